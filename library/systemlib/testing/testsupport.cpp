@@ -1,0 +1,132 @@
+// The shared test main: assertions are recorded instead of trapping, and a watchdog ends a test that
+// hangs so that a threaded fault fails fast with the test's name.
+#include "library/systemlib/testing/testsupport.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include "library/systemlib/common/debug.h"
+
+namespace testsupport {
+
+namespace {
+std::mutex gRecordLock;
+std::vector<std::string> gRecorded;
+}  // namespace
+
+void cAssertRecorder::Record(const char* expression, const char* file, int line) {
+    std::lock_guard<std::mutex> lock(gRecordLock);
+    gRecorded.emplace_back(expression ? expression : "");
+    (void)file;
+    (void)line;
+}
+
+std::vector<std::string> cAssertRecorder::Take() {
+    std::lock_guard<std::mutex> lock(gRecordLock);
+    std::vector<std::string> taken;
+    taken.swap(gRecorded);
+    return taken;
+}
+
+size_t cAssertRecorder::Count() {
+    std::lock_guard<std::mutex> lock(gRecordLock);
+    return gRecorded.size();
+}
+
+void cAssertRecorder::Clear() {
+    std::lock_guard<std::mutex> lock(gRecordLock);
+    gRecorded.clear();
+}
+
+bool cAssertRecorder::Saw(const std::string& expression) {
+    std::lock_guard<std::mutex> lock(gRecordLock);
+    for (const std::string& text : gRecorded)
+        if (text.find(expression) != std::string::npos) return true;
+    return false;
+}
+
+cFinalSwitch::cFinalSwitch(uint8_t value) : mSaved(gFinal) { gFinal = value; }
+
+cFinalSwitch::~cFinalSwitch() { gFinal = mSaved; }
+
+cTempFolder::cTempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "gm-test-XXXXXX").string();
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (mkdtemp(buffer.data())) mPath = buffer.data();
+}
+
+cTempFolder::~cTempFolder() {
+    std::error_code error;
+    if (!mPath.empty()) std::filesystem::remove_all(mPath, error);
+}
+
+namespace {
+
+constexpr int WATCHDOG_SECONDS = 60;
+
+// What the watchdog reads. It outlives the listener, which the test framework deletes at exit while
+// the watchdog thread still runs.
+struct tWatch {
+    char mName[256] = {};
+    std::atomic<int64_t> mStarted{0};
+};
+tWatch* gWatch = new tWatch;
+
+int64_t Now() { return std::chrono::steady_clock::now().time_since_epoch().count(); }
+
+void Watch() {
+    const int64_t limit =
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::seconds(WATCHDOG_SECONDS))
+            .count();
+    for (;;) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        int64_t started = gWatch->mStarted.load();
+        if (started != 0 && Now() - started > limit) {
+            std::fprintf(stderr, "watchdog: %s ran longer than %d seconds\n", gWatch->mName, WATCHDOG_SECONDS);
+            std::fflush(stderr);
+            std::_Exit(3);
+        }
+    }
+}
+
+// Restores the process-wide switches after every test and tells the watchdog which test runs.
+class cTestGuard : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const ::testing::TestInfo& info) override {
+        mSavedFinal = gFinal;
+        cAssertRecorder::Clear();
+        std::snprintf(gWatch->mName, sizeof(gWatch->mName), "%s.%s", info.test_suite_name(), info.name());
+        gWatch->mStarted.store(Now());
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        gWatch->mStarted.store(0);
+        gFinal = mSavedFinal;
+        gPreAssertHook = nullptr;
+        gAssertHandler = cAssertRecorder::Record;
+        gAssertNoBreak = 1;
+    }
+
+private:
+    uint8_t mSavedFinal = 0;
+};
+
+}  // namespace
+
+}  // namespace testsupport
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    gAssertHandler = testsupport::cAssertRecorder::Record;
+    gAssertNoBreak = 1;
+    ::testing::UnitTest::GetInstance()->listeners().Append(new testsupport::cTestGuard);
+    std::thread(testsupport::Watch).detach();
+    return RUN_ALL_TESTS();
+}

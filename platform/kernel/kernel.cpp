@@ -1,0 +1,562 @@
+// POSIX implementation of the kernel services. Every waitable object lives under one kernel lock and
+// one condition variable: a signal wakes all waiters, who re-check their own objects. The game waits on
+// few objects at a time, so the simplicity is worth more than the extra wake-ups.
+#include "platform/kernel/kernel.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <new>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kernel {
+
+namespace {
+
+std::mutex& KernelLock() {
+    static std::mutex* lock = new std::mutex;  // never destroyed: threads may signal during exit
+    return *lock;
+}
+
+std::condition_variable& KernelChanged() {
+    static std::condition_variable* changed = new std::condition_variable;
+    return *changed;
+}
+
+enum class eKind { ManualEvent, AutoEvent, Semaphore, Thread };
+
+}  // namespace
+
+class cWaitable {
+public:
+    explicit cWaitable(eKind kind) : mKind(kind) {}
+    virtual ~cWaitable() = default;
+
+    // Both called with the kernel lock held.
+    bool IsSignalled() const { return mKind == eKind::Semaphore ? mCount > 0 : mSignalled; }
+    void Consume() {
+        if (mKind == eKind::AutoEvent)
+            mSignalled = false;
+        else if (mKind == eKind::Semaphore)
+            --mCount;
+    }
+
+    void AddRef() { mReferences.fetch_add(1, std::memory_order_relaxed); }
+    void Release() {
+        if (mReferences.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+    }
+
+    eKind mKind;
+    bool mSignalled = false;
+    int32_t mCount = 0;
+    int32_t mMaximum = 0;
+
+private:
+    std::atomic<int32_t> mReferences{1};
+};
+
+class cCompletionQueue {
+public:
+    std::deque<std::pair<tCompletionRoutine, void*>> mRoutines;  // guarded by the kernel lock
+    std::atomic<int32_t> mReferences{1};
+};
+
+class cThread : public cWaitable {
+public:
+    cThread() : cWaitable(eKind::Thread) {}
+
+    tThreadStart mStart = nullptr;
+    void* mParameter = nullptr;
+    uint32_t mId = 0;
+    bool mIdKnown = false;  // guarded by the kernel lock
+    bool mResumed = false;  // guarded by the kernel lock
+    int32_t mPriority = THREAD_PRIORITY_NORMAL;
+    uint32_t mExitCode = 0;
+};
+
+namespace {
+
+uint32_t CurrentTid() { return static_cast<uint32_t>(syscall(SYS_gettid)); }
+
+struct tThreadQueueHolder {
+    cCompletionQueue* mQueue = nullptr;
+    ~tThreadQueueHolder() {
+        if (mQueue) ReleaseCompletionQueue(mQueue);
+    }
+};
+
+thread_local tThreadQueueHolder tlsQueue;
+
+cCompletionQueue* CurrentQueue() {
+    if (!tlsQueue.mQueue) tlsQueue.mQueue = new cCompletionQueue;
+    return tlsQueue.mQueue;
+}
+
+// Runs the calling thread's queued routines outside the kernel lock. Returns true when any ran.
+bool RunCompletions(std::unique_lock<std::mutex>& lock) {
+    cCompletionQueue* queue = CurrentQueue();
+    if (queue->mRoutines.empty()) return false;
+    std::deque<std::pair<tCompletionRoutine, void*>> routines;
+    routines.swap(queue->mRoutines);
+    lock.unlock();
+    for (auto& [routine, context] : routines) routine(context);
+    lock.lock();
+    return true;
+}
+
+// The processors this process may run on, in the order the game's processor numbers map onto them.
+std::vector<int> AllowedProcessors() {
+    static const std::vector<int> processors = [] {
+        std::vector<int> list;
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        if (sched_getaffinity(0, sizeof(set), &set) == 0) {
+            for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+                if (CPU_ISSET(cpu, &set)) list.push_back(cpu);
+        }
+        if (list.empty()) list.push_back(0);
+        return list;
+    }();
+    return processors;
+}
+
+std::atomic<tCounterSource> gCounterSource{nullptr};
+std::atomic<int32_t> gPriorityClass{static_cast<int32_t>(ePriorityClass::Normal)};
+
+constexpr int64_t PERFORMANCE_FREQUENCY = 10000000;  // 100-ns ticks
+
+// The OS stack a thread gets for a requested size: sanitizers need far more than the game's 32 KB.
+size_t OsStackSize(uint32_t requested) {
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr size_t minimum = 8u << 20;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    constexpr size_t minimum = 8u << 20;
+#else
+    constexpr size_t minimum = 1u << 20;
+#endif
+#else
+    constexpr size_t minimum = 1u << 20;
+#endif
+    return requested > minimum ? requested : minimum;
+}
+
+void* ThreadTrampoline(void* argument) {
+    cThread* thread = static_cast<cThread*>(argument);
+    {
+        std::unique_lock<std::mutex> lock(KernelLock());
+        thread->mId = CurrentTid();
+        thread->mIdKnown = true;
+        KernelChanged().notify_all();
+        // The start gate: the creator finishes its records before the start function runs.
+        KernelChanged().wait(lock, [&] { return thread->mResumed; });
+    }
+    uint32_t exitCode = thread->mStart(thread->mParameter);
+    {
+        std::lock_guard<std::mutex> lock(KernelLock());
+        thread->mExitCode = exitCode;
+        thread->mSignalled = true;
+        KernelChanged().notify_all();
+    }
+    thread->Release();  // the thread's own reference
+    return nullptr;
+}
+
+int NiceForPriority(int32_t priority) {
+    if (priority <= THREAD_PRIORITY_LOW) return 10;
+    if (priority == THREAD_PRIORITY_BELOW_NORMAL) return 5;
+    if (priority == THREAD_PRIORITY_NORMAL) return 0;
+    if (priority == THREAD_PRIORITY_ABOVE_NORMAL) return -5;
+    return -10;
+}
+
+}  // namespace
+
+// ---- Critical sections ----
+
+static_assert(sizeof(pthread_mutex_t) <= 64, "critical section storage too small");
+
+cCriticalSection::cCriticalSection() {
+    pthread_mutexattr_t attributes;
+    pthread_mutexattr_init(&attributes);
+    pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_RECURSIVE);
+    pthread_mutex_init(reinterpret_cast<pthread_mutex_t*>(mStorage), &attributes);
+    pthread_mutexattr_destroy(&attributes);
+}
+
+cCriticalSection::~cCriticalSection() { pthread_mutex_destroy(reinterpret_cast<pthread_mutex_t*>(mStorage)); }
+
+void cCriticalSection::Enter() { pthread_mutex_lock(reinterpret_cast<pthread_mutex_t*>(mStorage)); }
+
+void cCriticalSection::Leave() { pthread_mutex_unlock(reinterpret_cast<pthread_mutex_t*>(mStorage)); }
+
+bool cCriticalSection::TryEnter() { return pthread_mutex_trylock(reinterpret_cast<pthread_mutex_t*>(mStorage)) == 0; }
+
+// ---- Events and semaphores ----
+
+cWaitable* CreateEvent(bool manualReset, bool initiallySignalled) {
+    cWaitable* event = new cWaitable(manualReset ? eKind::ManualEvent : eKind::AutoEvent);
+    event->mSignalled = initiallySignalled;
+    return event;
+}
+
+bool SetEvent(cWaitable* event) {
+    if (!event || (event->mKind != eKind::ManualEvent && event->mKind != eKind::AutoEvent)) return false;
+    std::lock_guard<std::mutex> lock(KernelLock());
+    event->mSignalled = true;
+    KernelChanged().notify_all();
+    return true;
+}
+
+bool ResetEvent(cWaitable* event) {
+    if (!event || (event->mKind != eKind::ManualEvent && event->mKind != eKind::AutoEvent)) return false;
+    std::lock_guard<std::mutex> lock(KernelLock());
+    event->mSignalled = false;
+    return true;
+}
+
+cWaitable* CreateSemaphore(int32_t initialCount, int32_t maximumCount) {
+    if (maximumCount <= 0 || initialCount < 0 || initialCount > maximumCount) return nullptr;
+    cWaitable* semaphore = new cWaitable(eKind::Semaphore);
+    semaphore->mCount = initialCount;
+    semaphore->mMaximum = maximumCount;
+    return semaphore;
+}
+
+bool ReleaseSemaphore(cWaitable* semaphore, int32_t count, int32_t* previousCount) {
+    if (!semaphore || semaphore->mKind != eKind::Semaphore || count <= 0) return false;
+    std::lock_guard<std::mutex> lock(KernelLock());
+    if (count > semaphore->mMaximum - semaphore->mCount) return false;
+    if (previousCount) *previousCount = semaphore->mCount;
+    semaphore->mCount += count;
+    KernelChanged().notify_all();
+    return true;
+}
+
+void CloseHandle(cWaitable* object) {
+    if (object) object->Release();
+}
+
+// ---- Waits ----
+
+uint32_t WaitForAny(cWaitable* const* objects, uint32_t count, uint32_t milliseconds, bool alertable) {
+    if (count > MAX_WAIT_OBJECTS || (count > 0 && !objects)) return WAIT_FAILED;
+    for (uint32_t i = 0; i < count; ++i)
+        if (!objects[i]) return WAIT_FAILED;
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    std::unique_lock<std::mutex> lock(KernelLock());
+    for (;;) {
+        if (alertable && RunCompletions(lock)) return WAIT_IO_COMPLETION;
+        for (uint32_t i = 0; i < count; ++i) {
+            if (objects[i]->IsSignalled()) {
+                objects[i]->Consume();
+                return WAIT_SIGNALLED + i;
+            }
+        }
+        if (milliseconds == 0) return WAIT_TIMED_OUT;
+        if (milliseconds == WAIT_INFINITE) {
+            KernelChanged().wait(lock);
+        } else if (KernelChanged().wait_until(lock, deadline) == std::cv_status::timeout) {
+            if (alertable && RunCompletions(lock)) return WAIT_IO_COMPLETION;
+            for (uint32_t i = 0; i < count; ++i) {
+                if (objects[i]->IsSignalled()) {
+                    objects[i]->Consume();
+                    return WAIT_SIGNALLED + i;
+                }
+            }
+            return WAIT_TIMED_OUT;
+        }
+    }
+}
+
+uint32_t WaitForOne(cWaitable* object, uint32_t milliseconds, bool alertable) {
+    if (!object) return WAIT_FAILED;
+    return WaitForAny(&object, 1, milliseconds, alertable);
+}
+
+uint32_t Sleep(uint32_t milliseconds, bool alertable) {
+    if (!alertable) {
+        if (milliseconds == WAIT_INFINITE) {
+            for (;;) pause();
+        }
+        struct timespec delay = {static_cast<time_t>(milliseconds / 1000),
+                                 static_cast<long>(milliseconds % 1000) * 1000000L};
+        while (nanosleep(&delay, &delay) != 0) {
+        }
+        return 0;
+    }
+    uint32_t result = WaitForAny(nullptr, 0, milliseconds, true);
+    return result == WAIT_IO_COMPLETION ? WAIT_IO_COMPLETION : 0;
+}
+
+// ---- Completion queues ----
+
+cCompletionQueue* GetCurrentCompletionQueue() {
+    cCompletionQueue* queue = CurrentQueue();
+    queue->mReferences.fetch_add(1, std::memory_order_relaxed);
+    return queue;
+}
+
+void ReleaseCompletionQueue(cCompletionQueue* queue) {
+    if (!queue) return;
+    if (queue->mReferences.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        std::lock_guard<std::mutex> lock(KernelLock());
+        delete queue;
+    }
+}
+
+bool QueueCompletion(cCompletionQueue* queue, tCompletionRoutine routine, void* context) {
+    if (!queue || !routine) return false;
+    std::lock_guard<std::mutex> lock(KernelLock());
+    queue->mRoutines.emplace_back(routine, context);
+    KernelChanged().notify_all();
+    return true;
+}
+
+// ---- Threads ----
+
+cThread* CreateThread(tThreadStart start, void* parameter, uint32_t stackSize, bool suspended, uint32_t* threadId) {
+    if (!start) return nullptr;
+    cThread* thread = new cThread;
+    thread->mStart = start;
+    thread->mParameter = parameter;
+    thread->AddRef();  // the running thread's own reference
+
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+    pthread_attr_setstacksize(&attributes, OsStackSize(stackSize));
+    pthread_t handle;
+    int error = pthread_create(&handle, &attributes, ThreadTrampoline, thread);
+    pthread_attr_destroy(&attributes);
+    if (error != 0) {
+        thread->Release();
+        thread->Release();
+        return nullptr;
+    }
+
+    std::unique_lock<std::mutex> lock(KernelLock());
+    KernelChanged().wait(lock, [&] { return thread->mIdKnown; });
+    if (threadId) *threadId = thread->mId;
+    if (!suspended) {
+        thread->mResumed = true;
+        KernelChanged().notify_all();
+    }
+    return thread;
+}
+
+bool ResumeThread(cThread* thread) {
+    if (!thread) return false;
+    std::lock_guard<std::mutex> lock(KernelLock());
+    thread->mResumed = true;
+    KernelChanged().notify_all();
+    return true;
+}
+
+cThread* OpenCurrentThread() {
+    cThread* thread = new cThread;
+    thread->mId = CurrentTid();
+    thread->mIdKnown = true;
+    thread->mResumed = true;
+    errno = 0;
+    int nice = getpriority(PRIO_PROCESS, thread->mId);
+    if (errno == 0 && nice > 0) thread->mPriority = nice >= 10 ? THREAD_PRIORITY_LOW : THREAD_PRIORITY_BELOW_NORMAL;
+    return thread;
+}
+
+cWaitable* ThreadWaitable(cThread* thread) { return thread; }
+
+void CloseThread(cThread* thread) {
+    if (thread) thread->Release();
+}
+
+bool GetThreadExitCode(cThread* thread, uint32_t* exitCode) {
+    if (!thread) return false;
+    std::lock_guard<std::mutex> lock(KernelLock());
+    if (!thread->mSignalled) return false;
+    if (exitCode) *exitCode = thread->mExitCode;
+    return true;
+}
+
+uint32_t GetCurrentThreadId() { return CurrentTid(); }
+
+uint32_t GetThreadId(cThread* thread) { return thread ? thread->mId : 0; }
+
+void SetThreadName(cThread* thread, const char* name) {
+    if (!thread || !name) return;
+    char shortName[16];
+    std::snprintf(shortName, sizeof(shortName), "%s", name);
+    std::string path = "/proc/self/task/" + std::to_string(thread->mId) + "/comm";
+    if (FILE* file = std::fopen(path.c_str(), "w")) {
+        std::fputs(shortName, file);
+        std::fclose(file);
+    }
+}
+
+bool SetThreadPriority(cThread* thread, int32_t priority) {
+    if (!thread) return false;
+    thread->mPriority = priority;
+    // Raising a priority needs rights an ordinary user lacks; the game's platform grants it, so the
+    // request is recorded and applied only as far as it can be.
+    setpriority(PRIO_PROCESS, thread->mId, NiceForPriority(priority));
+    return true;
+}
+
+int32_t GetThreadPriority(cThread* thread) { return thread ? thread->mPriority : THREAD_PRIORITY_NORMAL; }
+
+bool SetThreadAffinityMask(cThread* thread, uint64_t mask) {
+    if (!thread || mask == 0) return false;
+    const std::vector<int> processors = AllowedProcessors();
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (int bit = 0; bit < 64; ++bit)
+        if (mask & (uint64_t{1} << bit)) CPU_SET(processors[bit % processors.size()], &set);
+    sched_setaffinity(static_cast<pid_t>(thread->mId), sizeof(set), &set);
+    return true;
+}
+
+bool GetProcessAffinityMask(uint64_t* processMask, uint64_t* systemMask) {
+    const size_t count = AllowedProcessors().size();
+    const uint64_t mask = count >= 64 ? ~uint64_t{0} : (uint64_t{1} << count) - 1;
+    if (processMask) *processMask = mask;
+    if (systemMask) *systemMask = mask;
+    return true;
+}
+
+bool GetThreadTimes(cThread* thread, uint64_t* kernelTime, uint64_t* userTime) {
+    if (!thread) return false;
+    std::string path = "/proc/self/task/" + std::to_string(thread->mId) + "/stat";
+    FILE* file = std::fopen(path.c_str(), "r");
+    if (!file) return false;
+    char buffer[1024];
+    size_t length = std::fread(buffer, 1, sizeof(buffer) - 1, file);
+    std::fclose(file);
+    buffer[length] = '\0';
+    // The command name may hold spaces and parentheses: fields resume after the last ')'.
+    const char* fields = std::strrchr(buffer, ')');
+    if (!fields) return false;
+    unsigned long long user = 0, system = 0;
+    // After ')': state(3) ppid pgrp session tty tpgid flags minflt cminflt majflt cmajflt utime(14) stime(15)
+    if (std::sscanf(fields + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &user, &system) != 2)
+        return false;
+    const long ticksPerSecond = sysconf(_SC_CLK_TCK);
+    const uint64_t unitsPerTick = ticksPerSecond > 0 ? 10000000ull / static_cast<uint64_t>(ticksPerSecond) : 100000;
+    if (kernelTime) *kernelTime = system * unitsPerTick;
+    if (userTime) *userTime = user * unitsPerTick;
+    return true;
+}
+
+int32_t GetProcessorCount() { return static_cast<int32_t>(AllowedProcessors().size()); }
+
+bool SetPriorityClass(ePriorityClass priorityClass) {
+    // Recorded only: a process class would change every thread's nice value, irreversibly for an
+    // ordinary user, and the game only asks for it to be set, never relies on its effect.
+    gPriorityClass.store(static_cast<int32_t>(priorityClass));
+    return true;
+}
+
+ePriorityClass GetPriorityClass() { return static_cast<ePriorityClass>(gPriorityClass.load()); }
+
+// ---- Clocks ----
+
+int64_t ReadPerformanceCounter() {
+    if (tCounterSource source = gCounterSource.load()) return source();
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * PERFORMANCE_FREQUENCY + now.tv_nsec / 100;
+}
+
+int64_t GetPerformanceFrequency() { return PERFORMANCE_FREQUENCY; }
+
+void SetPerformanceCounterSource(tCounterSource source) { gCounterSource.store(source); }
+
+int64_t GetCalendarSeconds() { return static_cast<int64_t>(::time(nullptr)); }
+
+// ---- Interlocked operations ----
+
+int32_t InterlockedIncrement(volatile int32_t* value) { return __atomic_add_fetch(value, 1, __ATOMIC_SEQ_CST); }
+
+int32_t InterlockedDecrement(volatile int32_t* value) { return __atomic_sub_fetch(value, 1, __ATOMIC_SEQ_CST); }
+
+int32_t InterlockedExchange(volatile int32_t* value, int32_t newValue) {
+    return __atomic_exchange_n(value, newValue, __ATOMIC_SEQ_CST);
+}
+
+int32_t InterlockedCompareExchange(volatile int32_t* value, int32_t newValue, int32_t comparand) {
+    __atomic_compare_exchange_n(value, &comparand, newValue, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST);
+    return comparand;  // the value found, whether or not it was replaced
+}
+
+// ---- Single-instance lock ----
+
+namespace {
+int gInstanceLockFile = -1;
+}
+
+bool AcquireInstanceLock(const char* name) {
+    if (!name || !*name || std::strchr(name, '/') || std::strstr(name, "..")) return false;
+    if (gInstanceLockFile >= 0) return true;
+    const char* folder = std::getenv("XDG_RUNTIME_DIR");
+    std::string path = std::string(folder && *folder ? folder : "/tmp") + "/" + name + ".lock";
+    int file = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (file < 0) return false;
+    if (flock(file, LOCK_EX | LOCK_NB) != 0) {
+        close(file);
+        return false;
+    }
+    gInstanceLockFile = file;
+    return true;
+}
+
+void ReleaseInstanceLock() {
+    if (gInstanceLockFile < 0) return;
+    flock(gInstanceLockFile, LOCK_UN);
+    close(gInstanceLockFile);
+    gInstanceLockFile = -1;
+}
+
+// ---- Debugger ----
+
+bool IsDebuggerPresent() {
+    FILE* file = std::fopen("/proc/self/status", "r");
+    if (!file) return false;
+    char line[256];
+    bool traced = false;
+    while (std::fgets(line, sizeof(line), file)) {
+        if (std::strncmp(line, "TracerPid:", 10) == 0) {
+            traced = std::atoi(line + 10) != 0;
+            break;
+        }
+    }
+    std::fclose(file);
+    return traced;
+}
+
+void DebugBreak() { raise(SIGTRAP); }
+
+void OutputDebugText(const char* text) {
+    if (!text) return;
+    std::fputs(text, stderr);
+    std::fflush(stderr);
+}
+
+}  // namespace kernel

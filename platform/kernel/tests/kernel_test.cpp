@@ -1,0 +1,289 @@
+// The kernel behaviours the game relies on: reset modes, wait-any order and consumption, recursion,
+// semaphore limits, time-outs, alertable waits and the thread start gate.
+#include "platform/kernel/kernel.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <string>
+
+namespace {
+
+using namespace kernel;
+
+struct tWaiterArgs {
+    cWaitable* mObject;
+    std::atomic<int>* mWoken;
+};
+
+uint32_t WaitAndCount(void* parameter) {
+    auto* args = static_cast<tWaiterArgs*>(parameter);
+    if (WaitForOne(args->mObject, 10000) == WAIT_SIGNALLED) args->mWoken->fetch_add(1);
+    return 0;
+}
+
+// Waits until the counter reaches the value, or a generous bound passes.
+bool WaitForCount(std::atomic<int>& counter, int value) {
+    for (int i = 0; i < 10000 && counter.load() < value; ++i) Sleep(1);
+    return counter.load() >= value;
+}
+
+TEST(KernelEvent, ManualResetEventReleasesEveryWaiter) {
+    cWaitable* event = CreateEvent(true, false);
+    std::atomic<int> woken{0};
+    tWaiterArgs args{event, &woken};
+    cThread* threads[3];
+    for (cThread*& thread : threads) thread = CreateThread(WaitAndCount, &args, 0, false, nullptr);
+    ASSERT_TRUE(SetEvent(event));
+    for (cThread* thread : threads) {
+        EXPECT_EQ(WaitForOne(ThreadWaitable(thread), 10000), WAIT_SIGNALLED);
+        CloseThread(thread);
+    }
+    EXPECT_EQ(woken.load(), 3);
+    EXPECT_EQ(WaitForOne(event, 0), WAIT_SIGNALLED) << "a manual-reset event stays signalled";
+    ResetEvent(event);
+    EXPECT_EQ(WaitForOne(event, 0), WAIT_TIMED_OUT);
+    CloseHandle(event);
+}
+
+TEST(KernelEvent, AutoResetEventReleasesOneWaiterPerSignal) {
+    cWaitable* event = CreateEvent(false, false);
+    std::atomic<int> woken{0};
+    tWaiterArgs args{event, &woken};
+    cThread* first = CreateThread(WaitAndCount, &args, 0, false, nullptr);
+    cThread* second = CreateThread(WaitAndCount, &args, 0, false, nullptr);
+    SetEvent(event);
+    ASSERT_TRUE(WaitForCount(woken, 1));
+    cWaitable* both[] = {ThreadWaitable(first), ThreadWaitable(second)};
+    Sleep(50);
+    EXPECT_EQ(woken.load(), 1) << "one signal released one waiter only";
+    SetEvent(event);
+    EXPECT_EQ(WaitForOne(both[0], 10000), WAIT_SIGNALLED);
+    EXPECT_EQ(WaitForOne(both[1], 10000), WAIT_SIGNALLED);
+    EXPECT_EQ(woken.load(), 2);
+    EXPECT_EQ(WaitForOne(event, 0), WAIT_TIMED_OUT) << "each release consumed the signal";
+    CloseThread(first);
+    CloseThread(second);
+    CloseHandle(event);
+}
+
+TEST(KernelWait, WaitAnyTakesLowestSignalledIndexAndConsumesOnlyIt) {
+    cWaitable* objects[] = {CreateEvent(false, false), CreateEvent(false, true), CreateSemaphore(2, 5),
+                            CreateEvent(true, true)};
+    EXPECT_EQ(WaitForAny(objects, 4, 0), WAIT_SIGNALLED + 1);
+    EXPECT_EQ(WaitForAny(objects, 4, 0), WAIT_SIGNALLED + 2);  // index 1 was consumed
+    EXPECT_EQ(WaitForAny(objects, 4, 0), WAIT_SIGNALLED + 2);  // the semaphore had a count of 2
+    EXPECT_EQ(WaitForAny(objects, 4, 0), WAIT_SIGNALLED + 3);
+    EXPECT_EQ(WaitForAny(objects, 4, 0), WAIT_SIGNALLED + 3);  // manual reset: never consumed
+    SetEvent(objects[0]);
+    EXPECT_EQ(WaitForAny(objects, 4, 0), WAIT_SIGNALLED + 0);
+    for (cWaitable* object : objects) CloseHandle(object);
+}
+
+TEST(KernelWait, WaitTimesOut) {
+    cWaitable* event = CreateEvent(true, false);
+    const int64_t before = ReadPerformanceCounter();
+    EXPECT_EQ(WaitForOne(event, 20), WAIT_TIMED_OUT);
+    EXPECT_GE(ReadPerformanceCounter() - before, GetPerformanceFrequency() / 1000 * 20);
+    EXPECT_EQ(WaitForOne(nullptr, 0), WAIT_FAILED);
+    CloseHandle(event);
+}
+
+TEST(KernelCriticalSection, IsRecursiveForItsOwnerAndExclusiveForOthers) {
+    cCriticalSection section;
+    section.Enter();
+    EXPECT_TRUE(section.TryEnter());
+    section.Enter();
+    std::atomic<int> taken{-1};
+    struct tArgs {
+        cCriticalSection* mSection;
+        std::atomic<int>* mTaken;
+    } args{&section, &taken};
+    auto tryFromOtherThread = [](void* parameter) -> uint32_t {
+        auto* a = static_cast<tArgs*>(parameter);
+        bool got = a->mSection->TryEnter();
+        if (got) a->mSection->Leave();
+        a->mTaken->store(got ? 1 : 0);
+        return 0;
+    };
+    cThread* thread = CreateThread(tryFromOtherThread, &args, 0, false, nullptr);
+    WaitForOne(ThreadWaitable(thread), 10000);
+    CloseThread(thread);
+    EXPECT_EQ(taken.load(), 0);
+    section.Leave();
+    section.Leave();
+    section.Leave();
+    thread = CreateThread(tryFromOtherThread, &args, 0, false, nullptr);
+    WaitForOne(ThreadWaitable(thread), 10000);
+    CloseThread(thread);
+    EXPECT_EQ(taken.load(), 1) << "three enters need three leaves";
+}
+
+TEST(KernelSemaphore, ReleasePastMaximumFailsAndChangesNothing) {
+    cWaitable* semaphore = CreateSemaphore(9998, 10000);
+    int32_t previous = -1;
+    EXPECT_FALSE(ReleaseSemaphore(semaphore, 3, &previous));
+    EXPECT_EQ(previous, -1);
+    EXPECT_TRUE(ReleaseSemaphore(semaphore, 2, &previous));
+    EXPECT_EQ(previous, 9998);
+    EXPECT_FALSE(ReleaseSemaphore(semaphore, 1, nullptr));
+    EXPECT_FALSE(ReleaseSemaphore(semaphore, 0, nullptr));
+    EXPECT_EQ(CreateSemaphore(3, 2), nullptr);
+    CloseHandle(semaphore);
+}
+
+struct tCompletionRecord {
+    std::atomic<int> mRuns{0};
+    std::atomic<uint32_t> mThreadId{0};
+};
+
+void RecordCompletion(void* context) {
+    auto* record = static_cast<tCompletionRecord*>(context);
+    record->mThreadId.store(GetCurrentThreadId());
+    record->mRuns.fetch_add(1);
+}
+
+TEST(KernelCompletion, AlertableWaitRunsQueuedRoutineOnItsOwnThread) {
+    cCompletionQueue* queue = GetCurrentCompletionQueue();
+    tCompletionRecord record;
+    struct tArgs {
+        cCompletionQueue* mQueue;
+        tCompletionRecord* mRecord;
+    } args{queue, &record};
+    cThread* thread = CreateThread(
+        [](void* parameter) -> uint32_t {
+            auto* a = static_cast<tArgs*>(parameter);
+            return QueueCompletion(a->mQueue, RecordCompletion, a->mRecord) ? 0 : 1;
+        },
+        &args, 0, false, nullptr);
+    WaitForOne(ThreadWaitable(thread), 10000);
+    CloseThread(thread);
+    EXPECT_EQ(record.mRuns.load(), 0) << "never run by the queuing thread";
+
+    cWaitable* event = CreateEvent(true, false);
+    EXPECT_EQ(WaitForOne(event, 0, false), WAIT_TIMED_OUT);
+    EXPECT_EQ(record.mRuns.load(), 0) << "a wait that is not alertable runs nothing";
+    EXPECT_EQ(WaitForOne(event, 1000, true), WAIT_IO_COMPLETION);
+    EXPECT_EQ(record.mRuns.load(), 1);
+    EXPECT_EQ(record.mThreadId.load(), GetCurrentThreadId());
+    EXPECT_EQ(WaitForOne(event, 0, true), WAIT_TIMED_OUT) << "each routine runs once";
+
+    QueueCompletion(queue, RecordCompletion, &record);
+    EXPECT_EQ(Sleep(0, true), WAIT_IO_COMPLETION);
+    EXPECT_EQ(record.mRuns.load(), 2);
+    EXPECT_EQ(Sleep(0, true), 0u);
+    ReleaseCompletionQueue(queue);
+    CloseHandle(event);
+}
+
+TEST(KernelThread, SuspendedThreadStartsOnlyAfterResume) {
+    std::atomic<int> ran{0};
+    uint32_t id = 0;
+    cThread* thread = CreateThread(
+        [](void* parameter) -> uint32_t {
+            static_cast<std::atomic<int>*>(parameter)->store(1);
+            return 7;
+        },
+        &ran, 0x8000, true, &id);
+    ASSERT_NE(thread, nullptr);
+    EXPECT_NE(id, 0u);
+    EXPECT_EQ(GetThreadId(thread), id);
+    EXPECT_EQ(WaitForOne(ThreadWaitable(thread), 30), WAIT_TIMED_OUT);
+    EXPECT_EQ(ran.load(), 0);
+    uint32_t exitCode = 0;
+    EXPECT_FALSE(GetThreadExitCode(thread, &exitCode));
+    ResumeThread(thread);
+    EXPECT_EQ(WaitForOne(ThreadWaitable(thread), 10000), WAIT_SIGNALLED);
+    EXPECT_EQ(ran.load(), 1);
+    EXPECT_TRUE(GetThreadExitCode(thread, &exitCode));
+    EXPECT_EQ(exitCode, 7u);
+    CloseThread(thread);
+}
+
+TEST(KernelThread, PriorityAffinityAndTimesSucceedForAnOrdinaryUser) {
+    cThread* self = OpenCurrentThread();
+    EXPECT_EQ(GetThreadId(self), GetCurrentThreadId());
+    cWaitable* event = CreateEvent(true, false);
+    cThread* thread = CreateThread(
+        [](void* parameter) -> uint32_t {
+            WaitForOne(static_cast<cWaitable*>(parameter), 10000);
+            return 0;
+        },
+        event, 0, false, nullptr);
+    for (int32_t priority : {THREAD_PRIORITY_TIME_CRITICAL, THREAD_PRIORITY_HIGHEST, THREAD_PRIORITY_LOW}) {
+        EXPECT_TRUE(SetThreadPriority(thread, priority));
+        EXPECT_EQ(GetThreadPriority(thread), priority);
+    }
+    EXPECT_TRUE(SetThreadAffinityMask(thread, uint64_t{1} << 5));
+    EXPECT_TRUE(SetThreadAffinityMask(thread, uint64_t{1} << 31));
+    uint64_t processMask = 0, systemMask = 0;
+    EXPECT_TRUE(GetProcessAffinityMask(&processMask, &systemMask));
+    EXPECT_NE(processMask, 0u);
+    EXPECT_GE(GetProcessorCount(), 1);
+    uint64_t kernelTime = ~0ull, userTime = ~0ull;
+    EXPECT_TRUE(GetThreadTimes(self, &kernelTime, &userTime));
+    EXPECT_NE(userTime, ~0ull);
+    SetThreadName(thread, "a name longer than fifteen characters");
+    SetEvent(event);
+    WaitForOne(ThreadWaitable(thread), 10000);
+    CloseThread(thread);
+    CloseThread(self);
+    CloseHandle(event);
+
+    EXPECT_TRUE(SetPriorityClass(ePriorityClass::High));
+    EXPECT_EQ(GetPriorityClass(), ePriorityClass::High);
+    SetPriorityClass(ePriorityClass::Normal);
+}
+
+int64_t gFakeCounter = 0;
+int64_t FakeCounter() { return gFakeCounter; }
+
+TEST(KernelClock, CounterSourceCanBeReplaced) {
+    EXPECT_EQ(GetPerformanceFrequency(), 10000000);
+    const int64_t first = ReadPerformanceCounter();
+    EXPECT_LE(first, ReadPerformanceCounter());
+    gFakeCounter = 12345;
+    SetPerformanceCounterSource(FakeCounter);
+    EXPECT_EQ(ReadPerformanceCounter(), 12345);
+    SetPerformanceCounterSource(nullptr);
+    EXPECT_GE(ReadPerformanceCounter(), first);
+    EXPECT_GT(GetCalendarSeconds(), 1600000000);
+}
+
+TEST(KernelInterlocked, OperationsReturnWhatTheGameExpects) {
+    volatile int32_t value = 5;
+    EXPECT_EQ(InterlockedIncrement(&value), 6);
+    EXPECT_EQ(InterlockedDecrement(&value), 5);
+    EXPECT_EQ(InterlockedExchange(&value, 9), 5);
+    EXPECT_EQ(InterlockedCompareExchange(&value, 1, 8), 9);  // no match: unchanged
+    EXPECT_EQ(value, 9);
+    EXPECT_EQ(InterlockedCompareExchange(&value, 1, 9), 9);
+    EXPECT_EQ(value, 1);
+}
+
+TEST(KernelInstanceLock, SecondProcessIsRefused) {
+    const std::string name = "gm-kernel-test-" + std::to_string(getpid());
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    // The second process is forked before the first takes the lock, so it starts without it.
+    pid_t child = fork();
+    if (child == 0) {
+        char byte;
+        if (read(ready[0], &byte, 1) != 1) _exit(2);
+        _exit(AcquireInstanceLock(name.c_str()) ? 1 : 0);
+    }
+    ASSERT_TRUE(AcquireInstanceLock(name.c_str()));
+    ASSERT_EQ(write(ready[1], "x", 1), 1);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(ready[0]);
+    close(ready[1]);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the second process must not get the lock";
+    ReleaseInstanceLock();
+    EXPECT_FALSE(AcquireInstanceLock("../escape"));
+}
+
+}  // namespace
