@@ -1,0 +1,47 @@
+// The name hashes: a multiplicative string hash and a bitwise CRC-style hash. Their values are
+// stored in archives and definition files, so every function here is bit-exact and pure.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// String hashes: h = h * multiplier XOR c, each byte widened as a signed 8-bit value, modulo 2^32.
+// A length of 0 (or below) means up to the terminator; otherwise hashing stops after that many
+// characters or at a terminator, whichever comes first.
+uint32_t HashString(const char* text, int32_t length, uint32_t multiplier);
+uint32_t HashStringFrom(uint32_t start, const char* text, int32_t length, uint32_t multiplier);
+uint32_t HashStringNoCase(const char* text, int32_t length, uint32_t multiplier);  // folds A..Z only
+
+// The multiplier-33 forms; a null text gives 0.
+uint32_t HashName(const char* text, int32_t length = 0);
+uint32_t HashNameFrom(uint32_t start, const char* text, int32_t length = 0);
+uint32_t HashNameNoCase(const char* text, int32_t length = 0);
+
+constexpr uint32_t HASH_CRC_POLYNOMIAL = 0xEDB88320u;
+
+// For each byte in order and its bits from bit 0 to bit 7: when the top bit of crc differs from the
+// data bit, crc = (crc << 1) ^ polynomial, otherwise crc <<= 1.
+uint32_t ComputeCrcBits(const void* data, size_t size, uint32_t crc, uint32_t polynomial);
+// ComputeCrcBits(data, size, 0, HASH_CRC_POLYNOMIAL), no final inversion.
+uint32_t HashDataCrc(const void* data, size_t size);
+// HashDataCrc over a terminated text without its terminator; a null text gives 0.
+uint32_t HashTextCrc(const char* text);
+
+// One word: the HashName of a text, 0 for none.
+class cHashedName {
+public:
+    cHashedName() = default;
+    cHashedName(const char* text, int32_t length = 0)
+        : mHash((text == nullptr || length < 0) ? 0u : HashName(text, length)) {}
+
+    void Set(const char* text, int32_t length = 0) {
+        if (text != nullptr) mHash = HashName(text, length);
+    }
+    uint32_t GetHash() const { return mHash; }
+    void SetHash(uint32_t hash) { mHash = hash; }
+    bool operator==(const cHashedName& other) const { return mHash == other.mHash; }
+    bool operator!=(const cHashedName& other) const { return mHash != other.mHash; }
+
+private:
+    uint32_t mHash = 0;
+};
