@@ -1,0 +1,250 @@
+// Bigfile archives: the reader of the game's .big files (header, entry table, names and data, each
+// entry stored plainly or compressed), the registry of loaded archives that loads by name search
+// before the disk, the shared archive, the name index and the indexed archive.
+#pragma once
+
+#include <cstdint>
+
+#include "library/systemlib/common/memory.h"
+
+class cBigFile;
+
+// Format versions, by the header's magic.
+enum : int32_t {
+    BIG_FILE_VERSION_INVALID = -1,
+    BIG_FILE_VERSION_0 = 0,
+    BIG_FILE_VERSION_1 = 1,
+    BIG_FILE_VERSION_2 = 2,
+    BIG_FILE_VERSION_LATEST = BIG_FILE_VERSION_2,
+};
+
+// Entry compression methods.
+enum : uint32_t {
+    BIG_FILE_COMPRESSION_NONE = 0,
+    BIG_FILE_COMPRESSION_ZLIB = 1,
+    BIG_FILE_COMPRESSION_ALTERNATE = 2,  // buffers are reserved for it, but it has no decoder here
+};
+
+constexpr uint32_t BIG_FILE_MAGIC_VERSION_0 = 0x01020304u;
+constexpr uint32_t BIG_FILE_MAGIC_VERSION_1 = 0x02030405u;
+constexpr uint32_t BIG_FILE_MAGIC_VERSION_2 = 0x03040506u;
+constexpr uint32_t BIG_FILE_HEADER_SIZE = 24;
+constexpr uint32_t BIG_FILE_ENTRY_SIZE_VERSION_0 = 20;
+constexpr uint32_t BIG_FILE_ENTRY_SIZE_VERSION_1 = 24;
+constexpr uint32_t BIG_FILE_ENTRY_SIZE_VERSION_2 = 28;
+constexpr uint32_t BIG_FILE_NO_HASH = 0xFFFFFFFFu;  // a version-2 entry found by its name instead
+constexpr int32_t BIG_FILE_PATH_LENGTH = 256;
+constexpr int32_t MAX_LOADED_BIG_FILES = 16;
+
+// Room past the uncompressed size that in-place decompression needs, so that the decoder's output
+// never overtakes its remaining input.
+constexpr uint32_t BIG_FILE_ZLIB_MARGIN = 6144;
+constexpr uint32_t BIG_FILE_ALTERNATE_MARGIN = 1024;
+uint32_t GetCompressionMargin(uint32_t compression);
+
+// The 24-byte header, little-endian in the file.
+struct tBigFileHeader {
+    uint32_t mMagic;
+    uint32_t mDataOffset;  // size of the header block: header, entry table and names
+    uint32_t mTotalSize;   // size of the whole archive file
+    uint32_t mNumFiles;
+    uint32_t mEntryTableOffset;
+    uint32_t mNameTableOffset;  // not used by the reader
+};
+
+// An entry in the version-2 shape, which every version is normalised to.
+struct tBigFileEntry {
+    uint32_t mNameOffset;
+    uint32_t mNameHash;  // BIG_FILE_NO_HASH: compare names
+    uint32_t mStoredSize;
+    uint32_t mUncompressedSize;
+    uint32_t mDataOffset;
+    uint32_t mAlignment;
+    uint32_t mCompression;
+};
+
+// What GetFileInfo answers; {null, null, -1, 0, 0, 0, 4} for an absent entry.
+struct tBigFileInfo {
+    cBigFile* mBigFile;
+    const char* mName;  // inside the archive's image
+    uint32_t mNameHash;
+    uint32_t mStoredSize;
+    uint32_t mUncompressedSize;
+    uint32_t mDataOffset;
+    uint32_t mAlignment;
+};
+
+// One entry's decompression buffer, made by pre-allocation or by DecompressAllFiles.
+struct tBigFileDecompressedRecord {
+    const uint8_t* mSource;  // the stored bytes once copied out of the image, else null
+    uint8_t* mData;
+    uint32_t mSize;
+};
+
+// A caller's record for reading consecutive entries in one request.
+struct tBigFileRunSlot {
+    uint32_t mOffset;  // in the read buffer
+    uint32_t mSize;
+    const char* mName;
+};
+struct tBigFileRun {
+    int32_t mFileHandle = -1;  // an operation handle on the already open archive file, or -1
+    tBigFileRunSlot* mSlots = nullptr;
+    int32_t mNumSlots = 0;
+    int32_t mNumFilled = 0;  // out
+    bool mUseLoadQueue = false;
+};
+
+struct tBigFileCollectedNode;
+
+class cBigFile {
+public:
+    cBigFile();
+    // Attaches an image already in memory, not owned. The size is what the caller's block holds;
+    // an image that does not hold what its header declares is refused.
+    cBigFile(const void* image, uint64_t imageSize, bool headerOnly);
+    virtual ~cBigFile();
+    cBigFile(const cBigFile&) = delete;
+    cBigFile& operator=(const cBigFile&) = delete;
+
+    // ---- Opening and releasing ----
+    // False (and the object reset) when the image is refused.
+    bool SetBuffer(const char* path, void* image, uint64_t imageSize, bool ownsImage, bool checkVersion);
+    bool Load(const char* path, eMemAnalysisPool pool, int32_t heap, uint32_t mode);
+    bool LoadHeader(const char* path, eMemAnalysisPool pool, int32_t heap, uint32_t mode);
+    bool OpenNested(cBigFile* parent, const char* name);
+    bool CloneHeader(const cBigFile& source, bool headerOnly, eMemAnalysisPool pool, int32_t heap, uint32_t mode);
+    // Copies total-size bytes over the own image; false unless both hold that many bytes.
+    bool CopyImageFrom(const void* memory, uint64_t memorySize);
+    void Release();
+    void Unload();
+
+    // ---- Queries ----
+    int32_t GetVersion() const { return mVersion; }
+    int32_t GetNumFiles() const;
+    tBigFileInfo GetFileInfo(int32_t index) const;
+    bool FindFile(const char* name, int32_t* index) const;
+    uint32_t GetCompression(int32_t index) const;
+    uint32_t GetAlignment(int32_t index) const;
+    uint64_t GetTotalOriginalSize(bool withMargins) const;
+    const char* GetFileName(int32_t index) const;
+    bool GetEntry(int32_t index, tBigFileEntry* entry) const;  // the normalised entry
+    const tBigFileHeader& GetHeader() const { return mHeader; }
+    const uint8_t* GetImage() const { return mImage; }
+    uint64_t GetImageSize() const { return mImageSize; }
+    bool IsHeaderOnly() const { return mHeaderOnly; }
+    const char* GetPath() const { return mPath; }
+
+    // ---- Data in memory ----
+    // The entry's data and size. A compressed entry without the decompressed array comes back in a
+    // new block that the caller frees with operator delete[]; heap -1 means the current heap and mode.
+    void* GetFileData(int32_t index, uint32_t* size, int32_t heap = -1);
+    void* GetFileDataByName(const char* name, uint32_t* size);
+    // True when GetFileData of this entry hands out a new block the caller must free.
+    bool IsFileDataCopied(int32_t index) const;
+    void* CopyFileData(int32_t index, uint32_t* size, eMemAnalysisPool pool, int32_t heap, uint32_t mode,
+                       uint32_t alignment);
+    void* CopyFileByName(const char* name, uint32_t* size, eMemAnalysisPool pool, int32_t heap, uint32_t mode,
+                         uint32_t alignment);
+
+    // ---- In-memory additions (version-2 whole images only) ----
+    bool AddFile(const char* name, uint32_t size, const void* data, uint32_t alignment, uint32_t compression);
+    bool AddFileFromDisk(const char* path, uint32_t alignment, uint32_t compression);
+    bool AddFiles(const char* const* lines, const uint32_t* alignments, const uint32_t* compressions, int32_t count);
+    bool AddFilesUncompressed(const char* const* lines, const uint32_t* alignments, int32_t count);
+    bool CollectFile(const char* name, uint32_t size, const void* data, uint32_t alignment, uint32_t compression);
+    bool FlushCollectedFiles();
+    const void* FindCollectedFile(const char* name, uint32_t* storedSize) const;
+    void SetAddMode(int32_t mode) { mAddMode = mode; }  // 0 rebuild at once, 1 collect
+    int32_t GetAddMode() const { return mAddMode; }
+    void SetCollectionHeap(int32_t heap) { mCollectionHeap = heap; }
+    void SetKeepPath(bool keepPath) { mKeepPath = keepPath; }
+    int32_t GetNumCollectedFiles() const { return mNumCollectedFiles; }
+
+    // ---- Whole-archive maintenance ----
+    bool PreAllocateSpaceToExtractHeader(bool checkMemory, bool inPlace);
+    bool FinishPreAllocationForDecompressing();
+    void DecompressAllFiles();
+    const tBigFileDecompressedRecord* GetDecompressedArray() const { return mDecompressedArray; }
+    bool IsDecompressed() const { return mDecompressed; }
+
+private:
+    void Reset();
+    bool Attach(const char* path, uint8_t* image, uint64_t imageSize, bool headerOnly, bool owns);
+    void FreeOwnedImage();
+    void FreeDecompressedArray();
+    void FreeCollectedFiles();
+    uint32_t GetFileSizeForDecompression(int32_t index, const tBigFileEntry& entry) const;
+    const uint8_t* GetStoredBytes(int32_t index, const tBigFileEntry& entry) const;
+    bool CanAddInMemory() const;
+    friend struct tBigFileRebuild;
+
+    uint8_t* mImage;
+    uint64_t mImageSize;  // bytes the image block holds
+    tBigFileHeader mHeader;
+    const uint8_t* mEntryTable;
+    uint32_t mEntrySize;
+    tBigFileDecompressedRecord* mDecompressedArray;
+    bool mDecompressed;
+    bool mSourceCopied;
+    uint8_t* mNewHeaderCandidate;
+    bool mHeaderOnly;
+    bool mOwnsImage;
+    bool mKeepPath;
+    char mPath[BIG_FILE_PATH_LENGTH];
+    int32_t mVersion;
+    int32_t mAddMode;
+    int32_t mNumCollectedFiles;
+    tBigFileCollectedNode* mCollectedFiles;
+    int32_t mCollectionHeap;
+};
+
+// Checks an archive image once, before anything trusts it: the table and names lie inside the header
+// block and are terminated, every entry's data lies inside the archive, alignments are powers of two,
+// and the image holds what it declares (the header block, or the whole file unless header-only).
+// Gives the version, or BIG_FILE_VERSION_INVALID with a logged reason.
+int32_t ValidateBigFileImage(const uint8_t* image, uint64_t imageSize, bool headerOnly);
+
+// ---- Loaded-archive registry: whole-file loads by name search it before the disk ----
+bool RegisterLoadedBigFile(cBigFile* bigFile);  // false when 16 are registered
+void UnregisterLoadedBigFile(cBigFile* bigFile);
+int32_t GetNumLoadedBigFiles();
+// The entry of the most recently registered archive that has the name.
+bool FindInLoadedBigFiles(const char* name, tBigFileInfo* info);
+// A new block holding the entry's uncompressed bytes (plus extraBytes of room after them), or null
+// with size 0 when no loaded archive has the name or its data cannot be had.
+void* LoadFromLoadedBigFiles(const char* name, eMemAnalysisPool pool, int32_t heap, uint32_t mode, uint32_t alignment,
+                             uint32_t* size, uint32_t extraBytes, int32_t decompressionHeap);
+
+// ---- The shared archive of the stream files ----
+bool LoadSharedBigFile(const char* path, int32_t heap);
+void ReleaseSharedBigFile();
+void* GetSharedFileData(const char* name, uint32_t* size);
+cBigFile& GetSharedBigFile();
+int32_t GetSharedFileDataCount();
+
+// ---- A per-archive index from name hash to entry index ----
+class cBigFileNameIndex {
+public:
+    cBigFileNameIndex() = default;
+    ~cBigFileNameIndex();
+    cBigFileNameIndex(const cBigFileNameIndex&) = delete;
+    cBigFileNameIndex& operator=(const cBigFileNameIndex&) = delete;
+
+    bool Build(const cBigFile& bigFile, eMemAnalysisPool pool, int32_t heap, uint32_t mode);
+    bool Find(const char* name, int32_t* index);
+
+private:
+    struct tPair {
+        int32_t mKey;
+        int32_t mIndex;
+    };
+    void Sort();
+
+    tPair* mFileNameHashToIndexMap = nullptr;
+    int32_t mCount = 0;
+    int32_t mCapacity = 0;
+    bool mSorted = true;
+    const cBigFile* mBigFile = nullptr;
+    bool mBuilt = false;
+};
