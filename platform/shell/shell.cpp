@@ -1,0 +1,175 @@
+// Desktop services over the environment, the file system and SDL2's message box.
+#include "platform/shell/shell.h"
+
+#include <SDL.h>
+#include <errno.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace shell {
+
+namespace {
+
+std::string gRegistryFile;
+int32_t gScreenSaverTimeout = 600;
+uint64_t gAdapterMemory = 0;
+
+std::string Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+std::string DefaultRegistryFile() {
+    std::string folder = Environment("XDG_CONFIG_HOME");
+    if (folder.empty()) {
+        std::string home = Environment("HOME");
+        if (home.empty()) return "registry.txt";
+        folder = home + "/.config";
+    }
+    return folder + "/Gravemarch 2/registry.txt";
+}
+
+std::string RegistryFile() { return gRegistryFile.empty() ? DefaultRegistryFile() : gRegistryFile; }
+
+std::string UnixPath(const char* path) {
+    std::string out = path;
+    for (char& c : out)
+        if (c == '\\') c = '/';
+    return out;
+}
+
+bool CopyOut(const std::string& value, char* out, size_t size) {
+    if (!out || size == 0 || value.size() >= size) return false;
+    std::memcpy(out, value.c_str(), value.size() + 1);
+    return true;
+}
+
+std::vector<std::string> ReadLines(const std::string& file) {
+    std::vector<std::string> lines;
+    FILE* in = std::fopen(file.c_str(), "r");
+    if (!in) return lines;
+    char buffer[1024];
+    while (std::fgets(buffer, sizeof(buffer), in)) {
+        std::string line = buffer;
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+        lines.push_back(line);
+    }
+    std::fclose(in);
+    return lines;
+}
+
+}  // namespace
+
+bool GetDocumentsFolder(char* path, size_t size) {
+    std::string folder = Environment("XDG_DOCUMENTS_DIR");
+    if (folder.empty()) {
+        std::string home = Environment("HOME");
+        if (home.empty()) return false;
+        folder = home + "/Documents";
+    }
+    uint32_t result = CreateFolder(folder.c_str());
+    if (result != ERROR_NONE && result != ERROR_ALREADY_EXISTS) return false;
+    return CopyOut(folder, path, size);
+}
+
+uint32_t CreateFolder(const char* path) {
+    if (!path || !*path) return ERROR_PATH_NOT_FOUND;
+    std::string folder = UnixPath(path);
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    if (mkdir(folder.c_str(), 0755) == 0) return ERROR_NONE;
+    switch (errno) {
+        case EEXIST: return ERROR_ALREADY_EXISTS;
+        case EACCES:
+        case EPERM:
+        case EROFS: return ERROR_ACCESS_DENIED;
+        default: return ERROR_PATH_NOT_FOUND;
+    }
+}
+
+void SetRegistryFile(const char* path) { gRegistryFile = path ? path : ""; }
+
+bool ReadRegistryText(const char* key, const char* valueName, char* text, size_t size) {
+    if (!key || !valueName) return false;
+    const std::string name = std::string(key) + "\\" + valueName + "=";
+    for (const std::string& line : ReadLines(RegistryFile()))
+        if (line.compare(0, name.size(), name) == 0) return CopyOut(line.substr(name.size()), text, size);
+    return false;
+}
+
+bool WriteRegistryText(const char* key, const char* valueName, const char* text) {
+    if (!key || !valueName || !text || std::strchr(text, '\n')) return false;
+    const std::string file = RegistryFile();
+    const std::string name = std::string(key) + "\\" + valueName + "=";
+    std::vector<std::string> lines = ReadLines(file);
+    bool replaced = false;
+    for (std::string& line : lines) {
+        if (line.compare(0, name.size(), name) == 0) {
+            line = name + text;
+            replaced = true;
+        }
+    }
+    if (!replaced) lines.push_back(name + text);
+    // The folder of the default file may not exist yet.
+    const size_t slash = file.rfind('/');
+    if (slash != std::string::npos) {
+        std::string parent = file.substr(0, slash);
+        for (size_t at = 1; at <= parent.size(); ++at)
+            if (at == parent.size() || parent[at] == '/') CreateFolder(parent.substr(0, at).c_str());
+    }
+    FILE* out = std::fopen(file.c_str(), "w");
+    if (!out) return false;
+    for (const std::string& line : lines) std::fprintf(out, "%s\n", line.c_str());
+    return std::fclose(out) == 0;
+}
+
+bool GetUserLanguage(char* language, size_t languageSize, char* country, size_t countrySize) {
+    std::string value;
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        value = Environment(name);
+        if (!value.empty()) break;
+    }
+    // "ll_CC.encoding@modifier"; "C" and "POSIX" name no language.
+    value = value.substr(0, value.find_first_of(".@"));
+    if (value.empty() || value == "C" || value == "POSIX") return false;
+    const size_t underscore = value.find('_');
+    const std::string lang = value.substr(0, underscore);
+    const std::string land = underscore == std::string::npos ? "" : value.substr(underscore + 1);
+    if (lang.size() < 2 || lang.size() > 3) return false;
+    if (!CopyOut(lang, language, languageSize)) return false;
+    if (country && countrySize) CopyOut(land, country, countrySize);
+    return true;
+}
+
+void ShowMessageBox(const char* text, const char* caption, eMessageBoxIcon icon) {
+    std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
+    std::fflush(stderr);
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+    uint32_t flags = icon == eMessageBoxIcon::Error     ? SDL_MESSAGEBOX_ERROR
+                     : icon == eMessageBoxIcon::Warning ? SDL_MESSAGEBOX_WARNING
+                                                        : SDL_MESSAGEBOX_INFORMATION;
+    SDL_ShowSimpleMessageBox(flags, caption ? caption : "", text ? text : "", nullptr);
+}
+
+int32_t GetScreenSaverTimeout() { return gScreenSaverTimeout; }
+
+void SetScreenSaverTimeout(int32_t seconds) {
+    gScreenSaverTimeout = seconds;
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+    if (seconds == 0)
+        SDL_DisableScreenSaver();
+    else
+        SDL_EnableScreenSaver();
+}
+
+bool VerifyGameAccess(const char*) { return true; }
+
+uint64_t GetAdapterMemory() { return gAdapterMemory; }
+
+void SetAdapterMemory(uint64_t bytes) { gAdapterMemory = bytes; }
+
+}  // namespace shell

@@ -1,0 +1,120 @@
+// The message loop the game runs on: posted and quit messages, default closing, Alt+F4, the headless
+// frame limit, and an SDL2 window on the offscreen video driver.
+#include "platform/window/window.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <vector>
+
+namespace {
+
+using namespace window;
+
+std::vector<uint32_t> gSeen;
+
+int64_t RecordingProcedure(cWindow* target, uint32_t message, uint64_t wParam, int64_t lParam) {
+    gSeen.push_back(message);
+    if (message == MSG_DESTROY) PostQuitMessage(0);
+    return DefaultWindowProcedure(target, message, wParam, lParam);
+}
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gSeen.clear();
+        SelectDriver(eDriver::Headless);
+        uint32_t error = 0;
+        ASSERT_TRUE(RegisterWindowClass("Gravemarch2WindowClass", RecordingProcedure, &error));
+        EXPECT_FALSE(RegisterWindowClass("Gravemarch2WindowClass", RecordingProcedure, &error));
+        EXPECT_EQ(error, ERROR_CLASS_ALREADY_EXISTS);
+    }
+    void TearDown() override {
+        Shutdown();
+        SelectDriver(eDriver::Automatic);
+    }
+
+    // Pumps like the game's loop until the quit message; returns the number of passes.
+    int RunUntilQuit(int maxPasses) {
+        tMessage message;
+        for (int pass = 1; pass <= maxPasses; ++pass) {
+            if (PeekMessage(&message, true)) {
+                if (message.mMessage == MSG_QUIT) return pass;
+                TranslateMessage(&message);
+                DispatchMessage(&message);
+            } else {
+                FrameRendered();
+            }
+        }
+        return -1;
+    }
+};
+
+TEST_F(WindowTest, CloseDestroysAndTheLoopEndsOnQuit) {
+    cWindow* window = CreateWindow("Gravemarch2WindowClass", u"Gravemarch II", 0, 0, 640, 480);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(GetActiveDriver(), eDriver::Headless);
+    int32_t width = 0, height = 0;
+    GetClientSize(window, &width, &height);
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 480);
+    tMessage message;
+    EXPECT_FALSE(PeekMessage(&message, true));
+    PostMessage(window, MSG_CLOSE, 0, 0);
+    EXPECT_GT(RunUntilQuit(10), 0);
+    EXPECT_EQ(gSeen, (std::vector<uint32_t>{MSG_CLOSE, MSG_DESTROY}));
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_FALSE(PeekMessage(&message, true)) << "the quit message comes once";
+}
+
+TEST_F(WindowTest, AltF4ClosesAndOtherSystemKeysDoNot) {
+    cWindow* window = CreateWindow("Gravemarch2WindowClass", u"Gravemarch II", 0, 0, 320, 200);
+    PostMessage(window, MSG_SYSKEYDOWN, KEY_F10, 0);
+    PostMessage(window, MSG_SYSKEYDOWN, KEY_MENU, 0);
+    PostMessage(window, MSG_SYSCHAR, KEY_SPACE, 0);
+    EXPECT_EQ(RunUntilQuit(20), -1);
+    EXPECT_TRUE(IsWindow(window));
+    PostMessage(window, MSG_SYSKEYDOWN, KEY_F4, 0);
+    EXPECT_GT(RunUntilQuit(20), 0);
+    EXPECT_FALSE(IsWindow(window));
+}
+
+TEST_F(WindowTest, HeadlessDriverClosesAfterTheFrameCount) {
+    SetCloseAfterFrames(5);
+    cWindow* window = CreateWindow("Gravemarch2WindowClass", u"Gravemarch II", 0, 0, 320, 200);
+    ASSERT_NE(window, nullptr);
+    const int passes = RunUntilQuit(100);
+    EXPECT_GT(passes, 5);
+    EXPECT_LT(passes, 10);
+    EXPECT_EQ(gSeen.front(), MSG_CLOSE);
+    EXPECT_EQ(GetQuitCode(), 0);
+}
+
+TEST_F(WindowTest, UnknownClassAndBadSizeGiveNoWindow) {
+    EXPECT_EQ(CreateWindow("NoSuchClass", u"x", 0, 0, 10, 10), nullptr);
+    EXPECT_EQ(CreateWindow("Gravemarch2WindowClass", u"x", 0, 0, 0, 10), nullptr);
+    EXPECT_FALSE(PostMessage(nullptr, MSG_CLOSE, 0, 0));
+    tDisplayMode mode;
+    EXPECT_GT(GetDisplayModeCount(), 0);
+    EXPECT_TRUE(GetDisplayMode(0, &mode));
+    EXPECT_GT(mode.mWidth, 0);
+    EXPECT_FALSE(GetDisplayMode(GetDisplayModeCount(), &mode));
+}
+
+TEST_F(WindowTest, SdlWindowOnTheOffscreenDriver) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    SelectDriver(eDriver::Sdl);
+    cWindow* window = CreateWindow("Gravemarch2WindowClass", u"Gravemarch II \u00e9", 10, 20, 320, 200);
+    ASSERT_NE(window, nullptr) << "a failed SDL window falls back to a headless one";
+    if (GetActiveDriver() != eDriver::Sdl) {
+        unsetenv("SDL_VIDEODRIVER");
+        GTEST_SKIP() << "SDL2 has no offscreen video driver here";
+    }
+    MoveWindow(window, 30, 40);
+    PostMessage(window, MSG_CLOSE, 0, 0);
+    EXPECT_GT(RunUntilQuit(50), 0);
+    EXPECT_FALSE(IsWindow(window));
+    unsetenv("SDL_VIDEODRIVER");
+}
+
+}  // namespace
