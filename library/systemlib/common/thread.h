@@ -27,6 +27,7 @@ public:
     int16_t GetCount() const { return mCount; }
     int16_t GetHighWaterMark() const { return mHighWaterMark; }
     int16_t GetInUse(int16_t position) const { return mDense[position]; }  // position < GetCount()
+    int16_t GetPosition(int16_t index) const { return mPosition[index]; }  // 0 <= index < GetCapacity()
 
 private:
     int16_t mCapacity;
