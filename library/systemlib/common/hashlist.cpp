@@ -1,0 +1,167 @@
+// The lazily sorted hash list.
+#include "library/systemlib/common/hashlist.h"
+
+#include <algorithm>
+
+#include "library/systemlib/common/debug.h"
+
+namespace {
+
+tHashEntry* AllocateEntries(int32_t capacity, eMemAnalysisPool pool, int32_t heap, uint32_t mode) {
+    if (capacity <= 0) return nullptr;
+    // 16 bytes an entry: capacities up to 2^28 fit the allocator's 32-bit sizes.
+    if (static_cast<uint64_t>(capacity) * sizeof(tHashEntry) > 0xFFFFFFFFull) return nullptr;
+    return new (pool, heap, mode, 16) tHashEntry[static_cast<size_t>(capacity)];
+}
+
+}  // namespace
+
+cHashList::cHashList(int32_t capacity, eMemAnalysisPool pool, const char* debugName, int32_t heap, uint32_t mode,
+                     const char* sourceFile, int32_t sourceLine) {
+    (void)sourceFile;
+    (void)sourceLine;
+    Reset(capacity, pool, debugName, heap, mode);
+}
+
+cHashList::~cHashList() { delete[] mEntries; }
+
+bool cHashList::Reset(int32_t capacity, eMemAnalysisPool pool, const char* debugName, int32_t heap, uint32_t mode) {
+    (void)debugName;
+    delete[] mEntries;
+    mEntries = nullptr;
+    mCount = 0;
+    mCapacity = 0;
+    mUnsorted = false;
+    mPool = pool;
+    mHeap = heap;
+    mMode = mode;
+    if (capacity <= 0) return true;
+    mEntries = AllocateEntries(capacity, pool, heap, mode);
+    if (mEntries == nullptr) {
+        dbLog("cHashList: no block for %d entries\n", capacity);
+        return false;
+    }
+    mCapacity = capacity;
+    return true;
+}
+
+void cHashList::Clear() {
+    delete[] mEntries;
+    mEntries = nullptr;
+    mCount = 0;
+    mCapacity = 0;
+    mUnsorted = false;
+}
+
+bool cHashList::EnsureSpace() {
+    if (mCount < mCapacity) return true;
+    dbLog("#WARNING: We caught an array overflow in cHashList. Trying to recover.\n");
+    if (mCapacity > 0x7FFFFFFF - GROWTH) return false;
+    tHashEntry* entries = AllocateEntries(mCapacity + GROWTH, mPool, mHeap, mMode);
+    if (entries == nullptr) {
+        // The old block stays usable; only this append fails.
+        dbLog("cHashList: could not grow to %d entries\n", mCapacity + GROWTH);
+        return false;
+    }
+    if (mCount > 0) MemCopy(entries, mEntries, static_cast<size_t>(mCount) * sizeof(tHashEntry));
+    delete[] mEntries;
+    mEntries = entries;
+    mCapacity += GROWTH;
+    return true;
+}
+
+bool cHashList::Add(const tHashEntry& entry) {
+    if (!EnsureSpace()) return false;
+    mEntries[mCount++] = entry;
+    mUnsorted = true;
+    return true;
+}
+
+bool cHashList::Insert(const tHashEntry& entry) {
+    if (mUnsorted) return Add(entry);
+    if (!EnsureSpace()) return false;
+    int32_t position = 0;
+    while (position < mCount && mEntries[position].mKey < entry.mKey) ++position;
+    for (int32_t i = mCount; i > position; --i) mEntries[i] = mEntries[i - 1];
+    mEntries[position] = entry;
+    ++mCount;
+    return true;
+}
+
+void cHashList::Sort() {
+    if (mCount > 1)
+        std::sort(mEntries, mEntries + mCount,
+                  [](const tHashEntry& a, const tHashEntry& b) { return a.mKey < b.mKey; });
+    mUnsorted = false;
+}
+
+bool cHashList::Find(int32_t key, int32_t* index) {
+    if (index != nullptr) *index = 0;
+    if (mCount <= 0) return false;
+    if (mUnsorted) Sort();
+    int32_t lo = 0, hi = mCount - 1;
+    while (lo <= hi) {
+        const int32_t mid = lo + (hi - lo) / 2;
+        const int32_t midKey = mEntries[mid].mKey;
+        if (key < midKey) {
+            hi = mid - 1;
+        } else if (key > midKey) {
+            lo = mid + 1;
+        } else {
+            if (index != nullptr) *index = mid;
+            return true;
+        }
+    }
+    return false;
+}
+
+tHashEntry* cHashList::FindItem(int32_t key) {
+    int32_t index = 0;
+    return Find(key, &index) ? &mEntries[index] : nullptr;
+}
+
+tHashEntry* cHashList::GetItem(int32_t index) {
+    if (mEntries == nullptr) return nullptr;
+    if (index < 0 || index >= mCount) index = 0;
+    return &mEntries[index];
+}
+
+bool cHashList::RemoveKey(int32_t key) {
+    int32_t index = 0;
+    if (!Find(key, &index)) return false;
+    mEntries[index] = mEntries[mCount - 1];
+    --mCount;
+    mUnsorted = true;
+    return true;
+}
+
+int32_t cHashList::Remove(int32_t key) {
+    if (mUnsorted) return RemoveKey(key) ? 1 : 0;
+    int32_t removed = 0;
+    int32_t index = 0;
+    while (Find(key, &index)) {
+        RemoveAt(index);
+        ++removed;
+    }
+    return removed;
+}
+
+void cHashList::RemoveAt(int32_t index) {
+    if (index < 0 || index >= mCount) {
+        dbAssert(index >= 0 && index < mCount);
+        return;
+    }
+    if (mUnsorted) {
+        mEntries[index] = mEntries[mCount - 1];
+    } else {
+        for (int32_t i = index; i + 1 < mCount; ++i) mEntries[i] = mEntries[i + 1];
+    }
+    --mCount;
+}
+
+bool cHashList::HasDuplicates() {
+    if (mUnsorted) Sort();
+    for (int32_t i = 1; i < mCount; ++i)
+        if (mEntries[i - 1].mKey == mEntries[i].mKey) return true;
+    return false;
+}

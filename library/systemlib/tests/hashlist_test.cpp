@@ -1,0 +1,121 @@
+// The lazily sorted hash list: signed order, sortedness across the operations, growth and its warning.
+#include "library/systemlib/common/hashlist.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "library/systemlib/testing/testsupport.h"
+
+namespace {
+
+int32_t Key(uint32_t value) { return static_cast<int32_t>(value); }
+
+void* Value(intptr_t value) { return reinterpret_cast<void*>(value); }
+
+std::vector<int32_t> Keys(cHashList& list) {
+    std::vector<int32_t> keys;
+    for (int32_t i = 0; i < list.GetCount(); ++i) keys.push_back(list.GetItem(i)->mKey);
+    return keys;
+}
+
+TEST(HashList, EmptyListFindsNothingAtIndexZero) {
+    cHashList list(8, MAP_MISC, "test", 0, MEM_PERM);
+    int32_t index = 99;
+    EXPECT_FALSE(list.Find(5, &index));
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(list.FindItem(5), nullptr);
+
+    cHashList none;
+    EXPECT_EQ(none.GetItem(0), nullptr);
+    EXPECT_FALSE(none.Find(1, &index));
+}
+
+TEST(HashList, SortsSignedAndFindsBothExtremes) {
+    cHashList list(8, MAP_MISC, "test", 0, MEM_PERM);
+    list.Add(Key(0x7FFFFFFF), Value(1));
+    list.Add(Key(0x80000000u), Value(2));
+    list.Add(0, Value(3));
+    EXPECT_TRUE(list.IsUnsorted());
+    int32_t index = -1;
+    EXPECT_TRUE(list.Find(Key(0x7FFFFFFF), &index));
+    EXPECT_EQ(index, 2);
+    EXPECT_FALSE(list.IsUnsorted());
+    EXPECT_TRUE(list.Find(Key(0x80000000u), &index));
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(list.FindItem(0)->mValue, Value(3));
+    EXPECT_EQ(Keys(list), (std::vector<int32_t>{Key(0x80000000u), 0, 0x7FFFFFFF}));
+}
+
+TEST(HashList, InsertKeepsASortedListSorted) {
+    cHashList list(8, MAP_MISC, "test", 0, MEM_PERM);
+    for (int32_t key : {10, -5, 30}) list.Insert(key, nullptr);
+    EXPECT_FALSE(list.IsUnsorted());
+    EXPECT_EQ(Keys(list), (std::vector<int32_t>{-5, 10, 30}));
+    list.Insert(10, Value(7), 99);
+    EXPECT_EQ(Keys(list), (std::vector<int32_t>{-5, 10, 10, 30}));
+    EXPECT_TRUE(list.HasDuplicates());
+    list.Add(1, nullptr);
+    EXPECT_TRUE(list.IsUnsorted());
+    list.Insert(0, nullptr);  // an unsorted list appends
+    EXPECT_EQ(list.GetItem(5)->mKey, 0);
+}
+
+TEST(HashList, RemovalKeepsOrderOnlyWhenSorted) {
+    cHashList list(8, MAP_MISC, "test", 0, MEM_PERM);
+    for (int32_t key : {4, 1, 3, 2}) list.Add(key, nullptr);
+    list.RemoveAt(0);  // unsorted: the last entry (2) fills the gap
+    EXPECT_EQ(Keys(list), (std::vector<int32_t>{2, 1, 3}));
+    EXPECT_TRUE(list.Find(1));
+    list.RemoveAt(0);  // sorted: the rest shifts down
+    EXPECT_EQ(Keys(list), (std::vector<int32_t>{2, 3}));
+    EXPECT_FALSE(list.IsUnsorted());
+
+    list.Add(9, nullptr);
+    list.Add(9, nullptr);
+    EXPECT_EQ(list.Remove(9), 1);  // unsorted: one, by moving the last
+    EXPECT_TRUE(list.IsUnsorted());
+    list.Add(9, nullptr);
+    list.Find(2);
+    EXPECT_EQ(list.Remove(9), 2);  // sorted: every entry with the key
+    EXPECT_EQ(Keys(list), (std::vector<int32_t>{2, 3}));
+    EXPECT_TRUE(list.RemoveKey(2));
+    EXPECT_FALSE(list.RemoveKey(2));
+    EXPECT_EQ(Keys(list), (std::vector<int32_t>{3}));
+}
+
+TEST(HashList, GetItemOutsideTheRangeGivesEntryZero) {
+    cHashList list(4, MAP_MISC, "test", 0, MEM_PERM);
+    list.Add(5, Value(1));
+    list.Add(6, Value(2));
+    EXPECT_EQ(list.GetItem(-1), list.GetItem(0));
+    EXPECT_EQ(list.GetItem(2), list.GetItem(0));
+    list.Clear();
+    EXPECT_EQ(list.GetItem(0), nullptr);
+    EXPECT_EQ(list.GetCapacity(), 0);
+}
+
+TEST(HashList, GrowsByTwoThousandFortyEightWithOneWarning) {
+    cHashList list(2048, MAP_MISC, "test", 0, MEM_PERM);
+    for (int32_t i = 0; i < 2048; ++i) list.Add(i * 7, Value(i));
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(list.Add(-1, Value(-1)));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "#WARNING: We caught an array overflow in cHashList. Trying to recover.\n");
+    EXPECT_EQ(list.GetCapacity(), 4096);
+    EXPECT_EQ(list.GetCount(), 2049);
+    for (int32_t i = 0; i < 2048; ++i) ASSERT_EQ(list.FindItem(i * 7)->mValue, Value(i));
+    EXPECT_EQ(list.FindItem(-1)->mValue, Value(-1));
+}
+
+TEST(HashList, ListWithoutABlockGrowsOnFirstAdd) {
+    cHashList list;
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(list.Add(1, nullptr));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(list.GetCapacity(), 2048);
+    EXPECT_TRUE(list.Find(1));
+}
+
+}  // namespace
