@@ -69,7 +69,9 @@ TEST(ViewVolume, LookAtAnglesFollowHeadingAndPitch) {
         view.GetAngles(angles);
         EXPECT_NEAR(angles.x, c.pitch, EPS);
         // Straight up, the look's z is cos(pi/2) in float, a hair below 0, so its heading is undefined.
-        if (c.pitch != 0.5f * PI) EXPECT_NEAR(angles.y, c.heading, EPS) << "no half turn added";
+        if (c.pitch != 0.5f * PI) {
+            EXPECT_NEAR(angles.y, c.heading, EPS) << "no half turn added";
+        }
         EXPECT_EQ(angles.z, 0.0f);
         COORD3 look, up;
         LookAndUpFromAngles(c.pitch, c.heading, look, up);
