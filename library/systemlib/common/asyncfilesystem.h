@@ -8,12 +8,7 @@
 
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/thread.h"
-
-namespace files {
-class cFile;
-}
-
-constexpr int32_t INVALID_HANDLE = -1;
+#include "library/systemlib/templates/sortedpairarray.h"  // INVALID_HANDLE
 
 enum : int32_t {
     ASYNCFILESTATUS_QUEUED = 0,
