@@ -96,6 +96,9 @@ struct tBigFileRun {
 };
 
 struct tBigFileCollectedNode;
+namespace bigfilelocal {
+struct tAddRecord;
+}
 
 class cBigFile {
 public:
@@ -177,7 +180,10 @@ private:
     uint32_t GetFileSizeForDecompression(int32_t index, const tBigFileEntry& entry) const;
     const uint8_t* GetStoredBytes(int32_t index, const tBigFileEntry& entry) const;
     bool CanAddInMemory() const;
-    friend struct tBigFileRebuild;
+    // Replaces the image by a version-2 image of these entries, in order.
+    bool RebuildImage(const bigfilelocal::tAddRecord* records, int32_t count);
+    // The existing entries as add records, followed by room for extra more; null when out of memory.
+    bigfilelocal::tAddRecord* GetAddRecords(int32_t extra) const;
 
     uint8_t* mImage;
     uint64_t mImageSize;  // bytes the image block holds
@@ -224,6 +230,8 @@ cBigFile& GetSharedBigFile();
 int32_t GetSharedFileDataCount();
 
 // ---- A per-archive index from name hash to entry index ----
+class cSortedPairArray;
+
 class cBigFileNameIndex {
 public:
     cBigFileNameIndex() = default;
@@ -231,20 +239,45 @@ public:
     cBigFileNameIndex(const cBigFileNameIndex&) = delete;
     cBigFileNameIndex& operator=(const cBigFileNameIndex&) = delete;
 
+    // Version-2 archives are keyed by their stored hashes; other versions have none (key -1).
     bool Build(const cBigFile& bigFile, eMemAnalysisPool pool, int32_t heap, uint32_t mode);
     bool Find(const char* name, int32_t* index);
+    bool IsBuilt() const { return mBuilt; }
 
 private:
-    struct tPair {
-        int32_t mKey;
-        int32_t mIndex;
-    };
-    void Sort();
+    void Free();
 
-    tPair* mFileNameHashToIndexMap = nullptr;
-    int32_t mCount = 0;
-    int32_t mCapacity = 0;
-    bool mSorted = true;
+    cSortedPairArray* mFileNameHashToIndexMap = nullptr;
     const cBigFile* mBigFile = nullptr;
     bool mBuilt = false;
+};
+
+// ---- An archive with a hash list over its entries ----
+class cHashList;
+
+class cIndexedBigFile {
+public:
+    cIndexedBigFile() = default;
+    ~cIndexedBigFile();
+    cIndexedBigFile(const cIndexedBigFile&) = delete;
+    cIndexedBigFile& operator=(const cIndexedBigFile&) = delete;
+
+    // Takes the archive without owning it.
+    bool Attach(cBigFile* bigFile, eMemAnalysisPool pool, const char* listName, int32_t heap, uint32_t mode,
+                bool buildIndex);
+    // Loads the archive into an owned object. A failed load keeps the empty archive and builds no index.
+    bool Load(const char* path, eMemAnalysisPool pool, const char* listName, int32_t heap, uint32_t mode,
+              bool buildIndex);
+
+    cBigFile* GetBigFile() const { return mBigFile; }
+    // Entries are {HashName of the stored name, the entry's data, the entry's index}.
+    cHashList* GetIndex() const { return mIndex; }
+
+private:
+    void Free();
+    void BuildIndex(eMemAnalysisPool pool, const char* listName, int32_t heap, uint32_t mode);
+
+    cBigFile* mBigFile = nullptr;
+    cHashList* mIndex = nullptr;
+    bool mOwnsBigFile = false;
 };
