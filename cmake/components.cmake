@@ -23,6 +23,7 @@ function(gm_test_binary target)
     list(APPEND sources ${found})
   endforeach()
   add_executable(${target} ${sources})
-  target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
+  # Every test binary links the system library, and with it the replaced operator new and delete.
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} gm_systemlib GTest::gtest GTest::gmock)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 120)
 endfunction()

@@ -1,42 +1,1031 @@
-// The allocation forms, served from the standard heap until the game's heaps take over.
+// The heap table, allocation and free, the placement policies, the free-space queries, the mode
+// override stack, the resource heap stacks and the pool-aware operator new forms.
 #include "library/systemlib/common/memory.h"
 
+#include <cstdlib>
 #include <cstring>
+
+#include "library/systemlib/common/memory_local.h"
+#include "library/systemlib/common/memorynanny.h"
+#include "library/systemlib/common/smlblkmanager.h"
+
+const char* const gMemAnalysisPoolNames[MAP_COUNT] = {
+#define GM_POOL_NAME(name) #name,
+    GM_MEMORY_POOLS(GM_POOL_NAME)
+#undef GM_POOL_NAME
+};
+
+namespace memlocal {
+
+constinit tHeap gHeaps[MAX_HEAPS];
+
+cMutex& MemoryLock() {
+    // Built in place on first use and never destroyed: static destructors may still free memory.
+    alignas(cMutex) static unsigned char storage[sizeof(cMutex)];
+    static cMutex* lock = new (storage) cMutex("cMemSystem::mMemSystemMutex");
+    return *lock;
+}
+
+}  // namespace memlocal
+
+using namespace memlocal;
 
 namespace {
 
-void* AllocateFromStandardHeap(size_t size, uint32_t alignment) noexcept {
-    if (alignment <= __STDCPP_DEFAULT_NEW_ALIGNMENT__) return ::operator new(size, std::nothrow);
-    return ::operator new(size, std::align_val_t(alignment), std::nothrow);
+// Heap ranges for routing a delete by address without the lock: written under the lock, read relaxed.
+constinit std::atomic<uintptr_t> gHeapBegin[MAX_HEAPS] = {};
+constinit std::atomic<uintptr_t> gHeapEnd[MAX_HEAPS] = {};
+constinit std::atomic<int32_t> gHeapLimit{0};  // one past the highest registered index
+// The range heap 0 had when ResetAll emptied it: frees of its blocks are ignored from then on.
+constinit std::atomic<uintptr_t> gFormerPrimaryBegin{0};
+constinit std::atomic<uintptr_t> gFormerPrimaryEnd{0};
+
+constinit std::atomic<bool> gTrackMemoryConditions{false};
+
+constexpr int32_t MAX_MODE_OVERRIDES = 4;  // slot 0 is the empty override
+constinit std::atomic<uint32_t> gModeOverrides[MAX_MODE_OVERRIDES] = {};
+constinit std::atomic<int32_t> gModeOverrideDepth{0};
+
+struct tResourceHeapEntry {
+    std::atomic<int32_t> mHeap{0};
+    std::atomic<uint32_t> mMode{MEM_PERM};
+};
+constinit tResourceHeapEntry gResourceHeaps[cMemSystem::NUM_RESOURCE_HEAP_KINDS][cMemSystem::RESOURCE_HEAP_DEPTH];
+constinit std::atomic<int32_t> gResourceHeapDepth[cMemSystem::NUM_RESOURCE_HEAP_KINDS] = {};
+
+constexpr uint32_t MAX_ALIGNMENT = 0x8000;  // keeps every offset inside the header's 16-bit field
+constexpr uint32_t SPLIT_BY_SIZE_LIMIT = 0x200000;
+
+inline uint32_t ReadBackWord(const uint8_t* data) {
+    uint32_t distance;
+    std::memcpy(&distance, data - 4, sizeof(distance));
+    return distance;
 }
 
-void* AllocateArrayFromStandardHeap(size_t size, uint32_t alignment) noexcept {
-    if (alignment <= __STDCPP_DEFAULT_NEW_ALIGNMENT__) return ::operator new[](size, std::nothrow);
-    return ::operator new[](size, std::align_val_t(alignment), std::nothrow);
+inline void WriteBackWord(cMemBlock* block) {
+    uint8_t* data = block->GetUserData();
+    std::memcpy(data - 4, &block->mUserData, sizeof(block->mUserData));
 }
 
+void PublishRange(int32_t index, const tHeap& heap) {
+    gHeapBegin[index].store(reinterpret_cast<uintptr_t>(heap.mBase), std::memory_order_relaxed);
+    gHeapEnd[index].store(reinterpret_cast<uintptr_t>(heap.mBase) + heap.mSize, std::memory_order_release);
+    int32_t limit = gHeapLimit.load(std::memory_order_relaxed);
+    while (limit < index + 1 && !gHeapLimit.compare_exchange_weak(limit, index + 1)) {
+    }
+}
+
+void WithdrawRange(int32_t index) {
+    gHeapEnd[index].store(0, std::memory_order_release);
+    gHeapBegin[index].store(0, std::memory_order_relaxed);
+}
+
+// A free block spanning [address, address + size): header, back word, the rest poisoned.
+cMemBlock* MakeFreeBlock(tHeap& heap, int32_t index, uint8_t* address, uint32_t size) {
+    Poison(address, size);
+    Unpoison(address, MEM_BLOCK_OVERHEAD);
+    cMemBlock* block = reinterpret_cast<cMemBlock*>(address);
+    block->mMark[0] = 'F';
+    block->mMark[1] = 'R';
+    block->mHeap = static_cast<uint8_t>(index);
+    block->mRegion = -1;
+    block->mNestAndMode = 0;
+    block->mPool = MAP_FREE;
+    uint32_t offset = static_cast<uint32_t>(AlignUp(reinterpret_cast<uintptr_t>(address) + MEM_BLOCK_OVERHEAD, 4) -
+                                            reinterpret_cast<uintptr_t>(address));
+    block->mOffset = static_cast<uint16_t>(offset);
+    block->mUserData = offset;
+    block->mSize = size;
+    block->mRequestedSize = 0;
+    block->mNext = NO_BLOCK;
+    block->mPrevious = NO_BLOCK;
+    block->mUserWord = 0;
+    (void)heap;
+    WriteBackWord(block);
+    return block;
+}
+
+void PushFree(tHeap& heap, cMemBlock* block) {
+    uint32_t offset = OffsetOf(heap, block);
+    block->mPrevious = NO_BLOCK;
+    block->mNext = heap.mFreeHead;
+    if (heap.mFreeHead != NO_BLOCK) BlockAt(heap, heap.mFreeHead)->mPrevious = offset;
+    heap.mFreeHead = offset;
+    if (heap.mFreeTail == NO_BLOCK) heap.mFreeTail = offset;
+    heap.mFreeListUnsorted = 1;
+    ++heap.mUnsortedCount;
+}
+
+void UnlinkFree(tHeap& heap, cMemBlock* block) {
+    if (block->mPrevious != NO_BLOCK)
+        BlockAt(heap, block->mPrevious)->mNext = block->mNext;
+    else
+        heap.mFreeHead = block->mNext;
+    if (block->mNext != NO_BLOCK)
+        BlockAt(heap, block->mNext)->mPrevious = block->mPrevious;
+    else
+        heap.mFreeTail = block->mPrevious;
+    block->mNext = block->mPrevious = NO_BLOCK;
+}
+
+void PushUsed(tHeap& heap, cMemBlock* block) {
+    uint32_t offset = OffsetOf(heap, block);
+    block->mPrevious = NO_BLOCK;
+    block->mNext = heap.mUsedHead;
+    if (heap.mUsedHead != NO_BLOCK) BlockAt(heap, heap.mUsedHead)->mPrevious = offset;
+    heap.mUsedHead = offset;
+}
+
+void UnlinkUsed(tHeap& heap, cMemBlock* block) {
+    if (block->mPrevious != NO_BLOCK)
+        BlockAt(heap, block->mPrevious)->mNext = block->mNext;
+    else
+        heap.mUsedHead = block->mNext;
+    if (block->mNext != NO_BLOCK) BlockAt(heap, block->mNext)->mPrevious = block->mPrevious;
+    block->mNext = block->mPrevious = NO_BLOCK;
+}
+
+// Merges two address-ordered chains linked by mNext only.
+uint32_t MergeChains(const tHeap& heap, uint32_t first, uint32_t second) {
+    uint32_t head = NO_BLOCK;
+    uint32_t* link = &head;
+    while (first != NO_BLOCK && second != NO_BLOCK) {
+        if (first < second) {
+            *link = first;
+            link = &BlockAt(heap, first)->mNext;
+            first = *link;
+        } else {
+            *link = second;
+            link = &BlockAt(heap, second)->mNext;
+            second = *link;
+        }
+    }
+    *link = first != NO_BLOCK ? first : second;
+    return head;
+}
+
+// Bottom-up merge sort of a chain linked by mNext, ascending by address; prev links are not touched.
+uint32_t SortChain(const tHeap& heap, uint32_t head) {
+    constexpr int BINS = 33;
+    uint32_t bins[BINS];
+    for (uint32_t& bin : bins) bin = NO_BLOCK;
+    while (head != NO_BLOCK) {
+        uint32_t run = head;
+        head = BlockAt(heap, head)->mNext;
+        BlockAt(heap, run)->mNext = NO_BLOCK;
+        int i = 0;
+        for (; i < BINS - 1 && bins[i] != NO_BLOCK; ++i) {
+            run = MergeChains(heap, bins[i], run);
+            bins[i] = NO_BLOCK;
+        }
+        bins[i] = MergeChains(heap, bins[i], run);
+    }
+    uint32_t sorted = NO_BLOCK;
+    for (uint32_t bin : bins) sorted = MergeChains(heap, bin, sorted);
+    return sorted;
+}
+
+// Appends a block to the tidy list being built, absorbing it when it starts where the last one ends.
+struct tTidyBuilder {
+    tHeap& mHeap;
+    uint32_t mHead = NO_BLOCK;
+    uint32_t mLast = NO_BLOCK;
+
+    // Returns true when the block was linked, false when it was absorbed into the previous one.
+    bool Append(uint32_t offset) {
+        cMemBlock* block = BlockAt(mHeap, offset);
+        if (mLast != NO_BLOCK) {
+            cMemBlock* last = BlockAt(mHeap, mLast);
+            if (static_cast<uint64_t>(mLast) + last->mSize == offset) {
+                last->mSize += block->mSize;
+                last->mRequestedSize = 0;
+                Poison(block, MEM_BLOCK_OVERHEAD);
+                return false;
+            }
+            last->mNext = offset;
+        } else {
+            mHead = offset;
+        }
+        block->mPrevious = mLast;
+        mLast = offset;
+        return true;
+    }
+};
+
+uint32_t SearchSize(size_t size) { return static_cast<uint32_t>(AlignUp(size, 4)); }
+
+inline uint32_t DataOffset(const cMemBlock* block, uint32_t alignment) {
+    uintptr_t start = AddressOf(block);
+    return static_cast<uint32_t>(AlignUp(start + MEM_BLOCK_OVERHEAD, alignment) - start);
+}
+
+cMemBlock* FirstFit(tHeap& heap, uint32_t searchSize, uint32_t alignment, bool fromTop) {
+    uint32_t offset = fromTop ? heap.mFreeTail : heap.mFreeHead;
+    while (offset != NO_BLOCK) {
+        cMemBlock* block = BlockAt(heap, offset);
+        uint64_t size = block->mSize;
+        if (size >= static_cast<uint64_t>(searchSize) + MEM_BLOCK_OVERHEAD &&
+            size >= static_cast<uint64_t>(searchSize) + DataOffset(block, alignment))
+            return block;
+        offset = fromTop ? block->mPrevious : block->mNext;
+    }
+    return nullptr;
+}
+
+cMemBlock* BestFit(tHeap& heap, uint32_t searchSize, uint32_t alignment) {
+    cMemBlock* best = nullptr;
+    int64_t bestScore = 0;
+    for (uint32_t offset = heap.mFreeHead; offset != NO_BLOCK;) {
+        cMemBlock* block = BlockAt(heap, offset);
+        offset = block->mNext;
+        int64_t size = block->mSize;
+        int64_t need = static_cast<int64_t>(searchSize) + DataOffset(block, alignment);
+        // A block that does not fit never wins, even against a leftover score below its -2.
+        if (size < static_cast<int64_t>(searchSize) + MEM_BLOCK_OVERHEAD || size < need) continue;
+        int64_t q = size / need;
+        int64_t score;
+        if (q <= 8 && q * need == size)
+            score = 0x100000 + (200 - q) + ((q & 1) ? 200 : 0);
+        else
+            score = (0x40000000LL - (size - need)) / 1024;
+        if (!best || score > bestScore) {
+            best = block;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
+// Fills a used block's header and back word, and poisons its padding and slack.
+void MakeUsedBlock(tHeap& heap, int32_t index, cMemBlock* block, uint32_t blockSize, uint32_t offset, size_t requested,
+                   uint32_t userWord) {
+    uint8_t* start = reinterpret_cast<uint8_t*>(block);
+    Poison(start, blockSize);
+    Unpoison(start, MEM_BLOCK_HEADER_SIZE);
+    Unpoison(start + offset - 4, 4 + requested);
+    block->mMark[0] = 'U';
+    block->mMark[1] = 'S';
+    block->mHeap = static_cast<uint8_t>(index);
+    block->mRegion = -1;
+    block->mNestAndMode = 0;
+    block->mPool = MAP_UNKNOWN;
+    block->mOffset = static_cast<uint16_t>(offset);
+    block->mUserData = offset;
+    block->mSize = blockSize;
+    block->mRequestedSize = static_cast<uint32_t>(requested);
+    block->mUserWord = userWord;
+    PushUsed(heap, block);
+    WriteBackWord(block);
+}
+
+void ApplyModeOverride(uint32_t& mode) {
+    uint32_t override = gModeOverrides[gModeOverrideDepth.load(std::memory_order_acquire)].load();
+    if (!override) return;
+    static constexpr uint32_t GROUPS[] = {MEM_TEMP | MEM_PERM, MEM_SMALL_BLOCK | MEM_NO_SMALL_BLOCK,
+                                          MEM_PROTO | MEM_TOOL};
+    for (uint32_t group : GROUPS)
+        if (override & group) mode &= ~group;
+    mode |= override;
+}
+
+void LowerWorst(std::atomic<uint32_t>& worst, uint32_t value) {
+    uint32_t current = worst.load(std::memory_order_relaxed);
+    while (value < current && !worst.compare_exchange_weak(current, value, std::memory_order_relaxed)) {
+    }
+}
+
+void ReportOutOfMemory(int32_t index, uint32_t searchSize) {
+    cMemSystem::PrintHeapStats();
+    if (!gFinal) {
+        const tHeap& heap = gHeaps[index];
+        dbPrintf("out of memory! heap: = %d \"%s\", size requested = %d, total_free = %d, largest_free = %d\n", index,
+                 heap.mName ? heap.mName : "", static_cast<int32_t>(searchSize),
+                 static_cast<int32_t>(cMemSystem::GetTotalFree(index)),
+                 static_cast<int32_t>(cMemSystem::GetLargestFree(index, 4)));
+    }
+}
+
+bool IsPowerOfTwo(uint64_t value) { return value && !(value & (value - 1)); }
+
+void* AllocateFromStandardHeap(size_t size, size_t alignment) noexcept {
+    if (size == 0) size = 1;
+    if (alignment <= alignof(std::max_align_t)) return std::malloc(size);
+    size_t rounded = static_cast<size_t>(AlignUp(size, alignment));
+    if (rounded < size) return nullptr;
+    return std::aligned_alloc(alignment, rounded);
+}
+
+bool PrimaryHeapExists() { return gHeapEnd[0].load(std::memory_order_acquire) != 0; }
+
+// Heap 0 with no primary heap behind it takes the standard heap, as plain new does.
+void* AllocateForPoolForm(size_t size, int32_t pool, const char* name, int32_t heap, uint32_t mode, const char* file,
+                          int32_t line, uint32_t alignment, uint32_t userWord) noexcept {
+    uint32_t newAlignment = alignment < 16 ? 16 : alignment;
+    if (heap == 0 && !PrimaryHeapExists()) return AllocateFromStandardHeap(size, newAlignment);
+    return cMemSystem::Allocate(size, mode, heap, pool, name, file, line, newAlignment, userWord);
+}
+
+// The header of a block about to be freed, or null when the back word leads nowhere sound: outside
+// every heap that holds the address, to a block that is not in use, or to a heap that does not hold
+// it. Following such a header would corrupt the lists. Call with the lock held.
+cMemBlock* ValidatedHeader(const void* address) {
+    const uint8_t* data = static_cast<const uint8_t*>(address);
+    uintptr_t value = reinterpret_cast<uintptr_t>(address);
+    for (int32_t index = 0; index < MAX_HEAPS; ++index) {
+        const tHeap& heap = gHeaps[index];
+        if (!HeapInUse(heap)) continue;
+        uintptr_t begin = reinterpret_cast<uintptr_t>(heap.mBase);
+        if (value < begin + 4 || value > begin + heap.mSize) continue;
+        uint32_t distance = ReadBackWord(data);
+        if (distance < MEM_BLOCK_OVERHEAD || distance > value - begin) continue;
+        cMemBlock* block = reinterpret_cast<cMemBlock*>(value - distance);
+        const tHeap& owner = gHeaps[block->mHeap];
+        uintptr_t header = AddressOf(block);
+        uintptr_t ownerBegin = reinterpret_cast<uintptr_t>(owner.mBase);
+        if (!HeapInUse(owner) || header < ownerBegin || header + MEM_BLOCK_HEADER_SIZE > ownerBegin + owner.mSize)
+            return nullptr;
+        return block->IsUsed() ? block : nullptr;
+    }
+    return nullptr;
+}
 }  // namespace
 
-void* operator new(size_t size, eMemAnalysisPool, int32_t, uint32_t) noexcept {
-    return AllocateFromStandardHeap(size, 4);
+namespace memlocal {
+
+void TidyFreeList(tHeap& heap) {
+    if (!heap.mFreeListUnsorted) return;
+    // The list is the blocks pushed since the last tidy, followed by a sorted, merged remainder.
+    uint32_t prefix = heap.mFreeHead;
+    uint32_t rest = heap.mFreeHead;
+    uint32_t lastOfPrefix = NO_BLOCK;
+    for (uint32_t i = 0; i < heap.mUnsortedCount && rest != NO_BLOCK; ++i) {
+        lastOfPrefix = rest;
+        rest = BlockAt(heap, rest)->mNext;
+    }
+    uint32_t restTail = rest != NO_BLOCK ? heap.mFreeTail : NO_BLOCK;
+    if (lastOfPrefix != NO_BLOCK) BlockAt(heap, lastOfPrefix)->mNext = NO_BLOCK;
+    if (rest != NO_BLOCK) BlockAt(heap, rest)->mPrevious = NO_BLOCK;
+    prefix = SortChain(heap, lastOfPrefix != NO_BLOCK ? prefix : NO_BLOCK);
+
+    tTidyBuilder builder{heap};
+    while (prefix != NO_BLOCK && rest != NO_BLOCK) {
+        uint32_t& lower = prefix < rest ? prefix : rest;
+        uint32_t offset = lower;
+        lower = BlockAt(heap, offset)->mNext;
+        builder.Append(offset);
+    }
+    while (prefix != NO_BLOCK) {
+        uint32_t offset = prefix;
+        prefix = BlockAt(heap, offset)->mNext;
+        builder.Append(offset);
+    }
+    uint32_t tail = builder.mLast;
+    // The remainder is already merged within itself: only its first block can join the last one built,
+    // and the block after an absorbed one cannot, so the rest of the chain is attached as it stands.
+    if (rest != NO_BLOCK) {
+        uint32_t next = BlockAt(heap, rest)->mNext;
+        if (builder.Append(rest)) {
+            tail = restTail;
+        } else if (next != NO_BLOCK) {
+            builder.Append(next);
+            tail = restTail;
+        } else {
+            tail = builder.mLast;
+        }
+    }
+    if (tail != NO_BLOCK && tail == builder.mLast) BlockAt(heap, tail)->mNext = NO_BLOCK;
+    heap.mFreeHead = builder.mHead;
+    heap.mFreeTail = tail;
+    heap.mFreeListUnsorted = 0;
+    heap.mUnsortedCount = 0;
 }
-void* operator new(size_t size, eMemAnalysisPool, int32_t, uint32_t, uint32_t alignment) noexcept {
+
+void SortUsedList(tHeap& heap) {
+    heap.mUsedHead = SortChain(heap, heap.mUsedHead);
+    uint32_t previous = NO_BLOCK;
+    for (uint32_t offset = heap.mUsedHead; offset != NO_BLOCK; offset = BlockAt(heap, offset)->mNext) {
+        BlockAt(heap, offset)->mPrevious = previous;
+        previous = offset;
+    }
+}
+
+}  // namespace memlocal
+
+// ---- cMemBlock ----
+
+void cMemBlock::SetInfo(int32_t pool, int32_t region, uint32_t nestLevel, uint32_t mode) {
+    mPool = static_cast<int8_t>(pool);
+    mRegion = static_cast<int8_t>(region);
+    mNestAndMode = static_cast<uint8_t>(((mode & 0x0F) << 4) | (nestLevel & 0x0F));
+}
+
+void cMemBlock::GetInfo(int32_t* pool, int32_t* region, uint32_t* nestLevel, uint32_t* mode) const {
+    if (pool) *pool = mPool;
+    if (region) *region = mRegion;
+    if (nestLevel) *nestLevel = GetNestLevel();
+    if (mode) *mode = GetMode();
+}
+
+void cMemBlock::GetDebugInfo(const char** name, const char** file, int32_t* line) const {
+    if (name) *name = "";
+    if (file) *file = "";
+    if (line) *line = 0;
+}
+
+// ---- Heaps ----
+
+void cMemSystem::InitPrimaryHeap(void* base, size_t size) {
+    cMemoryNanny::Init();
+    for (int32_t kind = 0; kind < NUM_RESOURCE_HEAP_KINDS; ++kind) {
+        gResourceHeapDepth[kind].store(0);
+        gResourceHeaps[kind][0].mHeap.store(0);
+        gResourceHeaps[kind][0].mMode.store(kind == NUM_RESOURCE_HEAP_KINDS - 1 ? MEM_TEMP : MEM_PERM);
+    }
+    cMemoryLock lock;
+    tHeap& heap = gHeaps[0];
+    if (!HeapInUse(heap)) {
+        // The size field is 32-bit; a header at an unaligned base would be a misaligned record.
+        if (!base || (reinterpret_cast<uintptr_t>(base) & 3) || size < MEM_BLOCK_OVERHEAD || size > 0xFFFFFFFFu) {
+            dbAssert(0 && "Primary heap memory is unusable.");
+            return;
+        }
+        heap.mBase = static_cast<uint8_t*>(base);
+        heap.mSize = static_cast<uint32_t>(size);
+        heap.mMinAlignment = 4;
+        heap.mFreeHead = heap.mFreeTail = heap.mUsedHead = NO_BLOCK;
+        heap.mUnsortedCount = 0;
+        PushFree(heap, MakeFreeBlock(heap, 0, heap.mBase, heap.mSize));
+        heap.mWorstTotalFree.store(0xFFFFFFFFu);
+        heap.mWorstLargestFree.store(0xFFFFFFFFu);
+        heap.mSplitBySize = 0;
+        heap.mParent = -1;
+        gFormerPrimaryBegin.store(0);
+        gFormerPrimaryEnd.store(0);
+        PublishRange(0, heap);
+    }
+    heap.mBestFit = 0;
+    heap.mName = "Primary heap";
+}
+
+int32_t cMemSystem::RegisterHeap(void* base, size_t size, const char* name, int32_t parent) {
+    if (!base || (reinterpret_cast<uintptr_t>(base) & 3) || size < MEM_BLOCK_OVERHEAD || size > 0xFFFFFFFFu) {
+        dbAssert(0 && "Heap memory is unusable.");
+        return 0;
+    }
+    MemoryLock().Lock();
+    int32_t index = 1;
+    while (index < MAX_HEAPS && HeapInUse(gHeaps[index])) ++index;
+    if (index == MAX_HEAPS) {
+        PrintHeapStats();
+        MemoryLock().Unlock();
+        return 0;
+    }
+    tHeap& heap = gHeaps[index];
+    heap.mBase = static_cast<uint8_t*>(base);
+    heap.mSize = static_cast<uint32_t>(size);
+    heap.mName = name;
+    heap.mParent = parent;
+    heap.mMinAlignment = 4;
+    heap.mBestFit = 0;
+    heap.mBestFitSize = 0;
+    heap.mSplitBySize = 0;
+    heap.mWorstTotalFree.store(0xFFFFFFFFu);
+    heap.mWorstLargestFree.store(0xFFFFFFFFu);
+    heap.mFreeHead = heap.mFreeTail = heap.mUsedHead = NO_BLOCK;
+    heap.mUnsortedCount = 0;
+    PushFree(heap, MakeFreeBlock(heap, index, heap.mBase, heap.mSize));
+    PublishRange(index, heap);
+    MemoryLock().Unlock();
+    return index;
+}
+
+void cMemSystem::UnregisterHeap(int32_t index) {
+    if (!IsValidHeap(index)) {
+        dbAssert(0 && "Invalid heap index.");
+        return;
+    }
+    cMemoryLock lock;
+    tHeap& heap = gHeaps[index];
+    WithdrawRange(index);
+    // The memory goes back to its owner, who may use it as it likes.
+    if (heap.mBase) Unpoison(heap.mBase, heap.mSize);
+    heap.mFreeHead = heap.mFreeTail = heap.mUsedHead = NO_BLOCK;
+    heap.mFreeListUnsorted = 0;
+    heap.mUnsortedCount = 0;
+    heap.mSize = 0;
+}
+
+void cMemSystem::ResetAll() {
+    cMemoryLock lock;
+    cMemoryNanny::Reset();
+    tHeap& heap = gHeaps[0];
+    if (HeapInUse(heap)) {
+        gFormerPrimaryBegin.store(reinterpret_cast<uintptr_t>(heap.mBase));
+        gFormerPrimaryEnd.store(reinterpret_cast<uintptr_t>(heap.mBase) + heap.mSize);
+        Unpoison(heap.mBase, heap.mSize);
+    }
+    WithdrawRange(0);
+    heap.mFreeHead = heap.mFreeTail = heap.mUsedHead = NO_BLOCK;
+    heap.mFreeListUnsorted = 0;
+    heap.mUnsortedCount = 0;
+}
+
+void cMemSystem::ForgetPrimaryHeap() {
+    gFormerPrimaryEnd.store(0);
+    gFormerPrimaryBegin.store(0);
+}
+
+// ---- Allocation and free ----
+
+void* cMemSystem::Allocate(size_t size, uint32_t mode, int32_t index, int32_t pool, const char* name, const char* file,
+                           int32_t line, uint32_t alignment, uint32_t userWord) {
+    (void)name;
+    (void)file;
+    (void)line;
+    ApplyModeOverride(mode);
+    if (size == 0) return nullptr;
+    if (!IsValidHeap(index) || pool < 0 || pool >= MAP_COUNT) {
+        dbAssert(0 && "Invalid heap or memory analysis pool.");
+        return nullptr;
+    }
+    if (alignment != 0 && (!IsPowerOfTwo(alignment) || alignment > MAX_ALIGNMENT)) {
+        dbAssert(0 && "Alignment must be a power of two no larger than 0x8000.");
+        return nullptr;
+    }
+
+    MemoryLock().Lock();
+    tHeap& heap = gHeaps[index];
+    if (!(mode & MEM_NO_SMALL_BLOCK) && (size <= 512 || (mode & MEM_SMALL_BLOCK)) && cSmlBlkManager::AnyEnabled()) {
+        cSmlBlkManager* manager = GetSmallBlockManager(index);
+        // Slots are 16-aligned; a request for more alignment cannot be served from them.
+        if (manager->IsEnabled() && alignment <= cSmlBlkManager::SLOT_ALIGNMENT) {
+            if (void* slot = manager->Allocate(size)) {
+                MemoryLock().Unlock();
+                return slot;
+            }
+            mode = (mode | MEM_TEMP) & ~MEM_PERM;
+        }
+    }
+
+    uint32_t minAlignment = heap.mMinAlignment;
+    alignment = static_cast<uint32_t>(AlignUp(alignment ? alignment : minAlignment, minAlignment));
+    // The size fields are 32-bit: a request they cannot describe fails.
+    bool tooLarge = static_cast<uint64_t>(size) + alignment + MEM_BLOCK_OVERHEAD > 0xFFFFFFFFull;
+    uint32_t searchSize = tooLarge ? 0xFFFFFFFFu : SearchSize(size);
+    if (heap.mSplitBySize) {
+        if (searchSize < SPLIT_BY_SIZE_LIMIT)
+            mode = (mode | MEM_TEMP) & ~MEM_PERM;
+        else
+            mode = (mode & ~MEM_TEMP) | MEM_PERM;
+    }
+    cMemBlock* chosen = nullptr;
+    if (!tooLarge && HeapInUse(heap)) {
+        TidyFreeList(heap);
+        chosen = heap.mBestFit ? BestFit(heap, searchSize, alignment)
+                               : FirstFit(heap, searchSize, alignment, (mode & MEM_TEMP) != 0);
+    }
+    if (!chosen) {
+        MemoryLock().Unlock();
+        ReportOutOfMemory(index, searchSize);
+        return nullptr;
+    }
+
+    UnlinkFree(heap, chosen);
+    uint8_t* start = reinterpret_cast<uint8_t*>(chosen);
+    uint32_t chosenSize = chosen->mSize;
+    uint32_t bottomOffset = DataOffset(chosen, alignment);
+    cMemBlock* block = chosen;
+    uint32_t blockSize = chosenSize;
+    uint32_t offset = bottomOffset;
+    if (mode & MEM_TEMP) {
+        uintptr_t end = reinterpret_cast<uintptr_t>(start) + chosenSize;
+        uintptr_t data = (end - size) & ~static_cast<uintptr_t>(alignment - 1);
+        uint8_t* header = reinterpret_cast<uint8_t*>(data - MEM_BLOCK_OVERHEAD);
+        uint64_t front = static_cast<uint64_t>(header - start);
+        if (front > static_cast<uint64_t>(alignment) + MEM_BLOCK_OVERHEAD) {
+            PushFree(heap, MakeFreeBlock(heap, index, start, static_cast<uint32_t>(front)));
+            block = reinterpret_cast<cMemBlock*>(header);
+            blockSize = static_cast<uint32_t>(chosenSize - front);
+            offset = MEM_BLOCK_OVERHEAD;
+        }
+    } else {
+        uint64_t need = static_cast<uint64_t>(searchSize) + bottomOffset;
+        uint64_t rest = chosenSize - need;
+        if (rest > static_cast<uint64_t>(alignment) + MEM_BLOCK_OVERHEAD) {
+            blockSize = static_cast<uint32_t>(need);
+            PushFree(heap, MakeFreeBlock(heap, index, start + need, static_cast<uint32_t>(rest)));
+        }
+    }
+    MakeUsedBlock(heap, index, block, blockSize, offset, size, userWord);
+
+    uint32_t nestLevel = cMemoryNanny::CheckAllocation(index, mode, pool, blockSize);
+    block->SetInfo(pool, cMemoryNanny::GetCurrentRegion(index), nestLevel, mode);
+    uint8_t* data = block->GetUserData();
+    MemoryLock().Unlock();
+
+    if (gTrackMemoryConditions.load(std::memory_order_relaxed)) {
+        LowerWorst(heap.mWorstTotalFree, GetTotalFree(index));
+        LowerWorst(heap.mWorstLargestFree, GetLargestFree(index, 4));
+    }
+    return data;
+}
+
+void cMemSystem::Free(void* address) {
+    if (!address) return;
+    if (cSmlBlkManager::AnyEnabled()) {
+        for (int32_t index = 0; index < MAX_HEAPS; ++index) {
+            cSmlBlkManager* manager = GetSmallBlockManager(index);
+            if (manager->IsInRange(address) && manager->Free(address)) return;
+        }
+    }
+    cMemoryLock lock;
+    cMemBlock* block = ValidatedHeader(address);
+    if (!block) {
+        dbAssert(0 && "Freed address is not a used block of a game heap.");
+        return;
+    }
+    int32_t index = block->mHeap;
+    tHeap& heap = gHeaps[index];
+    cMemoryNanny::CheckFree(index, block->GetMode(), block->mPool, block->mSize, block->mRegion, block->GetNestLevel());
+    UnlinkUsed(heap, block);
+    block->mMark[0] = 'F';
+    block->mMark[1] = 'R';
+    block->mPool = MAP_FREE;
+    block->mRegion = -1;
+    block->mNestAndMode = 0;
+    block->mRequestedSize = 0;
+    block->mUserWord = 0;
+    uint8_t* start = reinterpret_cast<uint8_t*>(block);
+    Poison(start, block->mSize);
+    Unpoison(start, MEM_BLOCK_HEADER_SIZE);
+    Unpoison(block->GetUserData() - 4, 4);
+    PushFree(heap, block);
+}
+
+// ---- Free-space queries ----
+
+uint32_t cMemSystem::GetTotalFree(int32_t index) {
+    if (!IsValidHeap(index)) return 0;
+    cMemoryLock lock;
+    tHeap& heap = gHeaps[index];
+    TidyFreeList(heap);
+    uint32_t total = 0;
+    for (cMemBlock* block = BlockAt(heap, heap.mFreeHead); block; block = BlockAt(heap, block->mNext))
+        if (block->mSize > block->mOffset) total += block->mSize - block->mOffset;
+    return total;
+}
+
+uint32_t cMemSystem::GetLargestFree(int32_t index, uint32_t alignment) {
+    if (!IsValidHeap(index)) return 0;
+    if (!IsPowerOfTwo(alignment)) alignment = 4;
+    cMemoryLock lock;
+    tHeap& heap = gHeaps[index];
+    TidyFreeList(heap);
+    uint32_t largest = 0;
+    for (cMemBlock* block = BlockAt(heap, heap.mFreeHead); block; block = BlockAt(heap, block->mNext)) {
+        uint64_t offset = DataOffset(block, alignment);
+        if (block->mSize > offset && block->mSize - offset > largest)
+            largest = static_cast<uint32_t>(block->mSize - offset);
+    }
+    return largest;
+}
+
+bool cMemSystem::IsHeapFragmented(int32_t heap) {
+    cMemoryLock lock;
+    return GetTotalFree(heap) > GetLargestFree(heap, 4);
+}
+
+bool cMemSystem::HasRoomFor(int32_t heap, size_t size) {
+    return static_cast<uint64_t>(GetLargestFree(heap, 4)) >= static_cast<uint64_t>(size) + 4096;
+}
+
+cMemBlock* cMemSystem::GetLargestFreeBlock(int32_t index, uint32_t* size) {
+    cMemBlock* largest = nullptr;
+    uint32_t largestSize = 0;
+    if (IsValidHeap(index)) {
+        cMemoryLock lock;
+        tHeap& heap = gHeaps[index];
+        TidyFreeList(heap);
+        for (cMemBlock* block = BlockAt(heap, heap.mFreeHead); block; block = BlockAt(heap, block->mNext)) {
+            if (!largest || block->mSize >= largestSize) {
+                largest = block;
+                largestSize = block->mSize;
+            }
+        }
+    }
+    if (size) *size = largestSize;
+    return largest;
+}
+
+uint32_t cMemSystem::GetWorstTotalFree(int32_t heap) {
+    return IsValidHeap(heap) ? gHeaps[heap].mWorstTotalFree.load(std::memory_order_relaxed) : 0;
+}
+
+uint32_t cMemSystem::GetWorstLargestFree(int32_t heap) {
+    return IsValidHeap(heap) ? gHeaps[heap].mWorstLargestFree.load(std::memory_order_relaxed) : 0;
+}
+
+uint32_t cMemSystem::GetPoolTotal(int32_t pool) {
+    uint32_t total = 0;
+    cMemoryLock lock;
+    for (const tHeap& heap : gHeaps)
+        for (cMemBlock* block = BlockAt(heap, heap.mUsedHead); block; block = BlockAt(heap, block->mNext))
+            if (block->mPool == pool) total += block->mSize;
+    return total;
+}
+
+bool cMemSystem::IsInHeap(int32_t heap, const void* address) {
+    if (!IsValidHeap(heap)) return false;
+    uintptr_t value = reinterpret_cast<uintptr_t>(address);
+    uintptr_t end = gHeapEnd[heap].load(std::memory_order_acquire);
+    return value >= gHeapBegin[heap].load(std::memory_order_relaxed) && value < end;
+}
+
+bool cMemSystem::GetStatusText(char* text) {
+    if (text) text[0] = '\0';
+    return false;
+}
+
+// ---- Block operations ----
+
+cMemBlock* cMemSystem::GetBlockHeader(const void* address) {
+    const uint8_t* data = static_cast<const uint8_t*>(address);
+    return reinterpret_cast<cMemBlock*>(const_cast<uint8_t*>(data - ReadBackWord(data)));
+}
+
+uint32_t cMemSystem::GetRequestedSize(const void* address) {
+    cMemoryLock lock;
+    return GetBlockHeader(address)->mRequestedSize;
+}
+
+void* cMemSystem::AdvanceUserData(void* address, uint32_t count) {
+    cMemoryLock lock;
+    cMemBlock* block = GetBlockHeader(address);
+    uint64_t offset = static_cast<uint64_t>(block->mUserData) + count;
+    // The header keeps the offset in 16 bits, and the data must stay inside the block.
+    if (offset > 0xFFFF || offset >= block->mSize) {
+        dbAssert(0 && "AdvanceUserData moves the data out of its block.");
+        return nullptr;
+    }
+    block->mOffset = static_cast<uint16_t>(offset);
+    block->mUserData = static_cast<uint32_t>(offset);
+    block->mRequestedSize = 0;
+    block->mMark[0] = 'U';
+    block->mMark[1] = 'S';
+    WriteBackWord(block);
+    return block->GetUserData();
+}
+
+void cMemSystem::SwapUserWords(void* first, void* second) {
+    cMemoryLock lock;
+    cMemBlock* a = GetBlockHeader(first);
+    cMemBlock* b = GetBlockHeader(second);
+    uint32_t word = a->mUserWord;
+    a->mUserWord = b->mUserWord;
+    b->mUserWord = word;
+}
+
+int32_t cMemSystem::GetUsedBlocks(int32_t index, cMemBlock** blocks, int32_t capacity) {
+    if (!IsValidHeap(index)) return 0;
+    cMemoryLock lock;
+    const tHeap& heap = gHeaps[index];
+    int32_t count = 0;
+    int32_t stored = 0;
+    int32_t max_count = capacity;
+    for (cMemBlock* block = BlockAt(heap, heap.mUsedHead); block; block = BlockAt(heap, block->mNext)) {
+        if (stored < max_count) blocks[stored++] = block;
+        ++count;
+    }
+    dbAssert(count <= max_count);
+    return stored;
+}
+
+void cMemSystem::SetHeapMinAlignment(int32_t heap, uint32_t alignment) {
+    if (!IsValidHeap(heap) || !IsPowerOfTwo(alignment) || alignment > MAX_ALIGNMENT) {
+        dbAssert(0 && "The minimum alignment must be a power of two.");
+        return;
+    }
+    cMemoryLock lock;
+    gHeaps[heap].mMinAlignment = alignment;
+}
+
+void cMemSystem::SetBestFit(int32_t heap, bool bestFit, uint32_t sizeValue) {
+    if (!IsValidHeap(heap)) return;
+    cMemoryLock lock;
+    gHeaps[heap].mBestFit = bestFit ? 1 : 0;
+    gHeaps[heap].mBestFitSize = sizeValue;
+}
+
+void cMemSystem::SetSplitBySize(int32_t heap, bool splitBySize) {
+    if (!IsValidHeap(heap)) return;
+    cMemoryLock lock;
+    gHeaps[heap].mSplitBySize = splitBySize ? 1 : 0;
+}
+
+const char* cMemSystem::GetHeapName(int32_t heap) {
+    return IsValidHeap(heap) && gHeaps[heap].mName ? gHeaps[heap].mName : "";
+}
+
+uint32_t cMemSystem::GetHeapSize(int32_t heap) { return IsValidHeap(heap) ? gHeaps[heap].mSize : 0; }
+
+int32_t cMemSystem::GetHeapParent(int32_t heap) { return IsValidHeap(heap) ? gHeaps[heap].mParent : 0; }
+
+void cMemSystem::Lock() { MemoryLock().Lock(); }
+
+void cMemSystem::Unlock() { MemoryLock().Unlock(); }
+
+// ---- Mode override and resource heap stacks ----
+
+int32_t cMemSystem::PushModeOverride(uint32_t mode) {
+    int32_t depth = gModeOverrideDepth.load();
+    if (depth + 1 >= MAX_MODE_OVERRIDES) {
+        dbAssert(0 && "Too many mode overrides pushed.");
+        return depth;
+    }
+    gModeOverrides[depth + 1].store(mode);
+    gModeOverrideDepth.store(depth + 1, std::memory_order_release);
+    return depth + 1;
+}
+
+void cMemSystem::PopModeOverride() {
+    int32_t depth = gModeOverrideDepth.load();
+    if (depth <= 0) {
+        dbAssert(0 && "Mode override popped with none pushed.");
+        return;
+    }
+    gModeOverrideDepth.store(depth - 1, std::memory_order_release);
+}
+
+uint32_t cMemSystem::GetModeOverride() { return gModeOverrides[gModeOverrideDepth.load()].load(); }
+
+void cMemSystem::PushResourceHeap(int32_t kind, int32_t heap, uint32_t mode) {
+    if (kind < 0 || kind >= NUM_RESOURCE_HEAP_KINDS) {
+        dbAssert(0 && "Invalid resource heap kind.");
+        return;
+    }
+    int32_t depth = gResourceHeapDepth[kind].load();
+    if (depth + 1 >= RESOURCE_HEAP_DEPTH) {
+        dbAssert(0 && "Too many resource heaps pushed.");
+        return;
+    }
+    gResourceHeaps[kind][depth + 1].mHeap.store(heap);
+    gResourceHeaps[kind][depth + 1].mMode.store(mode);
+    gResourceHeapDepth[kind].store(depth + 1, std::memory_order_release);
+}
+
+void cMemSystem::PopResourceHeap(int32_t kind) {
+    if (kind < 0 || kind >= NUM_RESOURCE_HEAP_KINDS) {
+        dbAssert(0 && "Invalid resource heap kind.");
+        return;
+    }
+    int32_t depth = gResourceHeapDepth[kind].load();
+    if (depth <= 0) {
+        dbAssert(0 && "Resource heap popped with none pushed.");
+        return;
+    }
+    gResourceHeapDepth[kind].store(depth - 1, std::memory_order_release);
+}
+
+int32_t cMemSystem::GetResourceHeap(int32_t kind) {
+    if (kind < 0 || kind >= NUM_RESOURCE_HEAP_KINDS) return 0;
+    return gResourceHeaps[kind][gResourceHeapDepth[kind].load(std::memory_order_acquire)].mHeap.load();
+}
+
+uint32_t cMemSystem::GetResourceHeapMode(int32_t kind) {
+    if (kind < 0 || kind >= NUM_RESOURCE_HEAP_KINDS) return MEM_PERM;
+    return gResourceHeaps[kind][gResourceHeapDepth[kind].load(std::memory_order_acquire)].mMode.load();
+}
+
+void cMemSystem::SetTrackMemoryConditions(bool track) { gTrackMemoryConditions.store(track); }
+
+// ---- Routing for the global operator new and delete ----
+
+bool cMemSystem::OwnsAddress(const void* address) {
+    uintptr_t value = reinterpret_cast<uintptr_t>(address);
+    int32_t limit = gHeapLimit.load(std::memory_order_acquire);
+    for (int32_t index = 0; index < limit; ++index) {
+        uintptr_t end = gHeapEnd[index].load(std::memory_order_acquire);
+        if (value < end && value >= gHeapBegin[index].load(std::memory_order_relaxed)) return true;
+    }
+    if (cSmlBlkManager::AnyEnabled())
+        for (int32_t index = 0; index < MAX_HEAPS; ++index)
+            if (GetSmallBlockManager(index)->IsInRange(address)) return true;
+    return false;
+}
+
+void* cMemSystem::AllocateForNew(size_t size, size_t alignment) {
+    if (alignment < 16) alignment = 16;
+    if (PrimaryHeapExists() && alignment <= MAX_ALIGNMENT) {
+        void* block = Allocate(size ? size : 1, MEM_TEMP, 0, MAP_UNKNOWN, "default new", "unknown", 0,
+                               static_cast<uint32_t>(alignment), 0);
+        // A primary heap that went away meanwhile leaves the standard heap.
+        if (block || PrimaryHeapExists()) return block;
+    }
     return AllocateFromStandardHeap(size, alignment);
 }
-void* operator new[](size_t size, eMemAnalysisPool, int32_t, uint32_t) noexcept {
-    return AllocateArrayFromStandardHeap(size, 4);
+
+void cMemSystem::FreeAnyAddress(void* address) {
+    if (!address) return;
+    if (OwnsAddress(address)) {
+        Free(address);
+        return;
+    }
+    uintptr_t value = reinterpret_cast<uintptr_t>(address);
+    // After ResetAll the former primary heap's blocks are simply dropped with it.
+    if (value >= gFormerPrimaryBegin.load() && value < gFormerPrimaryEnd.load()) return;
+    std::free(address);
 }
-void* operator new[](size_t size, eMemAnalysisPool, int32_t, uint32_t, uint32_t alignment) noexcept {
-    return AllocateArrayFromStandardHeap(size, alignment);
+
+// ---- The pool-aware operator new forms ----
+
+void* operator new(size_t size, eMemAnalysisPool pool, int32_t heap, uint32_t mode) noexcept {
+    return AllocateForPoolForm(size, pool, nullptr, heap, mode, nullptr, 0, 4, 0);
 }
-void operator delete(void* pointer, eMemAnalysisPool, int32_t, uint32_t) noexcept { ::operator delete(pointer); }
+void* operator new(size_t size, eMemAnalysisPool pool, int32_t heap, uint32_t mode, uint32_t alignment) noexcept {
+    return AllocateForPoolForm(size, pool, nullptr, heap, mode, nullptr, 0, alignment, 0);
+}
+void* operator new(size_t size, eMemAnalysisPool pool, int32_t heap, uint32_t mode, uint32_t alignment,
+                   uint32_t userWord) noexcept {
+    return AllocateForPoolForm(size, pool, nullptr, heap, mode, nullptr, 0, alignment, userWord);
+}
+void* operator new(size_t size, eMemAnalysisPool pool, const char* name, int32_t heap, uint32_t mode, const char* file,
+                   int32_t line) noexcept {
+    return AllocateForPoolForm(size, pool, name, heap, mode, file, line, 4, 0);
+}
+void* operator new(size_t size, eMemAnalysisPool pool, const char* name, int32_t heap, uint32_t mode, const char* file,
+                   int32_t line, uint32_t alignment) noexcept {
+    return AllocateForPoolForm(size, pool, name, heap, mode, file, line, alignment, 0);
+}
+void* operator new(size_t size, eMemAnalysisPool pool, const char* name, int32_t heap, uint32_t mode, const char* file,
+                   int32_t line, uint32_t alignment, uint32_t userWord) noexcept {
+    return AllocateForPoolForm(size, pool, name, heap, mode, file, line, alignment, userWord);
+}
+void* operator new[](size_t size, eMemAnalysisPool pool, int32_t heap, uint32_t mode) noexcept {
+    return AllocateForPoolForm(size, pool, nullptr, heap, mode, nullptr, 0, 4, 0);
+}
+void* operator new[](size_t size, eMemAnalysisPool pool, int32_t heap, uint32_t mode, uint32_t alignment) noexcept {
+    return AllocateForPoolForm(size, pool, nullptr, heap, mode, nullptr, 0, alignment, 0);
+}
+void* operator new[](size_t size, eMemAnalysisPool pool, int32_t heap, uint32_t mode, uint32_t alignment,
+                     uint32_t userWord) noexcept {
+    return AllocateForPoolForm(size, pool, nullptr, heap, mode, nullptr, 0, alignment, userWord);
+}
+void* operator new[](size_t size, eMemAnalysisPool pool, const char* name, int32_t heap, uint32_t mode,
+                     const char* file, int32_t line) noexcept {
+    return AllocateForPoolForm(size, pool, name, heap, mode, file, line, 4, 0);
+}
+void* operator new[](size_t size, eMemAnalysisPool pool, const char* name, int32_t heap, uint32_t mode,
+                     const char* file, int32_t line, uint32_t alignment) noexcept {
+    return AllocateForPoolForm(size, pool, name, heap, mode, file, line, alignment, 0);
+}
+void* operator new[](size_t size, eMemAnalysisPool pool, const char* name, int32_t heap, uint32_t mode,
+                     const char* file, int32_t line, uint32_t alignment, uint32_t userWord) noexcept {
+    return AllocateForPoolForm(size, pool, name, heap, mode, file, line, alignment, userWord);
+}
+
+// The placement deletes run only if a constructor fails; they free like the plain forms.
+void operator delete(void* pointer, eMemAnalysisPool, int32_t, uint32_t) noexcept {
+    cMemSystem::FreeAnyAddress(pointer);
+}
 void operator delete(void* pointer, eMemAnalysisPool, int32_t, uint32_t, uint32_t) noexcept {
-    ::operator delete(pointer);
+    cMemSystem::FreeAnyAddress(pointer);
 }
-void operator delete[](void* pointer, eMemAnalysisPool, int32_t, uint32_t) noexcept { ::operator delete[](pointer); }
+void operator delete(void* pointer, eMemAnalysisPool, int32_t, uint32_t, uint32_t, uint32_t) noexcept {
+    cMemSystem::FreeAnyAddress(pointer);
+}
+void operator delete(void* pointer, eMemAnalysisPool, const char*, int32_t, uint32_t, const char*, int32_t) noexcept {
+    cMemSystem::FreeAnyAddress(pointer);
+}
+void operator delete(void* pointer, eMemAnalysisPool, const char*, int32_t, uint32_t, const char*, int32_t,
+                     uint32_t) noexcept {
+    cMemSystem::FreeAnyAddress(pointer);
+}
+void operator delete(void* pointer, eMemAnalysisPool, const char*, int32_t, uint32_t, const char*, int32_t, uint32_t,
+                     uint32_t) noexcept {
+    cMemSystem::FreeAnyAddress(pointer);
+}
+void operator delete[](void* pointer, eMemAnalysisPool, int32_t, uint32_t) noexcept {
+    cMemSystem::FreeAnyAddress(pointer);
+}
 void operator delete[](void* pointer, eMemAnalysisPool, int32_t, uint32_t, uint32_t) noexcept {
-    ::operator delete[](pointer);
+    cMemSystem::FreeAnyAddress(pointer);
 }
+void operator delete[](void* pointer, eMemAnalysisPool, int32_t, uint32_t, uint32_t, uint32_t) noexcept {
+    cMemSystem::FreeAnyAddress(pointer);
+}
+void operator delete[](void* pointer, eMemAnalysisPool, const char*, int32_t, uint32_t, const char*, int32_t) noexcept {
+    cMemSystem::FreeAnyAddress(pointer);
+}
+void operator delete[](void* pointer, eMemAnalysisPool, const char*, int32_t, uint32_t, const char*, int32_t,
+                       uint32_t) noexcept {
+    cMemSystem::FreeAnyAddress(pointer);
+}
+void operator delete[](void* pointer, eMemAnalysisPool, const char*, int32_t, uint32_t, const char*, int32_t, uint32_t,
+                       uint32_t) noexcept {
+    cMemSystem::FreeAnyAddress(pointer);
+}
+
+// ---- Raw-memory helpers ----
 
 void MemCopy(void* destination, const void* source, size_t size) {
     if (size) std::memcpy(destination, source, size);

@@ -1,0 +1,570 @@
+// Heaps and allocation: block layout, placement at both ends, lazy merging, the fit policies, the
+// override and resource stacks, the failure paths and the routing of the global operator new and delete.
+#include "library/systemlib/common/memory.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "library/systemlib/common/memorynanny.h"
+#include "library/systemlib/testing/testsupport.h"
+#include "library/systemlib/tests/memtestheap.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" int __asan_address_is_poisoned(void const volatile* address);
+#define GM_TEST_POISONING 1
+#endif
+
+using memtest::cScopedPrimaryHeap;
+using memtest::cTestHeap;
+using testsupport::cAssertRecorder;
+
+namespace {
+
+class MemSystem : public ::testing::Test {
+protected:
+    void SetUp() override { cMemoryNanny::Reset(); }
+    void TearDown() override { cMemoryNanny::Reset(); }
+};
+
+int32_t CountFreeBlocksWithoutTidying(const cTestHeap& heap) {
+    // Walks the headers in address order: every block starts where the previous one ends.
+    int32_t count = 0;
+    for (uint8_t* at = heap.Base(); at < heap.End();) {
+        cMemBlock* block = reinterpret_cast<cMemBlock*>(at);
+        if (block->IsFree()) ++count;
+        at += block->GetTotalBlockSize();
+    }
+    return count;
+}
+
+}  // namespace
+
+TEST_F(MemSystem, FreshHeapBottomAllocationLeavesTheRestFreeOnlyAboveFortyBytes) {
+    struct tCase {
+        uint32_t mHeapSize;
+        uint32_t mRequest;
+        uint32_t mExpectedBlockSize;
+        uint32_t mExpectedTotalFree;
+    } cases[] = {
+        {1024, 100, 136, 1024 - 136 - 36},  // 888 left over: a free block
+        {1024, 944, 1024 - 44, 8},          // 44 left over (> 40): a free block with 8 usable bytes
+        {1024, 948, 1024, 0},               // exactly 40 left over: the used block takes the whole heap
+        {1024, 952, 1024, 0},               // 36 left over
+    };
+    for (const tCase& c : cases) {
+        cTestHeap heap(c.mHeapSize);
+        ASSERT_GT(heap.Index(), 0);
+        void* data = cMemSystem::Allocate(c.mRequest, MEM_PERM, heap.Index(), MAP_MISC);
+        ASSERT_NE(data, nullptr) << c.mRequest;
+        EXPECT_EQ(heap.OffsetOf(data), 36) << c.mRequest;
+        cMemBlock* block = cMemSystem::GetBlockHeader(data);
+        EXPECT_EQ(reinterpret_cast<uint8_t*>(block), heap.Base());
+        EXPECT_TRUE(block->IsUsed());
+        EXPECT_EQ(block->GetTotalBlockSize(), c.mExpectedBlockSize) << c.mRequest;
+        EXPECT_EQ(block->GetRequestedSize(), c.mRequest);
+        EXPECT_EQ(block->GetHeap(), heap.Index());
+        EXPECT_EQ(cMemSystem::GetTotalFree(heap.Index()), c.mExpectedTotalFree) << c.mRequest;
+        cMemSystem::Free(data);
+        EXPECT_EQ(cMemSystem::GetTotalFree(heap.Index()), c.mHeapSize - 36u);
+    }
+}
+
+TEST_F(MemSystem, TemporaryAllocationTakesTheHighestAlignedAddress) {
+    struct tCase {
+        uint32_t mRequest;
+        uint32_t mAlignment;
+        ptrdiff_t mExpectedDataOffset;
+    } cases[] = {
+        {100, 4, 1024 - 100},
+        {13, 4, 1008},   // end - 13 = 1011, down to a multiple of 4
+        {13, 64, 960},   // 1011 down to a multiple of 64
+        {100, 16, 912},  // 924 down to a multiple of 16
+    };
+    for (const tCase& c : cases) {
+        cTestHeap heap(1024);
+        void* data =
+            cMemSystem::Allocate(c.mRequest, MEM_TEMP, heap.Index(), MAP_MISC, nullptr, nullptr, 0, c.mAlignment);
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(heap.OffsetOf(data), c.mExpectedDataOffset) << c.mRequest << "/" << c.mAlignment;
+        cMemBlock* block = cMemSystem::GetBlockHeader(data);
+        EXPECT_EQ(block->GetOffset(), 36u);
+        EXPECT_EQ(heap.OffsetOf(block) + block->GetTotalBlockSize(), 1024);
+        // The free block in front keeps the rest.
+        EXPECT_EQ(cMemSystem::GetTotalFree(heap.Index()), static_cast<uint32_t>(heap.OffsetOf(block) - 36));
+        cMemSystem::Free(data);
+    }
+}
+
+TEST_F(MemSystem, AlignmentSixteenOnAnAlignedBlockGivesOffsetFortyEight) {
+    cTestHeap heap(1024);
+    void* data = cMemSystem::Allocate(20, MEM_PERM, heap.Index(), MAP_MISC, nullptr, nullptr, 0, 16);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(heap.OffsetOf(data), 48);
+    EXPECT_EQ(cMemSystem::GetBlockHeader(data)->GetOffset(), 48u);
+    // Alignments below 4 round up to the heap's minimum.
+    void* second = cMemSystem::Allocate(1, MEM_PERM, heap.Index(), MAP_MISC, nullptr, nullptr, 0, 1);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(second) % 4, 0u);
+    EXPECT_EQ(cMemSystem::GetBlockHeader(second)->GetTotalBlockSize(), 40u);  // 1 rounds to 4, plus 36
+    cMemSystem::Free(second);
+    cMemSystem::Free(data);
+}
+
+TEST_F(MemSystem, SizeZeroReturnsNullAndChangesNothing) {
+    cTestHeap heap(1024);
+    uint32_t before = cMemSystem::GetTotalFree(heap.Index());
+    EXPECT_EQ(cMemSystem::Allocate(0, MEM_PERM, heap.Index(), MAP_MISC), nullptr);
+    cMemBlock* blocks[4];
+    EXPECT_EQ(cMemSystem::GetUsedBlocks(heap.Index(), blocks, 4), 0);
+    EXPECT_EQ(cMemSystem::GetTotalFree(heap.Index()), before);
+    EXPECT_EQ(cMemSystem::GetPoolTotal(MAP_MISC), 0u);
+}
+
+TEST_F(MemSystem, FreeMergesNeighboursOnlyAtTheNextQuery) {
+    cTestHeap heap(1024);
+    void* a = cMemSystem::Allocate(100, MEM_PERM, heap.Index(), MAP_MISC);
+    void* b = cMemSystem::Allocate(100, MEM_PERM, heap.Index(), MAP_MISC);
+    void* c = cMemSystem::Allocate(100, MEM_PERM, heap.Index(), MAP_MISC);
+    ASSERT_TRUE(a && b && c);
+    cMemBlock* first = cMemSystem::GetBlockHeader(a);
+    cMemSystem::Free(a);
+    cMemSystem::Free(b);
+    // Pushed, not merged: the two blocks and the remainder are still three free blocks.
+    EXPECT_EQ(CountFreeBlocksWithoutTidying(heap), 3);
+    EXPECT_EQ(first->GetTotalBlockSize(), 136u);
+    EXPECT_EQ(cMemSystem::GetTotalFree(heap.Index()), 136u * 2 - 36 + (1024 - 3 * 136 - 36));
+    EXPECT_EQ(CountFreeBlocksWithoutTidying(heap), 2);
+    EXPECT_EQ(first->GetTotalBlockSize(), 272u);
+    // Freeing the middle block makes the heap one free block again, chains included.
+    cMemSystem::Free(c);
+    EXPECT_EQ(cMemSystem::GetLargestFree(heap.Index(), 4), 1024u - 36);
+    EXPECT_EQ(CountFreeBlocksWithoutTidying(heap), 1);
+    EXPECT_FALSE(cMemSystem::IsHeapFragmented(heap.Index()));
+}
+
+TEST_F(MemSystem, RandomFreeOrderAlwaysMergesBackToOneBlock) {
+    cTestHeap heap(64 * 1024);
+    std::vector<void*> blocks;
+    uint32_t state = 12345;
+    for (int round = 0; round < 20; ++round) {
+        for (int i = 0; i < 40; ++i) {
+            state = state * 1103515245u + 12345u;
+            uint32_t mode = (state >> 8) & 1 ? MEM_TEMP : MEM_PERM;
+            void* block = cMemSystem::Allocate(8 + (state >> 16) % 300, mode, heap.Index(), MAP_MISC);
+            if (block) blocks.push_back(block);
+        }
+        while (blocks.size() > 10) {
+            state = state * 1103515245u + 12345u;
+            size_t pick = (state >> 8) % blocks.size();
+            cMemSystem::Free(blocks[pick]);
+            blocks[pick] = blocks.back();
+            blocks.pop_back();
+        }
+        ASSERT_TRUE(cMemSystem::CheckHeap(heap.Index()));
+    }
+    for (void* block : blocks) cMemSystem::Free(block);
+    EXPECT_EQ(cMemSystem::GetTotalFree(heap.Index()), 64u * 1024 - 36);
+    EXPECT_EQ(CountFreeBlocksWithoutTidying(heap), 1);
+}
+
+TEST_F(MemSystem, FitPoliciesChooseTheirBlock) {
+    // Free blocks of 1000, 300 and 200 bytes, separated by used ones; a request of 64 needs 100.
+    struct tCase {
+        bool mBestFit;
+        int32_t mExpectedBlock;  // index into the three free blocks
+    } cases[] = {{false, 0}, {true, 1}};
+    for (const tCase& c : cases) {
+        cTestHeap heap(4096);
+        void* holes[3];
+        void* separators[3];
+        const uint32_t requests[3] = {1000 - 36, 300 - 36, 200 - 36};
+        for (int i = 0; i < 3; ++i) {
+            holes[i] = cMemSystem::Allocate(requests[i], MEM_PERM, heap.Index(), MAP_MISC);
+            separators[i] = cMemSystem::Allocate(16, MEM_PERM, heap.Index(), MAP_MISC);
+        }
+        // Fill the rest so that only the three holes remain free.
+        void* rest =
+            cMemSystem::Allocate(cMemSystem::GetLargestFree(heap.Index(), 4), MEM_PERM, heap.Index(), MAP_MISC);
+        ASSERT_NE(rest, nullptr);
+        uint8_t* holeStarts[3];
+        for (int i = 0; i < 3; ++i) {
+            holeStarts[i] = reinterpret_cast<uint8_t*>(cMemSystem::GetBlockHeader(holes[i]));
+            cMemSystem::Free(holes[i]);
+        }
+        cMemSystem::SetBestFit(heap.Index(), c.mBestFit, 0x200000);
+        void* chosen = cMemSystem::Allocate(64, MEM_PERM, heap.Index(), MAP_MISC);
+        EXPECT_EQ(static_cast<uint8_t*>(chosen), holeStarts[c.mExpectedBlock] + 36) << c.mBestFit;
+        cMemSystem::Free(chosen);
+        cMemSystem::Free(rest);
+        for (void* separator : separators) cMemSystem::Free(separator);
+    }
+}
+
+TEST_F(MemSystem, SplitBySizeForcesTheEndByRequestSize) {
+    cTestHeap heap(0x500000);
+    cMemSystem::SetSplitBySize(heap.Index(), true);
+    void* small = cMemSystem::Allocate(0x1FFFFC, MEM_PERM, heap.Index(), MAP_MISC);
+    void* large = cMemSystem::Allocate(0x200000, MEM_TEMP, heap.Index(), MAP_MISC);
+    ASSERT_TRUE(small && large);
+    EXPECT_EQ(heap.OffsetOf(small), static_cast<ptrdiff_t>(0x500000 - 0x1FFFFC));
+    EXPECT_EQ(cMemSystem::GetBlockHeader(small)->GetMode() & (MEM_TEMP | MEM_PERM), MEM_TEMP);
+    EXPECT_EQ(heap.OffsetOf(large), 36);
+    EXPECT_EQ(cMemSystem::GetBlockHeader(large)->GetMode() & (MEM_TEMP | MEM_PERM), MEM_PERM);
+    cMemSystem::Free(small);
+    cMemSystem::Free(large);
+}
+
+TEST_F(MemSystem, ModeOverrideReplacesTheGroupsItNames) {
+    cTestHeap heap(1024);
+    EXPECT_EQ(cMemSystem::PushModeOverride(MEM_TEMP), 1);
+    void* data = cMemSystem::Allocate(100, MEM_PERM | MEM_PROTO, heap.Index(), MAP_MISC);
+    cMemSystem::PopModeOverride();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(cMemSystem::GetBlockHeader(data)->GetMode(), MEM_TEMP | MEM_PROTO);
+    EXPECT_EQ(heap.OffsetOf(data), 1024 - 100);
+    cMemSystem::Free(data);
+    // Only the low 4 bits of the mode are kept.
+    data = cMemSystem::Allocate(100, MEM_PERM | MEM_NO_SMALL_BLOCK, heap.Index(), MAP_MISC);
+    EXPECT_EQ(cMemSystem::GetBlockHeader(data)->GetMode(), MEM_PERM);
+    cMemSystem::Free(data);
+}
+
+TEST_F(MemSystem, ModeOverrideStackRefusesAFourthPushAndAPopAtDepthZero) {
+    EXPECT_EQ(cMemSystem::PushModeOverride(MEM_TEMP), 1);
+    EXPECT_EQ(cMemSystem::PushModeOverride(MEM_PROTO), 2);
+    EXPECT_EQ(cMemSystem::PushModeOverride(MEM_TOOL), 3);
+    EXPECT_EQ(cAssertRecorder::Count(), 0u);
+    EXPECT_EQ(cMemSystem::PushModeOverride(MEM_PERM), 3);
+    EXPECT_EQ(cAssertRecorder::Take().size(), 1u);
+    EXPECT_EQ(cMemSystem::GetModeOverride(), MEM_TOOL);
+    for (int i = 0; i < 3; ++i) cMemSystem::PopModeOverride();
+    EXPECT_EQ(cMemSystem::GetModeOverride(), 0u);
+    cMemSystem::PopModeOverride();
+    EXPECT_EQ(cAssertRecorder::Take().size(), 1u);
+    EXPECT_EQ(cMemSystem::PushModeOverride(MEM_TEMP), 1);
+    cMemSystem::PopModeOverride();
+}
+
+TEST_F(MemSystem, ResourceHeapStacksHoldSevenPushesPerKind) {
+    cScopedPrimaryHeap primary(64 * 1024);  // resets the stacks to their defaults
+    for (int32_t kind = 0; kind < cMemSystem::NUM_RESOURCE_HEAP_KINDS; ++kind) {
+        EXPECT_EQ(cMemSystem::GetResourceHeap(kind), 0);
+        EXPECT_EQ(cMemSystem::GetResourceHeapMode(kind), kind == 6 ? MEM_TEMP : MEM_PERM);
+    }
+    for (int32_t i = 1; i <= 7; ++i) cMemSystem::PushResourceHeap(2, i, MEM_TEMP);
+    EXPECT_EQ(cMemSystem::GetResourceHeap(2), 7);
+    EXPECT_EQ(cAssertRecorder::Count(), 0u);
+    cMemSystem::PushResourceHeap(2, 9, MEM_PERM);
+    EXPECT_EQ(cAssertRecorder::Take().size(), 1u);
+    EXPECT_EQ(cMemSystem::GetResourceHeap(2), 7);
+    cMemSystem::PopResourceHeap(2);
+    EXPECT_EQ(cMemSystem::GetResourceHeap(2), 6);
+    for (int32_t i = 0; i < 6; ++i) cMemSystem::PopResourceHeap(2);
+    EXPECT_EQ(cMemSystem::GetResourceHeap(2), 0);
+    cMemSystem::PopResourceHeap(2);
+    EXPECT_EQ(cAssertRecorder::Take().size(), 1u);
+    EXPECT_EQ(cMemSystem::GetResourceHeap(1), 0);  // the other kinds are untouched
+}
+
+TEST_F(MemSystem, NoFitReportsTheHeapAndReturnsNull) {
+    cTestHeap heap(1024, "Tiny heap");
+    ::testing::internal::CaptureStdout();
+    void* data = cMemSystem::Allocate(2000, MEM_PERM, heap.Index(), MAP_MISC);
+    std::string output = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(data, nullptr);
+    EXPECT_NE(output.find("Heap Stats"), std::string::npos);
+    char expected[200];
+    std::snprintf(expected, sizeof(expected),
+                  "out of memory! heap: = %d \"Tiny heap\", size requested = 2000, total_free = 988, largest_free = "
+                  "988\n",
+                  heap.Index());
+    EXPECT_NE(output.find(expected), std::string::npos) << output;
+    // A size the 32-bit fields cannot hold fails the same way instead of wrapping.
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(cMemSystem::Allocate(0xFFFFFFF0ull, MEM_PERM, heap.Index(), MAP_MISC), nullptr);
+    EXPECT_EQ(cMemSystem::Allocate(size_t(1) << 40, MEM_PERM, heap.Index(), MAP_MISC), nullptr);
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(cMemSystem::GetTotalFree(heap.Index()), 988u);
+}
+
+TEST_F(MemSystem, RegisterHeapTakesTheLowestFreeIndexAndGivesZeroWhenFull) {
+    const size_t slice = 64;
+    std::vector<uint8_t> buffer(slice * 130 + 64);
+    uint8_t* base = reinterpret_cast<uint8_t*>(AlignUp(reinterpret_cast<uintptr_t>(buffer.data()), 16));
+    std::vector<int32_t> indices;
+    for (int i = 0; i < 127; ++i) indices.push_back(cMemSystem::RegisterHeap(base + i * slice, slice, "slice", 0));
+    for (int i = 0; i < 127; ++i) ASSERT_EQ(indices[i], i + 1);
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(cMemSystem::RegisterHeap(base + 127 * slice, slice, "one too many", 0), 0);
+    std::string output = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(output.find("Heap Stats"), std::string::npos);
+    cMemSystem::UnregisterHeap(40);
+    EXPECT_EQ(cMemSystem::RegisterHeap(base + 127 * slice, slice, "reused", 5), 40);
+    EXPECT_STREQ(cMemSystem::GetHeapName(40), "reused");
+    EXPECT_EQ(cMemSystem::GetHeapParent(40), 5);
+    for (int32_t index : indices) cMemSystem::UnregisterHeap(index);
+    EXPECT_EQ(cMemSystem::GetHeapSize(40), 0u);
+}
+
+TEST_F(MemSystem, FreeSpaceQueriesAndHelpers) {
+    cTestHeap heap(8192);
+    EXPECT_EQ(cMemSystem::GetTotalFree(heap.Index()), 8192u - 36);
+    EXPECT_EQ(cMemSystem::GetLargestFree(heap.Index(), 4), 8192u - 36);
+    EXPECT_EQ(cMemSystem::GetLargestFree(heap.Index(), 64), 8192u - 64);  // data at base + 64
+    EXPECT_TRUE(cMemSystem::HasRoomFor(heap.Index(), 8192 - 36 - 4096));
+    EXPECT_FALSE(cMemSystem::HasRoomFor(heap.Index(), 8192 - 36 - 4095));
+    uint32_t size = 0;
+    EXPECT_EQ(reinterpret_cast<uint8_t*>(cMemSystem::GetLargestFreeBlock(heap.Index(), &size)), heap.Base());
+    EXPECT_EQ(size, 8192u);
+    void* low = cMemSystem::Allocate(1000, MEM_PERM, heap.Index(), MAP_MISC);
+    void* separator = cMemSystem::Allocate(16, MEM_PERM, heap.Index(), MAP_MISC);
+    cMemSystem::Free(low);
+    EXPECT_TRUE(cMemSystem::IsHeapFragmented(heap.Index()));
+    EXPECT_TRUE(cMemSystem::IsInHeap(heap.Index(), separator));
+    EXPECT_FALSE(cMemSystem::IsInHeap(heap.Index(), heap.End()));
+    EXPECT_FALSE(cMemSystem::IsInHeap(128, separator));
+    EXPECT_EQ(cMemSystem::GetWorstTotalFree(128), 0u);
+    cMemSystem::Free(separator);
+    EXPECT_EQ(cMemSystem::GetNumPools(), 37);
+    EXPECT_EQ(AlignUp(13, 8), 16u);
+    EXPECT_EQ(AlignUp(16, 8), 16u);
+    char bytes[4] = {1, 2, 3, 4};
+    MemSet(bytes, 2, 0x1AB);  // size before value; the low 8 bits fill
+    EXPECT_EQ(bytes[0], char(0xAB));
+    EXPECT_EQ(bytes[1], char(0xAB));
+    EXPECT_EQ(bytes[2], 3);
+    char status[8] = "x";
+    EXPECT_FALSE(cMemSystem::GetStatusText(status));
+    EXPECT_STREQ(status, "");
+}
+
+TEST_F(MemSystem, PoolTotalsAndUsedBlocks) {
+    cTestHeap heap(4096);
+    void* a = cMemSystem::Allocate(100, MEM_PERM, heap.Index(), MAP_AUDIO);
+    void* b = cMemSystem::Allocate(60, MEM_TEMP, heap.Index(), MAP_AUDIO);
+    void* c = cMemSystem::Allocate(10, MEM_PERM, heap.Index(), MAP_AI);
+    EXPECT_EQ(cMemSystem::GetPoolTotal(MAP_AUDIO), 136u + cMemSystem::GetBlockHeader(b)->GetTotalBlockSize());
+    EXPECT_EQ(cMemSystem::GetPoolTotal(MAP_AI), 48u);
+    cMemBlock* blocks[2];
+    EXPECT_EQ(cMemSystem::GetUsedBlocks(heap.Index(), blocks, 2), 2);
+    EXPECT_TRUE(cAssertRecorder::Saw("count <= max_count"));
+    cAssertRecorder::Clear();
+    cMemBlock* all[3];
+    EXPECT_EQ(cMemSystem::GetUsedBlocks(heap.Index(), all, 3), 3);
+    EXPECT_EQ(all[0], cMemSystem::GetBlockHeader(c));  // the newest block heads the list
+    EXPECT_EQ(cAssertRecorder::Count(), 0u);
+    for (void* block : {a, b, c}) cMemSystem::Free(block);
+    EXPECT_EQ(cMemSystem::GetPoolTotal(MAP_AUDIO), 0u);
+}
+
+TEST_F(MemSystem, BlockInfoAndUserWords) {
+    cTestHeap heap(4096);
+    uint32_t word = MAKE_MEMOBJTRACKING(4, 5);
+    EXPECT_EQ(word, 0x40000005u);
+    void* a = cMemSystem::Allocate(40, MEM_PERM, heap.Index(), MAP_AUDIO, "name", "file", 7, 4, word);
+    void* b = cMemSystem::Allocate(40, MEM_PERM, heap.Index(), MAP_AUDIO);
+    cMemSystem::SwapUserWords(a, b);
+    EXPECT_EQ(cMemSystem::GetBlockHeader(a)->GetUserWord(), 0u);
+    EXPECT_EQ(cMemSystem::GetBlockHeader(b)->GetUserWord(), word);
+    EXPECT_EQ(cMemSystem::GetRequestedSize(a), 40u);
+    cMemBlock* block = cMemSystem::GetBlockHeader(a);
+    block->SetInfo(MAP_AI, 3, 0x12, MEM_PROTO | MEM_SMALL_BLOCK);
+    int32_t pool, region;
+    uint32_t nest, mode;
+    block->GetInfo(&pool, &region, &nest, &mode);
+    EXPECT_EQ(pool, MAP_AI);
+    EXPECT_EQ(region, 3);
+    EXPECT_EQ(nest, 2u);
+    EXPECT_EQ(mode, MEM_PROTO);
+    const char* name = nullptr;
+    const char* file = nullptr;
+    int32_t line = 1;
+    block->GetDebugInfo(&name, &file, &line);
+    EXPECT_STREQ(name, "");
+    EXPECT_STREQ(file, "");
+    EXPECT_EQ(line, 0);
+    EXPECT_EQ(MAKE_MEMOBJTRACKING(2, -1), 0x2FFFFFFFu);  // a negative index passes unchecked
+    EXPECT_EQ(cAssertRecorder::Count(), 0u);
+    MAKE_MEMOBJTRACKING(16, 1);
+    EXPECT_TRUE(cAssertRecorder::Saw("Parameters for MAKE_MEMOBJTRACKING are out of range!"));
+    cMemSystem::Free(a);
+    cMemSystem::Free(b);
+}
+
+TEST_F(MemSystem, AdvanceUserDataDropsAPrefixAndTheBlockStillFrees) {
+    cTestHeap heap(4096);
+    uint8_t* data = static_cast<uint8_t*>(cMemSystem::Allocate(200, MEM_PERM, heap.Index(), MAP_MISC));
+    uint8_t* moved = static_cast<uint8_t*>(cMemSystem::AdvanceUserData(data, 24));
+    EXPECT_EQ(moved, data + 24);
+    cMemBlock* block = cMemSystem::GetBlockHeader(moved);
+    EXPECT_EQ(reinterpret_cast<uint8_t*>(block), heap.Base());
+    EXPECT_EQ(block->GetOffset(), 36u + 24);
+    EXPECT_EQ(block->GetRequestedSize(), 0u);
+    delete[] moved;  // routed by address to the heap
+    // A freed block keeps its offset, and the merged block counts from it.
+    EXPECT_EQ(cMemSystem::GetTotalFree(heap.Index()), 4096u - 60);
+    EXPECT_EQ(cMemSystem::GetLargestFree(heap.Index(), 4), 4096u - 36);
+}
+
+TEST_F(MemSystem, FreeRefusesAnAddressThatIsNotAUsedBlock) {
+    cTestHeap heap(4096);
+    void* data = cMemSystem::Allocate(64, MEM_PERM, heap.Index(), MAP_MISC);
+    cMemSystem::Free(data);
+    uint32_t before = cMemSystem::GetTotalFree(heap.Index());
+    cMemSystem::Free(data);  // a second free would push the block twice
+    EXPECT_TRUE(cAssertRecorder::Saw("Freed address is not a used block of a game heap."));
+    EXPECT_EQ(cMemSystem::GetTotalFree(heap.Index()), before);
+    EXPECT_TRUE(cMemSystem::CheckHeap(heap.Index()));
+}
+
+TEST_F(MemSystem, WorstFreeValuesFollowTheTrackingSwitch) {
+    cTestHeap heap(4096);
+    void* a = cMemSystem::Allocate(100, MEM_PERM, heap.Index(), MAP_MISC);
+    EXPECT_EQ(cMemSystem::GetWorstTotalFree(heap.Index()), 0xFFFFFFFFu);
+    cMemSystem::SetTrackMemoryConditions(true);
+    void* b = cMemSystem::Allocate(100, MEM_PERM, heap.Index(), MAP_MISC);
+    cMemSystem::SetTrackMemoryConditions(false);
+    uint32_t worst = 4096 - 2 * 136 - 36;
+    EXPECT_EQ(cMemSystem::GetWorstTotalFree(heap.Index()), worst);
+    EXPECT_EQ(cMemSystem::GetWorstLargestFree(heap.Index()), worst);
+    cMemSystem::Free(a);
+    cMemSystem::Free(b);
+    EXPECT_EQ(cMemSystem::GetWorstTotalFree(heap.Index()), worst);  // a low-water mark never rises
+}
+
+TEST_F(MemSystem, ThreadsAllocatingAndFreeingLeaveTheHeapWhole) {
+    cTestHeap heap(1 << 20);
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            uint32_t state = 77 + t;
+            void* held[16] = {};
+            for (int i = 0; i < 4000; ++i) {
+                state = state * 1103515245u + 12345u;
+                int slot = (state >> 10) % 16;
+                if (held[slot]) {
+                    cMemSystem::Free(held[slot]);
+                    held[slot] = nullptr;
+                } else {
+                    held[slot] = cMemSystem::Allocate(16 + (state >> 16) % 2000, (state & 1) ? MEM_TEMP : MEM_PERM,
+                                                      heap.Index(), MAP_MISC);
+                    if (!held[slot]) ++failures;
+                }
+            }
+            for (void* block : held) cMemSystem::Free(block);
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(cMemSystem::GetTotalFree(heap.Index()), (1u << 20) - 36);
+}
+
+TEST_F(MemSystem, UnregisteredHeapMemoryIsTheCallersAgain) {
+    std::vector<uint8_t> check;
+    {
+        cTestHeap heap(4096);
+        void* data = cMemSystem::Allocate(100, MEM_PERM, heap.Index(), MAP_MISC);
+        ASSERT_NE(data, nullptr);
+        cMemSystem::UnregisterHeap(heap.Index());
+        EXPECT_EQ(cMemSystem::GetHeapSize(heap.Index()), 0u);
+        // Every byte is addressable again, free space and slack included.
+        std::memset(heap.Base(), 0x5A, heap.Size());
+        check.assign(heap.Base(), heap.Base() + heap.Size());
+    }
+    EXPECT_EQ(check[4095], 0x5A);
+}
+
+#if defined(GM_TEST_POISONING)
+TEST_F(MemSystem, FreeSpaceAndSlackArePoisonedHeadersAreNot) {
+    cTestHeap heap(4096);
+    uint8_t* data = static_cast<uint8_t*>(cMemSystem::Allocate(10, MEM_PERM, heap.Index(), MAP_MISC));
+    EXPECT_FALSE(__asan_address_is_poisoned(heap.Base()));        // header
+    EXPECT_FALSE(__asan_address_is_poisoned(data - 4));           // back word
+    EXPECT_FALSE(__asan_address_is_poisoned(data + 9));           // last requested byte
+    EXPECT_TRUE(__asan_address_is_poisoned(data + 10));           // slack
+    EXPECT_TRUE(__asan_address_is_poisoned(heap.Base() + 2000));  // free space
+    cMemSystem::Free(data);
+    EXPECT_TRUE(__asan_address_is_poisoned(data));  // freed data
+    EXPECT_FALSE(__asan_address_is_poisoned(heap.Base()));
+}
+#endif
+
+// ---- The primary heap and the global operator new and delete ----
+
+TEST_F(MemSystem, PlainNewUsesThePrimaryHeapOnlyWhileItExists) {
+    int* before = new int(1);  // standard heap
+    EXPECT_FALSE(cMemSystem::OwnsAddress(before));
+    int* inside = nullptr;
+    {
+        cScopedPrimaryHeap primary(256 * 1024);
+        EXPECT_STREQ(cMemSystem::GetHeapName(0), "Primary heap");
+        EXPECT_EQ(cMemSystem::GetHeapParent(0), -1);
+        inside = new int(2);
+        EXPECT_TRUE(cMemSystem::IsInHeap(0, inside));
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(inside) % 16, 0u);
+        cMemBlock* block = cMemSystem::GetBlockHeader(inside);
+        EXPECT_EQ(block->GetPool(), MAP_UNKNOWN);
+        EXPECT_EQ(block->GetMode(), MEM_TEMP);
+        // A block from before the primary heap goes back to the standard heap.
+        delete before;
+        // Pool forms take the named heap.
+        int16_t* array = new (MAP_RENDER, 0, MEM_PERM, 4) int16_t[8];
+        EXPECT_TRUE(cMemSystem::IsInHeap(0, array));
+        EXPECT_EQ(cMemSystem::GetBlockHeader(array)->GetPool(), MAP_RENDER);
+        delete[] array;
+        struct alignas(64) tWide {
+            char mBytes[64];
+        };
+        tWide* wide = new tWide;
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(wide) % 64, 0u);
+        EXPECT_TRUE(cMemSystem::IsInHeap(0, wide));
+        delete wide;
+        cMemSystem::ResetAll();
+        // After the reset the former heap's blocks are dropped, and new comes from the standard heap.
+        delete inside;
+        int* after = new int(3);
+        EXPECT_FALSE(cMemSystem::OwnsAddress(after));
+        delete after;
+    }
+}
+
+TEST_F(MemSystem, PoolFormsOnHeapZeroWithoutAPrimaryHeapUseTheStandardHeap) {
+    int* value = new (MAP_MISC, 0, MEM_PERM) int(5);
+    ASSERT_NE(value, nullptr);
+    EXPECT_FALSE(cMemSystem::OwnsAddress(value));
+    delete value;
+    // A named heap that does not exist fails instead.
+    ::testing::internal::CaptureStdout();
+    int* missing = new (MAP_MISC, 99, MEM_PERM) int(5);
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(missing, nullptr);
+    // Direct calls keep the allocator's rule: heap 0 without memory has no fit.
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(cMemSystem::Allocate(16, MEM_PERM, 0, MAP_MISC), nullptr);
+    EXPECT_NE(::testing::internal::GetCapturedStdout().find("out of memory! heap: = 0"), std::string::npos);
+}
+
+TEST_F(MemSystem, PoolFormsOnARegisteredHeapAlignToSixteen) {
+    cTestHeap heap(4096);
+    struct tThing {
+        explicit tThing(int value = 0) : mValue(value) {}
+        int mValue;
+    };
+    tThing* thing = new (MAP_AI, heap.Index(), MEM_PERM) tThing(9);
+    ASSERT_NE(thing, nullptr);
+    EXPECT_EQ(thing->mValue, 9);
+    EXPECT_EQ(heap.OffsetOf(thing), 48);
+    EXPECT_EQ(cMemSystem::GetBlockHeader(thing)->GetPool(), MAP_AI);
+    delete thing;
+    // An exhausted heap gives null and constructs nothing.
+    ::testing::internal::CaptureStdout();
+    tThing* none = new (MAP_AI, heap.Index(), MEM_PERM) tThing[5000];
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(none, nullptr);
+    EXPECT_EQ(cMemSystem::GetLargestFree(heap.Index(), 4), 4096u - 36);
+}
