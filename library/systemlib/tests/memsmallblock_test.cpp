@@ -1,0 +1,130 @@
+// Small-block managers: when the heap asks its manager, the class order, exhaustion, the fall back to
+// the heap, and the free path by address.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "library/systemlib/common/memory.h"
+#include "library/systemlib/common/smlblkmanager.h"
+#include "library/systemlib/testing/testsupport.h"
+#include "library/systemlib/tests/memtestheap.h"
+
+using memtest::cTestHeap;
+
+namespace {
+
+// A manager set up on a heap for one test: classes of 32 bytes (2 slots) and 1024 bytes (1 slot).
+class SmallBlocks : public ::testing::Test {
+protected:
+    void SetUp() override {
+        cMemoryNanny::Reset();
+        mHeap = new cTestHeap(8192);
+        mSlots = static_cast<uint8_t*>(std::aligned_alloc(16, 4096));
+        mManager = cMemSystem::GetSmallBlockManager(mHeap->Index());
+    }
+    void TearDown() override {
+        mManager->Shutdown();
+        std::free(mSlots);
+        delete mHeap;
+        cMemoryNanny::Reset();
+    }
+    bool Enable() {
+        const tSmlBlkClassSetup classes[] = {{32, 32, 2}, {1024, 1024, 1}};
+        return mManager->Setup(classes, 2, mSlots, 4096);
+    }
+    bool IsSlot(const void* address) const { return address >= mSlots && address < mSlots + 32 * 2 + 1024; }
+
+    cTestHeap* mHeap = nullptr;
+    uint8_t* mSlots = nullptr;
+    cSmlBlkManager* mManager = nullptr;
+};
+
+}  // namespace
+
+TEST_F(SmallBlocks, DisabledManagersLeaveEveryRequestToTheHeap) {
+    EXPECT_FALSE(mManager->IsEnabled());
+    EXPECT_FALSE(cSmlBlkManager::AnyEnabled());
+    void* data = cMemSystem::Allocate(16, MEM_PERM, mHeap->Index(), MAP_MISC);
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(cMemSystem::GetBlockHeader(data)->IsUsed());
+    EXPECT_EQ(mHeap->OffsetOf(data), 36);
+    EXPECT_EQ(mManager->Allocate(16), nullptr);
+    EXPECT_FALSE(mManager->Free(data));
+    cMemSystem::Free(data);
+    EXPECT_EQ(cMemSystem::GetTotalFree(mHeap->Index()), 8192u - 36);
+}
+
+TEST_F(SmallBlocks, WhichRequestsAreOfferedToTheManager) {
+    ASSERT_TRUE(Enable());
+    struct tCase {
+        size_t mSize;
+        uint32_t mMode;
+        bool mExpectSlot;
+    } cases[] = {
+        {16, MEM_PERM, true},
+        {16, MEM_PERM | MEM_NO_SMALL_BLOCK, false},
+        {600, MEM_PERM, false},                     // above 512: not offered
+        {600, MEM_PERM | MEM_SMALL_BLOCK, true},    // offered, and the 1024 class serves it
+        {1100, MEM_PERM | MEM_SMALL_BLOCK, false},  // offered, no class fits: the heap serves it
+    };
+    for (const tCase& c : cases) {
+        void* data = cMemSystem::Allocate(c.mSize, c.mMode, mHeap->Index(), MAP_MISC);
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(IsSlot(data), c.mExpectSlot) << c.mSize << " mode " << c.mMode;
+        EXPECT_EQ(cMemSystem::IsInHeap(mHeap->Index(), data), !c.mExpectSlot);
+        delete[] static_cast<uint8_t*>(data);  // the global delete routes both kinds back
+    }
+    EXPECT_EQ(mManager->GetClass(0).mUsed, 0);
+    EXPECT_EQ(cMemSystem::GetLargestFree(mHeap->Index(), 4), 8192u - 36);
+}
+
+TEST_F(SmallBlocks, ExhaustedClassesArePassedOverAndTheHeapTakesTheTopAfterThem) {
+    ASSERT_TRUE(Enable());
+    void* first = cMemSystem::Allocate(20, MEM_PERM, mHeap->Index(), MAP_MISC);
+    void* second = cMemSystem::Allocate(20, MEM_PERM, mHeap->Index(), MAP_MISC);
+    void* third = cMemSystem::Allocate(20, MEM_PERM, mHeap->Index(), MAP_MISC);  // the 1024 class
+    EXPECT_EQ(static_cast<uint8_t*>(first), mSlots);
+    EXPECT_EQ(static_cast<uint8_t*>(second), mSlots + 32);
+    EXPECT_EQ(static_cast<uint8_t*>(third), mSlots + 64);
+    EXPECT_EQ(mManager->GetClass(0).mUsed, 2);
+    EXPECT_EQ(mManager->GetClass(1).mPeak, 1);
+    // Every class exhausted: the heap serves it, from the top end whatever the caller asked.
+    void* fourth = cMemSystem::Allocate(20, MEM_PERM, mHeap->Index(), MAP_MISC);
+    ASSERT_TRUE(cMemSystem::IsInHeap(mHeap->Index(), fourth));
+    EXPECT_EQ(cMemSystem::GetBlockHeader(fourth)->GetMode() & (MEM_TEMP | MEM_PERM), MEM_TEMP);
+    EXPECT_EQ(mHeap->OffsetOf(fourth), 8192 - 20);
+    cMemSystem::Free(second);
+    EXPECT_EQ(mManager->GetClass(0).mUsed, 1);
+    EXPECT_EQ(mManager->GetClass(0).mPeak, 2);
+    EXPECT_EQ(cMemSystem::Allocate(20, MEM_PERM, mHeap->Index(), MAP_MISC), second);  // the freed slot again
+    for (void* data : {first, second, third, fourth}) cMemSystem::Free(data);
+}
+
+TEST_F(SmallBlocks, AnAddressOffASlotBoundaryIsNotTheManagers) {
+    ASSERT_TRUE(Enable());
+    void* slot = mManager->Allocate(8);
+    ASSERT_EQ(slot, mSlots);
+    EXPECT_FALSE(mManager->Free(mSlots + 8));
+    EXPECT_FALSE(mManager->Free(mSlots + 4096));
+    EXPECT_TRUE(mManager->Free(slot));
+    EXPECT_EQ(mManager->GetClass(0).mUsed, 0);
+}
+
+TEST_F(SmallBlocks, SetUpRefusesWhatCannotWorkAndRangesMustNotOverlap) {
+    const tSmlBlkClassSetup misaligned[] = {{24, 24, 4}};
+    EXPECT_FALSE(mManager->Setup(misaligned, 1, mSlots, 4096));
+    const tSmlBlkClassSetup tooBig[] = {{32, 32, 200}};
+    EXPECT_FALSE(mManager->Setup(tooBig, 1, mSlots, 4096));
+    EXPECT_EQ(testsupport::cAssertRecorder::Take().size(), 2u);
+    EXPECT_FALSE(mManager->IsEnabled());
+    EXPECT_TRUE(cMemSystem::CheckSmallBlockRanges());
+    ASSERT_TRUE(Enable());
+    EXPECT_FALSE(Enable());  // already set up
+    testsupport::cAssertRecorder::Clear();
+    cSmlBlkManager* other = cMemSystem::GetSmallBlockManager(mHeap->Index() == 1 ? 2 : 1);
+    const tSmlBlkClassSetup classes[] = {{32, 32, 2}};
+    ASSERT_TRUE(other->Setup(classes, 1, mSlots + 32, 64));
+    EXPECT_FALSE(cMemSystem::CheckSmallBlockRanges());
+    other->Shutdown();
+    EXPECT_TRUE(cMemSystem::CheckSmallBlockRanges());
+}
