@@ -1,5 +1,5 @@
-// The name hashes. HashDataCrc runs from a 256-entry table; it gives exactly what the bitwise
-// definition in ComputeCrcBits gives.
+// The name hashes. HashDataCrc runs from sliced tables; it gives exactly what the bitwise definition
+// in ComputeCrcBits gives.
 #include "library/systemlib/common/hash.h"
 
 namespace {
@@ -21,21 +21,31 @@ uint32_t HashLoop(uint32_t hash, const char* text, int32_t length, uint32_t mult
     return hash;
 }
 
-// The data bits enter least significant first while the register shifts left, so a byte is the
-// bit-reversed byte of a plain most-significant-first CRC: one table lookup per byte.
-struct tCrcTable {
-    uint32_t mStep[256];     // eight register steps from (i << 24)
-    uint8_t mReversed[256];  // the byte with its bit order reversed
+// The register shifts left while the data bits enter least significant first. Mirrored, that is the
+// common right-shifting CRC with the mirrored polynomial 0x04C11DB7 fed whole bytes, which runs eight
+// bytes a step from sliced tables; the result is mirrored back at the end.
+constexpr uint32_t MirrorBits(uint32_t value) {
+    value = ((value >> 1) & 0x55555555u) | ((value & 0x55555555u) << 1);
+    value = ((value >> 2) & 0x33333333u) | ((value & 0x33333333u) << 2);
+    value = ((value >> 4) & 0x0F0F0F0Fu) | ((value & 0x0F0F0F0Fu) << 4);
+    value = ((value >> 8) & 0x00FF00FFu) | ((value & 0x00FF00FFu) << 8);
+    return (value >> 16) | (value << 16);
+}
 
-    constexpr tCrcTable() : mStep(), mReversed() {
+constexpr uint32_t MIRRORED_POLYNOMIAL = MirrorBits(HASH_CRC_POLYNOMIAL);
+
+struct tCrcTable {
+    uint32_t mSlice[8][256];  // mSlice[k][b]: byte b followed by k zero bytes
+
+    constexpr tCrcTable() : mSlice() {
         for (uint32_t i = 0; i < 256; ++i) {
-            uint32_t crc = i << 24;
-            for (int bit = 0; bit < 8; ++bit) crc = (crc & 0x80000000u) ? (crc << 1) ^ HASH_CRC_POLYNOMIAL : crc << 1;
-            mStep[i] = crc;
-            uint32_t reversed = 0;
-            for (int bit = 0; bit < 8; ++bit) reversed |= ((i >> bit) & 1u) << (7 - bit);
-            mReversed[i] = static_cast<uint8_t>(reversed);
+            uint32_t crc = i;
+            for (int bit = 0; bit < 8; ++bit) crc = (crc & 1u) ? (crc >> 1) ^ MIRRORED_POLYNOMIAL : crc >> 1;
+            mSlice[0][i] = crc;
         }
+        for (int k = 1; k < 8; ++k)
+            for (uint32_t i = 0; i < 256; ++i)
+                mSlice[k][i] = (mSlice[k - 1][i] >> 8) ^ mSlice[0][mSlice[k - 1][i] & 0xFFu];
     }
 };
 
@@ -87,9 +97,16 @@ uint32_t ComputeCrcBits(const void* data, size_t size, uint32_t crc, uint32_t po
 uint32_t HashDataCrc(const void* data, size_t size) {
     if (data == nullptr) return 0;
     const uint8_t* bytes = static_cast<const uint8_t*>(data);
-    uint32_t crc = 0;
-    for (size_t i = 0; i < size; ++i) crc = (crc << 8) ^ CRC_TABLE.mStep[(crc >> 24) ^ CRC_TABLE.mReversed[bytes[i]]];
-    return crc;
+    const auto& slice = CRC_TABLE.mSlice;
+    uint32_t crc = 0;  // mirrored register
+    for (; size >= 8; size -= 8, bytes += 8) {
+        const uint32_t low =
+            crc ^ (uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24);
+        crc = slice[7][low & 0xFFu] ^ slice[6][(low >> 8) & 0xFFu] ^ slice[5][(low >> 16) & 0xFFu] ^
+              slice[4][low >> 24] ^ slice[3][bytes[4]] ^ slice[2][bytes[5]] ^ slice[1][bytes[6]] ^ slice[0][bytes[7]];
+    }
+    for (; size > 0; --size, ++bytes) crc = (crc >> 8) ^ slice[0][(crc ^ *bytes) & 0xFFu];
+    return MirrorBits(crc);
 }
 
 uint32_t HashTextCrc(const char* text) {
