@@ -9,17 +9,18 @@
 #include "library/systemlib/common/debug.h"
 
 // Memory analysis pools, in the order of the pool name table.
-#define GM_MEMORY_POOLS(X)                                                                                           \
-    X(MAP_DEBUGMENU)                                                                                                 \
-    X(MAP_FE)                                                                                                        \
-    X(MAP_FE_TEXTURE) X(MAP_RENDER) X(MAP_RENDER_CODE_RELATED) X(MAP_RENDER_FONT) X(MAP_RENDER_DEBUG)                \
-        X(MAP_RENDER_MISC_GEO) X(MAP_RENDER_MISC_TEX) X(MAP_RENDER_MOVIE) X(MAP_RENDER_PARTICLES)                    \
-            X(MAP_RENDER_PARTICLES_TEX) X(MAP_RENDER_SHADERS) X(MAP_RENDER_SYSTEM_TEX) X(MAP_RENDER_TARGET)          \
-                X(MAP_RENDER_ZOMBIES) X(MAP_RENDER_STATIC_GEO) X(MAP_RENDER_DYNAMIC_PROP) X(MAP_RENDER_BULKRENDERER) \
-                    X(MAP_AI) X(MAP_REPLAY) X(MAP_ANIMATION_CORE) X(MAP_ANIMATION_DATA) X(MAP_ANIMATION_STATEGRAPH)  \
-                        X(MAP_DATABASE) X(MAP_MISC) X(MAP_AUDIO) X(MAP_NETWORK) X(MAP_NIS) X(MAP_SCRIPTING)          \
-                            X(MAP_CINEMATIC) X(MAP_PHYSICS) X(MAP_SYSTEM) X(MAP_RESERVE) X(MAP_FREE) X(MAP_UNKNOWN)  \
-                                X(MAP_TEMP)
+#define GM_MEMORY_POOLS(X)                                                                                          \
+    X(MAP_DEBUGMENU)                                                                                                \
+    X(MAP_FE)                                                                                                       \
+    X(MAP_FE_TEXTURE)                                                                                               \
+    X(MAP_RENDER)                                                                                                   \
+    X(MAP_RENDER_CODE_RELATED) X(MAP_RENDER_FONT) X(MAP_RENDER_DEBUG) X(MAP_RENDER_MISC_GEO) X(MAP_RENDER_MISC_TEX) \
+        X(MAP_RENDER_MOVIE) X(MAP_RENDER_PARTICLES) X(MAP_RENDER_PARTICLES_TEX) X(MAP_RENDER_SHADERS)               \
+            X(MAP_RENDER_SYSTEM_TEX) X(MAP_RENDER_TARGET) X(MAP_RENDER_ZOMBIES) X(MAP_RENDER_STATIC_GEO)            \
+                X(MAP_RENDER_DYNAMIC_PROP) X(MAP_RENDER_BULKRENDERER) X(MAP_AI) X(MAP_REPLAY) X(MAP_ANIMATION_CORE) \
+                    X(MAP_ANIMATION_DATA) X(MAP_ANIMATION_STATEGRAPH) X(MAP_DATABASE) X(MAP_MISC) X(MAP_AUDIO)      \
+                        X(MAP_NETWORK) X(MAP_NIS) X(MAP_SCRIPTING) X(MAP_CINEMATIC) X(MAP_PHYSICS) X(MAP_SYSTEM)    \
+                            X(MAP_RESERVE) X(MAP_FREE) X(MAP_UNKNOWN) X(MAP_TEMP)
 
 enum eMemAnalysisPool : int32_t {
 #define GM_POOL_ENUM(name) name,
@@ -97,6 +98,7 @@ public:
 static_assert(sizeof(cMemBlock) == MEM_BLOCK_HEADER_SIZE, "the block header keeps the game's 32 bytes");
 
 class cSmlBlkManager;
+class cStringName;
 
 class cMemSystem {
 public:
@@ -161,6 +163,9 @@ public:
     static bool CheckHeap(int32_t heap);  // false when a list holds a block with the wrong mark
     static void DumpHeap(int32_t heap);
     static void WriteMem(int32_t heap, const char* fileName);
+    // The heap's per-pool totals as texts (the pool name, the total in "%d"), all 37 pools or only those
+    // holding memory; returns the number of entries written to each array.
+    static int32_t GetPoolTotals(int32_t heap, cStringName* names, cStringName* values, bool onlyNonEmpty);
 
     // What the replaced global operator new and delete call: plain new uses heap 0 while it exists,
     // the standard heap otherwise; delete routes by address.

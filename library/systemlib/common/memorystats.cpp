@@ -8,6 +8,7 @@
 #include "library/systemlib/common/memory_local.h"
 #include "library/systemlib/common/memorynanny.h"
 #include "library/systemlib/common/smlblkmanager.h"
+#include "library/systemlib/common/stringname.h"
 #include "library/systemlib/common/timer.h"
 #include "platform/files/files.h"
 
@@ -227,4 +228,28 @@ void cMemSystem::WriteMem(int32_t index, const char* fileName) {
         }
     }
     dbLog("cMemSystem::WriteMem took %f seconds\n", static_cast<double>(TimerDeltaSeconds(start, ReadTimer())));
+}
+
+int32_t cMemSystem::GetPoolTotals(int32_t index, cStringName* names, cStringName* values, bool onlyNonEmpty) {
+    if (!IsValidHeap(index) || !names || !values) return 0;
+    uint32_t poolTotals[MAP_COUNT] = {};  // on the stack, as for the dumps
+    if (!CheckHeap(index)) return 0;
+    cMemoryLock lock;
+    tHeap& heap = gHeaps[index];
+    TidyFreeList(heap);
+    SortUsedList(heap);
+    WalkInAddressOrder(heap, false, [&](const cMemBlock& block) {
+        int32_t pool = block.GetPool();
+        if (pool >= 0 && pool < MAP_COUNT) poolTotals[pool] += block.GetTotalBlockSize();
+    });
+    int32_t count = 0;
+    for (int32_t pool = 0; pool < MAP_COUNT; ++pool) {
+        if (onlyNonEmpty && poolTotals[pool] == 0) continue;
+        char text[16];
+        std::snprintf(text, sizeof(text), "%d", static_cast<int32_t>(poolTotals[pool]));
+        names[count].Set(gMemAnalysisPoolNames[pool]);
+        values[count].Set(text);
+        ++count;
+    }
+    return count;
 }

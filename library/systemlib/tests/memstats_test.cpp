@@ -10,6 +10,7 @@
 
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/memorynanny.h"
+#include "library/systemlib/common/stringname.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "library/systemlib/tests/memtestheap.h"
 
@@ -176,6 +177,25 @@ TEST_F(MemStats, CheckHeapFindsABlockWithTheWrongMark) {
     EXPECT_FALSE(Contains(output, "Begin Mem Dump"));
     EXPECT_TRUE(cAssertRecorder::Saw("Heap is corrupt."));
     block->mMark[0] = 'U';
+    cMemSystem::Free(a);
+    cMemSystem::Free(b);
+}
+
+TEST_F(MemStats, PoolTotalsAsTexts) {
+    cTestHeap heap(4096);
+    void* a = cMemSystem::Allocate(100, MEM_PERM, heap.Index(), MAP_AI);
+    void* b = cMemSystem::Allocate(12, MEM_PERM, heap.Index(), MAP_AI);
+    cStringName names[MAP_COUNT];
+    cStringName values[MAP_COUNT];
+    ASSERT_EQ(cMemSystem::GetPoolTotals(heap.Index(), names, values, true), 2);
+    EXPECT_STREQ(names[0].GetText(), "MAP_AI");
+    EXPECT_STREQ(values[0].GetText(), "184");  // 136 + 48
+    EXPECT_STREQ(names[1].GetText(), "MAP_FREE");
+    EXPECT_STREQ(values[1].GetText(), "3912");
+    ASSERT_EQ(cMemSystem::GetPoolTotals(heap.Index(), names, values, false), MAP_COUNT);
+    EXPECT_STREQ(names[0].GetText(), "MAP_DEBUGMENU");
+    EXPECT_STREQ(values[0].GetText(), "0");
+    EXPECT_STREQ(names[MAP_TEMP].GetText(), "MAP_TEMP");
     cMemSystem::Free(a);
     cMemSystem::Free(b);
 }
