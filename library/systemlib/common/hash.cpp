@@ -8,7 +8,11 @@ namespace {
 inline uint32_t Widen(char c) { return static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(c))); }
 
 // Case folding of A..Z only, so that the value never depends on a locale.
-inline char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+// Written as one unsigned range test with no branch: capitals are unpredictable in mixed-case text.
+inline char FoldCase(char c) {
+    const uint32_t byte = static_cast<uint8_t>(c);
+    return static_cast<char>(byte + ((byte - 'A' < 26u) ? 32u : 0u));
+}
 
 template <bool FOLD>
 uint32_t HashLoop(uint32_t hash, const char* text, int32_t length, uint32_t multiplier) {

@@ -119,3 +119,27 @@ TEST(HashList, ListWithoutABlockGrowsOnFirstAdd) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every present key is found at its sorted position and every absent one is not, for lists of
+// every small size (the halving's edge cases) and one large one.
+TEST(HashList, FindsEveryKeyAtItsSortedPosition) {
+    for (int32_t count : {1, 2, 3, 4, 5, 7, 8, 9, 16, 17, 1000}) {
+        SCOPED_TRACE(count);
+        cHashList list(count, MAP_MISC, "test", 0, MEM_PERM);
+        for (int32_t i = count - 1; i >= 0; --i) list.Add(i * 2 - count, reinterpret_cast<void*>(intptr_t{i}));
+        for (int32_t i = 0; i < count; ++i) {
+            int32_t index = -1;
+            ASSERT_TRUE(list.Find(i * 2 - count, &index));
+            EXPECT_EQ(index, i);
+            EXPECT_FALSE(list.Find(i * 2 - count + 1, &index));
+            EXPECT_EQ(index, 0);
+        }
+        EXPECT_FALSE(list.Find(-count - 1));
+        EXPECT_FALSE(list.Find(INT32_MIN));
+        EXPECT_FALSE(list.Find(INT32_MAX));
+    }
+}
+
+}  // namespace
