@@ -546,7 +546,7 @@ bool cTextFileReader::ParseBlock(const char** cursorInOut, const char* end, cTex
                     ok = false;
                     break;
                 }
-                char parameterKey[16];
+                char parameterKey[24];  // "param_" and any int
                 std::snprintf(parameterKey, sizeof(parameterKey), "param_%i", ++parameter);
                 node->SetValueForKey(cTextKey(parameterKey), value);
                 const char* separator;
