@@ -536,6 +536,28 @@ void ReleaseInstanceLock() {
 
 // ---- Debugger ----
 
+bool GetModuleFileName(char* path, size_t size) {
+    if (!path || size == 0) return false;
+    char buffer[4096];
+    ssize_t length = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+    if (length <= 0 || static_cast<size_t>(length) >= size) {
+        path[0] = '\0';
+        return false;
+    }
+    for (ssize_t index = 0; index < length; ++index) path[index] = buffer[index] == '/' ? '\\' : buffer[index];
+    path[length] = '\0';
+    return true;
+}
+
+bool SetCurrentDirectory(const char* path) {
+    if (!path || !*path) return false;
+    std::string native(path);
+    for (char& character : native) {
+        if (character == '\\') character = '/';
+    }
+    return chdir(native.c_str()) == 0;
+}
+
 bool IsDebuggerPresent() {
     FILE* file = std::fopen("/proc/self/status", "r");
     if (!file) return false;

@@ -4,6 +4,7 @@
 // wait-any order, alertable waits) are reproduced exactly.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace kernel {
@@ -124,6 +125,12 @@ int32_t InterlockedCompareExchange(volatile int32_t* value, int32_t newValue, in
 // Returns false when another process holds it.
 bool AcquireInstanceLock(const char* name);
 void ReleaseInstanceLock();
+
+// ---- Program file and working folder ----
+// The program file's full path with '\\' as separator, as the game cuts it at its last backslash.
+// False when it does not fit.
+bool GetModuleFileName(char* path, size_t size);
+bool SetCurrentDirectory(const char* path);  // either separator
 
 // ---- Debugger ----
 bool IsDebuggerPresent();

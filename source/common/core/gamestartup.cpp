@@ -1,0 +1,35 @@
+// The game start-up, in its order; the online side, physics, animation and the flows join it as they
+// are built.
+#include "source/common/core/gamestartup.h"
+
+#include "library/systemlib/common/asyncfilesystem.h"
+#include "library/systemlib/common/debug.h"
+#include "source/common/core/config.h"
+#include "source/common/core/enginestartup.h"
+#include "source/common/core/game.h"
+
+namespace {
+
+// This platform has no system notifications to pass on.
+bool NoNotifications(uint32_t*, uint32_t*) { return false; }
+
+}  // namespace
+
+void GameStartUp() {
+    TraceStartupStep("GameStartUp", "changelist");
+    ReadChangelist();
+    TraceStartupStep("GameStartUp", "notification listener");
+    cBlockingWait::CreateNotificationListener(NoNotifications);
+    TraceStartupStep("GameStartUp", "game object");
+    cGame::Create();
+    // These values are forced whatever the settings files say.
+    TraceStartupStep("GameStartUp", "configuration fields");
+    gConfig.override_player_patch_table = 0;
+    gConfig.use_nth_uniform = 0;
+    gConfig.superride_player_patch_table = 1;
+    gConfig.use_nth_uniform_for_host = 3;
+    gConfig.use_nth_uniform_for_client = 0;
+    TraceStartupStep("GameStartUp", "build id");
+    BuildBuildIdText();
+    if (gBuildIdText[0]) dbLog("%s\n", gBuildIdText);
+}

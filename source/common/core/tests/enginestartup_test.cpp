@@ -1,0 +1,188 @@
+// Engine start-up and shutdown: the order of their steps, the primary heap's shrinking request, the
+// configuration fix-ups, the changelist and the build id line.
+#include "source/common/core/enginestartup.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "library/renderlib/common/renderobject.h"
+#include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/ratingsystem.h"
+#include "library/systemlib/testing/testsupport.h"
+#include "source/common/core/config.h"
+
+namespace {
+
+std::vector<std::string> gSteps;
+void RecordStep(const char* phase, const char* step) { gSteps.push_back(std::string(phase) + ": " + step); }
+
+size_t gGrantLimit = 0;
+std::vector<size_t> gRequests;
+void* LimitedAllocate(size_t size) {
+    gRequests.push_back(size);
+    return size <= gGrantLimit ? std::malloc(size) : nullptr;
+}
+
+TEST(PrimaryHeapTest, RequestShrinksByOneKilobyteUntilGrantedAndStopsAtTheMinimum) {
+    struct tCase {
+        size_t mRequest;
+        size_t mMinimum;
+        size_t mLimit;
+        size_t mGranted;  // 0: nothing granted
+        size_t mAsks;
+    };
+    const tCase cases[] = {
+        {0x16300000, 0x4000000, 0x16300000, 0x16300000, 1},      // granted at once
+        {0x16300000, 0x4000000, 0x16300000 - 1, 0x162FFC00, 2},  // one step down
+        {0x16300000, 0x4000000, 0x16300000 - 3000, 0x162FF400, 4},
+        {0x100000, 0xFF800, 0xFF000, 0, 3},  // never below the minimum: 0x100000, 0xFFC00, 0xFF800
+        {4096, 1024, 0, 0, 4},               // a floor that stops before the size would wrap
+    };
+    for (const tCase& entry : cases) {
+        gGrantLimit = entry.mLimit;
+        gRequests.clear();
+        size_t granted = 123;
+        void* block = AcquirePrimaryHeapBlock(entry.mRequest, entry.mMinimum, LimitedAllocate, &granted);
+        EXPECT_EQ(granted, entry.mGranted) << entry.mRequest << " " << entry.mLimit;
+        EXPECT_EQ(block != nullptr, entry.mGranted != 0);
+        EXPECT_EQ(gRequests.size(), entry.mAsks);
+        for (size_t n = 1; n < gRequests.size(); ++n) EXPECT_EQ(gRequests[n - 1] - gRequests[n], 1024u);
+        std::free(block);
+    }
+}
+
+TEST(ConfigurationFixUpsTest, SoakTimeoutAndDownloadableContentSwitch) {
+    struct tCase {
+        int32_t mSoak;
+        uint8_t mFinal;
+        int32_t mExpectedSoak;
+        uint8_t mExpectedDlcDisabled;
+    };
+    const tCase cases[] = {{0, 0, 120, 0}, {-7, 0, 120, 0}, {1, 0, 1, 0}, {300, 1, 300, 1}, {0, 1, 120, 1}};
+    for (const tCase& entry : cases) {
+        ResetConfiguration();
+        testsupport::cFinalSwitch final(entry.mFinal);
+        gConfig.soak_test_timeout_in_seconds = entry.mSoak;
+        ApplyConfigurationFixUps();
+        EXPECT_EQ(gConfig.soak_test_timeout_in_seconds, entry.mExpectedSoak) << entry.mSoak;
+        EXPECT_EQ(gConfig.online_debug_dlc_disabled, entry.mExpectedDlcDisabled) << entry.mSoak;
+    }
+    ResetConfiguration();
+}
+
+class BuildIdentityTest : public ::testing::Test {
+protected:
+    void SetUp() override { Clear(); }
+    void TearDown() override { Clear(); }
+    static void Clear() {
+        gChangelistText[0] = '\0';
+        gChangelistNumber = 0;
+        gChangelistRead = 0;
+        gBuildIdText[0] = '\0';
+        gRatingSystem = nullptr;
+    }
+};
+
+TEST_F(BuildIdentityTest, ChangelistLosesItsTrailingLineFeedThenCarriageReturn) {
+    struct tCase {
+        const char* mText;
+        const char* mKept;
+        int32_t mNumber;
+        bool mAccepted;
+    };
+    const tCase cases[] = {
+        {"305123\r\n", "305123", 305123, true}, {"305123\n", "305123", 305123, true},
+        {"305123\r", "305123", 305123, true},   {"305123\n\r", "305123\n", 305123, true},
+        {"9999", "9999", 9999, true},           {"10000", "10000", 10000, true},
+        {"10001", "10001", 10001, false},       {"304999\n", "304999", 304999, false},
+        {"305000", "305000", 305000, true},     {"local", "local", 0, true},
+    };
+    for (const tCase& entry : cases) {
+        Clear();
+        EXPECT_EQ(SetChangelistText(entry.mText, std::string(entry.mText).size()), entry.mAccepted) << entry.mText;
+        EXPECT_STREQ(gChangelistText, entry.mKept);
+        EXPECT_EQ(gChangelistNumber, entry.mNumber);
+        EXPECT_EQ(gChangelistRead, 1);
+    }
+}
+
+TEST_F(BuildIdentityTest, EmptyOrMissingChangelistFormsNoBuildId) {
+    EXPECT_TRUE(SetChangelistText("", 0));
+    EXPECT_EQ(gChangelistRead, 0);
+    BuildBuildIdText();
+    EXPECT_STREQ(gBuildIdText, "");
+
+    testsupport::cTempFolder folder;
+    std::filesystem::path saved = std::filesystem::current_path();
+    std::filesystem::current_path(folder.Path());
+    EXPECT_TRUE(ReadChangelist());
+    EXPECT_EQ(gChangelistRead, 0);
+    std::filesystem::current_path(saved);
+}
+
+TEST_F(BuildIdentityTest, BuildIdNamesPlatformConfigurationAndRegion) {
+    SetChangelistText("305123", 6);
+    {
+        testsupport::cFinalSwitch final(0);
+        BuildBuildIdText();
+        EXPECT_STREQ(gBuildIdText, "CL: 305123 (pc) (Regression) Rest_of_the_World");
+    }
+    {
+        testsupport::cFinalSwitch final(1);
+        BuildBuildIdText();
+        EXPECT_STREQ(gBuildIdText, "CL: 305123 (pc) (gFinal) Rest_of_the_World");
+    }
+    cRatingSystem rating;
+    rating.SetFromCountry("JP");
+    gRatingSystem = &rating;
+    testsupport::cFinalSwitch final(0);
+    BuildBuildIdText();
+    EXPECT_EQ(std::string(gBuildIdText),
+              std::string("CL: 305123 (pc) (Regression) ") + cRatingSystem::GetRegionName(rating.GetIndex()));
+}
+
+TEST_F(BuildIdentityTest, BuildIdNeverPassesSixtyThreeCharacters) {
+    std::string longText(200, '7');
+    SetChangelistText(longText.c_str(), longText.size());
+    BuildBuildIdText();
+    EXPECT_EQ(std::string(gBuildIdText), ("CL: " + longText).substr(0, 63));
+}
+
+TEST(EngineStartupTest, StepsRunInTheirOrderAndShutdownReleasesInReverse) {
+    tAssertHook savedHandler = gAssertHandler;
+    gSteps.clear();
+    gStartupTrace = RecordStep;
+    ASSERT_TRUE(EngineStartup());
+    const std::vector<std::string> startup = {
+        "EngineStartup: assertion handling",     "EngineStartup: primary heap",
+        "EngineStartup: thread table",           "EngineStartup: timers",
+        "EngineStartup: blocking wait",          "EngineStartup: asynchronous file system",
+        "EngineStartup: debug text drawer",      "EngineStartup: configuration keys",
+        "EngineStartup: configuration fix-ups",  "EngineStartup: economy values",
+        "EngineStartup: render resource limits",
+    };
+    EXPECT_EQ(gSteps, startup);
+
+    const uint32_t limits[] = {3300, 1024, 1750, 4200, 1024, 1536, 576,  4300,
+                               3000, 20,   16,   2560, 255,  1860, 1024, 1152};
+    for (int32_t n = 0; n < NUM_RENDER_RESOURCE_LIMITS; ++n) EXPECT_EQ(gRenderResourceLimits[n], limits[n]) << n;
+    EXPECT_EQ(gConfig.soak_test_timeout_in_seconds, 120);
+
+    gSteps.clear();
+    EngineShutdown();
+    const std::vector<std::string> shutdown = {
+        "EngineShutdown: render resource blocks", "EngineShutdown: rating system",
+        "EngineShutdown: pre-assertion hook",     "EngineShutdown: asynchronous file system",
+        "EngineShutdown: thread table",           "EngineShutdown: memory tables",
+    };
+    EXPECT_EQ(gSteps, shutdown);
+    gStartupTrace = nullptr;
+    gAssertHandler = savedHandler;
+    ResetConfiguration();
+}
+
+}  // namespace

@@ -1,0 +1,16 @@
+// The online object is made by the game start-up once sessions exist; until then there is none, and the
+// service consumes no window message.
+#include "source/common/online/online.h"
+
+namespace {
+cOnline* gOnline = nullptr;
+}
+
+cOnline* cOnline::Instance() { return gOnline; }
+
+void cOnline::Destroy() {
+    delete gOnline;
+    gOnline = nullptr;
+}
+
+int32_t PreTranslateOnlineMessage(const window::tMessage*) { return 0; }

@@ -1,0 +1,239 @@
+// The process layer: the frame limiter and main loop against a counter the test drives, the window
+// procedure's handling of the messages the game treats specially, and the save folder.
+#include "source/pc/core/winmain.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "library/systemlib/common/timer.h"
+#include "library/systemlib/testing/testsupport.h"
+#include "platform/kernel/kernel.h"
+#include "platform/window/window.h"
+#include "source/common/core/config.h"
+#include "source/common/core/game.h"
+
+namespace {
+
+// The performance counter runs at 10 MHz: 1/120 s lies between 83333 and 83334 ticks.
+std::atomic<int64_t> gCounter{0};
+std::atomic<int64_t> gCounterStep{0};
+int64_t FakeCounter() { return gCounter.fetch_add(gCounterStep.load()) + gCounterStep.load(); }
+
+class FakeCounterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gCounter = 0;
+        gCounterStep = 0;
+        kernel::SetPerformanceCounterSource(FakeCounter);
+        InitTimer();
+    }
+    void TearDown() override {
+        kernel::SetPerformanceCounterSource(nullptr);
+        InitTimer();
+    }
+};
+
+TEST_F(FakeCounterTest, FrameIsDueFromOneHundredTwentiethOfASecondIncludingEquality) {
+    struct tCase {
+        float mSeconds;
+        bool mDue;
+    };
+    const tCase bySeconds[] = {{0.0f, false},        {0.008f, false}, {0.0083333f, false},
+                               {0.008333334f, true}, {0.0084f, true}, {1.0f, true}};
+    for (const tCase& entry : bySeconds)
+        EXPECT_EQ(cFrameLimiter::IsFrameDueAfter(entry.mSeconds), entry.mDue) << entry.mSeconds;
+
+    struct tTickCase {
+        tTicks mLast;
+        tTicks mNow;
+        bool mDue;
+    };
+    const tTickCase byTicks[] = {{0, 83333, false},
+                                 {0, 83334, true},
+                                 {1000000, 1083333, false},
+                                 {1000000, 1083334, true},
+                                 {1000000, 1000000, false}};
+    for (const tTickCase& entry : byTicks) {
+        cFrameLimiter limiter;
+        limiter.FrameStarted(entry.mLast);
+        EXPECT_EQ(limiter.IsFrameDue(entry.mNow), entry.mDue) << entry.mLast << " " << entry.mNow;
+    }
+}
+
+TEST_F(FakeCounterTest, FirstFrameRunsAtOnceBecauseTheLastFrameCounterStartsAtZero) {
+    cFrameLimiter limiter;
+    EXPECT_EQ(limiter.GetLastFrame(), 0);
+    EXPECT_TRUE(limiter.IsFrameDue(tTicks{83334}));
+    limiter.FrameStarted(83334);
+    EXPECT_FALSE(limiter.IsFrameDue(tTicks{83334 + 83333}));
+}
+
+class WindowTest : public FakeCounterTest {
+protected:
+    void SetUp() override {
+        FakeCounterTest::SetUp();
+        ResetConfiguration();
+        window::SelectDriver(window::eDriver::Headless);
+        window::SetCloseAfterFrames(0);
+        CreateGameWindow(u"Gravemarch II", 640, 480, 0);
+        ASSERT_NE(gMainWindow, nullptr);
+    }
+    void TearDown() override {
+        window::SetCloseAfterFrames(0);
+        window::Shutdown();
+        window::UnregisterWindowClasses();
+        gMainWindow = nullptr;
+        gWindowHasFocus = 1;
+        cGame::Destroy();
+        ResetConfiguration();
+        FakeCounterTest::TearDown();
+    }
+    static void DrainMessages() {
+        window::tMessage message;
+        while (window::PeekMessage(&message, true)) {
+        }
+    }
+};
+
+TEST_F(WindowTest, MainLoopRunsFramesUntilTheCloseAfterFramesEndsItThroughQuit) {
+    struct tCase {
+        int64_t mStep;  // ticks per counter read
+        uint32_t mFrames;
+    };
+    // Every read a full interval apart, and reads half an interval apart (idle passes in between).
+    const tCase cases[] = {{83334, 3}, {41667, 4}, {1, 2}};
+    for (const tCase& entry : cases) {
+        cGame::Destroy();
+        cGame::Create();
+        gCounter = 0;
+        gCounterStep = entry.mStep;
+        InitTimer();
+        window::Shutdown();
+        window::SelectDriver(window::eDriver::Headless);
+        CreateGameWindow(u"Gravemarch II", 640, 480, 0);
+        ASSERT_NE(gMainWindow, nullptr);
+        window::SetCloseAfterFrames(entry.mFrames);
+        RunMainLoop("");
+        EXPECT_EQ(cGame::Instance()->GetFrameCount(), entry.mFrames) << entry.mStep;
+        EXPECT_EQ(gMainWindow, nullptr);  // closed, then destroyed
+        window::SetCloseAfterFrames(0);
+    }
+}
+
+TEST_F(WindowTest, SystemKeysOtherThanAltF4DoNotReachTheSystemMenu) {
+    struct tCase {
+        uint32_t mMessage;
+        uint64_t mWParam;
+        bool mClosePosted;
+    };
+    const tCase cases[] = {
+        {window::MSG_SYSKEYDOWN, window::KEY_MENU, false},
+        {window::MSG_SYSKEYDOWN, window::KEY_F10, false},
+        {window::MSG_SYSKEYDOWN, 'A', false},
+        {window::MSG_SYSCHAR, window::KEY_SPACE, false},
+        {window::MSG_SYSKEYDOWN, window::KEY_F4, true},
+    };
+    for (const tCase& entry : cases) {
+        DrainMessages();
+        EXPECT_EQ(GameWindowProc(gMainWindow, entry.mMessage, entry.mWParam, 0), 0);
+        window::tMessage message;
+        bool posted = window::PeekMessage(&message, true);
+        EXPECT_EQ(posted && message.mMessage == window::MSG_CLOSE, entry.mClosePosted) << entry.mWParam;
+    }
+}
+
+TEST_F(WindowTest, CloseAndDestroyBothPostQuitAndTheLoopEndsOnTheFirst) {
+    DrainMessages();
+    window::PostMessage(gMainWindow, window::MSG_CLOSE, 0, 0);
+    cGame::Create();
+    RunMainLoop("");
+    EXPECT_EQ(gMainWindow, nullptr);
+    EXPECT_EQ(cGame::Instance()->GetFrameCount(), 0u);
+    window::tMessage message;
+    EXPECT_FALSE(window::PeekMessage(&message, true));  // the second quit was the same one
+}
+
+TEST_F(WindowTest, LostFocusSuspendsViewportsOnlyWhenTheKeyAsksForIt) {
+    cGame::Create();
+    cGame& game = *cGame::Instance();
+
+    GameWindowProc(gMainWindow, window::MSG_ACTIVATE, 0, 0);
+    EXPECT_EQ(gWindowHasFocus, 0);
+    EXPECT_EQ(game.GetSuspendCount(), 0);
+    GameWindowProc(gMainWindow, window::MSG_ACTIVATE, 1, 0);
+    EXPECT_EQ(gWindowHasFocus, 1);
+
+    gConfig.suspend_on_lost_focus = 1;
+    game.SuspendAllViewports("DebugMenu");
+    GameWindowProc(gMainWindow, window::MSG_ACTIVATE, 0, 0);
+    GameWindowProc(gMainWindow, window::MSG_ACTIVATE, 0, 0);
+    ASSERT_EQ(game.GetSuspendCount(), 3);
+    EXPECT_STREQ(game.GetSuspendName(2), "LOST_FOCUS");
+    GameWindowProc(gMainWindow, window::MSG_ACTIVATE, 1, 0);
+    EXPECT_EQ(game.GetSuspendCount(), 2);  // one push taken back: still suspended
+    GameWindowProc(gMainWindow, window::MSG_ACTIVATE, 2, 0);
+    ASSERT_EQ(game.GetSuspendCount(), 1);
+    EXPECT_STREQ(game.GetSuspendName(0), "DebugMenu");
+}
+
+class SaveFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* documents = std::getenv("XDG_DOCUMENTS_DIR");
+        mHadDocuments = documents != nullptr;
+        if (documents) mSavedDocuments = documents;
+    }
+    void TearDown() override {
+        if (mHadDocuments) {
+            setenv("XDG_DOCUMENTS_DIR", mSavedDocuments.c_str(), 1);
+        } else {
+            unsetenv("XDG_DOCUMENTS_DIR");
+        }
+    }
+    testsupport::cTempFolder mFolder;
+    bool mHadDocuments = false;
+    std::string mSavedDocuments;
+};
+
+TEST_F(SaveFolderTest, SaveFolderIsTheDeepestFolderThatCouldBeMade) {
+    std::string documents = mFolder.File("Documents");
+    setenv("XDG_DOCUMENTS_DIR", documents.c_str(), 1);
+    EXPECT_EQ(CreateSaveFolder(), 0u);
+    EXPECT_EQ(std::string(gSaveFolderPath), documents + "\\My Games\\Gravemarch 2\\");
+    EXPECT_TRUE(std::ifstream(documents + "/My Games/Gravemarch 2/.").good() ||
+                std::filesystem::is_directory(documents + "/My Games/Gravemarch 2"));
+    // A second run finds both folders there already.
+    EXPECT_EQ(CreateSaveFolder(), 0u);
+    EXPECT_EQ(std::string(gSaveFolderPath), documents + "\\My Games\\Gravemarch 2\\");
+}
+
+TEST_F(SaveFolderTest, FolderThatCannotBeMadeLeavesTheLastOneThatExists) {
+    // A documents "folder" that is a file: nothing can be made inside it.
+    std::string documents = mFolder.File("NotAFolder");
+    std::ofstream(documents) << "x";
+    setenv("XDG_DOCUMENTS_DIR", documents.c_str(), 1);
+    EXPECT_NE(CreateSaveFolder(), 0u);
+    EXPECT_EQ(std::string(gSaveFolderPath), documents);
+}
+
+TEST_F(SaveFolderTest, PathsThatWouldNotFitFallBackToTheRelativeSavesFolder) {
+    struct tCase {
+        size_t mLength;  // of the documents path
+    };
+    // Too long for the documents path itself, and long enough only for the documents path.
+    const tCase cases[] = {{400}, {250}};
+    for (const tCase& entry : cases) {
+        std::string documents = mFolder.Path() + "/";
+        while (documents.size() < entry.mLength) documents += 'd';
+        setenv("XDG_DOCUMENTS_DIR", documents.c_str(), 1);
+        CreateSaveFolder();
+        EXPECT_STREQ(gSaveFolderPath, "saves/") << entry.mLength;
+    }
+}
+
+}  // namespace

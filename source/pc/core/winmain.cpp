@@ -1,0 +1,274 @@
+// Process start-up and shutdown in their fixed orders, the game window's procedure and the main loop.
+#include "source/pc/core/winmain.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "library/audiolib/common/audioengine.h"
+#include "library/renderlib/common/renderobject.h"
+#include "library/systemlib/common/asyncfilesystem.h"
+#include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/memory.h"
+#include "library/systemlib/common/ratingsystem.h"
+#include "library/systemlib/common/stringname.h"
+#include "platform/kernel/kernel.h"
+#include "platform/shell/shell.h"
+#include "source/common/ai/zonemanager/zoneasyncloader.h"
+#include "source/common/audio/audiomanager.h"
+#include "source/common/core/config.h"
+#include "source/common/core/enginestartup.h"
+#include "source/common/core/game.h"
+#include "source/common/core/gamestartup.h"
+#include "source/common/fe/fesystem.h"
+#include "source/common/online/online.h"
+#include "source/common/render/moviemanager.h"
+#include "source/common/render/shaderconstants.h"
+#include "source/pc/core/videosettings.h"
+
+window::cWindow* gMainWindow = nullptr;
+uint8_t gWindowHasFocus = 1;
+int32_t gSavedScreenSaverTimeout = 0;
+char gSaveFolderPath[SAVE_FOLDER_PATH_LENGTH] = "saves/";
+uint8_t gApplicationQuitting = 0;
+
+namespace {
+
+constexpr const char* INSTANCE_NAME = "Gravemarch2";
+constexpr const char* WINDOW_CLASS_NAME = "Gravemarch2WindowClass";
+constexpr const char* LOST_FOCUS = "LOST_FOCUS";
+constexpr uint64_t SESSION_CONSOLE_CONNECT = 1;
+constexpr uint64_t SESSION_CONSOLE_DISCONNECT = 2;
+
+cFrameLimiter gFrameLimiter;
+
+// Appends to a bounded path; false, leaving the path as it was, when the result would not fit.
+bool AppendPath(char* path, size_t size, const char* text) {
+    size_t length = std::strlen(path);
+    size_t extra = std::strlen(text);
+    if (length + extra + 1 > size) return false;
+    std::memcpy(path + length, text, extra + 1);
+    return true;
+}
+
+void MakeProgramFolderCurrent() {
+    char path[PROGRAM_PATH_LENGTH];
+    if (!kernel::GetModuleFileName(path, sizeof(path))) return;
+    char* cut = std::strrchr(path, '\\');
+    if (!cut) return;
+    *cut = '\0';
+    if (!kernel::SetCurrentDirectory(path)) dbLog("Could not make %s the working folder\n", path);
+}
+
+void LogVideoMemory() {
+    if (!ConnectWmi("\\\\.\\root\\cimv2")) return;
+    char value[32] = {};
+    if (QueryWmiProperty("Win32_VideoController", "AdapterRAM", value, sizeof(value)) && !gFinal) {
+        dbLog("Video RAM: %i\n", static_cast<int>(std::strtol(value, nullptr, 10)));
+    }
+    DisconnectWmi();
+}
+
+void CreateRatingSystem() {
+    gRatingSystem = new (MAP_MISC, 0, MEM_PERM) cRatingSystem;
+    if (gRatingSystem) gRatingSystem->Detect();
+}
+
+void Shutdown() {
+    TraceStartupStep("Shutdown", "begin shutdown");
+    BeginShutdown();
+    TraceStartupStep("Shutdown", "notification listener");
+    cBlockingWait::Get();
+    cBlockingWait::CloseNotificationListener();
+    TraceStartupStep("Shutdown", "audio manager");
+    cAudioManager::Instance().Shutdown();
+    TraceStartupStep("Shutdown", "front end");
+    if (cFESystem* frontEnd = cFESystem::Instance()) frontEnd->Shutdown();
+    TraceStartupStep("Shutdown", "online");
+    cOnline::Destroy();
+    TraceStartupStep("Shutdown", "draws finished");
+    cDrawRender::WaitForAllDrawsFinished();
+    TraceStartupStep("Shutdown", "render object");
+    cProtoShaderConstantManager::Destroy();
+    DestroyRenderObject();
+    window::Shutdown();
+    gMainWindow = nullptr;
+    TraceStartupStep("Shutdown", "engine");
+    EngineShutdown();
+    TraceStartupStep("Shutdown", "screen saver");
+    shell::SetScreenSaverTimeout(gSavedScreenSaverTimeout);
+    TraceStartupStep("Shutdown", "instance lock");
+    kernel::ReleaseInstanceLock();
+}
+
+}  // namespace
+
+int32_t WinMain(void*, void*, const char* commandLine, int32_t) {
+    TraceStartupStep("WinMain", "working folder");
+    MakeProgramFolderCurrent();
+    TraceStartupStep("WinMain", "parental access");
+    if (!shell::VerifyGameAccess("gdf.dll")) return 0;
+    TraceStartupStep("WinMain", "single instance");
+    if (!kernel::AcquireInstanceLock(INSTANCE_NAME)) {
+        shell::ShowMessageBox("An instance of this application is already running.", "Error",
+                              shell::eMessageBoxIcon::Error);
+        return 0;
+    }
+    TraceStartupStep("WinMain", "log file");
+    OpenLogFile("pc.log");
+    TraceStartupStep("WinMain", "video memory");
+    LogVideoMemory();
+    TraceStartupStep("WinMain", "screen saver");
+    gSavedScreenSaverTimeout = shell::GetScreenSaverTimeout();
+    shell::SetScreenSaverTimeout(0);
+    TraceStartupStep("WinMain", "engine");
+    if (!EngineStartup()) {
+        shell::SetScreenSaverTimeout(gSavedScreenSaverTimeout);
+        kernel::ReleaseInstanceLock();
+        return 0;
+    }
+    TraceStartupStep("WinMain", "save folder");
+    CreateSaveFolder();
+    dbLog("Save folder: %s\n", gSaveFolderPath);
+    TraceStartupStep("WinMain", "graphics");
+    if (!GraphicsStartup()) {
+        // Everything after this point draws into the window, so the game cannot go on without one.
+        shell::ShowMessageBox("The game window could not be created.", "Error", shell::eMessageBoxIcon::Error);
+        Shutdown();
+        return 0;
+    }
+    TraceStartupStep("WinMain", "rating system");
+    CreateRatingSystem();
+    TraceStartupStep("WinMain", "audio manager");
+    cAudioManager::Instance().Init(cAudioManager::HEAP_SIZE, 0);
+    TraceStartupStep("WinMain", "front end");
+    CreateFrontEndHeaps(gConfig.swap_buttons != 0);
+    TraceStartupStep("WinMain", "game start-up");
+    GameStartUp();
+    TraceStartupStep("WinMain", "game options");
+    if (!cGameOptionsRecord::Instance()) cGameOptionsRecord::Create();
+    TraceStartupStep("WinMain", "audio engine");
+    if (!gConfig.not_a_team_player) cAudioEngine::SetState(true);
+    TraceStartupStep("WinMain", "main loop");
+    RunMainLoop(commandLine);
+    Shutdown();
+    return 0;
+}
+
+void CreateGameWindow(const char16_t* title, int32_t clientWidth, int32_t clientHeight, uint32_t) {
+    uint32_t error = 0;
+    if (!window::RegisterWindowClass(WINDOW_CLASS_NAME, GameWindowProc, &error) &&
+        error != window::ERROR_CLASS_ALREADY_EXISTS) {
+        return;
+    }
+    // The stand-in's windows have no frame, so the window rectangle is the client rectangle.
+    window::cWindow* created = window::CreateWindow(WINDOW_CLASS_NAME, title, 0, 0, clientWidth, clientHeight);
+    if (!created) return;
+    gMainWindow = created;
+    window::MoveWindow(created, gConfig.start_window_x, gConfig.start_window_y);
+    window::RegisterSessionNotification(created);
+}
+
+int64_t GameWindowProc(window::cWindow* target, uint32_t message, uint64_t wParam, int64_t lParam) {
+    switch (message) {
+        case window::MSG_CLOSE:
+        case window::MSG_DESTROY:
+            if (gMainWindow && window::IsWindow(gMainWindow)) window::UnregisterSessionNotification(gMainWindow);
+            window::PostQuitMessage(0);
+            if (message == window::MSG_DESTROY && target == gMainWindow) gMainWindow = nullptr;
+            break;
+        case window::MSG_ACTIVATE:
+            gWindowHasFocus = wParam == 0 ? 0 : 1;
+            if (gConfig.suspend_on_lost_focus && cGame::Instance()) {
+                if ((wParam & 0xFFFF) != 0) {
+                    cGame::Instance()->ResumeAllViewports(LOST_FOCUS);
+                } else {
+                    cGame::Instance()->SuspendAllViewports(LOST_FOCUS);
+                }
+            }
+            break;
+        case window::MSG_SYSKEYDOWN:
+            // Only Alt+F4 reaches the default handling; no other system key opens the system menu.
+            if (wParam != window::KEY_F4) return 0;
+            break;
+        case window::MSG_SYSCHAR:
+            if (wParam == window::KEY_SPACE) return 0;
+            break;
+        case window::MSG_IME_SETCONTEXT: lParam = 0; break;
+        case window::MSG_SESSION_CHANGE:
+            if (wParam == SESSION_CONSOLE_CONNECT) {
+                if (!gConfig.not_a_team_player) SetMasterVolume(1.0f);
+                if (cFrontendMovieManager* movies = cFrontendMovieManager::Instance()) movies->Resume();
+            } else if (wParam == SESSION_CONSOLE_DISCONNECT) {
+                if (!gConfig.not_a_team_player) SetMasterVolume(0.0f);
+                if (cFrontendMovieManager* movies = cFrontendMovieManager::Instance()) movies->Pause();
+            }
+            break;
+        default: break;
+    }
+    return window::DefaultWindowProcedure(target, message, wParam, lParam);
+}
+
+void RunFrame() {
+    tTicks elapsedTicks = TimerTick();
+    float elapsedSeconds = TicksToSeconds(elapsedTicks);
+    if (cGame* game = cGame::Instance()) {
+        game->Update(elapsedTicks);
+        game->Render(elapsedSeconds);
+    }
+    cAudioManager::Instance().Update(elapsedSeconds);
+    window::FrameRendered();
+}
+
+void RunMainLoop(const char*) {
+    gFrameLimiter = cFrameLimiter();
+    window::tMessage message;
+    window::PeekMessage(&message, false);
+    while (message.mMessage != window::MSG_QUIT) {
+        if (window::PeekMessage(&message, true)) {
+            if (PreTranslateOnlineMessage(&message)) continue;
+            window::TranslateMessage(&message);
+            window::DispatchMessage(&message);
+            continue;
+        }
+        // The loop never sleeps: with no frame due it simply looks for messages again.
+        tTicks now = ReadTimer();
+        if (!gFrameLimiter.IsFrameDue(now)) continue;
+        RunFrame();
+        gFrameLimiter.FrameStarted(now);
+    }
+}
+
+void BeginShutdown() {
+    gApplicationQuitting = 1;
+    GetBackendMovieManager().StopAllMovies();
+    if (cFrontendMovieManager* movies = cFrontendMovieManager::Instance()) movies->StopAll();
+    if (cZoneAsyncLoader* loader = cZoneAsyncLoader::Instance()) {
+        loader->Shutdown();
+        loader->SetPaused(true);
+        loader->StopThreads();
+    }
+}
+
+uint32_t CreateSaveFolder() {
+    char documents[SAVE_FOLDER_PATH_LENGTH];
+    if (!shell::GetDocumentsFolder(documents, sizeof(documents))) {
+        SafeStrCopy(gSaveFolderPath, "saves/", sizeof(gSaveFolderPath));
+        return shell::ERROR_PATH_NOT_FOUND;
+    }
+    SafeStrCopy(gSaveFolderPath, documents, sizeof(gSaveFolderPath));
+    // A folder whose path would not fit is never made: the relative "saves/" stands in.
+    char path[SAVE_FOLDER_PATH_LENGTH];
+    SafeStrCopy(path, documents, sizeof(path));
+    const char* const parts[] = {"\\My Games\\", "Gravemarch 2\\"};
+    for (const char* part : parts) {
+        if (!AppendPath(path, sizeof(path), part)) {
+            SafeStrCopy(gSaveFolderPath, "saves/", sizeof(gSaveFolderPath));
+            return shell::ERROR_PATH_NOT_FOUND;
+        }
+        uint32_t error = shell::CreateFolder(path);
+        if (error != 0 && error != shell::ERROR_ALREADY_EXISTS) return error;
+        SafeStrCopy(gSaveFolderPath, path, sizeof(gSaveFolderPath));
+    }
+    return 0;
+}

@@ -1,0 +1,46 @@
+// The process itself: the fixed start-up order on the main thread, the game window and its procedure,
+// the message pump with its 1/120 s frame limiter, the save folder and the ordered shutdown.
+#pragma once
+
+#include <cstdint>
+
+#include "library/systemlib/common/timer.h"
+#include "platform/window/window.h"
+
+constexpr int32_t SAVE_FOLDER_PATH_LENGTH = 260;
+constexpr int32_t PROGRAM_PATH_LENGTH = 512;
+// The single-precision value of 1/120 s; a frame is due at this much time or more.
+constexpr float FRAME_INTERVAL_SECONDS = 0.008333334f;
+
+extern window::cWindow* gMainWindow;
+extern uint8_t gWindowHasFocus;
+extern int32_t gSavedScreenSaverTimeout;
+extern char gSaveFolderPath[SAVE_FOLDER_PATH_LENGTH];
+// Raised by BeginShutdown: read by cinematics and the scene.
+extern uint8_t gApplicationQuitting;
+
+// Returns 0 on every path.
+int32_t WinMain(void* instance, void* previousInstance, const char* commandLine, int32_t showCommand);
+
+void CreateGameWindow(const char16_t* title, int32_t clientWidth, int32_t clientHeight, uint32_t style);
+int64_t GameWindowProc(window::cWindow* target, uint32_t message, uint64_t wParam, int64_t lParam);
+void RunMainLoop(const char* commandLine);
+void BeginShutdown();
+// 0, or the error code of the folder that could not be made.
+uint32_t CreateSaveFolder();
+
+// The frame limiter of the main loop. The last-frame counter starts at 0, so the first frame runs at once.
+class cFrameLimiter {
+public:
+    static constexpr bool IsFrameDueAfter(float elapsedSeconds) { return elapsedSeconds >= FRAME_INTERVAL_SECONDS; }
+
+    bool IsFrameDue(tTicks now) const { return IsFrameDueAfter(TimerDeltaSeconds(mLastFrame, now)); }
+    void FrameStarted(tTicks now) { mLastFrame = now; }
+    tTicks GetLastFrame() const { return mLastFrame; }
+
+private:
+    tTicks mLastFrame = 0;
+};
+
+// One frame: the frame clock's tick, the game's update and render, then the audio manager's update.
+void RunFrame();
