@@ -2,6 +2,7 @@
 // override stack, the resource heap stacks and the pool-aware operator new forms.
 #include "library/systemlib/common/memory.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -143,6 +144,66 @@ void UnlinkUsed(tHeap& heap, cMemBlock* block) {
         heap.mUsedHead = block->mNext;
     if (block->mNext != NO_BLOCK) BlockAt(heap, block->mNext)->mPrevious = block->mPrevious;
     block->mNext = block->mPrevious = NO_BLOCK;
+}
+
+// Links a block between two neighbours of a tidy list (either may be NO_BLOCK).
+void LinkBetween(tHeap& heap, cMemBlock* block, uint32_t previous, uint32_t next) {
+    uint32_t offset = OffsetOf(heap, block);
+    block->mPrevious = previous;
+    block->mNext = next;
+    if (previous != NO_BLOCK)
+        BlockAt(heap, previous)->mNext = offset;
+    else
+        heap.mFreeHead = offset;
+    if (next != NO_BLOCK)
+        BlockAt(heap, next)->mPrevious = offset;
+    else
+        heap.mFreeTail = offset;
+}
+
+// Absorbs the free block after `lower` when it starts where `lower` ends; the lower header stays.
+void AbsorbNextIfAdjacent(tHeap& heap, uint32_t lower) {
+    cMemBlock* block = BlockAt(heap, lower);
+    uint32_t next = block->mNext;
+    if (next == NO_BLOCK || static_cast<uint64_t>(lower) + block->mSize != next) return;
+    cMemBlock* absorbed = BlockAt(heap, next);
+    block->mSize += absorbed->mSize;
+    block->mRequestedSize = 0;
+    block->mNext = absorbed->mNext;
+    if (absorbed->mNext != NO_BLOCK)
+        BlockAt(heap, absorbed->mNext)->mPrevious = lower;
+    else
+        heap.mFreeTail = lower;
+    Poison(absorbed, MEM_BLOCK_OVERHEAD);
+}
+
+// Puts one block into a tidy list at its address, merging it with its neighbours. The walk starts
+// from whichever end of the list is nearer in address.
+void InsertSorted(tHeap& heap, uint32_t offset) {
+    uint32_t previous = NO_BLOCK;
+    uint32_t next = NO_BLOCK;
+    if (heap.mFreeHead != NO_BLOCK) {
+        if (offset - std::min(offset, heap.mFreeHead) <= std::max(offset, heap.mFreeTail) - offset) {
+            next = heap.mFreeHead;
+            while (next != NO_BLOCK && next < offset) {
+                previous = next;
+                next = BlockAt(heap, next)->mNext;
+            }
+        } else {
+            previous = heap.mFreeTail;
+            while (previous != NO_BLOCK && previous > offset) {
+                next = previous;
+                previous = BlockAt(heap, previous)->mPrevious;
+            }
+        }
+    }
+    LinkBetween(heap, BlockAt(heap, offset), previous, next);
+    uint32_t lower = offset;
+    if (previous != NO_BLOCK && static_cast<uint64_t>(previous) + BlockAt(heap, previous)->mSize == offset) {
+        AbsorbNextIfAdjacent(heap, previous);
+        lower = previous;
+    }
+    AbsorbNextIfAdjacent(heap, lower);
 }
 
 // Merges two address-ordered chains linked by mNext only.
@@ -355,6 +416,22 @@ namespace memlocal {
 void TidyFreeList(tHeap& heap) {
     if (!heap.mFreeListUnsorted) return;
     // The list is the blocks pushed since the last tidy, followed by a sorted, merged remainder.
+    // A few pushed blocks are put in place one by one; many are sorted and merged in one pass.
+    // Either way the result is the one address-ordered, fully merged list.
+    constexpr uint32_t FEW_PUSHED = 8;
+    if (heap.mUnsortedCount <= FEW_PUSHED) {
+        uint32_t pushed[FEW_PUSHED];
+        uint32_t count = 0;
+        while (count < heap.mUnsortedCount && heap.mFreeHead != NO_BLOCK) {
+            uint32_t offset = heap.mFreeHead;
+            pushed[count++] = offset;
+            UnlinkFree(heap, BlockAt(heap, offset));
+        }
+        for (uint32_t i = 0; i < count; ++i) InsertSorted(heap, pushed[i]);
+        heap.mFreeListUnsorted = 0;
+        heap.mUnsortedCount = 0;
+        return;
+    }
     uint32_t prefix = heap.mFreeHead;
     uint32_t rest = heap.mFreeHead;
     uint32_t lastOfPrefix = NO_BLOCK;
@@ -590,6 +667,9 @@ void* cMemSystem::Allocate(size_t size, uint32_t mode, int32_t index, int32_t po
         return nullptr;
     }
 
+    // The list is tidy here, and a part of the chosen block left free keeps the block's place in it.
+    uint32_t previousFree = chosen->mPrevious;
+    uint32_t nextFree = chosen->mNext;
     UnlinkFree(heap, chosen);
     uint8_t* start = reinterpret_cast<uint8_t*>(chosen);
     uint32_t chosenSize = chosen->mSize;
@@ -603,7 +683,7 @@ void* cMemSystem::Allocate(size_t size, uint32_t mode, int32_t index, int32_t po
         uint8_t* header = reinterpret_cast<uint8_t*>(data - MEM_BLOCK_OVERHEAD);
         uint64_t front = static_cast<uint64_t>(header - start);
         if (front > static_cast<uint64_t>(alignment) + MEM_BLOCK_OVERHEAD) {
-            PushFree(heap, MakeFreeBlock(heap, index, start, static_cast<uint32_t>(front)));
+            LinkBetween(heap, MakeFreeBlock(heap, index, start, static_cast<uint32_t>(front)), previousFree, nextFree);
             block = reinterpret_cast<cMemBlock*>(header);
             blockSize = static_cast<uint32_t>(chosenSize - front);
             offset = MEM_BLOCK_OVERHEAD;
@@ -613,7 +693,8 @@ void* cMemSystem::Allocate(size_t size, uint32_t mode, int32_t index, int32_t po
         uint64_t rest = chosenSize - need;
         if (rest > static_cast<uint64_t>(alignment) + MEM_BLOCK_OVERHEAD) {
             blockSize = static_cast<uint32_t>(need);
-            PushFree(heap, MakeFreeBlock(heap, index, start + need, static_cast<uint32_t>(rest)));
+            LinkBetween(heap, MakeFreeBlock(heap, index, start + need, static_cast<uint32_t>(rest)), previousFree,
+                        nextFree);
         }
     }
     MakeUsedBlock(heap, index, block, blockSize, offset, size, userWord);

@@ -1,0 +1,139 @@
+// Allocation speed of the game heap against the standard heap, side by side on the same request
+// streams: the game's typical mix of sizes from 16 bytes to 64 KiB with a random free order and a
+// MEM_PERM/MEM_TEMP mix, and the small-block sizes. The ratio of the two is printed at the end.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "library/systemlib/common/memory.h"
+
+namespace {
+
+constexpr size_t HEAP_SIZE = 256u << 20;
+constexpr int LIVE_BLOCKS = 2000;  // blocks held at any time
+constexpr int STREAM_LENGTH = 1 << 16;
+
+struct tRequest {
+    uint32_t mSize;
+    uint32_t mMode;
+    uint32_t mVictim;  // which live block is freed to make room
+};
+
+// A fixed pseudo-random stream, so both allocators see exactly the same requests.
+std::vector<tRequest> MakeStream(uint32_t smallest, uint32_t largest, uint32_t seed) {
+    std::vector<tRequest> stream(STREAM_LENGTH);
+    uint64_t state = seed;
+    auto next = [&state] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<uint32_t>(state >> 33);
+    };
+    double low = std::log2(static_cast<double>(smallest));
+    double high = std::log2(static_cast<double>(largest));
+    for (tRequest& request : stream) {
+        // Sizes spread evenly over the powers of two, as the game's small objects outnumber its buffers.
+        double exponent = low + (high - low) * (next() / 2147483648.0);
+        request.mSize = static_cast<uint32_t>(std::exp2(exponent));
+        request.mMode = (next() & 1) ? MEM_PERM : MEM_TEMP;
+        request.mVictim = next() % LIVE_BLOCKS;
+    }
+    return stream;
+}
+
+class cGameHeap {
+public:
+    cGameHeap() {
+        mBuffer = std::aligned_alloc(64, HEAP_SIZE);
+        mIndex = cMemSystem::RegisterHeap(mBuffer, HEAP_SIZE, "Benchmark heap", 0);
+    }
+    ~cGameHeap() {
+        cMemSystem::UnregisterHeap(mIndex);
+        std::free(mBuffer);
+    }
+    void* Allocate(const tRequest& request) {
+        return cMemSystem::Allocate(request.mSize, request.mMode, mIndex, MAP_MISC, nullptr, nullptr, 0, 16);
+    }
+    void Free(void* block) { cMemSystem::Free(block); }
+
+private:
+    void* mBuffer;
+    int32_t mIndex;
+};
+
+class cStandardHeap {
+public:
+    void* Allocate(const tRequest& request) { return std::malloc(request.mSize); }
+    void Free(void* block) { std::free(block); }
+};
+
+// Steady state: each step frees one random live block and allocates one new block in its place.
+template <typename tHeapType>
+void RunMix(benchmark::State& state, uint32_t smallest, uint32_t largest) {
+    tHeapType heap;
+    std::vector<tRequest> stream = MakeStream(smallest, largest, 20070101);
+    std::vector<void*> live(LIVE_BLOCKS, nullptr);
+    for (int i = 0; i < LIVE_BLOCKS; ++i) live[i] = heap.Allocate(stream[i]);
+    size_t position = 0;
+    int64_t failures = 0;
+    for (auto _ : state) {
+        const tRequest& request = stream[position];
+        position = (position + 1) & (STREAM_LENGTH - 1);
+        void*& slot = live[request.mVictim];
+        heap.Free(slot);
+        slot = heap.Allocate(request);
+        if (!slot) ++failures;
+        benchmark::DoNotOptimize(slot);
+    }
+    for (void* block : live) heap.Free(block);
+    state.SetItemsProcessed(state.iterations());
+    state.counters["failures"] = static_cast<double>(failures);
+}
+
+void BM_TypicalMix_GameHeap(benchmark::State& state) { RunMix<cGameHeap>(state, 16, 64 * 1024); }
+void BM_TypicalMix_StandardHeap(benchmark::State& state) { RunMix<cStandardHeap>(state, 16, 64 * 1024); }
+void BM_SmallBlocks_GameHeap(benchmark::State& state) { RunMix<cGameHeap>(state, 16, 512); }
+void BM_SmallBlocks_StandardHeap(benchmark::State& state) { RunMix<cStandardHeap>(state, 16, 512); }
+
+BENCHMARK(BM_TypicalMix_GameHeap);
+BENCHMARK(BM_TypicalMix_StandardHeap);
+BENCHMARK(BM_SmallBlocks_GameHeap);
+BENCHMARK(BM_SmallBlocks_StandardHeap);
+
+// Prints as usual and keeps each run's time per step, to print the game/standard ratio at the end.
+class cRatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                mTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void PrintRatios() const {
+        for (const char* workload : {"BM_TypicalMix", "BM_SmallBlocks"}) {
+            auto game = mTimes.find(std::string(workload) + "_GameHeap");
+            auto standard = mTimes.find(std::string(workload) + "_StandardHeap");
+            if (game == mTimes.end() || standard == mTimes.end() || standard->second <= 0) continue;
+            std::printf("%s: game heap %.1f ns, standard heap %.1f ns per step, ratio game/standard %.2f\n", workload,
+                        game->second, standard->second, game->second / standard->second);
+        }
+    }
+
+private:
+    std::map<std::string, double> mTimes;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    cRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
+    benchmark::Shutdown();
+    return 0;
+}
