@@ -2,6 +2,7 @@
 #include "library/systemlib/common/stringname.h"
 
 #include <cstring>
+#include <new>
 
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memory.h"
@@ -70,9 +71,11 @@ int32_t gLongNamesInUse = 0;
 tLongNameEntry* gLongNameFreeList = nullptr;
 
 // The pool is meant for one thread at a time; the lock keeps overlapping loaders from corrupting it.
+// Never destroyed, so that names destroyed at exit can still return their entries.
 cMutex& LongNameLock() {
-    static cMutex lock("cStringName long names");
-    return lock;
+    alignas(cMutex) static unsigned char storage[sizeof(cMutex)];
+    static cMutex* lock = new (storage) cMutex("cStringName long names");
+    return *lock;
 }
 
 char* TakeLongEntry() {

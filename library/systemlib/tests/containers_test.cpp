@@ -150,6 +150,7 @@ TEST(Factory, ReusesFreedSlotsLastInFirstOutAndReportsExhaustion) {
     EXPECT_EQ(a->mValue, 42);
     EXPECT_EQ(pool.GetWatermark(), 2);
 
+    testsupport::cFinalSwitch final(0);
     testing::internal::CaptureStdout();
     EXPECT_EQ(pool.Allocate(), nullptr);
     const std::string report = testing::internal::GetCapturedStdout();

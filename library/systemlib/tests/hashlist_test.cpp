@@ -99,6 +99,7 @@ TEST(HashList, GetItemOutsideTheRangeGivesEntryZero) {
 TEST(HashList, GrowsByTwoThousandFortyEightWithOneWarning) {
     cHashList list(2048, MAP_MISC, "test", 0, MEM_PERM);
     for (int32_t i = 0; i < 2048; ++i) list.Add(i * 7, Value(i));
+    testsupport::cFinalSwitch final(0);
     testing::internal::CaptureStdout();
     EXPECT_TRUE(list.Add(-1, Value(-1)));
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
