@@ -10,8 +10,11 @@
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/renderresources.h"
 #include "library/systemlib/common/asyncfilesystem.h"
+#include "library/systemlib/common/chartz.h"
 #include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/jobmanager.h"
 #include "library/systemlib/common/memory.h"
+#include "library/systemlib/common/memorynanny.h"
 #include "library/systemlib/common/ratingsystem.h"
 #include "library/systemlib/common/stringname.h"
 #include "library/systemlib/common/thread.h"
@@ -20,6 +23,7 @@
 #include "platform/kernel/kernel.h"
 #include "platform/shell/shell.h"
 #include "source/common/core/config.h"
+#include "source/common/core/jobsystem.h"
 #include "source/common/economy/economyvalues.h"
 
 int32_t gNannyRegionPermanent = -1;
@@ -40,6 +44,9 @@ namespace {
 
 constexpr int32_t ASYNC_FILE_SYSTEM_SLOTS = 288;
 constexpr int32_t SOAK_TEST_DEFAULT_TIMEOUT = 120;
+constexpr int32_t CHARTZ_COUNTERS = 120;
+constexpr int32_t CHARTZ_HISTORY = 150;
+constexpr int32_t CHARTZ_FRAME_TRACKERS = 6;
 constexpr uint32_t RENDER_RESOURCE_LIMITS[NUM_RENDER_RESOURCE_LIMITS] = {
     3300, 1024, 1750, 4200, 1024, 1536, 576, 4300, 3000, 20, 16, 2560, 255, 1860, 1024, 1152};
 
@@ -87,6 +94,20 @@ bool PrimaryHeap() {
     return true;
 }
 
+bool NannyOutsideRegions() {
+    cMemoryNanny::AllowOutsideRegions(0, false);
+    return true;
+}
+
+bool NannyRegions() {
+    gNannyRegionPermanent = cMemoryNanny::RegisterRegion("Permanent", false);
+    gNannyRegionBackEnd = cMemoryNanny::RegisterRegion("Back End", false);
+    gNannyRegionLevel = cMemoryNanny::RegisterRegion("Level", false);
+    gNannyRegionCinematic = cMemoryNanny::RegisterRegion("Cinematic", true);
+    cMemoryNanny::EnterGlobalRegion(gNannyRegionPermanent);
+    return true;
+}
+
 bool ThreadTable() {
     InitThreads();
     return true;
@@ -112,6 +133,12 @@ bool DebugTextDrawer() {
     return true;
 }
 
+bool JobThreads() {
+    CreateJobManager(cJobSystem::JOB_CAPACITY, cJobSystem::TASK_COUNT, cJobSystem::QUEUE_CAPACITY);
+    if (cJobSystem* jobSystem = GetJobSystem()) jobSystem->ConfigureJobThreads();
+    return true;
+}
+
 bool ConfigurationKeys() {
     ResetConfiguration();
     return true;
@@ -132,18 +159,27 @@ bool RenderResourceLimits() {
     return true;
 }
 
+bool ProfilerCharts() {
+    InitChartz(CHARTZ_COUNTERS, CHARTZ_HISTORY, CHARTZ_FRAME_TRACKERS);
+    return true;
+}
+
 const tStep ENGINE_STARTUP_STEPS[] = {
     {"assertion handling", AssertionHandling},
     {"primary heap", PrimaryHeap},
+    {"nanny outside regions", NannyOutsideRegions},
+    {"nanny regions", NannyRegions},
     {"thread table", ThreadTable},
     {"timers", Timers},
     {"blocking wait", BlockingWait},
     {"asynchronous file system", AsyncFileSystem},
     {"debug text drawer", DebugTextDrawer},
+    {"job threads", JobThreads},
     {"configuration keys", ConfigurationKeys},
     {"configuration fix-ups", ConfigurationFixUps},
     {"economy values", EconomyValues},
     {"render resource limits", RenderResourceLimits},
+    {"profiler charts", ProfilerCharts},
 };
 
 // ---- EngineShutdown steps ----
@@ -153,9 +189,19 @@ bool RenderResourceBlocks() {
     return true;
 }
 
+bool JobSystem() {
+    ShutdownJobSystem();
+    return true;
+}
+
 bool RatingSystem() {
     delete gRatingSystem;
     gRatingSystem = nullptr;
+    return true;
+}
+
+bool PermanentRegion() {
+    if (gNannyRegionPermanent >= 0) cMemoryNanny::EndGlobalRegion(gNannyRegionPermanent);
     return true;
 }
 
@@ -178,12 +224,15 @@ bool ReleaseThreadTable() {
 bool MemoryTables() {
     // The primary heap's block is not freed: objects still held in it go with the process.
     cMemSystem::ResetAll();
+    gNannyRegionPermanent = gNannyRegionBackEnd = gNannyRegionLevel = gNannyRegionCinematic = -1;
     return true;
 }
 
 const tStep ENGINE_SHUTDOWN_STEPS[] = {
     {"render resource blocks", RenderResourceBlocks},
+    {"job system", JobSystem},
     {"rating system", RatingSystem},
+    {"permanent region", PermanentRegion},
     {"pre-assertion hook", PreAssertionHook},
     {"asynchronous file system", StopAsyncFileSystem},
     {"thread table", ReleaseThreadTable},

@@ -5,6 +5,7 @@
 
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memory.h"
+#include "library/systemlib/common/memorynanny.h"
 
 namespace {
 
@@ -50,6 +51,8 @@ bool CreateFrontEndHeaps(bool swapButtons) {
             continue;
         }
         heap.mHeap = cMemSystem::RegisterHeap(heap.mBlock, heap.mSize, heap.mName, 0);
+        // The front end keeps its own lifetimes: its heaps are not watched by region.
+        if (heap.mHeap > 0) cMemoryNanny::SetHeapUnchecked(heap.mHeap, true);
     }
     if (!gFESystem) {
         int32_t structures = gFrontEndHeaps[0].mHeap >= 0 ? gFrontEndHeaps[0].mHeap : 0;

@@ -10,6 +10,7 @@
 #include "library/systemlib/common/asyncfilesystem.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memory.h"
+#include "library/systemlib/common/memorynanny.h"
 #include "library/systemlib/common/ratingsystem.h"
 #include "library/systemlib/common/stringname.h"
 #include "platform/kernel/kernel.h"
@@ -241,6 +242,7 @@ void RunMainLoop(const char*) {
 
 void BeginShutdown() {
     gApplicationQuitting = 1;
+    cMemoryNanny::BeginShutdown();
     GetBackendMovieManager().StopAllMovies();
     if (cFrontendMovieManager* movies = cFrontendMovieManager::Instance()) movies->StopAll();
     if (cZoneAsyncLoader* loader = cZoneAsyncLoader::Instance()) {

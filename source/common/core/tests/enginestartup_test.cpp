@@ -11,9 +11,13 @@
 
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/jobmanager.h"
+#include "library/systemlib/common/memory.h"
+#include "library/systemlib/common/memorynanny.h"
 #include "library/systemlib/common/ratingsystem.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/core/config.h"
+#include "source/common/core/jobsystem.h"
 
 namespace {
 
@@ -157,14 +161,25 @@ TEST(EngineStartupTest, StepsRunInTheirOrderAndShutdownReleasesInReverse) {
     gSteps.clear();
     gStartupTrace = RecordStep;
     ASSERT_TRUE(EngineStartup());
+    // clang-format off
     const std::vector<std::string> startup = {
-        "EngineStartup: assertion handling",     "EngineStartup: primary heap",
-        "EngineStartup: thread table",           "EngineStartup: timers",
-        "EngineStartup: blocking wait",          "EngineStartup: asynchronous file system",
-        "EngineStartup: debug text drawer",      "EngineStartup: configuration keys",
-        "EngineStartup: configuration fix-ups",  "EngineStartup: economy values",
+        "EngineStartup: assertion handling",
+        "EngineStartup: primary heap",
+        "EngineStartup: nanny outside regions",
+        "EngineStartup: nanny regions",
+        "EngineStartup: thread table",
+        "EngineStartup: timers",
+        "EngineStartup: blocking wait",
+        "EngineStartup: asynchronous file system",
+        "EngineStartup: debug text drawer",
+        "EngineStartup: job threads",
+        "EngineStartup: configuration keys",
+        "EngineStartup: configuration fix-ups",
+        "EngineStartup: economy values",
         "EngineStartup: render resource limits",
+        "EngineStartup: profiler charts",
     };
+    // clang-format on
     EXPECT_EQ(gSteps, startup);
 
     const uint32_t limits[] = {3300, 1024, 1750, 4200, 1024, 1536, 576,  4300,
@@ -172,14 +187,57 @@ TEST(EngineStartupTest, StepsRunInTheirOrderAndShutdownReleasesInReverse) {
     for (int32_t n = 0; n < NUM_RENDER_RESOURCE_LIMITS; ++n) EXPECT_EQ(gRenderResourceLimits[n], limits[n]) << n;
     EXPECT_EQ(gConfig.soak_test_timeout_in_seconds, 120);
 
+    // Nanny regions in their order, "Permanent" current; heap 0 is the primary heap.
+    EXPECT_STREQ(cMemSystem::GetHeapName(0), "Primary heap");
+    const char* const regions[] = {"Permanent", "Back End", "Level", "Cinematic"};
+    const int32_t indices[] = {gNannyRegionPermanent, gNannyRegionBackEnd, gNannyRegionLevel, gNannyRegionCinematic};
+    for (int32_t n = 0; n < 4; ++n) {
+        EXPECT_EQ(indices[n], n);
+        EXPECT_STREQ(cMemoryNanny::GetRegionName(indices[n]), regions[n]);
+    }
+    EXPECT_EQ(cMemoryNanny::GetCurrentRegion(0), gNannyRegionPermanent);
+
+    // Two job threads on processors 0 and 1; queue 0 served by both, 1 and 2 by thread 0, 3 by thread 1.
+    cJobSystem* jobSystem = GetJobSystem();
+    ASSERT_NE(jobSystem, nullptr);
+    auto* jobManager = static_cast<cHWJobManager*>(jobSystem->GetJobManager());
+    ASSERT_EQ(jobManager, GetJobManager());
+    EXPECT_EQ(jobManager->GetJobCapacity(), 2);
+    EXPECT_EQ(jobManager->GetTaskCount(), 20);
+    ASSERT_EQ(jobManager->GetThreadCount(), 2);
+    for (int32_t thread = 0; thread < 2; ++thread) {
+        EXPECT_STREQ(jobManager->GetThreadName(jobSystem->GetJobThread(thread)),
+                     thread == 0 ? "JobThread0" : "JobThread1");
+        EXPECT_EQ(jobManager->GetThreadProcessor(jobSystem->GetJobThread(thread)), thread);
+    }
+    const int32_t servingThreads[] = {2, 1, 1, 1};
+    const char* const queueNames[] = {"ThreadPoolEvent0", "ThreadPoolEvent1", "ThreadPoolEvent2", "ThreadPoolEvent3"};
+    for (int32_t queue = 0; queue < 4; ++queue) {
+        int32_t index = jobSystem->GetJobQueue(queue);
+        ASSERT_EQ(index, queue);
+        EXPECT_STREQ(jobManager->GetQueueName(index), queueNames[queue]);
+        EXPECT_EQ(jobManager->GetQueueThreadCount(index), servingThreads[queue]);
+        EXPECT_EQ(jobManager->GetQueueSubmissionCapacity(index), 16);
+    }
+
+    // The process raises the nanny's shutdown flag before the engine goes, so held blocks are not reported.
+    cMemoryNanny::BeginShutdown();
     gSteps.clear();
     EngineShutdown();
+    // clang-format off
     const std::vector<std::string> shutdown = {
-        "EngineShutdown: render resource blocks", "EngineShutdown: rating system",
-        "EngineShutdown: pre-assertion hook",     "EngineShutdown: asynchronous file system",
-        "EngineShutdown: thread table",           "EngineShutdown: memory tables",
+        "EngineShutdown: render resource blocks",
+        "EngineShutdown: job system",
+        "EngineShutdown: rating system",
+        "EngineShutdown: permanent region",
+        "EngineShutdown: pre-assertion hook",
+        "EngineShutdown: asynchronous file system",
+        "EngineShutdown: thread table",
+        "EngineShutdown: memory tables",
     };
+    // clang-format on
     EXPECT_EQ(gSteps, shutdown);
+    EXPECT_EQ(GetJobManager(), nullptr);
     gStartupTrace = nullptr;
     gAssertHandler = savedHandler;
     ResetConfiguration();

@@ -73,7 +73,7 @@ TEST_F(FakeCounterTest, FirstFrameRunsAtOnceBecauseTheLastFrameCounterStartsAtZe
     EXPECT_FALSE(limiter.IsFrameDue(tTicks{83334 + 83333}));
 }
 
-class WindowTest : public FakeCounterTest {
+class GameWindowTest : public FakeCounterTest {
 protected:
     void SetUp() override {
         FakeCounterTest::SetUp();
@@ -100,7 +100,7 @@ protected:
     }
 };
 
-TEST_F(WindowTest, MainLoopRunsFramesUntilTheCloseAfterFramesEndsItThroughQuit) {
+TEST_F(GameWindowTest, MainLoopRunsFramesUntilTheCloseAfterFramesEndsItThroughQuit) {
     struct tCase {
         int64_t mStep;  // ticks per counter read
         uint32_t mFrames;
@@ -125,7 +125,7 @@ TEST_F(WindowTest, MainLoopRunsFramesUntilTheCloseAfterFramesEndsItThroughQuit) 
     }
 }
 
-TEST_F(WindowTest, SystemKeysOtherThanAltF4DoNotReachTheSystemMenu) {
+TEST_F(GameWindowTest, SystemKeysOtherThanAltF4DoNotReachTheSystemMenu) {
     struct tCase {
         uint32_t mMessage;
         uint64_t mWParam;
@@ -147,7 +147,7 @@ TEST_F(WindowTest, SystemKeysOtherThanAltF4DoNotReachTheSystemMenu) {
     }
 }
 
-TEST_F(WindowTest, CloseAndDestroyBothPostQuitAndTheLoopEndsOnTheFirst) {
+TEST_F(GameWindowTest, CloseAndDestroyBothPostQuitAndTheLoopEndsOnTheFirst) {
     DrainMessages();
     window::PostMessage(gMainWindow, window::MSG_CLOSE, 0, 0);
     cGame::Create();
@@ -158,7 +158,7 @@ TEST_F(WindowTest, CloseAndDestroyBothPostQuitAndTheLoopEndsOnTheFirst) {
     EXPECT_FALSE(window::PeekMessage(&message, true));  // the second quit was the same one
 }
 
-TEST_F(WindowTest, LostFocusSuspendsViewportsOnlyWhenTheKeyAsksForIt) {
+TEST_F(GameWindowTest, LostFocusSuspendsViewportsOnlyWhenTheKeyAsksForIt) {
     cGame::Create();
     cGame& game = *cGame::Instance();
 
