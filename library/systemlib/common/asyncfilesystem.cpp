@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "library/systemlib/common/bigfile.h"
 #include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/filesystem_local.h"
 #include "library/systemlib/common/stringname.h"
 #include "platform/files/files.h"
 
@@ -63,20 +65,18 @@ bool ResolveGamePath(const char* path, char* out) {
 }
 
 // Drops the alignment prefix of a block the file system allocated, so the caller's pointer is the
-// first requested byte and freeing it frees the block. Until the heaps can move a block's data start,
-// the requested bytes are moved down to the block's start instead.
+// first requested byte and freeing it frees the block. A block of the game's heaps has its data start
+// moved in place; any other has the requested bytes moved down to its start.
 void* ShiftBlockStart(void* block, uint32_t shift, uint32_t size) {
-    if (shift && size) std::memmove(block, static_cast<uint8_t*>(block) + shift, size);
+    if (!shift) return block;
+    if (cMemSystem::OwnsAddress(block)) {
+        cMemBlock* header = cMemSystem::GetBlockHeader(block);
+        if (header && header->IsUsed()) {
+            if (void* moved = cMemSystem::AdvanceUserData(block, shift)) return moved;
+        }
+    }
+    if (size) std::memmove(block, static_cast<uint8_t*>(block) + shift, size);
     return block;
-}
-
-// Gives back a read block the file system allocated, in the form that matches its aligned allocation.
-void FreeReadBlock(void* block, uint32_t alignment) {
-    if (!block) return;
-    if (alignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
-        ::operator delete[](block, std::align_val_t(alignment));
-    else
-        ::operator delete[](block);
 }
 
 bool IsFinishedStep(void* context, int32_t handle) {
@@ -902,9 +902,29 @@ int32_t cAsyncFileSystemWithCallbacks::RemoveCallback(cAsyncFileSystemCallback* 
     return INVALID_HANDLE;
 }
 
+bool cAsyncFileSystemWithCallbacks::PostFailure(cAsyncFileSystemCallback* callback, int32_t list) {
+    if (!callback || list < 0 || list >= NUM_THREAD_LISTS) return false;
+    cMutexLock lock(mListMutex[list]);
+    for (cAsyncFileSystemCallback*& slot : mFailures[list]) {
+        if (!slot) {
+            slot = callback;
+            return true;
+        }
+    }
+    dbAssert(0 && "Too many failed requests waiting for delivery.");
+    return false;
+}
+
 void cAsyncFileSystemWithCallbacks::Update(int32_t list, bool checkReady) {
     if (list < 0 || list >= NUM_THREAD_LISTS || !mCallbacks[list]) return;
     cMutexLock lock(mListMutex[list]);
+    for (cAsyncFileSystemCallback*& slot : mFailures[list]) {
+        if (!slot || (checkReady && !slot->IsReady())) continue;
+        cAsyncFileSystemCallback* callback = slot;
+        slot = nullptr;
+        tAsyncFileOperation failed = {INVALID_HANDLE, ASYNCFILESTATUS_ERROR, 0, nullptr, 0, 0, -1};
+        callback->OnFinished(failed);
+    }
     cMutex& slotMutex = mFileSystem.GetSlotMutex();
     for (int32_t handle = 0; handle < mNumSlots; ++handle) {
         cAsyncFileSystemCallback* callback = mCallbacks[list][handle];
@@ -978,10 +998,49 @@ void cBlockingWait::CloseNotificationListener() {
 
 // ---- Blocking loaders ----
 
+void* LoadFromArchives(const char* name, eMemAnalysisPool pool, int32_t heap, uint32_t mode, uint32_t alignment,
+                       uint32_t* size, uint32_t extraBytes) {
+    if (size) *size = 0;
+    tBigFileInfo info;
+    int32_t index = -1;
+    if (!name || !FindInLoadedBigFiles(name, &info) || !info.mBigFile || info.mBigFile->IsHeaderOnly() ||
+        !info.mBigFile->FindFile(name, &index))
+        return nullptr;
+    uint32_t dataSize = 0;
+    bool copied = info.mBigFile->IsFileDataCopied(index);
+    void* data = info.mBigFile->GetFileData(index, &dataSize);
+    if (!data) return nullptr;
+    void* block = operator new[](static_cast<size_t>(dataSize) + extraBytes, pool, heap, mode, alignment);
+    if (block) MemCopy(block, data, dataSize);
+    if (copied) delete[] static_cast<uint8_t*>(data);
+    if (block && size) *size = dataSize;
+    return block;
+}
+
 bool CopyFromLoadedBigFiles(const char* name, uint32_t offset, int32_t size, void** buffer) {
-    // The loaded archives are searched here once the archive reader is in.
-    (void)name, (void)offset, (void)size, (void)buffer;
-    return false;
+    if (!name || !buffer || !*buffer) return false;
+    tBigFileInfo info;
+    int32_t index = -1;
+    if (!FindInLoadedBigFiles(name, &info) || !info.mBigFile || !info.mBigFile->FindFile(name, &index)) return false;
+    if (offset > info.mUncompressedSize) return false;
+    uint32_t available = info.mUncompressedSize - offset;
+    uint32_t count = (size < 0 || static_cast<uint32_t>(size) > available) ? available : static_cast<uint32_t>(size);
+    if (info.mBigFile->IsHeaderOnly()) {
+        // Only stored bytes can be read straight from the archive file.
+        if (info.mStoredSize != info.mUncompressedSize || !gAsyncFileSystem) return false;
+        void* target = *buffer;
+        return LoadFileRangeBlocking(info.mBigFile->GetPath(), info.mDataOffset + offset, static_cast<int32_t>(count),
+                                     &target);
+    }
+    uint32_t dataSize = 0;
+    bool copied = info.mBigFile->IsFileDataCopied(index);
+    void* data = info.mBigFile->GetFileData(index, &dataSize);
+    if (!data) return false;
+    if (offset > dataSize) offset = dataSize;
+    if (count > dataSize - offset) count = dataSize - offset;
+    MemCopy(*buffer, static_cast<uint8_t*>(data) + offset, count);
+    if (copied) delete[] static_cast<uint8_t*>(data);
+    return true;
 }
 
 namespace {

@@ -182,6 +182,10 @@ public:
     int32_t ReadFileRangeInto(const char* path, uint32_t offset, int32_t size, void* buffer,
                               cAsyncFileSystemCallback* callback, int32_t list);
 
+    // Delivers an ERROR record {-1, 4, ...} to the callback at the list's next update, for a request
+    // whose operation could not even be started. False when the list's small backlog is full.
+    bool PostFailure(cAsyncFileSystemCallback* callback, int32_t list);
+
     int32_t FindCallback(cAsyncFileSystemCallback* callback, int32_t list);
     int32_t RemoveCallback(cAsyncFileSystemCallback* callback, int32_t list);
     // Delivers the list's finished operations; handles whose slot is busy wait for a later call.
@@ -195,7 +199,10 @@ private:
 
     cAsyncFileSystem& mFileSystem;
     cMutex mListMutex[NUM_THREAD_LISTS];
+    static constexpr int32_t MAX_POSTED_FAILURES = 8;
+
     cAsyncFileSystemCallback** mCallbacks[NUM_THREAD_LISTS];
+    cAsyncFileSystemCallback* mFailures[NUM_THREAD_LISTS][MAX_POSTED_FAILURES] = {};
     int32_t mNumSlots;
 };
 

@@ -15,6 +15,7 @@
 
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/testing/testsupport.h"
+#include "library/systemlib/tests/memtestheap.h"
 #include "platform/files/files.h"
 
 namespace {
@@ -495,6 +496,32 @@ TEST_F(AsyncFileSystemTest, BlockingLoadersFillTheCallersBufferOrANewBlock) {
     EXPECT_FALSE(LoadWholeFileBlocking(mFolder.File("missing").c_str(), &none));
     EXPECT_EQ(none, nullptr);
     cBlockingWait::CloseNotificationListener();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AsyncFileSystemTest, UnalignedReadIntoAHeapBlockMovesItsDataStart) {
+    memtest::cTestHeap heap(1 << 20);
+    ASSERT_GT(heap.Index(), 0);
+    std::string bytes = Pattern(6000);
+    std::string path = Write("heap.bin", bytes);
+    tAsyncAllocParams params;
+    params.mHeap = heap.Index();
+    cMemBlock* blocks[8];
+    ASSERT_EQ(cMemSystem::GetUsedBlocks(heap.Index(), blocks, 8), 0);
+    tAsyncFileOperation operation = Wait(mFileSystem->ReadFileRange(path.c_str(), 4100, 10, params));
+    ASSERT_EQ(operation.mStatus, ASYNCFILESTATUS_DONE);
+    uint8_t* data = static_cast<uint8_t*>(operation.mBuffer);
+    ASSERT_TRUE(cMemSystem::IsInHeap(heap.Index(), data));
+    EXPECT_EQ(cMemSystem::GetUsedBlocks(heap.Index(), blocks, 8), 1);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(data) % 512, 4u);  // 4 bytes into the sector-aligned block
+    EXPECT_EQ(std::memcmp(data, bytes.data() + 4100, 10), 0);
+    EXPECT_EQ(cMemSystem::GetBlockHeader(data)->GetUserData(), data);
+    delete[] data;  // frees the whole block
+    EXPECT_EQ(cMemSystem::GetUsedBlocks(heap.Index(), blocks, 8), 0);
+    mFileSystem->ReleaseHandle(operation.mHandle);
 }
 
 }  // namespace

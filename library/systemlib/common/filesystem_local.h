@@ -1,0 +1,21 @@
+// Helpers shared by the file system's sources.
+#pragma once
+
+#include <cstdint>
+#include <new>
+
+#include "library/systemlib/common/memory.h"
+
+// Gives back a block that a read allocated at the given alignment, in the form that matches how it
+// was allocated.
+inline void FreeReadBlock(void* block, uint32_t alignment) {
+    if (!block) return;
+    if (alignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
+        ::operator delete[](block, std::align_val_t(alignment));
+    else
+        ::operator delete[](block);
+}
+
+// A new block with the entry's bytes from the loaded archives (extraBytes of room after them), or null.
+void* LoadFromArchives(const char* name, eMemAnalysisPool pool, int32_t heap, uint32_t mode, uint32_t alignment,
+                       uint32_t* size, uint32_t extraBytes);
