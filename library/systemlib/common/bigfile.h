@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "library/systemlib/common/asyncfilesystem.h"
 #include "library/systemlib/common/memory.h"
 
 class cBigFile;
@@ -115,6 +116,10 @@ public:
     bool SetBuffer(const char* path, void* image, uint64_t imageSize, bool ownsImage, bool checkVersion);
     bool Load(const char* path, eMemAnalysisPool pool, int32_t heap, uint32_t mode);
     bool LoadHeader(const char* path, eMemAnalysisPool pool, int32_t heap, uint32_t mode);
+    // Loads into the caller's buffer (or a new block the caller frees), not owned.
+    bool LoadUnowned(const char* path, void** buffer);
+    // Reads the file again into the owned image; refused when the file no longer fits it.
+    bool ReloadInPlace(const char* path);
     bool OpenNested(cBigFile* parent, const char* name);
     bool CloneHeader(const cBigFile& source, bool headerOnly, eMemAnalysisPool pool, int32_t heap, uint32_t mode);
     // Copies total-size bytes over the own image; false unless both hold that many bytes.
@@ -164,6 +169,34 @@ public:
     void SetKeepPath(bool keepPath) { mKeepPath = keepPath; }
     int32_t GetNumCollectedFiles() const { return mNumCollectedFiles; }
 
+    // ---- Reading entries from the archive file ----
+    using cCallback = cAsyncFileSystemWithCallbacks::cAsyncFileSystemCallback;
+    bool ReadFileFromDisk(int32_t index, void** buffer, uint32_t* size);
+    bool ReadFileFromDiskByName(const char* name, void** buffer, uint32_t* size);
+    // The bytes of the entry from offset, the size rounded up to its alignment; past the entry's end
+    // the block holds zeros.
+    void* ReadFileRange(int32_t index, uint32_t offset, uint32_t size, eMemAnalysisPool pool, int32_t heap,
+                        uint32_t mode, uint32_t alignment);
+    bool GetNestedHeaderSize(int32_t index, uint32_t* size);
+    void* LoadFileData(int32_t index, uint32_t* size, eMemAnalysisPool pool, int32_t heap, uint32_t mode,
+                       uint32_t alignment, tBigFileRun* run, bool inPlace);
+    void* LoadFileByName(const char* name, uint32_t* size, eMemAnalysisPool pool, int32_t heap, uint32_t mode,
+                         uint32_t alignment, tBigFileRun* run, bool inPlace);
+    int32_t ReadFileToNewBlockAsync(int32_t index, eMemAnalysisPool pool, int32_t heap, uint32_t mode,
+                                    uint32_t alignment);
+    int32_t ReadFileToNewBlockAsyncByName(const char* name, eMemAnalysisPool pool, int32_t heap, uint32_t mode,
+                                          uint32_t alignment);
+    // The number of following entries added to the run, or -1 when the read could not be started. In
+    // place, the destination holds destinationCapacity bytes (0: the size of its game-heap block).
+    int32_t ReadFileAsync(int32_t index, void** destination, cCallback* callback, tBigFileRun* run, bool inPlace,
+                          int32_t threadList, uint32_t destinationCapacity = 0);
+    int32_t ReadFileAsyncByName(const char* name, void** destination, cCallback* callback, tBigFileRun* run,
+                                bool inPlace, int32_t threadList, uint32_t destinationCapacity = 0);
+    int32_t ReadFileToNewBlockWithCallback(int32_t index, cCallback* callback, eMemAnalysisPool pool, int32_t heap,
+                                           uint32_t mode, uint32_t alignment, tBigFileRun* run);
+    int32_t ReadFileToNewBlockWithCallbackByName(const char* name, cCallback* callback, eMemAnalysisPool pool,
+                                                 int32_t heap, uint32_t mode, uint32_t alignment, tBigFileRun* run);
+
     // ---- Whole-archive maintenance ----
     bool PreAllocateSpaceToExtractHeader(bool checkMemory, bool inPlace);
     bool FinishPreAllocationForDecompressing();
@@ -178,6 +211,11 @@ private:
     void FreeDecompressedArray();
     void FreeCollectedFiles();
     uint32_t GetFileSizeForDecompression(int32_t index, const tBigFileEntry& entry) const;
+    uint32_t FillRun(int32_t index, const tBigFileEntry& first, tBigFileRun* run, bool stopAtCompressed) const;
+    void* DecompressFromDisk(int32_t index, const tBigFileEntry& entry, eMemAnalysisPool pool, int32_t heap,
+                             uint32_t mode, uint32_t alignment, uint32_t extraBytes, uint32_t* size);
+    friend void* LoadFromLoadedBigFiles(const char*, eMemAnalysisPool, int32_t, uint32_t, uint32_t, uint32_t*, uint32_t,
+                                        int32_t);
     const uint8_t* GetStoredBytes(int32_t index, const tBigFileEntry& entry) const;
     bool CanAddInMemory() const;
     // Replaces the image by a version-2 image of these entries, in order.
@@ -221,6 +259,53 @@ bool FindInLoadedBigFiles(const char* name, tBigFileInfo* info);
 // with size 0 when no loaded archive has the name or its data cannot be had.
 void* LoadFromLoadedBigFiles(const char* name, eMemAnalysisPool pool, int32_t heap, uint32_t mode, uint32_t alignment,
                              uint32_t* size, uint32_t extraBytes, int32_t decompressionHeap);
+
+// ---- In-place decompression of archive reads ----
+// A pool of completion callbacks that take finished reads to the decompression queue.
+class cDecompressCallback : public cAsyncFileSystemWithCallbacks::cAsyncFileSystemCallback {
+public:
+    void OnFinished(const tAsyncFileOperation& info) override;
+    bool IsReady() override { return true; }
+    bool IsValid() const { return mCallback != nullptr; }
+    void Set(cAsyncFileSystemCallback* callback, int32_t list, void* destination, uint32_t capacity,
+             uint32_t storedSize, uint32_t compression);
+    void Clear();
+    cAsyncFileSystemCallback* GetCallback() const { return mCallback; }
+    int32_t GetList() const { return mList; }
+
+private:
+    cAsyncFileSystemCallback* mCallback = nullptr;  // null: free
+    int32_t mList = 0;
+    void* mDestination = nullptr;
+    uint32_t mCapacity = 0;
+    uint32_t mStoredSize = 0;
+    uint32_t mCompression = 0;
+};
+
+class cDecompressCallbackPool {
+public:
+    cDecompressCallbackPool(int32_t count, int32_t heap);
+    ~cDecompressCallbackPool();
+    cDecompressCallbackPool(const cDecompressCallbackPool&) = delete;
+    cDecompressCallbackPool& operator=(const cDecompressCallbackPool&) = delete;
+
+    // The next free callback, or null (asserted) when every one is in use.
+    cDecompressCallback* Get();
+    // The callback holding that caller's object for that list, or null.
+    cDecompressCallback* Find(cAsyncFileSystemWithCallbacks::cAsyncFileSystemCallback* callback, int32_t list);
+    cMutex& GetMutex() { return mMutex; }
+
+private:
+    cDecompressCallback* mCallbacks = nullptr;
+    int32_t mMaxCallbacks = 0;
+    int32_t mNext = 0;
+    cMutex mMutex{"cDecompressCallbackPool"};
+};
+
+extern cDecompressCallbackPool* mDecompressionAsyncFileSystemCallbackPool;
+bool CreateInPlaceDecompression(int32_t queueEntries, int32_t callbackCount, int32_t processor, int32_t heap);
+void DestroyInPlaceDecompression();
+bool CancelInPlaceRead(cAsyncFileSystemWithCallbacks::cAsyncFileSystemCallback* callback, int32_t list);
 
 // ---- The shared archive of the stream files ----
 bool LoadSharedBigFile(const char* path, int32_t heap);

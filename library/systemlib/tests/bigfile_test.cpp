@@ -320,7 +320,6 @@ TEST_F(BigFileTest, CopyImageFromNeedsTheWholeSizeOnBothSides) {
     cBigFile bigFile(own.data(), own.size(), false);
     EXPECT_FALSE(bigFile.CopyImageFrom(two.data(), two.size() - 1));
     ASSERT_TRUE(bigFile.CopyImageFrom(two.data(), two.size()));
-    uint32_t size = 0;
     EXPECT_EQ(DataText(bigFile, 0), "22222");
 
     std::vector<uint8_t> bad = two;
@@ -345,7 +344,6 @@ TEST_F(BigFileTest, CloneHeaderCopiesTheHeaderBlockOrTheWholeImage) {
     EXPECT_TRUE(header.FindFile("x", nullptr));
     ASSERT_TRUE(whole.CloneHeader(source, false, MAP_MISC, 0, MEM_TEMP));
     EXPECT_FALSE(whole.IsHeaderOnly());
-    uint32_t size = 0;
     EXPECT_EQ(DataText(whole, 0), "payload");
     // Cloning a header-only source stays header-only.
     cBigFile again;

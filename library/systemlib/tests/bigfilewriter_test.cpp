@@ -53,7 +53,6 @@ TEST_F(BigFileWriterTest, EntriesAlignedByTheirOwnAlignmentWithoutTrailingPaddin
     EXPECT_EQ(Le32(file, 52 + 0), 82u);
     cBigFile bigFile(file.data(), file.size(), false);
     ASSERT_EQ(bigFile.GetNumFiles(), 2);
-    uint32_t size = 0;
     EXPECT_EQ(DataTextByName(bigFile, "B"), "bbbbb");
 }
 
@@ -254,7 +253,6 @@ TEST_F(BigFileAddTest, NestedArchiveFromACollectedFile) {
     ASSERT_TRUE(mBigFile.CollectFile("inner.big", static_cast<uint32_t>(inner.size()), inner.data(), 4, 0));
     cBigFile nested;
     ASSERT_TRUE(nested.OpenNested(&mBigFile, "inner.big"));
-    uint32_t size = 0;
     EXPECT_EQ(DataTextByName(nested, "deep"), "deep");
 }
 
