@@ -904,12 +904,22 @@ void cMemSystem::SetSplitBySize(int32_t heap, bool splitBySize) {
 }
 
 const char* cMemSystem::GetHeapName(int32_t heap) {
-    return IsValidHeap(heap) && gHeaps[heap].mName ? gHeaps[heap].mName : "";
+    if (!IsValidHeap(heap)) return "";
+    cMemoryLock lock;
+    return gHeaps[heap].mName ? gHeaps[heap].mName : "";
 }
 
-uint32_t cMemSystem::GetHeapSize(int32_t heap) { return IsValidHeap(heap) ? gHeaps[heap].mSize : 0; }
+uint32_t cMemSystem::GetHeapSize(int32_t heap) {
+    if (!IsValidHeap(heap)) return 0;
+    cMemoryLock lock;
+    return gHeaps[heap].mSize;
+}
 
-int32_t cMemSystem::GetHeapParent(int32_t heap) { return IsValidHeap(heap) ? gHeaps[heap].mParent : 0; }
+int32_t cMemSystem::GetHeapParent(int32_t heap) {
+    if (!IsValidHeap(heap)) return 0;
+    cMemoryLock lock;
+    return gHeaps[heap].mParent;
+}
 
 void cMemSystem::Lock() { MemoryLock().Lock(); }
 

@@ -28,6 +28,7 @@ class MemSystem : public ::testing::Test {
 protected:
     void SetUp() override { cMemoryNanny::Reset(); }
     void TearDown() override { cMemoryNanny::Reset(); }
+    testsupport::cFinalSwitch mFinal{0};  // the assertions and logs observed here need it off
 };
 
 int32_t CountFreeBlocksWithoutTidying(const cTestHeap& heap) {

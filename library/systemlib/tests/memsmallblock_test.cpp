@@ -34,6 +34,7 @@ protected:
     }
     bool IsSlot(const void* address) const { return address >= mSlots && address < mSlots + 32 * 2 + 1024; }
 
+    testsupport::cFinalSwitch mFinal{0};
     cTestHeap* mHeap = nullptr;
     uint8_t* mSlots = nullptr;
     cSmlBlkManager* mManager = nullptr;
