@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -206,6 +207,31 @@ TEST(HashCache, MissingFileStartsEmptyAndLongNamesAreCut) {
     EXPECT_EQ(std::string(cache.FindName(1)), std::string(511, 'n'));
     EXPECT_TRUE(cache.Write());
     EXPECT_EQ(ReadFile(path), "0x00000001 " + std::string(511, 'n') + "\n");
+}
+
+}  // namespace
+
+namespace {
+
+// Random and cut-short serial data either loads (every string terminated) or is refused; it never
+// reads or writes out of bounds.
+TEST(StringHashListFuzz, RandomDataLoadsOrIsRefused) {
+    std::mt19937 random(23);
+    for (int round = 0; round < 300; ++round) {
+        std::vector<uint8_t> bytes(random() % 48);
+        for (uint8_t& b : bytes) b = static_cast<uint8_t>(random() % 4 == 0 ? random() : random() % 6);
+        gByteStreamAlignedMode = (round % 2) == 1;
+        cByteStreamReader reader;
+        ASSERT_TRUE(reader.Create(bytes.data(), static_cast<int32_t>(bytes.size()), 0, BYTE_ORDER_LITTLE_ENDIAN));
+        cStringHashList list(MAP_MISC, 0, MEM_PERM);
+        testing::internal::CaptureStdout();
+        const bool loaded = list.Load(reader);
+        testing::internal::GetCapturedStdout();
+        if (!loaded) EXPECT_EQ(list.GetNumStrings(), 0);
+        for (int32_t i = 0; i < list.GetNumStrings(); ++i) EXPECT_LT(strlen(list.GetString(i)), bytes.size());
+    }
+    gByteStreamAlignedMode = false;
+    EXPECT_EQ(cAssertRecorder::Count(), 0u);
 }
 
 }  // namespace

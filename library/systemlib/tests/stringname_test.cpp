@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -292,6 +293,35 @@ TEST(Utf8, WordLength) {
         EXPECT_EQ(text.GetCurrent(), c.text);
     }
     EXPECT_EQ(cUtf8String(nullptr).WordLength(true, ','), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Random bytes, valid or not, are counted, searched and measured within the text's bounds.
+TEST(Utf8, RandomBytesStayWithinTheText) {
+    std::mt19937 random(29);
+    const uint8_t alphabet[] = {'a', ' ', '\n', ',', '"', '.', 0x80, 0xBF, 0xC3, 0xA9, 0xE3, 0x80, 0x82, 0xF0, 0x9F};
+    for (int round = 0; round < 500; ++round) {
+        std::vector<char> text(random() % 24);
+        for (char& c : text) c = static_cast<char>(alphabet[random() % sizeof(alphabet)]);
+        text.push_back('\0');
+        const char* end = text.data() + text.size() - 1;
+        cUtf8String cursor(text.data());
+        const int32_t count = cursor.CountChars();
+        ASSERT_LE(count, static_cast<int32_t>(text.size()));
+        EXPECT_EQ(cursor.Offset(count), end);
+        EXPECT_EQ(cursor.Offset(count + 3), end);
+        for (int32_t i = 0; i <= count; ++i) cursor.GetCharAt(i);
+        EXPECT_GE(cursor.WordLength(true, ','), 0);
+        EXPECT_LE(cursor.WordLength(false, ','), count);
+        cursor.IndexOf('z');
+        EXPECT_EQ(cursor.GetCurrent(), end);
+        const char* p = text.data();
+        for (int32_t i = 0; i < count; ++i) DecodeUtf8Char(p);
+        EXPECT_EQ(p, end);
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,40 @@ TEST(LogError, PrintsUnlessFinalAndAlwaysSucceeds) {
     }
     EXPECT_FALSE(PushParseContext(1, "reading %s", "file"));
     EXPECT_FALSE(PopParseContext());
+}
+
+}  // namespace
+
+namespace {
+
+// Random bytes (terminated) never make a scanner read past the terminator or stop making progress.
+TEST(TextScan, RandomTextIsScannedWithinItsBounds) {
+    std::mt19937 random(17);
+    const char alphabet[] = "ab1_.-\"/=, \t\r\n#{}\x80\xE9";
+    for (int round = 0; round < 500; ++round) {
+        std::vector<char> text(random() % 40);
+        for (char& c : text) c = alphabet[random() % (sizeof(alphabet) - 1)];
+        text.push_back('\0');
+        const char* end = text.data() + text.size() - 1;
+        const char* start = nullptr;
+        int32_t length = 0;
+        int32_t steps = 0;
+        for (const char* p = NextToken(text.data(), &start, &length); length > 0; p = NextToken(p, &start, &length)) {
+            ASSERT_LE(start + length, end);
+            ASSERT_LT(++steps, 64);
+        }
+        for (const char* p = text.data(); *p != '\0'; ++steps) {
+            const char* next = ReadValueToken(p, &start, &length, '=');
+            ASSERT_LE(next, end);
+            ASSERT_LE(start + length, end);
+            p = next == p ? p + 1 : next;
+        }
+        const char* cursor = text.data();
+        MatchLiteral("ab1_.-", &cursor);
+        ASSERT_LE(cursor, end);
+        ParseFloatAdvance(&cursor);
+        ASSERT_LE(cursor, end);
+    }
 }
 
 }  // namespace
