@@ -223,6 +223,7 @@ void RunFrame() {
 
 void RunMainLoop(const char*) {
     gFrameLimiter = cFrameLimiter();
+    uint32_t frames = 0;
     window::tMessage message;
     window::PeekMessage(&message, false);
     while (message.mMessage != window::MSG_QUIT) {
@@ -236,8 +237,10 @@ void RunMainLoop(const char*) {
         tTicks now = ReadTimer();
         if (!gFrameLimiter.IsFrameDue(now)) continue;
         RunFrame();
+        ++frames;
         gFrameLimiter.FrameStarted(now);
     }
+    dbLog("Main loop: quit after %u frames\n", frames);
 }
 
 void BeginShutdown() {
