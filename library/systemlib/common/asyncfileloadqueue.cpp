@@ -72,11 +72,23 @@ bool cAsyncFileLoadQueue::Start(int32_t processor) {
 void cAsyncFileLoadQueue::Stop() {
     if (mThread < 0) return;
     mQuit = true;
+    bool inFlight = false;
+    {
+        // A request in flight would keep the thread waiting for a list update that may never come
+        // (at shutdown nothing pumps the lists): it is withdrawn, and its late completion dropped.
+        cMutexLock lock(mPendingMutex);
+        if (mCurrent.mCallbackClass) {
+            mCurrent.mCancelled = true;
+            inFlight = true;
+        }
+    }
     mWork.Release(1);
-    // A request in flight must complete (its list's owner pumps it) before the thread can leave.
+    if (inFlight) mRequestDone.Release(1);
     mEnded.Wait();
     JoinThread(mThread);
     mThread = -1;
+    while (mRequestDone.TryWait()) {
+    }
 }
 
 uint32_t cAsyncFileLoadQueue::ThreadLoop(void* parameter) {

@@ -225,3 +225,19 @@ TEST_F(LoadQueueTest, SecondInstanceAsserts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LoadQueueTest, StopDoesNotWaitForAListNobodyPumps) {
+    std::string path = Write("s.bin", "stop");
+    cLoadCallback never("never", false);
+    ASSERT_TRUE(mQueue->QueueLoadFile(path.c_str(), &never, tAsyncAllocParams(), 0));
+    WaitForReads(1);
+    mQueue->Stop();  // returns although the request's completion was never delivered
+    EXPECT_FALSE(mQueue->IsRunning());
+    never.mReady = true;
+    GetAsyncFileSystemWithCallbacks()->Update(0, true);  // the late completion is dropped
+    EXPECT_EQ(never.mCalls, 0);
+}
+
+}  // namespace
