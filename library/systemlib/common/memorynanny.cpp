@@ -40,6 +40,9 @@ struct tNannyData {
     uint8_t mIsInitialized;
     uint8_t mEnabled;
     uint8_t mShuttingDown;
+    // Set while a report's assertion runs: an assertion handler that allocates must not be reported on
+    // again inside it, or the report would recurse without end.
+    uint8_t mReporting;
 };
 
 constinit tNannyData mData = {};
@@ -120,11 +123,12 @@ int32_t FindLeaks(int32_t heapIndex, int32_t region, uint32_t level, bool listBl
 }
 
 void AssertNoLeaks(bool ok) {
-    dbAssert(
-        ok &&
-        "Memory Nanny has clubbed you over the head.  Please look at your debug output window for more information."
-        "OR your allocation mode with 'MEM_PROTO' for allocations that need to be temporarily exempt from Memory Nanny "
-        "checks.");
+    if (ok || mData.mReporting) return;
+    mData.mReporting = 1;
+    // clang-format off
+    dbAssert(ok && "Memory Nanny has clubbed you over the head.  Please look at your debug output window for more information." "OR your allocation mode with 'MEM_PROTO' for allocations that need to be temporarily exempt from Memory Nanny checks.");
+    // clang-format on
+    mData.mReporting = 0;
 }
 
 // Sets the heap's pool usage from its blocks; regions gain the blocks of a checked heap and lose those
@@ -258,9 +262,9 @@ void cMemoryNanny::EndRegion(int32_t region, int32_t heap) {
 
 void cMemoryNanny::SetEnabled(bool enabled) {
     cMemoryLock lock;
-    dbAssert(mData.mIsInitialized &&
-             "Cannot disable the memory nanny before it is initialized -- the init will just re-enable it.  (Init is "
-             "called from cMemSystem::InitPrimaryHeap()).");
+    // clang-format off
+    dbAssert(mData.mIsInitialized && "Cannot disable the memory nanny before it is initialized -- the init will just re-enable it.  (Init is called from cMemSystem::InitPrimaryHeap()).");
+    // clang-format on
     if (gFinal) return;
     if (enabled && !mData.mEnabled) {
         for (uint32_t i = 0; i < mData.mNumRegisteredRegions; ++i) mData.mRegions[i].mAllocated = 0;
@@ -412,9 +416,13 @@ void cMemoryNanny::CheckFree(int32_t heap, uint32_t modeBits, int32_t pool, uint
                         "[Memory Nanny] You are freeing memory from region \"%s\" while you are in region \"%s\".  "
                         "This can create fragmentation.\n",
                         GetRegionName(region), GetRegionName(current));
-                dbAssert(false &&
-                         "Memory Nanny has clubbed you over the head.  Please look at your debug output window for "
-                         "more information.");
+                if (!mData.mReporting) {
+                    mData.mReporting = 1;
+                    // clang-format off
+                    dbAssert(false && "Memory Nanny has clubbed you over the head.  Please look at your debug output window for more information.");
+                    // clang-format on
+                    mData.mReporting = 0;
+                }
             }
         }
         if (IsRegistered(region)) mData.mRegions[region].mAllocated -= size;

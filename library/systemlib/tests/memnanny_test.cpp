@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/memorynanny.h"
@@ -325,4 +326,47 @@ TEST_F(Nanny, SetEnabledBeforeInitAsserts) {
     cMemoryNanny::Reset();
     cMemoryNanny::SetEnabled(false);
     EXPECT_TRUE(cAssertRecorder::Saw("Cannot disable the memory nanny before it is initialized"));
+}
+
+TEST_F(Nanny, ReportsAssertTheGamesExactExpressions) {
+    cMemoryNanny::EnterGlobalRegion(mLevel);
+    void* leak = Allocate(16, MEM_PERM);
+    StartCapture();
+    cMemoryNanny::EndGlobalRegion(mLevel);  // leaves the block without a current region
+    cMemSystem::Free(leak);
+    EndCapture();
+    std::vector<std::string> expressions = cAssertRecorder::Take();
+    ASSERT_EQ(expressions.size(), 2u);
+    EXPECT_EQ(expressions[0],
+              "ok && \"Memory Nanny has clubbed you over the head.  Please look at your debug output window for more "
+              "information.\" \"OR your allocation mode with 'MEM_PROTO' for allocations that need to be temporarily "
+              "exempt from Memory Nanny checks.\"");
+    EXPECT_EQ(expressions[1],
+              "false && \"Memory Nanny has clubbed you over the head.  Please look at your debug output window for "
+              "more information.\"");
+}
+
+namespace {
+int32_t gHandlerHeap = 0;
+int gHandlerCalls = 0;
+void AllocatingHandler(const char*, const char*, int) {
+    ++gHandlerCalls;
+    cMemSystem::Free(cMemSystem::Allocate(16, MEM_TEMP, gHandlerHeap, MAP_MISC));
+}
+}  // namespace
+
+TEST_F(Nanny, AnAssertionHandlerThatAllocatesIsNotReportedOnAgain) {
+    // Allocations outside regions are forbidden on the heap the handler itself allocates from.
+    gHandlerHeap = Heap();
+    gHandlerCalls = 0;
+    cMemoryNanny::AllowOutsideRegions(Heap(), false);
+    gAssertHandler = AllocatingHandler;
+    StartCapture();
+    void* data = Allocate(16, MEM_TEMP);
+    EndCapture();
+    gAssertHandler = cAssertRecorder::Record;
+    EXPECT_EQ(gHandlerCalls, 1);
+    ASSERT_NE(data, nullptr);
+    cMemSystem::Free(data);
+    EXPECT_EQ(cMemoryNanny::GetPoolUsage(MAP_MISC, Heap()), 0u);  // the handler's block counted and went
 }
