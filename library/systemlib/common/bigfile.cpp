@@ -91,9 +91,6 @@ const tBigFileInfo ABSENT_INFO = {nullptr, nullptr, BIG_FILE_NO_HASH, 0, 0, 0, 4
 
 namespace bigfilelocal {
 
-int32_t CurrentHeap() { return 0; }
-uint32_t CurrentMode() { return MEM_TEMP; }
-
 const char* FilePart(const char* path) {
     if (!path) return nullptr;
     const char* part = path;

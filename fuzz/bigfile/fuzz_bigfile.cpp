@@ -1,0 +1,99 @@
+// Fuzz target of the archive reader: arbitrary bytes attached as a whole image and as a header
+// block, looked up, read (decompressing on demand), indexed, and loaded from a file through the
+// asynchronous file system with the header-only path of the loaded-archive registry.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "library/systemlib/common/asyncfilesystem.h"
+#include "library/systemlib/common/bigfile.h"
+#include "library/systemlib/common/compressedbuffer.h"
+#include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/thread.h"
+#include "platform/kernel/kernel.h"
+
+namespace {
+
+std::string gArchivePath;
+
+void IgnoreAssertion(const char*, const char*, int) {}
+
+void ReadEverything(cBigFile& bigFile) {
+    const int32_t count = bigFile.GetNumFiles();
+    for (int32_t i = 0; i < count && i < 64; ++i) {
+        const tBigFileInfo info = bigFile.GetFileInfo(i);
+        if (info.mName) {
+            int32_t index = -1;
+            bigFile.FindFile(info.mName, &index);
+        }
+        const bool copied = bigFile.IsFileDataCopied(i);
+        uint32_t size = 0;
+        void* data = bigFile.GetFileData(i, &size);
+        if (data && size) {
+            volatile uint8_t sink = static_cast<uint8_t*>(data)[size - 1];
+            (void)sink;
+        }
+        if (copied) delete[] static_cast<uint8_t*>(data);
+    }
+    bigFile.GetTotalOriginalSize(true);
+    cBigFileNameIndex index;
+    if (index.Build(bigFile, MAP_MISC, 0, MEM_TEMP)) {
+        int32_t found = 0;
+        index.Find("a.txt", &found);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    gAssertHandler = IgnoreAssertion;
+    gAssertNoBreak = 1;
+    gFinal = 1;  // the reader's refusals are the point here, not their log lines
+    InitThreads();
+    CreateAsyncFileSystem(288);
+    char path[64];
+    std::snprintf(path, sizeof(path), "/tmp/gm-fuzz-bigfile-%d.big", static_cast<int>(kernel::GetCurrentThreadId()));
+    gArchivePath = path;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // An exact-size copy, so that any read past the input is caught.
+    std::vector<uint8_t> image(data, data + size);
+    {
+        cBigFile whole;
+        if (whole.SetBuffer(nullptr, image.data(), image.size(), false, false)) {
+            ReadEverything(whole);
+            whole.DecompressAllFiles();
+            ReadEverything(whole);
+        }
+    }
+    {
+        cBigFile header(image.data(), image.size(), true);
+        ReadEverything(header);
+    }
+    // The same bytes as a file: a header-only load, then entries read from the file through the
+    // registry, decompressed when compressed.
+    if (std::FILE* file = std::fopen(gArchivePath.c_str(), "wb")) {
+        if (size) std::fwrite(data, 1, size, file);
+        std::fclose(file);
+        cBigFile loaded;
+        if (loaded.LoadHeader(gArchivePath.c_str(), MAP_MISC, 0, MEM_TEMP) && RegisterLoadedBigFile(&loaded)) {
+            for (int32_t i = 0; i < loaded.GetNumFiles() && i < 8; ++i) {
+                uint32_t got = 0;
+                void* block = LoadFromLoadedBigFiles(loaded.GetFileName(i), MAP_TEMP, 0, MEM_TEMP, 4, &got, 1, 0);
+                delete[] static_cast<uint8_t*>(block);
+            }
+            UnregisterLoadedBigFile(&loaded);
+        }
+    }
+    // The compressed-buffer decoder on its own.
+    if (size >= 4) {
+        std::vector<uint8_t> out(4096);
+        Decompress(image.data(), static_cast<int32_t>(size), out.data(), static_cast<int32_t>(out.size()), 1);
+    }
+    return 0;
+}

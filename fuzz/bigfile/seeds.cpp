@@ -1,0 +1,35 @@
+// Writes the seed corpus of the archive fuzz target with the game's own writer: small archives of
+// every entry kind, and the older versions laid out by the test fixtures.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "library/systemlib/common/debug.h"
+#include "library/systemlib/tests/bigfile_fixtures.h"
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: fuzz_bigfile_seeds <folder>\n");
+        return 2;
+    }
+    gAssertNoBreak = 1;
+    using namespace bigfixtures;
+    const std::string folder = argv[1];
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    int written = 0;
+    auto keep = [&](const std::string& name, const std::vector<uint8_t>& bytes) {
+        if (!bytes.empty() && WriteFile(folder + "/" + name, bytes)) ++written;
+    };
+    keep("plain.big", WriteArchive(folder + "/plain.big", {{"a.txt", Bytes("hello"), 16}}));
+    keep("mixed.big", WriteArchive(folder + "/mixed.big", {{"a", Bytes("aaa"), 4},
+                                                           {"b", Bytes("bbbbb"), 8},
+                                                           {"text.txt", TextLike(600), 16, 1},
+                                                           {"bin.dat", Random(300, 3), 4, 1}}));
+    keep("version0.big", RawArchive(0, {{"x.txt", TextLike(200), 4, 1}, {"y", Bytes("why")}}));
+    keep("version1.big", RawArchive(1, {{"x.txt", TextLike(200), 4, 1}, {"y", Bytes("why")}}));
+    keep("nohash.big", RawArchive(2, {{"Name.TXT", Bytes("named")}}));
+    keep("buffer.bin", CompressedBuffer(TextLike(100)));
+    std::printf("%d seeds in %s\n", written, folder.c_str());
+    return written == 6 ? 0 : 1;
+}
