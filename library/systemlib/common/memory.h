@@ -9,18 +9,46 @@
 #include "library/systemlib/common/debug.h"
 
 // Memory analysis pools, in the order of the pool name table.
-#define GM_MEMORY_POOLS(X)                                                                                          \
-    X(MAP_DEBUGMENU)                                                                                                \
-    X(MAP_FE)                                                                                                       \
-    X(MAP_FE_TEXTURE)                                                                                               \
-    X(MAP_RENDER)                                                                                                   \
-    X(MAP_RENDER_CODE_RELATED) X(MAP_RENDER_FONT) X(MAP_RENDER_DEBUG) X(MAP_RENDER_MISC_GEO) X(MAP_RENDER_MISC_TEX) \
-        X(MAP_RENDER_MOVIE) X(MAP_RENDER_PARTICLES) X(MAP_RENDER_PARTICLES_TEX) X(MAP_RENDER_SHADERS)               \
-            X(MAP_RENDER_SYSTEM_TEX) X(MAP_RENDER_TARGET) X(MAP_RENDER_ZOMBIES) X(MAP_RENDER_STATIC_GEO)            \
-                X(MAP_RENDER_DYNAMIC_PROP) X(MAP_RENDER_BULKRENDERER) X(MAP_AI) X(MAP_REPLAY) X(MAP_ANIMATION_CORE) \
-                    X(MAP_ANIMATION_DATA) X(MAP_ANIMATION_STATEGRAPH) X(MAP_DATABASE) X(MAP_MISC) X(MAP_AUDIO)      \
-                        X(MAP_NETWORK) X(MAP_NIS) X(MAP_SCRIPTING) X(MAP_CINEMATIC) X(MAP_PHYSICS) X(MAP_SYSTEM)    \
-                            X(MAP_RESERVE) X(MAP_FREE) X(MAP_UNKNOWN) X(MAP_TEMP)
+// clang-format off
+#define GM_MEMORY_POOLS(X) \
+    X(MAP_DEBUGMENU) \
+    X(MAP_FE) \
+    X(MAP_FE_TEXTURE) \
+    X(MAP_RENDER) \
+    X(MAP_RENDER_CODE_RELATED) \
+    X(MAP_RENDER_FONT) \
+    X(MAP_RENDER_DEBUG) \
+    X(MAP_RENDER_MISC_GEO) \
+    X(MAP_RENDER_MISC_TEX) \
+    X(MAP_RENDER_MOVIE) \
+    X(MAP_RENDER_PARTICLES) \
+    X(MAP_RENDER_PARTICLES_TEX) \
+    X(MAP_RENDER_SHADERS) \
+    X(MAP_RENDER_SYSTEM_TEX) \
+    X(MAP_RENDER_TARGET) \
+    X(MAP_RENDER_ZOMBIES) \
+    X(MAP_RENDER_STATIC_GEO) \
+    X(MAP_RENDER_DYNAMIC_PROP) \
+    X(MAP_RENDER_BULKRENDERER) \
+    X(MAP_AI) \
+    X(MAP_REPLAY) \
+    X(MAP_ANIMATION_CORE) \
+    X(MAP_ANIMATION_DATA) \
+    X(MAP_ANIMATION_STATEGRAPH) \
+    X(MAP_DATABASE) \
+    X(MAP_MISC) \
+    X(MAP_AUDIO) \
+    X(MAP_NETWORK) \
+    X(MAP_NIS) \
+    X(MAP_SCRIPTING) \
+    X(MAP_CINEMATIC) \
+    X(MAP_PHYSICS) \
+    X(MAP_SYSTEM) \
+    X(MAP_RESERVE) \
+    X(MAP_FREE) \
+    X(MAP_UNKNOWN) \
+    X(MAP_TEMP)
+// clang-format on
 
 enum eMemAnalysisPool : int32_t {
 #define GM_POOL_ENUM(name) name,
