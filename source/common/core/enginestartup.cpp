@@ -12,6 +12,8 @@
 #include "library/systemlib/common/asyncfilesystem.h"
 #include "library/systemlib/common/chartz.h"
 #include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/filesystem.h"
+#include "library/systemlib/common/inifile.h"
 #include "library/systemlib/common/jobmanager.h"
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/memorynanny.h"
@@ -44,6 +46,9 @@ namespace {
 
 constexpr int32_t ASYNC_FILE_SYSTEM_SLOTS = 288;
 constexpr int32_t SOAK_TEST_DEFAULT_TIMEOUT = 120;
+constexpr int32_t FILE_INFO_CACHE_FILES = 2048;
+constexpr int32_t SETTINGS_VALUE_WIDTH = 64;
+constexpr int32_t SETTINGS_CAPACITY = 2512;
 constexpr int32_t CHARTZ_COUNTERS = 120;
 constexpr int32_t CHARTZ_HISTORY = 150;
 constexpr int32_t CHARTZ_FRAME_TRACKERS = 6;
@@ -72,6 +77,22 @@ bool RunSteps(const char* phase, const tStep* steps, size_t count) {
 void IgnoreAssertion(const char*, const char*, int) {}
 
 void* StandardHeapAllocate(size_t size) { return std::malloc(size); }
+
+const cIniFile& SettingsOf(void* context) { return *static_cast<const cIniFile*>(context); }
+float SettingsFloat(void* context, const char* key) { return SettingsOf(context).GetFloat(key); }
+int32_t SettingsInt(void* context, const char* key) { return SettingsOf(context).GetInt(key); }
+bool SettingsBool(void* context, const char* key) { return SettingsOf(context).GetBool(key); }
+const char* SettingsText(void* context, const char* key) { return SettingsOf(context).GetValue(key); }
+
+tConfigSource MakeConfigSource(const cIniFile& settings) {
+    tConfigSource source;
+    source.mContext = const_cast<cIniFile*>(&settings);
+    source.mGetFloat = SettingsFloat;
+    source.mGetInt = SettingsInt;
+    source.mGetBool = SettingsBool;
+    source.mGetText = SettingsText;
+    return source;
+}
 
 // ---- EngineStartup steps ----
 
@@ -128,6 +149,17 @@ bool AsyncFileSystem() {
     return true;
 }
 
+bool FileInfoCache() {
+    if (!cFileSystem::CreateFileInfoCache(FILE_INFO_CACHE_FILES, 0))
+        dbLog("The file information cache could not be made\n");
+    return true;
+}
+
+bool FileInfoCacheFill() {
+    cFileSystem::RefreshFileInfoCache("data", true, false);
+    return true;
+}
+
 bool DebugTextDrawer() {
     CreateDebugTextDrawer();
     return true;
@@ -139,8 +171,32 @@ bool JobThreads() {
     return true;
 }
 
+bool SettingsObject() {
+    if (!CreateSettings(MEM_TEMP, SETTINGS_VALUE_WIDTH, SETTINGS_CAPACITY)) dbLog("The settings could not be made\n");
+    return true;
+}
+
+// The development settings: never read while gFinal is on, so every key keeps its default there.
+bool SettingsFiles() {
+    cIniFile* settings = GetSettings();
+    if (gFinal || !settings) return true;
+    settings->SetPrefixMatch(false);
+    settings->Load("master.ini");
+    settings->Load("user.ini");
+    return true;
+}
+
 bool ConfigurationKeys() {
     ResetConfiguration();
+    if (const cIniFile* settings = GetSettings()) {
+        ReadConfigurationKeys(MakeConfigSource(*settings));
+        ReadSystemSwitches(*settings);
+    }
+    return true;
+}
+
+bool SettingsObjectGone() {
+    DestroySettings();
     return true;
 }
 
@@ -173,9 +229,14 @@ const tStep ENGINE_STARTUP_STEPS[] = {
     {"timers", Timers},
     {"blocking wait", BlockingWait},
     {"asynchronous file system", AsyncFileSystem},
+    {"file information cache", FileInfoCache},
+    {"file information cache fill", FileInfoCacheFill},
     {"debug text drawer", DebugTextDrawer},
     {"job threads", JobThreads},
+    {"settings object", SettingsObject},
+    {"settings files", SettingsFiles},
     {"configuration keys", ConfigurationKeys},
+    {"settings object destroyed", SettingsObjectGone},
     {"configuration fix-ups", ConfigurationFixUps},
     {"economy values", EconomyValues},
     {"render resource limits", RenderResourceLimits},
@@ -210,9 +271,9 @@ bool PreAssertionHook() {
     return true;
 }
 
-// Its thread must end before the thread table goes.
+// Its thread must end before the thread table goes; the file information cache goes with it.
 bool StopAsyncFileSystem() {
-    DestroyAsyncFileSystem();
+    cFileSystem::Shutdown();
     return true;
 }
 
@@ -241,9 +302,17 @@ const tStep ENGINE_SHUTDOWN_STEPS[] = {
 
 }  // namespace
 
+void LoadConfiguration() {
+    SettingsObject();
+    SettingsFiles();
+    ConfigurationKeys();
+    SettingsObjectGone();
+}
+
 void ApplyConfigurationFixUps() {
     if (gConfig.soak_test_timeout_in_seconds <= 0) gConfig.soak_test_timeout_in_seconds = SOAK_TEST_DEFAULT_TIMEOUT;
     if (gFinal) gConfig.online_debug_dlc_disabled = 1;
+    cMemSystem::SetTrackMemoryConditions(GetSystemSwitch(SWITCH_TRACK_MEMORY_CONDITIONS));
 }
 
 void TraceStartupStep(const char* phase, const char* step) {

@@ -11,6 +11,9 @@ class cRatingSystem;
 bool EngineStartup();
 void EngineShutdown();
 
+// The settings part of engine start-up: "master.ini" then "user.ini" (only while gFinal is off) into the
+// configuration record and the system switches.
+void LoadConfiguration();
 // The corrections engine start-up makes to the configuration record once it is read.
 void ApplyConfigurationFixUps();
 
