@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,6 +15,7 @@
 #include "library/systemlib/common/fileinfocache.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/testing/testsupport.h"
+#include "library/systemlib/tests/bigfile_fixtures.h"
 #include "platform/files/files.h"
 
 namespace {
@@ -267,6 +269,49 @@ TEST_F(FileSystemTest, FileTableLoadsFromDisk) {
     ASSERT_TRUE(table.Load(path.c_str()));
     EXPECT_EQ(table.GetValue("second"), 6);
     EXPECT_FALSE(table.Load((mData + "/none.txt").c_str()));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FileSystemTest, LoadedArchivesAreSearchedFirst) {
+    std::string archivePath = mFolder.File("test.big");
+    std::vector<uint8_t> packedText = bigfixtures::TextLike(5000);
+    std::vector<uint8_t> image =
+        bigfixtures::WriteArchive(archivePath, {{"arch.txt", bigfixtures::Bytes("from the archive")},
+                                                {"packed.txt", packedText, 4, BIG_FILE_COMPRESSION_ZLIB}});
+    ASSERT_FALSE(image.empty());
+    cBigFile archive;
+    ASSERT_TRUE(archive.SetBuffer(archivePath.c_str(), image.data(), image.size(), false, true));
+    ASSERT_TRUE(RegisterLoadedBigFile(&archive));
+
+    uint32_t size = 0;
+    char* text = cFileSystem::LoadTextFile("arch.txt", MAP_TEMP, 0, MEM_TEMP, 4, &size);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(size, 16u);
+    EXPECT_STREQ(text, "from the archive");
+    FreeBlock(text);
+
+    // A part is the range asked for, not the whole entry.
+    void* part = cFileSystem::LoadFilePart("arch.txt", 5, 3, MAP_TEMP, 0, MEM_TEMP, 4, &size);
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(size, 3u);
+    EXPECT_EQ(std::string(static_cast<char*>(part), 3), "the");
+    FreeBlock(part);
+
+    void* packed = cFileSystem::LoadFile("packed.txt", MAP_TEMP, 0, MEM_TEMP, 4, &size);
+    ASSERT_NE(packed, nullptr);
+    ASSERT_EQ(size, packedText.size());
+    EXPECT_EQ(std::memcmp(packed, packedText.data(), size), 0);
+    FreeBlock(packed);
+
+    char buffer[8] = {};
+    void* into = buffer;
+    ASSERT_TRUE(LoadFileRangeBlocking("packed.txt", 100, 8, &into));
+    EXPECT_EQ(std::memcmp(buffer, packedText.data() + 100, 8), 0);
+    UnregisterLoadedBigFile(&archive);
+    EXPECT_EQ(cFileSystem::LoadFile("arch.txt", MAP_TEMP, 0, MEM_TEMP, 4, &size), nullptr);
 }
 
 }  // namespace
