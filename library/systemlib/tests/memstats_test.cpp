@@ -199,3 +199,38 @@ TEST_F(MemStats, PoolTotalsAsTexts) {
     cMemSystem::Free(a);
     cMemSystem::Free(b);
 }
+
+namespace {
+int32_t gNestedDumpHeap = 0;
+std::string gNestedFile;
+void DumpingHandler(const char*, const char*, int) {
+    cMemSystem::DumpHeap(gNestedDumpHeap);
+    cMemSystem::WriteMem(gNestedDumpHeap, gNestedFile.c_str());
+}
+}  // namespace
+
+TEST_F(MemStats, ADumpInsideADumpReturnsAtOnce) {
+    testsupport::cTempFolder folder;
+    cTestHeap corrupt(4096);
+    cTestHeap sound(4096);
+    void* data = cMemSystem::Allocate(100, MEM_PERM, corrupt.Index(), MAP_MISC);
+    cMemBlock* block = cMemSystem::GetBlockHeader(data);
+    block->mMark[1] = '?';
+    // The corrupt heap's walk asserts inside the dump; the handler's dumps of the sound heap do nothing.
+    gNestedDumpHeap = sound.Index();
+    gNestedFile = folder.File("nested.csv");
+    gAssertHandler = DumpingHandler;
+    ::testing::internal::CaptureStdout();
+    cMemSystem::DumpHeap(corrupt.Index());
+    std::string output = ::testing::internal::GetCapturedStdout();
+    gAssertHandler = cAssertRecorder::Record;
+    EXPECT_FALSE(Contains(output, "Begin Mem Dump"));
+    EXPECT_FALSE(Contains(output, "Trying to write memdump"));
+    EXPECT_FALSE(std::ifstream(gNestedFile).good());
+    block->mMark[1] = 'S';
+    cMemSystem::Free(data);
+    // Once the dump has ended, the next one runs.
+    ::testing::internal::CaptureStdout();
+    cMemSystem::DumpHeap(sound.Index());
+    EXPECT_TRUE(Contains(::testing::internal::GetCapturedStdout(), "Begin Mem Dump"));
+}
