@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "library/systemlib/common/datafilemanager.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/memory.h"
@@ -609,6 +610,19 @@ bool cTextDefinitionLoader::ParseText(const char* text, int32_t length, const ch
     reader->SetNodeTypes(mNodeTypeCount, mNodeTypes);
     const bool ok = reader->Parse(text, length, path);
     delete reader;
+    return ok;
+}
+
+bool cTextDefinitionLoader::LoadFile(const char* path, int32_t heap, int32_t valueA) {
+    const char* extension = path ? std::strrchr(path, '.') : nullptr;
+    if (extension == nullptr || std::strcmp(extension, ".txt") != 0) return false;
+    if (!cDataFileManager::HasInstance()) return false;
+    // The text form: the scanners read up to a terminator, so the text must end in one.
+    uint32_t size = 0;
+    char* text = cDataFileManager::Instance()->LoadFile(path, MAP_MISC, heap, MEM_TEMP, 4, &size);
+    if (text == nullptr) return false;
+    const bool ok = size <= 0x7FFFFFFFu && ParseText(text, static_cast<int32_t>(size), path, heap, valueA);
+    operator delete[](text);
     return ok;
 }
 
