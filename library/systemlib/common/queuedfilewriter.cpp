@@ -68,32 +68,34 @@ void cQueuedFileWriter::Process() {
     if (!mEntries) return;
     cMutexLock lock(mWriteQueueMutex);
     tWriteEntry& entry = mEntries[mProcessPosition];
+    if (!IsTaken(entry.mState)) return;
     cAsyncFileSystem* fileSystem = GetAsyncFileSystem();
+    if (!fileSystem) {
+        dbLog("cQueuedFileWriter: no file system for \"%s\"; the write is dropped\n", entry.mPath);
+        entry.mResult = ASYNCFILESTATUS_ERROR;
+        entry.mState = STATE_WRITTEN;
+        entry.mHandle = -1;
+        mProcessPosition = (mProcessPosition + 1) % mQueueLength;
+        return;
+    }
     if (entry.mState == STATE_QUEUED) {
-        if (!fileSystem) {
-            dbLog("cQueuedFileWriter: no file system for \"%s\"; the write is dropped\n", entry.mPath);
-            entry.mResult = ASYNCFILESTATUS_ERROR;
-            entry.mState = STATE_WRITTEN;
-            mProcessPosition = (mProcessPosition + 1) % mQueueLength;
-            return;
-        }
         // No free operation slot: the entry stays queued and is tried again on a later step.
         int32_t handle = fileSystem->WriteFile(entry.mPath, entry.mData, entry.mSize);
         if (handle == INVALID_HANDLE) return;
         entry.mHandle = handle;
         entry.mState = STATE_WRITING;
-    } else if (entry.mState == STATE_WRITING) {
-        if (!fileSystem->IsFinished(entry.mHandle)) return;
-        tAsyncFileOperation operation;
-        fileSystem->GetOperation(entry.mHandle, &operation);
-        entry.mResult = operation.mStatus;
-        if (operation.mStatus != ASYNCFILESTATUS_DONE)
-            dbLog("cQueuedFileWriter: writing \"%s\" failed (status %d)\n", entry.mPath, operation.mStatus);
-        entry.mState = STATE_WRITTEN;
-        fileSystem->ReleaseHandle(entry.mHandle);
-        entry.mHandle = -1;
-        mProcessPosition = (mProcessPosition + 1) % mQueueLength;
+        return;
     }
+    if (!fileSystem->IsFinished(entry.mHandle)) return;
+    tAsyncFileOperation operation;
+    fileSystem->GetOperation(entry.mHandle, &operation);
+    entry.mResult = operation.mStatus;
+    if (operation.mStatus != ASYNCFILESTATUS_DONE)
+        dbLog("cQueuedFileWriter: writing \"%s\" failed (status %d)\n", entry.mPath, operation.mStatus);
+    entry.mState = STATE_WRITTEN;
+    fileSystem->ReleaseHandle(entry.mHandle);
+    entry.mHandle = -1;
+    mProcessPosition = (mProcessPosition + 1) % mQueueLength;
 }
 
 bool cQueuedFileWriter::PreReserveMemory(uint32_t slotSize, bool fromMemorySystem) {
