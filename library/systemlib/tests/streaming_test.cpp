@@ -7,8 +7,11 @@
 
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/streamcache.h"
+#include "library/systemlib/common/streamfilecache.h"
 #include "library/systemlib/common/streamingsystem.h"
+#include "library/systemlib/common/timer.h"
 #include "library/systemlib/testing/testsupport.h"
+#include "library/systemlib/tests/bigfile_fixtures.h"
 
 namespace {
 
@@ -317,6 +320,232 @@ TEST(StreamCacheTable, RefusesMalformedFiles) {
     std::memcpy(owned, bad.data(), bad.size());
     StreamCache table;
     EXPECT_FALSE(table.StreamCacheLoad(owned, static_cast<uint32_t>(bad.size()), false));
+}
+
+// ---- The kind 2 stream file cache ----
+
+class BigCacheFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InitThreads();
+        ASSERT_NE(CreateAsyncFileSystem(288), nullptr);
+        mArchive = mFolder.File("music.big");
+        bigfixtures::WriteFile(mArchive, std::vector<uint8_t>(4096, 0x5A));
+        const std::vector<tStreamCacheEntry> entries = {Entry(HashName("a.wav"), 0x100, 300, 44100),
+                                                        Entry(HashName("b.wav"), 0x400, 500, 22050)};
+        mTable = TableImage(entries, 0, false, 2);
+        bigfixtures::WriteFile(mFolder.File("music.$$$"), mTable);
+    }
+    void TearDown() override {
+        mCache.CloseAll();
+        DestroyAsyncFileSystem();
+        ShutdownThreads();
+    }
+
+    testsupport::cTempFolder mFolder;
+    std::string mArchive;
+    std::vector<uint8_t> mTable;
+    cBigCacheFile mCache;
+};
+
+TEST_F(BigCacheFile, HandsOutEachReadHandleOnceUntilReleased) {
+    ASSERT_TRUE(mCache.Init(4, 0));
+    EXPECT_EQ(mCache.GetKind(), 2);
+    ASSERT_TRUE(mCache.OpenStreamFile(mArchive.c_str(), 2, 77));
+    EXPECT_TRUE(mCache.OpenStreamFile(mArchive.c_str(), 2, 77)) << "cached";
+
+    tStreamMemberLocation first, second, third;
+    ASSERT_TRUE(mCache.LocateMember("a.wav", mArchive.c_str(), first));
+    EXPECT_GE(first.mHandle, 0);
+    EXPECT_EQ(first.mHandleCopy, first.mHandle);
+    EXPECT_EQ(first.mStoredSize, 300u);
+    EXPECT_EQ(first.mDataOffset, 0x100u);
+    EXPECT_EQ(first.mValue, 77u);
+    ASSERT_NE(first.mEntry, nullptr);
+    EXPECT_EQ(first.mEntry->mFormat[0], 44100u);
+    ASSERT_TRUE(mCache.LocateMember("b.wav", mArchive.c_str(), second));
+    EXPECT_GE(second.mHandle, 0);
+    EXPECT_NE(second.mHandle, first.mHandle);
+    ASSERT_TRUE(mCache.LocateMember("a.wav", mArchive.c_str(), third));
+    EXPECT_EQ(third.mHandle, -1) << "both handles are in use";
+
+    mCache.ReleaseReadHandle(first.mHandle);
+    tStreamMemberLocation missing;
+    EXPECT_FALSE(mCache.LocateMember("c.wav", mArchive.c_str(), missing));
+    tStreamMemberLocation again;
+    ASSERT_TRUE(mCache.LocateMember("b.wav", mArchive.c_str(), again));
+    EXPECT_EQ(again.mHandle, first.mHandle) << "a failed lookup gave its handle back";
+    EXPECT_FALSE(mCache.LocateMember("a.wav", mFolder.File("other.big").c_str(), missing)) << "file not opened";
+    EXPECT_EQ(cAssertRecorder::Count(), 0u);
+}
+
+TEST_F(BigCacheFile, FileWithoutATableIsNotReportedOpen) {
+    ASSERT_TRUE(mCache.Init(1, 0));
+    const std::string absent = mFolder.File("absent.big");
+    EXPECT_FALSE(mCache.OpenStreamFile(absent.c_str(), 1, 0));
+    tStreamMemberLocation location;
+    EXPECT_FALSE(mCache.LocateMember("a.wav", absent.c_str(), location));
+    EXPECT_TRUE(mCache.OpenStreamFile(mArchive.c_str(), 1, 0)) << "the failed file left its entry free";
+    bigfixtures::WriteFile(mFolder.File("second.$$$"), mTable);
+    EXPECT_FALSE(mCache.OpenStreamFile(mFolder.File("second.big").c_str(), 1, 0)) << "cache full";
+}
+
+TEST_F(BigCacheFile, TableIsBorrowedFromTheSharedArchive) {
+    // No table beside the archive: only the shared archive holds it.
+    std::remove(mFolder.File("music.$$$").c_str());
+    std::vector<bigfixtures::tEntry> members(1);
+    members[0].name = "music.$$$";
+    members[0].data = mTable;
+    std::vector<uint8_t> shared = bigfixtures::WriteArchive(mFolder.File("cache.big"), members);
+    ASSERT_TRUE(GetSharedBigFile().SetBuffer("cache.big", shared.data(), shared.size(), false, true));
+    const int32_t countBefore = GetSharedFileDataCount();
+
+    ASSERT_TRUE(mCache.Init(2, 0));
+    ASSERT_TRUE(mCache.OpenStreamFile(mArchive.c_str(), 1, 5));
+    EXPECT_EQ(GetSharedFileDataCount(), countBefore + 1) << "the borrowed pointer is counted";
+    tStreamMemberLocation location;
+    ASSERT_TRUE(mCache.LocateMember("b.wav", mArchive.c_str(), location));
+    EXPECT_EQ(location.mDataOffset, 0x400u);
+    mCache.CloseAll();
+    ReleaseSharedBigFile();
+}
+
+// ---- Tables made from archives, and the kind 1 cache ----
+
+// "\x01!" hashes to 0: 1 x 33 XOR '!' (33).
+const char* const ZERO_HASH_NAME = "\x01!";
+
+std::vector<std::string> gFormatPaths;
+void RecordFormatPath(const char* fullPath, tStreamCacheEntry* entry) {
+    gFormatPaths.push_back(fullPath);
+    entry->mFormat[1] = static_cast<uint32_t>(gFormatPaths.size());
+}
+
+class StreamArchives : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InitThreads();
+        ASSERT_NE(CreateAsyncFileSystem(288), nullptr);
+        gFormatPaths.clear();
+    }
+    void TearDown() override {
+        DestroyAsyncFileSystem();
+        ShutdownThreads();
+    }
+    std::string Archive(const std::string& name, const std::vector<std::string>& members) {
+        std::vector<bigfixtures::tEntry> entries;
+        for (const std::string& member : members) {
+            bigfixtures::tEntry entry;
+            entry.name = member;
+            entry.data = bigfixtures::TextLike(100 + 37 * entries.size());
+            entries.push_back(entry);
+        }
+        std::string path = mFolder.File(name);
+        EXPECT_FALSE(bigfixtures::WriteArchive(path, entries).empty());
+        return path;
+    }
+    testsupport::cTempFolder mFolder;
+};
+
+TEST_F(StreamArchives, TableFromAnArchiveListsItsMembersSortedBySignedHash) {
+    const std::vector<std::string> members = {"zeta.wav", "alpha.wav", ZERO_HASH_NAME, "mid.wav"};
+    std::string path = Archive("voices.big", members);
+    cBigFile archive;
+    ASSERT_TRUE(archive.LoadHeader(path.c_str(), MAP_TEMP, 0, MEM_PERM));
+
+    StreamCache* table = StreamCache::CreateFromBigFile(path.c_str(), 3, "fmt", RecordFormatPath);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->GetCount(), 4u) << "one entry per archive member, free ones included";
+    EXPECT_EQ(table->GetFlags(), 3u);
+    for (uint32_t i = 1; i < table->GetCount(); ++i)
+        EXPECT_LE(static_cast<int32_t>(table->GetEntries()[i - 1].mNameHash),
+                  static_cast<int32_t>(table->GetEntries()[i].mNameHash));
+    int32_t free = 0;
+    for (uint32_t i = 0; i < table->GetCount(); ++i) free += table->GetEntries()[i].mNameHash == 0xFFFFFFFFu;
+    EXPECT_EQ(free, 1) << "the member whose name hashes to 0 is left out";
+    for (const char* name : {"zeta.wav", "alpha.wav", "mid.wav"}) {
+        const tStreamCacheEntry* entry = table->FindByName(name);
+        ASSERT_NE(entry, nullptr) << name;
+        int32_t index = -1;
+        ASSERT_TRUE(archive.FindFile(name, &index));
+        tBigFileInfo info = archive.GetFileInfo(index);
+        EXPECT_EQ(entry->mDataOffset, info.mDataOffset);
+        EXPECT_EQ(entry->mStoredSize, info.mStoredSize);
+        EXPECT_NE(entry->mFormat[1], 0u) << "the callback filled the format words";
+    }
+    ASSERT_EQ(gFormatPaths.size(), 3u);
+    EXPECT_EQ(gFormatPaths[0], "fmt\\zeta.wav");
+    delete table;
+
+    // Unsorted, without a callback: archive order.
+    table = StreamCache::CreateFromBigFile(path.c_str(), 0, nullptr, nullptr);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->GetEntries()[0].mNameHash, HashName("zeta.wav"));
+    EXPECT_EQ(table->GetEntries()[1].mNameHash, HashName("alpha.wav"));
+    EXPECT_EQ(table->GetEntries()[2].mNameHash, HashName("mid.wav"));
+    EXPECT_NE(table->FindByName("mid.wav"), nullptr) << "linear search";
+    delete table;
+
+    EXPECT_EQ(StreamCache::CreateFromBigFile(mFolder.File("absent.big").c_str(), 0, nullptr, nullptr), nullptr);
+    EXPECT_EQ(StreamCache::CreateFromBigFile(nullptr, 0, nullptr, nullptr), nullptr);
+    const std::string longDirectory(243, 'd');
+    EXPECT_EQ(StreamCache::CreateFromBigFile(path.c_str(), 0, longDirectory.c_str(), RecordFormatPath), nullptr);
+    // 242 + 1 + 5 fits 256; 242 + 1 + 22 does not, and stops the adding there.
+    const std::string directory(242, 'd');
+    std::string longNames = Archive("long.big", {"a.wav", "a_rather_long_name.wav", "b.wav"});
+    table = StreamCache::CreateFromBigFile(longNames.c_str(), 0, directory.c_str(), RecordFormatPath);
+    ASSERT_NE(table, nullptr) << "242 characters are allowed";
+    EXPECT_EQ(table->GetEntries()[0].mNameHash, HashName("a.wav"));
+    EXPECT_EQ(table->GetEntries()[1].mNameHash, 0xFFFFFFFFu);
+    EXPECT_EQ(table->GetEntries()[2].mNameHash, 0xFFFFFFFFu) << "nothing after the overflow is added";
+    delete table;
+}
+
+TEST_F(StreamArchives, FormatPathsNeverLeaveTheFormatDirectory) {
+    std::string path = Archive("odd.big", {"..", "ok.wav"});
+    StreamCache* table = StreamCache::CreateFromBigFile(path.c_str(), 0, "fmt", RecordFormatPath);
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(gFormatPaths.size(), 1u);
+    EXPECT_EQ(gFormatPaths[0], "fmt\\ok.wav");
+    EXPECT_EQ(table->FindByName(".."), nullptr);
+    delete table;
+}
+
+// Counter readings the test sets, so that access times are distinct and ordered.
+int64_t gTicks = 1;
+int64_t TestTicks() { return gTicks; }
+
+TEST_F(StreamArchives, KindOneCacheEvictsTheLeastRecentlyUsedFile) {
+    kernel::SetPerformanceCounterSource(TestTicks);
+    InitTimer();
+    cStreamFileCache* cache = CreateStreamFileCache(1, 0);
+    ASSERT_NE(cache, nullptr);
+    EXPECT_EQ(cache->GetKind(), 1);
+    EXPECT_EQ(CreateStreamFileCache(3, 0), nullptr);
+    ASSERT_TRUE(cache->Init(2, 0));
+    std::string a = Archive("a.big", {"one.wav", "two.wav"});
+    std::string b = Archive("b.big", {"three.wav"});
+    std::string c = Archive("c.big", {"four.wav"});
+
+    auto tick = [] { gTicks += kernel::GetPerformanceFrequency(); };
+    ASSERT_TRUE(cache->OpenStreamFile(a.c_str()));
+    tick();
+    ASSERT_TRUE(cache->OpenStreamFile(b.c_str()));
+    tick();
+    tStreamMemberLocation location;
+    ASSERT_TRUE(cache->LocateMember("two.wav", a.c_str(), location)) << "a is now the most recent";
+    EXPECT_GE(location.mHandle, 0);
+    EXPECT_GT(location.mStoredSize, 0u);
+    EXPECT_FALSE(cache->LocateMember("three.wav", a.c_str(), location));
+    tick();
+    ASSERT_TRUE(cache->OpenStreamFile(c.c_str()));
+    EXPECT_TRUE(cache->LocateMember("four.wav", c.c_str(), location));
+    EXPECT_TRUE(cache->LocateMember("one.wav", a.c_str(), location)) << "a stayed";
+    EXPECT_FALSE(cache->LocateMember("three.wav", b.c_str(), location)) << "b was the oldest and went";
+    EXPECT_FALSE(cache->OpenStreamFile(mFolder.File("absent.big").c_str()));
+    delete cache;
+    kernel::SetPerformanceCounterSource(nullptr);
+    InitTimer();
 }
 
 }  // namespace
