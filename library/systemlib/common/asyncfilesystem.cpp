@@ -944,8 +944,13 @@ void cAsyncFileSystemWithCallbacks::Update(int32_t list, bool checkReady) {
 // ---- The blocking wait ----
 
 cBlockingWait& cBlockingWait::Get() {
+    // Loaders on several threads may be the first to wait.
+    static kernel::cCriticalSection* creation = new kernel::cCriticalSection;
+    creation->Enter();
     if (!gBlockingWait) gBlockingWait = new (MAP_MISC, 0, MEM_PERM) cBlockingWait;
-    return *gBlockingWait;
+    cBlockingWait* wait = gBlockingWait;
+    creation->Leave();
+    return *wait;
 }
 
 void cBlockingWait::Begin() {
