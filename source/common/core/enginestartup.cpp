@@ -25,7 +25,9 @@
 #include "platform/kernel/kernel.h"
 #include "platform/shell/shell.h"
 #include "source/common/core/config.h"
+#include "source/common/core/controller.h"
 #include "source/common/core/jobsystem.h"
+#include "source/common/core/rumble.h"
 #include "source/common/economy/economyvalues.h"
 
 int32_t gNannyRegionPermanent = -1;
@@ -313,6 +315,9 @@ void ApplyConfigurationFixUps() {
     if (gConfig.soak_test_timeout_in_seconds <= 0) gConfig.soak_test_timeout_in_seconds = SOAK_TEST_DEFAULT_TIMEOUT;
     if (gFinal) gConfig.online_debug_dlc_disabled = 1;
     cMemSystem::SetTrackMemoryConditions(GetSystemSwitch(SWITCH_TRACK_MEMORY_CONDITIONS));
+    // No controller rumbles until the front end's vibration option clears this.
+    SetRumbleOff(true);
+    cController::SetShowCursor(gConfig.always_show_mouse != 0);
 }
 
 void TraceStartupStep(const char* phase, const char* step) {

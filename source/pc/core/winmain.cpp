@@ -18,6 +18,7 @@
 #include "source/common/ai/zonemanager/zoneasyncloader.h"
 #include "source/common/audio/audiomanager.h"
 #include "source/common/core/config.h"
+#include "source/common/core/controller.h"
 #include "source/common/core/enginestartup.h"
 #include "source/common/core/game.h"
 #include "source/common/core/gamestartup.h"
@@ -92,6 +93,9 @@ void Shutdown() {
     TraceStartupStep("Shutdown", "render object");
     cProtoShaderConstantManager::Destroy();
     DestroyRenderObject();
+    TraceStartupStep("Shutdown", "input devices");
+    cController::Shutdown();
+    cController::DestroyDevices();
     window::Shutdown();
     gMainWindow = nullptr;
     TraceStartupStep("Shutdown", "engine");
@@ -179,7 +183,12 @@ int64_t GameWindowProc(window::cWindow* target, uint32_t message, uint64_t wPara
             if (message == window::MSG_DESTROY && target == gMainWindow) gMainWindow = nullptr;
             break;
         case window::MSG_ACTIVATE:
-            gWindowHasFocus = wParam == 0 ? 0 : 1;
+            if (wParam == 0) {
+                cController::OnWindowDeactivated();
+                gWindowHasFocus = 0;
+            } else {
+                gWindowHasFocus = 1;
+            }
             if (gConfig.suspend_on_lost_focus && cGame::Instance()) {
                 if ((wParam & 0xFFFF) != 0) {
                     cGame::Instance()->ResumeAllViewports(LOST_FOCUS);

@@ -17,7 +17,9 @@
 #include "library/systemlib/common/ratingsystem.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/core/config.h"
+#include "source/common/core/controller.h"
 #include "source/common/core/jobsystem.h"
+#include "source/common/core/rumble.h"
 
 namespace {
 
@@ -67,6 +69,7 @@ TEST(ConfigurationFixUpsTest, SoakTimeoutAndDownloadableContentSwitch) {
         uint8_t mExpectedDlcDisabled;
     };
     const tCase cases[] = {{0, 0, 120, 0}, {-7, 0, 120, 0}, {1, 0, 1, 0}, {300, 1, 300, 1}, {0, 1, 120, 1}};
+    SetRumbleOff(false);
     for (const tCase& entry : cases) {
         ResetConfiguration();
         testsupport::cFinalSwitch final(entry.mFinal);
@@ -74,7 +77,15 @@ TEST(ConfigurationFixUpsTest, SoakTimeoutAndDownloadableContentSwitch) {
         ApplyConfigurationFixUps();
         EXPECT_EQ(gConfig.soak_test_timeout_in_seconds, entry.mExpectedSoak) << entry.mSoak;
         EXPECT_EQ(gConfig.online_debug_dlc_disabled, entry.mExpectedDlcDisabled) << entry.mSoak;
+        EXPECT_TRUE(IsRumbleOff());
     }
+    for (uint8_t always : {0, 1}) {
+        ResetConfiguration();
+        gConfig.always_show_mouse = always;
+        ApplyConfigurationFixUps();
+        EXPECT_EQ(cController::IsShowCursor(), always != 0);
+    }
+    cController::SetShowCursor(false);
     ResetConfiguration();
 }
 

@@ -95,6 +95,7 @@ TEST_F(ProcessTest, StartsUpRunsAndShutsDownInOrderAndReturnsZero) {
         "Shutdown: online",
         "Shutdown: draws finished",
         "Shutdown: render object",
+        "Shutdown: input devices",
         "Shutdown: engine",
         "Shutdown: screen saver",
         "Shutdown: instance lock",
