@@ -15,6 +15,7 @@ namespace {
 
 bool gDebugContentDisabled = false;
 bool gPlatformContentDisabled = false;
+bool gContentDisabledOutright = false;
 cDLCManager* gDLCManager = nullptr;
 
 // The debug packages, one folder per package number.
@@ -29,14 +30,17 @@ bool IsFileOnDiskHook(const char* path) { return gDLCManager != nullptr && gDLCM
 
 }  // namespace
 
-void SetDownloadableContentSwitches(bool debugDisabled, bool platformDisabled) {
+void SetDownloadableContentSwitches(bool debugDisabled, bool platformDisabled, bool disabledOutright) {
     gDebugContentDisabled = debugDisabled;
     gPlatformContentDisabled = platformDisabled;
+    gContentDisabledOutright = disabledOutright;
 }
 
 bool IsDebugContentDisabled() { return gDebugContentDisabled || gFinal; }
 bool IsPlatformContentDisabled() { return gPlatformContentDisabled; }
-bool IsDownloadableContentSwitchOn() { return IsDebugContentDisabled() && IsPlatformContentDisabled(); }
+bool IsDownloadableContentSwitchOn() {
+    return gContentDisabledOutright || (IsDebugContentDisabled() && IsPlatformContentDisabled());
+}
 
 // ---- cDLCManager ----
 

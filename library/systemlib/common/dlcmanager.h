@@ -25,8 +25,9 @@ struct tMetaDataLibraryEntry {
 };
 
 // The two configuration keys the manager answers to; engine start-up sets them from the settings.
-// With both on the whole manager does nothing.
-void SetDownloadableContentSwitches(bool debugDisabled, bool platformDisabled);
+// With both on the whole manager does nothing; process start-up may also switch it off outright
+// (the experience keys), which is the third argument.
+void SetDownloadableContentSwitches(bool debugDisabled, bool platformDisabled, bool disabledOutright = false);
 bool IsDownloadableContentSwitchOn();
 bool IsDebugContentDisabled();  // also while logging is silenced (gFinal)
 bool IsPlatformContentDisabled();

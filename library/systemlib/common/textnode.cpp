@@ -177,23 +177,30 @@ bool cTextSpan::Equals(const char* text) const {
 }
 
 namespace {
+// '*' matches any run of characters. Trying the rest of the pattern from each later position comes to
+// the same answer as going back only to the last star seen, which keeps the cost to text x pattern
+// however many stars a definition writes.
 bool Wildcard(const char* text, int32_t textLength, const char* pattern, int32_t patternLength) {
     int32_t t = 0;
-    for (int32_t p = 0; p < patternLength; ++p) {
-        if (pattern[p] == '*') {
-            if (p + 1 == patternLength) return true;
-            // Consecutive stars match like one, which keeps the search linear in their number.
-            while (p + 1 < patternLength && pattern[p + 1] == '*') ++p;
-            if (p + 1 == patternLength) return true;
-            for (int32_t from = t; from <= textLength; ++from) {
-                if (Wildcard(text + from, textLength - from, pattern + p + 1, patternLength - p - 1)) return true;
-            }
+    int32_t p = 0;
+    int32_t starPattern = -1;
+    int32_t starText = 0;
+    while (t < textLength) {
+        if (p < patternLength && pattern[p] == '*') {
+            starPattern = p++;
+            starText = t;
+        } else if (p < patternLength && pattern[p] == text[t]) {
+            ++p;
+            ++t;
+        } else if (starPattern >= 0) {
+            p = starPattern + 1;
+            t = ++starText;
+        } else {
             return false;
         }
-        if (t >= textLength || text[t] != pattern[p]) return false;
-        ++t;
     }
-    return t == textLength;
+    while (p < patternLength && pattern[p] == '*') ++p;
+    return p == patternLength;
 }
 }  // namespace
 

@@ -176,6 +176,8 @@ TEST_F(DLCTest, SwitchOnMakesEverythingANoOp) {
     EXPECT_EQ(entry, nullptr);
     SetDownloadableContentSwitches(true, false);
     EXPECT_FALSE(IsDownloadableContentSwitchOn());
+    SetDownloadableContentSwitches(false, false, true);
+    EXPECT_TRUE(IsDownloadableContentSwitchOn());
 }
 
 int gDoneCalls = 0;

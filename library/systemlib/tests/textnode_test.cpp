@@ -321,10 +321,10 @@ TEST(TextSpan, MatchWildcard) {
         bool mMatch;
     };
     const tCase cases[] = {
-        {"abc", "a*c", true}, {"abc", "*", true},  {"abc", "a*d", false}, {"abc", "abc", true},
-        {"abc", "ab", false}, {"", "", true},      {"", "*", true},       {"", "a", false},
-        {"abc", "", false},   {"abc", "*c", true}, {"abc", "a**", true},  {"aXbXc", "a*b*c", true},
-        {"abc", "A*", false},
+        {"abc", "a*c", true}, {"abc", "*", true},      {"abc", "a*d", false},   {"abc", "abc", true},
+        {"abc", "ab", false}, {"", "", true},          {"", "*", true},         {"", "a", false},
+        {"abc", "", false},   {"abc", "*c", true},     {"abc", "a**", true},    {"aXbXc", "a*b*c", true},
+        {"abc", "A*", false}, {"abcbc", "a*bc", true}, {"abcb", "a*bc", false}, {"ab", "a*b*", true},
     };
     for (const tCase& c : cases) {
         cTextSpan text;
@@ -333,6 +333,15 @@ TEST(TextSpan, MatchWildcard) {
         pattern.SetText(c.mPattern);
         EXPECT_EQ(text.MatchWildcard(pattern), c.mMatch) << c.mText << " / " << c.mPattern;
     }
+}
+
+TEST(TextSpan, MatchWildcardWithManyStarsStaysFast) {
+    const std::string text(4000, 'a');
+    std::string pattern;
+    for (int i = 0; i < 40; ++i) pattern += "a*";
+    pattern += "b";
+    cTextSpan span(text.c_str(), static_cast<int32_t>(text.size()));
+    EXPECT_FALSE(span.MatchWildcard(cTextSpan(pattern.c_str(), static_cast<int32_t>(pattern.size()))));
 }
 
 TEST(TextKey, HashesBothWays) {
