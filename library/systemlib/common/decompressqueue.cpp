@@ -59,6 +59,11 @@ int32_t cAsyncDecompressQueue::GetNumOutstanding() {
     return mPending.Used() + mCompleted.Used() + (mHasCurrent ? 1 : 0);
 }
 
+int32_t cAsyncDecompressQueue::GetNumCompleted() {
+    cMutexLock lock(mMutex);
+    return mCompleted.Used();
+}
+
 bool cAsyncDecompressQueue::Add(void* destination, uint32_t capacity, cCallback* callback, int32_t list,
                                 const tAsyncFileOperation& operation, uint32_t compression, uint32_t storedSize) {
     {

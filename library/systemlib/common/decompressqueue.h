@@ -31,6 +31,7 @@ public:
     void Stop();
     bool IsRunning() const { return mThread >= 0; }
     int32_t GetNumOutstanding();
+    int32_t GetNumCompleted();
 
     // Processing one record: the in-place move and decode, with every size checked against the
     // destination first. Public for the tests of the layout.
