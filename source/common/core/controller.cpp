@@ -114,6 +114,8 @@ float AnalogOnSlot(int32_t action, int32_t slot, bool* fromMouse, bool followRed
 void cController::Init(int32_t actionCount, tActionMaskQuery maskQuery, tActionNameQuery nameQuery) {
     dbAssert(actionCount > 0 && maskQuery && nameQuery);
     if (actionCount <= 0 || !maskQuery || !nameQuery) return;
+    dbAssert(gData.mThread < 0 && "cController::Init called twice.");
+    if (gData.mThread >= 0) return;
     gData.mActionCount = actionCount;
     gData.mMaskQuery = maskQuery;
     gData.mNameQuery = nameQuery;

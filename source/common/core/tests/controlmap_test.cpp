@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
+#include <random>
 #include <string>
 
+#include "library/systemlib/testing/testsupport.h"
 #include "source/common/core/tests/testinputdevice.h"
 
 namespace {
@@ -147,6 +151,29 @@ TEST_F(ControlMapTest, WordsOfSixtyFourCharactersMatchNothing) {
     const std::string huge(100000, 'X');  // scanned to its end, never copied
     EXPECT_EQ(Read(huge + "( KEY_A, pressed, NONE, none, none)", COMMAND_PLAYER_JUMP), nullptr);
     EXPECT_NE(Read("COMMAND_PLAYER_JUMP( KEY_A, pressed, NONE, none, none)", COMMAND_PLAYER_JUMP), nullptr);
+}
+
+// Map files come from outside: any bytes read to their terminator without running past it.
+TEST_F(ControlMapTest, ArbitraryTextNeverRunsPastItsEnd) {
+    testsupport::cFinalSwitch quiet(1);  // the skipped lines' logs would flood the output
+    std::mt19937 random(20261221);
+    const char pieces[] = {'(', ')', ',', '"', '/', ' ', '\t', '\n', '\r', 'A', 'K', '_', '1', '\x80', '\xff'};
+    const std::string words[] = {"COMMAND_PLAYER_JUMP", "KEY_A", "pressed", "none", "NONE", "or", "//"};
+    for (int round = 0; round < 2000; ++round) {
+        std::string text;
+        const int length = static_cast<int>(random() % 200);
+        while (static_cast<int>(text.size()) < length) {
+            if (random() % 3 == 0)
+                text += words[random() % (sizeof(words) / sizeof(words[0]))];
+            else
+                text += pieces[random() % sizeof(pieces)];
+        }
+        // An exact-size copy, so that the sanitizer sees any read past the terminator.
+        std::unique_ptr<char[]> exact(new char[text.size() + 1]);
+        std::memcpy(exact.get(), text.c_str(), text.size() + 1);
+        const int32_t bound = ReadControlMap(mMap, exact.get());
+        EXPECT_GE(bound, 0);
+    }
 }
 
 TEST_F(ControlMapTest, LaterLineWins) {
