@@ -10,7 +10,9 @@
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/renderresources.h"
 #include "library/systemlib/common/asyncfilesystem.h"
+#include "library/systemlib/common/bigfile.h"
 #include "library/systemlib/common/chartz.h"
+#include "library/systemlib/common/datafilemanager.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/filesystem.h"
 #include "library/systemlib/common/inifile.h"
@@ -51,6 +53,10 @@ constexpr int32_t SOAK_TEST_DEFAULT_TIMEOUT = 120;
 constexpr int32_t FILE_INFO_CACHE_FILES = 2048;
 constexpr int32_t SETTINGS_VALUE_WIDTH = 64;
 constexpr int32_t SETTINGS_CAPACITY = 2512;
+constexpr int32_t DECOMPRESSION_QUEUE_ENTRIES = 10;
+constexpr int32_t DECOMPRESSION_CALLBACKS = 10;
+constexpr int32_t DECOMPRESSION_PROCESSOR = 4;
+constexpr const char* DATA_ARCHIVE = "data/datafile.big";
 constexpr int32_t CHARTZ_COUNTERS = 120;
 constexpr int32_t CHARTZ_HISTORY = 150;
 constexpr int32_t CHARTZ_FRAME_TRACKERS = 6;
@@ -217,8 +223,20 @@ bool RenderResourceLimits() {
     return true;
 }
 
+bool DecompressionQueue() {
+    if (!CreateInPlaceDecompression(DECOMPRESSION_QUEUE_ENTRIES, DECOMPRESSION_CALLBACKS, DECOMPRESSION_PROCESSOR, 0)) {
+        dbLog("The decompression queue could not be made\n");
+    }
+    return true;
+}
+
 bool ProfilerCharts() {
     InitChartz(CHARTZ_COUNTERS, CHARTZ_HISTORY, CHARTZ_FRAME_TRACKERS);
+    return true;
+}
+
+bool DataArchive() {
+    cDataFileManager::CreateInstance(DATA_ARCHIVE);
     return true;
 }
 
@@ -242,10 +260,17 @@ const tStep ENGINE_STARTUP_STEPS[] = {
     {"configuration fix-ups", ConfigurationFixUps},
     {"economy values", EconomyValues},
     {"render resource limits", RenderResourceLimits},
+    {"decompression queue", DecompressionQueue},
     {"profiler charts", ProfilerCharts},
+    {"data archive", DataArchive},
 };
 
 // ---- EngineShutdown steps ----
+
+bool ReleaseDataArchive() {
+    if (cDataFileManager::HasInstance()) cDataFileManager::DestroyInstance();
+    return true;
+}
 
 bool RenderResourceBlocks() {
     FreeRenderResourceBlocks();
@@ -260,6 +285,11 @@ bool JobSystem() {
 bool RatingSystem() {
     delete gRatingSystem;
     gRatingSystem = nullptr;
+    return true;
+}
+
+bool StopDecompressionQueue() {
+    DestroyInPlaceDecompression();
     return true;
 }
 
@@ -292,9 +322,11 @@ bool MemoryTables() {
 }
 
 const tStep ENGINE_SHUTDOWN_STEPS[] = {
+    {"data archive", ReleaseDataArchive},
     {"render resource blocks", RenderResourceBlocks},
     {"job system", JobSystem},
     {"rating system", RatingSystem},
+    {"decompression queue", StopDecompressionQueue},
     {"permanent region", PermanentRegion},
     {"pre-assertion hook", PreAssertionHook},
     {"asynchronous file system", StopAsyncFileSystem},

@@ -9,6 +9,7 @@
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/asyncfilesystem.h"
 #include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/dlcmanager.h"
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/memorynanny.h"
 #include "library/systemlib/common/ratingsystem.h"
@@ -33,6 +34,7 @@ uint8_t gWindowHasFocus = 1;
 int32_t gSavedScreenSaverTimeout = 0;
 char gSaveFolderPath[SAVE_FOLDER_PATH_LENGTH] = "saves/";
 uint8_t gApplicationQuitting = 0;
+uint8_t gDlcDisabled = 0;
 
 namespace {
 
@@ -74,6 +76,16 @@ void LogVideoMemory() {
 void CreateRatingSystem() {
     gRatingSystem = new (MAP_MISC, 0, MEM_PERM) cRatingSystem;
     if (gRatingSystem) gRatingSystem->Detect();
+}
+
+// The demo experiences run without downloadable content, as does a run with both content keys set.
+void SetDownloadableContentSwitch() {
+    bool experience =
+        gConfig.enable_prolog_experience || gConfig.enable_epilog_experience || gConfig.enable_e3_demo_experience;
+    bool bothKeys = gConfig.online_debug_dlc_disabled && gConfig.online_platform_dlc_disabled;
+    gDlcDisabled = experience || bothKeys ? 1 : 0;
+    SetDownloadableContentSwitches(gConfig.online_debug_dlc_disabled != 0, gConfig.online_platform_dlc_disabled != 0,
+                                   experience);
 }
 
 void Shutdown() {
@@ -144,6 +156,10 @@ int32_t WinMain(void*, void*, const char* commandLine, int32_t) {
     }
     TraceStartupStep("WinMain", "rating system");
     CreateRatingSystem();
+    TraceStartupStep("WinMain", "downloadable content switch");
+    SetDownloadableContentSwitch();
+    TraceStartupStep("WinMain", "downloadable content manager");
+    CreateDLCManager();
     TraceStartupStep("WinMain", "audio manager");
     cAudioManager::Instance().Init(cAudioManager::HEAP_SIZE, 0);
     TraceStartupStep("WinMain", "front end");

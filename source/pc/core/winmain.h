@@ -18,6 +18,8 @@ extern int32_t gSavedScreenSaverTimeout;
 extern char gSaveFolderPath[SAVE_FOLDER_PATH_LENGTH];
 // Raised by BeginShutdown: read by cinematics and the scene.
 extern uint8_t gApplicationQuitting;
+// Set at start-up from the configuration: no downloadable content is looked for.
+extern uint8_t gDlcDisabled;
 
 // Returns 0 on every path.
 int32_t WinMain(void* instance, void* previousInstance, const char* commandLine, int32_t showCommand);

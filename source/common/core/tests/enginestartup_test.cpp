@@ -193,7 +193,9 @@ TEST(EngineStartupTest, StepsRunInTheirOrderAndShutdownReleasesInReverse) {
         "EngineStartup: configuration fix-ups",
         "EngineStartup: economy values",
         "EngineStartup: render resource limits",
+        "EngineStartup: decompression queue",
         "EngineStartup: profiler charts",
+        "EngineStartup: data archive",
     };
     // clang-format on
     EXPECT_EQ(gSteps, startup);
@@ -242,9 +244,11 @@ TEST(EngineStartupTest, StepsRunInTheirOrderAndShutdownReleasesInReverse) {
     EngineShutdown();
     // clang-format off
     const std::vector<std::string> shutdown = {
+        "EngineShutdown: data archive",
         "EngineShutdown: render resource blocks",
         "EngineShutdown: job system",
         "EngineShutdown: rating system",
+        "EngineShutdown: decompression queue",
         "EngineShutdown: permanent region",
         "EngineShutdown: pre-assertion hook",
         "EngineShutdown: asynchronous file system",

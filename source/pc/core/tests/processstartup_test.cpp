@@ -82,6 +82,8 @@ TEST_F(ProcessTest, StartsUpRunsAndShutsDownInOrderAndReturnsZero) {
         "WinMain: save folder",
         "WinMain: graphics",
         "WinMain: rating system",
+        "WinMain: downloadable content switch",
+        "WinMain: downloadable content manager",
         "WinMain: audio manager",
         "WinMain: front end",
         "WinMain: game start-up",
