@@ -43,6 +43,7 @@ constexpr const char* WINDOW_CLASS_NAME = "Gravemarch2WindowClass";
 constexpr const char* LOST_FOCUS = "LOST_FOCUS";
 constexpr uint64_t SESSION_CONSOLE_CONNECT = 1;
 constexpr uint64_t SESSION_CONSOLE_DISCONNECT = 2;
+constexpr uint64_t MAX_FRAME_COUNT_OPTION = 1000000000;
 
 cFrameLimiter gFrameLimiter;
 
@@ -119,6 +120,19 @@ void Shutdown() {
 }
 
 }  // namespace
+
+bool ParseFrameCountOption(const char* text, uint32_t* frames) {
+    if (!text || !frames || !*text) return false;
+    uint64_t value = 0;
+    for (const char* digit = text; *digit; ++digit) {
+        if (*digit < '0' || *digit > '9') return false;
+        value = value * 10 + static_cast<uint64_t>(*digit - '0');
+        if (value > MAX_FRAME_COUNT_OPTION) return false;
+    }
+    if (value == 0) return false;
+    *frames = static_cast<uint32_t>(value);
+    return true;
+}
 
 int32_t WinMain(void*, void*, const char* commandLine, int32_t) {
     TraceStartupStep("WinMain", "working folder");

@@ -21,6 +21,9 @@ extern uint8_t gApplicationQuitting;
 // Set at start-up from the configuration: no downloadable content is looked for.
 extern uint8_t gDlcDisabled;
 
+// The value of "--frames=N": N from 1 to 10^9 in decimal digits only; false for anything else.
+bool ParseFrameCountOption(const char* text, uint32_t* frames);
+
 // Returns 0 on every path.
 int32_t WinMain(void* instance, void* previousInstance, const char* commandLine, int32_t showCommand);
 

@@ -181,6 +181,31 @@ TEST_F(GameWindowTest, LostFocusSuspendsViewportsOnlyWhenTheKeyAsksForIt) {
     EXPECT_STREQ(game.GetSuspendName(0), "DebugMenu");
 }
 
+TEST(FrameCountOptionTest, AcceptsWholeNumbersFromOneToOneBillionOnly) {
+    struct tCase {
+        const char* mText;
+        bool mAccepted;
+        uint32_t mFrames;
+    };
+    const tCase cases[] = {{"1", true, 1},
+                           {"240", true, 240},
+                           {"1000000000", true, 1000000000},
+                           {"1000000001", false, 0},
+                           {"99999999999999999999", false, 0},
+                           {"0", false, 0},
+                           {"", false, 0},
+                           {"-5", false, 0},
+                           {"12x", false, 0},
+                           {" 7", false, 0}};
+    for (const tCase& entry : cases) {
+        uint32_t frames = 0;
+        EXPECT_EQ(ParseFrameCountOption(entry.mText, &frames), entry.mAccepted) << entry.mText;
+        EXPECT_EQ(frames, entry.mFrames) << entry.mText;
+    }
+    uint32_t frames = 0;
+    EXPECT_FALSE(ParseFrameCountOption(nullptr, &frames));
+}
+
 class SaveFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
