@@ -105,6 +105,7 @@ public:
 
     // True once Shutdown has signalled the worker threads to end.
     bool IsShuttingDown() const;
+    const char* GetShutdownEventName() const { return mShutdownEventName; }
     int32_t GetThreadCount() const { return mThreadCount; }
     int32_t GetQueueCount() const { return mQueueCount; }
     int32_t GetThreadIndex(int32_t thread) const;  // in the thread table; -1 when not running

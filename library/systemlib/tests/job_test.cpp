@@ -117,6 +117,7 @@ TEST_F(JobManager, StartUpConfigurationNamesThreadsAndQueues) {
         EXPECT_EQ(mManager->GetQueueThreadCount(q), threadCounts[q]);
         EXPECT_EQ(mManager->GetQueueSubmissionCapacity(q), 16);
     }
+    EXPECT_STREQ(mManager->GetShutdownEventName(), "HWJobManagerShutdownEvent");
     CreateJobManager(9, 9, 9);
     EXPECT_EQ(GetJobManager(), mManager) << "a second creation does nothing";
 }
