@@ -31,6 +31,11 @@ struct cAsyncFileSystem::tSlot {
     uint32_t mBlockAlignment;
     uint8_t mReleasePending;  // released before it finished: freed when it does
     cAsyncFileSystem* mOwner;
+    // The piece the thread issues once it has let go of the slot mutex.
+    files::cFile* mPieceFile;
+    uint64_t mPieceOffset;
+    uint8_t* mPieceBuffer;
+    uint32_t mPieceLength;
 };
 
 struct cAsyncFileSystem::tFileRecord {
@@ -104,7 +109,9 @@ bool cAsyncFileSystem::Init(int32_t operationCount) {
     mFileInfos = new (MAP_MISC, 0, MEM_PERM) tFileRecord[mNumFileInfos];
     mSlots = new (MAP_MISC, 0, MEM_PERM) tSlot[mNumOperations];
     mReleaseRing = new (MAP_MISC, 0, MEM_PERM) int32_t[mNumOperations];
-    if (!mFileInfos || !mSlots || !mReleaseRing) {
+    mIssueList = new (MAP_MISC, 0, MEM_PERM) int32_t[mNumOperations];
+    mNumToIssue = 0;
+    if (!mFileInfos || !mSlots || !mReleaseRing || !mIssueList) {
         dbLog("cAsyncFileSystem: could not allocate %d operation slots\n", operationCount);
         Shutdown();
         return false;
@@ -166,6 +173,9 @@ void cAsyncFileSystem::Shutdown() {
     operator delete[](mFileInfos, MAP_MISC, 0, MEM_PERM);
     operator delete[](mSlots, MAP_MISC, 0, MEM_PERM);
     operator delete[](mReleaseRing, MAP_MISC, 0, MEM_PERM);
+    operator delete[](mIssueList, MAP_MISC, 0, MEM_PERM);
+    mIssueList = nullptr;
+    mNumToIssue = 0;
     mFileInfos = nullptr;
     mSlots = nullptr;
     mReleaseRing = nullptr;
@@ -212,6 +222,10 @@ void cAsyncFileSystem::FreeSlot(tSlot& slot) {
     slot.mOwnBuffer = 0;
     slot.mBlockAlignment = 0;
     slot.mReleasePending = 0;
+    slot.mPieceFile = nullptr;
+    slot.mPieceOffset = 0;
+    slot.mPieceBuffer = nullptr;
+    slot.mPieceLength = 0;
 }
 
 void cAsyncFileSystem::ProcessReleasedHandles() {
@@ -566,12 +580,16 @@ void cAsyncFileSystem::DumpFileInfos(const char* path) {
 // ---- The thread's work (under the slot mutex) ----
 
 void cAsyncFileSystem::Process() {
-    cMutexLock lock(mFileOpListMutex);
-    ProcessReleasedHandles();
-    for (int32_t i = 0; i < mNumOperations; ++i) {
-        tSlot& slot = mSlots[i];
-        if (slot.mFileInfo != -1 && slot.mInUse && slot.mOperation.mStatus == ASYNCFILESTATUS_QUEUED) Dispatch(slot);
+    {
+        cMutexLock lock(mFileOpListMutex);
+        ProcessReleasedHandles();
+        for (int32_t i = 0; i < mNumOperations; ++i) {
+            tSlot& slot = mSlots[i];
+            if (slot.mFileInfo != -1 && slot.mInUse && slot.mOperation.mStatus == ASYNCFILESTATUS_QUEUED)
+                Dispatch(slot);
+        }
     }
+    IssuePending();
 }
 
 void cAsyncFileSystem::Dispatch(tSlot& slot) {
@@ -709,26 +727,45 @@ void cAsyncFileSystem::IssuePiece(tSlot& slot) {
     }
     // Writes move exactly the bytes asked, never what lies past the caller's data.
     slot.mOperation.mStatus = ASYNCFILESTATUS_IN_PROGRESS;
-    uint8_t* at = static_cast<uint8_t*>(slot.mOperation.mBuffer) + done;
-    uint64_t offset = static_cast<uint64_t>(slot.mAlignedOffset) + done;
-    uint32_t error = files::ERROR_INVALID_HANDLE;
-    bool issued = false;
-    if (record.mHandle) {
-        issued = slot.mKind == KIND_READ
-                     ? files::ReadAt(record.mHandle, offset, at, length, OnPieceComplete, &slot, &error)
-                     : files::WriteAt(record.mHandle, offset, at, length, OnPieceComplete, &slot, &error);
+    slot.mPieceFile = record.mHandle;
+    slot.mPieceOffset = static_cast<uint64_t>(slot.mAlignedOffset) + done;
+    slot.mPieceBuffer = static_cast<uint8_t*>(slot.mOperation.mBuffer) + done;
+    slot.mPieceLength = length;
+    // Only this thread issues and closes files, so the piece can wait until the slot mutex is let go:
+    // a transfer never holds up the callers that poll their operations.
+    mIssueList[mNumToIssue++] = slot.mOperation.mHandle;
+}
+
+void cAsyncFileSystem::IssuePending() {
+    for (int32_t i = 0; i < mNumToIssue; ++i) {
+        tSlot& slot = mSlots[mIssueList[i]];
+        uint32_t error = files::ERROR_INVALID_HANDLE;
+        bool issued = false;
+        if (slot.mPieceFile) {
+            issued = slot.mKind == KIND_READ ? files::ReadAt(slot.mPieceFile, slot.mPieceOffset, slot.mPieceBuffer,
+                                                             slot.mPieceLength, OnPieceComplete, &slot, &error)
+                                             : files::WriteAt(slot.mPieceFile, slot.mPieceOffset, slot.mPieceBuffer,
+                                                              slot.mPieceLength, OnPieceComplete, &slot, &error);
+        }
+        if (!issued) {
+            cMutexLock lock(mFileOpListMutex);
+            ReportError(slot, error);
+        }
     }
-    if (!issued) ReportError(slot, error);
+    mNumToIssue = 0;
 }
 
 void cAsyncFileSystem::OnPieceComplete(uint32_t error, uint32_t bytes, void* context) {
     tSlot& slot = *static_cast<tSlot*>(context);
     cAsyncFileSystem* self = slot.mOwner;
-    cMutexLock lock(self->mFileOpListMutex);
-    if (error == files::ERROR_NONE || error == files::ERROR_HANDLE_EOF)
-        self->OnTransferComplete(slot, bytes);
-    else
-        self->ReportError(slot, error);
+    {
+        cMutexLock lock(self->mFileOpListMutex);
+        if (error == files::ERROR_NONE || error == files::ERROR_HANDLE_EOF)
+            self->OnTransferComplete(slot, bytes);
+        else
+            self->ReportError(slot, error);
+    }
+    self->IssuePending();
 }
 
 void cAsyncFileSystem::OnTransferComplete(tSlot& slot, uint32_t bytes) {

@@ -114,6 +114,7 @@ private:
     void Dispatch(tSlot& slot);
     bool BeginTransfer(tSlot& slot);
     void IssuePiece(tSlot& slot);
+    void IssuePending();
     void OnTransferComplete(tSlot& slot, uint32_t bytes);
     void FinishTransfer(tSlot& slot);
     void Finish(tSlot& slot, int32_t status);
@@ -143,6 +144,8 @@ private:
     uint32_t mSectorSize = 0;
     uint32_t mSectorMask = 0;
     kernel::cWaitable* mPendingEvent = nullptr;
+    int32_t* mIssueList = nullptr;  // pieces the thread issues once it has let go of the slot mutex
+    int32_t mNumToIssue = 0;
     uint64_t mTransferredBytes = 0;
 };
 

@@ -525,3 +525,31 @@ TEST_F(AsyncFileSystemTest, UnalignedReadIntoAHeapBlockMovesItsDataStart) {
 }
 
 }  // namespace
+
+namespace {
+
+// Run inside a transfer as it is issued: another thread tries the slot mutex meanwhile.
+std::atomic<int> gMutexFreeDuringTransfer{-1};
+cAsyncFileSystem* gProbedFileSystem = nullptr;
+void ProbeSlotMutex(int32_t, uint64_t, uint32_t) {
+    std::thread probe([] {
+        bool taken = gProbedFileSystem->GetSlotMutex().TryLock();
+        if (taken) gProbedFileSystem->GetSlotMutex().Unlock();
+        gMutexFreeDuringTransfer = taken ? 1 : 0;
+    });
+    probe.join();
+}
+
+TEST_F(AsyncFileSystemTest, TransfersDoNotHoldTheSlotMutex) {
+    std::string path = Write("probe.bin", Pattern(1000));
+    gProbedFileSystem = mFileSystem;
+    files::SetTransferTrace(ProbeSlotMutex);
+    tAsyncFileOperation operation = Wait(mFileSystem->ReadFile(path.c_str()));
+    files::SetTransferTrace(nullptr);
+    EXPECT_EQ(operation.mStatus, ASYNCFILESTATUS_DONE);
+    EXPECT_EQ(gMutexFreeDuringTransfer.load(), 1);  // pollers and list updates are never held up
+    FreeBlock(operation.mBuffer);
+    mFileSystem->ReleaseHandle(operation.mHandle);
+}
+
+}  // namespace
