@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "library/audiolib/common/audioengine.h"
 #include "library/systemlib/common/timer.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "platform/kernel/kernel.h"
@@ -204,6 +205,24 @@ TEST(FrameCountOptionTest, AcceptsWholeNumbersFromOneToOneBillionOnly) {
     }
     uint32_t frames = 0;
     EXPECT_FALSE(ParseFrameCountOption(nullptr, &frames));
+}
+
+TEST_F(GameWindowTest, ConsoleSessionChangesSetTheMasterVolumeUnlessNotATeamPlayer) {
+    struct tCase {
+        uint8_t mNotATeamPlayer;
+        uint64_t mChange;
+        float mVolumeBefore;
+        float mVolumeAfter;
+    };
+    const tCase cases[] = {
+        {0, 2, 1.0f, 0.0f}, {0, 1, 0.0f, 1.0f}, {1, 2, 1.0f, 1.0f}, {1, 1, 0.0f, 0.0f}, {0, 5, 0.5f, 0.5f}};
+    for (const tCase& entry : cases) {
+        gConfig.not_a_team_player = entry.mNotATeamPlayer;
+        SetMasterVolume(entry.mVolumeBefore);
+        GameWindowProc(gMainWindow, window::MSG_SESSION_CHANGE, entry.mChange, 0);
+        EXPECT_EQ(GetMasterVolume(), entry.mVolumeAfter) << int(entry.mNotATeamPlayer) << " " << entry.mChange;
+    }
+    SetMasterVolume(1.0f);
 }
 
 class SaveFolderTest : public ::testing::Test {
