@@ -1040,25 +1040,6 @@ void cBlockingWait::CloseNotificationListener() {
 
 // ---- Blocking loaders ----
 
-void* LoadFromArchives(const char* name, eMemAnalysisPool pool, int32_t heap, uint32_t mode, uint32_t alignment,
-                       uint32_t* size, uint32_t extraBytes) {
-    if (size) *size = 0;
-    tBigFileInfo info;
-    int32_t index = -1;
-    if (!name || !FindInLoadedBigFiles(name, &info) || !info.mBigFile || info.mBigFile->IsHeaderOnly() ||
-        !info.mBigFile->FindFile(name, &index))
-        return nullptr;
-    uint32_t dataSize = 0;
-    bool copied = info.mBigFile->IsFileDataCopied(index);
-    void* data = info.mBigFile->GetFileData(index, &dataSize);
-    if (!data) return nullptr;
-    void* block = operator new[](static_cast<size_t>(dataSize) + extraBytes, pool, heap, mode, alignment);
-    if (block) MemCopy(block, data, dataSize);
-    if (copied) delete[] static_cast<uint8_t*>(data);
-    if (block && size) *size = dataSize;
-    return block;
-}
-
 bool CopyFromLoadedBigFiles(const char* name, uint32_t offset, int32_t size, void** buffer) {
     if (!name || !buffer || !*buffer) return false;
     tBigFileInfo info;
@@ -1067,16 +1048,18 @@ bool CopyFromLoadedBigFiles(const char* name, uint32_t offset, int32_t size, voi
     if (offset > info.mUncompressedSize) return false;
     uint32_t available = info.mUncompressedSize - offset;
     uint32_t count = (size < 0 || static_cast<uint32_t>(size) > available) ? available : static_cast<uint32_t>(size);
-    if (info.mBigFile->IsHeaderOnly()) {
-        // Only stored bytes can be read straight from the archive file.
-        if (info.mStoredSize != info.mUncompressedSize || !gAsyncFileSystem) return false;
+    const bool headerOnly = info.mBigFile->IsHeaderOnly();
+    if (headerOnly && info.mStoredSize == info.mUncompressedSize && gAsyncFileSystem) {
+        // Stored bytes are read straight from the archive file, just the range asked.
         void* target = *buffer;
         return LoadFileRangeBlocking(info.mBigFile->GetPath(), info.mDataOffset + offset, static_cast<int32_t>(count),
                                      &target);
     }
+    // A compressed entry of a header-only archive comes decompressed from the archive's loader.
     uint32_t dataSize = 0;
-    bool copied = info.mBigFile->IsFileDataCopied(index);
-    void* data = info.mBigFile->GetFileData(index, &dataSize);
+    bool copied = headerOnly || info.mBigFile->IsFileDataCopied(index);
+    void* data = headerOnly ? LoadFromLoadedBigFiles(name, MAP_TEMP, 0, MEM_TEMP, 4, &dataSize, 0, -1)
+                            : info.mBigFile->GetFileData(index, &dataSize);
     if (!data) return false;
     if (offset > dataSize) offset = dataSize;
     if (count > dataSize - offset) count = dataSize - offset;

@@ -5,6 +5,7 @@
 
 #include "library/systemlib/common/asyncfileloadqueue.h"
 #include "library/systemlib/common/asyncfilesystem.h"
+#include "library/systemlib/common/bigfile.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/fileinfocache.h"
 #include "library/systemlib/common/filesystem_local.h"
@@ -126,7 +127,7 @@ void* cFileSystem::LoadFile(const char* path, eMemAnalysisPool pool, int32_t hea
     if (size) *size = 0;
     if (!path) return nullptr;
     uint32_t archiveSize = 0;
-    if (void* data = LoadFromArchives(path, pool, heap, mode, alignment, &archiveSize, 0)) {
+    if (void* data = LoadFromLoadedBigFiles(path, pool, heap, mode, alignment, &archiveSize, 0, -1)) {
         if (size) *size = archiveSize;
         return data;
     }
@@ -152,7 +153,7 @@ char* cFileSystem::LoadTextFile(const char* path, eMemAnalysisPool pool, int32_t
     if (size) *size = 0;
     if (!path) return nullptr;
     uint32_t archiveSize = 0;
-    if (void* data = LoadFromArchives(path, pool, heap, mode, alignment, &archiveSize, 1)) {
+    if (void* data = LoadFromLoadedBigFiles(path, pool, heap, mode, alignment, &archiveSize, 1, -1)) {
         static_cast<char*>(data)[archiveSize] = '\0';
         if (size) *size = archiveSize;
         return static_cast<char*>(data);
@@ -196,7 +197,7 @@ void* cFileSystem::LoadFilePart(const char* path, uint32_t offset, uint32_t size
     if (sizeOut) *sizeOut = 0;
     if (!path) return nullptr;
     uint32_t archiveSize = 0;
-    if (void* whole = LoadFromArchives(path, pool, heap, mode, alignment, &archiveSize, 0)) {
+    if (void* whole = LoadFromLoadedBigFiles(path, pool, heap, mode, alignment, &archiveSize, 0, -1)) {
         // The archive holds the whole entry: the caller gets the range it asked for.
         if (offset == 0 && size >= archiveSize) {
             if (sizeOut) *sizeOut = archiveSize;
@@ -206,7 +207,7 @@ void* cFileSystem::LoadFilePart(const char* path, uint32_t offset, uint32_t size
         uint32_t count = size < available ? size : available;
         void* part = count ? operator new[](count, pool, heap, mode, alignment) : nullptr;
         if (part) MemCopy(part, static_cast<uint8_t*>(whole) + offset, count);
-        FreeReadBlock(whole, alignment);
+        delete[] static_cast<uint8_t*>(whole);
         if (part && sizeOut) *sizeOut = count;
         return part;
     }

@@ -4,8 +4,6 @@
 #include <cstdint>
 #include <new>
 
-#include "library/systemlib/common/memory.h"
-
 // Gives back a block that a read allocated at the given alignment, in the form that matches how it
 // was allocated.
 inline void FreeReadBlock(void* block, uint32_t alignment) {
@@ -15,7 +13,3 @@ inline void FreeReadBlock(void* block, uint32_t alignment) {
     else
         ::operator delete[](block);
 }
-
-// A new block with the entry's bytes from the loaded archives (extraBytes of room after them), or null.
-void* LoadFromArchives(const char* name, eMemAnalysisPool pool, int32_t heap, uint32_t mode, uint32_t alignment,
-                       uint32_t* size, uint32_t extraBytes);

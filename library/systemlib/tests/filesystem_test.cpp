@@ -312,6 +312,19 @@ TEST_F(FileSystemTest, LoadedArchivesAreSearchedFirst) {
     EXPECT_EQ(std::memcmp(buffer, packedText.data() + 100, 8), 0);
     UnregisterLoadedBigFile(&archive);
     EXPECT_EQ(cFileSystem::LoadFile("arch.txt", MAP_TEMP, 0, MEM_TEMP, 4, &size), nullptr);
+
+    // An archive held as its header only: entries come from its file, stored ones as just the range.
+    cBigFile header;
+    ASSERT_TRUE(header.LoadHeader(archivePath.c_str(), MAP_MISC, 0, MEM_PERM));
+    ASSERT_TRUE(RegisterLoadedBigFile(&header));
+    char stored[3] = {};
+    into = stored;
+    ASSERT_TRUE(LoadFileRangeBlocking("arch.txt", 9, 3, &into));
+    EXPECT_EQ(std::string(stored, 3), "arc");
+    into = buffer;
+    ASSERT_TRUE(LoadFileRangeBlocking("packed.txt", 4000, 8, &into));
+    EXPECT_EQ(std::memcmp(buffer, packedText.data() + 4000, 8), 0);
+    UnregisterLoadedBigFile(&header);
 }
 
 }  // namespace
