@@ -1,6 +1,5 @@
 // The Windows build's half of cController: the platform's input interface, device enumeration into
 // the slots with their control-map files, and the devices' release.
-#include <cstring>
 
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/filesystem.h"

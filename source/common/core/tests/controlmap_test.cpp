@@ -157,7 +157,7 @@ TEST_F(ControlMapTest, WordsOfSixtyFourCharactersMatchNothing) {
 TEST_F(ControlMapTest, ArbitraryTextNeverRunsPastItsEnd) {
     testsupport::cFinalSwitch quiet(1);  // the skipped lines' logs would flood the output
     std::mt19937 random(20261221);
-    const char pieces[] = {'(', ')', ',', '"', '/', ' ', '\t', '\n', '\r', 'A', 'K', '_', '1', '\x80', '\xff'};
+    const char characters[] = {'(', ')', ',', '"', '/', ' ', '\t', '\n', '\r', 'A', 'K', '_', '1', '\x80', '\xff'};
     const std::string words[] = {"COMMAND_PLAYER_JUMP", "KEY_A", "pressed", "none", "NONE", "or", "//"};
     for (int round = 0; round < 2000; ++round) {
         std::string text;
@@ -166,7 +166,7 @@ TEST_F(ControlMapTest, ArbitraryTextNeverRunsPastItsEnd) {
             if (random() % 3 == 0)
                 text += words[random() % (sizeof(words) / sizeof(words[0]))];
             else
-                text += pieces[random() % sizeof(pieces)];
+                text += characters[random() % sizeof(characters)];
         }
         // An exact-size copy, so that the sanitizer sees any read past the terminator.
         std::unique_ptr<char[]> exact(new char[text.size() + 1]);
