@@ -218,8 +218,12 @@ private:
                                         int32_t);
     const uint8_t* GetStoredBytes(int32_t index, const tBigFileEntry& entry) const;
     bool CanAddInMemory() const;
-    // Replaces the image by a version-2 image of these entries, in order.
-    bool RebuildImage(const bigfilelocal::tAddRecord* records, int32_t count);
+    // Replaces the image by a version-2 image of these entries, in order. Records without data are
+    // fetched one at a time just before they are placed; until then their stored size is an upper bound.
+    using tFetchRecord = bool (*)(void* context, int32_t index, bigfilelocal::tAddRecord* record, void** release);
+    bool RebuildImage(bigfilelocal::tAddRecord* records, int32_t count, tFetchRecord fetch = nullptr,
+                      void* context = nullptr);
+    bool AddLines(const char* const* lines, const uint32_t* alignments, const uint32_t* compressions, int32_t count);
     // The existing entries as add records, followed by room for extra more; null when out of memory.
     bigfilelocal::tAddRecord* GetAddRecords(int32_t extra) const;
 

@@ -27,6 +27,12 @@ void WriteEntryVersion2(uint8_t* bytes, const tBigFileEntry& entry);
 int32_t CurrentHeap();
 uint32_t CurrentMode();
 
+// Whole files and parts of files, through the file system (the loaded archives first).
+void* LoadWholeFile(const char* path, eMemAnalysisPool pool, int32_t heap, uint32_t mode, uint32_t alignment,
+                    uint32_t* size);
+void* LoadFilePart(const char* path, uint32_t offset, uint32_t size, eMemAnalysisPool pool, int32_t heap, uint32_t mode,
+                   uint32_t alignment, uint32_t* got);
+
 // The text after the last '/' or '\\'.
 const char* FilePart(const char* path);
 

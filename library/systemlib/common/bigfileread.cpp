@@ -9,6 +9,7 @@
 #include "library/systemlib/common/compressedbuffer.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/decompressqueue.h"
+#include "library/systemlib/common/filesystem.h"
 #include "library/systemlib/common/hashlist.h"
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/stringname.h"
@@ -47,36 +48,15 @@ namespace bigfilelocal {
 int32_t CurrentHeap() { return cMemSystem::GetResourceHeap(6); }
 uint32_t CurrentMode() { return cMemSystem::GetResourceHeapMode(6); }
 
-// The whole file: from a loaded archive when one has it, else from the disk.
+// Whole files and parts go through the file system, which asks the loaded archives first.
 void* LoadWholeFile(const char* path, eMemAnalysisPool pool, int32_t heap, uint32_t mode, uint32_t alignment,
                     uint32_t* size) {
-    if (size) *size = 0;
-    if (!path) return nullptr;
-    if (void* data = LoadFromLoadedBigFiles(path, pool, heap, mode, alignment, size, 0, -1)) return data;
-    cAsyncFileSystem* fileSystem = GetAsyncFileSystem();
-    if (!fileSystem) return nullptr;
-    tAsyncAllocParams params;
-    params.mPool = pool;
-    params.mHeap = heap;
-    params.mMode = mode;
-    params.mAlignment = alignment;
-    return FinishRead(fileSystem->ReadFile(path, params), size);
+    return cFileSystem::LoadFile(path, pool, heap, mode, alignment, size);
 }
 
-// size bytes from offset (fewer at the end of the file); a loaded archive's copy of the file wins.
 void* LoadFilePart(const char* path, uint32_t offset, uint32_t size, eMemAnalysisPool pool, int32_t heap, uint32_t mode,
                    uint32_t alignment, uint32_t* got) {
-    if (got) *got = 0;
-    if (!path) return nullptr;
-    if (void* data = LoadFromLoadedBigFiles(path, pool, heap, mode, alignment, got, 0, -1)) return data;
-    cAsyncFileSystem* fileSystem = GetAsyncFileSystem();
-    if (!fileSystem) return nullptr;
-    tAsyncAllocParams params;
-    params.mPool = pool;
-    params.mHeap = heap;
-    params.mMode = mode;
-    params.mAlignment = alignment;
-    return FinishRead(fileSystem->ReadFileRange(path, offset, static_cast<int32_t>(size), params), got);
+    return cFileSystem::LoadFilePart(path, offset, size, pool, heap, mode, alignment, got);
 }
 
 }  // namespace bigfilelocal

@@ -8,6 +8,7 @@
 #include "library/systemlib/common/bigfile_local.h"
 #include "library/systemlib/common/compressedbuffer.h"
 #include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/filesystem.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/memory.h"
 
@@ -212,7 +213,7 @@ tAddRecord* cBigFile::GetAddRecords(int32_t extra) const {
     return records;
 }
 
-bool cBigFile::RebuildImage(const tAddRecord* records, int32_t count) {
+bool cBigFile::RebuildImage(tAddRecord* records, int32_t count, tFetchRecord fetch, void* context) {
     if (!records || count < 0) return false;
     const uint64_t n = static_cast<uint64_t>(count);
     uint64_t nameSpace = 0;
@@ -223,7 +224,8 @@ bool cBigFile::RebuildImage(const tAddRecord* records, int32_t count) {
     }
     const uint64_t nameTable = BIG_FILE_HEADER_SIZE + n * BIG_FILE_ENTRY_SIZE_VERSION_2;
     const uint64_t dataOffset = nameTable + nameSpace;
-    // Sized from the final stored sizes, so a compressed entry longer than its source still fits.
+    // Sized from the stored sizes (final ones, or bounds for data still to come), so a compressed
+    // entry longer than its source still fits.
     const uint64_t imageSize = dataOffset + dataRoom;
     if (imageSize > MAX_ARCHIVE_SIZE) {
         dbLog("BIG file \"%s\": %llu bytes do not fit an archive\n", mPath, static_cast<unsigned long long>(imageSize));
@@ -236,7 +238,16 @@ bool cBigFile::RebuildImage(const tAddRecord* records, int32_t count) {
     uint64_t nextName = nameTable;
     uint64_t c = dataOffset;
     for (uint64_t i = 0; i < n; ++i) {
-        const tAddRecord& record = records[i];
+        tAddRecord& record = records[i];
+        void* release = nullptr;
+        if (!record.mData && record.mStoredSize > 0 && fetch) {
+            const uint32_t bound = record.mStoredSize;
+            if (!fetch(context, static_cast<int32_t>(i), &record, &release) || record.mStoredSize > bound) {
+                delete[] static_cast<uint8_t*>(release);
+                delete[] image;
+                return false;
+            }
+        }
         const size_t nameLength = std::strlen(record.mName) + 1;
         MemCopy(image + nextName, record.mName, nameLength);
         c = RoundUp(c, record.mAlignment);
@@ -244,7 +255,10 @@ bool cBigFile::RebuildImage(const tAddRecord* records, int32_t count) {
             image + BIG_FILE_HEADER_SIZE + i * BIG_FILE_ENTRY_SIZE_VERSION_2,
             {static_cast<uint32_t>(nextName), record.mNameHash, record.mStoredSize, record.mUncompressedSize,
              static_cast<uint32_t>(c), record.mAlignment, record.mCompression});
-        if (record.mStoredSize > 0) MemCopy(image + c, record.mData, record.mStoredSize);
+        if (record.mStoredSize > 0 && record.mData) MemCopy(image + c, record.mData, record.mStoredSize);
+        // The fetched bytes go at once, so one new file at a time is in memory besides the images.
+        delete[] static_cast<uint8_t*>(release);
+        if (release) record.mData = nullptr;
         c += record.mStoredSize;
         nextName += nameLength;
     }
@@ -347,4 +361,141 @@ const void* cBigFile::FindCollectedFile(const char* name, uint32_t* storedSize) 
         }
     }
     return nullptr;
+}
+
+// ---- Additions from disk ----
+
+bool AddFileToBigFile(tBigFileConstruction* bigfile_construct, const char* path, int32_t alignment,
+                      uint32_t compression) {
+    uint32_t size = 0;
+    void* data = path ? cFileSystem::LoadFile(path, MAP_TEMP, 0, MEM_PERM, 4, &size) : nullptr;
+    if (!data) {
+        dbAssert(false && "Unable to load file to add to bigfile.");
+        return false;
+    }
+    const bool added =
+        AddDataToBigFile(bigfile_construct, FilePart(path), static_cast<int32_t>(size), data, alignment, compression);
+    delete[] static_cast<uint8_t*>(data);
+    return added;
+}
+
+bool cBigFile::AddFileFromDisk(const char* path, uint32_t alignment, uint32_t compression) {
+    if (!CanAddInMemory() || !path) return false;
+    uint32_t size = 0;
+    void* data = cFileSystem::LoadFile(path, MAP_TEMP, 0, MEM_PERM, 4, &size);
+    if (!data) return false;
+    const bool added = AddFile(FilePart(path), size, data, alignment, compression);
+    delete[] static_cast<uint8_t*>(data);
+    return added;
+}
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// One line of AddFiles, on its own copy: "path = name", or a path alone.
+struct tFileLine {
+    char* mText;  // the copy; the path after splitting
+    const char* mName;
+};
+
+bool SplitLine(const char* line, bool keepPath, tFileLine* out) {
+    const size_t length = std::strlen(line);
+    out->mText = new (MAP_TEMP, 0, MEM_TEMP) char[length + 1];
+    if (!out->mText) return false;
+    MemCopy(out->mText, line, length + 1);
+    char* equals = std::strrchr(out->mText, '=');
+    if (equals) {
+        char* name = equals + 1;
+        while (IsBlank(*name)) ++name;
+        *equals = '\0';
+        for (char* c = equals - 1; c >= out->mText && IsBlank(*c); --c) *c = '\0';
+        out->mName = name;
+    } else {
+        out->mName = keepPath ? out->mText : FilePart(out->mText);
+    }
+    return true;
+}
+
+struct tFetchContext {
+    const tFileLine* lines;  // one per new record, from the first new record on
+    int32_t firstNew;
+};
+
+bool FetchFromDisk(void* context, int32_t index, tAddRecord* record, void** release) {
+    const tFetchContext& fetch = *static_cast<const tFetchContext*>(context);
+    if (index < fetch.firstNew) return false;
+    const char* path = fetch.lines[index - fetch.firstNew].mText;
+    uint32_t size = 0;
+    void* data = cFileSystem::LoadFile(path, MAP_TEMP, 0, MEM_PERM, 4, &size);
+    if (!data || size != record->mUncompressedSize) {
+        dbLog("BIG file: \"%s\" changed or cannot be loaded\n", path);
+        delete[] static_cast<uint8_t*>(data);
+        return false;
+    }
+    if (record->mCompression == BIG_FILE_COMPRESSION_NONE) {
+        record->mData = static_cast<uint8_t*>(data);
+        *release = data;
+        return true;
+    }
+    int32_t storedSize = 0;
+    void* compressed = CompressToNewBlock(data, static_cast<int32_t>(size), &storedSize, record->mCompression, MEM_TEMP,
+                                          0, MAP_SYSTEM, 4);
+    delete[] static_cast<uint8_t*>(data);
+    if (!compressed) return false;
+    record->mData = static_cast<uint8_t*>(compressed);
+    record->mStoredSize = static_cast<uint32_t>(storedSize);
+    *release = compressed;
+    return true;
+}
+
+}  // namespace
+
+// Every listed file is checked before the rebuild; a file that cannot be had fails the whole add, so
+// no entry ever refers to missing data.
+bool cBigFile::AddLines(const char* const* lines, const uint32_t* alignments, const uint32_t* compressions,
+                        int32_t count) {
+    if (!CanAddInMemory() || !lines || !alignments || count <= 0) return false;
+    const int32_t existing = GetNumFiles();
+    tAddRecord* records = GetAddRecords(count);
+    tFileLine* fileLines = new (MAP_TEMP, 0, MEM_TEMP) tFileLine[count];
+    bool ok = records && fileLines;
+    int32_t added = 0;
+    for (int32_t i = 0; ok && i < count; ++i) {
+        if (!lines[i] || lines[i][0] == '\0') continue;  // empty lines add nothing
+        tFileLine& line = fileLines[added];
+        ok = SplitLine(lines[i], mKeepPath, &line);
+        if (!ok) break;
+        ++added;
+        const uint32_t compression = compressions ? compressions[i] : BIG_FILE_COMPRESSION_NONE;
+        const uint32_t size = cFileSystem::GetFileLength(line.mText, true);
+        if (size == 0 || size > 0x7FFFFFFFu || !IsPowerOfTwo(alignments[i]) || line.mName[0] == '\0') {
+            dbLog("BIG file \"%s\": cannot add \"%s\"\n", mPath, line.mText);
+            ok = false;
+            break;
+        }
+        const uint64_t bound = compression == BIG_FILE_COMPRESSION_NONE
+                                   ? size
+                                   : CompressWorstCase(static_cast<int32_t>(size), compression);
+        records[existing + added - 1] = {
+            line.mName,    nullptr,    HashNameNoCase(line.mName), static_cast<uint32_t>(bound), size,
+            alignments[i], compression};
+    }
+    if (ok && added > 0) {
+        tFetchContext context{fileLines, existing};
+        ok = RebuildImage(records, existing + added, FetchFromDisk, &context);
+    }
+    for (int32_t i = 0; fileLines && i < added; ++i) delete[] fileLines[i].mText;
+    delete[] fileLines;
+    delete[] records;
+    return ok && added > 0;
+}
+
+bool cBigFile::AddFiles(const char* const* lines, const uint32_t* alignments, const uint32_t* compressions,
+                        int32_t count) {
+    return AddLines(lines, alignments, compressions, count);
+}
+
+bool cBigFile::AddFilesUncompressed(const char* const* lines, const uint32_t* alignments, int32_t count) {
+    return AddLines(lines, alignments, nullptr, count);
 }

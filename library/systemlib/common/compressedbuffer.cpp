@@ -180,15 +180,20 @@ int32_t Compress(const void* source, int32_t length, void* destination, int32_t 
     return written + static_cast<int32_t>(COMPRESSED_BUFFER_PREFIX_SIZE);
 }
 
-void* CompressToNewBlock(const void* source, int32_t length, int32_t* size, uint32_t method, uint32_t mode,
-                         int32_t heap, eMemAnalysisPool pool, uint32_t alignment) {
-    if (size) *size = 0;
-    if (length < 0 || (length > 0 && !source)) return nullptr;
+uint64_t CompressWorstCase(int32_t length, uint32_t method) {
     uint64_t room = static_cast<uint64_t>(CompressBound(length, method));
     if (method == COMPRESSION_METHOD_ZLIB) {
         uint64_t worst = DeflateWorstCase(length);
         if (worst > room) room = worst;
     }
+    return room + COMPRESSED_BUFFER_PREFIX_SIZE;
+}
+
+void* CompressToNewBlock(const void* source, int32_t length, int32_t* size, uint32_t method, uint32_t mode,
+                         int32_t heap, eMemAnalysisPool pool, uint32_t alignment) {
+    if (size) *size = 0;
+    if (length < 0 || (length > 0 && !source)) return nullptr;
+    const uint64_t room = CompressWorstCase(length, method) - COMPRESSED_BUFFER_PREFIX_SIZE;
     if (room + COMPRESSED_BUFFER_PREFIX_SIZE > 0x7FFFFFFFu) return nullptr;
     uint8_t* block = new (pool, heap, mode, alignment) uint8_t[room + COMPRESSED_BUFFER_PREFIX_SIZE];
     if (!block) return nullptr;

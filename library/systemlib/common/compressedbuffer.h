@@ -28,6 +28,8 @@ int32_t CompressBound(int32_t length, uint32_t method);
 // Bytes written (stream + 4), or -1 when the capacity is below CompressBound, the method is not 1 or
 // the compressor fails. The prefix is written before the method is checked.
 int32_t Compress(const void* source, int32_t length, void* destination, int32_t capacity, uint32_t method);
+// The largest buffer CompressToNewBlock can produce for length bytes (prefix included).
+uint64_t CompressWorstCase(int32_t length, uint32_t method);
 // A new block holding the compressed buffer, freed with operator delete[]; null (size 0) on failure.
 void* CompressToNewBlock(const void* source, int32_t length, int32_t* size, uint32_t method, uint32_t mode,
                          int32_t heap, eMemAnalysisPool pool, uint32_t alignment);

@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "library/systemlib/common/asyncfilesystem.h"
 #include "library/systemlib/common/bigfile.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "library/systemlib/tests/bigfile_fixtures.h"
+#include "platform/files/files.h"
 
 namespace {
 
@@ -254,6 +257,102 @@ TEST_F(BigFileAddTest, NestedArchiveFromACollectedFile) {
     cBigFile nested;
     ASSERT_TRUE(nested.OpenNested(&mBigFile, "inner.big"));
     EXPECT_EQ(DataTextByName(nested, "deep"), "deep");
+}
+
+}  // namespace
+
+// ---- Additions from disk, through the file system ----
+
+namespace {
+
+class BigFileDiskAddTest : public BigFileAddTest {
+protected:
+    void SetUp() override {
+        InitThreads();
+        files::SetSectorSize(512);
+        ASSERT_NE(CreateAsyncFileSystem(288), nullptr);
+        BigFileAddTest::SetUp();
+        std::filesystem::create_directories(mFolder.File("src"));
+        mTexture = TextLike(9000, 21);
+        ASSERT_TRUE(WriteFile(mFolder.File("src/tex.dds"), mTexture));
+        ASSERT_TRUE(WriteFile(mFolder.File("src/small.txt"), Bytes("small")));
+    }
+    void TearDown() override {
+        BigFileAddTest::TearDown();
+        DestroyAsyncFileSystem();
+        files::SetSectorSize(0);
+        ShutdownThreads();
+    }
+    std::vector<uint8_t> mTexture;
+};
+
+TEST_F(BigFileDiskAddTest, FileWriterAddsFilesFromDiskUnderTheirFileName) {
+    const std::string path = mFolder.File("disk.big");
+    const std::string source = mFolder.File("src/tex.dds");
+    const char* names[] = {source.c_str()};
+    tBigFileConstruction* construction = BeginBigFileConstruction(path.c_str(), 1, names);
+    ASSERT_NE(construction, nullptr);
+    EXPECT_FALSE(AddFileToBigFile(construction, mFolder.File("src/missing").c_str(), 16, 0));
+    EXPECT_TRUE(cAssertRecorder::Saw("Unable to load file to add to bigfile."));
+    cAssertRecorder::Clear();
+    EXPECT_TRUE(AddFileToBigFile(construction, source.c_str(), 16, 1));
+    EXPECT_TRUE(EndBigFileConstruction(construction, nullptr));
+    std::vector<uint8_t> file = ReadFile(path);
+    cBigFile bigFile(file.data(), file.size(), false);
+    EXPECT_STREQ(bigFile.GetFileName(0), "tex.dds");
+    uint32_t size = 0;
+    void* data = bigFile.GetFileData(0, &size);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size), mTexture);
+    delete[] static_cast<uint8_t*>(data);
+}
+
+TEST_F(BigFileDiskAddTest, AddFilesNamesEntriesFromTheirLines) {
+    const std::string source = mFolder.File("src/tex.dds");
+    const std::string named = source + " = textures/tex.dds";
+    const std::string small = mFolder.File("src/small.txt") + "\t=\t  notes/small.txt";
+    const char* lines[] = {named.c_str(), source.c_str(), small.c_str()};
+    const std::string before[] = {lines[0], lines[1], lines[2]};
+    const uint32_t alignments[] = {2048, 16, 4};
+    const uint32_t compressions[] = {1, 0, 0};
+    ASSERT_TRUE(mBigFile.AddFiles(lines, alignments, compressions, 3));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(before[i], lines[i]);  // the caller's lines are left alone
+    ASSERT_EQ(mBigFile.GetNumFiles(), 5);
+    EXPECT_STREQ(mBigFile.GetFileName(2), "textures/tex.dds");
+    EXPECT_STREQ(mBigFile.GetFileName(3), "tex.dds");
+    EXPECT_STREQ(mBigFile.GetFileName(4), "notes/small.txt");
+    tBigFileEntry entry;
+    ASSERT_TRUE(mBigFile.GetEntry(2, &entry));
+    EXPECT_EQ(entry.mCompression, 1u);
+    EXPECT_EQ(entry.mDataOffset % 2048, 0u);
+    EXPECT_EQ(entry.mUncompressedSize, mTexture.size());
+    EXPECT_EQ(Data("textures/tex.dds"), std::string(mTexture.begin(), mTexture.end()));
+    EXPECT_EQ(Data("tex.dds"), std::string(mTexture.begin(), mTexture.end()));
+    EXPECT_EQ(Data("notes/small.txt"), "small");
+    EXPECT_EQ(Data("base.txt"), "base");
+
+    // With the keep-path flag a line without '=' keeps its path as the name.
+    mBigFile.SetKeepPath(true);
+    const std::string smallPath = mFolder.File("src/small.txt");
+    const char* keep[] = {smallPath.c_str(), ""};
+    const uint32_t keepAlignments[] = {4, 4};
+    ASSERT_TRUE(mBigFile.AddFilesUncompressed(keep, keepAlignments, 2));  // the empty line adds nothing
+    ASSERT_EQ(mBigFile.GetNumFiles(), 6);
+    EXPECT_STREQ(mBigFile.GetFileName(5), smallPath.c_str());
+}
+
+TEST_F(BigFileDiskAddTest, AMissingListedFileFailsTheWholeAdd) {
+    const std::string good = mFolder.File("src/small.txt");
+    const std::string missing = mFolder.File("src/none.txt");
+    const char* lines[] = {good.c_str(), missing.c_str()};
+    const uint32_t alignments[] = {4, 4};
+    EXPECT_FALSE(mBigFile.AddFilesUncompressed(lines, alignments, 2));
+    EXPECT_EQ(mBigFile.GetNumFiles(), 2);
+    EXPECT_EQ(Data("base.txt"), "base");
+    EXPECT_TRUE(mBigFile.AddFileFromDisk(good.c_str(), 8, 1));
+    EXPECT_EQ(Data("small.txt"), "small");
+    EXPECT_FALSE(mBigFile.AddFileFromDisk(missing.c_str(), 8, 0));
+    cAssertRecorder::Clear();
 }
 
 }  // namespace
