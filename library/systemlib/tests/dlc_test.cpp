@@ -146,6 +146,33 @@ TEST_F(DLCTest, SixteenFoldersAtMostAndLongPathsRefused) {
     EXPECT_TRUE(second.IsFileOnDisk("short/m.txt"));
 }
 
+TEST_F(DLCTest, DebugContentOnlyWhenNotSilenced) {
+    for (const bool silenced : {false, true}) {
+        testsupport::cFinalSwitch final(silenced ? 1 : 0);
+        cTestDLCManager manager;
+        manager.RegisterMetadataFile("m.txt", nullptr, nullptr);
+        manager.mExisting = {"debugdlc/pack2/m.txt"};
+        manager.BeginEnumeration();
+        const tMetaDataLibraryEntry& entry = manager.GetEntry(0);
+        if (silenced) {
+            EXPECT_EQ(entry.mCount, 0);
+        } else {
+            ASSERT_EQ(entry.mCount, 1);
+            EXPECT_STREQ(entry.mRootPath[0], "debugdlc/pack2");
+            EXPECT_EQ(entry.mPackageIds[0], 2);
+            EXPECT_EQ(entry.mFlags[0], 1);
+        }
+        manager.OnEnumerationDone();
+    }
+    SetDownloadableContentSwitches(true, false);  // the debug packages have their own switch
+    cTestDLCManager manager;
+    manager.RegisterMetadataFile("m.txt", nullptr, nullptr);
+    manager.mExisting = {"debugdlc/pack2/m.txt"};
+    manager.BeginEnumeration();
+    EXPECT_EQ(manager.GetEntry(0).mCount, 0);
+    manager.OnEnumerationDone();
+}
+
 TEST_F(DLCTest, MaskTests) {
     EXPECT_TRUE(cDLCManager::ContainsAll(0x1, 0x3, 0x2, 0x7));
     EXPECT_FALSE(cDLCManager::ContainsAll(0x9, 0x3, 0x2, 0x7));  // a has a bit d lacks
