@@ -279,6 +279,30 @@ TEST_F(ControllerTest, MouseWritesTheRightStickOnlyInKeyboardAndMouseMode) {
     cController::SetKeyboardMouseMode(false);
 }
 
+// Many passes between two frames: the queues stop at their sizes and the frame replays what they hold.
+TEST_F(ControllerTest, SampleQueuesStayWithinTheirSizes) {
+    const input::tGuid pad = AttachPad(0x045E, 0x028E, true);
+    AttachMouse();
+    AttachKeyboard();
+    cController::RefreshDevices();
+    cController::SetKeyboardMouseMode(true);
+    const uint32_t before = input::script::GetPadReadCount();
+    for (int pass = 0; pass < 300; ++pass) {
+        input::script::SetPadState(pad, Pad(pass % 2 ? input::PAD_A : 0));
+        input::script::MoveMouse(pass + 1, 0, 0);
+        for (int32_t slot = 0; slot < cController::MAX_SLOTS; ++slot)
+            if (cInputDevice* device = cController::GetDeviceInSlot(slot)) device->Poll();
+    }
+    EXPECT_EQ(input::script::GetPadReadCount() - before, 32u);  // a full queue reads no more
+    cController::Update(nullptr);
+    // The mouse counts 127 samples; later ones only overwrite the entry past them, which no frame takes.
+    EXPECT_FLOAT_EQ(Value(4, MOUSE_RAW_X), 127.0f);
+    tInputChannelState state;
+    cController::GetDeviceInSlot(0)->GetChannelState(BUTTON_1, &state);
+    EXPECT_TRUE(state.mPressed);
+    cController::SetKeyboardMouseMode(false);
+}
+
 TEST_F(ControllerTest, MouseIsCapturedInThePlayStates) {
     AttachMouse();
     cController::RefreshDevices();
