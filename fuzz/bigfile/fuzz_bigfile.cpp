@@ -82,9 +82,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::fclose(file);
         cBigFile loaded;
         if (loaded.LoadHeader(gArchivePath.c_str(), MAP_MISC, 0, MEM_TEMP) && RegisterLoadedBigFile(&loaded)) {
+            tBigFileRunSlot slots[4];
             for (int32_t i = 0; i < loaded.GetNumFiles() && i < 8; ++i) {
                 uint32_t got = 0;
                 void* block = LoadFromLoadedBigFiles(loaded.GetFileName(i), MAP_TEMP, 0, MEM_TEMP, 4, &got, 1, 0);
+                delete[] static_cast<uint8_t*>(block);
+                // In place and as a run of following entries.
+                block = loaded.LoadFileData(i, &got, MAP_TEMP, 0, MEM_TEMP, 4, nullptr, true);
+                delete[] static_cast<uint8_t*>(block);
+                tBigFileRun run;
+                run.mSlots = slots;
+                run.mNumSlots = 4;
+                block = loaded.LoadFileData(i, &got, MAP_TEMP, 0, MEM_TEMP, 4, &run, false);
+                for (int32_t k = 0; block && k < run.mNumFilled; ++k)
+                    if (slots[k].mOffset + static_cast<uint64_t>(slots[k].mSize) > got) __builtin_trap();
                 delete[] static_cast<uint8_t*>(block);
             }
             UnregisterLoadedBigFile(&loaded);

@@ -486,7 +486,7 @@ void* cBigFile::CopyFileData(int32_t index, uint32_t* size, eMemAnalysisPool poo
     uint32_t dataSize = 0;
     void* data = GetFileData(index, &dataSize);
     if (!data) return nullptr;
-    uint8_t* block = new (pool, heap, mode, alignment) uint8_t[dataSize];
+    uint8_t* block = new (pool, "CopiedData", heap, mode, __FILE__, __LINE__, alignment) uint8_t[dataSize];
     if (block) {
         MemCopy(block, data, dataSize);
         if (size) *size = dataSize;

@@ -344,7 +344,22 @@ void* cBigFile::LoadFileData(int32_t index, uint32_t* size, eMemAnalysisPool poo
         } else {
             data = bigfilelocal::LoadFilePart(mPath, entry.mDataOffset, length, pool, heap, mode, alignment, &got);
         }
-        if (data && size) *size = got;
+        // A file shorter than its header says gives fewer bytes: the entry must be whole, and the run
+        // keeps only the slots that the buffer holds.
+        if (data && got < entry.mStoredSize) {
+            delete[] static_cast<uint8_t*>(data);
+            data = nullptr;
+        }
+        if (!data) {
+            if (run) run->mNumFilled = 0;
+            return nullptr;
+        }
+        while (run && run->mNumFilled > 0 &&
+               run->mSlots[run->mNumFilled - 1].mOffset +
+                       static_cast<uint64_t>(run->mSlots[run->mNumFilled - 1].mSize) >
+                   got)
+            --run->mNumFilled;
+        if (size) *size = got;
         return data;
     }
 

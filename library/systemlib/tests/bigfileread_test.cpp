@@ -13,6 +13,7 @@
 #include "library/systemlib/common/bigfile.h"
 #include "library/systemlib/common/compressedbuffer.h"
 #include "library/systemlib/common/decompressqueue.h"
+#include "library/systemlib/common/hashlist.h"
 #include "library/systemlib/common/thread.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "library/systemlib/tests/bigfile_fixtures.h"
@@ -489,6 +490,63 @@ TEST_F(BigFileReadTest, DecompressAllFilesWithoutPreAllocation) {
     cBigFile plainFile(plain.data(), plain.size(), false);
     EXPECT_TRUE(plainFile.PreAllocateSpaceToExtractHeader(false, false));
     EXPECT_EQ(plainFile.GetDecompressedArray(), nullptr);
+}
+
+TEST_F(BigFileReadTest, SharedAndIndexedArchivesLoadFromDisk) {
+    EXPECT_FALSE(LoadSharedBigFile(nullptr, 0));
+    ASSERT_TRUE(LoadSharedBigFile(mPath.c_str(), 0));
+    const int32_t before = GetSharedFileDataCount();
+    uint32_t size = 0;
+    void* data = GetSharedFileData("one.txt", &size);
+    EXPECT_EQ(Text(data, size), "first entry");
+    EXPECT_EQ(GetSharedFileData("absent", &size), nullptr);
+    EXPECT_EQ(GetSharedFileDataCount(), before + 1);
+    ReleaseSharedBigFile();
+    EXPECT_EQ(GetSharedBigFile().GetImage(), nullptr);
+
+    cIndexedBigFile indexed;
+    ASSERT_TRUE(indexed.Load(mPath.c_str(), MAP_MISC, "indexed", 0, MEM_TEMP, true));
+    ASSERT_NE(indexed.GetIndex(), nullptr);
+    EXPECT_EQ(indexed.GetIndex()->GetCount(), 6);
+    cIndexedBigFile failed;
+    EXPECT_TRUE(failed.Load(mFolder.File("none.big").c_str(), MAP_MISC, "none", 0, MEM_TEMP, true));
+    ASSERT_NE(failed.GetBigFile(), nullptr);
+    EXPECT_EQ(failed.GetBigFile()->GetNumFiles(), 0);
+    EXPECT_EQ(failed.GetIndex(), nullptr);
+}
+
+TEST_F(BigFileReadTest, VersionZeroInPlaceTakesItsSizeFromThePrefix) {
+    const std::string path = mFolder.File("old.big");
+    ASSERT_TRUE(WriteFile(path, RawArchive(0, {{"a", Bytes("plain")}, {"z", mText, 4, BIG_FILE_COMPRESSION_ZLIB}})));
+    cBigFile bigFile;
+    ASSERT_TRUE(bigFile.LoadHeader(path.c_str(), MAP_MISC, 0, MEM_TEMP));
+    uint32_t size = 0;
+    void* data = bigFile.LoadFileByName("z", &size, MAP_TEMP, 0, MEM_TEMP, 4, nullptr, true);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(size, mText.size());
+    EXPECT_EQ(std::memcmp(data, mText.data(), size), 0);
+    delete[] static_cast<uint8_t*>(data);
+}
+
+TEST_F(BigFileReadTest, ATruncatedFileShortensTheRun) {
+    const std::string path = mFolder.File("short.big");
+    std::vector<uint8_t> image =
+        WriteArchive(path, {{"a", Bytes("aaaa"), 4}, {"b", Bytes("bbbb"), 4}, {"c", Bytes("cccc"), 4}});
+    image.resize(image.size() - 2);  // the file ends inside c
+    ASSERT_TRUE(WriteFile(path, image));
+    cBigFile bigFile;
+    ASSERT_TRUE(bigFile.LoadHeader(path.c_str(), MAP_MISC, 0, MEM_TEMP));
+    tBigFileRunSlot slots[4];
+    tBigFileRun run;
+    run.mSlots = slots;
+    run.mNumSlots = 4;
+    uint32_t size = 0;
+    void* data = bigFile.LoadFileData(0, &size, MAP_TEMP, 0, MEM_TEMP, 4, &run, false);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(run.mNumFilled, 1);  // only b lies inside what was read
+    EXPECT_EQ(Text(static_cast<uint8_t*>(data) + slots[0].mOffset, slots[0].mSize), "bbbb");
+    delete[] static_cast<uint8_t*>(data);
+    EXPECT_EQ(bigFile.LoadFileData(2, &size, MAP_TEMP, 0, MEM_TEMP, 4, &run, false), nullptr);  // c is cut
 }
 
 }  // namespace
