@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "library/systemlib/common/fileproducer.h"
+#include "library/systemlib/common/hash.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "platform/files/files.h"
 
@@ -316,6 +317,54 @@ TEST_F(FileProducer, ReadsIssuedBeforeAResetAreDropped) {
     EXPECT_EQ(stream.GetProducerSink()->GetPacketsFilled(), 0u);
     EXPECT_EQ(producer.GetFreeCallbackCount(), cFileProducer::CALLBACK_POOL_SIZE);
     stream.DetachProducer(&producer);
+}
+
+void PutWord(std::string& bytes, uint32_t word) {
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>(word >> (8 * i)));
+}
+
+TEST_F(FileProducer, ArchiveMembersReadFromTheirOffsetAndGiveTheirHandleBack) {
+    // A stream cache table beside the file: member "m.wav" is 3000 bytes at offset 1000.
+    std::string table = "BIG$";
+    for (uint32_t word : {2u, 0u, 1u, HashName("m.wav"), 1000u, 3000u, 0u, 0u, 0u}) PutWord(table, word);
+    std::ofstream(mFolder.File("s.$$$"), std::ios::binary) << table;
+    cBigCacheFile cache;
+    ASSERT_TRUE(cache.Init(2, 0));
+    ASSERT_TRUE(cache.OpenStreamFile(mPath.c_str(), 1, 0));
+
+    cFileProducer producer;
+    cStreamOnDemand stream;
+    ASSERT_TRUE(stream.Configure(Configuration(2, 4096, 2048)));
+    stream.AttachProducer(&producer);
+    producer.SetStreamFileCache(&cache);
+    stream.SetState(STREAM_STATE_DRAINING);
+    ASSERT_TRUE(producer.OpenArchiveMember(mPath.c_str(), "m.wav", -1, -1));
+    EXPECT_EQ(stream.GetState(), STREAM_STATE_RUNNING) << "told that data resumed";
+    tStreamMemberLocation busy;
+    ASSERT_TRUE(cache.LocateMember("m.wav", mPath.c_str(), busy));
+    EXPECT_EQ(busy.mHandle, -1) << "the producer holds the only handle";
+
+    stream.Start();
+    int32_t delivered = 0;
+    while (delivered < 3000) {
+        Pump(producer);
+        cStreamPacket* packet = stream.Dispense();
+        if (!packet) continue;
+        const int32_t position = packet->GetFilePosition();
+        EXPECT_EQ(position, delivered);
+        EXPECT_EQ(std::memcmp(packet->GetData(), mBytes.data() + 1000 + position, packet->GetFilled()), 0);
+        delivered += packet->GetFilled();
+        packet->SetState(PACKET_EMPTY);
+    }
+    EXPECT_EQ(delivered, 3000);
+    Pump(producer);
+    EXPECT_FALSE(producer.HasCurrentFile());
+    tStreamMemberLocation again;
+    ASSERT_TRUE(cache.LocateMember("m.wav", mPath.c_str(), again));
+    EXPECT_GE(again.mHandle, 0) << "released to the cache at the end of the member";
+    cache.ReleaseReadHandle(again.mHandle);
+    stream.DetachProducer(&producer);
+    cache.CloseAll();
 }
 
 }  // namespace
