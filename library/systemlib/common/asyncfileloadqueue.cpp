@@ -223,6 +223,11 @@ int32_t cAsyncFileLoadQueue::GetNumPending() {
     return mPending.Used();
 }
 
+bool cAsyncFileLoadQueue::HasRequestInFlight() {
+    cMutexLock lock(mPendingMutex);
+    return mCurrent.mCallbackClass != nullptr;
+}
+
 void cAsyncFileLoadQueue::Cancel(tCallback* callback, int32_t list) {
     bool dropped = false;
     {

@@ -45,6 +45,8 @@ public:
     void Cancel(tCallback* callback, int32_t list);
 
     int32_t GetNumPending();
+    // True while a request has been issued and its completion not yet delivered (withdrawn ones too).
+    bool HasRequestInFlight();
     bool IsRunning() const { return mThread >= 0; }
 
     // The forwarding callback's two halves.

@@ -236,7 +236,12 @@ TEST_F(LoadQueueTest, StopDoesNotWaitForAListNobodyPumps) {
     mQueue->Stop();  // returns although the request's completion was never delivered
     EXPECT_FALSE(mQueue->IsRunning());
     never.mReady = true;
-    GetAsyncFileSystemWithCallbacks()->Update(0, true);  // the late completion is dropped
+    // The late completion is dropped, and the block it carried freed (a leak shows under the sanitizer).
+    for (int i = 0; i < 200000 && mQueue->HasRequestInFlight(); ++i) {
+        GetAsyncFileSystemWithCallbacks()->Update(0, true);
+        SleepMs(0, false);
+    }
+    EXPECT_FALSE(mQueue->HasRequestInFlight());
     EXPECT_EQ(never.mCalls, 0);
 }
 
