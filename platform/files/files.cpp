@@ -38,6 +38,10 @@ public:
 namespace {
 
 std::atomic<tTransferTrace> gTransferTrace{nullptr};
+std::mutex gWriteFailureLock;
+bool gWriteFailureArmed = false;
+uint32_t gWriteFailureBytes = 0;
+uint32_t gWriteFailureCode = 0;
 std::atomic<uint32_t> gSectorSize{0};
 
 uint32_t MapErrno(int code) {
@@ -324,8 +328,19 @@ bool WriteAt(cFile* file, uint64_t offset, const void* buffer, uint32_t size, tC
     Trace(1, offset, size);
     uint32_t done = 0;
     uint32_t result = ERROR_NONE;
-    while (done < size) {
-        ssize_t put = pwrite(file->mDescriptor, static_cast<const char*>(buffer) + done, size - done,
+    uint32_t limit = size;
+    {
+        std::lock_guard<std::mutex> lock(gWriteFailureLock);
+        if (gWriteFailureArmed) {
+            gWriteFailureArmed = false;
+            limit = std::min(size, gWriteFailureBytes);
+            result = gWriteFailureCode;
+        }
+    }
+    const uint32_t injected = result;
+    result = ERROR_NONE;
+    while (done < limit) {
+        ssize_t put = pwrite(file->mDescriptor, static_cast<const char*>(buffer) + done, limit - done,
                              static_cast<off_t>(offset + done));
         if (put < 0) {
             if (errno == EINTR) continue;
@@ -338,6 +353,7 @@ bool WriteAt(cFile* file, uint64_t offset, const void* buffer, uint32_t size, tC
         }
         done += static_cast<uint32_t>(put);
     }
+    if (result == ERROR_NONE && injected != ERROR_NONE) result = injected;
     return QueueToCaller(completion, context, result, done, error);
 }
 
@@ -366,6 +382,26 @@ bool GetSize(cFile* file, uint64_t* size) {
 }
 
 void SetTransferTrace(tTransferTrace trace) { gTransferTrace.store(trace); }
+
+bool FlushFile(cFile* file, uint32_t* error) {
+    if (!file || file->mDescriptor < 0) {
+        SetError(error, ERROR_INVALID_HANDLE);
+        return false;
+    }
+    if (fsync(file->mDescriptor) != 0) {
+        SetError(error, MapErrno(errno));
+        return false;
+    }
+    SetError(error, ERROR_NONE);
+    return true;
+}
+
+void InjectWriteFailure(uint32_t bytesBeforeFailure, uint32_t code) {
+    std::lock_guard<std::mutex> lock(gWriteFailureLock);
+    gWriteFailureArmed = code != ERROR_NONE;
+    gWriteFailureBytes = bytesBeforeFailure;
+    gWriteFailureCode = code;
+}
 
 uint32_t GetSectorSize() {
     uint32_t size = gSectorSize.load();
@@ -396,6 +432,19 @@ bool DeleteFile(const char* path) {
     struct stat status;
     if (stat(resolved.c_str(), &status) != 0 || S_ISDIR(status.st_mode)) return false;
     return unlink(resolved.c_str()) == 0;
+}
+
+bool ReplaceFile(const char* from, const char* to, uint32_t* error) {
+    if (!from || !*from || !to || !*to) {
+        SetError(error, ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    if (rename(Resolve(from).c_str(), Resolve(to).c_str()) != 0) {
+        SetError(error, MapErrno(errno));
+        return false;
+    }
+    SetError(error, ERROR_NONE);
+    return true;
 }
 
 bool TruncateFile(const char* path, uint64_t length, uint32_t* error) {

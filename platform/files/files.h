@@ -59,6 +59,11 @@ bool WriteAt(cFile* file, uint64_t offset, const void* buffer, uint32_t size, tC
              uint32_t* error);
 bool SetLength(cFile* file, uint64_t length, uint32_t* error);
 bool GetSize(cFile* file, uint64_t* size);
+// Makes everything written to the file durable before a rename publishes it.
+bool FlushFile(cFile* file, uint32_t* error);
+// Tests make the next write put only the given number of bytes on the disk and then fail with the code
+// (0 clears), as a full disk or a lost device would part-way through.
+void InjectWriteFailure(uint32_t bytesBeforeFailure, uint32_t code);
 
 // Tests observe the transfers as they are issued: kind 0 read, 1 write.
 using tTransferTrace = void (*)(int32_t kind, uint64_t offset, uint32_t size);
@@ -77,6 +82,8 @@ struct tFileInfo {
 };
 bool GetInfo(const char* path, tFileInfo* info);
 bool DeleteFile(const char* path);
+// Renames a file over another in one step: a reader sees the old file or the new one, never a mix.
+bool ReplaceFile(const char* from, const char* to, uint32_t* error);
 // Opens (creating when missing) without sharing, sets the end of the file at the length, closes.
 bool TruncateFile(const char* path, uint64_t length, uint32_t* error);
 // The run-time library's buffered stream on a game path ("wb", "w", "rb" ...); null on failure.
