@@ -15,3 +15,78 @@ public:
 bool CreateRenderObject();
 void DestroyRenderObject();
 bool RenderObjectExists();
+
+// The submit side as the game object uses it. No device draws yet, so it records what it is given:
+// render targets and their slots, the frame's draw list and camera block, and the frame counter.
+struct tRenderTarget {
+    int32_t mWidth = 0;
+    int32_t mHeight = 0;
+    int32_t mFormat = 0;
+    bool mDepth = false;
+    bool mLive = false;
+    char mName[64] = {};
+};
+
+struct tRenderTargetSlot {
+    int32_t mColour = -1;
+    int32_t mDepth = -1;
+};
+
+struct tRenderCameraBlock {
+    float mFieldOfView = 0.0f;
+    float mCotHalfAngle = 0.0f;
+    float mAspect = 0.0f;
+    float mFarRatio = 0.0f;
+};
+
+class cSubmitRender {
+public:
+    static constexpr int32_t MAX_TARGETS = 64;
+    static constexpr int32_t NUM_TARGET_SLOTS = 64;
+    static constexpr int32_t MAX_DRAW_VIEWS = 18;
+    using tDeviceResetCallback = void (*)();
+
+    static cSubmitRender& Instance();
+    // Handles are 0 and up; -1 when no record is left.
+    int32_t CreateRenderTarget(int32_t width, int32_t height, int32_t format, const char* name);
+    int32_t CreateDepthTarget(int32_t width, int32_t height, int32_t format, const char* name);
+    void ReleaseRenderTarget(int32_t handle);
+    void BindRenderTarget(int32_t slot, int32_t colourHandle, int32_t depthHandle);
+    const tRenderTarget* GetTarget(int32_t handle) const;
+    const tRenderTargetSlot* GetSlot(int32_t slot) const;
+    int32_t GetLiveTargetCount() const;
+    void RegisterDeviceResetCallback(tDeviceResetCallback callback);
+    void ResetDevice();  // runs every registered callback, as after a device reset
+
+    bool CanDraw() const { return mCanDraw; }
+    void SetCanDraw(bool canDraw) { mCanDraw = canDraw; }
+    bool AcceptFrame() const { return mCanDraw; }
+
+    // The frame's draw list: views by index, restarted each update.
+    void RestartViewList() { mViewCount = 0; }
+    void PushView(int32_t viewIndex, float fieldOfView, float aspect, float nearDistance, float farDistance);
+    int32_t GetViewCount() const { return mViewCount; }
+    int32_t GetViewIndex(int32_t n) const { return n >= 0 && n < mViewCount ? mViews[n] : -1; }
+    float GetViewFieldOfView(int32_t n) const { return n >= 0 && n < mViewCount ? mViewFieldOfView[n] : 0.0f; }
+    void SubmitFrame() { ++mSubmittedFrames; }
+    int32_t GetSubmittedFrames() const { return mSubmittedFrames; }
+
+    tRenderCameraBlock mCameraBlock;
+    uint32_t mFrameCounter = 0;
+    float mShadowTuning[3] = {};
+    int32_t mSkinningHeaps[2] = {-1, -1};
+    uint32_t mSkinningHeapSize = 0;
+
+    // Back to a fresh device (tests).
+    void Clear();
+
+private:
+    tRenderTarget mTargets[MAX_TARGETS];
+    tRenderTargetSlot mSlots[NUM_TARGET_SLOTS];
+    tDeviceResetCallback mResetCallbacks[4] = {};
+    int32_t mViews[MAX_DRAW_VIEWS] = {};
+    float mViewFieldOfView[MAX_DRAW_VIEWS] = {};
+    int32_t mViewCount = 0;
+    int32_t mSubmittedFrames = 0;
+    bool mCanDraw = true;
+};

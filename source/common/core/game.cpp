@@ -1,17 +1,133 @@
-// The game object's frame entry points and its viewport-suspend stack.
+// The game object: construction of its viewports and targets, the frame update and render in their
+// fixed steps, viewport suspension, the network-event switches and the dispatch of broadcast events.
 #include "source/common/core/game.h"
 
+#include <cmath>
 #include <cstring>
 #include <new>
 
+#include "library/renderlib/common/renderobject.h"
+#include "library/systemlib/common/asyncfileloadqueue.h"
 #include "library/systemlib/common/asyncfilesystem.h"
 #include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/decompressqueue.h"
+#include "library/systemlib/common/filesystem.h"
 #include "library/systemlib/common/memory.h"
-#include "library/systemlib/common/stringname.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/cinematic/cinematicmanager.h"
+#include "source/common/core/broadcastevents.h"
+#include "source/common/core/calltrace.h"
+#include "source/common/core/config.h"
+#include "source/common/core/profilecounter.h"
+#include "source/common/core/scene.h"
+#include "source/common/online/onlinesession.h"
+#include "source/common/render/moviemanager.h"
+#include "source/common/render/renderview.h"
 
 cGame* cGame::mInstance = nullptr;
+float gMinFrameStep = 0.0f;
+float gMaxFrameStep = 0.05f;
 
-cGame::cGame() {}
+namespace {
+
+constexpr int32_t BACK_BUFFER_WIDTH = 1280;
+constexpr int32_t BACK_BUFFER_HEIGHT = 720;
+constexpr int32_t FORMAT_COLOUR = 20;
+constexpr int32_t FORMAT_DEPTH = 25;
+constexpr int32_t SLOT_512X256 = 21;
+constexpr int32_t SLOT_128X128 = 22;
+constexpr int32_t SLOT_128X64_FIRST = 23;
+constexpr int32_t SLOT_SCREEN = 41;
+constexpr int32_t SLOT_HDR = 57;
+constexpr int32_t NUM_CASCADES = 4;
+constexpr const char* kNoIsoSerial = "No ISO Serialization Data";
+
+// The cascades' near and far distances, viewports 0 to 3.
+constexpr float kCascadeRanges[NUM_CASCADES][2] = {{0.1f, 4.0f}, {3.5f, 12.5f}, {12.0f, 40.0f}, {39.5f, 5000.0f}};
+
+cRenderView::eRole RoleOf(int32_t index) {
+    if (index < NUM_CASCADES) return cRenderView::eRole::Cascade;
+    if (index == 4) return cRenderView::eRole::CubeMap;
+    if (index <= 13) return cRenderView::eRole::Icon;
+    if (index == cGame::MAIN_VIEWPORT) return cRenderView::eRole::Main;
+    if (index <= 16) return cRenderView::eRole::Pass;
+    return cRenderView::eRole::Second;
+}
+
+void OnDeviceReset() {
+    cGame* game = cGame::Instance();
+    if (!game) return;
+    if (cRenderView* cubeMap = game->GetViewport(4)) cubeMap->RecreateResources();
+}
+
+void LogNetworkSwitch(const char* line) {
+    dbLog("****************************************\n");
+    dbLog("%s", line);
+    dbLog("****************************************\n");
+}
+
+float MillisecondsSince(tTicks start) { return TimerDeltaSeconds(start, ReadTimer()) * 1000.0f; }
+
+}  // namespace
+
+// ---- Construction ----
+
+cGame::cGame() {
+    // The queue outlives the game object, which is made once a process (tests make it again).
+    if (!cFileSystem::GetAsyncFileLoadQueue()) cFileSystem::CreateAsyncFileLoadQueue(32, 4, 0);
+    mCatchUpFrames = -1;
+    for (int32_t i = 0; i < NUM_VIEWPORTS; ++i) {
+        float nearDistance = i < NUM_CASCADES ? kCascadeRanges[i][0] : 0.1f;
+        float farDistance = i < NUM_CASCADES ? kCascadeRanges[i][1] : 1000.0f;
+        mViewports[i] = new (MAP_RENDER, 0, MEM_PERM) cRenderView(i, RoleOf(i), nearDistance, farDistance);
+    }
+    for (int32_t i = 0; i < NUM_CASCADES; ++i) {
+        if (mViewports[i]) mViewports[i]->SetCascadeParent(mViewports[MAIN_VIEWPORT]);
+    }
+    mCurrentViewport = NO_VIEWPORT;
+
+    cSubmitRender& render = cSubmitRender::Instance();
+    mMainColourTarget = render.CreateRenderTarget(BACK_BUFFER_WIDTH, BACK_BUFFER_HEIGHT, FORMAT_COLOUR, "mainColour");
+    mMSAADepthTarget =
+        render.CreateDepthTarget(BACK_BUFFER_WIDTH, BACK_BUFFER_HEIGHT, FORMAT_DEPTH, "cGame::mMSAADepthTarget");
+    mTarget512x256 = render.CreateRenderTarget(512, 256, FORMAT_COLOUR, "512x256");
+    render.BindRenderTarget(SLOT_512X256, mTarget512x256, -1);
+    for (int32_t i = 0; i < 4; ++i) {
+        mTargets128x64[i] = render.CreateRenderTarget(128, 64, FORMAT_COLOUR, "128x64");
+        render.BindRenderTarget(SLOT_128X64_FIRST + i, mTargets128x64[i], -1);
+    }
+    mTarget128x128 = render.CreateRenderTarget(128, 128, FORMAT_COLOUR, "128x128");
+    render.BindRenderTarget(SLOT_128X128, mTarget128x128, -1);
+    mDepthPrepassTarget = render.CreateRenderTarget(BACK_BUFFER_WIDTH, BACK_BUFFER_HEIGHT, FORMAT_COLOUR, "screen");
+    render.BindRenderTarget(SLOT_SCREEN, mDepthPrepassTarget, mMSAADepthTarget);
+    for (int32_t slot = 1; slot <= 4; ++slot) render.BindRenderTarget(slot, -1, -1);
+    for (int32_t slot = 8; slot <= 19; ++slot) render.BindRenderTarget(slot, -1, -1);
+
+    gConfig.ScreenScale = 1.0f;
+    ReadIsoSerial();
+
+    mNetworkEventsEnabled = 1;
+    mInboundNetworkEventsEnabled = 1;
+    mSequenceResetPending = 0;
+    mSavedSwitches[0] = mSavedSwitches[1] = 0;
+    mDispatchDepth = 0;
+    render.RegisterDeviceResetCallback(OnDeviceReset);
+}
+
+cGame::~cGame() {
+    cSubmitRender& render = cSubmitRender::Instance();
+    ReleaseShadowTargets();
+    const int32_t targets[] = {mMainColourTarget, mMSAADepthTarget,  mTarget512x256,
+                               mTarget128x128,    mTargets128x64[0], mTargets128x64[1],
+                               mTargets128x64[2], mTargets128x64[3], mDepthPrepassTarget};
+    for (int32_t handle : targets) {
+        if (handle >= 0) render.ReleaseRenderTarget(handle);
+    }
+    for (cRenderView*& view : mViewports) {
+        delete view;
+        view = nullptr;
+    }
+}
 
 void cGame::Create() {
     dbAssert((mInstance == 0));
@@ -24,24 +140,249 @@ void cGame::Destroy() {
     mInstance = nullptr;
 }
 
-void cGame::Update(tTicks) {
-    // Completion callbacks of thread list 0 belong to the main loop.
-    if (cAsyncFileSystemWithCallbacks* callbacks = GetAsyncFileSystemWithCallbacks()) callbacks->Update(0, false);
-    ++mFrameCount;
+void cGame::ReadIsoSerial() {
+    SafeStrCopy(mIsoSerial, kNoIsoSerial, sizeof(mIsoSerial));
+    const char* path = "data/serial.bin";
+    if (!cFileSystem::DoesFileExist(path, false)) return;
+    uint32_t size = 0;
+    char* text = static_cast<char*>(cFileSystem::LoadFile(path, MAP_MISC, 0, MEM_TEMP, 16, &size));
+    if (!text) return;
+    if (size > 0) {
+        uint32_t count = size < ISO_SERIAL_LENGTH ? size : ISO_SERIAL_LENGTH;
+        std::memcpy(mIsoSerial, text, count);
+        mIsoSerial[count] = '\0';
+    }
+    delete[] text;
 }
 
-void cGame::Render(float) {}
+// ---- Object table ----
+
+void* cGame::GetObject(int32_t n) const {
+    switch (n) {
+        case 0:
+        case 1: return mTopLevel[n];
+        case 2: return const_cast<cRenderView**>(mViewports);
+        case 4: return mGameStateManager;
+        default: return nullptr;
+    }
+}
+
+int32_t cGame::SetObject(cSceneBase* object) {
+    if (!object) return -1;
+    int32_t index = object->GetObjectIndex();
+    if (index != 0 && index != 1) return -1;
+    mTopLevel[index] = object;
+    return index;
+}
+
+void cGame::RemoveObject(cSceneBase* object) {
+    for (cSceneBase*& entry : mTopLevel) {
+        if (entry == object) entry = nullptr;
+    }
+}
+
+cScene* cGame::GetGameScene() const { return mTopLevel[1] ? mTopLevel[1]->AsGameScene() : nullptr; }
+
+cSceneBase* cGame::GetActiveScene() const {
+    for (cSceneBase* entry : mTopLevel) {
+        if (entry && !entry->AsFrontEndScene()) return entry;
+    }
+    return nullptr;
+}
+
+cSceneBase* cGame::GetNextActiveScene(const cSceneBase* object) const {
+    int32_t start = object ? object->GetObjectIndex() + 1 : 0;
+    for (int32_t i = start; i < 2; ++i) {
+        if (i >= 0 && mTopLevel[i] && !mTopLevel[i]->AsFrontEndScene()) return mTopLevel[i];
+    }
+    return nullptr;
+}
+
+cRenderView* cGame::GetViewport(int32_t n) const { return n >= 0 && n < NUM_VIEWPORTS ? mViewports[n] : nullptr; }
+
+void cGame::SetGameStateManager(void* manager, const tGameStateHooks& hooks) {
+    mGameStateManager = manager;
+    mGameStateHooks = hooks;
+}
+
+bool cGame::IsGameHalted() const {
+    return mGameStateHooks.mIsHalted && mGameStateHooks.mIsHalted(mGameStateHooks.mContext);
+}
+
+bool cGame::IsFrontEndFlowActive() const {
+    return mGameStateHooks.mIsFrontEndFlowActive && mGameStateHooks.mIsFrontEndFlowActive(mGameStateHooks.mContext);
+}
+
+bool cGame::IsFrontEndMoviePlaying() const {
+    // No movie can open on this platform, so the front end never has one playing.
+    return false;
+}
+
+bool cGame::IsHeld() const {
+    if (mViewportFreeze[0]) return true;
+    if (IsFrontEndMoviePlaying()) return true;
+    const tGameStateHooks& hooks = mGameStateHooks;
+    if (hooks.mIsCommandActive && hooks.mIsCommandActive(hooks.mContext)) return true;
+    if (hooks.mIsAnyPlayerWaiting && hooks.mIsAnyPlayerWaiting(hooks.mContext)) return true;
+    return IsGameHalted();
+}
+
+// ---- Update ----
+
+tTicks cGame::ComputeFrameStep(tTicks elapsedTicks) const {
+    tTicks step = elapsedTicks;
+    if (mCatchUpFrames > 0) step = MaxTicks(step, SecondsToTicks(CATCH_UP_MIN_STEP));
+    return MaxTicks3(SecondsToTicks(gMinFrameStep), step, SecondsToTicks(gMaxFrameStep));
+}
+
+void cGame::Update(tTicks elapsedTicks) {
+    ++cSubmitRender::Instance().mFrameCounter;
+    ++mFrameCount;
+    tTicks start = ReadTimer();
+    cBlockingWait::Get();
+    cBlockingWait::PollNotifications();
+
+    tTicks step = ComputeFrameStep(elapsedTicks);
+    if (cScene* scene = GetGameScene()) {
+        if (cAIManager* ai = scene->GetAIManager()) ai->GetBroadcastManager().FlushPending();
+    }
+    // The held game advances no clock.
+    if (IsHeld()) step = 0;
+    mLastStepSeconds = TicksToSeconds(step);
+    UpdateViewportClocks(step);
+
+    bool holds = false;
+    if (mGameStateHooks.mUpdate) holds = mGameStateHooks.mUpdate(mGameStateHooks.mContext, mLastStepSeconds);
+
+    UpdateTopLevelObjects(step, elapsedTicks);
+    if (!holds) UpdateObjectClocks();
+
+    cSubmitRender& render = cSubmitRender::Instance();
+    render.RestartViewList();
+    for (int32_t i = 0; i < NUM_VIEWPORTS; ++i) {
+        cRenderView* view = mViewports[i];
+        if (!view || view->IsDisabled()) continue;
+        const tRenderCamera& camera = view->GetCamera();
+        render.PushView(i, view->GetClampedFieldOfView(), camera.mAspect, camera.mNear, camera.mFar);
+    }
+    mUpdateSeconds = TimerDeltaSeconds(start, ReadTimer());
+    AddSubmitMilliseconds("Update(ms)", MillisecondsSince(start));
+}
+
+void cGame::UpdateViewportClocks(tTicks step) {
+    for (cRenderView* view : mViewports) {
+        if (!view || view->IsDisabled() || !view->GetAttachedScene()) continue;
+        view->AdvanceClocks(step);
+    }
+}
+
+void cGame::UpdateTopLevelObjects(tTicks step, tTicks rawTicks) {
+    // Completion callbacks of thread list 0 belong to the main loop.
+    if (cAsyncFileSystemWithCallbacks* callbacks = GetAsyncFileSystemWithCallbacks()) callbacks->Update(0, false);
+    if (cAsyncDecompressQueue* queue = GetAsyncDecompressQueue()) queue->DispatchCompleted(0, false);
+    float stepSeconds = TicksToSeconds(step);
+    if (mGameStateHooks.mUpdateFlow) mGameStateHooks.mUpdateFlow(mGameStateHooks.mContext, stepSeconds);
+    cSceneBase* active = mTopLevel[0];
+    if (!active) return;
+    active->SetClock(active->GetClock() + step);
+    active->SetElapsedSeconds(TicksToSeconds(rawTicks));
+    active->Update(stepSeconds);
+}
+
+void cGame::UpdateObjectClocks() {
+    cRenderView* main = mViewports[MAIN_VIEWPORT];
+    if (!main) return;
+    for (cSceneBase* object : mTopLevel) {
+        if (!object || !object->IsActive()) continue;
+        tTicks target = main->mClocks[0];
+        tTicks clock = object->GetClock();
+        object->SetClock(target);
+        if (target > clock) object->Update(TicksToSeconds(target - clock));
+    }
+}
+
+// ---- Render ----
+
+void cGame::Render(float) {
+    tTicks start = ReadTimer();
+    cSubmitRender& render = cSubmitRender::Instance();
+    if (!render.CanDraw() || mCatchUpFrames > 0) {
+        if (mCatchUpFrames > 0) --mCatchUpFrames;
+        if (mViewportsReset) {
+            for (cRenderView* view : mViewports) {
+                if (view) view->Begin();
+            }
+            mViewportsReset = 0;
+        }
+        mRenderSeconds = TimerDeltaSeconds(start, ReadTimer());
+        return;
+    }
+    mCurrentViewport = NO_VIEWPORT;
+    ApplyActivePlayerViewports();
+    cScene* scene = GetGameScene();
+    if (render.AcceptFrame()) {
+        if (scene) scene->PreRender();
+        for (int32_t i = 0; i < NUM_VIEWPORTS; ++i) {
+            mCurrentViewport = i;
+            if (mViewports[i]) mViewports[i]->Begin();
+        }
+        for (int32_t i = 0; i < NUM_VIEWPORTS; ++i) {
+            mCurrentViewport = i;
+            if (mViewports[i]) mViewports[i]->SecondStage();
+        }
+    }
+    if (scene) scene->RenderPass(0);
+    for (int32_t i = 0; i < NUM_VIEWPORTS; ++i) {
+        mCurrentViewport = i;
+        if (mViewports[i]) mViewports[i]->Draw(i == MAIN_VIEWPORT);
+    }
+    mCurrentViewport = NO_VIEWPORT;
+    if (mTopLevel[0]) mTopLevel[0]->RenderPass(0);
+    if (cRenderView* main = mViewports[MAIN_VIEWPORT]) {
+        const tRenderCamera& camera = main->GetCamera();
+        float angle = main->GetClampedFieldOfView();
+        tRenderCameraBlock& block = render.mCameraBlock;
+        block.mFieldOfView = angle;
+        block.mCotHalfAngle = 1.0f / std::tan(angle * 0.5f * 0.017453292f);
+        block.mAspect = camera.mAspect;
+        float depth = camera.mFar - camera.mNear;
+        block.mFarRatio = depth != 0.0f ? camera.mFar / depth : 0.0f;
+    }
+    render.SubmitFrame();
+    mRenderSeconds = TimerDeltaSeconds(start, ReadTimer());
+    AddSubmitMilliseconds("Render(ms)", MillisecondsSince(start));
+}
+
+void cGame::ApplyActivePlayerViewports() {
+    // Multi-view mode needs the zone loader's count of active views; with none, every view stays on.
+}
+
+void cGame::RequestCatchUpFrame() {
+    mCatchUpFrames = 1;
+    mViewportsReset = 1;
+}
+
+// ---- Viewport suspension ----
+
+bool cGame::ContainsSuspendName(const char* name) const {
+    for (int32_t i = 0; i < mSuspendCount; ++i) {
+        if (mSuspendStack[i].IsEqual(name, true)) return true;
+    }
+    return false;
+}
 
 void cGame::SuspendAllViewports(const char* callerName) {
     if (!callerName) callerName = "";
     dbLog("SUSPEND VIEWPORTS called by %s", callerName);
     if (mSuspendCount < SUSPEND_STACK_CAPACITY) {
-        SafeStrCopy(mSuspendStack[mSuspendCount], callerName, SUSPEND_NAME_LENGTH);
+        mSuspendStack[mSuspendCount].Set(callerName);
         ++mSuspendCount;
         dbLog(" (%d)\n", mSuspendCount);
     } else {
         dbLog(" (stack full)\n");
     }
+    if (std::strcmp(callerName, "SystemMenu") == 0) TraceServiceCall("SysSuspendAllViewports");
+    UpdateViewportSuspension();
 }
 
 void cGame::ResumeAllViewports(const char* callerName) {
@@ -49,23 +390,365 @@ void cGame::ResumeAllViewports(const char* callerName) {
     dbLog("RESUME VIEWPORTS called by %s", callerName);
     if (mSuspendCount == 0) {
         dbLog(" (stack empty)\n");
-        return;
-    }
-    // The most recent request of this caller is the one it takes back.
-    for (int32_t index = mSuspendCount - 1; index >= 0; --index) {
-        if (std::strcmp(mSuspendStack[index], callerName) != 0) continue;
-        for (int32_t next = index + 1; next < mSuspendCount; ++next) {
-            std::memcpy(mSuspendStack[next - 1], mSuspendStack[next], SUSPEND_NAME_LENGTH);
+    } else {
+        int32_t found = -1;
+        for (int32_t index = mSuspendCount - 1; index >= 0; --index) {
+            if (mSuspendStack[index].IsEqual(callerName, true)) {
+                found = index;
+                break;
+            }
         }
-        --mSuspendCount;
-        std::memset(mSuspendStack[mSuspendCount], 0, SUSPEND_NAME_LENGTH);
-        dbLog(" (%d)\n", mSuspendCount);
-        return;
+        if (found < 0) {
+            dbLog(" (caller not found)\n");
+        } else {
+            // The match changes places with the last entry, which is then removed.
+            int32_t last = mSuspendCount - 1;
+            if (found != last) {
+                cStringName moved = mSuspendStack[last];
+                mSuspendStack[last] = mSuspendStack[found];
+                mSuspendStack[found] = moved;
+            }
+            mSuspendStack[last] = cStringName();
+            --mSuspendCount;
+            dbLog(" (%d)\n", mSuspendCount);
+        }
     }
-    dbLog(" (caller not found)\n");
+    if (std::strcmp(callerName, "SystemMenu") == 0) TraceServiceCall("SysResumeAllViewports");
+    if (cScene* scene = GetGameScene()) scene->ClearInputs();
+    UpdateViewportSuspension();
+}
+
+void cGame::UpdateViewportSuspension() {
+    bool viewports = false;
+    bool everything = false;
+    if (ContainsSuspendName("DebugMenu")) {
+        everything = true;
+    } else if (mSystemMenuLock) {
+        everything = false;
+    } else if (ContainsSuspendName("SystemMenu")) {
+        everything = true;
+    } else {
+        viewports = mSuspendCount > 0;
+    }
+    if (everything) viewports = true;
+    mViewportsSuspended = viewports;
+    mCinematicsSuspended = everything;
+    mWorldSuspended = everything;
+    mFrontEndSystemPaused = everything;
+    for (cRenderView* view : mViewports) {
+        if (view) view->SetPaused(viewports);
+    }
+    if (cScene* scene = GetGameScene()) {
+        cCinematicManager* cinematics = scene->GetCinematicManager();
+        if (cinematics && cinematics->GetCurrentCinematic()) cinematics->SetPaused(everything);
+    }
+    if (cFrontendMovieManager* movies = cFrontendMovieManager::Instance()) {
+        if (everything)
+            movies->Pause();
+        else
+            movies->Resume();
+    }
+}
+
+void cGame::SetSystemMenuLock() {
+    mSystemMenuLock = 1;
+    UpdateViewportSuspension();
+}
+
+void cGame::ClearSystemMenuLock() {
+    mSystemMenuLock = 0;
+    UpdateViewportSuspension();
+}
+
+void cGame::PrintOutSuspendAllViewportsStack() const {
+    dbLog("cGame::PrintOutSuspendAllViewportsStack() - There are %d requests of stopping game\n", mSuspendCount);
+    for (int32_t i = 0; i < mSuspendCount; ++i) {
+        dbLog("cGame::PrintOutSuspendAllViewportsStack() - %d: %s\n", i, mSuspendStack[i].GetText());
+    }
+}
+
+void cGame::ClearViewportSuspensions() {
+    PrintOutSuspendAllViewportsStack();
+    bool systemMenu = ContainsSuspendName("SystemMenu");
+    for (int32_t i = 0; i < mSuspendCount; ++i) mSuspendStack[i] = cStringName();
+    mSuspendCount = 0;
+    if (systemMenu) {
+        mSuspendStack[0].Set("SystemMenu");
+        mSuspendCount = 1;
+    }
+    UpdateViewportSuspension();
 }
 
 const char* cGame::GetSuspendName(int32_t index) const {
     if (index < 0 || index >= mSuspendCount) return nullptr;
-    return mSuspendStack[index];
+    return mSuspendStack[index].GetText();
+}
+
+// ---- Network-event switches ----
+
+void cGame::DisableNetworkEvents(uint8_t a, uint8_t b) {
+    LogNetworkSwitch("DISABLING NETWORK EVENTS\n");
+    mSavedSwitches[0] = a;
+    mSavedSwitches[1] = b;
+    mNetworkEventsEnabled = 0;
+}
+
+void cGame::EnableNetworkEvents() {
+    LogNetworkSwitch("ENABLING NETWORK EVENTS\n");
+    mNetworkEventsEnabled = 1;
+    mSavedSwitches[0] = mSavedSwitches[1] = 0;
+    if (mSequenceResetPending) {
+        mSequenceResetPending = 0;
+        cScene* scene = GetGameScene();
+        if (cAIManager* ai = scene ? scene->GetAIManager() : nullptr) ai->GetBroadcastManager().ClearPending();
+    }
+}
+
+void cGame::EnableInboundNetworkEvents() {
+    LogNetworkSwitch("ENABLING INBOUND NETWORK EVENTS\n");
+    mInboundNetworkEventsEnabled = 1;
+}
+
+void cGame::DisableInboundNetworkEvents() {
+    LogNetworkSwitch("DISABLING INBOUND NETWORK EVENTS\n");
+    mInboundNetworkEventsEnabled = 0;
+}
+
+// ---- Clocks ----
+
+void cGame::SetViewportPause(bool freeze, bool secondFlag) {
+    mViewportFreeze[0] = mViewportFreeze[1] = 0;
+    if (freeze) {
+        mViewportFreeze[0] = 1;
+        mViewportFreeze[1] = secondFlag ? 1 : 0;
+    } else if (cScene* scene = GetGameScene()) {
+        if (cRenderView* main = mViewports[MAIN_VIEWPORT]) main->mClocks[0] = scene->GetClock();
+    }
+}
+
+void cGame::ResetClocks() {
+    if (mTopLevel[0]) mTopLevel[0]->SetClock(0);
+    for (cRenderView* view : mViewports) {
+        if (view) view->mClocks[0] = view->mClocks[1] = 0;
+    }
+    if (mTopLevel[0]) mTopLevel[0]->Restart(0);
+}
+
+float cGame::GetActiveObjectTime() const { return mTopLevel[0] ? mTopLevel[0]->GetElapsedSeconds() : 0.0f; }
+
+void cGame::RestartWorld() {
+    ClearViewportSuspensions();
+    for (cSceneBase* object : mTopLevel) {
+        if (object && object->IsActive()) object->Restart(1);
+    }
+    for (cRenderView* view : mViewports) {
+        if (view) view->mClocks[1] = 0;
+    }
+}
+
+// ---- Render set-up ----
+
+void cGame::CreateShadowTargets(bool useLevelTiles) {
+    mCascadeTilesFromLevel = useLevelTiles ? 1 : 0;
+    // The level lighting gives no cascade tiles yet, so the small fallback layout is used.
+    mCascadeTileCount = 1;
+    mCascadeTileSize = 32;
+    cSubmitRender& render = cSubmitRender::Instance();
+    int32_t width = mCascadeTileCount * mCascadeTileSize;
+    mCascadedShadowMapRenderTargetHandle =
+        render.CreateDepthTarget(width, mCascadeTileSize, FORMAT_DEPTH, "cGame::mCascadedShadowMapRenderTargetHandle");
+    mCascadedShadowColourTarget = render.CreateRenderTarget(width, mCascadeTileSize, FORMAT_COLOUR, "cascadeColour");
+    ConfigureShadowCascades();
+}
+
+void cGame::ConfigureShadowCascades() {
+    cSubmitRender& render = cSubmitRender::Instance();
+    for (int32_t slot = 1; slot <= NUM_CASCADES; ++slot) {
+        render.BindRenderTarget(slot, mCascadedShadowColourTarget, mCascadedShadowMapRenderTargetHandle);
+    }
+    for (int32_t i = 0; i < NUM_CASCADES; ++i) {
+        if (mViewports[i]) mViewports[i]->SetCascadeTileCount(mCascadeTileCount);
+    }
+}
+
+void cGame::ReleaseShadowTargets() {
+    cSubmitRender& render = cSubmitRender::Instance();
+    if (mCascadedShadowMapRenderTargetHandle >= 0) render.ReleaseRenderTarget(mCascadedShadowMapRenderTargetHandle);
+    if (mCascadedShadowColourTarget >= 0) render.ReleaseRenderTarget(mCascadedShadowColourTarget);
+    mCascadedShadowMapRenderTargetHandle = -1;
+    mCascadedShadowColourTarget = -1;
+    for (int32_t slot = 1; slot <= NUM_CASCADES; ++slot) render.BindRenderTarget(slot, -1, -1);
+}
+
+void cGame::ReleaseLevelRender() {
+    for (cRenderView* view : mViewports) {
+        if (view) view->ReleaseLevel();
+    }
+    cSubmitRender::Instance().BindRenderTarget(SLOT_SCREEN, -1, -1);
+    ReleaseShadowTargets();
+    mCascadeTilesFromLevel = 0;
+}
+
+void cGame::NotifyViewportsLevelLoaded() {
+    for (cRenderView* view : mViewports) {
+        if (view) view->NotifyLevelLoaded();
+    }
+}
+
+void cGame::SetMultiViewMode(bool on) {
+    mMultiViewMode = on ? 1 : 0;
+    float* tuning = cSubmitRender::Instance().mShadowTuning;
+    if (on) {
+        tuning[0] = 3.345f;
+        tuning[1] = 2.96f;
+        tuning[2] = 2.286f;
+    } else {
+        tuning[0] = 1.1f;
+        tuning[1] = 1.1f;
+        tuning[2] = 0.8f;
+    }
+}
+
+void cGame::SetupHdrTarget() {
+    cSubmitRender::Instance().BindRenderTarget(SLOT_HDR, mMainColourTarget, mMSAADepthTarget);
+}
+
+void cGame::AttachHdrTarget(cRenderView* viewport) {
+    if (!viewport || gConfig.RENDER_disable_fp) return;
+    // The view draws into the hdr slot; the render object resolves it.
+}
+
+// ---- Broadcast event dispatch ----
+
+void cGame::BroadcastEvent(tBroadcastMessage& envelope, cBroadcastEvent* event, const uint8_t* bytes, int32_t type,
+                           int32_t length, int32_t direction, int32_t senderUser) {
+    bool incoming = direction == EVENT_INCOMING;
+    const char* typeName = cBroadcastEvent::GetTypeName(static_cast<uint32_t>(type));
+    if (incoming && !mInboundNetworkEventsEnabled) {
+        dbLog("cGame::BroadcastEvent() - inbound events disabled, discarding %s\n", typeName);
+        return;
+    }
+    alignas(16) uint8_t packed[BROADCAST_EVENT_BUFFER_SIZE] = {};
+    alignas(16) uint8_t rebuilt[BROADCAST_EVENT_BUFFER_SIZE] = {};
+    ++mDispatchDepth;
+    cScene* scene = GetGameScene();
+    cBroadcastManager* broadcasts =
+        scene && scene->GetAIManager() ? &scene->GetAIManager()->GetBroadcastManager() : nullptr;
+
+    const uint8_t* source = nullptr;
+    int32_t available = 0;
+    if (!incoming) {
+        if (event && type >= 0 && type < NUM_BROADCAST_EVENT_TYPES) {
+            cPacketBuffer writer(packed, PACKED_EVENT_CAPACITY, cPacketBuffer::MODE_BINARY);
+            event->WriteHeader(scene, writer);
+            length = writer.GetPosition();
+            if (writer.HasOverrun() || length > MAX_PACKED_EVENT_LENGTH) {
+                // An event whose bytes do not fit the one-byte length cannot travel; it is not sent.
+                dbLog("cGame::BroadcastEvent() - %s does not fit in %d bytes, discarding\n", typeName,
+                      MAX_PACKED_EVENT_LENGTH);
+                --mDispatchDepth;
+                return;
+            }
+            if ((envelope.mFlags & tBroadcastMessage::FLAG_TO_NETWORK) && broadcasts) {
+                broadcasts->CountEventStats(0, type, length);
+            }
+        } else {
+            length = 0;
+        }
+        source = packed;
+        available = length;
+    } else {
+        // The received bytes are copied into the work buffer; a length beyond them or beyond one
+        // event is refused before anything reads them.
+        if (!bytes || length < 0 || length > MAX_PACKED_EVENT_LENGTH) {
+            dbLog("error unpacking, why?? discarding (%s)...\n", typeName);
+            DesyncAssert("error unpacking, why?? discarding...", "source/common/core/game", 4415);
+            --mDispatchDepth;
+            return;
+        }
+        std::memcpy(packed, bytes, static_cast<size_t>(length));
+        source = packed;
+        available = length;
+        if (envelope.GetLength() > available) {
+            dbLog("error unpacking, why?? discarding (%s)...\n", typeName);
+            DesyncAssert("error unpacking, why?? discarding...", "source/common/core/game", 4415);
+            --mDispatchDepth;
+            return;
+        }
+    }
+    if (!incoming) envelope.SetLength(length);
+
+    // Forwarding: incoming events arrive with the to-network bit clear, so they are never sent again.
+    bool special = type == BROADCAST_TYPE_SYNC_POINT || type == BROADCAST_TYPE_HOST_BOOT;
+    if ((envelope.mFlags & tBroadcastMessage::FLAG_TO_NETWORK) && (mNetworkEventsEnabled || special)) {
+        if (cP2PConnMesh* mesh = GetConnectedMesh()) mesh->BroadcastEventCallback(envelope, source, length);
+    }
+
+    bool process = true;
+    if (incoming && !mNetworkEventsEnabled) {
+        if (special) {
+            dbLog("cGame::BroadcastEvent() - disabled, special case processing %s\n", typeName);
+        } else {
+            dbLog("cGame::BroadcastEvent() - disabled, discarding %s\n", typeName);
+            process = false;
+        }
+    }
+
+    cBroadcastEvent* copy = ConstructBroadcastEvent(type, rebuilt, sizeof(rebuilt));
+    bool deliver = copy != nullptr;
+    if (copy) {
+        int32_t readLength = envelope.GetLength();
+        if (readLength > available) readLength = available;
+        cPacketBuffer reader(packed, readLength, cPacketBuffer::MODE_BINARY);
+        copy->ReadHeader(reader);
+        copy->Read(scene, reader);
+        if (reader.HasOverrun() || reader.GetPosition() != envelope.GetLength()) {
+            dbLog("error unpacking, why?? discarding (%s)...\n", typeName);
+            DesyncAssert("error unpacking, why?? discarding...", "source/common/core/game", 4415);
+            deliver = false;
+        } else {
+            copy->OnReceived(scene);
+        }
+    }
+
+    if (deliver && incoming) {
+        if (broadcasts) broadcasts->CountEventStats(1, type, envelope.GetLength());
+        int32_t headerUser = copy->GetHeaderUser();
+        int32_t localUser = scene ? scene->GetLocalUserPlayer() : 0;
+        // The sender is who the session says sent the bytes; a header naming anyone else is a lie
+        // that would skip or corrupt another user's sequence.
+        if (senderUser != headerUser) {
+            dbLog("cGame::BroadcastEvent() - %s claims user %d but came from user %d, discarding\n", typeName,
+                  headerUser, senderUser);
+            DesyncAssert("broadcast sender mismatch", "source/common/core/game", 4400);
+            deliver = false;
+        } else if (headerUser != localUser) {
+            if (broadcasts) broadcasts->IncrementSequence(headerUser);
+            int32_t expected = broadcasts ? broadcasts->GetSequence(headerUser) : -1;
+            if (!gFinal && gConfig.online_enable_logging) {
+                char text[2048] = {};
+                cPacketBuffer textBuffer(text, sizeof(text) - 1, cPacketBuffer::MODE_TEXT);
+                copy->WriteHeader(scene, textBuffer);
+                dbLog("IN%s: %s: %s\n", process ? "" : "(Ignored)", typeName, text);
+            }
+            if (expected == copy->GetHeaderSequence()) {
+                if (!process) deliver = false;
+            } else {
+                dbLog("%d != %d\n", expected, copy->GetHeaderSequence());
+                if (DesyncAssert("broadcast sequence number", "source/common/core/game", 4400)) deliver = false;
+            }
+        }
+    }
+
+    if (deliver && process) {
+        envelope.SetLength(envelope.GetLength());
+        if (!(envelope.mFlags & tBroadcastMessage::FLAG_NO_LOCAL)) {
+            if ((envelope.mFlags & tBroadcastMessage::FLAG_TO_SCENE) && scene) scene->OnBroadcastEvent(envelope, copy);
+            if ((envelope.mFlags & tBroadcastMessage::FLAG_TO_ACTIVE_OBJECT) && mTopLevel[0]) {
+                mTopLevel[0]->OnBroadcastEvent(envelope, copy);
+            }
+        }
+    }
+    DestroyBroadcastEventInPlace(copy);
+    --mDispatchDepth;
 }

@@ -1,15 +1,49 @@
-// The one game object: updated and rendered once a frame by the main loop, and the keeper of the
-// viewport-suspend stack through which pauses are requested by name.
+// The one game object: its object table (the front-end scene, the game scene, the viewports, the
+// game state manager), the per-frame update and render, the viewport-suspend stack through which
+// pauses are requested by name, the network-event switches and the dispatch of every broadcast event.
 #pragma once
 
 #include <cstdint>
 
+#include "library/systemlib/common/stringname.h"
 #include "library/systemlib/common/timer.h"
+
+class cSceneBase;
+class cScene;
+class cRenderView;
+class cBroadcastEvent;
+struct tBroadcastMessage;
+
+// The frame step is kept between these (seconds); gameplay code changes the maximum.
+extern float gMinFrameStep;
+extern float gMaxFrameStep;
+
+// What the game object asks of the game state manager and the flow, installed by them once they exist.
+struct tGameStateHooks {
+    void* mContext = nullptr;
+    // Updates the manager with the step; true when it holds the game.
+    bool (*mUpdate)(void* context, float seconds) = nullptr;
+    // A command in work or queued (anything but command 12, none).
+    bool (*mIsCommandActive)(void* context) = nullptr;
+    bool (*mIsAnyPlayerWaiting)(void* context) = nullptr;
+    bool (*mIsHalted)(void* context) = nullptr;
+    void (*mUpdateFlow)(void* context, float seconds) = nullptr;
+    bool (*mIsFrontEndFlowActive)(void* context) = nullptr;
+};
 
 class cGame {
 public:
+    static constexpr int32_t NUM_OBJECTS = 5;
+    static constexpr int32_t NUM_VIEWPORTS = 18;
+    static constexpr int32_t MAIN_VIEWPORT = 14;
+    static constexpr int32_t NO_VIEWPORT = 18;
     static constexpr int32_t SUSPEND_STACK_CAPACITY = 10;
-    static constexpr int32_t SUSPEND_NAME_LENGTH = 32;
+    static constexpr int32_t ISO_SERIAL_LENGTH = 32;
+    static constexpr int32_t EVENT_OUTGOING = 0;
+    static constexpr int32_t EVENT_INCOMING = 1;
+    static constexpr int32_t PACKED_EVENT_CAPACITY = 256;
+    static constexpr int32_t MAX_PACKED_EVENT_LENGTH = 255;
+    static constexpr float CATCH_UP_MIN_STEP = 0.033333335f;
 
     static void Create();
     static cGame* Instance() { return mInstance; }
@@ -18,20 +52,136 @@ public:
 
     void Update(tTicks elapsedTicks);
     void Render(float elapsedSeconds);
+    // The step for this frame's elapsed ticks, before the holds replace it by zero.
+    tTicks ComputeFrameStep(tTicks elapsedTicks) const;
+    float GetLastStepSeconds() const { return mLastStepSeconds; }
 
+    // ---- Object table ----
+    // Entries 0 and 1 are the top-level objects, 2 the viewport array, 4 the game state manager;
+    // entry 3 is an index (GetCurrentViewportIndex) and reads as null, as does anything outside 0..4.
+    void* GetObject(int32_t n) const;
+    int32_t SetObject(cSceneBase* object);
+    void RemoveObject(cSceneBase* object);
+    cSceneBase* GetTopLevelObject(int32_t n) const { return n == 0 || n == 1 ? mTopLevel[n] : nullptr; }
+    cScene* GetGameScene() const;
+    cSceneBase* GetActiveScene() const;
+    cSceneBase* GetNextActiveScene(const cSceneBase* object) const;
+    cRenderView* GetViewport(int32_t n) const;
+    int32_t GetCurrentViewportIndex() const { return mCurrentViewport; }
+    void SetGameStateManager(void* manager, const tGameStateHooks& hooks);
+    bool IsGameHalted() const;
+    bool IsFrontEndFlowActive() const;
+    bool IsFrontEndMoviePlaying() const;
+
+    // ---- Broadcast event dispatch ----
+    // Outgoing: the event is packed, forwarded and rebuilt from its bytes. Incoming: bytes holds the
+    // received bytes and length their count; senderUser is the user the session knows the
+    // connection by, and the header must name that user.
+    void BroadcastEvent(tBroadcastMessage& envelope, cBroadcastEvent* event, const uint8_t* bytes, int32_t type,
+                        int32_t length, int32_t direction, int32_t senderUser = -1);
+    int32_t GetDispatchDepth() const { return mDispatchDepth; }
+
+    // ---- Viewport suspension ----
     void SuspendAllViewports(const char* callerName);
     void ResumeAllViewports(const char* callerName);
+    void SetSystemMenuLock();
+    void ClearSystemMenuLock();
+    void ClearViewportSuspensions();
+    void UpdateViewportSuspension();
+    void PrintOutSuspendAllViewportsStack() const;
     int32_t GetSuspendCount() const { return mSuspendCount; }
     const char* GetSuspendName(int32_t index) const;  // null out of range
-    bool AreViewportsSuspended() const { return mSuspendCount > 0; }
+    bool AreViewportsSuspended() const { return mViewportsSuspended; }
+    bool AreCinematicsSuspended() const { return mCinematicsSuspended; }
+    bool IsWorldSuspended() const { return mWorldSuspended; }
+    bool IsFrontEndSystemPaused() const { return mFrontEndSystemPaused; }
+
+    // ---- Network-event switches ----
+    void DisableNetworkEvents(uint8_t a, uint8_t b);
+    void EnableNetworkEvents();
+    void EnableInboundNetworkEvents();
+    void DisableInboundNetworkEvents();
+    bool AreNetworkEventsEnabled() const { return mNetworkEventsEnabled != 0; }
+    bool AreInboundNetworkEventsEnabled() const { return mInboundNetworkEventsEnabled != 0; }
+    void SetSequenceResetPending() { mSequenceResetPending = 1; }
+
+    // ---- Clocks ----
+    void SetViewportPause(bool freeze, bool secondFlag);
+    bool IsViewportFrozen() const { return mViewportFreeze[0] != 0; }
+    void ResetClocks();
+    float GetActiveObjectTime() const;
+    void RestartWorld();
+
+    // ---- Render set-up ----
+    void CreateShadowTargets(bool useLevelTiles);
+    void ReleaseShadowTargets();
+    void ReleaseLevelRender();
+    void NotifyViewportsLevelLoaded();
+    void SetMultiViewMode(bool on);
+    void SetupHdrTarget();
+    void AttachHdrTarget(cRenderView* viewport);
+    // The next frame is not drawn, though every viewport still gets its begin operation.
+    void RequestCatchUpFrame();
+    void AddCatchUpFrames(int32_t frames) { mCatchUpFrames = (mCatchUpFrames < 0 ? 0 : mCatchUpFrames) + frames; }
+    int32_t GetCatchUpFrames() const { return mCatchUpFrames; }
+    int32_t GetCascadeTileCount() const { return mCascadeTileCount; }
+    int32_t GetCascadeTileSize() const { return mCascadeTileSize; }
+    int32_t GetCascadedShadowMapHandle() const { return mCascadedShadowMapRenderTargetHandle; }
+    const char* GetIsoSerial() const { return mIsoSerial; }
 
     uint32_t GetFrameCount() const { return mFrameCount; }
+    float GetUpdateSeconds() const { return mUpdateSeconds; }
+    float GetRenderSeconds() const { return mRenderSeconds; }
 
 private:
     cGame();
+    ~cGame();
+    void UpdateViewportClocks(tTicks step);
+    void UpdateTopLevelObjects(tTicks step, tTicks rawTicks);
+    void UpdateObjectClocks();
+    void ConfigureShadowCascades();
+    void ApplyActivePlayerViewports();
+    void ReadIsoSerial();
+    bool IsHeld() const;
+    bool ContainsSuspendName(const char* name) const;
 
     static cGame* mInstance;
-    char mSuspendStack[SUSPEND_STACK_CAPACITY][SUSPEND_NAME_LENGTH] = {};
+
+    char mIsoSerial[ISO_SERIAL_LENGTH + 1] = {};
+    cSceneBase* mTopLevel[2] = {};
+    cRenderView* mViewports[NUM_VIEWPORTS] = {};
+    int32_t mCurrentViewport = NO_VIEWPORT;
+    void* mGameStateManager = nullptr;
+    tGameStateHooks mGameStateHooks;
+    uint8_t mViewportFreeze[2] = {};
+    uint8_t mNetworkEventsEnabled = 1;
+    uint8_t mInboundNetworkEventsEnabled = 1;
+    uint8_t mSequenceResetPending = 0;
+    uint8_t mSavedSwitches[2] = {};
+    int32_t mDispatchDepth = 0;
+    int32_t mCatchUpFrames = -1;
+    uint8_t mViewportsReset = 0;
+    int32_t mMainColourTarget = -1;
+    int32_t mMSAADepthTarget = -1;
+    int32_t mTarget512x256 = -1;
+    int32_t mTarget128x128 = -1;
+    int32_t mTargets128x64[4] = {-1, -1, -1, -1};
+    int32_t mCascadedShadowColourTarget = -1;
+    int32_t mDepthPrepassTarget = -1;
+    int32_t mCascadedShadowMapRenderTargetHandle = -1;
+    uint8_t mMultiViewMode = 0;
+    int32_t mCascadeTileCount = 0;
+    int32_t mCascadeTileSize = 1024;
+    uint8_t mCascadeTilesFromLevel = 0;
+    float mUpdateSeconds = 0.0f;
+    float mRenderSeconds = 0.0f;
+    float mLastStepSeconds = 0.0f;
+    cStringName mSuspendStack[SUSPEND_STACK_CAPACITY];
     int32_t mSuspendCount = 0;
+    uint8_t mSystemMenuLock = 0;
+    bool mViewportsSuspended = false;
+    bool mCinematicsSuspended = false;
+    bool mWorldSuspended = false;
+    bool mFrontEndSystemPaused = false;
     uint32_t mFrameCount = 0;
 };

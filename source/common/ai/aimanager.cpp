@@ -1,0 +1,75 @@
+// The AI manager's frame hooks fan out to every registered gameplay manager in list order.
+#include "source/common/ai/aimanager.h"
+
+#include "library/systemlib/common/debug.h"
+#include "source/common/core/calltrace.h"
+
+cAIManager::cAIManager(cScene* scene) : mScene(scene), mBroadcastManager(scene) {}
+
+cAIManager::~cAIManager() = default;
+
+bool cAIManager::RegisterManager(cAIInterface* manager) {
+    if (!manager) return false;
+    dbAssert(mManagerCount < MAX_MANAGERS && "Increase cAIManager::MAX_MANAGERS");
+    if (mManagerCount >= MAX_MANAGERS) return false;
+    mManagers[mManagerCount++] = manager;
+    return true;
+}
+
+void cAIManager::Init() {
+    TraceServiceCall("cAIManager::Init");
+    for (int32_t i = 0; i < mManagerCount; ++i) mManagers[i]->Init();
+}
+
+void cAIManager::Update(float dt) {
+    TraceServiceCall("cAIManager::Update");
+    for (int32_t i = 0; i < mManagerCount; ++i) mManagers[i]->Update(dt);
+}
+
+void cAIManager::PostActorUpdate(float dt) {
+    TraceServiceCall("cAIManager::PostActorUpdate");
+    for (int32_t i = 0; i < mManagerCount; ++i) mManagers[i]->PostActorUpdate(dt);
+}
+
+void cAIManager::PostPhysicsUpdate(float dt) {
+    TraceServiceCall("cAIManager::PostPhysicsUpdate");
+    for (int32_t i = 0; i < mManagerCount; ++i) mManagers[i]->PostPhysicsUpdate(dt);
+}
+
+void cAIManager::ThirdSceneHook(float dt) {
+    TraceServiceCall("cAIManager::ThirdSceneHook");
+    for (int32_t i = 0; i < mManagerCount; ++i) mManagers[i]->ThirdSceneHook(dt);
+}
+
+void cAIManager::LateUpdate(float dt) {
+    TraceServiceCall("cAIManager::LateUpdate");
+    for (int32_t i = 0; i < mManagerCount; ++i) mManagers[i]->LateUpdate(dt);
+}
+
+void cAIManager::Render(int32_t) { TraceServiceCall("cAIManager::Render"); }
+
+void cAIManager::DebugDraw() { TraceServiceCall("cAIManager::DebugDraw"); }
+
+void cAIManager::ReceiveBroadcastEvent(const tBroadcastMessage& envelope, cBroadcastEvent* event) {
+    mBroadcastManager.Dispatch(envelope, event);
+}
+
+void cAIManager::ShutdownLevelManagers() {
+    TraceServiceCall("cAIManager::ShutdownLevelManagers");
+    for (int32_t i = 0; i < mManagerCount; ++i) mManagers[i]->OnLevelShutdown();
+}
+
+void cAIManager::NotifyEndOfLevel() {
+    TraceServiceCall("cAIManager::NotifyEndOfLevel");
+    for (int32_t i = 0; i < mManagerCount; ++i) mManagers[i]->OnEndOfLevel();
+}
+
+void cAIManager::ForgetActor(cGameActor* actor) {
+    TraceServiceCall("cAIManager::ForgetActor");
+    for (int32_t i = 0; i < mManagerCount; ++i) mManagers[i]->ForgetActor(actor);
+}
+
+void cAIManager::OnObjectRemoved(void* object) {
+    TraceServiceCall("cAIManager::OnObjectRemoved");
+    for (int32_t i = 0; i < mManagerCount; ++i) mManagers[i]->OnObjectRemoved(object);
+}

@@ -1,0 +1,48 @@
+// The gameplay side of physics as the game core uses it: the world physics of a scene with its frame
+// steps and multi-hit ray casts, physics objects, and the character proxy an actor stands in.
+#pragma once
+
+#include <cstdint>
+
+#include "library/systemlib/common/math.h"
+
+class cPhysicsObject {
+public:
+    virtual ~cPhysicsObject() = default;
+    // Hits on an object that answers true are ignored when actors are put down on the floor.
+    virtual bool IsSkippedByPlacement() const { return mSkippedByPlacement; }
+    bool mSkippedByPlacement = false;
+};
+
+// An actor's capsule in the physics world.
+class cCharacterProxy {
+public:
+    COORD3 mPosition{0.0f, 0.0f, 0.0f};
+    QUAT mRotation{};
+    cPhysicsObject* mBody = nullptr;  // the proxy's rigid body; probing needs one
+};
+
+struct tRayHit {
+    COORD3 mPosition{0.0f, 0.0f, 0.0f};
+    cPhysicsObject* mObject = nullptr;
+};
+
+class cWorldPhysics {
+public:
+    static constexpr int32_t MAX_RAY_HITS = 32;
+
+    virtual ~cWorldPhysics() = default;
+    virtual void Init();
+    virtual void Update(float dt);
+    virtual void PostStep();
+    virtual void Render(int32_t viewKind);
+    // Every hit along the segment, up to maxHits, ignoring one object; returns the number of hits.
+    // The world holds no collision yet, so nothing is hit.
+    virtual int32_t CastRayMultiHit(const COORD3& from, const COORD3& to, tRayHit* hits, int32_t maxHits,
+                                    const cPhysicsObject* ignore);
+};
+
+// The physics library's own step, run first in every game-scene update.
+void PhysicsLibraryFrameStep();
+// Releases an object's collision group, shapes and pooled object.
+void ReleasePhysicsObject(cPhysicsObject* object, int32_t flag);

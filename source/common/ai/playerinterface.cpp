@@ -1,0 +1,42 @@
+// The player-interface objects. Each announces its update and render by its field index.
+#include "source/common/ai/playerinterface.h"
+
+#include <new>
+
+#include "library/systemlib/common/memory.h"
+#include "source/common/core/calltrace.h"
+
+namespace {
+const char* const kUpdateNames[NUM_PLAYER_INTERFACE_OBJECTS] = {
+    "PlayerInterface0::Update",  "PlayerInterface1::Update",  "PlayerInterface2::Update",  "PlayerInterface3::Update",
+    "PlayerInterface4::Update",  "PlayerInterface5::Update",  "PlayerInterface6::Update",  "PlayerInterface7::Update",
+    "PlayerInterface8::Update",  "PlayerInterface9::Update",  "PlayerInterface10::Update", "PlayerInterface11::Update",
+    "PlayerInterface12::Update", "PlayerInterface13::Update",
+};
+const char* const kRenderNames[NUM_PLAYER_INTERFACE_OBJECTS] = {
+    "PlayerInterface0::Render",  "PlayerInterface1::Render",  "PlayerInterface2::Render",  "PlayerInterface3::Render",
+    "PlayerInterface4::Render",  "PlayerInterface5::Render",  "PlayerInterface6::Render",  "PlayerInterface7::Render",
+    "PlayerInterface8::Render",  "PlayerInterface9::Render",  "PlayerInterface10::Render", "PlayerInterface11::Render",
+    "PlayerInterface12::Render", "PlayerInterface13::Render",
+};
+}  // namespace
+
+void cPlayerInterfaceObject::Update(float) { TraceServiceCall(kUpdateNames[mIndex % NUM_PLAYER_INTERFACE_OBJECTS]); }
+
+void cPlayerInterfaceObject::Render(int32_t) { TraceServiceCall(kRenderNames[mIndex % NUM_PLAYER_INTERFACE_OBJECTS]); }
+
+bool CreatePlayerInterfaceObjects(cPlayerInterfaceObject* objects[NUM_PLAYER_INTERFACE_OBJECTS]) {
+    bool all = true;
+    for (int32_t i = 0; i < NUM_PLAYER_INTERFACE_OBJECTS; ++i) {
+        objects[i] = new (MAP_AI, 0, MEM_PERM) cPlayerInterfaceObject(i);
+        all = all && objects[i];
+    }
+    return all;
+}
+
+void DestroyPlayerInterfaceObjects(cPlayerInterfaceObject* objects[NUM_PLAYER_INTERFACE_OBJECTS]) {
+    for (int32_t i = 0; i < NUM_PLAYER_INTERFACE_OBJECTS; ++i) {
+        delete objects[i];
+        objects[i] = nullptr;
+    }
+}

@@ -1,0 +1,11 @@
+// The zombie manager's scene hooks. No zombies exist yet; the calls are announced so the frame order
+// can be checked.
+#include "source/common/ai/zombiemanager.h"
+
+#include "source/common/core/calltrace.h"
+
+void cZombieManager::Update(float) { TraceServiceCall("cZombieManager::Update"); }
+void cZombieManager::PopulationStep(float) { TraceServiceCall("cZombieManager::PopulationStep"); }
+void cZombieManager::PreRender() { TraceServiceCall("cZombieManager::PreRender"); }
+void cZombieManager::Reset() { TraceServiceCall("cZombieManager::Reset"); }
+void cZombieManager::OnObjectRemoved(void*) { TraceServiceCall("cZombieManager::OnObjectRemoved"); }

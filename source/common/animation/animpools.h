@@ -1,0 +1,83 @@
+// Record pools that actor construction publishes so that pose joints, animation workspaces and pose
+// links of every actor come from a few large blocks; when none is published, records come from the
+// heap. A pool never hands out records beyond its capacity.
+#pragma once
+
+#include <cstdint>
+
+#include "library/systemlib/common/math.h"
+
+struct tPoseJoint {
+    QUAT mRotation{};
+    COORD3 mTranslation{0.0f, 0.0f, 0.0f};
+    float mScale = 1.0f;
+};
+
+struct tPoseLink {
+    int32_t mJointIndex = -1;
+    int32_t mParentIndex = -1;
+};
+
+struct tAnimWorkspace {
+    int32_t mState = 0;
+    float mTime = 0.0f;
+    tPoseLink* mPoseLink = nullptr;
+    bool mPoseLinkFromHeap = false;
+};
+
+template <typename T>
+struct tRecordPool {
+    T* mRecords = nullptr;
+    int32_t mCapacity = 0;
+    int32_t mUsed = 0;
+
+    // count records from the pool, or null when they do not all fit (the caller then uses the heap).
+    T* Take(int32_t count) {
+        if (!mRecords || count <= 0 || count > mCapacity - mUsed) return nullptr;
+        T* records = mRecords + mUsed;
+        mUsed += count;
+        return records;
+    }
+};
+
+extern tRecordPool<tPoseJoint>* gCurrentJointPool;
+extern tRecordPool<tAnimWorkspace>* gCurrentWorkspacePool;
+extern tRecordPool<tPoseLink>* gCurrentPoseLinkPool;
+
+// An actor's four animation state controllers, each with four workspaces and one pose link per
+// workspace, drawn from the published pools when there are any.
+class cAnimStateController {
+public:
+    static constexpr int32_t NUM_WORKSPACES = 4;
+    cAnimStateController();
+    ~cAnimStateController();
+    cAnimStateController(const cAnimStateController&) = delete;
+    cAnimStateController& operator=(const cAnimStateController&) = delete;
+
+    void Reset();
+    void ClearInputs() { mPendingInputs[0] = mPendingInputs[1] = 0; }
+    int32_t GetPendingInputs(int32_t list) const { return mPendingInputs[list & 1]; }
+    void AddPendingInput(int32_t list) { ++mPendingInputs[list & 1]; }
+    bool WorkspacesFromHeap() const { return mWorkspacesFromHeap; }
+
+private:
+    tAnimWorkspace* mWorkspaces = nullptr;
+    bool mWorkspacesFromHeap = false;
+    int32_t mPendingInputs[2] = {};
+};
+
+// The joints of an actor's pose, drawn from the published joint pool when more than one is needed.
+class cAnimationPoser {
+public:
+    explicit cAnimationPoser(int32_t jointCount);
+    ~cAnimationPoser();
+    cAnimationPoser(const cAnimationPoser&) = delete;
+    cAnimationPoser& operator=(const cAnimationPoser&) = delete;
+    bool JointsFromHeap() const { return mJointsFromHeap; }
+    int32_t GetJointCount() const { return mJointCount; }
+
+private:
+    tPoseJoint* mJoints = nullptr;
+    int32_t mJointCount = 0;
+    bool mJointsFromHeap = false;
+};

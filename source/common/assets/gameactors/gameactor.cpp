@@ -1,0 +1,123 @@
+// The least of the actor classes: what the actor manager, the formation and the dispatch drive.
+#include "source/common/assets/gameactors/gameactor.h"
+
+#include <new>
+
+#include "library/systemlib/common/hash.h"
+#include "library/systemlib/common/memory.h"
+#include "library/systemlib/common/stringname.h"
+#include "source/common/ai/physics/worldphysics.h"
+#include "source/common/core/calltrace.h"
+#include "source/common/core/scene.h"
+
+cCharacterDefinition::cCharacterDefinition(const char* name) {
+    SafeStrCopy(mName, name, NAME_LENGTH);
+    mNameHash = HashName(name);
+}
+
+void cHumanStatusInfo::Reset() {
+    mParent = nullptr;
+    mPendingAnimRequest = 0;
+    mVehicle = nullptr;
+    mStartedState = 0;
+}
+
+void cHumanStatusInfo::StartState(int32_t state, const COORD3&, float, int32_t blend, int32_t priority) {
+    mStartedState = state;
+    mStartedBlend = blend;
+    mStartedPriority = priority;
+}
+
+// Actors join the scene's list of kind 2.
+cGameActor::cGameActor(cScene* scene) : cSceneObject(scene, 2), mGameScene(scene) {
+    for (cAnimStateController*& controller : mControllers) {
+        controller = new (MAP_ANIMATION_CORE, 0, MEM_PERM) cAnimStateController;
+    }
+    mPoser = new (MAP_ANIMATION_CORE, 0, MEM_PERM) cAnimationPoser(JOINTS_PER_ACTOR);
+}
+
+cGameActor::~cGameActor() {
+    for (cAnimStateController*& controller : mControllers) {
+        delete controller;
+        controller = nullptr;
+    }
+    delete mPoser;
+}
+
+bool cGameActor::UsesHeapRecords() const {
+    if (mPoser && mPoser->JointsFromHeap()) return true;
+    for (cAnimStateController* controller : mControllers) {
+        if (controller && controller->WorkspacesFromHeap()) return true;
+    }
+    return false;
+}
+
+void cGameActor::ResetActor() {
+    mStatusInfo.Reset();
+    mHeading = 0.0f;
+    mPlaced[0] = mPlaced[1] = false;
+}
+
+void cGameActor::Update(float) {
+    ++mUpdateCount;
+    TraceServiceCall("cGameActor::Update");
+}
+
+void cGameActor::Render(void*) { ++mRenderCount; }
+void cGameActor::PreRender(void*) {}
+void cGameActor::SetDormant(bool dormant) { mDormant = dormant; }
+void cGameActor::PostUpdate(float) {}
+
+void cGameActor::SendMessage(int32_t message, int32_t argument) {
+    mLastMessage[0] = message;
+    mLastMessage[1] = argument;
+}
+
+void cGameActor::SyncPhysicsProxy() {
+    if (mProxy) mProxy->mPosition = GetPosition();
+}
+
+void cGameActor::RenderSecondPass(void*) {}
+void cGameActor::RenderOverlays(void*) {}
+
+void cGameActor::SetSpawnCharacter(const cCharacterDefinition* character) {
+    mSpawnCharacter = character;
+    SetDormant(character == nullptr);
+    if (character) {
+        SetScale(character->mScale);
+        mLocalPlayerAtSpawn = mGameScene ? mGameScene->GetLocalUserPlayer() : 0;
+    } else {
+        SetScale(COORD3(1.0f, 1.0f, 1.0f));
+        mLocalPlayerAtSpawn = 0;
+    }
+}
+
+void cGameActor::InvalidateSurroundings() { mSurroundingsTimer -= SURROUNDINGS_INVALIDATE_SECONDS; }
+
+void cGameActor::RebuildPhysicsProxy(int32_t) {}
+
+void cGameActor::ResetAnimControllers() {
+    for (cAnimStateController* controller : mControllers) {
+        if (controller) controller->Reset();
+    }
+}
+
+void cGameActor::ClearControllerInputs() {
+    for (cAnimStateController* controller : mControllers) {
+        if (controller) controller->ClearInputs();
+    }
+}
+
+cPlayerActor::cPlayerActor(cScene* scene, int32_t, int32_t playerIndex) : cGameActor(scene) {
+    mIndex = playerIndex;
+    mRole = ROLE_NONE;
+}
+
+void cPlayerActor::ResetPlayer(int32_t playerIndex) {
+    ResetActor();
+    mIndex = playerIndex;
+}
+
+cNPCActor::cNPCActor(cScene* scene, int32_t, const void*, const void*, const void*, int32_t) : cGameActor(scene) {
+    mRole = ROLE_NPC;
+}

@@ -1,0 +1,38 @@
+// The cinematic manager. No cinematic data loads yet: a started cinematic is a named clock.
+#include "source/common/cinematic/cinematicmanager.h"
+
+#include <cstring>
+
+#include "library/systemlib/common/stringname.h"
+#include "source/common/core/calltrace.h"
+
+bool cCinematicManager::StartCinematic(int32_t, const char* name) {
+    if (!name || !name[0]) return false;
+    mCinematic = cCinematic{};
+    SafeStrCopy(mCinematic.mName, name, cCinematic::NAME_LENGTH);
+    mPlaying = true;
+    return true;
+}
+
+void cCinematicManager::StopCinematic() {
+    TraceServiceCall("cCinematicManager::StopCinematic");
+    mPlaying = false;
+}
+
+bool cCinematicManager::IsPlaying(const char* name) const {
+    return mPlaying && name && std::strcmp(mCinematic.mName, name) == 0;
+}
+
+void cCinematicManager::Update(float dt) {
+    TraceServiceCall("cCinematicManager::Update");
+    if (mPlaying && !mPaused) mCinematic.mTime += dt;
+}
+
+void cCinematicManager::Advance(float seconds) {
+    TraceServiceCall("cCinematicManager::Advance");
+    if (mPlaying && !mPaused) mCinematic.mTime += seconds;
+}
+
+void cCinematicManager::Render(int32_t) { TraceServiceCall("cCinematicManager::Render"); }
+
+void cCinematicManager::PostRender(int32_t) { TraceServiceCall("cCinematicManager::PostRender"); }

@@ -1,0 +1,499 @@
+// The actor manager. Its pools are built once per scene; spawning and despawning never allocate.
+#include "source/common/core/actormanager.h"
+
+#include <cmath>
+#include <new>
+
+#include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/hash.h"
+#include "library/systemlib/common/memory.h"
+#include "library/systemlib/common/timer.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/physics/worldphysics.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/audio/audiocontextlocator.h"
+#include "source/common/core/calltrace.h"
+#include "source/common/core/game.h"
+#include "source/common/core/profilecounter.h"
+#include "source/common/core/scene.h"
+#include "source/common/render/charactermanager.h"
+#include "source/common/render/renderview.h"
+
+bool gDrawActors = true;
+
+int32_t ActorSlotIndex(int32_t npcSlot) {
+    return npcSlot >= 0 && npcSlot < NUM_NPC_SLOTS ? npcSlot + MAX_USER_PLAYERS : -1;
+}
+
+namespace {
+
+constexpr int32_t NPC_CONSTRUCTOR_FIRST = 112;
+constexpr int32_t NPC_CONSTRUCTOR_SECOND = 28;
+constexpr int32_t MESSAGE_ACTIVATE = 62;
+constexpr int32_t MESSAGE_ACTIVATE_ARGUMENT = 3;
+
+float DistanceSquared(const COORD3& a, const COORD3& b) { return (a - b).LengthSquared(); }
+
+float MillisecondsSince(tTicks start) { return TimerDeltaSeconds(start, ReadTimer()) * 1000.0f; }
+
+}  // namespace
+
+cActorManager::cActorManager(cScene* scene) : cActorManager(scene, tPoolSizes{}) {}
+
+cActorManager::cActorManager(cScene* scene, const tPoolSizes& sizes)
+    : cAudioContextManager(HashName("ActorManager")), mScene(scene) {
+    mRegistered = cAudioContextManagerLocator::Instance().Register(this) == 0;
+    Build(sizes);
+}
+
+void cActorManager::Build(const tPoolSizes& sizes) {
+    mJointPool.mCapacity = sizes.mJoints > 0 ? sizes.mJoints : 0;
+    mWorkspacePool.mCapacity = sizes.mWorkspaces > 0 ? sizes.mWorkspaces : 0;
+    mPoseLinkPool.mCapacity = sizes.mPoseLinks > 0 ? sizes.mPoseLinks : 0;
+    if (mJointPool.mCapacity) {
+        mJointPool.mRecords = new (MAP_ANIMATION_CORE, 0, MEM_PERM, 16) tPoseJoint[mJointPool.mCapacity];
+    }
+    if (mWorkspacePool.mCapacity) {
+        mWorkspacePool.mRecords = new (MAP_ANIMATION_CORE, 0, MEM_PERM) tAnimWorkspace[mWorkspacePool.mCapacity];
+    }
+    if (mPoseLinkPool.mCapacity) {
+        mPoseLinkPool.mRecords = new (MAP_ANIMATION_CORE, 0, MEM_PERM) tPoseLink[mPoseLinkPool.mCapacity];
+    }
+    if (!mJointPool.mRecords) mJointPool.mCapacity = 0;
+    if (!mWorkspacePool.mRecords) mWorkspacePool.mCapacity = 0;
+    if (!mPoseLinkPool.mRecords) mPoseLinkPool.mCapacity = 0;
+    // The actor constructors draw on the published pools; a pool that runs out is refused and the
+    // records come from the heap instead.
+    gCurrentJointPool = &mJointPool;
+    gCurrentWorkspacePool = &mWorkspacePool;
+    gCurrentPoseLinkPool = &mPoseLinkPool;
+    for (int32_t i = 0; i < MAX_USER_PLAYERS; ++i) {
+        mSlots[i].mActor = new (MAP_AI, 0, MEM_PERM, 16) cPlayerActor(mScene, 0, i);
+    }
+    mSlots[MAX_USER_PLAYERS].mCount = 0;
+    // The shared model variants come from the asset manager once it loads models; none yet.
+    const void* variants[5] = {};
+    for (int32_t i = 0; i < NUM_NPC_SLOTS; ++i) {
+        mSlots[MAX_USER_PLAYERS + 1 + i].mActor = new (MAP_AI, 0, MEM_PERM, 16)
+            cNPCActor(mScene, NPC_CONSTRUCTOR_FIRST, variants[1], variants[2], variants[3], NPC_CONSTRUCTOR_SECOND);
+    }
+    gCurrentJointPool = nullptr;
+    gCurrentWorkspacePool = nullptr;
+    gCurrentPoseLinkPool = nullptr;
+    ResetActors();
+}
+
+cActorManager::~cActorManager() {
+    if (mRegistered) cAudioContextManagerLocator::Instance().Unregister(this);
+    for (int32_t i = 0; i < NUM_NPC_SLOTS; ++i) DespawnNPC(GetNPC(i), 1);
+    for (int32_t i = 0; i < MAX_USER_PLAYERS; ++i) {
+        delete mSlots[i].mActor;
+        mSlots[i].mActor = nullptr;
+    }
+    for (int32_t i = 0; i < NUM_NPC_SLOTS; ++i) {
+        delete mSlots[MAX_USER_PLAYERS + 1 + i].mActor;
+        mSlots[MAX_USER_PLAYERS + 1 + i].mActor = nullptr;
+    }
+    delete[] mJointPool.mRecords;
+    delete[] mWorkspacePool.mRecords;
+    delete[] mPoseLinkPool.mRecords;
+}
+
+void cActorManager::ResetActors() {
+    TraceServiceCall("cActorManager::ResetActors");
+    for (int32_t i = 0; i < MAX_USER_PLAYERS; ++i) {
+        cPlayerActor* player = GetPlayer(i);
+        if (!player) continue;
+        player->ResetPlayer(i);
+        player->mRole = ROLE_PLAYER;
+        player->RebuildPhysicsProxy(0);
+        player->mRole = ROLE_NONE;
+        player->ResetAnimControllers();
+    }
+    for (int32_t i = 0; i < NUM_NPC_SLOTS; ++i) {
+        cNPCActor* npc = GetNPC(i);
+        if (!npc) continue;
+        npc->ResetActor();
+        npc->mRole = ROLE_NPC;
+        npc->mIndex = i;
+        npc->SetSpawnCharacter(nullptr);
+        npc->mActorIndex = ActorSlotIndex(i);
+        npc->ResetAnimControllers();
+    }
+    mSlots[MAX_USER_PLAYERS].mCount = 0;
+}
+
+void cActorManager::ActivateNextPlayer() {
+    for (int32_t i = 0; i < MAX_USER_PLAYERS; ++i) {
+        cPlayerActor* player = GetPlayer(i);
+        if (!player || player->mRole != ROLE_NONE) continue;
+        player->mIndex = i;
+        player->mRole = ROLE_PLAYER;
+        player->SendMessage(MESSAGE_ACTIVATE, MESSAGE_ACTIVATE_ARGUMENT);
+        break;
+    }
+    int32_t count = 0;
+    for (int32_t i = 0; i < MAX_USER_PLAYERS; ++i) count += mSlots[i].mActor ? 1 : 0;
+    mSlots[MAX_USER_PLAYERS].mCount = count;
+}
+
+cPlayerActor* cActorManager::GetPlayer(int32_t index) const {
+    if (index < 0 || index >= MAX_USER_PLAYERS) {
+        dbAssert(index >= 0 && index < MAX_USER_PLAYERS);
+        return nullptr;
+    }
+    return static_cast<cPlayerActor*>(mSlots[index].mActor);
+}
+
+cNPCActor* cActorManager::GetNPC(int32_t slot) const {
+    if (slot < 0 || slot >= NUM_NPC_SLOTS) return nullptr;
+    return static_cast<cNPCActor*>(mSlots[MAX_USER_PLAYERS + 1 + slot].mActor);
+}
+
+cGameActor* cActorManager::GetActor(int32_t combinedIndex) const {
+    if (combinedIndex < 0 || combinedIndex >= NUM_ACTORS) return nullptr;
+    return combinedIndex < MAX_USER_PLAYERS ? mSlots[combinedIndex].mActor : mSlots[combinedIndex + 1].mActor;
+}
+
+cGameActor* cActorManager::GetActiveActor(int32_t combinedIndex) const {
+    cGameActor* actor = GetActor(combinedIndex);
+    return actor && !actor->mDormant ? actor : nullptr;
+}
+
+int32_t cActorManager::GetActorIndex(const cGameActor* actor) const {
+    if (!actor || actor->mDormant) return -1;
+    for (int32_t i = 0; i < NUM_ACTORS; ++i) {
+        if (GetActor(i) == actor) return i;
+    }
+    return -1;
+}
+
+int32_t cActorManager::GetNPCIndex(const cGameActor* actor) const {
+    if (!actor) return -1;
+    for (int32_t i = 0; i < NUM_NPC_SLOTS; ++i) {
+        if (GetNPC(i) == actor) return i;
+    }
+    return -1;
+}
+
+cNPCActor* cActorManager::FindNPCByObject(const cCharacterDefinition* character) const {
+    if (!character) return nullptr;
+    for (int32_t i = 0; i < NUM_NPC_SLOTS; ++i) {
+        cNPCActor* npc = GetNPC(i);
+        if (npc && npc->GetSpawnCharacter() == character) return npc;
+    }
+    return nullptr;
+}
+
+cNPCActor* cActorManager::FindNPCByNameHash(uint32_t nameHash, bool loadedOnly) const {
+    for (int32_t i = 0; i < NUM_NPC_SLOTS; ++i) {
+        cNPCActor* npc = GetNPC(i);
+        if (!npc || !npc->GetSpawnCharacter() || npc->GetSpawnCharacter()->GetNameHash() != nameHash) continue;
+        // Offline every spawned NPC counts as loaded by all players; the session layer decides otherwise.
+        (void)loadedOnly;
+        return npc;
+    }
+    return nullptr;
+}
+
+cNPCActor* cActorManager::FindNPCByName(const char* name, bool loadedOnly) const {
+    if (!name) return nullptr;
+    return FindNPCByNameHash(HashName(name), loadedOnly);
+}
+
+bool cActorManager::IsUsableNPCSlot(int32_t slot) const {
+    cNPCActor* npc = GetNPC(slot);
+    return npc && npc->mDormant && !npc->GetSpawnCharacter() &&
+           !cCharacterManager::Instance().FindRegistration(npc, nullptr);
+}
+
+int32_t cActorManager::FindFreeNPCSlot() const {
+    for (int32_t i = 0; i < NUM_NPC_SLOTS; ++i) {
+        if (IsUsableNPCSlot(i)) return i;
+    }
+    return -1;
+}
+
+cPlayerActor* cActorManager::FindNearestPlayer(const COORD3& point, float& distanceSquared) const {
+    distanceSquared = NO_PLAYER_DISTANCE_SQUARED;
+    cPlayerActor* nearest = nullptr;
+    for (int32_t i = 0; i < MAX_USER_PLAYERS; ++i) {
+        cPlayerActor* player = static_cast<cPlayerActor*>(mSlots[i].mActor);
+        if (!player || player->mDormant) continue;
+        float d = DistanceSquared(point, player->GetPosition());
+        if (d < distanceSquared) {
+            distanceSquared = d;
+            nearest = player;
+        }
+    }
+    return nearest;
+}
+
+bool cActorManager::IsInMainCameraView(const cSceneObject* object) const {
+    if (!object) return false;
+    const cGameActor* actor = static_cast<const cGameActor*>(object);
+    if (object->GetKind() == 2 && actor->mDormant) return false;
+    cGame* game = cGame::Instance();
+    cRenderView* view = game ? game->GetViewport(cGame::MAIN_VIEWPORT) : nullptr;
+    if (!view) return false;
+    const tRenderCamera& camera = view->GetCamera();
+    COORD3 direction = COORD3::SafeNormalize(camera.mDirection);
+    COORD3 toObject = object->GetPosition() - camera.mPosition;
+    float along = Dot(toObject, direction);
+    const float radius = 1.0f;
+    if (along < camera.mNear - radius || along > camera.mFar + radius) return false;
+    // The side planes of the view cone, from the clamped vertical angle and the aspect.
+    float halfVertical = view->GetClampedFieldOfView() * 0.5f * 0.017453292f;
+    float tanVertical = std::tan(halfVertical);
+    float tanHorizontal = tanVertical * camera.mAspect;
+    COORD3 up(0.0f, 1.0f, 0.0f);
+    COORD3 right = Cross(up, direction);
+    if (right.LengthSquared() < 1e-12f) right = COORD3(1.0f, 0.0f, 0.0f);
+    right = COORD3::SafeNormalize(right);
+    COORD3 trueUp = Cross(direction, right);
+    float x = Dot(toObject, right);
+    float y = Dot(toObject, trueUp);
+    float halfWidth = along * tanHorizontal;
+    float halfHeight = along * tanVertical;
+    float slackX = radius * std::sqrt(1.0f + tanHorizontal * tanHorizontal);
+    float slackY = radius * std::sqrt(1.0f + tanVertical * tanVertical);
+    return std::fabs(x) <= halfWidth + slackX && std::fabs(y) <= halfHeight + slackY;
+}
+
+cNPCActor* cActorManager::SpawnNPC(tSpawnNPCRequest request) {
+    const cCharacterDefinition* character = request.mCharacter;
+    if (!character) return nullptr;
+    if (character->GetName()[0]) {
+        if (cNPCActor* existing = FindNPCByNameHash(character->GetNameHash(), true)) return existing;
+    }
+    int32_t first = 0;
+    int32_t last = NUM_NPC_SLOTS - 1;
+    if (request.mRequestedSlot >= 0) {
+        first = last = request.mRequestedSlot;
+    }
+    cNPCActor* spawned = nullptr;
+    for (int32_t slot = first; slot <= last && slot < NUM_NPC_SLOTS; ++slot) {
+        if (!IsUsableNPCSlot(slot)) {
+            if (request.mRequestedSlot >= 0) {
+                dbLog("cActorManager::SpawnNPC - unable to spawn at index = %d, skipping the spawn!!!\n",
+                      request.mRequestedSlot);
+                break;
+            }
+            continue;
+        }
+        cNPCActor* npc = GetNPC(slot);
+        npc->SetSpawnCharacter(character);
+        npc->InvalidateSurroundings();
+        COORD3 position(request.mX, request.mY, request.mZ);
+        if (!cCharacterManager::Instance().RegisterActor(npc, mScene, position, request.mHeading,
+                                                         request.mRegistrationFlag)) {
+            npc->SetDormant(true);
+            npc->SetSpawnCharacter(nullptr);
+        } else {
+            spawned = npc;
+        }
+        break;
+    }
+    return spawned;
+}
+
+bool cActorManager::DespawnNPC(cGameActor* actor, int32_t keepRegistration) {
+    if (!actor) return false;
+    if (actor->mProxy) {
+        ReleasePhysicsObject(actor->mProxy->mBody, 1);
+        actor->mProxy = nullptr;
+    }
+    if (actor->GetSpawnCharacter()) {
+        if (cAIManager* ai = mScene ? mScene->GetAIManager() : nullptr) ai->ForgetActor(actor);
+        cCharacterManager::Instance().DeregisterActor(actor, keepRegistration);
+    }
+    cHumanStatusInfo& status = actor->GetStatusInfo();
+    if (status.mVehicle && status.mVehicle->mRider == actor) status.mVehicle->ReleaseRider(nullptr);
+    actor->SetSpawnCharacter(nullptr);
+    status.Reset();
+    actor->SetPosition(COORD3(DESPAWN_PARK_COORDINATE, DESPAWN_PARK_COORDINATE, DESPAWN_PARK_COORDINATE));
+    actor->SyncPhysicsProxy();
+    actor->ResetAnimControllers();
+    actor->SetDormant(true);
+    return true;
+}
+
+void cActorManager::DespawnAllNPCs(bool keepBoss) {
+    uint32_t bossHash = HashName("cast_vodevida");
+    for (int32_t i = 0; i < NUM_NPC_SLOTS; ++i) {
+        cNPCActor* npc = GetNPC(i);
+        if (!npc) continue;
+        if (keepBoss && npc->GetSpawnCharacter() && npc->GetSpawnCharacter()->GetNameHash() == bossHash) continue;
+        DespawnNPC(npc, 1);
+    }
+}
+
+void cActorManager::UpdateActor(cGameActor* actor, float dt) { actor->Update(dt); }
+
+void cActorManager::Update(float dt) {
+    TraceServiceCall("cActorManager::Update");
+    tTicks start = ReadTimer();
+    bool updated[MAX_USER_PLAYERS] = {};
+    for (int32_t i = 0; i < NUM_ACTORS; ++i) {
+        cGameActor* actor = GetActor(i);
+        if (!actor || actor->mDormant || !actor->IsPlayer()) continue;
+        // A player carried by or attached to another player goes after it.
+        cGameActor* parent = actor->GetStatusInfo().mParent;
+        if (parent && parent->mRole == ROLE_PLAYER) {
+            int32_t parentIndex = parent->mIndex;
+            if (parentIndex >= 0 && parentIndex < MAX_USER_PLAYERS) {
+                if (!updated[parentIndex]) {
+                    UpdateActor(parent, dt);
+                    updated[parentIndex] = true;
+                }
+            } else {
+                dbAssert(parent->mRole != ROLE_PLAYER || (parentIndex < MAX_USER_PLAYERS && "How did this happen?"));
+            }
+        }
+        int32_t index = actor->mIndex;
+        if (index < 0 || index >= MAX_USER_PLAYERS) continue;
+        if (!updated[index]) {
+            UpdateActor(actor, dt);
+            updated[index] = true;
+        }
+    }
+    for (int32_t i = 0; i < NUM_ACTORS; ++i) {
+        cGameActor* actor = GetActor(i);
+        if (!actor || actor->mDormant || actor->IsPlayer() || actor->IsPlayerControlState2()) continue;
+        UpdateActor(actor, dt);
+    }
+    for (int32_t i = 0; i < NUM_ACTORS; ++i) {
+        cGameActor* actor = GetActor(i);
+        if (!actor || actor->mDormant || !actor->IsPlayerControlState2()) continue;
+        UpdateActor(actor, dt);
+    }
+    AddSubmitMilliseconds("cActorManager::Update(ms)", MillisecondsSince(start));
+}
+
+void cActorManager::PostUpdate(float dt) {
+    TraceServiceCall("cActorManager::PostUpdate");
+    for (int32_t i = 0; i < NUM_ACTORS; ++i) {
+        cGameActor* actor = GetActor(i);
+        if (actor && !actor->mDormant) actor->PostUpdate(dt);
+    }
+}
+
+void cActorManager::PreRender(void* renderContext, bool contextEnabled) {
+    if (!contextEnabled) return;
+    tTicks start = ReadTimer();
+    for (int32_t i = 0; i < NUM_ACTORS; ++i) {
+        cGameActor* actor = GetActor(i);
+        if (actor && !actor->mDormant) actor->PreRender(renderContext);
+    }
+    AddSubmitMilliseconds("cActorManager::PreRender", MillisecondsSince(start));
+}
+
+void cActorManager::Render(void* renderContext) {
+    if (!gDrawActors) return;
+    tTicks start = ReadTimer();
+    for (int32_t i = 0; i < NUM_ACTORS; ++i) {
+        cGameActor* actor = GetActor(i);
+        if (actor && !actor->mDormant) actor->Render(renderContext);
+    }
+    AddSubmitMilliseconds("cActorManager::Render", MillisecondsSince(start));
+}
+
+void cActorManager::RenderSecondPass(void* renderContext) {
+    if (!gDrawActors) return;
+    tTicks start = ReadTimer();
+    for (int32_t i = 0; i < NUM_ACTORS; ++i) {
+        cGameActor* actor = GetActor(i);
+        if (actor && !actor->mDormant) actor->RenderSecondPass(renderContext);
+    }
+    AddSubmitMilliseconds("cActorManager::Render", MillisecondsSince(start));
+}
+
+void cActorManager::RenderOverlays(void* renderContext) {
+    if (!gDrawActors) return;
+    for (int32_t i = 0; i < NUM_ACTORS; ++i) {
+        cGameActor* actor = GetActor(i);
+        if (actor && !actor->mDormant) actor->RenderOverlays(renderContext);
+    }
+}
+
+void cActorManager::InvalidateActorsInBox(const COORD3& minimum, const COORD3& maximum) {
+    for (int32_t i = 0; i < NUM_ACTORS; ++i) {
+        cGameActor* actor = GetActor(i);
+        if (!actor || actor->mDormant) continue;
+        COORD3 position = actor->GetPosition();
+        float half = actor->GetSize() * 0.5f;
+        bool apart = position.x + half < minimum.x || position.x - half > maximum.x || position.y + half < minimum.y ||
+                     position.y - half > maximum.y || position.z + half < minimum.z || position.z - half > maximum.z;
+        if (!apart) actor->InvalidateSurroundings();
+    }
+}
+
+void cActorManager::ClearPendingAnimRequests() {
+    for (int32_t i = 0; i < NUM_ACTORS; ++i) {
+        if (cGameActor* actor = GetActor(i)) actor->GetStatusInfo().mPendingAnimRequest = 0;
+    }
+}
+
+void cActorManager::ClearControllerInputs() {
+    for (int32_t i = 0; i < NUM_ACTORS; ++i) {
+        if (cGameActor* actor = GetActor(i)) actor->ClearControllerInputs();
+    }
+}
+
+bool cActorManager::BroadcastToStatusInfos(int32_t a, int32_t b, int32_t c) {
+    for (int32_t i = 0; i < NUM_ACTORS; ++i) {
+        if (cGameActor* actor = GetActor(i)) actor->GetStatusInfo().HandleBroadcast(a, b, c);
+    }
+    return true;
+}
+
+int32_t cActorManager::QueryAudioContext(const cAudioContextQuery& query, cAudioContextResult& result) {
+    static const uint32_t kContextInstance = HashName("ContextInstance");
+    static const uint32_t kContextPropertyName = HashName("ContextPropertyName");
+    static const uint32_t kPosition = HashName("Position");
+    static const uint32_t kDistanceToPlayerSq = HashName("DistanceToPlayerSq");
+    static const uint32_t kCharacterNameId = HashName("characterNameID");
+    static const uint32_t kHealth = HashName("Health");
+    static const uint32_t kDistanceToTauntThresholdSq = HashName("DistanceToTauntThresholdSq");
+    static const uint32_t kTauntInterval = HashName("TauntInterval");
+
+    const uint32_t* instance = query.Find(kContextInstance, 0);
+    if (!instance) return AUDIO_CONTEXT_NO_INSTANCE;
+    cNPCActor* npc = FindNPCByNameHash(*instance, true);
+    if (!npc) return AUDIO_CONTEXT_NOT_FOUND;
+    const COORD3 position = npc->GetPosition();
+    float anyPlayer = 1e30f;
+    float activePlayer = 1e30f;
+    for (int32_t i = 0; i < MAX_USER_PLAYERS; ++i) {
+        cGameActor* player = mSlots[i].mActor;
+        if (!player) continue;
+        float d = DistanceSquared(position, player->GetPosition());
+        if (d < anyPlayer) anyPlayer = d;
+        if (!player->mDormant && d < activePlayer) activePlayer = d;
+    }
+    const cCharacterDefinition* character = npc->GetSpawnCharacter();
+    for (int32_t index = 0;; ++index) {
+        const uint32_t* property = query.Find(kContextPropertyName, index);
+        if (!property) break;
+        if (*property == kPosition) {
+            result.SetVector(kPosition, position);
+        } else if (*property == kDistanceToPlayerSq) {
+            if (anyPlayer < 1e20f) result.SetFloat(kDistanceToPlayerSq, anyPlayer);
+        } else if (*property == kCharacterNameId) {
+            if (character) result.SetNameId(kCharacterNameId, character->mNameId);
+        } else if (*property == kHealth) {
+            if (npc->GetStatusInfo().mHasHealth) result.SetFloat(kHealth, npc->GetStatusInfo().mHealth);
+        } else if (*property == kDistanceToTauntThresholdSq) {
+            // Characters of kind 11 are taunting bosses whose threshold applies only on their own rooftop
+            // levels; the level table is not loaded yet, so they give no value.
+            if (activePlayer < 1e20f && character && character->mKind != 11) {
+                float threshold = character->mTauntDistance * character->mTauntDistance;
+                float value = activePlayer - threshold;
+                result.SetFloat(kDistanceToTauntThresholdSq, value > 0.0f ? value : 0.0f);
+            }
+        } else if (*property == kTauntInterval) {
+            if (character) result.SetFloat(kTauntInterval, character->mTauntInterval);
+        }
+    }
+    return 0;
+}

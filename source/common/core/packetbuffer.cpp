@@ -1,0 +1,269 @@
+// The packet buffer. Every binary access is kept inside the caller's array: one that would leave it
+// is refused and marked, so a packet that lies about its length can never be read past its end.
+#include "source/common/core/packetbuffer.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+cPacketBuffer::cPacketBuffer(void* data, int32_t capacity, int32_t mode)
+    : mData(static_cast<uint8_t*>(data)), mCapacity(capacity < 0 ? 0 : capacity), mMode(mode) {}
+
+int32_t cPacketBuffer::Place(int32_t position, int32_t size) {
+    int64_t place = position == -1 ? mPosition : position;
+    if (!mData || place < 0 || size < 0 || place + size > mCapacity) {
+        mOverrun = true;
+        return -1;
+    }
+    return static_cast<int32_t>(place);
+}
+
+void cPacketBuffer::Advance(int32_t position, int32_t size) {
+    if (position == -1) mPosition += size;
+}
+
+void cPacketBuffer::AppendText(const char* format, ...) {
+    if (!mData || mPosition >= mCapacity) return;
+    va_list args;
+    va_start(args, format);
+    int32_t room = mCapacity - mPosition;
+    int written = std::vsnprintf(reinterpret_cast<char*>(mData) + mPosition, static_cast<size_t>(room), format, args);
+    va_end(args);
+    if (written < 0) return;
+    // A cut field leaves the buffer full, so the text dump can report that it overflowed.
+    mPosition = written >= room ? mCapacity : mPosition + written;
+}
+
+void cPacketBuffer::PutBigEndian(int32_t place, uint64_t value, int32_t size) {
+    for (int32_t i = 0; i < size; ++i) mData[place + i] = static_cast<uint8_t>(value >> (8 * (size - 1 - i)));
+}
+
+uint64_t cPacketBuffer::GetBigEndian(int32_t place, int32_t size) const {
+    uint64_t value = 0;
+    for (int32_t i = 0; i < size; ++i) value = (value << 8) | mData[place + i];
+    return value;
+}
+
+namespace {
+uint32_t FloatBits(float value) {
+    uint32_t bits;
+    std::memcpy(&bits, &value, 4);
+    return bits;
+}
+float BitsFloat(uint32_t bits) {
+    float value;
+    std::memcpy(&value, &bits, 4);
+    return value;
+}
+}  // namespace
+
+int32_t cPacketBuffer::WriteSmall(const char* name, int32_t value, int32_t position) {
+    if (mMode == MODE_TEXT) {
+        AppendText("%s=%d ", name, value);
+        return 0;
+    }
+    if (mMode != MODE_BINARY) return 0;
+    int32_t place = Place(position, 1);
+    if (place < 0) return 0;
+    PutBigEndian(place, static_cast<uint32_t>(value) & 0xFF, 1);
+    Advance(position, 1);
+    return 1;
+}
+
+int32_t cPacketBuffer::WriteUShort(const char* name, uint32_t value, int32_t position) {
+    if (mMode == MODE_TEXT) {
+        AppendText("%s=%d ", name, static_cast<int32_t>(value));
+        return 0;
+    }
+    if (mMode != MODE_BINARY) return 0;
+    int32_t place = Place(position, 2);
+    if (place < 0) return 0;
+    PutBigEndian(place, value & 0xFFFF, 2);
+    Advance(position, 2);
+    return 2;
+}
+
+int32_t cPacketBuffer::WriteUInt(const char* name, uint32_t value, int32_t position) {
+    if (mMode == MODE_TEXT) {
+        AppendText("%s=%d ", name, static_cast<int32_t>(value));
+        return 0;
+    }
+    if (mMode != MODE_BINARY) return 0;
+    int32_t place = Place(position, 4);
+    if (place < 0) return 0;
+    PutBigEndian(place, value, 4);
+    Advance(position, 4);
+    return 4;
+}
+
+int32_t cPacketBuffer::WriteUInt64(const char* name, uint32_t lowWord, uint32_t highWord, int32_t position) {
+    if (mMode == MODE_TEXT) {
+        AppendText("%s=%d ", name, static_cast<int32_t>(lowWord));
+        return 0;
+    }
+    if (mMode != MODE_BINARY) return 0;
+    int32_t place = Place(position, 8);
+    if (place < 0) return 0;
+    PutBigEndian(place, (static_cast<uint64_t>(highWord) << 32) | lowWord, 8);
+    Advance(position, 8);
+    return 8;
+}
+
+int32_t cPacketBuffer::WriteFloat(const char* name, float value, int32_t position) {
+    if (mMode == MODE_TEXT) {
+        AppendText("%s=%3.2f ", name, static_cast<double>(value));
+        return 0;
+    }
+    if (mMode != MODE_BINARY) return 0;
+    int32_t place = Place(position, 4);
+    if (place < 0) return 0;
+    PutBigEndian(place, FloatBits(value), 4);
+    Advance(position, 4);
+    return 4;
+}
+
+int32_t cPacketBuffer::WriteVector3(const char* name, float x, float y, float z, int32_t position) {
+    if (mMode == MODE_TEXT) {
+        AppendText("%s=%3.2f,%3.2f,%3.2f ", name, static_cast<double>(x), static_cast<double>(y),
+                   static_cast<double>(z));
+        return 0;
+    }
+    if (mMode != MODE_BINARY) return 0;
+    int32_t place = Place(position, 12);
+    if (place < 0) return 0;
+    PutBigEndian(place, FloatBits(x), 4);
+    PutBigEndian(place + 4, FloatBits(y), 4);
+    PutBigEndian(place + 8, FloatBits(z), 4);
+    Advance(position, 12);
+    return 12;
+}
+
+int32_t cPacketBuffer::WriteBits(const char* name, const bool* values, int32_t count, int32_t position) {
+    uint8_t byte = 0;
+    for (int32_t i = 0; i < count && i < 8; ++i) {
+        if (values && values[i]) byte = static_cast<uint8_t>(byte | (1u << i));
+    }
+    if (mMode == MODE_TEXT) {
+        AppendText("%s=%d ", name, byte);
+        return 0;
+    }
+    return WriteSmall(name, byte, position);
+}
+
+int32_t cPacketBuffer::WriteChar(const char* name, int32_t value, int32_t position) {
+    uint8_t byte = static_cast<uint8_t>(value);
+    if (mMode == MODE_TEXT) {
+        AppendText("%s=%d(%c) ", name, byte, byte ? 'T' : 'F');
+        return 0;
+    }
+    return WriteSmall(name, byte, position);
+}
+
+int32_t cPacketBuffer::WriteString(const char* name, const char* text, int32_t capacity, bool wide, int32_t position) {
+    if (!text) text = "";
+    if (mMode == MODE_TEXT) {
+        AppendText("%s=%s ", name, text);
+        return 0;
+    }
+    if (mMode != MODE_BINARY || capacity <= 0) return 0;
+    int32_t length = static_cast<int32_t>(std::strlen(text));
+    int32_t maxCharacters = wide ? capacity / 2 - 1 : capacity - 1;
+    if (maxCharacters < 0) maxCharacters = 0;
+    if (length > maxCharacters) length = maxCharacters;
+    int32_t unit = wide ? 2 : 1;
+    int32_t size = (length + 1) * unit;
+    int32_t place = Place(position, size);
+    if (place < 0) return 0;
+    for (int32_t i = 0; i < length; ++i) {
+        // Wide units carry the character sign-extended from 8 bits.
+        int32_t character = static_cast<int8_t>(text[i]);
+        PutBigEndian(place + i * unit, static_cast<uint32_t>(character) & (wide ? 0xFFFFu : 0xFFu), unit);
+    }
+    PutBigEndian(place + length * unit, 0, unit);
+    Advance(position, size);
+    return size;
+}
+
+int32_t cPacketBuffer::WriteText(const char* name, const char* text, int32_t position) {
+    if (!text) text = "";
+    return WriteString(name, text, static_cast<int32_t>(std::strlen(text)) + 1, false, position);
+}
+
+uint8_t cPacketBuffer::ReadByte(int32_t position) {
+    int32_t place = Place(position, 1);
+    if (place < 0) return 0;
+    Advance(position, 1);
+    return mData[place];
+}
+
+uint16_t cPacketBuffer::ReadUShort(int32_t position) {
+    int32_t place = Place(position, 2);
+    if (place < 0) return 0;
+    Advance(position, 2);
+    return static_cast<uint16_t>(GetBigEndian(place, 2));
+}
+
+int32_t cPacketBuffer::ReadInt(int32_t position) {
+    int32_t place = Place(position, 4);
+    if (place < 0) return 0;
+    Advance(position, 4);
+    return static_cast<int32_t>(static_cast<uint32_t>(GetBigEndian(place, 4)));
+}
+
+int64_t cPacketBuffer::ReadInt64(int32_t position) {
+    int32_t place = Place(position, 8);
+    if (place < 0) return 0;
+    Advance(position, 8);
+    return static_cast<int64_t>(GetBigEndian(place, 8));
+}
+
+float cPacketBuffer::ReadFloat(int32_t position) {
+    int32_t place = Place(position, 4);
+    if (place < 0) return 0.0f;
+    Advance(position, 4);
+    return BitsFloat(static_cast<uint32_t>(GetBigEndian(place, 4)));
+}
+
+void cPacketBuffer::ReadVector3(float& x, float& y, float& z, int32_t position) {
+    x = y = z = 0.0f;
+    int32_t place = Place(position, 12);
+    if (place < 0) return;
+    x = BitsFloat(static_cast<uint32_t>(GetBigEndian(place, 4)));
+    y = BitsFloat(static_cast<uint32_t>(GetBigEndian(place + 4, 4)));
+    z = BitsFloat(static_cast<uint32_t>(GetBigEndian(place + 8, 4)));
+    Advance(position, 12);
+}
+
+uint8_t cPacketBuffer::ReadBits(bool* outputs[], int32_t count, int32_t position) {
+    uint8_t byte = ReadByte(position);
+    for (int32_t i = 0; i < count && i < 8; ++i) {
+        if (outputs && outputs[i]) *outputs[i] = ((byte >> i) & 1u) != 0;
+    }
+    return byte;
+}
+
+void cPacketBuffer::ReadString(char* output, int32_t capacity, bool wide, int32_t position) {
+    if (!output || capacity <= 0) return;
+    int32_t unit = wide ? 2 : 1;
+    int64_t cursor = position == -1 ? mPosition : position;
+    int32_t copied = 0;
+    // The field ends at its terminator, or after capacity - 1 characters and the unit that follows
+    // them, as the writer bounded it.
+    for (;;) {
+        if (!mData || cursor < 0 || cursor + unit > mCapacity) {
+            mOverrun = true;
+            cursor = mCapacity;
+            break;
+        }
+        uint32_t value = static_cast<uint32_t>(GetBigEndian(static_cast<int32_t>(cursor), unit));
+        cursor += unit;
+        if (value == 0 || copied >= capacity - 1) break;
+        output[copied++] = static_cast<char>(value & 0xFF);
+    }
+    output[copied] = '\0';
+    if (position == -1) mPosition = static_cast<int32_t>(cursor);
+}
+
+void cPacketBuffer::ReadText(char* output, int32_t outputCapacity, int32_t position) {
+    ReadString(output, outputCapacity, false, position);
+}

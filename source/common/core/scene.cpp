@@ -1,0 +1,518 @@
+// The scenes: the game scene's construction, its frame in the fixed order of its managers, its render
+// walk and its resets; the front-end scene; the helpers every subsystem shares.
+#include "source/common/core/scene.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <new>
+
+#include "library/renderlib/common/asyncloadmanager.h"
+#include "library/renderlib/common/renderobject.h"
+#include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/memory.h"
+#include "platform/files/files.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/physics/worldphysics.h"
+#include "source/common/ai/playerinterface.h"
+#include "source/common/ai/zombiemanager.h"
+#include "source/common/assets/assetmanagers.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/camera/cameradirector.h"
+#include "source/common/cinematic/cinematicmanager.h"
+#include "source/common/core/actormanager.h"
+#include "source/common/core/calltrace.h"
+#include "source/common/core/config.h"
+#include "source/common/core/formation.h"
+#include "source/common/core/game.h"
+#include "source/common/core/playerattributes.h"
+#include "source/common/core/sceneobject.h"
+#include "source/common/fe/fescreenmanager.h"
+#include "source/common/render/renderview.h"
+#include "source/common/render/scenelighting.h"
+
+tServiceCallHook gServiceCallHook = nullptr;
+tSceneLocalUserRecord gSceneLocalUserRecord;
+
+// ---- State runner ----
+
+void cSceneStateRunner::Run() {
+    while (mRequested != mCurrent) {
+        if (mCurrent) mCurrent->Exit();
+        mCurrent = mRequested;
+        if (mCurrent) mCurrent->Enter();
+    }
+    if (mCurrent) mCurrent->Update();
+}
+
+// ---- Scene base ----
+
+cSceneBase::cSceneBase() = default;
+
+cSceneBase::~cSceneBase() = default;
+
+void cSceneBase::BaseReset() {
+    mFrameCount = 0;
+    // The scene clock starts where the main view's clock stands, which the game object's clocks follow.
+    cGame* game = cGame::Instance();
+    cRenderView* main = game ? game->GetViewport(cGame::MAIN_VIEWPORT) : nullptr;
+    mClock = main ? main->mClocks[0] : 0;
+    if (mCinematicManager) mCinematicManager->StopCinematic();
+    if (mCameraDirector) mCameraDirector->Reset();
+    mFrozen = false;
+}
+
+void cSceneBase::Reset() { BaseReset(); }
+
+void cSceneBase::CountFrame(float dt) {
+    ++mFrameCount;
+    mFrameTime = dt;
+}
+
+void cSceneBase::Update(float dt) { CountFrame(dt); }
+
+uint64_t cSceneBase::RegisterObject(cSceneObject* object) {
+    if (!object) return 0;
+    int32_t kind = object->GetKind();
+    if (kind < 0 || kind >= NUM_OBJECT_LISTS) {
+        dbAssert(kind >= 0 && kind < NUM_OBJECT_LISTS);
+        return 0;
+    }
+    object->mPreviousInScene = nullptr;
+    object->mNextInScene = mObjectLists[kind];
+    if (mObjectLists[kind]) mObjectLists[kind]->mPreviousInScene = object;
+    mObjectLists[kind] = object;
+    if (kind == 1) return 0;
+    int32_t shift = mRegisteredCount + 3;
+    ++mRegisteredCount;
+    // Replay ids are single bits of a 64-bit word; objects past the last bit are not recorded.
+    if (shift >= 64) {
+        dbLog("cSceneBase::RegisterObject - replay ids used up, object %d is not recorded\n", mRegisteredCount);
+        return 0;
+    }
+    return uint64_t{1} << shift;
+}
+
+void cSceneBase::UnregisterObject(cSceneObject* object) {
+    if (!object) return;
+    int32_t kind = object->GetKind();
+    if (kind < 0 || kind >= NUM_OBJECT_LISTS) return;
+    bool listed = mObjectLists[kind] == object || object->mPreviousInScene;
+    if (!listed) return;
+    if (object->mPreviousInScene)
+        object->mPreviousInScene->mNextInScene = object->mNextInScene;
+    else
+        mObjectLists[kind] = object->mNextInScene;
+    if (object->mNextInScene) object->mNextInScene->mPreviousInScene = object->mPreviousInScene;
+    object->mNextInScene = object->mPreviousInScene = nullptr;
+}
+
+cSceneObject* cSceneBase::GetFirstObject(int32_t kind) const {
+    return kind >= 0 && kind < NUM_OBJECT_LISTS ? mObjectLists[kind] : nullptr;
+}
+
+void cSceneBase::GetDefaultCamera(COORD3& position, COORD3& up, float& angle) {
+    position = COORD3(0.0f, 0.0f, 0.0f);
+    up = COORD3(0.0f, 1.0f, 0.0f);
+    angle = 0.0f;
+}
+
+// ---- Game scene ----
+
+cScene::cScene() {
+    TraceServiceCall("cScene::cScene");
+    ResetDebugCamera();
+    mLocalUserPlayer = 0;
+    cDrawRender::WaitForAllDrawsFinished();
+    mZoneState = new (MAP_AI, 0, MEM_PERM) cZoneState;
+    CreatePlayerInterfaceObjects(mPlayerInterface);
+    mWorldPhysics = new (MAP_AI, 0, MEM_PERM) cWorldPhysics;
+    mMinigamesAssetManager = new (MAP_AI, 0, MEM_PERM) cMinigamesAssetManager;
+    mAIManager = new (MAP_AI, 0, MEM_PERM) cAIManager(this);
+    mActorManager = new (MAP_AI, 0, MEM_PERM) cActorManager(this);
+    mLayoutAssetManager = new (MAP_AI, 0, MEM_PERM) cLevelAssetManager("cLayoutAssetManager");
+    mZombieManager = new (MAP_AI, 0, MEM_PERM) cZombieManager;
+    mWorldAssetManager = new (MAP_AI, 0, MEM_PERM) cLevelAssetManager("cWorldAssetManager");
+    mLevelPlacementManager = new (MAP_AI, 0, MEM_PERM) cLevelAssetManager("cLevelPlacementManager");
+    mLightingTable = new (MAP_RENDER, 0, MEM_PERM) cLightingTable;
+    mRenderContext = new (MAP_RENDER, 0, MEM_PERM) cSceneRenderContext;
+    if (mRenderContext) mRenderContext->mParticleBatch = mParticleBatch;
+    mLightingContext = new (MAP_RENDER, 0, MEM_PERM) cLightingContext;
+    mShaderConstants = new (MAP_RENDER, 0, MEM_PERM) cSceneShaderConstants(8192, 1024, 100, 32);
+    mMissionAssetManager = new (MAP_AI, 0, MEM_PERM) cLevelAssetManager("cMissionAssetManager");
+    mCameraDirector = new (MAP_AI, 0, MEM_PERM) cCameraDirector;
+    mCinematicManager = new (MAP_CINEMATIC, 0, MEM_PERM) cCinematicManager(mCameraDirector);
+    mFormation = new (MAP_AI, 0, MEM_PERM) cInitialActorFormation(this);
+    mPlayerAttributes = new (MAP_MISC, 0, MEM_PERM) cPlayerAttributes[NUM_PLAYER_ATTRIBUTE_RECORDS];
+    Reset();
+}
+
+cScene::~cScene() {
+    delete mCinematicManager;
+    mCinematicManager = nullptr;
+    delete mAIManager;
+    mAIManager = nullptr;
+    delete mActorManager;
+    mActorManager = nullptr;
+    DestroyPlayerInterfaceObjects(mPlayerInterface);
+    delete mLightingTable;
+    delete mLayoutAssetManager;
+    delete mZombieManager;
+    if (mRenderContext) mRenderContext->mParticleBatch = nullptr;
+    delete mWorldPhysics;
+    delete mLightingContext;
+    delete mShaderConstants;
+    delete mWorldAssetManager;
+    delete mLevelPlacementManager;
+    delete mMinigamesAssetManager;
+    delete mZoneState;
+    delete mCameraDirector;
+    mCameraDirector = nullptr;
+    delete mFormation;
+    delete mMissionAssetManager;
+    delete[] mPlayerAttributes;
+    delete mRenderContext;
+}
+
+void cScene::OnBroadcastEvent(const tBroadcastMessage& envelope, cBroadcastEvent* event) {
+    if (mAIManager) mAIManager->ReceiveBroadcastEvent(envelope, event);
+}
+
+void cScene::Update(float dt) {
+    PhysicsLibraryFrameStep();
+    mUpdatePhase = false;
+    if (!mStateRunner.GetCurrent()) {
+        // The zone state is entered before anything else updates.
+        mStateRunner.Request(mZoneState);
+        mStateRunner.Run();
+    }
+    cGame* game = cGame::Instance();
+    bool halted = game && game->IsGameHalted();
+    bool bulkBusy = mAIManager && mAIManager->GetBulkActorAIManager().IsBusy();
+    bool loading = cFEScreenManager::IsLoadingShown();
+    bool full = (!loading && !halted) || (loading && bulkBusy);
+    if (!full) {
+        if (mCinematicManager && mCinematicManager->GetCurrentCinematic()) mCinematicManager->Update(dt);
+        TraceServiceCall("UpdateAsyncLoadManager");
+        UpdateAsyncLoadManager();
+        return;
+    }
+    bool zombiesMayRun = gSceneLocalUserRecord.mState == 0;
+    CountFrame(dt);
+    cLevel* level = cLevel::Instance();
+    if (level) {
+        float seconds;
+        if (level->GetLevelId() == LEVEL_MAIN_MENU) {
+            mMainMenuSeconds += MAIN_MENU_TIME_SCALE * dt;
+            seconds = mMainMenuSeconds;
+        } else {
+            seconds = mAIManager ? mAIManager->GetGameClockSeconds() : 0.0f;
+        }
+        mHour = gConfig.disable_time_of_day ? 0.0f : std::fmod(seconds / 3600.0f, 24.0f);
+        cRenderView* main = game ? game->GetViewport(cGame::MAIN_VIEWPORT) : nullptr;
+        COORD3 cameraPosition = main ? main->GetCamera().mPosition : COORD3(0.0f, 0.0f, 0.0f);
+        if (mLightingTable) mLightingTable->SetHour(mHour, cameraPosition);
+    }
+    if (mCinematicManager) mCinematicManager->Update(dt);
+    if (level && mLightingTable) ApplyLightingSettings(*mLightingTable);
+    if (mAIManager) mAIManager->Update(dt);
+    bool worldLoaded = level && level->IsWorldLoaded();
+    if (zombiesMayRun && worldLoaded && mZombieManager &&
+        !(mMinigamesAssetManager && mMinigamesAssetManager->HoldsZombies())) {
+        mZombieManager->Update(dt);
+    }
+    if (mActorManager) mActorManager->Update(dt);
+    mUpdatePhase = true;
+    if (mAIManager) mAIManager->PostActorUpdate(dt);
+    if (mWorldPhysics) mWorldPhysics->Update(dt);
+    if (mAIManager) mAIManager->PostPhysicsUpdate(dt);
+    if (mActorManager) mActorManager->PostUpdate(dt);
+    if (zombiesMayRun && worldLoaded && mZombieManager && !IsBlockingCinematic()) mZombieManager->PopulationStep(dt);
+    if (mWorldPhysics) mWorldPhysics->PostStep();
+    if (mPlayerInterface[0]) mPlayerInterface[0]->Update(dt);
+    if (mAIManager) {
+        mAIManager->ThirdSceneHook(dt);
+        mAIManager->LateUpdate(dt);
+    }
+    float clockSeconds = TicksToSeconds(mClock);
+    if (mRenderContext) mRenderContext->SetTime(clockSeconds);
+    if (mShaderConstants) mShaderConstants->SetTime(clockSeconds);
+    TraceServiceCall("cScene::RunStateRunner");
+    mStateRunner.Run();
+}
+
+void cScene::UpdateSubObjects(float dt) {
+    // The first object, the interaction-target table, is updated in the main update.
+    for (int32_t i = 1; i < NUM_PLAYER_INTERFACE_OBJECTS; ++i) {
+        if (mPlayerInterface[i]) mPlayerInterface[i]->Update(dt);
+    }
+}
+
+void cScene::RenderPass(int32_t viewKind) {
+    if (cFEScreenManager::IsLoadingShown()) return;
+    cGame* game = cGame::Instance();
+    if (game && game->IsFrontEndMoviePlaying()) return;
+    if (viewKind == 1) {
+        if (cLevel* level = cLevel::Instance()) level->RenderOverlayPass(viewKind);
+        return;
+    }
+    if (viewKind == 4) return;
+    if (viewKind != 2) {
+        TraceServiceCall("cScene::RenderEnvironment");
+        if (mLightingContext) mLightingContext->PrepareView(viewKind);
+    }
+    // Field order, with the tenth and eleventh swapped.
+    for (int32_t i = 0; i < NUM_PLAYER_INTERFACE_OBJECTS; ++i) {
+        int32_t index = i == 9 ? 10 : i == 10 ? 9 : i;
+        if (mPlayerInterface[index]) mPlayerInterface[index]->Render(viewKind);
+    }
+    if (mWorldPhysics) mWorldPhysics->Render(viewKind);
+    if (mAIManager) {
+        mAIManager->Render(viewKind);
+        if (!gFinal) mAIManager->DebugDraw();
+    }
+    if (viewKind != 2) {
+        if (mCinematicManager) mCinematicManager->Render(viewKind);
+        if (mShaderConstants) mShaderConstants->Render(viewKind);
+    }
+}
+
+void cScene::PreRender() {
+    if (cFEScreenManager::IsLoadingShown()) return;
+    cGame* game = cGame::Instance();
+    if (game && game->IsFrontEndMoviePlaying()) return;
+    if (cLevel::Instance()) {
+        if (mZombieManager && !(mCinematicManager && mCinematicManager->IsPlaying("Choppers_Scene01"))) {
+            mZombieManager->PreRender();
+        }
+    }
+    if (mActorManager) {
+        mActorManager->PreRender(mRenderContext, mRenderContext && mRenderContext->IsEnabled());
+        mActorManager->Render(mRenderContext);
+    }
+}
+
+void cScene::PostRender(int32_t viewKind) {
+    if (mCinematicManager) mCinematicManager->PostRender(viewKind);
+}
+
+void cScene::ClearInputs() {
+    if (mActorManager) mActorManager->ClearControllerInputs();
+}
+
+COORD3 cScene::GetFocusPoint(int32_t kind) {
+    COORD3 zero(0.0f, 0.0f, 0.0f);
+    if (kind != 1 || !mActorManager) return zero;
+    cPlayerActor* actor = mActorManager->GetPlayer(mLocalUserPlayer);
+    if (!actor) return zero;
+    COORD3 position = actor->GetPosition();
+    cGame* game = cGame::Instance();
+    if (game && game->IsViewportFrozen()) return position + COORD3(0.0f, 1.54f, 0.0f);
+    if (actor->mProxy) return actor->mProxy->mPosition + COORD3(0.0f, 0.6f, 0.0f);
+    return position + COORD3(0.0f, 0.6f, 0.0f);
+}
+
+void cScene::Reset() {
+    TraceServiceCall("cScene::Reset");
+    uint32_t oldFlags = mFlags;
+    mFlags = RESET_LEVEL_CHANGE;
+    if (!(oldFlags & RESET_KEEP_ZONE_STATE)) mStateRunner.Reset();
+    if (mCameraDirector) mCameraDirector->Reset();
+    if (mCinematicManager) mCinematicManager->StopCinematic();
+    if (mWorldPhysics) mWorldPhysics->Init();
+    if (mAIManager) mAIManager->Init();
+    if (mActorManager) mActorManager->ResetActors();
+    if (mZombieManager) mZombieManager->Reset();
+    if (mMissionAssetManager) mMissionAssetManager->Reset(oldFlags);
+    if (mFormation) mFormation->Reset();
+    ClearInputs();
+    if (oldFlags & RESET_LEVEL_CHANGE) {
+        BaseReset();
+        if (mRenderContext) mRenderContext->ResetFrameState();
+        if (mPlayerAttributes) {
+            for (int32_t i = 0; i < NUM_PLAYER_ATTRIBUTE_RECORDS; ++i) mPlayerAttributes[i].Init();
+        }
+    }
+    ResetDebugCamera();
+    mUpdatePhase = false;
+    if (cGame* game = cGame::Instance()) {
+        if (cRenderView* main = game->GetViewport(cGame::MAIN_VIEWPORT)) main->AttachSceneObject(this);
+    }
+}
+
+void cScene::PrepareReset(uint32_t flags) {
+    TraceServiceCall("cScene::PrepareReset");
+    if (mCinematicManager && mCinematicManager->GetCurrentCinematic()) mCinematicManager->StopCinematic();
+    mFlags = flags;
+    if (flags & RESET_LEVEL_CHANGE) {
+        if (mAIManager) {
+            mAIManager->ShutdownLevelManagers();
+            mAIManager->NotifyEndOfLevel();
+        }
+    }
+    Reset();
+    if ((flags & RESET_LEVEL_CHANGE) && mShaderConstants) mShaderConstants->ResetLevelState();
+    mFlags &= ~(RESET_KEEP_ZONE_STATE | RESET_0X10 | RESET_MISSION_CASES);
+}
+
+void cScene::ResetDebugCamera() {
+    mDebugPosition = COORD3(0.0f, 0.0f, 0.0f);
+    mDebugNear = 0.2f;
+    mDebugOffsetPosition = COORD3(0.0f, 0.0f, 0.0f);
+    mDebugFieldOfView = 45.0f;
+}
+
+void cScene::ShutdownLevelManagers() {
+    if (mAIManager) mAIManager->ShutdownLevelManagers();
+}
+
+void cScene::EndLevel() {
+    if (mCinematicManager && mCinematicManager->GetCurrentCinematic()) mCinematicManager->StopCinematic();
+    if (mAIManager) {
+        mAIManager->NotifyEndOfLevel();
+        mAIManager->ShutdownLevelManagers();
+    }
+    if (mActorManager) {
+        for (int32_t i = 0; i < NUM_ACTORS; ++i) {
+            if (cGameActor* actor = mActorManager->GetActor(i)) actor->GetStatusInfo().Reset();
+        }
+    }
+}
+
+cPlayerActor* cScene::GetPlayer(int32_t index) const {
+    return mActorManager && IsValidPlayerIndex(index) ? mActorManager->GetPlayer(index) : nullptr;
+}
+
+cNPCActor* cScene::GetNPC(int32_t index) const { return mActorManager ? mActorManager->GetNPC(index) : nullptr; }
+
+cGameActor* cScene::GetPlayerOrNPC(int32_t index, int32_t mode) const {
+    if (mode == 0) return GetPlayer(index);
+    if (mode == 1) return GetNPC(index);
+    return nullptr;
+}
+
+cPlayerAttributes* cScene::GetPlayerAttributes(int32_t index) const {
+    return mPlayerAttributes && IsValidPlayerIndex(index) ? &mPlayerAttributes[index] : nullptr;
+}
+
+void cScene::SetLocalUserPlayer(int32_t index) {
+    if (index < 0 || index > 3) return;
+    mLocalUserPlayer = index;
+}
+
+bool cScene::IsCinematicActive() const { return mCinematicManager && mCinematicManager->GetCurrentCinematic(); }
+
+bool cScene::IsExclusiveCinematic() const {
+    cCinematic* cinematic = mCinematicManager ? mCinematicManager->GetCurrentCinematic() : nullptr;
+    return cinematic && cinematic->mExclusive;
+}
+
+bool cScene::IsBlockingCinematic() const {
+    cCinematic* cinematic = mCinematicManager ? mCinematicManager->GetCurrentCinematic() : nullptr;
+    return cinematic && cinematic->mBlocking;
+}
+
+bool cScene::IsCinematicSkipping() const { return mCinematicManager && mCinematicManager->GetSkipFlag(); }
+
+void cScene::OnObjectRemoved(void* object) {
+    if (mAIManager) mAIManager->OnObjectRemoved(object);
+    if (mZombieManager) mZombieManager->OnObjectRemoved(object);
+}
+
+// ---- Front-end scene ----
+
+int32_t ChooseFrontEndRandomSeed() {
+    if (gConfig.random_seed != 0) return gConfig.random_seed;
+    return static_cast<int32_t>(files::GetSystemTimeAsFileTime() & 0x7FFFFFFFu);
+}
+
+cFrontEndScene::cFrontEndScene() {
+    mRandomSeed = ChooseFrontEndRandomSeed();
+    std::srand(static_cast<unsigned>(mRandomSeed));
+    SeedAllRandWith(static_cast<uint32_t>(mRandomSeed));
+    Reset();
+}
+
+void cFrontEndScene::Reset() {
+    BaseReset();
+    mPlayerDetailMode = false;
+    mOverlaySettings[0] = 1;
+    mOverlaySettings[1] = 0;
+    mOverlaySettings[2] = 5;
+}
+
+void cFrontEndScene::Update(float dt) {
+    TraceServiceCall("cFrontEndScene::Update");
+    UpdateSubObjects(dt);
+    CountFrame(dt);
+    if (cGame* game = cGame::Instance()) {
+        if (cScene* scene = game->GetGameScene()) {
+            if (cMinigamesAssetManager* minigames = scene->GetMinigamesAssetManager()) minigames->Update(dt);
+        }
+    }
+}
+
+void cFrontEndScene::UpdateSubObjects(float dt) {
+    cGame* game = cGame::Instance();
+    if (!game) return;
+    for (int32_t i = 0; i < 2; ++i) {
+        cSceneBase* scene = game->GetTopLevelObject(i);
+        if (scene && scene != this && !scene->IsFrozen()) scene->UpdateSubObjects(dt);
+    }
+}
+
+void cFrontEndScene::RenderPass(int32_t) {
+    if (mPlayerDetailMode) {
+        static const char* const kLines[] = {"-- PLAYER DETAIL MODE ON --", "Left/Right: Cycle Players",
+                                             "Up/Down: Detail Amount", "R1: Toggle Player Filter"};
+        static const float kY[] = {0.03f, 0.055f, 0.08f, 0.105f};
+        (void)kY;
+        for (const char* line : kLines) TraceServiceCall(line);
+    }
+}
+
+// ---- Shared helpers ----
+
+const char* GetPlayerTag(int32_t index) {
+    static const char* const kTags[] = {"U1", "U2", "U3", "U4", "UN"};
+    return IsValidOwnerIndex(index) ? kTags[index] : "";
+}
+
+COORD4 GetPlayerDebugColour(int32_t index, float alpha) {
+    switch (index) {
+        case 0: return COORD4(1.0f, 0.25f, 0.25f, alpha);
+        case 1: return COORD4(0.25f, 0.25f, 1.0f, alpha);
+        case 2: return COORD4(0.0f, 1.0f, 0.0f, alpha);
+        case 3: return COORD4(1.0f, 1.0f, 0.0f, alpha);
+        case 4: return COORD4(0.0f, 0.0f, 0.0f, alpha);
+        default: return COORD4(1.0f, 1.0f, 1.0f, alpha);
+    }
+}
+
+char GetOwnerKindLetter(int32_t kind) {
+    switch (kind) {
+        case 0: return 'N';
+        case 1: return 'P';
+        case 2: return 'I';
+        default: return '*';
+    }
+}
+
+const char* GetRoutingModeName(int32_t mode) { return cBroadcastEvent::GetModeName(mode); }
+
+int32_t RandomInt(int32_t n) {
+    if (n <= 0) return 0;
+    return static_cast<int32_t>(Rand(0) % static_cast<uint32_t>(n));
+}
+
+int32_t RandomIntRange(int32_t low, int32_t high) {
+    if (high <= low) return low;
+    return low + RandomInt(high - low);
+}
+
+float RandomFloat(float maximum) { return static_cast<float>(Rand(0)) / static_cast<float>(RandMax(0)) * maximum; }
+
+float RandomFloatRange(float minimum, float maximum) {
+    float range = maximum - minimum;
+    if (range < 1e-20f) return minimum;
+    return minimum + static_cast<float>(Rand(0)) / static_cast<float>(RandMax(0)) * range;
+}

@@ -1,0 +1,255 @@
+// Scenes: the worlds the game object updates and renders each frame. The game scene owns everything
+// that lives while a level is loaded and runs its managers in a fixed order; the front-end scene is the
+// always-present layer of the front end and the debug tools.
+#pragma once
+
+#include <cstdint>
+
+#include "library/systemlib/common/math.h"
+#include "library/systemlib/common/timer.h"
+
+class cSceneObject;
+class cFrontEndScene;
+class cScene;
+class cAIManager;
+class cActorManager;
+class cWorldPhysics;
+class cZombieManager;
+class cCinematicManager;
+class cCameraDirector;
+class cInitialActorFormation;
+class cPlayerAttributes;
+class cPlayerActor;
+class cNPCActor;
+class cGameActor;
+class cPlayerInterfaceObject;
+class cLightingTable;
+class cLightingContext;
+class cSceneShaderConstants;
+class cSceneRenderContext;
+class cLevelAssetManager;
+class cMinigamesAssetManager;
+class cBroadcastEvent;
+struct tBroadcastMessage;
+
+// The first local user record's state byte and mode word, as the player profile keeps them.
+struct tSceneLocalUserRecord {
+    uint8_t mState = 0;
+    int32_t mMode = 0;
+};
+extern tSceneLocalUserRecord gSceneLocalUserRecord;
+
+// A state the scene's state runner holds.
+class cSceneState {
+public:
+    virtual ~cSceneState() = default;
+    virtual void Enter() {}
+    virtual void Update() {}
+    virtual void Exit() {}
+};
+
+// A current and a requested state: running switches to the requested one (exit, then enter) and then
+// updates the current one; requesting only stores.
+class cSceneStateRunner {
+public:
+    void Request(cSceneState* state) { mRequested = state; }
+    void Run();
+    void Reset() { mCurrent = mRequested = nullptr; }
+    cSceneState* GetCurrent() const { return mCurrent; }
+
+private:
+    cSceneState* mCurrent = nullptr;
+    cSceneState* mRequested = nullptr;
+};
+
+class cSceneBase {
+public:
+    static constexpr int32_t NUM_OBJECT_LISTS = 5;
+    static constexpr uint32_t RESET_LEVEL_CHANGE = 1;
+    static constexpr uint32_t RESET_KEEP_ZONE_STATE = 8;
+    static constexpr uint32_t RESET_0X10 = 0x10;
+    static constexpr uint32_t RESET_MISSION_CASES = 0x20;
+
+    cSceneBase();
+    virtual ~cSceneBase();
+    cSceneBase(const cSceneBase&) = delete;
+    cSceneBase& operator=(const cSceneBase&) = delete;
+
+    virtual void OnBroadcastEvent(const tBroadcastMessage&, cBroadcastEvent*) {}
+    virtual cFrontEndScene* AsFrontEndScene() { return nullptr; }
+    virtual cScene* AsGameScene() { return nullptr; }
+    virtual int32_t GetObjectIndex() const = 0;
+    virtual void Reset();
+    virtual void Update(float dt);
+    virtual void UpdateSubObjects(float) {}
+    virtual void RenderPass(int32_t) {}
+    virtual void PostRender(int32_t) {}
+    virtual void ClearInputs() {}
+    // The replay id of the object: 1 shifted by the count of objects registered so far plus 3, for
+    // kinds other than 1; 0 for kind 1 and once the id would no longer fit in 64 bits.
+    virtual uint64_t RegisterObject(cSceneObject* object);
+    virtual void UnregisterObject(cSceneObject* object);
+    virtual COORD3 GetFocusPoint(int32_t) { return COORD3(0.0f, 0.0f, 0.0f); }
+    virtual void GetDefaultCamera(COORD3& position, COORD3& up, float& angle);
+    virtual float GetGroundHeight(float, float, float) { return 0.0f; }
+    virtual void PrepareReset(uint32_t) {}
+    virtual float GetDebugFieldOfView() const { return 45.0f; }
+    virtual COORD3 GetDebugCameraPosition() const { return COORD3(0.0f, 0.0f, 0.0f); }
+    virtual void ResetDebugCamera() {}
+    // The restart of the automated tests.
+    virtual void Restart(uint32_t flags) { PrepareReset(flags); }
+
+    tTicks GetClock() const { return mClock; }
+    void SetClock(tTicks clock) { mClock = clock; }
+    float GetFrameTime() const { return mFrameTime; }
+    uint32_t GetFrameCount() const { return mFrameCount; }
+    bool IsFrozen() const { return mFrozen; }
+    void SetFrozen(bool frozen) { mFrozen = frozen; }
+    bool IsActive() const { return mActive; }
+    void SetActive(bool active) { mActive = active; }
+    float GetElapsedSeconds() const { return mElapsedSeconds; }
+    void SetElapsedSeconds(float seconds) { mElapsedSeconds = seconds; }
+    cSceneObject* GetFirstObject(int32_t kind) const;
+    int32_t GetRegisteredCount() const { return mRegisteredCount; }
+    cCinematicManager* GetCinematicManager() const { return mCinematicManager; }
+    cCameraDirector* GetCameraDirector() const { return mCameraDirector; }
+
+protected:
+    void BaseReset();
+    void CountFrame(float dt);
+
+    cCinematicManager* mCinematicManager = nullptr;
+    cCameraDirector* mCameraDirector = nullptr;
+    bool mFrozen = false;
+    bool mActive = true;
+    tTicks mClock = 0;
+    float mFrameTime = 0.0f;
+    float mElapsedSeconds = 0.0f;
+    uint32_t mFrameCount = 0;
+    uint32_t mFlags = RESET_LEVEL_CHANGE;
+    cSceneObject* mObjectLists[NUM_OBJECT_LISTS] = {};
+    int32_t mRegisteredCount = 0;
+};
+
+class cScene : public cSceneBase {
+public:
+    static constexpr int32_t NUM_PLAYER_ATTRIBUTE_RECORDS = 4;
+    static constexpr int32_t OBJECT_INDEX = 1;
+    static constexpr float MAIN_MENU_START_SECONDS = 43200.0f;
+    static constexpr float MAIN_MENU_TIME_SCALE = 75.0f;
+
+    cScene();
+    ~cScene() override;
+
+    void OnBroadcastEvent(const tBroadcastMessage& envelope, cBroadcastEvent* event) override;
+    cScene* AsGameScene() override { return this; }
+    int32_t GetObjectIndex() const override { return OBJECT_INDEX; }
+    void Reset() override;
+    void Update(float dt) override;
+    void UpdateSubObjects(float dt) override;
+    void RenderPass(int32_t viewKind) override;
+    void PostRender(int32_t viewKind) override;
+    void ClearInputs() override;
+    COORD3 GetFocusPoint(int32_t kind) override;
+    void PrepareReset(uint32_t flags) override;
+    float GetDebugFieldOfView() const override { return mDebugFieldOfView; }
+    COORD3 GetDebugCameraPosition() const override { return mDebugOffsetPosition; }
+    void ResetDebugCamera() override;
+    void PreRender();
+
+    void ShutdownLevelManagers();
+    void EndLevel();
+
+    cPlayerActor* GetPlayer(int32_t index) const;
+    cNPCActor* GetNPC(int32_t index) const;
+    cGameActor* GetPlayerOrNPC(int32_t index, int32_t mode) const;
+    cPlayerAttributes* GetPlayerAttributes(int32_t index) const;
+    int32_t GetLocalUserPlayer() const { return mLocalUserPlayer; }
+    void SetLocalUserPlayer(int32_t index);
+    bool IsCinematicActive() const;
+    bool IsExclusiveCinematic() const;
+    bool IsBlockingCinematic() const;
+    bool IsCinematicSkipping() const;
+    void OnObjectRemoved(void* object);
+
+    cAIManager* GetAIManager() const { return mAIManager; }
+    cActorManager* GetActorManager() const { return mActorManager; }
+    cWorldPhysics* GetWorldPhysics() const { return mWorldPhysics; }
+    cZombieManager* GetZombieManager() const { return mZombieManager; }
+    cInitialActorFormation* GetFormation() const { return mFormation; }
+    cMinigamesAssetManager* GetMinigamesAssetManager() const { return mMinigamesAssetManager; }
+    bool IsInUpdatePhase() const { return mUpdatePhase; }
+    float GetMainMenuSeconds() const { return mMainMenuSeconds; }
+    float GetHour() const { return mHour; }
+    uint32_t GetResetFlags() const { return mFlags; }
+
+private:
+    class cZoneState : public cSceneState {};
+
+    cSceneStateRunner mStateRunner;
+    cPlayerInterfaceObject* mPlayerInterface[14] = {};
+    cSceneRenderContext* mRenderContext = nullptr;
+    cAIManager* mAIManager = nullptr;
+    cActorManager* mActorManager = nullptr;
+    int32_t mLocalUserPlayer = 0;
+    cWorldPhysics* mWorldPhysics = nullptr;
+    cPlayerAttributes* mPlayerAttributes = nullptr;
+    cZoneState* mZoneState = nullptr;
+    COORD3 mDebugPosition{0.0f, 0.0f, 0.0f};
+    float mDebugNear = 0.2f;
+    COORD3 mDebugOffsetPosition{0.0f, 0.0f, 0.0f};
+    float mDebugFieldOfView = 45.0f;
+    int32_t mParticleBatch[32] = {};
+    cLightingContext* mLightingContext = nullptr;
+    cSceneShaderConstants* mShaderConstants = nullptr;
+    cZombieManager* mZombieManager = nullptr;
+    cLevelAssetManager* mLayoutAssetManager = nullptr;
+    cLevelAssetManager* mWorldAssetManager = nullptr;
+    cMinigamesAssetManager* mMinigamesAssetManager = nullptr;
+    cLevelAssetManager* mLevelPlacementManager = nullptr;
+    cLevelAssetManager* mMissionAssetManager = nullptr;
+    cLightingTable* mLightingTable = nullptr;
+    cInitialActorFormation* mFormation = nullptr;
+    bool mUpdatePhase = false;
+    float mMainMenuSeconds = MAIN_MENU_START_SECONDS;
+    float mHour = 0.0f;
+};
+
+class cFrontEndScene : public cSceneBase {
+public:
+    static constexpr int32_t OBJECT_INDEX = 0;
+
+    cFrontEndScene();
+    cFrontEndScene* AsFrontEndScene() override { return this; }
+    int32_t GetObjectIndex() const override { return OBJECT_INDEX; }
+    void Reset() override;
+    void Update(float dt) override;
+    void UpdateSubObjects(float dt) override;
+    void RenderPass(int32_t viewKind) override;
+    uint64_t RegisterObject(cSceneObject*) override { return 0; }
+    void UnregisterObject(cSceneObject*) override {}
+
+    int32_t GetRandomSeed() const { return mRandomSeed; }
+    bool IsPlayerDetailMode() const { return mPlayerDetailMode; }
+
+private:
+    int32_t mRandomSeed = -1;
+    bool mFlag = false;
+    bool mPlayerDetailMode = false;
+    int32_t mOverlaySettings[3] = {1, 0, 5};
+};
+
+// The front-end seed: "random_seed" when non-zero, else the low 31 bits of the file-time clock.
+int32_t ChooseFrontEndRandomSeed();
+
+// Player-index helpers shared by many subsystems.
+inline bool IsValidPlayerIndex(int32_t index) { return index >= 0 && index < 4; }
+inline bool IsValidOwnerIndex(int32_t index) { return index >= 0 && index < 5; }  // 4: the shared owner
+const char* GetPlayerTag(int32_t index);
+COORD4 GetPlayerDebugColour(int32_t index, float alpha);
+char GetOwnerKindLetter(int32_t kind);
+const char* GetRoutingModeName(int32_t mode);
+int32_t RandomInt(int32_t n);
+int32_t RandomIntRange(int32_t low, int32_t high);
+float RandomFloat(float maximum);
+float RandomFloatRange(float minimum, float maximum);

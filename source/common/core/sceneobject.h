@@ -1,0 +1,50 @@
+// The base of every object registered with a scene: its scene, its kind, the id the scene gave it for
+// replays, and its transform records.
+#pragma once
+
+#include <cstdint>
+
+#include "library/systemlib/common/math.h"
+
+class cSceneBase;
+
+struct tSceneTransformRecord {
+    COORD3 mPosition{0.0f, 0.0f, 0.0f};
+    COORD3 mAxis{0.0f, 1.0f, 0.0f};
+    float mAngle = 0.0f;
+    COORD3 mScale{1.0f, 1.0f, 1.0f};
+    uint8_t mFlag = 0;
+};
+
+class cSceneObject {
+public:
+    static constexpr int32_t NUM_KINDS = 5;
+
+    // kind is the scene list the object joins (0 to 4); kind 1 is never given a replay id.
+    cSceneObject(cSceneBase* scene, int32_t kind);
+    virtual ~cSceneObject();
+    cSceneObject(const cSceneObject&) = delete;
+    cSceneObject& operator=(const cSceneObject&) = delete;
+
+    virtual void Reset();
+    const COORD3& GetPosition() const { return mRecords[0].mPosition; }
+    // An invalid position is refused with an assertion and the old one kept.
+    void SetPosition(const COORD3& position);
+    MATRIX44 GetTransform() const;
+
+    cSceneBase* GetScene() const { return mScene; }
+    int32_t GetKind() const { return mKind; }
+    uint64_t GetRegistration() const { return mRegistration; }
+
+    // The scene's intrusive list of this kind.
+    cSceneObject* mNextInScene = nullptr;
+    cSceneObject* mPreviousInScene = nullptr;
+
+protected:
+    uint64_t mRegistration = 0;
+    cSceneBase* mScene;
+    int32_t mKind;
+    uint8_t mFlag = 1;
+    tSceneTransformRecord mRecords[2];
+    COORD3 mBasis[3];
+};

@@ -1,0 +1,24 @@
+// What the game core asks of the co-op session: whether this machine is the host or offline, the
+// connection mesh that carries broadcast events to the peers while connected, and desync reports.
+#pragma once
+
+#include <cstdint>
+
+struct tBroadcastMessage;
+
+class cP2PConnMesh {
+public:
+    virtual ~cP2PConnMesh() = default;
+    // Sends a broadcast event's envelope and packed bytes to every peer.
+    virtual void BroadcastEventCallback(const tBroadcastMessage& envelope, const uint8_t* bytes, int32_t length) = 0;
+};
+
+// True unless this machine is a connected network client.
+bool IsHostOrOffline();
+// The active user's connection mesh while its peer-to-peer client is connected, else null.
+cP2PConnMesh* GetConnectedMesh();
+// Logs "*** DESYNC ***" with the text; true when the report ended a connected session.
+bool DesyncAssert(const char* text, const char* sourceFile, int32_t line);
+
+// The session layer publishes its state through these; until it exists the game is offline.
+void SetOnlineSessionState(bool isHostOrOffline, cP2PConnMesh* connectedMesh);

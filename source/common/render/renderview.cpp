@@ -1,0 +1,28 @@
+// Render views.
+#include "source/common/render/renderview.h"
+
+float gTimeScale = 1.0f;
+
+cRenderView::cRenderView(int32_t index, eRole role, float nearDistance, float farDistance)
+    : mIndex(index), mRole(role) {
+    mCamera.mNear = nearDistance;
+    mCamera.mFar = farDistance;
+}
+
+void cRenderView::Begin() { ++mBeginCount; }
+void cRenderView::SecondStage() { ++mSecondStageCount; }
+void cRenderView::Draw(bool) { ++mDrawCount; }
+
+void cRenderView::AdvanceClocks(tTicks step) {
+    if (mPaused) return;
+    tTicks scaled = ScaleTicks(step, gTimeScale);
+    mClocks[0] += scaled;
+    mClocks[1] += scaled;
+}
+
+float cRenderView::GetClampedFieldOfView() const {
+    float angle = mCamera.mFieldOfView + mCamera.mZoom;
+    if (angle < 1.0f) angle = 1.0f;
+    if (angle > 150.0f) angle = 150.0f;
+    return angle;
+}

@@ -1,0 +1,77 @@
+// Render views: the game object's eighteen viewports, each a camera with two tick clocks, a pause flag
+// and a disabled flag, and the scene object it follows.
+#pragma once
+
+#include <cstdint>
+
+#include "library/systemlib/common/math.h"
+#include "library/systemlib/common/timer.h"
+
+class cSceneBase;
+
+struct tRenderCamera {
+    COORD3 mPosition{0.0f, 0.0f, 0.0f};
+    COORD3 mDirection{0.0f, 0.0f, 1.0f};
+    float mFieldOfView = 45.0f;  // degrees, the base angle
+    float mZoom = 0.0f;          // degrees added to the base angle
+    float mAspect = 16.0f / 9.0f;
+    float mNear = 0.1f;
+    float mFar = 1000.0f;
+    MATRIX44 mTransform;
+};
+
+class cRenderView {
+public:
+    enum class eRole : uint8_t { Cascade, CubeMap, Icon, Main, Pass, Second };
+
+    cRenderView(int32_t index, eRole role, float nearDistance, float farDistance);
+
+    void Begin();
+    void SecondStage();
+    void Draw(bool marker);
+    void NotifyLevelLoaded() { ++mLevelLoadedCount; }
+    void ReleaseLevel() { ++mLevelReleaseCount; }
+    void RecreateResources() { ++mRecreateCount; }
+
+    // Both clocks advance by the scaled step unless the view is paused.
+    void AdvanceClocks(tTicks step);
+    bool IsDisabled() const { return mDisabled; }
+    void SetDisabled(bool disabled) { mDisabled = disabled; }
+    bool IsPaused() const { return mPaused; }
+    void SetPaused(bool paused) { mPaused = paused; }
+    // The camera's angle: base plus zoom, kept within 1 to 150 degrees.
+    float GetClampedFieldOfView() const;
+
+    tRenderCamera& GetCamera() { return mCamera; }
+    const tRenderCamera& GetCamera() const { return mCamera; }
+    void AttachSceneObject(cSceneBase* scene) { mScene = scene; }
+    cSceneBase* GetAttachedScene() const { return mScene; }
+    void SetCascadeParent(cRenderView* parent) { mCascadeParent = parent; }
+    cRenderView* GetCascadeParent() const { return mCascadeParent; }
+    void SetCascadeTileCount(int32_t count) { mCascadeTileCount = count; }
+    int32_t GetCascadeTileCount() const { return mCascadeTileCount; }
+    int32_t GetIndex() const { return mIndex; }
+    eRole GetRole() const { return mRole; }
+
+    tTicks mClocks[2] = {};
+    int32_t mBeginCount = 0;
+    int32_t mSecondStageCount = 0;
+    int32_t mDrawCount = 0;
+    int32_t mLevelLoadedCount = 0;
+    int32_t mLevelReleaseCount = 0;
+    int32_t mRecreateCount = 0;
+    bool mUsesExposure = false;
+
+private:
+    int32_t mIndex;
+    eRole mRole;
+    tRenderCamera mCamera;
+    cSceneBase* mScene = nullptr;
+    cRenderView* mCascadeParent = nullptr;
+    int32_t mCascadeTileCount = 0;
+    bool mDisabled = false;
+    bool mPaused = false;
+};
+
+// The global time scale applied to every viewport's step.
+extern float gTimeScale;
