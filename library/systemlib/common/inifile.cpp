@@ -14,6 +14,19 @@
 
 namespace {
 
+// From the end of a key's first word, finds an "=" later on the same line; when there is one, the key
+// becomes everything up to it less trailing blanks and the cursor moves to it. Otherwise nothing changes.
+const char* ExtendKeyToEquals(const char* key, int32_t* keyLength, const char* cursor) {
+    const char* scan = cursor;
+    while (*scan != '\0' && *scan != '=' && *scan != '\n' && *scan != '\r' && !(scan[0] == '/' && scan[1] == '/'))
+        ++scan;
+    if (*scan != '=') return cursor;
+    const char* end = scan;
+    while (end > key && (end[-1] == ' ' || end[-1] == '\t')) --end;
+    *keyLength = static_cast<int32_t>(end - key);
+    return scan;
+}
+
 cIniFile* gSettings = nullptr;
 
 // The platform name compared by #ifplatform. It is empty, as on the original platform, so that
@@ -155,6 +168,9 @@ void cIniFile::ParseLevel(const char* fileName, const char** cursorInOut, int32_
             if (cursor == lineStart || *SkipWhitespace(cursor) == '=') cursor = NextLine(cursor);
             continue;
         }
+        // Some of the game's keys hold blanks ("Enable Player from picking up props behind walls"): an
+        // unquoted key runs on over blanks to an "=" on the same line, without its trailing blanks.
+        if (key == lineStart || key[-1] != '"') cursor = ExtendKeyToEquals(key, &keyLength, cursor);
         cursor = SkipWhitespace(cursor);
         if (*cursor != '=') break;
         const char* value;

@@ -70,6 +70,11 @@ TEST_F(IniFileTest, ValueRules) {
         {"k = // comment\n  v\n", "k", "v"},  // "//" where the value starts: taken from the next line
         {"// only a comment\nk = 5 // trailing\n", "k", "5"},
         {"\tk\t=\t7\r\n", "k", "7"},
+        // keys may hold blanks, written plainly or quoted
+        {"Enable Player from picking up props behind walls = true\n",
+         "Enable Player from picking up props behind walls", "true"},
+        {"x = 1\nEnable Player  \t= TRUE\n", "Enable Player", "TRUE"},
+        {"\"quoted key\" = 3\n", "quoted key", "3"},
     };
     for (const tCase& c : cases) {
         Create(16, 64);
