@@ -24,6 +24,20 @@ void CloseHandleAndWait(int32_t handle) {
     fileSystem->ReleaseHandle(handle);
 }
 
+// Opens a read handle and waits for the open: a read issued on a handle whose open has not been served
+// yet would find no file behind it. -1 when the file cannot be opened.
+int32_t OpenReadHandle(const char* fileName) {
+    cAsyncFileSystem* fileSystem = GetAsyncFileSystem();
+    if (!fileSystem) return -1;
+    int32_t handle = fileSystem->OpenFile(fileName, cAsyncFileSystem::OPEN_MODE_READ);
+    if (handle < 0) return -1;
+    fileSystem->WaitForOperation(handle, true);
+    tAsyncFileOperation operation;
+    if (fileSystem->GetOperation(handle, &operation) && operation.mStatus == ASYNCFILESTATUS_DONE) return handle;
+    fileSystem->ReleaseHandle(handle);
+    return -1;
+}
+
 }  // namespace
 
 cBigCacheFile::cBigCacheFile() = default;
@@ -114,9 +128,7 @@ bool cBigCacheFile::OpenStreamFile(const char* fileName, int32_t handleCount, ui
     entry->mLastAccess = GetSecondsSinceStart();
     dbAssert(handleCount >= 0 && handleCount <= MAX_HANDLES);
     if (handleCount > MAX_HANDLES) handleCount = MAX_HANDLES;
-    cAsyncFileSystem* fileSystem = GetAsyncFileSystem();
-    for (int32_t i = 0; fileSystem && i < handleCount; ++i)
-        entry->mHandles[i] = fileSystem->OpenFile(fileName, cAsyncFileSystem::OPEN_MODE_READ);
+    for (int32_t i = 0; i < handleCount; ++i) entry->mHandles[i] = OpenReadHandle(fileName);
     return true;
 }
 
@@ -215,8 +227,7 @@ bool cBigFileStreamCache::OpenStreamFile(const char* fileName, int32_t handleCou
     if (!entry->mBigFile.LoadHeader(fileName, MAP_MISC, mHeap, MEM_PERM)) return false;
     entry->mNameHash = hash;
     entry->mLastAccess = GetSecondsSinceStart();
-    cAsyncFileSystem* fileSystem = GetAsyncFileSystem();
-    entry->mHandle = fileSystem ? fileSystem->OpenFile(fileName, cAsyncFileSystem::OPEN_MODE_READ) : -1;
+    entry->mHandle = OpenReadHandle(fileName);
     return true;
 }
 

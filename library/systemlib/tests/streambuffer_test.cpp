@@ -351,6 +351,7 @@ TEST_F(FileProducer, ArchiveMembersReadFromTheirOffsetAndGiveTheirHandleBack) {
         cStreamPacket* packet = stream.Dispense();
         if (!packet) continue;
         const int32_t position = packet->GetFilePosition();
+        ASSERT_GT(packet->GetFilled(), 0) << "every read of the member delivers data";
         EXPECT_EQ(position, delivered);
         EXPECT_EQ(std::memcmp(packet->GetData(), mBytes.data() + 1000 + position, packet->GetFilled()), 0);
         delivered += packet->GetFilled();
