@@ -80,6 +80,16 @@ bool NamesEqualNoCase(const char* a, const char* b) {
     }
 }
 
+// Paths as the game writes them: either separator, letters A..Z in either case.
+bool SamePath(const char* a, const char* b) {
+    for (;; ++a, ++b) {
+        const char x = *a == '\\' ? '/' : FoldCase(*a);
+        const char y = *b == '\\' ? '/' : FoldCase(*b);
+        if (x != y) return false;
+        if (x == '\0') return true;
+    }
+}
+
 bool Refuse(const char* reason, uint64_t value) {
     dbLog("Invalid BIG file: %s (%llu)\n", reason, static_cast<unsigned long long>(value));
     return false;
@@ -530,7 +540,11 @@ int32_t GetNumLoadedBigFiles() { return gNumLoadedBigFiles; }
 
 bool FindInLoadedBigFiles(const char* name, tBigFileInfo* info) {
     if (info) *info = ABSENT_INFO;
+    if (!name) return false;
     for (int32_t i = gNumLoadedBigFiles - 1; i >= 0; --i) {
+        // An archive never holds itself: an entry claiming its own path would send a read of the
+        // archive's file back into the archive for ever.
+        if (SamePath(gLoadedBigFiles[i]->GetPath(), name)) continue;
         int32_t index = 0;
         if (gLoadedBigFiles[i]->FindFile(name, &index)) {
             if (info) *info = gLoadedBigFiles[i]->GetFileInfo(index);

@@ -13,6 +13,7 @@
 #include "library/systemlib/common/bigfile.h"
 #include "library/systemlib/common/compressedbuffer.h"
 #include "library/systemlib/common/decompressqueue.h"
+#include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/hashlist.h"
 #include "library/systemlib/common/thread.h"
 #include "library/systemlib/testing/testsupport.h"
@@ -547,6 +548,24 @@ TEST_F(BigFileReadTest, ATruncatedFileShortensTheRun) {
     EXPECT_EQ(Text(static_cast<uint8_t*>(data) + slots[0].mOffset, slots[0].mSize), "bbbb");
     delete[] static_cast<uint8_t*>(data);
     EXPECT_EQ(bigFile.LoadFileData(2, &size, MAP_TEMP, 0, MEM_TEMP, 4, &run, false), nullptr);  // c is cut
+}
+
+TEST_F(BigFileReadTest, AnArchiveNeverAnswersForItsOwnPath) {
+    // A hostile table can give an entry the hash of the archive's own path; reading the archive's file
+    // must still go to the disk, not back into the archive.
+    const std::string path = mFolder.File("self.big");
+    ASSERT_TRUE(WriteFile(
+        path, RawArchive(2, {{"self", Bytes("0123456789")}, {"x", Bytes("x")}}, {HashNameNoCase(path.c_str())})));
+    cBigFile bigFile;
+    ASSERT_TRUE(bigFile.LoadHeader(path.c_str(), MAP_MISC, 0, MEM_TEMP));
+    ASSERT_TRUE(RegisterLoadedBigFile(&bigFile));
+    tBigFileInfo info;
+    EXPECT_FALSE(FindInLoadedBigFiles(path.c_str(), &info));
+    uint32_t size = 0;
+    void* data = LoadFromLoadedBigFiles("x", MAP_TEMP, 0, MEM_TEMP, 4, &size, 0, -1);
+    EXPECT_EQ(Text(data, size), "x");
+    delete[] static_cast<uint8_t*>(data);
+    UnregisterLoadedBigFile(&bigFile);
 }
 
 }  // namespace
