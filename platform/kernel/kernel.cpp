@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
@@ -577,6 +578,12 @@ void DebugBreak() { raise(SIGTRAP); }
 
 void OutputDebugText(const char* text) {
     if (!text) return;
+    // The game prints every debug line to standard output as well; when both streams reach the same
+    // file (a terminal, one log), the second copy would only repeat it.
+    struct stat errorFile, outputFile;
+    if (fstat(STDERR_FILENO, &errorFile) == 0 && fstat(STDOUT_FILENO, &outputFile) == 0 &&
+        errorFile.st_dev == outputFile.st_dev && errorFile.st_ino == outputFile.st_ino)
+        return;
     std::fputs(text, stderr);
     std::fflush(stderr);
 }

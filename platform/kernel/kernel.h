@@ -135,6 +135,6 @@ bool SetCurrentDirectory(const char* path);  // either separator
 // ---- Debugger ----
 bool IsDebuggerPresent();
 void DebugBreak();
-void OutputDebugText(const char* text);  // goes to stderr
+void OutputDebugText(const char* text);  // goes to stderr, unless stderr is the same file as stdout
 
 }  // namespace kernel

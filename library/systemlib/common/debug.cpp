@@ -24,9 +24,9 @@ int dbPrintf(const char* format, ...) {
     char text[PRINT_BUFFER_SIZE];
     va_list arguments;
     va_start(arguments, format);
-    int length = std::vsnprintf(text, sizeof(text), format ? format : "", arguments);
+    int length = format ? std::vsnprintf(text, sizeof(text), format, arguments) : 0;
     va_end(arguments);
-    if (length < 0) text[0] = '\0';  // a broken format prints nothing rather than garbage
+    if (length <= 0) text[0] = '\0';  // no text, or a broken format: nothing rather than garbage
     kernel::OutputDebugText(text);
     std::fputs(text, stdout);
     std::fflush(stdout);
@@ -62,8 +62,9 @@ void cLogChannel::Printf(cLogChannel* channel, uint32_t categories, int32_t leve
     char text[MAX_MESSAGE_LENGTH];
     va_list arguments;
     va_start(arguments, format);
-    int length = std::vsnprintf(text, sizeof(text), format ? format : "", arguments);
+    int length = format ? std::vsnprintf(text, sizeof(text), format, arguments) : 0;
     va_end(arguments);
+    if (length == 0) text[0] = '\0';
     // A text that does not fit is written empty, never cut.
     if (length < 0 || length + 1 > MAX_MESSAGE_LENGTH) text[0] = '\0';
     channel->Write(categories, level, channel->mName, text);

@@ -225,7 +225,9 @@ TEST_F(AsyncFileSystemTest, FinishedStatusesOfTheSimpleCases) {
         if (operation.mStatus == ASYNCFILESTATUS_DONE && c.mSize == 4) {
             EXPECT_EQ(std::string(static_cast<char*>(operation.mBuffer), 4), "6789");
         }
-        if (operation.mSize == 0) EXPECT_EQ(operation.mBuffer, nullptr) << c.mName;
+        if (operation.mSize == 0) {
+            EXPECT_EQ(operation.mBuffer, nullptr) << c.mName;
+        }
         FreeBlock(operation.mBuffer);
         mFileSystem->ReleaseHandle(c.mHandle);
     }

@@ -277,7 +277,7 @@ TEST_F(PlatformDLCTest, EnumerationRecordsContentFolders) {
 
 TEST_F(PlatformDLCTest, SeventeenthPackageIsNotMounted) {
     for (int i = 0; i < 17; ++i) {
-        char name[8];
+        char name[16];
         std::snprintf(name, sizeof(name), "p%02d", i);
         AddPackage(name, "DLCPackageFlag = 1\n", false);
     }

@@ -210,7 +210,9 @@ TEST(FileSystemDisk, DirectOperations) {
     EXPECT_TRUE(FileExistsOnDisk(folder.File("w.*").c_str()));  // a search, so wildcards match
     EXPECT_FALSE(WriteWholeFile(folder.File("no/dir/w.bin").c_str(), "abc", 3));
     // A write the disk cannot hold is a failure, not a success.
-    if (std::filesystem::exists("/dev/full")) EXPECT_FALSE(WriteWholeFile("/dev/full", "abc", 3));
+    if (std::filesystem::exists("/dev/full")) {
+        EXPECT_FALSE(WriteWholeFile("/dev/full", "abc", 3));
+    }
 
     cNamedBuffer buffer;
     buffer.SetData("named", 5);

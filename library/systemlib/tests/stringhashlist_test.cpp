@@ -227,7 +227,9 @@ TEST(StringHashListFuzz, RandomDataLoadsOrIsRefused) {
         testing::internal::CaptureStdout();
         const bool loaded = list.Load(reader);
         testing::internal::GetCapturedStdout();
-        if (!loaded) EXPECT_EQ(list.GetNumStrings(), 0);
+        if (!loaded) {
+            EXPECT_EQ(list.GetNumStrings(), 0);
+        }
         for (int32_t i = 0; i < list.GetNumStrings(); ++i) EXPECT_LT(strlen(list.GetString(i)), bytes.size());
     }
     gByteStreamAlignedMode = false;
