@@ -37,9 +37,34 @@ namespace {
 constinit std::atomic<uintptr_t> gHeapBegin[MAX_HEAPS] = {};
 constinit std::atomic<uintptr_t> gHeapEnd[MAX_HEAPS] = {};
 constinit std::atomic<int32_t> gHeapLimit{0};  // one past the highest registered index
-// The range heap 0 had when ResetAll emptied it: frees of its blocks are ignored from then on.
-constinit std::atomic<uintptr_t> gFormerPrimaryBegin{0};
-constinit std::atomic<uintptr_t> gFormerPrimaryEnd{0};
+// The ranges heap 0 had when ResetAll emptied it: frees of their blocks are ignored from then on. A
+// process that starts the engine more than once (the tests do) keeps one range per start, since
+// objects that outlive an engine may still hold blocks of any earlier primary heap.
+constexpr int32_t MAX_FORMER_PRIMARY_HEAPS = 16;
+constinit std::atomic<uintptr_t> gFormerPrimaryBegin[MAX_FORMER_PRIMARY_HEAPS] = {};
+constinit std::atomic<uintptr_t> gFormerPrimaryEnd[MAX_FORMER_PRIMARY_HEAPS] = {};
+constinit std::atomic<int32_t> gFormerPrimaryCount{0};  // changed under the memory lock
+
+bool InFormerPrimaryHeap(uintptr_t value) {
+    for (int32_t i = 0; i < MAX_FORMER_PRIMARY_HEAPS; ++i)
+        if (value >= gFormerPrimaryBegin[i].load() && value < gFormerPrimaryEnd[i].load()) return true;
+    return false;
+}
+
+// Under the memory lock. The oldest range gives way when the table is full.
+void RememberFormerPrimaryHeap(uintptr_t begin, uintptr_t end) {
+    int32_t count = gFormerPrimaryCount.load();
+    if (count == MAX_FORMER_PRIMARY_HEAPS) {
+        for (int32_t i = 1; i < MAX_FORMER_PRIMARY_HEAPS; ++i) {
+            gFormerPrimaryBegin[i - 1].store(gFormerPrimaryBegin[i].load());
+            gFormerPrimaryEnd[i - 1].store(gFormerPrimaryEnd[i].load());
+        }
+        --count;
+    }
+    gFormerPrimaryBegin[count].store(begin);
+    gFormerPrimaryEnd[count].store(end);
+    gFormerPrimaryCount.store(count + 1);
+}
 
 constinit std::atomic<bool> gTrackMemoryConditions{false};
 
@@ -536,8 +561,6 @@ void cMemSystem::InitPrimaryHeap(void* base, size_t size) {
         heap.mWorstLargestFree.store(0xFFFFFFFFu);
         heap.mSplitBySize = 0;
         heap.mParent = -1;
-        gFormerPrimaryBegin.store(0);
-        gFormerPrimaryEnd.store(0);
         PublishRange(0, heap);
     }
     heap.mBestFit = 0;
@@ -597,8 +620,8 @@ void cMemSystem::ResetAll() {
     cMemoryNanny::Reset();
     tHeap& heap = gHeaps[0];
     if (HeapInUse(heap)) {
-        gFormerPrimaryBegin.store(reinterpret_cast<uintptr_t>(heap.mBase));
-        gFormerPrimaryEnd.store(reinterpret_cast<uintptr_t>(heap.mBase) + heap.mSize);
+        RememberFormerPrimaryHeap(reinterpret_cast<uintptr_t>(heap.mBase),
+                                  reinterpret_cast<uintptr_t>(heap.mBase) + heap.mSize);
         Unpoison(heap.mBase, heap.mSize);
     }
     WithdrawRange(0);
@@ -608,8 +631,12 @@ void cMemSystem::ResetAll() {
 }
 
 void cMemSystem::ForgetPrimaryHeap() {
-    gFormerPrimaryEnd.store(0);
-    gFormerPrimaryBegin.store(0);
+    cMemoryLock lock;
+    int32_t count = gFormerPrimaryCount.load();
+    if (count == 0) return;
+    gFormerPrimaryEnd[count - 1].store(0);
+    gFormerPrimaryBegin[count - 1].store(0);
+    gFormerPrimaryCount.store(count - 1);
 }
 
 // ---- Allocation and free ----
@@ -1023,7 +1050,7 @@ void cMemSystem::FreeAnyAddress(void* address) {
     }
     uintptr_t value = reinterpret_cast<uintptr_t>(address);
     // After ResetAll the former primary heap's blocks are simply dropped with it.
-    if (value >= gFormerPrimaryBegin.load() && value < gFormerPrimaryEnd.load()) return;
+    if (InFormerPrimaryHeap(value)) return;
     std::free(address);
 }
 

@@ -201,8 +201,8 @@ public:
     static void FreeAnyAddress(void* address);
     // True for an address inside a registered heap or a small-block manager's range.
     static bool OwnsAddress(const void* address);
-    // Once the former primary heap's memory has gone back to the standard heap, its range no longer
-    // marks addresses to ignore.
+    // Once the latest former primary heap's memory has gone back to the standard heap, its range no
+    // longer marks addresses to ignore.
     static void ForgetPrimaryHeap();
 };
 

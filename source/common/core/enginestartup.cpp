@@ -293,6 +293,13 @@ bool StopDecompressionQueue() {
     return true;
 }
 
+// The charts live in the primary heap, which goes at the end of shutdown: a later start-up must not
+// find them.
+bool StopProfilerCharts() {
+    ShutdownChartz();
+    return true;
+}
+
 bool PermanentRegion() {
     if (gNannyRegionPermanent >= 0) cMemoryNanny::EndGlobalRegion(gNannyRegionPermanent);
     return true;
@@ -327,6 +334,7 @@ const tStep ENGINE_SHUTDOWN_STEPS[] = {
     {"job system", JobSystem},
     {"rating system", RatingSystem},
     {"decompression queue", StopDecompressionQueue},
+    {"profiler charts", StopProfilerCharts},
     {"permanent region", PermanentRegion},
     {"pre-assertion hook", PreAssertionHook},
     {"asynchronous file system", StopAsyncFileSystem},

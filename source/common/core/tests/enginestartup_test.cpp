@@ -249,6 +249,7 @@ TEST(EngineStartupTest, StepsRunInTheirOrderAndShutdownReleasesInReverse) {
         "EngineShutdown: job system",
         "EngineShutdown: rating system",
         "EngineShutdown: decompression queue",
+        "EngineShutdown: profiler charts",
         "EngineShutdown: permanent region",
         "EngineShutdown: pre-assertion hook",
         "EngineShutdown: asynchronous file system",
