@@ -19,6 +19,9 @@ bool IsHostOrOffline();
 cP2PConnMesh* GetConnectedMesh();
 // Logs "*** DESYNC ***" with the text; true when the report ended a connected session.
 bool DesyncAssert(const char* text, const char* sourceFile, int32_t line);
+// Desync reports so far, and the text of the last one (the session's report keeps them too).
+int32_t GetDesyncReportCount();
+const char* GetLastDesyncText();
 
 // The session layer publishes its state through these; until it exists the game is offline.
 void SetOnlineSessionState(bool isHostOrOffline, cP2PConnMesh* connectedMesh);

@@ -60,6 +60,7 @@ void cGameActor::ResetActor() {
 
 void cGameActor::Update(float) {
     ++mUpdateCount;
+    mLastUpdateSerial = ++sUpdateSerial;
     TraceServiceCall("cGameActor::Update");
 }
 

@@ -112,6 +112,8 @@ public:
     float mSize = 1.0f;
     float mSurroundingsTimer = 0.0f;
     int32_t mUpdateCount = 0;
+    uint32_t mLastUpdateSerial = 0;  // the order of the last update among all actors
+    static inline uint32_t sUpdateSerial = 0;
     int32_t mRenderCount = 0;
     int32_t mLastMessage[2] = {};
     cScene* mGameScene;

@@ -1,0 +1,253 @@
+// The actor manager: slot arithmetic, the three update passes, spawning and despawning in the pool,
+// lookups, the pools' capacities and the audio context query.
+#include "source/common/core/actormanager.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "library/systemlib/common/hash.h"
+#include "library/systemlib/testing/testsupport.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/audio/audiocontextlocator.h"
+#include "source/common/core/tests/gametestworld.h"
+
+namespace {
+
+using gametest::cGameWorld;
+using testsupport::cAssertRecorder;
+
+class ActorManager : public ::testing::Test {
+protected:
+    cActorManager& Actors() { return *mWorld.Scene().GetActorManager(); }
+    cNPCActor* Spawn(const cCharacterDefinition& character, int32_t slot) {
+        tSpawnNPCRequest request;
+        request.mX = 1.0f;
+        request.mY = 2.0f;
+        request.mZ = 3.0f;
+        request.mHeading = 0.5f;
+        request.mCharacter = &character;
+        request.mRequestedSlot = slot;
+        return Actors().SpawnNPC(request);
+    }
+    cGameWorld mWorld;
+};
+
+TEST_F(ActorManager, CombinedIndicesSkipTheCountWord) {
+    EXPECT_EQ(ActorSlotIndex(0), 4);
+    EXPECT_EQ(ActorSlotIndex(9), 13);
+    EXPECT_EQ(ActorSlotIndex(10), -1);
+    EXPECT_EQ(ActorSlotIndex(-1), -1);
+    Actors().ActivateNextPlayer();
+    ASSERT_EQ(Actors().GetOccupiedPlayerCount(), 4);      // the word between the groups holds a count...
+    EXPECT_EQ(Actors().GetActor(4), Actors().GetNPC(0));  // ...which combined index 4 never reads
+    EXPECT_EQ(Actors().GetActor(13), Actors().GetNPC(9));
+    EXPECT_EQ(Actors().GetActor(3), Actors().GetPlayer(3));
+    EXPECT_EQ(Actors().GetActor(14), nullptr);
+    EXPECT_EQ(Actors().GetActor(-1), nullptr);
+    EXPECT_EQ(Actors().GetNPC(10), nullptr);
+    for (int32_t i = 0; i < NUM_NPC_SLOTS; ++i) {
+        EXPECT_EQ(Actors().GetNPC(i)->mActorIndex, i + 4);
+        EXPECT_EQ(Actors().GetNPC(i)->mRole, ROLE_NPC);
+        EXPECT_TRUE(Actors().GetNPC(i)->mDormant);
+        EXPECT_EQ(Actors().GetNPCIndex(Actors().GetNPC(i)), i);
+    }
+    EXPECT_EQ(Actors().GetNPCIndex(Actors().GetPlayer(0)), -1);
+    EXPECT_EQ(Actors().GetActorIndex(Actors().GetPlayer(2)), 2);
+    EXPECT_EQ(Actors().GetActorIndex(Actors().GetNPC(0)), -1);  // dormant
+    EXPECT_EQ(Actors().GetActiveActor(4), nullptr);
+}
+
+TEST_F(ActorManager, OutOfRangePlayersAssertAndGiveNull) {
+    testsupport::cFinalSwitch final(1);  // even with assertions silent, nothing outside the slots is read
+    EXPECT_EQ(Actors().GetPlayer(4), nullptr);
+    EXPECT_EQ(Actors().GetPlayer(-1), nullptr);
+    cAssertRecorder::Clear();
+}
+
+TEST_F(ActorManager, PlayersActivateInOrderFromRoleNone) {
+    EXPECT_EQ(Actors().GetPlayer(0)->mRole, ROLE_NONE);
+    Actors().ActivateNextPlayer();
+    EXPECT_EQ(Actors().GetPlayer(0)->mRole, ROLE_PLAYER);
+    EXPECT_EQ(Actors().GetPlayer(0)->mLastMessage[0], 62);
+    EXPECT_EQ(Actors().GetPlayer(0)->mLastMessage[1], 3);
+    EXPECT_EQ(Actors().GetPlayer(1)->mRole, ROLE_NONE);
+    Actors().ActivateNextPlayer();
+    EXPECT_EQ(Actors().GetPlayer(1)->mRole, ROLE_PLAYER);
+}
+
+TEST_F(ActorManager, SpawnTakesTheRequestedOrLowestFreeSlotAndNeverTwice) {
+    cCharacterDefinition alice("cast_alice");
+    cCharacterDefinition bob("cast_bob");
+    cCharacterDefinition carol("cast_carol");
+    cNPCActor* first = Spawn(alice, 3);
+    ASSERT_EQ(first, Actors().GetNPC(3));
+    EXPECT_FALSE(first->mDormant);
+    EXPECT_EQ(first->GetSpawnCharacter(), &alice);
+    EXPECT_EQ(first->GetPosition(), COORD3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(Spawn(alice, -1), first);  // the same character again: the existing NPC
+    EXPECT_EQ(Spawn(bob, 3), nullptr);   // slot 3 is awake: no other slot is tried
+    EXPECT_EQ(Actors().GetNPC(0)->GetSpawnCharacter(), nullptr);
+    EXPECT_EQ(Spawn(bob, -1), Actors().GetNPC(0));
+    EXPECT_EQ(Spawn(carol, -1), Actors().GetNPC(1));
+    EXPECT_EQ(Spawn(carol, 12), Actors().GetNPC(1));  // found by name before any slot is looked at
+    cCharacterDefinition dave("cast_dave");
+    EXPECT_EQ(Spawn(dave, 10), nullptr);
+    tSpawnNPCRequest none;
+    EXPECT_EQ(Actors().SpawnNPC(none), nullptr);
+    EXPECT_EQ(Actors().FindFreeNPCSlot(), 2);
+    EXPECT_EQ(Actors().FindNPCByName("cast_bob", true), Actors().GetNPC(0));
+    EXPECT_EQ(Actors().FindNPCByName(nullptr, true), nullptr);
+    EXPECT_EQ(Actors().FindNPCByObject(&carol), Actors().GetNPC(1));
+    EXPECT_EQ(Actors().FindNPCByObject(nullptr), nullptr);
+    EXPECT_EQ(Actors().GetActiveActor(ActorSlotIndex(3)), first);
+}
+
+TEST_F(ActorManager, DespawnParksTheNPCDormantAndItIsSkippedByUpdateAndRender) {
+    cCharacterDefinition alice("cast_alice");
+    cNPCActor* npc = Spawn(alice, -1);
+    ASSERT_NE(npc, nullptr);
+    EXPECT_EQ(cCharacterManager::Instance().GetCount(), 1);
+    EXPECT_TRUE(Actors().DespawnNPC(npc, 0));
+    EXPECT_TRUE(npc->mDormant);
+    EXPECT_EQ(npc->GetSpawnCharacter(), nullptr);
+    EXPECT_EQ(npc->GetPosition(), COORD3(900.0f, 900.0f, 900.0f));
+    EXPECT_EQ(cCharacterManager::Instance().GetCount(), 0);
+    EXPECT_FALSE(Actors().DespawnNPC(nullptr, 0));
+    int32_t updates = npc->mUpdateCount;
+    int32_t renders = npc->mRenderCount;
+    Actors().Update(0.1f);
+    Actors().Render(nullptr);
+    EXPECT_EQ(npc->mUpdateCount, updates);
+    EXPECT_EQ(npc->mRenderCount, renders);
+    EXPECT_EQ(Actors().FindFreeNPCSlot(), 0);
+}
+
+TEST_F(ActorManager, FullCharacterManagerLeavesTheSlotFree) {
+    cCharacterDefinition characters[11] = {
+        cCharacterDefinition("c0"), cCharacterDefinition("c1"), cCharacterDefinition("c2"), cCharacterDefinition("c3"),
+        cCharacterDefinition("c4"), cCharacterDefinition("c5"), cCharacterDefinition("c6"), cCharacterDefinition("c7"),
+        cCharacterDefinition("c8"), cCharacterDefinition("c9"), cCharacterDefinition("c10")};
+    // Another scene's actors hold every registration.
+    cGameActor* strangers[cCharacterManager::MAX_REGISTRATIONS];
+    for (int32_t i = 0; i < cCharacterManager::MAX_REGISTRATIONS; ++i) {
+        strangers[i] = new cGameActor(nullptr);
+        ASSERT_TRUE(cCharacterManager::Instance().RegisterActor(strangers[i], nullptr, COORD3(), 0.0f, 0));
+    }
+    EXPECT_EQ(Spawn(characters[0], -1), nullptr);
+    EXPECT_TRUE(Actors().GetNPC(0)->mDormant);
+    EXPECT_EQ(Actors().GetNPC(0)->GetSpawnCharacter(), nullptr);
+    cCharacterManager::Instance().Clear();
+    for (cGameActor* actor : strangers) delete actor;
+}
+
+TEST_F(ActorManager, UpdatePassesParentsFirstThenOthersThenControlStateTwo) {
+    for (int32_t i = 0; i < 4; ++i) Actors().ActivateNextPlayer();
+    cCharacterDefinition a("cast_a"), b("cast_b"), c("cast_c");
+    cNPCActor* npc0 = Spawn(a, 0);
+    cNPCActor* npc1 = Spawn(b, 1);
+    cNPCActor* npc2 = Spawn(c, 2);
+    ASSERT_TRUE(npc0 && npc1 && npc2);
+    npc0->mControlState = 2;
+    // Player 0 rides on player 2, player 1 is dormant.
+    Actors().GetPlayer(0)->GetStatusInfo().mParent = Actors().GetPlayer(2);
+    Actors().GetPlayer(1)->SetDormant(true);
+
+    std::vector<int32_t> before(NUM_ACTORS);
+    for (int32_t i = 0; i < NUM_ACTORS; ++i) before[i] = Actors().GetActor(i)->mUpdateCount;
+    Actors().Update(0.016f);
+    // Each awake actor exactly once; the dormant player and the free NPC slots not at all.
+    for (int32_t i = 0; i < NUM_ACTORS; ++i) {
+        int32_t expected = (i == 1 || i >= 7) ? 0 : 1;
+        EXPECT_EQ(Actors().GetActor(i)->mUpdateCount - before[i], expected) << i;
+    }
+    auto serial = [&](int32_t index) { return Actors().GetActor(index)->mLastUpdateSerial; };
+    EXPECT_LT(serial(2), serial(0));  // the carrying player first
+    EXPECT_LT(serial(0), serial(3));
+    EXPECT_LT(serial(3), serial(5));  // every player before the NPCs
+    EXPECT_LT(serial(5), serial(6));
+    EXPECT_LT(serial(6), serial(4));  // the control-state-2 NPC last
+}
+
+TEST_F(ActorManager, NearestPlayerAndItsSentinel) {
+    float distance = 0.0f;
+    for (int32_t i = 0; i < 4; ++i) Actors().GetPlayer(i)->SetDormant(true);
+    EXPECT_EQ(Actors().FindNearestPlayer(COORD3(0.0f, 0.0f, 0.0f), distance), nullptr);
+    EXPECT_EQ(distance, 10000000.0f);
+    Actors().GetPlayer(1)->SetDormant(false);
+    Actors().GetPlayer(1)->SetPosition(COORD3(3.0f, 0.0f, 4.0f));
+    Actors().GetPlayer(3)->SetDormant(false);
+    Actors().GetPlayer(3)->SetPosition(COORD3(0.0f, 0.0f, -5.0f));
+    EXPECT_EQ(Actors().FindNearestPlayer(COORD3(0.0f, 0.0f, 0.0f), distance), Actors().GetPlayer(1));  // tie: first
+    EXPECT_FLOAT_EQ(distance, 25.0f);
+}
+
+TEST_F(ActorManager, PoolsHoldTheirCapacitiesAndNeverOverrun) {
+    EXPECT_EQ(Actors().GetJointPool().mCapacity, 46940);
+    EXPECT_EQ(Actors().GetWorkspacePool().mCapacity, 224);
+    EXPECT_EQ(Actors().GetPoseLinkPool().mCapacity, 224);
+    // 14 actors x 4 controllers x 4 workspaces fill both small pools exactly.
+    EXPECT_EQ(Actors().GetWorkspacePool().mUsed, 224);
+    EXPECT_EQ(Actors().GetPoseLinkPool().mUsed, 224);
+    EXPECT_EQ(Actors().GetJointPool().mUsed, 14 * cGameActor::JOINTS_PER_ACTOR);
+    EXPECT_EQ(gCurrentJointPool, nullptr);
+    EXPECT_EQ(gCurrentWorkspacePool, nullptr);
+    EXPECT_EQ(gCurrentPoseLinkPool, nullptr);
+
+    // Pools too small for fourteen actors: what does not fit comes from the heap.
+    cActorManager::tPoolSizes small;
+    small.mJoints = 3 * cGameActor::JOINTS_PER_ACTOR;
+    small.mWorkspaces = 20;
+    small.mPoseLinks = 10;
+    cActorManager tight(&mWorld.Scene(), small);
+    EXPECT_EQ(tight.GetJointPool().mUsed, 3 * cGameActor::JOINTS_PER_ACTOR);
+    EXPECT_LE(tight.GetWorkspacePool().mUsed, 20);
+    EXPECT_EQ(tight.GetPoseLinkPool().mUsed, 10);
+    EXPECT_TRUE(tight.GetNPC(9)->UsesHeapRecords());
+    EXPECT_FALSE(tight.GetPlayer(0)->UsesHeapRecords());
+}
+
+TEST_F(ActorManager, DrawActorsSwitchStopsEveryRenderPass) {
+    int32_t before = Actors().GetPlayer(0)->mRenderCount;
+    gDrawActors = false;
+    Actors().Render(nullptr);
+    gDrawActors = true;
+    EXPECT_EQ(Actors().GetPlayer(0)->mRenderCount, before);
+    Actors().Render(nullptr);
+    EXPECT_EQ(Actors().GetPlayer(0)->mRenderCount, before + 1);
+}
+
+TEST_F(ActorManager, AudioContextQueryAnswers) {
+    EXPECT_TRUE(Actors().IsRegisteredWithLocator());
+    cAudioContextQuery empty;
+    cAudioContextResult result;
+    EXPECT_EQ(Actors().HandleMessage(0x701, empty, result), -3);
+    EXPECT_EQ(Actors().HandleMessage(0x700, empty, result), -4);
+    cAudioContextQuery unknown;
+    unknown.Add(HashName("ContextInstance"), HashName("cast_nobody"));
+    EXPECT_EQ(Actors().QueryAudioContext(unknown, result), -7);
+
+    cCharacterDefinition alice("cast_alice");
+    alice.mTauntDistance = 2.0f;
+    alice.mTauntInterval = 7.5f;
+    alice.mNameId = 42;
+    ASSERT_NE(Spawn(alice, -1), nullptr);
+    Actors().GetPlayer(0)->SetPosition(COORD3(1.0f, 2.0f, 13.0f));  // 10 from the NPC at (1, 2, 3)
+    for (int32_t i = 1; i < 4; ++i) Actors().GetPlayer(i)->SetPosition(COORD3(500.0f, 0.0f, 0.0f));
+    cAudioContextQuery query;
+    query.Add(HashName("ContextInstance"), HashName("cast_alice"));
+    for (const char* name : {"Position", "DistanceToPlayerSq", "characterNameID", "Health",
+                             "DistanceToTauntThresholdSq", "TauntInterval", "Unknown"}) {
+        query.Add(HashName("ContextPropertyName"), HashName(name));
+    }
+    EXPECT_EQ(Actors().QueryAudioContext(query, result), 0);
+    EXPECT_EQ(result.Find(HashName("Position"))->mVector, COORD3(1.0f, 2.0f, 3.0f));
+    EXPECT_FLOAT_EQ(result.Find(HashName("DistanceToPlayerSq"))->mFloat, 100.0f);
+    EXPECT_EQ(result.Find(HashName("characterNameID"))->mNameId, 42u);
+    EXPECT_FLOAT_EQ(result.Find(HashName("DistanceToTauntThresholdSq"))->mFloat, 96.0f);
+    EXPECT_FLOAT_EQ(result.Find(HashName("TauntInterval"))->mFloat, 7.5f);
+    EXPECT_NE(result.Find(HashName("Health")), nullptr);
+    EXPECT_EQ(result.Find(HashName("Unknown")), nullptr);
+}
+
+}  // namespace

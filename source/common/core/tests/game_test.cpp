@@ -1,0 +1,276 @@
+// The game object: its table and viewports, the frame step, the suspend stack and its effects, drawing
+// skipped for catch-up frames, the camera block, shadow targets and the serial text.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "library/renderlib/common/renderobject.h"
+#include "library/systemlib/testing/testsupport.h"
+#include "source/common/cinematic/cinematicmanager.h"
+#include "source/common/core/tests/gametestworld.h"
+#include "source/common/render/renderview.h"
+
+namespace {
+
+using gametest::cGameWorld;
+using testsupport::cAssertRecorder;
+
+TEST(GameObject, SecondCreateAssertsAndKeepsTheFirst) {
+    cGameWorld world;
+    cGame* first = cGame::Instance();
+    cGame::Create();
+    EXPECT_TRUE(cAssertRecorder::Saw("(mInstance == 0)"));
+    cAssertRecorder::Clear();
+    EXPECT_EQ(cGame::Instance(), first);
+}
+
+TEST(GameObject, TableAndViewportsAreRangeChecked) {
+    cGameWorld world;
+    cGame& game = world.Game();
+    EXPECT_EQ(game.GetViewport(18), nullptr);
+    EXPECT_EQ(game.GetViewport(-1), nullptr);
+    ASSERT_NE(game.GetViewport(17), nullptr);
+    EXPECT_EQ(game.GetViewport(14)->GetRole(), cRenderView::eRole::Main);
+    EXPECT_EQ(game.GetViewport(0)->GetCascadeParent(), game.GetViewport(14));
+    EXPECT_FLOAT_EQ(game.GetViewport(3)->GetCamera().mFar, 5000.0f);
+    EXPECT_EQ(game.GetObject(1), &world.Scene());
+    EXPECT_EQ(game.GetObject(0), nullptr);
+    EXPECT_EQ(game.GetObject(3), nullptr);
+    EXPECT_EQ(game.GetObject(5), nullptr);
+    EXPECT_EQ(game.GetObject(-1), nullptr);
+    EXPECT_EQ(game.GetActiveScene(), &world.Scene());
+    EXPECT_EQ(game.GetNextActiveScene(&world.Scene()), nullptr);
+    EXPECT_EQ(game.GetCurrentViewportIndex(), 18);
+    EXPECT_STREQ(game.GetIsoSerial(), "No ISO Serialization Data");
+    cFrontEndScene frontEnd;
+    EXPECT_EQ(game.SetObject(&frontEnd), 0);
+    EXPECT_EQ(game.GetActiveScene(), &world.Scene());  // the front end is never the active scene
+    EXPECT_EQ(game.GetObject(0), &frontEnd);
+    game.RemoveObject(&frontEnd);
+}
+
+TEST(GameObject, FrameStepIsClampedAndCatchUpFramesStepAtLeastAThirtieth) {
+    cGameWorld world;
+    cGame& game = world.Game();
+    InitTimer();
+    struct tCase {
+        float mElapsed;
+        int32_t mCatchUp;
+        float mStep;
+    };
+    const tCase cases[] = {
+        {0.010f, -1, 0.010f}, {0.200f, -1, 0.050f}, {0.010f, 3, 0.033333335f}, {0.045f, 3, 0.045f}, {0.200f, 3, 0.050f},
+    };
+    for (const tCase& entry : cases) {
+        while (game.GetCatchUpFrames() != entry.mCatchUp) {
+            if (game.GetCatchUpFrames() < entry.mCatchUp)
+                game.AddCatchUpFrames(1);
+            else
+                game.Render(0.0f);
+        }
+        float step = TicksToSeconds(game.ComputeFrameStep(SecondsToTicks(entry.mElapsed)));
+        EXPECT_NEAR(step, entry.mStep, 1e-5f) << entry.mElapsed << " " << entry.mCatchUp;
+    }
+}
+
+TEST(GameObject, HeldGameAdvancesNoClock) {
+    cGameWorld world;
+    cGame& game = world.Game();
+    InitTimer();
+    game.Update(SecondsToTicks(0.02f));
+    EXPECT_NEAR(game.GetLastStepSeconds(), 0.02f, 1e-5f);
+    tTicks clock = game.GetViewport(14)->mClocks[0];
+    EXPECT_GT(clock, 0);
+
+    struct tHold {
+        const char* mName;
+        bool mCommand, mWaiting, mHalted, mFreeze;
+    };
+    const tHold holds[] = {
+        {"command queued", true, false, false, false},
+        {"player waiting", false, true, false, false},
+        {"halted", false, false, true, false},
+        {"frozen", false, false, false, true},
+    };
+    for (const tHold& hold : holds) {
+        static tHold current;
+        current = hold;
+        tGameStateHooks hooks;
+        hooks.mIsCommandActive = [](void*) { return current.mCommand; };
+        hooks.mIsAnyPlayerWaiting = [](void*) { return current.mWaiting; };
+        hooks.mIsHalted = [](void*) { return current.mHalted; };
+        game.SetGameStateManager(nullptr, hooks);
+        game.SetViewportPause(hold.mFreeze, false);
+        game.Update(SecondsToTicks(0.02f));
+        EXPECT_EQ(game.GetLastStepSeconds(), 0.0f) << hold.mName;
+        EXPECT_EQ(game.GetViewport(14)->mClocks[0], clock) << hold.mName;
+    }
+    game.SetViewportPause(false, false);
+    game.SetGameStateManager(nullptr, tGameStateHooks{});
+    game.Update(SecondsToTicks(0.02f));
+    EXPECT_GT(game.GetLastStepSeconds(), 0.0f);
+}
+
+TEST(GameObject, SuspendStackSwapsOnResumeAndReportsItsLimits) {
+    cGameWorld world;
+    cGame& game = world.Game();
+    game.SuspendAllViewports("A");
+    game.SuspendAllViewports("B");
+    game.SuspendAllViewports("C");
+    game.ResumeAllViewports("A");  // A and C change places, then A goes
+    ASSERT_EQ(game.GetSuspendCount(), 2);
+    EXPECT_STREQ(game.GetSuspendName(0), "C");
+    EXPECT_STREQ(game.GetSuspendName(1), "B");
+    game.ResumeAllViewports("a");  // exact, case-sensitive match only
+    EXPECT_EQ(game.GetSuspendCount(), 2);
+    for (int32_t i = 0; i < 10; ++i) game.SuspendAllViewports("filler");
+    EXPECT_EQ(game.GetSuspendCount(), 10);  // the stack holds ten; the rest are dropped
+    game.ClearViewportSuspensions();
+    EXPECT_EQ(game.GetSuspendCount(), 0);
+    EXPECT_FALSE(game.AreViewportsSuspended());
+    game.ResumeAllViewports("nobody");
+    EXPECT_EQ(game.GetSuspendCount(), 0);
+
+    game.SuspendAllViewports("LOST_FOCUS");
+    game.SuspendAllViewports("LOST_FOCUS");
+    game.ResumeAllViewports("LOST_FOCUS");
+    EXPECT_TRUE(game.AreViewportsSuspended());
+    EXPECT_TRUE(game.GetViewport(14)->IsPaused());
+    EXPECT_FALSE(game.IsWorldSuspended());
+    game.ResumeAllViewports("LOST_FOCUS");
+    EXPECT_FALSE(game.AreViewportsSuspended());
+    EXPECT_FALSE(game.GetViewport(14)->IsPaused());
+}
+
+TEST(GameObject, SystemMenuLockLetsOnlyTheDebugMenuSuspend) {
+    cGameWorld world;
+    cGame& game = world.Game();
+    world.Scene().GetCinematicManager()->StartCinematic(0, "intro");
+    struct tCase {
+        const char* mName;
+        bool mLock;
+        bool mViewports;
+        bool mEverything;
+    };
+    const tCase cases[] = {
+        {"SystemMenu", false, true, true},  {"LOST_FOCUS", false, true, false}, {"DebugMenu", false, true, true},
+        {"SystemMenu", true, false, false}, {"LOST_FOCUS", true, false, false}, {"anything", true, false, false},
+        {"DebugMenu", true, true, true},
+    };
+    for (const tCase& entry : cases) {
+        if (entry.mLock)
+            game.SetSystemMenuLock();
+        else
+            game.ClearSystemMenuLock();
+        game.SuspendAllViewports(entry.mName);
+        EXPECT_EQ(game.AreViewportsSuspended(), entry.mViewports) << entry.mName << entry.mLock;
+        EXPECT_EQ(game.IsWorldSuspended(), entry.mEverything) << entry.mName << entry.mLock;
+        EXPECT_EQ(game.IsFrontEndSystemPaused(), entry.mEverything) << entry.mName << entry.mLock;
+        EXPECT_EQ(world.Scene().GetCinematicManager()->IsPaused(), entry.mEverything) << entry.mName << entry.mLock;
+        game.ResumeAllViewports(entry.mName);
+    }
+    // Clearing keeps a pending "SystemMenu".
+    game.ClearSystemMenuLock();
+    game.SuspendAllViewports("SystemMenu");
+    game.SuspendAllViewports("other");
+    game.ClearViewportSuspensions();
+    ASSERT_EQ(game.GetSuspendCount(), 1);
+    EXPECT_STREQ(game.GetSuspendName(0), "SystemMenu");
+}
+
+TEST(GameObject, CatchUpFramesSkipDrawingButStillBeginTheViewportsOnce) {
+    cGameWorld world;
+    cGame& game = world.Game();
+    cSubmitRender& render = cSubmitRender::Instance();
+    int32_t submitted = render.GetSubmittedFrames();
+    game.AddCatchUpFrames(3);
+    for (int32_t i = 0; i < 3; ++i) game.Render(0.016f);
+    EXPECT_EQ(render.GetSubmittedFrames(), submitted);
+    EXPECT_EQ(game.GetCatchUpFrames(), 0);
+    game.Render(0.016f);
+    EXPECT_EQ(render.GetSubmittedFrames(), submitted + 1);
+
+    int32_t begins = game.GetViewport(5)->mBeginCount;
+    game.RequestCatchUpFrame();
+    game.Render(0.016f);
+    EXPECT_EQ(game.GetViewport(5)->mBeginCount, begins + 1);
+    EXPECT_EQ(game.GetViewport(5)->mDrawCount, 1);  // only the frame drawn before
+    game.Render(0.016f);
+    EXPECT_EQ(render.GetSubmittedFrames(), submitted + 2);
+}
+
+TEST(GameObject, CameraBlockClampsTheAngleAndWritesTheFarRatio) {
+    cGameWorld world;
+    cGame& game = world.Game();
+    tRenderCamera& camera = game.GetViewport(14)->GetCamera();
+    camera.mNear = 1.0f;
+    camera.mFar = 101.0f;
+    struct tCase {
+        float mBase, mZoom, mAngle;
+    };
+    const tCase cases[] = {{45.0f, 10.0f, 55.0f}, {140.0f, 30.0f, 150.0f}, {0.5f, -2.0f, 1.0f}};
+    for (const tCase& entry : cases) {
+        camera.mFieldOfView = entry.mBase;
+        camera.mZoom = entry.mZoom;
+        game.Render(0.016f);
+        const tRenderCameraBlock& block = cSubmitRender::Instance().mCameraBlock;
+        EXPECT_FLOAT_EQ(block.mFieldOfView, entry.mAngle);
+        EXPECT_NEAR(block.mCotHalfAngle, 1.0f / std::tan(entry.mAngle * 0.5f * 0.017453292f), 1e-3f);
+        EXPECT_FLOAT_EQ(block.mFarRatio, 101.0f / 100.0f);
+    }
+    // The draw list carries every enabled viewport under its index with the clamped angle.
+    game.Update(SecondsToTicks(0.01f));
+    EXPECT_EQ(cSubmitRender::Instance().GetViewCount(), 18);
+    EXPECT_EQ(cSubmitRender::Instance().GetViewIndex(14), 14);
+    EXPECT_FLOAT_EQ(cSubmitRender::Instance().GetViewFieldOfView(14), 1.0f);
+}
+
+TEST(GameObject, MultiViewTuningAndShadowTargets) {
+    cGameWorld world;
+    cGame& game = world.Game();
+    cSubmitRender& render = cSubmitRender::Instance();
+    game.SetMultiViewMode(true);
+    EXPECT_FLOAT_EQ(render.mShadowTuning[0], 3.345f);
+    EXPECT_FLOAT_EQ(render.mShadowTuning[1], 2.96f);
+    EXPECT_FLOAT_EQ(render.mShadowTuning[2], 2.286f);
+    game.SetMultiViewMode(false);
+    EXPECT_FLOAT_EQ(render.mShadowTuning[0], 1.1f);
+    EXPECT_FLOAT_EQ(render.mShadowTuning[1], 1.1f);
+    EXPECT_FLOAT_EQ(render.mShadowTuning[2], 0.8f);
+
+    int32_t live = render.GetLiveTargetCount();
+    game.CreateShadowTargets(false);
+    EXPECT_EQ(game.GetCascadeTileCount(), 1);
+    EXPECT_EQ(game.GetCascadeTileSize(), 32);
+    const tRenderTarget* depth = render.GetTarget(game.GetCascadedShadowMapHandle());
+    ASSERT_NE(depth, nullptr);
+    EXPECT_EQ(depth->mFormat, 25);
+    EXPECT_STREQ(depth->mName, "cGame::mCascadedShadowMapRenderTargetHandle");
+    for (int32_t slot = 1; slot <= 4; ++slot)
+        EXPECT_EQ(render.GetSlot(slot)->mDepth, game.GetCascadedShadowMapHandle());
+    EXPECT_EQ(game.GetViewport(2)->GetCascadeTileCount(), 1);
+    EXPECT_EQ(render.GetLiveTargetCount(), live + 2);
+    game.ReleaseShadowTargets();
+    EXPECT_EQ(render.GetLiveTargetCount(), live);
+    for (int32_t slot = 1; slot <= 4; ++slot) EXPECT_EQ(render.GetSlot(slot)->mDepth, -1);
+    game.ReleaseShadowTargets();  // nothing left to release
+    EXPECT_EQ(render.GetLiveTargetCount(), live);
+    EXPECT_EQ(render.GetSlot(21)->mColour >= 0, true);
+}
+
+TEST(GameObject, UpdateRunsTheSceneThroughItsClockAndCountsFrames) {
+    cGameWorld world;
+    cGame& game = world.Game();
+    InitTimer();
+    cLevel level;
+    level.mWorldLoaded = true;
+    cLevel::SetInstance(&level);
+    uint32_t frames = world.Scene().GetFrameCount();
+    game.Update(SecondsToTicks(0.02f));
+    EXPECT_EQ(world.Scene().GetFrameCount(), frames + 1);  // brought up to viewport 14's clock
+    EXPECT_EQ(world.Scene().GetClock(), game.GetViewport(14)->mClocks[0]);
+    EXPECT_EQ(game.GetFrameCount(), 1u);
+    game.Render(0.02f);
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+// A game object with a game scene in its table, and a recorder of the calls the scene's services make,
+// for the tests of the game object, its dispatch, the scenes and the actors.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "source/common/ai/aimanager.h"
+#include "source/common/assets/assetmanagers.h"
+#include "source/common/core/calltrace.h"
+#include "source/common/core/config.h"
+#include "source/common/core/game.h"
+#include "source/common/core/scene.h"
+#include "source/common/fe/fescreenmanager.h"
+#include "source/common/online/onlinesession.h"
+#include "source/common/render/charactermanager.h"
+
+namespace gametest {
+
+inline std::vector<std::string>& Calls() {
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+inline void RecordCall(const char* name) { Calls().push_back(name); }
+
+// Installs the recorder for its lifetime.
+class cCallRecorder {
+public:
+    cCallRecorder() {
+        Calls().clear();
+        gServiceCallHook = RecordCall;
+    }
+    ~cCallRecorder() { gServiceCallHook = nullptr; }
+    std::vector<std::string> Take() {
+        std::vector<std::string> calls = Calls();
+        Calls().clear();
+        return calls;
+    }
+};
+
+// The game object and a game scene as entry 1; everything global goes back as it was.
+class cGameWorld {
+public:
+    cGameWorld() {
+        mSavedConfig = gConfig;
+        cGame::Destroy();
+        cGame::Create();
+        mGame = cGame::Instance();
+        mScene = new cScene;
+        mGame->SetObject(mScene);
+        mScene->Reset();
+    }
+    ~cGameWorld() {
+        mGame->RemoveObject(mScene);
+        delete mScene;
+        cGame::Destroy();
+        cCharacterManager::Instance().Clear();
+        cFEScreenManager::SetLoadingState(0);
+        cLevel::SetInstance(nullptr);
+        SetOnlineSessionState(true, nullptr);
+        gSceneLocalUserRecord = tSceneLocalUserRecord{};
+        gConfig = mSavedConfig;
+    }
+    cGame& Game() { return *mGame; }
+    cScene& Scene() { return *mScene; }
+    cBroadcastManager& Broadcasts() { return mScene->GetAIManager()->GetBroadcastManager(); }
+
+private:
+    tConfig mSavedConfig;
+    cGame* mGame = nullptr;
+    cScene* mScene = nullptr;
+};
+
+}  // namespace gametest

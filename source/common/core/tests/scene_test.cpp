@@ -1,0 +1,232 @@
+// The scenes: the game scene's managers in their fixed order, the reduced update behind the loading
+// screen or a halt, the hour of day, replay ids of registered objects, the shared helpers and the seed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "library/systemlib/testing/testsupport.h"
+#include "platform/files/files.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/cinematic/cinematicmanager.h"
+#include "source/common/core/sceneobject.h"
+#include "source/common/core/tests/gametestworld.h"
+
+namespace {
+
+using gametest::cCallRecorder;
+using gametest::cGameWorld;
+
+std::vector<std::string> WithoutActorUpdates(std::vector<std::string> calls) {
+    calls.erase(std::remove(calls.begin(), calls.end(), "cGameActor::Update"), calls.end());
+    return calls;
+}
+
+class SceneUpdate : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mLevel.mWorldLoaded = true;
+        mLevel.mLevelId = 5;
+        cLevel::SetInstance(&mLevel);
+    }
+    cGameWorld mWorld;
+    cLevel mLevel;
+};
+
+TEST_F(SceneUpdate, FullUpdateRunsTheManagersInTheirFixedOrder) {
+    cCallRecorder recorder;
+    mWorld.Scene().Update(0.02f);
+    const std::vector<std::string> expected = {
+        "PhysicsLibraryFrameStep",         // the physics library's frame step
+        "cLightingTable::SetHour",         // the hour of day
+        "cCinematicManager::Update",       //
+        "ApplyLightingSettings",           //
+        "cAIManager::Update",              // every gameplay manager
+        "cZombieManager::Update",          //
+        "cActorManager::Update",           //
+        "cAIManager::PostActorUpdate",     //
+        "cWorldPhysics::Update",           //
+        "cAIManager::PostPhysicsUpdate",   //
+        "cActorManager::PostUpdate",       //
+        "cZombieManager::PopulationStep",  //
+        "cWorldPhysics::PostStep",         //
+        "PlayerInterface0::Update",        // the interaction-target table
+        "cAIManager::ThirdSceneHook",      //
+        "cAIManager::LateUpdate",          //
+        "cScene::RunStateRunner",          //
+    };
+    EXPECT_EQ(WithoutActorUpdates(recorder.Take()), expected);
+    EXPECT_TRUE(mWorld.Scene().IsInUpdatePhase());
+    EXPECT_EQ(mWorld.Scene().GetFrameCount(), 1u);
+}
+
+TEST_F(SceneUpdate, ZombieStepsWaitForTheLocalUserRecordAndTheMinigames) {
+    struct tCase {
+        const char* mName;
+        uint8_t mState;
+        int32_t mMinigameState;
+        bool mWorldLoaded;
+        bool mUpdate;
+        bool mPopulation;
+    };
+    const tCase cases[] = {
+        {"all clear", 0, 0, true, true, true},           {"user record busy", 1, 0, true, false, false},
+        {"minigame holds", 0, 3, true, false, true},     {"minigame state 7", 0, 7, true, true, true},
+        {"world not loaded", 0, 0, false, false, false},
+    };
+    for (const tCase& entry : cases) {
+        gSceneLocalUserRecord.mState = entry.mState;
+        mWorld.Scene().GetMinigamesAssetManager()->mState = entry.mMinigameState;
+        mLevel.mWorldLoaded = entry.mWorldLoaded;
+        cCallRecorder recorder;
+        mWorld.Scene().Update(0.02f);
+        std::vector<std::string> calls = recorder.Take();
+        auto has = [&](const char* name) { return std::find(calls.begin(), calls.end(), name) != calls.end(); };
+        EXPECT_EQ(has("cZombieManager::Update"), entry.mUpdate) << entry.mName;
+        EXPECT_EQ(has("cZombieManager::PopulationStep"), entry.mPopulation) << entry.mName;
+    }
+}
+
+TEST_F(SceneUpdate, LoadingScreenOrHaltLeavesOnlyTheCinematicAndTheLoads) {
+    mWorld.Scene().GetCinematicManager()->StartCinematic(0, "intro");
+    cFEScreenManager::SetLoadingState(1);
+    cCallRecorder recorder;
+    mWorld.Scene().Update(0.5f);
+    const std::vector<std::string> reduced = {"PhysicsLibraryFrameStep", "cCinematicManager::Update",
+                                              "UpdateAsyncLoadManager"};
+    EXPECT_EQ(recorder.Take(), reduced);
+    EXPECT_EQ(mWorld.Scene().GetFrameCount(), 0u);  // actors, zombies and physics stood still
+
+    // Bulk-actor work keeps the full update going behind the loading screen.
+    mWorld.Scene().GetAIManager()->GetBulkActorAIManager().mTimer = 1.0f;
+    mWorld.Scene().Update(0.5f);
+    EXPECT_EQ(mWorld.Scene().GetFrameCount(), 1u);
+    mWorld.Scene().GetAIManager()->GetBulkActorAIManager().mTimer = 0.0f;
+
+    // A halted game without a loading screen: reduced too.
+    cFEScreenManager::SetLoadingState(0);
+    tGameStateHooks hooks;
+    hooks.mIsHalted = [](void*) { return true; };
+    mWorld.Game().SetGameStateManager(nullptr, hooks);
+    recorder.Take();
+    mWorld.Scene().Update(0.5f);
+    EXPECT_EQ(recorder.Take(), reduced);
+    EXPECT_EQ(mWorld.Scene().GetFrameCount(), 1u);
+}
+
+TEST_F(SceneUpdate, HourOfDayFromTheMainMenuClockTheGameClockOrNone) {
+    mLevel.mLevelId = LEVEL_MAIN_MENU;
+    mWorld.Scene().Update(1.0f);
+    EXPECT_FLOAT_EQ(mWorld.Scene().GetMainMenuSeconds(), 43200.0f + 75.0f);
+    EXPECT_NEAR(mWorld.Scene().GetHour(), 43275.0f / 3600.0f, 1e-4f);
+
+    mLevel.mLevelId = 5;
+    mWorld.Scene().GetAIManager()->SetGameClockSeconds(25.0f * 3600.0f + 1800.0f);
+    mWorld.Scene().Update(1.0f);
+    EXPECT_NEAR(mWorld.Scene().GetHour(), 1.5f, 1e-4f);
+
+    gConfig.disable_time_of_day = 1;
+    mWorld.Scene().Update(1.0f);
+    EXPECT_EQ(mWorld.Scene().GetHour(), 0.0f);
+}
+
+class cTestScene : public cSceneBase {
+public:
+    int32_t GetObjectIndex() const override { return 1; }
+};
+
+class cTestObject : public cSceneObject {
+public:
+    cTestObject(cSceneBase* scene, int32_t kind) : cSceneObject(scene, kind) {}
+};
+
+TEST(SceneObjects, ReplayIdsAreBitsAndRunOutSafely) {
+    cTestScene scene;
+    cTestObject kindOne(&scene, 1);
+    EXPECT_EQ(kindOne.GetRegistration(), 0u);
+    cTestObject first(&scene, 0);
+    cTestObject second(&scene, 3);
+    EXPECT_EQ(first.GetRegistration(), 8u);
+    EXPECT_EQ(second.GetRegistration(), 16u);
+    EXPECT_EQ(scene.GetRegisteredCount(), 2);
+    std::vector<cTestObject*> more;
+    for (int32_t i = 0; i < 60; ++i) more.push_back(new cTestObject(&scene, 2));
+    // Objects 61 and 62: the last bit of the word, then no id at all rather than a repeated one.
+    EXPECT_EQ(more[58]->GetRegistration(), uint64_t{1} << 63);
+    EXPECT_EQ(more[59]->GetRegistration(), 0u);
+    EXPECT_EQ(scene.GetFirstObject(2), more.back());
+    for (cTestObject* object : more) delete object;
+    EXPECT_EQ(scene.GetFirstObject(2), nullptr);
+    EXPECT_EQ(scene.GetFirstObject(0), &first);
+}
+
+TEST(SceneObjects, InvalidPositionIsRefusedAndTheOldOneKept) {
+    cTestScene scene;
+    cTestObject object(&scene, 0);
+    object.SetPosition(COORD3(1.0f, 2.0f, 3.0f));
+    object.SetPosition(COORD3(std::nanf(""), 0.0f, 0.0f));
+    EXPECT_TRUE(testsupport::cAssertRecorder::Saw("bad param, this will lead to crashes"));
+    testsupport::cAssertRecorder::Clear();
+    EXPECT_EQ(object.GetPosition(), COORD3(1.0f, 2.0f, 3.0f));
+}
+
+TEST(SceneHelpers, TablesOfNamesLettersAndRandomEdges) {
+    cGameWorld world;
+    EXPECT_EQ(world.Scene().GetNPC(10), nullptr);
+    EXPECT_NE(world.Scene().GetNPC(9), nullptr);
+    EXPECT_EQ(world.Scene().GetPlayerAttributes(4), nullptr);
+    EXPECT_NE(world.Scene().GetPlayerAttributes(3), nullptr);
+    EXPECT_EQ(world.Scene().GetPlayerOrNPC(10, 1), nullptr);
+    EXPECT_EQ(world.Scene().GetPlayerOrNPC(0, 2), nullptr);
+    world.Scene().SetLocalUserPlayer(4);
+    EXPECT_EQ(world.Scene().GetLocalUserPlayer(), 0);
+    world.Scene().SetLocalUserPlayer(3);
+    EXPECT_EQ(world.Scene().GetLocalUserPlayer(), 3);
+
+    const char* const tags[] = {"U1", "U2", "U3", "U4", "UN", ""};
+    for (int32_t i = 0; i < 6; ++i) EXPECT_STREQ(GetPlayerTag(i), tags[i]) << i;
+    EXPECT_STREQ(GetPlayerTag(-1), "");
+    const char* const modes[] = {"Normal",       "Local-only",      "Net-only",     "Host-only",
+                                 "To-host-only", "Skip-Completely", "bad broadcast"};
+    for (int32_t i = 0; i < 7; ++i) EXPECT_STREQ(GetRoutingModeName(i), modes[i]) << i;
+    const char letters[] = {'N', 'P', 'I', '*'};
+    for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(GetOwnerKindLetter(i), letters[i]) << i;
+    EXPECT_EQ(GetPlayerDebugColour(1, 0.5f).z, 1.0f);
+    EXPECT_EQ(GetPlayerDebugColour(7, 0.5f).x, 1.0f);
+    EXPECT_EQ(GetPlayerDebugColour(7, 0.5f).w, 0.5f);
+    EXPECT_TRUE(IsValidOwnerIndex(4));
+    EXPECT_FALSE(IsValidPlayerIndex(4));
+    EXPECT_EQ(RandomInt(0), 0);
+    EXPECT_EQ(RandomIntRange(7, 7), 7);
+    EXPECT_EQ(RandomFloatRange(5.0f, 5.0f), 5.0f);
+    for (int32_t i = 0; i < 100; ++i) {
+        int32_t value = RandomInt(3);
+        EXPECT_TRUE(value >= 0 && value < 3);
+    }
+}
+
+TEST(FrontEndScene, SeedFromTheSettingElseTheFileTimeClock) {
+    tConfig saved = gConfig;
+    gConfig.random_seed = 1234;
+    {
+        cFrontEndScene scene;
+        EXPECT_EQ(scene.GetRandomSeed(), 1234);
+        EXPECT_EQ(scene.GetObjectIndex(), 0);
+        EXPECT_EQ(scene.AsFrontEndScene(), &scene);
+        EXPECT_EQ(scene.AsGameScene(), nullptr);
+    }
+    gConfig.random_seed = 0;
+    uint64_t before = files::GetSystemTimeAsFileTime();
+    int32_t seed = ChooseFrontEndRandomSeed();
+    uint64_t after = files::GetSystemTimeAsFileTime();
+    EXPECT_GE(seed, 0);
+    if ((before & 0x7FFFFFFFu) <= (after & 0x7FFFFFFFu)) {
+        EXPECT_GE(static_cast<uint32_t>(seed), static_cast<uint32_t>(before & 0x7FFFFFFFu));
+        EXPECT_LE(static_cast<uint32_t>(seed), static_cast<uint32_t>(after & 0x7FFFFFFFu));
+    }
+    gConfig = saved;
+}
+
+}  // namespace
