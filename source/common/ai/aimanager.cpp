@@ -4,6 +4,8 @@
 #include "library/systemlib/common/debug.h"
 #include "source/common/core/calltrace.h"
 
+int32_t gMissionActionExecutionLevel = 0;
+
 cAIManager::cAIManager(cScene* scene) : mScene(scene), mBroadcastManager(scene) {}
 
 cAIManager::~cAIManager() = default;

@@ -9,6 +9,9 @@
 
 class cScene;
 
+// The mission actions' execution level: above 0 while an action is running.
+extern int32_t gMissionActionExecutionLevel;
+
 // The bulk-actor AI: its timer or its active flag keeps the scene updating behind a loading screen.
 class cBulkActorAIManager {
 public:

@@ -18,6 +18,7 @@
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/calltrace.h"
 #include "source/common/core/config.h"
+#include "source/common/core/controller.h"
 #include "source/common/core/profilecounter.h"
 #include "source/common/core/scene.h"
 #include "source/common/online/onlinesession.h"
@@ -256,6 +257,8 @@ void cGame::Update(tTicks elapsedTicks) {
 
     UpdateTopLevelObjects(step, elapsedTicks);
     if (!holds) UpdateObjectClocks();
+    // A mission action left open at the end of a frame would run its remainder in the next one.
+    if (gMissionActionExecutionLevel > 0) dbAssert(gMissionActionExecutionLevel <= 0 && "mExecutionLevel <= 0");
 
     cSubmitRender& render = cSubmitRender::Instance();
     render.RestartViewList();
@@ -282,6 +285,9 @@ void cGame::UpdateTopLevelObjects(tTicks step, tTicks rawTicks) {
     if (cAsyncDecompressQueue* queue = GetAsyncDecompressQueue()) queue->DispatchCompleted(0, false);
     float stepSeconds = TicksToSeconds(step);
     if (mGameStateHooks.mUpdateFlow) mGameStateHooks.mUpdateFlow(mGameStateHooks.mContext, stepSeconds);
+    cRenderView* main = mViewports[MAIN_VIEWPORT];
+    cController::Update(main ? main->GetCamera().mTransform.m : nullptr);
+    cController::ApplyKeyboardStick(113, 114, 115, 116);
     cSceneBase* active = mTopLevel[0];
     if (!active) return;
     active->SetClock(active->GetClock() + step);
@@ -438,6 +444,8 @@ void cGame::UpdateViewportSuspension() {
     for (cRenderView* view : mViewports) {
         if (view) view->SetPaused(viewports);
     }
+    cController::SetPaused(viewports);
+    cController::SetStopMotorsWhenPaused(viewports);
     if (cScene* scene = GetGameScene()) {
         cCinematicManager* cinematics = scene->GetCinematicManager();
         if (cinematics && cinematics->GetCurrentCinematic()) cinematics->SetPaused(everything);

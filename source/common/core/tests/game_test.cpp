@@ -274,3 +274,19 @@ TEST(GameObject, UpdateRunsTheSceneThroughItsClockAndCountsFrames) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GameObject, OpenMissionActionAtTheEndOfAnUpdateAsserts) {
+    cGameWorld world;
+    InitTimer();
+    gMissionActionExecutionLevel = 1;
+    world.Game().Update(SecondsToTicks(0.01f));
+    gMissionActionExecutionLevel = 0;
+    EXPECT_TRUE(cAssertRecorder::Saw("mExecutionLevel <= 0"));
+    cAssertRecorder::Clear();
+    world.Game().Update(SecondsToTicks(0.01f));
+    EXPECT_EQ(cAssertRecorder::Count(), 0u);
+}
+
+}  // namespace
