@@ -19,6 +19,7 @@
 #include "source/common/core/calltrace.h"
 #include "source/common/core/config.h"
 #include "source/common/core/controller.h"
+#include "source/common/core/inputdevice.h"
 #include "source/common/core/profilecounter.h"
 #include "source/common/core/scene.h"
 #include "source/common/online/onlinesession.h"
@@ -420,7 +421,12 @@ void cGame::ResumeAllViewports(const char* callerName) {
         }
     }
     if (std::strcmp(callerName, "SystemMenu") == 0) TraceServiceCall("SysResumeAllViewports");
-    if (cScene* scene = GetGameScene()) scene->ClearInputs();
+    // Input held while suspended must not leak into the resumed game.
+    if (cScene* scene = GetGameScene()) scene->ClearInputActionRecords();
+    int32_t keyboardMouse = cController::FindSlotWithDeviceKind(DEVICE_KIND_KEYBOARD_MOUSE, {0});
+    if (keyboardMouse != cController::NO_SLOT) {
+        if (cInputDevice* device = cController::GetDeviceInSlot(keyboardMouse)) device->Deactivate();
+    }
     UpdateViewportSuspension();
 }
 

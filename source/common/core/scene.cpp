@@ -296,7 +296,14 @@ void cScene::PostRender(int32_t viewKind) {
 }
 
 void cScene::ClearInputs() {
+    ClearInputActionRecords();
     if (mActorManager) mActorManager->ClearControllerInputs();
+}
+
+void cScene::ClearInputActionRecords() {
+    for (auto& device : mInputRecords) {
+        for (tInputActionRecord& record : device) record = tInputActionRecord{};
+    }
 }
 
 COORD3 cScene::GetFocusPoint(int32_t kind) {

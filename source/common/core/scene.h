@@ -39,6 +39,14 @@ struct tSceneLocalUserRecord {
 };
 extern tSceneLocalUserRecord gSceneLocalUserRecord;
 
+// What the scene keeps of one input action of one device between frames.
+struct tInputActionRecord {
+    uint8_t mState[2] = {};
+    float mValue = 0.0f;
+    uint8_t mReady = 1;
+    float mTime = -9999.0f;
+};
+
 // A state the scene's state runner holds.
 class cSceneState {
 public:
@@ -134,6 +142,8 @@ protected:
 class cScene : public cSceneBase {
 public:
     static constexpr int32_t NUM_PLAYER_ATTRIBUTE_RECORDS = 4;
+    static constexpr int32_t NUM_INPUT_DEVICES = 16;
+    static constexpr int32_t NUM_INPUT_ACTIONS = 95;
     static constexpr int32_t OBJECT_INDEX = 1;
     static constexpr float MAIN_MENU_START_SECONDS = 43200.0f;
     static constexpr float MAIN_MENU_TIME_SCALE = 75.0f;
@@ -150,6 +160,14 @@ public:
     void RenderPass(int32_t viewKind) override;
     void PostRender(int32_t viewKind) override;
     void ClearInputs() override;
+    // Every device's action records back to ready, with no value and a time long past.
+    void ClearInputActionRecords();
+    const tInputActionRecord& GetInputActionRecord(int32_t device, int32_t action) const {
+        return mInputRecords[device & 15][action < 0 || action >= NUM_INPUT_ACTIONS ? 0 : action];
+    }
+    tInputActionRecord& EditInputActionRecord(int32_t device, int32_t action) {
+        return mInputRecords[device & 15][action < 0 || action >= NUM_INPUT_ACTIONS ? 0 : action];
+    }
     COORD3 GetFocusPoint(int32_t kind) override;
     void PrepareReset(uint32_t flags) override;
     float GetDebugFieldOfView() const override { return mDebugFieldOfView; }
@@ -211,6 +229,7 @@ private:
     cLightingTable* mLightingTable = nullptr;
     cInitialActorFormation* mFormation = nullptr;
     bool mUpdatePhase = false;
+    tInputActionRecord mInputRecords[NUM_INPUT_DEVICES][NUM_INPUT_ACTIONS];
     float mMainMenuSeconds = MAIN_MENU_START_SECONDS;
     float mHour = 0.0f;
 };

@@ -11,6 +11,7 @@
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/audio/audiocontextlocator.h"
 #include "source/common/core/tests/gametestworld.h"
+#include "source/common/render/renderview.h"
 
 namespace {
 
@@ -248,6 +249,56 @@ TEST_F(ActorManager, AudioContextQueryAnswers) {
     EXPECT_FLOAT_EQ(result.Find(HashName("TauntInterval"))->mFloat, 7.5f);
     EXPECT_NE(result.Find(HashName("Health")), nullptr);
     EXPECT_EQ(result.Find(HashName("Unknown")), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ActorManager, MainCameraViewAndBoxInvalidation) {
+    tRenderCamera& camera = cGame::Instance()->GetViewport(14)->GetCamera();
+    camera.mPosition = COORD3(0.0f, 0.0f, 0.0f);
+    camera.mDirection = COORD3(0.0f, 0.0f, 1.0f);
+    camera.mFieldOfView = 60.0f;
+    camera.mNear = 0.1f;
+    camera.mFar = 100.0f;
+    cGameActor* player = Actors().GetPlayer(0);
+    struct tCase {
+        COORD3 mPosition;
+        bool mVisible;
+    };
+    const tCase cases[] = {
+        {COORD3(0.0f, 0.0f, 10.0f), true},   {COORD3(0.0f, 0.0f, -10.0f), false}, {COORD3(0.0f, 0.0f, 100.5f), true},
+        {COORD3(0.0f, 0.0f, 102.0f), false}, {COORD3(60.0f, 0.0f, 10.0f), false}, {COORD3(0.0f, 0.0f, -0.5f), true},
+    };
+    for (const tCase& entry : cases) {
+        player->SetPosition(entry.mPosition);
+        EXPECT_EQ(Actors().IsInMainCameraView(player), entry.mVisible) << entry.mPosition.x << " " << entry.mPosition.z;
+    }
+    EXPECT_FALSE(Actors().IsInMainCameraView(nullptr));
+    player->SetDormant(true);
+    player->SetPosition(COORD3(0.0f, 0.0f, 10.0f));
+    EXPECT_FALSE(Actors().IsInMainCameraView(player));
+    player->SetDormant(false);
+
+    // Size 1: a half-extent of 0.5 around (0, 0, 10).
+    float before = player->mSurroundingsTimer;
+    Actors().InvalidateActorsInBox(COORD3(0.4f, -1.0f, 9.0f), COORD3(2.0f, 1.0f, 11.0f));
+    EXPECT_FLOAT_EQ(player->mSurroundingsTimer, before - 12345.0f);
+    Actors().InvalidateActorsInBox(COORD3(0.6f, -1.0f, 9.0f), COORD3(2.0f, 1.0f, 11.0f));
+    EXPECT_FLOAT_EQ(player->mSurroundingsTimer, before - 12345.0f);
+}
+
+TEST_F(ActorManager, FocusPointOfTheLocalPlayer) {
+    cScene& scene = mWorld.Scene();
+    scene.SetLocalUserPlayer(2);
+    Actors().GetPlayer(2)->SetPosition(COORD3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(scene.GetFocusPoint(0), COORD3(0.0f, 0.0f, 0.0f));
+    COORD3 focus = scene.GetFocusPoint(1);
+    EXPECT_FLOAT_EQ(focus.y, 2.6f);
+    cGame::Instance()->SetViewportPause(true, false);
+    EXPECT_FLOAT_EQ(scene.GetFocusPoint(1).y, 3.54f);
+    cGame::Instance()->SetViewportPause(false, false);
 }
 
 }  // namespace

@@ -290,3 +290,23 @@ TEST(GameObject, OpenMissionActionAtTheEndOfAnUpdateAsserts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GameObject, ResumeClearsTheSceneInputRecords) {
+    cGameWorld world;
+    tInputActionRecord& record = world.Scene().EditInputActionRecord(3, 94);
+    record.mState[0] = 1;
+    record.mValue = 0.5f;
+    record.mReady = 0;
+    record.mTime = 2.0f;
+    world.Game().SuspendAllViewports("SystemMenu");
+    world.Game().ResumeAllViewports("SystemMenu");
+    const tInputActionRecord& cleared = world.Scene().GetInputActionRecord(3, 94);
+    EXPECT_EQ(cleared.mState[0], 0);
+    EXPECT_EQ(cleared.mValue, 0.0f);
+    EXPECT_EQ(cleared.mReady, 1);
+    EXPECT_EQ(cleared.mTime, -9999.0f);
+}
+
+}  // namespace
