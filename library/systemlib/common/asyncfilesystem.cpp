@@ -1040,8 +1040,30 @@ void cBlockingWait::CloseNotificationListener() {
 
 // ---- Blocking loaders ----
 
+namespace {
+
+// Archives can hold entries named after other archives' files, so a read can come back here through
+// another archive; hostile archives naming each other would recurse for ever.
+constexpr int32_t MAX_LOADED_ARCHIVE_DEPTH = 8;
+thread_local int32_t tlsLoadedArchiveDepth = 0;
+
+class cLoadedArchiveDepth {
+public:
+    cLoadedArchiveDepth() { ++tlsLoadedArchiveDepth; }
+    ~cLoadedArchiveDepth() { --tlsLoadedArchiveDepth; }
+    bool TooDeep() const { return tlsLoadedArchiveDepth > MAX_LOADED_ARCHIVE_DEPTH; }
+};
+
+}  // namespace
+
 bool CopyFromLoadedBigFiles(const char* name, uint32_t offset, int32_t size, void** buffer) {
     if (!name || !buffer || !*buffer) return false;
+    cLoadedArchiveDepth depth;
+    if (depth.TooDeep()) {
+        dbLog("ASYNC ERROR: File \"%s\" is reached through more than %d loaded archives.\n", name,
+              MAX_LOADED_ARCHIVE_DEPTH);
+        return false;
+    }
     tBigFileInfo info;
     int32_t index = -1;
     if (!FindInLoadedBigFiles(name, &info) || !info.mBigFile || !info.mBigFile->FindFile(name, &index)) return false;

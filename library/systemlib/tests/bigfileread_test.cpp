@@ -568,4 +568,41 @@ TEST_F(BigFileReadTest, AnArchiveNeverAnswersForItsOwnPath) {
     UnregisterLoadedBigFile(&bigFile);
 }
 
+TEST_F(BigFileReadTest, ArchivesNamingEachOtherDoNotRecurseForEver) {
+    // Each archive holds an entry under the other's path, so reading either file from the loaded
+    // archives leads into the other one; the chain is cut and the read ends.
+    const std::string first = mFolder.File("first.big");
+    const std::string second = mFolder.File("second.big");
+    // Each hop moves the read by the entry's data offset, so large entries make a deep chain.
+    const std::vector<uint8_t> large(1 << 20, 0x5A);
+    // Paths may be looked up with either separator, so each archive names the other both ways.
+    auto backslashed = [](std::string path) {
+        for (char& c : path)
+            if (c == '/') c = '\\';
+        return path;
+    };
+    ASSERT_TRUE(
+        WriteFile(first, RawArchive(2, {{"o1", large}, {"o2", large}, {"x", Bytes("x")}},
+                                    {HashNameNoCase(second.c_str()), HashNameNoCase(backslashed(second).c_str())})));
+    ASSERT_TRUE(
+        WriteFile(second, RawArchive(2, {{"o1", large}, {"o2", large}, {"y", Bytes("y")}},
+                                     {HashNameNoCase(first.c_str()), HashNameNoCase(backslashed(first).c_str())})));
+    cBigFile a, b;
+    ASSERT_TRUE(a.LoadHeader(first.c_str(), MAP_MISC, 0, MEM_TEMP));
+    ASSERT_TRUE(b.LoadHeader(second.c_str(), MAP_MISC, 0, MEM_TEMP));
+    ASSERT_TRUE(RegisterLoadedBigFile(&a));
+    ASSERT_TRUE(RegisterLoadedBigFile(&b));
+    uint32_t size = 0;
+    void* data = LoadFromLoadedBigFiles("x", MAP_TEMP, 0, MEM_TEMP, 4, &size, 0, -1);
+    delete[] static_cast<uint8_t*>(data);
+    char bytes[4] = {};
+    void* into = bytes;
+    testing::internal::CaptureStdout();
+    LoadFileRangeBlocking(first.c_str(), 0, 4, &into);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("is reached through more than 8 loaded archives"),
+              std::string::npos);
+    UnregisterLoadedBigFile(&b);
+    UnregisterLoadedBigFile(&a);
+}
+
 }  // namespace
