@@ -303,8 +303,9 @@ void cGame::UpdateObjectClocks() {
         if (!object || !object->IsActive()) continue;
         tTicks target = main->mClocks[0];
         tTicks clock = object->GetClock();
+        if (target <= clock) continue;
         object->SetClock(target);
-        if (target > clock) object->Update(TicksToSeconds(target - clock));
+        object->Update(TicksToSeconds(target - clock));
     }
 }
 

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "library/renderlib/common/asyncloadmanager.h"
+#include "library/renderlib/common/debugrender.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memory.h"
@@ -472,8 +473,8 @@ void cFrontEndScene::RenderPass(int32_t) {
         static const char* const kLines[] = {"-- PLAYER DETAIL MODE ON --", "Left/Right: Cycle Players",
                                              "Up/Down: Detail Amount", "R1: Toggle Player Filter"};
         static const float kY[] = {0.03f, 0.055f, 0.08f, 0.105f};
-        (void)kY;
-        for (const char* line : kLines) TraceServiceCall(line);
+        const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        for (int32_t i = 0; i < 4; ++i) DrawDebugText(0.45f, kY[i], white, 1.0f, kLines[i]);
     }
 }
 
