@@ -26,4 +26,7 @@ function(gm_test_binary target)
   # Every test binary links the system library, and with it the replaced operator new and delete.
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} gm_systemlib GTest::gtest GTest::gmock)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 120)
+  # The whole binary once more in one process: state one test leaves behind must not break another.
+  add_test(NAME ${target}.whole COMMAND ${target} WORKING_DIRECTORY $<TARGET_FILE_DIR:${target}>)
+  set_tests_properties(${target}.whole PROPERTIES TIMEOUT 600)
 endfunction()
