@@ -57,8 +57,9 @@ bool UnderDebugger() {
     return *tracer != '0';
 }
 
-void OnCrashSignal(int signal, siginfo_t* info, void* context) {
+__attribute__((noinline)) void OnCrashSignal(int signal, siginfo_t* info, void* context) {
     tCrashInfo crash;
+    crash.mHandlerReturn = reinterpret_cast<uintptr_t>(__builtin_return_address(0));
     crash.mSignal = signal;
     crash.mDataAddress = info ? reinterpret_cast<uintptr_t>(info->si_addr) : 0;
     crash.mAddress = crash.mDataAddress;

@@ -29,6 +29,8 @@ struct tCrashInfo {
     int32_t mSignal = 0;        // the signal that carried it
     uint64_t mAddress = 0;      // the faulting instruction (the exception address)
     uint64_t mDataAddress = 0;  // the address whose access failed, where the signal tells it
+    // Where the signal handler returns to: the frames of a stack walk above it are the handler's own.
+    uint64_t mHandlerReturn = 0;
 };
 
 // The exception code for a signal and its sub-code; a SEGV near the stack pointer is a stack overflow.

@@ -7,6 +7,7 @@
 #include "source/common/core/config.h"
 #include "source/common/core/enginestartup.h"
 #include "source/common/core/game.h"
+#include "source/common/core/telemetry.h"
 
 namespace {
 
@@ -32,4 +33,8 @@ void GameStartUp() {
     TraceStartupStep("GameStartUp", "build id");
     BuildBuildIdText();
     if (gBuildIdText[0]) dbLog("%s\n", gBuildIdText);
+    // Telemetry stays idle unless "enable_telemetry" is set (and never runs while gFinal is on).
+    cTelemetry::Create();
+    cTelemetry::Start();
+    if (gChangelistRead) cTelemetry::SetChangeList(gChangelistText);
 }

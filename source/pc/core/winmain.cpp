@@ -23,10 +23,12 @@
 #include "source/common/core/enginestartup.h"
 #include "source/common/core/game.h"
 #include "source/common/core/gamestartup.h"
+#include "source/common/core/telemetry.h"
 #include "source/common/fe/fesystem.h"
 #include "source/common/online/online.h"
 #include "source/common/render/moviemanager.h"
 #include "source/common/render/shaderconstants.h"
+#include "source/pc/core/crashhandler.h"
 #include "source/pc/core/videosettings.h"
 
 window::cWindow* gMainWindow = nullptr;
@@ -100,6 +102,7 @@ void Shutdown() {
     TraceStartupStep("Shutdown", "front end");
     if (cFESystem* frontEnd = cFESystem::Instance()) frontEnd->Shutdown();
     TraceStartupStep("Shutdown", "online");
+    cTelemetry::Destroy();
     cOnline::Destroy();
     TraceStartupStep("Shutdown", "draws finished");
     cDrawRender::WaitForAllDrawsFinished();
@@ -145,6 +148,8 @@ int32_t WinMain(void*, void*, const char* commandLine, int32_t) {
                               shell::eMessageBoxIcon::Error);
         return 0;
     }
+    // Left out under a debugger or a sanitizer, which report crashes themselves.
+    InstallCrashHandler();
     TraceStartupStep("WinMain", "log file");
     OpenLogFile("pc.log");
     TraceStartupStep("WinMain", "video memory");
