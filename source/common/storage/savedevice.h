@@ -82,7 +82,7 @@ public:
     static void ClearLoadFlags();
     static const char* GetEnteredText();
     static void SetEnteredText(const char* text);
-    static int32_t GetMaxEntryLength() { return MAX_ENTRY_LENGTH; }
+    static int32_t GetMaxEntryLength() { return mInstance != nullptr ? mInstance->mMaxEntryLength : MAX_ENTRY_LENGTH; }
 
     virtual ~cSaveDevice();
 

@@ -1,0 +1,76 @@
+// Fuzz target of the save loader: the first byte picks the path. Even: the bytes are a save file,
+// read and verified by the save device from a temporary save folder. Odd: the bytes are a payload whose
+// sections (unlocks, statistics, a slot's character and world) are read into the profile, which must
+// then hold only values in their ranges.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "library/systemlib/common/debug.h"
+#include "platform/online/protect.h"
+#include "source/common/storage/gamedata.h"
+#include "source/common/storage/savedevice.h"
+
+namespace {
+void IgnoreAssertion(const char*, const char*, int) {}
+std::string gFolder;
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    gAssertHandler = IgnoreAssertion;
+    gAssertNoBreak = 1;
+    gFinal = 1;
+    // The seeds were protected under this key folder, so a seed container verifies.
+    const char* keys = std::getenv("GM_FUZZ_KEY_FOLDER");
+    online::SetProtectionKeyFolder(keys != nullptr ? keys : "/tmp/gm_fuzz_savefile_keys");
+    online::SetSignedInUser(nullptr);
+    char folder[] = "/tmp/gm_fuzz_savefile_XXXXXX";
+    if (mkdtemp(folder) == nullptr) std::abort();
+    gFolder = folder;
+    cSaveDevice::SetRootFolder((gFolder + "/").c_str());
+    cSaveDevice::Create();
+    if (cSaveDevice::CreateSaveFolder() <= 0) std::abort();
+    cGameData::Create();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    const std::vector<uint8_t> bytes(data + 1, data + size);
+    if ((data[0] & 1) == 0) {
+        const std::string path = gFolder + "/saves/gravemarch2.sav";
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        if (file == nullptr) return 0;
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+        // The payload size the front end would allocate, or one that fits this file exactly.
+        const int32_t overhead = int32_t(online::GetProtectedSize(4)) * 2 + 4;
+        const int32_t payload = (data[0] & 2) ? cSaveDevice::FRONT_END_PAYLOAD_SIZE : int32_t(bytes.size()) - overhead;
+        if (payload < 0 || payload > cSaveDevice::MAX_PAYLOAD_SIZE) return 0;
+        cSaveDevice::AllocateBuffer(payload);
+        if (cSaveDevice::BeginRead("gravemarch2.sav")) {
+            const uint32_t status = cSaveDevice::Update();
+            if (status != 0x50000 && status != 0x50003) __builtin_trap();
+            if (status == 0x50000 && cSaveDevice::GetPayloadSize() == cSaveDevice::FRONT_END_PAYLOAD_SIZE)
+                cGameData::Instance()->ReadSlot(cSaveDevice::GetPayload(0), size_t(cSaveDevice::GetPayloadSize()), 0);
+        }
+        cSaveDevice::FreeBuffers();
+    } else {
+        cGameData& game = *cGameData::Instance();
+        game.GetTracker()->ResetAll();
+        const uint32_t mode = cGameData::MODE_READ;
+        game.ReadUnlocks(bytes.data(), bytes.size(), mode);
+        game.ReadStatistics(bytes.data(), bytes.size(), mode);
+        game.ReadSlotCharacter(bytes.data(), bytes.size(), mode);
+        game.ReadSlotWorld(bytes.data(), bytes.size(), mode);
+        if (!game.GetTracker()->IsValid()) __builtin_trap();
+        for (int32_t part = 0; part < cPlayerDataTracker::NUM_OUTFIT_PARTS; ++part)
+            if (std::string(game.GetTracker()->GetOutfitPartName(part)).size() > 63) __builtin_trap();
+    }
+    return 0;
+}

@@ -1,0 +1,76 @@
+// Writes the save loader's seed corpus: containers made by our own save device (a new profile, a full
+// front-end payload with a slot) and the bare sections of a profile, each behind the target's path byte.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/online/protect.h"
+#include "source/common/storage/gamedata.h"
+#include "source/common/storage/savedevice.h"
+
+namespace {
+
+bool WriteSeed(const std::string& folder, const char* name, uint8_t pathByte, const uint8_t* data, size_t size) {
+    std::FILE* file = std::fopen((folder + "/" + name).c_str(), "wb");
+    if (file == nullptr) return false;
+    const bool written = std::fwrite(&pathByte, 1, 1, file) == 1 && std::fwrite(data, 1, size, file) == size;
+    return std::fclose(file) == 0 && written;
+}
+
+std::vector<uint8_t> ReadWhole(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return bytes;
+    for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) bytes.push_back(uint8_t(c));
+    std::fclose(file);
+    return bytes;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) return 2;
+    const std::string folder = argv[1];
+    std::system(("mkdir -p '" + folder + "'").c_str());
+    const char* keys = std::getenv("GM_FUZZ_KEY_FOLDER");
+    online::SetProtectionKeyFolder(keys != nullptr ? keys : "/tmp/gm_fuzz_savefile_keys");
+    online::SetSignedInUser(nullptr);
+    // The save folder is a scratch folder of its own, so the corpus holds only seed files.
+    char scratch[] = "/tmp/gm_fuzz_savefile_seeds_XXXXXX";
+    if (mkdtemp(scratch) == nullptr) return 1;
+    cSaveDevice::SetRootFolder((std::string(scratch) + "/").c_str());
+    cSaveDevice::Create();
+    cGameData::Create();
+    if (cSaveDevice::CreateSaveFolder() <= 0) return 1;
+    cGameData& game = *cGameData::Instance();
+    const std::string save = std::string(scratch) + "/saves/gravemarch2.sav";
+
+    // A small container, and the front end's payload with slot 0 filled.
+    const int32_t sizes[] = {64, cSaveDevice::FRONT_END_PAYLOAD_SIZE};
+    const char* names[] = {"container_small", "container_profile"};
+    const uint8_t pathBytes[] = {0, 2};
+    for (int32_t i = 0; i < 2; ++i) {
+        cSaveDevice::AllocateBuffer(sizes[i]);
+        if (i == 1 && !game.WriteSlot(cSaveDevice::GetPayload(0), size_t(sizes[i]), 0)) return 1;
+        if (!cSaveDevice::BeginWrite("gravemarch2.sav")) return 1;
+        uint32_t status = cSaveDevice::Update();
+        while (status == 0x60001) status = cSaveDevice::Update();
+        if (status != 0x60000) return 1;
+        const std::vector<uint8_t> bytes = ReadWhole(save);
+        if (!WriteSeed(folder, names[i], pathBytes[i], bytes.data(), bytes.size())) return 1;
+    }
+    std::vector<uint8_t> area(4000, 0);
+    if (!game.WriteSlotCharacter(area.data(), area.size(), cGameData::MODE_WRITE)) return 1;
+    if (!WriteSeed(folder, "section_character", 1, area.data(),
+                   size_t(game.GetSlotCharacterSize(cGameData::MODE_WRITE))))
+        return 1;
+    if (!game.WriteSlotWorld(area.data(), area.size(), cGameData::MODE_WRITE)) return 1;
+    if (!WriteSeed(folder, "section_world", 1, area.data(), size_t(game.GetSlotWorldSize(cGameData::MODE_WRITE))))
+        return 1;
+    cSaveDevice::Destroy();
+    std::system(("rm -rf '" + std::string(scratch) + "'").c_str());
+    return 0;
+}

@@ -1,0 +1,136 @@
+// The player's progress record: level, prestige points, money, skills, outfit, award progress and
+// lifetime statistics, with the byte streams in which it is saved. A stream read goes into a copy that
+// is checked before it replaces the record, so a corrupt or edited save changes nothing.
+#pragma once
+
+#include <cstdint>
+
+#include "library/systemlib/common/stringname.h"
+
+class cGuardedStream;
+
+class cPlayerDataTracker {
+public:
+    static constexpr int32_t NUM_PROGRESS_FLAGS = 24;
+    static constexpr int32_t MIN_LEVEL = 1;
+    static constexpr int32_t MAX_LEVEL = 50;
+    static constexpr int32_t MAX_COMBAT_LEVEL = 7;
+    static constexpr int32_t MAX_TUNING_INDEX = 3;
+    static constexpr int32_t MAX_SECOND_TUNING_LEVEL = 5;
+    static constexpr int32_t NUM_SKILL_ROWS = 15;
+    static constexpr int32_t SKILL_IDS_PER_ROW = 5;
+    static constexpr int32_t NUM_COMBO_ENTRIES = 50;
+    static constexpr int32_t NUM_SKILL_SLOTS = 64;
+    static constexpr int32_t NUM_OUTFIT_PARTS = 7;
+    static constexpr int32_t NUM_COUNTS_BY_TYPE = 16;
+    // The award bytes in the order of the award table; the all-televisions byte is the 54th.
+    static constexpr int32_t NUM_AWARD_BYTES = 170;
+    static constexpr int32_t ALL_TELEVISIONS_BYTE = 53;
+    static constexpr int32_t FURTHER_AWARD_BYTES = 159;  // the ten further bytes and the one more
+    static constexpr int32_t STATS_STREAM_SIZE = 205;
+    static constexpr float DEFAULT_PLAYER_SPEED = 83.0f;
+
+    struct tSkillRow {
+        int32_t mIds[SKILL_IDS_PER_ROW];
+        uint8_t mOwned;
+        const char* mName;
+    };
+    struct tSkillSlot {
+        int32_t mSkillId;
+        uint8_t mFlag;
+    };
+    struct tComboEntry {
+        uint8_t mValues[3];
+    };
+    // The twelve groups of lifetime counters.
+    struct tLifetimeStatistics {
+        int32_t mGroup1[141];
+        int32_t mGroup2[14];
+        int32_t mGroup3[8];
+        int32_t mGroup4[6];
+        int32_t mGroup5[38];
+        int32_t mGroup6[49];
+        int32_t mGroup7[40];
+        int32_t mGroup8First[9];
+        int32_t mGroup8Second[9];
+        uint8_t mByte;
+        int32_t mGroup9[89];
+        int32_t mGroup10[19];
+        int32_t mGroup11[98];
+    };
+
+    cPlayerDataTracker();
+    virtual ~cPlayerDataTracker() = default;
+
+    void ResetAll();
+    void ResetForNewGame();
+    void ResetProgress();
+
+    uint8_t GetProgressFlag(int32_t n) const { return (n >= 0 && n < NUM_PROGRESS_FLAGS) ? mProgressFlags[n] : 0; }
+    int32_t GetCountByType(int32_t type) const;
+    const char* GetOutfitPartName(int32_t part) const;
+    static const char* GetDefaultOutfitPartName(int32_t part);
+    bool HasSkill(int32_t skillId) const;
+    static float GetPlayerSpeed() { return mPlayerSpeed; }
+    // The configuration's "override_players_speed_scalar", handed over by the game start-up; it is
+    // used only while gFinal is off and it is above 0.
+    static void SetPlayerSpeedOverride(float speed) { mPlayerSpeedOverride = speed; }
+
+    // The stream routines; each returns false at the first item that cannot be carried. A reading
+    // stream fills this record directly: callers that read outside input go through a copy and
+    // IsValid (cGameData's section readers do).
+    bool Serialize(cGuardedStream& stream, uint32_t mode);
+    // The player's clothing state travels between the skill image and the outfit names.
+    bool SerializeTransfer(cGuardedStream& stream, uint32_t mode, bool hostOrOffline,
+                           bool (*clothing)(cGuardedStream&, uint32_t) = nullptr);
+    bool SerializeProgress(cGuardedStream& stream, uint32_t mode);
+    bool SerializeStatistics(cGuardedStream& stream, uint32_t mode);
+    // Every value with a stated range inside it; names are terminated by the stream.
+    bool IsValid() const;
+
+    // The fields, in the record's order.
+    void* mScene = nullptr;
+    uint8_t mProgressFlags[NUM_PROGRESS_FLAGS];
+    int32_t mLevel;
+    int32_t mPrestigePoints;
+    int32_t mPrestigePointsTotal;
+    float mHealth;
+    uint16_t mValue16;
+    float mUnstoredFloat;
+    int32_t mCounters7[7];  // the first is the kill count
+    int32_t mCombatLevel;
+    int32_t mTuningIndex;
+    int32_t mHealthBlocks;
+    int32_t mCount;
+    int32_t mSecondTuningLevel;
+    int32_t mTwoValues[2];
+    int32_t mMoney;
+    int32_t mMoneyEarned;
+    int32_t mMoneySpent;
+    int32_t mMoneyEarnedFromSource1;
+    uint8_t mSpecialSkillFlag;
+    int32_t mCounters21[21];
+    tSkillRow mSkillTable[NUM_SKILL_ROWS];
+    tComboEntry mComboEntries[NUM_COMBO_ENTRIES];
+    tSkillSlot mSkillSlots[NUM_SKILL_SLOTS];
+    uint8_t mAwardBytes[NUM_AWARD_BYTES];
+    tLifetimeStatistics mStatistics;
+    int32_t mTwoValuesBeforeOutfit[2];
+    cStringName mOutfit[NUM_OUTFIT_PARTS];
+    uint8_t mBeachBallProgress[12];
+    uint8_t mProgressBytes[4];
+    uint8_t mPokerFlags[3];
+    int32_t mPokerOpponentValues[5];
+    int32_t mFiveValues[5];
+    int32_t mCountsByType[NUM_COUNTS_BY_TYPE];
+    uint8_t mByteAfterCounts;
+    int32_t mUnlockValues[2];
+    uint8_t mFiveBytes[5];
+    int32_t mUnstoredValue;
+    uint8_t mUnstoredByte;
+
+private:
+    void RestoreSkillTable();
+    static float mPlayerSpeed;
+    static float mPlayerSpeedOverride;
+};
