@@ -278,6 +278,7 @@ bool cAsyncFileSystem::IsFileRecordInUse(int32_t record) {
 
 void cAsyncFileSystem::Finish(tSlot& slot, int32_t status) {
     slot.mOperation.mStatus = status;
+    SignalWork();  // a close may be waiting for this operation to end
     if (slot.mReleasePending) {
         // Its owner has let it go: give it back through the ring so the record is counted down too.
         slot.mReleasePending = 0;
@@ -385,6 +386,13 @@ int32_t cAsyncFileSystem::StartOnHandle(int32_t handle, bool write, uint32_t off
     if (handle < 0 || handle >= mNumOperations) return INVALID_HANDLE;
     tSlot& given = mSlots[handle];
     if (!given.mInUse || given.mFileInfo < 0 || !mFileInfos[given.mFileInfo].mInUse) return INVALID_HANDLE;
+    // The range is settled here from the file's size, which only its served open knows: an earlier
+    // request would read nothing and still report success.
+    if (!mFileInfos[given.mFileInfo].mHandle) {
+        dbLog("ASYNC ERROR: File \"%s\" is used before its open has finished.\n",
+              mFileInfos[given.mFileInfo].mFullFileName);
+        return INVALID_HANDLE;
+    }
     ProcessReleasedHandles();
     int32_t index = TakeSlot();
     dbAssert(INVALID_HANDLE != index);
@@ -583,13 +591,32 @@ void cAsyncFileSystem::Process() {
     {
         cMutexLock lock(mFileOpListMutex);
         ProcessReleasedHandles();
-        for (int32_t i = 0; i < mNumOperations; ++i) {
-            tSlot& slot = mSlots[i];
-            if (slot.mFileInfo != -1 && slot.mInUse && slot.mOperation.mStatus == ASYNCFILESTATUS_QUEUED)
-                Dispatch(slot);
+        // Slots are found in index order, not in the order they were asked for: opens go first and
+        // closes last, so a read or write queued on a handle whose open is still waiting finds its file
+        // open, and a close does not overtake them.
+        const auto phaseOf = [](int32_t kind) { return kind == KIND_OPEN ? 0 : kind == KIND_CLOSE ? 2 : 1; };
+        for (int32_t phase = 0; phase < 3; ++phase) {
+            for (int32_t i = 0; i < mNumOperations; ++i) {
+                tSlot& slot = mSlots[i];
+                if (slot.mFileInfo != -1 && slot.mInUse && slot.mOperation.mStatus == ASYNCFILESTATUS_QUEUED &&
+                    phaseOf(slot.mKind) == phase && !(phase == 2 && HasTransferInFlight(slot)))
+                    Dispatch(slot);
+            }
         }
     }
     IssuePending();
+}
+
+// A close waits while another operation on its file is still moving bytes; it is looked at again on
+// the pass that the operation's completion starts.
+bool cAsyncFileSystem::HasTransferInFlight(const tSlot& close) const {
+    for (int32_t i = 0; i < mNumOperations; ++i) {
+        const tSlot& other = mSlots[i];
+        if (&other != &close && other.mInUse && other.mFileInfo == close.mFileInfo && other.mKind != KIND_CLOSE &&
+            !IsFinishedStatus(other.mOperation.mStatus) && other.mOperation.mStatus != ASYNCFILESTATUS_QUEUED)
+            return true;
+    }
+    return false;
 }
 
 void cAsyncFileSystem::Dispatch(tSlot& slot) {

@@ -111,6 +111,7 @@ private:
     static uint32_t ThreadMain(void* parameter);
     static void OnPieceComplete(uint32_t error, uint32_t bytes, void* context);
     void Process();
+    bool HasTransferInFlight(const tSlot& close) const;
     void Dispatch(tSlot& slot);
     bool BeginTransfer(tSlot& slot);
     void IssuePiece(tSlot& slot);

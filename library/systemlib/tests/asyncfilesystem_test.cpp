@@ -279,6 +279,27 @@ TEST_F(AsyncFileSystemTest, HandleFormsShareTheOpenRecord) {
     EXPECT_EQ(Read(path), "hell");
 }
 
+TEST_F(AsyncFileSystemTest, HandleIsRefusedUntilItsOpenHasFinished) {
+    // A read's range is settled from the file's size when it is asked for; before the open is served
+    // that size is unknown, and the read would report success with nothing read.
+    std::string path = Write("order.bin", "0123456789");
+    char buffer[4] = {};
+    int32_t file;
+    {
+        cMutexLock hold(mFileSystem->GetSlotMutex());  // the file system's thread cannot serve the open yet
+        file = mFileSystem->OpenFile(path.c_str(), cAsyncFileSystem::OPEN_MODE_READ);
+        EXPECT_EQ(mFileSystem->ReadFromHandleInto(file, 3, 4, buffer), INVALID_HANDLE);
+    }
+    ASSERT_EQ(Wait(file).mStatus, ASYNCFILESTATUS_DONE);
+    int32_t read = mFileSystem->ReadFromHandleInto(file, 3, 4, buffer);
+    ASSERT_EQ(Wait(read).mStatus, ASYNCFILESTATUS_DONE);
+    EXPECT_EQ(std::string(buffer, 4), "3456");
+    mFileSystem->CloseFile(file);
+    Wait(file);
+    ReleaseAndSettle(read);
+    ReleaseAndSettle(file);
+}
+
 TEST_F(AsyncFileSystemTest, WriteFileWritesExactlyTheBytesAsked) {
     std::string data = Pattern(100);
     std::string path = mFolder.File("out.bin");
