@@ -7,6 +7,7 @@
 #include "library/systemlib/common/math.h"
 
 class cSceneBase;
+class cReplayPacket;
 
 struct tSceneTransformRecord {
     COORD3 mPosition{0.0f, 0.0f, 0.0f};
@@ -31,6 +32,13 @@ public:
     // An invalid position is refused with an assertion and the old one kept.
     void SetPosition(const COORD3& position);
     MATRIX44 GetTransform() const;
+
+    // Replay: the object writes its state (0 nothing, 1 a change, 2 a full state), shows a state between
+    // two recorded ones, shows that it has no recorded state, or shows itself as it is.
+    virtual int32_t WriteReplay(cReplayPacket&, int32_t /*reason*/) { return 0; }
+    virtual void PlayReplay(cReplayPacket& /*earlier*/, cReplayPacket& /*later*/, float /*fraction*/) {}
+    virtual void PlayReplayNoState() {}
+    virtual void PlayReplayLive() {}
 
     cSceneBase* GetScene() const { return mScene; }
     int32_t GetKind() const { return mKind; }
