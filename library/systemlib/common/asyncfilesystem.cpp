@@ -481,11 +481,7 @@ bool cAsyncFileSystem::CloseFile(int32_t handle) {
     if (handle < 0 || handle >= mNumOperations || !mSlots[handle].mInUse) return false;
     tSlot& slot = mSlots[handle];
     if (!IsFinishedStatus(slot.mOperation.mStatus)) return false;
-    slot.mOperation.mStatus = ASYNCFILESTATUS_QUEUED;
-    slot.mKind = KIND_CLOSE;
-    slot.mChained = 0;
-    slot.mNextKind = KIND_NONE;
-    SignalWork();
+    QueueClose(slot);
     return true;
 }
 
@@ -683,24 +679,12 @@ bool cAsyncFileSystem::BeginTransfer(tSlot& slot) {
     if (size == 0) {
         slot.mOperation.mSize = 0;
         slot.mOperation.mFileRecord = slot.mFileInfo;
-        if (slot.mChained && slot.mNextKind == KIND_READ && slot.mOffset != record.mFileSize) {
-            slot.mOperation.mStatus = ASYNCFILESTATUS_QUEUED;
-            slot.mKind = KIND_CLOSE;
-            slot.mChained = 0;
-            slot.mNextKind = KIND_NONE;
-            SignalWork();
+        // Nothing to read, whether at the end or past it: finished at once, so it cannot wait for ever.
+        if (slot.mChained) {
+            QueueClose(slot);
         } else {
-            // Nothing to read, whether at the end or past it: finished at once, so it cannot wait for ever.
             slot.mKind = KIND_READ;
-            if (slot.mChained) {
-                slot.mOperation.mStatus = ASYNCFILESTATUS_QUEUED;
-                slot.mKind = KIND_CLOSE;
-                slot.mChained = 0;
-                slot.mNextKind = KIND_NONE;
-                SignalWork();
-            } else {
-                Finish(slot, ASYNCFILESTATUS_DONE);
-            }
+            Finish(slot, ASYNCFILESTATUS_DONE);
         }
         return false;
     }
@@ -797,11 +781,7 @@ void cAsyncFileSystem::OnPieceComplete(uint32_t error, uint32_t bytes, void* con
 
 void cAsyncFileSystem::OnTransferComplete(tSlot& slot, uint32_t bytes) {
     if (slot.mOperation.mStatus == ASYNCFILESTATUS_CANCELLED) {
-        slot.mOperation.mStatus = ASYNCFILESTATUS_QUEUED;
-        slot.mKind = KIND_CLOSE;
-        slot.mChained = 0;
-        slot.mNextKind = KIND_NONE;
-        SignalWork();
+        QueueClose(slot);
         return;
     }
     slot.mOperation.mBytesDone += bytes;
@@ -820,16 +800,21 @@ void cAsyncFileSystem::OnTransferComplete(tSlot& slot, uint32_t bytes) {
     FinishTransfer(slot);
 }
 
+// The slot's next step closes its file: the end of a chained request, or a close asked for.
+void cAsyncFileSystem::QueueClose(tSlot& slot) {
+    slot.mOperation.mStatus = ASYNCFILESTATUS_QUEUED;
+    slot.mKind = KIND_CLOSE;
+    slot.mChained = 0;
+    slot.mNextKind = KIND_NONE;
+    SignalWork();
+}
+
 void cAsyncFileSystem::FinishTransfer(tSlot& slot) {
     if (slot.mKind == KIND_READ && slot.mOwnBuffer && slot.mShift) {
         slot.mOperation.mBuffer = ShiftBlockStart(slot.mOperation.mBuffer, slot.mShift, slot.mOperation.mSize);
     }
     if (slot.mChained) {
-        slot.mOperation.mStatus = ASYNCFILESTATUS_QUEUED;
-        slot.mKind = KIND_CLOSE;
-        slot.mChained = 0;
-        slot.mNextKind = KIND_NONE;
-        SignalWork();
+        QueueClose(slot);
     } else {
         Finish(slot, ASYNCFILESTATUS_DONE);
     }

@@ -112,6 +112,7 @@ private:
     static void OnPieceComplete(uint32_t error, uint32_t bytes, void* context);
     void Process();
     bool HasTransferInFlight(const tSlot& close) const;
+    void QueueClose(tSlot& slot);
     void Dispatch(tSlot& slot);
     bool BeginTransfer(tSlot& slot);
     void IssuePiece(tSlot& slot);
