@@ -258,6 +258,8 @@ void cGame::Update(tTicks elapsedTicks) {
 
     UpdateTopLevelObjects(step, elapsedTicks);
     if (!holds) UpdateObjectClocks();
+    // The frame's logic has read its input: this frame's press and release edges are spent.
+    cController::ClearFrameEdges();
     // A mission action left open at the end of a frame would run its remainder in the next one.
     if (gMissionActionExecutionLevel > 0) dbAssert(gMissionActionExecutionLevel <= 0 && "mExecutionLevel <= 0");
 
