@@ -1,0 +1,174 @@
+// Video settings: the exact file text, reading with its clamps and defaults, sizes kept within the
+// display's modes, the save-then-read round trip and the render-target slot table.
+#include "source/pc/core/videosettings.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "library/renderlib/common/scalabilityprofile.h"
+#include "library/systemlib/testing/testsupport.h"
+#include "platform/window/window.h"
+
+namespace {
+
+class VideoSettingsTest : public ::testing::Test {
+protected:
+    std::string Write(const std::string& text) {
+        const std::string path = mTemp.File("rendersettings.ini");
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+    // The largest display mode, which sizes in the file are held to.
+    static void Limits(int32_t* width, int32_t* height) {
+        *width = *height = 0;
+        window::tDisplayMode mode;
+        for (int32_t i = 0; i < window::GetDisplayModeCount(); ++i)
+            if (window::GetDisplayMode(i, &mode)) {
+                *width = std::max(*width, mode.mWidth);
+                *height = std::max(*height, mode.mHeight);
+            }
+    }
+    testsupport::cTempFolder mTemp;
+};
+
+TEST_F(VideoSettingsTest, WritesTheExactText) {
+    tVideoSettings settings;
+    settings.mWidth = 1024;
+    settings.mHeight = 768;
+    settings.mVerticalSync = 0;
+    settings.mRefresh = 75;
+    settings.mMultisampling = 3;
+    settings.mGamma = 1.25f;
+    settings.mZombieCounts = ZOMBIE_COUNTS_TWOFOLD;
+    settings.mCombinedBlur = COMBINED_BLUR_DISABLED;
+    settings.mTextureFiltering = TF_ANISOX16;
+    settings.mShadowQuality = SHADOW_QUALITY_LOW;
+    const std::string path = mTemp.File("rendersettings.ini");
+    ASSERT_TRUE(WriteVideoSettings(path.c_str(), settings));
+    std::ifstream in(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(text,
+              "// Render Settings\nRenderWidth = 1024\nRenderHeight = 768\nVSync = false\nRefresh = 75\nMSAA = 3\n"
+              "Gamma = 1.2\nCOMBINED_BLUR = COMBINED_BLUR_DISABLED\nZOMBIE_COUNTS = ZOMBIE_COUNTS_TWOFOLD\n"
+              "SHADOW_QUALITY = SHADOW_QUALITY_LOW\nTEXTURE_FILTERING = TF_ANISOX16\n");
+    EXPECT_FALSE(WriteVideoSettings(mTemp.File("missing/rendersettings.ini").c_str(), settings));
+}
+
+TEST_F(VideoSettingsTest, ReadsValuesWithTheirClampsAndDefaults) {
+    const tVideoSettings defaults = GetDefaultVideoSettings();
+    struct tCase {
+        const char* mText;
+        int32_t mMultisampling;
+        float mGamma;
+        uint8_t mVerticalSync;
+        int32_t mShadowQuality;
+    } cases[] = {
+        {"MSAA = 9\n", 9, 1.0f, 1, SHADOW_QUALITY_MEDIUM},
+        {"MSAA = 40\nGamma = 7.5\n", 16, 5.0f, 1, SHADOW_QUALITY_MEDIUM},
+        {"MSAA = -3\nGamma = 0\n", 0, 1.0f, 1, SHADOW_QUALITY_MEDIUM},
+        {"Gamma = -2\nVSync = TRUE\n", 0, 1.0f, 1, SHADOW_QUALITY_MEDIUM},
+        {"Gamma = 2.5\nVSync = yes\n", 0, 2.5f, 0, SHADOW_QUALITY_MEDIUM},
+        {"SHADOW_QUALITY = shadow_quality_high\n", 0, 1.0f, 1, SHADOW_QUALITY_HIGH},
+        {"SHADOW_QUALITY = SHADOW_QUALITY_ULTRA\n", 0, 1.0f, 1, SHADOW_QUALITY_MEDIUM},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mText);
+        const tVideoSettings read = ReadVideoSettings(Write(c.mText).c_str());
+        EXPECT_EQ(read.mMultisampling, c.mMultisampling);
+        EXPECT_FLOAT_EQ(read.mGamma, c.mGamma);
+        EXPECT_EQ(read.mVerticalSync, c.mVerticalSync);
+        EXPECT_EQ(read.mShadowQuality, c.mShadowQuality);
+        EXPECT_EQ(read.mZombieCounts, ZOMBIE_COUNTS_ONE);
+        EXPECT_EQ(read.mCombinedBlur, COMBINED_BLUR_ENABLED);
+        EXPECT_EQ(read.mTextureFiltering, TF_ANISOX4);
+        EXPECT_EQ(read.mWidth, defaults.mWidth);
+    }
+    // An MSAA value of 9 selects no multisampling.
+    tVideoSettings nine = ReadVideoSettings(Write("MSAA = 9\n").c_str());
+    EXPECT_TRUE(ApplyVideoSettingLevel(nine.mWidth, nine.mHeight, false, true, 60, nine.mMultisampling, 1.0f,
+                                       nine.mZombieCounts, nine.mCombinedBlur, nine.mTextureFiltering,
+                                       nine.mShadowQuality, false));
+    EXPECT_EQ(cScalabilityProfile::Instance().GetSelectedValue(MSAA_TYPE), MSAA_NONE);
+    EXPECT_EQ(ReadVideoSettings(mTemp.File("absent.ini").c_str()).mGamma, 1.0f);
+}
+
+TEST_F(VideoSettingsTest, SizesStayWithinTheDisplayModes) {
+    int32_t maxWidth = 0, maxHeight = 0;
+    Limits(&maxWidth, &maxHeight);
+    ASSERT_GT(maxWidth, 0);
+    const tVideoSettings defaults = GetDefaultVideoSettings();
+    struct tCase {
+        std::string mText;
+        int32_t mWidth, mHeight;
+    } cases[] = {
+        {"RenderWidth = 800\nRenderHeight = 600\n", 800, 600},
+        {"RenderWidth = 99999\nRenderHeight = 2000000000\n", maxWidth, maxHeight},
+        {"RenderWidth = -640\nRenderHeight = -480\n", defaults.mWidth, defaults.mHeight},
+        {"RenderWidth = 0\nRenderHeight = 0\n", defaults.mWidth, defaults.mHeight},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mText);
+        const tVideoSettings read = ReadVideoSettings(Write(c.mText).c_str());
+        EXPECT_EQ(read.mWidth, c.mWidth);
+        EXPECT_EQ(read.mHeight, c.mHeight);
+    }
+}
+
+TEST_F(VideoSettingsTest, SaveThenReadGivesTheSameSettingsButFullScreen) {
+    tVideoSettings settings;
+    settings.mWidth = 800;
+    settings.mHeight = 600;
+    settings.mFullScreen = 0;
+    settings.mVerticalSync = 0;
+    settings.mRefresh = 50;
+    settings.mMultisampling = 4;
+    settings.mGamma = 2.0f;
+    settings.mZombieCounts = ZOMBIE_COUNTS_HALF;
+    settings.mCombinedBlur = COMBINED_BLUR_DISABLED;
+    settings.mTextureFiltering = TF_TRILINEAR;
+    settings.mShadowQuality = SHADOW_QUALITY_HIGH;
+    const std::string path = mTemp.File("rendersettings.ini");
+    ASSERT_TRUE(WriteVideoSettings(path.c_str(), settings));
+    const tVideoSettings read = ReadVideoSettings(path.c_str());
+    EXPECT_EQ(read.mWidth, 800);
+    EXPECT_EQ(read.mHeight, 600);
+    EXPECT_EQ(read.mFullScreen, GetDefaultVideoSettings().mFullScreen);  // not stored in the file
+    EXPECT_EQ(read.mVerticalSync, 0);
+    EXPECT_EQ(read.mRefresh, 50);
+    EXPECT_EQ(read.mMultisampling, 4);
+    EXPECT_FLOAT_EQ(read.mGamma, 2.0f);
+    EXPECT_EQ(read.mZombieCounts, ZOMBIE_COUNTS_HALF);
+    EXPECT_EQ(read.mCombinedBlur, COMBINED_BLUR_DISABLED);
+    EXPECT_EQ(read.mTextureFiltering, TF_TRILINEAR);
+    EXPECT_EQ(read.mShadowQuality, SHADOW_QUALITY_HIGH);
+}
+
+TEST_F(VideoSettingsTest, RenderTargetSlotsAndShaderArchives) {
+    struct tCase {
+        int32_t mSlot;
+        const char* mName;
+        int32_t mEntries;
+    } cases[] = {{0, "Zombie Sprites", 90}, {4, "Cascaded Shadow Map 3", 4},
+                 {5, "sprite_crowd", 64},   {6, "sprite_crowd_empty_seat", 8},
+                 {8, "Cube Map 0", 1},      {19, "Cube Map Blend 5", 1},
+                 {20, nullptr, 1},          {40, "SkinnedDecals", 1},
+                 {63, "HDRLum1", 1},        {72, nullptr, 1},
+                 {83, "ColourCube3", 1},    {84, "Default", 1},
+                 {85, nullptr, 0}};
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mSlot);
+        if (c.mName)
+            EXPECT_STREQ(GetRenderTargetSlotName(c.mSlot), c.mName);
+        else
+            EXPECT_EQ(GetRenderTargetSlotName(c.mSlot), nullptr);
+        EXPECT_EQ(GetRenderTargetSlotEntries(c.mSlot), c.mEntries);
+    }
+    EXPECT_STREQ(GetShaderArchiveName(0), "data/shaders/gravemarch-sd.big");
+    EXPECT_STREQ(GetShaderArchiveName(6), "data/shaders/gravemarch-ss.big");
+    EXPECT_EQ(GetShaderArchiveName(7), nullptr);
+}
+
+}  // namespace
