@@ -9,11 +9,11 @@
 #include "platform/debughelp/debughelp.h"
 #include "platform/shell/crashhooks.h"
 #include "source/common/core/config.h"
+#include "source/common/core/customtestmanager.h"
 #include "source/common/core/game.h"
 #include "source/common/core/telemetry.h"
 
 uint8_t gCrashHandling = 0;
-uint8_t gSilentExitOnCrash = 0;
 
 namespace {
 

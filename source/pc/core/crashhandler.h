@@ -11,7 +11,7 @@ struct tCrashInfo;
 }
 
 extern uint8_t gCrashHandling;
-extern uint8_t gSilentExitOnCrash;
+extern uint8_t gSilentExitOnCrash;  // set by the test interpreter
 
 constexpr int32_t CRASH_MAX_FRAMES = 25;
 constexpr int32_t CRASH_LINE_SIZE = 1000;

@@ -1,0 +1,665 @@
+// The test interpreter's commands, base commands, notifications and load timing.
+#include "source/common/core/customtestmanager.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/hash.h"
+#include "library/systemlib/common/memory.h"
+#include "library/systemlib/common/memorynanny.h"
+#include "library/systemlib/common/timer.h"
+#include "platform/shell/shell.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/core/config.h"
+#include "source/common/core/game.h"
+#include "source/common/core/scene.h"
+#include "source/common/core/telemetry.h"
+
+uint8_t gSilentExitOnCrash = 0;
+int32_t gCustomTestLevel = -1;
+int32_t gCustomTestBossBattle = -1;
+uint8_t gCustomTestBossTest = 0;
+uint8_t gDumbZombies = 0;
+float gCustomTestRunSpeedScalar = 1.0f;
+int32_t gCustomTestSearchParams[2] = {};
+
+namespace {
+
+const char* const* gLevelNames = nullptr;
+int32_t gLevelNameCount = 0;
+
+struct tNamedNumber {
+    const char* mName;
+    int32_t mNumber;
+};
+
+constexpr tNamedNumber FRONT_END_COMMANDS[] = {
+    {"COMMAND_FRONTEND_A_BUTTON", 18},  {"COMMAND_FRONTEND_A_BUTTON_RELEASE", 19},
+    {"COMMAND_FRONTEND_B_BUTTON", 20},  {"COMMAND_FRONTEND_X_BUTTON", 22},
+    {"COMMAND_FRONTEND_Y_BUTTON", 23},  {"COMMAND_FRONTEND_L1_BUTTON", 24},
+    {"COMMAND_FRONTEND_R1_BUTTON", 25}, {"COMMAND_FRONTEND_L2_BUTTON", 26},
+    {"COMMAND_FRONTEND_R2_BUTTON", 27}, {"COMMAND_FRONTEND_L3_BUTTON", 28},
+    {"COMMAND_FRONTEND_R3_BUTTON", 34}, {"COMMAND_FRONTEND_START_BUTTON", 35},
+    {"COMMAND_FRONTEND_UP", 37},        {"COMMAND_FRONTEND_DOWN", 39},
+    {"COMMAND_FRONTEND_LEFT", 40},      {"COMMAND_FRONTEND_RIGHT", 41},
+};
+
+constexpr const char* FLOW_NAMES[] = {"cStartupFlow",  "cLegalScreenFlow", "cLoadFEFlow",       "cFEFlow",
+                                      "cFEToGameFlow", "cGameplayFlow",    "cFEToGameShowFlow", "cGameShowFlow"};
+
+struct tBossBattle {
+    const char* mName;
+    const char* mLevel;
+};
+constexpr tBossBattle BOSS_BATTLES[] = {
+    {"Bastien", "FOOD_BARN"},
+    {"Army", "PROLOGUE"},
+    {"Grell", "UNDERGROUND"},
+    {"Deviant", "GLIMMER_EXTERIOR"},
+    {"Diva", "FOOD_BARN"},
+    {"Hangman", "SOUTH_PLAZA"},
+    {"Helicopter", "ROOFTOP_HOTEL"},
+    {"Hotel", "SOUTH_PLAZA"},
+    {"Magicians", "MAREMONT_CASINO"},
+    {"Mascot", "CRESTFIELD"},
+    {"Militia", "GLIMMER_EXTERIOR"},
+    {"Pharmacy", "CROWN_POINT"},
+    {"Postman", "CROWN_POINT"},
+    {"Protester", "CORVANE_CASINO"},
+    {"Tundra", "ZOVUZIR_CASINO"},
+    {"Vodevida Gunship", "ROOFTOP_ZOVUZIR"},
+    {"KC Overtime", "KCOT_BATTLE"},
+    {"Train Platform", "UNDERGROUND"},
+    {"Train Chase", "UNDERGROUND"},
+    {"Train Battle", "BOSSBATTLE_TRAIN"},
+    {"Twins", "ZOVUZIR_CASINO"},
+    {"Ultimate Fan", "GLIMMER_EXTERIOR"},
+};
+
+constexpr const char* ONLINE_EVENT_NAMES[] = {
+    "EVENT_TYPE_LOGIN_STATUS_CHANGE",
+    "EVENT_TYPE_MATCHMAKER_RESULT",
+    "EVENT_TYPE_LEADERBOARD_RESULT",
+    "EVENT_TYPE_STATS",
+    "EVENT_TYPE_GAME_CONNECTION_ESTABLISHED",
+    "EVENT_TYPE_CROSS_GAME_INVITE_START",
+    "EVENT_TYPE_CROSS_GAME_INVITE_PARTIAL_DONE",
+    "EVENT_TYPE_CROSS_GAME_INVITE_DONE",
+    "EVENT_TYPE_CROSS_GAME_INVITE_FAILED",
+    "EVENT_TYPE_SERVER_DOWN",
+    "EVENT_TYPE_FRIENDS_STATUS_CHANGED_RESULT",
+    "EVENT_TYPE_FRIEND",
+    "EVENT_TYPE_ADD_FRIEND_RESULT",
+    "EVENT_TYPE_REPORTSTATS_RESULT",
+    "EVENT_TYPE_OS_CONTROL",
+    "EVENT_TYPE_NO_LOGIN",
+    "EVENT_TYPE_1STPARTY_DISCONN",
+    "EVENT_TYPE_STRING_VERIFY_RESULT",
+    "EVENT_TYPE_WRITESTAT_RESULT",
+    "EVENT_TYPE_SIGNALLING_CHANNEL",
+    "EVENT_TYPE_PROFILE_CHANGED",
+    "EVENT_TYPE_DLC_INSTALLED",
+    "EVENT_TYPE_DLC_REMOVED",
+    "EVENT_TYPE_FRIEND_STATUS_CHANGED",
+    "EVENT_TYPE_RESOURCE_RELEASED",
+    "EVENT_TYPE_SOCKET",
+    "EVENT_TYPE_TIMER_ALARM",
+    "EVENT_TYPE_NETCONFIG_CABLEPULL",
+    "EVENT_TYPE_NPUTIL_MANAGER",
+    "EVENT_TYPE_NPUTIL_LOOKUP",
+    "EVENT_TYPE_NPUTIL_BASIC",
+    "EVENT_TYPE_NPUTIL_MATCHING2",
+    "EVENT_TYPE_NPUTIL_SCORERANKING",
+    "EVENT_TYPE_NPUTIL_TROPHY",
+    "EVENT_TYPE_NETUTIL_VOICE",
+    "EVENT_TYPE_SYSUTIL_COMMON",
+};
+constexpr const char* MATCH_MAKING_ACTIONS[] = {
+    "EVENT_TYPE_MATCH_MAKING_ACTION_RESULT-JOIN",         "EVENT_TYPE_MATCH_MAKING_ACTION_RESULT-ADD_GAMER",
+    "EVENT_TYPE_MATCH_MAKING_ACTION_RESULT-REMOVE_GAMER", "EVENT_TYPE_MATCH_MAKING_ACTION_RESULT-INVITE_GAMER",
+    "EVENT_TYPE_MATCH_MAKING_ACTION_RESULT-START_GAME",   "EVENT_TYPE_MATCH_MAKING_ACTION_RESULT-STOP_GAME",
+    "EVENT_TYPE_MATCH_MAKING_ACTION_RESULT-CLOSE_GAME",   "EVENT_TYPE_MATCH_MAKING_ACTION_RESULT-SEARCH_BY_MATCH_ID",
+};
+
+constexpr const char* DIALOG_NAMES[] = {
+    "DlgProgress",
+    "DlgSystemBusy",
+    "DlgGenericOk",
+    "DlgGenericYesNo",
+    "DlgQuit",
+    "DlgBootPlayer",
+    "DlgGenericOkCancel",
+    "DlgBuy",
+    "DlgSell",
+    "DlgPokerGametype",
+    "DlgKeyboard",
+    "DlgGSPause",
+    "DlgPauseMenuAutoSave",
+    "DlgSkipTime",
+    "DlgPCOptionTimer",
+    "DlgNewGamePlusConfirm",
+    "DlgLoadGameConfirm",
+    "DlgQuitGameConfirm",
+    "DlgQuitKXRRankedConfirm",
+    "DlgCashOutConfirm",
+    "DlgTransferDeviceChanged",
+    "DlgTransferFailed",
+    "DlgPrologueDetected",
+    "DlgPrologueMerge",
+    "DlgPrologueCancel",
+    "DlgSaveLoadInProgress",
+    "DlgSaveLoadNoFile",
+    "DlgSaveLoadSaveDone",
+    "DlgSaveLoadGameDataSaveFail",
+    "DlgSaveLoadLoadFailed",
+    "DlgSaveLoadBootupLoadFailed",
+    "DlgSaveLoadNoFreespacePC",
+    "DlgSaveLoadAutoDlgNotSignIn",
+    "DlgSaveConfirm",
+    "DlgSaveLoadNewGame",
+    "DlgSaveLoadNewGamePlus",
+    "DlgSaveLoadNewChar",
+    "DlgSaveLoadDeviceSaveFlow",
+    "DlgSaveLoadDeviceLoadFlow",
+    "DlgSaveLoadDeviceNotPresent",
+    "DlgSaveLoadDeviceChanged",
+    "DlgSaveLoadNoFreespace",
+    "DlgSaveLoadOverwriteLoadFail",
+    "DlgSaveLoadOverwrite",
+    "DlgSaveLoadConfirm",
+    "DlgSaveLoadNotSignIn",
+    "DlgSaveLoadStorageCancel",
+    "DlgSave",
+    "DlgOnFriends",
+    "DlgMovieSearch",
+    "DlgConnecting",
+    "DlgEstablishingConnMesh",
+    "DlgExchangingGameData",
+    "DlgInviteFailed",
+    "DlgInsufficientLivePrivileges",
+    "DlgInsufficientOnlinePrivileges",
+    "DlgInsufficientOnlineChatPrivileges",
+    "DlgConnectionFailed",
+    "DlgWait",
+    "DlgSearchingForGame",
+    "DlgHostLeave",
+    "DlgNoAccountSignIn",
+    "DlgMatchmakingInProgress",
+    "DlgOnHostLostConn",
+    "DlgOnClientLostConn",
+    "DlgOnSignedOut",
+    "DlgOnDLCInstalled",
+    "DlgOnDLCRemoved",
+    "DlgOnDLCCorrupt",
+    "DlgOnMatchmakingError",
+    "DlgOnMatchmakingDeclined",
+    "DlgNoProfileSignIn",
+    "DlgNoMatchesFound",
+    "DlgOnHostConfirmCOOPJoin",
+    "DlgLostProgress",
+    "DlgOnClientJoin",
+    "DlgNoMatchesFoundQuitOnly",
+    "DlgOnMiniPauseMenu",
+    "DlgOnSafeWaitForRemote",
+    "DlgOnLeaderBoardError",
+};
+
+constexpr const char* LOAD_FLOWS[] = {"cStartUpFlow", "cLoadFEFlow", "cFEToGameFlow"};
+constexpr const char* LOAD_FIELD_NAMES[CUSTOM_TEST_LOAD_FIELDS] = {
+    "flow", "duration", "asyncfs", "fs", "asynclm", "decomp_time", "decomp_size", "comp_loaded"};
+
+void* gTestDiffBlock = nullptr;  // the harness's deliberate leak, kept reachable
+
+// Decimal integer words; a word that is not one whole number is refused.
+bool ParseInt(const char* word, int32_t* value) {
+    if (!word || !*word) return false;
+    char* end = nullptr;
+    const long parsed = std::strtol(word, &end, 10);
+    if (*end || parsed < INT32_MIN || parsed > INT32_MAX) return false;
+    *value = static_cast<int32_t>(parsed);
+    return true;
+}
+
+bool ParseFloat(const char* word, float* value) {
+    if (!word || !*word) return false;
+    char* end = nullptr;
+    *value = std::strtof(word, &end);
+    return *end == '\0';
+}
+
+bool Is(const char* word, const char* name) { return std::strcmp(word, name) == 0; }
+
+cPlayerActor* FindPlayer(int32_t index) {
+    if (index < 0 || index >= 4) return nullptr;
+    cGame* game = cGame::Instance();
+    cScene* scene = game ? game->GetGameScene() : nullptr;
+    return scene ? scene->GetPlayer(index) : nullptr;
+}
+
+}  // namespace
+
+void SetCustomTestLevelNames(const char* const* names, int32_t count) {
+    gLevelNames = count > 0 ? names : nullptr;
+    gLevelNameCount = names ? count : 0;
+}
+
+cCustomTestManager& GetCustomTestManager() {
+    static cCustomTestManager manager;
+    return manager;
+}
+
+cCustomTestManager::cCustomTestManager() {
+    for (int32_t flow = 0; flow < 3; ++flow)
+        for (int32_t field = 0; field < CUSTOM_TEST_LOAD_FIELDS; ++field) mLoadRecords[flow][field].Set("");
+}
+
+void cCustomTestManager::ResetForTest() {
+    mState = STATE_NOT_CONNECTED;
+    mRestartPending = 0;
+    mSavedEventTrackerMask = 0;
+    mEventTrackerMask = 0xffff;
+    mMessage[0] = '\0';
+}
+
+void cCustomTestManager::SetReplySink(tReplySink sink, void* context) {
+    mSink = sink;
+    mSinkContext = context;
+}
+
+void cCustomTestManager::Send(const char* text) {
+    std::snprintf(mMessage, sizeof(mMessage), "wait:%s", text ? text : "");
+    if (mSink) mSink(mMessage, mSinkContext);
+}
+
+void cCustomTestManager::SendNamed(const char* name, const char* const* values, int32_t count) {
+    char joined[CUSTOM_TEST_MESSAGE_SIZE] = {};
+    size_t used = 0;
+    for (int32_t i = 0; i < count && values; ++i) {
+        const int written = std::snprintf(joined + used, sizeof(joined) - used, i ? ",%s" : "%s", values[i]);
+        if (written < 0 || static_cast<size_t>(written) >= sizeof(joined) - used) break;
+        used += static_cast<size_t>(written);
+    }
+    char text[CUSTOM_TEST_MESSAGE_SIZE];
+    std::snprintf(text, sizeof(text), "%s:%s", name, joined);
+    Send(text);
+}
+
+void cCustomTestManager::SendError(const char* what) {
+    char text[256];
+    std::snprintf(text, sizeof(text), "error:%s", what);
+    Send(text);
+}
+
+bool cCustomTestManager::HandleLine(const char* line) {
+    if (!line) return false;
+    const size_t length = std::strlen(line);
+    if (length >= CUSTOM_TEST_LINE_SIZE) {
+        dbPrintf("cCustomTestManager: command line of %zu characters refused\n", length);
+        return false;
+    }
+    char copy[CUSTOM_TEST_LINE_SIZE];
+    std::memcpy(copy, line, length + 1);
+    const char* words[CUSTOM_TEST_MAX_WORDS];
+    int32_t count = 0;
+    for (char* at = copy; *at;) {
+        while (*at == ' ' || *at == '\t' || *at == '\r' || *at == '\n') *at++ = '\0';
+        if (!*at) break;
+        if (count == CUSTOM_TEST_MAX_WORDS) {
+            dbPrintf("cCustomTestManager: more than %d words refused\n", CUSTOM_TEST_MAX_WORDS);
+            return false;
+        }
+        words[count++] = at;
+        while (*at && *at != ' ' && *at != '\t' && *at != '\r' && *at != '\n') ++at;
+    }
+    if (count == 0) return false;
+    HandleCommand(words, count);
+    return true;
+}
+
+int32_t cCustomTestManager::GetFrontEndCommand(const char* name) {
+    for (const tNamedNumber& entry : FRONT_END_COMMANDS)
+        if (name && Is(name, entry.mName)) return entry.mNumber;
+    return -1;
+}
+
+int32_t cCustomTestManager::GetFlowNumber(const char* name) {
+    for (int32_t i = 0; i < 8; ++i)
+        if (name && Is(name, FLOW_NAMES[i])) return i;
+    return CUSTOM_TEST_FLOW_OTHER;
+}
+
+int32_t cCustomTestManager::GetBossBattle(const char* name) {
+    for (int32_t i = 0; i < static_cast<int32_t>(sizeof(BOSS_BATTLES) / sizeof(BOSS_BATTLES[0])); ++i)
+        if (name && Is(name, BOSS_BATTLES[i].mName)) return i;
+    return -1;
+}
+
+const char* cCustomTestManager::GetOnlineEventName(int32_t kind, int32_t value, int32_t action) {
+    if (kind >= 0 && kind <= 35) return ONLINE_EVENT_NAMES[kind];
+    if (kind == 42 && (value == 0 || value == 1))
+        return value == 0 ? "EVENT_TYPE_MATCH_MAKING_HOST-START" : "EVENT_TYPE_MATCH_MAKING_HOST-STOP";
+    if (kind == 43 && (value == 0 || value == 1))
+        return value == 0 ? "EVENT_TYPE_MATCH_MAKING_CLIENT-START" : "EVENT_TYPE_MATCH_MAKING_CLIENT-STOP";
+    if (kind == 44) {
+        if (value == 1) return "EVENT_TYPE_MATCH_MAKING_ACTION_RESULT-ERROR";
+        if (value == 0 && action >= 0 && action < 8) return MATCH_MAKING_ACTIONS[action];
+    }
+    return nullptr;
+}
+
+bool cCustomTestManager::IsBareFileName(const char* file) {
+    if (!file || !file[0] || std::strlen(file) > 64) return false;
+    if (Is(file, ".") || Is(file, "..")) return false;
+    for (const char* c = file; *c; ++c)
+        if (*c == '/' || *c == '\\' || *c == ':' || static_cast<unsigned char>(*c) < 32) return false;
+    return true;
+}
+
+void cCustomTestManager::SetParam(const char* const* words, int32_t count) {
+    if (count < 3) return;
+    // The value words joined by single blanks; a value of more than 998 characters changes nothing.
+    size_t total = 0;
+    for (int32_t i = 2; i < count; ++i) total += std::strlen(words[i]) + 1;
+    if (total > CUSTOM_TEST_PARAM_SIZE - 1) return;
+    char value[CUSTOM_TEST_PARAM_SIZE] = {};
+    for (int32_t i = 2; i < count; ++i) {
+        if (i > 2) std::strcat(value, " ");
+        std::strcat(value, words[i]);
+    }
+    const char* name = words[1];
+    if (Is(name, "Level")) {
+        for (int32_t i = 0; i < gLevelNameCount; ++i)
+            if (gLevelNames[i] && Is(value, gLevelNames[i])) {
+                gCustomTestLevel = i;
+                break;
+            }
+    } else if (Is(name, "BossBattle")) {
+        const int32_t battle = GetBossBattle(value);
+        if (battle < 0) return;
+        gCustomTestBossBattle = battle;
+        gCustomTestBossTest = 1;
+        for (int32_t i = 0; i < gLevelNameCount; ++i)
+            if (gLevelNames[i] && Is(BOSS_BATTLES[battle].mLevel, gLevelNames[i])) gCustomTestLevel = i;
+    } else if (Is(name, "DefaultMission")) {
+        std::snprintf(gConfig.DefaultMission, sizeof(gConfig.DefaultMission), "%s", value);
+    } else if (Is(name, "SilentExitOnCrash")) {
+        gSilentExitOnCrash = Is(value, "true");
+    } else if (Is(name, "SkipCinematics")) {
+        gConfig.skip_cinematics = Is(value, "true");
+    } else if (Is(name, "RunSpeedScalar")) {
+        float speed;
+        if (ParseFloat(value, &speed)) gCustomTestRunSpeedScalar = speed;
+    }
+}
+
+// The commands on players; true when the word was one of them.
+bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* const* words, int32_t count) {
+    if (Is(command, "getplayerinfo") && count >= 2) {
+        int32_t index;
+        cPlayerActor* player = ParseInt(words[1], &index) ? FindPlayer(index) : nullptr;
+        if (!player) {
+            SendError("player not found");
+            return true;
+        }
+        char x[32], y[32], z[32];
+        const COORD3& position = player->GetPosition();
+        std::snprintf(x, sizeof(x), "%f", position.x);
+        std::snprintf(y, sizeof(y), "%f", position.y);
+        std::snprintf(z, sizeof(z), "%f", position.z);
+        const char* values[] = {x, y, z};
+        SendNamed("playerinfo", values, 3);
+        return true;
+    }
+    if (Is(command, "setplayerpos") && count >= 5) {
+        int32_t index;
+        COORD3 position(0.0f, 0.0f, 0.0f);
+        if (!ParseInt(words[1], &index) || !ParseFloat(words[2], &position.x) || !ParseFloat(words[3], &position.y) ||
+            !ParseFloat(words[4], &position.z)) {
+            SendError("bad arguments");
+            return true;
+        }
+        cPlayerActor* player = FindPlayer(index);
+        if (!player) {
+            SendError("player not found");
+            return true;
+        }
+        player->SetPosition(position);
+        return true;
+    }
+    if (Is(command, "kill-local-player")) {
+        cPlayerActor* player = FindPlayer(0);
+        if (!player) SendError("player not found");
+        return true;
+    }
+    return false;
+}
+
+void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) {
+    if (!words || count < 1 || !words[0]) return;
+    const char* command = words[0];
+    char text[CUSTOM_TEST_MESSAGE_SIZE];
+    if (Is(command, "setparam")) {
+        SetParam(words, count);
+    } else if (Is(command, "getparam") && count >= 2 && Is(words[1], "Level")) {
+        const char* level =
+            gCustomTestLevel >= 0 && gCustomTestLevel < gLevelNameCount ? gLevelNames[gCustomTestLevel] : "";
+        std::snprintf(text, sizeof(text), "Level-%s", level ? level : "");
+        Send(text);
+    } else if (Is(command, "restart")) {
+        mRestartPending = 1;
+        if (mHooks.mRestartWorld) mHooks.mRestartWorld();
+    } else if (Is(command, "ButtonPress") && count >= 2) {
+        const int32_t number = GetFrontEndCommand(words[1]);
+        if (number < 0) return;
+        if (number == 39) dbLog("front end down\n");
+        if (number == 40) dbLog("front end left\n");
+        const bool taken = mHooks.mOfferFrontEndCommand && mHooks.mOfferFrontEndCommand(number);
+        if (!taken && mHooks.mGameStateCommand) mHooks.mGameStateCommand(number);
+    } else if (Is(command, "report_load_stats")) {
+        ReportLoadStats();
+    } else if (Is(command, "get_mem_by_analysis_pool") && count >= 2) {
+        for (int32_t pool = 0; pool < MAP_COUNT; ++pool) {
+            if (!Is(words[1], gMemAnalysisPoolNames[pool])) continue;
+            uint64_t used = 0;
+            for (int32_t heap = 0; heap < MAX_HEAPS; ++heap) used += cMemoryNanny::GetPoolUsage(pool, heap);
+            std::snprintf(text, sizeof(text), "mem_used:%d", static_cast<int32_t>(used));
+            Send(text);
+            return;
+        }
+        SendError("pool not found");
+    } else if (Is(command, "get_total_mem_used")) {
+        if (mHooks.mWaitForDraws) mHooks.mWaitForDraws();
+        uint64_t used = 0;
+        for (int32_t pool = 0; pool <= 33; ++pool)
+            for (int32_t heap = 0; heap < MAX_HEAPS; ++heap) used += cMemoryNanny::GetPoolUsage(pool, heap);
+        std::snprintf(text, sizeof(text), "mem_used:%d", static_cast<int32_t>(used));
+        Send(text);
+    } else if (Is(command, "testdiff")) {
+        cMemSystem::PushModeOverride(MEM_PERM);
+        if (!gTestDiffBlock) gTestDiffBlock = new (MAP_TEMP, 0, MEM_PERM) uint8_t[2];
+        cMemSystem::PopModeOverride();
+        Send("testdiff");
+    } else if (HandlePlayerCommand(command, words, count)) {
+    } else if (Is(command, "disable_online_eventtracker")) {
+        mSavedEventTrackerMask = mEventTrackerMask;
+        mEventTrackerMask = 0;
+        Send("event_tracker_disabled");
+    } else if (Is(command, "enable_online_eventtracker")) {
+        mEventTrackerMask = mSavedEventTrackerMask;
+        Send("event_tracker_enabled");
+    } else if (Is(command, "getnumactivezombies")) {
+        const char* values[] = {"0"};
+        SendNamed("numactivezombies", values, 1);
+    } else if ((Is(command, "setactivezombiepos") && count >= 5) ||
+               (Is(command, "getactivezombieinfo") && count >= 2)) {
+        // No zombie updates yet: every index is out of range.
+        SendError("zombie not found");
+    } else if (Is(command, "dumbzombies") && count >= 2) {
+        gDumbZombies = Is(words[1], "true");
+    } else if (Is(command, "promptforlogin")) {
+        if (mHooks.mIsUserSignedIn && mHooks.mIsUserSignedIn(0)) Send("userloggedon");
+    } else if (Is(command, "online-shutdown-memdump")) {
+        cMemoryNanny::SetEnabled(false);
+        cTelemetry::Destroy();
+        if (mHooks.mShutdownOnline) mHooks.mShutdownOnline();
+        // The main thread is not frozen afterwards: the harness reads memory from the heap dumps instead.
+    } else if (Is(command, "set_search_param") && count >= 3) {
+        int32_t value;
+        if (!ParseInt(words[2], &value)) return;
+        if (Is(words[1], "1") || Is(words[1], "2")) {
+            gCustomTestSearchParams[words[1][0] - '1'] = value;
+            Send(Is(words[1], "1") ? "search_param_1_set" : "search_param_2_set");
+        }
+    } else if (Is(command, "setbongsessionid") && count >= 2) {
+        const cStringName names[] = {"bongid", "who", "duration", "autovardo", "soak"};
+        const cStringName values[] = {words[1], "", "", "false", ""};
+        cTelemetry::ReportFields("gravemarch/sessionupdate.php", 5, names, values, false, false);
+    } else if (Is(command, "getweaponnum")) {
+        std::snprintf(text, sizeof(text), "weapon_amount:%d", CUSTOM_TEST_WEAPON_COUNT);
+        Send(text);
+    } else if (Is(command, "spawnweapon") && count >= 2) {
+        int32_t index, player = 0;
+        if (!ParseInt(words[1], &index) || index < 0 || index >= CUSTOM_TEST_WEAPON_COUNT) {
+            SendError("weapon index out of range");
+            return;
+        }
+        if (count >= 3) player = 1;  // ahead of the first remote player
+        if (!FindPlayer(player) || !mHooks.mSpawnWeapon || !mHooks.mSpawnWeapon(index, player))
+            SendError("player not found");
+    } else if (Is(command, "reloadlevel") || Is(command, "get_online_mem") || Is(command, "get-peer-id") ||
+               Is(command, "getremoteplayid") || Is(command, "getpropdistance") || Is(command, "getnpcdistance")) {
+        // Computed and formatted without a reply.
+    } else {
+        HandleBaseCommand(words, count);
+    }
+}
+
+void cCustomTestManager::HandleBaseCommand(const char* const* words, int32_t count) {
+    const char* command = words[0];
+    if (Is(command, "connect")) {
+        if (mState != STATE_NOT_CONNECTED) return;
+        Send("ready");
+        gAssertNoBreak = 1;
+        mState = STATE_CONNECTED;
+    } else if (Is(command, "testcompleted")) {
+        SendTestCompleted(count < 2 || !Is(words[1], "fail"));
+    } else if (Is(command, "changeflow")) {
+        if (count == 2) ChangeFlow(words[1]);
+    } else if (Is(command, "wait-for-flow-changed")) {
+        mState = STATE_WAITING_FOR_FLOW;
+    } else if (Is(command, "heapinfo")) {
+        HeapInfo();
+    } else if (Is(command, "memdump") && count >= 2) {
+        int32_t heap = 0;
+        if (count >= 3 && (!ParseInt(words[2], &heap) || heap < 0 || heap >= MAX_HEAPS)) {
+            SendError("bad heap");
+            return;
+        }
+        if (!IsBareFileName(words[1])) {
+            SendError("bad file name");
+            return;
+        }
+        if (mHooks.mWaitForDraws) mHooks.mWaitForDraws();
+        MemDump(words[1], heap);
+        Send("memdumpdone");
+    }
+}
+
+void cCustomTestManager::SendTestCompleted(bool pass) {
+    Send(pass ? "testcompleted:pass" : "testcompleted:fail");
+    mState = STATE_CONNECTED;
+}
+
+void cCustomTestManager::ChangeFlow(const char* flowClass) {
+    mState = STATE_WAITING_FOR_FLOW;
+    gAssertNoBreak = 1;
+    const int32_t flow = GetFlowNumber(flowClass);
+    if (mHooks.mChangeFlow) mHooks.mChangeFlow(flow);
+}
+
+void cCustomTestManager::HeapInfo() { cMemSystem::PrintHeapStats(); }
+
+void cCustomTestManager::MemDump(const char* file, int32_t heap) {
+    if (!IsBareFileName(file) || heap < 0 || heap >= MAX_HEAPS) return;
+    shell::CreateFolder(CUSTOM_TEST_DUMP_FOLDER);
+    char path[128];
+    std::snprintf(path, sizeof(path), "%s/%s", CUSTOM_TEST_DUMP_FOLDER, file);
+    cMemSystem::WriteMem(heap, path);
+}
+
+void cCustomTestManager::OnFlowChanged() {
+    if (mState == STATE_WAITING_FOR_FLOW) {
+        Send("flowchanged");
+        mState = STATE_CONNECTED;
+        return;
+    }
+    dbLog("Unexpected State: %d\n", mState);
+}
+
+void cCustomTestManager::OnRestarted() {
+    if (mState == STATE_NOT_CONNECTED) return;
+    mRestartPending = 0;
+    Send("restarted");
+}
+
+void cCustomTestManager::OnReachedMainMenu() {
+    if (mState != STATE_NOT_CONNECTED) Send("reached_mainmenu");
+}
+void cCustomTestManager::OnAutoTestEnd() {
+    if (mState != STATE_NOT_CONNECTED) Send("autotestend");
+}
+void cCustomTestManager::OnReloadLevelCompleted() {
+    if (mState != STATE_NOT_CONNECTED) Send("reload_level_completed");
+}
+void cCustomTestManager::OnMinigameStarted(int32_t number) {
+    if (mState == STATE_NOT_CONNECTED) return;
+    char text[64];
+    std::snprintf(text, sizeof(text), "minigame_started:%d", number);
+    Send(text);
+}
+void cCustomTestManager::OnMinigameFinished() {
+    if (mState != STATE_NOT_CONNECTED) Send("minigame_finished");
+}
+
+void cCustomTestManager::OnDialogCreated(uint32_t nameHash) {
+    if (mState == STATE_NOT_CONNECTED) return;
+    for (const char* name : DIALOG_NAMES) {
+        if (HashName(name) != nameHash) continue;
+        char text[128];
+        std::snprintf(text, sizeof(text), "dialog_created_%s", name);
+        Send(text);
+        return;
+    }
+}
+
+void cCustomTestManager::OnOnlineEvent(int32_t kind, int32_t value, int32_t action) {
+    if (mState == STATE_NOT_CONNECTED) return;
+    if (const char* name = GetOnlineEventName(kind, value, action)) Send(name);
+}
+
+void cCustomTestManager::StartLoadTiming() { mLoadStart = GetSecondsSinceStart(); }
+
+void cCustomTestManager::EndLoadTiming(const char* flowName) {
+    for (int32_t flow = 0; flow < 3; ++flow) {
+        if (!flowName || !Is(flowName, LOAD_FLOWS[flow])) continue;
+        char value[32];
+        mLoadRecords[flow][0].Set(flowName);
+        std::snprintf(value, sizeof(value), "%f", GetSecondsSinceStart() - mLoadStart);
+        mLoadRecords[flow][1].Set(value);
+        // The byte counters of the file systems and the decompression statistics are not kept yet.
+        for (int32_t field = 2; field < CUSTOM_TEST_LOAD_FIELDS; ++field)
+            mLoadRecords[flow][field].Set(field == 5 ? "0.000000" : "0");
+        return;
+    }
+}
+
+void cCustomTestManager::ReportLoadStats() {
+    if (!IsTelemetryEnabled()) return;
+    cStringName names[CUSTOM_TEST_LOAD_FIELDS];
+    for (int32_t field = 0; field < CUSTOM_TEST_LOAD_FIELDS; ++field) names[field].Set(LOAD_FIELD_NAMES[field]);
+    for (int32_t flow = 0; flow < 3; ++flow)
+        cTelemetry::ReportFields("gravemarch/loadstats.php", CUSTOM_TEST_LOAD_FIELDS, names, mLoadRecords[flow], true,
+                                 true);
+}

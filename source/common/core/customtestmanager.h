@@ -1,0 +1,116 @@
+// The automated test interpreter: an outside test harness drives the game with word commands (set
+// parameters, press front-end buttons, change flows, move players, query memory) and hears back what
+// the game does (flow changes, dialogs, minigames, online events). Commands arrive through the harness
+// channel as lines of words; every reply is a "wait:%s" message handed to the channel's reply sink.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "library/systemlib/common/stringname.h"
+
+constexpr int32_t CUSTOM_TEST_MAX_WORDS = 32;
+constexpr int32_t CUSTOM_TEST_LINE_SIZE = 2048;
+constexpr int32_t CUSTOM_TEST_MESSAGE_SIZE = 1024;
+constexpr int32_t CUSTOM_TEST_PARAM_SIZE = 1000;
+constexpr int32_t CUSTOM_TEST_WEAPON_COUNT = 370;
+constexpr int32_t CUSTOM_TEST_LOAD_FIELDS = 8;
+constexpr int32_t CUSTOM_TEST_FLOW_OTHER = 8;
+// Heap dumps the harness asks for go into this folder, under bare file names only.
+constexpr const char* CUSTOM_TEST_DUMP_FOLDER = "memdumps";
+
+// Process-wide settings the commands change.
+extern uint8_t gSilentExitOnCrash;  // read by the crash handler
+extern int32_t gCustomTestLevel;    // the chosen level id, -1 for none
+extern int32_t gCustomTestBossBattle;
+extern uint8_t gCustomTestBossTest;
+extern uint8_t gDumbZombies;
+extern float gCustomTestRunSpeedScalar;
+extern int32_t gCustomTestSearchParams[2];
+
+// The level name table the "Level" parameter is matched against (the level data's table: 83 entries,
+// the first empty). Until the level data provides it, none is set and no level matches.
+void SetCustomTestLevelNames(const char* const* names, int32_t count);
+
+// Where the services of subsystems not present yet are reached; a missing one makes its command do
+// nothing, as a missing object does.
+struct tCustomTestHooks {
+    bool (*mOfferFrontEndCommand)(int32_t command) = nullptr;  // false when the front end does not take it
+    void (*mGameStateCommand)(int32_t command) = nullptr;
+    void (*mChangeFlow)(int32_t flow) = nullptr;
+    void (*mRestartWorld)() = nullptr;
+    void (*mShutdownOnline)() = nullptr;
+    bool (*mIsUserSignedIn)(int32_t user) = nullptr;
+    bool (*mSpawnWeapon)(int32_t index, int32_t player) = nullptr;
+    void (*mWaitForDraws)() = nullptr;
+};
+
+class cCustomTestManager {
+public:
+    enum eState : int32_t { STATE_NOT_CONNECTED = 0, STATE_CONNECTED = 1, STATE_WAITING_FOR_FLOW = 2 };
+    using tReplySink = void (*)(const char* message, void* context);
+
+    cCustomTestManager();
+    virtual ~cCustomTestManager() = default;
+
+    virtual void HandleCommand(const char* const* words, int32_t count);
+    virtual void ChangeFlow(const char* flowClass);
+    virtual bool IsIdle() const { return mState != STATE_WAITING_FOR_FLOW; }
+    virtual void HeapInfo();
+    virtual void MemDump(const char* file, int32_t heap);
+    virtual void SendNamed(const char* name, const char* const* values, int32_t count);
+    virtual void Send(const char* text);
+
+    // Notifications from the rest of the game.
+    void OnFlowChanged();
+    void OnRestarted();
+    void OnReachedMainMenu();
+    void OnAutoTestEnd();
+    void OnReloadLevelCompleted();
+    void OnMinigameStarted(int32_t number);
+    void OnMinigameFinished();
+    void OnDialogCreated(uint32_t nameHash);
+    void OnOnlineEvent(int32_t kind, int32_t value, int32_t action);
+    void SendTestCompleted(bool pass);
+
+    // Load timing of the three loading flows, posted by "report_load_stats".
+    void StartLoadTiming();
+    void EndLoadTiming(const char* flowName);
+    void ReportLoadStats();
+
+    // The harness channel: one line of words separated by blanks, and where replies go.
+    bool HandleLine(const char* line);
+    void SetReplySink(tReplySink sink, void* context);
+    void SetHooks(const tCustomTestHooks& hooks) { mHooks = hooks; }
+
+    int32_t GetState() const { return mState; }
+    const char* GetLastMessage() const { return mMessage; }
+    void ResetForTest();
+
+    // Lookups of the command tables; -1 (or the "other" flow, 8) for unknown names.
+    static int32_t GetFrontEndCommand(const char* name);
+    static int32_t GetFlowNumber(const char* name);
+    static int32_t GetBossBattle(const char* name);
+    static const char* GetOnlineEventName(int32_t kind, int32_t value, int32_t action);
+    // A harness file name is a bare name: no folder, no parent step, not empty.
+    static bool IsBareFileName(const char* file);
+
+private:
+    void HandleBaseCommand(const char* const* words, int32_t count);
+    void SetParam(const char* const* words, int32_t count);
+    bool HandlePlayerCommand(const char* command, const char* const* words, int32_t count);
+    void SendError(const char* what);
+
+    int32_t mState = STATE_NOT_CONNECTED;
+    uint8_t mRestartPending = 0;
+    int32_t mSavedEventTrackerMask = 0;
+    int32_t mEventTrackerMask = 0xffff;
+    cStringName mLoadRecords[3][CUSTOM_TEST_LOAD_FIELDS];
+    float mLoadStart = 0.0f;
+    char mMessage[CUSTOM_TEST_MESSAGE_SIZE] = {};
+    tReplySink mSink = nullptr;
+    void* mSinkContext = nullptr;
+    tCustomTestHooks mHooks;
+};
+
+cCustomTestManager& GetCustomTestManager();

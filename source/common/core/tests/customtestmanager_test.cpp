@@ -1,0 +1,249 @@
+// The automated test interpreter answering a scripted harness session, its parameter rules, the
+// command tables, and the checks on paths and indices from the harness.
+#include "source/common/core/customtestmanager.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/hash.h"
+#include "library/systemlib/testing/testsupport.h"
+#include "source/common/core/config.h"
+
+namespace {
+
+void Collect(const char* message, void* context) {
+    static_cast<std::vector<std::string>*>(context)->push_back(message);
+}
+
+std::vector<int32_t> gFlows;
+void RecordFlow(int32_t flow) { gFlows.push_back(flow); }
+std::vector<int32_t> gFrontEnd, gGameState;
+bool FrontEndTakesOnlyA(int32_t command) {
+    gFrontEnd.push_back(command);
+    return command == 18;
+}
+void RecordGameState(int32_t command) { gGameState.push_back(command); }
+
+const char* const LEVELS[] = {"", "PROLOGUE", "FOOD_BARN", "MAIN_MENU", "UNDERGROUND"};
+
+class CustomTestManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mSavedConfig = gConfig;
+        mSavedNoBreak = gAssertNoBreak;
+        mManager.ResetForTest();
+        mManager.SetReplySink(Collect, &mReplies);
+        tCustomTestHooks hooks;
+        hooks.mChangeFlow = RecordFlow;
+        hooks.mOfferFrontEndCommand = FrontEndTakesOnlyA;
+        hooks.mGameStateCommand = RecordGameState;
+        mManager.SetHooks(hooks);
+        gFlows.clear();
+        gFrontEnd.clear();
+        gGameState.clear();
+        SetCustomTestLevelNames(LEVELS, 5);
+        gCustomTestLevel = -1;
+        gCustomTestBossBattle = -1;
+        gCustomTestBossTest = 0;
+        gSilentExitOnCrash = 0;
+    }
+    void TearDown() override {
+        mManager.SetReplySink(nullptr, nullptr);
+        SetCustomTestLevelNames(nullptr, 0);
+        gConfig = mSavedConfig;
+        gAssertNoBreak = mSavedNoBreak;
+        gSilentExitOnCrash = 0;
+    }
+    std::vector<std::string> Run(const char* line) {
+        mReplies.clear();
+        mManager.HandleLine(line);
+        return mReplies;
+    }
+    using tReplies = std::vector<std::string>;
+
+    cCustomTestManager mManager;
+    std::vector<std::string> mReplies;
+    tConfig mSavedConfig;
+    uint8_t mSavedNoBreak = 0;
+};
+
+TEST_F(CustomTestManagerTest, AnswersAScriptedHarnessSession) {
+    const struct {
+        const char* mLine;
+        std::vector<std::string> mReplies;
+    } script[] = {
+        {"connect", {"wait:ready"}},
+        {"connect", {}},  // a second one is ignored
+        {"getweaponnum", {"wait:weapon_amount:370"}},
+        {"setparam Level FOOD_BARN", {}},
+        {"getparam Level", {"wait:Level-FOOD_BARN"}},
+        {"set_search_param 2 7", {"wait:search_param_2_set"}},
+        {"disable_online_eventtracker", {"wait:event_tracker_disabled"}},
+        {"enable_online_eventtracker", {"wait:event_tracker_enabled"}},
+        {"getplayerinfo 0", {"wait:error:player not found"}},
+        {"getnumactivezombies", {"wait:numactivezombies:0"}},
+        {"wait-for-flow-changed", {}},
+        {"testcompleted", {"wait:testcompleted:pass"}},
+        {"testcompleted fail", {"wait:testcompleted:fail"}},
+    };
+    for (const auto& step : script) EXPECT_EQ(Run(step.mLine), step.mReplies) << step.mLine;
+    EXPECT_EQ(mManager.GetState(), cCustomTestManager::STATE_CONNECTED);
+    EXPECT_EQ(gAssertNoBreak, 1);
+}
+
+TEST_F(CustomTestManagerTest, FlowChangeIsReportedOnlyWhileWaitingForIt) {
+    Run("connect");
+    testing::internal::CaptureStdout();
+    mManager.OnFlowChanged();
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Unexpected State: 1\n"), std::string::npos);
+    Run("wait-for-flow-changed");
+    mReplies.clear();
+    mManager.OnFlowChanged();
+    EXPECT_EQ(mReplies, tReplies{"wait:flowchanged"});
+    EXPECT_EQ(mManager.GetState(), cCustomTestManager::STATE_CONNECTED);
+}
+
+TEST_F(CustomTestManagerTest, ChangeflowNamesMapToTheirNumbers) {
+    Run("changeflow cLoadFEFlow");
+    Run("changeflow cGameShowFlow");
+    Run("changeflow cNoSuchFlow");
+    Run("changeflow cFEFlow extra");  // exactly one argument
+    EXPECT_EQ(gFlows, (std::vector<int32_t>{2, 7, 8}));
+    EXPECT_EQ(mManager.GetState(), cCustomTestManager::STATE_WAITING_FOR_FLOW);
+}
+
+TEST_F(CustomTestManagerTest, SetparamTakesNineHundredNinetyEightCharactersAndRefusesMore) {
+    gConfig.DefaultMission[0] = '\0';
+    const std::string accepted = "setparam DefaultMission " + std::string(499, 'a') + " " + std::string(498, 'b');
+    Run(accepted.c_str());  // joined: 998 characters
+    EXPECT_EQ(std::string(gConfig.DefaultMission), std::string(31, 'a'));
+    gConfig.DefaultMission[0] = '\0';
+    const std::string refused = "setparam DefaultMission " + std::string(499, 'a') + " " + std::string(499, 'b');
+    Run(refused.c_str());  // 999 characters
+    EXPECT_STREQ(gConfig.DefaultMission, "");
+}
+
+TEST_F(CustomTestManagerTest, OnlyLowerCaseTrueSetsTheFlags) {
+    const struct {
+        const char* mLine;
+        uint8_t mSkip;
+    } cases[] = {
+        {"setparam SkipCinematics true", 1},
+        {"setparam SkipCinematics TRUE", 0},
+        {"setparam SkipCinematics True", 0},
+        {"setparam SkipCinematics yes", 0},
+    };
+    for (const auto& c : cases) {
+        Run(c.mLine);
+        EXPECT_EQ(gConfig.skip_cinematics, c.mSkip) << c.mLine;
+    }
+    Run("setparam SilentExitOnCrash true");
+    EXPECT_EQ(gSilentExitOnCrash, 1);
+}
+
+TEST_F(CustomTestManagerTest, LevelAndBossBattleNamesMustMatchWhole) {
+    Run("setparam Level FOOD");
+    EXPECT_EQ(gCustomTestLevel, -1);
+    Run("setparam BossBattle Train");  // the first word of "Train Chase" alone
+    EXPECT_EQ(gCustomTestBossBattle, -1);
+    EXPECT_EQ(gCustomTestBossTest, 0);
+    Run("setparam BossBattle Train Chase");
+    EXPECT_EQ(gCustomTestBossBattle, 18);
+    EXPECT_EQ(gCustomTestLevel, 4);  // UNDERGROUND
+    EXPECT_EQ(gCustomTestBossTest, 1);
+    EXPECT_EQ(cCustomTestManager::GetBossBattle("Ultimate Fan"), 21);
+    EXPECT_EQ(cCustomTestManager::GetBossBattle("Bastien"), 0);
+}
+
+TEST_F(CustomTestManagerTest, ButtonPressGoesToTheFrontEndThenTheGameState) {
+    Run("ButtonPress COMMAND_FRONTEND_A_BUTTON");
+    Run("ButtonPress COMMAND_FRONTEND_RIGHT");
+    Run("ButtonPress COMMAND_FRONTEND_NOTHING");
+    EXPECT_EQ(gFrontEnd, (std::vector<int32_t>{18, 41}));
+    EXPECT_EQ(gGameState, (std::vector<int32_t>{41}));
+    const struct {
+        const char* mName;
+        int32_t mNumber;
+    } cases[] = {{"COMMAND_FRONTEND_A_BUTTON_RELEASE", 19},
+                 {"COMMAND_FRONTEND_B_BUTTON", 20},
+                 {"COMMAND_FRONTEND_X_BUTTON", 22},
+                 {"COMMAND_FRONTEND_R3_BUTTON", 34},
+                 {"COMMAND_FRONTEND_START_BUTTON", 35},
+                 {"COMMAND_FRONTEND_UP", 37},
+                 {"COMMAND_FRONTEND_DOWN", 39},
+                 {"COMMAND_FRONTEND_LEFT", 40},
+                 {"command_frontend_up", -1}};
+    for (const auto& c : cases) EXPECT_EQ(cCustomTestManager::GetFrontEndCommand(c.mName), c.mNumber) << c.mName;
+}
+
+TEST_F(CustomTestManagerTest, HarnessPathsAndIndicesAreChecked) {
+    const struct {
+        const char* mLine;
+        tReplies mReplies;
+    } cases[] = {
+        {"memdump ../escape.csv", {"wait:error:bad file name"}},
+        {"memdump /tmp/abs.csv", {"wait:error:bad file name"}},
+        {"memdump sub\\dir.csv", {"wait:error:bad file name"}},
+        {"memdump heap.csv 128", {"wait:error:bad heap"}},
+        {"memdump heap.csv -1", {"wait:error:bad heap"}},
+        {"getplayerinfo 7", {"wait:error:player not found"}},
+        {"getplayerinfo x", {"wait:error:player not found"}},
+        {"setplayerpos 9 1 2 3", {"wait:error:player not found"}},
+        {"setactivezombiepos 5 1 2 3", {"wait:error:zombie not found"}},
+        {"spawnweapon 370", {"wait:error:weapon index out of range"}},
+        {"spawnweapon -1", {"wait:error:weapon index out of range"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Run(c.mLine), c.mReplies) << c.mLine;
+    EXPECT_TRUE(cCustomTestManager::IsBareFileName("online-mem.csv"));
+    EXPECT_FALSE(cCustomTestManager::IsBareFileName(".."));
+    EXPECT_FALSE(cCustomTestManager::IsBareFileName(""));
+}
+
+TEST_F(CustomTestManagerTest, MemdumpWritesInsideTheDumpFolder) {
+    testsupport::cTempFolder folder;
+    char saved[1024];
+    ASSERT_NE(getcwd(saved, sizeof(saved)), nullptr);
+    ASSERT_EQ(chdir(folder.Path().c_str()), 0);
+    const tReplies replies = Run("memdump heap0.csv");
+    ASSERT_EQ(chdir(saved), 0);
+    EXPECT_EQ(replies, tReplies{"wait:memdumpdone"});
+}
+
+TEST_F(CustomTestManagerTest, NotificationsReachTheHarnessOnlyWhenConnected) {
+    mManager.OnMinigameStarted(3);
+    EXPECT_TRUE(mReplies.empty());
+    Run("connect");
+    mReplies.clear();
+    mManager.OnMinigameStarted(3);
+    mManager.OnDialogCreated(HashName("DlgSaveConfirm"));
+    mManager.OnDialogCreated(HashName("DlgNotADialog"));
+    mManager.OnOnlineEvent(9, 0, 0);
+    mManager.OnOnlineEvent(42, 1, 0);
+    mManager.OnOnlineEvent(44, 0, 7);
+    mManager.OnOnlineEvent(44, 1, 0);
+    mManager.OnOnlineEvent(40, 0, 0);
+    const tReplies expected = {
+        "wait:minigame_started:3",
+        "wait:dialog_created_DlgSaveConfirm",
+        "wait:EVENT_TYPE_SERVER_DOWN",
+        "wait:EVENT_TYPE_MATCH_MAKING_HOST-STOP",
+        "wait:EVENT_TYPE_MATCH_MAKING_ACTION_RESULT-SEARCH_BY_MATCH_ID",
+        "wait:EVENT_TYPE_MATCH_MAKING_ACTION_RESULT-ERROR",
+    };
+    EXPECT_EQ(mReplies, expected);
+}
+
+TEST_F(CustomTestManagerTest, OverlongLinesAndTooManyWordsAreRefused) {
+    EXPECT_FALSE(mManager.HandleLine(std::string(CUSTOM_TEST_LINE_SIZE, 'a').c_str()));
+    std::string many;
+    for (int i = 0; i < CUSTOM_TEST_MAX_WORDS + 1; ++i) many += "w ";
+    EXPECT_FALSE(mManager.HandleLine(many.c_str()));
+    EXPECT_FALSE(mManager.HandleLine("   "));
+}
+
+}  // namespace
