@@ -1,0 +1,35 @@
+// The test harness's connection: a listener on the loopback address only, polled once a frame, that
+// hands each received line to the test interpreter and sends its replies back, one per line.
+#pragma once
+
+#include <cstdint>
+
+#include "source/common/core/customtestmanager.h"
+
+constexpr int32_t HARNESS_BUFFER_SIZE = CUSTOM_TEST_LINE_SIZE;
+
+class cHarnessChannel {
+public:
+    cHarnessChannel() = default;
+    ~cHarnessChannel();
+    cHarnessChannel(const cHarnessChannel&) = delete;
+    cHarnessChannel& operator=(const cHarnessChannel&) = delete;
+
+    // Listens on 127.0.0.1 at the port (0: one of the system's choosing); false when it cannot.
+    bool Open(uint16_t port, cCustomTestManager& manager);
+    void Close();
+    uint16_t GetPort() const { return mPort; }
+    // Accepts the harness (one at a time) and runs every complete line it has sent. Never blocks.
+    void Poll();
+
+private:
+    static void Reply(const char* message, void* context);
+    void Drop();
+
+    int32_t mListener = -1;
+    int32_t mClient = -1;
+    uint16_t mPort = 0;
+    cCustomTestManager* mManager = nullptr;
+    char mBuffer[HARNESS_BUFFER_SIZE] = {};
+    int32_t mUsed = 0;
+};
