@@ -1,0 +1,217 @@
+// Opening and closing the debug menu, its root's contents, and the debug input check.
+#include "source/common/debugmenu/debugmenu.h"
+
+#include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/hash.h"
+#include "library/systemlib/common/memory.h"
+#include "source/common/core/config.h"
+#include "source/common/core/controller.h"
+#include "source/common/core/controlmap.h"
+#include "source/common/core/game.h"
+
+cDebugMenu* gOpenDebugMenu = nullptr;
+cDebugMenu* gShownDebugMenu = nullptr;
+bool gSerialDisplay = false;
+bool gDebugFreeCamera = false;
+int32_t gDebugFreeCameraSlot = cController::NO_SLOT;
+cScene* gDebugGameScene = nullptr;
+bool (*gDebugMenuIsInGameFlow)() = nullptr;
+
+namespace {
+
+cDebugMenu* gRoot = nullptr;
+constexpr int32_t JOINED_KEYBOARD_MOUSE = 4;
+
+// Values the "System Menu" edits.
+float gDebugGamma = 1.0f;
+float gArtificialSlowDown = -1.0f;
+bool gDrawText = true;
+
+bool InGame() { return gDebugMenuIsInGameFlow && gDebugMenuIsInGameFlow(); }
+int32_t OwnerId() { return static_cast<int32_t>(HashName("cDebugMenu")); }
+
+void ToggleFreeCamera() {
+    gDebugFreeCamera = !gDebugFreeCamera;
+    if (gShownDebugMenu) CloseDebugMenu();
+}
+
+void LeaveFreeCamera() {
+    if (!gConfig.enable_stationary_cam) HandFreeCameraToPlayers();
+    gDebugFreeCamera = false;
+    gDebugFreeCameraSlot = cController::NO_SLOT;
+}
+
+void EnterFreeCamera(int32_t slot) {
+    gDebugFreeCamera = true;
+    gDebugFreeCameraSlot = slot;
+    gDebugMenuControllerSlot = slot;
+}
+
+void FreeCameraChord(int32_t slot) {
+    if (slot < 0) return;
+    const float teleport = GetDebugMenuInput().mAnalog(COMMAND_PLAYER_QUICK_TELEPORT_1, slot);
+    const bool reset = GetDebugMenuInput().mDigital(COMMAND_USER_CAM_RESET, slot);
+    if (gDebugFreeCamera) {
+        if (reset) {
+            LeaveFreeCamera();
+            return;
+        }
+    } else if (reset && teleport > 0.5f) {
+        EnterFreeCamera(slot);
+        return;
+    }
+    if (GetDebugMenuInput().mDeviceKind(slot) == JOINED_KEYBOARD_MOUSE &&
+        GetDebugMenuInput().mDigital(COMMAND_PC_F2, slot)) {
+        if (gDebugFreeCamera)
+            LeaveFreeCamera();
+        else
+            EnterFreeCamera(slot);
+    }
+}
+
+void ZombieChord(int32_t slot) {
+    if (GetDebugMenuInput().mDigital(COMMAND_PLAYER_QUICK_DISABLE_ZOMBIE_ATTACKS_LEFT, slot) &&
+        GetDebugMenuInput().mDigital(COMMAND_PLAYER_QUICK_DISABLE_ZOMBIE_ATTACKS_RIGHT, slot)) {
+        gConfig.zombie_attack_disabled = !gConfig.zombie_attack_disabled;
+        gConfig.zombie_logic_disabled = !gConfig.zombie_logic_disabled;
+    }
+}
+
+bool MenuRequested(int32_t slot) {
+    if (gConfig.enable_one_button_debug_menu)
+        return GetDebugMenuInput().mDigital(COMMAND_OLD_PAUSEMENU, slot) ||
+               GetDebugMenuInput().mDigital(COMMAND_OLD_FRONTEND_PAUSEMENU, slot);
+    return GetDebugMenuInput().mDigital(COMMAND_PAUSEMENU, slot) ||
+           GetDebugMenuInput().mDigital(COMMAND_FRONTEND_PAUSEMENU, slot);
+}
+
+// Restores the redirect switch however the check ends.
+class cRedirectOff {
+public:
+    cRedirectOff() : mSaved(cController::IsRedirectEnabled()) { cController::SetRedirectEnabled(false); }
+    ~cRedirectOff() { cController::SetRedirectEnabled(mSaved); }
+
+private:
+    bool mSaved;
+};
+
+}  // namespace
+
+// ---- cDebugMenu's opening and closing ----
+
+void cDebugMenu::Open() {
+    gOpenDebugMenu = gShownDebugMenu = this;
+    cController::PushStateOverride(DEBUG_MENU_CONTROLLER_STATE, OwnerId(), "cDebugMenu");
+    if (InGame() && cGame::Instance()) cGame::Instance()->SuspendAllViewports("DebugMenu");
+    if (!mSelected) {
+        mSelected = mFirstChild;
+        if (mSelected) mSelected->OnEnter(8);
+    }
+}
+
+void cDebugMenu::Close() {
+    if (InGame() && cGame::Instance()) cGame::Instance()->ResumeAllViewports("DebugMenu");
+    cController::ReleaseStateOverride(OwnerId(), "cDebugMenu");
+}
+
+void cDebugMenu::Leave() {
+    if (mSelected) mRemembered = mSelected;
+    for (cDebugMenuComponent* child = mFirstChild; child; child = child->mNext)
+        if (child->IsMenu()) static_cast<cDebugMenu*>(child)->Leave();
+    gOpenDebugMenu = gShownDebugMenu = nullptr;
+}
+
+void cDebugMenu::Reopen() {
+    gOpenDebugMenu = gShownDebugMenu = this;
+    OnLeave(8);
+    mSelected = mFirstChild;
+    if (mSelected) mSelected->OnEnter(8);
+}
+
+// ---- The root ----
+
+cDebugMenu* CreateDebugMenu() {
+    if (gRoot) return gRoot;
+    gRoot = new (MAP_DEBUGMENU, 0, MEM_PERM) cDebugMenu("Main Menu");
+    if (!gConfig.limited_debug_menu) {
+        gRoot->Add(new (MAP_DEBUGMENU, 0, MEM_PERM)
+                       cDebugMenuFunction("--------------------- DEBUG-ONLY TUNABLES ---------------------", nullptr));
+        cDebugMenu* system =
+            static_cast<cDebugMenu*>(gRoot->Add(new (MAP_DEBUGMENU, 0, MEM_PERM) cDebugMenu("System Menu")));
+        cDebugMenu* scalability =
+            static_cast<cDebugMenu*>(system->Add(new (MAP_DEBUGMENU, 0, MEM_PERM) cDebugMenu("Scalability Menu")));
+        scalability->Add(new (MAP_DEBUGMENU, 0, MEM_PERM)
+                             cDebugMenuFloat("Gamma", &gDebugGamma, 0.6f, 1.4f, 0.001f, 0.1f, 10.0f));
+        system->Add(new (MAP_DEBUGMENU, 0, MEM_PERM) cDebugMenuFloat("Artificial Slow Down(ms)", &gArtificialSlowDown,
+                                                                     -1.0f, 33.0f, 1.0f, 1.0f, 10.0f));
+        system->Add(new (MAP_DEBUGMENU, 0, MEM_PERM) cDebugMenuBool("Draw Text", &gDrawText));
+        gRoot->Add(new (MAP_DEBUGMENU, 0, MEM_PERM) cDebugMenuFunction("Free Camera", ToggleFreeCamera));
+    }
+    gRoot->LayOut();
+    gRoot->Select(nullptr);
+    return gRoot;
+}
+
+void DestroyDebugMenu() {
+    if (gOpenDebugMenu || gShownDebugMenu) CloseDebugMenu();
+    delete gRoot;
+    gRoot = nullptr;
+}
+
+cDebugMenu* GetDebugMenuRoot() { return gRoot; }
+
+void CloseDebugMenu() {
+    if (!gRoot) return;
+    gRoot->Leave();
+    gRoot->Close();
+}
+
+void UpdateDebugMenu() {
+    if (gOpenDebugMenu) gOpenDebugMenu->Step();
+}
+
+void HandFreeCameraToPlayers() {
+    if (!gDebugFreeCamera) return;
+    // The players are placed at the free camera once the camera system gives its view.
+    if (gShownDebugMenu) CloseDebugMenu();
+    gDebugFreeCamera = false;
+}
+
+void CheckDebugInput() {
+    if (gFinal) return;
+    cRedirectOff redirectOff;
+    for (int32_t slot = 0; slot < cController::MAX_SLOTS; ++slot) {
+        if (gConfig.debug_on_controller_2_only && slot != 1) continue;
+        if (!GetDebugMenuInput().mHasDevice(slot)) continue;
+        if (GetDebugMenuInput().mDigital(COMMAND_DEBUG_TOGGLE_SERIALIZATION_1, slot) &&
+            GetDebugMenuInput().mDigital(COMMAND_DEBUG_TOGGLE_SERIALIZATION_2, slot)) {
+            gSerialDisplay = !gSerialDisplay;
+            return;
+        }
+        if (!gConfig.enable_dev_only_debug_tiwwchnt) return;
+        if (MenuRequested(slot)) {
+            if (gOpenDebugMenu) {
+                CloseDebugMenu();
+            } else if (gRoot) {
+                gDebugMenuControllerSlot = slot;
+                gRoot->Open();
+            }
+            return;
+        }
+        if (InGame()) {
+            FreeCameraChord(slot);
+            ZombieChord(slot);
+        }
+    }
+}
+
+void ResetDebugMenuState() {
+    DestroyDebugMenu();
+    gOpenDebugMenu = gShownDebugMenu = nullptr;
+    gSerialDisplay = false;
+    gDebugFreeCamera = false;
+    gDebugFreeCameraSlot = cController::NO_SLOT;
+    gDebugMenuControllerSlot = -1;
+    gDebugGameScene = nullptr;
+    gDebugMenuIsInGameFlow = nullptr;
+}

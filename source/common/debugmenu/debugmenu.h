@@ -1,0 +1,32 @@
+// The debug menu's globals, its root "Main Menu", and the per-frame debug input check that opens and
+// closes it and drives the serial-display, free-camera and zombie chords. Nothing here runs while
+// gFinal is on.
+#pragma once
+
+#include <cstdint>
+
+#include "source/common/debugmenu/debugmenucomponents.h"
+
+class cScene;
+
+extern cDebugMenu* gOpenDebugMenu;   // receives the per-frame input step
+extern cDebugMenu* gShownDebugMenu;  // on screen; the debug actions close it
+extern bool gSerialDisplay;          // the game object draws its serial line while on
+extern bool gDebugFreeCamera;
+extern int32_t gDebugFreeCameraSlot;  // 16: none
+extern cScene* gDebugGameScene;       // stored by the flows that make the game scene
+// Whether the game flow is one of the in-game kinds (5 and 7); the flows answer it once they exist.
+extern bool (*gDebugMenuIsInGameFlow)();
+
+constexpr uint32_t DEBUG_MENU_CONTROLLER_STATE = 2;
+
+cDebugMenu* CreateDebugMenu();  // the root, once
+void DestroyDebugMenu();
+cDebugMenu* GetDebugMenuRoot();
+// Closing: the root's Leave, then its Close.
+void CloseDebugMenu();
+void CheckDebugInput();
+void UpdateDebugMenu();
+void HandFreeCameraToPlayers();
+// Everything back to its start value, for tests.
+void ResetDebugMenuState();
