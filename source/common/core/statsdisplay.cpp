@@ -1,0 +1,140 @@
+// The statistics display's lines, the guide bars and the debug tools' arithmetic.
+#include "source/common/core/statsdisplay.h"
+
+#include <cstdio>
+
+#include "library/renderlib/common/debugrender.h"
+#include "library/systemlib/common/memory.h"
+#include "platform/kernel/kernel.h"
+#include "source/common/core/config.h"
+
+namespace {
+
+void DrawNoRect(float, float, float, float, const float*) {}
+tStatsTextDrawer gText = DrawDebugText;
+tStatsRectDrawer gRect = DrawNoRect;
+
+constexpr float WHITE[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+constexpr float HEAP_COLOURS[2][4] = {{1.0f, 1.0f, 1.0f, 1.0f}, {0.7f, 0.9f, 1.0f, 1.0f}};
+constexpr int32_t PRIORITIES[STATS_PRIORITY_INDEX_COUNT] = {-2, -1, 0, 1, 2, 15, 15};
+
+}  // namespace
+
+void SetStatsDrawers(tStatsTextDrawer text, tStatsRectDrawer rect) {
+    gText = text ? text : DrawDebugText;
+    gRect = rect ? rect : DrawNoRect;
+}
+
+bool cFrameStatistics::CountFrame(float now, float frameSeconds, float waitForDrawSeconds, float updateSeconds,
+                                  float renderSeconds) {
+    if (mMark < 0.0f) mMark = now;
+    ++mFrames;
+    mFrameSum += frameSeconds;
+    mWaitSum += waitForDrawSeconds;
+    const float elapsed = now - mMark;
+    if (elapsed < STATS_RECOMPUTE_SECONDS) return false;
+    mFrameRate = elapsed > 0.0f ? mFrames / elapsed : 0.0f;
+    mFrameTimeMs = mFrameSum / mFrames * 1000.0f;
+    mWaitForDrawMs = mWaitSum / mFrames * 1000.0f;
+    mUpdateMs = updateSeconds * 1000.0f;
+    mRenderMs = renderSeconds * 1000.0f;
+    mFrames = 0;
+    mFrameSum = mWaitSum = 0.0f;
+    mMark = now;
+    return true;
+}
+
+void DrawHeapLine(int32_t heap, const char* name, float y, const float colour[4]) {
+    char line[160];
+    std::snprintf(line, sizeof(line), "%s: C %d / %d  W %d / %d", name ? name : "",
+                  static_cast<int32_t>(cMemSystem::GetTotalFree(heap) >> 10),
+                  static_cast<int32_t>(cMemSystem::GetLargestFree(heap, 4) >> 10),
+                  static_cast<int32_t>(cMemSystem::GetWorstTotalFree(heap) >> 10),
+                  static_cast<int32_t>(cMemSystem::GetWorstLargestFree(heap) >> 10));
+    gText(0.05f, y, colour, 1.0f, line);
+}
+
+float DrawStatistics(const tStatsInputs& inputs) {
+    char line[256];
+    if (inputs.mChangelistRead && !gConfig.hide_changelist && inputs.mBuildId)
+        gText(0.05f, 0.05f, WHITE, 2.0f, inputs.mBuildId);
+    if (inputs.mSerialDisplay) {
+        std::snprintf(line, sizeof(line), "ISO Serial: %s", inputs.mIsoSerial ? inputs.mIsoSerial : "");
+        gText(0.05f, 0.11f, WHITE, 1.0f, line);
+    }
+    if (gConfig.RenderPerformanceInfo && inputs.mFrame) {
+        const cFrameStatistics& frame = *inputs.mFrame;
+        float y = 0.8f;
+        std::snprintf(line, sizeof(line), "FPS: %1.2f, Frame time: %3.1fms, Wait for Draw: %3.1fms", frame.mFrameRate,
+                      frame.mFrameTimeMs, frame.mWaitForDrawMs);
+        gText(0.05f, y, WHITE, 1.0f, line);
+        y += STATS_LINE_STEP;
+        std::snprintf(line, sizeof(line), "Update: %3.1fms, Render: %3.1fms", frame.mUpdateMs, frame.mRenderMs);
+        gText(0.05f, y, WHITE, 1.0f, line);
+    }
+    float height = 0.1f;
+    if (gConfig.RenderPerformanceInfo && gConfig.RenderPrimaryHeapStats) {
+        DrawHeapLine(0, cMemSystem::GetHeapName(0), height, HEAP_COLOURS[0]);
+        height += STATS_HEAP_LINE_STEP;
+    }
+    return height;
+}
+
+float GetFourThreeBarWidth(int32_t width, int32_t height) {
+    if (height <= 0) return 0.0f;
+    return (1.0f - (static_cast<float>(width) / static_cast<float>(height)) * 0.5625f) * 0.5f;
+}
+
+void DrawSafeZoneLines(int32_t backBufferWidth, int32_t backBufferHeight) {
+    if (gConfig.draw_4_3_debugline) {
+        static const float RED[4] = {1.0f, 0.0f, 0.0f, 0.5f};
+        const float bar = GetFourThreeBarWidth(backBufferWidth, backBufferHeight);
+        gRect(0.0f, 0.0f, bar, 1.0f, RED);
+        gRect(1.0f - bar, 0.0f, bar, 1.0f, RED);
+    }
+    if (gConfig.draw_safezone_debugline) {
+        static const float BLUE[4] = {0.0f, 0.0f, 1.0f, 0.5f};
+        constexpr float THICK = 0.075f;
+        gRect(0.0f, 0.0f, 1.0f, THICK, BLUE);
+        gRect(0.0f, 1.0f - THICK, 1.0f, THICK, BLUE);
+        gRect(0.0f, 0.0f, THICK, 1.0f, BLUE);
+        gRect(1.0f - THICK, 0.0f, THICK, 1.0f, BLUE);
+    }
+}
+
+int32_t GetPriorityIndex(int32_t priority) {
+    switch (priority) {
+        case -2: return 0;
+        case -1: return 1;
+        case 0: return 2;
+        case 1: return 3;
+        case 2: return 4;
+        case 15: return 5;
+        default: return 6;
+    }
+}
+
+int32_t GetPriorityForIndex(int32_t index) {
+    return index >= 0 && index < STATS_PRIORITY_INDEX_COUNT ? PRIORITIES[index] : 0;
+}
+
+int32_t AdvanceRenderTargetPage(int32_t page, int32_t rows, int32_t columns, int32_t slotCount) {
+    const int32_t next = page + 1;
+    return slotCount < rows * columns * next ? 0 : next;
+}
+
+int32_t GetRenderTargetCellSlot(int32_t page, int32_t rows, int32_t columns, int32_t row, int32_t column,
+                                int32_t slotCount) {
+    if (page < 0 || row < 0 || column < 0 || row >= rows || column >= columns) return -1;
+    const int64_t slot = column + static_cast<int64_t>(columns) * (row + static_cast<int64_t>(rows) * page);
+    // Cells past the last slot would name render targets that do not exist.
+    return slot < slotCount ? static_cast<int32_t>(slot) : -1;
+}
+
+void ArtificialSlowDown(float milliseconds, int64_t start) {
+    if (!(milliseconds > 0.0f)) return;
+    const int64_t frequency = kernel::GetPerformanceFrequency();
+    const int64_t wait = static_cast<int64_t>(static_cast<double>(milliseconds) * frequency / 1000.0);
+    while (kernel::ReadPerformanceCounter() - start < wait) {
+    }
+}
