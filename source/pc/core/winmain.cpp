@@ -25,9 +25,11 @@
 #include "source/common/core/gamestartup.h"
 #include "source/common/core/telemetry.h"
 #include "source/common/fe/fesystem.h"
+#include "source/common/flow/flow.h"
 #include "source/common/online/online.h"
 #include "source/common/render/moviemanager.h"
 #include "source/common/render/shaderconstants.h"
+#include "source/common/storage/savedevice.h"
 #include "source/pc/core/crashhandler.h"
 #include "source/pc/core/videosettings.h"
 
@@ -165,6 +167,8 @@ int32_t WinMain(void*, void*, const char* commandLine, int32_t) {
     }
     TraceStartupStep("WinMain", "save folder");
     CreateSaveFolder();
+    cSaveDevice::SetRootFolder(gSaveFolderPath);
+    cSaveDevice::Create();
     dbLog("Save folder: %s\n", gSaveFolderPath);
     TraceStartupStep("WinMain", "graphics");
     if (!GraphicsStartup()) {
@@ -185,6 +189,7 @@ int32_t WinMain(void*, void*, const char* commandLine, int32_t) {
     CreateFrontEndHeaps(gConfig.swap_buttons != 0);
     TraceStartupStep("WinMain", "game start-up");
     GameStartUp();
+    GameFlowStartUp();
     TraceStartupStep("WinMain", "game options");
     if (!cGameOptionsRecord::Instance()) cGameOptionsRecord::Create();
     TraceStartupStep("WinMain", "audio engine");

@@ -1,0 +1,423 @@
+// The eight flows and the flows' part of the game start-up.
+#include "source/common/flow/flow.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/hash.h"
+#include "library/systemlib/common/memory.h"
+#include "library/systemlib/common/memorynanny.h"
+#include "library/systemlib/common/stringname.h"
+#include "source/common/core/config.h"
+#include "source/common/core/game.h"
+#include "source/common/core/scene.h"
+#include "source/common/fe/fescreenmanager.h"
+#include "source/common/flow/gamestatemanager.h"
+#include "source/common/storage/gamedata.h"
+
+cFlow* cFlow::mInstance = nullptr;
+
+void cStateRunner::Run(float seconds) {
+    while (mRequested != mCurrent) {
+        if (mCurrent) mCurrent->OnExit();
+        mCurrent = mRequested;
+        if (mCurrent) mCurrent->OnEnter();
+    }
+    if (mCurrent) mCurrent->OnUpdate(seconds);
+}
+
+namespace {
+
+cFlow& Flow() { return *cFlow::Instance(); }
+
+void CreateGameScene() {
+    cGame* game = cGame::Instance();
+    if (game == nullptr || game->GetGameScene() != nullptr) return;
+    cScene* scene = new (MAP_AI, 0, MEM_PERM, 16) cScene;
+    if (scene == nullptr) return;
+    game->SetObject(scene);
+    if (GamestateMan* manager = cFlow::Instance()->GetGameStateManager()) manager->AllocateProgressSnapshot();
+}
+
+class cStartupFlow : public cFlowState {
+public:
+    void OnEnter() override {
+        mStep = 1;
+        mSeconds = 0.0f;
+        if (gConfig.enable_prolog_experience) dbAssert(false && "you cannot run Prologue from the main branch");
+        if (cGame* game = cGame::Instance(); game != nullptr && game->GetTopLevelObject(0) == nullptr)
+            game->SetObject(new (MAP_MISC, 0, MEM_PERM) cFrontEndScene);
+        Flow().SetFrontEndState(1);
+    }
+    void OnUpdate(float seconds) override {
+        mSeconds += seconds;
+        switch (mStep) {
+            case 1:
+            case 2: ++mStep; break;
+            case 3:
+                mMark = mSeconds;
+                mStep = 4;
+                break;
+            case 4:
+                if (Flow().Ask(Flow().GetServices().mIsAudioGlobalLoadDone) ||
+                    mSeconds - mMark > cFlow::STARTUP_WAIT_SECONDS)
+                    mStep = 5;
+                break;
+            case 5:
+                if (gConfig.skip_movie || mSeconds - mMark > cFlow::STARTUP_WAIT_SECONDS) {
+                    mStep = 0;
+                    Flow().SetFlow(cFlow::FLOW_LEGAL_SCREEN);
+                }
+                break;
+            default: break;
+        }
+    }
+    void OnExit() override { dbLog("[FLOW] Load time of cStartUpFlow: %.2f s\n", double(mSeconds)); }
+
+private:
+    int32_t mStep = 0;
+    float mSeconds = 0.0f;
+    float mMark = 0.0f;
+};
+
+class cLegalScreenFlow : public cFlowState {
+public:
+    void OnEnter() override {
+        for (int32_t region = 0; region < 64; ++region) {
+            const char* name = cMemoryNanny::GetRegionName(region);
+            if (name != nullptr && std::strcmp(name, "Back End") == 0) {
+                cMemoryNanny::EnterGlobalRegion(region);
+                break;
+            }
+        }
+        Flow().LoadFrontEndPack("startup");
+        Flow().SetFrontEndState(2);
+        Flow().StartIntroScreen();
+    }
+    void OnExit() override { Flow().SetFrontEndState(6); }
+};
+
+class cLoadFEFlow : public cFlowState {
+public:
+    void OnEnter() override {
+        dbLog("[FLOW] Entering LoadFEFlow\n");
+        mStep = 0;
+        Flow().SetStartLevel(ChooseMainMenuLevel());
+        if (GamestateMan* manager = Flow().GetGameStateManager()) manager->ClearProgressSnapshot();
+    }
+    void OnUpdate(float) override {
+        switch (mStep) {
+            case 0:
+                if (!Flow().Ask(Flow().GetServices().mIsAsyncLoadIdle)) return;
+                Flow().SetFrontEndState(6);
+                Flow().LoadFrontEndPack(gConfig.enable_prolog_experience ? "mainmenup" : "mainmenu");
+                mStep = 1;
+                break;
+            case 1:
+                if (!Flow().Ask(Flow().GetServices().mIsAsyncLoadIdle)) return;
+                mStep = 2;
+                if (cGame* game = cGame::Instance(); game != nullptr && game->GetGameScene() != nullptr)
+                    game->GetGameScene()->Reset();
+                else
+                    CreateGameScene();
+                break;
+            case 2:
+                if (Flow().Ask(Flow().GetServices().mIsLevelLoaded)) Flow().SetFlow(cFlow::FLOW_FE);
+                break;
+            default: break;
+        }
+    }
+    void OnExit() override { dbLog("[FLOW] Exiting LoadFEFlow\n"); }
+
+private:
+    int32_t mStep = 0;
+};
+
+class cFEFlow : public cFlowState {
+public:
+    void OnEnter() override {
+        dbLog("[FLOW] Entering FEFlow\n");
+        if (cGameData* data = cGameData::Instance()) data->GetGameModeManager()->GetCurrentGameMode()->mFlag = 1;
+        Flow().SetFrontEndState(gConfig.scriptfe ? 5 : 4);
+    }
+    void OnExit() override {
+        dbLog("[FLOW] Exiting FEFlow\n");
+        // The title-screen cinematic is let go without holding the main thread: when it cannot finish
+        // yet, it is left to end with the scene.
+        if (!gConfig.disable_mainmenu_scene && !Flow().Ask(Flow().GetServices().mCanCinematicFinish))
+            dbLog("[FLOW] The title-screen cinematic is not finished; it ends with the scene\n");
+        Flow().SetFrontEndState(6);
+    }
+};
+
+class cFEToGameFlow : public cFlowState {
+public:
+    void OnEnter() override { mStep = 0; }
+    void OnUpdate(float) override {
+        switch (mStep) {
+            case 0:
+                mStep = 1;
+                Flow().LoadFrontEndPack(gConfig.enable_prolog_experience ? "ingamep" : "ingame");
+                break;
+            case 1:
+                if (!Flow().Ask(Flow().GetServices().mIsAsyncLoadIdle)) return;
+                mStep = 2;
+                if (cGame* game = cGame::Instance(); game != nullptr && game->GetGameScene() != nullptr)
+                    game->GetGameScene()->Reset();
+                break;
+            case 2:
+                if (Flow().Ask(Flow().GetServices().mIsLevelLoaded) &&
+                    Flow().Ask(Flow().GetServices().mIsStreamPlayerIdle)) {
+                    Flow().SetFrontEndState(7);
+                    Flow().SetFlow(cFlow::FLOW_GAMEPLAY);
+                }
+                break;
+            default: break;
+        }
+    }
+
+private:
+    int32_t mStep = 0;
+};
+
+class cGameplayFlow : public cFlowState {
+public:
+    void OnEnter() override { dbLog("[FLOW] Entering GameplayFlow\n"); }
+    void OnExit() override {
+        dbLog("[FLOW] Exiting GameplayFlow\n");
+        Flow().SetFrontEndState(6);
+    }
+};
+
+class cFEToGameShowFlow : public cFlowState {
+public:
+    void OnEnter() override { mStep = 0; }
+    void OnUpdate(float) override {
+        switch (mStep) {
+            case 0:
+                mStep = 1;
+                Flow().LoadFrontEndPack("gameshow");
+                break;
+            case 1:
+                if (!Flow().Ask(Flow().GetServices().mIsAsyncLoadIdle)) return;
+                mStep = 2;
+                if (cGame* game = cGame::Instance(); game != nullptr && game->GetGameScene() != nullptr)
+                    game->GetGameScene()->Reset();
+                break;
+            case 2:
+                if (Flow().Ask(Flow().GetServices().mIsLevelLoaded)) {
+                    Flow().SetFrontEndState(10);
+                    Flow().SetFlow(cFlow::FLOW_GAME_SHOW);
+                }
+                break;
+            default: break;
+        }
+    }
+
+private:
+    int32_t mStep = 0;
+};
+
+class cGameShowFlow : public cFlowState {
+public:
+    void OnExit() override { Flow().SetFrontEndState(6); }
+};
+
+// The level names the main-menu choice knows, with their ids.
+struct tLevelName {
+    const char* mName;
+    int32_t mId;
+};
+constexpr tLevelName LEVEL_NAMES[] = {
+    {"LEVEL_NONE", 0},
+    {"LEVEL_CORVANE_CASINO", 1},
+    {"LEVEL_ARENA_BACKSTAGE", 2},
+    {"LEVEL_ARENA_STADIUM", 5},
+    {"LEVEL_MAREMONT_CASINO", 6},
+    {"LEVEL_BIKETUTORIAL", 7},
+    {"LEVEL_CRESTFIELD", 12},
+    {"LEVEL_PROLOGUE_SAFEHOUSE", 18},
+    {"LEVEL_FOOD_BARN", 28},
+    {"LEVEL_GLIMMER_EXTERIOR", 29},
+    {"LEVEL_MAIN_MENU", 32},
+    {"LEVEL_ROOFTOP_SAFEHOUSE", 36},
+    {"LEVEL_CROWN_POINT", 39},
+    {"LEVEL_SAFEHOUSE", 40},
+    {"LEVEL_SOUTH_PLAZA", 42},
+    {"LEVEL_UNDERGROUND", 46},
+    {"LEVEL_ZOVUZIR_CASINO", 47},
+    {"LEVEL_X_METRICS_BOX", 54},
+};
+
+tAssertionReportSink gAssertionSink = nullptr;
+uint32_t gLastAssertionKey = 0;
+bool gHaveLastAssertion = false;
+int32_t gAssertionRepeats = 0;
+
+}  // namespace
+
+cFlow::cFlow() {
+    Reset();
+    mFlows[FLOW_STARTUP] = new (MAP_MISC, 0, MEM_PERM) cStartupFlow;
+    mFlows[FLOW_LEGAL_SCREEN] = new (MAP_MISC, 0, MEM_PERM) cLegalScreenFlow;
+    mFlows[FLOW_LOAD_FE] = new (MAP_MISC, 0, MEM_PERM) cLoadFEFlow;
+    mFlows[FLOW_FE] = new (MAP_MISC, 0, MEM_PERM) cFEFlow;
+    mFlows[FLOW_FE_TO_GAME] = new (MAP_MISC, 0, MEM_PERM) cFEToGameFlow;
+    mFlows[FLOW_GAMEPLAY] = new (MAP_MISC, 0, MEM_PERM) cGameplayFlow;
+    mFlows[FLOW_FE_TO_GAME_SHOW] = new (MAP_MISC, 0, MEM_PERM) cFEToGameShowFlow;
+    mFlows[FLOW_GAME_SHOW] = new (MAP_MISC, 0, MEM_PERM) cGameShowFlow;
+}
+
+cFlow::~cFlow() {
+    for (cFlowState* flow : mFlows) delete flow;
+}
+
+void cFlow::SetFlow(int32_t index) {
+    dbAssert(index >= 0 && index < NUM_FLOWS);
+    if (index < 0 || index >= NUM_FLOWS) return;
+    mIndex = index;
+    Request(mFlows[index]);
+}
+
+void cFlow::Update(float seconds) {
+    // The front end's intro screen stands for the rating logos: after its frames it asks for the
+    // load-front-end flow, as the screen does when it ends.
+    if (mIntroFramesLeft > 0 && --mIntroFramesLeft == 0 && mIndex == FLOW_LEGAL_SCREEN) SetFlow(FLOW_LOAD_FE);
+    Run(seconds);
+}
+
+void cFlow::LoadFrontEndPack(const char* name) {
+    SafeStrCopy(mFrontEndPack, name ? name : "", sizeof(mFrontEndPack));
+    dbLog("[FE] Loading pack \"%s\"\n", mFrontEndPack);
+}
+
+int32_t FindLevelByNameHash(uint32_t nameHash) {
+    static uint32_t hashes[sizeof(LEVEL_NAMES) / sizeof(LEVEL_NAMES[0])] = {};
+    static bool hashed = false;
+    if (!hashed) {
+        for (size_t i = 0; i < sizeof(LEVEL_NAMES) / sizeof(LEVEL_NAMES[0]); ++i)
+            hashes[i] = HashName(LEVEL_NAMES[i].mName);
+        hashed = true;
+    }
+    for (size_t i = 0; i < sizeof(LEVEL_NAMES) / sizeof(LEVEL_NAMES[0]); ++i)
+        if (hashes[i] == nameHash) return LEVEL_NAMES[i].mId;
+    return -1;
+}
+
+int32_t ChooseMainMenuLevel() {
+    if (gConfig.CharacterPreviewMode) return cFlow::LEVEL_X_METRICS_BOX;
+    if (gConfig.main_menu_level[0] != '\0') {
+        const int32_t level = FindLevelByNameHash(HashName(gConfig.main_menu_level));
+        if (level >= 0) return level;
+    }
+    return cFlow::LEVEL_MAIN_MENU;
+}
+
+uint32_t GetStreamingWorldHeapSize() { return gConfig.CharacterPreviewMode ? 0x2A17000u : 0x2817000u; }
+uint32_t GetLevelHeapSize() { return gConfig.enable_dev_features ? 0x2800000u : 0x290E400u; }
+uint32_t GetCopiedDataHeapSize() { return 0x53D400u; }
+uint32_t GetDefaultPropAudioHeapSize() { return 0x1600000u; }
+uint32_t GetPhysicsMemorySize() { return gConfig.CharacterPreviewMode ? 0x1100000u : 0x1300000u; }
+
+void SetAssertionReportSink(tAssertionReportSink sink) { gAssertionSink = sink; }
+
+void ReportAssertion(const char* expression, const char* file, int line) {
+    // Off while it runs, so an assertion inside it cannot come back here.
+    gPreAssertHook = nullptr;
+    if (gAssertionSink != nullptr) {
+        const uint32_t key = HashName(file ? file : "") + uint32_t(line);
+        if (gHaveLastAssertion && key == gLastAssertionKey) {
+            ++gAssertionRepeats;
+        } else {
+            char text[64], source[64], lineText[16], repeats[16];
+            SafeStrCopy(text, expression ? expression : "", sizeof(text));
+            SafeStrCopy(source, file ? file : "", sizeof(source));
+            std::snprintf(lineText, sizeof(lineText), "%d", line);
+            std::snprintf(repeats, sizeof(repeats), "%d", gAssertionRepeats);
+            gAssertionSink(TELEMETRY_ASSERTION_REPORT, text, source, lineText, repeats);
+            gLastAssertionKey = key;
+            gHaveLastAssertion = true;
+            gAssertionRepeats = 0;
+        }
+    }
+    gPreAssertHook = ReportAssertion;
+}
+
+// ---- Start-up ----
+
+namespace {
+
+GamestateMan* gManager = nullptr;
+cFlow* gFlow = nullptr;
+
+// The front end's loading screen as the manager asks for it: up on the frame after it is asked for.
+int32_t gLoadingFramesToShow = -1;
+void ActivateLoading(void*, uint32_t, bool) {
+    cFEScreenManager::SetLoadingState(2);
+    gLoadingFramesToShow = 1;
+}
+void BeginLoading(void*) { cFEScreenManager::SetLoadingState(0); }
+bool IsLoadingShown(void*) {
+    if (gLoadingFramesToShow == 0) {
+        cFEScreenManager::SetLoadingState(1);
+        gLoadingFramesToShow = -1;
+    } else if (gLoadingFramesToShow > 0) {
+        --gLoadingFramesToShow;
+    }
+    return cFEScreenManager::IsLoadingShown();
+}
+
+bool HookUpdate(void*, float seconds) { return gManager != nullptr && gManager->Update(seconds); }
+bool HookCommandActive(void*) {
+    return gManager != nullptr && (gManager->GetCurrentCommand() != GS_COMMAND_NONE || gManager->GetQueuedCount() > 0);
+}
+bool HookPlayerWaiting(void*) { return gManager != nullptr && gManager->IsAnyPlayerFlagged(); }
+bool HookHalted(void*) { return gManager != nullptr && gManager->IsHalted(); }
+void HookUpdateFlow(void*, float seconds) {
+    if (gFlow != nullptr) gFlow->Update(seconds);
+}
+bool HookFrontEndFlow(void*) { return gFlow != nullptr && gFlow->GetFlowIndex() == cFlow::FLOW_FE; }
+
+}  // namespace
+
+void GameFlowStartUp() {
+    cGameData::Create();
+    cPlayerDataTracker::SetPlayerSpeedOverride(gConfig.override_players_speed_scalar);
+    if (gManager == nullptr) {
+        gManager = new (MAP_MISC, 0, MEM_PERM) GamestateMan;
+        tGamestateWorld world;
+        world.mActivateLoading = ActivateLoading;
+        world.mBeginLoading = BeginLoading;
+        world.mIsLoadingShown = IsLoadingShown;
+        gManager->SetWorld(world);
+    }
+    if (gFlow == nullptr) {
+        gFlow = new (MAP_MISC, 0, MEM_PERM) cFlow;
+        gFlow->SetGameStateManager(gManager);
+        cFlow::SetInstance(gFlow);
+    }
+    if (cGame* game = cGame::Instance()) {
+        tGameStateHooks hooks;
+        hooks.mUpdate = HookUpdate;
+        hooks.mIsCommandActive = HookCommandActive;
+        hooks.mIsAnyPlayerWaiting = HookPlayerWaiting;
+        hooks.mIsHalted = HookHalted;
+        hooks.mUpdateFlow = HookUpdateFlow;
+        hooks.mIsFrontEndFlowActive = HookFrontEndFlow;
+        game->SetGameStateManager(gManager, hooks);
+    }
+    if (!gConfig.disable_assert_logging) gPreAssertHook = ReportAssertion;
+    gFlow->SetFlow(cFlow::FLOW_STARTUP);
+}
+
+void GameFlowShutdown() {
+    if (cGame* game = cGame::Instance()) game->SetGameStateManager(nullptr, tGameStateHooks{});
+    if (gPreAssertHook == ReportAssertion) gPreAssertHook = nullptr;
+    cFlow::SetInstance(nullptr);
+    delete gFlow;
+    delete gManager;
+    gFlow = nullptr;
+    gManager = nullptr;
+}

@@ -1,0 +1,227 @@
+// The game state manager: every heavy change of the world (levels, cinematics, streaming back in,
+// host waiting, day and night, the poker table) is a command queued here and run one at a time over
+// as many frames as it needs, bracketed by a begin and an end synchronisation point, with the loading
+// screen up and the game scene's update held meanwhile.
+#pragma once
+
+#include <cstdint>
+
+class cScene;
+
+enum GamestateCommand : int32_t {
+    GS_START_LEVEL,
+    GS_FINISH_START_LEVEL,
+    GS_SHUTDOWN_LEVEL,
+    GS_START_CINEMATIC,
+    GS_SHUTDOWN_CINEMATIC,
+    GS_COMPLETE_NET_LOAD,
+    GS_STREAMING_LEVEL,
+    GS_HOST_WAITING,
+    GS_DAY_NIGHT_TRANSITION,
+    GS_LOAD_PREV_GAME,
+    GS_START_POKER,
+    GS_SHUTDOWN_POKER,
+    GS_COMMAND_NONE,
+};
+
+enum GamestateSyncState : int32_t {
+    GS_SYNC_IDLE,
+    GS_SYNC_EXECUTING,
+    GS_SYNC_WAIT_TO_BEGIN,
+    GS_SYNC_WAIT_TO_END,
+    GS_SYNC_SHOW_LOAD_SCREEN,
+    GS_SYNC_HIDE_LOAD_SCREEN,
+    GS_SYNC_INVALID,
+};
+
+// The level-transition parameters of START LEVEL and SHUTDOWN LEVEL.
+struct tLevelTransition {
+    int32_t mAction = 3;
+    int32_t mCurrentLevel = -1;
+    uint8_t mFlags[4] = {};
+    int32_t mLevelConditionalFlag = 0;
+    char mEntryPointName[64] = {};
+};
+
+// The cinematic parameters of START CINEMATIC.
+struct tPlayCinematic {
+    int32_t mPlayerId = 4;
+    char mCinematicName[64] = {};
+    int32_t mPostAction = 0;
+    char mSwapActors[2][64] = {};
+    float mStageLocation[3] = {};
+    float mStageRotation = 0.0f;
+};
+
+// What the commands wait on in the world and the services around them. The defaults answer at once
+// ("idle", "loaded", "ready") and report every sync point complete, as a game without peers does.
+struct tGamestateWorld {
+    void* mContext = nullptr;
+    bool (*mIsAsyncLoadIdle)(void* context) = nullptr;
+    bool (*mIsLevelLoaded)(void* context) = nullptr;
+    bool (*mIsAIReady)(void* context) = nullptr;
+    bool (*mIsCinematicReady)(void* context) = nullptr;
+    bool (*mIsPokerLoaded)(void* context) = nullptr;
+    bool (*mIsStreamedLoadFinished)(void* context) = nullptr;
+    // True while the cinematic manager plays a cinematic that is not exclusive.
+    bool (*mIsSharedCinematicPlaying)(void* context) = nullptr;
+    // A sync point that must wait for peers: false means it completes later through OnSyncPoint.
+    bool (*mSendSyncPoint)(void* context, int32_t kind) = nullptr;
+    void (*mBroadcastLevelTransition)(void* context, const tLevelTransition& record) = nullptr;
+    void (*mPostAVEvent)(void* context, int32_t id) = nullptr;
+    // The front end's loading screen: asked for with a kind, and taken down.
+    void (*mActivateLoading)(void* context, uint32_t kind, bool second) = nullptr;
+    void (*mBeginLoading)(void* context) = nullptr;
+    bool (*mIsLoadingShown)(void* context) = nullptr;
+    // Any trace line of the manager (the command changes, the waits).
+    void (*mTrace)(void* context, const char* text) = nullptr;
+};
+
+class GamestateMan {
+public:
+    static constexpr int32_t QUEUE_CAPACITY = 5;  // one slot stays free: four commands wait
+    static constexpr int32_t HISTORY_SIZE = 5;
+    static constexpr int32_t NUM_PLAYERS = 4;
+    static constexpr float DAY_NIGHT_HOLD_SECONDS = 1.0f;
+    static constexpr float WAIT_TRACE_SECONDS = 5.0f;
+    static constexpr int32_t AV_EVENT_STREAMING_DONE = 116;
+    static constexpr int32_t LEVEL_BIKETUTORIAL = 7;
+    static constexpr int32_t LEVEL_PROLOGUE_SAFEHOUSE = 18;
+    static constexpr int32_t STATS_TEXT_SIZE = 1024;
+
+    struct tQueueEntry {
+        int32_t mCommand = GS_COMMAND_NONE;
+        cScene* mScene = nullptr;
+    };
+    struct tHistoryEntry {
+        int32_t mCommand = GS_COMMAND_NONE;
+        int32_t mSyncState = GS_SYNC_INVALID;
+    };
+    struct tLoadingMessage {
+        char mText[256] = {};
+        int32_t mPriority = 0;
+        int32_t mValues[2] = {};
+    };
+
+    GamestateMan();
+    ~GamestateMan();
+
+    static const char* GetCommandName(int32_t command);  // "bad" beyond the table
+    static const char* GetSyncStateName(int32_t state);  // "bad" beyond the table
+    static uint32_t GetLoadingScreenKind(int32_t command);
+
+    void SetWorld(const tGamestateWorld& world) { mWorld = world; }
+    // The parameter is a tLevelTransition, a tPlayCinematic, a uint8_t (STREAMING LEVEL) or an int32_t
+    // day/night action, by command.
+    bool QueueCommand(int32_t command, cScene* scene, const void* parameter);
+    bool QueueCommand(int32_t command, cScene* scene, const void* parameter, bool atFront);
+    void StartLevel(cScene* scene, int32_t levelId, const char* entryPointName, int32_t tag);
+    // True when the game scene is to be held this frame.
+    bool Update(float seconds);
+    bool IsBusy(bool ignorePlayerFlags) const;
+    void EnterHostWaiting(cScene* scene, bool showLoadingScreen);
+    void EnableHaltGameUpdate(const char* reason);
+    static void OnSyncPoint(int32_t kind, void* manager);
+    void SetupNewGame(bool demoExperience, bool prologueExperience);
+
+    // ---- Player flags ----
+    void SetSessionFullyConnected(bool connected) { mSessionConnected = connected; }
+    void SetSessionPlayerCount(int32_t players) { mSessionPlayers = players; }
+    void SetPlayerFlag(int32_t player, uint32_t bits);
+    void ClearPlayerFlagOf(int32_t player, uint32_t bits);
+    void ClearPlayerFlag(uint32_t bits);
+    void ClearPlayerFlags();
+    bool TestPlayerFlag(int32_t player, uint32_t bits) const;
+    bool IsFlagSetForAnyPlayer(uint32_t bits) const;
+    bool IsAnyPlayerFlagged() const;
+    bool AreEnoughPlayersFlagged(uint32_t bits) const;
+    bool HasPlayerPassedFlag(uint32_t bit, int32_t player) const;
+
+    // ---- Progress snapshot ----
+    void AllocateProgressSnapshot();
+    void ClearProgressSnapshot();
+    bool IsProgressSnapshotValid() const { return mSnapshotValid; }
+
+    // ---- Loading message ----
+    void SetLoadingMessage(int32_t priority, const char* text, int32_t first, int32_t second);
+    void ClearLoadingMessage();
+    const tLoadingMessage& GetLoadingMessage() const { return mLoadingMessage; }
+    void ChooseLoadingMessage(int32_t levelId, const char* entryPointName, bool night);
+
+    // The statistics text: "GameStateManager Stats\n" and the history from the newest back.
+    void FormatGameStateStats(char* text, int32_t size) const;
+
+    int32_t GetSyncState() const { return mSyncState; }
+    int32_t GetCurrentCommand() const { return mCurrentCommand; }
+    int32_t GetQueuedCount() const;
+    const tHistoryEntry& GetHistory(int32_t index) const { return mHistory[index % HISTORY_SIZE]; }
+    int32_t GetHistoryIndex() const { return mHistoryIndex; }
+    bool IsHalted() const { return mHaltGameUpdate; }
+    bool IsLoadingScreenShown() const { return mLoadingScreenShown; }
+    int32_t GetStartLevelStep() const { return mStartLevelStep; }
+    int32_t GetStartLevelId() const { return mStartLevelId; }
+    const char* GetStartEntryPoint() const { return mStartEntryPoint; }
+    float GetHostWaitSeconds() const { return mHostWaitSeconds; }
+    int32_t GetLevelRegionDepth() const { return mLevelRegionDepth; }
+
+private:
+    void SetSyncState(int32_t state);
+    void BeginNextCommand();
+    void StartCommand();
+    bool EndCommand();
+    void OnSyncComplete();
+    bool RunCurrentStep(float seconds);
+    void FinishCommand();
+    void PushFollowOn(int32_t command, bool postEvent);
+    void ShowLoadScreenFor(int32_t command);
+    void HideLoadScreen();
+    bool SendSyncPoint(int32_t kind);
+    void Trace(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    bool Ask(bool (*query)(void*)) const { return query == nullptr || query(mWorld.mContext); }
+    void EnterLevelRegion();
+    void EndLevelRegion();
+
+    int32_t mSyncState = GS_SYNC_IDLE;
+    tQueueEntry mQueue[QUEUE_CAPACITY];
+    int32_t mQueueRead = 0;
+    int32_t mQueueWrite = 0;
+    int32_t mCurrentCommand = GS_COMMAND_NONE;
+    cScene* mCurrentScene = nullptr;
+    bool mStartLevelPending = false;
+    tLevelTransition mStartLevelRecord;
+    bool mShutdownLevelPending = false;
+    tLevelTransition mShutdownLevelRecord;
+    bool mCinematicPending = false;
+    tPlayCinematic mCinematicRecord;
+    bool mStreamingPending = false;
+    bool mStreamingPostEvent = false;
+    int32_t mDayNightAction = 3;
+    bool mDayNightPending = false;
+    float mDayNightHold = 0.0f;
+    bool mLoadingScreenShown = false;
+    uint8_t* mSnapshot = nullptr;
+    uint32_t mSnapshotSize = 0;
+    bool mSnapshotValid = false;
+    bool mHaltGameUpdate = false;
+    uint32_t mPlayerFlags[NUM_PLAYERS] = {};
+    int32_t mStartLevelTag = 4;
+    int32_t mCinematicStep = 3;
+    int32_t mStartLevelStep = 6;
+    int32_t mFinishStartStep = 7;
+    int32_t mCinematicEndStep = 5;
+    int32_t mHistoryIndex = 0;
+    tHistoryEntry mHistory[HISTORY_SIZE];
+    float mHostWaitSeconds = 0.0f;
+    bool mHostWaitRunning = false;
+    int32_t mHostWaits = 0;
+    int32_t mLastSeenCommand = GS_COMMAND_NONE;
+    float mWaitTraceSeconds = 0.0f;
+    bool mWaitTraceDue = true;
+    bool mSessionConnected = false;
+    int32_t mSessionPlayers = 1;
+    int32_t mLevelRegionDepth = 0;
+    int32_t mStartLevelId = -1;
+    char mStartEntryPoint[64] = {};
+    tLoadingMessage mLoadingMessage;
+    tGamestateWorld mWorld;
+};

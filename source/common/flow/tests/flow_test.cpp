@@ -1,0 +1,165 @@
+// Game flows: the state runner's switching order, the start-up flow's steps and waits, the way from
+// start-up to the front end, the main-menu level, the level sizes and the assertion reporter.
+#include "source/common/flow/flow.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/stringname.h"
+#include "library/systemlib/testing/testsupport.h"
+#include "source/common/core/config.h"
+
+namespace {
+
+std::vector<std::string> gCalls;
+
+class cRecordingState : public cFlowState {
+public:
+    explicit cRecordingState(const char* name) : mName(name) {}
+    void OnEnter() override { gCalls.push_back(mName + " enter"); }
+    void OnUpdate(float) override { gCalls.push_back(mName + " update"); }
+    void OnExit() override { gCalls.push_back(mName + " exit"); }
+    std::string mName;
+};
+
+TEST(FlowTest, RunnerSwitchesOnlyToADifferentStateExitFirst) {
+    cStateRunner runner;
+    cRecordingState a("a"), b("b");
+    gCalls.clear();
+    runner.Request(&a);
+    runner.Run(0.0f);
+    runner.Request(&a);
+    runner.Run(0.0f);
+    runner.Request(&b);
+    runner.Run(0.0f);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"a enter", "a update", "a update", "a exit", "b enter", "b update"}));
+}
+
+// A flow object without a game: the flows' own course.
+class FlowCourseTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mSaved = gConfig;
+        mFlow = new cFlow;
+        cFlow::SetInstance(mFlow);
+    }
+    void TearDown() override {
+        cFlow::SetInstance(nullptr);
+        delete mFlow;
+        gConfig = mSaved;
+    }
+    // Runs until the index changes; the number of runs it took.
+    int32_t RunsUntilRequested(int32_t index, float seconds, int32_t limit) {
+        for (int32_t run = 1; run <= limit; ++run) {
+            mFlow->Update(seconds);
+            if (mFlow->GetFlowIndex() == index) return run;
+        }
+        return -1;
+    }
+    tConfig mSaved;
+    cFlow* mFlow = nullptr;
+};
+
+TEST_F(FlowCourseTest, StartupRequestsTheLegalScreenOnItsFifthUpdateWithSkipMovie) {
+    gConfig.skip_movie = 1;
+    mFlow->SetFlow(cFlow::FLOW_STARTUP);
+    EXPECT_EQ(RunsUntilRequested(cFlow::FLOW_LEGAL_SCREEN, 0.0f, 10), 5);
+    EXPECT_EQ(mFlow->GetCurrent(), mFlow->GetFlowState(cFlow::FLOW_STARTUP));
+    mFlow->Update(0.0f);
+    EXPECT_EQ(mFlow->GetCurrent(), mFlow->GetFlowState(cFlow::FLOW_LEGAL_SCREEN));
+    EXPECT_STREQ(mFlow->GetFrontEndPack(), "startup");
+}
+
+TEST_F(FlowCourseTest, StartupWaitsAreCappedAtFourAndAHalfSeconds) {
+    gConfig.skip_movie = 0;
+    tFlowServices services;
+    services.mIsAudioGlobalLoadDone = [](void*) { return false; };
+    mFlow->SetServices(services);
+    mFlow->SetFlow(cFlow::FLOW_STARTUP);
+    // Steps 1, 2 and 3 take a run each; from the mark at step 3, more than 4.5 s of 0.5 s runs.
+    const int32_t runs = RunsUntilRequested(cFlow::FLOW_LEGAL_SCREEN, 0.5f, 100);
+    EXPECT_EQ(runs, 3 + 10 + 1);
+}
+
+TEST_F(FlowCourseTest, StartUpReachesTheFrontEndFlowWhenEveryServiceAnswersAtOnce) {
+    gConfig.skip_movie = 1;
+    mFlow->SetFlow(cFlow::FLOW_STARTUP);
+    ASSERT_GT(RunsUntilRequested(cFlow::FLOW_FE, 0.016f, 100), 0);
+    mFlow->Update(0.016f);
+    EXPECT_EQ(mFlow->GetCurrent(), mFlow->GetFlowState(cFlow::FLOW_FE));
+    EXPECT_STREQ(mFlow->GetFrontEndPack(), "mainmenu");
+    EXPECT_EQ(mFlow->GetFrontEndState(), 4);
+    EXPECT_FALSE(mFlow->IsGameplayFlowActive());
+    mFlow->SetFlow(cFlow::FLOW_GAME_SHOW);
+    EXPECT_TRUE(mFlow->IsGameplayFlowActive());
+    EXPECT_TRUE(mFlow->IsGameshowFlowActive());
+    mFlow->SetFlow(cFlow::FLOW_GAMEPLAY);
+    EXPECT_TRUE(mFlow->IsGameplayFlowActive());
+    EXPECT_FALSE(mFlow->IsGameshowFlowActive());
+}
+
+TEST_F(FlowCourseTest, MainMenuLevelAndLevelSizes) {
+    struct tCase {
+        uint8_t mPreview;
+        const char* mName;
+        int32_t mLevel;
+    } cases[] = {{1, "LEVEL_FOOD_BARN", 54},
+                 {0, "LEVEL_FOOD_BARN", 28},
+                 {0, "", 32},
+                 {0, "LEVEL_NOWHERE", 32},
+                 {0, "LEVEL_NONE", 0}};
+    for (const tCase& c : cases) {
+        gConfig.CharacterPreviewMode = c.mPreview;
+        SafeStrCopy(gConfig.main_menu_level, c.mName, sizeof(gConfig.main_menu_level));
+        EXPECT_EQ(ChooseMainMenuLevel(), c.mLevel) << c.mName;
+    }
+    gConfig.CharacterPreviewMode = 1;
+    gConfig.enable_dev_features = 1;
+    EXPECT_EQ(GetStreamingWorldHeapSize(), 0x2A17000u);
+    EXPECT_EQ(GetLevelHeapSize(), 0x2800000u);
+    EXPECT_EQ(GetPhysicsMemorySize(), 0x1100000u);
+    gConfig.CharacterPreviewMode = 0;
+    gConfig.enable_dev_features = 0;
+    EXPECT_EQ(GetStreamingWorldHeapSize(), 0x2817000u);
+    EXPECT_EQ(GetLevelHeapSize(), 0x290E400u);
+    EXPECT_EQ(GetPhysicsMemorySize(), 0x1300000u);
+    EXPECT_EQ(GetCopiedDataHeapSize(), 0x53D400u);
+    EXPECT_EQ(GetDefaultPropAudioHeapSize(), 0x1600000u);
+    EXPECT_EQ(ONLINE_HEAP_SIZE, 0x17D000u);
+}
+
+struct tReport {
+    int32_t mKind;
+    std::string mExpression, mFile, mLine, mRepeats;
+};
+std::vector<tReport> gReports;
+
+TEST(AssertionReporterTest, ReportsEachSourceLineOnceWithItsRepeatsAndNeverRecurses) {
+    testsupport::cFinalSwitch final(0);
+    gReports.clear();
+    SetAssertionReportSink([](int32_t kind, const char* e, const char* f, const char* l, const char* r) {
+        gReports.push_back({kind, e, f, l, r});
+        // An assertion raised while reporting does not come back into the reporter.
+        dbAssert(false && "inside the report");
+    });
+    const tAssertHook saved = gPreAssertHook;
+    gPreAssertHook = ReportAssertion;
+    for (int32_t i = 0; i < 3; ++i) dbAssertFailed("a", "x.cpp", 10);
+    dbAssertFailed(std::string(100, 'e').c_str(), "y.cpp", 10);
+    ASSERT_EQ(gReports.size(), 2u);
+    EXPECT_EQ(gReports[0].mKind, 4);
+    EXPECT_EQ(gReports[0].mExpression, "a");
+    EXPECT_EQ(gReports[0].mLine, "10");
+    EXPECT_EQ(gReports[1].mRepeats, "2");
+    EXPECT_EQ(gReports[1].mExpression.size(), 63u);
+    EXPECT_TRUE(testsupport::cAssertRecorder::Saw("inside the report"));
+    EXPECT_EQ(gPreAssertHook, ReportAssertion);
+    gPreAssertHook = saved;
+    SetAssertionReportSink(nullptr);
+    testsupport::cAssertRecorder::Clear();
+}
+
+}  // namespace

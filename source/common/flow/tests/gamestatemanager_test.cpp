@@ -1,0 +1,287 @@
+// Game state manager: names, the queue's bound, the course of a level start as one sequence, sync
+// points waited for and completed, player flags, the loading message and the statistics text.
+#include "source/common/flow/gamestatemanager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "library/systemlib/common/hash.h"
+#include "library/systemlib/testing/testsupport.h"
+
+namespace {
+
+struct tRecorder {
+    std::vector<std::string> mTraces;
+    std::vector<uint32_t> mLoadingKinds;
+    std::vector<bool> mLoadingSeconds;
+    int32_t mHides = 0;
+    std::vector<int32_t> mSyncPoints;
+    bool mHoldSyncPoints = false;
+    std::vector<int32_t> mAVEvents;
+    bool mSharedCinematic = false;
+};
+
+tGamestateWorld MakeWorld(tRecorder& recorder) {
+    tGamestateWorld world;
+    world.mContext = &recorder;
+    world.mTrace = [](void* c, const char* text) { static_cast<tRecorder*>(c)->mTraces.push_back(text); };
+    world.mActivateLoading = [](void* c, uint32_t kind, bool second) {
+        static_cast<tRecorder*>(c)->mLoadingKinds.push_back(kind);
+        static_cast<tRecorder*>(c)->mLoadingSeconds.push_back(second);
+    };
+    world.mBeginLoading = [](void* c) { ++static_cast<tRecorder*>(c)->mHides; };
+    // Up on the frame after it is asked for.
+    // Asked for in one frame's update, up when the next frame asks.
+    world.mIsLoadingShown = [](void* c) { return !static_cast<tRecorder*>(c)->mLoadingKinds.empty(); };
+    world.mSendSyncPoint = [](void* c, int32_t kind) {
+        static_cast<tRecorder*>(c)->mSyncPoints.push_back(kind);
+        return !static_cast<tRecorder*>(c)->mHoldSyncPoints;
+    };
+    world.mPostAVEvent = [](void* c, int32_t id) { static_cast<tRecorder*>(c)->mAVEvents.push_back(id); };
+    world.mIsSharedCinematicPlaying = [](void* c) { return static_cast<tRecorder*>(c)->mSharedCinematic; };
+    return world;
+}
+
+TEST(GamestateManTest, NamesOfCommandsAndStates) {
+    const char* commands[] = {
+        "START LEVEL",    "FIN. START LEVEL", "SHUTDOWN LEVEL", "START CINEMATIC",      "SHUTDOWN CINEMATIC",
+        "COMP. NET LOAD", "STREAMING LEVEL",  "HOST WAITING",   "DAY NIGHT TRANSITION", "LOAD PREV GAME",
+        "START POKER",    "SHUTDOWN POKER",   "invalid"};
+    for (int32_t i = 0; i < 13; ++i) EXPECT_STREQ(GamestateMan::GetCommandName(i), commands[i]);
+    EXPECT_STREQ(GamestateMan::GetCommandName(13), "bad");
+    EXPECT_STREQ(GamestateMan::GetCommandName(-1), "bad");
+    const char* states[] = {
+        "IDLE", "EXECUTING", "WAIT TO BEGIN", "WAIT TO END", "SHOW LOAD SCREEN", "HIDE LOAD SCREEN", "invalid"};
+    for (int32_t i = 0; i < 7; ++i) EXPECT_STREQ(GamestateMan::GetSyncStateName(i), states[i]);
+    EXPECT_STREQ(GamestateMan::GetSyncStateName(7), "bad");
+
+    struct tKind {
+        int32_t mCommand;
+        const char* mName;
+    } kinds[] = {{GS_START_LEVEL, "LevelChange"},        {GS_SHUTDOWN_LEVEL, "LevelChange"},
+                 {GS_START_CINEMATIC, "CineStart"},      {GS_START_POKER, "CineStart"},
+                 {GS_SHUTDOWN_CINEMATIC, "CineFinish"},  {GS_SHUTDOWN_POKER, "CineFinish"},
+                 {GS_DAY_NIGHT_TRANSITION, "TimeSlate"}, {GS_STREAMING_LEVEL, nullptr}};
+    for (const tKind& kind : kinds)
+        EXPECT_EQ(GamestateMan::GetLoadingScreenKind(kind.mCommand), kind.mName ? HashName(kind.mName) : 0u);
+}
+
+TEST(GamestateManTest, FourCommandsWaitAndTheFifthIsRefused) {
+    GamestateMan manager;
+    testsupport::cAssertRecorder::Clear();
+    for (int32_t i = 0; i < 4; ++i) EXPECT_TRUE(manager.QueueCommand(GS_START_POKER, nullptr, nullptr));
+    EXPECT_FALSE(manager.QueueCommand(GS_START_POKER, nullptr, nullptr));
+    EXPECT_TRUE(testsupport::cAssertRecorder::Saw("Overflowed game state manager event queue."));
+    EXPECT_EQ(manager.GetQueuedCount(), 4);
+    testsupport::cAssertRecorder::Clear();
+
+    GamestateMan other;
+    EXPECT_TRUE(other.QueueCommand(GS_SHUTDOWN_CINEMATIC, nullptr, nullptr));
+    EXPECT_TRUE(other.QueueCommand(GS_SHUTDOWN_CINEMATIC, nullptr, nullptr));
+    EXPECT_EQ(other.GetQueuedCount(), 1);
+    EXPECT_FALSE(other.QueueCommand(GS_LOAD_PREV_GAME, nullptr, nullptr));  // nothing would move it on
+    EXPECT_EQ(other.GetQueuedCount(), 1);
+}
+
+TEST(GamestateManTest, StartLevelRunsItsChainUnderOneLoadingScreen) {
+    GamestateMan manager;
+    tRecorder recorder;
+    manager.SetWorld(MakeWorld(recorder));
+    EXPECT_FALSE(manager.Update(0.016f));  // nothing queued: the scene updates
+    manager.StartLevel(nullptr, 28, "EntryZovuzir", 2);
+    std::vector<int32_t> commands;
+    bool holdsThroughout = true;
+    int32_t frames = 0;
+    for (; frames < 100 && (frames == 0 || manager.IsBusy(true)); ++frames) {
+        holdsThroughout = manager.Update(0.016f) && holdsThroughout;
+        if (commands.empty() || commands.back() != manager.GetCurrentCommand())
+            commands.push_back(manager.GetCurrentCommand());
+    }
+    EXPECT_TRUE(holdsThroughout);
+    EXPECT_FALSE(manager.Update(0.016f));
+    std::vector<std::string> changes;
+    for (const std::string& line : recorder.mTraces)
+        if (line.find(" -> ") != std::string::npos) changes.push_back(line);
+    EXPECT_EQ(changes,
+              (std::vector<std::string>{
+                  "GamestateMan invalid -> SHUTDOWN LEVEL\n", "GamestateMan SHUTDOWN LEVEL -> START LEVEL\n",
+                  "GamestateMan START LEVEL -> FIN. START LEVEL\n",
+                  "GamestateMan FIN. START LEVEL -> STREAMING LEVEL\n", "GamestateMan STREAMING LEVEL -> invalid\n"}));
+    // Asked for once (for SHUTDOWN LEVEL, not as START LEVEL), taken down once: the hide when STREAMING
+    // LEVEL ends finds it down already.
+    EXPECT_EQ(recorder.mLoadingKinds, (std::vector<uint32_t>{HashName("LevelChange")}));
+    EXPECT_EQ(recorder.mLoadingSeconds, (std::vector<bool>{true}));
+    EXPECT_EQ(recorder.mHides, 1);
+    // Begin and end points of each command, and START LEVEL's points 12 and 13, FIN. START LEVEL's 11.
+    EXPECT_EQ(recorder.mSyncPoints, (std::vector<int32_t>{2, 3, 1, 12, 13, 3, 1, 11, 3, 1, 3}));
+    EXPECT_EQ(manager.GetStartLevelId(), 28);
+    EXPECT_TRUE(recorder.mAVEvents.empty());
+    EXPECT_EQ(manager.GetSyncState(), GS_SYNC_IDLE);
+}
+
+TEST(GamestateManTest, SyncPointsCompleteThroughTheCallbackAndOtherKindsAreIgnored) {
+    GamestateMan manager;
+    tRecorder recorder;
+    recorder.mHoldSyncPoints = true;
+    manager.SetWorld(MakeWorld(recorder));
+    manager.EnableHaltGameUpdate("test");
+    ASSERT_TRUE(manager.QueueCommand(GS_STREAMING_LEVEL, nullptr, nullptr));
+    manager.Update(0.0f);  // SHOW LOAD SCREEN
+    manager.Update(0.0f);  // the screen is up: the begin point goes out
+    EXPECT_EQ(manager.GetSyncState(), GS_SYNC_WAIT_TO_BEGIN);
+    EXPECT_TRUE(manager.IsHalted());
+    for (int32_t kind : {0, 5, 10, 16, 99}) GamestateMan::OnSyncPoint(kind, &manager);
+    EXPECT_EQ(manager.GetSyncState(), GS_SYNC_WAIT_TO_BEGIN);
+    GamestateMan::OnSyncPoint(2, &manager);  // kinds 1 and 2 begin alike
+    EXPECT_EQ(manager.GetSyncState(), GS_SYNC_EXECUTING);
+    EXPECT_EQ(manager.GetCurrentCommand(), GS_STREAMING_LEVEL);
+    EXPECT_FALSE(manager.IsHalted());  // cleared when the command starts executing
+    manager.Update(0.0f);
+    EXPECT_EQ(manager.GetSyncState(), GS_SYNC_WAIT_TO_END);
+    GamestateMan::OnSyncPoint(4, &manager);  // kinds 3 and 4 end alike
+    EXPECT_EQ(manager.GetSyncState(), GS_SYNC_IDLE);
+    manager.Update(0.0f);
+    EXPECT_EQ(manager.GetCurrentCommand(), GS_COMMAND_NONE);
+
+    // Step points of START LEVEL.
+    GamestateMan::OnSyncPoint(12, &manager);
+    EXPECT_EQ(manager.GetStartLevelStep(), 2);
+    GamestateMan::OnSyncPoint(13, &manager);
+    EXPECT_EQ(manager.GetStartLevelStep(), 4);
+}
+
+TEST(GamestateManTest, StreamingPostsItsEventAndASharedCinematicIsSkipped) {
+    GamestateMan manager;
+    tRecorder recorder;
+    manager.SetWorld(MakeWorld(recorder));
+    const uint8_t post = 1;
+    ASSERT_TRUE(manager.QueueCommand(GS_STREAMING_LEVEL, nullptr, &post));
+    for (int32_t i = 0; i < 10; ++i) manager.Update(0.0f);
+    EXPECT_EQ(recorder.mAVEvents, (std::vector<int32_t>{116}));
+
+    // A START CINEMATIC over a shared cinematic ends instead of waiting for ever.
+    recorder.mSharedCinematic = true;
+    recorder.mAVEvents.clear();
+    tPlayCinematic cinematic;
+    ASSERT_TRUE(manager.QueueCommand(GS_START_CINEMATIC, nullptr, &cinematic));
+    int32_t frames = 0;
+    while (manager.IsBusy(true) && frames < 50) {
+        manager.Update(0.0f);
+        ++frames;
+    }
+    EXPECT_LT(frames, 50);
+    EXPECT_TRUE(recorder.mAVEvents.empty());
+}
+
+TEST(GamestateManTest, DayNightHoldsOneSecondAfterItsEndPoint) {
+    GamestateMan manager;
+    tRecorder recorder;
+    manager.SetWorld(MakeWorld(recorder));
+    const int32_t action = 1;
+    ASSERT_TRUE(manager.QueueCommand(GS_DAY_NIGHT_TRANSITION, nullptr, &action));
+    int32_t frames = 0;
+    while (manager.GetCurrentCommand() != GS_DAY_NIGHT_TRANSITION && frames++ < 5) manager.Update(0.25f);
+    int32_t heldFrames = 0;
+    while (manager.IsBusy(true) && heldFrames < 20) {
+        manager.Update(0.25f);
+        ++heldFrames;
+    }
+    // The end point completed in the frame the command began; then 1.0 s of 0.25 s frames.
+    EXPECT_EQ(heldFrames, 4);
+}
+
+TEST(GamestateManTest, PlayerFlagsHistoryAndNewGame) {
+    GamestateMan manager;
+    EXPECT_TRUE(manager.AreEnoughPlayersFlagged(1));  // no session
+    manager.SetPlayerFlag(0, 2);
+    EXPECT_FALSE(manager.IsAnyPlayerFlagged());  // only while connected
+    manager.SetSessionFullyConnected(true);
+    manager.SetSessionPlayerCount(2);
+    manager.SetPlayerFlag(1, 4);
+    EXPECT_TRUE(manager.IsBusy(false));
+    EXPECT_FALSE(manager.IsBusy(true));
+    EXPECT_FALSE(manager.AreEnoughPlayersFlagged(4));
+    manager.SetPlayerFlag(3, 4);
+    EXPECT_TRUE(manager.AreEnoughPlayersFlagged(4));
+    EXPECT_TRUE(manager.HasPlayerPassedFlag(2, 4));
+    EXPECT_FALSE(manager.HasPlayerPassedFlag(4, 1));
+    manager.ClearPlayerFlag(4);
+    EXPECT_FALSE(manager.IsAnyPlayerFlagged());
+
+    for (int32_t i = 0; i < GamestateMan::HISTORY_SIZE; ++i) {
+        EXPECT_EQ(manager.GetHistory(i).mCommand, GS_COMMAND_NONE);
+        EXPECT_EQ(manager.GetHistory(i).mSyncState, GS_SYNC_INVALID);
+    }
+    manager.SetupNewGame(false, true);
+    EXPECT_EQ(manager.GetStartLevelId(), 18);
+    manager.SetupNewGame(false, false);
+    EXPECT_EQ(manager.GetStartLevelId(), 7);
+    manager.SetupNewGame(true, false);
+    EXPECT_STREQ(manager.GetStartEntryPoint(), "Case1-1Demo");
+}
+
+TEST(GamestateManTest, LoadingMessageByLevelAndEntryPoint) {
+    GamestateMan manager;
+    struct tCase {
+        int32_t mLevel;
+        const char* mEntry;
+        bool mNight;
+        const char* mText;  // null: cleared
+        int32_t mStringId;
+    } cases[] = {
+        {28, "EntryZovuzir", false, "zone_foodbarn", 891},
+        {28, "EntryUnderground", false, "zone_foodbarn", 891},
+        {28, "EntryOther", false, "zone_luckyspur", 888},
+        {29, "", false, nullptr, 0},
+        {29, "EntryArena2", true, "zone_paradisewalk_night", 847},
+        {29, "EntryGlimmerHotel", false, "zone_prospectpark_day", 8},
+        {29, "EntrySomewhere", true, "zone_neonstrip_night", 9},
+        {40, nullptr, false, "zone_safehouse", 82004},
+        {42, "EntryGlimmerPark", false, "zone_glimmercityhotel", 885},
+        {42, "x", false, "zone_southplaza", 5013},
+        {3, nullptr, false, nullptr, 0},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mLevel) + " " + (c.mEntry ? c.mEntry : "(none)"));
+        manager.ClearLoadingMessage();
+        manager.ChooseLoadingMessage(c.mLevel, c.mEntry, c.mNight);
+        EXPECT_STREQ(manager.GetLoadingMessage().mText, c.mText ? c.mText : "");
+        EXPECT_EQ(manager.GetLoadingMessage().mPriority, c.mText ? 1 : 0);
+        if (c.mText) EXPECT_EQ(manager.GetLoadingMessage().mValues[0], c.mStringId);
+    }
+    manager.ClearLoadingMessage();
+    manager.SetLoadingMessage(3, "three", 1, 2);
+    manager.SetLoadingMessage(2, "two", 5, 6);  // lower: ignored
+    EXPECT_STREQ(manager.GetLoadingMessage().mText, "three");
+    manager.SetLoadingMessage(3, nullptr, 7, 8);  // equal: replaces, the text stays without one
+    EXPECT_STREQ(manager.GetLoadingMessage().mText, "three");
+    EXPECT_EQ(manager.GetLoadingMessage().mValues[0], 7);
+}
+
+TEST(GamestateManTest, StatisticsTextListsTheHistoryNewestFirst) {
+    GamestateMan manager;
+    tRecorder recorder;
+    manager.SetWorld(MakeWorld(recorder));
+    ASSERT_TRUE(manager.QueueCommand(GS_SHUTDOWN_POKER, nullptr, nullptr));
+    manager.Update(0.0f);
+    char text[GamestateMan::STATS_TEXT_SIZE];
+    manager.FormatGameStateStats(text, sizeof(text));
+    EXPECT_STREQ(text,
+                 "GameStateManager Stats\ninvalid:SHOW LOAD SCREEN\ninvalid:invalid\ninvalid:invalid\n"
+                 "invalid:invalid\ninvalid:invalid\n");
+}
+
+TEST(GamestateManTest, LevelChangesDoNotPileUpRegions) {
+    GamestateMan manager;
+    tRecorder recorder;
+    manager.SetWorld(MakeWorld(recorder));
+    for (int32_t level = 0; level < 20; ++level) {
+        manager.StartLevel(nullptr, 1, nullptr, 0);
+        for (int32_t frame = 0; frame < 60 && (frame == 0 || manager.IsBusy(true)); ++frame) manager.Update(0.0f);
+        EXPECT_LE(manager.GetLevelRegionDepth(), 1);
+    }
+}
+
+}  // namespace
