@@ -11,6 +11,7 @@
 #include "library/renderlib/common/scalabilityprofile.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "platform/window/window.h"
+#include "source/common/core/config.h"
 
 namespace {
 
@@ -144,6 +145,39 @@ TEST_F(VideoSettingsTest, SaveThenReadGivesTheSameSettingsButFullScreen) {
     EXPECT_EQ(read.mCombinedBlur, COMBINED_BLUR_DISABLED);
     EXPECT_EQ(read.mTextureFiltering, TF_TRILINEAR);
     EXPECT_EQ(read.mShadowQuality, SHADOW_QUALITY_HIGH);
+}
+
+TEST_F(VideoSettingsTest, OverrideRenderSettingsChangesTheDefaults) {
+    const tConfig saved = gConfig;
+    struct tCase {
+        uint8_t mFullScreen, mWidescreen, mAspect16x10;
+        int32_t mWindowWidth;
+        int32_t mWidth, mHeight;
+    } cases[] = {
+        {0, 1, 0, 1600, 1600, 900},   // x 9/16
+        {0, 0, 1, 1600, 1600, 1000},  // x 10/16
+        {0, 0, 0, 1600, 1600, 1200},  // x 3/4
+    };
+    gConfig.OverrideRenderSettings = 1;
+    for (const tCase& c : cases) {
+        gConfig.RenderFullScreen = c.mFullScreen;
+        gConfig.Widescreen = c.mWidescreen;
+        gConfig.Aspect16x10 = c.mAspect16x10;
+        gConfig.size_window_x = c.mWindowWidth;
+        const tVideoSettings settings = GetDefaultVideoSettings();
+        EXPECT_EQ(settings.mFullScreen, 0);
+        EXPECT_EQ(settings.mWidth, c.mWidth);
+        EXPECT_EQ(settings.mHeight, c.mHeight);
+    }
+    gConfig.RenderFullScreen = 1;
+    EXPECT_EQ(GetDefaultVideoSettings().mFullScreen, 1);
+    gConfig = saved;
+    const tVideoSettings plain = GetDefaultVideoSettings();
+    EXPECT_EQ(plain.mFullScreen, 1);
+    EXPECT_EQ(plain.mVerticalSync, 1);
+    EXPECT_EQ(plain.mRefresh, 60);
+    EXPECT_EQ(plain.mMultisampling, 0);
+    EXPECT_EQ(plain.mGamma, 1.0f);
 }
 
 TEST_F(VideoSettingsTest, RenderTargetSlotsAndShaderArchives) {
