@@ -116,6 +116,8 @@ class TelemetryTest : public ::testing::Test {
 protected:
     void SetUp() override {
         mSavedConfig = gConfig;
+        // Start-up made by another test may have left its own, idle instance.
+        cTelemetry::Destroy();
         InitThreads();
         gConfig.enable_telemetry = 1;
         std::strcpy(gConfig.telemetry_server, "127.0.0.1");
