@@ -12,6 +12,7 @@
 #include "source/common/core/config.h"
 #include "source/common/core/enginestartup.h"
 #include "source/common/core/game.h"
+#include "source/common/core/telemetry.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ TEST(GameStartUpTest, ForcesItsConfigurationFieldsAndFormsTheBuildId) {
     EXPECT_EQ(cGame::Instance(), first);
 
     cBlockingWait::CloseNotificationListener();
+    cTelemetry::Destroy();
     cGame::Destroy();
     ResetConfiguration();
     gChangelistText[0] = '\0';
