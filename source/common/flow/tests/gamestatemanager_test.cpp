@@ -175,6 +175,28 @@ TEST(GamestateManTest, StreamingPostsItsEventAndASharedCinematicIsSkipped) {
     EXPECT_TRUE(recorder.mAVEvents.empty());
 }
 
+TEST(GamestateManTest, StreamingWaitsAreTracedAtMostEveryFiveSeconds) {
+    testsupport::cFinalSwitch final(0);
+    GamestateMan manager;
+    tRecorder recorder;
+    tGamestateWorld world = MakeWorld(recorder);
+    world.mIsAIReady = [](void*) { return false; };
+    manager.SetWorld(world);
+    ASSERT_TRUE(manager.QueueCommand(GS_STREAMING_LEVEL, nullptr, nullptr));
+    manager.Update(1.0f);
+    manager.Update(1.0f);  // begins; the first wait is traced at once
+    testing::internal::CaptureStdout();
+    for (int32_t second = 0; second < 19; ++second) manager.Update(1.0f);
+    const std::string output = testing::internal::GetCapturedStdout();
+    size_t lines = 0;
+    for (size_t at = output.find("WAITING: location_load = Y, ai_ready = N\n"); at != std::string::npos;
+         at = output.find("WAITING: location_load = Y, ai_ready = N\n", at + 1))
+        ++lines;
+    // After the first, one every 5 s of the 19 that follow.
+    EXPECT_EQ(lines, 3u);
+    EXPECT_EQ(manager.GetCurrentCommand(), GS_STREAMING_LEVEL);
+}
+
 TEST(GamestateManTest, DayNightHoldsOneSecondAfterItsEndPoint) {
     GamestateMan manager;
     tRecorder recorder;
