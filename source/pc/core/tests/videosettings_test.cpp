@@ -9,9 +9,11 @@
 #include <string>
 
 #include "library/renderlib/common/scalabilityprofile.h"
+#include "library/systemlib/common/stringname.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "platform/window/window.h"
 #include "source/common/core/config.h"
+#include "source/pc/core/winmain.h"
 
 namespace {
 
@@ -87,12 +89,17 @@ TEST_F(VideoSettingsTest, ReadsValuesWithTheirClampsAndDefaults) {
         EXPECT_EQ(read.mTextureFiltering, TF_ANISOX4);
         EXPECT_EQ(read.mWidth, defaults.mWidth);
     }
-    // An MSAA value of 9 selects no multisampling.
+    // An MSAA value of 9 selects no multisampling; the applied settings are saved in the save folder.
+    char savedFolder[SAVE_FOLDER_PATH_LENGTH];
+    SafeStrCopy(savedFolder, gSaveFolderPath, sizeof(savedFolder));
+    SafeStrCopy(gSaveFolderPath, mTemp.Path().c_str(), sizeof(gSaveFolderPath));
     tVideoSettings nine = ReadVideoSettings(Write("MSAA = 9\n").c_str());
     EXPECT_TRUE(ApplyVideoSettingLevel(nine.mWidth, nine.mHeight, false, true, 60, nine.mMultisampling, 1.0f,
                                        nine.mZombieCounts, nine.mCombinedBlur, nine.mTextureFiltering,
                                        nine.mShadowQuality, false));
     EXPECT_EQ(cScalabilityProfile::Instance().GetSelectedValue(MSAA_TYPE), MSAA_NONE);
+    EXPECT_EQ(ReadVideoSettings(mTemp.File("rendersettings.ini").c_str()).mMultisampling, 0);
+    SafeStrCopy(gSaveFolderPath, savedFolder, sizeof(gSaveFolderPath));
     EXPECT_EQ(ReadVideoSettings(mTemp.File("absent.ini").c_str()).mGamma, 1.0f);
 }
 
