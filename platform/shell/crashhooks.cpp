@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <ucontext.h>
 #include <unistd.h>
@@ -172,6 +173,32 @@ void ArmCrashWatchdog(uint32_t seconds) {
     sigemptyset(&standard.sa_mask);
     sigaction(SIGALRM, &standard, nullptr);
     alarm(seconds);
+}
+
+tChildEnd RunChildProcess(void (*body)(void* context), void* context, uint32_t milliseconds) {
+    tChildEnd end;
+    const pid_t child = fork();
+    if (child < 0) return end;
+    if (child == 0) {
+        if (body) body(context);
+        _exit(0);
+    }
+    int status = 0;
+    for (uint32_t waited = 0;; waited += 5) {
+        const pid_t done = waitpid(child, &status, WNOHANG);
+        if (done == child) break;
+        if (done < 0 || waited >= milliseconds) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            return end;
+        }
+        CrashSleep(5);
+    }
+    end.mEnded = true;
+    end.mSignalled = WIFSIGNALED(status);
+    end.mSignal = end.mSignalled ? WTERMSIG(status) : 0;
+    end.mExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 0;
+    return end;
 }
 
 void RemoveCrashHooks() {

@@ -54,4 +54,14 @@ void CrashSleep(uint32_t milliseconds);
 [[noreturn]] void CrashExit(int32_t code);
 void ArmCrashWatchdog(uint32_t seconds);
 
+// Runs `body` in a child copy of the process and waits at most the time-out for it to end (then it is
+// killed): how tests watch a crash without taking the test program down.
+struct tChildEnd {
+    bool mEnded = false;      // false when the time-out passed
+    bool mSignalled = false;  // ended by a signal rather than an exit
+    int32_t mSignal = 0;
+    int32_t mExitCode = 0;
+};
+tChildEnd RunChildProcess(void (*body)(void* context), void* context, uint32_t milliseconds);
+
 }  // namespace shell

@@ -3,9 +3,9 @@
 #include "source/common/core/customtestmanager.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -206,11 +206,10 @@ TEST_F(CustomTestManagerTest, HarnessPathsAndIndicesAreChecked) {
 
 TEST_F(CustomTestManagerTest, MemdumpWritesInsideTheDumpFolder) {
     testsupport::cTempFolder folder;
-    char saved[1024];
-    ASSERT_NE(getcwd(saved, sizeof(saved)), nullptr);
-    ASSERT_EQ(chdir(folder.Path().c_str()), 0);
+    const std::filesystem::path saved = std::filesystem::current_path();
+    std::filesystem::current_path(folder.Path());
     const tReplies replies = Run("memdump heap0.csv");
-    ASSERT_EQ(chdir(saved), 0);
+    std::filesystem::current_path(saved);
     EXPECT_EQ(replies, tReplies{"wait:memdumpdone"});
 }
 

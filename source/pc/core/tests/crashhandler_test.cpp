@@ -2,19 +2,17 @@
 // writes in its working folder.
 #include "source/pc/core/crashhandler.h"
 
-#include <dirent.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
+#include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "library/systemlib/testing/testsupport.h"
+#include "platform/kernel/kernel.h"
+#include "platform/shell/crashhooks.h"
 
 namespace {
 
@@ -74,46 +72,36 @@ __attribute__((noinline)) void RaiseAtDepth(int depth) {
         asm volatile("" ::: "memory");
         return;
     }
-    raise(SIGSEGV);
+    std::raise(SIGSEGV);
 }
 
 struct tChild {
-    int mStatus = -1;  // the wait status, -1 when the child did not end in time
+    shell::tChildEnd mEnd;
     std::string mReportName;
     std::string mReport;
 };
+
+struct tChildRun {
+    const testsupport::cTempFolder* mFolder;
+    void (*mBody)();
+};
+
+void ChildMain(void* context) {
+    const tChildRun& run = *static_cast<const tChildRun*>(context);
+    if (!kernel::SetCurrentDirectory(run.mFolder->Path().c_str())) shell::CrashExit(90);
+    if (!InstallCrashHandler(true)) shell::CrashExit(91);
+    run.mBody();
+}
 
 // Runs the body in a child whose working folder is the test's temporary folder, with the crash
 // handler installed, and reads the report it left there.
 tChild RunCrashingChild(const testsupport::cTempFolder& folder, void (*body)()) {
     tChild result;
-    const pid_t child = fork();
-    if (child == 0) {
-        if (chdir(folder.Path().c_str()) != 0) _exit(90);
-        if (!InstallCrashHandler(true)) _exit(91);
-        body();
-        _exit(0);
-    }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    for (;;) {
-        int status = 0;
-        if (waitpid(child, &status, WNOHANG) == child) {
-            result.mStatus = status;
-            break;
-        }
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-            return result;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    if (DIR* directory = opendir(folder.Path().c_str())) {
-        while (dirent* entry = readdir(directory)) {
-            const std::string name = entry->d_name;
-            if (name.rfind("crash_", 0) == 0) result.mReportName = name;
-        }
-        closedir(directory);
+    tChildRun run{&folder, body};
+    result.mEnd = shell::RunChildProcess(ChildMain, &run, 20000);
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("crash_", 0) == 0) result.mReportName = name;
     }
     if (!result.mReportName.empty()) {
         std::ifstream in(folder.File(result.mReportName));
@@ -133,8 +121,8 @@ size_t CountFrames(const std::string& report) {
 TEST(CrashHandlerReport, ForcedCrashWritesTheReportAndEndsByTheSignal) {
     testsupport::cTempFolder folder;
     const tChild child = RunCrashingChild(folder, [] { RaiseAtDepth(3); });
-    ASSERT_TRUE(WIFSIGNALED(child.mStatus)) << child.mStatus;
-    EXPECT_EQ(WTERMSIG(child.mStatus), SIGSEGV);
+    ASSERT_TRUE(child.mEnd.mEnded && child.mEnd.mSignalled);
+    EXPECT_EQ(child.mEnd.mSignal, SIGSEGV);
 
     // "crash_" + month, day, "_" + hours, minutes, seconds.
     ASSERT_EQ(child.mReportName.size(), std::string("crash_1221_160509.txt").size()) << child.mReportName;
@@ -154,7 +142,7 @@ TEST(CrashHandlerReport, ForcedCrashWritesTheReportAndEndsByTheSignal) {
 TEST(CrashHandlerReport, DeepStackReportsExactlyTwentyFiveFrames) {
     testsupport::cTempFolder folder;
     const tChild child = RunCrashingChild(folder, [] { RaiseAtDepth(60); });
-    ASSERT_TRUE(WIFSIGNALED(child.mStatus));
+    ASSERT_TRUE(child.mEnd.mSignalled);
     EXPECT_EQ(CountFrames(child.mReport), 25u) << child.mReport;
 }
 
@@ -162,10 +150,10 @@ TEST(CrashHandlerReport, SilentExitEndsWithMinusOneAfterTheReport) {
     testsupport::cTempFolder folder;
     const tChild child = RunCrashingChild(folder, [] {
         gSilentExitOnCrash = 1;
-        raise(SIGFPE);
+        std::raise(SIGFPE);
     });
-    ASSERT_TRUE(WIFEXITED(child.mStatus)) << child.mStatus;
-    EXPECT_EQ(WEXITSTATUS(child.mStatus), 255);
+    ASSERT_TRUE(child.mEnd.mEnded && !child.mEnd.mSignalled);
+    EXPECT_EQ(child.mEnd.mExitCode, 255);
     EXPECT_NE(child.mReport.find("\nException: INT: divide by zero ("), std::string::npos) << child.mReport;
 }
 
@@ -173,10 +161,10 @@ TEST(CrashHandlerReport, SecondExceptionOnlyHalts) {
     testsupport::cTempFolder folder;
     const tChild child = RunCrashingChild(folder, [] {
         gCrashHandling = 1;
-        raise(SIGILL);
+        std::raise(SIGILL);
     });
-    ASSERT_TRUE(WIFSIGNALED(child.mStatus));
-    EXPECT_EQ(WTERMSIG(child.mStatus), SIGILL);
+    ASSERT_TRUE(child.mEnd.mSignalled);
+    EXPECT_EQ(child.mEnd.mSignal, SIGILL);
     EXPECT_TRUE(child.mReportName.empty());
 }
 
