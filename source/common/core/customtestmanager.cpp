@@ -240,6 +240,17 @@ cPlayerActor* FindPlayer(int32_t index) {
 
 }  // namespace
 
+void FormatByteList(const uint8_t* bytes, int32_t count, char* out, size_t size) {
+    if (!out || size == 0) return;
+    out[0] = '\0';
+    size_t used = 0;
+    for (int32_t i = 0; i < count && bytes; ++i) {
+        const int written = std::snprintf(out + used, size - used, i ? "|%u" : "%u", bytes[i]);
+        if (written < 0 || static_cast<size_t>(written) >= size - used) break;
+        used += static_cast<size_t>(written);
+    }
+}
+
 void SetCustomTestLevelNames(const char* const* names, int32_t count) {
     gLevelNames = count > 0 ? names : nullptr;
     gLevelNameCount = names ? count : 0;
@@ -516,6 +527,21 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         const cStringName names[] = {"bongid", "who", "duration", "autovardo", "soak"};
         const cStringName values[] = {words[1], "", "", "false", ""};
         cTelemetry::ReportFields("gravemarch/sessionupdate.php", 5, names, values, false, false);
+    } else if (Is(command, "SendInvite") && count >= 2) {
+        const uint64_t id = std::strtoull(words[1], nullptr, 10);
+        if (mHooks.mSendInvite) mHooks.mSendInvite(id);
+        Send("InviteSent");
+    } else if (Is(command, "AcceptInvite")) {
+        if (count < 12) return;
+        if (mHooks.mAcceptInvite) mHooks.mAcceptInvite(words + 1, count - 1);
+        Send("InviteAccepted");
+    } else if (Is(command, "setallremoteplaypos") && count >= 4) {
+        COORD3 position(0.0f, 0.0f, 0.0f);
+        if (!ParseFloat(words[1], &position.x) || !ParseFloat(words[2], &position.y) ||
+            !ParseFloat(words[3], &position.z))
+            return;
+        for (int32_t player = 1; player < 4; ++player)
+            if (cPlayerActor* remote = FindPlayer(player)) remote->SetPosition(position);
     } else if (Is(command, "getweaponnum")) {
         std::snprintf(text, sizeof(text), "weapon_amount:%d", CUSTOM_TEST_WEAPON_COUNT);
         Send(text);
@@ -577,6 +603,23 @@ void cCustomTestManager::ChangeFlow(const char* flowClass) {
     gAssertNoBreak = 1;
     const int32_t flow = GetFlowNumber(flowClass);
     if (mHooks.mChangeFlow) mHooks.mChangeFlow(flow);
+}
+
+void cCustomTestManager::SendInviteInfo(const tCustomTestInvite& invite) {
+    if (mState == STATE_NOT_CONNECTED) return;
+    char peers[16], address[64], key[96], session[80], numbers[3][24], port[8], nonce[40], inviter[24];
+    std::snprintf(peers, sizeof(peers), "%d", invite.mPeerCount);
+    FormatByteList(invite.mAddress, 6, address, sizeof(address));
+    FormatByteList(invite.mSessionKey, 20, key, sizeof(key));
+    FormatByteList(invite.mSessionId, 16, session, sizeof(session));
+    for (int32_t i = 0; i < 3; ++i)
+        std::snprintf(numbers[i], sizeof(numbers[i]), "%llu", static_cast<unsigned long long>(invite.mNumbers[i]));
+    std::snprintf(port, sizeof(port), "%d", invite.mPort);
+    FormatByteList(invite.mNonce, 8, nonce, sizeof(nonce));
+    std::snprintf(inviter, sizeof(inviter), "%llu", static_cast<unsigned long long>(invite.mInviter));
+    const char* values[] = {"false",    peers,      address, key,   session, numbers[0],
+                            numbers[1], numbers[2], port,    nonce, inviter};
+    SendNamed("xinviteinfo", values, 11);
 }
 
 void cCustomTestManager::HeapInfo() { cMemSystem::PrintHeapStats(); }

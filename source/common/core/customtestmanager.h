@@ -43,7 +43,24 @@ struct tCustomTestHooks {
     bool (*mIsUserSignedIn)(int32_t user) = nullptr;
     bool (*mSpawnWeapon)(int32_t index, int32_t player) = nullptr;
     void (*mWaitForDraws)() = nullptr;
+    bool (*mSendInvite)(uint64_t id) = nullptr;
+    bool (*mAcceptInvite)(const char* const* values, int32_t count) = nullptr;
 };
+
+// An invitation as the harness hears of it.
+struct tCustomTestInvite {
+    int32_t mPeerCount = 0;
+    uint8_t mAddress[6] = {};
+    uint8_t mSessionKey[20] = {};
+    uint8_t mSessionId[16] = {};
+    uint64_t mNumbers[3] = {};
+    uint16_t mPort = 0;
+    uint8_t mNonce[8] = {};
+    uint64_t mInviter = 0;
+};
+
+// Numbers joined by "|".
+void FormatByteList(const uint8_t* bytes, int32_t count, char* out, size_t size);
 
 class cCustomTestManager {
 public:
@@ -72,6 +89,7 @@ public:
     void OnDialogCreated(uint32_t nameHash);
     void OnOnlineEvent(int32_t kind, int32_t value, int32_t action);
     void SendTestCompleted(bool pass);
+    void SendInviteInfo(const tCustomTestInvite& invite);
 
     // Load timing of the three loading flows, posted by "report_load_stats".
     void StartLoadTiming();

@@ -237,6 +237,26 @@ TEST_F(CustomTestManagerTest, NotificationsReachTheHarnessOnlyWhenConnected) {
     EXPECT_EQ(mReplies, expected);
 }
 
+TEST_F(CustomTestManagerTest, InvitationsAreAnsweredAndDescribed) {
+    EXPECT_EQ(Run("SendInvite 12345"), tReplies{"wait:InviteSent"});
+    EXPECT_EQ(Run("AcceptInvite 1 2 3 4 5 6 7 8 9 10"), tReplies{});  // needs twelve words
+    EXPECT_EQ(Run("AcceptInvite 1 2 3 4 5 6 7 8 9 10 11"), tReplies{"wait:InviteAccepted"});
+    Run("connect");
+    tCustomTestInvite invite;
+    invite.mPeerCount = 2;
+    for (uint8_t i = 0; i < 6; ++i) invite.mAddress[i] = i;
+    invite.mNumbers[0] = 18446744073709551615ull;
+    invite.mPort = 3074;
+    invite.mInviter = 77;
+    mReplies.clear();
+    mManager.SendInviteInfo(invite);
+    ASSERT_EQ(mReplies.size(), 1u);
+    const std::string zeros20 = "0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0";
+    const std::string zeros16 = "0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0";
+    EXPECT_EQ(mReplies[0], "wait:xinviteinfo:false,2,0|1|2|3|4|5," + zeros20 + "," + zeros16 +
+                               ",18446744073709551615,0,0,3074,0|0|0|0|0|0|0|0,77");
+}
+
 TEST_F(CustomTestManagerTest, OverlongLinesAndTooManyWordsAreRefused) {
     EXPECT_FALSE(mManager.HandleLine(std::string(CUSTOM_TEST_LINE_SIZE, 'a').c_str()));
     std::string many;
