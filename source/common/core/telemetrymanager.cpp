@@ -61,7 +61,39 @@ bool SkipsSampling(int32_t level) {
            level == TELEMETRY_LEVEL_SHADER_ZOO || level == TELEMETRY_LEVEL_SURVIVOR_BOX;
 }
 
+tHighWaterWatch gWatches[HIGH_WATER_WATCHES];
+// The string pool's figures, copied each frame so that the watch can read them as values.
+volatile int32_t gStringPoolAllocated = 0;
+volatile int32_t gStringPoolInUse = 0;
+volatile int32_t gStringPoolCapacity = cStringName::LONG_NAME_POOL_SIZE;
+constexpr float STRING_POOL_INTERVAL_MINUTES = 10.9f;
+
 }  // namespace
+
+bool RegisterHighWaterMark(const char* label, float intervalMinutes, const volatile int32_t* a,
+                           const volatile int32_t* b, const volatile int32_t* c) {
+    if (!label || !label[0]) return false;
+    for (tHighWaterWatch& watch : gWatches) {
+        if (watch.mLabel[0]) continue;
+        std::snprintf(watch.mLabel, sizeof(watch.mLabel), "%s", label);
+        watch.mIntervalMinutes = intervalMinutes;
+        watch.mValues[0] = a;
+        watch.mValues[1] = b;
+        watch.mValues[2] = c;
+        watch.mAccumulated = 0.0f;
+        return true;
+    }
+    return false;
+}
+
+void ClearHighWaterMarks() {
+    for (tHighWaterWatch& watch : gWatches) watch = tHighWaterWatch{};
+}
+
+const tHighWaterWatch& GetHighWaterWatch(int32_t index) {
+    static const tHighWaterWatch NONE;
+    return index >= 0 && index < HIGH_WATER_WATCHES ? gWatches[index] : NONE;
+}
 
 cTelemetryManager::cTelemetryManager(const tTelemetrySources& sources, tTelemetryPoster poster)
     : mSources(sources), mPoster(poster ? poster : PostToTelemetry) {
@@ -71,6 +103,23 @@ cTelemetryManager::cTelemetryManager(const tTelemetrySources& sources, tTelemetr
     const uint64_t id = (address << 32) | static_cast<uint32_t>(now - TELEMETRY_SESSION_EPOCH);
     std::snprintf(mSessionId, sizeof(mSessionId), "%llu", static_cast<unsigned long long>(id));
     for (COORD3& position : mPositions) position = COORD3(0.0f, 0.0f, 0.0f);
+    if (IsTelemetryEnabled())
+        RegisterHighWaterMark("stringpool", STRING_POOL_INTERVAL_MINUTES, &gStringPoolAllocated, &gStringPoolInUse,
+                              &gStringPoolCapacity);
+}
+
+void cTelemetryManager::UpdateWatches(float dt) {
+    gStringPoolAllocated = cStringName::LongNamePoolAllocated();
+    gStringPoolInUse = cStringName::LongNamePoolInUse();
+    for (tHighWaterWatch& watch : gWatches) {
+        if (!watch.mLabel[0]) continue;
+        watch.mAccumulated += dt;
+        if (!(watch.mAccumulated > watch.mIntervalMinutes * 60.0f)) continue;
+        watch.mAccumulated = 0.0f;
+        int32_t values[3];
+        for (int32_t i = 0; i < 3; ++i) values[i] = watch.mValues[i] ? *watch.mValues[i] : 0;
+        ReportPositionEvent(19, watch.mLabel, PlayerPosition(), values[0], values[1], values[2]);
+    }
 }
 
 cTelemetryManager::~cTelemetryManager() {
@@ -198,6 +247,7 @@ void cTelemetryManager::Update(float dt) {
     mLevelTime += dt;
     mSessionTime += dt;
     if (SkipsSampling(mLevel) || !IsTelemetryEnabled()) return;
+    UpdateWatches(dt);
 
     if (mLevel != TELEMETRY_LEVEL_ARENA_MINIGAMES && mLevel != TELEMETRY_LEVEL_BIKETUTORIAL &&
         mLevel != TELEMETRY_LEVEL_MAIN_MENU) {

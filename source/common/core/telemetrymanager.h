@@ -41,6 +41,22 @@ constexpr int32_t TELEMETRY_LEVEL_METRICS_BOX = 54;
 constexpr int32_t TELEMETRY_LEVEL_SHADER_ZOO = 64;
 constexpr int32_t TELEMETRY_LEVEL_SURVIVOR_BOX = 65;
 
+// The high-water watches: up to 20 labelled triples of 32-bit values, each posted (kind 19) once its
+// interval in minutes has passed, with the player's position.
+constexpr int32_t HIGH_WATER_WATCHES = 20;
+constexpr int32_t HIGH_WATER_LABEL_LENGTH = 19;
+struct tHighWaterWatch {
+    char mLabel[HIGH_WATER_LABEL_LENGTH + 1] = {};
+    float mIntervalMinutes = 0.0f;
+    const volatile int32_t* mValues[3] = {};
+    float mAccumulated = 0.0f;
+};
+// False when every entry is taken or the label is empty; labels are cut to 19 characters.
+bool RegisterHighWaterMark(const char* label, float intervalMinutes, const volatile int32_t* a,
+                           const volatile int32_t* b, const volatile int32_t* c);
+void ClearHighWaterMarks();
+const tHighWaterWatch& GetHighWaterWatch(int32_t index);
+
 // What the manager reads of other subsystems; a missing source gives the neutral answer (no clock,
 // no address, "unknown" player, zero values).
 struct tTelemetrySources {
@@ -102,6 +118,7 @@ private:
     const char* LevelName() const;
     COORD3 PlayerPosition() const;
     void UpdatePeriods();
+    void UpdateWatches(float dt);
 
     tTelemetrySources mSources;
     tTelemetryPoster mPoster;

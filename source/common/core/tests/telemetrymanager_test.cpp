@@ -71,8 +71,12 @@ protected:
         mSources.mGameClock = GameClock;
         mSources.mProgress = Progress;
         mSources.mClothing = Clothing;
+        ClearHighWaterMarks();
     }
-    void TearDown() override { gConfig = mSaved; }
+    void TearDown() override {
+        ClearHighWaterMarks();
+        gConfig = mSaved;
+    }
     std::vector<tPosted> Pages(const char* page) {
         std::vector<tPosted> found;
         for (const tPosted& posted : gPosted)
@@ -196,6 +200,24 @@ TEST_F(TelemetryManagerTest, ClockJumpSuppressesThePeriodRecordsButMovesTheBound
     clothing = Pages("gravemarch/clothing.php");
     ASSERT_EQ(clothing.size(), 8u);
     EXPECT_TRUE(StartsWith(clothing[4].mFields, "article=helmet-glasses&duration=0")) << clothing[4].mFields;
+}
+
+TEST_F(TelemetryManagerTest, HighWaterWatchesPostAfterTheirIntervals) {
+    cTelemetryManager manager(mSources, Record);
+    EXPECT_STREQ(GetHighWaterWatch(0).mLabel, "stringpool");
+    static volatile int32_t a = 7, b = 8, c = 9;
+    ASSERT_TRUE(RegisterHighWaterMark("a label longer than nineteen", 0.1f, &a, &b, &c));
+    EXPECT_STREQ(GetHighWaterWatch(1).mLabel, "a label longer than");
+    manager.OnLevelStarted(10);
+    for (int i = 0; i < 6; ++i) manager.Update(1.0f);
+    EXPECT_TRUE(Pages("gravemarch/highwatermark.php").empty());  // 6 s is not past 6 s
+    manager.Update(1.0f);
+    const std::vector<tPosted> marks = Pages("gravemarch/highwatermark.php");
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_TRUE(StartsWith(marks[0].mFields, "label=a label longer than&location=0.0,0.0,0.0&arg1=7&arg2=8&arg3=9&"))
+        << marks[0].mFields;
+    for (int i = 2; i < HIGH_WATER_WATCHES; ++i) EXPECT_TRUE(RegisterHighWaterMark("x", 1.0f, &a, &b, &c));
+    EXPECT_FALSE(RegisterHighWaterMark("one too many", 1.0f, &a, &b, &c));
 }
 
 }  // namespace
