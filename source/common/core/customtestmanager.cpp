@@ -493,6 +493,14 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         cMemSystem::PopModeOverride();
         Send("testdiff");
     } else if (HandlePlayerCommand(command, words, count)) {
+    } else if (Is(command, "zombie-damages-player")) {
+        cPlayerActor* player = FindPlayer(0);
+        int32_t zombie = tHitInfo::NO_ZOMBIE;
+        COORD3 from(0.0f, 0.0f, 0.0f);
+        if (!player || !mHooks.mFirstUpdatingZombie || !mHooks.mFirstUpdatingZombie(&zombie, &from)) return;
+        const COORD3 direction = player->GetPosition() - from;
+        tHitInfo hit(from, direction, player, zombie, nullptr, 0, 0.5f);
+        if (mHooks.mProcessHit) mHooks.mProcessHit(hit);
     } else if (Is(command, "disable_online_eventtracker")) {
         mSavedEventTrackerMask = mEventTrackerMask;
         mEventTrackerMask = 0;

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "library/systemlib/common/stringname.h"
+#include "source/common/ai/hitinfo.h"
 
 constexpr int32_t CUSTOM_TEST_MAX_WORDS = 32;
 constexpr int32_t CUSTOM_TEST_LINE_SIZE = 2048;
@@ -45,6 +46,10 @@ struct tCustomTestHooks {
     void (*mWaitForDraws)() = nullptr;
     bool (*mSendInvite)(uint64_t id) = nullptr;
     bool (*mAcceptInvite)(const char* const* values, int32_t count) = nullptr;
+    // The first updating zombie's index and position; false when no zombie updates.
+    bool (*mFirstUpdatingZombie)(int32_t* index, COORD3* position) = nullptr;
+    // Resolves a hit as the AI manager does.
+    void (*mProcessHit)(tHitInfo& hit) = nullptr;
 };
 
 // An invitation as the harness hears of it.

@@ -257,6 +257,21 @@ TEST_F(CustomTestManagerTest, InvitationsAreAnsweredAndDescribed) {
                                ",18446744073709551615,0,0,3074,0|0|0|0|0|0|0|0,77");
 }
 
+int32_t gHits = 0;
+TEST_F(CustomTestManagerTest, ZombieHitNeedsALocalPlayer) {
+    tCustomTestHooks hooks;
+    hooks.mFirstUpdatingZombie = [](int32_t* index, COORD3* position) {
+        *index = 3;
+        *position = COORD3(1.0f, 0.0f, 0.0f);
+        return true;
+    };
+    hooks.mProcessHit = [](tHitInfo& hit) { gHits += hit.mStrength == 0.5f ? 1 : 100; };
+    mManager.SetHooks(hooks);
+    gHits = 0;
+    EXPECT_EQ(Run("zombie-damages-player"), tReplies{});
+    EXPECT_EQ(gHits, 0);  // no game scene, so no player to hit
+}
+
 TEST_F(CustomTestManagerTest, OverlongLinesAndTooManyWordsAreRefused) {
     EXPECT_FALSE(mManager.HandleLine(std::string(CUSTOM_TEST_LINE_SIZE, 'a').c_str()));
     std::string many;
