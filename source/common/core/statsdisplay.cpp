@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "library/renderlib/common/debugrender.h"
+#include "library/systemlib/common/chartz.h"
 #include "library/systemlib/common/memory.h"
 #include "platform/kernel/kernel.h"
 #include "source/common/core/config.h"
@@ -11,8 +12,38 @@
 namespace {
 
 void DrawNoRect(float, float, float, float, const float*) {}
+void DrawNoChart(const cChartzCounter&, float, float, float, float) {}
 tStatsTextDrawer gText = DrawDebugText;
 tStatsRectDrawer gRect = DrawNoRect;
+tStatsChartDrawer gChart = DrawNoChart;
+
+struct tTimingChart {
+    const char* mCounter;
+    const char* mTracker;
+    float mThreshold;
+};
+constexpr tTimingChart TIMING_CHARTS[] = {
+    {"Frame(ms)", "submit", 35.0f},
+    {"Render(ms)", "submit", 12.0f},
+    {"Update(ms)", "submit", 18.0f},
+    {"WaitForDraw(ms)", "submit", 33.0f},
+    {"Draw(ms)", "draw", 33.0f},
+    {"cZombieManager::Update(ms)", "submit", 33.0f},
+    {"cAIManager::Update(ms)", "submit", 33.0f},
+    {"cLibPhysics::Update(ms)", "submit", 5.0f},
+    {"cActorManager::Update(ms)", "submit", 33.0f},
+    {"cAIManager::PostPhysicsUpdate(ms)", "submit", 33.0f},
+    {"cLevel::Render(ms)", "submit", 33.0f},
+    {"cZombieManager::Render(ms)", "submit", 33.0f},
+    {"cEnvironmentManager::Render(ms)", "submit", 33.0f},
+    {"GPU(ms)", "gpu", STATS_GPU_CHART_THRESHOLD},
+};
+constexpr const char* COUNT_CHARTS[] = {
+    "Dynamic Props Updating(num)",  "Dynamic Props Rendering(num)", "Zombie Count(num)",
+    "Zombies Updating(num)",        "Zombies Rendering(num)",       "Static Props Rendered(num)",
+    "Static Props Enumerated(num)",
+};
+constexpr float CHART_X = 0.05f, CHART_WIDTH = 0.3f, CHART_HEIGHT = 0.04f, CHART_STEP = 0.045f;
 
 constexpr float WHITE[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 constexpr float HEAP_COLOURS[2][4] = {{1.0f, 1.0f, 1.0f, 1.0f}, {0.7f, 0.9f, 1.0f, 1.0f}};
@@ -20,9 +51,36 @@ constexpr int32_t PRIORITIES[STATS_PRIORITY_INDEX_COUNT] = {-2, -1, 0, 1, 2, 15,
 
 }  // namespace
 
-void SetStatsDrawers(tStatsTextDrawer text, tStatsRectDrawer rect) {
+void SetStatsDrawers(tStatsTextDrawer text, tStatsRectDrawer rect, tStatsChartDrawer chart) {
     gText = text ? text : DrawDebugText;
     gRect = rect ? rect : DrawNoRect;
+    gChart = chart ? chart : DrawNoChart;
+}
+
+void DrawPerformanceCharts(float frameMilliseconds) {
+    float y = 0.05f;
+    if (gConfig.EnableRenderCPUBudgetChartz) {
+        cChartzCounter* budget = cChartzManager::GetCounter("nothing", cChartzManager::GetFrameTracker("submit"));
+        budget->SetThreshold(0.02f);
+        gChart(*budget, CHART_X, y, CHART_WIDTH, CHART_HEIGHT);
+        y += CHART_STEP;
+    }
+    if (!gConfig.EnableRenderPerformanceInfoChartz) return;
+    cChartzManager::GetCounter("Frame(ms)", cChartzManager::GetFrameTracker("submit"))->Add(frameMilliseconds);
+    for (const tTimingChart& chart : TIMING_CHARTS) {
+        // A counter that exists already keeps its own tracker.
+        cChartzCounter* counter =
+            cChartzManager::GetCounter(chart.mCounter, cChartzManager::GetFrameTracker(chart.mTracker));
+        counter->SetScale(STATS_CHART_SCALE);
+        counter->SetThreshold(chart.mThreshold);
+        gChart(*counter, CHART_X, y, CHART_WIDTH, CHART_HEIGHT);
+        y += CHART_STEP;
+    }
+    for (const char* name : COUNT_CHARTS) {
+        cChartzCounter* counter = cChartzManager::GetCounter(name, cChartzManager::GetFrameTracker("submit"));
+        gChart(*counter, CHART_X, y, CHART_WIDTH, CHART_HEIGHT);
+        y += CHART_STEP;
+    }
 }
 
 bool cFrameStatistics::CountFrame(float now, float frameSeconds, float waitForDrawSeconds, float updateSeconds,

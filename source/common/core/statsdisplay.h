@@ -14,8 +14,18 @@ constexpr int32_t STATS_PRIORITY_INDEX_COUNT = 7;
 
 using tStatsTextDrawer = void (*)(float x, float y, const float colour[4], float scale, const char* text);
 using tStatsRectDrawer = void (*)(float x, float y, float width, float height, const float colour[4]);
-// Null restores the debug text drawer (and a drawer that draws nothing for bars).
-void SetStatsDrawers(tStatsTextDrawer text, tStatsRectDrawer rect);
+class cChartzCounter;
+// The chart drawer: one counter's chart at a place and size.
+using tStatsChartDrawer = void (*)(const cChartzCounter& counter, float x, float y, float width, float height);
+// Null restores the debug text drawer (and drawers that draw nothing for bars and charts).
+void SetStatsDrawers(tStatsTextDrawer text, tStatsRectDrawer rect, tStatsChartDrawer chart = nullptr);
+
+// The performance charts: "EnableRenderCPUBudgetChartz" draws the budget chart, and
+// "EnableRenderPerformanceInfoChartz" adds the frame's milliseconds to "Frame(ms)" and draws fourteen
+// timing charts at scale 66 and seven count charts below one another.
+constexpr float STATS_CHART_SCALE = 66.0f;
+constexpr float STATS_GPU_CHART_THRESHOLD = 33.0f;
+void DrawPerformanceCharts(float frameMilliseconds);
 
 // Frame timing, recomputed at most every half second.
 class cFrameStatistics {

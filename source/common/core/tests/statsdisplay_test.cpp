@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "library/systemlib/common/chartz.h"
 #include "platform/kernel/kernel.h"
 #include "source/common/core/config.h"
 
@@ -140,6 +141,36 @@ TEST_F(StatsDisplayTest, SlowDownWaitsAtLeastItsMilliseconds) {
     gCounter = 0;
     ArtificialSlowDown(-1.0f, 0);
     EXPECT_EQ(gCounter, 0);
+}
+
+std::vector<std::string> gCharts;
+void RecordChart(const cChartzCounter& counter, float, float y, float, float) {
+    char line[160];
+    std::snprintf(line, sizeof(line), "%.3f %s/%s %.0f %.2f", y, counter.mName,
+                  counter.mFrameTracker ? counter.mFrameTracker->mName : "-", counter.mScale, counter.mThreshold);
+    gCharts.push_back(line);
+}
+
+TEST_F(StatsDisplayTest, PerformanceChartsAreDrawnOneBelowAnother) {
+    InitChartz(64, 8, 8);
+    SetStatsDrawers(RecordText, RecordRect, RecordChart);
+    gCharts.clear();
+    DrawPerformanceCharts(16.0f);
+    EXPECT_TRUE(gCharts.empty());  // no key, no chart
+    gConfig.EnableRenderPerformanceInfoChartz = 1;
+    DrawPerformanceCharts(16.0f);
+    ASSERT_EQ(gCharts.size(), 21u);
+    EXPECT_EQ(gCharts[0], "0.050 Frame(ms)/submit 66 35.00");
+    EXPECT_EQ(gCharts[4], "0.230 Draw(ms)/draw 66 33.00");
+    EXPECT_EQ(gCharts[7], "0.365 cLibPhysics::Update(ms)/submit 66 5.00");
+    EXPECT_EQ(gCharts[13], "0.635 GPU(ms)/gpu 66 33.00");
+    EXPECT_EQ(gCharts[14], "0.680 Dynamic Props Updating(num)/submit -1 0.00");
+    gCharts.clear();
+    gConfig.EnableRenderPerformanceInfoChartz = 0;
+    gConfig.EnableRenderCPUBudgetChartz = 1;
+    DrawPerformanceCharts(16.0f);
+    EXPECT_EQ(gCharts, std::vector<std::string>{"0.050 nothing/submit -1 0.02"});
+    ShutdownChartz();
 }
 
 }  // namespace
