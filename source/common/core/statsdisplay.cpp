@@ -6,6 +6,7 @@
 #include "library/renderlib/common/debugrender.h"
 #include "library/systemlib/common/chartz.h"
 #include "library/systemlib/common/memory.h"
+#include "library/systemlib/common/thread.h"
 #include "platform/kernel/kernel.h"
 #include "source/common/core/config.h"
 
@@ -174,6 +175,35 @@ int32_t GetPriorityIndex(int32_t priority) {
 
 int32_t GetPriorityForIndex(int32_t index) {
     return index >= 0 && index < STATS_PRIORITY_INDEX_COUNT ? PRIORITIES[index] : 0;
+}
+
+void ApplyThreadTuning(tThreadTuning& tuning) {
+    const int32_t thread = tuning.mThreadEditIndex;
+    // A thread exists when the table knows its name.
+    if (thread >= 0 && thread < MAX_THREADS && GetThreadName(thread) && GetThreadName(thread)[0]) {
+        if (thread != tuning.mLoadedThread) {
+            tuning.mLoadedThread = thread;
+            tuning.mPriority = tuning.mAppliedPriority = GetPriorityIndex(GetThreadPriority(thread));
+            tuning.mCoreAffinity = tuning.mAppliedProcessor = GetThreadRequestedProcessor(thread);
+        }
+        if (tuning.mPriority != tuning.mAppliedPriority && tuning.mPriority >= 0 &&
+            tuning.mPriority < STATS_PRIORITY_INDEX_COUNT) {
+            SetThreadPriorityWrapper(thread, GetPriorityForIndex(tuning.mPriority));
+            tuning.mAppliedPriority = tuning.mPriority;
+        }
+        if (tuning.mCoreAffinity != tuning.mAppliedProcessor && tuning.mCoreAffinity >= 0) {
+            EnableThreadAffinity(true);
+            SetThreadAffinity(thread, tuning.mCoreAffinity);
+            tuning.mAppliedProcessor = tuning.mCoreAffinity;
+        }
+    }
+    // The first frame takes the class in force; later changes are applied.
+    if (tuning.mAppliedProcessPriority < 0) {
+        tuning.mProcessPriority = tuning.mAppliedProcessPriority = GetProcessPriorityClass();
+    } else if (tuning.mProcessPriority != tuning.mAppliedProcessPriority && tuning.mProcessPriority >= 0) {
+        SetProcessPriorityClass(tuning.mProcessPriority);
+        tuning.mAppliedProcessPriority = tuning.mProcessPriority;
+    }
 }
 
 int32_t AdvanceRenderTargetPage(int32_t page, int32_t rows, int32_t columns, int32_t slotCount) {

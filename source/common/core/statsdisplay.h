@@ -65,6 +65,22 @@ void DrawSafeZoneLines(int32_t backBufferWidth, int32_t backBufferHeight);
 int32_t GetPriorityIndex(int32_t priority);
 int32_t GetPriorityForIndex(int32_t index);  // (-2, -1, 0, 1, 2, 15, 15)
 
+// Thread and process priority tuning from the debug menu's values (-1: nothing selected). A newly
+// selected thread loads its priority index and requested processor into the values; later changes
+// to them are applied.
+struct tThreadTuning {
+    int32_t mThreadEditIndex = -1;
+    int32_t mPriority = -1;
+    int32_t mCoreAffinity = -1;
+    int32_t mProcessPriority = -1;
+    // What was applied last.
+    int32_t mLoadedThread = -1;
+    int32_t mAppliedPriority = -1;
+    int32_t mAppliedProcessor = -1;
+    int32_t mAppliedProcessPriority = -1;
+};
+void ApplyThreadTuning(tThreadTuning& tuning);
+
 // The render-target grid: the page after `seconds` of cycling, and the slot of one cell (-1 for a cell
 // at or beyond the slot count, which is skipped).
 int32_t AdvanceRenderTargetPage(int32_t page, int32_t rows, int32_t columns, int32_t slotCount);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "library/systemlib/common/chartz.h"
+#include "library/systemlib/common/thread.h"
 #include "platform/kernel/kernel.h"
 #include "source/common/core/config.h"
 
@@ -171,6 +172,25 @@ TEST_F(StatsDisplayTest, PerformanceChartsAreDrawnOneBelowAnother) {
     DrawPerformanceCharts(16.0f);
     EXPECT_EQ(gCharts, std::vector<std::string>{"0.050 nothing/submit -1 0.02"});
     ShutdownChartz();
+}
+
+TEST_F(StatsDisplayTest, ThreadTuningLoadsASelectedThreadThenAppliesChanges) {
+    InitThreads();
+    const int32_t thread = GetCurrentThreadIndex();
+    SetThreadPriorityWrapper(thread, 0);
+    tThreadTuning tuning;
+    ApplyThreadTuning(tuning);
+    EXPECT_EQ(tuning.mProcessPriority, GetProcessPriorityClass());
+    EXPECT_EQ(tuning.mPriority, -1);  // nothing selected
+    tuning.mThreadEditIndex = thread;
+    ApplyThreadTuning(tuning);
+    EXPECT_EQ(tuning.mPriority, 2);  // priority 0
+    tuning.mPriority = 1;
+    ApplyThreadTuning(tuning);
+    EXPECT_EQ(GetThreadPriority(thread), -1);
+    SetThreadPriorityWrapper(thread, 0);
+    EnableThreadAffinity(false);
+    ShutdownThreads();
 }
 
 }  // namespace
