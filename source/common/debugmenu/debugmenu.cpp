@@ -1,6 +1,8 @@
 // Opening and closing the debug menu, its root's contents, and the debug input check.
 #include "source/common/debugmenu/debugmenu.h"
 
+#include <cmath>
+
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/memory.h"
@@ -175,6 +177,16 @@ void HandFreeCameraToPlayers() {
     // The players are placed at the free camera once the camera system gives its view.
     if (gShownDebugMenu) CloseDebugMenu();
     gDebugFreeCamera = false;
+}
+
+COORD3 DebugGetPointInFrontOfCamera(const COORD3& position, const COORD3& cameraForward) {
+    COORD3 flat(cameraForward.x, 0.0f, cameraForward.z);
+    float length = std::sqrt(flat.x * flat.x + flat.z * flat.z);
+    if (length < 1e-6f) {
+        flat = COORD3(1.0f, 0.0f, 1.0f);
+        length = std::sqrt(2.0f);
+    }
+    return COORD3(position.x + 3.0f * flat.x / length, position.y, position.z + 3.0f * flat.z / length);
 }
 
 void CheckDebugInput() {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "library/systemlib/common/math.h"
 #include "source/common/debugmenu/debugmenucomponents.h"
 
 class cScene;
@@ -28,5 +29,8 @@ void CloseDebugMenu();
 void CheckDebugInput();
 void UpdateDebugMenu();
 void HandFreeCameraToPlayers();
+// Three units ahead of a position along the camera's forward direction flattened to the ground; the
+// diagonal (1, 0, 1) when the camera looks straight up or down.
+COORD3 DebugGetPointInFrontOfCamera(const COORD3& position, const COORD3& cameraForward);
 // Everything back to its start value, for tests.
 void ResetDebugMenuState();

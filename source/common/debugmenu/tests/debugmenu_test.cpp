@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <set>
 #include <string>
@@ -255,6 +256,23 @@ TEST_F(DebugMenuTest, MenuStepMovesOverSelectableEntriesOnly) {
     Press(COMMAND_PAUSEMENU_RIGHT);
     root.Step();
     EXPECT_EQ(a, 1);
+}
+
+TEST(DebugMenuPoints, PointInFrontOfTheCameraIsThreeUnitsAlongTheGround) {
+    const struct {
+        COORD3 mForward;
+        COORD3 mExpected;
+    } cases[] = {
+        {COORD3(0.0f, 0.0f, 1.0f), COORD3(1.0f, 2.0f, 6.0f)},
+        {COORD3(0.0f, -0.8f, -0.6f), COORD3(1.0f, 2.0f, 0.0f)},
+        {COORD3(0.0f, 1.0f, 0.0f), COORD3(1.0f + 3.0f / std::sqrt(2.0f), 2.0f, 3.0f + 3.0f / std::sqrt(2.0f))},
+    };
+    for (const auto& c : cases) {
+        const COORD3 point = DebugGetPointInFrontOfCamera(COORD3(1.0f, 2.0f, 3.0f), c.mForward);
+        EXPECT_NEAR(point.x, c.mExpected.x, 1e-5f);
+        EXPECT_NEAR(point.y, c.mExpected.y, 1e-5f);
+        EXPECT_NEAR(point.z, c.mExpected.z, 1e-5f);
+    }
 }
 
 }  // namespace
