@@ -355,6 +355,8 @@ bool GraphicsStartup() {
     cController::Init(NUM_CONTROL_ACTIONS, GetControlActionMask, GetControlActionName);
     cController::InitDirectInput(settings.mWidth, settings.mHeight);
     cController::SetInitialised(true);
+    // The devices present at start-up; the front end looks again for ones connected later.
+    cController::RefreshDevices();
     CreateRenderObject();
     gApplied = settings;
     RegisterRenderTargetSlots();
