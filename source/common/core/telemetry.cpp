@@ -187,8 +187,8 @@ void cTelemetry::Destroy() {
     self->mWakeUp.Release(1);
     // The worker's lookup, connects and sends are all bounded, so this join is too.
     if (self->mWorker >= 0) {
+        // The join gives the index back: closing it as well could close a thread started since.
         JoinThread(self->mWorker);
-        CloseThread(self->mWorker);
         self->mWorker = -1;
     }
     if (self->mClient) self->mClient->Close();

@@ -103,6 +103,8 @@ void Shutdown() {
     cAudioManager::Instance().Shutdown();
     TraceStartupStep("Shutdown", "front end");
     if (cFESystem* frontEnd = cFESystem::Instance()) frontEnd->Shutdown();
+    TraceStartupStep("Shutdown", "game flows");
+    GameFlowShutdown();
     TraceStartupStep("Shutdown", "online");
     cTelemetry::Destroy();
     cOnline::Destroy();
@@ -116,6 +118,9 @@ void Shutdown() {
     cController::DestroyDevices();
     window::Shutdown();
     gMainWindow = nullptr;
+    // The engine's own shutdown would destroy the save device; it is made here, beside the save folder.
+    TraceStartupStep("Shutdown", "save device");
+    cSaveDevice::Destroy();
     TraceStartupStep("Shutdown", "engine");
     EngineShutdown();
     TraceStartupStep("Shutdown", "screen saver");
