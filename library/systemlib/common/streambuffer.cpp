@@ -20,70 +20,28 @@ bool cStreamPacket::Allocate(cStreamBuffer* stream, int32_t index, int32_t capac
     return mBuffer != nullptr;
 }
 
-int32_t cStreamPacket::GetState() {
-    cMutexLock lock(mMutexPacket);
-    return mState;
-}
-void cStreamPacket::SetState(int32_t state) {
-    cMutexLock lock(mMutexPacket);
-    mState = state;
-}
-uint32_t cStreamPacket::GetTag() {
-    cMutexLock lock(mMutexPacket);
-    return mTag;
-}
-void cStreamPacket::SetTag(uint32_t tag) {
-    cMutexLock lock(mMutexPacket);
-    mTag = tag;
-}
-int32_t cStreamPacket::GetFilled() {
-    cMutexLock lock(mMutexPacket);
-    return mFilled;
-}
-void cStreamPacket::SetFilled(int32_t filled) {
-    cMutexLock lock(mMutexPacket);
-    mFilled = filled;
-}
-int32_t cStreamPacket::GetDataStart() {
-    cMutexLock lock(mMutexPacket);
-    return mDataStart;
-}
+int32_t cStreamPacket::GetState() { return Locked(mState); }
+void cStreamPacket::SetState(int32_t state) { Store(mState, state); }
+uint32_t cStreamPacket::GetTag() { return Locked(mTag); }
+void cStreamPacket::SetTag(uint32_t tag) { Store(mTag, tag); }
+int32_t cStreamPacket::GetFilled() { return Locked(mFilled); }
+void cStreamPacket::SetFilled(int32_t filled) { Store(mFilled, filled); }
+int32_t cStreamPacket::GetDataStart() { return Locked(mDataStart); }
 void cStreamPacket::SetDataStart(int32_t dataStart) {
     cMutexLock lock(mMutexPacket);
     if (dataStart >= 0 && dataStart < mCapacity) mDataStart = dataStart;
 }
-int32_t cStreamPacket::GetFilePosition() {
-    cMutexLock lock(mMutexPacket);
-    return mFilePosition;
-}
-void cStreamPacket::SetFilePosition(int32_t position) {
-    cMutexLock lock(mMutexPacket);
-    mFilePosition = position;
-}
-int32_t cStreamPacket::GetFileEnd() {
-    cMutexLock lock(mMutexPacket);
-    return mFileEnd;
-}
-void cStreamPacket::SetFileEnd(int32_t end) {
-    cMutexLock lock(mMutexPacket);
-    mFileEnd = end;
-}
-int32_t cStreamPacket::GetLast() {
-    cMutexLock lock(mMutexPacket);
-    return mLast;
-}
-void cStreamPacket::SetLast(int32_t last) {
-    cMutexLock lock(mMutexPacket);
-    mLast = last;
-}
+int32_t cStreamPacket::GetFilePosition() { return Locked(mFilePosition); }
+void cStreamPacket::SetFilePosition(int32_t position) { Store(mFilePosition, position); }
+int32_t cStreamPacket::GetFileEnd() { return Locked(mFileEnd); }
+void cStreamPacket::SetFileEnd(int32_t end) { Store(mFileEnd, end); }
+int32_t cStreamPacket::GetLast() { return Locked(mLast); }
+void cStreamPacket::SetLast(int32_t last) { Store(mLast, last); }
 uint8_t* cStreamPacket::GetData() {
     cMutexLock lock(mMutexPacket);
     return mBuffer ? mBuffer + mDataStart : nullptr;
 }
-uint32_t cStreamPacket::GetGeneration() {
-    cMutexLock lock(mMutexPacket);
-    return mGeneration;
-}
+uint32_t cStreamPacket::GetGeneration() { return Locked(mGeneration); }
 void cStreamPacket::AdvanceGeneration() {
     cMutexLock lock(mMutexPacket);
     ++mGeneration;

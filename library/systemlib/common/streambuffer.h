@@ -68,6 +68,18 @@ public:
     int32_t GetFilePositionUnlocked() const { return mFilePosition; }
 
 private:
+    // Every field is read and written under the packet's mutex.
+    template <typename T>
+    T Locked(const T& field) {
+        cMutexLock lock(mMutexPacket);
+        return field;
+    }
+    template <typename T>
+    void Store(T& field, T value) {
+        cMutexLock lock(mMutexPacket);
+        field = value;
+    }
+
     int32_t mState = PACKET_EMPTY;
     cStreamBuffer* mStream = nullptr;
     uint32_t mTag = 0;
