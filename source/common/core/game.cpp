@@ -19,6 +19,7 @@
 #include "source/common/core/calltrace.h"
 #include "source/common/core/config.h"
 #include "source/common/core/controller.h"
+#include "source/common/core/enginestartup.h"
 #include "source/common/core/inputdevice.h"
 #include "source/common/core/profilecounter.h"
 #include "source/common/core/scene.h"
@@ -313,7 +314,7 @@ void cGame::UpdateObjectClocks() {
 
 // ---- Render ----
 
-void cGame::Render(float) {
+void cGame::Render(float elapsedSeconds) {
     tTicks start = ReadTimer();
     cSubmitRender& render = cSubmitRender::Instance();
     if (!render.CanDraw() || mCatchUpFrames > 0) {
@@ -348,6 +349,9 @@ void cGame::Render(float) {
     }
     mCurrentViewport = NO_VIEWPORT;
     if (mTopLevel[0]) mTopLevel[0]->RenderPass(0);
+    DrawSafeZoneLines(BACK_BUFFER_WIDTH, BACK_BUFFER_HEIGHT);
+    // The statistics go last, over everything the frame drew.
+    DrawStatistics(elapsedSeconds);
     if (cRenderView* main = mViewports[MAIN_VIEWPORT]) {
         const tRenderCamera& camera = main->GetCamera();
         float angle = main->GetClampedFieldOfView();
@@ -361,6 +365,17 @@ void cGame::Render(float) {
     render.SubmitFrame();
     mRenderSeconds = TimerDeltaSeconds(start, ReadTimer());
     AddSubmitMilliseconds("Render(ms)", MillisecondsSince(start));
+}
+
+void cGame::DrawStatistics(float elapsedSeconds) {
+    if (elapsedSeconds > 0.0f) mStatisticsSeconds += elapsedSeconds;
+    mFrameStatistics.CountFrame(mStatisticsSeconds, elapsedSeconds, 0.0f, mUpdateSeconds, mRenderSeconds);
+    tStatsInputs inputs;
+    inputs.mChangelistRead = gChangelistRead != 0;
+    inputs.mBuildId = gBuildIdText;
+    inputs.mIsoSerial = mIsoSerial;
+    inputs.mFrame = &mFrameStatistics;
+    ::DrawStatistics(inputs);
 }
 
 void cGame::ApplyActivePlayerViewports() {

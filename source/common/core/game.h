@@ -7,6 +7,7 @@
 
 #include "library/systemlib/common/stringname.h"
 #include "library/systemlib/common/timer.h"
+#include "source/common/core/statsdisplay.h"
 
 class cSceneBase;
 class cScene;
@@ -132,6 +133,7 @@ public:
     uint32_t GetFrameCount() const { return mFrameCount; }
     float GetUpdateSeconds() const { return mUpdateSeconds; }
     float GetRenderSeconds() const { return mRenderSeconds; }
+    const cFrameStatistics& GetFrameStatistics() const { return mFrameStatistics; }
 
 private:
     cGame();
@@ -142,6 +144,7 @@ private:
     void ConfigureShadowCascades();
     void ApplyActivePlayerViewports();
     void ReadIsoSerial();
+    void DrawStatistics(float elapsedSeconds);
     bool IsHeld() const;
     bool ContainsSuspendName(const char* name) const;
 
@@ -184,4 +187,7 @@ private:
     bool mWorldSuspended = false;
     bool mFrontEndSystemPaused = false;
     uint32_t mFrameCount = 0;
+    // The statistics display's figures, timed by the drawn frames' elapsed seconds.
+    cFrameStatistics mFrameStatistics;
+    float mStatisticsSeconds = 0.0f;
 };

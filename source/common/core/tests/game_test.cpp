@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/testing/testsupport.h"
@@ -256,6 +257,36 @@ TEST(GameObject, MultiViewTuningAndShadowTargets) {
     game.ReleaseShadowTargets();  // nothing left to release
     EXPECT_EQ(render.GetLiveTargetCount(), live);
     EXPECT_EQ(render.GetSlot(21)->mColour >= 0, true);
+}
+
+int32_t gGuideBars = 0;
+int32_t gFrameRateLines = 0;
+void CountGuideBar(float, float, float, float, const float*) { ++gGuideBars; }
+void CountFrameRateLine(float, float, const float*, float, const char* text) {
+    if (std::strncmp(text, "FPS: ", 5) == 0) ++gFrameRateLines;
+}
+
+TEST(GameObject, EveryDrawnFrameDrawsTheGuideBarsAndTheStatisticsOnce) {
+    cGameWorld world;
+    cGame& game = world.Game();
+    gConfig.draw_safezone_debugline = true;
+    gConfig.RenderPerformanceInfo = true;
+    gGuideBars = gFrameRateLines = 0;
+    SetStatsDrawers(CountFrameRateLine, CountGuideBar);
+    // A frame skipped for catching up draws no overlay.
+    game.AddCatchUpFrames(1);
+    game.Render(0.125f);
+    EXPECT_EQ(gGuideBars, 0);
+    EXPECT_EQ(gFrameRateLines, 0);
+    // Each drawn frame: the four safe-zone bars and one frame-rate line; the figures are first
+    // computed once half a second of drawn frames has passed since the first.
+    for (int32_t frame = 1; frame <= 5; ++frame) {
+        game.Render(0.125f);
+        EXPECT_EQ(gGuideBars, 4 * frame);
+        EXPECT_EQ(gFrameRateLines, frame);
+        EXPECT_FLOAT_EQ(game.GetFrameStatistics().mFrameTimeMs, frame < 5 ? 0.0f : 125.0f);
+    }
+    SetStatsDrawers(nullptr, nullptr);
 }
 
 TEST(GameObject, UpdateRunsTheSceneThroughItsClockAndCountsFrames) {
