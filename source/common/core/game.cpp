@@ -309,6 +309,7 @@ void cGame::UpdateObjectClocks() {
         if (target <= clock) continue;
         object->SetClock(target);
         object->Update(TicksToSeconds(target - clock));
+        object->RecordReplayFrame();
     }
 }
 

@@ -26,6 +26,7 @@
 #include "source/common/core/formation.h"
 #include "source/common/core/game.h"
 #include "source/common/core/playerattributes.h"
+#include "source/common/core/replay.h"
 #include "source/common/core/sceneobject.h"
 #include "source/common/fe/fescreenmanager.h"
 #include "source/common/render/renderview.h"
@@ -49,7 +50,35 @@ void cSceneStateRunner::Run() {
 
 cSceneBase::cSceneBase() = default;
 
-cSceneBase::~cSceneBase() = default;
+cSceneBase::~cSceneBase() {
+    delete mLongReplayBuffer;
+    mLongReplayBuffer = nullptr;
+    delete mShortReplayBuffer;
+    mShortReplayBuffer = nullptr;
+}
+
+namespace {
+
+cReplayBuffer* CreateReplayBuffer(uint32_t heapSize) {
+    cReplayBuffer* buffer = new (MAP_REPLAY, 0, MEM_PERM) cReplayBuffer;
+    if (buffer && buffer->Create(heapSize)) return buffer;
+    // Without its buffer the scene simply records nothing.
+    dbPrintf("cSceneBase - no replay buffer of %u bytes, replays are off\n", heapSize);
+    delete buffer;
+    return nullptr;
+}
+
+}  // namespace
+
+void cSceneBase::CreateReplayBuffers(uint32_t longHeapSize, uint32_t shortHeapSize) {
+    if (mLongReplayBuffer || mShortReplayBuffer) return;
+    mLongReplayBuffer = CreateReplayBuffer(longHeapSize);
+    mShortReplayBuffer = CreateReplayBuffer(shortHeapSize);
+}
+
+void cSceneBase::RecordReplayFrame() {
+    if (mLongReplayBuffer) ::RecordReplayFrame(*this, *mLongReplayBuffer);
+}
 
 void cSceneBase::BaseReset() {
     mFrameCount = 0;
@@ -59,6 +88,8 @@ void cSceneBase::BaseReset() {
     mClock = main ? main->mClocks[0] : 0;
     if (mCinematicManager) mCinematicManager->StopCinematic();
     if (mCameraDirector) mCameraDirector->Reset();
+    if (mLongReplayBuffer) mLongReplayBuffer->Reset();
+    if (mShortReplayBuffer) mShortReplayBuffer->Reset();
     mFrozen = false;
 }
 
@@ -144,6 +175,7 @@ cScene::cScene() {
     mCinematicManager = new (MAP_CINEMATIC, 0, MEM_PERM) cCinematicManager(mCameraDirector);
     mFormation = new (MAP_AI, 0, MEM_PERM) cInitialActorFormation(this);
     mPlayerAttributes = new (MAP_MISC, 0, MEM_PERM) cPlayerAttributes[NUM_PLAYER_ATTRIBUTE_RECORDS];
+    CreateReplayBuffers(LONG_REPLAY_HEAP_SIZE, SHORT_REPLAY_HEAP_SIZE);
     Reset();
 }
 

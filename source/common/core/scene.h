@@ -31,6 +31,7 @@ class cLevelAssetManager;
 class cMinigamesAssetManager;
 class cBroadcastEvent;
 struct tBroadcastMessage;
+class cReplayBuffer;
 
 // The first local user record's state byte and mode word, as the player profile keeps them.
 struct tSceneLocalUserRecord {
@@ -106,6 +107,9 @@ public:
     virtual void ResetDebugCamera() {}
     // The restart of the automated tests.
     virtual void Restart(uint32_t flags) { PrepareReset(flags); }
+    // The game object calls this after each update: the registered objects' states go into the long
+    // buffer; a scene without one records nothing.
+    virtual void RecordReplayFrame();
 
     tTicks GetClock() const { return mClock; }
     void SetClock(tTicks clock) { mClock = clock; }
@@ -121,11 +125,19 @@ public:
     int32_t GetRegisteredCount() const { return mRegisteredCount; }
     cCinematicManager* GetCinematicManager() const { return mCinematicManager; }
     cCameraDirector* GetCameraDirector() const { return mCameraDirector; }
+    // Recording and playback use the long buffer; the short one is made and reset with it and stays
+    // empty. Null unless the scene made them.
+    cReplayBuffer* GetReplayBuffer() const { return mLongReplayBuffer; }
+    cReplayBuffer* GetShortReplayBuffer() const { return mShortReplayBuffer; }
 
 protected:
     void BaseReset();
     void CountFrame(float dt);
 
+    void CreateReplayBuffers(uint32_t longHeapSize, uint32_t shortHeapSize);
+
+    cReplayBuffer* mLongReplayBuffer = nullptr;
+    cReplayBuffer* mShortReplayBuffer = nullptr;
     cCinematicManager* mCinematicManager = nullptr;
     cCameraDirector* mCameraDirector = nullptr;
     bool mFrozen = false;
@@ -147,6 +159,8 @@ public:
     static constexpr int32_t OBJECT_INDEX = 1;
     static constexpr float MAIN_MENU_START_SECONDS = 43200.0f;
     static constexpr float MAIN_MENU_TIME_SCALE = 75.0f;
+    static constexpr uint32_t LONG_REPLAY_HEAP_SIZE = 1000000;
+    static constexpr uint32_t SHORT_REPLAY_HEAP_SIZE = 60000;
 
     cScene();
     ~cScene() override;

@@ -8,6 +8,8 @@
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/cinematic/cinematicmanager.h"
+#include "source/common/core/replay.h"
+#include "source/common/core/sceneobject.h"
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/render/renderview.h"
 
@@ -287,6 +289,59 @@ TEST(GameObject, EveryDrawnFrameDrawsTheGuideBarsAndTheStatisticsOnce) {
         EXPECT_FLOAT_EQ(game.GetFrameStatistics().mFrameTimeMs, frame < 5 ? 0.0f : 125.0f);
     }
     SetStatsDrawers(nullptr, nullptr);
+}
+
+// A scene object whose whole state is one float, written as a key state every frame.
+class cRecordedObject : public cSceneObject {
+public:
+    explicit cRecordedObject(cSceneBase* scene) : cSceneObject(scene, 2) {}
+    int32_t WriteReplay(cReplayPacket& packet, int32_t) override {
+        packet.WriteFloat(mValue);
+        return REPLAY_WROTE_KEY;
+    }
+    float mValue = 0.0f;
+};
+
+bool HoldTheGame(void*, float) { return true; }
+
+TEST(GameObject, SceneRecordsAReplayFrameAfterEachUpdateItGets) {
+    cGameWorld world;
+    cGame& game = world.Game();
+    InitTimer();
+    cLevel level;
+    level.mWorldLoaded = true;
+    cLevel::SetInstance(&level);
+    cScene& scene = world.Scene();
+    ASSERT_NE(scene.GetReplayBuffer(), nullptr);
+    ASSERT_NE(scene.GetShortReplayBuffer(), nullptr);
+    {
+        cRecordedObject object(&scene);
+        ASSERT_NE(object.GetRegistration(), 0u);
+        game.Update(SecondsToTicks(0.02f));
+        const cReplayBuffer& buffer = *scene.GetReplayBuffer();
+        ASSERT_EQ(buffer.GetTail(), 1);
+        const tReplayEntry& entry = buffer.GetEntry(0);
+        EXPECT_EQ(entry.mWrittenBits, object.GetRegistration());
+        EXPECT_EQ(entry.mKeyBits, object.GetRegistration());
+        EXPECT_FLOAT_EQ(buffer.GetNewestTime(), TicksToSeconds(scene.GetClock()));
+        EXPECT_EQ(scene.GetShortReplayBuffer()->GetTail(), 0);  // made, never recorded into
+
+        // While the game state manager holds the game the scene gets no update and records nothing.
+        tGameStateHooks hooks;
+        hooks.mUpdate = HoldTheGame;
+        game.SetGameStateManager(nullptr, hooks);
+        game.Update(SecondsToTicks(0.02f));
+        EXPECT_EQ(buffer.GetTail(), 1);
+        game.SetGameStateManager(nullptr, tGameStateHooks{});
+        game.Update(SecondsToTicks(0.02f));
+        EXPECT_EQ(buffer.GetTail(), 2);
+
+        // The scene's reset empties its buffers.
+        scene.Reset();
+        EXPECT_FALSE(buffer.GetEntry(0).mValid);
+        EXPECT_EQ(buffer.GetTail(), 0);
+    }
+    DestroyReplayPacket();
 }
 
 TEST(GameObject, UpdateRunsTheSceneThroughItsClockAndCountsFrames) {
