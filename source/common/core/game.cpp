@@ -23,6 +23,7 @@
 #include "source/common/core/inputdevice.h"
 #include "source/common/core/profilecounter.h"
 #include "source/common/core/scene.h"
+#include "source/common/debugmenu/debugmenu.h"
 #include "source/common/online/onlinesession.h"
 #include "source/common/render/moviemanager.h"
 #include "source/common/render/renderview.h"
@@ -374,6 +375,7 @@ void cGame::DrawStatistics(float elapsedSeconds) {
     tStatsInputs inputs;
     inputs.mChangelistRead = gChangelistRead != 0;
     inputs.mBuildId = gBuildIdText;
+    inputs.mSerialDisplay = gSerialDisplay;
     inputs.mIsoSerial = mIsoSerial;
     inputs.mFrame = &mFrameStatistics;
     ::DrawStatistics(inputs);

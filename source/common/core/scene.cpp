@@ -28,6 +28,7 @@
 #include "source/common/core/playerattributes.h"
 #include "source/common/core/replay.h"
 #include "source/common/core/sceneobject.h"
+#include "source/common/debugmenu/debugmenu.h"
 #include "source/common/fe/fescreenmanager.h"
 #include "source/common/render/renderview.h"
 #include "source/common/render/scenelighting.h"
@@ -482,6 +483,10 @@ void cFrontEndScene::Reset() {
 
 void cFrontEndScene::Update(float dt) {
     TraceServiceCall("cFrontEndScene::Update");
+    // The menu is opened by the check and then takes its input step in the same frame; neither is
+    // part of a final build.
+    CheckDebugInput();
+    if (!gFinal) UpdateDebugMenu();
     UpdateSubObjects(dt);
     CountFrame(dt);
     if (cGame* game = cGame::Instance()) {

@@ -15,6 +15,7 @@
 #include "source/common/core/config.h"
 #include "source/common/core/controller.h"
 #include "source/common/core/controlmap.h"
+#include "source/common/core/scene.h"
 
 namespace {
 
@@ -256,6 +257,39 @@ TEST_F(DebugMenuTest, MenuStepMovesOverSelectableEntriesOnly) {
     Press(COMMAND_PAUSEMENU_RIGHT);
     root.Step();
     EXPECT_EQ(a, 1);
+}
+
+TEST_F(DebugMenuTest, FrontEndSceneUpdateRunsTheInputCheckAndStepsTheOpenMenu) {
+    cFrontEndScene scene;
+    gDevices = {0};
+    gFiring = {{COMMAND_DEBUG_TOGGLE_SERIALIZATION_1, 0}, {COMMAND_DEBUG_TOGGLE_SERIALIZATION_2, 0}};
+    scene.Update(0.016f);
+    EXPECT_TRUE(gSerialDisplay);
+
+    cDebugMenu root("Main Menu");
+    static int32_t value = 0;
+    cDebugMenuComponent* first = root.Add(new cDebugMenuInt("A", &value, 0, 5));
+    cDebugMenuComponent* second = root.Add(new cDebugMenuFunction("Go", Nothing));
+    root.Select(first);
+    gOpenDebugMenu = &root;
+    gDebugMenuControllerSlot = 0;
+    gDevices.clear();
+    Press(COMMAND_PAUSEMENU_DOWN);
+    scene.Update(0.016f);
+    EXPECT_EQ(root.GetSelected(), second);
+    EXPECT_TRUE(gSerialDisplay);  // no device, no chord
+    {
+        // A final build neither checks the chords nor steps the menu.
+        testsupport::cFinalSwitch final(1);
+        gDevices = {0};
+        gFiring = {{COMMAND_DEBUG_TOGGLE_SERIALIZATION_1, 0},
+                   {COMMAND_DEBUG_TOGGLE_SERIALIZATION_2, 0},
+                   {COMMAND_PAUSEMENU_DOWN, 0}};
+        scene.Update(0.016f);
+        EXPECT_TRUE(gSerialDisplay);
+        EXPECT_EQ(root.GetSelected(), second);
+    }
+    gOpenDebugMenu = nullptr;
 }
 
 TEST(DebugMenuPoints, PointInFrontOfTheCameraIsThreeUnitsAlongTheGround) {
