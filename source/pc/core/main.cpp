@@ -22,6 +22,14 @@ int main(int argc, char** argv) {
                 return 2;
             }
             window::SetCloseAfterFrames(frames);
+        } else if (std::strncmp(argument, "--harness-port=", 15) == 0) {
+            uint16_t port = 0;
+            if (!ParseHarnessPortOption(argument + 15, &port)) {
+                std::fprintf(stderr, "gravemarch2: --harness-port needs a port from 1 to 65535, not \"%s\"\n",
+                             argument + 15);
+                return 2;
+            }
+            SetHarnessPort(port);
         } else {
             if (!commandLine.empty()) commandLine += ' ';
             commandLine += argument;

@@ -23,6 +23,7 @@
 #include "source/common/core/enginestartup.h"
 #include "source/common/core/game.h"
 #include "source/common/core/gamestartup.h"
+#include "source/common/core/harnesschannel.h"
 #include "source/common/core/telemetry.h"
 #include "source/common/fe/fesystem.h"
 #include "source/common/flow/flow.h"
@@ -95,6 +96,8 @@ void SetDownloadableContentSwitch() {
 
 void Shutdown() {
     TraceStartupStep("Shutdown", "begin shutdown");
+    // No harness command may reach a game that is being taken down.
+    StopHarnessChannel();
     BeginShutdown();
     TraceStartupStep("Shutdown", "notification listener");
     cBlockingWait::Get();
@@ -143,6 +146,50 @@ bool ParseFrameCountOption(const char* text, uint32_t* frames) {
     *frames = static_cast<uint32_t>(value);
     return true;
 }
+
+namespace {
+
+uint16_t gHarnessPort = 0;
+bool gHarnessOpen = false;
+cHarnessChannel gHarnessChannel;
+
+}  // namespace
+
+bool ParseHarnessPortOption(const char* text, uint16_t* port) {
+    if (!text || !port || !*text) return false;
+    uint32_t value = 0;
+    for (const char* digit = text; *digit; ++digit) {
+        if (*digit < '0' || *digit > '9') return false;
+        value = value * 10 + static_cast<uint32_t>(*digit - '0');
+        if (value > 65535) return false;
+    }
+    if (value == 0) return false;
+    *port = static_cast<uint16_t>(value);
+    return true;
+}
+
+void SetHarnessPort(uint16_t port) { gHarnessPort = port; }
+
+bool StartHarnessChannel() {
+    if (gHarnessPort == 0) return false;
+    if (!gHarnessChannel.Open(gHarnessPort, GetCustomTestManager())) {
+        // The game runs on without its harness; the harness sees no listener and reports it.
+        dbPrintf("Test harness: no listener on port %u, running without it\n", gHarnessPort);
+        return false;
+    }
+    dbLog("Test harness: listening on 127.0.0.1:%u\n", gHarnessChannel.GetPort());
+    gHarnessOpen = true;
+    return true;
+}
+
+void StopHarnessChannel() {
+    gHarnessChannel.Close();
+    gHarnessOpen = false;
+}
+
+bool IsHarnessChannelOpen() { return gHarnessOpen; }
+
+uint16_t GetHarnessChannelPort() { return gHarnessOpen ? gHarnessChannel.GetPort() : 0; }
 
 int32_t WinMain(void*, void*, const char* commandLine, int32_t) {
     TraceStartupStep("WinMain", "working folder");
@@ -200,6 +247,7 @@ int32_t WinMain(void*, void*, const char* commandLine, int32_t) {
     TraceStartupStep("WinMain", "audio engine");
     if (!gConfig.not_a_team_player) cAudioEngine::SetState(true);
     TraceStartupStep("WinMain", "main loop");
+    StartHarnessChannel();
     RunMainLoop(commandLine);
     Shutdown();
     return 0;
@@ -265,6 +313,8 @@ int64_t GameWindowProc(window::cWindow* target, uint32_t message, uint64_t wPara
 }
 
 void RunFrame() {
+    // Harness commands run before the frame's update, so that the frame already shows their effect.
+    gHarnessChannel.Poll();
     tTicks elapsedTicks = TimerTick();
     float elapsedSeconds = TicksToSeconds(elapsedTicks);
     if (cGame* game = cGame::Instance()) {

@@ -24,6 +24,16 @@ extern uint8_t gDlcDisabled;
 // The value of "--frames=N": N from 1 to 10^9 in decimal digits only; false for anything else.
 bool ParseFrameCountOption(const char* text, uint32_t* frames);
 
+// The value of "--harness-port=N": a port from 1 to 65535 in decimal digits only; false for anything else.
+bool ParseHarnessPortOption(const char* text, uint16_t* port);
+// The test harness's listener: closed unless a port was set (0, the default, keeps it closed). It listens
+// on the loopback address only, opens once the game has started and is polled at the start of each frame.
+void SetHarnessPort(uint16_t port);
+bool StartHarnessChannel();
+void StopHarnessChannel();
+bool IsHarnessChannelOpen();
+uint16_t GetHarnessChannelPort();
+
 // Returns 0 on every path.
 int32_t WinMain(void* instance, void* previousInstance, const char* commandLine, int32_t showCommand);
 

@@ -11,12 +11,15 @@
 #include <string>
 
 #include "library/audiolib/common/audioengine.h"
+#include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/timer.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "platform/kernel/kernel.h"
+#include "platform/sockets/sockets.h"
 #include "platform/window/window.h"
 #include "source/common/core/config.h"
 #include "source/common/core/game.h"
+#include "source/common/core/harnesschannel.h"
 
 namespace {
 
@@ -205,6 +208,63 @@ TEST(FrameCountOptionTest, AcceptsWholeNumbersFromOneToOneBillionOnly) {
     }
     uint32_t frames = 0;
     EXPECT_FALSE(ParseFrameCountOption(nullptr, &frames));
+}
+
+TEST(HarnessPortOptionTest, AcceptsPortsFromOneTo65535Only) {
+    struct tCase {
+        const char* mText;
+        bool mAccepted;
+        uint16_t mPort;
+    };
+    const tCase cases[] = {{"1", true, 1},    {"4000", true, 4000},     {"65535", true, 65535}, {"65536", false, 0},
+                           {"0", false, 0},   {"", false, 0},           {"-1", false, 0},       {"80x", false, 0},
+                           {" 80", false, 0}, {"99999999999", false, 0}};
+    for (const tCase& entry : cases) {
+        uint16_t port = 0;
+        EXPECT_EQ(ParseHarnessPortOption(entry.mText, &port), entry.mAccepted) << entry.mText;
+        EXPECT_EQ(port, entry.mPort) << entry.mText;
+    }
+    uint16_t port = 0;
+    EXPECT_FALSE(ParseHarnessPortOption(nullptr, &port));
+}
+
+TEST(HarnessChannelStartUp, ClosedByDefaultAndPolledByEachFrameWhenAPortIsSet) {
+    const uint8_t savedNoBreak = gAssertNoBreak;
+    GetCustomTestManager().ResetForTest();
+    SetHarnessPort(0);
+    EXPECT_FALSE(StartHarnessChannel());
+    EXPECT_FALSE(IsHarnessChannelOpen());
+
+    // A port the system has just given out is free to listen on again.
+    uint16_t port = 0;
+    {
+        cCustomTestManager probe;
+        cHarnessChannel channel;
+        ASSERT_TRUE(channel.Open(0, probe));
+        port = channel.GetPort();
+    }
+    SetHarnessPort(port);
+    ASSERT_TRUE(StartHarnessChannel());
+    EXPECT_EQ(GetHarnessChannelPort(), port);
+    const int32_t harness = sockets::CreateSocket(sockets::eSocketKind::Stream);
+    ASSERT_EQ(sockets::ConnectWithTimeout(harness, {sockets::ADDRESS_LOOPBACK, port}, 5000), 0);
+    const std::string line = "connect\n";
+    ASSERT_EQ(sockets::SendAll(harness, line.data(), line.size(), 5000), static_cast<int32_t>(line.size()));
+    // Bounded by frames, not time: each frame polls the channel once.
+    std::string received;
+    for (int32_t frame = 0; frame < 100000 && received.find('\n') == std::string::npos; ++frame) {
+        RunFrame();
+        char buffer[128];
+        const int32_t length = sockets::Receive(harness, buffer, sizeof(buffer));
+        if (length > 0) received.append(buffer, static_cast<size_t>(length));
+    }
+    EXPECT_EQ(received, "wait:ready\n");
+    sockets::Close(harness);
+    StopHarnessChannel();
+    EXPECT_FALSE(IsHarnessChannelOpen());
+    SetHarnessPort(0);
+    GetCustomTestManager().ResetForTest();
+    gAssertNoBreak = savedNoBreak;
 }
 
 TEST_F(GameWindowTest, ConsoleSessionChangesSetTheMasterVolumeUnlessNotATeamPlayer) {
