@@ -1,14 +1,21 @@
 // The AI manager's frame hooks fan out to every registered gameplay manager in list order.
 #include "source/common/ai/aimanager.h"
 
+#include <new>
+
 #include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/memory.h"
 #include "source/common/core/calltrace.h"
+#include "source/common/core/telemetrymanager.h"
 
 int32_t gMissionActionExecutionLevel = 0;
 
 cAIManager::cAIManager(cScene* scene) : mScene(scene), mBroadcastManager(scene) {}
 
-cAIManager::~cAIManager() = default;
+cAIManager::~cAIManager() {
+    delete mTelemetryManager;
+    mTelemetryManager = nullptr;
+}
 
 bool cAIManager::RegisterManager(cAIInterface* manager) {
     if (!manager) return false;
@@ -20,6 +27,14 @@ bool cAIManager::RegisterManager(cAIInterface* manager) {
 
 void cAIManager::Init() {
     TraceServiceCall("cAIManager::Init");
+    // Every scene reset initialises again; the telemetry manager is made once, on the first.
+    if (!mTelemetryManager) {
+        mTelemetryManager = new (MAP_AI, 0, MEM_PERM) cTelemetryManager(tTelemetrySources{});
+        if (mTelemetryManager && !RegisterManager(mTelemetryManager)) {
+            delete mTelemetryManager;
+            mTelemetryManager = nullptr;
+        }
+    }
     for (int32_t i = 0; i < mManagerCount; ++i) mManagers[i]->Init();
 }
 

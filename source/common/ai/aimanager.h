@@ -8,6 +8,7 @@
 #include "source/common/ai/broadcastmanager.h"
 
 class cScene;
+class cTelemetryManager;
 
 // The mission actions' execution level: above 0 while an action is running.
 extern int32_t gMissionActionExecutionLevel;
@@ -46,6 +47,8 @@ public:
     // Managers are run in the order they were registered; false when the list is full.
     bool RegisterManager(cAIInterface* manager);
 
+    // Made by the first initialisation and registered with the other managers; lives as long as this.
+    cTelemetryManager* GetTelemetryManager() const { return mTelemetryManager; }
     cBroadcastManager& GetBroadcastManager() { return mBroadcastManager; }
     cBulkActorAIManager& GetBulkActorAIManager() { return mBulkActorAIManager; }
     // The game clock's total seconds (the time manager's), which the scene lights by.
@@ -60,6 +63,7 @@ private:
     cBulkActorAIManager mBulkActorAIManager;
     cAIInterface* mManagers[MAX_MANAGERS] = {};
     int32_t mManagerCount = 0;
+    cTelemetryManager* mTelemetryManager = nullptr;
     bool mWeaponAimingActive = false;
     float mGameClockSeconds = 0.0f;
 };

@@ -12,6 +12,7 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/cinematic/cinematicmanager.h"
 #include "source/common/core/sceneobject.h"
+#include "source/common/core/telemetrymanager.h"
 #include "source/common/core/tests/gametestworld.h"
 
 namespace {
@@ -141,6 +142,27 @@ class cTestObject : public cSceneObject {
 public:
     cTestObject(cSceneBase* scene, int32_t kind) : cSceneObject(scene, kind) {}
 };
+
+TEST(SceneManagers, FirstInitialisationRegistersOneTelemetryManagerForTheSceneLife) {
+    // Made before the scene so that they outlive the manager list that will point at them.
+    std::vector<cAIInterface> others(cAIManager::MAX_MANAGERS);
+    cGameWorld world;
+    cAIManager* ai = world.Scene().GetAIManager();
+    ASSERT_NE(ai, nullptr);
+    cTelemetryManager* telemetry = ai->GetTelemetryManager();
+    ASSERT_NE(telemetry, nullptr);
+    // Later resets initialise again but keep the same manager.
+    world.Scene().Reset();
+    world.Scene().Reset();
+    EXPECT_EQ(ai->GetTelemetryManager(), telemetry);
+    // It holds exactly one of the manager places.
+    testsupport::cAssertRecorder::Clear();
+    int32_t registered = 0;
+    for (cAIInterface& other : others) registered += ai->RegisterManager(&other) ? 1 : 0;
+    EXPECT_EQ(registered, cAIManager::MAX_MANAGERS - 1);
+    EXPECT_TRUE(testsupport::cAssertRecorder::Saw("Increase cAIManager::MAX_MANAGERS"));
+    testsupport::cAssertRecorder::Clear();
+}
 
 TEST(SceneObjects, ReplayIdsAreBitsAndRunOutSafely) {
     cTestScene scene;
