@@ -254,7 +254,10 @@ bool LogError(int32_t level, const char* format, ...) {
     char message[1024];
     va_list arguments;
     va_start(arguments, format);
-    vsnprintf(message, sizeof(message), format != nullptr ? format : "", arguments);
+    if (format != nullptr)
+        vsnprintf(message, sizeof(message), format, arguments);
+    else
+        message[0] = '\0';
     va_end(arguments);
     dbPrintf("Error: %s\n", message);
     return true;

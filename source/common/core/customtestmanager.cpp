@@ -9,6 +9,7 @@
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/memorynanny.h"
+#include "library/systemlib/common/stringname.h"
 #include "library/systemlib/common/timer.h"
 #include "platform/shell/shell.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -292,8 +293,14 @@ void cCustomTestManager::SendNamed(const char* name, const char* const* values, 
         if (written < 0 || static_cast<size_t>(written) >= sizeof(joined) - used) break;
         used += static_cast<size_t>(written);
     }
+    // "name:values", cut to the message size like every other reply.
     char text[CUSTOM_TEST_MESSAGE_SIZE];
-    std::snprintf(text, sizeof(text), "%s:%s", name, joined);
+    SafeStrCopy(text, name, sizeof(text));
+    const size_t length = std::strlen(text);
+    if (length + 1 < sizeof(text)) {
+        text[length] = ':';
+        SafeStrCopy(text + length + 1, joined, sizeof(text) - length - 1);
+    }
     Send(text);
 }
 
@@ -394,7 +401,7 @@ void cCustomTestManager::SetParam(const char* const* words, int32_t count) {
         for (int32_t i = 0; i < gLevelNameCount; ++i)
             if (gLevelNames[i] && Is(BOSS_BATTLES[battle].mLevel, gLevelNames[i])) gCustomTestLevel = i;
     } else if (Is(name, "DefaultMission")) {
-        std::snprintf(gConfig.DefaultMission, sizeof(gConfig.DefaultMission), "%s", value);
+        SafeStrCopy(gConfig.DefaultMission, value, sizeof(gConfig.DefaultMission));
     } else if (Is(name, "SilentExitOnCrash")) {
         gSilentExitOnCrash = Is(value, "true");
     } else if (Is(name, "SkipCinematics")) {

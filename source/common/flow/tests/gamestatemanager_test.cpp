@@ -271,7 +271,9 @@ TEST(GamestateManTest, LoadingMessageByLevelAndEntryPoint) {
         manager.ChooseLoadingMessage(c.mLevel, c.mEntry, c.mNight);
         EXPECT_STREQ(manager.GetLoadingMessage().mText, c.mText ? c.mText : "");
         EXPECT_EQ(manager.GetLoadingMessage().mPriority, c.mText ? 1 : 0);
-        if (c.mText) EXPECT_EQ(manager.GetLoadingMessage().mValues[0], c.mStringId);
+        if (c.mText) {
+            EXPECT_EQ(manager.GetLoadingMessage().mValues[0], c.mStringId);
+        }
     }
     manager.ClearLoadingMessage();
     manager.SetLoadingMessage(3, "three", 1, 2);

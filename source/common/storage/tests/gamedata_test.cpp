@@ -281,7 +281,9 @@ TEST_F(GameDataTest, IconEntriesAreRelativeNamesInsideTheirPackage) {
         SCOPED_TRACE(c.mText);
         cGameData::ClearIcons();
         EXPECT_EQ(mData->AddIconEntry("pkg", c.mText), c.mEntry != nullptr);
-        if (c.mEntry) EXPECT_STREQ(mData->GetIcon(0), c.mEntry);
+        if (c.mEntry) {
+            EXPECT_STREQ(mData->GetIcon(0), c.mEntry);
+        }
     }
     cGameData::ClearIcons();
     for (int32_t i = 0; i < 20; ++i) mData->AddIconEntry("pkg", "icons");
