@@ -303,29 +303,17 @@ void cStreamOnDemand::cProducerSide::OnEndOfData(cStreamBuffer* stream, int32_t 
         mOwner.mState = STREAM_STATE_DRAINING;
 }
 
-uint32_t cStreamOnDemand::cProducerSide::GetPacketsFilled() {
-    cMutexLock lock(mOwner.mMutexBufferStatistics);
-    return mOwner.mPacketsFilled;
-}
-uint32_t cStreamOnDemand::cProducerSide::GetBytesFilled() {
-    cMutexLock lock(mOwner.mMutexBufferStatistics);
-    return mOwner.mBytesFilled;
-}
+uint32_t cStreamOnDemand::cProducerSide::GetPacketsFilled() { return mOwner.Statistic(mOwner.mPacketsFilled); }
+uint32_t cStreamOnDemand::cProducerSide::GetBytesFilled() { return mOwner.Statistic(mOwner.mBytesFilled); }
 float cStreamOnDemand::cProducerSide::GetPacketsFilledPerSecond() {
-    cMutexLock lock(mOwner.mMutexBufferStatistics);
-    return mOwner.PerSecond(mOwner.mPacketsFilled);
+    return mOwner.StatisticPerSecond(mOwner.mPacketsFilled);
 }
 float cStreamOnDemand::cProducerSide::GetBytesFilledPerSecond() {
-    cMutexLock lock(mOwner.mMutexBufferStatistics);
-    return mOwner.PerSecond(mOwner.mBytesFilled);
+    return mOwner.StatisticPerSecond(mOwner.mBytesFilled);
 }
-uint32_t cStreamOnDemand::cProducerSide::GetRefillRequests() {
-    cMutexLock lock(mOwner.mMutexBufferStatistics);
-    return mOwner.mRefillRequests;
-}
+uint32_t cStreamOnDemand::cProducerSide::GetRefillRequests() { return mOwner.Statistic(mOwner.mRefillRequests); }
 uint32_t cStreamOnDemand::cProducerSide::GetPacketsFilledTotal() {
-    cMutexLock lock(mOwner.mMutexBufferStatistics);
-    return mOwner.mPacketsFilledTotal;
+    return mOwner.Statistic(mOwner.mPacketsFilledTotal);
 }
 
 // ---- The consumer side ----
@@ -342,21 +330,13 @@ void cStreamOnDemand::cConsumerSide::BumpConsumerCounter(cStreamBuffer* stream) 
     cMutexLock lock(mOwner.mMutexBufferStatistics);
     ++mOwner.mConsumerCounter;
 }
-uint32_t cStreamOnDemand::cConsumerSide::GetPacketsConsumed() {
-    cMutexLock lock(mOwner.mMutexBufferStatistics);
-    return mOwner.mPacketsConsumed;
-}
-uint32_t cStreamOnDemand::cConsumerSide::GetBytesConsumed() {
-    cMutexLock lock(mOwner.mMutexBufferStatistics);
-    return mOwner.mBytesConsumed;
-}
+uint32_t cStreamOnDemand::cConsumerSide::GetPacketsConsumed() { return mOwner.Statistic(mOwner.mPacketsConsumed); }
+uint32_t cStreamOnDemand::cConsumerSide::GetBytesConsumed() { return mOwner.Statistic(mOwner.mBytesConsumed); }
 float cStreamOnDemand::cConsumerSide::GetPacketsConsumedPerSecond() {
-    cMutexLock lock(mOwner.mMutexBufferStatistics);
-    return mOwner.PerSecond(mOwner.mPacketsConsumed);
+    return mOwner.StatisticPerSecond(mOwner.mPacketsConsumed);
 }
 float cStreamOnDemand::cConsumerSide::GetBytesConsumedPerSecond() {
-    cMutexLock lock(mOwner.mMutexBufferStatistics);
-    return mOwner.PerSecond(mOwner.mBytesConsumed);
+    return mOwner.StatisticPerSecond(mOwner.mBytesConsumed);
 }
 
 // ---- The stream table ----

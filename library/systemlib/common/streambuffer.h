@@ -247,6 +247,15 @@ private:
     };
 
     float PerSecond(uint32_t counter);
+    // The statistics counters are read under their own mutex.
+    uint32_t Statistic(const uint32_t& counter) {
+        cMutexLock lock(mMutexBufferStatistics);
+        return counter;
+    }
+    float StatisticPerSecond(const uint32_t& counter) {
+        cMutexLock lock(mMutexBufferStatistics);
+        return PerSecond(counter);
+    }
     bool AllPacketsInState(int32_t state) { return CountPacketsInState(state) == mPacketCount; }
 
     cProducerSide mProducerSink{*this};

@@ -57,17 +57,22 @@ float BitsFloat(uint32_t bits) {
 }
 }  // namespace
 
+// One binary field of size bytes, big-endian at the position (or the cursor); 0 when it does not fit.
+int32_t cPacketBuffer::PutField(uint64_t value, int32_t size, int32_t position) {
+    int32_t place = Place(position, size);
+    if (place < 0) return 0;
+    PutBigEndian(place, value, size);
+    Advance(position, size);
+    return size;
+}
+
 int32_t cPacketBuffer::WriteSmall(const char* name, int32_t value, int32_t position) {
     if (mMode == MODE_TEXT) {
         AppendText("%s=%d ", name, value);
         return 0;
     }
     if (mMode != MODE_BINARY) return 0;
-    int32_t place = Place(position, 1);
-    if (place < 0) return 0;
-    PutBigEndian(place, static_cast<uint32_t>(value) & 0xFF, 1);
-    Advance(position, 1);
-    return 1;
+    return PutField(static_cast<uint32_t>(value) & 0xFF, 1, position);
 }
 
 int32_t cPacketBuffer::WriteUShort(const char* name, uint32_t value, int32_t position) {
@@ -76,11 +81,7 @@ int32_t cPacketBuffer::WriteUShort(const char* name, uint32_t value, int32_t pos
         return 0;
     }
     if (mMode != MODE_BINARY) return 0;
-    int32_t place = Place(position, 2);
-    if (place < 0) return 0;
-    PutBigEndian(place, value & 0xFFFF, 2);
-    Advance(position, 2);
-    return 2;
+    return PutField(value & 0xFFFF, 2, position);
 }
 
 int32_t cPacketBuffer::WriteUInt(const char* name, uint32_t value, int32_t position) {
@@ -89,11 +90,7 @@ int32_t cPacketBuffer::WriteUInt(const char* name, uint32_t value, int32_t posit
         return 0;
     }
     if (mMode != MODE_BINARY) return 0;
-    int32_t place = Place(position, 4);
-    if (place < 0) return 0;
-    PutBigEndian(place, value, 4);
-    Advance(position, 4);
-    return 4;
+    return PutField(value, 4, position);
 }
 
 int32_t cPacketBuffer::WriteUInt64(const char* name, uint32_t lowWord, uint32_t highWord, int32_t position) {
@@ -102,11 +99,7 @@ int32_t cPacketBuffer::WriteUInt64(const char* name, uint32_t lowWord, uint32_t 
         return 0;
     }
     if (mMode != MODE_BINARY) return 0;
-    int32_t place = Place(position, 8);
-    if (place < 0) return 0;
-    PutBigEndian(place, (static_cast<uint64_t>(highWord) << 32) | lowWord, 8);
-    Advance(position, 8);
-    return 8;
+    return PutField((static_cast<uint64_t>(highWord) << 32) | lowWord, 8, position);
 }
 
 int32_t cPacketBuffer::WriteFloat(const char* name, float value, int32_t position) {
@@ -115,11 +108,7 @@ int32_t cPacketBuffer::WriteFloat(const char* name, float value, int32_t positio
         return 0;
     }
     if (mMode != MODE_BINARY) return 0;
-    int32_t place = Place(position, 4);
-    if (place < 0) return 0;
-    PutBigEndian(place, FloatBits(value), 4);
-    Advance(position, 4);
-    return 4;
+    return PutField(FloatBits(value), 4, position);
 }
 
 int32_t cPacketBuffer::WriteVector3(const char* name, float x, float y, float z, int32_t position) {
@@ -189,40 +178,25 @@ int32_t cPacketBuffer::WriteText(const char* name, const char* text, int32_t pos
     return WriteString(name, text, static_cast<int32_t>(std::strlen(text)) + 1, false, position);
 }
 
-uint8_t cPacketBuffer::ReadByte(int32_t position) {
-    int32_t place = Place(position, 1);
+// One binary field of size bytes read big-endian at the position (or the cursor); 0 past the end.
+uint64_t cPacketBuffer::TakeField(int32_t size, int32_t position) {
+    int32_t place = Place(position, size);
     if (place < 0) return 0;
-    Advance(position, 1);
-    return mData[place];
+    Advance(position, size);
+    return GetBigEndian(place, size);
 }
 
-uint16_t cPacketBuffer::ReadUShort(int32_t position) {
-    int32_t place = Place(position, 2);
-    if (place < 0) return 0;
-    Advance(position, 2);
-    return static_cast<uint16_t>(GetBigEndian(place, 2));
-}
+uint8_t cPacketBuffer::ReadByte(int32_t position) { return static_cast<uint8_t>(TakeField(1, position)); }
+
+uint16_t cPacketBuffer::ReadUShort(int32_t position) { return static_cast<uint16_t>(TakeField(2, position)); }
 
 int32_t cPacketBuffer::ReadInt(int32_t position) {
-    int32_t place = Place(position, 4);
-    if (place < 0) return 0;
-    Advance(position, 4);
-    return static_cast<int32_t>(static_cast<uint32_t>(GetBigEndian(place, 4)));
+    return static_cast<int32_t>(static_cast<uint32_t>(TakeField(4, position)));
 }
 
-int64_t cPacketBuffer::ReadInt64(int32_t position) {
-    int32_t place = Place(position, 8);
-    if (place < 0) return 0;
-    Advance(position, 8);
-    return static_cast<int64_t>(GetBigEndian(place, 8));
-}
+int64_t cPacketBuffer::ReadInt64(int32_t position) { return static_cast<int64_t>(TakeField(8, position)); }
 
-float cPacketBuffer::ReadFloat(int32_t position) {
-    int32_t place = Place(position, 4);
-    if (place < 0) return 0.0f;
-    Advance(position, 4);
-    return BitsFloat(static_cast<uint32_t>(GetBigEndian(place, 4)));
-}
+float cPacketBuffer::ReadFloat(int32_t position) { return BitsFloat(static_cast<uint32_t>(TakeField(4, position))); }
 
 void cPacketBuffer::ReadVector3(float& x, float& y, float& z, int32_t position) {
     x = y = z = 0.0f;

@@ -55,6 +55,8 @@ private:
     void Advance(int32_t position, int32_t size);
     void AppendText(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void PutBigEndian(int32_t place, uint64_t value, int32_t size);
+    int32_t PutField(uint64_t value, int32_t size, int32_t position);
+    uint64_t TakeField(int32_t size, int32_t position);
     uint64_t GetBigEndian(int32_t place, int32_t size) const;
 
     uint8_t* mData;
