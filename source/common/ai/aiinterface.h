@@ -1,7 +1,6 @@
-// The base of every gameplay manager, zone, boss battle, boss logic and of the world physics: one
-// table of 221 operations, each with a default, so that a class overrides only what it reacts to.
-// Everything generated from the operations (the virtuals here, the AI manager's deliveries, the
-// recording listener of the tests) comes from the one slot table below.
+// The base of every gameplay manager, zone, boss battle, boss logic and of the world physics: 221
+// operations with defaults, so a class overrides only what it reacts to. The virtuals, the AI
+// manager's deliveries and the tests' recording listener all come from the one slot table below.
 #pragma once
 
 #include <cstdint>
