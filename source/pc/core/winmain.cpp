@@ -223,7 +223,7 @@ int32_t WinMain(void*, void*, const char* commandLine, int32_t) {
     cSaveDevice::Create();
     dbLog("Save folder: %s\n", gSaveFolderPath);
     TraceStartupStep("WinMain", "graphics");
-    if (!GraphicsStartup()) {
+    if (!StartGraphics()) {
         // Everything after this point draws into the window, so the game cannot go on without one.
         shell::ShowMessageBox("The game window could not be created.", "Error", shell::eMessageBoxIcon::Error);
         Shutdown();
