@@ -12,6 +12,11 @@
 #include <string>
 #include <vector>
 
+// Read by the leak checker of sanitizer builds (nothing else calls it). SDL's video start-up on a real
+// display opens a desktop-bus connection, and libdbus keeps its global allocations until the process
+// ends; they are the library's own, not a leak of the game.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace window {
 
 class cWindow {
@@ -171,15 +176,13 @@ void PumpSdl() {
     }
 }
 
-void PumpHeadless() {
+// A bounded run closes its first window, real or headless, once the frame count is reached.
+void PumpFrameLimit() {
     tState& state = State();
     if (state.mCloseAfterFrames == 0 || state.mCloseSent || state.mFramesRendered < state.mCloseAfterFrames) return;
-    for (cWindow* window : state.mWindows) {
-        if (!window->mSdlWindow && !window->mDestroyed) {
-            state.mPosted.push_back({window, MSG_CLOSE, 0, 0});
-            state.mCloseSent = true;
-            return;
-        }
+    if (cWindow* window = FirstLiveWindow()) {
+        state.mPosted.push_back({window, MSG_CLOSE, 0, 0});
+        state.mCloseSent = true;
     }
 }
 
@@ -276,7 +279,7 @@ void DestroyWindow(cWindow* window) {
 bool PeekMessage(tMessage* message, bool remove) {
     tState& state = State();
     PumpSdl();
-    PumpHeadless();
+    PumpFrameLimit();
     if (!state.mPosted.empty()) {
         if (message) *message = state.mPosted.front();
         if (remove) state.mPosted.pop_front();

@@ -117,4 +117,23 @@ TEST_F(WindowTest, SdlWindowOnTheOffscreenDriver) {
     unsetenv("SDL_VIDEODRIVER");
 }
 
+// A bounded run ends the same way whether its window is real or not.
+TEST_F(WindowTest, SdlWindowClosesAfterTheFrameCount) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    SelectDriver(eDriver::Sdl);
+    SetCloseAfterFrames(5);
+    cWindow* window = CreateWindow("Gravemarch2WindowClass", u"Gravemarch II", 0, 0, 320, 200);
+    ASSERT_NE(window, nullptr);
+    if (GetActiveDriver() != eDriver::Sdl) {
+        unsetenv("SDL_VIDEODRIVER");
+        GTEST_SKIP() << "SDL2 has no offscreen video driver here";
+    }
+    const int passes = RunUntilQuit(100);
+    ASSERT_GT(passes, 5);
+    EXPECT_LT(passes, 10);
+    EXPECT_EQ(gSeen.front(), MSG_CLOSE);
+    EXPECT_FALSE(IsWindow(window));
+    unsetenv("SDL_VIDEODRIVER");
+}
+
 }  // namespace
