@@ -21,6 +21,44 @@
 
 namespace {
 
+// clang-format off
+const std::vector<std::string> STARTUP_STEPS = {
+    "WinMain: working folder",
+    "WinMain: parental access",
+    "WinMain: single instance",
+    "WinMain: log file",
+    "WinMain: video memory",
+    "WinMain: screen saver",
+    "WinMain: engine",
+    "WinMain: save folder",
+    "WinMain: graphics",
+    "WinMain: rating system",
+    "WinMain: downloadable content switch",
+    "WinMain: downloadable content manager",
+    "WinMain: audio manager",
+    "WinMain: front end",
+    "WinMain: game start-up",
+    "WinMain: game options",
+    "WinMain: audio engine",
+    "WinMain: main loop",
+};
+const std::vector<std::string> SHUTDOWN_STEPS = {
+    "Shutdown: begin shutdown",
+    "Shutdown: notification listener",
+    "Shutdown: audio manager",
+    "Shutdown: front end",
+    "Shutdown: game flows",
+    "Shutdown: online",
+    "Shutdown: draws finished",
+    "Shutdown: render object",
+    "Shutdown: input devices",
+    "Shutdown: save device",
+    "Shutdown: engine",
+    "Shutdown: screen saver",
+    "Shutdown: instance lock",
+};
+// clang-format on
+
 std::vector<std::string> gSteps;
 void RecordProcessStep(const char* phase, const char* step) {
     std::string name(phase);
@@ -54,6 +92,28 @@ protected:
             unsetenv(name);
         }
     }
+    // Runs the game executable (behind `prefix`, a command such as a virtual display) with the arguments,
+    // its output going to a file of the temporary folder; returns the exit code, or -1 when it did not
+    // exit normally.
+    int RunGame(const std::string& prefix, const std::string& arguments, std::string* output) {
+        const std::string file = mFolder.File("game.txt");
+        const std::string command = "timeout -k 5 60 " + prefix + " \"" + GM_GAME_EXECUTABLE + "\" " + arguments +
+                                    " >\"" + file + "\" 2>&1";
+        const int status = std::system(command.c_str());
+        std::stringstream text;
+        text << std::ifstream(file).rdbuf();
+        *output = text.str();
+        // A wait status: the low seven bits name a signal, the next byte is the exit code.
+        return (status & 0x7F) == 0 ? (status >> 8) & 0xFF : -1;
+    }
+    // The shutdown steps a run printed, in their order.
+    static std::vector<std::string> ShutdownStepsIn(const std::string& output) {
+        std::vector<std::string> steps;
+        std::istringstream lines(output);
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("Shutdown: ", 0) == 0) steps.push_back(line);
+        return steps;
+    }
     testsupport::cTempFolder mFolder;
     std::filesystem::path mSavedFolder;
     std::string mSavedRuntime, mSavedDocuments;
@@ -70,41 +130,8 @@ TEST_F(ProcessTest, StartsUpRunsAndShutsDownInOrderAndReturnsZero) {
     gStartupTrace = nullptr;
     gAssertHandler = savedHandler;
 
-    // clang-format off
-    const std::vector<std::string> expected = {
-        "WinMain: working folder",
-        "WinMain: parental access",
-        "WinMain: single instance",
-        "WinMain: log file",
-        "WinMain: video memory",
-        "WinMain: screen saver",
-        "WinMain: engine",
-        "WinMain: save folder",
-        "WinMain: graphics",
-        "WinMain: rating system",
-        "WinMain: downloadable content switch",
-        "WinMain: downloadable content manager",
-        "WinMain: audio manager",
-        "WinMain: front end",
-        "WinMain: game start-up",
-        "WinMain: game options",
-        "WinMain: audio engine",
-        "WinMain: main loop",
-        "Shutdown: begin shutdown",
-        "Shutdown: notification listener",
-        "Shutdown: audio manager",
-        "Shutdown: front end",
-        "Shutdown: game flows",
-        "Shutdown: online",
-        "Shutdown: draws finished",
-        "Shutdown: render object",
-        "Shutdown: input devices",
-        "Shutdown: save device",
-        "Shutdown: engine",
-        "Shutdown: screen saver",
-        "Shutdown: instance lock",
-    };
-    // clang-format on
+    std::vector<std::string> expected = STARTUP_STEPS;
+    expected.insert(expected.end(), SHUTDOWN_STEPS.begin(), SHUTDOWN_STEPS.end());
     EXPECT_EQ(gSteps, expected);
     EXPECT_EQ(gApplicationQuitting, 1);
     EXPECT_EQ(gMainWindow, nullptr);
@@ -117,24 +144,52 @@ TEST_F(ProcessTest, StartsUpRunsAndShutsDownInOrderAndReturnsZero) {
     }
     EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(folder).parent_path());
     // The lock is free again for the next run.
-    EXPECT_TRUE(kernel::AcquireInstanceLock("Gravemarch2"));
+    EXPECT_EQ(kernel::AcquireInstanceLock("Gravemarch2"), kernel::eInstanceLock::Acquired);
     kernel::ReleaseInstanceLock();
     ResetConfiguration();
 }
 
-TEST_F(ProcessTest, SecondInstanceShowsTheMessageAndEndsLeavingTheFirstAlone) {
-    ASSERT_TRUE(kernel::AcquireInstanceLock("Gravemarch2"));
-    std::string output = mFolder.File("second.txt");
-    std::string command = std::string("\"") + GM_GAME_EXECUTABLE + "\" --headless --frames=3 >\"" + output + "\" 2>&1";
-    int status = std::system(command.c_str());
-    EXPECT_EQ(status, 0);
-    std::stringstream text;
-    text << std::ifstream(output).rdbuf();
-    EXPECT_NE(text.str().find("An instance of this application is already running."), std::string::npos) << text.str();
-    EXPECT_EQ(text.str().find("EngineStartup"), std::string::npos) << text.str();
+TEST_F(ProcessTest, SecondInstanceShowsTheMessageAndExitsWithOneLeavingTheFirstAlone) {
+    ASSERT_EQ(kernel::AcquireInstanceLock("Gravemarch2"), kernel::eInstanceLock::Acquired);
+    std::string output;
+    // A refused copy must be told apart from a good run by the exit status.
+    EXPECT_EQ(RunGame("", "--headless --frames=3", &output), 1);
+    EXPECT_NE(output.find("An instance of this application is already running."), std::string::npos) << output;
+    EXPECT_EQ(output.find("EngineStartup"), std::string::npos) << output;
     // The first copy still holds its lock.
-    EXPECT_TRUE(kernel::AcquireInstanceLock("Gravemarch2"));
+    EXPECT_EQ(kernel::AcquireInstanceLock("Gravemarch2"), kernel::eInstanceLock::Acquired);
     kernel::ReleaseInstanceLock();
+}
+
+// A lock file that cannot be made is no other instance: the game says why and runs without the guard.
+TEST_F(ProcessTest, LockThatCannotBeMadeIsReportedAndTheGameRuns) {
+    std::filesystem::create_directories(mFolder.File("runtime/Gravemarch2.lock"));
+    const struct {
+        std::string mRuntimeFolder;
+        std::string mLockPath;
+    } cases[] = {
+        {mFolder.File("missing"), mFolder.File("missing/Gravemarch2.lock")},
+        {mFolder.File("runtime"), mFolder.File("runtime/Gravemarch2.lock")},
+    };
+    for (const auto& c : cases) {
+        setenv("XDG_RUNTIME_DIR", c.mRuntimeFolder.c_str(), 1);
+        std::string output;
+        EXPECT_EQ(RunGame("", "--headless --frames=3", &output), 0) << output;
+        EXPECT_EQ(output.find("already running"), std::string::npos) << output;
+        EXPECT_NE(output.find(c.mLockPath), std::string::npos) << output;
+        EXPECT_NE(output.find("running without the single-instance guard"), std::string::npos) << output;
+        EXPECT_EQ(ShutdownStepsIn(output), SHUTDOWN_STEPS) << output;
+    }
+}
+
+// A bounded run with a real window (on a virtual display) ends through the ordered shutdown too.
+TEST_F(ProcessTest, BoundedRunOnAVirtualDisplayEndsThroughTheShutdown) {
+    ASSERT_EQ(std::system("command -v xvfb-run >/dev/null 2>&1"), 0) << "scripts/setup installs xvfb";
+    std::string output;
+    EXPECT_EQ(RunGame("xvfb-run -a", "--frames=300", &output), 0) << output;
+    EXPECT_NE(output.find("Main loop: quit after 300 frames"), std::string::npos) << output;
+    EXPECT_EQ(output.find("running headless"), std::string::npos) << "the window must be a real one\n" << output;
+    EXPECT_EQ(ShutdownStepsIn(output), SHUTDOWN_STEPS) << output;
 }
 
 }  // namespace
