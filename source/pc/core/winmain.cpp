@@ -14,6 +14,7 @@
 #include "library/systemlib/common/memorynanny.h"
 #include "library/systemlib/common/ratingsystem.h"
 #include "library/systemlib/common/stringname.h"
+#include "platform/files/files.h"
 #include "platform/kernel/kernel.h"
 #include "platform/shell/shell.h"
 #include "source/common/ai/zonemanager/zoneasyncloader.h"
@@ -231,7 +232,11 @@ int32_t WinMain(void*, void*, const char* commandLine, int32_t) {
     CreateSaveFolder();
     cSaveDevice::SetRootFolder(gSaveFolderPath);
     cSaveDevice::Create();
-    dbLog("Save folder: %s\n", gSaveFolderPath);
+    // The folder as the file system has it: the game's own form uses the platform's separators.
+    char saveFolder[files::MAX_PATH_LENGTH];
+    if (!files::ResolvePath(gSaveFolderPath, saveFolder, sizeof(saveFolder)))
+        SafeStrCopy(saveFolder, gSaveFolderPath, sizeof(saveFolder));
+    dbLog("Save folder: %s\n", saveFolder);
     TraceStartupStep("WinMain", "graphics");
     if (!StartGraphics()) {
         // Everything after this point draws into the window, so the game cannot go on without one.

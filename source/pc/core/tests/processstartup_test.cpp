@@ -97,8 +97,8 @@ protected:
     // exit normally.
     int RunGame(const std::string& prefix, const std::string& arguments, std::string* output) {
         const std::string file = mFolder.File("game.txt");
-        const std::string command = "timeout -k 5 60 " + prefix + " \"" + GM_GAME_EXECUTABLE + "\" " + arguments +
-                                    " >\"" + file + "\" 2>&1";
+        const std::string command =
+            "timeout -k 5 60 " + prefix + " \"" + GM_GAME_EXECUTABLE + "\" " + arguments + " >\"" + file + "\" 2>&1";
         const int status = std::system(command.c_str());
         std::stringstream text;
         text << std::ifstream(file).rdbuf();
@@ -180,6 +180,14 @@ TEST_F(ProcessTest, LockThatCannotBeMadeIsReportedAndTheGameRuns) {
         EXPECT_NE(output.find("running without the single-instance guard"), std::string::npos) << output;
         EXPECT_EQ(ShutdownStepsIn(output), SHUTDOWN_STEPS) << output;
     }
+}
+
+// The log names the save folder as the file system has it, with no platform separators.
+TEST_F(ProcessTest, SaveFolderIsLoggedAsTheFileSystemPath) {
+    std::string output;
+    ASSERT_EQ(RunGame("", "--headless --frames=3", &output), 0) << output;
+    EXPECT_NE(output.find("Save folder: " + mFolder.File("Documents") + "/My Games/Gravemarch 2/\n"), std::string::npos)
+        << output;
 }
 
 // A bounded run with a real window (on a virtual display) ends through the ordered shutdown too.
