@@ -40,6 +40,11 @@ struct tMessage {
 
 using tWindowProcedure = int64_t (*)(cWindow* window, uint32_t message, uint64_t wParam, int64_t lParam);
 
+// SIGINT, SIGTERM and SIGHUP become a close of the first window (with no window, the quit message), so
+// the game's ordered shutdown runs in either driver; a second such signal ends the process at once.
+// Installed once, at process start; signals the process was started with ignored stay ignored.
+void InstallQuitSignals();
+
 enum class eDriver { Automatic, Headless, Sdl };
 
 // Chooses the driver before the first window: Automatic uses SDL2 when a display is present.

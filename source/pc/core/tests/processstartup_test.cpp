@@ -2,7 +2,10 @@
 // instance rule checked against a second copy of the game executable.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,6 +16,7 @@
 #include "library/systemlib/common/memorynanny.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "platform/kernel/kernel.h"
+#include "platform/shell/crashhooks.h"
 #include "platform/window/window.h"
 #include "source/common/core/config.h"
 #include "source/common/core/enginestartup.h"
@@ -180,6 +184,76 @@ TEST_F(ProcessTest, LockThatCannotBeMadeIsReportedAndTheGameRuns) {
         EXPECT_NE(output.find("running without the single-instance guard"), std::string::npos) << output;
         EXPECT_EQ(ShutdownStepsIn(output), SHUTDOWN_STEPS) << output;
     }
+}
+
+// A headless game told to stop by SIGTERM ends through its own shutdown and reports success.
+TEST_F(ProcessTest, TerminationSignalRunsTheOrderedShutdown) {
+    const std::string file = mFolder.File("game.txt");
+    // The signal is sent once the game shows it has started; the frame count only bounds a broken run.
+    const std::string script = "\"" + std::string(GM_GAME_EXECUTABLE) + "\" --headless --frames=12000 >\"" + file +
+                               "\" 2>&1 & game=$!; tries=0; until grep -q \"WinMain: main loop\" \"" + file +
+                               "\" || [ $tries -ge 600 ]; do sleep 0.05; tries=$((tries+1)); done; kill -TERM $game; "
+                               "wait $game";
+    const int status = std::system(("timeout -k 5 90 sh -c '" + script + "'").c_str());
+    std::stringstream text;
+    text << std::ifstream(file).rdbuf();
+    ASSERT_EQ(status & 0x7F, 0) << text.str();
+    EXPECT_EQ((status >> 8) & 0xFF, 0) << text.str();
+    EXPECT_EQ(ShutdownStepsIn(text.str()), SHUTDOWN_STEPS) << text.str();
+}
+
+// A game in a child process, told to stop by a signal once its main loop starts and, in the second case,
+// once more while its shutdown takes the online side down. Its steps go to a file, line by line.
+struct tSignalledGame {
+    std::string mStepFile;
+    const char* mSecondSignalAt;  // null: one signal only
+};
+const tSignalledGame* gSignalledGame = nullptr;
+std::FILE* gStepFile = nullptr;
+
+// Formats into a fixed buffer: the game's heaps refuse new blocks once its shutdown has begun.
+void RecordAndSignal(const char* phase, const char* step) {
+    char line[128];
+    std::snprintf(line, sizeof(line), "%s: %s", phase, step);
+    std::fprintf(gStepFile, "%s\n", line);
+    std::fflush(gStepFile);
+    const char* second = gSignalledGame->mSecondSignalAt;
+    if (std::strcmp(line, "WinMain: main loop") == 0 || (second && std::strcmp(line, second) == 0)) raise(SIGTERM);
+}
+
+void RunSignalledGame(void* context) {
+    gSignalledGame = static_cast<const tSignalledGame*>(context);
+    gStepFile = std::fopen(gSignalledGame->mStepFile.c_str(), "w");
+    if (!gStepFile) _exit(3);
+    window::InstallQuitSignals();
+    window::SelectDriver(window::eDriver::Headless);
+    gStartupTrace = RecordAndSignal;
+    _exit(WinMain(nullptr, nullptr, "", 1));
+}
+
+TEST_F(ProcessTest, SignalRunsTheShutdownAndASecondSignalEndsItAtOnce) {
+    const std::string stepFile = mFolder.File("steps.txt");
+    // One signal: the whole shutdown, and success.
+    tSignalledGame once{stepFile, nullptr};
+    shell::tChildEnd end = shell::RunChildProcess(RunSignalledGame, &once, 60000);
+    std::stringstream steps;
+    steps << std::ifstream(stepFile).rdbuf();
+    ASSERT_TRUE(end.mEnded);
+    EXPECT_FALSE(end.mSignalled) << steps.str();
+    EXPECT_EQ(end.mExitCode, 0);
+    EXPECT_EQ(ShutdownStepsIn(steps.str()), SHUTDOWN_STEPS) << steps.str();
+
+    // A second signal during the shutdown ends the process there, by that signal.
+    tSignalledGame twice{stepFile, "Shutdown: online"};
+    end = shell::RunChildProcess(RunSignalledGame, &twice, 60000);
+    steps.str("");
+    steps << std::ifstream(stepFile).rdbuf();
+    ASSERT_TRUE(end.mEnded);
+    EXPECT_TRUE(end.mSignalled) << steps.str();
+    EXPECT_EQ(end.mSignal, SIGTERM);
+    const std::vector<std::string> throughOnline(SHUTDOWN_STEPS.begin(), SHUTDOWN_STEPS.begin() + 6);
+    EXPECT_EQ(throughOnline.back(), "Shutdown: online");
+    EXPECT_EQ(ShutdownStepsIn(steps.str()), throughOnline) << steps.str();
 }
 
 // The log names the save folder as the file system has it, with no platform separators.
