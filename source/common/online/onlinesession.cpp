@@ -4,6 +4,8 @@
 
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/stringname.h"
+#include "source/common/core/broadcastevents.h"
+#include "source/common/core/game.h"
 
 namespace {
 bool gIsHostOrOffline = true;
@@ -32,3 +34,26 @@ void SetOnlineSessionState(bool isHostOrOffline, cP2PConnMesh* connectedMesh) {
 int32_t GetDesyncReportCount() { return gDesyncReports; }
 
 const char* GetLastDesyncText() { return gLastDesyncText; }
+
+void ReceiveNetworkEvent(const uint8_t* unit, int32_t length, int32_t senderUser) {
+    tBroadcastMessage envelope;
+    int32_t consumed = envelope.ReadFromWire(unit, length);
+    if (consumed < 0) return;
+    int32_t type = envelope.GetType();
+    if (envelope.GetLength() != length - consumed) {
+        dbLog("ReceiveNetworkEvent() - %s carries %d bytes after a length of %d, discarding\n",
+              cBroadcastEvent::GetTypeName(static_cast<uint32_t>(type)), length - consumed, envelope.GetLength());
+        return;
+    }
+    if (type == BROADCAST_TYPE_NET_MESSAGE) {
+        // The handshake messages belong to the session, which reads them itself once it exists.
+        dbLog("ReceiveNetworkEvent() - session message from user %d\n", senderUser);
+        return;
+    }
+    envelope.mFlags &= ~(tBroadcastMessage::FLAG_TO_NETWORK | tBroadcastMessage::FLAG_NO_LOCAL);
+    dbLog("About to broadcast incoming network event: %s\n", cBroadcastEvent::GetTypeName(static_cast<uint32_t>(type)));
+    if (cGame* game = cGame::Instance()) {
+        game->BroadcastEvent(envelope, nullptr, unit + consumed, type, envelope.GetLength(), cGame::EVENT_INCOMING,
+                             senderUser);
+    }
+}

@@ -257,8 +257,7 @@ TEST(BroadcastEventClasses, EachClassReadsBackWhatItWrote) {
     cinematic.SetActorSwap("cast_a", "cast_b", COORD3(1.0f, 2.0f, 3.0f), 0.5f);
     cSyncPointBroadcastEvent sync;
     sync.mType = 2;
-    sync.mCallback = 0x1122334455667788ull;
-    sync.mUserPtr = 0xFFFFFFFFFFFFFFF0ull;
+    sync.mToken = 3;
     cNPCPartyBroadcastEvent party;
     party.SetPartyBuff(true);
     cDayNightTransitionBroadcastEvent dayNight;
