@@ -790,8 +790,20 @@ INSTANTIATE_EVENT_FIELDS(cDayNightTransitionBroadcastEvent);
 
 // ---- Registry ----
 
+namespace {
+const tBroadcastEventClass* gEventClassOverrides[NUM_BROADCAST_EVENT_TYPES] = {};
+}  // namespace
+
 const tBroadcastEventClass* GetBroadcastEventClass(int32_t type) {
-    return type >= 0 && type < NUM_BROADCAST_EVENT_TYPES ? &kEventClasses[type] : nullptr;
+    if (type < 0 || type >= NUM_BROADCAST_EVENT_TYPES) return nullptr;
+    return gEventClassOverrides[type] ? gEventClassOverrides[type] : &kEventClasses[type];
+}
+
+bool SetBroadcastEventClassOverride(int32_t type, const tBroadcastEventClass* eventClass) {
+    if (type < 0 || type >= NUM_BROADCAST_EVENT_TYPES) return false;
+    if (eventClass && (eventClass->mType != type || eventClass->mSize > BROADCAST_EVENT_BUFFER_SIZE)) return false;
+    gEventClassOverrides[type] = eventClass;
+    return true;
 }
 
 cBroadcastEvent* ConstructBroadcastEvent(int32_t type, void* storage, size_t size) {

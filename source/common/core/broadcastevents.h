@@ -447,6 +447,9 @@ struct tBroadcastEventClass {
 
 // Null for a type outside 0..157.
 const tBroadcastEventClass* GetBroadcastEventClass(int32_t type);
+// Tests put a class of their own in a type's place to observe the dispatch; null restores the
+// table's. Refused for a type outside the table or a class that does not fit the rebuild storage.
+bool SetBroadcastEventClassOverride(int32_t type, const tBroadcastEventClass* eventClass);
 // Constructs the default event of a type in the storage; null for a type outside 0..157 or storage
 // smaller or less aligned than the rebuild storage. Destroyed with DestroyBroadcastEventInPlace,
 // which frees nothing.
