@@ -7,7 +7,6 @@
 
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/stringname.h"
-#include "source/common/core/scene.h"
 
 // ---- The type table ----
 // One row per type, in type order: its number, its name and its class. Types whose class carries no
@@ -376,8 +375,6 @@ const char* cBroadcastEvent::GetModeName(int32_t mode) {
 }
 
 // ---- Field encodings ----
-
-cEventReferences* GetEventReferences(cScene* scene) { return scene ? scene->GetEventReferences() : nullptr; }
 
 namespace {
 

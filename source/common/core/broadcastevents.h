@@ -149,8 +149,6 @@ struct tPropCollidedSnapshot {
     bool mTaken = false;
 };
 
-cEventReferences* GetEventReferences(cScene* scene);
-
 void WriteActorRef(cScene* scene, cPacketBuffer& buffer, const cGameActor* actor);
 cGameActor* ReadActorRef(cScene* scene, cPacketBuffer& buffer);
 cGameActor* ReadNpcRef(cScene* scene, cPacketBuffer& buffer);

@@ -50,6 +50,9 @@ public:
     virtual cBaseItem* FindItemDefinition(const char*) { return nullptr; }
 };
 
+// The references the scene's event readers resolve against; null without a scene.
+cEventReferences* GetEventReferences(cScene* scene);
+
 // The game scene's references: actors from its actor manager; the other kinds answer none until
 // their managers answer them.
 class cSceneEventReferences : public cEventReferences {

@@ -564,6 +564,8 @@ float RandomFloatRange(float minimum, float maximum) {
 
 // ---- Event references ----
 
+cEventReferences* GetEventReferences(cScene* scene) { return scene ? scene->GetEventReferences() : nullptr; }
+
 cGameActor* cSceneEventReferences::GetPlayer(int32_t index) {
     cActorManager* actors = mScene ? mScene->GetActorManager() : nullptr;
     // Checked here so that a peer's index never reaches the actor manager's assertion.
