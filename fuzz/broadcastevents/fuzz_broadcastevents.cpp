@@ -51,9 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int32_t consumed = envelope.ReadFromWire(unit.data(), static_cast<int32_t>(unit.size()));
     if (consumed < 0) return 0;
     alignas(BROADCAST_EVENT_ALIGNMENT) uint8_t storage[BROADCAST_EVENT_BUFFER_SIZE] = {};
-    cBroadcastEvent* event = RebuildBroadcastEvent(nullptr, envelope, unit.data() + consumed,
-                                                   static_cast<int32_t>(unit.size()) - consumed, storage,
-                                                   sizeof(storage));
+    cBroadcastEvent* event =
+        RebuildBroadcastEvent(nullptr, envelope, unit.data() + consumed, static_cast<int32_t>(unit.size()) - consumed,
+                              storage, sizeof(storage));
     if (!event) return 0;
     char text[2048];
     cPacketBuffer dump(text, sizeof(text) - 1, cPacketBuffer::MODE_TEXT);

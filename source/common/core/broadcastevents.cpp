@@ -178,7 +178,9 @@ namespace {
 // A class with its own type constant is built by its default constructor; the generic class takes
 // the type of its row.
 template <class tEvent>
-concept HasOwnType = requires { tEvent::TYPE; };
+concept HasOwnType = requires {
+    tEvent::TYPE;
+};
 
 template <class tEvent, int32_t TYPE>
 constexpr int32_t ClassType() {
@@ -204,7 +206,8 @@ void DestroyEvent(cBroadcastEvent* event) {
 template <class tEvent, int32_t TYPE>
 constexpr tBroadcastEventClass MakeEventClass(const char* name) {
     static_assert(sizeof(tEvent) <= BROADCAST_EVENT_BUFFER_SIZE, "an event class outgrows the rebuild storage");
-    static_assert(alignof(tEvent) <= BROADCAST_EVENT_ALIGNMENT, "an event class needs more than the storage's alignment");
+    static_assert(alignof(tEvent) <= BROADCAST_EVENT_ALIGNMENT,
+                  "an event class needs more than the storage's alignment");
     return {ClassType<tEvent, TYPE>(), name, &ConstructEvent<tEvent, TYPE>, &DestroyEvent<tEvent>, sizeof(tEvent)};
 }
 
@@ -580,6 +583,12 @@ cBaseItem* ReadItemDefName(cScene* scene, cPacketBuffer& buffer) {
     return references && name[0] != '\0' ? references->FindItemDefinition(name) : nullptr;
 }
 
+void ReadName64(cPacketBuffer& buffer, cStringName& name) {
+    char text[NAME64_LENGTH];
+    ReadBoundedString(buffer, "Name64", text, NAME64_LENGTH);
+    name.Set(text);
+}
+
 void WritePointXYZ(cPacketBuffer& buffer, const COORD3& point) {
     buffer.WriteFloat("x", point.x);
     buffer.WriteFloat("y", point.y);
@@ -601,10 +610,10 @@ void WritePropCollidedSnapshot(cPacketBuffer& buffer, const tPropCollidedSnapsho
     COORD3 translation = snapshot.mMatrix.GetTranslation();
     buffer.WriteHalfVector3("prop_collided_snapshot.mContactPoint", contact.x, contact.y, contact.z);
     buffer.WriteHalfVector3("prop_collided_snapshot.mTravelDir", travel.x, travel.y, travel.z);
-    buffer.WriteQuaternion("prop_collided_snapshot.mPropState.mMatrix.GetQuat()", rotation.x, rotation.y,
-                           rotation.z, rotation.w);
-    buffer.WriteHalfVector3("prop_collided_snapshot.mPropState.mMatrix.GetTranslation()", translation.x,
-                            translation.y, translation.z);
+    buffer.WriteQuaternion("prop_collided_snapshot.mPropState.mMatrix.GetQuat()", rotation.x, rotation.y, rotation.z,
+                           rotation.w);
+    buffer.WriteHalfVector3("prop_collided_snapshot.mPropState.mMatrix.GetTranslation()", translation.x, translation.y,
+                            translation.z);
 }
 
 void ReadPropCollidedSnapshot(cPacketBuffer& buffer, tPropCollidedSnapshot& snapshot) {
@@ -651,7 +660,7 @@ void cEventReader::RefuseCount(const char* name, int32_t count, int32_t capacity
     mBuffer.Refuse();
 }
 
-#define INSTANTIATE_EVENT_FIELDS(eventClass)                   \
+#define INSTANTIATE_EVENT_FIELDS(eventClass)                 \
     template void eventClass::Fields(cEventWriter& archive); \
     template void eventClass::Fields(cEventReader& archive)
 
@@ -725,7 +734,8 @@ void cSyncPointBroadcastEvent::Fields(tArchive& archive) {
     uint64_t userValue = 0;
     archive.U64("mCallback", token);
     archive.U64("mUserPtr", userValue);
-    if constexpr (tArchive::IS_READING) mToken = token < NUM_CALLBACK_TOKENS ? static_cast<uint32_t>(token) : TOKEN_NONE;
+    if constexpr (tArchive::IS_READING)
+        mToken = token < NUM_CALLBACK_TOKENS ? static_cast<uint32_t>(token) : TOKEN_NONE;
 }
 INSTANTIATE_EVENT_FIELDS(cSyncPointBroadcastEvent);
 

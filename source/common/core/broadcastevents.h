@@ -12,6 +12,7 @@
 
 class cScene;
 class cGameActor;
+class cStringName;
 
 constexpr int32_t NUM_BROADCAST_EVENT_TYPES = 158;
 // The rebuild storage of the dispatch; the registry checks that every event class fits in it.
@@ -130,6 +131,7 @@ constexpr int32_t ZOMBIE_INDEX13_NONE = 8191;
 constexpr int32_t NUM_TRIGGER_VOLUME_SLOTS = 75;
 constexpr int32_t TRIGGER_VOLUME_NAME_LENGTH = 65;
 constexpr int32_t ITEM_DEFINITION_NAME_LENGTH = 64;
+constexpr int32_t NAME64_LENGTH = 64;
 
 // A target of an event: kind 0 none, 1 an actor, 2 a zombie.
 struct tEventObjectRef {
@@ -170,6 +172,8 @@ cMission* ReadMissionRef(cScene* scene, cPacketBuffer& buffer);
 cMissionObject* ReadMissionObjectRef(cScene* scene, cPacketBuffer& buffer, uint32_t expectedClass);
 cMissionObject* ReadMissionNodeRef(cScene* scene, cPacketBuffer& buffer, cMission* mission);
 cBaseItem* ReadItemDefName(cScene* scene, cPacketBuffer& buffer);
+// A Str(64) name into a name string.
+void ReadName64(cPacketBuffer& buffer, cStringName& name);
 void WritePointXYZ(cPacketBuffer& buffer, const COORD3& point);
 COORD3 ReadPointXYZ(cPacketBuffer& buffer);
 void WritePropCollidedSnapshot(cPacketBuffer& buffer, const tPropCollidedSnapshot& snapshot);

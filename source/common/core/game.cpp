@@ -760,7 +760,7 @@ void cGame::BroadcastEvent(tBroadcastMessage& envelope, cBroadcastEvent* event, 
             if (!gFinal && gConfig.online_enable_logging) {
                 char text[2048] = {};
                 cPacketBuffer textBuffer(text, sizeof(text) - 1, cPacketBuffer::MODE_TEXT);
-                copy->WriteHeader(scene, textBuffer);
+                copy->DumpText(scene, textBuffer);
                 dbLog("IN%s: %s: %s\n", process ? "" : "(Ignored)", typeName, text);
             }
             if (expected == copy->GetHeaderSequence()) {

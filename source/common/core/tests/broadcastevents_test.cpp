@@ -1,5 +1,7 @@
 // The event wire format: the packet buffer's fields, the shared field encodings with their
 // references, the header and envelope, and the type table every event is rebuilt from.
+#include "source/common/core/broadcastevents.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "library/systemlib/common/stringname.h"
 #include "library/systemlib/testing/testsupport.h"
-#include "source/common/core/broadcastevents.h"
 #include "source/common/core/packetbuffer.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/tests/gametestworld.h"
@@ -36,8 +38,8 @@ TEST(PacketBufferFields, SmallFloatsVectorsAndQuaternionsAreBigEndianAtTheirPosi
     EXPECT_EQ(buffer.BitStreamWriteHalfFloat("h", 1.0f), 2);
     EXPECT_EQ(buffer.WriteHalfVector3("v", 1.0f, -0.0f, 0.0f), 6);
     EXPECT_EQ(buffer.WriteQuaternion("q", 0.0f, 0.0f, 0.0f, 1.0f), 8);
-    EXPECT_EQ(Bytes(bytes, 16), (std::vector<uint8_t>{0x3C, 0x00, 0x3C, 0x00, 0x80, 0x00, 0x00, 0x00, 0x00, 0x00,
-                                                      0x00, 0x00, 0x00, 0x00, 0x3C, 0x00}));
+    EXPECT_EQ(Bytes(bytes, 16), (std::vector<uint8_t>{0x3C, 0x00, 0x3C, 0x00, 0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+                                                      0x00, 0x00, 0x00, 0x3C, 0x00}));
     // A vector at an explicit position lays its parts out from there and leaves the cursor.
     buffer.WriteVector3("p", 1.0f, 2.0f, 3.0f, 16);
     EXPECT_EQ(buffer.GetPosition(), 16);
@@ -127,8 +129,7 @@ TEST(PacketBufferFields, TextFormsAndACutFieldFillTheBufferWithTheTerminatorInsi
     buffer.WriteBytes("b", raw, 4);
     buffer.WriteUInt64("l", 7, 9);
     buffer.WriteString("s", "name", 65);
-    EXPECT_STREQ(text,
-                 "f=1.50 v=1.00,2.00,3.00 q=0.00,0.00,0.00,1.00 p=1.00,0.00,-2.00 b=4 bytes l=7 s=name ");
+    EXPECT_STREQ(text, "f=1.50 v=1.00,2.00,3.00 q=0.00,0.00,0.00,1.00 p=1.00,0.00,-2.00 b=4 bytes l=7 s=name ");
 
     char small[8];
     std::memset(small, 'z', sizeof(small));
@@ -180,10 +181,10 @@ TEST(FieldEncodings, PackedPositionsSplitTheirWordsAsWritten) {
     uint32_t x = 0x078000, y = 0x180000, z = 0x078000;
     uint32_t low = (y << 21) | (x & 0x1FFFFF);
     uint32_t high = ((z << 10) & 0x7FFFFFFF) | ((y >> 11) & 0x3FF);
-    const std::vector<uint8_t> expected = {
-        static_cast<uint8_t>(high >> 24), static_cast<uint8_t>(high >> 16), static_cast<uint8_t>(high >> 8),
-        static_cast<uint8_t>(high),       static_cast<uint8_t>(low >> 24),  static_cast<uint8_t>(low >> 16),
-        static_cast<uint8_t>(low >> 8),   static_cast<uint8_t>(low)};
+    const std::vector<uint8_t> expected = {static_cast<uint8_t>(high >> 24), static_cast<uint8_t>(high >> 16),
+                                           static_cast<uint8_t>(high >> 8),  static_cast<uint8_t>(high),
+                                           static_cast<uint8_t>(low >> 24),  static_cast<uint8_t>(low >> 16),
+                                           static_cast<uint8_t>(low >> 8),   static_cast<uint8_t>(low)};
     EXPECT_EQ(Bytes(bytes, 8), expected);
     EXPECT_EQ(bytes[0] & 0x80, 0);  // bit 63 stays clear
     cPacketBuffer reader(bytes, sizeof(bytes), cPacketBuffer::MODE_BINARY);
@@ -341,11 +342,11 @@ TEST_F(FieldReferences, TriggerVolumesTravelBySlotOrByNameAndForeignSlotsAreNone
 }
 
 TEST_F(FieldReferences, ZombiePropTargetAndMissionReferencesYieldNoneForWhatIsMissing) {
-    uint8_t bytes[] = {0xFF, 0xFF, 0x00, 0x03, 0x00, 0x20,        // zombies: none, 3, 32 (beyond the records)
-                       0xFF, 0xFF, 0xFF, 0xFF, 0x40, 0, 0, 5,     // props: none, a streamed prop's id
-                       0, 0, 0, 99,                               // an unknown prop id
-                       2, 0x00, 0x04, 1, 6, 1, 9,                 // targets: zombie 4, NPC 6, kind 9 alone
-                       0, 0, 0, 77, 0, 0, 0, 77};                 // a mission object of class 5, twice
+    uint8_t bytes[] = {0xFF, 0xFF, 0x00, 0x03, 0x00, 0x20,          // zombies: none, 3, 32 (beyond the records)
+                       0xFF, 0xFF, 0xFF, 0xFF, 0x40, 0,    0, 5,    // props: none, a streamed prop's id
+                       0,    0,    0,    99,                        // an unknown prop id
+                       2,    0x00, 0x04, 1,    6,    1,    9,       // targets: zombie 4, NPC 6, kind 9 alone
+                       0,    0,    0,    77,   0,    0,    0, 77};  // a mission object of class 5, twice
     cPacketBuffer reader(bytes, sizeof(bytes), cPacketBuffer::MODE_BINARY);
     EXPECT_EQ(ReadZombieRef(&mScene, reader), nullptr);
     EXPECT_NE(ReadZombieRef(&mScene, reader), nullptr);
@@ -388,6 +389,15 @@ TEST(FieldEncodings, CollisionSnapshotCarriesRotationAndTranslationAsHalves) {
     EXPECT_EQ(reader.GetPosition(), writer.GetPosition());
     EXPECT_NEAR(back.mMatrix.GetTranslation().z, -8.0f, 0.01f);
     EXPECT_NEAR(back.mContactPoint.x, 0.5f, 0.01f);
+}
+
+TEST(FieldEncodings, NamesAreBoundedStringsReadIntoNameStrings) {
+    uint8_t bytes[] = {'l', 'e', 'v', 'e', 'l', '0', '1', 0};
+    cPacketBuffer reader(bytes, sizeof(bytes), cPacketBuffer::MODE_BINARY);
+    cStringName name;
+    ReadName64(reader, name);
+    EXPECT_STREQ(name.GetText(), "level01");
+    EXPECT_EQ(reader.GetPosition(), 8);
 }
 
 TEST(FieldEncodings, PeerNamesBecomePathsOnlyWhenBare) {
@@ -456,8 +466,8 @@ TEST(BroadcastEventBase, RoutingModesDecideTheNetworkTheLocalMachineAndTheEnvelo
         EXPECT_EQ(event.IsProcessedLocally(entry.mHost), entry.mProcessed) << mode << entry.mHost;
         tBroadcastMessage envelope;
         envelope.Init(BROADCAST_TYPE_DEBUG, entry.mMode, 1, 0.0f, 0.0f, 0.0f, entry.mHost);
-        EXPECT_EQ(envelope.mFlags, (136u << 8) | tBroadcastMessage::FLAG_FROM_SEND |
-                                       tBroadcastMessage::FLAG_NO_POSITION | entry.mFlags)
+        EXPECT_EQ(envelope.mFlags,
+                  (136u << 8) | tBroadcastMessage::FLAG_FROM_SEND | tBroadcastMessage::FLAG_NO_POSITION | entry.mFlags)
             << mode << entry.mHost;
     }
     EXPECT_STREQ(cBroadcastEvent::GetModeName(6), "bad broadcast");
@@ -502,8 +512,7 @@ TEST(BroadcastEventBase, EnvelopeWireFormCarriesThePositionOnlyWhenThereIsOne) {
     };
     for (const tCase& entry : malformed) {
         tBroadcastMessage parsed;
-        EXPECT_EQ(parsed.ReadFromWire(entry.mUnit.data(), static_cast<int32_t>(entry.mUnit.size())), -1)
-            << entry.mName;
+        EXPECT_EQ(parsed.ReadFromWire(entry.mUnit.data(), static_cast<int32_t>(entry.mUnit.size())), -1) << entry.mName;
     }
 }
 
@@ -519,8 +528,8 @@ TEST(BroadcastEventTable, EveryTypeBuildsItsFreshEventAndReadsBackWhatItWrote) {
         cBroadcastEvent* event = ConstructBroadcastEvent(type, storage, sizeof(storage));
         ASSERT_NE(event, nullptr) << type;
         EXPECT_EQ(event->mBroadcastType, type);
-        EXPECT_EQ(event->mRoutingMode, type == BROADCAST_TYPE_DAY_NIGHT_TRANSITION ? BROADCAST_HOST_ONLY
-                                                                                   : BROADCAST_NORMAL)
+        EXPECT_EQ(event->mRoutingMode,
+                  type == BROADCAST_TYPE_DAY_NIGHT_TRANSITION ? BROADCAST_HOST_ONLY : BROADCAST_NORMAL)
             << type;
         EXPECT_EQ(event->mPacked, 0u) << type;
         event->StampHeader(1, 9);
@@ -564,11 +573,8 @@ TEST(BroadcastEventTable, EventClassesWithFieldsKeepTheirBytes) {
         std::vector<uint8_t> mBytes;
     };
     const tCase cases[] = {
-        {&level, {0x85, 1, 0x01}},
-        {&party, {0x85, 7, 1}},
-        {&cinematic, {0x85, 2, 'c', 's', 0, 1, 1, 2, 3, 4}},
-        {&dayNight, {0x85, 3}},
-        {&debug, {0x85}},  // DebugEvent: its header only
+        {&level, {0x85, 1, 0x01}}, {&party, {0x85, 7, 1}}, {&cinematic, {0x85, 2, 'c', 's', 0, 1, 1, 2, 3, 4}},
+        {&dayNight, {0x85, 3}},    {&debug, {0x85}},  // DebugEvent: its header only
     };
     for (const tCase& entry : cases) {
         entry.mEvent->StampHeader(2, 5);
@@ -591,8 +597,7 @@ TEST(BroadcastEventTable, RebuildRefusesShortLyingAndOverBoundBytes) {
         {"fewer bytes than the length", BROADCAST_TYPE_DAY_NIGHT_TRANSITION, {0x41, 3}, 3},
         {"a byte left over", BROADCAST_TYPE_DAY_NIGHT_TRANSITION, {0x41, 3, 0}, 3},
         {"a read past the end", BROADCAST_TYPE_LEVEL_TRANSITION, {0x41, 0, 0, 0}, 4},
-        {"a name past its bound", BROADCAST_TYPE_NPC_PARTY,
-         Joined({0x41, 5, 255}, std::vector<uint8_t>(40, 'x')), 43},
+        {"a name past its bound", BROADCAST_TYPE_NPC_PARTY, Joined({0x41, 5, 255}, std::vector<uint8_t>(40, 'x')), 43},
         {"no header", BROADCAST_TYPE_DEBUG, {}, 0},
     };
     for (const tCase& entry : cases) {
@@ -602,9 +607,8 @@ TEST(BroadcastEventTable, RebuildRefusesShortLyingAndOverBoundBytes) {
         alignas(BROADCAST_EVENT_ALIGNMENT) uint8_t storage[BROADCAST_EVENT_BUFFER_SIZE];
         std::vector<uint8_t> bytes = entry.mBytes;
         bytes.push_back(0);  // never read: the available count excludes it
-        cBroadcastEvent* event = RebuildBroadcastEvent(nullptr, envelope, bytes.data(),
-                                                       static_cast<int32_t>(entry.mBytes.size()), storage,
-                                                       sizeof(storage));
+        cBroadcastEvent* event = RebuildBroadcastEvent(
+            nullptr, envelope, bytes.data(), static_cast<int32_t>(entry.mBytes.size()), storage, sizeof(storage));
         EXPECT_EQ(event, nullptr) << entry.mName;
     }
 }

@@ -246,12 +246,40 @@ TEST_F(EventDispatch, SkipCompletelyProducesNothing) {
     EXPECT_TRUE(mesh.mPackets.empty());
 }
 
+TEST_F(EventDispatch, RoutingModesReachThePeersAndThisMachineAsTheyPromise) {
+    struct tCase {
+        int32_t mMode;
+        bool mHost;
+        bool mSent;
+        bool mDelivered;
+    };
+    const tCase cases[] = {
+        {BROADCAST_NORMAL, false, true, true},
+        {BROADCAST_LOCAL_ONLY, true, false, true},
+        {BROADCAST_HOST_ONLY, true, true, true},
+        {BROADCAST_HOST_ONLY, false, false, false},  // a client's host-only event reaches nobody
+        {BROADCAST_TO_HOST_ONLY, false, true, false},
+        {BROADCAST_TO_HOST_ONLY, true, false, true},
+    };
+    for (const tCase& entry : cases) {
+        cRecordingMesh mesh;
+        SetOnlineSessionState(entry.mHost, &mesh);
+        Deliveries().clear();
+        cDayNightTransitionBroadcastEvent event;
+        event.mRoutingMode = entry.mMode;
+        mWorld.Broadcasts().Broadcast(event, __FILE__, __LINE__);
+        const char* mode = cBroadcastEvent::GetModeName(entry.mMode);
+        EXPECT_EQ(mesh.mPackets.size(), entry.mSent ? 1u : 0u) << mode << entry.mHost;
+        EXPECT_EQ(Deliveries().size(), entry.mDelivered ? 1u : 0u) << mode << entry.mHost;
+    }
+}
+
 TEST_F(EventDispatch, EnvelopeOfAnotherTypeIsRefusedAsADesync) {
     // The bytes of a DayNightTransition in an envelope that names LevelTransition: handlers pick the
     // class by the envelope, so the event must not be built from either.
     tBroadcastMessage envelope;
-    envelope.mFlags = (static_cast<uint32_t>(BROADCAST_TYPE_LEVEL_TRANSITION) << 8) |
-                      tBroadcastMessage::FLAG_TO_SCENE | tBroadcastMessage::FLAG_TO_ACTIVE_OBJECT;
+    envelope.mFlags = (static_cast<uint32_t>(BROADCAST_TYPE_LEVEL_TRANSITION) << 8) | tBroadcastMessage::FLAG_TO_SCENE |
+                      tBroadcastMessage::FLAG_TO_ACTIVE_OBJECT;
     uint8_t bytes[] = {Header(1, 1), 0x02};
     envelope.SetLength(2);
     mWorld.Game().BroadcastEvent(envelope, nullptr, bytes, BROADCAST_TYPE_DAY_NIGHT_TRANSITION, 2,
@@ -271,7 +299,9 @@ public:
     void OnReceived(cScene*) override { ++gOnReceivedCalls; }
 };
 cBroadcastEvent* ConstructRecordingDebugEvent(void* storage) { return new (storage) cRecordingDebugEvent; }
-void DestroyRecordingDebugEvent(cBroadcastEvent* event) { static_cast<cRecordingDebugEvent*>(event)->~cRecordingDebugEvent(); }
+void DestroyRecordingDebugEvent(cBroadcastEvent* event) {
+    static_cast<cRecordingDebugEvent*>(event)->~cRecordingDebugEvent();
+}
 const tBroadcastEventClass kRecordingDebugEvent = {BROADCAST_TYPE_DEBUG, "DebugEvent", ConstructRecordingDebugEvent,
                                                    DestroyRecordingDebugEvent, sizeof(cRecordingDebugEvent)};
 
