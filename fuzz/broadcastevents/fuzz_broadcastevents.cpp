@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "fuzz/fuzzsupport.h"
 #include "library/systemlib/common/debug.h"
 #include "source/common/core/broadcastevents.h"
 
 namespace {
-void IgnoreAssertion(const char*, const char*, int) {}
 
 // The receiving machine holds players 0 and 1, NPC slot 3, zombies below 100, prop 7 and volume slot
 // 2, so readers hand both found and missing references on; none of them is ever dereferenced.
@@ -37,9 +37,7 @@ cFuzzReferences gReferences;
 cEventReferences* GetEventReferences(cScene*) { return &gReferences; }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    gAssertHandler = IgnoreAssertion;
-    gAssertNoBreak = 1;
-    gFinal = 1;
+    fuzzsupport::QuietStart();
     return 0;
 }
 

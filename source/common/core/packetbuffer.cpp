@@ -165,62 +165,63 @@ int32_t cPacketBuffer::WriteUInt64(const char* name, uint32_t lowWord, uint32_t 
     return PutField((static_cast<uint64_t>(highWord) << 32) | lowWord, 8, position);
 }
 
-int32_t cPacketBuffer::WriteFloat(const char* name, float value, int32_t position) {
+namespace {
+uint64_t FullFloatField(float value) { return FloatBits(value); }
+uint64_t HalfFloatField(float value) { return FloatToHalf(value); }
+float FullFloatValue(uint64_t field) { return BitsFloat(static_cast<uint32_t>(field)); }
+float HalfFloatValue(uint64_t field) { return HalfToFloat(static_cast<uint16_t>(field)); }
+}  // namespace
+
+// Floats of one form, printed as one field "name=x,y,z " or written one after another; the text
+// form needs no encoding.
+int32_t cPacketBuffer::WriteFloats(const char* name, const float* values, int32_t count, int32_t size,
+                                   uint64_t (*encode)(float), int32_t position) {
     if (mMode == MODE_TEXT) {
-        AppendText("%s=%3.2f ", name, static_cast<double>(value));
+        AppendText("%s=", name);
+        for (int32_t i = 0; i < count; ++i)
+            AppendText(i + 1 < count ? "%3.2f," : "%3.2f ", static_cast<double>(values[i]));
         return 0;
     }
     if (mMode != MODE_BINARY) return 0;
-    return PutField(FloatBits(value), 4, position);
+    uint64_t fields[4];
+    for (int32_t i = 0; i < count; ++i) fields[i] = encode(values[i]);
+    return PutFields(fields, count, size, position);
+}
+
+void cPacketBuffer::ReadFloats(float* const* outputs, int32_t count, int32_t size, float (*decode)(uint64_t),
+                               int32_t position) {
+    uint64_t fields[4];
+    TakeFields(fields, count, size, position);
+    for (int32_t i = 0; i < count; ++i) *outputs[i] = decode(fields[i]);
+}
+
+int32_t cPacketBuffer::WriteFloat(const char* name, float value, int32_t position) {
+    return WriteFloats(name, &value, 1, 4, FullFloatField, position);
 }
 
 int32_t cPacketBuffer::WriteVector3(const char* name, float x, float y, float z, int32_t position) {
-    if (mMode == MODE_TEXT) {
-        AppendText("%s=%3.2f,%3.2f,%3.2f ", name, static_cast<double>(x), static_cast<double>(y),
-                   static_cast<double>(z));
-        return 0;
-    }
-    if (mMode != MODE_BINARY) return 0;
-    const uint64_t values[3] = {FloatBits(x), FloatBits(y), FloatBits(z)};
-    return PutFields(values, 3, 4, position);
+    const float values[3] = {x, y, z};
+    return WriteFloats(name, values, 3, 4, FullFloatField, position);
 }
 
 int32_t cPacketBuffer::BitStreamWriteHalfFloat(const char* name, float value, int32_t position) {
-    if (mMode == MODE_TEXT) {
-        AppendText("%s=%3.2f ", name, static_cast<double>(value));
-        return 0;
-    }
-    if (mMode != MODE_BINARY) return 0;
-    return PutField(FloatToHalf(value), 2, position);
+    return WriteFloats(name, &value, 1, 2, HalfFloatField, position);
 }
 
 int32_t cPacketBuffer::WriteHalfVector3(const char* name, float x, float y, float z, int32_t position) {
-    if (mMode == MODE_TEXT) {
-        AppendText("%s=%3.2f,%3.2f,%3.2f ", name, static_cast<double>(x), static_cast<double>(y),
-                   static_cast<double>(z));
-        return 0;
-    }
-    if (mMode != MODE_BINARY) return 0;
-    const uint64_t values[3] = {FloatToHalf(x), FloatToHalf(y), FloatToHalf(z)};
-    return PutFields(values, 3, 2, position);
+    const float values[3] = {x, y, z};
+    return WriteFloats(name, values, 3, 2, HalfFloatField, position);
 }
 
 int32_t cPacketBuffer::WriteQuaternion(const char* name, float x, float y, float z, float w, int32_t position) {
-    if (mMode == MODE_TEXT) {
-        AppendText("%s=%3.2f,%3.2f,%3.2f,%3.2f ", name, static_cast<double>(x), static_cast<double>(y),
-                   static_cast<double>(z), static_cast<double>(w));
-        return 0;
-    }
-    if (mMode != MODE_BINARY) return 0;
-    const uint64_t values[4] = {FloatToHalf(x), FloatToHalf(y), FloatToHalf(z), FloatToHalf(w)};
-    return PutFields(values, 4, 2, position);
+    const float values[4] = {x, y, z, w};
+    return WriteFloats(name, values, 4, 2, HalfFloatField, position);
 }
 
 int32_t cPacketBuffer::BitStreamWritePackedVector(const char* name, float x, float y, float z, int32_t position) {
     if (mMode == MODE_TEXT) {
-        AppendText("%s=%3.2f,%3.2f,%3.2f ", name, static_cast<double>(x), static_cast<double>(y),
-                   static_cast<double>(z));
-        return 0;
+        const float values[3] = {x, y, z};
+        return WriteFloats(name, values, 3, 0, nullptr, position);
     }
     if (mMode != MODE_BINARY) return 0;
     return PutField(PackVector(x, y, z), 8, position);
@@ -322,39 +323,35 @@ int32_t cPacketBuffer::ReadInt(int32_t position) {
 
 int64_t cPacketBuffer::ReadInt64(int32_t position) { return static_cast<int64_t>(TakeField(8, position)); }
 
-float cPacketBuffer::ReadFloat(int32_t position) { return BitsFloat(static_cast<uint32_t>(TakeField(4, position))); }
+void cPacketBuffer::ReadIntField(float& field, int32_t position) { field = ReadFloat(position); }
 
-void cPacketBuffer::ReadIntField(float& field, int32_t position) {
-    field = BitsFloat(static_cast<uint32_t>(TakeField(4, position)));
+float cPacketBuffer::ReadFloat(int32_t position) {
+    float value = 0.0f;
+    float* const outputs[1] = {&value};
+    ReadFloats(outputs, 1, 4, FullFloatValue, position);
+    return value;
 }
 
 void cPacketBuffer::ReadVector3(float& x, float& y, float& z, int32_t position) {
-    uint64_t values[3];
-    TakeFields(values, 3, 4, position);
-    x = BitsFloat(static_cast<uint32_t>(values[0]));
-    y = BitsFloat(static_cast<uint32_t>(values[1]));
-    z = BitsFloat(static_cast<uint32_t>(values[2]));
+    float* const outputs[3] = {&x, &y, &z};
+    ReadFloats(outputs, 3, 4, FullFloatValue, position);
 }
 
 float cPacketBuffer::BitStreamReadHalfFloat(int32_t position) {
-    return HalfToFloat(static_cast<uint16_t>(TakeField(2, position)));
+    float value = 0.0f;
+    float* const outputs[1] = {&value};
+    ReadFloats(outputs, 1, 2, HalfFloatValue, position);
+    return value;
 }
 
 void cPacketBuffer::ReadHalfVector3(float& x, float& y, float& z, int32_t position) {
-    uint64_t values[3];
-    TakeFields(values, 3, 2, position);
-    x = HalfToFloat(static_cast<uint16_t>(values[0]));
-    y = HalfToFloat(static_cast<uint16_t>(values[1]));
-    z = HalfToFloat(static_cast<uint16_t>(values[2]));
+    float* const outputs[3] = {&x, &y, &z};
+    ReadFloats(outputs, 3, 2, HalfFloatValue, position);
 }
 
 void cPacketBuffer::ReadQuaternion(float& x, float& y, float& z, float& w, int32_t position) {
-    uint64_t values[4];
-    TakeFields(values, 4, 2, position);
-    x = HalfToFloat(static_cast<uint16_t>(values[0]));
-    y = HalfToFloat(static_cast<uint16_t>(values[1]));
-    z = HalfToFloat(static_cast<uint16_t>(values[2]));
-    w = HalfToFloat(static_cast<uint16_t>(values[3]));
+    float* const outputs[4] = {&x, &y, &z, &w};
+    ReadFloats(outputs, 4, 2, HalfFloatValue, position);
 }
 
 void cPacketBuffer::BitStreamReadPackedVector(float& x, float& y, float& z, int32_t position) {

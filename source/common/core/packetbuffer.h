@@ -98,6 +98,9 @@ private:
     int32_t PutField(uint64_t value, int32_t size, int32_t position);
     int32_t PutFields(const uint64_t* values, int32_t count, int32_t size, int32_t position);
     void TakeFields(uint64_t* values, int32_t count, int32_t size, int32_t position);
+    int32_t WriteFloats(const char* name, const float* values, int32_t count, int32_t size, uint64_t (*encode)(float),
+                        int32_t position);
+    void ReadFloats(float* const* outputs, int32_t count, int32_t size, float (*decode)(uint64_t), int32_t position);
     uint64_t TakeField(int32_t size, int32_t position);
     uint64_t GetBigEndian(int32_t place, int32_t size) const;
 
