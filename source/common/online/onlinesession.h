@@ -8,8 +8,6 @@ struct tBroadcastMessage;
 
 class cP2PConnMesh {
 public:
-    // What one event data unit carries at most of an event's bytes.
-    static constexpr int32_t MAX_EVENT_DATA_SIZE = 256;
     virtual ~cP2PConnMesh() = default;
     // Sends a broadcast event's envelope and packed bytes to every peer; on the wire they travel as
     // the envelope's wire form followed by the bytes (tBroadcastMessage::WriteToWire).

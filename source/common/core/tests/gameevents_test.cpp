@@ -424,6 +424,17 @@ TEST_F(EventDispatch, ReceivedUnitsAreParsedFromTheWireAndMalformedOnesDropped) 
     EXPECT_EQ(Deliveries()[0].mAction, 2);
     EXPECT_TRUE(mesh.mPackets.empty());  // received events are never sent on
     EXPECT_EQ(NewDesyncs(), 0);
+
+    // The session's own handshake messages never reach the dispatch.
+    mWorld.Broadcasts().SetHandler(BROADCAST_TYPE_NET_MESSAGE, RecordDelivery);
+    tBroadcastMessage handshake;
+    handshake.Init(BROADCAST_TYPE_NET_MESSAGE, BROADCAST_NORMAL, 1, 0.0f, 0.0f, 0.0f, true);
+    handshake.SetLength(1);
+    const uint8_t header = Header(1, 2);
+    ASSERT_EQ(handshake.WriteToWire(&header, unit, sizeof(unit)), 9);
+    ReceiveNetworkEvent(unit, 9, 1);
+    EXPECT_EQ(Deliveries().size(), 1u);
+    EXPECT_EQ(mWorld.Broadcasts().GetSequence(1), 1);
 }
 
 // Every event class's reader consumes exactly what its writer produced.
