@@ -188,6 +188,17 @@ bool IsBareEventName(const char* name);
 // Each event class lists its fields once, in wire order, in a Fields(archive) template that the
 // writer and the reader both run, so the two cannot diverge. The writer over a text buffer is the
 // text dump of the logs.
+//
+// Every byte a reader sees may come from a peer, and one policy holds for every class:
+// - an overrun, a count above its table, a bounded text without its terminator, an unknown type or
+//   a length other than the bytes consumed drops the event, with the same log line on every machine
+//   (the sender rebuilds from its own bytes too);
+// - the sender is the user the session knows the connection by, never the header's claim;
+// - references travel as slots, ids or hashes and read as none when unknown; no address travels;
+// - a peer's name becomes part of a path only after IsBareEventName;
+// - records travel field by field; Bytes is for byte arrays only;
+// - handlers accept none and check every index against its table;
+// - an outgoing event over 255 bytes is refused, never cut.
 
 class cEventWriter {
 public:

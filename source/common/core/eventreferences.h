@@ -1,7 +1,7 @@
-// What broadcast event fields name travels as a slot, an index, an id or a name hash; these are the
-// lookups that turn them back into this machine's objects, and the objects back into what travels.
-// Every lookup answers none for what this machine does not hold, so a reader consumes the same bytes
-// whatever the receiving machine has.
+// Broadcast events name objects by slot, index, instance id or name hash, never by address. These are
+// the lookups that turn what travels back into this machine's objects, and the objects into what
+// travels. Every lookup answers none for what this machine does not hold, so a reader consumes the
+// same bytes whatever the receiving machine has.
 #pragma once
 
 #include <cstdint>
