@@ -260,7 +260,7 @@ TEST_F(IniFileLoadTest, MissingOrEmptyFilesChangeNothing) {
     EXPECT_EQ(Value("a"), "1");
 }
 
-TEST_F(IniFileLoadTest, SelfIncludeStopsAtTheDepthLimit) {
+TEST_F(IniFileLoadTest, SelfIncludeKeepsTheKeysAroundIt) {
     testsupport::cTempFolder folder;
     Write(folder.File("loop.ini"), "n = 1\n#include \"loop.ini\"\nafter = 2\n");
     mSettings->Load(folder.File("loop.ini").c_str());
