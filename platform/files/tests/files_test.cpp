@@ -213,24 +213,25 @@ TEST(FilesOpen, NonRegularFilesAreRefusedAsMissing) {
     files::cFile* file = files::Open(folder.File("link.txt").c_str(), files::OPEN_READ, &error);
     EXPECT_NE(file, nullptr);
     files::Close(file);
-    std::FILE* stream = files::OpenStream(folder.File("link.txt").c_str(), "ab");
-    ASSERT_NE(stream, nullptr);
-    std::fputs("d", stream);
-    std::fclose(stream);
-    EXPECT_EQ(folder.Read("real.txt"), "abcd");
-    stream = files::OpenStream(folder.File("new.txt").c_str(), "w");
-    ASSERT_NE(stream, nullptr);
-    std::fputs("new", stream);
-    std::fclose(stream);
-    stream = files::OpenStream(folder.File("new.txt").c_str(), "r+");
-    ASSERT_NE(stream, nullptr);
-    std::fputs("N", stream);
-    std::fclose(stream);
-    EXPECT_EQ(folder.Read("new.txt"), "New");
-    stream = files::OpenStream(folder.File("new.txt").c_str(), "wb");
-    ASSERT_NE(stream, nullptr);
-    std::fclose(stream);
-    EXPECT_EQ(folder.Read("new.txt"), "");
+    struct {
+        const char* file;
+        const char* mode;
+        const char* text;
+        const char* read;  // the file that then holds
+        const char* after;
+    } streams[] = {
+        {"link.txt", "ab", "d", "real.txt", "abcd"},  // appended through the link
+        {"new.txt", "w", "new", "new.txt", "new"},    // created
+        {"new.txt", "r+", "N", "new.txt", "New"},     // changed in place
+        {"new.txt", "wb", "", "new.txt", ""},         // emptied
+    };
+    for (const auto& test : streams) {
+        std::FILE* stream = files::OpenStream(folder.File(test.file).c_str(), test.mode);
+        ASSERT_NE(stream, nullptr) << test.mode;
+        std::fputs(test.text, stream);
+        std::fclose(stream);
+        EXPECT_EQ(folder.Read(test.read), test.after) << test.mode;
+    }
     EXPECT_EQ(files::OpenStream(folder.File("missing.txt").c_str(), "rb"), nullptr);
     EXPECT_EQ(files::OpenStream(folder.mPath.c_str(), "rb"), nullptr);
 }
