@@ -137,8 +137,9 @@ bool AddInput(const std::string& path, uint32_t alignment, uint32_t compression,
 }
 
 bool ReadListFile(const std::string& listPath, uint32_t alignment, uint32_t compression, std::vector<tInput>* inputs) {
+    std::error_code error;
     std::ifstream list(listPath);
-    if (!list) {
+    if (!list || fs::is_directory(listPath, error)) {
         std::fprintf(stderr, "bigpack: cannot open list file \"%s\"\n", listPath.c_str());
         return false;
     }
