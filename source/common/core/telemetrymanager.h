@@ -80,6 +80,7 @@ public:
     explicit cTelemetryManager(const tTelemetrySources& sources, tTelemetryPoster poster = nullptr);
     ~cTelemetryManager() override;
 
+    void Init() override {}
     void Update(float dt) override;
     void BuildKinds();
 
