@@ -102,10 +102,15 @@ cAssetFactoryObject* cProtoAssetFactory::CreateByClassName(const char* token, in
 }
 
 void cProtoAssetFactory::AddTopLevel(cAssetFactoryObject* object) {
-    if (mRoot == nullptr)
+    object->mParent = nullptr;
+    if (mRoot == nullptr) {
         mRoot = object;
-    else
-        mRoot->AddSibling(object);
+    } else {
+        if (mLastTopLevel == nullptr) mLastTopLevel = mRoot;
+        while (mLastTopLevel->mNextSibling != nullptr) mLastTopLevel = mLastTopLevel->mNextSibling;
+        mLastTopLevel->mNextSibling = object;
+    }
+    mLastTopLevel = object;
 }
 
 cAssetFactoryObject* cProtoAssetFactory::Create(const char* objectName, const char* className) {
@@ -132,6 +137,7 @@ bool cProtoAssetFactory::Remove(const char* objectName) {
         removed = mRoot->UnlinkSiblingByName(objectName);
     }
     if (removed == nullptr) return false;
+    mLastTopLevel = nullptr;
     DestroyTree(removed);
     return true;
 }
@@ -222,6 +228,7 @@ void cProtoAssetFactory::DestroyTree(cAssetFactoryObject* object) {
 void cProtoAssetFactory::DeleteAll() {
     cAssetFactoryObject* object = mRoot;
     mRoot = nullptr;
+    mLastTopLevel = nullptr;
     while (object != nullptr) {
         cAssetFactoryObject* next = object->mNextSibling;
         object->mNextSibling = nullptr;

@@ -121,6 +121,9 @@ protected:
     void AddTopLevel(cAssetFactoryObject* object);
 
     cAssetFactoryObject* mRoot = nullptr;
+    // The last top-level object, so that appending does not walk the whole chain; reset whenever a
+    // top-level object leaves the forest.
+    cAssetFactoryObject* mLastTopLevel = nullptr;
     const tAssetClass* mClasses;
     int32_t mCount;
 };

@@ -73,6 +73,7 @@ public:
     int32_t GetHighWaterMark() const { return mHighWaterMark; }
     int32_t GetWastedMemory() const { return mWastedMemory; }
     int32_t GetTotalMemory() const { return mTotalMemory; }
+    int32_t GetNumPools() const { return mNumPools; }
     int32_t GetLargestObjectSize() const;
     const tFactoryPool& GetPool(int32_t index) const { return mFactoryPools[index]; }
     void PrintPoolStats() const;
