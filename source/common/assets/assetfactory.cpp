@@ -273,6 +273,11 @@ void cProtoAssetFactory::ReportParseError(const char* message, const char* textS
 
 bool cProtoAssetFactory::ParseFile(const char* textStart, const char** cursor, cAssetFactoryObject* parent,
                                    int32_t depth, const char* path) {
+    if (textStart == nullptr || cursor == nullptr || *cursor == nullptr) return false;
+    if (depth > 0 && parent == nullptr) {
+        dbAssert(parent != nullptr && "A nested block needs the object it belongs to");
+        return false;
+    }
     enum eState { STATE_OBJECT_OR_PROPERTY, STATE_OBJECT_NAME, STATE_OPENING_BRACE, STATE_EQUALS, STATE_VALUE };
     eState state = STATE_OBJECT_OR_PROPERTY;
     const char* classToken = nullptr;

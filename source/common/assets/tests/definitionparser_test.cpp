@@ -8,6 +8,7 @@
 #include <string>
 
 #include "library/systemlib/common/asyncfilesystem.h"
+#include "library/systemlib/common/datafilemanager.h"
 #include "library/systemlib/common/filesystem.h"
 #include "library/systemlib/common/thread.h"
 #include "library/systemlib/testing/testsupport.h"
@@ -308,6 +309,19 @@ TEST_F(DefinitionFileTest, LoadFileParsesAFileIntoTheForest) {
     EXPECT_EQ(Values("Crate")->mCount, 6);
     EXPECT_NE(Values("Barrel"), nullptr);
     EXPECT_FALSE(mFactory.LoadFile(mFolder.File("missing.txt").c_str(), 0, false, true));
+}
+
+TEST_F(DefinitionFileTest, WithTheArchiveFlagTheDataFileManagerServesTheFile) {
+    const std::string path = Write("world.txt", "cTestValues Gate { Count = 2 }\n");
+    ASSERT_TRUE(cFileSystem::CreateFileInfoCache(64, 0));
+    ASSERT_TRUE(cFileSystem::RefreshFileInfoCache(mFolder.Path().c_str(), true, false));
+    ASSERT_NE(cDataFileManager::CreateInstance(mFolder.File("missing.big").c_str()), nullptr);
+    EXPECT_TRUE(mFactory.LoadFile(path.c_str(), 0, true, true));
+    ASSERT_NE(Values("Gate"), nullptr);
+    EXPECT_EQ(Values("Gate")->mCount, 2);
+    EXPECT_FALSE(mFactory.LoadFile(mFolder.File("absent.txt").c_str(), 0, true, true));
+    cDataFileManager::DestroyInstance();
+    EXPECT_FALSE(mFactory.LoadFile(path.c_str(), 0, true, true));
 }
 
 TEST_F(DefinitionFileTest, AFileHoldingAZeroByteFails) {
