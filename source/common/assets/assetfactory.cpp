@@ -360,7 +360,8 @@ bool cProtoAssetFactory::ParseFile(const char* textStart, const char** cursor, c
                 state = STATE_VALUE;
                 break;
             case STATE_VALUE: {
-                if (first != '"' && first != '-' && !IsDigit(first)) return fail("Expected a valid variable value", token);
+                if (first != '"' && first != '-' && !IsDigit(first))
+                    return fail("Expected a valid variable value", token);
                 const char* word = token;
                 int32_t wordLength = length;
                 if (wordLength > 0 && word[wordLength - 1] == '"') --wordLength;
@@ -369,7 +370,8 @@ bool cProtoAssetFactory::ParseFile(const char* textStart, const char** cursor, c
                     --wordLength;
                 }
                 for (int32_t i = 0; i < wordLength; ++i)
-                    if (word[i] == '\\') dbAssert(word[i] != '\\' && "backslashes are not allowed, use a forward slash");
+                    if (word[i] == '\\')
+                        dbAssert(word[i] != '\\' && "backslashes are not allowed, use a forward slash");
                 SetAssetProperty(HashNameNoCase(propertyName, propertyLength), word, wordLength);
                 state = STATE_OBJECT_OR_PROPERTY;
                 break;

@@ -163,20 +163,12 @@ void SetAssetProperty(uint32_t nameHash, const char* value, int32_t valueLength)
         case PROPERTY_TYPE_STRING:
             static_cast<cStringName*>(member)->Set(value, Limit(valueLength, MAX_STORED_NAME_LENGTH));
             break;
-        case PROPERTY_TYPE_FLOAT:
-            *static_cast<float*>(member) = ParseAssetFloat(value, valueLength);
-            break;
+        case PROPERTY_TYPE_FLOAT: *static_cast<float*>(member) = ParseAssetFloat(value, valueLength); break;
         case PROPERTY_TYPE_INT:
         case PROPERTY_TYPE_INT_ALT:
-        case PROPERTY_TYPE_TEXT_NUMBER:
-            *static_cast<int32_t*>(member) = ParseInt(value);
-            break;
-        case PROPERTY_TYPE_BOOL:
-            *static_cast<bool*>(member) = ParseAssetFlag(value, valueLength);
-            break;
-        case PROPERTY_TYPE_HASH_NUMBER:
-            *static_cast<uint32_t*>(member) = static_cast<uint32_t>(ParseInt(value));
-            break;
+        case PROPERTY_TYPE_TEXT_NUMBER: *static_cast<int32_t*>(member) = ParseInt(value); break;
+        case PROPERTY_TYPE_BOOL: *static_cast<bool*>(member) = ParseAssetFlag(value, valueLength); break;
+        case PROPERTY_TYPE_HASH_NUMBER: *static_cast<uint32_t*>(member) = static_cast<uint32_t>(ParseInt(value)); break;
         case PROPERTY_TYPE_VECTOR: {
             float components[3];
             ParseAssetComponents(value, valueLength, components, 3);
@@ -203,11 +195,8 @@ void SetAssetProperty(uint32_t nameHash, const char* value, int32_t valueLength)
             // An empty value hashes to 0; a length of 0 would otherwise mean "to the terminator".
             *static_cast<uint32_t*>(member) = valueLength > 0 ? HashName(value, valueLength) : 0u;
             break;
-        case PROPERTY_TYPE_INT64:
-            *static_cast<int64_t*>(member) = ParseAssetInt64(value, valueLength);
-            break;
-        default:
-            break;
+        case PROPERTY_TYPE_INT64: *static_cast<int64_t*>(member) = ParseAssetInt64(value, valueLength); break;
+        default: break;
     }
 }
 

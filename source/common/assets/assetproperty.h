@@ -12,25 +12,15 @@
 
 class cAssetFactoryObject;
 
-// How a text value is converted; the codes are the definition format's.
-enum ePropertyType : int32_t {
-    PROPERTY_TYPE_STRING = 0,
-    PROPERTY_TYPE_FLOAT = 1,
-    PROPERTY_TYPE_INT = 2,
-    PROPERTY_TYPE_INT_ALT = 3,
-    PROPERTY_TYPE_BOOL = 4,
-    PROPERTY_TYPE_HASH_NUMBER = 5,
-    PROPERTY_TYPE_VECTOR = 6,
-    PROPERTY_TYPE_FOUR_FLOATS = 7,
-    PROPERTY_TYPE_ROTATION = 8,
-    PROPERTY_TYPE_NONE = 9,
-    PROPERTY_TYPE_TEXT_NUMBER = 10,
-    PROPERTY_TYPE_LEVEL_LOCATION = 11,
-    PROPERTY_TYPE_HASHED_NAME = 12,
-    PROPERTY_TYPE_HASHED_NAME_ALT = 13,
-    PROPERTY_TYPE_INT64 = 14,
-    PROPERTY_TYPE_COUNT = 15
-};
+// The type codes with the member each writes, written once: code 9 accepts a line and stores nothing.
+// Registration is typed by the member, so no value of the wrong width can reach a member.
+// clang-format off
+#define GM_PROPERTY_TYPES(X)                                                                       \
+    X(STRING, 0, cStringName) X(FLOAT, 1, float) X(INT, 2, int32_t) X(INT_ALT, 3, int32_t)         \
+    X(BOOL, 4, bool) X(HASH_NUMBER, 5, uint32_t) X(VECTOR, 6, COORD3) X(FOUR_FLOATS, 7, COORD4)   \
+    X(ROTATION, 8, QUAT) X(TEXT_NUMBER, 10, int32_t) X(LEVEL_LOCATION, 11, tLevelLocation)       \
+    X(HASHED_NAME, 12, uint32_t) X(HASHED_NAME_ALT, 13, uint32_t) X(INT64, 14, int64_t)
+// clang-format on
 
 // A position in a level: three floats and the level id.
 struct tLevelLocation {
@@ -38,24 +28,23 @@ struct tLevelLocation {
     int32_t mLevel = 0;
 };
 
-// The member type each code writes. Registration is typed by it, so no value of the wrong width can
-// reach a member.
+enum ePropertyType : int32_t {
+    PROPERTY_TYPE_NONE = 9,
+#define GM_PROPERTY_TYPE_CODE(name, code, type) PROPERTY_TYPE_##name = code,
+    GM_PROPERTY_TYPES(GM_PROPERTY_TYPE_CODE)
+#undef GM_PROPERTY_TYPE_CODE
+};
+constexpr int32_t PROPERTY_TYPE_COUNT = 15;
+
 template <int32_t CODE>
 struct tPropertyMember;
-template <> struct tPropertyMember<PROPERTY_TYPE_STRING> { using tType = cStringName; };
-template <> struct tPropertyMember<PROPERTY_TYPE_FLOAT> { using tType = float; };
-template <> struct tPropertyMember<PROPERTY_TYPE_INT> { using tType = int32_t; };
-template <> struct tPropertyMember<PROPERTY_TYPE_INT_ALT> { using tType = int32_t; };
-template <> struct tPropertyMember<PROPERTY_TYPE_BOOL> { using tType = bool; };
-template <> struct tPropertyMember<PROPERTY_TYPE_HASH_NUMBER> { using tType = uint32_t; };
-template <> struct tPropertyMember<PROPERTY_TYPE_VECTOR> { using tType = COORD3; };
-template <> struct tPropertyMember<PROPERTY_TYPE_FOUR_FLOATS> { using tType = COORD4; };
-template <> struct tPropertyMember<PROPERTY_TYPE_ROTATION> { using tType = QUAT; };
-template <> struct tPropertyMember<PROPERTY_TYPE_TEXT_NUMBER> { using tType = int32_t; };
-template <> struct tPropertyMember<PROPERTY_TYPE_LEVEL_LOCATION> { using tType = tLevelLocation; };
-template <> struct tPropertyMember<PROPERTY_TYPE_HASHED_NAME> { using tType = uint32_t; };
-template <> struct tPropertyMember<PROPERTY_TYPE_HASHED_NAME_ALT> { using tType = uint32_t; };
-template <> struct tPropertyMember<PROPERTY_TYPE_INT64> { using tType = int64_t; };
+#define GM_PROPERTY_MEMBER(name, code, type) \
+    template <>                              \
+    struct tPropertyMember<code> {           \
+        using tType = type;                  \
+    };
+GM_PROPERTY_TYPES(GM_PROPERTY_MEMBER)
+#undef GM_PROPERTY_MEMBER
 
 template <int32_t CODE>
 using tPropertyMemberType = typename tPropertyMember<CODE>::tType;
@@ -143,20 +132,9 @@ template <int32_t CODE>
 struct tPropertyCode {
     static constexpr int32_t VALUE = CODE;
 };
-inline constexpr tPropertyCode<PROPERTY_TYPE_STRING> PROPERTY_STRING{};
-inline constexpr tPropertyCode<PROPERTY_TYPE_FLOAT> PROPERTY_FLOAT{};
-inline constexpr tPropertyCode<PROPERTY_TYPE_INT> PROPERTY_INT{};
-inline constexpr tPropertyCode<PROPERTY_TYPE_INT_ALT> PROPERTY_INT_ALT{};
-inline constexpr tPropertyCode<PROPERTY_TYPE_BOOL> PROPERTY_BOOL{};
-inline constexpr tPropertyCode<PROPERTY_TYPE_HASH_NUMBER> PROPERTY_HASH_NUMBER{};
-inline constexpr tPropertyCode<PROPERTY_TYPE_VECTOR> PROPERTY_VECTOR{};
-inline constexpr tPropertyCode<PROPERTY_TYPE_FOUR_FLOATS> PROPERTY_FOUR_FLOATS{};
-inline constexpr tPropertyCode<PROPERTY_TYPE_ROTATION> PROPERTY_ROTATION{};
-inline constexpr tPropertyCode<PROPERTY_TYPE_TEXT_NUMBER> PROPERTY_TEXT_NUMBER{};
-inline constexpr tPropertyCode<PROPERTY_TYPE_LEVEL_LOCATION> PROPERTY_LEVEL_LOCATION{};
-inline constexpr tPropertyCode<PROPERTY_TYPE_HASHED_NAME> PROPERTY_HASHED_NAME{};
-inline constexpr tPropertyCode<PROPERTY_TYPE_HASHED_NAME_ALT> PROPERTY_HASHED_NAME_ALT{};
-inline constexpr tPropertyCode<PROPERTY_TYPE_INT64> PROPERTY_INT64{};
+#define GM_PROPERTY_CODE_TAG(name, code, type) inline constexpr tPropertyCode<code> PROPERTY_##name{};
+GM_PROPERTY_TYPES(GM_PROPERTY_CODE_TAG)
+#undef GM_PROPERTY_CODE_TAG
 
 // Registers each declared property.
 class cAssetPropertyRegistrar {
@@ -182,7 +160,8 @@ public:
         Assign(member, value);
     }
     template <int32_t CODE, size_t N, typename D>
-    void operator()(tPropertyCode<CODE>, const char*, tPropertyMemberType<CODE> (&members)[N], int32_t, const D& value) {
+    void operator()(tPropertyCode<CODE>, const char*, tPropertyMemberType<CODE> (&members)[N], int32_t,
+                    const D& value) {
         for (auto& member : members) Assign(member, value);
     }
     void Ignored(const char*) {}

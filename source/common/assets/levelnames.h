@@ -5,6 +5,7 @@
 #include <cstdint>
 
 // Id order is fixed; 67 to 82 are the developer test levels.
+// clang-format off
 #define GM_LEVEL_TABLE(X)                                                                                           \
     X(NONE) X(CORVANE_CASINO) X(ARENA_BACKSTAGE) X(ARENA_KCOT) X(ARENA_MINIGAMES) X(ARENA_STADIUM)                 \
     X(MAREMONT_CASINO) X(BIKETUTORIAL) X(BOUNTYHUNTER) X(LAWNMOWER) X(MADHATTER) X(ELKHORN) X(CRESTFIELD) X(PIKE)  \
@@ -20,13 +21,15 @@
     X(X_TAPE_DIE) X(TESTLEVEL_01) X(TESTLEVEL_02) X(TESTLEVEL_03) X(TESTLEVEL_04) X(TESTLEVEL_05) X(TESTLEVEL_06)  \
     X(TESTLEVEL_07) X(TESTLEVEL_08) X(TESTLEVEL_09) X(TESTLEVEL_10) X(TESTLEVEL_11) X(TESTLEVEL_12)                \
     X(TESTLEVEL_13) X(TESTLEVEL_14) X(TESTLEVEL_15) X(TESTLEVEL_16)
+// clang-format on
 
 enum eLevelId : int32_t {
 #define GM_LEVEL_ID(name) LEVEL_##name,
     GM_LEVEL_TABLE(GM_LEVEL_ID)
 #undef GM_LEVEL_ID
-    LEVEL_COUNT
 };
+
+constexpr int32_t LEVEL_COUNT = LEVEL_TESTLEVEL_16 + 1;
 
 static_assert(LEVEL_COUNT == 83, "the level table has 83 ids");
 

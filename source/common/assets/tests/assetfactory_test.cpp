@@ -1,12 +1,13 @@
 // The asset factory's forest: class lookup, creation, walks, lookups, collection, removal and
 // destruction, over the test family on real game object factory pools.
+#include "source/common/assets/assetfactory.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "library/systemlib/testing/testsupport.h"
-#include "source/common/assets/assetfactory.h"
 #include "source/common/assets/tests/testfamily.h"
 
 namespace {
@@ -41,8 +42,8 @@ TEST_F(AssetFactoryTest, ClassLookupComparesTheWholeTokenCaseSensitively) {
         int32_t index;
     };
     const tCase cases[] = {
-        {"cTestValues", true, 1},  {"cTestDerived", true, 2},     {"cTestVal", false, 0},
-        {"cTestValuesX", false, 0}, {"ctestvalues", false, 0},     {"cZombieSpawnRegion", true, 0},
+        {"cTestValues", true, 1},   {"cTestDerived", true, 2}, {"cTestVal", false, 0},
+        {"cTestValuesX", false, 0}, {"ctestvalues", false, 0}, {"cZombieSpawnRegion", true, 0},
         {"cZombieSpawn", false, 0}, {"cTestUnbuilt", true, 4},
     };
     for (const tCase& c : cases) {
@@ -147,7 +148,8 @@ TEST_F(AssetFactoryTest, CountsAndCollectsObjectsOfATypeInWalkOrder) {
     EXPECT_EQ(all[3], nullptr);
     delete[] all;
 
-    cAssetFactoryObject** under = mFactory.CollectObjectsOfType(cTestValues::TYPE, 0, mFactory.FindByName("A", nullptr));
+    cAssetFactoryObject** under =
+        mFactory.CollectObjectsOfType(cTestValues::TYPE, 0, mFactory.FindByName("A", nullptr));
     ASSERT_NE(under, nullptr);
     EXPECT_STREQ(under[1]->GetName(), "A2");
     EXPECT_EQ(under[2], nullptr);

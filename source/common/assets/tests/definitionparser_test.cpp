@@ -52,8 +52,9 @@ TEST_F(DefinitionParserTest, EmptyOrCommentOnlyTextAddsNothing) {
 
 TEST_F(DefinitionParserTest, BlockOnOneLineEqualsTheSameBlockSpreadOverLinesWithComments) {
     ASSERT_TRUE(Parse(R"(cTestValues A{Radius=2.5 Count=4 Label="x y" Location=1x2x3})"));
-    ASSERT_TRUE(Parse("cTestValues // the class\n B // its name\n{\n  Radius // a comment\n = // here too\n 2.5\n"
-                      "  Count = 4\n  Label = \"x y\"\n  Location = \"1, 2, 3\"\n}\n"));
+    ASSERT_TRUE(
+        Parse("cTestValues // the class\n B // its name\n{\n  Radius // a comment\n = // here too\n 2.5\n"
+              "  Count = 4\n  Label = \"x y\"\n  Location = \"1, 2, 3\"\n}\n"));
     cTestValues* a = Values("A");
     cTestValues* b = Values("B");
     ASSERT_NE(a, nullptr);
@@ -97,10 +98,13 @@ TEST_F(DefinitionParserTest, ValueFormsOfEveryTypeCode) {
         {R"(Rotation = "1,2,3,4")",
          [](const cTestValues& v) { return v.mRotation.x == 1.0f && v.mRotation.z == 3.0f && v.mRotation.w == 4.0f; }},
         {R"(Place = "MAIN_MENU, 1, 2, 3")",
-         [](const cTestValues& v) { return v.mPlace.mLevel == LEVEL_MAIN_MENU && v.mPlace.mPosition == COORD3(1, 2, 3); }},
+         [](const cTestValues& v) {
+             return v.mPlace.mLevel == LEVEL_MAIN_MENU && v.mPlace.mPosition == COORD3(1, 2, 3);
+         }},
         {R"(Place = "LEVEL_ARENA_MINIGAMES,4,5,6")",
          [](const cTestValues& v) { return v.mPlace.mLevel == LEVEL_ARENA_MINIGAMES && v.mPlace.mPosition.z == 6.0f; }},
-        {R"(Place = "NONE,1,2,3")", [](const cTestValues& v) { return v.mPlace.mLevel == 0 && v.mPlace.mPosition.x == 1; }},
+        {R"(Place = "NONE,1,2,3")",
+         [](const cTestValues& v) { return v.mPlace.mLevel == 0 && v.mPlace.mPosition.x == 1; }},
         {R"(Place = "LEVEL_NONE,1,2,3")", [](const cTestValues& v) { return v.mPlace.mLevel == 0; }},
         {R"(Place = "NOWHERE,1,2,3")", [](const cTestValues& v) { return v.mPlace.mLevel == 0; }},
         {R"(Place = ",1,2,3")", [](const cTestValues& v) { return v.mPlace.mLevel == 0 && v.mPlace.mPosition.y == 2; }},
@@ -109,8 +113,7 @@ TEST_F(DefinitionParserTest, ValueFormsOfEveryTypeCode) {
         {R"(Sound = "Bang")", [](const cTestValues& v) { return v.mSound == HashName("Bang"); }},
         {"Money = 123456789012", [](const cTestValues& v) { return v.mMoney == 123456789012LL; }},
         {"Money = 99999999999999999999", [](const cTestValues& v) { return v.mMoney == 0x7FFFFFFFFFFFFFFFLL; }},
-        {"Money = -99999999999999999999",
-         [](const cTestValues& v) { return v.mMoney == -0x7FFFFFFFFFFFFFFFLL - 1; }},
+        {"Money = -99999999999999999999", [](const cTestValues& v) { return v.mMoney == -0x7FFFFFFFFFFFFFFFLL - 1; }},
         {R"(Label = "a name with blanks")",
          [](const cTestValues& v) { return std::string(v.mLabel.GetText()) == "a name with blanks"; }},
         {"Comment = 12", [](const cTestValues& v) { return v.mCount == 3 && v.mRadius == 1.5f; }},
@@ -189,8 +192,8 @@ TEST_F(DefinitionParserTest, TextEndingAfterClassAndNameKeepsTheConstructorValue
 
 TEST_F(DefinitionParserTest, BackslashInAValueAssertsAndIsKept) {
     ASSERT_TRUE(Parse(R"(cTestValues A { Label = "data\models" })"));
-    EXPECT_EQ(cAssertRecorder::Take(), std::vector<std::string>{
-                                           "word[i] != '\\\\' && \"backslashes are not allowed, use a forward slash\""});
+    EXPECT_EQ(cAssertRecorder::Take(),
+              std::vector<std::string>{"word[i] != '\\\\' && \"backslashes are not allowed, use a forward slash\""});
     EXPECT_STREQ(Values("A")->mLabel.GetText(), "data\\models");
 }
 

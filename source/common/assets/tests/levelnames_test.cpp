@@ -1,7 +1,7 @@
 // The level table: named ids and the lookup of a level by its short or full name.
-#include <gtest/gtest.h>
-
 #include "source/common/assets/levelnames.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

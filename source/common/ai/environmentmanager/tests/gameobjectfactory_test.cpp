@@ -1,11 +1,12 @@
 // The game object factory: size classes that spill upwards, slot reuse, destruction without freeing,
 // exhaustion, the checks on release, and the pool of definition names.
+#include "source/common/ai/environmentmanager/gameobjectfactory.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "library/systemlib/testing/testsupport.h"
-#include "source/common/ai/environmentmanager/gameobjectfactory.h"
 
 namespace {
 
