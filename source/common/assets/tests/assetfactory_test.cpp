@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "library/systemlib/common/memory.h"
 
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/assets/tests/testfamily.h"
@@ -165,6 +168,31 @@ TEST_F(AssetFactoryTest, CollectingFromAnEmptyForestGivesOnlyTheTerminator) {
     ASSERT_NE(none, nullptr);
     EXPECT_EQ(none[0], nullptr);
     delete[] none;
+}
+
+TEST_F(AssetFactoryTest, CollectingIntoAHeapWithoutRoomGivesNullAndWritesNothing) {
+    for (int32_t i = 0; i < 200; ++i) mFactory.Create(("Item" + std::to_string(i)).c_str(), "cTestValues");
+    constexpr size_t HEAP_SIZE = 1024;  // far less than 201 pointers
+    void* block = std::aligned_alloc(64, HEAP_SIZE);
+    const int32_t heap = cMemSystem::RegisterHeap(block, HEAP_SIZE, "Tiny", 0);
+    ASSERT_GT(heap, 0);
+    EXPECT_EQ(mFactory.CollectObjectsOfType(cTestValues::TYPE, heap, nullptr), nullptr);
+    cMemSystem::UnregisterHeap(heap);
+    std::free(block);
+    cAssertRecorder::Clear();
+}
+
+TEST_F(AssetFactoryTest, BaseOperationsOfAnObjectThatKeepsOnlyItsHash) {
+    cAssetFactoryObject* marker = mFactory.Create("Marker", "cTestMarker");
+    ASSERT_NE(marker, nullptr);
+    EXPECT_EQ(marker->GetName(), nullptr);
+    EXPECT_EQ(marker->GetNameHash(), HashName("Marker"));
+    EXPECT_TRUE(marker->Finalise());
+    EXPECT_FALSE(marker->ReservedQuery());
+    EXPECT_EQ(RegisterObjectProperties(marker), 0);
+    // Without a name it can be found by hash but never removed by name.
+    EXPECT_EQ(mFactory.FindByName("Marker", nullptr), marker);
+    EXPECT_FALSE(mFactory.Remove("Marker"));
 }
 
 TEST_F(AssetFactoryTest, RemoveTakesTopLevelObjectsWithTheirDescendants) {
