@@ -285,6 +285,8 @@ bool cProtoAssetFactory::ParseFile(const char* textStart, const char** cursor, c
     const char* propertyName = nullptr;
     int32_t propertyLength = 0;
     cAssetFactoryObject* object = nullptr;
+    // The parent's last child, so that a block with many children does not walk its chain each time.
+    cAssetFactoryObject* lastChild = nullptr;
 
     auto fail = [&](const char* message, const char* position) {
         ReportParseError(message, textStart, position, path);
@@ -337,10 +339,15 @@ bool cProtoAssetFactory::ParseFile(const char* textStart, const char** cursor, c
                 object->SetName(token, length);
                 BeginAssetProperties(object);
                 object->RegisterProperties();
-                if (parent != nullptr)
-                    parent->AddChild(object);
-                else
+                if (parent == nullptr) {
                     AddTopLevel(object);
+                } else if (lastChild == nullptr) {
+                    parent->AddChild(object);
+                } else {
+                    object->mParent = parent;
+                    lastChild->mNextSibling = object;
+                }
+                if (parent != nullptr) lastChild = object;
                 state = STATE_OPENING_BRACE;
                 break;
             }
