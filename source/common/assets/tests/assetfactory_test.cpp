@@ -131,7 +131,9 @@ TEST_F(AssetFactoryTest, WalkIsDepthFirstParentsFirstInFileOrder) {
 }
 
 TEST_F(AssetFactoryTest, NumericNameIsFoundByItsNumber) {
-    Parse(R"(cTestValues 42 { } cTestValues -7 { } cTestValues "9" { })");
+    Parse(R"(cTestValues 42 { } cTestValues -7 { } cTestValues "9" { } cTestValues 99999999999 { })");
+    // A number beyond 32 bits saturates rather than wrapping.
+    EXPECT_STREQ(mFactory.FindByHash(2147483647u, nullptr)->GetName(), "99999999999");
     cAssetFactoryObject* object = mFactory.FindByHash(42, nullptr);
     ASSERT_NE(object, nullptr);
     EXPECT_STREQ(object->GetName(), "42");
