@@ -3,11 +3,15 @@
 
 #include <cstdint>
 
+#include "source/common/ai/aiinterface.h"
 #include "source/common/assets/levelnames.h"
 
-// The level singleton: null until a level is loaded.
-class cLevel {
+// The level singleton: null until a level is loaded. The level is one of the AI manager's gameplay
+// managers, made and kept in its lists.
+class cLevel : public cAIInterface {
 public:
+    void Init() override {}
+    void Update(float) override {}
     static cLevel* Instance() { return mInstance; }
     static void SetInstance(cLevel* level) { mInstance = level; }
     bool IsWorldLoaded() const { return mWorldLoaded; }

@@ -208,7 +208,7 @@ cScene::~cScene() {
 }
 
 void cScene::OnBroadcastEvent(const tBroadcastMessage& envelope, cBroadcastEvent* event) {
-    if (mAIManager) mAIManager->ReceiveBroadcastEvent(envelope, event);
+    if (mAIManager) mAIManager->ForwardBroadcastEvent(envelope, event);
 }
 
 void cScene::Update(float dt) {
@@ -256,7 +256,7 @@ void cScene::Update(float dt) {
     }
     if (mActorManager) mActorManager->Update(dt);
     mUpdatePhase = true;
-    if (mAIManager) mAIManager->PostActorUpdate(dt);
+    if (mAIManager) mAIManager->PrePhysicsUpdate(dt);
     if (mWorldPhysics) mWorldPhysics->Update(dt);
     if (mAIManager) mAIManager->PostPhysicsUpdate(dt);
     if (mActorManager) mActorManager->PostUpdate(dt);
@@ -264,8 +264,8 @@ void cScene::Update(float dt) {
     if (mWorldPhysics) mWorldPhysics->PostStep();
     if (mPlayerInterface[0]) mPlayerInterface[0]->Update(dt);
     if (mAIManager) {
-        mAIManager->ThirdSceneHook(dt);
-        mAIManager->LateUpdate(dt);
+        mAIManager->UpdatePathScheduler(dt);
+        mAIManager->UpdateEffects(dt);
     }
     float clockSeconds = TicksToSeconds(mClock);
     if (mRenderContext) mRenderContext->SetTime(clockSeconds);
@@ -302,7 +302,8 @@ void cScene::RenderPass(int32_t viewKind) {
     if (mWorldPhysics) mWorldPhysics->Render(viewKind);
     if (mAIManager) {
         mAIManager->Render(viewKind);
-        if (!gFinal) mAIManager->DebugDraw();
+        // The debug text is left out while logging is silenced.
+        if (!gFinal) mAIManager->WriteDebugText(viewKind);
     }
     if (viewKind != 2) {
         if (mCinematicManager) mCinematicManager->Render(viewKind);

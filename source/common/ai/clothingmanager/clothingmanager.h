@@ -1,0 +1,9 @@
+// The clothing manager: the actors' clothing changes.
+#pragma once
+
+#include "source/common/ai/placeholdermanager.h"
+
+class cClothingManager : public cPlaceholderManager {
+public:
+    using cPlaceholderManager::cPlaceholderManager;
+};
