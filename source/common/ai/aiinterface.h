@@ -66,9 +66,9 @@ enum class eAIDelivery : uint8_t {
     X(3, Render, NOTHING, FixedOrderRender, int32_t)                                                             \
     X(4, DebugText, NOTHING, NotForwarded, int32_t, tDebugTextCursor*, float)                                    \
     X(5, OnNotify5, NOTHING, FanOut)                                                                             \
-    X(6, Serialise, RETURNS_TRUE, StopsAtFirstFalse, cSerializeStream*, uint32_t*, uint32_t)                      \
-    X(7, SerialiseSections, RETURNS_TRUE, SectionedSave, cSerializeStream*, uint32_t*, uint32_t)                          \
-    X(8, SerialiseJoinData, RETURNS_TRUE, JoinData, int32_t, cSerializeStream*, uint32_t*, uint32_t)                      \
+    X(6, Serialise, RETURNS_TRUE, StopsAtFirstFalse, cSerializeStream*, uint32_t*, uint32_t)                     \
+    X(7, SerialiseSections, RETURNS_TRUE, SectionedSave, cSerializeStream*, uint32_t*, uint32_t)                 \
+    X(8, SerialiseJoinData, RETURNS_TRUE, JoinData, int32_t, cSerializeStream*, uint32_t*, uint32_t)             \
     X(9, OnNotify9, NOTHING, GuardThrottled, cGameActor*, tAIWord, tAIWord)                                      \
     X(10, OnNotify10, NOTHING, FanOut, tAIWord, tAIWord, tAIWord)                                                \
     X(11, OnNotify11, NOTHING, FanOut, tAIWord, tAIWord, tAIWord)                                                \

@@ -10,8 +10,8 @@
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/memorynanny.h"
-#include "library/systemlib/common/timer.h"
 #include "library/systemlib/common/thread.h"
+#include "library/systemlib/common/timer.h"
 #include "source/common/ai/aistreams.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/npcai/npcai.h"
@@ -43,130 +43,448 @@ namespace {
 
 #define M(id) AI_MEMBER_##id
 
-constexpr eAIMember LISTENER_ORDER[] = {
-    M(ENVIRONMENT_MANAGER), M(ARENA_KILL_COUNTER), M(PLAYER_AI), M(NPC_AI), M(NPC_LOGIC), M(AV_MANAGER),
-    M(EFFECT_SPAWNER), M(PLACEHOLDER_A), M(ATTACHMENT_MANAGER), M(CLOTHING_MANAGER), M(INVENTORY_MANAGER),
-    M(NPC_PARTY_MANAGER), M(MISSION_MANAGER), M(SAFE_HOUSE_MANAGER), M(PLAYER_HEALTH_MANAGER), M(PLACEHOLDER_B),
-    M(RECORD_TABLES), M(NPC_MANAGER), M(COMBAT_MANAGER), M(WEAPON_MANAGER), M(LEVEL), M(TIME_MANAGER),
-    M(PRESTIGE_POINTS_MANAGER), M(MINIGAME_MANAGER), M(BATTLE_MANAGER), M(BROADCAST_MANAGER), M(DIALOGUE_MANAGER),
-    M(PROP_TRACKER), M(FOOD_AND_DRINK_MANAGER), M(POKER_GAME_MANAGER), M(ECONOMY_AI), M(PLAYER_CONDITION_MANAGER),
-    M(PATH_SCHEDULER), M(ONLINE_AI), M(ZOMBIE_EVENTS_MANAGER), M(TUTORIAL_MANAGER), M(MISSION_TIMER_DISPLAY),
-    M(COMBO_GARAGE_MANAGER), M(MORALE_MANAGER), M(TELEMETRY_MANAGER), M(BULK_ACTOR_AI_MANAGER),
-    M(ONLINE_FEATS_MANAGER), M(ASSET_LISTENER), M(THEME_MANAGER)};
+constexpr eAIMember LISTENER_ORDER[] = {M(ENVIRONMENT_MANAGER),
+                                        M(ARENA_KILL_COUNTER),
+                                        M(PLAYER_AI),
+                                        M(NPC_AI),
+                                        M(NPC_LOGIC),
+                                        M(AV_MANAGER),
+                                        M(EFFECT_SPAWNER),
+                                        M(PLACEHOLDER_A),
+                                        M(ATTACHMENT_MANAGER),
+                                        M(CLOTHING_MANAGER),
+                                        M(INVENTORY_MANAGER),
+                                        M(NPC_PARTY_MANAGER),
+                                        M(MISSION_MANAGER),
+                                        M(SAFE_HOUSE_MANAGER),
+                                        M(PLAYER_HEALTH_MANAGER),
+                                        M(PLACEHOLDER_B),
+                                        M(RECORD_TABLES),
+                                        M(NPC_MANAGER),
+                                        M(COMBAT_MANAGER),
+                                        M(WEAPON_MANAGER),
+                                        M(LEVEL),
+                                        M(TIME_MANAGER),
+                                        M(PRESTIGE_POINTS_MANAGER),
+                                        M(MINIGAME_MANAGER),
+                                        M(BATTLE_MANAGER),
+                                        M(BROADCAST_MANAGER),
+                                        M(DIALOGUE_MANAGER),
+                                        M(PROP_TRACKER),
+                                        M(FOOD_AND_DRINK_MANAGER),
+                                        M(POKER_GAME_MANAGER),
+                                        M(ECONOMY_AI),
+                                        M(PLAYER_CONDITION_MANAGER),
+                                        M(PATH_SCHEDULER),
+                                        M(ONLINE_AI),
+                                        M(ZOMBIE_EVENTS_MANAGER),
+                                        M(TUTORIAL_MANAGER),
+                                        M(MISSION_TIMER_DISPLAY),
+                                        M(COMBO_GARAGE_MANAGER),
+                                        M(MORALE_MANAGER),
+                                        M(TELEMETRY_MANAGER),
+                                        M(BULK_ACTOR_AI_MANAGER),
+                                        M(ONLINE_FEATS_MANAGER),
+                                        M(ASSET_LISTENER),
+                                        M(THEME_MANAGER)};
 
 // The listener order with the members that are not listeners made where they belong.
-constexpr eAIMember CREATION_ORDER[] = {
-    M(ENVIRONMENT_MANAGER), M(ARENA_KILL_COUNTER), M(PLAYER_AI), M(NPC_AI), M(NPC_LOGIC), M(AV_MANAGER),
-    M(EFFECT_SPAWNER), M(PLACEHOLDER_A), M(ATTACHMENT_MANAGER), M(CLOTHING_MANAGER), M(INVENTORY_MANAGER),
-    M(NPC_PARTY_MANAGER), M(MISSION_MANAGER), M(SAFE_HOUSE_MANAGER), M(PLAYER_HEALTH_MANAGER), M(PLACEHOLDER_B),
-    M(RECORD_TABLES), M(NPC_MANAGER), M(COMBAT_MANAGER), M(WEAPON_MANAGER), M(LEVEL), M(TIME_MANAGER),
-    M(PRESTIGE_POINTS_MANAGER), M(MINIGAME_MANAGER), M(BATTLE_MANAGER), M(ANIMATED_SET_PIECE), M(BROADCAST_MANAGER),
-    M(DIALOGUE_MANAGER), M(PROP_TRACKER), M(FOOD_AND_DRINK_MANAGER), M(POKER_GAME_MANAGER), M(CASINO_STATE),
-    M(ECONOMY_AI), M(PLAYER_CONDITION_MANAGER), M(PATH_SCHEDULER), M(ONLINE_AI), M(ZOMBIE_EVENTS_MANAGER),
-    M(TUTORIAL_MANAGER), M(MISSION_TIMER_DISPLAY), M(COMBO_GARAGE_MANAGER), M(MORALE_MANAGER), M(TELEMETRY_MANAGER),
-    M(BULK_ACTOR_AI_MANAGER), M(ONLINE_FEATS_MANAGER), M(ASSET_LISTENER), M(THEME_MANAGER)};
+constexpr eAIMember CREATION_ORDER[] = {M(ENVIRONMENT_MANAGER),
+                                        M(ARENA_KILL_COUNTER),
+                                        M(PLAYER_AI),
+                                        M(NPC_AI),
+                                        M(NPC_LOGIC),
+                                        M(AV_MANAGER),
+                                        M(EFFECT_SPAWNER),
+                                        M(PLACEHOLDER_A),
+                                        M(ATTACHMENT_MANAGER),
+                                        M(CLOTHING_MANAGER),
+                                        M(INVENTORY_MANAGER),
+                                        M(NPC_PARTY_MANAGER),
+                                        M(MISSION_MANAGER),
+                                        M(SAFE_HOUSE_MANAGER),
+                                        M(PLAYER_HEALTH_MANAGER),
+                                        M(PLACEHOLDER_B),
+                                        M(RECORD_TABLES),
+                                        M(NPC_MANAGER),
+                                        M(COMBAT_MANAGER),
+                                        M(WEAPON_MANAGER),
+                                        M(LEVEL),
+                                        M(TIME_MANAGER),
+                                        M(PRESTIGE_POINTS_MANAGER),
+                                        M(MINIGAME_MANAGER),
+                                        M(BATTLE_MANAGER),
+                                        M(ANIMATED_SET_PIECE),
+                                        M(BROADCAST_MANAGER),
+                                        M(DIALOGUE_MANAGER),
+                                        M(PROP_TRACKER),
+                                        M(FOOD_AND_DRINK_MANAGER),
+                                        M(POKER_GAME_MANAGER),
+                                        M(CASINO_STATE),
+                                        M(ECONOMY_AI),
+                                        M(PLAYER_CONDITION_MANAGER),
+                                        M(PATH_SCHEDULER),
+                                        M(ONLINE_AI),
+                                        M(ZOMBIE_EVENTS_MANAGER),
+                                        M(TUTORIAL_MANAGER),
+                                        M(MISSION_TIMER_DISPLAY),
+                                        M(COMBO_GARAGE_MANAGER),
+                                        M(MORALE_MANAGER),
+                                        M(TELEMETRY_MANAGER),
+                                        M(BULK_ACTOR_AI_MANAGER),
+                                        M(ONLINE_FEATS_MANAGER),
+                                        M(ASSET_LISTENER),
+                                        M(THEME_MANAGER)};
 
 constexpr eAIMember UPDATE_FIRST_ORDER[] = {M(COMBAT_MANAGER), M(WEAPON_MANAGER)};
 constexpr eAIMember UPDATE_EXCLUSIVE_ORDER[] = {M(EFFECT_SPAWNER), M(LEVEL), M(ENVIRONMENT_MANAGER),
                                                 M(MINIGAME_MANAGER)};
 // The effect spawner and the path scheduler have scene hooks of their own.
-constexpr eAIMember UPDATE_ORDER[] = {
-    M(LEVEL), M(MISSION_MANAGER), M(ANIMATED_SET_PIECE), M(PLAYER_AI), M(NPC_AI), M(ENVIRONMENT_MANAGER),
-    M(AV_MANAGER), M(PLACEHOLDER_A), M(ATTACHMENT_MANAGER), M(CLOTHING_MANAGER), M(INVENTORY_MANAGER),
-    M(NPC_PARTY_MANAGER), M(SAFE_HOUSE_MANAGER), M(PLAYER_HEALTH_MANAGER), M(PLACEHOLDER_B), M(RECORD_TABLES),
-    M(TIME_MANAGER), M(NPC_MANAGER), M(PRESTIGE_POINTS_MANAGER), M(MINIGAME_MANAGER), M(BATTLE_MANAGER),
-    M(BROADCAST_MANAGER), M(DIALOGUE_MANAGER), M(PROP_TRACKER), M(FOOD_AND_DRINK_MANAGER), M(POKER_GAME_MANAGER),
-    M(CASINO_STATE), M(ECONOMY_AI), M(ONLINE_AI), M(ZOMBIE_EVENTS_MANAGER), M(PLAYER_CONDITION_MANAGER),
-    M(TUTORIAL_MANAGER), M(MISSION_TIMER_DISPLAY), M(COMBO_GARAGE_MANAGER), M(MORALE_MANAGER), M(TELEMETRY_MANAGER),
-    M(BULK_ACTOR_AI_MANAGER), M(ONLINE_FEATS_MANAGER), M(THEME_MANAGER)};
+constexpr eAIMember UPDATE_ORDER[] = {M(LEVEL),
+                                      M(MISSION_MANAGER),
+                                      M(ANIMATED_SET_PIECE),
+                                      M(PLAYER_AI),
+                                      M(NPC_AI),
+                                      M(ENVIRONMENT_MANAGER),
+                                      M(AV_MANAGER),
+                                      M(PLACEHOLDER_A),
+                                      M(ATTACHMENT_MANAGER),
+                                      M(CLOTHING_MANAGER),
+                                      M(INVENTORY_MANAGER),
+                                      M(NPC_PARTY_MANAGER),
+                                      M(SAFE_HOUSE_MANAGER),
+                                      M(PLAYER_HEALTH_MANAGER),
+                                      M(PLACEHOLDER_B),
+                                      M(RECORD_TABLES),
+                                      M(TIME_MANAGER),
+                                      M(NPC_MANAGER),
+                                      M(PRESTIGE_POINTS_MANAGER),
+                                      M(MINIGAME_MANAGER),
+                                      M(BATTLE_MANAGER),
+                                      M(BROADCAST_MANAGER),
+                                      M(DIALOGUE_MANAGER),
+                                      M(PROP_TRACKER),
+                                      M(FOOD_AND_DRINK_MANAGER),
+                                      M(POKER_GAME_MANAGER),
+                                      M(CASINO_STATE),
+                                      M(ECONOMY_AI),
+                                      M(ONLINE_AI),
+                                      M(ZOMBIE_EVENTS_MANAGER),
+                                      M(PLAYER_CONDITION_MANAGER),
+                                      M(TUTORIAL_MANAGER),
+                                      M(MISSION_TIMER_DISPLAY),
+                                      M(COMBO_GARAGE_MANAGER),
+                                      M(MORALE_MANAGER),
+                                      M(TELEMETRY_MANAGER),
+                                      M(BULK_ACTOR_AI_MANAGER),
+                                      M(ONLINE_FEATS_MANAGER),
+                                      M(THEME_MANAGER)};
 
 // The AV manager, the effect spawner and the environment manager are rendered by the scene first.
-constexpr eAIMember RENDER_ORDER[] = {
-    M(COMBAT_MANAGER), M(WEAPON_MANAGER), M(PLAYER_AI), M(NPC_AI), M(PLACEHOLDER_A), M(ATTACHMENT_MANAGER),
-    M(CLOTHING_MANAGER), M(INVENTORY_MANAGER), M(NPC_PARTY_MANAGER), M(SAFE_HOUSE_MANAGER), M(PLAYER_HEALTH_MANAGER),
-    M(PLACEHOLDER_B), M(RECORD_TABLES), M(TIME_MANAGER), M(NPC_MANAGER), M(LEVEL), M(MISSION_MANAGER),
-    M(ONLINE_FEATS_MANAGER), M(PRESTIGE_POINTS_MANAGER), M(MINIGAME_MANAGER), M(BATTLE_MANAGER), M(BROADCAST_MANAGER),
-    M(DIALOGUE_MANAGER), M(PROP_TRACKER), M(POKER_GAME_MANAGER), M(CASINO_STATE), M(ECONOMY_AI), M(ONLINE_AI),
-    M(ZOMBIE_EVENTS_MANAGER), M(THEME_MANAGER), M(ASSET_LISTENER)};
+constexpr eAIMember RENDER_ORDER[] = {M(COMBAT_MANAGER),
+                                      M(WEAPON_MANAGER),
+                                      M(PLAYER_AI),
+                                      M(NPC_AI),
+                                      M(PLACEHOLDER_A),
+                                      M(ATTACHMENT_MANAGER),
+                                      M(CLOTHING_MANAGER),
+                                      M(INVENTORY_MANAGER),
+                                      M(NPC_PARTY_MANAGER),
+                                      M(SAFE_HOUSE_MANAGER),
+                                      M(PLAYER_HEALTH_MANAGER),
+                                      M(PLACEHOLDER_B),
+                                      M(RECORD_TABLES),
+                                      M(TIME_MANAGER),
+                                      M(NPC_MANAGER),
+                                      M(LEVEL),
+                                      M(MISSION_MANAGER),
+                                      M(ONLINE_FEATS_MANAGER),
+                                      M(PRESTIGE_POINTS_MANAGER),
+                                      M(MINIGAME_MANAGER),
+                                      M(BATTLE_MANAGER),
+                                      M(BROADCAST_MANAGER),
+                                      M(DIALOGUE_MANAGER),
+                                      M(PROP_TRACKER),
+                                      M(POKER_GAME_MANAGER),
+                                      M(CASINO_STATE),
+                                      M(ECONOMY_AI),
+                                      M(ONLINE_AI),
+                                      M(ZOMBIE_EVENTS_MANAGER),
+                                      M(THEME_MANAGER),
+                                      M(ASSET_LISTENER)};
 
-constexpr eAIMember SERIALISE_ORDER[] = {
-    M(ENVIRONMENT_MANAGER), M(ARENA_KILL_COUNTER), M(TUTORIAL_MANAGER), M(PLAYER_AI), M(NPC_AI), M(AV_MANAGER),
-    M(EFFECT_SPAWNER), M(PLACEHOLDER_A), M(ATTACHMENT_MANAGER), M(CLOTHING_MANAGER), M(INVENTORY_MANAGER),
-    M(NPC_PARTY_MANAGER), M(SAFE_HOUSE_MANAGER), M(PLAYER_HEALTH_MANAGER), M(PLACEHOLDER_B), M(RECORD_TABLES),
-    M(TIME_MANAGER), M(NPC_MANAGER), M(COMBAT_MANAGER), M(WEAPON_MANAGER), M(LEVEL), M(MISSION_MANAGER),
-    M(PRESTIGE_POINTS_MANAGER), M(BATTLE_MANAGER), M(BROADCAST_MANAGER), M(DIALOGUE_MANAGER), M(PROP_TRACKER),
-    M(FOOD_AND_DRINK_MANAGER), M(POKER_GAME_MANAGER), M(CASINO_STATE), M(ECONOMY_AI), M(PLAYER_CONDITION_MANAGER),
-    M(PATH_SCHEDULER), M(ONLINE_AI), M(ZOMBIE_EVENTS_MANAGER), M(MORALE_MANAGER), M(COMBO_GARAGE_MANAGER),
-    M(THEME_MANAGER)};
+constexpr eAIMember SERIALISE_ORDER[] = {M(ENVIRONMENT_MANAGER),
+                                         M(ARENA_KILL_COUNTER),
+                                         M(TUTORIAL_MANAGER),
+                                         M(PLAYER_AI),
+                                         M(NPC_AI),
+                                         M(AV_MANAGER),
+                                         M(EFFECT_SPAWNER),
+                                         M(PLACEHOLDER_A),
+                                         M(ATTACHMENT_MANAGER),
+                                         M(CLOTHING_MANAGER),
+                                         M(INVENTORY_MANAGER),
+                                         M(NPC_PARTY_MANAGER),
+                                         M(SAFE_HOUSE_MANAGER),
+                                         M(PLAYER_HEALTH_MANAGER),
+                                         M(PLACEHOLDER_B),
+                                         M(RECORD_TABLES),
+                                         M(TIME_MANAGER),
+                                         M(NPC_MANAGER),
+                                         M(COMBAT_MANAGER),
+                                         M(WEAPON_MANAGER),
+                                         M(LEVEL),
+                                         M(MISSION_MANAGER),
+                                         M(PRESTIGE_POINTS_MANAGER),
+                                         M(BATTLE_MANAGER),
+                                         M(BROADCAST_MANAGER),
+                                         M(DIALOGUE_MANAGER),
+                                         M(PROP_TRACKER),
+                                         M(FOOD_AND_DRINK_MANAGER),
+                                         M(POKER_GAME_MANAGER),
+                                         M(CASINO_STATE),
+                                         M(ECONOMY_AI),
+                                         M(PLAYER_CONDITION_MANAGER),
+                                         M(PATH_SCHEDULER),
+                                         M(ONLINE_AI),
+                                         M(ZOMBIE_EVENTS_MANAGER),
+                                         M(MORALE_MANAGER),
+                                         M(COMBO_GARAGE_MANAGER),
+                                         M(THEME_MANAGER)};
 
 // The snapshot leaves out the effect spawner, the NPC party and the missions, and takes the minigames.
-constexpr eAIMember SNAPSHOT_ORDER[] = {
-    M(ENVIRONMENT_MANAGER), M(ARENA_KILL_COUNTER), M(TUTORIAL_MANAGER), M(PLAYER_AI), M(NPC_AI), M(AV_MANAGER),
-    M(PLACEHOLDER_A), M(ATTACHMENT_MANAGER), M(CLOTHING_MANAGER), M(INVENTORY_MANAGER), M(SAFE_HOUSE_MANAGER),
-    M(PLAYER_HEALTH_MANAGER), M(PLACEHOLDER_B), M(RECORD_TABLES), M(TIME_MANAGER), M(NPC_MANAGER), M(COMBAT_MANAGER),
-    M(WEAPON_MANAGER), M(LEVEL), M(PRESTIGE_POINTS_MANAGER), M(MINIGAME_MANAGER), M(BATTLE_MANAGER),
-    M(BROADCAST_MANAGER), M(DIALOGUE_MANAGER), M(PROP_TRACKER), M(FOOD_AND_DRINK_MANAGER), M(POKER_GAME_MANAGER),
-    M(CASINO_STATE), M(ECONOMY_AI), M(PLAYER_CONDITION_MANAGER), M(PATH_SCHEDULER), M(ONLINE_AI),
-    M(ZOMBIE_EVENTS_MANAGER), M(MORALE_MANAGER), M(COMBO_GARAGE_MANAGER), M(THEME_MANAGER)};
+constexpr eAIMember SNAPSHOT_ORDER[] = {M(ENVIRONMENT_MANAGER),
+                                        M(ARENA_KILL_COUNTER),
+                                        M(TUTORIAL_MANAGER),
+                                        M(PLAYER_AI),
+                                        M(NPC_AI),
+                                        M(AV_MANAGER),
+                                        M(PLACEHOLDER_A),
+                                        M(ATTACHMENT_MANAGER),
+                                        M(CLOTHING_MANAGER),
+                                        M(INVENTORY_MANAGER),
+                                        M(SAFE_HOUSE_MANAGER),
+                                        M(PLAYER_HEALTH_MANAGER),
+                                        M(PLACEHOLDER_B),
+                                        M(RECORD_TABLES),
+                                        M(TIME_MANAGER),
+                                        M(NPC_MANAGER),
+                                        M(COMBAT_MANAGER),
+                                        M(WEAPON_MANAGER),
+                                        M(LEVEL),
+                                        M(PRESTIGE_POINTS_MANAGER),
+                                        M(MINIGAME_MANAGER),
+                                        M(BATTLE_MANAGER),
+                                        M(BROADCAST_MANAGER),
+                                        M(DIALOGUE_MANAGER),
+                                        M(PROP_TRACKER),
+                                        M(FOOD_AND_DRINK_MANAGER),
+                                        M(POKER_GAME_MANAGER),
+                                        M(CASINO_STATE),
+                                        M(ECONOMY_AI),
+                                        M(PLAYER_CONDITION_MANAGER),
+                                        M(PATH_SCHEDULER),
+                                        M(ONLINE_AI),
+                                        M(ZOMBIE_EVENTS_MANAGER),
+                                        M(MORALE_MANAGER),
+                                        M(COMBO_GARAGE_MANAGER),
+                                        M(THEME_MANAGER)};
 
-constexpr eAIMember RESET_ORDER[] = {
-    M(PLAYER_AI), M(NPC_AI), M(ATTACHMENT_MANAGER), M(INVENTORY_MANAGER), M(ENVIRONMENT_MANAGER),
-    M(ARENA_KILL_COUNTER), M(AV_MANAGER), M(EFFECT_SPAWNER), M(PLACEHOLDER_A), M(CLOTHING_MANAGER),
-    M(NPC_PARTY_MANAGER), M(SAFE_HOUSE_MANAGER), M(PLAYER_HEALTH_MANAGER), M(PLACEHOLDER_B), M(RECORD_TABLES),
-    M(TIME_MANAGER), M(NPC_MANAGER), M(COMBAT_MANAGER), M(WEAPON_MANAGER), M(LEVEL), M(MISSION_MANAGER),
-    M(PRESTIGE_POINTS_MANAGER), M(MINIGAME_MANAGER), M(BROADCAST_MANAGER), M(DIALOGUE_MANAGER), M(PROP_TRACKER),
-    M(FOOD_AND_DRINK_MANAGER), M(POKER_GAME_MANAGER), M(CASINO_STATE), M(ECONOMY_AI), M(PLAYER_CONDITION_MANAGER),
-    M(PATH_SCHEDULER), M(ONLINE_AI), M(ZOMBIE_EVENTS_MANAGER), M(TELEMETRY_MANAGER), M(BULK_ACTOR_AI_MANAGER),
-    M(THEME_MANAGER)};
+constexpr eAIMember RESET_ORDER[] = {M(PLAYER_AI),
+                                     M(NPC_AI),
+                                     M(ATTACHMENT_MANAGER),
+                                     M(INVENTORY_MANAGER),
+                                     M(ENVIRONMENT_MANAGER),
+                                     M(ARENA_KILL_COUNTER),
+                                     M(AV_MANAGER),
+                                     M(EFFECT_SPAWNER),
+                                     M(PLACEHOLDER_A),
+                                     M(CLOTHING_MANAGER),
+                                     M(NPC_PARTY_MANAGER),
+                                     M(SAFE_HOUSE_MANAGER),
+                                     M(PLAYER_HEALTH_MANAGER),
+                                     M(PLACEHOLDER_B),
+                                     M(RECORD_TABLES),
+                                     M(TIME_MANAGER),
+                                     M(NPC_MANAGER),
+                                     M(COMBAT_MANAGER),
+                                     M(WEAPON_MANAGER),
+                                     M(LEVEL),
+                                     M(MISSION_MANAGER),
+                                     M(PRESTIGE_POINTS_MANAGER),
+                                     M(MINIGAME_MANAGER),
+                                     M(BROADCAST_MANAGER),
+                                     M(DIALOGUE_MANAGER),
+                                     M(PROP_TRACKER),
+                                     M(FOOD_AND_DRINK_MANAGER),
+                                     M(POKER_GAME_MANAGER),
+                                     M(CASINO_STATE),
+                                     M(ECONOMY_AI),
+                                     M(PLAYER_CONDITION_MANAGER),
+                                     M(PATH_SCHEDULER),
+                                     M(ONLINE_AI),
+                                     M(ZOMBIE_EVENTS_MANAGER),
+                                     M(TELEMETRY_MANAGER),
+                                     M(BULK_ACTOR_AI_MANAGER),
+                                     M(THEME_MANAGER)};
 
 // The last two go with the memory nanny switched off and then on again.
-constexpr eAIMember RESTART_ORDER[] = {M(PLAYER_AI),           M(NPC_AI),         M(ATTACHMENT_MANAGER),
-                                       M(INVENTORY_MANAGER),   M(ENVIRONMENT_MANAGER), M(AV_MANAGER),
-                                       M(EFFECT_SPAWNER),      M(WEAPON_MANAGER), M(MISSION_MANAGER),
-                                       M(MINIGAME_MANAGER)};
+constexpr eAIMember RESTART_ORDER[] = {
+    M(PLAYER_AI),  M(NPC_AI),         M(ATTACHMENT_MANAGER), M(INVENTORY_MANAGER), M(ENVIRONMENT_MANAGER),
+    M(AV_MANAGER), M(EFFECT_SPAWNER), M(WEAPON_MANAGER),     M(MISSION_MANAGER),   M(MINIGAME_MANAGER)};
 
-constexpr eAIMember NOTIFY_142_ORDER[] = {
-    M(ENVIRONMENT_MANAGER), M(INVENTORY_MANAGER), M(ARENA_KILL_COUNTER), M(PLAYER_AI), M(NPC_AI), M(AV_MANAGER),
-    M(EFFECT_SPAWNER), M(PLACEHOLDER_A), M(ATTACHMENT_MANAGER), M(CLOTHING_MANAGER), M(NPC_PARTY_MANAGER),
-    M(SAFE_HOUSE_MANAGER), M(PLAYER_HEALTH_MANAGER), M(PLACEHOLDER_B), M(RECORD_TABLES), M(TIME_MANAGER),
-    M(NPC_MANAGER), M(COMBAT_MANAGER), M(WEAPON_MANAGER), M(LEVEL), M(MISSION_MANAGER), M(PRESTIGE_POINTS_MANAGER),
-    M(MINIGAME_MANAGER), M(BATTLE_MANAGER), M(BROADCAST_MANAGER), M(DIALOGUE_MANAGER), M(PROP_TRACKER),
-    M(FOOD_AND_DRINK_MANAGER), M(POKER_GAME_MANAGER), M(CASINO_STATE), M(ECONOMY_AI), M(PLAYER_CONDITION_MANAGER),
-    M(PATH_SCHEDULER), M(ONLINE_AI), M(ZOMBIE_EVENTS_MANAGER), M(THEME_MANAGER)};
+constexpr eAIMember NOTIFY_142_ORDER[] = {M(ENVIRONMENT_MANAGER),
+                                          M(INVENTORY_MANAGER),
+                                          M(ARENA_KILL_COUNTER),
+                                          M(PLAYER_AI),
+                                          M(NPC_AI),
+                                          M(AV_MANAGER),
+                                          M(EFFECT_SPAWNER),
+                                          M(PLACEHOLDER_A),
+                                          M(ATTACHMENT_MANAGER),
+                                          M(CLOTHING_MANAGER),
+                                          M(NPC_PARTY_MANAGER),
+                                          M(SAFE_HOUSE_MANAGER),
+                                          M(PLAYER_HEALTH_MANAGER),
+                                          M(PLACEHOLDER_B),
+                                          M(RECORD_TABLES),
+                                          M(TIME_MANAGER),
+                                          M(NPC_MANAGER),
+                                          M(COMBAT_MANAGER),
+                                          M(WEAPON_MANAGER),
+                                          M(LEVEL),
+                                          M(MISSION_MANAGER),
+                                          M(PRESTIGE_POINTS_MANAGER),
+                                          M(MINIGAME_MANAGER),
+                                          M(BATTLE_MANAGER),
+                                          M(BROADCAST_MANAGER),
+                                          M(DIALOGUE_MANAGER),
+                                          M(PROP_TRACKER),
+                                          M(FOOD_AND_DRINK_MANAGER),
+                                          M(POKER_GAME_MANAGER),
+                                          M(CASINO_STATE),
+                                          M(ECONOMY_AI),
+                                          M(PLAYER_CONDITION_MANAGER),
+                                          M(PATH_SCHEDULER),
+                                          M(ONLINE_AI),
+                                          M(ZOMBIE_EVENTS_MANAGER),
+                                          M(THEME_MANAGER)};
 
-constexpr eAIMember CORE_142_ORDER[] = {M(INVENTORY_MANAGER), M(PLAYER_AI),          M(NPC_AI),
-                                        M(WEAPON_MANAGER),    M(AV_MANAGER),         M(ATTACHMENT_MANAGER),
+constexpr eAIMember CORE_142_ORDER[] = {M(INVENTORY_MANAGER), M(PLAYER_AI),           M(NPC_AI),
+                                        M(WEAPON_MANAGER),    M(AV_MANAGER),          M(ATTACHMENT_MANAGER),
                                         M(MINIGAME_MANAGER),  M(ENVIRONMENT_MANAGER), M(EFFECT_SPAWNER)};
 
-constexpr eAIMember TOOK_OBJECT_ORDER[] = {
-    M(PLAYER_AI), M(NPC_AI), M(AV_MANAGER), M(EFFECT_SPAWNER), M(ENVIRONMENT_MANAGER), M(PLACEHOLDER_A),
-    M(ATTACHMENT_MANAGER), M(CLOTHING_MANAGER), M(NPC_PARTY_MANAGER), M(SAFE_HOUSE_MANAGER),
-    M(PLAYER_HEALTH_MANAGER), M(PLACEHOLDER_B), M(RECORD_TABLES), M(TIME_MANAGER), M(COMBAT_MANAGER),
-    M(WEAPON_MANAGER), M(NPC_MANAGER), M(LEVEL), M(MISSION_MANAGER), M(PRESTIGE_POINTS_MANAGER), M(MINIGAME_MANAGER),
-    M(BATTLE_MANAGER), M(BROADCAST_MANAGER), M(DIALOGUE_MANAGER), M(PROP_TRACKER), M(ZOMBIE_EVENTS_MANAGER),
-    M(COMBO_GARAGE_MANAGER), M(TELEMETRY_MANAGER), M(THEME_MANAGER), M(PLAYER_CONDITION_MANAGER),
-    M(ASSET_LISTENER)};
+constexpr eAIMember TOOK_OBJECT_ORDER[] = {M(PLAYER_AI),
+                                           M(NPC_AI),
+                                           M(AV_MANAGER),
+                                           M(EFFECT_SPAWNER),
+                                           M(ENVIRONMENT_MANAGER),
+                                           M(PLACEHOLDER_A),
+                                           M(ATTACHMENT_MANAGER),
+                                           M(CLOTHING_MANAGER),
+                                           M(NPC_PARTY_MANAGER),
+                                           M(SAFE_HOUSE_MANAGER),
+                                           M(PLAYER_HEALTH_MANAGER),
+                                           M(PLACEHOLDER_B),
+                                           M(RECORD_TABLES),
+                                           M(TIME_MANAGER),
+                                           M(COMBAT_MANAGER),
+                                           M(WEAPON_MANAGER),
+                                           M(NPC_MANAGER),
+                                           M(LEVEL),
+                                           M(MISSION_MANAGER),
+                                           M(PRESTIGE_POINTS_MANAGER),
+                                           M(MINIGAME_MANAGER),
+                                           M(BATTLE_MANAGER),
+                                           M(BROADCAST_MANAGER),
+                                           M(DIALOGUE_MANAGER),
+                                           M(PROP_TRACKER),
+                                           M(ZOMBIE_EVENTS_MANAGER),
+                                           M(COMBO_GARAGE_MANAGER),
+                                           M(TELEMETRY_MANAGER),
+                                           M(THEME_MANAGER),
+                                           M(PLAYER_CONDITION_MANAGER),
+                                           M(ASSET_LISTENER)};
 constexpr eAIMember TOOK_OBJECT_LAST_ORDER[] = {M(INVENTORY_MANAGER)};
 
-constexpr eAIMember PROP_RELEASED_ORDER[] = {
-    M(PLAYER_AI), M(NPC_AI), M(AV_MANAGER), M(EFFECT_SPAWNER), M(ATTACHMENT_MANAGER), M(ENVIRONMENT_MANAGER),
-    M(PLACEHOLDER_A), M(CLOTHING_MANAGER), M(NPC_PARTY_MANAGER), M(SAFE_HOUSE_MANAGER), M(PLAYER_HEALTH_MANAGER),
-    M(PLACEHOLDER_B), M(RECORD_TABLES), M(TIME_MANAGER), M(COMBAT_MANAGER), M(WEAPON_MANAGER), M(NPC_MANAGER),
-    M(LEVEL), M(MISSION_MANAGER), M(PRESTIGE_POINTS_MANAGER), M(MINIGAME_MANAGER), M(BATTLE_MANAGER),
-    M(BROADCAST_MANAGER), M(DIALOGUE_MANAGER), M(PROP_TRACKER), M(ZOMBIE_EVENTS_MANAGER), M(ONLINE_AI),
-    M(THEME_MANAGER), M(NPC_LOGIC), M(INVENTORY_MANAGER)};
+constexpr eAIMember PROP_RELEASED_ORDER[] = {M(PLAYER_AI),
+                                             M(NPC_AI),
+                                             M(AV_MANAGER),
+                                             M(EFFECT_SPAWNER),
+                                             M(ATTACHMENT_MANAGER),
+                                             M(ENVIRONMENT_MANAGER),
+                                             M(PLACEHOLDER_A),
+                                             M(CLOTHING_MANAGER),
+                                             M(NPC_PARTY_MANAGER),
+                                             M(SAFE_HOUSE_MANAGER),
+                                             M(PLAYER_HEALTH_MANAGER),
+                                             M(PLACEHOLDER_B),
+                                             M(RECORD_TABLES),
+                                             M(TIME_MANAGER),
+                                             M(COMBAT_MANAGER),
+                                             M(WEAPON_MANAGER),
+                                             M(NPC_MANAGER),
+                                             M(LEVEL),
+                                             M(MISSION_MANAGER),
+                                             M(PRESTIGE_POINTS_MANAGER),
+                                             M(MINIGAME_MANAGER),
+                                             M(BATTLE_MANAGER),
+                                             M(BROADCAST_MANAGER),
+                                             M(DIALOGUE_MANAGER),
+                                             M(PROP_TRACKER),
+                                             M(ZOMBIE_EVENTS_MANAGER),
+                                             M(ONLINE_AI),
+                                             M(THEME_MANAGER),
+                                             M(NPC_LOGIC),
+                                             M(INVENTORY_MANAGER)};
 
 // Each member is unlinked from the list, and deleted unless another owns it (below).
-constexpr eAIMember DESTRUCTION_ORDER[] = {
-    M(PLAYER_AI), M(ASSET_LISTENER), M(NPC_LOGIC), M(NPC_AI), M(AV_MANAGER), M(ENVIRONMENT_MANAGER),
-    M(PLACEHOLDER_A), M(ATTACHMENT_MANAGER), M(CLOTHING_MANAGER), M(INVENTORY_MANAGER), M(NPC_PARTY_MANAGER),
-    M(SAFE_HOUSE_MANAGER), M(PLAYER_HEALTH_MANAGER), M(PLACEHOLDER_B), M(RECORD_TABLES), M(NPC_MANAGER),
-    M(COMBAT_MANAGER), M(WEAPON_MANAGER), M(LEVEL), M(MISSION_MANAGER), M(TIME_MANAGER), M(PRESTIGE_POINTS_MANAGER),
-    M(MINIGAME_MANAGER), M(BATTLE_MANAGER), M(ANIMATED_SET_PIECE), M(BROADCAST_MANAGER), M(DIALOGUE_MANAGER),
-    M(PROP_TRACKER), M(ARENA_KILL_COUNTER), M(FOOD_AND_DRINK_MANAGER), M(POKER_GAME_MANAGER), M(CASINO_STATE),
-    M(ECONOMY_AI), M(PLAYER_CONDITION_MANAGER), M(PATH_SCHEDULER), M(ONLINE_AI), M(ZOMBIE_EVENTS_MANAGER),
-    M(TUTORIAL_MANAGER), M(MISSION_TIMER_DISPLAY), M(COMBO_GARAGE_MANAGER), M(MORALE_MANAGER), M(TELEMETRY_MANAGER),
-    M(BULK_ACTOR_AI_MANAGER), M(ONLINE_FEATS_MANAGER), M(THEME_MANAGER), M(EFFECT_SPAWNER)};
+constexpr eAIMember DESTRUCTION_ORDER[] = {M(PLAYER_AI),
+                                           M(ASSET_LISTENER),
+                                           M(NPC_LOGIC),
+                                           M(NPC_AI),
+                                           M(AV_MANAGER),
+                                           M(ENVIRONMENT_MANAGER),
+                                           M(PLACEHOLDER_A),
+                                           M(ATTACHMENT_MANAGER),
+                                           M(CLOTHING_MANAGER),
+                                           M(INVENTORY_MANAGER),
+                                           M(NPC_PARTY_MANAGER),
+                                           M(SAFE_HOUSE_MANAGER),
+                                           M(PLAYER_HEALTH_MANAGER),
+                                           M(PLACEHOLDER_B),
+                                           M(RECORD_TABLES),
+                                           M(NPC_MANAGER),
+                                           M(COMBAT_MANAGER),
+                                           M(WEAPON_MANAGER),
+                                           M(LEVEL),
+                                           M(MISSION_MANAGER),
+                                           M(TIME_MANAGER),
+                                           M(PRESTIGE_POINTS_MANAGER),
+                                           M(MINIGAME_MANAGER),
+                                           M(BATTLE_MANAGER),
+                                           M(ANIMATED_SET_PIECE),
+                                           M(BROADCAST_MANAGER),
+                                           M(DIALOGUE_MANAGER),
+                                           M(PROP_TRACKER),
+                                           M(ARENA_KILL_COUNTER),
+                                           M(FOOD_AND_DRINK_MANAGER),
+                                           M(POKER_GAME_MANAGER),
+                                           M(CASINO_STATE),
+                                           M(ECONOMY_AI),
+                                           M(PLAYER_CONDITION_MANAGER),
+                                           M(PATH_SCHEDULER),
+                                           M(ONLINE_AI),
+                                           M(ZOMBIE_EVENTS_MANAGER),
+                                           M(TUTORIAL_MANAGER),
+                                           M(MISSION_TIMER_DISPLAY),
+                                           M(COMBO_GARAGE_MANAGER),
+                                           M(MORALE_MANAGER),
+                                           M(TELEMETRY_MANAGER),
+                                           M(BULK_ACTOR_AI_MANAGER),
+                                           M(ONLINE_FEATS_MANAGER),
+                                           M(THEME_MANAGER),
+                                           M(EFFECT_SPAWNER)};
 
 // The asset manager owns the clothing manager and its own listener; the NPC AI owns its logics.
 constexpr bool IsOwnedElsewhere(eAIMember member) {
@@ -180,11 +498,11 @@ constexpr tAIOrder Order(const eAIMember (&members)[N]) {
     return tAIOrder{members, static_cast<int32_t>(N)};
 }
 
-constexpr tAIOrder ORDERS[] = {
-    Order(LISTENER_ORDER),    Order(UPDATE_FIRST_ORDER), Order(UPDATE_EXCLUSIVE_ORDER), Order(UPDATE_ORDER),
-    Order(RENDER_ORDER),      Order(SERIALISE_ORDER),    Order(SNAPSHOT_ORDER),         Order(RESET_ORDER),
-    Order(RESTART_ORDER),     Order(NOTIFY_142_ORDER),   Order(CORE_142_ORDER),         Order(TOOK_OBJECT_ORDER),
-    Order(TOOK_OBJECT_LAST_ORDER), Order(PROP_RELEASED_ORDER), Order(DESTRUCTION_ORDER)};
+constexpr tAIOrder ORDERS[] = {Order(LISTENER_ORDER),         Order(UPDATE_FIRST_ORDER),  Order(UPDATE_EXCLUSIVE_ORDER),
+                               Order(UPDATE_ORDER),           Order(RENDER_ORDER),        Order(SERIALISE_ORDER),
+                               Order(SNAPSHOT_ORDER),         Order(RESET_ORDER),         Order(RESTART_ORDER),
+                               Order(NOTIFY_142_ORDER),       Order(CORE_142_ORDER),      Order(TOOK_OBJECT_ORDER),
+                               Order(TOOK_OBJECT_LAST_ORDER), Order(PROP_RELEASED_ORDER), Order(DESTRUCTION_ORDER)};
 static_assert(std::size(ORDERS) == static_cast<size_t>(eAIOrder::COUNT), "one array for each order");
 
 }  // namespace
@@ -261,8 +579,7 @@ cAIMemberFactory& GetGameAIMemberFactory() {
 #include "source/common/ai/tutorialmanager/tutorialmanager.h"
 #include "source/common/ai/zombieeventsmanager/zombieeventsmanager.h"
 
-cAIInterface* cGameAIMemberFactory::Create(eAIMember member, int32_t index, cScene* scene,
-                                           cAIInterface* const* made) {
+cAIInterface* cGameAIMemberFactory::Create(eAIMember member, int32_t index, cScene* scene, cAIInterface* const* made) {
     switch (member) {
         case AI_MEMBER_PLAYER_AI: return Make<cPlayerAI>(scene);
         case AI_MEMBER_NPC_AI: return Make<cNPCAI>(scene);
@@ -426,10 +743,10 @@ float cAIManager::SceneClock() const { return mScene ? TicksToSeconds(mScene->Ge
 
 // ---- Fan-out: the same call on every listener in list order ----
 
-#define AI_MANAGER_WALK(slot, name, ...)                                       \
-    void cAIManager::name(AI_PARAMETERS(__VA_ARGS__)) {                        \
+#define AI_MANAGER_WALK(slot, name, ...)                                                \
+    void cAIManager::name(AI_PARAMETERS(__VA_ARGS__)) {                                 \
         for (cAIInterface* listener = mListeners; listener; listener = listener->mNext) \
-            listener->name(AI_ARGUMENTS(__VA_ARGS__));                         \
+            listener->name(AI_ARGUMENTS(__VA_ARGS__));                                  \
     }
 #define AI_MANAGER_DEFINE_FanOut AI_MANAGER_WALK
 #define AI_MANAGER_DEFINE_Queued AI_MANAGER_WALK
@@ -472,9 +789,9 @@ bool cAIManager::Throttle(cGameActor* actor, int32_t stamp) {
     return false;
 }
 
-#define AI_MANAGER_THROTTLED(slot, name, stamp)                                            \
-    void cAIManager::name(cGameActor* actor) {                                             \
-        if (Throttle(actor, stamp)) return;                                                \
+#define AI_MANAGER_THROTTLED(slot, name, stamp)                                                                \
+    void cAIManager::name(cGameActor* actor) {                                                                 \
+        if (Throttle(actor, stamp)) return;                                                                    \
         for (cAIInterface* listener = mListeners; listener; listener = listener->mNext) listener->name(actor); \
     }
 AI_MANAGER_THROTTLED(207, OnNotify207, 0)
@@ -710,12 +1027,18 @@ bool cAIManager::SerialiseSection1(cSerializeStream* stream, uint32_t* position,
         uint32_t mExtraFlags;
     };
     static constexpr tStep STEPS[] = {
-        {AI_MEMBER_ENVIRONMENT_MANAGER, true, 0}, {AI_MEMBER_INVENTORY_MANAGER, true, 0},
-        {AI_MEMBER_NPC_AI, true, 0},              {AI_MEMBER_TIME_MANAGER, false, 0},
-        {AI_MEMBER_MISSION_MANAGER, false, 0},    {AI_MEMBER_NPC_PARTY_MANAGER, true, 0},
-        {AI_MEMBER_SAFE_HOUSE_MANAGER, false, 2}, {AI_MEMBER_BATTLE_MANAGER, true, 0},
-        {AI_MEMBER_MINIGAME_MANAGER, true, 0},    {AI_MEMBER_AV_MANAGER, true, 0},
-        {AI_MEMBER_COMBO_GARAGE_MANAGER, true, 0}, {AI_MEMBER_ECONOMY_AI, true, 0},
+        {AI_MEMBER_ENVIRONMENT_MANAGER, true, 0},
+        {AI_MEMBER_INVENTORY_MANAGER, true, 0},
+        {AI_MEMBER_NPC_AI, true, 0},
+        {AI_MEMBER_TIME_MANAGER, false, 0},
+        {AI_MEMBER_MISSION_MANAGER, false, 0},
+        {AI_MEMBER_NPC_PARTY_MANAGER, true, 0},
+        {AI_MEMBER_SAFE_HOUSE_MANAGER, false, 2},
+        {AI_MEMBER_BATTLE_MANAGER, true, 0},
+        {AI_MEMBER_MINIGAME_MANAGER, true, 0},
+        {AI_MEMBER_AV_MANAGER, true, 0},
+        {AI_MEMBER_COMBO_GARAGE_MANAGER, true, 0},
+        {AI_MEMBER_ECONOMY_AI, true, 0},
         {AI_MEMBER_TUTORIAL_MANAGER, false, 0},
     };
     for (const tStep& step : STEPS) {
@@ -787,8 +1110,8 @@ bool cAIManager::WriteProgressHeader(cSerializeStream* stream, uint32_t* positio
     bool result = true;
     if (cAIInterface* time = mMembers[AI_MEMBER_TIME_MANAGER]) result = time->Serialise(stream, position, flags);
     const cLevel* level = GetLevel();
-    uint32_t words[6] = {static_cast<uint32_t>(mProgressCounter), level ? static_cast<uint32_t>(level->GetLevelId()) : 0,
-                         0, 0, 0, 0};
+    uint32_t words[6] = {
+        static_cast<uint32_t>(mProgressCounter), level ? static_cast<uint32_t>(level->GetLevelId()) : 0, 0, 0, 0, 0};
     for (uint32_t& word : words) result = result && SerializeWord(*stream, *position, word);
     return result;
 }
@@ -833,7 +1156,8 @@ bool cAIManager::IsWeaponAimActive() const {
 }
 
 void cAIManager::SetWeaponAimActive(bool active) {
-    if (cWeaponManager* weapons = GameMember<cWeaponManager>(AI_MEMBER_WEAPON_MANAGER)) weapons->GetAim().mActive = active;
+    if (cWeaponManager* weapons = GameMember<cWeaponManager>(AI_MEMBER_WEAPON_MANAGER))
+        weapons->GetAim().mActive = active;
 }
 
 void cAIManager::OnLocalControllerChanged(int32_t controller, int32_t deviceIndex) {

@@ -24,58 +24,57 @@ extern int32_t gMissionActionExecutionLevel;
 // The members, in the order the manager declares them. The NPC AI's 25 logic listeners and the asset
 // manager's second listener are listed too, since the orders name them; the animated set piece and the
 // casino state are members but not listeners.
-#define AI_MEMBERS(X)                                 \
-    X(PLAYER_AI, "cPlayerAI")                         \
-    X(NPC_AI, "cNPCAI")                               \
-    X(AV_MANAGER, "cAVManager")                       \
-    X(EFFECT_SPAWNER, "cEffectSpawner")               \
-    X(ENVIRONMENT_MANAGER, "cEnvironmentManager")     \
-    X(PLACEHOLDER_A, "cPlaceholderManager A")         \
-    X(ATTACHMENT_MANAGER, "cAttachmentManager")       \
-    X(CLOTHING_MANAGER, "cClothingManager")           \
-    X(INVENTORY_MANAGER, "cInventoryManager")         \
-    X(NPC_PARTY_MANAGER, "cNPCPartyManager")          \
-    X(SAFE_HOUSE_MANAGER, "cSafeHouseManager")        \
-    X(PLAYER_HEALTH_MANAGER, "cPlayerHealthManager")  \
-    X(PLACEHOLDER_B, "cPlaceholderManager B")         \
-    X(RECORD_TABLES, "cAIRecordTables")               \
-    X(TIME_MANAGER, "cTimeManager")                   \
-    X(NPC_MANAGER, "cNPCManager")                     \
-    X(COMBAT_MANAGER, "cCombatManager")               \
-    X(WEAPON_MANAGER, "cWeaponManager")               \
-    X(LEVEL, "cLevel")                                \
-    X(MISSION_MANAGER, "cMissionManager")             \
-    X(PRESTIGE_POINTS_MANAGER, "cPrestigePointsManager") \
-    X(MINIGAME_MANAGER, "cMiniGameManager")           \
-    X(BATTLE_MANAGER, "cBattleManager")               \
-    X(ANIMATED_SET_PIECE, "cAnimatedSetPiece")        \
-    X(BROADCAST_MANAGER, "cBroadcastManager")         \
-    X(DIALOGUE_MANAGER, "cDialogueManager")           \
-    X(PROP_TRACKER, "cPropTracker")                   \
-    X(ARENA_KILL_COUNTER, "cArenaKillCounter")        \
-    X(FOOD_AND_DRINK_MANAGER, "cFoodAndDrinkManager") \
-    X(POKER_GAME_MANAGER, "cPokerGameManager")        \
-    X(CASINO_STATE, "cCasinoState")                   \
-    X(ECONOMY_AI, "cEconomyAI")                       \
+#define AI_MEMBERS(X)                                      \
+    X(PLAYER_AI, "cPlayerAI")                              \
+    X(NPC_AI, "cNPCAI")                                    \
+    X(AV_MANAGER, "cAVManager")                            \
+    X(EFFECT_SPAWNER, "cEffectSpawner")                    \
+    X(ENVIRONMENT_MANAGER, "cEnvironmentManager")          \
+    X(PLACEHOLDER_A, "cPlaceholderManager A")              \
+    X(ATTACHMENT_MANAGER, "cAttachmentManager")            \
+    X(CLOTHING_MANAGER, "cClothingManager")                \
+    X(INVENTORY_MANAGER, "cInventoryManager")              \
+    X(NPC_PARTY_MANAGER, "cNPCPartyManager")               \
+    X(SAFE_HOUSE_MANAGER, "cSafeHouseManager")             \
+    X(PLAYER_HEALTH_MANAGER, "cPlayerHealthManager")       \
+    X(PLACEHOLDER_B, "cPlaceholderManager B")              \
+    X(RECORD_TABLES, "cAIRecordTables")                    \
+    X(TIME_MANAGER, "cTimeManager")                        \
+    X(NPC_MANAGER, "cNPCManager")                          \
+    X(COMBAT_MANAGER, "cCombatManager")                    \
+    X(WEAPON_MANAGER, "cWeaponManager")                    \
+    X(LEVEL, "cLevel")                                     \
+    X(MISSION_MANAGER, "cMissionManager")                  \
+    X(PRESTIGE_POINTS_MANAGER, "cPrestigePointsManager")   \
+    X(MINIGAME_MANAGER, "cMiniGameManager")                \
+    X(BATTLE_MANAGER, "cBattleManager")                    \
+    X(ANIMATED_SET_PIECE, "cAnimatedSetPiece")             \
+    X(BROADCAST_MANAGER, "cBroadcastManager")              \
+    X(DIALOGUE_MANAGER, "cDialogueManager")                \
+    X(PROP_TRACKER, "cPropTracker")                        \
+    X(ARENA_KILL_COUNTER, "cArenaKillCounter")             \
+    X(FOOD_AND_DRINK_MANAGER, "cFoodAndDrinkManager")      \
+    X(POKER_GAME_MANAGER, "cPokerGameManager")             \
+    X(CASINO_STATE, "cCasinoState")                        \
+    X(ECONOMY_AI, "cEconomyAI")                            \
     X(PLAYER_CONDITION_MANAGER, "cPlayerConditionManager") \
-    X(PATH_SCHEDULER, "cPathScheduler")               \
-    X(ONLINE_AI, "cOnlineAI")                         \
-    X(ZOMBIE_EVENTS_MANAGER, "cZombieEventsManager")  \
-    X(TUTORIAL_MANAGER, "cTutorialManager")           \
-    X(MISSION_TIMER_DISPLAY, "cMissionTimerDisplay")  \
-    X(COMBO_GARAGE_MANAGER, "cComboGarageManager")    \
-    X(MORALE_MANAGER, "cMoraleManager")               \
-    X(TELEMETRY_MANAGER, "cTelemetryManager")         \
-    X(BULK_ACTOR_AI_MANAGER, "cBulkActorAIManager")   \
-    X(ONLINE_FEATS_MANAGER, "cOnlineFeatsManager")    \
-    X(THEME_MANAGER, "cThemeManager")                 \
-    X(ASSET_LISTENER, "cAssetManager listener")       \
+    X(PATH_SCHEDULER, "cPathScheduler")                    \
+    X(ONLINE_AI, "cOnlineAI")                              \
+    X(ZOMBIE_EVENTS_MANAGER, "cZombieEventsManager")       \
+    X(TUTORIAL_MANAGER, "cTutorialManager")                \
+    X(MISSION_TIMER_DISPLAY, "cMissionTimerDisplay")       \
+    X(COMBO_GARAGE_MANAGER, "cComboGarageManager")         \
+    X(MORALE_MANAGER, "cMoraleManager")                    \
+    X(TELEMETRY_MANAGER, "cTelemetryManager")              \
+    X(BULK_ACTOR_AI_MANAGER, "cBulkActorAIManager")        \
+    X(ONLINE_FEATS_MANAGER, "cOnlineFeatsManager")         \
+    X(THEME_MANAGER, "cThemeManager")                      \
+    X(ASSET_LISTENER, "cAssetManager listener")            \
     X(NPC_LOGIC, "cNPCAI logic")
 
 #define AI_MEMBER_ENUM(id, name) AI_MEMBER_##id,
 enum eAIMember : int32_t {
-    AI_MEMBERS(AI_MEMBER_ENUM)
-    AI_MEMBER_COUNT,
+    AI_MEMBERS(AI_MEMBER_ENUM) AI_MEMBER_COUNT,
     // In an order, AI_MEMBER_NPC_LOGIC stands for all 25 logic listeners in the NPC AI's order.
 };
 #undef AI_MEMBER_ENUM

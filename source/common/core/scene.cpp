@@ -293,6 +293,12 @@ void cScene::RenderPass(int32_t viewKind) {
     if (viewKind != 2) {
         TraceServiceCall("cScene::RenderEnvironment");
         if (mLightingContext) mLightingContext->PrepareView(viewKind);
+        // These three draw before the scene's own members; the AI manager's render leaves them out.
+        if (mAIManager) {
+            for (eAIMember member : {AI_MEMBER_AV_MANAGER, AI_MEMBER_EFFECT_SPAWNER, AI_MEMBER_ENVIRONMENT_MANAGER}) {
+                if (cAIInterface* manager = mAIManager->GetMember(member)) manager->Render(viewKind);
+            }
+        }
     }
     // Field order, with the tenth and eleventh swapped.
     for (int32_t i = 0; i < NUM_PLAYER_INTERFACE_OBJECTS; ++i) {

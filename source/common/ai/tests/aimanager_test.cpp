@@ -22,6 +22,7 @@
 #include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/cinematic/cinematicmanager.h"
+#include "source/common/core/telemetrymanager.h"
 #include "source/common/core/tests/gametestworld.h"
 
 namespace {
@@ -163,11 +164,16 @@ TEST_F(AIManager, AnExclusiveCinematicUpdatesSixManagersAndTheEffectsTwice) {
     mManager->Update(0.02f);
     mManager->UpdatePathScheduler(0.02f);
     mManager->UpdateEffects(0.02f);
-    const std::vector<std::string> expected = {
-        "cAIManager::Update",   "cCombatManager",      "cWeaponManager",
-        "cEffectSpawner",       "cLevel",              "cEnvironmentManager",
-        "cMiniGameManager",     "cAIManager::UpdatePathScheduler", "cAIManager::UpdateEffects",
-        "cEffectSpawner"};
+    const std::vector<std::string> expected = {"cAIManager::Update",
+                                               "cCombatManager",
+                                               "cWeaponManager",
+                                               "cEffectSpawner",
+                                               "cLevel",
+                                               "cEnvironmentManager",
+                                               "cMiniGameManager",
+                                               "cAIManager::UpdatePathScheduler",
+                                               "cAIManager::UpdateEffects",
+                                               "cEffectSpawner"};
     EXPECT_EQ(recorder.Take(), expected);
 }
 
@@ -183,9 +189,9 @@ TEST_F(AIManager, MissingMembersAreSkipped) {
         calls.erase(std::remove_if(calls.begin(), calls.end(),
                                    [](const std::string& call) { return call.rfind("cAIManager::", 0) == 0; }),
                     calls.end());
-        std::vector<std::string> expected =
-            order == eAIOrder::UPDATE ? Names({eAIOrder::UPDATE_FIRST, eAIOrder::UPDATE}, mMembers.mLeftOut)
-                                      : Names({eAIOrder::RENDER}, mMembers.mLeftOut);
+        std::vector<std::string> expected = order == eAIOrder::UPDATE
+                                                ? Names({eAIOrder::UPDATE_FIRST, eAIOrder::UPDATE}, mMembers.mLeftOut)
+                                                : Names({eAIOrder::RENDER}, mMembers.mLeftOut);
         EXPECT_EQ(calls, expected);
     }
 }
@@ -197,7 +203,8 @@ TEST_F(AIManager, DestructionFollowsItsOrderAndDeletesOnlyWhatItOwns) {
     const tAIOrder order = GetAIOrder(eAIOrder::DESTRUCTION);
     for (int32_t i = 0; i < order.mCount; ++i) {
         const eAIMember member = order.mMembers[i];
-        if (member != AI_MEMBER_CLOTHING_MANAGER && member != AI_MEMBER_ASSET_LISTENER && member != AI_MEMBER_NPC_LOGIC) {
+        if (member != AI_MEMBER_CLOTHING_MANAGER && member != AI_MEMBER_ASSET_LISTENER &&
+            member != AI_MEMBER_NPC_LOGIC) {
             expected.push_back(member);
         }
     }
@@ -274,7 +281,7 @@ TEST_F(AIManager, ARepeatedPairIsQueuedOnceAndDrainsAsNotification147) {
     mManager->Update(0.02f);
     ASSERT_EQ(listener.CountCalls(147), 2);
     const tAIRecordedCall& first = *std::find_if(listener.Calls().begin(), listener.Calls().end(),
-                                                  [](const tAIRecordedCall& call) { return call.mSlot == 147; });
+                                                 [](const tAIRecordedCall& call) { return call.mSlot == 147; });
     EXPECT_EQ(first.mArguments[0], AIArgumentWord(&a));
     EXPECT_EQ(first.mArguments[1], AIArgumentWord(&b));
     EXPECT_EQ(mManager->GetQueuedContactCount(), 0);
@@ -460,7 +467,7 @@ TEST_F(AIManagerGame, DebrisNeedsRoomFewerThan75LiveAndAtMostEightRecentBursts) 
         bool mExpected;
     } cases[] = {
         {75, 0, 99.0f, 2048, false}, {74, 8, 99.0f, 2048, true}, {74, 9, 99.0f, 2048, false},
-        {10, 9, 94.0f, 2048, true},  {10, 0, 99.0f, 10, true},  {10, 0, 99.0f, 9, false},
+        {10, 9, 94.0f, 2048, true},  {10, 0, 99.0f, 10, true},   {10, 0, 99.0f, 9, false},
     };
     mWorld.Scene().SetClock(SecondsToTicks(100.0f));
     for (const tCase& c : cases) {
@@ -535,6 +542,20 @@ TEST(AIManagerMetadata, TheTextIsCutAtATrailingCarriageReturnAndTerminated) {
             EXPECT_STREQ(out, c.mText);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AIManagerTelemetry, ThePlayerPositionComesFromTheGameScenesLocalPlayer) {
+    cGameWorld world;
+    cTelemetryManager* telemetry = world.Scene().GetAIManager()->GetTelemetryManager();
+    ASSERT_NE(telemetry, nullptr);
+    cPlayerActor* player = world.Scene().GetPlayer(world.Scene().GetLocalUserPlayer());
+    ASSERT_NE(player, nullptr);
+    player->SetPosition(COORD3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(telemetry->PlayerPosition(), COORD3(1.0f, 2.0f, 3.0f));
 }
 
 }  // namespace

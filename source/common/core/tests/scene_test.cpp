@@ -42,23 +42,23 @@ TEST_F(SceneUpdate, FullUpdateRunsTheManagersInTheirFixedOrder) {
     cCallRecorder recorder;
     mWorld.Scene().Update(0.02f);
     const std::vector<std::string> expected = {
-        "PhysicsLibraryFrameStep",         // the physics library's frame step
-        "cLightingTable::SetHour",         // the hour of day
-        "cCinematicManager::Update",       //
-        "ApplyLightingSettings",           //
-        "cAIManager::Update",              // every gameplay manager
-        "cZombieManager::Update",          //
-        "cActorManager::Update",           //
-        "cAIManager::PrePhysicsUpdate",    //
-        "cWorldPhysics::Update",           //
-        "cAIManager::PostPhysicsUpdate",   //
-        "cActorManager::PostUpdate",       //
-        "cZombieManager::PopulationStep",  //
-        "cWorldPhysics::PostStep",         //
-        "PlayerInterface0::Update",        // the interaction-target table
-        "cAIManager::UpdatePathScheduler", //
-        "cAIManager::UpdateEffects",       //
-        "cScene::RunStateRunner",          //
+        "PhysicsLibraryFrameStep",          // the physics library's frame step
+        "cLightingTable::SetHour",          // the hour of day
+        "cCinematicManager::Update",        //
+        "ApplyLightingSettings",            //
+        "cAIManager::Update",               // every gameplay manager
+        "cZombieManager::Update",           //
+        "cActorManager::Update",            //
+        "cAIManager::PrePhysicsUpdate",     //
+        "cWorldPhysics::Update",            //
+        "cAIManager::PostPhysicsUpdate",    //
+        "cActorManager::PostUpdate",        //
+        "cZombieManager::PopulationStep",   //
+        "cWorldPhysics::PostStep",          //
+        "PlayerInterface0::Update",         // the interaction-target table
+        "cAIManager::UpdatePathScheduler",  //
+        "cAIManager::UpdateEffects",        //
+        "cScene::RunStateRunner",           //
     };
     EXPECT_EQ(WithoutActorUpdates(recorder.Take()), expected);
     EXPECT_TRUE(mWorld.Scene().IsInUpdatePhase());
