@@ -1062,6 +1062,7 @@ bool cAIManager::SerialiseSections(cSerializeStream* stream, uint32_t* position,
     uint32_t words[3] = {0, 0, 0};
     if (!stream->IsReading()) {
         cAICountingStream counter;
+        counter.mGuardsEnabled = stream->mGuardsEnabled;  // the guards take room too
         uint32_t counted = 0;
         // Only the sections asked for take room, so section 2 alone starts where section 1 would.
         const uint32_t base = flags & ~(SECTION_1 | SECTION_2);

@@ -227,6 +227,43 @@ TEST_F(AIManager, ObjectsRemovedAndActorsForgottenReachEveryListener) {
     EXPECT_EQ(mMembers.Member(AI_MEMBER_LEVEL).Calls().back().mSlot, 116);
 }
 
+TEST_F(AIManager, TheDebugTextWalksEveryListenerWithTheCursorAndLineStep) {
+    struct tCursorCheck : cRecordingAIInterface {
+        void DebugText(int32_t viewKind, tDebugTextCursor* cursor, float step) override {
+            cRecordingAIInterface::DebugText(viewKind, cursor, step);
+            mCursor = *cursor;
+        }
+        tDebugTextCursor mCursor;
+    };
+    mManager.reset();
+    auto check = std::make_unique<tCursorCheck>();
+    tCursorCheck& theme = *check;
+    mMembers.mMembers[AI_MEMBER_THEME_MANAGER] = std::move(check);
+    mManager = std::make_unique<cAIManager>(&mWorld.Scene(), mMembers);
+    mManager->WriteDebugText(3);
+    EXPECT_FLOAT_EQ(theme.mCursor.mX, 0.04f);
+    EXPECT_FLOAT_EQ(theme.mCursor.mY, 0.265f);
+    EXPECT_FLOAT_EQ(theme.mCursor.mZ, 0.0f);
+    EXPECT_FLOAT_EQ(theme.mCursor.mW, 1.0f);
+    const tAIRecordedCall& call = mMembers.Member(AI_MEMBER_THEME_MANAGER).Calls().back();
+    ASSERT_EQ(call.mSlot, 4);
+    EXPECT_EQ(call.mArguments[0], 3u);
+    EXPECT_EQ(call.mArguments[2], AIArgumentWord(0.012192148f));
+    EXPECT_EQ(mMembers.Member(AI_MEMBER_ENVIRONMENT_MANAGER).CountCalls(4), 1);
+    // Raised on the manager, the debug text reaches nobody.
+    mManager->DebugText(3, nullptr, 0.0f);
+    EXPECT_EQ(mMembers.Member(AI_MEMBER_ENVIRONMENT_MANAGER).CountCalls(4), 1);
+}
+
+TEST_F(AIManager, TheEndOfACinematicLetsTheZombiesAttackAndGrappleAgain) {
+    gConfig.zombie_attack_disabled = 1;
+    gConfig.zombie_grapples_disabled = 1;
+    mManager->OnNotify181(nullptr);
+    EXPECT_EQ(mMembers.Member(AI_MEMBER_BROADCAST_MANAGER).CountCalls(181), 1);
+    EXPECT_EQ(gConfig.zombie_attack_disabled, 0);
+    EXPECT_EQ(gConfig.zombie_grapples_disabled, 0);
+}
+
 // ---- Throttles ----
 
 TEST_F(AIManager, NotificationNineWaitsASecondAfterTheGuardUnlessTheGuardIsCleared) {
@@ -300,8 +337,37 @@ TEST_F(AIManager, AFullQueueDropsTheNewContactAndCountsIt) {
     EXPECT_EQ(mManager->GetQueuedContactCount(), cAIManager::CONTACT_QUEUE_CAPACITY - 1);
     EXPECT_FALSE(mManager->QueueContact(&objects[0], &objects[cAIManager::CONTACT_QUEUE_CAPACITY], contact));
     EXPECT_EQ(mManager->GetDroppedContactCount(), 1u);
+    testsupport::cFinalSwitch final(0);
+    SetClock(50.0f);
+    testing::internal::CaptureStdout();
     mManager->PostPhysicsUpdate(0.02f);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("1 contacts dropped"), std::string::npos);
     EXPECT_EQ(mMembers.Member(AI_MEMBER_BATTLE_MANAGER).CountCalls(147), cAIManager::CONTACT_QUEUE_CAPACITY - 1);
+    // Drops are told at most once in five seconds, with the count since the last telling.
+    for (int32_t i = 0; i < cAIManager::CONTACT_QUEUE_CAPACITY - 1; ++i) {
+        mManager->QueueContact(&objects[i], &objects[i + 1], contact);
+    }
+    mManager->QueueContact(&objects[0], &objects[cAIManager::CONTACT_QUEUE_CAPACITY], contact);
+    mManager->QueueContact(&objects[1], &objects[cAIManager::CONTACT_QUEUE_CAPACITY], contact);
+    SetClock(52.0f);
+    testing::internal::CaptureStdout();
+    mManager->PostPhysicsUpdate(0.02f);
+    EXPECT_EQ(testing::internal::GetCapturedStdout().find("dropped"), std::string::npos);
+    SetClock(55.0f);
+    testing::internal::CaptureStdout();
+    mManager->PostPhysicsUpdate(0.02f);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("2 contacts dropped"), std::string::npos);
+    EXPECT_EQ(mManager->GetDroppedContactCount(), 3u);
+}
+
+TEST_F(AIManager, TheMemoryCheckHoldsTheStreamingAndTellsTheLargestFreeBlock) {
+    testsupport::cFinalSwitch final(0);
+    testing::internal::CaptureStdout();
+    mManager->CheckMemory();
+    const std::string text = testing::internal::GetCapturedStdout();
+    EXPECT_NE(text.find("Largest free in the Primary heap : "), std::string::npos);
+    EXPECT_NE(text.find("Memory nanny is "), std::string::npos);
+    EXPECT_EQ(mMembers.Member(AI_MEMBER_TELEMETRY_MANAGER).CountCalls(143), 1);
 }
 
 TEST_F(AIManager, ContactsPushedFromOtherThreadsAllArriveWhileTheMainThreadDrains) {
