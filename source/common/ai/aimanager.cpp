@@ -12,11 +12,45 @@
 #include "library/systemlib/common/memorynanny.h"
 #include "library/systemlib/common/thread.h"
 #include "library/systemlib/common/timer.h"
+#include "source/common/ai/airecordtables/airecordtables.h"
 #include "source/common/ai/aistreams.h"
+#include "source/common/ai/animatedsetpiece/animatedsetpiece.h"
+#include "source/common/ai/arenakillcounter/arenakillcounter.h"
+#include "source/common/ai/attachmentmanager/attachmentmanager.h"
+#include "source/common/ai/avmanager/avmanager.h"
+#include "source/common/ai/battlemanager/battlemanager.h"
+#include "source/common/ai/casinostate/casinostate.h"
+#include "source/common/ai/clothingmanager/clothingmanager.h"
+#include "source/common/ai/combatmanager/combatmanager.h"
+#include "source/common/ai/combogaragemanager/combogaragemanager.h"
+#include "source/common/ai/dialoguemanager/dialoguemanager.h"
+#include "source/common/ai/economyai/economyai.h"
+#include "source/common/ai/effectspawner/effectspawner.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/foodanddrinkmanager/foodanddrinkmanager.h"
+#include "source/common/ai/inventorymanager/inventorymanager.h"
+#include "source/common/ai/minigamemanager/minigamemanager.h"
+#include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/ai/missiontimerdisplay/missiontimerdisplay.h"
+#include "source/common/ai/moralemanager/moralemanager.h"
 #include "source/common/ai/npcai/npcai.h"
+#include "source/common/ai/npcmanager/npcmanager.h"
+#include "source/common/ai/npcpartymanager/npcpartymanager.h"
+#include "source/common/ai/onlineai/onlineai.h"
+#include "source/common/ai/onlinefeatsmanager/onlinefeatsmanager.h"
+#include "source/common/ai/pathscheduler/pathscheduler.h"
+#include "source/common/ai/playerai/playerai.h"
+#include "source/common/ai/playerconditionmanager/playerconditionmanager.h"
+#include "source/common/ai/playerhealthmanager/playerhealthmanager.h"
+#include "source/common/ai/pokergamemanager/pokergamemanager.h"
+#include "source/common/ai/prestigepointsmanager/prestigepointsmanager.h"
+#include "source/common/ai/proptracker/proptracker.h"
+#include "source/common/ai/safehousemanager/safehousemanager.h"
+#include "source/common/ai/thememanager/thememanager.h"
 #include "source/common/ai/timemanager/timemanager.h"
+#include "source/common/ai/tutorialmanager/tutorialmanager.h"
 #include "source/common/ai/weaponmanager/weaponmanager.h"
+#include "source/common/ai/zombieeventsmanager/zombieeventsmanager.h"
 #include "source/common/assets/assetmanagers.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/calltrace.h"
@@ -28,6 +62,7 @@
 #include "source/common/online/onlinesession.h"
 
 int32_t gMissionActionExecutionLevel = 0;
+uint8_t gLoadLog = 0;
 
 // ---- Members and their orders ----
 
@@ -43,448 +78,133 @@ namespace {
 
 #define M(id) AI_MEMBER_##id
 
-constexpr eAIMember LISTENER_ORDER[] = {M(ENVIRONMENT_MANAGER),
-                                        M(ARENA_KILL_COUNTER),
-                                        M(PLAYER_AI),
-                                        M(NPC_AI),
-                                        M(NPC_LOGIC),
-                                        M(AV_MANAGER),
-                                        M(EFFECT_SPAWNER),
-                                        M(PLACEHOLDER_A),
-                                        M(ATTACHMENT_MANAGER),
-                                        M(CLOTHING_MANAGER),
-                                        M(INVENTORY_MANAGER),
-                                        M(NPC_PARTY_MANAGER),
-                                        M(MISSION_MANAGER),
-                                        M(SAFE_HOUSE_MANAGER),
-                                        M(PLAYER_HEALTH_MANAGER),
-                                        M(PLACEHOLDER_B),
-                                        M(RECORD_TABLES),
-                                        M(NPC_MANAGER),
-                                        M(COMBAT_MANAGER),
-                                        M(WEAPON_MANAGER),
-                                        M(LEVEL),
-                                        M(TIME_MANAGER),
-                                        M(PRESTIGE_POINTS_MANAGER),
-                                        M(MINIGAME_MANAGER),
-                                        M(BATTLE_MANAGER),
-                                        M(BROADCAST_MANAGER),
-                                        M(DIALOGUE_MANAGER),
-                                        M(PROP_TRACKER),
-                                        M(FOOD_AND_DRINK_MANAGER),
-                                        M(POKER_GAME_MANAGER),
-                                        M(ECONOMY_AI),
-                                        M(PLAYER_CONDITION_MANAGER),
-                                        M(PATH_SCHEDULER),
-                                        M(ONLINE_AI),
-                                        M(ZOMBIE_EVENTS_MANAGER),
-                                        M(TUTORIAL_MANAGER),
-                                        M(MISSION_TIMER_DISPLAY),
-                                        M(COMBO_GARAGE_MANAGER),
-                                        M(MORALE_MANAGER),
-                                        M(TELEMETRY_MANAGER),
-                                        M(BULK_ACTOR_AI_MANAGER),
-                                        M(ONLINE_FEATS_MANAGER),
-                                        M(ASSET_LISTENER),
-                                        M(THEME_MANAGER)};
+// clang-format off
+
+constexpr eAIMember LISTENER_ORDER[] = {
+    M(ENVIRONMENT_MANAGER), M(ARENA_KILL_COUNTER), M(PLAYER_AI), M(NPC_AI), M(NPC_LOGIC), M(AV_MANAGER),
+    M(EFFECT_SPAWNER), M(PLACEHOLDER_A), M(ATTACHMENT_MANAGER), M(CLOTHING_MANAGER), M(INVENTORY_MANAGER),
+    M(NPC_PARTY_MANAGER), M(MISSION_MANAGER), M(SAFE_HOUSE_MANAGER), M(PLAYER_HEALTH_MANAGER), M(PLACEHOLDER_B),
+    M(RECORD_TABLES), M(NPC_MANAGER), M(COMBAT_MANAGER), M(WEAPON_MANAGER), M(LEVEL), M(TIME_MANAGER),
+    M(PRESTIGE_POINTS_MANAGER), M(MINIGAME_MANAGER), M(BATTLE_MANAGER), M(BROADCAST_MANAGER), M(DIALOGUE_MANAGER),
+    M(PROP_TRACKER), M(FOOD_AND_DRINK_MANAGER), M(POKER_GAME_MANAGER), M(ECONOMY_AI), M(PLAYER_CONDITION_MANAGER),
+    M(PATH_SCHEDULER), M(ONLINE_AI), M(ZOMBIE_EVENTS_MANAGER), M(TUTORIAL_MANAGER), M(MISSION_TIMER_DISPLAY),
+    M(COMBO_GARAGE_MANAGER), M(MORALE_MANAGER), M(TELEMETRY_MANAGER), M(BULK_ACTOR_AI_MANAGER),
+    M(ONLINE_FEATS_MANAGER), M(ASSET_LISTENER), M(THEME_MANAGER)};
 
 // The listener order with the members that are not listeners made where they belong.
-constexpr eAIMember CREATION_ORDER[] = {M(ENVIRONMENT_MANAGER),
-                                        M(ARENA_KILL_COUNTER),
-                                        M(PLAYER_AI),
-                                        M(NPC_AI),
-                                        M(NPC_LOGIC),
-                                        M(AV_MANAGER),
-                                        M(EFFECT_SPAWNER),
-                                        M(PLACEHOLDER_A),
-                                        M(ATTACHMENT_MANAGER),
-                                        M(CLOTHING_MANAGER),
-                                        M(INVENTORY_MANAGER),
-                                        M(NPC_PARTY_MANAGER),
-                                        M(MISSION_MANAGER),
-                                        M(SAFE_HOUSE_MANAGER),
-                                        M(PLAYER_HEALTH_MANAGER),
-                                        M(PLACEHOLDER_B),
-                                        M(RECORD_TABLES),
-                                        M(NPC_MANAGER),
-                                        M(COMBAT_MANAGER),
-                                        M(WEAPON_MANAGER),
-                                        M(LEVEL),
-                                        M(TIME_MANAGER),
-                                        M(PRESTIGE_POINTS_MANAGER),
-                                        M(MINIGAME_MANAGER),
-                                        M(BATTLE_MANAGER),
-                                        M(ANIMATED_SET_PIECE),
-                                        M(BROADCAST_MANAGER),
-                                        M(DIALOGUE_MANAGER),
-                                        M(PROP_TRACKER),
-                                        M(FOOD_AND_DRINK_MANAGER),
-                                        M(POKER_GAME_MANAGER),
-                                        M(CASINO_STATE),
-                                        M(ECONOMY_AI),
-                                        M(PLAYER_CONDITION_MANAGER),
-                                        M(PATH_SCHEDULER),
-                                        M(ONLINE_AI),
-                                        M(ZOMBIE_EVENTS_MANAGER),
-                                        M(TUTORIAL_MANAGER),
-                                        M(MISSION_TIMER_DISPLAY),
-                                        M(COMBO_GARAGE_MANAGER),
-                                        M(MORALE_MANAGER),
-                                        M(TELEMETRY_MANAGER),
-                                        M(BULK_ACTOR_AI_MANAGER),
-                                        M(ONLINE_FEATS_MANAGER),
-                                        M(ASSET_LISTENER),
-                                        M(THEME_MANAGER)};
+constexpr eAIMember CREATION_ORDER[] = {
+    M(ENVIRONMENT_MANAGER), M(ARENA_KILL_COUNTER), M(PLAYER_AI), M(NPC_AI), M(NPC_LOGIC), M(AV_MANAGER),
+    M(EFFECT_SPAWNER), M(PLACEHOLDER_A), M(ATTACHMENT_MANAGER), M(CLOTHING_MANAGER), M(INVENTORY_MANAGER),
+    M(NPC_PARTY_MANAGER), M(MISSION_MANAGER), M(SAFE_HOUSE_MANAGER), M(PLAYER_HEALTH_MANAGER), M(PLACEHOLDER_B),
+    M(RECORD_TABLES), M(NPC_MANAGER), M(COMBAT_MANAGER), M(WEAPON_MANAGER), M(LEVEL), M(TIME_MANAGER),
+    M(PRESTIGE_POINTS_MANAGER), M(MINIGAME_MANAGER), M(BATTLE_MANAGER), M(ANIMATED_SET_PIECE), M(BROADCAST_MANAGER),
+    M(DIALOGUE_MANAGER), M(PROP_TRACKER), M(FOOD_AND_DRINK_MANAGER), M(POKER_GAME_MANAGER), M(CASINO_STATE),
+    M(ECONOMY_AI), M(PLAYER_CONDITION_MANAGER), M(PATH_SCHEDULER), M(ONLINE_AI), M(ZOMBIE_EVENTS_MANAGER),
+    M(TUTORIAL_MANAGER), M(MISSION_TIMER_DISPLAY), M(COMBO_GARAGE_MANAGER), M(MORALE_MANAGER), M(TELEMETRY_MANAGER),
+    M(BULK_ACTOR_AI_MANAGER), M(ONLINE_FEATS_MANAGER), M(ASSET_LISTENER), M(THEME_MANAGER)};
 
-constexpr eAIMember UPDATE_FIRST_ORDER[] = {M(COMBAT_MANAGER), M(WEAPON_MANAGER)};
-constexpr eAIMember UPDATE_EXCLUSIVE_ORDER[] = {M(EFFECT_SPAWNER), M(LEVEL), M(ENVIRONMENT_MANAGER),
-                                                M(MINIGAME_MANAGER)};
+constexpr eAIMember UPDATE_FIRST_ORDER[] = {
+    M(COMBAT_MANAGER), M(WEAPON_MANAGER)};
+constexpr eAIMember UPDATE_EXCLUSIVE_ORDER[] = {
+    M(EFFECT_SPAWNER), M(LEVEL), M(ENVIRONMENT_MANAGER), M(MINIGAME_MANAGER)};
 // The effect spawner and the path scheduler have scene hooks of their own.
-constexpr eAIMember UPDATE_ORDER[] = {M(LEVEL),
-                                      M(MISSION_MANAGER),
-                                      M(ANIMATED_SET_PIECE),
-                                      M(PLAYER_AI),
-                                      M(NPC_AI),
-                                      M(ENVIRONMENT_MANAGER),
-                                      M(AV_MANAGER),
-                                      M(PLACEHOLDER_A),
-                                      M(ATTACHMENT_MANAGER),
-                                      M(CLOTHING_MANAGER),
-                                      M(INVENTORY_MANAGER),
-                                      M(NPC_PARTY_MANAGER),
-                                      M(SAFE_HOUSE_MANAGER),
-                                      M(PLAYER_HEALTH_MANAGER),
-                                      M(PLACEHOLDER_B),
-                                      M(RECORD_TABLES),
-                                      M(TIME_MANAGER),
-                                      M(NPC_MANAGER),
-                                      M(PRESTIGE_POINTS_MANAGER),
-                                      M(MINIGAME_MANAGER),
-                                      M(BATTLE_MANAGER),
-                                      M(BROADCAST_MANAGER),
-                                      M(DIALOGUE_MANAGER),
-                                      M(PROP_TRACKER),
-                                      M(FOOD_AND_DRINK_MANAGER),
-                                      M(POKER_GAME_MANAGER),
-                                      M(CASINO_STATE),
-                                      M(ECONOMY_AI),
-                                      M(ONLINE_AI),
-                                      M(ZOMBIE_EVENTS_MANAGER),
-                                      M(PLAYER_CONDITION_MANAGER),
-                                      M(TUTORIAL_MANAGER),
-                                      M(MISSION_TIMER_DISPLAY),
-                                      M(COMBO_GARAGE_MANAGER),
-                                      M(MORALE_MANAGER),
-                                      M(TELEMETRY_MANAGER),
-                                      M(BULK_ACTOR_AI_MANAGER),
-                                      M(ONLINE_FEATS_MANAGER),
-                                      M(THEME_MANAGER)};
+constexpr eAIMember UPDATE_ORDER[] = {
+    M(LEVEL), M(MISSION_MANAGER), M(ANIMATED_SET_PIECE), M(PLAYER_AI), M(NPC_AI), M(ENVIRONMENT_MANAGER),
+    M(AV_MANAGER), M(PLACEHOLDER_A), M(ATTACHMENT_MANAGER), M(CLOTHING_MANAGER), M(INVENTORY_MANAGER),
+    M(NPC_PARTY_MANAGER), M(SAFE_HOUSE_MANAGER), M(PLAYER_HEALTH_MANAGER), M(PLACEHOLDER_B), M(RECORD_TABLES),
+    M(TIME_MANAGER), M(NPC_MANAGER), M(PRESTIGE_POINTS_MANAGER), M(MINIGAME_MANAGER), M(BATTLE_MANAGER),
+    M(BROADCAST_MANAGER), M(DIALOGUE_MANAGER), M(PROP_TRACKER), M(FOOD_AND_DRINK_MANAGER), M(POKER_GAME_MANAGER),
+    M(CASINO_STATE), M(ECONOMY_AI), M(ONLINE_AI), M(ZOMBIE_EVENTS_MANAGER), M(PLAYER_CONDITION_MANAGER),
+    M(TUTORIAL_MANAGER), M(MISSION_TIMER_DISPLAY), M(COMBO_GARAGE_MANAGER), M(MORALE_MANAGER), M(TELEMETRY_MANAGER),
+    M(BULK_ACTOR_AI_MANAGER), M(ONLINE_FEATS_MANAGER), M(THEME_MANAGER)};
 
 // The AV manager, the effect spawner and the environment manager are rendered by the scene first.
-constexpr eAIMember RENDER_ORDER[] = {M(COMBAT_MANAGER),
-                                      M(WEAPON_MANAGER),
-                                      M(PLAYER_AI),
-                                      M(NPC_AI),
-                                      M(PLACEHOLDER_A),
-                                      M(ATTACHMENT_MANAGER),
-                                      M(CLOTHING_MANAGER),
-                                      M(INVENTORY_MANAGER),
-                                      M(NPC_PARTY_MANAGER),
-                                      M(SAFE_HOUSE_MANAGER),
-                                      M(PLAYER_HEALTH_MANAGER),
-                                      M(PLACEHOLDER_B),
-                                      M(RECORD_TABLES),
-                                      M(TIME_MANAGER),
-                                      M(NPC_MANAGER),
-                                      M(LEVEL),
-                                      M(MISSION_MANAGER),
-                                      M(ONLINE_FEATS_MANAGER),
-                                      M(PRESTIGE_POINTS_MANAGER),
-                                      M(MINIGAME_MANAGER),
-                                      M(BATTLE_MANAGER),
-                                      M(BROADCAST_MANAGER),
-                                      M(DIALOGUE_MANAGER),
-                                      M(PROP_TRACKER),
-                                      M(POKER_GAME_MANAGER),
-                                      M(CASINO_STATE),
-                                      M(ECONOMY_AI),
-                                      M(ONLINE_AI),
-                                      M(ZOMBIE_EVENTS_MANAGER),
-                                      M(THEME_MANAGER),
-                                      M(ASSET_LISTENER)};
+constexpr eAIMember RENDER_ORDER[] = {
+    M(COMBAT_MANAGER), M(WEAPON_MANAGER), M(PLAYER_AI), M(NPC_AI), M(PLACEHOLDER_A), M(ATTACHMENT_MANAGER),
+    M(CLOTHING_MANAGER), M(INVENTORY_MANAGER), M(NPC_PARTY_MANAGER), M(SAFE_HOUSE_MANAGER), M(PLAYER_HEALTH_MANAGER),
+    M(PLACEHOLDER_B), M(RECORD_TABLES), M(TIME_MANAGER), M(NPC_MANAGER), M(LEVEL), M(MISSION_MANAGER),
+    M(ONLINE_FEATS_MANAGER), M(PRESTIGE_POINTS_MANAGER), M(MINIGAME_MANAGER), M(BATTLE_MANAGER),
+    M(BROADCAST_MANAGER), M(DIALOGUE_MANAGER), M(PROP_TRACKER), M(POKER_GAME_MANAGER), M(CASINO_STATE),
+    M(ECONOMY_AI), M(ONLINE_AI), M(ZOMBIE_EVENTS_MANAGER), M(THEME_MANAGER), M(ASSET_LISTENER)};
 
-constexpr eAIMember SERIALISE_ORDER[] = {M(ENVIRONMENT_MANAGER),
-                                         M(ARENA_KILL_COUNTER),
-                                         M(TUTORIAL_MANAGER),
-                                         M(PLAYER_AI),
-                                         M(NPC_AI),
-                                         M(AV_MANAGER),
-                                         M(EFFECT_SPAWNER),
-                                         M(PLACEHOLDER_A),
-                                         M(ATTACHMENT_MANAGER),
-                                         M(CLOTHING_MANAGER),
-                                         M(INVENTORY_MANAGER),
-                                         M(NPC_PARTY_MANAGER),
-                                         M(SAFE_HOUSE_MANAGER),
-                                         M(PLAYER_HEALTH_MANAGER),
-                                         M(PLACEHOLDER_B),
-                                         M(RECORD_TABLES),
-                                         M(TIME_MANAGER),
-                                         M(NPC_MANAGER),
-                                         M(COMBAT_MANAGER),
-                                         M(WEAPON_MANAGER),
-                                         M(LEVEL),
-                                         M(MISSION_MANAGER),
-                                         M(PRESTIGE_POINTS_MANAGER),
-                                         M(BATTLE_MANAGER),
-                                         M(BROADCAST_MANAGER),
-                                         M(DIALOGUE_MANAGER),
-                                         M(PROP_TRACKER),
-                                         M(FOOD_AND_DRINK_MANAGER),
-                                         M(POKER_GAME_MANAGER),
-                                         M(CASINO_STATE),
-                                         M(ECONOMY_AI),
-                                         M(PLAYER_CONDITION_MANAGER),
-                                         M(PATH_SCHEDULER),
-                                         M(ONLINE_AI),
-                                         M(ZOMBIE_EVENTS_MANAGER),
-                                         M(MORALE_MANAGER),
-                                         M(COMBO_GARAGE_MANAGER),
-                                         M(THEME_MANAGER)};
+constexpr eAIMember SERIALISE_ORDER[] = {
+    M(ENVIRONMENT_MANAGER), M(ARENA_KILL_COUNTER), M(TUTORIAL_MANAGER), M(PLAYER_AI), M(NPC_AI), M(AV_MANAGER),
+    M(EFFECT_SPAWNER), M(PLACEHOLDER_A), M(ATTACHMENT_MANAGER), M(CLOTHING_MANAGER), M(INVENTORY_MANAGER),
+    M(NPC_PARTY_MANAGER), M(SAFE_HOUSE_MANAGER), M(PLAYER_HEALTH_MANAGER), M(PLACEHOLDER_B), M(RECORD_TABLES),
+    M(TIME_MANAGER), M(NPC_MANAGER), M(COMBAT_MANAGER), M(WEAPON_MANAGER), M(LEVEL), M(MISSION_MANAGER),
+    M(PRESTIGE_POINTS_MANAGER), M(BATTLE_MANAGER), M(BROADCAST_MANAGER), M(DIALOGUE_MANAGER), M(PROP_TRACKER),
+    M(FOOD_AND_DRINK_MANAGER), M(POKER_GAME_MANAGER), M(CASINO_STATE), M(ECONOMY_AI), M(PLAYER_CONDITION_MANAGER),
+    M(PATH_SCHEDULER), M(ONLINE_AI), M(ZOMBIE_EVENTS_MANAGER), M(MORALE_MANAGER), M(COMBO_GARAGE_MANAGER),
+    M(THEME_MANAGER)};
 
 // The snapshot leaves out the effect spawner, the NPC party and the missions, and takes the minigames.
-constexpr eAIMember SNAPSHOT_ORDER[] = {M(ENVIRONMENT_MANAGER),
-                                        M(ARENA_KILL_COUNTER),
-                                        M(TUTORIAL_MANAGER),
-                                        M(PLAYER_AI),
-                                        M(NPC_AI),
-                                        M(AV_MANAGER),
-                                        M(PLACEHOLDER_A),
-                                        M(ATTACHMENT_MANAGER),
-                                        M(CLOTHING_MANAGER),
-                                        M(INVENTORY_MANAGER),
-                                        M(SAFE_HOUSE_MANAGER),
-                                        M(PLAYER_HEALTH_MANAGER),
-                                        M(PLACEHOLDER_B),
-                                        M(RECORD_TABLES),
-                                        M(TIME_MANAGER),
-                                        M(NPC_MANAGER),
-                                        M(COMBAT_MANAGER),
-                                        M(WEAPON_MANAGER),
-                                        M(LEVEL),
-                                        M(PRESTIGE_POINTS_MANAGER),
-                                        M(MINIGAME_MANAGER),
-                                        M(BATTLE_MANAGER),
-                                        M(BROADCAST_MANAGER),
-                                        M(DIALOGUE_MANAGER),
-                                        M(PROP_TRACKER),
-                                        M(FOOD_AND_DRINK_MANAGER),
-                                        M(POKER_GAME_MANAGER),
-                                        M(CASINO_STATE),
-                                        M(ECONOMY_AI),
-                                        M(PLAYER_CONDITION_MANAGER),
-                                        M(PATH_SCHEDULER),
-                                        M(ONLINE_AI),
-                                        M(ZOMBIE_EVENTS_MANAGER),
-                                        M(MORALE_MANAGER),
-                                        M(COMBO_GARAGE_MANAGER),
-                                        M(THEME_MANAGER)};
+constexpr eAIMember SNAPSHOT_ORDER[] = {
+    M(ENVIRONMENT_MANAGER), M(ARENA_KILL_COUNTER), M(TUTORIAL_MANAGER), M(PLAYER_AI), M(NPC_AI), M(AV_MANAGER),
+    M(PLACEHOLDER_A), M(ATTACHMENT_MANAGER), M(CLOTHING_MANAGER), M(INVENTORY_MANAGER), M(SAFE_HOUSE_MANAGER),
+    M(PLAYER_HEALTH_MANAGER), M(PLACEHOLDER_B), M(RECORD_TABLES), M(TIME_MANAGER), M(NPC_MANAGER), M(COMBAT_MANAGER),
+    M(WEAPON_MANAGER), M(LEVEL), M(PRESTIGE_POINTS_MANAGER), M(MINIGAME_MANAGER), M(BATTLE_MANAGER),
+    M(BROADCAST_MANAGER), M(DIALOGUE_MANAGER), M(PROP_TRACKER), M(FOOD_AND_DRINK_MANAGER), M(POKER_GAME_MANAGER),
+    M(CASINO_STATE), M(ECONOMY_AI), M(PLAYER_CONDITION_MANAGER), M(PATH_SCHEDULER), M(ONLINE_AI),
+    M(ZOMBIE_EVENTS_MANAGER), M(MORALE_MANAGER), M(COMBO_GARAGE_MANAGER), M(THEME_MANAGER)};
 
-constexpr eAIMember RESET_ORDER[] = {M(PLAYER_AI),
-                                     M(NPC_AI),
-                                     M(ATTACHMENT_MANAGER),
-                                     M(INVENTORY_MANAGER),
-                                     M(ENVIRONMENT_MANAGER),
-                                     M(ARENA_KILL_COUNTER),
-                                     M(AV_MANAGER),
-                                     M(EFFECT_SPAWNER),
-                                     M(PLACEHOLDER_A),
-                                     M(CLOTHING_MANAGER),
-                                     M(NPC_PARTY_MANAGER),
-                                     M(SAFE_HOUSE_MANAGER),
-                                     M(PLAYER_HEALTH_MANAGER),
-                                     M(PLACEHOLDER_B),
-                                     M(RECORD_TABLES),
-                                     M(TIME_MANAGER),
-                                     M(NPC_MANAGER),
-                                     M(COMBAT_MANAGER),
-                                     M(WEAPON_MANAGER),
-                                     M(LEVEL),
-                                     M(MISSION_MANAGER),
-                                     M(PRESTIGE_POINTS_MANAGER),
-                                     M(MINIGAME_MANAGER),
-                                     M(BROADCAST_MANAGER),
-                                     M(DIALOGUE_MANAGER),
-                                     M(PROP_TRACKER),
-                                     M(FOOD_AND_DRINK_MANAGER),
-                                     M(POKER_GAME_MANAGER),
-                                     M(CASINO_STATE),
-                                     M(ECONOMY_AI),
-                                     M(PLAYER_CONDITION_MANAGER),
-                                     M(PATH_SCHEDULER),
-                                     M(ONLINE_AI),
-                                     M(ZOMBIE_EVENTS_MANAGER),
-                                     M(TELEMETRY_MANAGER),
-                                     M(BULK_ACTOR_AI_MANAGER),
-                                     M(THEME_MANAGER)};
+constexpr eAIMember RESET_ORDER[] = {
+    M(PLAYER_AI), M(NPC_AI), M(ATTACHMENT_MANAGER), M(INVENTORY_MANAGER), M(ENVIRONMENT_MANAGER),
+    M(ARENA_KILL_COUNTER), M(AV_MANAGER), M(EFFECT_SPAWNER), M(PLACEHOLDER_A), M(CLOTHING_MANAGER),
+    M(NPC_PARTY_MANAGER), M(SAFE_HOUSE_MANAGER), M(PLAYER_HEALTH_MANAGER), M(PLACEHOLDER_B), M(RECORD_TABLES),
+    M(TIME_MANAGER), M(NPC_MANAGER), M(COMBAT_MANAGER), M(WEAPON_MANAGER), M(LEVEL), M(MISSION_MANAGER),
+    M(PRESTIGE_POINTS_MANAGER), M(MINIGAME_MANAGER), M(BROADCAST_MANAGER), M(DIALOGUE_MANAGER), M(PROP_TRACKER),
+    M(FOOD_AND_DRINK_MANAGER), M(POKER_GAME_MANAGER), M(CASINO_STATE), M(ECONOMY_AI), M(PLAYER_CONDITION_MANAGER),
+    M(PATH_SCHEDULER), M(ONLINE_AI), M(ZOMBIE_EVENTS_MANAGER), M(TELEMETRY_MANAGER), M(BULK_ACTOR_AI_MANAGER),
+    M(THEME_MANAGER)};
 
 // The last two go with the memory nanny switched off and then on again.
 constexpr eAIMember RESTART_ORDER[] = {
-    M(PLAYER_AI),  M(NPC_AI),         M(ATTACHMENT_MANAGER), M(INVENTORY_MANAGER), M(ENVIRONMENT_MANAGER),
-    M(AV_MANAGER), M(EFFECT_SPAWNER), M(WEAPON_MANAGER),     M(MISSION_MANAGER),   M(MINIGAME_MANAGER)};
+    M(PLAYER_AI), M(NPC_AI), M(ATTACHMENT_MANAGER), M(INVENTORY_MANAGER), M(ENVIRONMENT_MANAGER), M(AV_MANAGER),
+    M(EFFECT_SPAWNER), M(WEAPON_MANAGER), M(MISSION_MANAGER), M(MINIGAME_MANAGER)};
 
-constexpr eAIMember NOTIFY_142_ORDER[] = {M(ENVIRONMENT_MANAGER),
-                                          M(INVENTORY_MANAGER),
-                                          M(ARENA_KILL_COUNTER),
-                                          M(PLAYER_AI),
-                                          M(NPC_AI),
-                                          M(AV_MANAGER),
-                                          M(EFFECT_SPAWNER),
-                                          M(PLACEHOLDER_A),
-                                          M(ATTACHMENT_MANAGER),
-                                          M(CLOTHING_MANAGER),
-                                          M(NPC_PARTY_MANAGER),
-                                          M(SAFE_HOUSE_MANAGER),
-                                          M(PLAYER_HEALTH_MANAGER),
-                                          M(PLACEHOLDER_B),
-                                          M(RECORD_TABLES),
-                                          M(TIME_MANAGER),
-                                          M(NPC_MANAGER),
-                                          M(COMBAT_MANAGER),
-                                          M(WEAPON_MANAGER),
-                                          M(LEVEL),
-                                          M(MISSION_MANAGER),
-                                          M(PRESTIGE_POINTS_MANAGER),
-                                          M(MINIGAME_MANAGER),
-                                          M(BATTLE_MANAGER),
-                                          M(BROADCAST_MANAGER),
-                                          M(DIALOGUE_MANAGER),
-                                          M(PROP_TRACKER),
-                                          M(FOOD_AND_DRINK_MANAGER),
-                                          M(POKER_GAME_MANAGER),
-                                          M(CASINO_STATE),
-                                          M(ECONOMY_AI),
-                                          M(PLAYER_CONDITION_MANAGER),
-                                          M(PATH_SCHEDULER),
-                                          M(ONLINE_AI),
-                                          M(ZOMBIE_EVENTS_MANAGER),
-                                          M(THEME_MANAGER)};
+constexpr eAIMember NOTIFY_142_ORDER[] = {
+    M(ENVIRONMENT_MANAGER), M(INVENTORY_MANAGER), M(ARENA_KILL_COUNTER), M(PLAYER_AI), M(NPC_AI), M(AV_MANAGER),
+    M(EFFECT_SPAWNER), M(PLACEHOLDER_A), M(ATTACHMENT_MANAGER), M(CLOTHING_MANAGER), M(NPC_PARTY_MANAGER),
+    M(SAFE_HOUSE_MANAGER), M(PLAYER_HEALTH_MANAGER), M(PLACEHOLDER_B), M(RECORD_TABLES), M(TIME_MANAGER),
+    M(NPC_MANAGER), M(COMBAT_MANAGER), M(WEAPON_MANAGER), M(LEVEL), M(MISSION_MANAGER), M(PRESTIGE_POINTS_MANAGER),
+    M(MINIGAME_MANAGER), M(BATTLE_MANAGER), M(BROADCAST_MANAGER), M(DIALOGUE_MANAGER), M(PROP_TRACKER),
+    M(FOOD_AND_DRINK_MANAGER), M(POKER_GAME_MANAGER), M(CASINO_STATE), M(ECONOMY_AI), M(PLAYER_CONDITION_MANAGER),
+    M(PATH_SCHEDULER), M(ONLINE_AI), M(ZOMBIE_EVENTS_MANAGER), M(THEME_MANAGER)};
 
-constexpr eAIMember CORE_142_ORDER[] = {M(INVENTORY_MANAGER), M(PLAYER_AI),           M(NPC_AI),
-                                        M(WEAPON_MANAGER),    M(AV_MANAGER),          M(ATTACHMENT_MANAGER),
-                                        M(MINIGAME_MANAGER),  M(ENVIRONMENT_MANAGER), M(EFFECT_SPAWNER)};
+constexpr eAIMember CORE_142_ORDER[] = {
+    M(INVENTORY_MANAGER), M(PLAYER_AI), M(NPC_AI), M(WEAPON_MANAGER), M(AV_MANAGER), M(ATTACHMENT_MANAGER),
+    M(MINIGAME_MANAGER), M(ENVIRONMENT_MANAGER), M(EFFECT_SPAWNER)};
 
-constexpr eAIMember TOOK_OBJECT_ORDER[] = {M(PLAYER_AI),
-                                           M(NPC_AI),
-                                           M(AV_MANAGER),
-                                           M(EFFECT_SPAWNER),
-                                           M(ENVIRONMENT_MANAGER),
-                                           M(PLACEHOLDER_A),
-                                           M(ATTACHMENT_MANAGER),
-                                           M(CLOTHING_MANAGER),
-                                           M(NPC_PARTY_MANAGER),
-                                           M(SAFE_HOUSE_MANAGER),
-                                           M(PLAYER_HEALTH_MANAGER),
-                                           M(PLACEHOLDER_B),
-                                           M(RECORD_TABLES),
-                                           M(TIME_MANAGER),
-                                           M(COMBAT_MANAGER),
-                                           M(WEAPON_MANAGER),
-                                           M(NPC_MANAGER),
-                                           M(LEVEL),
-                                           M(MISSION_MANAGER),
-                                           M(PRESTIGE_POINTS_MANAGER),
-                                           M(MINIGAME_MANAGER),
-                                           M(BATTLE_MANAGER),
-                                           M(BROADCAST_MANAGER),
-                                           M(DIALOGUE_MANAGER),
-                                           M(PROP_TRACKER),
-                                           M(ZOMBIE_EVENTS_MANAGER),
-                                           M(COMBO_GARAGE_MANAGER),
-                                           M(TELEMETRY_MANAGER),
-                                           M(THEME_MANAGER),
-                                           M(PLAYER_CONDITION_MANAGER),
-                                           M(ASSET_LISTENER)};
-constexpr eAIMember TOOK_OBJECT_LAST_ORDER[] = {M(INVENTORY_MANAGER)};
+constexpr eAIMember TOOK_OBJECT_ORDER[] = {
+    M(PLAYER_AI), M(NPC_AI), M(AV_MANAGER), M(EFFECT_SPAWNER), M(ENVIRONMENT_MANAGER), M(PLACEHOLDER_A),
+    M(ATTACHMENT_MANAGER), M(CLOTHING_MANAGER), M(NPC_PARTY_MANAGER), M(SAFE_HOUSE_MANAGER),
+    M(PLAYER_HEALTH_MANAGER), M(PLACEHOLDER_B), M(RECORD_TABLES), M(TIME_MANAGER), M(COMBAT_MANAGER),
+    M(WEAPON_MANAGER), M(NPC_MANAGER), M(LEVEL), M(MISSION_MANAGER), M(PRESTIGE_POINTS_MANAGER), M(MINIGAME_MANAGER),
+    M(BATTLE_MANAGER), M(BROADCAST_MANAGER), M(DIALOGUE_MANAGER), M(PROP_TRACKER), M(ZOMBIE_EVENTS_MANAGER),
+    M(COMBO_GARAGE_MANAGER), M(TELEMETRY_MANAGER), M(THEME_MANAGER), M(PLAYER_CONDITION_MANAGER), M(ASSET_LISTENER)};
+constexpr eAIMember TOOK_OBJECT_LAST_ORDER[] = {
+    M(INVENTORY_MANAGER)};
 
-constexpr eAIMember PROP_RELEASED_ORDER[] = {M(PLAYER_AI),
-                                             M(NPC_AI),
-                                             M(AV_MANAGER),
-                                             M(EFFECT_SPAWNER),
-                                             M(ATTACHMENT_MANAGER),
-                                             M(ENVIRONMENT_MANAGER),
-                                             M(PLACEHOLDER_A),
-                                             M(CLOTHING_MANAGER),
-                                             M(NPC_PARTY_MANAGER),
-                                             M(SAFE_HOUSE_MANAGER),
-                                             M(PLAYER_HEALTH_MANAGER),
-                                             M(PLACEHOLDER_B),
-                                             M(RECORD_TABLES),
-                                             M(TIME_MANAGER),
-                                             M(COMBAT_MANAGER),
-                                             M(WEAPON_MANAGER),
-                                             M(NPC_MANAGER),
-                                             M(LEVEL),
-                                             M(MISSION_MANAGER),
-                                             M(PRESTIGE_POINTS_MANAGER),
-                                             M(MINIGAME_MANAGER),
-                                             M(BATTLE_MANAGER),
-                                             M(BROADCAST_MANAGER),
-                                             M(DIALOGUE_MANAGER),
-                                             M(PROP_TRACKER),
-                                             M(ZOMBIE_EVENTS_MANAGER),
-                                             M(ONLINE_AI),
-                                             M(THEME_MANAGER),
-                                             M(NPC_LOGIC),
-                                             M(INVENTORY_MANAGER)};
+constexpr eAIMember PROP_RELEASED_ORDER[] = {
+    M(PLAYER_AI), M(NPC_AI), M(AV_MANAGER), M(EFFECT_SPAWNER), M(ATTACHMENT_MANAGER), M(ENVIRONMENT_MANAGER),
+    M(PLACEHOLDER_A), M(CLOTHING_MANAGER), M(NPC_PARTY_MANAGER), M(SAFE_HOUSE_MANAGER), M(PLAYER_HEALTH_MANAGER),
+    M(PLACEHOLDER_B), M(RECORD_TABLES), M(TIME_MANAGER), M(COMBAT_MANAGER), M(WEAPON_MANAGER), M(NPC_MANAGER),
+    M(LEVEL), M(MISSION_MANAGER), M(PRESTIGE_POINTS_MANAGER), M(MINIGAME_MANAGER), M(BATTLE_MANAGER),
+    M(BROADCAST_MANAGER), M(DIALOGUE_MANAGER), M(PROP_TRACKER), M(ZOMBIE_EVENTS_MANAGER), M(ONLINE_AI),
+    M(THEME_MANAGER), M(NPC_LOGIC), M(INVENTORY_MANAGER)};
 
 // Each member is unlinked from the list, and deleted unless another owns it (below).
-constexpr eAIMember DESTRUCTION_ORDER[] = {M(PLAYER_AI),
-                                           M(ASSET_LISTENER),
-                                           M(NPC_LOGIC),
-                                           M(NPC_AI),
-                                           M(AV_MANAGER),
-                                           M(ENVIRONMENT_MANAGER),
-                                           M(PLACEHOLDER_A),
-                                           M(ATTACHMENT_MANAGER),
-                                           M(CLOTHING_MANAGER),
-                                           M(INVENTORY_MANAGER),
-                                           M(NPC_PARTY_MANAGER),
-                                           M(SAFE_HOUSE_MANAGER),
-                                           M(PLAYER_HEALTH_MANAGER),
-                                           M(PLACEHOLDER_B),
-                                           M(RECORD_TABLES),
-                                           M(NPC_MANAGER),
-                                           M(COMBAT_MANAGER),
-                                           M(WEAPON_MANAGER),
-                                           M(LEVEL),
-                                           M(MISSION_MANAGER),
-                                           M(TIME_MANAGER),
-                                           M(PRESTIGE_POINTS_MANAGER),
-                                           M(MINIGAME_MANAGER),
-                                           M(BATTLE_MANAGER),
-                                           M(ANIMATED_SET_PIECE),
-                                           M(BROADCAST_MANAGER),
-                                           M(DIALOGUE_MANAGER),
-                                           M(PROP_TRACKER),
-                                           M(ARENA_KILL_COUNTER),
-                                           M(FOOD_AND_DRINK_MANAGER),
-                                           M(POKER_GAME_MANAGER),
-                                           M(CASINO_STATE),
-                                           M(ECONOMY_AI),
-                                           M(PLAYER_CONDITION_MANAGER),
-                                           M(PATH_SCHEDULER),
-                                           M(ONLINE_AI),
-                                           M(ZOMBIE_EVENTS_MANAGER),
-                                           M(TUTORIAL_MANAGER),
-                                           M(MISSION_TIMER_DISPLAY),
-                                           M(COMBO_GARAGE_MANAGER),
-                                           M(MORALE_MANAGER),
-                                           M(TELEMETRY_MANAGER),
-                                           M(BULK_ACTOR_AI_MANAGER),
-                                           M(ONLINE_FEATS_MANAGER),
-                                           M(THEME_MANAGER),
-                                           M(EFFECT_SPAWNER)};
+constexpr eAIMember DESTRUCTION_ORDER[] = {
+    M(PLAYER_AI), M(ASSET_LISTENER), M(NPC_LOGIC), M(NPC_AI), M(AV_MANAGER), M(ENVIRONMENT_MANAGER),
+    M(PLACEHOLDER_A), M(ATTACHMENT_MANAGER), M(CLOTHING_MANAGER), M(INVENTORY_MANAGER), M(NPC_PARTY_MANAGER),
+    M(SAFE_HOUSE_MANAGER), M(PLAYER_HEALTH_MANAGER), M(PLACEHOLDER_B), M(RECORD_TABLES), M(NPC_MANAGER),
+    M(COMBAT_MANAGER), M(WEAPON_MANAGER), M(LEVEL), M(MISSION_MANAGER), M(TIME_MANAGER), M(PRESTIGE_POINTS_MANAGER),
+    M(MINIGAME_MANAGER), M(BATTLE_MANAGER), M(ANIMATED_SET_PIECE), M(BROADCAST_MANAGER), M(DIALOGUE_MANAGER),
+    M(PROP_TRACKER), M(ARENA_KILL_COUNTER), M(FOOD_AND_DRINK_MANAGER), M(POKER_GAME_MANAGER), M(CASINO_STATE),
+    M(ECONOMY_AI), M(PLAYER_CONDITION_MANAGER), M(PATH_SCHEDULER), M(ONLINE_AI), M(ZOMBIE_EVENTS_MANAGER),
+    M(TUTORIAL_MANAGER), M(MISSION_TIMER_DISPLAY), M(COMBO_GARAGE_MANAGER), M(MORALE_MANAGER), M(TELEMETRY_MANAGER),
+    M(BULK_ACTOR_AI_MANAGER), M(ONLINE_FEATS_MANAGER), M(THEME_MANAGER), M(EFFECT_SPAWNER)};
+// clang-format on
 
 // The asset manager owns the clothing manager and its own listener; the NPC AI owns its logics.
 constexpr bool IsOwnedElsewhere(eAIMember member) {
@@ -544,40 +264,6 @@ cAIMemberFactory& GetGameAIMemberFactory() {
     static cGameAIMemberFactory factory;
     return factory;
 }
-
-#include "source/common/ai/airecordtables/airecordtables.h"
-#include "source/common/ai/animatedsetpiece/animatedsetpiece.h"
-#include "source/common/ai/arenakillcounter/arenakillcounter.h"
-#include "source/common/ai/attachmentmanager/attachmentmanager.h"
-#include "source/common/ai/avmanager/avmanager.h"
-#include "source/common/ai/battlemanager/battlemanager.h"
-#include "source/common/ai/casinostate/casinostate.h"
-#include "source/common/ai/combatmanager/combatmanager.h"
-#include "source/common/ai/combogaragemanager/combogaragemanager.h"
-#include "source/common/ai/dialoguemanager/dialoguemanager.h"
-#include "source/common/ai/economyai/economyai.h"
-#include "source/common/ai/effectspawner/effectspawner.h"
-#include "source/common/ai/foodanddrinkmanager/foodanddrinkmanager.h"
-#include "source/common/ai/inventorymanager/inventorymanager.h"
-#include "source/common/ai/minigamemanager/minigamemanager.h"
-#include "source/common/ai/missionmanager/missionmanager.h"
-#include "source/common/ai/missiontimerdisplay/missiontimerdisplay.h"
-#include "source/common/ai/moralemanager/moralemanager.h"
-#include "source/common/ai/npcmanager/npcmanager.h"
-#include "source/common/ai/npcpartymanager/npcpartymanager.h"
-#include "source/common/ai/onlineai/onlineai.h"
-#include "source/common/ai/onlinefeatsmanager/onlinefeatsmanager.h"
-#include "source/common/ai/pathscheduler/pathscheduler.h"
-#include "source/common/ai/playerai/playerai.h"
-#include "source/common/ai/playerconditionmanager/playerconditionmanager.h"
-#include "source/common/ai/playerhealthmanager/playerhealthmanager.h"
-#include "source/common/ai/pokergamemanager/pokergamemanager.h"
-#include "source/common/ai/prestigepointsmanager/prestigepointsmanager.h"
-#include "source/common/ai/proptracker/proptracker.h"
-#include "source/common/ai/safehousemanager/safehousemanager.h"
-#include "source/common/ai/thememanager/thememanager.h"
-#include "source/common/ai/tutorialmanager/tutorialmanager.h"
-#include "source/common/ai/zombieeventsmanager/zombieeventsmanager.h"
 
 cAIInterface* cGameAIMemberFactory::Create(eAIMember member, int32_t index, cScene* scene, cAIInterface* const* made) {
     switch (member) {
@@ -1187,7 +873,26 @@ void cAIManager::CheckMemory() {
     dbLog("Memory nanny is %s\n", cMemoryNanny::IsEnabled() ? "ACTIVE" : "INACTIVE");
 }
 
-bool cAIManager::IsWaitingForSubsystems() { return true; }
+bool cAIManager::IsWaitingForSubsystems() {
+    if (!mGameClasses) return true;
+    const cBattleManager* battles = static_cast<const cBattleManager*>(mMembers[AI_MEMBER_BATTLE_MANAGER]);
+    const tPendingBattle* pending = battles ? battles->GetPendingBattle() : nullptr;
+    const char* waiting = nullptr;
+    if (pending && !(pending->mReady[0] && pending->mReady[1])) {
+        waiting = "WAITING: battle not done!\n";
+    } else if (const cClothingManager* clothing =
+                   static_cast<const cClothingManager*>(mMembers[AI_MEMBER_CLOTHING_MANAGER]);
+               clothing && clothing->IsChangePending()) {
+        waiting = "WAITING: clothing not done!\n";
+    } else if (const cAttachmentManager* attachments =
+                   static_cast<const cAttachmentManager*>(mMembers[AI_MEMBER_ATTACHMENT_MANAGER]);
+               attachments && !attachments->IsReady()) {
+        waiting = "WAITING: attachment man not done!\n";
+    }
+    if (!waiting) return true;
+    if (gLoadLog) dbPrintf("%s", waiting);
+    return false;
+}
 
 void cAIManager::AdvanceFrame(float dt) {
     if (cAIInterface* environment = mMembers[AI_MEMBER_ENVIRONMENT_MANAGER]) environment->Update(dt);

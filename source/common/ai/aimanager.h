@@ -20,6 +20,8 @@ class cLevel;
 
 // The mission actions' execution level: above 0 while an action is running.
 extern int32_t gMissionActionExecutionLevel;
+// The load log switch: while on, a starting level says what it still waits for.
+extern uint8_t gLoadLog;
 
 // The members, in the order the manager declares them. The NPC AI's 25 logic listeners and the asset
 // manager's second listener are listed too, since the orders name them; the animated set piece and the

@@ -6,4 +6,8 @@
 class cAttachmentManager : public cPlaceholderManager {
 public:
     using cPlaceholderManager::cPlaceholderManager;
+
+    // Whether the attachments a starting level asked for are all in place.
+    bool IsReady() const { return mReady; }
+    bool mReady = true;
 };

@@ -6,4 +6,7 @@
 class cClothingManager : public cPlaceholderManager {
 public:
     using cPlaceholderManager::cPlaceholderManager;
+
+    bool IsChangePending() const { return mChangePending; }
+    bool mChangePending = false;
 };

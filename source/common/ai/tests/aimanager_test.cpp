@@ -16,6 +16,8 @@
 #include "library/systemlib/common/timer.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/ai/aistreams.h"
+#include "source/common/ai/attachmentmanager/attachmentmanager.h"
+#include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/ai/recordingaiinterface.h"
@@ -584,6 +586,41 @@ TEST_F(AIManagerGame, ALocalControllerChangeNeedsTheSceneAndTreatsNegativeDevice
     testsupport::cAssertRecorder::Clear();
     EXPECT_EQ(player->mControllerIndex, -200 + 1000);
     mWorld.Game().SetObject(&mWorld.Scene());
+}
+
+TEST_F(AIManagerGame, AStartingLevelWaitsForTheBattleThenTheAttachments) {
+    auto* battles = static_cast<cBattleManager*>(Manager().GetMember(AI_MEMBER_BATTLE_MANAGER));
+    auto* attachments = static_cast<cAttachmentManager*>(Manager().GetMember(AI_MEMBER_ATTACHMENT_MANAGER));
+    ASSERT_NE(battles, nullptr);
+    ASSERT_NE(attachments, nullptr);
+    struct tCase {
+        bool mPending;
+        bool mReady0;
+        bool mReady1;
+        bool mAttachmentsReady;
+        bool mDone;
+        const char* mText;
+    } cases[] = {
+        {false, false, false, true, true, ""},
+        {true, true, false, true, false, "WAITING: battle not done!\n"},
+        {true, true, true, true, true, ""},
+        {true, false, true, false, false, "WAITING: battle not done!\n"},
+        {false, false, false, false, false, "WAITING: attachment man not done!\n"},
+    };
+    gLoadLog = 1;
+    for (const tCase& c : cases) {
+        battles->mHasPendingBattle = c.mPending;
+        battles->mPendingBattle.mReady[0] = c.mReady0;
+        battles->mPendingBattle.mReady[1] = c.mReady1;
+        attachments->mReady = c.mAttachmentsReady;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(Manager().IsWaitingForSubsystems(), c.mDone);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.mText);
+    }
+    gLoadLog = 0;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(Manager().IsWaitingForSubsystems());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
 TEST(AIManagerMetadata, TheTextIsCutAtATrailingCarriageReturnAndTerminated) {
