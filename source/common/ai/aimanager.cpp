@@ -51,6 +51,7 @@
 #include "source/common/ai/tutorialmanager/tutorialmanager.h"
 #include "source/common/ai/weaponmanager/weaponmanager.h"
 #include "source/common/ai/zombieeventsmanager/zombieeventsmanager.h"
+#include "source/common/ai/zombiemanager.h"
 #include "source/common/assets/assetmanagers.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/calltrace.h"
@@ -544,6 +545,7 @@ void cAIManager::NotifyPropReleased(cGameActor* actor, cProp* prop, tAIWord) {
 
 void cAIManager::OnLevelTransitionFinishing() {
     ForEachInOrder(eAIOrder::RESET, [](cAIInterface& member) { member.OnLevelTransitionFinishing(); });
+    if (cZombieManager* zombies = mScene ? mScene->GetZombieManager() : nullptr) zombies->Reset();
     cDrawRender::WaitForAllDrawsFinished();
 }
 

@@ -110,6 +110,8 @@ TEST_F(AIManager, RecordedCallsFollowEachOrder) {
     tookObject.erase(tookObject.end() - 1);
     for (int32_t i = 0; i < AI_NPC_LOGIC_LISTENERS; ++i) tookObject.push_back(GetAIMemberName(AI_MEMBER_NPC_LOGIC));
     tookObject.push_back(inventory[0]);
+    std::vector<std::string> reset = Names({eAIOrder::RESET});
+    reset.push_back("cZombieManager::Reset");  // after the managers
     std::vector<std::string> restart = Names({eAIOrder::RESTART});
     restart.push_back(GetAIMemberName(AI_MEMBER_ENVIRONMENT_MANAGER));  // initialised again
     const tCase cases[] = {
@@ -119,7 +121,7 @@ TEST_F(AIManager, RecordedCallsFollowEachOrder) {
         {"render", Names({eAIOrder::RENDER}), [&] { ai.Render(0); }},
         {"serialise", Names({eAIOrder::SERIALISE}), [&] { ai.Serialise(&stream, &position, 0); }},
         {"snapshot", Names({eAIOrder::SNAPSHOT}), [&] { ai.SerialiseSnapshot(&stream, &position, 0); }},
-        {"reset", Names({eAIOrder::RESET}), [&] { ai.OnLevelTransitionFinishing(); }},
+        {"reset", reset, [&] { ai.OnLevelTransitionFinishing(); }},
         {"minigame restart", restart, [&] { ai.RestartMiniGameReset(); }},
         {"notification 142", Names({eAIOrder::NOTIFY_142}), [&] { ai.OnNotify142(); }},
         {"core managers 142", Names({eAIOrder::CORE_142}), [&] { ai.NotifyCoreManagers142(); }},
