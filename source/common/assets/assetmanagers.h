@@ -100,7 +100,7 @@ private:
     cFactory<tCustomUVAnimationInfo> mCustomUVAnimInfoPool;
     cFactory<tPropRotTransInfo> mPropRotTransInfoPool;
     cFactory<cOctNode> mOctNodePool;
-    tOctreeEntry* mBigObjectArrays[NUM_BIGOBJECTARRAY] = {};    // all of them, free or lent
+    tOctreeEntry* mBigObjectArrays[NUM_BIGOBJECTARRAY] = {};  // all of them, free or lent
     bool mBigObjectArrayLent[NUM_BIGOBJECTARRAY] = {};
     tOctreeEntry* mReturnedSmallArrays[NUM_BIGOBJECTARRAY] = {};  // handed in while a large one is lent
 

@@ -22,8 +22,8 @@ struct tPropTransform {
 
 class cProp {
 public:
-    static constexpr uint32_t FLAG_INSTANCED_MODEL = 0x20000000;  // mFlag: the instance is a cInstModel
-    static constexpr uint32_t FLAG2_INSTANTIATED = 0x4;           // mFlag2: mModelInstance exists
+    static constexpr uint32_t FLAG_INSTANCED_MODEL = 0x20000000;     // mFlag: the instance is a cInstModel
+    static constexpr uint32_t FLAG2_INSTANTIATED = 0x4;              // mFlag2: mModelInstance exists
     static constexpr uint32_t FLAG2_INSTANCE_RENDER_TYPE = 0x40000;  // mFlag2: drawn by its model type's list
 
     explicit cProp(tPropTransform* transform) : mTransform(transform) {}

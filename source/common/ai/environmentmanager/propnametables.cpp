@@ -22,4 +22,6 @@ uint32_t GetItemKindFlags(uint32_t itemNameHash) {
     return kind < 0 ? 0u : gItemKinds[kind].mCategories;
 }
 
-const char* GetItemKindName(int32_t kind) { return (kind >= 0 && kind < ITEM_KIND_COUNT) ? gItemKinds[kind].mName : ""; }
+const char* GetItemKindName(int32_t kind) {
+    return (kind >= 0 && kind < ITEM_KIND_COUNT) ? gItemKinds[kind].mName : "";
+}

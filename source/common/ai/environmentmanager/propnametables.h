@@ -32,7 +32,7 @@ enum : uint32_t {
     ITEM_CATEGORY_ALL = 0x10000,  // every item: the full list in kind order
 };
 // The category bits in the order the debug menu builds its lists (bit 0x10 is not used).
-inline constexpr uint32_t ITEM_CATEGORY_BITS[16] = {0x1,   0x2,   0x4,    0x8,    0x20,   0x40,   0x80,   0x100,
+inline constexpr uint32_t ITEM_CATEGORY_BITS[16] = {0x1,   0x2,   0x4,   0x8,    0x20,   0x40,   0x80,   0x100,
                                                     0x200, 0x400, 0x800, 0x1000, 0x2000, 0x4000, 0x8000, 0x10000};
 
 struct tItemKind {
@@ -43,6 +43,7 @@ struct tItemKind {
 // The item kinds in kind-number order. Rows are only ever appended: numbers are the contract.
 // Two names occur twice ("Arrow" at 227 and 354, "Arrow_explosive" at 296 and 355); lookups by hash
 // stop at the first.
+// clang-format off
 #define ITEM_KIND_LIST(X) \
     X("BaseballBat", BLUNT) \
     X("BaseballBat_Metal", BLUNT) \
@@ -413,8 +414,9 @@ struct tItemKind {
     X("stickin_painting", MINIGAME) \
     X("Snowball", FOOD) \
     X("FireSpitter_ball", COMBO) \
-    X("FlamingTennisBall", TOY) \
+    X("FlamingTennisBall", TOY)
 
+// clang-format on
 #define ITEM_KIND_ROW(name, category) {name, ITEM_CATEGORY_##category | ITEM_CATEGORY_ALL},
 inline constexpr tItemKind gItemKinds[] = {ITEM_KIND_LIST(ITEM_KIND_ROW)};
 #undef ITEM_KIND_ROW
@@ -438,6 +440,7 @@ constexpr std::array<uint32_t, ITEM_KIND_COUNT> HashItemKinds() {
 inline constexpr std::array<uint32_t, ITEM_KIND_COUNT> gItemKindHashes = itemkinds_detail::HashItemKinds();
 
 // The models whose texture coordinates animate, in the order of the level's prop instance records.
+// clang-format off
 #define UV_ANIMATED_MODEL_LIST(X) \
     X("Chair_1") \
     X("Chair_2") \
@@ -488,8 +491,9 @@ inline constexpr std::array<uint32_t, ITEM_KIND_COUNT> gItemKindHashes = itemkin
     X("slot_videopoker_draw_YUC") \
     X("slot_yachts_of_fun") \
     X("slot_yachts_of_fun_WIN") \
-    X("MetalBarricade") \
+    X("MetalBarricade")
 
+// clang-format on
 #define UV_ANIMATED_MODEL_ROW(name) name,
 inline constexpr const char* gUVAnimatedModelNames[] = {UV_ANIMATED_MODEL_LIST(UV_ANIMATED_MODEL_ROW)};
 #undef UV_ANIMATED_MODEL_ROW

@@ -18,7 +18,8 @@ using testsupport::cAssertRecorder;
 // h = h * 33 XOR c from 0, written out here so that the tables are checked against the rule itself.
 uint32_t ReferenceHash(const char* text) {
     uint32_t hash = 0;
-    for (; *text; ++text) hash = hash * 33u ^ static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(*text)));
+    for (; *text; ++text)
+        hash = hash * 33u ^ static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(*text)));
     return hash;
 }
 
@@ -32,10 +33,10 @@ TEST(ItemKinds, NumbersNameTheTableEntries) {
         int32_t mKind;
         const char* mName;
     };
-    const tCase cases[] = {{0, "BaseballBat"},      {2, "Baseball"},       {63, "Crowbar"},
-                           {83, "Spraypaint Red"},  {117, "Quellix"},      {136, "Combo_BucketDrill"},
-                           {227, "Arrow"},          {276, "Flashlight"},   {332, "VelvetRope"},
-                           {354, "Arrow"},          {355, "Arrow_explosive"}, {369, "FlamingTennisBall"}};
+    const tCase cases[] = {{0, "BaseballBat"},     {2, "Baseball"},          {63, "Crowbar"},
+                           {83, "Spraypaint Red"}, {117, "Quellix"},         {136, "Combo_BucketDrill"},
+                           {227, "Arrow"},         {276, "Flashlight"},      {332, "VelvetRope"},
+                           {354, "Arrow"},         {355, "Arrow_explosive"}, {369, "FlamingTennisBall"}};
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.mName);
         EXPECT_STREQ(GetItemKindName(c.mKind), c.mName);
@@ -75,9 +76,9 @@ TEST(ItemKinds, SingleHashesAgreeWithTheKindTable) {
         uint32_t mHash;
         int32_t mKind;
     };
-    const tCase cases[] = {{gQueenBeeJarHash, 36}, {gComboOarsawHash, 137}, {gBroomHandleHash, 4},
-                           {gM16Hash, 159},        {gGiantStuffedBearDmgHash, 38}, {gPanHash, 19},
-                           {gPanHeatHash, 20},     {gPylonHash, 23}};
+    const tCase cases[] = {
+        {gQueenBeeJarHash, 36},         {gComboOarsawHash, 137}, {gBroomHandleHash, 4}, {gM16Hash, 159},
+        {gGiantStuffedBearDmgHash, 38}, {gPanHash, 19},          {gPanHeatHash, 20},    {gPylonHash, 23}};
     for (const tCase& c : cases) EXPECT_EQ(c.mHash, GetItemKindHash(c.mKind)) << GetItemKindName(c.mKind);
     EXPECT_EQ(gEmptyNameHash, 0u);
     EXPECT_EQ(gLooterHash, ReferenceHash("Looter"));
