@@ -8,27 +8,27 @@
 #include "source/common/ai/zonemanager/zonemanager.h"
 #include "source/common/assets/assetmanagers.h"
 
+namespace {
+// The pool hands out an empty instance; it becomes an instance of this model in place.
+template <typename tInstance>
+cModelInstance* BuildInstance(tInstance* object, const cModel& model) {
+    object->~tInstance();
+    return new (object) tInstance(model);
+}
+}  // namespace
+
 cModelInstance* TakeTransModel(cLevel& level, const cModel& model) {
-    cTransModel* object = level.AllocTransModel();
-    if (object == nullptr) {
-        cZoneManager::PushLoadLogName("cTransModel pool is sold out!");
-        dbAssert(0 && "cTransModel pool is sold out!");
-        return nullptr;
-    }
-    // The pool hands out an empty instance; it becomes an instance of this model in place.
-    object->~cTransModel();
-    return new (object) cTransModel(model);
+    if (cTransModel* object = level.AllocTransModel()) return BuildInstance(object, model);
+    cZoneManager::PushLoadLogName("cTransModel pool is sold out!");
+    dbAssert(0 && "cTransModel pool is sold out!");
+    return nullptr;
 }
 
 cModelInstance* TakeInstModel(cLevel& level, const cModel& model) {
-    cInstModel* object = level.AllocInstModel();
-    if (object == nullptr) {
-        cZoneManager::PushLoadLogName("cInstModel pool is sold out!");
-        dbAssert(0 && "cInstModel pool is sold out!");
-        return nullptr;
-    }
-    object->~cInstModel();
-    return new (object) cInstModel(model);
+    if (cInstModel* object = level.AllocInstModel()) return BuildInstance(object, model);
+    cZoneManager::PushLoadLogName("cInstModel pool is sold out!");
+    dbAssert(0 && "cInstModel pool is sold out!");
+    return nullptr;
 }
 
 namespace {
