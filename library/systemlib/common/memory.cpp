@@ -869,19 +869,19 @@ void* cMemSystem::Allocate(size_t size, uint32_t mode, int32_t index, int32_t po
         return nullptr;
     }
 
-    MemoryLock().Lock();
-    tHeap& heap = gHeaps[index];
+    // The manager has a lock of its own and touches no heap, so a slot is handed out without the
+    // memory lock.
     if (!(mode & MEM_NO_SMALL_BLOCK) && (size <= 512 || (mode & MEM_SMALL_BLOCK)) && cSmlBlkManager::AnyEnabled()) {
         cSmlBlkManager* manager = GetSmallBlockManager(index);
         // Slots are 16-aligned; a request for more alignment cannot be served from them.
         if (manager->IsEnabled() && alignment <= cSmlBlkManager::SLOT_ALIGNMENT) {
-            if (void* slot = manager->Allocate(size)) {
-                MemoryLock().Unlock();
-                return slot;
-            }
+            if (void* slot = manager->Allocate(size)) return slot;
             mode = (mode | MEM_TEMP) & ~MEM_PERM;
         }
     }
+
+    MemoryLock().Lock();
+    tHeap& heap = gHeaps[index];
 
     uint32_t minAlignment = heap.mMinAlignment;
     alignment = static_cast<uint32_t>(AlignUp(alignment ? alignment : minAlignment, minAlignment));
@@ -979,12 +979,7 @@ void* cMemSystem::Allocate(size_t size, uint32_t mode, int32_t index, int32_t po
 
 void cMemSystem::Free(void* address) {
     if (!address) return;
-    if (cSmlBlkManager::AnyEnabled()) {
-        for (int32_t index = 0; index < MAX_HEAPS; ++index) {
-            cSmlBlkManager* manager = GetSmallBlockManager(index);
-            if (manager->IsInRange(address) && manager->Free(address)) return;
-        }
-    }
+    if (cSmlBlkManager::AnyEnabled() && cSmlBlkManager::FreeInAnyManager(address)) return;
     cMemoryLock lock;
     cMemBlock* block = ValidatedHeader(address);
     if (!block) {
@@ -1265,7 +1260,7 @@ bool cMemSystem::OwnsAddress(const void* address) {
         if (value < end && value >= gHeapBegin[index].load(std::memory_order_relaxed)) return true;
     }
     if (cSmlBlkManager::AnyEnabled())
-        for (int32_t index = 0; index < MAX_HEAPS; ++index)
+        for (int32_t index = 0; index < cSmlBlkManager::GetManagerLimit(); ++index)
             if (GetSmallBlockManager(index)->IsInRange(address)) return true;
     return false;
 }
