@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzzsupport.h"
 #include "library/systemlib/common/asyncfilesystem.h"
 #include "library/systemlib/common/bigfile.h"
 #include "library/systemlib/common/compressedbuffer.h"
@@ -18,8 +19,6 @@
 namespace {
 
 std::string gArchivePath;
-
-void IgnoreAssertion(const char*, const char*, int) {}
 
 void ReadEverything(cBigFile& bigFile) {
     const int32_t count = bigFile.GetNumFiles();
@@ -49,9 +48,7 @@ void ReadEverything(cBigFile& bigFile) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    gAssertHandler = IgnoreAssertion;
-    gAssertNoBreak = 1;
-    gFinal = 1;  // the reader's refusals are the point here, not their log lines
+    fuzzsupport::QuietStart();
     InitThreads();
     CreateAsyncFileSystem(288);
     char path[64];

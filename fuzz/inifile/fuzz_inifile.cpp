@@ -6,18 +6,13 @@
 #include <cstring>
 #include <vector>
 
+#include "fuzz/fuzzsupport.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/inifile.h"
 #include "library/systemlib/common/memory.h"
 
-namespace {
-void IgnoreAssertion(const char*, const char*, int) {}
-}  // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    gAssertHandler = IgnoreAssertion;
-    gAssertNoBreak = 1;
-    gFinal = 1;  // the reader's refusals are the point here, not their log lines
+    fuzzsupport::QuietStart();
     return 0;
 }
 

@@ -11,20 +11,18 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzzsupport.h"
 #include "library/systemlib/common/debug.h"
 #include "platform/online/protect.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/savedevice.h"
 
 namespace {
-void IgnoreAssertion(const char*, const char*, int) {}
 std::string gFolder;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    gAssertHandler = IgnoreAssertion;
-    gAssertNoBreak = 1;
-    gFinal = 1;
+    fuzzsupport::QuietStart();
     // The seeds were protected under this key folder, so a seed container verifies.
     const char* keys = std::getenv("GM_FUZZ_KEY_FOLDER");
     online::SetProtectionKeyFolder(keys != nullptr ? keys : "/tmp/gm_fuzz_savefile_keys");

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "fuzz/fuzzsupport.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/math.h"
@@ -12,8 +13,6 @@
 #include "library/systemlib/common/textnode.h"
 
 namespace {
-
-void IgnoreAssertion(const char*, const char*, int) {}
 
 class cConvertingNode : public cTextNode {
 public:
@@ -59,9 +58,7 @@ const tTextNodeType NODE_TYPES[] = {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    gAssertHandler = IgnoreAssertion;
-    gAssertNoBreak = 1;
-    gFinal = 1;
+    fuzzsupport::QuietStart();
     return 0;
 }
 

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -189,6 +190,43 @@ std::string Resolve(const char* path) {
     return resolved;
 }
 
+// ---- Opening ----
+
+// Only regular files are opened: a pipe, a device or a socket where a game file should be would block
+// the open or the reads for ever. The open itself never waits (no blocking on a pipe's other end);
+// what it finds is then checked. Such a path reads as missing, with a line in the log.
+int OpenRegularFile(const std::string& resolved, int flags, mode_t permissions, uint32_t* error) {
+    int descriptor = open(resolved.c_str(), flags | O_NONBLOCK | O_CLOEXEC, permissions);
+    const int openError = descriptor < 0 ? errno : 0;
+    struct stat info;
+    if (descriptor >= 0 && fstat(descriptor, &info) != 0) {
+        SetError(error, MapErrno(errno));
+        close(descriptor);
+        return -1;
+    }
+    if (descriptor >= 0 && S_ISDIR(info.st_mode)) {
+        close(descriptor);
+        SetError(error, ERROR_ACCESS_DENIED);
+        return -1;
+    }
+    // No reader on a pipe opened for writing, or a socket, fails the open itself with ENXIO.
+    if ((descriptor < 0 && openError == ENXIO) || (descriptor >= 0 && !S_ISREG(info.st_mode))) {
+        if (descriptor >= 0) close(descriptor);
+        std::fprintf(stderr, "files: \"%s\" is not a regular file; it is treated as missing\n", resolved.c_str());
+        std::fflush(stderr);
+        SetError(error, ERROR_FILE_NOT_FOUND);
+        return -1;
+    }
+    if (descriptor < 0) {
+        SetError(error, MapErrno(openError));
+        return -1;
+    }
+    const int statusFlags = fcntl(descriptor, F_GETFL);
+    if (statusFlags != -1) fcntl(descriptor, F_SETFL, statusFlags & ~O_NONBLOCK);
+    SetError(error, ERROR_NONE);
+    return descriptor;
+}
+
 // ---- Completions ----
 
 struct tPendingCompletion {
@@ -255,21 +293,12 @@ cFile* Open(const char* path, int32_t mode, uint32_t* error) {
         return nullptr;
     }
     std::string resolved = Resolve(path);
-    int flags = O_CLOEXEC;
+    int flags = 0;
     if (mode == OPEN_READ) flags |= O_RDONLY;
     if (mode == OPEN_WRITE) flags |= O_WRONLY | O_CREAT;
     if (mode == OPEN_READ_WRITE) flags |= O_RDWR | O_CREAT;
-    int descriptor = open(resolved.c_str(), flags, 0644);
-    if (descriptor < 0) {
-        SetError(error, MapErrno(errno));
-        return nullptr;
-    }
-    struct stat info;
-    if (fstat(descriptor, &info) != 0 || S_ISDIR(info.st_mode)) {
-        close(descriptor);
-        SetError(error, ERROR_ACCESS_DENIED);
-        return nullptr;
-    }
+    int descriptor = OpenRegularFile(resolved, flags, 0644, error);
+    if (descriptor < 0) return nullptr;
     // Sharing: readers share with readers; a writer shares with nobody. The lock is taken before the
     // file is emptied so that a refused open changes nothing.
     if (flock(descriptor, (mode == OPEN_READ ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
@@ -452,11 +481,8 @@ bool TruncateFile(const char* path, uint64_t length, uint32_t* error) {
         SetError(error, ERROR_INVALID_PARAMETER);
         return false;
     }
-    int descriptor = open(Resolve(path).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    if (descriptor < 0) {
-        SetError(error, MapErrno(errno));
-        return false;
-    }
+    int descriptor = OpenRegularFile(Resolve(path), O_WRONLY | O_CREAT, 0644, error);
+    if (descriptor < 0) return false;
     uint32_t code = ERROR_NONE;
     if (flock(descriptor, LOCK_EX | LOCK_NB) != 0)
         code = errno == EWOULDBLOCK ? ERROR_SHARING_VIOLATION : MapErrno(errno);
@@ -469,7 +495,35 @@ bool TruncateFile(const char* path, uint64_t length, uint32_t* error) {
 
 std::FILE* OpenStream(const char* path, const char* mode) {
     if (!path || !*path || !mode) return nullptr;
-    return std::fopen(Resolve(path).c_str(), mode);
+    // The run-time library's modes: r, w or a, then '+' for both directions; 'b' means nothing here
+    // and 'x' makes a creating open fail when the file exists.
+    const bool update = std::strchr(mode, '+') != nullptr;
+    int flags = update ? O_RDWR : 0;
+    bool empty = false;
+    switch (mode[0]) {
+        case 'r': flags |= update ? 0 : O_RDONLY; break;
+        case 'w':
+            flags |= (update ? 0 : O_WRONLY) | O_CREAT;
+            empty = true;
+            break;
+        case 'a': flags |= (update ? 0 : O_WRONLY) | O_CREAT | O_APPEND; break;
+        default: return nullptr;
+    }
+    if (mode[0] != 'r' && std::strchr(mode, 'x') != nullptr) flags |= O_EXCL;
+    // Created as the run-time library would: readable and writable by all, less the process's mask.
+    int descriptor = OpenRegularFile(Resolve(path), flags, 0666, nullptr);
+    if (descriptor < 0) return nullptr;
+    // Emptied only once it is known to be a regular file.
+    if (empty && ftruncate(descriptor, 0) != 0) {
+        close(descriptor);
+        return nullptr;
+    }
+    const char* streamMode = mode[0] == 'r'   ? (update ? "r+" : "r")
+                             : mode[0] == 'w' ? (update ? "w+" : "w")
+                                              : (update ? "a+" : "a");
+    std::FILE* stream = fdopen(descriptor, streamMode);
+    if (!stream) close(descriptor);
+    return stream;
 }
 
 // ---- Directory searches ----
@@ -494,10 +548,13 @@ cFind* FindFirst(const char* pattern, tFindData* data) {
         if (name.size() >= MAX_PATH_LENGTH || !MatchWildcard(namePattern.c_str(), name.c_str())) continue;
         std::string full = resolvedFolder.empty() ? name : (resolvedFolder == "/" ? "/" : resolvedFolder + "/") + name;
         struct stat status;
-        if (stat(full.c_str(), &status) != 0) continue;  // vanished or a dangling link
+        if (lstat(full.c_str(), &status) != 0) continue;  // vanished
+        const bool link = S_ISLNK(status.st_mode);
+        if (link && stat(full.c_str(), &status) != 0) continue;  // a dangling link
         tFindData entry;
         std::memset(&entry, 0, sizeof(entry));
         std::memcpy(entry.mName, name.c_str(), name.size() + 1);
+        entry.mIsLink = link;
         entry.mIsDirectory = S_ISDIR(status.st_mode);
         entry.mSize = entry.mIsDirectory ? 0 : static_cast<uint64_t>(status.st_size);
         entry.mLastWriteTime = StatWriteTime(status);

@@ -94,7 +94,8 @@ std::FILE* OpenStream(const char* path, const char* mode);
 // names match the last part of the pattern case-blind ('*' any run, '?' one character).
 struct tFindData {
     char mName[MAX_PATH_LENGTH];
-    bool mIsDirectory;
+    bool mIsDirectory;  // of what a symbolic link names
+    bool mIsLink;       // the entry is a symbolic link (to a folder or a file)
     uint64_t mSize;
     uint64_t mLastWriteTime;
 };

@@ -513,19 +513,26 @@ namespace {
 int gInstanceLockFile = -1;
 }
 
-bool AcquireInstanceLock(const char* name) {
-    if (!name || !*name || std::strchr(name, '/') || std::strstr(name, "..")) return false;
-    if (gInstanceLockFile >= 0) return true;
+eInstanceLock AcquireInstanceLock(const char* name, char* reason, size_t reasonSize) {
+    auto unavailable = [&](const std::string& path, const char* what) {
+        if (reason && reasonSize > 0) std::snprintf(reason, reasonSize, "%s: %s", path.c_str(), what);
+        return eInstanceLock::Unavailable;
+    };
+    if (!name || !*name || std::strchr(name, '/') || std::strstr(name, ".."))
+        return unavailable(name ? name : "", "not a plain lock name");
+    if (gInstanceLockFile >= 0) return eInstanceLock::Acquired;
     const char* folder = std::getenv("XDG_RUNTIME_DIR");
     std::string path = std::string(folder && *folder ? folder : "/tmp") + "/" + name + ".lock";
     int file = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (file < 0) return false;
+    if (file < 0) return unavailable(path, std::strerror(errno));
     if (flock(file, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
         close(file);
-        return false;
+        if (error == EWOULDBLOCK) return eInstanceLock::HeldElsewhere;
+        return unavailable(path, std::strerror(error));
     }
     gInstanceLockFile = file;
-    return true;
+    return eInstanceLock::Acquired;
 }
 
 void ReleaseInstanceLock() {

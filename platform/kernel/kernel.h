@@ -121,9 +121,11 @@ int32_t InterlockedExchange(volatile int32_t* value, int32_t newValue);
 int32_t InterlockedCompareExchange(volatile int32_t* value, int32_t newValue, int32_t comparand);
 
 // ---- Single-instance lock ----
-// A named lock held for the life of the process (a lock file in the temporary folder).
-// Returns false when another process holds it.
-bool AcquireInstanceLock(const char* name);
+// A named lock held for the life of the process (a lock file in $XDG_RUNTIME_DIR, else /tmp).
+// Only a lock another live process holds is HeldElsewhere. A lock file that cannot be made or locked is
+// Unavailable, and `reason` (when given) is filled with the path and what failed, cut to fit.
+enum class eInstanceLock { Acquired, HeldElsewhere, Unavailable };
+eInstanceLock AcquireInstanceLock(const char* name, char* reason = nullptr, size_t reasonSize = 0);
 void ReleaseInstanceLock();
 
 // ---- Program file and working folder ----

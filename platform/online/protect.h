@@ -41,6 +41,9 @@ bool GetUserName(int32_t user, char* name, size_t size);
 // False when the user is not signed in (the record is then zeroed).
 bool GetSigninInfo(int32_t user, uint32_t requestFlags, tSigninInfo* info);
 
+// HMAC-SHA-256 of the data under a key of any length: the MAC of the protected form.
+void HmacSha256(const void* key, size_t keySize, const void* data, size_t size, uint8_t mac[PROTECTION_MAC_SIZE]);
+
 // The size of the protected form of a value of the given size.
 size_t GetProtectedSize(size_t valueSize);
 // Protects the value under the flags. With a null output only the needed size is reported (true).

@@ -82,8 +82,11 @@ uint32_t CreateFolder(const char* path) {
     std::string folder = UnixPath(path);
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     if (mkdir(folder.c_str(), 0755) == 0) return ERROR_NONE;
+    struct stat info;
     switch (errno) {
-        case EEXIST: return ERROR_ALREADY_EXISTS;
+        // Callers go on into a folder that already exists; a file there would take them into a file.
+        case EEXIST:
+            return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? ERROR_ALREADY_EXISTS : ERROR_FILE_EXISTS;
         case EACCES:
         case EPERM:
         case EROFS: return ERROR_ACCESS_DENIED;

@@ -11,13 +11,15 @@ namespace shell {
 constexpr uint32_t ERROR_NONE = 0;
 constexpr uint32_t ERROR_ACCESS_DENIED = 5;
 constexpr uint32_t ERROR_PATH_NOT_FOUND = 3;
+constexpr uint32_t ERROR_FILE_EXISTS = 80;
 constexpr uint32_t ERROR_ALREADY_EXISTS = 183;
 
 // The user's documents folder ($XDG_DOCUMENTS_DIR, else $HOME/Documents), created when missing.
-// False when there is none or it does not fit.
+// False when there is none, it is not a folder, or it does not fit.
 bool GetDocumentsFolder(char* path, size_t size);
 
-// Creates one folder; either separator is accepted. 0, ERROR_ALREADY_EXISTS, or another error code.
+// Creates one folder; either separator is accepted. 0, ERROR_ALREADY_EXISTS when the folder is there,
+// ERROR_FILE_EXISTS when something else (a file) has its name, or another error code.
 uint32_t CreateFolder(const char* path);
 
 // The registry stand-in: values live in a small text file of "key\value=text" lines, by default

@@ -3,6 +3,7 @@
 #include "platform/window/window.h"
 
 #include <SDL.h>
+#include <signal.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,11 @@
 #include <map>
 #include <string>
 #include <vector>
+
+// Read by the leak checker of sanitizer builds (nothing else calls it). SDL's video start-up on a real
+// display opens a desktop-bus connection, and libdbus keeps its global allocations until the process
+// ends; they are the library's own, not a leak of the game.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
 
 namespace window {
 
@@ -171,15 +177,45 @@ void PumpSdl() {
     }
 }
 
-void PumpHeadless() {
+// Raised by the first quit signal (SIGINT, SIGTERM, SIGHUP); written by the handler, so of the one type a
+// handler may write. The pump turns it into a close once.
+volatile sig_atomic_t gQuitSignalled = 0;
+bool gQuitSignalPumped = false;
+constexpr int QUIT_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
+
+// The first signal asks for the game's own shutdown; a second one, while that shutdown runs or hangs,
+// ends the process at once by the signal's default action.
+void OnQuitSignal(int signal) {
+    if (gQuitSignalled == 0) {
+        gQuitSignalled = 1;
+        return;
+    }
+    struct sigaction standard = {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    sigaction(signal, &standard, nullptr);
+    raise(signal);  // delivered as soon as this handler returns
+}
+
+// A quit signal closes the first window as the window manager's close does, so the quit message comes
+// through the game's own window procedure; with no window the quit message is posted directly.
+void PumpQuitSignals() {
+    tState& state = State();
+    if (gQuitSignalled == 0 || gQuitSignalPumped) return;
+    gQuitSignalPumped = true;
+    if (cWindow* window = FirstLiveWindow())
+        state.mPosted.push_back({window, MSG_CLOSE, 0, 0});
+    else
+        PostQuitMessage(0);
+}
+
+// A bounded run closes its first window, real or headless, once the frame count is reached.
+void PumpFrameLimit() {
     tState& state = State();
     if (state.mCloseAfterFrames == 0 || state.mCloseSent || state.mFramesRendered < state.mCloseAfterFrames) return;
-    for (cWindow* window : state.mWindows) {
-        if (!window->mSdlWindow && !window->mDestroyed) {
-            state.mPosted.push_back({window, MSG_CLOSE, 0, 0});
-            state.mCloseSent = true;
-            return;
-        }
+    if (cWindow* window = FirstLiveWindow()) {
+        state.mPosted.push_back({window, MSG_CLOSE, 0, 0});
+        state.mCloseSent = true;
     }
 }
 
@@ -189,6 +225,22 @@ constexpr tDisplayMode HEADLESS_MODES[] = {
 constexpr int32_t NUM_HEADLESS_MODES = sizeof(HEADLESS_MODES) / sizeof(HEADLESS_MODES[0]);
 
 }  // namespace
+
+void InstallQuitSignals() {
+    // SDL would otherwise put its own handlers in place when its video starts.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    for (int signal : QUIT_SIGNALS) {
+        struct sigaction current = {};
+        // A signal the process was started with ignored (nohup, a background job) stays ignored.
+        if (sigaction(signal, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) continue;
+        struct sigaction handler = {};
+        handler.sa_handler = OnQuitSignal;
+        sigemptyset(&handler.sa_mask);
+        // Calls the signal interrupts carry on, so no part of the game sees a spurious failure.
+        handler.sa_flags = SA_RESTART;
+        sigaction(signal, &handler, nullptr);
+    }
+}
 
 void SelectDriver(eDriver driver) { State().mRequested = driver; }
 
@@ -276,7 +328,8 @@ void DestroyWindow(cWindow* window) {
 bool PeekMessage(tMessage* message, bool remove) {
     tState& state = State();
     PumpSdl();
-    PumpHeadless();
+    PumpQuitSignals();
+    PumpFrameLimit();
     if (!state.mPosted.empty()) {
         if (message) *message = state.mPosted.front();
         if (remove) state.mPosted.pop_front();

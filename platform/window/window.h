@@ -1,6 +1,6 @@
 // The game's window and message loop: window classes with their procedures, posted messages, the
 // quit message, display modes and the cursor. Two drivers stand behind it: SDL2 when a display is
-// present, and a headless driver (no display, or asked for) that can close its window after a number
+// present, and a headless driver (no display, or asked for). Either can close its window after a number
 // of frames so that a bounded run ends through the game's own shutdown.
 #pragma once
 
@@ -40,12 +40,17 @@ struct tMessage {
 
 using tWindowProcedure = int64_t (*)(cWindow* window, uint32_t message, uint64_t wParam, int64_t lParam);
 
+// SIGINT, SIGTERM and SIGHUP become a close of the first window (with no window, the quit message), so
+// the game's ordered shutdown runs in either driver; a second such signal ends the process at once.
+// Installed once, at process start; signals the process was started with ignored stay ignored.
+void InstallQuitSignals();
+
 enum class eDriver { Automatic, Headless, Sdl };
 
 // Chooses the driver before the first window: Automatic uses SDL2 when a display is present.
 void SelectDriver(eDriver driver);
 eDriver GetActiveDriver();  // the driver in use once a window exists (or would be chosen now)
-// The headless driver posts MSG_CLOSE to its window once this many frames were reported; 0 never.
+// MSG_CLOSE goes to the first window, real or headless, once this many frames were reported; 0 never.
 void SetCloseAfterFrames(uint32_t frames);
 void FrameRendered();  // the main loop reports each frame it ran
 

@@ -2,10 +2,13 @@
 #include "tools/bigpack/bigpack.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -52,11 +55,55 @@ bool ParseAlignment(const std::string& text, uint32_t* alignment) {
     return true;
 }
 
+// Only regular files are read: a folder fails its reads, and a pipe or a device may never end.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes) {
-    std::ifstream file(path, std::ios::binary);
+    bytes->clear();
+    std::error_code error;
+    if (!fs::is_regular_file(path, error)) {
+        std::fprintf(stderr, "bigpack: \"%s\" is not a regular file\n", path.c_str());
+        return false;
+    }
+    std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) return false;
-    bytes->assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
+    uint8_t buffer[65536];
+    size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof(buffer), file)) > 0) bytes->insert(bytes->end(), buffer, buffer + got);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    return !failed;
+}
+
+// The archive is written to a new file beside it and renamed over it only when complete, so a pack
+// that fails leaves the previous archive as it was. The name is taken with an exclusive create.
+std::string MakeTemporaryBeside(const fs::path& target) {
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char suffix[32];
+        std::snprintf(suffix, sizeof(suffix), ".%08x.tmp", static_cast<unsigned>(random()));
+        fs::path candidate = target;
+        candidate += suffix;
+        if (std::FILE* file = std::fopen(candidate.c_str(), "wbx")) {
+            std::fclose(file);
+            return candidate.string();
+        }
+        if (errno != EEXIST) break;
+    }
+    return std::string();
+}
+
+// Every path the user gave as an input, or found in a folder or list file given: the archive may be
+// none of them, under any name (a link, another spelling of the path).
+bool IsAnInput(const fs::path& archive, const std::vector<std::string>& inputs) {
+    std::error_code error;
+    if (!fs::exists(archive, error)) return false;
+    for (const std::string& input : inputs) {
+        if (fs::equivalent(archive, input, error)) {
+            std::fprintf(stderr, "bigpack: the archive \"%s\" is also an input (\"%s\"); nothing is written\n",
+                         archive.string().c_str(), input.c_str());
+            return true;
+        }
+    }
+    return false;
 }
 
 bool AddInput(const std::string& path, uint32_t alignment, uint32_t compression, std::vector<tInput>* inputs) {
@@ -90,8 +137,9 @@ bool AddInput(const std::string& path, uint32_t alignment, uint32_t compression,
 }
 
 bool ReadListFile(const std::string& listPath, uint32_t alignment, uint32_t compression, std::vector<tInput>* inputs) {
+    std::error_code error;
     std::ifstream list(listPath);
-    if (!list) {
+    if (!list || fs::is_directory(listPath, error)) {
         std::fprintf(stderr, "bigpack: cannot open list file \"%s\"\n", listPath.c_str());
         return false;
     }
@@ -129,6 +177,7 @@ int Pack(int argc, char** argv) {
     const std::string archive = argv[2];
     uint32_t alignment = 4, compression = BIG_FILE_COMPRESSION_NONE;
     std::vector<tInput> inputs;
+    std::vector<std::string> given;  // folders and list files, besides the files in inputs
     for (int i = 3; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "-a" || argument == "-l") {
@@ -139,6 +188,7 @@ int Pack(int argc, char** argv) {
             const std::string value = argv[++i];
             if (argument == "-a" && !ParseAlignment(value, &alignment)) return 2;
             if (argument == "-l" && !ReadListFile(value, alignment, compression, &inputs)) return 1;
+            if (argument == "-l") given.push_back(value);
         } else if (argument == "-z") {
             compression = BIG_FILE_COMPRESSION_ZLIB;
         } else if (argument == "-n") {
@@ -148,8 +198,20 @@ int Pack(int argc, char** argv) {
             return 2;
         } else if (!AddInput(argument, alignment, compression, &inputs)) {
             return 1;
+        } else {
+            given.push_back(argument);
         }
     }
+    for (const tInput& input : inputs) given.push_back(input.path);
+    // Writing through a link writes the file it names; the new archive goes beside that file.
+    std::error_code linkError;
+    fs::path target = archive;
+    if (fs::is_symlink(fs::symlink_status(archive, linkError))) target = fs::weakly_canonical(archive, linkError);
+    if (linkError && linkError != std::errc::no_such_file_or_directory) {
+        std::fprintf(stderr, "bigpack: cannot follow \"%s\": %s\n", archive.c_str(), linkError.message().c_str());
+        return 1;
+    }
+    if (IsAnInput(target, given)) return 1;
     // The writer cannot store an empty entry; such files are left out, loudly.
     std::vector<tInput> entries;
     for (const tInput& input : inputs) {
@@ -177,10 +239,14 @@ int Pack(int argc, char** argv) {
 
     std::vector<const char*> names;
     for (const tInput& entry : entries) names.push_back(entry.name.c_str());
+    const std::string temporary = MakeTemporaryBeside(target);
     tBigFileConstruction* construction =
-        BeginBigFileConstruction(archive.c_str(), static_cast<int32_t>(entries.size()), names.data());
+        temporary.empty()
+            ? nullptr
+            : BeginBigFileConstruction(temporary.c_str(), static_cast<int32_t>(entries.size()), names.data());
     if (!construction) {
         std::fprintf(stderr, "bigpack: cannot create \"%s\"\n", archive.c_str());
+        if (!temporary.empty()) std::remove(temporary.c_str());
         return 1;
     }
     bool ok = true;
@@ -201,8 +267,15 @@ int Pack(int argc, char** argv) {
     uint32_t total = 0;
     const bool ended = EndBigFileConstruction(construction, &total);
     if (!ok || !ended) {
-        std::remove(archive.c_str());
+        std::remove(temporary.c_str());
         if (ok) std::fprintf(stderr, "bigpack: cannot finish \"%s\"\n", archive.c_str());
+        return 1;
+    }
+    std::error_code renameError;
+    fs::rename(temporary, target, renameError);
+    if (renameError) {
+        std::remove(temporary.c_str());
+        std::fprintf(stderr, "bigpack: cannot replace \"%s\": %s\n", archive.c_str(), renameError.message().c_str());
         return 1;
     }
     std::printf("%s: %zu entries, %u bytes\n", archive.c_str(), entries.size(), total);
@@ -310,9 +383,16 @@ int Run(int argc, char** argv) {
         return 2;
     }
     const std::string command = argv[1];
-    if (command == "pack") return Pack(argc, argv);
-    if (command == "list") return List(argc, argv);
-    if (command == "extract") return Extract(argc, argv);
+    // The tool's own code reports its failures; this catches what the standard library throws
+    // (memory, folder walks), so that nothing ends the tool without a message.
+    try {
+        if (command == "pack") return Pack(argc, argv);
+        if (command == "list") return List(argc, argv);
+        if (command == "extract") return Extract(argc, argv);
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "bigpack: %s\n", failure.what());
+        return 1;
+    }
     std::fputs(USAGE, stderr);
     return 2;
 }

@@ -101,4 +101,100 @@ void cSubmitRender::PushView(int32_t viewIndex, float fieldOfView, float, float,
     ++mViewCount;
 }
 
+uint32_t cSubmitRender::CreateVertexBuffer(uint32_t size, int32_t declaration, uint32_t flags, int32_t usage,
+                                           const char* name, int32_t count) {
+    for (int32_t i = 0; i < MAX_VERTEX_BUFFERS; ++i) {
+        tVertexBuffer& buffer = mVertexBuffers[i];
+        if (buffer.mLive) continue;
+        buffer = tVertexBuffer{};
+        buffer.mSize = size;
+        buffer.mDeclaration = declaration;
+        buffer.mFlags = flags;
+        buffer.mUsage = usage;
+        buffer.mCount = count;
+        buffer.mLive = true;
+        SafeStrCopy(buffer.mName, name ? name : "", sizeof(buffer.mName));
+        const uint32_t handle = static_cast<uint32_t>(i) + 1;
+        RecordCall(eSubmitCall::CreateVertexBuffer, handle);
+        return handle;
+    }
+    RecordCall(eSubmitCall::CreateVertexBuffer, 0);
+    return 0;
+}
+
+tVertexBuffer* cSubmitRender::FindVertexBuffer(uint32_t buffer) {
+    if (buffer == 0 || buffer > static_cast<uint32_t>(MAX_VERTEX_BUFFERS)) return nullptr;
+    tVertexBuffer& record = mVertexBuffers[buffer - 1];
+    return record.mLive ? &record : nullptr;
+}
+
+const tVertexBuffer* cSubmitRender::GetVertexBuffer(uint32_t buffer) const {
+    return const_cast<cSubmitRender*>(this)->FindVertexBuffer(buffer);
+}
+
+bool cSubmitRender::LockVertexBuffer(uint32_t buffer) {
+    RecordCall(eSubmitCall::LockVertexBuffer, buffer);
+    tVertexBuffer* record = FindVertexBuffer(buffer);
+    if (!record || record->mLocked) return false;
+    record->mLocked = true;
+    return true;
+}
+
+bool cSubmitRender::WriteDebugPrimitive(uint32_t buffer, const COORD3& centre, float radius, int32_t segments,
+                                        uint32_t colour) {
+    RecordCall(eSubmitCall::WriteDebugPrimitive, buffer);
+    tVertexBuffer* record = FindVertexBuffer(buffer);
+    if (!record || !record->mLocked) return false;
+    ++record->mPrimitiveCount;
+    record->mPrimitiveCentre = centre;
+    record->mPrimitiveRadius = radius;
+    record->mPrimitiveSegments = segments;
+    record->mPrimitiveColour = colour;
+    record->mPrimitiveUnderRenderLock = IsRenderLocked();
+    return true;
+}
+
+void cSubmitRender::UnlockVertexBuffer(uint32_t buffer) {
+    RecordCall(eSubmitCall::UnlockVertexBuffer, buffer);
+    if (tVertexBuffer* record = FindVertexBuffer(buffer)) record->mLocked = false;
+}
+
+void cSubmitRender::ReleaseVertexBuffer(uint32_t buffer) {
+    RecordCall(eSubmitCall::ReleaseVertexBuffer, buffer);
+    if (tVertexBuffer* record = FindVertexBuffer(buffer)) *record = tVertexBuffer{};
+}
+
+int32_t cSubmitRender::GetLiveVertexBufferCount() const {
+    int32_t count = 0;
+    for (const tVertexBuffer& buffer : mVertexBuffers) count += buffer.mLive ? 1 : 0;
+    return count;
+}
+
+void cSubmitRender::LockRender() {
+    RecordCall(eSubmitCall::LockRender, 0);
+    ++mRenderLockDepth;
+}
+
+void cSubmitRender::UnlockRender() {
+    RecordCall(eSubmitCall::UnlockRender, 0);
+    if (mRenderLockDepth > 0) --mRenderLockDepth;
+}
+
+void cSubmitRender::RecordCall(eSubmitCall call, uint32_t buffer) {
+    // A full log keeps the latest calls: tests read the calls of the step they drove.
+    if (mCallCount == MAX_CALLS) {
+        for (int32_t i = 1; i < MAX_CALLS; ++i) mCalls[i - 1] = mCalls[i];
+        --mCallCount;
+    }
+    mCalls[mCallCount++] = tSubmitCall{call, buffer};
+}
+
+const tSubmitCall* cSubmitRender::GetCall(int32_t n) const { return n >= 0 && n < mCallCount ? &mCalls[n] : nullptr; }
+
+int32_t cSubmitRender::CountCalls(eSubmitCall call) const {
+    int32_t count = 0;
+    for (int32_t i = 0; i < mCallCount; ++i) count += mCalls[i].mCall == call ? 1 : 0;
+    return count;
+}
+
 void cSubmitRender::Clear() { *this = cSubmitRender{}; }

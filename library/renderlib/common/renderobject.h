@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "library/systemlib/common/math.h"
+
 constexpr int32_t NUM_RENDER_RESOURCE_LIMITS = 16;
 extern uint32_t gRenderResourceLimits[NUM_RENDER_RESOURCE_LIMITS];
 
@@ -39,6 +41,40 @@ struct tRenderCameraBlock {
     float mFarRatio = 0.0f;
 };
 
+// A vertex buffer as the submit side was asked for it, with the debug primitive last written into it.
+struct tVertexBuffer {
+    uint32_t mSize = 0;
+    int32_t mDeclaration = 0;
+    uint32_t mFlags = 0;
+    int32_t mUsage = 0;
+    int32_t mCount = 0;
+    char mName[64] = {};
+    bool mLive = false;
+    bool mLocked = false;
+    int32_t mPrimitiveCount = 0;
+    COORD3 mPrimitiveCentre{0.0f, 0.0f, 0.0f};
+    float mPrimitiveRadius = 0.0f;
+    int32_t mPrimitiveSegments = 0;
+    uint32_t mPrimitiveColour = 0;
+    bool mPrimitiveUnderRenderLock = false;
+};
+
+// The vertex-buffer and render-lock calls in the order they were made (the last MAX_CALLS of them).
+enum class eSubmitCall : uint8_t {
+    CreateVertexBuffer,
+    LockVertexBuffer,
+    WriteDebugPrimitive,
+    UnlockVertexBuffer,
+    ReleaseVertexBuffer,
+    LockRender,
+    UnlockRender,
+};
+
+struct tSubmitCall {
+    eSubmitCall mCall = eSubmitCall::CreateVertexBuffer;
+    uint32_t mBuffer = 0;
+};
+
 class cSubmitRender {
 public:
     static constexpr int32_t MAX_TARGETS = 64;
@@ -71,6 +107,28 @@ public:
     void SubmitFrame() { ++mSubmittedFrames; }
     int32_t GetSubmittedFrames() const { return mSubmittedFrames; }
 
+    // Vertex buffers: handles are 1 and up, 0 when none could be made.
+    static constexpr int32_t MAX_VERTEX_BUFFERS = 32;
+    static constexpr int32_t MAX_CALLS = 64;
+    uint32_t CreateVertexBuffer(uint32_t size, int32_t declaration, uint32_t flags, int32_t usage, const char* name,
+                                int32_t count);
+    bool LockVertexBuffer(uint32_t buffer);
+    // A debug outline of the given radius and segment count into a locked buffer; false when not locked.
+    bool WriteDebugPrimitive(uint32_t buffer, const COORD3& centre, float radius, int32_t segments, uint32_t colour);
+    void UnlockVertexBuffer(uint32_t buffer);
+    void ReleaseVertexBuffer(uint32_t buffer);
+    const tVertexBuffer* GetVertexBuffer(uint32_t buffer) const;
+    int32_t GetLiveVertexBufferCount() const;
+
+    // The renderer's buffer lock, held while buffers are filled outside the draw thread's reach.
+    void LockRender();
+    void UnlockRender();
+    bool IsRenderLocked() const { return mRenderLockDepth > 0; }
+
+    int32_t GetCallCount() const { return mCallCount; }
+    const tSubmitCall* GetCall(int32_t n) const;
+    int32_t CountCalls(eSubmitCall call) const;
+
     tRenderCameraBlock mCameraBlock;
     uint32_t mFrameCounter = 0;
     float mShadowTuning[3] = {};
@@ -89,4 +147,10 @@ private:
     int32_t mViewCount = 0;
     int32_t mSubmittedFrames = 0;
     bool mCanDraw = true;
+    tVertexBuffer* FindVertexBuffer(uint32_t buffer);
+    void RecordCall(eSubmitCall call, uint32_t buffer);
+    tVertexBuffer mVertexBuffers[MAX_VERTEX_BUFFERS];
+    int32_t mRenderLockDepth = 0;
+    tSubmitCall mCalls[MAX_CALLS];
+    int32_t mCallCount = 0;
 };

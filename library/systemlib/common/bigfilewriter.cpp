@@ -11,6 +11,7 @@
 #include "library/systemlib/common/filesystem.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/memory.h"
+#include "platform/files/files.h"
 
 using bigfilelocal::FilePart;
 using bigfilelocal::tAddRecord;
@@ -63,7 +64,7 @@ void WriteEntryVersion2(uint8_t* bytes, const tBigFileEntry& entry) {
 tBigFileConstruction* BeginBigFileConstruction(const char* path, int32_t num_files, const char* const* names) {
     dbAssert(num_files > 0);
     if (!path) return nullptr;
-    std::FILE* fp = std::fopen(path, "wb");
+    std::FILE* fp = files::OpenStream(path, "wb");
     if (!fp) return nullptr;
     const uint64_t count = num_files > 0 ? static_cast<uint64_t>(num_files) : 0;
     uint64_t nameSpace = 0;

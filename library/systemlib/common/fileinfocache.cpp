@@ -14,8 +14,8 @@ namespace {
 
 cFileInfoCache::tContentOnDisk gContentOnDisk = nullptr;
 
-// Symbolic links can make a folder contain itself; the path length bounds the depth anyway, and
-// this bounds it well before the stack could suffer.
+// Links to folders are not followed, so the scan sees each folder once; the path length bounds the
+// depth anyway, and this bounds it well before the stack could suffer.
 constexpr int32_t MAX_SCAN_DEPTH = 64;
 
 uint32_t LowSize(uint64_t size) { return static_cast<uint32_t>(size & 0xFFFFFFFFull); }
@@ -97,6 +97,12 @@ void cFileInfoCache::ScanFolder(const char* folder, bool recursive, bool updateO
             mIndex.Append(static_cast<int32_t>(hash), mNumActiveFileInfos);
             ++mNumActiveFileInfos;
         } else if (recursive && std::strcmp(data.mName, ".") != 0 && std::strcmp(data.mName, "..") != 0) {
+            // A link can name the folder itself, one above it, or /proc/self: each followed link
+            // multiplies the paths below it.
+            if (data.mIsLink) {
+                dbLog("cFileInfoCache: \"%s\" is a link to a folder; not scanned\n", path);
+                continue;
+            }
             if (cut || depth >= MAX_SCAN_DEPTH) {
                 dbLog("cFileInfoCache: not scanning below \"%s\"\n", path);
                 continue;

@@ -71,11 +71,6 @@ uint32_t HashStringNoCase(const char* text, int32_t length, uint32_t multiplier)
     return HashLoop<true>(0, text, length, multiplier);
 }
 
-uint32_t HashName(const char* text, int32_t length) {
-    if (text == nullptr) return 0;
-    return HashLoop<false>(0, text, length, 33);
-}
-
 uint32_t HashNameFrom(uint32_t start, const char* text, int32_t length) {
     if (text == nullptr) return 0;
     return HashLoop<false>(start, text, length, 33);

@@ -12,8 +12,20 @@ uint32_t HashString(const char* text, int32_t length, uint32_t multiplier);
 uint32_t HashStringFrom(uint32_t start, const char* text, int32_t length, uint32_t multiplier);
 uint32_t HashStringNoCase(const char* text, int32_t length, uint32_t multiplier);  // folds A..Z only
 
-// The multiplier-33 forms; a null text gives 0.
-uint32_t HashName(const char* text, int32_t length = 0);
+// The multiplier-33 forms; a null text gives 0. HashName is constexpr so that type ids and fixed
+// name hashes are worked out by the compiler.
+constexpr uint32_t HashName(const char* text, int32_t length = 0) {
+    if (text == nullptr) return 0;
+    uint32_t hash = 0;
+    if (length <= 0) {
+        for (; *text != '\0'; ++text)
+            hash = hash * 33u ^ static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(*text)));
+    } else {
+        for (int32_t i = 0; i < length && text[i] != '\0'; ++i)
+            hash = hash * 33u ^ static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(text[i])));
+    }
+    return hash;
+}
 uint32_t HashNameFrom(uint32_t start, const char* text, int32_t length = 0);
 uint32_t HashNameNoCase(const char* text, int32_t length = 0);
 

@@ -53,6 +53,46 @@ bool IsThisPlatform(const char* name, int32_t length) {
     return true;
 }
 
+// The spelling in which two names of one file compare equal: either separator, no "." parts, a part
+// followed by ".." removed with it, letters folded as the game's case-blind paths are. The result is
+// never longer than the path.
+void ComparablePath(const char* path, char* out, size_t outSize) {
+    size_t used = 0;
+    size_t floor = 0;  // what ".." cannot remove: the root, or ".." parts already kept
+    if (*path == '/' || *path == '\\') {
+        out[used++] = '/';
+        floor = 1;
+    }
+    const char* part = path;
+    while (*part != '\0') {
+        while (*part == '/' || *part == '\\') ++part;
+        const char* end = part;
+        while (*end != '\0' && *end != '/' && *end != '\\') ++end;
+        const size_t length = static_cast<size_t>(end - part);
+        const bool parent = length == 2 && part[0] == '.' && part[1] == '.';
+        if (length == 0 || (length == 1 && part[0] == '.') || (parent && floor == 1 && used == 1)) {
+            part = end;
+            continue;
+        }
+        if (parent && used > floor) {
+            size_t cut = used;
+            while (cut > floor && out[cut - 1] != '/') --cut;
+            used = cut > floor ? cut - 1 : floor;
+            part = end;
+            continue;
+        }
+        if (used > 0 && out[used - 1] != '/') {
+            if (used + 1 >= outSize) break;
+            out[used++] = '/';
+        }
+        if (used + length >= outSize) break;
+        for (size_t i = 0; i < length; ++i) out[used++] = FoldCase(part[i]);
+        if (parent) floor = used;
+        part = end;
+    }
+    out[used] = '\0';
+}
+
 // The position after the line break that ends the current line.
 const char* NextLine(const char* cursor) {
     cursor = SkipToEndOfLine(cursor);
@@ -61,6 +101,16 @@ const char* NextLine(const char* cursor) {
 }
 
 }  // namespace
+
+struct cIniFile::tOpenFile {
+    const tOpenFile* mOuter;      // the file whose #include opened this one; null for the first
+    int32_t mDepth;               // includes between the first file and this one
+    char mPath[MAX_PATH_LENGTH];  // as ComparablePath spells it
+
+    tOpenFile(const char* fileName, const tOpenFile* outer) : mOuter(outer), mDepth(outer ? outer->mDepth + 1 : 0) {
+        ComparablePath(fileName ? fileName : "", mPath, sizeof(mPath));
+    }
+};
 
 cIniFile::~cIniFile() {
     delete[] mKeys;
@@ -101,17 +151,25 @@ void cIniFile::Clear() {
     mCount = 0;
 }
 
-void cIniFile::Load(const char* fileName) {
+void cIniFile::BeginRead() {
     mAborted = false;
-    LoadAt(fileName, 0);
+    mIncludesRead = 0;
+    mCycleLogged = false;
+    mIncludeCapLogged = false;
 }
 
-void cIniFile::LoadAt(const char* fileName, int32_t includeDepth) {
+void cIniFile::Load(const char* fileName) {
+    BeginRead();
+    LoadAt(fileName, nullptr);
+}
+
+void cIniFile::LoadAt(const char* fileName, const tOpenFile* outer) {
     if (fileName == nullptr) return;
     char* text = cFileSystem::LoadTextFile(fileName, MAP_TEMP, 0, MEM_TEMP, 4);
     if (text == nullptr) return;
+    const tOpenFile file(fileName, outer);
     const char* cursor = text;
-    ParseLevel(fileName, &cursor, includeDepth, 0);
+    ParseLevel(fileName, &cursor, &file, 0);
     // A nesting limit hit inside this file ends this file only.
     mAborted = false;
     operator delete[](text);
@@ -119,11 +177,13 @@ void cIniFile::LoadAt(const char* fileName, int32_t includeDepth) {
 
 void cIniFile::Parse(const char* fileName, const char** cursor) {
     if (cursor == nullptr || *cursor == nullptr) return;
-    mAborted = false;
-    ParseLevel(fileName, cursor, 0, 0);
+    BeginRead();
+    // The text stands for the named file, which its includes therefore cannot include again.
+    const tOpenFile file(fileName, nullptr);
+    ParseLevel(fileName, cursor, &file, 0);
 }
 
-void cIniFile::ParseLevel(const char* fileName, const char** cursorInOut, int32_t includeDepth, int32_t blockDepth) {
+void cIniFile::ParseLevel(const char* fileName, const char** cursorInOut, const tOpenFile* file, int32_t blockDepth) {
     if (blockDepth > MAX_BLOCK_DEPTH) {
         dbLog("cIniFile: \"%s\": #ifplatform/#else nested deeper than %d, the rest is ignored\n",
               fileName ? fileName : "", MAX_BLOCK_DEPTH);
@@ -142,16 +202,16 @@ void cIniFile::ParseLevel(const char* fileName, const char** cursorInOut, int32_
             cursor = NextToken(afterToken, &word, &wordLength);
             if (IsToken(word, wordLength, "include")) {
                 cursor = NextToken(cursor, &token, &length);
-                Include(fileName, token, length, includeDepth);
+                Include(fileName, token, length, file);
             } else if (IsToken(word, wordLength, "ifplatform")) {
                 cursor = NextToken(cursor, &token, &length);
                 if (IsThisPlatform(token, length)) {
-                    ParseLevel(fileName, &cursor, includeDepth, blockDepth + 1);
+                    ParseLevel(fileName, &cursor, file, blockDepth + 1);
                 } else {
-                    cursor = SkipBlock(fileName, cursor, true, includeDepth, blockDepth);
+                    cursor = SkipBlock(fileName, cursor, true, file, blockDepth);
                 }
             } else if (IsToken(word, wordLength, "else")) {
-                cursor = SkipBlock(fileName, cursor, false, includeDepth, blockDepth);
+                cursor = SkipBlock(fileName, cursor, false, file, blockDepth);
                 break;
             } else if (IsToken(word, wordLength, "endif")) {
                 break;
@@ -188,7 +248,7 @@ void cIniFile::ParseLevel(const char* fileName, const char** cursorInOut, int32_
 
 // Skips lines to the "#endif" that closes the current block, counting nested "#if..." directives.
 // With elseStartsBlock, an "#else" at the outer level parses its block (which ends at its "#endif").
-const char* cIniFile::SkipBlock(const char* fileName, const char* cursor, bool elseStartsBlock, int32_t includeDepth,
+const char* cIniFile::SkipBlock(const char* fileName, const char* cursor, bool elseStartsBlock, const tOpenFile* file,
                                 int32_t blockDepth) {
     int32_t level = 0;
     cursor = NextLine(cursor);
@@ -207,7 +267,7 @@ const char* cIniFile::SkipBlock(const char* fileName, const char* cursor, bool e
                 ++level;
             } else if (IsToken(word, wordLength, "else") && level == 0 && elseStartsBlock) {
                 const char* block = NextLine(after);
-                ParseLevel(fileName, &block, includeDepth, blockDepth + 1);
+                ParseLevel(fileName, &block, file, blockDepth + 1);
                 return block;
             }
         }
@@ -216,14 +276,14 @@ const char* cIniFile::SkipBlock(const char* fileName, const char* cursor, bool e
     return cursor;
 }
 
-void cIniFile::Include(const char* fileName, const char* token, int32_t length, int32_t includeDepth) {
+void cIniFile::Include(const char* fileName, const char* token, int32_t length, const tOpenFile* file) {
     // A well-formed include is a quoted name: opening and closing quote around at least one character.
     if (length <= 2 || token[0] != '"' || token[length - 1] != '"') return;
     if (!mIncludesAllowed) {
         dbLog("cIniFile: \"%s\": #include is not allowed here, ignored\n", fileName ? fileName : "");
         return;
     }
-    if (includeDepth >= MAX_INCLUDE_DEPTH) {
+    if (file->mDepth >= MAX_INCLUDE_DEPTH) {
         dbLog("cIniFile: \"%s\": includes nested deeper than %d, ignored\n", fileName ? fileName : "",
               MAX_INCLUDE_DEPTH);
         return;
@@ -251,7 +311,25 @@ void cIniFile::Include(const char* fileName, const char* token, int32_t length, 
             return;
         }
     }
-    LoadAt(path, includeDepth + 1);
+    char comparable[MAX_PATH_LENGTH];
+    ComparablePath(path, comparable, sizeof(comparable));
+    for (const tOpenFile* open = file; open != nullptr; open = open->mOuter) {
+        if (std::strcmp(open->mPath, comparable) != 0) continue;
+        if (!mCycleLogged)
+            dbLog("cIniFile: \"%s\": \"%s\" is already being read, not included again\n", fileName ? fileName : "",
+                  path);
+        mCycleLogged = true;
+        return;
+    }
+    if (mIncludesRead >= MAX_INCLUDES_PER_READ) {
+        if (!mIncludeCapLogged)
+            dbLog("cIniFile: \"%s\": more than %d includes in one read, the rest are ignored\n",
+                  fileName ? fileName : "", MAX_INCLUDES_PER_READ);
+        mIncludeCapLogged = true;
+        return;
+    }
+    ++mIncludesRead;
+    LoadAt(path, file);
 }
 
 void cIniFile::Store(const char* key, int32_t keyLength, const char* value, int32_t valueLength) {

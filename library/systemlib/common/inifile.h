@@ -11,9 +11,13 @@
 class cIniFile {
 public:
     // Settings files nest through includes and #ifplatform/#else blocks; both are bounded so that a
-    // file that includes itself, or a cycle, ends with a logged error instead of the stack.
+    // malformed file ends with a logged error instead of the stack. A file that is already being read
+    // higher up the include chain is not included again, so a cycle is cut where it closes.
     static constexpr int32_t MAX_INCLUDE_DEPTH = 16;
     static constexpr int32_t MAX_BLOCK_DEPTH = 64;
+    // Includes followed in one read, however they nest: a file included several times at every level
+    // would otherwise be read a number of times exponential in the depth.
+    static constexpr int32_t MAX_INCLUDES_PER_READ = 256;
     static constexpr int32_t MAX_PATH_LENGTH = 256;  // 255 characters and the terminator
 
     cIniFile(const cIniFile&) = delete;
@@ -53,11 +57,14 @@ private:
     ~cIniFile();
 
     struct tParseState;
-    void LoadAt(const char* fileName, int32_t includeDepth);
-    void ParseLevel(const char* fileName, const char** cursor, int32_t includeDepth, int32_t blockDepth);
-    const char* SkipBlock(const char* fileName, const char* cursor, bool elseStartsBlock, int32_t includeDepth,
+    // A file of the include chain being read, linked to the file that included it.
+    struct tOpenFile;
+    void BeginRead();
+    void LoadAt(const char* fileName, const tOpenFile* outer);
+    void ParseLevel(const char* fileName, const char** cursor, const tOpenFile* file, int32_t blockDepth);
+    const char* SkipBlock(const char* fileName, const char* cursor, bool elseStartsBlock, const tOpenFile* file,
                           int32_t blockDepth);
-    void Include(const char* fileName, const char* token, int32_t length, int32_t includeDepth);
+    void Include(const char* fileName, const char* token, int32_t length, const tOpenFile* file);
     void Store(const char* key, int32_t keyLength, const char* value, int32_t valueLength);
     int32_t Match(const char* key) const;
 
@@ -69,6 +76,10 @@ private:
     uint8_t mPrefixMatch = 1;
     bool mIncludesAllowed = true;
     bool mAborted = false;  // a nesting limit was hit: the rest of the text is not read
+    // Of the current read (one Load or Parse): includes followed, and whether each refusal has been logged.
+    int32_t mIncludesRead = 0;
+    bool mCycleLogged = false;
+    bool mIncludeCapLogged = false;
 };
 
 // The process-wide instance: created empty in prefix mode, null when one already exists (or the sizes

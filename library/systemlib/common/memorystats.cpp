@@ -80,11 +80,7 @@ void WalkInAddressOrder(const tHeap& heap, bool byUserData, tVisitor visitor) {
     }
 }
 
-FILE* OpenDumpFile(const char* path) {
-    char resolved[512];
-    if (!files::ResolvePath(path, resolved, sizeof(resolved))) return nullptr;
-    return std::fopen(resolved, "w");
-}
+FILE* OpenDumpFile(const char* path) { return files::OpenStream(path, "w"); }
 
 }  // namespace
 

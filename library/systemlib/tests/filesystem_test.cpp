@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -146,6 +147,38 @@ TEST_F(FileSystemTest, SilencedLoggingStopsTimesComparisonsAndRemoval) {
         cache->RemoveFile(path.c_str(), false);
     }
     EXPECT_EQ(cache->GetFileLength(path.c_str(), false), 1u);
+}
+
+// Links to folders would make the data folder contain itself (or all of /proc); the scan lists a link
+// to a folder without entering it, while a link to a file is that file.
+TEST_F(FileSystemTest, ScanDoesNotFollowLinksToFolders) {
+    Write("real.txt", "real");
+    Write("sub/s.txt", "s");
+    namespace fs = std::filesystem;
+    fs::create_directory_symlink(".", mData + "/a");
+    fs::create_directory_symlink(".", mData + "/b");
+    fs::create_directory_symlink("..", mData + "/sub/up");
+    fs::create_directory_symlink("/proc/self", mData + "/p");
+    fs::create_symlink("real.txt", mData + "/f.txt");
+    ASSERT_TRUE(cFileSystem::CreateFileInfoCache(4096, 0));
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(cFileSystem::RefreshFileInfoCache(mData.c_str(), true, false));
+    const std::string log = testing::internal::GetCapturedStdout();
+    cFileInfoCache* cache = cFileSystem::GetFileInfoCache();
+    EXPECT_EQ(cache->GetNumActiveFileInfos(), 3);
+    EXPECT_EQ(cache->GetFileLength((mData + "/f.txt").c_str(), false), 4u);
+    EXPECT_EQ(cache->GetFileLength((mData + "/sub/s.txt").c_str(), false), 1u);
+    EXPECT_NE(log.find("\\a\" is a link to a folder"), std::string::npos) << log;
+}
+
+// A pipe where a file is expected answers as a missing file does, and the load returns at once.
+TEST_F(FileSystemTest, PipeInPlaceOfAFileLoadsAsMissing) {
+    const std::string pipe = mData + "/cl.txt";
+    ASSERT_EQ(std::system(("mkfifo '" + pipe + "'").c_str()), 0);
+    uint32_t size = 1;
+    EXPECT_EQ(cFileSystem::LoadTextFile(pipe.c_str(), MAP_TEMP, 0, MEM_TEMP, 4, &size), nullptr);
+    EXPECT_EQ(cFileSystem::LoadFile(pipe.c_str(), MAP_TEMP, 0, MEM_TEMP, 4, &size), nullptr);
+    EXPECT_EQ(size, 0u);
 }
 
 TEST_F(FileSystemTest, PathsTooLongForTheCacheAreNotInIt) {

@@ -43,6 +43,15 @@ TEST(HashName, SignExtendsBytesAboveSeventyFAfterTheFirst) {
     EXPECT_EQ(HashName("A\x80"), 0x861u ^ 0xFFFFFF80u);
 }
 
+TEST(HashName, IsWorkedOutByTheCompiler) {
+    static_assert(HashName("A\x80") == (0x861u ^ 0xFFFFFF80u));
+    static_assert(HashName("abc", 2) == HashName("ab"));
+    static_assert(HashName("ab", 40) == HashName("ab"));  // the terminator stops a longer length
+    static_assert(HashName(nullptr) == 0u && HashName("") == 0u);
+    constexpr const char* text = "cWaypoint";
+    EXPECT_EQ(HashName(text), HashNameFrom(0, text));
+}
+
 TEST(HashName, NullTextGivesZeroInEveryForm) {
     EXPECT_EQ(HashName(nullptr, 5), 0u);
     EXPECT_EQ(HashNameNoCase(nullptr), 0u);

@@ -4,15 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "library/systemlib/common/asyncfilesystem.h"
 #include "library/systemlib/common/filesystem.h"
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/thread.h"
 #include "library/systemlib/testing/testsupport.h"
+#include "platform/files/files.h"
 
 namespace {
 
@@ -256,12 +260,98 @@ TEST_F(IniFileLoadTest, MissingOrEmptyFilesChangeNothing) {
     EXPECT_EQ(Value("a"), "1");
 }
 
-TEST_F(IniFileLoadTest, SelfIncludeStopsAtTheDepthLimit) {
+TEST_F(IniFileLoadTest, SelfIncludeKeepsTheKeysAroundIt) {
     testsupport::cTempFolder folder;
     Write(folder.File("loop.ini"), "n = 1\n#include \"loop.ini\"\nafter = 2\n");
     mSettings->Load(folder.File("loop.ini").c_str());
     EXPECT_EQ(Value("n"), "1");
     EXPECT_EQ(Value("after"), "2");
+}
+
+// Every file a read loads is read from its start once: the reads at offset 0 count the loads.
+std::atomic<int32_t> gLoadsSeen{0};
+void CountLoads(int32_t kind, uint64_t offset, uint32_t) {
+    if (kind == 0 && offset == 0) ++gLoadsSeen;
+}
+
+TEST_F(IniFileLoadTest, IncludeCyclesAreCutAndEveryReadEndsWithItsKeys) {
+    struct tFile {
+        const char* name;
+        const char* text;
+    };
+    struct tCase {
+        const char* what;
+        std::vector<tFile> files;
+        int32_t loads;  // the first file once, then every include that is followed
+        std::vector<std::pair<const char*, const char*>> keys;
+    } cases[] = {
+        {"self-include, three times",
+         {{"master.ini",
+           "n = 1\n#include \"master.ini\"\n#include \"master.ini\"\n#include \"master.ini\"\nafter = 2\n"}},
+         1,
+         {{"n", "1"}, {"after", "2"}}},
+        {"self-include by other spellings of the same path",
+         {{"master.ini",
+           "#include \"./master.ini\"\n#include \"sub/../MASTER.INI\"\n#include \"sub\\..\\master.ini\"\nn = 1\n"}},
+         1,
+         {{"n", "1"}}},
+        {"mutual include",
+         {{"a.ini", "a = 1\n#include \"b.ini\"\nlast = a\n"}, {"b.ini", "b = 2\n#include \"a.ini\"\nlast = b\n"}},
+         2,
+         {{"a", "1"}, {"b", "2"}, {"last", "a"}}},
+        {"diamond: both sides include the same file, which is read for each",
+         {{"top.ini", "#include \"left.ini\"\n#include \"right.ini\"\ntop = 1\n"},
+          {"left.ini", "left = 1\n#include \"base.ini\"\n"},
+          {"right.ini", "right = 1\n#include \"base.ini\"\n"},
+          {"base.ini", "base = 1\n#include \"top.ini\"\n"}},
+         5,
+         {{"top", "1"}, {"left", "1"}, {"right", "1"}, {"base", "1"}}},
+    };
+    for (const tCase& test : cases) {
+        SCOPED_TRACE(test.what);
+        testsupport::cTempFolder folder;
+        for (const tFile& file : test.files) Write(folder.File(file.name), file.text);
+        Create(2512, 64);
+        gLoadsSeen = 0;
+        files::SetTransferTrace(CountLoads);
+        mSettings->Load(folder.File(test.files[0].name).c_str());
+        files::SetTransferTrace(nullptr);
+        EXPECT_EQ(gLoadsSeen.load(), test.loads);
+        EXPECT_EQ(mSettings->GetCount(), static_cast<int32_t>(test.keys.size()));
+        for (const auto& [key, value] : test.keys) EXPECT_EQ(Value(key), value) << key;
+    }
+}
+
+// Twelve files each including the next three times: without a bound on the whole read that is 3^12
+// loads; the read stops following includes after 256 and still ends with every file's keys.
+TEST_F(IniFileLoadTest, IncludesOfOneReadAreCapped) {
+    testsupport::cTempFolder folder;
+    constexpr int32_t FILES = 12;
+    for (int32_t i = 0; i < FILES; ++i) {
+        std::string text = "f" + std::to_string(i) + " = 1\n";
+        if (i + 1 < FILES)
+            for (int32_t copy = 0; copy < 3; ++copy) text += "#include \"f" + std::to_string(i + 1) + ".ini\"\n";
+        Write(folder.File("f" + std::to_string(i) + ".ini"), text);
+    }
+    for (int32_t read = 0; read < 2; ++read) {  // the count belongs to one read, not to the object
+        gLoadsSeen = 0;
+        files::SetTransferTrace(CountLoads);
+        mSettings->Load(folder.File("f0.ini").c_str());
+        files::SetTransferTrace(nullptr);
+        EXPECT_EQ(gLoadsSeen.load(), 1 + cIniFile::MAX_INCLUDES_PER_READ);
+        for (int32_t i = 0; i < FILES; ++i) EXPECT_EQ(Value(("f" + std::to_string(i)).c_str()), "1") << i;
+    }
+}
+
+// A chain of distinct files still stops at the nesting limit: the first file and 16 levels below it.
+TEST_F(IniFileLoadTest, DeepIncludeChainStopsAtTheDepthLimit) {
+    testsupport::cTempFolder folder;
+    for (int32_t i = 0; i < 20; ++i)
+        Write(folder.File("d" + std::to_string(i) + ".ini"),
+              "d" + std::to_string(i) + " = 1\n#include \"d" + std::to_string(i + 1) + ".ini\"\n");
+    mSettings->Load(folder.File("d0.ini").c_str());
+    EXPECT_EQ(Value("d16"), "1");
+    EXPECT_EQ(Value("d17"), "(missing)");
 }
 
 TEST_F(IniFileLoadTest, IncludesCanBeSwitchedOff) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/kernel/kernel.h"
+#include "platform/shell/crashhooks.h"
 
 namespace {
 
@@ -168,6 +169,73 @@ TEST(FilesOpen, ModesAndSharing) {
     files::Close(writer);
 }
 
+// Run in a child process: an open that waits for a pipe's other end would never return.
+void OpenEveryWay(void* context) {
+    const std::vector<std::string>& paths = *static_cast<const std::vector<std::string>*>(context);
+    int32_t failures = 0;
+    for (const std::string& path : paths) {
+        for (int32_t mode : {files::OPEN_READ, files::OPEN_WRITE, files::OPEN_READ_WRITE}) {
+            uint32_t error = 0;
+            files::cFile* file = files::Open(path.c_str(), mode, &error);
+            if (file != nullptr || error != files::ERROR_FILE_NOT_FOUND) failures |= 1;
+            files::Close(file);
+        }
+        for (const char* mode : {"rb", "r+b", "wb", "w+", "ab", "a+"}) {
+            if (std::FILE* stream = files::OpenStream(path.c_str(), mode)) {
+                std::fclose(stream);
+                failures |= 2;
+            }
+        }
+        uint32_t error = 0;
+        if (files::TruncateFile(path.c_str(), 0, &error) || error != files::ERROR_FILE_NOT_FOUND) failures |= 4;
+    }
+    shell::CrashExit(failures);
+}
+
+TEST(FilesOpen, NonRegularFilesAreRefusedAsMissing) {
+    cFolder folder;
+    ASSERT_EQ(mkfifo(folder.File("pipe.txt").c_str(), 0600), 0);
+    std::filesystem::create_symlink(folder.File("pipe.txt"), folder.File("link-to-pipe.txt"));
+    std::vector<std::string> paths = {folder.File("pipe.txt"), folder.File("LINK-to-pipe.TXT"), "/dev/null"};
+    testing::internal::CaptureStderr();
+    const shell::tChildEnd end = shell::RunChildProcess(OpenEveryWay, &paths, 10000);
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(end.mEnded) << "an open waited for the other end of a pipe";
+    EXPECT_FALSE(end.mSignalled);
+    EXPECT_EQ(end.mExitCode, 0) << "1: Open, 2: OpenStream, 4: TruncateFile";
+    EXPECT_NE(log.find("pipe.txt\" is not a regular file"), std::string::npos) << log;
+    EXPECT_NE(log.find("\"/dev/null\" is not a regular file"), std::string::npos) << log;
+
+    // A link to a regular file is that file; streams still create, empty and append.
+    folder.Write("real.txt", "abc");
+    std::filesystem::create_symlink(folder.File("real.txt"), folder.File("link.txt"));
+    uint32_t error = 0;
+    files::cFile* file = files::Open(folder.File("link.txt").c_str(), files::OPEN_READ, &error);
+    EXPECT_NE(file, nullptr);
+    files::Close(file);
+    struct {
+        const char* file;
+        const char* mode;
+        const char* text;
+        const char* read;  // the file that then holds
+        const char* after;
+    } streams[] = {
+        {"link.txt", "ab", "d", "real.txt", "abcd"},  // appended through the link
+        {"new.txt", "w", "new", "new.txt", "new"},    // created
+        {"new.txt", "r+", "N", "new.txt", "New"},     // changed in place
+        {"new.txt", "wb", "", "new.txt", ""},         // emptied
+    };
+    for (const auto& test : streams) {
+        std::FILE* stream = files::OpenStream(folder.File(test.file).c_str(), test.mode);
+        ASSERT_NE(stream, nullptr) << test.mode;
+        std::fputs(test.text, stream);
+        std::fclose(stream);
+        EXPECT_EQ(folder.Read(test.read), test.after) << test.mode;
+    }
+    EXPECT_EQ(files::OpenStream(folder.File("missing.txt").c_str(), "rb"), nullptr);
+    EXPECT_EQ(files::OpenStream(folder.mPath.c_str(), "rb"), nullptr);
+}
+
 TEST(FilesPaths, EitherSeparatorAndCaseBlindFallback) {
     cFolder folder;
     folder.Write("Data/Sub/File.TXT", "x");
@@ -216,7 +284,21 @@ TEST(FilesSearch, ListsInByteOrderWithDotEntriesAndWildcards) {
     files::cFind* find = files::FindFirst((folder.mPath + "/d/b.txt").c_str(), &data);
     ASSERT_NE(find, nullptr);
     EXPECT_EQ(data.mSize, 2u);
+    EXPECT_FALSE(data.mIsLink);
     files::FindClose(find);
+
+    // Symbolic links are entries of what they name, and say that they are links.
+    std::filesystem::create_directory_symlink(".", folder.File("d/self"));
+    std::filesystem::create_symlink("b.txt", folder.File("d/b-link.txt"));
+    std::vector<std::string> links;
+    find = files::FindFirst((folder.mPath + "/d/*").c_str(), &data);
+    ASSERT_NE(find, nullptr);
+    do
+        if (data.mIsLink)
+            links.push_back(std::string(data.mName) + (data.mIsDirectory ? "/" : "") + std::to_string(data.mSize));
+    while (files::FindNext(find, &data));
+    files::FindClose(find);
+    EXPECT_EQ(links, (std::vector<std::string>{"b-link.txt2", "self/0"}));
 }
 
 TEST(FilesTimes, FileTimesCountFrom1601) {

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -272,18 +275,55 @@ TEST(KernelInstanceLock, SecondProcessIsRefused) {
     if (child == 0) {
         char byte;
         if (read(ready[0], &byte, 1) != 1) _exit(2);
-        _exit(AcquireInstanceLock(name.c_str()) ? 1 : 0);
+        _exit(AcquireInstanceLock(name.c_str()) == eInstanceLock::HeldElsewhere ? 0 : 1);
     }
-    ASSERT_TRUE(AcquireInstanceLock(name.c_str()));
+    ASSERT_EQ(AcquireInstanceLock(name.c_str()), eInstanceLock::Acquired);
     ASSERT_EQ(write(ready[1], "x", 1), 1);
     int status = 0;
     waitpid(child, &status, 0);
     close(ready[0]);
     close(ready[1]);
     EXPECT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the second process must not get the lock";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the second process must be told the lock is held";
     ReleaseInstanceLock();
-    EXPECT_FALSE(AcquireInstanceLock("../escape"));
+}
+
+// Only a lock another process holds means another instance runs; a lock that cannot be made says where
+// and why.
+TEST(KernelInstanceLock, LockThatCannotBeMadeIsNotAnotherInstance) {
+    const std::string folder = testing::TempDir() + "gm-lock-" + std::to_string(getpid());
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((folder + "/Gravemarch2.lock").c_str(), 0700), 0);
+    const char* saved = getenv("XDG_RUNTIME_DIR");
+    const std::string savedValue = saved ? saved : "";
+    const struct {
+        std::string mRuntimeFolder;
+        const char* mName;
+        const char* mReason;
+    } cases[] = {
+        {folder + "/missing", "Gravemarch2", "missing/Gravemarch2.lock"},  // the folder does not exist
+        {folder, "Gravemarch2", "Gravemarch2.lock"},                       // the lock path is a folder
+        {folder, "../escape", "escape"},                                   // a name that would leave the folder
+    };
+    for (const auto& c : cases) {
+        setenv("XDG_RUNTIME_DIR", c.mRuntimeFolder.c_str(), 1);
+        char reason[512] = "unchanged";
+        EXPECT_EQ(AcquireInstanceLock(c.mName, reason, sizeof(reason)), eInstanceLock::Unavailable) << c.mName;
+        EXPECT_NE(std::string(reason).find(c.mReason), std::string::npos) << reason;
+        ReleaseInstanceLock();
+    }
+    // A reason that does not fit is cut, and still terminated.
+    setenv("XDG_RUNTIME_DIR", (folder + "/missing").c_str(), 1);
+    char tiny[8];
+    std::memset(tiny, 'x', sizeof(tiny));
+    EXPECT_EQ(AcquireInstanceLock("Gravemarch2", tiny, sizeof(tiny)), eInstanceLock::Unavailable);
+    EXPECT_LT(std::strlen(tiny), sizeof(tiny));
+    if (saved)
+        setenv("XDG_RUNTIME_DIR", savedValue.c_str(), 1);
+    else
+        unsetenv("XDG_RUNTIME_DIR");
+    rmdir((folder + "/Gravemarch2.lock").c_str());
+    rmdir(folder.c_str());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -68,6 +69,13 @@ TEST_F(ShellTest, DocumentsFolderFromEnvironment) {
     EXPECT_EQ(path, (mFolder / "Documents").string());
     environment.Set("HOME", nullptr);
     EXPECT_FALSE(shell::GetDocumentsFolder(path, sizeof(path)));
+    // A documents path that is a file is no documents folder.
+    const std::string file = (mFolder / "file").string();
+    std::FILE* made = std::fopen(file.c_str(), "w");
+    ASSERT_NE(made, nullptr);
+    std::fclose(made);
+    environment.Set("XDG_DOCUMENTS_DIR", file.c_str());
+    EXPECT_FALSE(shell::GetDocumentsFolder(path, sizeof(path)));
 }
 
 TEST_F(ShellTest, CreateFolderReportsExistingWith183) {
@@ -76,6 +84,16 @@ TEST_F(ShellTest, CreateFolderReportsExistingWith183) {
     EXPECT_EQ(shell::CreateFolder(folder.c_str()), shell::ERROR_ALREADY_EXISTS);
     EXPECT_NE(shell::CreateFolder((mFolder / "missing/parent/child").string().c_str()), shell::ERROR_NONE);
     EXPECT_NE(shell::CreateFolder(""), shell::ERROR_NONE);
+    // A file of that name is no folder: only a folder already there is 183.
+    const std::string file = (mFolder / "file").string();
+    std::FILE* made = std::fopen(file.c_str(), "w");
+    ASSERT_NE(made, nullptr);
+    std::fclose(made);
+    EXPECT_EQ(shell::CreateFolder(file.c_str()), shell::ERROR_FILE_EXISTS);
+    EXPECT_TRUE(std::filesystem::is_regular_file(file));
+    // A link to a folder is that folder.
+    std::filesystem::create_directory_symlink(folder, mFolder / "link");
+    EXPECT_EQ(shell::CreateFolder((mFolder / "link").string().c_str()), shell::ERROR_ALREADY_EXISTS);
 }
 
 TEST_F(ShellTest, RegistryValuesRoundTripThroughTheirFile) {

@@ -1,11 +1,17 @@
-// The message loop the game runs on: posted and quit messages, default closing, Alt+F4, the headless
-// frame limit, and an SDL2 window on the offscreen video driver.
+// The message loop the game runs on: posted and quit messages, default closing, Alt+F4, the frame limit,
+// the quit signals, and an SDL2 window on the offscreen video driver.
 #include "platform/window/window.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <string>
 #include <vector>
+
+#include "platform/shell/crashhooks.h"
 
 namespace {
 
@@ -115,6 +121,90 @@ TEST_F(WindowTest, SdlWindowOnTheOffscreenDriver) {
     EXPECT_GT(RunUntilQuit(50), 0);
     EXPECT_FALSE(IsWindow(window));
     unsetenv("SDL_VIDEODRIVER");
+}
+
+// A bounded run ends the same way whether its window is real or not.
+TEST_F(WindowTest, SdlWindowClosesAfterTheFrameCount) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    SelectDriver(eDriver::Sdl);
+    SetCloseAfterFrames(5);
+    cWindow* window = CreateWindow("Gravemarch2WindowClass", u"Gravemarch II", 0, 0, 320, 200);
+    ASSERT_NE(window, nullptr);
+    if (GetActiveDriver() != eDriver::Sdl) {
+        unsetenv("SDL_VIDEODRIVER");
+        GTEST_SKIP() << "SDL2 has no offscreen video driver here";
+    }
+    const int passes = RunUntilQuit(100);
+    ASSERT_GT(passes, 5);
+    EXPECT_LT(passes, 10);
+    EXPECT_EQ(gSeen.front(), MSG_CLOSE);
+    EXPECT_FALSE(IsWindow(window));
+    unsetenv("SDL_VIDEODRIVER");
+}
+
+// What a child process of the quit-signal test does, and where it leaves its marker.
+struct tSignalRun {
+    int mSignal;
+    bool mIgnoredAtStart;
+    bool mWithWindow;
+    std::string mMarker;
+};
+
+// Raises the signal once and pumps: the marker says whether the loop ended on the quit message. Then
+// raises it again, which must end the child by that signal.
+void RaiseQuitSignalTwice(void* context) {
+    const tSignalRun& run = *static_cast<const tSignalRun*>(context);
+    if (run.mIgnoredAtStart) signal(run.mSignal, SIG_IGN);
+    InstallQuitSignals();
+    if (run.mWithWindow) CreateWindow("Gravemarch2WindowClass", u"Gravemarch II", 0, 0, 320, 200);
+    raise(run.mSignal);
+    tMessage message;
+    bool quit = false;
+    for (int pass = 0; pass < 20 && !quit; ++pass) {
+        if (!PeekMessage(&message, true)) continue;
+        quit = message.mMessage == MSG_QUIT;
+        DispatchMessage(&message);
+    }
+    if (std::FILE* marker = std::fopen(run.mMarker.c_str(), "w")) {
+        std::fputs(quit ? "quit" : "running", marker);
+        std::fclose(marker);
+    }
+    raise(run.mSignal);
+}
+
+TEST_F(WindowTest, QuitSignalsPostTheQuitMessageAndASecondOneEndsTheProcess) {
+    const std::string marker = testing::TempDir() + "window_signal_" + std::to_string(getpid()) + ".txt";
+    const struct {
+        int mSignal;
+        bool mIgnoredAtStart;
+        bool mWithWindow;
+        const char* mMarker;
+        bool mEndsBySignal;
+    } cases[] = {
+        {SIGTERM, false, true, "quit", true},
+        {SIGINT, false, true, "quit", true},
+        {SIGHUP, false, true, "quit", true},
+        {SIGTERM, false, false, "quit", true},   // no window: the quit message itself
+        {SIGHUP, true, true, "running", false},  // started ignored, as under nohup: stays ignored
+    };
+    for (const auto& c : cases) {
+        std::remove(marker.c_str());
+        tSignalRun run{c.mSignal, c.mIgnoredAtStart, c.mWithWindow, marker};
+        const shell::tChildEnd end = shell::RunChildProcess(RaiseQuitSignalTwice, &run, 20000);
+        ASSERT_TRUE(end.mEnded) << c.mSignal;
+        EXPECT_EQ(end.mSignalled, c.mEndsBySignal) << c.mSignal;
+        if (c.mEndsBySignal) {
+            EXPECT_EQ(end.mSignal, c.mSignal);
+        }
+        std::string text;
+        if (std::FILE* file = std::fopen(marker.c_str(), "r")) {
+            char buffer[16] = {};
+            text = std::fgets(buffer, sizeof(buffer), file) ? buffer : "";
+            std::fclose(file);
+        }
+        EXPECT_EQ(text, c.mMarker) << c.mSignal;
+    }
+    std::remove(marker.c_str());
 }
 
 }  // namespace

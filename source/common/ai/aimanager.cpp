@@ -1,4 +1,5 @@
-// The AI manager's frame hooks fan out to every registered gameplay manager in list order.
+// The AI manager's frame hooks and notifications; those that reach the gameplay managers go to every
+// registered one in list order.
 #include "source/common/ai/aimanager.h"
 
 #include <new>
@@ -43,25 +44,13 @@ void cAIManager::Update(float dt) {
     for (int32_t i = 0; i < mManagerCount; ++i) mManagers[i]->Update(dt);
 }
 
-void cAIManager::PostActorUpdate(float dt) {
-    TraceServiceCall("cAIManager::PostActorUpdate");
-    for (int32_t i = 0; i < mManagerCount; ++i) mManagers[i]->PostActorUpdate(dt);
-}
+void cAIManager::PostActorUpdate(float) { TraceServiceCall("cAIManager::PostActorUpdate"); }
 
-void cAIManager::PostPhysicsUpdate(float dt) {
-    TraceServiceCall("cAIManager::PostPhysicsUpdate");
-    for (int32_t i = 0; i < mManagerCount; ++i) mManagers[i]->PostPhysicsUpdate(dt);
-}
+void cAIManager::PostPhysicsUpdate(float) { TraceServiceCall("cAIManager::PostPhysicsUpdate"); }
 
-void cAIManager::ThirdSceneHook(float dt) {
-    TraceServiceCall("cAIManager::ThirdSceneHook");
-    for (int32_t i = 0; i < mManagerCount; ++i) mManagers[i]->ThirdSceneHook(dt);
-}
+void cAIManager::ThirdSceneHook(float) { TraceServiceCall("cAIManager::ThirdSceneHook"); }
 
-void cAIManager::LateUpdate(float dt) {
-    TraceServiceCall("cAIManager::LateUpdate");
-    for (int32_t i = 0; i < mManagerCount; ++i) mManagers[i]->LateUpdate(dt);
-}
+void cAIManager::LateUpdate(float) { TraceServiceCall("cAIManager::LateUpdate"); }
 
 void cAIManager::Render(int32_t) { TraceServiceCall("cAIManager::Render"); }
 
@@ -71,22 +60,13 @@ void cAIManager::ReceiveBroadcastEvent(const tBroadcastMessage& envelope, cBroad
     mBroadcastManager.Dispatch(envelope, event);
 }
 
-void cAIManager::ShutdownLevelManagers() {
-    TraceServiceCall("cAIManager::ShutdownLevelManagers");
-    for (int32_t i = 0; i < mManagerCount; ++i) mManagers[i]->OnLevelShutdown();
-}
+void cAIManager::ShutdownLevelManagers() { TraceServiceCall("cAIManager::ShutdownLevelManagers"); }
 
-void cAIManager::NotifyEndOfLevel() {
-    TraceServiceCall("cAIManager::NotifyEndOfLevel");
-    for (int32_t i = 0; i < mManagerCount; ++i) mManagers[i]->OnEndOfLevel();
-}
+void cAIManager::NotifyEndOfLevel() { TraceServiceCall("cAIManager::NotifyEndOfLevel"); }
 
-void cAIManager::ForgetActor(cGameActor* actor) {
-    TraceServiceCall("cAIManager::ForgetActor");
-    for (int32_t i = 0; i < mManagerCount; ++i) mManagers[i]->ForgetActor(actor);
-}
+void cAIManager::ForgetActor(cGameActor*) { TraceServiceCall("cAIManager::ForgetActor"); }
 
 void cAIManager::OnObjectRemoved(void* object) {
     TraceServiceCall("cAIManager::OnObjectRemoved");
-    for (int32_t i = 0; i < mManagerCount; ++i) mManagers[i]->OnObjectRemoved(object);
+    for (int32_t i = 0; i < mManagerCount; ++i) mManagers[i]->OnNotify183(object);
 }

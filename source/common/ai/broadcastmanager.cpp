@@ -16,15 +16,7 @@ void cBroadcastManager::Broadcast(cBroadcastEvent& event, const char* sourceFile
     int32_t localUser = mOwner ? mOwner->GetLocalUserPlayer() : 0;
     cGame* game = cGame::Instance();
     bool networkEnabled = game && game->AreNetworkEventsEnabled();
-    bool toNetwork = false;
-    switch (event.mRoutingMode) {
-        case BROADCAST_NORMAL:
-        case BROADCAST_NET_ONLY: toNetwork = true; break;
-        case BROADCAST_HOST_ONLY: toNetwork = IsHostOrOffline(); break;
-        case BROADCAST_TO_HOST_ONLY: toNetwork = !IsHostOrOffline(); break;
-        default: break;
-    }
-    if (toNetwork) {
+    if (event.ShouldSendToNetwork(IsHostOrOffline())) {
         if (networkEnabled || event.mBroadcastType == BROADCAST_TYPE_SYNC_POINT ||
             event.mBroadcastType == BROADCAST_TYPE_HOST_BOOT) {
             IncrementSequence(localUser);

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-constexpr int32_t LEVEL_MAIN_MENU = 32;
+#include "source/common/assets/levelnames.h"
 
 // The level singleton: null until a level is loaded.
 class cLevel {

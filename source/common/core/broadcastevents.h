@@ -1,19 +1,25 @@
 // Broadcast events: the typed, serialisable records of everything both co-op machines must see
-// happen, their envelope, and the in-place construction the game object's dispatch rebuilds them with.
+// happen, their envelope and its wire form, the shared field encodings, and the registry of the 158
+// types that the game object's dispatch rebuilds events from.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "library/systemlib/common/math.h"
+#include "source/common/core/eventreferences.h"
 #include "source/common/core/packetbuffer.h"
 
 class cScene;
 class cGameActor;
+class cStringName;
 
 constexpr int32_t NUM_BROADCAST_EVENT_TYPES = 158;
-// The rebuild buffer of the dispatch; every event class fits in it.
+// The rebuild storage of the dispatch; the registry checks that every event class fits in it.
 constexpr size_t BROADCAST_EVENT_BUFFER_SIZE = 1500;
+constexpr size_t BROADCAST_EVENT_ALIGNMENT = 16;
+// An event's bytes, header byte included, travel with a one-byte length.
+constexpr int32_t MAX_BROADCAST_EVENT_BYTES = 255;
 // The header byte: the sending user in bits 6 and 7, the sequence number in bits 0 to 5.
 constexpr int32_t NUM_USER_BITS = 2;
 constexpr int32_t MAX_NUM_SEQ_BITS = 6;
@@ -29,6 +35,8 @@ enum eBroadcastRoutingMode : int32_t {
 };
 
 enum eBroadcastEventType : int32_t {
+    BROADCAST_TYPE_NET_MESSAGE = 0,
+    BROADCAST_TYPE_CREATE_ZOMBIE = 37,
     BROADCAST_TYPE_PLAY_CINEMATIC = 51,
     BROADCAST_TYPE_LEVEL_TRANSITION = 81,
     BROADCAST_TYPE_SYNC_POINT = 107,
@@ -39,7 +47,8 @@ enum eBroadcastEventType : int32_t {
     BROADCAST_TYPE_DEBUG = 136,
 };
 
-// The envelope that travels with an event from the send operation to the dispatch.
+// The envelope that travels with an event from the send operation to the dispatch and, on the
+// network, in front of the event bytes.
 struct tBroadcastMessage {
     static constexpr uint32_t LENGTH_MASK = 0xFF;
     static constexpr uint32_t TYPE_SHIFT = 8;
@@ -50,6 +59,9 @@ struct tBroadcastMessage {
     static constexpr uint32_t FLAG_TO_ACTIVE_OBJECT = 0x200000;
     static constexpr uint32_t FLAG_NO_LOCAL = 0x400000;
     static constexpr uint32_t FLAG_NO_POSITION = 0x1000000;
+    // Flags, word and, unless FLAG_NO_POSITION, the packed position.
+    static constexpr int32_t WIRE_HEADER_SIZE = 8;
+    static constexpr int32_t WIRE_POSITION_SIZE = 8;
 
     void Clear();
     // On a network client isHostOrOffline is false; the routing mode decides the flags.
@@ -57,6 +69,15 @@ struct tBroadcastMessage {
     int32_t GetLength() const { return static_cast<int32_t>(mFlags & LENGTH_MASK); }
     void SetLength(int32_t length) { mFlags = (mFlags & ~LENGTH_MASK) | (static_cast<uint32_t>(length) & LENGTH_MASK); }
     int32_t GetType() const { return static_cast<int32_t>((mFlags & TYPE_MASK) >> TYPE_SHIFT); }
+
+    // The envelope's size on the wire with its event bytes.
+    int32_t GetWireSize() const;
+    // Writes the envelope and then the length byte's count of event bytes; 0 when they do not fit.
+    int32_t WriteToWire(const uint8_t* eventBytes, uint8_t* out, int32_t capacity) const;
+    // Reads flags, word and position from a received unit of length bytes and answers the bytes it
+    // consumed. -1 (logged) for a unit shorter than its envelope, a type above 157, no event bytes
+    // or a length byte beyond the bytes that follow: nothing may be built from such a unit.
+    int32_t ReadFromWire(const uint8_t* bytes, int32_t length);
 
     uint32_t mWord = 0;
     uint32_t mFlags = 0;
@@ -78,10 +99,16 @@ public:
     // The header byte, then the event's own fields (in text mode the user as "U" = user + 1, and "S").
     void WriteHeader(cScene* scene, cPacketBuffer& buffer);
     void ReadHeader(cPacketBuffer& buffer) { mPacked = buffer.ReadByte(); }
+    // The header and fields in text form, for the logs; a text buffer only.
+    void DumpText(cScene* scene, cPacketBuffer& buffer);
     void StampHeader(int32_t user, int32_t sequence);
     void CopyHeader(const cBroadcastEvent& other);
     int32_t GetHeaderUser() const { return static_cast<int32_t>((mPacked >> MAX_NUM_SEQ_BITS) & 0x3); }
     int32_t GetHeaderSequence() const { return static_cast<int32_t>(mPacked & (BROADCAST_SEQUENCE_COUNT - 1)); }
+
+    // Whether the routing mode sends the event to the peers, and whether this machine processes it.
+    bool ShouldSendToNetwork(bool isHostOrOffline) const;
+    bool IsProcessedLocally(bool isHostOrOffline) const;
 
     static const char* GetTypeName(uint32_t type);  // "invalid" above 157
     static const char* GetModeName(int32_t mode);   // "bad broadcast" outside 0..5
@@ -91,7 +118,232 @@ public:
     uint32_t mPacked = 0;
 };
 
-// Types that carry no fields of their own: only their header byte travels.
+// ---- Field encodings ----
+// The shared forms of the event fields. Reference readers resolve through the scene's references
+// and yield none for anything this machine does not hold; they never stop early, so the bytes
+// consumed do not depend on what the receiver has.
+
+constexpr int32_t ACTOR_REF_NONE = 255;
+// The actor slots an actor reference can name: players 0 to 3, NPCs 0 to 9.
+constexpr int32_t MAX_EVENT_PLAYERS = 4;
+constexpr int32_t MAX_EVENT_NPCS = 10;
+constexpr int32_t ZOMBIE_REF_NONE = 0xFFFF;
+constexpr int32_t ZOMBIE_INDEX13_NONE = 8191;
+constexpr int32_t NUM_TRIGGER_VOLUME_SLOTS = 75;
+constexpr int32_t TRIGGER_VOLUME_NAME_LENGTH = 65;
+constexpr int32_t ITEM_DEFINITION_NAME_LENGTH = 64;
+constexpr int32_t NAME64_LENGTH = 64;
+
+// A target of an event: kind 0 none, 1 an actor, 2 a zombie.
+struct tEventObjectRef {
+    static constexpr int32_t KIND_NONE = 0;
+    static constexpr int32_t KIND_ACTOR = 1;
+    static constexpr int32_t KIND_ZOMBIE = 2;
+    int32_t mKind = KIND_NONE;
+    cGameActor* mActor = nullptr;
+    cZombieInfo* mZombie = nullptr;
+};
+
+// The snapshot of a prop taken when it collided.
+struct tPropCollidedSnapshot {
+    MATRIX44 mMatrix;
+    COORD3 mContactPoint{0.0f, 0.0f, 0.0f};
+    COORD3 mTravelDir{0.0f, 0.0f, 0.0f};
+    bool mTaken = false;
+};
+
+void WriteActorRef(cScene* scene, cPacketBuffer& buffer, const cGameActor* actor);
+cGameActor* ReadActorRef(cScene* scene, cPacketBuffer& buffer);
+cGameActor* ReadNpcRef(cScene* scene, cPacketBuffer& buffer);
+cGameActor* ReadPlayerRef(cScene* scene, cPacketBuffer& buffer);
+void WriteZombieRef(cScene* scene, cPacketBuffer& buffer, const cZombieInfo* zombie);
+cZombieInfo* ReadZombieRef(cScene* scene, cPacketBuffer& buffer);
+cZombieInfo* ResolveZombieIndex13(cScene* scene, int32_t index);
+void WritePropRef(cScene* scene, cPacketBuffer& buffer, const cDynamicProp* prop);
+cDynamicProp* ReadPropRef(cScene* scene, cPacketBuffer& buffer);
+void WriteTargetRef(cScene* scene, cPacketBuffer& buffer, const tEventObjectRef& target);
+tEventObjectRef ReadTargetRef(cScene* scene, cPacketBuffer& buffer);
+void WriteTriggerVolumeRef(cScene* scene, cPacketBuffer& buffer, const cTriggerVolumeProp* volume);
+cTriggerVolumeProp* ReadTriggerVolumeRef(cScene* scene, cPacketBuffer& buffer);
+void WriteObjectiveRef(cScene* scene, cPacketBuffer& buffer, const cMissionObject* objective);
+void WriteMissionActionRef(cScene* scene, cPacketBuffer& buffer, const cMissionObject* action);
+void WriteMissionOwnerRef(cScene* scene, cPacketBuffer& buffer, const cMissionObject* owner);
+cMission* ReadMissionRef(cScene* scene, cPacketBuffer& buffer);
+// With an expected class other than 0, an object of another class reads as none.
+cMissionObject* ReadMissionObjectRef(cScene* scene, cPacketBuffer& buffer, uint32_t expectedClass);
+cMissionObject* ReadMissionNodeRef(cScene* scene, cPacketBuffer& buffer, cMission* mission);
+cBaseItem* ReadItemDefName(cScene* scene, cPacketBuffer& buffer);
+// A Str(64) name into a name string.
+void ReadName64(cPacketBuffer& buffer, cStringName& name);
+void WritePointXYZ(cPacketBuffer& buffer, const COORD3& point);
+COORD3 ReadPointXYZ(cPacketBuffer& buffer);
+void WritePropCollidedSnapshot(cPacketBuffer& buffer, const tPropCollidedSnapshot& snapshot);
+void ReadPropCollidedSnapshot(cPacketBuffer& buffer, tPropCollidedSnapshot& snapshot);
+
+// A name from a peer that is to become part of a path: a non-empty bare file name, without
+// separators, drive marks or parent steps.
+bool IsBareEventName(const char* name);
+
+// ---- Field lists ----
+// Each event class lists its fields once, in wire order, in a Fields(archive) template that the
+// writer and the reader both run, so the two cannot diverge. The writer over a text buffer is the
+// text dump of the logs.
+//
+// Every byte a reader sees may come from a peer, and one policy holds for every class:
+// - an overrun, a count above its table, a bounded text without its terminator, an unknown type or
+//   a length other than the bytes consumed drops the event, with the same log line on every machine
+//   (the sender rebuilds from its own bytes too);
+// - the sender is the user the session knows the connection by, never the header's claim;
+// - references travel as slots, ids or hashes and read as none when unknown; no address travels;
+// - a peer's name becomes part of a path only after IsBareEventName;
+// - records travel field by field; Bytes is for byte arrays only;
+// - handlers accept none and check every index against its table;
+// - an outgoing event over 255 bytes is refused, never cut.
+
+class cEventWriter {
+public:
+    static constexpr bool IS_READING = false;
+    cEventWriter(cScene* scene, cPacketBuffer& buffer) : mScene(scene), mBuffer(buffer) {}
+    cScene* GetScene() const { return mScene; }
+    cPacketBuffer& GetBuffer() const { return mBuffer; }
+    bool IsText() const { return mBuffer.GetMode() == cPacketBuffer::MODE_TEXT; }
+
+    template <class T>
+    void U8(const char* name, T& value) {
+        mBuffer.WriteSmall(name, static_cast<int32_t>(value));
+    }
+    // A signed byte: -1 travels as 255.
+    template <class T>
+    void S8(const char* name, T& value) {
+        mBuffer.WriteSmall(name, static_cast<int32_t>(value));
+    }
+    void Bool(const char* name, bool& value) { mBuffer.WriteChar(name, value ? 1 : 0); }
+    template <class T>
+    void U16(const char* name, T& value) {
+        mBuffer.WriteUShort(name, static_cast<uint32_t>(value));
+    }
+    template <class T>
+    void I32(const char* name, T& value) {
+        mBuffer.WriteUInt(name, static_cast<uint32_t>(value));
+    }
+    void U64(const char* name, uint64_t& value) {
+        mBuffer.WriteUInt64(name, static_cast<uint32_t>(value), static_cast<uint32_t>(value >> 32));
+    }
+    void F32(const char* name, float& value) { mBuffer.WriteFloat(name, value); }
+    void Vec3(const char* name, COORD3& value) { mBuffer.WriteVector3(name, value.x, value.y, value.z); }
+    void Half(const char* name, float& value) { mBuffer.BitStreamWriteHalfFloat(name, value); }
+    void HalfVec3(const char* name, COORD3& value) { mBuffer.WriteHalfVector3(name, value.x, value.y, value.z); }
+    void HalfQuat(const char* name, QUAT& value) { mBuffer.WriteQuaternion(name, value.x, value.y, value.z, value.w); }
+    void PackedPos(const char* name, COORD3& value) {
+        mBuffer.BitStreamWritePackedVector(name, value.x, value.y, value.z);
+    }
+    // Up to eight truth values in one byte, the first in bit 0.
+    void Bits(const char* name, bool* const* bits, int32_t count);
+    void Str(const char* name, char* text, int32_t capacity) { mBuffer.WriteString(name, text, capacity); }
+    // A count of the records that follow; the reader refuses one above the capacity of their table.
+    template <class T>
+    void Count(const char* name, T& count, int32_t) {
+        mBuffer.WriteSmall(name, static_cast<int32_t>(count));
+    }
+    // Raw bytes of a byte array; records are never sent as their memory.
+    void Bytes(const char* name, uint8_t* bytes, int32_t count) { mBuffer.WriteBytes(name, bytes, count); }
+
+    void Actor(cGameActor*& actor) { WriteActorRef(mScene, mBuffer, actor); }
+    void Npc(cGameActor*& actor) { WriteActorRef(mScene, mBuffer, actor); }
+    void Player(cGameActor*& actor) { WriteActorRef(mScene, mBuffer, actor); }
+    void Zombie(cZombieInfo*& zombie) { WriteZombieRef(mScene, mBuffer, zombie); }
+    void Prop(cDynamicProp*& prop) { WritePropRef(mScene, mBuffer, prop); }
+    void Target(tEventObjectRef& target) { WriteTargetRef(mScene, mBuffer, target); }
+    void TriggerVolume(cTriggerVolumeProp*& volume) { WriteTriggerVolumeRef(mScene, mBuffer, volume); }
+    void Point(COORD3& point) { WritePointXYZ(mBuffer, point); }
+    void Snapshot(tPropCollidedSnapshot& snapshot) { WritePropCollidedSnapshot(mBuffer, snapshot); }
+
+private:
+    cScene* mScene;
+    cPacketBuffer& mBuffer;
+};
+
+class cEventReader {
+public:
+    static constexpr bool IS_READING = true;
+    cEventReader(cScene* scene, cPacketBuffer& buffer) : mScene(scene), mBuffer(buffer) {}
+    cScene* GetScene() const { return mScene; }
+    cPacketBuffer& GetBuffer() const { return mBuffer; }
+    bool IsText() const { return false; }
+
+    template <class T>
+    void U8(const char*, T& value) {
+        value = static_cast<T>(mBuffer.ReadByte());
+    }
+    template <class T>
+    void S8(const char*, T& value) {
+        value = static_cast<T>(mBuffer.ReadSignedByte());
+    }
+    void Bool(const char*, bool& value) { value = mBuffer.ReadBool(); }
+    template <class T>
+    void U16(const char*, T& value) {
+        value = static_cast<T>(mBuffer.ReadUShort());
+    }
+    template <class T>
+    void I32(const char*, T& value) {
+        value = static_cast<T>(mBuffer.ReadInt());
+    }
+    void U64(const char*, uint64_t& value) { value = static_cast<uint64_t>(mBuffer.ReadInt64()); }
+    void F32(const char*, float& value) { value = mBuffer.ReadFloat(); }
+    void Vec3(const char*, COORD3& value) { mBuffer.ReadVector3(value.x, value.y, value.z); }
+    void Half(const char*, float& value) { value = mBuffer.BitStreamReadHalfFloat(); }
+    void HalfVec3(const char*, COORD3& value) { mBuffer.ReadHalfVector3(value.x, value.y, value.z); }
+    void HalfQuat(const char*, QUAT& value) { mBuffer.ReadQuaternion(value.x, value.y, value.z, value.w); }
+    void PackedPos(const char*, COORD3& value) { mBuffer.BitStreamReadPackedVector(value.x, value.y, value.z); }
+    void Bits(const char*, bool* const* bits, int32_t count);
+    // A text longer than its bound is refused: no writer produces one.
+    void Str(const char* name, char* text, int32_t capacity);
+    template <class T>
+    void Count(const char* name, T& count, int32_t capacity) {
+        int32_t value = mBuffer.ReadByte();
+        if (value > capacity) {
+            RefuseCount(name, value, capacity);
+            value = 0;
+        }
+        count = static_cast<T>(value);
+    }
+    void Bytes(const char*, uint8_t* bytes, int32_t count) { mBuffer.ReadBytes(bytes, count); }
+
+    void Actor(cGameActor*& actor) { actor = ReadActorRef(mScene, mBuffer); }
+    void Npc(cGameActor*& actor) { actor = ReadNpcRef(mScene, mBuffer); }
+    void Player(cGameActor*& actor) { actor = ReadPlayerRef(mScene, mBuffer); }
+    void Zombie(cZombieInfo*& zombie) { zombie = ReadZombieRef(mScene, mBuffer); }
+    void Prop(cDynamicProp*& prop) { prop = ReadPropRef(mScene, mBuffer); }
+    void Target(tEventObjectRef& target) { target = ReadTargetRef(mScene, mBuffer); }
+    void TriggerVolume(cTriggerVolumeProp*& volume) { volume = ReadTriggerVolumeRef(mScene, mBuffer); }
+    void Point(COORD3& point) { point = ReadPointXYZ(mBuffer); }
+    void Snapshot(tPropCollidedSnapshot& snapshot) { ReadPropCollidedSnapshot(mBuffer, snapshot); }
+
+private:
+    void RefuseCount(const char* name, int32_t count, int32_t capacity);
+
+    cScene* mScene;
+    cPacketBuffer& mBuffer;
+};
+
+// The base of the event classes with a field list: Write and Read both run the class's Fields.
+template <class tEvent>
+class cFieldsBroadcastEvent : public cBroadcastEvent {
+public:
+    using cBroadcastEvent::cBroadcastEvent;
+    void Write(cScene* scene, cPacketBuffer& buffer) override {
+        cEventWriter writer(scene, buffer);
+        static_cast<tEvent*>(this)->Fields(writer);
+    }
+    void Read(cScene* scene, cPacketBuffer& buffer) override {
+        cEventReader reader(scene, buffer);
+        static_cast<tEvent*>(this)->Fields(reader);
+    }
+};
+
+// ---- Event classes ----
+
+// The types whose classes carry no fields of their own yet: only their header byte travels.
 class cGenericBroadcastEvent : public cBroadcastEvent {
 public:
     explicit cGenericBroadcastEvent(int32_t type) : cBroadcastEvent(type) {}
@@ -99,15 +351,16 @@ public:
     void Read(cScene*, cPacketBuffer&) override {}
 };
 
-class cPlayCinematicBroadcastEvent : public cBroadcastEvent {
+class cPlayCinematicBroadcastEvent : public cFieldsBroadcastEvent<cPlayCinematicBroadcastEvent> {
 public:
+    static constexpr int32_t TYPE = BROADCAST_TYPE_PLAY_CINEMATIC;
     static constexpr int32_t NAME_LENGTH = 64;
-    cPlayCinematicBroadcastEvent() : cBroadcastEvent(BROADCAST_TYPE_PLAY_CINEMATIC) {}
+    cPlayCinematicBroadcastEvent() : cFieldsBroadcastEvent(TYPE) {}
     cPlayCinematicBroadcastEvent(int32_t playerId, const char* cinematicName, bool flag);
     void SetActorSwap(const char* actorToSwap, const char* actorToSwapWith, const COORD3& stageLocation,
                       float stageRotation);
-    void Write(cScene* scene, cPacketBuffer& buffer) override;
-    void Read(cScene* scene, cPacketBuffer& buffer) override;
+    template <class tArchive>
+    void Fields(tArchive& archive);
 
     int32_t mPlayerId = 4;
     char mCinematicName[NAME_LENGTH] = {};
@@ -121,12 +374,13 @@ public:
     bool mNegotiated = false;  // not sent
 };
 
-class cLevelTransitionBroadcastEvent : public cBroadcastEvent {
+class cLevelTransitionBroadcastEvent : public cFieldsBroadcastEvent<cLevelTransitionBroadcastEvent> {
 public:
+    static constexpr int32_t TYPE = BROADCAST_TYPE_LEVEL_TRANSITION;
     static constexpr int32_t NAME_LENGTH = 64;
-    cLevelTransitionBroadcastEvent() : cBroadcastEvent(BROADCAST_TYPE_LEVEL_TRANSITION) {}
-    void Write(cScene* scene, cPacketBuffer& buffer) override;
-    void Read(cScene* scene, cPacketBuffer& buffer) override;
+    cLevelTransitionBroadcastEvent() : cFieldsBroadcastEvent(TYPE) {}
+    template <class tArchive>
+    void Fields(tArchive& archive);
 
     int32_t mAction = 3;
     int32_t mCurrentLevel = 0;
@@ -136,29 +390,43 @@ public:
     bool mFlag = false;  // actions 1 and 2
 };
 
-class cSyncPointBroadcastEvent : public cBroadcastEvent {
+// A sync point's completion travels as a token that every machine registers its own callback and
+// user value under, never as an address: a received token this machine has not registered
+// completes nothing.
+class cSyncPointBroadcastEvent : public cFieldsBroadcastEvent<cSyncPointBroadcastEvent> {
 public:
+    static constexpr int32_t TYPE = BROADCAST_TYPE_SYNC_POINT;
     static constexpr int32_t TYPE_NONE = 19;
+    static constexpr uint32_t TOKEN_NONE = 0;
+    static constexpr uint32_t NUM_CALLBACK_TOKENS = 8;
     using tCallback = void (*)(int32_t kind, void* userData);
-    cSyncPointBroadcastEvent() : cBroadcastEvent(BROADCAST_TYPE_SYNC_POINT) {}
-    void Write(cScene* scene, cPacketBuffer& buffer) override;
-    void Read(cScene* scene, cPacketBuffer& buffer) override;
+
+    cSyncPointBroadcastEvent() : cFieldsBroadcastEvent(TYPE) {}
+    cSyncPointBroadcastEvent(int32_t type, uint32_t token) : cFieldsBroadcastEvent(TYPE), mType(type), mToken(token) {}
+    template <class tArchive>
+    void Fields(tArchive& archive);
+
+    // Tokens 1 to 7; false for any other or a null callback. A token is registered once per machine.
+    static bool RegisterCallback(uint32_t token, tCallback callback, void* userData);
+    static void UnregisterCallback(uint32_t token);
+    // Calls this machine's callback of the token with the sync type, when the type is 0 to 18 and
+    // the token is registered; false when nothing was called.
+    bool Complete() const;
 
     int32_t mType = TYPE_NONE;
-    // Opaque values of the sender's machine: a peer only hands them back, never calls them.
-    uint64_t mCallback = 0;
-    uint64_t mUserPtr = 0;
+    uint32_t mToken = TOKEN_NONE;
 };
 
-class cNPCPartyBroadcastEvent : public cBroadcastEvent {
+class cNPCPartyBroadcastEvent : public cFieldsBroadcastEvent<cNPCPartyBroadcastEvent> {
 public:
+    static constexpr int32_t TYPE = BROADCAST_TYPE_NPC_PARTY;
     static constexpr int32_t ACTION_PARTY_BUFF = 7;
     static constexpr int32_t NAME_LENGTH = 32;
-    cNPCPartyBroadcastEvent() : cBroadcastEvent(BROADCAST_TYPE_NPC_PARTY) {}
+    cNPCPartyBroadcastEvent() : cFieldsBroadcastEvent(TYPE) {}
     // The party-buff switch the player attributes announce.
     void SetPartyBuff(bool on);
-    void Write(cScene* scene, cPacketBuffer& buffer) override;
-    void Read(cScene* scene, cPacketBuffer& buffer) override;
+    template <class tArchive>
+    void Fields(tArchive& archive);
 
     int32_t mAction = 0;
     cGameActor* mActors[2] = {};
@@ -168,20 +436,43 @@ public:
     bool mIsPartyBuff = false;
 };
 
-class cDayNightTransitionBroadcastEvent : public cBroadcastEvent {
+class cDayNightTransitionBroadcastEvent : public cFieldsBroadcastEvent<cDayNightTransitionBroadcastEvent> {
 public:
-    cDayNightTransitionBroadcastEvent() : cBroadcastEvent(BROADCAST_TYPE_DAY_NIGHT_TRANSITION, BROADCAST_HOST_ONLY) {}
-    void Write(cScene* scene, cPacketBuffer& buffer) override;
-    void Read(cScene* scene, cPacketBuffer& buffer) override;
+    static constexpr int32_t TYPE = BROADCAST_TYPE_DAY_NIGHT_TRANSITION;
+    cDayNightTransitionBroadcastEvent() : cFieldsBroadcastEvent(TYPE, BROADCAST_HOST_ONLY) {}
+    template <class tArchive>
+    void Fields(tArchive& archive);
 
     int32_t mAction = 3;
 };
 
-// Constructs the default event of a type in the buffer; null for a type above 157 or a buffer too
-// small. The caller destroys it with DestroyBroadcastEventInPlace, which frees nothing.
-cBroadcastEvent* ConstructBroadcastEvent(int32_t type, void* buffer, size_t size);
+// ---- Registry ----
+
+// One entry per type: its name, and the construction and destruction of its class in the rebuild
+// storage. The table is checked when it is compiled: 158 entries in type order, every class fitting
+// the storage and built with the type of its entry.
+struct tBroadcastEventClass {
+    int32_t mType;
+    const char* mName;
+    cBroadcastEvent* (*mConstruct)(void* storage);
+    void (*mDestroy)(cBroadcastEvent* event);
+    size_t mSize;
+};
+
+// Null for a type outside 0..157.
+const tBroadcastEventClass* GetBroadcastEventClass(int32_t type);
+// Tests put a class of their own in a type's place to observe the dispatch; null restores the
+// table's. Refused for a type outside the table or a class that does not fit the rebuild storage.
+bool SetBroadcastEventClassOverride(int32_t type, const tBroadcastEventClass* eventClass);
+// Constructs the default event of a type in the storage; null for a type outside 0..157 or storage
+// smaller or less aligned than the rebuild storage. Destroyed with DestroyBroadcastEventInPlace,
+// which frees nothing.
+cBroadcastEvent* ConstructBroadcastEvent(int32_t type, void* storage, size_t size);
 void DestroyBroadcastEventInPlace(cBroadcastEvent* event);
 
-// The actor reference of the event fields: a slot index and a kind, resolved through the scene.
-void WriteActorRef(cScene* scene, cPacketBuffer& buffer, const cGameActor* actor);
-cGameActor* ReadActorRef(cScene* scene, cPacketBuffer& buffer);
+// Rebuilds an event of the envelope's type from exactly the envelope's length of bytes: the header
+// byte, then Read. Null, with the log line every machine prints alike, for a type outside the table,
+// fewer bytes than the length says, a read that overran or was refused, or one that consumed other
+// than the length. OnReceived is the caller's, once its own checks have passed.
+cBroadcastEvent* RebuildBroadcastEvent(cScene* scene, const tBroadcastMessage& envelope, const uint8_t* bytes,
+                                       int32_t available, void* storage, size_t size);

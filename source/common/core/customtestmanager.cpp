@@ -13,6 +13,7 @@
 #include "library/systemlib/common/timer.h"
 #include "platform/shell/shell.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/levelnames.h"
 #include "source/common/core/config.h"
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
@@ -28,8 +29,8 @@ int32_t gCustomTestSearchParams[2] = {};
 
 namespace {
 
-const char* const* gLevelNames = nullptr;
-int32_t gLevelNameCount = 0;
+const char* const* gLevelNames = LEVEL_SHORT_NAMES;
+int32_t gLevelNameCount = LEVEL_COUNT;
 
 struct tNamedNumber {
     const char* mName;
@@ -253,8 +254,12 @@ void FormatByteList(const uint8_t* bytes, int32_t count, char* out, size_t size)
 }
 
 void SetCustomTestLevelNames(const char* const* names, int32_t count) {
+    if (names == nullptr) {
+        names = LEVEL_SHORT_NAMES;
+        count = LEVEL_COUNT;
+    }
     gLevelNames = count > 0 ? names : nullptr;
-    gLevelNameCount = names ? count : 0;
+    gLevelNameCount = count > 0 ? count : 0;
 }
 
 cCustomTestManager& GetCustomTestManager() {

@@ -29,8 +29,8 @@ extern uint8_t gDumbZombies;
 extern float gCustomTestRunSpeedScalar;
 extern int32_t gCustomTestSearchParams[2];
 
-// The level name table the "Level" parameter is matched against (the level data's table: 83 entries,
-// the first empty). Until the level data provides it, none is set and no level matches.
+// The level name table the "Level" parameter is matched against: the level table's short names (83
+// entries, the first empty) unless another is set; a null table restores the level table's.
 void SetCustomTestLevelNames(const char* const* names, int32_t count);
 
 // Where the services of subsystems not present yet are reached; a missing one makes its command do

@@ -663,6 +663,14 @@ void cGame::BroadcastEvent(tBroadcastMessage& envelope, cBroadcastEvent* event, 
         dbLog("cGame::BroadcastEvent() - inbound events disabled, discarding %s\n", typeName);
         return;
     }
+    // The handler is chosen by the envelope's type and downcasts to that type's class, so an event
+    // built from any other type would be read as the wrong class.
+    if (envelope.GetType() != type || (!incoming && event && event->mBroadcastType != type)) {
+        dbLog("cGame::BroadcastEvent() - %s in an envelope of %s, discarding\n", typeName,
+              cBroadcastEvent::GetTypeName(static_cast<uint32_t>(envelope.GetType())));
+        DesyncAssert("broadcast envelope type mismatch", "source/common/core/game", 4400);
+        return;
+    }
     alignas(16) uint8_t packed[BROADCAST_EVENT_BUFFER_SIZE] = {};
     alignas(16) uint8_t rebuilt[BROADCAST_EVENT_BUFFER_SIZE] = {};
     ++mDispatchDepth;
@@ -729,21 +737,10 @@ void cGame::BroadcastEvent(tBroadcastMessage& envelope, cBroadcastEvent* event, 
         }
     }
 
-    cBroadcastEvent* copy = ConstructBroadcastEvent(type, rebuilt, sizeof(rebuilt));
+    cBroadcastEvent* copy = RebuildBroadcastEvent(scene, envelope, packed, available, rebuilt, sizeof(rebuilt));
     bool deliver = copy != nullptr;
-    if (copy) {
-        int32_t readLength = envelope.GetLength();
-        if (readLength > available) readLength = available;
-        cPacketBuffer reader(packed, readLength, cPacketBuffer::MODE_BINARY);
-        copy->ReadHeader(reader);
-        copy->Read(scene, reader);
-        if (reader.HasOverrun() || reader.GetPosition() != envelope.GetLength()) {
-            dbLog("error unpacking, why?? discarding (%s)...\n", typeName);
-            DesyncAssert("error unpacking, why?? discarding...", "source/common/core/game", 4415);
-            deliver = false;
-        } else {
-            copy->OnReceived(scene);
-        }
+    if (!copy && GetBroadcastEventClass(type)) {
+        DesyncAssert("error unpacking, why?? discarding...", "source/common/core/game", 4415);
     }
 
     if (deliver && incoming) {
@@ -763,7 +760,7 @@ void cGame::BroadcastEvent(tBroadcastMessage& envelope, cBroadcastEvent* event, 
             if (!gFinal && gConfig.online_enable_logging) {
                 char text[2048] = {};
                 cPacketBuffer textBuffer(text, sizeof(text) - 1, cPacketBuffer::MODE_TEXT);
-                copy->WriteHeader(scene, textBuffer);
+                copy->DumpText(scene, textBuffer);
                 dbLog("IN%s: %s: %s\n", process ? "" : "(Ignored)", typeName, text);
             }
             if (expected == copy->GetHeaderSequence()) {
@@ -776,7 +773,8 @@ void cGame::BroadcastEvent(tBroadcastMessage& envelope, cBroadcastEvent* event, 
     }
 
     if (deliver && process) {
-        envelope.SetLength(envelope.GetLength());
+        // The event's own side effects run only once the sender and its sequence have been accepted.
+        copy->OnReceived(scene);
         if (!(envelope.mFlags & tBroadcastMessage::FLAG_NO_LOCAL)) {
             if ((envelope.mFlags & tBroadcastMessage::FLAG_TO_SCENE) && scene) scene->OnBroadcastEvent(envelope, copy);
             if ((envelope.mFlags & tBroadcastMessage::FLAG_TO_ACTIVE_OBJECT) && mTopLevel[0]) {

@@ -19,7 +19,7 @@ bool cHarnessChannel::Open(uint16_t port, cCustomTestManager& manager) {
     // The harness is local: nothing but the loopback address is ever listened on.
     sockets::tSocketAddress address{sockets::ADDRESS_LOOPBACK, port};
     sockets::tSocketAddress bound;
-    if (sockets::Bind(mListener, address) != 0 || sockets::Listen(mListener, 1) != 0 ||
+    if (sockets::Bind(mListener, address) != 0 || sockets::Listen(mListener, HARNESS_BACKLOG) != 0 ||
         sockets::GetLocalAddress(mListener, &bound) != 0) {
         dbPrintf("cHarnessChannel: cannot listen on 127.0.0.1:%u (error %d)\n", port, sockets::GetLastError());
         Close();
@@ -54,13 +54,42 @@ void cHarnessChannel::Reply(const char* message, void* context) {
         self->Drop();
 }
 
+void cHarnessChannel::Adopt(int32_t client) {
+    mClient = client;
+    mUsed = 0;
+    mLastLine = ReadTimer();
+    mHeardLine = false;
+}
+
 void cHarnessChannel::Poll() {
     if (mListener < 0) return;
-    if (mClient < 0) {
-        mClient = sockets::Accept(mListener, nullptr);
-        if (mClient < 0) return;
-        mUsed = 0;
+    // What the client sent is read before its idle time is judged: a long frame is not its silence.
+    if (mClient >= 0) ReceiveLines();
+    if (mClient >= 0 && ReadTimer() - mLastLine >= SecondsToTicks(static_cast<float>(HARNESS_IDLE_SECONDS))) {
+        if (!mHeardLine) {
+            dbPrintf("cHarnessChannel: no line in %d seconds; the connection is dropped\n", HARNESS_IDLE_SECONDS);
+            Drop();
+        } else {
+            const int32_t waiting = sockets::Accept(mListener, nullptr);
+            if (waiting >= 0) {
+                dbPrintf("cHarnessChannel: no line in %d seconds; a waiting connection takes the channel\n",
+                         HARNESS_IDLE_SECONDS);
+                Drop();
+                Adopt(waiting);
+                ReceiveLines();
+                return;
+            }
+        }
     }
+    if (mClient < 0) {
+        const int32_t client = sockets::Accept(mListener, nullptr);
+        if (client < 0) return;
+        Adopt(client);
+        ReceiveLines();
+    }
+}
+
+void cHarnessChannel::ReceiveLines() {
     for (;;) {
         const int32_t room = HARNESS_BUFFER_SIZE - 1 - mUsed;
         const int32_t received = sockets::Receive(mClient, mBuffer + mUsed, static_cast<size_t>(room));
@@ -73,17 +102,25 @@ void cHarnessChannel::Poll() {
             return;
         }
         mUsed += received;
-        mBuffer[mUsed] = '\0';
-        // Run each complete line; the rest waits for more bytes.
-        char* start = mBuffer;
-        while (char* end = std::strchr(start, '\n')) {
+        // Run each complete line; the rest waits for more bytes. Lines are found by length, since a
+        // NUL sent inside one must not hide the lines after it.
+        int32_t start = 0;
+        while (char* end = static_cast<char*>(std::memchr(mBuffer + start, '\n', static_cast<size_t>(mUsed - start)))) {
+            const int32_t length = static_cast<int32_t>(end - (mBuffer + start));
             *end = '\0';
-            if (mManager) mManager->HandleLine(start);
+            mLastLine = ReadTimer();
+            mHeardLine = true;
+            if (std::memchr(mBuffer + start, '\0', static_cast<size_t>(length)) != nullptr) {
+                dbPrintf("cHarnessChannel: a line holding a NUL byte is refused\n");
+                Reply("error:line holds a NUL byte", this);
+            } else if (mManager) {
+                mManager->HandleLine(mBuffer + start);
+            }
             if (mClient < 0) return;
-            start = end + 1;
+            start += length + 1;
         }
-        mUsed = static_cast<int32_t>(std::strlen(start));
-        std::memmove(mBuffer, start, static_cast<size_t>(mUsed) + 1);
+        mUsed -= start;
+        std::memmove(mBuffer, mBuffer + start, static_cast<size_t>(mUsed));
         if (mUsed == HARNESS_BUFFER_SIZE - 1) {
             dbPrintf("cHarnessChannel: a line longer than %d characters; the harness is dropped\n",
                      HARNESS_BUFFER_SIZE - 1);

@@ -4,9 +4,16 @@
 
 #include <cstdint>
 
+#include "library/systemlib/common/timer.h"
 #include "source/common/core/customtestmanager.h"
 
 constexpr int32_t HARNESS_BUFFER_SIZE = CUSTOM_TEST_LINE_SIZE;
+// A client that sends no complete line for this long is idle: dropped if it has never sent one, and
+// otherwise replaced by a connection that is waiting (a harness that has spoken may be waiting for a
+// reply the game sends later, so it keeps the channel while nobody else wants it).
+constexpr int32_t HARNESS_IDLE_SECONDS = 5;
+// Connections made while one is served wait here rather than for the system's retry of a refused one.
+constexpr int32_t HARNESS_BACKLOG = 16;
 
 class cHarnessChannel {
 public:
@@ -24,6 +31,8 @@ public:
 
 private:
     static void Reply(const char* message, void* context);
+    void Adopt(int32_t client);
+    void ReceiveLines();
     void Drop();
 
     int32_t mListener = -1;
@@ -32,4 +41,6 @@ private:
     cCustomTestManager* mManager = nullptr;
     char mBuffer[HARNESS_BUFFER_SIZE] = {};
     int32_t mUsed = 0;
+    tTicks mLastLine = 0;     // when the client connected or last ended a line
+    bool mHeardLine = false;  // the client has ended at least one line
 };

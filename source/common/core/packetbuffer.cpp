@@ -57,6 +57,69 @@ float BitsFloat(uint32_t bits) {
 }
 }  // namespace
 
+uint16_t FloatToHalf(float value) {
+    uint32_t bits = FloatBits(value);
+    int32_t exponent = static_cast<int32_t>((bits >> 23) & 0xFF) - 127;
+    if (exponent < -15) exponent = -15;
+    if (exponent > 15) exponent = 15;
+    return static_cast<uint16_t>(((bits >> 31) << 15) | (static_cast<uint32_t>(exponent + 15) << 10) |
+                                 ((bits >> 13) & 0x3FF));
+}
+
+float HalfToFloat(uint16_t half) {
+    if (half == 0) return 0.0f;
+    // The low mantissa bits repeat bits 0 to 12 of the half, exponent bits included; peers decode
+    // the same way, so the values agree on every machine.
+    uint32_t bits = (static_cast<uint32_t>(half >> 15) << 31) | ((((half >> 10) & 0x1Fu) + 112u) << 23) |
+                    (static_cast<uint32_t>(half & 0x3FF) << 13) | (half & 0x1FFFu);
+    return BitsFloat(bits);
+}
+
+uint32_t FloatToPacked21(float value) {
+    uint32_t bits = FloatBits(value);
+    int32_t exponent = static_cast<int32_t>((bits >> 23) & 0xFF) - 127;
+    if (exponent < -15) exponent = -15;
+    if (exponent > 15) exponent = 15;
+    return ((bits >> 31) << 20) | (static_cast<uint32_t>(exponent + 15) << 15) | ((bits >> 8) & 0x7FFF);
+}
+
+float Packed21ToFloat(uint32_t packed) {
+    packed &= 0x1FFFFF;
+    if (packed == 0) return 0.0f;
+    uint32_t bits = ((packed >> 20) << 31) | ((((packed >> 15) & 0x1Fu) + 112u) << 23) | ((packed & 0x7FFF) << 8) |
+                    (packed & 0xFFu);
+    return BitsFloat(bits);
+}
+
+uint64_t PackVector(float x, float y, float z) {
+    uint64_t packedX = FloatToPacked21(x), packedY = FloatToPacked21(y), packedZ = FloatToPacked21(z);
+    return packedX | (packedY << 21) | (packedZ << 42);
+}
+
+void UnpackVector(uint64_t packed, float& x, float& y, float& z) {
+    x = Packed21ToFloat(static_cast<uint32_t>(packed & 0x1FFFFF));
+    y = Packed21ToFloat(static_cast<uint32_t>((packed >> 21) & 0x1FFFFF));
+    z = Packed21ToFloat(static_cast<uint32_t>((packed >> 42) & 0x1FFFFF));
+}
+
+// Several binary fields of one size, one after another from the position (or the cursor); nothing
+// is written when they do not all fit.
+int32_t cPacketBuffer::PutFields(const uint64_t* values, int32_t count, int32_t size, int32_t position) {
+    int32_t place = Place(position, count * size);
+    if (place < 0) return 0;
+    for (int32_t i = 0; i < count; ++i) PutBigEndian(place + i * size, values[i], size);
+    Advance(position, count * size);
+    return count * size;
+}
+
+void cPacketBuffer::TakeFields(uint64_t* values, int32_t count, int32_t size, int32_t position) {
+    for (int32_t i = 0; i < count; ++i) values[i] = 0;
+    int32_t place = Place(position, count * size);
+    if (place < 0) return;
+    for (int32_t i = 0; i < count; ++i) values[i] = GetBigEndian(place + i * size, size);
+    Advance(position, count * size);
+}
+
 // One binary field of size bytes, big-endian at the position (or the cursor); 0 when it does not fit.
 int32_t cPacketBuffer::PutField(uint64_t value, int32_t size, int32_t position) {
     int32_t place = Place(position, size);
@@ -102,29 +165,66 @@ int32_t cPacketBuffer::WriteUInt64(const char* name, uint32_t lowWord, uint32_t 
     return PutField((static_cast<uint64_t>(highWord) << 32) | lowWord, 8, position);
 }
 
-int32_t cPacketBuffer::WriteFloat(const char* name, float value, int32_t position) {
+namespace {
+uint64_t FullFloatField(float value) { return FloatBits(value); }
+uint64_t HalfFloatField(float value) { return FloatToHalf(value); }
+float FullFloatValue(uint64_t field) { return BitsFloat(static_cast<uint32_t>(field)); }
+float HalfFloatValue(uint64_t field) { return HalfToFloat(static_cast<uint16_t>(field)); }
+}  // namespace
+
+// Floats of one form, printed as one field "name=x,y,z " or written one after another; the text
+// form needs no encoding.
+int32_t cPacketBuffer::WriteFloats(const char* name, const float* values, int32_t count, int32_t size,
+                                   uint64_t (*encode)(float), int32_t position) {
     if (mMode == MODE_TEXT) {
-        AppendText("%s=%3.2f ", name, static_cast<double>(value));
+        AppendText("%s=", name);
+        for (int32_t i = 0; i < count; ++i)
+            AppendText(i + 1 < count ? "%3.2f," : "%3.2f ", static_cast<double>(values[i]));
         return 0;
     }
     if (mMode != MODE_BINARY) return 0;
-    return PutField(FloatBits(value), 4, position);
+    uint64_t fields[4];
+    for (int32_t i = 0; i < count; ++i) fields[i] = encode(values[i]);
+    return PutFields(fields, count, size, position);
+}
+
+void cPacketBuffer::ReadFloats(float* const* outputs, int32_t count, int32_t size, float (*decode)(uint64_t),
+                               int32_t position) {
+    uint64_t fields[4];
+    TakeFields(fields, count, size, position);
+    for (int32_t i = 0; i < count; ++i) *outputs[i] = decode(fields[i]);
+}
+
+int32_t cPacketBuffer::WriteFloat(const char* name, float value, int32_t position) {
+    return WriteFloats(name, &value, 1, 4, FullFloatField, position);
 }
 
 int32_t cPacketBuffer::WriteVector3(const char* name, float x, float y, float z, int32_t position) {
+    const float values[3] = {x, y, z};
+    return WriteFloats(name, values, 3, 4, FullFloatField, position);
+}
+
+int32_t cPacketBuffer::BitStreamWriteHalfFloat(const char* name, float value, int32_t position) {
+    return WriteFloats(name, &value, 1, 2, HalfFloatField, position);
+}
+
+int32_t cPacketBuffer::WriteHalfVector3(const char* name, float x, float y, float z, int32_t position) {
+    const float values[3] = {x, y, z};
+    return WriteFloats(name, values, 3, 2, HalfFloatField, position);
+}
+
+int32_t cPacketBuffer::WriteQuaternion(const char* name, float x, float y, float z, float w, int32_t position) {
+    const float values[4] = {x, y, z, w};
+    return WriteFloats(name, values, 4, 2, HalfFloatField, position);
+}
+
+int32_t cPacketBuffer::BitStreamWritePackedVector(const char* name, float x, float y, float z, int32_t position) {
     if (mMode == MODE_TEXT) {
-        AppendText("%s=%3.2f,%3.2f,%3.2f ", name, static_cast<double>(x), static_cast<double>(y),
-                   static_cast<double>(z));
-        return 0;
+        const float values[3] = {x, y, z};
+        return WriteFloats(name, values, 3, 0, nullptr, position);
     }
     if (mMode != MODE_BINARY) return 0;
-    int32_t place = Place(position, 12);
-    if (place < 0) return 0;
-    PutBigEndian(place, FloatBits(x), 4);
-    PutBigEndian(place + 4, FloatBits(y), 4);
-    PutBigEndian(place + 8, FloatBits(z), 4);
-    Advance(position, 12);
-    return 12;
+    return PutField(PackVector(x, y, z), 8, position);
 }
 
 int32_t cPacketBuffer::WriteBits(const char* name, const bool* values, int32_t count, int32_t position) {
@@ -178,6 +278,33 @@ int32_t cPacketBuffer::WriteText(const char* name, const char* text, int32_t pos
     return WriteString(name, text, static_cast<int32_t>(std::strlen(text)) + 1, false, position);
 }
 
+int32_t cPacketBuffer::WriteBytes(const char* name, const uint8_t* bytes, int32_t count, int32_t position) {
+    if (mMode == MODE_TEXT) {
+        AppendText("%s=%d bytes ", name, count);
+        return 0;
+    }
+    if (mMode != MODE_BINARY) return 0;
+    int32_t place = Place(position, count);
+    if (place < 0) return 0;
+    if (count > 0 && bytes) std::memcpy(mData + place, bytes, static_cast<size_t>(count));
+    if (count > 0 && !bytes) std::memset(mData + place, 0, static_cast<size_t>(count));
+    Advance(position, count);
+    return count;
+}
+
+int32_t cPacketBuffer::WriteIntRef(const char* name, const int32_t* value, int32_t position) {
+    return WriteInt(name, value ? *value : 0, position);
+}
+
+int32_t cPacketBuffer::WriteInt64Ref(const char* name, const uint64_t* value, int32_t position) {
+    uint64_t bits = value ? *value : 0;
+    return WriteUInt64(name, static_cast<uint32_t>(bits), static_cast<uint32_t>(bits >> 32), position);
+}
+
+int32_t cPacketBuffer::WriteByteRef(const char* name, const uint8_t* value, int32_t position) {
+    return WriteSmall(name, value ? *value : 0, position);
+}
+
 // One binary field of size bytes read big-endian at the position (or the cursor); 0 past the end.
 uint64_t cPacketBuffer::TakeField(int32_t size, int32_t position) {
     int32_t place = Place(position, size);
@@ -196,16 +323,39 @@ int32_t cPacketBuffer::ReadInt(int32_t position) {
 
 int64_t cPacketBuffer::ReadInt64(int32_t position) { return static_cast<int64_t>(TakeField(8, position)); }
 
-float cPacketBuffer::ReadFloat(int32_t position) { return BitsFloat(static_cast<uint32_t>(TakeField(4, position))); }
+void cPacketBuffer::ReadIntField(float& field, int32_t position) { field = ReadFloat(position); }
+
+float cPacketBuffer::ReadFloat(int32_t position) {
+    float value = 0.0f;
+    float* const outputs[1] = {&value};
+    ReadFloats(outputs, 1, 4, FullFloatValue, position);
+    return value;
+}
 
 void cPacketBuffer::ReadVector3(float& x, float& y, float& z, int32_t position) {
-    x = y = z = 0.0f;
-    int32_t place = Place(position, 12);
-    if (place < 0) return;
-    x = BitsFloat(static_cast<uint32_t>(GetBigEndian(place, 4)));
-    y = BitsFloat(static_cast<uint32_t>(GetBigEndian(place + 4, 4)));
-    z = BitsFloat(static_cast<uint32_t>(GetBigEndian(place + 8, 4)));
-    Advance(position, 12);
+    float* const outputs[3] = {&x, &y, &z};
+    ReadFloats(outputs, 3, 4, FullFloatValue, position);
+}
+
+float cPacketBuffer::BitStreamReadHalfFloat(int32_t position) {
+    float value = 0.0f;
+    float* const outputs[1] = {&value};
+    ReadFloats(outputs, 1, 2, HalfFloatValue, position);
+    return value;
+}
+
+void cPacketBuffer::ReadHalfVector3(float& x, float& y, float& z, int32_t position) {
+    float* const outputs[3] = {&x, &y, &z};
+    ReadFloats(outputs, 3, 2, HalfFloatValue, position);
+}
+
+void cPacketBuffer::ReadQuaternion(float& x, float& y, float& z, float& w, int32_t position) {
+    float* const outputs[4] = {&x, &y, &z, &w};
+    ReadFloats(outputs, 4, 2, HalfFloatValue, position);
+}
+
+void cPacketBuffer::BitStreamReadPackedVector(float& x, float& y, float& z, int32_t position) {
+    UnpackVector(TakeField(8, position), x, y, z);
 }
 
 uint8_t cPacketBuffer::ReadBits(bool* outputs[], int32_t count, int32_t position) {
@@ -216,11 +366,12 @@ uint8_t cPacketBuffer::ReadBits(bool* outputs[], int32_t count, int32_t position
     return byte;
 }
 
-void cPacketBuffer::ReadString(char* output, int32_t capacity, bool wide, int32_t position) {
-    if (!output || capacity <= 0) return;
+bool cPacketBuffer::ReadString(char* output, int32_t capacity, bool wide, int32_t position) {
+    if (!output || capacity <= 0) return false;
     int32_t unit = wide ? 2 : 1;
     int64_t cursor = position == -1 ? mPosition : position;
     int32_t copied = 0;
+    bool terminated = false;
     // The field ends at its terminator, or after capacity - 1 characters and the unit that follows
     // them, as the writer bounded it.
     for (;;) {
@@ -231,13 +382,45 @@ void cPacketBuffer::ReadString(char* output, int32_t capacity, bool wide, int32_
         }
         uint32_t value = static_cast<uint32_t>(GetBigEndian(static_cast<int32_t>(cursor), unit));
         cursor += unit;
-        if (value == 0 || copied >= capacity - 1) break;
+        if (value == 0) {
+            terminated = true;
+            break;
+        }
+        if (copied >= capacity - 1) break;
         output[copied++] = static_cast<char>(value & 0xFF);
     }
     output[copied] = '\0';
     if (position == -1) mPosition = static_cast<int32_t>(cursor);
+    return terminated;
 }
 
-void cPacketBuffer::ReadText(char* output, int32_t outputCapacity, int32_t position) {
-    ReadString(output, outputCapacity, false, position);
+bool cPacketBuffer::ReadText(char* output, int32_t outputCapacity, int32_t position) {
+    int64_t cursor = position == -1 ? mPosition : position;
+    int32_t copied = 0;
+    bool terminated = false;
+    while (mData && cursor >= 0 && cursor < mCapacity) {
+        uint8_t value = mData[cursor++];
+        if (value == 0) {
+            terminated = true;
+            break;
+        }
+        if (output && copied < outputCapacity - 1) output[copied++] = static_cast<char>(value);
+    }
+    if (output && outputCapacity > 0) output[copied] = '\0';
+    if (!terminated) {
+        mOverrun = true;
+        cursor = mCapacity;
+    }
+    if (position == -1) mPosition = static_cast<int32_t>(cursor);
+    return terminated;
+}
+
+void cPacketBuffer::ReadBytes(uint8_t* output, int32_t count, int32_t position) {
+    int32_t place = Place(position, count);
+    if (place < 0) {
+        if (output && count > 0) std::memset(output, 0, static_cast<size_t>(count));
+        return;
+    }
+    if (output && count > 0) std::memcpy(output, mData + place, static_cast<size_t>(count));
+    Advance(position, count);
 }

@@ -561,3 +561,30 @@ float RandomFloatRange(float minimum, float maximum) {
     if (range < 1e-20f) return minimum;
     return minimum + static_cast<float>(Rand(0)) / static_cast<float>(RandMax(0)) * range;
 }
+
+// ---- Event references ----
+
+cEventReferences* GetEventReferences(cScene* scene) { return scene ? scene->GetEventReferences() : nullptr; }
+
+cGameActor* cSceneEventReferences::GetPlayer(int32_t index) {
+    cActorManager* actors = mScene ? mScene->GetActorManager() : nullptr;
+    // Checked here so that a peer's index never reaches the actor manager's assertion.
+    if (!actors || index < 0 || index >= MAX_USER_PLAYERS) return nullptr;
+    return actors->GetPlayer(index);
+}
+
+cGameActor* cSceneEventReferences::GetNPC(int32_t slot) {
+    cActorManager* actors = mScene ? mScene->GetActorManager() : nullptr;
+    if (!actors || slot < 0 || slot >= NUM_NPC_SLOTS) return nullptr;
+    return actors->GetNPC(slot);
+}
+
+int32_t cSceneEventReferences::GetActorSlot(const cGameActor* actor, bool& isNPC) {
+    isNPC = false;
+    cActorManager* actors = mScene ? mScene->GetActorManager() : nullptr;
+    int32_t index = actors && actor ? actors->GetActorIndex(actor) : -1;
+    if (index < 0) return -1;
+    if (index < MAX_USER_PLAYERS) return index;
+    isNPC = true;
+    return index - MAX_USER_PLAYERS;
+}

@@ -7,6 +7,7 @@
 
 #include "library/systemlib/common/math.h"
 #include "library/systemlib/common/timer.h"
+#include "source/common/core/eventreferences.h"
 
 class cSceneObject;
 class cFrontEndScene;
@@ -210,6 +211,11 @@ public:
     cZombieManager* GetZombieManager() const { return mZombieManager; }
     cInitialActorFormation* GetFormation() const { return mFormation; }
     cMinigamesAssetManager* GetMinigamesAssetManager() const { return mMinigamesAssetManager; }
+    // What event readers resolve references against; tests install their own, null restores the scene's.
+    cEventReferences* GetEventReferences() { return mEventReferences; }
+    void SetEventReferences(cEventReferences* references) {
+        mEventReferences = references ? references : &mOwnEventReferences;
+    }
     bool IsInUpdatePhase() const { return mUpdatePhase; }
     float GetMainMenuSeconds() const { return mMainMenuSeconds; }
     float GetHour() const { return mHour; }
@@ -238,6 +244,8 @@ private:
     cLevelAssetManager* mLayoutAssetManager = nullptr;
     cLevelAssetManager* mWorldAssetManager = nullptr;
     cMinigamesAssetManager* mMinigamesAssetManager = nullptr;
+    cSceneEventReferences mOwnEventReferences{this};
+    cEventReferences* mEventReferences = &mOwnEventReferences;
     cLevelAssetManager* mLevelPlacementManager = nullptr;
     cLevelAssetManager* mMissionAssetManager = nullptr;
     cLightingTable* mLightingTable = nullptr;

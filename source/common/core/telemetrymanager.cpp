@@ -57,8 +57,8 @@ void FormatPosition(const COORD3& position, const char* format, char* out, size_
 }
 
 bool SkipsSampling(int32_t level) {
-    return level == TELEMETRY_LEVEL_GAMEPLAY_ZOO || level == TELEMETRY_LEVEL_METRICS_BOX ||
-           level == TELEMETRY_LEVEL_SHADER_ZOO || level == TELEMETRY_LEVEL_SURVIVOR_BOX;
+    return level == LEVEL_X_GAMEPLAY_ZOO || level == LEVEL_X_METRICS_BOX ||
+           level == LEVEL_X_SHADER_ZOO || level == LEVEL_X_SURVIVOR_BOX;
 }
 
 tHighWaterWatch gWatches[HIGH_WATER_WATCHES];
@@ -249,8 +249,8 @@ void cTelemetryManager::Update(float dt) {
     if (SkipsSampling(mLevel) || !IsTelemetryEnabled()) return;
     UpdateWatches(dt);
 
-    if (mLevel != TELEMETRY_LEVEL_ARENA_MINIGAMES && mLevel != TELEMETRY_LEVEL_BIKETUTORIAL &&
-        mLevel != TELEMETRY_LEVEL_MAIN_MENU) {
+    if (mLevel != LEVEL_ARENA_MINIGAMES && mLevel != LEVEL_BIKETUTORIAL &&
+        mLevel != LEVEL_MAIN_MENU) {
         mPositionTimer += dt;
         while (mPositionTimer >= 1.0f) {
             mPositionTimer -= 1.0f;
@@ -326,7 +326,7 @@ void cTelemetryManager::OnZombieKilled(const char* weaponName, const char* heldI
     // One kill in ten is sampled.
     if (--mKillCounter > 0) return;
     mKillCounter = 10;
-    if (!IsTelemetryEnabled() || mLevel == TELEMETRY_LEVEL_ARENA_MINIGAMES || !victimPosition) return;
+    if (!IsTelemetryEnabled() || mLevel == LEVEL_ARENA_MINIGAMES || !victimPosition) return;
     cStringName* sample = mKillSamples[mKillSampleCount++];
     char x[32], y[32], z[32];
     std::snprintf(x, sizeof(x), "%f", victimPosition->x);
@@ -361,7 +361,7 @@ void cTelemetryManager::OnItemPickedUp(bool localPlayer, const COORD3& position,
 void cTelemetryManager::OnLevelStarted(int32_t level) {
     mLevel = level;
     mLevelTime = 0.0f;
-    if (level != TELEMETRY_LEVEL_MAIN_MENU) return;
+    if (level != LEVEL_MAIN_MENU) return;
     mNextDelta = 0;
     mLastGameTime = -1;
     mLastPrestige = mLastKills = mLastMoney = 0;
@@ -373,7 +373,7 @@ void cTelemetryManager::OnLevelStarted(int32_t level) {
 void cTelemetryManager::OnLevelLeft() {
     if (IsTelemetryEnabled()) {
         FlushKills();
-        if (mLevel != TELEMETRY_LEVEL_METRICS_BOX) {
+        if (mLevel != LEVEL_X_METRICS_BOX) {
             char minutes[32];
             std::snprintf(minutes, sizeof(minutes), "%f", mLevelTime / 60.0f);
             ReportEvent(TELEMETRY_LEVELS, LevelName(), minutes);

@@ -8,6 +8,7 @@
 #include "library/systemlib/common/math.h"
 #include "library/systemlib/common/stringname.h"
 #include "source/common/ai/aiinterface.h"
+#include "source/common/assets/levelnames.h"
 
 constexpr int32_t TELEMETRY_KIND_COUNT = 23;
 constexpr int32_t TELEMETRY_MAX_FIELDS = 8;
@@ -31,15 +32,6 @@ enum eTelemetryKind : int32_t {
     TELEMETRY_DELTA = 16,
     TELEMETRY_CLOTHING = 17,
 };
-
-// Levels the manager treats apart, by id.
-constexpr int32_t TELEMETRY_LEVEL_ARENA_MINIGAMES = 4;
-constexpr int32_t TELEMETRY_LEVEL_BIKETUTORIAL = 7;
-constexpr int32_t TELEMETRY_LEVEL_MAIN_MENU = 32;
-constexpr int32_t TELEMETRY_LEVEL_GAMEPLAY_ZOO = 53;
-constexpr int32_t TELEMETRY_LEVEL_METRICS_BOX = 54;
-constexpr int32_t TELEMETRY_LEVEL_SHADER_ZOO = 64;
-constexpr int32_t TELEMETRY_LEVEL_SURVIVOR_BOX = 65;
 
 // The high-water watches: up to 20 labelled triples of 32-bit values, each posted (kind 19) once its
 // interval in minutes has passed, with the player's position.
@@ -80,6 +72,7 @@ public:
     explicit cTelemetryManager(const tTelemetrySources& sources, tTelemetryPoster poster = nullptr);
     ~cTelemetryManager() override;
 
+    void Init() override {}
     void Update(float dt) override;
     void BuildKinds();
 

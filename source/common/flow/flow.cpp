@@ -225,32 +225,6 @@ public:
     void OnExit() override { Flow().SetFrontEndState(6); }
 };
 
-// The level names the main-menu choice knows, with their ids.
-struct tLevelName {
-    const char* mName;
-    int32_t mId;
-};
-constexpr tLevelName LEVEL_NAMES[] = {
-    {"LEVEL_NONE", 0},
-    {"LEVEL_CORVANE_CASINO", 1},
-    {"LEVEL_ARENA_BACKSTAGE", 2},
-    {"LEVEL_ARENA_STADIUM", 5},
-    {"LEVEL_MAREMONT_CASINO", 6},
-    {"LEVEL_BIKETUTORIAL", 7},
-    {"LEVEL_CRESTFIELD", 12},
-    {"LEVEL_PROLOGUE_SAFEHOUSE", 18},
-    {"LEVEL_FOOD_BARN", 28},
-    {"LEVEL_GLIMMER_EXTERIOR", 29},
-    {"LEVEL_MAIN_MENU", 32},
-    {"LEVEL_ROOFTOP_SAFEHOUSE", 36},
-    {"LEVEL_CROWN_POINT", 39},
-    {"LEVEL_SAFEHOUSE", 40},
-    {"LEVEL_SOUTH_PLAZA", 42},
-    {"LEVEL_UNDERGROUND", 46},
-    {"LEVEL_ZOVUZIR_CASINO", 47},
-    {"LEVEL_X_METRICS_BOX", 54},
-};
-
 tAssertionReportSink gAssertionSink = nullptr;
 uint32_t gLastAssertionKey = 0;
 bool gHaveLastAssertion = false;
@@ -294,25 +268,24 @@ void cFlow::LoadFrontEndPack(const char* name) {
 }
 
 int32_t FindLevelByNameHash(uint32_t nameHash) {
-    static uint32_t hashes[sizeof(LEVEL_NAMES) / sizeof(LEVEL_NAMES[0])] = {};
+    static uint32_t hashes[LEVEL_COUNT] = {};
     static bool hashed = false;
     if (!hashed) {
-        for (size_t i = 0; i < sizeof(LEVEL_NAMES) / sizeof(LEVEL_NAMES[0]); ++i)
-            hashes[i] = HashName(LEVEL_NAMES[i].mName);
+        for (int32_t id = 0; id < LEVEL_COUNT; ++id) hashes[id] = HashName(GetLevelName(id));
         hashed = true;
     }
-    for (size_t i = 0; i < sizeof(LEVEL_NAMES) / sizeof(LEVEL_NAMES[0]); ++i)
-        if (hashes[i] == nameHash) return LEVEL_NAMES[i].mId;
+    for (int32_t id = 0; id < LEVEL_COUNT; ++id)
+        if (hashes[id] == nameHash) return id;
     return -1;
 }
 
 int32_t ChooseMainMenuLevel() {
-    if (gConfig.CharacterPreviewMode) return cFlow::LEVEL_X_METRICS_BOX;
+    if (gConfig.CharacterPreviewMode) return LEVEL_X_METRICS_BOX;
     if (gConfig.main_menu_level[0] != '\0') {
         const int32_t level = FindLevelByNameHash(HashName(gConfig.main_menu_level));
         if (level >= 0) return level;
     }
-    return cFlow::LEVEL_MAIN_MENU;
+    return LEVEL_MAIN_MENU;
 }
 
 uint32_t GetStreamingWorldHeapSize() { return gConfig.CharacterPreviewMode ? 0x2A17000u : 0x2817000u; }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "source/common/assets/levelnames.h"
+
 class GamestateMan;
 class cScene;
 
@@ -62,8 +64,6 @@ public:
         NUM_FLOWS,
     };
     static constexpr float STARTUP_WAIT_SECONDS = 4.5f;
-    static constexpr int32_t LEVEL_MAIN_MENU = 32;
-    static constexpr int32_t LEVEL_X_METRICS_BOX = 54;
 
     cFlow();
     ~cFlow() override;

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "source/common/assets/levelnames.h"
+
 class cScene;
 
 enum GamestateCommand : int32_t {
@@ -85,8 +87,6 @@ public:
     static constexpr float DAY_NIGHT_HOLD_SECONDS = 1.0f;
     static constexpr float WAIT_TRACE_SECONDS = 5.0f;
     static constexpr int32_t AV_EVENT_STREAMING_DONE = 116;
-    static constexpr int32_t LEVEL_BIKETUTORIAL = 7;
-    static constexpr int32_t LEVEL_PROLOGUE_SAFEHOUSE = 18;
     static constexpr int32_t STATS_TEXT_SIZE = 1024;
 
     struct tQueueEntry {

@@ -4,12 +4,15 @@
 
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/stringname.h"
+#include "source/common/core/broadcastevents.h"
+#include "source/common/core/game.h"
 
 namespace {
 bool gIsHostOrOffline = true;
 cP2PConnMesh* gConnectedMesh = nullptr;
 int32_t gDesyncReports = 0;
 char gLastDesyncText[128] = {};
+int32_t gReceivedZombieCreations = 0;
 }  // namespace
 
 bool IsHostOrOffline() { return gIsHostOrOffline; }
@@ -32,3 +35,32 @@ void SetOnlineSessionState(bool isHostOrOffline, cP2PConnMesh* connectedMesh) {
 int32_t GetDesyncReportCount() { return gDesyncReports; }
 
 const char* GetLastDesyncText() { return gLastDesyncText; }
+
+void ReceiveNetworkEvent(const uint8_t* unit, int32_t length, int32_t senderUser) {
+    tBroadcastMessage envelope;
+    int32_t consumed = envelope.ReadFromWire(unit, length);
+    if (consumed < 0) return;
+    int32_t type = envelope.GetType();
+    const char* typeName = cBroadcastEvent::GetTypeName(static_cast<uint32_t>(type));
+    if (envelope.GetLength() != length - consumed) {
+        dbLog("ReceiveNetworkEvent() - %s carries %d bytes after a length of %d, discarding\n", typeName,
+              length - consumed, envelope.GetLength());
+        return;
+    }
+    if (type == BROADCAST_TYPE_NET_MESSAGE) {
+        // The handshake messages belong to the session, which reads them itself once it exists.
+        dbLog("ReceiveNetworkEvent() - session message from user %d\n", senderUser);
+        return;
+    }
+    envelope.mFlags &= ~(tBroadcastMessage::FLAG_TO_NETWORK | tBroadcastMessage::FLAG_NO_LOCAL);
+    if (type == BROADCAST_TYPE_CREATE_ZOMBIE) {
+        ++gReceivedZombieCreations;
+        dbLog("About to broadcast incoming network event: %s %d\n", typeName, gReceivedZombieCreations);
+    } else {
+        dbLog("About to broadcast incoming network event: %s\n", typeName);
+    }
+    if (cGame* game = cGame::Instance()) {
+        game->BroadcastEvent(envelope, nullptr, unit + consumed, type, envelope.GetLength(), cGame::EVENT_INCOMING,
+                             senderUser);
+    }
+}

@@ -9,9 +9,16 @@ struct tBroadcastMessage;
 class cP2PConnMesh {
 public:
     virtual ~cP2PConnMesh() = default;
-    // Sends a broadcast event's envelope and packed bytes to every peer.
+    // Sends a broadcast event's envelope and packed bytes to every peer; on the wire they travel as
+    // the envelope's wire form followed by the bytes (tBroadcastMessage::WriteToWire).
     virtual void BroadcastEventCallback(const tBroadcastMessage& envelope, const uint8_t* bytes, int32_t length) = 0;
 };
+
+// The session's receive path for one event data unit from the peer the session knows as
+// senderUser: the envelope's wire form and the event bytes. A unit that does not hold one whole
+// envelope and exactly its event bytes is logged and dropped before anything is built. A received
+// event is processed here and never sent on; the session's own handshake messages (type 0) stop here.
+void ReceiveNetworkEvent(const uint8_t* unit, int32_t length, int32_t senderUser);
 
 // True unless this machine is a connected network client.
 bool IsHostOrOffline();

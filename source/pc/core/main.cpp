@@ -9,6 +9,7 @@
 #include "source/pc/core/winmain.h"
 
 int main(int argc, char** argv) {
+    window::InstallQuitSignals();
     std::string commandLine;
     for (int index = 1; index < argc; ++index) {
         const char* argument = argv[index];

@@ -346,7 +346,7 @@ const char* GetShaderArchiveName(int32_t index) {
     return (index >= 0 && index < NUM_SHADER_ARCHIVES) ? SHADER_ARCHIVES[index] : nullptr;
 }
 
-bool GraphicsStartup() {
+bool StartGraphics() {
     char path[files::MAX_PATH_LENGTH];
     const tVideoSettings settings =
         GetVideoSettingsPath(path, sizeof(path)) ? ReadVideoSettings(path) : GetDefaultVideoSettings();

@@ -59,4 +59,4 @@ void RegisterRenderTargetSlots();
 const char* GetShaderArchiveName(int32_t index);
 
 // The graphics start-up in its order; false when no game window could be made.
-bool GraphicsStartup();
+bool StartGraphics();

@@ -14,6 +14,7 @@
 #include "library/systemlib/common/memorynanny.h"
 #include "library/systemlib/common/ratingsystem.h"
 #include "library/systemlib/common/stringname.h"
+#include "platform/files/files.h"
 #include "platform/kernel/kernel.h"
 #include "platform/shell/shell.h"
 #include "source/common/ai/zonemanager/zoneasyncloader.h"
@@ -197,10 +198,20 @@ int32_t WinMain(void*, void*, const char* commandLine, int32_t) {
     TraceStartupStep("WinMain", "parental access");
     if (!shell::VerifyGameAccess("gdf.dll")) return 0;
     TraceStartupStep("WinMain", "single instance");
-    if (!kernel::AcquireInstanceLock(INSTANCE_NAME)) {
-        shell::ShowMessageBox("An instance of this application is already running.", "Error",
-                              shell::eMessageBoxIcon::Error);
-        return 0;
+    char lockFailure[PROGRAM_PATH_LENGTH];
+    switch (kernel::AcquireInstanceLock(INSTANCE_NAME, lockFailure, sizeof(lockFailure))) {
+        case kernel::eInstanceLock::Acquired: break;
+        case kernel::eInstanceLock::HeldElsewhere:
+            shell::ShowMessageBox("An instance of this application is already running.", "Error",
+                                  shell::eMessageBoxIcon::Error);
+            // Scripts must be able to tell a refused copy from a good run.
+            return 1;
+        case kernel::eInstanceLock::Unavailable:
+            // Only a lock another copy holds keeps the game from running; a lock file that cannot be made
+            // (no runtime folder, a folder in its place) leaves the game running unguarded.
+            dbPrintf("Single instance: could not take the lock %s; running without the single-instance guard\n",
+                     lockFailure);
+            break;
     }
     // Left out under a debugger or a sanitizer, which report crashes themselves.
     InstallCrashHandler();
@@ -221,9 +232,13 @@ int32_t WinMain(void*, void*, const char* commandLine, int32_t) {
     CreateSaveFolder();
     cSaveDevice::SetRootFolder(gSaveFolderPath);
     cSaveDevice::Create();
-    dbLog("Save folder: %s\n", gSaveFolderPath);
+    // The folder as the file system has it: the game's own form uses the platform's separators.
+    char saveFolder[files::MAX_PATH_LENGTH];
+    if (!files::ResolvePath(gSaveFolderPath, saveFolder, sizeof(saveFolder)))
+        SafeStrCopy(saveFolder, gSaveFolderPath, sizeof(saveFolder));
+    dbLog("Save folder: %s\n", saveFolder);
     TraceStartupStep("WinMain", "graphics");
-    if (!GraphicsStartup()) {
+    if (!StartGraphics()) {
         // Everything after this point draws into the window, so the game cannot go on without one.
         shell::ShowMessageBox("The game window could not be created.", "Error", shell::eMessageBoxIcon::Error);
         Shutdown();

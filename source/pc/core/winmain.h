@@ -34,7 +34,7 @@ void StopHarnessChannel();
 bool IsHarnessChannelOpen();
 uint16_t GetHarnessChannelPort();
 
-// Returns 0 on every path.
+// Returns 0, or 1 when another instance holds the single-instance lock.
 int32_t WinMain(void* instance, void* previousInstance, const char* commandLine, int32_t showCommand);
 
 void CreateGameWindow(const char16_t* title, int32_t clientWidth, int32_t clientHeight, uint32_t style);

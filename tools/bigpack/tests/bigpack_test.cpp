@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "library/systemlib/common/bigfile.h"
@@ -93,6 +96,71 @@ TEST_F(BigPackTest, RefusesBadInputs) {
     EXPECT_EQ(RunTool({"pack", archive, mFolder.File("missing")}), 1);
     EXPECT_EQ(RunTool({"frobnicate"}), 2);
     EXPECT_EQ(RunTool({"list", mFolder.File("one/same.txt")}), 1);  // not an archive
+}
+
+TEST_F(BigPackTest, ListAndExtractRefuseWhatIsNotAFile) {
+    fs::create_directories(mFolder.File("folder"));
+    ASSERT_EQ(std::system(("mkfifo '" + mFolder.File("pipe.big") + "'").c_str()), 0);
+    for (const char* name : {"folder", "pipe.big"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(RunTool({"list", mFolder.File(name)}), 1);
+        EXPECT_EQ(RunTool({"extract", mFolder.File(name), mFolder.File("out")}), 1);
+    }
+    EXPECT_FALSE(fs::exists(mFolder.File("out")));
+}
+
+// Which files of the folder there are, and what they hold.
+std::vector<std::pair<std::string, std::vector<uint8_t>>> Contents(const std::string& folder) {
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> contents;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file() && !entry.is_symlink())
+            contents.emplace_back(entry.path().string(), ReadFile(entry.path().string()));
+    std::sort(contents.begin(), contents.end());
+    return contents;
+}
+
+TEST_F(BigPackTest, PackNeverChangesItsInputs) {
+    Put("in/b.txt", Bytes("bee"));
+    Put("in/c.txt", Bytes("sea"));
+    Put("list.txt", Bytes("in/c.txt\n"));
+    Put("old.big", Bytes("the previous archive"));
+    fs::create_symlink(mFolder.File("in/b.txt"), mFolder.File("link.big"));
+    const auto before = Contents(mFolder.Path());
+    const std::vector<std::vector<std::string>> refused = {
+        {"pack", mFolder.File("in/b.txt"), mFolder.File("in")},              // the archive is one of the files
+        {"pack", mFolder.File("in/c.txt"), "-l", mFolder.File("list.txt")},  // ... or listed in a list file
+        {"pack", mFolder.File("list.txt"), "-l", mFolder.File("list.txt")},  // ... or the list file itself
+        {"pack", mFolder.File("link.big"), mFolder.File("in")},              // ... or a link to one
+        {"pack", mFolder.File("in"), mFolder.File("in")},                    // ... or a folder given to pack
+    };
+    for (const auto& arguments : refused) {
+        SCOPED_TRACE(arguments[1]);
+        EXPECT_EQ(RunTool(arguments), 1);
+        EXPECT_EQ(Contents(mFolder.Path()), before);
+    }
+
+    // A pack that fails while it reads leaves the previous archive as it was. A file that reports more
+    // bytes than it holds, as the kernel's attribute files do, fails its read after the archive has
+    // been started.
+    const std::string shortRead = "/sys/kernel/uevent_seqnum";
+    if (fs::exists(shortRead) && fs::file_size(shortRead) > ReadFile(shortRead).size()) {
+        EXPECT_EQ(RunTool({"pack", mFolder.File("old.big"), mFolder.File("in/b.txt"), shortRead}), 1);
+        EXPECT_EQ(Contents(mFolder.Path()), before);
+    }
+
+    // A pack that succeeds replaces the archive whole and leaves nothing else beside it.
+    ASSERT_EQ(RunTool({"pack", mFolder.File("old.big"), mFolder.File("in")}), 0);
+    std::vector<uint8_t> bytes = ReadFile(mFolder.File("old.big"));
+    cBigFile bigFile(bytes.data(), bytes.size(), false);
+    EXPECT_EQ(bigFile.GetNumFiles(), 2);
+    auto after = Contents(mFolder.Path());
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < after.size(); ++i) {
+        EXPECT_EQ(after[i].first, before[i].first);
+        if (after[i].first != mFolder.File("old.big")) {
+            EXPECT_EQ(after[i].second, before[i].second);
+        }
+    }
 }
 
 TEST_F(BigPackTest, ExtractWritesOnlyInsideItsFolder) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "library/systemlib/common/math.h"
+#include "source/common/ai/aiinterface.h"
 
 class cPhysicsObject {
 public:
@@ -27,15 +28,15 @@ struct tRayHit {
     cPhysicsObject* mObject = nullptr;
 };
 
-class cWorldPhysics {
+// One of the AI interfaces the AI manager does not own: the scene drives it directly.
+class cWorldPhysics : public cAIInterface {
 public:
     static constexpr int32_t MAX_RAY_HITS = 32;
 
-    virtual ~cWorldPhysics() = default;
-    virtual void Init();
-    virtual void Update(float dt);
+    void Init() override;
+    void Update(float dt) override;
+    void Render(int32_t viewKind) override;
     virtual void PostStep();
-    virtual void Render(int32_t viewKind);
     // Every hit along the segment, up to maxHits, ignoring one object; returns the number of hits.
     // The world holds no collision yet, so nothing is hit.
     virtual int32_t CastRayMultiHit(const COORD3& from, const COORD3& to, tRayHit* hits, int32_t maxHits,

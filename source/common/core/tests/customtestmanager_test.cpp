@@ -146,6 +146,14 @@ TEST_F(CustomTestManagerTest, OnlyLowerCaseTrueSetsTheFlags) {
     EXPECT_EQ(gSilentExitOnCrash, 1);
 }
 
+TEST_F(CustomTestManagerTest, LevelNamesAreTheLevelTablesUnlessAnotherIsSet) {
+    SetCustomTestLevelNames(nullptr, 0);
+    Run("setparam Level ARENA_MINIGAMES");
+    EXPECT_EQ(gCustomTestLevel, 4);
+    Run("setparam Level X_TAPE_DIE");
+    EXPECT_EQ(gCustomTestLevel, 66);
+}
+
 TEST_F(CustomTestManagerTest, LevelAndBossBattleNamesMustMatchWhole) {
     Run("setparam Level FOOD");
     EXPECT_EQ(gCustomTestLevel, -1);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "library/systemlib/testing/testsupport.h"
@@ -245,6 +246,197 @@ TEST_F(EventDispatch, SkipCompletelyProducesNothing) {
     EXPECT_TRUE(mesh.mPackets.empty());
 }
 
+TEST_F(EventDispatch, RoutingModesReachThePeersAndThisMachineAsTheyPromise) {
+    struct tCase {
+        int32_t mMode;
+        bool mHost;
+        bool mSent;
+        bool mDelivered;
+    };
+    const tCase cases[] = {
+        {BROADCAST_NORMAL, false, true, true},
+        {BROADCAST_LOCAL_ONLY, true, false, true},
+        {BROADCAST_HOST_ONLY, true, true, true},
+        {BROADCAST_HOST_ONLY, false, false, false},  // a client's host-only event reaches nobody
+        {BROADCAST_TO_HOST_ONLY, false, true, false},
+        {BROADCAST_TO_HOST_ONLY, true, false, true},
+    };
+    for (const tCase& entry : cases) {
+        cRecordingMesh mesh;
+        SetOnlineSessionState(entry.mHost, &mesh);
+        Deliveries().clear();
+        cDayNightTransitionBroadcastEvent event;
+        event.mRoutingMode = entry.mMode;
+        mWorld.Broadcasts().Broadcast(event, __FILE__, __LINE__);
+        const char* mode = cBroadcastEvent::GetModeName(entry.mMode);
+        EXPECT_EQ(mesh.mPackets.size(), entry.mSent ? 1u : 0u) << mode << entry.mHost;
+        EXPECT_EQ(Deliveries().size(), entry.mDelivered ? 1u : 0u) << mode << entry.mHost;
+    }
+}
+
+TEST_F(EventDispatch, EnvelopeOfAnotherTypeIsRefusedAsADesync) {
+    // The bytes of a DayNightTransition in an envelope that names LevelTransition: handlers pick the
+    // class by the envelope, so the event must not be built from either.
+    tBroadcastMessage envelope;
+    envelope.mFlags = (static_cast<uint32_t>(BROADCAST_TYPE_LEVEL_TRANSITION) << 8) | tBroadcastMessage::FLAG_TO_SCENE |
+                      tBroadcastMessage::FLAG_TO_ACTIVE_OBJECT;
+    uint8_t bytes[] = {Header(1, 1), 0x02};
+    envelope.SetLength(2);
+    mWorld.Game().BroadcastEvent(envelope, nullptr, bytes, BROADCAST_TYPE_DAY_NIGHT_TRANSITION, 2,
+                                 cGame::EVENT_INCOMING, 1);
+    EXPECT_TRUE(Deliveries().empty());
+    EXPECT_EQ(NewDesyncs(), 1);
+    EXPECT_STREQ(GetLastDesyncText(), "broadcast envelope type mismatch");
+    EXPECT_EQ(mWorld.Broadcasts().GetSequence(1), 0);  // refused before any check counted it
+}
+
+// A DebugEvent whose own side effect is recorded, in place of the table's class for the test.
+int32_t gOnReceivedCalls = 0;
+class cRecordingDebugEvent : public cGenericBroadcastEvent {
+public:
+    static constexpr int32_t TYPE = BROADCAST_TYPE_DEBUG;
+    cRecordingDebugEvent() : cGenericBroadcastEvent(TYPE) {}
+    void OnReceived(cScene*) override { ++gOnReceivedCalls; }
+};
+cBroadcastEvent* ConstructRecordingDebugEvent(void* storage) { return new (storage) cRecordingDebugEvent; }
+void DestroyRecordingDebugEvent(cBroadcastEvent* event) {
+    static_cast<cRecordingDebugEvent*>(event)->~cRecordingDebugEvent();
+}
+const tBroadcastEventClass kRecordingDebugEvent = {BROADCAST_TYPE_DEBUG, "DebugEvent", ConstructRecordingDebugEvent,
+                                                   DestroyRecordingDebugEvent, sizeof(cRecordingDebugEvent)};
+
+TEST_F(EventDispatch, OnReceivedRunsOnlyForEventsThatPassTheSenderAndSequenceChecks) {
+    ASSERT_TRUE(SetBroadcastEventClassOverride(BROADCAST_TYPE_DEBUG, &kRecordingDebugEvent));
+    gOnReceivedCalls = 0;
+    cRecordingMesh mesh;
+    SetOnlineSessionState(true, &mesh);  // connected: a sequence desync drops the event
+    struct tCase {
+        const char* mName;
+        uint8_t mHeader;
+        int32_t mSender;
+        int32_t mCalls;  // OnReceived calls so far
+    };
+    const tCase cases[] = {
+        {"spoofed sender", Header(0, 1), 1, 0},
+        {"out of sequence", Header(1, 5), 1, 0},
+        {"accepted", Header(1, 2), 1, 1},  // the dropped one above still counted sequence 1
+    };
+    for (const tCase& entry : cases) {
+        Receive(BROADCAST_TYPE_DEBUG, {entry.mHeader}, entry.mSender);
+        EXPECT_EQ(gOnReceivedCalls, entry.mCalls) << entry.mName;
+    }
+    EXPECT_EQ(Deliveries().size(), 1u);
+    // The sender's own rebuilt copy is received too.
+    cGenericBroadcastEvent local(BROADCAST_TYPE_DEBUG);
+    local.mRoutingMode = BROADCAST_LOCAL_ONLY;
+    mWorld.Broadcasts().Broadcast(local, __FILE__, __LINE__);
+    EXPECT_EQ(gOnReceivedCalls, 2);
+    SetBroadcastEventClassOverride(BROADCAST_TYPE_DEBUG, nullptr);
+}
+
+struct tSyncCompletion {
+    int32_t mKind = -1;
+    void* mUserData = nullptr;
+    int32_t mCalls = 0;
+};
+tSyncCompletion gSyncCompletion;
+void RecordSyncCompletion(int32_t kind, void* userData) {
+    gSyncCompletion.mKind = kind;
+    gSyncCompletion.mUserData = userData;
+    ++gSyncCompletion.mCalls;
+}
+void CompleteSyncPoint(cScene*, const tBroadcastMessage&, cBroadcastEvent* event) {
+    static_cast<cSyncPointBroadcastEvent*>(event)->Complete();
+}
+
+TEST_F(EventDispatch, SyncPointCarriesATokenThatEachMachineMapsToItsOwnCallback) {
+    mWorld.Broadcasts().SetHandler(BROADCAST_TYPE_SYNC_POINT, CompleteSyncPoint);
+    int32_t localState = 0;
+    ASSERT_TRUE(cSyncPointBroadcastEvent::RegisterCallback(1, RecordSyncCompletion, &localState));
+    gSyncCompletion = {};
+    cRecordingMesh mesh;
+    SetOnlineSessionState(true, &mesh);
+    cSyncPointBroadcastEvent sync(3, 1);
+    mWorld.Broadcasts().Broadcast(sync, __FILE__, __LINE__);
+    ASSERT_EQ(mesh.mPackets.size(), 1u);
+    // Header, type, the token as a 64-bit value and an empty second word: no address travels.
+    const std::vector<uint8_t> expected = {0x01, 0x03, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(mesh.mPackets[0], expected);
+    EXPECT_EQ(gSyncCompletion.mCalls, 1);
+    EXPECT_EQ(gSyncCompletion.mKind, 3);
+    EXPECT_EQ(gSyncCompletion.mUserData, &localState);
+
+    // A peer's token completes this machine's own registration; a peer sending an address, or a
+    // token registered nowhere here, completes nothing.
+    gSyncCompletion = {};
+    std::vector<uint8_t> received = expected;
+    received[0] = Header(1, 1);
+    Receive(BROADCAST_TYPE_SYNC_POINT, received, 1);
+    EXPECT_EQ(gSyncCompletion.mCalls, 1);
+    EXPECT_EQ(gSyncCompletion.mUserData, &localState);
+    const uint64_t address = reinterpret_cast<uint64_t>(&RecordSyncCompletion);
+    std::vector<uint8_t> pointer = expected;
+    pointer[0] = Header(1, 2);
+    for (int32_t i = 0; i < 8; ++i) pointer[2 + i] = static_cast<uint8_t>(address >> (56 - 8 * i));
+    Receive(BROADCAST_TYPE_SYNC_POINT, pointer, 1);
+    std::vector<uint8_t> unknown = expected;
+    unknown[0] = Header(1, 3);
+    unknown[9] = 5;
+    Receive(BROADCAST_TYPE_SYNC_POINT, unknown, 1);
+    EXPECT_EQ(gSyncCompletion.mCalls, 1);
+    EXPECT_EQ(Deliveries().size(), 0u);  // the recording handler was replaced
+    cSyncPointBroadcastEvent::UnregisterCallback(1);
+}
+
+TEST_F(EventDispatch, ReceivedUnitsAreParsedFromTheWireAndMalformedOnesDropped) {
+    cRecordingMesh mesh;
+    SetOnlineSessionState(true, &mesh);
+    cDayNightTransitionBroadcastEvent event;
+    event.mAction = 2;
+    mWorld.Broadcasts().Broadcast(event, __FILE__, __LINE__);
+    ASSERT_EQ(mesh.mPackets.size(), 1u);
+    tBroadcastMessage sent;
+    sent.mFlags = mesh.mFlags[0];
+    uint8_t unit[64] = {};
+    int32_t size = sent.WriteToWire(mesh.mPackets[0].data(), unit, sizeof(unit));
+    ASSERT_EQ(size, 8 + 2);  // no position: flags, word, then the two event bytes
+    EXPECT_EQ(size, sent.GetWireSize());
+    Deliveries().clear();
+    mesh.mPackets.clear();
+    unit[8] = Header(1, 1);  // as user 1 sent it
+
+    struct tCase {
+        const char* mName;
+        int32_t mLength;
+        size_t mDeliveries;
+    };
+    const tCase cases[] = {
+        {"shorter than its envelope", 6, 0},
+        {"length byte beyond the bytes", 9, 0},
+        {"a byte after the event", 11, 0},
+        {"whole", 10, 1},
+    };
+    for (const tCase& entry : cases) {
+        ReceiveNetworkEvent(unit, entry.mLength, 1);
+        EXPECT_EQ(Deliveries().size(), entry.mDeliveries) << entry.mName;
+    }
+    ASSERT_EQ(Deliveries().size(), 1u);
+    EXPECT_EQ(Deliveries()[0].mAction, 2);
+    EXPECT_TRUE(mesh.mPackets.empty());  // received events are never sent on
+    EXPECT_EQ(NewDesyncs(), 0);
+
+    // The session's own handshake messages never reach the dispatch.
+    mWorld.Broadcasts().SetHandler(BROADCAST_TYPE_NET_MESSAGE, RecordDelivery);
+    tBroadcastMessage handshake;
+    handshake.Init(BROADCAST_TYPE_NET_MESSAGE, BROADCAST_NORMAL, 1, 0.0f, 0.0f, 0.0f, true);
+    handshake.SetLength(1);
+    const uint8_t header = Header(1, 2);
+    ASSERT_EQ(handshake.WriteToWire(&header, unit, sizeof(unit)), 9);
+    ReceiveNetworkEvent(unit, 9, 1);
+    EXPECT_EQ(Deliveries().size(), 1u);
+    EXPECT_EQ(mWorld.Broadcasts().GetSequence(1), 1);
+}
+
 // Every event class's reader consumes exactly what its writer produced.
 TEST(BroadcastEventClasses, EachClassReadsBackWhatItWrote) {
     cLevelTransitionBroadcastEvent level;
@@ -257,8 +449,7 @@ TEST(BroadcastEventClasses, EachClassReadsBackWhatItWrote) {
     cinematic.SetActorSwap("cast_a", "cast_b", COORD3(1.0f, 2.0f, 3.0f), 0.5f);
     cSyncPointBroadcastEvent sync;
     sync.mType = 2;
-    sync.mCallback = 0x1122334455667788ull;
-    sync.mUserPtr = 0xFFFFFFFFFFFFFFF0ull;
+    sync.mToken = 3;
     cNPCPartyBroadcastEvent party;
     party.SetPartyBuff(true);
     cDayNightTransitionBroadcastEvent dayNight;

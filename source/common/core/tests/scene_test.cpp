@@ -10,6 +10,7 @@
 #include "library/systemlib/testing/testsupport.h"
 #include "platform/files/files.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/recordingaiinterface.h"
 #include "source/common/cinematic/cinematicmanager.h"
 #include "source/common/core/sceneobject.h"
 #include "source/common/core/telemetrymanager.h"
@@ -145,7 +146,7 @@ public:
 
 TEST(SceneManagers, FirstInitialisationRegistersOneTelemetryManagerForTheSceneLife) {
     // Made before the scene so that they outlive the manager list that will point at them.
-    std::vector<cAIInterface> others(cAIManager::MAX_MANAGERS);
+    std::vector<cRecordingAIInterface> others(cAIManager::MAX_MANAGERS);
     cGameWorld world;
     cAIManager* ai = world.Scene().GetAIManager();
     ASSERT_NE(ai, nullptr);
@@ -158,7 +159,7 @@ TEST(SceneManagers, FirstInitialisationRegistersOneTelemetryManagerForTheSceneLi
     // It holds exactly one of the manager places.
     testsupport::cAssertRecorder::Clear();
     int32_t registered = 0;
-    for (cAIInterface& other : others) registered += ai->RegisterManager(&other) ? 1 : 0;
+    for (cRecordingAIInterface& other : others) registered += ai->RegisterManager(&other) ? 1 : 0;
     EXPECT_EQ(registered, cAIManager::MAX_MANAGERS - 1);
     EXPECT_TRUE(testsupport::cAssertRecorder::Saw("Increase cAIManager::MAX_MANAGERS"));
     testsupport::cAssertRecorder::Clear();

@@ -134,7 +134,7 @@ TEST_F(TelemetryManagerTest, OneKillInTenIsSampledAndTheHundredthFlushesTen) {
 
 TEST_F(TelemetryManagerTest, KillsInTheArenaAreNeverSampled) {
     cTelemetryManager manager(mSources, Record);
-    manager.OnLevelStarted(TELEMETRY_LEVEL_ARENA_MINIGAMES);
+    manager.OnLevelStarted(LEVEL_ARENA_MINIGAMES);
     const COORD3 victim(0.0f, 0.0f, 0.0f);
     for (int kill = 0; kill < 200; ++kill) manager.OnZombieKilled(nullptr, nullptr, false, &victim);
     manager.FlushKills();
@@ -143,7 +143,7 @@ TEST_F(TelemetryManagerTest, KillsInTheArenaAreNeverSampled) {
 
 TEST_F(TelemetryManagerTest, LeavingALevelPostsItsMinutesExceptTheMetricsBox) {
     cTelemetryManager manager(mSources, Record);
-    manager.OnLevelStarted(TELEMETRY_LEVEL_METRICS_BOX);
+    manager.OnLevelStarted(LEVEL_X_METRICS_BOX);
     manager.Update(1.0f);
     manager.OnLevelLeft();
     EXPECT_TRUE(Pages("gravemarch/levels.php").empty());
@@ -157,7 +157,7 @@ TEST_F(TelemetryManagerTest, LeavingALevelPostsItsMinutesExceptTheMetricsBox) {
 
 TEST_F(TelemetryManagerTest, SessionUpdatesEverySixtyOneSeconds) {
     cTelemetryManager manager(mSources, Record);
-    manager.OnLevelStarted(TELEMETRY_LEVEL_MAIN_MENU);
+    manager.OnLevelStarted(LEVEL_MAIN_MENU);
     const auto updates = [&] { return Pages("gravemarch/sessionupdate.php").size(); };
     for (int i = 0; i < 61; ++i) manager.Update(1.0f);
     EXPECT_EQ(updates(), 0u);  // 61 s is not past 61
@@ -172,7 +172,7 @@ TEST_F(TelemetryManagerTest, SessionUpdatesEverySixtyOneSeconds) {
 
 TEST_F(TelemetryManagerTest, ClockJumpSuppressesThePeriodRecordsButMovesTheBoundaries) {
     cTelemetryManager manager(mSources, Record);
-    manager.OnLevelStarted(TELEMETRY_LEVEL_MAIN_MENU);
+    manager.OnLevelStarted(LEVEL_MAIN_MENU);
     manager.OnLevelStarted(10);
     gGameSeconds = 100;
     manager.Update(0.0f);

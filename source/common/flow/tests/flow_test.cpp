@@ -110,7 +110,10 @@ TEST_F(FlowCourseTest, MainMenuLevelAndLevelSizes) {
                  {0, "LEVEL_FOOD_BARN", 28},
                  {0, "", 32},
                  {0, "LEVEL_NOWHERE", 32},
-                 {0, "LEVEL_NONE", 0}};
+                 {0, "LEVEL_NONE", 0},
+                 {0, "LEVEL_PROLOGUE", 14},
+                 {0, "LEVEL_X_TAPE_DIE", 66},
+                 {0, "level_prologue", 32}};
     for (const tCase& c : cases) {
         gConfig.CharacterPreviewMode = c.mPreview;
         SafeStrCopy(gConfig.main_menu_level, c.mName, sizeof(gConfig.main_menu_level));

@@ -2,7 +2,10 @@
 // instance rule checked against a second copy of the game executable.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,6 +16,7 @@
 #include "library/systemlib/common/memorynanny.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "platform/kernel/kernel.h"
+#include "platform/shell/crashhooks.h"
 #include "platform/window/window.h"
 #include "source/common/core/config.h"
 #include "source/common/core/enginestartup.h"
@@ -20,6 +24,44 @@
 #include "source/pc/core/winmain.h"
 
 namespace {
+
+// clang-format off
+const std::vector<std::string> STARTUP_STEPS = {
+    "WinMain: working folder",
+    "WinMain: parental access",
+    "WinMain: single instance",
+    "WinMain: log file",
+    "WinMain: video memory",
+    "WinMain: screen saver",
+    "WinMain: engine",
+    "WinMain: save folder",
+    "WinMain: graphics",
+    "WinMain: rating system",
+    "WinMain: downloadable content switch",
+    "WinMain: downloadable content manager",
+    "WinMain: audio manager",
+    "WinMain: front end",
+    "WinMain: game start-up",
+    "WinMain: game options",
+    "WinMain: audio engine",
+    "WinMain: main loop",
+};
+const std::vector<std::string> SHUTDOWN_STEPS = {
+    "Shutdown: begin shutdown",
+    "Shutdown: notification listener",
+    "Shutdown: audio manager",
+    "Shutdown: front end",
+    "Shutdown: game flows",
+    "Shutdown: online",
+    "Shutdown: draws finished",
+    "Shutdown: render object",
+    "Shutdown: input devices",
+    "Shutdown: save device",
+    "Shutdown: engine",
+    "Shutdown: screen saver",
+    "Shutdown: instance lock",
+};
+// clang-format on
 
 std::vector<std::string> gSteps;
 void RecordProcessStep(const char* phase, const char* step) {
@@ -54,6 +96,28 @@ protected:
             unsetenv(name);
         }
     }
+    // Runs the game executable (behind `prefix`, a command such as a virtual display) with the arguments,
+    // its output going to a file of the temporary folder; returns the exit code, or -1 when it did not
+    // exit normally.
+    int RunGame(const std::string& prefix, const std::string& arguments, std::string* output) {
+        const std::string file = mFolder.File("game.txt");
+        const std::string command =
+            "timeout -k 5 60 " + prefix + " \"" + GM_GAME_EXECUTABLE + "\" " + arguments + " >\"" + file + "\" 2>&1";
+        const int status = std::system(command.c_str());
+        std::stringstream text;
+        text << std::ifstream(file).rdbuf();
+        *output = text.str();
+        // A wait status: the low seven bits name a signal, the next byte is the exit code.
+        return (status & 0x7F) == 0 ? (status >> 8) & 0xFF : -1;
+    }
+    // The shutdown steps a run printed, in their order.
+    static std::vector<std::string> ShutdownStepsIn(const std::string& output) {
+        std::vector<std::string> steps;
+        std::istringstream lines(output);
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("Shutdown: ", 0) == 0) steps.push_back(line);
+        return steps;
+    }
     testsupport::cTempFolder mFolder;
     std::filesystem::path mSavedFolder;
     std::string mSavedRuntime, mSavedDocuments;
@@ -70,41 +134,8 @@ TEST_F(ProcessTest, StartsUpRunsAndShutsDownInOrderAndReturnsZero) {
     gStartupTrace = nullptr;
     gAssertHandler = savedHandler;
 
-    // clang-format off
-    const std::vector<std::string> expected = {
-        "WinMain: working folder",
-        "WinMain: parental access",
-        "WinMain: single instance",
-        "WinMain: log file",
-        "WinMain: video memory",
-        "WinMain: screen saver",
-        "WinMain: engine",
-        "WinMain: save folder",
-        "WinMain: graphics",
-        "WinMain: rating system",
-        "WinMain: downloadable content switch",
-        "WinMain: downloadable content manager",
-        "WinMain: audio manager",
-        "WinMain: front end",
-        "WinMain: game start-up",
-        "WinMain: game options",
-        "WinMain: audio engine",
-        "WinMain: main loop",
-        "Shutdown: begin shutdown",
-        "Shutdown: notification listener",
-        "Shutdown: audio manager",
-        "Shutdown: front end",
-        "Shutdown: game flows",
-        "Shutdown: online",
-        "Shutdown: draws finished",
-        "Shutdown: render object",
-        "Shutdown: input devices",
-        "Shutdown: save device",
-        "Shutdown: engine",
-        "Shutdown: screen saver",
-        "Shutdown: instance lock",
-    };
-    // clang-format on
+    std::vector<std::string> expected = STARTUP_STEPS;
+    expected.insert(expected.end(), SHUTDOWN_STEPS.begin(), SHUTDOWN_STEPS.end());
     EXPECT_EQ(gSteps, expected);
     EXPECT_EQ(gApplicationQuitting, 1);
     EXPECT_EQ(gMainWindow, nullptr);
@@ -117,24 +148,130 @@ TEST_F(ProcessTest, StartsUpRunsAndShutsDownInOrderAndReturnsZero) {
     }
     EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(folder).parent_path());
     // The lock is free again for the next run.
-    EXPECT_TRUE(kernel::AcquireInstanceLock("Gravemarch2"));
+    EXPECT_EQ(kernel::AcquireInstanceLock("Gravemarch2"), kernel::eInstanceLock::Acquired);
     kernel::ReleaseInstanceLock();
     ResetConfiguration();
 }
 
-TEST_F(ProcessTest, SecondInstanceShowsTheMessageAndEndsLeavingTheFirstAlone) {
-    ASSERT_TRUE(kernel::AcquireInstanceLock("Gravemarch2"));
-    std::string output = mFolder.File("second.txt");
-    std::string command = std::string("\"") + GM_GAME_EXECUTABLE + "\" --headless --frames=3 >\"" + output + "\" 2>&1";
-    int status = std::system(command.c_str());
-    EXPECT_EQ(status, 0);
-    std::stringstream text;
-    text << std::ifstream(output).rdbuf();
-    EXPECT_NE(text.str().find("An instance of this application is already running."), std::string::npos) << text.str();
-    EXPECT_EQ(text.str().find("EngineStartup"), std::string::npos) << text.str();
+TEST_F(ProcessTest, SecondInstanceShowsTheMessageAndExitsWithOneLeavingTheFirstAlone) {
+    ASSERT_EQ(kernel::AcquireInstanceLock("Gravemarch2"), kernel::eInstanceLock::Acquired);
+    std::string output;
+    // A refused copy must be told apart from a good run by the exit status.
+    EXPECT_EQ(RunGame("", "--headless --frames=3", &output), 1);
+    EXPECT_NE(output.find("An instance of this application is already running."), std::string::npos) << output;
+    EXPECT_EQ(output.find("EngineStartup"), std::string::npos) << output;
     // The first copy still holds its lock.
-    EXPECT_TRUE(kernel::AcquireInstanceLock("Gravemarch2"));
+    EXPECT_EQ(kernel::AcquireInstanceLock("Gravemarch2"), kernel::eInstanceLock::Acquired);
     kernel::ReleaseInstanceLock();
+}
+
+// A lock file that cannot be made is no other instance: the game says why and runs without the guard.
+TEST_F(ProcessTest, LockThatCannotBeMadeIsReportedAndTheGameRuns) {
+    std::filesystem::create_directories(mFolder.File("runtime/Gravemarch2.lock"));
+    const struct {
+        std::string mRuntimeFolder;
+        std::string mLockPath;
+    } cases[] = {
+        {mFolder.File("missing"), mFolder.File("missing/Gravemarch2.lock")},
+        {mFolder.File("runtime"), mFolder.File("runtime/Gravemarch2.lock")},
+    };
+    for (const auto& c : cases) {
+        setenv("XDG_RUNTIME_DIR", c.mRuntimeFolder.c_str(), 1);
+        std::string output;
+        EXPECT_EQ(RunGame("", "--headless --frames=3", &output), 0) << output;
+        EXPECT_EQ(output.find("already running"), std::string::npos) << output;
+        EXPECT_NE(output.find(c.mLockPath), std::string::npos) << output;
+        EXPECT_NE(output.find("running without the single-instance guard"), std::string::npos) << output;
+        EXPECT_EQ(ShutdownStepsIn(output), SHUTDOWN_STEPS) << output;
+    }
+}
+
+// A headless game told to stop by SIGTERM ends through its own shutdown and reports success.
+TEST_F(ProcessTest, TerminationSignalRunsTheOrderedShutdown) {
+    const std::string file = mFolder.File("game.txt");
+    // The signal is sent once the game shows it has started; the frame count only bounds a broken run.
+    const std::string script = "\"" + std::string(GM_GAME_EXECUTABLE) + "\" --headless --frames=12000 >\"" + file +
+                               "\" 2>&1 & game=$!; tries=0; until grep -q \"WinMain: main loop\" \"" + file +
+                               "\" || [ $tries -ge 600 ]; do sleep 0.05; tries=$((tries+1)); done; kill -TERM $game; "
+                               "wait $game";
+    const int status = std::system(("timeout -k 5 90 sh -c '" + script + "'").c_str());
+    std::stringstream text;
+    text << std::ifstream(file).rdbuf();
+    ASSERT_EQ(status & 0x7F, 0) << text.str();
+    EXPECT_EQ((status >> 8) & 0xFF, 0) << text.str();
+    EXPECT_EQ(ShutdownStepsIn(text.str()), SHUTDOWN_STEPS) << text.str();
+}
+
+// A game in a child process, told to stop by a signal once its main loop starts and, in the second case,
+// once more while its shutdown takes the online side down. Its steps go to a file, line by line.
+struct tSignalledGame {
+    std::string mStepFile;
+    const char* mSecondSignalAt;  // null: one signal only
+};
+const tSignalledGame* gSignalledGame = nullptr;
+std::FILE* gStepFile = nullptr;
+
+// Formats into a fixed buffer: the game's heaps refuse new blocks once its shutdown has begun.
+void RecordAndSignal(const char* phase, const char* step) {
+    char line[128];
+    std::snprintf(line, sizeof(line), "%s: %s", phase, step);
+    std::fprintf(gStepFile, "%s\n", line);
+    std::fflush(gStepFile);
+    const char* second = gSignalledGame->mSecondSignalAt;
+    if (std::strcmp(line, "WinMain: main loop") == 0 || (second && std::strcmp(line, second) == 0)) raise(SIGTERM);
+}
+
+void RunSignalledGame(void* context) {
+    gSignalledGame = static_cast<const tSignalledGame*>(context);
+    gStepFile = std::fopen(gSignalledGame->mStepFile.c_str(), "w");
+    if (!gStepFile) _exit(3);
+    window::InstallQuitSignals();
+    window::SelectDriver(window::eDriver::Headless);
+    gStartupTrace = RecordAndSignal;
+    _exit(WinMain(nullptr, nullptr, "", 1));
+}
+
+TEST_F(ProcessTest, SignalRunsTheShutdownAndASecondSignalEndsItAtOnce) {
+    const std::string stepFile = mFolder.File("steps.txt");
+    // One signal: the whole shutdown, and success.
+    tSignalledGame once{stepFile, nullptr};
+    shell::tChildEnd end = shell::RunChildProcess(RunSignalledGame, &once, 60000);
+    std::stringstream steps;
+    steps << std::ifstream(stepFile).rdbuf();
+    ASSERT_TRUE(end.mEnded);
+    EXPECT_FALSE(end.mSignalled) << steps.str();
+    EXPECT_EQ(end.mExitCode, 0);
+    EXPECT_EQ(ShutdownStepsIn(steps.str()), SHUTDOWN_STEPS) << steps.str();
+
+    // A second signal during the shutdown ends the process there, by that signal.
+    tSignalledGame twice{stepFile, "Shutdown: online"};
+    end = shell::RunChildProcess(RunSignalledGame, &twice, 60000);
+    steps.str("");
+    steps << std::ifstream(stepFile).rdbuf();
+    ASSERT_TRUE(end.mEnded);
+    EXPECT_TRUE(end.mSignalled) << steps.str();
+    EXPECT_EQ(end.mSignal, SIGTERM);
+    const std::vector<std::string> throughOnline(SHUTDOWN_STEPS.begin(), SHUTDOWN_STEPS.begin() + 6);
+    EXPECT_EQ(throughOnline.back(), "Shutdown: online");
+    EXPECT_EQ(ShutdownStepsIn(steps.str()), throughOnline) << steps.str();
+}
+
+// The log names the save folder as the file system has it, with no platform separators.
+TEST_F(ProcessTest, SaveFolderIsLoggedAsTheFileSystemPath) {
+    std::string output;
+    ASSERT_EQ(RunGame("", "--headless --frames=3", &output), 0) << output;
+    EXPECT_NE(output.find("Save folder: " + mFolder.File("Documents") + "/My Games/Gravemarch 2/\n"), std::string::npos)
+        << output;
+}
+
+// A bounded run with a real window (on a virtual display) ends through the ordered shutdown too.
+TEST_F(ProcessTest, BoundedRunOnAVirtualDisplayEndsThroughTheShutdown) {
+    ASSERT_EQ(std::system("command -v xvfb-run >/dev/null 2>&1"), 0) << "scripts/setup installs xvfb";
+    std::string output;
+    EXPECT_EQ(RunGame("xvfb-run -a", "--frames=300", &output), 0) << output;
+    EXPECT_NE(output.find("Main loop: quit after 300 frames"), std::string::npos) << output;
+    EXPECT_EQ(output.find("running headless"), std::string::npos) << "the window must be a real one\n" << output;
+    EXPECT_EQ(ShutdownStepsIn(output), SHUTDOWN_STEPS) << output;
 }
 
 }  // namespace

@@ -316,13 +316,28 @@ TEST_F(SaveFolderTest, SaveFolderIsTheDeepestFolderThatCouldBeMade) {
     EXPECT_EQ(std::string(gSaveFolderPath), documents + "\\My Games\\Gravemarch 2\\");
 }
 
-TEST_F(SaveFolderTest, FolderThatCannotBeMadeLeavesTheLastOneThatExists) {
-    // A documents "folder" that is a file: nothing can be made inside it.
-    std::string documents = mFolder.File("NotAFolder");
-    std::ofstream(documents) << "x";
+// A part of the path that exists as a file ends the descent as a folder that cannot be made does: the
+// save folder is the last real folder, or "saves/" when the documents folder itself is a file.
+TEST_F(SaveFolderTest, PartThatIsAFileEndsTheDescentAtTheLastFolder) {
+    const std::string documents = mFolder.File("Documents");
+    const struct {
+        const char* mFile;  // made as a file under the temporary folder
+        std::string mSaveFolder;
+    } cases[] = {
+        {"Documents", "saves/"},
+        {"Documents/My Games", documents},
+        {"Documents/My Games/Gravemarch 2", documents + "\\My Games\\"},
+    };
     setenv("XDG_DOCUMENTS_DIR", documents.c_str(), 1);
-    EXPECT_NE(CreateSaveFolder(), 0u);
-    EXPECT_EQ(std::string(gSaveFolderPath), documents);
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(documents);
+        const std::filesystem::path file = mFolder.File(c.mFile);
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << "x";
+        EXPECT_NE(CreateSaveFolder(), 0u) << c.mFile;
+        EXPECT_EQ(std::string(gSaveFolderPath), c.mSaveFolder) << c.mFile;
+        EXPECT_TRUE(std::filesystem::is_regular_file(file)) << "the file is left as it was";
+    }
 }
 
 TEST_F(SaveFolderTest, PathsThatWouldNotFitFallBackToTheRelativeSavesFolder) {

@@ -1,0 +1,69 @@
+// Writes the seed corpus of the event reader's fuzz target with the game's own writers: one unit of
+// every type as freshly built, and the events of this core with their fields filled.
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "library/systemlib/common/debug.h"
+#include "source/common/core/broadcastevents.h"
+
+namespace {
+
+bool WriteUnit(const std::string& path, cBroadcastEvent& event, float x) {
+    event.StampHeader(1, 7);
+    uint8_t bytes[256] = {};
+    cPacketBuffer writer(bytes, sizeof(bytes), cPacketBuffer::MODE_BINARY);
+    event.WriteHeader(nullptr, writer);
+    tBroadcastMessage envelope;
+    envelope.Init(event.mBroadcastType, event.mRoutingMode, 1, x, 0.0f, 0.0f, true);
+    envelope.SetLength(writer.GetPosition());
+    uint8_t unit[512] = {};
+    int32_t size = envelope.WriteToWire(bytes, unit, sizeof(unit));
+    if (size <= 0) return false;
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    bool written = std::fwrite(unit, 1, static_cast<size_t>(size), file) == static_cast<size_t>(size);
+    std::fclose(file);
+    return written;
+}
+
+}  // namespace
+
+// The event sources stand alone in this tool; its events name nothing.
+cEventReferences* GetEventReferences(cScene*) { return nullptr; }
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: fuzz_broadcastevents_seeds <folder>\n");
+        return 2;
+    }
+    gAssertNoBreak = 1;
+    const std::string folder = argv[1];
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    int written = 0;
+    for (int32_t type = 0; type < NUM_BROADCAST_EVENT_TYPES; ++type) {
+        alignas(BROADCAST_EVENT_ALIGNMENT) uint8_t storage[BROADCAST_EVENT_BUFFER_SIZE] = {};
+        cBroadcastEvent* event = ConstructBroadcastEvent(type, storage, sizeof(storage));
+        if (!event) continue;
+        if (WriteUnit(folder + "/type" + std::to_string(type), *event, type % 2 ? 1.5f : 0.0f)) ++written;
+        DestroyBroadcastEventInPlace(event);
+    }
+    cPlayCinematicBroadcastEvent cinematic(1, "cs_intro", true);
+    cinematic.SetActorSwap("cast_a", "cast_b", COORD3(1.0f, 2.0f, 3.0f), 0.5f);
+    written += WriteUnit(folder + "/cinematic_swap", cinematic, 0.0f);
+    cLevelTransitionBroadcastEvent level;
+    level.mAction = 0;
+    level.mFlags[1] = true;
+    std::strcpy(level.mName, "entry_north");
+    written += WriteUnit(folder + "/level_transition", level, 0.0f);
+    cNPCPartyBroadcastEvent party;
+    party.mAction = 5;
+    std::strcpy(party.mNPCName, "survivor");
+    written += WriteUnit(folder + "/npc_party_name", party, 0.0f);
+    cSyncPointBroadcastEvent sync(2, 1);
+    written += WriteUnit(folder + "/sync_point", sync, 0.0f);
+    std::printf("%d seeds written to %s\n", written, folder.c_str());
+    return written > 0 ? 0 : 1;
+}

@@ -1,0 +1,71 @@
+// The level table's names and the lookup of a level by its name.
+#include "source/common/assets/levelnames.h"
+
+#include <cstring>
+
+#include "library/systemlib/common/hash.h"
+#include "library/systemlib/common/stringname.h"
+#include "library/systemlib/common/textscan.h"
+
+namespace {
+
+constexpr const char* FULL_NAMES[LEVEL_COUNT] = {
+#define GM_LEVEL_FULL_NAME(name) "LEVEL_" #name,
+    GM_LEVEL_TABLE(GM_LEVEL_FULL_NAME)
+#undef GM_LEVEL_FULL_NAME
+};
+
+// Id 0 has no short name.
+constexpr const char* ShortName(const char* name) {
+    return (name[0] == 'N' && name[1] == 'O' && name[2] == 'N' && name[3] == 'E' && name[4] == '\0') ? "" : name;
+}
+constexpr int32_t MAX_NAME_LENGTH = 127;
+
+// HashTextCrc of every full name, in id order, worked out once.
+const uint32_t* FullNameHashes() {
+    static uint32_t hashes[LEVEL_COUNT] = {};
+    static bool filled = false;
+    if (!filled) {
+        for (int32_t i = 0; i < LEVEL_COUNT; ++i) hashes[i] = HashTextCrc(FULL_NAMES[i]);
+        filled = true;
+    }
+    return hashes;
+}
+
+}  // namespace
+
+const char* const LEVEL_SHORT_NAMES[LEVEL_COUNT] = {
+#define GM_LEVEL_SHORT_NAME(name) ShortName(#name),
+    GM_LEVEL_TABLE(GM_LEVEL_SHORT_NAME)
+#undef GM_LEVEL_SHORT_NAME
+};
+
+const char* GetLevelShortName(int32_t id) {
+    if (id <= LEVEL_NONE || id >= LEVEL_COUNT) return "";
+    return LEVEL_SHORT_NAMES[id];
+}
+
+const char* GetLevelName(int32_t id) {
+    if (id < 0 || id >= LEVEL_COUNT) return nullptr;
+    return FULL_NAMES[id];
+}
+
+int32_t GetLevelIdFromName(const char* name, int32_t length) {
+    if (name == nullptr) return LEVEL_NONE;
+    char text[MAX_NAME_LENGTH + 1];
+    const size_t size = length > 0 ? static_cast<size_t>(length) + 1 : sizeof(text);
+    SafeStrCopy(text, name, size < sizeof(text) ? size : sizeof(text));
+    if (text[0] == '\0') return LEVEL_NONE;
+    const int32_t textLength = static_cast<int32_t>(std::strlen(text));
+    for (int32_t id = LEVEL_NONE + 1; id < LEVEL_COUNT; ++id) {
+        const char* shortName = LEVEL_SHORT_NAMES[id];
+        if (static_cast<int32_t>(std::strlen(shortName)) == textLength && CompareTextNoCase(text, shortName, 0) == 0)
+            return id;
+    }
+    if (std::strcmp(text, "NONE") == 0 || std::strcmp(text, "LEVEL_NONE") == 0) return LEVEL_NONE;
+    const uint32_t hash = HashTextCrc(text);
+    const uint32_t* hashes = FullNameHashes();
+    for (int32_t id = LEVEL_NONE + 1; id < LEVEL_COUNT; ++id)
+        if (hashes[id] == hash) return id;
+    return LEVEL_NONE;
+}

@@ -1,0 +1,616 @@
+// The event wire format: the packet buffer's fields, the shared field encodings with their
+// references, the header and envelope, and the type table every event is rebuilt from.
+#include "source/common/core/broadcastevents.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "library/systemlib/common/stringname.h"
+#include "library/systemlib/testing/testsupport.h"
+#include "source/common/core/packetbuffer.h"
+#include "source/common/core/scene.h"
+#include "source/common/core/tests/gametestworld.h"
+
+namespace {
+
+std::vector<uint8_t> Bytes(const uint8_t* data, int32_t count) { return std::vector<uint8_t>(data, data + count); }
+
+std::vector<uint8_t> Joined(std::vector<uint8_t> first, const std::vector<uint8_t>& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+float FromBits(uint32_t bits) {
+    float value;
+    std::memcpy(&value, &bits, 4);
+    return value;
+}
+
+// ---- Packet buffer ----
+
+TEST(PacketBufferFields, SmallFloatsVectorsAndQuaternionsAreBigEndianAtTheirPositions) {
+    uint8_t bytes[32] = {};
+    cPacketBuffer buffer(bytes, sizeof(bytes), cPacketBuffer::MODE_BINARY);
+    EXPECT_EQ(buffer.BitStreamWriteHalfFloat("h", 1.0f), 2);
+    EXPECT_EQ(buffer.WriteHalfVector3("v", 1.0f, -0.0f, 0.0f), 6);
+    EXPECT_EQ(buffer.WriteQuaternion("q", 0.0f, 0.0f, 0.0f, 1.0f), 8);
+    EXPECT_EQ(Bytes(bytes, 16), (std::vector<uint8_t>{0x3C, 0x00, 0x3C, 0x00, 0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+                                                      0x00, 0x00, 0x00, 0x3C, 0x00}));
+    // A vector at an explicit position lays its parts out from there and leaves the cursor.
+    buffer.WriteVector3("p", 1.0f, 2.0f, 3.0f, 16);
+    EXPECT_EQ(buffer.GetPosition(), 16);
+    cPacketBuffer reader(bytes, sizeof(bytes), cPacketBuffer::MODE_BINARY);
+    float y = 0.0f;
+    reader.ReadIntField(y, 20);
+    EXPECT_EQ(y, 2.0f);
+    float x, z, w;
+    reader.ReadQuaternion(x, y, z, w, 8);
+    EXPECT_FLOAT_EQ(w, HalfToFloat(0x3C00));
+    EXPECT_EQ(reader.GetPosition(), 0);
+}
+
+TEST(PacketBufferFields, BytesAndReferencedValuesRoundTrip) {
+    uint8_t bytes[32] = {};
+    cPacketBuffer writer(bytes, sizeof(bytes), cPacketBuffer::MODE_BINARY);
+    const uint8_t raw[3] = {9, 8, 7};
+    int32_t word = -2;
+    uint64_t wide = 0x0102030405060708ull;
+    uint8_t small = 0xAB;
+    EXPECT_EQ(writer.WriteBytes("raw", raw, 3), 3);
+    EXPECT_EQ(writer.WriteIntRef("word", &word), 4);
+    EXPECT_EQ(writer.WriteInt64Ref("wide", &wide), 8);
+    EXPECT_EQ(writer.WriteByteRef("small", &small), 1);
+    EXPECT_EQ(writer.WriteIntRef("none", nullptr), 4);  // a null reference keeps the field's size
+    cPacketBuffer reader(bytes, writer.GetPosition(), cPacketBuffer::MODE_BINARY);
+    uint8_t back[3] = {};
+    reader.ReadBytes(back, 3);
+    EXPECT_EQ(Bytes(back, 3), Bytes(raw, 3));
+    int32_t wordBack = 0;
+    reader.ReadIntField(wordBack);
+    EXPECT_EQ(wordBack, -2);
+    EXPECT_EQ(static_cast<uint64_t>(reader.ReadInt64()), wide);
+    EXPECT_EQ(reader.ReadByte(), 0xAB);
+    EXPECT_EQ(reader.ReadInt(), 0);
+    EXPECT_FALSE(reader.HasOverrun());
+    reader.ReadBytes(back, 1);  // nothing left
+    EXPECT_TRUE(reader.HasOverrun());
+    EXPECT_EQ(back[0], 0);
+}
+
+TEST(PacketBufferFields, StringsEndInsideTheirBoundOrAreReported) {
+    struct tCase {
+        const char* mName;
+        std::vector<uint8_t> mBytes;
+        int32_t mCapacity;
+        bool mText;  // ReadText instead of ReadString
+        bool mTerminated;
+        const char* mResult;
+        int32_t mConsumed;
+        bool mOverrun;
+    };
+    const tCase cases[] = {
+        {"bounded and terminated", {'a', 'b', 0, 'x'}, 8, false, true, "ab", 3, false},
+        // The unit after capacity - 1 characters must be the writer's terminator.
+        {"longer than its bound", {'a', 'b', 'c', 'd'}, 3, false, false, "ab", 3, false},
+        {"unbounded text cut to the output", {'a', 'b', 'c', 0, 'x'}, 3, true, true, "ab", 4, false},
+        {"unbounded text without a terminator", {'a', 'b', 'c'}, 8, true, false, "abc", 3, true},
+    };
+    for (const tCase& entry : cases) {
+        std::vector<uint8_t> bytes = entry.mBytes;
+        cPacketBuffer reader(bytes.data(), static_cast<int32_t>(bytes.size()), cPacketBuffer::MODE_BINARY);
+        char out[8];
+        std::memset(out, 'z', sizeof(out));
+        bool terminated = entry.mText ? reader.ReadText(out, entry.mCapacity) : reader.ReadString(out, entry.mCapacity);
+        EXPECT_EQ(terminated, entry.mTerminated) << entry.mName;
+        EXPECT_STREQ(out, entry.mResult) << entry.mName;
+        EXPECT_EQ(reader.GetPosition(), entry.mConsumed) << entry.mName;
+        EXPECT_EQ(reader.HasOverrun(), entry.mOverrun) << entry.mName;
+    }
+    // Wide: 16-bit big-endian units, sign-extended characters; an empty string is one zero unit.
+    uint8_t wide[8] = {};
+    cPacketBuffer writer(wide, sizeof(wide), cPacketBuffer::MODE_BINARY);
+    EXPECT_EQ(writer.WriteString("w", "\xE9", 8, true), 4);
+    EXPECT_EQ(writer.WriteString("e", "", 8, true), 2);
+    EXPECT_EQ(Bytes(wide, 6), (std::vector<uint8_t>{0xFF, 0xE9, 0x00, 0x00, 0x00, 0x00}));
+}
+
+TEST(PacketBufferFields, TextFormsAndACutFieldFillTheBufferWithTheTerminatorInside) {
+    char text[160] = {};
+    cPacketBuffer buffer(text, sizeof(text), cPacketBuffer::MODE_TEXT);
+    const uint8_t raw[4] = {};
+    buffer.WriteFloat("f", 1.5f);
+    buffer.WriteHalfVector3("v", 1.0f, 2.0f, 3.0f);
+    buffer.WriteQuaternion("q", 0.0f, 0.0f, 0.0f, 1.0f);
+    buffer.BitStreamWritePackedVector("p", 1.0f, 0.0f, -2.0f);
+    buffer.WriteBytes("b", raw, 4);
+    buffer.WriteUInt64("l", 7, 9);
+    buffer.WriteString("s", "name", 65);
+    EXPECT_STREQ(text, "f=1.50 v=1.00,2.00,3.00 q=0.00,0.00,0.00,1.00 p=1.00,0.00,-2.00 b=4 bytes l=7 s=name ");
+
+    char small[8];
+    std::memset(small, 'z', sizeof(small));
+    cPacketBuffer cut(small, sizeof(small), cPacketBuffer::MODE_TEXT);
+    cut.WriteSmall("mAction", 3);
+    EXPECT_EQ(cut.GetSizeRemaining(), 0);
+    EXPECT_STREQ(small, "mAction");
+}
+
+// ---- Small floats and packed positions ----
+
+TEST(FieldEncodings, HalfFloatsTruncateClampAndDecodeAsTheGameDoes) {
+    struct tCase {
+        float mValue;
+        uint16_t mHalf;
+        float mDecoded;
+    };
+    const tCase cases[] = {
+        {1.0f, 0x3C00, 1.0f + 0x1C00 * std::ldexp(1.0f, -23)},
+        {0.0f, 0x0000, 0.0f},
+        {-0.0f, 0x8000, -std::ldexp(1.0f, -15)},
+        // 1 + 2^-10 + 2^-11: the bit below the ten kept is dropped, not rounded up.
+        {1.0f + std::ldexp(1.0f, -10) + std::ldexp(1.0f, -11), 0x3C01, HalfToFloat(0x3C01)},
+        // 65536 and above clamp to exponent field 30 and stay below 65536.
+        {65536.0f, 0x7800, HalfToFloat(0x7800)},
+        {-2.0f, 0xC000, FromBits(0xC0000000u | 0x0000u)},
+    };
+    for (const tCase& entry : cases) {
+        EXPECT_EQ(FloatToHalf(entry.mValue), entry.mHalf) << entry.mValue;
+        EXPECT_EQ(HalfToFloat(entry.mHalf), entry.mDecoded) << entry.mValue;
+    }
+    EXPECT_EQ((FloatToHalf(1.0e9f) >> 10) & 0x1F, 30);
+    EXPECT_LT(HalfToFloat(FloatToHalf(1.0e9f)), 65536.0f);
+    EXPECT_FALSE(std::isinf(HalfToFloat(0x7FFF)));
+}
+
+TEST(FieldEncodings, PackedPositionsSplitTheirWordsAsWritten) {
+    uint8_t bytes[8];
+    std::memset(bytes, 0xEE, sizeof(bytes));
+    cPacketBuffer zero(bytes, sizeof(bytes), cPacketBuffer::MODE_BINARY);
+    EXPECT_EQ(zero.BitStreamWritePackedVector("p", 0.0f, 0.0f, 0.0f), 8);
+    EXPECT_EQ(Bytes(bytes, 8), std::vector<uint8_t>(8, 0));
+
+    // 1.0 is 0x078000 as a 21-bit float: exponent field 15, no mantissa; -2.0 sets bit 20 too.
+    EXPECT_EQ(FloatToPacked21(1.0f), 0x078000u);
+    EXPECT_EQ(FloatToPacked21(-2.0f), 0x180000u);
+    cPacketBuffer writer(bytes, sizeof(bytes), cPacketBuffer::MODE_BINARY);
+    writer.BitStreamWritePackedVector("p", 1.0f, -2.0f, 1.0f);
+    uint32_t x = 0x078000, y = 0x180000, z = 0x078000;
+    uint32_t low = (y << 21) | (x & 0x1FFFFF);
+    uint32_t high = ((z << 10) & 0x7FFFFFFF) | ((y >> 11) & 0x3FF);
+    const std::vector<uint8_t> expected = {static_cast<uint8_t>(high >> 24), static_cast<uint8_t>(high >> 16),
+                                           static_cast<uint8_t>(high >> 8),  static_cast<uint8_t>(high),
+                                           static_cast<uint8_t>(low >> 24),  static_cast<uint8_t>(low >> 16),
+                                           static_cast<uint8_t>(low >> 8),   static_cast<uint8_t>(low)};
+    EXPECT_EQ(Bytes(bytes, 8), expected);
+    EXPECT_EQ(bytes[0] & 0x80, 0);  // bit 63 stays clear
+    cPacketBuffer reader(bytes, sizeof(bytes), cPacketBuffer::MODE_BINARY);
+    float rx, ry, rz;
+    reader.BitStreamReadPackedVector(rx, ry, rz);
+    EXPECT_EQ(rx, Packed21ToFloat(x));
+    EXPECT_EQ(ry, Packed21ToFloat(y));
+    EXPECT_LT(ry, -1.99f);
+    EXPECT_EQ(reader.GetPosition(), 8);
+}
+
+// ---- References ----
+
+// Stands for the receiving machine's managers: two players, one NPC, zombies 0 to 9, props with
+// ids 100 and 0x40000005, volume "gate" in slot 3 and "hall" without a slot, missions by hash.
+class cFakeReferences : public cEventReferences {
+public:
+    cGameActor* GetPlayer(int32_t index) override {
+        mAsked.push_back("player " + std::to_string(index));
+        return index < 2 ? Actor(index) : nullptr;
+    }
+    cGameActor* GetNPC(int32_t slot) override {
+        mAsked.push_back("npc " + std::to_string(slot));
+        return slot == 6 ? Actor(10) : nullptr;
+    }
+    int32_t GetActorSlot(const cGameActor* actor, bool& isNPC) override {
+        isNPC = actor == Actor(10);
+        if (isNPC) return 6;
+        for (int32_t i = 0; i < 2; ++i) {
+            if (actor == Actor(i)) return i;
+        }
+        return -1;
+    }
+    cZombieInfo* GetZombieInfo(int32_t index) override {
+        return index < 10 ? reinterpret_cast<cZombieInfo*>(&mObjects[20 + index]) : nullptr;
+    }
+    int32_t GetZombieIndex(const cZombieInfo* zombie) override {
+        return static_cast<int32_t>(reinterpret_cast<const char*>(zombie) - &mObjects[20]);
+    }
+    cDynamicProp* GetPropByInstanceId(int32_t id) override {
+        if (id == 100) return reinterpret_cast<cDynamicProp*>(&mObjects[40]);
+        if (id == 0x40000005) return reinterpret_cast<cDynamicProp*>(&mObjects[41]);
+        return nullptr;
+    }
+    cTriggerVolumeProp* GetTriggerVolume(int32_t slot) override {
+        mAsked.push_back("volume " + std::to_string(slot));
+        return slot == 3 ? Volume(0) : nullptr;
+    }
+    cTriggerVolumeProp* FindTriggerVolumeByName(const char* name) override {
+        return std::strcmp(name, "hall") == 0 ? Volume(1) : nullptr;
+    }
+    int32_t GetTriggerVolumeSlot(const cTriggerVolumeProp* volume) override { return volume == Volume(0) ? 3 : -1; }
+    const char* GetTriggerVolumeName(const cTriggerVolumeProp* volume) override {
+        return volume == Volume(0) ? "gate" : "hall";
+    }
+    cMissionObject* FindMissionObjectByHash(uint32_t hash) override {
+        return hash == 77 ? reinterpret_cast<cMissionObject*>(&mObjects[50]) : nullptr;
+    }
+    uint32_t GetMissionObjectClass(const cMissionObject*) override { return 5; }
+
+    cGameActor* Actor(int32_t n) { return reinterpret_cast<cGameActor*>(&mObjects[n]); }
+    cTriggerVolumeProp* Volume(int32_t n) { return reinterpret_cast<cTriggerVolumeProp*>(&mObjects[30 + n]); }
+
+    std::vector<std::string> mAsked;
+
+private:
+    char mObjects[64] = {};
+};
+
+class FieldReferences : public ::testing::Test {
+protected:
+    void SetUp() override { mWorld.Scene().SetEventReferences(&mReferences); }
+    void TearDown() override { mWorld.Scene().SetEventReferences(nullptr); }
+
+    gametest::cGameWorld mWorld;
+    cScene& mScene = mWorld.Scene();
+    cFakeReferences mReferences;
+};
+
+TEST_F(FieldReferences, ActorReferencesResolveOnlyValidSlotsAndAlwaysConsumeTheirBytes) {
+    struct tCase {
+        const char* mName;
+        std::vector<uint8_t> mBytes;
+        int32_t mConsumed;
+        int32_t mActor;  // -1 none
+        const char* mAsked;
+    };
+    const tCase cases[] = {
+        {"none", {255, 1}, 1, -1, ""},
+        {"player 1", {1, 0}, 2, 1, "player 1"},
+        {"NPC slot 6", {6, 1}, 2, 10, "npc 6"},
+        // A player index beyond the players is never asked for.
+        {"kind 0 index 7", {7, 0}, 2, -1, ""},
+        {"kind 1 index 12", {12, 1}, 2, -1, ""},
+        {"unknown kind", {1, 2}, 2, -1, ""},
+    };
+    for (const tCase& entry : cases) {
+        mReferences.mAsked.clear();
+        std::vector<uint8_t> bytes = entry.mBytes;
+        cPacketBuffer reader(bytes.data(), static_cast<int32_t>(bytes.size()), cPacketBuffer::MODE_BINARY);
+        cGameActor* actor = ReadActorRef(&mScene, reader);
+        EXPECT_EQ(reader.GetPosition(), entry.mConsumed) << entry.mName;
+        EXPECT_EQ(actor, entry.mActor < 0 ? nullptr : mReferences.Actor(entry.mActor)) << entry.mName;
+        std::string asked = mReferences.mAsked.empty() ? "" : mReferences.mAsked[0];
+        EXPECT_EQ(asked, entry.mAsked) << entry.mName;
+    }
+    // The narrowed readers: an NPC is no player and a player no NPC.
+    uint8_t npc[] = {6, 1, 1, 0};
+    cPacketBuffer narrowed(npc, sizeof(npc), cPacketBuffer::MODE_BINARY);
+    EXPECT_EQ(ReadPlayerRef(&mScene, narrowed), nullptr);
+    EXPECT_EQ(ReadNpcRef(&mScene, narrowed), nullptr);
+    EXPECT_EQ(narrowed.GetPosition(), 4);
+
+    uint8_t bytes[8] = {};
+    cPacketBuffer writer(bytes, sizeof(bytes), cPacketBuffer::MODE_BINARY);
+    WriteActorRef(&mScene, writer, mReferences.Actor(10));
+    WriteActorRef(&mScene, writer, nullptr);
+    WriteActorRef(&mScene, writer, mReferences.Actor(1));
+    EXPECT_EQ(Bytes(bytes, writer.GetPosition()), (std::vector<uint8_t>{6, 1, 255, 1, 0}));
+    char text[64] = {};
+    cPacketBuffer dump(text, sizeof(text), cPacketBuffer::MODE_TEXT);
+    WriteActorRef(&mScene, dump, mReferences.Actor(10));
+    WriteActorRef(&mScene, dump, mReferences.Actor(0));
+    EXPECT_STREQ(text, "Actr=6 NPC=1 Actr=0 Hmn=0 ");
+}
+
+TEST_F(FieldReferences, TriggerVolumesTravelBySlotOrByNameAndForeignSlotsAreNone) {
+    uint8_t bytes[80] = {};
+    cPacketBuffer writer(bytes, sizeof(bytes), cPacketBuffer::MODE_BINARY);
+    WriteTriggerVolumeRef(&mScene, writer, mReferences.Volume(0));
+    EXPECT_EQ(writer.GetPosition(), 4);
+    WriteTriggerVolumeRef(&mScene, writer, mReferences.Volume(1));
+    EXPECT_EQ(writer.GetPosition(), 4 + 4 + 5);
+    EXPECT_EQ(Bytes(bytes + 4, 4), std::vector<uint8_t>(4, 0xFF));
+    cPacketBuffer reader(bytes, writer.GetPosition(), cPacketBuffer::MODE_BINARY);
+    EXPECT_EQ(ReadTriggerVolumeRef(&mScene, reader), mReferences.Volume(0));
+    EXPECT_EQ(ReadTriggerVolumeRef(&mScene, reader), mReferences.Volume(1));
+    EXPECT_EQ(reader.GetPosition(), writer.GetPosition());
+
+    for (int32_t slot : {75, 1000, -2, static_cast<int32_t>(0x80000000)}) {
+        mReferences.mAsked.clear();
+        uint8_t value[4] = {static_cast<uint8_t>(slot >> 24), static_cast<uint8_t>(slot >> 16),
+                            static_cast<uint8_t>(slot >> 8), static_cast<uint8_t>(slot)};
+        cPacketBuffer foreign(value, 4, cPacketBuffer::MODE_BINARY);
+        EXPECT_EQ(ReadTriggerVolumeRef(&mScene, foreign), nullptr) << slot;
+        EXPECT_TRUE(mReferences.mAsked.empty()) << slot;
+        EXPECT_FALSE(foreign.IsMalformed()) << slot;
+    }
+    // A name that runs past its 65 bytes is refused.
+    std::vector<uint8_t> longName(4 + 70, 'n');
+    longName[0] = longName[1] = longName[2] = longName[3] = 0xFF;
+    cPacketBuffer overlong(longName.data(), static_cast<int32_t>(longName.size()), cPacketBuffer::MODE_BINARY);
+    EXPECT_EQ(ReadTriggerVolumeRef(&mScene, overlong), nullptr);
+    EXPECT_TRUE(overlong.IsRefused());
+}
+
+TEST_F(FieldReferences, ZombiePropTargetAndMissionReferencesYieldNoneForWhatIsMissing) {
+    uint8_t bytes[] = {0xFF, 0xFF, 0x00, 0x03, 0x00, 0x20,          // zombies: none, 3, 32 (beyond the records)
+                       0xFF, 0xFF, 0xFF, 0xFF, 0x40, 0,    0, 5,    // props: none, a streamed prop's id
+                       0,    0,    0,    99,                        // an unknown prop id
+                       2,    0x00, 0x04, 1,    6,    1,    9,       // targets: zombie 4, NPC 6, kind 9 alone
+                       0,    0,    0,    77,   0,    0,    0, 77};  // a mission object of class 5, twice
+    cPacketBuffer reader(bytes, sizeof(bytes), cPacketBuffer::MODE_BINARY);
+    EXPECT_EQ(ReadZombieRef(&mScene, reader), nullptr);
+    EXPECT_NE(ReadZombieRef(&mScene, reader), nullptr);
+    EXPECT_EQ(ReadZombieRef(&mScene, reader), nullptr);
+    EXPECT_EQ(ReadPropRef(&mScene, reader), nullptr);
+    EXPECT_NE(ReadPropRef(&mScene, reader), nullptr);
+    EXPECT_EQ(ReadPropRef(&mScene, reader), nullptr);
+    tEventObjectRef zombie = ReadTargetRef(&mScene, reader);
+    EXPECT_EQ(zombie.mKind, tEventObjectRef::KIND_ZOMBIE);
+    EXPECT_EQ(zombie.mZombie, mReferences.GetZombieInfo(4));
+    tEventObjectRef npc = ReadTargetRef(&mScene, reader);
+    EXPECT_EQ(npc.mKind, tEventObjectRef::KIND_ACTOR);
+    EXPECT_EQ(npc.mActor, mReferences.Actor(10));
+    tEventObjectRef other = ReadTargetRef(&mScene, reader);
+    EXPECT_EQ(other.mKind, tEventObjectRef::KIND_NONE);
+    EXPECT_NE(ReadMissionObjectRef(&mScene, reader, 5), nullptr);
+    EXPECT_EQ(ReadMissionObjectRef(&mScene, reader, 6), nullptr);  // another class than expected
+    EXPECT_EQ(reader.GetPosition(), static_cast<int32_t>(sizeof(bytes)));
+    EXPECT_FALSE(reader.IsMalformed());
+    EXPECT_EQ(ResolveZombieIndex13(&mScene, ZOMBIE_INDEX13_NONE), nullptr);
+    EXPECT_EQ(ResolveZombieIndex13(&mScene, 2), mReferences.GetZombieInfo(2));
+    // Without a scene every reference is none, and the bytes consumed are the same.
+    cPacketBuffer again(bytes, sizeof(bytes), cPacketBuffer::MODE_BINARY);
+    ReadZombieRef(nullptr, again);
+    EXPECT_EQ(ReadZombieRef(nullptr, again), nullptr);
+    EXPECT_EQ(again.GetPosition(), 4);
+}
+
+TEST(FieldEncodings, CollisionSnapshotCarriesRotationAndTranslationAsHalves) {
+    tPropCollidedSnapshot snapshot;
+    snapshot.mMatrix = MATRIX44::FromQuatTranslation(QUAT(0.0f, 0.0f, 0.0f, 1.0f), COORD3(2.0f, 4.0f, -8.0f));
+    snapshot.mContactPoint = COORD3(0.5f, 1.0f, 0.0f);
+    uint8_t bytes[32] = {};
+    cPacketBuffer writer(bytes, sizeof(bytes), cPacketBuffer::MODE_BINARY);
+    WritePropCollidedSnapshot(writer, snapshot);
+    EXPECT_EQ(writer.GetPosition(), 6 + 6 + 8 + 6);
+    tPropCollidedSnapshot back;
+    cPacketBuffer reader(bytes, writer.GetPosition(), cPacketBuffer::MODE_BINARY);
+    ReadPropCollidedSnapshot(reader, back);
+    EXPECT_EQ(reader.GetPosition(), writer.GetPosition());
+    EXPECT_NEAR(back.mMatrix.GetTranslation().z, -8.0f, 0.01f);
+    EXPECT_NEAR(back.mContactPoint.x, 0.5f, 0.01f);
+}
+
+TEST(FieldEncodings, NamesAreBoundedStringsReadIntoNameStrings) {
+    uint8_t bytes[] = {'l', 'e', 'v', 'e', 'l', '0', '1', 0};
+    cPacketBuffer reader(bytes, sizeof(bytes), cPacketBuffer::MODE_BINARY);
+    cStringName name;
+    ReadName64(reader, name);
+    EXPECT_STREQ(name.GetText(), "level01");
+    EXPECT_EQ(reader.GetPosition(), 8);
+}
+
+TEST(FieldEncodings, PeerNamesBecomePathsOnlyWhenBare) {
+    for (const char* name : {"intro_01", "cs_boss.txt"}) EXPECT_TRUE(IsBareEventName(name)) << name;
+    for (const char* name : {"", "..", "../save", "a/b", "a\\b", "c:x", "tab\there"}) {
+        EXPECT_FALSE(IsBareEventName(name)) << name;
+    }
+    EXPECT_FALSE(IsBareEventName(nullptr));
+}
+
+// ---- The event base and the envelope ----
+
+TEST(BroadcastEventBase, HeaderByteStampsUserAndSequenceAndAssertsOutsideTheirBits) {
+    cGenericBroadcastEvent event(BROADCAST_TYPE_DEBUG);
+    event.StampHeader(2, 5);
+    EXPECT_EQ(event.mPacked, 0x85u);
+    event.StampHeader(3, 63);
+    EXPECT_EQ(event.mPacked, 0xFFu);
+    char text[32] = {};
+    cPacketBuffer dump(text, sizeof(text), cPacketBuffer::MODE_TEXT);
+    event.StampHeader(2, 5);
+    event.DumpText(nullptr, dump);
+    EXPECT_STREQ(text, "U=3 S=5 ");
+    EXPECT_EQ(testsupport::cAssertRecorder::Count(), 0u);
+
+    event.StampHeader(4, 0);
+    EXPECT_TRUE(testsupport::cAssertRecorder::Saw("out of bounds - player id"));
+    event.StampHeader(0, 64);
+    EXPECT_TRUE(testsupport::cAssertRecorder::Saw("out of bounds - seq num"));
+    testsupport::cAssertRecorder::Clear();
+
+    // A dump that fills its buffer reports it.
+    char small[4];
+    cPacketBuffer cut(small, sizeof(small), cPacketBuffer::MODE_TEXT);
+    event.DumpText(nullptr, cut);
+    EXPECT_TRUE(testsupport::cAssertRecorder::Saw("stomped memory"));
+    testsupport::cAssertRecorder::Clear();
+}
+
+TEST(BroadcastEventBase, RoutingModesDecideTheNetworkTheLocalMachineAndTheEnvelopeFlags) {
+    constexpr uint32_t NET = tBroadcastMessage::FLAG_TO_NETWORK;
+    constexpr uint32_t LOCAL = tBroadcastMessage::FLAG_TO_SCENE | tBroadcastMessage::FLAG_TO_ACTIVE_OBJECT;
+    constexpr uint32_t NO_LOCAL = tBroadcastMessage::FLAG_NO_LOCAL;
+    struct tCase {
+        int32_t mMode;
+        bool mHost;
+        bool mSends;
+        bool mProcessed;
+        uint32_t mFlags;  // beside the type, the send flag and the no-position flag
+    };
+    const tCase cases[] = {
+        {BROADCAST_NORMAL, true, true, true, NET | LOCAL},
+        {BROADCAST_LOCAL_ONLY, false, false, true, LOCAL},
+        {BROADCAST_NET_ONLY, true, true, false, NET | LOCAL | NO_LOCAL},
+        {BROADCAST_HOST_ONLY, true, true, true, NET | LOCAL},
+        {BROADCAST_HOST_ONLY, false, false, false, 0},
+        {BROADCAST_TO_HOST_ONLY, true, false, true, LOCAL},
+        {BROADCAST_TO_HOST_ONLY, false, true, false, NET | LOCAL | NO_LOCAL},
+        {BROADCAST_SKIP_COMPLETELY, true, false, false, 0},
+    };
+    for (const tCase& entry : cases) {
+        cGenericBroadcastEvent event(BROADCAST_TYPE_DEBUG);
+        event.mRoutingMode = entry.mMode;
+        const char* mode = cBroadcastEvent::GetModeName(entry.mMode);
+        EXPECT_EQ(event.ShouldSendToNetwork(entry.mHost), entry.mSends) << mode << entry.mHost;
+        EXPECT_EQ(event.IsProcessedLocally(entry.mHost), entry.mProcessed) << mode << entry.mHost;
+        tBroadcastMessage envelope;
+        envelope.Init(BROADCAST_TYPE_DEBUG, entry.mMode, 1, 0.0f, 0.0f, 0.0f, entry.mHost);
+        EXPECT_EQ(envelope.mFlags,
+                  (136u << 8) | tBroadcastMessage::FLAG_FROM_SEND | tBroadcastMessage::FLAG_NO_POSITION | entry.mFlags)
+            << mode << entry.mHost;
+    }
+    EXPECT_STREQ(cBroadcastEvent::GetModeName(6), "bad broadcast");
+    EXPECT_STREQ(cBroadcastEvent::GetModeName(5), "Skip-Completely");
+}
+
+TEST(BroadcastEventBase, EnvelopeWireFormCarriesThePositionOnlyWhenThereIsOne) {
+    const uint8_t event[] = {0x41, 0x07};
+    tBroadcastMessage envelope;
+    envelope.Init(BROADCAST_TYPE_DAY_NIGHT_TRANSITION, BROADCAST_NORMAL, 1, 1.0f, 0.0f, 0.0f, true);
+    envelope.SetLength(2);
+    envelope.mWord = 0xA1B2C3D4;
+    EXPECT_EQ(envelope.GetWireSize(), 2 + 16);
+    uint8_t unit[32] = {};
+    ASSERT_EQ(envelope.WriteToWire(event, unit, sizeof(unit)), 18);
+    EXPECT_EQ(Bytes(unit, 4), (std::vector<uint8_t>{0x00, 0x33, 0x85, 0x02}));  // flags, big-endian
+    EXPECT_EQ(Bytes(unit + 4, 4), (std::vector<uint8_t>{0xA1, 0xB2, 0xC3, 0xD4}));
+    EXPECT_EQ(Bytes(unit + 16, 2), Bytes(event, 2));
+    EXPECT_EQ(envelope.WriteToWire(event, unit, 17), 0);  // does not fit: nothing
+
+    tBroadcastMessage read;
+    EXPECT_EQ(read.ReadFromWire(unit, 18), 16);
+    EXPECT_EQ(read.mFlags, envelope.mFlags);
+    EXPECT_EQ(read.mWord, envelope.mWord);
+    EXPECT_EQ(read.mPosition[0], Packed21ToFloat(FloatToPacked21(1.0f)));
+
+    tBroadcastMessage still;
+    still.Init(BROADCAST_TYPE_DEBUG, BROADCAST_NORMAL, 1, 0.0f, 0.0f, 0.0f, true);
+    still.SetLength(1);
+    EXPECT_EQ(still.GetWireSize(), 1 + 8);
+
+    struct tCase {
+        const char* mName;
+        std::vector<uint8_t> mUnit;
+    };
+    const tCase malformed[] = {
+        {"shorter than flags and word", {0x01, 0x00, 0x88, 0x01, 0, 0, 0}},
+        {"position missing", {0x00, 0x30, 0x88, 0x01, 0, 0, 0, 0, 0x40}},
+        {"type above the table", {0x01, 0x30, 0x9E, 0x01, 0, 0, 0, 0, 0x40}},
+        {"no event bytes", {0x01, 0x30, 0x88, 0x00, 0, 0, 0, 0}},
+        {"length beyond the unit", {0x01, 0x30, 0x88, 0x03, 0, 0, 0, 0, 0x40, 0x00}},
+    };
+    for (const tCase& entry : malformed) {
+        tBroadcastMessage parsed;
+        EXPECT_EQ(parsed.ReadFromWire(entry.mUnit.data(), static_cast<int32_t>(entry.mUnit.size())), -1) << entry.mName;
+    }
+}
+
+// ---- The type table ----
+
+TEST(BroadcastEventTable, EveryTypeBuildsItsFreshEventAndReadsBackWhatItWrote) {
+    for (int32_t type = 0; type < NUM_BROADCAST_EVENT_TYPES; ++type) {
+        const tBroadcastEventClass* eventClass = GetBroadcastEventClass(type);
+        ASSERT_NE(eventClass, nullptr) << type;
+        EXPECT_STREQ(eventClass->mName, cBroadcastEvent::GetTypeName(static_cast<uint32_t>(type)));
+        alignas(BROADCAST_EVENT_ALIGNMENT) uint8_t storage[BROADCAST_EVENT_BUFFER_SIZE];
+        std::memset(storage, 0, sizeof(storage));
+        cBroadcastEvent* event = ConstructBroadcastEvent(type, storage, sizeof(storage));
+        ASSERT_NE(event, nullptr) << type;
+        EXPECT_EQ(event->mBroadcastType, type);
+        EXPECT_EQ(event->mRoutingMode,
+                  type == BROADCAST_TYPE_DAY_NIGHT_TRANSITION ? BROADCAST_HOST_ONLY : BROADCAST_NORMAL)
+            << type;
+        EXPECT_EQ(event->mPacked, 0u) << type;
+        event->StampHeader(1, 9);
+        uint8_t bytes[256] = {};
+        cPacketBuffer writer(bytes, 256, cPacketBuffer::MODE_BINARY);
+        event->WriteHeader(nullptr, writer);
+        ASSERT_FALSE(writer.HasOverrun()) << type;
+        ASSERT_LE(writer.GetPosition(), MAX_BROADCAST_EVENT_BYTES) << type;
+        tBroadcastMessage envelope;
+        envelope.Init(type, BROADCAST_NORMAL, 1, 0.0f, 0.0f, 0.0f, true);
+        envelope.SetLength(writer.GetPosition());
+        alignas(BROADCAST_EVENT_ALIGNMENT) uint8_t rebuilt[BROADCAST_EVENT_BUFFER_SIZE];
+        cBroadcastEvent* copy =
+            RebuildBroadcastEvent(nullptr, envelope, bytes, writer.GetPosition(), rebuilt, sizeof(rebuilt));
+        ASSERT_NE(copy, nullptr) << type;
+        EXPECT_EQ(copy->mPacked, 0x49u) << type;
+        DestroyBroadcastEventInPlace(copy);
+        DestroyBroadcastEventInPlace(event);
+    }
+    EXPECT_EQ(GetBroadcastEventClass(NUM_BROADCAST_EVENT_TYPES), nullptr);
+    EXPECT_EQ(GetBroadcastEventClass(-1), nullptr);
+    alignas(BROADCAST_EVENT_ALIGNMENT) uint8_t storage[BROADCAST_EVENT_BUFFER_SIZE + 16];
+    EXPECT_EQ(ConstructBroadcastEvent(1, storage, BROADCAST_EVENT_BUFFER_SIZE - 1), nullptr);
+    EXPECT_EQ(ConstructBroadcastEvent(1, storage + 1, BROADCAST_EVENT_BUFFER_SIZE), nullptr);
+}
+
+TEST(BroadcastEventTable, EventClassesWithFieldsKeepTheirBytes) {
+    // Golden bytes of the classes this core carries, after the header byte 0x85.
+    cLevelTransitionBroadcastEvent level;
+    level.mAction = 1;
+    level.mFlag = true;
+    cNPCPartyBroadcastEvent party;
+    party.SetPartyBuff(true);
+    cPlayCinematicBroadcastEvent cinematic(2, "cs", false);
+    cinematic.mPostAction = 1;
+    cinematic.mPropInstanceId = 0x01020304;
+    cDayNightTransitionBroadcastEvent dayNight;
+    cGenericBroadcastEvent debug(BROADCAST_TYPE_DEBUG);
+    struct tCase {
+        cBroadcastEvent* mEvent;
+        std::vector<uint8_t> mBytes;
+    };
+    const tCase cases[] = {
+        {&level, {0x85, 1, 0x01}}, {&party, {0x85, 7, 1}}, {&cinematic, {0x85, 2, 'c', 's', 0, 1, 1, 2, 3, 4}},
+        {&dayNight, {0x85, 3}},    {&debug, {0x85}},  // DebugEvent: its header only
+    };
+    for (const tCase& entry : cases) {
+        entry.mEvent->StampHeader(2, 5);
+        uint8_t bytes[256] = {};
+        cPacketBuffer writer(bytes, 256, cPacketBuffer::MODE_BINARY);
+        entry.mEvent->WriteHeader(nullptr, writer);
+        EXPECT_EQ(Bytes(bytes, writer.GetPosition()), entry.mBytes)
+            << cBroadcastEvent::GetTypeName(static_cast<uint32_t>(entry.mEvent->mBroadcastType));
+    }
+}
+
+TEST(BroadcastEventTable, RebuildRefusesShortLyingAndOverBoundBytes) {
+    struct tCase {
+        const char* mName;
+        int32_t mType;
+        std::vector<uint8_t> mBytes;
+        int32_t mLength;
+    };
+    const tCase cases[] = {
+        {"fewer bytes than the length", BROADCAST_TYPE_DAY_NIGHT_TRANSITION, {0x41, 3}, 3},
+        {"a byte left over", BROADCAST_TYPE_DAY_NIGHT_TRANSITION, {0x41, 3, 0}, 3},
+        {"a read past the end", BROADCAST_TYPE_LEVEL_TRANSITION, {0x41, 0, 0, 0}, 4},
+        {"a name past its bound", BROADCAST_TYPE_NPC_PARTY, Joined({0x41, 5, 255}, std::vector<uint8_t>(40, 'x')), 43},
+        {"no header", BROADCAST_TYPE_DEBUG, {}, 0},
+    };
+    for (const tCase& entry : cases) {
+        tBroadcastMessage envelope;
+        envelope.Init(entry.mType, BROADCAST_NORMAL, 1, 0.0f, 0.0f, 0.0f, true);
+        envelope.SetLength(entry.mLength);
+        alignas(BROADCAST_EVENT_ALIGNMENT) uint8_t storage[BROADCAST_EVENT_BUFFER_SIZE];
+        std::vector<uint8_t> bytes = entry.mBytes;
+        bytes.push_back(0);  // never read: the available count excludes it
+        cBroadcastEvent* event = RebuildBroadcastEvent(
+            nullptr, envelope, bytes.data(), static_cast<int32_t>(entry.mBytes.size()), storage, sizeof(storage));
+        EXPECT_EQ(event, nullptr) << entry.mName;
+    }
+}
+
+}  // namespace
