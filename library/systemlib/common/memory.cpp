@@ -238,9 +238,13 @@ inline uint32_t Priority(uint32_t offset) {
     x ^= x >> 13;
     return x;
 }
-inline bool HoldsNode(const cMemBlock* block) {
-    return block->mSize >= static_cast<uint64_t>(block->mUserData) + NODE_SIZE;
+// Small free blocks stay out of the tree: they serve only small requests, which the walk from either
+// end of the list satisfies within a few blocks, and most of the churn of a heap is theirs.
+constexpr uint32_t INDEXED_BLOCK_SIZE = 2048;
+inline bool WouldHoldNode(uint64_t size, uint32_t dataOffset) {
+    return size >= INDEXED_BLOCK_SIZE && size >= static_cast<uint64_t>(dataOffset) + NODE_SIZE;
 }
+inline bool HoldsNode(const cMemBlock* block) { return WouldHoldNode(block->mSize, block->mUserData); }
 
 void UpdateLargest(const tHeap& heap, uint32_t offset) {
     uint32_t largest = BlockAt(heap, offset)->mSize;
@@ -374,6 +378,20 @@ uint32_t TreePredecessor(const tHeap& heap, uint32_t offset) {
     return best;
 }
 
+// The lowest block in the tree above the address, or NO_BLOCK.
+uint32_t TreeSuccessor(const tHeap& heap, uint32_t offset) {
+    uint32_t best = NO_BLOCK;
+    for (uint32_t node = heap.mFreeTreeRoot; node != NO_BLOCK;) {
+        if (node > offset) {
+            best = node;
+            node = NodeField(heap, node, NODE_LEFT);
+        } else {
+            node = NodeField(heap, node, NODE_RIGHT);
+        }
+    }
+    return best;
+}
+
 // The lowest block above `after` (-1 for every block) of at least `size` bytes, or NO_BLOCK.
 uint32_t LowestAtLeast(const tHeap& heap, uint32_t root, int64_t after, uint64_t size) {
     if (root == NO_BLOCK || Largest(heap, root) < size) return NO_BLOCK;
@@ -428,11 +446,28 @@ void ClearFreeIndex(tHeap& heap) {
 // Puts one block into a tidy list at its address, merging it with its neighbours. Its neighbours are
 // found through the index; only blocks too small for a node are walked over.
 void InsertSorted(tHeap& heap, uint32_t offset) {
-    uint32_t previous = TreePredecessor(heap, offset);
-    uint32_t next = previous != NO_BLOCK ? BlockAt(heap, previous)->mNext : heap.mFreeHead;
-    while (next != NO_BLOCK && next < offset) {
-        previous = next;
-        next = BlockAt(heap, next)->mNext;
+    // The blocks between the nearest ones in the tree (or the ends of the list) are walked from
+    // whichever side is nearer in address.
+    uint32_t below = TreePredecessor(heap, offset);
+    uint32_t above = TreeSuccessor(heap, offset);
+    uint32_t lowest = below != NO_BLOCK ? below : heap.mFreeHead;
+    uint32_t highest = above != NO_BLOCK ? above : heap.mFreeTail;
+    uint32_t previous = NO_BLOCK;
+    uint32_t next = NO_BLOCK;
+    if (lowest == NO_BLOCK) {
+        // An empty list.
+    } else if (offset - std::min(offset, lowest) <= std::max(offset, highest) - offset) {
+        next = lowest;
+        while (next != NO_BLOCK && next < offset) {
+            previous = next;
+            next = BlockAt(heap, next)->mNext;
+        }
+    } else {
+        previous = highest;
+        while (previous != NO_BLOCK && previous > offset) {
+            next = previous;
+            previous = BlockAt(heap, previous)->mPrevious;
+        }
     }
     cMemBlock* block = BlockAt(heap, offset);
     bool joinsPrevious =
@@ -446,8 +481,8 @@ void InsertSorted(tHeap& heap, uint32_t offset) {
     uint8_t* nextNode = nullptr;
     if (!joinsPrevious && joinsNext) {
         cMemBlock* upper = BlockAt(heap, next);
-        takesOverNext = HoldsNode(upper) && static_cast<uint64_t>(block->mSize) + upper->mSize >=
-                                                static_cast<uint64_t>(block->mUserData) + NODE_SIZE;
+        takesOverNext = HoldsNode(upper) &&
+                        WouldHoldNode(static_cast<uint64_t>(block->mSize) + upper->mSize, block->mUserData);
         if (takesOverNext) {
             saved = SaveNode(heap, next);
             nextNode = NodeOf(heap, next);
@@ -528,26 +563,13 @@ inline bool FitsAt(const cMemBlock* block, uint32_t searchSize, uint32_t alignme
            size >= static_cast<uint64_t>(searchSize) + DataOffset(block, alignment);
 }
 
-// The walk of the tidy list from either end: the first block that fits.
-cMemBlock* WalkFirstFit(tHeap& heap, uint32_t searchSize, uint32_t alignment, bool fromTop) {
-    uint32_t offset = fromTop ? heap.mFreeTail : heap.mFreeHead;
-    while (offset != NO_BLOCK) {
-        cMemBlock* block = BlockAt(heap, offset);
-        if (FitsAt(block, searchSize, alignment)) return block;
-        offset = fromTop ? block->mPrevious : block->mNext;
-    }
-    return nullptr;
-}
-
-// The block the walk would choose, found through the index: candidates of at least search size + 36
-// bytes in address order from the chosen end, the first whose aligned data fits. While a block
-// outside the tree could hold the request, the list is walked instead.
-cMemBlock* FirstFit(tHeap& heap, uint32_t searchSize, uint32_t alignment, bool fromTop) {
+// The block the walk of the tidy list from either end would choose, found through the index:
+// candidates of at least search size + 36 bytes in address order from the chosen end, the first whose
+// aligned data fits. While a block outside the tree could hold the request, the list is walked as
+// far as the tree's choice.
+cMemBlock* IndexedFirstFit(tHeap& heap, uint32_t searchSize, uint32_t alignment, bool fromTop) {
     uint64_t least = static_cast<uint64_t>(searchSize) + MEM_BLOCK_OVERHEAD;
-    if (heap.mUntrackedCount && heap.mUntrackedLargest >= least)
-        return WalkFirstFit(heap, searchSize, alignment, fromTop);
-    int64_t bound = fromTop ? (int64_t{1} << 32) : -1;
-    for (;;) {
+    for (int64_t bound = fromTop ? (int64_t{1} << 32) : -1;;) {
         uint32_t offset = fromTop ? HighestAtLeast(heap, heap.mFreeTreeRoot, bound, least)
                                   : LowestAtLeast(heap, heap.mFreeTreeRoot, bound, least);
         if (offset == NO_BLOCK) return nullptr;
@@ -555,6 +577,25 @@ cMemBlock* FirstFit(tHeap& heap, uint32_t searchSize, uint32_t alignment, bool f
         if (FitsAt(block, searchSize, alignment)) return block;
         bound = offset;
     }
+}
+
+cMemBlock* FirstFit(tHeap& heap, uint32_t searchSize, uint32_t alignment, bool fromTop) {
+    uint64_t least = static_cast<uint64_t>(searchSize) + MEM_BLOCK_OVERHEAD;
+    if (!heap.mUntrackedCount || heap.mUntrackedLargest < least)
+        return IndexedFirstFit(heap, searchSize, alignment, fromTop);
+    // A block outside the tree could hold the request: the walk from the chosen end decides. A small
+    // request is usually met within a few blocks; past those the walk goes no further than the tree's
+    // choice.
+    constexpr int32_t SHORT_WALK = 16;
+    cMemBlock* indexed = nullptr;
+    int32_t walked = 0;
+    for (uint32_t offset = fromTop ? heap.mFreeTail : heap.mFreeHead; offset != NO_BLOCK; ++walked) {
+        cMemBlock* block = BlockAt(heap, offset);
+        if (walked == SHORT_WALK) indexed = IndexedFirstFit(heap, searchSize, alignment, fromTop);
+        if (block == indexed || FitsAt(block, searchSize, alignment)) return block;
+        offset = fromTop ? block->mPrevious : block->mNext;
+    }
+    return nullptr;
 }
 
 cMemBlock* BestFit(tHeap& heap, uint32_t searchSize, uint32_t alignment) {
@@ -925,7 +966,7 @@ void* cMemSystem::Allocate(size_t size, uint32_t mode, int32_t index, int32_t po
             // The part left free keeps the chosen block's header, and its node when that stays put.
             uint32_t chosenOffset = OffsetOf(heap, chosen);
             bool keepsNode = HoldsNode(chosen) && chosen->mUserData == FREE_BLOCK_DATA_OFFSET &&
-                             front >= FREE_BLOCK_DATA_OFFSET + NODE_SIZE;
+                             WouldHoldNode(front, FREE_BLOCK_DATA_OFFSET);
             if (!keepsNode) UnindexFreeBlock(heap, chosenOffset);
             MakeFreeBlock(heap, index, start, static_cast<uint32_t>(front), keepsNode);
             LinkBetween(heap, chosen, previousFree, nextFree);
@@ -946,7 +987,7 @@ void* cMemSystem::Allocate(size_t size, uint32_t mode, int32_t index, int32_t po
         if (rest > static_cast<uint64_t>(alignment) + MEM_BLOCK_OVERHEAD) {
             // The part left free takes the chosen block's place in address order, and so its node.
             blockSize = static_cast<uint32_t>(need);
-            bool handsOver = HoldsNode(chosen) && rest >= FREE_BLOCK_DATA_OFFSET + NODE_SIZE;
+            bool handsOver = HoldsNode(chosen) && WouldHoldNode(rest, FREE_BLOCK_DATA_OFFSET);
             tSavedNode saved{};
             if (handsOver)
                 saved = SaveNode(heap, chosenOffset);

@@ -665,6 +665,33 @@ TEST_F(MemSystem, IndexedSearchChoosesTheBlockOfTheLinearWalk) {
             return state >> 8;
         };
         std::vector<void*> live;
+        // Allocates through the heap and holds the block it took to the one the reference picks.
+        auto allocate = [&](size_t size, uint32_t alignment, uint32_t mode, int step) {
+            uint32_t searchSize = static_cast<uint32_t>(AlignUp(size, 4));
+            bool fromTop = setting.mSplitBySize || (mode & MEM_TEMP);
+            std::vector<tReferenceBlock> blocks = ReferenceFreeList(heap);
+            const tReferenceBlock* expected = setting.mBestFit
+                                                  ? ReferenceBestFit(blocks, searchSize, alignment)
+                                                  : ReferenceFirstFit(blocks, searchSize, alignment, fromTop);
+            ASSERT_NE(expected, nullptr) << "step " << step;
+            void* data = cMemSystem::Allocate(size, mode, heap.Index(), MAP_MISC, nullptr, nullptr, 0, alignment);
+            ASSERT_NE(data, nullptr) << "step " << step;
+            const cMemBlock* header = cMemSystem::GetBlockHeader(data);
+            const uint8_t* chosenStart = reinterpret_cast<const uint8_t*>(expected->mHeader);
+            const uint8_t* start = reinterpret_cast<const uint8_t*>(header);
+            // From the bottom the block starts at the chosen one; from the top it ends where it ends.
+            if (start == chosenStart) {
+                ASSERT_LE(header->GetTotalBlockSize(), expected->mSize) << "step " << step;
+            } else {
+                ASSERT_TRUE(fromTop) << "step " << step;
+                ASSERT_GT(start, chosenStart) << "step " << step;
+                ASSERT_EQ(start + header->GetTotalBlockSize(), chosenStart + expected->mSize) << "step " << step;
+            }
+            // As a loader drops a prefix of what it read: the new start stays inside the data.
+            if (next() % 8 == 0 && header->GetRequestedSize() >= 12)
+                data = cMemSystem::AdvanceUserData(data, 1 + next() % 7);
+            live.push_back(data);
+        };
         for (int step = 0; step < 6000; ++step) {
             for (uint32_t frees = next() % 4; frees > 0 && live.size() > 0; --frees) {
                 size_t pick = next() % live.size();
@@ -675,32 +702,20 @@ TEST_F(MemSystem, IndexedSearchChoosesTheBlockOfTheLinearWalk) {
             for (uint32_t allocations = next() % 4; allocations > 0 && live.size() < 400; --allocations) {
                 // Sizes spread over the powers of two from 1 byte to 16 KiB.
                 size_t size = (size_t{1} << (next() % 15)) + next() % 64;
-                uint32_t alignment = ALIGNMENTS[next() % 10];
+                allocate(size, ALIGNMENTS[next() % 10], (next() & 1) ? MEM_TEMP : MEM_PERM, step);
+                if (HasFatalFailure()) return;
+            }
+            // Now and then a run of small holes at one end, so that searches walk past many blocks.
+            if (step % 500 == 250) {
                 uint32_t mode = (next() & 1) ? MEM_TEMP : MEM_PERM;
-                uint32_t searchSize = static_cast<uint32_t>(AlignUp(size, 4));
-                bool fromTop = setting.mSplitBySize || (mode & MEM_TEMP);
-                std::vector<tReferenceBlock> blocks = ReferenceFreeList(heap);
-                const tReferenceBlock* expected = setting.mBestFit
-                                                      ? ReferenceBestFit(blocks, searchSize, alignment)
-                                                      : ReferenceFirstFit(blocks, searchSize, alignment, fromTop);
-                ASSERT_NE(expected, nullptr) << "step " << step;
-                void* data = cMemSystem::Allocate(size, mode, heap.Index(), MAP_MISC, nullptr, nullptr, 0, alignment);
-                ASSERT_NE(data, nullptr) << "step " << step;
-                const cMemBlock* header = cMemSystem::GetBlockHeader(data);
-                const uint8_t* chosenStart = reinterpret_cast<const uint8_t*>(expected->mHeader);
-                const uint8_t* start = reinterpret_cast<const uint8_t*>(header);
-                // From the bottom the block starts at the chosen one; from the top it ends where it ends.
-                if (start == chosenStart) {
-                    ASSERT_LE(header->GetTotalBlockSize(), expected->mSize) << "step " << step;
-                } else {
-                    ASSERT_TRUE(fromTop) << "step " << step;
-                    ASSERT_GT(start, chosenStart) << "step " << step;
-                    ASSERT_EQ(start + header->GetTotalBlockSize(), chosenStart + expected->mSize) << "step " << step;
+                size_t first = live.size();
+                for (int i = 0; i < 48 && !HasFatalFailure(); ++i) allocate(16 + next() % 200, 4, mode, step);
+                if (HasFatalFailure()) return;
+                for (size_t i = first; i < live.size(); i += 2) {
+                    cMemSystem::Free(live[i]);
+                    live[i] = nullptr;
                 }
-                // As a loader drops a prefix of what it read: the new start stays inside the data.
-                if (next() % 8 == 0 && header->GetRequestedSize() >= 12)
-                    data = cMemSystem::AdvanceUserData(data, 1 + next() % 7);
-                live.push_back(data);
+                std::erase(live, nullptr);
             }
             if (step % 64 == 0) {
                 std::vector<tReferenceBlock> blocks = ReferenceFreeList(heap);
