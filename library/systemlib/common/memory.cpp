@@ -240,7 +240,7 @@ inline uint32_t Priority(uint32_t offset) {
 }
 // Small free blocks stay out of the tree: they serve only small requests, which the walk from either
 // end of the list satisfies within a few blocks, and most of the churn of a heap is theirs.
-constexpr uint32_t INDEXED_BLOCK_SIZE = 2048;
+constexpr uint32_t INDEXED_BLOCK_SIZE = 1024;
 inline bool WouldHoldNode(uint64_t size, uint32_t dataOffset) {
     return size >= INDEXED_BLOCK_SIZE && size >= static_cast<uint64_t>(dataOffset) + NODE_SIZE;
 }
