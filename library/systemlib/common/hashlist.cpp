@@ -19,9 +19,7 @@ constexpr int32_t RUN_TABLE_MIN_COUNT = 256;
 constexpr int32_t RUN_TABLE_MAX_BITS = 20;
 
 // The key's top bits, in the signed order of the list.
-inline uint32_t RunOf(int32_t key, uint32_t bits) {
-    return (static_cast<uint32_t>(key) ^ 0x80000000u) >> (32 - bits);
-}
+inline uint32_t RunOf(int32_t key, uint32_t bits) { return (static_cast<uint32_t>(key) ^ 0x80000000u) >> (32 - bits); }
 
 }  // namespace
 

@@ -211,7 +211,8 @@ void AbsorbNextIfAdjacent(tHeap& heap, uint32_t lower) {
 // A treap by address over the tidy part of the free list. Each node sits just after its block's back
 // word and holds the two children and the largest block size below it, so a first fit from either end
 // descends to its block instead of walking the list. Priorities are a hash of the address, so nothing
-// more is stored. A block whose size does not reach its data offset plus a node is not in the tree.
+// more is stored. Blocks below INDEXED_BLOCK_SIZE, or too small for a node after their back word, are
+// not in the tree.
 
 enum : uint32_t { NODE_LEFT = 0, NODE_RIGHT = 4, NODE_LARGEST = 8 };
 
@@ -303,7 +304,8 @@ void GrowNode(const tHeap& heap, uint32_t offset) {
 // can change.
 void ShrinkNode(const tHeap& heap, uint32_t root, uint32_t offset, uint32_t oldSize) {
     if (root == NO_BLOCK) return;
-    if (root != offset) ShrinkNode(heap, NodeField(heap, root, offset < root ? NODE_LEFT : NODE_RIGHT), offset, oldSize);
+    if (root != offset)
+        ShrinkNode(heap, NodeField(heap, root, offset < root ? NODE_LEFT : NODE_RIGHT), offset, oldSize);
     if (root == offset || NodeField(heap, root, NODE_LARGEST) == oldSize) UpdateLargest(heap, root);
 }
 
@@ -332,7 +334,8 @@ struct tSavedNode {
 };
 
 tSavedNode SaveNode(const tHeap& heap, uint32_t offset) {
-    return {offset, BlockAt(heap, offset)->mSize, NodeField(heap, offset, NODE_LEFT), NodeField(heap, offset, NODE_RIGHT)};
+    return {offset, BlockAt(heap, offset)->mSize, NodeField(heap, offset, NODE_LEFT),
+            NodeField(heap, offset, NODE_RIGHT)};
 }
 
 uint32_t ReplaceNode(const tHeap& heap, uint32_t root, const tSavedNode& old, uint32_t newOffset, uint32_t newSize) {
@@ -356,8 +359,7 @@ uint32_t ReplaceNode(const tHeap& heap, uint32_t root, const tSavedNode& old, ui
 // need their largest found again.
 uint32_t RemoveNode(const tHeap& heap, uint32_t root, uint32_t offset, uint32_t size) {
     if (root == NO_BLOCK) return NO_BLOCK;
-    if (root == offset)
-        return JoinTrees(heap, NodeField(heap, root, NODE_LEFT), NodeField(heap, root, NODE_RIGHT));
+    if (root == offset) return JoinTrees(heap, NodeField(heap, root, NODE_LEFT), NodeField(heap, root, NODE_RIGHT));
     uint32_t field = offset < root ? NODE_LEFT : NODE_RIGHT;
     SetNodeField(heap, root, field, RemoveNode(heap, NodeField(heap, root, field), offset, size));
     if (NodeField(heap, root, NODE_LARGEST) == size) UpdateLargest(heap, root);
@@ -481,8 +483,8 @@ void InsertSorted(tHeap& heap, uint32_t offset) {
     uint8_t* nextNode = nullptr;
     if (!joinsPrevious && joinsNext) {
         cMemBlock* upper = BlockAt(heap, next);
-        takesOverNext = HoldsNode(upper) &&
-                        WouldHoldNode(static_cast<uint64_t>(block->mSize) + upper->mSize, block->mUserData);
+        takesOverNext =
+            HoldsNode(upper) && WouldHoldNode(static_cast<uint64_t>(block->mSize) + upper->mSize, block->mUserData);
         if (takesOverNext) {
             saved = SaveNode(heap, next);
             nextNode = NodeOf(heap, next);
@@ -996,8 +998,8 @@ void* cMemSystem::Allocate(size_t size, uint32_t mode, int32_t index, int32_t po
             cMemBlock* remainder = MakeFreeBlock(heap, index, start + need, static_cast<uint32_t>(rest), handsOver);
             LinkBetween(heap, remainder, previousFree, nextFree);
             if (handsOver)
-                heap.mFreeTreeRoot = ReplaceNode(heap, heap.mFreeTreeRoot, saved, OffsetOf(heap, remainder),
-                                                 remainder->mSize);
+                heap.mFreeTreeRoot =
+                    ReplaceNode(heap, heap.mFreeTreeRoot, saved, OffsetOf(heap, remainder), remainder->mSize);
             else
                 IndexFreeBlock(heap, OffsetOf(heap, remainder));
         } else {

@@ -249,16 +249,14 @@ TEST_F(CompressTest, SeparateAndOverlappingDecodesAgreeOnDamagedStreams) {
             }
             const int32_t stored = static_cast<int32_t>(damaged.size());
             std::vector<uint8_t> separate(size, 0xEE);
-            const int32_t separateResult = DecompressArchiveEntry(damaged.data(), stored, separate.data(),
-                                                                  static_cast<int32_t>(size), COMPRESSION_METHOD_ZLIB,
-                                                                  false);
+            const int32_t separateResult = DecompressArchiveEntry(
+                damaged.data(), stored, separate.data(), static_cast<int32_t>(size), COMPRESSION_METHOD_ZLIB, false);
             // The stream's first byte shares the output's last byte, as in-place reads lay them out.
             std::vector<uint8_t> shared(size + damaged.size(), 0xEE);
             uint8_t* source = shared.data() + size - 1 - COMPRESSED_BUFFER_PREFIX_SIZE;
             std::memcpy(source, damaged.data(), damaged.size());
-            const int32_t sharedResult = DecompressArchiveEntry(source, stored, shared.data(),
-                                                                static_cast<int32_t>(size), COMPRESSION_METHOD_ZLIB,
-                                                                false);
+            const int32_t sharedResult = DecompressArchiveEntry(
+                source, stored, shared.data(), static_cast<int32_t>(size), COMPRESSION_METHOD_ZLIB, false);
             ASSERT_EQ(separateResult, sharedResult) << "variant " << variant;
             if (separateResult > 0) {
                 EXPECT_EQ(0, std::memcmp(separate.data(), shared.data(), size)) << "variant " << variant;

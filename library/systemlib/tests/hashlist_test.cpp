@@ -178,9 +178,7 @@ TEST(HashList, FindGivesTheHalvingAnswerThroughEveryChange) {
     for (bool narrow : {true, false}) {
         SCOPED_TRACE(narrow);
         cHashList list(64, MAP_MISC, "test", 0, MEM_PERM);
-        auto drawKey = [&] {
-            return narrow ? static_cast<int32_t>(next() % 301) - 150 : static_cast<int32_t>(next());
-        };
+        auto drawKey = [&] { return narrow ? static_cast<int32_t>(next() % 301) - 150 : static_cast<int32_t>(next()); };
         for (int32_t step = 0; step < 30000; ++step) {
             const uint32_t choice = next() % 100;
             const int32_t target = step < 15000 ? 2000 : 100;  // grow, then shrink
