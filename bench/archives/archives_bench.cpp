@@ -1,7 +1,7 @@
 // Archive reads: a 64 MiB archive of compressed entries (text-like and binary-like, as the game's
 // assets are) is loaded, and every entry read decompressed through the archive, side by side with a
-// raw zlib inflate of the same streams into a preallocated buffer. Target: the archive at 90% or more
-// of the raw inflate's rate.
+// raw zlib inflate of the same streams into a preallocated buffer. Target: the archive at 1.5 times
+// the raw inflate's rate or more (the ratio counter of the side-by-side run).
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 

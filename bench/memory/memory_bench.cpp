@@ -1,6 +1,8 @@
 // Allocation speed of the game heap against the standard heap, side by side on the same request
 // streams: the game's typical mix of sizes from 16 bytes to 64 KiB with a random free order and a
-// MEM_PERM/MEM_TEMP mix, and the small-block sizes. The ratio of the two is printed at the end.
+// MEM_PERM/MEM_TEMP mix, and the small-block sizes, both on the heap itself and through the heap's
+// small-block manager. The ratios to the standard heap are printed at the end. Targets: the typical
+// mix at most twice the standard heap's time, the small-block manager no slower than it.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "library/systemlib/common/memory.h"
+#include "library/systemlib/common/smlblkmanager.h"
 
 namespace {
 
@@ -58,10 +61,40 @@ public:
         return cMemSystem::Allocate(request.mSize, request.mMode, mIndex, MAP_MISC, nullptr, nullptr, 0, 16);
     }
     void Free(void* block) { cMemSystem::Free(block); }
+    int32_t Index() const { return mIndex; }
 
 private:
     void* mBuffer;
     int32_t mIndex;
+};
+
+// The same heap with its small-block manager in front. Nothing in the game sets one up, so its classes
+// are laid out here: sixteen-byte steps for the smallest requests, wider ones above, each class able to
+// hold every live block of the stream, in slots taken from the heap itself.
+class cSmallBlockHeap : public cGameHeap {
+public:
+    cSmallBlockHeap() {
+        static constexpr int32_t LARGEST[] = {16, 32, 48, 64, 80, 96, 128, 160, 192, 224, 256, 320, 384, 448, 512};
+        tSmlBlkClassSetup classes[cSmlBlkManager::MAX_CLASSES];
+        size_t bytes = 0;
+        int32_t count = 0;
+        for (int32_t largest : LARGEST) {
+            classes[count++] = {largest, largest, LIVE_BLOCKS};
+            bytes += static_cast<size_t>(largest) * LIVE_BLOCKS;
+        }
+        mSlots = cMemSystem::Allocate(bytes, MEM_PERM | MEM_NO_SMALL_BLOCK, Index(), MAP_SYSTEM, nullptr, nullptr, 0,
+                                      cSmlBlkManager::SLOT_ALIGNMENT);
+        mManager = cMemSystem::GetSmallBlockManager(Index());
+        if (!mSlots || !mManager->Setup(classes, count, mSlots, bytes)) std::abort();
+    }
+    ~cSmallBlockHeap() {
+        mManager->Shutdown();
+        cMemSystem::Free(mSlots);
+    }
+
+private:
+    void* mSlots = nullptr;
+    cSmlBlkManager* mManager = nullptr;
 };
 
 class cStandardHeap {
@@ -97,11 +130,13 @@ void BM_TypicalMix_GameHeap(benchmark::State& state) { RunMix<cGameHeap>(state, 
 void BM_TypicalMix_StandardHeap(benchmark::State& state) { RunMix<cStandardHeap>(state, 16, 64 * 1024); }
 void BM_SmallBlocks_GameHeap(benchmark::State& state) { RunMix<cGameHeap>(state, 16, 512); }
 void BM_SmallBlocks_StandardHeap(benchmark::State& state) { RunMix<cStandardHeap>(state, 16, 512); }
+void BM_SmallBlocks_SmallBlockManager(benchmark::State& state) { RunMix<cSmallBlockHeap>(state, 16, 512); }
 
 BENCHMARK(BM_TypicalMix_GameHeap);
 BENCHMARK(BM_TypicalMix_StandardHeap);
 BENCHMARK(BM_SmallBlocks_GameHeap);
 BENCHMARK(BM_SmallBlocks_StandardHeap);
+BENCHMARK(BM_SmallBlocks_SmallBlockManager);
 
 // Prints as usual and keeps each run's time per step, to print the game/standard ratio at the end.
 class cRatioReporter : public benchmark::ConsoleReporter {
@@ -113,11 +148,18 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
     void PrintRatios() const {
-        for (const char* workload : {"BM_TypicalMix", "BM_SmallBlocks"}) {
-            auto game = mTimes.find(std::string(workload) + "_GameHeap");
-            auto standard = mTimes.find(std::string(workload) + "_StandardHeap");
+        struct {
+            const char* mWorkload;
+            const char* mGame;
+            const char* mWhat;
+        } pairs[] = {{"BM_TypicalMix", "_GameHeap", "game heap"},
+                     {"BM_SmallBlocks", "_GameHeap", "game heap"},
+                     {"BM_SmallBlocks", "_SmallBlockManager", "small-block manager"}};
+        for (const auto& pair : pairs) {
+            auto game = mTimes.find(std::string(pair.mWorkload) + pair.mGame);
+            auto standard = mTimes.find(std::string(pair.mWorkload) + "_StandardHeap");
             if (game == mTimes.end() || standard == mTimes.end() || standard->second <= 0) continue;
-            std::printf("%s: game heap %.1f ns, standard heap %.1f ns per step, ratio game/standard %.2f\n", workload,
+            std::printf("%s: %s %.1f ns, standard heap %.1f ns per step, ratio %.2f\n", pair.mWorkload, pair.mWhat,
                         game->second, standard->second, game->second / standard->second);
         }
     }

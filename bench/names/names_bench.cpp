@@ -1,5 +1,6 @@
 // Throughput of the name hashes beside a plain byte sum over the same buffer, and cHashList lookups
-// of 100,000 keys beside std::unordered_map, in the same run.
+// of 100,000 keys beside std::unordered_map, in the same run. Target: finds at most twice the map's
+// time, the bulk load no slower than appending and one sort.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

@@ -1,7 +1,9 @@
 // Compressed buffers over zlib (level 9, window bits 12, memory level 6), the decompression batch and
-// the statistics.
+// the statistics. Whole buffers whose output does not overlap their input inflate with libdeflate,
+// which decodes the same streams faster; zlib decodes in place and reports every error.
 #include "library/systemlib/common/compressedbuffer.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <atomic>
@@ -65,10 +67,10 @@ void ZlibFree(voidpf, voidpf address) {
 
 enum class eInflateResult { Ok, DecoderError, WrongLength };
 
-// Inflates exactly one stream of sourceLength bytes into size bytes. A stream that wants to write more
-// than size bytes is a decoder error (its prefix lied); one that ends early gives WrongLength.
-eInflateResult InflateStream(const uint8_t* source, uint32_t sourceLength, uint8_t* destination, uint32_t size,
-                             uint32_t* produced) {
+// Inflates exactly one stream of sourceLength bytes into size bytes with zlib. A stream that wants to
+// write more than size bytes is a decoder error (its prefix lied); one that ends early gives WrongLength.
+eInflateResult InflateWithZlib(const uint8_t* source, uint32_t sourceLength, uint8_t* destination, uint32_t size,
+                               uint32_t* produced) {
     *produced = 0;
     z_stream stream{};
     stream.zalloc = ZlibAllocate;
@@ -93,6 +95,47 @@ eInflateResult InflateStream(const uint8_t* source, uint32_t sourceLength, uint8
         return eInflateResult::DecoderError;
     }
     return eInflateResult::Ok;
+}
+
+// One decompressor per thread, made on the thread's first whole-buffer inflation (a decompressor is
+// not shared between threads) and freed when the thread ends.
+class cThreadDecompressor {
+public:
+    ~cThreadDecompressor() { libdeflate_free_decompressor(mDecompressor); }
+    libdeflate_decompressor* Get() {
+        if (!mDecompressor) mDecompressor = libdeflate_alloc_decompressor();
+        return mDecompressor;
+    }
+
+private:
+    libdeflate_decompressor* mDecompressor = nullptr;
+};
+
+thread_local cThreadDecompressor gThreadDecompressor;
+
+// zlib refuses a stream whose header asks for a window larger than ours; libdeflate would take it.
+bool WindowFits(const uint8_t* source, uint32_t sourceLength) {
+    return sourceLength >= 2 && (source[0] >> 4) + 8 <= COMPRESSION_WINDOW_BITS;
+}
+
+// Whole-buffer inflation. A stream libdeflate cannot decode is decoded again by zlib, so that every
+// failure is reported with zlib's own code and nothing libdeflate refuses is lost.
+eInflateResult InflateStream(const uint8_t* source, uint32_t sourceLength, uint8_t* destination, uint32_t size,
+                             uint32_t* produced) {
+    const uintptr_t in = reinterpret_cast<uintptr_t>(source);
+    const uintptr_t out = reinterpret_cast<uintptr_t>(destination);
+    const bool overlaps = in < out + size && out < in + sourceLength;
+    if (!overlaps && WindowFits(source, sourceLength)) {
+        if (libdeflate_decompressor* decompressor = gThreadDecompressor.Get()) {
+            size_t written = 0;
+            if (libdeflate_zlib_decompress(decompressor, source, sourceLength, destination, size, &written) ==
+                LIBDEFLATE_SUCCESS) {
+                *produced = static_cast<uint32_t>(written);
+                return eInflateResult::Ok;
+            }
+        }
+    }
+    return InflateWithZlib(source, sourceLength, destination, size, produced);
 }
 
 // Common checks of the stored form: a source, room for the prefix, a decodable prefix.

@@ -14,6 +14,13 @@ tHashEntry* AllocateEntries(int32_t capacity, eMemAnalysisPool pool, int32_t hea
     return new (pool, heap, mode, 16) tHashEntry[static_cast<size_t>(capacity)];
 }
 
+// Lists shorter than this are searched by halving alone.
+constexpr int32_t RUN_TABLE_MIN_COUNT = 256;
+constexpr int32_t RUN_TABLE_MAX_BITS = 20;
+
+// The key's top bits, in the signed order of the list.
+inline uint32_t RunOf(int32_t key, uint32_t bits) { return (static_cast<uint32_t>(key) ^ 0x80000000u) >> (32 - bits); }
+
 }  // namespace
 
 cHashList::cHashList(int32_t capacity, eMemAnalysisPool pool, const char* debugName, int32_t heap, uint32_t mode,
@@ -23,11 +30,42 @@ cHashList::cHashList(int32_t capacity, eMemAnalysisPool pool, const char* debugN
     Reset(capacity, pool, debugName, heap, mode);
 }
 
-cHashList::~cHashList() { delete[] mEntries; }
+cHashList::~cHashList() {
+    delete[] mEntries;
+    FreeRunTable();
+}
+
+void cHashList::FreeRunTable() {
+    delete[] mRunStarts;
+    mRunStarts = nullptr;
+    mRunBits = 0;
+    mRunTableValid = false;
+}
+
+// One or two entries a run. Without a block for the table the list is simply halved.
+void cHashList::BuildRunTable() {
+    mRunTableValid = false;
+    if (mCount < RUN_TABLE_MIN_COUNT) return;
+    uint32_t bits = 0;
+    while (bits < RUN_TABLE_MAX_BITS && (2 << bits) <= mCount) ++bits;
+    if (bits != mRunBits) {
+        FreeRunTable();
+        mRunStarts = new (mPool, mHeap, mMode, 16) int32_t[(static_cast<size_t>(1) << bits) + 1];
+        if (mRunStarts == nullptr) return;
+        mRunBits = static_cast<uint8_t>(bits);
+    }
+    // Counted, then summed: a walk that stops at every run's end mispredicts about once an entry.
+    const uint32_t runs = 1u << bits;
+    MemSet(mRunStarts, (static_cast<size_t>(runs) + 1) * sizeof(int32_t), 0);
+    for (int32_t i = 0; i < mCount; ++i) ++mRunStarts[RunOf(mEntries[i].mKey, bits) + 1];
+    for (uint32_t run = 1; run <= runs; ++run) mRunStarts[run] += mRunStarts[run - 1];
+    mRunTableValid = true;
+}
 
 bool cHashList::Reset(int32_t capacity, eMemAnalysisPool pool, const char* debugName, int32_t heap, uint32_t mode) {
     (void)debugName;
     delete[] mEntries;
+    FreeRunTable();
     mEntries = nullptr;
     mCount = 0;
     mCapacity = 0;
@@ -47,6 +85,7 @@ bool cHashList::Reset(int32_t capacity, eMemAnalysisPool pool, const char* debug
 
 void cHashList::Clear() {
     delete[] mEntries;
+    FreeRunTable();
     mEntries = nullptr;
     mCount = 0;
     mCapacity = 0;
@@ -85,6 +124,7 @@ bool cHashList::Insert(const tHashEntry& entry) {
     for (int32_t i = mCount; i > position; --i) mEntries[i] = mEntries[i - 1];
     mEntries[position] = entry;
     ++mCount;
+    mRunTableValid = false;
     return true;
 }
 
@@ -93,12 +133,11 @@ void cHashList::Sort() {
         std::sort(mEntries, mEntries + mCount,
                   [](const tHashEntry& a, const tHashEntry& b) { return a.mKey < b.mKey; });
     mUnsorted = false;
+    BuildRunTable();
 }
 
-bool cHashList::Find(int32_t key, int32_t* index) {
-    if (index != nullptr) *index = 0;
-    if (mCount <= 0) return false;
-    if (mUnsorted) Sort();
+// The search by halving over the whole list; among equal keys its position is the one reported.
+bool cHashList::Halve(int32_t key, int32_t* index) const {
     int32_t lo = 0, hi = mCount - 1;
     while (lo <= hi) {
         const int32_t mid = lo + (hi - lo) / 2;
@@ -113,6 +152,23 @@ bool cHashList::Find(int32_t key, int32_t* index) {
         }
     }
     return false;
+}
+
+bool cHashList::Find(int32_t key, int32_t* index) {
+    if (index != nullptr) *index = 0;
+    if (mCount <= 0) return false;
+    if (mUnsorted) Sort();
+    if (!mRunTableValid && mCount >= RUN_TABLE_MIN_COUNT) BuildRunTable();
+    if (!mRunTableValid) return Halve(key, index);
+    const uint32_t run = RunOf(key, mRunBits);
+    int32_t position = mRunStarts[run];
+    const int32_t end = mRunStarts[run + 1];
+    while (position < end && mEntries[position].mKey < key) ++position;
+    if (position == end || mEntries[position].mKey != key) return false;
+    // A key held more than once is reported where halving lands, which need not be its first entry.
+    if (position + 1 < mCount && mEntries[position + 1].mKey == key) return Halve(key, index);
+    if (index != nullptr) *index = position;
+    return true;
 }
 
 tHashEntry* cHashList::FindItem(int32_t key) {
@@ -157,6 +213,7 @@ void cHashList::RemoveAt(int32_t index) {
         for (int32_t i = index; i + 1 < mCount; ++i) mEntries[i] = mEntries[i + 1];
     }
     --mCount;
+    mRunTableValid = false;
 }
 
 bool cHashList::HasDuplicates() {

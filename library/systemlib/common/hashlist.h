@@ -1,6 +1,8 @@
 // cHashList: the program's general map from a 32-bit key (almost always a name hash) to a pointer
 // and a user word. A flat array, sorted lazily on the first search after an append and searched by
-// halving, so bulk loading appends without sorting and pays for one sort.
+// halving, so bulk loading appends without sorting and pays for one sort. A sorted list of many
+// entries also keeps a side table from the top bits of a key to where their run starts, so that a
+// search reads one short run instead of halving the whole array.
 #pragma once
 
 #include <cstdint>
@@ -58,6 +60,9 @@ public:
 
 private:
     bool EnsureSpace();
+    void BuildRunTable();
+    void FreeRunTable();
+    bool Halve(int32_t key, int32_t* index) const;
 
     int32_t mCount = 0;
     int32_t mCapacity = 0;
@@ -67,4 +72,9 @@ private:
     eMemAnalysisPool mPool = MAP_MISC;
     int32_t mHeap = 0;
     uint32_t mMode = MEM_PERM;
+    // Run starts of the sorted list: entry b is the first position whose key's top bits are b or more,
+    // and the last entry is the count. Valid only while the list is sorted and unchanged since.
+    int32_t* mRunStarts = nullptr;
+    uint8_t mRunBits = 0;
+    bool mRunTableValid = false;
 };

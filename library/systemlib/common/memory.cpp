@@ -106,10 +106,15 @@ void WithdrawRange(int32_t index) {
     gHeapBegin[index].store(0, std::memory_order_relaxed);
 }
 
-// A free block spanning [address, address + size): header, back word, the rest poisoned.
-cMemBlock* MakeFreeBlock(tHeap& heap, int32_t index, uint8_t* address, uint32_t size) {
+// A free block's data offset: its header is 4-aligned and its back word computed with alignment 4.
+constexpr uint32_t FREE_BLOCK_DATA_OFFSET = MEM_BLOCK_OVERHEAD;
+constexpr uint32_t NODE_SIZE = 12;  // the free-block index's node, after the back word (below)
+
+// A free block spanning [address, address + size): header, back word, the rest poisoned; the index
+// node stays addressable when the block keeps its place in the index.
+cMemBlock* MakeFreeBlock(tHeap& heap, int32_t index, uint8_t* address, uint32_t size, bool keepNode = false) {
     Poison(address, size);
-    Unpoison(address, MEM_BLOCK_OVERHEAD);
+    Unpoison(address, MEM_BLOCK_OVERHEAD + (keepNode ? NODE_SIZE : 0));
     cMemBlock* block = reinterpret_cast<cMemBlock*>(address);
     block->mMark[0] = 'F';
     block->mMark[1] = 'R';
@@ -202,33 +207,309 @@ void AbsorbNextIfAdjacent(tHeap& heap, uint32_t lower) {
     Poison(absorbed, MEM_BLOCK_OVERHEAD);
 }
 
-// Puts one block into a tidy list at its address, merging it with its neighbours. The walk starts
-// from whichever end of the list is nearer in address.
-void InsertSorted(tHeap& heap, uint32_t offset) {
-    uint32_t previous = NO_BLOCK;
-    uint32_t next = NO_BLOCK;
-    if (heap.mFreeHead != NO_BLOCK) {
-        if (offset - std::min(offset, heap.mFreeHead) <= std::max(offset, heap.mFreeTail) - offset) {
-            next = heap.mFreeHead;
-            while (next != NO_BLOCK && next < offset) {
-                previous = next;
-                next = BlockAt(heap, next)->mNext;
-            }
+// ---- The free-block index ----
+// A treap by address over the tidy part of the free list. Each node sits just after its block's back
+// word and holds the two children and the largest block size below it, so a first fit from either end
+// descends to its block instead of walking the list. Priorities are a hash of the address, so nothing
+// more is stored. Blocks below INDEXED_BLOCK_SIZE, or too small for a node after their back word, are
+// not in the tree.
+
+enum : uint32_t { NODE_LEFT = 0, NODE_RIGHT = 4, NODE_LARGEST = 8 };
+
+inline uint8_t* NodeOf(const tHeap& heap, uint32_t offset) {
+    cMemBlock* block = BlockAt(heap, offset);
+    return reinterpret_cast<uint8_t*>(block) + block->mUserData;
+}
+// After AdvanceUserData a block's data, and so its node, may sit on any byte: fields go through memcpy.
+inline uint32_t NodeField(const tHeap& heap, uint32_t offset, uint32_t field) {
+    uint32_t value;
+    std::memcpy(&value, NodeOf(heap, offset) + field, sizeof(value));
+    return value;
+}
+inline void SetNodeField(const tHeap& heap, uint32_t offset, uint32_t field, uint32_t value) {
+    std::memcpy(NodeOf(heap, offset) + field, &value, sizeof(value));
+}
+inline uint32_t Largest(const tHeap& heap, uint32_t offset) {
+    return offset == NO_BLOCK ? 0 : NodeField(heap, offset, NODE_LARGEST);
+}
+inline uint32_t Priority(uint32_t offset) {
+    uint32_t x = offset * 0x9E3779B1u;
+    x ^= x >> 15;
+    x *= 0x85EBCA77u;
+    x ^= x >> 13;
+    return x;
+}
+// Small free blocks stay out of the tree: they serve only small requests, which the walk from either
+// end of the list satisfies within a few blocks, and most of the churn of a heap is theirs.
+constexpr uint32_t INDEXED_BLOCK_SIZE = 1024;
+inline bool WouldHoldNode(uint64_t size, uint32_t dataOffset) {
+    return size >= INDEXED_BLOCK_SIZE && size >= static_cast<uint64_t>(dataOffset) + NODE_SIZE;
+}
+inline bool HoldsNode(const cMemBlock* block) { return WouldHoldNode(block->mSize, block->mUserData); }
+
+void UpdateLargest(const tHeap& heap, uint32_t offset) {
+    uint32_t largest = BlockAt(heap, offset)->mSize;
+    largest = std::max(largest, Largest(heap, NodeField(heap, offset, NODE_LEFT)));
+    largest = std::max(largest, Largest(heap, NodeField(heap, offset, NODE_RIGHT)));
+    SetNodeField(heap, offset, NODE_LARGEST, largest);
+}
+
+// Splits a subtree into the nodes below key and those above it.
+void SplitTree(const tHeap& heap, uint32_t root, uint32_t key, uint32_t* below, uint32_t* above) {
+    if (root == NO_BLOCK) {
+        *below = *above = NO_BLOCK;
+        return;
+    }
+    if (root < key) {
+        uint32_t right = NO_BLOCK;
+        SplitTree(heap, NodeField(heap, root, NODE_RIGHT), key, &right, above);
+        SetNodeField(heap, root, NODE_RIGHT, right);
+        *below = root;
+    } else {
+        uint32_t left = NO_BLOCK;
+        SplitTree(heap, NodeField(heap, root, NODE_LEFT), key, below, &left);
+        SetNodeField(heap, root, NODE_LEFT, left);
+        *above = root;
+    }
+    UpdateLargest(heap, root);
+}
+
+uint32_t InsertNode(const tHeap& heap, uint32_t root, uint32_t offset) {
+    if (root == NO_BLOCK || Priority(offset) > Priority(root)) {
+        uint32_t left = NO_BLOCK, right = NO_BLOCK;
+        SplitTree(heap, root, offset, &left, &right);
+        SetNodeField(heap, offset, NODE_LEFT, left);
+        SetNodeField(heap, offset, NODE_RIGHT, right);
+        UpdateLargest(heap, offset);
+        return offset;
+    }
+    uint32_t field = offset < root ? NODE_LEFT : NODE_RIGHT;
+    SetNodeField(heap, root, field, InsertNode(heap, NodeField(heap, root, field), offset));
+    uint32_t size = BlockAt(heap, offset)->mSize;
+    if (size > NodeField(heap, root, NODE_LARGEST)) SetNodeField(heap, root, NODE_LARGEST, size);
+    return root;
+}
+
+// After the block at offset grew in place: every subtree holding it holds at least its new size.
+void GrowNode(const tHeap& heap, uint32_t offset) {
+    uint32_t size = BlockAt(heap, offset)->mSize;
+    for (uint32_t node = heap.mFreeTreeRoot; node != NO_BLOCK;) {
+        if (size > NodeField(heap, node, NODE_LARGEST)) SetNodeField(heap, node, NODE_LARGEST, size);
+        if (node == offset) return;
+        node = NodeField(heap, node, offset < node ? NODE_LEFT : NODE_RIGHT);
+    }
+}
+
+// After the block at offset shrank in place from oldSize: only subtrees whose largest was that size
+// can change.
+void ShrinkNode(const tHeap& heap, uint32_t root, uint32_t offset, uint32_t oldSize) {
+    if (root == NO_BLOCK) return;
+    if (root != offset)
+        ShrinkNode(heap, NodeField(heap, root, offset < root ? NODE_LEFT : NODE_RIGHT), offset, oldSize);
+    if (root == offset || NodeField(heap, root, NODE_LARGEST) == oldSize) UpdateLargest(heap, root);
+}
+
+// Joins two subtrees, every node of the first below every node of the second.
+uint32_t JoinTrees(const tHeap& heap, uint32_t lower, uint32_t upper) {
+    if (lower == NO_BLOCK) return upper;
+    if (upper == NO_BLOCK) return lower;
+    if (Priority(lower) > Priority(upper)) {
+        SetNodeField(heap, lower, NODE_RIGHT, JoinTrees(heap, NodeField(heap, lower, NODE_RIGHT), upper));
+        UpdateLargest(heap, lower);
+        return lower;
+    }
+    SetNodeField(heap, upper, NODE_LEFT, JoinTrees(heap, lower, NodeField(heap, upper, NODE_LEFT)));
+    UpdateLargest(heap, upper);
+    return upper;
+}
+
+// Hands the node of the block at oldOffset, whose children were saved before its header could be
+// overwritten, to the block at newOffset, which takes the same place in address order (no other node
+// lies between the two). The shape stays; largest sizes above follow the new block's size.
+struct tSavedNode {
+    uint32_t mOffset;
+    uint32_t mSize;
+    uint32_t mLeft;
+    uint32_t mRight;
+};
+
+tSavedNode SaveNode(const tHeap& heap, uint32_t offset) {
+    return {offset, BlockAt(heap, offset)->mSize, NodeField(heap, offset, NODE_LEFT),
+            NodeField(heap, offset, NODE_RIGHT)};
+}
+
+uint32_t ReplaceNode(const tHeap& heap, uint32_t root, const tSavedNode& old, uint32_t newOffset, uint32_t newSize) {
+    if (root == old.mOffset) {
+        SetNodeField(heap, newOffset, NODE_LEFT, old.mLeft);
+        SetNodeField(heap, newOffset, NODE_RIGHT, old.mRight);
+        UpdateLargest(heap, newOffset);
+        return newOffset;
+    }
+    uint32_t field = old.mOffset < root ? NODE_LEFT : NODE_RIGHT;
+    SetNodeField(heap, root, field, ReplaceNode(heap, NodeField(heap, root, field), old, newOffset, newSize));
+    uint32_t largest = NodeField(heap, root, NODE_LARGEST);
+    if (newSize > largest)
+        SetNodeField(heap, root, NODE_LARGEST, newSize);
+    else if (largest == old.mSize && newSize < old.mSize)
+        UpdateLargest(heap, root);
+    return root;
+}
+
+// Removes the node at offset, whose block is `size` bytes: only subtrees whose largest was that size
+// need their largest found again.
+uint32_t RemoveNode(const tHeap& heap, uint32_t root, uint32_t offset, uint32_t size) {
+    if (root == NO_BLOCK) return NO_BLOCK;
+    if (root == offset) return JoinTrees(heap, NodeField(heap, root, NODE_LEFT), NodeField(heap, root, NODE_RIGHT));
+    uint32_t field = offset < root ? NODE_LEFT : NODE_RIGHT;
+    SetNodeField(heap, root, field, RemoveNode(heap, NodeField(heap, root, field), offset, size));
+    if (NodeField(heap, root, NODE_LARGEST) == size) UpdateLargest(heap, root);
+    return root;
+}
+
+// The highest block in the tree below the address, or NO_BLOCK.
+uint32_t TreePredecessor(const tHeap& heap, uint32_t offset) {
+    uint32_t best = NO_BLOCK;
+    for (uint32_t node = heap.mFreeTreeRoot; node != NO_BLOCK;) {
+        if (node < offset) {
+            best = node;
+            node = NodeField(heap, node, NODE_RIGHT);
         } else {
-            previous = heap.mFreeTail;
-            while (previous != NO_BLOCK && previous > offset) {
-                next = previous;
-                previous = BlockAt(heap, previous)->mPrevious;
-            }
+            node = NodeField(heap, node, NODE_LEFT);
         }
     }
-    LinkBetween(heap, BlockAt(heap, offset), previous, next);
+    return best;
+}
+
+// The lowest block in the tree above the address, or NO_BLOCK.
+uint32_t TreeSuccessor(const tHeap& heap, uint32_t offset) {
+    uint32_t best = NO_BLOCK;
+    for (uint32_t node = heap.mFreeTreeRoot; node != NO_BLOCK;) {
+        if (node > offset) {
+            best = node;
+            node = NodeField(heap, node, NODE_LEFT);
+        } else {
+            node = NodeField(heap, node, NODE_RIGHT);
+        }
+    }
+    return best;
+}
+
+// The lowest block above `after` (-1 for every block) of at least `size` bytes, or NO_BLOCK.
+uint32_t LowestAtLeast(const tHeap& heap, uint32_t root, int64_t after, uint64_t size) {
+    if (root == NO_BLOCK || Largest(heap, root) < size) return NO_BLOCK;
+    if (static_cast<int64_t>(root) > after) {
+        uint32_t found = LowestAtLeast(heap, NodeField(heap, root, NODE_LEFT), after, size);
+        if (found != NO_BLOCK) return found;
+        if (BlockAt(heap, root)->mSize >= size) return root;
+    }
+    return LowestAtLeast(heap, NodeField(heap, root, NODE_RIGHT), after, size);
+}
+
+// The highest block below `before` (2^32 for every block) of at least `size` bytes, or NO_BLOCK.
+uint32_t HighestAtLeast(const tHeap& heap, uint32_t root, int64_t before, uint64_t size) {
+    if (root == NO_BLOCK || Largest(heap, root) < size) return NO_BLOCK;
+    if (static_cast<int64_t>(root) < before) {
+        uint32_t found = HighestAtLeast(heap, NodeField(heap, root, NODE_RIGHT), before, size);
+        if (found != NO_BLOCK) return found;
+        if (BlockAt(heap, root)->mSize >= size) return root;
+    }
+    return HighestAtLeast(heap, NodeField(heap, root, NODE_LEFT), before, size);
+}
+
+// A block joining the tidy part of the list joins the index; one leaving it (or about to change its
+// size) leaves the index first, with the size it was added with.
+void IndexFreeBlock(tHeap& heap, uint32_t offset) {
+    cMemBlock* block = BlockAt(heap, offset);
+    if (HoldsNode(block)) {
+        Unpoison(NodeOf(heap, offset), NODE_SIZE);
+        heap.mFreeTreeRoot = InsertNode(heap, heap.mFreeTreeRoot, offset);
+    } else {
+        ++heap.mUntrackedCount;
+        heap.mUntrackedLargest = std::max(heap.mUntrackedLargest, block->mSize);
+    }
+}
+
+void UnindexFreeBlock(tHeap& heap, uint32_t offset) {
+    cMemBlock* block = BlockAt(heap, offset);
+    if (HoldsNode(block)) {
+        heap.mFreeTreeRoot = RemoveNode(heap, heap.mFreeTreeRoot, offset, block->mSize);
+        Poison(NodeOf(heap, offset), NODE_SIZE);
+    } else if (--heap.mUntrackedCount == 0) {
+        heap.mUntrackedLargest = 0;
+    }
+}
+
+void ClearFreeIndex(tHeap& heap) {
+    heap.mFreeTreeRoot = NO_BLOCK;
+    heap.mUntrackedCount = 0;
+    heap.mUntrackedLargest = 0;
+}
+
+// Puts one block into a tidy list at its address, merging it with its neighbours. Its neighbours are
+// found through the index; only blocks too small for a node are walked over.
+void InsertSorted(tHeap& heap, uint32_t offset) {
+    // The blocks between the nearest ones in the tree (or the ends of the list) are walked from
+    // whichever side is nearer in address.
+    uint32_t below = TreePredecessor(heap, offset);
+    uint32_t above = TreeSuccessor(heap, offset);
+    uint32_t lowest = below != NO_BLOCK ? below : heap.mFreeHead;
+    uint32_t highest = above != NO_BLOCK ? above : heap.mFreeTail;
+    uint32_t previous = NO_BLOCK;
+    uint32_t next = NO_BLOCK;
+    if (lowest == NO_BLOCK) {
+        // An empty list.
+    } else if (offset - std::min(offset, lowest) <= std::max(offset, highest) - offset) {
+        next = lowest;
+        while (next != NO_BLOCK && next < offset) {
+            previous = next;
+            next = BlockAt(heap, next)->mNext;
+        }
+    } else {
+        previous = highest;
+        while (previous != NO_BLOCK && previous > offset) {
+            next = previous;
+            previous = BlockAt(heap, previous)->mPrevious;
+        }
+    }
+    cMemBlock* block = BlockAt(heap, offset);
+    bool joinsPrevious =
+        previous != NO_BLOCK && static_cast<uint64_t>(previous) + BlockAt(heap, previous)->mSize == offset;
+    bool joinsNext = next != NO_BLOCK && static_cast<uint64_t>(offset) + block->mSize == next;
+    // A lower neighbour in the tree keeps its node and grows in place; an upper one in the tree hands
+    // its node to the new block, which takes its place; otherwise the merged block joins the index.
+    bool growsInPlace = joinsPrevious && HoldsNode(BlockAt(heap, previous));
+    bool takesOverNext = false;
+    tSavedNode saved{};
+    uint8_t* nextNode = nullptr;
+    if (!joinsPrevious && joinsNext) {
+        cMemBlock* upper = BlockAt(heap, next);
+        takesOverNext =
+            HoldsNode(upper) && WouldHoldNode(static_cast<uint64_t>(block->mSize) + upper->mSize, block->mUserData);
+        if (takesOverNext) {
+            saved = SaveNode(heap, next);
+            nextNode = NodeOf(heap, next);
+        }
+    }
+    if (!takesOverNext) {
+        if (joinsPrevious && !growsInPlace) UnindexFreeBlock(heap, previous);
+        if (joinsNext) UnindexFreeBlock(heap, next);
+    }
+    LinkBetween(heap, block, previous, next);
     uint32_t lower = offset;
-    if (previous != NO_BLOCK && static_cast<uint64_t>(previous) + BlockAt(heap, previous)->mSize == offset) {
+    if (joinsPrevious) {
         AbsorbNextIfAdjacent(heap, previous);
         lower = previous;
     }
-    AbsorbNextIfAdjacent(heap, lower);
+    if (joinsNext) AbsorbNextIfAdjacent(heap, lower);
+    if (growsInPlace) {
+        GrowNode(heap, lower);
+    } else if (takesOverNext) {
+        Poison(nextNode, NODE_SIZE);
+        Unpoison(NodeOf(heap, offset), NODE_SIZE);
+        heap.mFreeTreeRoot = ReplaceNode(heap, heap.mFreeTreeRoot, saved, offset, block->mSize);
+    } else {
+        IndexFreeBlock(heap, lower);
+    }
 }
 
 // Merges two address-ordered chains linked by mNext only.
@@ -271,33 +552,6 @@ uint32_t SortChain(const tHeap& heap, uint32_t head) {
     return sorted;
 }
 
-// Appends a block to the tidy list being built, absorbing it when it starts where the last one ends.
-struct tTidyBuilder {
-    tHeap& mHeap;
-    uint32_t mHead = NO_BLOCK;
-    uint32_t mLast = NO_BLOCK;
-
-    // Returns true when the block was linked, false when it was absorbed into the previous one.
-    bool Append(uint32_t offset) {
-        cMemBlock* block = BlockAt(mHeap, offset);
-        if (mLast != NO_BLOCK) {
-            cMemBlock* last = BlockAt(mHeap, mLast);
-            if (static_cast<uint64_t>(mLast) + last->mSize == offset) {
-                last->mSize += block->mSize;
-                last->mRequestedSize = 0;
-                Poison(block, MEM_BLOCK_OVERHEAD);
-                return false;
-            }
-            last->mNext = offset;
-        } else {
-            mHead = offset;
-        }
-        block->mPrevious = mLast;
-        mLast = offset;
-        return true;
-    }
-};
-
 uint32_t SearchSize(size_t size) { return static_cast<uint32_t>(AlignUp(size, 4)); }
 
 inline uint32_t DataOffset(const cMemBlock* block, uint32_t alignment) {
@@ -305,14 +559,42 @@ inline uint32_t DataOffset(const cMemBlock* block, uint32_t alignment) {
     return static_cast<uint32_t>(AlignUp(start + MEM_BLOCK_OVERHEAD, alignment) - start);
 }
 
-cMemBlock* FirstFit(tHeap& heap, uint32_t searchSize, uint32_t alignment, bool fromTop) {
-    uint32_t offset = fromTop ? heap.mFreeTail : heap.mFreeHead;
-    while (offset != NO_BLOCK) {
+inline bool FitsAt(const cMemBlock* block, uint32_t searchSize, uint32_t alignment) {
+    uint64_t size = block->mSize;
+    return size >= static_cast<uint64_t>(searchSize) + MEM_BLOCK_OVERHEAD &&
+           size >= static_cast<uint64_t>(searchSize) + DataOffset(block, alignment);
+}
+
+// The block the walk of the tidy list from either end would choose, found through the index:
+// candidates of at least search size + 36 bytes in address order from the chosen end, the first whose
+// aligned data fits. While a block outside the tree could hold the request, the list is walked as
+// far as the tree's choice.
+cMemBlock* IndexedFirstFit(tHeap& heap, uint32_t searchSize, uint32_t alignment, bool fromTop) {
+    uint64_t least = static_cast<uint64_t>(searchSize) + MEM_BLOCK_OVERHEAD;
+    for (int64_t bound = fromTop ? (int64_t{1} << 32) : -1;;) {
+        uint32_t offset = fromTop ? HighestAtLeast(heap, heap.mFreeTreeRoot, bound, least)
+                                  : LowestAtLeast(heap, heap.mFreeTreeRoot, bound, least);
+        if (offset == NO_BLOCK) return nullptr;
         cMemBlock* block = BlockAt(heap, offset);
-        uint64_t size = block->mSize;
-        if (size >= static_cast<uint64_t>(searchSize) + MEM_BLOCK_OVERHEAD &&
-            size >= static_cast<uint64_t>(searchSize) + DataOffset(block, alignment))
-            return block;
+        if (FitsAt(block, searchSize, alignment)) return block;
+        bound = offset;
+    }
+}
+
+cMemBlock* FirstFit(tHeap& heap, uint32_t searchSize, uint32_t alignment, bool fromTop) {
+    uint64_t least = static_cast<uint64_t>(searchSize) + MEM_BLOCK_OVERHEAD;
+    if (!heap.mUntrackedCount || heap.mUntrackedLargest < least)
+        return IndexedFirstFit(heap, searchSize, alignment, fromTop);
+    // A block outside the tree could hold the request: the walk from the chosen end decides. A small
+    // request is usually met within a few blocks; past those the walk goes no further than the tree's
+    // choice.
+    constexpr int32_t SHORT_WALK = 16;
+    cMemBlock* indexed = nullptr;
+    int32_t walked = 0;
+    for (uint32_t offset = fromTop ? heap.mFreeTail : heap.mFreeHead; offset != NO_BLOCK; ++walked) {
+        cMemBlock* block = BlockAt(heap, offset);
+        if (walked == SHORT_WALK) indexed = IndexedFirstFit(heap, searchSize, alignment, fromTop);
+        if (block == indexed || FitsAt(block, searchSize, alignment)) return block;
         offset = fromTop ? block->mPrevious : block->mNext;
     }
     return nullptr;
@@ -417,7 +699,9 @@ void* AllocateForPoolForm(size_t size, int32_t pool, const char* name, int32_t h
 cMemBlock* ValidatedHeader(const void* address) {
     const uint8_t* data = static_cast<const uint8_t*>(address);
     uintptr_t value = reinterpret_cast<uintptr_t>(address);
-    for (int32_t index = 0; index < MAX_HEAPS; ++index) {
+    // No heap above the highest index ever registered is in use.
+    int32_t limit = gHeapLimit.load(std::memory_order_relaxed);
+    for (int32_t index = 0; index < limit; ++index) {
         const tHeap& heap = gHeaps[index];
         if (!HeapInUse(heap)) continue;
         uintptr_t begin = reinterpret_cast<uintptr_t>(heap.mBase);
@@ -440,64 +724,31 @@ namespace memlocal {
 
 void TidyFreeList(tHeap& heap) {
     if (!heap.mFreeListUnsorted) return;
-    // The list is the blocks pushed since the last tidy, followed by a sorted, merged remainder.
-    // A few pushed blocks are put in place one by one; many are sorted and merged in one pass.
-    // Either way the result is the one address-ordered, fully merged list.
-    constexpr uint32_t FEW_PUSHED = 8;
-    if (heap.mUnsortedCount <= FEW_PUSHED) {
-        uint32_t pushed[FEW_PUSHED];
-        uint32_t count = 0;
-        while (count < heap.mUnsortedCount && heap.mFreeHead != NO_BLOCK) {
-            uint32_t offset = heap.mFreeHead;
-            pushed[count++] = offset;
-            UnlinkFree(heap, BlockAt(heap, offset));
-        }
-        for (uint32_t i = 0; i < count; ++i) InsertSorted(heap, pushed[i]);
-        heap.mFreeListUnsorted = 0;
-        heap.mUnsortedCount = 0;
-        return;
-    }
-    uint32_t prefix = heap.mFreeHead;
+    // The list is the blocks pushed since the last tidy, followed by the tidy part. The pushed ones
+    // are taken off and put in place one by one, each merging with its neighbours; the result is the
+    // one address-ordered, fully merged list whatever their order.
+    uint32_t pushed = heap.mFreeHead;
     uint32_t rest = heap.mFreeHead;
-    uint32_t lastOfPrefix = NO_BLOCK;
+    uint32_t lastPushed = NO_BLOCK;
     for (uint32_t i = 0; i < heap.mUnsortedCount && rest != NO_BLOCK; ++i) {
-        lastOfPrefix = rest;
+        lastPushed = rest;
         rest = BlockAt(heap, rest)->mNext;
     }
-    uint32_t restTail = rest != NO_BLOCK ? heap.mFreeTail : NO_BLOCK;
-    if (lastOfPrefix != NO_BLOCK) BlockAt(heap, lastOfPrefix)->mNext = NO_BLOCK;
-    if (rest != NO_BLOCK) BlockAt(heap, rest)->mPrevious = NO_BLOCK;
-    prefix = SortChain(heap, lastOfPrefix != NO_BLOCK ? prefix : NO_BLOCK);
-
-    tTidyBuilder builder{heap};
-    while (prefix != NO_BLOCK && rest != NO_BLOCK) {
-        uint32_t& lower = prefix < rest ? prefix : rest;
-        uint32_t offset = lower;
-        lower = BlockAt(heap, offset)->mNext;
-        builder.Append(offset);
+    if (lastPushed != NO_BLOCK) {
+        BlockAt(heap, lastPushed)->mNext = NO_BLOCK;
+        heap.mFreeHead = rest;
+        if (rest != NO_BLOCK)
+            BlockAt(heap, rest)->mPrevious = NO_BLOCK;
+        else
+            heap.mFreeTail = NO_BLOCK;
+    } else {
+        pushed = NO_BLOCK;
     }
-    while (prefix != NO_BLOCK) {
-        uint32_t offset = prefix;
-        prefix = BlockAt(heap, offset)->mNext;
-        builder.Append(offset);
+    while (pushed != NO_BLOCK) {
+        uint32_t offset = pushed;
+        pushed = BlockAt(heap, offset)->mNext;
+        InsertSorted(heap, offset);
     }
-    uint32_t tail = builder.mLast;
-    // The remainder is already merged within itself: only its first block can join the last one built,
-    // and the block after an absorbed one cannot, so the rest of the chain is attached as it stands.
-    if (rest != NO_BLOCK) {
-        uint32_t next = BlockAt(heap, rest)->mNext;
-        if (builder.Append(rest)) {
-            tail = restTail;
-        } else if (next != NO_BLOCK) {
-            builder.Append(next);
-            tail = restTail;
-        } else {
-            tail = builder.mLast;
-        }
-    }
-    if (tail != NO_BLOCK && tail == builder.mLast) BlockAt(heap, tail)->mNext = NO_BLOCK;
-    heap.mFreeHead = builder.mHead;
-    heap.mFreeTail = tail;
     heap.mFreeListUnsorted = 0;
     heap.mUnsortedCount = 0;
 }
@@ -556,6 +807,7 @@ void cMemSystem::InitPrimaryHeap(void* base, size_t size) {
         heap.mMinAlignment = 4;
         heap.mFreeHead = heap.mFreeTail = heap.mUsedHead = NO_BLOCK;
         heap.mUnsortedCount = 0;
+        ClearFreeIndex(heap);
         PushFree(heap, MakeFreeBlock(heap, 0, heap.mBase, heap.mSize));
         heap.mWorstTotalFree.store(0xFFFFFFFFu);
         heap.mWorstLargestFree.store(0xFFFFFFFFu);
@@ -593,6 +845,7 @@ int32_t cMemSystem::RegisterHeap(void* base, size_t size, const char* name, int3
     heap.mWorstLargestFree.store(0xFFFFFFFFu);
     heap.mFreeHead = heap.mFreeTail = heap.mUsedHead = NO_BLOCK;
     heap.mUnsortedCount = 0;
+    ClearFreeIndex(heap);
     PushFree(heap, MakeFreeBlock(heap, index, heap.mBase, heap.mSize));
     PublishRange(index, heap);
     MemoryLock().Unlock();
@@ -612,6 +865,7 @@ void cMemSystem::UnregisterHeap(int32_t index) {
     heap.mFreeHead = heap.mFreeTail = heap.mUsedHead = NO_BLOCK;
     heap.mFreeListUnsorted = 0;
     heap.mUnsortedCount = 0;
+    ClearFreeIndex(heap);
     heap.mSize = 0;
 }
 
@@ -628,6 +882,7 @@ void cMemSystem::ResetAll() {
     heap.mFreeHead = heap.mFreeTail = heap.mUsedHead = NO_BLOCK;
     heap.mFreeListUnsorted = 0;
     heap.mUnsortedCount = 0;
+    ClearFreeIndex(heap);
 }
 
 void cMemSystem::ForgetPrimaryHeap() {
@@ -657,19 +912,19 @@ void* cMemSystem::Allocate(size_t size, uint32_t mode, int32_t index, int32_t po
         return nullptr;
     }
 
-    MemoryLock().Lock();
-    tHeap& heap = gHeaps[index];
+    // The manager has a lock of its own and touches no heap, so a slot is handed out without the
+    // memory lock.
     if (!(mode & MEM_NO_SMALL_BLOCK) && (size <= 512 || (mode & MEM_SMALL_BLOCK)) && cSmlBlkManager::AnyEnabled()) {
         cSmlBlkManager* manager = GetSmallBlockManager(index);
         // Slots are 16-aligned; a request for more alignment cannot be served from them.
         if (manager->IsEnabled() && alignment <= cSmlBlkManager::SLOT_ALIGNMENT) {
-            if (void* slot = manager->Allocate(size)) {
-                MemoryLock().Unlock();
-                return slot;
-            }
+            if (void* slot = manager->Allocate(size)) return slot;
             mode = (mode | MEM_TEMP) & ~MEM_PERM;
         }
     }
+
+    MemoryLock().Lock();
+    tHeap& heap = gHeaps[index];
 
     uint32_t minAlignment = heap.mMinAlignment;
     alignment = static_cast<uint32_t>(AlignUp(alignment ? alignment : minAlignment, minAlignment));
@@ -710,18 +965,45 @@ void* cMemSystem::Allocate(size_t size, uint32_t mode, int32_t index, int32_t po
         uint8_t* header = reinterpret_cast<uint8_t*>(data - MEM_BLOCK_OVERHEAD);
         uint64_t front = static_cast<uint64_t>(header - start);
         if (front > static_cast<uint64_t>(alignment) + MEM_BLOCK_OVERHEAD) {
-            LinkBetween(heap, MakeFreeBlock(heap, index, start, static_cast<uint32_t>(front)), previousFree, nextFree);
+            // The part left free keeps the chosen block's header, and its node when that stays put.
+            uint32_t chosenOffset = OffsetOf(heap, chosen);
+            bool keepsNode = HoldsNode(chosen) && chosen->mUserData == FREE_BLOCK_DATA_OFFSET &&
+                             WouldHoldNode(front, FREE_BLOCK_DATA_OFFSET);
+            if (!keepsNode) UnindexFreeBlock(heap, chosenOffset);
+            MakeFreeBlock(heap, index, start, static_cast<uint32_t>(front), keepsNode);
+            LinkBetween(heap, chosen, previousFree, nextFree);
+            if (keepsNode)
+                ShrinkNode(heap, heap.mFreeTreeRoot, chosenOffset, chosenSize);
+            else
+                IndexFreeBlock(heap, chosenOffset);
             block = reinterpret_cast<cMemBlock*>(header);
             blockSize = static_cast<uint32_t>(chosenSize - front);
             offset = MEM_BLOCK_OVERHEAD;
+        } else {
+            UnindexFreeBlock(heap, OffsetOf(heap, chosen));
         }
     } else {
+        uint32_t chosenOffset = OffsetOf(heap, chosen);
         uint64_t need = static_cast<uint64_t>(searchSize) + bottomOffset;
         uint64_t rest = chosenSize - need;
         if (rest > static_cast<uint64_t>(alignment) + MEM_BLOCK_OVERHEAD) {
+            // The part left free takes the chosen block's place in address order, and so its node.
             blockSize = static_cast<uint32_t>(need);
-            LinkBetween(heap, MakeFreeBlock(heap, index, start + need, static_cast<uint32_t>(rest)), previousFree,
-                        nextFree);
+            bool handsOver = HoldsNode(chosen) && WouldHoldNode(rest, FREE_BLOCK_DATA_OFFSET);
+            tSavedNode saved{};
+            if (handsOver)
+                saved = SaveNode(heap, chosenOffset);
+            else
+                UnindexFreeBlock(heap, chosenOffset);
+            cMemBlock* remainder = MakeFreeBlock(heap, index, start + need, static_cast<uint32_t>(rest), handsOver);
+            LinkBetween(heap, remainder, previousFree, nextFree);
+            if (handsOver)
+                heap.mFreeTreeRoot =
+                    ReplaceNode(heap, heap.mFreeTreeRoot, saved, OffsetOf(heap, remainder), remainder->mSize);
+            else
+                IndexFreeBlock(heap, OffsetOf(heap, remainder));
+        } else {
+            UnindexFreeBlock(heap, chosenOffset);
         }
     }
     MakeUsedBlock(heap, index, block, blockSize, offset, size, userWord);
@@ -740,12 +1022,7 @@ void* cMemSystem::Allocate(size_t size, uint32_t mode, int32_t index, int32_t po
 
 void cMemSystem::Free(void* address) {
     if (!address) return;
-    if (cSmlBlkManager::AnyEnabled()) {
-        for (int32_t index = 0; index < MAX_HEAPS; ++index) {
-            cSmlBlkManager* manager = GetSmallBlockManager(index);
-            if (manager->IsInRange(address) && manager->Free(address)) return;
-        }
-    }
+    if (cSmlBlkManager::AnyEnabled() && cSmlBlkManager::FreeInAnyManager(address)) return;
     cMemoryLock lock;
     cMemBlock* block = ValidatedHeader(address);
     if (!block) {
@@ -1026,7 +1303,7 @@ bool cMemSystem::OwnsAddress(const void* address) {
         if (value < end && value >= gHeapBegin[index].load(std::memory_order_relaxed)) return true;
     }
     if (cSmlBlkManager::AnyEnabled())
-        for (int32_t index = 0; index < MAX_HEAPS; ++index)
+        for (int32_t index = 0; index < cSmlBlkManager::GetManagerLimit(); ++index)
             if (GetSmallBlockManager(index)->IsInRange(address)) return true;
     return false;
 }

@@ -7,6 +7,24 @@
 #include "library/systemlib/common/memory.h"
 
 constinit std::atomic<int32_t> cSmlBlkManager::sEnabledCount{0};
+constinit std::atomic<int32_t> cSmlBlkManager::sManagerLimit{0};
+
+namespace {
+
+// The managers of the 128 heaps, built in place on first use and never destroyed: frees may reach
+// them during static destruction.
+alignas(cSmlBlkManager) unsigned char gManagerStorage[MAX_HEAPS][sizeof(cSmlBlkManager)];
+
+cSmlBlkManager* ManagerAt(int32_t heap) {
+    return std::launder(reinterpret_cast<cSmlBlkManager*>(gManagerStorage[heap]));
+}
+
+int32_t IndexOfManager(const cSmlBlkManager* manager) {
+    return static_cast<int32_t>((reinterpret_cast<const unsigned char*>(manager) - gManagerStorage[0]) /
+                                sizeof(cSmlBlkManager));
+}
+
+}  // namespace
 
 bool cSmlBlkManager::Setup(const tSmlBlkClassSetup* classes, int32_t count, void* memory, size_t bytes) {
     uintptr_t base = reinterpret_cast<uintptr_t>(memory);
@@ -48,6 +66,19 @@ bool cSmlBlkManager::Setup(const tSmlBlkClassSetup* classes, int32_t count, void
         next += static_cast<size_t>(record.mSlotSize) * record.mSlotCount;
     }
     mClassCount = count;
+    for (int32_t i = 0; i < MAX_CLASSES; ++i) {
+        mSlotDivisor[i] = i < count ? ~uint64_t{0} / static_cast<uint64_t>(mClasses[i].mSlotSize) + 1 : 0;
+        mClassStart[i] = i < count ? reinterpret_cast<uintptr_t>(mClasses[i].mBase) : ~uintptr_t{0};
+    }
+    for (int32_t size = 0; size < LOOKUP_SIZES; ++size) {
+        int32_t first = 0;
+        while (first < count && mClasses[first].mLargestRequest < size) ++first;
+        mFirstClass[size] = static_cast<uint8_t>(first);
+    }
+    int32_t limit = IndexOfManager(this) + 1;
+    int32_t current = sManagerLimit.load();
+    while (current < limit && !sManagerLimit.compare_exchange_weak(current, limit)) {
+    }
     mRangeStart.store(base, std::memory_order_relaxed);
     mRangeEnd.store(reinterpret_cast<uintptr_t>(next), std::memory_order_release);
     mEnabled.store(1, std::memory_order_release);
@@ -68,7 +99,8 @@ void cSmlBlkManager::Shutdown() {
 void* cSmlBlkManager::Allocate(size_t size) {
     if (!IsEnabled()) return nullptr;
     cMutexLock lock(mMutex);
-    for (int32_t i = 0; i < mClassCount; ++i) {
+    // The classes before the first that accepts the size cannot serve it.
+    for (int32_t i = size < LOOKUP_SIZES ? mFirstClass[size] : 0; i < mClassCount; ++i) {
         tSmlBlkClass& record = mClasses[i];
         // A class that fits but is exhausted is passed over for the next one.
         if (static_cast<uint64_t>(record.mLargestRequest) < size || !record.mFreeSlot) continue;
@@ -84,15 +116,34 @@ bool cSmlBlkManager::Free(void* address) {
     if (!IsEnabled()) return false;
     cMutexLock lock(mMutex);
     uintptr_t value = reinterpret_cast<uintptr_t>(address);
-    for (int32_t i = 0; i < mClassCount; ++i) {
-        tSmlBlkClass& record = mClasses[i];
-        uintptr_t base = reinterpret_cast<uintptr_t>(record.mBase);
-        uintptr_t end = base + static_cast<uintptr_t>(record.mSlotSize) * record.mSlotCount;
-        if (value < base || value >= end || (value - base) % record.mSlotSize) continue;
-        *static_cast<void**>(address) = record.mFreeSlot;
-        record.mFreeSlot = address;
-        --record.mUsed;
-        return true;
+    // The classes lie one after another in table order: the owner is the last one starting at or
+    // below the address.
+    static_assert(MAX_CLASSES == 16, "the owner search takes four steps");
+    int32_t i = 0;
+    i += (mClassStart[i + 8] <= value) ? 8 : 0;
+    i += (mClassStart[i + 4] <= value) ? 4 : 0;
+    i += (mClassStart[i + 2] <= value) ? 2 : 0;
+    i += (mClassStart[i + 1] <= value) ? 1 : 0;
+    tSmlBlkClass& record = mClasses[i];
+    uintptr_t base = reinterpret_cast<uintptr_t>(record.mBase);
+    uint64_t span = static_cast<uint64_t>(record.mSlotSize) * static_cast<uint64_t>(record.mSlotCount);
+    if (value < base || value - base >= span) return false;
+    uint64_t into = value - base;
+    bool onSlot = span <= 0xFFFFFFFFull ? into * mSlotDivisor[i] < mSlotDivisor[i]
+                                        : into % static_cast<uint64_t>(record.mSlotSize) == 0;
+    if (!onSlot) return false;
+    *static_cast<void**>(address) = record.mFreeSlot;
+    record.mFreeSlot = address;
+    --record.mUsed;
+    return true;
+}
+
+bool cSmlBlkManager::FreeInAnyManager(void* address) {
+    // A manager was set up below the limit, so the managers there have been built.
+    int32_t limit = GetManagerLimit();
+    for (int32_t index = 0; index < limit; ++index) {
+        cSmlBlkManager* manager = ManagerAt(index);
+        if (manager->IsInRange(address) && manager->Free(address)) return true;
     }
     return false;
 }
@@ -109,10 +160,8 @@ void cSmlBlkManager::Synchronise() {
 }
 
 cSmlBlkManager* cMemSystem::GetSmallBlockManager(int32_t heap) {
-    // Built in place on first use and never destroyed: frees may reach them during static destruction.
-    alignas(cSmlBlkManager) static unsigned char storage[MAX_HEAPS][sizeof(cSmlBlkManager)];
     static bool built = [] {
-        for (int32_t i = 0; i < MAX_HEAPS; ++i) new (storage[i]) cSmlBlkManager;
+        for (int32_t i = 0; i < MAX_HEAPS; ++i) new (gManagerStorage[i]) cSmlBlkManager;
         return true;
     }();
     (void)built;
@@ -120,7 +169,7 @@ cSmlBlkManager* cMemSystem::GetSmallBlockManager(int32_t heap) {
         dbAssert(0 && "Invalid heap index.");
         heap = 0;
     }
-    return std::launder(reinterpret_cast<cSmlBlkManager*>(storage[heap]));
+    return ManagerAt(heap);
 }
 
 bool cMemSystem::CheckSmallBlockRanges() {

@@ -59,14 +59,30 @@ public:
 
     // True while any manager is enabled; the free path skips the range tests otherwise.
     static bool AnyEnabled() { return sEnabledCount.load(std::memory_order_acquire) != 0; }
+    // One past the highest heap index whose manager was ever set up: no manager above it holds a slot.
+    static int32_t GetManagerLimit() { return sManagerLimit.load(std::memory_order_acquire); }
+    // Offers the address to every manager whose range holds it, in heap order; true when one took it.
+    static bool FreeInAnyManager(void* address);
 
 private:
+    static constexpr int32_t LOOKUP_SIZES = 513;  // requests of 0 to 512 bytes
+
     int32_t mClassCount = 0;
     tSmlBlkClass mClasses[MAX_CLASSES];
+    // For each request size up to 512, the first class in table order that accepts it (mClassCount
+    // when none does), so a search starts there.
+    uint8_t mFirstClass[LOOKUP_SIZES] = {};
+    // Per class, 2^64 / slot size rounded up: an offset n into the class is on a slot boundary exactly
+    // when n times it, modulo 2^64, is below it (valid while the class spans less than 4 GiB).
+    uint64_t mSlotDivisor[MAX_CLASSES] = {};
+    // The classes' first slots in table order, the entries past the last class at the top address,
+    // so that the owner of an address is found in four steps without a bound test.
+    uintptr_t mClassStart[MAX_CLASSES] = {};
     std::atomic<uint8_t> mEnabled{0};
     cMutex mMutex;
     std::atomic<uintptr_t> mRangeStart{0};
     std::atomic<uintptr_t> mRangeEnd{0};
 
     static std::atomic<int32_t> sEnabledCount;
+    static std::atomic<int32_t> sManagerLimit;
 };

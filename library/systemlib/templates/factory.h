@@ -129,13 +129,15 @@ public:
         }
         tSlot* slot = mToAllocate;
         mToAllocate = slot->mNext;
-        slot->mNext = nullptr;
+        slot->mNext = slot;
         ++mCurrent;
         if (mCurrent > mWatermark) mWatermark = mCurrent;
         return new (slot->mStorage) T();
     }
 
-    // Destroys the object, returns its slot (reused first) and clears the caller's pointer.
+    // Destroys the object, returns its slot (reused first) and clears the caller's pointer. An object
+    // from elsewhere, or one already returned, asserts and changes nothing: a second push would put the
+    // slot on the free list twice and hand it to two owners.
     void Free(T*& object) {
         if (object == nullptr) return;
         cMutexLock lock(mMutex);
@@ -144,6 +146,10 @@ public:
             return;
         }
         tSlot* slot = reinterpret_cast<tSlot*>(object);
+        if (slot->mNext != slot) {
+            dbAssert(0 && "cFactory::Free of an object that is already free");
+            return;
+        }
         object->~T();
         slot->mNext = mToAllocate;
         mToAllocate = slot;
@@ -151,12 +157,18 @@ public:
         object = nullptr;
     }
 
-    // Whether an object lies in this pool's block, for owners that also hold heap-made objects.
-    bool Contains(const T* object) const {
-        const unsigned char* address = reinterpret_cast<const unsigned char*>(object);
-        return mSlots != nullptr && address >= mSlots[0].mStorage && address <= mLastSlot->mStorage &&
-               (address - mSlots[0].mStorage) % sizeof(tSlot) == 0;
+    // Whether an address is one of this pool's objects, for owners that also hold heap-made objects.
+    bool Contains(const void* object) const {
+        const unsigned char* address = static_cast<const unsigned char*>(object);
+        return InBlock(object) && (address - mSlots[0].mStorage) % sizeof(tSlot) == 0;
     }
+    // Whether an address lies between the first and the last object of the block, whatever it points at.
+    bool InBlock(const void* object) const {
+        const unsigned char* address = static_cast<const unsigned char*>(object);
+        return mSlots != nullptr && address >= mSlots[0].mStorage && address <= mLastSlot->mStorage;
+    }
+    const T* GetFirstObject() const { return mSlots ? reinterpret_cast<const T*>(mSlots[0].mStorage) : nullptr; }
+    const T* GetLastObject() const { return mLastSlot ? reinterpret_cast<const T*>(mLastSlot->mStorage) : nullptr; }
 
     void Shutdown() {
         if (mMaxCount <= 0) return;
@@ -172,7 +184,8 @@ public:
     }
 
 private:
-    // The object followed by the free-list link, which is null while the object is handed out.
+    // The object followed by the free-list link. A handed-out slot links to itself, which no free slot
+    // does (the free list ends in null and never loops), so a second release is recognised.
     struct tSlot {
         alignas(T) unsigned char mStorage[sizeof(T)];
         tSlot* mNext;

@@ -225,6 +225,47 @@ TEST_F(CompressTest, DecoderFailuresAreReportedAndNeverPassForData) {
     cAssertRecorder::Clear();
 }
 
+// A separate destination and one overlapping the stream take different decoders; damaged streams
+// must fare the same through both: the same result, and the same bytes when they decode.
+TEST_F(CompressTest, SeparateAndOverlappingDecodesAgreeOnDamagedStreams) {
+    std::vector<uint8_t> text = TextLike(6000);
+    std::vector<uint8_t> mixed = Random(3000, 11);
+    mixed.insert(mixed.end(), text.begin(), text.begin() + 3000);
+    uint32_t state = 20070101;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    for (const std::vector<uint8_t>* original : {&text, &mixed}) {
+        const std::vector<uint8_t> packed = CompressToVector(*original);
+        const uint32_t size = static_cast<uint32_t>(original->size());
+        for (int variant = 0; variant < 600; ++variant) {
+            std::vector<uint8_t> damaged = packed;
+            if (variant % 3 == 0) {
+                damaged.resize(4 + next() % (packed.size() - 4));
+            } else {
+                for (uint32_t flips = 1 + next() % 3; flips > 0; --flips)
+                    damaged[4 + next() % (damaged.size() - 4)] ^= static_cast<uint8_t>(1u << (next() % 8));
+            }
+            const int32_t stored = static_cast<int32_t>(damaged.size());
+            std::vector<uint8_t> separate(size, 0xEE);
+            const int32_t separateResult = DecompressArchiveEntry(
+                damaged.data(), stored, separate.data(), static_cast<int32_t>(size), COMPRESSION_METHOD_ZLIB, false);
+            // The stream's first byte shares the output's last byte, as in-place reads lay them out.
+            std::vector<uint8_t> shared(size + damaged.size(), 0xEE);
+            uint8_t* source = shared.data() + size - 1 - COMPRESSED_BUFFER_PREFIX_SIZE;
+            std::memcpy(source, damaged.data(), damaged.size());
+            const int32_t sharedResult = DecompressArchiveEntry(
+                source, stored, shared.data(), static_cast<int32_t>(size), COMPRESSION_METHOD_ZLIB, false);
+            ASSERT_EQ(separateResult, sharedResult) << "variant " << variant;
+            if (separateResult > 0) {
+                EXPECT_EQ(0, std::memcmp(separate.data(), shared.data(), size)) << "variant " << variant;
+            }
+        }
+        cAssertRecorder::Clear();
+    }
+}
+
 TEST_F(CompressTest, ArchiveEntryFormsAndTheirRefusals) {
     std::vector<uint8_t> text = TextLike(2000);
     std::vector<uint8_t> packed = CompressToVector(text);

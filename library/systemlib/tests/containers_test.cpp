@@ -186,6 +186,48 @@ TEST(Factory, ReusesFreedSlotsLastInFirstOutAndReportsExhaustion) {
     EXPECT_EQ(pool.GetMaxCount(), 0);
 }
 
+TEST(Factory, SecondReleaseAndStrayObjectsAssertAndChangeNothing) {
+    cFactory<tShape> pool("tPropCollisionInfo");
+    ASSERT_TRUE(pool.Init(3, MAP_PHYSICS, 0));
+    tShape* a = pool.Allocate();
+    tShape* b = pool.Allocate();
+    tShape* again = a;
+    pool.Free(a);
+    const int destroyed = tShape::sDestroyed;
+    pool.Free(again);  // already on the free list
+    EXPECT_TRUE(cAssertRecorder::Saw("already free"));
+    cAssertRecorder::Clear();
+    EXPECT_EQ(tShape::sDestroyed, destroyed);
+    EXPECT_EQ(pool.GetCurrent(), 1);
+    EXPECT_NE(again, nullptr);  // the caller's pointer is left alone too
+
+    // Inside the block but not at an object, and outside it: both refused.
+    tShape* inside = reinterpret_cast<tShape*>(reinterpret_cast<unsigned char*>(b) + 1);
+    pool.Free(inside);
+    tShape outside;
+    tShape* stray = &outside;
+    pool.Free(stray);
+    EXPECT_EQ(cAssertRecorder::Count(), 2u);
+    cAssertRecorder::Clear();
+    EXPECT_TRUE(pool.InBlock(inside));
+    EXPECT_FALSE(pool.Contains(inside));
+    EXPECT_EQ(pool.GetCurrent(), 1);
+
+    // The free list is intact: two takes give the two free slots, the third runs dry.
+    tShape* first = pool.Allocate();
+    tShape* second = pool.Allocate();
+    EXPECT_EQ(first, again);
+    EXPECT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_NE(second, b);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(pool.Allocate(), nullptr);
+    testing::internal::GetCapturedStdout();
+    cAssertRecorder::Clear();
+    EXPECT_TRUE(pool.Contains(pool.GetLastObject()));
+    EXPECT_FALSE(pool.InBlock(pool.GetLastObject() + 1));
+}
+
 TEST(Factory, EmptyPoolIsNotRegisteredAndNeverAllocates) {
     const int32_t before = cFactoryRegistry::GetCount();
     cFactory<tShape> pool("cZone");

@@ -144,3 +144,71 @@ TEST(HashList, FindsEveryKeyAtItsSortedPosition) {
 }
 
 }  // namespace
+
+namespace {
+
+// Today's search, kept as the reference: halving over the whole sorted array.
+bool ReferenceFind(cHashList& list, int32_t key, int32_t* index) {
+    *index = 0;
+    int32_t lo = 0, hi = list.GetCount() - 1;
+    while (lo <= hi) {
+        const int32_t mid = lo + (hi - lo) / 2;
+        const int32_t midKey = list.GetItem(mid)->mKey;
+        if (key < midKey) {
+            hi = mid - 1;
+        } else if (key > midKey) {
+            lo = mid + 1;
+        } else {
+            *index = mid;
+            return true;
+        }
+    }
+    return false;
+}
+
+// A long seeded stream of appends, sorted inserts, removals and finds over keys drawn from a narrow
+// range (many duplicates) and from the whole range, on lists that grow past the size where a search
+// starts from the run table and shrink below it again: every find gives the reference's answer.
+TEST(HashList, FindGivesTheHalvingAnswerThroughEveryChange) {
+    uint32_t state = 1234567;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state;
+    };
+    for (bool narrow : {true, false}) {
+        SCOPED_TRACE(narrow);
+        cHashList list(64, MAP_MISC, "test", 0, MEM_PERM);
+        auto drawKey = [&] { return narrow ? static_cast<int32_t>(next() % 301) - 150 : static_cast<int32_t>(next()); };
+        for (int32_t step = 0; step < 30000; ++step) {
+            const uint32_t choice = next() % 100;
+            const int32_t target = step < 15000 ? 2000 : 100;  // grow, then shrink
+            if (choice < 30 && list.GetCount() < target) {
+                list.Add(drawKey(), nullptr);
+            } else if (choice < 45 && list.GetCount() < target) {
+                list.Insert(drawKey(), nullptr);
+            } else if (choice < 60 && list.GetCount() > 0) {
+                const int32_t key = list.GetItem(static_cast<int32_t>(next() % list.GetCount()))->mKey;
+                if (next() & 1)
+                    list.Remove(key);
+                else
+                    list.RemoveKey(key);
+            } else if (choice < 65 && list.GetCount() > 0 && !list.IsUnsorted()) {
+                list.RemoveAt(static_cast<int32_t>(next() % list.GetCount()));
+            } else {
+                // Half the keys looked up are present, half drawn afresh.
+                int32_t key = drawKey();
+                if ((next() & 1) && list.GetCount() > 0)
+                    key = list.GetItem(static_cast<int32_t>(next() % list.GetCount()))->mKey;
+                int32_t index = -1;
+                const bool found = list.Find(key, &index);
+                int32_t expected = -1;
+                ASSERT_EQ(found, ReferenceFind(list, key, &expected)) << "step " << step;
+                ASSERT_EQ(index, expected) << "step " << step;
+                tHashEntry* item = list.FindItem(key);
+                ASSERT_EQ(item, found ? list.GetItem(expected) : nullptr) << "step " << step;
+            }
+        }
+    }
+}
+
+}  // namespace

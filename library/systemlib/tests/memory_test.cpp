@@ -569,3 +569,166 @@ TEST_F(MemSystem, PoolFormsOnARegisteredHeapAlignToSixteen) {
     EXPECT_EQ(none, nullptr);
     EXPECT_EQ(cMemSystem::GetLargestFree(heap.Index(), 4), 4096u - 36);
 }
+
+namespace {
+
+// Today's linear search, kept as the reference for the indexed one. The tidy free list it walks is
+// every run of adjacent free blocks merged into its lowest header, in address order; the heap's own
+// headers give it, pushed blocks not yet merged included.
+struct tReferenceBlock {
+    const cMemBlock* mHeader;
+    uint64_t mSize;
+};
+
+std::vector<tReferenceBlock> ReferenceFreeList(const cTestHeap& heap) {
+    std::vector<tReferenceBlock> blocks;
+    for (uint8_t* at = heap.Base(); at < heap.End();) {
+        const cMemBlock* block = reinterpret_cast<const cMemBlock*>(at);
+        if (!block->IsFree()) {
+            at += block->GetTotalBlockSize();
+            continue;
+        }
+        tReferenceBlock merged{block, 0};
+        while (at < heap.End() && reinterpret_cast<const cMemBlock*>(at)->IsFree()) {
+            uint32_t size = reinterpret_cast<const cMemBlock*>(at)->GetTotalBlockSize();
+            merged.mSize += size;
+            at += size;
+        }
+        blocks.push_back(merged);
+    }
+    return blocks;
+}
+
+uint64_t ReferenceDataOffset(const tReferenceBlock& block, uint32_t alignment) {
+    uintptr_t start = reinterpret_cast<uintptr_t>(block.mHeader);
+    return AlignUp(start + MEM_BLOCK_OVERHEAD, alignment) - start;
+}
+
+const tReferenceBlock* ReferenceFirstFit(const std::vector<tReferenceBlock>& blocks, uint32_t searchSize,
+                                         uint32_t alignment, bool fromTop) {
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        const tReferenceBlock& block = blocks[fromTop ? blocks.size() - 1 - i : i];
+        if (block.mSize >= searchSize + uint64_t{MEM_BLOCK_OVERHEAD} &&
+            block.mSize >= searchSize + ReferenceDataOffset(block, alignment))
+            return &block;
+    }
+    return nullptr;
+}
+
+const tReferenceBlock* ReferenceBestFit(const std::vector<tReferenceBlock>& blocks, uint32_t searchSize,
+                                        uint32_t alignment) {
+    const tReferenceBlock* best = nullptr;
+    int64_t bestScore = 0;
+    for (const tReferenceBlock& block : blocks) {
+        int64_t size = static_cast<int64_t>(block.mSize);
+        int64_t need = searchSize + static_cast<int64_t>(ReferenceDataOffset(block, alignment));
+        if (size < searchSize + int64_t{MEM_BLOCK_OVERHEAD} || size < need) continue;
+        int64_t q = size / need;
+        int64_t score = q <= 8 && q * need == size ? 0x100000 + (200 - q) + ((q & 1) ? 200 : 0)
+                                                   : (0x40000000LL - (size - need)) / 1024;
+        if (!best || score > bestScore) {
+            best = &block;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
+uint32_t ReferenceTotalFree(const std::vector<tReferenceBlock>& blocks) {
+    uint64_t total = 0;
+    for (const tReferenceBlock& block : blocks)
+        if (block.mSize > block.mHeader->GetOffset()) total += block.mSize - block.mHeader->GetOffset();
+    return static_cast<uint32_t>(total);
+}
+
+}  // namespace
+
+// A long seeded stream of bursts of frees and allocations of mixed sizes (tiny ones included, whose
+// blocks are too small to index), alignments and modes, with some data starts moved forward, on a
+// first-fit, a best-fit and a split-by-size heap: every request gets the block the linear walk picks,
+// the free totals agree and the heap checks sound throughout.
+TEST_F(MemSystem, IndexedSearchChoosesTheBlockOfTheLinearWalk) {
+    struct tSetting {
+        const char* mName;
+        bool mBestFit;
+        bool mSplitBySize;
+    } settings[] = {{"first fit", false, false}, {"best fit", true, false}, {"split by size", false, true}};
+    static constexpr uint32_t ALIGNMENTS[] = {4, 4, 4, 8, 16, 16, 16, 64, 256, 4096};
+    for (const tSetting& setting : settings) {
+        SCOPED_TRACE(setting.mName);
+        cTestHeap heap(2u << 20);
+        cMemSystem::SetBestFit(heap.Index(), setting.mBestFit, 0x200000);
+        cMemSystem::SetSplitBySize(heap.Index(), setting.mSplitBySize);
+        uint32_t state = 20070101;
+        auto next = [&state] {
+            state = state * 1664525u + 1013904223u;
+            return state >> 8;
+        };
+        std::vector<void*> live;
+        // Allocates through the heap and holds the block it took to the one the reference picks.
+        auto allocate = [&](size_t size, uint32_t alignment, uint32_t mode, int step) {
+            uint32_t searchSize = static_cast<uint32_t>(AlignUp(size, 4));
+            bool fromTop = setting.mSplitBySize || (mode & MEM_TEMP);
+            std::vector<tReferenceBlock> blocks = ReferenceFreeList(heap);
+            const tReferenceBlock* expected = setting.mBestFit
+                                                  ? ReferenceBestFit(blocks, searchSize, alignment)
+                                                  : ReferenceFirstFit(blocks, searchSize, alignment, fromTop);
+            ASSERT_NE(expected, nullptr) << "step " << step;
+            void* data = cMemSystem::Allocate(size, mode, heap.Index(), MAP_MISC, nullptr, nullptr, 0, alignment);
+            ASSERT_NE(data, nullptr) << "step " << step;
+            const cMemBlock* header = cMemSystem::GetBlockHeader(data);
+            const uint8_t* chosenStart = reinterpret_cast<const uint8_t*>(expected->mHeader);
+            const uint8_t* start = reinterpret_cast<const uint8_t*>(header);
+            // From the bottom the block starts at the chosen one; from the top it ends where it ends.
+            if (start == chosenStart) {
+                ASSERT_LE(header->GetTotalBlockSize(), expected->mSize) << "step " << step;
+            } else {
+                ASSERT_TRUE(fromTop) << "step " << step;
+                ASSERT_GT(start, chosenStart) << "step " << step;
+                ASSERT_EQ(start + header->GetTotalBlockSize(), chosenStart + expected->mSize) << "step " << step;
+            }
+            // As a loader drops a prefix of what it read: the new start stays inside the data.
+            if (next() % 8 == 0 && header->GetRequestedSize() >= 12)
+                data = cMemSystem::AdvanceUserData(data, 1 + next() % 7);
+            live.push_back(data);
+        };
+        for (int step = 0; step < 6000; ++step) {
+            for (uint32_t frees = next() % 4; frees > 0 && live.size() > 0; --frees) {
+                size_t pick = next() % live.size();
+                cMemSystem::Free(live[pick]);
+                live[pick] = live.back();
+                live.pop_back();
+            }
+            for (uint32_t allocations = next() % 4; allocations > 0 && live.size() < 400; --allocations) {
+                // Sizes spread over the powers of two from 1 byte to 16 KiB.
+                size_t size = (size_t{1} << (next() % 15)) + next() % 64;
+                allocate(size, ALIGNMENTS[next() % 10], (next() & 1) ? MEM_TEMP : MEM_PERM, step);
+                if (HasFatalFailure()) return;
+            }
+            // Now and then a run of small holes at one end, so that searches walk past many blocks.
+            if (step % 500 == 250) {
+                uint32_t mode = (next() & 1) ? MEM_TEMP : MEM_PERM;
+                size_t first = live.size();
+                for (int i = 0; i < 48 && !HasFatalFailure(); ++i) allocate(16 + next() % 200, 4, mode, step);
+                if (HasFatalFailure()) return;
+                for (size_t i = first; i < live.size(); i += 2) {
+                    cMemSystem::Free(live[i]);
+                    live[i] = nullptr;
+                }
+                std::erase(live, nullptr);
+            }
+            if (step % 64 == 0) {
+                std::vector<tReferenceBlock> blocks = ReferenceFreeList(heap);
+                ASSERT_EQ(cMemSystem::GetTotalFree(heap.Index()), ReferenceTotalFree(blocks)) << "step " << step;
+                ASSERT_TRUE(cMemSystem::CheckHeap(heap.Index())) << "step " << step;
+            }
+        }
+        // Everything freed is one block again (its offset is its first block's, maybe moved forward).
+        for (void* data : live) cMemSystem::Free(data);
+        std::vector<tReferenceBlock> blocks = ReferenceFreeList(heap);
+        ASSERT_EQ(blocks.size(), 1u);
+        EXPECT_EQ(cMemSystem::GetTotalFree(heap.Index()), ReferenceTotalFree(blocks));
+        EXPECT_EQ(cMemSystem::GetLargestFree(heap.Index(), 4), (2u << 20) - MEM_BLOCK_OVERHEAD);
+        EXPECT_TRUE(cMemSystem::CheckHeap(heap.Index()));
+    }
+}

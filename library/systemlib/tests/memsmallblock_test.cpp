@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/smlblkmanager.h"
@@ -128,4 +129,50 @@ TEST_F(SmallBlocks, SetUpRefusesWhatCannotWorkAndRangesMustNotOverlap) {
     EXPECT_FALSE(cMemSystem::CheckSmallBlockRanges());
     other->Shutdown();
     EXPECT_TRUE(cMemSystem::CheckSmallBlockRanges());
+}
+
+// Sixteen classes in an order unrelated to their sizes: every request size goes to the first class in
+// table order that accepts it; handing out every slot goes through the classes in table order; every
+// slot frees, and no address off a slot does.
+TEST_F(SmallBlocks, SixteenClassesServeInTableOrderAndFreeOnlyTheirSlots) {
+    tSmlBlkClassSetup classes[cSmlBlkManager::MAX_CLASSES];
+    int32_t total = 0;
+    for (int32_t i = 0; i < cSmlBlkManager::MAX_CLASSES; ++i) {
+        int32_t slotSize = 16 * (1 + (i * 7) % 11);  // 16 to 176 bytes, unsorted
+        classes[i] = {slotSize - 4 * (i % 3), slotSize, 1 + i % 3};
+        total += slotSize * classes[i].mSlotCount;
+    }
+    ASSERT_LE(total, 4096);
+    ASSERT_TRUE(mManager->Setup(classes, cSmlBlkManager::MAX_CLASSES, mSlots, 4096));
+    for (int32_t size = 1; size <= 200; ++size) {
+        SCOPED_TRACE(size);
+        int32_t expected = 0;
+        while (expected < cSmlBlkManager::MAX_CLASSES && classes[expected].mLargestRequest < size) ++expected;
+        void* slot = mManager->Allocate(static_cast<size_t>(size));
+        if (expected == cSmlBlkManager::MAX_CLASSES) {
+            EXPECT_EQ(slot, nullptr);
+            continue;
+        }
+        EXPECT_EQ(slot, mManager->GetClass(expected).mBase);  // a class hands out its first slot first
+        EXPECT_TRUE(mManager->Free(slot));
+    }
+    std::vector<void*> handedOut;
+    while (void* slot = mManager->Allocate(1)) handedOut.push_back(slot);
+    uint8_t* at = mSlots;
+    size_t next = 0;
+    for (int32_t i = 0; i < cSmlBlkManager::MAX_CLASSES; ++i) {
+        for (int32_t slot = 0; slot < classes[i].mSlotCount; ++slot, at += classes[i].mSlotSize) {
+            ASSERT_LT(next, handedOut.size());
+            EXPECT_EQ(handedOut[next++], at) << "class " << i;
+            for (int32_t off : {4, 8, 16, classes[i].mSlotSize / 2, classes[i].mSlotSize - 4}) {
+                if (off % classes[i].mSlotSize == 0) continue;
+                EXPECT_FALSE(mManager->Free(at + off)) << "class " << i << " offset " << off;
+            }
+        }
+    }
+    EXPECT_EQ(next, handedOut.size());
+    for (void* slot : handedOut) EXPECT_TRUE(mManager->Free(slot));
+    EXPECT_FALSE(mManager->Free(at));  // one past the last class
+    EXPECT_FALSE(mManager->Free(mSlots - 16));
+    for (int32_t i = 0; i < cSmlBlkManager::MAX_CLASSES; ++i) EXPECT_EQ(mManager->GetClass(i).mUsed, 0);
 }

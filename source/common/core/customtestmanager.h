@@ -8,13 +8,15 @@
 #include <cstdint>
 
 #include "library/systemlib/common/stringname.h"
+#include "source/common/ai/environmentmanager/propnametables.h"
 #include "source/common/ai/hitinfo.h"
 
 constexpr int32_t CUSTOM_TEST_MAX_WORDS = 32;
 constexpr int32_t CUSTOM_TEST_LINE_SIZE = 2048;
 constexpr int32_t CUSTOM_TEST_MESSAGE_SIZE = 1024;
 constexpr int32_t CUSTOM_TEST_PARAM_SIZE = 1000;
-constexpr int32_t CUSTOM_TEST_WEAPON_COUNT = 370;
+// "spawnweapon" numbers weapons by item kind.
+constexpr int32_t CUSTOM_TEST_WEAPON_COUNT = ITEM_KIND_COUNT;
 constexpr int32_t CUSTOM_TEST_LOAD_FIELDS = 8;
 constexpr int32_t CUSTOM_TEST_FLOW_OTHER = 8;
 // Heap dumps the harness asks for go into this folder, under bare file names only.

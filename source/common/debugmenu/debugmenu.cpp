@@ -6,6 +6,7 @@
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/memory.h"
+#include "source/common/ai/environmentmanager/propnametables.h"
 #include "source/common/core/config.h"
 #include "source/common/core/controller.h"
 #include "source/common/core/controlmap.h"
@@ -22,6 +23,35 @@ bool (*gDebugMenuIsInGameFlow)() = nullptr;
 namespace {
 
 cDebugMenu* gRoot = nullptr;
+
+struct tDebugItemList {
+    const char** mNames = nullptr;
+    int32_t mCount = 0;
+};
+tDebugItemList gDebugItemLists[DEBUG_ITEM_LIST_COUNT];
+
+void BuildDebugItemLists() {
+    for (int32_t list = 0; list < DEBUG_ITEM_LIST_COUNT; ++list) {
+        const uint32_t bit = ITEM_CATEGORY_BITS[list];
+        int32_t count = 0;
+        for (const tItemKind& kind : gItemKinds)
+            if (kind.mCategories & bit) ++count;
+        tDebugItemList& target = gDebugItemLists[list];
+        target.mCount = 0;
+        if (count == 0) continue;
+        target.mNames = new (MAP_AI, 0, MEM_PERM) const char*[static_cast<size_t>(count)];
+        if (target.mNames == nullptr) continue;
+        for (const tItemKind& kind : gItemKinds)
+            if (kind.mCategories & bit) target.mNames[target.mCount++] = kind.mName;
+    }
+}
+
+void FreeDebugItemLists() {
+    for (tDebugItemList& list : gDebugItemLists) {
+        delete[] list.mNames;
+        list = tDebugItemList();
+    }
+}
 constexpr int32_t JOINED_KEYBOARD_MOUSE = 4;
 
 // Values the "System Menu" edits.
@@ -134,6 +164,7 @@ void cDebugMenu::Reopen() {
 
 cDebugMenu* CreateDebugMenu() {
     if (gRoot) return gRoot;
+    BuildDebugItemLists();
     gRoot = new (MAP_DEBUGMENU, 0, MEM_PERM) cDebugMenu("Main Menu");
     if (!gConfig.limited_debug_menu) {
         gRoot->Add(new (MAP_DEBUGMENU, 0, MEM_PERM)
@@ -158,9 +189,16 @@ void DestroyDebugMenu() {
     if (gOpenDebugMenu || gShownDebugMenu) CloseDebugMenu();
     delete gRoot;
     gRoot = nullptr;
+    FreeDebugItemLists();
 }
 
 cDebugMenu* GetDebugMenuRoot() { return gRoot; }
+
+const char* const* GetDebugItemList(int32_t list, int32_t* count) {
+    const bool valid = list >= 0 && list < DEBUG_ITEM_LIST_COUNT && gDebugItemLists[list].mNames != nullptr;
+    if (count) *count = valid ? gDebugItemLists[list].mCount : 0;
+    return valid ? gDebugItemLists[list].mNames : nullptr;
+}
 
 void CloseDebugMenu() {
     if (!gRoot) return;

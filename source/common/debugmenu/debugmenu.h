@@ -22,6 +22,12 @@ extern bool (*gDebugMenuIsInGameFlow)();
 constexpr uint32_t DEBUG_MENU_CONTROLLER_STATE = 2;
 
 cDebugMenu* CreateDebugMenu();  // the root, once
+
+// The item pick lists by category, built with the menu from the item kind table: one list for each of
+// the 16 category bits (ITEM_CATEGORY_BITS order), the items that have the bit in kind order. Null
+// with a count of 0 before the menu is built, for an empty category, or for an index out of range.
+constexpr int32_t DEBUG_ITEM_LIST_COUNT = 16;
+const char* const* GetDebugItemList(int32_t list, int32_t* count);
 void DestroyDebugMenu();
 cDebugMenu* GetDebugMenuRoot();
 // Closing: the root's Leave, then its Close.

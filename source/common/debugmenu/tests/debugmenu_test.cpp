@@ -12,6 +12,7 @@
 
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/testing/testsupport.h"
+#include "source/common/ai/environmentmanager/propnametables.h"
 #include "source/common/core/config.h"
 #include "source/common/core/controller.h"
 #include "source/common/core/controlmap.h"
@@ -178,6 +179,36 @@ TEST_F(DebugMenuTest, OpeningPushesOneOverrideAndClosingReleasesIt) {
     EXPECT_EQ(gOpenDebugMenu, nullptr);
     EXPECT_EQ(gShownDebugMenu, nullptr);
     EXPECT_EQ(cController::GetOverrideCount(), before);
+}
+
+TEST_F(DebugMenuTest, ItemListsHoldEachCategorysItemsInKindOrderFromTheKindTable) {
+    int32_t count = -1;
+    EXPECT_EQ(GetDebugItemList(0, &count), nullptr);  // not built before the menu
+    EXPECT_EQ(count, 0);
+    gConfig.limited_debug_menu = 1;  // the lists come first, also for the limited menu
+    CreateDebugMenu();
+    int32_t total = 0;
+    for (int32_t list = 0; list < DEBUG_ITEM_LIST_COUNT; ++list) {
+        const char* const* names = GetDebugItemList(list, &count);
+        ASSERT_NE(names, nullptr) << list;
+        int32_t expected = 0;
+        for (int32_t kind = 0; kind < ITEM_KIND_COUNT; ++kind) {
+            if (!(gItemKinds[kind].mCategories & ITEM_CATEGORY_BITS[list])) continue;
+            ASSERT_LT(expected, count);
+            EXPECT_STREQ(names[expected++], GetItemKindName(kind));
+        }
+        EXPECT_EQ(count, expected);
+        if (ITEM_CATEGORY_BITS[list] != ITEM_CATEGORY_ALL) total += count;
+    }
+    // Every item is in exactly one category besides the full list, which holds all 370 in kind order.
+    EXPECT_EQ(total, ITEM_KIND_COUNT);
+    const char* const* all = GetDebugItemList(DEBUG_ITEM_LIST_COUNT - 1, &count);
+    EXPECT_EQ(count, ITEM_KIND_COUNT);
+    EXPECT_STREQ(all[0], "BaseballBat");
+    EXPECT_STREQ(all[369], "FlamingTennisBall");
+    EXPECT_EQ(GetDebugItemList(DEBUG_ITEM_LIST_COUNT, &count), nullptr);
+    DestroyDebugMenu();
+    EXPECT_EQ(GetDebugItemList(0, &count), nullptr);
 }
 
 TEST_F(DebugMenuTest, SerialChordCountsOnTheFirstSlotWithADeviceOnly) {

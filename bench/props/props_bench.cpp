@@ -1,0 +1,73 @@
+// Model instances of props from the level's fixed-count pool against new and delete of the same class
+// through the game's allocator: 3000 cTransModel objects taken, then released in a random order, the
+// two ways side by side in each iteration. Reports nanoseconds per take-and-release pair and the ratio.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <vector>
+
+#include "library/systemlib/common/memory.h"
+#include "source/common/ai/environmentmanager/prop.h"
+#include "source/common/assets/assetmanagers.h"
+
+namespace {
+
+constexpr size_t HEAP_SIZE = 64u << 20;
+constexpr int32_t COUNT = cLevel::TRANS_MODEL_COUNT;
+
+// A fixed pseudo-random release order, the same for both ways.
+std::vector<int32_t> ReleaseOrder(uint32_t seed) {
+    std::vector<int32_t> order(COUNT);
+    for (int32_t i = 0; i < COUNT; ++i) order[i] = i;
+    uint64_t state = seed;
+    for (int32_t i = COUNT - 1; i > 0; --i) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        const int32_t j = static_cast<int32_t>((state >> 33) % static_cast<uint64_t>(i + 1));
+        std::swap(order[i], order[j]);
+    }
+    return order;
+}
+
+void BM_TransModelTakeAndRelease(benchmark::State& state) {
+    void* buffer = std::aligned_alloc(64, HEAP_SIZE);
+    const int32_t heap = cMemSystem::RegisterHeap(buffer, HEAP_SIZE, "Level", 0);
+    {
+        cLevel level;
+        level.InitModelPools(heap);
+        const cModel model(4, 16);
+        const std::vector<int32_t> order = ReleaseOrder(20070101);
+        std::vector<cModelInstance*> live(COUNT, nullptr);
+        double poolSeconds = 0.0;
+        double heapSeconds = 0.0;
+        int64_t failures = 0;
+        using tClock = std::chrono::steady_clock;
+        for (auto _ : state) {
+            tClock::time_point start = tClock::now();
+            for (int32_t i = 0; i < COUNT; ++i) live[i] = TakeTransModel(level, model);
+            for (int32_t index : order) level.ReleaseModel(live[index]);
+            tClock::time_point middle = tClock::now();
+            for (int32_t i = 0; i < COUNT; ++i) {
+                live[i] = new (MAP_RENDER_DYNAMIC_PROP, heap, MEM_PERM, 16) cTransModel(model);
+                if (live[i] == nullptr) ++failures;
+            }
+            for (int32_t index : order) delete live[index];
+            tClock::time_point end = tClock::now();
+            benchmark::DoNotOptimize(live.data());
+            poolSeconds += std::chrono::duration<double>(middle - start).count();
+            heapSeconds += std::chrono::duration<double>(end - middle).count();
+        }
+        const double pairs = static_cast<double>(state.iterations()) * COUNT;
+        state.counters["pool_ns_per_pair"] = poolSeconds * 1e9 / pairs;
+        state.counters["new_delete_ns_per_pair"] = heapSeconds * 1e9 / pairs;
+        state.counters["ratio_pool_to_new"] = heapSeconds > 0 ? poolSeconds / heapSeconds : 0.0;
+        state.counters["failures"] = static_cast<double>(failures);
+    }
+    cMemSystem::UnregisterHeap(heap);
+    std::free(buffer);
+}
+BENCHMARK(BM_TransModelTakeAndRelease)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
