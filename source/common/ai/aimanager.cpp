@@ -582,7 +582,7 @@ void cAIManager::Update(float dt) {
     const bool exclusive = mScene && mScene->IsExclusiveCinematic();
     ForEachInOrder(exclusive ? eAIOrder::UPDATE_EXCLUSIVE : eAIOrder::UPDATE,
                    [dt](cAIInterface& member) { member.Update(dt); });
-    if (!exclusive) DrainContacts();
+    DrainContacts();
     AddSubmitMilliseconds("cAIManager::Update(ms)", TimerDeltaSeconds(start, ReadTimer()) * 1000.0f);
 }
 
