@@ -8,171 +8,6 @@
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/stringname.h"
 
-// ---- The type table ----
-// One row per type, in type order: its number, its name and its class. Types whose class carries no
-// fields yet are built as the generic event of their type.
-// clang-format off
-#define BROADCAST_EVENT_TYPES(X) \
-    X(0, "NetMessage", cGenericBroadcastEvent) \
-    X(1, "ZombieHitActorEvent", cGenericBroadcastEvent) \
-    X(2, "PlayerEnterExitVehicle", cGenericBroadcastEvent) \
-    X(3, "TriggerVolumeEntered", cGenericBroadcastEvent) \
-    X(4, "DoorInteraction", cGenericBroadcastEvent) \
-    X(5, "SwapPropState", cGenericBroadcastEvent) \
-    X(6, "PlayerAttachToObjectData", cGenericBroadcastEvent) \
-    X(7, "UpdatePropAttachmentData", cGenericBroadcastEvent) \
-    X(8, "ReloadGun", cGenericBroadcastEvent) \
-    X(9, "GunShotFired", cGenericBroadcastEvent) \
-    X(10, "ExplosiveExplode", cGenericBroadcastEvent) \
-    X(11, "ZombieTakingDamage", cGenericBroadcastEvent) \
-    X(12, "ZombieKilledByBladcycle", cGenericBroadcastEvent) \
-    X(13, "ZombieExplodeLimbs", cGenericBroadcastEvent) \
-    X(14, "ZombieActorInteract", cGenericBroadcastEvent) \
-    X(15, "VehicleFlip", cGenericBroadcastEvent) \
-    X(16, "PlayerHealthChange", cGenericBroadcastEvent) \
-    X(17, "PropCreationRequest", cGenericBroadcastEvent) \
-    X(18, "MinigameAction", cGenericBroadcastEvent) \
-    X(19, "MinigamePointsChange", cGenericBroadcastEvent) \
-    X(20, "AttachPushableToPlayer", cGenericBroadcastEvent) \
-    X(21, "AttachZombieToMoveable", cGenericBroadcastEvent) \
-    X(22, "PlayerCycleItems", cGenericBroadcastEvent) \
-    X(23, "InventorySync", cGenericBroadcastEvent) \
-    X(24, "ProjectileIsCollidingWithZombie", cGenericBroadcastEvent) \
-    X(25, "PropAction", cGenericBroadcastEvent) \
-    X(26, "PropThrown", cGenericBroadcastEvent) \
-    X(27, "StaticPropDestroyed", cGenericBroadcastEvent) \
-    X(28, "PropBreakage", cGenericBroadcastEvent) \
-    X(29, "PropIDFreed", cGenericBroadcastEvent) \
-    X(30, "RecycleQueueSync", cGenericBroadcastEvent) \
-    X(31, "LaunchProjectile", cGenericBroadcastEvent) \
-    X(32, "AttachBasicMobilePropToPlayer", cGenericBroadcastEvent) \
-    X(33, "ZombieConstraint", cGenericBroadcastEvent) \
-    X(34, "SpawnNPC", cGenericBroadcastEvent) \
-    X(35, "DestroyNPC", cGenericBroadcastEvent) \
-    X(36, "AttachToNPC", cGenericBroadcastEvent) \
-    X(37, "CreateZombie", cGenericBroadcastEvent) \
-    X(38, "DestroyZombie", cGenericBroadcastEvent) \
-    X(39, "BulkDestroyZombie", cGenericBroadcastEvent) \
-    X(40, "HamstroBallAction", cGenericBroadcastEvent) \
-    X(41, "MinigameHatPlaced", cGenericBroadcastEvent) \
-    X(42, "ZombieTankHoseEvent", cGenericBroadcastEvent) \
-    X(43, "MinigameTankAction", cGenericBroadcastEvent) \
-    X(44, "MinigameWheelbarrowCollisionArbitration", cGenericBroadcastEvent) \
-    X(45, "MinigameBountyHunterEvent", cGenericBroadcastEvent) \
-    X(46, "CreateCombinationProp", cGenericBroadcastEvent) \
-    X(47, "CreatePropAndAttachToPlayer", cGenericBroadcastEvent) \
-    X(48, "PlayHighLevelEffects", cGenericBroadcastEvent) \
-    X(49, "PlayerPutOnClothing", cGenericBroadcastEvent) \
-    X(50, "PlayerInteractWithComboStation", cGenericBroadcastEvent) \
-    X(51, "PlayCinematic", cPlayCinematicBroadcastEvent) \
-    X(52, "VideoAction", cGenericBroadcastEvent) \
-    X(53, "ZombieGrappledVictim", cGenericBroadcastEvent) \
-    X(54, "KCEvent", cGenericBroadcastEvent) \
-    X(55, "DivaMinigame", cGenericBroadcastEvent) \
-    X(56, "KCFireworks", cGenericBroadcastEvent) \
-    X(57, "BossMinigame", cGenericBroadcastEvent) \
-    X(58, "CreateAndThrowProp", cGenericBroadcastEvent) \
-    X(59, "CreateAndLaunchProp", cGenericBroadcastEvent) \
-    X(60, "AttachPropToZombie", cGenericBroadcastEvent) \
-    X(61, "DetachPropFromZombie", cGenericBroadcastEvent) \
-    X(62, "CreatePropAndAttachToZombie", cGenericBroadcastEvent) \
-    X(63, "PlayerHoldZombie", cGenericBroadcastEvent) \
-    X(64, "CannonSetActive", cGenericBroadcastEvent) \
-    X(65, "ShootingGalleryEvent", cGenericBroadcastEvent) \
-    X(66, "PikeEvent", cGenericBroadcastEvent) \
-    X(67, "LawnmowerEvent", cGenericBroadcastEvent) \
-    X(68, "PlayerGainsMoney", cGenericBroadcastEvent) \
-    X(69, "ActorHitActor", cGenericBroadcastEvent) \
-    X(70, "BlobHitActor", cGenericBroadcastEvent) \
-    X(71, "ActorClearPendingHit", cGenericBroadcastEvent) \
-    X(72, "ActorScriptInfo", cGenericBroadcastEvent) \
-    X(73, "ClearScriptInfo", cGenericBroadcastEvent) \
-    X(74, "PartnerScriptInfo", cGenericBroadcastEvent) \
-    X(75, "ClearPartnerScriptInfo", cGenericBroadcastEvent) \
-    X(76, "ActorAnimPartner", cGenericBroadcastEvent) \
-    X(77, "ActorClearAnimPartner", cGenericBroadcastEvent) \
-    X(78, "ActorActorCollisionGroup", cGenericBroadcastEvent) \
-    X(79, "PrepForPlayerPropAttachment", cGenericBroadcastEvent) \
-    X(80, "DelayedActivationActivate", cGenericBroadcastEvent) \
-    X(81, "LevelTransition", cLevelTransitionBroadcastEvent) \
-    X(82, "ZombieInteractWithObject", cGenericBroadcastEvent) \
-    X(83, "BossBattleAction", cGenericBroadcastEvent) \
-    X(84, "StopCinematic", cGenericBroadcastEvent) \
-    X(85, "SurvivorEventData", cGenericBroadcastEvent) \
-    X(86, "TrackZombifiedSurvivor", cGenericBroadcastEvent) \
-    X(87, "MicroGameActivate", cGenericBroadcastEvent) \
-    X(88, "StartTestOfStrength", cGenericBroadcastEvent) \
-    X(89, "DynamicPropTakeDamage", cGenericBroadcastEvent) \
-    X(90, "MachineActivate", cGenericBroadcastEvent) \
-    X(91, "SlotMachineHugeBlackjack", cGenericBroadcastEvent) \
-    X(92, "SlotMachineHugeVideoPoker", cGenericBroadcastEvent) \
-    X(93, "SlotMachineHugeSlots", cGenericBroadcastEvent) \
-    X(94, "SlotMachineHugeRoulette", cGenericBroadcastEvent) \
-    X(95, "PawnShopDisplayActivate", cGenericBroadcastEvent) \
-    X(96, "PropEngagment", cGenericBroadcastEvent) \
-    X(97, "BulletHitDynamicProp", cGenericBroadcastEvent) \
-    X(98, "PokerAttachProp", cGenericBroadcastEvent) \
-    X(99, "PokerAttachNpc", cGenericBroadcastEvent) \
-    X(100, "PokerAction", cGenericBroadcastEvent) \
-    X(101, "SetPropAudioADSRStatus", cGenericBroadcastEvent) \
-    X(102, "HangmanNooseAction", cGenericBroadcastEvent) \
-    X(103, "HangmanDisarm", cGenericBroadcastEvent) \
-    X(104, "GrellPosedZombie", cGenericBroadcastEvent) \
-    X(105, "UltimateFanAction", cGenericBroadcastEvent) \
-    X(106, "ZombieHealthChange", cGenericBroadcastEvent) \
-    X(107, "SyncPoint", cSyncPointBroadcastEvent) \
-    X(108, "MissionTrigger", cGenericBroadcastEvent) \
-    X(109, "MissionManage", cGenericBroadcastEvent) \
-    X(110, "MissionActionExecute", cGenericBroadcastEvent) \
-    X(111, "BulkMissionActionExecute", cGenericBroadcastEvent) \
-    X(112, "MinigameZombieFactoryCreate", cGenericBroadcastEvent) \
-    X(113, "ZombieStartFadeOut", cGenericBroadcastEvent) \
-    X(114, "CharacterLoading", cGenericBroadcastEvent) \
-    X(115, "PropWeaponAnimBankLoad", cGenericBroadcastEvent) \
-    X(116, "TriggerVolumeAction", cGenericBroadcastEvent) \
-    X(117, "TriggerVolumeCreation", cGenericBroadcastEvent) \
-    X(118, "ZombieSpawnAttachedToProp", cGenericBroadcastEvent) \
-    X(119, "SetNPCLogic", cGenericBroadcastEvent) \
-    X(120, "PlayerKilled", cGenericBroadcastEvent) \
-    X(121, "HostBoot", cGenericBroadcastEvent) \
-    X(122, "QuitOnline", cGenericBroadcastEvent) \
-    X(123, "PlayerAttachmentToVehicle", cGenericBroadcastEvent) \
-    X(124, "PropSyncCheck", cGenericBroadcastEvent) \
-    X(125, "ZombieSyncCheck", cGenericBroadcastEvent) \
-    X(126, "PlayerRevival", cGenericBroadcastEvent) \
-    X(127, "PlayerRevivalStep", cGenericBroadcastEvent) \
-    X(128, "AudioOnVardo", cGenericBroadcastEvent) \
-    X(129, "PropDroppedOverShoulder", cGenericBroadcastEvent) \
-    X(130, "WalkieTalkie", cGenericBroadcastEvent) \
-    X(131, "NPCPartyEvent", cNPCPartyBroadcastEvent) \
-    X(132, "NegotiateOperation", cGenericBroadcastEvent) \
-    X(133, "DayNightTransition", cDayNightTransitionBroadcastEvent) \
-    X(134, "EnemyTargetChange", cGenericBroadcastEvent) \
-    X(135, "ElkhornEvent", cGenericBroadcastEvent) \
-    X(136, "DebugEvent", cGenericBroadcastEvent) \
-    X(137, "SyncZombieDeadPoseEvent", cGenericBroadcastEvent) \
-    X(138, "AutoVardoPropSyncCheck", cGenericBroadcastEvent) \
-    X(139, "TimedEffectEvent", cGenericBroadcastEvent) \
-    X(140, "TickerEvent", cGenericBroadcastEvent) \
-    X(141, "PokerWinPercent", cGenericBroadcastEvent) \
-    X(142, "GiantWheelSync", cGenericBroadcastEvent) \
-    X(143, "GateHackSync", cGenericBroadcastEvent) \
-    X(144, "SyncRandomSeeds", cGenericBroadcastEvent) \
-    X(145, "MicrogameActivateConfirm", cGenericBroadcastEvent) \
-    X(146, "SetActorAbsTransModePosition", cGenericBroadcastEvent) \
-    X(147, "ComboGarageInteraction", cGenericBroadcastEvent) \
-    X(148, "MicrogameAnimEvent", cGenericBroadcastEvent) \
-    X(149, "GunshipDestroyGeo", cGenericBroadcastEvent) \
-    X(150, "SlotMachineDetachZombie", cGenericBroadcastEvent) \
-    X(151, "PropWeCareAbout", cGenericBroadcastEvent) \
-    X(152, "BossStateChange", cGenericBroadcastEvent) \
-    X(153, "MicroGameSetLevel", cGenericBroadcastEvent) \
-    X(154, "PlayNPCAudioEventData", cGenericBroadcastEvent) \
-    X(155, "PostWatchMovieInTheatre", cGenericBroadcastEvent) \
-    X(156, "QueenBeeBehaviourChange", cGenericBroadcastEvent) \
-    X(157, "RemotePlayerReady", cGenericBroadcastEvent)
-// clang-format on
-
 namespace {
 
 // A class with its own type constant is built by its default constructor; the generic class takes
@@ -359,13 +194,14 @@ bool cBroadcastEvent::ShouldSendToNetwork(bool isHostOrOffline) const {
     }
 }
 
+// A mode outside the table is local only, as the envelope treats it.
 bool cBroadcastEvent::IsProcessedLocally(bool isHostOrOffline) const {
     switch (mRoutingMode) {
-        case BROADCAST_NORMAL:
-        case BROADCAST_LOCAL_ONLY: return true;
+        case BROADCAST_NET_ONLY:
+        case BROADCAST_SKIP_COMPLETELY: return false;
         case BROADCAST_HOST_ONLY:
         case BROADCAST_TO_HOST_ONLY: return isHostOrOffline;
-        default: return false;
+        default: return true;
     }
 }
 
@@ -794,6 +630,46 @@ void cDayNightTransitionBroadcastEvent::Fields(tArchive& archive) {
     archive.U8("mAction", mAction);
 }
 INSTANTIATE_EVENT_FIELDS(cDayNightTransitionBroadcastEvent);
+
+// ---- SpawnNPC ----
+
+cSpawnNPCBroadcastEvent::cSpawnNPCBroadcastEvent(int32_t playerSlot, int32_t flags, int32_t behaviour,
+                                                 const char* name, int32_t index, float durability)
+    : cGenericBroadcastEvent(TYPE), mPlayerSlot(playerSlot), mFlags(flags), mBehaviour(behaviour), mIndex(index),
+      mDurability(durability) {
+    SafeStrCopy(mName, name ? name : "", NAME_LENGTH);
+}
+
+// ---- The bulk events ----
+
+namespace {
+// The count, then that many embedded records without their header bytes. A writer's count is kept
+// to the table; a reader's above it refuses the event.
+template <class tArchive, class tEntry, int32_t NUM_ENTRIES>
+void BulkEntries(tArchive& archive, int32_t& count, tEntry (&entries)[NUM_ENTRIES]) {
+    int32_t used = count < 0 ? 0 : (count > NUM_ENTRIES ? NUM_ENTRIES : count);
+    archive.Count("mNumData", used, NUM_ENTRIES);
+    count = used;
+    for (int32_t i = 0; i < used; ++i) {
+        if constexpr (tArchive::IS_READING)
+            entries[i].Read(archive.GetScene(), archive.GetBuffer());
+        else
+            entries[i].Write(archive.GetScene(), archive.GetBuffer());
+    }
+}
+}  // namespace
+
+template <class tArchive>
+void cBulkDestroyZombieBroadcastEvent::Fields(tArchive& archive) {
+    BulkEntries(archive, mNumData, mEntries);
+}
+INSTANTIATE_EVENT_FIELDS(cBulkDestroyZombieBroadcastEvent);
+
+template <class tArchive>
+void cBulkMissionActionExecuteBroadcastEvent::Fields(tArchive& archive) {
+    BulkEntries(archive, mNumData, mEntries);
+}
+INSTANTIATE_EVENT_FIELDS(cBulkMissionActionExecuteBroadcastEvent);
 
 // ---- Registry ----
 

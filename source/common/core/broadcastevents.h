@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "library/systemlib/common/math.h"
+#include "source/common/assets/levelnames.h"
 #include "source/common/core/eventreferences.h"
 #include "source/common/core/packetbuffer.h"
 
@@ -15,8 +16,9 @@ class cGameActor;
 class cStringName;
 
 constexpr int32_t NUM_BROADCAST_EVENT_TYPES = 158;
-// The rebuild storage of the dispatch; the registry checks that every event class fits in it.
-constexpr size_t BROADCAST_EVENT_BUFFER_SIZE = 1500;
+// An event object was at most 1500 bytes with 32-bit pointers; the rebuild storage is sized from the
+// largest class below and never smaller.
+constexpr size_t BROADCAST_EVENT_OBJECT_LIMIT = 1500;
 constexpr size_t BROADCAST_EVENT_ALIGNMENT = 16;
 // An event's bytes, header byte included, travel with a one-byte length.
 constexpr int32_t MAX_BROADCAST_EVENT_BYTES = 255;
@@ -445,6 +447,791 @@ public:
 
     int32_t mAction = 3;
 };
+
+// ---- Classes whose payload travels with the catalogue's field lists ----
+// They carry their fields and the defaults of a freshly built event; until their field lists are
+// written only the header byte travels (the generic event's Write and Read). Action and kind fields
+// start at their type's "none" value, one past its last action; player numbers at 4, no player.
+
+constexpr int32_t EVENT_PLAYER_NONE = 4;
+// The attack type no attack has.
+constexpr int32_t EVENT_ATTACK_TYPE_NONE = 36;
+
+class cZombieHitActorBroadcastEvent : public cGenericBroadcastEvent {
+public:
+    static constexpr int32_t TYPE = 1;
+    cZombieHitActorBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    cZombieInfo* mZombie = nullptr;
+    cGameActor* mActor = nullptr;
+    int32_t mAttackType = EVENT_ATTACK_TYPE_NONE;
+    float mDamage = 0.0f;
+    COORD3 mHitDirection{0.0f, 0.0f, 0.0f};
+};
+
+class cPlayerEnterExitVehicleBroadcastEvent : public cGenericBroadcastEvent {
+public:
+    static constexpr int32_t TYPE = 2;
+    cPlayerEnterExitVehicleBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    cGameActor* mActor = nullptr;
+    int32_t mAction = 7;
+    int32_t mSeatIndex = -1;
+};
+
+class cPlayerAttachToObjectDataBroadcastEvent : public cGenericBroadcastEvent {
+public:
+    static constexpr int32_t TYPE = 6;
+    cPlayerAttachToObjectDataBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    int32_t mKind = 2;
+    int32_t mAction = 0;
+    int32_t mState = 0;
+    int32_t mBitfield = 1;
+    float mDurability = 0.0f;
+};
+
+class cGunShotFiredBroadcastEvent : public cGenericBroadcastEvent {
+public:
+    static constexpr int32_t TYPE = 9;
+    cGunShotFiredBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    int32_t mShotKind = 0;
+    COORD3 mStart{0.0f, 0.0f, 0.0f};
+    COORD3 mEnd{0.0f, 0.0f, 0.0f};
+    COORD3 mDirection{0.0f, 0.0f, 0.0f};
+    float mSpread = 0.0f;
+};
+
+class cExplosiveExplodeBroadcastEvent : public cGenericBroadcastEvent {
+public:
+    static constexpr int32_t TYPE = 10;
+    cExplosiveExplodeBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    cGameActor* mThrower = nullptr;
+    cZombieInfo* mZombie = nullptr;
+    cDynamicProp* mProp = nullptr;
+};
+
+class cZombieTakingDamageBroadcastEvent : public cGenericBroadcastEvent {
+public:
+    static constexpr int32_t TYPE = 11;
+    cZombieTakingDamageBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    int32_t mPropId = -1;
+    int32_t mAnimationToPlay = -1;
+    int32_t mSlicedZombieIndex = -1;
+    tPropCollidedSnapshot mSnapshot;
+};
+
+class cZombieExplodeLimbsBroadcastEvent : public cGenericBroadcastEvent {
+public:
+    static constexpr int32_t TYPE = 13;
+    cZombieExplodeLimbsBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    int32_t mAttackType = EVENT_ATTACK_TYPE_NONE;
+    int32_t mPlayerId = EVENT_PLAYER_NONE;
+};
+
+class cZombieActorInteractBroadcastEvent : public cGenericBroadcastEvent {
+public:
+    static constexpr int32_t TYPE = 14;
+    cZombieActorInteractBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    int32_t mAction = 6;
+    int32_t mSyncBone = 2;
+    int32_t mForcedZombieState = 56;
+};
+
+// ReloadGun, VehicleFlip, SlotMachineDetachZombie and PropWeCareAbout: a prop alone.
+class cDynamicPropBroadcastEvent : public cGenericBroadcastEvent {
+public:
+    explicit cDynamicPropBroadcastEvent(int32_t type) : cGenericBroadcastEvent(type) {}
+    cDynamicProp* mProp = nullptr;
+};
+
+class cPlayerHealthChangeBroadcastEvent : public cGenericBroadcastEvent {
+public:
+    static constexpr int32_t TYPE = 16;
+    cPlayerHealthChangeBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    int32_t mAction = 0;
+    float mHealth = 0.0f;
+    float mMaxHealth = 0.0f;
+};
+
+class cMinigamePointsChangeBroadcastEvent : public cGenericBroadcastEvent {
+public:
+    static constexpr int32_t TYPE = 19;
+    cMinigamePointsChangeBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    int32_t mScoringPlayer = EVENT_PLAYER_NONE;
+    int32_t mTotalScore = -1;
+    int32_t mPoints = -1;
+};
+
+class cMinigameActionBroadcastEvent : public cGenericBroadcastEvent {
+public:
+    static constexpr int32_t TYPE = 18;
+    cMinigameActionBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    int32_t mAction = 7;
+    int32_t mMinigame = -1;
+    int32_t mRoundIndex = -1;
+    cMinigamePointsChangeBroadcastEvent mPointsChange;
+};
+
+// AttachPushableToPlayer and AttachBasicMobilePropToPlayer.
+class cAttachPropToPlayerBroadcastEvent : public cGenericBroadcastEvent {
+public:
+    explicit cAttachPropToPlayerBroadcastEvent(int32_t type) : cGenericBroadcastEvent(type) {}
+    int32_t mAttachType = -1;
+};
+
+class cPlayerCycleItemsBroadcastEvent : public cGenericBroadcastEvent {
+public:
+    static constexpr int32_t TYPE = 22;
+    cPlayerCycleItemsBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    cGameActor* mActor = nullptr;
+    cDynamicProp* mProp = nullptr;
+};
+
+class cPropActionBroadcastEvent : public cGenericBroadcastEvent {
+public:
+    static constexpr int32_t TYPE = 25;
+    cPropActionBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    int32_t mAction = 8;
+};
+
+class cPropThrownBroadcastEvent : public cGenericBroadcastEvent {
+public:
+    static constexpr int32_t TYPE = 26;
+    cPropThrownBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    int32_t mThrowerKind = 0;
+    COORD3 mPosition{0.0f, 0.0f, 0.0f};
+    QUAT mRotation;
+    COORD3 mVelocity{0.0f, 0.0f, 0.0f};
+    COORD3 mSpin{0.0f, 0.0f, 0.0f};
+};
+
+class cStaticPropDestroyedBroadcastEvent : public cGenericBroadcastEvent {
+public:
+    static constexpr int32_t TYPE = 27;
+    cStaticPropDestroyedBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    int32_t mPropId = 0;
+    int32_t mCollisionMesh = -1;
+    int32_t mRenderMesh = -1;
+};
+
+class cPropBreakageBroadcastEvent : public cGenericBroadcastEvent {
+public:
+    static constexpr int32_t TYPE = 28;
+    static constexpr int32_t PIECE_TABLE_SIZE = 32;
+    cPropBreakageBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    uint8_t mPieces[PIECE_TABLE_SIZE] = {};
+    int32_t mPieceCount = 0;
+};
+
+class cPropIDFreedBroadcastEvent : public cGenericBroadcastEvent {
+public:
+    static constexpr int32_t TYPE = 29;
+    cPropIDFreedBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    int32_t mAction = 0;
+    int32_t mRawId = 0;
+};
+
+class cLaunchProjectileBroadcastEvent : public cGenericBroadcastEvent {
+public:
+    static constexpr int32_t TYPE = 31;
+    cLaunchProjectileBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    int32_t mNewRawInstanceId = -1;
+    COORD3 mPosition{0.0f, 0.0f, 0.0f};
+    QUAT mRotation;
+    COORD3 mVelocity{0.0f, 0.0f, 0.0f};
+    COORD3 mSpin{0.0f, 0.0f, 0.0f};
+};
+
+class cSpawnNPCBroadcastEvent : public cGenericBroadcastEvent {
+public:
+    static constexpr int32_t TYPE = 34;
+    static constexpr int32_t NAME_LENGTH = 33;  // 32 characters and the terminator
+    cSpawnNPCBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    cSpawnNPCBroadcastEvent(int32_t playerSlot, int32_t flags, int32_t behaviour, const char* name, int32_t index,
+                            float durability);
+    int32_t mPlayerSlot = 0;
+    int32_t mFlags = 0;
+    int32_t mBehaviour = 0;
+    char mName[NAME_LENGTH] = {};
+    int32_t mIndex = 0;
+    float mDurability = 0.0f;
+    COORD3 mPosition{0.0f, 0.0f, 0.0f};
+    bool mGoToPointValid = false;
+    COORD3 mGoToPoint{0.0f, 0.0f, 0.0f};
+    int32_t mRawInstanceId = -1;
+    float mHeading = -1.0f;
+};
+
+class cAttachToNPCBroadcastEvent : public cGenericBroadcastEvent {
+public:
+    static constexpr int32_t TYPE = 36;
+    cAttachToNPCBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    int32_t mAction = 5;
+};
+
+class cCreateZombieBroadcastEvent : public cGenericBroadcastEvent {
+public:
+    static constexpr int32_t TYPE = BROADCAST_TYPE_CREATE_ZOMBIE;
+    cCreateZombieBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    uint32_t mFlags = 0;
+    COORD3 mPosition{0.0f, 0.0f, 0.0f};
+    int32_t mPreAttachedRawId = -1;
+};
+
+class cDestroyZombieBroadcastEvent : public cGenericBroadcastEvent {
+public:
+    static constexpr int32_t TYPE = 38;
+    static constexpr int32_t ACTION_NONE = 4;
+    cDestroyZombieBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    int32_t mAction = ACTION_NONE;
+    int32_t mPlayerId = EVENT_PLAYER_NONE;
+    cZombieInfo* mZombie = nullptr;
+};
+
+// A batch of DestroyZombie records behind one header; the count says how many travel.
+class cBulkDestroyZombieBroadcastEvent : public cFieldsBroadcastEvent<cBulkDestroyZombieBroadcastEvent> {
+public:
+    static constexpr int32_t TYPE = 39;
+    static constexpr int32_t NUM_ENTRIES = 50;
+    cBulkDestroyZombieBroadcastEvent() : cFieldsBroadcastEvent(TYPE) {}
+    template <class tArchive>
+    void Fields(tArchive& archive);
+
+    int32_t mNumData = 0;
+    cDestroyZombieBroadcastEvent mEntries[NUM_ENTRIES];
+};
+
+class cPlayHighLevelEffectsBroadcastEvent : public cGenericBroadcastEvent {
+public:
+    static constexpr int32_t TYPE = 48;
+    cPlayHighLevelEffectsBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    int32_t mPropIndex = -1;
+    int32_t mSubLocator = -1;
+    COORD3 mPosition{0.0f, 0.0f, 0.0f};
+    COORD3 mDirection{0.0f, 0.0f, 0.0f};
+    tPropCollidedSnapshot mSnapshot;
+};
+
+class cPlayerPutOnClothingBroadcastEvent : public cGenericBroadcastEvent {
+public:
+    static constexpr int32_t TYPE = 49;
+    cPlayerPutOnClothingBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    int32_t mAction = 3;
+    int32_t mBodyPart = -1;
+    int32_t mInstanceId = -1;
+    char mOutfitName[NAME64_LENGTH] = {};
+};
+
+class cVideoActionBroadcastEvent : public cGenericBroadcastEvent {
+public:
+    static constexpr int32_t TYPE = 52;
+    cVideoActionBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    int32_t mAction = 0;
+    char mVideoName[NAME64_LENGTH] = {};
+    bool mFrontEnd = true;
+};
+
+class cKCBroadcastEvent : public cGenericBroadcastEvent {
+public:
+    static constexpr int32_t TYPE = 54;
+    cKCBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    int32_t mAction = 2;
+    int32_t mState = -1;
+    int32_t mNextState = -1;
+    float mTimeLeft = 0.0f;
+};
+
+class cBossMinigameBroadcastEvent : public cGenericBroadcastEvent {
+public:
+    static constexpr int32_t TYPE = 57;
+    cBossMinigameBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    cBossMinigameBroadcastEvent(cGameActor* boss, cGameActor* player, int32_t state, uint32_t bitfield,
+                                int32_t wiggles, float time, uint32_t rules)
+        : cGenericBroadcastEvent(TYPE), mBoss(boss), mPlayer(player), mState(state), mBitfield(bitfield),
+          mWiggles(wiggles), mTime(time), mRules(rules) {}
+    cGameActor* mBoss = nullptr;
+    cGameActor* mPlayer = nullptr;
+    int32_t mState = 0;
+    uint32_t mBitfield = 0;
+    int32_t mWiggles = 0;
+    float mTime = 0.0f;
+    uint32_t mRules = 0;
+};
+
+class cAttachPropToZombieBroadcastEvent : public cGenericBroadcastEvent {
+public:
+    static constexpr int32_t TYPE = 60;
+    cAttachPropToZombieBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    cAttachPropToZombieBroadcastEvent(cGameActor* actor, cZombieInfo* zombie, cDynamicProp* prop, int32_t bone,
+                                      int32_t locator, const QUAT& rotation, const COORD3& offset, uint32_t bitfield)
+        : cGenericBroadcastEvent(TYPE), mActor(actor), mZombie(zombie), mProp(prop), mBone(bone), mLocator(locator),
+          mRotation(rotation), mOffset(offset), mBitfield(bitfield) {}
+    cGameActor* mActor = nullptr;
+    cZombieInfo* mZombie = nullptr;
+    cDynamicProp* mProp = nullptr;
+    int32_t mBone = 0;
+    int32_t mLocator = 0;
+    QUAT mRotation;
+    COORD3 mOffset{0.0f, 0.0f, 0.0f};
+    uint32_t mBitfield = 0;
+};
+
+class cDetachPropFromZombieBroadcastEvent : public cGenericBroadcastEvent {
+public:
+    static constexpr int32_t TYPE = 61;
+    cDetachPropFromZombieBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    cDetachPropFromZombieBroadcastEvent(cZombieInfo* zombie, cDynamicProp* prop)
+        : cGenericBroadcastEvent(TYPE), mZombie(zombie), mProp(prop) {}
+    cZombieInfo* mZombie = nullptr;
+    cDynamicProp* mProp = nullptr;
+};
+
+class cPlayerHoldZombieBroadcastEvent : public cGenericBroadcastEvent {
+public:
+    static constexpr int32_t TYPE = 63;
+    cPlayerHoldZombieBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    int32_t mAction = 3;
+};
+
+class cPlayerGainsMoneyBroadcastEvent : public cGenericBroadcastEvent {
+public:
+    static constexpr int32_t TYPE = 68;
+    cPlayerGainsMoneyBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    cPlayerGainsMoneyBroadcastEvent(cGameActor* actor, cDynamicProp* prop)
+        : cGenericBroadcastEvent(TYPE), mActor(actor), mProp(prop) {}
+    cGameActor* mActor = nullptr;
+    cDynamicProp* mProp = nullptr;
+};
+
+// ActorClearPendingHit and ClearScriptInfo: an actor alone.
+class cActorBroadcastEvent : public cGenericBroadcastEvent {
+public:
+    explicit cActorBroadcastEvent(int32_t type, cGameActor* actor = nullptr)
+        : cGenericBroadcastEvent(type), mActor(actor) {}
+    cGameActor* mActor;
+};
+
+class cPrepForPlayerPropAttachmentBroadcastEvent : public cGenericBroadcastEvent {
+public:
+    static constexpr int32_t TYPE = 79;
+    cPrepForPlayerPropAttachmentBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    cPrepForPlayerPropAttachmentBroadcastEvent(cGameActor* actor, cDynamicProp* prop, bool flag)
+        : cGenericBroadcastEvent(TYPE), mActor(actor), mProp(prop), mFlag(flag) {}
+    cGameActor* mActor = nullptr;
+    cDynamicProp* mProp = nullptr;
+    bool mFlag = false;
+};
+
+class cZombieInteractWithObjectBroadcastEvent : public cGenericBroadcastEvent {
+public:
+    static constexpr int32_t TYPE = 82;
+    cZombieInteractWithObjectBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    int32_t mAction = 2;
+};
+
+class cMicroGameActivateBroadcastEvent : public cGenericBroadcastEvent {
+public:
+    static constexpr int32_t TYPE = 87;
+    cMicroGameActivateBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    bool mActivate = true;
+};
+
+class cPropEngagmentBroadcastEvent : public cGenericBroadcastEvent {
+public:
+    static constexpr int32_t TYPE = 96;
+    cPropEngagmentBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    cPropEngagmentBroadcastEvent(cDynamicProp* prop, cGameActor* actor, int32_t action)
+        : cGenericBroadcastEvent(TYPE), mProp(prop), mActor(actor), mAction(action) {}
+    cDynamicProp* mProp = nullptr;
+    cGameActor* mActor = nullptr;
+    int32_t mAction = 2;
+};
+
+class cBulletHitDynamicPropBroadcastEvent : public cGenericBroadcastEvent {
+public:
+    static constexpr int32_t TYPE = 97;
+    cBulletHitDynamicPropBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    int32_t mZoneId = -1;
+    int32_t mMaterial = -1;
+    COORD3 mPosition{0.0f, 0.0f, 0.0f};
+    COORD3 mNormal{0.0f, 0.0f, 0.0f};
+};
+
+class cPokerAttachNpcBroadcastEvent : public cGenericBroadcastEvent {
+public:
+    static constexpr int32_t TYPE = 99;
+    cPokerAttachNpcBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    int32_t mAction = 2;
+    int32_t mSeatIndex = -1;
+};
+
+class cZombieHealthChangeBroadcastEvent : public cGenericBroadcastEvent {
+public:
+    static constexpr int32_t TYPE = 106;
+    cZombieHealthChangeBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    cZombieHealthChangeBroadcastEvent(cZombieInfo* zombie, float health, cGameActor* actor, cZombieInfo* otherZombie,
+                                      int32_t attackType, int32_t propId)
+        : cGenericBroadcastEvent(TYPE), mZombie(zombie), mHealth(health), mActor(actor), mOtherZombie(otherZombie),
+          mAttackType(attackType), mPropId(propId) {}
+    cZombieInfo* mZombie = nullptr;
+    float mHealth = 0.0f;
+    cGameActor* mActor = nullptr;
+    cZombieInfo* mOtherZombie = nullptr;
+    int32_t mAttackType = 0;
+    int32_t mPropId = 0;
+};
+
+class cMissionTriggerBroadcastEvent : public cGenericBroadcastEvent {
+public:
+    static constexpr int32_t TYPE = 108;
+    cMissionTriggerBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    int32_t mAction = 12;
+    int32_t mPlayerId = EVENT_PLAYER_NONE;
+};
+
+class cMissionManageBroadcastEvent : public cGenericBroadcastEvent {
+public:
+    static constexpr int32_t TYPE = 109;
+    cMissionManageBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    int32_t mAction = 2;
+};
+
+class cMissionActionExecuteBroadcastEvent : public cGenericBroadcastEvent {
+public:
+    static constexpr int32_t TYPE = 110;
+    cMissionActionExecuteBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    int32_t mPlayerId = EVENT_PLAYER_NONE;
+};
+
+// A batch of MissionActionExecute records behind one header; the count says how many travel.
+class cBulkMissionActionExecuteBroadcastEvent
+    : public cFieldsBroadcastEvent<cBulkMissionActionExecuteBroadcastEvent> {
+public:
+    static constexpr int32_t TYPE = 111;
+    static constexpr int32_t NUM_ENTRIES = 25;
+    cBulkMissionActionExecuteBroadcastEvent() : cFieldsBroadcastEvent(TYPE) {}
+    template <class tArchive>
+    void Fields(tArchive& archive);
+
+    int32_t mNumData = 0;
+    cMissionActionExecuteBroadcastEvent mEntries[NUM_ENTRIES];
+};
+
+class cZombieStartFadeOutBroadcastEvent : public cGenericBroadcastEvent {
+public:
+    static constexpr int32_t TYPE = 113;
+    explicit cZombieStartFadeOutBroadcastEvent(cZombieInfo* zombie = nullptr)
+        : cGenericBroadcastEvent(TYPE), mZombie(zombie) {}
+    cZombieInfo* mZombie;
+};
+
+class cTriggerVolumeActionBroadcastEvent : public cGenericBroadcastEvent {
+public:
+    static constexpr int32_t TYPE = 116;
+    cTriggerVolumeActionBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    int32_t mAction = 2;
+};
+
+class cZombieSpawnAttachedToPropBroadcastEvent : public cGenericBroadcastEvent {
+public:
+    static constexpr int32_t TYPE = 118;
+    cZombieSpawnAttachedToPropBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    int32_t mAction = 2;
+};
+
+class cSetNPCLogicBroadcastEvent : public cGenericBroadcastEvent {
+public:
+    static constexpr int32_t TYPE = 119;
+    cSetNPCLogicBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    int32_t mAction = -1;
+};
+
+class cQuitOnlineBroadcastEvent : public cGenericBroadcastEvent {
+public:
+    static constexpr int32_t TYPE = 122;
+    cQuitOnlineBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    int32_t mLogoutReason = 15;
+    bool mFlag = true;
+};
+
+class cPlayerAttachmentToVehicleBroadcastEvent : public cGenericBroadcastEvent {
+public:
+    static constexpr int32_t TYPE = 123;
+    cPlayerAttachmentToVehicleBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    int32_t mSeatIndex = 0;
+};
+
+class cPlayerRevivalBroadcastEvent : public cGenericBroadcastEvent {
+public:
+    static constexpr int32_t TYPE = 126;
+    cPlayerRevivalBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    cPlayerRevivalBroadcastEvent(cGameActor* reviving, cDynamicProp* prop, cGameActor* revived)
+        : cGenericBroadcastEvent(TYPE), mReviving(reviving), mProp(prop), mRevived(revived) {}
+    cGameActor* mReviving = nullptr;
+    cDynamicProp* mProp = nullptr;
+    cGameActor* mRevived = nullptr;
+};
+
+class cAudioOnVardoBroadcastEvent : public cGenericBroadcastEvent {
+public:
+    static constexpr int32_t TYPE = 128;
+    cAudioOnVardoBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    cAudioOnVardoBroadcastEvent(cGameActor* actor, int32_t kind)
+        : cGenericBroadcastEvent(TYPE), mActor(actor), mKind(kind) {}
+    cGameActor* mActor = nullptr;
+    int32_t mKind = 0;
+};
+
+// The level of a fresh negotiation is one past the level table, the value no level has.
+class cNegotiateOperationBroadcastEvent : public cGenericBroadcastEvent {
+public:
+    static constexpr int32_t TYPE = BROADCAST_TYPE_NEGOTIATE_OPERATION;
+    static constexpr int32_t ACTION_NONE = 7;
+    static constexpr int32_t OPERATION_NONE = 10;
+    cNegotiateOperationBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    int32_t mAction = ACTION_NONE;
+    int32_t mOpType = OPERATION_NONE;
+    int32_t mPlayerId = EVENT_PLAYER_NONE;
+    int32_t mTutorialType = -1;
+    int32_t mStringId = 0;
+    float mTimer = -1.0f;
+    int32_t mLevel = LEVEL_COUNT;
+    char mSpawnPoint[NAME64_LENGTH] = {};
+    cTriggerVolumeProp* mTriggerVolume = nullptr;
+};
+
+class cEnemyTargetChangeBroadcastEvent : public cGenericBroadcastEvent {
+public:
+    static constexpr int32_t TYPE = 134;
+    cEnemyTargetChangeBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    tEventObjectRef mNewTarget;
+    COORD3 mLastKnownPosition{0.0f, 0.0f, 0.0f};
+};
+
+class cGiantWheelSyncBroadcastEvent : public cGenericBroadcastEvent {
+public:
+    static constexpr int32_t TYPE = 142;
+    cGiantWheelSyncBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    float mMaxAngularSpeed = 0.0f;
+    float mVariance = 0.0f;
+};
+
+class cGateHackSyncBroadcastEvent : public cGenericBroadcastEvent {
+public:
+    static constexpr int32_t TYPE = 143;
+    cGateHackSyncBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    int32_t mCount = 0;
+};
+
+class cMicrogameActivateConfirmBroadcastEvent : public cGenericBroadcastEvent {
+public:
+    static constexpr int32_t TYPE = 145;
+    cMicrogameActivateConfirmBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    cMicrogameActivateConfirmBroadcastEvent(cGameActor* actor, cDynamicProp* prop)
+        : cGenericBroadcastEvent(TYPE), mActor(actor), mProp(prop) {}
+    cGameActor* mActor = nullptr;
+    cDynamicProp* mProp = nullptr;
+};
+
+class cComboGarageInteractionBroadcastEvent : public cGenericBroadcastEvent {
+public:
+    static constexpr int32_t TYPE = 147;
+    cComboGarageInteractionBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    int32_t mType = 0;
+    int32_t mTextureSubType = 0;
+    int32_t mAnimationState = 62;
+};
+
+class cPostWatchMovieInTheatreBroadcastEvent : public cGenericBroadcastEvent {
+public:
+    static constexpr int32_t TYPE = 155;
+    cPostWatchMovieInTheatreBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    bool mWatchedCompletely = false;
+};
+
+class cQueenBeeBehaviourChangeBroadcastEvent : public cGenericBroadcastEvent {
+public:
+    static constexpr int32_t TYPE = 156;
+    cQueenBeeBehaviourChangeBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    int32_t mBehaviour = 0;
+    COORD3 mPosition{0.0f, 0.0f, 0.0f};
+};
+
+// ---- The type table ----
+// One row per type, in type order: its number, its name and its class. Types whose class carries no
+// fields yet are built as the generic event of their type.
+// clang-format off
+#define BROADCAST_EVENT_TYPES(X) \
+    X(0, "NetMessage", cGenericBroadcastEvent) \
+    X(1, "ZombieHitActorEvent", cZombieHitActorBroadcastEvent) \
+    X(2, "PlayerEnterExitVehicle", cPlayerEnterExitVehicleBroadcastEvent) \
+    X(3, "TriggerVolumeEntered", cGenericBroadcastEvent) \
+    X(4, "DoorInteraction", cGenericBroadcastEvent) \
+    X(5, "SwapPropState", cGenericBroadcastEvent) \
+    X(6, "PlayerAttachToObjectData", cPlayerAttachToObjectDataBroadcastEvent) \
+    X(7, "UpdatePropAttachmentData", cGenericBroadcastEvent) \
+    X(8, "ReloadGun", cDynamicPropBroadcastEvent) \
+    X(9, "GunShotFired", cGunShotFiredBroadcastEvent) \
+    X(10, "ExplosiveExplode", cExplosiveExplodeBroadcastEvent) \
+    X(11, "ZombieTakingDamage", cZombieTakingDamageBroadcastEvent) \
+    X(12, "ZombieKilledByBladcycle", cGenericBroadcastEvent) \
+    X(13, "ZombieExplodeLimbs", cZombieExplodeLimbsBroadcastEvent) \
+    X(14, "ZombieActorInteract", cZombieActorInteractBroadcastEvent) \
+    X(15, "VehicleFlip", cDynamicPropBroadcastEvent) \
+    X(16, "PlayerHealthChange", cPlayerHealthChangeBroadcastEvent) \
+    X(17, "PropCreationRequest", cGenericBroadcastEvent) \
+    X(18, "MinigameAction", cMinigameActionBroadcastEvent) \
+    X(19, "MinigamePointsChange", cMinigamePointsChangeBroadcastEvent) \
+    X(20, "AttachPushableToPlayer", cAttachPropToPlayerBroadcastEvent) \
+    X(21, "AttachZombieToMoveable", cGenericBroadcastEvent) \
+    X(22, "PlayerCycleItems", cPlayerCycleItemsBroadcastEvent) \
+    X(23, "InventorySync", cGenericBroadcastEvent) \
+    X(24, "ProjectileIsCollidingWithZombie", cGenericBroadcastEvent) \
+    X(25, "PropAction", cPropActionBroadcastEvent) \
+    X(26, "PropThrown", cPropThrownBroadcastEvent) \
+    X(27, "StaticPropDestroyed", cStaticPropDestroyedBroadcastEvent) \
+    X(28, "PropBreakage", cPropBreakageBroadcastEvent) \
+    X(29, "PropIDFreed", cPropIDFreedBroadcastEvent) \
+    X(30, "RecycleQueueSync", cGenericBroadcastEvent) \
+    X(31, "LaunchProjectile", cLaunchProjectileBroadcastEvent) \
+    X(32, "AttachBasicMobilePropToPlayer", cAttachPropToPlayerBroadcastEvent) \
+    X(33, "ZombieConstraint", cGenericBroadcastEvent) \
+    X(34, "SpawnNPC", cSpawnNPCBroadcastEvent) \
+    X(35, "DestroyNPC", cGenericBroadcastEvent) \
+    X(36, "AttachToNPC", cAttachToNPCBroadcastEvent) \
+    X(37, "CreateZombie", cCreateZombieBroadcastEvent) \
+    X(38, "DestroyZombie", cDestroyZombieBroadcastEvent) \
+    X(39, "BulkDestroyZombie", cBulkDestroyZombieBroadcastEvent) \
+    X(40, "HamstroBallAction", cGenericBroadcastEvent) \
+    X(41, "MinigameHatPlaced", cGenericBroadcastEvent) \
+    X(42, "ZombieTankHoseEvent", cGenericBroadcastEvent) \
+    X(43, "MinigameTankAction", cGenericBroadcastEvent) \
+    X(44, "MinigameWheelbarrowCollisionArbitration", cGenericBroadcastEvent) \
+    X(45, "MinigameBountyHunterEvent", cGenericBroadcastEvent) \
+    X(46, "CreateCombinationProp", cGenericBroadcastEvent) \
+    X(47, "CreatePropAndAttachToPlayer", cGenericBroadcastEvent) \
+    X(48, "PlayHighLevelEffects", cPlayHighLevelEffectsBroadcastEvent) \
+    X(49, "PlayerPutOnClothing", cPlayerPutOnClothingBroadcastEvent) \
+    X(50, "PlayerInteractWithComboStation", cGenericBroadcastEvent) \
+    X(51, "PlayCinematic", cPlayCinematicBroadcastEvent) \
+    X(52, "VideoAction", cVideoActionBroadcastEvent) \
+    X(53, "ZombieGrappledVictim", cGenericBroadcastEvent) \
+    X(54, "KCEvent", cKCBroadcastEvent) \
+    X(55, "DivaMinigame", cGenericBroadcastEvent) \
+    X(56, "KCFireworks", cGenericBroadcastEvent) \
+    X(57, "BossMinigame", cBossMinigameBroadcastEvent) \
+    X(58, "CreateAndThrowProp", cGenericBroadcastEvent) \
+    X(59, "CreateAndLaunchProp", cGenericBroadcastEvent) \
+    X(60, "AttachPropToZombie", cAttachPropToZombieBroadcastEvent) \
+    X(61, "DetachPropFromZombie", cDetachPropFromZombieBroadcastEvent) \
+    X(62, "CreatePropAndAttachToZombie", cGenericBroadcastEvent) \
+    X(63, "PlayerHoldZombie", cPlayerHoldZombieBroadcastEvent) \
+    X(64, "CannonSetActive", cGenericBroadcastEvent) \
+    X(65, "ShootingGalleryEvent", cGenericBroadcastEvent) \
+    X(66, "PikeEvent", cGenericBroadcastEvent) \
+    X(67, "LawnmowerEvent", cGenericBroadcastEvent) \
+    X(68, "PlayerGainsMoney", cPlayerGainsMoneyBroadcastEvent) \
+    X(69, "ActorHitActor", cGenericBroadcastEvent) \
+    X(70, "BlobHitActor", cGenericBroadcastEvent) \
+    X(71, "ActorClearPendingHit", cActorBroadcastEvent) \
+    X(72, "ActorScriptInfo", cGenericBroadcastEvent) \
+    X(73, "ClearScriptInfo", cActorBroadcastEvent) \
+    X(74, "PartnerScriptInfo", cGenericBroadcastEvent) \
+    X(75, "ClearPartnerScriptInfo", cGenericBroadcastEvent) \
+    X(76, "ActorAnimPartner", cGenericBroadcastEvent) \
+    X(77, "ActorClearAnimPartner", cGenericBroadcastEvent) \
+    X(78, "ActorActorCollisionGroup", cGenericBroadcastEvent) \
+    X(79, "PrepForPlayerPropAttachment", cPrepForPlayerPropAttachmentBroadcastEvent) \
+    X(80, "DelayedActivationActivate", cGenericBroadcastEvent) \
+    X(81, "LevelTransition", cLevelTransitionBroadcastEvent) \
+    X(82, "ZombieInteractWithObject", cZombieInteractWithObjectBroadcastEvent) \
+    X(83, "BossBattleAction", cGenericBroadcastEvent) \
+    X(84, "StopCinematic", cGenericBroadcastEvent) \
+    X(85, "SurvivorEventData", cGenericBroadcastEvent) \
+    X(86, "TrackZombifiedSurvivor", cGenericBroadcastEvent) \
+    X(87, "MicroGameActivate", cMicroGameActivateBroadcastEvent) \
+    X(88, "StartTestOfStrength", cGenericBroadcastEvent) \
+    X(89, "DynamicPropTakeDamage", cGenericBroadcastEvent) \
+    X(90, "MachineActivate", cGenericBroadcastEvent) \
+    X(91, "SlotMachineHugeBlackjack", cGenericBroadcastEvent) \
+    X(92, "SlotMachineHugeVideoPoker", cGenericBroadcastEvent) \
+    X(93, "SlotMachineHugeSlots", cGenericBroadcastEvent) \
+    X(94, "SlotMachineHugeRoulette", cGenericBroadcastEvent) \
+    X(95, "PawnShopDisplayActivate", cGenericBroadcastEvent) \
+    X(96, "PropEngagment", cPropEngagmentBroadcastEvent) \
+    X(97, "BulletHitDynamicProp", cBulletHitDynamicPropBroadcastEvent) \
+    X(98, "PokerAttachProp", cGenericBroadcastEvent) \
+    X(99, "PokerAttachNpc", cPokerAttachNpcBroadcastEvent) \
+    X(100, "PokerAction", cGenericBroadcastEvent) \
+    X(101, "SetPropAudioADSRStatus", cGenericBroadcastEvent) \
+    X(102, "HangmanNooseAction", cGenericBroadcastEvent) \
+    X(103, "HangmanDisarm", cGenericBroadcastEvent) \
+    X(104, "GrellPosedZombie", cGenericBroadcastEvent) \
+    X(105, "UltimateFanAction", cGenericBroadcastEvent) \
+    X(106, "ZombieHealthChange", cZombieHealthChangeBroadcastEvent) \
+    X(107, "SyncPoint", cSyncPointBroadcastEvent) \
+    X(108, "MissionTrigger", cMissionTriggerBroadcastEvent) \
+    X(109, "MissionManage", cMissionManageBroadcastEvent) \
+    X(110, "MissionActionExecute", cMissionActionExecuteBroadcastEvent) \
+    X(111, "BulkMissionActionExecute", cBulkMissionActionExecuteBroadcastEvent) \
+    X(112, "MinigameZombieFactoryCreate", cGenericBroadcastEvent) \
+    X(113, "ZombieStartFadeOut", cZombieStartFadeOutBroadcastEvent) \
+    X(114, "CharacterLoading", cGenericBroadcastEvent) \
+    X(115, "PropWeaponAnimBankLoad", cGenericBroadcastEvent) \
+    X(116, "TriggerVolumeAction", cTriggerVolumeActionBroadcastEvent) \
+    X(117, "TriggerVolumeCreation", cGenericBroadcastEvent) \
+    X(118, "ZombieSpawnAttachedToProp", cZombieSpawnAttachedToPropBroadcastEvent) \
+    X(119, "SetNPCLogic", cSetNPCLogicBroadcastEvent) \
+    X(120, "PlayerKilled", cGenericBroadcastEvent) \
+    X(121, "HostBoot", cGenericBroadcastEvent) \
+    X(122, "QuitOnline", cQuitOnlineBroadcastEvent) \
+    X(123, "PlayerAttachmentToVehicle", cPlayerAttachmentToVehicleBroadcastEvent) \
+    X(124, "PropSyncCheck", cGenericBroadcastEvent) \
+    X(125, "ZombieSyncCheck", cGenericBroadcastEvent) \
+    X(126, "PlayerRevival", cPlayerRevivalBroadcastEvent) \
+    X(127, "PlayerRevivalStep", cGenericBroadcastEvent) \
+    X(128, "AudioOnVardo", cAudioOnVardoBroadcastEvent) \
+    X(129, "PropDroppedOverShoulder", cGenericBroadcastEvent) \
+    X(130, "WalkieTalkie", cGenericBroadcastEvent) \
+    X(131, "NPCPartyEvent", cNPCPartyBroadcastEvent) \
+    X(132, "NegotiateOperation", cNegotiateOperationBroadcastEvent) \
+    X(133, "DayNightTransition", cDayNightTransitionBroadcastEvent) \
+    X(134, "EnemyTargetChange", cEnemyTargetChangeBroadcastEvent) \
+    X(135, "ElkhornEvent", cGenericBroadcastEvent) \
+    X(136, "DebugEvent", cGenericBroadcastEvent) \
+    X(137, "SyncZombieDeadPoseEvent", cGenericBroadcastEvent) \
+    X(138, "AutoVardoPropSyncCheck", cGenericBroadcastEvent) \
+    X(139, "TimedEffectEvent", cGenericBroadcastEvent) \
+    X(140, "TickerEvent", cGenericBroadcastEvent) \
+    X(141, "PokerWinPercent", cGenericBroadcastEvent) \
+    X(142, "GiantWheelSync", cGiantWheelSyncBroadcastEvent) \
+    X(143, "GateHackSync", cGateHackSyncBroadcastEvent) \
+    X(144, "SyncRandomSeeds", cGenericBroadcastEvent) \
+    X(145, "MicrogameActivateConfirm", cMicrogameActivateConfirmBroadcastEvent) \
+    X(146, "SetActorAbsTransModePosition", cGenericBroadcastEvent) \
+    X(147, "ComboGarageInteraction", cComboGarageInteractionBroadcastEvent) \
+    X(148, "MicrogameAnimEvent", cGenericBroadcastEvent) \
+    X(149, "GunshipDestroyGeo", cGenericBroadcastEvent) \
+    X(150, "SlotMachineDetachZombie", cDynamicPropBroadcastEvent) \
+    X(151, "PropWeCareAbout", cDynamicPropBroadcastEvent) \
+    X(152, "BossStateChange", cGenericBroadcastEvent) \
+    X(153, "MicroGameSetLevel", cGenericBroadcastEvent) \
+    X(154, "PlayNPCAudioEventData", cGenericBroadcastEvent) \
+    X(155, "PostWatchMovieInTheatre", cPostWatchMovieInTheatreBroadcastEvent) \
+    X(156, "QueenBeeBehaviourChange", cQueenBeeBehaviourChangeBroadcastEvent) \
+    X(157, "RemotePlayerReady", cGenericBroadcastEvent)
+// clang-format on
+
+// The rebuild storage holds the largest class: at least the 1500 bytes of the original limit, more
+// where 64-bit pointers and virtual tables grow a class (the bulk events embed 50 and 25 events).
+#define BROADCAST_EVENT_SIZE(type, name, eventClass) sizeof(eventClass),
+constexpr size_t BROADCAST_EVENT_CLASS_SIZES[] = {BROADCAST_EVENT_TYPES(BROADCAST_EVENT_SIZE)};
+#undef BROADCAST_EVENT_SIZE
+constexpr size_t LargestBroadcastEventClass() {
+    size_t largest = BROADCAST_EVENT_OBJECT_LIMIT;
+    for (size_t size : BROADCAST_EVENT_CLASS_SIZES) largest = size > largest ? size : largest;
+    return largest;
+}
+constexpr size_t BROADCAST_EVENT_BUFFER_SIZE =
+    (LargestBroadcastEventClass() + BROADCAST_EVENT_ALIGNMENT - 1) / BROADCAST_EVENT_ALIGNMENT * BROADCAST_EVENT_ALIGNMENT;
 
 // ---- Registry ----
 
