@@ -633,9 +633,13 @@ INSTANTIATE_EVENT_FIELDS(cDayNightTransitionBroadcastEvent);
 
 // ---- SpawnNPC ----
 
-cSpawnNPCBroadcastEvent::cSpawnNPCBroadcastEvent(int32_t playerSlot, int32_t flags, int32_t behaviour,
-                                                 const char* name, int32_t index, float durability)
-    : cGenericBroadcastEvent(TYPE), mPlayerSlot(playerSlot), mFlags(flags), mBehaviour(behaviour), mIndex(index),
+cSpawnNPCBroadcastEvent::cSpawnNPCBroadcastEvent(int32_t playerSlot, int32_t flags, int32_t behaviour, const char* name,
+                                                 int32_t index, float durability)
+    : cGenericBroadcastEvent(TYPE),
+      mPlayerSlot(playerSlot),
+      mFlags(flags),
+      mBehaviour(behaviour),
+      mIndex(index),
       mDurability(durability) {
     SafeStrCopy(mName, name ? name : "", NAME_LENGTH);
 }

@@ -7,13 +7,13 @@
 #include <cstdint>
 
 #include "library/systemlib/common/math.h"
+#include "library/systemlib/common/stringname.h"
 #include "source/common/assets/levelnames.h"
 #include "source/common/core/eventreferences.h"
 #include "source/common/core/packetbuffer.h"
 
 class cScene;
 class cGameActor;
-class cStringName;
 
 constexpr int32_t NUM_BROADCAST_EVENT_TYPES = 158;
 // An event object was at most 1500 bytes with 32-bit pointers; the rebuild storage is sized from the
@@ -547,8 +547,31 @@ public:
     static constexpr int32_t TYPE = 16;
     cPlayerHealthChangeBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
     int32_t mAction = 0;
-    float mHealth = 0.0f;
+    float mCurrentHealth = 0.0f;
     float mMaxHealth = 0.0f;
+};
+
+// What a prop is created from on every machine.
+struct cPropCreationParams {
+    int32_t mInstanceId = -1;
+    COORD3 mPosition{0.0f, 0.0f, 0.0f};
+    QUAT mRotation;
+    cBaseItem* mItemDefinition = nullptr;
+    cStringName mName;
+    uint32_t mFlags = 0;
+};
+
+// Copies carry the header, the parameter record with its name and every further field.
+class cPropCreationRequestBroadcastEvent : public cGenericBroadcastEvent {
+public:
+    static constexpr int32_t TYPE = 17;
+    static constexpr int32_t KIND_NONE = 6;
+    static constexpr int32_t NUM_HIDDEN_FLAGS = 3;
+    cPropCreationRequestBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    cPropCreationParams mParams;
+    bool mHidden[NUM_HIDDEN_FLAGS] = {};
+    cGameActor* mActor = nullptr;
+    int32_t mType = KIND_NONE;
 };
 
 class cMinigamePointsChangeBroadcastEvent : public cGenericBroadcastEvent {
@@ -566,7 +589,7 @@ public:
     cMinigameActionBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
     int32_t mAction = 7;
     int32_t mMinigame = -1;
-    int32_t mRoundIndex = -1;
+    int32_t mMinigameIndexForCurrentRound = -1;
     cMinigamePointsChangeBroadcastEvent mPointsChange;
 };
 
@@ -699,6 +722,67 @@ public:
     cDestroyZombieBroadcastEvent mEntries[NUM_ENTRIES];
 };
 
+class cHamstroBallActionBroadcastEvent : public cGenericBroadcastEvent {
+public:
+    static constexpr int32_t TYPE = 40;
+    cHamstroBallActionBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    int32_t mAction = 5;
+    int32_t mScoreAccumulator = -1;
+    int32_t mBumperHit = 0;
+    int32_t mPlayerId = EVENT_PLAYER_NONE;
+    int32_t mOffensePlayerId = EVENT_PLAYER_NONE;
+    int32_t mDefensePlayerId = EVENT_PLAYER_NONE;
+    int32_t mBumperInfoIndex = -1;
+    cZombieInfo* mZombie = nullptr;
+    int32_t mOtherBumperInfoIndex = -1;
+    int32_t mWinnerPlayerId = EVENT_PLAYER_NONE;
+};
+
+class cMinigameWheelbarrowCollisionArbitrationBroadcastEvent : public cGenericBroadcastEvent {
+public:
+    static constexpr int32_t TYPE = 44;
+    cMinigameWheelbarrowCollisionArbitrationBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    cDynamicProp* mPushables[2] = {};
+    COORD3 mPoint{0.0f, 0.0f, 0.0f};
+    COORD3 mNormal{0.0f, 0.0f, 0.0f};
+    float mDistance = 0.0f;
+    COORD3 mPushable1Velocity{0.0f, 0.0f, 0.0f};
+    COORD3 mPushable2Velocity{0.0f, 0.0f, 0.0f};
+    int32_t mPushable1AnimState = 0;
+    int32_t mPushable2AnimState = 0;
+};
+
+class cCreateCombinationPropBroadcastEvent : public cGenericBroadcastEvent {
+public:
+    static constexpr int32_t TYPE = 46;
+    cCreateCombinationPropBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    int32_t mAction = 0;
+    cGameActor* mActor = nullptr;
+    cDynamicProp* mStation = nullptr;
+    cDynamicProp* mIngredients[2] = {};
+    cPropCreationRequestBroadcastEvent mRequest;
+    cDynamicProp* mResultProp = nullptr;
+    bool mGrantAccess = false;
+};
+
+class cCreatePropAndAttachToPlayerBroadcastEvent : public cGenericBroadcastEvent {
+public:
+    static constexpr int32_t TYPE = 47;
+    static constexpr int32_t NUM_ATTACH_OPTIONS = 4;
+    cCreatePropAndAttachToPlayerBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    cCreatePropAndAttachToPlayerBroadcastEvent(cGameActor* actor, bool firstOption, bool secondOption,
+                                               const cPropCreationRequestBroadcastEvent& request, bool fourthOption)
+        : cGenericBroadcastEvent(TYPE),
+          mActor(actor),
+          mAttachOptions{firstOption, secondOption, true, fourthOption},
+          mRequest(request) {}
+    cGameActor* mActor = nullptr;
+    bool mAttachOptions[NUM_ATTACH_OPTIONS] = {false, false, true, false};
+    bool mUseExistingProp = false;
+    cPropCreationRequestBroadcastEvent mRequest;
+    cDynamicProp* mCreatedProp = nullptr;
+};
+
 class cPlayHighLevelEffectsBroadcastEvent : public cGenericBroadcastEvent {
 public:
     static constexpr int32_t TYPE = 48;
@@ -743,10 +827,16 @@ class cBossMinigameBroadcastEvent : public cGenericBroadcastEvent {
 public:
     static constexpr int32_t TYPE = 57;
     cBossMinigameBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
-    cBossMinigameBroadcastEvent(cGameActor* boss, cGameActor* player, int32_t state, uint32_t bitfield,
-                                int32_t wiggles, float time, uint32_t rules)
-        : cGenericBroadcastEvent(TYPE), mBoss(boss), mPlayer(player), mState(state), mBitfield(bitfield),
-          mWiggles(wiggles), mTime(time), mRules(rules) {}
+    cBossMinigameBroadcastEvent(cGameActor* boss, cGameActor* player, int32_t state, uint32_t bitfield, int32_t wiggles,
+                                float time, uint32_t rules)
+        : cGenericBroadcastEvent(TYPE),
+          mBoss(boss),
+          mPlayer(player),
+          mState(state),
+          mBitfield(bitfield),
+          mWiggles(wiggles),
+          mTime(time),
+          mRules(rules) {}
     cGameActor* mBoss = nullptr;
     cGameActor* mPlayer = nullptr;
     int32_t mState = 0;
@@ -762,8 +852,15 @@ public:
     cAttachPropToZombieBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
     cAttachPropToZombieBroadcastEvent(cGameActor* actor, cZombieInfo* zombie, cDynamicProp* prop, int32_t bone,
                                       int32_t locator, const QUAT& rotation, const COORD3& offset, uint32_t bitfield)
-        : cGenericBroadcastEvent(TYPE), mActor(actor), mZombie(zombie), mProp(prop), mBone(bone), mLocator(locator),
-          mRotation(rotation), mOffset(offset), mBitfield(bitfield) {}
+        : cGenericBroadcastEvent(TYPE),
+          mActor(actor),
+          mZombie(zombie),
+          mProp(prop),
+          mBone(bone),
+          mLocator(locator),
+          mRotation(rotation),
+          mOffset(offset),
+          mBitfield(bitfield) {}
     cGameActor* mActor = nullptr;
     cZombieInfo* mZombie = nullptr;
     cDynamicProp* mProp = nullptr;
@@ -834,6 +931,16 @@ public:
     bool mActivate = true;
 };
 
+class cStartTestOfStrengthBroadcastEvent : public cGenericBroadcastEvent {
+public:
+    static constexpr int32_t TYPE = 88;
+    cStartTestOfStrengthBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    cGameActor* mActor = nullptr;
+    cDynamicProp* mMachine = nullptr;
+    cDynamicProp* mProp = nullptr;
+    COORD3 mContactPoint{0.0f, 0.0f, 0.0f};
+};
+
 class cPropEngagmentBroadcastEvent : public cGenericBroadcastEvent {
 public:
     static constexpr int32_t TYPE = 96;
@@ -869,8 +976,13 @@ public:
     cZombieHealthChangeBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
     cZombieHealthChangeBroadcastEvent(cZombieInfo* zombie, float health, cGameActor* actor, cZombieInfo* otherZombie,
                                       int32_t attackType, int32_t propId)
-        : cGenericBroadcastEvent(TYPE), mZombie(zombie), mHealth(health), mActor(actor), mOtherZombie(otherZombie),
-          mAttackType(attackType), mPropId(propId) {}
+        : cGenericBroadcastEvent(TYPE),
+          mZombie(zombie),
+          mHealth(health),
+          mActor(actor),
+          mOtherZombie(otherZombie),
+          mAttackType(attackType),
+          mPropId(propId) {}
     cZombieInfo* mZombie = nullptr;
     float mHealth = 0.0f;
     cGameActor* mActor = nullptr;
@@ -902,8 +1014,7 @@ public:
 };
 
 // A batch of MissionActionExecute records behind one header; the count says how many travel.
-class cBulkMissionActionExecuteBroadcastEvent
-    : public cFieldsBroadcastEvent<cBulkMissionActionExecuteBroadcastEvent> {
+class cBulkMissionActionExecuteBroadcastEvent : public cFieldsBroadcastEvent<cBulkMissionActionExecuteBroadcastEvent> {
 public:
     static constexpr int32_t TYPE = 111;
     static constexpr int32_t NUM_ENTRIES = 25;
@@ -1077,7 +1188,7 @@ public:
     X(14, "ZombieActorInteract", cZombieActorInteractBroadcastEvent) \
     X(15, "VehicleFlip", cDynamicPropBroadcastEvent) \
     X(16, "PlayerHealthChange", cPlayerHealthChangeBroadcastEvent) \
-    X(17, "PropCreationRequest", cGenericBroadcastEvent) \
+    X(17, "PropCreationRequest", cPropCreationRequestBroadcastEvent) \
     X(18, "MinigameAction", cMinigameActionBroadcastEvent) \
     X(19, "MinigamePointsChange", cMinigamePointsChangeBroadcastEvent) \
     X(20, "AttachPushableToPlayer", cAttachPropToPlayerBroadcastEvent) \
@@ -1100,14 +1211,14 @@ public:
     X(37, "CreateZombie", cCreateZombieBroadcastEvent) \
     X(38, "DestroyZombie", cDestroyZombieBroadcastEvent) \
     X(39, "BulkDestroyZombie", cBulkDestroyZombieBroadcastEvent) \
-    X(40, "HamstroBallAction", cGenericBroadcastEvent) \
+    X(40, "HamstroBallAction", cHamstroBallActionBroadcastEvent) \
     X(41, "MinigameHatPlaced", cGenericBroadcastEvent) \
     X(42, "ZombieTankHoseEvent", cGenericBroadcastEvent) \
     X(43, "MinigameTankAction", cGenericBroadcastEvent) \
-    X(44, "MinigameWheelbarrowCollisionArbitration", cGenericBroadcastEvent) \
+    X(44, "MinigameWheelbarrowCollisionArbitration", cMinigameWheelbarrowCollisionArbitrationBroadcastEvent) \
     X(45, "MinigameBountyHunterEvent", cGenericBroadcastEvent) \
-    X(46, "CreateCombinationProp", cGenericBroadcastEvent) \
-    X(47, "CreatePropAndAttachToPlayer", cGenericBroadcastEvent) \
+    X(46, "CreateCombinationProp", cCreateCombinationPropBroadcastEvent) \
+    X(47, "CreatePropAndAttachToPlayer", cCreatePropAndAttachToPlayerBroadcastEvent) \
     X(48, "PlayHighLevelEffects", cPlayHighLevelEffectsBroadcastEvent) \
     X(49, "PlayerPutOnClothing", cPlayerPutOnClothingBroadcastEvent) \
     X(50, "PlayerInteractWithComboStation", cGenericBroadcastEvent) \
@@ -1148,7 +1259,7 @@ public:
     X(85, "SurvivorEventData", cGenericBroadcastEvent) \
     X(86, "TrackZombifiedSurvivor", cGenericBroadcastEvent) \
     X(87, "MicroGameActivate", cMicroGameActivateBroadcastEvent) \
-    X(88, "StartTestOfStrength", cGenericBroadcastEvent) \
+    X(88, "StartTestOfStrength", cStartTestOfStrengthBroadcastEvent) \
     X(89, "DynamicPropTakeDamage", cGenericBroadcastEvent) \
     X(90, "MachineActivate", cGenericBroadcastEvent) \
     X(91, "SlotMachineHugeBlackjack", cGenericBroadcastEvent) \
@@ -1230,8 +1341,8 @@ constexpr size_t LargestBroadcastEventClass() {
     for (size_t size : BROADCAST_EVENT_CLASS_SIZES) largest = size > largest ? size : largest;
     return largest;
 }
-constexpr size_t BROADCAST_EVENT_BUFFER_SIZE =
-    (LargestBroadcastEventClass() + BROADCAST_EVENT_ALIGNMENT - 1) / BROADCAST_EVENT_ALIGNMENT * BROADCAST_EVENT_ALIGNMENT;
+constexpr size_t BROADCAST_EVENT_BUFFER_SIZE = (LargestBroadcastEventClass() + BROADCAST_EVENT_ALIGNMENT - 1) /
+                                               BROADCAST_EVENT_ALIGNMENT * BROADCAST_EVENT_ALIGNMENT;
 
 // ---- Registry ----
 

@@ -457,6 +457,8 @@ TEST(BroadcastEventBase, RoutingModesDecideTheNetworkTheLocalMachineAndTheEnvelo
         {BROADCAST_TO_HOST_ONLY, true, false, true, LOCAL},
         {BROADCAST_TO_HOST_ONLY, false, true, false, NET | LOCAL | NO_LOCAL},
         {BROADCAST_SKIP_COMPLETELY, true, false, false, 0},
+        {6, true, false, true, LOCAL},  // outside the table: local only
+        {-1, false, false, true, LOCAL},
     };
     for (const tCase& entry : cases) {
         cGenericBroadcastEvent event(BROADCAST_TYPE_DEBUG);
@@ -471,7 +473,9 @@ TEST(BroadcastEventBase, RoutingModesDecideTheNetworkTheLocalMachineAndTheEnvelo
             << mode << entry.mHost;
     }
     EXPECT_STREQ(cBroadcastEvent::GetModeName(6), "bad broadcast");
+    EXPECT_STREQ(cBroadcastEvent::GetModeName(-1), "bad broadcast");
     EXPECT_STREQ(cBroadcastEvent::GetModeName(5), "Skip-Completely");
+    EXPECT_STREQ(cBroadcastEvent::GetModeName(0), "Normal");
 }
 
 TEST(BroadcastEventBase, EnvelopeWireFormCarriesThePositionOnlyWhenThereIsOne) {
@@ -554,6 +558,361 @@ TEST(BroadcastEventTable, EveryTypeBuildsItsFreshEventAndReadsBackWhatItWrote) {
     alignas(BROADCAST_EVENT_ALIGNMENT) uint8_t storage[BROADCAST_EVENT_BUFFER_SIZE + 16];
     EXPECT_EQ(ConstructBroadcastEvent(1, storage, BROADCAST_EVENT_BUFFER_SIZE - 1), nullptr);
     EXPECT_EQ(ConstructBroadcastEvent(1, storage + 1, BROADCAST_EVENT_BUFFER_SIZE), nullptr);
+}
+
+TEST(BroadcastEventTable, TypeNamesRunFromNetMessageToRemotePlayerReady) {
+    const std::pair<int64_t, const char*> cases[] = {
+        {0, "NetMessage"},
+        {17, "PropCreationRequest"},
+        {37, "CreateZombie"},
+        {39, "BulkDestroyZombie"},
+        {111, "BulkMissionActionExecute"},
+        {132, "NegotiateOperation"},
+        {133, "DayNightTransition"},
+        {157, "RemotePlayerReady"},
+        {158, "invalid"},
+        {-1, "invalid"},
+    };
+    for (const auto& [type, name] : cases) {
+        EXPECT_STREQ(cBroadcastEvent::GetTypeName(static_cast<uint32_t>(type)), name) << type;
+    }
+}
+
+// The storage every event is rebuilt in, holding the fresh event of a type.
+class cFreshEvent {
+public:
+    explicit cFreshEvent(int32_t type) {
+        std::memset(mStorage, 0xA5, sizeof(mStorage));  // what a fresh event leaves unset shows
+        mEvent = ConstructBroadcastEvent(type, mStorage, sizeof(mStorage));
+    }
+    ~cFreshEvent() { DestroyBroadcastEventInPlace(mEvent); }
+    cFreshEvent(const cFreshEvent&) = delete;
+    cFreshEvent& operator=(const cFreshEvent&) = delete;
+    template <class tEvent>
+    tEvent& As() const {
+        EXPECT_EQ(mEvent->mBroadcastType, tEvent::TYPE);
+        return *static_cast<tEvent*>(mEvent);
+    }
+    cBroadcastEvent* Get() const { return mEvent; }
+
+private:
+    alignas(BROADCAST_EVENT_ALIGNMENT) uint8_t mStorage[BROADCAST_EVENT_BUFFER_SIZE];
+    cBroadcastEvent* mEvent = nullptr;
+};
+
+bool IsZero(const COORD3& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
+bool IsIdentity(const QUAT& q) { return q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && q.w == 1.0f; }
+bool IsIdentity(const MATRIX44& m) { return std::memcmp(m.m, MATRIX44().m, sizeof(m.m)) == 0; }
+
+TEST(BroadcastEventTable, FreshEventsHoldTheNoneValuesOfTheirFields) {
+    struct tCase {
+        int32_t mType;
+        bool (*mIsFresh)(const cFreshEvent&);
+    };
+    const tCase cases[] = {
+        {1,
+         [](const cFreshEvent& e) {
+             auto& event = e.As<cZombieHitActorBroadcastEvent>();
+             return event.mAttackType == 36 && !event.mZombie && !event.mActor && IsZero(event.mHitDirection);
+         }},
+        {2,
+         [](const cFreshEvent& e) {
+             auto& event = e.As<cPlayerEnterExitVehicleBroadcastEvent>();
+             return event.mAction == 7 && event.mSeatIndex == -1 && !event.mActor;
+         }},
+        {6,
+         [](const cFreshEvent& e) {
+             auto& event = e.As<cPlayerAttachToObjectDataBroadcastEvent>();
+             return event.mKind == 2 && event.mAction == 0 && event.mState == 0 && event.mBitfield == 1;
+         }},
+        {11,
+         [](const cFreshEvent& e) {
+             auto& event = e.As<cZombieTakingDamageBroadcastEvent>();
+             return event.mPropId == -1 && event.mAnimationToPlay == -1 && event.mSlicedZombieIndex == -1 &&
+                    IsIdentity(event.mSnapshot.mMatrix);
+         }},
+        {13,
+         [](const cFreshEvent& e) {
+             auto& event = e.As<cZombieExplodeLimbsBroadcastEvent>();
+             return event.mAttackType == 36 && event.mPlayerId == 4;
+         }},
+        {14,
+         [](const cFreshEvent& e) {
+             auto& event = e.As<cZombieActorInteractBroadcastEvent>();
+             return event.mAction == 6 && event.mSyncBone == 2 && event.mForcedZombieState == 56;
+         }},
+        {15,
+         [](const cFreshEvent& e) {
+             auto* event = static_cast<cDynamicPropBroadcastEvent*>(e.Get());
+             return event->mBroadcastType == 15 && !event->mProp;
+         }},
+        {17,
+         [](const cFreshEvent& e) {
+             auto& event = e.As<cPropCreationRequestBroadcastEvent>();
+             return event.mParams.mInstanceId == -1 && IsIdentity(event.mParams.mRotation) &&
+                    event.mParams.mName.GetLength() == 0 && event.mType == 6 && !event.mActor;
+         }},
+        {18,
+         [](const cFreshEvent& e) {
+             auto& event = e.As<cMinigameActionBroadcastEvent>();
+             const auto& points = event.mPointsChange;
+             return event.mAction == 7 && event.mMinigame == -1 && event.mMinigameIndexForCurrentRound == -1 &&
+                    points.mBroadcastType == 19 && points.mScoringPlayer == 4 && points.mTotalScore == -1 &&
+                    points.mPoints == -1;
+         }},
+        {20,
+         [](const cFreshEvent& e) {
+             auto* event = static_cast<cAttachPropToPlayerBroadcastEvent*>(e.Get());
+             return event->mBroadcastType == 20 && event->mAttachType == -1;
+         }},
+        {25, [](const cFreshEvent& e) { return e.As<cPropActionBroadcastEvent>().mAction == 8; }},
+        {26,
+         [](const cFreshEvent& e) {
+             auto& event = e.As<cPropThrownBroadcastEvent>();
+             return event.mThrowerKind == 0 && IsZero(event.mPosition) && IsIdentity(event.mRotation) &&
+                    IsZero(event.mVelocity) && IsZero(event.mSpin);
+         }},
+        {27,
+         [](const cFreshEvent& e) {
+             auto& event = e.As<cStaticPropDestroyedBroadcastEvent>();
+             return event.mPropId == 0 && event.mCollisionMesh == -1 && event.mRenderMesh == -1;
+         }},
+        {28,
+         [](const cFreshEvent& e) {
+             auto& event = e.As<cPropBreakageBroadcastEvent>();
+             const uint8_t cleared[cPropBreakageBroadcastEvent::PIECE_TABLE_SIZE] = {};
+             return event.mPieceCount == 0 && std::memcmp(event.mPieces, cleared, sizeof(cleared)) == 0;
+         }},
+        {31,
+         [](const cFreshEvent& e) {
+             auto& event = e.As<cLaunchProjectileBroadcastEvent>();
+             return event.mNewRawInstanceId == -1 && IsIdentity(event.mRotation) && IsZero(event.mVelocity);
+         }},
+        {32,
+         [](const cFreshEvent& e) {
+             auto* event = static_cast<cAttachPropToPlayerBroadcastEvent*>(e.Get());
+             return event->mBroadcastType == 32 && event->mAttachType == -1;
+         }},
+        {34,
+         [](const cFreshEvent& e) {
+             auto& event = e.As<cSpawnNPCBroadcastEvent>();
+             return event.mRawInstanceId == -1 && event.mHeading == -1.0f && !event.mGoToPointValid &&
+                    event.mName[0] == '\0';
+         }},
+        {36, [](const cFreshEvent& e) { return e.As<cAttachToNPCBroadcastEvent>().mAction == 5; }},
+        {37,
+         [](const cFreshEvent& e) {
+             auto& event = e.As<cCreateZombieBroadcastEvent>();
+             return event.mFlags == 0 && IsZero(event.mPosition) && event.mPreAttachedRawId == -1;
+         }},
+        {38,
+         [](const cFreshEvent& e) {
+             auto& event = e.As<cDestroyZombieBroadcastEvent>();
+             return event.mAction == 4 && event.mPlayerId == 4 && !event.mZombie;
+         }},
+        {40,
+         [](const cFreshEvent& e) {
+             auto& event = e.As<cHamstroBallActionBroadcastEvent>();
+             return event.mAction == 5 && event.mPlayerId == 4 && event.mOffensePlayerId == 4 &&
+                    event.mDefensePlayerId == 4 && event.mWinnerPlayerId == 4 && event.mBumperInfoIndex == -1 &&
+                    event.mOtherBumperInfoIndex == -1;
+         }},
+        {46,
+         [](const cFreshEvent& e) {
+             auto& event = e.As<cCreateCombinationPropBroadcastEvent>();
+             return event.mAction == 0 && !event.mActor && !event.mResultProp && event.mRequest.mBroadcastType == 17 &&
+                    event.mRequest.mParams.mInstanceId == -1;
+         }},
+        {47,
+         [](const cFreshEvent& e) {
+             auto& event = e.As<cCreatePropAndAttachToPlayerBroadcastEvent>();
+             return !event.mAttachOptions[0] && !event.mAttachOptions[1] && event.mAttachOptions[2] &&
+                    !event.mAttachOptions[3] && !event.mUseExistingProp && !event.mCreatedProp;
+         }},
+        {48,
+         [](const cFreshEvent& e) {
+             auto& event = e.As<cPlayHighLevelEffectsBroadcastEvent>();
+             return event.mPropIndex == -1 && event.mSubLocator == -1 && IsIdentity(event.mSnapshot.mMatrix);
+         }},
+        {49,
+         [](const cFreshEvent& e) {
+             auto& event = e.As<cPlayerPutOnClothingBroadcastEvent>();
+             return event.mAction == 3 && event.mBodyPart == -1 && event.mInstanceId == -1 &&
+                    event.mOutfitName[0] == '\0';
+         }},
+        {51,
+         [](const cFreshEvent& e) {
+             auto& event = e.As<cPlayCinematicBroadcastEvent>();
+             return event.mPlayerId == 4 && event.mPostAction == 0;
+         }},
+        {52,
+         [](const cFreshEvent& e) {
+             auto& event = e.As<cVideoActionBroadcastEvent>();
+             return event.mAction == 0 && event.mVideoName[0] == '\0' && event.mFrontEnd;
+         }},
+        {54,
+         [](const cFreshEvent& e) {
+             auto& event = e.As<cKCBroadcastEvent>();
+             return event.mAction == 2 && event.mState == -1 && event.mNextState == -1;
+         }},
+        {63, [](const cFreshEvent& e) { return e.As<cPlayerHoldZombieBroadcastEvent>().mAction == 3; }},
+        {71,
+         [](const cFreshEvent& e) {
+             auto* event = static_cast<cActorBroadcastEvent*>(e.Get());
+             return event->mBroadcastType == 71 && !event->mActor;
+         }},
+        {82, [](const cFreshEvent& e) { return e.As<cZombieInteractWithObjectBroadcastEvent>().mAction == 2; }},
+        {87, [](const cFreshEvent& e) { return e.As<cMicroGameActivateBroadcastEvent>().mActivate; }},
+        {96, [](const cFreshEvent& e) { return e.As<cPropEngagmentBroadcastEvent>().mAction == 2; }},
+        {97,
+         [](const cFreshEvent& e) {
+             auto& event = e.As<cBulletHitDynamicPropBroadcastEvent>();
+             return event.mZoneId == -1 && event.mMaterial == -1 && IsZero(event.mNormal);
+         }},
+        {99,
+         [](const cFreshEvent& e) {
+             auto& event = e.As<cPokerAttachNpcBroadcastEvent>();
+             return event.mAction == 2 && event.mSeatIndex == -1;
+         }},
+        {108,
+         [](const cFreshEvent& e) {
+             auto& event = e.As<cMissionTriggerBroadcastEvent>();
+             return event.mAction == 12 && event.mPlayerId == 4;
+         }},
+        {109, [](const cFreshEvent& e) { return e.As<cMissionManageBroadcastEvent>().mAction == 2; }},
+        {110, [](const cFreshEvent& e) { return e.As<cMissionActionExecuteBroadcastEvent>().mPlayerId == 4; }},
+        {116, [](const cFreshEvent& e) { return e.As<cTriggerVolumeActionBroadcastEvent>().mAction == 2; }},
+        {118, [](const cFreshEvent& e) { return e.As<cZombieSpawnAttachedToPropBroadcastEvent>().mAction == 2; }},
+        {119, [](const cFreshEvent& e) { return e.As<cSetNPCLogicBroadcastEvent>().mAction == -1; }},
+        {122,
+         [](const cFreshEvent& e) {
+             auto& event = e.As<cQuitOnlineBroadcastEvent>();
+             return event.mLogoutReason == 15 && event.mFlag;
+         }},
+        {123, [](const cFreshEvent& e) { return e.As<cPlayerAttachmentToVehicleBroadcastEvent>().mSeatIndex == 0; }},
+        {131,
+         [](const cFreshEvent& e) {
+             auto& event = e.As<cNPCPartyBroadcastEvent>();
+             return event.mAction == 0 && event.mNPCName[0] == '\0';
+         }},
+        {132,
+         [](const cFreshEvent& e) {
+             auto& event = e.As<cNegotiateOperationBroadcastEvent>();
+             return event.mAction == 7 && event.mOpType == 10 && event.mPlayerId == 4 && event.mTutorialType == -1 &&
+                    event.mStringId == 0 && event.mTimer == -1.0f && event.mLevel == 83 &&
+                    event.mSpawnPoint[0] == '\0' && !event.mTriggerVolume;
+         }},
+        {133,
+         [](const cFreshEvent& e) {
+             auto& event = e.As<cDayNightTransitionBroadcastEvent>();
+             return event.mRoutingMode == BROADCAST_HOST_ONLY && event.mAction == 3;
+         }},
+        {134,
+         [](const cFreshEvent& e) {
+             auto& event = e.As<cEnemyTargetChangeBroadcastEvent>();
+             return event.mNewTarget.mKind == tEventObjectRef::KIND_NONE && IsZero(event.mLastKnownPosition);
+         }},
+        {147,
+         [](const cFreshEvent& e) {
+             auto& event = e.As<cComboGarageInteractionBroadcastEvent>();
+             return event.mType == 0 && event.mTextureSubType == 0 && event.mAnimationState == 62;
+         }},
+        {151,
+         [](const cFreshEvent& e) {
+             auto* event = static_cast<cDynamicPropBroadcastEvent*>(e.Get());
+             return event->mBroadcastType == 151 && !event->mProp;
+         }},
+        {155, [](const cFreshEvent& e) { return !e.As<cPostWatchMovieInTheatreBroadcastEvent>().mWatchedCompletely; }},
+        {156,
+         [](const cFreshEvent& e) {
+             auto& event = e.As<cQueenBeeBehaviourChangeBroadcastEvent>();
+             return event.mBehaviour == 0 && IsZero(event.mPosition);
+         }},
+    };
+    for (const tCase& entry : cases) {
+        cFreshEvent fresh(entry.mType);
+        ASSERT_NE(fresh.Get(), nullptr) << entry.mType;
+        EXPECT_TRUE(entry.mIsFresh(fresh)) << cBroadcastEvent::GetTypeName(static_cast<uint32_t>(entry.mType));
+    }
+}
+
+TEST(BroadcastEventTable, ArgumentConstructorsTakeTheirPayloadAndKeepTheFreshHeader) {
+    auto* actor = reinterpret_cast<cGameActor*>(uintptr_t{0x100});
+    auto* prop = reinterpret_cast<cDynamicProp*>(uintptr_t{0x200});
+    cPropCreationRequestBroadcastEvent request;
+    request.mParams.mInstanceId = 12;
+    request.mParams.mName.Set("a_prop_name_long_enough_to_leave_the_inline_storage");
+    request.StampHeader(1, 2);
+    cCreatePropAndAttachToPlayerBroadcastEvent attach(actor, true, false, request, true);
+    EXPECT_EQ(attach.mActor, actor);
+    EXPECT_TRUE(attach.mAttachOptions[0] && !attach.mAttachOptions[1] && attach.mAttachOptions[2] &&
+                attach.mAttachOptions[3]);
+    EXPECT_EQ(attach.mRequest.mParams.mInstanceId, 12);
+    EXPECT_STREQ(attach.mRequest.mParams.mName.GetText(), request.mParams.mName.GetText());
+    EXPECT_EQ(attach.mRequest.mPacked, request.mPacked);  // the copy carries the header
+    EXPECT_EQ(attach.mPacked, 0u);
+    EXPECT_FALSE(attach.mUseExistingProp);
+
+    cSpawnNPCBroadcastEvent spawn(1, 2, 3, "a_name_of_more_than_thirty_two_characters", 5, 0.5f);
+    EXPECT_STREQ(spawn.mName, "a_name_of_more_than_thirty_two_c");  // 32 characters kept
+    EXPECT_EQ(spawn.mHeading, -1.0f);
+    EXPECT_EQ(spawn.mRawInstanceId, -1);
+
+    cPropEngagmentBroadcastEvent engagement(prop, actor, 0);
+    EXPECT_EQ(engagement.mAction, 0);
+    cAudioOnVardoBroadcastEvent audio(actor, 2);
+    cActorBroadcastEvent clearHit(71, actor);
+    for (cBroadcastEvent* event : {static_cast<cBroadcastEvent*>(&attach), static_cast<cBroadcastEvent*>(&spawn),
+                                   static_cast<cBroadcastEvent*>(&engagement), static_cast<cBroadcastEvent*>(&audio),
+                                   static_cast<cBroadcastEvent*>(&clearHit)}) {
+        EXPECT_EQ(event->mRoutingMode, BROADCAST_NORMAL) << event->mBroadcastType;
+    }
+    EXPECT_EQ(audio.mKind, 2);
+    EXPECT_EQ(clearHit.mActor, actor);
+}
+
+TEST(BroadcastEventTable, BulkEventsEmbedTheirRecordsAndReadNoMoreThanTheirTables) {
+    cFreshEvent zombies(39);
+    auto& bulk = zombies.As<cBulkDestroyZombieBroadcastEvent>();
+    EXPECT_EQ(bulk.mNumData, 0);
+    for (const cDestroyZombieBroadcastEvent& entry : bulk.mEntries) {
+        ASSERT_EQ(entry.mBroadcastType, 38);
+        ASSERT_EQ(entry.mPacked, 0u);
+        ASSERT_EQ(entry.mAction, 4);
+    }
+    cFreshEvent actions(111);
+    auto& missions = actions.As<cBulkMissionActionExecuteBroadcastEvent>();
+    EXPECT_EQ(missions.mNumData, 0);
+    for (const cMissionActionExecuteBroadcastEvent& entry : missions.mEntries) {
+        ASSERT_EQ(entry.mBroadcastType, 110);
+        ASSERT_EQ(entry.mPlayerId, 4);
+    }
+
+    // A writer keeps its count to the table.
+    bulk.mNumData = 51;
+    uint8_t bytes[256] = {};
+    cPacketBuffer writer(bytes, 256, cPacketBuffer::MODE_BINARY);
+    bulk.WriteHeader(nullptr, writer);
+    EXPECT_EQ(Bytes(bytes, writer.GetPosition()), (std::vector<uint8_t>{0x00, 50}));
+
+    struct tCase {
+        int32_t mType;
+        uint8_t mCount;
+        bool mAccepted;
+    };
+    const tCase cases[] = {
+        {39, 0, true}, {39, 50, true}, {39, 51, false}, {39, 255, false}, {111, 25, true}, {111, 26, false},
+    };
+    for (const tCase& entry : cases) {
+        const uint8_t unit[2] = {0x41, entry.mCount};
+        tBroadcastMessage envelope;
+        envelope.Init(entry.mType, BROADCAST_NORMAL, 1, 0.0f, 0.0f, 0.0f, true);
+        envelope.SetLength(2);
+        alignas(BROADCAST_EVENT_ALIGNMENT) uint8_t storage[BROADCAST_EVENT_BUFFER_SIZE];
+        cBroadcastEvent* event = RebuildBroadcastEvent(nullptr, envelope, unit, 2, storage, sizeof(storage));
+        EXPECT_EQ(event != nullptr, entry.mAccepted) << entry.mType << " " << int(entry.mCount);
+        DestroyBroadcastEventInPlace(event);
+    }
 }
 
 TEST(BroadcastEventTable, EventClassesWithFieldsKeepTheirBytes) {
