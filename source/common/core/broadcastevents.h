@@ -345,7 +345,8 @@ public:
 
 // ---- Event classes ----
 
-// The types whose classes carry no fields of their own yet: only their header byte travels.
+// The event of the types without a class of their own, and the base of the classes whose fields do
+// not travel yet: only the header byte travels.
 class cGenericBroadcastEvent : public cBroadcastEvent {
 public:
     explicit cGenericBroadcastEvent(int32_t type) : cBroadcastEvent(type) {}

@@ -839,6 +839,15 @@ TEST(BroadcastEventTable, FreshEventsHoldTheNoneValuesOfTheirFields) {
 TEST(BroadcastEventTable, ArgumentConstructorsTakeTheirPayloadAndKeepTheFreshHeader) {
     auto* actor = reinterpret_cast<cGameActor*>(uintptr_t{0x100});
     auto* prop = reinterpret_cast<cDynamicProp*>(uintptr_t{0x200});
+    const int32_t namesInUse = cStringName::LongNamePoolInUse();
+    {
+        // A fresh combination event in the rebuild storage releases its request's name with it.
+        cFreshEvent combination(46);
+        combination.As<cCreateCombinationPropBroadcastEvent>().mRequest.mParams.mName.Set(
+            "a_prop_name_long_enough_to_leave_the_inline_storage");
+        EXPECT_EQ(cStringName::LongNamePoolInUse(), namesInUse + 1);
+    }
+    EXPECT_EQ(cStringName::LongNamePoolInUse(), namesInUse);
     cPropCreationRequestBroadcastEvent request;
     request.mParams.mInstanceId = 12;
     request.mParams.mName.Set("a_prop_name_long_enough_to_leave_the_inline_storage");
@@ -849,7 +858,8 @@ TEST(BroadcastEventTable, ArgumentConstructorsTakeTheirPayloadAndKeepTheFreshHea
                 attach.mAttachOptions[3]);
     EXPECT_EQ(attach.mRequest.mParams.mInstanceId, 12);
     EXPECT_STREQ(attach.mRequest.mParams.mName.GetText(), request.mParams.mName.GetText());
-    EXPECT_EQ(attach.mRequest.mPacked, request.mPacked);  // the copy carries the header
+    EXPECT_EQ(attach.mRequest.mPacked, request.mPacked);          // the copy carries the header
+    EXPECT_EQ(cStringName::LongNamePoolInUse(), namesInUse + 2);  // the copy owns its own name
     EXPECT_EQ(attach.mPacked, 0u);
     EXPECT_FALSE(attach.mUseExistingProp);
 
