@@ -105,7 +105,9 @@ void* cGameObjectFactory::Allocate(int32_t size) {
             uint8_t* object = pool.mFreeList;
             tFactoryData* data = GetFactoryData(object);
             pool.mFreeList = data->mNext;
-            data->mNext = nullptr;
+            // A handed-out slot links to its own object, which no free slot does (the last free one
+            // links to null), so every second release is recognised.
+            data->mNext = object;
             if (++pool.mNumUsed > pool.mHighWaterMark) pool.mHighWaterMark = pool.mNumUsed;
             if (++mTotalNumUsed > mHighWaterMark) mHighWaterMark = mTotalNumUsed;
             return object;
@@ -134,8 +136,8 @@ void cGameObjectFactory::ReleaseMemory(void* object) {
         return;
     }
     tFactoryData* data = GetFactoryData(address);
-    if (data->mNext != nullptr) {
-        dbAssert(GetFactoryData(object)->mNext == NULL &&
+    if (data->mNext != address) {
+        dbAssert(GetFactoryData(object)->mNext == address &&
                  "There is a memory stomp or you are trying to release the same object more than once.");
         return;
     }

@@ -83,6 +83,27 @@ TEST_F(GameObjectFactoryTest, ReleasingAForeignOrFreedObjectAssertsAndChangesNot
     EXPECT_EQ(mFactory.GetPool(0).mNumUsed, 0);
 }
 
+// A slot freed into an empty free list ends that list; releasing it again must still be caught, or
+// the slot would be handed to two owners.
+TEST_F(GameObjectFactoryTest, SecondReleaseOfTheOnlyFreeSlotIsCaught) {
+    const int32_t largest = mFactory.GetLargestObjectSize();
+    const int32_t lastPool = cGameObjectFactory::NUM_POOLS - 1;
+    std::vector<void*> slots;
+    for (int32_t i = 0; i < mFactory.GetPool(lastPool).mMaxObjects; ++i) slots.push_back(mFactory.Allocate(largest));
+    ASSERT_NE(slots.back(), nullptr);
+    mFactory.ReleaseMemory(slots.back());
+    cAssertRecorder::Clear();
+    mFactory.ReleaseMemory(slots.back());
+    EXPECT_TRUE(cAssertRecorder::Saw("trying to release the same object more than once."));
+    EXPECT_EQ(mFactory.GetPool(lastPool).mNumUsed, mFactory.GetPool(lastPool).mMaxObjects - 1);
+    EXPECT_EQ(mFactory.Allocate(largest), slots.back());
+    cAssertRecorder::Clear();
+    EXPECT_EQ(mFactory.Allocate(largest), nullptr) << "the slot was handed out twice";
+    EXPECT_TRUE(cAssertRecorder::Saw("Game object factory is out of free objects."));
+    for (void* slot : slots) mFactory.ReleaseMemory(slot);
+    EXPECT_TRUE(mFactory.IsEmpty());
+}
+
 TEST_F(GameObjectFactoryTest, StringNamesComeFromTheirOwnPool) {
     cStringName* name = mFactory.AllocateStringName();
     ASSERT_NE(name, nullptr);
