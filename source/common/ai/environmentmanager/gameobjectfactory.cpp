@@ -135,12 +135,9 @@ void cGameObjectFactory::ReleaseMemory(void* object) {
                  "This object was not allocated by this factory.");
         return;
     }
-    tFactoryData* data = GetFactoryData(address);
-    if (data->mNext != address) {
-        dbAssert(GetFactoryData(object)->mNext == address &&
-                 "There is a memory stomp or you are trying to release the same object more than once.");
-        return;
-    }
+    // The slot's record is found through the back pointer in front of the object, so only the start
+    // of an object area may be read as one: any other address in the block would be followed into
+    // whatever bytes lie there.
     tFactoryPool* pool = nullptr;
     for (int32_t i = NUM_POOLS - 1; i >= 0; --i) {
         if (mFactoryPools[i].mFirstObject <= address) {
@@ -148,8 +145,15 @@ void cGameObjectFactory::ReleaseMemory(void* object) {
             break;
         }
     }
-    if (pool == nullptr) {
-        dbAssert(pool != NULL);
+    const bool atObject = pool != nullptr && (address - pool->mFirstObject) % pool->mStride == 0;
+    if (!atObject) {
+        dbAssert(atObject && "This address is not the start of an object of this factory.");
+        return;
+    }
+    tFactoryData* data = GetFactoryData(address);
+    if (data->mNext != address) {
+        dbAssert(GetFactoryData(object)->mNext == address &&
+                 "There is a memory stomp or you are trying to release the same object more than once.");
         return;
     }
     mWastedMemory -= (pool->mStride - SLOT_OVERHEAD) - data->mSize;
