@@ -64,6 +64,15 @@ TEST_F(ShaderDefinitionTest, KeywordsMatchCaseBlindAsPrefixes) {
     EXPECT_EQ(GetNextKeyword(nullptr, keywords, 4, nullptr), 4);
 }
 
+TEST_F(ShaderDefinitionTest, TagsGiveTheirTextBack) {
+    const uint32_t tag = ShaderLibAddString("skin.psd");
+    EXPECT_EQ(tag, HashTextCrc("skin.psd"));
+    EXPECT_EQ(Text(tag), "skin.psd");
+    std::string log = Logged([&] { EXPECT_EQ(ShaderLibGetString(0x12345678u), nullptr); });
+    EXPECT_EQ(log, "TAG Lookup Failed: 0x12345678\n");
+    EXPECT_TRUE(cAssertRecorder::Saw("TAG Lookup Failed"));
+}
+
 TEST_F(ShaderDefinitionTest, FirstLineIsNeverRead) {
     EXPECT_TRUE(Parse("ZQT_SHADER { PC { Pass { } } }"));
     EXPECT_EQ(mDefinition.GetPlatformPasses(SHADERPLATFORM_PC), nullptr);
