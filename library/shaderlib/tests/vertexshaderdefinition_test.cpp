@@ -444,6 +444,15 @@ TEST_F(ShaderDefinitionTextTest, LUVWVariant) {
     EXPECT_EQ(mPixel.GetNumSamplers(), 16);
     EXPECT_EQ(mPixel.GetConstants().GetCount(), 0);
     EXPECT_EQ(mPixel.AddLUVWVariant(20), -1);
+
+    // No room for the two constants: nothing changes.
+    std::string constants = "Variables\n{\n";
+    for (int i = 0; i < 79; ++i) constants += "float gValue" + std::to_string(i) + ";\n";
+    ASSERT_TRUE(ParsePixel(constants + "}\nTextures\n{\nsampler gMap\n{\nType = Colour\n}\n}"));
+    log = Logged([&] { EXPECT_EQ(mPixel.AddLUVWVariant(0), -1); });
+    EXPECT_EQ(mPixel.GetNumSamplers(), 1);
+    EXPECT_STREQ(mPixel.GetSampler(0).mName, "gMap");
+    EXPECT_EQ(mPixel.GetConstants().GetCount(), 79);
 }
 
 TEST_F(ShaderDefinitionTextTest, BinaryFormsRoundTrip) {
@@ -468,6 +477,17 @@ TEST_F(ShaderDefinitionTextTest, BinaryFormsRoundTrip) {
     cVertexShaderDefinition copy(mVertex);
     EXPECT_EQ(copy.ComputeHash(), mVertex.ComputeHash());
     EXPECT_EQ(copy.GetStream(1)->GetNumElements(), 1);
+
+    // A reduced copy keeps the source file and constants and the streams of the first slot or two.
+    cVertexShaderDefinition reduced;
+    reduced.CopyReduced(mVertex, false);
+    EXPECT_STREQ(reduced.GetSourceFile(), "a.vsh");
+    EXPECT_EQ(reduced.GetConstants().GetCount(), 1);
+    EXPECT_EQ(reduced.GetLegacyBindingHash(), 0xFFFFFFFFu);
+    EXPECT_EQ(reduced.GetNumStreams(), 0);
+    reduced.CopyReduced(mVertex, true);
+    EXPECT_EQ(reduced.GetNumStreams(), 1);
+    EXPECT_EQ(reduced.GetStream(1)->GetNumElements(), 1);
 
     // Counts beyond the capacities are refused before anything is read.
     std::vector<uint8_t> bad = pixelBytes;
