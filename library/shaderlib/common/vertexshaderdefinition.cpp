@@ -1180,7 +1180,7 @@ int32_t cPixelShaderDefinition::AddLUVWVariant(int32_t samplerIndex) {
         constant->mFunctional = 1;
         constant->SetName(name);
     }
-    char defineName[16];
+    char defineName[24];
     snprintf(defineName, sizeof(defineName), "ENABLE_LUVW_%d", k);
     tShaderDefine define;
     define.mName = ShaderLibAddString(defineName);
