@@ -76,8 +76,8 @@ const std::vector<tText>& Texts() {
         size_t total = 0;
         for (int i = 0; total < TEXT_SIZE; ++i) {
             const eKind kind = static_cast<eKind>(i % 3);
-            texts.push_back({kind, kind == eKind::SHADER ? ShaderText(i) : (kind == eKind::VERTEX ? VertexText(i)
-                                                                                                   : PixelText(i))});
+            texts.push_back(
+                {kind, kind == eKind::SHADER ? ShaderText(i) : (kind == eKind::VERTEX ? VertexText(i) : PixelText(i))});
             total += texts.back().mText.size();
         }
     }
@@ -90,9 +90,10 @@ int64_t TotalBytes() {
     return total;
 }
 
-const char* const KEYWORDS[] = {"{",        "}",         "ZQT_SHADER", "ZQT_VERTEX_SHADER", "ZQT_PIXEL_SHADER",
-                                "Pass",     "Technique", "VS",         "PS",                "DefinitionFile",
-                                "Defines",  "Variables", "Textures",   "Streams",           "SourceFile"};
+const char* const KEYWORDS[] = {
+    "{",         "}",       "ZQT_SHADER", "ZQT_VERTEX_SHADER", "ZQT_PIXEL_SHADER", "Pass",
+    "Technique", "VS",      "PS",         "DefinitionFile",    "Defines",          "Variables",
+    "Textures",  "Streams", "SourceFile"};
 
 // The keyword tokenizer alone: a keyword where one begins the text, else the next token.
 int64_t TokeniseOnce() {

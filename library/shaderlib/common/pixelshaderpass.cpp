@@ -10,7 +10,7 @@
 #include "library/systemlib/common/textscan.h"
 
 const char* const gShaderRenderContextNames[RENDER_CONTEXT_COUNT] = {
-    "Default", "Velocity", "ZombieSprite", "LOD4Optimization", "RenderSkinnedDecals", "ApplySkinnedDecals",
+    "Default",       "Velocity",  "ZombieSprite", "LOD4Optimization", "RenderSkinnedDecals", "ApplySkinnedDecals",
     "BulkInstanced", "Zombiefied"};
 
 namespace {
@@ -19,8 +19,8 @@ const char* const PASS_KEYWORDS[] = {"{", "}", "VS", "Defines", "PS", "Name", "S
 constexpr int32_t PASS_KEYWORD_COUNT = 9;
 const char* const VERTEX_PASS_KEYWORDS[] = {"{", "}", "DefinitionFile", "Defines", "CompilerOptions"};
 constexpr int32_t VERTEX_PASS_KEYWORD_COUNT = 5;
-const char* const PIXEL_PASS_KEYWORDS[] = {"{",       "}",          "DefinitionFile", "Defines", "CompilerOptions",
-                                           "PassInstances", "InstanceDefines"};
+const char* const PIXEL_PASS_KEYWORDS[] = {
+    "{", "}", "DefinitionFile", "Defines", "CompilerOptions", "PassInstances", "InstanceDefines"};
 constexpr int32_t PIXEL_PASS_KEYWORD_COUNT = 7;
 const char* const SKINNING_WORDS[] = {"None", "FourBone", "CPU"};
 
@@ -32,8 +32,12 @@ struct tShaderIdWord {
     uint32_t mBit;
 };
 const tShaderIdWord SHADER_ID_WORDS[] = {
-    {"ENABLE_KEY_LIGHT", 0x10},     {"CASCADE_ALL", 0x20},           {"CASCADE_0", 0x40},
-    {"CASCADE_1", 0x80},            {"CASCADE_2", 0x100},            {"ENABLE_POINT_LIGHT_0", 0x200},
+    {"ENABLE_KEY_LIGHT", 0x10},
+    {"CASCADE_ALL", 0x20},
+    {"CASCADE_0", 0x40},
+    {"CASCADE_1", 0x80},
+    {"CASCADE_2", 0x100},
+    {"ENABLE_POINT_LIGHT_0", 0x200},
     {"ENABLE_ATTENUATED_SHADOW", 0x1000},
 };
 
@@ -148,7 +152,8 @@ uint32_t HashPassBlock(uint32_t crc, uint32_t file, uint32_t options, const cSha
 bool cVertexShaderPass::Parse(const char** cursor) {
     const char* p = SkipRestOfLine(*cursor);
     for (;;) {
-        const int32_t keyword = GetNextKeyword(&p, VERTEX_PASS_KEYWORDS, VERTEX_PASS_KEYWORD_COUNT, VERTEX_PASS_NO_MATCH);
+        const int32_t keyword =
+            GetNextKeyword(&p, VERTEX_PASS_KEYWORDS, VERTEX_PASS_KEYWORD_COUNT, VERTEX_PASS_NO_MATCH);
         bool ok = true;
         switch (keyword) {
             case 1: *cursor = p; return true;
@@ -164,7 +169,9 @@ bool cVertexShaderPass::Parse(const char** cursor) {
     }
 }
 
-uint32_t cVertexShaderPass::Hash(uint32_t seed) const { return HashPassBlock(seed, mDefinitionFile, mCompilerOptions, mDefines); }
+uint32_t cVertexShaderPass::Hash(uint32_t seed) const {
+    return HashPassBlock(seed, mDefinitionFile, mCompilerOptions, mDefines);
+}
 
 void cVertexShaderPass::Write(cByteStreamWriter& stream) const {
     WritePassBlock(stream, mDefinitionFile, mDefines, mCompilerOptions, mExtra[0]);
@@ -214,7 +221,9 @@ bool cPixelShaderPass::ComputeUVChannelAggregates() {
     return true;
 }
 
-uint32_t cPixelShaderPass::Hash(uint32_t seed) const { return HashPassBlock(seed, mDefinitionFile, mCompilerOptions, mDefines); }
+uint32_t cPixelShaderPass::Hash(uint32_t seed) const {
+    return HashPassBlock(seed, mDefinitionFile, mCompilerOptions, mDefines);
+}
 
 void cPixelShaderPass::Write(cByteStreamWriter& stream) const {
     WritePassBlock(stream, mDefinitionFile, mDefines, mCompilerOptions, mExtra);
@@ -334,9 +343,7 @@ bool ParseShaderPassBody(const char** cursor, cShaderPass* pass, cShaderZPass* z
                 base.mDepthRelevant = 1;
                 break;
             }
-            case 7:
-                ok = ParseAlphaSource(&p, base);
-                break;
+            case 7: ok = ParseAlphaSource(&p, base); break;
             case 8: {
                 if (!(ok = SkipSeparator(&p))) break;
                 char name[64];

@@ -22,7 +22,8 @@ cStringHashList* gShaderLibStrings = nullptr;
 cStringHashList* Strings() {
     if (gShaderLibStrings == nullptr) {
         gShaderLibStrings = new (MAP_RENDER_SHADERS, 0, MEM_PERM) cStringHashList(MAP_RENDER_SHADERS, 0, MEM_PERM);
-        if (gShaderLibStrings != nullptr) gShaderLibStrings->Init(SHADER_STRING_CAPACITY, "ShaderLibStringHashListData");
+        if (gShaderLibStrings != nullptr)
+            gShaderLibStrings->Init(SHADER_STRING_CAPACITY, "ShaderLibStringHashListData");
     }
     return gShaderLibStrings;
 }
@@ -64,7 +65,9 @@ uint32_t ShaderHashBytes(uint32_t crc, const void* data, size_t size) {
     return ComputeCrcBits(data, size, crc, HASH_CRC_POLYNOMIAL);
 }
 
-uint32_t ShaderDefineKey(const tShaderDefine& define) { return ShaderHashWord(ShaderHashWord(0, define.mName), define.mValue); }
+uint32_t ShaderDefineKey(const tShaderDefine& define) {
+    return ShaderHashWord(ShaderHashWord(0, define.mName), define.mValue);
+}
 
 bool cShaderDefineList::Append(const tShaderDefine& define) {
     if (mCount >= MAX_SHADER_DEFINES) return false;
@@ -129,7 +132,8 @@ bool cShaderDefineList::Read(cByteStreamReader& stream) {
 
 uint32_t cShaderDefineList::Hash(uint32_t seed, bool withCount) const {
     uint32_t crc = withCount ? ShaderHashWord(seed, static_cast<uint32_t>(mCount)) : seed;
-    for (int32_t i = 0; i < mCount; ++i) crc = ShaderHashWord(ShaderHashWord(crc, mDefines[i].mName), mDefines[i].mValue);
+    for (int32_t i = 0; i < mCount; ++i)
+        crc = ShaderHashWord(ShaderHashWord(crc, mDefines[i].mName), mDefines[i].mValue);
     return crc;
 }
 

@@ -30,9 +30,9 @@ enum : int32_t {
     KEYWORD_ZPASS,
     KEYWORD_COUNT,
 };
-const char* const DEFINITION_KEYWORDS[KEYWORD_COUNT] = {"{",       "}",    "ZQT_SHADER",    "Default",   "Xbox360",
-                                                        "PC",      "PS3",  "Wii",           "Pass",      "LegacyBinding",
-                                                        "Technique", "LegacyTag", "ZPass"};
+const char* const DEFINITION_KEYWORDS[KEYWORD_COUNT] = {
+    "{",   "}",    "ZQT_SHADER",    "Default",   "Xbox360",   "PC",   "PS3",
+    "Wii", "Pass", "LegacyBinding", "Technique", "LegacyTag", "ZPass"};
 const char* const DEFINITION_NO_MATCH = "cShaderDefinition::GetNextToken - no match @ %.20s";
 
 bool IsPlatformWord(int32_t keyword) { return keyword >= KEYWORD_DEFAULT && keyword <= KEYWORD_WII; }

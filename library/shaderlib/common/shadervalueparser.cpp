@@ -29,10 +29,22 @@ const char* const TYPE_WORDS[2] = {"float", "int"};
 // x, y, z, w or r, g, b, a in either case; -1 for any other character.
 int32_t SwizzleComponent(char c) {
     switch (c) {
-        case 'x': case 'X': case 'r': case 'R': return 0;
-        case 'y': case 'Y': case 'g': case 'G': return 1;
-        case 'z': case 'Z': case 'b': case 'B': return 2;
-        case 'w': case 'W': case 'a': case 'A': return 3;
+        case 'x':
+        case 'X':
+        case 'r':
+        case 'R': return 0;
+        case 'y':
+        case 'Y':
+        case 'g':
+        case 'G': return 1;
+        case 'z':
+        case 'Z':
+        case 'b':
+        case 'B': return 2;
+        case 'w':
+        case 'W':
+        case 'a':
+        case 'A': return 3;
         default: return -1;
     }
 }
@@ -88,7 +100,8 @@ int32_t FindValidShaderSource(const char** cursor) {
 }
 
 bool ParseShaderValue(tShaderValue& value, int32_t type, int32_t ordinal, int32_t arraySize, const char** cursor) {
-    cShaderParseContext context("Parsing shader value for type %d, ordinal %d, array_size %d", type, ordinal, arraySize);
+    cShaderParseContext context("Parsing shader value for type %d, ordinal %d, array_size %d", type, ordinal,
+                                arraySize);
     value.mType = type;
     value.mOrdinal = ordinal;
     value.mArraySize = arraySize;

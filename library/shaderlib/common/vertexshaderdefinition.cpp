@@ -14,10 +14,10 @@
 
 namespace {
 
-const char* const VERTEX_KEYWORDS[] = {"ZQT_VERTEX_SHADER", "{", "}", "SourceFile", "Variables",
+const char* const VERTEX_KEYWORDS[] = {"ZQT_VERTEX_SHADER", "{",       "}",         "SourceFile", "Variables",
                                        "LegacyBinding",     "Streams", "Instanced", "Defines"};
 constexpr int32_t VERTEX_KEYWORD_COUNT = 9;
-const char* const PIXEL_KEYWORDS[] = {"ZQT_PIXEL_SHADER", "{", "}", "SourceFile", "Variables",
+const char* const PIXEL_KEYWORDS[] = {"ZQT_PIXEL_SHADER", "{",        "}",      "SourceFile", "Variables",
                                       "LegacyBinding",    "Textures", "Defines"};
 constexpr int32_t PIXEL_KEYWORD_COUNT = 8;
 const char* const TWEAKABLE_KEYWORDS[] = {"{", "}", "UIName", "UIType", "Min", "Max", "Default"};
@@ -39,11 +39,10 @@ const char* const ADDRESS_WORDS[] = {"Wrap",   "Mirror",          "Clamp", "Mirr
 const char* const DIMENSION_WORDS[] = {"1D", "2D", "3D", "CUBE"};
 const char* const COMPRESSIBILITY_WORDS[] = {"NONE", "LUVW"};
 const char* const SAMPLER_TYPE_WORDS[SHADERSAMPLER_COUNT] = {
-    "Colour",       "Normal",        "Specular",         "ReflectionMask", "SSS",        "Environment",
-    "SelfIllum",    "SelfIllumMask", "Light",            "Reflection",     "Shadow",     "Parallax",
-    "Jumbotron",    "Screentron",    "NGlowerDelta",     "NGlowerAbsDot",  "EnvLight",   "PS2HueSaturation",
-    "PS2Luminance", "DynamicSSS",    "MirrorMask",       "Mirror",         "Depth",      "Displacement",
-    "AttenuatedShadow"};
+    "Colour",        "Normal",        "Specular",     "ReflectionMask",   "SSS",          "Environment", "SelfIllum",
+    "SelfIllumMask", "Light",         "Reflection",   "Shadow",           "Parallax",     "Jumbotron",   "Screentron",
+    "NGlowerDelta",  "NGlowerAbsDot", "EnvLight",     "PS2HueSaturation", "PS2Luminance", "DynamicSSS",  "MirrorMask",
+    "Mirror",        "Depth",         "Displacement", "AttenuatedShadow"};
 
 template <typename T, int N>
 constexpr int32_t Count(T (&)[N]) {
@@ -571,9 +570,7 @@ bool ParseSampler(const char** cursor, tTextureSamplerDefinition& sampler) {
                 sampler.mCompressibility = value;
                 break;
             }
-            default:
-                sampler.mDynamic = 1;
-                break;
+            default: sampler.mDynamic = 1; break;
         }
         if (!ok) break;
     }
@@ -581,8 +578,7 @@ bool ParseSampler(const char** cursor, tTextureSamplerDefinition& sampler) {
     return ok;
 }
 
-bool ParseTextureBlock(const char** cursor, tTextureSamplerDefinition* samplers, int32_t* count,
-                       tPreprocessor& state) {
+bool ParseTextureBlock(const char** cursor, tTextureSamplerDefinition* samplers, int32_t* count, tPreprocessor& state) {
     const char* p = SkipBlanksAndComments(*cursor);
     if (*p != '{') {
         LogError(0, "Expected '{' after token, but didn't find it.");
@@ -901,8 +897,7 @@ bool cVertexShaderDefinition::HandleKeyword(int32_t keyword, const char** cursor
             if (!SkipSeparator(cursor)) return false;
             ReadTokenText(cursor, mSourceFile, sizeof(mSourceFile));
             return true;
-        case 4:
-            return ParseConstantBlock(cursor, mConstants, state);
+        case 4: return ParseConstantBlock(cursor, mConstants, state);
         case 5: {
             if (!SkipSeparator(cursor)) return false;
             const char* start = nullptr;
@@ -911,8 +906,7 @@ bool cVertexShaderDefinition::HandleKeyword(int32_t keyword, const char** cursor
             mLegacyBindingHash = HashDataCrc(start, static_cast<size_t>(length));
             return true;
         }
-        case 6:
-            return ParseStreams(cursor);
+        case 6: return ParseStreams(cursor);
         case 7:
             if (!SkipSeparator(cursor)) return false;
             if (StartsWithWord(*cursor, "true", false)) {
@@ -922,17 +916,15 @@ bool cVertexShaderDefinition::HandleKeyword(int32_t keyword, const char** cursor
                 mInstanced = 0;
                 *cursor += 5;
             } else {
-                dbLog("WARNING: Encountered unexpected value for \"Instanced\" stream definition.  Defaulting to "
-                      "false...\n");
+                dbLog(
+                    "WARNING: Encountered unexpected value for \"Instanced\" stream definition.  Defaulting to "
+                    "false...\n");
                 mInstanced = 0;
                 *cursor = SkipToEndOfLine(*cursor);
             }
             return true;
-        case 8:
-            return RebuildDefines(cursor, mDefines, inherited);
-        default:
-            LogError(0, "Token is valid, but it was unexpected at this level.");
-            return false;
+        case 8: return RebuildDefines(cursor, mDefines, inherited);
+        default: LogError(0, "Token is valid, but it was unexpected at this level."); return false;
     }
 }
 
@@ -976,7 +968,8 @@ bool cVertexShaderDefinition::ParseZPass(const char** cursor) {
         if (keyword >= 5) {
             char text[64];
             if (keyword < VERTEX_KEYWORD_COUNT) {
-                ShaderCopyText(text, sizeof(text), VERTEX_KEYWORDS[keyword], static_cast<int32_t>(strlen(VERTEX_KEYWORDS[keyword])));
+                ShaderCopyText(text, sizeof(text), VERTEX_KEYWORDS[keyword],
+                               static_cast<int32_t>(strlen(VERTEX_KEYWORDS[keyword])));
             } else {
                 const char* at = p;
                 ReadTokenText(&at, text, sizeof(text));
@@ -1122,20 +1115,14 @@ bool cPixelShaderDefinition::ParseText(const char* text, const cShaderDefineList
                 mSourceFile = ShaderLibAddString(file);
                 break;
             }
-            case 4:
-                ok = ParseConstantBlock(&p, mConstants, state);
-                break;
+            case 4: ok = ParseConstantBlock(&p, mConstants, state); break;
             case 5:
                 if (!(ok = equals())) break;
                 ReadTokenText(&p, mLegacyBinding, sizeof(mLegacyBinding));
                 mLegacyBindingHash = HashTextCrc(mLegacyBinding);
                 break;
-            case 6:
-                ok = ParseTextureBlock(&p, mSamplers, &mNumSamplers, state);
-                break;
-            case 7:
-                ok = RebuildDefines(&p, mDefines, inherited);
-                break;
+            case 6: ok = ParseTextureBlock(&p, mSamplers, &mNumSamplers, state); break;
+            case 7: ok = RebuildDefines(&p, mDefines, inherited); break;
             default:
                 LogError(0, "Token is valid, but it was unexpected at this level.");
                 ok = false;

@@ -10,8 +10,8 @@
 
 namespace {
 
-const char* const SEMANTIC_WORDS[STREAMSEMANTIC_COUNT] = {"POSITION", "NORMAL",      "COLOR",        "TANGENT", "BINORMAL",
-                                                           "TEXCOORD", "BLENDWEIGHT", "BLENDINDICES", "INDEX"};
+const char* const SEMANTIC_WORDS[STREAMSEMANTIC_COUNT] = {
+    "POSITION", "NORMAL", "COLOR", "TANGENT", "BINORMAL", "TEXCOORD", "BLENDWEIGHT", "BLENDINDICES", "INDEX"};
 const char* const ELEMENT_TYPE_WORDS[3] = {"float", "int", "bool"};
 
 void PutWord(uint8_t* bytes, int32_t value) {
@@ -157,7 +157,8 @@ bool cVertexStreamDefinition::Parse(const char** cursor) {
         for (int32_t i = 0; i < MAX_SHADER_VALUE_SELECTIONS; ++i) {
             element.mValue[i] = value.mSelections[i];
             const int32_t source = value.mSelections[i].mSource;
-            if (source >= 0 && source < VERTEXSOURCE_COUNT && mSourceMaxima[source] < value.mSelections[i].mSourceIndex + 1)
+            if (source >= 0 && source < VERTEXSOURCE_COUNT &&
+                mSourceMaxima[source] < value.mSelections[i].mSourceIndex + 1)
                 mSourceMaxima[source] = value.mSelections[i].mSourceIndex + 1;
         }
         p = SkipWhitespace(p);

@@ -175,8 +175,9 @@ TEST_F(ShaderDefinitionTest, DefineFlagsAndBlocks) {
     ASSERT_TRUE(Parse(Shader("PC", Pass("", "USE_CASCADE_0_BLEND\nENABLE_KEY_LIGHT = 1\nENABLE_ATTENUATED_SHADOW"))));
     EXPECT_EQ(PassOf(SHADERPLATFORM_PC, 0).mShaderIdBits, 0x40u | 0x10u | 0x1000u);
 
-    const std::string pass = "Pass\n{\nVS {\nDefinitionFile = a.vsd\nDefines\n{\nA = 1 B\n}\n"
-                             "CompilerOptions = /O3 /Zpr\n}\nPS {\nCompilerOptions = /O1\n}\n}\n";
+    const std::string pass =
+        "Pass\n{\nVS {\nDefinitionFile = a.vsd\nDefines\n{\nA = 1 B\n}\n"
+        "CompilerOptions = /O3 /Zpr\n}\nPS {\nCompilerOptions = /O1\n}\n}\n";
     ASSERT_TRUE(Parse(Shader("PC", pass)));
     const cVertexShaderPass& vertex = PassOf(SHADERPLATFORM_PC, 0).mVertexShaderPass;
     EXPECT_EQ(Text(vertex.mDefinitionFile), "a.vsd");
@@ -194,10 +195,11 @@ TEST_F(ShaderDefinitionTest, DefineFlagsAndBlocks) {
 }
 
 TEST_F(ShaderDefinitionTest, PassInstancesExpandIntoConsecutivePasses) {
-    const std::string pass = "Pass\n{\nVS {\nDefinitionFile = a.vsd\n}\nPS { PassInstances InstanceDefines\n"
-                             "DefinitionFile = a.psd\nDefines\n{\nBASE\n}\nPassInstances {\n"
-                             "InstanceDefines\n{\nCASCADE_1\n}\nInstanceDefines\n{\n}\nInstanceDefines\n{\nCASCADE_2 = 1\n}\n"
-                             "}\n}\n}\n";
+    const std::string pass =
+        "Pass\n{\nVS {\nDefinitionFile = a.vsd\n}\nPS { PassInstances InstanceDefines\n"
+        "DefinitionFile = a.psd\nDefines\n{\nBASE\n}\nPassInstances {\n"
+        "InstanceDefines\n{\nCASCADE_1\n}\nInstanceDefines\n{\n}\nInstanceDefines\n{\nCASCADE_2 = 1\n}\n"
+        "}\n}\n}\n";
     ASSERT_TRUE(Parse(Shader("PC", Pass() + pass + Pass())));
     ASSERT_EQ(mDefinition.GetNumPasses(SHADERPLATFORM_PC), 4);
     EXPECT_EQ(mDefinition.GetTechnique(0).mPassCount, 4);
@@ -238,8 +240,9 @@ TEST_F(ShaderDefinitionTest, ShaderIdIsTheNameSeededCrcOfTheBinding) {
 }
 
 TEST_F(ShaderDefinitionTest, ZPasses) {
-    const std::string zPass = "ZPass\n{\nVS\n{\nSourceFile = depth.vsh\nVariables\n{\nfloat4x4 gWorld;\n}\n}\n"
-                              "Skinning = FourBone\nName = Ignored\n}\n";
+    const std::string zPass =
+        "ZPass\n{\nVS\n{\nSourceFile = depth.vsh\nVariables\n{\nfloat4x4 gWorld;\n}\n}\n"
+        "Skinning = FourBone\nName = Ignored\n}\n";
     ASSERT_TRUE(Parse(Shader("PC", zPass + Pass())));
     EXPECT_EQ(mDefinition.GetNumZPasses(SHADERPLATFORM_PC), 1);
     EXPECT_EQ(mDefinition.GetNumPasses(SHADERPLATFORM_PC), 1);
@@ -268,10 +271,11 @@ TEST_F(ShaderDefinitionTest, MendedLimits) {
     EXPECT_EQ(mDefinition.GetNumPasses(SHADERPLATFORM_PC), 120);
     EXPECT_TRUE(Fails(Shader("PC", "Technique A {\n" + sixty + "}\n" + sixty + Pass()),
                       "Shader has too many passes, max is 120."));
-    const std::string instanced = "Pass\n{\nPS {\nPassInstances {\nInstanceDefines\n{\nA\n}\nInstanceDefines\n{\nB\n}\n}\n}\n}\n";
-    EXPECT_TRUE(Fails(Shader("PC", "Technique A {\n" + sixty + "}\n" + sixty.substr(0, sixty.size() - Pass().size()) +
-                                       instanced),
-                      "Shader has too many passes, max is 120."));
+    const std::string instanced =
+        "Pass\n{\nPS {\nPassInstances {\nInstanceDefines\n{\nA\n}\nInstanceDefines\n{\nB\n}\n}\n}\n}\n";
+    EXPECT_TRUE(Fails(
+        Shader("PC", "Technique A {\n" + sixty + "}\n" + sixty.substr(0, sixty.size() - Pass().size()) + instanced),
+        "Shader has too many passes, max is 120."));
 
     // Default and Wii keep no pass set: their block is passed over whole.
     std::string log;
@@ -283,8 +287,11 @@ TEST_F(ShaderDefinitionTest, MendedLimits) {
     EXPECT_FALSE(Parse("x\nZQT_SHADER\n{\nWii\n{\n{\n}\n"));
 
     // A separator at the end of the text ends the construct there.
-    const char* const truncated[] = {"x\nZQT_SHADER", "x\nZQT_SHADER\n{\nLegacyBinding", "x\nZQT_SHADER\n{\nPC",
-                                     "x\nZQT_SHADER\n{\nPC\n{\nPass", "x\nZQT_SHADER\n{\nPC\n{\nPass {\nName",
+    const char* const truncated[] = {"x\nZQT_SHADER",
+                                     "x\nZQT_SHADER\n{\nLegacyBinding",
+                                     "x\nZQT_SHADER\n{\nPC",
+                                     "x\nZQT_SHADER\n{\nPC\n{\nPass",
+                                     "x\nZQT_SHADER\n{\nPC\n{\nPass {\nName",
                                      "x\nZQT_SHADER\n{\nPC\n{\nPass {\nVS {\nDefinitionFile"};
     for (const char* text : truncated) EXPECT_FALSE(Parse(text)) << text;
 }
@@ -317,8 +324,9 @@ TEST_F(ShaderDefinitionTest, ParseBodyAndFile) {
 }
 
 TEST_F(ShaderDefinitionTest, BinaryFormRoundTripsAndChecksItsCounts) {
-    ASSERT_TRUE(Parse(Shader("PC, PS3", "Technique Lit {\n" + Pass("Name = A\nContext = Velocity\n", "ENABLE_KEY_LIGHT") +
-                                            Pass("AlphaSource = Sampler1.g\n") + "}\n" + Pass(),
+    ASSERT_TRUE(Parse(Shader("PC, PS3",
+                             "Technique Lit {\n" + Pass("Name = A\nContext = Velocity\n", "ENABLE_KEY_LIGHT") +
+                                 Pass("AlphaSource = Sampler1.g\n") + "}\n" + Pass(),
                              "LegacyBinding = SkinShader\nLegacyTag = tag\n")));
     mDefinition.ComputeShaderId(SHADERPLATFORM_PC, false);
     const std::vector<uint8_t> bytes = shadertest::WriteRecord(mDefinition);
@@ -364,8 +372,8 @@ TEST_F(ShaderDefinitionTest, PassHashChainsBothBlocks) {
     pass.mVertexShaderPass.mCompilerOptions = 0x0A0B0C0Du;
     tShaderDefine define{0x11111111u, 0x22222222u};
     pass.mPixelShaderPass.mDefines.Append(define);
-    const uint8_t bytes[] = {4, 3, 2, 1, 0x0D, 0x0C, 0x0B, 0x0A, 0, 0, 0, 0,              // vertex block
-                             0, 0, 0, 0, 0,    0,    0,    0,    1, 0, 0, 0,              // pixel block
+    const uint8_t bytes[] = {4,    3,    2,    1,    0x0D, 0x0C, 0x0B, 0x0A, 0, 0, 0, 0,  // vertex block
+                             0,    0,    0,    0,    0,    0,    0,    0,    1, 0, 0, 0,  // pixel block
                              0x11, 0x11, 0x11, 0x11, 0x22, 0x22, 0x22, 0x22};
     EXPECT_EQ(pass.Hash(5), ComputeCrcBits(bytes, sizeof(bytes), 5, HASH_CRC_POLYNOMIAL));
 }
@@ -379,16 +387,18 @@ TEST_F(ShaderDefinitionTest, AggregatesFromResolvedDefinitions) {
         "sampler c\n{\nType = Light\nUVChannel = Light2\n}\n}\n}\n";
     ASSERT_TRUE(pixel.ParseText(pixelText, cShaderDefineList()));
     cVertexShaderDefinition vertex;
-    ASSERT_TRUE(vertex.ParseText("ZQT_VERTEX_SHADER\n{\nStreams\n{\nStream0 { float2 uv : TEXCOORD = Texcoord3.xy }\n"
-                                 "}\n}\n",
-                                 cShaderDefineList()));
+    ASSERT_TRUE(
+        vertex.ParseText("ZQT_VERTEX_SHADER\n{\nStreams\n{\nStream0 { float2 uv : TEXCOORD = Texcoord3.xy }\n"
+                         "}\n}\n",
+                         cShaderDefineList()));
     for (int i = 0; i < 2; ++i) {
         cShaderPass* pass = mDefinition.GetPass(SHADERPLATFORM_PC, i);
         pass->mPixelShaderPass.mDefinition = &pixel;
         pass->mVertexShaderPass.mDefinition = i == 0 ? &vertex : nullptr;
     }
     EXPECT_FALSE(mDefinition.ComputeAggregates());
-    EXPECT_TRUE(cAssertRecorder::Saw("Can't get aggregate counts until vertex shader definition pointers are resolved."));
+    EXPECT_TRUE(
+        cAssertRecorder::Saw("Can't get aggregate counts until vertex shader definition pointers are resolved."));
     mDefinition.GetPass(SHADERPLATFORM_PC, 1)->mVertexShaderPass.mDefinition = &vertex;
     ASSERT_TRUE(mDefinition.ComputeAggregates());
     EXPECT_TRUE(mDefinition.AreAggregatesValid());
@@ -410,7 +420,8 @@ TEST_F(ShaderDefinitionTest, AggregatesFromResolvedDefinitions) {
 
     mDefinition.GetPass(SHADERPLATFORM_PC, 0)->mPixelShaderPass.mDefinition = nullptr;
     EXPECT_FALSE(mDefinition.ComputeAggregates());
-    EXPECT_TRUE(cAssertRecorder::Saw("Can't compute UV channel aggregates until the definition pointers have been resolved."));
+    EXPECT_TRUE(
+        cAssertRecorder::Saw("Can't compute UV channel aggregates until the definition pointers have been resolved."));
 }
 
 }  // namespace

@@ -135,12 +135,13 @@ TEST_F(ShaderDefinitionTextTest, CommentLinesAndTrailingCommentsAreSkipped) {
 }
 
 TEST_F(ShaderDefinitionTextTest, TweakableBlocks) {
-    ASSERT_TRUE(ParsePixel("Variables\n{\n"
-                           "tweakable float4 gTint\n{\n  UIName = \"Tint colour\"\n  UIType = ColourAlpha\n"
-                           "  Min = float4(0, 0, 0, 0)\n  Max = float4(1, 1, 1, 1)\n"
-                           "  Default = float4(0.5, 0.25, -1, 2)\n}\n"
-                           "tweakable int gSteps\n{\n  Default = 3\n}\n"
-                           "tweakable bool gGlow\n{\n  Default = true\n  Max = false\n}\n}"));
+    ASSERT_TRUE(
+        ParsePixel("Variables\n{\n"
+                   "tweakable float4 gTint\n{\n  UIName = \"Tint colour\"\n  UIType = ColourAlpha\n"
+                   "  Min = float4(0, 0, 0, 0)\n  Max = float4(1, 1, 1, 1)\n"
+                   "  Default = float4(0.5, 0.25, -1, 2)\n}\n"
+                   "tweakable int gSteps\n{\n  Default = 3\n}\n"
+                   "tweakable bool gGlow\n{\n  Default = true\n  Max = false\n}\n}"));
     ASSERT_EQ(mPixel.GetConstants().GetCount(), 3);
     const tShaderConstantDefinition& tint = mPixel.GetConstants().Get(0);
     ASSERT_TRUE(tint.mHasTweakables);
@@ -198,13 +199,14 @@ TEST_F(ShaderDefinitionTextTest, UnclosedNameEndsAtTheTerminator) {
 }
 
 TEST_F(ShaderDefinitionTextTest, Samplers) {
-    ASSERT_TRUE(ParsePixel("SourceFile = skin.hlsl\nLegacyBinding = SkinPS\nTextures\n{\n"
-                           "sampler gDiffuse\n{\n Type = Colour1\n AddressU = Wrap\n AddressV = Clamp\n"
-                           " MinFilter = Linear\n MagFilter = Anisotropic\n MipFilter = Point\n"
-                           " UVChannel = Colour2\n Compressibility = LUVW\n}\n"
-                           "samplerCUBE gEnvironment\n{\n Type = SelfIllumMask\n AddressW = Mirror\n"
-                           " Dynamic\n}\n"
-                           "sampler3D gVolume\n{\n Type = SelfIllum\n UVChannel = Normal\n}\n}"));
+    ASSERT_TRUE(
+        ParsePixel("SourceFile = skin.hlsl\nLegacyBinding = SkinPS\nTextures\n{\n"
+                   "sampler gDiffuse\n{\n Type = Colour1\n AddressU = Wrap\n AddressV = Clamp\n"
+                   " MinFilter = Linear\n MagFilter = Anisotropic\n MipFilter = Point\n"
+                   " UVChannel = Colour2\n Compressibility = LUVW\n}\n"
+                   "samplerCUBE gEnvironment\n{\n Type = SelfIllumMask\n AddressW = Mirror\n"
+                   " Dynamic\n}\n"
+                   "sampler3D gVolume\n{\n Type = SelfIllum\n UVChannel = Normal\n}\n}"));
     EXPECT_EQ(mPixel.GetSourceFile(), HashTextCrc("skin.hlsl"));
     EXPECT_STREQ(mPixel.GetLegacyBinding(), "SkinPS");
     EXPECT_EQ(mPixel.GetLegacyBindingHash(), HashTextCrc("SkinPS"));
@@ -247,8 +249,9 @@ TEST_F(ShaderDefinitionTextTest, SamplerErrors) {
         {"MinFilter = Smooth", "Unrecognized texture sampler token"},
         // A word beginning with Mirror is read as Mirror, and the rest is no sampler keyword.
         {"AddressU = MirrorOnce", "Unrecognized texture sampler token"},
-        {"Type = Albedo", "ERROR: Encountered unexpected texture sampler token type \"Albedo\".\nValid options are: "
-                          "Colour, Normal, Specular"},
+        {"Type = Albedo",
+         "ERROR: Encountered unexpected texture sampler token type \"Albedo\".\nValid options are: "
+         "Colour, Normal, Specular"},
         {"UVChannel = Albedo1", "Encountered unexpected sampler type \"Albedo1\" when parsing the UV channel token."},
         {"Compressibility = DXT", "ERROR: Encountered unexpected texture sampler compressibility token \"DXT\".\n"},
         {"{", "Encountered an unexpected texture sampler token (0).\n"},
@@ -280,10 +283,11 @@ TEST_F(ShaderDefinitionTextTest, PixelDefinitionTopLevelErrors) {
 
 TEST_F(ShaderDefinitionTextTest, VertexStreams) {
     std::string log;
-    ASSERT_TRUE(ParseVertex("SourceFile = skin.vsh\nInstanced = true\nStreams\n{\n"
-                            " Stream0 { float3 pos : POSITION = Position float2 uv : TEXCOORD = Texcoord1.xy }\n"
-                            " Stream 2 { float4 w : BLENDWEIGHT = BlendWeight }\n}\nLegacyBinding = SkinVS",
-                            &log))
+    ASSERT_TRUE(
+        ParseVertex("SourceFile = skin.vsh\nInstanced = true\nStreams\n{\n"
+                    " Stream0 { float3 pos : POSITION = Position float2 uv : TEXCOORD = Texcoord1.xy }\n"
+                    " Stream 2 { float4 w : BLENDWEIGHT = BlendWeight }\n}\nLegacyBinding = SkinVS",
+                    &log))
         << log;
     EXPECT_STREQ(mVertex.GetSourceFile(), "skin.vsh");
     EXPECT_TRUE(mVertex.IsInstanced());
@@ -302,8 +306,9 @@ TEST_F(ShaderDefinitionTextTest, VertexStreams) {
 
     // An unknown Instanced value only warns.
     EXPECT_TRUE(ParseVertex("Instanced = maybe\nSourceFile = a.vsh", &log));
-    EXPECT_TRUE(Has(log, "WARNING: Encountered unexpected value for \"Instanced\" stream definition.  Defaulting "
-                         "to false...\n"));
+    EXPECT_TRUE(Has(log,
+                    "WARNING: Encountered unexpected value for \"Instanced\" stream definition.  Defaulting "
+                    "to false...\n"));
     EXPECT_FALSE(mVertex.IsInstanced());
     EXPECT_STREQ(mVertex.GetSourceFile(), "a.vsh");
 
@@ -317,8 +322,9 @@ TEST_F(ShaderDefinitionTextTest, VertexStreams) {
         {"Streams\n{\n Stream { float3 a : POSITION = Position }\n Stream0 { float3 b : NORMAL = Normal }\n}",
          "ERROR: Encountered stream 0 twice.\n"},
         {"Streams Stream0", "ERROR: When parsing vertex shader definition, expected \"{\" but got \"Stream0\".\n"},
-        {"Streams\n{\n Flow0 {}\n}", "ERROR: When parsing vertex shader definition, expected \"Stream\" but got "
-                                     "\"Flow0\".\n"},
+        {"Streams\n{\n Flow0 {}\n}",
+         "ERROR: When parsing vertex shader definition, expected \"Stream\" but got "
+         "\"Flow0\".\n"},
         {"ZQT_VERTEX_SHADER", "Token is valid, but it was unexpected at this level."},
     };
     for (const tCase& c : cases) {
@@ -403,18 +409,20 @@ TEST_F(ShaderDefinitionTextTest, ZPassDefinitionTakesOnlySourceAndVariables) {
 
     cursor = "{\n Streams\n {\n }\n}";
     std::string log = Logged([&] { EXPECT_FALSE(zDefinition.ParseZPass(&cursor)); });
-    EXPECT_TRUE(Has(log, "Z passes only process a subset of vertex definition tokens.  \"Streams\" isn't on the "
-                         "list."));
+    EXPECT_TRUE(Has(log,
+                    "Z passes only process a subset of vertex definition tokens.  \"Streams\" isn't on the "
+                    "list."));
     cursor = "SourceFile = depth.vsh";
     log = Logged([&] { EXPECT_FALSE(zDefinition.ParseZPass(&cursor)); });
     EXPECT_TRUE(Has(log, "Expected '{' to open block, but didn't find it."));
 }
 
 TEST_F(ShaderDefinitionTextTest, LUVWVariant) {
-    ASSERT_TRUE(ParsePixel("LegacyBinding = SkinPS\nVariables\n{\nfloat4 gTint;\n}\nTextures\n{\n"
-                           "sampler gDiffuse\n{\nType = Colour\nCompressibility = LUVW\n}\n"
-                           "sampler gNormalMapWithAVeryLongNameThatFillsTheWholeSamplerNameFieldX\n{\nType = Normal\n"
-                           "Compressibility = LUVW\n}\n}"));
+    ASSERT_TRUE(
+        ParsePixel("LegacyBinding = SkinPS\nVariables\n{\nfloat4 gTint;\n}\nTextures\n{\n"
+                   "sampler gDiffuse\n{\nType = Colour\nCompressibility = LUVW\n}\n"
+                   "sampler gNormalMapWithAVeryLongNameThatFillsTheWholeSamplerNameFieldX\n{\nType = Normal\n"
+                   "Compressibility = LUVW\n}\n}"));
     EXPECT_EQ(mPixel.AddLUVWVariant(0), 1);
     ASSERT_EQ(mPixel.GetNumSamplers(), 3);
     EXPECT_STREQ(mPixel.GetSampler(0).mName, "gDiffuse_LUVW1");
@@ -456,9 +464,10 @@ TEST_F(ShaderDefinitionTextTest, LUVWVariant) {
 }
 
 TEST_F(ShaderDefinitionTextTest, BinaryFormsRoundTrip) {
-    ASSERT_TRUE(ParsePixel("SourceFile = a.psh\nDefines { X = 1 }\nVariables\n{\n"
-                           "tweakable float2 gRange\n{\nUIName = \"Range\"\nDefault = float2(1, 2)\n}\nint gCount[4];\n}\n"
-                           "Textures\n{\nsampler gMap\n{\nType = Light3\nUVChannel = Light1\n}\n}"));
+    ASSERT_TRUE(
+        ParsePixel("SourceFile = a.psh\nDefines { X = 1 }\nVariables\n{\n"
+                   "tweakable float2 gRange\n{\nUIName = \"Range\"\nDefault = float2(1, 2)\n}\nint gCount[4];\n}\n"
+                   "Textures\n{\nsampler gMap\n{\nType = Light3\nUVChannel = Light1\n}\n}"));
     const std::vector<uint8_t> pixelBytes = shadertest::WriteRecord(mPixel);
     cPixelShaderDefinition pixel;
     ASSERT_TRUE(shadertest::ReadRecord(pixel, pixelBytes));
@@ -467,8 +476,9 @@ TEST_F(ShaderDefinitionTextTest, BinaryFormsRoundTrip) {
     EXPECT_EQ(pixel.ComputeHash(), mPixel.ComputeHash());
     EXPECT_STREQ(pixel.GetConstants().Get(0).mTweakables.mUIName, "Range");
 
-    ASSERT_TRUE(ParseVertex("SourceFile = a.vsh\nVariables\n{\nfloat4 gA;\n}\nStreams\n{\n"
-                            "Stream1 { float3 p : POSITION = Position }\n}"));
+    ASSERT_TRUE(
+        ParseVertex("SourceFile = a.vsh\nVariables\n{\nfloat4 gA;\n}\nStreams\n{\n"
+                    "Stream1 { float3 p : POSITION = Position }\n}"));
     const std::vector<uint8_t> vertexBytes = shadertest::WriteRecord(mVertex);
     cVertexShaderDefinition vertex;
     ASSERT_TRUE(shadertest::ReadRecord(vertex, vertexBytes));

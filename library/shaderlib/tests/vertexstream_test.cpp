@@ -1,12 +1,11 @@
 // The shader value parser and vertex stream blocks: selections, swizzles, aggregates, the source and
 // semantic maxima, their failures, the element limit and the binary form.
-#include "library/shaderlib/common/vertexstreamdefinition.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "library/shaderlib/common/shadervalueparser.h"
+#include "library/shaderlib/common/vertexstreamdefinition.h"
 #include "library/shaderlib/tests/shadertest.h"
 
 namespace {
@@ -114,10 +113,11 @@ protected:
 };
 
 TEST_F(VertexStreamTest, ElementsAndTheirMaxima) {
-    ASSERT_TRUE(Parse("{\n  float3 pos : POSITION = Position.xyz\n"
-                      "  float2 uv : TEXCOORD3 = Texcoord1.xy\n"
-                      "  float4 tint : COLOR5 = Colour\n"
-                      "  float4 frame : TANGENT = float4(TS_Tangent.xyz, TS_BinormalSign)\n} rest"));
+    ASSERT_TRUE(
+        Parse("{\n  float3 pos : POSITION = Position.xyz\n"
+              "  float2 uv : TEXCOORD3 = Texcoord1.xy\n"
+              "  float4 tint : COLOR5 = Colour\n"
+              "  float4 frame : TANGENT = float4(TS_Tangent.xyz, TS_BinormalSign)\n} rest"));
     EXPECT_EQ(mRest, " rest");
     ASSERT_EQ(mStream.GetNumElements(), 4);
     const tVertexStreamElement& pos = mStream.GetElement(0);
