@@ -522,6 +522,14 @@ TEST_F(ShaderDefinitionTextTest, HashesFollowTheContent) {
     const uint8_t bytes[16] = {0x44, 0x33, 0x22, 0x11, 0, 0, 0, 0, 4, 0, 0, 0, 1, 0, 0, 0};
     EXPECT_EQ(constant.Hash(7), ComputeCrcBits(bytes, sizeof(bytes), 7, HASH_CRC_POLYNOMIAL));
 
+    // Known values: the source file's characters (or tag), the constant and define counts, the path
+    // or name tag, each hashed with the library's CRC.
+    ASSERT_TRUE(ParseVertex("SourceFile = a.vsh"));
+    EXPECT_EQ(mVertex.ComputeHash(), 0xB355C600u);
+    ASSERT_TRUE(ParsePixel("SourceFile = a.psh"));
+    EXPECT_EQ(mPixel.ComputeHash(), 0x19DE8C60u);
+    EXPECT_EQ(ShaderDefineKey(tShaderDefine{HashTextCrc("A"), 0}), 0xCB96A740u);
+
     ASSERT_TRUE(ParsePixel("Textures\n{\nsampler gMap\n{\nType = Colour\n}\n}"));
     const uint32_t before = mPixel.ComputeHash();
     ASSERT_TRUE(ParsePixel("Textures\n{\nsampler gMap\n{\nType = Colour\nDynamic\n}\n}"));
