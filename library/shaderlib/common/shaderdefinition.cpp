@@ -531,3 +531,91 @@ int32_t cShaderDefinition::GetBinarySize() const {
         size += ShaderTextBinarySize(mTechniques[i].mName) + 4 + 4 * mTechniques[i].mPassCount;
     return size + 4;
 }
+
+cShaderDefinitionTable::cShaderDefinitionTable(int32_t capacity) {
+    if (capacity > 0) mEntries = new (MAP_RENDER_SHADERS, 0, MEM_PERM) tEntry[capacity];
+    mCapacity = mEntries != nullptr ? capacity : 0;
+}
+
+cShaderDefinitionTable::~cShaderDefinitionTable() {
+    for (int32_t i = 0; i < mCount; ++i) delete mEntries[i].mDefinition;
+    delete[] mEntries;
+}
+
+int32_t cShaderDefinitionTable::Insert(uint32_t key) {
+    if (mCount >= mCapacity) return -1;
+    cShaderDefinition* definition = new (MAP_RENDER_SHADERS, 0, MEM_PERM) cShaderDefinition();
+    if (definition == nullptr) return -1;
+    mEntries[mCount].mKey = key;
+    mEntries[mCount].mDefinition = definition;
+    return mCount++;
+}
+
+int32_t cShaderDefinitionTable::FindByKey(uint32_t key) const {
+    for (int32_t i = 0; i < mCount; ++i)
+        if (mEntries[i].mKey == key) return i;
+    return -1;
+}
+
+int32_t cShaderDefinitionTable::FindByName(const char* name, bool matchCase) const {
+    if (name == nullptr) return -1;
+    for (int32_t i = 0; i < mCount; ++i) {
+        const char* own = mEntries[i].mDefinition->GetName();
+        if (matchCase ? strcmp(own, name) == 0 : CompareTextNoCase(own, name, SHADER_NAME_LENGTH) == 0) return i;
+    }
+    return -1;
+}
+
+int32_t cShaderDefinitionTable::FindByLegacyTag(const char* tag) const {
+    if (tag == nullptr) return -1;
+    for (int32_t i = 0; i < mCount; ++i)
+        if (strcmp(mEntries[i].mDefinition->GetLegacyTag(), tag) == 0) return i;
+    return -1;
+}
+
+bool cShaderDefinitionTable::ListShaderIds(char* buffer, int32_t size, const uint8_t* selected, int32_t platform) {
+    if (buffer == nullptr || size <= 0) return false;
+    buffer[0] = '\0';
+    int32_t used = 0;
+    for (int32_t i = 0; i < mCount; ++i) {
+        if (selected != nullptr && selected[i] == 0) continue;
+        cShaderDefinition& definition = *mEntries[i].mDefinition;
+        const uint32_t id = definition.ComputeShaderId(platform, false);
+        if (id == 0xFFFFFFFFu) continue;
+        const int32_t room = size - used;
+        const int written =
+            snprintf(buffer + used, static_cast<size_t>(room), "0x%08X : %s\r\n", id, definition.GetName());
+        if (written < 0 || written >= room) {
+            buffer[used] = '\0';  // no half line
+            return false;
+        }
+        used += written;
+    }
+    return true;
+}
+
+bool cStaticShaderList::Load(const char* path) {
+    char* text = cFileSystem::LoadTextFile(path, MAP_TEMP, 0, MEM_TEMP, 4);
+    if (text == nullptr) {
+        LogError(0, "Could not load the static shader list \"%s\".", path != nullptr ? path : "");
+        return false;
+    }
+    const bool ok = Parse(text);
+    delete[] text;
+    return ok;
+}
+
+bool cStaticShaderList::Parse(const char* text) {
+    mCount = 0;
+    if (text == nullptr) return false;
+    for (const char* p = SkipWhitespace(text); *p != '\0'; p = SkipWhitespace(p)) {
+        const char* end = SkipToEndOfLine(p);
+        if (mCount >= MAX_STATIC_SHADERS) {
+            dbLog("Error: You've run out of space for shaders in shaderbuilder. Increase MAX_STATIC_SHADERS\n");
+            return false;
+        }
+        ShaderCopyText(mNames[mCount++], SHADER_NAME_LENGTH, p, static_cast<int32_t>(end - p));
+        p = end;
+    }
+    return true;
+}

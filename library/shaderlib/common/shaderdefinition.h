@@ -106,3 +106,50 @@ private:
     int32_t mVertexSourceMaxima[VERTEXSOURCE_COUNT] = {};
     uint8_t mSamplerUsed[SHADERSAMPLER_COUNT][4] = {};
 };
+
+// The shader builder's records by key: found by key, by name (with or without case) and by legacy
+// tag, each answering the record's index or -1.
+class cShaderDefinitionTable {
+public:
+    explicit cShaderDefinitionTable(int32_t capacity);
+    ~cShaderDefinitionTable();
+    cShaderDefinitionTable(const cShaderDefinitionTable&) = delete;
+    cShaderDefinitionTable& operator=(const cShaderDefinitionTable&) = delete;
+
+    // A new, empty record stored with the key; -1 when the table is full.
+    int32_t Insert(uint32_t key);
+    int32_t GetCount() const { return mCount; }
+    cShaderDefinition* Get(int32_t index) {
+        return (index >= 0 && index < mCount) ? mEntries[index].mDefinition : nullptr;
+    }
+    int32_t FindByKey(uint32_t key) const;
+    int32_t FindByName(const char* name, bool matchCase) const;
+    int32_t FindByLegacyTag(const char* tag) const;
+    // For each record whose selection flag is set, "0x%08X : %s\r\n" with its shader id for the
+    // platform (computed when needed; -1 is left out) and its name. False once the buffer is full.
+    bool ListShaderIds(char* buffer, int32_t size, const uint8_t* selected, int32_t platform);
+
+private:
+    struct tEntry {
+        uint32_t mKey;
+        cShaderDefinition* mDefinition;
+    };
+    tEntry* mEntries = nullptr;
+    int32_t mCount = 0;
+    int32_t mCapacity = 0;
+};
+
+constexpr int32_t MAX_STATIC_SHADERS = 1024;
+
+// The names of the shaders a build always makes, one per line of a text file.
+class cStaticShaderList {
+public:
+    bool Load(const char* path);
+    bool Parse(const char* text);
+    int32_t GetCount() const { return mCount; }
+    const char* GetName(int32_t index) const { return (index >= 0 && index < mCount) ? mNames[index] : nullptr; }
+
+private:
+    char mNames[MAX_STATIC_SHADERS][SHADER_NAME_LENGTH] = {};
+    int32_t mCount = 0;
+};

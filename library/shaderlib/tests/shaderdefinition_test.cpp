@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -422,6 +423,50 @@ TEST_F(ShaderDefinitionTest, AggregatesFromResolvedDefinitions) {
     EXPECT_FALSE(mDefinition.ComputeAggregates());
     EXPECT_TRUE(
         cAssertRecorder::Saw("Can't compute UV channel aggregates until the definition pointers have been resolved."));
+}
+
+TEST_F(ShaderDefinitionTest, TablesAnswerByKeyNameAndTag) {
+    cShaderDefinitionTable table(2);
+    const int32_t skin = table.Insert(0x100);
+    const int32_t hair = table.Insert(0x200);
+    EXPECT_EQ(table.Insert(0x300), -1);
+    table.Get(skin)->SetName("character_skin");
+    table.Get(hair)->SetName("Hair");
+    ASSERT_TRUE(
+        table.Get(skin)->ParseText(Shader("PC", Pass(), "LegacyBinding = SkinShader\nLegacyTag = skin\n").c_str()));
+    EXPECT_EQ(table.FindByKey(0x200), hair);
+    EXPECT_EQ(table.FindByKey(0x300), -1);
+    EXPECT_EQ(table.FindByName("hair", false), hair);
+    EXPECT_EQ(table.FindByName("hair", true), -1);
+    EXPECT_EQ(table.FindByName("Hair", true), hair);
+    EXPECT_EQ(table.FindByLegacyTag("skin"), skin);
+    EXPECT_EQ(table.FindByLegacyTag("hair"), -1);
+
+    char buffer[64];
+    const uint8_t both[2] = {1, 1};
+    ASSERT_TRUE(table.ListShaderIds(buffer, sizeof(buffer), both, SHADERPLATFORM_PC));
+    EXPECT_STREQ(buffer, "0xE756C3E0 : character_skin\r\n0xD6F3E620 : Hair\r\n");
+    const uint8_t second[2] = {0, 1};
+    ASSERT_TRUE(table.ListShaderIds(buffer, sizeof(buffer), second, SHADERPLATFORM_PC));
+    EXPECT_STREQ(buffer, "0xD6F3E620 : Hair\r\n");
+    EXPECT_FALSE(table.ListShaderIds(buffer, 40, both, SHADERPLATFORM_PC));
+    EXPECT_STREQ(buffer, "0xE756C3E0 : character_skin\r\n");
+}
+
+TEST_F(ShaderDefinitionTest, StaticShaderList) {
+    cStaticShaderList* list = new cStaticShaderList();
+    ASSERT_TRUE(list->Parse("  skin\r\n\n\thair shader\nabcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz\n"));
+    ASSERT_EQ(list->GetCount(), 3);
+    EXPECT_STREQ(list->GetName(0), "skin");
+    EXPECT_STREQ(list->GetName(1), "hair shader");
+    EXPECT_EQ(strlen(list->GetName(2)), 47u);
+    std::string many;
+    for (int i = 0; i < MAX_STATIC_SHADERS; ++i) many += "s" + std::to_string(i) + "\n";
+    EXPECT_TRUE(list->Parse(many.c_str()));
+    EXPECT_EQ(list->GetCount(), MAX_STATIC_SHADERS);
+    std::string log = Logged([&] { EXPECT_FALSE(list->Parse((many + "one more\n").c_str())); });
+    EXPECT_EQ(log, "Error: You've run out of space for shaders in shaderbuilder. Increase MAX_STATIC_SHADERS\n");
+    delete list;
 }
 
 }  // namespace
