@@ -1236,3 +1236,90 @@ int32_t cPixelShaderDefinition::GetBinarySize() const {
     for (int32_t i = 0; i < mNumSamplers; ++i) size += mSamplers[i].GetBinarySize();
     return size + 8 + mDefines.GetBinarySize() + 4;
 }
+
+uint32_t ComputeShaderValueHash(const uint32_t* words, int32_t type, int32_t ordinal, int32_t arraySize,
+                                uint32_t seed) {
+    if (words == nullptr) return seed;
+    if (type == SHADERCONSTANTTYPE_FLOAT || type == SHADERCONSTANTTYPE_INT) {
+        const int32_t count = arraySize > 1 ? 4 * arraySize : ordinal;
+        for (int32_t i = 0; i < count; ++i) seed = ShaderHashWord(seed, words[i]);
+        return seed;
+    }
+    if (type == SHADERCONSTANTTYPE_BOOL) {
+        const int32_t count = arraySize > 1 ? arraySize : 1;
+        for (int32_t i = 0; i < count; ++i) {
+            const uint8_t byte = words[i] != 0 ? 1 : 0;
+            seed = ShaderHashBytes(seed, &byte, 1);
+        }
+    }
+    return seed;
+}
+
+void cShaderTweakableParameterList::SetName(const char* name) {
+    ShaderCopyText(mName, sizeof(mName), name, name != nullptr ? static_cast<int32_t>(strlen(name)) : 0);
+}
+
+bool cShaderTweakableParameterList::AddStage(const cShaderConstantArray& constants, int32_t stage,
+                                             uint32_t stageValue) {
+    if (stage == SHADERSTAGE_VERTEX || stage == SHADERSTAGE_PIXEL) mWords[stage] = stageValue;
+    for (int32_t i = 0; i < constants.GetCount(); ++i) {
+        const tShaderConstantDefinition& constant = constants.Get(i);
+        if (!constant.mHasTweakables) continue;
+        if (mCount >= MAX_TWEAKABLE_PARAMETERS) {
+            LogError(0, "Too many tweakable parameters (maximum is %d).", MAX_TWEAKABLE_PARAMETERS);
+            return false;
+        }
+        tShaderTweakableParameter& entry = mEntries[mCount++];
+        entry.mName = constant.mName;
+        memcpy(entry.mValue, constant.mTweakables.mDefault, sizeof(entry.mValue));
+        entry.mStage = stage;
+        entry.mType = constant.mType;
+        entry.mOrdinal = constant.mOrdinal;
+        entry.mArraySize = constant.mArraySize;
+        entry.mFirstRegister = constant.mFirstRegister;
+    }
+    return true;
+}
+
+bool cShaderTweakableParameterList::ReadDefaults(const char** cursor) {
+    const char* p = SkipBlanksAndComments(*cursor);
+    if (!StartsWithWord(p, "Defaults", false)) {
+        LogError(0, "Expected \"Defaults\" to open a defaults block.");
+        *cursor = p;
+        return false;
+    }
+    p = SkipRestOfLine(p + 8);
+    if (!SkipSeparator(&p)) {
+        *cursor = p;
+        return false;
+    }
+    for (;;) {
+        p = SkipBlanksAndComments(p);
+        if (*p == '}') {
+            *cursor = p + 1;
+            return true;
+        }
+        if (*p == '\0') {
+            LogError(0, "The text ends inside a defaults block.");
+            *cursor = p;
+            return false;
+        }
+        const char* start = nullptr;
+        int32_t length = 0;
+        p = SkipWhitespace(NextToken(p, &start, &length));
+        const uint32_t name = HashDataCrc(start, static_cast<size_t>(length));
+        int32_t index = -1;
+        for (int32_t i = 0; i < mCount && index < 0; ++i)
+            if (mEntries[i].mName == name) index = i;
+        if (index < 0 || *p != '=') {
+            p = SkipToEndOfLine(p);
+            continue;
+        }
+        p = SkipWhitespace(p + 1);
+        tShaderTweakableParameter& entry = mEntries[index];
+        if (!ReadTweakableValue(&p, entry.mType, entry.mOrdinal, entry.mValue)) {
+            *cursor = p;
+            return false;
+        }
+    }
+}

@@ -232,6 +232,51 @@ private:
     uint32_t mName = 0;
 };
 
+// ComputeCrcBits from the seed over a value's bytes: four per component of a float or int value
+// (sixteen per element of an array, the elements' words given in order), one per bool value or
+// element (given as words of 0 or 1). Any other type gives the seed.
+uint32_t ComputeShaderValueHash(const uint32_t* words, int32_t type, int32_t ordinal, int32_t arraySize, uint32_t seed);
+
+constexpr int32_t MAX_TWEAKABLE_PARAMETERS = MAX_VERTEX_SHADER_CONSTANTS + MAX_PIXEL_SHADER_CONSTANTS;
+
+enum : int32_t {
+    SHADERSTAGE_VERTEX = 1,
+    SHADERSTAGE_PIXEL = 2,
+};
+
+struct tShaderTweakableParameter {
+    uint32_t mName = 0;
+    uint32_t mValue[4] = {};  // the tweakable default
+    int32_t mStage = 0;
+    int32_t mType = SHADERCONSTANTTYPE_NONE;
+    int32_t mOrdinal = 0;
+    int32_t mArraySize = 0;
+    int32_t mFirstRegister = -1;
+};
+
+// The tweakable constants of a shader's stages with their values, for an editor to change.
+class cShaderTweakableParameterList {
+public:
+    void SetName(const char* name);  // cut to 63 characters
+    const char* GetName() const { return mName; }
+    // An entry for every constant with a tweakable block; the stage's word takes stageValue. False,
+    // with the entries that fit, when the list is full.
+    bool AddStage(const cShaderConstantArray& constants, int32_t stage, uint32_t stageValue);
+    // A block beginning with "Defaults": lines of a name, "=" and a value into the entry of that name
+    // (lines naming no entry are passed over), up to "}".
+    bool ReadDefaults(const char** cursor);
+
+    int32_t GetCount() const { return mCount; }
+    const tShaderTweakableParameter& Get(int32_t index) const { return mEntries[index]; }
+    uint32_t GetWord(int32_t index) const { return mWords[index]; }
+
+private:
+    char mName[64] = {};
+    int32_t mCount = 0;
+    tShaderTweakableParameter mEntries[MAX_TWEAKABLE_PARAMETERS];
+    uint32_t mWords[3] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+};
+
 // The LUVW digit of a define list: the digit after the first name beginning "ENABLE_LUVW_", or -1.
 int32_t GetLUVWChannel(const cShaderDefineList& defines);
 // The sampler type words, for the type and UV channel entries.

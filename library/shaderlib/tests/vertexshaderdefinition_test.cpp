@@ -536,4 +536,49 @@ TEST_F(ShaderDefinitionTextTest, HashesFollowTheContent) {
     EXPECT_NE(mPixel.ComputeHash(), before);
 }
 
+TEST_F(ShaderDefinitionTextTest, TweakableParameterListsAndTheirDefaults) {
+    ASSERT_TRUE(
+        ParsePixel("Variables\n{\nfloat4 gPlain;\ntweakable float2 gRange\n{\nDefault = float2(1, 2)\n}\n"
+                   "tweakable int gSteps\n{\nDefault = 3\n}\n}"));
+    cShaderTweakableParameterList* list = new cShaderTweakableParameterList();
+    list->SetName("a name of more than sixty-three characters, which the list cuts to fit its field");
+    EXPECT_EQ(strlen(list->GetName()), 63u);
+    ASSERT_TRUE(list->AddStage(mPixel.GetConstants(), SHADERSTAGE_PIXEL, 7));
+    EXPECT_EQ(list->GetWord(0), 0xFFFFFFFFu);
+    EXPECT_EQ(list->GetWord(2), 7u);
+    ASSERT_EQ(list->GetCount(), 2);
+    EXPECT_EQ(Text(list->Get(0).mName), "gRange");
+    EXPECT_EQ(AsFloat(list->Get(0).mValue[1]), 2.0f);
+    EXPECT_EQ(list->Get(1).mStage, SHADERSTAGE_PIXEL);
+
+    const char* cursor =
+        "Defaults for the editor\n{\n// comment\ngRange = float2(5, 6)\ngOther = 1\ngSteps = 9\n} rest";
+    ASSERT_TRUE(list->ReadDefaults(&cursor));
+    EXPECT_STREQ(cursor, " rest");
+    EXPECT_EQ(AsFloat(list->Get(0).mValue[0]), 5.0f);
+    EXPECT_EQ(list->Get(1).mValue[0], 9u);
+    cursor = "Defaults\n{\ngSteps = 1, 2\n";
+    std::string log = Logged([&] { EXPECT_FALSE(list->ReadDefaults(&cursor)); });
+    EXPECT_TRUE(Has(log, "The text ends inside a defaults block."));
+    cursor = "Defaults\n{\ngRange = 1\n}";
+    log = Logged([&] { EXPECT_FALSE(list->ReadDefaults(&cursor)); });
+    EXPECT_TRUE(Has(log, "Expected 2 values, but only parsed 1."));
+    delete list;
+
+    // Four bytes per component, sixteen per array element, one per boolean.
+    const uint32_t words[8] = {0x01020304u, 0x05060708u, 1, 0, 0, 0, 0, 9};
+    const uint8_t two[8] = {4, 3, 2, 1, 8, 7, 6, 5};
+    EXPECT_EQ(ComputeShaderValueHash(words, SHADERCONSTANTTYPE_FLOAT, 2, 1, 3),
+              ComputeCrcBits(two, sizeof(two), 3, HASH_CRC_POLYNOMIAL));
+    uint8_t array[32] = {};
+    for (int i = 0; i < 8; ++i)
+        for (int b = 0; b < 4; ++b) array[4 * i + b] = static_cast<uint8_t>(words[i] >> (8 * b));
+    EXPECT_EQ(ComputeShaderValueHash(words, SHADERCONSTANTTYPE_INT, 4, 2, 0),
+              ComputeCrcBits(array, sizeof(array), 0, HASH_CRC_POLYNOMIAL));
+    const uint8_t flags[3] = {1, 1, 1};
+    EXPECT_EQ(ComputeShaderValueHash(words, SHADERCONSTANTTYPE_BOOL, 1, 3, 0),
+              ComputeCrcBits(flags, sizeof(flags), 0, HASH_CRC_POLYNOMIAL));
+    EXPECT_EQ(ComputeShaderValueHash(words, SHADERCONSTANTTYPE_NONE, 4, 1, 42), 42u);
+}
+
 }  // namespace
