@@ -7,6 +7,7 @@
 
 #include "library/systemlib/common/bytestream.h"
 #include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/filesystem.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/stringhashlist.h"
@@ -286,6 +287,14 @@ bool ReadShaderCount(cByteStreamReader& stream, int32_t limit, const char* what,
     *count = static_cast<int32_t>(value);
     return true;
 }
+
+char* LoadShaderDefinitionText(const char* path) {
+    char* text = cFileSystem::LoadTextFile(path, MAP_RENDER_SHADERS, 0, MEM_TEMP, 4);
+    if (text == nullptr) LogError(0, "Could not load the shader definition file \"%s\".", path != nullptr ? path : "");
+    return text;
+}
+
+void FreeShaderDefinitionText(char* text) { delete[] text; }
 
 cShaderParseContext::cShaderParseContext(const char* format, ...) {
     char line[128];

@@ -101,6 +101,11 @@ int32_t ShaderTextBinarySize(const char* text);
 // A count of the binary forms, which must lie in 0..limit; reports otherwise.
 bool ReadShaderCount(cByteStreamReader& stream, int32_t limit, const char* what, int32_t* count);
 
+// A definition file through the file system's text loader (terminated, a short-lived block of the
+// shader pool), or null, reported; freed with FreeShaderDefinitionText.
+char* LoadShaderDefinitionText(const char* path);
+void FreeShaderDefinitionText(char* text);
+
 // A parse context line for the length of a scope.
 class cShaderParseContext {
 public:

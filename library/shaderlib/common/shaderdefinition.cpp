@@ -133,13 +133,10 @@ void cShaderDefinition::SetName(const char* name) {
 }
 
 bool cShaderDefinition::ParseFile(const char* path) {
-    char* text = cFileSystem::LoadTextFile(path, MAP_RENDER_SHADERS, 0, MEM_TEMP, 4);
-    if (text == nullptr) {
-        LogError(0, "Could not load the shader definition file \"%s\".", path != nullptr ? path : "");
-        return false;
-    }
+    char* text = LoadShaderDefinitionText(path);
+    if (text == nullptr) return false;
     const bool ok = ParseText(text);
-    delete[] text;
+    FreeShaderDefinitionText(text);
     return ok;
 }
 

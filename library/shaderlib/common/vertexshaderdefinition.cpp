@@ -7,7 +7,6 @@
 
 #include "library/systemlib/common/bytestream.h"
 #include "library/systemlib/common/debug.h"
-#include "library/systemlib/common/filesystem.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/textscan.h"
@@ -429,8 +428,10 @@ bool ParseConstant(const char** cursor, tShaderConstantDefinition& constant) {
     return true;
 }
 
-bool ParseConstantBlock(const char** cursor, cShaderConstantArray& constants, tPreprocessor& state) {
-    constants.Create();
+// A braced block of items, with preprocessor commands between them: "{", items until "}" or the end
+// of the text, and the "}". The item parser reads one item at the cursor.
+template <typename ItemParser>
+bool ParsePreprocessedBlock(const char** cursor, tPreprocessor& state, ItemParser&& parseItem) {
     const char* p = SkipBlanksAndComments(*cursor);
     if (*p != '{') {
         LogError(0, "Expected '{' after token, but didn't find it.");
@@ -444,28 +445,29 @@ bool ParseConstantBlock(const char** cursor, cShaderConstantArray& constants, tP
         if (*p == '}' || *p == '\0') break;
         if (*p == '#') {
             ++p;
-            if (!HandlePreprocessor(&p, state)) {
-                ok = false;
-                break;
-            }
-            continue;
+            ok = HandlePreprocessor(&p, state);
+        } else {
+            ok = parseItem(&p);
         }
-        const int32_t index = constants.GetCount();
-        tShaderConstantDefinition* constant = constants.Add();
-        if (constant == nullptr) {
-            LogError(0, "Encountered too many shader constants (maximum is %d).", constants.GetCapacity());
-            ok = false;
-            break;
-        }
-        cShaderParseContext context("Parsing constant index %d", index);
-        if (!ParseConstant(&p, *constant)) {
-            ok = false;
-            break;
-        }
+        if (!ok) break;
     }
     if (ok && *p == '}') ++p;
     *cursor = p;
     return ok;
+}
+
+bool ParseConstantBlock(const char** cursor, cShaderConstantArray& constants, tPreprocessor& state) {
+    constants.Create();
+    return ParsePreprocessedBlock(cursor, state, [&](const char** p) {
+        const int32_t index = constants.GetCount();
+        tShaderConstantDefinition* constant = constants.Add();
+        if (constant == nullptr) {
+            LogError(0, "Encountered too many shader constants (maximum is %d).", constants.GetCapacity());
+            return false;
+        }
+        cShaderParseContext context("Parsing constant index %d", index);
+        return ParseConstant(p, *constant);
+    });
 }
 
 void PrintSamplerTypes() {
@@ -579,42 +581,17 @@ bool ParseSampler(const char** cursor, tTextureSamplerDefinition& sampler) {
 }
 
 bool ParseTextureBlock(const char** cursor, tTextureSamplerDefinition* samplers, int32_t* count, tPreprocessor& state) {
-    const char* p = SkipBlanksAndComments(*cursor);
-    if (*p != '{') {
-        LogError(0, "Expected '{' after token, but didn't find it.");
-        *cursor = p;
-        return false;
-    }
-    ++p;
-    bool ok = true;
-    for (;;) {
-        p = SkipBlanksAndComments(p);
-        if (*p == '}' || *p == '\0') break;
-        if (*p == '#') {
-            ++p;
-            if (!HandlePreprocessor(&p, state)) {
-                ok = false;
-                break;
-            }
-            continue;
-        }
+    return ParsePreprocessedBlock(cursor, state, [&](const char** p) {
         if (*count >= MAX_TEXTURE_SAMPLERS) {
             LogError(0, "Encountered too many texture samplers (maximum is %d).", MAX_TEXTURE_SAMPLERS);
-            ok = false;
-            break;
+            return false;
         }
         tTextureSamplerDefinition& sampler = samplers[*count];
         sampler = tTextureSamplerDefinition();
         sampler.mSlot = *count;
         ++*count;
-        if (!ParseSampler(&p, sampler)) {
-            ok = false;
-            break;
-        }
-    }
-    if (ok && *p == '}') ++p;
-    *cursor = p;
-    return ok;
+        return ParseSampler(p, sampler);
+    });
 }
 
 // "Defines": the inherited defines, then the block's entries, an entry of a name already there
@@ -626,14 +603,6 @@ bool RebuildDefines(const char** cursor, cShaderDefineList& defines, const cShad
     defines = rebuilt;
     return true;
 }
-
-char* LoadDefinitionText(const char* path) {
-    char* text = cFileSystem::LoadTextFile(path, MAP_RENDER_SHADERS, 0, MEM_TEMP, 4);
-    if (text == nullptr) LogError(0, "Could not load the shader definition file \"%s\".", path != nullptr ? path : "");
-    return text;
-}
-
-void FreeDefinitionText(char* text) { delete[] text; }
 
 }  // namespace
 
@@ -835,10 +804,10 @@ void cVertexShaderDefinition::FreeStreams() {
 
 bool cVertexShaderDefinition::Load(const char* path, const cShaderDefineList& inherited) {
     ShaderCopyText(mPath, sizeof(mPath), path, path != nullptr ? static_cast<int32_t>(strlen(path)) : 0);
-    char* text = LoadDefinitionText(path);
+    char* text = LoadShaderDefinitionText(path);
     if (text == nullptr) return false;
     const bool ok = ParseText(text, inherited);
-    FreeDefinitionText(text);
+    FreeShaderDefinitionText(text);
     return ok;
 }
 
@@ -1072,10 +1041,10 @@ int32_t cVertexShaderDefinition::GetBinarySize() const {
 
 bool cPixelShaderDefinition::Load(const char* path, const cShaderDefineList& inherited) {
     mName = ShaderLibAddString(path);
-    char* text = LoadDefinitionText(path);
+    char* text = LoadShaderDefinitionText(path);
     if (text == nullptr) return false;
     const bool ok = ParseText(text, inherited);
-    FreeDefinitionText(text);
+    FreeShaderDefinitionText(text);
     return ok;
 }
 
