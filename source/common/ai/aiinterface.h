@@ -15,7 +15,14 @@ class cPhysicsObject;
 class cSerializeStream;
 class cCinematicsItem;
 struct tPhysicsContact;
-struct tDebugTextCursor;
+
+// Where the next line of debug text goes: the position on screen and two further words.
+struct tDebugTextCursor {
+    float mX = 0.0f;
+    float mY = 0.0f;
+    float mZ = 0.0f;
+    float mW = 1.0f;
+};
 
 // An argument whose meaning its raisers and overriders have not fixed yet: wide enough for a pointer
 // as well as a 32-bit value, so nothing is cut whichever it turns out to be.
@@ -49,18 +56,19 @@ enum class eAIDelivery : uint8_t {
 };
 
 // The operations in slot order: X(slot, name, default, delivery, parameter types...). Parameters are
-// typed where the game fixes what they are; the AI manager passes them on unchanged. Render (3) and
+// typed where the game fixes what they are; the AI manager passes them on unchanged. The serialisers
+// (6 to 8) take the stream, its position (advanced by what goes through) and the flags. Render (3) and
 // the debug text (4) take the render context as its view kind, as the scene hands it over.
 #define AI_INTERFACE_SLOTS(X)                                                                                    \
     X(0, ~cAIInterface, DESTRUCTOR, OwnDestructor)                                                               \
     X(1, Init, PURE, FanOut)                                                                                     \
     X(2, Update, PURE, FixedOrderUpdate, float)                                                                  \
     X(3, Render, NOTHING, FixedOrderRender, int32_t)                                                             \
-    X(4, OnNotify4, NOTHING, NotForwarded, int32_t, tDebugTextCursor*, float)                                    \
+    X(4, DebugText, NOTHING, NotForwarded, int32_t, tDebugTextCursor*, float)                                    \
     X(5, OnNotify5, NOTHING, FanOut)                                                                             \
-    X(6, Serialise, RETURNS_TRUE, StopsAtFirstFalse, cSerializeStream*, uint32_t, uint32_t)                      \
-    X(7, OnNotify7, RETURNS_TRUE, SectionedSave, cSerializeStream*, uint32_t, uint32_t)                          \
-    X(8, OnNotify8, RETURNS_TRUE, JoinData, int32_t, cSerializeStream*, uint32_t, uint32_t)                      \
+    X(6, Serialise, RETURNS_TRUE, StopsAtFirstFalse, cSerializeStream*, uint32_t*, uint32_t)                     \
+    X(7, SerialiseSections, RETURNS_TRUE, SectionedSave, cSerializeStream*, uint32_t*, uint32_t)                 \
+    X(8, SerialiseJoinData, RETURNS_TRUE, JoinData, int32_t, cSerializeStream*, uint32_t*, uint32_t)             \
     X(9, OnNotify9, NOTHING, GuardThrottled, cGameActor*, tAIWord, tAIWord)                                      \
     X(10, OnNotify10, NOTHING, FanOut, tAIWord, tAIWord, tAIWord)                                                \
     X(11, OnNotify11, NOTHING, FanOut, tAIWord, tAIWord, tAIWord)                                                \

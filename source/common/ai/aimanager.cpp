@@ -1,72 +1,912 @@
-// The AI manager's frame hooks and notifications; those that reach the gameplay managers go to every
-// registered one in list order.
+// The AI manager: its members and their orders, the delivery of every notification raised on it, the
+// deferred contact queue, the saves and the shared services other subsystems call through it.
 #include "source/common/ai/aimanager.h"
 
+#include <cstdio>
+#include <cstring>
 #include <new>
 
+#include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memory.h"
+#include "library/systemlib/common/memorynanny.h"
+#include "library/systemlib/common/thread.h"
+#include "library/systemlib/common/timer.h"
+#include "source/common/ai/airecordtables/airecordtables.h"
+#include "source/common/ai/aistreams.h"
+#include "source/common/ai/animatedsetpiece/animatedsetpiece.h"
+#include "source/common/ai/arenakillcounter/arenakillcounter.h"
+#include "source/common/ai/attachmentmanager/attachmentmanager.h"
+#include "source/common/ai/avmanager/avmanager.h"
+#include "source/common/ai/battlemanager/battlemanager.h"
+#include "source/common/ai/casinostate/casinostate.h"
+#include "source/common/ai/clothingmanager/clothingmanager.h"
+#include "source/common/ai/combatmanager/combatmanager.h"
+#include "source/common/ai/combogaragemanager/combogaragemanager.h"
+#include "source/common/ai/dialoguemanager/dialoguemanager.h"
+#include "source/common/ai/economyai/economyai.h"
+#include "source/common/ai/effectspawner/effectspawner.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/foodanddrinkmanager/foodanddrinkmanager.h"
+#include "source/common/ai/inventorymanager/inventorymanager.h"
+#include "source/common/ai/minigamemanager/minigamemanager.h"
+#include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/ai/missiontimerdisplay/missiontimerdisplay.h"
+#include "source/common/ai/moralemanager/moralemanager.h"
+#include "source/common/ai/npcai/npcai.h"
+#include "source/common/ai/npcmanager/npcmanager.h"
+#include "source/common/ai/npcpartymanager/npcpartymanager.h"
+#include "source/common/ai/onlineai/onlineai.h"
+#include "source/common/ai/onlinefeatsmanager/onlinefeatsmanager.h"
+#include "source/common/ai/pathscheduler/pathscheduler.h"
+#include "source/common/ai/playerai/playerai.h"
+#include "source/common/ai/playerconditionmanager/playerconditionmanager.h"
+#include "source/common/ai/playerhealthmanager/playerhealthmanager.h"
+#include "source/common/ai/pokergamemanager/pokergamemanager.h"
+#include "source/common/ai/prestigepointsmanager/prestigepointsmanager.h"
+#include "source/common/ai/proptracker/proptracker.h"
+#include "source/common/ai/safehousemanager/safehousemanager.h"
+#include "source/common/ai/thememanager/thememanager.h"
+#include "source/common/ai/timemanager/timemanager.h"
+#include "source/common/ai/tutorialmanager/tutorialmanager.h"
+#include "source/common/ai/weaponmanager/weaponmanager.h"
+#include "source/common/ai/zombieeventsmanager/zombieeventsmanager.h"
+#include "source/common/ai/zombiemanager.h"
+#include "source/common/assets/assetmanagers.h"
+#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/calltrace.h"
+#include "source/common/core/config.h"
+#include "source/common/core/game.h"
+#include "source/common/core/profilecounter.h"
+#include "source/common/core/scene.h"
 #include "source/common/core/telemetrymanager.h"
+#include "source/common/online/onlinesession.h"
 
 int32_t gMissionActionExecutionLevel = 0;
+uint8_t gLoadLog = 0;
 
-cAIManager::cAIManager(cScene* scene) : mScene(scene), mBroadcastManager(scene) {}
+// ---- Members and their orders ----
 
-cAIManager::~cAIManager() {
-    delete mTelemetryManager;
-    mTelemetryManager = nullptr;
+#define AI_MEMBER_NAME(id, name) name,
+static const char* const AI_MEMBER_NAMES[AI_MEMBER_COUNT] = {AI_MEMBERS(AI_MEMBER_NAME)};
+#undef AI_MEMBER_NAME
+
+const char* GetAIMemberName(eAIMember member) {
+    return member >= 0 && member < AI_MEMBER_COUNT ? AI_MEMBER_NAMES[member] : "";
 }
 
-bool cAIManager::RegisterManager(cAIInterface* manager) {
-    if (!manager) return false;
-    dbAssert(mManagerCount < MAX_MANAGERS && "Increase cAIManager::MAX_MANAGERS");
-    if (mManagerCount >= MAX_MANAGERS) return false;
-    mManagers[mManagerCount++] = manager;
+namespace {
+
+#define M(id) AI_MEMBER_##id
+
+// clang-format off
+
+constexpr eAIMember LISTENER_ORDER[] = {
+    M(ENVIRONMENT_MANAGER), M(ARENA_KILL_COUNTER), M(PLAYER_AI), M(NPC_AI), M(NPC_LOGIC), M(AV_MANAGER),
+    M(EFFECT_SPAWNER), M(PLACEHOLDER_A), M(ATTACHMENT_MANAGER), M(CLOTHING_MANAGER), M(INVENTORY_MANAGER),
+    M(NPC_PARTY_MANAGER), M(MISSION_MANAGER), M(SAFE_HOUSE_MANAGER), M(PLAYER_HEALTH_MANAGER), M(PLACEHOLDER_B),
+    M(RECORD_TABLES), M(NPC_MANAGER), M(COMBAT_MANAGER), M(WEAPON_MANAGER), M(LEVEL), M(TIME_MANAGER),
+    M(PRESTIGE_POINTS_MANAGER), M(MINIGAME_MANAGER), M(BATTLE_MANAGER), M(BROADCAST_MANAGER), M(DIALOGUE_MANAGER),
+    M(PROP_TRACKER), M(FOOD_AND_DRINK_MANAGER), M(POKER_GAME_MANAGER), M(ECONOMY_AI), M(PLAYER_CONDITION_MANAGER),
+    M(PATH_SCHEDULER), M(ONLINE_AI), M(ZOMBIE_EVENTS_MANAGER), M(TUTORIAL_MANAGER), M(MISSION_TIMER_DISPLAY),
+    M(COMBO_GARAGE_MANAGER), M(MORALE_MANAGER), M(TELEMETRY_MANAGER), M(BULK_ACTOR_AI_MANAGER),
+    M(ONLINE_FEATS_MANAGER), M(ASSET_LISTENER), M(THEME_MANAGER)};
+
+// The listener order with the members that are not listeners made where they belong.
+constexpr eAIMember CREATION_ORDER[] = {
+    M(ENVIRONMENT_MANAGER), M(ARENA_KILL_COUNTER), M(PLAYER_AI), M(NPC_AI), M(NPC_LOGIC), M(AV_MANAGER),
+    M(EFFECT_SPAWNER), M(PLACEHOLDER_A), M(ATTACHMENT_MANAGER), M(CLOTHING_MANAGER), M(INVENTORY_MANAGER),
+    M(NPC_PARTY_MANAGER), M(MISSION_MANAGER), M(SAFE_HOUSE_MANAGER), M(PLAYER_HEALTH_MANAGER), M(PLACEHOLDER_B),
+    M(RECORD_TABLES), M(NPC_MANAGER), M(COMBAT_MANAGER), M(WEAPON_MANAGER), M(LEVEL), M(TIME_MANAGER),
+    M(PRESTIGE_POINTS_MANAGER), M(MINIGAME_MANAGER), M(BATTLE_MANAGER), M(ANIMATED_SET_PIECE), M(BROADCAST_MANAGER),
+    M(DIALOGUE_MANAGER), M(PROP_TRACKER), M(FOOD_AND_DRINK_MANAGER), M(POKER_GAME_MANAGER), M(CASINO_STATE),
+    M(ECONOMY_AI), M(PLAYER_CONDITION_MANAGER), M(PATH_SCHEDULER), M(ONLINE_AI), M(ZOMBIE_EVENTS_MANAGER),
+    M(TUTORIAL_MANAGER), M(MISSION_TIMER_DISPLAY), M(COMBO_GARAGE_MANAGER), M(MORALE_MANAGER), M(TELEMETRY_MANAGER),
+    M(BULK_ACTOR_AI_MANAGER), M(ONLINE_FEATS_MANAGER), M(ASSET_LISTENER), M(THEME_MANAGER)};
+
+constexpr eAIMember UPDATE_FIRST_ORDER[] = {
+    M(COMBAT_MANAGER), M(WEAPON_MANAGER)};
+constexpr eAIMember UPDATE_EXCLUSIVE_ORDER[] = {
+    M(EFFECT_SPAWNER), M(LEVEL), M(ENVIRONMENT_MANAGER), M(MINIGAME_MANAGER)};
+// The effect spawner and the path scheduler have scene hooks of their own.
+constexpr eAIMember UPDATE_ORDER[] = {
+    M(LEVEL), M(MISSION_MANAGER), M(ANIMATED_SET_PIECE), M(PLAYER_AI), M(NPC_AI), M(ENVIRONMENT_MANAGER),
+    M(AV_MANAGER), M(PLACEHOLDER_A), M(ATTACHMENT_MANAGER), M(CLOTHING_MANAGER), M(INVENTORY_MANAGER),
+    M(NPC_PARTY_MANAGER), M(SAFE_HOUSE_MANAGER), M(PLAYER_HEALTH_MANAGER), M(PLACEHOLDER_B), M(RECORD_TABLES),
+    M(TIME_MANAGER), M(NPC_MANAGER), M(PRESTIGE_POINTS_MANAGER), M(MINIGAME_MANAGER), M(BATTLE_MANAGER),
+    M(BROADCAST_MANAGER), M(DIALOGUE_MANAGER), M(PROP_TRACKER), M(FOOD_AND_DRINK_MANAGER), M(POKER_GAME_MANAGER),
+    M(CASINO_STATE), M(ECONOMY_AI), M(ONLINE_AI), M(ZOMBIE_EVENTS_MANAGER), M(PLAYER_CONDITION_MANAGER),
+    M(TUTORIAL_MANAGER), M(MISSION_TIMER_DISPLAY), M(COMBO_GARAGE_MANAGER), M(MORALE_MANAGER), M(TELEMETRY_MANAGER),
+    M(BULK_ACTOR_AI_MANAGER), M(ONLINE_FEATS_MANAGER), M(THEME_MANAGER)};
+
+// The AV manager, the effect spawner and the environment manager are rendered by the scene first.
+constexpr eAIMember RENDER_ORDER[] = {
+    M(COMBAT_MANAGER), M(WEAPON_MANAGER), M(PLAYER_AI), M(NPC_AI), M(PLACEHOLDER_A), M(ATTACHMENT_MANAGER),
+    M(CLOTHING_MANAGER), M(INVENTORY_MANAGER), M(NPC_PARTY_MANAGER), M(SAFE_HOUSE_MANAGER), M(PLAYER_HEALTH_MANAGER),
+    M(PLACEHOLDER_B), M(RECORD_TABLES), M(TIME_MANAGER), M(NPC_MANAGER), M(LEVEL), M(MISSION_MANAGER),
+    M(ONLINE_FEATS_MANAGER), M(PRESTIGE_POINTS_MANAGER), M(MINIGAME_MANAGER), M(BATTLE_MANAGER),
+    M(BROADCAST_MANAGER), M(DIALOGUE_MANAGER), M(PROP_TRACKER), M(POKER_GAME_MANAGER), M(CASINO_STATE),
+    M(ECONOMY_AI), M(ONLINE_AI), M(ZOMBIE_EVENTS_MANAGER), M(THEME_MANAGER), M(ASSET_LISTENER)};
+
+constexpr eAIMember SERIALISE_ORDER[] = {
+    M(ENVIRONMENT_MANAGER), M(ARENA_KILL_COUNTER), M(TUTORIAL_MANAGER), M(PLAYER_AI), M(NPC_AI), M(AV_MANAGER),
+    M(EFFECT_SPAWNER), M(PLACEHOLDER_A), M(ATTACHMENT_MANAGER), M(CLOTHING_MANAGER), M(INVENTORY_MANAGER),
+    M(NPC_PARTY_MANAGER), M(SAFE_HOUSE_MANAGER), M(PLAYER_HEALTH_MANAGER), M(PLACEHOLDER_B), M(RECORD_TABLES),
+    M(TIME_MANAGER), M(NPC_MANAGER), M(COMBAT_MANAGER), M(WEAPON_MANAGER), M(LEVEL), M(MISSION_MANAGER),
+    M(PRESTIGE_POINTS_MANAGER), M(BATTLE_MANAGER), M(BROADCAST_MANAGER), M(DIALOGUE_MANAGER), M(PROP_TRACKER),
+    M(FOOD_AND_DRINK_MANAGER), M(POKER_GAME_MANAGER), M(CASINO_STATE), M(ECONOMY_AI), M(PLAYER_CONDITION_MANAGER),
+    M(PATH_SCHEDULER), M(ONLINE_AI), M(ZOMBIE_EVENTS_MANAGER), M(MORALE_MANAGER), M(COMBO_GARAGE_MANAGER),
+    M(THEME_MANAGER)};
+
+// The snapshot leaves out the effect spawner, the NPC party and the missions, and takes the minigames.
+constexpr eAIMember SNAPSHOT_ORDER[] = {
+    M(ENVIRONMENT_MANAGER), M(ARENA_KILL_COUNTER), M(TUTORIAL_MANAGER), M(PLAYER_AI), M(NPC_AI), M(AV_MANAGER),
+    M(PLACEHOLDER_A), M(ATTACHMENT_MANAGER), M(CLOTHING_MANAGER), M(INVENTORY_MANAGER), M(SAFE_HOUSE_MANAGER),
+    M(PLAYER_HEALTH_MANAGER), M(PLACEHOLDER_B), M(RECORD_TABLES), M(TIME_MANAGER), M(NPC_MANAGER), M(COMBAT_MANAGER),
+    M(WEAPON_MANAGER), M(LEVEL), M(PRESTIGE_POINTS_MANAGER), M(MINIGAME_MANAGER), M(BATTLE_MANAGER),
+    M(BROADCAST_MANAGER), M(DIALOGUE_MANAGER), M(PROP_TRACKER), M(FOOD_AND_DRINK_MANAGER), M(POKER_GAME_MANAGER),
+    M(CASINO_STATE), M(ECONOMY_AI), M(PLAYER_CONDITION_MANAGER), M(PATH_SCHEDULER), M(ONLINE_AI),
+    M(ZOMBIE_EVENTS_MANAGER), M(MORALE_MANAGER), M(COMBO_GARAGE_MANAGER), M(THEME_MANAGER)};
+
+constexpr eAIMember RESET_ORDER[] = {
+    M(PLAYER_AI), M(NPC_AI), M(ATTACHMENT_MANAGER), M(INVENTORY_MANAGER), M(ENVIRONMENT_MANAGER),
+    M(ARENA_KILL_COUNTER), M(AV_MANAGER), M(EFFECT_SPAWNER), M(PLACEHOLDER_A), M(CLOTHING_MANAGER),
+    M(NPC_PARTY_MANAGER), M(SAFE_HOUSE_MANAGER), M(PLAYER_HEALTH_MANAGER), M(PLACEHOLDER_B), M(RECORD_TABLES),
+    M(TIME_MANAGER), M(NPC_MANAGER), M(COMBAT_MANAGER), M(WEAPON_MANAGER), M(LEVEL), M(MISSION_MANAGER),
+    M(PRESTIGE_POINTS_MANAGER), M(MINIGAME_MANAGER), M(BROADCAST_MANAGER), M(DIALOGUE_MANAGER), M(PROP_TRACKER),
+    M(FOOD_AND_DRINK_MANAGER), M(POKER_GAME_MANAGER), M(CASINO_STATE), M(ECONOMY_AI), M(PLAYER_CONDITION_MANAGER),
+    M(PATH_SCHEDULER), M(ONLINE_AI), M(ZOMBIE_EVENTS_MANAGER), M(TELEMETRY_MANAGER), M(BULK_ACTOR_AI_MANAGER),
+    M(THEME_MANAGER)};
+
+// The last two go with the memory nanny switched off and then on again.
+constexpr eAIMember RESTART_ORDER[] = {
+    M(PLAYER_AI), M(NPC_AI), M(ATTACHMENT_MANAGER), M(INVENTORY_MANAGER), M(ENVIRONMENT_MANAGER), M(AV_MANAGER),
+    M(EFFECT_SPAWNER), M(WEAPON_MANAGER), M(MISSION_MANAGER), M(MINIGAME_MANAGER)};
+
+constexpr eAIMember NOTIFY_142_ORDER[] = {
+    M(ENVIRONMENT_MANAGER), M(INVENTORY_MANAGER), M(ARENA_KILL_COUNTER), M(PLAYER_AI), M(NPC_AI), M(AV_MANAGER),
+    M(EFFECT_SPAWNER), M(PLACEHOLDER_A), M(ATTACHMENT_MANAGER), M(CLOTHING_MANAGER), M(NPC_PARTY_MANAGER),
+    M(SAFE_HOUSE_MANAGER), M(PLAYER_HEALTH_MANAGER), M(PLACEHOLDER_B), M(RECORD_TABLES), M(TIME_MANAGER),
+    M(NPC_MANAGER), M(COMBAT_MANAGER), M(WEAPON_MANAGER), M(LEVEL), M(MISSION_MANAGER), M(PRESTIGE_POINTS_MANAGER),
+    M(MINIGAME_MANAGER), M(BATTLE_MANAGER), M(BROADCAST_MANAGER), M(DIALOGUE_MANAGER), M(PROP_TRACKER),
+    M(FOOD_AND_DRINK_MANAGER), M(POKER_GAME_MANAGER), M(CASINO_STATE), M(ECONOMY_AI), M(PLAYER_CONDITION_MANAGER),
+    M(PATH_SCHEDULER), M(ONLINE_AI), M(ZOMBIE_EVENTS_MANAGER), M(THEME_MANAGER)};
+
+constexpr eAIMember CORE_142_ORDER[] = {
+    M(INVENTORY_MANAGER), M(PLAYER_AI), M(NPC_AI), M(WEAPON_MANAGER), M(AV_MANAGER), M(ATTACHMENT_MANAGER),
+    M(MINIGAME_MANAGER), M(ENVIRONMENT_MANAGER), M(EFFECT_SPAWNER)};
+
+constexpr eAIMember TOOK_OBJECT_ORDER[] = {
+    M(PLAYER_AI), M(NPC_AI), M(AV_MANAGER), M(EFFECT_SPAWNER), M(ENVIRONMENT_MANAGER), M(PLACEHOLDER_A),
+    M(ATTACHMENT_MANAGER), M(CLOTHING_MANAGER), M(NPC_PARTY_MANAGER), M(SAFE_HOUSE_MANAGER),
+    M(PLAYER_HEALTH_MANAGER), M(PLACEHOLDER_B), M(RECORD_TABLES), M(TIME_MANAGER), M(COMBAT_MANAGER),
+    M(WEAPON_MANAGER), M(NPC_MANAGER), M(LEVEL), M(MISSION_MANAGER), M(PRESTIGE_POINTS_MANAGER), M(MINIGAME_MANAGER),
+    M(BATTLE_MANAGER), M(BROADCAST_MANAGER), M(DIALOGUE_MANAGER), M(PROP_TRACKER), M(ZOMBIE_EVENTS_MANAGER),
+    M(COMBO_GARAGE_MANAGER), M(TELEMETRY_MANAGER), M(THEME_MANAGER), M(PLAYER_CONDITION_MANAGER), M(ASSET_LISTENER)};
+constexpr eAIMember TOOK_OBJECT_LAST_ORDER[] = {
+    M(INVENTORY_MANAGER)};
+
+constexpr eAIMember PROP_RELEASED_ORDER[] = {
+    M(PLAYER_AI), M(NPC_AI), M(AV_MANAGER), M(EFFECT_SPAWNER), M(ATTACHMENT_MANAGER), M(ENVIRONMENT_MANAGER),
+    M(PLACEHOLDER_A), M(CLOTHING_MANAGER), M(NPC_PARTY_MANAGER), M(SAFE_HOUSE_MANAGER), M(PLAYER_HEALTH_MANAGER),
+    M(PLACEHOLDER_B), M(RECORD_TABLES), M(TIME_MANAGER), M(COMBAT_MANAGER), M(WEAPON_MANAGER), M(NPC_MANAGER),
+    M(LEVEL), M(MISSION_MANAGER), M(PRESTIGE_POINTS_MANAGER), M(MINIGAME_MANAGER), M(BATTLE_MANAGER),
+    M(BROADCAST_MANAGER), M(DIALOGUE_MANAGER), M(PROP_TRACKER), M(ZOMBIE_EVENTS_MANAGER), M(ONLINE_AI),
+    M(THEME_MANAGER), M(NPC_LOGIC), M(INVENTORY_MANAGER)};
+
+// Each member is unlinked from the list, and deleted unless another owns it (below).
+constexpr eAIMember DESTRUCTION_ORDER[] = {
+    M(PLAYER_AI), M(ASSET_LISTENER), M(NPC_LOGIC), M(NPC_AI), M(AV_MANAGER), M(ENVIRONMENT_MANAGER),
+    M(PLACEHOLDER_A), M(ATTACHMENT_MANAGER), M(CLOTHING_MANAGER), M(INVENTORY_MANAGER), M(NPC_PARTY_MANAGER),
+    M(SAFE_HOUSE_MANAGER), M(PLAYER_HEALTH_MANAGER), M(PLACEHOLDER_B), M(RECORD_TABLES), M(NPC_MANAGER),
+    M(COMBAT_MANAGER), M(WEAPON_MANAGER), M(LEVEL), M(MISSION_MANAGER), M(TIME_MANAGER), M(PRESTIGE_POINTS_MANAGER),
+    M(MINIGAME_MANAGER), M(BATTLE_MANAGER), M(ANIMATED_SET_PIECE), M(BROADCAST_MANAGER), M(DIALOGUE_MANAGER),
+    M(PROP_TRACKER), M(ARENA_KILL_COUNTER), M(FOOD_AND_DRINK_MANAGER), M(POKER_GAME_MANAGER), M(CASINO_STATE),
+    M(ECONOMY_AI), M(PLAYER_CONDITION_MANAGER), M(PATH_SCHEDULER), M(ONLINE_AI), M(ZOMBIE_EVENTS_MANAGER),
+    M(TUTORIAL_MANAGER), M(MISSION_TIMER_DISPLAY), M(COMBO_GARAGE_MANAGER), M(MORALE_MANAGER), M(TELEMETRY_MANAGER),
+    M(BULK_ACTOR_AI_MANAGER), M(ONLINE_FEATS_MANAGER), M(THEME_MANAGER), M(EFFECT_SPAWNER)};
+// clang-format on
+
+// The asset manager owns the clothing manager and its own listener; the NPC AI owns its logics.
+constexpr bool IsOwnedElsewhere(eAIMember member) {
+    return member == M(CLOTHING_MANAGER) || member == M(ASSET_LISTENER) || member == M(NPC_LOGIC);
+}
+
+#undef M
+
+template <size_t N>
+constexpr tAIOrder Order(const eAIMember (&members)[N]) {
+    return tAIOrder{members, static_cast<int32_t>(N)};
+}
+
+constexpr tAIOrder ORDERS[] = {Order(LISTENER_ORDER),         Order(UPDATE_FIRST_ORDER),  Order(UPDATE_EXCLUSIVE_ORDER),
+                               Order(UPDATE_ORDER),           Order(RENDER_ORDER),        Order(SERIALISE_ORDER),
+                               Order(SNAPSHOT_ORDER),         Order(RESET_ORDER),         Order(RESTART_ORDER),
+                               Order(NOTIFY_142_ORDER),       Order(CORE_142_ORDER),      Order(TOOK_OBJECT_ORDER),
+                               Order(TOOK_OBJECT_LAST_ORDER), Order(PROP_RELEASED_ORDER), Order(DESTRUCTION_ORDER)};
+static_assert(std::size(ORDERS) == static_cast<size_t>(eAIOrder::COUNT), "one array for each order");
+
+}  // namespace
+
+tAIOrder GetAIOrder(eAIOrder order) {
+    const int32_t index = static_cast<int32_t>(order);
+    return index >= 0 && index < static_cast<int32_t>(eAIOrder::COUNT) ? ORDERS[index] : tAIOrder{nullptr, 0};
+}
+
+// ---- The game's members ----
+
+namespace {
+
+// The telemetry's player position: the local player of the game scene.
+bool LocalPlayerPosition(COORD3* position) {
+    cGame* game = cGame::Instance();
+    cScene* scene = game ? game->GetGameScene() : nullptr;
+    cPlayerActor* player = scene ? scene->GetPlayer(scene->GetLocalUserPlayer()) : nullptr;
+    if (!player || !position) return false;
+    *position = player->GetPosition();
     return true;
 }
 
-void cAIManager::Init() {
-    TraceServiceCall("cAIManager::Init");
-    // Every scene reset initialises again; the telemetry manager is made once, on the first.
-    if (!mTelemetryManager) {
-        mTelemetryManager = new (MAP_AI, 0, MEM_PERM) cTelemetryManager(tTelemetrySources{});
-        if (mTelemetryManager && !RegisterManager(mTelemetryManager)) {
-            delete mTelemetryManager;
-            mTelemetryManager = nullptr;
+class cGameAIMemberFactory : public cAIMemberFactory {
+public:
+    cAIInterface* Create(eAIMember member, int32_t index, cScene* scene, cAIInterface* const* made) override;
+    void Destroy(eAIMember, cAIInterface* object) override { delete object; }
+    bool MakesGameClasses() const override { return true; }
+};
+
+template <typename T>
+cAIInterface* Make(cScene* scene) {
+    return new (MAP_AI, 0, MEM_PERM) T(scene);
+}
+
+}  // namespace
+
+cAIMemberFactory& GetGameAIMemberFactory() {
+    static cGameAIMemberFactory factory;
+    return factory;
+}
+
+cAIInterface* cGameAIMemberFactory::Create(eAIMember member, int32_t index, cScene* scene, cAIInterface* const* made) {
+    switch (member) {
+        case AI_MEMBER_PLAYER_AI: return Make<cPlayerAI>(scene);
+        case AI_MEMBER_NPC_AI: return Make<cNPCAI>(scene);
+        case AI_MEMBER_NPC_LOGIC: {
+            const cNPCAI* npcAI = static_cast<const cNPCAI*>(made[AI_MEMBER_NPC_AI]);
+            return npcAI ? npcAI->GetLogicListener(index) : nullptr;
+        }
+        case AI_MEMBER_AV_MANAGER: return Make<cAVManager>(scene);
+        case AI_MEMBER_EFFECT_SPAWNER: return Make<cEffectSpawner>(scene);
+        case AI_MEMBER_ENVIRONMENT_MANAGER: return Make<cEnvironmentManager>(scene);
+        case AI_MEMBER_PLACEHOLDER_A:
+        case AI_MEMBER_PLACEHOLDER_B: return Make<cPlaceholderManager>(scene);
+        case AI_MEMBER_ATTACHMENT_MANAGER: return Make<cAttachmentManager>(scene);
+        // Made by the asset manager with its own listener; neither exists yet.
+        case AI_MEMBER_CLOTHING_MANAGER:
+        case AI_MEMBER_ASSET_LISTENER: return nullptr;
+        case AI_MEMBER_INVENTORY_MANAGER: return Make<cInventoryManager>(scene);
+        case AI_MEMBER_NPC_PARTY_MANAGER: return Make<cNPCPartyManager>(scene);
+        case AI_MEMBER_SAFE_HOUSE_MANAGER: return Make<cSafeHouseManager>(scene);
+        case AI_MEMBER_PLAYER_HEALTH_MANAGER: return Make<cPlayerHealthManager>(scene);
+        case AI_MEMBER_RECORD_TABLES: return Make<cAIRecordTables>(scene);
+        case AI_MEMBER_TIME_MANAGER: return Make<cTimeManager>(scene);
+        case AI_MEMBER_NPC_MANAGER: return Make<cNPCManager>(scene);
+        case AI_MEMBER_COMBAT_MANAGER: return Make<cCombatManager>(scene);
+        case AI_MEMBER_WEAPON_MANAGER: return Make<cWeaponManager>(scene);
+        case AI_MEMBER_LEVEL: return new (MAP_AI, 0, MEM_PERM, 16) cLevel;
+        case AI_MEMBER_MISSION_MANAGER: return Make<cMissionManager>(scene);
+        case AI_MEMBER_PRESTIGE_POINTS_MANAGER: return Make<cPrestigePointsManager>(scene);
+        case AI_MEMBER_MINIGAME_MANAGER: return Make<cMiniGameManager>(scene);
+        case AI_MEMBER_BATTLE_MANAGER: return Make<cBattleManager>(scene);
+        case AI_MEMBER_ANIMATED_SET_PIECE: return Make<cAnimatedSetPiece>(scene);
+        // Held by the AI manager itself.
+        case AI_MEMBER_BROADCAST_MANAGER:
+        case AI_MEMBER_BULK_ACTOR_AI_MANAGER: return nullptr;
+        case AI_MEMBER_DIALOGUE_MANAGER: return Make<cDialogueManager>(scene);
+        case AI_MEMBER_PROP_TRACKER: return Make<cPropTracker>(scene);
+        case AI_MEMBER_ARENA_KILL_COUNTER: return Make<cArenaKillCounter>(scene);
+        case AI_MEMBER_FOOD_AND_DRINK_MANAGER: return Make<cFoodAndDrinkManager>(scene);
+        case AI_MEMBER_POKER_GAME_MANAGER: return Make<cPokerGameManager>(scene);
+        case AI_MEMBER_CASINO_STATE: return Make<cCasinoState>(scene);
+        case AI_MEMBER_ECONOMY_AI: return Make<cEconomyAI>(scene);
+        case AI_MEMBER_PLAYER_CONDITION_MANAGER: return Make<cPlayerConditionManager>(scene);
+        case AI_MEMBER_PATH_SCHEDULER: return Make<cPathScheduler>(scene);
+        case AI_MEMBER_ONLINE_AI: return Make<cOnlineAI>(scene);
+        case AI_MEMBER_ZOMBIE_EVENTS_MANAGER: return Make<cZombieEventsManager>(scene);
+        case AI_MEMBER_TUTORIAL_MANAGER: return Make<cTutorialManager>(scene);
+        case AI_MEMBER_MISSION_TIMER_DISPLAY: return Make<cMissionTimerDisplay>(scene);
+        case AI_MEMBER_COMBO_GARAGE_MANAGER: return Make<cComboGarageManager>(scene);
+        case AI_MEMBER_MORALE_MANAGER: return Make<cMoraleManager>(scene);
+        case AI_MEMBER_TELEMETRY_MANAGER: {
+            tTelemetrySources sources;
+            sources.mPlayerPosition = LocalPlayerPosition;
+            return new (MAP_AI, 0, MEM_PERM) cTelemetryManager(sources);
+        }
+        case AI_MEMBER_ONLINE_FEATS_MANAGER: return Make<cOnlineFeatsManager>(scene);
+        case AI_MEMBER_THEME_MANAGER: return Make<cThemeManager>(scene);
+        case AI_MEMBER_COUNT: break;
+    }
+    return nullptr;
+}
+
+// ---- Construction and destruction ----
+
+cAIManager::cAIManager(cScene* scene, cAIMemberFactory& factory)
+    : mScene(scene),
+      mFactory(factory),
+      mGameClasses(factory.MakesGameClasses()),
+      mBroadcastManager(scene),
+      mBulkActorAIManager(scene) {
+    for (eAIMember member : CREATION_ORDER) {
+        if (member == AI_MEMBER_NPC_LOGIC) {
+            for (int32_t i = 0; i < AI_NPC_LOGIC_LISTENERS; ++i) {
+                mLogicListeners[i] = mFactory.Create(member, i, scene, mMembers);
+                AppendListener(mLogicListeners[i]);
+            }
+            continue;
+        }
+        cAIInterface* made = mFactory.Create(member, 0, scene, mMembers);
+        if (!made && member == AI_MEMBER_BROADCAST_MANAGER) made = &mBroadcastManager;
+        if (!made && member == AI_MEMBER_BULK_ACTOR_AI_MANAGER) made = &mBulkActorAIManager;
+        mMembers[member] = made;
+        if (member != AI_MEMBER_ANIMATED_SET_PIECE && member != AI_MEMBER_CASINO_STATE) AppendListener(made);
+    }
+    mOwningThread = GetCurrentThreadIndex();
+    mContacts = new (MAP_AI, 0, MEM_PERM) tDeferredContact[CONTACT_QUEUE_CAPACITY];
+    mProgressCounter = static_cast<int32_t>(Rand(1) % 101);
+    RefreshProgressSnapshot();
+    Init();
+}
+
+cAIManager::~cAIManager() {
+    for (eAIMember member : DESTRUCTION_ORDER) {
+        if (member == AI_MEMBER_NPC_LOGIC) {
+            for (cAIInterface*& listener : mLogicListeners) {
+                UnlinkListener(listener);
+                listener = nullptr;
+            }
+            continue;
+        }
+        cAIInterface* object = mMembers[member];
+        mMembers[member] = nullptr;
+        if (!object) continue;
+        UnlinkListener(object);
+        if (member == AI_MEMBER_CLOTHING_MANAGER && mGameClasses) {
+            static_cast<cPlaceholderManager*>(object)->SetScene(nullptr);
+        }
+        if (!IsOwnedElsewhere(member) && object != &mBroadcastManager && object != &mBulkActorAIManager) {
+            mFactory.Destroy(member, object);
+        }
+        // The assertion reports went to the telemetry manager.
+        if (member == AI_MEMBER_TELEMETRY_MANAGER) gPreAssertHook = nullptr;
+    }
+    delete[] mContacts;
+    mContacts = nullptr;
+}
+
+void cAIManager::AppendListener(cAIInterface* listener) {
+    if (!listener) return;
+    listener->mNext = nullptr;
+    cAIInterface** tail = &mListeners;
+    while (*tail) tail = &(*tail)->mNext;
+    *tail = listener;
+}
+
+void cAIManager::UnlinkListener(cAIInterface* listener) {
+    if (!listener) return;
+    for (cAIInterface** link = &mListeners; *link; link = &(*link)->mNext) {
+        if (*link == listener) {
+            *link = listener->mNext;
+            listener->mNext = nullptr;
+            return;
         }
     }
-    for (int32_t i = 0; i < mManagerCount; ++i) mManagers[i]->Init();
 }
+
+template <typename F>
+void cAIManager::ForEachInOrder(eAIOrder order, F&& call) const {
+    const tAIOrder members = GetAIOrder(order);
+    for (int32_t i = 0; i < members.mCount; ++i) {
+        const eAIMember member = members.mMembers[i];
+        if (member == AI_MEMBER_NPC_LOGIC) {
+            for (cAIInterface* listener : mLogicListeners) {
+                if (listener) call(*listener);
+            }
+        } else if (cAIInterface* object = mMembers[member]) {
+            call(*object);
+        }
+    }
+}
+
+cTelemetryManager* cAIManager::GetTelemetryManager() const {
+    return GameMember<cTelemetryManager>(AI_MEMBER_TELEMETRY_MANAGER);
+}
+cTimeManager* cAIManager::GetTimeManager() const { return GameMember<cTimeManager>(AI_MEMBER_TIME_MANAGER); }
+cEnvironmentManager* cAIManager::GetEnvironmentManager() const {
+    return GameMember<cEnvironmentManager>(AI_MEMBER_ENVIRONMENT_MANAGER);
+}
+cLevel* cAIManager::GetLevel() const { return GameMember<cLevel>(AI_MEMBER_LEVEL); }
+
+float cAIManager::SceneClock() const { return mScene ? TicksToSeconds(mScene->GetClock()) : 0.0f; }
+
+// ---- Fan-out: the same call on every listener in list order ----
+
+#define AI_MANAGER_WALK(slot, name, ...)                                                \
+    void cAIManager::name(AI_PARAMETERS(__VA_ARGS__)) {                                 \
+        for (cAIInterface* listener = mListeners; listener; listener = listener->mNext) \
+            listener->name(AI_ARGUMENTS(__VA_ARGS__));                                  \
+    }
+#define AI_MANAGER_DEFINE_FanOut AI_MANAGER_WALK
+#define AI_MANAGER_DEFINE_Queued AI_MANAGER_WALK
+#define AI_MANAGER_DEFINE_OTHER(slot, name, ...)
+#define AI_MANAGER_DEFINE(slot, name, def, delivery, ...) \
+    AI_MANAGER_DEFINE_##delivery(slot, name __VA_OPT__(, ) __VA_ARGS__)
+#define AI_MANAGER_DEFINE_OwnDestructor AI_MANAGER_DEFINE_OTHER
+#define AI_MANAGER_DEFINE_FanOutWithSteps AI_MANAGER_DEFINE_OTHER
+#define AI_MANAGER_DEFINE_FixedOrderUpdate AI_MANAGER_DEFINE_OTHER
+#define AI_MANAGER_DEFINE_FixedOrderRender AI_MANAGER_DEFINE_OTHER
+#define AI_MANAGER_DEFINE_StopsAtFirstFalse AI_MANAGER_DEFINE_OTHER
+#define AI_MANAGER_DEFINE_SectionedSave AI_MANAGER_DEFINE_OTHER
+#define AI_MANAGER_DEFINE_JoinData AI_MANAGER_DEFINE_OTHER
+#define AI_MANAGER_DEFINE_GuardThrottled AI_MANAGER_DEFINE_OTHER
+#define AI_MANAGER_DEFINE_Throttled AI_MANAGER_DEFINE_OTHER
+#define AI_MANAGER_DEFINE_FixedOrder AI_MANAGER_DEFINE_OTHER
+#define AI_MANAGER_DEFINE_PropReleased AI_MANAGER_DEFINE_OTHER
+#define AI_MANAGER_DEFINE_MinigameManagerOnly AI_MANAGER_DEFINE_OTHER
+#define AI_MANAGER_DEFINE_NotForwarded AI_MANAGER_DEFINE_OTHER
+AI_INTERFACE_SLOTS(AI_MANAGER_DEFINE)
+
+// ---- Special deliveries ----
+
+void cAIManager::OnNotify9(cGameActor* actor, tAIWord a1, tAIWord a2) {
+    if (actor) {
+        const cHumanStatusInfo& status = actor->GetStatusInfo();
+        if (status.mGuardActive && status.mGuardTime > 0.0f && SceneClock() - status.mGuardTime <= AI_GUARD_SECONDS) {
+            return;
+        }
+    }
+    for (cAIInterface* listener = mListeners; listener; listener = listener->mNext) listener->OnNotify9(actor, a1, a2);
+}
+
+bool cAIManager::Throttle(cGameActor* actor, int32_t stamp) {
+    if (!actor) return false;
+    float& last = actor->GetStatusInfo().mThrottleStamps[stamp];
+    const float clock = SceneClock();
+    if (clock - last < AI_THROTTLE_SECONDS) return true;
+    last = clock;
+    return false;
+}
+
+#define AI_MANAGER_THROTTLED(slot, name, stamp)                                                                \
+    void cAIManager::name(cGameActor* actor) {                                                                 \
+        if (Throttle(actor, stamp)) return;                                                                    \
+        for (cAIInterface* listener = mListeners; listener; listener = listener->mNext) listener->name(actor); \
+    }
+AI_MANAGER_THROTTLED(207, OnNotify207, 0)
+AI_MANAGER_THROTTLED(208, OnNotify208, 0)
+AI_MANAGER_THROTTLED(209, OnNotify209, 1)
+AI_MANAGER_THROTTLED(210, OnCinematicInterrupt, 1)
+#undef AI_MANAGER_THROTTLED
+
+void cAIManager::NotifyListenersSlot210(cGameActor* actor) {
+    for (cAIInterface* listener = mListeners; listener; listener = listener->mNext) {
+        listener->OnCinematicInterrupt(actor);
+    }
+}
+
+void cAIManager::OnNotify92(cGameActor* actor, tAIWord a1) {
+    for (cAIInterface* listener = mListeners; listener; listener = listener->mNext) listener->OnNotify92(actor, a1);
+}
+
+void cAIManager::OnNotify134(cGameActor* actor, tAIWord a1) {
+    for (cAIInterface* listener = mListeners; listener; listener = listener->mNext) listener->OnNotify134(actor, a1);
+}
+
+void cAIManager::OnNotify141() {
+    for (cAIInterface* listener = mListeners; listener; listener = listener->mNext) listener->OnNotify141();
+    std::memset(mProgressSnapshot, 0, sizeof(mProgressSnapshot));
+}
+
+void cAIManager::OnNotify143() {
+    for (cAIInterface* listener = mListeners; listener; listener = listener->mNext) listener->OnNotify143();
+}
+
+void cAIManager::OnNotify181(const cCinematicsItem* cinematic) {
+    for (cAIInterface* listener = mListeners; listener; listener = listener->mNext) listener->OnNotify181(cinematic);
+    gConfig.zombie_attack_disabled = 0;
+    gConfig.zombie_grapples_disabled = 0;
+}
+
+void cAIManager::OnNotify212(int32_t a0) {
+    cDrawRender::WaitForAllDrawsFinished();
+    for (cAIInterface* listener = mListeners; listener; listener = listener->mNext) listener->OnNotify212(a0);
+}
+
+void cAIManager::OnNotify213(int32_t a0) {
+    if (cAIInterface* minigames = mMembers[AI_MEMBER_MINIGAME_MANAGER]) minigames->OnNotify213(a0);
+}
+
+void cAIManager::OnNotify214(int32_t player) {
+    for (cAIInterface* listener = mListeners; listener; listener = listener->mNext) listener->OnNotify214(player);
+}
+
+void cAIManager::OnPlayerTookObject(cGameActor* actor, cProp* prop) {
+    ForEachInOrder(eAIOrder::TOOK_OBJECT, [&](cAIInterface& member) { member.OnPlayerTookObject(actor, prop); });
+    if (IsHostOrOffline()) {
+        for (cAIInterface* listener : mLogicListeners) {
+            if (listener) listener->OnPlayerTookObject(actor, prop);
+        }
+    }
+    ForEachInOrder(eAIOrder::TOOK_OBJECT_LAST, [&](cAIInterface& member) { member.OnPlayerTookObject(actor, prop); });
+}
+
+void cAIManager::NotifyPropReleased(cGameActor* actor, cProp* prop, tAIWord) {
+    ForEachInOrder(eAIOrder::PROP_RELEASED, [&](cAIInterface& member) { member.OnNotify23(actor, prop); });
+}
+
+void cAIManager::OnLevelTransitionFinishing() {
+    ForEachInOrder(eAIOrder::RESET, [](cAIInterface& member) { member.OnLevelTransitionFinishing(); });
+    if (cZombieManager* zombies = mScene ? mScene->GetZombieManager() : nullptr) zombies->Reset();
+    cDrawRender::WaitForAllDrawsFinished();
+}
+
+void cAIManager::OnNotify142() {
+    ForEachInOrder(eAIOrder::NOTIFY_142, [](cAIInterface& member) { member.OnNotify142(); });
+    cMemoryNanny::SetPermanentAllowed(0, false);
+}
+
+void cAIManager::NotifyCoreManagers142() {
+    ForEachInOrder(eAIOrder::CORE_142, [](cAIInterface& member) { member.OnNotify142(); });
+}
+
+void cAIManager::RestartMiniGameReset() {
+    cDrawRender::WaitForAllDrawsFinished();
+    const bool nanny = cMemoryNanny::IsEnabled();
+    ForEachInOrder(eAIOrder::RESTART, [&](cAIInterface& member) {
+        if (&member == mMembers[AI_MEMBER_MISSION_MANAGER]) cMemoryNanny::SetEnabled(false);
+        if (&member == mMembers[AI_MEMBER_MINIGAME_MANAGER]) cMemoryNanny::SetEnabled(nanny);
+        member.OnLevelTransitionFinishing();
+    });
+    cMemoryNanny::SetEnabled(nanny);
+    if (cAIInterface* environment = mMembers[AI_MEMBER_ENVIRONMENT_MANAGER]) environment->Init();
+}
+
+void cAIManager::ForwardLevelOperation223(tAIWord, tAIWord) {}
+void cAIManager::ForwardLevelOperation224(tAIWord, tAIWord) {}
+
+// ---- Frame ----
 
 void cAIManager::Update(float dt) {
     TraceServiceCall("cAIManager::Update");
-    for (int32_t i = 0; i < mManagerCount; ++i) mManagers[i]->Update(dt);
+    const tTicks start = ReadTimer();
+    ForEachInOrder(eAIOrder::UPDATE_FIRST, [dt](cAIInterface& member) { member.Update(dt); });
+    const bool exclusive = mScene && mScene->IsExclusiveCinematic();
+    ForEachInOrder(exclusive ? eAIOrder::UPDATE_EXCLUSIVE : eAIOrder::UPDATE,
+                   [dt](cAIInterface& member) { member.Update(dt); });
+    DrainContacts();
+    AddSubmitMilliseconds("cAIManager::Update(ms)", TimerDeltaSeconds(start, ReadTimer()) * 1000.0f);
 }
 
-void cAIManager::PostActorUpdate(float) { TraceServiceCall("cAIManager::PostActorUpdate"); }
+void cAIManager::PrePhysicsUpdate(float) { TraceServiceCall("cAIManager::PrePhysicsUpdate"); }
 
-void cAIManager::PostPhysicsUpdate(float) { TraceServiceCall("cAIManager::PostPhysicsUpdate"); }
+void cAIManager::PostPhysicsUpdate(float) {
+    TraceServiceCall("cAIManager::PostPhysicsUpdate");
+    DrainContacts();
+}
 
-void cAIManager::ThirdSceneHook(float) { TraceServiceCall("cAIManager::ThirdSceneHook"); }
+void cAIManager::UpdatePathScheduler(float dt) {
+    TraceServiceCall("cAIManager::UpdatePathScheduler");
+    if (mScene && mScene->IsExclusiveCinematic()) return;
+    if (cAIInterface* scheduler = mMembers[AI_MEMBER_PATH_SCHEDULER]) scheduler->Update(dt);
+}
 
-void cAIManager::LateUpdate(float) { TraceServiceCall("cAIManager::LateUpdate"); }
+void cAIManager::UpdateEffects(float dt) {
+    TraceServiceCall("cAIManager::UpdateEffects");
+    if (cAIInterface* effects = mMembers[AI_MEMBER_EFFECT_SPAWNER]) effects->Update(dt);
+}
 
-void cAIManager::Render(int32_t) { TraceServiceCall("cAIManager::Render"); }
+void cAIManager::RenderEnvironment(int32_t viewKind) {
+    if (cAIInterface* environment = mMembers[AI_MEMBER_ENVIRONMENT_MANAGER]) environment->Render(viewKind);
+}
 
-void cAIManager::DebugDraw() { TraceServiceCall("cAIManager::DebugDraw"); }
+void cAIManager::Render(int32_t viewKind) {
+    TraceServiceCall("cAIManager::Render");
+    cGame* game = cGame::Instance();
+    if (game && game->IsFrontEndMoviePlaying()) return;
+    ForEachInOrder(eAIOrder::RENDER, [viewKind](cAIInterface& member) { member.Render(viewKind); });
+}
 
-void cAIManager::ReceiveBroadcastEvent(const tBroadcastMessage& envelope, cBroadcastEvent* event) {
+void cAIManager::WriteDebugText(int32_t viewKind) {
+    TraceServiceCall("cAIManager::WriteDebugText");
+    tDebugTextCursor cursor;
+    cursor.mX = 0.04f;
+    cursor.mY = 0.265f;
+    cursor.mZ = 0.0f;
+    cursor.mW = 1.0f;
+    for (cAIInterface* listener = mListeners; listener; listener = listener->mNext) {
+        listener->DebugText(viewKind, &cursor, 0.012192148f);
+    }
+}
+
+void cAIManager::ShutdownLevelManagers() {
+    TraceServiceCall("cAIManager::ShutdownLevelManagers");
+    OnNotify143();
+    cDrawRender::WaitForAllDrawsFinished();
+}
+
+void cAIManager::ForwardBroadcastEvent(const tBroadcastMessage& envelope, cBroadcastEvent* event) {
     mBroadcastManager.Dispatch(envelope, event);
 }
 
-void cAIManager::ShutdownLevelManagers() { TraceServiceCall("cAIManager::ShutdownLevelManagers"); }
+// ---- Deferred contacts ----
 
-void cAIManager::NotifyEndOfLevel() { TraceServiceCall("cAIManager::NotifyEndOfLevel"); }
+bool cAIManager::QueueContact(cPhysicsObject* first, cPhysicsObject* second, const tPhysicsContact& contact) {
+    cMutexLock lock(mContactLock);
+    const int32_t write = mContactWrite.load(std::memory_order_relaxed);
+    const int32_t read = mContactRead.load(std::memory_order_acquire);
+    if ((write + 1) % CONTACT_QUEUE_CAPACITY == read) {
+        // Still dropped, but counted, so the drain can say how many went.
+        mDroppedContacts.fetch_add(1, std::memory_order_relaxed);
+        return false;
+    }
+    for (int32_t i = write; i != read;) {
+        i = (i + CONTACT_QUEUE_CAPACITY - 1) % CONTACT_QUEUE_CAPACITY;
+        if (mContacts[i].mFirst == first && mContacts[i].mSecond == second) return false;
+    }
+    mContacts[write].mFirst = first;
+    mContacts[write].mSecond = second;
+    mContacts[write].mContact = contact;
+    mContactWrite.store((write + 1) % CONTACT_QUEUE_CAPACITY, std::memory_order_release);
+    return true;
+}
 
-void cAIManager::ForgetActor(cGameActor*) { TraceServiceCall("cAIManager::ForgetActor"); }
+int32_t cAIManager::GetQueuedContactCount() const {
+    const int32_t write = mContactWrite.load(std::memory_order_acquire);
+    const int32_t read = mContactRead.load(std::memory_order_acquire);
+    return (write - read + CONTACT_QUEUE_CAPACITY) % CONTACT_QUEUE_CAPACITY;
+}
 
-void cAIManager::OnObjectRemoved(void* object) {
-    TraceServiceCall("cAIManager::OnObjectRemoved");
-    for (int32_t i = 0; i < mManagerCount; ++i) mManagers[i]->OnNotify183(object);
+void cAIManager::DrainContacts() {
+    int32_t read = mContactRead.load(std::memory_order_relaxed);
+    while (read != mContactWrite.load(std::memory_order_acquire)) {
+        const tDeferredContact record = mContacts[read];
+        read = (read + 1) % CONTACT_QUEUE_CAPACITY;
+        mContactRead.store(read, std::memory_order_release);
+        OnNotify147(record.mFirst, record.mSecond, &record.mContact);
+    }
+    const uint32_t dropped = mDroppedContacts.load(std::memory_order_relaxed);
+    const float clock = SceneClock();
+    if (dropped != mDroppedContactsLogged && clock - mLastDropLogTime >= CONTACT_DROP_LOG_SECONDS) {
+        dbLog("cAIManager: deferred contact queue full, %u contacts dropped\n", dropped - mDroppedContactsLogged);
+        mDroppedContactsLogged = dropped;
+        mLastDropLogTime = clock;
+    }
+}
+
+// ---- Saves ----
+
+namespace {
+
+bool Guard(cSerializeStream& stream, uint32_t& position) {
+    return !stream.mGuardsEnabled || cSerializeGuard::Check(stream, position, 0);
+}
+
+}  // namespace
+
+bool cAIManager::Serialise(cSerializeStream* stream, uint32_t* position, uint32_t flags) {
+    bool result = true;
+    ForEachInOrder(eAIOrder::SERIALISE, [&](cAIInterface& member) {
+        if (result) result = member.Serialise(stream, position, flags);
+    });
+    return result;
+}
+
+bool cAIManager::SerialiseSnapshot(cSerializeStream* stream, uint32_t* position, uint32_t flags) {
+    bool result = true;
+    ForEachInOrder(eAIOrder::SNAPSHOT, [&](cAIInterface& member) {
+        if (result) result = member.Serialise(stream, position, flags);
+    });
+    return result;
+}
+
+bool cAIManager::SerialiseSection1(cSerializeStream* stream, uint32_t* position, uint32_t flags) {
+    struct tStep {
+        eAIMember mMember;
+        bool mSections;  // slot 7, else slot 6
+        uint32_t mExtraFlags;
+    };
+    static constexpr tStep STEPS[] = {
+        {AI_MEMBER_ENVIRONMENT_MANAGER, true, 0},
+        {AI_MEMBER_INVENTORY_MANAGER, true, 0},
+        {AI_MEMBER_NPC_AI, true, 0},
+        {AI_MEMBER_TIME_MANAGER, false, 0},
+        {AI_MEMBER_MISSION_MANAGER, false, 0},
+        {AI_MEMBER_NPC_PARTY_MANAGER, true, 0},
+        {AI_MEMBER_SAFE_HOUSE_MANAGER, false, 2},
+        {AI_MEMBER_BATTLE_MANAGER, true, 0},
+        {AI_MEMBER_MINIGAME_MANAGER, true, 0},
+        {AI_MEMBER_AV_MANAGER, true, 0},
+        {AI_MEMBER_COMBO_GARAGE_MANAGER, true, 0},
+        {AI_MEMBER_ECONOMY_AI, true, 0},
+        {AI_MEMBER_TUTORIAL_MANAGER, false, 0},
+    };
+    for (const tStep& step : STEPS) {
+        cAIInterface* member = mMembers[step.mMember];
+        if (!member) continue;
+        const uint32_t stepFlags = flags | step.mExtraFlags;
+        const bool done = step.mSections ? member->SerialiseSections(stream, position, stepFlags)
+                                         : member->Serialise(stream, position, stepFlags);
+        if (!done || !Guard(*stream, *position)) return false;
+    }
+    return true;
+}
+
+bool cAIManager::SerialiseSection2(cSerializeStream* stream, uint32_t* position, uint32_t flags) {
+    cAIInterface* zombieEvents = mMembers[AI_MEMBER_ZOMBIE_EVENTS_MANAGER];
+    return !zombieEvents || zombieEvents->SerialiseSections(stream, position, flags);
+}
+
+bool cAIManager::SerialiseSections(cSerializeStream* stream, uint32_t* position, uint32_t flags) {
+    if (!stream || !position) return false;
+    uint32_t words[3] = {0, 0, 0};
+    if (!stream->IsReading()) {
+        cAICountingStream counter;
+        counter.mGuardsEnabled = stream->mGuardsEnabled;  // the guards take room too
+        uint32_t counted = 0;
+        // Only the sections asked for take room, so section 2 alone starts where section 1 would.
+        const uint32_t base = flags & ~(SECTION_1 | SECTION_2);
+        if (flags & SECTION_1) SerialiseSection1(&counter, &counted, base | SECTION_1);
+        words[1] = counted;
+        if (flags & SECTION_2) SerialiseSection2(&counter, &counted, base | SECTION_2);
+        words[2] = counted;
+    }
+    uint32_t cursor = *position;
+    bool result = true;
+    for (uint32_t& word : words) result = result && SerializeWord(*stream, cursor, word);
+    if (!result) return false;
+    const uint32_t header = cursor;
+    // A reader takes the offsets from the save: they must lie inside it before anything seeks there.
+    const uint64_t left = stream->GetCapacity() > header ? stream->GetCapacity() - header : 0;
+    if (words[0] != 0 || words[1] > words[2] || words[2] > left) {
+        dbLog("cAIManager: sectioned save header out of range (%u, %u, %u)\n", words[0], words[1], words[2]);
+        return false;
+    }
+    const uint32_t base = flags & ~(SECTION_1 | SECTION_2);
+    if (flags & SECTION_1) {
+        uint32_t at = header + words[0];
+        result = SerialiseSection1(stream, &at, base | SECTION_1);
+    }
+    if (flags & SECTION_2) {
+        uint32_t at = header + words[1];
+        result = SerialiseSection2(stream, &at, base | SECTION_2);
+    }
+    *position = header + words[2];
+    return result;
+}
+
+bool cAIManager::SerialiseJoinData(int32_t word, cSerializeStream* stream, uint32_t* position, uint32_t flags) {
+    if (!stream || !position) return false;
+    uint8_t mark = 0;
+    bool result = stream->SerializeBlock(*position, &mark, 1, 0);
+    cAIInterface* inventory = mMembers[AI_MEMBER_INVENTORY_MANAGER];
+    if (result && mark && inventory) result = inventory->SerialiseJoinData(word, stream, position, flags);
+    return result && Guard(*stream, *position);
+}
+
+// ---- Progress snapshot ----
+
+bool cAIManager::WriteProgressHeader(cSerializeStream* stream, uint32_t* position, uint32_t flags) {
+    if (!stream || !position) return false;
+    bool result = true;
+    if (cAIInterface* time = mMembers[AI_MEMBER_TIME_MANAGER]) result = time->Serialise(stream, position, flags);
+    const cLevel* level = GetLevel();
+    uint32_t words[6] = {
+        static_cast<uint32_t>(mProgressCounter), level ? static_cast<uint32_t>(level->GetLevelId()) : 0, 0, 0, 0, 0};
+    for (uint32_t& word : words) result = result && SerializeWord(*stream, *position, word);
+    return result;
+}
+
+void cAIManager::RefreshProgressSnapshot() {
+    const cLevel* level = GetLevel();
+    mProgressCounter = ((level ? level->GetLevelId() : 0) + mProgressCounter) % 101;
+    cAIMemoryStream writer(mProgressSnapshot, sizeof(mProgressSnapshot), false);
+    uint32_t position = 0;
+    WriteProgressHeader(&writer, &position, 0);
+}
+
+void cAIManager::CopyProgressSnapshot(uint8_t* buffer, int32_t length) const {
+    if (!buffer || length <= 0) return;
+    std::memset(buffer, 0, static_cast<size_t>(length));
+    const size_t count = length < PROGRESS_SNAPSHOT_SIZE ? static_cast<size_t>(length) : PROGRESS_SNAPSHOT_SIZE;
+    std::memcpy(buffer, mProgressSnapshot, count);
+}
+
+// ---- Shared services ----
+
+bool cAIManager::CanCreateDebris() {
+    cEnvironmentManager* environment = GetEnvironmentManager();
+    if (!environment) return false;
+    tDebrisRecord& debris = environment->GetDebris();
+    if (debris.mLiveCount >= MAX_LIVE_DEBRIS) return false;
+    if (SceneClock() - debris.mLastDebrisTime > DEBRIS_BURST_SECONDS) debris.mBurstCount = 0;
+    if (debris.mBurstCount > MAX_DEBRIS_BURSTS) return false;
+    return environment->GetFreePropSlots() >= MIN_FREE_PROP_SLOTS;
+}
+
+float cAIManager::GetGameClockSeconds() const {
+    const cTimeManager* time = GetTimeManager();
+    if (!time) return 0.0f;
+    return static_cast<float>(time->mSeconds) + 60.0f * static_cast<float>(time->mMinutes) +
+           3600.0f * static_cast<float>(time->mHours) + 86400.0f * static_cast<float>(time->mDays);
+}
+
+bool cAIManager::IsWeaponAimActive() const {
+    const cWeaponManager* weapons = GameMember<cWeaponManager>(AI_MEMBER_WEAPON_MANAGER);
+    return weapons && weapons->GetAim().mActive;
+}
+
+void cAIManager::SetWeaponAimActive(bool active) {
+    if (cWeaponManager* weapons = GameMember<cWeaponManager>(AI_MEMBER_WEAPON_MANAGER))
+        weapons->GetAim().mActive = active;
+}
+
+void cAIManager::OnLocalControllerChanged(int32_t controller, int32_t deviceIndex) {
+    cGame* game = cGame::Instance();
+    cScene* scene = game ? game->GetGameScene() : nullptr;
+    dbAssert(scene && "game_scene");
+    if (!scene) return;
+    cPlayerActor* player = scene->GetPlayer(scene->GetLocalUserPlayer());
+    dbAssert(player && "human_actor");
+    if (!player) return;
+    // A negative index is no device either, as one above 15 is.
+    mLocalControllerWithoutDevice = deviceIndex < 0 || deviceIndex > 15;
+    player->mControllerIndex = controller;
+}
+
+void cAIManager::CheckMemory() {
+    OnNotify143();
+    const uint32_t largestFree = cMemSystem::GetLargestFree(0, 4);
+    dbLog("Largest free in the Primary heap : %d bytes\n", static_cast<int32_t>(largestFree));
+    if (largestFree < 64u * 1024u) {
+        dbAssertFailed(
+            "(( 64 * KILO <= largest_free) || cGame::Instance()->GetFlow()->IsGameshowFlowActive()) && \"We need "
+            "this much memory for temporary buffers\"",
+            __FILE__, __LINE__);
+    }
+    dbLog("Memory nanny is %s\n", cMemoryNanny::IsEnabled() ? "ACTIVE" : "INACTIVE");
+}
+
+bool cAIManager::IsWaitingForSubsystems() {
+    if (!mGameClasses) return true;
+    const cBattleManager* battles = static_cast<const cBattleManager*>(mMembers[AI_MEMBER_BATTLE_MANAGER]);
+    const tPendingBattle* pending = battles ? battles->GetPendingBattle() : nullptr;
+    const char* waiting = nullptr;
+    if (pending && !(pending->mReady[0] && pending->mReady[1])) {
+        waiting = "WAITING: battle not done!\n";
+    } else if (const cClothingManager* clothing =
+                   static_cast<const cClothingManager*>(mMembers[AI_MEMBER_CLOTHING_MANAGER]);
+               clothing && clothing->IsChangePending()) {
+        waiting = "WAITING: clothing not done!\n";
+    } else if (const cAttachmentManager* attachments =
+                   static_cast<const cAttachmentManager*>(mMembers[AI_MEMBER_ATTACHMENT_MANAGER]);
+               attachments && !attachments->IsReady()) {
+        waiting = "WAITING: attachment man not done!\n";
+    }
+    if (!waiting) return true;
+    if (gLoadLog) dbPrintf("%s", waiting);
+    return false;
+}
+
+void cAIManager::AdvanceFrame(float dt) {
+    if (cAIInterface* environment = mMembers[AI_MEMBER_ENVIRONMENT_MANAGER]) environment->Update(dt);
+    if (cAIInterface* battles = mMembers[AI_MEMBER_BATTLE_MANAGER]) battles->Update(dt);
+}
+
+// ---- Downloaded gameplay metadata ----
+
+bool PrepareGameplayMetadataText(const char* data, uint32_t length, char* out, uint32_t outSize) {
+    if (!data || !out || length < 2 || outSize <= length) return false;
+    std::memcpy(out, data, length);
+    out[length] = '\0';
+    if (out[length - 2] == '\r') out[length - 2] = '\0';
+    return true;
 }

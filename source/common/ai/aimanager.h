@@ -1,69 +1,289 @@
-// The AI manager: owns the gameplay managers and the broadcast manager of one game scene and runs
-// their frame hooks in a fixed order. Only what the scene drives is here so far.
+// The AI manager: owns the gameplay managers of one game scene, keeps them in its listener list,
+// runs them each frame in fixed orders, passes every AI event on to them, queues the physics contacts
+// that arrive from the physics threads, and saves, restores and resets them in their orders.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
+#include "library/systemlib/common/thread.h"
 #include "source/common/ai/aiinterface.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/bulkactoraimanager/bulkactoraimanager.h"
 
 class cScene;
 class cTelemetryManager;
+class cTimeManager;
+class cWeaponManager;
+class cEnvironmentManager;
+class cLevel;
 
 // The mission actions' execution level: above 0 while an action is running.
 extern int32_t gMissionActionExecutionLevel;
+// The load log switch: while on, a starting level says what it still waits for.
+extern uint8_t gLoadLog;
 
-// The bulk-actor AI: its timer or its active flag keeps the scene updating behind a loading screen.
-class cBulkActorAIManager {
+// The members, in the order the manager declares them. The NPC AI's 25 logic listeners and the asset
+// manager's second listener are listed too, since the orders name them; the animated set piece and the
+// casino state are members but not listeners.
+#define AI_MEMBERS(X)                                      \
+    X(PLAYER_AI, "cPlayerAI")                              \
+    X(NPC_AI, "cNPCAI")                                    \
+    X(AV_MANAGER, "cAVManager")                            \
+    X(EFFECT_SPAWNER, "cEffectSpawner")                    \
+    X(ENVIRONMENT_MANAGER, "cEnvironmentManager")          \
+    X(PLACEHOLDER_A, "cPlaceholderManager A")              \
+    X(ATTACHMENT_MANAGER, "cAttachmentManager")            \
+    X(CLOTHING_MANAGER, "cClothingManager")                \
+    X(INVENTORY_MANAGER, "cInventoryManager")              \
+    X(NPC_PARTY_MANAGER, "cNPCPartyManager")               \
+    X(SAFE_HOUSE_MANAGER, "cSafeHouseManager")             \
+    X(PLAYER_HEALTH_MANAGER, "cPlayerHealthManager")       \
+    X(PLACEHOLDER_B, "cPlaceholderManager B")              \
+    X(RECORD_TABLES, "cAIRecordTables")                    \
+    X(TIME_MANAGER, "cTimeManager")                        \
+    X(NPC_MANAGER, "cNPCManager")                          \
+    X(COMBAT_MANAGER, "cCombatManager")                    \
+    X(WEAPON_MANAGER, "cWeaponManager")                    \
+    X(LEVEL, "cLevel")                                     \
+    X(MISSION_MANAGER, "cMissionManager")                  \
+    X(PRESTIGE_POINTS_MANAGER, "cPrestigePointsManager")   \
+    X(MINIGAME_MANAGER, "cMiniGameManager")                \
+    X(BATTLE_MANAGER, "cBattleManager")                    \
+    X(ANIMATED_SET_PIECE, "cAnimatedSetPiece")             \
+    X(BROADCAST_MANAGER, "cBroadcastManager")              \
+    X(DIALOGUE_MANAGER, "cDialogueManager")                \
+    X(PROP_TRACKER, "cPropTracker")                        \
+    X(ARENA_KILL_COUNTER, "cArenaKillCounter")             \
+    X(FOOD_AND_DRINK_MANAGER, "cFoodAndDrinkManager")      \
+    X(POKER_GAME_MANAGER, "cPokerGameManager")             \
+    X(CASINO_STATE, "cCasinoState")                        \
+    X(ECONOMY_AI, "cEconomyAI")                            \
+    X(PLAYER_CONDITION_MANAGER, "cPlayerConditionManager") \
+    X(PATH_SCHEDULER, "cPathScheduler")                    \
+    X(ONLINE_AI, "cOnlineAI")                              \
+    X(ZOMBIE_EVENTS_MANAGER, "cZombieEventsManager")       \
+    X(TUTORIAL_MANAGER, "cTutorialManager")                \
+    X(MISSION_TIMER_DISPLAY, "cMissionTimerDisplay")       \
+    X(COMBO_GARAGE_MANAGER, "cComboGarageManager")         \
+    X(MORALE_MANAGER, "cMoraleManager")                    \
+    X(TELEMETRY_MANAGER, "cTelemetryManager")              \
+    X(BULK_ACTOR_AI_MANAGER, "cBulkActorAIManager")        \
+    X(ONLINE_FEATS_MANAGER, "cOnlineFeatsManager")         \
+    X(THEME_MANAGER, "cThemeManager")                      \
+    X(ASSET_LISTENER, "cAssetManager listener")            \
+    X(NPC_LOGIC, "cNPCAI logic")
+
+#define AI_MEMBER_ENUM(id, name) AI_MEMBER_##id,
+enum eAIMember : int32_t {
+    AI_MEMBERS(AI_MEMBER_ENUM) AI_MEMBER_COUNT,
+    // In an order, AI_MEMBER_NPC_LOGIC stands for all 25 logic listeners in the NPC AI's order.
+};
+#undef AI_MEMBER_ENUM
+
+constexpr int32_t AI_NPC_LOGIC_LISTENERS = 25;
+const char* GetAIMemberName(eAIMember member);
+
+// The orders the manager runs its members in.
+struct tAIOrder {
+    const eAIMember* mMembers;
+    int32_t mCount;
+};
+// 13 is delivered in two parts: the logic listeners only on the host or offline, between them.
+enum class eAIOrder : int32_t {
+    LISTENERS,
+    UPDATE_FIRST,      // before the cinematic test
+    UPDATE_EXCLUSIVE,  // during an exclusive cinematic
+    UPDATE,
+    RENDER,
+    SERIALISE,
+    SNAPSHOT,
+    RESET,
+    RESTART,
+    NOTIFY_142,
+    CORE_142,
+    TOOK_OBJECT,
+    TOOK_OBJECT_LAST,
+    PROP_RELEASED,
+    DESTRUCTION,
+    COUNT,
+};
+tAIOrder GetAIOrder(eAIOrder order);
+
+// Makes the members; tests hand in one that makes recording listeners. Create may answer null, which
+// leaves the member out. Destroy is called for each member the destruction order deletes.
+class cAIMemberFactory {
 public:
-    bool IsBusy() const { return mTimer > 0.0f || mActive; }
-    float mTimer = 0.0f;
-    bool mActive = false;
+    virtual ~cAIMemberFactory() = default;
+    virtual cAIInterface* Create(eAIMember member, int32_t index, cScene* scene, cAIInterface* const* made) = 0;
+    virtual void Destroy(eAIMember member, cAIInterface* object) = 0;
+    // True when every member made is of its game class, so the manager may use it as such.
+    virtual bool MakesGameClasses() const { return false; }
+};
+cAIMemberFactory& GetGameAIMemberFactory();
+
+// One physics contact waiting for the main thread: both collidables and the payload copied from the
+// physics listener's record.
+constexpr int32_t AI_CONTACT_PAYLOAD_SIZE = 84;
+struct tPhysicsContact {
+    uint8_t mPayload[AI_CONTACT_PAYLOAD_SIZE] = {};
+};
+struct tDeferredContact {
+    cPhysicsObject* mFirst = nullptr;
+    cPhysicsObject* mSecond = nullptr;
+    tPhysicsContact mContact;
 };
 
-class cAIManager {
+class cAIManager : public cAIInterface {
 public:
-    static constexpr int32_t MAX_MANAGERS = 64;
+    static constexpr int32_t CONTACT_QUEUE_CAPACITY = 1000;
+    static constexpr int32_t PROGRESS_SNAPSHOT_SIZE = 48;
+    static constexpr int32_t MAX_LIVE_DEBRIS = 75;
+    static constexpr int32_t MAX_DEBRIS_BURSTS = 8;
+    static constexpr float DEBRIS_BURST_SECONDS = 5.0f;
+    static constexpr int32_t MIN_FREE_PROP_SLOTS = 10;
+    static constexpr uint32_t SECTION_1 = 0x100000u;
+    static constexpr uint32_t SECTION_2 = 0x200000u;
+    // Dropped contacts are logged at most once in this many seconds of the scene clock.
+    static constexpr float CONTACT_DROP_LOG_SECONDS = 5.0f;
 
-    explicit cAIManager(cScene* scene);
-    virtual ~cAIManager();
+    explicit cAIManager(cScene* scene, cAIMemberFactory& factory = GetGameAIMemberFactory());
+    ~cAIManager() override;
 
-    virtual void Init();
-    virtual void Update(float dt);
-    void PostActorUpdate(float dt);
-    void PostPhysicsUpdate(float dt);
-    void ThirdSceneHook(float dt);
-    void LateUpdate(float dt);
-    void Render(int32_t viewKind);
-    void DebugDraw();
+    // The delivery of each slot raised on the manager: fan-outs walk the list, the rest below.
+#define AI_MANAGER_OVERRIDE_FanOut(slot, name, ...) void name(AI_PARAMETERS(__VA_ARGS__)) override;
+#define AI_MANAGER_OVERRIDE_FanOutWithSteps AI_MANAGER_OVERRIDE_FanOut
+#define AI_MANAGER_OVERRIDE_GuardThrottled AI_MANAGER_OVERRIDE_FanOut
+#define AI_MANAGER_OVERRIDE_Throttled AI_MANAGER_OVERRIDE_FanOut
+#define AI_MANAGER_OVERRIDE_FixedOrder AI_MANAGER_OVERRIDE_FanOut
+#define AI_MANAGER_OVERRIDE_Queued AI_MANAGER_OVERRIDE_FanOut
+#define AI_MANAGER_OVERRIDE_MinigameManagerOnly AI_MANAGER_OVERRIDE_FanOut
+#define AI_MANAGER_OVERRIDE_FixedOrderUpdate AI_MANAGER_OVERRIDE_FanOut
+#define AI_MANAGER_OVERRIDE_FixedOrderRender AI_MANAGER_OVERRIDE_FanOut
+#define AI_MANAGER_OVERRIDE_StopsAtFirstFalse(slot, name, ...) bool name(AI_PARAMETERS(__VA_ARGS__)) override;
+#define AI_MANAGER_OVERRIDE_SectionedSave AI_MANAGER_OVERRIDE_StopsAtFirstFalse
+#define AI_MANAGER_OVERRIDE_JoinData AI_MANAGER_OVERRIDE_StopsAtFirstFalse
+#define AI_MANAGER_OVERRIDE_OwnDestructor(slot, name, ...)
+#define AI_MANAGER_OVERRIDE_PropReleased(slot, name, ...)
+#define AI_MANAGER_OVERRIDE_NotForwarded(slot, name, ...)
+#define AI_MANAGER_OVERRIDE(slot, name, def, delivery, ...) \
+    AI_MANAGER_OVERRIDE_##delivery(slot, name __VA_OPT__(, ) __VA_ARGS__)
+    AI_INTERFACE_SLOTS(AI_MANAGER_OVERRIDE)
+#undef AI_MANAGER_OVERRIDE
 
-    // Hands a dispatched event to the broadcast manager's handler of its type.
-    void ReceiveBroadcastEvent(const tBroadcastMessage& envelope, cBroadcastEvent* event);
+    // The manager's own operations after the interface's, in their order.
+    virtual void PrePhysicsUpdate(float dt);
+    virtual void PostPhysicsUpdate(float dt);
+    virtual void UpdatePathScheduler(float dt);
+    virtual void RenderEnvironment(int32_t viewKind);
+    virtual void UpdateEffects(float dt);
+    virtual bool SerialiseSnapshot(cSerializeStream* stream, uint32_t* position, uint32_t flags);
+    virtual void NotifyPropReleased(cGameActor* actor, cProp* prop, tAIWord ignored);
+    virtual void ForwardLevelOperation223(tAIWord a, tAIWord b);
+    virtual void ForwardLevelOperation224(tAIWord a, tAIWord b);
+    virtual void RestartMiniGameReset();
+    virtual void NotifyCoreManagers142();
+
+    // The scene's debug display: slot 4 on every listener with the text cursor and line step.
+    void WriteDebugText(int32_t viewKind);
+    // Hands a received broadcast event on to the broadcast manager, unchanged.
+    void ForwardBroadcastEvent(const tBroadcastMessage& envelope, cBroadcastEvent* event);
+    // The level's shutdown before a level change (notification 143, the streaming hold), and the end
+    // of the level (notification 141: lists and progress snapshot cleared).
     void ShutdownLevelManagers();
-    void NotifyEndOfLevel();
-    void ForgetActor(cGameActor* actor);
-    void OnObjectRemoved(void* object);
+    void NotifyEndOfLevel() { OnNotify141(); }
+    // A despawned NPC: notification 116 (NPC removed) to every listener.
+    void ForgetActor(cGameActor* actor) { OnNotify116(actor); }
+    // An object removed from the scene: notification 183 to every listener.
+    void OnObjectRemoved(void* object) { OnNotify183(object); }
 
-    // Managers are run in the order they were registered; false when the list is full.
-    bool RegisterManager(cAIInterface* manager);
+    // Walks the list with 210 directly, without the throttle.
+    void NotifyListenersSlot210(cGameActor* actor);
 
-    // Made by the first initialisation and registered with the other managers; lives as long as this.
-    cTelemetryManager* GetTelemetryManager() const { return mTelemetryManager; }
+    // Called from the physics threads: false when the contact was not queued (a repeat or a full ring).
+    bool QueueContact(cPhysicsObject* first, cPhysicsObject* second, const tPhysicsContact& contact);
+    int32_t GetQueuedContactCount() const;
+    uint32_t GetDroppedContactCount() const { return mDroppedContacts.load(std::memory_order_relaxed); }
+
+    bool CanCreateDebris();
+    float GetGameClockSeconds() const;
+    bool IsWeaponAimActive() const;
+    void SetWeaponAimActive(bool active);
+    // Asked by the controller synchroniser when the local player picks up another controller, with the
+    // device index the input system answers for it.
+    void OnLocalControllerChanged(int32_t controller, int32_t deviceIndex);
+    bool IsLocalControllerWithoutDevice() const { return mLocalControllerWithoutDevice; }
+
+    void RefreshProgressSnapshot();
+    bool WriteProgressHeader(cSerializeStream* stream, uint32_t* position, uint32_t flags);
+    // Clears the buffer and copies at most the 48 bytes of the snapshot into it.
+    void CopyProgressSnapshot(uint8_t* buffer, int32_t length) const;
+    const uint8_t* GetProgressSnapshot() const { return mProgressSnapshot; }
+    int32_t GetProgressCounter() const { return mProgressCounter; }
+
+    void CheckMemory();
+    bool IsWaitingForSubsystems();
+    void AdvanceFrame(float dt);
+
+    cAIInterface* GetMember(eAIMember member) const {
+        return member >= 0 && member < AI_MEMBER_COUNT ? mMembers[member] : nullptr;
+    }
+    cAIInterface* GetLogicListener(int32_t index) const {
+        return index >= 0 && index < AI_NPC_LOGIC_LISTENERS ? mLogicListeners[index] : nullptr;
+    }
+    cAIInterface* GetListeners() const { return mListeners; }
+    cScene* GetScene() const { return mScene; }
+    int32_t GetOwningThread() const { return mOwningThread; }
+
+    // Null unless the members are of their game classes.
+    cTelemetryManager* GetTelemetryManager() const;
+    cTimeManager* GetTimeManager() const;
+    cEnvironmentManager* GetEnvironmentManager() const;
+    cLevel* GetLevel() const;
     cBroadcastManager& GetBroadcastManager() { return mBroadcastManager; }
     cBulkActorAIManager& GetBulkActorAIManager() { return mBulkActorAIManager; }
-    // The game clock's total seconds (the time manager's), which the scene lights by.
-    float GetGameClockSeconds() const { return mGameClockSeconds; }
-    void SetGameClockSeconds(float seconds) { mGameClockSeconds = seconds; }
-    bool IsWeaponAimingActive() const { return mWeaponAimingActive; }
-    void SetWeaponAimingActive(bool active) { mWeaponAimingActive = active; }
 
 private:
+    template <typename T>
+    T* GameMember(eAIMember member) const {
+        return mGameClasses ? static_cast<T*>(mMembers[member]) : nullptr;
+    }
+    template <typename F>
+    void ForEachInOrder(eAIOrder order, F&& call) const;
+    void AppendListener(cAIInterface* listener);
+    void UnlinkListener(cAIInterface* listener);
+    void DrainContacts();
+    bool Throttle(cGameActor* actor, int32_t stamp);
+    float SceneClock() const;
+    bool SerialiseSection1(cSerializeStream* stream, uint32_t* position, uint32_t flags);
+    bool SerialiseSection2(cSerializeStream* stream, uint32_t* position, uint32_t flags);
+    bool SerialiseSectionsAt(cSerializeStream* stream, uint32_t* position, uint32_t flags, bool counting);
+
     cScene* mScene;
+    cAIMemberFactory& mFactory;
+    bool mGameClasses;
     cBroadcastManager mBroadcastManager;
     cBulkActorAIManager mBulkActorAIManager;
-    cAIInterface* mManagers[MAX_MANAGERS] = {};
-    int32_t mManagerCount = 0;
-    cTelemetryManager* mTelemetryManager = nullptr;
-    bool mWeaponAimingActive = false;
-    float mGameClockSeconds = 0.0f;
+    cAIInterface* mMembers[AI_MEMBER_COUNT] = {};
+    cAIInterface* mLogicListeners[AI_NPC_LOGIC_LISTENERS] = {};
+    cAIInterface* mListeners = nullptr;
+    int32_t mOwningThread = -1;
+
+    // The deferred contact ring: the physics threads push under the lock; the main thread alone moves
+    // the read index. Both indices are atomic, so the drain reads a record only after its push is done.
+    tDeferredContact* mContacts = nullptr;
+    std::atomic<int32_t> mContactWrite{0};
+    std::atomic<int32_t> mContactRead{0};
+    std::atomic<uint32_t> mDroppedContacts{0};
+    uint32_t mDroppedContactsLogged = 0;
+    float mLastDropLogTime = -1.0e9f;
+    cMutex mContactLock{"cAIManager::mContactLock"};
+
+    uint8_t mProgressSnapshot[PROGRESS_SNAPSHOT_SIZE] = {};
+    int32_t mProgressCounter = 0;
+    bool mLocalControllerWithoutDevice = false;
 };
+
+// Cuts a downloaded gameplay metadata text at a carriage return in its second-to-last character and
+// gives a NUL-terminated copy; false for a text shorter than 2 bytes or an output too small.
+bool PrepareGameplayMetadataText(const char* data, uint32_t length, char* out, uint32_t outSize);

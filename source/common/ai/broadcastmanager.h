@@ -4,11 +4,13 @@
 
 #include <cstdint>
 
+#include "source/common/ai/aiinterface.h"
 #include "source/common/core/broadcastevents.h"
 
 class cScene;
 
-class cBroadcastManager {
+// One of the AI manager's listeners; it reacts to no notification yet.
+class cBroadcastManager : public cAIInterface {
 public:
     static constexpr int32_t NUM_USERS = 4;
     static constexpr int32_t PENDING_FLUSH_COUNT = 50;
@@ -27,6 +29,9 @@ public:
     };
 
     explicit cBroadcastManager(cScene* owner);
+
+    void Init() override {}
+    void Update(float) override {}
 
     // Sends one event: Skip-Completely and a refusing CanSend drop it; the header is stamped with the
     // local user and its sequence number; the game object's dispatch delivers it.

@@ -6,6 +6,7 @@
 #include "library/renderlib/common/model.h"
 #include "library/systemlib/common/math.h"
 #include "library/systemlib/templates/factory.h"
+#include "source/common/ai/aiinterface.h"
 #include "source/common/assets/levelnames.h"
 #include "source/common/assets/octree.h"
 
@@ -25,8 +26,9 @@ struct tPropRotTransInfo {
 
 // The level singleton: null until a level is loaded. It owns the fixed-count pools that props take
 // their model instances and animation records from, so that instantiating or removing a prop never
-// touches a heap, and the octree's node and buffer pools.
-class cLevel {
+// touches a heap, and the octree's node and buffer pools. The level is one of the AI manager's gameplay
+// managers, made and kept in its lists.
+class cLevel : public cAIInterface {
 public:
     static constexpr int32_t TRANS_MODEL_COUNT = 3000;
     static constexpr int32_t INST_MODEL_COUNT = 256;
@@ -39,6 +41,9 @@ public:
     ~cLevel();
     cLevel(const cLevel&) = delete;
     cLevel& operator=(const cLevel&) = delete;
+
+    void Init() override {}
+    void Update(float) override {}
 
     static cLevel* Instance() { return mInstance; }
     static void SetInstance(cLevel* level) { mInstance = level; }

@@ -204,7 +204,7 @@ void cInitialActorFormation::PlaceActor(cGameActor* actor) {
         }
     }
     if (cAIManager* ai = mScene ? mScene->GetAIManager() : nullptr) {
-        if (ai->IsWeaponAimingActive()) ai->SetWeaponAimingActive(false);
+        if (ai->IsWeaponAimActive()) ai->SetWeaponAimActive(false);
     }
     actor->mPlaced[0] = true;
     actor->mPlaced[1] = true;

@@ -208,7 +208,7 @@ cScene::~cScene() {
 }
 
 void cScene::OnBroadcastEvent(const tBroadcastMessage& envelope, cBroadcastEvent* event) {
-    if (mAIManager) mAIManager->ReceiveBroadcastEvent(envelope, event);
+    if (mAIManager) mAIManager->ForwardBroadcastEvent(envelope, event);
 }
 
 void cScene::Update(float dt) {
@@ -256,7 +256,7 @@ void cScene::Update(float dt) {
     }
     if (mActorManager) mActorManager->Update(dt);
     mUpdatePhase = true;
-    if (mAIManager) mAIManager->PostActorUpdate(dt);
+    if (mAIManager) mAIManager->PrePhysicsUpdate(dt);
     if (mWorldPhysics) mWorldPhysics->Update(dt);
     if (mAIManager) mAIManager->PostPhysicsUpdate(dt);
     if (mActorManager) mActorManager->PostUpdate(dt);
@@ -264,8 +264,8 @@ void cScene::Update(float dt) {
     if (mWorldPhysics) mWorldPhysics->PostStep();
     if (mPlayerInterface[0]) mPlayerInterface[0]->Update(dt);
     if (mAIManager) {
-        mAIManager->ThirdSceneHook(dt);
-        mAIManager->LateUpdate(dt);
+        mAIManager->UpdatePathScheduler(dt);
+        mAIManager->UpdateEffects(dt);
     }
     float clockSeconds = TicksToSeconds(mClock);
     if (mRenderContext) mRenderContext->SetTime(clockSeconds);
@@ -293,6 +293,12 @@ void cScene::RenderPass(int32_t viewKind) {
     if (viewKind != 2) {
         TraceServiceCall("cScene::RenderEnvironment");
         if (mLightingContext) mLightingContext->PrepareView(viewKind);
+        // These three draw before the scene's own members; the AI manager's render leaves them out.
+        if (mAIManager) {
+            for (eAIMember member : {AI_MEMBER_AV_MANAGER, AI_MEMBER_EFFECT_SPAWNER, AI_MEMBER_ENVIRONMENT_MANAGER}) {
+                if (cAIInterface* manager = mAIManager->GetMember(member)) manager->Render(viewKind);
+            }
+        }
     }
     // Field order, with the tenth and eleventh swapped.
     for (int32_t i = 0; i < NUM_PLAYER_INTERFACE_OBJECTS; ++i) {
@@ -302,7 +308,8 @@ void cScene::RenderPass(int32_t viewKind) {
     if (mWorldPhysics) mWorldPhysics->Render(viewKind);
     if (mAIManager) {
         mAIManager->Render(viewKind);
-        if (!gFinal) mAIManager->DebugDraw();
+        // The debug text is left out while logging is silenced.
+        if (!gFinal) mAIManager->WriteDebugText(viewKind);
     }
     if (viewKind != 2) {
         if (mCinematicManager) mCinematicManager->Render(viewKind);

@@ -10,6 +10,10 @@ class cSerializeStream {
 public:
     virtual ~cSerializeStream() = default;
     virtual bool SerializeBlock(uint32_t& cursor, uint8_t* data, uint32_t size, uint32_t flags) = 0;
+    // A reading stream fills the data from what it holds; a writing one takes it.
+    virtual bool IsReading() const { return false; }
+    // The bytes the stream holds in all, which a reader may not seek past.
+    virtual uint64_t GetCapacity() const { return UINT64_MAX; }
 
     uint8_t mGuardsEnabled = 0;
     int32_t mNesting = 0;

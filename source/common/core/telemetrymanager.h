@@ -96,6 +96,9 @@ public:
     void FlushKills();
 
     const char* GetSessionId() const { return mSessionId; }
+    // The player's position from its source, the origin without one.
+    COORD3 PlayerPosition() const;
+    void SetPoster(tTelemetryPoster poster) { mPoster = poster ? poster : mPoster; }
     int32_t GetGameTime() const;  // -1 without a clock
     int32_t GetFieldCount(int32_t kind) const;
     const char* GetPage(int32_t kind) const;
@@ -109,7 +112,6 @@ private:
 
     void PostRecord(int32_t kind, cStringName* values);
     const char* LevelName() const;
-    COORD3 PlayerPosition() const;
     void UpdatePeriods();
     void UpdateWatches(float dt);
 

@@ -10,9 +10,11 @@
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/memorynanny.h"
 #include "library/systemlib/common/stringname.h"
+#include "source/common/ai/aimanager.h"
 #include "source/common/core/config.h"
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
+#include "source/common/core/telemetrymanager.h"
 #include "source/common/fe/fescreenmanager.h"
 #include "source/common/flow/gamestatemanager.h"
 #include "source/common/storage/gamedata.h"
@@ -296,6 +298,15 @@ uint32_t GetPhysicsMemorySize() { return gConfig.CharacterPreviewMode ? 0x110000
 
 void SetAssertionReportSink(tAssertionReportSink sink) { gAssertionSink = sink; }
 
+void PostAssertionToTelemetry(int32_t kind, const char* expression, const char* file, const char* line,
+                              const char* repeats) {
+    cGame* game = cGame::Instance();
+    cScene* scene = game ? game->GetGameScene() : nullptr;
+    cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
+    cTelemetryManager* telemetry = ai ? ai->GetTelemetryManager() : nullptr;
+    if (telemetry) telemetry->ReportEvent(kind, expression, file, line, repeats);
+}
+
 void ReportAssertion(const char* expression, const char* file, int line) {
     // Off while it runs, so an assertion inside it cannot come back here.
     gPreAssertHook = nullptr;
@@ -332,6 +343,13 @@ void ActivateLoading(void*, uint32_t, bool) {
     gLoadingFramesToShow = 1;
 }
 void BeginLoading(void*) { cFEScreenManager::SetLoadingState(0); }
+// The AI side of a starting level is ready once its subsystems stopped waiting; ready without a scene.
+bool IsAIReady(void*) {
+    cGame* game = cGame::Instance();
+    cScene* scene = game ? game->GetGameScene() : nullptr;
+    cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
+    return ai == nullptr || ai->IsWaitingForSubsystems();
+}
 bool IsLoadingShown(void*) {
     if (gLoadingFramesToShow == 0) {
         cFEScreenManager::SetLoadingState(1);
@@ -364,6 +382,7 @@ void GameFlowStartUp() {
         world.mActivateLoading = ActivateLoading;
         world.mBeginLoading = BeginLoading;
         world.mIsLoadingShown = IsLoadingShown;
+        world.mIsAIReady = IsAIReady;
         gManager->SetWorld(world);
     }
     if (gFlow == nullptr) {
@@ -381,6 +400,7 @@ void GameFlowStartUp() {
         hooks.mIsFrontEndFlowActive = HookFrontEndFlow;
         game->SetGameStateManager(gManager, hooks);
     }
+    SetAssertionReportSink(PostAssertionToTelemetry);
     if (!gConfig.disable_assert_logging) gPreAssertHook = ReportAssertion;
     gFlow->SetFlow(cFlow::FLOW_STARTUP);
 }

@@ -128,6 +128,9 @@ using tAssertionReportSink = void (*)(int32_t kind, const char* expression, cons
                                       const char* repeats);
 void SetAssertionReportSink(tAssertionReportSink sink);
 constexpr int32_t TELEMETRY_ASSERTION_REPORT = 4;
+// The game's sink: the game scene's telemetry manager, while there is one.
+void PostAssertionToTelemetry(int32_t kind, const char* expression, const char* file, const char* line,
+                              const char* repeats);
 
 // The flows' part of the game start-up: the persistent game data, the game state manager and the flow
 // object handed to the game object, the assertion reporter, and the start-up flow requested.

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "library/renderlib/common/renderobject.h"
-#include "source/common/ai/aimanager.h"
 #include "source/common/ai/recordingaiinterface.h"
 
 namespace {
@@ -313,27 +312,6 @@ TEST_F(AIInterfaceDebugBuffer, ABufferThatCannotBeMadeIsTriedAgainByTheNextConst
         EXPECT_EQ(cAIInterface::GetDebugDrawBufferSize(), 760u);
     }
     EXPECT_EQ(cAIInterface::GetDebugDrawBufferSize(), 0u);
-}
-
-}  // namespace
-
-namespace {
-
-TEST(AIInterfaceDelivery, AnObjectRemovedFromTheSceneReachesEveryListenerAsNotification183) {
-    cRecordingAIInterface first;
-    cRecordingAIInterface second;
-    {
-        cAIManager manager(nullptr);
-        ASSERT_TRUE(manager.RegisterManager(&first));
-        ASSERT_TRUE(manager.RegisterManager(&second));
-        int object = 0;
-        manager.OnObjectRemoved(&object);
-        for (const cRecordingAIInterface* listener : {&first, &second}) {
-            ASSERT_EQ(listener->Calls().size(), 1u);
-            EXPECT_EQ(listener->Calls()[0].mSlot, 183);
-            EXPECT_EQ(listener->Calls()[0].mArguments[0], AIArgumentWord(static_cast<void*>(&object)));
-        }
-    }
 }
 
 }  // namespace

@@ -56,6 +56,12 @@ public:
     int32_t mStartedState = 0;
     int32_t mStartedBlend = 0;
     int32_t mStartedPriority = 0;
+    // The guard against repeats of notification 9: set with the time it was raised; a time of -1 (after
+    // a money pick-up) lets the next one through.
+    bool mGuardActive = false;
+    float mGuardTime = 0.0f;
+    // When the two throttled notification pairs were last delivered for this actor.
+    float mThrottleStamps[2] = {-1.0e9f, -1.0e9f};
 };
 
 class cGameActor : public cSceneObject {
@@ -104,6 +110,7 @@ public:
     int32_t mActorIndex = -1;  // the combined index, NPCs only
     int32_t mLocalPlayerAtSpawn = 0;
     int32_t mControlState = 0;
+    int32_t mControllerIndex = -1;  // the controller the local player plays with
     cCharacterProxy* mProxy = nullptr;
     COORD3 mSpawnPosition{0.0f, 0.0f, 0.0f};
     bool mPlaced[2] = {};

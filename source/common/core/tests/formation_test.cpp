@@ -185,7 +185,7 @@ TEST_F(InitialFormation, SlotsAnglesAndPlacement) {
 
     gSceneLocalUserRecord.mState = 1;
     gSceneLocalUserRecord.mMode = 2;
-    mWorld.Scene().GetAIManager()->SetWeaponAimingActive(true);
+    mWorld.Scene().GetAIManager()->SetWeaponAimActive(true);
     cGameActor* placed = actors.GetActor(2);
     mFormation->PlaceActor(placed);
     EXPECT_EQ(placed->GetPosition(), mFormation->GetSlot(2).mPosition);
@@ -194,7 +194,7 @@ TEST_F(InitialFormation, SlotsAnglesAndPlacement) {
     EXPECT_EQ(placed->GetStatusInfo().mStartedBlend, 189);
     EXPECT_EQ(placed->GetStatusInfo().mStartedPriority, 7);
     EXPECT_TRUE(placed->mPlaced[0] && placed->mPlaced[1]);
-    EXPECT_FALSE(mWorld.Scene().GetAIManager()->IsWeaponAimingActive());
+    EXPECT_FALSE(mWorld.Scene().GetAIManager()->IsWeaponAimActive());
     EXPECT_TRUE(gFormationPlacementHappened);
     mFormation->PlaceActor(nullptr);
 }

@@ -11,6 +11,7 @@
 #include "platform/files/files.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/recordingaiinterface.h"
+#include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/cinematic/cinematicmanager.h"
 #include "source/common/core/sceneobject.h"
 #include "source/common/core/telemetrymanager.h"
@@ -41,23 +42,23 @@ TEST_F(SceneUpdate, FullUpdateRunsTheManagersInTheirFixedOrder) {
     cCallRecorder recorder;
     mWorld.Scene().Update(0.02f);
     const std::vector<std::string> expected = {
-        "PhysicsLibraryFrameStep",         // the physics library's frame step
-        "cLightingTable::SetHour",         // the hour of day
-        "cCinematicManager::Update",       //
-        "ApplyLightingSettings",           //
-        "cAIManager::Update",              // every gameplay manager
-        "cZombieManager::Update",          //
-        "cActorManager::Update",           //
-        "cAIManager::PostActorUpdate",     //
-        "cWorldPhysics::Update",           //
-        "cAIManager::PostPhysicsUpdate",   //
-        "cActorManager::PostUpdate",       //
-        "cZombieManager::PopulationStep",  //
-        "cWorldPhysics::PostStep",         //
-        "PlayerInterface0::Update",        // the interaction-target table
-        "cAIManager::ThirdSceneHook",      //
-        "cAIManager::LateUpdate",          //
-        "cScene::RunStateRunner",          //
+        "PhysicsLibraryFrameStep",          // the physics library's frame step
+        "cLightingTable::SetHour",          // the hour of day
+        "cCinematicManager::Update",        //
+        "ApplyLightingSettings",            //
+        "cAIManager::Update",               // every gameplay manager
+        "cZombieManager::Update",           //
+        "cActorManager::Update",            //
+        "cAIManager::PrePhysicsUpdate",     //
+        "cWorldPhysics::Update",            //
+        "cAIManager::PostPhysicsUpdate",    //
+        "cActorManager::PostUpdate",        //
+        "cZombieManager::PopulationStep",   //
+        "cWorldPhysics::PostStep",          //
+        "PlayerInterface0::Update",         // the interaction-target table
+        "cAIManager::UpdatePathScheduler",  //
+        "cAIManager::UpdateEffects",        //
+        "cScene::RunStateRunner",           //
     };
     EXPECT_EQ(WithoutActorUpdates(recorder.Take()), expected);
     EXPECT_TRUE(mWorld.Scene().IsInUpdatePhase());
@@ -125,7 +126,7 @@ TEST_F(SceneUpdate, HourOfDayFromTheMainMenuClockTheGameClockOrNone) {
     EXPECT_NEAR(mWorld.Scene().GetHour(), 43275.0f / 3600.0f, 1e-4f);
 
     mLevel.mLevelId = 5;
-    mWorld.Scene().GetAIManager()->SetGameClockSeconds(25.0f * 3600.0f + 1800.0f);
+    mWorld.Scene().GetAIManager()->GetTimeManager()->SetClock(1, 1, 30, 0);
     mWorld.Scene().Update(1.0f);
     EXPECT_NEAR(mWorld.Scene().GetHour(), 1.5f, 1e-4f);
 
@@ -144,25 +145,21 @@ public:
     cTestObject(cSceneBase* scene, int32_t kind) : cSceneObject(scene, kind) {}
 };
 
-TEST(SceneManagers, FirstInitialisationRegistersOneTelemetryManagerForTheSceneLife) {
-    // Made before the scene so that they outlive the manager list that will point at them.
-    std::vector<cRecordingAIInterface> others(cAIManager::MAX_MANAGERS);
+TEST(SceneManagers, OneTelemetryManagerIsListedForTheSceneLife) {
     cGameWorld world;
     cAIManager* ai = world.Scene().GetAIManager();
     ASSERT_NE(ai, nullptr);
     cTelemetryManager* telemetry = ai->GetTelemetryManager();
     ASSERT_NE(telemetry, nullptr);
-    // Later resets initialise again but keep the same manager.
+    // Later resets initialise again but keep the same manager, listed once.
     world.Scene().Reset();
     world.Scene().Reset();
     EXPECT_EQ(ai->GetTelemetryManager(), telemetry);
-    // It holds exactly one of the manager places.
-    testsupport::cAssertRecorder::Clear();
-    int32_t registered = 0;
-    for (cRecordingAIInterface& other : others) registered += ai->RegisterManager(&other) ? 1 : 0;
-    EXPECT_EQ(registered, cAIManager::MAX_MANAGERS - 1);
-    EXPECT_TRUE(testsupport::cAssertRecorder::Saw("Increase cAIManager::MAX_MANAGERS"));
-    testsupport::cAssertRecorder::Clear();
+    int32_t listed = 0;
+    for (cAIInterface* listener = ai->GetListeners(); listener; listener = listener->mNext) {
+        listed += listener == telemetry ? 1 : 0;
+    }
+    EXPECT_EQ(listed, 1);
 }
 
 TEST(SceneObjects, ReplayIdsAreBitsAndRunOutSafely) {

@@ -11,6 +11,8 @@
 #include "library/systemlib/common/stringname.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/core/config.h"
+#include "source/common/core/telemetrymanager.h"
+#include "source/common/core/tests/gametestworld.h"
 
 namespace {
 
@@ -106,14 +108,9 @@ TEST_F(FlowCourseTest, MainMenuLevelAndLevelSizes) {
         uint8_t mPreview;
         const char* mName;
         int32_t mLevel;
-    } cases[] = {{1, "LEVEL_FOOD_BARN", 54},
-                 {0, "LEVEL_FOOD_BARN", 28},
-                 {0, "", 32},
-                 {0, "LEVEL_NOWHERE", 32},
-                 {0, "LEVEL_NONE", 0},
-                 {0, "LEVEL_PROLOGUE", 14},
-                 {0, "LEVEL_X_TAPE_DIE", 66},
-                 {0, "level_prologue", 32}};
+    } cases[] = {{1, "LEVEL_FOOD_BARN", 54},  {0, "LEVEL_FOOD_BARN", 28}, {0, "", 32},
+                 {0, "LEVEL_NOWHERE", 32},    {0, "LEVEL_NONE", 0},       {0, "LEVEL_PROLOGUE", 14},
+                 {0, "LEVEL_X_TAPE_DIE", 66}, {0, "level_prologue", 32}};
     for (const tCase& c : cases) {
         gConfig.CharacterPreviewMode = c.mPreview;
         SafeStrCopy(gConfig.main_menu_level, c.mName, sizeof(gConfig.main_menu_level));
@@ -163,6 +160,30 @@ TEST(AssertionReporterTest, ReportsEachSourceLineOnceWithItsRepeatsAndNeverRecur
     gPreAssertHook = saved;
     SetAssertionReportSink(nullptr);
     testsupport::cAssertRecorder::Clear();
+}
+
+TEST(AssertionReporterTest, TheGameSinkPostsKindFourThroughTheGameScenesTelemetry) {
+    gametest::cGameWorld world;
+    cTelemetryManager* telemetry = world.Scene().GetAIManager()->GetTelemetryManager();
+    ASSERT_NE(telemetry, nullptr);
+    static std::vector<std::string> posted;
+    posted.clear();
+    telemetry->SetPoster([](const char* page, int32_t count, const cStringName*, const cStringName* values) {
+        posted.push_back(page);
+        for (int32_t i = 0; i < count; ++i) posted.push_back(values[i].GetText());
+    });
+    PostAssertionToTelemetry(TELEMETRY_ASSERTION_REPORT, "a > b", "x.cpp", "12", "3");
+    ASSERT_GE(posted.size(), 5u);
+    EXPECT_EQ(posted[0], telemetry->GetPage(TELEMETRY_ASSERTION_REPORT));
+    EXPECT_EQ(posted[1], "a > b");
+    EXPECT_EQ(posted[2], "x.cpp");
+    EXPECT_EQ(posted[3], "12");
+    // Without a game scene nothing is posted and nothing breaks.
+    world.Game().RemoveObject(&world.Scene());
+    posted.clear();
+    PostAssertionToTelemetry(TELEMETRY_ASSERTION_REPORT, "a", "x.cpp", "1", "0");
+    EXPECT_TRUE(posted.empty());
+    world.Game().SetObject(&world.Scene());
 }
 
 }  // namespace

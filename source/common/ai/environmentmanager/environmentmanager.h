@@ -1,0 +1,28 @@
+// The environment manager: the scene's props in their 2048 slots, and the debris they break into.
+#pragma once
+
+#include <cstdint>
+
+#include "source/common/ai/placeholdermanager.h"
+
+// The live debris and the bursts of debris made since the last pause of more than 5 seconds.
+struct tDebrisRecord {
+    int32_t mLiveCount = 0;
+    int32_t mBurstCount = 0;
+    float mLastDebrisTime = 0.0f;
+};
+
+class cEnvironmentManager : public cPlaceholderManager {
+public:
+    static constexpr int32_t NUM_PROP_SLOTS = 2048;
+
+    using cPlaceholderManager::cPlaceholderManager;
+
+    tDebrisRecord& GetDebris() { return mDebris; }
+    int32_t GetFreePropSlots() const { return mFreePropSlots; }
+    void SetFreePropSlots(int32_t count) { mFreePropSlots = count; }
+
+private:
+    tDebrisRecord mDebris;
+    int32_t mFreePropSlots = NUM_PROP_SLOTS;
+};

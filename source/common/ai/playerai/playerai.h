@@ -1,0 +1,9 @@
+// The player AI: the players' assignments, their pre-physics and idle steps.
+#pragma once
+
+#include "source/common/ai/placeholdermanager.h"
+
+class cPlayerAI : public cPlaceholderManager {
+public:
+    using cPlaceholderManager::cPlaceholderManager;
+};

@@ -1,0 +1,23 @@
+// The time manager: the game clock in days, hours, minutes and seconds.
+#pragma once
+
+#include <cstdint>
+
+#include "source/common/ai/placeholdermanager.h"
+
+class cTimeManager : public cPlaceholderManager {
+public:
+    using cPlaceholderManager::cPlaceholderManager;
+
+    void SetClock(int32_t days, int32_t hours, int32_t minutes, int32_t seconds) {
+        mDays = days;
+        mHours = hours;
+        mMinutes = minutes;
+        mSeconds = seconds;
+    }
+
+    int32_t mDays = 0;
+    int32_t mHours = 0;
+    int32_t mMinutes = 0;
+    int32_t mSeconds = 0;
+};
