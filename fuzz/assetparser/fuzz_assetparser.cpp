@@ -4,21 +4,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "library/systemlib/common/debug.h"
+#include "fuzz/fuzzsupport.h"
 #include "source/common/assets/assetfactory.h"
 #include "source/common/assets/levelnames.h"
 #include "source/common/assets/tests/testfamily.h"
 
-namespace {
-
-void IgnoreAssertion(const char*, const char*, int) {}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    gAssertHandler = IgnoreAssertion;
-    gAssertNoBreak = 1;
-    gFinal = 1;
+    fuzzsupport::QuietStart();
     cGameObjectFactory::CreateInstance();
     return 0;
 }

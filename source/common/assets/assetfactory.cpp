@@ -89,9 +89,8 @@ bool cProtoAssetFactory::FindClassIndex(const char* token, int32_t length, int32
         }
     }
     // Every family builds this name as its first class.
-    if (mCount > 0 && CompareToken(token, length, "cZombieSpawnRegion") == 0) return true;
     *index = 0;
-    return false;
+    return mCount > 0 && CompareToken(token, length, "cZombieSpawnRegion") == 0;
 }
 
 cAssetFactoryObject* cProtoAssetFactory::CreateByClassName(const char* token, int32_t length) const {

@@ -105,7 +105,9 @@ void* cGameObjectFactory::Allocate(int32_t size) {
             uint8_t* object = pool.mFreeList;
             tFactoryData* data = GetFactoryData(object);
             pool.mFreeList = data->mNext;
-            data->mNext = nullptr;
+            // A handed-out slot links to its own object, which no free slot does (the last free one
+            // links to null), so every second release is recognised.
+            data->mNext = object;
             if (++pool.mNumUsed > pool.mHighWaterMark) pool.mHighWaterMark = pool.mNumUsed;
             if (++mTotalNumUsed > mHighWaterMark) mHighWaterMark = mTotalNumUsed;
             return object;
@@ -133,12 +135,9 @@ void cGameObjectFactory::ReleaseMemory(void* object) {
                  "This object was not allocated by this factory.");
         return;
     }
-    tFactoryData* data = GetFactoryData(address);
-    if (data->mNext != nullptr) {
-        dbAssert(GetFactoryData(object)->mNext == NULL &&
-                 "There is a memory stomp or you are trying to release the same object more than once.");
-        return;
-    }
+    // The slot's record is found through the back pointer in front of the object, so only the start
+    // of an object area may be read as one: any other address in the block would be followed into
+    // whatever bytes lie there.
     tFactoryPool* pool = nullptr;
     for (int32_t i = NUM_POOLS - 1; i >= 0; --i) {
         if (mFactoryPools[i].mFirstObject <= address) {
@@ -146,8 +145,15 @@ void cGameObjectFactory::ReleaseMemory(void* object) {
             break;
         }
     }
-    if (pool == nullptr) {
-        dbAssert(pool != NULL);
+    const bool atObject = pool != nullptr && (address - pool->mFirstObject) % pool->mStride == 0;
+    if (!atObject) {
+        dbAssert(atObject && "This address is not the start of an object of this factory.");
+        return;
+    }
+    tFactoryData* data = GetFactoryData(address);
+    if (data->mNext != address) {
+        dbAssert(GetFactoryData(object)->mNext == address &&
+                 "There is a memory stomp or you are trying to release the same object more than once.");
         return;
     }
     mWastedMemory -= (pool->mStride - SLOT_OVERHEAD) - data->mSize;

@@ -26,7 +26,7 @@ public:
         uint8_t* mFirstObject = nullptr;
     };
     // Behind each object area: the size of the object in it (0 while free) and, while free, the next
-    // free object.
+    // free object; while handed out, the slot's own object.
     struct tFactoryData {
         int32_t mSize = 0;
         uint8_t* mNext = nullptr;

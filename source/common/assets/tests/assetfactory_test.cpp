@@ -50,7 +50,7 @@ TEST_F(AssetFactoryTest, ClassLookupComparesTheWholeTokenCaseSensitively) {
         {"cZombieSpawn", false, 0}, {"cTestUnbuilt", true, 4},
     };
     for (const tCase& c : cases) {
-        int32_t index = 0;
+        int32_t index = -1;  // whatever the caller held: every answer sets it
         EXPECT_EQ(mFactory.FindClassIndex(c.token, static_cast<int32_t>(strlen(c.token)), &index), c.found) << c.token;
         EXPECT_EQ(index, c.index) << c.token;
     }

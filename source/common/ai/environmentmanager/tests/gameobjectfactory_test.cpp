@@ -83,6 +83,48 @@ TEST_F(GameObjectFactoryTest, ReleasingAForeignOrFreedObjectAssertsAndChangesNot
     EXPECT_EQ(mFactory.GetPool(0).mNumUsed, 0);
 }
 
+// Addresses inside the block that start no object: the block's own first bytes, and the middle of a
+// handed-out object. Neither may be read as a slot.
+TEST_F(GameObjectFactoryTest, ReleasingAnAddressInsideTheBlockThatStartsNoObjectAssertsAndChangesNothing) {
+    uint8_t* slot = static_cast<uint8_t*>(mFactory.Allocate(8));
+    ASSERT_NE(slot, nullptr);
+    uint8_t* blockStart = mFactory.GetPool(0).mFirstObject - 16;
+    for (uint8_t* address : {blockStart, slot + 8, slot + 16}) {
+        ASSERT_TRUE(mFactory.Owns(address));
+        cAssertRecorder::Clear();
+        mFactory.ReleaseMemory(address);
+        EXPECT_TRUE(cAssertRecorder::Saw("This address is not the start of an object of this factory."));
+        EXPECT_EQ(mFactory.GetTotalNumUsed(), 1);
+    }
+    cAssertRecorder::Clear();
+    mFactory.ReleaseMemory(slot);
+    EXPECT_EQ(cAssertRecorder::Count(), 0u);
+    EXPECT_TRUE(mFactory.IsEmpty());
+    EXPECT_EQ(mFactory.Allocate(8), slot);
+    mFactory.ReleaseMemory(slot);
+}
+
+// A slot freed into an empty free list ends that list; releasing it again must still be caught, or
+// the slot would be handed to two owners.
+TEST_F(GameObjectFactoryTest, SecondReleaseOfTheOnlyFreeSlotIsCaught) {
+    const int32_t largest = mFactory.GetLargestObjectSize();
+    const int32_t lastPool = cGameObjectFactory::NUM_POOLS - 1;
+    std::vector<void*> slots;
+    for (int32_t i = 0; i < mFactory.GetPool(lastPool).mMaxObjects; ++i) slots.push_back(mFactory.Allocate(largest));
+    ASSERT_NE(slots.back(), nullptr);
+    mFactory.ReleaseMemory(slots.back());
+    cAssertRecorder::Clear();
+    mFactory.ReleaseMemory(slots.back());
+    EXPECT_TRUE(cAssertRecorder::Saw("trying to release the same object more than once."));
+    EXPECT_EQ(mFactory.GetPool(lastPool).mNumUsed, mFactory.GetPool(lastPool).mMaxObjects - 1);
+    EXPECT_EQ(mFactory.Allocate(largest), slots.back());
+    cAssertRecorder::Clear();
+    EXPECT_EQ(mFactory.Allocate(largest), nullptr) << "the slot was handed out twice";
+    EXPECT_TRUE(cAssertRecorder::Saw("Game object factory is out of free objects."));
+    for (void* slot : slots) mFactory.ReleaseMemory(slot);
+    EXPECT_TRUE(mFactory.IsEmpty());
+}
+
 TEST_F(GameObjectFactoryTest, StringNamesComeFromTheirOwnPool) {
     cStringName* name = mFactory.AllocateStringName();
     ASSERT_NE(name, nullptr);

@@ -1,0 +1,1 @@
+target_link_libraries(bench_shaders PRIVATE gm_shaderlib)
