@@ -971,6 +971,25 @@ public:
     int32_t mSeatIndex = -1;
 };
 
+// The card records are 8 bytes each, copied as the poker game keeps them; cleared until an action
+// deals them.
+class cPokerActionBroadcastEvent : public cGenericBroadcastEvent {
+public:
+    static constexpr int32_t TYPE = 100;
+    static constexpr int32_t ACTION_NONE = 24;
+    static constexpr int32_t ANIMATION_STATE_NONE = 891;
+    static constexpr int32_t CARD_BYTES = 8;
+    cPokerActionBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    int32_t mAction = ACTION_NONE;
+    int32_t mAnimationState = ANIMATION_STATE_NONE;
+    int32_t mSeatIndex = -1;
+    int32_t mSeat = -1;
+    uint8_t mDealCards[10][CARD_BYTES] = {};  // five seats, two cards each, seat by seat
+    uint8_t mFlopCards[3][CARD_BYTES] = {};
+    uint8_t mTurnCards[CARD_BYTES] = {};
+    uint8_t mRiverCards[CARD_BYTES] = {};
+};
+
 class cZombieHealthChangeBroadcastEvent : public cGenericBroadcastEvent {
 public:
     static constexpr int32_t TYPE = 106;
@@ -1272,7 +1291,7 @@ public:
     X(97, "BulletHitDynamicProp", cBulletHitDynamicPropBroadcastEvent) \
     X(98, "PokerAttachProp", cGenericBroadcastEvent) \
     X(99, "PokerAttachNpc", cPokerAttachNpcBroadcastEvent) \
-    X(100, "PokerAction", cGenericBroadcastEvent) \
+    X(100, "PokerAction", cPokerActionBroadcastEvent) \
     X(101, "SetPropAudioADSRStatus", cGenericBroadcastEvent) \
     X(102, "HangmanNooseAction", cGenericBroadcastEvent) \
     X(103, "HangmanDisarm", cGenericBroadcastEvent) \

@@ -774,6 +774,19 @@ TEST(BroadcastEventTable, FreshEventsHoldTheNoneValuesOfTheirFields) {
              auto& event = e.As<cPokerAttachNpcBroadcastEvent>();
              return event.mAction == 2 && event.mSeatIndex == -1;
          }},
+        {100,
+         [](const cFreshEvent& e) {
+             auto& event = e.As<cPokerActionBroadcastEvent>();
+             const uint8_t* cards = &event.mDealCards[0][0];
+             bool cleared = true;
+             for (size_t i = 0; i < sizeof(event.mDealCards); ++i) cleared = cleared && cards[i] == 0;
+             for (uint8_t byte : event.mTurnCards) cleared = cleared && byte == 0;
+             for (uint8_t byte : event.mRiverCards) cleared = cleared && byte == 0;
+             for (const auto& card : event.mFlopCards)
+                 for (uint8_t byte : card) cleared = cleared && byte == 0;
+             return event.mAction == 24 && event.mAnimationState == 891 && event.mSeatIndex == -1 &&
+                    event.mSeat == -1 && cleared;
+         }},
         {108,
          [](const cFreshEvent& e) {
              auto& event = e.As<cMissionTriggerBroadcastEvent>();
