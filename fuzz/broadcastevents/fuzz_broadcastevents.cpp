@@ -35,6 +35,9 @@ cFuzzReferences gReferences;
 
 // The event sources stand alone in this target; the scene's lookups are its own.
 cEventReferences* GetEventReferences(cScene*) { return &gReferences; }
+// Sending is not part of reading: no batch gathers anything here.
+bool BatchDestroyZombie(cScene*, cDestroyZombieBroadcastEvent&) { return true; }
+bool BatchMissionAction(cScene*, cMissionActionExecuteBroadcastEvent&) { return true; }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzsupport::QuietStart();

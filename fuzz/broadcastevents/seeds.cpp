@@ -32,6 +32,9 @@ bool WriteUnit(const std::string& path, cBroadcastEvent& event, float x) {
 
 // The event sources stand alone in this tool; its events name nothing.
 cEventReferences* GetEventReferences(cScene*) { return nullptr; }
+// Sending is not part of reading: no batch gathers anything here.
+bool BatchDestroyZombie(cScene*, cDestroyZombieBroadcastEvent&) { return true; }
+bool BatchMissionAction(cScene*, cMissionActionExecuteBroadcastEvent&) { return true; }
 
 int main(int argc, char** argv) {
     if (argc != 2) {

@@ -3,6 +3,7 @@
 #include "source/common/ai/aimanager.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -298,8 +299,8 @@ cAIInterface* cGameAIMemberFactory::Create(eAIMember member, int32_t index, cSce
         case AI_MEMBER_MINIGAME_MANAGER: return Make<cMiniGameManager>(scene);
         case AI_MEMBER_BATTLE_MANAGER: return Make<cBattleManager>(scene);
         case AI_MEMBER_ANIMATED_SET_PIECE: return Make<cAnimatedSetPiece>(scene);
+        case AI_MEMBER_BROADCAST_MANAGER: return Make<cBroadcastManager>(scene);
         // Held by the AI manager itself.
-        case AI_MEMBER_BROADCAST_MANAGER:
         case AI_MEMBER_BULK_ACTOR_AI_MANAGER: return nullptr;
         case AI_MEMBER_DIALOGUE_MANAGER: return Make<cDialogueManager>(scene);
         case AI_MEMBER_PROP_TRACKER: return Make<cPropTracker>(scene);
@@ -331,28 +332,38 @@ cAIInterface* cGameAIMemberFactory::Create(eAIMember member, int32_t index, cSce
 // ---- Construction and destruction ----
 
 cAIManager::cAIManager(cScene* scene, cAIMemberFactory& factory)
-    : mScene(scene),
-      mFactory(factory),
-      mGameClasses(factory.MakesGameClasses()),
-      mBroadcastManager(scene),
-      mBulkActorAIManager(scene) {
+    : mScene(scene), mFactory(factory), mGameClasses(factory.MakesGameClasses()), mBulkActorAIManager(scene) {
     for (eAIMember member : CREATION_ORDER) {
         if (member == AI_MEMBER_NPC_LOGIC) {
             for (int32_t i = 0; i < AI_NPC_LOGIC_LISTENERS; ++i) {
                 mLogicListeners[i] = mFactory.Create(member, i, scene, mMembers);
+                if (!mLogicListeners[i] && mGameClasses) FailToCreate(GetAIMemberName(member));
                 AppendListener(mLogicListeners[i]);
             }
             continue;
         }
         cAIInterface* made = mFactory.Create(member, 0, scene, mMembers);
-        if (!made && member == AI_MEMBER_BROADCAST_MANAGER) made = &mBroadcastManager;
         if (!made && member == AI_MEMBER_BULK_ACTOR_AI_MANAGER) made = &mBulkActorAIManager;
+        if (!made && mGameClasses && !IsOwnedElsewhere(member)) FailToCreate(GetAIMemberName(member));
+        if (member == AI_MEMBER_BROADCAST_MANAGER && mGameClasses)
+            mBroadcastManager = static_cast<cBroadcastManager*>(made);
         mMembers[member] = made;
         if (member != AI_MEMBER_ANIMATED_SET_PIECE && member != AI_MEMBER_CASINO_STATE) AppendListener(made);
     }
+    if (!mBroadcastManager) {
+        // Other factories' members are observers; the events still need their manager.
+        mOwnBroadcastManager = new (MAP_AI, 0, MEM_PERM) cBroadcastManager(scene);
+        if (!mOwnBroadcastManager) FailToCreate("cBroadcastManager");
+        mBroadcastManager = mOwnBroadcastManager;
+        mBroadcastManager->Init();
+    }
     mOwningThread = GetCurrentThreadIndex();
     mContacts = new (MAP_AI, 0, MEM_PERM) tDeferredContact[CONTACT_QUEUE_CAPACITY];
+    if (!mContacts) FailToCreate("the collision queue");
     mProgressCounter = static_cast<int32_t>(Rand(1) % 101);
+    mAIRandomizerSeed = GetRandState(0);
+    mZombieRandomizerSeed = GetRandState(4);
+    mRenderRandomizerSeed = GetRandState(1);
     RefreshProgressSnapshot();
     Init();
 }
@@ -373,14 +384,31 @@ cAIManager::~cAIManager() {
         if (member == AI_MEMBER_CLOTHING_MANAGER && mGameClasses) {
             static_cast<cPlaceholderManager*>(object)->SetScene(nullptr);
         }
-        if (!IsOwnedElsewhere(member) && object != &mBroadcastManager && object != &mBulkActorAIManager) {
+        if (!IsOwnedElsewhere(member) && object != &mBulkActorAIManager) {
+            if (object == mBroadcastManager) mBroadcastManager = mOwnBroadcastManager;
             mFactory.Destroy(member, object);
         }
         // The assertion reports went to the telemetry manager.
         if (member == AI_MEMBER_TELEMETRY_MANAGER) gPreAssertHook = nullptr;
     }
+    delete mOwnBroadcastManager;
+    mOwnBroadcastManager = nullptr;
+    mBroadcastManager = nullptr;
     delete[] mContacts;
     mContacts = nullptr;
+}
+
+void cAIManager::SetRandomizerSeeds(uint32_t ai, uint32_t zombie, uint32_t render) {
+    mAIRandomizerSeed = ai;
+    mZombieRandomizerSeed = zombie;
+    mRenderRandomizerSeed = render;
+}
+
+// The scene cannot run without any of its managers: a start-up without memory for one ends here,
+// before anything could use the missing manager.
+void cAIManager::FailToCreate(const char* what) {
+    dbPrintf("cAIManager: out of memory, cannot create %s\n", what);
+    std::abort();
 }
 
 void cAIManager::AppendListener(cAIInterface* listener) {
@@ -634,7 +662,7 @@ void cAIManager::ShutdownLevelManagers() {
 }
 
 void cAIManager::ForwardBroadcastEvent(const tBroadcastMessage& envelope, cBroadcastEvent* event) {
-    mBroadcastManager.Dispatch(envelope, event);
+    if (mBroadcastManager) mBroadcastManager->Dispatch(envelope, event);
 }
 
 // ---- Deferred contacts ----

@@ -240,7 +240,14 @@ public:
     cTimeManager* GetTimeManager() const;
     cEnvironmentManager* GetEnvironmentManager() const;
     cLevel* GetLevel() const;
-    cBroadcastManager& GetBroadcastManager() { return mBroadcastManager; }
+    // Made with the members; null only once destruction has passed it.
+    cBroadcastManager* GetBroadcastManager() const { return mBroadcastManager; }
+    // The randomizer seeds the managers share: from random streams 0, 4 and 1 at construction, then
+    // as the host's SyncRandomSeeds says.
+    uint32_t GetAIRandomizerSeed() const { return mAIRandomizerSeed; }
+    uint32_t GetZombieRandomizerSeed() const { return mZombieRandomizerSeed; }
+    uint32_t GetRenderRandomizerSeed() const { return mRenderRandomizerSeed; }
+    void SetRandomizerSeeds(uint32_t ai, uint32_t zombie, uint32_t render);
     cBulkActorAIManager& GetBulkActorAIManager() { return mBulkActorAIManager; }
 
 private:
@@ -250,6 +257,7 @@ private:
     }
     template <typename F>
     void ForEachInOrder(eAIOrder order, F&& call) const;
+    [[noreturn]] static void FailToCreate(const char* what);
     void AppendListener(cAIInterface* listener);
     void UnlinkListener(cAIInterface* listener);
     void DrainContacts();
@@ -262,7 +270,9 @@ private:
     cScene* mScene;
     cAIMemberFactory& mFactory;
     bool mGameClasses;
-    cBroadcastManager mBroadcastManager;
+    // The member the game's factory makes; another factory's members get one the manager owns.
+    cBroadcastManager* mBroadcastManager = nullptr;
+    cBroadcastManager* mOwnBroadcastManager = nullptr;
     cBulkActorAIManager mBulkActorAIManager;
     cAIInterface* mMembers[AI_MEMBER_COUNT] = {};
     cAIInterface* mLogicListeners[AI_NPC_LOGIC_LISTENERS] = {};
@@ -281,6 +291,9 @@ private:
 
     uint8_t mProgressSnapshot[PROGRESS_SNAPSHOT_SIZE] = {};
     int32_t mProgressCounter = 0;
+    uint32_t mAIRandomizerSeed = 0;
+    uint32_t mZombieRandomizerSeed = 0;
+    uint32_t mRenderRandomizerSeed = 0;
     bool mLocalControllerWithoutDevice = false;
 };
 

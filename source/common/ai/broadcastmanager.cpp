@@ -1,39 +1,179 @@
-// The broadcast manager's sending side, sequences, statistics and handler table.
+// The broadcast manager's sending side, sequences, batches, statistics and rate meters.
 #include "source/common/ai/broadcastmanager.h"
 
+#include <cstdio>
+#include <cstring>
+#include <new>
+
 #include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/memory.h"
+#include "library/systemlib/common/timer.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/core/config.h"
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
 #include "source/common/online/onlinesession.h"
 
-cBroadcastManager::cBroadcastManager(cScene* owner) : mOwner(owner) {}
+namespace {
+
+cBulkDestroyZombieBroadcastEvent gDestroyBatch;
+cBulkMissionActionExecuteBroadcastEvent gMissionActionBatch;
+// Counts the mission-action batch's clearings, so a flush can tell whether its delivery cleared it.
+uint32_t gMissionActionBatchClears = 0;
+int32_t gLargestTraceLength = 0;
+
+// The part of a source path after its last slash or backslash.
+const char* LastPathComponent(const char* path) {
+    if (!path) return "";
+    const char* last = path;
+    for (const char* c = path; *c; ++c) {
+        if (*c == '/' || *c == '\\') last = c + 1;
+    }
+    return last;
+}
+
+}  // namespace
+
+// ---- Rate meters ----
+
+void cRateMeter::Setup(const char* label, int32_t capacity, uint32_t resetIntervalMs) {
+    std::snprintf(mLabel, sizeof(mLabel), "%s", label ? label : "");
+    mCapacity = capacity;
+    mResetIntervalMs = resetIntervalMs;
+    Reset();
+}
+
+void cRateMeter::Reset() {
+    mCount = 0;
+    mMicroseconds = 0;
+    mIntervalMs = 0;
+    mSincePeakResetMs = 0;
+    mTimeMs = 0;
+    mRate = 0.0f;
+    mPeak = 0.0f;
+    mPeakTimeMs = 0;
+    mMinimum = 0.0f;
+    mHasMinimum = false;
+    for (float& bucket : mBuckets) bucket = 0.0f;
+    mNextBucket = 0;
+    mFilledBuckets = 0;
+    mAverage = 0.0f;
+}
+
+void cRateMeter::Tick(uint32_t elapsedMicroseconds) {
+    mMicroseconds += elapsedMicroseconds;
+    const uint32_t milliseconds = mMicroseconds / 1000;
+    mMicroseconds %= 1000;
+    mTimeMs += milliseconds;
+    mIntervalMs += milliseconds;
+    mSincePeakResetMs += milliseconds;
+    if (mResetIntervalMs && mSincePeakResetMs >= mResetIntervalMs) {
+        mSincePeakResetMs = 0;
+        mPeak = 0.0f;
+    }
+    if (mIntervalMs < INTERVAL_MS) return;
+    mRate = static_cast<float>(mCount) * 1000.0f / static_cast<float>(mIntervalMs);
+    mCount = 0;
+    mIntervalMs = 0;
+    if (mRate > mPeak) {
+        mPeak = mRate;
+        mPeakTimeMs = mTimeMs;
+    }
+    if (!mHasMinimum || mRate < mMinimum) {
+        mMinimum = mRate;
+        mHasMinimum = true;
+    }
+    mBuckets[mNextBucket] = mRate;
+    mNextBucket = (mNextBucket + 1) % NUM_BUCKETS;
+    if (mFilledBuckets < NUM_BUCKETS) ++mFilledBuckets;
+    float sum = 0.0f;
+    for (int32_t i = 0; i < mFilledBuckets; ++i) sum += mBuckets[i];
+    mAverage = sum / static_cast<float>(mFilledBuckets);
+}
+
+// ---- Construction ----
+
+cBroadcastManager::cBroadcastManager(cScene* owner) : mOwner(owner) {
+    RegisterBroadcastHandlers(mHandlers);
+    if (!gConfig.online_display_event_metrics) return;
+    mMetrics = new (MAP_NETWORK, 0, MEM_PERM) tBroadcastEventMetrics;
+    if (!mMetrics) {
+        dbLog("cBroadcastManager: no memory for the event metrics\n");
+        return;
+    }
+    mMetrics->mGlobal[0].Setup("sent", tBroadcastEventMetrics::GLOBAL_CAPACITY, tBroadcastEventMetrics::WINDOW_MS);
+    mMetrics->mGlobal[1].Setup("received", tBroadcastEventMetrics::GLOBAL_CAPACITY, tBroadcastEventMetrics::WINDOW_MS);
+    for (auto& direction : mMetrics->mTypes) {
+        for (int32_t type = 0; type < NUM_BROADCAST_EVENT_TYPES; ++type) {
+            char label[16];
+            std::snprintf(label, sizeof(label), "%d", type);
+            direction[type].Setup(label, tBroadcastEventMetrics::TYPE_CAPACITY, tBroadcastEventMetrics::WINDOW_MS);
+        }
+    }
+    mLastMeterTick = ReadTimer();
+}
+
+cBroadcastManager::~cBroadcastManager() { delete mMetrics; }
+
+void cBroadcastManager::Init() {
+    ClearDestroyBatch();
+    ClearMissionActionBatch();
+}
+
+// ---- Sending ----
 
 void cBroadcastManager::Broadcast(cBroadcastEvent& event, const char* sourceFile, int32_t line) {
-    (void)sourceFile;
-    (void)line;
     if (event.mRoutingMode == BROADCAST_SKIP_COMPLETELY) return;
     if (!event.CanSend(mOwner)) return;
-    int32_t localUser = mOwner ? mOwner->GetLocalUserPlayer() : 0;
+    const int32_t localUser = mOwner ? mOwner->GetLocalUserPlayer() : 0;
     cGame* game = cGame::Instance();
-    bool networkEnabled = game && game->AreNetworkEventsEnabled();
-    if (event.ShouldSendToNetwork(IsHostOrOffline())) {
-        if (networkEnabled || event.mBroadcastType == BROADCAST_TYPE_SYNC_POINT ||
-            event.mBroadcastType == BROADCAST_TYPE_HOST_BOOT) {
-            IncrementSequence(localUser);
-        }
-        int32_t sequence = GetSequence(localUser);
-        event.StampHeader(localUser & 3, sequence < 0 ? 0 : sequence);
-    }
+    const bool networkEnabled = game && game->AreNetworkEventsEnabled();
+    const bool special =
+        event.mBroadcastType == BROADCAST_TYPE_SYNC_POINT || event.mBroadcastType == BROADCAST_TYPE_HOST_BOOT;
+    // Only what travels uses up a number: the peers count what they receive.
+    if (event.ShouldSendToNetwork(IsHostOrOffline()) && (networkEnabled || special)) IncrementSequence(localUser);
+    // Every event carries its sender, so a handler's test for this machine's own events holds for
+    // local ones as well; a user without a number stores 63.
+    const int32_t sequence = GetSequence(localUser);
+    event.StampHeader(localUser & 3, sequence < 0 ? BROADCAST_SEQUENCE_COUNT - 1 : sequence);
+
+    Trace(event, sourceFile, line);
+
     tBroadcastMessage envelope;
     envelope.Init(event.mBroadcastType, event.mRoutingMode, 1, 0.0f, 0.0f, 0.0f, IsHostOrOffline());
     if (game) game->BroadcastEvent(envelope, &event, nullptr, event.mBroadcastType, 0, cGame::EVENT_OUTGOING);
     event.OnSent(mOwner);
 }
 
+void cBroadcastManager::Trace(cBroadcastEvent& event, const char* sourceFile, int32_t line) {
+    if (gFinal || !gConfig.online_enable_logging) return;
+    // Level starts create props and zombies by the hundred while the game state is busy.
+    if (event.mBroadcastType == 17 || event.mBroadcastType == BROADCAST_TYPE_CREATE_ZOMBIE) {
+        cGame* game = cGame::Instance();
+        if (game && game->IsGameStateBusy()) return;
+    }
+    char text[TRACE_BUFFER_SIZE] = {};
+    // The last byte stays the terminator whatever the dump writes.
+    cPacketBuffer buffer(reinterpret_cast<uint8_t*>(text), TRACE_BUFFER_SIZE - 1, cPacketBuffer::MODE_TEXT);
+    event.DumpText(mOwner, buffer);
+    const int32_t length = static_cast<int32_t>(std::strlen(text));
+    if (length > gLargestTraceLength) gLargestTraceLength = length;
+    dbPrintf("OUT: %s (%s): %s:%d\n\t%s\n", cBroadcastEvent::GetTypeName(static_cast<uint32_t>(event.mBroadcastType)),
+             cBroadcastEvent::GetModeName(event.mRoutingMode), LastPathComponent(sourceFile), line, text);
+}
+
+int32_t cBroadcastManager::GetLargestTraceLength() { return gLargestTraceLength; }
+
+// ---- Receiving ----
+
 void cBroadcastManager::Dispatch(const tBroadcastMessage& envelope, cBroadcastEvent* event) {
-    int32_t type = envelope.GetType();
+    const int32_t type = envelope.GetType();
     if (!event || type < 0 || type >= NUM_BROADCAST_EVENT_TYPES) return;
     if (mHandlers[type]) mHandlers[type](mOwner, envelope, event);
+}
+
+cBroadcastManager::tHandler cBroadcastManager::GetHandler(int32_t type) const {
+    return type >= 0 && type < NUM_BROADCAST_EVENT_TYPES ? mHandlers[type] : nullptr;
 }
 
 void cBroadcastManager::SetHandler(int32_t type, tHandler handler) {
@@ -41,17 +181,20 @@ void cBroadcastManager::SetHandler(int32_t type, tHandler handler) {
     mHandlers[type] = handler;
 }
 
+// ---- Sequences ----
+
 int32_t cBroadcastManager::GetSequence(int32_t user) const {
     if (user < 0 || user >= NUM_USERS || !mUserInSession[user]) return -1;
     return mSequences[user];
 }
 
-void cBroadcastManager::IncrementSequence(int32_t user) {
-    if (user < 0 || user >= NUM_USERS || !mUserInSession[user]) return;
+bool cBroadcastManager::IncrementSequence(int32_t user) {
+    if (user < 0 || user >= NUM_USERS || !mUserInSession[user]) return false;
     mSequences[user] = (mSequences[user] + 1) % BROADCAST_SEQUENCE_COUNT;
+    return true;
 }
 
-void cBroadcastManager::ClearPending() {
+void cBroadcastManager::ResetSequences() {
     for (int32_t& sequence : mSequences) sequence = 0;
 }
 
@@ -60,15 +203,22 @@ void cBroadcastManager::SetUserInSession(int32_t user, bool inSession) {
     mUserInSession[user] = inSession;
 }
 
+// ---- Statistics ----
+
 void cBroadcastManager::CountEventStats(int32_t direction, int32_t type, int32_t bytes) {
     if (type < 0 || type >= NUM_BROADCAST_EVENT_TYPES || bytes < 0) return;
-    tDirectionStats& stats = mStats[direction ? 1 : 0];
+    const int32_t side = direction ? 1 : 0;
+    tDirectionStats& stats = mStats[side];
     ++stats.mEvents;
     stats.mBytes += static_cast<uint32_t>(bytes);
     stats.mBytes2 += static_cast<uint32_t>(bytes);
     ++stats.mTypes[type].mEvents;
     stats.mTypes[type].mBytes += static_cast<uint32_t>(bytes);
     ++stats.mTypes[type].mEvents2;
+    if (mMetrics) {
+        mMetrics->mGlobal[side].Add();
+        mMetrics->mTypes[side][type].Add();
+    }
 }
 
 void cBroadcastManager::ResetStats() {
@@ -76,7 +226,87 @@ void cBroadcastManager::ResetStats() {
     mStats[1] = tDirectionStats{};
 }
 
-void cBroadcastManager::FlushPending() {
-    if (mPendingCount >= PENDING_FLUSH_COUNT) mPendingCount = 0;
+// ---- Batches ----
+
+cBulkDestroyZombieBroadcastEvent& cBroadcastManager::GetDestroyBatch() { return gDestroyBatch; }
+cBulkMissionActionExecuteBroadcastEvent& cBroadcastManager::GetMissionActionBatch() { return gMissionActionBatch; }
+
+bool cBroadcastManager::AppendDestroyZombie(const cDestroyZombieBroadcastEvent& event) {
+    if (gDestroyBatch.mNumData < 0 || gDestroyBatch.mNumData >= cBulkDestroyZombieBroadcastEvent::NUM_ENTRIES) {
+        return false;
+    }
+    gDestroyBatch.mEntries[gDestroyBatch.mNumData++] = event;
+    return true;
+}
+
+bool cBroadcastManager::AppendMissionAction(const cMissionActionExecuteBroadcastEvent& event) {
+    if (gMissionActionBatch.mNumData < 0 ||
+        gMissionActionBatch.mNumData >= cBulkMissionActionExecuteBroadcastEvent::NUM_ENTRIES) {
+        return false;
+    }
+    gMissionActionBatch.mEntries[gMissionActionBatch.mNumData++] = event;
+    return true;
+}
+
+void cBroadcastManager::ClearDestroyBatch() {
+    gDestroyBatch.mNumData = 0;
+    for (auto& entry : gDestroyBatch.mEntries) entry = cDestroyZombieBroadcastEvent();
+}
+
+void cBroadcastManager::ClearMissionActionBatch() {
+    gMissionActionBatch.mNumData = 0;
+    for (auto& entry : gMissionActionBatch.mEntries) entry = cMissionActionExecuteBroadcastEvent();
+    ++gMissionActionBatchClears;
+}
+
+void cBroadcastManager::FlushPendingEvent() {
+    if (gDestroyBatch.mNumData <= 0) return;
+    Broadcast(gDestroyBatch, __FILE__, __LINE__);
+    ClearDestroyBatch();
+}
+
+void cBroadcastManager::FlushPendingMissionActions() {
+    if (gMissionActionBatch.mNumData <= 0) return;
+    const uint32_t clears = gMissionActionBatchClears;
+    Broadcast(gMissionActionBatch, __FILE__, __LINE__);
+    if (clears == gMissionActionBatchClears) ClearMissionActionBatch();
+}
+
+void cBroadcastManager::UpdateFrame() {
+    if (gDestroyBatch.mNumData >= cBulkDestroyZombieBroadcastEvent::NUM_ENTRIES) FlushPendingEvent();
     ResetStats();
+    if (!mMetrics) return;
+    const int64_t now = ReadTimer();
+    const float seconds = TimerDeltaSeconds(mLastMeterTick, now);
+    mLastMeterTick = now;
+    const uint32_t microseconds = seconds > 0.0f ? static_cast<uint32_t>(seconds * 1.0e6f) : 0u;
+    for (cRateMeter& meter : mMetrics->mGlobal) meter.Tick(microseconds);
+    for (auto& direction : mMetrics->mTypes) {
+        for (cRateMeter& meter : direction) meter.Tick(microseconds);
+    }
+}
+
+// What CanSend of the two batched classes does.
+
+bool BatchDestroyZombie(cScene* scene, cDestroyZombieBroadcastEvent& event) {
+    // Local-only events and action 3 go by themselves.
+    if (event.mRoutingMode == BROADCAST_LOCAL_ONLY || event.mAction == 3) return true;
+    if (cBroadcastManager::AppendDestroyZombie(event)) return false;
+    cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
+    cBroadcastManager* broadcasts = ai ? ai->GetBroadcastManager() : nullptr;
+    if (!broadcasts) return true;
+    broadcasts->FlushPendingEvent();
+    return !cBroadcastManager::AppendDestroyZombie(event);
+}
+
+bool BatchMissionAction(cScene* scene, cMissionActionExecuteBroadcastEvent& event) {
+    if (!IsHostOrOffline()) return false;
+    if (cBroadcastManager::AppendMissionAction(event)) return false;
+    cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
+    if (cBroadcastManager* broadcasts = ai ? ai->GetBroadcastManager() : nullptr)
+        broadcasts->FlushPendingMissionActions();
+    if (cBroadcastManager::AppendMissionAction(event)) return false;
+    dbAssert(!"this should never happen - we've already cleared - this will cause a desync in online!!!");
+    // Sent alone rather than lost.
+    return true;
 }

@@ -1,5 +1,8 @@
-// The broadcast manager: the sending side of every broadcast event, the per-user sequence numbers the
-// dispatch checks, the per-type statistics of both directions and the handler table by type.
+// The broadcast manager: the one way out for every broadcast event (stamped with the sending user and
+// its sequence number, traced, handed to the game object's dispatch), the per-user sequence numbers
+// the dispatch checks, the handler table by type that received events are dispatched through, the
+// two batches that carry many zombie destructions or mission actions in one event, and the traffic
+// counters and optional rate meters of both directions.
 #pragma once
 
 #include <cstdint>
@@ -9,11 +12,64 @@
 
 class cScene;
 
-// One of the AI manager's listeners; it reacts to no notification yet.
+// Events per second over one-second buckets: the last ten make the average; the peak is forgotten
+// after the reset interval.
+class cRateMeter {
+public:
+    static constexpr int32_t NUM_BUCKETS = 10;
+    static constexpr uint32_t INTERVAL_MS = 1000;
+
+    void Setup(const char* label, int32_t capacity, uint32_t resetIntervalMs);
+    void Reset();
+    void Add(uint32_t count = 1) { mCount += count; }
+    void Tick(uint32_t elapsedMicroseconds);
+
+    const char* GetLabel() const { return mLabel; }
+    int32_t GetCapacity() const { return mCapacity; }
+    uint32_t GetResetInterval() const { return mResetIntervalMs; }
+    float GetRate() const { return mRate; }
+    float GetPeak() const { return mPeak; }
+    float GetMinimum() const { return mMinimum; }
+    float GetAverage() const { return mAverage; }
+    uint32_t GetTimeMs() const { return mTimeMs; }
+    uint32_t GetPeakTimeMs() const { return mPeakTimeMs; }
+
+private:
+    char mLabel[16] = {};
+    int32_t mCapacity = 0;
+    uint32_t mResetIntervalMs = 0;
+    uint32_t mCount = 0;
+    uint32_t mMicroseconds = 0;  // below one millisecond, carried to the next tick
+    uint32_t mIntervalMs = 0;
+    uint32_t mSincePeakResetMs = 0;
+    uint32_t mTimeMs = 0;
+    float mRate = 0.0f;
+    float mPeak = 0.0f;
+    uint32_t mPeakTimeMs = 0;
+    float mMinimum = 0.0f;
+    bool mHasMinimum = false;
+    float mBuckets[NUM_BUCKETS] = {};
+    int32_t mNextBucket = 0;
+    int32_t mFilledBuckets = 0;
+    float mAverage = 0.0f;
+};
+
+// The rate meters, made only when "online_display_event_metrics" is on as the manager is built.
+struct tBroadcastEventMetrics {
+    static constexpr int32_t GLOBAL_CAPACITY = 100;
+    static constexpr int32_t TYPE_CAPACITY = 2000;
+    static constexpr uint32_t WINDOW_MS = 10000;
+    cRateMeter mGlobal[2];                            // sent, received
+    cRateMeter mTypes[2][NUM_BROADCAST_EVENT_TYPES];  // sent, received; labelled by type number
+};
+
 class cBroadcastManager : public cAIInterface {
 public:
     static constexpr int32_t NUM_USERS = 4;
-    static constexpr int32_t PENDING_FLUSH_COUNT = 50;
+    static constexpr int32_t TRACE_BUFFER_SIZE = 2048;
+    // The trace goes to the online channel at level 1.
+    static constexpr int32_t TRACE_CHANNEL = 44;
+    static constexpr int32_t TRACE_LEVEL = 1;
     using tHandler = void (*)(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event);
 
     struct tTypeStats {
@@ -28,37 +84,72 @@ public:
         tTypeStats mTypes[NUM_BROADCAST_EVENT_TYPES];
     };
 
+    // Fills the handler table and makes the rate meters when they are asked for.
     explicit cBroadcastManager(cScene* owner);
+    ~cBroadcastManager() override;
+    cBroadcastManager(const cBroadcastManager&) = delete;
+    cBroadcastManager& operator=(const cBroadcastManager&) = delete;
 
-    void Init() override {}
+    // Clears both batches; the sequence numbers stay until ResetSequences.
+    void Init() override;
     void Update(float) override {}
 
-    // Sends one event: Skip-Completely and a refusing CanSend drop it; the header is stamped with the
-    // local user and its sequence number; the game object's dispatch delivers it.
+    // Sends one event: Skip-Completely and a refusing CanSend drop it; every other event is stamped
+    // with the local user and its sequence number, traced, and handed to the game object's dispatch,
+    // which delivers it here before this returns when its routing keeps it local.
     void Broadcast(cBroadcastEvent& event, const char* sourceFile, int32_t line);
+    // A received or locally delivered event: to the handler of the envelope's type, if any.
     void Dispatch(const tBroadcastMessage& envelope, cBroadcastEvent* event);
+    tHandler GetHandler(int32_t type) const;
+    // Tests put an observer in a type's place.
     void SetHandler(int32_t type, tHandler handler);
 
-    // -1 for a user not in the session; IncrementSequence wraps at 64 and ignores such a user.
+    // -1 for a user outside 0..3 or outside the session; IncrementSequence wraps from 63 to 0 and is
+    // false for such a user, whose number does not change.
     int32_t GetSequence(int32_t user) const;
-    void IncrementSequence(int32_t user);
-    void ClearPending();
+    bool IncrementSequence(int32_t user);
+    void ResetSequences();
     void SetUserInSession(int32_t user, bool inSession);
+
+    // Once a frame: a full destroy batch goes out; the rate meters step.
+    void UpdateFrame();
+    // Sends what the destroy batch holds, then clears it.
+    void FlushPendingEvent();
+    // Sends what the mission-action batch holds. Its local delivery clears it; when there is none
+    // (the batch's handler did not run) it is cleared here, so no action is sent twice.
+    void FlushPendingMissionActions();
+
+    // The batches live for the whole program. Appending copies the record; false when full.
+    static cBulkDestroyZombieBroadcastEvent& GetDestroyBatch();
+    static cBulkMissionActionExecuteBroadcastEvent& GetMissionActionBatch();
+    static bool AppendDestroyZombie(const cDestroyZombieBroadcastEvent& event);
+    static bool AppendMissionAction(const cMissionActionExecuteBroadcastEvent& event);
+    static void ClearDestroyBatch();
+    static void ClearMissionActionBatch();
+    // The largest trace dump seen by any manager, in bytes.
+    static int32_t GetLargestTraceLength();
 
     void CountEventStats(int32_t direction, int32_t type, int32_t bytes);
     const tDirectionStats& GetStats(int32_t direction) const { return mStats[direction ? 1 : 0]; }
     void ResetStats();
-
-    // The batch of events waiting to go out together; sent once it holds 50 or more.
-    void AddPending() { ++mPendingCount; }
-    int32_t GetPendingCount() const { return mPendingCount; }
-    void FlushPending();
+    const tBroadcastEventMetrics* GetMetrics() const { return mMetrics; }
 
 private:
+    void Trace(cBroadcastEvent& event, const char* sourceFile, int32_t line);
+
     cScene* mOwner;
     tHandler mHandlers[NUM_BROADCAST_EVENT_TYPES] = {};
     int32_t mSequences[NUM_USERS] = {};
     bool mUserInSession[NUM_USERS] = {true, true, true, true};
     tDirectionStats mStats[2];
-    int32_t mPendingCount = 0;
+    tBroadcastEventMetrics* mMetrics = nullptr;
+    int64_t mLastMeterTick = 0;
 };
+
+// The table every broadcast manager is built with: one handler per type, the shared empty handler
+// for the types that carry nothing to do, and a logging stand-in for each type whose work is not
+// built yet.
+void RegisterBroadcastHandlers(cBroadcastManager::tHandler (&table)[NUM_BROADCAST_EVENT_TYPES]);
+// The shared empty handler, and whether a type still holds its stand-in.
+void EmptyBroadcastHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event);
+bool IsStandInBroadcastHandler(cBroadcastManager::tHandler handler);

@@ -585,6 +585,10 @@ void cSyncPointBroadcastEvent::UnregisterCallback(uint32_t token) {
     if (token < NUM_CALLBACK_TOKENS) gSyncPointCallbacks[token] = {};
 }
 
+bool cDestroyZombieBroadcastEvent::CanSend(cScene* scene) { return BatchDestroyZombie(scene, *this); }
+
+bool cMissionActionExecuteBroadcastEvent::CanSend(cScene* scene) { return BatchMissionAction(scene, *this); }
+
 bool cSyncPointBroadcastEvent::Complete() const {
     if (mType < 0 || mType >= NUM_SYNC_POINT_TYPES || mToken == TOKEN_NONE || mToken >= NUM_CALLBACK_TOKENS) {
         return false;

@@ -705,10 +705,18 @@ public:
     static constexpr int32_t TYPE = 38;
     static constexpr int32_t ACTION_NONE = 4;
     cDestroyZombieBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    // Gathered into the destroy batch, unless it must go by itself.
+    bool CanSend(cScene* scene) override;
     int32_t mAction = ACTION_NONE;
     int32_t mPlayerId = EVENT_PLAYER_NONE;
     cZombieInfo* mZombie = nullptr;
 };
+
+// What the two batched classes' CanSend do: false when the event went into its batch. The scene's
+// broadcast manager keeps the batches.
+class cMissionActionExecuteBroadcastEvent;
+bool BatchDestroyZombie(cScene* scene, cDestroyZombieBroadcastEvent& event);
+bool BatchMissionAction(cScene* scene, cMissionActionExecuteBroadcastEvent& event);
 
 // A batch of DestroyZombie records behind one header; the count says how many travel.
 class cBulkDestroyZombieBroadcastEvent : public cFieldsBroadcastEvent<cBulkDestroyZombieBroadcastEvent> {
@@ -1030,6 +1038,8 @@ class cMissionActionExecuteBroadcastEvent : public cGenericBroadcastEvent {
 public:
     static constexpr int32_t TYPE = 110;
     cMissionActionExecuteBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    // Raised only where the host decides; gathered into the mission-action batch.
+    bool CanSend(cScene* scene) override;
     int32_t mPlayerId = EVENT_PLAYER_NONE;
 };
 

@@ -222,6 +222,13 @@ bool cGame::IsFrontEndMoviePlaying() const {
     return false;
 }
 
+bool cGame::IsGameStateBusy() const {
+    const tGameStateHooks& hooks = mGameStateHooks;
+    if (hooks.mIsCommandActive && hooks.mIsCommandActive(hooks.mContext)) return true;
+    if (hooks.mIsAnyPlayerWaiting && hooks.mIsAnyPlayerWaiting(hooks.mContext)) return true;
+    return IsGameHalted();
+}
+
 bool cGame::IsHeld() const {
     if (mViewportFreeze[0]) return true;
     if (IsFrontEndMoviePlaying()) return true;
@@ -248,7 +255,8 @@ void cGame::Update(tTicks elapsedTicks) {
 
     tTicks step = ComputeFrameStep(elapsedTicks);
     if (cScene* scene = GetGameScene()) {
-        if (cAIManager* ai = scene->GetAIManager()) ai->GetBroadcastManager().FlushPending();
+        cAIManager* ai = scene->GetAIManager();
+        if (cBroadcastManager* broadcasts = ai ? ai->GetBroadcastManager() : nullptr) broadcasts->UpdateFrame();
     }
     // The held game advances no clock.
     if (IsHeld()) step = 0;
@@ -535,7 +543,8 @@ void cGame::EnableNetworkEvents() {
     if (mSequenceResetPending) {
         mSequenceResetPending = 0;
         cScene* scene = GetGameScene();
-        if (cAIManager* ai = scene ? scene->GetAIManager() : nullptr) ai->GetBroadcastManager().ClearPending();
+        cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
+        if (cBroadcastManager* broadcasts = ai ? ai->GetBroadcastManager() : nullptr) broadcasts->ResetSequences();
     }
 }
 
@@ -676,7 +685,7 @@ void cGame::BroadcastEvent(tBroadcastMessage& envelope, cBroadcastEvent* event, 
     ++mDispatchDepth;
     cScene* scene = GetGameScene();
     cBroadcastManager* broadcasts =
-        scene && scene->GetAIManager() ? &scene->GetAIManager()->GetBroadcastManager() : nullptr;
+        scene && scene->GetAIManager() ? scene->GetAIManager()->GetBroadcastManager() : nullptr;
 
     const uint8_t* source = nullptr;
     int32_t available = 0;

@@ -71,6 +71,8 @@ public:
     int32_t GetCurrentViewportIndex() const { return mCurrentViewport; }
     void SetGameStateManager(void* manager, const tGameStateHooks& hooks);
     bool IsGameHalted() const;
+    // The game state manager has a command in work or queued, holds the game, or waits for a player.
+    bool IsGameStateBusy() const;
     bool IsFrontEndFlowActive() const;
     bool IsFrontEndMoviePlaying() const;
 

@@ -19,11 +19,12 @@ bool IsValidAttribute(int32_t attribute) { return attribute >= 0 && attribute < 
 
 void SendPartyBuff(cScene* scene, bool on, int32_t line) {
     cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
-    if (!ai) return;
+    cBroadcastManager* broadcasts = ai ? ai->GetBroadcastManager() : nullptr;
+    if (!broadcasts) return;
     cNPCPartyBroadcastEvent event;
     event.mRoutingMode = BROADCAST_NORMAL;
     event.SetPartyBuff(on);
-    ai->GetBroadcastManager().Broadcast(event, "source/Common/core/playerattributes", line);
+    broadcasts->Broadcast(event, "source/Common/core/playerattributes", line);
 }
 
 }  // namespace

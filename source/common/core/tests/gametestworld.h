@@ -64,7 +64,7 @@ public:
     }
     cGame& Game() { return *mGame; }
     cScene& Scene() { return *mScene; }
-    cBroadcastManager& Broadcasts() { return mScene->GetAIManager()->GetBroadcastManager(); }
+    cBroadcastManager& Broadcasts() { return *mScene->GetAIManager()->GetBroadcastManager(); }
 
 private:
     tConfig mSavedConfig;

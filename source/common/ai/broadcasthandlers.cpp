@@ -1,0 +1,106 @@
+// The handler table: what this machine does with each broadcast event type once the dispatch has
+// accepted it. Every handler first checks that the envelope is of its own type and that the event is
+// there. Types whose work is not built yet hold a stand-in that says so once.
+#include <cstring>
+
+#include "library/systemlib/common/debug.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/broadcastmanager.h"
+#include "source/common/core/scene.h"
+
+namespace {
+
+using tHandler = cBroadcastManager::tHandler;
+
+bool IsFor(const tBroadcastMessage& envelope, cBroadcastEvent* event, int32_t type) {
+    return event && envelope.GetType() == type;
+}
+
+// The same envelope, retyped for the records a batch carries.
+tBroadcastMessage Retyped(const tBroadcastMessage& envelope, int32_t type) {
+    tBroadcastMessage retyped = envelope;
+    retyped.mFlags = (envelope.mFlags & ~tBroadcastMessage::TYPE_MASK) |
+                     (static_cast<uint32_t>(type) << tBroadcastMessage::TYPE_SHIFT);
+    return retyped;
+}
+
+cBroadcastManager* Broadcasts(cScene* owner) {
+    cAIManager* ai = owner ? owner->GetAIManager() : nullptr;
+    return ai ? ai->GetBroadcastManager() : nullptr;
+}
+
+template <int32_t TYPE>
+void StandInHandler(cScene*, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
+    if (!IsFor(envelope, event, TYPE)) return;
+    static bool said = false;
+    if (said) return;
+    said = true;
+    dbLog("cBroadcastManager: no handler for %s yet\n", cBroadcastEvent::GetTypeName(static_cast<uint32_t>(TYPE)));
+}
+
+#define BROADCAST_STAND_IN(type, name, eventClass) &StandInHandler<type>,
+constexpr tHandler STAND_INS[NUM_BROADCAST_EVENT_TYPES] = {BROADCAST_EVENT_TYPES(BROADCAST_STAND_IN)};
+#undef BROADCAST_STAND_IN
+
+// Each record of the batch goes to the DestroyZombie handler, as if it had come alone.
+void BulkDestroyZombieHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
+    if (!IsFor(envelope, event, cBulkDestroyZombieBroadcastEvent::TYPE)) return;
+    cBroadcastManager* broadcasts = Broadcasts(owner);
+    tHandler single = broadcasts ? broadcasts->GetHandler(cDestroyZombieBroadcastEvent::TYPE) : nullptr;
+    if (!single) return;
+    auto& batch = *static_cast<cBulkDestroyZombieBroadcastEvent*>(event);
+    const tBroadcastMessage entryEnvelope = Retyped(envelope, cDestroyZombieBroadcastEvent::TYPE);
+    const int32_t count = batch.mNumData < cBulkDestroyZombieBroadcastEvent::NUM_ENTRIES
+                              ? batch.mNumData
+                              : cBulkDestroyZombieBroadcastEvent::NUM_ENTRIES;
+    for (int32_t i = 0; i < count; ++i) single(owner, entryEnvelope, &batch.mEntries[i]);
+}
+
+// The program's batch is cleared first, so actions that the executed ones raise gather in a new one.
+void BulkMissionActionExecuteHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
+    if (!IsFor(envelope, event, cBulkMissionActionExecuteBroadcastEvent::TYPE)) return;
+    auto* batch = static_cast<cBulkMissionActionExecuteBroadcastEvent*>(event);
+    // Delivered the program's own batch rather than a copy, it must be copied before it is cleared.
+    cBulkMissionActionExecuteBroadcastEvent copy;
+    if (batch == &cBroadcastManager::GetMissionActionBatch()) {
+        copy = *batch;
+        batch = &copy;
+    }
+    cBroadcastManager::ClearMissionActionBatch();
+    cBroadcastManager* broadcasts = Broadcasts(owner);
+    tHandler single = broadcasts ? broadcasts->GetHandler(cMissionActionExecuteBroadcastEvent::TYPE) : nullptr;
+    if (!single) return;
+    const tBroadcastMessage entryEnvelope = Retyped(envelope, cMissionActionExecuteBroadcastEvent::TYPE);
+    const int32_t count = batch->mNumData < cBulkMissionActionExecuteBroadcastEvent::NUM_ENTRIES
+                              ? batch->mNumData
+                              : cBulkMissionActionExecuteBroadcastEvent::NUM_ENTRIES;
+    for (int32_t i = 0; i < count; ++i) single(owner, entryEnvelope, &batch->mEntries[i]);
+}
+
+// A sync point completes only on the machine that raised it, through the callback it registered
+// under the token; one raised elsewhere is not run.
+void SyncPointHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
+    if (!IsFor(envelope, event, cSyncPointBroadcastEvent::TYPE) || !owner) return;
+    if (event->GetHeaderUser() != owner->GetLocalUserPlayer()) return;
+    static_cast<cSyncPointBroadcastEvent*>(event)->Complete();
+}
+
+}  // namespace
+
+void EmptyBroadcastHandler(cScene*, const tBroadcastMessage&, cBroadcastEvent*) {}
+
+bool IsStandInBroadcastHandler(tHandler handler) {
+    if (!handler) return false;
+    for (tHandler standIn : STAND_INS) {
+        if (standIn == handler) return true;
+    }
+    return false;
+}
+
+void RegisterBroadcastHandlers(tHandler (&table)[NUM_BROADCAST_EVENT_TYPES]) {
+    for (int32_t type = 0; type < NUM_BROADCAST_EVENT_TYPES; ++type) table[type] = STAND_INS[type];
+    for (int32_t type : {0, 63, 122, 136}) table[type] = EmptyBroadcastHandler;
+    table[cBulkDestroyZombieBroadcastEvent::TYPE] = BulkDestroyZombieHandler;
+    table[cSyncPointBroadcastEvent::TYPE] = SyncPointHandler;
+    table[cBulkMissionActionExecuteBroadcastEvent::TYPE] = BulkMissionActionExecuteHandler;
+}
