@@ -42,18 +42,21 @@ void StandInHandler(cScene*, const tBroadcastMessage& envelope, cBroadcastEvent*
 constexpr tHandler STAND_INS[NUM_BROADCAST_EVENT_TYPES] = {BROADCAST_EVENT_TYPES(BROADCAST_STAND_IN)};
 #undef BROADCAST_STAND_IN
 
-// Each record of the batch goes to the DestroyZombie handler, as if it had come alone.
+// Each record of a batch goes to the handler of its single type, as if it had come alone.
+template <class tBatch>
+void RunBatch(cScene* owner, const tBroadcastMessage& envelope, tBatch& batch, int32_t entryType) {
+    cBroadcastManager* broadcasts = Broadcasts(owner);
+    tHandler single = broadcasts ? broadcasts->GetHandler(entryType) : nullptr;
+    if (!single) return;
+    const tBroadcastMessage entryEnvelope = Retyped(envelope, entryType);
+    const int32_t count = batch.mNumData < tBatch::NUM_ENTRIES ? batch.mNumData : tBatch::NUM_ENTRIES;
+    for (int32_t i = 0; i < count; ++i) single(owner, entryEnvelope, &batch.mEntries[i]);
+}
+
 void BulkDestroyZombieHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
     if (!IsFor(envelope, event, cBulkDestroyZombieBroadcastEvent::TYPE)) return;
-    cBroadcastManager* broadcasts = Broadcasts(owner);
-    tHandler single = broadcasts ? broadcasts->GetHandler(cDestroyZombieBroadcastEvent::TYPE) : nullptr;
-    if (!single) return;
-    auto& batch = *static_cast<cBulkDestroyZombieBroadcastEvent*>(event);
-    const tBroadcastMessage entryEnvelope = Retyped(envelope, cDestroyZombieBroadcastEvent::TYPE);
-    const int32_t count = batch.mNumData < cBulkDestroyZombieBroadcastEvent::NUM_ENTRIES
-                              ? batch.mNumData
-                              : cBulkDestroyZombieBroadcastEvent::NUM_ENTRIES;
-    for (int32_t i = 0; i < count; ++i) single(owner, entryEnvelope, &batch.mEntries[i]);
+    RunBatch(owner, envelope, *static_cast<cBulkDestroyZombieBroadcastEvent*>(event),
+             cDestroyZombieBroadcastEvent::TYPE);
 }
 
 // The program's batch is cleared first, so actions that the executed ones raise gather in a new one.
@@ -67,14 +70,7 @@ void BulkMissionActionExecuteHandler(cScene* owner, const tBroadcastMessage& env
         batch = &copy;
     }
     cBroadcastManager::ClearMissionActionBatch();
-    cBroadcastManager* broadcasts = Broadcasts(owner);
-    tHandler single = broadcasts ? broadcasts->GetHandler(cMissionActionExecuteBroadcastEvent::TYPE) : nullptr;
-    if (!single) return;
-    const tBroadcastMessage entryEnvelope = Retyped(envelope, cMissionActionExecuteBroadcastEvent::TYPE);
-    const int32_t count = batch->mNumData < cBulkMissionActionExecuteBroadcastEvent::NUM_ENTRIES
-                              ? batch->mNumData
-                              : cBulkMissionActionExecuteBroadcastEvent::NUM_ENTRIES;
-    for (int32_t i = 0; i < count; ++i) single(owner, entryEnvelope, &batch->mEntries[i]);
+    RunBatch(owner, envelope, *batch, cMissionActionExecuteBroadcastEvent::TYPE);
 }
 
 // A sync point completes only on the machine that raised it, through the callback it registered

@@ -231,21 +231,24 @@ void cBroadcastManager::ResetStats() {
 cBulkDestroyZombieBroadcastEvent& cBroadcastManager::GetDestroyBatch() { return gDestroyBatch; }
 cBulkMissionActionExecuteBroadcastEvent& cBroadcastManager::GetMissionActionBatch() { return gMissionActionBatch; }
 
-bool cBroadcastManager::AppendDestroyZombie(const cDestroyZombieBroadcastEvent& event) {
-    if (gDestroyBatch.mNumData < 0 || gDestroyBatch.mNumData >= cBulkDestroyZombieBroadcastEvent::NUM_ENTRIES) {
-        return false;
-    }
-    gDestroyBatch.mEntries[gDestroyBatch.mNumData++] = event;
+namespace {
+
+// Copies the record into the next free slot; false when the batch is full.
+template <class tBatch, class tEntry>
+bool AppendTo(tBatch& batch, const tEntry& entry) {
+    if (batch.mNumData < 0 || batch.mNumData >= tBatch::NUM_ENTRIES) return false;
+    batch.mEntries[batch.mNumData++] = entry;
     return true;
 }
 
+}  // namespace
+
+bool cBroadcastManager::AppendDestroyZombie(const cDestroyZombieBroadcastEvent& event) {
+    return AppendTo(gDestroyBatch, event);
+}
+
 bool cBroadcastManager::AppendMissionAction(const cMissionActionExecuteBroadcastEvent& event) {
-    if (gMissionActionBatch.mNumData < 0 ||
-        gMissionActionBatch.mNumData >= cBulkMissionActionExecuteBroadcastEvent::NUM_ENTRIES) {
-        return false;
-    }
-    gMissionActionBatch.mEntries[gMissionActionBatch.mNumData++] = event;
-    return true;
+    return AppendTo(gMissionActionBatch, event);
 }
 
 void cBroadcastManager::ClearDestroyBatch() {
