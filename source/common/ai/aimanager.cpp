@@ -9,6 +9,8 @@
 
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/dlcmanager.h"
+#include "library/systemlib/common/filesystem.h"
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/memorynanny.h"
 #include "library/systemlib/common/thread.h"
@@ -364,6 +366,13 @@ cAIManager::cAIManager(cScene* scene, cAIMemberFactory& factory)
     mAIRandomizerSeed = GetRandState(0);
     mZombieRandomizerSeed = GetRandState(4);
     mRenderRandomizerSeed = GetRandState(1);
+    // Refused without a word once six files are registered or registration has closed. Every
+    // scene's manager comes here, so a name already registered is not taken a second time.
+    tMetaDataLibraryEntry* registered = nullptr;
+    cDLCManager* content = GetDLCManager();
+    if (content && !content->FindMetadataEntry(GAMEPLAY_METADATA_FILE, &registered)) {
+        content->RegisterMetadataFile(GAMEPLAY_METADATA_FILE, LoadGameplayMetadata, [] {});
+    }
     RefreshProgressSnapshot();
     Init();
 }
@@ -937,4 +946,111 @@ bool PrepareGameplayMetadataText(const char* data, uint32_t length, char* out, u
     out[length] = '\0';
     if (out[length - 2] == '\r') out[length - 2] = '\0';
     return true;
+}
+
+namespace {
+
+tGameplayContentLoader gGameplayContentLoader = nullptr;
+
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+// A text file of a package, or null; freed with delete[].
+char* LoadPackageText(const char* path) { return cFileSystem::LoadTextFile(path, MAP_TEMP, 0, MEM_TEMP, 4); }
+
+void HandGameplayEntry(void* context, const char* key, const char* value) {
+    const char* root = static_cast<const char*>(context);
+    if (std::strcmp(key, "stategraph") != 0 && std::strcmp(key, "items") != 0 && std::strcmp(key, "anim") != 0) {
+        dbLog("gameplay list of %s: unknown key %s\n", root, key);
+        return;
+    }
+    char path[tMetaDataLibraryEntry::MAX_METADATA_FILENAME_LENGTH];
+    if (!ResolvePackageFile(root, value, path, sizeof(path))) {
+        dbLog("gameplay list of %s: refused %s %s outside the package\n", root, key, value);
+        return;
+    }
+    if (gGameplayContentLoader) gGameplayContentLoader(key, path);
+}
+
+}  // namespace
+
+bool ResolvePackageFile(const char* root, const char* name, char* out, uint32_t outSize) {
+    if (!root || !name || !out || outSize == 0 || name[0] == '\0' || IsSeparator(name[0])) return false;
+    const char* part = name;
+    for (const char* c = name;; ++c) {
+        if (*c == ':' || (*c != '\0' && static_cast<unsigned char>(*c) < 0x20)) return false;
+        if (*c != '\0' && !IsSeparator(*c)) continue;
+        const size_t length = static_cast<size_t>(c - part);
+        if (length == 0 || (length == 2 && part[0] == '.' && part[1] == '.')) return false;
+        if (*c == '\0') break;
+        part = c + 1;
+    }
+    const int written = std::snprintf(out, outSize, "%s/%s", root, name);
+    if (written < 0 || static_cast<uint32_t>(written) >= outSize) {
+        out[0] = '\0';
+        return false;
+    }
+    return true;
+}
+
+void ForEachGameplayListEntry(const char* text, void (*visit)(void* context, const char* key, const char* value),
+                              void* context) {
+    if (!text || !visit) return;
+    char line[512];
+    while (*text) {
+        const char* end = text;
+        while (*end && *end != '\n') ++end;
+        size_t length = static_cast<size_t>(end - text);
+        if (length >= sizeof(line)) length = sizeof(line) - 1;
+        std::memcpy(line, text, length);
+        line[length] = '\0';
+        text = *end ? end + 1 : end;
+        if (char* comment = std::strchr(line, '#')) *comment = '\0';
+        char* equals = std::strchr(line, '=');
+        if (!equals) continue;
+        *equals = '\0';
+        auto trim = [](char* begin) {
+            while (*begin == ' ' || *begin == '\t') ++begin;
+            char* last = begin + std::strlen(begin);
+            while (last > begin && (last[-1] == ' ' || last[-1] == '\t' || last[-1] == '\r')) *--last = '\0';
+            return begin;
+        };
+        char* key = trim(line);
+        char* value = trim(equals + 1);
+        if (*key) visit(context, key, value);
+    }
+}
+
+void SetGameplayContentLoader(tGameplayContentLoader loader) { gGameplayContentLoader = loader; }
+
+void LoadGameplayList(const char* root, const char* text) {
+    if (!root) return;
+    ForEachGameplayListEntry(text, HandGameplayEntry, const_cast<char*>(root));
+}
+
+void LoadGameplayMetadata() {
+    cDLCManager* content = GetDLCManager();
+    tMetaDataLibraryEntry* entry = nullptr;
+    if (!content || !content->FindMetadataEntry(GAMEPLAY_METADATA_FILE, &entry) || !entry) return;
+    for (int32_t i = 0; i < entry->mCount && i < tMetaDataLibraryEntry::MAX_FOLDERS; ++i) {
+        const char* root = entry->mRootPath[i];
+        char path[tMetaDataLibraryEntry::MAX_METADATA_FILENAME_LENGTH];
+        if (!root || !ResolvePackageFile(root, GAMEPLAY_METADATA_FILE, path, sizeof(path))) continue;
+        char* metadata = LoadPackageText(path);
+        if (!metadata) continue;
+        // One line: the gameplay list's name, without its line end.
+        char listName[tMetaDataLibraryEntry::MAX_METADATA_FILENAME_LENGTH] = {};
+        const uint32_t length = static_cast<uint32_t>(std::strcspn(metadata, "\r\n"));
+        const bool named = length > 0 && length < sizeof(listName);
+        if (named) std::memcpy(listName, metadata, length);
+        delete[] metadata;
+        char listPath[tMetaDataLibraryEntry::MAX_METADATA_FILENAME_LENGTH];
+        if (!named || !ResolvePackageFile(root, listName, listPath, sizeof(listPath))) {
+            dbLog("%s of %s names no gameplay list inside the package\n", GAMEPLAY_METADATA_FILE, root);
+            continue;
+        }
+        char* list = LoadPackageText(listPath);
+        if (!list) continue;
+        LoadGameplayList(root, list);
+        delete[] list;
+    }
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "library/systemlib/common/dlcmanager.h"
 #include "library/systemlib/common/timer.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/ai/aimanager.h"
@@ -415,6 +416,71 @@ TEST(BroadcastManagerMemberDeathTest, AManagerThatCannotBeMadeEndsTheStartUp) {
             cAIManager ai(&world.Scene(), members);
         },
         "cannot create cDialogueManager");
+}
+
+// ---- Downloaded gameplay content ----
+
+TEST(GameplayMetadata, PackageNamesResolveOnlyInsideThePackage) {
+    struct tCase {
+        const char* mName;
+        const char* mPath;  // null: refused
+    };
+    const tCase cases[] = {
+        {"lists/gameplay.txt", "pkg/lists/gameplay.txt"},
+        {"items.txt", "pkg/items.txt"},
+        {"a\\b.txt", "pkg/a\\b.txt"},
+        {"..", nullptr},
+        {"../other/items.txt", nullptr},
+        {"lists/../../items.txt", nullptr},
+        {"lists\\..\\x", nullptr},
+        {"/etc/passwd", nullptr},
+        {"\\share\\x", nullptr},
+        {"c:items.txt", nullptr},
+        {"lists//x", nullptr},
+        {"lists/", nullptr},
+        {"", nullptr},
+    };
+    for (const tCase& entry : cases) {
+        char out[64] = "untouched";
+        const bool resolved = ResolvePackageFile("pkg", entry.mName, out, sizeof(out));
+        EXPECT_EQ(resolved, entry.mPath != nullptr) << entry.mName;
+        EXPECT_STREQ(out, entry.mPath ? entry.mPath : "untouched") << entry.mName;
+    }
+    char small[8];
+    EXPECT_FALSE(ResolvePackageFile("pkg", "longer-than-eight.txt", small, sizeof(small)));
+}
+
+std::vector<std::string>& Loaded() {
+    static std::vector<std::string> loaded;
+    return loaded;
+}
+
+TEST(GameplayMetadata, IsRegisteredOnceAndItsListHandsOnlyFilesInsideThePackage) {
+    cDLCManager* content = CreateDLCManager();
+    ASSERT_NE(content, nullptr);
+    {
+        cGameWorld world;  // its AI manager registers the file
+        tMetaDataLibraryEntry* entry = nullptr;
+        EXPECT_TRUE(content->FindMetadataEntry(GAMEPLAY_METADATA_FILE, &entry));
+    }
+    DestroyDLCManager();
+
+    Loaded().clear();
+    SetGameplayContentLoader(
+        [](const char* key, const char* path) { Loaded().push_back(std::string(key) + " " + path); });
+    LoadGameplayList("dlc/pack1",
+                     "# the package's gameplay files\n"
+                     "stategraph = graphs.txt\r\n"
+                     "items=items/all.txt # its items\n"
+                     "anim=../../elsewhere/banks.txt\n"
+                     "anim=/abs/banks.txt\n"
+                     "colour=red\n"
+                     "no equals sign\n"
+                     " = nameless\n"
+                     "anim=banks.txt");
+    SetGameplayContentLoader(nullptr);
+    EXPECT_EQ(Loaded(), (std::vector<std::string>{"stategraph dlc/pack1/graphs.txt", "items dlc/pack1/items/all.txt",
+                                                  "anim dlc/pack1/banks.txt"}));
 }
 
 // ---- Rate meters ----
