@@ -67,9 +67,6 @@ class cBroadcastManager : public cAIInterface {
 public:
     static constexpr int32_t NUM_USERS = 4;
     static constexpr int32_t TRACE_BUFFER_SIZE = 2048;
-    // The trace goes to the online channel at level 1.
-    static constexpr int32_t TRACE_CHANNEL = 44;
-    static constexpr int32_t TRACE_LEVEL = 1;
     using tHandler = void (*)(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event);
 
     struct tTypeStats {
