@@ -2,6 +2,10 @@
 // lines of refused input stay off; the refusals themselves are what is tested.
 #pragma once
 
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
 #include "library/systemlib/common/debug.h"
 
 namespace fuzzsupport {
@@ -12,6 +16,23 @@ inline void QuietStart() {
     gAssertHandler = IgnoreAssertion;
     gAssertNoBreak = 1;
     gFinal = 1;
+}
+
+// The start of every seed tool: one argument, the folder the seeds go into, made when missing.
+// Gives an empty name (after the usage line) when the tool was not called as it should be.
+inline std::string SeedFolder(int argc, char** argv, const char* tool) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <folder>\n", tool);
+        return {};
+    }
+    gAssertNoBreak = 1;
+    std::error_code error;
+    std::filesystem::create_directories(argv[1], error);
+    if (error) {
+        std::fprintf(stderr, "%s: cannot make %s: %s\n", tool, argv[1], error.message().c_str());
+        return {};
+    }
+    return argv[1];
 }
 
 }  // namespace fuzzsupport

@@ -4,19 +4,14 @@
 #include <filesystem>
 #include <string>
 
+#include "fuzz/fuzzsupport.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/tests/bigfile_fixtures.h"
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: fuzz_bigfile_seeds <folder>\n");
-        return 2;
-    }
-    gAssertNoBreak = 1;
+    const std::string folder = fuzzsupport::SeedFolder(argc, argv, "fuzz_bigfile_seeds");
+    if (folder.empty()) return 2;
     using namespace bigfixtures;
-    const std::string folder = argv[1];
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
     int written = 0;
     auto keep = [&](const std::string& name, const std::vector<uint8_t>& bytes) {
         if (!bytes.empty() && WriteFile(folder + "/" + name, bytes)) ++written;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "fuzz/fuzzsupport.h"
 #include "library/systemlib/common/debug.h"
 #include "source/common/core/broadcastevents.h"
 
@@ -37,14 +38,8 @@ bool BatchDestroyZombie(cScene*, cDestroyZombieBroadcastEvent&) { return true; }
 bool BatchMissionAction(cScene*, cMissionActionExecuteBroadcastEvent&) { return true; }
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: fuzz_broadcastevents_seeds <folder>\n");
-        return 2;
-    }
-    gAssertNoBreak = 1;
-    const std::string folder = argv[1];
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
+    const std::string folder = fuzzsupport::SeedFolder(argc, argv, "fuzz_broadcastevents_seeds");
+    if (folder.empty()) return 2;
     int written = 0;
     for (int32_t type = 0; type < NUM_BROADCAST_EVENT_TYPES; ++type) {
         alignas(BROADCAST_EVENT_ALIGNMENT) uint8_t storage[BROADCAST_EVENT_BUFFER_SIZE] = {};

@@ -4,9 +4,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzzsupport.h"
 #include "platform/online/protect.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/savedevice.h"
@@ -32,9 +34,8 @@ std::vector<uint8_t> ReadWhole(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) return 2;
-    const std::string folder = argv[1];
-    std::system(("mkdir -p '" + folder + "'").c_str());
+    const std::string folder = fuzzsupport::SeedFolder(argc, argv, "fuzz_savefile_seeds");
+    if (folder.empty()) return 2;
     const char* keys = std::getenv("GM_FUZZ_KEY_FOLDER");
     online::SetProtectionKeyFolder(keys != nullptr ? keys : "/tmp/gm_fuzz_savefile_keys");
     online::SetSignedInUser(nullptr);
@@ -71,6 +72,7 @@ int main(int argc, char** argv) {
     if (!WriteSeed(folder, "section_world", 1, area.data(), size_t(game.GetSlotWorldSize(cGameData::MODE_WRITE))))
         return 1;
     cSaveDevice::Destroy();
-    std::system(("rm -rf '" + std::string(scratch) + "'").c_str());
+    std::error_code removed;
+    std::filesystem::remove_all(scratch, removed);
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzzsupport.h"
 #include "fuzz/shaderdef/shaderdef_inputs.h"
 #include "library/shaderlib/common/shaderdefinition.h"
 #include "library/systemlib/common/bytestream.h"
@@ -32,14 +33,8 @@ bool KeepBinary(const std::string& path, uint8_t kind, const T& record) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: fuzz_shaderdef_seeds <folder>\n");
-        return 2;
-    }
-    gAssertNoBreak = 1;
-    const std::string folder = argv[1];
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
+    const std::string folder = fuzzsupport::SeedFolder(argc, argv, "fuzz_shaderdef_seeds");
+    if (folder.empty()) return 2;
     int written = 0;
     auto text = [&](const char* name, uint8_t kind, const char* body) {
         if (Keep(folder + "/" + name, kind, body, strlen(body))) ++written;

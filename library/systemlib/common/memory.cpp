@@ -366,32 +366,19 @@ uint32_t RemoveNode(const tHeap& heap, uint32_t root, uint32_t offset, uint32_t 
     return root;
 }
 
-// The highest block in the tree below the address, or NO_BLOCK.
-uint32_t TreePredecessor(const tHeap& heap, uint32_t offset) {
-    uint32_t best = NO_BLOCK;
+// The highest block in the tree below the address and the lowest above it (NO_BLOCK where there is
+// none), both on the one path down to where the address would sit. The address is not in the tree.
+void TreeNeighbours(const tHeap& heap, uint32_t offset, uint32_t* below, uint32_t* above) {
+    *below = *above = NO_BLOCK;
     for (uint32_t node = heap.mFreeTreeRoot; node != NO_BLOCK;) {
         if (node < offset) {
-            best = node;
+            *below = node;
             node = NodeField(heap, node, NODE_RIGHT);
         } else {
+            *above = node;
             node = NodeField(heap, node, NODE_LEFT);
         }
     }
-    return best;
-}
-
-// The lowest block in the tree above the address, or NO_BLOCK.
-uint32_t TreeSuccessor(const tHeap& heap, uint32_t offset) {
-    uint32_t best = NO_BLOCK;
-    for (uint32_t node = heap.mFreeTreeRoot; node != NO_BLOCK;) {
-        if (node > offset) {
-            best = node;
-            node = NodeField(heap, node, NODE_LEFT);
-        } else {
-            node = NodeField(heap, node, NODE_RIGHT);
-        }
-    }
-    return best;
 }
 
 // The lowest block above `after` (-1 for every block) of at least `size` bytes, or NO_BLOCK.
@@ -450,8 +437,8 @@ void ClearFreeIndex(tHeap& heap) {
 void InsertSorted(tHeap& heap, uint32_t offset) {
     // The blocks between the nearest ones in the tree (or the ends of the list) are walked from
     // whichever side is nearer in address.
-    uint32_t below = TreePredecessor(heap, offset);
-    uint32_t above = TreeSuccessor(heap, offset);
+    uint32_t below, above;
+    TreeNeighbours(heap, offset, &below, &above);
     uint32_t lowest = below != NO_BLOCK ? below : heap.mFreeHead;
     uint32_t highest = above != NO_BLOCK ? above : heap.mFreeTail;
     uint32_t previous = NO_BLOCK;
@@ -622,6 +609,12 @@ cMemBlock* BestFit(tHeap& heap, uint32_t searchSize, uint32_t alignment) {
         }
     }
     return best;
+}
+
+// Starts fetching, for writing, the lines of a header, its back word and a free block's index node.
+inline void PrefetchHeader(const uint8_t* header) {
+    __builtin_prefetch(header, 1);
+    __builtin_prefetch(header + MEM_BLOCK_OVERHEAD + NODE_SIZE - 1, 1);
 }
 
 // Fills a used block's header and back word, and poisons its padding and slack.
@@ -952,17 +945,22 @@ void* cMemSystem::Allocate(size_t size, uint32_t mode, int32_t index, int32_t po
     // The list is tidy here, and a part of the chosen block left free keeps the block's place in it.
     uint32_t previousFree = chosen->mPrevious;
     uint32_t nextFree = chosen->mNext;
-    UnlinkFree(heap, chosen);
     uint8_t* start = reinterpret_cast<uint8_t*>(chosen);
     uint32_t chosenSize = chosen->mSize;
     uint32_t bottomOffset = DataOffset(chosen, alignment);
+    // A block for MEM_TEMP takes the top of the chosen one, its data as high as its alignment allows.
+    uintptr_t topData =
+        (reinterpret_cast<uintptr_t>(start) + chosenSize - size) & ~static_cast<uintptr_t>(alignment - 1);
+    uint8_t* topHeader = reinterpret_cast<uint8_t*>(topData - MEM_BLOCK_OVERHEAD);
+    // The header written away from the chosen one (the new block's at the top, or the rest's above the
+    // new block) is usually on a line not touched for long: fetch it while the lists are updated.
+    PrefetchHeader((mode & MEM_TEMP) ? topHeader : start + static_cast<uint64_t>(searchSize) + bottomOffset);
+    UnlinkFree(heap, chosen);
     cMemBlock* block = chosen;
     uint32_t blockSize = chosenSize;
     uint32_t offset = bottomOffset;
     if (mode & MEM_TEMP) {
-        uintptr_t end = reinterpret_cast<uintptr_t>(start) + chosenSize;
-        uintptr_t data = (end - size) & ~static_cast<uintptr_t>(alignment - 1);
-        uint8_t* header = reinterpret_cast<uint8_t*>(data - MEM_BLOCK_OVERHEAD);
+        uint8_t* header = topHeader;
         uint64_t front = static_cast<uint64_t>(header - start);
         if (front > static_cast<uint64_t>(alignment) + MEM_BLOCK_OVERHEAD) {
             // The part left free keeps the chosen block's header, and its node when that stays put.
@@ -1031,6 +1029,11 @@ void cMemSystem::Free(void* address) {
     }
     int32_t index = block->mHeap;
     tHeap& heap = gHeaps[index];
+    // Unlinking writes the headers of the block's neighbours in the used list and of the first free
+    // block, which lie anywhere in the heap.
+    if (block->mPrevious != NO_BLOCK) __builtin_prefetch(BlockAt(heap, block->mPrevious), 1);
+    if (block->mNext != NO_BLOCK) __builtin_prefetch(BlockAt(heap, block->mNext), 1);
+    if (heap.mFreeHead != NO_BLOCK) __builtin_prefetch(BlockAt(heap, heap.mFreeHead), 1);
     cMemoryNanny::CheckFree(index, block->GetMode(), block->mPool, block->mSize, block->mRegion, block->GetNestLevel());
     UnlinkUsed(heap, block);
     block->mMark[0] = 'F';

@@ -46,7 +46,7 @@ bool cSmlBlkManager::Setup(const tSmlBlkClassSetup* classes, int32_t count, void
         dbAssert(0 && "Small-block classes do not fit their memory.");
         return false;
     }
-    cMutexLock lock(mMutex);
+    cSpinLockHold lock(mLock);
     uint8_t* next = static_cast<uint8_t*>(memory);
     for (int32_t i = 0; i < count; ++i) {
         tSmlBlkClass& record = mClasses[i];
@@ -87,7 +87,7 @@ bool cSmlBlkManager::Setup(const tSmlBlkClassSetup* classes, int32_t count, void
 }
 
 void cSmlBlkManager::Shutdown() {
-    cMutexLock lock(mMutex);
+    cSpinLockHold lock(mLock);
     if (!IsEnabled()) return;
     mEnabled.store(0, std::memory_order_release);
     mRangeEnd.store(0, std::memory_order_release);
@@ -98,7 +98,7 @@ void cSmlBlkManager::Shutdown() {
 
 void* cSmlBlkManager::Allocate(size_t size) {
     if (!IsEnabled()) return nullptr;
-    cMutexLock lock(mMutex);
+    cSpinLockHold lock(mLock);
     // The classes before the first that accepts the size cannot serve it.
     for (int32_t i = size < LOOKUP_SIZES ? mFirstClass[size] : 0; i < mClassCount; ++i) {
         tSmlBlkClass& record = mClasses[i];
@@ -106,6 +106,8 @@ void* cSmlBlkManager::Allocate(size_t size) {
         if (static_cast<uint64_t>(record.mLargestRequest) < size || !record.mFreeSlot) continue;
         void* slot = record.mFreeSlot;
         record.mFreeSlot = *static_cast<void**>(slot);
+        // The next request of this class reads the new first free slot.
+        __builtin_prefetch(record.mFreeSlot);
         if (++record.mUsed > record.mPeak) record.mPeak = record.mUsed;
         return slot;
     }
@@ -114,7 +116,10 @@ void* cSmlBlkManager::Allocate(size_t size) {
 
 bool cSmlBlkManager::Free(void* address) {
     if (!IsEnabled()) return false;
-    cMutexLock lock(mMutex);
+    // The slot's first word is written under the lock, and the next taking of the lock waits for that
+    // write: fetching the line now lets the miss overlap the work up to there.
+    __builtin_prefetch(address, 1);
+    cSpinLockHold lock(mLock);
     uintptr_t value = reinterpret_cast<uintptr_t>(address);
     // The classes lie one after another in table order: the owner is the last one starting at or
     // below the address.
@@ -149,14 +154,14 @@ bool cSmlBlkManager::FreeInAnyManager(void* address) {
 }
 
 tSmlBlkClass cSmlBlkManager::GetClass(int32_t index) {
-    cMutexLock lock(mMutex);
+    cSpinLockHold lock(mLock);
     if (index < 0 || index >= mClassCount) return tSmlBlkClass{};
     return mClasses[index];
 }
 
 void cSmlBlkManager::Synchronise() {
-    mMutex.Lock();
-    mMutex.Unlock();
+    mLock.Lock();
+    mLock.Unlock();
 }
 
 cSmlBlkManager* cMemSystem::GetSmallBlockManager(int32_t heap) {

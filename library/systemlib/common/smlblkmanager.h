@@ -30,7 +30,7 @@ public:
     static constexpr int32_t MAX_CLASSES = 16;
     static constexpr uint32_t SLOT_ALIGNMENT = 16;  // what the operator new forms promise
 
-    cSmlBlkManager() : mMutex("cSmlBlkManager::mMutex") {}
+    cSmlBlkManager() = default;
     cSmlBlkManager(const cSmlBlkManager&) = delete;
     cSmlBlkManager& operator=(const cSmlBlkManager&) = delete;
 
@@ -79,7 +79,9 @@ private:
     // so that the owner of an address is found in four steps without a bound test.
     uintptr_t mClassStart[MAX_CLASSES] = {};
     std::atomic<uint8_t> mEnabled{0};
-    cMutex mMutex;
+    // Guards the class records. Every hold is a handful of instructions, and every small request and
+    // free of the heap passes through it, so it is a spin lock rather than a cMutex.
+    cSpinLock mLock;
     std::atomic<uintptr_t> mRangeStart{0};
     std::atomic<uintptr_t> mRangeEnd{0};
 

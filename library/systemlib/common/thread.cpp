@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 #include "library/systemlib/common/debug.h"
 
@@ -354,3 +355,21 @@ void cEvent::Reset() { kernel::ResetEvent(mHandle); }
 void cEvent::Wait() { kernel::WaitForOne(mHandle, kernel::WAIT_INFINITE); }
 
 bool cEvent::IsSet() const { return kernel::WaitForOne(mHandle, 0) == kernel::WAIT_SIGNALLED; }
+
+void cSpinLock::LockContended() {
+    int32_t spins = 0;
+    do {
+        // Wait reading, so the waiters do not pull the line away from the holder.
+        while (mLocked.load(std::memory_order_relaxed)) {
+            if (spins < 64) {
+                ++spins;
+#if defined(__x86_64__) || defined(__i386__)
+                __builtin_ia32_pause();
+#endif
+            } else {
+                // The holder may have been preempted: let it run.
+                std::this_thread::yield();
+            }
+        }
+    } while (mLocked.exchange(true, std::memory_order_acquire));
+}

@@ -2,6 +2,7 @@
 // and the program's lock, semaphore and event types.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "library/systemlib/common/memory.h"
@@ -82,6 +83,39 @@ public:
 private:
     kernel::cCriticalSection mSection;
     const char* mName;
+};
+
+// A lock for critical sections of a few instructions that many threads pass through often: taking it
+// free is one atomic exchange and giving it back a plain store, where a cMutex pays two calls into the
+// kernel layer and two atomic operations. Not re-entrant. A waiter spins briefly, then yields.
+class cSpinLock {
+public:
+    cSpinLock() = default;
+    cSpinLock(const cSpinLock&) = delete;
+    cSpinLock& operator=(const cSpinLock&) = delete;
+
+    void Lock() {
+        if (!mLocked.exchange(true, std::memory_order_acquire)) return;
+        LockContended();
+    }
+    void Unlock() { mLocked.store(false, std::memory_order_release); }
+
+private:
+    void LockContended();
+
+    std::atomic<bool> mLocked{false};
+};
+
+// Holds a cSpinLock for the life of a scope.
+class cSpinLockHold {
+public:
+    explicit cSpinLockHold(cSpinLock& lock) : mLock(lock) { mLock.Lock(); }
+    ~cSpinLockHold() { mLock.Unlock(); }
+    cSpinLockHold(const cSpinLockHold&) = delete;
+    cSpinLockHold& operator=(const cSpinLockHold&) = delete;
+
+private:
+    cSpinLock& mLock;
 };
 
 // Holds a cMutex for the life of a scope.

@@ -2,7 +2,10 @@
 // the heap, and the free path by address.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <cstring>
+#include <thread>
 #include <vector>
 
 #include "library/systemlib/common/memory.h"
@@ -175,4 +178,76 @@ TEST_F(SmallBlocks, SixteenClassesServeInTableOrderAndFreeOnlyTheirSlots) {
     EXPECT_FALSE(mManager->Free(at));  // one past the last class
     EXPECT_FALSE(mManager->Free(mSlots - 16));
     for (int32_t i = 0; i < cSmlBlkManager::MAX_CLASSES; ++i) EXPECT_EQ(mManager->GetClass(i).mUsed, 0);
+}
+
+// Several threads taking and giving back slots of one class at once: no slot is ever held by two of
+// them (each claims a slot in a table and fills it with its mark, checked before it gives the slot
+// back), the counts stay within the class, and once all are done every slot is free exactly once.
+TEST_F(SmallBlocks, ThreadsSharingAManagerNeverHoldTheSameSlot) {
+    constexpr int32_t SLOT_SIZE = 64;
+    constexpr int32_t SLOT_COUNT = 48;
+    constexpr int32_t THREADS = 6;
+    constexpr int32_t ROUNDS = 20000;
+    const tSmlBlkClassSetup classes[] = {{SLOT_SIZE, SLOT_SIZE, SLOT_COUNT}};
+    ASSERT_TRUE(mManager->Setup(classes, 1, mSlots, 4096));
+    std::atomic<int32_t> holder[SLOT_COUNT] = {};
+    std::atomic<int32_t> faults{0};
+    auto run = [&](int32_t mark) {
+        void* held[3] = {};
+        for (int32_t round = 0; round < ROUNDS; ++round) {
+            int32_t which = round % 3;
+            if (void* slot = held[which]) {
+                uint8_t* bytes = static_cast<uint8_t*>(slot);
+                for (int32_t i = 8; i < SLOT_SIZE; ++i)
+                    if (bytes[i] != static_cast<uint8_t>(mark)) ++faults;
+                holder[(bytes - mSlots) / SLOT_SIZE].store(0);
+                // Half the slots go back through the heap's free path, which finds the manager by address.
+                if (round & 1)
+                    cMemSystem::Free(slot);
+                else if (!mManager->Free(slot))
+                    ++faults;
+                held[which] = nullptr;
+                continue;
+            }
+            void* slot = mManager->Allocate(1 + round % SLOT_SIZE);
+            if (!slot) continue;  // every slot is held by someone
+            uint8_t* bytes = static_cast<uint8_t*>(slot);
+            int32_t expected = 0;
+            if (!holder[(bytes - mSlots) / SLOT_SIZE].compare_exchange_strong(expected, mark)) ++faults;
+            std::memset(bytes + 8, mark, SLOT_SIZE - 8);
+            held[which] = slot;
+        }
+        for (void* slot : held)
+            if (slot) {
+                holder[(static_cast<uint8_t*>(slot) - mSlots) / SLOT_SIZE].store(0);
+                mManager->Free(slot);
+            }
+    };
+    std::atomic<bool> done{false};
+    std::thread observer([&] {
+        while (!done.load()) {
+            tSmlBlkClass record = mManager->GetClass(0);
+            if (record.mUsed < 0 || record.mUsed > SLOT_COUNT || record.mPeak > SLOT_COUNT) ++faults;
+            cMemSystem::CheckHeap(mHeap->Index());
+        }
+    });
+    std::vector<std::thread> threads;
+    for (int32_t mark = 1; mark <= THREADS; ++mark) threads.emplace_back(run, mark);
+    for (std::thread& thread : threads) thread.join();
+    done.store(true);
+    observer.join();
+    EXPECT_EQ(faults.load(), 0);
+    EXPECT_EQ(mManager->GetClass(0).mUsed, 0);
+    EXPECT_GT(mManager->GetClass(0).mPeak, 0);
+    std::vector<void*> all;
+    while (void* slot = mManager->Allocate(1)) all.push_back(slot);
+    ASSERT_EQ(all.size(), static_cast<size_t>(SLOT_COUNT));
+    std::vector<bool> seen(SLOT_COUNT, false);
+    for (void* slot : all) {
+        ptrdiff_t into = static_cast<uint8_t*>(slot) - mSlots;
+        ASSERT_EQ(into % SLOT_SIZE, 0);
+        EXPECT_FALSE(seen[into / SLOT_SIZE]) << "slot " << into / SLOT_SIZE << " handed out twice";
+        seen[into / SLOT_SIZE] = true;
+    }
+    for (void* slot : all) EXPECT_TRUE(mManager->Free(slot));
 }

@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "library/systemlib/testing/testsupport.h"
 
@@ -212,6 +214,24 @@ TEST(Locks, MutexIsReentrantAndTryLockFailsForOtherThreads) {
     mutex.Unlock();
     mutex.Unlock();
     ShutdownThreads();
+}
+
+// Threads adding to a plain counter under the spin lock lose no addition, however often they meet.
+TEST(Locks, SpinLockKeepsOutEveryOtherThread) {
+    constexpr int THREADS = 4;
+    constexpr int ADDITIONS = 100000;
+    cSpinLock lock;
+    int64_t counter = 0;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < THREADS; ++i)
+        threads.emplace_back([&] {
+            for (int n = 0; n < ADDITIONS; ++n) {
+                cSpinLockHold hold(lock);
+                counter = counter + 1;
+            }
+        });
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(counter, int64_t{THREADS} * ADDITIONS);
 }
 
 TEST(Locks, SemaphoreMaximumAndManualResetEvent) {
