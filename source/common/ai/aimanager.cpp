@@ -26,6 +26,7 @@
 #include "source/common/ai/clothingmanager/clothingmanager.h"
 #include "source/common/ai/combatmanager/combatmanager.h"
 #include "source/common/ai/combogaragemanager/combogaragemanager.h"
+#include "source/common/ai/contentgate/contentgate.h"
 #include "source/common/ai/dialoguemanager/dialoguemanager.h"
 #include "source/common/ai/economyai/economyai.h"
 #include "source/common/ai/effectspawner/effectspawner.h"
@@ -105,7 +106,7 @@ constexpr eAIMember CREATION_ORDER[] = {
     M(DIALOGUE_MANAGER), M(PROP_TRACKER), M(FOOD_AND_DRINK_MANAGER), M(POKER_GAME_MANAGER), M(CASINO_STATE),
     M(ECONOMY_AI), M(PLAYER_CONDITION_MANAGER), M(PATH_SCHEDULER), M(ONLINE_AI), M(ZOMBIE_EVENTS_MANAGER),
     M(TUTORIAL_MANAGER), M(MISSION_TIMER_DISPLAY), M(COMBO_GARAGE_MANAGER), M(MORALE_MANAGER), M(TELEMETRY_MANAGER),
-    M(BULK_ACTOR_AI_MANAGER), M(ONLINE_FEATS_MANAGER), M(ASSET_LISTENER), M(THEME_MANAGER)};
+    M(BULK_ACTOR_AI_MANAGER), M(ONLINE_FEATS_MANAGER), M(ASSET_LISTENER), M(CONTENT_GATE), M(THEME_MANAGER)};
 
 constexpr eAIMember UPDATE_FIRST_ORDER[] = {
     M(COMBAT_MANAGER), M(WEAPON_MANAGER)};
@@ -207,7 +208,7 @@ constexpr eAIMember DESTRUCTION_ORDER[] = {
     M(PROP_TRACKER), M(ARENA_KILL_COUNTER), M(FOOD_AND_DRINK_MANAGER), M(POKER_GAME_MANAGER), M(CASINO_STATE),
     M(ECONOMY_AI), M(PLAYER_CONDITION_MANAGER), M(PATH_SCHEDULER), M(ONLINE_AI), M(ZOMBIE_EVENTS_MANAGER),
     M(TUTORIAL_MANAGER), M(MISSION_TIMER_DISPLAY), M(COMBO_GARAGE_MANAGER), M(MORALE_MANAGER), M(TELEMETRY_MANAGER),
-    M(BULK_ACTOR_AI_MANAGER), M(ONLINE_FEATS_MANAGER), M(THEME_MANAGER), M(EFFECT_SPAWNER)};
+    M(BULK_ACTOR_AI_MANAGER), M(ONLINE_FEATS_MANAGER), M(CONTENT_GATE), M(THEME_MANAGER), M(EFFECT_SPAWNER)};
 // clang-format on
 
 // The asset manager owns the clothing manager and its own listener; the NPC AI owns its logics.
@@ -325,6 +326,7 @@ cAIInterface* cGameAIMemberFactory::Create(eAIMember member, int32_t index, cSce
             return new (MAP_AI, 0, MEM_PERM) cTelemetryManager(sources);
         }
         case AI_MEMBER_ONLINE_FEATS_MANAGER: return Make<cOnlineFeatsManager>(scene);
+        case AI_MEMBER_CONTENT_GATE: return Make<cContentGate>(scene);
         case AI_MEMBER_THEME_MANAGER: return Make<cThemeManager>(scene);
         case AI_MEMBER_COUNT: break;
     }
@@ -350,7 +352,10 @@ cAIManager::cAIManager(cScene* scene, cAIMemberFactory& factory)
         if (member == AI_MEMBER_BROADCAST_MANAGER && mGameClasses)
             mBroadcastManager = static_cast<cBroadcastManager*>(made);
         mMembers[member] = made;
-        if (member != AI_MEMBER_ANIMATED_SET_PIECE && member != AI_MEMBER_CASINO_STATE) AppendListener(made);
+        if (member != AI_MEMBER_ANIMATED_SET_PIECE && member != AI_MEMBER_CASINO_STATE &&
+            member != AI_MEMBER_CONTENT_GATE) {
+            AppendListener(made);
+        }
     }
     if (!mBroadcastManager) {
         // Other factories' members are observers; the events still need their manager.

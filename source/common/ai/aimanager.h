@@ -24,8 +24,8 @@ extern int32_t gMissionActionExecutionLevel;
 extern uint8_t gLoadLog;
 
 // The members, in the order the manager declares them. The NPC AI's 25 logic listeners and the asset
-// manager's second listener are listed too, since the orders name them; the animated set piece and the
-// casino state are members but not listeners.
+// manager's second listener are listed too, since the orders name them; the animated set piece, the
+// casino state and the content gate are members but not listeners.
 #define AI_MEMBERS(X)                                      \
     X(PLAYER_AI, "cPlayerAI")                              \
     X(NPC_AI, "cNPCAI")                                    \
@@ -68,6 +68,7 @@ extern uint8_t gLoadLog;
     X(COMBO_GARAGE_MANAGER, "cComboGarageManager")         \
     X(MORALE_MANAGER, "cMoraleManager")                    \
     X(TELEMETRY_MANAGER, "cTelemetryManager")              \
+    X(CONTENT_GATE, "cContentGate")                        \
     X(BULK_ACTOR_AI_MANAGER, "cBulkActorAIManager")        \
     X(ONLINE_FEATS_MANAGER, "cOnlineFeatsManager")         \
     X(THEME_MANAGER, "cThemeManager")                      \

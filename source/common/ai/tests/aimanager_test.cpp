@@ -154,12 +154,15 @@ TEST_F(AIManager, TheListenerOrderStartsWithTheEnvironmentAndLeavesOutTheSetPiec
     EXPECT_EQ(listeners.mMembers[listeners.mCount - 1], AI_MEMBER_THEME_MANAGER);
     int32_t listed = 0;
     for (cAIInterface* listener = mManager->GetListeners(); listener; listener = listener->mNext) ++listed;
-    // Every member but the two that are not listeners, with 25 logic listeners in place of one.
-    EXPECT_EQ(listed, AI_MEMBER_COUNT - 3 + AI_NPC_LOGIC_LISTENERS);
-    EXPECT_EQ(mMembers.Member(AI_MEMBER_CASINO_STATE).mNext, nullptr);
-    // The constructor initialised every listener once.
+    // Every member but the three that are not listeners, with 25 logic listeners in place of one.
+    EXPECT_EQ(listed, AI_MEMBER_COUNT - 4 + AI_NPC_LOGIC_LISTENERS);
+    EXPECT_EQ(listed, 68);
+    // The constructor initialised every listener once, and none of the others.
     EXPECT_EQ(mMembers.Member(AI_MEMBER_THEME_MANAGER).CountCalls(1), 1);
-    EXPECT_EQ(mMembers.Member(AI_MEMBER_CASINO_STATE).CountCalls(1), 0);
+    for (eAIMember member : {AI_MEMBER_ANIMATED_SET_PIECE, AI_MEMBER_CASINO_STATE, AI_MEMBER_CONTENT_GATE}) {
+        EXPECT_EQ(mMembers.Member(member).mNext, nullptr) << GetAIMemberName(member);
+        EXPECT_EQ(mMembers.Member(member).CountCalls(1), 0) << GetAIMemberName(member);
+    }
 }
 
 TEST_F(AIManager, AnExclusiveCinematicUpdatesSixManagersAndTheEffectsTwice) {
