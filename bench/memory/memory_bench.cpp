@@ -8,10 +8,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/timesreporter.h"
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/smlblkmanager.h"
 
@@ -138,44 +138,24 @@ BENCHMARK(BM_SmallBlocks_GameHeap);
 BENCHMARK(BM_SmallBlocks_StandardHeap);
 BENCHMARK(BM_SmallBlocks_SmallBlockManager);
 
-// Prints as usual and keeps each run's time per step, to print the game/standard ratio at the end.
-class cRatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                mTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
+// The game/standard ratio of each workload's time per step.
+void PrintRatios(const cTimesReporter& reporter) {
+    struct {
+        const char* mWorkload;
+        const char* mGame;
+        const char* mWhat;
+    } pairs[] = {{"BM_TypicalMix", "_GameHeap", "game heap"},
+                 {"BM_SmallBlocks", "_GameHeap", "game heap"},
+                 {"BM_SmallBlocks", "_SmallBlockManager", "small-block manager"}};
+    for (const auto& pair : pairs) {
+        const double game = reporter.GetTime(std::string(pair.mWorkload) + pair.mGame);
+        const double standard = reporter.GetTime(std::string(pair.mWorkload) + "_StandardHeap");
+        if (game <= 0 || standard <= 0) continue;
+        std::printf("%s: %s %.1f ns, standard heap %.1f ns per step, ratio %.2f\n", pair.mWorkload, pair.mWhat, game,
+                    standard, game / standard);
     }
-    void PrintRatios() const {
-        struct {
-            const char* mWorkload;
-            const char* mGame;
-            const char* mWhat;
-        } pairs[] = {{"BM_TypicalMix", "_GameHeap", "game heap"},
-                     {"BM_SmallBlocks", "_GameHeap", "game heap"},
-                     {"BM_SmallBlocks", "_SmallBlockManager", "small-block manager"}};
-        for (const auto& pair : pairs) {
-            auto game = mTimes.find(std::string(pair.mWorkload) + pair.mGame);
-            auto standard = mTimes.find(std::string(pair.mWorkload) + "_StandardHeap");
-            if (game == mTimes.end() || standard == mTimes.end() || standard->second <= 0) continue;
-            std::printf("%s: %s %.1f ns, standard heap %.1f ns per step, ratio %.2f\n", pair.mWorkload, pair.mWhat,
-                        game->second, standard->second, game->second / standard->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> mTimes;
-};
+}
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    cRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarksThenSummary(argc, argv, PrintRatios); }

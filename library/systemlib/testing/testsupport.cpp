@@ -1,5 +1,5 @@
 // The shared test main: assertions are recorded instead of trapping, and a watchdog ends a test that
-// hangs so that a threaded fault fails fast with the test's name.
+// hangs so that a threaded fault fails fast with the test's name; and the helpers the tests share.
 #include "library/systemlib/testing/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -8,11 +8,13 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <thread>
 
 #include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/memory.h"
 
 namespace testsupport {
 
@@ -20,6 +22,15 @@ namespace {
 std::mutex gRecordLock;
 std::vector<std::string> gRecorded;
 }  // namespace
+
+cTestHeap::cTestHeap(size_t size, const char* name) : mBuffer(std::aligned_alloc(64, size)), mIndex(0) {
+    if (mBuffer != nullptr) mIndex = cMemSystem::RegisterHeap(mBuffer, size, name, 0);
+}
+
+cTestHeap::~cTestHeap() {
+    if (mIndex > 0) cMemSystem::UnregisterHeap(mIndex);
+    std::free(mBuffer);
+}
 
 void cAssertRecorder::Record(const char* expression, const char* file, int line) {
     std::lock_guard<std::mutex> lock(gRecordLock);
@@ -84,8 +95,7 @@ int64_t Now() { return std::chrono::steady_clock::now().time_since_epoch().count
 
 void Watch() {
     const int64_t limit =
-        std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::seconds(WATCHDOG_SECONDS))
-            .count();
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::seconds(WATCHDOG_SECONDS)).count();
     for (;;) {
         std::this_thread::sleep_for(std::chrono::seconds(1));
         int64_t started = gWatch->mStarted.load();

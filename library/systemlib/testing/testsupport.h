@@ -1,7 +1,8 @@
-// What every test binary shares: the recording assertion handler, a guard for the final switch and
-// a temporary folder per test.
+// What every test binary shares: the recording assertion handler, a guard for the final switch, a
+// heap of a test's own and a temporary folder per test.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,6 +28,21 @@ public:
 
 private:
     uint8_t mSaved;
+};
+
+// A game heap of its own over a block from the system, unregistered and freed with it, so that what
+// a test's pools take from a heap is measurable. Index() is 0 or less when the heap could not be made.
+class cTestHeap {
+public:
+    cTestHeap(size_t size, const char* name);
+    ~cTestHeap();
+    cTestHeap(const cTestHeap&) = delete;
+    cTestHeap& operator=(const cTestHeap&) = delete;
+    int32_t Index() const { return mIndex; }
+
+private:
+    void* mBuffer;
+    int32_t mIndex;
 };
 
 // A fresh folder under the system's temporary folder, removed with everything in it.

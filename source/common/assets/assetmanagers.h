@@ -76,18 +76,10 @@ public:
     const cFactory<tPropRotTransInfo>& GetPropRotTransInfoPool() const { return mPropRotTransInfoPool; }
 
     // The octree's node pool of `count` nodes and its spare large entry arrays, on the given heap.
-    bool InitOctreePools(int32_t count, int32_t heap);
-    void ShutdownOctreePools();
-    cOctNode* AllocOctNode() { return mOctNodePool.Allocate(); }
-    void ReleaseOctNode(cOctNode* node) { mOctNodePool.Free(node); }
-    // Swaps a node's 64-entry array for a free large one (the small one is kept until a large array
-    // comes back); null when no large array is free or the array is already large.
-    tOctreeEntry* SwitchToBigObjectArray(tOctreeEntry* smallArray);
-    // Puts a large array back and gives a kept small array in its place; null when none is kept or
-    // the array is none of the spare large ones.
-    tOctreeEntry* ReturnBigObjectArray(tOctreeEntry* bigArray);
-    const cFactory<cOctNode>& GetOctNodePool() const { return mOctNodePool; }
-    int32_t GetFreeBigObjectArrayCount() const;
+    bool InitOctreePools(int32_t count, int32_t heap) { return mOctree.InitPools(count, heap); }
+    void ShutdownOctreePools() { mOctree.ShutdownPools(); }
+    cOctree& GetOctree() { return mOctree; }
+    const cOctree& GetOctree() const { return mOctree; }
 
     // The prop instance records of the texture-animated model types: a type is in use while its id
     // is not -1.
@@ -104,10 +96,7 @@ private:
     cFactory<cInstModel> mInstModelPool;
     cFactory<tCustomUVAnimationInfo> mCustomUVAnimInfoPool;
     cFactory<tPropRotTransInfo> mPropRotTransInfoPool;
-    cFactory<cOctNode> mOctNodePool;
-    tOctreeEntry* mBigObjectArrays[NUM_BIGOBJECTARRAY] = {};  // all of them, free or lent
-    bool mBigObjectArrayLent[NUM_BIGOBJECTARRAY] = {};
-    tOctreeEntry* mReturnedSmallArrays[NUM_BIGOBJECTARRAY] = {};  // handed in while a large one is lent
+    cOctree mOctree;
 
     static inline cLevel* mInstance = nullptr;
 };

@@ -2,7 +2,6 @@
 // address, refused releases, the animation record pools and the octree's pools.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <vector>
 
 #include "library/systemlib/common/memory.h"
@@ -15,23 +14,7 @@ namespace {
 
 using testsupport::cAssertRecorder;
 using testsupport::cFinalSwitch;
-
-// The level's heap: a registered heap of its own, so that what the pools take from it is measurable.
-class cLevelHeap {
-public:
-    explicit cLevelHeap(size_t size) : mBuffer(std::aligned_alloc(64, size)) {
-        mIndex = cMemSystem::RegisterHeap(mBuffer, size, "Level", 0);
-    }
-    ~cLevelHeap() {
-        cMemSystem::UnregisterHeap(mIndex);
-        std::free(mBuffer);
-    }
-    int32_t Index() const { return mIndex; }
-
-private:
-    void* mBuffer;
-    int32_t mIndex;
-};
+using testsupport::cTestHeap;
 
 class ModelPoolsTest : public ::testing::Test {
 protected:
@@ -53,7 +36,7 @@ protected:
         return result;
     }
 
-    cLevelHeap mHeap{8u << 20};
+    cTestHeap mHeap{8u << 20, "Level"};
     cLevel mLevel;
     cModel mModel{3, 5};
 };
@@ -259,7 +242,7 @@ TEST_F(ModelPoolsTest, RecordPoolsRunDryThroughTheirOwnAssertionAndReturnRecords
 TEST(ModelPoolsWithoutRoom, EveryTakeAnswersNone) {
     cModel model(1, 1);
     cLevel unmade;
-    cLevelHeap tiny(64u << 10);
+    cTestHeap tiny(64u << 10, "Level");
     cLevel starved;
     testing::internal::CaptureStdout();
     EXPECT_FALSE(starved.InitModelPools(tiny.Index()));
@@ -273,45 +256,29 @@ TEST(ModelPoolsWithoutRoom, EveryTakeAnswersNone) {
     cZoneManager::ClearLoadLogNames();
 }
 
-TEST_F(ModelPoolsTest, OctreeLendsTwelveLargeArraysAndGivesTheSmallOnesBack) {
+TEST_F(ModelPoolsTest, OctreePoolsOfTheLevelTakeTheLevelHeap) {
     ASSERT_TRUE(mLevel.InitOctreePools(cLevel::OCTREE_NODE_COUNT, mHeap.Index()));
-    EXPECT_EQ(mLevel.GetOctNodePool().GetMaxCount(), 512);
-    EXPECT_EQ(mLevel.GetFreeBigObjectArrayCount(), NUM_BIGOBJECTARRAY);
+    cOctree& octree = mLevel.GetOctree();
+    EXPECT_STREQ(octree.GetNodePool().GetName(), "cOctNode");
+    EXPECT_EQ(octree.GetNodePool().GetMaxCount(), 512);
+    EXPECT_TRUE(cMemSystem::IsInHeap(mHeap.Index(), octree.GetNodePool().GetFirstObject()));
+    EXPECT_EQ(octree.GetFreeBigObjectArrayCount(), NUM_BIGOBJECTARRAY);
 
-    tOctreeEntry smalls[NUM_BIGOBJECTARRAY + 1][OCTREE_SMALL_ARRAY_SIZE];
-    std::vector<tOctreeEntry*> bigs;
-    for (int32_t i = 0; i < NUM_BIGOBJECTARRAY; ++i) {
-        tOctreeEntry* big = mLevel.SwitchToBigObjectArray(smalls[i]);
-        ASSERT_NE(big, nullptr);
-        EXPECT_TRUE(cMemSystem::IsInHeap(mHeap.Index(), big));
-        bigs.push_back(big);
-    }
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(mLevel.SwitchToBigObjectArray(smalls[NUM_BIGOBJECTARRAY]), nullptr);
-    const std::string log = testing::internal::GetCapturedStdout();
-    EXPECT_NE(log.find("cOctree::SwitchToBigObjectArray failed! We might need to increase NUM_BIGOBJECTARRAY?"),
-              std::string::npos);
-    EXPECT_EQ(mLevel.GetFreeBigObjectArrayCount(), 0);
+    // A crowded node borrows one of the level's big arrays, and its own array is on the level heap too.
+    const float bounds[6] = {0, 0, 0, 64, 8, 64};
+    ASSERT_TRUE(octree.CreateRoot(bounds));
+    const float box[6] = {1, 1, 1, 2, 2, 2};
+    uint32_t code = 0;
+    for (uint32_t key = 0; key <= OCTREE_SMALL_ARRAY_SIZE; ++key) code = octree.AddObject(box, 2, key, 1);
+    ASSERT_NE(code, 0u);
+    EXPECT_EQ(octree.GetFreeBigObjectArrayCount(), NUM_BIGOBJECTARRAY - 1);
+    EXPECT_TRUE(cMemSystem::IsInHeap(mHeap.Index(), octree.GetRoot()->mEntries.mEntries));
 
-    // Returning a large array gives back a small one that was handed in; an array that was not lent,
-    // or a second return, is refused.
-    tOctreeEntry* small = mLevel.ReturnBigObjectArray(bigs[0]);
-    EXPECT_NE(small, nullptr);
-    EXPECT_EQ(mLevel.ReturnBigObjectArray(bigs[0]), nullptr);
-    EXPECT_EQ(mLevel.ReturnBigObjectArray(smalls[0]), nullptr);
-    EXPECT_EQ(cAssertRecorder::Count(), 2u);
-    cAssertRecorder::Clear();
-    EXPECT_EQ(mLevel.GetFreeBigObjectArrayCount(), 1);
-    for (size_t i = 1; i < bigs.size(); ++i) EXPECT_NE(mLevel.ReturnBigObjectArray(bigs[i]), nullptr);
-    EXPECT_EQ(mLevel.GetFreeBigObjectArrayCount(), NUM_BIGOBJECTARRAY);
-
-    std::vector<cOctNode*> nodes;
-    for (int32_t i = 0; i < cLevel::OCTREE_NODE_COUNT; ++i) nodes.push_back(mLevel.AllocOctNode());
-    for (cOctNode* node : nodes) ASSERT_NE(node, nullptr);
-    EXPECT_EQ(TakeQuietly([&] { return mLevel.AllocOctNode(); }), nullptr);
-    cAssertRecorder::Clear();
-    for (cOctNode* node : nodes) mLevel.ReleaseOctNode(node);
-    EXPECT_EQ(mLevel.GetOctNodePool().GetCurrent(), 0);
+    // The level's shutdown leaves nothing of the tree in its pools.
+    mLevel.ShutdownOctreePools();
+    EXPECT_EQ(octree.GetRoot(), nullptr);
+    EXPECT_EQ(octree.GetNodePool().GetMaxCount(), 0);
+    EXPECT_EQ(octree.GetStats().mNodeCount, 0);
 }
 
 }  // namespace
