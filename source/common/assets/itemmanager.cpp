@@ -156,11 +156,17 @@ bool cItemManager::LoadItems() {
 }
 
 bool cItemManager::LoadAdditionalItemFile(const char* path) {
+    bool recorded = false;
     if (path != nullptr && mExtraFileCount < MAX_EXTRA_FILES) {
         const uint32_t hash = HashName(path);
         for (int32_t i = 0; i < mExtraFileCount; ++i)
             if (mExtraFiles[i] == hash) return true;
         mExtraFiles[mExtraFileCount++] = hash;
+        recorded = true;
     }
-    return LoadFile(path, 0, false, true);
+    const bool parsed = LoadFile(path, 0, false, true);
+    // A file that could not be read was never loaded: a later call must try it again rather than
+    // report it loaded.
+    if (!parsed && recorded && !FileExistsOnDisk(path)) --mExtraFileCount;
+    return parsed;
 }

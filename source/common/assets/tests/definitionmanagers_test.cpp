@@ -323,7 +323,10 @@ TEST_F(ItemManagerTest, AnExtraItemFileLoadedTwiceIsParsedOnce) {
     Items().CountObjectsOfType(cTestItem::TYPE, Items().GetRoot(), nullptr, &count, false);
     EXPECT_EQ(count, 1);
     EXPECT_EQ(Items().GetExtraFileCount(), 1);
+    // A file that could not be read is not remembered as loaded.
     EXPECT_FALSE(Items().LoadAdditionalItemFile("absent.txt"));
+    EXPECT_FALSE(Items().LoadAdditionalItemFile("absent.txt"));
+    EXPECT_EQ(Items().GetExtraFileCount(), 1);
     // Past sixteen remembered files a file is parsed every time.
     for (int32_t i = 0; i < 20; ++i) {
         const std::string name = "more" + std::to_string(i) + ".txt";
