@@ -1036,9 +1036,6 @@ void LoadGameplayMetadata() {
             dbLog("%s of %s names no gameplay list inside the package\n", GAMEPLAY_METADATA_FILE, root);
             continue;
         }
-        char* list = LoadPackageText(listPath);
-        if (!list) continue;
-        LoadGameplayList(root, list);
-        delete[] list;
+        ReadContentManifest(listPath, root);
     }
 }

@@ -316,5 +316,5 @@ void SetGameplayContentLoader(tGameplayContentLoader loader);
 // A package's gameplay list: each known entry whose file lies inside the root goes to the loader.
 void LoadGameplayList(const char* root, const char* text);
 // The registered load callback: for each package that holds the metadata file, its one line names
-// the package's gameplay list, whose entries go to the loader.
+// the package's gameplay list, which is read as its content manifest (ReadContentManifest).
 void LoadGameplayMetadata();

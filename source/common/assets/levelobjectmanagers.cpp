@@ -15,6 +15,12 @@ namespace {
 
 constexpr int32_t LEVEL_PATH_LENGTH = 256;
 
+// The data file name of the level whose files the scene's level loads.
+const char* DataFileForLevel(const cScene* scene, int32_t levelId) {
+    const cMinigamesAssetManager* minigames = scene != nullptr ? scene->GetMinigamesAssetManager() : nullptr;
+    return GetLevelDataFileName(GetLevelForFiles(minigames, levelId));
+}
+
 }  // namespace
 
 bool LoadLevelDefinitionFile(cProtoAssetFactory& factory, const char* path) {
@@ -23,10 +29,9 @@ bool LoadLevelDefinitionFile(cProtoAssetFactory& factory, const char* path) {
     return factory.LoadFile(path, 0, true, true);
 }
 
-int32_t GetLevelForFiles(const cScene* scene, int32_t levelId) {
-    if (levelId != LEVEL_ARENA_MINIGAMES || scene == nullptr) return levelId;
-    const cMinigamesAssetManager* minigames = scene->GetMinigamesAssetManager();
-    if (minigames == nullptr || minigames->GetChosenArenaLevel() == LEVEL_NONE) return levelId;
+int32_t GetLevelForFiles(const cMinigamesAssetManager* minigames, int32_t levelId) {
+    if (levelId != LEVEL_ARENA_MINIGAMES || minigames == nullptr) return levelId;
+    if (minigames->GetChosenArenaLevel() == LEVEL_NONE) return levelId;
     return minigames->GetChosenArenaLevel();
 }
 
@@ -34,7 +39,7 @@ int32_t GetLevelForFiles(const cScene* scene, int32_t levelId) {
 
 bool cWorldObjectManager::LoadWaypoints(int32_t levelId) {
     DeleteAll();
-    const char* dataFile = GetLevelDataFileName(GetLevelForFiles(mScene, levelId));
+    const char* dataFile = DataFileForLevel(mScene, levelId);
     if (dataFile[0] == '\0') return false;
     char path[LEVEL_PATH_LENGTH];
     std::snprintf(path, sizeof(path), "data/datafile/waypoint_%s", dataFile);
@@ -45,7 +50,7 @@ bool cWorldObjectManager::LoadWaypoints(int32_t levelId) {
 
 void cLayoutObjectManager::LoadLayout(int32_t levelId) {
     DeleteAll();
-    const char* dataFile = GetLevelDataFileName(GetLevelForFiles(mScene, levelId));
+    const char* dataFile = DataFileForLevel(mScene, levelId);
     if (dataFile[0] != '\0') {
         char path[LEVEL_PATH_LENGTH];
         std::snprintf(path, sizeof(path), "data/datafile/%s", dataFile);

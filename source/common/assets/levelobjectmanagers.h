@@ -10,12 +10,13 @@
 
 class cScene;
 class cAIManager;
+class cMinigamesAssetManager;
 
 // Reads a level file into a forest: from the data files, and silently nothing when the file is not
 // there. False when the file was not there or failed to parse.
 bool LoadLevelDefinitionFile(cProtoAssetFactory& factory, const char* path);
 // The level whose files a level loads: the minigame arena loads the arena chosen for it, if any.
-int32_t GetLevelForFiles(const cScene* scene, int32_t levelId);
+int32_t GetLevelForFiles(const cMinigamesAssetManager* minigames, int32_t levelId);
 
 class cWorldObjectManager : public cProtoAssetFactory {
 public:

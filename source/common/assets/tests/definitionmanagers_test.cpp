@@ -18,6 +18,7 @@
 #include "source/common/animation/animationmanager.h"
 #include "source/common/assets/assetclasses.h"
 #include "source/common/assets/assetmanager.h"
+#include "source/common/assets/assetmanagers.h"
 #include "source/common/assets/breakabletable.h"
 #include "source/common/assets/contentmanifest.h"
 #include "source/common/assets/itemmanager.h"
@@ -386,6 +387,16 @@ TEST_F(ItemManagerTest, LevelManagersSkipMissingFilesSilently) {
     EXPECT_FALSE(world.LoadWaypoints(LEVEL_COUNT + 5));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(cAssertRecorder::Count(), 0u);
+}
+
+TEST(LevelFiles, TheMinigameArenaLoadsTheChosenArenasFiles) {
+    cMinigamesAssetManager minigames;
+    EXPECT_EQ(GetLevelForFiles(&minigames, LEVEL_ARENA_MINIGAMES), LEVEL_ARENA_MINIGAMES);
+    EXPECT_EQ(GetLevelForFiles(nullptr, LEVEL_ARENA_MINIGAMES), LEVEL_ARENA_MINIGAMES);
+    minigames.SetChosenArenaLevel(LEVEL_ARENA_KCOT);
+    EXPECT_EQ(GetLevelForFiles(&minigames, LEVEL_ARENA_MINIGAMES), LEVEL_ARENA_KCOT);
+    // Only the minigame arena follows the choice.
+    EXPECT_EQ(GetLevelForFiles(&minigames, LEVEL_ARENA_STADIUM), LEVEL_ARENA_STADIUM);
 }
 
 TEST(BattleAssetManager, SpawnedListsStopAtTheirCapacity) {
