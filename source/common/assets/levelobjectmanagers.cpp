@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/datafilemanager.h"
 #include "library/systemlib/common/debug.h"
 #include "source/common/assets/assetmanager.h"
@@ -109,6 +110,8 @@ bool cBattleAssetManager::AddSpawned(int32_t list, void* object) {
 
 void cBattleAssetManager::Load(const char* path, const char* animBankName, bool) {
     if (mLoaded) return;
+    // The placements' models may be drawn from memory the load replaces.
+    cDrawRender::WaitForAllDrawsFinished();
     LoadLevelDefinitionFile(*this, path);
     if (animBankName != nullptr && animBankName[0] != '\0')
         cAssetManager::LoadAnimationBank(animBankName, cAssetManager::BANK_CATEGORY_BATTLE);
@@ -120,5 +123,6 @@ void cBattleAssetManager::Unload() {
     cAssetManager::UnloadAnimationBankGroup(cAssetManager::BANK_CATEGORY_BATTLE);
     for (tSpawnedList& list : mLists) list.mCount = 0;
     DeleteAll();
+    cDrawRender::WaitForAllDrawsFinished();
     mLoaded = false;
 }

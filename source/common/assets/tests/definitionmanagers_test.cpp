@@ -419,6 +419,26 @@ TEST(BattleAssetManager, SpawnedListsStopAtTheirCapacity) {
     EXPECT_FALSE(battle.AddSpawned(cBattleAssetManager::SPAWNED_LIST_COUNT, &objects[0]));
 }
 
+TEST_F(ItemManagerTest, ABattleLoadsOnceAndItsUnloadGivesBackItsBank) {
+    cAssetManager::ResetBanks();
+    Write("data/datafile/battle_placements.txt", "\n");
+    MountData();
+    cBattleAssetManager battle(nullptr);
+    battle.Load("data/datafile/battle_placements.txt", "boss_anims", false);
+    EXPECT_TRUE(battle.IsLoaded());
+    EXPECT_EQ(cAssetManager::GetBankCount(cAssetManager::BANK_CATEGORY_BATTLE), 1);
+    battle.Load("data/datafile/battle_placements.txt", "boss_anims", false);
+    EXPECT_EQ(cAssetManager::GetBankCount(cAssetManager::BANK_CATEGORY_BATTLE), 1);
+    battle.Unload();
+    EXPECT_FALSE(battle.IsLoaded());
+    EXPECT_EQ(cAssetManager::GetBankCount(cAssetManager::BANK_CATEGORY_BATTLE), 0);
+    // A battle without a bank loads none.
+    battle.Load("data/datafile/absent.txt", nullptr, false);
+    EXPECT_TRUE(battle.IsLoaded());
+    EXPECT_EQ(cAssetManager::GetBankCount(cAssetManager::BANK_CATEGORY_BATTLE), 0);
+    cAssetManager::ResetBanks();
+}
+
 // ---- Breakable table ----
 
 TEST_F(ItemManagerTest, TheBreakableTableIsReadOnceCellByCell) {
