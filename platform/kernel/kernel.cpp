@@ -4,6 +4,7 @@
 #include "platform/kernel/kernel.h"
 
 #include <fcntl.h>
+#include <linux/futex.h>
 #include <pthread.h>
 #include <sched.h>
 #include <signal.h>
@@ -193,23 +194,72 @@ int NiceForPriority(int32_t priority) {
 
 // ---- Critical sections ----
 
-static_assert(sizeof(pthread_mutex_t) <= 64, "critical section storage too small");
+// A recursive lock on a futex: taking it free or again is one atomic operation or none, giving it
+// back one exchange; only a thread that finds it held for long sleeps in the kernel.
+static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t) && std::atomic<uint32_t>::is_always_lock_free);
 
-cCriticalSection::cCriticalSection() {
-    pthread_mutexattr_t attributes;
-    pthread_mutexattr_init(&attributes);
-    pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_RECURSIVE);
-    pthread_mutex_init(reinterpret_cast<pthread_mutex_t*>(mStorage), &attributes);
-    pthread_mutexattr_destroy(&attributes);
+namespace {
+
+// A tag unique to each running thread: the address of a thread-local byte.
+thread_local char tThreadTag;
+inline uintptr_t ThisThreadTag() { return reinterpret_cast<uintptr_t>(&tThreadTag); }
+
+void FutexCall(std::atomic<uint32_t>* word, int operation, uint32_t value) {
+    syscall(SYS_futex, reinterpret_cast<uint32_t*>(word), operation, value, nullptr, nullptr, 0);
 }
 
-cCriticalSection::~cCriticalSection() { pthread_mutex_destroy(reinterpret_cast<pthread_mutex_t*>(mStorage)); }
+}  // namespace
 
-void cCriticalSection::Enter() { pthread_mutex_lock(reinterpret_cast<pthread_mutex_t*>(mStorage)); }
+cCriticalSection::cCriticalSection() = default;
 
-void cCriticalSection::Leave() { pthread_mutex_unlock(reinterpret_cast<pthread_mutex_t*>(mStorage)); }
+cCriticalSection::~cCriticalSection() = default;
 
-bool cCriticalSection::TryEnter() { return pthread_mutex_trylock(reinterpret_cast<pthread_mutex_t*>(mStorage)) == 0; }
+void cCriticalSection::Enter() {
+    uintptr_t self = ThisThreadTag();
+    // Only this thread stores its own tag, so seeing it means this thread holds the lock.
+    if (mOwner.load(std::memory_order_relaxed) == self) {
+        ++mDepth;
+        return;
+    }
+    uint32_t expected = 0;
+    if (!mState.compare_exchange_strong(expected, 1, std::memory_order_acquire)) EnterContended();
+    mOwner.store(self, std::memory_order_relaxed);
+    mDepth = 1;
+}
+
+void cCriticalSection::EnterContended() {
+    // A holder usually leaves within a few hundred cycles: wait reading before sleeping.
+    for (int32_t spins = 0; spins < 100; ++spins) {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+        uint32_t expected = 0;
+        if (mState.load(std::memory_order_relaxed) == 0 &&
+            mState.compare_exchange_weak(expected, 1, std::memory_order_acquire))
+            return;
+    }
+    // Marked as awaited, so the holder wakes a sleeper when it leaves.
+    while (mState.exchange(2, std::memory_order_acquire) != 0) FutexCall(&mState, FUTEX_WAIT_PRIVATE, 2);
+}
+
+void cCriticalSection::Leave() {
+    if (--mDepth != 0) return;
+    mOwner.store(0, std::memory_order_relaxed);
+    if (mState.exchange(0, std::memory_order_release) == 2) FutexCall(&mState, FUTEX_WAKE_PRIVATE, 1);
+}
+
+bool cCriticalSection::TryEnter() {
+    uintptr_t self = ThisThreadTag();
+    if (mOwner.load(std::memory_order_relaxed) == self) {
+        ++mDepth;
+        return true;
+    }
+    uint32_t expected = 0;
+    if (!mState.compare_exchange_strong(expected, 1, std::memory_order_acquire)) return false;
+    mOwner.store(self, std::memory_order_relaxed);
+    mDepth = 1;
+    return true;
+}
 
 // ---- Events and semaphores ----
 

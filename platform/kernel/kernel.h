@@ -4,6 +4,7 @@
 // wait-any order, alertable waits) are reproduced exactly.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -46,7 +47,12 @@ public:
     bool TryEnter();  // true when taken without waiting (recursion by the owner counts as taken)
 
 private:
-    alignas(8) unsigned char mStorage[64];
+    void EnterContended();
+
+    // 0 free, 1 held, 2 held and a thread may be asleep waiting for it.
+    std::atomic<uint32_t> mState{0};
+    std::atomic<uintptr_t> mOwner{0};  // the holder's thread tag, 0 when free
+    uint32_t mDepth = 0;               // written by the holder only
 };
 
 // ---- Events and semaphores ----

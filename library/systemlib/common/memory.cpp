@@ -432,11 +432,39 @@ void ClearFreeIndex(tHeap& heap) {
     heap.mUntrackedLargest = 0;
 }
 
-// Puts one block into a tidy list at its address, merging it with its neighbours. Its neighbours are
-// found through the index; only blocks too small for a node are walked over.
-void InsertSorted(tHeap& heap, uint32_t offset) {
-    // The blocks between the nearest ones in the tree (or the ends of the list) are walked from
-    // whichever side is nearer in address.
+// While the tidy goes on, the blocks still waiting for their place carry this in mRequestedSize, which
+// is 0 in every other free block.
+constexpr uint32_t AWAITING_PLACE = 1;
+
+// The blocks tile the heap, so the first free block in place after the one at offset, found by
+// stepping over the blocks that follow it in memory, is its next in the tidy list and that block's
+// previous is its previous. False when that takes more than a few steps or leads nowhere sound.
+bool NeighboursInMemory(const tHeap& heap, uint32_t offset, uint32_t* previous, uint32_t* next) {
+    constexpr int32_t STEPS = 4;
+    uint64_t at = static_cast<uint64_t>(offset) + BlockAt(heap, offset)->mSize;
+    for (int32_t step = 0; step < STEPS; ++step) {
+        if (at == heap.mSize) {
+            *previous = heap.mFreeTail;
+            *next = NO_BLOCK;
+            return true;
+        }
+        if (at + MEM_BLOCK_HEADER_SIZE > heap.mSize) return false;
+        const cMemBlock* block = BlockAt(heap, static_cast<uint32_t>(at));
+        if (block->IsFree() && block->mRequestedSize != AWAITING_PLACE) {
+            *previous = block->mPrevious;
+            *next = static_cast<uint32_t>(at);
+            return true;
+        }
+        if (block->mSize == 0) return false;
+        at += block->mSize;
+    }
+    return false;
+}
+
+// The neighbours in a tidy list of a block about to join it, through the tree: the blocks between the
+// nearest ones in the tree (or the ends of the list) are walked from whichever side is nearer in
+// address.
+void NeighboursInList(const tHeap& heap, uint32_t offset, uint32_t* previousOut, uint32_t* nextOut) {
     uint32_t below, above;
     TreeNeighbours(heap, offset, &below, &above);
     uint32_t lowest = below != NO_BLOCK ? below : heap.mFreeHead;
@@ -458,7 +486,16 @@ void InsertSorted(tHeap& heap, uint32_t offset) {
             previous = BlockAt(heap, previous)->mPrevious;
         }
     }
+    *previousOut = previous;
+    *nextOut = next;
+}
+
+// Puts one block into a tidy list at its address, merging it with its neighbours.
+void InsertSorted(tHeap& heap, uint32_t offset) {
     cMemBlock* block = BlockAt(heap, offset);
+    block->mRequestedSize = 0;
+    uint32_t previous, next;
+    if (!NeighboursInMemory(heap, offset, &previous, &next)) NeighboursInList(heap, offset, &previous, &next);
     bool joinsPrevious =
         previous != NO_BLOCK && static_cast<uint64_t>(previous) + BlockAt(heap, previous)->mSize == offset;
     bool joinsNext = next != NO_BLOCK && static_cast<uint64_t>(offset) + block->mSize == next;
@@ -725,6 +762,7 @@ void TidyFreeList(tHeap& heap) {
     uint32_t lastPushed = NO_BLOCK;
     for (uint32_t i = 0; i < heap.mUnsortedCount && rest != NO_BLOCK; ++i) {
         lastPushed = rest;
+        BlockAt(heap, rest)->mRequestedSize = AWAITING_PLACE;
         rest = BlockAt(heap, rest)->mNext;
     }
     if (lastPushed != NO_BLOCK) {

@@ -717,6 +717,21 @@ TEST_F(MemSystem, IndexedSearchChoosesTheBlockOfTheLinearWalk) {
                 }
                 std::erase(live, nullptr);
             }
+            // And a run of holes of graded sizes on both sides of the smallest tree block, freed from
+            // the top down in pairs of neighbours, so that one tidy puts neighbours in place together.
+            if (step % 100 == 50) {
+                uint32_t mode = (next() & 1) ? MEM_TEMP : MEM_PERM;
+                size_t first = live.size();
+                for (int i = 0; i < 60 && !HasFatalFailure(); ++i)
+                    allocate(16 + next() % 1100, ALIGNMENTS[next() % 10], mode, step);
+                if (HasFatalFailure()) return;
+                for (size_t i = live.size(); i-- > first;) {
+                    if (i % 3 == 0) continue;
+                    cMemSystem::Free(live[i]);
+                    live[i] = nullptr;
+                }
+                std::erase(live, nullptr);
+            }
             if (step % 64 == 0) {
                 std::vector<tReferenceBlock> blocks = ReferenceFreeList(heap);
                 ASSERT_EQ(cMemSystem::GetTotalFree(heap.Index()), ReferenceTotalFree(blocks)) << "step " << step;

@@ -124,6 +124,40 @@ TEST(KernelCriticalSection, IsRecursiveForItsOwnerAndExclusiveForOthers) {
     EXPECT_EQ(taken.load(), 1) << "three enters need three leaves";
 }
 
+TEST(KernelCriticalSection, KeepsContendingThreadsOutOfEachOther) {
+    // Enough threads and rounds that waiters spin out and sleep, and every sleeper must be woken.
+    constexpr int THREADS = 6;
+    constexpr int ROUNDS = 20000;
+    cCriticalSection section;
+    struct tArgs {
+        cCriticalSection* mSection;
+        int64_t* mCount;  // plain on purpose: only the section keeps the increments whole
+    };
+    int64_t count = 0;
+    tArgs args{&section, &count};
+    auto work = [](void* parameter) -> uint32_t {
+        auto* a = static_cast<tArgs*>(parameter);
+        for (int i = 0; i < ROUNDS; ++i) {
+            a->mSection->Enter();
+            a->mSection->Enter();
+            int64_t seen = *a->mCount;
+            *a->mCount = seen + 1;
+            a->mSection->Leave();
+            a->mSection->Leave();
+        }
+        return 0;
+    };
+    cThread* threads[THREADS];
+    for (cThread*& thread : threads) thread = CreateThread(work, &args, 0, false, nullptr);
+    for (cThread* thread : threads) {
+        EXPECT_EQ(WaitForOne(ThreadWaitable(thread), 60000), WAIT_SIGNALLED);
+        CloseThread(thread);
+    }
+    EXPECT_EQ(count, int64_t{THREADS} * ROUNDS);
+    EXPECT_TRUE(section.TryEnter());
+    section.Leave();
+}
+
 TEST(KernelSemaphore, ReleasePastMaximumFailsAndChangesNothing) {
     cWaitable* semaphore = CreateSemaphore(9998, 10000);
     int32_t previous = -1;

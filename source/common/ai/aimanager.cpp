@@ -957,8 +957,6 @@ namespace {
 
 tGameplayContentLoader gGameplayContentLoader = nullptr;
 
-bool IsSeparator(char c) { return c == '/' || c == '\\'; }
-
 // A text file of a package, or null; freed with delete[].
 char* LoadPackageText(const char* path) { return cFileSystem::LoadTextFile(path, MAP_TEMP, 0, MEM_TEMP, 4); }
 
@@ -973,29 +971,14 @@ void HandGameplayEntry(void* context, const char* key, const char* value) {
         dbLog("gameplay list of %s: refused %s %s outside the package\n", root, key, value);
         return;
     }
-    if (gGameplayContentLoader) gGameplayContentLoader(key, path);
+    if (gGameplayContentLoader) {
+        gGameplayContentLoader(key, path);
+    } else {
+        LoadContentEntry(key, path);
+    }
 }
 
 }  // namespace
-
-bool ResolvePackageFile(const char* root, const char* name, char* out, uint32_t outSize) {
-    if (!root || !name || !out || outSize == 0 || name[0] == '\0' || IsSeparator(name[0])) return false;
-    const char* part = name;
-    for (const char* c = name;; ++c) {
-        if (*c == ':' || (*c != '\0' && static_cast<unsigned char>(*c) < 0x20)) return false;
-        if (*c != '\0' && !IsSeparator(*c)) continue;
-        const size_t length = static_cast<size_t>(c - part);
-        if (length == 0 || (length == 2 && part[0] == '.' && part[1] == '.')) return false;
-        if (*c == '\0') break;
-        part = c + 1;
-    }
-    const int written = std::snprintf(out, outSize, "%s/%s", root, name);
-    if (written < 0 || static_cast<uint32_t>(written) >= outSize) {
-        out[0] = '\0';
-        return false;
-    }
-    return true;
-}
 
 void ForEachGameplayListEntry(const char* text, void (*visit)(void* context, const char* key, const char* value),
                               void* context) {
@@ -1053,9 +1036,6 @@ void LoadGameplayMetadata() {
             dbLog("%s of %s names no gameplay list inside the package\n", GAMEPLAY_METADATA_FILE, root);
             continue;
         }
-        char* list = LoadPackageText(listPath);
-        if (!list) continue;
-        LoadGameplayList(root, list);
-        delete[] list;
+        ReadContentManifest(listPath, root);
     }
 }

@@ -118,5 +118,11 @@ class cMinigamesAssetManager : public cLevelAssetManager {
 public:
     cMinigamesAssetManager() : cLevelAssetManager("cMinigamesAssetManager") {}
     bool HoldsZombies() const { return mState >= 1 && mState <= 6; }
+    // The arena level whose files the minigame arena loads; LEVEL_NONE until one is chosen.
+    int32_t GetChosenArenaLevel() const { return mChosenArenaLevel; }
+    void SetChosenArenaLevel(int32_t level) { mChosenArenaLevel = level; }
     int32_t mState = 0;
+
+private:
+    int32_t mChosenArenaLevel = LEVEL_NONE;
 };

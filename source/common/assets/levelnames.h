@@ -44,3 +44,9 @@ const char* GetLevelName(int32_t id);
 // HashTextCrc); an empty name, "NONE", "LEVEL_NONE" and unknown names give 0. The name is the first
 // length characters (0: up to the terminator).
 int32_t GetLevelIdFromName(const char* name, int32_t length = 0);
+
+// One data file name per level id and one more, empty, after the last.
+constexpr int32_t LEVEL_DATA_FILE_COUNT = LEVEL_COUNT + 1;
+extern const char* const LEVEL_DATA_FILE_NAMES[LEVEL_DATA_FILE_COUNT];
+// The level's data file name ("corvane_casino.txt"); empty for id 0 and ids outside the table.
+const char* GetLevelDataFileName(int32_t id);

@@ -4,7 +4,14 @@
 #include <cstring>
 
 #include "library/systemlib/common/stringname.h"
+#include "source/common/cinematic/cinematicobjectmanager.h"
 #include "source/common/core/calltrace.h"
+
+cCinematicManager::cCinematicManager(cCameraDirector* cameraDirector) : mCameraDirector(cameraDirector) {
+    mObjectManager = new (MAP_CINEMATIC, 0, MEM_PERM) cCinematicObjectManager;
+}
+
+cCinematicManager::~cCinematicManager() { delete mObjectManager; }
 
 bool cCinematicManager::StartCinematic(int32_t, const char* name) {
     if (!name || !name[0]) return false;

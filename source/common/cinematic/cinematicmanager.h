@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class cCameraDirector;
+class cCinematicObjectManager;
 
 class cCinematic {
 public:
@@ -17,7 +18,11 @@ public:
 
 class cCinematicManager {
 public:
-    explicit cCinematicManager(cCameraDirector* cameraDirector) : mCameraDirector(cameraDirector) {}
+    // Makes the cinematic event family, which opens the cinematic archives.
+    explicit cCinematicManager(cCameraDirector* cameraDirector);
+    ~cCinematicManager();
+    cCinematicManager(const cCinematicManager&) = delete;
+    cCinematicManager& operator=(const cCinematicManager&) = delete;
 
     bool StartCinematic(int32_t playerId, const char* name);
     void StopCinematic();
@@ -31,10 +36,12 @@ public:
     void SetPaused(bool paused) { mPaused = paused; }
     bool IsPaused() const { return mPaused; }
     bool GetSkipFlag() const { return mSkip; }
+    cCinematicObjectManager* GetObjectManager() const { return mObjectManager; }
     void SetSkipFlag(bool skip) { mSkip = skip; }
 
 private:
     cCameraDirector* mCameraDirector;
+    cCinematicObjectManager* mObjectManager = nullptr;
     cCinematic mCinematic;
     bool mPlaying = false;
     bool mPaused = false;

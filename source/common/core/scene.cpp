@@ -18,6 +18,7 @@
 #include "source/common/ai/zombiemanager.h"
 #include "source/common/assets/assetmanagers.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/levelobjectmanagers.h"
 #include "source/common/camera/cameradirector.h"
 #include "source/common/cinematic/cinematicmanager.h"
 #include "source/common/core/actormanager.h"
@@ -162,16 +163,16 @@ cScene::cScene() {
     mMinigamesAssetManager = new (MAP_AI, 0, MEM_PERM) cMinigamesAssetManager;
     mAIManager = new (MAP_AI, 0, MEM_PERM) cAIManager(this);
     mActorManager = new (MAP_AI, 0, MEM_PERM) cActorManager(this);
-    mLayoutAssetManager = new (MAP_AI, 0, MEM_PERM) cLevelAssetManager("cLayoutAssetManager");
+    mLayoutObjectManager = new (MAP_AI, 0, MEM_PERM) cLayoutObjectManager(this);
     mZombieManager = new (MAP_AI, 0, MEM_PERM) cZombieManager;
-    mWorldAssetManager = new (MAP_AI, 0, MEM_PERM) cLevelAssetManager("cWorldAssetManager");
-    mLevelPlacementManager = new (MAP_AI, 0, MEM_PERM) cLevelAssetManager("cLevelPlacementManager");
+    mWorldObjectManager = new (MAP_AI, 0, MEM_PERM) cWorldObjectManager(this);
+    mBattleAssetManager = new (MAP_AI, 0, MEM_PERM) cBattleAssetManager(this);
     mLightingTable = new (MAP_RENDER, 0, MEM_PERM) cLightingTable;
     mRenderContext = new (MAP_RENDER, 0, MEM_PERM) cSceneRenderContext;
     if (mRenderContext) mRenderContext->mParticleBatch = mParticleBatch;
     mLightingContext = new (MAP_RENDER, 0, MEM_PERM) cLightingContext;
     mShaderConstants = new (MAP_RENDER, 0, MEM_PERM) cSceneShaderConstants(8192, 1024, 100, 32);
-    mMissionAssetManager = new (MAP_AI, 0, MEM_PERM) cLevelAssetManager("cMissionAssetManager");
+    mMissionObjectManager = new (MAP_AI, 0, MEM_PERM) cMissionObjectManager(mAIManager);
     mCameraDirector = new (MAP_AI, 0, MEM_PERM) cCameraDirector;
     mCinematicManager = new (MAP_CINEMATIC, 0, MEM_PERM) cCinematicManager(mCameraDirector);
     mFormation = new (MAP_AI, 0, MEM_PERM) cInitialActorFormation(this);
@@ -189,20 +190,20 @@ cScene::~cScene() {
     mActorManager = nullptr;
     DestroyPlayerInterfaceObjects(mPlayerInterface);
     delete mLightingTable;
-    delete mLayoutAssetManager;
+    delete mLayoutObjectManager;
     delete mZombieManager;
     if (mRenderContext) mRenderContext->mParticleBatch = nullptr;
     delete mWorldPhysics;
     delete mLightingContext;
     delete mShaderConstants;
-    delete mWorldAssetManager;
-    delete mLevelPlacementManager;
+    delete mWorldObjectManager;
+    delete mBattleAssetManager;
     delete mMinigamesAssetManager;
     delete mZoneState;
     delete mCameraDirector;
     mCameraDirector = nullptr;
     delete mFormation;
-    delete mMissionAssetManager;
+    delete mMissionObjectManager;
     delete[] mPlayerAttributes;
     delete mRenderContext;
 }
@@ -370,7 +371,7 @@ void cScene::Reset() {
     if (mAIManager) mAIManager->Init();
     if (mActorManager) mActorManager->ResetActors();
     if (mZombieManager) mZombieManager->Reset();
-    if (mMissionAssetManager) mMissionAssetManager->Reset(oldFlags);
+    if (mMissionObjectManager) mMissionObjectManager->Reset(oldFlags);
     if (mFormation) mFormation->Reset();
     ClearInputs();
     if (oldFlags & RESET_LEVEL_CHANGE) {

@@ -28,7 +28,10 @@ class cLightingTable;
 class cLightingContext;
 class cSceneShaderConstants;
 class cSceneRenderContext;
-class cLevelAssetManager;
+class cLayoutObjectManager;
+class cWorldObjectManager;
+class cBattleAssetManager;
+class cMissionObjectManager;
 class cMinigamesAssetManager;
 class cBroadcastEvent;
 struct tBroadcastMessage;
@@ -211,6 +214,10 @@ public:
     cZombieManager* GetZombieManager() const { return mZombieManager; }
     cInitialActorFormation* GetFormation() const { return mFormation; }
     cMinigamesAssetManager* GetMinigamesAssetManager() const { return mMinigamesAssetManager; }
+    cLayoutObjectManager* GetLayoutObjectManager() const { return mLayoutObjectManager; }
+    cWorldObjectManager* GetWorldObjectManager() const { return mWorldObjectManager; }
+    cBattleAssetManager* GetBattleAssetManager() const { return mBattleAssetManager; }
+    cMissionObjectManager* GetMissionObjectManager() const { return mMissionObjectManager; }
     // What event readers resolve references against; tests install their own, null restores the scene's.
     cEventReferences* GetEventReferences() { return mEventReferences; }
     void SetEventReferences(cEventReferences* references) {
@@ -241,13 +248,13 @@ private:
     cLightingContext* mLightingContext = nullptr;
     cSceneShaderConstants* mShaderConstants = nullptr;
     cZombieManager* mZombieManager = nullptr;
-    cLevelAssetManager* mLayoutAssetManager = nullptr;
-    cLevelAssetManager* mWorldAssetManager = nullptr;
+    cLayoutObjectManager* mLayoutObjectManager = nullptr;
+    cWorldObjectManager* mWorldObjectManager = nullptr;
     cMinigamesAssetManager* mMinigamesAssetManager = nullptr;
     cSceneEventReferences mOwnEventReferences{this};
     cEventReferences* mEventReferences = &mOwnEventReferences;
-    cLevelAssetManager* mLevelPlacementManager = nullptr;
-    cLevelAssetManager* mMissionAssetManager = nullptr;
+    cBattleAssetManager* mBattleAssetManager = nullptr;
+    cMissionObjectManager* mMissionObjectManager = nullptr;
     cLightingTable* mLightingTable = nullptr;
     cInitialActorFormation* mFormation = nullptr;
     bool mUpdatePhase = false;

@@ -22,7 +22,14 @@ public:
     int32_t GetFreePropSlots() const { return mFreePropSlots; }
     void SetFreePropSlots(int32_t count) { mFreePropSlots = count; }
 
+    // The breakable table takes the cells of "breakable.csv" one by one, in file order; only their
+    // number is kept until the props that break read it.
+    static void AddBreakableCell(const char*) { ++mBreakableCellCount; }
+    static int32_t GetBreakableCellCount() { return mBreakableCellCount; }
+    static void ClearBreakableTable() { mBreakableCellCount = 0; }
+
 private:
     tDebrisRecord mDebris;
     int32_t mFreePropSlots = NUM_PROP_SLOTS;
+    static inline int32_t mBreakableCellCount = 0;
 };

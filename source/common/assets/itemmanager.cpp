@@ -1,0 +1,172 @@
+// The item manager's loads, its damage variants and its combo-card bookkeeping.
+#include "source/common/assets/itemmanager.h"
+
+#include <cstring>
+
+#include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/filesystem.h"
+#include "library/systemlib/common/hash.h"
+#include "source/common/assets/loadtiming.h"
+
+namespace {
+
+constexpr const char* ITEMS_FILE = "data/datafile/items.txt";
+
+struct tVariantSuffix {
+    const char* mText;
+    int32_t mLength;
+};
+// Tested in this order: the kind is the index.
+constexpr tVariantSuffix VARIANT_SUFFIXES[] = {{"_dmg", 4}, {"_heat", 5}, {"_debris", 7}};
+
+// The bikes that share the one damaged super bike.
+constexpr const char* SUPER_BIKE_VARIANT = "SuperBike_dmg";
+constexpr const char* SUPER_BIKE_BASES[] = {"MercenaryBike", "UltimateFanBike", "M249Bike",      "ChainsawBike",
+                                            "BazookaBike",   "RabbitBike",      "WheelchairBike"};
+constexpr int32_t SUPER_BIKE_BASE_COUNT = static_cast<int32_t>(sizeof(SUPER_BIKE_BASES) / sizeof(SUPER_BIKE_BASES[0]));
+
+// The length of the suffix of that kind on the name, or 0.
+int32_t SuffixLength(const char* name, int32_t* kind) {
+    const int32_t length = static_cast<int32_t>(std::strlen(name));
+    for (int32_t i = 0; i < 3; ++i) {
+        const tVariantSuffix& suffix = VARIANT_SUFFIXES[i];
+        if (length > suffix.mLength && std::strcmp(name + length - suffix.mLength, suffix.mText) == 0) {
+            *kind = i;
+            return suffix.mLength;
+        }
+    }
+    *kind = -1;
+    return 0;
+}
+
+}  // namespace
+
+// ---- cComboCardTracker ----
+
+void cComboCardTracker::Clear() {
+    for (tCardEntry& entry : mEntries) entry = tCardEntry();
+}
+
+// ---- cItemManager ----
+
+cItemManager* cItemManager::CreateInstance() {
+    if (mInstance != nullptr) {
+        dbAssert(mInstance == nullptr && "the item manager exists already");
+        return mInstance;
+    }
+    mInstance = new (MAP_AI, 0, MEM_PERM) cItemManager;
+    return mInstance;
+}
+
+void cItemManager::DestroyInstance() {
+    delete mInstance;
+    mInstance = nullptr;
+}
+
+cItemManager::cItemManager(const tAssetClass* classes, int32_t count) : cProtoAssetFactory(classes, count) {
+    mComboCardTracker = new (MAP_AI, 0, MEM_PERM) cComboCardTracker;
+}
+
+cItemManager::~cItemManager() {
+    DeleteAll();
+    delete[] mDamageVariants;
+    delete[] mComboLinks;
+    delete mComboCardTracker;
+    if (mInstance == this) mInstance = nullptr;
+}
+
+int32_t cItemManager::GetVariantKind(const cAssetFactoryObject* item) {
+    const char* name = item != nullptr ? item->GetName() : nullptr;
+    if (name == nullptr) return -1;
+    int32_t kind = -1;
+    SuffixLength(name, &kind);
+    return kind;
+}
+
+void cItemManager::AppendDamageVariant(const char* baseName, int32_t length, cAssetFactoryObject* variant) {
+    tDamageVariant& record = mDamageVariants[mDamageVariantCount++];
+    record.mBaseName.Set(baseName, length);
+    record.mVariant = variant;
+}
+
+void cItemManager::AddDamageVariant(cAssetFactoryObject* item) {
+    const char* name = item != nullptr ? item->GetName() : nullptr;
+    if (name == nullptr) return;
+    int32_t kind = -1;
+    const int32_t suffix = SuffixLength(name, &kind);
+    if (kind < 0) return;
+    if (mDamageVariants == nullptr) {
+        mDamageVariants = new (MAP_TEMP, 0, MEM_TEMP) tDamageVariant[MAX_DAMAGE_VARIANTS];
+        if (mDamageVariants == nullptr) return;
+    }
+    if (mDamageVariantCount >= MAX_DAMAGE_VARIANTS) return;
+    AppendDamageVariant(name, static_cast<int32_t>(std::strlen(name)) - suffix, item);
+    if (std::strcmp(name, SUPER_BIKE_VARIANT) == 0 &&
+        MAX_DAMAGE_VARIANTS - mDamageVariantCount >= SUPER_BIKE_BASE_COUNT + 1) {
+        for (const char* base : SUPER_BIKE_BASES)
+            AppendDamageVariant(base, static_cast<int32_t>(std::strlen(base)), item);
+    }
+}
+
+void cItemManager::LinkDamageVariant(cAssetFactoryObject*, cAssetFactoryObject*) {}
+
+void cItemManager::ApplyComboLink(cAssetFactoryObject*) {}
+
+void cItemManager::ResolveDamageVariants() {
+    for (int32_t i = 0; i < mDamageVariantCount; ++i) {
+        tDamageVariant& record = mDamageVariants[i];
+        cAssetFactoryObject* base = FindByHash(HashName(record.mBaseName.GetText()), nullptr);
+        if (base != nullptr) LinkDamageVariant(base, record.mVariant);
+    }
+    delete[] mDamageVariants;
+    mDamageVariants = nullptr;
+    mDamageVariantCount = 0;
+}
+
+void cItemManager::AddComboLink(cAssetFactoryObject* weapon) {
+    if (weapon == nullptr || mComboLinks == nullptr || mComboLinkCount >= MAX_COMBO_LINKS) return;
+    mComboLinks[mComboLinkCount++] = weapon;
+}
+
+bool cItemManager::LoadItems() {
+    if (mComboLinks == nullptr) {
+        mComboLinks = new (MAP_AI, 0, MEM_TEMP) cAssetFactoryObject*[MAX_COMBO_LINKS];
+        mComboLinkCount = 0;
+    }
+    DeleteAll();
+    LogLoadTime("[LOAD] <Before Parsing items.txt>");
+    const bool parsed = LoadFile(ITEMS_FILE, 0, true, true);
+    LogLoadTime("[LOAD] <Parsing items.txt>");
+    const bool ret_val = parsed;
+    if (!ret_val)
+        dbAssertFailed("ret_val && \"You must have a valid item file or we can't reference any stuff in the world\"",
+                       __FILE__, __LINE__);
+    int32_t cinematic_item_count = 0;
+    CountObjectsOfType(HashName("cCinematicsItem"), mRoot, nullptr, &cinematic_item_count, false);
+    if (!(cinematic_item_count < MAX_CINEMATIC_ITEMS + 1))
+        dbAssertFailed("cinematic_item_count < 275", __FILE__, __LINE__);
+    ResolveDamageVariants();
+    mLoaded = true;
+    for (int32_t i = 0; i < mComboLinkCount; ++i) ApplyComboLink(mComboLinks[i]);
+    // Item files loaded later are not listed.
+    delete[] mComboLinks;
+    mComboLinks = nullptr;
+    mComboLinkCount = 0;
+    return ret_val;
+}
+
+bool cItemManager::LoadAdditionalItemFile(const char* path) {
+    bool recorded = false;
+    if (path != nullptr && mExtraFileCount < MAX_EXTRA_FILES) {
+        const uint32_t hash = HashName(path);
+        for (int32_t i = 0; i < mExtraFileCount; ++i)
+            if (mExtraFiles[i] == hash) return true;
+        mExtraFiles[mExtraFileCount++] = hash;
+        recorded = true;
+    }
+    const bool parsed = LoadFile(path, 0, false, true);
+    // A file that could not be read was never loaded: a later call must try it again rather than
+    // report it loaded.
+    if (!parsed && recorded && !FileExistsOnDisk(path)) --mExtraFileCount;
+    return parsed;
+}

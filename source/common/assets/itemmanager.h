@@ -1,0 +1,95 @@
+// The item family's manager: every item definition of the game, loaded from "items.txt" and from
+// item files that downloaded content adds, with the links from items to their damaged variants and
+// the tracker of the combo cards.
+#pragma once
+
+#include <cstdint>
+
+#include "library/systemlib/common/stringname.h"
+#include "source/common/ai/aiinterface.h"
+#include "source/common/assets/assetclasses.h"
+#include "source/common/assets/assetfactory.h"
+
+// The combo cards in card-index order, with how often each card's weapon was made and used.
+class cComboCardTracker : public cAIInterface {
+public:
+    static constexpr int32_t CARD_COUNT = 50;
+
+    struct tCardEntry {
+        cAssetFactoryObject* mCard = nullptr;  // the card's definition
+        int32_t mZombiesKilled = 0;            // with the card's combination weapon
+        int32_t mTimesCreated = 0;             // the first word of the card's creation counter
+    };
+
+    void Init() override {}
+    void Update(float) override {}
+    void Clear();
+    tCardEntry* GetEntry(int32_t index) { return index >= 0 && index < CARD_COUNT ? &mEntries[index] : nullptr; }
+
+private:
+    tCardEntry mEntries[CARD_COUNT];
+};
+
+class cItemManager : public cProtoAssetFactory {
+public:
+    static constexpr int32_t MAX_DAMAGE_VARIANTS = 256;
+    static constexpr int32_t MAX_EXTRA_FILES = 16;
+    static constexpr int32_t MAX_COMBO_LINKS = 50;
+    static constexpr int32_t MAX_CINEMATIC_ITEMS = 274;
+
+    struct tDamageVariant {
+        cStringName mBaseName;
+        cAssetFactoryObject* mVariant = nullptr;
+    };
+
+    // The asset manager makes the one item manager and destroys it; making it twice asserts and gives
+    // the one there is.
+    static cItemManager* CreateInstance();
+    static void DestroyInstance();
+    static cItemManager* Instance() { return mInstance; }
+    // Tests stand their own manager in its place; null puts none there.
+    static void SetInstance(cItemManager* items) { mInstance = items; }
+
+    explicit cItemManager(const tAssetClass* classes = ITEM_CLASSES, int32_t count = ITEM_CLASS_COUNT);
+    ~cItemManager() override;
+
+    // (Re)loads the family from "data/datafile/items.txt" through the data files.
+    bool LoadItems();
+    // Adds a further item file from the file system to the forest; true at once for a file loaded
+    // before (up to 16 are remembered; past that every call parses again).
+    bool LoadAdditionalItemFile(const char* path);
+    // Called by an item with a damage suffix while it is finalised.
+    void AddDamageVariant(cAssetFactoryObject* item);
+    // 0 for "_dmg", 1 for "_heat", 2 for "_debris" after at least one character; otherwise -1.
+    static int32_t GetVariantKind(const cAssetFactoryObject* item);
+    // Lists a weapon whose override child names the definition that takes over its combo card; only
+    // while items.txt loads, and up to 50.
+    void AddComboLink(cAssetFactoryObject* weapon);
+
+    bool IsLoaded() const { return mLoaded; }
+    cComboCardTracker* GetComboCardTracker() { return mComboCardTracker; }
+    int32_t GetDamageVariantCount() const { return mDamageVariantCount; }
+    int32_t GetExtraFileCount() const { return mExtraFileCount; }
+
+protected:
+    // Stores the variant in the base item's damaged-variant link.
+    virtual void LinkDamageVariant(cAssetFactoryObject* base, cAssetFactoryObject* variant);
+    // Hands a listed weapon's combo card to the definition its override child names.
+    virtual void ApplyComboLink(cAssetFactoryObject* weapon);
+
+private:
+    void ResolveDamageVariants();
+    void AppendDamageVariant(const char* baseName, int32_t length, cAssetFactoryObject* variant);
+
+    bool mLoaded = false;
+    cComboCardTracker* mComboCardTracker = nullptr;
+    tDamageVariant* mDamageVariants = nullptr;
+    int32_t mDamageVariantCount = 0;
+    uint32_t mExtraFiles[MAX_EXTRA_FILES] = {};
+    int32_t mExtraFileCount = 0;
+    // The temporary combo-link table, alive only while items.txt loads.
+    cAssetFactoryObject** mComboLinks = nullptr;
+    int32_t mComboLinkCount = 0;
+
+    static inline cItemManager* mInstance = nullptr;
+};

@@ -1,0 +1,105 @@
+// The level's definition managers: the world objects, the layout, the missions and the placements
+// of the boss battle being fought. The scene makes them once and the level's load steps refill them
+// from the level's own files each time a level loads.
+#pragma once
+
+#include <cstdint>
+
+#include "source/common/assets/assetclasses.h"
+#include "source/common/assets/assetfactory.h"
+
+class cScene;
+class cAIManager;
+class cMinigamesAssetManager;
+
+// Reads a level file into a forest: from the data files, and silently nothing when the file is not
+// there. False when the file was not there or failed to parse.
+bool LoadLevelDefinitionFile(cProtoAssetFactory& factory, const char* path);
+// The level whose files a level loads: the minigame arena loads the arena chosen for it, if any.
+int32_t GetLevelForFiles(const cMinigamesAssetManager* minigames, int32_t levelId);
+
+class cWorldObjectManager : public cProtoAssetFactory {
+public:
+    explicit cWorldObjectManager(cScene* scene) : cProtoAssetFactory(WORLD_CLASSES, WORLD_CLASS_COUNT), mScene(scene) {}
+    ~cWorldObjectManager() override { DeleteAll(); }
+
+    // Loads "data/datafile/waypoint_" and the level's data file name; false when nothing loaded.
+    bool LoadWaypoints(int32_t levelId);
+
+private:
+    cScene* mScene;
+};
+
+class cLayoutObjectManager : public cProtoAssetFactory {
+public:
+    explicit cLayoutObjectManager(cScene* scene)
+        : cProtoAssetFactory(LAYOUT_CLASSES, LAYOUT_CLASS_COUNT), mScene(scene) {}
+    ~cLayoutObjectManager() override { DeleteAll(); }
+
+    // Loads the level's data file, then the zombie sets, into one forest.
+    void LoadLayout(int32_t levelId);
+    // The level's unload empties the forest.
+    void Clear() { DeleteAll(); }
+
+private:
+    cScene* mScene;
+};
+
+class cMissionObjectManager : public cProtoAssetFactory {
+public:
+    explicit cMissionObjectManager(cAIManager* aiManager)
+        : cProtoAssetFactory(MISSION_CLASSES, MISSION_CLASS_COUNT), mAIManager(aiManager) {}
+    ~cMissionObjectManager() override { DeleteAll(); }
+
+    // Loads "data/datafile/missions.txt"; the flags go on to the safe house.
+    bool LoadMissions(uint32_t flags);
+    // Called with the scene's reset flags.
+    void Reset(uint32_t flags);
+
+private:
+    cAIManager* mAIManager;
+};
+
+// A list of spawned game objects with a fixed capacity.
+struct tSpawnedList {
+    int32_t mCapacity = 0;
+    void** mObjects = nullptr;
+    int32_t mCount = 0;
+
+    // False, after a log line naming the list, when the list is full.
+    bool Append(void* object, const char* listName);
+};
+
+class cBattleAssetManager : public cProtoAssetFactory {
+public:
+    enum eSpawnedList {
+        SPAWNED_WAYPOINTS,
+        SPAWNED_BOSS_NODES,
+        SPAWNED_PATROL_PATHS,
+        SPAWNED_MARKED_ZONES,
+        SPAWNED_TRIGGER_VOLUMES,
+        SPAWNED_LIST_COUNT
+    };
+    static constexpr int32_t LIST_CAPACITIES[SPAWNED_LIST_COUNT] = {300, 128, 64, 80, 25};
+
+    explicit cBattleAssetManager(cScene* scene);
+    ~cBattleAssetManager() override;
+
+    // Reads the battle's placement file and spawns it; an animation bank name loads that bank for
+    // the battle. Nothing when already loaded.
+    void Load(const char* path, const char* animBankName, bool itemFlag);
+    void Unload();
+    bool IsLoaded() const { return mLoaded; }
+    const tSpawnedList& GetList(int32_t list) const { return mLists[list]; }
+
+protected:
+    // Appends a spawned game object to its list; the spawning of each definition kind calls it.
+    bool AddSpawned(int32_t list, void* object);
+
+private:
+    static const char* ListName(int32_t list);
+
+    cScene* mScene;
+    bool mLoaded = false;
+    tSpawnedList mLists[SPAWNED_LIST_COUNT];
+};

@@ -1,0 +1,46 @@
+// Loading a cinematic's events from the cinematic archives.
+#include "source/common/cinematic/cinematicobjectmanager.h"
+
+#include <cstdio>
+
+#include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/filesystem.h"
+#include "source/common/assets/contentmanifest.h"
+
+namespace {
+
+constexpr const char* CINEMATICS_ARCHIVE = "data/cinematics/cinematics.big";
+constexpr const char* PERMANENT_ARCHIVE = "data/cinematics/permanent.big";
+
+}  // namespace
+
+cCinematicObjectManager::cCinematicObjectManager() : cProtoAssetFactory(CINEMATIC_CLASSES, CINEMATIC_CLASS_COUNT) {
+    if (FileExistsOnDisk(CINEMATICS_ARCHIVE) &&
+        mCinematicsArchive.LoadHeader(CINEMATICS_ARCHIVE, MAP_CINEMATIC, 0, MEM_PERM))
+        mCinematicsRegistered = RegisterLoadedBigFile(&mCinematicsArchive);
+    if (FileExistsOnDisk(PERMANENT_ARCHIVE) && mPermanentArchive.Load(PERMANENT_ARCHIVE, MAP_CINEMATIC, 0, MEM_PERM))
+        mPermanentRegistered = RegisterLoadedBigFile(&mPermanentArchive);
+}
+
+cCinematicObjectManager::~cCinematicObjectManager() {
+    Unload();
+    if (mPermanentRegistered) UnregisterLoadedBigFile(&mPermanentArchive);
+    if (mCinematicsRegistered) UnregisterLoadedBigFile(&mCinematicsArchive);
+}
+
+bool cCinematicObjectManager::LoadCinematic(const char* name) {
+    DeleteAll();
+    // The name comes from mission and trigger data: it names one file of the archives, nothing else.
+    if (!IsRelativeGamePath(name)) {
+        dbLog("cinematic \"%s\" is no file name of the cinematic archives\n", name != nullptr ? name : "");
+        return false;
+    }
+    char fileName[NAME_LENGTH];
+    const int written = std::snprintf(fileName, sizeof(fileName), "%s.txt", name);
+    if (written < 0 || written >= static_cast<int>(sizeof(fileName))) return false;
+    tBigFileInfo info;
+    if (!FindInLoadedBigFiles(fileName, &info)) return false;
+    return LoadFile(fileName, 0, false, true);
+}
+
+void cCinematicObjectManager::Unload() { DeleteAll(); }
