@@ -5,6 +5,7 @@
 // scan gives every object. The speed-ups (scan time / octree time) are printed at the end.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -92,9 +93,17 @@ public:
             const float z = random.Between(0.0f, WORLD_SIZE - size);
             const float y = random.Between(0.0f, 20.0f);
             mBoxes[i] = {{x, y, z, x + size, y + random.Between(0.3f, size), z + size}};
+        }
+        // A zone keeps its objects together, so neighbours in the world are mostly neighbours in memory:
+        // the objects are ordered by the 64 m block they start in.
+        std::sort(mBoxes.begin(), mBoxes.end(), [](const tBox& a, const tBox& b) {
+            const int32_t blockA = static_cast<int32_t>(a.m[2] / 64.0f) * 64 + static_cast<int32_t>(a.m[0] / 64.0f);
+            const int32_t blockB = static_cast<int32_t>(b.m[2] / 64.0f) * 64 + static_cast<int32_t>(b.m[0] / 64.0f);
+            return blockA < blockB;
+        });
+        for (int32_t i = 0; i < OBJECT_COUNT; ++i)
             if (mOctree.AddObject(mBoxes[i].m, 2, static_cast<uint32_t>(i), QUERY_FLAGS) == OCTREE_NO_NODE)
                 std::abort();
-        }
         for (int32_t q = 0; q < QUERY_COUNT; ++q) {
             const COORD3 focus{random.Between(0.0f, WORLD_SIZE), random.Between(0.0f, 10.0f),
                                random.Between(0.0f, WORLD_SIZE)};
