@@ -37,6 +37,8 @@ void cZoneLoadRequest::Release() {
     mDeferralFrame = 0;
     mNumAdditionalLoad = 0;
     mReadHandle = -1;
+    mReadSize = 0;
+    mMainArchive.Release();
     if (mAdditionalFileLoadGroup != nullptr) {
         delete mAdditionalFileLoadGroup;
         mAdditionalFileLoadGroup = nullptr;

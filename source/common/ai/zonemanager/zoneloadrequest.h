@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "library/systemlib/common/asyncfilesystem.h"
+#include "library/systemlib/common/bigfile.h"
 
 // ---- Global object id: type 28-31, level 21-27, zone 16-20 (31 none), index 0-15 ----
 enum : uint32_t {
@@ -150,6 +151,8 @@ public:
     uint32_t mFlags = 0;
     int32_t mDeferralFrame = 0;
     int32_t mReadHandle = -1;  // the file operation of the read in flight, -1 none
+    uint32_t mReadSize = 0;
+    cBigFile mMainArchive;  // the loaded archive while its entries are decompressed
 
     // Who takes a delivered completion (the decompress ring or the creation rings); the loader sets it.
     // A failed read is delivered without data (buffer none, size 0) and its name is reported missing.
