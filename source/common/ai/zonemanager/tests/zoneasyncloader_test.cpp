@@ -78,10 +78,11 @@ protected:
     // Runs the update pass and delivers the read's completion, as the update thread does.
     void PumpRead(cZoneAsyncLoader& loader) {
         loader.Update();
-        if (cZoneLoadRequest* current = loader.GetCurrentRequest()) {
-            if (current->mReadHandle != -1) WaitForOperation(current->mReadHandle, false);
-        }
-        GetAsyncFileSystemWithCallbacks()->Update(0, false);
+        cZoneLoadRequest* current = loader.GetCurrentRequest();
+        if (current == nullptr || current->mReadHandle == -1) return;
+        WaitForOperation(current->mReadHandle, false);
+        // A delivery can wait for a busy slot; the test main's watchdog bounds this loop.
+        while (current->mLoadState == LOADSTATE_READING) GetAsyncFileSystemWithCallbacks()->Update(0, false);
     }
     size_t FinishedCount() {
         std::lock_guard<std::mutex> lock(mFinishedMutex);
