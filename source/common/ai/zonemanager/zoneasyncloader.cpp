@@ -18,6 +18,8 @@ namespace {
 cZoneAsyncLoader* gZoneAsyncLoader = nullptr;
 
 constexpr int32_t FIRST_MISSING_FILE_CAPACITY = 64;
+// The resource heap stack that serves as the allocation context: the archive code decompresses there too.
+constexpr int32_t ALLOCATION_CONTEXT_KIND = 6;
 
 void ReleaseFileHandle(int32_t handle) {
     if (handle != -1 && GetAsyncFileSystem() != nullptr) GetAsyncFileSystem()->ReleaseHandle(handle);
@@ -194,8 +196,8 @@ cZoneLoadRequest* cZoneAsyncLoader::QueueLoadRequest(int32_t priority, int32_t a
         request->mStreamParams = *params;
     } else {
         request->mStreamParams = tStreamParams();
-        request->mStreamParams.mHeap = cMemSystem::GetResourceHeap(0);
-        request->mStreamParams.mMode = static_cast<int32_t>(cMemSystem::GetResourceHeapMode(0));
+        request->mStreamParams.mHeap = cMemSystem::GetResourceHeap(ALLOCATION_CONTEXT_KIND);
+        request->mStreamParams.mMode = static_cast<int32_t>(cMemSystem::GetResourceHeapMode(ALLOCATION_CONTEXT_KIND));
     }
     if (request->mStreamParams.mMode == 0) request->mStreamParams.mMode = MEM_PERM;
 
@@ -237,10 +239,7 @@ void cZoneAsyncLoader::CancelLoadRequest(int32_t priority, cZoneLoadRequest* req
     dbAssert(request->IsInUse() && "We can't cancel a cZoneLoadRequest object which is not in use!");
     if (!request->IsInUse()) return;
     // The owner learns that its load will not come, as a finish without data.
-    if (mFinishHandler != nullptr) {
-        tAsyncFileOperation none = {-1, ASYNCFILESTATUS_CANCELLED, 0, nullptr, 0, 0, -1};
-        mFinishHandler(mFinishContext, *request, none);
-    }
+    TellOwner(*request, ASYNCFILESTATUS_CANCELLED);
     ReleaseRequest(request);
 }
 
@@ -369,10 +368,7 @@ bool cZoneAsyncLoader::StartLoad(cZoneLoadRequest& request, bool execute, int32_
     if (length == 0) {
         if (GLOBALOBJ_GET_TYPE(request.mObjID) == GLOBALOBJTYPE_STREAMEDWORLDTEXTURE) {
             request.mLoadState = LOADSTATE_NOTHING_TO_LOAD;
-            if (mFinishHandler != nullptr) {
-                tAsyncFileOperation none = {-1, ASYNCFILESTATUS_ERROR, 0, nullptr, 0, 0, -1};
-                mFinishHandler(mFinishContext, request, none);
-            }
+            TellOwner(request, ASYNCFILESTATUS_ERROR);
             return true;
         }
         dbLog("ERROR: The file %s doesn't exist or the file name is in wrong case.\n", request.GetFileName());
@@ -437,6 +433,22 @@ void cZoneAsyncLoader::OnRequestCompleted(void* context, const tLoadCompletion& 
 
 // ---- Decompression ----
 
+void cZoneAsyncLoader::TellOwner(cZoneLoadRequest& request, int32_t status) {
+    if (mFinishHandler == nullptr) return;
+    const tAsyncFileOperation none = {-1, status, 0, nullptr, 0, 0, -1};
+    mFinishHandler(mFinishContext, request, none);
+}
+
+void cZoneAsyncLoader::FailWithoutData(const tLoadCompletion& record) {
+    tLoadCompletion failed = record;
+    record.mRequest->FreeLoadBuffer();
+    record.mRequest->mMainArchive.Release();
+    failed.mResult.mBuffer = nullptr;
+    failed.mResult.mSize = 0;
+    failed.mResult.mStatus = ASYNCFILESTATUS_ERROR;
+    QueueObjectCreationRequest(failed);
+}
+
 bool cZoneAsyncLoader::NeedsDecompression(cZoneLoadRequest& request, const tAsyncFileOperation& result) {
     if (result.mBuffer == nullptr || (request.mFlags & LOADREQ_COMPRESSED) != 0) return false;
     const uint32_t type = GLOBALOBJ_GET_TYPE(request.mObjID);
@@ -452,7 +464,7 @@ bool cZoneAsyncLoader::ReserveDecompressionSpace(cZoneLoadRequest& request, cons
         return true;
     }
     cMemSystem::Lock();
-    const bool ok = request.mMainArchive.PreAllocateSpaceToExtractHeader(true, false) &&
+    const bool ok = request.mMainArchive.PreAllocateSpaceToExtractHeader(true, true) &&
                     request.mMainArchive.FinishPreAllocationForDecompressing();
     cMemSystem::Unlock();
     if (!ok) {
@@ -488,14 +500,7 @@ void cZoneAsyncLoader::QueueDecompressRequest(const tLoadCompletion& record, boo
     if (!pushed) {
         cZoneManager::PushLoadLogName("Queue is full in QueueDecompressRequest()!");
         dbAssert(0 && "Queue is full in QueueDecompressRequest()!");
-        if (request != nullptr) {
-            tLoadCompletion failed = record;
-            request->FreeLoadBuffer();
-            failed.mResult.mBuffer = nullptr;
-            failed.mResult.mSize = 0;
-            failed.mResult.mStatus = ASYNCFILESTATUS_ERROR;
-            QueueObjectCreationRequest(failed);
-        }
+        if (request != nullptr) FailWithoutData(record);
         return;
     }
     mDecompressSemaphore.Release(1);
@@ -516,16 +521,11 @@ void cZoneAsyncLoader::DeferDecompression(const tLoadCompletion& record) {
         // At the limit the load fails once, as a missing asset, so streaming never stalls behind it.
         cZoneManager::PushLoadLogName("Out of memory in the load & decomp heap!");
         dbAssert(0 && "Out of memory in the load & decomp heap");
-        cMemSystem::DumpHeap(cMemSystem::GetResourceHeap(0));
+        cMemSystem::DumpHeap(cMemSystem::GetResourceHeap(ALLOCATION_CONTEXT_KIND));
         --mDeferredCount;
         request.mFlags &= ~LOADREQ_DEFERRED;
-        request.FreeLoadBuffer();
-        tLoadCompletion failed = record;
-        failed.mResult.mBuffer = nullptr;
-        failed.mResult.mSize = 0;
-        failed.mResult.mStatus = ASYNCFILESTATUS_ERROR;
         AddMissingFile(request.GetFileName());
-        QueueObjectCreationRequest(failed);
+        FailWithoutData(record);
         return;
     }
     {
@@ -649,10 +649,7 @@ void cZoneAsyncLoader::Requeue(const tLoadCompletion& record) {
         stand.mAssetType = assetType;
         stand.mPriority = priority;
         stand.SetFileName(name);
-        if (mFinishHandler != nullptr) {
-            tAsyncFileOperation none = {-1, ASYNCFILESTATUS_ERROR, 0, nullptr, 0, 0, -1};
-            mFinishHandler(mFinishContext, stand, none);
-        }
+        TellOwner(stand, ASYNCFILESTATUS_ERROR);
     }
 }
 
@@ -816,10 +813,7 @@ void cZoneAsyncLoader::Shutdown() {
             WaitForOperation(aborted->mReadHandle, false);
             fileSystem->ReleaseHandle(aborted->mReadHandle);
         }
-        if (mFinishHandler != nullptr) {
-            tAsyncFileOperation none = {-1, ASYNCFILESTATUS_CANCELLED, 0, nullptr, 0, 0, -1};
-            mFinishHandler(mFinishContext, *aborted, none);
-        }
+        TellOwner(*aborted, ASYNCFILESTATUS_CANCELLED);
         ReleaseRequest(aborted);
     }
     while (mDecompressSemaphore.TryWait()) {

@@ -152,6 +152,10 @@ private:
     bool NeedsDecompression(cZoneLoadRequest& request, const tAsyncFileOperation& result);
     bool ReserveDecompressionSpace(cZoneLoadRequest& request, const tAsyncFileOperation& result);
     void DeferDecompression(const tLoadCompletion& record);
+    // The owner is told without data: a cancel, a refusal, or nothing to load.
+    void TellOwner(cZoneLoadRequest& request, int32_t status);
+    // The record goes on to be finished without data (its buffer freed), as a missing asset.
+    void FailWithoutData(const tLoadCompletion& record);
     void FinishRecord(const tLoadCompletion& record);
     void Requeue(const tLoadCompletion& record);
     bool TakeCreationRecord(tLoadCompletion* record);

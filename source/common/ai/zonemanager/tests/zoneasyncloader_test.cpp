@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "library/systemlib/common/asyncfilesystem.h"
+#include "library/systemlib/common/bigfilewriter.h"
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/thread.h"
 #include "library/systemlib/common/timer.h"
@@ -300,6 +301,71 @@ TEST_F(cZoneLoaderTest, FileStillInProcessGoesBackMarkedToIgnore) {
     loader.CheckLowMemory();
     EXPECT_EQ(mFinished.size(), 3u);
     EXPECT_EQ(loader.GetNumInUse(), 0);
+}
+
+// A zone piece archive with one compressed entry of the given size.
+std::string WriteZoneArchive(const std::string& path, size_t size) {
+    std::vector<uint8_t> data(size);
+    for (size_t i = 0; i < size; ++i) data[i] = static_cast<uint8_t>("zone piece "[i % 11]);
+    const char* names[] = {"piece.dat"};
+    tBigFileConstruction* construction = BeginBigFileConstruction(path.c_str(), 1, names);
+    if (construction == nullptr) return "";
+    AddDataToBigFile(construction, names[0], static_cast<int32_t>(size), data.data(), 4, BIG_FILE_COMPRESSION_ZLIB);
+    EndBigFileConstruction(construction, nullptr);
+    return path;
+}
+
+TEST_F(cZoneLoaderTest, LoadedArchiveIsDecompressedBeforeItIsFinished) {
+    cZoneAsyncLoader& loader = MakeLoader();
+    cMemSystem::PushResourceHeap(6, mHeap, MEM_PERM);
+    const std::string path = WriteZoneArchive(mFolder.File("zone.big"), 0x10000);
+    ASSERT_FALSE(path.empty());
+    ASSERT_NE(loader.QueueLoadRequest(1, ASSETTYPE_TEXTURESET, path.c_str(), PIECE, 0, nullptr, &mParams, 0), nullptr);
+    PumpRead(loader);
+    ASSERT_EQ(loader.GetDecompressCount(), 1);
+    EXPECT_TRUE(loader.DecompressStep());
+    EXPECT_EQ(loader.GetCreationCount(1), 1);
+    loader.CheckLowMemory();
+    ASSERT_EQ(mFinished.size(), 1u);
+    EXPECT_TRUE(mFinished[0].mHasData);
+    EXPECT_EQ(loader.GetNumInUse(), 0);
+    cMemSystem::PopResourceHeap(6);
+}
+
+TEST_F(cZoneLoaderTest, DecompressionWithoutSpaceFailsOnceAtTheDeferralLimit) {
+    cZoneAsyncLoader& loader = MakeLoader();
+    // The decompression heap is too small for the entry.
+    std::vector<uint8_t> small(0x8000 + 64);
+    const int32_t smallHeap = cMemSystem::RegisterHeap(small.data(), 0x8000, "Small decomp heap", 0);
+    ASSERT_GT(smallHeap, 0);
+    cMemSystem::PushResourceHeap(6, smallHeap, MEM_PERM);
+    const std::string path = WriteZoneArchive(mFolder.File("zone.big"), 0x40000);
+    ASSERT_FALSE(path.empty());
+    ASSERT_NE(loader.QueueLoadRequest(1, ASSETTYPE_TEXTURESET, path.c_str(), PIECE, 0, nullptr, &mParams, 0), nullptr);
+    PumpRead(loader);
+    ASSERT_EQ(loader.GetDecompressCount(), 1);
+    EXPECT_TRUE(loader.DecompressStep());
+    EXPECT_EQ(loader.GetDeferredCount(), 1);
+    EXPECT_EQ(loader.GetDecompressCount(), 1) << "put back on the ring";
+    EXPECT_FALSE(testsupport::cAssertRecorder::Saw("Out of memory in the load & decomp heap"));
+    int32_t frames = 0;
+    while (loader.GetDecompressCount() > 0 && frames < 400) {
+        loader.CheckLowMemory();
+        loader.DecompressStep();
+        ++frames;
+    }
+    EXPECT_EQ(frames, 256);
+    EXPECT_EQ(loader.GetDeferredCount(), 0);
+    EXPECT_EQ(testsupport::cAssertRecorder::Take().size(), 1u) << "asserted once, not once per retry";
+    EXPECT_STREQ(cZoneManager::GetLoadLogName(0), "Out of memory in the load & decomp heap!");
+    loader.CheckLowMemory();
+    ASSERT_EQ(mFinished.size(), 1u);
+    EXPECT_FALSE(mFinished[0].mHasData) << "finished once, as a missing asset";
+    EXPECT_EQ(loader.GetNumInUse(), 0);
+    PumpRead(loader);
+    EXPECT_TRUE(loader.IsIdle()) << "streaming goes on";
+    cMemSystem::PopResourceHeap(6);
+    cMemSystem::UnregisterHeap(smallHeap);
 }
 
 TEST_F(cZoneLoaderTest, ThreadsLoadEverythingAndStopOnce) {
