@@ -434,9 +434,20 @@ void cZoneAsyncLoader::OnRequestCompleted(void* context, const tLoadCompletion& 
 // ---- Decompression ----
 
 void cZoneAsyncLoader::TellOwner(cZoneLoadRequest& request, int32_t status) {
-    if (mFinishHandler == nullptr) return;
     const tAsyncFileOperation none = {-1, status, 0, nullptr, 0, 0, -1};
-    mFinishHandler(mFinishContext, request, none);
+    HandOver(request, none);
+}
+
+void cZoneAsyncLoader::HandOver(cZoneLoadRequest& request, const tAsyncFileOperation& result) {
+    if (GLOBALOBJ_GET_TYPE(request.mObjID) == GLOBALOBJTYPE_STREAMINGSYSTEMOBJ && mBridge != nullptr) {
+        // The streaming system takes the buffer with the asset (it frees it when it drops a late one).
+        tAsyncFileOperation operation = result;
+        if (operation.mStatus != ASYNCFILESTATUS_DONE) operation.mStatus = ASYNCFILESTATUS_ERROR;
+        if (operation.mBuffer != nullptr && operation.mBuffer == request.mLoadBuffer) request.mLoadBuffer = nullptr;
+        mBridge->OnAssetLoaded(static_cast<int32_t>(GLOBALOBJ_GET_INDEX(request.mObjID)), request.mUserWord, operation);
+        return;
+    }
+    if (mFinishHandler != nullptr) mFinishHandler(mFinishContext, request, result);
 }
 
 void cZoneAsyncLoader::FailWithoutData(const tLoadCompletion& record) {
@@ -624,7 +635,7 @@ bool cZoneAsyncLoader::TakeCreationRecord(tLoadCompletion* record) {
 void cZoneAsyncLoader::FinishRecord(const tLoadCompletion& record) {
     cZoneLoadRequest& request = *record.mRequest;
     if ((request.mFlags & LOADREQ_NAME_REGISTERED) != 0) RemoveFileInProcess(request.GetFileName());
-    if (mFinishHandler != nullptr) mFinishHandler(mFinishContext, request, record.mResult);
+    HandOver(request, record.mResult);
     if (GLOBALOBJ_GET_TYPE(request.mObjID) != GLOBALOBJTYPE_CLOTHING) ReleaseFileHandle(record.mResult.mHandle);
     ReleaseRequest(&request);
 }
@@ -776,7 +787,7 @@ void cZoneAsyncLoader::EmptyCreationRings() {
             none.mBuffer = nullptr;
             none.mSize = 0;
             none.mStatus = ASYNCFILESTATUS_CANCELLED;
-            if (mFinishHandler != nullptr) mFinishHandler(mFinishContext, *record.mRequest, none);
+            HandOver(*record.mRequest, none);
             ReleaseFileHandle(record.mResult.mHandle);
             ReleaseRequest(record.mRequest);
         }
@@ -789,6 +800,12 @@ void cZoneAsyncLoader::Shutdown() {
     if (fileSystem != nullptr) fileSystem->GetSlotMutex().Lock();
     {
         cMutexLock lock(mLoaderMutex);
+        if (mBridge != nullptr) {
+            // The level attaches it again when it next streams.
+            mBridge->Detach();
+            mBridge->CancelAll();
+            mBridge = nullptr;
+        }
         cZoneLoadRequest* current = mCurrentRequest.load();
         if (current != nullptr && current->mLoadState == LOADSTATE_READING) {
             // A read in flight still writes into its buffer: it is aborted now (no completion will be
@@ -888,4 +905,62 @@ void cZoneAsyncLoader::StopThreads() {
     if (mDecompressThread >= 0) JoinThread(mDecompressThread);
     mUpdateThread = mDecompressThread = -1;
     mThreadsRunning = 0;
+}
+
+// ---- The streaming system's bridge ----
+
+void cZoneStreamingBridge::Attach(cZoneAsyncLoader* loader) {
+    cMutexLock lock(mBridgeMutex);
+    mLoader = loader;
+    if (loader != nullptr) loader->SetStreamingBridge(this);
+}
+
+cZoneStreamingBridge::~cZoneStreamingBridge() {
+    cMutexLock lock(mBridgeMutex);
+    if (mLoader != nullptr && mLoader->GetStreamingBridge() == this) mLoader->SetStreamingBridge(nullptr);
+}
+
+void cZoneStreamingBridge::Detach() {
+    cMutexLock lock(mBridgeMutex);
+    mLoader = nullptr;
+}
+
+bool cZoneStreamingBridge::IsAttached() {
+    cMutexLock lock(mBridgeMutex);
+    return mLoader != nullptr;
+}
+
+bool cZoneStreamingBridge::RunMainStep() {
+    cMutexLock lock(mBridgeMutex);
+    return mLoader != nullptr && mLoader->CheckLowMemory();
+}
+
+int32_t cZoneStreamingBridge::LoaderPriority(int32_t streamingPriority) {
+    if (streamingPriority == -1) return -1;
+    if (streamingPriority == 1) return 1;
+    if (streamingPriority == 2) return 0;
+    return 2;
+}
+
+bool cZoneStreamingBridge::StartAsset(int32_t index, int32_t priority, void* data, uint32_t userWord) {
+    (void)userWord;
+    const auto* asset = static_cast<const tZoneStreamingAsset*>(data);
+    const int32_t loaderPriority = LoaderPriority(priority);
+    // An asset nobody wants any more (-1) is not queued.
+    if (asset == nullptr || asset->mFileName == nullptr || loaderPriority < 0 || index < 0 || index > 0xFFFF)
+        return false;
+    cZoneAsyncLoader* loader;
+    {
+        // The loader's own locks come before the bridge's, so it is not held while queueing.
+        cMutexLock lock(mBridgeMutex);
+        loader = mLoader;
+    }
+    if (loader == nullptr) return false;
+    const uint32_t id =
+        MakeGlobalObjectId(GLOBALOBJTYPE_STREAMINGSYSTEMOBJ, 0, GLOBALOBJ_NO_ZONE, static_cast<uint32_t>(index));
+    cZoneLoadRequest* request = loader->QueueLoadRequest(loaderPriority, ASSETTYPE_STREAMINGSYSTEM, asset->mFileName,
+                                                         id, 0, nullptr, asset->mParams, 0);
+    if (request == nullptr) return false;
+    request->mUserWord = GetAssetGeneration(index);
+    return true;
 }

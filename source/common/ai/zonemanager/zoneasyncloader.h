@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "library/systemlib/common/streamingsystem.h"
 #include "library/systemlib/common/thread.h"
 #include "source/common/ai/zonemanager/zoneasyncloaderqueue.h"
 #include "source/common/ai/zonemanager/zoneloadrequest.h"
@@ -42,6 +43,36 @@ struct tZoneAsyncLoaderSettings {
     bool mDebugPrintQueues = false;
     bool mStartThreads = true;
     int32_t mStreamingHeap = 0;
+};
+
+class cZoneAsyncLoader;
+
+// What the streaming system hands the bridge for one asset.
+struct tZoneStreamingAsset {
+    const char* mFileName = nullptr;
+    const tStreamParams* mParams = nullptr;
+};
+
+// The streaming system's assets read through the zone loader: asset type 10 with an id of the
+// streaming-system type (level 0, zone 31, the asset's index). Attached while a level streams.
+class cZoneStreamingBridge : public cStreamingSystem {
+public:
+    cZoneStreamingBridge() = default;
+    ~cZoneStreamingBridge() override;
+    void Attach(cZoneAsyncLoader* loader);
+    void Detach();
+    bool IsAttached();
+    // The loader's main-thread step under the bridge's lock; false without a loader.
+    bool RunMainStep();
+    // The loader priority of a streaming priority: 1 -> 1, 2 -> 0, -1 none (-1), any other -> 2.
+    static int32_t LoaderPriority(int32_t streamingPriority);
+
+protected:
+    bool StartAsset(int32_t index, int32_t priority, void* data, uint32_t userWord) override;
+
+private:
+    cZoneAsyncLoader* mLoader = nullptr;
+    cMutex mBridgeMutex{"cZoneStreamingBridge mutex"};
 };
 
 class cZoneAsyncLoader : public cLoadRequestOwner {
@@ -110,6 +141,10 @@ public:
     bool IsFileMissing(const char* name);
     void AddMissingFile(const char* name);
 
+    // The streaming system that reads through this loader, or none.
+    void SetStreamingBridge(cZoneStreamingBridge* bridge) { mBridge = bridge; }
+    cZoneStreamingBridge* GetStreamingBridge() const { return mBridge; }
+
     // The streaming world's answers (zone priorities, memory state) and who takes finished loads.
     void SetWorld(cLoadRequestOwner* world) { mWorld = world; }
     void SetFinishHandler(tFinishHandler handler, void* context) { mFinishHandler = handler, mFinishContext = context; }
@@ -130,6 +165,7 @@ public:
         return mWorld ? mWorld->CheckStreamedTexture(request) : tLoadRequestValidity{};
     }
     int32_t GetStreamingAssetPriority(uint32_t index) override {
+        if (mBridge != nullptr) return mBridge->GetPriority(static_cast<int32_t>(index));
         return mWorld ? mWorld->GetStreamingAssetPriority(index) : 0;
     }
     bool IsPrioritySwitchOn() override { return mSettings.mPrioritySwitch; }
@@ -154,6 +190,8 @@ private:
     void DeferDecompression(const tLoadCompletion& record);
     // The owner is told without data: a cancel, a refusal, or nothing to load.
     void TellOwner(cZoneLoadRequest& request, int32_t status);
+    // A finished request to its owner: the streaming system for its assets, else the finish handler.
+    void HandOver(cZoneLoadRequest& request, const tAsyncFileOperation& result);
     // The record goes on to be finished without data (its buffer freed), as a missing asset.
     void FailWithoutData(const tLoadCompletion& record);
     void FinishRecord(const tLoadCompletion& record);
@@ -207,6 +245,7 @@ private:
     bool mPaused = false;
 
     cLoadRequestOwner* mWorld = nullptr;
+    cZoneStreamingBridge* mBridge = nullptr;
     tFinishHandler mFinishHandler = nullptr;
     void* mFinishContext = nullptr;
 };

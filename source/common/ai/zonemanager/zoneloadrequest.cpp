@@ -38,6 +38,7 @@ void cZoneLoadRequest::Release() {
     mNumAdditionalLoad = 0;
     mReadHandle = -1;
     mReadSize = 0;
+    mUserWord = 0;
     mMainArchive.Release();
     if (mAdditionalFileLoadGroup != nullptr) {
         delete mAdditionalFileLoadGroup;

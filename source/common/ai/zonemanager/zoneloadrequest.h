@@ -152,7 +152,8 @@ public:
     int32_t mDeferralFrame = 0;
     int32_t mReadHandle = -1;  // the file operation of the read in flight, -1 none
     uint32_t mReadSize = 0;
-    cBigFile mMainArchive;  // the loaded archive while its entries are decompressed
+    uint32_t mUserWord = 0;  // the streaming system's generation of the asset it loads
+    cBigFile mMainArchive;   // the loaded archive while its entries are decompressed
 
     // Who takes a delivered completion (the decompress ring or the creation rings); the loader sets it.
     // A failed read is delivered without data (buffer none, size 0) and its name is reported missing.

@@ -391,3 +391,66 @@ TEST_F(cZoneLoaderTest, ThreadsLoadEverythingAndStopOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+class cRecordingAsset : public cStreamingAssetCallback {
+public:
+    void OnFinished(const tStreamingAssetRecord& record) override { mRecords.push_back(record); }
+    bool IsReady() override { return true; }
+    int32_t GetThreadList() override { return 0; }
+    std::vector<tStreamingAssetRecord> mRecords;
+};
+
+TEST(ZoneStreamingBridge, MapsPrioritiesAndRefusesUnwantedAssets) {
+    EXPECT_EQ(cZoneStreamingBridge::LoaderPriority(1), 1);
+    EXPECT_EQ(cZoneStreamingBridge::LoaderPriority(2), 0);
+    EXPECT_EQ(cZoneStreamingBridge::LoaderPriority(0), 2);
+    EXPECT_EQ(cZoneStreamingBridge::LoaderPriority(7), 2);
+    EXPECT_EQ(cZoneStreamingBridge::LoaderPriority(-1), -1);
+}
+
+TEST_F(cZoneLoaderTest, StreamingSystemAssetsLoadThroughTheBridge) {
+    cZoneAsyncLoader& loader = MakeLoader();
+    cZoneStreamingBridge bridge;
+    cRecordingAsset callback;
+    const std::string path = WriteFile("stream.bin", 1500, 0x77);
+    tZoneStreamingAsset asset;
+    asset.mFileName = path.c_str();
+    asset.mParams = &mParams;
+
+    // Without a loader nothing is queued.
+    int32_t handle = bridge.AddAsset(&asset, 2, &callback, 0);
+    ASSERT_GE(handle, 0);
+    EXPECT_EQ(bridge.GetAssetStatus(handle), ASSET_INVALID);
+    bridge.ReleaseAsset(handle);
+
+    bridge.Attach(&loader);
+    EXPECT_TRUE(bridge.IsAttached());
+    handle = bridge.AddAsset(&asset, -1, &callback, 0);
+    EXPECT_EQ(bridge.GetAssetStatus(handle), ASSET_INVALID) << "priority -1 queues nothing";
+    bridge.ReleaseAsset(handle);
+    EXPECT_EQ(loader.GetNumQueued(), 0);
+
+    handle = bridge.AddAsset(&asset, 2, &callback, 0);
+    ASSERT_EQ(bridge.GetAssetStatus(handle), ASSET_LOADING);
+    ASSERT_EQ(loader.GetQueueCount(0), 1) << "streaming priority 2 is loader priority 0";
+    EXPECT_EQ(loader.GetCurrentRequest(), nullptr);
+    PumpRead(loader);
+    EXPECT_TRUE(bridge.RunMainStep());
+    bridge.DeliverFinished(0, false);
+    ASSERT_EQ(callback.mRecords.size(), 1u);
+    EXPECT_EQ(callback.mRecords[0].mOperation.mStatus, ASYNCFILESTATUS_DONE);
+    ASSERT_NE(callback.mRecords[0].mOperation.mBuffer, nullptr);
+    EXPECT_EQ(*static_cast<const uint8_t*>(callback.mRecords[0].mOperation.mBuffer), 0x77);
+    cMemSystem::Free(callback.mRecords[0].mOperation.mBuffer);  // the asset's buffer is its user's
+    EXPECT_TRUE(mFinished.empty()) << "the streaming system is its owner";
+    EXPECT_EQ(loader.GetNumInUse(), 0);
+    bridge.ReleaseAsset(handle);
+
+    loader.Shutdown();
+    EXPECT_FALSE(bridge.IsAttached());
+    EXPECT_FALSE(bridge.RunMainStep());
+}
+
+}  // namespace
