@@ -91,11 +91,17 @@ struct tWatch {
 };
 tWatch* gWatch = new tWatch;
 
+// Set by the watchdog once it runs. A new thread allocates while it starts; a test that forks during
+// that time would give its child an allocator lock nobody releases, so the tests wait for it.
+std::atomic<bool> gWatchRunning{false};
+
 int64_t Now() { return std::chrono::steady_clock::now().time_since_epoch().count(); }
 
 void Watch() {
     const int64_t limit =
-        std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::seconds(WATCHDOG_SECONDS)).count();
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::seconds(WATCHDOG_SECONDS))
+            .count();
+    gWatchRunning.store(true);
     for (;;) {
         std::this_thread::sleep_for(std::chrono::seconds(1));
         int64_t started = gWatch->mStarted.load();
@@ -138,5 +144,6 @@ int main(int argc, char** argv) {
     gAssertNoBreak = 1;
     ::testing::UnitTest::GetInstance()->listeners().Append(new testsupport::cTestGuard);
     std::thread(testsupport::Watch).detach();
+    while (!testsupport::gWatchRunning.load()) std::this_thread::yield();
     return RUN_ALL_TESTS();
 }

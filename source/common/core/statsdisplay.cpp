@@ -8,6 +8,7 @@
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/thread.h"
 #include "platform/kernel/kernel.h"
+#include "source/common/ai/zonemanager/zoneasyncloader.h"
 #include "source/common/core/config.h"
 
 namespace {
@@ -132,8 +133,15 @@ float DrawStatistics(const tStatsInputs& inputs) {
         gText(0.05f, y, WHITE, 1.0f, line);
     }
     float height = 0.1f;
+    int32_t heapLine = 0;  // the heap lines alternate their two colours
     if (gConfig.RenderPerformanceInfo && gConfig.RenderPrimaryHeapStats) {
-        DrawHeapLine(0, cMemSystem::GetHeapName(0), height, HEAP_COLOURS[0]);
+        DrawHeapLine(0, cMemSystem::GetHeapName(0), height, HEAP_COLOURS[heapLine++ % 2]);
+        height += STATS_HEAP_LINE_STEP;
+    }
+    cZoneAsyncLoader* loader = cZoneAsyncLoader::Instance();
+    if (gConfig.RenderPerformanceInfo && gConfig.RenderStreamingHeapStats && loader != nullptr) {
+        const int32_t heap = loader->GetHeap();
+        DrawHeapLine(heap, cMemSystem::GetHeapName(heap), height, HEAP_COLOURS[heapLine++ % 2]);
         height += STATS_HEAP_LINE_STEP;
     }
     return height;

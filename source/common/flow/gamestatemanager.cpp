@@ -10,6 +10,7 @@
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/memorynanny.h"
 #include "library/systemlib/common/stringname.h"
+#include "source/common/ai/zonemanager/zoneasyncloader.h"
 #include "source/common/storage/gamedata.h"
 
 namespace {
@@ -359,10 +360,23 @@ void GamestateMan::HideLoadScreen() {
 
 // ---- Update ----
 
+// The zone loader's main-thread step, so that zone loading goes on while a command holds the scene.
+void GamestateMan::RunZoneLoader() {
+    if (cZoneAsyncLoader* loader = cZoneAsyncLoader::Instance()) loader->CheckLowMemory();
+}
+
 bool GamestateMan::Update(float seconds) {
     if (mSyncState == GS_SYNC_IDLE && mCurrentCommand == GS_COMMAND_NONE && GetQueuedCount() > 0) {
         SetSyncState(GS_SYNC_SHOW_LOAD_SCREEN);
         ShowLoadScreenFor(mQueue[mQueueRead].mCommand);
+    } else if (mSyncState == GS_SYNC_IDLE && mCurrentCommand == GS_COMMAND_NONE) {
+        cZoneAsyncLoader* loader = cZoneAsyncLoader::Instance();
+        if (loader != nullptr && (AskOrFalse(mWorld.mIsViewportSuspended) ||
+                                  AskOrFalse(mWorld.mIsFrontendMoviePlaying) || !loader->IsIdle()))
+            RunZoneLoader();
+    } else if (mSyncState == GS_SYNC_EXECUTING || mSyncState == GS_SYNC_WAIT_TO_BEGIN ||
+               mSyncState == GS_SYNC_WAIT_TO_END) {
+        RunZoneLoader();
     } else if (mSyncState == GS_SYNC_SHOW_LOAD_SCREEN) {
         if (Ask(mWorld.mIsLoadingShown) && mCurrentCommand == GS_COMMAND_NONE && GetQueuedCount() > 0)
             BeginNextCommand();

@@ -75,6 +75,10 @@ struct tGamestateWorld {
     void (*mActivateLoading)(void* context, uint32_t kind, bool second) = nullptr;
     void (*mBeginLoading)(void* context) = nullptr;
     bool (*mIsLoadingShown)(void* context) = nullptr;
+    // While the scene is halted the zone loader still runs when the viewports are suspended or a
+    // front-end movie plays; unset, neither holds.
+    bool (*mIsViewportSuspended)(void* context) = nullptr;
+    bool (*mIsFrontendMoviePlaying)(void* context) = nullptr;
     // Any trace line of the manager (the command changes, the waits).
     void (*mTrace)(void* context, const char* text) = nullptr;
 };
@@ -178,6 +182,8 @@ private:
     bool SendSyncPoint(int32_t kind);
     void Trace(const char* format, ...) __attribute__((format(printf, 2, 3)));
     bool Ask(bool (*query)(void*)) const { return query == nullptr || query(mWorld.mContext); }
+    bool AskOrFalse(bool (*query)(void*)) const { return query != nullptr && query(mWorld.mContext); }
+    void RunZoneLoader();
     void EnterLevelRegion();
     void EndLevelRegion();
 

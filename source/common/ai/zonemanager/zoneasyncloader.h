@@ -1,15 +1,251 @@
-// The asynchronous zone loader: streams the world's zones on its update and decompress threads.
+// The asynchronous zone loader: streams the world's zones on its update and decompress threads. Callers
+// queue a file by global object id, asset type, name and priority; the update thread starts the reads,
+// the decompress thread unpacks loaded archives, and the main thread finishes each load in a small
+// time budget per frame. Every request ends in exactly one finish, delivered on the main thread.
 #pragma once
 
-class cZoneAsyncLoader {
+#include <atomic>
+#include <cstdint>
+
+#include "library/systemlib/common/streamingsystem.h"
+#include "library/systemlib/common/thread.h"
+#include "source/common/ai/zonemanager/zoneasyncloaderqueue.h"
+#include "source/common/ai/zonemanager/zoneloadrequest.h"
+
+// A fixed ring of completion records under its own lock (a leaf: nothing is locked inside it).
+class cLoadCompletionRing {
 public:
+    cLoadCompletionRing(tLoadCompletion* storage, int32_t capacity, const char* name)
+        : mStorage(storage), mCapacity(capacity), mMutex(name) {}
+    bool Push(const tLoadCompletion& record);  // false when full
+    bool Pop(tLoadCompletion* record);         // false when empty
+    bool Peek(tLoadCompletion* record);
+    int32_t GetCount();
+    bool IsFull() { return GetCount() >= mCapacity; }
+    void Clear();
+    cMutex& GetMutex() { return mMutex; }
+    // For walks under the lock: the n-th record from the head.
+    tLoadCompletion& At(int32_t n) { return mStorage[(mHead + n) % mCapacity]; }
+    int32_t CountLocked() const { return mCount; }
+
+private:
+    tLoadCompletion* mStorage;
+    int32_t mCapacity;
+    int32_t mHead = 0;
+    int32_t mCount = 0;
+    cMutex mMutex;
+};
+
+// The start-up settings and level state the loader reads; the level fills them, tests set them.
+struct tZoneAsyncLoaderSettings {
+    bool mPrioritySwitch = true;
+    bool mForceStreamAllProps = false;
+    bool mDebugPrintQueues = false;
+    bool mStartThreads = true;
+    int32_t mStreamingHeap = 0;
+};
+
+class cZoneAsyncLoader;
+
+// What the streaming system hands the bridge for one asset.
+struct tZoneStreamingAsset {
+    const char* mFileName = nullptr;
+    const tStreamParams* mParams = nullptr;
+};
+
+// The streaming system's assets read through the zone loader: asset type 10 with an id of the
+// streaming-system type (level 0, zone 31, the asset's index). Attached while a level streams.
+class cZoneStreamingBridge : public cStreamingSystem {
+public:
+    cZoneStreamingBridge() = default;
+    ~cZoneStreamingBridge() override;
+    void Attach(cZoneAsyncLoader* loader);
+    void Detach();
+    bool IsAttached();
+    // The loader's main-thread step under the bridge's lock; false without a loader.
+    bool RunMainStep();
+    // The loader priority of a streaming priority: 1 -> 1, 2 -> 0, -1 none (-1), any other -> 2.
+    static int32_t LoaderPriority(int32_t streamingPriority);
+
+protected:
+    bool StartAsset(int32_t index, int32_t priority, void* data, uint32_t userWord) override;
+
+private:
+    cZoneAsyncLoader* mLoader = nullptr;
+    cMutex mBridgeMutex{"cZoneStreamingBridge mutex"};
+};
+
+class cZoneAsyncLoader : public cLoadRequestOwner {
+public:
+    static constexpr int32_t NUM_PRIORITIES = 3;
+    static constexpr int32_t QUEUE_CAPACITY[NUM_PRIORITIES] = {160, 256, 512};
+    static constexpr int32_t REQUEST_POOL_SIZE = 672;
+    static constexpr int32_t CREATION_RING_SIZE = 532;
+    static constexpr int32_t DECOMPRESS_RING_SIZE = 30;
+    static constexpr int32_t MAX_FILES_IN_PROCESS = 37;
+    static constexpr int32_t GROUP_POOL_SIZE = 512;
+    static constexpr uint32_t BIG_LOAD_SIZE = 0x240000;
+    static constexpr float FINISH_BUDGET_SECONDS = 0.002f;
+    // New reads wait while this many records wait for decompression.
+    static constexpr int32_t DECOMPRESS_BACKLOG = 10;
+    static constexpr uint32_t UPDATE_THREAD_STACK = 0x8000;
+    static constexpr int32_t UPDATE_THREAD_PROCESSOR = 5;
+    static constexpr int32_t DECOMPRESS_THREAD_PROCESSOR = 4;
+
+    // What the streaming world does with a finished load (main thread): the request, with its data or
+    // without (buffer none) for a missing file, a failed read or a refused request.
+    using tFinishHandler = void (*)(void* context, cZoneLoadRequest& request, const tAsyncFileOperation& result);
+
+    // Creates the one loader (asserting when one exists) and starts its threads unless told not to.
+    static cZoneAsyncLoader* Create(const tZoneAsyncLoaderSettings& settings);
+    static void Destroy();
     static cZoneAsyncLoader* Instance();
+
+    // Null when refused: the pool has no free record, or the queue is full (the caller is told at once).
+    cZoneLoadRequest* QueueLoadRequest(int32_t priority, int32_t assetType, const char* name, uint32_t id,
+                                       int32_t syncLevel, const tAdditionalFileLoadGroup* group,
+                                       const tStreamParams* params, uint32_t flags);
+    void CancelLoadRequest(int32_t priority, cZoneLoadRequest* request) override;
+    bool MoveLoadRequest(int32_t priority, cZoneLoadRequest* request) override;
+    void QueueDecompressRequest(const tLoadCompletion& record, bool reserved);
+    void QueueObjectCreationRequest(const tLoadCompletion& record);
+
+    // The main-thread step: finishes loads for about 2 ms, highest priority first.
+    bool CheckLowMemory();
+    // One pass of the update thread (also the step tests drive).
+    void Update();
+    // One entry of the decompress thread, without waiting; false when the ring was empty.
+    bool DecompressStep();
 
     void Shutdown();
     void StopThreads();
     void SetPaused(bool paused) { mPaused = paused; }
     bool IsPaused() const { return mPaused; }
 
+    int32_t GetNumQueued();
+    int32_t GetQueueCount(int32_t priority) { return mQueues[priority]->GetCount(); }
+    bool IsQueueFull(int32_t priority, bool exact) { return mQueues[priority]->IsFull(exact); }
+    bool IsIdle();
+    bool NeedsReservationFirst();
+    int32_t GetNumInUse();
+    int32_t GetDecompressCount() { return mDecompressRing.GetCount(); }
+    int32_t GetCreationCount(int32_t priority) { return mCreationRings[priority]->GetCount(); }
+    int32_t GetFrameCount() const { return mFrameCount; }
+    int32_t GetDeferredCount() const { return mDeferredCount; }
+    cZoneLoadRequest* GetCurrentRequest() const { return mCurrentRequest.load(); }
+
+    bool AddFileInProcess(const char* name);
+    void RemoveFileInProcess(const char* name);
+    bool IsFileInProcess(const char* name);
+    void ClearFilesInProcess();
+    bool IsFileMissing(const char* name);
+    void AddMissingFile(const char* name);
+
+    // The streaming system that reads through this loader, or none.
+    void SetStreamingBridge(cZoneStreamingBridge* bridge) { mBridge = bridge; }
+    cZoneStreamingBridge* GetStreamingBridge() const { return mBridge; }
+
+    // The streaming world's answers (zone priorities, memory state) and who takes finished loads.
+    void SetWorld(cLoadRequestOwner* world) { mWorld = world; }
+    void SetFinishHandler(tFinishHandler handler, void* context) { mFinishHandler = handler, mFinishContext = context; }
+    // The zone unloader's memory state (0 plenty .. 3 critical) and the level's loading step.
+    void SetMemoryState(int32_t state) { mMemoryState = state; }
+    void SetLevelLoadingStep(int32_t step) { mLevelLoadingStep = step; }
+    tZoneAsyncLoaderSettings& GetSettings() { return mSettings; }
+    // The heap the loader's pools and rings live in, for the statistics display.
+    int32_t GetHeap() const { return mSettings.mStreamingHeap; }
+
+    // cLoadRequestOwner: the world's answers, with the loader's own queues.
+    uint32_t ResolveAsyncObjectId(uint32_t id) override { return mWorld ? mWorld->ResolveAsyncObjectId(id) : id; }
+    int32_t GetAsyncObjectRowType(uint32_t id) override { return mWorld ? mWorld->GetAsyncObjectRowType(id) : -1; }
+    int32_t GetObjectPriority(uint32_t id) override { return mWorld ? mWorld->GetObjectPriority(id) : 0; }
+    int32_t GetUnloadThreshold() override { return mWorld ? mWorld->GetUnloadThreshold() : 0; }
+    bool HasDetailPartner(uint32_t id) override { return mWorld ? mWorld->HasDetailPartner(id) : false; }
+    tLoadRequestValidity CheckStreamedTexture(const cZoneLoadRequest& request) override {
+        return mWorld ? mWorld->CheckStreamedTexture(request) : tLoadRequestValidity{};
+    }
+    int32_t GetStreamingAssetPriority(uint32_t index) override {
+        if (mBridge != nullptr) return mBridge->GetPriority(static_cast<int32_t>(index));
+        return mWorld ? mWorld->GetStreamingAssetPriority(index) : 0;
+    }
+    bool IsPrioritySwitchOn() override { return mSettings.mPrioritySwitch; }
+    int32_t GetFreeSlots(int32_t priority) override { return mQueues[priority]->GetFreeSlots(); }
+
 private:
+    explicit cZoneAsyncLoader(const tZoneAsyncLoaderSettings& settings);
+    ~cZoneAsyncLoader() override;
+
+    static void OnRequestCompleted(void* context, const tLoadCompletion& completion);
+    static void OnRequestMissing(void* context, const char* name);
+    static uint32_t UpdateThreadMain(void* parameter);
+    static uint32_t DecompressThreadMain(void* parameter);
+
+    cZoneLoadRequest* AllocateRequest();
+    void ReleaseRequest(cZoneLoadRequest* request);
+    // Starts a request's read; false when declined (it goes back to its queue).
+    bool StartLoad(cZoneLoadRequest& request, bool execute, int32_t immediate, bool fromUpdate);
+    void CompleteWithoutData(cZoneLoadRequest& request);
+    bool NeedsDecompression(cZoneLoadRequest& request, const tAsyncFileOperation& result);
+    bool ReserveDecompressionSpace(cZoneLoadRequest& request, const tAsyncFileOperation& result);
+    void DeferDecompression(const tLoadCompletion& record);
+    // The owner is told without data: a cancel, a refusal, or nothing to load.
+    void TellOwner(cZoneLoadRequest& request, int32_t status);
+    // A finished request to its owner: the streaming system for its assets, else the finish handler.
+    void HandOver(cZoneLoadRequest& request, const tAsyncFileOperation& result);
+    // The record goes on to be finished without data (its buffer freed), as a missing asset.
+    void FailWithoutData(const tLoadCompletion& record);
+    void FinishRecord(const tLoadCompletion& record);
+    void Requeue(const tLoadCompletion& record);
+    bool TakeCreationRecord(tLoadCompletion* record);
+    int32_t FirstWaitingPriority();
+    void ClearCurrent(cZoneLoadRequest* request);
+    void EmptyQueues();
+    void EmptyCreationRings();
+
+    tZoneAsyncLoaderSettings mSettings;
+    cZoneAsyncLoaderQueue* mQueues[NUM_PRIORITIES] = {};
+    cZoneLoadRequest** mQueueSlots[NUM_PRIORITIES] = {};
+    cZoneLoadRequest* mRequests = nullptr;
+    int32_t mRequestCursor = 0;
+    std::atomic<cZoneLoadRequest*> mCurrentRequest{nullptr};
+    cMutex mLoaderMutex{"cZoneAsyncLoader mutex"};
+    tLoadCompletion* mCreationStorage = nullptr;
+    cLoadCompletionRing* mCreationRings[NUM_PRIORITIES] = {};
+    tLoadCompletion mDecompressStorage[DECOMPRESS_RING_SIZE];
+    cLoadCompletionRing mDecompressRing{mDecompressStorage, DECOMPRESS_RING_SIZE, "cZoneAsyncLoader decompress"};
+
+    struct tFileInProcess {
+        uint32_t mHash;
+        int32_t mReferences;
+    };
+    tFileInProcess mFilesInProcess[MAX_FILES_IN_PROCESS] = {};
+    int32_t mNumFilesInProcess = 0;
+    cMutex mFilesInProcessMutex{"cZoneAsyncLoader files in process"};
+
+    uint32_t* mMissingFiles = nullptr;  // name hashes
+    int32_t mNumMissingFiles = 0;
+    int32_t mMissingFileCapacity = 0;
+    cMutex mMissingFilesMutex{"cZoneAsyncLoader missing files"};
+
+    std::atomic<bool> mStop{false};
+    std::atomic<bool> mDecompressBusy{false};
+    std::atomic<bool> mDecompressing{false};
+    std::atomic<int32_t> mDeferredCount{0};
+    int32_t mReservedCount = 0;  // under the decompress ring's lock
+    cSemaphore mFinishedSemaphore{0};
+    cSemaphore mStartSemaphore{0};
+    cSemaphore mUpdateSemaphore{0};
+    cSemaphore mDecompressSemaphore{0};
+    int32_t mUpdateThread = -1;
+    int32_t mDecompressThread = -1;
+    int32_t mThreadsRunning = 0;
+    int32_t mFrameCount = 0;
+    std::atomic<int32_t> mMemoryState{0};
+    std::atomic<int32_t> mLevelLoadingStep{0};
     bool mPaused = false;
+
+    cLoadRequestOwner* mWorld = nullptr;
+    cZoneStreamingBridge* mBridge = nullptr;
+    tFinishHandler mFinishHandler = nullptr;
+    void* mFinishContext = nullptr;
 };

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "library/systemlib/common/chartz.h"
+#include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/thread.h"
 #include "platform/kernel/kernel.h"
+#include "source/common/ai/zonemanager/zoneasyncloader.h"
 #include "source/common/core/config.h"
 
 namespace {
@@ -79,6 +81,32 @@ TEST_F(StatsDisplayTest, KeysChooseTheLines) {
         EXPECT_FLOAT_EQ(DrawStatistics(inputs), 0.1f);
         EXPECT_EQ(gLines, c.mLines);
     }
+}
+
+TEST_F(StatsDisplayTest, StreamingHeapLineShowsTheZoneLoadersHeap) {
+    std::vector<uint8_t> memory(0x400000 + 64);
+    const int32_t heap = cMemSystem::RegisterHeap(memory.data(), 0x400000, "Streaming heap", 0);
+    ASSERT_GT(heap, 0);
+    gConfig.RenderPerformanceInfo = 1;
+    gConfig.RenderStreamingHeapStats = 1;
+    tStatsInputs inputs;
+    EXPECT_FLOAT_EQ(DrawStatistics(inputs), 0.1f) << "no loader, no line";
+    tZoneAsyncLoaderSettings settings;
+    settings.mStartThreads = false;
+    settings.mStreamingHeap = heap;
+    cZoneAsyncLoader::Create(settings);
+    gLines.clear();
+    EXPECT_FLOAT_EQ(DrawStatistics(inputs), 0.114f);
+    char expected[160];
+    std::snprintf(expected, sizeof(expected), "0.050,0.100 x1 Streaming heap: C %d / %d  W %d / %d",
+                  static_cast<int32_t>(cMemSystem::GetTotalFree(heap) >> 10),
+                  static_cast<int32_t>(cMemSystem::GetLargestFree(heap, 4) >> 10),
+                  static_cast<int32_t>(cMemSystem::GetWorstTotalFree(heap) >> 10),
+                  static_cast<int32_t>(cMemSystem::GetWorstLargestFree(heap) >> 10));
+    EXPECT_EQ(gLines, (std::vector<std::string>{expected}));
+    EXPECT_LT(cMemSystem::GetTotalFree(heap), 0x400000u) << "the loader's pools live in its heap";
+    cZoneAsyncLoader::Destroy();
+    cMemSystem::UnregisterHeap(heap);
 }
 
 TEST_F(StatsDisplayTest, FrameRateIsRecomputedAtMostEveryHalfSecond) {

@@ -9,6 +9,7 @@
 
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/testing/testsupport.h"
+#include "source/common/ai/zonemanager/zoneasyncloader.h"
 
 namespace {
 
@@ -306,6 +307,51 @@ TEST(GamestateManTest, LevelChangesDoNotPileUpRegions) {
         for (int32_t frame = 0; frame < 60 && (frame == 0 || manager.IsBusy(true)); ++frame) manager.Update(0.0f);
         EXPECT_LE(manager.GetLevelRegionDepth(), 1);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The zone loader's step runs while a command is under way, and while idle only when the viewports are
+// suspended, a front-end movie plays or the loader has work.
+TEST(GamestateManTest, ZoneLoaderStepsWhileACommandRunsOrWhileIdleWithAReason) {
+    tZoneAsyncLoaderSettings settings;
+    settings.mStartThreads = false;
+    cZoneAsyncLoader& loader = *cZoneAsyncLoader::Create(settings);
+    GamestateMan manager;
+    tRecorder recorder;
+    tGamestateWorld world = MakeWorld(recorder);
+    static bool suspended = false;
+    world.mIsViewportSuspended = [](void*) { return suspended; };
+    manager.SetWorld(world);
+
+    manager.Update(0.016f);
+    EXPECT_EQ(loader.GetFrameCount(), 0) << "idle, nothing to do";
+    suspended = true;
+    manager.Update(0.016f);
+    EXPECT_EQ(loader.GetFrameCount(), 1);
+    suspended = false;
+    tStreamParams params;
+    ASSERT_NE(loader.QueueLoadRequest(1, 0, "zone.bin", MakeGlobalObjectId(GLOBALOBJTYPE_ZONEPIECE, 0, 1, 0), 0,
+                                      nullptr, &params, 0),
+              nullptr);
+    manager.Update(0.016f);
+    EXPECT_EQ(loader.GetFrameCount(), 2) << "the loader has work";
+    loader.Shutdown();
+
+    manager.StartLevel(nullptr, 28, "EntryZovuzir", 2);
+    const int32_t before = loader.GetFrameCount();
+    int32_t executingFrames = 0;
+    for (int32_t frame = 0; frame < 100 && (frame == 0 || manager.IsBusy(true)); ++frame) {
+        const int32_t state = manager.GetSyncState();
+        manager.Update(0.016f);
+        if (state == GS_SYNC_EXECUTING || state == GS_SYNC_WAIT_TO_BEGIN || state == GS_SYNC_WAIT_TO_END)
+            ++executingFrames;
+    }
+    EXPECT_GT(executingFrames, 0);
+    EXPECT_EQ(loader.GetFrameCount() - before, executingFrames);
+    cZoneAsyncLoader::Destroy();
 }
 
 }  // namespace

@@ -1,0 +1,456 @@
+// The asynchronous zone loader, stepped by hand (update pass, decompress step, main-thread step) and
+// once on its own threads: queueing limits, one finish per request on every road, shutdown.
+#include "source/common/ai/zonemanager/zoneasyncloader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "library/systemlib/common/asyncfilesystem.h"
+#include "library/systemlib/common/bigfilewriter.h"
+#include "library/systemlib/common/memory.h"
+#include "library/systemlib/common/thread.h"
+#include "library/systemlib/common/timer.h"
+#include "library/systemlib/testing/testsupport.h"
+#include "source/common/ai/zonemanager/zonemanager.h"
+
+namespace {
+
+struct tFinished {
+    uint32_t mId;
+    int32_t mStatus;
+    bool mHasData;
+    uint32_t mSize;
+    uint8_t mFirstByte;
+};
+
+class cZoneLoaderTest : public ::testing::Test {
+protected:
+    static constexpr size_t HEAP_SIZE = 0x800000;
+
+    void SetUp() override {
+        InitTimer();
+        InitThreads();
+        ASSERT_NE(CreateAsyncFileSystem(288), nullptr);
+        mMemory.resize(HEAP_SIZE + 64);
+        mHeap = cMemSystem::RegisterHeap(mMemory.data(), HEAP_SIZE, "Load & Decomp heap", 0);
+        ASSERT_GT(mHeap, 0);
+        mParams.mHeap = mHeap;
+        mParams.mPool = MAP_TEMP;
+        mParams.mMode = MEM_PERM;
+        testsupport::cAssertRecorder::Clear();
+        cZoneManager::ClearLoadLogNames();
+    }
+    void TearDown() override {
+        cZoneAsyncLoader::Destroy();
+        DestroyAsyncFileSystem();
+        ShutdownThreads();
+        cMemSystem::UnregisterHeap(mHeap);
+        testsupport::cAssertRecorder::Clear();
+        cZoneManager::ClearLoadLogNames();
+    }
+
+    cZoneAsyncLoader& MakeLoader(bool threads = false, bool prioritySwitch = true) {
+        tZoneAsyncLoaderSettings settings;
+        settings.mStartThreads = threads;
+        settings.mPrioritySwitch = prioritySwitch;
+        cZoneAsyncLoader* loader = cZoneAsyncLoader::Create(settings);
+        loader->SetFinishHandler(RecordFinish, this);
+        return *loader;
+    }
+    static void RecordFinish(void* context, cZoneLoadRequest& request, const tAsyncFileOperation& result) {
+        auto* test = static_cast<cZoneLoaderTest*>(context);
+        std::lock_guard<std::mutex> lock(test->mFinishedMutex);
+        const bool hasData = result.mBuffer != nullptr;
+        test->mFinished.push_back({request.mObjID, result.mStatus, hasData, result.mSize,
+                                   hasData ? *static_cast<const uint8_t*>(result.mBuffer) : uint8_t(0)});
+    }
+    std::string WriteFile(const std::string& name, size_t size, uint8_t fill) {
+        const std::string path = mFolder.File(name);
+        std::vector<uint8_t> data(size, fill);
+        FILE* file = fopen(path.c_str(), "wb");
+        fwrite(data.data(), 1, data.size(), file);
+        fclose(file);
+        return path;
+    }
+    // Runs the update pass and delivers the read's completion, as the update thread does.
+    void PumpRead(cZoneAsyncLoader& loader) {
+        loader.Update();
+        cZoneLoadRequest* current = loader.GetCurrentRequest();
+        if (current == nullptr || current->mReadHandle == -1) return;
+        WaitForOperation(current->mReadHandle, false);
+        // A delivery can wait for a busy slot; the test main's watchdog bounds this loop.
+        while (current->mLoadState == LOADSTATE_READING) GetAsyncFileSystemWithCallbacks()->Update(0, false);
+    }
+    size_t FinishedCount() {
+        std::lock_guard<std::mutex> lock(mFinishedMutex);
+        return mFinished.size();
+    }
+
+    testsupport::cTempFolder mFolder;
+    std::vector<uint8_t> mMemory;
+    int32_t mHeap = 0;
+    tStreamParams mParams;
+    std::mutex mFinishedMutex;
+    std::vector<tFinished> mFinished;
+};
+
+const uint32_t PIECE = MakeGlobalObjectId(GLOBALOBJTYPE_ZONEPIECE, 1, 3, 0);
+const uint32_t TEXTURE = MakeGlobalObjectId(GLOBALOBJTYPE_STREAMEDWORLDTEXTURE, 1, 3, 7);
+
+TEST_F(cZoneLoaderTest, PrioritySwitchOffQueuesEverythingAtPriorityTwo) {
+    cZoneAsyncLoader& loader = MakeLoader(false, false);
+    for (int32_t priority = 0; priority < 3; ++priority)
+        ASSERT_NE(loader.QueueLoadRequest(priority, 0, "a.big", PIECE, 0, nullptr, &mParams, 0), nullptr);
+    EXPECT_EQ(loader.GetQueueCount(0), 0);
+    EXPECT_EQ(loader.GetQueueCount(1), 0);
+    EXPECT_EQ(loader.GetQueueCount(2), 3);
+    EXPECT_EQ(loader.GetNumQueued(), 3);
+}
+
+TEST_F(cZoneLoaderTest, FullQueueOrPoolRefusesAtOnceAndKeepsNothing) {
+    cZoneAsyncLoader& loader = MakeLoader();
+    // The queue reserve: 160 slots, full for new entries at 8 free.
+    int32_t accepted = 0;
+    while (loader.QueueLoadRequest(0, 0, "a.big", PIECE, 0, nullptr, &mParams, 0) != nullptr) ++accepted;
+    EXPECT_EQ(accepted, 152);
+    EXPECT_TRUE(testsupport::cAssertRecorder::Saw("Queue is full in QueueLoadRequest()!"));
+    EXPECT_STREQ(cZoneManager::GetLoadLogName(0), "Queue is full in QueueLoadRequest() priority = 0!");
+    EXPECT_EQ(loader.GetNumInUse(), 152);
+
+    // The pool: 672 records in flight at most.
+    for (int32_t i = 0; i < 248; ++i)
+        ASSERT_NE(loader.QueueLoadRequest(1, 0, "b.big", PIECE, 0, nullptr, &mParams, 0), nullptr);
+    for (int32_t i = 0; i < 672 - 400; ++i)
+        ASSERT_NE(loader.QueueLoadRequest(2, 0, "c.big", PIECE, 0, nullptr, &mParams, 0), nullptr);
+    testsupport::cAssertRecorder::Clear();
+    EXPECT_EQ(loader.QueueLoadRequest(2, 0, "c.big", PIECE, 0, nullptr, &mParams, 0), nullptr);
+    EXPECT_TRUE(testsupport::cAssertRecorder::Saw("Request pool is full"));
+    EXPECT_EQ(loader.GetNumInUse(), 672);
+
+    loader.Shutdown();
+    EXPECT_EQ(loader.GetNumInUse(), 0);
+    EXPECT_EQ(loader.GetNumQueued(), 0);
+    EXPECT_EQ(FinishedCount(), 672u) << "every queued request's owner is told once";
+}
+
+TEST_F(cZoneLoaderTest, ReadFinishesOnceOnTheMainThreadWithItsData) {
+    cZoneAsyncLoader& loader = MakeLoader();
+    const std::string path = WriteFile("piece.bin", 3000, 0x5A);
+    ASSERT_NE(loader.QueueLoadRequest(1, 0, path.c_str(), PIECE, 0, nullptr, &mParams, 0), nullptr);
+    PumpRead(loader);
+    EXPECT_EQ(loader.GetCreationCount(1), 1);
+    EXPECT_EQ(FinishedCount(), 0u) << "nothing is finished off the main thread";
+    EXPECT_TRUE(loader.CheckLowMemory());
+    ASSERT_EQ(mFinished.size(), 1u);
+    EXPECT_EQ(mFinished[0].mId, PIECE);
+    EXPECT_EQ(mFinished[0].mStatus, ASYNCFILESTATUS_DONE);
+    EXPECT_TRUE(mFinished[0].mHasData);
+    EXPECT_EQ(mFinished[0].mSize, 3000u);
+    EXPECT_EQ(mFinished[0].mFirstByte, 0x5A);
+    EXPECT_EQ(loader.GetNumInUse(), 0);
+    EXPECT_TRUE(loader.IsIdle());
+    loader.CheckLowMemory();
+    EXPECT_EQ(mFinished.size(), 1u);
+}
+
+TEST_F(cZoneLoaderTest, MissingFileFinishesWithoutDataAndIsListedOnce) {
+    cZoneAsyncLoader& loader = MakeLoader();
+    const std::string path = mFolder.File("nothere.bin");
+    ASSERT_NE(loader.QueueLoadRequest(2, 0, path.c_str(), PIECE, 0, nullptr, &mParams, 0), nullptr);
+    ASSERT_NE(loader.QueueLoadRequest(2, 0, path.c_str(), PIECE, 0, nullptr, &mParams, 0), nullptr);
+    PumpRead(loader);
+    loader.CheckLowMemory();
+    ASSERT_EQ(mFinished.size(), 2u);
+    for (const tFinished& finished : mFinished) EXPECT_FALSE(finished.mHasData);
+    EXPECT_TRUE(loader.IsFileMissing(path.c_str()));
+    EXPECT_EQ(loader.GetNumInUse(), 0);
+}
+
+TEST_F(cZoneLoaderTest, MissingStreamedTextureHasNothingToLoadAndReturnsItsSlot) {
+    cZoneAsyncLoader& loader = MakeLoader();
+    ASSERT_NE(loader.QueueLoadRequest(1, 6, mFolder.File("tex.bin").c_str(), TEXTURE, 0, nullptr, &mParams, 0),
+              nullptr);
+    loader.Update();
+    ASSERT_EQ(mFinished.size(), 1u);
+    EXPECT_EQ(mFinished[0].mId, TEXTURE);
+    EXPECT_EQ(loader.GetNumInUse(), 0);
+    EXPECT_FALSE(loader.IsFileMissing(mFolder.File("tex.bin").c_str()));
+}
+
+TEST_F(cZoneLoaderTest, BigLoadHoldsRingRoomWithEmptyRecords) {
+    cZoneAsyncLoader& loader = MakeLoader();
+    const std::string path = WriteFile("big.bin", 0x480000, 0x11);
+    ASSERT_NE(loader.QueueLoadRequest(1, ASSETTYPE_TEXTURESET, path.c_str(), PIECE, 0, nullptr, &mParams, 0), nullptr);
+    PumpRead(loader);
+    EXPECT_EQ(loader.GetDecompressCount(), 3) << "the load and two empty records";
+    while (loader.DecompressStep()) {
+    }
+    EXPECT_EQ(loader.GetDecompressCount(), 0);
+    loader.CheckLowMemory();
+    ASSERT_EQ(mFinished.size(), 1u);
+    EXPECT_TRUE(mFinished[0].mHasData);
+    EXPECT_EQ(loader.GetNumInUse(), 0);
+}
+
+TEST_F(cZoneLoaderTest, DeferredLoadWaitsForMemoryThenTakesItWithoutTheReserve) {
+    cZoneAsyncLoader& loader = MakeLoader();
+    // Just too big to leave the reserve free.
+    const uint32_t size = cMemSystem::GetLargestFree(mHeap, 4096) - 0x6000;
+    const std::string path = WriteFile("large.bin", size, 0x22);
+    ASSERT_NE(loader.QueueLoadRequest(0, 0, path.c_str(), PIECE, 0, nullptr, &mParams, 0), nullptr);
+    loader.Update();
+    cZoneLoadRequest* current = loader.GetCurrentRequest();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->mLoadState, LOADSTATE_DEFERRED);
+    for (int32_t frame = 0; frame < 255; ++frame) loader.CheckLowMemory();
+    loader.Update();
+    EXPECT_EQ(current->mLoadState, LOADSTATE_DEFERRED);
+    loader.CheckLowMemory();
+    PumpRead(loader);
+    loader.CheckLowMemory();
+    ASSERT_EQ(mFinished.size(), 1u);
+    EXPECT_TRUE(mFinished[0].mHasData);
+}
+
+TEST_F(cZoneLoaderTest, ShutdownDuringAReadLeavesNothingInUseAndDropsTheLateCompletion) {
+    cZoneAsyncLoader& loader = MakeLoader();
+    const std::string path = WriteFile("piece.bin", 5000, 0x33);
+    ASSERT_NE(loader.QueueLoadRequest(1, 0, path.c_str(), PIECE, 0, nullptr, &mParams, 0), nullptr);
+    ASSERT_NE(loader.QueueLoadRequest(2, 0, path.c_str(), PIECE, 0, nullptr, &mParams, 0), nullptr);
+    loader.Update();
+    cZoneLoadRequest* current = loader.GetCurrentRequest();
+    ASSERT_NE(current, nullptr);
+    ASSERT_EQ(current->mLoadState, LOADSTATE_READING);
+    loader.Shutdown();
+    EXPECT_EQ(loader.GetNumInUse(), 0);
+    EXPECT_EQ(mFinished.size(), 2u);
+    // Shutdown waited for the read before giving its buffer back; nothing is left to deliver.
+    GetAsyncFileSystemWithCallbacks()->Update(0, false);
+    loader.CheckLowMemory();
+    EXPECT_EQ(mFinished.size(), 2u);
+    EXPECT_TRUE(loader.IsIdle());
+}
+
+TEST_F(cZoneLoaderTest, LowMemoryRequeuesLaterLoadsWhilePriorityZeroWaits) {
+    cZoneAsyncLoader& loader = MakeLoader();
+    const std::string first = WriteFile("one.bin", 2000, 1);
+    ASSERT_NE(loader.QueueLoadRequest(1, 0, first.c_str(), PIECE, 0, nullptr, &mParams, 0), nullptr);
+    PumpRead(loader);
+    for (int32_t i = 0; i < 2; ++i) {
+        const std::string path = WriteFile("two" + std::to_string(i) + ".bin", 2000, 2);
+        ASSERT_NE(loader.QueueLoadRequest(2, 0, path.c_str(), PIECE + 1 + i, 0, nullptr, &mParams, 0), nullptr);
+        PumpRead(loader);
+    }
+    ASSERT_EQ(loader.GetCreationCount(1), 1);
+    ASSERT_EQ(loader.GetCreationCount(2), 2);
+
+    // Memory low and the priority-0 queue empty: after the first finish the loaded buffers are kept.
+    loader.SetMemoryState(2);
+    EXPECT_FALSE(loader.CheckLowMemory());
+    ASSERT_EQ(mFinished.size(), 1u);
+    EXPECT_EQ(mFinished[0].mId, PIECE);
+    EXPECT_EQ(loader.GetCreationCount(2), 2);
+
+    // With a priority-0 load waiting, a second priority-2 record gives its memory back and is queued again.
+    ASSERT_NE(loader.QueueLoadRequest(0, 0, first.c_str(), PIECE + 5, 0, nullptr, &mParams, 0), nullptr);
+    EXPECT_TRUE(loader.CheckLowMemory());
+    ASSERT_EQ(mFinished.size(), 2u);
+    EXPECT_EQ(mFinished[1].mId, PIECE + 1);
+    EXPECT_EQ(loader.GetCreationCount(2), 0);
+    ASSERT_EQ(loader.GetQueueCount(2), 1);
+    EXPECT_EQ(loader.GetQueueCount(0), 1);
+    EXPECT_EQ(loader.GetNumInUse(), 2);
+}
+
+TEST_F(cZoneLoaderTest, NoNewReadForPriorityTwoWhenMemoryIsCritical) {
+    cZoneAsyncLoader& loader = MakeLoader();
+    const std::string path = WriteFile("p.bin", 100, 9);
+    ASSERT_NE(loader.QueueLoadRequest(2, 0, path.c_str(), PIECE, 0, nullptr, &mParams, 0), nullptr);
+    loader.SetMemoryState(3);
+    loader.Update();
+    EXPECT_EQ(loader.GetCurrentRequest(), nullptr);
+    EXPECT_EQ(loader.GetQueueCount(2), 1);
+    loader.SetMemoryState(2);
+    PumpRead(loader);
+    EXPECT_EQ(loader.GetCreationCount(2), 1);
+}
+
+TEST_F(cZoneLoaderTest, FileStillInProcessGoesBackMarkedToIgnore) {
+    cZoneAsyncLoader& loader = MakeLoader();
+    const std::string path = WriteFile("prop.bin", 700, 4);
+    const uint32_t prop = MakeGlobalObjectId(GLOBALOBJTYPE_ZONEPROP, 1, 2, 5);
+    const std::string other = WriteFile("other.bin", 300, 6);
+    ASSERT_NE(loader.QueueLoadRequest(1, 0, path.c_str(), prop, 0, nullptr, &mParams, 0), nullptr);
+    PumpRead(loader);
+    EXPECT_TRUE(loader.IsFileInProcess(path.c_str()));
+    cZoneLoadRequest* again = loader.QueueLoadRequest(1, 0, path.c_str(), prop + 1, 0, nullptr, &mParams, 0);
+    ASSERT_NE(again, nullptr);
+    ASSERT_NE(loader.QueueLoadRequest(1, 0, other.c_str(), PIECE, 0, nullptr, &mParams, 0), nullptr);
+    PumpRead(loader);
+    EXPECT_NE(again->mFlags & LOADREQ_SET_TO_IGNORE, 0u);
+    EXPECT_EQ(again->mFlags & LOADREQ_ALREADY_IN_PROCESS, 0u);
+    EXPECT_EQ(loader.GetQueueCount(1), 1) << "it waits behind, and the pass went on with the next";
+    EXPECT_EQ(loader.GetCreationCount(1), 2);
+    loader.CheckLowMemory();
+    EXPECT_FALSE(loader.IsFileInProcess(path.c_str()));
+    PumpRead(loader);
+    loader.CheckLowMemory();
+    EXPECT_EQ(mFinished.size(), 3u);
+    EXPECT_EQ(loader.GetNumInUse(), 0);
+}
+
+// A zone piece archive with one compressed entry of the given size.
+std::string WriteZoneArchive(const std::string& path, size_t size) {
+    std::vector<uint8_t> data(size);
+    for (size_t i = 0; i < size; ++i) data[i] = static_cast<uint8_t>("zone piece "[i % 11]);
+    const char* names[] = {"piece.dat"};
+    tBigFileConstruction* construction = BeginBigFileConstruction(path.c_str(), 1, names);
+    if (construction == nullptr) return "";
+    AddDataToBigFile(construction, names[0], static_cast<int32_t>(size), data.data(), 4, BIG_FILE_COMPRESSION_ZLIB);
+    EndBigFileConstruction(construction, nullptr);
+    return path;
+}
+
+TEST_F(cZoneLoaderTest, LoadedArchiveIsDecompressedBeforeItIsFinished) {
+    cZoneAsyncLoader& loader = MakeLoader();
+    cMemSystem::PushResourceHeap(6, mHeap, MEM_PERM);
+    const std::string path = WriteZoneArchive(mFolder.File("zone.big"), 0x10000);
+    ASSERT_FALSE(path.empty());
+    ASSERT_NE(loader.QueueLoadRequest(1, ASSETTYPE_TEXTURESET, path.c_str(), PIECE, 0, nullptr, &mParams, 0), nullptr);
+    PumpRead(loader);
+    ASSERT_EQ(loader.GetDecompressCount(), 1);
+    EXPECT_TRUE(loader.DecompressStep());
+    EXPECT_EQ(loader.GetCreationCount(1), 1);
+    loader.CheckLowMemory();
+    ASSERT_EQ(mFinished.size(), 1u);
+    EXPECT_TRUE(mFinished[0].mHasData);
+    EXPECT_EQ(loader.GetNumInUse(), 0);
+    cMemSystem::PopResourceHeap(6);
+}
+
+TEST_F(cZoneLoaderTest, DecompressionWithoutSpaceFailsOnceAtTheDeferralLimit) {
+    cZoneAsyncLoader& loader = MakeLoader();
+    // The decompression heap is too small for the entry.
+    std::vector<uint8_t> small(0x8000 + 64);
+    const int32_t smallHeap = cMemSystem::RegisterHeap(small.data(), 0x8000, "Small decomp heap", 0);
+    ASSERT_GT(smallHeap, 0);
+    cMemSystem::PushResourceHeap(6, smallHeap, MEM_PERM);
+    const std::string path = WriteZoneArchive(mFolder.File("zone.big"), 0x40000);
+    ASSERT_FALSE(path.empty());
+    ASSERT_NE(loader.QueueLoadRequest(1, ASSETTYPE_TEXTURESET, path.c_str(), PIECE, 0, nullptr, &mParams, 0), nullptr);
+    PumpRead(loader);
+    ASSERT_EQ(loader.GetDecompressCount(), 1);
+    EXPECT_TRUE(loader.DecompressStep());
+    EXPECT_EQ(loader.GetDeferredCount(), 1);
+    EXPECT_EQ(loader.GetDecompressCount(), 1) << "put back on the ring";
+    EXPECT_FALSE(testsupport::cAssertRecorder::Saw("Out of memory in the load & decomp heap"));
+    int32_t frames = 0;
+    while (loader.GetDecompressCount() > 0 && frames < 400) {
+        loader.CheckLowMemory();
+        loader.DecompressStep();
+        ++frames;
+    }
+    EXPECT_EQ(frames, 256);
+    EXPECT_EQ(loader.GetDeferredCount(), 0);
+    EXPECT_EQ(testsupport::cAssertRecorder::Take().size(), 1u) << "asserted once, not once per retry";
+    EXPECT_STREQ(cZoneManager::GetLoadLogName(0), "Out of memory in the load & decomp heap!");
+    loader.CheckLowMemory();
+    ASSERT_EQ(mFinished.size(), 1u);
+    EXPECT_FALSE(mFinished[0].mHasData) << "finished once, as a missing asset";
+    EXPECT_EQ(loader.GetNumInUse(), 0);
+    PumpRead(loader);
+    EXPECT_TRUE(loader.IsIdle()) << "streaming goes on";
+    cMemSystem::PopResourceHeap(6);
+    cMemSystem::UnregisterHeap(smallHeap);
+}
+
+TEST_F(cZoneLoaderTest, ThreadsLoadEverythingAndStopOnce) {
+    cZoneAsyncLoader& loader = MakeLoader(true);
+    constexpr int32_t COUNT = 12;
+    for (int32_t i = 0; i < COUNT; ++i) {
+        const std::string path = WriteFile("f" + std::to_string(i) + ".bin", 1000 + i * 300, uint8_t(i));
+        ASSERT_NE(loader.QueueLoadRequest(i % 3, 0, path.c_str(), MakeGlobalObjectId(GLOBALOBJTYPE_ZONEPIECE, 1, 2, i),
+                                          0, nullptr, &mParams, 0),
+                  nullptr);
+    }
+    // The main thread keeps finishing until every request has ended; the test main's watchdog bounds it.
+    while (FinishedCount() < COUNT) {
+        loader.CheckLowMemory();
+        SleepMs(0, false);
+    }
+    for (const tFinished& finished : mFinished) {
+        EXPECT_TRUE(finished.mHasData);
+        EXPECT_EQ(finished.mFirstByte, uint8_t(GLOBALOBJ_GET_INDEX(finished.mId)));
+    }
+    cZoneAsyncLoader::Destroy();
+    EXPECT_EQ(cZoneAsyncLoader::Instance(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+class cRecordingAsset : public cStreamingAssetCallback {
+public:
+    void OnFinished(const tStreamingAssetRecord& record) override { mRecords.push_back(record); }
+    bool IsReady() override { return true; }
+    int32_t GetThreadList() override { return 0; }
+    std::vector<tStreamingAssetRecord> mRecords;
+};
+
+TEST(ZoneStreamingBridge, MapsPrioritiesAndRefusesUnwantedAssets) {
+    EXPECT_EQ(cZoneStreamingBridge::LoaderPriority(1), 1);
+    EXPECT_EQ(cZoneStreamingBridge::LoaderPriority(2), 0);
+    EXPECT_EQ(cZoneStreamingBridge::LoaderPriority(0), 2);
+    EXPECT_EQ(cZoneStreamingBridge::LoaderPriority(7), 2);
+    EXPECT_EQ(cZoneStreamingBridge::LoaderPriority(-1), -1);
+}
+
+TEST_F(cZoneLoaderTest, StreamingSystemAssetsLoadThroughTheBridge) {
+    cZoneAsyncLoader& loader = MakeLoader();
+    cZoneStreamingBridge bridge;
+    cRecordingAsset callback;
+    const std::string path = WriteFile("stream.bin", 1500, 0x77);
+    tZoneStreamingAsset asset;
+    asset.mFileName = path.c_str();
+    asset.mParams = &mParams;
+
+    // Without a loader nothing is queued.
+    int32_t handle = bridge.AddAsset(&asset, 2, &callback, 0);
+    ASSERT_GE(handle, 0);
+    EXPECT_EQ(bridge.GetAssetStatus(handle), ASSET_INVALID);
+    bridge.ReleaseAsset(handle);
+
+    bridge.Attach(&loader);
+    EXPECT_TRUE(bridge.IsAttached());
+    handle = bridge.AddAsset(&asset, -1, &callback, 0);
+    EXPECT_EQ(bridge.GetAssetStatus(handle), ASSET_INVALID) << "priority -1 queues nothing";
+    bridge.ReleaseAsset(handle);
+    EXPECT_EQ(loader.GetNumQueued(), 0);
+
+    handle = bridge.AddAsset(&asset, 2, &callback, 0);
+    ASSERT_EQ(bridge.GetAssetStatus(handle), ASSET_LOADING);
+    ASSERT_EQ(loader.GetQueueCount(0), 1) << "streaming priority 2 is loader priority 0";
+    EXPECT_EQ(loader.GetCurrentRequest(), nullptr);
+    PumpRead(loader);
+    EXPECT_TRUE(bridge.RunMainStep());
+    bridge.DeliverFinished(0, false);
+    ASSERT_EQ(callback.mRecords.size(), 1u);
+    EXPECT_EQ(callback.mRecords[0].mOperation.mStatus, ASYNCFILESTATUS_DONE);
+    ASSERT_NE(callback.mRecords[0].mOperation.mBuffer, nullptr);
+    EXPECT_EQ(*static_cast<const uint8_t*>(callback.mRecords[0].mOperation.mBuffer), 0x77);
+    cMemSystem::Free(callback.mRecords[0].mOperation.mBuffer);  // the asset's buffer is its user's
+    EXPECT_TRUE(mFinished.empty()) << "the streaming system is its owner";
+    EXPECT_EQ(loader.GetNumInUse(), 0);
+    bridge.ReleaseAsset(handle);
+
+    loader.Shutdown();
+    EXPECT_FALSE(bridge.IsAttached());
+    EXPECT_FALSE(bridge.RunMainStep());
+}
+
+}  // namespace
