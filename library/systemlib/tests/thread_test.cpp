@@ -172,7 +172,9 @@ TEST_F(ThreadTable, PriorityNamesAndAffinityRecording) {
 }
 
 TEST_F(ThreadTable, CloseFreesTheIndexAndProcessClassIsRecorded) {
-    tGate gate;
+    // The closed thread is never joined and may still be leaving after the test ends, so its gate
+    // outlives the test.
+    static tGate gate;
     gate.mRelease.Set();
     int32_t index = CreateThreadWrapper(WaitAtGate, 0, &gate, "closer", 0);
     EXPECT_NE(CloseThread(index), -1);
