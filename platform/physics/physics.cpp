@@ -33,6 +33,7 @@ public:
     tTransform mSetPose;
     btTransform mWrittenTransform;
     bool mPoseHeld = false;
+    bool mKeptDynamic = false;
 };
 
 namespace {
@@ -61,7 +62,7 @@ std::mutex gStatisticsMutex;
 tMemoryStatistics gStatistics;
 
 void* DefaultAllocate(size_t size) { return std::malloc(size); }
-void DefaultFree(void* address) { std::free(address); }
+void DefaultFree(void* address, size_t) { std::free(address); }
 
 void* KitAllocate(size_t size) {
     tAllocateHook allocate = gAllocate ? gAllocate : DefaultAllocate;
@@ -83,7 +84,7 @@ void KitFree(void* address) {
         std::lock_guard<std::mutex> guard(gStatisticsMutex);
         gStatistics.bytesInUse -= header->size;
     }
-    header->release(header);
+    header->release(header, header->size + sizeof(tBlockHeader));
 }
 
 struct tHooksInstalled {
@@ -278,6 +279,14 @@ tTransform GetTransform(const cBody* body) {
 }
 
 void SetMotion(cBody* body, eMotion motion) {
+    if (body->mMotion == eMotion::DYNAMIC && motion != eMotion::DYNAMIC) body->mKeptDynamic = true;
+    if (motion == eMotion::DYNAMIC) body->mKeptDynamic = false;
+    body->mMotion = motion;
+    ApplyMotion(body);
+}
+void RestoreMotion(cBody* body) {
+    const eMotion motion = body->mMotion != eMotion::DYNAMIC && body->mKeptDynamic ? eMotion::DYNAMIC : eMotion::FIXED;
+    body->mKeptDynamic = false;
     body->mMotion = motion;
     ApplyMotion(body);
 }
@@ -292,6 +301,11 @@ void SetLinearVelocity(cBody* body, const tVector& velocity) {
     body->mBody->activate(true);
 }
 tVector GetLinearVelocity(const cBody* body) { return FromKit(body->mBody->getLinearVelocity()); }
+void SetAngularVelocity(cBody* body, const tVector& velocity) {
+    body->mBody->setAngularVelocity(ToKit(velocity));
+    body->mBody->activate(true);
+}
+tVector GetAngularVelocity(const cBody* body) { return FromKit(body->mBody->getAngularVelocity()); }
 void ApplyLinearImpulse(cBody* body, const tVector& impulse) {
     body->mBody->applyCentralImpulse(ToKit(impulse));
     body->mBody->activate(true);

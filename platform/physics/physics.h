@@ -60,12 +60,17 @@ void SetUser(cBody* body, void* user, int32_t part);
 // The pose read back is the pose last set, bit for bit, until a step moves the body.
 void SetTransform(cBody* body, const tTransform& transform);
 tTransform GetTransform(const cBody* body);
+// Making a dynamic body fixed or keyframed keeps its dynamic motion for RestoreMotion.
 void SetMotion(cBody* body, eMotion motion);
 eMotion GetMotion(const cBody* body);
+// Back to the kept dynamic motion; a body that never had one becomes fixed.
+void RestoreMotion(cBody* body);
 void SetMass(cBody* body, float mass);
 float GetMass(const cBody* body);
 void SetLinearVelocity(cBody* body, const tVector& velocity);
 tVector GetLinearVelocity(const cBody* body);
+void SetAngularVelocity(cBody* body, const tVector& velocity);
+tVector GetAngularVelocity(const cBody* body);
 void ApplyLinearImpulse(cBody* body, const tVector& impulse);
 // Moves a keyframed body to the target over the next step of length dt.
 void ApplyHardKeyFrame(cBody* body, const tTransform& target, float dt);
@@ -97,7 +102,7 @@ struct tMemoryStatistics {
 };
 // Where the kit's own allocations go; process wide, so set before the world is made.
 using tAllocateHook = void* (*)(size_t size);
-using tFreeHook = void (*)(void* address);
+using tFreeHook = void (*)(void* address, size_t size);  // the size that was asked for
 void SetAllocatorHooks(tAllocateHook allocate, tFreeHook release);
 tMemoryStatistics GetMemoryStatistics();
 

@@ -4,16 +4,9 @@
 
 #include <cstdint>
 
+#include "library/physicslib/common/physicsobject.h"
 #include "library/systemlib/common/math.h"
 #include "source/common/ai/aiinterface.h"
-
-class cPhysicsObject {
-public:
-    virtual ~cPhysicsObject() = default;
-    // Hits on an object that answers true are ignored when actors are put down on the floor.
-    virtual bool IsSkippedByPlacement() const { return mSkippedByPlacement; }
-    bool mSkippedByPlacement = false;
-};
 
 // An actor's capsule in the physics world.
 class cCharacterProxy {
