@@ -414,6 +414,11 @@ void cWorld::SetPairFilter(tPairFilter filter, void* context) {
     gState->filter.mContext = context;
 }
 
+void cWorld::UpdateFilter(cBody* body) {
+    if (!body || !IsInWorld(body)) return;
+    gState->world.refreshBroadphaseProxy(body->mBody);
+}
+
 void cWorld::SetContactAddedHook(tContactAddedHook hook, void* context) {
     gState->contactHook = hook;
     gState->contactContext = context;

@@ -137,6 +137,8 @@ public:
     tVector GetGravity() const;
 
     void SetPairFilter(tPairFilter filter, void* context);
+    // Asks the filter again about every pair of the body, from the next step on.
+    void UpdateFilter(cBody* body);
     void SetContactAddedHook(tContactAddedHook hook, void* context);
 
     bool CastRayClosest(const tVector& from, const tVector& to, tRayHit* hit) const;

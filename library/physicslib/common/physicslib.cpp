@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "library/physicslib/common/collisionfilter.h"
+#include "library/physicslib/common/collisiongroupmanager.h"
 #include "library/systemlib/common/chartz.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memory.h"
@@ -34,6 +36,10 @@ void KitFree(void* block, size_t size) {
 }
 
 physics::tVector ToKit(const COORD3& v) { return {v.x, v.y, v.z}; }
+
+bool FilterPair(const physics::cBody* a, const physics::cBody* b, void* context) {
+    return static_cast<cCollisionFilterOwner*>(context)->IsPairEnabled(a, b);
+}
 
 }  // namespace
 
@@ -117,10 +123,18 @@ bool CreateLibPhysics(uint32_t heapSize) {
         return false;
     }
     gLibPhysics = library;
+    gCollisionGroupManager = new (MAP_PHYSICS, 0, MEM_PERM) cCollisionGroupManager();
+    if (!gCollisionGroupManager) {
+        dbPrintf("CreateLibPhysics: out of memory\n");
+        DestroyLibPhysics();
+        return false;
+    }
     return true;
 }
 
 void DestroyLibPhysics() {
+    delete gCollisionGroupManager;
+    gCollisionGroupManager = nullptr;
     cLibPhysics* library = gLibPhysics;
     if (!library) return;
     // The world goes first, while the kit can still hand its blocks back to the library's heap.
@@ -256,6 +270,22 @@ void cLibPhysics::ForgetEntity(const physics::cBody* entity) {
 }
 
 // ---- Bodies of physics objects ----
+
+void cLibPhysics::SetCollisionFilter(cCollisionFilterOwner* owner) {
+    if (!IsSetUp()) return;
+    Lock();
+    physics::cWorld::Get()->SetPairFilter(owner ? FilterPair : nullptr, owner);
+    Unlock();
+}
+
+int32_t cLibPhysics::UpdateCollisionFilterOnEntity(cPhysicsObject* object) {
+    physics::cBody* entity = object ? object->GetRigidBody() : nullptr;
+    if (!entity || !physics::IsInWorld(entity)) return 0;
+    Lock();
+    physics::cWorld::Get()->UpdateFilter(entity);
+    Unlock();
+    return 1;
+}
 
 void cLibPhysics::AssignId(cPhysicsObject* object) {
     if (object) object->mId = NextPhysicsObjectId();

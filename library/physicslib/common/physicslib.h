@@ -66,6 +66,10 @@ public:
     // Takes the entity out of every pending list, so that no later flush touches it.
     void ForgetEntity(const physics::cBody* entity);
 
+    // The world asks the owner about every candidate pair from now on; the owner outlives its use.
+    void SetCollisionFilter(class cCollisionFilterOwner* owner);
+    int32_t UpdateCollisionFilterOnEntity(cPhysicsObject* object);
+
     void AssignId(cPhysicsObject* object);
     // Makes the object's body; with add, the body enters the world now or, deferred, at the next step.
     physics::cBody* CreateRigidBody(physics::cShape* shape, const COORD3& position, const QUAT& rotation, eMotionType motion,
@@ -83,7 +87,8 @@ private:
     void Unlock();
 };
 
-// The library and its collision group manager are process wide; CreateLibPhysics replaces both.
+// The library and its collision group manager are process wide; CreateLibPhysics replaces both and
+// DestroyLibPhysics takes both down.
 extern cLibPhysics* gLibPhysics;
 bool CreateLibPhysics(uint32_t heapSize);
 void DestroyLibPhysics();

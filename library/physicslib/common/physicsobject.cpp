@@ -38,6 +38,11 @@ void KitTransformToMatrix(const tKitTransform& transform, MATRIX44& out) {
     out = MATRIX44::FromQuatTranslation(transform.mRotation, transform.mTranslation);
 }
 
+void cPhysicsObject::UpdateCollisionFilter(bool) {
+    physics::cBody* entity = GetEntity();
+    if (entity && physics::IsInWorld(entity) && physics::cWorld::Get()) physics::cWorld::Get()->UpdateFilter(entity);
+}
+
 void cPhysicsObject::SetTransform(const MATRIX44& matrix) {
     if (!mEntity) return;
     tKitTransform kit;

@@ -39,6 +39,9 @@ public:
     virtual class cCollisionVetoHook* GetVetoHook() { return nullptr; }
     virtual physics::cBody* GetRigidBody() const { return mEntity; }
     virtual physics::cBody* GetEntity() const { return mEntity; }
+    // Re-evaluates the body's pairs when it is in the world; the kit makes no difference between
+    // entity pairs only and a full check.
+    virtual void UpdateCollisionFilter(bool entityPairsOnly);
     virtual void SetTransform(const MATRIX44& matrix);
     virtual void GetTransform(MATRIX44& matrix) const;
     // The four setters refuse values that are not finite and leave the body as it was.
