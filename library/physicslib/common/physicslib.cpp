@@ -5,6 +5,7 @@
 
 #include "library/physicslib/common/collisionfilter.h"
 #include "library/physicslib/common/collisiongroupmanager.h"
+#include "library/physicslib/common/contactlistener.h"
 #include "library/systemlib/common/chartz.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memory.h"
@@ -36,6 +37,15 @@ void KitFree(void* block, size_t size) {
 }
 
 physics::tVector ToKit(const COORD3& v) { return {v.x, v.y, v.z}; }
+
+physics::eContactDecision DeliverContact(const physics::tContactPoint& point, void* context) {
+    cLibPhysics* library = static_cast<cLibPhysics*>(context);
+    bool accepted = true;
+    for (cContactListener* listener : library->mContactListeners) {
+        if (listener && !DeliverContactAdded(*listener, point)) accepted = false;
+    }
+    return accepted ? physics::eContactDecision::ACCEPT : physics::eContactDecision::REJECT;
+}
 
 bool FilterPair(const physics::cBody* a, const physics::cBody* b, void* context) {
     return static_cast<cCollisionFilterOwner*>(context)->IsPairEnabled(a, b);
@@ -167,6 +177,7 @@ bool cLibPhysics::Setup(bool visualDebugger) {
 void cLibPhysics::Shutdown() {
     if (!physics::cWorld::Get()) return;
     physics::cWorld::Destroy();
+    for (cContactListener*& slot : mContactListeners) slot = nullptr;
     mPendingAdds.mCount = 0;
     mPendingRemoves.mCount = 0;
     mPendingPhantoms.mCount = 0;
@@ -270,6 +281,28 @@ void cLibPhysics::ForgetEntity(const physics::cBody* entity) {
 }
 
 // ---- Bodies of physics objects ----
+
+void cLibPhysics::AddContactListener(cContactListener* listener) {
+    if (!listener || !IsSetUp()) return;
+    for (cContactListener*& slot : mContactListeners) {
+        if (slot == listener) return;
+    }
+    for (cContactListener*& slot : mContactListeners) {
+        if (slot) continue;
+        slot = listener;
+        Lock();
+        physics::cWorld::Get()->SetContactAddedHook(DeliverContact, this);
+        Unlock();
+        return;
+    }
+    dbAssertFailed("cLibPhysics::AddContactListener: no room for another listener", __FILE__, __LINE__);
+}
+
+void cLibPhysics::RemoveContactListener(cContactListener* listener) {
+    for (cContactListener*& slot : mContactListeners) {
+        if (slot == listener) slot = nullptr;
+    }
+}
 
 void cLibPhysics::SetCollisionFilter(cCollisionFilterOwner* owner) {
     if (!IsSetUp()) return;

@@ -66,6 +66,11 @@ public:
     // Takes the entity out of every pending list, so that no later flush touches it.
     void ForgetEntity(const physics::cBody* entity);
 
+    static constexpr int32_t MAX_CONTACT_LISTENERS = 8;
+    // Every new contact point goes to each listener in the order they were added; any refusal rejects it.
+    void AddContactListener(class cContactListener* listener);
+    void RemoveContactListener(class cContactListener* listener);
+
     // The world asks the owner about every candidate pair from now on; the owner outlives its use.
     void SetCollisionFilter(class cCollisionFilterOwner* owner);
     int32_t UpdateCollisionFilterOnEntity(cPhysicsObject* object);
@@ -81,6 +86,7 @@ public:
     cPendingList mPendingAdds;
     cPendingList mPendingRemoves;
     cPendingList mPendingPhantoms;
+    class cContactListener* mContactListeners[MAX_CONTACT_LISTENERS] = {};
 
 private:
     void Lock();
