@@ -196,6 +196,13 @@ void ApplyMotion(cBody* body) {
 
 class cAllHitsCallback : public btCollisionWorld::RayResultCallback {
 public:
+    cAllHitsCallback(cWorld::tRayFilter filter, void* context) : mFilter(filter), mContext(context) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!RayResultCallback::needsCollision(proxy)) return false;
+        if (!mFilter) return true;
+        auto* body = static_cast<const cBody*>(static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
+        return body && mFilter(body, mContext);
+    }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
         tRayHit hit;
         hit.body = static_cast<const cBody*>(result.m_collisionObject->getUserPointer());
@@ -208,6 +215,8 @@ public:
         return m_closestHitFraction;
     }
     std::vector<tRayHit> mHits;
+    cWorld::tRayFilter mFilter;
+    void* mContext;
 };
 
 }  // namespace
@@ -424,16 +433,18 @@ void cWorld::SetContactAddedHook(tContactAddedHook hook, void* context) {
     gState->contactContext = context;
 }
 
-bool cWorld::CastRayClosest(const tVector& from, const tVector& to, tRayHit* hit) const {
+bool cWorld::CastRayClosest(const tVector& from, const tVector& to, tRayHit* hit, tRayFilter filter,
+                            void* context) const {
     tRayHit hits[1];
-    const int32_t count = CastRayAll(from, to, hits, 1);
+    const int32_t count = CastRayAll(from, to, hits, 1, filter, context);
     if (count == 0) return false;
     *hit = hits[0];
     return true;
 }
 
-int32_t cWorld::CastRayAll(const tVector& from, const tVector& to, tRayHit* hits, int32_t maxHits) const {
-    cAllHitsCallback callback;
+int32_t cWorld::CastRayAll(const tVector& from, const tVector& to, tRayHit* hits, int32_t maxHits, tRayFilter filter,
+                           void* context) const {
+    cAllHitsCallback callback(filter, context);
     const btVector3 start = ToKit(from), end = ToKit(to);
     gState->world.rayTest(start, end, callback);
     std::stable_sort(callback.mHits.begin(), callback.mHits.end(),

@@ -141,9 +141,13 @@ public:
     void UpdateFilter(cBody* body);
     void SetContactAddedHook(tContactAddedHook hook, void* context);
 
-    bool CastRayClosest(const tVector& from, const tVector& to, tRayHit* hit) const;
+    // A ray meets only the bodies the filter accepts (all of them without one).
+    using tRayFilter = bool (*)(const cBody* candidate, void* context);
+    bool CastRayClosest(const tVector& from, const tVector& to, tRayHit* hit, tRayFilter filter = nullptr,
+                        void* context = nullptr) const;
     // Every hit along the segment, nearest first, at most maxHits; returns how many.
-    int32_t CastRayAll(const tVector& from, const tVector& to, tRayHit* hits, int32_t maxHits) const;
+    int32_t CastRayAll(const tVector& from, const tVector& to, tRayHit* hits, int32_t maxHits,
+                       tRayFilter filter = nullptr, void* context = nullptr) const;
     // The number of contact points the two bodies have right now.
     int32_t GetNumContacts(const cBody* a, const cBody* b) const;
 

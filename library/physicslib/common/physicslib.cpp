@@ -178,6 +178,7 @@ void cLibPhysics::Shutdown() {
     if (!physics::cWorld::Get()) return;
     physics::cWorld::Destroy();
     for (cContactListener*& slot : mContactListeners) slot = nullptr;
+    mFilterOwner = nullptr;
     mPendingAdds.mCount = 0;
     mPendingRemoves.mCount = 0;
     mPendingPhantoms.mCount = 0;
@@ -306,6 +307,7 @@ void cLibPhysics::RemoveContactListener(cContactListener* listener) {
 
 void cLibPhysics::SetCollisionFilter(cCollisionFilterOwner* owner) {
     if (!IsSetUp()) return;
+    mFilterOwner = owner;
     Lock();
     physics::cWorld::Get()->SetPairFilter(owner ? FilterPair : nullptr, owner);
     Unlock();

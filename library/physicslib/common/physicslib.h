@@ -87,6 +87,7 @@ public:
     cPendingList mPendingRemoves;
     cPendingList mPendingPhantoms;
     class cContactListener* mContactListeners[MAX_CONTACT_LISTENERS] = {};
+    class cCollisionFilterOwner* mFilterOwner = nullptr;
 
 private:
     void Lock();
