@@ -12,7 +12,7 @@
 namespace physics {
 class cBody;
 class cShape;
-}
+}  // namespace physics
 
 // A fixed-capacity list of kit bodies; removal moves the last entry into the gap.
 class cPendingList {
@@ -77,8 +77,8 @@ public:
 
     void AssignId(cPhysicsObject* object);
     // Makes the object's body; with add, the body enters the world now or, deferred, at the next step.
-    physics::cBody* CreateRigidBody(physics::cShape* shape, const COORD3& position, const QUAT& rotation, eMotionType motion,
-                                    float mass, cPhysicsObject* object, bool add, bool deferred);
+    physics::cBody* CreateRigidBody(physics::cShape* shape, const COORD3& position, const QUAT& rotation,
+                                    eMotionType motion, float mass, cPhysicsObject* object, bool add, bool deferred);
     void ReleaseEntity(cPhysicsObject* object, bool remove);
     void RemoveAndReleaseEntity(cPhysicsObject* object);
 
@@ -98,6 +98,8 @@ private:
 // DestroyLibPhysics takes both down.
 extern cLibPhysics* gLibPhysics;
 bool CreateLibPhysics(uint32_t heapSize);
+// The physics heap: smaller while the game only previews characters.
+constexpr uint32_t PhysicsHeapSize(bool characterPreviewMode) { return characterPreviewMode ? 0x1100000u : 0x1300000u; }
 void DestroyLibPhysics();
 // The running id every physics object, joint and kit object the library makes takes (post-increment).
 int32_t NextPhysicsObjectId();

@@ -19,10 +19,10 @@ physics::tVector ToKit(const COORD3& v) { return {v.x, v.y, v.z}; }
 void MakeFloor() {
     if (gFloorObject || !gLibPhysics || !gLibPhysics->IsSetUp()) return;
     gFloorShape = physics::CreateBoxShape({500.0f, 1.0f, 500.0f});
-    gFloorObject = new (MAP_PHYSICS, 0, MEM_PERM)
-        cPhysicsObject(cWorldPhysics::FLOOR_TYPE, cWorldPhysics::FLOOR_MASK, 0);
-    gLibPhysics->CreateRigidBody(gFloorShape, COORD3(0.0f, -101.0f, 0.0f), QUAT(), MOTION_FIXED, 50000.0f,
-                                 gFloorObject, true, false);
+    gFloorObject =
+        new (MAP_PHYSICS, 0, MEM_PERM) cPhysicsObject(cWorldPhysics::FLOOR_TYPE, cWorldPhysics::FLOOR_MASK, 0);
+    gLibPhysics->CreateRigidBody(gFloorShape, COORD3(0.0f, -101.0f, 0.0f), QUAT(), MOTION_FIXED, 50000.0f, gFloorObject,
+                                 true, false);
 }
 
 void ReleaseFloor() {
@@ -76,6 +76,7 @@ void FillHit(const physics::tRayHit& kit, cRayCastHit& hit) {
 cPhysicsObject* GetFloorObject() { return gFloorObject; }
 bool HasFloor() { return gFloorObject != nullptr; }
 
+cWorldPhysics::cWorldPhysics() { MakeFloor(); }
 cWorldPhysics::~cWorldPhysics() { ReleaseFloor(); }
 
 void cWorldPhysics::Init() {

@@ -36,6 +36,8 @@ public:
     static constexpr uint32_t FLOOR_TYPE = 1;
     static constexpr uint32_t FLOOR_MASK = 0x288DB3E;
 
+    // Makes the floor at once when the physics library has a world.
+    cWorldPhysics();
     ~cWorldPhysics() override;
     // Makes the floor once, when the physics library has a world.
     void Init() override;
