@@ -86,24 +86,23 @@ void cPhysicsObject::SetRotation(const QUAT& rotation) {
     physics::SetTransform(mEntity, transform);
 }
 
-void cPhysicsObject::SetLinearVelocity(const COORD3& velocity) {
-    if (!mEntity) return;
+// Velocities are set on moving bodies only; a fixed body keeps still.
+static void SetBodyVelocity(physics::cBody* entity, const COORD3& velocity, const char* refusal,
+                            void (*set)(physics::cBody*, const physics::tVector&)) {
+    if (!entity) return;
     if (!IsFinite(velocity.x, velocity.y, velocity.z)) {
-        dbAssertFailed("cPhysicsObject::SetLinearVelocity: NAN Detected", __FILE__, __LINE__);
+        dbAssertFailed(refusal, __FILE__, __LINE__);
         return;
     }
-    if (physics::GetMotion(mEntity) == physics::eMotion::FIXED) return;
-    physics::SetLinearVelocity(mEntity, ToKit(velocity));
+    if (physics::GetMotion(entity) != physics::eMotion::FIXED) set(entity, ToKit(velocity));
+}
+
+void cPhysicsObject::SetLinearVelocity(const COORD3& velocity) {
+    SetBodyVelocity(mEntity, velocity, "cPhysicsObject::SetLinearVelocity: NAN Detected", physics::SetLinearVelocity);
 }
 
 void cPhysicsObject::SetAngularVelocity(const COORD3& velocity) {
-    if (!mEntity) return;
-    if (!IsFinite(velocity.x, velocity.y, velocity.z)) {
-        dbAssertFailed("cPhysicsObject::SetAngularVelocity: NAN Detected", __FILE__, __LINE__);
-        return;
-    }
-    if (physics::GetMotion(mEntity) == physics::eMotion::FIXED) return;
-    physics::SetAngularVelocity(mEntity, ToKit(velocity));
+    SetBodyVelocity(mEntity, velocity, "cPhysicsObject::SetAngularVelocity: NAN Detected", physics::SetAngularVelocity);
 }
 
 COORD3 cPhysicsObject::GetPosition() const {
