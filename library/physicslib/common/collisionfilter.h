@@ -14,6 +14,13 @@ class cBody;
 template <typename tSide>
 inline void OrderPair(cPhysicsObject*& a, cPhysicsObject*& b, tSide& sideA, tSide& sideB);
 
+// An object's own say over its pairs: true forbids the pair.
+class cCollisionVetoHook {
+public:
+    virtual ~cCollisionVetoHook() = default;
+    virtual bool Vetoes(cPhysicsObject* self, int32_t part, cPhysicsObject* other, int32_t otherPart) = 0;
+};
+
 class cCollisionFilterOwner {
 public:
     cCollisionFilterOwner() = default;

@@ -9,6 +9,7 @@
 namespace physics {
 class cBody;
 }
+class cCollisionVetoHook;
 
 enum eMotionType : int32_t {
     MOTION_INVALID = 0,
@@ -20,7 +21,8 @@ enum eMotionType : int32_t {
 class cPhysicsObject {
 public:
     cPhysicsObject() = default;
-    cPhysicsObject(uint32_t type, uint32_t mask, uint32_t groupBits) : mType(type), mMask(mask), mGroupBits(groupBits) {}
+    cPhysicsObject(uint32_t type, uint32_t mask, uint32_t groupBits)
+        : mType(type), mMask(mask), mGroupBits(groupBits) {}
     cPhysicsObject(const cPhysicsObject&) = default;
     cPhysicsObject& operator=(const cPhysicsObject&) = default;
     virtual ~cPhysicsObject() = default;
@@ -36,7 +38,7 @@ public:
     virtual cPhysicsObject* AsKind9() { return nullptr; }
     virtual cPhysicsObject* AsKind10() { return nullptr; }
     virtual cPhysicsObject* AsKind11() { return nullptr; }
-    virtual class cCollisionVetoHook* GetVetoHook() { return nullptr; }
+    virtual cCollisionVetoHook* GetVetoHook() { return nullptr; }
     virtual physics::cBody* GetRigidBody() const { return mEntity; }
     virtual physics::cBody* GetEntity() const { return mEntity; }
     // Re-evaluates the body's pairs when it is in the world; the kit makes no difference between

@@ -7,6 +7,7 @@
 #include "library/physicslib/common/physicslib.h"
 #include "library/systemlib/common/memory.h"
 #include "platform/physics/physics.h"
+#include "source/common/ai/physics/worldcollisionfilter.h"
 #include "source/common/core/calltrace.h"
 
 namespace {
@@ -76,8 +77,18 @@ void FillHit(const physics::tRayHit& kit, cRayCastHit& hit) {
 cPhysicsObject* GetFloorObject() { return gFloorObject; }
 bool HasFloor() { return gFloorObject != nullptr; }
 
-cWorldPhysics::cWorldPhysics() { MakeFloor(); }
-cWorldPhysics::~cWorldPhysics() { ReleaseFloor(); }
+cWorldPhysics::cWorldPhysics() {
+    mCollisionFilter = new (MAP_PHYSICS, 0, MEM_PERM) cWorldCollisionFilter();
+    if (gLibPhysics) gLibPhysics->SetCollisionFilter(mCollisionFilter);
+    MakeFloor();
+}
+
+cWorldPhysics::~cWorldPhysics() {
+    if (gLibPhysics && gLibPhysics->mFilterOwner == mCollisionFilter) gLibPhysics->SetCollisionFilter(nullptr);
+    delete mCollisionFilter;
+    mCollisionFilter = nullptr;
+    ReleaseFloor();
+}
 
 void cWorldPhysics::Init() {
     TraceServiceCall("cWorldPhysics::Init");

@@ -36,7 +36,7 @@ public:
     static constexpr uint32_t FLOOR_TYPE = 1;
     static constexpr uint32_t FLOOR_MASK = 0x288DB3E;
 
-    // Makes the floor at once when the physics library has a world.
+    // Installs the world collision filter and makes the floor at once when the physics library has a world.
     cWorldPhysics();
     ~cWorldPhysics() override;
     // Makes the floor once, when the physics library has a world.
@@ -48,6 +48,8 @@ public:
     // Every hit along the segment, nearest first, up to maxHits, ignoring one object; returns the count.
     virtual int32_t CastRayMultiHit(const COORD3& from, const COORD3& to, tRayHit* hits, int32_t maxHits,
                                     const cPhysicsObject* ignore);
+
+    class cWorldCollisionFilter* mCollisionFilter = nullptr;
 };
 
 // The floor far below the world that catches whatever falls out of it; process wide.

@@ -5,6 +5,7 @@
 #include "library/physicslib/common/collisionfilter.h"
 #include "library/physicslib/common/physicslib.h"
 #include "platform/physics/physics.h"
+#include "source/common/ai/physics/worldcollisionfilter.h"
 
 namespace {
 
@@ -82,6 +83,7 @@ public:
 };
 
 TEST_F(WorldPhysics, QueriesMeetOnlyWhatTheFilterObjectMayMeet) {
+    EXPECT_EQ(gLibPhysics->mFilterOwner, mWorld->mCollisionFilter);
     cTypeFilter filter;
     gLibPhysics->SetCollisionFilter(&filter);
     cPhysicsObject query(8, 0x41, 0);  // meets only types 1 and 64
