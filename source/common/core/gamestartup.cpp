@@ -2,6 +2,7 @@
 // are built.
 #include "source/common/core/gamestartup.h"
 
+#include "library/physicslib/common/physicslib.h"
 #include "library/systemlib/common/asyncfilesystem.h"
 #include "library/systemlib/common/debug.h"
 #include "source/common/core/config.h"
@@ -16,11 +17,16 @@ bool NoNotifications(uint32_t*, uint32_t*) { return false; }
 
 }  // namespace
 
-void GameStartUp() {
+bool GameStartUp() {
     TraceStartupStep("GameStartUp", "changelist");
     ReadChangelist();
     TraceStartupStep("GameStartUp", "notification listener");
     cBlockingWait::CreateNotificationListener(NoNotifications);
+    TraceStartupStep("GameStartUp", "physics memory");
+    if (!CreateLibPhysics(PhysicsHeapSize(gConfig.CharacterPreviewMode != 0))) {
+        dbPrintf("GameStartUp: the physics library cannot be made\n");
+        return false;
+    }
     TraceStartupStep("GameStartUp", "game object");
     cGame::Create();
     // These values are forced whatever the settings files say.
@@ -37,4 +43,5 @@ void GameStartUp() {
     cTelemetry::Create();
     cTelemetry::Start();
     if (gChangelistRead) cTelemetry::SetChangeList(gChangelistText);
+    return true;
 }

@@ -1,5 +1,6 @@
-// The game's own start-up after the engine, window and audio are up: the changelist, the game object,
-// the forced configuration values and the build id line.
+// The game's own start-up after the engine, window and audio are up: the changelist, the physics
+// library's memory, the game object, the forced configuration values and the build id line.
 #pragma once
 
-void GameStartUp();
+// False when start-up cannot go on (the physics library's memory cannot be had).
+bool GameStartUp();

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "library/physicslib/common/physicslib.h"
 #include "library/renderlib/common/asyncloadmanager.h"
 #include "library/renderlib/common/debugrender.h"
 #include "library/renderlib/common/renderobject.h"
@@ -156,6 +157,7 @@ cScene::cScene() {
     TraceServiceCall("cScene::cScene");
     ResetDebugCamera();
     mLocalUserPlayer = 0;
+    if (gLibPhysics) gLibPhysics->Setup(gConfig.enable_visual_debugger != 0);
     cDrawRender::WaitForAllDrawsFinished();
     mZoneState = new (MAP_AI, 0, MEM_PERM) cZoneState;
     CreatePlayerInterfaceObjects(mPlayerInterface);
@@ -206,6 +208,7 @@ cScene::~cScene() {
     delete mMissionObjectManager;
     delete[] mPlayerAttributes;
     delete mRenderContext;
+    if (gLibPhysics) gLibPhysics->Shutdown();
 }
 
 void cScene::OnBroadcastEvent(const tBroadcastMessage& envelope, cBroadcastEvent* event) {

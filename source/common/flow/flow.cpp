@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "library/physicslib/common/physicslib.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/memory.h"
@@ -294,7 +295,7 @@ uint32_t GetStreamingWorldHeapSize() { return gConfig.CharacterPreviewMode ? 0x2
 uint32_t GetLevelHeapSize() { return gConfig.enable_dev_features ? 0x2800000u : 0x290E400u; }
 uint32_t GetCopiedDataHeapSize() { return 0x53D400u; }
 uint32_t GetDefaultPropAudioHeapSize() { return 0x1600000u; }
-uint32_t GetPhysicsMemorySize() { return gConfig.CharacterPreviewMode ? 0x1100000u : 0x1300000u; }
+uint32_t GetPhysicsMemorySize() { return PhysicsHeapSize(gConfig.CharacterPreviewMode != 0); }
 
 void SetAssertionReportSink(tAssertionReportSink sink) { gAssertionSink = sink; }
 

@@ -255,7 +255,10 @@ int32_t WinMain(void*, void*, const char* commandLine, int32_t) {
     TraceStartupStep("WinMain", "front end");
     CreateFrontEndHeaps(gConfig.swap_buttons != 0);
     TraceStartupStep("WinMain", "game start-up");
-    GameStartUp();
+    if (!GameStartUp()) {
+        Shutdown();
+        return 1;
+    }
     GameFlowStartUp();
     TraceStartupStep("WinMain", "game options");
     if (!cGameOptionsRecord::Instance()) cGameOptionsRecord::Create();

@@ -1,19 +1,12 @@
-// The gameplay side of physics as the game core uses it: the world physics of a scene with its frame
-// steps and multi-hit ray casts, physics objects, and the character proxy an actor stands in.
+// The gameplay side of physics: the world physics manager of a scene, which steps the physics library
+// once a frame, owns the floor and answers the world's ray queries with the game's hit records.
 #pragma once
 
 #include <cstdint>
 
+#include "library/physicslib/common/physicsobject.h"
 #include "library/systemlib/common/math.h"
 #include "source/common/ai/aiinterface.h"
-
-class cPhysicsObject {
-public:
-    virtual ~cPhysicsObject() = default;
-    // Hits on an object that answers true are ignored when actors are put down on the floor.
-    virtual bool IsSkippedByPlacement() const { return mSkippedByPlacement; }
-    bool mSkippedByPlacement = false;
-};
 
 // An actor's capsule in the physics world.
 class cCharacterProxy {
@@ -28,22 +21,49 @@ struct tRayHit {
     cPhysicsObject* mObject = nullptr;
 };
 
-// One of the AI interfaces the AI manager does not own: the scene drives it directly.
+// The hit record of the ray queries; the queries preset a miss (fraction -1.0).
+struct cRayCastHit {
+    float mFraction = 0.0f;
+    COORD3 mNormal{0.0f, 0.0f, 0.0f};
+    cPhysicsObject* mObject = nullptr;
+    int32_t mMaterial = 0;
+    bool mHasMaterial = false;
+};
+
 class cWorldPhysics : public cAIInterface {
 public:
     static constexpr int32_t MAX_RAY_HITS = 32;
+    static constexpr uint32_t FLOOR_TYPE = 1;
+    static constexpr uint32_t FLOOR_MASK = 0x288DB3E;
 
+    // Installs the world collision filter and makes the floor at once when the physics library has a world.
+    cWorldPhysics();
+    ~cWorldPhysics() override;
+    // Makes the floor once, when the physics library has a world.
     void Init() override;
+    // Steps the physics library by the frame time: the one step of the world each frame.
     void Update(float dt) override;
     void Render(int32_t viewKind) override;
     virtual void PostStep();
-    // Every hit along the segment, up to maxHits, ignoring one object; returns the number of hits.
-    // The world holds no collision yet, so nothing is hit.
+    // Every hit along the segment, nearest first, up to maxHits, ignoring one object; returns the count.
     virtual int32_t CastRayMultiHit(const COORD3& from, const COORD3& to, tRayHit* hits, int32_t maxHits,
                                     const cPhysicsObject* ignore);
+
+    class cWorldCollisionFilter* mCollisionFilter = nullptr;
 };
 
-// The physics library's own step, run first in every game-scene update.
+// The floor far below the world that catches whatever falls out of it; process wide.
+cPhysicsObject* GetFloorObject();
+bool HasFloor();
+
+// The world queries. A filter object (a query filter object or any live physics object) meets only what
+// the installed collision filter lets it meet; none meets everything.
+bool WorldRayCast(cPhysicsObject* filter, const COORD3& from, const COORD3& to, cRayCastHit* hit);
+int32_t WorldRayCastAll(cPhysicsObject* filter, const COORD3& from, const COORD3& to, cRayCastHit* hits,
+                        int32_t maxHits);
+
+// The physics library's own step, run first in every game-scene update; the world itself is stepped
+// by the world physics manager's update.
 void PhysicsLibraryFrameStep();
 // Releases an object's collision group, shapes and pooled object.
 void ReleasePhysicsObject(cPhysicsObject* object, int32_t flag);

@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "library/physicslib/common/physicslib.h"
 #include "library/systemlib/common/asyncfilesystem.h"
+#include "library/systemlib/common/memory.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/core/config.h"
 #include "source/common/core/enginestartup.h"
@@ -29,7 +31,10 @@ TEST(GameStartUpTest, ForcesItsConfigurationFieldsAndFormsTheBuildId) {
     gConfig.use_nth_uniform_for_host = 9;
     gConfig.use_nth_uniform_for_client = 2;
 
-    GameStartUp();
+    ASSERT_TRUE(GameStartUp());
+    ASSERT_NE(gLibPhysics, nullptr);
+    EXPECT_EQ(cMemSystem::GetHeapSize(gLibPhysics->mHeap), 0x1300000u);
+    EXPECT_STREQ(cMemSystem::GetHeapName(gLibPhysics->mHeap), "Physics heap");
 
     EXPECT_EQ(gConfig.override_player_patch_table, 0);
     EXPECT_EQ(gConfig.use_nth_uniform, 0);
@@ -50,6 +55,7 @@ TEST(GameStartUpTest, ForcesItsConfigurationFieldsAndFormsTheBuildId) {
     cBlockingWait::CloseNotificationListener();
     cTelemetry::Destroy();
     cGame::Destroy();
+    DestroyLibPhysics();
     ResetConfiguration();
     gChangelistText[0] = '\0';
     gChangelistRead = 0;

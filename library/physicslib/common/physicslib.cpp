@@ -1,0 +1,365 @@
+// The physics library: heap, world, pending membership changes, the frame step and object ids.
+#include "library/physicslib/common/physicslib.h"
+
+#include <cstring>
+
+#include "library/physicslib/common/collisionfilter.h"
+#include "library/physicslib/common/collisiongroupmanager.h"
+#include "library/physicslib/common/contactlistener.h"
+#include "library/systemlib/common/chartz.h"
+#include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/memory.h"
+#include "library/systemlib/common/timer.h"
+#include "platform/physics/physics.h"
+
+cLibPhysics* gLibPhysics = nullptr;
+
+namespace {
+
+int32_t gPhysicsObjectId = 0;
+
+// Counters are looked up by name each time: the charts may be set up after the library first steps.
+void AddSubmitValue(const char* counterName, float value) {
+    if (gChartzManager.mMaxCounters <= 0 || gChartzManager.mMaxFrameTrackers <= 0) return;
+    cChartzFrameTracker* submit = cChartzManager::GetFrameTracker("submit");
+    if (cChartzCounter* counter = cChartzManager::GetCounter(counterName, submit)) counter->Add(value);
+}
+
+// The kit's own allocations go through the library's allocator while a library exists.
+void* KitAllocate(size_t size) {
+    if (gLibPhysics) return gLibPhysics->mPhysicsAllocator.BlockAlloc(static_cast<uint32_t>(size));
+    return operator new(size, MAP_PHYSICS, 0, MEM_PERM, cPhysicsAllocator::ALIGNMENT);
+}
+
+void KitFree(void* block, size_t size) {
+    if (gLibPhysics) gLibPhysics->mPhysicsAllocator.BlockFree(block, static_cast<uint32_t>(size));
+    else cMemSystem::FreeAnyAddress(block);
+}
+
+physics::tVector ToKit(const COORD3& v) { return {v.x, v.y, v.z}; }
+
+physics::eContactDecision DeliverContact(const physics::tContactPoint& point, void* context) {
+    cLibPhysics* library = static_cast<cLibPhysics*>(context);
+    bool accepted = true;
+    for (cContactListener* listener : library->mContactListeners) {
+        if (listener && !DeliverContactAdded(*listener, point)) accepted = false;
+    }
+    return accepted ? physics::eContactDecision::ACCEPT : physics::eContactDecision::REJECT;
+}
+
+bool FilterPair(const physics::cBody* a, const physics::cBody* b, void* context) {
+    return static_cast<cCollisionFilterOwner*>(context)->IsPairEnabled(a, b);
+}
+
+}  // namespace
+
+int32_t NextPhysicsObjectId() { return gPhysicsObjectId++; }
+void ResetPhysicsObjectIds() { gPhysicsObjectId = 0; }
+
+// ---- Pending lists ----
+
+bool cPendingList::Allocate() {
+    mCapacity = CAPACITY;
+    mEntries = new (MAP_AI, 0, MEM_PERM) physics::cBody*[CAPACITY];
+    mCount = 0;
+    return mEntries != nullptr;
+}
+
+void cPendingList::Free() {
+    delete[] mEntries;
+    mEntries = nullptr;
+    mCount = 0;
+}
+
+bool cPendingList::Contains(const physics::cBody* body) const {
+    for (int32_t i = 0; i < mCount; ++i) {
+        if (mEntries[i] == body) return true;
+    }
+    return false;
+}
+
+bool cPendingList::Append(physics::cBody* body) {
+    if (!mEntries || mCount >= mCapacity) return false;
+    mEntries[mCount++] = body;
+    return true;
+}
+
+void cPendingList::Remove(const physics::cBody* body) {
+    for (int32_t i = mCount - 1; i >= 0; --i) {
+        if (mEntries[i] != body) continue;
+        mEntries[i] = mEntries[mCount - 1];
+        mCount -= 1;
+        return;
+    }
+}
+
+// ---- Construction ----
+
+cLibPhysicsBase::cLibPhysicsBase(uint32_t heapSize) {
+    mHeapBlock = new (MAP_PHYSICS, 0, MEM_PERM, 16) uint8_t[heapSize];
+    if (mHeapBlock) mHeap = cMemSystem::RegisterHeap(mHeapBlock, heapSize, "Physics heap", 0);
+    if (mHeap <= 0) dbPrintf("cLibPhysics: the physics heap of %u bytes cannot be made\n", heapSize);
+    mPhysicsAllocator.Init(mHeap);
+    mTimeStep = 0.1f;
+}
+
+cLibPhysicsBase::~cLibPhysicsBase() {
+    if (mHeap > 0) cMemSystem::UnregisterHeap(mHeap);
+    mHeap = -1;
+    delete[] static_cast<uint8_t*>(mHeapBlock);
+    mHeapBlock = nullptr;
+}
+
+cLibPhysics::cLibPhysics(uint32_t heapSize) : cLibPhysicsBase(heapSize) {
+    mPendingAdds.Allocate();
+    mPendingRemoves.Allocate();
+    mPendingPhantoms.Allocate();
+}
+
+cLibPhysics::~cLibPhysics() {
+    Shutdown();
+    mPendingAdds.Free();
+    mPendingRemoves.Free();
+    mPendingPhantoms.Free();
+}
+
+bool CreateLibPhysics(uint32_t heapSize) {
+    DestroyLibPhysics();
+    cLibPhysics* library = new (MAP_PHYSICS, 0, MEM_PERM) cLibPhysics(heapSize);
+    if (!library || library->mHeap <= 0 || !library->mPendingAdds.mEntries || !library->mPendingRemoves.mEntries ||
+        !library->mPendingPhantoms.mEntries) {
+        dbPrintf("CreateLibPhysics: out of memory\n");
+        delete library;
+        return false;
+    }
+    gLibPhysics = library;
+    gCollisionGroupManager = new (MAP_PHYSICS, 0, MEM_PERM) cCollisionGroupManager();
+    if (!gCollisionGroupManager) {
+        dbPrintf("CreateLibPhysics: out of memory\n");
+        DestroyLibPhysics();
+        return false;
+    }
+    return true;
+}
+
+void DestroyLibPhysics() {
+    delete gCollisionGroupManager;
+    gCollisionGroupManager = nullptr;
+    cLibPhysics* library = gLibPhysics;
+    if (!library) return;
+    // The world goes first, while the kit can still hand its blocks back to the library's heap.
+    library->Shutdown();
+    gLibPhysics = nullptr;
+    delete library;
+}
+
+// ---- Set-up and shut-down ----
+
+bool cLibPhysics::Setup(bool visualDebugger) {
+    mVisualDebugger = visualDebugger;
+    if (physics::cWorld::Get()) {
+        dbPrintf("cLibPhysics::Setup: a physics world exists already\n");
+        return false;
+    }
+    physics::SetAllocatorHooks(KitAllocate, KitFree);
+    physics::tWorldInfo info;
+    info.gravity = {0.0f, -9.81f, 0.0f};
+    info.solverIterations = 4;
+    info.tau = 0.6f;
+    info.damping = 1.0f;
+    info.halfExtent = 512.0f;
+    if (!physics::cWorld::Create(info)) return false;
+    mPendingAdds.mCount = 0;
+    mPendingRemoves.mCount = 0;
+    return true;
+}
+
+void cLibPhysics::Shutdown() {
+    if (!physics::cWorld::Get()) return;
+    physics::cWorld::Destroy();
+    for (cContactListener*& slot : mContactListeners) slot = nullptr;
+    mFilterOwner = nullptr;
+    mPendingAdds.mCount = 0;
+    mPendingRemoves.mCount = 0;
+    mPendingPhantoms.mCount = 0;
+}
+
+bool cLibPhysics::IsSetUp() const { return physics::cWorld::Get() != nullptr; }
+
+COORD3 cLibPhysics::GetGravity() const {
+    if (!IsSetUp()) return COORD3();
+    const physics::tVector gravity = physics::cWorld::Get()->GetGravity();
+    return {gravity.x, gravity.y, gravity.z};
+}
+
+void cLibPhysics::Lock() { physics::cWorld::Get()->Lock(); }
+void cLibPhysics::Unlock() { physics::cWorld::Get()->Unlock(); }
+
+// ---- The frame step ----
+
+void cLibPhysics::Update(float timeStep) {
+    const tTicks start = ReadTimer();
+    if (timeStep >= MIN_TIME_STEP && IsSetUp()) {
+        mTimeStep = timeStep;
+        PreStep(timeStep);
+        if (!gFinal) {
+            const physics::tMemoryStatistics statistics = physics::GetMemoryStatistics();
+            const uint32_t free = mHeap > 0 ? cMemSystem::GetTotalFree(mHeap) : 0;
+            AddSubmitValue("Havok Memory Used (K)", static_cast<float>(statistics.bytesInUse / 1024));
+            AddSubmitValue("Havok Memory Free (K)", static_cast<float>(free / 1024));
+            AddSubmitValue("Havok Memory Peak (K)", static_cast<float>(statistics.peakBytesInUse / 1024));
+        }
+        physics::cWorld::Get()->Step(timeStep < MAX_TIME_STEP ? timeStep : MAX_TIME_STEP);
+    }
+    AddSubmitValue("cLibPhysics::Update(ms)", TimerDeltaSeconds(start, ReadTimer()) * 1000.0f);
+}
+
+void cLibPhysics::ApplyPendingChanges(float) {
+    if (!IsSetUp()) return;
+    physics::cWorld* world = physics::cWorld::Get();
+    Lock();
+    if (mPendingAdds.mCount > 0) {
+        world->AddBodies(mPendingAdds.mEntries, mPendingAdds.mCount);
+        mPendingAdds.mCount = 0;
+    }
+    // The kit has no phantoms of its own yet: overlap volumes are answered by queries on demand.
+    mPendingPhantoms.mCount = 0;
+    if (mPendingRemoves.mCount > 0) {
+        world->RemoveBodies(mPendingRemoves.mEntries, mPendingRemoves.mCount);
+        mPendingRemoves.mCount = 0;
+    }
+    Unlock();
+}
+
+// ---- Membership ----
+
+void cLibPhysics::AddEntity(physics::cBody* entity) {
+    if (!entity || !IsSetUp() || physics::IsInWorld(entity)) return;
+    Lock();
+    physics::cWorld::Get()->AddBodies(&entity, 1);
+    Unlock();
+}
+
+void cLibPhysics::RemoveEntity(physics::cBody* entity) {
+    if (!entity) return;
+    if (!physics::IsInWorld(entity)) {
+        mPendingAdds.Remove(entity);
+        return;
+    }
+    Lock();
+    physics::cWorld::Get()->RemoveBodies(&entity, 1);
+    Unlock();
+}
+
+int32_t cLibPhysics::QueueAddEntity(physics::cBody* entity) {
+    if (!entity) return 0;
+    mPendingRemoves.Remove(entity);
+    if (physics::IsInWorld(entity) || mPendingAdds.Contains(entity)) return 0;
+    if (!mPendingAdds.Append(entity)) {
+        dbAssertFailed("cLibPhysics::QueueAddEntity: the pending additions are full", __FILE__, __LINE__);
+        AddEntity(entity);
+    }
+    return 1;
+}
+
+void cLibPhysics::QueueRemoveEntity(physics::cBody* entity) {
+    if (!entity) return;
+    if (!physics::IsInWorld(entity)) {
+        mPendingAdds.Remove(entity);
+        return;
+    }
+    if (mPendingRemoves.Contains(entity)) return;
+    if (!mPendingRemoves.Append(entity)) {
+        dbAssertFailed("cLibPhysics::QueueRemoveEntity: the pending removals are full", __FILE__, __LINE__);
+        RemoveEntity(entity);
+    }
+}
+
+void cLibPhysics::ForgetEntity(const physics::cBody* entity) {
+    mPendingAdds.Remove(entity);
+    mPendingRemoves.Remove(entity);
+    mPendingPhantoms.Remove(entity);
+}
+
+// ---- Bodies of physics objects ----
+
+void cLibPhysics::AddContactListener(cContactListener* listener) {
+    if (!listener || !IsSetUp()) return;
+    for (cContactListener*& slot : mContactListeners) {
+        if (slot == listener) return;
+    }
+    for (cContactListener*& slot : mContactListeners) {
+        if (slot) continue;
+        slot = listener;
+        Lock();
+        physics::cWorld::Get()->SetContactAddedHook(DeliverContact, this);
+        Unlock();
+        return;
+    }
+    dbAssertFailed("cLibPhysics::AddContactListener: no room for another listener", __FILE__, __LINE__);
+}
+
+void cLibPhysics::RemoveContactListener(cContactListener* listener) {
+    for (cContactListener*& slot : mContactListeners) {
+        if (slot == listener) slot = nullptr;
+    }
+}
+
+void cLibPhysics::SetCollisionFilter(cCollisionFilterOwner* owner) {
+    if (!IsSetUp()) return;
+    mFilterOwner = owner;
+    Lock();
+    physics::cWorld::Get()->SetPairFilter(owner ? FilterPair : nullptr, owner);
+    Unlock();
+}
+
+int32_t cLibPhysics::UpdateCollisionFilterOnEntity(cPhysicsObject* object) {
+    physics::cBody* entity = object ? object->GetRigidBody() : nullptr;
+    if (!entity || !physics::IsInWorld(entity)) return 0;
+    Lock();
+    physics::cWorld::Get()->UpdateFilter(entity);
+    Unlock();
+    return 1;
+}
+
+void cLibPhysics::AssignId(cPhysicsObject* object) {
+    if (object) object->mId = NextPhysicsObjectId();
+}
+
+physics::cBody* cLibPhysics::CreateRigidBody(physics::cShape* shape, const COORD3& position, const QUAT& rotation,
+                                             eMotionType motion, float mass, cPhysicsObject* object, bool add,
+                                             bool deferred) {
+    if (!object || !shape) return nullptr;
+    object->mId = NextPhysicsObjectId();
+    physics::tBodyInfo info;
+    info.shape = shape;
+    info.transform.position = ToKit(position);
+    info.transform.rotation = {rotation.x, rotation.y, rotation.z, rotation.w};
+    info.motion = motion == MOTION_DYNAMIC ? physics::eMotion::DYNAMIC
+                  : motion == MOTION_KEYFRAMED ? physics::eMotion::KEYFRAMED
+                                               : physics::eMotion::FIXED;
+    info.mass = mass;
+    info.user = object;
+    info.part = 0;
+    physics::cBody* body = physics::CreateBody(info);
+    object->mEntity = body;
+    if (body && add) {
+        if (deferred) QueueAddEntity(body);
+        else AddEntity(body);
+    }
+    return body;
+}
+
+void cLibPhysics::ReleaseEntity(cPhysicsObject* object, bool remove) {
+    if (!object || !object->mEntity) return;
+    physics::cBody* body = object->mEntity;
+    // Bodies are not shared, so a released body must leave the world and every pending list even when
+    // the caller did not ask for its removal: nothing may reach it once it is gone.
+    (void)remove;
+    RemoveEntity(body);
+    ForgetEntity(body);
+    physics::DestroyBody(body);
+    object->mEntity = nullptr;
+}
+
+void cLibPhysics::RemoveAndReleaseEntity(cPhysicsObject* object) { ReleaseEntity(object, true); }

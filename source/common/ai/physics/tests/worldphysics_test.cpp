@@ -1,0 +1,126 @@
+#include "source/common/ai/physics/worldphysics.h"
+
+#include <gtest/gtest.h>
+
+#include "library/physicslib/common/collisionfilter.h"
+#include "library/physicslib/common/physicslib.h"
+#include "platform/physics/physics.h"
+#include "source/common/ai/physics/worldcollisionfilter.h"
+
+namespace {
+
+class WorldPhysics : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(CreateLibPhysics(0x1100000));
+        ASSERT_TRUE(gLibPhysics->Setup(false));
+        mWorld = new cWorldPhysics();
+        mWorld->Init();
+        mBox = physics::CreateBoxShape({0.5f, 0.5f, 0.5f});
+        for (int i = 0; i < 3; ++i) {
+            gLibPhysics->CreateRigidBody(mBox, COORD3(0.0f, 2.0f * i, 0.0f), QUAT(), MOTION_FIXED, 0.0f, &mBoxes[i],
+                                         true, false);
+        }
+    }
+    void TearDown() override {
+        for (cPhysicsObject& box : mBoxes) gLibPhysics->ReleaseEntity(&box, true);
+        physics::DestroyShape(mBox);
+        delete mWorld;
+        DestroyLibPhysics();
+        ResetPhysicsObjectIds();
+    }
+    cWorldPhysics* mWorld = nullptr;
+    physics::cShape* mBox = nullptr;
+    cPhysicsObject mBoxes[3] = {{2, 0x13CDBFB, 0}, {2, 0x13CDBFB, 0}, {64, 0x13CDBFB, 0}};
+};
+
+TEST_F(WorldPhysics, TheFloorIsMadeOnceFarBelowTheWorld) {
+    ASSERT_TRUE(HasFloor());
+    cPhysicsObject* floor = GetFloorObject();
+    mWorld->Init();
+    EXPECT_EQ(GetFloorObject(), floor);
+    EXPECT_EQ(floor->mType, 1u);
+    EXPECT_EQ(floor->mMask, 0x288DB3Eu);
+    EXPECT_EQ(floor->GetPosition().y, -101.0f);
+    EXPECT_EQ(floor->GetMotionType(), MOTION_FIXED);
+    cRayCastHit hit;
+    ASSERT_TRUE(WorldRayCast(nullptr, COORD3(50.0f, 0.0f, 50.0f), COORD3(50.0f, -200.0f, 50.0f), &hit));
+    EXPECT_EQ(hit.mObject, floor);
+    EXPECT_NEAR(hit.mFraction, 100.0f / 200.0f, 1e-4f);
+    EXPECT_NEAR(hit.mNormal.y, 1.0f, 1e-5f);
+}
+
+TEST_F(WorldPhysics, AMissLeavesThePresetRecord) {
+    cRayCastHit hit;
+    hit.mFraction = 0.5f;
+    hit.mNormal = COORD3(1.0f, 0.0f, 0.0f);
+    EXPECT_FALSE(WorldRayCast(nullptr, COORD3(50.0f, 10.0f, 0.0f), COORD3(50.0f, 5.0f, 0.0f), &hit));
+    EXPECT_EQ(hit.mFraction, -1.0f);
+    EXPECT_EQ(hit.mNormal.x, 0.0f);
+    EXPECT_EQ(hit.mObject, nullptr);
+    EXPECT_FALSE(hit.mHasMaterial);
+}
+
+TEST_F(WorldPhysics, MultiHitRaysComeNearestFirstWithoutTheIgnoredObject) {
+    tRayHit hits[cWorldPhysics::MAX_RAY_HITS];
+    const int32_t count = mWorld->CastRayMultiHit(COORD3(0.0f, 10.0f, 0.0f), COORD3(0.0f, -200.0f, 0.0f), hits,
+                                                  cWorldPhysics::MAX_RAY_HITS, &mBoxes[1]);
+    ASSERT_EQ(count, 3);
+    EXPECT_EQ(hits[0].mObject, &mBoxes[2]);
+    EXPECT_EQ(hits[1].mObject, &mBoxes[0]);
+    EXPECT_EQ(hits[2].mObject, GetFloorObject());
+    EXPECT_NEAR(hits[0].mPosition.y, 4.5f, 1e-4f);
+    // The ignored object costs no place among the hits asked for.
+    EXPECT_EQ(mWorld->CastRayMultiHit(COORD3(0.0f, 10.0f, 0.0f), COORD3(0.0f, -200.0f, 0.0f), hits, 2, &mBoxes[2]), 2);
+    EXPECT_EQ(hits[1].mObject, &mBoxes[0]);
+}
+
+class cTypeFilter : public cCollisionFilterOwner {
+public:
+    bool IsCollisionEnabled(cPhysicsObject* a, cPhysicsObject* b, int32_t, int32_t) override {
+        return a && b && (a->mMask & b->mType) && (b->mMask & a->mType);
+    }
+};
+
+TEST_F(WorldPhysics, QueriesMeetOnlyWhatTheFilterObjectMayMeet) {
+    EXPECT_EQ(gLibPhysics->mFilterOwner, mWorld->mCollisionFilter);
+    cTypeFilter filter;
+    gLibPhysics->SetCollisionFilter(&filter);
+    cPhysicsObject query(8, 0x41, 0);  // meets only types 1 and 64
+    cRayCastHit hits[8];
+    ASSERT_EQ(WorldRayCastAll(&query, COORD3(0.0f, 10.0f, 0.0f), COORD3(0.0f, -200.0f, 0.0f), hits, 8), 2);
+    EXPECT_EQ(hits[0].mObject, &mBoxes[2]);
+    EXPECT_EQ(hits[1].mObject, GetFloorObject());
+    // Both sides must accept: a floor whose mask lacks the query's type is passed through.
+    GetFloorObject()->mMask &= ~8u;
+    ASSERT_EQ(WorldRayCastAll(&query, COORD3(0.0f, 10.0f, 0.0f), COORD3(0.0f, -200.0f, 0.0f), hits, 8), 1);
+    EXPECT_EQ(hits[0].mObject, &mBoxes[2]);
+    GetFloorObject()->mMask |= 8u;
+    gLibPhysics->SetCollisionFilter(nullptr);
+}
+
+TEST(WorldPhysicsWithoutLibrary, UpdateAndQueriesDoNothing) {
+    ASSERT_EQ(gLibPhysics, nullptr);
+    cWorldPhysics world;
+    world.Init();
+    world.Update(1.0f / 30.0f);
+    EXPECT_FALSE(HasFloor());
+    cRayCastHit hit;
+    EXPECT_FALSE(WorldRayCast(nullptr, COORD3(0.0f, 1.0f, 0.0f), COORD3(0.0f, -1.0f, 0.0f), &hit));
+    tRayHit hits[4];
+    EXPECT_EQ(world.CastRayMultiHit(COORD3(0.0f, 1.0f, 0.0f), COORD3(0.0f, -1.0f, 0.0f), hits, 4, nullptr), 0);
+}
+
+TEST(WorldPhysicsWithLibrary, UpdateStepsTheWorld) {
+    ASSERT_TRUE(CreateLibPhysics(0x1100000));
+    ASSERT_TRUE(gLibPhysics->Setup(false));
+    {
+        cWorldPhysics world;
+        world.Update(0.2f);
+        EXPECT_FLOAT_EQ(gLibPhysics->mTimeStep, 0.2f);
+    }
+    EXPECT_FALSE(HasFloor());
+    DestroyLibPhysics();
+}
+
+}  // namespace
