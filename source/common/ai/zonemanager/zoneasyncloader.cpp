@@ -842,6 +842,8 @@ void cZoneAsyncLoader::Shutdown() {
     if (fileSystem != nullptr) fileSystem->GetSlotMutex().Lock();
     {
         cMutexLock lock(mLoaderMutex);
+        // The creation rings are emptied first, so every record still waiting to unpack finds room there.
+        EmptyCreationRings();
         tLoadCompletion record;
         for (;;) {
             {

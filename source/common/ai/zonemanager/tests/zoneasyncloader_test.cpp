@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -329,6 +330,27 @@ TEST_F(cZoneLoaderTest, LoadedArchiveIsDecompressedBeforeItIsFinished) {
     ASSERT_EQ(mFinished.size(), 1u);
     EXPECT_TRUE(mFinished[0].mHasData);
     EXPECT_EQ(loader.GetNumInUse(), 0);
+    cMemSystem::PopResourceHeap(6);
+}
+
+TEST_F(cZoneLoaderTest, ShutdownWithAFullCreationRingStillFinishesWhatWaitsForDecompression) {
+    cZoneAsyncLoader& loader = MakeLoader();
+    cMemSystem::PushResourceHeap(6, mHeap, MEM_PERM);
+    const std::string missing = mFolder.File("missing.bin");
+    while (loader.GetCreationCount(1) < cZoneAsyncLoader::CREATION_RING_SIZE) {
+        const int32_t batch = std::min(cZoneAsyncLoader::CREATION_RING_SIZE - loader.GetCreationCount(1), 200);
+        for (int32_t i = 0; i < batch; ++i)
+            ASSERT_NE(loader.QueueLoadRequest(1, 0, missing.c_str(), PIECE, 0, nullptr, &mParams, 0), nullptr);
+        loader.Update();
+    }
+    const std::string path = WriteZoneArchive(mFolder.File("zone.big"), 0x10000);
+    ASSERT_FALSE(path.empty());
+    ASSERT_NE(loader.QueueLoadRequest(1, ASSETTYPE_TEXTURESET, path.c_str(), PIECE, 0, nullptr, &mParams, 0), nullptr);
+    PumpRead(loader);
+    ASSERT_EQ(loader.GetDecompressCount(), 1);
+    loader.Shutdown();
+    EXPECT_EQ(loader.GetNumInUse(), 0);
+    EXPECT_EQ(mFinished.size(), static_cast<size_t>(cZoneAsyncLoader::CREATION_RING_SIZE + 1));
     cMemSystem::PopResourceHeap(6);
 }
 
