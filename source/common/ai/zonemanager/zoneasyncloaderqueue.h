@@ -2,6 +2,7 @@
 // about thirty times a second to drop requests no longer wanted and move others to their new priority.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "library/systemlib/common/thread.h"
@@ -103,8 +104,9 @@ private:
     void DumpLine(cLoadRequestOwner& owner, const cZoneLoadRequest& request, const char* prefix, int32_t index);
 
     int32_t mPriority;
-    int32_t mWrite = 0;
-    int32_t mRead = 0;
+    // Changed under the lock, but counted from the update thread without it.
+    std::atomic<int32_t> mWrite{0};
+    std::atomic<int32_t> mRead{0};
     int32_t mCapacity;
     cMutex mMutex{"cZoneAsyncLoaderQueue mutex"};
     cZoneLoadRequest** mSlots;
