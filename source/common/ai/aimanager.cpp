@@ -819,7 +819,8 @@ bool cAIManager::SerialiseSections(cSerializeStream* stream, uint32_t* position,
     }
     if (flags & SECTION_2) {
         uint32_t at = header + words[1];
-        result = SerialiseSection2(stream, &at, base | SECTION_2);
+        // Section 2 still takes its place, but a failed section 1 fails the whole save.
+        result = SerialiseSection2(stream, &at, base | SECTION_2) && result;
     }
     *position = header + words[2];
     return result;

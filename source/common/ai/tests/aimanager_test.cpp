@@ -428,9 +428,10 @@ public:
         mPositions.push_back(*position);
         uint8_t bytes[16];
         std::memset(bytes, static_cast<int>(mBytes), sizeof(bytes));
-        return stream->SerializeBlock(*position, bytes, mBytes, 0);
+        return stream->SerializeBlock(*position, bytes, mBytes, 0) && !mFails;
     }
     uint32_t mBytes;
+    bool mFails = false;
     std::vector<uint32_t> mFlags;
     std::vector<uint32_t> mPositions;
 };
@@ -495,6 +496,16 @@ TEST_F(AIManagerSections, SectionTwoAloneTakesTheOffsetSectionOneWouldHave) {
     EXPECT_EQ(Word(buffer + 8), 10u);  // the combined size
     EXPECT_EQ(buffer[12], 10);
     EXPECT_EQ(position, 12u + 10u);
+}
+
+TEST_F(AIManagerSections, AFailedFirstSectionFailsTheSaveThoughTheSecondIsWritten) {
+    uint8_t buffer[64] = {};
+    cAIMemoryStream writer(buffer, sizeof(buffer), false);
+    uint32_t position = 0;
+    mFactory.mSection1.mFails = true;
+    EXPECT_FALSE(mManager->SerialiseSections(&writer, &position, cAIManager::SECTION_1 | cAIManager::SECTION_2));
+    EXPECT_EQ(buffer[18], 10) << "section 2 keeps its place";
+    EXPECT_EQ(position, 12u + 16u);
 }
 
 TEST_F(AIManagerSections, AReaderRefusesOffsetsOutsideTheSave) {
