@@ -335,9 +335,7 @@ physics::cBody* cLibPhysics::CreateRigidBody(physics::cShape* shape, const COORD
     info.shape = shape;
     info.transform.position = ToKit(position);
     info.transform.rotation = {rotation.x, rotation.y, rotation.z, rotation.w};
-    info.motion = motion == MOTION_DYNAMIC ? physics::eMotion::DYNAMIC
-                  : motion == MOTION_KEYFRAMED ? physics::eMotion::KEYFRAMED
-                                               : physics::eMotion::FIXED;
+    info.motion = ToKitMotion(motion);
     info.mass = mass;
     info.user = object;
     info.part = 0;

@@ -15,13 +15,13 @@ COORD3 FromKit(const physics::tVector& v) { return {v.x, v.y, v.z}; }
 // An infinity is refused as well as a NaN: the kit would throw the body out of its broadphase.
 bool IsFinite(float a, float b, float c) { return std::isfinite(a) && std::isfinite(b) && std::isfinite(c); }
 
-physics::eMotion ToKit(eMotionType type) {
+}  // namespace
+
+physics::eMotion ToKitMotion(eMotionType type) {
     if (type == MOTION_KEYFRAMED) return physics::eMotion::KEYFRAMED;
     if (type == MOTION_FIXED || type == MOTION_INVALID) return physics::eMotion::FIXED;
     return physics::eMotion::DYNAMIC;
 }
-
-}  // namespace
 
 void MatrixToKitTransform(const MATRIX44& matrix, tKitTransform& out) {
     const QUAT q = matrix.ToQuat();
@@ -135,7 +135,7 @@ void cPhysicsObject::AddValue(uint32_t value) {
 uint32_t* cPhysicsObject::GetValue(int32_t) { return &mValues[0]; }
 
 void cPhysicsObject::SetMotionType(eMotionType type) {
-    if (mEntity) physics::SetMotion(mEntity, ToKit(type));
+    if (mEntity) physics::SetMotion(mEntity, ToKitMotion(type));
 }
 
 void cPhysicsObject::RestoreMotionType() {

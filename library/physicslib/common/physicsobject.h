@@ -8,7 +8,8 @@
 
 namespace physics {
 class cBody;
-}
+enum class eMotion : uint8_t;
+}  // namespace physics
 class cCollisionVetoHook;
 
 enum eMotionType : int32_t {
@@ -17,6 +18,9 @@ enum eMotionType : int32_t {
     MOTION_KEYFRAMED = 4,
     MOTION_FIXED = 5,
 };
+
+// The kit's motion for a game motion type: invalid is fixed, and every unnamed kind is dynamic.
+physics::eMotion ToKitMotion(eMotionType type);
 
 class cPhysicsObject {
 public:
