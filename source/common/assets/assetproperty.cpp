@@ -98,14 +98,7 @@ float ParseAssetFloat(const char* value, int32_t length) {
 }
 
 bool ParseAssetFlag(const char* value, int32_t length) {
-    static const char TRUE_TEXT[] = "true";
-    if (length != 4) return false;
-    for (int32_t i = 0; i < 4; ++i) {
-        char c = value[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != TRUE_TEXT[i]) return false;
-    }
-    return true;
+    return length == 4 && CompareTokenNoCase(value, length, "true") == 0;
 }
 
 int64_t ParseAssetInt64(const char* value, int32_t length) {

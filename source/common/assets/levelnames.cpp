@@ -21,15 +21,18 @@ constexpr const char* ShortName(const char* name) {
 }
 constexpr int32_t MAX_NAME_LENGTH = 127;
 
-// HashTextCrc of every full name, in id order, worked out once.
-const uint32_t* FullNameHashes() {
-    static uint32_t hashes[LEVEL_COUNT] = {};
-    static bool filled = false;
-    if (!filled) {
-        for (int32_t i = 0; i < LEVEL_COUNT; ++i) hashes[i] = HashTextCrc(FULL_NAMES[i]);
-        filled = true;
+struct tFullNameHashes {
+    uint32_t mHashes[LEVEL_COUNT];
+    tFullNameHashes() {
+        for (int32_t i = 0; i < LEVEL_COUNT; ++i) mHashes[i] = HashTextCrc(FULL_NAMES[i]);
     }
-    return hashes;
+};
+
+// HashTextCrc of every full name, in id order, worked out once (and safely when the loader thread
+// asks first).
+const uint32_t* FullNameHashes() {
+    static const tFullNameHashes hashes;
+    return hashes.mHashes;
 }
 
 }  // namespace
