@@ -10,6 +10,7 @@
 #include "library/systemlib/common/filesystem.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/memory.h"
+#include "library/systemlib/common/stringname.h"
 #include "library/systemlib/common/textscan.h"
 
 namespace {
@@ -129,7 +130,7 @@ void cShaderDefinition::FreePlatforms() {
 }
 
 void cShaderDefinition::SetName(const char* name) {
-    ShaderCopyText(mName, sizeof(mName), name, name != nullptr ? static_cast<int32_t>(strlen(name)) : 0);
+    SafeStrCopy(mName, name, sizeof(mName));
 }
 
 bool cShaderDefinition::ParseFile(const char* path) {
