@@ -216,11 +216,6 @@ int32_t ReadDigit(const char** cursor) {
     return c - '0';
 }
 
-const char* FindCharacter(const char* text, char c) {
-    while (*text != '\0' && *text != c) ++text;
-    return text;
-}
-
 bool ReadDefineList(const char** cursor, cShaderDefineList& list, bool replaceSameName) {
     const char* p = SkipBlanksAndComments(*cursor);
     bool ok = true;

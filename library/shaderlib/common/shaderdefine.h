@@ -85,8 +85,6 @@ int32_t ReadTextUntil(const char** cursor, char* buffer, int32_t size, const cha
 int32_t MatchWord(const char** cursor, const char* const* words, int32_t count, bool wholeWord);
 // A digit at the cursor, consumed; -1 and nothing consumed otherwise.
 int32_t ReadDigit(const char** cursor);
-// The first occurrence of c in the text, or its terminator.
-const char* FindCharacter(const char* text, char c);
 
 // A define list after its "{": entries of a name and an optional "=" and value until "}" or the end
 // of the text; the "}" and the blanks after it are consumed. With replaceSameName an entry whose name

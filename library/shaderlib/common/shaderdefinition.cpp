@@ -10,6 +10,7 @@
 #include "library/systemlib/common/filesystem.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/memory.h"
+#include "library/systemlib/common/stringname.h"
 #include "library/systemlib/common/textscan.h"
 
 namespace {
@@ -129,7 +130,7 @@ void cShaderDefinition::FreePlatforms() {
 }
 
 void cShaderDefinition::SetName(const char* name) {
-    ShaderCopyText(mName, sizeof(mName), name, name != nullptr ? static_cast<int32_t>(strlen(name)) : 0);
+    SafeStrCopy(mName, name, sizeof(mName));
 }
 
 bool cShaderDefinition::ParseFile(const char* path) {
@@ -468,7 +469,11 @@ bool cShaderDefinition::Read(cByteStreamReader& stream) {
     for (int32_t platform = 0; platform < SHADERPLATFORM_COUNT; ++platform) {
         const uint8_t present = stream.ReadU8();
         if (stream.HasError()) return false;
-        if (present != 0) {
+        if (present == 0) {
+            // A record read over an earlier one keeps none of that one's passes.
+            delete mPlatformPasses[platform];
+            mPlatformPasses[platform] = nullptr;
+        } else {
             const uint32_t counts[3] = {stream.ReadU32(), stream.ReadU32(), stream.ReadU32()};
             const uint64_t total = static_cast<uint64_t>(counts[0]) + counts[1] + counts[2];
             if (stream.HasError() || total > MAX_SHADER_PASSES) {

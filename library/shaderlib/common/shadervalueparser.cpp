@@ -6,6 +6,7 @@
 #include "library/shaderlib/common/shaderdefine.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memory.h"
+#include "library/systemlib/common/stringname.h"
 #include "library/systemlib/common/textscan.h"
 
 namespace {
@@ -71,8 +72,7 @@ bool InstallValidShaderSources(int32_t count, const char* const* names, const in
     gValidSources = new (MAP_MISC, 0, MEM_PERM) tValidSource[count];
     if (gValidSources == nullptr) return false;
     for (int32_t i = 0; i < count; ++i) {
-        ShaderCopyText(gValidSources[i].mName, sizeof(gValidSources[i].mName), names[i],
-                       names[i] != nullptr ? static_cast<int32_t>(strlen(names[i])) : 0);
+        SafeStrCopy(gValidSources[i].mName, names[i], sizeof(gValidSources[i].mName));
         gValidSources[i].mComponents = componentCounts[i];
     }
     gValidSourceCount = count;

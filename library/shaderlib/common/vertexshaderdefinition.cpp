@@ -9,6 +9,7 @@
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/memory.h"
+#include "library/systemlib/common/stringname.h"
 #include "library/systemlib/common/textscan.h"
 
 namespace {
@@ -278,10 +279,10 @@ bool ParseTweakables(const char** cursor, tShaderConstantDefinition& constant) {
                 ok = false;
                 break;
             }
-            const char* close = FindCharacter(p + 1, '"');
-            if (*close == '\0') {
+            const char* close = strchr(p + 1, '"');
+            if (close == nullptr) {
                 LogError(0, "Expected closing quotes after name token, but didn't find it.");
-                p = close;
+                p += strlen(p);
                 ok = false;
                 break;
             }
@@ -803,7 +804,7 @@ void cVertexShaderDefinition::FreeStreams() {
 }
 
 bool cVertexShaderDefinition::Load(const char* path, const cShaderDefineList& inherited) {
-    ShaderCopyText(mPath, sizeof(mPath), path, path != nullptr ? static_cast<int32_t>(strlen(path)) : 0);
+    SafeStrCopy(mPath, path, sizeof(mPath));
     char* text = LoadShaderDefinitionText(path);
     if (text == nullptr) return false;
     const bool ok = ParseText(text, inherited);
@@ -937,8 +938,7 @@ bool cVertexShaderDefinition::ParseZPass(const char** cursor) {
         if (keyword >= 5) {
             char text[64];
             if (keyword < VERTEX_KEYWORD_COUNT) {
-                ShaderCopyText(text, sizeof(text), VERTEX_KEYWORDS[keyword],
-                               static_cast<int32_t>(strlen(VERTEX_KEYWORDS[keyword])));
+                SafeStrCopy(text, VERTEX_KEYWORDS[keyword], sizeof(text));
             } else {
                 const char* at = p;
                 ReadTokenText(&at, text, sizeof(text));
@@ -1225,7 +1225,7 @@ uint32_t ComputeShaderValueHash(const uint32_t* words, int32_t type, int32_t ord
 }
 
 void cShaderTweakableParameterList::SetName(const char* name) {
-    ShaderCopyText(mName, sizeof(mName), name, name != nullptr ? static_cast<int32_t>(strlen(name)) : 0);
+    SafeStrCopy(mName, name, sizeof(mName));
 }
 
 bool cShaderTweakableParameterList::AddStage(const cShaderConstantArray& constants, int32_t stage,

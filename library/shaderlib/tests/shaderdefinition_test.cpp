@@ -341,6 +341,11 @@ TEST_F(ShaderDefinitionTest, BinaryFormRoundTripsAndChecksItsCounts) {
     EXPECT_EQ(read.ComputeShaderId(SHADERPLATFORM_PC, false), 0xE756C3E0u);
     cShaderDefinition copy(read);
     EXPECT_EQ(shadertest::WriteRecord(copy), bytes);
+    // A record without platforms read over this one leaves none of its passes behind.
+    const std::vector<uint8_t> empty = shadertest::WriteRecord(cShaderDefinition());
+    ASSERT_TRUE(shadertest::ReadRecord(copy, empty));
+    EXPECT_EQ(copy.GetPlatformPasses(SHADERPLATFORM_PC), nullptr);
+    EXPECT_EQ(shadertest::WriteRecord(copy), empty);
 
     // name "character_skin" (4 + 14 + 1), tag "tag" (4 + 3 + 1), then the Xbox 360 presence byte,
     // its shader id, and the PC presence byte and three counts.
