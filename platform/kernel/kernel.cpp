@@ -215,15 +215,10 @@ cCriticalSection::cCriticalSection() = default;
 cCriticalSection::~cCriticalSection() = default;
 
 void cCriticalSection::Enter() {
-    uintptr_t self = ThisThreadTag();
-    // Only this thread stores its own tag, so seeing it means this thread holds the lock.
-    if (mOwner.load(std::memory_order_relaxed) == self) {
-        ++mDepth;
-        return;
-    }
-    uint32_t expected = 0;
-    if (!mState.compare_exchange_strong(expected, 1, std::memory_order_acquire)) EnterContended();
-    mOwner.store(self, std::memory_order_relaxed);
+    // Fails only when another thread holds the lock.
+    if (TryEnter()) return;
+    EnterContended();
+    mOwner.store(ThisThreadTag(), std::memory_order_relaxed);
     mDepth = 1;
 }
 
@@ -250,6 +245,7 @@ void cCriticalSection::Leave() {
 
 bool cCriticalSection::TryEnter() {
     uintptr_t self = ThisThreadTag();
+    // Only this thread stores its own tag, so seeing it means this thread holds the lock.
     if (mOwner.load(std::memory_order_relaxed) == self) {
         ++mDepth;
         return true;

@@ -4,26 +4,7 @@
 
 namespace {
 
-// A byte as the hash sees it: signed 8-bit, widened to 32 bits.
-inline uint32_t Widen(char c) { return static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(c))); }
-
-// Case folding of A..Z only, so that the value never depends on a locale.
-// Written as one unsigned range test with no branch: capitals are unpredictable in mixed-case text.
-inline char FoldCase(char c) {
-    const uint32_t byte = static_cast<uint8_t>(c);
-    return static_cast<char>(byte + ((byte - 'A' < 26u) ? 32u : 0u));
-}
-
-template <bool FOLD>
-uint32_t HashLoop(uint32_t hash, const char* text, int32_t length, uint32_t multiplier) {
-    if (length <= 0) {
-        for (; *text != '\0'; ++text) hash = hash * multiplier ^ Widen(FOLD ? FoldCase(*text) : *text);
-    } else {
-        for (const char* end = text + length; text != end && *text != '\0'; ++text)
-            hash = hash * multiplier ^ Widen(FOLD ? FoldCase(*text) : *text);
-    }
-    return hash;
-}
+using hashloop::HashLoop;
 
 // The register shifts left while the data bits enter least significant first. Mirrored, that is the
 // common right-shifting CRC with the mirrored polynomial 0x04C11DB7 fed whole bytes, which runs eight

@@ -12,19 +12,35 @@ uint32_t HashString(const char* text, int32_t length, uint32_t multiplier);
 uint32_t HashStringFrom(uint32_t start, const char* text, int32_t length, uint32_t multiplier);
 uint32_t HashStringNoCase(const char* text, int32_t length, uint32_t multiplier);  // folds A..Z only
 
+namespace hashloop {
+
+// A byte as the hash sees it: signed 8-bit, widened to 32 bits.
+constexpr uint32_t Widen(char c) { return static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(c))); }
+
+// Case folding of A..Z only, so that the value never depends on a locale.
+// Written as one unsigned range test with no branch: capitals are unpredictable in mixed-case text.
+constexpr char FoldCase(char c) {
+    const uint32_t byte = static_cast<uint8_t>(c);
+    return static_cast<char>(byte + ((byte - 'A' < 26u) ? 32u : 0u));
+}
+
+template <bool FOLD>
+constexpr uint32_t HashLoop(uint32_t hash, const char* text, int32_t length, uint32_t multiplier) {
+    if (length <= 0) {
+        for (; *text != '\0'; ++text) hash = hash * multiplier ^ Widen(FOLD ? FoldCase(*text) : *text);
+    } else {
+        for (const char* end = text + length; text != end && *text != '\0'; ++text)
+            hash = hash * multiplier ^ Widen(FOLD ? FoldCase(*text) : *text);
+    }
+    return hash;
+}
+
+}  // namespace hashloop
+
 // The multiplier-33 forms; a null text gives 0. HashName is constexpr so that type ids and fixed
 // name hashes are worked out by the compiler.
 constexpr uint32_t HashName(const char* text, int32_t length = 0) {
-    if (text == nullptr) return 0;
-    uint32_t hash = 0;
-    if (length <= 0) {
-        for (; *text != '\0'; ++text)
-            hash = hash * 33u ^ static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(*text)));
-    } else {
-        for (int32_t i = 0; i < length && text[i] != '\0'; ++i)
-            hash = hash * 33u ^ static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(text[i])));
-    }
-    return hash;
+    return text == nullptr ? 0 : hashloop::HashLoop<false>(0, text, length, 33);
 }
 uint32_t HashNameFrom(uint32_t start, const char* text, int32_t length = 0);
 uint32_t HashNameNoCase(const char* text, int32_t length = 0);
