@@ -389,6 +389,16 @@ public:
     tAsyncFileOperation mLast = {};
 };
 
+// An update pass skips a slot while the file system thread holds its mutex, so a delivery that must
+// happen is asked for until it does; the test's watchdog bounds the wait.
+void UpdateUntilDelivered(cAsyncFileSystemWithCallbacks* callbacks, int32_t list, bool checkReady,
+                          const cRecordingCallback& callback, int calls) {
+    for (int tries = 0; tries < 100000 && callback.mCalls < calls; ++tries) {
+        callbacks->Update(list, checkReady);
+        if (callback.mCalls < calls) std::this_thread::yield();
+    }
+}
+
 TEST_F(AsyncFileSystemTest, UpdateDeliversByListAndReadiness) {
     std::string path = Write("cb.bin", "callback");
     cAsyncFileSystemWithCallbacks* callbacks = GetAsyncFileSystemWithCallbacks();
@@ -404,7 +414,7 @@ TEST_F(AsyncFileSystemTest, UpdateDeliversByListAndReadiness) {
     callbacks->Update(1, true);  // not ready
     EXPECT_EQ(callback.mCalls, 0);
     callback.mReady = true;
-    callbacks->Update(1, true);
+    UpdateUntilDelivered(callbacks, 1, true, callback, 1);
     EXPECT_EQ(callback.mCalls, 1);
     EXPECT_EQ(callback.mLast.mStatus, ASYNCFILESTATUS_DONE);
     EXPECT_EQ(std::string(static_cast<char*>(callback.mLast.mBuffer), 8), "callback");
@@ -417,7 +427,7 @@ TEST_F(AsyncFileSystemTest, UpdateDeliversByListAndReadiness) {
     cRecordingCallback unready;
     handle = callbacks->ReadFile(path.c_str(), tAsyncAllocParams(), &unready, 0);
     Wait(handle);
-    callbacks->Update(0, false);
+    UpdateUntilDelivered(callbacks, 0, false, unready, 1);
     EXPECT_EQ(unready.mCalls, 1);
     FreeBlock(unready.mLast.mBuffer);
     mFileSystem->ReleaseHandle(handle);
