@@ -204,6 +204,7 @@ int32_t cSubmitRender::AddResource(eRenderResourceKind kind, const char* name, u
         SafeStrCopy(resource.mName, name, tRenderResource::NAME_LENGTH);
         resource.mFlags = flags;
         resource.mFromArchive = fromArchive;
+        if (kind == eRenderResourceKind::Model) resource.mModel = cModel(0, mScriptedModelNodes);
         RecordCall(call, static_cast<uint32_t>(i));
         return i;
     }
@@ -281,10 +282,6 @@ int32_t cSubmitRender::FindResource(eRenderResourceKind kind, const char* name) 
         if (mResources[i].mKind == kind && std::strcmp(mResources[i].mName, name) == 0) return i;
     }
     return -1;
-}
-
-void cSubmitRender::SetModelNodeCount(int32_t handle, int32_t count) {
-    if (cModel* model = GetModel(handle)) *model = cModel(0, count);
 }
 
 void cSubmitRender::RecordCall(eSubmitCall call, uint32_t buffer) {

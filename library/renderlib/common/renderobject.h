@@ -164,8 +164,8 @@ public:
     int32_t GetLiveResourceCount(eRenderResourceKind kind) const;
     // The live resource of that name, or -1.
     int32_t FindResource(eRenderResourceKind kind, const char* name) const;
-    // Tests give a loaded model a skeleton of that many bones.
-    void SetModelNodeCount(int32_t handle, int32_t count);
+    // Models loaded from now on have a skeleton of that many bones (tests; 0 at the start).
+    void SetScriptedModelNodes(int32_t count) { mScriptedModelNodes = count; }
 
     // What the renderer is handed: the particle system's models and textures, the archive streamed
     // assets come from, and the eye reflection map.
@@ -214,6 +214,7 @@ private:
     int32_t mParticleTextureSet = -1;
     const cBigFile* mStreamedAssetsArchive = nullptr;
     int32_t mEyeReflectionMap = -1;
+    int32_t mScriptedModelNodes = 0;
     tSubmitCall mCalls[MAX_CALLS];
     int32_t mCallCount = 0;
 };

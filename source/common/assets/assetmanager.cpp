@@ -599,8 +599,7 @@ void cAssetManager::GetAnimationShortName(int32_t row, char* buffer, int32_t siz
     const tCustomRow* record = GetCustomRow(row);
     if (record == nullptr || record->mBank == nullptr) return;
     const char* path = record->mBank->GetPath();
-    const int32_t separator = LastSeparatorIndex(path);
-    const char* file = separator >= 0 ? path + separator + 1 : path;
+    const char* file = cFileSystem::GetFilenameWithoutPath(path);
     int32_t index = -1;
     if (std::strncmp(file, "anm_", 4) == 0 && mStreamedAssets.GetNumFiles() > 0 &&
         (mStreamedAssets.FindFile(path, &index) || mStreamedAssets.FindFile(file, &index)))
