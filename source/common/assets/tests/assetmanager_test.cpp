@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -284,12 +283,24 @@ TEST_F(AssetManagerTest, TheGlobalLoadFillsTheFixedEntriesAndLogsTheBackEnd) {
     EXPECT_EQ(assets->GetSharedModelId(1), -1);
     EXPECT_EQ(assets->GetSharedResourceId(6), -1);
 
-    EXPECT_TRUE(std::regex_search(log, std::regex("----Entering Back End----\nUp Time: [0-9]+:[0-9]{2}:[0-9]{2}  "
-                                                  "\\(1\\)\nGame Mode: 5\n")))
-        << log;
-    EXPECT_TRUE(std::regex_search(
-        log, std::regex("--------------- End of LoadGlobalAssets in [0-9]+\\.[0-9]{6} seconds ------------------\n$")))
-        << log;
+    // The lines as the game prints them, rebuilt from the numbers they carry.
+    const std::string backEnd = "----Entering Back End----\nUp Time: ";
+    const size_t at = log.find(backEnd);
+    ASSERT_NE(at, std::string::npos) << log;
+    int hours = -1, minutes = -1, seconds = -1, backEndEntries = -1;
+    ASSERT_EQ(std::sscanf(log.c_str() + at + backEnd.size(), "%d:%d:%d  (%d)", &hours, &minutes, &seconds, &backEndEntries),
+              4);
+    char expected[256];
+    std::snprintf(expected, sizeof(expected), "%s%d:%02d:%02d  (1)\nGame Mode: 5\n", backEnd.c_str(), hours,
+                  minutes, seconds);
+    EXPECT_EQ(log.compare(at, std::strlen(expected), expected), 0) << log;
+    const std::string end = "--------------- End of LoadGlobalAssets in ";
+    const size_t endAt = log.rfind(end);
+    ASSERT_NE(endAt, std::string::npos);
+    double elapsed = -1.0;
+    ASSERT_EQ(std::sscanf(log.c_str() + endAt + end.size(), "%lf", &elapsed), 1);
+    std::snprintf(expected, sizeof(expected), "%s%f seconds ------------------\n", end.c_str(), elapsed);
+    EXPECT_EQ(log.substr(endAt), expected);
     EXPECT_EQ(assets->GetBackEndEntryCount(), 1);
     EXPECT_TRUE(assets->AreGlobalAssetsLoaded());
 }
