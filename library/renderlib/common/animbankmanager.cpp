@@ -31,8 +31,7 @@ bool cAnimBank::Load(const char* path, int32_t heap) {
         return false;
     }
     mAnimations = new (MAP_ANIMATION_DATA, heap, MEM_PERM) tAnimation[static_cast<size_t>(count)];
-    if (mAnimations == nullptr ||
-        !mMap.Reset(count, MAP_ANIMATION_DATA, "cAnimBank", heap, MEM_PERM)) {
+    if (mAnimations == nullptr || !mMap.Reset(count, MAP_ANIMATION_DATA, "cAnimBank", heap, MEM_PERM)) {
         dbLog("Animation bank \"%s\": no room for its map of %d animations\n", path, count);
         delete[] mAnimations;
         mAnimations = nullptr;

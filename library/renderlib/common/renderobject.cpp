@@ -218,34 +218,14 @@ void cSubmitRender::ReleaseResource(eRenderResourceKind kind, int32_t handle, eS
     mResources[handle] = tRenderResource{};
 }
 
-int32_t cSubmitRender::LoadModelByName(const char* path, uint32_t flags) {
-    if (!FileIsThere(path)) return -1;
-    return AddResource(eRenderResourceKind::Model, path, flags, false, eSubmitCall::LoadModel);
-}
-
-int32_t cSubmitRender::LoadModel(const cBigFile& archive, const char* entry, uint32_t flags) {
-    if (!EntryIsThere(archive, entry)) return -1;
-    return AddResource(eRenderResourceKind::Model, entry, flags, true, eSubmitCall::LoadModel);
-}
-
-int32_t cSubmitRender::LoadTextureSetByName(const char* path, uint32_t flags) {
-    if (!FileIsThere(path)) return -1;
-    return AddResource(eRenderResourceKind::TextureSet, path, flags, false, eSubmitCall::LoadTextureSet);
-}
-
-int32_t cSubmitRender::LoadTextureSet(const cBigFile& archive, const char* entry, uint32_t flags) {
-    if (!EntryIsThere(archive, entry)) return -1;
-    return AddResource(eRenderResourceKind::TextureSet, entry, flags, true, eSubmitCall::LoadTextureSet);
-}
-
-int32_t cSubmitRender::LoadTexture(const char* path, uint32_t flags) {
-    if (!FileIsThere(path)) return -1;
-    return AddResource(eRenderResourceKind::Texture, path, flags, false, eSubmitCall::LoadTexture);
-}
-
-int32_t cSubmitRender::LoadTexture(const cBigFile& archive, const char* entry, uint32_t flags) {
-    if (!EntryIsThere(archive, entry)) return -1;
-    return AddResource(eRenderResourceKind::Texture, entry, flags, true, eSubmitCall::LoadTexture);
+int32_t cSubmitRender::LoadResource(eRenderResourceKind kind, const char* name, const cBigFile* archive,
+                                    uint32_t flags) {
+    if (kind == eRenderResourceKind::None) return -1;
+    if (archive != nullptr ? !EntryIsThere(*archive, name) : !FileIsThere(name)) return -1;
+    eSubmitCall call = eSubmitCall::LoadModel;
+    if (kind == eRenderResourceKind::TextureSet) call = eSubmitCall::LoadTextureSet;
+    if (kind == eRenderResourceKind::Texture) call = eSubmitCall::LoadTexture;
+    return AddResource(kind, name, flags, archive != nullptr, call);
 }
 
 cModel* cSubmitRender::GetModel(int32_t handle) {

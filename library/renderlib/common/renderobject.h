@@ -150,12 +150,26 @@ public:
     // Models, texture sets and textures: handles are 0 and up, -1 when the file or entry is missing or
     // no record is left. A release of a handle of another kind does nothing.
     static constexpr int32_t MAX_RESOURCES = 384;
-    int32_t LoadModelByName(const char* path, uint32_t flags);
-    int32_t LoadModel(const cBigFile& archive, const char* entry, uint32_t flags);
-    int32_t LoadTextureSetByName(const char* path, uint32_t flags);
-    int32_t LoadTextureSet(const cBigFile& archive, const char* entry, uint32_t flags);
-    int32_t LoadTexture(const char* path, uint32_t flags);
-    int32_t LoadTexture(const cBigFile& archive, const char* entry, uint32_t flags);
+    // From the archive's entry of that name when an archive is given, else from the file of that path.
+    int32_t LoadResource(eRenderResourceKind kind, const char* name, const cBigFile* archive, uint32_t flags);
+    int32_t LoadModelByName(const char* path, uint32_t flags) {
+        return LoadResource(eRenderResourceKind::Model, path, nullptr, flags);
+    }
+    int32_t LoadModel(const cBigFile& archive, const char* entry, uint32_t flags) {
+        return LoadResource(eRenderResourceKind::Model, entry, &archive, flags);
+    }
+    int32_t LoadTextureSetByName(const char* path, uint32_t flags) {
+        return LoadResource(eRenderResourceKind::TextureSet, path, nullptr, flags);
+    }
+    int32_t LoadTextureSet(const cBigFile& archive, const char* entry, uint32_t flags) {
+        return LoadResource(eRenderResourceKind::TextureSet, entry, &archive, flags);
+    }
+    int32_t LoadTexture(const char* path, uint32_t flags) {
+        return LoadResource(eRenderResourceKind::Texture, path, nullptr, flags);
+    }
+    int32_t LoadTexture(const cBigFile& archive, const char* entry, uint32_t flags) {
+        return LoadResource(eRenderResourceKind::Texture, entry, &archive, flags);
+    }
     cModel* GetModel(int32_t handle);
     void ReleaseModel(int32_t handle);
     void ReleaseTextureSet(int32_t handle);
@@ -206,8 +220,7 @@ private:
     void RecordCall(eSubmitCall call, uint32_t buffer);
     tVertexBuffer mVertexBuffers[MAX_VERTEX_BUFFERS];
     int32_t mRenderLockDepth = 0;
-    int32_t AddResource(eRenderResourceKind kind, const char* name, uint32_t flags, bool fromArchive,
-                        eSubmitCall call);
+    int32_t AddResource(eRenderResourceKind kind, const char* name, uint32_t flags, bool fromArchive, eSubmitCall call);
     void ReleaseResource(eRenderResourceKind kind, int32_t handle, eSubmitCall call);
     tRenderResource mResources[MAX_RESOURCES];
     int32_t mParticleModel = -1;

@@ -33,9 +33,9 @@ namespace {
 constexpr int32_t CURRENT_HEAP_KIND = 6;
 
 constexpr const char* SKELETON_ROW_NAMES[cAssetManager::NUM_SKELETON_ROWS] = {
-    "player*",   "zombie*",       "female*",    "prop",        "camera",     "stage",
-    "large*",    "child*",        "longcloak*", "tiger*",      "cinechild",  "cineplayer",
-    "cinefemale", "cinelarge",    "cinezombie", "cinelongcloak", "cinetiger",
+    "player*",    "zombie*",   "female*",    "prop",          "camera",    "stage",
+    "large*",     "child*",    "longcloak*", "tiger*",        "cinechild", "cineplayer",
+    "cinefemale", "cinelarge", "cinezombie", "cinelongcloak", "cinetiger",
 };
 // What the star of a split row stands for, by part.
 constexpr const char* SKELETON_PART_FILES[cAssetManager::NUM_SKELETON_PARTS] = {
@@ -108,9 +108,9 @@ constexpr tSharedLoad EXPLODING_ZOMBIE_LOADS[] = {
 
 // The sprite crowd's entries of "data/models/crowd/spritecrowd.big".
 constexpr tSharedLoad CROWD_LOADS[] = {
-    {false, 98, "scrdfem1.big", 0},  {true, 15, "scrdfem1.tex", 0},  {false, 99, "scrdmal1.big", 0},
+    {false, 98, "scrdfem1.big", 0},  {true, 15, "scrdfem1.tex", 0},   {false, 99, "scrdmal1.big", 0},
     {true, 16, "scrdmal1.tex", 0},   {false, 100, "scrdmal2.big", 0}, {true, 17, "scrdmal2.tex", 0},
-    {false, 101, "scrdmal3.big", 0}, {true, 18, "scrdmal3.tex", 0},  {false, 103, "crwdskel.big", 0},
+    {false, 101, "scrdmal3.big", 0}, {true, 18, "scrdmal3.tex", 0},   {false, 103, "crwdskel.big", 0},
     {false, 104, "crwdanm1.big", 0}, {false, 105, "crwdanm2.big", 0}, {false, 106, "crwdanm3.big", 0},
     {false, 107, "crwdanm4.big", 0}, {false, 108, "crwdanm5.big", 0}, {false, 109, "crwdanm6.big", 0},
     {false, 110, "crwdanm7.big", 0}, {false, 111, "crwdanm8.big", 0}, {false, 112, "crwdanm9.big", 0},
@@ -128,7 +128,7 @@ constexpr tSharedLoad NOOSE_LOADS[] = {
     {true, 8, "data/models/interactables/noose.tex", 0},
 };
 // What a level's release gives back.
-constexpr int32_t LEVEL_MODEL_ENTRIES[] = {1,  89,  90,  91,  98,  99,  100, 101, 102, 103, 104,
+constexpr int32_t LEVEL_MODEL_ENTRIES[] = {1,   89,  90,  91,  98,  99,  100, 101, 102, 103, 104,
                                            105, 106, 107, 108, 109, 110, 111, 112, 113, 114};
 constexpr int32_t LEVEL_RESOURCE_ENTRIES[] = {6, 7, 8, 15, 16, 17, 18, 19};
 
@@ -244,15 +244,15 @@ cAssetManager::cAssetManager() {
         mSharedResourceKinds[i] = eRenderResourceKind::None;
     }
     for (int32_t i = 0; i < NUM_ANIM_HEAPS; ++i)
-        mAnimHeaps[i] = MakeHeap(MAP_ANIMATION_DATA, ANIM_HEAP_SPECS[i].mSize, ANIM_HEAP_SPECS[i].mName,
-                                 &mAnimHeapBlocks[i]);
+        mAnimHeaps[i] =
+            MakeHeap(MAP_ANIMATION_DATA, ANIM_HEAP_SPECS[i].mSize, ANIM_HEAP_SPECS[i].mName, &mAnimHeapBlocks[i]);
     for (int32_t heap : {ANIM_HEAP_DEFAULT, ANIM_HEAP_BOSS, ANIM_HEAP_DLC}) {
         if (mAnimHeaps[heap] > 0) cMemoryNanny::SetHeapUnchecked(mAnimHeaps[heap], true);
     }
     tAnimBankBudgets budgets;
     budgets.mBoss = {972800, 1, mAnimHeaps[ANIM_HEAP_BOSS]};
-    budgets.mWeapon = gConfig.load_all_weapon_anims ? tAnimBankBudget{3297280 + 1331200, 1, 0}
-                                                    : tAnimBankBudget{117760, 28, 0};
+    budgets.mWeapon =
+        gConfig.load_all_weapon_anims ? tAnimBankBudget{3297280 + 1331200, 1, 0} : tAnimBankBudget{117760, 28, 0};
     budgets.mBulkActor = {1080320, 1, mAnimHeaps[ANIM_HEAP_BULK_ACTOR]};
     budgets.mSurvivor = {27648, 23, mAnimHeaps[ANIM_HEAP_SURVIVOR]};
     budgets.mShared = {327680, 0, 0};
@@ -315,8 +315,7 @@ void cAssetManager::LoadGlobalAssets() {
     LoadGroupBank("data/anim/default.big", BANK_GROUP_DEFAULT, defaultHeap);
     LoadGroupBank("data/anim/cinematic_permanent.big", BANK_GROUP_CINEMATIC, defaultHeap);
     LoadGroupBank("data/anim/zombies.big", BANK_GROUP_ZOMBIES, defaultHeap);
-    if (gConfig.load_all_weapon_anims)
-        LoadGroupBank("data/anim/weapon/allweapons.big", BANK_GROUP_WEAPON, defaultHeap);
+    if (gConfig.load_all_weapon_anims) LoadGroupBank("data/anim/weapon/allweapons.big", BANK_GROUP_WEAPON, defaultHeap);
 
     const int32_t effects = render.LoadModelByName("data/models/effects.big", 0);
     SetSharedTexture(EFFECTS_RESOURCE, "data/models/effects.tex", nullptr, 0);
@@ -350,8 +349,8 @@ void cAssetManager::EnterBackEnd(float) {
     dbPrintf("----Entering Back End----\n");
     const int32_t upSeconds = static_cast<int32_t>(GetSecondsSinceStart());
     char upTime[64];
-    std::snprintf(upTime, sizeof(upTime), "%d:%02d:%02d  (%d)", upSeconds / 3600, (upSeconds / 60) % 60,
-                  upSeconds % 60, mBackEndEntries);
+    std::snprintf(upTime, sizeof(upTime), "%d:%02d:%02d  (%d)", upSeconds / 3600, (upSeconds / 60) % 60, upSeconds % 60,
+                  mBackEndEntries);
     dbPrintf("Up Time: %s\n", upTime);
     dbPrintf("Game Mode: %d\n", mHooks.mGetGameMode != nullptr ? mHooks.mGetGameMode(mHooks.mContext) : 0);
 
@@ -537,8 +536,8 @@ bool cAssetManager::LoadGroupBank(const char* path, int32_t group, int32_t heap)
 }
 
 bool cAssetManager::FindAnimationAnyBank(uint32_t nameHash) {
-    for (int32_t group : {BANK_GROUP_DEFAULT, BANK_GROUP_ZOMBIES, BANK_GROUP_WEAPON, BANK_GROUP_PATH,
-                          BANK_GROUP_DOWNLOADED}) {
+    for (int32_t group :
+         {BANK_GROUP_DEFAULT, BANK_GROUP_ZOMBIES, BANK_GROUP_WEAPON, BANK_GROUP_PATH, BANK_GROUP_DOWNLOADED}) {
         if (FindAnimation(group, nameHash) != nullptr) return true;
     }
     return false;
@@ -701,38 +700,31 @@ int32_t cAssetManager::GetSharedResourceId(int32_t index) const {
     return index >= 0 && index < NUM_SHARED_RESOURCES ? mSharedResources[index] : -1;
 }
 
-bool cAssetManager::SetSharedModel(int32_t index, const char* path, const cBigFile* archive, uint32_t flags) {
-    if (index < 0 || index >= NUM_SHARED_MODELS || path == nullptr) return false;
-    ReleaseTableEntry(mSharedModels, mSharedModelKinds, index);
-    cSubmitRender& render = cSubmitRender::Instance();
-    const int32_t handle = archive != nullptr ? render.LoadModel(*archive, path, flags) : render.LoadModelByName(path, flags);
+bool cAssetManager::FillTableEntry(int32_t* table, eRenderResourceKind* kinds, int32_t count, int32_t index,
+                                   eRenderResourceKind kind, const char* name, const cBigFile* archive,
+                                   uint32_t flags) {
+    if (index < 0 || index >= count || name == nullptr) return false;
+    ReleaseTableEntry(table, kinds, index);
+    const int32_t handle = cSubmitRender::Instance().LoadResource(kind, name, archive, flags);
     if (handle < 0) return false;
-    mSharedModels[index] = handle;
-    mSharedModelKinds[index] = eRenderResourceKind::Model;
+    table[index] = handle;
+    kinds[index] = kind;
     return true;
+}
+
+bool cAssetManager::SetSharedModel(int32_t index, const char* path, const cBigFile* archive, uint32_t flags) {
+    return FillTableEntry(mSharedModels, mSharedModelKinds, NUM_SHARED_MODELS, index, eRenderResourceKind::Model, path,
+                          archive, flags);
 }
 
 bool cAssetManager::SetSharedModelTexture(int32_t index, const char* path, const cBigFile* archive, uint32_t flags) {
-    if (index < 0 || index >= NUM_SHARED_MODELS || path == nullptr) return false;
-    ReleaseTableEntry(mSharedModels, mSharedModelKinds, index);
-    cSubmitRender& render = cSubmitRender::Instance();
-    const int32_t handle = archive != nullptr ? render.LoadTexture(*archive, path, flags) : render.LoadTexture(path, flags);
-    if (handle < 0) return false;
-    mSharedModels[index] = handle;
-    mSharedModelKinds[index] = eRenderResourceKind::Texture;
-    return true;
+    return FillTableEntry(mSharedModels, mSharedModelKinds, NUM_SHARED_MODELS, index, eRenderResourceKind::Texture,
+                          path, archive, flags);
 }
 
 bool cAssetManager::SetSharedTexture(int32_t index, const char* name, const cBigFile* archive, uint32_t flags) {
-    if (index < 0 || index >= NUM_SHARED_RESOURCES || name == nullptr) return false;
-    ReleaseTableEntry(mSharedResources, mSharedResourceKinds, index);
-    cSubmitRender& render = cSubmitRender::Instance();
-    const int32_t handle =
-        archive != nullptr ? render.LoadTextureSet(*archive, name, flags) : render.LoadTextureSetByName(name, flags);
-    if (handle < 0) return false;
-    mSharedResources[index] = handle;
-    mSharedResourceKinds[index] = eRenderResourceKind::TextureSet;
-    return true;
+    return FillTableEntry(mSharedResources, mSharedResourceKinds, NUM_SHARED_RESOURCES, index,
+                          eRenderResourceKind::TextureSet, name, archive, flags);
 }
 
 // ---- Unified assets ----

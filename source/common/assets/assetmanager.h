@@ -205,6 +205,8 @@ private:
     int32_t TakeFreeSkeletonPool() const;
     bool LoadGroupBank(const char* path, int32_t group, int32_t heap);
     void ReleaseTableEntry(int32_t* table, eRenderResourceKind* kinds, int32_t index);
+    bool FillTableEntry(int32_t* table, eRenderResourceKind* kinds, int32_t count, int32_t index,
+                        eRenderResourceKind kind, const char* name, const cBigFile* archive, uint32_t flags);
     bool SetSharedModelTexture(int32_t index, const char* path, const cBigFile* archive, uint32_t flags);
     void EnterBackEnd(float startSeconds);
     void ReadGuideArrowSettings();

@@ -114,7 +114,8 @@ void cBattleAssetManager::Load(const char* path, const char* animBankName, bool)
     cDrawRender::WaitForAllDrawsFinished();
     LoadLevelDefinitionFile(*this, path);
     cAssetManager* assets = cAssetManager::Instance();
-    if (assets != nullptr && animBankName != nullptr && animBankName[0] != '\0') assets->LoadAnimBankByPath(animBankName);
+    if (assets != nullptr && animBankName != nullptr && animBankName[0] != '\0')
+        assets->LoadAnimBankByPath(animBankName);
     mLoaded = true;
 }
 

@@ -288,11 +288,12 @@ TEST_F(AssetManagerTest, TheGlobalLoadFillsTheFixedEntriesAndLogsTheBackEnd) {
     const size_t at = log.find(backEnd);
     ASSERT_NE(at, std::string::npos) << log;
     int hours = -1, minutes = -1, seconds = -1, backEndEntries = -1;
-    ASSERT_EQ(std::sscanf(log.c_str() + at + backEnd.size(), "%d:%d:%d  (%d)", &hours, &minutes, &seconds, &backEndEntries),
-              4);
+    ASSERT_EQ(
+        std::sscanf(log.c_str() + at + backEnd.size(), "%d:%d:%d  (%d)", &hours, &minutes, &seconds, &backEndEntries),
+        4);
     char expected[256];
-    std::snprintf(expected, sizeof(expected), "%s%d:%02d:%02d  (1)\nGame Mode: 5\n", backEnd.c_str(), hours,
-                  minutes, seconds);
+    std::snprintf(expected, sizeof(expected), "%s%d:%02d:%02d  (1)\nGame Mode: 5\n", backEnd.c_str(), hours, minutes,
+                  seconds);
     EXPECT_EQ(log.compare(at, std::strlen(expected), expected), 0) << log;
     const std::string end = "--------------- End of LoadGlobalAssets in ";
     const size_t endAt = log.rfind(end);
@@ -445,9 +446,9 @@ TEST_F(AssetManagerTest, EachLevelLoadsItsOwnAssetsAndItsReleaseGivesThemBack) {
                              "data/models/interactables/noose.tex"})
         Touch(name);
     ASSERT_TRUE(WriteTestArchive("data/unifiedassets1.big", {"chip.big"}));
-    std::vector<std::string> crowd = {"scrdfem1.big", "scrdfem1.tex", "scrdmal1.big", "scrdmal1.tex", "scrdmal2.big",
-                                      "scrdmal2.tex", "scrdmal3.big", "scrdmal3.tex", "crwdskel.big", "seat.big",
-                                      "seat.tex"};
+    std::vector<std::string> crowd = {"scrdfem1.big", "scrdfem1.tex", "scrdmal1.big", "scrdmal1.tex",
+                                      "scrdmal2.big", "scrdmal2.tex", "scrdmal3.big", "scrdmal3.tex",
+                                      "crwdskel.big", "seat.big",     "seat.tex"};
     for (const char* anim : {"1", "2", "3", "4", "5", "6", "7", "8", "9", "a", "b"})
         crowd.push_back(std::string("crwdanm") + anim + ".big");
     ASSERT_TRUE(WriteTestArchive("data/models/crowd/spritecrowd.big", crowd));
@@ -473,8 +474,7 @@ TEST_F(AssetManagerTest, EachLevelLoadsItsOwnAssetsAndItsReleaseGivesThemBack) {
         const int32_t before = LiveModels();
         assets->LoadLevelAssets(c.mLevel, c.mOptions);
         for (int32_t entry : c.mModels) EXPECT_GE(assets->GetSharedModelId(entry), 0) << c.mLevel << " " << entry;
-        for (int32_t entry : c.mResources)
-            EXPECT_GE(assets->GetSharedResourceId(entry), 0) << c.mLevel << " " << entry;
+        for (int32_t entry : c.mResources) EXPECT_GE(assets->GetSharedResourceId(entry), 0) << c.mLevel << " " << entry;
         EXPECT_EQ(assets->GetUnifiedSlot(0).mKey, c.mUnifiedKey) << c.mLevel;
         EXPECT_EQ(LiveModels() - before, static_cast<int32_t>(c.mModels.size()) + (c.mUnifiedKey >= 0 ? 1 : 0));
         assets->ReleaseLevelAssets();
