@@ -303,7 +303,7 @@ void cAssetManager::LoadGlobalAssets() {
     LoadBodyPartBanks(0, true);
     LoadBodyPartBanks(2, true);
     for (int32_t row : {1, 4, 3, 5}) LoadBodyPartBanks(row, false);
-    for (int32_t row : {0, 2, 1}) BuildBoneTable(row, 0);
+    for (int32_t row : {0, 2, 1}) BuildBoneTable(row, cMemSystem::GetResourceHeap(CURRENT_HEAP_KIND));
 
     cAnimDecompressionBufferManager& buffers = GetAnimDecompressionBufferManager();
     for (const tSkeletonReservation& reservation : SKELETON_RESERVATIONS)
