@@ -275,8 +275,12 @@ cAssetManager::~cAssetManager() {
     }
     for (int32_t i = 0; i < NUM_SHARED_MODELS; ++i) ReleaseTableEntry(mSharedModels, mSharedModelKinds, i);
     for (int32_t i = 0; i < NUM_SHARED_RESOURCES; ++i) ReleaseTableEntry(mSharedResources, mSharedResourceKinds, i);
-    if (cSubmitRender::Instance().GetStreamedAssetsArchive() == &mStreamedAssets)
-        cSubmitRender::Instance().SetStreamedAssetsArchive(nullptr);
+    cSubmitRender& render = cSubmitRender::Instance();
+    if (render.GetStreamedAssetsArchive() == &mStreamedAssets) render.SetStreamedAssetsArchive(nullptr);
+    if (mParticleModel >= 0 && render.GetParticleModel() == mParticleModel) {
+        render.ReleaseModel(mParticleModel);
+        render.SetParticleSystemArchive(-1, -1);
+    }
     for (int32_t i = 0; i < mNumSkeletonPools; ++i) FreeHeap(&mSkeletonPools[i], &mSkeletonPoolBlocks[i]);
     mNumSkeletonPools = 0;
     for (int32_t i = 0; i < NUM_ANIM_HEAPS; ++i) FreeHeap(&mAnimHeaps[i], &mAnimHeapBlocks[i]);
@@ -317,9 +321,10 @@ void cAssetManager::LoadGlobalAssets() {
     LoadGroupBank("data/anim/zombies.big", BANK_GROUP_ZOMBIES, defaultHeap);
     if (gConfig.load_all_weapon_anims) LoadGroupBank("data/anim/weapon/allweapons.big", BANK_GROUP_WEAPON, defaultHeap);
 
-    const int32_t effects = render.LoadModelByName("data/models/effects.big", 0);
+    render.ReleaseModel(mParticleModel);
+    mParticleModel = render.LoadModelByName("data/models/effects.big", 0);
     SetSharedTexture(EFFECTS_RESOURCE, "data/models/effects.tex", nullptr, 0);
-    render.SetParticleSystemArchive(effects, mSharedResources[EFFECTS_RESOURCE]);
+    render.SetParticleSystemArchive(mParticleModel, mSharedResources[EFFECTS_RESOURCE]);
     SetSharedModelTexture(GREY_SQUARE_MODEL, "data/system/greysqr.qzt", nullptr, 0);
     SetSharedTexture(COLOUR_CUBES_RESOURCE, "data/misc/textures/commoncolourcubes.tex", nullptr, 0);
     const char* iconPath = "data/frontend/icons/w_2by4.qzt";
@@ -328,7 +333,7 @@ void cAssetManager::LoadGlobalAssets() {
     else
         SetSharedModelTexture(ICON_MODEL, "w_2by4.qzt", &mStreamedAssets, 0);
 
-    EnterBackEnd(startSeconds);
+    EnterBackEnd();
 
     if (mHooks.mPrepareSpecialProps != nullptr) mHooks.mPrepareSpecialProps(mHooks.mContext);
     ReadGuideArrowSettings();
@@ -337,7 +342,7 @@ void cAssetManager::LoadGlobalAssets() {
              static_cast<double>(GetSecondsSinceStart() - startSeconds));
 }
 
-void cAssetManager::EnterBackEnd(float) {
+void cAssetManager::EnterBackEnd() {
     ++mBackEndEntries;
     if (mHooks.mCreateCharacterManager != nullptr) mHooks.mCreateCharacterManager(mHooks.mContext);
     if (mHooks.mCreateClothingManager != nullptr) mHooks.mCreateClothingManager(mHooks.mContext);

@@ -208,7 +208,7 @@ private:
     bool FillTableEntry(int32_t* table, eRenderResourceKind* kinds, int32_t count, int32_t index,
                         eRenderResourceKind kind, const char* name, const cBigFile* archive, uint32_t flags);
     bool SetSharedModelTexture(int32_t index, const char* path, const cBigFile* archive, uint32_t flags);
-    void EnterBackEnd(float startSeconds);
+    void EnterBackEnd();
     void ReadGuideArrowSettings();
 
     cGameObjectFactory* mGameObjectFactory = nullptr;
@@ -221,6 +221,7 @@ private:
     cBigFile mNpcModels;
     cBigFile mCrowdArchive;
     int32_t mArchiveFileIds[3] = {-1, -1, -1};
+    int32_t mParticleModel = -1;  // the effects archive handed to the particle system
 
     int32_t mSharedModels[NUM_SHARED_MODELS];
     eRenderResourceKind mSharedModelKinds[NUM_SHARED_MODELS];
