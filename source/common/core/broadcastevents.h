@@ -694,10 +694,28 @@ public:
 class cCreateZombieBroadcastEvent : public cGenericBroadcastEvent {
 public:
     static constexpr int32_t TYPE = BROADCAST_TYPE_CREATE_ZOMBIE;
+    static constexpr int32_t CREATING_PLAYER_NONE = 4;
     cCreateZombieBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    // The creation at a position for no player's pool: the values are stored in the order given.
+    void SetAt(const COORD3& position, float heading, int32_t bodyType, uint32_t flags, uint32_t passThrough1,
+               uint32_t passThrough2, uint32_t lastWord) {
+        mCreatingPlayer = CREATING_PLAYER_NONE;
+        mPosition = position;
+        mHeading = heading;
+        mBodyType = bodyType;
+        mFlags = flags;
+        mPassThrough[0] = passThrough1;
+        mPassThrough[1] = passThrough2;
+        mLastWord = lastWord;
+    }
     uint32_t mFlags = 0;
     COORD3 mPosition{0.0f, 0.0f, 0.0f};
     int32_t mPreAttachedRawId = -1;
+    float mHeading = 0.0f;
+    int32_t mBodyType = 0;
+    int32_t mCreatingPlayer = CREATING_PLAYER_NONE;
+    uint32_t mPassThrough[2] = {};
+    uint32_t mLastWord = 0;
 };
 
 class cDestroyZombieBroadcastEvent : public cGenericBroadcastEvent {
