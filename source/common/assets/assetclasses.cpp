@@ -3,6 +3,7 @@
 
 #include "source/common/assets/layoutobjects.h"
 #include "source/common/assets/layoutshapes.h"
+#include "source/common/assets/worldobjects.h"
 
 // clang-format off
 const tAssetClass ITEM_CLASSES[ITEM_CLASS_COUNT] = {
@@ -96,17 +97,17 @@ const tAssetClass ITEM_CLASSES[ITEM_CLASS_COUNT] = {
     {"cWeaponImpactPoseWarperInfoItem", nullptr},
 };
 const tAssetClass WORLD_CLASSES[WORLD_CLASS_COUNT] = {
-    {"cWaypoint", nullptr},
-    {"cWorldLocator", nullptr},
-    {"cBossNode", nullptr},
-    {"cPatrolPath", nullptr},
-    {"cMarkedZone", nullptr},
-    {"cEnvironmentAcoustics", nullptr},
-    {"cEnvironmentVolume", nullptr},
-    {"cAudioMaterial", nullptr},
-    {"cGrapplingPoint", nullptr},
-    {"cTriggerVolume", nullptr},
-    {"cBankMachineItem", nullptr},
+    {"cWaypoint", &CreateAssetObject<cWaypoint>},
+    {"cWorldLocator", &CreateAssetObject<cWorldLocator>},
+    {"cBossNode", &CreateAssetObject<cBossNode>},
+    {"cPatrolPath", &CreateAssetObject<cPatrolPath>},
+    {"cMarkedZone", &CreateAssetObject<cMarkedZone>},
+    {"cEnvironmentAcoustics", &CreateAssetObject<cEnvironmentAcoustics>},
+    {"cEnvironmentVolume", &CreateAssetObject<cEnvironmentVolume>},
+    {"cAudioMaterial", &CreateAssetObject<cAudioMaterial>},
+    {"cGrapplingPoint", &CreateAssetObject<cGrapplingPoint>},
+    {"cTriggerVolume", &CreateAssetObject<cTriggerVolume>},
+    {"cBankMachineItem", &CreateAssetObject<cBankMachineItem>},
 };
 const tAssetClass LAYOUT_CLASSES[LAYOUT_CLASS_COUNT] = {
     {"cQuad", &CreateAssetObject<cQuad>},

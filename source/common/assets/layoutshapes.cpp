@@ -147,7 +147,8 @@ bool cTrapezoid::ContainsPoint(const COORD3& point, float) const {
     const COORD3 b = mVertex1 + side * mRadius1;
     const COORD3 c = mVertex2 - side * mRadius2;
     const COORD3 d = mVertex2 + side * mRadius2;
-    return IsPointInTriangle(a, b, c, point) || IsPointInTriangle(c, d, a, point);
+    // A, B, D, C is the outline: split along B-C so that the two triangles cover all of it.
+    return IsPointInTriangle(a, b, c, point) || IsPointInTriangle(b, d, c, point);
 }
 
 float cTrapezoid::GetArea() const { return Distance(mVertex2, mVertex1) * (mRadius1 + mRadius2); }
