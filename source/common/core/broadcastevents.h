@@ -569,7 +569,15 @@ public:
     static constexpr int32_t KIND_NONE = 6;
     static constexpr int32_t NUM_HIDDEN_FLAGS = 3;
     cPropCreationRequestBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    void SetFromParams(const cPropCreationParams& params) { mParams = params; }
     cPropCreationParams mParams;
+    // What the placement adds: the category to spawn from instead (-1 none), the texture variant, the
+    // item's load distance, a word and the prop's initial state.
+    int32_t mSpawnFromCategory = -1;
+    int32_t mTextureSubType = 0;
+    float mLoadDistance = -1.0f;
+    int32_t mSpawnWord = 0;
+    int32_t mPropState = -1;
     bool mHidden[NUM_HIDDEN_FLAGS] = {};
     cGameActor* mActor = nullptr;
     int32_t mType = KIND_NONE;
@@ -682,6 +690,24 @@ public:
     COORD3 mGoToPoint{0.0f, 0.0f, 0.0f};
     int32_t mRawInstanceId = -1;
     float mHeading = -1.0f;
+};
+
+// Up to ten NPCs are destroyed.
+class cDestroyNPCBroadcastEvent : public cGenericBroadcastEvent {
+public:
+    static constexpr int32_t TYPE = 35;
+    static constexpr int32_t MAX_NPCS = 10;
+    cDestroyNPCBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    // False when the event holds ten already.
+    bool AddNPC(cGameActor* actor) {
+        if (mNumNPCs >= MAX_NPCS) return false;
+        mActors[mNumNPCs++] = actor;
+        return true;
+    }
+    int32_t mAction = 0;
+    int32_t mNumNPCs = 0;
+    cGameActor* mActors[MAX_NPCS] = {};
+    bool mBit = false;
 };
 
 class cAttachToNPCBroadcastEvent : public cGenericBroadcastEvent {
@@ -1254,7 +1280,7 @@ public:
     X(32, "AttachBasicMobilePropToPlayer", cAttachPropToPlayerBroadcastEvent) \
     X(33, "ZombieConstraint", cGenericBroadcastEvent) \
     X(34, "SpawnNPC", cSpawnNPCBroadcastEvent) \
-    X(35, "DestroyNPC", cGenericBroadcastEvent) \
+    X(35, "DestroyNPC", cDestroyNPCBroadcastEvent) \
     X(36, "AttachToNPC", cAttachToNPCBroadcastEvent) \
     X(37, "CreateZombie", cCreateZombieBroadcastEvent) \
     X(38, "DestroyZombie", cDestroyZombieBroadcastEvent) \

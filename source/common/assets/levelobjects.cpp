@@ -1,0 +1,221 @@
+// The level's game objects and its queries.
+#include "source/common/assets/levelobjects.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "library/renderlib/common/renderobject.h"
+#include "library/systemlib/common/debug.h"
+#include "source/common/assets/assetproperty.h"
+
+namespace {
+
+constexpr float NO_PROBE_DISTANCE = 1e20f;
+constexpr int32_t EXTERIOR_CULL_LEVELS[] = {29, 39};
+constexpr uint8_t QUERY_FLAG_RENDER = 4;
+constexpr int32_t KIND_LIGHT = 3;
+constexpr int32_t KIND_PROBE = 4;
+
+uint32_t ReadWord(const uint8_t* bytes) {
+    return static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
+           (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
+}
+
+bool BoxesOverlap(const COORD3& aMin, const COORD3& aMax, const COORD3& bMin, const COORD3& bMax) {
+    return aMin.x <= bMax.x && aMax.x >= bMin.x && aMin.y <= bMax.y && aMax.y >= bMin.y && aMin.z <= bMax.z &&
+           aMax.z >= bMin.z;
+}
+
+}  // namespace
+
+// ---- Level game objects ----
+
+void cLevelGameObject::SetIdentity(const char* name) {
+    mName.Set(name != nullptr ? name : "");
+    mNameHash = HashName(mName.GetText());
+}
+
+bool SetWorldObjectProperty(cAssetFactoryObject* object, const char* name, const char* value) {
+    if (object == nullptr || name == nullptr || value == nullptr) return false;
+    RegisterObjectProperties(object);
+    SetAssetPropertyByName(name, static_cast<int32_t>(std::strlen(name)), value,
+                           static_cast<int32_t>(std::strlen(value)));
+    ClearAssetProperties();
+    return true;
+}
+
+eMarkerDraw ChooseMarkerDraw(const COORD3& viewPosition, const COORD3& markerPosition, bool inView) {
+    const float distance = (markerPosition - viewPosition).Length();
+    if (distance > MARKER_DRAW_DISTANCE || !inView) return eMarkerDraw::NOTHING;
+    return distance < MARKER_NAME_DISTANCE ? eMarkerDraw::SPHERE_AND_NAME : eMarkerDraw::SPHERE;
+}
+
+void BuildMarkerSphere(tMarkerSphere& sphere, const char* name, float radius) {
+    if (sphere.mVertexCount != 0) return;
+    sphere.mVertexCount = static_cast<int32_t>(cSubmitRender::DEBUG_SPHERE_VERTICES);
+    sphere.mBuffer = cSubmitRender::Instance().CreateDebugSphereBuffer(name, radius);
+}
+
+tMarkerSphere& cLevelGrapplingPoint::Sphere() {
+    static tMarkerSphere sphere;
+    return sphere;
+}
+
+// ---- Lights and probes ----
+
+tBoxQueryResult QueryLightsAndProbes(const tOctreeEntry* results, int32_t count, const cLightProbeSource& source,
+                                     const COORD3& boxMin, const COORD3& boxMax, uint32_t lightMask,
+                                     const uint32_t* excluded, bool wantProbes) {
+    tBoxQueryResult result;
+    const COORD3 centre = (boxMin + boxMax) * 0.5f;
+    const COORD3 half = (boxMax - boxMin) * 0.5f;
+    const float halfExtent = MaxOf(half.x, MaxOf(half.y, half.z));
+    float bestGap = 0.0f;
+    float bestProbe = NO_PROBE_DISTANCE;
+    for (int32_t i = 0; i < count; ++i) {
+        const tOctreeEntry& entry = results[i];
+        if ((entry.mFlags & QUERY_FLAG_RENDER) == 0) continue;
+        if (entry.mKind == KIND_LIGHT) {
+            const tLevelLight* light = source.GetLight(entry.mKey);
+            if (light == nullptr || (light->mFlags & lightMask) != lightMask) continue;
+            if (!BoxesOverlap(light->mBoxMin, light->mBoxMax, boxMin, boxMax)) continue;
+            const float gap = (light->mPosition - centre).Length() - light->mRadius - halfExtent;
+            if (!(gap < 0.0f)) continue;
+            if ((light->mFlags & tLevelLight::FLAG_EXCLUDABLE) != 0 && excluded != nullptr) {
+                bool skip = false;
+                for (int32_t k = 0; k < 2 && excluded[k] != 0; ++k) skip = skip || excluded[k] == light->mKey;
+                if (skip) continue;
+            }
+            if (light->mDisabled) continue;
+            // Sorting the candidates and keeping the first is keeping the smallest gap; the first of
+            // equals stays.
+            if (result.mCount == 0 || gap < bestGap) {
+                result.mLight = static_cast<int32_t>(entry.mKey);
+                result.mCount = 1;
+                bestGap = gap;
+            }
+        } else if (entry.mKind == KIND_PROBE && wantProbes) {
+            const tLevelProbe* probe = source.GetProbe(entry.mKey);
+            if (probe == nullptr) continue;
+            const float distance = (probe->mPosition - centre).LengthSquared();
+            if (distance < bestProbe) {
+                bestProbe = distance;
+                result.mProbe = static_cast<int32_t>(entry.mKey);
+            }
+        }
+    }
+    return result;
+}
+
+// ---- Static props ----
+
+bool SphereTouchesBox(const COORD3& centre, float radius, const COORD3& boxMin, const COORD3& boxMax) {
+    float distance = 0.0f;
+    const float c[3] = {centre.x, centre.y, centre.z};
+    const float low[3] = {boxMin.x, boxMin.y, boxMin.z};
+    const float high[3] = {boxMax.x, boxMax.y, boxMax.z};
+    for (int32_t axis = 0; axis < 3; ++axis) {
+        if (c[axis] < low[axis]) distance += (c[axis] - low[axis]) * (c[axis] - low[axis]);
+        if (c[axis] > high[axis]) distance += (c[axis] - high[axis]) * (c[axis] - high[axis]);
+    }
+    return distance <= radius * radius;
+}
+
+bool cBrokenPieces::Break(int32_t piece) {
+    if (piece < 0 || piece >= MAX_PIECES) return false;
+    const uint32_t bit = 1u << piece;
+    if ((mMask & bit) != 0) return false;
+    mMask |= bit;
+    return true;
+}
+
+bool cBrokenPieces::IsBroken(int32_t piece) const {
+    return piece >= 0 && piece < MAX_PIECES && (mMask & (1u << piece)) != 0;
+}
+
+void MakePieceCollisionMeshName(const char* pieceName, char* out, int32_t capacity) {
+    if (out == nullptr || capacity <= 0) return;
+    std::snprintf(out, static_cast<size_t>(capacity), "meshCOL_%s", pieceName != nullptr ? pieceName : "");
+}
+
+int32_t FindMeshByName(const char* const* names, int32_t count, const char* name) {
+    if (names == nullptr || name == nullptr) return -1;
+    for (int32_t i = 0; i < count; ++i)
+        if (names[i] != nullptr && std::strcmp(names[i], name) == 0) return i;
+    return -1;
+}
+
+bool IsExteriorCullLevel(int32_t levelId) {
+    for (int32_t level : EXTERIOR_CULL_LEVELS)
+        if (level == levelId) return true;
+    return false;
+}
+
+bool PassesCullTest(tCullInstance& instance, int32_t levelId, const COORD3& focus, uint32_t now) {
+    if ((instance.mFlags & tCullInstance::FLAG_HIDDEN) != 0) return false;
+    if (!IsExteriorCullLevel(levelId)) return true;
+    if (instance.mDrawDistance >= (instance.mCentre - focus).Length() - instance.mRadius) return true;
+    if ((instance.mFlags & tCullInstance::FLAG_KEEP_CULL_TICK) == 0) instance.mLastCulledTick = now;
+    return false;
+}
+
+// ---- Shared models ----
+
+int32_t CountSceneMeshes(const uint8_t* header, uint32_t headerSize, const uint8_t* description,
+                         uint32_t descriptionSize) {
+    if (header == nullptr || headerSize < SCENE_HEADER_MIN_SIZE) {
+        dbLog("SceneHeader of %u bytes holds no item count\n", headerSize);
+        return -1;
+    }
+    const uint32_t items = ReadWord(header + 12);
+    const uint64_t needed = static_cast<uint64_t>(items) * SCENE_ITEM_SIZE;
+    if (items > 0 && (description == nullptr || needed > descriptionSize)) {
+        dbLog("SceneDescription of %u bytes cannot hold %u scene items\n", description != nullptr ? descriptionSize : 0u,
+              items);
+        return -1;
+    }
+    int32_t meshes = 0;
+    for (uint32_t i = 0; i < items; ++i)
+        if (ReadWord(description + static_cast<size_t>(i) * SCENE_ITEM_SIZE + SCENE_ITEM_NAME_SIZE) == SCENE_ITEM_MESH)
+            ++meshes;
+    return meshes;
+}
+
+int32_t cSharedModelTable::GetModel(const char* path) {
+    const uint32_t hash = HashName(path);
+    int32_t free = -1;
+    for (int32_t row = 0; row < MAX_ROWS; ++row) {
+        if (mReferences[row].load() > 0 && mHashes[row] == hash) {
+            mReferences[row].fetch_add(1);
+            return row;
+        }
+        if (free < 0 && mReferences[row].load() == 0) free = row;
+    }
+    if (free < 0) return -1;
+    mReferences[free].store(1);
+    mHashes[free] = hash;
+    LoadModelIntoRow(free, path);
+    return free;
+}
+
+bool cSharedModelTable::Release(int32_t row) {
+    if (!IsValidRow(row)) {
+        dbLog("cSharedModelTable: row %d is outside the table\n", row);
+        return false;
+    }
+    if (mReferences[row].load() <= 0) return false;
+    if (mReferences[row].fetch_sub(1) == 1) mHashes[row] = 0;
+    return true;
+}
+
+int32_t cSharedModelTable::GetReferenceCount(int32_t row) const {
+    return IsValidRow(row) ? mReferences[row].load() : 0;
+}
+
+uint32_t cSharedModelTable::GetRowHash(int32_t row) const { return IsValidRow(row) ? mHashes[row] : 0; }
+
+int32_t cSharedModelTable::GetUsedRowCount() const {
+    int32_t used = 0;
+    for (const std::atomic<int32_t>& references : mReferences) used += references.load() > 0;
+    return used;
+}
