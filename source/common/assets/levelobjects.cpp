@@ -1,6 +1,7 @@
 // The level's game objects and its queries.
 #include "source/common/assets/levelobjects.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -131,6 +132,102 @@ bool cBrokenPieces::Break(int32_t piece) {
 
 bool cBrokenPieces::IsBroken(int32_t piece) const {
     return piece >= 0 && piece < MAX_PIECES && (mMask & (1u << piece)) != 0;
+}
+
+bool cBreakableStaticProp::BreakPiece(int32_t piece, bool withDebris) {
+    if (!mBroken.Break(piece)) return false;
+    if (piece >= mPieceCount || mPieces == nullptr) return true;
+    tPropPiece& broken = mPieces[piece];
+    broken.mRenderFlags |= tPropPiece::RENDER_HIDDEN;
+    if (!withDebris) return true;
+    COORD3 low(3.3e33f, 3.3e33f, 3.3e33f);
+    COORD3 high(-3.3e33f, -3.3e33f, -3.3e33f);
+    for (int32_t corner = 0; corner < 8; ++corner) {
+        const COORD3 local((corner & 1) ? broken.mBoxMax.x : broken.mBoxMin.x,
+                           (corner & 2) ? broken.mBoxMax.y : broken.mBoxMin.y,
+                           (corner & 4) ? broken.mBoxMax.z : broken.mBoxMin.z);
+        const COORD3 world = mWorld.mRotation.RotateVector(local) + mWorld.mTranslation;
+        low = COORD3(MinF(low.x, world.x), MinF(low.y, world.y), MinF(low.z, world.z));
+        high = COORD3(MaxOf(high.x, world.x), MaxOf(high.y, world.y), MaxOf(high.z, world.z));
+    }
+    // The longer horizontal edge of the piece's box, turned into the world, gives the heading.
+    const COORD3 size = broken.mBoxMax - broken.mBoxMin;
+    const COORD3 edge = mWorld.mRotation.RotateVector(size.x >= size.z ? COORD3(1.0f, 0.0f, 0.0f)
+                                                                       : COORD3(0.0f, 0.0f, 1.0f));
+    SpawnDebris((low + high) * 0.5f, std::atan2(edge.x, edge.z));
+    return true;
+}
+
+bool cBreakableStaticProp::BreakPieces() {
+    bool result = false;
+    for (int32_t i = 0; i < mPieceCount && mPieces != nullptr; ++i) {
+        if ((mPieces[i].mFlags & tPropPiece::FLAG_BREAKABLE) == 0) continue;
+        char meshName[96];
+        MakePieceCollisionMeshName(mPieces[i].mName, meshName, sizeof(meshName));
+        const int32_t mesh = FindMeshByName(mCollisionMeshes, mCollisionMeshCount, meshName);
+        if (mesh >= 0) DetachCollisionMesh(mesh);
+        result = BreakPiece(i, true);
+    }
+    return result;
+}
+
+namespace {
+
+// The level's one result buffer; a query that finds more keeps what fits.
+tOctreeEntry gLevelQueryResults[LEVEL_QUERY_RESULTS];
+constexpr uint8_t QUERY_FLAG_GAMEPLAY = 1;
+constexpr int32_t KIND_ZONE_PROP = 0;
+constexpr int32_t KIND_INSTANCE_GROUP = 5;
+
+void BoxOf(const COORD3& low, const COORD3& high, float (&box)[6]) {
+    box[0] = low.x;
+    box[1] = low.y;
+    box[2] = low.z;
+    box[3] = high.x;
+    box[4] = high.y;
+    box[5] = high.z;
+}
+
+}  // namespace
+
+bool BreakPropPiecesInSphere(const cOctree& octree, const COORD3& centre, float radius, cStaticPropSource& props) {
+    float box[6];
+    const COORD3 reach(radius, radius, radius);
+    BoxOf(centre - reach, centre + reach, box);
+    const int32_t count = octree.QueryBox(box, gLevelQueryResults, LEVEL_QUERY_RESULTS, QUERY_FLAG_GAMEPLAY);
+    bool result = false;
+    for (int32_t i = 0; i < count; ++i) {
+        const tOctreeEntry& entry = gLevelQueryResults[i];
+        if (entry.mKind == KIND_INSTANCE_GROUP) {
+            dbAssert(0 && "If this happens, we need to support this type too!");
+            continue;
+        }
+        if (entry.mKind != KIND_ZONE_PROP) continue;
+        cBreakableStaticProp* prop = props.GetProp(entry.mKey);
+        if (prop == nullptr || !SphereTouchesBox(centre, radius, prop->mBoxMin, prop->mBoxMax)) continue;
+        result = prop->BreakPieces();
+    }
+    return result;
+}
+
+tBoxQueryResult QueryLevelBox(const cOctree& octree, const cLightProbeSource& source, const COORD3& boxMin,
+                              const COORD3& boxMax, uint32_t lightMask, const uint32_t* excluded, bool wantProbes) {
+    float box[6];
+    BoxOf(boxMin, boxMax, box);
+    const int32_t count = octree.QueryBox(box, gLevelQueryResults, LEVEL_QUERY_RESULTS, QUERY_FLAG_RENDER);
+    return QueryLightsAndProbes(gLevelQueryResults, count, source, boxMin, boxMax, lightMask, excluded, wantProbes);
+}
+
+void InsertLevelLight(cOctree& octree, tLevelLight& light) {
+    float box[6];
+    BoxOf(light.mBoxMin, light.mBoxMax, box);
+    light.mNode = octree.AddObject(box, KIND_LIGHT, light.mKey, QUERY_FLAG_RENDER);
+}
+
+void RemoveLevelLight(cOctree& octree, tLevelLight& light) {
+    if (light.mNode == OCTREE_NO_NODE) return;
+    octree.RemoveObject(light.mNode, KIND_LIGHT, light.mKey);
+    light.mNode = OCTREE_NO_NODE;
 }
 
 void MakePieceCollisionMeshName(const char* pieceName, char* out, int32_t capacity) {

@@ -183,6 +183,62 @@ private:
     uint32_t mMask = 0;
 };
 
+// A piece of a static prop's model: its name, flags (0x20: it can break), render flags (the top bit
+// hides it) and its box in model space.
+struct tPropPiece {
+    static constexpr uint32_t FLAG_BREAKABLE = 0x20;
+    static constexpr uint32_t RENDER_HIDDEN = 0x80000000u;
+    const char* mName = "";
+    uint32_t mFlags = 0;
+    uint32_t mRenderFlags = 0;
+    COORD3 mBoxMin;
+    COORD3 mBoxMax;
+};
+
+// A static prop whose model has pieces. Breaking a piece hides it and, with debris, throws a debris
+// prop from the piece's box; breaking it again does nothing.
+class cBreakableStaticProp {
+public:
+    virtual ~cBreakableStaticProp() = default;
+    // Every breakable piece: its collision mesh ("meshCOL_" and the piece's name) is detached when
+    // the prop has one, then the piece breaks with debris. The result of the last piece broken.
+    bool BreakPieces();
+    bool BreakPiece(int32_t piece, bool withDebris);
+
+    tPropPiece* mPieces = nullptr;
+    int32_t mPieceCount = 0;
+    const char* const* mCollisionMeshes = nullptr;
+    int32_t mCollisionMeshCount = 0;
+    TRANSFORM mWorld;
+    COORD3 mBoxMin;  // the prop's world box
+    COORD3 mBoxMax;
+    cBrokenPieces mBroken;
+
+protected:
+    virtual void DetachCollisionMesh(int32_t) {}
+    // A debris prop at the centre of the piece's world box, heading along its longer horizontal edge.
+    virtual void SpawnDebris(const COORD3&, float) {}
+};
+
+// The level's static props by the keys of their octree entries (kind 0: zone slot and instance).
+class cStaticPropSource {
+public:
+    virtual ~cStaticPropSource() = default;
+    virtual cBreakableStaticProp* GetProp(uint32_t key) = 0;
+};
+
+// Breaks the pieces of every static prop the sphere touches (the octree's gameplay entries in its
+// box); an instance group in the box is not supported and asserts. The result of the last break.
+bool BreakPropPiecesInSphere(const cOctree& octree, const COORD3& centre, float radius, cStaticPropSource& props);
+
+// The level's box query: the octree's render entries in the box, then the nearest light and probe.
+tBoxQueryResult QueryLevelBox(const cOctree& octree, const cLightProbeSource& source, const COORD3& boxMin,
+                              const COORD3& boxMax, uint32_t lightMask, const uint32_t* excluded, bool wantProbes);
+// Puts a light's box into the octree (kind 3, render flag) and keeps the node in the light record.
+void InsertLevelLight(cOctree& octree, tLevelLight& light);
+// Takes it out again by its node.
+void RemoveLevelLight(cOctree& octree, tLevelLight& light);
+
 // The name of the collision mesh that goes with a piece: "meshCOL_" and the piece's name.
 void MakePieceCollisionMeshName(const char* pieceName, char* out, int32_t capacity);
 // The index of the named mesh among count names (compared as text), -1 when none.

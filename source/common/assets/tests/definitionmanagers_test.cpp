@@ -79,11 +79,11 @@ TEST(DefinitionClassTables, HoldEveryFamilyInIndexOrder) {
 TEST(DefinitionClassTables, AFileNamingAClassNotBuiltFailsItsParse) {
     cFamilyFixture family;
     cAssertRecorder::Clear();
-    cProtoAssetFactory world(WORLD_CLASSES, WORLD_CLASS_COUNT);
-    const char* text = "cWaypoint Gate1 { Type = 1 }\n";
+    cProtoAssetFactory missions(MISSION_CLASSES, MISSION_CLASS_COUNT);
+    const char* text = "cMissionTimer Clock1 { Time = 1 }\n";
     const char* cursor = text;
-    EXPECT_FALSE(world.ParseFile(text, &cursor, nullptr, 0, "waypoint_test.txt"));
-    EXPECT_EQ(world.GetRoot(), nullptr);
+    EXPECT_FALSE(missions.ParseFile(text, &cursor, nullptr, 0, "missions_test.txt"));
+    EXPECT_EQ(missions.GetRoot(), nullptr);
     cAssertRecorder::Clear();
 }
 

@@ -1,0 +1,344 @@
+// The level's game objects and octree queries: the nearest light and probe to a box, the pieces a
+// blast breaks, the cull test, the marker draws and spheres, and the shared model table with its
+// scene items.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "library/renderlib/common/renderobject.h"
+#include "library/systemlib/testing/testsupport.h"
+#include "source/common/assets/assetclasses.h"
+#include "source/common/assets/levelobjects.h"
+#include "source/common/assets/tests/testfamily.h"
+
+namespace {
+
+using testsupport::cAssertRecorder;
+using testsupport::cTestHeap;
+
+constexpr float ROOT[6] = {-512.0f, -64.0f, -512.0f, 512.0f, 64.0f, 512.0f};
+
+class cTable : public cLightProbeSource {
+public:
+    const tLevelLight* GetLight(uint32_t key) const override { return key < mLights.size() ? &mLights[key] : nullptr; }
+    const tLevelProbe* GetProbe(uint32_t key) const override { return key < mProbes.size() ? &mProbes[key] : nullptr; }
+    std::vector<tLevelLight> mLights;
+    std::vector<tLevelProbe> mProbes;
+};
+
+class LevelQueriesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(mOctree.InitPools(64, mHeap.Index()));
+        ASSERT_TRUE(mOctree.CreateRoot(ROOT));
+        cAssertRecorder::Clear();
+    }
+    void TearDown() override { cAssertRecorder::Clear(); }
+    // A light of the radius at the position, its box the sphere's.
+    uint32_t AddLight(const COORD3& position, float radius, uint32_t flags, bool disabled = false) {
+        tLevelLight light;
+        light.mKey = static_cast<uint32_t>(mTable.mLights.size());
+        light.mPosition = position;
+        light.mRadius = radius;
+        light.mFlags = flags;
+        light.mDisabled = disabled;
+        light.mBoxMin = position - COORD3(radius, radius, radius);
+        light.mBoxMax = position + COORD3(radius, radius, radius);
+        InsertLevelLight(mOctree, light);
+        mTable.mLights.push_back(light);
+        return light.mKey;
+    }
+    uint32_t AddProbe(const COORD3& position) {
+        const uint32_t key = static_cast<uint32_t>(mTable.mProbes.size());
+        const float box[6] = {position.x, position.y, position.z, position.x, position.y, position.z};
+        mOctree.AddObject(box, 4, key, 4);
+        mTable.mProbes.push_back({position});
+        return key;
+    }
+    tBoxQueryResult Query(const uint32_t* excluded = nullptr, uint32_t mask = 1, bool probes = true) {
+        return QueryLevelBox(mOctree, mTable, COORD3(-1.0f, -1.0f, -1.0f), COORD3(1.0f, 1.0f, 1.0f), mask, excluded,
+                             probes);
+    }
+
+    cTestHeap mHeap{4u << 20, "Streaming world heap"};
+    cOctree mOctree;
+    cTable mTable;
+};
+
+TEST_F(LevelQueriesTest, TheLightWithTheDeepestOverlapWins) {
+    // Box centre at the origin, half extent 1: gap = distance - radius - 1.
+    const uint32_t shallow = AddLight({5.0f, 0.0f, 0.0f}, 3.0f, 1);  // gap -1
+    const uint32_t deep = AddLight({5.0f, 0.0f, 0.0f}, 7.0f, 1);     // gap -3
+    AddLight({0.0f, 0.0f, 0.0f}, 20.0f, 0);                          // lacks the mask's bit: never
+    AddLight({0.0f, 0.0f, 0.0f}, 30.0f, 1, true);                    // disabled
+    AddLight({40.0f, 0.0f, 0.0f}, 2.0f, 1);                          // too far to overlap
+    tBoxQueryResult result = Query();
+    EXPECT_EQ(result.mCount, 1);
+    EXPECT_EQ(result.mLight, static_cast<int32_t>(deep));
+    EXPECT_NE(result.mLight, static_cast<int32_t>(shallow));
+    // The mask needs all its bits.
+    EXPECT_EQ(Query(nullptr, 3).mCount, 0);
+    EXPECT_EQ(Query(nullptr, 3).mLight, -1);
+}
+
+TEST_F(LevelQueriesTest, OnlyExcludableLightsAreSkippedByIdentifier) {
+    AddLight({90.0f, 0.0f, 0.0f}, 1.0f, 0);  // identifier 0 ends the exclusion list, so no light uses it here
+    const uint32_t excludable = AddLight({0.0f, 0.0f, 0.0f}, 9.0f, 1 | tLevelLight::FLAG_EXCLUDABLE);
+    const uint32_t plain = AddLight({0.0f, 0.0f, 0.0f}, 6.0f, 1);
+    const uint32_t none[1] = {0};
+    const uint32_t both[2] = {plain, excludable};
+    EXPECT_EQ(Query(none).mLight, static_cast<int32_t>(excludable));
+    // The nearest is skipped because its identifier is listed; the listed plain light is not.
+    EXPECT_EQ(Query(both).mLight, static_cast<int32_t>(plain));
+}
+
+TEST_F(LevelQueriesTest, TheNearestProbeWinsAndTheFirstOfEquals) {
+    AddProbe({0.8f, 0.0f, 0.0f});
+    const uint32_t first = AddProbe({0.0f, 0.5f, 0.0f});
+    AddProbe({0.0f, -0.5f, 0.0f});
+    tBoxQueryResult result = Query();
+    EXPECT_EQ(result.mProbe, static_cast<int32_t>(first));
+    EXPECT_EQ(result.mLight, -1);
+    EXPECT_EQ(Query(nullptr, 1, false).mProbe, -1);
+}
+
+TEST_F(LevelQueriesTest, ARemovedLightIsNoLongerFound) {
+    AddLight({0.0f, 0.0f, 0.0f}, 5.0f, 1);
+    ASSERT_EQ(Query().mCount, 1);
+    RemoveLevelLight(mOctree, mTable.mLights[0]);
+    EXPECT_EQ(mTable.mLights[0].mNode, OCTREE_NO_NODE);
+    EXPECT_EQ(Query().mCount, 0);
+}
+
+// ---- Breaking pieces ----
+
+class cRecordingProp : public cBreakableStaticProp {
+public:
+    std::vector<int32_t> mDetached;
+    std::vector<COORD3> mDebris;
+
+protected:
+    void DetachCollisionMesh(int32_t mesh) override { mDetached.push_back(mesh); }
+    void SpawnDebris(const COORD3& centre, float) override { mDebris.push_back(centre); }
+};
+
+class cProps : public cStaticPropSource {
+public:
+    cBreakableStaticProp* GetProp(uint32_t key) override { return key < mProps.size() ? mProps[key] : nullptr; }
+    std::vector<cBreakableStaticProp*> mProps;
+};
+
+TEST_F(LevelQueriesTest, ABlastBreaksThePiecesOfThePropsItReachesOnce) {
+    tPropPiece pieces[3];
+    pieces[0] = {"door", tPropPiece::FLAG_BREAKABLE, 0, {0, 0, 0}, {1, 1, 1}};
+    pieces[1] = {"frame", 0, 0, {0, 0, 0}, {1, 1, 1}};
+    pieces[2] = {"glass", tPropPiece::FLAG_BREAKABLE, 0, {0, 0, 0}, {2, 1, 1}};
+    const char* const meshes[] = {"meshCOL_frame", "meshCOL_glass"};
+    cRecordingProp near;
+    near.mPieces = pieces;
+    near.mPieceCount = 3;
+    near.mCollisionMeshes = meshes;
+    near.mCollisionMeshCount = 2;
+    near.mWorld.mTranslation = COORD3(10.0f, 0.0f, 0.0f);
+    near.mBoxMin = COORD3(10.0f, 0.0f, 0.0f);
+    near.mBoxMax = COORD3(12.0f, 1.0f, 1.0f);
+    cRecordingProp far;
+    far.mBoxMin = COORD3(20.0f, 0.0f, 0.0f);
+    far.mBoxMax = COORD3(21.0f, 1.0f, 1.0f);
+    cProps props;
+    props.mProps = {&near, &far};
+    const float nearBox[6] = {10, 0, 0, 12, 1, 1};
+    const float farBox[6] = {20, 0, 0, 21, 1, 1};
+    mOctree.AddObject(nearBox, 0, 0, 1);
+    mOctree.AddObject(farBox, 0, 1, 1);
+
+    // The box of the sphere reaches both, the sphere only the first: 3^2 <= 3^2 at the near face.
+    EXPECT_TRUE(BreakPropPiecesInSphere(mOctree, {7.0f, 0.5f, 0.5f}, 3.0f, props));
+    EXPECT_EQ(near.mDetached, std::vector<int32_t>{1});  // only the glass has its collision mesh
+    ASSERT_EQ(near.mDebris.size(), 2u);
+    EXPECT_EQ(near.mDebris[1], COORD3(11.0f, 0.5f, 0.5f));
+    EXPECT_NE(pieces[0].mRenderFlags & tPropPiece::RENDER_HIDDEN, 0u);
+    EXPECT_EQ(pieces[1].mRenderFlags, 0u);
+    EXPECT_EQ(near.mBroken.GetMask(), 0x5u);
+    EXPECT_EQ(far.mBroken.GetMask(), 0u);
+    // Again: nothing new breaks and no debris flies.
+    EXPECT_FALSE(BreakPropPiecesInSphere(mOctree, {7.0f, 0.5f, 0.5f}, 3.0f, props));
+    EXPECT_EQ(near.mDebris.size(), 2u);
+    EXPECT_EQ(cAssertRecorder::Count(), 0u);
+
+    // An instance group in reach is not supported.
+    const float groupBox[6] = {6, 0, 0, 7, 1, 1};
+    mOctree.AddObject(groupBox, 5, 0, 1);
+    BreakPropPiecesInSphere(mOctree, {7.0f, 0.5f, 0.5f}, 3.0f, props);
+    EXPECT_EQ(cAssertRecorder::Count(), 1u);
+    EXPECT_TRUE(cAssertRecorder::Saw("If this happens, we need to support this type too!"));
+}
+
+TEST(LevelPieces, OnlyThirtyTwoPiecesCanBreak) {
+    cBrokenPieces pieces;
+    EXPECT_TRUE(pieces.Break(31));
+    EXPECT_FALSE(pieces.Break(31));
+    EXPECT_EQ(pieces.GetMask(), 0x80000000u);
+    for (int32_t piece : {32, 40, -1}) {
+        EXPECT_FALSE(pieces.Break(piece)) << piece;
+        EXPECT_FALSE(pieces.IsBroken(piece)) << piece;
+    }
+    EXPECT_EQ(pieces.GetMask(), 0x80000000u);
+}
+
+// ---- Culling and markers ----
+
+TEST(LevelCulling, OnlyTheExteriorLevelsCullByDistance) {
+    struct tCase {
+        int32_t mLevel;
+        float mDistance;
+        uint32_t mFlags;
+        bool mDrawn;
+        bool mTickSet;
+    };
+    const tCase cases[] = {
+        {29, 500.0f, 0, false, true},  // 300 < 500 - 10
+        {39, 500.0f, 0, false, true},
+        {12, 500.0f, 0, true, false},
+        {29, 310.0f, 0, true, false},  // 300 >= 310 - 10
+        {29, 500.0f, tCullInstance::FLAG_KEEP_CULL_TICK, false, false},
+        {12, 0.0f, tCullInstance::FLAG_HIDDEN, false, false},
+    };
+    for (const tCase& c : cases) {
+        tCullInstance instance;
+        instance.mFlags = c.mFlags;
+        instance.mDrawDistance = 300.0f;
+        instance.mRadius = 10.0f;
+        instance.mCentre = COORD3(c.mDistance, 0.0f, 0.0f);
+        EXPECT_EQ(PassesCullTest(instance, c.mLevel, COORD3(), 77u), c.mDrawn) << c.mLevel << " " << c.mDistance;
+        EXPECT_EQ(instance.mLastCulledTick == 77u, c.mTickSet) << c.mLevel << " " << c.mDistance;
+    }
+}
+
+TEST(LevelMarkers, DrawWithin40AndNameWithin15) {
+    const COORD3 view(0.0f, 0.0f, 0.0f);
+    EXPECT_EQ(ChooseMarkerDraw(view, {10.0f, 0.0f, 0.0f}, true), eMarkerDraw::SPHERE_AND_NAME);
+    EXPECT_EQ(ChooseMarkerDraw(view, {16.0f, 0.0f, 0.0f}, true), eMarkerDraw::SPHERE);
+    EXPECT_EQ(ChooseMarkerDraw(view, {41.0f, 0.0f, 0.0f}, true), eMarkerDraw::NOTHING);
+    EXPECT_EQ(ChooseMarkerDraw(view, {10.0f, 0.0f, 0.0f}, false), eMarkerDraw::NOTHING);
+}
+
+TEST(LevelMarkers, EachClassBuildsItsSphereOnce) {
+    cSubmitRender& render = cSubmitRender::Instance();
+    render.Clear();
+    cLevelBossNode::Sphere() = tMarkerSphere();
+    cLevelGrapplingPoint::Sphere() = tMarkerSphere();
+    cLevelBossNode first;
+    cLevelBossNode second;
+    cLevelGrapplingPoint hook;
+    first.Init();
+    second.Init();
+    hook.Init();
+    EXPECT_EQ(render.GetLiveVertexBufferCount(), 2);
+    EXPECT_EQ(cLevelBossNode::Sphere().mVertexCount, 760);
+    const tVertexBuffer* node = render.GetVertexBuffer(cLevelBossNode::Sphere().mBuffer);
+    ASSERT_NE(node, nullptr);
+    EXPECT_STREQ(node->mName, "cLevelBossNode::Init()");
+    EXPECT_EQ(node->mDeclaration, 6);
+    EXPECT_FLOAT_EQ(node->mPrimitiveRadius, 0.15240185f);
+    EXPECT_EQ(node->mPrimitiveColour, 0x88888888u);
+    EXPECT_TRUE(node->mPrimitiveUnderRenderLock);
+    const tVertexBuffer* grapple = render.GetVertexBuffer(cLevelGrapplingPoint::Sphere().mBuffer);
+    ASSERT_NE(grapple, nullptr);
+    EXPECT_FLOAT_EQ(grapple->mPrimitiveRadius, 0.106681295f);
+    EXPECT_STREQ(first.GetTypeName(), "");
+    EXPECT_STREQ(hook.GetTypeName(), "Level Grappling Point");
+    EXPECT_FLOAT_EQ(hook.QueryValue(), -100.0f);
+    render.Clear();
+    cLevelBossNode::Sphere() = tMarkerSphere();
+    cLevelGrapplingPoint::Sphere() = tMarkerSphere();
+}
+
+TEST(LevelGameObjects, APlacedWaypointTakesAPropertyAtRunTime) {
+    testfamily::cFamilyFixture family;
+    cProtoAssetFactory world(WORLD_CLASSES, WORLD_CLASS_COUNT);
+    const std::string text = R"(cWaypoint Gate { Radius = 2 })";
+    const char* cursor = text.c_str();
+    ASSERT_TRUE(world.ParseFile(text.c_str(), &cursor, nullptr, 0, "waypoints.txt"));
+    cLevelWaypoint spawned(static_cast<cWaypoint*>(world.FindByName("Gate", nullptr)));
+    EXPECT_TRUE(spawned.SetProperty("radius", "7.5"));
+    EXPECT_FLOAT_EQ(spawned.mWaypoint->mRadius, 7.5f);
+    EXPECT_STREQ(spawned.GetTypeName(), "Waypoint");
+    cLevelWaypoint empty;
+    EXPECT_FALSE(empty.SetProperty("Radius", "1"));
+    world.DeleteAll();
+}
+
+// ---- Shared models ----
+
+std::vector<uint8_t> Header(uint32_t items, uint32_t size = 16) {
+    std::vector<uint8_t> header(size, 0);
+    if (size >= 16)
+        for (int32_t i = 0; i < 4; ++i) header[12 + i] = static_cast<uint8_t>(items >> (8 * i));
+    return header;
+}
+
+std::vector<uint8_t> Description(const std::vector<uint32_t>& types) {
+    std::vector<uint8_t> description(types.size() * SCENE_ITEM_SIZE, 0);
+    for (size_t i = 0; i < types.size(); ++i)
+        for (int32_t b = 0; b < 4; ++b)
+            description[i * SCENE_ITEM_SIZE + SCENE_ITEM_NAME_SIZE + b] = static_cast<uint8_t>(types[i] >> (8 * b));
+    return description;
+}
+
+TEST(SharedModels, SceneItemsAreCountedOnlyWhenBothEntriesHoldThem) {
+    const std::vector<uint8_t> description = Description({11, 3, 11, 11});
+    struct tCase {
+        const char* mWhat;
+        std::vector<uint8_t> mHeader;
+        uint32_t mDescriptionSize;
+        int32_t mMeshes;
+    };
+    const tCase cases[] = {
+        {"all four items", Header(4), static_cast<uint32_t>(description.size()), 3},
+        {"the first two", Header(2), static_cast<uint32_t>(description.size()), 1},
+        {"no items", Header(0), 0, 0},
+        {"more items than the description holds", Header(5), static_cast<uint32_t>(description.size()), -1},
+        {"a count that overflows 32 bits", Header(0xFFFFFFFFu), static_cast<uint32_t>(description.size()), -1},
+        {"a header without its count", Header(4, 12), static_cast<uint32_t>(description.size()), -1},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(CountSceneMeshes(c.mHeader.data(), static_cast<uint32_t>(c.mHeader.size()), description.data(),
+                                   c.mDescriptionSize),
+                  c.mMeshes);
+        testing::internal::GetCapturedStdout();
+    }
+}
+
+TEST(SharedModels, RowsAreSharedByPathAndFreedByTheLastRelease) {
+    class cCountingTable : public cSharedModelTable {
+    public:
+        int32_t mLoads = 0;
+
+    protected:
+        void LoadModelIntoRow(int32_t, const char*) override { ++mLoads; }
+    };
+    static cCountingTable table;
+    const int32_t crate = table.GetModel("data/models/crate.big");
+    EXPECT_EQ(table.GetModel("data/models/crate.big"), crate);
+    const int32_t barrel = table.GetModel("data/models/barrel.big");
+    EXPECT_NE(barrel, crate);
+    EXPECT_EQ(table.mLoads, 2);
+    EXPECT_EQ(table.GetReferenceCount(crate), 2);
+    EXPECT_TRUE(table.Release(crate));
+    EXPECT_TRUE(table.Release(crate));
+    EXPECT_FALSE(table.Release(crate));
+    EXPECT_EQ(table.GetUsedRowCount(), 1);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(table.Release(cSharedModelTable::MAX_ROWS));  // not taken as row 0
+    EXPECT_FALSE(table.Release(-1));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(table.GetReferenceCount(barrel), 1);
+    EXPECT_TRUE(table.Release(barrel));
+}
+
+}  // namespace
