@@ -230,6 +230,54 @@ void RemoveLevelLight(cOctree& octree, tLevelLight& light) {
     light.mNode = OCTREE_NO_NODE;
 }
 
+void TouchBox(const cOctree& octree, const COORD3& boxMin, const COORD3& boxMax, cZoneInstanceUpdater& zones) {
+    float box[6];
+    BoxOf(boxMin, boxMax, box);
+    const int32_t count = octree.QueryBox(box, gLevelQueryResults, LEVEL_QUERY_RESULTS, QUERY_FLAG_GAMEPLAY);
+    for (int32_t i = 0; i < count; ++i) {
+        const tOctreeEntry& entry = gLevelQueryResults[i];
+        if (entry.mKind == KIND_ZONE_PROP)
+            zones.UpdateInstance(entry.mKey, boxMin, boxMax);
+        else if (entry.mKind == KIND_INSTANCE_GROUP)
+            zones.UpdateGroup(entry.mKey, boxMin, boxMax);
+    }
+}
+
+int32_t BuildRenderPassEntries(const tOctreeEntry* results, int32_t count, int32_t pass, int32_t limit,
+                               const cRenderPassSource& source, tOctreeEntry* out) {
+    constexpr int32_t KIND_STATIC_MODEL = 2;
+    struct tKept {
+        tOctreeEntry mEntry;
+        float mValue;
+    };
+    static tKept kept[LEVEL_QUERY_RESULTS];
+    static tKept merged[LEVEL_QUERY_RESULTS];
+    int32_t keptCount = 0;
+    for (int32_t i = 0; i < count && keptCount < LEVEL_QUERY_RESULTS; ++i) {
+        const tOctreeEntry& entry = results[i];
+        if (entry.mKind != KIND_STATIC_MODEL) continue;
+        if (pass != 1 && !source.IsInsideView(entry)) continue;
+        if (pass >= 2 && pass <= 5 && !source.CastsShadow(entry)) continue;
+        kept[keptCount++] = {entry, source.GetSortValue(entry, pass)};
+    }
+    // A bottom-up merge sort: stable, so equal values keep the order of the query.
+    for (int32_t width = 1; width < keptCount; width *= 2) {
+        for (int32_t low = 0; low < keptCount; low += 2 * width) {
+            const int32_t middle = low + width < keptCount ? low + width : keptCount;
+            const int32_t high = low + 2 * width < keptCount ? low + 2 * width : keptCount;
+            int32_t a = low;
+            int32_t b = middle;
+            for (int32_t k = low; k < high; ++k)
+                merged[k] = (a < middle && (b >= high || kept[a].mValue <= kept[b].mValue)) ? kept[a++] : kept[b++];
+        }
+        for (int32_t k = 0; k < keptCount; ++k) kept[k] = merged[k];
+    }
+    if (limit > RENDER_PASS_ENTRIES) limit = RENDER_PASS_ENTRIES;
+    const int32_t result = keptCount < limit ? keptCount : (limit > 0 ? limit : 0);
+    for (int32_t i = 0; i < result; ++i) out[i] = kept[i].mEntry;
+    return result;
+}
+
 void MakePieceCollisionMeshName(const char* pieceName, char* out, int32_t capacity) {
     if (out == nullptr || capacity <= 0) return;
     std::snprintf(out, static_cast<size_t>(capacity), "meshCOL_%s", pieceName != nullptr ? pieceName : "");

@@ -239,6 +239,35 @@ void InsertLevelLight(cOctree& octree, tLevelLight& light);
 // Takes it out again by its node.
 void RemoveLevelLight(cOctree& octree, tLevelLight& light);
 
+// The zones' answers to a box that changed: each instance and instance group in it is told.
+class cZoneInstanceUpdater {
+public:
+    virtual ~cZoneInstanceUpdater() = default;
+    virtual void UpdateInstance(uint32_t key, const COORD3& boxMin, const COORD3& boxMax) = 0;
+    virtual void UpdateGroup(uint32_t key, const COORD3& boxMin, const COORD3& boxMax) = 0;
+};
+// The level's answer to an object that left the scene: the zone of every prop instance (kind 0) and
+// instance group (kind 5) among the gameplay entries in its box hears of the box.
+void TouchBox(const cOctree& octree, const COORD3& boxMin, const COORD3& boxMax, cZoneInstanceUpdater& zones);
+
+// What building a render pass asks of the zones about a static model entry.
+class cRenderPassSource {
+public:
+    virtual ~cRenderPassSource() = default;
+    virtual bool IsInsideView(const tOctreeEntry& entry) const = 0;
+    virtual bool CastsShadow(const tOctreeEntry& entry) const = 0;
+    virtual float GetSortValue(const tOctreeEntry& entry, int32_t pass) const = 0;
+};
+constexpr int32_t RENDER_PASS_COUNT = 6;
+constexpr int32_t RENDER_PASS_ENTRIES = 64;
+constexpr int32_t RENDER_LIST_MAIN_ENTRIES = 20;
+constexpr float RENDER_LIST_FOCUS_HALF_SIZE = 20.0f;
+// The static model entries (kind 2) of a pass, in the order of their sort values (equal values keep
+// their order), at most limit of them (and never more than 64): every pass but 1 keeps only what
+// its view holds, the shadow passes 2 to 5 only what casts a shadow. Returns the count.
+int32_t BuildRenderPassEntries(const tOctreeEntry* results, int32_t count, int32_t pass, int32_t limit,
+                               const cRenderPassSource& source, tOctreeEntry* out);
+
 // The name of the collision mesh that goes with a piece: "meshCOL_" and the piece's name.
 void MakePieceCollisionMeshName(const char* pieceName, char* out, int32_t capacity);
 // The index of the named mesh among count names (compared as text), -1 when none.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "library/renderlib/common/frustum.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
@@ -211,6 +212,9 @@ TEST_F(BattlePlacementsTest, ALinkedVolumeTakesTheCentreOnlyOfAShapeOfItsName) {
         EXPECT_EQ(volume->mSpawned, c.mSpawned) << c.mName;
     }
     EXPECT_EQ(mBattle.FindSpawnedTriggerVolume("ring"), nullptr);  // names match exactly
+    // A frustum never set sees everything: the four volumes (this file places no boss node).
+    const cFrustum everywhere;
+    EXPECT_EQ(mBattle.DrawDebug(everywhere, true), 4);
     mBattle.SetTriggerVolumeState(5);
     EXPECT_EQ(mBattle.FindSpawnedTriggerVolume("Loose")->mState, 5);
     mWorld.Scene().GetLayoutObjectManager()->DeleteAll();

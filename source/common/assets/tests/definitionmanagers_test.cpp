@@ -453,4 +453,35 @@ TEST_F(ItemManagerTest, TheBreakableTableIsReadOnceCellByCell) {
     EXPECT_EQ(cEnvironmentManager::GetBreakableCellCount(), 0);
 }
 
+TEST_F(ItemManagerTest, BreakableNamesGoToTheirColumnsByPosition) {
+    ResetBreakableTable();
+    std::string text;
+    for (int32_t line = 0; line < 11; ++line) {
+        for (int32_t position = 0; position <= 90; ++position)
+            text += (position > 0 ? ", " : "") + std::string("n") + std::to_string(position) + "_" + std::to_string(line);
+        text += "\n";
+    }
+    Write("data/datafile/breakable.csv", text);
+    MountData();
+    ASSERT_TRUE(LoadBreakableTable());
+    struct tCase {
+        int32_t mColumn;
+        int32_t mPosition;
+    };
+    for (const tCase& c : {tCase{0, 0}, tCase{9, 9}, tCase{10, 50}, tCase{49, 89}}) {
+        int32_t count = 0;
+        const uint32_t* names = GetBreakableColumnNames(c.mColumn, &count);
+        ASSERT_EQ(count, BREAKABLE_COLUMN_NAMES) << c.mColumn;  // the eleventh line finds the column full
+        const std::string first = "n" + std::to_string(c.mPosition) + "_0";
+        const std::string last = "n" + std::to_string(c.mPosition) + "_9";
+        EXPECT_EQ(names[0], HashName(first.c_str())) << c.mColumn;  // blanks before a name are skipped
+        EXPECT_EQ(names[9], HashName(last.c_str())) << c.mColumn;
+    }
+    EXPECT_EQ(GetBreakableColumn(10), -1);
+    EXPECT_EQ(GetBreakableColumn(49), -1);
+    EXPECT_EQ(GetBreakableColumn(90), -1);
+    EXPECT_EQ(GetBreakableColumnNames(BREAKABLE_COLUMNS, nullptr), nullptr);
+    ResetBreakableTable();
+}
+
 }  // namespace

@@ -176,6 +176,61 @@ TEST_F(LevelQueriesTest, ABlastBreaksThePiecesOfThePropsItReachesOnce) {
     EXPECT_TRUE(cAssertRecorder::Saw("If this happens, we need to support this type too!"));
 }
 
+class cTouchedZones : public cZoneInstanceUpdater {
+public:
+    void UpdateInstance(uint32_t key, const COORD3&, const COORD3&) override { mInstances.push_back(key); }
+    void UpdateGroup(uint32_t key, const COORD3&, const COORD3&) override { mGroups.push_back(key); }
+    std::vector<uint32_t> mInstances;
+    std::vector<uint32_t> mGroups;
+};
+
+TEST_F(LevelQueriesTest, ATouchedBoxReachesTheInstancesAndGroupsInIt) {
+    const float inside[6] = {0, 0, 0, 1, 1, 1};
+    const float outside[6] = {100, 0, 100, 101, 1, 101};
+    mOctree.AddObject(inside, 0, 7, 1);
+    mOctree.AddObject(inside, 5, 8, 1);
+    mOctree.AddObject(inside, 2, 9, 4);  // a render entry: not a gameplay one
+    mOctree.AddObject(outside, 0, 10, 1);
+    cTouchedZones zones;
+    TouchBox(mOctree, COORD3(-2.0f, -2.0f, -2.0f), COORD3(2.0f, 2.0f, 2.0f), zones);
+    EXPECT_EQ(zones.mInstances, std::vector<uint32_t>{7});
+    EXPECT_EQ(zones.mGroups, std::vector<uint32_t>{8});
+}
+
+class cPassSource : public cRenderPassSource {
+public:
+    bool IsInsideView(const tOctreeEntry& entry) const override { return entry.mKey % 2 == 0; }
+    bool CastsShadow(const tOctreeEntry& entry) const override { return entry.mKey % 4 == 0; }
+    float GetSortValue(const tOctreeEntry& entry, int32_t) const override { return entry.mKey >= 10 ? 1.0f : 2.0f; }
+};
+
+TEST(LevelRenderLists, PassesKeepTheirEntriesSortedAndCut) {
+    std::vector<tOctreeEntry> results;
+    for (uint32_t key = 0; key < 16; ++key) results.push_back({2, key, 0, 4});
+    results.push_back({0, 100, 0, 4});  // not a static model
+    tOctreeEntry out[RENDER_PASS_ENTRIES];
+    const cPassSource source;
+    struct tCase {
+        int32_t mPass;
+        int32_t mLimit;
+        std::vector<uint32_t> mKeys;
+    };
+    const tCase cases[] = {
+        // Sort value 1 for keys from 10 first, in query order, then the rest.
+        {1, 64, {10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {1, 3, {10, 11, 12}},
+        {0, 64, {10, 12, 14, 0, 2, 4, 6, 8}},  // only what the view holds
+        {3, 64, {12, 0, 4, 8}},                // and in a shadow pass only what casts a shadow
+    };
+    for (const tCase& c : cases) {
+        const int32_t count = BuildRenderPassEntries(results.data(), static_cast<int32_t>(results.size()), c.mPass,
+                                                     c.mLimit, source, out);
+        std::vector<uint32_t> keys;
+        for (int32_t i = 0; i < count; ++i) keys.push_back(out[i].mKey);
+        EXPECT_EQ(keys, c.mKeys) << c.mPass << " " << c.mLimit;
+    }
+}
+
 TEST(LevelPieces, OnlyThirtyTwoPiecesCanBreak) {
     cBrokenPieces pieces;
     EXPECT_TRUE(pieces.Break(31));
