@@ -62,8 +62,8 @@ bool cAudioPresets::RegisterReverb(const char* name, const tI3DL2Reverb& reverb)
 
 bool cAudioPresets::RegisterMaterial(const char* name, const tAcousticMaterial& material) {
     tAcousticMaterial clamped = material;
-    for (float* ratio : {&clamped.mAbsorptionRatio, &clamped.mReflectionRatio, &clamped.mImpactRatio,
-                         &clamped.mLowFreqRatio})
+    for (float* ratio :
+         {&clamped.mAbsorptionRatio, &clamped.mReflectionRatio, &clamped.mImpactRatio, &clamped.mLowFreqRatio})
         *ratio = Clamp(*ratio, 0.0f, 1.0f);
     return gMaterials.Register(name, clamped);
 }

@@ -13,7 +13,8 @@ cAIInterface::~cAIInterface() {
 }
 
 void cAIInterface::CreateDebugDrawBuffer() {
-    const uint32_t buffer = cSubmitRender::Instance().CreateDebugSphereBuffer(AI_DEBUG_BUFFER_NAME, AI_DEBUG_BUFFER_RADIUS);
+    const uint32_t buffer =
+        cSubmitRender::Instance().CreateDebugSphereBuffer(AI_DEBUG_BUFFER_NAME, AI_DEBUG_BUFFER_RADIUS);
     // Without a buffer the size stays 0, so the next construction tries again and drawing skips.
     if (buffer == 0) return;
     mDebugBuffer = buffer;

@@ -103,14 +103,38 @@ const cPolygonLarge* cLightContextVolume::ResolveQuad(cProtoAssetFactory& layout
 // ---- Zombie load sets ----
 
 const char* const ZOMBIE_BODY_TYPE_NAMES[NUM_NAMED_BODY_TYPES] = {
-    "zombie_fat",          "zombie_fat_female",  "zombie_skinny",         "zombie_skinny_female",
-    "zombie_bertha",       "zombie_bride",       "zombie_cheerleader",    "zombie_cocktaildress",
-    "zombie_construction", "zombie_cop",         "zombie_dealer",         "zombie_kitty",
-    "zombie_knife",        "zombie_maintenance", "zombie_protester",      "zombie_protester_female",
-    "zombie_sandwich",     "zombie_showgirl",    "zombie_soldier",        "zombie_stripper",
-    "zombie_kxr",          "zombie_waitress",    "looter",                "mercenary",
-    "mercenary_army",      "mercenary_helix",    "mercenary_kc",          "soldier",
-    "zombie_gas",          "pro_zombie_bowling", "pro_zombie_trucker",    "pro_zombie_cop",
+    "zombie_fat",
+    "zombie_fat_female",
+    "zombie_skinny",
+    "zombie_skinny_female",
+    "zombie_bertha",
+    "zombie_bride",
+    "zombie_cheerleader",
+    "zombie_cocktaildress",
+    "zombie_construction",
+    "zombie_cop",
+    "zombie_dealer",
+    "zombie_kitty",
+    "zombie_knife",
+    "zombie_maintenance",
+    "zombie_protester",
+    "zombie_protester_female",
+    "zombie_sandwich",
+    "zombie_showgirl",
+    "zombie_soldier",
+    "zombie_stripper",
+    "zombie_kxr",
+    "zombie_waitress",
+    "looter",
+    "mercenary",
+    "mercenary_army",
+    "mercenary_helix",
+    "mercenary_kc",
+    "soldier",
+    "zombie_gas",
+    "pro_zombie_bowling",
+    "pro_zombie_trucker",
+    "pro_zombie_cop",
 };
 
 int32_t FindZombieBodyType(const char* name) {
@@ -179,8 +203,8 @@ int32_t cZombieWarehouse::StockWithZombies(cScene* scene, const tZombieStockRequ
     int32_t clusteredSum = 0;
     for (int32_t k = 0; k < KINDS; ++k) {
         const int32_t count = request.mCounts[k] > 0 ? request.mCounts[k] : 0;
-        clustered[k] = static_cast<int32_t>(static_cast<float>(count) *
-                                            static_cast<float>(request.mClusterPercentage) * 0.01f);
+        clustered[k] =
+            static_cast<int32_t>(static_cast<float>(count) * static_cast<float>(request.mClusterPercentage) * 0.01f);
         if (clustered[k] < 0) clustered[k] = 0;
         if (clustered[k] > count) clustered[k] = count;
         individual[k] = count - clustered[k];
@@ -264,9 +288,9 @@ int32_t cZombieWarehouse::StockWithZombies(cScene* scene, const tZombieStockRequ
     return sent;
 }
 
-int32_t cZombieWarehouse::SpawnZombies(cScene* scene, const cLayoutShape* shape, const COORD3* point,
-                                       int32_t bodyType, int32_t count, int32_t chanceFlag2, int32_t chanceFlag4,
-                                       int32_t passThrough1, int32_t passThrough2, int32_t routing) {
+int32_t cZombieWarehouse::SpawnZombies(cScene* scene, const cLayoutShape* shape, const COORD3* point, int32_t bodyType,
+                                       int32_t count, int32_t chanceFlag2, int32_t chanceFlag4, int32_t passThrough1,
+                                       int32_t passThrough2, int32_t routing) {
     // A body type indexes the zombie manager's tables: one outside them cannot be loaded.
     const cZombieManager* zombies = scene != nullptr ? scene->GetZombieManager() : nullptr;
     if (bodyType < 0 || bodyType > MAX_BODY_TYPE || zombies == nullptr || !zombies->IsBodyTypeLoaded(bodyType)) {

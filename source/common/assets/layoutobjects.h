@@ -328,9 +328,9 @@ public:
                              int32_t passThrough2);
     // Sends the creation of count zombies of a body type, each in the shape, at the point, or (when no
     // free position is found) at the shared holding position. Returns the creations sent.
-    int32_t SpawnZombies(cScene* scene, const cLayoutShape* shape, const COORD3* point, int32_t bodyType,
-                         int32_t count, int32_t chanceFlag2, int32_t chanceFlag4, int32_t passThrough1,
-                         int32_t passThrough2, int32_t routing);
+    int32_t SpawnZombies(cScene* scene, const cLayoutShape* shape, const COORD3* point, int32_t bodyType, int32_t count,
+                         int32_t chanceFlag2, int32_t chanceFlag4, int32_t passThrough1, int32_t passThrough2,
+                         int32_t routing);
     // The shape's GetRandomPoint with u and v drawn from generator 4, u first.
     static COORD3 GetRandomPointInShape(const cLayoutShape& shape);
 

@@ -65,10 +65,8 @@ const cLayoutShape* AsLayoutShape(const cAssetFactoryObject* object) {
         case cPolygonLarge::TYPE:
         case cPolygonSmall::TYPE:
         case cCircle::TYPE:
-        case cTrapezoid::TYPE:
-            return static_cast<const cLayoutShape*>(object);
-        default:
-            return nullptr;
+        case cTrapezoid::TYPE: return static_cast<const cLayoutShape*>(object);
+        default: return nullptr;
     }
 }
 

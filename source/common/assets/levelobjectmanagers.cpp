@@ -5,15 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "library/renderlib/common/frustum.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/datafilemanager.h"
 #include "library/systemlib/common/debug.h"
-#include "source/common/assets/assetmanager.h"
-#include "source/common/assets/assetmanagers.h"
-#include "source/common/assets/levelnames.h"
-#include "source/common/core/calltrace.h"
-#include "source/common/core/scene.h"
-#include "library/renderlib/common/frustum.h"
 #include "library/systemlib/common/textscan.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
@@ -22,12 +17,17 @@
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
+#include "source/common/assets/assetmanager.h"
+#include "source/common/assets/assetmanagers.h"
 #include "source/common/assets/itemmanager.h"
 #include "source/common/assets/layoutobjects.h"
+#include "source/common/assets/levelnames.h"
 #include "source/common/assets/levelobjects.h"
 #include "source/common/assets/worldobjects.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
+#include "source/common/core/calltrace.h"
+#include "source/common/core/scene.h"
 #include "source/common/online/onlinesession.h"
 
 namespace {
@@ -303,7 +303,8 @@ void cBattleAssetManager::SpawnItemPlacement(const cItemPlacement& placement) {
         const char* name = item->GetName() != nullptr ? item->GetName() : "";
         COORD3 position = placement.mLocation;
         bool placed = false;
-        if ((CompareTextNoCase(name, "boss_postman", 0) == 0 || CompareTextNoCase(name, "boss_mascot", 0) == 0) && !IsOnGround(position))
+        if ((CompareTextNoCase(name, "boss_postman", 0) == 0 || CompareTextNoCase(name, "boss_mascot", 0) == 0) &&
+            !IsOnGround(position))
             placed = FindGroundSpot(placement.mLocation, &position);
         if (!placed) {
             const cBattleManager* battles = BattleManagerOf(mScene);

@@ -152,8 +152,8 @@ bool cBreakableStaticProp::BreakPiece(int32_t piece, bool withDebris) {
     }
     // The longer horizontal edge of the piece's box, turned into the world, gives the heading.
     const COORD3 size = broken.mBoxMax - broken.mBoxMin;
-    const COORD3 edge = mWorld.mRotation.RotateVector(size.x >= size.z ? COORD3(1.0f, 0.0f, 0.0f)
-                                                                       : COORD3(0.0f, 0.0f, 1.0f));
+    const COORD3 edge =
+        mWorld.mRotation.RotateVector(size.x >= size.z ? COORD3(1.0f, 0.0f, 0.0f) : COORD3(0.0f, 0.0f, 1.0f));
     SpawnDebris((low + high) * 0.5f, std::atan2(edge.x, edge.z));
     return true;
 }
@@ -315,8 +315,8 @@ int32_t CountSceneMeshes(const uint8_t* header, uint32_t headerSize, const uint8
     const uint32_t items = ReadWord(header + 12);
     const uint64_t needed = static_cast<uint64_t>(items) * SCENE_ITEM_SIZE;
     if (items > 0 && (description == nullptr || needed > descriptionSize)) {
-        dbLog("SceneDescription of %u bytes cannot hold %u scene items\n", description != nullptr ? descriptionSize : 0u,
-              items);
+        dbLog("SceneDescription of %u bytes cannot hold %u scene items\n",
+              description != nullptr ? descriptionSize : 0u, items);
         return -1;
     }
     int32_t meshes = 0;

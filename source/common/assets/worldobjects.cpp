@@ -50,11 +50,15 @@ bool cWorldLocator::Finalise() {
 // ---- Boss markers ----
 
 const char* const BOSS_KIND_NAMES[NUM_BOSS_KINDS] = {
-    "boss_chef",      "boss_grell",         "boss_helicopter", "boss_tundra_t1", "boss_protester",
-    "boss_hangman",   "boss_magician1",     "boss_magician2",  "boss_mascot",    "boss_sexdeviant",
-    "boss_postman",   "boss_militia",       "boss_twinsilver", "boss_twingold",  "cast_vodevida_boss",
-    "boss_train",     "boss_thug",          "boss_kc",         "boss_diva",      "boss_ultimatefan",
-    "",               "boss_mechanic",      "boss_army_1",     "boss_army_2",    "boss_army_3",
+    "boss_chef",       "boss_grell",       "boss_helicopter",
+    "boss_tundra_t1",  "boss_protester",   "boss_hangman",
+    "boss_magician1",  "boss_magician2",   "boss_mascot",
+    "boss_sexdeviant", "boss_postman",     "boss_militia",
+    "boss_twinsilver", "boss_twingold",    "cast_vodevida_boss",
+    "boss_train",      "boss_thug",        "boss_kc",
+    "boss_diva",       "boss_ultimatefan", "",
+    "boss_mechanic",   "boss_army_1",      "boss_army_2",
+    "boss_army_3",
 };
 
 int32_t FindBossKind(const char* name) {
@@ -158,8 +162,10 @@ void cEnvironmentVolume::RegisterProperties() {
     RegisterAssetProperty("Translation", &staged.mTranslation);
     RegisterDeclaredProperties(*this);
     static const char* const NAMES[NUM_AUDIO_HASHES] = {
-        "AcousticsName",         "AudioEvent",            "SurfaceMaterial_X_Pos", "SurfaceMaterial_X_Neg",
-        "SurfaceMaterial_Y_Pos", "SurfaceMaterial_Y_Neg", "SurfaceMaterial_Z_Pos", "SurfaceMaterial_Z_Neg",
+        "AcousticsName",         "AudioEvent",
+        "SurfaceMaterial_X_Pos", "SurfaceMaterial_X_Neg",
+        "SurfaceMaterial_Y_Pos", "SurfaceMaterial_Y_Neg",
+        "SurfaceMaterial_Z_Pos", "SurfaceMaterial_Z_Neg",
     };
     for (int32_t i = 0; i < NUM_AUDIO_HASHES; ++i) RegisterAssetProperty(NAMES[i], &staged.mNames[i]);
     RegisterAssetProperty("VolumeType", &mVolumeType);

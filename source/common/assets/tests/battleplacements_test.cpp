@@ -14,8 +14,8 @@
 #include "source/common/assets/itemmanager.h"
 #include "source/common/assets/levelobjectmanagers.h"
 #include "source/common/assets/levelobjects.h"
-#include "source/common/core/tests/gametestworld.h"
 #include "source/common/assets/tests/testfamily.h"
+#include "source/common/core/tests/gametestworld.h"
 #include "source/common/online/onlinesession.h"
 
 namespace {

@@ -458,7 +458,8 @@ TEST_F(ItemManagerTest, BreakableNamesGoToTheirColumnsByPosition) {
     std::string text;
     for (int32_t line = 0; line < 11; ++line) {
         for (int32_t position = 0; position <= 90; ++position)
-            text += (position > 0 ? ", " : "") + std::string("n") + std::to_string(position) + "_" + std::to_string(line);
+            text +=
+                (position > 0 ? ", " : "") + std::string("n") + std::to_string(position) + "_" + std::to_string(line);
         text += "\n";
     }
     Write("data/datafile/breakable.csv", text);

@@ -1,5 +1,7 @@
 // The layout family: the shapes' geometry, the placements' checks, the load sets, and the zombie
 // warehouse's stocking and spawning through the broadcast manager.
+#include "source/common/assets/layoutobjects.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,10 +14,9 @@
 #include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/zombiemanager.h"
 #include "source/common/assets/assetclasses.h"
-#include "source/common/assets/layoutobjects.h"
 #include "source/common/assets/layoutshapes.h"
-#include "source/common/core/tests/gametestworld.h"
 #include "source/common/assets/tests/testfamily.h"
+#include "source/common/core/tests/gametestworld.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ TEST_F(LayoutTest, ShapesAnswerTheirAreaAndWhichPointsTheyHold) {
         {"Wedge", 40.0f, {9.0f, 0.0f, 2.5f}, true},
         {"Wedge", 40.0f, {9.0f, 0.0f, 2.9f}, false},
         {"Wedge", 40.0f, {5.0f, 0.0f, 1.8f}, true},  // by the wide side: the split covers the whole outline
-        {"Ccw", 12.0f, {1.0f, 1.0f, 1.0f}, true},  // within the height above the polygon
+        {"Ccw", 12.0f, {1.0f, 1.0f, 1.0f}, true},    // within the height above the polygon
         {"Cw", 12.0f, {1.0f, 1.0f, 1.0f}, true},
         {"Cw", 12.0f, {1.0f, 2.5f, 1.0f}, false},
     };
@@ -178,10 +179,8 @@ TEST_F(LayoutTest, DoorsSettleTheirStateCoOpAndInteraction) {
         bool mNonInteractable;
     };
     const tCase cases[] = {
-        {"Plain", 1, false, false},
-        {"Teleport", 0, true, false},
-        {"PushLeft", 1, false, false},
-        {"PushRight", 1, false, true},  // only subtype 1 opens a push bar to interaction
+        {"Plain", 1, false, false},    {"Teleport", 0, true, false},
+        {"PushLeft", 1, false, false}, {"PushRight", 1, false, true},  // only subtype 1 opens a push bar to interaction
         {"Sliding", 1, false, true},
     };
     for (const tCase& c : cases) {

@@ -1,6 +1,8 @@
 // The level's game objects and octree queries: the nearest light and probe to a box, the pieces a
 // blast breaks, the cull test, the marker draws and spheres, and the shared model table with its
 // scene items.
+#include "source/common/assets/levelobjects.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,7 +12,6 @@
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/assets/assetclasses.h"
-#include "source/common/assets/levelobjects.h"
 #include "source/common/assets/tests/testfamily.h"
 
 namespace {

@@ -1,5 +1,7 @@
 // The world family: each class's defaults and its check when its block closes, over world files
 // written by the tests.
+#include "source/common/assets/worldobjects.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,7 +9,6 @@
 #include "library/audiolib/common/audiopresets.h"
 #include "source/common/assets/assetclasses.h"
 #include "source/common/assets/tests/testfamily.h"
-#include "source/common/assets/worldobjects.h"
 
 namespace {
 
