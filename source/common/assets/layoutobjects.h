@@ -19,7 +19,7 @@ inline bool IsZeroRotation(const QUAT& q) { return q.x == 0.0f && q.y == 0.0f &&
 // ---- Placements ----
 
 // A prop to spawn.
-class cItemPlacement : public cAssetFactoryObject {
+class cItemPlacement : public cNamedAssetObject {
 public:
     static constexpr uint32_t TYPE = HashName("cItemPlacement");
     // The first placement made while the breakable table is not loaded loads it.
@@ -27,8 +27,6 @@ public:
     uint32_t GetType() const override { return TYPE; }
     void RegisterProperties() override;
     bool Finalise() override { return !IsZeroRotation(mRotation); }
-    const char* GetName() const override { return mName.GetText(); }
-    void SetName(const char* name, int32_t length) override { mName.Set(name, length); }
 
     virtual const cAssetFactoryObject* GetAttachedObject() const { return nullptr; }
     virtual const COORD3& GetLocation() const { return mLocation; }
@@ -49,7 +47,6 @@ public:
         v(PROPERTY_INT, "TextureSubType", mTextureSubType, -1);
     }
 
-    cStringName mName;
     COORD3 mLocation;
     QUAT mRotation;
     cStringName mItemName;
@@ -137,15 +134,13 @@ public:
 // ---- Points and volumes ----
 
 // Where players appear: four position sets, of which the users choose one.
-class cSpawnPoint : public cAssetFactoryObject {
+class cSpawnPoint : public cNamedAssetObject {
 public:
     static constexpr uint32_t TYPE = HashName("cSpawnPoint");
     static constexpr int32_t NUM_POSITIONS = 4;
     cSpawnPoint() { ApplyPropertyDefaults(*this); }
     uint32_t GetType() const override { return TYPE; }
     void RegisterProperties() override { RegisterDeclaredProperties(*this); }
-    const char* GetName() const override { return mName.GetText(); }
-    void SetName(const char* name, int32_t length) override { mName.Set(name, length); }
 
     template <typename V>
     void DeclareProperties(V& v) {
@@ -161,7 +156,6 @@ public:
         DeclareSet(v, 3, "CameraHeading3", "CameraPitch3", "Location3", "Rotation3");
     }
 
-    cStringName mName;
     float mCameraHeading[NUM_POSITIONS] = {};
     float mCameraPitch[NUM_POSITIONS] = {};
     COORD3 mLocation[NUM_POSITIONS];
@@ -182,14 +176,12 @@ private:
 };
 
 // One position with camera angles.
-class cJoinPoint : public cAssetFactoryObject {
+class cJoinPoint : public cNamedAssetObject {
 public:
     static constexpr uint32_t TYPE = HashName("cJoinPoint");
     cJoinPoint() { ApplyPropertyDefaults(*this); }
     uint32_t GetType() const override { return TYPE; }
     void RegisterProperties() override { RegisterDeclaredProperties(*this); }
-    const char* GetName() const override { return mName.GetText(); }
-    void SetName(const char* name, int32_t length) override { mName.Set(name, length); }
 
     template <typename V>
     void DeclareProperties(V& v) {
@@ -199,7 +191,6 @@ public:
         v(PROPERTY_FLOAT, "Rotation", mRotation, 0.0f);
     }
 
-    cStringName mName;
     float mCameraHeading = 0.0f;
     float mCameraPitch = 0.0f;
     COORD3 mLocation;
@@ -207,14 +198,12 @@ public:
 };
 
 // A lighting zone outlined by a large polygon of the layout.
-class cLightContextVolume : public cAssetFactoryObject {
+class cLightContextVolume : public cNamedAssetObject {
 public:
     static constexpr uint32_t TYPE = HashName("cLightContextVolume");
     cLightContextVolume() { ApplyPropertyDefaults(*this); }
     uint32_t GetType() const override { return TYPE; }
     void RegisterProperties() override { RegisterDeclaredProperties(*this); }
-    const char* GetName() const override { return mName.GetText(); }
-    void SetName(const char* name, int32_t length) override { mName.Set(name, length); }
 
     // The layout object named by QuadName, kept only when it is a cPolygonLarge (else null).
     const cPolygonLarge* ResolveQuad(cProtoAssetFactory& layout);
@@ -226,7 +215,6 @@ public:
         v(PROPERTY_STRING, "ColourCubeFileName", mColourCubeFileName, "");
     }
 
-    cStringName mName;
     cStringName mQuadName;
     cStringName mContextFileName;
     cStringName mColourCubeFileName;
@@ -243,18 +231,14 @@ extern const char* const ZOMBIE_BODY_TYPE_NAMES[NUM_NAMED_BODY_TYPES];
 int32_t FindZombieBodyType(const char* name);
 
 // A named container of load-set entries.
-class cZombieLoadSet : public cAssetFactoryObject {
+class cZombieLoadSet : public cNamedAssetObject {
 public:
     static constexpr uint32_t TYPE = HashName("cZombieLoadSet");
     uint32_t GetType() const override { return TYPE; }
-    const char* GetName() const override { return mName.GetText(); }
-    void SetName(const char* name, int32_t length) override { mName.Set(name, length); }
-
-    cStringName mName;
 };
 
 // The body types a load set loads between two game times (seconds).
-class cZombieLoadSetEntry : public cAssetFactoryObject {
+class cZombieLoadSetEntry : public cNamedAssetObject {
 public:
     static constexpr uint32_t TYPE = HashName("cZombieLoadSetEntry");
     static constexpr int32_t NUM_TYPES = 10;
@@ -265,7 +249,7 @@ public:
     // A number outside 0 to 10 fails the block: only ten names exist.
     bool Finalise() override;
     // The entry keeps the block's name but has none to show.
-    void SetName(const char* name, int32_t length) override { mName.Set(name, length); }
+    const char* GetName() const override { return nullptr; }
 
     template <typename V>
     void DeclareProperties(V& v) {
@@ -275,7 +259,6 @@ public:
         v(PROPERTY_STRING, "type", mTypeNames, NUM_TYPES, "");
     }
 
-    cStringName mName;
     int32_t mStart = 0;
     int32_t mEnd = 0;
     int32_t mNumber = 0;

@@ -182,11 +182,13 @@ private:
     int32_t mCapacity;
 };
 
-class cPolygonLarge : public cPolygon {
+// A polygon with room for N vertices, of the class whose name hashes to CLASS_TYPE.
+template <int32_t N, uint32_t CLASS_TYPE>
+class cPolygonOf : public cPolygon {
 public:
-    static constexpr uint32_t TYPE = HashName("cPolygonLarge");
-    static constexpr int32_t CAPACITY = 30;
-    cPolygonLarge() : cPolygon(mVertexArray, CAPACITY) {
+    static constexpr uint32_t TYPE = CLASS_TYPE;
+    static constexpr int32_t CAPACITY = N;
+    cPolygonOf() : cPolygon(mVertexArray, CAPACITY) {
         ApplyPropertyDefaults(*this);
         SetDefaultCorners();
     }
@@ -197,23 +199,8 @@ public:
         DeclarePolygon(v, mVertexArray);
     }
 
-    COORD3 mVertexArray[CAPACITY];
+    COORD3 mVertexArray[N];
 };
 
-class cPolygonSmall : public cPolygon {
-public:
-    static constexpr uint32_t TYPE = HashName("cPolygonSmall");
-    static constexpr int32_t CAPACITY = 12;
-    cPolygonSmall() : cPolygon(mVertexArray, CAPACITY) {
-        ApplyPropertyDefaults(*this);
-        SetDefaultCorners();
-    }
-    uint32_t GetType() const override { return TYPE; }
-    void RegisterProperties() override { RegisterDeclaredProperties(*this); }
-    template <typename V>
-    void DeclareProperties(V& v) {
-        DeclarePolygon(v, mVertexArray);
-    }
-
-    COORD3 mVertexArray[CAPACITY];
-};
+using cPolygonLarge = cPolygonOf<30, HashName("cPolygonLarge")>;
+using cPolygonSmall = cPolygonOf<12, HashName("cPolygonSmall")>;

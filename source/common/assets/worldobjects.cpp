@@ -16,7 +16,7 @@ cStringName& cWaypoint::StagedConnection(int32_t index) {
     return staged[index >= 0 && index < NUM_CONNECTIONS ? index : 0];
 }
 
-cWaypoint::cWaypoint() {
+cWaypoint::cWaypoint() : cNamedAssetObject("undefined") {
     ApplyPropertyDefaults(*this);
     for (int32_t i = 0; i < NUM_CONNECTIONS; ++i) StagedConnection(i).Set("");
 }

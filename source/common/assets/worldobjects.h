@@ -17,7 +17,7 @@ constexpr uint32_t NO_NAME_HASH = 0xFFFFFFFFu;
 
 // ---- Waypoints and locators ----
 
-class cWaypoint : public cAssetFactoryObject {
+class cWaypoint : public cNamedAssetObject {
 public:
     static constexpr uint32_t TYPE = HashName("cWaypoint");
     static constexpr int32_t NUM_CONNECTIONS = 3;
@@ -26,8 +26,6 @@ public:
     void RegisterProperties() override;
     // Packs the connection hashes, empty names skipped; a Type other than 0 to 2 fails.
     bool Finalise() override;
-    const char* GetName() const override { return mName.GetText(); }
-    void SetName(const char* name, int32_t length) override { mName.Set(name, length); }
 
     template <typename V>
     void DeclareProperties(V& v) {
@@ -38,7 +36,6 @@ public:
     }
     static cStringName& StagedConnection(int32_t index);
 
-    cStringName mName{"undefined"};
     COORD3 mLocation;
     float mRadius = 0.0f;
     int32_t mWaypointType = 0;
@@ -50,14 +47,13 @@ public:
 };
 
 // A named position and orientation; its Name line names it, the block's name token does not.
-class cWorldLocator : public cAssetFactoryObject {
+class cWorldLocator : public cNamedAssetObject {
 public:
     static constexpr uint32_t TYPE = HashName("cWorldLocator");
     cWorldLocator() { ApplyPropertyDefaults(*this); }
     uint32_t GetType() const override { return TYPE; }
     void RegisterProperties() override { RegisterDeclaredProperties(*this); }
     bool Finalise() override;
-    const char* GetName() const override { return mName.GetText(); }
     void SetName(const char*, int32_t) override {}
     virtual void SetNameFromText(const char* text) { mName.Set(text); }
 
@@ -69,7 +65,6 @@ public:
         v(PROPERTY_INT, "Type", mLocatorType, 0);
     }
 
-    cStringName mName;
     COORD3 mLocation;
     QUAT mRotation;
     int32_t mLocatorType = 0;
@@ -86,12 +81,10 @@ int32_t FindBossKind(const char* name);
 
 // The name, the boss it belongs to (named in a "Boss" buffer the class shares and never resets, so a
 // marker without a Boss line takes the previous one's) and their hashes.
-class cBossMarker : public cAssetFactoryObject {
+class cBossMarker : public cNamedAssetObject {
 public:
-    const char* GetName() const override { return mName.GetText(); }
-    void SetName(const char* name, int32_t length) override { mName.Set(name, length); }
+    cBossMarker() : cNamedAssetObject("undefined") {}
 
-    cStringName mName{"undefined"};
     int32_t mBossKind = BOSS_KIND_NONE;
     uint32_t mNameHashOfName = 0;
 
@@ -207,15 +200,13 @@ public:
     float mCircleRadius = 0.0f;
 };
 
-class cGrapplingPoint : public cAssetFactoryObject {
+class cGrapplingPoint : public cNamedAssetObject {
 public:
     static constexpr uint32_t TYPE = HashName("cGrapplingPoint");
-    cGrapplingPoint() { ApplyPropertyDefaults(*this); }
+    cGrapplingPoint() : cNamedAssetObject("undefined") { ApplyPropertyDefaults(*this); }
     uint32_t GetType() const override { return TYPE; }
     void RegisterProperties() override { RegisterDeclaredProperties(*this); }
     bool ReservedQuery() const override { return true; }
-    const char* GetName() const override { return mName.GetText(); }
-    void SetName(const char* name, int32_t length) override { mName.Set(name, length); }
 
     template <typename V>
     void DeclareProperties(V& v) {
@@ -226,7 +217,6 @@ public:
         v(PROPERTY_STRING, "ConnectedGP", mConnectedGP, "");
     }
 
-    cStringName mName{"undefined"};
     COORD3 mLocation;
     COORD3 mDirection;
     float mHalfAimAngle = 0.0f;
@@ -238,45 +228,39 @@ public:
 
 // ---- The level's audio description ----
 
-class cEnvironmentAcoustics : public cAssetFactoryObject {
+class cEnvironmentAcoustics : public cNamedAssetObject {
 public:
     static constexpr uint32_t TYPE = HashName("cEnvironmentAcoustics");
+    cEnvironmentAcoustics() : cNamedAssetObject("undefined") {}
     uint32_t GetType() const override { return TYPE; }
     void RegisterProperties() override;
     // Hands the preset to the audio side under the object's name.
     bool Finalise() override;
-    const char* GetName() const override { return mName.GetText(); }
-    void SetName(const char* name, int32_t length) override { mName.Set(name, length); }
 
-    cStringName mName{"undefined"};
     tI3DL2Reverb mPreset;
 };
 
-class cAudioMaterial : public cAssetFactoryObject {
+class cAudioMaterial : public cNamedAssetObject {
 public:
     static constexpr uint32_t TYPE = HashName("cAudioMaterial");
+    cAudioMaterial() : cNamedAssetObject("undefined") {}
     uint32_t GetType() const override { return TYPE; }
     void RegisterProperties() override;
     bool Finalise() override;
-    const char* GetName() const override { return mName.GetText(); }
-    void SetName(const char* name, int32_t length) override { mName.Set(name, length); }
 
-    cStringName mName{"undefined"};
     tAcousticMaterial mMaterial;
 };
 
-class cEnvironmentVolume : public cAssetFactoryObject {
+class cEnvironmentVolume : public cNamedAssetObject {
 public:
     static constexpr uint32_t TYPE = HashName("cEnvironmentVolume");
     static constexpr int32_t NUM_AUDIO_HASHES = 8;  // acoustics, event, then the faces +x, -x, +y, -y, +z, -z
-    cEnvironmentVolume() { ApplyPropertyDefaults(*this); }
+    cEnvironmentVolume() : cNamedAssetObject("undefined") { ApplyPropertyDefaults(*this); }
     uint32_t GetType() const override { return TYPE; }
     void RegisterProperties() override;
     // Builds the box from the staged transform, hashes the staged names, clamps the send levels, then
     // resets the staged values for the next volume.
     bool Finalise() override;
-    const char* GetName() const override { return mName.GetText(); }
-    void SetName(const char* name, int32_t length) override { mName.Set(name, length); }
 
     // The class's staged values, as the next volume starts with them.
     struct tStaged {
@@ -298,7 +282,6 @@ public:
         v(PROPERTY_FLOAT, "DeactiveLPFRatio", mDeactiveLPFRatio, 1.0f);
     }
 
-    cStringName mName{"undefined"};
     float mReverbSendLevelMin = 0.0f;
     float mReverbSendLevelMax = 0.0f;
     float mReverbDirectionalBias = 0.0f;
