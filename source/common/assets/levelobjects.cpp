@@ -7,6 +7,7 @@
 
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/filesystem.h"
 #include "source/common/assets/assetproperty.h"
 
 namespace {
@@ -324,6 +325,67 @@ int32_t CountSceneMeshes(const uint8_t* header, uint32_t headerSize, const uint8
         if (ReadWord(description + static_cast<size_t>(i) * SCENE_ITEM_SIZE + SCENE_ITEM_NAME_SIZE) == SCENE_ITEM_MESH)
             ++meshes;
     return meshes;
+}
+
+namespace {
+
+// The scene items' mesh count of an opened model archive, -1 when they do not add up.
+int32_t CountArchiveMeshes(cBigFile& archive) {
+    int32_t headerIndex = 0;
+    int32_t descriptionIndex = 0;
+    if (!archive.FindFile("SceneHeader", &headerIndex)) return -1;
+    uint32_t headerSize = 0;
+    uint32_t descriptionSize = 0;
+    const bool headerCopied = archive.IsFileDataCopied(headerIndex);
+    void* header = archive.GetFileData(headerIndex, &headerSize);
+    void* description = nullptr;
+    bool descriptionCopied = false;
+    if (archive.FindFile("SceneDescription", &descriptionIndex)) {
+        descriptionCopied = archive.IsFileDataCopied(descriptionIndex);
+        description = archive.GetFileData(descriptionIndex, &descriptionSize);
+    }
+    const int32_t meshes = CountSceneMeshes(static_cast<const uint8_t*>(header), header != nullptr ? headerSize : 0,
+                                            static_cast<const uint8_t*>(description), descriptionSize);
+    if (headerCopied) operator delete[](header);
+    if (descriptionCopied) operator delete[](description);
+    return meshes;
+}
+
+bool OpenModelArchive(const char* path, cBigFile* parent, int32_t heap, cBigFile& archive) {
+    if (path == nullptr) return false;
+    if (parent == nullptr) return archive.Load(path, MAP_RENDER, heap, MEM_TEMP);
+    uint32_t size = 0;
+    void* data = parent->LoadFileByName(cFileSystem::GetFilenameWithoutPath(path), &size, MAP_RENDER, heap, MEM_TEMP, 4,
+                                        nullptr, false);
+    return data != nullptr && archive.SetBuffer(path, data, size, true, false);
+}
+
+}  // namespace
+
+bool LoadSharedModel(const char* path, cBigFile* parent, int32_t heap, tSharedModel& out) {
+    out.mMeshCount = 0;
+    out.mMissingProp = false;
+    cBigFile archive;
+    int32_t meshes = -1;
+    if (OpenModelArchive(path, parent, heap, archive)) meshes = CountArchiveMeshes(archive);
+    if (meshes < 0) {
+        dbLog("Couldn't load model big file (%s), so using MissingProp object.\n", path != nullptr ? path : "");
+        out.mMissingProp = true;
+        archive.Release();
+        meshes = archive.Load(MISSING_PROP_MODEL, MAP_RENDER, heap, MEM_TEMP) ? CountArchiveMeshes(archive) : -1;
+        if (meshes < 0) meshes = 0;
+    }
+    if (meshes > 0) {
+        // The older archives spell the persistent part "persistant.big".
+        int32_t index = 0;
+        const char* persistent = archive.FindFile("persistent.big", &index) ? "persistent.big" : "persistant.big";
+        uint32_t size = 0;
+        void* copy = archive.CopyFileByName(persistent, &size, MAP_RENDER, heap, MEM_PERM, 256);
+        if (copy == nullptr || !out.mPersistent.SetBuffer("persistant.big", copy, size, true, false)) meshes = 0;
+    }
+    out.mMeshCount = meshes;
+    archive.Release();
+    return meshes > 0;
 }
 
 int32_t cSharedModelTable::GetModel(const char* path) {

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "library/systemlib/common/bigfile.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/math.h"
 #include "library/systemlib/common/stringname.h"
@@ -300,6 +301,19 @@ constexpr uint32_t SCENE_ITEM_MESH = 11;
 // too short for the items the header announces: such a model is treated as missing.
 int32_t CountSceneMeshes(const uint8_t* header, uint32_t headerSize, const uint8_t* description,
                          uint32_t descriptionSize);
+
+// A loaded model of the shared table: the copy of its persistent archive, attached under
+// "persistant.big", and its mesh count.
+struct tSharedModel {
+    cBigFile mPersistent;
+    int32_t mMeshCount = 0;
+    bool mMissingProp = false;  // the model could not be used and the missing prop stands in
+};
+constexpr char MISSING_PROP_MODEL[] = "data/models/special/missingprop.big";
+// Loads the model archive of the path, from the parent archive's entry of the path's file name when
+// a parent is given. An archive that cannot be read or whose scene items do not add up is replaced by
+// the missing prop. True when the model has meshes (and so a persistent archive).
+bool LoadSharedModel(const char* path, cBigFile* parent, int32_t heap, tSharedModel& out);
 
 // The reference-counted rows of the shared model table, keyed by the name hash of their path.
 class cSharedModelTable {

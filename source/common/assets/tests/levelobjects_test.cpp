@@ -6,10 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "library/renderlib/common/renderobject.h"
+#include "library/systemlib/common/asyncfilesystem.h"
+#include "library/systemlib/common/bigfilewriter.h"
+#include "library/systemlib/common/filesystem.h"
+#include "library/systemlib/common/thread.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/assets/assetclasses.h"
 #include "source/common/assets/tests/testfamily.h"
@@ -395,6 +402,99 @@ TEST(SharedModels, RowsAreSharedByPathAndFreedByTheLastRelease) {
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(table.GetReferenceCount(barrel), 1);
     EXPECT_TRUE(table.Release(barrel));
+}
+
+// ---- Model archives ----
+
+class SharedModelArchiveTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mSavedFolder = std::filesystem::current_path();
+        std::filesystem::current_path(mFolder.Path());
+        std::filesystem::create_directories("data/models/special");
+        InitThreads();
+        ASSERT_NE(CreateAsyncFileSystem(288), nullptr);
+        // The persistent part is itself an archive.
+        Write("persistent_part.big", {{"mesh0", std::string(8, 'm')}});
+        std::ifstream part("persistent_part.big", std::ios::binary);
+        mPersistentPart.assign(std::istreambuf_iterator<char>(part), std::istreambuf_iterator<char>());
+    }
+    void TearDown() override {
+        cFileSystem::Shutdown();
+        ShutdownThreads();
+        std::filesystem::current_path(mSavedFolder);
+    }
+    using tEntries = std::vector<std::pair<std::string, std::string>>;
+    static void Write(const char* path, const tEntries& entries) {
+        std::vector<const char*> names;
+        for (const auto& entry : entries) names.push_back(entry.first.c_str());
+        tBigFileConstruction* construction =
+            BeginBigFileConstruction(path, static_cast<int32_t>(names.size()), names.data());
+        ASSERT_NE(construction, nullptr);
+        for (const auto& entry : entries)
+            ASSERT_TRUE(AddDataToBigFile(construction, entry.first.c_str(), static_cast<int32_t>(entry.second.size()),
+                                         entry.second.data(), 4, 0));
+        ASSERT_TRUE(EndBigFileConstruction(construction, nullptr));
+    }
+    static std::string Bytes(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+    // A model of the given scene items, its header announcing `announced` of them.
+    tEntries Model(const std::vector<uint32_t>& types, uint32_t announced, const char* persistentName) const {
+        return {{"SceneHeader", Bytes(Header(announced))},
+                {"SceneDescription", Bytes(Description(types))},
+                {persistentName, mPersistentPart}};
+    }
+    bool Load(const char* path, cBigFile* parent = nullptr) {
+        testing::internal::CaptureStdout();
+        const bool loaded = LoadSharedModel(path, parent, 0, mModel);
+        mLog = testing::internal::GetCapturedStdout();
+        return loaded;
+    }
+
+    testsupport::cTempFolder mFolder;
+    std::filesystem::path mSavedFolder;
+    std::string mPersistentPart;
+    tSharedModel mModel;
+    std::string mLog;
+};
+
+TEST_F(SharedModelArchiveTest, AModelKeepsItsPersistentPartAndCountsItsMeshes) {
+    Write("data/models/crate.big", Model({11, 3, 11}, 3, "persistent.big"));
+    Write("data/models/old.big", Model({11}, 1, "persistant.big"));
+    ASSERT_TRUE(Load("data/models/crate.big"));
+    EXPECT_EQ(mModel.mMeshCount, 2);
+    EXPECT_FALSE(mModel.mMissingProp);
+    EXPECT_STREQ(mModel.mPersistent.GetPath(), "persistant.big");
+    EXPECT_EQ(mModel.mPersistent.GetNumFiles(), 1);
+    ASSERT_TRUE(Load("data/models/old.big"));
+    EXPECT_EQ(mModel.mMeshCount, 1);
+    // Without meshes there is no persistent part to keep.
+    Write("data/models/empty.big", Model({3}, 1, "persistent.big"));
+    EXPECT_FALSE(Load("data/models/empty.big"));
+    EXPECT_FALSE(mModel.mMissingProp);
+}
+
+TEST_F(SharedModelArchiveTest, AnUnusableModelBecomesTheMissingProp) {
+    Write(MISSING_PROP_MODEL, Model({11}, 1, "persistent.big"));
+    Write("data/models/short.big", Model({11, 11}, 5, "persistent.big"));
+    for (const char* path : {"data/models/short.big", "data/models/absent.big"}) {
+        EXPECT_TRUE(Load(path)) << path;
+        EXPECT_TRUE(mModel.mMissingProp) << path;
+        EXPECT_EQ(mModel.mMeshCount, 1) << path;
+        EXPECT_NE(mLog.find(std::string("Couldn't load model big file (") + path + "), so using MissingProp object.\n"),
+                  std::string::npos);
+    }
+}
+
+TEST_F(SharedModelArchiveTest, AParentArchiveServesTheModelByItsFileName) {
+    Write("crate_model.big", Model({11}, 1, "persistent.big"));
+    std::ifstream model("crate_model.big", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(model)), std::istreambuf_iterator<char>());
+    Write("data/models/zone.big", {{"crate.big", bytes}});
+    cBigFile parent;
+    ASSERT_TRUE(parent.Load("data/models/zone.big", MAP_RENDER, 0, MEM_TEMP));
+    ASSERT_TRUE(Load("data/models/props/crate.big", &parent));
+    EXPECT_FALSE(mModel.mMissingProp);
+    EXPECT_EQ(mModel.mMeshCount, 1);
 }
 
 }  // namespace
