@@ -8,6 +8,7 @@
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/filesystem.h"
+#include "library/systemlib/common/memory.h"
 #include "source/common/assets/assetproperty.h"
 
 namespace {
@@ -412,6 +413,34 @@ bool cSharedModelTable::Release(int32_t row) {
     }
     if (mReferences[row].load() <= 0) return false;
     if (mReferences[row].fetch_sub(1) == 1) mHashes[row] = 0;
+    return true;
+}
+
+cSharedModelTable::~cSharedModelTable() {
+    for (tSharedModel*& record : mRecords) {
+        delete record;
+        record = nullptr;
+    }
+}
+
+void cSharedModelTable::LoadModelIntoRow(int32_t row, const char* path) {
+    if (!IsValidRow(row)) return;
+    tSharedModel* record = new (MAP_RENDER, mHeap, MEM_PERM) tSharedModel;
+    if (record == nullptr) return;
+    if (!LoadSharedModel(path, nullptr, mHeap, *record)) {
+        delete record;
+        record = nullptr;
+    }
+    delete mRecords[row];
+    mRecords[row] = record;
+}
+
+bool cSharedModelTable::Unload(int32_t row) {
+    if (!Release(row)) return false;
+    if (mReferences[row].load() == 0 && mRecords[row] != nullptr) {
+        delete mRecords[row];
+        mRecords[row] = nullptr;
+    }
     return true;
 }
 

@@ -320,22 +320,34 @@ class cSharedModelTable {
 public:
     static constexpr int32_t MAX_ROWS = 512;
 
+    // Models load into the given heap (the level's streaming-world heap in the game).
+    explicit cSharedModelTable(int32_t heap = 0) : mHeap(heap) {}
+    virtual ~cSharedModelTable();
+    cSharedModelTable(const cSharedModelTable&) = delete;
+    cSharedModelTable& operator=(const cSharedModelTable&) = delete;
+
     // The row of the path: a row that holds it gains a reference; otherwise a free row is taken with
-    // one reference and the loader is asked for the model. -1 when no row is free.
+    // one reference and its model is loaded. -1 when no row is free.
     int32_t GetModel(const char* path);
     // Drops a reference; the last one gives the row back. False for a row that is not in use.
     bool Release(int32_t row);
+    // Releases, and with the last reference frees the row's model record.
+    bool Unload(int32_t row);
     int32_t GetReferenceCount(int32_t row) const;
     uint32_t GetRowHash(int32_t row) const;
+    // The row's model, null while it has none (no meshes, or not loaded).
+    const tSharedModel* GetRecord(int32_t row) const { return IsValidRow(row) ? mRecords[row] : nullptr; }
     int32_t GetUsedRowCount() const;
     // A row index outside the table is refused (and logged) rather than taken as row 0.
     bool IsValidRow(int32_t row) const { return row >= 0 && row < MAX_ROWS; }
 
 protected:
-    // Starts loading the model into the row; the table itself keeps only the counts.
-    virtual void LoadModelIntoRow(int32_t, const char*) {}
+    // Loads the model of the path into the row: a model without meshes keeps no record.
+    virtual void LoadModelIntoRow(int32_t row, const char* path);
 
 private:
+    int32_t mHeap;
     std::atomic<int32_t> mReferences[MAX_ROWS] = {};
     uint32_t mHashes[MAX_ROWS] = {};
+    tSharedModel* mRecords[MAX_ROWS] = {};
 };

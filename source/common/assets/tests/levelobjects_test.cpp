@@ -485,6 +485,25 @@ TEST_F(SharedModelArchiveTest, AnUnusableModelBecomesTheMissingProp) {
     }
 }
 
+TEST_F(SharedModelArchiveTest, TheTableKeepsOneRecordPerPathUntilTheLastUnload) {
+    Write("data/models/crate.big", Model({11}, 1, "persistent.big"));
+    Write("data/models/empty.big", Model({3}, 1, "persistent.big"));
+    cSharedModelTable table;
+    const int32_t crate = table.GetModel("data/models/crate.big");
+    ASSERT_GE(crate, 0);
+    ASSERT_NE(table.GetRecord(crate), nullptr);
+    EXPECT_EQ(table.GetRecord(crate)->mMeshCount, 1);
+    EXPECT_EQ(table.GetModel("data/models/crate.big"), crate);
+    const int32_t empty = table.GetModel("data/models/empty.big");
+    EXPECT_EQ(table.GetRecord(empty), nullptr);  // no meshes, no record
+    EXPECT_TRUE(table.Unload(crate));
+    EXPECT_NE(table.GetRecord(crate), nullptr);
+    EXPECT_TRUE(table.Unload(crate));
+    EXPECT_EQ(table.GetRecord(crate), nullptr);
+    EXPECT_FALSE(table.Unload(crate));
+    EXPECT_TRUE(table.Unload(empty));
+}
+
 TEST_F(SharedModelArchiveTest, AParentArchiveServesTheModelByItsFileName) {
     Write("crate_model.big", Model({11}, 1, "persistent.big"));
     std::ifstream model("crate_model.big", std::ios::binary);
