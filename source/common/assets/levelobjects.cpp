@@ -306,6 +306,30 @@ bool PassesCullTest(tCullInstance& instance, int32_t levelId, const COORD3& focu
     return false;
 }
 
+// ---- Octree debug draw ----
+
+namespace {
+
+void DrawOctreeNode(const cOctNode& node, int32_t highlight, int32_t& visit, cDebugBoxDrawer& drawer) {
+    const float shrink = static_cast<float>(node.GetDepth()) * OCTREE_DEBUG_SHRINK;
+    const float box[6] = {node.mBounds[0] + shrink, node.mBounds[1] + shrink, node.mBounds[2] + shrink,
+                          node.mBounds[3] - shrink, node.mBounds[4] - shrink, node.mBounds[5] - shrink};
+    drawer.DrawBox(box, visit % 10 == highlight ? OCTREE_DEBUG_GREY : -1.0f);
+    ++visit;
+    for (const cOctNode* child : node.mChildren)
+        if (child != nullptr) DrawOctreeNode(*child, highlight, visit, drawer);
+}
+
+}  // namespace
+
+void DrawOctreeDebug(const cOctree& octree, int32_t& counter, cDebugBoxDrawer& drawer) {
+    counter = (counter + 1) % OCTREE_DEBUG_CYCLE;
+    const cOctNode* root = octree.GetRoot();
+    if (root == nullptr) return;
+    int32_t visit = 0;
+    DrawOctreeNode(*root, counter / 5, visit, drawer);
+}
+
 // ---- Shared models ----
 
 int32_t CountSceneMeshes(const uint8_t* header, uint32_t headerSize, const uint8_t* description,

@@ -289,6 +289,22 @@ struct tCullInstance {
 bool IsExteriorCullLevel(int32_t levelId);
 bool PassesCullTest(tCullInstance& instance, int32_t levelId, const COORD3& focus, uint32_t now);
 
+// ---- Octree debug draw ----
+
+// Where the octree's debug boxes go: min x, y, z, max x, y, z and a grey level (negative: the normal
+// colour).
+class cDebugBoxDrawer {
+public:
+    virtual ~cDebugBoxDrawer() = default;
+    virtual void DrawBox(const float (&box)[6], float grey) = 0;
+};
+constexpr int32_t OCTREE_DEBUG_CYCLE = 50;
+constexpr float OCTREE_DEBUG_GREY = 0.5f;
+constexpr float OCTREE_DEBUG_SHRINK = 0.01f;
+// One frame of the octree's debug draw: the counter advances modulo 50; every node draws its box
+// shrunk by its depth x 0.01, in grey for the nodes whose visit number modulo 10 is the counter / 5.
+void DrawOctreeDebug(const cOctree& octree, int32_t& counter, cDebugBoxDrawer& drawer);
+
 // ---- Shared models ----
 
 // The scene items of a model archive: "SceneHeader" holds the item count in its fourth word, and

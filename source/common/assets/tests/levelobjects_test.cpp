@@ -120,6 +120,35 @@ TEST_F(LevelQueriesTest, ARemovedLightIsNoLongerFound) {
     EXPECT_EQ(Query().mCount, 0);
 }
 
+class cBoxes : public cDebugBoxDrawer {
+public:
+    void DrawBox(const float (&box)[6], float grey) override {
+        mMinX.push_back(box[0]);
+        mGrey.push_back(grey);
+    }
+    std::vector<float> mMinX;
+    std::vector<float> mGrey;
+};
+
+TEST_F(LevelQueriesTest, TheOctreeDrawsEveryNodeShrunkByDepthAndGreysOneInTen) {
+    // Entries small enough to sink two levels make a root, one child and one grandchild.
+    const float small[6] = {-500, 0, -500, -499, 1, -499};
+    mOctree.AddObject(small, 0, 1, 1);
+    int32_t counter = 4;  // the next frame's counter is 5: visit numbers ending in 1 are grey
+    cBoxes boxes;
+    DrawOctreeDebug(mOctree, counter, boxes);
+    EXPECT_EQ(counter, 5);
+    ASSERT_GE(boxes.mMinX.size(), 3u);
+    EXPECT_FLOAT_EQ(boxes.mMinX[0], -512.0f);
+    EXPECT_FLOAT_EQ(boxes.mMinX[1], -512.0f + 0.01f);
+    EXPECT_FLOAT_EQ(boxes.mMinX[2], -512.0f + 0.02f);
+    EXPECT_LT(boxes.mGrey[0], 0.0f);
+    EXPECT_FLOAT_EQ(boxes.mGrey[1], 0.5f);
+    counter = 49;
+    DrawOctreeDebug(mOctree, counter, boxes);
+    EXPECT_EQ(counter, 0);
+}
+
 // ---- Breaking pieces ----
 
 class cRecordingProp : public cBreakableStaticProp {
