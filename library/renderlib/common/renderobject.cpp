@@ -105,6 +105,18 @@ void cSubmitRender::PushView(int32_t viewIndex, float fieldOfView, float, float,
     ++mViewCount;
 }
 
+uint32_t cSubmitRender::CreateDebugSphereBuffer(const char* name, float radius) {
+    const uint32_t buffer = CreateVertexBuffer(DEBUG_SPHERE_VERTICES, DEBUG_SPHERE_FORMAT, 0, 0, name, 1);
+    if (buffer == 0) return 0;
+    LockRender();
+    if (LockVertexBuffer(buffer)) {
+        WriteDebugPrimitive(buffer, COORD3(0.0f, 0.0f, 0.0f), radius, DEBUG_SPHERE_SEGMENTS, DEBUG_SPHERE_COLOUR);
+        UnlockVertexBuffer(buffer);
+    }
+    UnlockRender();
+    return buffer;
+}
+
 uint32_t cSubmitRender::CreateVertexBuffer(uint32_t size, int32_t declaration, uint32_t flags, int32_t usage,
                                            const char* name, int32_t count) {
     for (int32_t i = 0; i < MAX_VERTEX_BUFFERS; ++i) {

@@ -141,6 +141,13 @@ public:
     void ReleaseVertexBuffer(uint32_t buffer);
     const tVertexBuffer* GetVertexBuffer(uint32_t buffer) const;
     int32_t GetLiveVertexBufferCount() const;
+    // The debug sphere every marker kind draws: 760 vertices in format 6, 20 segments, grey
+    // 0x88888888, centred at the origin, filled under the buffer lock. 0 when no buffer could be made.
+    static constexpr uint32_t DEBUG_SPHERE_VERTICES = 760;
+    static constexpr int32_t DEBUG_SPHERE_FORMAT = 6;
+    static constexpr int32_t DEBUG_SPHERE_SEGMENTS = 20;
+    static constexpr uint32_t DEBUG_SPHERE_COLOUR = 0x88888888u;
+    uint32_t CreateDebugSphereBuffer(const char* name, float radius);
 
     // The renderer's buffer lock, held while buffers are filled outside the draw thread's reach.
     void LockRender();

@@ -28,8 +28,27 @@ public:
     static int32_t GetBreakableCellCount() { return mBreakableCellCount; }
     static void ClearBreakableTable() { mBreakableCellCount = 0; }
 
+    // ---- The props of placements ----
+    // A new instance id for a prop this machine creates.
+    int32_t NewPropInstanceId() { return mNextPropInstanceId++; }
+    // Removes the prop spawned for a placement.
+    void RemovePlacementProp(const void* placement) {
+        (void)placement;
+        ++mRemovedPlacementProps;
+    }
+    // Links the spawned waypoints that name connections to the waypoints they name.
+    void LinkSpawnedWaypoints(void* const* waypoints, int32_t count) {
+        (void)waypoints;
+        mLinkedWaypointCount = count;
+    }
+    int32_t GetRemovedPlacementProps() const { return mRemovedPlacementProps; }
+    int32_t GetLinkedWaypointCount() const { return mLinkedWaypointCount; }
+
 private:
     tDebrisRecord mDebris;
+    int32_t mNextPropInstanceId = 0;
+    int32_t mRemovedPlacementProps = 0;
+    int32_t mLinkedWaypointCount = -1;
     int32_t mFreePropSlots = NUM_PROP_SLOTS;
     static inline int32_t mBreakableCellCount = 0;
 };

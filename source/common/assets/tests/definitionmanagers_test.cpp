@@ -79,11 +79,11 @@ TEST(DefinitionClassTables, HoldEveryFamilyInIndexOrder) {
 TEST(DefinitionClassTables, AFileNamingAClassNotBuiltFailsItsParse) {
     cFamilyFixture family;
     cAssertRecorder::Clear();
-    cProtoAssetFactory world(WORLD_CLASSES, WORLD_CLASS_COUNT);
-    const char* text = "cWaypoint Gate1 { Type = 1 }\n";
+    cProtoAssetFactory missions(MISSION_CLASSES, MISSION_CLASS_COUNT);
+    const char* text = "cMissionTimer Clock1 { Time = 1 }\n";
     const char* cursor = text;
-    EXPECT_FALSE(world.ParseFile(text, &cursor, nullptr, 0, "waypoint_test.txt"));
-    EXPECT_EQ(world.GetRoot(), nullptr);
+    EXPECT_FALSE(missions.ParseFile(text, &cursor, nullptr, 0, "missions_test.txt"));
+    EXPECT_EQ(missions.GetRoot(), nullptr);
     cAssertRecorder::Clear();
 }
 
@@ -456,6 +456,38 @@ TEST_F(ItemManagerTest, TheBreakableTableIsReadOnceCellByCell) {
     EXPECT_EQ(cEnvironmentManager::GetBreakableCellCount(), 6);
     ResetBreakableTable();
     EXPECT_EQ(cEnvironmentManager::GetBreakableCellCount(), 0);
+}
+
+TEST_F(ItemManagerTest, BreakableNamesGoToTheirColumnsByPosition) {
+    ResetBreakableTable();
+    std::string text;
+    for (int32_t line = 0; line < 11; ++line) {
+        for (int32_t position = 0; position <= 90; ++position)
+            text +=
+                (position > 0 ? ", " : "") + std::string("n") + std::to_string(position) + "_" + std::to_string(line);
+        text += "\n";
+    }
+    Write("data/datafile/breakable.csv", text);
+    MountData();
+    ASSERT_TRUE(LoadBreakableTable());
+    struct tCase {
+        int32_t mColumn;
+        int32_t mPosition;
+    };
+    for (const tCase& c : {tCase{0, 0}, tCase{9, 9}, tCase{10, 50}, tCase{49, 89}}) {
+        int32_t count = 0;
+        const uint32_t* names = GetBreakableColumnNames(c.mColumn, &count);
+        ASSERT_EQ(count, BREAKABLE_COLUMN_NAMES) << c.mColumn;  // the eleventh line finds the column full
+        const std::string first = "n" + std::to_string(c.mPosition) + "_0";
+        const std::string last = "n" + std::to_string(c.mPosition) + "_9";
+        EXPECT_EQ(names[0], HashName(first.c_str())) << c.mColumn;  // blanks before a name are skipped
+        EXPECT_EQ(names[9], HashName(last.c_str())) << c.mColumn;
+    }
+    EXPECT_EQ(GetBreakableColumn(10), -1);
+    EXPECT_EQ(GetBreakableColumn(49), -1);
+    EXPECT_EQ(GetBreakableColumn(90), -1);
+    EXPECT_EQ(GetBreakableColumnNames(BREAKABLE_COLUMNS, nullptr), nullptr);
+    ResetBreakableTable();
 }
 
 }  // namespace
