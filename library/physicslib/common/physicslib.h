@@ -11,23 +11,48 @@
 
 namespace physics {
 class cBody;
+class cPhantom;
 class cShape;
 }  // namespace physics
 
-// A fixed-capacity list of kit bodies; removal moves the last entry into the gap.
+// A fixed-capacity list of kit bodies or phantoms; removal moves the last entry into the gap.
+template <typename tEntry>
 class cPendingList {
 public:
     static constexpr int32_t CAPACITY = 4096;
 
     bool Allocate();
     void Free();
-    bool Contains(const physics::cBody* body) const;
-    bool Append(physics::cBody* body);  // false when full
-    void Remove(const physics::cBody* body);
+    bool Contains(const tEntry* entry) const;
+    bool Append(tEntry* entry);  // false when full
+    void Remove(const tEntry* entry);
 
     int32_t mCapacity = CAPACITY;
-    physics::cBody** mEntries = nullptr;
+    tEntry** mEntries = nullptr;
     int32_t mCount = 0;
+};
+
+// A joint between two bodies, or a body and the world: its id, the kit joint and the kind of joint.
+struct tJointObject {
+    int32_t mId = -1;
+    int32_t mInstance = -1;  // the kit joint; -1 while there is none
+    int32_t mData = -1;      // the kind of joint (the kit's joint kinds); -1 while there is none
+};
+
+// What a joint is made from: the bodies' poses, a pivot in the world, and optionally the kit bodies
+// and the pivots in each body's frame to use instead.
+struct tJointCinfo {
+    MATRIX44 mTransformA;
+    MATRIX44 mTransformB;
+    COORD3 mWorldPivot{0.0f, 0.0f, 0.0f};
+    cPhysicsObject* mObjectA = nullptr;
+    cPhysicsObject* mObjectB = nullptr;
+    bool mExplicitEntities = false;
+    physics::cBody* mEntityA = nullptr;
+    physics::cBody* mEntityB = nullptr;  // none ties the first body to the world
+    bool mExplicitPivots = false;
+    COORD3 mPivotA{0.0f, 0.0f, 0.0f};
+    COORD3 mPivotB{0.0f, 0.0f, 0.0f};
 };
 
 class cLibPhysicsBase {
@@ -66,6 +91,27 @@ public:
     // Takes the entity out of every pending list, so that no later flush touches it.
     void ForgetEntity(const physics::cBody* entity);
 
+    int32_t AddPhantom(physics::cPhantom* phantom);
+    physics::cPhantom* RemovePhantom(physics::cPhantom* phantom);
+    void QueueAddPhantom(physics::cPhantom* phantom);
+
+    // Joints take the next id; a joint whose body left the world stays until it is removed.
+    void AddConstraint(int32_t kind, const tJointCinfo& info, tJointObject& joint);
+    void CreateStiffSpring(const tJointCinfo& info, tJointObject& joint);
+    void CreateBallAndSocket(const tJointCinfo& info, tJointObject& joint);
+    void RemoveConstraint(tJointObject& joint);
+
+    // Whether B is among the bodies penetrating A.
+    bool AreTouching(const physics::cBody* a, const physics::cBody* b) const;
+    // The bodies a shape placed at the position (no rotation) penetrates; the filter object, when
+    // given, meets only what the installed filter lets it meet.
+    int32_t BoxOverlapCount(const physics::cShape* shape, const COORD3& position) const;
+    int32_t BoxOverlapCountFiltered(const physics::cShape* shape, const COORD3& position, cPhysicsObject* filter) const;
+
+    // The kit's memory: bytes in use, bytes left in the physics heap, the most ever in use.
+    uint32_t GetMemoryInUse() const;
+    void GetMemoryStatistics(uint32_t& used, uint32_t& free, uint32_t& peak) const;
+
     static constexpr int32_t MAX_CONTACT_LISTENERS = 8;
     // Every new contact point goes to each listener in the order they were added; any refusal rejects it.
     void AddContactListener(class cContactListener* listener);
@@ -83,9 +129,9 @@ public:
     void RemoveAndReleaseEntity(cPhysicsObject* object);
 
     bool mVisualDebugger = false;
-    cPendingList mPendingAdds;
-    cPendingList mPendingRemoves;
-    cPendingList mPendingPhantoms;
+    cPendingList<physics::cBody> mPendingAdds;
+    cPendingList<physics::cBody> mPendingRemoves;
+    cPendingList<physics::cPhantom> mPendingPhantoms;
     class cContactListener* mContactListeners[MAX_CONTACT_LISTENERS] = {};
     class cCollisionFilterOwner* mFilterOwner = nullptr;
 
@@ -93,6 +139,9 @@ private:
     void Lock();
     void Unlock();
 };
+
+// Kit reports the game does not want to hear of.
+constexpr uint32_t SILENCED_KIT_REPORTS[] = {0xcf7e3e10u, 0xf034546fu};
 
 // The library and its collision group manager are process wide; CreateLibPhysics replaces both and
 // DestroyLibPhysics takes both down.

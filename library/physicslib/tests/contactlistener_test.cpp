@@ -21,7 +21,7 @@ public:
         mConfirmed.push_back({a, b});
         mReports.push_back(*report);
     }
-    void OnContactProcess(cPhysicsObject*, cPhysicsObject*, tContactModifiers*) override {}
+    void OnContactProcess(cPhysicsObject*, cPhysicsObject*, tContactProcessModifiers*) override {}
     void OnContactRemoved(cPhysicsObject*, cPhysicsObject*) override {}
 
     struct tPair {

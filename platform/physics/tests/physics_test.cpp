@@ -88,7 +88,7 @@ struct tListener {
     void* owners[2] = {nullptr, nullptr};
 };
 
-eContactDecision Listen(const tContactPoint& point, void* context) {
+eContactDecision Listen(const tContactPoint& point, tContactResponse&, void* context) {
     auto* listener = static_cast<tListener*>(context);
     listener->calls += 1;
     listener->owners[0] = GetUser(point.bodies[0]);
