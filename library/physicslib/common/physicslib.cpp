@@ -68,16 +68,6 @@ void ReportToLog(uint32_t id, const char* text) {
     physics::DisplayText(text, 0xffffffffu, 0, 0);
 }
 
-// The pair decision between a query's filter object and a candidate, lower type first.
-bool AcceptFilterCandidate(const physics::cBody* candidate, void* context) {
-    cCollisionFilterOwner* owner = gLibPhysics ? gLibPhysics->mFilterOwner : nullptr;
-    if (!owner) return true;
-    cPhysicsObject* a = static_cast<cPhysicsObject*>(context);
-    cPhysicsObject* b = static_cast<cPhysicsObject*>(physics::GetUser(candidate));
-    int32_t partA = -1, partB = -1;
-    OrderPair(a, b, partA, partB);
-    return owner->IsCollisionEnabled(a, b, partA, partB);
-}
 
 // A point of the world in the frame of a body posed by the matrix.
 COORD3 IntoBody(const MATRIX44& pose, const COORD3& point) {
@@ -91,6 +81,16 @@ bool FilterPair(const physics::cBody* a, const physics::cBody* b, void* context)
 }
 
 }  // namespace
+
+bool IsQueryCandidateEnabled(const physics::cBody* candidate, void* filterObject) {
+    cCollisionFilterOwner* owner = gLibPhysics ? gLibPhysics->mFilterOwner : nullptr;
+    if (!owner) return true;
+    cPhysicsObject* a = static_cast<cPhysicsObject*>(filterObject);
+    cPhysicsObject* b = static_cast<cPhysicsObject*>(physics::GetUser(candidate));
+    int32_t partA = -1, partB = -1;
+    OrderPair(a, b, partA, partB);
+    return owner->IsCollisionEnabled(a, b, partA, partB);
+}
 
 int32_t NextPhysicsObjectId() { return gPhysicsObjectId++; }
 void ResetPhysicsObjectIds() { gPhysicsObjectId = 0; }
@@ -436,7 +436,7 @@ int32_t cLibPhysics::BoxOverlapCountFiltered(const physics::cShape* shape, const
     physics::tTransform pose;
     pose.position = ToKit(position);
     return physics::cWorld::Get()->GetShapeContacts(shape, pose, hits, MAX_PAIRS,
-                                                    filter ? AcceptFilterCandidate : nullptr, filter);
+                                                    filter ? IsQueryCandidateEnabled : nullptr, filter);
 }
 
 // ---- Memory ----

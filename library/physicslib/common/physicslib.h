@@ -150,6 +150,9 @@ bool CreateLibPhysics(uint32_t heapSize);
 // The physics heap: smaller while the game only previews characters.
 constexpr uint32_t PhysicsHeapSize(bool characterPreviewMode) { return characterPreviewMode ? 0x1100000u : 0x1300000u; }
 void DestroyLibPhysics();
+// The pair decision between a query's filter object and a candidate body, lower type first, as the
+// installed collision filter answers it (every candidate passes without one). Parts are -1.
+bool IsQueryCandidateEnabled(const physics::cBody* candidate, void* filterObject);
 // The running id every physics object, joint and kit object the library makes takes (post-increment).
 int32_t NextPhysicsObjectId();
 void ResetPhysicsObjectIds();
