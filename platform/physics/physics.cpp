@@ -124,57 +124,29 @@ struct tPointRecord {
 
 tPointRecord* RecordOf(const btManifoldPoint& point) { return static_cast<tPointRecord*>(point.m_userPersistentData); }
 
-const btSingleConstraintRowSolver* gKitContactRow = nullptr;
-
-// The contact row with the point's own mass scaling: the linear response of each body is scaled here,
-// the angular one and the effective mass when the rows are made.
-btScalar SolveScaledContactRow(btSolverBody& a, btSolverBody& b, const btSolverConstraint& c) {
-    auto* point = static_cast<const btManifoldPoint*>(c.m_originalContactPoint);
-    const tPointRecord* record = point ? RecordOf(*point) : nullptr;
-    if (!record || !record->response.scaleMasses) return (*gKitContactRow)(a, b, c);
-    const float scaleA = record->response.inverseMassScale[0][3];
-    const float scaleB = record->response.inverseMassScale[1][3];
-    btScalar delta = c.m_rhs - btScalar(c.m_appliedImpulse) * c.m_cfm;
-    const btScalar velocityA = c.m_contactNormal1.dot(a.internalGetDeltaLinearVelocity()) +
-                               c.m_relpos1CrossNormal.dot(a.internalGetDeltaAngularVelocity());
-    const btScalar velocityB = c.m_contactNormal2.dot(b.internalGetDeltaLinearVelocity()) +
-                               c.m_relpos2CrossNormal.dot(b.internalGetDeltaAngularVelocity());
-    delta -= velocityA * c.m_jacDiagABInv;
-    delta -= velocityB * c.m_jacDiagABInv;
-    const btScalar sum = btScalar(c.m_appliedImpulse) + delta;
-    if (sum < c.m_lowerLimit) {
-        delta = c.m_lowerLimit - c.m_appliedImpulse;
-        c.m_appliedImpulse = c.m_lowerLimit;
-    } else {
-        c.m_appliedImpulse = sum;
-    }
-    a.internalApplyImpulse(c.m_contactNormal1 * a.internalGetInvMass() * scaleA, c.m_angularComponentA, delta);
-    b.internalApplyImpulse(c.m_contactNormal2 * b.internalGetInvMass() * scaleB, c.m_angularComponentB, delta);
-    return delta * (1.0f / c.m_jacDiagABInv);
-}
-
 using tProcessCall = void (*)(btPersistentManifold* manifold);
 
-// Refused points are pushed out of reach for the one conversion, so they give no response; points
-// with a response of their own get their rows rescaled after the kit made them.
+// Refused points are pushed out of reach for the one conversion, so they give no response. Points
+// with mass scaling are solved here, from rows of their own: the kit's rows apply each body's whole
+// inverse mass, so their own rows in the kit's pool are left without effect and only carry the
+// impulse for the friction limits and the next step. A softened point keeps the kit's row, scaled.
 class cFilteringSolver : public btSequentialImpulseConstraintSolver {
 public:
-    cFilteringSolver() {
-        static btSingleConstraintRowSolver kitRow = getActiveConstraintRowSolverLowerLimit();
-        gKitContactRow = &kitRow;
-        setConstraintRowSolverLowerLimit(SolveScaledContactRow);
-    }
     tProcessCall mProcess = nullptr;
 
 protected:
     void convertContacts(btPersistentManifold** manifolds, int numManifolds, const btContactSolverInfo& info) override {
         mSaved.clear();
+        mScaled.clear();
         for (int m = 0; m < numManifolds; ++m) {
             if (mProcess) mProcess(manifolds[m]);
             for (int p = 0; p < manifolds[m]->getNumContacts(); ++p) {
                 btManifoldPoint& point = manifolds[m]->getContactPoint(p);
                 const tPointRecord* record = RecordOf(point);
-                if (!record || !record->rejected) continue;
+                if (!record) continue;
+                // The kit would warm-start the point with the whole masses.
+                if (record->response.scaleMasses) point.m_appliedImpulse = 0.0f;
+                if (!record->rejected) continue;
                 mSaved.push_back({&point, point.m_distance1});
                 point.m_distance1 = BT_LARGE_FLOAT;
             }
@@ -182,34 +154,122 @@ protected:
         const int first = m_tmpSolverContactConstraintPool.size();
         btSequentialImpulseConstraintSolver::convertContacts(manifolds, numManifolds, info);
         for (const tSavedDistance& saved : mSaved) saved.point->m_distance1 = saved.distance;
-        for (int i = first; i < m_tmpSolverContactConstraintPool.size(); ++i) Rescale(m_tmpSolverContactConstraintPool[i]);
+        for (int i = first; i < m_tmpSolverContactConstraintPool.size(); ++i) Prepare(i);
+    }
+
+    btScalar solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies,
+                                  btPersistentManifold** manifolds, int numManifolds, btTypedConstraint** constraints,
+                                  int numConstraints, const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override {
+        btScalar residual = btSequentialImpulseConstraintSolver::solveSingleIteration(
+            iteration, bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, debugDrawer);
+        for (tScaledRow& row : mScaled) residual = std::max(residual, Solve(row));
+        return residual;
+    }
+
+    void solveGroupCacheFriendlySplitImpulseIterations(btCollisionObject** bodies, int numBodies,
+                                                       btPersistentManifold** manifolds, int numManifolds,
+                                                       btTypedConstraint** constraints, int numConstraints,
+                                                       const btContactSolverInfo& info,
+                                                       btIDebugDraw* debugDrawer) override {
+        btSequentialImpulseConstraintSolver::solveGroupCacheFriendlySplitImpulseIterations(
+            bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, debugDrawer);
+        if (!info.m_splitImpulse) return;
+        for (int iteration = 0; iteration < info.m_numIterations; ++iteration) {
+            for (tScaledRow& row : mScaled) Push(row);
+        }
     }
 
 private:
-    void Rescale(btSolverConstraint& c) {
+    struct tScaledRow {
+        int index;
+        btSolverConstraint row;
+        btScalar scaleA;
+        btScalar scaleB;
+    };
+
+    void Prepare(int index) {
+        btSolverConstraint& c = m_tmpSolverContactConstraintPool[index];
         auto* point = static_cast<const btManifoldPoint*>(c.m_originalContactPoint);
         const tPointRecord* record = point ? RecordOf(*point) : nullptr;
         if (!record || !(c.m_jacDiagABInv > 0.0f)) return;
         const tContactResponse& response = record->response;
-        btScalar ratio = 1.0f;
-        if (response.scaleMasses) {
-            const btRigidBody* a = m_tmpSolverBodyPool[c.m_solverBodyIdA].m_originalBody;
-            const btRigidBody* b = m_tmpSolverBodyPool[c.m_solverBodyIdB].m_originalBody;
-            const float* sa = response.inverseMassScale[0];
-            const float* sb = response.inverseMassScale[1];
-            const btScalar oldDenominator = 1.0f / c.m_jacDiagABInv;
-            c.m_angularComponentA *= btVector3(sa[0], sa[1], sa[2]);
-            c.m_angularComponentB *= btVector3(sb[0], sb[1], sb[2]);
-            const btScalar denominator = (a ? a->getInvMass() : 0.0f) * sa[3] +
-                                         c.m_angularComponentA.dot(c.m_relpos1CrossNormal) +
-                                         (b ? b->getInvMass() : 0.0f) * sb[3] +
-                                         c.m_angularComponentB.dot(c.m_relpos2CrossNormal);
-            ratio = denominator > SIMD_EPSILON ? oldDenominator / denominator : 0.0f;
+        const btScalar soft = response.softContact ? response.impulseFraction : 1.0f;
+        if (!response.scaleMasses) {
+            c.m_jacDiagABInv *= soft;
+            c.m_rhs *= soft;
+            c.m_rhsPenetration *= soft;
+            return;
         }
-        if (response.softContact) ratio *= response.impulseFraction;
-        c.m_jacDiagABInv *= ratio;
-        c.m_rhs *= ratio;
-        c.m_rhsPenetration *= ratio;
+        tScaledRow scaled{index, c, response.inverseMassScale[0][3], response.inverseMassScale[1][3]};
+        btSolverConstraint& row = scaled.row;
+        const btRigidBody* a = m_tmpSolverBodyPool[c.m_solverBodyIdA].m_originalBody;
+        const btRigidBody* b = m_tmpSolverBodyPool[c.m_solverBodyIdB].m_originalBody;
+        const float* sa = response.inverseMassScale[0];
+        const float* sb = response.inverseMassScale[1];
+        row.m_angularComponentA *= btVector3(sa[0], sa[1], sa[2]);
+        row.m_angularComponentB *= btVector3(sb[0], sb[1], sb[2]);
+        const btScalar denominator = (a ? a->getInvMass() : 0.0f) * scaled.scaleA +
+                                     row.m_angularComponentA.dot(row.m_relpos1CrossNormal) +
+                                     (b ? b->getInvMass() : 0.0f) * scaled.scaleB +
+                                     row.m_angularComponentB.dot(row.m_relpos2CrossNormal);
+        const btScalar ratio = denominator > SIMD_EPSILON ? soft / (denominator * c.m_jacDiagABInv) : 0.0f;
+        row.m_jacDiagABInv *= ratio;
+        row.m_rhs *= ratio;
+        row.m_rhsPenetration *= ratio;
+        row.m_appliedImpulse = 0.0f;
+        row.m_appliedPushImpulse = 0.0f;
+        c.m_jacDiagABInv = 0.0f;
+        c.m_rhs = 0.0f;
+        c.m_rhsPenetration = 0.0f;
+        c.m_cfm = 0.0f;
+        c.m_appliedImpulse = 0.0f;
+        mScaled.push_back(scaled);
+    }
+
+    btScalar Solve(tScaledRow& scaled) {
+        btSolverConstraint& c = scaled.row;
+        btSolverBody& a = m_tmpSolverBodyPool[c.m_solverBodyIdA];
+        btSolverBody& b = m_tmpSolverBodyPool[c.m_solverBodyIdB];
+        btScalar delta = c.m_rhs - btScalar(c.m_appliedImpulse) * c.m_cfm;
+        delta -= (c.m_contactNormal1.dot(a.internalGetDeltaLinearVelocity()) +
+                  c.m_relpos1CrossNormal.dot(a.internalGetDeltaAngularVelocity())) *
+                 c.m_jacDiagABInv;
+        delta -= (c.m_contactNormal2.dot(b.internalGetDeltaLinearVelocity()) +
+                  c.m_relpos2CrossNormal.dot(b.internalGetDeltaAngularVelocity())) *
+                 c.m_jacDiagABInv;
+        const btScalar sum = btScalar(c.m_appliedImpulse) + delta;
+        if (sum < c.m_lowerLimit) {
+            delta = c.m_lowerLimit - c.m_appliedImpulse;
+            c.m_appliedImpulse = c.m_lowerLimit;
+        } else {
+            c.m_appliedImpulse = sum;
+        }
+        a.internalApplyImpulse(c.m_contactNormal1 * a.internalGetInvMass() * scaled.scaleA, c.m_angularComponentA, delta);
+        b.internalApplyImpulse(c.m_contactNormal2 * b.internalGetInvMass() * scaled.scaleB, c.m_angularComponentB, delta);
+        m_tmpSolverContactConstraintPool[scaled.index].m_appliedImpulse = c.m_appliedImpulse;
+        return delta * delta;
+    }
+
+    // Deep points are pushed apart without gaining speed, as the kit does for its own rows.
+    void Push(tScaledRow& scaled) {
+        btSolverConstraint& c = scaled.row;
+        if (c.m_rhsPenetration == 0.0f) return;
+        btSolverBody& a = m_tmpSolverBodyPool[c.m_solverBodyIdA];
+        btSolverBody& b = m_tmpSolverBodyPool[c.m_solverBodyIdB];
+        btScalar delta = c.m_rhsPenetration - btScalar(c.m_appliedPushImpulse) * c.m_cfm;
+        delta -= (c.m_contactNormal1.dot(a.internalGetPushVelocity()) + c.m_relpos1CrossNormal.dot(a.internalGetTurnVelocity())) *
+                 c.m_jacDiagABInv;
+        delta -= (c.m_contactNormal2.dot(b.internalGetPushVelocity()) + c.m_relpos2CrossNormal.dot(b.internalGetTurnVelocity())) *
+                 c.m_jacDiagABInv;
+        const btScalar sum = btScalar(c.m_appliedPushImpulse) + delta;
+        if (sum < c.m_lowerLimit) {
+            delta = c.m_lowerLimit - c.m_appliedPushImpulse;
+            c.m_appliedPushImpulse = c.m_lowerLimit;
+        } else {
+            c.m_appliedPushImpulse = sum;
+        }
+        a.internalApplyPushImpulse(c.m_contactNormal1 * a.internalGetInvMass() * scaled.scaleA, c.m_angularComponentA, delta);
+        b.internalApplyPushImpulse(c.m_contactNormal2 * b.internalGetInvMass() * scaled.scaleB, c.m_angularComponentB, delta);
     }
 
     struct tSavedDistance {
@@ -217,6 +277,7 @@ private:
         btScalar distance;
     };
     std::vector<tSavedDistance> mSaved;
+    std::vector<tScaledRow> mScaled;
 };
 
 class cOverlapFilter : public btOverlapFilterCallback {
