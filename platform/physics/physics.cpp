@@ -313,6 +313,9 @@ struct tWorldState {
     std::vector<cBody*> bodies;
     std::vector<cPhantom*> phantoms;
     std::vector<btTypedConstraint*> joints;  // a joint's id is its slot; removed slots hold null
+    // What joints tied to the world hold on to; the kit's own is a process static that would outlive
+    // the memory it came from.
+    btRigidBody fixedBody{0.0f, nullptr, nullptr};
 
     explicit tWorldState(float halfExtent)
         : broadphase(btVector3(-halfExtent, -halfExtent, -halfExtent), btVector3(halfExtent, halfExtent, halfExtent)),
@@ -1130,7 +1133,7 @@ private:
 int32_t cWorld::AddJoint(const tJointInfo& info) {
     if (!info.bodies[0]) return -1;
     btRigidBody& a = *info.bodies[0]->mBody;
-    btRigidBody& b = info.bodies[1] ? *info.bodies[1]->mBody : btTypedConstraint::getFixedBody();
+    btRigidBody& b = info.bodies[1] ? *info.bodies[1]->mBody : gState->fixedBody;
     btTypedConstraint* joint = nullptr;
     if (info.kind == eJoint::STIFF_SPRING) {
         joint = new cStiffSpring(a, b, ToKit(info.pivots[0]), ToKit(info.pivots[1]), info.restLength);
