@@ -21,7 +21,11 @@ struct tContactSide {
     const physics::cBody* mEntity;
 };
 
+bool IsOwnerlessKind3(cPhysicsObject* object) { return object->AsKind3() && !object->mOwner; }
+
 }  // namespace
+
+bool gAutomatedTestSwitch = false;
 
 void tCollisionReport::SwapSides() {
     auto swap = [](auto& a, auto& b) {
@@ -55,7 +59,8 @@ bool DeliverContactAdded(cContactListener& listener, const physics::tContactPoin
     if (!listener.OnContactAdded(a, b, 0, 0, info, &modifiers)) return false;
     // The ordered sides map back onto the kit's bodies.
     const int32_t kitA = sideA.mEntity == point.bodies[0] ? 0 : 1;
-    if (modifiers.mApplyMassScaling) {
+    const bool scalingAllowed = !gAutomatedTestSwitch || (!IsOwnerlessKind3(a) && !IsOwnerlessKind3(b));
+    if (modifiers.mApplyMassScaling && scalingAllowed) {
         response.scaleMasses = true;
         const float factors[2] = {modifiers.mInverseMassFactorA, modifiers.mInverseMassFactorB};
         for (int32_t side = 0; side < 2; ++side) {

@@ -69,6 +69,10 @@ public:
     virtual void OnContactRemoved(cPhysicsObject* a, cPhysicsObject* b) = 0;
 };
 
+// Set while the automated test interpreter runs: mass scaling then leaves alone the contacts of zombie
+// proxies that have no owner.
+extern bool gAutomatedTestSwitch;
+
 // The kit side of the listeners: one new contact point goes to the listener as added and, once
 // accepted, confirmed; the listener's modifiers become the point's response. False rejects the point.
 bool DeliverContactAdded(cContactListener& listener, const physics::tContactPoint& point,

@@ -532,3 +532,44 @@ void cLibPhysics::ReleaseEntity(cPhysicsObject* object, bool remove) {
 }
 
 void cLibPhysics::RemoveAndReleaseEntity(cPhysicsObject* object) { ReleaseEntity(object, true); }
+
+physics::cBody* cLibPhysics::CreateProxyRigidBody(physics::cShape* shape, const COORD3& position, const QUAT& rotation,
+                                                  cPhysicsObject* proxyObject, int32_t& outId) {
+    outId = NextPhysicsObjectId();
+    if (!shape || !proxyObject) return nullptr;
+    physics::tBodyInfo info;
+    info.shape = shape;
+    info.transform.position = ToKit(position);
+    info.transform.rotation = {rotation.x, rotation.y, rotation.z, rotation.w};
+    info.motion = physics::eMotion::DYNAMIC;
+    info.mass = 1.0f;
+    info.user = proxyObject;
+    return physics::CreateBody(info);
+}
+
+physics::cPhantom* cLibPhysics::CreateCharacterProxy(physics::cShape* shape, const COORD3& position,
+                                                     cPhysicsObject* proxyObject, int32_t& outId) {
+    outId = NextPhysicsObjectId();
+    if (!shape || !proxyObject) return nullptr;
+    physics::tTransform pose;
+    pose.position = ToKit(position);
+    return physics::CreateShapePhantom(shape, pose, proxyObject, 0);
+}
+
+void cLibPhysics::ReleaseProxy(physics::cPhantom*& phantom, physics::cBody*& body) {
+    if (phantom) {
+        RemovePhantom(phantom);
+        physics::DestroyPhantom(phantom);
+        phantom = nullptr;
+        return;
+    }
+    if (!body) return;
+    RemoveEntity(body);
+    ForgetEntity(body);
+    physics::DestroyBody(body);
+    body = nullptr;
+}
+
+int32_t cLibPhysics::UpdateCollisionFilterOnProxy(const physics::cPhantom* phantom) const {
+    return physics::IsInWorld(phantom) ? 1 : 0;
+}

@@ -128,6 +128,19 @@ public:
     void ReleaseEntity(cPhysicsObject* object, bool remove);
     void RemoveAndReleaseEntity(cPhysicsObject* object);
 
+    // The kit parts behind a character's physics object: a character proxy moves a shape phantom, the
+    // other kinds are bodies. Each takes the next id and names the proxy object as its owner; none
+    // enters the world here.
+    physics::cBody* CreateProxyRigidBody(physics::cShape* shape, const COORD3& position, const QUAT& rotation,
+                                         cPhysicsObject* proxyObject, int32_t& outId);
+    physics::cPhantom* CreateCharacterProxy(physics::cShape* shape, const COORD3& position, cPhysicsObject* proxyObject,
+                                            int32_t& outId);
+    // The proxy's phantom when it has one (out of the pending phantoms and the world), else its body;
+    // both are destroyed and the pointers cleared.
+    void ReleaseProxy(physics::cPhantom*& phantom, physics::cBody*& body);
+    // Overlaps of phantoms are worked out when asked, so a proxy in the world has nothing to redo.
+    int32_t UpdateCollisionFilterOnProxy(const physics::cPhantom* phantom) const;
+
     bool mVisualDebugger = false;
     cPendingList<physics::cBody> mPendingAdds;
     cPendingList<physics::cBody> mPendingRemoves;

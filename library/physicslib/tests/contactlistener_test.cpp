@@ -143,6 +143,42 @@ TEST_F(ContactListener, MassFactorsFollowTheirSideWhateverTheKitsOrder) {
     physics::DestroyShape(wide);
 }
 
+// A zombie proxy's kind; without an owner it is left out of mass scaling during automated tests.
+class cKind3Object : public cPhysicsObject {
+public:
+    using cPhysicsObject::cPhysicsObject;
+    cPhysicsObject* AsKind3() override { return this; }
+};
+
+TEST_F(ContactListener, AutomatedTestsScaleNoContactOfAnOwnerlessZombieProxy) {
+    cKind3Object zombie(16, 0x229B9FB, 0);
+    physics::cBody* body =
+        gLibPhysics->CreateRigidBody(mBox, COORD3(0.0f, 0.0f, 0.0f), QUAT(), MOTION_FIXED, 0.0f, &zombie, false, false);
+    physics::tContactPoint point;
+    point.bodies[0] = body;
+    gLibPhysics->CreateRigidBody(mBox, COORD3(0.0f, 1.0f, 0.0f), QUAT(), MOTION_DYNAMIC, 1.0f, &mProp, false, false);
+    point.bodies[1] = mProp.mEntity;
+    mListener.mImmovableA = true;
+    for (bool automated : {false, true}) {
+        gAutomatedTestSwitch = automated;
+        physics::tContactResponse response;
+        EXPECT_TRUE(DeliverContactAdded(mListener, point, response));
+        EXPECT_EQ(response.scaleMasses, !automated);
+    }
+    gAutomatedTestSwitch = false;
+    int owner = 0;
+    zombie.mOwner = &owner;
+    gAutomatedTestSwitch = true;
+    physics::tContactResponse response;
+    DeliverContactAdded(mListener, point, response);
+    EXPECT_TRUE(response.scaleMasses);
+    // The prop is the A side (type 2 before 16): its factor of 0 lands on its own kit body.
+    EXPECT_EQ(response.inverseMassScale[1][3], 0.0f);
+    EXPECT_EQ(response.inverseMassScale[0][3], 1.0f);
+    gAutomatedTestSwitch = false;
+    gLibPhysics->ReleaseEntity(&zombie, false);
+}
+
 class cPlaneListener : public cProxyListener {
 public:
     bool OnSurface(cPhysicsObject* object, tSurfacePlane* plane) override {

@@ -295,4 +295,26 @@ TEST_F(LibPhysics, MemoryStatisticsComeFromTheKitAndThePhysicsHeap) {
     EXPECT_LT(free, HEAP_SIZE);
 }
 
+TEST_F(LibPhysics, ProxyPartsTakeIdsAndLeaveEveryListWhenReleased) {
+    int32_t bodyId = -1, proxyId = -1;
+    physics::cBody* body = gLibPhysics->CreateProxyRigidBody(mBox, COORD3(0.0f, 3.0f, 0.0f), QUAT(), &mA, bodyId);
+    physics::cPhantom* phantom = gLibPhysics->CreateCharacterProxy(mBox, COORD3(0.0f, 6.0f, 0.0f), &mB, proxyId);
+    EXPECT_EQ(proxyId, bodyId + 1);
+    EXPECT_EQ(physics::GetUser(body), &mA);
+    EXPECT_EQ(physics::GetUser(phantom), &mB);
+    EXPECT_FALSE(physics::IsInWorld(body));
+    EXPECT_EQ(gLibPhysics->UpdateCollisionFilterOnProxy(phantom), 0);
+    gLibPhysics->QueueAddPhantom(phantom);
+    gLibPhysics->QueueAddEntity(body);
+    physics::cBody* none = nullptr;
+    gLibPhysics->ReleaseProxy(phantom, none);  // the phantom goes first, even while only pending
+    EXPECT_EQ(phantom, nullptr);
+    EXPECT_EQ(gLibPhysics->mPendingPhantoms.mCount, 0);
+    EXPECT_EQ(gLibPhysics->mPendingAdds.mCount, 1);
+    gLibPhysics->ReleaseProxy(phantom, body);
+    EXPECT_EQ(body, nullptr);
+    EXPECT_EQ(gLibPhysics->mPendingAdds.mCount, 0);
+    gLibPhysics->Update(1.0f / 60.0f);
+}
+
 }  // namespace
