@@ -159,10 +159,11 @@ protected:
 
     btScalar solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies,
                                   btPersistentManifold** manifolds, int numManifolds, btTypedConstraint** constraints,
-                                  int numConstraints, const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override {
+                                  int numConstraints, const btContactSolverInfo& info,
+                                  btIDebugDraw* debugDrawer) override {
         btScalar residual = btSequentialImpulseConstraintSolver::solveSingleIteration(
             iteration, bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, debugDrawer);
-        for (tScaledRow& row : mScaled) residual = std::max(residual, Solve(row));
+        for (tScaledRow& row : mScaled) residual = std::max(residual, SolveRow(row, false));
         return residual;
     }
 
@@ -175,7 +176,7 @@ protected:
             bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, debugDrawer);
         if (!info.m_splitImpulse) return;
         for (int iteration = 0; iteration < info.m_numIterations; ++iteration) {
-            for (tScaledRow& row : mScaled) Push(row);
+            for (tScaledRow& row : mScaled) SolveRow(row, true);
         }
     }
 
@@ -208,10 +209,9 @@ private:
         const float* sb = response.inverseMassScale[1];
         row.m_angularComponentA *= btVector3(sa[0], sa[1], sa[2]);
         row.m_angularComponentB *= btVector3(sb[0], sb[1], sb[2]);
-        const btScalar denominator = (a ? a->getInvMass() : 0.0f) * scaled.scaleA +
-                                     row.m_angularComponentA.dot(row.m_relpos1CrossNormal) +
-                                     (b ? b->getInvMass() : 0.0f) * scaled.scaleB +
-                                     row.m_angularComponentB.dot(row.m_relpos2CrossNormal);
+        const btScalar denominator =
+            (a ? a->getInvMass() : 0.0f) * scaled.scaleA + row.m_angularComponentA.dot(row.m_relpos1CrossNormal) +
+            (b ? b->getInvMass() : 0.0f) * scaled.scaleB + row.m_angularComponentB.dot(row.m_relpos2CrossNormal);
         const btScalar ratio = denominator > SIMD_EPSILON ? soft / (denominator * c.m_jacDiagABInv) : 0.0f;
         row.m_jacDiagABInv *= ratio;
         row.m_rhs *= ratio;
@@ -226,50 +226,40 @@ private:
         mScaled.push_back(scaled);
     }
 
-    btScalar Solve(tScaledRow& scaled) {
+    // One of the point's own rows: its impulse on the velocities or, after the solve, its push apart
+    // (deep points are pushed apart without gaining speed, as the kit does for its own rows).
+    btScalar SolveRow(tScaledRow& scaled, bool push) {
         btSolverConstraint& c = scaled.row;
+        const btScalar rhs = push ? c.m_rhsPenetration : c.m_rhs;
+        if (push && rhs == 0.0f) return 0.0f;
+        btSimdScalar& applied = push ? c.m_appliedPushImpulse : c.m_appliedImpulse;
         btSolverBody& a = m_tmpSolverBodyPool[c.m_solverBodyIdA];
         btSolverBody& b = m_tmpSolverBodyPool[c.m_solverBodyIdB];
-        btScalar delta = c.m_rhs - btScalar(c.m_appliedImpulse) * c.m_cfm;
-        delta -= (c.m_contactNormal1.dot(a.internalGetDeltaLinearVelocity()) +
-                  c.m_relpos1CrossNormal.dot(a.internalGetDeltaAngularVelocity())) *
-                 c.m_jacDiagABInv;
-        delta -= (c.m_contactNormal2.dot(b.internalGetDeltaLinearVelocity()) +
-                  c.m_relpos2CrossNormal.dot(b.internalGetDeltaAngularVelocity())) *
-                 c.m_jacDiagABInv;
-        const btScalar sum = btScalar(c.m_appliedImpulse) + delta;
+        const btVector3& linearA = push ? a.internalGetPushVelocity() : a.internalGetDeltaLinearVelocity();
+        const btVector3& angularA = push ? a.internalGetTurnVelocity() : a.internalGetDeltaAngularVelocity();
+        const btVector3& linearB = push ? b.internalGetPushVelocity() : b.internalGetDeltaLinearVelocity();
+        const btVector3& angularB = push ? b.internalGetTurnVelocity() : b.internalGetDeltaAngularVelocity();
+        btScalar delta = rhs - btScalar(applied) * c.m_cfm;
+        delta -= (c.m_contactNormal1.dot(linearA) + c.m_relpos1CrossNormal.dot(angularA)) * c.m_jacDiagABInv;
+        delta -= (c.m_contactNormal2.dot(linearB) + c.m_relpos2CrossNormal.dot(angularB)) * c.m_jacDiagABInv;
+        const btScalar sum = btScalar(applied) + delta;
         if (sum < c.m_lowerLimit) {
-            delta = c.m_lowerLimit - c.m_appliedImpulse;
-            c.m_appliedImpulse = c.m_lowerLimit;
+            delta = c.m_lowerLimit - btScalar(applied);
+            applied = c.m_lowerLimit;
         } else {
-            c.m_appliedImpulse = sum;
+            applied = sum;
         }
-        a.internalApplyImpulse(c.m_contactNormal1 * a.internalGetInvMass() * scaled.scaleA, c.m_angularComponentA, delta);
-        b.internalApplyImpulse(c.m_contactNormal2 * b.internalGetInvMass() * scaled.scaleB, c.m_angularComponentB, delta);
-        m_tmpSolverContactConstraintPool[scaled.index].m_appliedImpulse = c.m_appliedImpulse;
+        const btVector3 impulseA = c.m_contactNormal1 * a.internalGetInvMass() * scaled.scaleA;
+        const btVector3 impulseB = c.m_contactNormal2 * b.internalGetInvMass() * scaled.scaleB;
+        if (push) {
+            a.internalApplyPushImpulse(impulseA, c.m_angularComponentA, delta);
+            b.internalApplyPushImpulse(impulseB, c.m_angularComponentB, delta);
+        } else {
+            a.internalApplyImpulse(impulseA, c.m_angularComponentA, delta);
+            b.internalApplyImpulse(impulseB, c.m_angularComponentB, delta);
+            m_tmpSolverContactConstraintPool[scaled.index].m_appliedImpulse = c.m_appliedImpulse;
+        }
         return delta * delta;
-    }
-
-    // Deep points are pushed apart without gaining speed, as the kit does for its own rows.
-    void Push(tScaledRow& scaled) {
-        btSolverConstraint& c = scaled.row;
-        if (c.m_rhsPenetration == 0.0f) return;
-        btSolverBody& a = m_tmpSolverBodyPool[c.m_solverBodyIdA];
-        btSolverBody& b = m_tmpSolverBodyPool[c.m_solverBodyIdB];
-        btScalar delta = c.m_rhsPenetration - btScalar(c.m_appliedPushImpulse) * c.m_cfm;
-        delta -= (c.m_contactNormal1.dot(a.internalGetPushVelocity()) + c.m_relpos1CrossNormal.dot(a.internalGetTurnVelocity())) *
-                 c.m_jacDiagABInv;
-        delta -= (c.m_contactNormal2.dot(b.internalGetPushVelocity()) + c.m_relpos2CrossNormal.dot(b.internalGetTurnVelocity())) *
-                 c.m_jacDiagABInv;
-        const btScalar sum = btScalar(c.m_appliedPushImpulse) + delta;
-        if (sum < c.m_lowerLimit) {
-            delta = c.m_lowerLimit - c.m_appliedPushImpulse;
-            c.m_appliedPushImpulse = c.m_lowerLimit;
-        } else {
-            c.m_appliedPushImpulse = sum;
-        }
-        a.internalApplyPushImpulse(c.m_contactNormal1 * a.internalGetInvMass() * scaled.scaleA, c.m_angularComponentA, delta);
-        b.internalApplyPushImpulse(c.m_contactNormal2 * b.internalGetInvMass() * scaled.scaleB, c.m_angularComponentB, delta);
     }
 
     struct tSavedDistance {
@@ -283,7 +273,8 @@ private:
 class cOverlapFilter : public btOverlapFilterCallback {
 public:
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
-        if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) || !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
+        if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) ||
+            !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
             return false;
         if (!mFilter) return true;
         auto* bodyA = static_cast<const cBody*>(static_cast<btCollisionObject*>(a->m_clientObject)->getUserPointer());
@@ -345,14 +336,16 @@ bool ContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wrapA,
     contact.distance = point.getDistance();
     auto* record = static_cast<tPointRecord*>(btAlignedAlloc(sizeof(tPointRecord), 16));
     new (record) tPointRecord{{contact.bodies[0], contact.bodies[1]}, false, tContactResponse{}};
-    record->rejected = gState->contactHook(contact, record->response, gState->contactContext) == eContactDecision::REJECT;
+    record->rejected =
+        gState->contactHook(contact, record->response, gState->contactContext) == eContactDecision::REJECT;
     point.m_userPersistentData = record;
     return false;
 }
 
 bool ContactDestroyed(void* data) {
     auto* record = static_cast<tPointRecord*>(data);
-    if (gState && gState->removedHook) gState->removedHook(record->bodies[0], record->bodies[1], gState->removedContext);
+    if (gState && gState->removedHook)
+        gState->removedHook(record->bodies[0], record->bodies[1], gState->removedContext);
     record->~tPointRecord();
     btAlignedFree(record);
     return false;
@@ -375,7 +368,8 @@ void ProcessManifold(btPersistentManifold* manifold) {
 
 void ApplyMotion(cBody* body) {
     btRigidBody* kit = body->mBody;
-    int flags = kit->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+    int flags =
+        kit->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
     float mass = 0.0f;
     if (body->mMotion == eMotion::FIXED) flags |= btCollisionObject::CF_STATIC_OBJECT;
     if (body->mMotion == eMotion::KEYFRAMED) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
@@ -385,11 +379,12 @@ void ApplyMotion(cBody* body) {
     if (mass > 0.0f) kit->getCollisionShape()->calculateLocalInertia(mass, inertia);
     kit->setMassProps(mass, inertia);
     kit->updateInertiaTensor();
-    if (body->mMotion == eMotion::KEYFRAMED) kit->setActivationState(DISABLE_DEACTIVATION);
-    else if (kit->getActivationState() == DISABLE_DEACTIVATION) kit->forceActivationState(ACTIVE_TAG);
+    if (body->mMotion == eMotion::KEYFRAMED)
+        kit->setActivationState(DISABLE_DEACTIVATION);
+    else if (kit->getActivationState() == DISABLE_DEACTIVATION)
+        kit->forceActivationState(ACTIVE_TAG);
     kit->activate(true);
 }
-
 
 // ---- Queries ----
 
@@ -466,6 +461,12 @@ void WalkKeys(const btCollisionObject* object, const btCollisionShape* shape, co
     }
 }
 
+// A hit's normal in world space, and the child or triangle it names.
+tVector HitNormal(const btCollisionObject* object, const btVector3& normal, bool inWorld) {
+    return FromKit(inWorld ? normal : object->getWorldTransform().getBasis() * normal);
+}
+int32_t HitKey(const btCollisionWorld::LocalShapeInfo* info) { return info ? info->m_triangleIndex : -1; }
+
 class cAllHitsCallback : public btCollisionWorld::RayResultCallback {
 public:
     explicit cAllHitsCallback(const tCandidates& candidates) : mCandidates(candidates) {}
@@ -476,10 +477,8 @@ public:
         tRayHit hit;
         hit.body = BodyOf(result.m_collisionObject);
         hit.fraction = result.m_hitFraction;
-        btVector3 normal = result.m_hitNormalLocal;
-        if (!normalInWorldSpace) normal = result.m_collisionObject->getWorldTransform().getBasis() * normal;
-        hit.normal = FromKit(normal);
-        hit.key = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
+        hit.normal = HitNormal(result.m_collisionObject, result.m_hitNormalLocal, normalInWorldSpace);
+        hit.key = HitKey(result.m_localShapeInfo);
         mHits.push_back(hit);
         mObjects.push_back(result.m_collisionObject);
         return m_closestHitFraction;
@@ -499,11 +498,9 @@ public:
         tShapeHit hit;
         hit.body = BodyOf(result.m_hitCollisionObject);
         hit.fraction = result.m_hitFraction;
-        btVector3 normal = result.m_hitNormalLocal;
-        if (!normalInWorldSpace) normal = result.m_hitCollisionObject->getWorldTransform().getBasis() * normal;
-        hit.normal = FromKit(normal);
+        hit.normal = HitNormal(result.m_hitCollisionObject, result.m_hitNormalLocal, normalInWorldSpace);
         hit.position = FromKit(result.m_hitPointLocal);
-        hit.key = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
+        hit.key = HitKey(result.m_localShapeInfo);
         mHits.push_back(hit);
         return m_closestHitFraction;
     }
@@ -571,10 +568,22 @@ cShape* Wrap(btCollisionShape* kit) {
 }
 }  // namespace
 
-cShape* CreateBoxShape(const tVector& halfExtents) { InstallHooks(); return Wrap(new btBoxShape(ToKit(halfExtents))); }
-cShape* CreateSphereShape(float radius) { InstallHooks(); return Wrap(new btSphereShape(radius)); }
-cShape* CreateCapsuleShape(float radius, float height) { InstallHooks(); return Wrap(new btCapsuleShape(radius, height)); }
-cShape* CreateCompoundShape() { InstallHooks(); return Wrap(new btCompoundShape()); }
+cShape* CreateBoxShape(const tVector& halfExtents) {
+    InstallHooks();
+    return Wrap(new btBoxShape(ToKit(halfExtents)));
+}
+cShape* CreateSphereShape(float radius) {
+    InstallHooks();
+    return Wrap(new btSphereShape(radius));
+}
+cShape* CreateCapsuleShape(float radius, float height) {
+    InstallHooks();
+    return Wrap(new btCapsuleShape(radius, height));
+}
+cShape* CreateCompoundShape() {
+    InstallHooks();
+    return Wrap(new btCompoundShape());
+}
 
 cShape* CreateMeshShape(const float* vertices, int32_t vertexCount, const int32_t* indices, int32_t triangleCount) {
     if (!vertices || !indices || vertexCount <= 0 || triangleCount <= 0) return nullptr;
@@ -676,7 +685,8 @@ void SetTransform(cBody* body, const tTransform& transform) {
 }
 
 tTransform GetTransform(const cBody* body) {
-    if (body->mPoseHeld && SameTransform(body->mWrittenTransform, body->mBody->getWorldTransform())) return body->mSetPose;
+    if (body->mPoseHeld && SameTransform(body->mWrittenTransform, body->mBody->getWorldTransform()))
+        return body->mSetPose;
     return FromKit(body->mBody->getWorldTransform());
 }
 
@@ -754,7 +764,9 @@ uint8_t EncodeVelocityCode(float value) {
     const float code = std::round(8.0f * std::log2(value)) + 96.0f;
     return static_cast<uint8_t>(std::fmin(255.0f, std::fmax(1.0f, code)));
 }
-float DecodeVelocityCode(uint8_t code) { return code == 0 ? 0.0f : std::exp2((static_cast<float>(code) - 96.0f) / 8.0f); }
+float DecodeVelocityCode(uint8_t code) {
+    return code == 0 ? 0.0f : std::exp2((static_cast<float>(code) - 96.0f) / 8.0f);
+}
 void SetMaxLinearVelocity(cBody* body, float value) { body->mMaxLinearVelocity = EncodeVelocityCode(value); }
 float GetMaxLinearVelocity(const cBody* body) { return DecodeVelocityCode(body->mMaxLinearVelocity); }
 void SetMaxAngularVelocity(cBody* body, float value) { body->mMaxAngularVelocity = EncodeVelocityCode(value); }
@@ -799,8 +811,10 @@ const cShape* GetPhantomShape(const cPhantom* phantom) { return phantom ? phanto
 
 void SetReportHandler(tReportHandler handler) { Reports().handler = handler; }
 void SetReportEnabled(uint32_t id, bool enabled) {
-    if (enabled) Reports().disabled.erase(id);
-    else Reports().disabled.insert(id);
+    if (enabled)
+        Reports().disabled.erase(id);
+    else
+        Reports().disabled.insert(id);
 }
 void Report(uint32_t id, const char* text) {
     tReportState& state = Reports();
@@ -897,8 +911,8 @@ void cWorld::AddBodies(cBody* const* bodies, int32_t count) {
         btVector3 min, max, worldMin, worldMax;
         body->mBody->getAabb(min, max);
         gState->broadphase.getBroadphaseAabb(worldMin, worldMax);
-        if (min.x() < worldMin.x() || max.x() > worldMax.x() ||
-            min.y() < worldMin.y() || max.y() > worldMax.y() || min.z() < worldMin.z() || max.z() > worldMax.z()) {
+        if (min.x() < worldMin.x() || max.x() > worldMax.x() || min.y() < worldMin.y() || max.y() > worldMax.y() ||
+            min.z() < worldMin.z() || max.z() > worldMax.z()) {
             Report(REPORT_OUTSIDE_BROADPHASE, "A body reaches outside the broadphase and collides with nothing there");
         }
     }
@@ -1062,7 +1076,8 @@ int32_t cWorld::GetPhantomOverlaps(const cPhantom* phantom, const cBody** bodies
     if (!phantom || !phantom->mInWorld || maxBodies <= 0) return 0;
     struct cCollect : public btBroadphaseAabbCallback {
         bool process(const btBroadphaseProxy* proxy) override {
-            if (candidates.Accepts(proxy)) found.push_back(BodyOf(static_cast<btCollisionObject*>(proxy->m_clientObject)));
+            if (candidates.Accepts(proxy))
+                found.push_back(BodyOf(static_cast<btCollisionObject*>(proxy->m_clientObject)));
             return true;
         }
         tCandidates candidates;

@@ -171,9 +171,9 @@ struct tRayHit {
 struct tShapeHit {
     const cBody* body = nullptr;
     tVector position;
-    tVector normal;        // from the body hit towards the shape
+    tVector normal;         // from the body hit towards the shape
     float fraction = 0.0f;  // along the cast; the penetration depth (negative) for contacts in place
-    int32_t key = -1;      // the sub-shape of the body hit
+    int32_t key = -1;       // the sub-shape of the body hit
 };
 
 // Reports of the kit: an id and a text. Each id can be switched off.
@@ -192,7 +192,7 @@ struct tDisplayText {
     int32_t tag = 0;
 };
 void DisplayText(const char* text, uint32_t colour, int32_t id, int32_t tag);
-int32_t GetDisplayTextCount();  // every text ever shown
+int32_t GetDisplayTextCount();                      // every text ever shown
 const tDisplayText* GetDisplayText(int32_t index);  // 0 is the newest; null past what is kept
 void ClearDisplayTexts();
 

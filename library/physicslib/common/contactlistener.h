@@ -11,7 +11,7 @@ namespace physics {
 class cBody;
 struct tContactPoint;
 struct tContactResponse;
-}
+}  // namespace physics
 
 struct tCollisionReport {
     COORD3 mPosition{0.0f, 0.0f, 0.0f};

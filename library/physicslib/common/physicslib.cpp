@@ -32,8 +32,10 @@ void* KitAllocate(size_t size) {
 }
 
 void KitFree(void* block, size_t size) {
-    if (gLibPhysics) gLibPhysics->mPhysicsAllocator.BlockFree(block, static_cast<uint32_t>(size));
-    else cMemSystem::FreeAnyAddress(block);
+    if (gLibPhysics)
+        gLibPhysics->mPhysicsAllocator.BlockFree(block, static_cast<uint32_t>(size));
+    else
+        cMemSystem::FreeAnyAddress(block);
 }
 
 physics::tVector ToKit(const COORD3& v) { return {v.x, v.y, v.z}; }
@@ -67,7 +69,6 @@ void ReportToLog(uint32_t id, const char* text) {
     dbPrintf("PHYSICS (%x): %s", id, text);
     physics::DisplayText(text, 0xffffffffu, 0, 0);
 }
-
 
 // A point of the world in the frame of a body posed by the matrix.
 COORD3 IntoBody(const MATRIX44& pose, const COORD3& point) {
@@ -441,7 +442,9 @@ int32_t cLibPhysics::BoxOverlapCountFiltered(const physics::cShape* shape, const
 
 // ---- Memory ----
 
-uint32_t cLibPhysics::GetMemoryInUse() const { return static_cast<uint32_t>(physics::GetMemoryStatistics().bytesInUse); }
+uint32_t cLibPhysics::GetMemoryInUse() const {
+    return static_cast<uint32_t>(physics::GetMemoryStatistics().bytesInUse);
+}
 
 void cLibPhysics::GetMemoryStatistics(uint32_t& used, uint32_t& free, uint32_t& peak) const {
     const physics::tMemoryStatistics statistics = physics::GetMemoryStatistics();
@@ -513,8 +516,10 @@ physics::cBody* cLibPhysics::CreateRigidBody(physics::cShape* shape, const COORD
     physics::cBody* body = physics::CreateBody(info);
     object->mEntity = body;
     if (body && add) {
-        if (deferred) QueueAddEntity(body);
-        else AddEntity(body);
+        if (deferred)
+            QueueAddEntity(body);
+        else
+            AddEntity(body);
     }
     return body;
 }

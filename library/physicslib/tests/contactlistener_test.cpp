@@ -89,8 +89,8 @@ TEST_F(ContactListener, TheLowerTypeComesFirstWithItsShapeKey) {
 }
 
 TEST_F(ContactListener, ABodyWithoutAnObjectIsRejectedWithoutACall) {
-    physics::cBody* ground = gLibPhysics->CreateRigidBody(mBox, COORD3(0.0f, 0.0f, 0.0f), QUAT(), MOTION_FIXED, 0.0f,
-                                                          &mOther, true, false);
+    physics::cBody* ground =
+        gLibPhysics->CreateRigidBody(mBox, COORD3(0.0f, 0.0f, 0.0f), QUAT(), MOTION_FIXED, 0.0f, &mOther, true, false);
     physics::SetUser(ground, nullptr, 0);
     gLibPhysics->CreateRigidBody(mBox, COORD3(0.0f, 1.2f, 0.0f), QUAT(), MOTION_DYNAMIC, 1.0f, &mProp, true, false);
     Run(60);
@@ -99,8 +99,8 @@ TEST_F(ContactListener, ABodyWithoutAnObjectIsRejectedWithoutACall) {
 }
 
 TEST_F(ContactListener, TwoBodiesOfOneObjectAreNotConfirmed) {
-    physics::cBody* ground = gLibPhysics->CreateRigidBody(mBox, COORD3(0.0f, 0.0f, 0.0f), QUAT(), MOTION_FIXED, 0.0f,
-                                                          &mOther, true, false);
+    physics::cBody* ground =
+        gLibPhysics->CreateRigidBody(mBox, COORD3(0.0f, 0.0f, 0.0f), QUAT(), MOTION_FIXED, 0.0f, &mOther, true, false);
     physics::SetUser(ground, &mProp, 1);
     gLibPhysics->CreateRigidBody(mBox, COORD3(0.0f, 1.2f, 0.0f), QUAT(), MOTION_DYNAMIC, 1.0f, &mProp, true, false);
     Run();
@@ -194,8 +194,10 @@ public:
 };
 
 TEST_F(ContactListener, ProxyPlanesAreWrittenBackWhenChangedAndStillPastThePoints) {
-    physics::cBody* first = gLibPhysics->CreateRigidBody(mBox, COORD3(), QUAT(), MOTION_FIXED, 0.0f, &mPlayer, false, false);
-    physics::cBody* second = gLibPhysics->CreateRigidBody(mBox, COORD3(), QUAT(), MOTION_FIXED, 0.0f, &mProp, false, false);
+    physics::cBody* first =
+        gLibPhysics->CreateRigidBody(mBox, COORD3(), QUAT(), MOTION_FIXED, 0.0f, &mPlayer, false, false);
+    physics::cBody* second =
+        gLibPhysics->CreateRigidBody(mBox, COORD3(), QUAT(), MOTION_FIXED, 0.0f, &mProp, false, false);
     tProxyManifold manifold;
     manifold.mNumPoints = 2;
     manifold.mBodies[0] = first;

@@ -24,8 +24,8 @@ protected:
         ASSERT_TRUE(gLibPhysics->Setup(false));
         mBox = physics::CreateBoxShape({0.5f, 0.5f, 0.5f});
         mFloorShape = physics::CreateBoxShape({50.0f, 1.0f, 50.0f});
-        gLibPhysics->CreateRigidBody(mFloorShape, COORD3(0.0f, -1.0f, 0.0f), QUAT(), MOTION_FIXED, 0.0f, &mFloor,
-                                     true, false);
+        gLibPhysics->CreateRigidBody(mFloorShape, COORD3(0.0f, -1.0f, 0.0f), QUAT(), MOTION_FIXED, 0.0f, &mFloor, true,
+                                     false);
     }
     void TearDown() override {
         for (cPhysicsObject* object : {&mFloor, &mA, &mB}) gLibPhysics->ReleaseEntity(object, true);

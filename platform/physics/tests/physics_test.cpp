@@ -110,8 +110,10 @@ TEST_F(PhysicsWorld, RefusedContactsGiveNoResponse) {
         EXPECT_GT(listener.calls, 0);
         EXPECT_TRUE(listener.owners[0] == &owner || listener.owners[1] == &owner);
         const float height = GetTransform(box).position.y;
-        if (decision == eContactDecision::ACCEPT) EXPECT_NEAR(height, 0.5f, 0.05f);
-        else EXPECT_LT(height, 0.0f);
+        if (decision == eContactDecision::ACCEPT)
+            EXPECT_NEAR(height, 0.5f, 0.05f);
+        else
+            EXPECT_LT(height, 0.0f);
         mWorld->RemoveBodies(&box, 1);
         mWorld->SetContactAddedHook(nullptr, nullptr);
     }
@@ -498,8 +500,10 @@ TEST_F(PhysicsWorld, ASoftContactWithoutImpulseLetsTheBodyThrough) {
         mWorld->SetContactAddedHook(Respond, &listener);
         cBody* box = AddBox(0.6f);
         Run(60);
-        if (fraction > 0.0f) EXPECT_NEAR(GetTransform(box).position.y, 0.5f, 0.05f);
-        else EXPECT_LT(GetTransform(box).position.y, 0.0f);
+        if (fraction > 0.0f)
+            EXPECT_NEAR(GetTransform(box).position.y, 0.5f, 0.05f);
+        else
+            EXPECT_LT(GetTransform(box).position.y, 0.0f);
         mWorld->RemoveBodies(&box, 1);
         mWorld->SetContactAddedHook(nullptr, nullptr);
     }
@@ -539,7 +543,8 @@ TEST_F(PhysicsWorld, ReportsReachTheHandlerUnlessSwitchedOff) {
     EXPECT_EQ(gReports[1], REPORT_OUTSIDE_BROADPHASE);
 
     ClearDisplayTexts();
-    for (int32_t i = 0; i < DISPLAY_TEXTS + 2; ++i) DisplayText(i == DISPLAY_TEXTS + 1 ? "last" : "text", 0xffffffffu, 0, 0);
+    for (int32_t i = 0; i < DISPLAY_TEXTS + 2; ++i)
+        DisplayText(i == DISPLAY_TEXTS + 1 ? "last" : "text", 0xffffffffu, 0, 0);
     EXPECT_EQ(GetDisplayTextCount(), DISPLAY_TEXTS + 2);
     EXPECT_STREQ(GetDisplayText(0)->text, "last");
     EXPECT_EQ(GetDisplayText(DISPLAY_TEXTS), nullptr);

@@ -56,7 +56,9 @@ physics::cWorld* QueryWorld() { return gLibPhysics && gLibPhysics->IsSetUp() ? p
 
 cPhysicsObject* ObjectOf(const physics::cBody* body) { return static_cast<cPhysicsObject*>(physics::GetUser(body)); }
 
-const physics::cPhantom* RegionOf(const cPhysicsPhantomObject* phantom) { return phantom ? phantom->mPhantom : nullptr; }
+const physics::cPhantom* RegionOf(const cPhysicsPhantomObject* phantom) {
+    return phantom ? phantom->mPhantom : nullptr;
+}
 
 COORD3 NormalisedNormal(const physics::tVector& normal) {
     const float length = std::sqrt(normal.x * normal.x + normal.y * normal.y + normal.z * normal.z);
@@ -367,8 +369,8 @@ bool WorldSphereOverlap(const tSphereCastQuery& query, cRayCastHit* hit, COORD3*
     PresetMiss(*hit);
     physics::cShape* sphere = physics::CreateSphereShape(query.mRadius);
     physics::tShapeHit kit[MAX_CONTACTS];
-    const int32_t count = CastShapeAll(sphere, query.mStart, QUAT(), query.mEnd, query.mFilter, nullptr, kit,
-                                       MAX_CONTACTS);
+    const int32_t count =
+        CastShapeAll(sphere, query.mStart, QUAT(), query.mEnd, query.mFilter, nullptr, kit, MAX_CONTACTS);
     physics::DestroyShape(sphere);
     for (int32_t i = 0; i < count; ++i) {
         cPhysicsObject* object = ObjectOf(kit[i].body);
@@ -380,8 +382,8 @@ bool WorldSphereOverlap(const tSphereCastQuery& query, cRayCastHit* hit, COORD3*
         hit->mObject = object;
         uint32_t material = 0;
         // An excluded material still stops the query; it is only not reported.
-        hit->mHasMaterial = MaterialAt(object, kit[i].key, material) &&
-                            !IsExcluded(material, query.mExcluded, query.mNumExcluded);
+        hit->mHasMaterial =
+            MaterialAt(object, kit[i].key, material) && !IsExcluded(material, query.mExcluded, query.mNumExcluded);
         hit->mMaterial = hit->mHasMaterial ? static_cast<int32_t>(material) : 0;
         if (outPosition) *outPosition = FromKit(kit[i].position);
         return true;

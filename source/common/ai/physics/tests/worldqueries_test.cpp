@@ -22,7 +22,9 @@ public:
         return mProps.count(object) ? mProps[object].name : nullptr;
     }
     bool IsPickupCandidate(cPhysicsObject* object) override { return mProps.count(object) && mProps[object].pickup; }
-    int32_t CountAttachedProps(cPhysicsObject* object) override { return mProps.count(object) ? mProps[object].attached : 0; }
+    int32_t CountAttachedProps(cPhysicsObject* object) override {
+        return mProps.count(object) ? mProps[object].attached : 0;
+    }
     bool IsDoorItem(cPhysicsObject* object) override { return GetDoorState(object) != -1; }
     int32_t GetDoorState(cPhysicsObject* object) override { return mProps.count(object) ? mProps[object].door : -1; }
     float GetUpAxisHeight(cPhysicsObject* object) override { return mProps.count(object) ? mProps[object].up : 1.0f; }
@@ -116,7 +118,7 @@ TEST_F(WorldQueries, RayHitsTakeTheMaterialOfTheirLeafKey) {
     const tCase cases[] = {
         {{0.5f, 0.0f, -0.5f}, quad, true, 5},
         {{-0.5f, 0.0f, 0.5f}, quad, true, 7},
-        {{5.0f, 0.0f, 0.0f}, plain, false, 0},         // no shape record
+        {{5.0f, 0.0f, 0.0f}, plain, false, 0},          // no shape record
         {{-5.0f, 0.0f, 0.0f}, boxWithTable, false, 0},  // one convex shape: the path ends at the first key
     };
     for (const tCase& c : cases) {
@@ -243,7 +245,8 @@ TEST_F(WorldQueries, BlockingTestsByTypeAndException) {
     cGameActor* actor = reinterpret_cast<cGameActor*>(&actorTag);
     mServices.mProxy = prop;
     // The object, the actor's proxy and zombies never block.
-    EXPECT_FALSE(IsShapeCastBlockedExceptActor(probe, COORD3(5.0f, 1.0f, 0.0f), COORD3(7.0f, 1.0f, 0.0f), blocker, actor));
+    EXPECT_FALSE(
+        IsShapeCastBlockedExceptActor(probe, COORD3(5.0f, 1.0f, 0.0f), COORD3(7.0f, 1.0f, 0.0f), blocker, actor));
     EXPECT_FALSE(IsShapeCastBlockedExceptActor(probe, from, COORD3(3.0f, 1.0f, 0.0f), &mPlayer, actor));
     EXPECT_TRUE(IsShapeCastBlockedExceptActor(probe, from, COORD3(5.0f, 1.0f, 0.0f), &mPlayer, actor));
     (void)zombie;
@@ -289,7 +292,7 @@ TEST_F(WorldQueries, ActorsMeetPropsAsTheirKindSays) {
         {"Crate", true, 0, -1, 1.0f, false, false, false},
         {"Door", false, 0, 2, 1.0f, true, false, false},  // an open door lets the player through
         {"Door", false, 0, 1, 1.0f, true, false, true},
-        {"Particle_Board", false, 0, -1, 0.5f, false, false, true},  // standing on its edge
+        {"Particle_Board", false, 0, -1, 0.5f, false, false, true},   // standing on its edge
         {"Particle_Board", false, 0, -1, 1.0f, false, false, false},  // lying flat
         {"Crate", false, 0, -1, 1.0f, true, true, false},
     };
