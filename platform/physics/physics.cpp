@@ -1025,13 +1025,14 @@ int32_t cWorld::CastRayAll(const tVector& from, const tVector& to, tRayHit* hits
 }
 
 int32_t cWorld::CastShape(const cShape* shape, const tTransform& from, const tVector& to, tShapeHit* hits,
-                          int32_t maxHits, tRayFilter filter, void* context, const cPhantom* region) const {
+                          int32_t maxHits, tRayFilter filter, void* context, const cPhantom* region,
+                          float tolerance) const {
     if (!shape || !shape->mShape->isConvex() || maxHits <= 0) return 0;
     cAllCastsCallback callback(tCandidates{filter, context, region, nullptr});
     const btTransform start = ToKit(from);
     btTransform end = start;
     end.setOrigin(ToKit(to));
-    gState->world.convexSweepTest(static_cast<const btConvexShape*>(shape->mShape), start, end, callback, 0.0f);
+    gState->world.convexSweepTest(static_cast<const btConvexShape*>(shape->mShape), start, end, callback, tolerance);
     std::stable_sort(callback.mHits.begin(), callback.mHits.end(),
                      [](const tShapeHit& a, const tShapeHit& b) { return a.fraction < b.fraction; });
     const int32_t count = std::min<int32_t>(maxHits, static_cast<int32_t>(callback.mHits.size()));

@@ -1,5 +1,6 @@
-// The physics kit the game calls: one world of rigid bodies and shapes with batch membership, stepping,
-// contact listeners, a pair filter and ray casts. Nothing of the solver underneath shows through.
+// The physics kit the game calls: one world of rigid bodies, phantoms and joints with batch membership,
+// stepping, contact listeners with per-contact responses, a pair filter, rays, shape casts and
+// penetration queries. Nothing of the solver underneath shows through.
 #pragma once
 
 #include <cstddef>
@@ -255,9 +256,11 @@ public:
     // Every hit along the segment, nearest first, at most maxHits; returns how many.
     int32_t CastRayAll(const tVector& from, const tVector& to, tRayHit* hits, int32_t maxHits,
                        tRayFilter filter = nullptr, void* context = nullptr, const cPhantom* region = nullptr) const;
-    // Casts a convex shape from a pose to a position (same rotation): every contact, nearest first.
+    // Casts a convex shape from a pose to a position (same rotation): every contact, nearest first. The
+    // tolerance is how far the cast may sink into what it meets before it counts as a contact.
     int32_t CastShape(const cShape* shape, const tTransform& from, const tVector& to, tShapeHit* hits, int32_t maxHits,
-                      tRayFilter filter = nullptr, void* context = nullptr, const cPhantom* region = nullptr) const;
+                      tRayFilter filter = nullptr, void* context = nullptr, const cPhantom* region = nullptr,
+                      float tolerance = 0.0f) const;
     // The bodies a shape placed at a pose penetrates, one contact each, deepest first.
     int32_t GetShapeContacts(const cShape* shape, const tTransform& pose, tShapeHit* hits, int32_t maxHits,
                              tRayFilter filter = nullptr, void* context = nullptr,

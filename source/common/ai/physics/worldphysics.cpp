@@ -132,7 +132,7 @@ bool AcceptCastCandidate(const physics::cBody* candidate, void* context) {
 
 int32_t CastShapeAll(const physics::cShape* shape, const COORD3& from, const QUAT& rotation, const COORD3& to,
                      cPhysicsObject* filter, const physics::cBody* self, physics::tShapeHit* hits, int32_t maxHits,
-                     const physics::cPhantom* region = nullptr) {
+                     const physics::cPhantom* region = nullptr, float tolerance = 0.0f) {
     physics::cWorld* world = QueryWorld();
     if (!world || !shape) return 0;
     physics::tTransform start;
@@ -141,7 +141,7 @@ int32_t CastShapeAll(const physics::cShape* shape, const COORD3& from, const QUA
     tCastFilter cast{filter, self};
     const bool filtered = filter || self;
     return world->CastShape(shape, start, ToKit(to), hits, maxHits, filtered ? AcceptCastCandidate : nullptr, &cast,
-                            region);
+                            region, tolerance);
 }
 
 void FillShapeHit(const physics::tShapeHit& kit, tShapeCastHit& hit, bool wantMaterial) {
@@ -358,7 +358,7 @@ bool cWorldPhysics::EnterExitRayCast(const COORD3& from, const COORD3& to, float
 bool WorldSphereCast(cPhysicsObject* filter, const COORD3& from, const COORD3& to, float radius, tShapeCastHit* out) {
     physics::cShape* sphere = physics::CreateSphereShape(radius);
     physics::tShapeHit kit;
-    const int32_t count = CastShapeAll(sphere, from, QUAT(), to, filter, nullptr, &kit, 1);
+    const int32_t count = CastShapeAll(sphere, from, QUAT(), to, filter, nullptr, &kit, 1, nullptr, CAST_TOLERANCE);
     physics::DestroyShape(sphere);
     if (count == 0) return false;
     if (out) FillShapeHit(kit, *out, false);
@@ -408,7 +408,7 @@ bool WorldSphereSweep(cPhysicsObject* filter, const COORD3& from, const COORD3& 
     }
     physics::tShapeHit kit[MAX_CONTACTS];
     const int32_t count = CastShapeAll(shape, from + offset, QUAT(), to + offset, &sweepFilter, nullptr, kit,
-                                       passThrough ? MAX_CONTACTS : 1, RegionOf(phantom));
+                                       passThrough ? MAX_CONTACTS : 1, RegionOf(phantom), CAST_TOLERANCE);
     physics::DestroyShape(sphere);
     for (int32_t i = 0; i < count; ++i) {
         cPhysicsObject* object = ObjectOf(kit[i].body);
@@ -486,7 +486,10 @@ bool cWorldPhysics::IsCarryPathBlocked(const COORD3& halfExtents, const COORD3& 
                                        cGameActor* actor, cPhysicsObject* vehicle, bool checkProps) {
     physics::cShape* box = physics::CreateBoxShape(ToKit(halfExtents));
     const bool blocked = AnyContactBlocks(box, from, to, nullptr, [actor, vehicle, checkProps](cPhysicsObject* object) {
-        if (checkProps && object->mType == TYPE_VEHICLE) return gServices->GetVehicleObject(object) != vehicle;
+        if (checkProps && object->mType == TYPE_VEHICLE) {
+            const cPhysicsObject* reported = gServices->GetVehicleObject(object);
+            return !reported || reported != vehicle;
+        }
         if (checkProps && object->mType == TYPE_DYNAMIC_PROP) {
             const bool passes = !ShouldActorCollideWith(nullptr, actor, object) ||
                                 gServices->IsPickupCandidate(object) ||
