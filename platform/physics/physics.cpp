@@ -54,6 +54,7 @@ public:
     bool mKeptDynamic = false;
     uint8_t mMaxLinearVelocity = 0;
     uint8_t mMaxAngularVelocity = 0;
+    eQuality mQuality = eQuality::MOVING;
 };
 
 namespace {
@@ -655,6 +656,7 @@ cBody* CreateBody(const tBodyInfo& info) {
     body->mBody->setUserPointer(body);
     body->mBody->setCollisionFlags(body->mBody->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
     ApplyMotion(body);
+    SetQuality(body, info.quality);
     SetTransform(body, info.transform);
     return body;
 }
@@ -707,6 +709,18 @@ void SetMass(cBody* body, float mass) {
     body->mMass = mass;
     ApplyMotion(body);
 }
+void SetQuality(cBody* body, eQuality quality) {
+    body->mQuality = quality;
+    btRigidBody* kit = body->mBody;
+    const bool swept = quality == eQuality::CRITICAL || quality == eQuality::BULLET;
+    btVector3 centre;
+    btScalar radius = 0.0f;
+    kit->getCollisionShape()->getBoundingSphere(centre, radius);
+    // A body sweeps once it moves more than half its size in one step.
+    kit->setCcdMotionThreshold(swept ? radius * 0.5f : 0.0f);
+    kit->setCcdSweptSphereRadius(swept ? radius * 0.5f : 0.0f);
+}
+eQuality GetQuality(const cBody* body) { return body->mQuality; }
 float GetMass(const cBody* body) { return body->mMass; }
 void SetLinearVelocity(cBody* body, const tVector& velocity) {
     body->mBody->setLinearVelocity(ToKit(velocity));
@@ -1072,29 +1086,41 @@ int32_t cWorld::GetPenetrations(const cBody* body, const cBody** bodies, int32_t
     return count;
 }
 
-int32_t cWorld::GetPhantomOverlaps(const cPhantom* phantom, const cBody** bodies, int32_t maxBodies, tRayFilter filter,
-                                   void* context) const {
-    if (!phantom || !phantom->mInWorld || maxBodies <= 0) return 0;
+namespace {
+// The bodies whose boxes meet a box, as the candidates allow, in the order their proxies were made.
+int32_t CollectInBox(const btVector3& min, const btVector3& max, const tCandidates& candidates, const cBody** bodies,
+                     int32_t maxBodies) {
+    if (maxBodies <= 0) return 0;
     struct cCollect : public btBroadphaseAabbCallback {
         bool process(const btBroadphaseProxy* proxy) override {
-            if (candidates.Accepts(proxy))
-                found.push_back(BodyOf(static_cast<btCollisionObject*>(proxy->m_clientObject)));
+            if (candidates->Accepts(proxy)) found.push_back(proxy);
             return true;
         }
-        tCandidates candidates;
-        std::vector<const cBody*> found;
+        const tCandidates* candidates = nullptr;
+        std::vector<const btBroadphaseProxy*> found;
     } collect;
-    collect.candidates = tCandidates{filter, context, phantom, nullptr};
+    collect.candidates = &candidates;
+    gState->broadphase.aabbTest(min, max, collect);
+    std::sort(collect.found.begin(), collect.found.end(),
+              [](const btBroadphaseProxy* a, const btBroadphaseProxy* b) { return a->m_uniqueId < b->m_uniqueId; });
+    const int32_t count = std::min<int32_t>(maxBodies, static_cast<int32_t>(collect.found.size()));
+    for (int32_t i = 0; i < count; ++i)
+        bodies[i] = BodyOf(static_cast<btCollisionObject*>(collect.found[i]->m_clientObject));
+    return count;
+}
+}  // namespace
+
+int32_t cWorld::QueryAabb(const tVector& min, const tVector& max, const cBody** bodies, int32_t maxBodies,
+                          tRayFilter filter, void* context) const {
+    return CollectInBox(ToKit(min), ToKit(max), tCandidates{filter, context, nullptr, nullptr}, bodies, maxBodies);
+}
+
+int32_t cWorld::GetPhantomOverlaps(const cPhantom* phantom, const cBody** bodies, int32_t maxBodies, tRayFilter filter,
+                                   void* context) const {
+    if (!phantom || !phantom->mInWorld) return 0;
     btVector3 min, max;
     PhantomBounds(*phantom, min, max);
-    gState->broadphase.aabbTest(min, max, collect);
-    // The broadphase visits in its own order; bodies are reported in the order they entered the world.
-    int32_t count = 0;
-    for (const cBody* body : gState->bodies) {
-        if (count >= maxBodies) break;
-        if (std::find(collect.found.begin(), collect.found.end(), body) != collect.found.end()) bodies[count++] = body;
-    }
-    return count;
+    return CollectInBox(min, max, tCandidates{filter, context, phantom, nullptr}, bodies, maxBodies);
 }
 
 int32_t cWorld::GetNumContacts(const cBody* a, const cBody* b) const {

@@ -56,12 +56,16 @@ int32_t GetShapeCode(const cShape* shape);
 void GetShapeLocalAabb(const cShape* shape, tVector& min, tVector& max);
 
 enum class eMotion : uint8_t { FIXED, DYNAMIC, KEYFRAMED };
+// How carefully a body's collisions are found: bodies of the critical and bullet qualities sweep their
+// motion through each step, so that fast ones cannot pass through thin ones.
+enum class eQuality : uint8_t { FIXED, KEYFRAMED, DEBRIS, MOVING, CRITICAL, BULLET, CHARACTER };
 
 struct tBodyInfo {
     cShape* shape = nullptr;
     tTransform transform;
     eMotion motion = eMotion::FIXED;
     float mass = 0.0f;
+    eQuality quality = eQuality::MOVING;
     void* user = nullptr;  // the game object owning the body
     int32_t part = 0;      // which of the owner's bodies this is (a bone for ragdolls)
 };
@@ -84,6 +88,8 @@ eMotion GetMotion(const cBody* body);
 // Back to the kept dynamic motion; a body that never had one becomes fixed.
 void RestoreMotion(cBody* body);
 void SetMass(cBody* body, float mass);
+void SetQuality(cBody* body, eQuality quality);
+eQuality GetQuality(const cBody* body);
 float GetMass(const cBody* body);
 void SetLinearVelocity(cBody* body, const tVector& velocity);
 tVector GetLinearVelocity(const cBody* body);
@@ -267,6 +273,9 @@ public:
                              const cPhantom* region = nullptr) const;
     // The bodies penetrating a body of the world, as the pair filter lets them meet it.
     int32_t GetPenetrations(const cBody* body, const cBody** bodies, int32_t maxBodies) const;
+    // The bodies whose boxes meet a box, as far as the filter accepts them.
+    int32_t QueryAabb(const tVector& min, const tVector& max, const cBody** bodies, int32_t maxBodies,
+                      tRayFilter filter = nullptr, void* context = nullptr) const;
     // The bodies a phantom overlaps right now, as far as the filter accepts them.
     int32_t GetPhantomOverlaps(const cPhantom* phantom, const cBody** bodies, int32_t maxBodies,
                                tRayFilter filter = nullptr, void* context = nullptr) const;

@@ -510,6 +510,10 @@ physics::cBody* cLibPhysics::CreateRigidBody(physics::cShape* shape, const COORD
     info.transform.position = ToKit(position);
     info.transform.rotation = {rotation.x, rotation.y, rotation.z, rotation.w};
     info.motion = ToKitMotion(motion);
+    // Fixed and keyframed bodies collide as what they are; moving ones as ordinary moving bodies.
+    info.quality = info.motion == physics::eMotion::FIXED       ? physics::eQuality::FIXED
+                   : info.motion == physics::eMotion::KEYFRAMED ? physics::eQuality::KEYFRAMED
+                                                                : physics::eQuality::MOVING;
     info.mass = mass;
     info.user = object;
     info.part = 0;

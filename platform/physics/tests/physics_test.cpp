@@ -340,6 +340,10 @@ TEST_F(PhysicsWorld, PhantomsOverlapAtOnceAndOnlyInTheWorld) {
     tRayHit hits[4];
     ASSERT_EQ(mWorld->CastRayAll({0.0f, 10.0f, 0.0f}, {0.0f, -10.0f, 0.0f}, hits, 4, nullptr, nullptr, phantom), 1);
     EXPECT_EQ(hits[0].body, box);
+    ASSERT_EQ(mWorld->QueryAabb({-1.0f, -0.5f, -1.0f}, {1.0f, 4.0f, 1.0f}, found, 4), 2);
+    EXPECT_EQ(found[0], mFloor);  // in the order they entered the world
+    EXPECT_EQ(found[1], box);
+    EXPECT_EQ(mWorld->QueryAabb({-1.0f, -0.5f, -1.0f}, {1.0f, 4.0f, 1.0f}, found, 1), 1);
     SetPhantomAabb(phantom, {-1.0f, -3.0f, -1.0f}, {1.0f, -0.5f, 1.0f});
     ASSERT_EQ(mWorld->GetPhantomOverlaps(phantom, found, 4), 1);
     EXPECT_EQ(found[0], mFloor);
@@ -393,6 +397,33 @@ TEST_F(PhysicsWorld, AStiffSpringKeepsItsLengthAndABallJointItsPivot) {
     mWorld->RemoveJoint(joint);
     EXPECT_FALSE(mWorld->IsJointInWorld(joint));
     EXPECT_EQ(mWorld->AddJoint(cWorld::tJointInfo{}), -1);
+}
+
+// A small ball at 300 m/s meets a wall 0.1 thick: it passes through unless its quality sweeps it.
+TEST_F(PhysicsWorld, SweptQualitiesKeepFastBodiesFromPassingThinOnes) {
+    mWorld->SetGravity({0.0f, 0.0f, 0.0f});
+    cShape* wall = CreateBoxShape({0.05f, 5.0f, 5.0f});
+    cShape* ball = CreateSphereShape(0.1f);
+    mShapes.insert(mShapes.end(), {wall, ball});
+    tBodyInfo info;
+    info.shape = wall;
+    info.transform.position = {3.0f, 10.0f, 0.0f};
+    Add(info);
+    for (eQuality quality : {eQuality::MOVING, eQuality::BULLET}) {
+        info.shape = ball;
+        info.motion = eMotion::DYNAMIC;
+        info.mass = 0.1f;
+        info.quality = quality;
+        info.transform.position = {0.0f, 10.0f, 0.0f};
+        cBody* body = Add(info);
+        EXPECT_EQ(GetQuality(body), quality);
+        SetMaxLinearVelocity(body, 1000.0f);
+        SetLinearVelocity(body, {300.0f, 0.0f, 0.0f});
+        Run(6);
+        if (quality == eQuality::BULLET) EXPECT_LT(GetTransform(body).position.x, 3.0f);
+        else EXPECT_GT(GetTransform(body).position.x, 3.0f);
+        mWorld->RemoveBodies(&body, 1);
+    }
 }
 
 TEST(PhysicsVelocityCodes, EightCodesADoublingAndZeroForNothing) {
