@@ -587,14 +587,21 @@ cShape* CreateCompoundShape() {
 }
 
 cShape* CreateMeshShape(const float* vertices, int32_t vertexCount, const int32_t* indices, int32_t triangleCount) {
+    // Mesh data comes from model files: every index must name a vertex and every vertex be finite, or
+    // the kit's tree would be built over garbage.
+    static constexpr int32_t MAX_ELEMENTS = 0x10000000;
     if (!vertices || !indices || vertexCount <= 0 || triangleCount <= 0) return nullptr;
-    for (int32_t i = 0; i < triangleCount * 3; ++i) {
+    if (vertexCount > MAX_ELEMENTS || triangleCount > MAX_ELEMENTS) return nullptr;
+    for (size_t i = 0; i < static_cast<size_t>(triangleCount) * 3; ++i) {
         if (indices[i] < 0 || indices[i] >= vertexCount) return nullptr;
+    }
+    for (size_t i = 0; i < static_cast<size_t>(vertexCount) * 3; ++i) {
+        if (!std::isfinite(vertices[i])) return nullptr;
     }
     InstallHooks();
     auto* shape = new cShape(nullptr);
-    shape->mVertices.assign(vertices, vertices + vertexCount * 3);
-    shape->mIndices.assign(indices, indices + triangleCount * 3);
+    shape->mVertices.assign(vertices, vertices + static_cast<size_t>(vertexCount) * 3);
+    shape->mIndices.assign(indices, indices + static_cast<size_t>(triangleCount) * 3);
     shape->mMeshArrays = new btTriangleIndexVertexArray(triangleCount, shape->mIndices.data(), 3 * sizeof(int32_t),
                                                         vertexCount, shape->mVertices.data(), 3 * sizeof(btScalar));
     shape->mShape = new btBvhTriangleMeshShape(shape->mMeshArrays, true);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -294,6 +295,9 @@ TEST_F(PhysicsWorld, ShapeCodesNameCompoundsAndMeshes) {
     EXPECT_EQ(GetShapeCode(capsule), SHAPE_CAPSULE);
     const int32_t outside[] = {0, 1, 3};
     EXPECT_EQ(CreateMeshShape(vertices, 3, outside, 1), nullptr);  // an index past the vertices
+    const float broken[] = {0, 0, 0, 1, 0, 0, 0, std::numeric_limits<float>::infinity(), 1};
+    EXPECT_EQ(CreateMeshShape(broken, 3, indices, 1), nullptr);
+    EXPECT_EQ(CreateMeshShape(vertices, 0, indices, 1), nullptr);
     tVector min, max;
     GetShapeLocalAabb(capsule, min, max);
     EXPECT_NEAR(max.y, 0.6f, 1e-5f);
