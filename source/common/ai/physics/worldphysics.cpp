@@ -1,4 +1,5 @@
-// The world physics manager and the world's ray queries over the physics library.
+// The world physics manager and the world's queries over the physics library: rays, sweeps, shape
+// casts and blocking tests, with the materials of what they hit.
 #include "source/common/ai/physics/worldphysics.h"
 
 #include <cmath>
@@ -25,11 +26,11 @@ cWorldPhysicsServices* gServices = &gNeutralServices;
 constexpr float CAST_TOLERANCE = 1.1920929e-7f;
 // A material id that no exclusion list matches.
 constexpr uint32_t NEVER_EXCLUDED_MATERIAL = 33;
-constexpr uint32_t TYPE_STATIC = 1;
-constexpr uint32_t TYPE_DYNAMIC_PROP = 2;
-constexpr uint32_t TYPE_ZOMBIE = 16;
-constexpr uint32_t TYPE_BLOCKING = 64;
-constexpr uint32_t TYPE_VEHICLE = 256;
+constexpr uint32_t TYPE_STATIC = cWorldCollisionFilter::TYPE_STATIC;
+constexpr uint32_t TYPE_DYNAMIC_PROP = cWorldCollisionFilter::TYPE_DYNAMIC_PROP;
+constexpr uint32_t TYPE_ZOMBIE = cWorldCollisionFilter::TYPE_ZOMBIE;
+constexpr uint32_t TYPE_BLOCKING = cWorldCollisionFilter::TYPE_BLOCKING;
+constexpr uint32_t TYPE_VEHICLE = cWorldCollisionFilter::TYPE_VEHICLE;
 constexpr int32_t MAX_CONTACTS = 64;
 
 physics::tVector ToKit(const COORD3& v) { return {v.x, v.y, v.z}; }

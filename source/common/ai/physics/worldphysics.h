@@ -1,5 +1,5 @@
 // The gameplay side of physics: the world physics manager of a scene, which steps the physics library
-// once a frame, owns the floor and answers the world's ray queries with the game's hit records.
+// once a frame, owns the floor and answers the world's queries with the game's hit records.
 #pragma once
 
 #include <cstdint>
