@@ -73,13 +73,13 @@ void PresetMiss(cRayCastHit& hit) {
     hit.mObject = nullptr;
 }
 
-// The material of one sub-shape key of the object's shape record.
+// The material of one sub-shape key of the object's shape record. The kit's keys are whole triangle
+// indices, so they index the table whole: cut to 16 bits, the triangles of a large mesh would take the
+// materials of others. A key past the table, or none (-1), has no material.
 bool MaterialAt(const cPhysicsObject* object, int32_t key, uint32_t& material) {
     const auto* record = object ? static_cast<const tCollisionShape*>(object->mShapeRecord) : nullptr;
-    if (!record || !record->mMaterials || key == -1) return false;
-    const uint32_t index = static_cast<uint32_t>(key) & 0xFFFFu;
-    if (index == 0xFFFFu || index >= static_cast<uint32_t>(record->mMaterialCount)) return false;
-    material = record->mMaterials[index];
+    if (!record || !record->mMaterials || key < 0 || key >= record->mMaterialCount) return false;
+    material = record->mMaterials[key];
     return true;
 }
 

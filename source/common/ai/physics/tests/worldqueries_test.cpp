@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <map>
+#include <vector>
 
 #include "library/physicslib/common/physicslib.h"
 #include "library/physicslib/common/physicsobject.h"
@@ -133,6 +134,36 @@ TEST_F(WorldQueries, RayHitsTakeTheMaterialOfTheirLeafKey) {
     cRayCastHit hit;
     ASSERT_TRUE(WorldRayCast(nullptr, COORD3(-0.5f, 5.0f, 0.5f), COORD3(-0.5f, -5.0f, 0.5f), &hit));
     EXPECT_FALSE(hit.mHasMaterial);
+}
+
+// A long strip of small triangles: the ray meets triangle 0x10001, whose key cut to 16 bits would
+// name triangle 1.
+TEST_F(WorldQueries, LargeMeshesTakeTheMaterialOfTheirOwnTriangle) {
+    constexpr int32_t TRIANGLES = 0x10002;
+    std::vector<float> vertices;
+    std::vector<int32_t> indices;
+    std::vector<uint32_t> materials;
+    for (int32_t i = 0; i < TRIANGLES; ++i) {
+        const float x = 0.01f * static_cast<float>(i);
+        for (float v : {x, 0.0f, 0.0f, x + 0.01f, 0.0f, 0.0f, x, 0.0f, 1.0f}) vertices.push_back(v);
+        for (int32_t k = 0; k < 3; ++k) indices.push_back(3 * i + k);
+        materials.push_back(static_cast<uint32_t>(i));
+    }
+    physics::cShape* strip = physics::CreateMeshShape(vertices.data(), 3 * TRIANGLES, indices.data(), TRIANGLES);
+    tCollisionShape record;
+    record.mShape = strip;
+    record.mMaterials = materials.data();
+    record.mMaterialCount = TRIANGLES;
+    cPhysicsObject* object = Add(strip, COORD3(-400.0f, 1.0f, 0.0f), 1, STATIC_MASK);
+    object->mShapeRecord = &record;
+    const float x = -400.0f + 0.01f * 0x10001 + 0.002f;
+    cRayCastHit hit;
+    ASSERT_TRUE(WorldRayCast(nullptr, COORD3(x, 5.0f, 0.1f), COORD3(x, -5.0f, 0.1f), &hit));
+    EXPECT_EQ(hit.mObject, object);
+    ASSERT_TRUE(hit.mHasMaterial);
+    EXPECT_EQ(hit.mMaterial, 0x10001);
+    gLibPhysics->ReleaseEntity(object, true);
+    physics::DestroyShape(strip);
 }
 
 TEST_F(WorldQueries, ExcludedMaterialsAreLookedThroughButNeverThirtyThree) {
