@@ -9,6 +9,7 @@
 #include "library/systemlib/common/chartz.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memory.h"
+#include "library/systemlib/common/thread.h"
 #include "library/systemlib/common/timer.h"
 #include "platform/physics/physics.h"
 
@@ -91,6 +92,14 @@ bool IsQueryCandidateEnabled(const physics::cBody* candidate, void* filterObject
     int32_t partA = -1, partB = -1;
     OrderPair(a, b, partA, partB);
     return owner->IsCollisionEnabled(a, b, partA, partB);
+}
+
+tJobThreadPool MakeJobThreadPool(int32_t hardwareThreads, bool visualDebugger) {
+    tJobThreadPool pool;
+    pool.mWorkers = hardwareThreads > 1 ? hardwareThreads - 1 : 0;
+    pool.mStackSize = 0x10000;
+    pool.mTimerBufferSize = visualDebugger ? 204800 : 1024;
+    return pool;
 }
 
 int32_t NextPhysicsObjectId() { return gPhysicsObjectId++; }
@@ -211,6 +220,10 @@ bool cLibPhysics::Setup(bool visualDebugger) {
     }
     physics::SetAllocatorHooks(KitAllocate, KitFree);
     physics::SetReportHandler(ReportToLog);
+    const int32_t hardwareThreads = GetProcessorCount() > 0 ? GetProcessorCount() : 1;
+    mThreadPool = MakeJobThreadPool(hardwareThreads, visualDebugger);
+    mJobQueue.mCpuThreads = hardwareThreads;
+    mJobQueue.mJobTypes = 10;
     for (uint32_t id : SILENCED_KIT_REPORTS) physics::SetReportEnabled(id, false);
     physics::tWorldInfo info;
     info.gravity = {0.0f, -9.81f, 0.0f};
@@ -229,6 +242,8 @@ bool cLibPhysics::Setup(bool visualDebugger) {
 void cLibPhysics::Shutdown() {
     if (!physics::cWorld::Get()) return;
     physics::cWorld::Destroy();
+    mJobQueue = tJobQueue{};
+    mThreadPool = tJobThreadPool{};
     for (cContactListener*& slot : mContactListeners) slot = nullptr;
     mFilterOwner = nullptr;
     mPendingAdds.mCount = 0;

@@ -55,6 +55,20 @@ struct tJointCinfo {
     COORD3 mPivotB{0.0f, 0.0f, 0.0f};
 };
 
+// The kit's job pool and queue as the library sets them up. The kit runs every job of a step on the
+// thread that steps, so the workers are a record of what the pool was made with.
+struct tJobThreadPool {
+    int32_t mWorkers = 0;
+    int32_t mStackSize = 0;
+    int32_t mTimerBufferSize = 0;
+};
+struct tJobQueue {
+    int32_t mCpuThreads = 0;
+    int32_t mJobTypes = 0;
+};
+// One worker fewer than the hardware threads: the stepping thread works too.
+tJobThreadPool MakeJobThreadPool(int32_t hardwareThreads, bool visualDebugger);
+
 class cLibPhysicsBase {
 public:
     explicit cLibPhysicsBase(uint32_t heapSize);
@@ -64,6 +78,8 @@ public:
     void* mHeapBlock = nullptr;
     int32_t mHeap = -1;
     cPhysicsAllocator mPhysicsAllocator;
+    tJobThreadPool mThreadPool;
+    tJobQueue mJobQueue;
     float mTimeStep = 0.1f;
 };
 

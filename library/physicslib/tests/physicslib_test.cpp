@@ -53,8 +53,26 @@ TEST_F(LibPhysics, StartsWithTheGamesWorldAndTimeStep) {
     EXPECT_STREQ(cMemSystem::GetHeapName(gLibPhysics->mHeap), "Physics heap");
     EXPECT_EQ(cMemSystem::GetHeapSize(gLibPhysics->mHeap), HEAP_SIZE);
     EXPECT_EQ(gLibPhysics->mPendingAdds.mCapacity, 4096);
+    EXPECT_EQ(gLibPhysics->mJobQueue.mJobTypes, 10);
+    EXPECT_EQ(gLibPhysics->mThreadPool.mWorkers, gLibPhysics->mJobQueue.mCpuThreads - 1);
     // There is one world: a second set-up is refused.
     EXPECT_FALSE(gLibPhysics->Setup(false));
+}
+
+TEST(PhysicsJobPool, OneWorkerFewerThanTheHardwareThreads) {
+    struct tCase {
+        int32_t threads;
+        bool visualDebugger;
+        int32_t workers;
+        int32_t timerBuffer;
+    };
+    const tCase cases[] = {{1, false, 0, 1024}, {4, false, 3, 1024}, {8, true, 7, 204800}, {0, false, 0, 1024}};
+    for (const tCase& c : cases) {
+        const tJobThreadPool pool = MakeJobThreadPool(c.threads, c.visualDebugger);
+        EXPECT_EQ(pool.mWorkers, c.workers) << c.threads;
+        EXPECT_EQ(pool.mStackSize, 0x10000);
+        EXPECT_EQ(pool.mTimerBufferSize, c.timerBuffer);
+    }
 }
 
 TEST_F(LibPhysics, IdsComeFromOneRunningCounter) {
