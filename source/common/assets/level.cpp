@@ -372,7 +372,7 @@ bool cLevel::UpdateLoad() {
     if (!HasStreamingWorld()) {
         // Nothing streams: the load has nothing to wait for.
         if (IsLoadInProgress()) {
-            mLoadState = LEVEL_LOAD_SYNC_REACHED;
+            mLoadState = LEVEL_LOAD_FINISHED;
             mRunning = true;
         }
         return false;
@@ -437,6 +437,7 @@ bool cLevel::UpdateLoad() {
         default: break;
     }
     if (mLoadState >= LEVEL_LOAD_SYNC_REACHED) {
+        mLoadState = LEVEL_LOAD_FINISHED;
         mRunning = true;
         if (mHeaps[HEAP_SW_TEXTURE].mHeap > 0)
             cMemSystem::SetBestFit(mHeaps[HEAP_SW_TEXTURE].mHeap, true, SW_TEXTURE_BEST_FIT);

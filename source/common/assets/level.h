@@ -62,6 +62,7 @@ enum eLevelLoadState : int32_t {
     LEVEL_LOAD_NETWORK_READY,    // waiting for the peer
     LEVEL_LOAD_SYNC_SENT,        // sync point sent
     LEVEL_LOAD_SYNC_REACHED,     // sync point reached
+    LEVEL_LOAD_FINISHED,         // the level runs
 };
 
 // What the level's owner connects the level to: the asset manager, the zombie, environment, mission,
@@ -214,6 +215,7 @@ public:
     const tLevelInfo& GetLevelInfo() const { return mInfo; }
     int32_t GetLevelId() const { return mInfo.mLevelId; }
     bool IsLevelSet() const { return mLevelSet; }
+    // The world finished loading: the level runs.
     bool IsWorldLoaded() const { return mRunning; }
     // Marks the world loaded or not, as the end of a load does (and tests of the scene).
     void SetRunning(bool running) { mRunning = running; }

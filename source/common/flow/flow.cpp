@@ -12,6 +12,9 @@
 #include "library/systemlib/common/memorynanny.h"
 #include "library/systemlib/common/stringname.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/zonemanager/zoneasyncloader.h"
+#include "source/common/assets/level.h"
+#include "source/common/core/broadcastevents.h"
 #include "source/common/core/config.h"
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
@@ -41,7 +44,11 @@ void CreateGameScene() {
     cScene* scene = new (MAP_AI, 0, MEM_PERM, 16) cScene;
     if (scene == nullptr) return;
     game->SetObject(scene);
-    if (GamestateMan* manager = cFlow::Instance()->GetGameStateManager()) manager->AllocateProgressSnapshot();
+    if (GamestateMan* manager = cFlow::Instance()->GetGameStateManager()) {
+        manager->AllocateProgressSnapshot();
+        // The level behind the main menu loads with the new scene.
+        manager->StartLevel(scene, cFlow::Instance()->GetStartLevel(), nullptr, 0);
+    }
 }
 
 class cStartupFlow : public cFlowState {
@@ -351,6 +358,45 @@ bool IsAIReady(void*) {
     cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
     return ai == nullptr || ai->IsWaitingForSubsystems();
 }
+// The game scene's level, or the level singleton without a scene.
+cLevel* GameLevel() {
+    cGame* game = cGame::Instance();
+    cScene* scene = game ? game->GetGameScene() : nullptr;
+    cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
+    cLevel* level = ai ? ai->GetLevel() : nullptr;
+    return level ? level : cLevel::Instance();
+}
+// Loaded once the level runs and its streaming has settled (out of memory counts as settled);
+// loaded without a level.
+bool IsLevelLoaded(void*) {
+    cLevel* level = GameLevel();
+    return level == nullptr || (level->IsWorldLoaded() && level->IsLoadComplete(false, true, true));
+}
+bool IsAsyncLoadIdle(void*) {
+    cZoneAsyncLoader* loader = cZoneAsyncLoader::Instance();
+    return loader == nullptr || loader->IsIdle();
+}
+void UpdateLevelLoad(void*) {
+    cLevel* level = GameLevel();
+    if (level != nullptr && level->IsLoadInProgress() && !level->IsLoadHeld()) level->UpdateLoad();
+}
+// START LEVEL and SHUTDOWN LEVEL tell every machine's scene, the level among them, Local-only.
+void BroadcastLevelTransition(void*, const tLevelTransition& record) {
+    cGame* game = cGame::Instance();
+    cScene* scene = game ? game->GetGameScene() : nullptr;
+    cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
+    cBroadcastManager* broadcasts = ai ? ai->GetBroadcastManager() : nullptr;
+    if (broadcasts == nullptr) return;
+    cLevelTransitionBroadcastEvent event;
+    event.mRoutingMode = BROADCAST_LOCAL_ONLY;
+    event.mAction = record.mAction;
+    event.mCurrentLevel = record.mCurrentLevel;
+    for (int32_t i = 0; i < 4; ++i) event.mFlags[i] = record.mFlags[i] != 0;
+    event.mFlag = record.mFlags[0] != 0;
+    event.mLevelConditionalFlag = record.mLevelConditionalFlag;
+    SafeStrCopy(event.mName, record.mEntryPointName, sizeof(event.mName));
+    broadcasts->Broadcast(event, __FILE__, __LINE__);
+}
 bool IsLoadingShown(void*) {
     if (gLoadingFramesToShow == 0) {
         cFEScreenManager::SetLoadingState(1);
@@ -384,12 +430,24 @@ void GameFlowStartUp() {
         world.mBeginLoading = BeginLoading;
         world.mIsLoadingShown = IsLoadingShown;
         world.mIsAIReady = IsAIReady;
+        world.mIsLevelLoaded = IsLevelLoaded;
+        world.mIsAsyncLoadIdle = IsAsyncLoadIdle;
+        world.mUpdateLevelLoad = UpdateLevelLoad;
+        world.mBroadcastLevelTransition = BroadcastLevelTransition;
         gManager->SetWorld(world);
     }
+    // The game scene's level makes its heaps and streaming components.
+    tLevelSettings& level = cLevel::StartupSettings();
+    level.mCreateStreamingWorld = true;
+    level.mCharacterPreviewMode = gConfig.CharacterPreviewMode != 0;
+    level.mEnableDevFeatures = gConfig.enable_dev_features != 0;
     if (gFlow == nullptr) {
         gFlow = new (MAP_MISC, 0, MEM_PERM) cFlow;
         gFlow->SetGameStateManager(gManager);
         cFlow::SetInstance(gFlow);
+        tFlowServices services = gFlow->GetServices();
+        services.mIsLevelLoaded = IsLevelLoaded;
+        gFlow->SetServices(services);
     }
     if (cGame* game = cGame::Instance()) {
         tGameStateHooks hooks;
