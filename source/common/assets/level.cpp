@@ -216,6 +216,12 @@ void cLevel::DestroyComponents() {
     ShutdownModelPools();
 }
 
+void cLevel::SetServices(const tLevelServices& services) {
+    mServices = services;
+    mLastSampleTime = Now();
+    mStatsSecond = mLastSampleTime;
+}
+
 void cLevel::Init() {
     mInfo = tLevelInfo{};
     mLevelSet = false;

@@ -194,7 +194,8 @@ public:
     // What the AI manager's level is made with; start-up fills it from the settings.
     static tLevelSettings& StartupSettings();
 
-    void SetServices(const tLevelServices& services) { mServices = services; }
+    // The tick counts are taken again on the services' clock.
+    void SetServices(const tLevelServices& services);
     const tLevelServices& GetServices() const { return mServices; }
     const tLevelSettings& GetSettings() const { return mSettings; }
 
