@@ -17,6 +17,7 @@
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/thread.h"
 #include "library/systemlib/testing/testsupport.h"
+#include "source/common/assets/tests/datafolder.h"
 #include "source/common/ai/zonemanager/streamingworld.h"
 #include "source/common/ai/zonemanager/zoneasyncloader.h"
 #include "source/common/ai/zonemanager/zonemanager.h"
@@ -95,20 +96,8 @@ protected:
         cAssertRecorder::Clear();
     }
 
-    void Write(const char* path, const std::string& text) {
-        FILE* file = std::fopen(path, "wb");
-        ASSERT_NE(file, nullptr);
-        std::fwrite(text.data(), 1, text.size(), file);
-        std::fclose(file);
-    }
-    void MountData() {
-        cDataFileManager::DestroyInstance();
-        if (cFileSystem::GetFileInfoCache() == nullptr) {
-            ASSERT_TRUE(cFileSystem::CreateFileInfoCache(64, 0));
-        }
-        ASSERT_TRUE(cFileSystem::RefreshFileInfoCache("data", true, false));
-        ASSERT_NE(cDataFileManager::CreateInstance("data/missing.big"), nullptr);
-    }
+    void Write(const char* path, const std::string& text) { datafolder::Write(path, text); }
+    void MountData() { datafolder::Mount(); }
 
     cLevel& MakeLevel(tLevelSettings settings = {}) {
         settings.mCreateStreamingWorld = true;
