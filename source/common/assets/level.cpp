@@ -45,8 +45,8 @@ constexpr int32_t STACK_TEXTURE = 3;
 
 float Length(const COORD3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
-void OnLevelPeerLost(void*) {
-    if (cLevel* level = cLevel::Instance()) level->OnPeerLost();
+void OnLevelPeerLost(void* level) {
+    if (level != nullptr) static_cast<cLevel*>(level)->OnPeerLost();
 }
 
 template <typename T, typename... tArgs>
@@ -97,11 +97,11 @@ cLevel::cLevel(cScene* scene, const tLevelSettings& settings) : cLevel() {
 }
 
 cLevel::~cLevel() {
-    if (mInstance == this) {
-        mInstance = nullptr;
+    if (mInstance == this) mInstance = nullptr;
+    if (mOwnsAsyncLoader) {
+        cSyncPointBroadcastEvent::UnregisterCallback(SYNC_POINT_TOKEN);
         SetPeerLostHandler(nullptr, nullptr);
     }
-    if (mAsyncLoader != nullptr) cSyncPointBroadcastEvent::UnregisterCallback(SYNC_POINT_TOKEN);
     DestroyComponents();
     ShutdownOctreePools();
     ShutdownModelPools();
@@ -184,8 +184,11 @@ void cLevel::CreateComponents() {
     mQueryResults = new (MAP_RENDER_STATIC_GEO, heap, MEM_PERM, 16) tOctreeEntry[QUERY_CAPACITY];
     mLastSampleTime = Now();
     mStatsSecond = mLastSampleTime;
-    if (mAsyncLoader != nullptr) cSyncPointBroadcastEvent::RegisterCallback(SYNC_POINT_TOKEN, OnSyncPoint, this);
-    if (mInstance == nullptr || mInstance == this) SetPeerLostHandler(OnLevelPeerLost, nullptr);
+    // The first level (the game's) owns the loader, the sync point token and the lost-peer path.
+    if (mOwnsAsyncLoader) {
+        cSyncPointBroadcastEvent::RegisterCallback(SYNC_POINT_TOKEN, OnSyncPoint, this);
+        SetPeerLostHandler(OnLevelPeerLost, this);
+    }
 }
 
 void cLevel::DestroyComponents() {
