@@ -665,6 +665,8 @@ bool cLevel::IsLoadComplete(bool waitForTextures, bool acceptOutOfMemory, bool a
 // ---- Streaming focus ----
 
 void cLevel::UpdateStreamingFocus() {
+    // The automatic test moves the focus itself.
+    if (mAutoTest && !gFinal) return;
     COORD3 target(0.0f, 0.0f, 0.0f);
     if (mServices.mGetCamera != nullptr) mServices.mGetCamera(mServices.mContext, &mCameraForward, &target);
     const float moved = std::fabs(target.x - mFocus.x) + std::fabs(target.y - mFocus.y) + std::fabs(target.z - mFocus.z);
@@ -709,10 +711,51 @@ void cLevel::UpdateStreamingFocus() {
     }
 }
 
+// ---- Automatic test ----
+
+namespace {
+
+bool Inside(const COORD3& p, const float (&bounds)[6]) {
+    return p.x >= bounds[0] && p.x <= bounds[3] && p.z >= bounds[2] && p.z <= bounds[5];
+}
+
+}  // namespace
+
+void cLevel::StartAutomaticTest(float step) {
+    mAutoTest = true;
+    mAutoTestStep = step;
+    mAutoTestStart = Now();
+    mAutoTestPosition = COORD3(std::floor(mLevelBounds[3]), std::floor((mLevelBounds[1] + mLevelBounds[4]) / 2.0f),
+                               std::floor(mLevelBounds[5]));
+    mFocus = mAutoTestPosition;
+    dbLog("-------------- Streaming World Automatic Test (%f) --------------\n", mAutoTestStart);
+}
+
+void cLevel::AutomaticTestStep() {
+    if (!IsLoadComplete(true, false, true)) return;
+    const int32_t used = mUnloader != nullptr ? mUnloader->GetUsedKilobytes() : 0;
+    const int32_t available = mUnloader != nullptr ? mUnloader->GetAvailableKilobytes() : 0;
+    dbLog("( %d, %d, %d) %dkb/%dkb\n", static_cast<int32_t>(mAutoTestPosition.x),
+          static_cast<int32_t>(mAutoTestPosition.y), static_cast<int32_t>(mAutoTestPosition.z), used, available);
+    const float step = std::floor(mAutoTestStep);
+    mAutoTestPosition.x -= step;
+    if (!Inside(mAutoTestPosition, mLevelBounds)) {
+        mAutoTestPosition.x = std::floor(mLevelBounds[3]);
+        mAutoTestPosition.z -= step;
+    }
+    if (!Inside(mAutoTestPosition, mLevelBounds) || step <= 0.0f) {
+        mAutoTest = false;
+        dbLog("-------------- The end (%f) --------------\n", Now() - mAutoTestStart);
+        return;
+    }
+    mFocus = mAutoTestPosition;
+}
+
 // ---- Frame ----
 
 void cLevel::Update(float dt) {
     if (!mRunning || IsLoadInProgress() || !HasStreamingWorld()) return;
+    if (mAutoTest && !gFinal) AutomaticTestStep();
     UpdateStreamingFocus();
     mVolumeManager->Update();
     StreamingStep();

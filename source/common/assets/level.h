@@ -266,6 +266,12 @@ public:
     int32_t GetPlayerCount() const { return mPlayerCount; }
     const float (&GetLevelBounds() const)[6] { return mLevelBounds; }
 
+    // ---- Streaming automatic test (debug) ----
+    // Walks the focus over the level in steps from its far corner, each once streaming has settled.
+    void StartAutomaticTest(float step);
+    bool IsAutomaticTestRunning() const { return mAutoTest; }
+    const COORD3& GetAutomaticTestPosition() const { return mAutoTestPosition; }
+
     // ---- Level-kind tunables ----
     float GetLodDistanceBase() const { return mLodDistanceBase; }
     float GetLoadDistanceScale() const { return mLoadDistanceScale; }
@@ -349,6 +355,7 @@ private:
     void StreamingStep();
     bool UpdateZoneManager();
     void Waiting(const char* format, ...) const;
+    void AutomaticTestStep();
     static void OnSyncPoint(int32_t kind, void* level);
 
     cScene* mScene = nullptr;
@@ -391,6 +398,10 @@ private:
     double mLastSampleTime = 0.0;
 
     float mLevelBounds[6] = {};
+    bool mAutoTest = false;
+    COORD3 mAutoTestPosition{0.0f, 0.0f, 0.0f};
+    float mAutoTestStep = 0.0f;
+    double mAutoTestStart = 0.0;
     float mLodDistanceBase = 30.0f;
     float mLoadDistanceScale = 1.0f;
     static inline bool sExteriorCull = false;

@@ -577,4 +577,32 @@ TEST_F(LevelTest, RendersOnlyWhileRunningAndUnloadsBackToNoLevel) {
     EXPECT_EQ(render.CountCalls(eSubmitCall::PushViewRenderState), 1);
 }
 
+TEST_F(LevelTest, TheAutomaticTestWalksTheLevelOnceStreamingSettles) {
+    cLevel& level = MakeLevel();
+    const float bounds[6] = {0.0f, 0.0f, 0.0f, 2.5f, 10.0f, 1.0f};
+    for (int32_t i = 0; i < 6; ++i) level.GetZoneManager()->mLevelBounds[i] = bounds[i];
+    ASSERT_TRUE(level.StartTransition(LEVEL_LABORATORY, true, 1, 0));
+    RunLoad();
+    ASSERT_TRUE(level.IsWorldLoaded());
+    testing::internal::CaptureStdout();
+    level.StartAutomaticTest(1.5f);
+    EXPECT_EQ(level.GetFocus(), COORD3(2.0f, 5.0f, 1.0f));
+    // Not settled: the test waits.
+    level.GetUnloader()->mPending = 1;
+    level.Update(0.1f);
+    EXPECT_EQ(level.GetAutomaticTestPosition(), COORD3(2.0f, 5.0f, 1.0f));
+    level.GetUnloader()->mPending = 0;
+    for (int32_t frame = 0; frame < 20 && level.IsAutomaticTestRunning(); ++frame) level.Update(0.1f);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(level.IsAutomaticTestRunning());
+    size_t at = 0;
+    for (const char* line : {"-------------- Streaming World Automatic Test (", "( 2, 5, 1) 0kb/0kb\n",
+                             "( 1, 5, 1) 0kb/0kb\n", "( 0, 5, 1) 0kb/0kb\n", "( 2, 5, 0) 0kb/0kb\n",
+                             "( 1, 5, 0) 0kb/0kb\n", "( 0, 5, 0) 0kb/0kb\n", "-------------- The end ("}) {
+        const size_t found = log.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << log;
+        at = found + 1;
+    }
+}
+
 }  // namespace
