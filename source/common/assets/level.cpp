@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 
+#include "library/renderlib/common/debugrender.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/datafilemanager.h"
 #include "library/systemlib/common/debug.h"
@@ -27,6 +28,7 @@
 #include "source/common/core/profilecounter.h"
 #include "source/common/core/scene.h"
 #include "source/common/online/onlinesession.h"
+#include "source/common/render/renderview.h"
 
 namespace {
 
@@ -237,7 +239,9 @@ double cLevel::Now() const {
 }
 
 float cLevel::GameTime() const {
-    return mServices.mGameTime != nullptr ? mServices.mGameTime(mServices.mContext) : static_cast<float>(Now());
+    if (mServices.mGameTime != nullptr) return mServices.mGameTime(mServices.mContext);
+    cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    return ai != nullptr ? ai->GetGameClockSeconds() : static_cast<float>(Now());
 }
 
 void cLevel::LogTiming(const char* label) { LogLoadTimeAt(label, Now()); }
@@ -668,7 +672,15 @@ void cLevel::UpdateStreamingFocus() {
     // The automatic test moves the focus itself.
     if (mAutoTest && !gFinal) return;
     COORD3 target(0.0f, 0.0f, 0.0f);
-    if (mServices.mGetCamera != nullptr) mServices.mGetCamera(mServices.mContext, &mCameraForward, &target);
+    if (mServices.mGetCamera != nullptr) {
+        mServices.mGetCamera(mServices.mContext, &mCameraForward, &target);
+    } else if (cGame* game = cGame::Instance()) {
+        // Without a camera service the focus follows the main view's camera.
+        if (const cRenderView* view = game->GetViewport(cGame::MAIN_VIEWPORT)) {
+            mCameraForward = view->GetCamera().mDirection;
+            target = view->GetCamera().mPosition;
+        }
+    }
     const float moved = std::fabs(target.x - mFocus.x) + std::fabs(target.y - mFocus.y) + std::fabs(target.z - mFocus.z);
     if (moved > FOCUS_MOVE) {
         mFocus = target;
@@ -791,8 +803,71 @@ void cLevel::Render(int32_t viewKind) {
     AddSubmitMilliseconds("Static Props Enumerated(num)", static_cast<float>(mQueryCount));
     render.PushViewRenderState(viewKind);
     mZoneManager->Render(viewKind);
+    if (mSettings.mStreamingDebug > 0 && !gFinal) RenderStreamingDebug();
     render.PopViewRenderState();
     AddSubmitMilliseconds("cLevel::Render(ms)", static_cast<float>((Now() - start) * 1000.0));
+}
+
+void cLevel::RenderStreamingDebug(tTextDrawer drawer) {
+    if (drawer == nullptr) drawer = DrawDebugText;
+    static constexpr float WHITE[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    static constexpr float STATE_COLOURS[3][4] = {{0.5f, 1.0f, 0.5f, 1.0f}, {1.0f, 1.0f, 0.5f, 1.0f},
+                                                  {1.0f, 0.5f, 0.5f, 1.0f}};
+    static const char* const STATE_WORDS[3] = {"Pleasant", "OK", "Caution"};
+    constexpr float X = 0.05f;
+    constexpr float STEP = 0.025f;
+    float y = 0.1f;
+    char line[256];
+    auto put = [&](const float* colour) {
+        drawer(X, y, colour, 1.0f, line);
+        y += STEP;
+    };
+    auto usedKilobytes = [](const tLevelHeap& heap) {
+        return heap.mHeap > 0 ? static_cast<int32_t>((heap.mSize - cMemSystem::GetTotalFree(heap.mHeap)) / 1024) : 0;
+    };
+    const tLevelHeap& audio = mHeaps[HEAP_PROP_AUDIO];
+    std::snprintf(line, sizeof(line), "MEM : %dkb", usedKilobytes(audio));
+    put(WHITE);
+    const tLevelHeap& world = mHeaps[HEAP_STREAMING_WORLD];
+    const int32_t used = usedKilobytes(world);
+    const int32_t total = static_cast<int32_t>(world.mSize / 1024);
+    const int32_t state = total == 0 ? 2 : used * 2 < total ? 0 : used * 5 < total * 4 ? 1 : 2;
+    std::snprintf(line, sizeof(line), "SW Heap : %dkb / %dkb (%s))", used, total, STATE_WORDS[state]);
+    put(STATE_COLOURS[state]);
+    std::snprintf(line, sizeof(line), "SW Audio : %dkb / %dkb", usedKilobytes(audio),
+                  static_cast<int32_t>(audio.mSize / 1024));
+    put(WHITE);
+    const bool decompressing = mAsyncLoader != nullptr && mAsyncLoader->GetDecompressCount() > 0;
+    std::snprintf(line, sizeof(line), "%s", decompressing ? "Decomp[E]" : "Decomp[ ]");
+    put(WHITE);
+    if (!IsLoadComplete(true, true, true)) {
+        std::snprintf(line, sizeof(line), "LOADING");
+        put(STATE_COLOURS[2]);
+    }
+    if (mSettings.mStreamingDebug >= 2) {
+        const tOctreeStats& stats = mOctree.GetStats();
+        for (int32_t pass = 0; pass < 2; ++pass) {
+            const int32_t count = pass == 0 ? stats.mNodeCount : stats.mEntryCount;
+            int32_t length = std::snprintf(line, sizeof(line), pass == 0 ? "Nodes : %d (" : "Objects : %d (", count);
+            for (int32_t depth = 0; depth <= OCTREE_MAX_DEPTH && length > 0 && length < static_cast<int32_t>(sizeof(line));
+                 ++depth) {
+                const int32_t value = pass == 0 ? stats.mNodesPerDepth[depth] : stats.mEntriesPerDepth[depth];
+                length += std::snprintf(line + length, sizeof(line) - static_cast<size_t>(length), " %d,", value);
+            }
+            if (length > 0 && length < static_cast<int32_t>(sizeof(line)) - 1) std::strcat(line, ")");
+            put(WHITE);
+        }
+    }
+    if (mSettings.mStreamingDebug >= 3) {
+        const int32_t pace = static_cast<int32_t>(mSpeedFactor * 10.0f);
+        std::snprintf(line, sizeof(line), "Pace : %d, Speed : %d.%d", pace, static_cast<int32_t>(mSpeed),
+                      static_cast<int32_t>(mSpeed * 10.0f) % 10);
+        put(WHITE);
+        const double time = Now();
+        std::snprintf(line, sizeof(line), "Time : %d.%d", static_cast<int32_t>(time),
+                      static_cast<int32_t>(time * 10.0) % 10);
+        put(WHITE);
+    }
 }
 
 void cLevel::RenderOverlayPass(int32_t) { TraceServiceCall("cLevel::RenderOverlayPass"); }

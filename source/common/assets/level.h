@@ -133,6 +133,7 @@ struct tLevelSettings {
     bool mStartLoaderThreads = true;
     bool mVerboseWaiting = false;
     bool mStaticWorld = true;
+    int32_t mStreamingDebug = 0;  // the streaming debug display's level, 0 (off) to 3
     bool mDrawSky = true;
     // The focus factors: look-ahead, speed factor, its clamp, and the two of the smoothing.
     float mLookAheadFactor = 10.0f;
@@ -295,6 +296,10 @@ public:
     int32_t GetQueryCount() const { return mQueryCount; }
 
     void RenderOverlayPass(int32_t viewKind);
+    // The streaming debug display's lines, through a drawer of the caller's (null: the debug text).
+    using tTextDrawer = void (*)(float x, float y, const float colour[4], float scale, const char* text);
+    void RenderStreamingDebug(tTextDrawer drawer = nullptr);
+    void SetStreamingDebug(int32_t level) { mSettings.mStreamingDebug = level; }
 
     // ---- Prop pools ----
     // The four prop pools on the given heap (the level's own heap, 4, in the game); false when one

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -603,6 +604,39 @@ TEST_F(LevelTest, TheAutomaticTestWalksTheLevelOnceStreamingSettles) {
         ASSERT_NE(found, std::string::npos) << line << "\n" << log;
         at = found + 1;
     }
+}
+
+std::vector<std::string> gDebugLines;
+
+TEST_F(LevelTest, TheStreamingDebugDisplayGrowsWithItsLevel) {
+    cLevel& level = MakeLevel();
+    ASSERT_TRUE(level.StartTransition(LEVEL_LABORATORY, true, 1, 0));
+    RunLoad();
+    auto record = [](float, float, const float*, float, const char* text) { gDebugLines.push_back(text); };
+    struct tCase {
+        int32_t mLevel;
+        std::vector<std::string> mStarts;
+    };
+    const tCase cases[] = {
+        {1, {"MEM : ", "SW Heap : ", "SW Audio : 0kb / 22528kb", "Decomp[ ]"}},
+        {2, {"MEM : ", "SW Heap : ", "SW Audio : ", "Decomp[ ]", "Nodes : 1 ( 1, 0, 0, 0, 0, 0,)",
+             "Objects : 0 ( 0, 0, 0, 0, 0, 0,)"}},
+        {3, {"MEM : ", "SW Heap : ", "SW Audio : ", "Decomp[ ]", "Nodes : ", "Objects : ", "Pace : 0, Speed : 0.0",
+             "Time : "}},
+    };
+    for (const tCase& c : cases) {
+        level.SetStreamingDebug(c.mLevel);
+        gDebugLines.clear();
+        level.RenderStreamingDebug(record);
+        ASSERT_EQ(gDebugLines.size(), c.mStarts.size()) << c.mLevel;
+        for (size_t i = 0; i < c.mStarts.size(); ++i)
+            EXPECT_EQ(gDebugLines[i].rfind(c.mStarts[i], 0), 0u) << gDebugLines[i] << " / " << c.mStarts[i];
+    }
+    // Not settled: it says so.
+    level.GetUnloader()->mPending = 1;
+    gDebugLines.clear();
+    level.RenderStreamingDebug(record);
+    EXPECT_NE(std::find(gDebugLines.begin(), gDebugLines.end(), "LOADING"), gDebugLines.end());
 }
 
 }  // namespace
