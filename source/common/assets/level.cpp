@@ -140,16 +140,16 @@ void cLevel::ReleaseHeap(tLevelHeap& heap) {
 
 bool cLevel::CreateHeaps() {
     const int32_t parent = mSettings.mParentHeap;
-    bool made = CreateHeap(mHeaps[HEAP_LOAD_AND_DECOMP], "Load & Decomp heap", LOAD_AND_DECOMP_HEAP_SIZE, parent,
-                           MEM_PROTO);
+    bool made =
+        CreateHeap(mHeaps[HEAP_LOAD_AND_DECOMP], "Load & Decomp heap", LOAD_AND_DECOMP_HEAP_SIZE, parent, MEM_PROTO);
     if (made) cMemSystem::SetBestFit(mHeaps[HEAP_LOAD_AND_DECOMP].mHeap, true, LOAD_AND_DECOMP_BEST_FIT);
-    made = made && CreateHeap(mHeaps[HEAP_STREAMING_WORLD], "Streaming world heap",
-                              mSettings.mCharacterPreviewMode ? STREAMING_WORLD_HEAP_SIZE_PREVIEW
-                                                              : STREAMING_WORLD_HEAP_SIZE,
-                              parent, MEM_PERM);
-    made = made && CreateHeap(mHeaps[HEAP_SW_TEXTURE], "SW Texture heap",
-                              mSettings.mEnableDevFeatures ? SW_TEXTURE_HEAP_SIZE_DEV : SW_TEXTURE_HEAP_SIZE, parent,
-                              MEM_PERM);
+    made = made &&
+           CreateHeap(mHeaps[HEAP_STREAMING_WORLD], "Streaming world heap",
+                      mSettings.mCharacterPreviewMode ? STREAMING_WORLD_HEAP_SIZE_PREVIEW : STREAMING_WORLD_HEAP_SIZE,
+                      parent, MEM_PERM);
+    made = made &&
+           CreateHeap(mHeaps[HEAP_SW_TEXTURE], "SW Texture heap",
+                      mSettings.mEnableDevFeatures ? SW_TEXTURE_HEAP_SIZE_DEV : SW_TEXTURE_HEAP_SIZE, parent, MEM_PERM);
     made = made && CreateHeap(mHeaps[HEAP_SW_COPIED_DATA], "SW copied data heap", SW_COPIED_DATA_HEAP_SIZE,
                               mHeaps[HEAP_STREAMING_WORLD].mHeap, MEM_PERM);
     if (!made) DestroyHeaps();
@@ -305,8 +305,8 @@ bool cLevel::IsCasinoWithoutCinematic() const {
 }
 
 uint32_t cLevel::GetPropAudioHeapSize(int32_t levelId, bool* fromTextureHeap) {
-    const bool large = levelId == LEVEL_X_GAMEPLAY_METRICS_BOX || levelId == LEVEL_X_GAMEPLAY_ZOO ||
-                       levelId == LEVEL_X_AUDIO_ZOO;
+    const bool large =
+        levelId == LEVEL_X_GAMEPLAY_METRICS_BOX || levelId == LEVEL_X_GAMEPLAY_ZOO || levelId == LEVEL_X_AUDIO_ZOO;
     if (fromTextureHeap != nullptr) *fromTextureHeap = large;
     if (!large) return PROP_AUDIO_HEAP_SIZE;
     dbLog("Prop Audio heap size is %dK for this level.\n", static_cast<int32_t>(PROP_AUDIO_HEAP_SIZE_LARGE / 1024));
@@ -681,7 +681,8 @@ void cLevel::UpdateStreamingFocus() {
             target = view->GetCamera().mPosition;
         }
     }
-    const float moved = std::fabs(target.x - mFocus.x) + std::fabs(target.y - mFocus.y) + std::fabs(target.z - mFocus.z);
+    const float moved =
+        std::fabs(target.x - mFocus.x) + std::fabs(target.y - mFocus.y) + std::fabs(target.z - mFocus.z);
     if (moved > FOCUS_MOVE) {
         mFocus = target;
         mFocusTime = GameTime();
@@ -811,8 +812,8 @@ void cLevel::Render(int32_t viewKind) {
 void cLevel::RenderStreamingDebug(tTextDrawer drawer) {
     if (drawer == nullptr) drawer = DrawDebugText;
     static constexpr float WHITE[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    static constexpr float STATE_COLOURS[3][4] = {{0.5f, 1.0f, 0.5f, 1.0f}, {1.0f, 1.0f, 0.5f, 1.0f},
-                                                  {1.0f, 0.5f, 0.5f, 1.0f}};
+    static constexpr float STATE_COLOURS[3][4] = {
+        {0.5f, 1.0f, 0.5f, 1.0f}, {1.0f, 1.0f, 0.5f, 1.0f}, {1.0f, 0.5f, 0.5f, 1.0f}};
     static const char* const STATE_WORDS[3] = {"Pleasant", "OK", "Caution"};
     constexpr float X = 0.05f;
     constexpr float STEP = 0.025f;
@@ -849,8 +850,8 @@ void cLevel::RenderStreamingDebug(tTextDrawer drawer) {
         for (int32_t pass = 0; pass < 2; ++pass) {
             const int32_t count = pass == 0 ? stats.mNodeCount : stats.mEntryCount;
             int32_t length = std::snprintf(line, sizeof(line), pass == 0 ? "Nodes : %d (" : "Objects : %d (", count);
-            for (int32_t depth = 0; depth <= OCTREE_MAX_DEPTH && length > 0 && length < static_cast<int32_t>(sizeof(line));
-                 ++depth) {
+            for (int32_t depth = 0;
+                 depth <= OCTREE_MAX_DEPTH && length > 0 && length < static_cast<int32_t>(sizeof(line)); ++depth) {
                 const int32_t value = pass == 0 ? stats.mNodesPerDepth[depth] : stats.mEntriesPerDepth[depth];
                 length += std::snprintf(line + length, sizeof(line) - static_cast<size_t>(length), " %d,", value);
             }

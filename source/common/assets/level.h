@@ -179,8 +179,14 @@ public:
     static constexpr uint32_t PROP_AUDIO_HEAP_SIZE = 0x1600000;
     static constexpr uint32_t PROP_AUDIO_HEAP_SIZE_LARGE = 0x1E00000;
 
-    enum eHeap : int32_t { HEAP_LOAD_AND_DECOMP, HEAP_STREAMING_WORLD, HEAP_SW_TEXTURE, HEAP_SW_COPIED_DATA,
-                           HEAP_PROP_AUDIO, NUM_HEAPS };
+    enum eHeap : int32_t {
+        HEAP_LOAD_AND_DECOMP,
+        HEAP_STREAMING_WORLD,
+        HEAP_SW_TEXTURE,
+        HEAP_SW_COPIED_DATA,
+        HEAP_PROP_AUDIO,
+        NUM_HEAPS
+    };
 
     // A level with its pools and tables only (tests of those).
     cLevel();
@@ -232,7 +238,9 @@ public:
 
     // ---- Loading ----
     int32_t GetLoadState() const { return mLoadState; }
-    bool IsLoadInProgress() const { return mLoadState >= LEVEL_LOAD_TRANSITION && mLoadState <= LEVEL_LOAD_SYNC_REACHED; }
+    bool IsLoadInProgress() const {
+        return mLoadState >= LEVEL_LOAD_TRANSITION && mLoadState <= LEVEL_LOAD_SYNC_REACHED;
+    }
     // One step of the load state machine: true while the level is still loading.
     bool UpdateLoad();
     void StartLoad();

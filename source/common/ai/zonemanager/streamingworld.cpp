@@ -1,7 +1,6 @@
 // The level's streaming components: their scripted state and the stream rate meter's arithmetic.
 #include "source/common/ai/zonemanager/streamingworld.h"
 
-
 bool cStreamingLoader::HasPassWork(int32_t pass, bool) {
     if (pass < 1 || pass > NUM_PASSES) return false;
     int32_t& work = mPassWork[pass - 1];

@@ -14,7 +14,6 @@
 #include "library/systemlib/common/filesystem.h"
 #include "library/systemlib/common/thread.h"
 #include "library/systemlib/testing/testsupport.h"
-#include "source/common/assets/tests/datafolder.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/animation/animationmanager.h"
 #include "source/common/assets/assetclasses.h"
@@ -25,6 +24,7 @@
 #include "source/common/assets/itemmanager.h"
 #include "source/common/assets/levelnames.h"
 #include "source/common/assets/levelobjectmanagers.h"
+#include "source/common/assets/tests/datafolder.h"
 #include "source/common/assets/tests/testfamily.h"
 
 namespace {

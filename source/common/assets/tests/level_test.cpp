@@ -18,10 +18,10 @@
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/thread.h"
 #include "library/systemlib/testing/testsupport.h"
-#include "source/common/assets/tests/datafolder.h"
 #include "source/common/ai/zonemanager/streamingworld.h"
 #include "source/common/ai/zonemanager/zoneasyncloader.h"
 #include "source/common/ai/zonemanager/zonemanager.h"
+#include "source/common/assets/tests/datafolder.h"
 #include "source/common/online/onlinesession.h"
 
 namespace {
@@ -111,7 +111,9 @@ protected:
         services.mGameTime = [](void* c) { return static_cast<float>(static_cast<LevelTest*>(c)->mNow); };
         services.mLoadLevelAssets = [](void* c, int32_t level) { Say(c, "LoadLevelAssets " + std::to_string(level)); };
         services.mReleaseLevelAssets = [](void* c) { Say(c, "ReleaseLevelAssets"); };
-        services.mLoadZombieAssets = [](void* c, int32_t level) { Say(c, "LoadZombieAssets " + std::to_string(level)); };
+        services.mLoadZombieAssets = [](void* c, int32_t level) {
+            Say(c, "LoadZombieAssets " + std::to_string(level));
+        };
         services.mIsZombieSetLoaded = [](void* c, int32_t) { return Self(c).mZombieSetPolls-- <= 0; };
         services.mFinishZombieLevelSetup = [](void* c) { Say(c, "FinishZombieLevelSetup"); };
         services.mCompleteZombieLevelStart = [](void* c) { Say(c, "CompleteZombieLevelStart"); };
@@ -619,10 +621,12 @@ TEST_F(LevelTest, TheStreamingDebugDisplayGrowsWithItsLevel) {
     };
     const tCase cases[] = {
         {1, {"MEM : ", "SW Heap : ", "SW Audio : 0kb / 22528kb", "Decomp[ ]"}},
-        {2, {"MEM : ", "SW Heap : ", "SW Audio : ", "Decomp[ ]", "Nodes : 1 ( 1, 0, 0, 0, 0, 0,)",
-             "Objects : 0 ( 0, 0, 0, 0, 0, 0,)"}},
-        {3, {"MEM : ", "SW Heap : ", "SW Audio : ", "Decomp[ ]", "Nodes : ", "Objects : ", "Pace : 0, Speed : 0.0",
-             "Time : "}},
+        {2,
+         {"MEM : ", "SW Heap : ", "SW Audio : ", "Decomp[ ]", "Nodes : 1 ( 1, 0, 0, 0, 0, 0,)",
+          "Objects : 0 ( 0, 0, 0, 0, 0, 0,)"}},
+        {3,
+         {"MEM : ", "SW Heap : ", "SW Audio : ", "Decomp[ ]", "Nodes : ", "Objects : ", "Pace : 0, Speed : 0.0",
+          "Time : "}},
     };
     for (const tCase& c : cases) {
         level.SetStreamingDebug(c.mLevel);
