@@ -104,6 +104,8 @@ cLevel::~cLevel() {
         cSyncPointBroadcastEvent::UnregisterCallback(SYNC_POINT_TOKEN);
         SetPeerLostHandler(nullptr, nullptr);
     }
+    // A load cut short leaves no stack naming a heap that goes now.
+    while (mHeapPushes > 0) PopResourceHeaps();
     DestroyComponents();
     ShutdownOctreePools();
     ShutdownModelPools();
@@ -362,11 +364,14 @@ void cLevel::PushResourceHeaps() {
     cMemSystem::PushResourceHeap(STACK_PRIMARY, mSettings.mParentHeap, MEM_PERM);
     cMemSystem::PushResourceHeap(STACK_TEXTURE, mHeaps[HEAP_SW_TEXTURE].mHeap, MEM_PERM);
     cMemSystem::PushResourceHeap(STACK_COPIED_DATA, mHeaps[HEAP_SW_COPIED_DATA].mHeap, MEM_PERM);
+    ++mHeapPushes;
 }
 
 void cLevel::PopResourceHeaps() {
+    if (mHeapPushes == 0) return;
     for (int32_t stack : {STACK_COPIED_DATA, STACK_TEXTURE, STACK_PRIMARY, STACK_STREAMING_WORLD})
         cMemSystem::PopResourceHeap(stack);
+    --mHeapPushes;
 }
 
 // ---- Load state machine ----
@@ -882,6 +887,7 @@ void cLevel::Unload() {
     mRunning = false;
     mQueryCount = 0;
     mLoadAndDecompHeapVacatingMode = false;
+    while (mHeapPushes > 0) PopResourceHeaps();
     if (mScene != nullptr) {
         if (cLayoutObjectManager* layout = mScene->GetLayoutObjectManager()) layout->Clear();
         if (cWorldObjectManager* world = mScene->GetWorldObjectManager()) world->DeleteAll();

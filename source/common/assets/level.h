@@ -382,6 +382,7 @@ private:
     int32_t mLoadState = LEVEL_LOAD_IDLE;
 
     tLevelHeap mHeaps[NUM_HEAPS];
+    int32_t mHeapPushes = 0;  // the four resource heap stacks pushed by the load steps
     cZoneManager* mZoneManager = nullptr;
     cStreamingLoader* mStreamingLoader = nullptr;
     cZoneAsyncLoader* mAsyncLoader = nullptr;

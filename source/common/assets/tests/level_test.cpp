@@ -241,8 +241,12 @@ TEST_F(LevelTest, LoadsALevelFromTheDataFolderThroughEveryStateWithItsTimings) {
     EXPECT_EQ(level.GetLevelInfo().mAppliedZoneMask, -1);
     EXPECT_TRUE(level.IsLoadInProgress());
 
+    const int32_t stackBefore = cMemSystem::GetResourceHeap(0);
     testing::internal::CaptureStdout();
     std::vector<int32_t> states = RunLoad(1);
+    // The first step's heaps stay pushed until the zombie assets.
+    EXPECT_EQ(cMemSystem::GetResourceHeap(0), level.GetHeapIndex(cLevel::HEAP_STREAMING_WORLD));
+    EXPECT_EQ(cMemSystem::GetResourceHeap(3), level.GetHeapIndex(cLevel::HEAP_SW_TEXTURE));
     // The streaming loader was reset by the first step; each pass then has a frame of work.
     level.GetStreamingLoader()->mPassWork[0] = 1;
     level.GetStreamingLoader()->mPassWork[1] = 1;
@@ -253,6 +257,7 @@ TEST_F(LevelTest, LoadsALevelFromTheDataFolderThroughEveryStateWithItsTimings) {
     EXPECT_FALSE(level.IsLoadInProgress());
     EXPECT_EQ(level.GetLevelInfo().mAppliedZoneMask, level.GetLevelInfo().mZoneMask);
     EXPECT_TRUE(level.IsLoadComplete(true, false, true));
+    EXPECT_EQ(cMemSystem::GetResourceHeap(0), stackBefore);
 
     // Each label reports the clock seconds of the work that ends at it.
     const char* const labels[] = {
@@ -547,6 +552,7 @@ TEST_F(LevelTest, TheFocusFollowsMovesAboveATenthAndSmoothsItsVelocity) {
 
 TEST_F(LevelTest, RendersOnlyWhileRunningAndUnloadsBackToNoLevel) {
     cLevel& level = MakeLevel();
+    const int32_t stackBefore = cMemSystem::GetResourceHeap(0);
     level.Render(0);
     EXPECT_EQ(cSubmitRender::Instance().CountCalls(eSubmitCall::PushViewRenderState), 0);
 
@@ -554,6 +560,13 @@ TEST_F(LevelTest, RendersOnlyWhileRunningAndUnloadsBackToNoLevel) {
     level.Unload();
     EXPECT_EQ(level.GetZoneManager()->mReleases, 0);
     EXPECT_EQ(level.GetUnloader()->mResets, 0);
+
+    // A load cut short in its first step gives its heap stacks back.
+    ASSERT_TRUE(level.StartTransition(LEVEL_ARENA_BACKSTAGE, true, 1, 0));
+    RunLoad(1);
+    EXPECT_NE(cMemSystem::GetResourceHeap(0), stackBefore);
+    level.Unload();
+    EXPECT_EQ(cMemSystem::GetResourceHeap(0), stackBefore);
 
     ASSERT_TRUE(level.StartTransition(LEVEL_ARENA_BACKSTAGE, true, 1, 0));
     RunLoad();
@@ -571,9 +584,10 @@ TEST_F(LevelTest, RendersOnlyWhileRunningAndUnloadsBackToNoLevel) {
 
     mCalls.clear();
     level.OnLevelTransitionFinishing();
+    EXPECT_EQ(cMemSystem::GetResourceHeap(0), stackBefore);
     EXPECT_EQ(level.GetLevelId(), LEVEL_NONE);
     EXPECT_FALSE(level.IsWorldLoaded());
-    EXPECT_EQ(level.GetZoneManager()->mReleases, 1);
+    EXPECT_EQ(level.GetZoneManager()->mReleases, 2);  // the cut-short load and this one
     EXPECT_EQ(level.GetHeapIndex(cLevel::HEAP_PROP_AUDIO), -1);
     EXPECT_EQ(mCalls, (std::vector<std::string>{"ReleaseLevelAssets", "SetAudioHeap 5 none"}));
     level.Render(3);
