@@ -18,6 +18,7 @@
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/thread.h"
 #include "library/systemlib/testing/testsupport.h"
+#include "source/common/ai/aistreams.h"
 #include "source/common/ai/zonemanager/streamingworld.h"
 #include "source/common/ai/zonemanager/zoneasyncloader.h"
 #include "source/common/ai/zonemanager/zonemanager.h"
@@ -620,6 +621,29 @@ TEST_F(LevelTest, TheAutomaticTestWalksTheLevelOnceStreamingSettles) {
         ASSERT_NE(found, std::string::npos) << line << "\n" << log;
         at = found + 1;
     }
+}
+
+TEST(LevelSerialise, StoresTheLevelIdAndRefusesOneOutsideTheTable) {
+    cLevel saved;
+    ASSERT_TRUE(saved.SetLevel(LEVEL_CROWN_POINT, 1, -1, -1, 0));
+    uint8_t buffer[4] = {};
+    cAIMemoryStream writer(buffer, sizeof(buffer), false);
+    uint32_t position = 0;
+    ASSERT_TRUE(saved.Serialise(&writer, &position, 0));
+    EXPECT_EQ(position, 4u);
+    EXPECT_EQ(buffer[0], LEVEL_CROWN_POINT);
+
+    cLevel restored;
+    cAIMemoryStream reader(buffer, sizeof(buffer), true);
+    position = 0;
+    ASSERT_TRUE(restored.Serialise(&reader, &position, 0));
+    EXPECT_EQ(restored.GetLevelId(), LEVEL_CROWN_POINT);
+
+    buffer[0] = LEVEL_COUNT;
+    cAIMemoryStream bad(buffer, sizeof(buffer), true);
+    position = 0;
+    EXPECT_FALSE(restored.Serialise(&bad, &position, 0));
+    EXPECT_EQ(restored.GetLevelId(), LEVEL_CROWN_POINT);
 }
 
 std::vector<std::string> gDebugLines;
