@@ -593,6 +593,15 @@ TEST_F(LevelTest, RendersOnlyWhileRunningAndUnloadsBackToNoLevel) {
     EXPECT_EQ(mCalls, (std::vector<std::string>{"ReleaseLevelAssets", "SetAudioHeap 5 none"}));
     level.Render(3);
     EXPECT_EQ(render.CountCalls(eSubmitCall::PushViewRenderState), 1);
+
+    // The environment's shutdown first shuts streaming down.
+    tLevelServices services = level.GetServices();
+    services.mResetAssetMember = [](void* c) { Say(c, "ResetAssetMember"); };
+    level.SetServices(services);
+    const int32_t resets = level.GetObjectCreator()->mResets;
+    level.ShutdownStreaming();
+    EXPECT_EQ(mCalls.back(), "ResetAssetMember");
+    EXPECT_EQ(level.GetObjectCreator()->mResets, resets + 1);
 }
 
 TEST_F(LevelTest, TheAutomaticTestWalksTheLevelOnceStreamingSettles) {
