@@ -40,12 +40,39 @@ namespace {
 
 cFlow& Flow() { return *cFlow::Instance(); }
 
+// The game scene's level loads and gives back its assets through the asset manager.
+void ConnectLevelToAssets(cScene* scene) {
+    cAIManager* ai = scene->GetAIManager();
+    cLevel* level = ai ? ai->GetLevel() : nullptr;
+    if (level == nullptr) return;
+    tLevelServices services = level->GetServices();
+    services.mContext = level;
+    services.mLoadLevelAssets = [](void* context, int32_t levelId) {
+        cAssetManager* assets = cAssetManager::Instance();
+        if (assets == nullptr) return;
+        const cLevel* self = static_cast<const cLevel*>(context);
+        tLevelAssetOptions options;
+        const int32_t heap = self->GetHeapIndex(cLevel::HEAP_STREAMING_WORLD);
+        options.mHeap = heap > 0 ? heap : 0;
+        options.mOutdoor = (GetLevelFlags(levelId) & LEVEL_FLAG_SKY_MASK) == LEVEL_SKY_SKYBOX;
+        assets->LoadLevelAssets(levelId, options);
+    };
+    services.mReleaseLevelAssets = [](void*) {
+        if (cAssetManager* assets = cAssetManager::Instance()) assets->ReleaseLevelAssets();
+    };
+    services.mResetAssetMember = [](void*) {
+        if (cAssetManager* assets = cAssetManager::Instance()) assets->ResetEntryLoaders();
+    };
+    level->SetServices(services);
+}
+
 void CreateGameScene() {
     cGame* game = cGame::Instance();
     if (game == nullptr || game->GetGameScene() != nullptr) return;
     cScene* scene = new (MAP_AI, 0, MEM_PERM, 16) cScene;
     if (scene == nullptr) return;
     game->SetObject(scene);
+    ConnectLevelToAssets(scene);
     if (GamestateMan* manager = cFlow::Instance()->GetGameStateManager()) {
         manager->AllocateProgressSnapshot();
         // The level behind the main menu loads with the new scene.
