@@ -196,6 +196,32 @@ void cSubmitRender::UnlockRender() {
     if (mRenderLockDepth > 0) --mRenderLockDepth;
 }
 
+void cSubmitRender::EnableRenderLayer(int32_t layer) {
+    if (layer < 0 || layer >= NUM_RENDER_LAYERS) return;
+    RecordCall(eSubmitCall::EnableRenderLayer, static_cast<uint32_t>(layer));
+    mDisabledLayers &= ~(1u << layer);
+}
+
+void cSubmitRender::DisableRenderLayer(int32_t layer) {
+    if (layer < 0 || layer >= NUM_RENDER_LAYERS) return;
+    RecordCall(eSubmitCall::DisableRenderLayer, static_cast<uint32_t>(layer));
+    mDisabledLayers |= 1u << layer;
+}
+
+bool cSubmitRender::IsRenderLayerEnabled(int32_t layer) const {
+    return layer >= 0 && layer < NUM_RENDER_LAYERS && (mDisabledLayers & (1u << layer)) == 0;
+}
+
+void cSubmitRender::PushViewRenderState(int32_t view) {
+    RecordCall(eSubmitCall::PushViewRenderState, static_cast<uint32_t>(view));
+    ++mViewStateDepth;
+}
+
+void cSubmitRender::PopViewRenderState() {
+    RecordCall(eSubmitCall::PopViewRenderState, 0);
+    if (mViewStateDepth > 0) --mViewStateDepth;
+}
+
 // ---- Models, texture sets and textures ----
 
 namespace {

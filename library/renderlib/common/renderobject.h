@@ -62,7 +62,8 @@ struct tVertexBuffer {
     bool mPrimitiveUnderRenderLock = false;
 };
 
-// The vertex-buffer and render-lock calls in the order they were made (the last MAX_CALLS of them).
+// The vertex-buffer, render-lock, layer, sky and view-state calls in the order they were made (the last
+// MAX_CALLS of them).
 enum class eSubmitCall : uint8_t {
     CreateVertexBuffer,
     LockVertexBuffer,
@@ -71,6 +72,11 @@ enum class eSubmitCall : uint8_t {
     ReleaseVertexBuffer,
     LockRender,
     UnlockRender,
+    EnableRenderLayer,
+    DisableRenderLayer,
+    DrawSky,
+    PushViewRenderState,
+    PopViewRenderState,
     LoadModel,
     LoadTextureSet,
     LoadTexture,
@@ -94,7 +100,7 @@ struct tRenderResource {
 
 struct tSubmitCall {
     eSubmitCall mCall = eSubmitCall::CreateVertexBuffer;
-    uint32_t mBuffer = 0;
+    uint32_t mBuffer = 0;  // the buffer, layer, level or view the call names
 };
 
 class cSubmitRender {
@@ -153,6 +159,17 @@ public:
     void LockRender();
     void UnlockRender();
     bool IsRenderLocked() const { return mRenderLockDepth > 0; }
+
+    // Render layers: 32, all on at first.
+    static constexpr int32_t NUM_RENDER_LAYERS = 32;
+    void EnableRenderLayer(int32_t layer);
+    void DisableRenderLayer(int32_t layer);
+    bool IsRenderLayerEnabled(int32_t layer) const;
+    // The sky of a level, and a view's render state set for the static world and put back after it.
+    void DrawSky(int32_t levelId) { RecordCall(eSubmitCall::DrawSky, static_cast<uint32_t>(levelId)); }
+    void PushViewRenderState(int32_t view);
+    void PopViewRenderState();
+    int32_t GetViewRenderStateDepth() const { return mViewStateDepth; }
 
     // Models, texture sets and textures: handles are 0 and up, -1 when the file or entry is missing or
     // no record is left. A release of a handle of another kind does nothing.
@@ -227,6 +244,8 @@ private:
     void RecordCall(eSubmitCall call, uint32_t buffer);
     tVertexBuffer mVertexBuffers[MAX_VERTEX_BUFFERS];
     int32_t mRenderLockDepth = 0;
+    uint32_t mDisabledLayers = 0;
+    int32_t mViewStateDepth = 0;
     int32_t AddResource(eRenderResourceKind kind, const char* name, uint32_t flags, bool fromArchive, eSubmitCall call);
     void ReleaseResource(eRenderResourceKind kind, int32_t handle, eSubmitCall call);
     tRenderResource mResources[MAX_RESOURCES];

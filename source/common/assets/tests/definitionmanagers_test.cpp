@@ -24,6 +24,7 @@
 #include "source/common/assets/itemmanager.h"
 #include "source/common/assets/levelnames.h"
 #include "source/common/assets/levelobjectmanagers.h"
+#include "source/common/assets/tests/datafolder.h"
 #include "source/common/assets/tests/testfamily.h"
 
 namespace {
@@ -222,21 +223,8 @@ protected:
         std::filesystem::current_path(mSavedFolder);
         cAssertRecorder::Clear();
     }
-    void Write(const char* path, const std::string& text) {
-        FILE* file = std::fopen(path, "wb");
-        ASSERT_NE(file, nullptr);
-        std::fwrite(text.data(), 1, text.size(), file);
-        std::fclose(file);
-    }
-    // The data files see what has been written so far.
-    void MountData() {
-        cDataFileManager::DestroyInstance();
-        if (cFileSystem::GetFileInfoCache() == nullptr) {
-            ASSERT_TRUE(cFileSystem::CreateFileInfoCache(64, 0));
-        }
-        ASSERT_TRUE(cFileSystem::RefreshFileInfoCache("data", true, false));
-        ASSERT_NE(cDataFileManager::CreateInstance("data/missing.big"), nullptr);
-    }
+    void Write(const char* path, const std::string& text) { datafolder::Write(path, text); }
+    void MountData() { datafolder::Mount(); }
     // The recording manager stands where the one item manager would, so the items' Finalise reaches it.
     cRecordingItemManager& Items() {
         if (mItems == nullptr) {
