@@ -323,6 +323,7 @@ cAIInterface* cGameAIMemberFactory::Create(eAIMember member, int32_t index, cSce
         case AI_MEMBER_TELEMETRY_MANAGER: {
             tTelemetrySources sources;
             sources.mPlayerPosition = LocalPlayerPosition;
+            sources.mLevelName = GetLevelShortName;
             return new (MAP_AI, 0, MEM_PERM) cTelemetryManager(sources);
         }
         case AI_MEMBER_ONLINE_FEATS_MANAGER: return Make<cOnlineFeatsManager>(scene);

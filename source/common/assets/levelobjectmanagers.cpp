@@ -9,12 +9,17 @@
 #include "source/common/assets/assetmanager.h"
 #include "source/common/assets/assetmanagers.h"
 #include "source/common/assets/levelnames.h"
+#include "source/common/assets/persistentfilecache.h"
 #include "source/common/core/calltrace.h"
 #include "source/common/core/scene.h"
 
 namespace {
 
 constexpr int32_t LEVEL_PATH_LENGTH = 256;
+// What parse messages name for a file read from the persistent file cache.
+constexpr const char* FILE_CACHE_MESSAGE_PATH = "dlc";
+
+cPersistentFileCache* gLevelFileCache = nullptr;
 
 // The data file name of the level whose files the scene's level loads.
 const char* DataFileForLevel(const cScene* scene, int32_t levelId) {
@@ -24,8 +29,21 @@ const char* DataFileForLevel(const cScene* scene, int32_t levelId) {
 
 }  // namespace
 
-bool LoadLevelDefinitionFile(cProtoAssetFactory& factory, const char* path) {
-    if (path == nullptr || !cDataFileManager::HasInstance()) return false;
+void SetLevelFileCache(cPersistentFileCache* cache) { gLevelFileCache = cache; }
+
+cPersistentFileCache* GetLevelFileCache() { return gLevelFileCache; }
+
+bool LoadLevelDefinitionFile(cProtoAssetFactory& factory, const char* path, bool fromFileCache) {
+    if (path == nullptr) return false;
+    if (fromFileCache && gLevelFileCache != nullptr) {
+        if (char* text = gLevelFileCache->ReadTextFile(path)) {
+            const char* cursor = text;
+            const bool parsed = factory.ParseFile(text, &cursor, nullptr, 0, FILE_CACHE_MESSAGE_PATH);
+            operator delete[](text);
+            return parsed;
+        }
+    }
+    if (!cDataFileManager::HasInstance()) return false;
     if (!cDataFileManager::Instance()->FileExists(path)) return false;
     return factory.LoadFile(path, 0, true, true);
 }
@@ -44,7 +62,7 @@ bool cWorldObjectManager::LoadWaypoints(int32_t levelId) {
     if (dataFile[0] == '\0') return false;
     char path[LEVEL_PATH_LENGTH];
     std::snprintf(path, sizeof(path), "data/datafile/waypoint_%s", dataFile);
-    return LoadLevelDefinitionFile(*this, path);
+    return LoadLevelDefinitionFile(*this, path, true);
 }
 
 // ---- cLayoutObjectManager ----
@@ -55,9 +73,9 @@ void cLayoutObjectManager::LoadLayout(int32_t levelId) {
     if (dataFile[0] != '\0') {
         char path[LEVEL_PATH_LENGTH];
         std::snprintf(path, sizeof(path), "data/datafile/%s", dataFile);
-        LoadLevelDefinitionFile(*this, path);
+        LoadLevelDefinitionFile(*this, path, true);
     }
-    LoadLevelDefinitionFile(*this, "data/datafile/zombiesets.txt");
+    LoadLevelDefinitionFile(*this, "data/datafile/zombiesets.txt", true);
 }
 
 // ---- cMissionObjectManager ----

@@ -12,9 +12,17 @@ class cScene;
 class cAIManager;
 class cMinigamesAssetManager;
 
-// Reads a level file into a forest: from the data files, and silently nothing when the file is not
-// there. False when the file was not there or failed to parse.
-bool LoadLevelDefinitionFile(cProtoAssetFactory& factory, const char* path);
+class cPersistentFileCache;
+
+// The persistent file cache the world and layout managers read first; its owner hands it over once
+// it is open, and null takes it back.
+void SetLevelFileCache(cPersistentFileCache* cache);
+cPersistentFileCache* GetLevelFileCache();
+
+// Reads a level file into a forest: with fromFileCache, first as an entry of the persistent file
+// cache (parse messages then name "dlc"), else or when the cache lacks it from the data files; silently
+// nothing when the file is in neither. False when the file was not there or failed to parse.
+bool LoadLevelDefinitionFile(cProtoAssetFactory& factory, const char* path, bool fromFileCache = false);
 // The level whose files a level loads: the minigame arena loads the arena chosen for it, if any.
 int32_t GetLevelForFiles(const cMinigamesAssetManager* minigames, int32_t levelId);
 

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "library/systemlib/common/asyncfilesystem.h"
+#include "library/systemlib/common/bigfile.h"
+#include "library/systemlib/common/bigfilewriter.h"
 #include "library/systemlib/common/datafilemanager.h"
 #include "library/systemlib/common/filesystem.h"
 #include "library/systemlib/common/thread.h"
@@ -24,6 +26,7 @@
 #include "source/common/assets/itemmanager.h"
 #include "source/common/assets/levelnames.h"
 #include "source/common/assets/levelobjectmanagers.h"
+#include "source/common/assets/persistentfilecache.h"
 #include "source/common/assets/tests/testfamily.h"
 
 namespace {
@@ -387,6 +390,106 @@ TEST_F(ItemManagerTest, LevelManagersSkipMissingFilesSilently) {
     EXPECT_FALSE(world.LoadWaypoints(LEVEL_COUNT + 5));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(cAssertRecorder::Count(), 0u);
+}
+
+// ---- Persistent file cache ----
+
+// Writes an archive of the given entries (name, text, compression).
+struct tCacheEntry {
+    const char* mName;
+    std::string mText;
+    uint32_t mCompression;
+};
+void WriteArchive(const char* path, const std::vector<tCacheEntry>& entries) {
+    std::vector<const char*> names;
+    for (const tCacheEntry& entry : entries) names.push_back(entry.mName);
+    tBigFileConstruction* archive = BeginBigFileConstruction(path, static_cast<int32_t>(names.size()), names.data());
+    ASSERT_NE(archive, nullptr);
+    for (const tCacheEntry& entry : entries)
+        ASSERT_TRUE(AddDataToBigFile(archive, entry.mName, static_cast<int32_t>(entry.mText.size()), entry.mText.data(),
+                                     4, entry.mCompression));
+    ASSERT_TRUE(EndBigFileConstruction(archive, nullptr));
+}
+
+TEST_F(ItemManagerTest, TheFileCacheGivesItsEntriesAsTerminatedTexts) {
+    cPersistentFileCache cache;
+    EXPECT_FALSE(cache.Open());  // no archive: nothing open, nothing logged
+    EXPECT_EQ(cache.ReadTextFile("data/datafile/a.txt"), nullptr);
+    WriteArchive(cPersistentFileCache::PATH, {{"plain.txt", "cTestValues A { }\n", BIG_FILE_COMPRESSION_NONE},
+                                              {"packed.txt", std::string(3000, ' ') + "x", BIG_FILE_COMPRESSION_ZLIB},
+                                              {"zero.txt", std::string("a\0b", 3), BIG_FILE_COMPRESSION_NONE}});
+    ASSERT_TRUE(cache.Open());
+    char* plain = cache.ReadTextFile("data/datafile/plain.txt");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_STREQ(plain, "cTestValues A { }\n");
+    operator delete[](plain);
+    char* packed = cache.ReadTextFile("packed.txt");
+    ASSERT_NE(packed, nullptr);
+    EXPECT_EQ(std::strlen(packed), 3001u);
+    operator delete[](packed);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(cache.ReadTextFile("zero.txt"), nullptr);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("holds a zero byte"), std::string::npos);
+    EXPECT_EQ(cache.ReadTextFile("absent.txt"), nullptr);
+    EXPECT_TRUE(cache.HasFile("x/plain.txt"));
+    cache.Close();
+    EXPECT_FALSE(cache.HasFile("plain.txt"));
+}
+
+TEST_F(ItemManagerTest, LevelFilesComeFromTheFileCacheBeforeTheDataFiles) {
+    Write("data/datafile/both.txt", "cTestValues FromDataFiles { }\n");
+    Write("data/datafile/loose.txt", "cTestValues OnlyLoose { }\n");
+    MountData();
+    WriteArchive(cPersistentFileCache::PATH, {{"both.txt", "cTestValues FromCache { }\n", BIG_FILE_COMPRESSION_NONE},
+                                              {"broken.txt", "cTestValues Broken {\n", BIG_FILE_COMPRESSION_NONE}});
+    cPersistentFileCache cache;
+    ASSERT_TRUE(cache.Open());
+    SetLevelFileCache(&cache);
+    cProtoAssetFactory factory(TEST_CLASSES, TEST_CLASS_COUNT);
+    EXPECT_TRUE(LoadLevelDefinitionFile(factory, "data/datafile/both.txt", true));
+    EXPECT_NE(factory.FindByName("FromCache", nullptr), nullptr);
+    EXPECT_EQ(factory.FindByName("FromDataFiles", nullptr), nullptr);
+    // Without the cache's turn the data files serve, and a file the cache lacks comes from them too.
+    EXPECT_TRUE(LoadLevelDefinitionFile(factory, "data/datafile/both.txt", false));
+    EXPECT_NE(factory.FindByName("FromDataFiles", nullptr), nullptr);
+    EXPECT_TRUE(LoadLevelDefinitionFile(factory, "data/datafile/loose.txt", true));
+    EXPECT_NE(factory.FindByName("OnlyLoose", nullptr), nullptr);
+    // A file in neither place is skipped without a word; a bad entry's messages name "dlc".
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(LoadLevelDefinitionFile(factory, "data/datafile/absent.txt", true));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(LoadLevelDefinitionFile(factory, "data/datafile/broken.txt", true));
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("in file dlc,"), std::string::npos);
+    factory.DeleteAll();
+    SetLevelFileCache(nullptr);
+    cAssertRecorder::Clear();
+}
+
+TEST_F(ItemManagerTest, WorldAndLayoutReadTheCacheButMissionsDoNot) {
+    MountData();
+    WriteArchive(cPersistentFileCache::PATH,
+                 {{"waypoint_corvane_casino.txt", "cWaypoint W { }\n", BIG_FILE_COMPRESSION_NONE},
+                  {"corvane_casino.txt", "cQuad Q { }\n", BIG_FILE_COMPRESSION_NONE},
+                  {"zombiesets.txt", "cZombieLoadSet Z { }\n", BIG_FILE_COMPRESSION_NONE},
+                  {"missions.txt", "cMissionDefinition M { }\n", BIG_FILE_COMPRESSION_NONE}});
+    cPersistentFileCache cache;
+    ASSERT_TRUE(cache.Open());
+    SetLevelFileCache(&cache);
+    // The family classes are not built, so each file the cache gives fails its parse with "dlc".
+    testing::internal::CaptureStdout();
+    cWorldObjectManager world(nullptr);
+    cLayoutObjectManager layout(nullptr);
+    cMissionObjectManager missions(nullptr);
+    world.LoadWaypoints(LEVEL_CORVANE_CASINO);
+    layout.LoadLayout(LEVEL_CORVANE_CASINO);
+    missions.LoadMissions(0);
+    const std::string log = testing::internal::GetCapturedStdout();
+    size_t count = 0;
+    for (size_t at = log.find("in file dlc,"); at != std::string::npos; at = log.find("in file dlc,", at + 1)) ++count;
+    EXPECT_EQ(count, 3u) << log;
+    SetLevelFileCache(nullptr);
+    cAssertRecorder::Clear();
 }
 
 TEST(LevelFiles, TheMinigameArenaLoadsTheChosenArenasFiles) {
