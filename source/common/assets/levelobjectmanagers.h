@@ -26,16 +26,32 @@ bool LoadLevelDefinitionFile(cProtoAssetFactory& factory, const char* path, bool
 // The level whose files a level loads: the minigame arena loads the arena chosen for it, if any.
 int32_t GetLevelForFiles(const cMinigamesAssetManager* minigames, int32_t levelId);
 
+class cEnvironmentManager;
+
 class cWorldObjectManager : public cProtoAssetFactory {
 public:
-    explicit cWorldObjectManager(cScene* scene) : cProtoAssetFactory(WORLD_CLASSES, WORLD_CLASS_COUNT), mScene(scene) {}
+    explicit cWorldObjectManager(cScene* scene, const tAssetClass* classes = WORLD_CLASSES,
+                                 int32_t count = WORLD_CLASS_COUNT)
+        : cProtoAssetFactory(classes, count), mScene(scene) {}
     ~cWorldObjectManager() override { DeleteAll(); }
 
-    // Loads "data/datafile/waypoint_" and the level's data file name; false when nothing loaded.
+    // Loads "data/datafile/waypoint_" and the level's data file name and registers what it holds with
+    // the environment and audio managers; false when nothing loaded.
     bool LoadWaypoints(int32_t levelId);
+    // Creating an environment volume, acoustics preset or audio material registers it as the load
+    // does; removing one unregisters it first.
+    cAssetFactoryObject* Create(const char* objectName, const char* className) override;
+    bool Remove(const char* objectName) override;
+
+    // The environment manager of the scene's AI manager, or the one a test stands in its place.
+    cEnvironmentManager* GetEnvironmentManager() const;
+    void SetEnvironmentManager(cEnvironmentManager* environment) { mEnvironment = environment; }
 
 private:
+    void RegisterWorldObjects();
+
     cScene* mScene;
+    cEnvironmentManager* mEnvironment = nullptr;
 };
 
 class cLayoutObjectManager : public cProtoAssetFactory {

@@ -28,6 +28,7 @@
 #include "source/common/assets/levelobjectmanagers.h"
 #include "source/common/assets/persistentfilecache.h"
 #include "source/common/assets/tests/testfamily.h"
+#include "source/common/audio/audiomanager.h"
 
 namespace {
 
@@ -490,6 +491,135 @@ TEST_F(ItemManagerTest, WorldAndLayoutReadTheCacheButMissionsDoNot) {
     EXPECT_EQ(count, 3u) << log;
     SetLevelFileCache(nullptr);
     cAssertRecorder::Clear();
+}
+
+// ---- World object registration ----
+
+// Stands in for each world object class, with the properties the registration reads.
+class cTestWorldObject : public cTestValues {
+public:
+    void RegisterProperties() override {
+        cTestValues::RegisterProperties();
+        RegisterAssetProperty("Type", &mType);
+        RegisterAssetProperty("VolumeType", &mVolumeType);
+        RegisterAssetProperty("ConnectedGP", &mConnected);
+    }
+    int32_t mType = 0;
+    int32_t mVolumeType = 0;
+    cStringName mConnected;
+};
+// (The class id is not called TYPE: the base's TYPE would hide it.)
+template <uint32_t CLASS_TYPE>
+class cTestWorldKind : public cTestWorldObject {
+public:
+    uint32_t GetType() const override { return CLASS_TYPE; }
+};
+#define GM_TEST_WORLD_CLASS(name) \
+    { name, &CreateAssetObject<cTestWorldKind<HashName(name)>> }
+const tAssetClass TEST_WORLD_CLASSES[] = {
+    GM_TEST_WORLD_CLASS("cWaypoint"),
+    GM_TEST_WORLD_CLASS("cWorldLocator"),
+    GM_TEST_WORLD_CLASS("cEnvironmentAcoustics"),
+    GM_TEST_WORLD_CLASS("cEnvironmentVolume"),
+    GM_TEST_WORLD_CLASS("cAudioMaterial"),
+    GM_TEST_WORLD_CLASS("cGrapplingPoint"),
+    GM_TEST_WORLD_CLASS("cTriggerVolume"),
+    GM_TEST_WORLD_CLASS("cBankMachineItem"),
+};
+#undef GM_TEST_WORLD_CLASS
+
+TEST_F(ItemManagerTest, TheWorldFileRegistersItsObjectsWithTheEnvironmentAndAudio) {
+    Write("data/datafile/waypoint_corvane_casino.txt",
+          "cWaypoint Hidden { Type = 0 }\n"
+          "cWaypoint Gate {\n Type = 1\n Location = 1x2x3\n}\n"
+          "cWaypoint Door { Type = 2 }\n"
+          "cEnvironmentAcoustics Hall { }\n"
+          "cAudioMaterial Stone { }\n"
+          "cEnvironmentVolume Pool { VolumeType = 32 }\n"
+          "cEnvironmentVolume Hedge { VolumeType = 65 }\n"
+          "cGrapplingPoint Low { ConnectedGP = \"High\" }\n"
+          "cGrapplingPoint High { }\n"
+          "cTriggerVolume Exit { }\n"
+          "cBankMachineItem Atm { }\n"
+          "cWorldLocator Spot { Location = 4x5x6 }\n");
+    MountData();
+    cAudioManager& audio = cAudioManager::Instance();
+    audio.ClearWorldAudio();
+    cEnvironmentManager environment(nullptr);
+    cWorldObjectManager world(nullptr, TEST_WORLD_CLASSES, 8);
+    world.SetEnvironmentManager(&environment);
+    EXPECT_TRUE(world.LoadWaypoints(LEVEL_CORVANE_CASINO));
+
+    EXPECT_EQ(environment.GetWaypoints().Count(), 2);  // a waypoint of Type 0 is not placed
+    const tWorldObjectEntry* gate = environment.GetWaypoints().Find(HashName("Gate"));
+    ASSERT_NE(gate, nullptr);
+    EXPECT_EQ(gate->mPosition, COORD3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(environment.GetEnvironmentAcoustics().Count(), 1);
+    EXPECT_EQ(environment.GetAudioMaterials().Count(), 1);
+    EXPECT_EQ(environment.GetEnvironmentVolumes().Count(), 2);
+    EXPECT_EQ(audio.CountWorldAudioObjects(cAudioManager::WORLD_AUDIO_ACOUSTICS), 1);
+    EXPECT_EQ(audio.CountWorldAudioObjects(cAudioManager::WORLD_AUDIO_MATERIAL), 1);
+    EXPECT_EQ(audio.CountWorldAudioObjects(cAudioManager::WORLD_AUDIO_VOLUME), 2);
+    EXPECT_TRUE(audio.AreLevelAudioBoundsSet());
+    ASSERT_EQ(audio.GetWaterVolumes().GetCount(), 1);
+    EXPECT_EQ(audio.GetWaterVolumes().GetVolume(0), world.FindByName("Pool", nullptr));
+    ASSERT_EQ(audio.GetBushVolumes().GetCount(), 1);
+    EXPECT_EQ(audio.GetBushVolumes().GetVolume(0), world.FindByName("Hedge", nullptr));
+    const tWorldObjectEntry* low = environment.GetGrapplingPoints().Find(HashName("Low"));
+    ASSERT_NE(low, nullptr);
+    EXPECT_EQ(low->mLink, world.FindByName("High", nullptr));
+    EXPECT_EQ(environment.GetGrapplingPoints().Find(HashName("High"))->mLink, nullptr);
+    EXPECT_EQ(environment.FindItemDefinitionByHash(HashName("Exit")), world.FindByName("Exit", nullptr));
+    EXPECT_EQ(environment.FindItemDefinitionByHash(HashName("Atm")), world.FindByName("Atm", nullptr));
+    EXPECT_EQ(environment.GetWorldLocators().Find(HashName("Spot"))->mPosition, COORD3(4.0f, 5.0f, 6.0f));
+
+    // Removing unregisters from both managers; creating registers inside the volume-list bracket.
+    EXPECT_TRUE(world.Remove("Pool"));
+    EXPECT_FALSE(world.Remove("Pool"));
+    EXPECT_EQ(environment.GetEnvironmentVolumes().Count(), 1);
+    EXPECT_EQ(audio.CountWorldAudioObjects(cAudioManager::WORLD_AUDIO_VOLUME), 1);
+    EXPECT_EQ(audio.GetWaterVolumes().GetCount(), 0);
+    EXPECT_TRUE(world.Remove("Gate"));
+    EXPECT_EQ(environment.GetWaypoints().Find(HashName("Gate")), nullptr);
+    ASSERT_NE(world.Create("Fountain", "cEnvironmentVolume"), nullptr);
+    EXPECT_EQ(environment.GetEnvironmentVolumes().Count(), 2);
+    EXPECT_EQ(audio.GetVolumeListBrackets(), 2);
+    ASSERT_NE(world.Create("Echo", "cEnvironmentAcoustics"), nullptr);
+    EXPECT_EQ(environment.GetEnvironmentAcoustics().Count(), 2);
+    audio.ClearWorldAudio();
+}
+
+TEST(EnvironmentRegistries, StopAtTheirCapacities) {
+    cFamilyFixture family;
+    cEnvironmentManager environment(nullptr);
+    std::vector<cTestValues> definitions(cEnvironmentManager::MAX_ENVIRONMENT_VOLUMES + 1);
+    for (size_t i = 0; i < definitions.size(); ++i) definitions[i].SetNameHash(static_cast<uint32_t>(i + 1));
+    for (int32_t i = 0; i < cEnvironmentManager::MAX_WAYPOINTS; ++i)
+        EXPECT_TRUE(environment.RegisterWaypoint(&definitions[i], 1, COORD3()));
+    EXPECT_FALSE(environment.RegisterWaypoint(&definitions[200], 1, COORD3()));
+    for (int32_t i = 0; i < cEnvironmentManager::MAX_ENVIRONMENT_VOLUMES; ++i)
+        EXPECT_EQ(environment.RegisterEnvironmentVolume(&definitions[i]), i);
+    EXPECT_EQ(environment.RegisterEnvironmentVolume(&definitions[378]), cEnvironmentManager::MAX_ENVIRONMENT_VOLUMES);
+    for (int32_t i = 0; i < cEnvironmentManager::MAX_ENVIRONMENT_ACOUSTICS; ++i)
+        EXPECT_TRUE(environment.RegisterEnvironmentAcoustics(&definitions[i]));
+    EXPECT_FALSE(environment.RegisterEnvironmentAcoustics(&definitions[20]));
+    for (int32_t i = 0; i < cEnvironmentManager::MAX_AUDIO_MATERIALS; ++i)
+        EXPECT_TRUE(environment.RegisterAudioMaterial(&definitions[i]));
+    EXPECT_FALSE(environment.RegisterAudioMaterial(&definitions[16]));
+    // A freed entry is taken again.
+    EXPECT_TRUE(environment.UnregisterWorldObject(5));
+    EXPECT_TRUE(environment.RegisterWaypoint(&definitions[200], 1, COORD3()));
+    environment.ClearWorldObjects();
+    EXPECT_EQ(environment.GetWaypoints().Count(), 0);
+    EXPECT_EQ(environment.GetEnvironmentVolumes().Count(), 0);
+    cAudioVolumeSet water("Water", 32, 32);
+    testing::internal::CaptureStdout();
+    for (int32_t i = 0; i < 33; ++i) water.Add(&definitions[i], 32);
+    EXPECT_FALSE(water.Add(&definitions[40], 64));
+    EXPECT_NE(
+        testing::internal::GetCapturedStdout().find("Medium Audio Error: Out of bound, increase medium list size"),
+        std::string::npos);
+    EXPECT_EQ(water.GetCount(), 32);
 }
 
 TEST(LevelFiles, TheMinigameArenaLoadsTheChosenArenasFiles) {
