@@ -468,6 +468,12 @@ cEnvironmentManager* cAIManager::GetEnvironmentManager() const {
     return GameMember<cEnvironmentManager>(AI_MEMBER_ENVIRONMENT_MANAGER);
 }
 cLevel* cAIManager::GetLevel() const { return GameMember<cLevel>(AI_MEMBER_LEVEL); }
+cMissionManager* cAIManager::GetMissionManager() const {
+    return GameMember<cMissionManager>(AI_MEMBER_MISSION_MANAGER);
+}
+cSafeHouseManager* cAIManager::GetSafeHouseManager() const {
+    return GameMember<cSafeHouseManager>(AI_MEMBER_SAFE_HOUSE_MANAGER);
+}
 
 float cAIManager::SceneClock() const { return mScene ? TicksToSeconds(mScene->GetClock()) : 0.0f; }
 

@@ -18,6 +18,8 @@ class cTimeManager;
 class cWeaponManager;
 class cEnvironmentManager;
 class cLevel;
+class cMissionManager;
+class cSafeHouseManager;
 
 // The mission actions' execution level: above 0 while an action is running.
 extern int32_t gMissionActionExecutionLevel;
@@ -241,6 +243,8 @@ public:
     cTelemetryManager* GetTelemetryManager() const;
     cTimeManager* GetTimeManager() const;
     cEnvironmentManager* GetEnvironmentManager() const;
+    cMissionManager* GetMissionManager() const;
+    cSafeHouseManager* GetSafeHouseManager() const;
     cLevel* GetLevel() const;
     // Made with the members; null only once destruction has passed it.
     cBroadcastManager* GetBroadcastManager() const { return mBroadcastManager; }

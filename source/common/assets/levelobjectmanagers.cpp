@@ -10,6 +10,8 @@
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/ai/safehousemanager/safehousemanager.h"
 #include "source/common/assets/assetmanager.h"
 #include "source/common/assets/assetmanagers.h"
 #include "source/common/assets/levelnames.h"
@@ -206,9 +208,23 @@ void cLayoutObjectManager::LoadLayout(int32_t levelId) {
 
 // ---- cMissionObjectManager ----
 
-bool cMissionObjectManager::LoadMissions(uint32_t) {
+bool cMissionObjectManager::LoadMissions(uint32_t flags) {
     DeleteAll();
-    return LoadLevelDefinitionFile(*this, "data/datafile/missions.txt");
+    const bool loaded = LoadLevelDefinitionFile(*this, "data/datafile/missions.txt");
+    cMissionManager* missions = mAIManager != nullptr ? mAIManager->GetMissionManager() : nullptr;
+    if (missions == nullptr) return loaded;
+    missions->Reset();
+    missions->Init();
+    // A definition's module is its "Module" property: only the current module's become missions.
+    constexpr uint32_t MISSION_DEFINITION_TYPE = HashName("cMissionDefinition");
+    for (cAssetFactoryObject* definition = GetNextObject(MISSION_DEFINITION_TYPE, nullptr); definition != nullptr;
+         definition = GetNextObject(MISSION_DEFINITION_TYPE, definition)) {
+        if (IntegerOf(definition, "Module", 0) == missions->GetCurrentModule()) missions->AddMission(definition);
+    }
+    if (cSafeHouseManager* safeHouse = mAIManager->GetSafeHouseManager()) safeHouse->Load(flags);
+    missions->ResolveLinks();
+    missions->BuildCaseTable();
+    return loaded;
 }
 
 void cMissionObjectManager::Reset(uint32_t) { TraceServiceCall("cMissionObjectManager::Reset"); }

@@ -71,11 +71,13 @@ private:
 
 class cMissionObjectManager : public cProtoAssetFactory {
 public:
-    explicit cMissionObjectManager(cAIManager* aiManager)
-        : cProtoAssetFactory(MISSION_CLASSES, MISSION_CLASS_COUNT), mAIManager(aiManager) {}
+    explicit cMissionObjectManager(cAIManager* aiManager, const tAssetClass* classes = MISSION_CLASSES,
+                                   int32_t count = MISSION_CLASS_COUNT)
+        : cProtoAssetFactory(classes, count), mAIManager(aiManager) {}
     ~cMissionObjectManager() override { DeleteAll(); }
 
-    // Loads "data/datafile/missions.txt"; the flags go on to the safe house.
+    // Loads "data/datafile/missions.txt" and hands the mission manager the definitions of its current
+    // module; the flags go on to the safe house.
     bool LoadMissions(uint32_t flags);
     // Called with the scene's reset flags.
     void Reset(uint32_t flags);

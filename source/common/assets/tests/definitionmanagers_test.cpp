@@ -16,7 +16,10 @@
 #include "library/systemlib/common/filesystem.h"
 #include "library/systemlib/common/thread.h"
 #include "library/systemlib/testing/testsupport.h"
+#include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/ai/safehousemanager/safehousemanager.h"
 #include "source/common/animation/animationmanager.h"
 #include "source/common/assets/assetclasses.h"
 #include "source/common/assets/assetmanager.h"
@@ -29,6 +32,7 @@
 #include "source/common/assets/persistentfilecache.h"
 #include "source/common/assets/tests/testfamily.h"
 #include "source/common/audio/audiomanager.h"
+#include "source/common/core/tests/gametestworld.h"
 
 namespace {
 
@@ -620,6 +624,60 @@ TEST(EnvironmentRegistries, StopAtTheirCapacities) {
         testing::internal::GetCapturedStdout().find("Medium Audio Error: Out of bound, increase medium list size"),
         std::string::npos);
     EXPECT_EQ(water.GetCount(), 32);
+}
+
+// ---- Missions ----
+
+class cTestMissionDefinition : public cTestValues {
+public:
+    uint32_t GetType() const override { return HashName("cMissionDefinition"); }
+    void RegisterProperties() override {
+        cTestValues::RegisterProperties();
+        RegisterAssetProperty("Module", &mModule);
+    }
+    int32_t mModule = 0;
+};
+const tAssetClass TEST_MISSION_CLASSES[] = {
+    {"cMissionDefinition", &CreateAssetObject<cTestMissionDefinition>},
+    {"cMissionAction", &CreateAssetObject<cTestValues>},
+};
+
+TEST_F(ItemManagerTest, TheMissionFileHandsTheCurrentModulesDefinitionsToTheMissionManager) {
+    Write("data/datafile/missions.txt",
+          "cMissionDefinition Prologue { cMissionAction Start { } }\n"
+          "cMissionDefinition Overtime { Module = 1 }\n"
+          "cMissionDefinition Case1 { Module = 0 }\n");
+    MountData();
+    gametest::cGameWorld world;
+    cAIManager* ai = world.Scene().GetAIManager();
+    ASSERT_NE(ai, nullptr);
+    cMissionManager* missionManager = ai->GetMissionManager();
+    ASSERT_NE(missionManager, nullptr);
+    cMissionObjectManager missions(ai, TEST_MISSION_CLASSES, 2);
+    EXPECT_TRUE(missions.LoadMissions(0x5u));
+    ASSERT_EQ(missionManager->GetMissionCount(), 2);
+    EXPECT_EQ(missionManager->GetMissionDefinition(0), missions.FindByName("Prologue", nullptr));
+    EXPECT_EQ(missionManager->GetMissionDefinition(1), missions.FindByName("Case1", nullptr));
+    EXPECT_EQ(missionManager->GetResolveCount(), 1);
+    EXPECT_EQ(missionManager->GetCaseTableCount(), 1);
+    EXPECT_EQ(ai->GetSafeHouseManager()->GetLoadFlags(), 0x5u);
+    // A reload starts the list afresh, with the module the manager has then.
+    missionManager->SetCurrentModule(1);
+    EXPECT_TRUE(missions.LoadMissions(0));
+    ASSERT_EQ(missionManager->GetMissionCount(), 1);
+    EXPECT_EQ(missionManager->GetMissionDefinition(0), missions.FindByName("Overtime", nullptr));
+    missions.DeleteAll();
+}
+
+TEST(MissionManager, KeepsAtMost344Missions) {
+    cFamilyFixture family;
+    cAssertRecorder::Clear();
+    cMissionManager missions(nullptr);
+    cTestValues definition;
+    for (int32_t i = 0; i < cMissionManager::MAX_MISSIONS; ++i) missions.AddMission(&definition);
+    EXPECT_EQ(missions.GetMissionCount(), cMissionManager::MAX_MISSIONS - 1);
+    EXPECT_TRUE(cAssertRecorder::Saw("mNumberOfMissions < (MAX_MISSIONS-1)"));
+    cAssertRecorder::Clear();
 }
 
 TEST(LevelFiles, TheMinigameArenaLoadsTheChosenArenasFiles) {
