@@ -1,6 +1,8 @@
 // The seven class tables. Creators are filled in as the classes are built.
 #include "source/common/assets/assetclasses.h"
 
+#include "source/common/cinematic/cinematicevents.h"
+
 // clang-format off
 const tAssetClass ITEM_CLASSES[ITEM_CLASS_COUNT] = {
     {"cGunAttackBehaviour", nullptr},
@@ -245,7 +247,7 @@ const tAssetClass CINEMATIC_CLASSES[CINEMATIC_CLASS_COUNT] = {
     {"cCineZombieAnim", nullptr},
     {"cCineSpecificZombieAnim", nullptr},
     {"cCineZombieSpawn", nullptr},
-    {"cCineZombieSpawnSpecific", nullptr},
+    {"cCineZombieSpawnSpecific", &CreateCineZombieSpawnSpecific},
     {"cCineTimeOfDayEvent", nullptr},
     {"cCineDepthOfFieldEvent", nullptr},
     {"cCinePointLight", nullptr},

@@ -694,9 +694,27 @@ public:
 class cCreateZombieBroadcastEvent : public cGenericBroadcastEvent {
 public:
     static constexpr int32_t TYPE = BROADCAST_TYPE_CREATE_ZOMBIE;
+    static constexpr int32_t CREATOR_NOT_A_PLAYER = 4;
     cCreateZombieBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    // A zombie that no player creates, given its body whole: variation, then the part flags as a low
+    // and a high word.
+    void SetAt(const COORD3& position, float heading, int32_t bodyType, int32_t bodyVariation, uint32_t partFlagsLow,
+               uint32_t partFlagsHigh, uint32_t flags) {
+        mCreatingPlayer = CREATOR_NOT_A_PLAYER;
+        mPosition = position;
+        mHeading = heading;
+        mBodyType = bodyType;
+        mBodyVariation = bodyVariation;
+        mBodyPartFlags = (static_cast<uint64_t>(partFlagsHigh) << 32) | partFlagsLow;
+        mFlags = flags;
+    }
     uint32_t mFlags = 0;
+    int32_t mCreatingPlayer = 0;
     COORD3 mPosition{0.0f, 0.0f, 0.0f};
+    float mHeading = 0.0f;
+    int32_t mBodyType = 0;
+    int32_t mBodyVariation = 0;
+    uint64_t mBodyPartFlags = 0;
     int32_t mPreAttachedRawId = -1;
 };
 
