@@ -1,20 +1,23 @@
 // The seven class tables. Creators are filled in as the classes are built.
 #include "source/common/assets/assetclasses.h"
 
+#include "source/common/assets/assetfactoryobjects/item/infoitems.h"
+#include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
+#include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
 #include "source/common/cinematic/cinematicevents.h"
 
 // clang-format off
 const tAssetClass ITEM_CLASSES[ITEM_CLASS_COUNT] = {
     {"cGunAttackBehaviour", nullptr},
     {"cAttachedToZombieInfoItem", nullptr},
-    {"cUtilityItem", nullptr},
+    {"cUtilityItem", &CreateAssetObject<cUtilityItem>},
     {"cFoodItem", nullptr},
     {"cNPCItem", nullptr},
     {"cZombieAnimSetItem", nullptr},
-    {"cPlayerWeaponItem", nullptr},
+    {"cPlayerWeaponItem", &CreateAssetObject<cPlayerWeaponItem>},
     {"cSurvivorItem", nullptr},
     {"cClothingDispenserItem", nullptr},
-    {"cCinematicsItem", nullptr},
+    {"cCinematicsItem", &CreateAssetObject<cCinematicsItem>},
     {"cExplosiveItem", nullptr},
     {"cMeleeAttackBehaviour", nullptr},
     {"cBikeItem", nullptr},
@@ -67,16 +70,16 @@ const tAssetClass ITEM_CLASSES[ITEM_CLASS_COUNT] = {
     {"cFollowPlayerBehaviour", nullptr},
     {"cFrightenedBehaviour", nullptr},
     {"cReceiveItemBehaviour", nullptr},
-    {"cComboCardItem", nullptr},
+    {"cComboCardItem", &CreateAssetObject<cComboCardItem>},
     {"cZombieClassItem", nullptr},
     {"cZombieBehaviourItem", nullptr},
     {"cZombieLevelTuningItem", nullptr},
     {"cDummyObjectItem", nullptr},
     {"cBumperItem", nullptr},
-    {"cWeaponInfoExtensionItem", nullptr},
+    {"cWeaponInfoExtensionItem", &CreateAssetObject<cWeaponInfoExtensionItem>},
     {"cAttackCameraInfoItem", nullptr},
     {"cSecondaryPropInfoItem", nullptr},
-    {"cOverridePrimaryPropInfoItem", nullptr},
+    {"cOverridePrimaryPropInfoItem", &CreateAssetObject<cOverridePrimaryPropInfoItem>},
     {"cBouncableInfoItem", nullptr},
     {"cMicroGameItem", nullptr},
     {"cZombieLureItem", nullptr},

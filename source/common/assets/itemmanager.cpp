@@ -6,6 +6,10 @@
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/filesystem.h"
 #include "library/systemlib/common/hash.h"
+#include "source/common/assets/assetfactoryobjects/item/baseitem.h"
+#include "source/common/assets/assetfactoryobjects/item/infoitems.h"
+#include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
+#include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
 #include "source/common/assets/loadtiming.h"
 
 namespace {
@@ -45,6 +49,23 @@ int32_t SuffixLength(const char* name, int32_t* kind) {
 
 void cComboCardTracker::Clear() {
     for (tCardEntry& entry : mEntries) entry = tCardEntry();
+}
+
+bool cComboCardTracker::AddCard(cAssetFactoryObject* card, int32_t index) {
+    if (card == nullptr) return false;
+    const char* name = card->GetName() != nullptr ? card->GetName() : "";
+    if (index < 0 || index >= CARD_COUNT) {
+        dbLog("Illegal card index %d, card name: %s, it must be between 0 and 49\n", index, name);
+        return false;
+    }
+    tCardEntry& entry = mEntries[index];
+    if (entry.mCard != nullptr && entry.mCard != card) {
+        const char* holder = entry.mCard->GetName() != nullptr ? entry.mCard->GetName() : "";
+        dbLog("Card: %s index %d, duplicated Card: %s already has this index\n", name, index, holder);
+        return false;
+    }
+    entry.mCard = card;
+    return true;
 }
 
 // ---- cItemManager ----
@@ -108,9 +129,24 @@ void cItemManager::AddDamageVariant(cAssetFactoryObject* item) {
     }
 }
 
-void cItemManager::LinkDamageVariant(cAssetFactoryObject*, cAssetFactoryObject*) {}
+// Every object of the item forest is an item definition.
+void cItemManager::LinkDamageVariant(cAssetFactoryObject* base, cAssetFactoryObject* variant) {
+    cPhysicsItem* baseItem = base != nullptr ? static_cast<cBaseItem*>(base)->AsPhysicsItem() : nullptr;
+    cPhysicsItem* variantItem = variant != nullptr ? static_cast<cBaseItem*>(variant)->AsPhysicsItem() : nullptr;
+    if (baseItem != nullptr && variantItem != nullptr) baseItem->SetDamagedVariant(variantItem);
+}
 
-void cItemManager::ApplyComboLink(cAssetFactoryObject*) {}
+void cItemManager::ApplyComboLink(cAssetFactoryObject* weapon) {
+    cPlayerWeaponItem* listed = weapon != nullptr ? static_cast<cBaseItem*>(weapon)->AsPlayerWeaponItem() : nullptr;
+    if (listed == nullptr) return;
+    const cOverridePrimaryPropInfoItem* over =
+        FindFirstChildOfKind<cOverridePrimaryPropInfoItem, &cBaseItem::AsOverridePrimaryPropInfoItem>(listed);
+    if (over == nullptr) return;
+    cAssetFactoryObject* found = FindByHash(HashName(over->mPrimaryPropAssetName.GetText()), nullptr);
+    // Only a weapon holds a combo card; a name that finds no weapon takes nothing over.
+    cPlayerWeaponItem* heir = found != nullptr ? static_cast<cBaseItem*>(found)->AsPlayerWeaponItem() : nullptr;
+    if (heir != nullptr) heir->SetComboCard(listed->GetComboCard());
+}
 
 void cItemManager::ResolveDamageVariants() {
     for (int32_t i = 0; i < mDamageVariantCount; ++i) {

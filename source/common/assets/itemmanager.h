@@ -24,6 +24,9 @@ public:
     void Init() override {}
     void Update(float) override {}
     void Clear();
+    // Enters a card under its number: a number outside 0 to 49, or one another card holds, is logged
+    // and the card is not entered.
+    bool AddCard(cAssetFactoryObject* card, int32_t index);
     tCardEntry* GetEntry(int32_t index) { return index >= 0 && index < CARD_COUNT ? &mEntries[index] : nullptr; }
 
 private:

@@ -22,6 +22,8 @@
 #include "source/common/ai/safehousemanager/safehousemanager.h"
 #include "source/common/animation/animationmanager.h"
 #include "source/common/assets/assetclasses.h"
+#include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
+#include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
 #include "source/common/assets/assetmanager.h"
 #include "source/common/assets/assetmanagers.h"
 #include "source/common/assets/breakabletable.h"
@@ -348,6 +350,81 @@ TEST_F(ItemManagerTest, AnExtraItemFileLoadedTwiceIsParsedOnce) {
     count = 0;
     Items().CountObjectsOfType(cTestItem::TYPE, Items().GetRoot(), nullptr, &count, false);
     EXPECT_EQ(count, 1 + 20 + 1);
+}
+
+// ---- The item classes' links ----
+
+TEST_F(ItemManagerTest, ItemsLinkTheirDamagedVariantsAndHandOverComboCards) {
+    Write("data/datafile/items.txt",
+          "cPlayerWeaponItem Bat {\n"
+          "  cComboCardItem BatCard { CardIndexNumber = 3 }\n"
+          "}\n"
+          "cPlayerWeaponItem Bat_dmg { }\n"
+          "cPlayerWeaponItem NailBat {\n"
+          "  cComboCardItem NailCard {\n    CardIndexNumber = 4\n    Weapon_1 = \"Bat\"\n  }\n"
+          "  cOverridePrimaryPropInfoItem Over { PrimaryPropAssetName = \"Bat\" }\n"
+          "}\n"
+          "cPlayerWeaponItem Lost {\n"
+          "  cComboCardItem LostCard { CardIndexNumber = 60 }\n"
+          "  cOverridePrimaryPropInfoItem Over2 { PrimaryPropAssetName = \"Nowhere\" }\n"
+          "}\n"
+          "cPlayerWeaponItem Twin { cComboCardItem TwinCard { CardIndexNumber = 4 } }\n"
+          "cUtilityItem Crate { CanBeSetOnFire = \"true\" }\n"
+          "cUtilityItem Crate_heat { }\n"
+          "cCinematicsItem Prop1 { }\n");
+    MountData();
+    cItemManager items;
+    cItemManager::SetInstance(&items);
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(items.LoadItems());
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("Illegal card index 60, card name: LostCard, it must be between 0 and 49"), std::string::npos);
+    EXPECT_NE(log.find("Card: TwinCard index 4, duplicated Card: NailCard already has this index"), std::string::npos);
+    auto item = [&](const char* name) { return static_cast<cBaseItem*>(items.FindByName(name, nullptr)); };
+    ASSERT_NE(item("Bat"), nullptr);
+    EXPECT_EQ(item("Bat")->AsPhysicsItem()->GetDamagedVariant(), item("Bat_dmg"));
+    EXPECT_EQ(item("Crate")->AsPhysicsItem()->GetDamagedVariant(), item("Crate_heat"));
+    EXPECT_EQ(item("NailBat")->AsPhysicsItem()->GetDamagedVariant(), nullptr);
+    // Bat takes over the card of the weapon whose override names it; a name that finds nothing is skipped.
+    EXPECT_EQ(item("Bat")->GetComboCard(), item("NailCard"));
+    EXPECT_EQ(item("NailBat")->GetComboCard(), item("NailCard"));
+    EXPECT_EQ(item("Lost")->GetComboCard(), item("LostCard"));
+    EXPECT_EQ(item("Crate")->GetComboCard(), nullptr);
+    EXPECT_TRUE(static_cast<cUtilityItem*>(item("Crate"))->mCanBeSetOnFire);
+    EXPECT_EQ(static_cast<cComboCardItem*>(item("NailCard"))->mWeapon1Hash, HashName("Bat"));
+    cComboCardTracker* tracker = items.GetComboCardTracker();
+    EXPECT_EQ(tracker->GetEntry(3)->mCard, item("BatCard"));
+    EXPECT_EQ(tracker->GetEntry(4)->mCard, item("NailCard"));
+    // A weapon of a later item file is not listed: its override takes nothing over.
+    Write("extra.txt",
+          "cPlayerWeaponItem Pipe {\n"
+          "  cComboCardItem PipeCard { CardIndexNumber = 7 }\n"
+          "  cOverridePrimaryPropInfoItem Over3 { PrimaryPropAssetName = \"Crate\" }\n"
+          "}\n"
+          "cPlayerWeaponItem Sword {\n"
+          "  cOverridePrimaryPropInfoItem Over4 { PrimaryPropAssetName = \"Pipe\" }\n"
+          "}\n");
+    EXPECT_TRUE(items.LoadAdditionalItemFile("extra.txt"));
+    EXPECT_EQ(item("Pipe")->GetComboCard(), item("PipeCard"));
+    EXPECT_EQ(item("Sword")->GetComboCard(), nullptr);
+    cItemManager::SetInstance(nullptr);
+}
+
+// The run command's sample items load whole, with their links.
+TEST_F(ItemManagerTest, TheSampleItemFileLoads) {
+    std::filesystem::copy_file(std::filesystem::path(GM_SAMPLE_DATA_DIR) / "datafile" / "items.txt",
+                               "data/datafile/items.txt");
+    MountData();
+    cItemManager items;
+    cItemManager::SetInstance(&items);
+    EXPECT_TRUE(items.LoadItems());
+    EXPECT_EQ(cAssertRecorder::Count(), 0u);
+    auto item = [&](const char* name) { return static_cast<cBaseItem*>(items.FindByName(name, nullptr)); };
+    ASSERT_NE(item("SampleCrate"), nullptr);
+    EXPECT_EQ(item("SampleCrate")->AsPhysicsItem()->GetDamagedVariant(), item("SampleCrate_dmg"));
+    EXPECT_EQ(item("SamplePlank")->GetComboCard(), item("SampleNailedPlankCard"));
+    EXPECT_EQ(items.GetComboCardTracker()->GetEntry(0)->mCard, item("SampleNailedPlankCard"));
+    cItemManager::SetInstance(nullptr);
 }
 
 // ---- Content manifest ----
