@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/hash.h"
 #include "source/common/ai/placeholdermanager.h"
 
 class cAssetFactoryObject;
@@ -30,6 +31,13 @@ public:
         }
         mDefinitions[mNumberOfMissions++] = definition;
     }
+    // A mission event raised by name, for the triggers that wait on it.
+    void RaiseMissionEvent(const char* name) {
+        mLastEventHash = HashName(name);
+        ++mEventCount;
+    }
+    uint32_t GetLastMissionEventHash() const { return mLastEventHash; }
+    int32_t GetMissionEventCount() const { return mEventCount; }
     // The two completion steps once every mission of the file is added.
     void ResolveLinks() { ++mResolveCount; }
     void BuildCaseTable() { ++mCaseTableCount; }
@@ -52,4 +60,6 @@ private:
     int32_t mInitCount = 0;
     int32_t mResolveCount = 0;
     int32_t mCaseTableCount = 0;
+    uint32_t mLastEventHash = 0;
+    int32_t mEventCount = 0;
 };

@@ -18,6 +18,7 @@
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/prop.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/safehousemanager/safehousemanager.h"
 #include "source/common/animation/animationmanager.h"
@@ -28,6 +29,7 @@
 #include "source/common/assets/assetmanagers.h"
 #include "source/common/assets/breakabletable.h"
 #include "source/common/assets/contentmanifest.h"
+#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/itemmanager.h"
 #include "source/common/assets/levelnames.h"
 #include "source/common/assets/levelobjectmanagers.h"
@@ -424,6 +426,75 @@ TEST_F(ItemManagerTest, TheSampleItemFileLoads) {
     EXPECT_EQ(item("SampleCrate")->AsPhysicsItem()->GetDamagedVariant(), item("SampleCrate_dmg"));
     EXPECT_EQ(item("SamplePlank")->GetComboCard(), item("SampleNailedPlankCard"));
     EXPECT_EQ(items.GetComboCardTracker()->GetEntry(0)->mCard, item("SampleNailedPlankCard"));
+    cItemManager::SetInstance(nullptr);
+}
+
+// ---- Combo card tracker ----
+
+// A prop that stands for an item definition by its name.
+class cTestProp : public cProp {
+public:
+    explicit cTestProp(const char* item) : cProp(&mTransformRecord), mItemHash(HashName(item)) {}
+    uint32_t GetItemNameHash() const override { return mItemHash; }
+
+private:
+    tPropTransform mTransformRecord;
+    uint32_t mItemHash;
+};
+
+TEST_F(ItemManagerTest, TheTrackerCountsKillsAndFindsCardsOfHeldWeapons) {
+    Write("data/datafile/items.txt",
+          "cPlayerWeaponItem Saw { cComboCardItem SawCard {\n CardIndexNumber = 2\n Weapon_1 = \"Plank\"\n"
+          " Weapon_2 = \"Blade\"\n Weapon_Description = 17\n} }\n"
+          "cPlayerWeaponItem SpikedBat { cComboCardItem BatCard { CardIndexNumber = 5 } }\n"
+          "cPlayerWeaponItem Last { cComboCardItem LastCard { CardIndexNumber = 49 } }\n"
+          "cPlayerWeaponItem Plank { }\n");
+    MountData();
+    gametest::cGameWorld world;
+    cItemManager items;
+    cItemManager::SetInstance(&items);
+    ASSERT_TRUE(items.LoadItems());
+    cComboCardTracker& tracker = *items.GetComboCardTracker();
+    tracker.SetScene(&world.Scene());
+    cGameActor* local = world.Scene().GetPlayer(world.Scene().GetLocalUserPlayer());
+    cGameActor* other = world.Scene().GetPlayer(world.Scene().GetLocalUserPlayer() == 0 ? 1 : 0);
+    ASSERT_NE(local, nullptr);
+    ASSERT_NE(other, nullptr);
+    cTestProp saw("Saw"), bat("SpikedBat"), last("Last"), plank("Plank");
+
+    tracker.OnNotify61(local, nullptr, &saw, nullptr, 0);
+    tracker.OnNotify61(other, nullptr, &saw, nullptr, 0);  // only the local player's kills count
+    tracker.OnNotify61(local, nullptr, &plank, nullptr, 0);
+    tracker.OnNotify61(local, nullptr, nullptr, nullptr, 0);
+    EXPECT_EQ(tracker.GetEntry(2)->mZombiesKilled, 1);
+
+    tracker.OnPlayerTookObject(other, &saw);
+    EXPECT_TRUE(tracker.GetEntry(2)->mFound);
+    EXPECT_TRUE(tracker.GetEntry(2)->mFirstFind);
+    tracker.OnPlayerTookObject(local, &last);  // the last card is not found this way
+    EXPECT_FALSE(tracker.GetEntry(49)->mFound);
+    tracker.GetEntry(5)->mEarned = true;  // nor an earned one
+    tracker.OnPlayerTookObject(local, &bat);
+    EXPECT_FALSE(tracker.GetEntry(5)->mFound);
+    // In the prologue the bat is found without the first-find notice and moves the story on.
+    tracker.GetEntry(5)->mEarned = false;
+    cMissionManager* missions = world.Scene().GetAIManager()->GetMissionManager();
+    ASSERT_NE(missions, nullptr);
+    missions->SetCurrentModule(cComboCardTracker::PROLOGUE_STAGE);
+    tracker.OnPlayerTookObject(local, &bat);
+    EXPECT_TRUE(tracker.GetEntry(5)->mFound);
+    EXPECT_FALSE(tracker.GetEntry(5)->mFirstFind);
+    EXPECT_EQ(missions->GetLastMissionEventHash(), HashName("BatPickedup"));
+    EXPECT_EQ(missions->GetMissionEventCount(), 1);
+
+    char lines[5][128];
+    ASSERT_TRUE(tracker.FormatCard(2, lines));
+    EXPECT_STREQ(lines[0], "Card Index: 2, Earned: 0 ");
+    EXPECT_STREQ(lines[1], "Card Name: SawCard");
+    EXPECT_STREQ(lines[2], "Item1: Plank Item2: Blade");
+    EXPECT_STREQ(lines[3], "Times Created: 0 Zombies Killed: 1");
+    EXPECT_STREQ(lines[4], "Description: 17");
+    EXPECT_FALSE(tracker.FormatCard(3, lines));
     cItemManager::SetInstance(nullptr);
 }
 
