@@ -118,7 +118,20 @@ cEnvironmentManager* cWorldObjectManager::GetEnvironmentManager() const {
     return ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
 }
 
+void cWorldObjectManager::ForgetRegistrations() {
+    if (cEnvironmentManager* environment = GetEnvironmentManager()) environment->ClearWorldObjects();
+    cAudioManager::Instance().ClearWorldAudio();
+}
+
+cWorldObjectManager::~cWorldObjectManager() {
+    // The audio manager outlives every scene; the environment manager may already be gone.
+    cAudioManager::Instance().ClearWorldAudio();
+    DeleteAll();
+}
+
 bool cWorldObjectManager::LoadWaypoints(int32_t levelId) {
+    // The registries point into the forest that is about to be emptied.
+    ForgetRegistrations();
     DeleteAll();
     const char* dataFile = DataFileForLevel(mScene, levelId);
     if (dataFile[0] == '\0') return false;

@@ -33,7 +33,7 @@ public:
     explicit cWorldObjectManager(cScene* scene, const tAssetClass* classes = WORLD_CLASSES,
                                  int32_t count = WORLD_CLASS_COUNT)
         : cProtoAssetFactory(classes, count), mScene(scene) {}
-    ~cWorldObjectManager() override { DeleteAll(); }
+    ~cWorldObjectManager() override;
 
     // Loads "data/datafile/waypoint_" and the level's data file name and registers what it holds with
     // the environment and audio managers; false when nothing loaded.
@@ -49,6 +49,7 @@ public:
 
 private:
     void RegisterWorldObjects();
+    void ForgetRegistrations();
 
     cScene* mScene;
     cEnvironmentManager* mEnvironment = nullptr;

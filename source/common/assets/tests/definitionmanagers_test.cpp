@@ -738,6 +738,11 @@ TEST_F(ItemManagerTest, TheWorldFileRegistersItsObjectsWithTheEnvironmentAndAudi
     EXPECT_EQ(audio.GetVolumeListBrackets(), 2);
     ASSERT_NE(world.Create("Echo", "cEnvironmentAcoustics"), nullptr);
     EXPECT_EQ(environment.GetEnvironmentAcoustics().Count(), 2);
+    // The next level's load forgets this level's objects before their definitions go.
+    world.LoadWaypoints(LEVEL_ARENA_STADIUM);
+    EXPECT_EQ(environment.GetWaypoints().Count(), 0);
+    EXPECT_EQ(environment.GetEnvironmentAcoustics().Count(), 0);
+    EXPECT_EQ(audio.CountWorldAudioObjects(cAudioManager::WORLD_AUDIO_ACOUSTICS), 0);
     audio.ClearWorldAudio();
 }
 
