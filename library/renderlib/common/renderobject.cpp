@@ -20,6 +20,10 @@ bool RenderObjectExists() { return gRenderObjectExists; }
 
 // ---- The recording submit side ----
 
+#include <cstring>
+
+#include "library/systemlib/common/bigfile.h"
+#include "library/systemlib/common/filesystem.h"
 #include "library/systemlib/common/stringname.h"
 
 cSubmitRender& cSubmitRender::Instance() {
@@ -178,6 +182,86 @@ void cSubmitRender::LockRender() {
 void cSubmitRender::UnlockRender() {
     RecordCall(eSubmitCall::UnlockRender, 0);
     if (mRenderLockDepth > 0) --mRenderLockDepth;
+}
+
+// ---- Models, texture sets and textures ----
+
+namespace {
+bool FileIsThere(const char* path) { return path != nullptr && cFileSystem::GetFileLength(path, false) != 0; }
+bool EntryIsThere(const cBigFile& archive, const char* entry) {
+    int32_t index = -1;
+    return entry != nullptr && archive.FindFile(entry, &index);
+}
+}  // namespace
+
+int32_t cSubmitRender::AddResource(eRenderResourceKind kind, const char* name, uint32_t flags, bool fromArchive,
+                                   eSubmitCall call) {
+    for (int32_t i = 0; i < MAX_RESOURCES; ++i) {
+        tRenderResource& resource = mResources[i];
+        if (resource.mKind != eRenderResourceKind::None) continue;
+        resource = tRenderResource{};
+        resource.mKind = kind;
+        SafeStrCopy(resource.mName, name, tRenderResource::NAME_LENGTH);
+        resource.mFlags = flags;
+        resource.mFromArchive = fromArchive;
+        if (kind == eRenderResourceKind::Model) resource.mModel = cModel(0, mScriptedModelNodes);
+        RecordCall(call, static_cast<uint32_t>(i));
+        return i;
+    }
+    RecordCall(call, 0xFFFFFFFFu);
+    return -1;
+}
+
+void cSubmitRender::ReleaseResource(eRenderResourceKind kind, int32_t handle, eSubmitCall call) {
+    if (handle < 0 || handle >= MAX_RESOURCES || mResources[handle].mKind != kind) return;
+    RecordCall(call, static_cast<uint32_t>(handle));
+    mResources[handle] = tRenderResource{};
+}
+
+int32_t cSubmitRender::LoadResource(eRenderResourceKind kind, const char* name, const cBigFile* archive,
+                                    uint32_t flags) {
+    if (kind == eRenderResourceKind::None) return -1;
+    if (archive != nullptr ? !EntryIsThere(*archive, name) : !FileIsThere(name)) return -1;
+    eSubmitCall call = eSubmitCall::LoadModel;
+    if (kind == eRenderResourceKind::TextureSet) call = eSubmitCall::LoadTextureSet;
+    if (kind == eRenderResourceKind::Texture) call = eSubmitCall::LoadTexture;
+    return AddResource(kind, name, flags, archive != nullptr, call);
+}
+
+cModel* cSubmitRender::GetModel(int32_t handle) {
+    if (handle < 0 || handle >= MAX_RESOURCES || mResources[handle].mKind != eRenderResourceKind::Model) return nullptr;
+    return &mResources[handle].mModel;
+}
+
+void cSubmitRender::ReleaseModel(int32_t handle) {
+    ReleaseResource(eRenderResourceKind::Model, handle, eSubmitCall::ReleaseModel);
+}
+
+void cSubmitRender::ReleaseTextureSet(int32_t handle) {
+    ReleaseResource(eRenderResourceKind::TextureSet, handle, eSubmitCall::ReleaseTextureSet);
+}
+
+void cSubmitRender::ReleaseTexture(int32_t handle) {
+    ReleaseResource(eRenderResourceKind::Texture, handle, eSubmitCall::ReleaseTexture);
+}
+
+const tRenderResource* cSubmitRender::GetResource(int32_t handle) const {
+    if (handle < 0 || handle >= MAX_RESOURCES || mResources[handle].mKind == eRenderResourceKind::None) return nullptr;
+    return &mResources[handle];
+}
+
+int32_t cSubmitRender::GetLiveResourceCount(eRenderResourceKind kind) const {
+    int32_t count = 0;
+    for (const tRenderResource& resource : mResources) count += resource.mKind == kind ? 1 : 0;
+    return count;
+}
+
+int32_t cSubmitRender::FindResource(eRenderResourceKind kind, const char* name) const {
+    if (name == nullptr) return -1;
+    for (int32_t i = 0; i < MAX_RESOURCES; ++i) {
+        if (mResources[i].mKind == kind && std::strcmp(mResources[i].mName, name) == 0) return i;
+    }
+    return -1;
 }
 
 void cSubmitRender::RecordCall(eSubmitCall call, uint32_t buffer) {

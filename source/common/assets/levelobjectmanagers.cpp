@@ -286,14 +286,15 @@ void cBattleAssetManager::Load(const char* path, const char* animBankName, bool)
     // The placements' models may be drawn from memory the load replaces.
     cDrawRender::WaitForAllDrawsFinished();
     LoadLevelDefinitionFile(*this, path);
-    if (animBankName != nullptr && animBankName[0] != '\0')
-        cAssetManager::LoadAnimationBank(animBankName, cAssetManager::BANK_CATEGORY_BATTLE);
+    cAssetManager* assets = cAssetManager::Instance();
+    if (assets != nullptr && animBankName != nullptr && animBankName[0] != '\0')
+        assets->LoadAnimBankByPath(animBankName);
     mLoaded = true;
 }
 
 void cBattleAssetManager::Unload() {
     if (!mLoaded) return;
-    cAssetManager::UnloadAnimationBankGroup(cAssetManager::BANK_CATEGORY_BATTLE);
+    if (cAssetManager* assets = cAssetManager::Instance()) assets->UnloadPathBanks();
     for (tSpawnedList& list : mLists) list.mCount = 0;
     DeleteAll();
     cDrawRender::WaitForAllDrawsFinished();

@@ -1103,6 +1103,24 @@ public:
     int32_t mAction = -1;
 };
 
+// A prop weapon's animation bank to load on every machine: action 0 names the bank file; the player
+// and the weapon animation slot say whose row it fills.
+class cPropWeaponAnimBankLoadBroadcastEvent : public cFieldsBroadcastEvent<cPropWeaponAnimBankLoadBroadcastEvent> {
+public:
+    static constexpr int32_t TYPE = 115;
+    static constexpr int32_t FILENAME_LENGTH = 50;  // 49 characters and the terminator
+    cPropWeaponAnimBankLoadBroadcastEvent() : cFieldsBroadcastEvent(TYPE) {}
+    // Action 0, the file name cut to 49 characters.
+    void Set(const char* filename, int32_t playerId, int32_t slotId);
+    template <class tArchive>
+    void Fields(tArchive& archive);
+
+    int32_t mAction = 1;
+    char mFilename[FILENAME_LENGTH] = {};
+    int32_t mPlayerId = 4;
+    int32_t mSlotId = -1;
+};
+
 class cQuitOnlineBroadcastEvent : public cGenericBroadcastEvent {
 public:
     static constexpr int32_t TYPE = 122;
@@ -1334,7 +1352,7 @@ public:
     X(112, "MinigameZombieFactoryCreate", cGenericBroadcastEvent) \
     X(113, "ZombieStartFadeOut", cZombieStartFadeOutBroadcastEvent) \
     X(114, "CharacterLoading", cGenericBroadcastEvent) \
-    X(115, "PropWeaponAnimBankLoad", cGenericBroadcastEvent) \
+    X(115, "PropWeaponAnimBankLoad", cPropWeaponAnimBankLoadBroadcastEvent) \
     X(116, "TriggerVolumeAction", cTriggerVolumeActionBroadcastEvent) \
     X(117, "TriggerVolumeCreation", cGenericBroadcastEvent) \
     X(118, "ZombieSpawnAttachedToProp", cZombieSpawnAttachedToPropBroadcastEvent) \

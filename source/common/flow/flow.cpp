@@ -12,6 +12,8 @@
 #include "library/systemlib/common/memorynanny.h"
 #include "library/systemlib/common/stringname.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/assets/assetmanager.h"
+#include "source/common/camera/camerafactory.h"
 #include "source/common/core/config.h"
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
@@ -61,12 +63,15 @@ public:
             case 2: ++mStep; break;
             case 3:
                 mMark = mSeconds;
+                Flow().Perform(Flow().GetServices().mLoadGlobalAssets);
                 mStep = 4;
                 break;
             case 4:
                 if (Flow().Ask(Flow().GetServices().mIsAudioGlobalLoadDone) ||
-                    mSeconds - mMark > cFlow::STARTUP_WAIT_SECONDS)
+                    mSeconds - mMark > cFlow::STARTUP_WAIT_SECONDS) {
                     mStep = 5;
+                    Flow().Perform(Flow().GetServices().mLoadCameras);
+                }
                 break;
             case 5:
                 if (gConfig.skip_movie || mSeconds - mMark > cFlow::STARTUP_WAIT_SECONDS) {
@@ -372,6 +377,25 @@ void HookUpdateFlow(void*, float seconds) {
 }
 bool HookFrontEndFlow(void*) { return gFlow != nullptr && gFlow->GetFlowIndex() == cFlow::FLOW_FE; }
 
+int32_t CurrentGameMode(void*) {
+    cGameData* data = cGameData::Instance();
+    return data != nullptr ? data->GetGameModeManager()->GetCurrentModeIndex() : 0;
+}
+
+void LoadGlobalAssets(void*) {
+    cAssetManager* assets = cAssetManager::Instance();
+    if (assets == nullptr) assets = cAssetManager::Create();
+    if (assets == nullptr || assets->AreGlobalAssetsLoaded()) return;
+    tAssetManagerHooks hooks;
+    hooks.mGetGameMode = CurrentGameMode;
+    assets->SetHooks(hooks);
+    assets->LoadGlobalAssets();
+}
+
+void LoadCameras(void*) {
+    if (cCameraFactory* cameras = cCameraFactory::Instance()) cameras->LoadCameras();
+}
+
 }  // namespace
 
 void GameFlowStartUp() {
@@ -386,9 +410,14 @@ void GameFlowStartUp() {
         world.mIsAIReady = IsAIReady;
         gManager->SetWorld(world);
     }
+    if (cCameraFactory::Instance() == nullptr) cCameraFactory::Create();
     if (gFlow == nullptr) {
         gFlow = new (MAP_MISC, 0, MEM_PERM) cFlow;
         gFlow->SetGameStateManager(gManager);
+        tFlowServices services = gFlow->GetServices();
+        services.mLoadGlobalAssets = LoadGlobalAssets;
+        services.mLoadCameras = LoadCameras;
+        gFlow->SetServices(services);
         cFlow::SetInstance(gFlow);
     }
     if (cGame* game = cGame::Instance()) {
@@ -414,4 +443,6 @@ void GameFlowShutdown() {
     delete gManager;
     gFlow = nullptr;
     gManager = nullptr;
+    cCameraFactory::Destroy();
+    cAssetManager::Destroy();
 }

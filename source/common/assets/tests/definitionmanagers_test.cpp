@@ -502,9 +502,10 @@ TEST_F(ItemManagerTest, TheTrackerCountsKillsAndFindsCardsOfHeldWeapons) {
 
 TEST_F(ItemManagerTest, TheManifestLoadsItsEntriesFromTheContentFolder) {
     cAnimationManager::ResetStateGraphFiles();
-    cAssetManager::ResetBanks();
     std::filesystem::create_directories("pack/items");
     Write("pack/items/all.txt", "cTestItem Downloaded { }\n");
+    for (const char* bank : {"elsewhere/banks.big", "pack/banks.big", "pack/late.big", "pack/after_the_end.big"})
+        ASSERT_TRUE(testsupport::WriteTestArchive(bank, {"walk"}));
     Write("pack/manifest.txt",
           "// the package's files\n"
           "stategraph=graphs.txt\r\n"
@@ -517,16 +518,18 @@ TEST_F(ItemManagerTest, TheManifestLoadsItsEntriesFromTheContentFolder) {
           "\n"
           "anim=after_the_end.big\n");
     Items();
+    cAssetManagerScope assets;
     EXPECT_TRUE(ReadContentManifest("pack/manifest.txt", "pack"));
     EXPECT_EQ(cAnimationManager::GetStateGraphFileCount(), 1);
     EXPECT_STREQ(cAnimationManager::GetLastStateGraphFile(), "pack/graphs.txt");
     EXPECT_NE(Items().FindByName("Downloaded", nullptr), nullptr);
     // A key that meets the line end before "=" takes nothing of the next line.
-    EXPECT_EQ(cAssetManager::GetBankCount(cAssetManager::BANK_CATEGORY_DOWNLOADED), 2);
-    EXPECT_STREQ(cAssetManager::GetLastBank(cAssetManager::BANK_CATEGORY_DOWNLOADED), "pack/late.big");
+    const int32_t group = cAssetManager::BANK_GROUP_DOWNLOADED;
+    ASSERT_EQ(assets->GetBankCount(group), 2);
+    EXPECT_STREQ(assets->GetBank(group, 0)->GetPath(), "pack/banks.big");
+    EXPECT_STREQ(assets->GetBank(group, 1)->GetPath(), "pack/late.big");
     EXPECT_FALSE(ReadContentManifest("pack/absent.txt", "pack"));
     cAnimationManager::ResetStateGraphFiles();
-    cAssetManager::ResetBanks();
 }
 
 // ---- Level managers ----
@@ -864,23 +867,25 @@ TEST(BattleAssetManager, SpawnedListsStopAtTheirCapacity) {
 }
 
 TEST_F(ItemManagerTest, ABattleLoadsOnceAndItsUnloadGivesBackItsBank) {
-    cAssetManager::ResetBanks();
     Write("data/datafile/battle_placements.txt", "\n");
+    ASSERT_TRUE(testsupport::WriteTestArchive("data/anim/boss_anims.big", {"swing"}));
     MountData();
+    cAssetManagerScope assets;
+    const int32_t group = cAssetManager::BANK_GROUP_PATH;
     cBattleAssetManager battle(nullptr);
-    battle.Load("data/datafile/battle_placements.txt", "boss_anims", false);
+    battle.Load("data/datafile/battle_placements.txt", "data/anim/boss_anims.big", false);
     EXPECT_TRUE(battle.IsLoaded());
-    EXPECT_EQ(cAssetManager::GetBankCount(cAssetManager::BANK_CATEGORY_BATTLE), 1);
-    battle.Load("data/datafile/battle_placements.txt", "boss_anims", false);
-    EXPECT_EQ(cAssetManager::GetBankCount(cAssetManager::BANK_CATEGORY_BATTLE), 1);
+    EXPECT_EQ(assets->GetBankCount(group), 1);
+    EXPECT_TRUE(assets->IsPathBankLoaded("data/anim/boss_anims.big"));
+    battle.Load("data/datafile/battle_placements.txt", "data/anim/boss_anims.big", false);
+    EXPECT_EQ(assets->GetBankCount(group), 1);
     battle.Unload();
     EXPECT_FALSE(battle.IsLoaded());
-    EXPECT_EQ(cAssetManager::GetBankCount(cAssetManager::BANK_CATEGORY_BATTLE), 0);
+    EXPECT_EQ(assets->GetBankCount(group), 0);
     // A battle without a bank loads none.
     battle.Load("data/datafile/absent.txt", nullptr, false);
     EXPECT_TRUE(battle.IsLoaded());
-    EXPECT_EQ(cAssetManager::GetBankCount(cAssetManager::BANK_CATEGORY_BATTLE), 0);
-    cAssetManager::ResetBanks();
+    EXPECT_EQ(assets->GetBankCount(group), 0);
 }
 
 // ---- Breakable table ----
