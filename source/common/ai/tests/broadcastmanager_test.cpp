@@ -486,18 +486,21 @@ TEST(GameplayMetadata, IsRegisteredOnceAndItsListHandsOnlyFilesInsideThePackage)
               "anim=/abs/banks.big\n"
               "colour=red\n"
               "anim=banks.big\n");
+    for (const char* bank : {"elsewhere/banks.big", "dlc/pack1/banks.big"})
+        ASSERT_TRUE(testsupport::WriteTestArchive(bank, {"walk"}));
     InitThreads();
     ASSERT_NE(CreateAsyncFileSystem(288), nullptr);
     cAnimationManager::ResetStateGraphFiles();
-    cAssetManager::ResetBanks();
+    cAssetManager::Create();
     content->AddContentRoot("dlc/pack1", 1, 0);
     LoadGameplayMetadata();
     EXPECT_EQ(cAnimationManager::GetStateGraphFileCount(), 1);
     EXPECT_STREQ(cAnimationManager::GetLastStateGraphFile(), "dlc/pack1/graphs.txt");
-    EXPECT_EQ(cAssetManager::GetBankCount(cAssetManager::BANK_CATEGORY_DOWNLOADED), 1);
-    EXPECT_STREQ(cAssetManager::GetLastBank(cAssetManager::BANK_CATEGORY_DOWNLOADED), "dlc/pack1/banks.big");
+    const int32_t group = cAssetManager::BANK_GROUP_DOWNLOADED;
+    ASSERT_EQ(cAssetManager::Instance()->GetBankCount(group), 1);
+    EXPECT_STREQ(cAssetManager::Instance()->GetBank(group, 0)->GetPath(), "dlc/pack1/banks.big");
+    cAssetManager::Destroy();
     cAnimationManager::ResetStateGraphFiles();
-    cAssetManager::ResetBanks();
     cFileSystem::Shutdown();
     ShutdownThreads();
     std::filesystem::current_path(saved);
