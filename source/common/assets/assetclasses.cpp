@@ -1,22 +1,26 @@
 // The seven class tables. Creators are filled in as the classes are built.
 #include "source/common/assets/assetclasses.h"
 
+#include "source/common/assets/assetfactoryobjects/item/infoitems.h"
+#include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
+#include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
 #include "source/common/assets/layoutobjects.h"
 #include "source/common/assets/layoutshapes.h"
 #include "source/common/assets/worldobjects.h"
+#include "source/common/cinematic/cinematicevents.h"
 
 // clang-format off
 const tAssetClass ITEM_CLASSES[ITEM_CLASS_COUNT] = {
     {"cGunAttackBehaviour", nullptr},
     {"cAttachedToZombieInfoItem", nullptr},
-    {"cUtilityItem", nullptr},
+    {"cUtilityItem", &CreateAssetObject<cUtilityItem>},
     {"cFoodItem", nullptr},
     {"cNPCItem", nullptr},
     {"cZombieAnimSetItem", nullptr},
-    {"cPlayerWeaponItem", nullptr},
+    {"cPlayerWeaponItem", &CreateAssetObject<cPlayerWeaponItem>},
     {"cSurvivorItem", nullptr},
     {"cClothingDispenserItem", nullptr},
-    {"cCinematicsItem", nullptr},
+    {"cCinematicsItem", &CreateAssetObject<cCinematicsItem>},
     {"cExplosiveItem", nullptr},
     {"cMeleeAttackBehaviour", nullptr},
     {"cBikeItem", nullptr},
@@ -69,16 +73,16 @@ const tAssetClass ITEM_CLASSES[ITEM_CLASS_COUNT] = {
     {"cFollowPlayerBehaviour", nullptr},
     {"cFrightenedBehaviour", nullptr},
     {"cReceiveItemBehaviour", nullptr},
-    {"cComboCardItem", nullptr},
+    {"cComboCardItem", &CreateAssetObject<cComboCardItem>},
     {"cZombieClassItem", nullptr},
     {"cZombieBehaviourItem", nullptr},
     {"cZombieLevelTuningItem", nullptr},
     {"cDummyObjectItem", nullptr},
     {"cBumperItem", nullptr},
-    {"cWeaponInfoExtensionItem", nullptr},
+    {"cWeaponInfoExtensionItem", &CreateAssetObject<cWeaponInfoExtensionItem>},
     {"cAttackCameraInfoItem", nullptr},
     {"cSecondaryPropInfoItem", nullptr},
-    {"cOverridePrimaryPropInfoItem", nullptr},
+    {"cOverridePrimaryPropInfoItem", &CreateAssetObject<cOverridePrimaryPropInfoItem>},
     {"cBouncableInfoItem", nullptr},
     {"cMicroGameItem", nullptr},
     {"cZombieLureItem", nullptr},
@@ -249,7 +253,7 @@ const tAssetClass CINEMATIC_CLASSES[CINEMATIC_CLASS_COUNT] = {
     {"cCineZombieAnim", nullptr},
     {"cCineSpecificZombieAnim", nullptr},
     {"cCineZombieSpawn", nullptr},
-    {"cCineZombieSpawnSpecific", nullptr},
+    {"cCineZombieSpawnSpecific", &CreateCineZombieSpawnSpecific},
     {"cCineTimeOfDayEvent", nullptr},
     {"cCineDepthOfFieldEvent", nullptr},
     {"cCinePointLight", nullptr},

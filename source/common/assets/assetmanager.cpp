@@ -22,6 +22,7 @@
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/assets/itemmanager.h"
 #include "source/common/assets/levelnames.h"
+#include "source/common/assets/levelobjectmanagers.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/config.h"
 #include "source/common/core/packetbuffer.h"
@@ -260,6 +261,7 @@ cAssetManager::cAssetManager() {
 }
 
 cAssetManager::~cAssetManager() {
+    if (GetLevelFileCache() == &mPersistentFileCache) SetLevelFileCache(nullptr);
     // Banks live in the animation and level heaps, so they go before the heaps do.
     UnloadAll();
     for (tCustomRow& row : mCustomRows) row = tCustomRow();
@@ -295,6 +297,10 @@ cAssetManager::~cAssetManager() {
 void cAssetManager::LoadGlobalAssets() {
     const float startSeconds = GetSecondsSinceStart();
     cSubmitRender& render = cSubmitRender::Instance();
+
+    // The world and layout managers read the level files it holds before the data files'.
+    mPersistentFileCache.Open(cPersistentFileCache::PATH);
+    SetLevelFileCache(&mPersistentFileCache);
 
     // Headers only: the entries are read when something asks for them.
     if (mStreamedAssets.LoadHeader("data/streamedassets.big", MAP_MISC, 0, MEM_PERM))

@@ -9,6 +9,7 @@
 #include "library/renderlib/common/animbankmanager.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/bigfile.h"
+#include "source/common/assets/persistentfilecache.h"
 
 class cGameObjectFactory;
 class cItemManager;
@@ -192,6 +193,8 @@ public:
     const cBigFile& GetStreamedAssetsArchive() const { return mStreamedAssets; }
     const cBigFile& GetCinePropsArchive() const { return mCineProps; }
     const cBigFile& GetNpcModelsArchive() const { return mNpcModels; }
+    // The archive whose level files stand before the data files; opened by the start-up load.
+    cPersistentFileCache& GetPersistentFileCache() { return mPersistentFileCache; }
     const float* GetGuideArrowBlock(int32_t block) const;
     int32_t GetBackEndEntryCount() const { return mBackEndEntries; }
     cItemManager* GetItemManager() const { return mItemManager; }
@@ -219,6 +222,7 @@ private:
     cBigFile mStreamedAssets;
     cBigFile mCineProps;
     cBigFile mNpcModels;
+    cPersistentFileCache mPersistentFileCache;
     cBigFile mCrowdArchive;
     int32_t mArchiveFileIds[3] = {-1, -1, -1};
     int32_t mParticleModel = -1;  // the effects archive handed to the particle system

@@ -4,18 +4,22 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "library/renderlib/common/frustum.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/datafilemanager.h"
 #include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/textscan.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
+#include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/physics/worldphysics.h"
+#include "source/common/ai/safehousemanager/safehousemanager.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/assetmanager.h"
 #include "source/common/assets/assetmanagers.h"
@@ -23,7 +27,9 @@
 #include "source/common/assets/layoutobjects.h"
 #include "source/common/assets/levelnames.h"
 #include "source/common/assets/levelobjects.h"
+#include "source/common/assets/persistentfilecache.h"
 #include "source/common/assets/worldobjects.h"
+#include "source/common/audio/audiomanager.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/calltrace.h"
@@ -33,6 +39,10 @@
 namespace {
 
 constexpr int32_t LEVEL_PATH_LENGTH = 256;
+// What parse messages name for a file read from the persistent file cache.
+constexpr const char* FILE_CACHE_MESSAGE_PATH = "dlc";
+
+cPersistentFileCache* gLevelFileCache = nullptr;
 
 // The data file name of the level whose files the scene's level loads.
 const char* DataFileForLevel(const cScene* scene, int32_t levelId) {
@@ -56,8 +66,21 @@ const cBattleManager* BattleManagerOf(const cScene* scene) {
 
 }  // namespace
 
-bool LoadLevelDefinitionFile(cProtoAssetFactory& factory, const char* path) {
-    if (path == nullptr || !cDataFileManager::HasInstance()) return false;
+void SetLevelFileCache(cPersistentFileCache* cache) { gLevelFileCache = cache; }
+
+cPersistentFileCache* GetLevelFileCache() { return gLevelFileCache; }
+
+bool LoadLevelDefinitionFile(cProtoAssetFactory& factory, const char* path, bool fromFileCache) {
+    if (path == nullptr) return false;
+    if (fromFileCache && gLevelFileCache != nullptr) {
+        if (char* text = gLevelFileCache->ReadTextFile(path)) {
+            const char* cursor = text;
+            const bool parsed = factory.ParseFile(text, &cursor, nullptr, 0, FILE_CACHE_MESSAGE_PATH);
+            operator delete[](text);
+            return parsed;
+        }
+    }
+    if (!cDataFileManager::HasInstance()) return false;
     if (!cDataFileManager::Instance()->FileExists(path)) return false;
     return factory.LoadFile(path, 0, true, true);
 }
@@ -70,13 +93,147 @@ int32_t GetLevelForFiles(const cMinigamesAssetManager* minigames, int32_t levelI
 
 // ---- cWorldObjectManager ----
 
+namespace {
+
+constexpr uint32_t WAYPOINT_TYPE = HashName("cWaypoint");
+constexpr uint32_t WORLD_LOCATOR_TYPE = HashName("cWorldLocator");
+constexpr uint32_t ENVIRONMENT_ACOUSTICS_TYPE = HashName("cEnvironmentAcoustics");
+constexpr uint32_t ENVIRONMENT_VOLUME_TYPE = HashName("cEnvironmentVolume");
+constexpr uint32_t AUDIO_MATERIAL_TYPE = HashName("cAudioMaterial");
+constexpr uint32_t GRAPPLING_POINT_TYPE = HashName("cGrapplingPoint");
+constexpr uint32_t TRIGGER_VOLUME_TYPE = HashName("cTriggerVolume");
+constexpr uint32_t BANK_MACHINE_TYPE = HashName("cBankMachineItem");
+
+// The world object classes are read through the properties they register, by the names their files
+// use, so the registration holds whichever classes the family builds.
+COORD3 LocationOf(cAssetFactoryObject* object) {
+    COORD3 location(0.0f, 0.0f, 0.0f);
+    ReadAssetProperty<PROPERTY_TYPE_VECTOR>(object, "Location", &location);
+    return location;
+}
+
+int32_t IntegerOf(cAssetFactoryObject* object, const char* name, int32_t fallback) {
+    int32_t value = fallback;
+    ReadAssetProperty<PROPERTY_TYPE_INT>(object, name, &value);
+    return value;
+}
+
+// An acoustics preset or audio material goes to both managers.
+void RegisterAudioDescription(cEnvironmentManager* environment, cAssetFactoryObject* object) {
+    cAudioManager& audio = cAudioManager::Instance();
+    if (object->GetType() == ENVIRONMENT_ACOUSTICS_TYPE) {
+        if (environment != nullptr) environment->RegisterEnvironmentAcoustics(object);
+        audio.AddWorldAudioObject(object, cAudioManager::WORLD_AUDIO_ACOUSTICS);
+    } else if (object->GetType() == AUDIO_MATERIAL_TYPE) {
+        if (environment != nullptr) environment->RegisterAudioMaterial(object);
+        audio.AddWorldAudioObject(object, cAudioManager::WORLD_AUDIO_MATERIAL);
+    }
+}
+
+// A volume goes to the environment manager, the audio manager and both medium lists.
+void RegisterEnvironmentVolume(cEnvironmentManager* environment, cAssetFactoryObject* volume) {
+    cAudioManager& audio = cAudioManager::Instance();
+    if (environment != nullptr) environment->RegisterEnvironmentVolume(volume);
+    audio.AddWorldAudioObject(volume, cAudioManager::WORLD_AUDIO_VOLUME);
+    const uint32_t volumeType = static_cast<uint32_t>(IntegerOf(volume, "VolumeType", 0));
+    audio.GetWaterVolumes().Add(volume, volumeType);
+    audio.GetBushVolumes().Add(volume, volumeType);
+}
+
+}  // namespace
+
+cEnvironmentManager* cWorldObjectManager::GetEnvironmentManager() const {
+    if (mEnvironment != nullptr) return mEnvironment;
+    const cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    return ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
+}
+
+void cWorldObjectManager::ForgetRegistrations() {
+    if (cEnvironmentManager* environment = GetEnvironmentManager()) environment->ClearWorldObjects();
+    cAudioManager::Instance().ClearWorldAudio();
+}
+
+cWorldObjectManager::~cWorldObjectManager() {
+    // The audio manager outlives every scene; the environment manager may already be gone.
+    cAudioManager::Instance().ClearWorldAudio();
+    DeleteAll();
+}
+
 bool cWorldObjectManager::LoadWaypoints(int32_t levelId) {
+    // The registries point into the forest that is about to be emptied.
+    ForgetRegistrations();
     DeleteAll();
     const char* dataFile = DataFileForLevel(mScene, levelId);
     if (dataFile[0] == '\0') return false;
     char path[LEVEL_PATH_LENGTH];
     std::snprintf(path, sizeof(path), "data/datafile/waypoint_%s", dataFile);
-    return LoadLevelDefinitionFile(*this, path);
+    const bool loaded = LoadLevelDefinitionFile(*this, path, true);
+    RegisterWorldObjects();
+    return loaded;
+}
+
+void cWorldObjectManager::RegisterWorldObjects() {
+    cEnvironmentManager* environment = GetEnvironmentManager();
+    cAudioManager& audio = cAudioManager::Instance();
+    if (environment != nullptr) {
+        for (cAssetFactoryObject* waypoint = GetNextObject(WAYPOINT_TYPE, nullptr); waypoint != nullptr;
+             waypoint = GetNextObject(WAYPOINT_TYPE, waypoint))
+            environment->RegisterWaypoint(waypoint, IntegerOf(waypoint, "Type", 0), LocationOf(waypoint));
+    }
+    for (uint32_t type : {ENVIRONMENT_ACOUSTICS_TYPE, AUDIO_MATERIAL_TYPE})
+        for (cAssetFactoryObject* object = GetNextObject(type, nullptr); object != nullptr;
+             object = GetNextObject(type, object))
+            RegisterAudioDescription(environment, object);
+    // The lists are rebuilt from this level's volumes; which volume would give the acoustics their
+    // bounds the volumes do not say, so the level's default bounds serve.
+    audio.ClearVolumeLists();
+    audio.SetLevelAudioBounds(nullptr);
+    for (cAssetFactoryObject* volume = GetNextObject(ENVIRONMENT_VOLUME_TYPE, nullptr); volume != nullptr;
+         volume = GetNextObject(ENVIRONMENT_VOLUME_TYPE, volume))
+        RegisterEnvironmentVolume(environment, volume);
+    if (environment == nullptr) return;
+    for (cAssetFactoryObject* point = GetNextObject(GRAPPLING_POINT_TYPE, nullptr); point != nullptr;
+         point = GetNextObject(GRAPPLING_POINT_TYPE, point)) {
+        environment->RegisterGrapplingPoint(point, LocationOf(point));
+        cStringName connected;
+        if (ReadAssetProperty<PROPERTY_TYPE_STRING>(point, "ConnectedGP", &connected) && connected.GetText()[0] != '\0')
+            environment->LinkGrapplingPoint(point, FindByHash(HashName(connected.GetText()), nullptr));
+    }
+    for (uint32_t type : {TRIGGER_VOLUME_TYPE, BANK_MACHINE_TYPE})
+        for (cAssetFactoryObject* object = GetNextObject(type, nullptr); object != nullptr;
+             object = GetNextObject(type, object))
+            if (environment->FindItemDefinitionByHash(object->GetNameHash()) != object)
+                environment->RegisterItemDefinition(object);
+    for (cAssetFactoryObject* locator = GetNextObject(WORLD_LOCATOR_TYPE, nullptr); locator != nullptr;
+         locator = GetNextObject(WORLD_LOCATOR_TYPE, locator))
+        environment->RegisterWorldLocator(locator, LocationOf(locator));
+}
+
+cAssetFactoryObject* cWorldObjectManager::Create(const char* objectName, const char* className) {
+    cAssetFactoryObject* object = cProtoAssetFactory::Create(objectName, className);
+    if (object == nullptr) return nullptr;
+    if (object->GetType() == ENVIRONMENT_VOLUME_TYPE) {
+        cAudioManager& audio = cAudioManager::Instance();
+        audio.BeginVolumeList();
+        RegisterEnvironmentVolume(GetEnvironmentManager(), object);
+        audio.EndVolumeList();
+    } else {
+        RegisterAudioDescription(GetEnvironmentManager(), object);
+    }
+    return object;
+}
+
+bool cWorldObjectManager::Remove(const char* objectName) {
+    cAssetFactoryObject* object = FindByHash(HashName(objectName), nullptr);
+    if (object == nullptr) return false;
+    const uint32_t type = object->GetType();
+    if (type == WAYPOINT_TYPE || type == ENVIRONMENT_ACOUSTICS_TYPE || type == ENVIRONMENT_VOLUME_TYPE ||
+        type == AUDIO_MATERIAL_TYPE) {
+        if (cEnvironmentManager* environment = GetEnvironmentManager())
+            environment->UnregisterWorldObject(object->GetNameHash());
+        cAudioManager::Instance().RemoveWorldAudioObject(object);
+    }
+    return cProtoAssetFactory::Remove(objectName);
 }
 
 // ---- cLayoutObjectManager ----
@@ -87,16 +244,30 @@ void cLayoutObjectManager::LoadLayout(int32_t levelId) {
     if (dataFile[0] != '\0') {
         char path[LEVEL_PATH_LENGTH];
         std::snprintf(path, sizeof(path), "data/datafile/%s", dataFile);
-        LoadLevelDefinitionFile(*this, path);
+        LoadLevelDefinitionFile(*this, path, true);
     }
-    LoadLevelDefinitionFile(*this, "data/datafile/zombiesets.txt");
+    LoadLevelDefinitionFile(*this, "data/datafile/zombiesets.txt", true);
 }
 
 // ---- cMissionObjectManager ----
 
-bool cMissionObjectManager::LoadMissions(uint32_t) {
+bool cMissionObjectManager::LoadMissions(uint32_t flags) {
     DeleteAll();
-    return LoadLevelDefinitionFile(*this, "data/datafile/missions.txt");
+    const bool loaded = LoadLevelDefinitionFile(*this, "data/datafile/missions.txt");
+    cMissionManager* missions = mAIManager != nullptr ? mAIManager->GetMissionManager() : nullptr;
+    if (missions == nullptr) return loaded;
+    missions->Reset();
+    missions->Init();
+    // A definition's module is its "Module" property: only the current module's become missions.
+    constexpr uint32_t MISSION_DEFINITION_TYPE = HashName("cMissionDefinition");
+    for (cAssetFactoryObject* definition = GetNextObject(MISSION_DEFINITION_TYPE, nullptr); definition != nullptr;
+         definition = GetNextObject(MISSION_DEFINITION_TYPE, definition)) {
+        if (IntegerOf(definition, "Module", 0) == missions->GetCurrentModule()) missions->AddMission(definition);
+    }
+    if (cSafeHouseManager* safeHouse = mAIManager->GetSafeHouseManager()) safeHouse->Load(flags);
+    missions->ResolveLinks();
+    missions->BuildCaseTable();
+    return loaded;
 }
 
 void cMissionObjectManager::Reset(uint32_t) { TraceServiceCall("cMissionObjectManager::Reset"); }

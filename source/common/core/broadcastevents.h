@@ -720,28 +720,28 @@ public:
 class cCreateZombieBroadcastEvent : public cGenericBroadcastEvent {
 public:
     static constexpr int32_t TYPE = BROADCAST_TYPE_CREATE_ZOMBIE;
-    static constexpr int32_t CREATING_PLAYER_NONE = 4;
+    static constexpr int32_t CREATOR_NOT_A_PLAYER = 4;
     cCreateZombieBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
-    // The creation at a position for no player's pool: the values are stored in the order given.
-    void SetAt(const COORD3& position, float heading, int32_t bodyType, uint32_t flags, uint32_t passThrough1,
-               uint32_t passThrough2, uint32_t lastWord) {
-        mCreatingPlayer = CREATING_PLAYER_NONE;
+    // A zombie that no player creates, given its body whole: variation, then the part flags as a low
+    // and a high word.
+    void SetAt(const COORD3& position, float heading, int32_t bodyType, int32_t bodyVariation, uint32_t partFlagsLow,
+               uint32_t partFlagsHigh, uint32_t flags) {
+        mCreatingPlayer = CREATOR_NOT_A_PLAYER;
         mPosition = position;
         mHeading = heading;
         mBodyType = bodyType;
+        mBodyVariation = bodyVariation;
+        mBodyPartFlags = (static_cast<uint64_t>(partFlagsHigh) << 32) | partFlagsLow;
         mFlags = flags;
-        mPassThrough[0] = passThrough1;
-        mPassThrough[1] = passThrough2;
-        mLastWord = lastWord;
     }
     uint32_t mFlags = 0;
+    int32_t mCreatingPlayer = 0;
     COORD3 mPosition{0.0f, 0.0f, 0.0f};
-    int32_t mPreAttachedRawId = -1;
     float mHeading = 0.0f;
     int32_t mBodyType = 0;
-    int32_t mCreatingPlayer = CREATING_PLAYER_NONE;
-    uint32_t mPassThrough[2] = {};
-    uint32_t mLastWord = 0;
+    int32_t mBodyVariation = 0;
+    uint64_t mBodyPartFlags = 0;
+    int32_t mPreAttachedRawId = -1;
 };
 
 class cDestroyZombieBroadcastEvent : public cGenericBroadcastEvent {

@@ -21,6 +21,8 @@
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/ai/aistreams.h"
 #include "source/common/assets/levelnames.h"
+#include "source/common/assets/levelobjectmanagers.h"
+#include "source/common/assets/persistentfilecache.h"
 #include "source/common/assets/tests/testfamily.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/config.h"
@@ -156,6 +158,20 @@ TEST_F(AssetManagerTest, TheDynamicSkeletonPoolsFollowTheSettings) {
         }
     }
     EXPECT_EQ(cAssertRecorder::Count(), 0u);
+}
+
+TEST_F(AssetManagerTest, TheStartUpLoadOpensThePersistentFileCacheForTheLevelFiles) {
+    ASSERT_TRUE(testsupport::WriteTestArchive(cPersistentFileCache::PATH, {"waypoint_corvane_casino.txt"}));
+    {
+        cAssetManagerScope assets;
+        EXPECT_EQ(GetLevelFileCache(), nullptr);
+        LoadGlobalAssets(*assets);
+        EXPECT_TRUE(assets->GetPersistentFileCache().IsOpen());
+        EXPECT_EQ(GetLevelFileCache(), &assets->GetPersistentFileCache());
+        EXPECT_TRUE(GetLevelFileCache()->HasFile("data/datafile/waypoint_corvane_casino.txt"));
+    }
+    // The level managers are not left with the cache of a manager that is gone.
+    EXPECT_EQ(GetLevelFileCache(), nullptr);
 }
 
 TEST_F(AssetManagerTest, ARowWithoutAFreeDynamicPoolFailsWithALogLine) {

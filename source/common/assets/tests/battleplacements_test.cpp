@@ -10,7 +10,7 @@
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
-#include "source/common/assets/assetfactoryobjects/item/baseitem.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/itemmanager.h"
 #include "source/common/assets/levelobjectmanagers.h"
 #include "source/common/assets/levelobjects.h"
@@ -22,23 +22,24 @@ namespace {
 
 using testfamily::cFamilyFixture;
 
-// An item with a name, a texture variant and a load distance; the NPC kind answers the NPC query.
-class cTestPropItem : public cBaseItem {
+// Items with a texture variant and a load distance; the NPC kind answers the NPC query.
+template <typename tBase>
+class cTestItem : public tBase {
+public:
+    float GetLoadDistance() const override { return 25.0f; }
+    int32_t GetTextureSubType() const override { return 3; }
+};
+
+class cTestPropItem : public cTestItem<cBaseItem> {
 public:
     static constexpr uint32_t TYPE = HashName("cTestPropItem");
     uint32_t GetType() const override { return TYPE; }
-    const char* GetName() const override { return mName.GetText(); }
-    void SetName(const char* name, int32_t length) override { mName.Set(name, length); }
-    float GetLoadDistance() const override { return 25.0f; }
-    int32_t GetTextureSubType() const override { return 3; }
-    cStringName mName;
 };
 
-class cTestNPCItem : public cTestPropItem {
+class cTestNPCItem : public cTestItem<cNPCItem> {
 public:
     static constexpr uint32_t TYPE = HashName("cTestNPCItem");
     uint32_t GetType() const override { return TYPE; }
-    cBaseItem* AsNPCItem() override { return this; }
 };
 
 const tAssetClass BATTLE_TEST_ITEMS[] = {

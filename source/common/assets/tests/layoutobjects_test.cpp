@@ -265,8 +265,8 @@ TEST_F(LayoutTest, AWarehouseStocksOnlyItsSegmentsAndPolygonsUpToThirtyTwo) {
 struct tCreation {
     COORD3 mPosition;
     int32_t mBodyType;
-    uint32_t mFlags;
-    uint32_t mPassThrough[2];
+    int32_t mWord;  // the warehouse's flag word, stored by position as the body variation
+    uint64_t mPassThrough;
 };
 
 std::vector<tCreation>& Creations() {
@@ -278,7 +278,7 @@ void RecordCreation(cScene*, const cBroadcastEvent& event) {
     if (event.mBroadcastType != cCreateZombieBroadcastEvent::TYPE) return;
     const cCreateZombieBroadcastEvent& create = static_cast<const cCreateZombieBroadcastEvent&>(event);
     Creations().push_back(
-        {create.mPosition, create.mBodyType, create.mFlags, {create.mPassThrough[0], create.mPassThrough[1]}});
+        {create.mPosition, create.mBodyType, create.mBodyVariation, create.mBodyPartFlags});
 }
 
 bool gEverythingOverlaps = false;
@@ -336,8 +336,7 @@ TEST_F(WarehouseTest, HalfOfSevenGoesIntoClustersAndTheRestIsSpreadByArea) {
     for (size_t i = 0; i < Creations().size(); ++i) {
         EXPECT_EQ(Creations()[i].mPosition, COORD3(100.0f + 2.0f * static_cast<float>(i), 0.0f, 0.0f));
         EXPECT_EQ(Creations()[i].mBodyType, 9);
-        EXPECT_EQ(Creations()[i].mPassThrough[0], 11u);
-        EXPECT_EQ(Creations()[i].mPassThrough[1], 22u);
+        EXPECT_EQ(Creations()[i].mPassThrough, (22ull << 32) | 11u);
     }
 }
 
@@ -352,7 +351,7 @@ TEST_F(WarehouseTest, FreeSpawnsLandInsideTheirShape) {
     for (const tCreation& creation : Creations()) {
         EXPECT_LE(std::fabs(creation.mPosition.x), 1.0f);
         EXPECT_LE(std::fabs(creation.mPosition.z), 1.0f);
-        EXPECT_EQ(creation.mFlags, 2u);  // a chance of 100 always sets the flag
+        EXPECT_EQ(creation.mWord, 2);  // a chance of 100 always sets the flag
     }
 }
 
