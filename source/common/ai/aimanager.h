@@ -10,6 +10,8 @@
 #include "source/common/ai/aiinterface.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/bulkactoraimanager/bulkactoraimanager.h"
+#include "source/common/ai/hitinfo.h"
+#include "source/common/ai/hitservices.h"
 #include "source/common/assets/contentmanifest.h"
 
 class cScene;
@@ -258,7 +260,30 @@ public:
     void SetRandomizerSeeds(uint32_t ai, uint32_t zombie, uint32_t render);
     cBulkActorAIManager& GetBulkActorAIManager() { return mBulkActorAIManager; }
 
+    // ---- Hit processing ----
+    // Completes the record, decides the reaction and the damage, lets the battle or minigame see it,
+    // knocks the victim back or redirects a rider, hands it to the victim's status and sends the events
+    // that apply it on every machine: 1 when an event went out, 0 when none did or the hit is ignored.
+    int32_t ProcessHit(tHitInfo& hit);
+    bool DecideReaction(tHitInfo& hit);
+    float ComputeDamage(tHitInfo& hit);
+    bool IsHitIgnored(const tHitInfo& hit);
+    float ComputeBlobDamage(tHitInfo& hit);
+    float ComputeActorAttackDamage(tHitInfo& hit);
+    float ComputeZombieAttackDamage(tHitInfo& hit);
+    float ComputeProjectileDamage(tHitInfo& hit);
+    bool IsHitBlocked(const tHitInfo& hit);
+    void DecideKnockback(tHitInfo& hit);
+    void RedirectRiderHit(tHitInfo& hit);
+    float ClampPlayerDamage(cGameActor* victim, float damage);
+    int32_t SendHitEvents(tHitInfo& hit);
+    // The services are the manager's own neutral ones unless a caller hands in others (null restores).
+    cHitServices& GetHitServices() { return *mHitServices; }
+    void SetHitServices(cHitServices* services) { mHitServices = services ? services : &mOwnHitServices; }
+
 private:
+    bool CoolDownReaction(tHitInfo& hit);
+
     template <typename T>
     T* GameMember(eAIMember member) const {
         return mGameClasses ? static_cast<T*>(mMembers[member]) : nullptr;
@@ -303,6 +328,8 @@ private:
     uint32_t mZombieRandomizerSeed = 0;
     uint32_t mRenderRandomizerSeed = 0;
     bool mLocalControllerWithoutDevice = false;
+    cHitServices mOwnHitServices;
+    cHitServices* mHitServices = &mOwnHitServices;
 };
 
 // Cuts a downloaded gameplay metadata text at a carriage return in its second-to-last character and

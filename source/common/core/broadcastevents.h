@@ -513,6 +513,10 @@ class cZombieTakingDamageBroadcastEvent : public cGenericBroadcastEvent {
 public:
     static constexpr int32_t TYPE = 11;
     cZombieTakingDamageBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    cZombieInfo* mZombie = nullptr;
+    cGameActor* mAttacker = nullptr;
+    int32_t mHitType = 0;
+    float mDamage = 0.0f;
     int32_t mPropId = -1;
     int32_t mAnimationToPlay = -1;
     int32_t mSlicedZombieIndex = -1;
@@ -547,6 +551,7 @@ class cPlayerHealthChangeBroadcastEvent : public cGenericBroadcastEvent {
 public:
     static constexpr int32_t TYPE = 16;
     cPlayerHealthChangeBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    cGameActor* mActor = nullptr;
     int32_t mAction = 0;
     float mCurrentHealth = 0.0f;
     float mMaxHealth = 0.0f;
@@ -1042,6 +1047,33 @@ public:
     uint8_t mRiverCards[CARD_BYTES] = {};
 };
 
+class cActorHitActorBroadcastEvent : public cGenericBroadcastEvent {
+public:
+    static constexpr int32_t TYPE = 69;
+    cActorHitActorBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    cGameActor* mAttacker = nullptr;
+    cGameActor* mVictim = nullptr;
+    int32_t mAttackType = 0;
+    bool mReaction = false;
+    int32_t mPropId = -1;
+    float mDamage = 0.0f;
+    float mHitDirection = 0.0f;
+    COORD3 mContactPoint{0.0f, 0.0f, 0.0f};
+    COORD3 mRerodiHitDamageSourcePos{0.0f, 0.0f, 0.0f};
+    float mRerodiHitAirTime = 0.0f;
+    float mRerodiHitDistance = 0.0f;
+};
+
+class cBlobHitActorBroadcastEvent : public cGenericBroadcastEvent {
+public:
+    static constexpr int32_t TYPE = 70;
+    cBlobHitActorBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    cGameActor* mActor = nullptr;
+    int32_t mBlobType = -1;
+    float mDamage = 0.0f;
+    float mHitDirection = 0.0f;
+};
+
 class cZombieHealthChangeBroadcastEvent : public cGenericBroadcastEvent {
 public:
     static constexpr int32_t TYPE = 106;
@@ -1332,8 +1364,8 @@ public:
     X(66, "PikeEvent", cGenericBroadcastEvent) \
     X(67, "LawnmowerEvent", cGenericBroadcastEvent) \
     X(68, "PlayerGainsMoney", cPlayerGainsMoneyBroadcastEvent) \
-    X(69, "ActorHitActor", cGenericBroadcastEvent) \
-    X(70, "BlobHitActor", cGenericBroadcastEvent) \
+    X(69, "ActorHitActor", cActorHitActorBroadcastEvent) \
+    X(70, "BlobHitActor", cBlobHitActorBroadcastEvent) \
     X(71, "ActorClearPendingHit", cActorBroadcastEvent) \
     X(72, "ActorScriptInfo", cGenericBroadcastEvent) \
     X(73, "ClearScriptInfo", cActorBroadcastEvent) \
