@@ -31,6 +31,9 @@ void cZoneLoadRequest::Acquire() {
 }
 
 void cZoneLoadRequest::Release() {
+    // The readers look into the buffer: they go first.
+    GiveFile(mMainFile);
+    for (tSingleFileLoad*& file : mAdditionalFiles) GiveFile(file);
     FreeLoadBuffer();
     mLoadState = LOADSTATE_IDLE;
     mFlags = 0;
@@ -39,12 +42,37 @@ void cZoneLoadRequest::Release() {
     mReadHandle = -1;
     mReadSize = 0;
     mUserWord = 0;
-    mMainArchive.Release();
+    mArchive = nullptr;
+    mArchiveIndex = mArchiveNextIndex = -1;
+    mDecompressedSize = 0;
     if (mAdditionalFileLoadGroup != nullptr) {
-        delete mAdditionalFileLoadGroup;
+        if (mPools != nullptr) mPools->GiveGroup(mAdditionalFileLoadGroup);
         mAdditionalFileLoadGroup = nullptr;
     }
     mInUse = false;
+}
+
+void cZoneLoadRequest::GiveFile(tSingleFileLoad*& file) {
+    if (file == nullptr) return;
+    file->mReader.Release();
+    if (mPools != nullptr) mPools->GiveSingleFileLoad(file);
+    file = nullptr;
+}
+
+bool cZoneLoadRequest::EnsureFiles() {
+    if (mPools == nullptr) return false;
+    if (mMainFile == nullptr && (mMainFile = mPools->TakeSingleFileLoad()) == nullptr) return false;
+    mMainFile->mObjID = mObjID;
+    mMainFile->mAssetType = mAssetType;
+    mMainFile->mName = mFileName;
+    const int32_t count = mAdditionalFileLoadGroup != nullptr ? mAdditionalFileLoadGroup->mNumAdditionFileLoad : 0;
+    for (int32_t i = 0; i < count && i < MAX_ADDITIONAL_FILE_LOAD; ++i) {
+        if (mAdditionalFiles[i] == nullptr && (mAdditionalFiles[i] = mPools->TakeSingleFileLoad()) == nullptr)
+            return false;
+        mAdditionalFiles[i]->mObjID = static_cast<uint32_t>(mAdditionalFileLoadGroup->mEntries[i].mObjID);
+        mAdditionalFiles[i]->mAssetType = mAdditionalFileLoadGroup->mEntries[i].mAssetType;
+    }
+    return true;
 }
 
 bool cZoneLoadRequest::CheckDeferralLimit(int32_t frameCount, int32_t memoryState) {
