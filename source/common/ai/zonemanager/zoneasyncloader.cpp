@@ -451,21 +451,6 @@ void cZoneAsyncLoader::FailWithoutRead(cZoneLoadRequest& request) {
 
 namespace {
 
-// The bytes one read of an uncompressed entry and up to followers entries after it covers: each
-// following entry counts while it is uncompressed and starts where the run places it.
-uint32_t ArchiveRunLength(const cBigFile& archive, int32_t index, const tBigFileEntry& first, int32_t followers) {
-    uint64_t length = AlignUp(first.mStoredSize, first.mAlignment > 0 ? first.mAlignment : 1u);
-    for (int32_t k = 0; k < followers && index + k + 1 < archive.GetNumFiles(); ++k) {
-        tBigFileEntry next;
-        if (!archive.GetEntry(index + k + 1, &next) || next.mCompression != BIG_FILE_COMPRESSION_NONE) break;
-        if (static_cast<uint64_t>(first.mDataOffset) + length != next.mDataOffset) break;
-        const uint64_t grown = length + AlignUp(next.mStoredSize, next.mAlignment > 0 ? next.mAlignment : 1u);
-        if (grown > 0x7FFFFFFFu) break;
-        length = grown;
-    }
-    return static_cast<uint32_t>(length);
-}
-
 bool ArchiveHasCompressedEntries(const cBigFile& archive) {
     for (int32_t i = 0; i < archive.GetNumFiles(); ++i)
         if (archive.GetCompression(i) != BIG_FILE_COMPRESSION_NONE) return true;
@@ -675,7 +660,7 @@ bool cZoneAsyncLoader::StartLoad(cZoneLoadRequest& request, bool execute, int32_
             request.mDecompressedSize =
                 entry.mUncompressedSize + DecompressionWorkingSpace(static_cast<int32_t>(entry.mCompression));
         } else if (request.mNumAdditionalLoad > 0) {
-            readSize = ArchiveRunLength(*archive, index, entry, request.mNumAdditionalLoad);
+            readSize = archive->GetRunLength(index, request.mNumAdditionalLoad);
         }
     } else {
         readSize = fileSystem != nullptr ? fileSystem->GetFileSizeByName(request.GetFileName()) : 0;
