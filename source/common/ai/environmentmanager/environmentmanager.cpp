@@ -413,9 +413,11 @@ void cEnvironmentManager::Render(int32_t viewKind) {
     if (sRenderEnvironment && viewKind == MAIN_SCENE_VIEW) {
         // Nothing of the manager's own is drawn yet: bullets and the volume debug view come later.
     }
-    static cChartzCounter* counter =
-        cChartzManager::GetCounter("cEnvironmentManager::Render(ms)", cChartzManager::GetFrameTracker("submit"));
-    if (counter != nullptr) counter->Add(TimerDeltaSeconds(start, ReadTimer()) * 1000.0f);
+    // Looked up once and kept, as the charts keep their counters for the program's life.
+    if (mRenderCounter == nullptr && gChartzManager.mCounters != nullptr)
+        mRenderCounter =
+            cChartzManager::GetCounter("cEnvironmentManager::Render(ms)", cChartzManager::GetFrameTracker("submit"));
+    if (mRenderCounter != nullptr) mRenderCounter->Add(TimerDeltaSeconds(start, ReadTimer()) * 1000.0f);
 }
 
 cProp* cEnvironmentManager::GetPropByInstanceId(int32_t id) const {

@@ -9,6 +9,7 @@
 #include "source/common/ai/environmentmanager/propinstanceids.h"
 #include "source/common/ai/placeholdermanager.h"
 
+class cChartzCounter;
 class cPropCreationRequestBroadcastEvent;
 
 // The live debris and the bursts of debris made since the last pause of more than 5 seconds.
@@ -194,6 +195,7 @@ private:
     };
     static constexpr int32_t MAX_BANNED_ITEM_CLASSES = 32;
     tBannedItemClass mBannedItemClasses[MAX_BANNED_ITEM_CLASSES] = {};
+    cChartzCounter* mRenderCounter = nullptr;
     static inline bool sRenderEnvironment = true;
     static inline bool sBanSwitch = false;
 
