@@ -601,6 +601,34 @@ TEST_F(cZoneLoaderTest, ArchiveEntryAndItsFollowersLoadInOneReadAndReachTheCreat
     EXPECT_EQ(loader.GetFreeSingleFileLoads(), cZoneAsyncLoader::SINGLE_FILE_LOAD_POOL_SIZE);
 }
 
+TEST_F(cZoneLoaderTest, SynchronousArchiveLoadHandsEveryFileOverAtOnce) {
+    cZoneAsyncLoader& loader = MakeLoader();
+    cTestWorld world;
+    world.mRowId = MakeGlobalObjectId(GLOBALOBJTYPE_STATICGEOMETRY, 1, 3, 9);
+    loader.SetWorld(&world);
+    std::vector<tCreated> created;
+    loader.SetAssetCreator(RecordCreated, &created);
+    const std::string path = WriteEntries(mFolder.File("zone3.big"), 3, 500, BIG_FILE_COMPRESSION_NONE);
+    cBigFile archive;
+    ASSERT_TRUE(archive.LoadHeader(path.c_str(), MAP_TEMP, mHeap, MEM_PERM));
+    loader.SetZoneArchive(3, &archive);
+    tAdditionalFileLoadGroup group;
+    group.mNumAdditionFileLoad = 1;
+    group.mEntries[0] = {static_cast<int32_t>(ASYNC_ROW + 1), ASSETTYPE_TEXTURESET};
+    EXPECT_EQ(loader.QueueLoadRequest(0, ASSETTYPE_MODEL, "e1", ASYNC_ROW, 2, &group, &mParams, 0),
+              cZoneAsyncLoader::FinishedAtOnce());
+    ASSERT_EQ(created.size(), 2u);
+    EXPECT_EQ(created[0].mName, "e2");
+    EXPECT_EQ(created[0].mFirstByte, 3);
+    EXPECT_TRUE(created[1].mMain);
+    EXPECT_EQ(created[1].mFirstByte, 2);
+    EXPECT_EQ(created[1].mSize, 500u);
+    ASSERT_EQ(mFinished.size(), 1u);
+    EXPECT_TRUE(mFinished[0].mHasData);
+    EXPECT_EQ(loader.GetNumInUse(), 0);
+    EXPECT_EQ(loader.GetFreeSingleFileLoads(), cZoneAsyncLoader::SINGLE_FILE_LOAD_POOL_SIZE);
+}
+
 TEST_F(cZoneLoaderTest, CompressedEntryIsUnpackedByTheReadWithItsWorkingSpace) {
     ASSERT_TRUE(CreateInPlaceDecompression(8, 8, 0, 0));
     cZoneAsyncLoader& loader = MakeLoader();
