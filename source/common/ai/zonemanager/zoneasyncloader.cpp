@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "library/renderlib/common/asyncloadmanager.h"
+#include "library/renderlib/common/gpuassetcreationhelper.h"
 #include "library/systemlib/common/asyncfilesystem.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/decompressqueue.h"
@@ -1047,7 +1048,10 @@ bool cZoneAsyncLoader::TakeCreationRecord(tLoadCompletion* record) {
 void cZoneAsyncLoader::CreateAsset(cZoneLoadRequest& request, tSingleFileLoad& file, const uint8_t* buffer, bool main) {
     if (file.mAssetType == ASSETTYPE_STREAMINGSYSTEM || mCreateAsset == nullptr) return;
     const uint8_t* data = buffer != nullptr ? buffer + file.mOffset : nullptr;
-    mCreateAsset(mCreateContext, request, file, data, data != nullptr ? file.mSize : 0, main);
+    if (!mCreateAsset(mCreateContext, request, file, data, data != nullptr ? file.mSize : 0, main)) {
+        request.mFlags |= LOADREQ_GPU_BUFFER;
+        file.mReleaseThroughGpu = true;
+    }
 }
 
 void cZoneAsyncLoader::Finish(const tLoadCompletion& record) {
@@ -1111,6 +1115,8 @@ void cZoneAsyncLoader::Requeue(const tLoadCompletion& record) {
 
 bool cZoneAsyncLoader::CheckLowMemory() {
     if (mSuspended.load()) return false;
+    // The update pass runs the GPU helper's queued work.
+    if (GetGPUAssetCreationHelper().HasWork()) mUpdateSemaphore.Release(1);
     UnholdAsyncLoadManager();
     ++mFrameCount;
     const tTicks start = ReadTimer();
@@ -1224,6 +1230,7 @@ void cZoneAsyncLoader::Update() {
         }
     }
     if (fileSystem != nullptr) fileSystem->GetSlotMutex().Unlock();
+    GetGPUAssetCreationHelper().ProcessQueue();
 }
 
 // ---- Shutdown ----
@@ -1333,6 +1340,7 @@ void cZoneAsyncLoader::Shutdown() {
         mDeferredCount = 0;
     }
     if (fileSystem != nullptr) fileSystem->GetSlotMutex().Unlock();
+    GetGPUAssetCreationHelper().ProcessQueue();
 }
 
 // ---- Threads ----

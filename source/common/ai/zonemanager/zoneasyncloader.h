@@ -105,8 +105,9 @@ public:
     using tFinishHandler = void (*)(void* context, cZoneLoadRequest& request, const tAsyncFileOperation& result);
     // The object creator's side of an asynchronous-object load (main thread): one call per loaded file,
     // the further files first; data none for a missing one. The file's reader holds its archive when
-    // the data were one.
-    using tCreateAssetHandler = void (*)(void* context, cZoneLoadRequest& request, tSingleFileLoad& file,
+    // the data were one. False when the creator left work on the data to the GPU helper: the buffer
+    // and the reader are then let go through it.
+    using tCreateAssetHandler = bool (*)(void* context, cZoneLoadRequest& request, tSingleFileLoad& file,
                                          const void* data, uint32_t size, bool main);
 
     // Creates the one loader (asserting when one exists) and starts its threads unless told not to.

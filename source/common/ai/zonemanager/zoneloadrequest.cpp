@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "library/renderlib/common/gpuassetcreationhelper.h"
 #include "library/systemlib/common/debug.h"
 
 bool DecodeGlobalObjectId(uint32_t id, int32_t* zone, uint32_t* index) {
@@ -52,10 +53,23 @@ void cZoneLoadRequest::Release() {
     mInUse = false;
 }
 
+namespace {
+// A reader whose data went to the GPU helper is let go once the uploads queued before it are done.
+void ReleaseFileAfterUploads(void* pools, void* file) {
+    auto* single = static_cast<tSingleFileLoad*>(file);
+    single->mReader.Release();
+    single->mReleaseThroughGpu = false;
+    if (pools != nullptr) static_cast<cLoadRequestPools*>(pools)->GiveSingleFileLoad(single);
+}
+}  // namespace
+
 void cZoneLoadRequest::GiveFile(tSingleFileLoad*& file) {
     if (file == nullptr) return;
-    file->mReader.Release();
-    if (mPools != nullptr) mPools->GiveSingleFileLoad(file);
+    if (file->mReleaseThroughGpu && GetGPUAssetCreationHelper().QueueCallback(ReleaseFileAfterUploads, mPools, file)) {
+        file = nullptr;
+        return;
+    }
+    ReleaseFileAfterUploads(mPools, file);
     file = nullptr;
 }
 
@@ -106,7 +120,9 @@ void* cZoneLoadRequest::AllocateLoadBuffer(uint32_t size, const tStreamParams& p
 
 void cZoneLoadRequest::FreeLoadBuffer() {
     if (mLoadBuffer == nullptr) return;
-    cMemSystem::Free(mLoadBuffer);
+    // A buffer the GPU helper still reads from is freed after its uploads.
+    if ((mFlags & LOADREQ_GPU_BUFFER) == 0 || !GetGPUAssetCreationHelper().QueueFree(mLoadBuffer))
+        cMemSystem::Free(mLoadBuffer);
     mLoadBuffer = nullptr;
 }
 

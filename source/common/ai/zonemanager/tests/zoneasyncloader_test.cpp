@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "library/renderlib/common/asyncloadmanager.h"
+#include "library/renderlib/common/gpuassetcreationhelper.h"
 #include "library/systemlib/common/asyncfilesystem.h"
 #include "library/systemlib/common/bigfilewriter.h"
 #include "library/systemlib/common/decompressqueue.h"
@@ -535,14 +536,21 @@ struct tCreated {
     bool mMain;
 };
 
-void RecordCreated(void* context, cZoneLoadRequest& request, tSingleFileLoad& file, const void* data, uint32_t size,
+bool RecordCreated(void* context, cZoneLoadRequest& request, tSingleFileLoad& file, const void* data, uint32_t size,
                    bool main) {
     (void)request;
     static_cast<std::vector<tCreated>*>(context)->push_back(
         {file.mName != nullptr ? file.mName : "", size,
          data != nullptr ? *static_cast<const uint8_t*>(data) : uint8_t(0), main});
+    return true;
 }
 
+// A creator that leaves the main file's data to the GPU helper.
+bool LeaveToTheGpu(void* context, cZoneLoadRequest& request, tSingleFileLoad& file, const void* data, uint32_t size,
+                   bool main) {
+    RecordCreated(context, request, file, data, size, main);
+    return !main;
+}
 TEST_F(cZoneLoaderTest, ArchiveEntryAndItsFollowersLoadInOneReadAndReachTheCreatorFurtherFilesFirst) {
     cZoneAsyncLoader& loader = MakeLoader();
     loader.GetSettings().mFileEventLog = true;
@@ -626,6 +634,34 @@ TEST_F(cZoneLoaderTest, SynchronousArchiveLoadHandsEveryFileOverAtOnce) {
     ASSERT_EQ(mFinished.size(), 1u);
     EXPECT_TRUE(mFinished[0].mHasData);
     EXPECT_EQ(loader.GetNumInUse(), 0);
+    EXPECT_EQ(loader.GetFreeSingleFileLoads(), cZoneAsyncLoader::SINGLE_FILE_LOAD_POOL_SIZE);
+}
+
+TEST_F(cZoneLoaderTest, DataLeftToTheGpuHelperIsFreedOnlyAfterItsQueuedWork) {
+    cZoneAsyncLoader& loader = MakeLoader();
+    cTestWorld world;
+    world.mRowId = MakeGlobalObjectId(GLOBALOBJTYPE_STATICGEOMETRY, 1, 3, 9);
+    loader.SetWorld(&world);
+    std::vector<tCreated> created;
+    loader.SetAssetCreator(LeaveToTheGpu, &created);
+    const std::string path = WriteEntries(mFolder.File("zone3.big"), 2, 500, BIG_FILE_COMPRESSION_NONE);
+    cBigFile archive;
+    ASSERT_TRUE(archive.LoadHeader(path.c_str(), MAP_TEMP, mHeap, MEM_PERM));
+    loader.SetZoneArchive(3, &archive);
+    const size_t freeBefore = cMemSystem::GetTotalFree(mHeap);
+    ASSERT_NE(loader.QueueLoadRequest(1, ASSETTYPE_MODEL, "e0", ASYNC_ROW, 0, nullptr, &mParams, 0), nullptr);
+    PumpRead(loader);
+    loader.CheckLowMemory();
+    ASSERT_EQ(mFinished.size(), 1u);
+    EXPECT_NE(mFinished[0].mFlags & LOADREQ_GPU_BUFFER, 0u);
+    EXPECT_EQ(loader.GetNumInUse(), 0);
+    EXPECT_TRUE(GetGPUAssetCreationHelper().HasWork());
+    const size_t freeHeld = cMemSystem::GetTotalFree(mHeap);
+    EXPECT_LT(freeHeld + 500, freeBefore) << "the buffer waits for the uploads";
+    EXPECT_EQ(loader.GetFreeSingleFileLoads(), cZoneAsyncLoader::SINGLE_FILE_LOAD_POOL_SIZE - 1);
+    loader.Update();  // the update pass runs the helper's queue
+    EXPECT_FALSE(GetGPUAssetCreationHelper().HasWork());
+    EXPECT_GE(cMemSystem::GetTotalFree(mHeap), freeHeld + 500);
     EXPECT_EQ(loader.GetFreeSingleFileLoads(), cZoneAsyncLoader::SINGLE_FILE_LOAD_POOL_SIZE);
 }
 
