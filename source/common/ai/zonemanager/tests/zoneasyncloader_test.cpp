@@ -551,27 +551,40 @@ bool LeaveToTheGpu(void* context, cZoneLoadRequest& request, tSingleFileLoad& fi
     RecordCreated(context, request, file, data, size, main);
     return !main;
 }
-TEST_F(cZoneLoaderTest, ArchiveEntryAndItsFollowersLoadInOneReadAndReachTheCreatorFurtherFilesFirst) {
-    cZoneAsyncLoader& loader = MakeLoader();
-    loader.GetSettings().mFileEventLog = true;
-    cTestWorld world;
-    world.mRowId = MakeGlobalObjectId(GLOBALOBJTYPE_STATICGEOMETRY, 1, 3, 9);
-    loader.SetWorld(&world);
-    std::vector<tCreated> created;
-    loader.SetAssetCreator(RecordCreated, &created);
-    const std::string path = WriteEntries(mFolder.File("zone3.big"), 4, 600, BIG_FILE_COMPRESSION_NONE);
-    ASSERT_FALSE(path.empty());
-    cBigFile archive;
-    ASSERT_TRUE(archive.LoadHeader(path.c_str(), MAP_TEMP, mHeap, MEM_PERM));
-    loader.SetZoneArchive(3, &archive);
 
+// A loader whose asynchronous objects are zone 3's instances, with zone 3's merged archive of
+// uncompressed entries and a creator that records what it is handed.
+class cZoneArchiveTest : public cZoneLoaderTest {
+protected:
+    void TearDown() override {
+        mArchive.Release();
+        cZoneLoaderTest::TearDown();
+    }
+    cZoneAsyncLoader& MakeArchiveLoader(int32_t count, size_t size,
+                                        cZoneAsyncLoader::tCreateAssetHandler creator = RecordCreated) {
+        cZoneAsyncLoader& loader = MakeLoader();
+        mWorld.mRowId = MakeGlobalObjectId(GLOBALOBJTYPE_STATICGEOMETRY, 1, 3, 9);
+        loader.SetWorld(&mWorld);
+        loader.SetAssetCreator(creator, &mCreated);
+        const std::string path = WriteEntries(mFolder.File("zone3.big"), count, size, BIG_FILE_COMPRESSION_NONE);
+        EXPECT_TRUE(mArchive.LoadHeader(path.c_str(), MAP_TEMP, mHeap, MEM_PERM));
+        loader.SetZoneArchive(3, &mArchive);
+        return loader;
+    }
+    cTestWorld mWorld;
+    std::vector<tCreated> mCreated;
+    cBigFile mArchive;
+};
+TEST_F(cZoneArchiveTest, ArchiveEntryAndItsFollowersLoadInOneReadAndReachTheCreatorFurtherFilesFirst) {
+    cZoneAsyncLoader& loader = MakeArchiveLoader(4, 600);
+    loader.GetSettings().mFileEventLog = true;
     cZoneLoadRequest probe;
     probe.mObjID = ASYNC_ROW;
     probe.SetFileName("e1");
     cBigFile* found = nullptr;
     int32_t index = -1, next = -1;
     ASSERT_TRUE(loader.FindInStreamedArchives(probe, &found, &index, &next));
-    EXPECT_EQ(found, &archive);
+    EXPECT_EQ(found, &mArchive);
     EXPECT_EQ(index, 1);
     EXPECT_EQ(next, 2);
 
@@ -592,16 +605,16 @@ TEST_F(cZoneLoaderTest, ArchiveEntryAndItsFollowersLoadInOneReadAndReachTheCreat
     EXPECT_TRUE(loader.DecompressStep());
     loader.CheckLowMemory();
 
-    ASSERT_EQ(created.size(), 3u);
-    EXPECT_EQ(created[0].mName, "e2");
-    EXPECT_EQ(created[0].mFirstByte, 3);
-    EXPECT_FALSE(created[0].mMain);
-    EXPECT_EQ(created[1].mName, "e3");
-    EXPECT_EQ(created[1].mSize, 600u);
-    EXPECT_EQ(created[1].mFirstByte, 4);
-    EXPECT_TRUE(created[2].mMain);
-    EXPECT_EQ(created[2].mFirstByte, 2);
-    EXPECT_EQ(created[2].mSize, 600u);
+    ASSERT_EQ(mCreated.size(), 3u);
+    EXPECT_EQ(mCreated[0].mName, "e2");
+    EXPECT_EQ(mCreated[0].mFirstByte, 3);
+    EXPECT_FALSE(mCreated[0].mMain);
+    EXPECT_EQ(mCreated[1].mName, "e3");
+    EXPECT_EQ(mCreated[1].mSize, 600u);
+    EXPECT_EQ(mCreated[1].mFirstByte, 4);
+    EXPECT_TRUE(mCreated[2].mMain);
+    EXPECT_EQ(mCreated[2].mFirstByte, 2);
+    EXPECT_EQ(mCreated[2].mSize, 600u);
     ASSERT_EQ(mFinished.size(), 1u);
     EXPECT_NE(mFinished[0].mFlags & LOADREQ_IN_ARCHIVE, 0u);
     EXPECT_EQ(loader.GetNumInUse(), 0);
@@ -609,45 +622,27 @@ TEST_F(cZoneLoaderTest, ArchiveEntryAndItsFollowersLoadInOneReadAndReachTheCreat
     EXPECT_EQ(loader.GetFreeSingleFileLoads(), cZoneAsyncLoader::SINGLE_FILE_LOAD_POOL_SIZE);
 }
 
-TEST_F(cZoneLoaderTest, SynchronousArchiveLoadHandsEveryFileOverAtOnce) {
-    cZoneAsyncLoader& loader = MakeLoader();
-    cTestWorld world;
-    world.mRowId = MakeGlobalObjectId(GLOBALOBJTYPE_STATICGEOMETRY, 1, 3, 9);
-    loader.SetWorld(&world);
-    std::vector<tCreated> created;
-    loader.SetAssetCreator(RecordCreated, &created);
-    const std::string path = WriteEntries(mFolder.File("zone3.big"), 3, 500, BIG_FILE_COMPRESSION_NONE);
-    cBigFile archive;
-    ASSERT_TRUE(archive.LoadHeader(path.c_str(), MAP_TEMP, mHeap, MEM_PERM));
-    loader.SetZoneArchive(3, &archive);
+TEST_F(cZoneArchiveTest, SynchronousArchiveLoadHandsEveryFileOverAtOnce) {
+    cZoneAsyncLoader& loader = MakeArchiveLoader(3, 500);
     tAdditionalFileLoadGroup group;
     group.mNumAdditionFileLoad = 1;
     group.mEntries[0] = {static_cast<int32_t>(ASYNC_ROW + 1), ASSETTYPE_TEXTURESET};
     EXPECT_EQ(loader.QueueLoadRequest(0, ASSETTYPE_MODEL, "e1", ASYNC_ROW, 2, &group, &mParams, 0),
               cZoneAsyncLoader::FinishedAtOnce());
-    ASSERT_EQ(created.size(), 2u);
-    EXPECT_EQ(created[0].mName, "e2");
-    EXPECT_EQ(created[0].mFirstByte, 3);
-    EXPECT_TRUE(created[1].mMain);
-    EXPECT_EQ(created[1].mFirstByte, 2);
-    EXPECT_EQ(created[1].mSize, 500u);
+    ASSERT_EQ(mCreated.size(), 2u);
+    EXPECT_EQ(mCreated[0].mName, "e2");
+    EXPECT_EQ(mCreated[0].mFirstByte, 3);
+    EXPECT_TRUE(mCreated[1].mMain);
+    EXPECT_EQ(mCreated[1].mFirstByte, 2);
+    EXPECT_EQ(mCreated[1].mSize, 500u);
     ASSERT_EQ(mFinished.size(), 1u);
     EXPECT_TRUE(mFinished[0].mHasData);
     EXPECT_EQ(loader.GetNumInUse(), 0);
     EXPECT_EQ(loader.GetFreeSingleFileLoads(), cZoneAsyncLoader::SINGLE_FILE_LOAD_POOL_SIZE);
 }
 
-TEST_F(cZoneLoaderTest, DataLeftToTheGpuHelperIsFreedOnlyAfterItsQueuedWork) {
-    cZoneAsyncLoader& loader = MakeLoader();
-    cTestWorld world;
-    world.mRowId = MakeGlobalObjectId(GLOBALOBJTYPE_STATICGEOMETRY, 1, 3, 9);
-    loader.SetWorld(&world);
-    std::vector<tCreated> created;
-    loader.SetAssetCreator(LeaveToTheGpu, &created);
-    const std::string path = WriteEntries(mFolder.File("zone3.big"), 2, 500, BIG_FILE_COMPRESSION_NONE);
-    cBigFile archive;
-    ASSERT_TRUE(archive.LoadHeader(path.c_str(), MAP_TEMP, mHeap, MEM_PERM));
-    loader.SetZoneArchive(3, &archive);
+TEST_F(cZoneArchiveTest, DataLeftToTheGpuHelperIsFreedOnlyAfterItsQueuedWork) {
+    cZoneAsyncLoader& loader = MakeArchiveLoader(2, 500, LeaveToTheGpu);
     const size_t freeBefore = cMemSystem::GetTotalFree(mHeap);
     ASSERT_NE(loader.QueueLoadRequest(1, ASSETTYPE_MODEL, "e0", ASYNC_ROW, 0, nullptr, &mParams, 0), nullptr);
     PumpRead(loader);
