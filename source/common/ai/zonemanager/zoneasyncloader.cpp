@@ -600,6 +600,8 @@ bool cZoneAsyncLoader::StartRead(cZoneLoadRequest& request, void* buffer, uint32
                                                                   compressed, 0, capacity);
         if (followers < 0) return false;
         SetUpAdditionalFiles(request, run);
+        // A plain read is registered under this request: its handle tells its completion from others.
+        if (!compressed) request.mReadHandle = callbacks->FindCallback(&request, 0);
         return true;
     }
     const int32_t handle = callbacks->ReadFileInto(request.GetFileName(), buffer, &request, 0);
