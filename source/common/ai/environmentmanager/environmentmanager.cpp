@@ -21,6 +21,7 @@ cEnvironmentManager::cEnvironmentManager(cScene* scene) : cPlaceholderManager(sc
     // Both pools are made once, zero-filled, and never grow.
     mDynamicPropPool = new uint8_t[sizeof(cDynamicProp) * MAX_DYNAMIC_PROP_OBJECTS]();
     mTransforms = new tPropTransform[MAX_DYNAMIC_PROP_OBJECTS];
+    mSHMatrixFactory.Init(NUM_SH_MATRICES, MAP_RENDER, 0);
     cEnvironmentManager::Init();
     Reset();
 }

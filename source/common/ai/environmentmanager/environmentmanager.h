@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "library/systemlib/templates/factory.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/prop.h"
 #include "source/common/ai/environmentmanager/propinstanceids.h"
@@ -17,6 +18,11 @@ struct tDebrisRecord {
     int32_t mLiveCount = 0;
     int32_t mBurstCount = 0;
     float mLastDebrisTime = 0.0f;
+};
+
+// A spherical-harmonics lighting matrix of the render side's pool.
+struct tSHMatrix {
+    float mValues[48] = {};
 };
 
 // What a dynamic prop is created from.
@@ -122,6 +128,10 @@ public:
     void SetLevelUnloading(bool unloading) { mLevelUnloading = unloading; }
     bool IsLevelUnloading() const { return mLevelUnloading; }
 
+    // The 1024 spherical-harmonics matrices the render side takes for lit props.
+    static constexpr int32_t NUM_SH_MATRICES = 1024;
+    cFactory<tSHMatrix>& GetSHMatrixFactory() { return mSHMatrixFactory; }
+
     static void SetRenderSwitch(bool on) { sRenderEnvironment = on; }
     void SetNoBanCheck(bool on) { mNoBanCheck = on; }
     bool GetNoBanCheck() const { return mNoBanCheck; }
@@ -196,6 +206,7 @@ private:
     static constexpr int32_t MAX_BANNED_ITEM_CLASSES = 32;
     tBannedItemClass mBannedItemClasses[MAX_BANNED_ITEM_CLASSES] = {};
     cChartzCounter* mRenderCounter = nullptr;
+    cFactory<tSHMatrix> mSHMatrixFactory{"mSHMatrixFactory"};
     static inline bool sRenderEnvironment = true;
     static inline bool sBanSwitch = false;
 

@@ -295,4 +295,18 @@ TEST_F(cPoolTest, BannedClassesRemoveNewPropsOfTheActivePlayerUnlessTheCheckIsOf
     EXPECT_EQ(mManager.GetNumDestroyRequests(), 1);
 }
 
+TEST_F(cPoolTest, TheLightingMatrixPoolHoldsOneThousandTwentyFour) {
+    cFactory<tSHMatrix>& pool = mManager.GetSHMatrixFactory();
+    EXPECT_STREQ(pool.GetName(), "mSHMatrixFactory");
+    std::vector<tSHMatrix*> taken;
+    for (int32_t i = 0; i < cEnvironmentManager::NUM_SH_MATRICES; ++i) taken.push_back(pool.Allocate());
+    EXPECT_NE(taken.back(), nullptr);
+    testing::internal::CaptureStdout();  // the factory report that comes with the refusal
+    EXPECT_EQ(pool.Allocate(), nullptr);
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(cAssertRecorder::Saw("No more slot to allocate!"));
+    for (tSHMatrix*& matrix : taken) pool.Free(matrix);
+    EXPECT_EQ(pool.GetCurrent(), 0);
+}
+
 }  // namespace
