@@ -296,7 +296,7 @@ cAIInterface* cGameAIMemberFactory::Create(eAIMember member, int32_t index, cSce
         case AI_MEMBER_NPC_MANAGER: return Make<cNPCManager>(scene);
         case AI_MEMBER_COMBAT_MANAGER: return Make<cCombatManager>(scene);
         case AI_MEMBER_WEAPON_MANAGER: return Make<cWeaponManager>(scene);
-        case AI_MEMBER_LEVEL: return new (MAP_AI, 0, MEM_PERM, 16) cLevel;
+        case AI_MEMBER_LEVEL: return new (MAP_AI, 0, MEM_PERM, 16) cLevel(scene, cLevel::StartupSettings());
         case AI_MEMBER_MISSION_MANAGER: return Make<cMissionManager>(scene);
         case AI_MEMBER_PRESTIGE_POINTS_MANAGER: return Make<cPrestigePointsManager>(scene);
         case AI_MEMBER_MINIGAME_MANAGER: return Make<cMiniGameManager>(scene);
@@ -467,6 +467,10 @@ cEnvironmentManager* cAIManager::GetEnvironmentManager() const {
     return GameMember<cEnvironmentManager>(AI_MEMBER_ENVIRONMENT_MANAGER);
 }
 cLevel* cAIManager::GetLevel() const { return GameMember<cLevel>(AI_MEMBER_LEVEL); }
+cMissionManager* cAIManager::GetMissionManager() const {
+    return GameMember<cMissionManager>(AI_MEMBER_MISSION_MANAGER);
+}
+cBattleManager* cAIManager::GetBattleManager() const { return GameMember<cBattleManager>(AI_MEMBER_BATTLE_MANAGER); }
 
 float cAIManager::SceneClock() const { return mScene ? TicksToSeconds(mScene->GetClock()) : 0.0f; }
 

@@ -18,6 +18,8 @@ class cTimeManager;
 class cWeaponManager;
 class cEnvironmentManager;
 class cLevel;
+class cMissionManager;
+class cBattleManager;
 
 // The mission actions' execution level: above 0 while an action is running.
 extern int32_t gMissionActionExecutionLevel;
@@ -242,6 +244,8 @@ public:
     cTimeManager* GetTimeManager() const;
     cEnvironmentManager* GetEnvironmentManager() const;
     cLevel* GetLevel() const;
+    cMissionManager* GetMissionManager() const;
+    cBattleManager* GetBattleManager() const;
     // Made with the members; null only once destruction has passed it.
     cBroadcastManager* GetBroadcastManager() const { return mBroadcastManager; }
     // The randomizer seeds the managers share: from random streams 0, 4 and 1 at construction, then

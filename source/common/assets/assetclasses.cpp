@@ -1,6 +1,10 @@
 // The seven class tables. Creators are filled in as the classes are built.
 #include "source/common/assets/assetclasses.h"
 
+#include "source/common/assets/layoutobjects.h"
+#include "source/common/assets/layoutshapes.h"
+#include "source/common/assets/worldobjects.h"
+
 // clang-format off
 const tAssetClass ITEM_CLASSES[ITEM_CLASS_COUNT] = {
     {"cGunAttackBehaviour", nullptr},
@@ -93,34 +97,34 @@ const tAssetClass ITEM_CLASSES[ITEM_CLASS_COUNT] = {
     {"cWeaponImpactPoseWarperInfoItem", nullptr},
 };
 const tAssetClass WORLD_CLASSES[WORLD_CLASS_COUNT] = {
-    {"cWaypoint", nullptr},
-    {"cWorldLocator", nullptr},
-    {"cBossNode", nullptr},
-    {"cPatrolPath", nullptr},
-    {"cMarkedZone", nullptr},
-    {"cEnvironmentAcoustics", nullptr},
-    {"cEnvironmentVolume", nullptr},
-    {"cAudioMaterial", nullptr},
-    {"cGrapplingPoint", nullptr},
-    {"cTriggerVolume", nullptr},
-    {"cBankMachineItem", nullptr},
+    {"cWaypoint", &CreateAssetObject<cWaypoint>},
+    {"cWorldLocator", &CreateAssetObject<cWorldLocator>},
+    {"cBossNode", &CreateAssetObject<cBossNode>},
+    {"cPatrolPath", &CreateAssetObject<cPatrolPath>},
+    {"cMarkedZone", &CreateAssetObject<cMarkedZone>},
+    {"cEnvironmentAcoustics", &CreateAssetObject<cEnvironmentAcoustics>},
+    {"cEnvironmentVolume", &CreateAssetObject<cEnvironmentVolume>},
+    {"cAudioMaterial", &CreateAssetObject<cAudioMaterial>},
+    {"cGrapplingPoint", &CreateAssetObject<cGrapplingPoint>},
+    {"cTriggerVolume", &CreateAssetObject<cTriggerVolume>},
+    {"cBankMachineItem", &CreateAssetObject<cBankMachineItem>},
 };
 const tAssetClass LAYOUT_CLASSES[LAYOUT_CLASS_COUNT] = {
-    {"cQuad", nullptr},
-    {"cLineSegment", nullptr},
-    {"cPolygonLarge", nullptr},
-    {"cPolygonSmall", nullptr},
-    {"cCircle", nullptr},
-    {"cTrapezoid", nullptr},
-    {"cItemPlacement", nullptr},
-    {"cItemWithAttachedPropsPlacement", nullptr},
-    {"cSpawnPoint", nullptr},
-    {"cJoinPoint", nullptr},
-    {"cZombieWarehouse", nullptr},
-    {"cLightContextVolume", nullptr},
-    {"cZombieLoadSet", nullptr},
-    {"cZombieLoadSetEntry", nullptr},
-    {"cDoorPlacement", nullptr},
+    {"cQuad", &CreateAssetObject<cQuad>},
+    {"cLineSegment", &CreateAssetObject<cLineSegment>},
+    {"cPolygonLarge", &CreateAssetObject<cPolygonLarge>},
+    {"cPolygonSmall", &CreateAssetObject<cPolygonSmall>},
+    {"cCircle", &CreateAssetObject<cCircle>},
+    {"cTrapezoid", &CreateAssetObject<cTrapezoid>},
+    {"cItemPlacement", &CreateAssetObject<cItemPlacement>},
+    {"cItemWithAttachedPropsPlacement", &CreateAssetObject<cItemWithAttachedPropsPlacement>},
+    {"cSpawnPoint", &CreateAssetObject<cSpawnPoint>},
+    {"cJoinPoint", &CreateAssetObject<cJoinPoint>},
+    {"cZombieWarehouse", &CreateAssetObject<cZombieWarehouse>},
+    {"cLightContextVolume", &CreateAssetObject<cLightContextVolume>},
+    {"cZombieLoadSet", &CreateAssetObject<cZombieLoadSet>},
+    {"cZombieLoadSetEntry", &CreateAssetObject<cZombieLoadSetEntry>},
+    {"cDoorPlacement", &CreateAssetObject<cDoorPlacement>},
 };
 const tAssetClass MISSION_CLASSES[MISSION_CLASS_COUNT] = {
     {"cMissionDefinition", nullptr},

@@ -1,16 +1,34 @@
 // Loading the level's definition files and keeping the battle's spawned objects.
 #include "source/common/assets/levelobjectmanagers.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 
+#include "library/renderlib/common/frustum.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/datafilemanager.h"
 #include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/textscan.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/battlemanager/battlemanager.h"
+#include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/triggervolumeprop.h"
+#include "source/common/ai/physics/worldphysics.h"
+#include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/assetmanager.h"
 #include "source/common/assets/assetmanagers.h"
+#include "source/common/assets/itemmanager.h"
+#include "source/common/assets/layoutobjects.h"
 #include "source/common/assets/levelnames.h"
+#include "source/common/assets/levelobjects.h"
+#include "source/common/assets/worldobjects.h"
+#include "source/common/core/actormanager.h"
+#include "source/common/core/broadcastevents.h"
 #include "source/common/core/calltrace.h"
 #include "source/common/core/scene.h"
+#include "source/common/online/onlinesession.h"
 
 namespace {
 
@@ -20,6 +38,20 @@ constexpr int32_t LEVEL_PATH_LENGTH = 256;
 const char* DataFileForLevel(const cScene* scene, int32_t levelId) {
     const cMinigamesAssetManager* minigames = scene != nullptr ? scene->GetMinigamesAssetManager() : nullptr;
     return GetLevelDataFileName(GetLevelForFiles(minigames, levelId));
+}
+
+cAIManager* AIManagerOf(const cScene* scene) { return scene != nullptr ? scene->GetAIManager() : nullptr; }
+cBroadcastManager* BroadcastsOf(const cScene* scene) {
+    cAIManager* ai = AIManagerOf(scene);
+    return ai != nullptr ? ai->GetBroadcastManager() : nullptr;
+}
+cEnvironmentManager* EnvironmentOf(const cScene* scene) {
+    cAIManager* ai = AIManagerOf(scene);
+    return ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
+}
+const cBattleManager* BattleManagerOf(const cScene* scene) {
+    cAIManager* ai = AIManagerOf(scene);
+    return ai != nullptr ? ai->GetBattleManager() : nullptr;
 }
 
 }  // namespace
@@ -113,16 +145,247 @@ void cBattleAssetManager::Load(const char* path, const char* animBankName, bool)
     // The placements' models may be drawn from memory the load replaces.
     cDrawRender::WaitForAllDrawsFinished();
     LoadLevelDefinitionFile(*this, path);
-    if (animBankName != nullptr && animBankName[0] != '\0')
-        cAssetManager::LoadAnimationBank(animBankName, cAssetManager::BANK_CATEGORY_BATTLE);
+    Spawn();
+    cAssetManager* assets = cAssetManager::Instance();
+    if (assets != nullptr && animBankName != nullptr && animBankName[0] != '\0')
+        assets->LoadAnimBankByPath(animBankName);
+    if (cEnvironmentManager* environment = EnvironmentOf(mScene)) {
+        const tSpawnedList& waypoints = mLists[SPAWNED_WAYPOINTS];
+        environment->LinkSpawnedWaypoints(waypoints.mObjects, waypoints.mCount);
+    }
     mLoaded = true;
 }
 
 void cBattleAssetManager::Unload() {
     if (!mLoaded) return;
-    cAssetManager::UnloadAnimationBankGroup(cAssetManager::BANK_CATEGORY_BATTLE);
-    for (tSpawnedList& list : mLists) list.mCount = 0;
+    if (cAssetManager* assets = cAssetManager::Instance()) assets->UnloadPathBanks();
+    for (cAssetFactoryObject* object = GetNextObject(cItemPlacement::TYPE, nullptr); object != nullptr;
+         object = GetNextObject(cItemPlacement::TYPE, object))
+        UnspawnItemPlacement(*static_cast<const cItemPlacement*>(object));
+    ReleaseSpawned();
     DeleteAll();
     cDrawRender::WaitForAllDrawsFinished();
     mLoaded = false;
+}
+
+template <typename tGameObject>
+static void FreeSpawned(tSpawnedList& list) {
+    cGameObjectFactory* factory = cGameObjectFactory::Instance();
+    for (int32_t i = 0; i < list.mCount; ++i)
+        if (factory != nullptr) factory->Free(static_cast<tGameObject*>(list.mObjects[i]));
+    list.mCount = 0;
+}
+
+void cBattleAssetManager::ReleaseSpawned() {
+    FreeSpawned<cLevelWaypoint>(mLists[SPAWNED_WAYPOINTS]);
+    FreeSpawned<cLevelBossNode>(mLists[SPAWNED_BOSS_NODES]);
+    FreeSpawned<cLevelPatrolPath>(mLists[SPAWNED_PATROL_PATHS]);
+    FreeSpawned<cLevelMarkedZone>(mLists[SPAWNED_MARKED_ZONES]);
+    FreeSpawned<cTriggerVolumeProp>(mLists[SPAWNED_TRIGGER_VOLUMES]);
+}
+
+// Makes a game object for each definition of the class, named after it and placed where the
+// definition says; one that finds its list full goes straight back to the factory.
+template <typename tDefinition, typename tGameObject, typename tPlace>
+static void SpawnEach(cBattleAssetManager& battle, int32_t list, tPlace place,
+                      bool (*append)(cBattleAssetManager&, int32_t, void*)) {
+    cGameObjectFactory* factory = cGameObjectFactory::Instance();
+    if (factory == nullptr) return;
+    for (cAssetFactoryObject* object = battle.GetNextObject(tDefinition::TYPE, nullptr); object != nullptr;
+         object = battle.GetNextObject(tDefinition::TYPE, object)) {
+        tGameObject* spawned = factory->Create<tGameObject>();
+        if (spawned == nullptr) continue;
+        tDefinition& definition = *static_cast<tDefinition*>(object);
+        place(*spawned, definition);
+        if (!append(battle, list, spawned)) factory->Free(spawned);
+    }
+}
+
+void cBattleAssetManager::Spawn() {
+    // Props and NPCs are made once for the session: the host's creations reach the clients.
+    if (IsHostOrOffline()) {
+        for (cAssetFactoryObject* object = GetNextObject(cItemPlacement::TYPE, nullptr); object != nullptr;
+             object = GetNextObject(cItemPlacement::TYPE, object))
+            SpawnItemPlacement(*static_cast<const cItemPlacement*>(object));
+    }
+    const auto append = [](cBattleAssetManager& battle, int32_t list, void* object) {
+        return battle.AddSpawned(list, object);
+    };
+    SpawnEach<cWaypoint, cLevelWaypoint>(
+        *this, SPAWNED_WAYPOINTS,
+        [](cLevelWaypoint& spawned, cWaypoint& waypoint) {
+            spawned.mWaypoint = &waypoint;
+            spawned.SetIdentity(waypoint.GetName());
+            spawned.mPosition = waypoint.mLocation;
+        },
+        append);
+    SpawnEach<cBossNode, cLevelBossNode>(
+        *this, SPAWNED_BOSS_NODES,
+        [](cLevelBossNode& spawned, cBossNode& node) {
+            spawned.mObject = &node;
+            spawned.SetIdentity(node.GetName());
+            spawned.mPosition = node.mLocation;
+        },
+        append);
+    SpawnEach<cPatrolPath, cLevelPatrolPath>(
+        *this, SPAWNED_PATROL_PATHS,
+        [](cLevelPatrolPath& spawned, cPatrolPath& path) {
+            spawned.mObject = &path;
+            spawned.SetIdentity(path.GetName());
+            spawned.mPosition = path.GetMeanPoint();
+        },
+        append);
+    SpawnEach<cMarkedZone, cLevelMarkedZone>(
+        *this, SPAWNED_MARKED_ZONES,
+        [](cLevelMarkedZone& spawned, cMarkedZone& zone) {
+            spawned.mObject = &zone;
+            spawned.SetIdentity(zone.GetName());
+            spawned.mPosition = zone.GetCentre();
+        },
+        append);
+    SpawnEach<cTriggerVolume, cTriggerVolumeProp>(
+        *this, SPAWNED_TRIGGER_VOLUMES,
+        [](cTriggerVolumeProp& spawned, cTriggerVolume& volume) {
+            spawned.mDefinition = &volume;
+            spawned.mName.Set(volume.GetName());
+            spawned.mNameHash = HashName(spawned.mName.GetText());
+            spawned.mPosition = volume.mLocation;
+        },
+        append);
+
+    // A linked volume stands at the centre of the layout shape of its name; a name that finds no
+    // shape (nothing, or another kind of layout object) leaves it at its own location.
+    cProtoAssetFactory* layout = mScene != nullptr ? mScene->GetLayoutObjectManager() : nullptr;
+    const tSpawnedList& volumes = mLists[SPAWNED_TRIGGER_VOLUMES];
+    for (int32_t i = 0; i < volumes.mCount; ++i) {
+        cTriggerVolumeProp& spawned = *static_cast<cTriggerVolumeProp*>(volumes.mObjects[i]);
+        const cTriggerVolume& definition = *static_cast<const cTriggerVolume*>(spawned.mDefinition);
+        if (!definition.mLineSegment) continue;
+        spawned.mSpawned = true;
+        const cLayoutShape* shape =
+            layout != nullptr ? AsLayoutShape(layout->FindByHash(spawned.mNameHash, nullptr)) : nullptr;
+        if (shape != nullptr) spawned.mPosition = shape->GetCenter();
+    }
+}
+
+bool cBattleAssetManager::IsOnGround(const COORD3& point) const {
+    const COORD3 from(point.x, point.y + GROUND_RAY_HEIGHT, point.z);
+    const COORD3 to(point.x, point.y - GROUND_TOLERANCE, point.z);
+    cRayCastHit hit;
+    if (!WorldRayCast(nullptr, from, to, &hit)) return false;
+    const float hitHeight = from.y + (to.y - from.y) * hit.mFraction;
+    return std::fabs(hitHeight - point.y) <= GROUND_TOLERANCE;
+}
+
+bool cBattleAssetManager::FindGroundSpot(const COORD3& location, COORD3* spot) const {
+    for (int32_t radius = 1; radius <= 4; ++radius) {
+        for (float angle = 0.0f; angle < GROUND_SEARCH_TURN; angle += GROUND_SEARCH_STEP) {
+            const COORD3 candidate(location.x + static_cast<float>(radius) * std::cos(angle), location.y,
+                                   location.z + static_cast<float>(radius) * std::sin(angle));
+            if (!IsOnGround(candidate)) continue;
+            *spot = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+void cBattleAssetManager::SpawnItemPlacement(const cItemPlacement& placement) {
+    cItemManager* items = cItemManager::Instance();
+    cAssetFactoryObject* found =
+        items != nullptr ? items->FindByHash(HashName(placement.mItemName.GetText()), nullptr) : nullptr;
+    if (found == nullptr) return;
+    // Every object of the item family is an item definition.
+    cBaseItem* item = static_cast<cBaseItem*>(found);
+    cBroadcastManager* broadcasts = BroadcastsOf(mScene);
+    if (broadcasts == nullptr) return;
+
+    if (item->AsNPCItem() != nullptr) {
+        const char* name = item->GetName() != nullptr ? item->GetName() : "";
+        COORD3 position = placement.mLocation;
+        bool placed = false;
+        if ((CompareTextNoCase(name, "boss_postman", 0) == 0 || CompareTextNoCase(name, "boss_mascot", 0) == 0) &&
+            !IsOnGround(position))
+            placed = FindGroundSpot(placement.mLocation, &position);
+        if (!placed) {
+            const cBattleManager* battles = BattleManagerOf(mScene);
+            if (battles != nullptr && !battles->AcceptsActorName(name)) return;
+        }
+        const cActorManager* actors = mScene != nullptr ? mScene->GetActorManager() : nullptr;
+        const int32_t slot = actors != nullptr ? actors->FindFreeNPCSlot() : -1;
+        cSpawnNPCBroadcastEvent event(slot, 0, NPC_SPAWN_KIND, name, 0, 0.0f);
+        event.mPosition = position;
+        broadcasts->Broadcast(event, __FILE__, __LINE__);
+        return;
+    }
+
+    cEnvironmentManager* environment = EnvironmentOf(mScene);
+    cPropCreationParams params;
+    params.mInstanceId = environment != nullptr ? environment->NewPropInstanceId() : -1;
+    params.mPosition = placement.mLocation;
+    params.mRotation = placement.mRotation;
+    params.mItemDefinition = item;
+    params.mName.Set(placement.GetName());
+    if (placement.mNonInteractableProp) params.mFlags |= PROP_FLAG_NOT_INTERACTABLE;
+    if (placement.mIsDispenser) params.mFlags |= PROP_FLAG_DISPENSER;
+    cPropCreationRequestBroadcastEvent event;
+    event.SetFromParams(params);
+    event.mSpawnFromCategory = placement.mSpawnPropFromCategory;
+    event.mTextureSubType = placement.mTextureSubType != -1 ? placement.mTextureSubType : item->GetTextureSubType();
+    event.mLoadDistance = item->GetLoadDistance();
+    event.mSpawnWord = 0;
+    event.mPropState = placement.mPropState;
+    broadcasts->Broadcast(event, __FILE__, __LINE__);
+}
+
+void cBattleAssetManager::UnspawnItemPlacement(const cItemPlacement& placement) {
+    cItemManager* items = cItemManager::Instance();
+    cAssetFactoryObject* found =
+        items != nullptr ? items->FindByHash(HashName(placement.mItemName.GetText()), nullptr) : nullptr;
+    if (found == nullptr) return;
+    cBaseItem* item = static_cast<cBaseItem*>(found);
+    if (item->AsNPCItem() != nullptr) {
+        const cBattleManager* battles = BattleManagerOf(mScene);
+        cGameActor* actor = battles != nullptr ? battles->FindSpawnedActor(item->GetName()) : nullptr;
+        cBroadcastManager* broadcasts = BroadcastsOf(mScene);
+        if (actor == nullptr || broadcasts == nullptr) return;
+        cDestroyNPCBroadcastEvent event;
+        event.AddNPC(actor);
+        broadcasts->Broadcast(event, __FILE__, __LINE__);
+        return;
+    }
+    if (cEnvironmentManager* environment = EnvironmentOf(mScene)) environment->RemovePlacementProp(&placement);
+}
+
+void cBattleAssetManager::SetTriggerVolumeState(int32_t value) {
+    const tSpawnedList& volumes = mLists[SPAWNED_TRIGGER_VOLUMES];
+    for (int32_t i = 0; i < volumes.mCount; ++i) static_cast<cTriggerVolumeProp*>(volumes.mObjects[i])->SetState(value);
+}
+
+cTriggerVolumeProp* cBattleAssetManager::FindSpawnedTriggerVolume(const char* name) const {
+    if (name == nullptr) return nullptr;
+    const tSpawnedList& volumes = mLists[SPAWNED_TRIGGER_VOLUMES];
+    for (int32_t i = 0; i < volumes.mCount; ++i) {
+        cTriggerVolumeProp* volume = static_cast<cTriggerVolumeProp*>(volumes.mObjects[i]);
+        const char* definitionName = volume->mDefinition != nullptr ? volume->mDefinition->GetName() : nullptr;
+        if (definitionName != nullptr && std::strcmp(definitionName, name) == 0) return volume;
+    }
+    return nullptr;
+}
+
+int32_t cBattleAssetManager::DrawDebug(const cFrustum& view, bool showBossNodes) const {
+    const auto visible = [&view](const COORD3& at) {
+        const float box[6] = {at.x - 2.0f, at.y - 2.0f, at.z - 2.0f, at.x + 2.0f, at.y + 2.0f, at.z + 2.0f};
+        return view.ClassifyBox(box) != cFrustum::OUTSIDE;
+    };
+    int32_t drawn = 0;
+    const tSpawnedList& volumes = mLists[SPAWNED_TRIGGER_VOLUMES];
+    for (int32_t i = 0; i < volumes.mCount; ++i)
+        drawn += visible(static_cast<const cTriggerVolumeProp*>(volumes.mObjects[i])->mPosition);
+    if (showBossNodes) {
+        const tSpawnedList& nodes = mLists[SPAWNED_BOSS_NODES];
+        for (int32_t i = 0; i < nodes.mCount; ++i)
+            drawn += visible(static_cast<const cLevelBossNode*>(nodes.mObjects[i])->mPosition);
+    }
+    return drawn;
 }

@@ -5,12 +5,16 @@
 
 #include <cstdint>
 
+#include "library/systemlib/common/math.h"
 #include "source/common/assets/assetclasses.h"
 #include "source/common/assets/assetfactory.h"
 
 class cScene;
 class cAIManager;
 class cMinigamesAssetManager;
+class cItemPlacement;
+class cTriggerVolumeProp;
+class cFrustum;
 
 // Reads a level file into a forest: from the data files, and silently nothing when the file is not
 // there. False when the file was not there or failed to parse.
@@ -92,12 +96,37 @@ public:
     bool IsLoaded() const { return mLoaded; }
     const tSpawnedList& GetList(int32_t list) const { return mLists[list]; }
 
+    // Passes the value to every spawned trigger volume.
+    void SetTriggerVolumeState(int32_t value);
+    // The spawned trigger volume whose definition has exactly that name, or null.
+    cTriggerVolumeProp* FindSpawnedTriggerVolume(const char* name) const;
+    // The spawned trigger volumes, and the boss nodes when asked, whose box of half-size 2 around
+    // their position the view sees; returns how many were drawn.
+    int32_t DrawDebug(const cFrustum& view, bool showBossNodes) const;
+
+    // The ground search of the bosses that must stand on something: radii 1 to 4, ten-degree steps.
+    static constexpr float GROUND_SEARCH_STEP = 0.17453294f;
+    static constexpr float GROUND_SEARCH_TURN = 6.2831855f;
+    static constexpr float GROUND_RAY_HEIGHT = 4.0f;
+    static constexpr float GROUND_TOLERANCE = 0.3048037f;
+    static constexpr int32_t NPC_SPAWN_KIND = 14;
+    static constexpr uint32_t PROP_FLAG_NOT_INTERACTABLE = 4;
+    static constexpr uint32_t PROP_FLAG_DISPENSER = 8;
+
 protected:
     // Appends a spawned game object to its list; the spawning of each definition kind calls it.
     bool AddSpawned(int32_t list, void* object);
+    // Whether a downward ray from 4 above the point meets the world within a foot of its height.
+    virtual bool IsOnGround(const COORD3& point) const;
 
 private:
     static const char* ListName(int32_t list);
+    void Spawn();
+    void SpawnItemPlacement(const cItemPlacement& placement);
+    void UnspawnItemPlacement(const cItemPlacement& placement);
+    void ReleaseSpawned();
+    // The first ground spot around the location, searched outwards; false when none.
+    bool FindGroundSpot(const COORD3& location, COORD3* spot) const;
 
     cScene* mScene;
     bool mLoaded = false;

@@ -556,6 +556,24 @@ void cRecycleQueueSyncBroadcastEvent::Fields(tArchive& archive) {
 }
 INSTANTIATE_EVENT_FIELDS(cRecycleQueueSyncBroadcastEvent);
 
+// ---- PropWeaponAnimBankLoad ----
+
+void cPropWeaponAnimBankLoadBroadcastEvent::Set(const char* filename, int32_t playerId, int32_t slotId) {
+    mAction = 0;
+    SafeStrCopy(mFilename, filename != nullptr ? filename : "", FILENAME_LENGTH);
+    mPlayerId = playerId;
+    mSlotId = slotId;
+}
+
+template <class tArchive>
+void cPropWeaponAnimBankLoadBroadcastEvent::Fields(tArchive& archive) {
+    archive.U8("mAction", mAction);
+    if (mAction == 0) archive.Str("mFilename", mFilename, FILENAME_LENGTH);
+    archive.U8("mPlayerId", mPlayerId);
+    archive.S8("mSlotId", mSlotId);
+}
+INSTANTIATE_EVENT_FIELDS(cPropWeaponAnimBankLoadBroadcastEvent);
+
 // ---- LevelTransition ----
 
 template <class tArchive>

@@ -569,7 +569,15 @@ public:
     static constexpr int32_t KIND_NONE = 6;
     static constexpr int32_t NUM_HIDDEN_FLAGS = 3;
     cPropCreationRequestBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    void SetFromParams(const cPropCreationParams& params) { mParams = params; }
     cPropCreationParams mParams;
+    // What the placement adds: the category to spawn from instead (-1 none), the texture variant, the
+    // item's load distance, a word and the prop's initial state.
+    int32_t mSpawnFromCategory = -1;
+    int32_t mTextureSubType = 0;
+    float mLoadDistance = -1.0f;
+    int32_t mSpawnWord = 0;
+    int32_t mPropState = -1;
     bool mHidden[NUM_HIDDEN_FLAGS] = {};
     cGameActor* mActor = nullptr;
     int32_t mType = KIND_NONE;
@@ -709,6 +717,24 @@ public:
     float mHeading = -1.0f;
 };
 
+// Up to ten NPCs are destroyed.
+class cDestroyNPCBroadcastEvent : public cGenericBroadcastEvent {
+public:
+    static constexpr int32_t TYPE = 35;
+    static constexpr int32_t MAX_NPCS = 10;
+    cDestroyNPCBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    // False when the event holds ten already.
+    bool AddNPC(cGameActor* actor) {
+        if (mNumNPCs >= MAX_NPCS) return false;
+        mActors[mNumNPCs++] = actor;
+        return true;
+    }
+    int32_t mAction = 0;
+    int32_t mNumNPCs = 0;
+    cGameActor* mActors[MAX_NPCS] = {};
+    bool mBit = false;
+};
+
 class cAttachToNPCBroadcastEvent : public cGenericBroadcastEvent {
 public:
     static constexpr int32_t TYPE = 36;
@@ -719,10 +745,28 @@ public:
 class cCreateZombieBroadcastEvent : public cGenericBroadcastEvent {
 public:
     static constexpr int32_t TYPE = BROADCAST_TYPE_CREATE_ZOMBIE;
+    static constexpr int32_t CREATING_PLAYER_NONE = 4;
     cCreateZombieBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    // The creation at a position for no player's pool: the values are stored in the order given.
+    void SetAt(const COORD3& position, float heading, int32_t bodyType, uint32_t flags, uint32_t passThrough1,
+               uint32_t passThrough2, uint32_t lastWord) {
+        mCreatingPlayer = CREATING_PLAYER_NONE;
+        mPosition = position;
+        mHeading = heading;
+        mBodyType = bodyType;
+        mFlags = flags;
+        mPassThrough[0] = passThrough1;
+        mPassThrough[1] = passThrough2;
+        mLastWord = lastWord;
+    }
     uint32_t mFlags = 0;
     COORD3 mPosition{0.0f, 0.0f, 0.0f};
     int32_t mPreAttachedRawId = -1;
+    float mHeading = 0.0f;
+    int32_t mBodyType = 0;
+    int32_t mCreatingPlayer = CREATING_PLAYER_NONE;
+    uint32_t mPassThrough[2] = {};
+    uint32_t mLastWord = 0;
 };
 
 class cDestroyZombieBroadcastEvent : public cGenericBroadcastEvent {
@@ -1110,6 +1154,24 @@ public:
     int32_t mAction = -1;
 };
 
+// A prop weapon's animation bank to load on every machine: action 0 names the bank file; the player
+// and the weapon animation slot say whose row it fills.
+class cPropWeaponAnimBankLoadBroadcastEvent : public cFieldsBroadcastEvent<cPropWeaponAnimBankLoadBroadcastEvent> {
+public:
+    static constexpr int32_t TYPE = 115;
+    static constexpr int32_t FILENAME_LENGTH = 50;  // 49 characters and the terminator
+    cPropWeaponAnimBankLoadBroadcastEvent() : cFieldsBroadcastEvent(TYPE) {}
+    // Action 0, the file name cut to 49 characters.
+    void Set(const char* filename, int32_t playerId, int32_t slotId);
+    template <class tArchive>
+    void Fields(tArchive& archive);
+
+    int32_t mAction = 1;
+    char mFilename[FILENAME_LENGTH] = {};
+    int32_t mPlayerId = 4;
+    int32_t mSlotId = -1;
+};
+
 class cQuitOnlineBroadcastEvent : public cGenericBroadcastEvent {
 public:
     static constexpr int32_t TYPE = 122;
@@ -1261,7 +1323,7 @@ public:
     X(32, "AttachBasicMobilePropToPlayer", cAttachPropToPlayerBroadcastEvent) \
     X(33, "ZombieConstraint", cGenericBroadcastEvent) \
     X(34, "SpawnNPC", cSpawnNPCBroadcastEvent) \
-    X(35, "DestroyNPC", cGenericBroadcastEvent) \
+    X(35, "DestroyNPC", cDestroyNPCBroadcastEvent) \
     X(36, "AttachToNPC", cAttachToNPCBroadcastEvent) \
     X(37, "CreateZombie", cCreateZombieBroadcastEvent) \
     X(38, "DestroyZombie", cDestroyZombieBroadcastEvent) \
@@ -1341,7 +1403,7 @@ public:
     X(112, "MinigameZombieFactoryCreate", cGenericBroadcastEvent) \
     X(113, "ZombieStartFadeOut", cZombieStartFadeOutBroadcastEvent) \
     X(114, "CharacterLoading", cGenericBroadcastEvent) \
-    X(115, "PropWeaponAnimBankLoad", cGenericBroadcastEvent) \
+    X(115, "PropWeaponAnimBankLoad", cPropWeaponAnimBankLoadBroadcastEvent) \
     X(116, "TriggerVolumeAction", cTriggerVolumeActionBroadcastEvent) \
     X(117, "TriggerVolumeCreation", cGenericBroadcastEvent) \
     X(118, "ZombieSpawnAttachedToProp", cZombieSpawnAttachedToPropBroadcastEvent) \

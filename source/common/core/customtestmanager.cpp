@@ -286,7 +286,9 @@ void cCustomTestManager::SetReplySink(tReplySink sink, void* context) {
 }
 
 void cCustomTestManager::Send(const char* text) {
-    std::snprintf(mMessage, sizeof(mMessage), "wait:%s", text ? text : "");
+    // A reply longer than the message is cut, as the harness expects.
+    const int written = std::snprintf(mMessage, sizeof(mMessage), "wait:%s", text ? text : "");
+    if (written < 0) mMessage[0] = '\0';
     if (mSink) mSink(mMessage, mSinkContext);
 }
 

@@ -5,7 +5,7 @@
 
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/stringname.h"
-#include "source/common/assets/itembase.h"
+#include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 
 void cDynamicProp::SetName(const char* name) {
     SafeStrCopy(mName, name != nullptr ? name : "", NAME_LENGTH);

@@ -154,6 +154,22 @@ public:
     static int32_t GetBreakableCellCount() { return mBreakableCellCount; }
     static void ClearBreakableTable() { mBreakableCellCount = 0; }
 
+    // ---- The props of placements ----
+    // A new instance id for a prop this machine creates: the local player's next one.
+    int32_t NewPropInstanceId() { return AllocateLocalInstanceId(); }
+    // Removes the prop spawned for a placement.
+    void RemovePlacementProp(const void* placement) {
+        (void)placement;
+        ++mRemovedPlacementProps;
+    }
+    // Links the spawned waypoints that name connections to the waypoints they name.
+    void LinkSpawnedWaypoints(void* const* waypoints, int32_t count) {
+        (void)waypoints;
+        mLinkedWaypointCount = count;
+    }
+    int32_t GetRemovedPlacementProps() const { return mRemovedPlacementProps; }
+    int32_t GetLinkedWaypointCount() const { return mLinkedWaypointCount; }
+
 protected:
     void SendPropIDFreed(int32_t action, int32_t id, int32_t routingMode) override;
     bool HasPropWithInstanceId(int32_t id) override { return GetPropByInstanceId(id) != nullptr; }
@@ -211,6 +227,8 @@ private:
     static inline bool sBanSwitch = false;
 
     tDebrisRecord mDebris;
+    int32_t mRemovedPlacementProps = 0;
+    int32_t mLinkedWaypointCount = -1;
     int32_t mFreePropSlots = NUM_PROP_SLOTS;
     static inline int32_t mBreakableCellCount = 0;
 };

@@ -24,6 +24,7 @@
 #include "source/common/assets/itemmanager.h"
 #include "source/common/assets/levelnames.h"
 #include "source/common/assets/levelobjectmanagers.h"
+#include "source/common/assets/tests/datafolder.h"
 #include "source/common/assets/tests/testfamily.h"
 
 namespace {
@@ -79,11 +80,11 @@ TEST(DefinitionClassTables, HoldEveryFamilyInIndexOrder) {
 TEST(DefinitionClassTables, AFileNamingAClassNotBuiltFailsItsParse) {
     cFamilyFixture family;
     cAssertRecorder::Clear();
-    cProtoAssetFactory world(WORLD_CLASSES, WORLD_CLASS_COUNT);
-    const char* text = "cWaypoint Gate1 { Type = 1 }\n";
+    cProtoAssetFactory missions(MISSION_CLASSES, MISSION_CLASS_COUNT);
+    const char* text = "cMissionTimer Clock1 { Time = 1 }\n";
     const char* cursor = text;
-    EXPECT_FALSE(world.ParseFile(text, &cursor, nullptr, 0, "waypoint_test.txt"));
-    EXPECT_EQ(world.GetRoot(), nullptr);
+    EXPECT_FALSE(missions.ParseFile(text, &cursor, nullptr, 0, "missions_test.txt"));
+    EXPECT_EQ(missions.GetRoot(), nullptr);
     cAssertRecorder::Clear();
 }
 
@@ -222,21 +223,8 @@ protected:
         std::filesystem::current_path(mSavedFolder);
         cAssertRecorder::Clear();
     }
-    void Write(const char* path, const std::string& text) {
-        FILE* file = std::fopen(path, "wb");
-        ASSERT_NE(file, nullptr);
-        std::fwrite(text.data(), 1, text.size(), file);
-        std::fclose(file);
-    }
-    // The data files see what has been written so far.
-    void MountData() {
-        cDataFileManager::DestroyInstance();
-        if (cFileSystem::GetFileInfoCache() == nullptr) {
-            ASSERT_TRUE(cFileSystem::CreateFileInfoCache(64, 0));
-        }
-        ASSERT_TRUE(cFileSystem::RefreshFileInfoCache("data", true, false));
-        ASSERT_NE(cDataFileManager::CreateInstance("data/missing.big"), nullptr);
-    }
+    void Write(const char* path, const std::string& text) { datafolder::Write(path, text); }
+    void MountData() { datafolder::Mount(); }
     // The recording manager stands where the one item manager would, so the items' Finalise reaches it.
     cRecordingItemManager& Items() {
         if (mItems == nullptr) {
@@ -346,9 +334,10 @@ TEST_F(ItemManagerTest, AnExtraItemFileLoadedTwiceIsParsedOnce) {
 
 TEST_F(ItemManagerTest, TheManifestLoadsItsEntriesFromTheContentFolder) {
     cAnimationManager::ResetStateGraphFiles();
-    cAssetManager::ResetBanks();
     std::filesystem::create_directories("pack/items");
     Write("pack/items/all.txt", "cTestItem Downloaded { }\n");
+    for (const char* bank : {"elsewhere/banks.big", "pack/banks.big", "pack/late.big", "pack/after_the_end.big"})
+        ASSERT_TRUE(testsupport::WriteTestArchive(bank, {"walk"}));
     Write("pack/manifest.txt",
           "// the package's files\n"
           "stategraph=graphs.txt\r\n"
@@ -361,16 +350,18 @@ TEST_F(ItemManagerTest, TheManifestLoadsItsEntriesFromTheContentFolder) {
           "\n"
           "anim=after_the_end.big\n");
     Items();
+    cAssetManagerScope assets;
     EXPECT_TRUE(ReadContentManifest("pack/manifest.txt", "pack"));
     EXPECT_EQ(cAnimationManager::GetStateGraphFileCount(), 1);
     EXPECT_STREQ(cAnimationManager::GetLastStateGraphFile(), "pack/graphs.txt");
     EXPECT_NE(Items().FindByName("Downloaded", nullptr), nullptr);
     // A key that meets the line end before "=" takes nothing of the next line.
-    EXPECT_EQ(cAssetManager::GetBankCount(cAssetManager::BANK_CATEGORY_DOWNLOADED), 2);
-    EXPECT_STREQ(cAssetManager::GetLastBank(cAssetManager::BANK_CATEGORY_DOWNLOADED), "pack/late.big");
+    const int32_t group = cAssetManager::BANK_GROUP_DOWNLOADED;
+    ASSERT_EQ(assets->GetBankCount(group), 2);
+    EXPECT_STREQ(assets->GetBank(group, 0)->GetPath(), "pack/banks.big");
+    EXPECT_STREQ(assets->GetBank(group, 1)->GetPath(), "pack/late.big");
     EXPECT_FALSE(ReadContentManifest("pack/absent.txt", "pack"));
     cAnimationManager::ResetStateGraphFiles();
-    cAssetManager::ResetBanks();
 }
 
 // ---- Level managers ----
@@ -420,23 +411,25 @@ TEST(BattleAssetManager, SpawnedListsStopAtTheirCapacity) {
 }
 
 TEST_F(ItemManagerTest, ABattleLoadsOnceAndItsUnloadGivesBackItsBank) {
-    cAssetManager::ResetBanks();
     Write("data/datafile/battle_placements.txt", "\n");
+    ASSERT_TRUE(testsupport::WriteTestArchive("data/anim/boss_anims.big", {"swing"}));
     MountData();
+    cAssetManagerScope assets;
+    const int32_t group = cAssetManager::BANK_GROUP_PATH;
     cBattleAssetManager battle(nullptr);
-    battle.Load("data/datafile/battle_placements.txt", "boss_anims", false);
+    battle.Load("data/datafile/battle_placements.txt", "data/anim/boss_anims.big", false);
     EXPECT_TRUE(battle.IsLoaded());
-    EXPECT_EQ(cAssetManager::GetBankCount(cAssetManager::BANK_CATEGORY_BATTLE), 1);
-    battle.Load("data/datafile/battle_placements.txt", "boss_anims", false);
-    EXPECT_EQ(cAssetManager::GetBankCount(cAssetManager::BANK_CATEGORY_BATTLE), 1);
+    EXPECT_EQ(assets->GetBankCount(group), 1);
+    EXPECT_TRUE(assets->IsPathBankLoaded("data/anim/boss_anims.big"));
+    battle.Load("data/datafile/battle_placements.txt", "data/anim/boss_anims.big", false);
+    EXPECT_EQ(assets->GetBankCount(group), 1);
     battle.Unload();
     EXPECT_FALSE(battle.IsLoaded());
-    EXPECT_EQ(cAssetManager::GetBankCount(cAssetManager::BANK_CATEGORY_BATTLE), 0);
+    EXPECT_EQ(assets->GetBankCount(group), 0);
     // A battle without a bank loads none.
     battle.Load("data/datafile/absent.txt", nullptr, false);
     EXPECT_TRUE(battle.IsLoaded());
-    EXPECT_EQ(cAssetManager::GetBankCount(cAssetManager::BANK_CATEGORY_BATTLE), 0);
-    cAssetManager::ResetBanks();
+    EXPECT_EQ(assets->GetBankCount(group), 0);
 }
 
 // ---- Breakable table ----
@@ -451,6 +444,38 @@ TEST_F(ItemManagerTest, TheBreakableTableIsReadOnceCellByCell) {
     EXPECT_EQ(cEnvironmentManager::GetBreakableCellCount(), 6);
     ResetBreakableTable();
     EXPECT_EQ(cEnvironmentManager::GetBreakableCellCount(), 0);
+}
+
+TEST_F(ItemManagerTest, BreakableNamesGoToTheirColumnsByPosition) {
+    ResetBreakableTable();
+    std::string text;
+    for (int32_t line = 0; line < 11; ++line) {
+        for (int32_t position = 0; position <= 90; ++position)
+            text +=
+                (position > 0 ? ", " : "") + std::string("n") + std::to_string(position) + "_" + std::to_string(line);
+        text += "\n";
+    }
+    Write("data/datafile/breakable.csv", text);
+    MountData();
+    ASSERT_TRUE(LoadBreakableTable());
+    struct tCase {
+        int32_t mColumn;
+        int32_t mPosition;
+    };
+    for (const tCase& c : {tCase{0, 0}, tCase{9, 9}, tCase{10, 50}, tCase{49, 89}}) {
+        int32_t count = 0;
+        const uint32_t* names = GetBreakableColumnNames(c.mColumn, &count);
+        ASSERT_EQ(count, BREAKABLE_COLUMN_NAMES) << c.mColumn;  // the eleventh line finds the column full
+        const std::string first = "n" + std::to_string(c.mPosition) + "_0";
+        const std::string last = "n" + std::to_string(c.mPosition) + "_9";
+        EXPECT_EQ(names[0], HashName(first.c_str())) << c.mColumn;  // blanks before a name are skipped
+        EXPECT_EQ(names[9], HashName(last.c_str())) << c.mColumn;
+    }
+    EXPECT_EQ(GetBreakableColumn(10), -1);
+    EXPECT_EQ(GetBreakableColumn(49), -1);
+    EXPECT_EQ(GetBreakableColumn(90), -1);
+    EXPECT_EQ(GetBreakableColumnNames(BREAKABLE_COLUMNS, nullptr), nullptr);
+    ResetBreakableTable();
 }
 
 }  // namespace

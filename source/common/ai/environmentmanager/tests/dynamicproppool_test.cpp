@@ -9,7 +9,7 @@
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
-#include "source/common/assets/itembase.h"
+#include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/online/onlinesession.h"
 

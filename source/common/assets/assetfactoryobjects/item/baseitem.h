@@ -1,5 +1,5 @@
-// The base of the item definitions: what props ask of the definition they are made from. The item
-// classes answer the type query for their own class and the classes they derive from.
+// The root of the item definitions: what every item of the item family answers. Only the operations
+// the level's placements and the props ask of an item are here yet.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,18 @@
 
 class cBaseItem : public cAssetFactoryObject {
 public:
-    // The type query: whether the definition is of the class (HashName of its name) or derives from it.
+    static constexpr float NO_LOAD_DISTANCE = -1.0f;
+
+    // How far from a player the item's prop is loaded; -1 for no load distance.
+    virtual float GetLoadDistance() const { return NO_LOAD_DISTANCE; }
+    // The texture variant a new prop of the item takes.
+    virtual int32_t GetTextureSubType() const { return 0; }
+    // The type query of the NPC definitions: the definition itself for an NPC (or a class below it),
+    // else null.
+    virtual cBaseItem* AsNPCItem() { return nullptr; }
+
+    // The type query of every item class by name: whether the definition is of the class (HashName of
+    // its name) or derives from it. The classes answer it as they are written.
     virtual bool IsOfClass(uint32_t classNameHash) const {
         (void)classNameHash;
         return false;
