@@ -532,6 +532,30 @@ void cPlayCinematicBroadcastEvent::Fields(tArchive& archive) {
 }
 INSTANTIATE_EVENT_FIELDS(cPlayCinematicBroadcastEvent);
 
+// ---- PropIDFreed and RecycleQueueSync ----
+
+template <class tArchive>
+void cPropIDFreedBroadcastEvent::Fields(tArchive& archive) {
+    archive.U8("mAction", mAction);
+    archive.U16("mPropID", mPropID);
+}
+INSTANTIATE_EVENT_FIELDS(cPropIDFreedBroadcastEvent);
+
+template <class tArchive>
+void cRecycleQueueSyncBroadcastEvent::Fields(tArchive& archive) {
+    archive.U8("mPlayerID", mPlayerID);
+    archive.U16("mFrontIndex", mFrontIndex);
+    archive.U16("mBackIndex", mBackIndex);
+    archive.U16("mNextRawInstanceID", mNextRawInstanceID);
+    int32_t count = mEntryCount < 0 ? 0 : (mEntryCount > MAX_ENTRIES ? MAX_ENTRIES : mEntryCount);
+    archive.U16("mEntryCount", count);
+    // A count above the table is read as none; the receiver checks the rest.
+    if (count > MAX_ENTRIES) count = 0;
+    mEntryCount = count;
+    for (int32_t i = 0; i < count; ++i) archive.U16("entry", mEntries[i]);
+}
+INSTANTIATE_EVENT_FIELDS(cRecycleQueueSyncBroadcastEvent);
+
 // ---- PropWeaponAnimBankLoad ----
 
 void cPropWeaponAnimBankLoadBroadcastEvent::Set(const char* filename, int32_t playerId, int32_t slotId) {

@@ -653,12 +653,37 @@ public:
     int32_t mPieceCount = 0;
 };
 
-class cPropIDFreedBroadcastEvent : public cGenericBroadcastEvent {
+// What happened to a prop instance id in the exchange that returns it for reuse on every machine.
+class cPropIDFreedBroadcastEvent : public cFieldsBroadcastEvent<cPropIDFreedBroadcastEvent> {
 public:
     static constexpr int32_t TYPE = 29;
-    cPropIDFreedBroadcastEvent() : cGenericBroadcastEvent(TYPE) {}
+    enum : int32_t { ACTION_FREED = 0, ACTION_RELEASED = 1, ACTION_RECYCLE = 2 };
+    cPropIDFreedBroadcastEvent() : cFieldsBroadcastEvent(TYPE) {}
+    void Set(int32_t action, int32_t id) { mAction = action, mPropID = id; }
+    template <class tArchive>
+    void Fields(tArchive& archive);
+
     int32_t mAction = 0;
-    int32_t mRawId = 0;
+    int32_t mPropID = 0;  // the whole id in 16 bits
+};
+
+// One player's ring of recycled prop instance ids, to replace the receiver's copy.
+class cRecycleQueueSyncBroadcastEvent : public cFieldsBroadcastEvent<cRecycleQueueSyncBroadcastEvent> {
+public:
+    static constexpr int32_t TYPE = 30;
+    static constexpr int32_t MAX_ENTRIES = 64;
+    cRecycleQueueSyncBroadcastEvent() : cFieldsBroadcastEvent(TYPE) {
+        for (int32_t& entry : mEntries) entry = -1;
+    }
+    template <class tArchive>
+    void Fields(tArchive& archive);
+
+    int32_t mPlayerID = 4;
+    int32_t mFrontIndex = 0;
+    int32_t mBackIndex = 0;
+    int32_t mNextRawInstanceID = 0;
+    int32_t mEntryCount = 0;
+    int32_t mEntries[MAX_ENTRIES];
 };
 
 class cLaunchProjectileBroadcastEvent : public cGenericBroadcastEvent {
@@ -1293,7 +1318,7 @@ public:
     X(27, "StaticPropDestroyed", cStaticPropDestroyedBroadcastEvent) \
     X(28, "PropBreakage", cPropBreakageBroadcastEvent) \
     X(29, "PropIDFreed", cPropIDFreedBroadcastEvent) \
-    X(30, "RecycleQueueSync", cGenericBroadcastEvent) \
+    X(30, "RecycleQueueSync", cRecycleQueueSyncBroadcastEvent) \
     X(31, "LaunchProjectile", cLaunchProjectileBroadcastEvent) \
     X(32, "AttachBasicMobilePropToPlayer", cAttachPropToPlayerBroadcastEvent) \
     X(33, "ZombieConstraint", cGenericBroadcastEvent) \
