@@ -38,6 +38,8 @@ cEventReferences* GetEventReferences(cScene*) { return &gReferences; }
 // Sending is not part of reading: no batch gathers anything here.
 bool BatchDestroyZombie(cScene*, cDestroyZombieBroadcastEvent&) { return true; }
 bool BatchMissionAction(cScene*, cMissionActionExecuteBroadcastEvent&) { return true; }
+bool IsHostOrOffline() { return true; }
+bool HasMinigameManagers(cScene*) { return true; }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzsupport::QuietStart();

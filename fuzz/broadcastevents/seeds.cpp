@@ -36,6 +36,8 @@ cEventReferences* GetEventReferences(cScene*) { return nullptr; }
 // Sending is not part of reading: no batch gathers anything here.
 bool BatchDestroyZombie(cScene*, cDestroyZombieBroadcastEvent&) { return true; }
 bool BatchMissionAction(cScene*, cMissionActionExecuteBroadcastEvent&) { return true; }
+bool IsHostOrOffline() { return true; }
+bool HasMinigameManagers(cScene*) { return true; }
 
 int main(int argc, char** argv) {
     const std::string folder = fuzzsupport::SeedFolder(argc, argv, "fuzz_broadcastevents_seeds");
