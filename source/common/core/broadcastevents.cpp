@@ -529,9 +529,9 @@ void cEventReader::Words(const char*, int32_t* words, int32_t count) {
     for (int32_t i = 0; i < count; ++i) {
         uint8_t bytes[4] = {};
         mBuffer.ReadBytes(bytes, 4);
-        words[i] = static_cast<int32_t>(static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
-                                        (static_cast<uint32_t>(bytes[2]) << 16) |
-                                        (static_cast<uint32_t>(bytes[3]) << 24));
+        words[i] =
+            static_cast<int32_t>(static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
+                                 (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24));
     }
 }
 
@@ -780,9 +780,7 @@ COORD3 UnitOrUp(const COORD3& from, const COORD3& to) {
     return COORD3(d.x / length, d.y / length, d.z / length);
 }
 
-uint64_t Bits64(uint64_t value, int32_t shift, int32_t width) {
-    return (value & ((1ull << width) - 1)) << shift;
-}
+uint64_t Bits64(uint64_t value, int32_t shift, int32_t width) { return (value & ((1ull << width) - 1)) << shift; }
 
 int32_t Field64(uint64_t word, int32_t shift, int32_t width) {
     return static_cast<int32_t>((word >> shift) & ((1ull << width) - 1));
@@ -869,8 +867,8 @@ void cPlayerAttachToObjectDataBroadcastEvent::Set(cGameActor* actor, cDynamicPro
     mBitfield = flag ? 1 : 0;
 }
 
-void cPlayerAttachToObjectDataBroadcastEvent::SetKind1(cGameActor* actor, cGameActor* secondActor,
-                                                       cDynamicProp* object, int32_t state) {
+void cPlayerAttachToObjectDataBroadcastEvent::SetKind1(cGameActor* actor, cGameActor* secondActor, cDynamicProp* object,
+                                                       int32_t state) {
     mKind = 1;
     mActor = actor;
     mSecondActor = secondActor;
@@ -1274,7 +1272,8 @@ void cRecycleQueueSyncBroadcastEvent::Fields(tArchive& archive) {
     for (int32_t i = 0; i < mEntryCount; ++i) archive.U16("entry", mEntries[i]);
     if constexpr (tArchive::IS_READING) {
         bool valid = mFrontIndex < RING_SIZE && mBackIndex < RING_SIZE && mNextRawInstanceID <= MAX_RAW_ID;
-        for (int32_t i = 0; i < mEntryCount; ++i) valid = valid && (mEntries[i] == ENTRY_NONE || mEntries[i] <= MAX_RAW_ID);
+        for (int32_t i = 0; i < mEntryCount; ++i)
+            valid = valid && (mEntries[i] == ENTRY_NONE || mEntries[i] <= MAX_RAW_ID);
         if (!valid) {
             dbLog("RecycleQueueSync: ring index or raw id outside the ring, discarding\n");
             archive.GetBuffer().Refuse();
@@ -1283,9 +1282,8 @@ void cRecycleQueueSyncBroadcastEvent::Fields(tArchive& archive) {
 }
 INSTANTIATE_EVENT_FIELDS(cRecycleQueueSyncBroadcastEvent);
 
-void cLaunchProjectileBroadcastEvent::Set(cGameActor* actor, cDynamicProp* prop, int32_t rawId,
-                                          const COORD3& position, const QUAT& rotation, const COORD3& velocity,
-                                          const COORD3& spin) {
+void cLaunchProjectileBroadcastEvent::Set(cGameActor* actor, cDynamicProp* prop, int32_t rawId, const COORD3& position,
+                                          const QUAT& rotation, const COORD3& velocity, const COORD3& spin) {
     mActor = actor;
     mProp = prop;
     mNewPropRawInstanceId = rawId;
@@ -1307,8 +1305,8 @@ void cLaunchProjectileBroadcastEvent::Fields(tArchive& archive) {
 }
 INSTANTIATE_EVENT_FIELDS(cLaunchProjectileBroadcastEvent);
 
-void cZombieConstraintBroadcastEvent::Set(cZombieInfo* zombie, const COORD3& point, cDynamicProp* prop,
-                                          float stickTime, bool flag, int32_t bone) {
+void cZombieConstraintBroadcastEvent::Set(cZombieInfo* zombie, const COORD3& point, cDynamicProp* prop, float stickTime,
+                                          bool flag, int32_t bone) {
     mAction = 0;
     mZombie = zombie;
     mPoint = point;
@@ -1338,8 +1336,8 @@ cSpawnNPCBroadcastEvent::cSpawnNPCBroadcastEvent(const char* name, const COORD3&
     CopyName(mName, name);
 }
 
-cSpawnNPCBroadcastEvent::cSpawnNPCBroadcastEvent(int32_t playerSlot, int32_t flags, int32_t behaviour,
-                                                 const char* name, int32_t index, float durability)
+cSpawnNPCBroadcastEvent::cSpawnNPCBroadcastEvent(int32_t playerSlot, int32_t flags, int32_t behaviour, const char* name,
+                                                 int32_t index, float durability)
     : cFieldsBroadcastEvent(TYPE),
       mHeading(-1.0f),
       mCinematicSkeleton(flags),
@@ -1443,8 +1441,8 @@ void cCreateZombieBroadcastEvent::Set(int32_t creatingPlayer, const COORD3& posi
     if (burnLevel != 0) mFlags |= FLAG_BURN_LEVEL;
 }
 
-void cCreateZombieBroadcastEvent::SetKind4(const COORD3& position, float heading, int32_t bodyType,
-                                           int32_t variation, uint64_t partFlags, uint32_t flags, int32_t burnLevel) {
+void cCreateZombieBroadcastEvent::SetKind4(const COORD3& position, float heading, int32_t bodyType, int32_t variation,
+                                           uint64_t partFlags, uint32_t flags, int32_t burnLevel) {
     SetAt(position, heading, bodyType, variation, partFlags, flags | FLAG_NO_BODY, burnLevel);
 }
 
@@ -1605,8 +1603,7 @@ void cMinigameWheelbarrowCollisionArbitrationBroadcastEvent::Fields(tArchive& ar
 }
 INSTANTIATE_EVENT_FIELDS(cMinigameWheelbarrowCollisionArbitrationBroadcastEvent);
 
-void cMinigameBountyHunterBroadcastEvent::SetWave(int32_t zombieCount, bool flag, int32_t aiSeed,
-                                                  int32_t renderSeed) {
+void cMinigameBountyHunterBroadcastEvent::SetWave(int32_t zombieCount, bool flag, int32_t aiSeed, int32_t renderSeed) {
     mType = 4;
     mNumZombies = zombieCount;
     mBarrierIndex = (mBarrierIndex & ~0xFF) | (flag ? 1 : 0);
@@ -1880,8 +1877,7 @@ void cPikeBroadcastEvent::Fields(tArchive& archive) {
 }
 INSTANTIATE_EVENT_FIELDS(cPikeBroadcastEvent);
 
-cLawnmowerBroadcastEvent::cLawnmowerBroadcastEvent(int32_t type, float timeRemain,
-                                                   const int32_t (&scores)[NUM_SCORES])
+cLawnmowerBroadcastEvent::cLawnmowerBroadcastEvent(int32_t type, float timeRemain, const int32_t (&scores)[NUM_SCORES])
     : cFieldsBroadcastEvent(TYPE), mType(type), mTimeRemain(timeRemain) {
     for (int32_t i = 0; i < NUM_SCORES; ++i) mPlayerScore[i] = scores[i];
 }

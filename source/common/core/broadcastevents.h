@@ -280,7 +280,9 @@ public:
     // A player number: 0 to 3, 4 none, -1 unset.
     void PlayerIndex(const char* name, int32_t& value) { mBuffer.WriteSmall(name, value); }
     // A raw 16-bit zombie index, -1 none.
-    void ZombieIndex(const char* name, int32_t& value) { mBuffer.WriteUShort(name, static_cast<uint32_t>(value) & 0xFFFF); }
+    void ZombieIndex(const char* name, int32_t& value) {
+        mBuffer.WriteUShort(name, static_cast<uint32_t>(value) & 0xFFFF);
+    }
     template <class tEvent>
     void Embedded(tEvent& event) {
         event.Fields(*this);
@@ -560,8 +562,8 @@ constexpr int32_t EVENT_ANIM_STATE_NONE = 891;
 // The owner of the shared prop and zombie pools.
 constexpr int32_t EVENT_SHARED_POOL = 4;
 
-#define BROADCAST_EVENT_FIELDS  \
-    template <class tArchive> \
+#define BROADCAST_EVENT_FIELDS \
+    template <class tArchive>  \
     void Fields(tArchive& archive)
 
 class cNetMessageBroadcastEvent : public cFieldsBroadcastEvent<cNetMessageBroadcastEvent> {
@@ -805,9 +807,9 @@ public:
     int32_t mAction = 6;
     cZombieInfo* mZombie = nullptr;
     cGameActor* mActor = nullptr;
-    int32_t mSyncBone = 2;            // action 1
-    int32_t mForceZombieState = 56;   // action 1
-    bool mFlag = false;               // action 1
+    int32_t mSyncBone = 2;                 // action 1
+    int32_t mForceZombieState = 56;        // action 1
+    bool mFlag = false;                    // action 1
     cZombieInfo* mSecondZombie = nullptr;  // action 4
 
 private:
@@ -914,8 +916,8 @@ public:
     }
     BROADCAST_EVENT_FIELDS;
     int32_t mAction = 7;
-    int32_t mMinigame = -1;                       // action 0
-    int32_t mMinigameIndexForCurrentRound = -1;   // action 3
+    int32_t mMinigame = -1;                             // action 0
+    int32_t mMinigameIndexForCurrentRound = -1;         // action 3
     cMinigamePointsChangeBroadcastEvent mPointsChange;  // action 5
 };
 
@@ -937,9 +939,9 @@ public:
     int32_t mType = 2;  // 0 attach with a hit, 1 attach only
     cZombieInfo* mZombie = nullptr;
     cDynamicProp* mProp = nullptr;
-    int32_t mAnimationToPlay = 0;               // type 0
-    COORD3 mHitDirection{0.0f, 0.0f, 0.0f};     // type 0
-    float mHitMagnitude = 0.0f;                 // type 0
+    int32_t mAnimationToPlay = 0;            // type 0
+    COORD3 mHitDirection{0.0f, 0.0f, 0.0f};  // type 0
+    float mHitMagnitude = 0.0f;              // type 0
 };
 
 class cPlayerCycleItemsBroadcastEvent : public cFieldsBroadcastEvent<cPlayerCycleItemsBroadcastEvent> {
@@ -1302,15 +1304,15 @@ public:
     }
     BROADCAST_EVENT_FIELDS;
     int32_t mAction = 5;
-    int32_t mScoreAccumulator = -1;                     // action 0
-    int32_t mBumperHit = 0;                             // action 0
-    int32_t mPlayerId = EVENT_PLAYER_NONE;              // action 0
-    int32_t mOffensePlayerId = EVENT_PLAYER_NONE;       // action 1
-    int32_t mDefensePlayerId = EVENT_PLAYER_NONE;       // action 1
-    int32_t mBumperInfoIndex = -1;                      // action 2
-    cZombieInfo* mZombie = nullptr;                     // action 2
-    int32_t mOtherBumperInfoIndex = -1;                 // action 3, "mBumperInfoIndex" on the wire
-    int32_t mWinnerPlayerId = EVENT_PLAYER_NONE;        // action 4, "mPlayerId" on the wire
+    int32_t mScoreAccumulator = -1;                // action 0
+    int32_t mBumperHit = 0;                        // action 0
+    int32_t mPlayerId = EVENT_PLAYER_NONE;         // action 0
+    int32_t mOffensePlayerId = EVENT_PLAYER_NONE;  // action 1
+    int32_t mDefensePlayerId = EVENT_PLAYER_NONE;  // action 1
+    int32_t mBumperInfoIndex = -1;                 // action 2
+    cZombieInfo* mZombie = nullptr;                // action 2
+    int32_t mOtherBumperInfoIndex = -1;            // action 3, "mBumperInfoIndex" on the wire
+    int32_t mWinnerPlayerId = EVENT_PLAYER_NONE;   // action 4, "mPlayerId" on the wire
 };
 
 class cMinigameHatPlacedBroadcastEvent : public cFieldsBroadcastEvent<cMinigameHatPlacedBroadcastEvent> {
@@ -1419,11 +1421,11 @@ public:
     BROADCAST_EVENT_FIELDS;
     int32_t mAction = 0;
     cGameActor* mActor = nullptr;
-    cDynamicProp* mStation = nullptr;  // the combo station or the result prop
-    cDynamicProp* mIngredients[2] = {};                   // action 0
-    cPropCreationRequestBroadcastEvent mRequest;           // action 0
-    cDynamicProp* mResultProp = nullptr;                  // action 1
-    bool mGrantAccess = false;                            // action 3
+    cDynamicProp* mStation = nullptr;             // the combo station or the result prop
+    cDynamicProp* mIngredients[2] = {};           // action 0
+    cPropCreationRequestBroadcastEvent mRequest;  // action 0
+    cDynamicProp* mResultProp = nullptr;          // action 1
+    bool mGrantAccess = false;                    // action 3
 };
 
 class cCreatePropAndAttachToPlayerBroadcastEvent
@@ -1498,10 +1500,10 @@ public:
     cPlayerInteractWithComboStationBroadcastEvent() : cFieldsBroadcastEvent(TYPE) {}
     BROADCAST_EVENT_FIELDS;
     int32_t mAction = 4;
-    cGameActor* mActor = nullptr;       // actions up to 3
-    cDynamicProp* mItem = nullptr;      // actions up to 3
-    cDynamicProp* mStation = nullptr;   // actions up to 3
-    int32_t mSlotInComboStation = -1;   // actions up to 3
+    cGameActor* mActor = nullptr;      // actions up to 3
+    cDynamicProp* mItem = nullptr;     // actions up to 3
+    cDynamicProp* mStation = nullptr;  // actions up to 3
+    int32_t mSlotInComboStation = -1;  // actions up to 3
 };
 
 class cVideoActionBroadcastEvent : public cFieldsBroadcastEvent<cVideoActionBroadcastEvent> {
@@ -1549,13 +1551,13 @@ public:
     }
     BROADCAST_EVENT_FIELDS;
     int32_t mAction = 2;
-    cGameActor* mActor = nullptr;         // action 0
-    cGameActor* mSecondActor = nullptr;   // action 0
-    int32_t mMiniGameState = -1;          // action 0
-    bool mFlag = false;                   // action 0
-    cGameActor* mTimedActor = nullptr;    // action 1
-    int32_t mTimedMiniGameState = -1;     // action 1, "mMiniGameState" on the wire
-    float mTimeLeft = 0.0f;               // action 1
+    cGameActor* mActor = nullptr;        // action 0
+    cGameActor* mSecondActor = nullptr;  // action 0
+    int32_t mMiniGameState = -1;         // action 0
+    bool mFlag = false;                  // action 0
+    cGameActor* mTimedActor = nullptr;   // action 1
+    int32_t mTimedMiniGameState = -1;    // action 1, "mMiniGameState" on the wire
+    float mTimeLeft = 0.0f;              // action 1
 };
 
 class cDivaMinigameBroadcastEvent : public cFieldsBroadcastEvent<cDivaMinigameBroadcastEvent> {
@@ -1742,8 +1744,8 @@ public:
     cLawnmowerBroadcastEvent(int32_t type, float timeRemain, const int32_t (&scores)[NUM_SCORES]);
     BROADCAST_EVENT_FIELDS;
     int32_t mType = 0;
-    float mTimeRemain = 0.0f;                // kind 2
-    int32_t mPlayerScore[NUM_SCORES] = {};   // kind 2
+    float mTimeRemain = 0.0f;               // kind 2
+    int32_t mPlayerScore[NUM_SCORES] = {};  // kind 2
     int32_t mAIRandomizerSeed = -1;
     int32_t mRenderRandomizerSeed = -1;
     int32_t mIndex = -1;
@@ -1770,8 +1772,8 @@ public:
     cGameActor* mAttacker = nullptr;
     cGameActor* mVictim = nullptr;
     int32_t mAttackType = EVENT_ATTACK_TYPE_NONE;
-    bool mHitFlag = false;        // bit 0 of "packed_data"
-    int32_t mAttackerValue = 0;   // bits 1 to 4
+    bool mHitFlag = false;       // bit 0 of "packed_data"
+    int32_t mAttackerValue = 0;  // bits 1 to 4
     cDynamicProp* mProp = nullptr;
     float mDamage = 0.0f;
     float mHitDirection = 0.0f;
@@ -2181,7 +2183,9 @@ public:
     static constexpr int32_t TYPE = 99;
     cPokerAttachNpcBroadcastEvent() : cFieldsBroadcastEvent(TYPE) {}
     // Only the host or an offline game fills them.
-    void Set(cGameActor* npc, int32_t seat, bool firstFlag, bool secondFlag) { Fill(0, npc, seat, firstFlag, secondFlag); }
+    void Set(cGameActor* npc, int32_t seat, bool firstFlag, bool secondFlag) {
+        Fill(0, npc, seat, firstFlag, secondFlag);
+    }
     void SetKind1(cGameActor* npc, int32_t seat, bool firstFlag, bool secondFlag) {
         Fill(1, npc, seat, firstFlag, secondFlag);
     }
@@ -2314,9 +2318,9 @@ public:
     }
     BROADCAST_EVENT_FIELDS;
     int32_t mAction = 7;
-    cGameActor* mActors[2] = {};                  // action 2
-    COORD3 mLaunchDirection{0.0f, 0.0f, 0.0f};    // action 3
-    float mLaunchSpeed = 0.0f;                    // action 3
+    cGameActor* mActors[2] = {};                // action 2
+    COORD3 mLaunchDirection{0.0f, 0.0f, 0.0f};  // action 3
+    float mLaunchSpeed = 0.0f;                  // action 3
 };
 
 class cHangmanDisarmBroadcastEvent : public cFieldsBroadcastEvent<cHangmanDisarmBroadcastEvent> {
@@ -3033,8 +3037,8 @@ public:
     BROADCAST_EVENT_FIELDS;
     int32_t mType = 0;
     cGameActor* mActor = nullptr;
-    cDynamicProp* mProp = nullptr;            // types 1 to 6 and 11
-    int32_t mTextureSubType = 0;              // type 11
+    cDynamicProp* mProp = nullptr;               // types 1 to 6 and 11
+    int32_t mTextureSubType = 0;                 // type 11
     COORD3 mAnimPlayPosition{0.0f, 0.0f, 0.0f};  // type 12
     float mAnimPlayYRotation = 0.0f;
     int32_t mAnimState = 62;

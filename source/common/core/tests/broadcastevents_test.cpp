@@ -666,8 +666,8 @@ TEST(BroadcastEventTable, FreshEventsHoldTheNoneValuesOfTheirFields) {
              auto& event = e.As<cPropCreationRequestBroadcastEvent>();
              return event.mParams.mInstanceId == -1 && IsIdentity(event.mParams.mRotation) &&
                     event.mParams.mName.GetLength() == 0 && event.mType == 6 && !event.mActor &&
-                    event.mBreakableSpawnCategory == -1 && event.mVisibleDistance == -1.0f &&
-                    event.mPropState == -1 && event.mMirroredParentPropId == -1;
+                    event.mBreakableSpawnCategory == -1 && event.mVisibleDistance == -1.0f && event.mPropState == -1 &&
+                    event.mMirroredParentPropId == -1;
          }},
         {18,
          [](const cFreshEvent& e) {
