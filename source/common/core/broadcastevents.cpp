@@ -2883,41 +2883,64 @@ bool cPropSyncCheckBroadcastEvent::AddEntry(int32_t instanceId) {
     return true;
 }
 
+namespace {
+
+// Action 2 of the sync checks carries the first entry behind an "entry" of 1, and only when there
+// is one: a reader finds no more bytes, or exactly one entry.
+template <class tArchive, class tCount>
+bool FirstEntryFollows(tArchive& archive, int32_t& numEntries, tCount countField) {
+    int32_t present = numEntries > 0 ? 1 : 0;
+    if constexpr (tArchive::IS_READING) {
+        if (archive.GetBuffer().GetSizeRemaining() == 0) {
+            numEntries = 0;
+            return false;
+        }
+    } else if (!present) {
+        return false;
+    }
+    (archive.*countField)("entry", present, 1);
+    if (present != 1) {
+        if constexpr (tArchive::IS_READING) archive.GetBuffer().Refuse();
+        return false;
+    }
+    numEntries = 1;
+    return true;
+}
+
+template <class tArchive>
+void PropEntryFields(tArchive& archive, cPropSyncCheckBroadcastEvent::tEntry& entry, const char* hashName) {
+    archive.I32("mInstanceId[]", entry.mInstanceId);
+    archive.I32(hashName, entry.mInstanceNameHash);
+    archive.I32("mItemDefHash[]", entry.mItemDefHash);
+    archive.F32("mDurability[]", entry.mDurability);
+    archive.Vec3("mPosition[]", entry.mPosition);
+}
+
+// The single entry carries its active flag after the index; the full list gathers the flags at the end.
+template <class tArchive>
+void ZombieEntryFields(tArchive& archive, cZombieSyncCheckBroadcastEvent::tEntry& entry, bool activeInline) {
+    archive.I32("mZombieIndex[]", entry.mZombieIndex);
+    if (activeInline) archive.Bool("mActive[]", entry.mActive);
+    archive.I32("mBodyType[]", entry.mBodyType);
+    archive.I32("mBoundShaderConstantSetIndex[]", entry.mBoundShaderConstantSetIndex);
+    archive.U64("mMeshDisabledFlag[]", entry.mMeshDisabledFlag);
+    archive.F32("mCurrentHealth[]", entry.mCurrentHealth);
+    archive.I32("mOwningUser[]", entry.mOwningUser);
+    archive.Vec3("mPosition[]", entry.mPosition);
+    archive.I32("mState[]", entry.mState);
+}
+
+}  // namespace
+
 template <class tArchive>
 void cPropSyncCheckBroadcastEvent::Fields(tArchive& archive) {
     archive.U8("mAction", mAction);
     if (mAction == 1) {
         archive.Count("mNumEntries", mNumEntries, NUM_ENTRIES);
-        for (int32_t i = 0; i < mNumEntries; ++i) {
-            tEntry& entry = mEntries[i];
-            archive.I32("mInstanceId[]", entry.mInstanceId);
-            archive.I32("mInstanceNameHash[]", entry.mInstanceNameHash);
-            archive.I32("mItemDefHash[]", entry.mItemDefHash);
-            archive.F32("mDurability[]", entry.mDurability);
-            archive.Vec3("mPosition[]", entry.mPosition);
-        }
+        for (int32_t i = 0; i < mNumEntries; ++i) PropEntryFields(archive, mEntries[i], "mInstanceNameHash[]");
     } else if (mAction == 2) {
-        // The writer's "entry" is always 1; a reader takes any other value as none following.
-        int32_t present = mNumEntries > 0 ? 1 : 0;
-        if (!tArchive::IS_READING && !present) return;
-        if constexpr (tArchive::IS_READING) {
-            if (archive.GetBuffer().GetSizeRemaining() == 0) {
-                mNumEntries = 0;
-                return;
-            }
-        }
-        archive.Count("entry", present, 1);
-        if (present != 1) {
-            if constexpr (tArchive::IS_READING) archive.GetBuffer().Refuse();
-            return;
-        }
-        mNumEntries = 1;
-        tEntry& entry = mEntries[0];
-        archive.I32("mInstanceId[]", entry.mInstanceId);
-        archive.I32("mHashId[]", entry.mInstanceNameHash);
-        archive.I32("mItemDefHash[]", entry.mItemDefHash);
-        archive.F32("mDurability[]", entry.mDurability);
-        archive.Vec3("mPosition[]", entry.mPosition);
+        if (FirstEntryFollows(archive, mNumEntries, &tArchive::template Count<int32_t>))
+            PropEntryFields(archive, mEntries[0], "mHashId[]");
     }
 }
 INSTANTIATE_EVENT_FIELDS(cPropSyncCheckBroadcastEvent);
@@ -2946,45 +2969,13 @@ void cZombieSyncCheckBroadcastEvent::Fields(tArchive& archive) {
     archive.I32("mLevel", mLevel);
     if (mAction == 1) {
         archive.Count32("mNumEntries", mNumEntries, NUM_ENTRIES);
-        for (int32_t i = 0; i < mNumEntries; ++i) {
-            tEntry& entry = mEntries[i];
-            archive.I32("mZombieIndex[]", entry.mZombieIndex);
-            archive.I32("mBodyType[]", entry.mBodyType);
-            archive.I32("mBoundShaderConstantSetIndex[]", entry.mBoundShaderConstantSetIndex);
-            archive.U64("mMeshDisabledFlag[]", entry.mMeshDisabledFlag);
-            archive.F32("mCurrentHealth[]", entry.mCurrentHealth);
-            archive.I32("mOwningUser[]", entry.mOwningUser);
-            archive.Vec3("mPosition[]", entry.mPosition);
-            archive.I32("mState[]", entry.mState);
-        }
+        for (int32_t i = 0; i < mNumEntries; ++i) ZombieEntryFields(archive, mEntries[i], false);
         bool* const active[NUM_ENTRIES] = {&mEntries[0].mActive, &mEntries[1].mActive, &mEntries[2].mActive,
                                            &mEntries[3].mActive, &mEntries[4].mActive};
         archive.Bits("mActive[]", active, NUM_ENTRIES);
     } else if (mAction == 2) {
-        int32_t present = mNumEntries > 0 ? 1 : 0;
-        if (!tArchive::IS_READING && !present) return;
-        if constexpr (tArchive::IS_READING) {
-            if (archive.GetBuffer().GetSizeRemaining() == 0) {
-                mNumEntries = 0;
-                return;
-            }
-        }
-        archive.Count32("entry", present, 1);
-        if (present != 1) {
-            if constexpr (tArchive::IS_READING) archive.GetBuffer().Refuse();
-            return;
-        }
-        mNumEntries = 1;
-        tEntry& entry = mEntries[0];
-        archive.I32("mZombieIndex[]", entry.mZombieIndex);
-        archive.Bool("mActive[]", entry.mActive);
-        archive.I32("mBodyType[]", entry.mBodyType);
-        archive.I32("mBoundShaderConstantSetIndex[]", entry.mBoundShaderConstantSetIndex);
-        archive.U64("mMeshDisabledFlag[]", entry.mMeshDisabledFlag);
-        archive.F32("mCurrentHealth[]", entry.mCurrentHealth);
-        archive.I32("mOwningUser[]", entry.mOwningUser);
-        archive.Vec3("mPosition[]", entry.mPosition);
-        archive.I32("mState[]", entry.mState);
+        if (FirstEntryFollows(archive, mNumEntries, &tArchive::template Count32<int32_t>))
+            ZombieEntryFields(archive, mEntries[0], true);
     }
 }
 INSTANTIATE_EVENT_FIELDS(cZombieSyncCheckBroadcastEvent);
