@@ -3040,6 +3040,8 @@ void cWalkieTalkieBroadcastEvent::Fields(tArchive& archive) {
 }
 INSTANTIATE_EVENT_FIELDS(cWalkieTalkieBroadcastEvent);
 
+bool cNegotiateOperationBroadcastEvent::CanSend(cScene*) { return mOpType != 6 || GetConnectedMesh() != nullptr; }
+
 bool cNegotiateOperationBroadcastEvent::Start(int32_t player, int32_t action, int32_t opType) {
     if (player < 0 || player > 3 || action < 0 || action > 6) return false;
     mPlayerId = player;

@@ -2824,6 +2824,8 @@ public:
     static constexpr int32_t OPERATION_CINEMATIC = 1;
     static constexpr int32_t NAME_LENGTH = 64;
     cNegotiateOperationBroadcastEvent() : cFieldsBroadcastEvent(TYPE) {}
+    // Operation 6 waits for the session's connection mesh.
+    bool CanSend(cScene*) override;
     void SetRequest(int32_t player, int32_t action, const tLevelSwitchInfo* levelSwitch, bool onVehicle);
     void SetCinematic(int32_t player, int32_t action);
     void SetKind2(int32_t player, int32_t action, const tTutorialInfo* tutorial);

@@ -856,6 +856,19 @@ TEST_F(EventCatalogue, SendingRulesRefuseOrReRouteWhatTheirFieldsSay) {
     EXPECT_FALSE(walkie.CanSend(&mScene));
     cPlayerPutOnClothingBroadcastEvent clothing;
     EXPECT_FALSE(clothing.CanSend(&mScene));  // action 3
+    // Operation 6 waits for the connection mesh; the others go at once.
+    struct cMesh : cP2PConnMesh {
+        void BroadcastEventCallback(const tBroadcastMessage&, const uint8_t*, int32_t) override {}
+    } mesh;
+    cNegotiateOperationBroadcastEvent negotiation;
+    negotiation.SetKindA(0, 1);
+    EXPECT_FALSE(negotiation.CanSend(&mScene));
+    SetOnlineSessionState(true, &mesh);
+    EXPECT_TRUE(negotiation.CanSend(&mScene));
+    SetOnlineSessionState(true, nullptr);
+    negotiation.SetKind9(0, 1);
+    EXPECT_TRUE(negotiation.CanSend(&mScene));
+
     cSyncRandomSeedsBroadcastEvent seeds;
     EXPECT_TRUE(seeds.CanSend(&mScene));
     SetOnlineSessionState(false, nullptr);
