@@ -560,6 +560,14 @@ void cEventReader::PlayerIndex(const char* name, int32_t& value) {
     }
 }
 
+void cEventReader::SlotIndex(const char* name, int32_t& value) {
+    value = mBuffer.ReadSignedByte();
+    if (value < -1) {
+        dbLog("%s: index %d below none, discarding\n", name, value);
+        mBuffer.Refuse();
+    }
+}
+
 void cEventReader::ZombieIndex(const char* name, int32_t& value) {
     value = mBuffer.ReadUShort();
     if (value == ZOMBIE_REF_NONE) {
@@ -818,7 +826,7 @@ void cPlayerEnterExitVehicleBroadcastEvent::Fields(tArchive& archive) {
     archive.Actor(mActor);
     archive.Prop(mProp);
     archive.U8("mAction", mAction);
-    archive.S8("mSeatIndex", mSeatIndex);
+    archive.SlotIndex("mSeatIndex", mSeatIndex);
     if (mAction == 4) archive.Vec3("mEjectionSpeed", mEjectionSpeed);
     if (mAction == 5 || mAction == 6) archive.Vec3("mSeatPosition", mSeatPosition);
 }
@@ -1325,7 +1333,7 @@ void cZombieConstraintBroadcastEvent::Fields(tArchive& archive) {
         archive.Prop(mProp);
         archive.F32("mStickTime", mStickTime);
         archive.Flag("Bitfield", mFlag);
-        archive.S8("mBoneIndex", mBoneIndex);
+        archive.SlotIndex("mBoneIndex", mBoneIndex);
     }
 }
 INSTANTIATE_EVENT_FIELDS(cZombieConstraintBroadcastEvent);
@@ -1825,7 +1833,7 @@ void cAttachPropToZombieBroadcastEvent::Fields(tArchive& archive) {
     archive.Actor(mActor);
     archive.Zombie(mZombie);
     archive.Prop(mProp);
-    archive.S8("mBoneAttachedTo", mBoneAttachedTo);
+    archive.SlotIndex("mBoneAttachedTo", mBoneAttachedTo);
     archive.I32("mWeaponStuckInZombieLocatorInstance", mWeaponStuckInZombieLocatorInstance);
     archive.HalfQuat("mQuat", mQuat);
     archive.Vec3("mTranslation", mTranslation);
@@ -2716,7 +2724,7 @@ void cPropWeaponAnimBankLoadBroadcastEvent::Fields(tArchive& archive) {
     archive.U8("mAction", mAction);
     if (mAction == 0) archive.Str("mFilename", mFilename, NAME_LENGTH);
     archive.PlayerIndex("mPlayerId", mPlayerId);
-    archive.S8("mSlotId", mSlotId);
+    archive.SlotIndex("mSlotId", mSlotId);
 }
 INSTANTIATE_EVENT_FIELDS(cPropWeaponAnimBankLoadBroadcastEvent);
 
@@ -2864,7 +2872,7 @@ template <class tArchive>
 void cPlayerAttachmentToVehicleBroadcastEvent::Fields(tArchive& archive) {
     archive.Actor(mActor);
     archive.Prop(mProp);
-    archive.S8("mSeatIndex", mSeatIndex);
+    archive.SlotIndex("mSeatIndex", mSeatIndex);
 }
 INSTANTIATE_EVENT_FIELDS(cPlayerAttachmentToVehicleBroadcastEvent);
 

@@ -279,6 +279,8 @@ public:
     }
     // A player number: 0 to 3, 4 none, -1 unset.
     void PlayerIndex(const char* name, int32_t& value) { mBuffer.WriteSmall(name, value); }
+    // A one-byte index into a table of the receiver's (a seat, a bone, a slot), -1 none.
+    void SlotIndex(const char* name, int32_t& value) { mBuffer.WriteSmall(name, value); }
     // A raw 16-bit zombie index, -1 none.
     void ZombieIndex(const char* name, int32_t& value) {
         mBuffer.WriteUShort(name, static_cast<uint32_t>(value) & 0xFFFF);
@@ -378,6 +380,8 @@ public:
     }
     // Any value but 0 to 4 and -1 is refused: no writer sends one, and handlers index with it.
     void PlayerIndex(const char* name, int32_t& value);
+    // Refused below -1; the handler checks the top against its own table.
+    void SlotIndex(const char* name, int32_t& value);
     // Refused unless -1 or inside the zombie records' 13-bit range.
     void ZombieIndex(const char* name, int32_t& value);
     template <class tEvent>
