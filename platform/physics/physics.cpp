@@ -2,13 +2,17 @@
 // always gives one output within a process.
 #include "platform/physics/physics.h"
 
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <set>
 #include <vector>
 
 static_assert(sizeof(btScalar) == 4, "the kit runs Bullet in single precision");
@@ -19,6 +23,20 @@ class cShape {
 public:
     explicit cShape(btCollisionShape* shape) : mShape(shape) {}
     btCollisionShape* mShape;
+    // A mesh's own copy of its arrays, which the kit reads in place.
+    std::vector<btScalar> mVertices;
+    std::vector<int32_t> mIndices;
+    btTriangleIndexVertexArray* mMeshArrays = nullptr;
+};
+
+class cPhantom {
+public:
+    btVector3 mMin{0, 0, 0}, mMax{0, 0, 0};
+    cShape* mShape = nullptr;  // none for a box phantom
+    tTransform mPose;
+    void* mUser = nullptr;
+    int32_t mPart = 0;
+    bool mInWorld = false;
 };
 
 class cBody {
@@ -34,6 +52,9 @@ public:
     btTransform mWrittenTransform;
     bool mPoseHeld = false;
     bool mKeptDynamic = false;
+    uint8_t mMaxLinearVelocity = 0;
+    uint8_t mMaxAngularVelocity = 0;
+    eQuality mQuality = eQuality::MOVING;
 };
 
 namespace {
@@ -93,38 +114,168 @@ struct tHooksInstalled {
 
 void InstallHooks() { static tHooksInstalled installed; }
 
-constexpr intptr_t CONTACT_REJECTED = 1;
+// Each contact point the game heard of carries a record for its life: the decision, the response and
+// the bodies, so that its removal can be told. The kit ignores what the contact-added callback
+// returns, so the solver reads the record instead.
+struct tPointRecord {
+    const cBody* bodies[2];
+    bool rejected;
+    tContactResponse response;
+};
 
-// Points the listener refused are pushed out of reach of the solver for the one conversion, so they
-// give no response; the kit itself ignores what the contact-added callback returns.
+tPointRecord* RecordOf(const btManifoldPoint& point) { return static_cast<tPointRecord*>(point.m_userPersistentData); }
+
+using tProcessCall = void (*)(btPersistentManifold* manifold);
+
+// Refused points are pushed out of reach for the one conversion, so they give no response. Points
+// with mass scaling are solved here, from rows of their own: the kit's rows apply each body's whole
+// inverse mass, so their own rows in the kit's pool are left without effect and only carry the
+// impulse for the friction limits and the next step. A softened point keeps the kit's row, scaled.
 class cFilteringSolver : public btSequentialImpulseConstraintSolver {
+public:
+    tProcessCall mProcess = nullptr;
+
 protected:
     void convertContacts(btPersistentManifold** manifolds, int numManifolds, const btContactSolverInfo& info) override {
         mSaved.clear();
+        mScaled.clear();
         for (int m = 0; m < numManifolds; ++m) {
+            if (mProcess) mProcess(manifolds[m]);
             for (int p = 0; p < manifolds[m]->getNumContacts(); ++p) {
                 btManifoldPoint& point = manifolds[m]->getContactPoint(p);
-                if (reinterpret_cast<intptr_t>(point.m_userPersistentData) != CONTACT_REJECTED) continue;
+                const tPointRecord* record = RecordOf(point);
+                if (!record) continue;
+                // The kit would warm-start the point with the whole masses.
+                if (record->response.scaleMasses) point.m_appliedImpulse = 0.0f;
+                if (!record->rejected) continue;
                 mSaved.push_back({&point, point.m_distance1});
                 point.m_distance1 = BT_LARGE_FLOAT;
             }
         }
+        const int first = m_tmpSolverContactConstraintPool.size();
         btSequentialImpulseConstraintSolver::convertContacts(manifolds, numManifolds, info);
         for (const tSavedDistance& saved : mSaved) saved.point->m_distance1 = saved.distance;
+        for (int i = first; i < m_tmpSolverContactConstraintPool.size(); ++i) Prepare(i);
+    }
+
+    btScalar solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies,
+                                  btPersistentManifold** manifolds, int numManifolds, btTypedConstraint** constraints,
+                                  int numConstraints, const btContactSolverInfo& info,
+                                  btIDebugDraw* debugDrawer) override {
+        btScalar residual = btSequentialImpulseConstraintSolver::solveSingleIteration(
+            iteration, bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, debugDrawer);
+        for (tScaledRow& row : mScaled) residual = std::max(residual, SolveRow(row, false));
+        return residual;
+    }
+
+    void solveGroupCacheFriendlySplitImpulseIterations(btCollisionObject** bodies, int numBodies,
+                                                       btPersistentManifold** manifolds, int numManifolds,
+                                                       btTypedConstraint** constraints, int numConstraints,
+                                                       const btContactSolverInfo& info,
+                                                       btIDebugDraw* debugDrawer) override {
+        btSequentialImpulseConstraintSolver::solveGroupCacheFriendlySplitImpulseIterations(
+            bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, debugDrawer);
+        if (!info.m_splitImpulse) return;
+        for (int iteration = 0; iteration < info.m_numIterations; ++iteration) {
+            for (tScaledRow& row : mScaled) SolveRow(row, true);
+        }
     }
 
 private:
+    struct tScaledRow {
+        int index;
+        btSolverConstraint row;
+        btScalar scaleA;
+        btScalar scaleB;
+    };
+
+    void Prepare(int index) {
+        btSolverConstraint& c = m_tmpSolverContactConstraintPool[index];
+        auto* point = static_cast<const btManifoldPoint*>(c.m_originalContactPoint);
+        const tPointRecord* record = point ? RecordOf(*point) : nullptr;
+        if (!record || !(c.m_jacDiagABInv > 0.0f)) return;
+        const tContactResponse& response = record->response;
+        const btScalar soft = response.softContact ? response.impulseFraction : 1.0f;
+        if (!response.scaleMasses) {
+            c.m_jacDiagABInv *= soft;
+            c.m_rhs *= soft;
+            c.m_rhsPenetration *= soft;
+            return;
+        }
+        tScaledRow scaled{index, c, response.inverseMassScale[0][3], response.inverseMassScale[1][3]};
+        btSolverConstraint& row = scaled.row;
+        const btRigidBody* a = m_tmpSolverBodyPool[c.m_solverBodyIdA].m_originalBody;
+        const btRigidBody* b = m_tmpSolverBodyPool[c.m_solverBodyIdB].m_originalBody;
+        const float* sa = response.inverseMassScale[0];
+        const float* sb = response.inverseMassScale[1];
+        row.m_angularComponentA *= btVector3(sa[0], sa[1], sa[2]);
+        row.m_angularComponentB *= btVector3(sb[0], sb[1], sb[2]);
+        const btScalar denominator =
+            (a ? a->getInvMass() : 0.0f) * scaled.scaleA + row.m_angularComponentA.dot(row.m_relpos1CrossNormal) +
+            (b ? b->getInvMass() : 0.0f) * scaled.scaleB + row.m_angularComponentB.dot(row.m_relpos2CrossNormal);
+        const btScalar ratio = denominator > SIMD_EPSILON ? soft / (denominator * c.m_jacDiagABInv) : 0.0f;
+        row.m_jacDiagABInv *= ratio;
+        row.m_rhs *= ratio;
+        row.m_rhsPenetration *= ratio;
+        row.m_appliedImpulse = 0.0f;
+        row.m_appliedPushImpulse = 0.0f;
+        c.m_jacDiagABInv = 0.0f;
+        c.m_rhs = 0.0f;
+        c.m_rhsPenetration = 0.0f;
+        c.m_cfm = 0.0f;
+        c.m_appliedImpulse = 0.0f;
+        mScaled.push_back(scaled);
+    }
+
+    // One of the point's own rows: its impulse on the velocities or, after the solve, its push apart
+    // (deep points are pushed apart without gaining speed, as the kit does for its own rows).
+    btScalar SolveRow(tScaledRow& scaled, bool push) {
+        btSolverConstraint& c = scaled.row;
+        const btScalar rhs = push ? c.m_rhsPenetration : c.m_rhs;
+        if (push && rhs == 0.0f) return 0.0f;
+        btSimdScalar& applied = push ? c.m_appliedPushImpulse : c.m_appliedImpulse;
+        btSolverBody& a = m_tmpSolverBodyPool[c.m_solverBodyIdA];
+        btSolverBody& b = m_tmpSolverBodyPool[c.m_solverBodyIdB];
+        const btVector3& linearA = push ? a.internalGetPushVelocity() : a.internalGetDeltaLinearVelocity();
+        const btVector3& angularA = push ? a.internalGetTurnVelocity() : a.internalGetDeltaAngularVelocity();
+        const btVector3& linearB = push ? b.internalGetPushVelocity() : b.internalGetDeltaLinearVelocity();
+        const btVector3& angularB = push ? b.internalGetTurnVelocity() : b.internalGetDeltaAngularVelocity();
+        btScalar delta = rhs - btScalar(applied) * c.m_cfm;
+        delta -= (c.m_contactNormal1.dot(linearA) + c.m_relpos1CrossNormal.dot(angularA)) * c.m_jacDiagABInv;
+        delta -= (c.m_contactNormal2.dot(linearB) + c.m_relpos2CrossNormal.dot(angularB)) * c.m_jacDiagABInv;
+        const btScalar sum = btScalar(applied) + delta;
+        if (sum < c.m_lowerLimit) {
+            delta = c.m_lowerLimit - btScalar(applied);
+            applied = c.m_lowerLimit;
+        } else {
+            applied = sum;
+        }
+        const btVector3 impulseA = c.m_contactNormal1 * a.internalGetInvMass() * scaled.scaleA;
+        const btVector3 impulseB = c.m_contactNormal2 * b.internalGetInvMass() * scaled.scaleB;
+        if (push) {
+            a.internalApplyPushImpulse(impulseA, c.m_angularComponentA, delta);
+            b.internalApplyPushImpulse(impulseB, c.m_angularComponentB, delta);
+        } else {
+            a.internalApplyImpulse(impulseA, c.m_angularComponentA, delta);
+            b.internalApplyImpulse(impulseB, c.m_angularComponentB, delta);
+            m_tmpSolverContactConstraintPool[scaled.index].m_appliedImpulse = c.m_appliedImpulse;
+        }
+        return delta * delta;
+    }
+
     struct tSavedDistance {
         btManifoldPoint* point;
         btScalar distance;
     };
     std::vector<tSavedDistance> mSaved;
+    std::vector<tScaledRow> mScaled;
 };
 
 class cOverlapFilter : public btOverlapFilterCallback {
 public:
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
-        if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) || !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
+        if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) ||
+            !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
             return false;
         if (!mFilter) return true;
         auto* bodyA = static_cast<const cBody*>(static_cast<btCollisionObject*>(a->m_clientObject)->getUserPointer());
@@ -147,8 +298,16 @@ struct tWorldState {
     int32_t depth = 0;
     tContactAddedHook contactHook = nullptr;
     void* contactContext = nullptr;
+    tContactProcessHook processHook = nullptr;
+    void* processContext = nullptr;
+    tContactRemovedHook removedHook = nullptr;
+    void* removedContext = nullptr;
     std::vector<cBody*> bodies;
+    std::vector<cPhantom*> phantoms;
     std::vector<btTypedConstraint*> joints;  // a joint's id is its slot; removed slots hold null
+    // What joints tied to the world hold on to; the kit's own is a process static that would outlive
+    // the memory it came from.
+    btRigidBody fixedBody{0.0f, nullptr, nullptr};
 
     explicit tWorldState(float halfExtent)
         : broadphase(btVector3(-halfExtent, -halfExtent, -halfExtent), btVector3(halfExtent, halfExtent, halfExtent)),
@@ -158,12 +317,16 @@ struct tWorldState {
 tWorldState* gState = nullptr;
 cWorld* gWorld = nullptr;
 
+const cBody* BodyOf(const btCollisionObject* object) { return static_cast<const cBody*>(object->getUserPointer()); }
+
 bool ContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wrapA, int partA, int indexA,
                   const btCollisionObjectWrapper* wrapB, int partB, int indexB) {
-    if (!gState || !gState->contactHook) return false;
+    // The kit calls again each time it refreshes a point; the first decision holds for its life.
+    if (!gState || !gState->contactHook || point.m_userPersistentData) return false;
     tContactPoint contact;
-    contact.bodies[0] = static_cast<const cBody*>(wrapA->getCollisionObject()->getUserPointer());
-    contact.bodies[1] = static_cast<const cBody*>(wrapB->getCollisionObject()->getUserPointer());
+    contact.bodies[0] = BodyOf(wrapA->getCollisionObject());
+    contact.bodies[1] = BodyOf(wrapB->getCollisionObject());
+    if (!contact.bodies[0] || !contact.bodies[1]) return false;
     // A compound child reports its index, a mesh its triangle, anything else -1.
     (void)partA;
     (void)partB;
@@ -172,14 +335,42 @@ bool ContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wrapA,
     contact.position = FromKit(point.getPositionWorldOnB());
     contact.normal = FromKit(point.m_normalWorldOnB);
     contact.distance = point.getDistance();
-    const eContactDecision decision = gState->contactHook(contact, gState->contactContext);
-    point.m_userPersistentData = reinterpret_cast<void*>(decision == eContactDecision::REJECT ? CONTACT_REJECTED : 0);
+    auto* record = static_cast<tPointRecord*>(btAlignedAlloc(sizeof(tPointRecord), 16));
+    new (record) tPointRecord{{contact.bodies[0], contact.bodies[1]}, false, tContactResponse{}};
+    record->rejected =
+        gState->contactHook(contact, record->response, gState->contactContext) == eContactDecision::REJECT;
+    point.m_userPersistentData = record;
     return false;
+}
+
+bool ContactDestroyed(void* data) {
+    auto* record = static_cast<tPointRecord*>(data);
+    if (gState && gState->removedHook)
+        gState->removedHook(record->bodies[0], record->bodies[1], gState->removedContext);
+    record->~tPointRecord();
+    btAlignedFree(record);
+    return false;
+}
+
+// Once a step for each pair in contact: a response the game gives holds for every point of the pair.
+void ProcessManifold(btPersistentManifold* manifold) {
+    if (!gState || !gState->processHook || manifold->getNumContacts() == 0) return;
+    const cBody* a = BodyOf(manifold->getBody0());
+    const cBody* b = BodyOf(manifold->getBody1());
+    if (!a || !b) return;
+    tContactResponse response;
+    gState->processHook(a, b, response, gState->processContext);
+    if (!response.scaleMasses && !response.softContact) return;
+    for (int p = 0; p < manifold->getNumContacts(); ++p) {
+        tPointRecord* record = RecordOf(manifold->getContactPoint(p));
+        if (record) record->response = response;
+    }
 }
 
 void ApplyMotion(cBody* body) {
     btRigidBody* kit = body->mBody;
-    int flags = kit->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+    int flags =
+        kit->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
     float mass = 0.0f;
     if (body->mMotion == eMotion::FIXED) flags |= btCollisionObject::CF_STATIC_OBJECT;
     if (body->mMotion == eMotion::KEYFRAMED) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
@@ -189,42 +380,234 @@ void ApplyMotion(cBody* body) {
     if (mass > 0.0f) kit->getCollisionShape()->calculateLocalInertia(mass, inertia);
     kit->setMassProps(mass, inertia);
     kit->updateInertiaTensor();
-    if (body->mMotion == eMotion::KEYFRAMED) kit->setActivationState(DISABLE_DEACTIVATION);
-    else if (kit->getActivationState() == DISABLE_DEACTIVATION) kit->forceActivationState(ACTIVE_TAG);
+    if (body->mMotion == eMotion::KEYFRAMED)
+        kit->setActivationState(DISABLE_DEACTIVATION);
+    else if (kit->getActivationState() == DISABLE_DEACTIVATION)
+        kit->forceActivationState(ACTIVE_TAG);
     kit->activate(true);
 }
 
+// ---- Queries ----
+
+bool Overlaps(const btVector3& minA, const btVector3& maxA, const btVector3& minB, const btVector3& maxB) {
+    return minA.x() <= maxB.x() && maxA.x() >= minB.x() && minA.y() <= maxB.y() && maxA.y() >= minB.y() &&
+           minA.z() <= maxB.z() && maxA.z() >= minB.z();
+}
+
+void PhantomBounds(const cPhantom& phantom, btVector3& min, btVector3& max) {
+    if (!phantom.mShape) {
+        min = phantom.mMin;
+        max = phantom.mMax;
+        return;
+    }
+    phantom.mShape->mShape->getAabb(ToKit(phantom.mPose), min, max);
+}
+
+// Whether a candidate may take part in a query: its filter, and the region phantom's overlap set.
+struct tCandidates {
+    cWorld::tRayFilter filter = nullptr;
+    void* context = nullptr;
+    const cPhantom* region = nullptr;
+    const btCollisionObject* self = nullptr;  // a body never meets itself
+
+    bool Accepts(const btBroadphaseProxy* proxy) const {
+        auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const cBody* body = BodyOf(object);
+        if (!body || object == self) return false;
+        if (region) {
+            if (!region->mInWorld) return false;
+            btVector3 min, max;
+            PhantomBounds(*region, min, max);
+            if (!Overlaps(min, max, proxy->m_aabbMin, proxy->m_aabbMax)) return false;
+        }
+        return !filter || filter(body, context);
+    }
+};
+
+// The key path of a ray hit, found by walking the body's compound tree ourselves: the kit reports
+// only the innermost level.
+class cTriangleRayCallback : public btCollisionWorld::ClosestRayResultCallback {
+public:
+    using ClosestRayResultCallback::ClosestRayResultCallback;
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
+        mTriangle = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
+        return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
+    }
+    int32_t mTriangle = -1;
+};
+
+void WalkKeys(const btCollisionObject* object, const btCollisionShape* shape, const btTransform& pose,
+              const btVector3& from, const btVector3& to, btScalar fraction, int32_t* keys, int32_t depth) {
+    if (depth >= MAX_SHAPE_KEYS) return;
+    const btTransform start(btQuaternion::getIdentity(), from), end(btQuaternion::getIdentity(), to);
+    if (shape->isCompound()) {
+        const auto* compound = static_cast<const btCompoundShape*>(shape);
+        for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+            const btTransform childPose = pose * compound->getChildTransform(i);
+            const btCollisionShape* child = compound->getChildShape(i);
+            btCollisionWorld::ClosestRayResultCallback callback(from, to);
+            btCollisionWorld::rayTestSingle(start, end, const_cast<btCollisionObject*>(object), child, childPose,
+                                            callback);
+            if (!callback.hasHit() || std::fabs(callback.m_closestHitFraction - fraction) > 1e-5f) continue;
+            keys[depth] = i;
+            WalkKeys(object, child, childPose, from, to, fraction, keys, depth + 1);
+            return;
+        }
+        return;
+    }
+    if (shape->isConcave()) {
+        cTriangleRayCallback callback(from, to);
+        btCollisionWorld::rayTestSingle(start, end, const_cast<btCollisionObject*>(object), shape, pose, callback);
+        if (callback.hasHit()) keys[depth] = callback.mTriangle;
+    }
+}
+
+// A hit's normal in world space, and the child or triangle it names.
+tVector HitNormal(const btCollisionObject* object, const btVector3& normal, bool inWorld) {
+    return FromKit(inWorld ? normal : object->getWorldTransform().getBasis() * normal);
+}
+int32_t HitKey(const btCollisionWorld::LocalShapeInfo* info) { return info ? info->m_triangleIndex : -1; }
+
 class cAllHitsCallback : public btCollisionWorld::RayResultCallback {
 public:
-    cAllHitsCallback(cWorld::tRayFilter filter, void* context) : mFilter(filter), mContext(context) {}
+    explicit cAllHitsCallback(const tCandidates& candidates) : mCandidates(candidates) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        if (!RayResultCallback::needsCollision(proxy)) return false;
-        if (!mFilter) return true;
-        auto* body = static_cast<const cBody*>(static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
-        return body && mFilter(body, mContext);
+        return RayResultCallback::needsCollision(proxy) && mCandidates.Accepts(proxy);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
         tRayHit hit;
-        hit.body = static_cast<const cBody*>(result.m_collisionObject->getUserPointer());
+        hit.body = BodyOf(result.m_collisionObject);
         hit.fraction = result.m_hitFraction;
-        btVector3 normal = result.m_hitNormalLocal;
-        if (!normalInWorldSpace) normal = result.m_collisionObject->getWorldTransform().getBasis() * normal;
-        hit.normal = FromKit(normal);
-        hit.key = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
+        hit.normal = HitNormal(result.m_collisionObject, result.m_hitNormalLocal, normalInWorldSpace);
+        hit.key = HitKey(result.m_localShapeInfo);
         mHits.push_back(hit);
+        mObjects.push_back(result.m_collisionObject);
         return m_closestHitFraction;
     }
     std::vector<tRayHit> mHits;
-    cWorld::tRayFilter mFilter;
-    void* mContext;
+    std::vector<const btCollisionObject*> mObjects;
+    tCandidates mCandidates;
 };
+
+class cAllCastsCallback : public btCollisionWorld::ConvexResultCallback {
+public:
+    explicit cAllCastsCallback(const tCandidates& candidates) : mCandidates(candidates) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return ConvexResultCallback::needsCollision(proxy) && mCandidates.Accepts(proxy);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
+        tShapeHit hit;
+        hit.body = BodyOf(result.m_hitCollisionObject);
+        hit.fraction = result.m_hitFraction;
+        hit.normal = HitNormal(result.m_hitCollisionObject, result.m_hitNormalLocal, normalInWorldSpace);
+        hit.position = FromKit(result.m_hitPointLocal);
+        hit.key = HitKey(result.m_localShapeInfo);
+        mHits.push_back(hit);
+        return m_closestHitFraction;
+    }
+    std::vector<tShapeHit> mHits;
+    tCandidates mCandidates;
+};
+
+// Penetrating contacts of one object, the deepest point of each other body kept.
+class cContactsCallback : public btCollisionWorld::ContactResultCallback {
+public:
+    explicit cContactsCallback(const tCandidates& candidates) : mCandidates(candidates) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return ContactResultCallback::needsCollision(proxy) && mCandidates.Accepts(proxy);
+    }
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int, int index0,
+                             const btCollisionObjectWrapper* wrap1, int, int index1) override {
+        if (point.getDistance() > 0.0f) return 0.0f;
+        const bool selfFirst = wrap0->getCollisionObject() == mCandidates.self;
+        const btCollisionObject* other = selfFirst ? wrap1->getCollisionObject() : wrap0->getCollisionObject();
+        tShapeHit hit;
+        hit.body = BodyOf(other);
+        hit.fraction = point.getDistance();
+        hit.key = selfFirst ? index1 : index0;
+        // The kit's normal points from the second object towards the first.
+        const btVector3 normal = selfFirst ? point.m_normalWorldOnB : -point.m_normalWorldOnB;
+        hit.normal = FromKit(normal);
+        hit.position = FromKit(selfFirst ? point.getPositionWorldOnB() : point.getPositionWorldOnA());
+        for (tShapeHit& known : mHits) {
+            if (known.body != hit.body) continue;
+            if (hit.fraction < known.fraction) known = hit;
+            return 0.0f;
+        }
+        mHits.push_back(hit);
+        return 0.0f;
+    }
+    std::vector<tShapeHit> mHits;
+    tCandidates mCandidates;
+};
+
+struct tReportState {
+    tReportHandler handler = nullptr;
+    std::set<uint32_t> disabled;
+};
+tReportState& Reports() {
+    static tReportState state;
+    return state;
+}
+
+struct tDisplayState {
+    tDisplayText texts[DISPLAY_TEXTS];
+    int32_t count = 0;
+};
+tDisplayState gDisplay;
 
 }  // namespace
 
-cShape* CreateBoxShape(const tVector& halfExtents) { InstallHooks(); return new cShape(new btBoxShape(ToKit(halfExtents))); }
-cShape* CreateSphereShape(float radius) { InstallHooks(); return new cShape(new btSphereShape(radius)); }
-cShape* CreateCapsuleShape(float radius, float height) { InstallHooks(); return new cShape(new btCapsuleShape(radius, height)); }
-cShape* CreateCompoundShape() { InstallHooks(); return new cShape(new btCompoundShape()); }
+// ---- Shapes ----
+
+namespace {
+// Every kit shape points back at its wrapper, so a body can name its shape.
+cShape* Wrap(btCollisionShape* kit) {
+    auto* shape = new cShape(kit);
+    kit->setUserPointer(shape);
+    return shape;
+}
+}  // namespace
+
+cShape* CreateBoxShape(const tVector& halfExtents) {
+    InstallHooks();
+    return Wrap(new btBoxShape(ToKit(halfExtents)));
+}
+cShape* CreateSphereShape(float radius) {
+    InstallHooks();
+    return Wrap(new btSphereShape(radius));
+}
+cShape* CreateCapsuleShape(float radius, float height) {
+    InstallHooks();
+    return Wrap(new btCapsuleShape(radius, height));
+}
+cShape* CreateCompoundShape() {
+    InstallHooks();
+    return Wrap(new btCompoundShape());
+}
+
+cShape* CreateMeshShape(const float* vertices, int32_t vertexCount, const int32_t* indices, int32_t triangleCount) {
+    // Mesh data comes from model files: every index must name a vertex and every vertex be finite, or
+    // the kit's tree would be built over garbage.
+    static constexpr int32_t MAX_ELEMENTS = 0x10000000;
+    if (!vertices || !indices || vertexCount <= 0 || triangleCount <= 0) return nullptr;
+    if (vertexCount > MAX_ELEMENTS || triangleCount > MAX_ELEMENTS) return nullptr;
+    for (size_t i = 0; i < static_cast<size_t>(triangleCount) * 3; ++i) {
+        if (indices[i] < 0 || indices[i] >= vertexCount) return nullptr;
+    }
+    for (size_t i = 0; i < static_cast<size_t>(vertexCount) * 3; ++i) {
+        if (!std::isfinite(vertices[i])) return nullptr;
+    }
+    InstallHooks();
+    auto* shape = new cShape(nullptr);
+    shape->mVertices.assign(vertices, vertices + static_cast<size_t>(vertexCount) * 3);
+    shape->mIndices.assign(indices, indices + static_cast<size_t>(triangleCount) * 3);
+    shape->mMeshArrays = new btTriangleIndexVertexArray(triangleCount, shape->mIndices.data(), 3 * sizeof(int32_t),
+                                                        vertexCount, shape->mVertices.data(), 3 * sizeof(btScalar));
+    shape->mShape = new btBvhTriangleMeshShape(shape->mMeshArrays, true);
+    shape->mShape->setUserPointer(shape);
+    return shape;
+}
 
 void AddCompoundChild(cShape* compound, cShape* child, const tTransform& local) {
     if (!compound || !child || !compound->mShape->isCompound()) return;
@@ -234,11 +617,36 @@ void AddCompoundChild(cShape* compound, cShape* child, const tTransform& local) 
 void DestroyShape(cShape* shape) {
     if (!shape) return;
     delete shape->mShape;
+    delete shape->mMeshArrays;
     delete shape;
 }
 
 float GetShapeMargin(const cShape* shape) { return shape ? shape->mShape->getMargin() : 0.0f; }
+void SetShapeMargin(cShape* shape, float margin) {
+    if (shape) shape->mShape->setMargin(margin);
+}
 bool IsConvexShape(const cShape* shape) { return shape && shape->mShape->isConvex(); }
+
+int32_t GetShapeCode(const cShape* shape) {
+    if (!shape) return -1;
+    switch (shape->mShape->getShapeType()) {
+        case SPHERE_SHAPE_PROXYTYPE: return SHAPE_SPHERE;
+        case BOX_SHAPE_PROXYTYPE: return SHAPE_BOX;
+        case CAPSULE_SHAPE_PROXYTYPE: return SHAPE_CAPSULE;
+        case COMPOUND_SHAPE_PROXYTYPE: return SHAPE_COMPOUND;
+        case TRIANGLE_MESH_SHAPE_PROXYTYPE: return SHAPE_MESH;
+        default: return SHAPE_CONVEX;
+    }
+}
+
+void GetShapeLocalAabb(const cShape* shape, tVector& min, tVector& max) {
+    btVector3 low(0, 0, 0), high(0, 0, 0);
+    if (shape) shape->mShape->getAabb(btTransform::getIdentity(), low, high);
+    min = FromKit(low);
+    max = FromKit(high);
+}
+
+// ---- Bodies ----
 
 cBody* CreateBody(const tBodyInfo& info) {
     if (!info.shape) return nullptr;
@@ -248,11 +656,14 @@ cBody* CreateBody(const tBodyInfo& info) {
     body->mMass = info.mass;
     body->mUser = info.user;
     body->mPart = info.part;
+    body->mMaxLinearVelocity = EncodeVelocityCode(DEFAULT_MAX_VELOCITY);
+    body->mMaxAngularVelocity = EncodeVelocityCode(DEFAULT_MAX_VELOCITY);
     btRigidBody::btRigidBodyConstructionInfo construction(0.0f, nullptr, info.shape->mShape);
     body->mBody = new btRigidBody(construction);
     body->mBody->setUserPointer(body);
     body->mBody->setCollisionFlags(body->mBody->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
     ApplyMotion(body);
+    SetQuality(body, info.quality);
     SetTransform(body, info.transform);
     return body;
 }
@@ -283,7 +694,8 @@ void SetTransform(cBody* body, const tTransform& transform) {
 }
 
 tTransform GetTransform(const cBody* body) {
-    if (body->mPoseHeld && SameTransform(body->mWrittenTransform, body->mBody->getWorldTransform())) return body->mSetPose;
+    if (body->mPoseHeld && SameTransform(body->mWrittenTransform, body->mBody->getWorldTransform()))
+        return body->mSetPose;
     return FromKit(body->mBody->getWorldTransform());
 }
 
@@ -304,6 +716,18 @@ void SetMass(cBody* body, float mass) {
     body->mMass = mass;
     ApplyMotion(body);
 }
+void SetQuality(cBody* body, eQuality quality) {
+    body->mQuality = quality;
+    btRigidBody* kit = body->mBody;
+    const bool swept = quality == eQuality::CRITICAL || quality == eQuality::BULLET;
+    btVector3 centre;
+    btScalar radius = 0.0f;
+    kit->getCollisionShape()->getBoundingSphere(centre, radius);
+    // A body sweeps once it moves more than half its size in one step.
+    kit->setCcdMotionThreshold(swept ? radius * 0.5f : 0.0f);
+    kit->setCcdSweptSphereRadius(swept ? radius * 0.5f : 0.0f);
+}
+eQuality GetQuality(const cBody* body) { return body->mQuality; }
 float GetMass(const cBody* body) { return body->mMass; }
 void SetLinearVelocity(cBody* body, const tVector& velocity) {
     body->mBody->setLinearVelocity(ToKit(velocity));
@@ -319,6 +743,31 @@ void ApplyLinearImpulse(cBody* body, const tVector& impulse) {
     body->mBody->applyCentralImpulse(ToKit(impulse));
     body->mBody->activate(true);
 }
+void ApplyPointImpulse(cBody* body, const tVector& impulse, const tVector& point) {
+    body->mBody->activate(true);
+    body->mBody->applyImpulse(ToKit(impulse), ToKit(point) - body->mBody->getCenterOfMassPosition());
+}
+void ApplyAngularImpulse(cBody* body, const tVector& impulse) {
+    body->mBody->activate(true);
+    body->mBody->applyTorqueImpulse(ToKit(impulse));
+}
+void ApplyTorque(cBody* body, const tVector& torque, float time) {
+    body->mBody->activate(true);
+    body->mBody->applyTorqueImpulse(ToKit(torque) * time);
+}
+void Activate(cBody* body) {
+    if (body->mMotion != eMotion::FIXED) body->mBody->activate(true);
+}
+tVector GetCenterOfMass(const cBody* body) { return FromKit(body->mBody->getCenterOfMassPosition()); }
+const cShape* GetShape(const cBody* body) {
+    return body ? static_cast<const cShape*>(body->mBody->getCollisionShape()->getUserPointer()) : nullptr;
+}
+void GetAabb(const cBody* body, tVector& min, tVector& max) {
+    btVector3 low, high;
+    body->mBody->getCollisionShape()->getAabb(body->mBody->getWorldTransform(), low, high);
+    min = FromKit(low);
+    max = FromKit(high);
+}
 
 void ApplyHardKeyFrame(cBody* body, const tTransform& target, float dt) {
     if (body->mMotion != eMotion::KEYFRAMED || dt <= 0.0f) return;
@@ -330,6 +779,85 @@ void ApplyHardKeyFrame(cBody* body, const tTransform& target, float dt) {
     body->mWrittenTransform = body->mBody->getWorldTransform();
     body->mPoseHeld = true;
 }
+
+uint8_t EncodeVelocityCode(float value) {
+    if (!(value > 0.0f)) return 0;
+    const float code = std::round(8.0f * std::log2(value)) + 96.0f;
+    return static_cast<uint8_t>(std::fmin(255.0f, std::fmax(1.0f, code)));
+}
+float DecodeVelocityCode(uint8_t code) {
+    return code == 0 ? 0.0f : std::exp2((static_cast<float>(code) - 96.0f) / 8.0f);
+}
+void SetMaxLinearVelocity(cBody* body, float value) { body->mMaxLinearVelocity = EncodeVelocityCode(value); }
+float GetMaxLinearVelocity(const cBody* body) { return DecodeVelocityCode(body->mMaxLinearVelocity); }
+void SetMaxAngularVelocity(cBody* body, float value) { body->mMaxAngularVelocity = EncodeVelocityCode(value); }
+float GetMaxAngularVelocity(const cBody* body) { return DecodeVelocityCode(body->mMaxAngularVelocity); }
+
+// ---- Phantoms ----
+
+cPhantom* CreateAabbPhantom(const tVector& min, const tVector& max, void* user, int32_t part) {
+    auto* phantom = new cPhantom();
+    phantom->mMin = ToKit(min);
+    phantom->mMax = ToKit(max);
+    phantom->mUser = user;
+    phantom->mPart = part;
+    return phantom;
+}
+cPhantom* CreateShapePhantom(cShape* shape, const tTransform& pose, void* user, int32_t part) {
+    if (!shape) return nullptr;
+    auto* phantom = new cPhantom();
+    phantom->mShape = shape;
+    phantom->mPose = pose;
+    phantom->mUser = user;
+    phantom->mPart = part;
+    return phantom;
+}
+void DestroyPhantom(cPhantom* phantom) {
+    if (phantom && !phantom->mInWorld) delete phantom;
+}
+bool IsInWorld(const cPhantom* phantom) { return phantom && phantom->mInWorld; }
+void* GetUser(const cPhantom* phantom) { return phantom ? phantom->mUser : nullptr; }
+void SetPhantomAabb(cPhantom* phantom, const tVector& min, const tVector& max) {
+    if (!phantom || phantom->mShape) return;
+    phantom->mMin = ToKit(min);
+    phantom->mMax = ToKit(max);
+}
+void SetPhantomTransform(cPhantom* phantom, const tTransform& pose) {
+    if (phantom) phantom->mPose = pose;
+}
+tTransform GetPhantomTransform(const cPhantom* phantom) { return phantom ? phantom->mPose : tTransform{}; }
+const cShape* GetPhantomShape(const cPhantom* phantom) { return phantom ? phantom->mShape : nullptr; }
+
+// ---- Reports and the debug display ----
+
+void SetReportHandler(tReportHandler handler) { Reports().handler = handler; }
+void SetReportEnabled(uint32_t id, bool enabled) {
+    if (enabled)
+        Reports().disabled.erase(id);
+    else
+        Reports().disabled.insert(id);
+}
+void Report(uint32_t id, const char* text) {
+    tReportState& state = Reports();
+    if (state.handler && !state.disabled.count(id)) state.handler(id, text ? text : "");
+}
+
+void DisplayText(const char* text, uint32_t colour, int32_t id, int32_t tag) {
+    tDisplayText& slot = gDisplay.texts[gDisplay.count % DISPLAY_TEXTS];
+    std::snprintf(slot.text, sizeof(slot.text), "%s", text ? text : "");
+    slot.colour = colour;
+    slot.id = id;
+    slot.tag = tag;
+    gDisplay.count += 1;
+}
+int32_t GetDisplayTextCount() { return gDisplay.count; }
+const tDisplayText* GetDisplayText(int32_t index) {
+    if (index < 0 || index >= DISPLAY_TEXTS || index >= gDisplay.count) return nullptr;
+    return &gDisplay.texts[(gDisplay.count - 1 - index) % DISPLAY_TEXTS];
+}
+void ClearDisplayTexts() { gDisplay = tDisplayState{}; }
+
+// ---- Memory ----
 
 void SetAllocatorHooks(tAllocateHook allocate, tFreeHook release) {
     if ((allocate == nullptr) != (release == nullptr)) return;
@@ -343,6 +871,8 @@ tMemoryStatistics GetMemoryStatistics() {
     return gStatistics;
 }
 
+// ---- The world ----
+
 cWorld* cWorld::Create(const tWorldInfo& info) {
     if (gWorld) return nullptr;
     InstallHooks();
@@ -355,7 +885,9 @@ cWorld* cWorld::Create(const tWorldInfo& info) {
     solver.m_solverMode &= ~SOLVER_RANDMIZE_ORDER;
     gState->world.setGravity(ToKit(info.gravity));
     gState->world.getPairCache()->setOverlapFilterCallback(&gState->filter);
+    gState->solver.mProcess = ProcessManifold;
     gContactAddedCallback = ContactAdded;
+    gContactDestroyedCallback = ContactDestroyed;
     gWorld = new cWorld();
     return gWorld;
 }
@@ -364,15 +896,19 @@ cWorld* cWorld::Get() { return gWorld; }
 
 void cWorld::Destroy() {
     if (!gWorld) return;
+    // Points still in contact go quietly: nobody is left to hear of them.
+    gState->removedHook = nullptr;
     for (btTypedConstraint* joint : gState->joints) {
         if (!joint) continue;
-        gState->world.removeConstraint(joint);
+        if (joint->isEnabled()) gState->world.removeConstraint(joint);
         delete joint;
     }
     for (cBody* body : gState->bodies) gState->world.removeRigidBody(body->mBody);
+    for (cPhantom* phantom : gState->phantoms) phantom->mInWorld = false;
     gContactAddedCallback = nullptr;
     delete gState;
     gState = nullptr;
+    gContactDestroyedCallback = nullptr;
     delete gWorld;
     gWorld = nullptr;
 }
@@ -393,6 +929,13 @@ void cWorld::AddBodies(cBody* const* bodies, int32_t count) {
         if (!body || IsInWorld(body)) continue;
         gState->world.addRigidBody(body->mBody);
         gState->bodies.push_back(body);
+        btVector3 min, max, worldMin, worldMax;
+        body->mBody->getAabb(min, max);
+        gState->broadphase.getBroadphaseAabb(worldMin, worldMax);
+        if (min.x() < worldMin.x() || max.x() > worldMax.x() || min.y() < worldMin.y() || max.y() > worldMax.y() ||
+            min.z() < worldMin.z() || max.z() > worldMax.z()) {
+            Report(REPORT_OUTSIDE_BROADPHASE, "A body reaches outside the broadphase and collides with nothing there");
+        }
     }
     if (count > 0) gState->world.performDiscreteCollisionDetection();
 }
@@ -409,10 +952,41 @@ void cWorld::RemoveBodies(cBody* const* bodies, int32_t count) {
 
 int32_t cWorld::GetNumBodies() const { return static_cast<int32_t>(gState->bodies.size()); }
 
+void cWorld::AddPhantoms(cPhantom* const* phantoms, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) {
+        cPhantom* phantom = phantoms[i];
+        if (!phantom || phantom->mInWorld) continue;
+        phantom->mInWorld = true;
+        gState->phantoms.push_back(phantom);
+    }
+}
+
+void cWorld::RemovePhantoms(cPhantom* const* phantoms, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) {
+        cPhantom* phantom = phantoms[i];
+        if (!phantom || !phantom->mInWorld) continue;
+        phantom->mInWorld = false;
+        auto found = std::find(gState->phantoms.begin(), gState->phantoms.end(), phantom);
+        if (found != gState->phantoms.end()) gState->phantoms.erase(found);
+    }
+}
+
+int32_t cWorld::GetNumPhantoms() const { return static_cast<int32_t>(gState->phantoms.size()); }
+
 void cWorld::Step(float dt) {
     if (!(dt > 0.0f)) return;
     // One fixed substep of exactly dt: the caller clamps the frame's step.
     gState->world.stepSimulation(dt, 0, dt);
+    for (cBody* body : gState->bodies) {
+        if (body->mMotion != eMotion::DYNAMIC) continue;
+        btRigidBody* kit = body->mBody;
+        const btScalar maxLinear = DecodeVelocityCode(body->mMaxLinearVelocity);
+        const btScalar maxAngular = DecodeVelocityCode(body->mMaxAngularVelocity);
+        const btScalar linear = kit->getLinearVelocity().length();
+        const btScalar angular = kit->getAngularVelocity().length();
+        if (linear > maxLinear) kit->setLinearVelocity(kit->getLinearVelocity() * (maxLinear / linear));
+        if (angular > maxAngular) kit->setAngularVelocity(kit->getAngularVelocity() * (maxAngular / angular));
+    }
 }
 
 void cWorld::SetGravity(const tVector& gravity) { gState->world.setGravity(ToKit(gravity)); }
@@ -432,29 +1006,128 @@ void cWorld::SetContactAddedHook(tContactAddedHook hook, void* context) {
     gState->contactHook = hook;
     gState->contactContext = context;
 }
+void cWorld::SetContactProcessHook(tContactProcessHook hook, void* context) {
+    gState->processHook = hook;
+    gState->processContext = context;
+}
+void cWorld::SetContactRemovedHook(tContactRemovedHook hook, void* context) {
+    gState->removedHook = hook;
+    gState->removedContext = context;
+}
 
-bool cWorld::CastRayClosest(const tVector& from, const tVector& to, tRayHit* hit, tRayFilter filter,
-                            void* context) const {
+bool cWorld::CastRayClosest(const tVector& from, const tVector& to, tRayHit* hit, tRayFilter filter, void* context,
+                            const cPhantom* region) const {
     tRayHit hits[1];
-    const int32_t count = CastRayAll(from, to, hits, 1, filter, context);
+    const int32_t count = CastRayAll(from, to, hits, 1, filter, context, region);
     if (count == 0) return false;
     *hit = hits[0];
     return true;
 }
 
 int32_t cWorld::CastRayAll(const tVector& from, const tVector& to, tRayHit* hits, int32_t maxHits, tRayFilter filter,
-                           void* context) const {
-    cAllHitsCallback callback(filter, context);
+                           void* context, const cPhantom* region) const {
+    if (maxHits <= 0) return 0;
+    cAllHitsCallback callback(tCandidates{filter, context, region, nullptr});
     const btVector3 start = ToKit(from), end = ToKit(to);
     gState->world.rayTest(start, end, callback);
-    std::stable_sort(callback.mHits.begin(), callback.mHits.end(),
-                     [](const tRayHit& a, const tRayHit& b) { return a.fraction < b.fraction; });
-    const int32_t count = std::min<int32_t>(maxHits, static_cast<int32_t>(callback.mHits.size()));
+    std::vector<int32_t> order(callback.mHits.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int32_t>(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int32_t a, int32_t b) { return callback.mHits[a].fraction < callback.mHits[b].fraction; });
+    const int32_t count = std::min<int32_t>(maxHits, static_cast<int32_t>(order.size()));
     for (int32_t i = 0; i < count; ++i) {
-        hits[i] = callback.mHits[i];
+        hits[i] = callback.mHits[order[i]];
         hits[i].position = FromKit(start.lerp(end, hits[i].fraction));
+        const btCollisionObject* object = callback.mObjects[order[i]];
+        WalkKeys(object, object->getCollisionShape(), object->getWorldTransform(), start, end, hits[i].fraction,
+                 hits[i].keys, 0);
     }
     return count;
+}
+
+int32_t cWorld::CastShape(const cShape* shape, const tTransform& from, const tVector& to, tShapeHit* hits,
+                          int32_t maxHits, tRayFilter filter, void* context, const cPhantom* region,
+                          float tolerance) const {
+    if (!shape || !shape->mShape->isConvex() || maxHits <= 0) return 0;
+    cAllCastsCallback callback(tCandidates{filter, context, region, nullptr});
+    const btTransform start = ToKit(from);
+    btTransform end = start;
+    end.setOrigin(ToKit(to));
+    gState->world.convexSweepTest(static_cast<const btConvexShape*>(shape->mShape), start, end, callback, tolerance);
+    std::stable_sort(callback.mHits.begin(), callback.mHits.end(),
+                     [](const tShapeHit& a, const tShapeHit& b) { return a.fraction < b.fraction; });
+    const int32_t count = std::min<int32_t>(maxHits, static_cast<int32_t>(callback.mHits.size()));
+    std::copy(callback.mHits.begin(), callback.mHits.begin() + count, hits);
+    return count;
+}
+
+int32_t cWorld::GetShapeContacts(const cShape* shape, const tTransform& pose, tShapeHit* hits, int32_t maxHits,
+                                 tRayFilter filter, void* context, const cPhantom* region) const {
+    if (!shape || maxHits <= 0) return 0;
+    btCollisionObject probe;
+    probe.setCollisionShape(shape->mShape);
+    probe.setWorldTransform(ToKit(pose));
+    cContactsCallback callback(tCandidates{filter, context, region, &probe});
+    gState->world.contactTest(&probe, callback);
+    std::stable_sort(callback.mHits.begin(), callback.mHits.end(),
+                     [](const tShapeHit& a, const tShapeHit& b) { return a.fraction < b.fraction; });
+    const int32_t count = std::min<int32_t>(maxHits, static_cast<int32_t>(callback.mHits.size()));
+    std::copy(callback.mHits.begin(), callback.mHits.begin() + count, hits);
+    return count;
+}
+
+namespace {
+// The world's pair filter between a body and each candidate, for the penetration query.
+bool PairFilterAccepts(const cBody* candidate, void* context) {
+    const cBody* body = static_cast<const cBody*>(context);
+    return !gState->filter.mFilter || gState->filter.mFilter(body, candidate, gState->filter.mContext);
+}
+}  // namespace
+
+int32_t cWorld::GetPenetrations(const cBody* body, const cBody** bodies, int32_t maxBodies) const {
+    if (!body || !IsInWorld(body) || maxBodies <= 0) return 0;
+    cContactsCallback callback(tCandidates{PairFilterAccepts, const_cast<cBody*>(body), nullptr, body->mBody});
+    gState->world.contactTest(body->mBody, callback);
+    const int32_t count = std::min<int32_t>(maxBodies, static_cast<int32_t>(callback.mHits.size()));
+    for (int32_t i = 0; i < count; ++i) bodies[i] = callback.mHits[i].body;
+    return count;
+}
+
+namespace {
+// The bodies whose boxes meet a box, as the candidates allow, in the order their proxies were made.
+int32_t CollectInBox(const btVector3& min, const btVector3& max, const tCandidates& candidates, const cBody** bodies,
+                     int32_t maxBodies) {
+    if (maxBodies <= 0) return 0;
+    struct cCollect : public btBroadphaseAabbCallback {
+        bool process(const btBroadphaseProxy* proxy) override {
+            if (candidates->Accepts(proxy)) found.push_back(proxy);
+            return true;
+        }
+        const tCandidates* candidates = nullptr;
+        std::vector<const btBroadphaseProxy*> found;
+    } collect;
+    collect.candidates = &candidates;
+    gState->broadphase.aabbTest(min, max, collect);
+    std::sort(collect.found.begin(), collect.found.end(),
+              [](const btBroadphaseProxy* a, const btBroadphaseProxy* b) { return a->m_uniqueId < b->m_uniqueId; });
+    const int32_t count = std::min<int32_t>(maxBodies, static_cast<int32_t>(collect.found.size()));
+    for (int32_t i = 0; i < count; ++i)
+        bodies[i] = BodyOf(static_cast<btCollisionObject*>(collect.found[i]->m_clientObject));
+    return count;
+}
+}  // namespace
+
+int32_t cWorld::QueryAabb(const tVector& min, const tVector& max, const cBody** bodies, int32_t maxBodies,
+                          tRayFilter filter, void* context) const {
+    return CollectInBox(ToKit(min), ToKit(max), tCandidates{filter, context, nullptr, nullptr}, bodies, maxBodies);
+}
+
+int32_t cWorld::GetPhantomOverlaps(const cPhantom* phantom, const cBody** bodies, int32_t maxBodies, tRayFilter filter,
+                                   void* context) const {
+    if (!phantom || !phantom->mInWorld) return 0;
+    btVector3 min, max;
+    PhantomBounds(*phantom, min, max);
+    return CollectInBox(min, max, tCandidates{filter, context, phantom, nullptr}, bodies, maxBodies);
 }
 
 int32_t cWorld::GetNumContacts(const cBody* a, const cBody* b) const {
@@ -468,15 +1141,74 @@ int32_t cWorld::GetNumContacts(const cBody* a, const cBody* b) const {
     return total;
 }
 
-int32_t cWorld::AddBallJoint(cBody* a, cBody* b, const tVector& pivotA, const tVector& pivotB) {
-    auto* joint = new btPoint2PointConstraint(*a->mBody, *b->mBody, ToKit(pivotA), ToKit(pivotB));
+namespace {
+
+// Keeps one point of each body at a fixed distance: one row along the line between the points.
+class cStiffSpring : public btTypedConstraint {
+public:
+    cStiffSpring(btRigidBody& a, btRigidBody& b, const btVector3& pivotA, const btVector3& pivotB, btScalar length)
+        : btTypedConstraint(D6_CONSTRAINT_TYPE, a, b), mPivotA(pivotA), mPivotB(pivotB), mLength(length) {}
+    void getInfo1(btConstraintInfo1* info) override {
+        info->m_numConstraintRows = 1;
+        info->nub = 5;
+    }
+    void getInfo2(btConstraintInfo2* info) override {
+        const btTransform& poseA = m_rbA.getCenterOfMassTransform();
+        const btTransform& poseB = m_rbB.getCenterOfMassTransform();
+        const btVector3 pointA = poseA * mPivotA, pointB = poseB * mPivotB;
+        const btVector3 between = pointB - pointA;
+        const btScalar length = between.length();
+        const btVector3 normal = length > SIMD_EPSILON ? between / length : btVector3(0, 1, 0);
+        const btVector3 armA = pointA - poseA.getOrigin(), armB = pointB - poseB.getOrigin();
+        const btVector3 angularA = armA.cross(-normal), angularB = armB.cross(normal);
+        for (int i = 0; i < 3; ++i) {
+            info->m_J1linearAxis[i] = -normal[i];
+            info->m_J1angularAxis[i] = angularA[i];
+            if (info->m_J2linearAxis) info->m_J2linearAxis[i] = normal[i];
+            info->m_J2angularAxis[i] = angularB[i];
+        }
+        info->m_constraintError[0] = info->fps * info->erp * (mLength - length);
+    }
+    void setParam(int, btScalar, int) override {}
+    btScalar getParam(int, int) const override { return 0.0f; }
+
+private:
+    btVector3 mPivotA, mPivotB;
+    btScalar mLength;
+};
+
+}  // namespace
+
+int32_t cWorld::AddJoint(const tJointInfo& info) {
+    if (!info.bodies[0]) return -1;
+    btRigidBody& a = *info.bodies[0]->mBody;
+    btRigidBody& b = info.bodies[1] ? *info.bodies[1]->mBody : gState->fixedBody;
+    btTypedConstraint* joint = nullptr;
+    if (info.kind == eJoint::STIFF_SPRING) {
+        joint = new cStiffSpring(a, b, ToKit(info.pivots[0]), ToKit(info.pivots[1]), info.restLength);
+    } else {
+        joint = new btPoint2PointConstraint(a, b, ToKit(info.pivots[0]), ToKit(info.pivots[1]));
+    }
     gState->world.addConstraint(joint, true);
     gState->joints.push_back(joint);
     return static_cast<int32_t>(gState->joints.size()) - 1;
 }
 
+int32_t cWorld::AddBallJoint(cBody* a, cBody* b, const tVector& pivotA, const tVector& pivotB) {
+    tJointInfo info;
+    info.bodies[0] = a;
+    info.bodies[1] = b;
+    info.pivots[0] = pivotA;
+    info.pivots[1] = pivotB;
+    return AddJoint(info);
+}
+
+bool cWorld::IsJointInWorld(int32_t joint) const {
+    return joint >= 0 && joint < static_cast<int32_t>(gState->joints.size()) && gState->joints[joint];
+}
+
 void cWorld::RemoveJoint(int32_t joint) {
-    if (joint < 0 || joint >= static_cast<int32_t>(gState->joints.size()) || !gState->joints[joint]) return;
+    if (!IsJointInWorld(joint)) return;
     gState->world.removeConstraint(gState->joints[joint]);
     delete gState->joints[joint];
     gState->joints[joint] = nullptr;

@@ -1,5 +1,6 @@
-// The physics kit the game calls: one world of rigid bodies and shapes with batch membership, stepping,
-// contact listeners, a pair filter and ray casts. Nothing of the solver underneath shows through.
+// The physics kit the game calls: one world of rigid bodies, phantoms and joints with batch membership,
+// stepping, contact listeners with per-contact responses, a pair filter, rays, shape casts and
+// penetration queries. Nothing of the solver underneath shows through.
 #pragma once
 
 #include <cstddef>
@@ -29,21 +30,42 @@ constexpr int32_t MAX_MANIFOLD_POINTS = 4;
 class cShape;
 cShape* CreateBoxShape(const tVector& halfExtents);
 cShape* CreateSphereShape(float radius);
-// A capsule between two points, built along whichever axis the points share.
+// A capsule along the y axis: height is the distance between the centres of its two end spheres.
 cShape* CreateCapsuleShape(float radius, float height);
 cShape* CreateCompoundShape();
 void AddCompoundChild(cShape* compound, cShape* child, const tTransform& local);
+// A triangle mesh; the shape keeps its own copy of the arrays (three floats a vertex, three indices a triangle).
+cShape* CreateMeshShape(const float* vertices, int32_t vertexCount, const int32_t* indices, int32_t triangleCount);
 void DestroyShape(cShape* shape);
 float GetShapeMargin(const cShape* shape);
+// The convex radius; casts may widen it for one query and put it back.
+void SetShapeMargin(cShape* shape, float margin);
 bool IsConvexShape(const cShape* shape);
 
+// The kit's shape codes; a compound (a list of children) is 10 and a mesh 14.
+enum eShapeCode : int32_t {
+    SHAPE_SPHERE = 0,
+    SHAPE_BOX = 1,
+    SHAPE_CAPSULE = 2,
+    SHAPE_CONVEX = 3,
+    SHAPE_COMPOUND = 10,
+    SHAPE_MESH = 14,
+};
+int32_t GetShapeCode(const cShape* shape);
+// The shape's box in its own frame, margin included.
+void GetShapeLocalAabb(const cShape* shape, tVector& min, tVector& max);
+
 enum class eMotion : uint8_t { FIXED, DYNAMIC, KEYFRAMED };
+// How carefully a body's collisions are found: bodies of the critical and bullet qualities sweep their
+// motion through each step, so that fast ones cannot pass through thin ones.
+enum class eQuality : uint8_t { FIXED, KEYFRAMED, DEBRIS, MOVING, CRITICAL, BULLET, CHARACTER };
 
 struct tBodyInfo {
     cShape* shape = nullptr;
     tTransform transform;
     eMotion motion = eMotion::FIXED;
     float mass = 0.0f;
+    eQuality quality = eQuality::MOVING;
     void* user = nullptr;  // the game object owning the body
     int32_t part = 0;      // which of the owner's bodies this is (a bone for ragdolls)
 };
@@ -66,14 +88,51 @@ eMotion GetMotion(const cBody* body);
 // Back to the kept dynamic motion; a body that never had one becomes fixed.
 void RestoreMotion(cBody* body);
 void SetMass(cBody* body, float mass);
+void SetQuality(cBody* body, eQuality quality);
+eQuality GetQuality(const cBody* body);
 float GetMass(const cBody* body);
 void SetLinearVelocity(cBody* body, const tVector& velocity);
 tVector GetLinearVelocity(const cBody* body);
 void SetAngularVelocity(cBody* body, const tVector& velocity);
 tVector GetAngularVelocity(const cBody* body);
 void ApplyLinearImpulse(cBody* body, const tVector& impulse);
+// An impulse at a point in world space: it turns the body as well as moving it.
+void ApplyPointImpulse(cBody* body, const tVector& impulse, const tVector& point);
+void ApplyAngularImpulse(cBody* body, const tVector& impulse);
+// A torque held for the given time, given as the angular impulse it adds up to.
+void ApplyTorque(cBody* body, const tVector& torque, float time);
+// Wakes the body with its island; a fixed body stays as it is.
+void Activate(cBody* body);
+tVector GetCenterOfMass(const cBody* body);
+const cShape* GetShape(const cBody* body);
+// The shape's box in the body's current pose.
+void GetAabb(const cBody* body, tVector& min, tVector& max);
 // Moves a keyframed body to the target over the next step of length dt.
 void ApplyHardKeyFrame(cBody* body, const tTransform& target, float dt);
+
+// Maximum speeds are kept as 8-bit codes on a logarithmic scale (eight codes a doubling, code 0 is 0)
+// and a step never leaves a body faster than they allow.
+uint8_t EncodeVelocityCode(float value);
+float DecodeVelocityCode(uint8_t code);
+constexpr float DEFAULT_MAX_VELOCITY = 200.0f;
+void SetMaxLinearVelocity(cBody* body, float value);
+float GetMaxLinearVelocity(const cBody* body);
+void SetMaxAngularVelocity(cBody* body, float value);
+float GetMaxAngularVelocity(const cBody* body);
+
+// An overlap volume: an axis-aligned box, or a shape in a pose. Its overlaps are worked out when asked,
+// so they hold at once after a move.
+class cPhantom;
+cPhantom* CreateAabbPhantom(const tVector& min, const tVector& max, void* user, int32_t part);
+cPhantom* CreateShapePhantom(cShape* shape, const tTransform& pose, void* user, int32_t part);
+// A phantom must be out of the world before it is destroyed.
+void DestroyPhantom(cPhantom* phantom);
+bool IsInWorld(const cPhantom* phantom);
+void* GetUser(const cPhantom* phantom);
+void SetPhantomAabb(cPhantom* phantom, const tVector& min, const tVector& max);
+void SetPhantomTransform(cPhantom* phantom, const tTransform& pose);
+tTransform GetPhantomTransform(const cPhantom* phantom);
+const cShape* GetPhantomShape(const cPhantom* phantom);
 
 // A contact point as the listener sees it; the decision is kept for the life of the point.
 enum class eContactDecision : uint8_t { ACCEPT, REJECT };
@@ -84,17 +143,65 @@ struct tContactPoint {
     tVector normal;  // from the second body towards the first
     float distance = 0.0f;
 };
-using tContactAddedHook = eContactDecision (*)(const tContactPoint& point, void* context);
+// How the solver treats one contact: each body's inverse mass (w) and inverse inertia (x, y, z) are
+// scaled for this contact only, so (1, 1, 1, 0) makes a body immovable by it; the impulse fraction
+// softens the contact as a whole.
+struct tContactResponse {
+    bool scaleMasses = false;
+    float inverseMassScale[2][4] = {{1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}};
+    bool softContact = false;
+    float impulseFraction = 1.0f;
+    float maxAcceleration = 0.0f;
+};
+// A new point: the hook decides once, for the life of the point, and may shape its response.
+using tContactAddedHook = eContactDecision (*)(const tContactPoint& point, tContactResponse& response, void* context);
+// Once a step for every pair in contact, before the solver: the response then holds for all its points.
+using tContactProcessHook = void (*)(const cBody* a, const cBody* b, tContactResponse& response, void* context);
+// A point that was added is gone (the bodies parted, or one left the world).
+using tContactRemovedHook = void (*)(const cBody* a, const cBody* b, void* context);
 // Broadphase and query pairs; false keeps the pair from colliding.
 using tPairFilter = bool (*)(const cBody* a, const cBody* b, void* context);
 
+constexpr int32_t MAX_SHAPE_KEYS = 8;
 struct tRayHit {
     const cBody* body = nullptr;
     float fraction = 1.0f;
     tVector position;
     tVector normal;
     int32_t key = -1;  // the child or triangle hit; a single level, whatever the nesting
+    // The path to the leaf from the body's shape down (compound children, then a mesh triangle),
+    // ended by -1; all -1 for a body of one convex shape.
+    int32_t keys[MAX_SHAPE_KEYS] = {-1, -1, -1, -1, -1, -1, -1, -1};
 };
+
+// A contact of a shape cast or of a shape placed in the world.
+struct tShapeHit {
+    const cBody* body = nullptr;
+    tVector position;
+    tVector normal;         // from the body hit towards the shape
+    float fraction = 0.0f;  // along the cast; the penetration depth (negative) for contacts in place
+    int32_t key = -1;       // the sub-shape of the body hit
+};
+
+// Reports of the kit: an id and a text. Each id can be switched off.
+using tReportHandler = void (*)(uint32_t id, const char* text);
+void SetReportHandler(tReportHandler handler);
+void SetReportEnabled(uint32_t id, bool enabled);
+void Report(uint32_t id, const char* text);
+constexpr uint32_t REPORT_OUTSIDE_BROADPHASE = 0x2a1f0001u;
+
+// The kit's debug display keeps the last texts it was given, for whoever draws or inspects them.
+constexpr int32_t DISPLAY_TEXTS = 16;
+struct tDisplayText {
+    char text[256] = {};
+    uint32_t colour = 0;
+    int32_t id = 0;
+    int32_t tag = 0;
+};
+void DisplayText(const char* text, uint32_t colour, int32_t id, int32_t tag);
+int32_t GetDisplayTextCount();                      // every text ever shown
+const tDisplayText* GetDisplayText(int32_t index);  // 0 is the newest; null past what is kept
+void ClearDisplayTexts();
 
 struct tMemoryStatistics {
     size_t bytesInUse = 0;
@@ -140,19 +247,53 @@ public:
     // Asks the filter again about every pair of the body, from the next step on.
     void UpdateFilter(cBody* body);
     void SetContactAddedHook(tContactAddedHook hook, void* context);
+    void SetContactProcessHook(tContactProcessHook hook, void* context);
+    void SetContactRemovedHook(tContactRemovedHook hook, void* context);
 
-    // A ray meets only the bodies the filter accepts (all of them without one).
+    void AddPhantoms(cPhantom* const* phantoms, int32_t count);
+    void RemovePhantoms(cPhantom* const* phantoms, int32_t count);
+    int32_t GetNumPhantoms() const;
+
+    // A query meets only the bodies the filter accepts (all of them without one). With a region, only
+    // the bodies overlapping that phantom are candidates, and none while it is out of the world.
     using tRayFilter = bool (*)(const cBody* candidate, void* context);
     bool CastRayClosest(const tVector& from, const tVector& to, tRayHit* hit, tRayFilter filter = nullptr,
-                        void* context = nullptr) const;
+                        void* context = nullptr, const cPhantom* region = nullptr) const;
     // Every hit along the segment, nearest first, at most maxHits; returns how many.
     int32_t CastRayAll(const tVector& from, const tVector& to, tRayHit* hits, int32_t maxHits,
-                       tRayFilter filter = nullptr, void* context = nullptr) const;
+                       tRayFilter filter = nullptr, void* context = nullptr, const cPhantom* region = nullptr) const;
+    // Casts a convex shape from a pose to a position (same rotation): every contact, nearest first. The
+    // tolerance is how far the cast may sink into what it meets before it counts as a contact.
+    int32_t CastShape(const cShape* shape, const tTransform& from, const tVector& to, tShapeHit* hits, int32_t maxHits,
+                      tRayFilter filter = nullptr, void* context = nullptr, const cPhantom* region = nullptr,
+                      float tolerance = 0.0f) const;
+    // The bodies a shape placed at a pose penetrates, one contact each, deepest first.
+    int32_t GetShapeContacts(const cShape* shape, const tTransform& pose, tShapeHit* hits, int32_t maxHits,
+                             tRayFilter filter = nullptr, void* context = nullptr,
+                             const cPhantom* region = nullptr) const;
+    // The bodies penetrating a body of the world, as the pair filter lets them meet it.
+    int32_t GetPenetrations(const cBody* body, const cBody** bodies, int32_t maxBodies) const;
+    // The bodies whose boxes meet a box, as far as the filter accepts them.
+    int32_t QueryAabb(const tVector& min, const tVector& max, const cBody** bodies, int32_t maxBodies,
+                      tRayFilter filter = nullptr, void* context = nullptr) const;
+    // The bodies a phantom overlaps right now, as far as the filter accepts them.
+    int32_t GetPhantomOverlaps(const cPhantom* phantom, const cBody** bodies, int32_t maxBodies,
+                               tRayFilter filter = nullptr, void* context = nullptr) const;
     // The number of contact points the two bodies have right now.
     int32_t GetNumContacts(const cBody* a, const cBody* b) const;
 
-    // A ball joint between two bodies at a pivot in each body's frame.
+    // Joints. A missing second body ties the first to the world. A ball joint keeps one pivot of each
+    // body together; a stiff spring keeps them at a fixed distance.
+    enum class eJoint : uint8_t { BALL, STIFF_SPRING };
+    struct tJointInfo {
+        eJoint kind = eJoint::BALL;
+        cBody* bodies[2] = {nullptr, nullptr};
+        tVector pivots[2];  // in each body's frame
+        float restLength = 0.0f;
+    };
+    int32_t AddJoint(const tJointInfo& info);  // -1 without a first body
     int32_t AddBallJoint(cBody* a, cBody* b, const tVector& pivotA, const tVector& pivotB);
+    bool IsJointInWorld(int32_t joint) const;
     void RemoveJoint(int32_t joint);
     int32_t GetNumJoints() const;
 

@@ -10,7 +10,8 @@ class cPhysicsObject;
 namespace physics {
 class cBody;
 struct tContactPoint;
-}
+struct tContactResponse;
+}  // namespace physics
 
 struct tCollisionReport {
     COORD3 mPosition{0.0f, 0.0f, 0.0f};
@@ -41,6 +42,14 @@ struct tContactModifiers {
     bool mApplySecondModifier = false;
 };
 
+// What the game may say about a pair in contact once a step: each body's inverse-mass scaling
+// (x, y, z scale its inverse inertia, w its inverse mass) for all the pair's points.
+struct tContactProcessModifiers {
+    COORD4 mScaleA;
+    COORD4 mScaleB;
+    bool mApply = false;
+};
+
 struct tContactPointInfo {
     COORD3 mPosition;
     COORD3 mNormal;
@@ -56,10 +65,74 @@ public:
     virtual bool OnContactAdded(cPhysicsObject* a, cPhysicsObject* b, uint32_t shapeDataA, uint32_t shapeDataB,
                                 const tContactPointInfo& point, tContactModifiers* out) = 0;
     virtual void OnContactConfirmed(cPhysicsObject* a, cPhysicsObject* b, const tCollisionReport* report) = 0;
-    virtual void OnContactProcess(cPhysicsObject* a, cPhysicsObject* b, tContactModifiers* out) = 0;
+    virtual void OnContactProcess(cPhysicsObject* a, cPhysicsObject* b, tContactProcessModifiers* out) = 0;
     virtual void OnContactRemoved(cPhysicsObject* a, cPhysicsObject* b) = 0;
 };
 
+// Set while the automated test interpreter runs: mass scaling then leaves alone the contacts of zombie
+// proxies that have no owner.
+extern bool gAutomatedTestSwitch;
+
 // The kit side of the listeners: one new contact point goes to the listener as added and, once
-// accepted, confirmed. False rejects the point.
-bool DeliverContactAdded(cContactListener& listener, const physics::tContactPoint& point);
+// accepted, confirmed; the listener's modifiers become the point's response. False rejects the point.
+bool DeliverContactAdded(cContactListener& listener, const physics::tContactPoint& point,
+                         physics::tContactResponse& response);
+// Once a step for a pair in contact; the listener's scaling, when it asks for it, becomes the response.
+void DeliverContactProcess(cContactListener& listener, const physics::cBody* a, const physics::cBody* b,
+                           physics::tContactResponse& response);
+void DeliverContactRemoved(cContactListener& listener, const physics::cBody* a, const physics::cBody* b);
+
+// Character proxies report the planes they stand on and what they touch or push.
+struct tSurfacePlane {
+    float mPlane[4] = {0.0f, 0.0f, 0.0f, 0.0f};     // normal and distance
+    float mVelocity[4] = {0.0f, 0.0f, 0.0f, 0.0f};  // how the plane moves
+};
+
+struct tCharacterInteraction {
+    static constexpr int32_t MAX_OBJECTS = 8;
+    COORD3 mPosition;
+    COORD3 mNormal;
+    cPhysicsObject* mObjects[MAX_OBJECTS] = {};  // distinct objects touching either proxy
+    int32_t mNumObjects = 0;
+};
+
+struct tObjectInteractionInput {
+    COORD3 mPosition;
+    COORD3 mNormal;
+    cPhysicsObject* mObject = nullptr;
+};
+
+struct tObjectInteractionOutput {
+    float mWords[8] = {};  // the impulse to apply and where
+};
+
+class cProxyListener {
+public:
+    cProxyListener() = default;
+    cProxyListener(const cProxyListener&) = delete;
+    cProxyListener& operator=(const cProxyListener&) = delete;
+    virtual ~cProxyListener() = default;
+    // True when the plane was changed and is to be written back.
+    virtual bool OnSurface(cPhysicsObject* /*object*/, tSurfacePlane* /*plane*/) { return true; }
+    virtual void Unused() {}  // the adapter never calls it
+    virtual void OnContactAdded(cPhysicsObject* /*object*/, const COORD3* /*position*/, const COORD3* /*normal*/) {}
+    virtual void OnContactRemoved(cPhysicsObject* /*object*/, const COORD3* /*position*/, const COORD3* /*normal*/) {}
+    virtual void OnCharacterInteraction(tCharacterInteraction* /*interaction*/) {}
+    virtual void OnObjectInteraction(tObjectInteractionInput* /*input*/, tObjectInteractionOutput* /*output*/) {}
+};
+
+// A proxy's manifold: one body (or none) per point, and the surface planes the proxy made, which may
+// be more than the points.
+struct tProxyManifold {
+    static constexpr int32_t MAX_PLANES = 32;
+    const physics::cBody* mBodies[MAX_PLANES] = {};
+    int32_t mNumPoints = 0;
+    tSurfacePlane mPlanes[MAX_PLANES];
+    int32_t mNumPlanes = 0;
+};
+// Each point's plane goes to the listener and is written back when it says so; planes past the
+// points keep still.
+void DeliverProxyManifold(cProxyListener& listener, tProxyManifold& manifold);
+// Up to eight distinct objects of the two proxies' manifolds.
+void DeliverCharacterInteraction(cProxyListener& listener, const COORD3& position, const COORD3& normal,
+                                 const tProxyManifold& first, const tProxyManifold& second);

@@ -9,6 +9,7 @@
 #include "library/systemlib/common/chartz.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memory.h"
+#include "library/systemlib/common/thread.h"
 #include "library/systemlib/common/timer.h"
 #include "platform/physics/physics.h"
 
@@ -32,19 +33,49 @@ void* KitAllocate(size_t size) {
 }
 
 void KitFree(void* block, size_t size) {
-    if (gLibPhysics) gLibPhysics->mPhysicsAllocator.BlockFree(block, static_cast<uint32_t>(size));
-    else cMemSystem::FreeAnyAddress(block);
+    if (gLibPhysics)
+        gLibPhysics->mPhysicsAllocator.BlockFree(block, static_cast<uint32_t>(size));
+    else
+        cMemSystem::FreeAnyAddress(block);
 }
 
 physics::tVector ToKit(const COORD3& v) { return {v.x, v.y, v.z}; }
 
-physics::eContactDecision DeliverContact(const physics::tContactPoint& point, void* context) {
+physics::eContactDecision DeliverContact(const physics::tContactPoint& point, physics::tContactResponse& response,
+                                         void* context) {
     cLibPhysics* library = static_cast<cLibPhysics*>(context);
     bool accepted = true;
     for (cContactListener* listener : library->mContactListeners) {
-        if (listener && !DeliverContactAdded(*listener, point)) accepted = false;
+        if (listener && !DeliverContactAdded(*listener, point, response)) accepted = false;
     }
     return accepted ? physics::eContactDecision::ACCEPT : physics::eContactDecision::REJECT;
+}
+
+void DeliverProcess(const physics::cBody* a, const physics::cBody* b, physics::tContactResponse& response,
+                    void* context) {
+    for (cContactListener* listener : static_cast<cLibPhysics*>(context)->mContactListeners) {
+        if (listener) DeliverContactProcess(*listener, a, b, response);
+    }
+}
+
+void DeliverRemoved(const physics::cBody* a, const physics::cBody* b, void* context) {
+    for (cContactListener* listener : static_cast<cLibPhysics*>(context)->mContactListeners) {
+        if (listener) DeliverContactRemoved(*listener, a, b);
+    }
+}
+
+// Kit reports reach the log and the kit's debug display.
+void ReportToLog(uint32_t id, const char* text) {
+    if (gFinal) return;
+    dbPrintf("PHYSICS (%x): %s", id, text);
+    physics::DisplayText(text, 0xffffffffu, 0, 0);
+}
+
+// A point of the world in the frame of a body posed by the matrix.
+COORD3 IntoBody(const MATRIX44& pose, const COORD3& point) {
+    MATRIX44 inverse = pose;
+    inverse.Invert();
+    return inverse.TransformPoint(point);
 }
 
 bool FilterPair(const physics::cBody* a, const physics::cBody* b, void* context) {
@@ -53,45 +84,71 @@ bool FilterPair(const physics::cBody* a, const physics::cBody* b, void* context)
 
 }  // namespace
 
+bool IsQueryCandidateEnabled(const physics::cBody* candidate, void* filterObject) {
+    cCollisionFilterOwner* owner = gLibPhysics ? gLibPhysics->mFilterOwner : nullptr;
+    if (!owner) return true;
+    cPhysicsObject* a = static_cast<cPhysicsObject*>(filterObject);
+    cPhysicsObject* b = static_cast<cPhysicsObject*>(physics::GetUser(candidate));
+    int32_t partA = -1, partB = -1;
+    OrderPair(a, b, partA, partB);
+    return owner->IsCollisionEnabled(a, b, partA, partB);
+}
+
+tJobThreadPool MakeJobThreadPool(int32_t hardwareThreads, bool visualDebugger) {
+    tJobThreadPool pool;
+    pool.mWorkers = hardwareThreads > 1 ? hardwareThreads - 1 : 0;
+    pool.mStackSize = 0x10000;
+    pool.mTimerBufferSize = visualDebugger ? 204800 : 1024;
+    return pool;
+}
+
 int32_t NextPhysicsObjectId() { return gPhysicsObjectId++; }
 void ResetPhysicsObjectIds() { gPhysicsObjectId = 0; }
 
 // ---- Pending lists ----
 
-bool cPendingList::Allocate() {
+template <typename tEntry>
+bool cPendingList<tEntry>::Allocate() {
     mCapacity = CAPACITY;
-    mEntries = new (MAP_AI, 0, MEM_PERM) physics::cBody*[CAPACITY];
+    mEntries = new (MAP_AI, 0, MEM_PERM) tEntry*[CAPACITY];
     mCount = 0;
     return mEntries != nullptr;
 }
 
-void cPendingList::Free() {
+template <typename tEntry>
+void cPendingList<tEntry>::Free() {
     delete[] mEntries;
     mEntries = nullptr;
     mCount = 0;
 }
 
-bool cPendingList::Contains(const physics::cBody* body) const {
+template <typename tEntry>
+bool cPendingList<tEntry>::Contains(const tEntry* entry) const {
     for (int32_t i = 0; i < mCount; ++i) {
-        if (mEntries[i] == body) return true;
+        if (mEntries[i] == entry) return true;
     }
     return false;
 }
 
-bool cPendingList::Append(physics::cBody* body) {
+template <typename tEntry>
+bool cPendingList<tEntry>::Append(tEntry* entry) {
     if (!mEntries || mCount >= mCapacity) return false;
-    mEntries[mCount++] = body;
+    mEntries[mCount++] = entry;
     return true;
 }
 
-void cPendingList::Remove(const physics::cBody* body) {
+template <typename tEntry>
+void cPendingList<tEntry>::Remove(const tEntry* entry) {
     for (int32_t i = mCount - 1; i >= 0; --i) {
-        if (mEntries[i] != body) continue;
+        if (mEntries[i] != entry) continue;
         mEntries[i] = mEntries[mCount - 1];
         mCount -= 1;
         return;
     }
 }
+
+template class cPendingList<physics::cBody>;
+template class cPendingList<physics::cPhantom>;
 
 // ---- Construction ----
 
@@ -162,6 +219,12 @@ bool cLibPhysics::Setup(bool visualDebugger) {
         return false;
     }
     physics::SetAllocatorHooks(KitAllocate, KitFree);
+    physics::SetReportHandler(ReportToLog);
+    const int32_t hardwareThreads = GetProcessorCount() > 0 ? GetProcessorCount() : 1;
+    mThreadPool = MakeJobThreadPool(hardwareThreads, visualDebugger);
+    mJobQueue.mCpuThreads = hardwareThreads;
+    mJobQueue.mJobTypes = 10;
+    for (uint32_t id : SILENCED_KIT_REPORTS) physics::SetReportEnabled(id, false);
     physics::tWorldInfo info;
     info.gravity = {0.0f, -9.81f, 0.0f};
     info.solverIterations = 4;
@@ -171,12 +234,16 @@ bool cLibPhysics::Setup(bool visualDebugger) {
     if (!physics::cWorld::Create(info)) return false;
     mPendingAdds.mCount = 0;
     mPendingRemoves.mCount = 0;
+    // The kit's remote viewer is not part of this kit: the setting is kept and nothing is served.
+    if (mVisualDebugger) dbPrintf("cLibPhysics::Setup: no visual debugger in this build\n");
     return true;
 }
 
 void cLibPhysics::Shutdown() {
     if (!physics::cWorld::Get()) return;
     physics::cWorld::Destroy();
+    mJobQueue = tJobQueue{};
+    mThreadPool = tJobThreadPool{};
     for (cContactListener*& slot : mContactListeners) slot = nullptr;
     mFilterOwner = nullptr;
     mPendingAdds.mCount = 0;
@@ -203,11 +270,11 @@ void cLibPhysics::Update(float timeStep) {
         mTimeStep = timeStep;
         PreStep(timeStep);
         if (!gFinal) {
-            const physics::tMemoryStatistics statistics = physics::GetMemoryStatistics();
-            const uint32_t free = mHeap > 0 ? cMemSystem::GetTotalFree(mHeap) : 0;
-            AddSubmitValue("Havok Memory Used (K)", static_cast<float>(statistics.bytesInUse / 1024));
+            uint32_t used = 0, free = 0, peak = 0;
+            GetMemoryStatistics(used, free, peak);
+            AddSubmitValue("Havok Memory Used (K)", static_cast<float>(used / 1024));
             AddSubmitValue("Havok Memory Free (K)", static_cast<float>(free / 1024));
-            AddSubmitValue("Havok Memory Peak (K)", static_cast<float>(statistics.peakBytesInUse / 1024));
+            AddSubmitValue("Havok Memory Peak (K)", static_cast<float>(peak / 1024));
         }
         physics::cWorld::Get()->Step(timeStep < MAX_TIME_STEP ? timeStep : MAX_TIME_STEP);
     }
@@ -222,8 +289,10 @@ void cLibPhysics::ApplyPendingChanges(float) {
         world->AddBodies(mPendingAdds.mEntries, mPendingAdds.mCount);
         mPendingAdds.mCount = 0;
     }
-    // The kit has no phantoms of its own yet: overlap volumes are answered by queries on demand.
-    mPendingPhantoms.mCount = 0;
+    if (mPendingPhantoms.mCount > 0) {
+        world->AddPhantoms(mPendingPhantoms.mEntries, mPendingPhantoms.mCount);
+        mPendingPhantoms.mCount = 0;
+    }
     if (mPendingRemoves.mCount > 0) {
         world->RemoveBodies(mPendingRemoves.mEntries, mPendingRemoves.mCount);
         mPendingRemoves.mCount = 0;
@@ -278,7 +347,125 @@ void cLibPhysics::QueueRemoveEntity(physics::cBody* entity) {
 void cLibPhysics::ForgetEntity(const physics::cBody* entity) {
     mPendingAdds.Remove(entity);
     mPendingRemoves.Remove(entity);
-    mPendingPhantoms.Remove(entity);
+}
+
+int32_t cLibPhysics::AddPhantom(physics::cPhantom* phantom) {
+    if (!phantom || !IsSetUp() || physics::IsInWorld(phantom)) return 0;
+    Lock();
+    physics::cWorld::Get()->AddPhantoms(&phantom, 1);
+    Unlock();
+    return 1;
+}
+
+physics::cPhantom* cLibPhysics::RemovePhantom(physics::cPhantom* phantom) {
+    if (!phantom) return nullptr;
+    mPendingPhantoms.Remove(phantom);
+    if (physics::IsInWorld(phantom)) {
+        Lock();
+        physics::cWorld::Get()->RemovePhantoms(&phantom, 1);
+        Unlock();
+    }
+    return phantom;
+}
+
+void cLibPhysics::QueueAddPhantom(physics::cPhantom* phantom) {
+    // A phantom queued twice would be added twice by the flush.
+    if (!phantom || physics::IsInWorld(phantom) || mPendingPhantoms.Contains(phantom)) return;
+    if (!mPendingPhantoms.Append(phantom)) {
+        dbAssertFailed("cLibPhysics::QueueAddPhantom: the pending phantoms are full", __FILE__, __LINE__);
+        AddPhantom(phantom);
+    }
+}
+
+// ---- Joints ----
+
+void cLibPhysics::AddConstraint(int32_t kind, const tJointCinfo& info, tJointObject& joint) {
+    joint.mData = kind;
+    physics::cBody* a = info.mExplicitEntities ? info.mEntityA : (info.mObjectA ? info.mObjectA->GetEntity() : nullptr);
+    physics::cBody* b = info.mExplicitEntities ? info.mEntityB : (info.mObjectB ? info.mObjectB->GetEntity() : nullptr);
+    joint.mId = NextPhysicsObjectId();
+    if (!a || !IsSetUp()) {
+        joint.mInstance = -1;
+        return;
+    }
+    physics::cWorld::tJointInfo kit;
+    kit.kind = static_cast<physics::cWorld::eJoint>(kind);
+    kit.bodies[0] = a;
+    kit.bodies[1] = b;
+    if (info.mExplicitPivots) {
+        kit.pivots[0] = ToKit(info.mPivotA);
+        kit.pivots[1] = ToKit(info.mPivotB);
+        kit.restLength = 0.0f;
+    } else {
+        const COORD3 pivotA = IntoBody(info.mTransformA, info.mWorldPivot);
+        const COORD3 pivotB = IntoBody(info.mTransformB, info.mWorldPivot);
+        kit.pivots[0] = ToKit(pivotA);
+        kit.pivots[1] = ToKit(pivotB);
+        const COORD3 between = info.mTransformA.TransformPoint(pivotA) - info.mTransformB.TransformPoint(pivotB);
+        kit.restLength = between.Length();
+    }
+    Lock();
+    joint.mInstance = physics::cWorld::Get()->AddJoint(kit);
+    Unlock();
+}
+
+void cLibPhysics::CreateStiffSpring(const tJointCinfo& info, tJointObject& joint) {
+    AddConstraint(static_cast<int32_t>(physics::cWorld::eJoint::STIFF_SPRING), info, joint);
+}
+
+void cLibPhysics::CreateBallAndSocket(const tJointCinfo& info, tJointObject& joint) {
+    AddConstraint(static_cast<int32_t>(physics::cWorld::eJoint::BALL), info, joint);
+}
+
+void cLibPhysics::RemoveConstraint(tJointObject& joint) {
+    if (joint.mInstance >= 0 && IsSetUp() && physics::cWorld::Get()->IsJointInWorld(joint.mInstance)) {
+        Lock();
+        physics::cWorld::Get()->RemoveJoint(joint.mInstance);
+        Unlock();
+    }
+    joint.mInstance = -1;
+    joint.mData = -1;
+}
+
+// ---- Penetrations ----
+
+bool cLibPhysics::AreTouching(const physics::cBody* a, const physics::cBody* b) const {
+    if (!a || !b || !IsSetUp()) return false;
+    static constexpr int32_t MAX_PAIRS = 256;
+    const physics::cBody* bodies[MAX_PAIRS];
+    const int32_t count = physics::cWorld::Get()->GetPenetrations(a, bodies, MAX_PAIRS);
+    for (int32_t i = 0; i < count; ++i) {
+        if (bodies[i] == b) return true;
+    }
+    return false;
+}
+
+int32_t cLibPhysics::BoxOverlapCount(const physics::cShape* shape, const COORD3& position) const {
+    return BoxOverlapCountFiltered(shape, position, nullptr);
+}
+
+int32_t cLibPhysics::BoxOverlapCountFiltered(const physics::cShape* shape, const COORD3& position,
+                                             cPhysicsObject* filter) const {
+    if (!shape || !IsSetUp()) return 0;
+    static constexpr int32_t MAX_PAIRS = 256;
+    physics::tShapeHit hits[MAX_PAIRS];
+    physics::tTransform pose;
+    pose.position = ToKit(position);
+    return physics::cWorld::Get()->GetShapeContacts(shape, pose, hits, MAX_PAIRS,
+                                                    filter ? IsQueryCandidateEnabled : nullptr, filter);
+}
+
+// ---- Memory ----
+
+uint32_t cLibPhysics::GetMemoryInUse() const {
+    return static_cast<uint32_t>(physics::GetMemoryStatistics().bytesInUse);
+}
+
+void cLibPhysics::GetMemoryStatistics(uint32_t& used, uint32_t& free, uint32_t& peak) const {
+    const physics::tMemoryStatistics statistics = physics::GetMemoryStatistics();
+    used = static_cast<uint32_t>(statistics.bytesInUse);
+    peak = static_cast<uint32_t>(statistics.peakBytesInUse);
+    free = mHeap > 0 ? cMemSystem::GetTotalFree(mHeap) : 0;
 }
 
 // ---- Bodies of physics objects ----
@@ -293,6 +480,8 @@ void cLibPhysics::AddContactListener(cContactListener* listener) {
         slot = listener;
         Lock();
         physics::cWorld::Get()->SetContactAddedHook(DeliverContact, this);
+        physics::cWorld::Get()->SetContactProcessHook(DeliverProcess, this);
+        physics::cWorld::Get()->SetContactRemovedHook(DeliverRemoved, this);
         Unlock();
         return;
     }
@@ -336,14 +525,20 @@ physics::cBody* cLibPhysics::CreateRigidBody(physics::cShape* shape, const COORD
     info.transform.position = ToKit(position);
     info.transform.rotation = {rotation.x, rotation.y, rotation.z, rotation.w};
     info.motion = ToKitMotion(motion);
+    // Fixed and keyframed bodies collide as what they are; moving ones as ordinary moving bodies.
+    info.quality = info.motion == physics::eMotion::FIXED       ? physics::eQuality::FIXED
+                   : info.motion == physics::eMotion::KEYFRAMED ? physics::eQuality::KEYFRAMED
+                                                                : physics::eQuality::MOVING;
     info.mass = mass;
     info.user = object;
     info.part = 0;
     physics::cBody* body = physics::CreateBody(info);
     object->mEntity = body;
     if (body && add) {
-        if (deferred) QueueAddEntity(body);
-        else AddEntity(body);
+        if (deferred)
+            QueueAddEntity(body);
+        else
+            AddEntity(body);
     }
     return body;
 }
@@ -361,3 +556,44 @@ void cLibPhysics::ReleaseEntity(cPhysicsObject* object, bool remove) {
 }
 
 void cLibPhysics::RemoveAndReleaseEntity(cPhysicsObject* object) { ReleaseEntity(object, true); }
+
+physics::cBody* cLibPhysics::CreateProxyRigidBody(physics::cShape* shape, const COORD3& position, const QUAT& rotation,
+                                                  cPhysicsObject* proxyObject, int32_t& outId) {
+    outId = NextPhysicsObjectId();
+    if (!shape || !proxyObject) return nullptr;
+    physics::tBodyInfo info;
+    info.shape = shape;
+    info.transform.position = ToKit(position);
+    info.transform.rotation = {rotation.x, rotation.y, rotation.z, rotation.w};
+    info.motion = physics::eMotion::DYNAMIC;
+    info.mass = 1.0f;
+    info.user = proxyObject;
+    return physics::CreateBody(info);
+}
+
+physics::cPhantom* cLibPhysics::CreateCharacterProxy(physics::cShape* shape, const COORD3& position,
+                                                     cPhysicsObject* proxyObject, int32_t& outId) {
+    outId = NextPhysicsObjectId();
+    if (!shape || !proxyObject) return nullptr;
+    physics::tTransform pose;
+    pose.position = ToKit(position);
+    return physics::CreateShapePhantom(shape, pose, proxyObject, 0);
+}
+
+void cLibPhysics::ReleaseProxy(physics::cPhantom*& phantom, physics::cBody*& body) {
+    if (phantom) {
+        RemovePhantom(phantom);
+        physics::DestroyPhantom(phantom);
+        phantom = nullptr;
+        return;
+    }
+    if (!body) return;
+    RemoveEntity(body);
+    ForgetEntity(body);
+    physics::DestroyBody(body);
+    body = nullptr;
+}
+
+int32_t cLibPhysics::UpdateCollisionFilterOnProxy(const physics::cPhantom* phantom) const {
+    return physics::IsInWorld(phantom) ? 1 : 0;
+}

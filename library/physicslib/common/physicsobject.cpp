@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "library/physicslib/common/physicslib.h"
 #include "library/systemlib/common/debug.h"
 #include "platform/physics/physics.h"
 
@@ -41,6 +42,25 @@ void KitTransformToMatrix(const tKitTransform& transform, MATRIX44& out) {
 void cPhysicsObject::UpdateCollisionFilter(bool) {
     physics::cBody* entity = GetEntity();
     if (entity && physics::IsInWorld(entity) && physics::cWorld::Get()) physics::cWorld::Get()->UpdateFilter(entity);
+}
+
+void cPhysicsObject::GetAabb(float* out, float tolerance) const {
+    for (int32_t i = 0; i < 6; ++i) out[i] = 0.0f;
+    if (!mEntity) return;
+    physics::tVector min, max;
+    physics::GetAabb(mEntity, min, max);
+    const float values[6] = {min.x - tolerance, min.y - tolerance, min.z - tolerance,
+                             max.x + tolerance, max.y + tolerance, max.z + tolerance};
+    for (int32_t i = 0; i < 6; ++i) out[i] = values[i];
+}
+
+void cPhysicsObject::GetOrientedBox(tOrientedBox& out, float) const {
+    physics::tVector min, max;
+    physics::GetShapeLocalAabb(mEntity ? physics::GetShape(mEntity) : nullptr, min, max);
+    const COORD3 localCenter((min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f, (min.z + max.z) * 0.5f);
+    out.mRotation = GetRotation();
+    out.mCenter = GetPosition() + MATRIX44::FromQuatTranslation(out.mRotation, COORD3()).TransformVector(localCenter);
+    out.mHalfExtents = COORD3((max.x - min.x) * 0.5f, (max.y - min.y) * 0.5f, (max.z - min.z) * 0.5f);
 }
 
 void cPhysicsObject::SetTransform(const MATRIX44& matrix) {
@@ -158,6 +178,71 @@ float cPhysicsObject::GetMass() const {
 
 void cPhysicsObject::SetMass(float mass) {
     if (mEntity) physics::SetMass(mEntity, mass);
+}
+
+void cPhysicsObject::SetMaxLinearVelocity(float value) {
+    if (mEntity) physics::SetMaxLinearVelocity(mEntity, value);
+}
+float cPhysicsObject::GetMaxLinearVelocity() const { return mEntity ? physics::GetMaxLinearVelocity(mEntity) : 0.0f; }
+void cPhysicsObject::SetMaxAngularVelocity(float value) {
+    if (mEntity) physics::SetMaxAngularVelocity(mEntity, value);
+}
+float cPhysicsObject::GetMaxAngularVelocity() const { return mEntity ? physics::GetMaxAngularVelocity(mEntity) : 0.0f; }
+
+COORD3 cPhysicsObject::GetCenterOfMassInWorld() const {
+    return mEntity ? FromKit(physics::GetCenterOfMass(mEntity)) : COORD3();
+}
+
+void cPhysicsObject::GetPointVelocity(COORD3& out, const COORD3& point) const {
+    out = GetLinearVelocity() + Cross(GetAngularVelocity(), point - GetCenterOfMassInWorld());
+}
+
+void cPhysicsObject::ApplyPointImpulse(const COORD3& impulse, const COORD3& point) {
+    if (mEntity) physics::ApplyPointImpulse(mEntity, ToKit(impulse), ToKit(point));
+}
+
+void cPhysicsObject::ApplyAngularImpulse(const COORD3& impulse) {
+    if (mEntity) physics::ApplyAngularImpulse(mEntity, ToKit(impulse));
+}
+
+void cPhysicsObject::ApplyTorque(const COORD3& torque, float time) {
+    if (mEntity) physics::ApplyTorque(mEntity, ToKit(torque), time);
+}
+
+void cPhysicsObject::UpdateCollisionFilterFull() {
+    physics::cBody* entity = GetRigidBody();
+    if (entity && physics::IsInWorld(entity) && physics::cWorld::Get()) physics::cWorld::Get()->UpdateFilter(entity);
+}
+
+void cPhysicsObject::SetCollisionFilterInfo(cPhysicsObject* object) {
+    if (mEntity) physics::SetUser(mEntity, object, physics::GetPart(mEntity));
+}
+
+cPhysicsObject* cPhysicsObject::GetCollisionFilterInfo() const {
+    return mEntity ? static_cast<cPhysicsObject*>(physics::GetUser(mEntity)) : nullptr;
+}
+
+bool cPhysicsObject::HasShapeType10Or14() const {
+    if (!mEntity) return false;
+    const int32_t code = physics::GetShapeCode(physics::GetShape(mEntity));
+    return code == physics::SHAPE_COMPOUND || code == physics::SHAPE_MESH;
+}
+
+void cPhysicsObject::ApplyHardKeyFrameAsync(const COORD3& position, const QUAT& rotation, float inverseTime) {
+    // Between steps the body stands where the last step left it, so both forms work from the same pose.
+    ApplyHardKeyFrame(position, rotation, inverseTime);
+}
+
+void cPhysicsPhantomObject::AddToWorld() {
+    if (mPhantom && !physics::IsInWorld(mPhantom) && gLibPhysics) gLibPhysics->AddPhantom(mPhantom);
+}
+
+void cPhysicsPhantomObject::RemoveFromWorld() {
+    if (mPhantom && gLibPhysics) gLibPhysics->RemovePhantom(mPhantom);
+}
+
+void cPhysicsPhantomObject::SetAabb(const COORD3& min, const COORD3& max) {
+    if (mPhantom) physics::SetPhantomAabb(mPhantom, ToKit(min), ToKit(max));
 }
 
 void cPhysicsObject::ApplyHardKeyFrame(const COORD3& position, const QUAT& rotation, float inverseTime) {

@@ -8,6 +8,7 @@
 
 namespace physics {
 class cBody;
+class cPhantom;
 enum class eMotion : uint8_t;
 }  // namespace physics
 class cCollisionVetoHook;
@@ -17,6 +18,13 @@ enum eMotionType : int32_t {
     MOTION_DYNAMIC = 1,
     MOTION_KEYFRAMED = 4,
     MOTION_FIXED = 5,
+};
+
+// A box with its own axes: centre, rotation and half extents.
+struct tOrientedBox {
+    COORD3 mCenter{0.0f, 0.0f, 0.0f};
+    QUAT mRotation{};
+    COORD3 mHalfExtents{0.0f, 0.0f, 0.0f};
 };
 
 // The kit's motion for a game motion type: invalid is fixed, and every unnamed kind is dynamic.
@@ -48,6 +56,9 @@ public:
     // Re-evaluates the body's pairs when it is in the world; the kit makes no difference between
     // entity pairs only and a full check.
     virtual void UpdateCollisionFilter(bool entityPairsOnly);
+    // Minimum then maximum, grown by the tolerance; zero without a body.
+    virtual void GetAabb(float* out, float tolerance) const;
+    virtual void GetOrientedBox(tOrientedBox& out, float tolerance) const;
     virtual void SetTransform(const MATRIX44& matrix);
     virtual void GetTransform(MATRIX44& matrix) const;
     // The four setters refuse values that are not finite and leave the body as it was.
@@ -71,7 +82,25 @@ public:
     eMotionType GetMotionType() const;
     float GetMass() const;
     void SetMass(float mass);
+    // Kept as the kit's 8-bit codes: the getters give back the value the code stands for.
+    void SetMaxLinearVelocity(float value);
+    float GetMaxLinearVelocity() const;
+    void SetMaxAngularVelocity(float value);
+    float GetMaxAngularVelocity() const;
+    COORD3 GetCenterOfMassInWorld() const;
+    void GetPointVelocity(COORD3& out, const COORD3& point) const;
+    void ApplyPointImpulse(const COORD3& impulse, const COORD3& point);
+    void ApplyAngularImpulse(const COORD3& impulse);
+    void ApplyTorque(const COORD3& torque, float time);
     void ApplyHardKeyFrame(const COORD3& position, const QUAT& rotation, float inverseTime);
+    // The kit works from the pose it last stepped to, which is where the body is between steps.
+    void ApplyHardKeyFrameAsync(const COORD3& position, const QUAT& rotation, float inverseTime);
+    void UpdateCollisionFilterFull();
+    // The body's filter word: the object it belongs to. Another object becomes the body's owner.
+    void SetCollisionFilterInfo(cPhysicsObject* object);
+    cPhysicsObject* GetCollisionFilterInfo() const;
+    // The body's shape is a compound or a mesh (the kit's codes 10 and 14).
+    bool HasShapeType10Or14() const;
     int32_t GetValueCount() const { return mValueCount; }
 
     int32_t mId = -2;
@@ -84,6 +113,22 @@ public:
     uint32_t mValues[1];
     int32_t mValueCount = 0;
     bool mSkippedByPlacement = false;
+};
+
+// An overlap volume rather than a body: it has a kit phantom and no entity.
+class cPhysicsPhantomObject : public cPhysicsObject {
+public:
+    using cPhysicsObject::cPhysicsObject;
+    cPhysicsObject* AsKind4() override { return this; }
+    cPhysicsObject* AsKind5() override { return this; }
+    // Into the world at once, under the world lock, unless it is there already.
+    virtual void AddToWorld();
+    // Out of the pending phantoms and, when it is there, out of the world.
+    virtual void RemoveFromWorld();
+    // The box of an axis-aligned phantom; nothing without one.
+    void SetAabb(const COORD3& min, const COORD3& max);
+
+    physics::cPhantom* mPhantom = nullptr;
 };
 
 // The body's pose as the kit keeps it: an axis and angle from the matrix's rotation, so that a

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "library/physicslib/common/collisionfilter.h"
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "platform/physics/physics.h"
@@ -21,8 +24,8 @@ protected:
         ASSERT_TRUE(gLibPhysics->Setup(false));
         mBox = physics::CreateBoxShape({0.5f, 0.5f, 0.5f});
         mFloorShape = physics::CreateBoxShape({50.0f, 1.0f, 50.0f});
-        gLibPhysics->CreateRigidBody(mFloorShape, COORD3(0.0f, -1.0f, 0.0f), QUAT(), MOTION_FIXED, 0.0f, &mFloor,
-                                     true, false);
+        gLibPhysics->CreateRigidBody(mFloorShape, COORD3(0.0f, -1.0f, 0.0f), QUAT(), MOTION_FIXED, 0.0f, &mFloor, true,
+                                     false);
     }
     void TearDown() override {
         for (cPhysicsObject* object : {&mFloor, &mA, &mB}) gLibPhysics->ReleaseEntity(object, true);
@@ -50,8 +53,26 @@ TEST_F(LibPhysics, StartsWithTheGamesWorldAndTimeStep) {
     EXPECT_STREQ(cMemSystem::GetHeapName(gLibPhysics->mHeap), "Physics heap");
     EXPECT_EQ(cMemSystem::GetHeapSize(gLibPhysics->mHeap), HEAP_SIZE);
     EXPECT_EQ(gLibPhysics->mPendingAdds.mCapacity, 4096);
+    EXPECT_EQ(gLibPhysics->mJobQueue.mJobTypes, 10);
+    EXPECT_EQ(gLibPhysics->mThreadPool.mWorkers, gLibPhysics->mJobQueue.mCpuThreads - 1);
     // There is one world: a second set-up is refused.
     EXPECT_FALSE(gLibPhysics->Setup(false));
+}
+
+TEST(PhysicsJobPool, OneWorkerFewerThanTheHardwareThreads) {
+    struct tCase {
+        int32_t threads;
+        bool visualDebugger;
+        int32_t workers;
+        int32_t timerBuffer;
+    };
+    const tCase cases[] = {{1, false, 0, 1024}, {4, false, 3, 1024}, {8, true, 7, 204800}, {0, false, 0, 1024}};
+    for (const tCase& c : cases) {
+        const tJobThreadPool pool = MakeJobThreadPool(c.threads, c.visualDebugger);
+        EXPECT_EQ(pool.mWorkers, c.workers) << c.threads;
+        EXPECT_EQ(pool.mStackSize, 0x10000);
+        EXPECT_EQ(pool.mTimerBufferSize, c.timerBuffer);
+    }
 }
 
 TEST_F(LibPhysics, IdsComeFromOneRunningCounter) {
@@ -171,6 +192,147 @@ TEST(PhysicsAllocator, AnExhaustedHeapFallsBackToThePrimaryHeapForGood) {
     cMemSystem::UnregisterHeap(heap);
     ResetPhysicsHeapExhausted();
     cAssertRecorder::Clear();
+}
+
+TEST_F(LibPhysics, PhantomsQueueOnceAndEnterBetweenAddsAndRemoves) {
+    int owner = 0;
+    physics::cPhantom* phantom = physics::CreateAabbPhantom({-1.0f, 1.0f, -1.0f}, {1.0f, 3.0f, 1.0f}, &owner, 0);
+    physics::cBody* added = MakeBox(mA, 2.0f);
+    physics::cBody* removed = MakeBox(mB, 2.0f);
+    gLibPhysics->AddEntity(removed);
+    gLibPhysics->QueueAddPhantom(phantom);
+    gLibPhysics->QueueAddPhantom(phantom);  // a second entry would be added twice
+    EXPECT_EQ(gLibPhysics->mPendingPhantoms.mCount, 1);
+    gLibPhysics->QueueAddEntity(added);
+    gLibPhysics->QueueRemoveEntity(removed);
+    gLibPhysics->ApplyPendingChanges(0.0f);
+    EXPECT_TRUE(physics::IsInWorld(phantom));
+    EXPECT_EQ(physics::cWorld::Get()->GetNumPhantoms(), 1);
+    // The phantom saw the added body and not the removed one, both at its place.
+    const physics::cBody* overlaps[4];
+    ASSERT_EQ(physics::cWorld::Get()->GetPhantomOverlaps(phantom, overlaps, 4), 1);
+    EXPECT_EQ(overlaps[0], added);
+    EXPECT_EQ(gLibPhysics->AddPhantom(phantom), 0);
+
+    EXPECT_EQ(gLibPhysics->RemovePhantom(nullptr), nullptr);
+    EXPECT_EQ(gLibPhysics->RemovePhantom(phantom), phantom);
+    EXPECT_FALSE(physics::IsInWorld(phantom));
+    gLibPhysics->QueueAddPhantom(phantom);
+    gLibPhysics->RemovePhantom(phantom);  // drops the pending entry as well
+    EXPECT_EQ(gLibPhysics->mPendingPhantoms.mCount, 0);
+    EXPECT_EQ(gLibPhysics->AddPhantom(phantom), 1);
+    gLibPhysics->RemovePhantom(phantom);
+    physics::DestroyPhantom(phantom);
+}
+
+TEST_F(LibPhysics, JointsTakeTheNextIdAndLeaveNoInstanceBehind) {
+    MakeBox(mA, 5.0f);
+    gLibPhysics->AddEntity(mA.mEntity);
+    tJointCinfo info;
+    info.mObjectA = &mA;  // no second object: tied to the world
+    info.mTransformA = MATRIX44::MakeTranslation(COORD3(0.0f, 5.0f, 0.0f));
+    info.mWorldPivot = COORD3(0.0f, 5.5f, 0.0f);
+    tJointObject joint;
+    gLibPhysics->CreateBallAndSocket(info, joint);
+    EXPECT_EQ(joint.mId, mA.mId + 1);
+    EXPECT_GE(joint.mInstance, 0);
+    for (int32_t i = 0; i < 60; ++i) gLibPhysics->Update(1.0f / 60.0f);
+    EXPECT_NEAR(mA.GetPosition().y, 5.0f, 0.05f);  // hangs from its pivot
+    gLibPhysics->RemoveConstraint(joint);
+    EXPECT_EQ(joint.mInstance, -1);
+    EXPECT_EQ(joint.mData, -1);
+    EXPECT_EQ(physics::cWorld::Get()->GetNumJoints(), 0);
+    gLibPhysics->RemoveConstraint(joint);
+
+    // A stiff spring between two bodies keeps the distance their poses give the world pivot.
+    MakeBox(mB, 8.0f);
+    gLibPhysics->AddEntity(mB.mEntity);
+    tJointCinfo spring;
+    spring.mObjectA = &mA;
+    spring.mObjectB = &mB;
+    spring.mExplicitPivots = true;
+    spring.mPivotA = COORD3(0.0f, 0.5f, 0.0f);
+    spring.mPivotB = COORD3(0.0f, -0.5f, 0.0f);
+    tJointObject springJoint;
+    gLibPhysics->CreateStiffSpring(spring, springJoint);
+    EXPECT_EQ(springJoint.mId, mB.mId + 1);
+    EXPECT_EQ(physics::cWorld::Get()->GetNumJoints(), 1);
+    gLibPhysics->RemoveConstraint(springJoint);
+}
+
+TEST_F(LibPhysics, PenetrationsAreCountedAsTheFilterAllows) {
+    MakeBox(mA, 0.45f);
+    gLibPhysics->AddEntity(mA.mEntity);
+    MakeBox(mB, 5.0f);
+    gLibPhysics->AddEntity(mB.mEntity);
+    EXPECT_TRUE(gLibPhysics->AreTouching(mA.mEntity, mFloor.mEntity));
+    EXPECT_TRUE(gLibPhysics->AreTouching(mFloor.mEntity, mA.mEntity));
+    EXPECT_FALSE(gLibPhysics->AreTouching(mB.mEntity, mFloor.mEntity));
+    EXPECT_EQ(gLibPhysics->BoxOverlapCount(mBox, COORD3(0.0f, 0.2f, 0.0f)), 2);  // the floor and A
+    EXPECT_EQ(gLibPhysics->BoxOverlapCount(mBox, COORD3(0.0f, 3.0f, 0.0f)), 0);
+
+    class cOnlyStatic : public cCollisionFilterOwner {
+    public:
+        bool IsCollisionEnabled(cPhysicsObject* a, cPhysicsObject* b, int32_t, int32_t) override {
+            return !a || !b || ((a->mMask & b->mType) && (b->mMask & a->mType));
+        }
+    } filter;
+    gLibPhysics->SetCollisionFilter(&filter);
+    mFloor.mType = 1;
+    mFloor.mMask = 0xFF;
+    mA.mType = 2;
+    mA.mMask = 0xFF;
+    cPhysicsObject query(8, 0x1, 0);
+    EXPECT_EQ(gLibPhysics->BoxOverlapCountFiltered(mBox, COORD3(0.0f, 0.2f, 0.0f), &query), 1);
+    EXPECT_EQ(gLibPhysics->BoxOverlapCountFiltered(mBox, COORD3(0.0f, 0.2f, 0.0f), nullptr), 2);
+    gLibPhysics->SetCollisionFilter(nullptr);
+}
+
+TEST_F(LibPhysics, KitReportsAreLoggedUnlessSilenced) {
+    physics::ClearDisplayTexts();
+    ::testing::internal::CaptureStdout();
+    physics::Report(0x1234, "a report");
+    physics::Report(0xcf7e3e10u, "silenced");
+    physics::Report(0xf034546fu, "silenced");
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("PHYSICS (1234): a report"), std::string::npos);
+    EXPECT_EQ(out.find("silenced"), std::string::npos);
+    ASSERT_EQ(physics::GetDisplayTextCount(), 1);
+    EXPECT_STREQ(physics::GetDisplayText(0)->text, "a report");
+    EXPECT_EQ(physics::GetDisplayText(0)->colour, 0xffffffffu);
+    physics::ClearDisplayTexts();
+}
+
+TEST_F(LibPhysics, MemoryStatisticsComeFromTheKitAndThePhysicsHeap) {
+    uint32_t used = 0, free = 0, peak = 0;
+    gLibPhysics->GetMemoryStatistics(used, free, peak);
+    EXPECT_EQ(used, gLibPhysics->GetMemoryInUse());
+    EXPECT_GT(used, 0u);
+    EXPECT_GE(peak, used);
+    EXPECT_EQ(free, cMemSystem::GetTotalFree(gLibPhysics->mHeap));
+    EXPECT_LT(free, HEAP_SIZE);
+}
+
+TEST_F(LibPhysics, ProxyPartsTakeIdsAndLeaveEveryListWhenReleased) {
+    int32_t bodyId = -1, proxyId = -1;
+    physics::cBody* body = gLibPhysics->CreateProxyRigidBody(mBox, COORD3(0.0f, 3.0f, 0.0f), QUAT(), &mA, bodyId);
+    physics::cPhantom* phantom = gLibPhysics->CreateCharacterProxy(mBox, COORD3(0.0f, 6.0f, 0.0f), &mB, proxyId);
+    EXPECT_EQ(proxyId, bodyId + 1);
+    EXPECT_EQ(physics::GetUser(body), &mA);
+    EXPECT_EQ(physics::GetUser(phantom), &mB);
+    EXPECT_FALSE(physics::IsInWorld(body));
+    EXPECT_EQ(gLibPhysics->UpdateCollisionFilterOnProxy(phantom), 0);
+    gLibPhysics->QueueAddPhantom(phantom);
+    gLibPhysics->QueueAddEntity(body);
+    physics::cBody* none = nullptr;
+    gLibPhysics->ReleaseProxy(phantom, none);  // the phantom goes first, even while only pending
+    EXPECT_EQ(phantom, nullptr);
+    EXPECT_EQ(gLibPhysics->mPendingPhantoms.mCount, 0);
+    EXPECT_EQ(gLibPhysics->mPendingAdds.mCount, 1);
+    gLibPhysics->ReleaseProxy(phantom, body);
+    EXPECT_EQ(body, nullptr);
+    EXPECT_EQ(gLibPhysics->mPendingAdds.mCount, 0);
+    gLibPhysics->Update(1.0f / 60.0f);
 }
 
 }  // namespace

@@ -109,6 +109,99 @@ TEST(PhysicsObjectWithoutBody, AnswersTheDefaults) {
     EXPECT_EQ(object.GetValueCount(), 3);
     EXPECT_EQ(*object.GetValue(2), 9u);
     EXPECT_EQ(object.GetValue(0), object.GetValue(5));
+    EXPECT_EQ(object.GetMaxLinearVelocity(), 0.0f);
+    EXPECT_EQ(object.GetCollisionFilterInfo(), nullptr);
+    EXPECT_FALSE(object.HasShapeType10Or14());
+    float box[6] = {1, 1, 1, 1, 1, 1};
+    object.GetAabb(box, 0.5f);
+    for (float v : box) EXPECT_EQ(v, 0.0f);
+    object.ApplyPointImpulse({1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f});  // nothing to push
+}
+
+TEST_F(PhysicsObject, SpeedCapsReadBackAsTheirCodes) {
+    mObject.SetMaxLinearVelocity(2.0f);
+    EXPECT_FLOAT_EQ(mObject.GetMaxLinearVelocity(), 2.0f);
+    mObject.SetMaxAngularVelocity(3.0f);  // between codes: the nearest one
+    EXPECT_FLOAT_EQ(mObject.GetMaxAngularVelocity(), physics::DecodeVelocityCode(physics::EncodeVelocityCode(3.0f)));
+    EXPECT_NE(mObject.GetMaxAngularVelocity(), 3.0f);
+}
+
+TEST_F(PhysicsObject, ImpulsesAtAPointTurnTheBodyAboutItsCentre) {
+    // A unit push along z at one metre along x from the centre.
+    mObject.ApplyPointImpulse({0.0f, 0.0f, 1.0f}, COORD3(2.0f, 2.0f, 3.0f));
+    EXPECT_FLOAT_EQ(mObject.GetLinearVelocity().z, 0.5f);  // mass 2
+    const COORD3 spin = mObject.GetAngularVelocity();
+    EXPECT_LT(spin.y, 0.0f);
+    COORD3 atPoint;
+    mObject.GetPointVelocity(atPoint, COORD3(2.0f, 2.0f, 3.0f));
+    EXPECT_NEAR(atPoint.z, 0.5f - spin.y, 1e-5f);
+    EXPECT_EQ(mObject.GetCenterOfMassInWorld().x, 1.0f);
+
+    mObject.SetAngularVelocity({0.0f, 0.0f, 0.0f});
+    mObject.ApplyTorque({0.0f, 1.0f, 0.0f}, 0.5f);
+    const float fromTorque = mObject.GetAngularVelocity().y;
+    mObject.SetAngularVelocity({0.0f, 0.0f, 0.0f});
+    mObject.ApplyAngularImpulse({0.0f, 0.5f, 0.0f});
+    EXPECT_FLOAT_EQ(mObject.GetAngularVelocity().y, fromTorque);
+    EXPECT_GT(fromTorque, 0.0f);
+}
+
+TEST_F(PhysicsObject, BoxesInTheWorldAndInTheBodysOwnFrame) {
+    // A box of half extents 0.5 offset by (2, 0, 0) in a compound, turned a quarter about y.
+    physics::cShape* compound = physics::CreateCompoundShape();
+    physics::tTransform offset;
+    offset.position = {2.0f, 0.0f, 0.0f};
+    physics::AddCompoundChild(compound, mShape, offset);
+    cPhysicsObject turned(2, 0, 0);
+    const QUAT quarter = QUAT::FromAxisAngle(COORD3(0.0f, 1.0f, 0.0f), 1.5707964f, true);
+    gLibPhysics->CreateRigidBody(compound, COORD3(0.0f, 10.0f, 0.0f), quarter, MOTION_FIXED, 0.0f, &turned, false,
+                                 false);
+    EXPECT_TRUE(turned.HasShapeType10Or14());
+    EXPECT_FALSE(mObject.HasShapeType10Or14());
+    tOrientedBox box;
+    turned.GetOrientedBox(box, 0.0f);
+    // The child's centre turns with the body: +x becomes -z.
+    EXPECT_NEAR(box.mCenter.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(box.mCenter.z, -2.0f, 1e-4f);
+    EXPECT_NEAR(box.mHalfExtents.x, 0.5f, 0.05f);
+    float aabb[6];
+    turned.GetAabb(aabb, 0.25f);
+    EXPECT_NEAR(aabb[2], -2.5f - 0.25f, 0.06f);
+    EXPECT_NEAR(aabb[5], -1.5f + 0.25f, 0.06f);
+    EXPECT_NEAR(aabb[4], 10.5f + 0.25f, 0.06f);
+    gLibPhysics->ReleaseEntity(&turned, true);
+    physics::DestroyShape(compound);
+}
+
+TEST_F(PhysicsObject, TheFilterWordNamesTheObjectOfTheBody) {
+    EXPECT_EQ(mObject.GetCollisionFilterInfo(), &mObject);
+    cPhysicsObject other;
+    mObject.SetCollisionFilterInfo(&other);
+    EXPECT_EQ(mObject.GetCollisionFilterInfo(), &other);
+    mObject.SetCollisionFilterInfo(&mObject);
+}
+
+TEST_F(PhysicsObject, PhantomObjectsEnterAndLeaveTheWorldOnce) {
+    cPhysicsPhantomObject phantom(2, 0x13CDBFB, 0);
+    EXPECT_EQ(phantom.AsKind4(), &phantom);
+    EXPECT_EQ(phantom.AsKind5(), &phantom);
+    EXPECT_EQ(phantom.AsKind1(), nullptr);
+    EXPECT_EQ(phantom.GetEntity(), nullptr);
+    phantom.AddToWorld();  // no phantom yet: nothing
+    phantom.SetAabb(COORD3(), COORD3());
+    phantom.mPhantom = physics::CreateAabbPhantom({5.0f, 5.0f, 5.0f}, {6.0f, 6.0f, 6.0f}, &phantom, 0);
+    phantom.SetAabb(COORD3(0.0f, 1.0f, 2.0f), COORD3(2.0f, 3.0f, 4.0f));
+    phantom.AddToWorld();
+    phantom.AddToWorld();
+    EXPECT_EQ(physics::cWorld::Get()->GetNumPhantoms(), 1);
+    const physics::cBody* overlaps[2];
+    ASSERT_EQ(physics::cWorld::Get()->GetPhantomOverlaps(phantom.mPhantom, overlaps, 2), 1);
+    EXPECT_EQ(overlaps[0], mObject.mEntity);
+    gLibPhysics->QueueAddPhantom(phantom.mPhantom);  // in the world: not queued
+    EXPECT_EQ(gLibPhysics->mPendingPhantoms.mCount, 0);
+    phantom.RemoveFromWorld();
+    EXPECT_FALSE(physics::IsInWorld(phantom.mPhantom));
+    physics::DestroyPhantom(phantom.mPhantom);
 }
 
 TEST(MatrixToKitTransform, GivesAValidRotationForEveryMatrix) {

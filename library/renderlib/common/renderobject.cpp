@@ -20,6 +20,10 @@ bool RenderObjectExists() { return gRenderObjectExists; }
 
 // ---- The recording submit side ----
 
+#include <cstring>
+
+#include "library/systemlib/common/bigfile.h"
+#include "library/systemlib/common/filesystem.h"
 #include "library/systemlib/common/stringname.h"
 
 cSubmitRender& cSubmitRender::Instance() {
@@ -101,6 +105,18 @@ void cSubmitRender::PushView(int32_t viewIndex, float fieldOfView, float, float,
     ++mViewCount;
 }
 
+uint32_t cSubmitRender::CreateDebugSphereBuffer(const char* name, float radius) {
+    const uint32_t buffer = CreateVertexBuffer(DEBUG_SPHERE_VERTICES, DEBUG_SPHERE_FORMAT, 0, 0, name, 1);
+    if (buffer == 0) return 0;
+    LockRender();
+    if (LockVertexBuffer(buffer)) {
+        WriteDebugPrimitive(buffer, COORD3(0.0f, 0.0f, 0.0f), radius, DEBUG_SPHERE_SEGMENTS, DEBUG_SPHERE_COLOUR);
+        UnlockVertexBuffer(buffer);
+    }
+    UnlockRender();
+    return buffer;
+}
+
 uint32_t cSubmitRender::CreateVertexBuffer(uint32_t size, int32_t declaration, uint32_t flags, int32_t usage,
                                            const char* name, int32_t count) {
     for (int32_t i = 0; i < MAX_VERTEX_BUFFERS; ++i) {
@@ -178,6 +194,112 @@ void cSubmitRender::LockRender() {
 void cSubmitRender::UnlockRender() {
     RecordCall(eSubmitCall::UnlockRender, 0);
     if (mRenderLockDepth > 0) --mRenderLockDepth;
+}
+
+void cSubmitRender::EnableRenderLayer(int32_t layer) {
+    if (layer < 0 || layer >= NUM_RENDER_LAYERS) return;
+    RecordCall(eSubmitCall::EnableRenderLayer, static_cast<uint32_t>(layer));
+    mDisabledLayers &= ~(1u << layer);
+}
+
+void cSubmitRender::DisableRenderLayer(int32_t layer) {
+    if (layer < 0 || layer >= NUM_RENDER_LAYERS) return;
+    RecordCall(eSubmitCall::DisableRenderLayer, static_cast<uint32_t>(layer));
+    mDisabledLayers |= 1u << layer;
+}
+
+bool cSubmitRender::IsRenderLayerEnabled(int32_t layer) const {
+    return layer >= 0 && layer < NUM_RENDER_LAYERS && (mDisabledLayers & (1u << layer)) == 0;
+}
+
+void cSubmitRender::PushViewRenderState(int32_t view) {
+    RecordCall(eSubmitCall::PushViewRenderState, static_cast<uint32_t>(view));
+    ++mViewStateDepth;
+}
+
+void cSubmitRender::PopViewRenderState() {
+    RecordCall(eSubmitCall::PopViewRenderState, 0);
+    if (mViewStateDepth > 0) --mViewStateDepth;
+}
+
+// ---- Models, texture sets and textures ----
+
+namespace {
+bool FileIsThere(const char* path) { return path != nullptr && cFileSystem::GetFileLength(path, false) != 0; }
+bool EntryIsThere(const cBigFile& archive, const char* entry) {
+    int32_t index = -1;
+    return entry != nullptr && archive.FindFile(entry, &index);
+}
+}  // namespace
+
+int32_t cSubmitRender::AddResource(eRenderResourceKind kind, const char* name, uint32_t flags, bool fromArchive,
+                                   eSubmitCall call) {
+    for (int32_t i = 0; i < MAX_RESOURCES; ++i) {
+        tRenderResource& resource = mResources[i];
+        if (resource.mKind != eRenderResourceKind::None) continue;
+        resource = tRenderResource{};
+        resource.mKind = kind;
+        SafeStrCopy(resource.mName, name, tRenderResource::NAME_LENGTH);
+        resource.mFlags = flags;
+        resource.mFromArchive = fromArchive;
+        if (kind == eRenderResourceKind::Model) resource.mModel = cModel(0, mScriptedModelNodes);
+        RecordCall(call, static_cast<uint32_t>(i));
+        return i;
+    }
+    RecordCall(call, 0xFFFFFFFFu);
+    return -1;
+}
+
+void cSubmitRender::ReleaseResource(eRenderResourceKind kind, int32_t handle, eSubmitCall call) {
+    if (handle < 0 || handle >= MAX_RESOURCES || mResources[handle].mKind != kind) return;
+    RecordCall(call, static_cast<uint32_t>(handle));
+    mResources[handle] = tRenderResource{};
+}
+
+int32_t cSubmitRender::LoadResource(eRenderResourceKind kind, const char* name, const cBigFile* archive,
+                                    uint32_t flags) {
+    if (kind == eRenderResourceKind::None) return -1;
+    if (archive != nullptr ? !EntryIsThere(*archive, name) : !FileIsThere(name)) return -1;
+    eSubmitCall call = eSubmitCall::LoadModel;
+    if (kind == eRenderResourceKind::TextureSet) call = eSubmitCall::LoadTextureSet;
+    if (kind == eRenderResourceKind::Texture) call = eSubmitCall::LoadTexture;
+    return AddResource(kind, name, flags, archive != nullptr, call);
+}
+
+cModel* cSubmitRender::GetModel(int32_t handle) {
+    if (handle < 0 || handle >= MAX_RESOURCES || mResources[handle].mKind != eRenderResourceKind::Model) return nullptr;
+    return &mResources[handle].mModel;
+}
+
+void cSubmitRender::ReleaseModel(int32_t handle) {
+    ReleaseResource(eRenderResourceKind::Model, handle, eSubmitCall::ReleaseModel);
+}
+
+void cSubmitRender::ReleaseTextureSet(int32_t handle) {
+    ReleaseResource(eRenderResourceKind::TextureSet, handle, eSubmitCall::ReleaseTextureSet);
+}
+
+void cSubmitRender::ReleaseTexture(int32_t handle) {
+    ReleaseResource(eRenderResourceKind::Texture, handle, eSubmitCall::ReleaseTexture);
+}
+
+const tRenderResource* cSubmitRender::GetResource(int32_t handle) const {
+    if (handle < 0 || handle >= MAX_RESOURCES || mResources[handle].mKind == eRenderResourceKind::None) return nullptr;
+    return &mResources[handle];
+}
+
+int32_t cSubmitRender::GetLiveResourceCount(eRenderResourceKind kind) const {
+    int32_t count = 0;
+    for (const tRenderResource& resource : mResources) count += resource.mKind == kind ? 1 : 0;
+    return count;
+}
+
+int32_t cSubmitRender::FindResource(eRenderResourceKind kind, const char* name) const {
+    if (name == nullptr) return -1;
+    for (int32_t i = 0; i < MAX_RESOURCES; ++i) {
+        if (mResources[i].mKind == kind && std::strcmp(mResources[i].mName, name) == 0) return i;
+    }
+    return -1;
 }
 
 void cSubmitRender::RecordCall(eSubmitCall call, uint32_t buffer) {

@@ -4,7 +4,10 @@
 
 #include <cstdint>
 
+#include "library/renderlib/common/model.h"
 #include "library/systemlib/common/math.h"
+
+class cBigFile;
 
 constexpr int32_t NUM_RENDER_RESOURCE_LIMITS = 16;
 extern uint32_t gRenderResourceLimits[NUM_RENDER_RESOURCE_LIMITS];
@@ -59,7 +62,8 @@ struct tVertexBuffer {
     bool mPrimitiveUnderRenderLock = false;
 };
 
-// The vertex-buffer and render-lock calls in the order they were made (the last MAX_CALLS of them).
+// The vertex-buffer, render-lock, layer, sky and view-state calls in the order they were made (the last
+// MAX_CALLS of them).
 enum class eSubmitCall : uint8_t {
     CreateVertexBuffer,
     LockVertexBuffer,
@@ -68,11 +72,35 @@ enum class eSubmitCall : uint8_t {
     ReleaseVertexBuffer,
     LockRender,
     UnlockRender,
+    EnableRenderLayer,
+    DisableRenderLayer,
+    DrawSky,
+    PushViewRenderState,
+    PopViewRenderState,
+    LoadModel,
+    LoadTextureSet,
+    LoadTexture,
+    ReleaseModel,
+    ReleaseTextureSet,
+    ReleaseTexture,
+};
+
+// A model, texture set or texture as the submit side was asked for it. No device reads the data yet:
+// a load succeeds when its file, or its entry of the given archive, is there.
+enum class eRenderResourceKind : uint8_t { None, Model, TextureSet, Texture };
+
+struct tRenderResource {
+    static constexpr int32_t NAME_LENGTH = 128;
+    eRenderResourceKind mKind = eRenderResourceKind::None;
+    char mName[NAME_LENGTH] = {};
+    uint32_t mFlags = 0;
+    bool mFromArchive = false;
+    cModel mModel;  // models only: what GetModel hands out
 };
 
 struct tSubmitCall {
     eSubmitCall mCall = eSubmitCall::CreateVertexBuffer;
-    uint32_t mBuffer = 0;
+    uint32_t mBuffer = 0;  // the buffer, layer, level or view the call names
 };
 
 class cSubmitRender {
@@ -119,11 +147,76 @@ public:
     void ReleaseVertexBuffer(uint32_t buffer);
     const tVertexBuffer* GetVertexBuffer(uint32_t buffer) const;
     int32_t GetLiveVertexBufferCount() const;
+    // The debug sphere every marker kind draws: 760 vertices in format 6, 20 segments, grey
+    // 0x88888888, centred at the origin, filled under the buffer lock. 0 when no buffer could be made.
+    static constexpr uint32_t DEBUG_SPHERE_VERTICES = 760;
+    static constexpr int32_t DEBUG_SPHERE_FORMAT = 6;
+    static constexpr int32_t DEBUG_SPHERE_SEGMENTS = 20;
+    static constexpr uint32_t DEBUG_SPHERE_COLOUR = 0x88888888u;
+    uint32_t CreateDebugSphereBuffer(const char* name, float radius);
 
     // The renderer's buffer lock, held while buffers are filled outside the draw thread's reach.
     void LockRender();
     void UnlockRender();
     bool IsRenderLocked() const { return mRenderLockDepth > 0; }
+
+    // Render layers: 32, all on at first.
+    static constexpr int32_t NUM_RENDER_LAYERS = 32;
+    void EnableRenderLayer(int32_t layer);
+    void DisableRenderLayer(int32_t layer);
+    bool IsRenderLayerEnabled(int32_t layer) const;
+    // The sky of a level, and a view's render state set for the static world and put back after it.
+    void DrawSky(int32_t levelId) { RecordCall(eSubmitCall::DrawSky, static_cast<uint32_t>(levelId)); }
+    void PushViewRenderState(int32_t view);
+    void PopViewRenderState();
+    int32_t GetViewRenderStateDepth() const { return mViewStateDepth; }
+
+    // Models, texture sets and textures: handles are 0 and up, -1 when the file or entry is missing or
+    // no record is left. A release of a handle of another kind does nothing.
+    static constexpr int32_t MAX_RESOURCES = 384;
+    // From the archive's entry of that name when an archive is given, else from the file of that path.
+    int32_t LoadResource(eRenderResourceKind kind, const char* name, const cBigFile* archive, uint32_t flags);
+    int32_t LoadModelByName(const char* path, uint32_t flags) {
+        return LoadResource(eRenderResourceKind::Model, path, nullptr, flags);
+    }
+    int32_t LoadModel(const cBigFile& archive, const char* entry, uint32_t flags) {
+        return LoadResource(eRenderResourceKind::Model, entry, &archive, flags);
+    }
+    int32_t LoadTextureSetByName(const char* path, uint32_t flags) {
+        return LoadResource(eRenderResourceKind::TextureSet, path, nullptr, flags);
+    }
+    int32_t LoadTextureSet(const cBigFile& archive, const char* entry, uint32_t flags) {
+        return LoadResource(eRenderResourceKind::TextureSet, entry, &archive, flags);
+    }
+    int32_t LoadTexture(const char* path, uint32_t flags) {
+        return LoadResource(eRenderResourceKind::Texture, path, nullptr, flags);
+    }
+    int32_t LoadTexture(const cBigFile& archive, const char* entry, uint32_t flags) {
+        return LoadResource(eRenderResourceKind::Texture, entry, &archive, flags);
+    }
+    cModel* GetModel(int32_t handle);
+    void ReleaseModel(int32_t handle);
+    void ReleaseTextureSet(int32_t handle);
+    void ReleaseTexture(int32_t handle);
+    const tRenderResource* GetResource(int32_t handle) const;
+    int32_t GetLiveResourceCount(eRenderResourceKind kind) const;
+    // The live resource of that name, or -1.
+    int32_t FindResource(eRenderResourceKind kind, const char* name) const;
+    // Models loaded from now on have a skeleton of that many bones (tests; 0 at the start).
+    void SetScriptedModelNodes(int32_t count) { mScriptedModelNodes = count; }
+
+    // What the renderer is handed: the particle system's models and textures, the archive streamed
+    // assets come from, and the eye reflection map.
+    void SetParticleSystemArchive(int32_t model, int32_t textureSet) {
+        mParticleModel = model;
+        mParticleTextureSet = textureSet;
+    }
+    void SetStreamedAssetsArchive(const cBigFile* archive) { mStreamedAssetsArchive = archive; }
+    void SetEyeReflectionMap(int32_t texture) { mEyeReflectionMap = texture; }
+    int32_t GetParticleModel() const { return mParticleModel; }
+    int32_t GetParticleTextureSet() const { return mParticleTextureSet; }
+    const cBigFile* GetStreamedAssetsArchive() const { return mStreamedAssetsArchive; }
+    int32_t GetEyeReflectionMap() const { return mEyeReflectionMap; }
 
     int32_t GetCallCount() const { return mCallCount; }
     const tSubmitCall* GetCall(int32_t n) const;
@@ -151,6 +244,16 @@ private:
     void RecordCall(eSubmitCall call, uint32_t buffer);
     tVertexBuffer mVertexBuffers[MAX_VERTEX_BUFFERS];
     int32_t mRenderLockDepth = 0;
+    uint32_t mDisabledLayers = 0;
+    int32_t mViewStateDepth = 0;
+    int32_t AddResource(eRenderResourceKind kind, const char* name, uint32_t flags, bool fromArchive, eSubmitCall call);
+    void ReleaseResource(eRenderResourceKind kind, int32_t handle, eSubmitCall call);
+    tRenderResource mResources[MAX_RESOURCES];
+    int32_t mParticleModel = -1;
+    int32_t mParticleTextureSet = -1;
+    const cBigFile* mStreamedAssetsArchive = nullptr;
+    int32_t mEyeReflectionMap = -1;
+    int32_t mScriptedModelNodes = 0;
     tSubmitCall mCalls[MAX_CALLS];
     int32_t mCallCount = 0;
 };

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <thread>
 
+#include "library/systemlib/common/bigfilewriter.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memory.h"
 
@@ -22,6 +23,20 @@ namespace {
 std::mutex gRecordLock;
 std::vector<std::string> gRecorded;
 }  // namespace
+
+bool WriteTestArchive(const std::string& path, const std::vector<std::string>& names) {
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (!folder.empty()) std::filesystem::create_directories(folder);
+    std::vector<const char*> texts;
+    for (const std::string& name : names) texts.push_back(name.c_str());
+    tBigFileConstruction* construction =
+        BeginBigFileConstruction(path.c_str(), static_cast<int32_t>(texts.size()), texts.data());
+    if (construction == nullptr) return false;
+    bool added = true;
+    for (const std::string& name : names)
+        added = AddDataToBigFile(construction, name.c_str(), 4, "data", 4, 0) && added;
+    return EndBigFileConstruction(construction, nullptr) && added;
+}
 
 cTestHeap::cTestHeap(size_t size, const char* name) : mBuffer(std::aligned_alloc(64, size)), mIndex(0) {
     if (mBuffer != nullptr) mIndex = cMemSystem::RegisterHeap(mBuffer, size, name, 0);

@@ -57,4 +57,8 @@ private:
     std::string mPath;
 };
 
+// Writes an archive whose entries are the given names, each holding a few bytes; false when any
+// part of the writing fails. Folders on the way are made.
+bool WriteTestArchive(const std::string& path, const std::vector<std::string>& names);
+
 }  // namespace testsupport

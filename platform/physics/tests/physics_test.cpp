@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -88,7 +90,7 @@ struct tListener {
     void* owners[2] = {nullptr, nullptr};
 };
 
-eContactDecision Listen(const tContactPoint& point, void* context) {
+eContactDecision Listen(const tContactPoint& point, tContactResponse&, void* context) {
     auto* listener = static_cast<tListener*>(context);
     listener->calls += 1;
     listener->owners[0] = GetUser(point.bodies[0]);
@@ -109,8 +111,10 @@ TEST_F(PhysicsWorld, RefusedContactsGiveNoResponse) {
         EXPECT_GT(listener.calls, 0);
         EXPECT_TRUE(listener.owners[0] == &owner || listener.owners[1] == &owner);
         const float height = GetTransform(box).position.y;
-        if (decision == eContactDecision::ACCEPT) EXPECT_NEAR(height, 0.5f, 0.05f);
-        else EXPECT_LT(height, 0.0f);
+        if (decision == eContactDecision::ACCEPT)
+            EXPECT_NEAR(height, 0.5f, 0.05f);
+        else
+            EXPECT_LT(height, 0.0f);
         mWorld->RemoveBodies(&box, 1);
         mWorld->SetContactAddedHook(nullptr, nullptr);
     }
@@ -249,6 +253,337 @@ TEST(PhysicsMemory, KitAllocationsAreCountedAndGoThroughTheHooks) {
     DestroyBody(body);
     DestroyShape(shape);
     EXPECT_EQ(GetMemoryStatistics().bytesInUse, before.bytesInUse);
+}
+
+// The kit keeps no count of a shape's users: a body going leaves its shape whole for the others, and
+// only DestroyShape gives the shape's memory back.
+TEST_F(PhysicsWorld, ShapesAreNotReferenceCounted) {
+    const size_t withoutShape = GetMemoryStatistics().bytesInUse;
+    cShape* shared = CreateSphereShape(0.5f);
+    const size_t shapeBytes = GetMemoryStatistics().bytesInUse - withoutShape;
+    tBodyInfo info;
+    info.shape = shared;
+    info.transform.position = {5.0f, 0.0f, 0.0f};
+    cBody* first = CreateBody(info);
+    info.transform.position = {-5.0f, 0.0f, 0.0f};
+    cBody* second = Add(info);
+    EXPECT_EQ(GetShape(first), shared);
+    EXPECT_EQ(GetShape(second), shared);
+    DestroyBody(first);
+    tRayHit hit;
+    ASSERT_TRUE(mWorld->CastRayClosest({-5.0f, 5.0f, 0.0f}, {-5.0f, -5.0f, 0.0f}, &hit));
+    EXPECT_EQ(hit.body, second);
+    mWorld->RemoveBodies(&second, 1);
+    DestroyBody(second);
+    mBodies.pop_back();
+    EXPECT_FLOAT_EQ(GetShapeMargin(shared), 0.5f);  // a sphere's radius is its margin
+    const size_t withShape = GetMemoryStatistics().bytesInUse;
+    DestroyShape(shared);
+    EXPECT_EQ(withShape - GetMemoryStatistics().bytesInUse, shapeBytes);
+}
+
+TEST_F(PhysicsWorld, ShapeCodesNameCompoundsAndMeshes) {
+    const float vertices[] = {0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const int32_t indices[] = {0, 1, 2};
+    cShape* mesh = CreateMeshShape(vertices, 3, indices, 1);
+    cShape* compound = CreateCompoundShape();
+    cShape* capsule = CreateCapsuleShape(0.1f, 1.0f);
+    mShapes.insert(mShapes.end(), {mesh, compound, capsule});
+    EXPECT_EQ(GetShapeCode(mesh), 14);
+    EXPECT_EQ(GetShapeCode(compound), 10);
+    EXPECT_EQ(GetShapeCode(mBoxShape), SHAPE_BOX);
+    EXPECT_EQ(GetShapeCode(capsule), SHAPE_CAPSULE);
+    const int32_t outside[] = {0, 1, 3};
+    EXPECT_EQ(CreateMeshShape(vertices, 3, outside, 1), nullptr);  // an index past the vertices
+    const float broken[] = {0, 0, 0, 1, 0, 0, 0, std::numeric_limits<float>::infinity(), 1};
+    EXPECT_EQ(CreateMeshShape(broken, 3, indices, 1), nullptr);
+    EXPECT_EQ(CreateMeshShape(vertices, 0, indices, 1), nullptr);
+    tVector min, max;
+    GetShapeLocalAabb(capsule, min, max);
+    EXPECT_NEAR(max.y, 0.6f, 1e-5f);
+}
+
+TEST_F(PhysicsWorld, RayKeysFollowCompoundChildrenDownToTheTriangle) {
+    // A compound whose second child is a mesh of two triangles; the ray meets the second triangle.
+    const float vertices[] = {-1, 0, -1, 1, 0, -1, 1, 0, 1, -1, 0, 1};
+    const int32_t indices[] = {0, 1, 2, 0, 2, 3};
+    cShape* mesh = CreateMeshShape(vertices, 4, indices, 2);
+    cShape* compound = CreateCompoundShape();
+    mShapes.insert(mShapes.end(), {mesh, compound});
+    tTransform far;
+    far.position = {20.0f, 0.0f, 0.0f};
+    AddCompoundChild(compound, mBoxShape, far);
+    AddCompoundChild(compound, mesh, tTransform{});
+    tBodyInfo info;
+    info.shape = compound;
+    info.transform.position = {0.0f, 5.0f, 0.0f};
+    cBody* body = Add(info);
+    tRayHit hit;
+    ASSERT_TRUE(mWorld->CastRayClosest({-0.5f, 10.0f, 0.5f}, {-0.5f, 0.0f, 0.5f}, &hit));
+    EXPECT_EQ(hit.body, body);
+    EXPECT_EQ(hit.keys[0], 1);
+    EXPECT_EQ(hit.keys[1], 1);
+    EXPECT_EQ(hit.keys[2], -1);
+    ASSERT_TRUE(mWorld->CastRayClosest({3.0f, 0.5f, 3.0f}, {3.0f, -5.0f, 3.0f}, &hit));
+    EXPECT_EQ(hit.body, mFloor);
+    EXPECT_EQ(hit.keys[0], -1);  // one convex shape: no path
+}
+
+TEST_F(PhysicsWorld, PhantomsOverlapAtOnceAndOnlyInTheWorld) {
+    cBody* box = AddBox(3.0f, eMotion::FIXED);
+    int owner = 0;
+    cPhantom* phantom = CreateAabbPhantom({-1.0f, 2.0f, -1.0f}, {1.0f, 4.0f, 1.0f}, &owner, 0);
+    const cBody* found[4];
+    EXPECT_EQ(mWorld->GetPhantomOverlaps(phantom, found, 4), 0);
+    mWorld->AddPhantoms(&phantom, 1);
+    mWorld->AddPhantoms(&phantom, 1);
+    EXPECT_EQ(mWorld->GetNumPhantoms(), 1);
+    ASSERT_EQ(mWorld->GetPhantomOverlaps(phantom, found, 4), 1);
+    EXPECT_EQ(found[0], box);
+    // A ray through the phantom's region meets only what it overlaps.
+    tRayHit hits[4];
+    ASSERT_EQ(mWorld->CastRayAll({0.0f, 10.0f, 0.0f}, {0.0f, -10.0f, 0.0f}, hits, 4, nullptr, nullptr, phantom), 1);
+    EXPECT_EQ(hits[0].body, box);
+    ASSERT_EQ(mWorld->QueryAabb({-1.0f, -0.5f, -1.0f}, {1.0f, 4.0f, 1.0f}, found, 4), 2);
+    EXPECT_EQ(found[0], mFloor);  // in the order they entered the world
+    EXPECT_EQ(found[1], box);
+    EXPECT_EQ(mWorld->QueryAabb({-1.0f, -0.5f, -1.0f}, {1.0f, 4.0f, 1.0f}, found, 1), 1);
+    SetPhantomAabb(phantom, {-1.0f, -3.0f, -1.0f}, {1.0f, -0.5f, 1.0f});
+    ASSERT_EQ(mWorld->GetPhantomOverlaps(phantom, found, 4), 1);
+    EXPECT_EQ(found[0], mFloor);
+    DestroyPhantom(phantom);  // refused while in the world
+    mWorld->RemovePhantoms(&phantom, 1);
+    EXPECT_FALSE(IsInWorld(phantom));
+    EXPECT_EQ(mWorld->CastRayAll({0.0f, 10.0f, 0.0f}, {0.0f, -10.0f, 0.0f}, hits, 4, nullptr, nullptr, phantom), 0);
+    DestroyPhantom(phantom);
+}
+
+TEST_F(PhysicsWorld, ShapeCastsComeNearestFirstAndContactsInPlaceArePenetrations) {
+    cBody* box = AddBox(3.0f, eMotion::FIXED);
+    cShape* sphere = CreateSphereShape(0.25f);
+    mShapes.push_back(sphere);
+    tTransform start;
+    start.position = {0.0f, 10.0f, 0.0f};
+    tShapeHit hits[4];
+    ASSERT_EQ(mWorld->CastShape(sphere, start, {0.0f, -10.0f, 0.0f}, hits, 4), 2);
+    EXPECT_EQ(hits[0].body, box);
+    EXPECT_NEAR(hits[0].fraction, (10.0f - 3.5f - 0.25f) / 20.0f, 0.01f);
+    EXPECT_NEAR(hits[0].normal.y, 1.0f, 1e-3f);
+    EXPECT_EQ(hits[1].body, mFloor);
+    EXPECT_EQ(mWorld->CastShape(mFloorShape, start, {0.0f, -10.0f, 0.0f}, hits, 4) >= 0, true);
+
+    tTransform inside;
+    inside.position = {0.0f, 3.6f, 0.0f};
+    ASSERT_EQ(mWorld->GetShapeContacts(sphere, inside, hits, 4), 1);
+    EXPECT_EQ(hits[0].body, box);
+    EXPECT_LT(hits[0].fraction, 0.0f);
+    inside.position = {0.0f, 5.0f, 0.0f};
+    EXPECT_EQ(mWorld->GetShapeContacts(sphere, inside, hits, 4), 0);
+
+    cBody* resting = AddBox(0.45f);
+    const cBody* touching[4];
+    ASSERT_EQ(mWorld->GetPenetrations(resting, touching, 4), 1);
+    EXPECT_EQ(touching[0], mFloor);
+}
+
+TEST_F(PhysicsWorld, AStiffSpringKeepsItsLengthAndABallJointItsPivot) {
+    cBody* hanging = AddBox(5.0f);
+    cWorld::tJointInfo spring;
+    spring.kind = cWorld::eJoint::STIFF_SPRING;
+    spring.bodies[0] = hanging;
+    spring.pivots[0] = {0.0f, 0.5f, 0.0f};
+    spring.pivots[1] = {0.0f, 7.5f, 0.0f};  // in the world: no second body
+    spring.restLength = 2.0f;
+    const int32_t joint = mWorld->AddJoint(spring);
+    EXPECT_TRUE(mWorld->IsJointInWorld(joint));
+    Run(240);
+    EXPECT_NEAR(GetTransform(hanging).position.y, 7.5f - 2.0f - 0.5f, 0.05f);
+    mWorld->RemoveJoint(joint);
+    EXPECT_FALSE(mWorld->IsJointInWorld(joint));
+    EXPECT_EQ(mWorld->AddJoint(cWorld::tJointInfo{}), -1);
+}
+
+// A small ball at 300 m/s meets a wall 0.1 thick: it passes through unless its quality sweeps it.
+TEST_F(PhysicsWorld, SweptQualitiesKeepFastBodiesFromPassingThinOnes) {
+    mWorld->SetGravity({0.0f, 0.0f, 0.0f});
+    cShape* wall = CreateBoxShape({0.05f, 5.0f, 5.0f});
+    cShape* ball = CreateSphereShape(0.1f);
+    mShapes.insert(mShapes.end(), {wall, ball});
+    tBodyInfo info;
+    info.shape = wall;
+    info.transform.position = {3.0f, 10.0f, 0.0f};
+    Add(info);
+    for (eQuality quality : {eQuality::MOVING, eQuality::BULLET}) {
+        info.shape = ball;
+        info.motion = eMotion::DYNAMIC;
+        info.mass = 0.1f;
+        info.quality = quality;
+        info.transform.position = {0.0f, 10.0f, 0.0f};
+        cBody* body = Add(info);
+        EXPECT_EQ(GetQuality(body), quality);
+        SetMaxLinearVelocity(body, 1000.0f);
+        SetLinearVelocity(body, {300.0f, 0.0f, 0.0f});
+        Run(6);
+        if (quality == eQuality::BULLET) EXPECT_LT(GetTransform(body).position.x, 3.0f);
+        else EXPECT_GT(GetTransform(body).position.x, 3.0f);
+        mWorld->RemoveBodies(&body, 1);
+    }
+}
+
+TEST(PhysicsVelocityCodes, EightCodesADoublingAndZeroForNothing) {
+    struct tCase {
+        float value;
+        uint8_t code;
+    };
+    const tCase cases[] = {{0.0f, 0}, {-3.0f, 0}, {1.0f, 96}, {2.0f, 104}, {0.5f, 88}, {1e9f, 255}, {1e-9f, 1}};
+    for (const tCase& c : cases) EXPECT_EQ(EncodeVelocityCode(c.value), c.code) << c.value;
+    EXPECT_FLOAT_EQ(DecodeVelocityCode(104), 2.0f);
+    EXPECT_FLOAT_EQ(DecodeVelocityCode(0), 0.0f);
+    EXPECT_NEAR(DecodeVelocityCode(EncodeVelocityCode(DEFAULT_MAX_VELOCITY)), DEFAULT_MAX_VELOCITY, 10.0f);
+}
+
+TEST_F(PhysicsWorld, AStepNeverLeavesABodyFasterThanItsCaps) {
+    cBody* box = AddBox(400.0f);
+    SetMaxLinearVelocity(box, 3.0f);
+    SetMaxAngularVelocity(box, 1.0f);
+    EXPECT_NEAR(GetMaxLinearVelocity(box), 3.0f, 0.2f);
+    SetAngularVelocity(box, {0.0f, 10.0f, 0.0f});
+    Run(60);
+    const tVector velocity = GetLinearVelocity(box);
+    EXPECT_NEAR(velocity.y, -GetMaxLinearVelocity(box), 1e-4f);
+    EXPECT_NEAR(GetAngularVelocity(box).y, GetMaxAngularVelocity(box), 1e-4f);
+}
+
+TEST_F(PhysicsWorld, PointImpulsesTurnAndTorqueAddsUpOverTime) {
+    mWorld->SetGravity({0.0f, 0.0f, 0.0f});
+    cBody* box = AddBox(10.0f);
+    ApplyPointImpulse(box, {0.0f, 0.0f, 1.0f}, {1.0f, 10.0f, 0.0f});
+    EXPECT_NEAR(GetLinearVelocity(box).z, 1.0f, 1e-5f);
+    EXPECT_LT(GetAngularVelocity(box).y, 0.0f);  // pushed along z off centre along x
+    cBody* other = AddBox(20.0f);
+    ApplyTorque(other, {0.0f, 2.0f, 0.0f}, 0.5f);
+    const tVector once = GetAngularVelocity(other);
+    cBody* third = AddBox(30.0f);
+    ApplyAngularImpulse(third, {0.0f, 1.0f, 0.0f});
+    EXPECT_FLOAT_EQ(GetAngularVelocity(third).y, once.y);
+    tVector min, max;
+    GetAabb(third, min, max);
+    EXPECT_NEAR(max.y - min.y, 1.0f, 0.1f);
+}
+
+struct tResponseListener {
+    tContactResponse response;
+    int32_t added = 0;
+    int32_t removed = 0;
+    int32_t processed = 0;
+    const cBody* scaled = nullptr;  // the body made immovable by its contacts
+};
+
+eContactDecision Respond(const tContactPoint& point, tContactResponse& response, void* context) {
+    auto* listener = static_cast<tResponseListener*>(context);
+    listener->added += 1;
+    response = listener->response;
+    if (listener->scaled) {
+        response.scaleMasses = true;
+        float* scale = response.inverseMassScale[point.bodies[0] == listener->scaled ? 0 : 1];
+        for (int32_t i = 0; i < 4; ++i) scale[i] = 0.0f;
+    }
+    return eContactDecision::ACCEPT;
+}
+void CountRemoved(const cBody*, const cBody*, void* context) { static_cast<tResponseListener*>(context)->removed += 1; }
+void CountProcessed(const cBody*, const cBody*, tContactResponse&, void* context) {
+    static_cast<tResponseListener*>(context)->processed += 1;
+}
+
+// Two equal boxes meet head on and part at the same speed either way; the scaled one ignores the
+// other's mass and keeps its own speed.
+TEST_F(PhysicsWorld, MassScalingMakesABodyImmovableByOneContact) {
+    mWorld->SetGravity({0.0f, 0.0f, 0.0f});
+    float parting = 0.0f;
+    for (bool scaled : {false, true}) {
+        tResponseListener listener;
+        mWorld->SetContactAddedHook(Respond, &listener);
+        cBody* left = AddBox(10.0f);
+        cBody* right = AddBox(10.0f);
+        SetTransform(left, tTransform{{-1.5f, 10.0f + (scaled ? 5.0f : 0.0f), 0.0f}, {}});
+        SetTransform(right, tTransform{{1.5f, 10.0f + (scaled ? 5.0f : 0.0f), 0.0f}, {}});
+        SetLinearVelocity(left, {2.0f, 0.0f, 0.0f});
+        SetLinearVelocity(right, {-2.0f, 0.0f, 0.0f});
+        listener.scaled = scaled ? left : nullptr;
+        Run(60);
+        EXPECT_GT(listener.added, 0);
+        const float leftSpeed = GetLinearVelocity(left).x, rightSpeed = GetLinearVelocity(right).x;
+        if (scaled) {
+            EXPECT_NEAR(leftSpeed, 2.0f, 0.05f);
+            EXPECT_NEAR(rightSpeed - leftSpeed, parting, 0.1f);
+        } else {
+            EXPECT_LT(std::fabs(leftSpeed), 0.5f);
+            EXPECT_NEAR(leftSpeed + rightSpeed, 0.0f, 1e-3f);
+            parting = rightSpeed - leftSpeed;
+        }
+        cBody* pair[] = {left, right};
+        mWorld->RemoveBodies(pair, 2);
+        mWorld->SetContactAddedHook(nullptr, nullptr);
+    }
+}
+
+TEST_F(PhysicsWorld, ASoftContactWithoutImpulseLetsTheBodyThrough) {
+    for (float fraction : {1.0f, 0.0f}) {
+        tResponseListener listener;
+        listener.response.softContact = true;
+        listener.response.impulseFraction = fraction;
+        mWorld->SetContactAddedHook(Respond, &listener);
+        cBody* box = AddBox(0.6f);
+        Run(60);
+        if (fraction > 0.0f)
+            EXPECT_NEAR(GetTransform(box).position.y, 0.5f, 0.05f);
+        else
+            EXPECT_LT(GetTransform(box).position.y, 0.0f);
+        mWorld->RemoveBodies(&box, 1);
+        mWorld->SetContactAddedHook(nullptr, nullptr);
+    }
+}
+
+TEST_F(PhysicsWorld, PairsInContactAreProcessedEachStepAndTheirPointsRemovedOnce) {
+    tResponseListener listener;
+    mWorld->SetContactAddedHook(Respond, &listener);
+    mWorld->SetContactProcessHook(CountProcessed, &listener);
+    mWorld->SetContactRemovedHook(CountRemoved, &listener);
+    cBody* box = AddBox(0.49f);
+    EXPECT_GT(listener.added, 0);
+    Run(10);
+    EXPECT_EQ(listener.processed, 10);  // one pair, once a step
+    EXPECT_EQ(listener.removed, 0);
+    mWorld->RemoveBodies(&box, 1);
+    EXPECT_EQ(listener.removed, listener.added);
+    mWorld->SetContactAddedHook(nullptr, nullptr);
+    mWorld->SetContactProcessHook(nullptr, nullptr);
+    mWorld->SetContactRemovedHook(nullptr, nullptr);
+}
+
+std::vector<uint32_t> gReports;
+void RecordReport(uint32_t id, const char*) { gReports.push_back(id); }
+
+TEST_F(PhysicsWorld, ReportsReachTheHandlerUnlessSwitchedOff) {
+    gReports.clear();
+    SetReportHandler(RecordReport);
+    Report(7, "seen");
+    SetReportEnabled(7, false);
+    Report(7, "not seen");
+    SetReportEnabled(7, true);
+    AddBox(600.0f, eMotion::FIXED);  // past the broadphase's edge
+    SetReportHandler(nullptr);
+    ASSERT_EQ(gReports.size(), 2u);
+    EXPECT_EQ(gReports[0], 7u);
+    EXPECT_EQ(gReports[1], REPORT_OUTSIDE_BROADPHASE);
+
+    ClearDisplayTexts();
+    for (int32_t i = 0; i < DISPLAY_TEXTS + 2; ++i)
+        DisplayText(i == DISPLAY_TEXTS + 1 ? "last" : "text", 0xffffffffu, 0, 0);
+    EXPECT_EQ(GetDisplayTextCount(), DISPLAY_TEXTS + 2);
+    EXPECT_STREQ(GetDisplayText(0)->text, "last");
+    EXPECT_EQ(GetDisplayText(DISPLAY_TEXTS), nullptr);
+    ClearDisplayTexts();
 }
 
 }  // namespace

@@ -13,20 +13,12 @@ cAIInterface::~cAIInterface() {
 }
 
 void cAIInterface::CreateDebugDrawBuffer() {
-    cSubmitRender& render = cSubmitRender::Instance();
     const uint32_t buffer =
-        render.CreateVertexBuffer(AI_DEBUG_BUFFER_SIZE, AI_DEBUG_BUFFER_FORMAT, 0, 0, AI_DEBUG_BUFFER_NAME, 1);
+        cSubmitRender::Instance().CreateDebugSphereBuffer(AI_DEBUG_BUFFER_NAME, AI_DEBUG_BUFFER_RADIUS);
     // Without a buffer the size stays 0, so the next construction tries again and drawing skips.
     if (buffer == 0) return;
     mDebugBuffer = buffer;
     mDebugBufferSize = AI_DEBUG_BUFFER_SIZE;
-    render.LockRender();
-    if (render.LockVertexBuffer(buffer)) {
-        render.WriteDebugPrimitive(buffer, COORD3(0.0f, 0.0f, 0.0f), AI_DEBUG_BUFFER_RADIUS, AI_DEBUG_BUFFER_SEGMENTS,
-                                   AI_DEBUG_BUFFER_COLOUR);
-        render.UnlockVertexBuffer(buffer);
-    }
-    render.UnlockRender();
 }
 
 void cAIInterface::ReleaseDebugDrawBuffer() {

@@ -296,7 +296,7 @@ cAIInterface* cGameAIMemberFactory::Create(eAIMember member, int32_t index, cSce
         case AI_MEMBER_NPC_MANAGER: return Make<cNPCManager>(scene);
         case AI_MEMBER_COMBAT_MANAGER: return Make<cCombatManager>(scene);
         case AI_MEMBER_WEAPON_MANAGER: return Make<cWeaponManager>(scene);
-        case AI_MEMBER_LEVEL: return new (MAP_AI, 0, MEM_PERM, 16) cLevel;
+        case AI_MEMBER_LEVEL: return new (MAP_AI, 0, MEM_PERM, 16) cLevel(scene, cLevel::StartupSettings());
         case AI_MEMBER_MISSION_MANAGER: return Make<cMissionManager>(scene);
         case AI_MEMBER_PRESTIGE_POINTS_MANAGER: return Make<cPrestigePointsManager>(scene);
         case AI_MEMBER_MINIGAME_MANAGER: return Make<cMiniGameManager>(scene);
@@ -323,6 +323,7 @@ cAIInterface* cGameAIMemberFactory::Create(eAIMember member, int32_t index, cSce
         case AI_MEMBER_TELEMETRY_MANAGER: {
             tTelemetrySources sources;
             sources.mPlayerPosition = LocalPlayerPosition;
+            sources.mLevelName = GetLevelShortName;
             return new (MAP_AI, 0, MEM_PERM) cTelemetryManager(sources);
         }
         case AI_MEMBER_ONLINE_FEATS_MANAGER: return Make<cOnlineFeatsManager>(scene);
@@ -467,6 +468,13 @@ cEnvironmentManager* cAIManager::GetEnvironmentManager() const {
     return GameMember<cEnvironmentManager>(AI_MEMBER_ENVIRONMENT_MANAGER);
 }
 cLevel* cAIManager::GetLevel() const { return GameMember<cLevel>(AI_MEMBER_LEVEL); }
+cMissionManager* cAIManager::GetMissionManager() const {
+    return GameMember<cMissionManager>(AI_MEMBER_MISSION_MANAGER);
+}
+cBattleManager* cAIManager::GetBattleManager() const { return GameMember<cBattleManager>(AI_MEMBER_BATTLE_MANAGER); }
+cSafeHouseManager* cAIManager::GetSafeHouseManager() const {
+    return GameMember<cSafeHouseManager>(AI_MEMBER_SAFE_HOUSE_MANAGER);
+}
 
 float cAIManager::SceneClock() const { return mScene ? TicksToSeconds(mScene->GetClock()) : 0.0f; }
 
@@ -956,65 +964,10 @@ bool PrepareGameplayMetadataText(const char* data, uint32_t length, char* out, u
 
 namespace {
 
-tGameplayContentLoader gGameplayContentLoader = nullptr;
-
 // A text file of a package, or null; freed with delete[].
 char* LoadPackageText(const char* path) { return cFileSystem::LoadTextFile(path, MAP_TEMP, 0, MEM_TEMP, 4); }
 
-void HandGameplayEntry(void* context, const char* key, const char* value) {
-    const char* root = static_cast<const char*>(context);
-    if (std::strcmp(key, "stategraph") != 0 && std::strcmp(key, "items") != 0 && std::strcmp(key, "anim") != 0) {
-        dbLog("gameplay list of %s: unknown key %s\n", root, key);
-        return;
-    }
-    char path[tMetaDataLibraryEntry::MAX_METADATA_FILENAME_LENGTH];
-    if (!ResolvePackageFile(root, value, path, sizeof(path))) {
-        dbLog("gameplay list of %s: refused %s %s outside the package\n", root, key, value);
-        return;
-    }
-    if (gGameplayContentLoader) {
-        gGameplayContentLoader(key, path);
-    } else {
-        LoadContentEntry(key, path);
-    }
-}
-
 }  // namespace
-
-void ForEachGameplayListEntry(const char* text, void (*visit)(void* context, const char* key, const char* value),
-                              void* context) {
-    if (!text || !visit) return;
-    char line[512];
-    while (*text) {
-        const char* end = text;
-        while (*end && *end != '\n') ++end;
-        size_t length = static_cast<size_t>(end - text);
-        if (length >= sizeof(line)) length = sizeof(line) - 1;
-        std::memcpy(line, text, length);
-        line[length] = '\0';
-        text = *end ? end + 1 : end;
-        if (char* comment = std::strchr(line, '#')) *comment = '\0';
-        char* equals = std::strchr(line, '=');
-        if (!equals) continue;
-        *equals = '\0';
-        auto trim = [](char* begin) {
-            while (*begin == ' ' || *begin == '\t') ++begin;
-            char* last = begin + std::strlen(begin);
-            while (last > begin && (last[-1] == ' ' || last[-1] == '\t' || last[-1] == '\r')) *--last = '\0';
-            return begin;
-        };
-        char* key = trim(line);
-        char* value = trim(equals + 1);
-        if (*key) visit(context, key, value);
-    }
-}
-
-void SetGameplayContentLoader(tGameplayContentLoader loader) { gGameplayContentLoader = loader; }
-
-void LoadGameplayList(const char* root, const char* text) {
-    if (!root) return;
-    ForEachGameplayListEntry(text, HandGameplayEntry, const_cast<char*>(root));
-}
 
 void LoadGameplayMetadata() {
     cDLCManager* content = GetDLCManager();

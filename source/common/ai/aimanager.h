@@ -18,6 +18,9 @@ class cTimeManager;
 class cWeaponManager;
 class cEnvironmentManager;
 class cLevel;
+class cMissionManager;
+class cBattleManager;
+class cSafeHouseManager;
 
 // The mission actions' execution level: above 0 while an action is running.
 extern int32_t gMissionActionExecutionLevel;
@@ -241,7 +244,10 @@ public:
     cTelemetryManager* GetTelemetryManager() const;
     cTimeManager* GetTimeManager() const;
     cEnvironmentManager* GetEnvironmentManager() const;
+    cMissionManager* GetMissionManager() const;
+    cSafeHouseManager* GetSafeHouseManager() const;
     cLevel* GetLevel() const;
+    cBattleManager* GetBattleManager() const;
     // Made with the members; null only once destruction has passed it.
     cBroadcastManager* GetBroadcastManager() const { return mBroadcastManager; }
     // The randomizer seeds the managers share: from random streams 0, 4 and 1 at construction, then
@@ -305,16 +311,6 @@ bool PrepareGameplayMetadataText(const char* data, uint32_t length, char* out, u
 
 // The file a downloaded package names its gameplay list in; the manager registers it at construction.
 constexpr const char* GAMEPLAY_METADATA_FILE = "gameplay-metadata.txt";
-// Calls visit(key, value) for each "key=value" line of a gameplay list, spaces around both trimmed;
-// "#" starts a comment, and lines without an equals sign or with an empty key are skipped.
-void ForEachGameplayListEntry(const char* text, void (*visit)(void* context, const char* key, const char* value),
-                              void* context);
-// What the gameplay list's "stategraph", "items" and "anim" entries are handed to, with the file's
-// resolved path; with none installed they go to the content loaders (LoadContentEntry).
-using tGameplayContentLoader = void (*)(const char* key, const char* path);
-void SetGameplayContentLoader(tGameplayContentLoader loader);
-// A package's gameplay list: each known entry whose file lies inside the root goes to the loader.
-void LoadGameplayList(const char* root, const char* text);
 // The registered load callback: for each package that holds the metadata file, its one line names
 // the package's gameplay list, which is read as its content manifest (ReadContentManifest).
 void LoadGameplayMetadata();

@@ -6,6 +6,7 @@
 #include "library/systemlib/common/debug.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/assets/level.h"
 #include "source/common/core/scene.h"
 
 namespace {
@@ -81,6 +82,24 @@ void SyncPointHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadca
     static_cast<cSyncPointBroadcastEvent*>(event)->Complete();
 }
 
+// The level's part of a level transition: a start gives the level its level, zone mask and flags
+// (the two bit-field bytes as one word, the second high); a finish is the level shutdown.
+void LevelTransitionHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
+    if (!IsFor(envelope, event, cLevelTransitionBroadcastEvent::TYPE) || !owner) return;
+    cAIManager* ai = owner->GetAIManager();
+    if (!ai) return;
+    const auto* transition = static_cast<const cLevelTransitionBroadcastEvent*>(event);
+    if (transition->mAction == 0) {
+        cLevel* level = ai->GetLevel();
+        if (!level) return;
+        const uint32_t flags = (transition->mFlags[0] ? 1u : 0u) | (transition->mFlags[1] ? 0x100u : 0u);
+        const bool hasZoneMask = transition->mLevelConditionalFlag != 0;
+        level->StartTransition(transition->mCurrentLevel, hasZoneMask, transition->mLevelConditionalFlag, flags);
+    } else if (transition->mAction == 1) {
+        ai->OnLevelTransitionFinishing();
+    }
+}
+
 }  // namespace
 
 void EmptyBroadcastHandler(cScene*, const tBroadcastMessage&, cBroadcastEvent*) {}
@@ -99,4 +118,5 @@ void RegisterBroadcastHandlers(tHandler (&table)[NUM_BROADCAST_EVENT_TYPES]) {
     table[cBulkDestroyZombieBroadcastEvent::TYPE] = BulkDestroyZombieHandler;
     table[cSyncPointBroadcastEvent::TYPE] = SyncPointHandler;
     table[cBulkMissionActionExecuteBroadcastEvent::TYPE] = BulkMissionActionExecuteHandler;
+    table[cLevelTransitionBroadcastEvent::TYPE] = LevelTransitionHandler;
 }

@@ -138,6 +138,7 @@ void cBroadcastManager::Broadcast(cBroadcastEvent& event, const char* sourceFile
     event.StampHeader(localUser & 3, sequence < 0 ? BROADCAST_SEQUENCE_COUNT - 1 : sequence);
 
     Trace(event, sourceFile, line);
+    if (mSendObserver != nullptr) mSendObserver(mOwner, event);
 
     tBroadcastMessage envelope;
     envelope.Init(event.mBroadcastType, event.mRoutingMode, 1, 0.0f, 0.0f, 0.0f, IsHostOrOffline());

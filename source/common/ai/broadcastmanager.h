@@ -100,6 +100,10 @@ public:
     tHandler GetHandler(int32_t type) const;
     // Tests put an observer in a type's place.
     void SetHandler(int32_t type, tHandler handler);
+    // Tests see every event as its sender built it, before it is packed: the fields of the classes
+    // whose fields do not travel yet are seen only here.
+    using tSendObserver = void (*)(cScene* scene, const cBroadcastEvent& event);
+    void SetSendObserver(tSendObserver observer) { mSendObserver = observer; }
 
     // -1 for a user outside 0..3 or outside the session; IncrementSequence wraps from 63 to 0 and is
     // false for such a user, whose number does not change.
@@ -135,6 +139,7 @@ private:
     void Trace(cBroadcastEvent& event, const char* sourceFile, int32_t line);
 
     cScene* mOwner;
+    tSendObserver mSendObserver = nullptr;
     tHandler mHandlers[NUM_BROADCAST_EVENT_TYPES] = {};
     int32_t mSequences[NUM_USERS] = {};
     bool mUserInSession[NUM_USERS] = {true, true, true, true};

@@ -9,3 +9,9 @@ void cZombieManager::PopulationStep(float) { TraceServiceCall("cZombieManager::P
 void cZombieManager::PreRender() { TraceServiceCall("cZombieManager::PreRender"); }
 void cZombieManager::Reset() { TraceServiceCall("cZombieManager::Reset"); }
 void cZombieManager::OnObjectRemoved(void*) { TraceServiceCall("cZombieManager::OnObjectRemoved"); }
+
+cZombieInfo* cZombieManager::CreateZombie(const cCreateZombieBroadcastEvent& request) {
+    TraceServiceCall("cZombieManager::CreateZombie");
+    ++mCreateRequests;
+    return mCreator != nullptr ? mCreator(request) : nullptr;
+}

@@ -8,6 +8,7 @@
 
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/memory.h"
+#include "library/systemlib/common/stringname.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/assets/assetproperty.h"
 
@@ -49,6 +50,16 @@ private:
     cAssetFactoryObject* mFirstChild = nullptr;
     cAssetFactoryObject* mNextSibling = nullptr;
     cAssetFactoryObject* mParent = nullptr;
+};
+
+// A definition object that keeps the block's name token as its own name.
+class cNamedAssetObject : public cAssetFactoryObject {
+public:
+    explicit cNamedAssetObject(const char* name = "") : mName(name) {}
+    const char* GetName() const override { return mName.GetText(); }
+    void SetName(const char* name, int32_t length) override { mName.Set(name, length); }
+
+    cStringName mName;
 };
 
 using tAssetCreator = cAssetFactoryObject* (*)();

@@ -92,6 +92,21 @@ int32_t RegisterObjectProperties(cAssetFactoryObject* object, int32_t* count) {
     return gRegistry.mCount;
 }
 
+const void* FindObjectPropertyMember(cAssetFactoryObject* object, const char* name, int32_t type) {
+    if (object == nullptr || name == nullptr) return nullptr;
+    RegisterObjectProperties(object);
+    const uint32_t nameHash = HashNameNoCase(name);
+    const void* member = nullptr;
+    for (int32_t i = 0; i < gRegistry.mCount; ++i) {
+        const tAssetProperty& entry = gRegistry.mEntries[i];
+        if (entry.mNameHash != nameHash) continue;
+        if (entry.mType == type) member = entry.mMember;
+        break;
+    }
+    ClearAssetProperties();
+    return member;
+}
+
 float ParseAssetFloat(const char* value, int32_t length) {
     // Short values take the digit reader (no exponent), longer ones the standard conversion.
     return cTextSpan(value, Limit(length, MAX_CONVERTED_LENGTH)).ToFloat();

@@ -109,6 +109,20 @@ int32_t CountRepeatedAssetProperties();
 
 // Clears the registry, lets the object register and gives the count.
 int32_t RegisterObjectProperties(cAssetFactoryObject* object, int32_t* count = nullptr);
+// The member the object registers for the first property of that name, when its type code is the
+// given one; null otherwise. For code that knows a family's property names but not its classes: it
+// must not run while a block is being parsed, as it takes the registry and leaves it empty.
+const void* FindObjectPropertyMember(cAssetFactoryObject* object, const char* name, int32_t type);
+// Reads such a property's value into out; false (out unchanged) when the object has no property of
+// that name and type. A property staged in a class-wide buffer reads that buffer.
+template <int32_t CODE>
+bool ReadAssetProperty(cAssetFactoryObject* object, const char* name, tPropertyMemberType<CODE>* out) {
+    const void* member = FindObjectPropertyMember(object, name, CODE);
+    if (member == nullptr || out == nullptr) return false;
+    *out = *static_cast<const tPropertyMemberType<CODE>*>(member);
+    return true;
+}
+
 // Converts the value into the first entry of that name hash; unknown hashes, type codes outside the
 // table and code 9 change nothing.
 void SetAssetProperty(uint32_t nameHash, const char* value, int32_t valueLength);

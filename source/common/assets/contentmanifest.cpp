@@ -49,7 +49,7 @@ void LoadContentEntry(const char* key, const char* path) {
     } else if (std::strcmp(key, "items") == 0) {
         if (cItemManager* items = cItemManager::Instance()) items->LoadAdditionalItemFile(path);
     } else if (std::strcmp(key, "anim") == 0) {
-        cAssetManager::LoadAnimationBank(path, cAssetManager::BANK_CATEGORY_DOWNLOADED);
+        if (cAssetManager* assets = cAssetManager::Instance()) assets->LoadDownloadedAnimBank(path);
     }
 }
 

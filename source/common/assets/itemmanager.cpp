@@ -1,12 +1,24 @@
 // The item manager's loads, its damage variants and its combo-card bookkeeping.
 #include "source/common/assets/itemmanager.h"
 
+#include <cstdio>
 #include <cstring>
 
+#include "library/renderlib/common/debugrender.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/filesystem.h"
 #include "library/systemlib/common/hash.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/environmentmanager/prop.h"
+#include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/assets/assetfactoryobjects/item/baseitem.h"
+#include "source/common/assets/assetfactoryobjects/item/infoitems.h"
+#include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
+#include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
+#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/loadtiming.h"
+#include "source/common/core/game.h"
+#include "source/common/core/scene.h"
 
 namespace {
 
@@ -47,6 +59,91 @@ void cComboCardTracker::Clear() {
     for (tCardEntry& entry : mEntries) entry = tCardEntry();
 }
 
+cScene* cComboCardTracker::GetScene() const {
+    if (mScene != nullptr) return mScene;
+    const cGame* game = cGame::Instance();
+    return game != nullptr ? game->GetGameScene() : nullptr;
+}
+
+cComboCardTracker::tCardEntry* cComboCardTracker::FindEntryOfProp(const cProp* prop, uint32_t* definitionHash) {
+    if (prop == nullptr || mItems == nullptr) return nullptr;
+    const uint32_t hash = prop->GetItemNameHash();
+    if (definitionHash != nullptr) *definitionHash = hash;
+    cAssetFactoryObject* definition = hash != 0 ? mItems->FindByHash(hash, nullptr) : nullptr;
+    const cComboCardItem* card = definition != nullptr ? static_cast<cBaseItem*>(definition)->GetComboCard() : nullptr;
+    tCardEntry* entry = card != nullptr ? GetEntry(card->mCardIndexNumber) : nullptr;
+    return entry != nullptr && entry->mCard == card ? entry : nullptr;
+}
+
+void cComboCardTracker::OnNotify61(cGameActor* killer, cZombieInfo*, cProp* weapon, cZombieInfo*, tAIWord) {
+    const cScene* scene = GetScene();
+    if (killer == nullptr || scene == nullptr || killer != scene->GetPlayer(scene->GetLocalUserPlayer())) return;
+    if (tCardEntry* entry = FindEntryOfProp(weapon, nullptr)) ++entry->mZombiesKilled;
+}
+
+void cComboCardTracker::OnPlayerTookObject(cGameActor* actor, cProp* prop) {
+    uint32_t definitionHash = 0;
+    tCardEntry* entry = FindEntryOfProp(prop, &definitionHash);
+    if (entry == nullptr || entry == &mEntries[UNFINDABLE_CARD] || entry->mEarned) return;
+    bool firstFind = true;
+    const cScene* scene = GetScene();
+    const cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    cMissionManager* missions = ai != nullptr ? ai->GetMissionManager() : nullptr;
+    if (actor != nullptr && actor->IsPlayer() && missions != nullptr &&
+        missions->GetCurrentModule() == PROLOGUE_STAGE && definitionHash == HashName("SpikedBat")) {
+        // The prologue's bat is found without the first-find notice; picking it up moves the story on.
+        firstFind = false;
+        missions->RaiseMissionEvent("BatPickedup");
+    }
+    entry->mFound = true;
+    entry->mFirstFind = firstFind;
+}
+
+bool cComboCardTracker::FormatCard(int32_t index, char lines[5][128]) const {
+    if (index < 0 || index >= CARD_COUNT || mEntries[index].mCard == nullptr) return false;
+    const tCardEntry& entry = mEntries[index];
+    const cComboCardItem* card = static_cast<const cComboCardItem*>(entry.mCard);
+    std::snprintf(lines[0], 128, "Card Index: %d, Earned: %d ", index, entry.mEarned ? 1 : 0);
+    std::snprintf(lines[1], 128, "Card Name: %s", card->GetName());
+    std::snprintf(lines[2], 128, "Item1: %s Item2: %s", card->mWeapon1.GetText(), card->mWeapon2.GetText());
+    std::snprintf(lines[3], 128, "Times Created: %d Zombies Killed: %d", entry.mTimesCreated, entry.mZombiesKilled);
+    // The description is a text id; without the string tables its number stands for it.
+    char description[16];
+    std::snprintf(description, sizeof(description), "%d", card->mWeaponDescription);
+    std::snprintf(lines[4], 128, "Description: %s", description);
+    return true;
+}
+
+void cComboCardTracker::DrawCards(int32_t firstCard) const {
+    static const float WHITE[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    float y = 0.3f;
+    for (int32_t index = firstCard < 0 ? 0 : firstCard; index < CARD_COUNT && y < 1.0f; ++index) {
+        char lines[5][128];
+        if (!FormatCard(index, lines)) continue;
+        for (const char* line : lines) {
+            DrawDebugText(0.05f, y, WHITE, 1.0f, line);
+            y += 0.018f;
+        }
+    }
+}
+
+bool cComboCardTracker::AddCard(cAssetFactoryObject* card, int32_t index) {
+    if (card == nullptr) return false;
+    const char* name = card->GetName() != nullptr ? card->GetName() : "";
+    if (index < 0 || index >= CARD_COUNT) {
+        dbLog("Illegal card index %d, card name: %s, it must be between 0 and 49\n", index, name);
+        return false;
+    }
+    tCardEntry& entry = mEntries[index];
+    if (entry.mCard != nullptr && entry.mCard != card) {
+        const char* holder = entry.mCard->GetName() != nullptr ? entry.mCard->GetName() : "";
+        dbLog("Card: %s index %d, duplicated Card: %s already has this index\n", name, index, holder);
+        return false;
+    }
+    entry.mCard = card;
+    return true;
+}
+
 // ---- cItemManager ----
 
 cItemManager* cItemManager::CreateInstance() {
@@ -64,7 +161,7 @@ void cItemManager::DestroyInstance() {
 }
 
 cItemManager::cItemManager(const tAssetClass* classes, int32_t count) : cProtoAssetFactory(classes, count) {
-    mComboCardTracker = new (MAP_AI, 0, MEM_PERM) cComboCardTracker;
+    mComboCardTracker = new (MAP_AI, 0, MEM_PERM) cComboCardTracker(this);
 }
 
 cItemManager::~cItemManager() {
@@ -108,9 +205,24 @@ void cItemManager::AddDamageVariant(cAssetFactoryObject* item) {
     }
 }
 
-void cItemManager::LinkDamageVariant(cAssetFactoryObject*, cAssetFactoryObject*) {}
+// Every object of the item forest is an item definition.
+void cItemManager::LinkDamageVariant(cAssetFactoryObject* base, cAssetFactoryObject* variant) {
+    cPhysicsItem* baseItem = base != nullptr ? static_cast<cBaseItem*>(base)->AsPhysicsItem() : nullptr;
+    cPhysicsItem* variantItem = variant != nullptr ? static_cast<cBaseItem*>(variant)->AsPhysicsItem() : nullptr;
+    if (baseItem != nullptr && variantItem != nullptr) baseItem->SetDamagedVariant(variantItem);
+}
 
-void cItemManager::ApplyComboLink(cAssetFactoryObject*) {}
+void cItemManager::ApplyComboLink(cAssetFactoryObject* weapon) {
+    cPlayerWeaponItem* listed = weapon != nullptr ? static_cast<cBaseItem*>(weapon)->AsPlayerWeaponItem() : nullptr;
+    if (listed == nullptr) return;
+    const cOverridePrimaryPropInfoItem* over =
+        FindFirstChildOfKind<cOverridePrimaryPropInfoItem, &cBaseItem::AsOverridePrimaryPropInfoItem>(listed);
+    if (over == nullptr) return;
+    cAssetFactoryObject* found = FindByHash(HashName(over->mPrimaryPropAssetName.GetText()), nullptr);
+    // Only a weapon holds a combo card; a name that finds no weapon takes nothing over.
+    cPlayerWeaponItem* heir = found != nullptr ? static_cast<cBaseItem*>(found)->AsPlayerWeaponItem() : nullptr;
+    if (heir != nullptr) heir->SetComboCard(listed->GetComboCard());
+}
 
 void cItemManager::ResolveDamageVariants() {
     for (int32_t i = 0; i < mDamageVariantCount; ++i) {

@@ -10,23 +10,56 @@
 #include "source/common/assets/assetclasses.h"
 #include "source/common/assets/assetfactory.h"
 
-// The combo cards in card-index order, with how often each card's weapon was made and used.
+class cScene;
+class cItemManager;
+
+// The combo cards in card-index order, with how often each card's weapon was made and used, and
+// whether the player has found the card.
 class cComboCardTracker : public cAIInterface {
 public:
     static constexpr int32_t CARD_COUNT = 50;
+    // The last card is never found by picking its weapon up.
+    static constexpr int32_t UNFINDABLE_CARD = 49;
+    // The mission stage of the prologue, where the first bat starts the story.
+    static constexpr int32_t PROLOGUE_STAGE = 1;
 
     struct tCardEntry {
         cAssetFactoryObject* mCard = nullptr;  // the card's definition
         int32_t mZombiesKilled = 0;            // with the card's combination weapon
         int32_t mTimesCreated = 0;             // the first word of the card's creation counter
+        bool mEarned = false;
+        bool mFound = false;
+        bool mFirstFind = false;  // the find is announced as the first
     };
+
+    explicit cComboCardTracker(cItemManager* items = nullptr) : mItems(items) {}
 
     void Init() override {}
     void Update(float) override {}
+    // A zombie killed by the local player with a card's combination weapon counts for the card.
+    void OnNotify61(cGameActor* killer, cZombieInfo* zombie, cProp* weapon, cZombieInfo*, tAIWord) override;
+    // Taking hold of a card's weapon finds the card.
+    void OnPlayerTookObject(cGameActor* actor, cProp* prop) override;
+    // The list of cards from the first shown, one line every 0.018 of the screen height from 0.3.
+    void DrawCards(int32_t firstCard) const;
+    // The five lines of a card's entry; false for an index without a card.
+    bool FormatCard(int32_t index, char lines[5][128]) const;
+
     void Clear();
+    // Enters a card under its number: a number outside 0 to 49, or one another card holds, is logged
+    // and the card is not entered.
+    bool AddCard(cAssetFactoryObject* card, int32_t index);
     tCardEntry* GetEntry(int32_t index) { return index >= 0 && index < CARD_COUNT ? &mEntries[index] : nullptr; }
+    // The scene whose players and missions count; null: the game's scene.
+    void SetScene(cScene* scene) { mScene = scene; }
 
 private:
+    // The entry of the combo card of the prop's definition, or null.
+    tCardEntry* FindEntryOfProp(const cProp* prop, uint32_t* definitionHash);
+    cScene* GetScene() const;
+
+    cItemManager* mItems;
+    cScene* mScene = nullptr;
     tCardEntry mEntries[CARD_COUNT];
 };
 

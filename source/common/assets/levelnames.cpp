@@ -166,3 +166,31 @@ const char* GetLevelDataFileName(int32_t id) {
     if (id < 0 || id >= LEVEL_DATA_FILE_COUNT) return "";
     return LEVEL_DATA_FILE_NAMES[id];
 }
+
+// ---- Flag words and level sets ----
+
+namespace {
+
+// By id; the sixteen test levels have no sky.
+// clang-format off
+constexpr uint8_t LEVEL_FLAG_WORDS[LEVEL_COUNT] = {
+    0,    0,    0x02, 0,    0,    0,    0x02, 0,    0,    0,    0,    0,    0x02, 0,    0x02, 0x02, 0x02,
+    0x02, 0x02, 0,    0,    0,    0,    0,    0,    0,    0,    0,    0x02, 0x12, 0,    0,    0x02, 0x12,
+    0x12, 0x12, 0x12, 0x12, 0x12, 0x02, 0,    0,    0x02, 0x02, 0,    0,    0x02, 0,    0x02, 0,    0,
+    0x02, 0,    0,    0,    0x02, 0x02, 0x02, 0x02, 0x02, 0x02, 0x02, 0x02, 0x02, 0x12, 0,    0x02,
+};
+// clang-format on
+
+}  // namespace
+
+uint32_t GetLevelFlags(int32_t id) { return IsLevelIdInTable(id) ? LEVEL_FLAG_WORDS[id] : 0u; }
+
+bool IsArenaMinigameLevel(int32_t id) { return (id >= 8 && id <= 11) || id == 13 || (id >= 19 && id <= 23); }
+
+bool IsArenaLevel(int32_t id) {
+    return id == 3 || id == 4 || id == 5 || id == 7 || IsArenaMinigameLevel(id) || id == LEVEL_KCOT_BATTLE;
+}
+
+bool IsCasinoLevel(int32_t id) {
+    return id == LEVEL_CORVANE_CASINO || id == LEVEL_MAREMONT_CASINO || id == LEVEL_ZOVUZIR_CASINO;
+}

@@ -45,6 +45,23 @@ const char* GetLevelName(int32_t id);
 // length characters (0: up to the terminator).
 int32_t GetLevelIdFromName(const char* name, int32_t length = 0);
 
+// True for the ids of the table, 0 (none) included.
+constexpr bool IsLevelIdInTable(int32_t id) { return id >= 0 && id < LEVEL_COUNT; }
+
+// The level's flag word: the low four bits give the sky kind (0 none, 2 the skybox and the sun),
+// LEVEL_FLAG_EXTERIOR marks the exterior and rooftop levels. 0 for ids outside the table.
+constexpr uint32_t LEVEL_FLAG_SKY_MASK = 0x0F;
+constexpr uint32_t LEVEL_SKY_SKYBOX = 2;
+constexpr uint32_t LEVEL_FLAG_EXTERIOR = 0x10;
+uint32_t GetLevelFlags(int32_t id);
+
+// The arenas, the minigame levels played in them and the arena battle: 3, 4, 5, 7 to 11, 13, 19 to 23, 44.
+bool IsArenaLevel(int32_t id);
+// The minigame levels that are played inside the minigame arena: 8 to 11, 13, 19 to 23.
+bool IsArenaMinigameLevel(int32_t id);
+// The casinos: 1, 6 and 47.
+bool IsCasinoLevel(int32_t id);
+
 // One data file name per level id and one more, empty, after the last.
 constexpr int32_t LEVEL_DATA_FILE_COUNT = LEVEL_COUNT + 1;
 extern const char* const LEVEL_DATA_FILE_NAMES[LEVEL_DATA_FILE_COUNT];

@@ -5,29 +5,58 @@
 
 #include <cstdint>
 
+#include "library/systemlib/common/math.h"
 #include "source/common/assets/assetclasses.h"
 #include "source/common/assets/assetfactory.h"
 
 class cScene;
 class cAIManager;
 class cMinigamesAssetManager;
+class cItemPlacement;
+class cTriggerVolumeProp;
+class cFrustum;
 
-// Reads a level file into a forest: from the data files, and silently nothing when the file is not
-// there. False when the file was not there or failed to parse.
-bool LoadLevelDefinitionFile(cProtoAssetFactory& factory, const char* path);
+class cPersistentFileCache;
+
+// The persistent file cache the world and layout managers read first; its owner hands it over once
+// it is open, and null takes it back.
+void SetLevelFileCache(cPersistentFileCache* cache);
+cPersistentFileCache* GetLevelFileCache();
+
+// Reads a level file into a forest: with fromFileCache, first as an entry of the persistent file
+// cache (parse messages then name "dlc"), else or when the cache lacks it from the data files; silently
+// nothing when the file is in neither. False when the file was not there or failed to parse.
+bool LoadLevelDefinitionFile(cProtoAssetFactory& factory, const char* path, bool fromFileCache = false);
 // The level whose files a level loads: the minigame arena loads the arena chosen for it, if any.
 int32_t GetLevelForFiles(const cMinigamesAssetManager* minigames, int32_t levelId);
 
+class cEnvironmentManager;
+
 class cWorldObjectManager : public cProtoAssetFactory {
 public:
-    explicit cWorldObjectManager(cScene* scene) : cProtoAssetFactory(WORLD_CLASSES, WORLD_CLASS_COUNT), mScene(scene) {}
-    ~cWorldObjectManager() override { DeleteAll(); }
+    explicit cWorldObjectManager(cScene* scene, const tAssetClass* classes = WORLD_CLASSES,
+                                 int32_t count = WORLD_CLASS_COUNT)
+        : cProtoAssetFactory(classes, count), mScene(scene) {}
+    ~cWorldObjectManager() override;
 
-    // Loads "data/datafile/waypoint_" and the level's data file name; false when nothing loaded.
+    // Loads "data/datafile/waypoint_" and the level's data file name and registers what it holds with
+    // the environment and audio managers; false when nothing loaded.
     bool LoadWaypoints(int32_t levelId);
+    // Creating an environment volume, acoustics preset or audio material registers it as the load
+    // does; removing one unregisters it first.
+    cAssetFactoryObject* Create(const char* objectName, const char* className) override;
+    bool Remove(const char* objectName) override;
+
+    // The environment manager of the scene's AI manager, or the one a test stands in its place.
+    cEnvironmentManager* GetEnvironmentManager() const;
+    void SetEnvironmentManager(cEnvironmentManager* environment) { mEnvironment = environment; }
 
 private:
+    void RegisterWorldObjects();
+    void ForgetRegistrations();
+
     cScene* mScene;
+    cEnvironmentManager* mEnvironment = nullptr;
 };
 
 class cLayoutObjectManager : public cProtoAssetFactory {
@@ -47,11 +76,13 @@ private:
 
 class cMissionObjectManager : public cProtoAssetFactory {
 public:
-    explicit cMissionObjectManager(cAIManager* aiManager)
-        : cProtoAssetFactory(MISSION_CLASSES, MISSION_CLASS_COUNT), mAIManager(aiManager) {}
+    explicit cMissionObjectManager(cAIManager* aiManager, const tAssetClass* classes = MISSION_CLASSES,
+                                   int32_t count = MISSION_CLASS_COUNT)
+        : cProtoAssetFactory(classes, count), mAIManager(aiManager) {}
     ~cMissionObjectManager() override { DeleteAll(); }
 
-    // Loads "data/datafile/missions.txt"; the flags go on to the safe house.
+    // Loads "data/datafile/missions.txt" and hands the mission manager the definitions of its current
+    // module; the flags go on to the safe house.
     bool LoadMissions(uint32_t flags);
     // Called with the scene's reset flags.
     void Reset(uint32_t flags);
@@ -92,12 +123,37 @@ public:
     bool IsLoaded() const { return mLoaded; }
     const tSpawnedList& GetList(int32_t list) const { return mLists[list]; }
 
+    // Passes the value to every spawned trigger volume.
+    void SetTriggerVolumeState(int32_t value);
+    // The spawned trigger volume whose definition has exactly that name, or null.
+    cTriggerVolumeProp* FindSpawnedTriggerVolume(const char* name) const;
+    // The spawned trigger volumes, and the boss nodes when asked, whose box of half-size 2 around
+    // their position the view sees; returns how many were drawn.
+    int32_t DrawDebug(const cFrustum& view, bool showBossNodes) const;
+
+    // The ground search of the bosses that must stand on something: radii 1 to 4, ten-degree steps.
+    static constexpr float GROUND_SEARCH_STEP = 0.17453294f;
+    static constexpr float GROUND_SEARCH_TURN = 6.2831855f;
+    static constexpr float GROUND_RAY_HEIGHT = 4.0f;
+    static constexpr float GROUND_TOLERANCE = 0.3048037f;
+    static constexpr int32_t NPC_SPAWN_KIND = 14;
+    static constexpr uint32_t PROP_FLAG_NOT_INTERACTABLE = 4;
+    static constexpr uint32_t PROP_FLAG_DISPENSER = 8;
+
 protected:
     // Appends a spawned game object to its list; the spawning of each definition kind calls it.
     bool AddSpawned(int32_t list, void* object);
+    // Whether a downward ray from 4 above the point meets the world within a foot of its height.
+    virtual bool IsOnGround(const COORD3& point) const;
 
 private:
     static const char* ListName(int32_t list);
+    void Spawn();
+    void SpawnItemPlacement(const cItemPlacement& placement);
+    void UnspawnItemPlacement(const cItemPlacement& placement);
+    void ReleaseSpawned();
+    // The first ground spot around the location, searched outwards; false when none.
+    bool FindGroundSpot(const COORD3& location, COORD3* spot) const;
 
     cScene* mScene;
     bool mLoaded = false;

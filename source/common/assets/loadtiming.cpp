@@ -6,12 +6,13 @@
 
 namespace {
 
-float gPreviousLoadTime = 0.0f;
+double gPreviousLoadTime = 0.0;
 
 }  // namespace
 
-void LogLoadTime(const char* label) {
-    const float now = GetSecondsSinceStart();
-    dbLog("%s took %.3f seconds.\n", label != nullptr ? label : "", static_cast<double>(now - gPreviousLoadTime));
+void LogLoadTime(const char* label) { LogLoadTimeAt(label, GetSecondsSinceStart()); }
+
+void LogLoadTimeAt(const char* label, double now) {
+    dbLog("%s took %.3f seconds.\n", label != nullptr ? label : "", now - gPreviousLoadTime);
     gPreviousLoadTime = now;
 }

@@ -1,5 +1,23 @@
-// The audio manager. It plays nothing yet: initialisation, update and shutdown keep its state only.
+// The audio manager. It plays nothing yet: initialisation, update and shutdown keep its state only,
+// and the level's audio description is kept as it is handed over.
 #include "source/common/audio/audiomanager.h"
+
+#include <initializer_list>
+
+#include "library/systemlib/common/debug.h"
+
+cAudioVolumeSet::cAudioVolumeSet(const char* name, int32_t capacity, uint32_t typeMask)
+    : mName(name), mCapacity(capacity < MAX_CAPACITY ? capacity : MAX_CAPACITY), mTypeMask(typeMask) {}
+
+bool cAudioVolumeSet::Add(const cAssetFactoryObject* volume, uint32_t volumeType) {
+    if (volume == nullptr || (volumeType & mTypeMask) == 0) return false;
+    if (mCount >= mCapacity) {
+        dbLog("Medium Audio Error: Out of bound, increase medium list size\n");
+        return false;
+    }
+    mVolumes[mCount++] = volume;
+    return true;
+}
 
 cAudioManager& cAudioManager::Instance() {
     static cAudioManager manager;
@@ -14,3 +32,55 @@ bool cAudioManager::Init(uint32_t, int32_t) {
 void cAudioManager::Shutdown() { mInitialised = false; }
 
 void cAudioManager::Update(float) {}
+
+bool cAudioManager::AddWorldAudioObject(const cAssetFactoryObject* definition, int32_t kind) {
+    if (definition == nullptr) return false;
+    for (tWorldAudioObject& object : mWorldObjects) {
+        if (object.mDefinition != nullptr) continue;
+        object.mDefinition = definition;
+        object.mKind = kind;
+        return true;
+    }
+    return false;
+}
+
+bool cAudioManager::RemoveWorldAudioObject(const cAssetFactoryObject* definition) {
+    if (definition == nullptr) return false;
+    bool removed = false;
+    for (tWorldAudioObject& object : mWorldObjects) {
+        if (object.mDefinition != definition) continue;
+        object = tWorldAudioObject();
+        removed = true;
+    }
+    if (removed) {
+        for (cAudioVolumeSet* list : {&mWaterVolumes, &mBushVolumes}) {
+            // Keep the list's order: later volumes move up over the dropped one.
+            cAudioVolumeSet kept = *list;
+            list->Clear();
+            for (int32_t i = 0; i < kept.GetCount(); ++i)
+                if (kept.GetVolume(i) != definition) list->Add(kept.GetVolume(i), ~0u);
+        }
+        if (mBoundsVolume == definition) mBoundsVolume = nullptr;
+    }
+    return removed;
+}
+
+int32_t cAudioManager::CountWorldAudioObjects(int32_t kind) const {
+    int32_t count = 0;
+    for (const tWorldAudioObject& object : mWorldObjects)
+        count += object.mDefinition != nullptr && object.mKind == kind ? 1 : 0;
+    return count;
+}
+
+void cAudioManager::ClearVolumeLists() {
+    mWaterVolumes.Clear();
+    mBushVolumes.Clear();
+}
+
+void cAudioManager::ClearWorldAudio() {
+    for (tWorldAudioObject& object : mWorldObjects) object = tWorldAudioObject();
+    ClearVolumeLists();
+    mVolumeListBrackets = 0;
+    mBoundsSet = false;
+    mBoundsVolume = nullptr;
+}

@@ -1,12 +1,44 @@
 // The game's audio manager: the layer over the audio engine that game code talks to, made on first
-// use and given its own heap at start-up.
+// use and given its own heap at start-up. Until the engine plays, the level's acoustics, materials
+// and environment volumes are kept as they are handed over.
 #pragma once
 
 #include <cstdint>
 
+class cAssetFactoryObject;
+
+// A game-side list of medium volumes ("Water", "Bush") that footsteps and splashes query: it takes
+// the volumes whose type has a bit of its mask, up to its capacity.
+class cAudioVolumeSet {
+public:
+    static constexpr int32_t MAX_CAPACITY = 90;
+
+    cAudioVolumeSet(const char* name, int32_t capacity, uint32_t typeMask);
+    void Clear() { mCount = 0; }
+    // False when the type has no bit of the mask, or (after its log line) when the list is full.
+    bool Add(const cAssetFactoryObject* volume, uint32_t volumeType);
+    const char* GetName() const { return mName; }
+    int32_t GetCount() const { return mCount; }
+    int32_t GetCapacity() const { return mCapacity; }
+    const cAssetFactoryObject* GetVolume(int32_t index) const {
+        return index >= 0 && index < mCount ? mVolumes[index] : nullptr;
+    }
+
+private:
+    const char* mName;
+    int32_t mCapacity;
+    uint32_t mTypeMask;
+    int32_t mCount = 0;
+    const cAssetFactoryObject* mVolumes[MAX_CAPACITY] = {};
+};
+
 class cAudioManager {
 public:
     static constexpr uint32_t HEAP_SIZE = 0x3700000;
+    // As many as the environment manager keeps: 20 acoustics, 378 volumes and 16 materials.
+    static constexpr int32_t MAX_WORLD_AUDIO_OBJECTS = 20 + 378 + 16;
+
+    enum eWorldAudioKind : int32_t { WORLD_AUDIO_ACOUSTICS, WORLD_AUDIO_MATERIAL, WORLD_AUDIO_VOLUME };
 
     static cAudioManager& Instance();
 
@@ -15,6 +47,42 @@ public:
     void Update(float elapsedSeconds);
     bool IsInitialised() const { return mInitialised; }
 
+    // ---- The level's audio description ----
+    // An acoustics preset, an audio material or an environment volume of the level; false when the
+    // table is full or the definition is none.
+    bool AddWorldAudioObject(const cAssetFactoryObject* definition, int32_t kind);
+    // Drops the definition wherever it was added; false when it was not.
+    bool RemoveWorldAudioObject(const cAssetFactoryObject* definition);
+    int32_t CountWorldAudioObjects(int32_t kind) const;
+    // A volume created while the level runs is added inside this bracket of the volume lists.
+    void BeginVolumeList() { ++mVolumeListBrackets; }
+    void EndVolumeList() { ++mVolumeListBrackets; }
+    int32_t GetVolumeListBrackets() const { return mVolumeListBrackets; }
+    // The level's bounds for the acoustics: those of a volume, or the level's default ones (null).
+    void SetLevelAudioBounds(const cAssetFactoryObject* volume) {
+        mBoundsVolume = volume;
+        mBoundsSet = true;
+    }
+    bool AreLevelAudioBoundsSet() const { return mBoundsSet; }
+    const cAssetFactoryObject* GetLevelAudioBoundsVolume() const { return mBoundsVolume; }
+    // Clears both medium lists.
+    void ClearVolumeLists();
+    cAudioVolumeSet& GetWaterVolumes() { return mWaterVolumes; }
+    cAudioVolumeSet& GetBushVolumes() { return mBushVolumes; }
+    // Forgets the level's audio description (the level is unloaded, or a test starts afresh).
+    void ClearWorldAudio();
+
 private:
+    struct tWorldAudioObject {
+        const cAssetFactoryObject* mDefinition = nullptr;
+        int32_t mKind = WORLD_AUDIO_ACOUSTICS;
+    };
+
     bool mInitialised = false;
+    tWorldAudioObject mWorldObjects[MAX_WORLD_AUDIO_OBJECTS];
+    int32_t mVolumeListBrackets = 0;
+    bool mBoundsSet = false;
+    const cAssetFactoryObject* mBoundsVolume = nullptr;
+    cAudioVolumeSet mWaterVolumes{"Water", 32, 32};
+    cAudioVolumeSet mBushVolumes{"Bush", 90, 64};
 };

@@ -2,6 +2,7 @@
 #include "source/common/cinematic/cinematicobjectmanager.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/filesystem.h"
@@ -43,4 +44,38 @@ bool cCinematicObjectManager::LoadCinematic(const char* name) {
     return LoadFile(fileName, 0, false, true);
 }
 
-void cCinematicObjectManager::Unload() { DeleteAll(); }
+void cCinematicObjectManager::Unload() {
+    DeleteAll();
+    delete[] mCinematicItems;
+    mCinematicItems = nullptr;
+    mCinematicItemCount = 0;
+}
+
+bool cCinematicObjectManager::AddCinematicItem(const char* name, uint32_t first, uint32_t second) {
+    if (name == nullptr || name[0] == '\0') return false;
+    if (mCinematicItems == nullptr) {
+        mCinematicItems = new (MAP_CINEMATIC, 0, MEM_TEMP) tCinematicItemRecord[MAX_CINEMATIC_ITEMS];
+        if (mCinematicItems == nullptr) return false;
+    }
+    if (mCinematicItemCount >= MAX_CINEMATIC_ITEMS) {
+        dbLog("cinematic item list is full (%d); %s is not kept\n", MAX_CINEMATIC_ITEMS, name);
+        return false;
+    }
+    tCinematicItemRecord& record = mCinematicItems[mCinematicItemCount++];
+    record.mName.Set(name);
+    record.mValues[0] = first;
+    record.mValues[1] = second;
+    return true;
+}
+
+bool cCinematicObjectManager::ResolveCinematicItem(tCinematicItemLink& link) const {
+    const char* name = link.mItemName.GetText();
+    if (name[0] == '\0') return false;
+    for (int32_t i = 0; i < mCinematicItemCount; ++i) {
+        if (std::strcmp(mCinematicItems[i].mName.GetText(), name) != 0) continue;
+        link.mValues[0] = mCinematicItems[i].mValues[0];
+        link.mValues[1] = mCinematicItems[i].mValues[1];
+        return true;
+    }
+    return false;
+}

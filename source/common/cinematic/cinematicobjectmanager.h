@@ -5,8 +5,16 @@
 #include <cstdint>
 
 #include "library/systemlib/common/bigfile.h"
+#include "library/systemlib/common/stringname.h"
 #include "source/common/assets/assetclasses.h"
 #include "source/common/assets/assetfactory.h"
+
+// The part of a cinematic event that names an item: the name, and the two values the cinematic's item
+// list gives it.
+struct tCinematicItemLink {
+    cStringName mItemName;
+    uint32_t mValues[2] = {};
+};
 
 class cCinematicObjectManager : public cProtoAssetFactory {
 public:
@@ -22,10 +30,25 @@ public:
     bool LoadCinematic(const char* name);
     void Unload();
 
+    // The items a cinematic's events name: a record per item name with the two values an event takes.
+    static constexpr int32_t MAX_CINEMATIC_ITEMS = 275;
+    struct tCinematicItemRecord {
+        cStringName mName;
+        uint32_t mValues[2] = {};
+    };
+    // False, after a log line, when the list is full or the name is empty.
+    bool AddCinematicItem(const char* name, uint32_t first, uint32_t second);
+    int32_t GetCinematicItemCount() const { return mCinematicItemCount; }
+    // For a link with a non-empty item name, copies the values of the record of exactly that name;
+    // false (the link unchanged) when there is none.
+    bool ResolveCinematicItem(tCinematicItemLink& link) const;
+
     bool IsPermanentLoaded() const { return mPermanentRegistered; }
     bool IsCinematicsOpen() const { return mCinematicsRegistered; }
 
 private:
+    tCinematicItemRecord* mCinematicItems = nullptr;
+    int32_t mCinematicItemCount = 0;
     cBigFile mPermanentArchive;
     cBigFile mCinematicsArchive;
     bool mPermanentRegistered = false;

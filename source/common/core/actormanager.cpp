@@ -10,6 +10,7 @@
 #include "library/systemlib/common/timer.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/physics/worldphysics.h"
+#include "source/common/assets/assetmanagers.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/audio/audiocontextlocator.h"
 #include "source/common/core/calltrace.h"
@@ -447,6 +448,28 @@ bool cActorManager::BroadcastToStatusInfos(int32_t a, int32_t b, int32_t c) {
     return true;
 }
 
+namespace {
+
+// Characters of kind 11 are the rooftop bosses: each taunts only on its own rooftop.
+bool TauntsOnCurrentLevel(const cCharacterDefinition& character) {
+    if (character.mKind != 11) return true;
+    struct tRooftopTaunter {
+        int32_t mCharacterId;
+        int32_t mLevel;
+    };
+    static constexpr tRooftopTaunter ROOFTOP_TAUNTERS[] = {{36, LEVEL_ROOFTOP_MAREMONT},
+                                                           {37, LEVEL_GLIMMER_EXTERIOR},
+                                                           {38, LEVEL_ROOFTOP_THEATER},
+                                                           {39, LEVEL_ROOFTOP_CROWN}};
+    const cLevel* level = cLevel::Instance();
+    const int32_t current = level != nullptr ? level->GetLevelId() : LEVEL_NONE;
+    for (const tRooftopTaunter& taunter : ROOFTOP_TAUNTERS)
+        if (taunter.mCharacterId == character.mCharacterId) return taunter.mLevel == current;
+    return false;
+}
+
+}  // namespace
+
 int32_t cActorManager::QueryAudioContext(const cAudioContextQuery& query, cAudioContextResult& result) {
     static const uint32_t kContextInstance = HashName("ContextInstance");
     static const uint32_t kContextPropertyName = HashName("ContextPropertyName");
@@ -484,9 +507,7 @@ int32_t cActorManager::QueryAudioContext(const cAudioContextQuery& query, cAudio
         } else if (*property == kHealth) {
             if (npc->GetStatusInfo().mHasHealth) result.SetFloat(kHealth, npc->GetStatusInfo().mHealth);
         } else if (*property == kDistanceToTauntThresholdSq) {
-            // Characters of kind 11 are taunting bosses whose threshold applies only on their own rooftop
-            // levels; the level table is not loaded yet, so they give no value.
-            if (activePlayer < 1e20f && character && character->mKind != 11) {
+            if (activePlayer < 1e20f && character && TauntsOnCurrentLevel(*character)) {
                 float threshold = character->mTauntDistance * character->mTauntDistance;
                 float value = activePlayer - threshold;
                 result.SetFloat(kDistanceToTauntThresholdSq, value > 0.0f ? value : 0.0f);

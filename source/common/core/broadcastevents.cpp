@@ -2714,7 +2714,7 @@ INSTANTIATE_EVENT_FIELDS(cCharacterLoadingBroadcastEvent);
 
 void cPropWeaponAnimBankLoadBroadcastEvent::Set(const char* filename, int32_t player, int32_t slot) {
     mAction = 0;
-    SafeStrCopy(mFilename, filename ? filename : "", NAME_LENGTH);
+    SafeStrCopy(mFilename, filename ? filename : "", FILENAME_LENGTH);
     mPlayerId = player;
     mSlotId = slot;
 }
@@ -2722,7 +2722,7 @@ void cPropWeaponAnimBankLoadBroadcastEvent::Set(const char* filename, int32_t pl
 template <class tArchive>
 void cPropWeaponAnimBankLoadBroadcastEvent::Fields(tArchive& archive) {
     archive.U8("mAction", mAction);
-    if (mAction == 0) archive.Str("mFilename", mFilename, NAME_LENGTH);
+    if (mAction == 0) archive.Str("mFilename", mFilename, FILENAME_LENGTH);
     archive.PlayerIndex("mPlayerId", mPlayerId);
     archive.SlotIndex("mSlotId", mSlotId);
 }

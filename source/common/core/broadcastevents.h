@@ -1211,6 +1211,7 @@ public:
     static constexpr uint32_t FLAG_BURN_LEVEL = 0x200;
     static constexpr uint32_t FLAG_HALF_POSITION = 0x1000;
     static constexpr uint32_t FLAG_CREATING_PLAYER = 0x2000;
+    static constexpr int32_t CREATOR_NOT_A_PLAYER = EVENT_PLAYER_NONE;
     cCreateZombieBroadcastEvent() : cFieldsBroadcastEvent(TYPE) {}
     // A creating player other than 0 travels.
     bool CanSend(cScene*) override;
@@ -2528,12 +2529,12 @@ public:
 class cPropWeaponAnimBankLoadBroadcastEvent : public cFieldsBroadcastEvent<cPropWeaponAnimBankLoadBroadcastEvent> {
 public:
     static constexpr int32_t TYPE = 115;
-    static constexpr int32_t NAME_LENGTH = 50;  // 49 characters and the terminator
+    static constexpr int32_t FILENAME_LENGTH = 50;  // 49 characters and the terminator
     cPropWeaponAnimBankLoadBroadcastEvent() : cFieldsBroadcastEvent(TYPE) {}
     void Set(const char* filename, int32_t player, int32_t slot);
     BROADCAST_EVENT_FIELDS;
     int32_t mAction = 1;  // 0 with a file name
-    char mFilename[NAME_LENGTH] = {};
+    char mFilename[FILENAME_LENGTH] = {};
     int32_t mPlayerId = EVENT_PLAYER_NONE;
     int32_t mSlotId = -1;
 };

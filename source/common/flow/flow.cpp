@@ -12,6 +12,11 @@
 #include "library/systemlib/common/memorynanny.h"
 #include "library/systemlib/common/stringname.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/zonemanager/zoneasyncloader.h"
+#include "source/common/assets/assetmanager.h"
+#include "source/common/assets/level.h"
+#include "source/common/camera/camerafactory.h"
+#include "source/common/core/broadcastevents.h"
 #include "source/common/core/config.h"
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
@@ -35,13 +40,44 @@ namespace {
 
 cFlow& Flow() { return *cFlow::Instance(); }
 
+// The game scene's level loads and gives back its assets through the asset manager.
+void ConnectLevelToAssets(cScene* scene) {
+    cAIManager* ai = scene->GetAIManager();
+    cLevel* level = ai ? ai->GetLevel() : nullptr;
+    if (level == nullptr) return;
+    tLevelServices services = level->GetServices();
+    services.mContext = level;
+    services.mLoadLevelAssets = [](void* context, int32_t levelId) {
+        cAssetManager* assets = cAssetManager::Instance();
+        if (assets == nullptr) return;
+        const cLevel* self = static_cast<const cLevel*>(context);
+        tLevelAssetOptions options;
+        const int32_t heap = self->GetHeapIndex(cLevel::HEAP_STREAMING_WORLD);
+        options.mHeap = heap > 0 ? heap : 0;
+        options.mOutdoor = (GetLevelFlags(levelId) & LEVEL_FLAG_SKY_MASK) == LEVEL_SKY_SKYBOX;
+        assets->LoadLevelAssets(levelId, options);
+    };
+    services.mReleaseLevelAssets = [](void*) {
+        if (cAssetManager* assets = cAssetManager::Instance()) assets->ReleaseLevelAssets();
+    };
+    services.mResetAssetMember = [](void*) {
+        if (cAssetManager* assets = cAssetManager::Instance()) assets->ResetEntryLoaders();
+    };
+    level->SetServices(services);
+}
+
 void CreateGameScene() {
     cGame* game = cGame::Instance();
     if (game == nullptr || game->GetGameScene() != nullptr) return;
     cScene* scene = new (MAP_AI, 0, MEM_PERM, 16) cScene;
     if (scene == nullptr) return;
     game->SetObject(scene);
-    if (GamestateMan* manager = cFlow::Instance()->GetGameStateManager()) manager->AllocateProgressSnapshot();
+    ConnectLevelToAssets(scene);
+    if (GamestateMan* manager = cFlow::Instance()->GetGameStateManager()) {
+        manager->AllocateProgressSnapshot();
+        // The level behind the main menu loads with the new scene.
+        manager->StartLevel(scene, cFlow::Instance()->GetStartLevel(), nullptr, 0);
+    }
 }
 
 class cStartupFlow : public cFlowState {
@@ -61,12 +97,15 @@ public:
             case 2: ++mStep; break;
             case 3:
                 mMark = mSeconds;
+                Flow().Perform(Flow().GetServices().mLoadGlobalAssets);
                 mStep = 4;
                 break;
             case 4:
                 if (Flow().Ask(Flow().GetServices().mIsAudioGlobalLoadDone) ||
-                    mSeconds - mMark > cFlow::STARTUP_WAIT_SECONDS)
+                    mSeconds - mMark > cFlow::STARTUP_WAIT_SECONDS) {
                     mStep = 5;
+                    Flow().Perform(Flow().GetServices().mLoadCameras);
+                }
                 break;
             case 5:
                 if (gConfig.skip_movie || mSeconds - mMark > cFlow::STARTUP_WAIT_SECONDS) {
@@ -351,6 +390,45 @@ bool IsAIReady(void*) {
     cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
     return ai == nullptr || ai->IsWaitingForSubsystems();
 }
+// The game scene's level, or the level singleton without a scene.
+cLevel* GameLevel() {
+    cGame* game = cGame::Instance();
+    cScene* scene = game ? game->GetGameScene() : nullptr;
+    cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
+    cLevel* level = ai ? ai->GetLevel() : nullptr;
+    return level ? level : cLevel::Instance();
+}
+// Loaded once the level runs and its streaming has settled (out of memory counts as settled);
+// loaded without a level.
+bool IsLevelLoaded(void*) {
+    cLevel* level = GameLevel();
+    return level == nullptr || (level->IsWorldLoaded() && level->IsLoadComplete(false, true, true));
+}
+bool IsAsyncLoadIdle(void*) {
+    cZoneAsyncLoader* loader = cZoneAsyncLoader::Instance();
+    return loader == nullptr || loader->IsIdle();
+}
+void UpdateLevelLoad(void*) {
+    cLevel* level = GameLevel();
+    if (level != nullptr && level->IsLoadInProgress() && !level->IsLoadHeld()) level->UpdateLoad();
+}
+// START LEVEL and SHUTDOWN LEVEL tell every machine's scene, the level among them, Local-only.
+void BroadcastLevelTransition(void*, const tLevelTransition& record) {
+    cGame* game = cGame::Instance();
+    cScene* scene = game ? game->GetGameScene() : nullptr;
+    cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
+    cBroadcastManager* broadcasts = ai ? ai->GetBroadcastManager() : nullptr;
+    if (broadcasts == nullptr) return;
+    cLevelTransitionBroadcastEvent event;
+    event.mRoutingMode = BROADCAST_LOCAL_ONLY;
+    event.mAction = record.mAction;
+    event.mCurrentLevel = record.mCurrentLevel;
+    for (int32_t i = 0; i < 4; ++i) event.mFlags[i] = record.mFlags[i] != 0;
+    event.mFlag = record.mFlags[0] != 0;
+    event.mLevelConditionalFlag = record.mLevelConditionalFlag;
+    SafeStrCopy(event.mName, record.mEntryPointName, sizeof(event.mName));
+    broadcasts->Broadcast(event, __FILE__, __LINE__);
+}
 bool IsLoadingShown(void*) {
     if (gLoadingFramesToShow == 0) {
         cFEScreenManager::SetLoadingState(1);
@@ -372,6 +450,25 @@ void HookUpdateFlow(void*, float seconds) {
 }
 bool HookFrontEndFlow(void*) { return gFlow != nullptr && gFlow->GetFlowIndex() == cFlow::FLOW_FE; }
 
+int32_t CurrentGameMode(void*) {
+    cGameData* data = cGameData::Instance();
+    return data != nullptr ? data->GetGameModeManager()->GetCurrentModeIndex() : 0;
+}
+
+void LoadGlobalAssets(void*) {
+    cAssetManager* assets = cAssetManager::Instance();
+    if (assets == nullptr) assets = cAssetManager::Create();
+    if (assets == nullptr || assets->AreGlobalAssetsLoaded()) return;
+    tAssetManagerHooks hooks;
+    hooks.mGetGameMode = CurrentGameMode;
+    assets->SetHooks(hooks);
+    assets->LoadGlobalAssets();
+}
+
+void LoadCameras(void*) {
+    if (cCameraFactory* cameras = cCameraFactory::Instance()) cameras->LoadCameras();
+}
+
 }  // namespace
 
 void GameFlowStartUp() {
@@ -384,11 +481,26 @@ void GameFlowStartUp() {
         world.mBeginLoading = BeginLoading;
         world.mIsLoadingShown = IsLoadingShown;
         world.mIsAIReady = IsAIReady;
+        world.mIsLevelLoaded = IsLevelLoaded;
+        world.mIsAsyncLoadIdle = IsAsyncLoadIdle;
+        world.mUpdateLevelLoad = UpdateLevelLoad;
+        world.mBroadcastLevelTransition = BroadcastLevelTransition;
         gManager->SetWorld(world);
     }
+    // The game scene's level makes its heaps and streaming components.
+    tLevelSettings& level = cLevel::StartupSettings();
+    level.mCreateStreamingWorld = true;
+    level.mCharacterPreviewMode = gConfig.CharacterPreviewMode != 0;
+    level.mEnableDevFeatures = gConfig.enable_dev_features != 0;
+    if (cCameraFactory::Instance() == nullptr) cCameraFactory::Create();
     if (gFlow == nullptr) {
         gFlow = new (MAP_MISC, 0, MEM_PERM) cFlow;
         gFlow->SetGameStateManager(gManager);
+        tFlowServices services = gFlow->GetServices();
+        services.mLoadGlobalAssets = LoadGlobalAssets;
+        services.mLoadCameras = LoadCameras;
+        services.mIsLevelLoaded = IsLevelLoaded;
+        gFlow->SetServices(services);
         cFlow::SetInstance(gFlow);
     }
     if (cGame* game = cGame::Instance()) {
@@ -414,4 +526,6 @@ void GameFlowShutdown() {
     delete gManager;
     gFlow = nullptr;
     gManager = nullptr;
+    cCameraFactory::Destroy();
+    cAssetManager::Destroy();
 }

@@ -46,6 +46,10 @@ struct tFlowServices {
     bool (*mIsLevelLoaded)(void* context) = nullptr;
     bool (*mIsStreamPlayerIdle)(void* context) = nullptr;
     bool (*mCanCinematicFinish)(void* context) = nullptr;
+    // The start-up flow's asset loads: the global assets at step 3, the camera file once the audio is
+    // ready or the wait is over. Null does nothing.
+    void (*mLoadGlobalAssets)(void* context) = nullptr;
+    void (*mLoadCameras)(void* context) = nullptr;
     // The front end's intro screen: how many front-end frames it stays up before it asks for flow 2.
     int32_t mIntroScreenFrames = 3;
 };
@@ -84,6 +88,9 @@ public:
     void SetServices(const tFlowServices& services) { mServices = services; }
     const tFlowServices& GetServices() const { return mServices; }
     bool Ask(bool (*query)(void*)) const { return query == nullptr || query(mServices.mContext); }
+    void Perform(void (*action)(void*)) const {
+        if (action != nullptr) action(mServices.mContext);
+    }
     void SetGameStateManager(GamestateMan* manager) { mGameStateManager = manager; }
     GamestateMan* GetGameStateManager() const { return mGameStateManager; }
 

@@ -366,6 +366,7 @@ void GamestateMan::RunZoneLoader() {
 }
 
 bool GamestateMan::Update(float seconds) {
+    if (mWorld.mUpdateLevelLoad) mWorld.mUpdateLevelLoad(mWorld.mContext);
     if (mSyncState == GS_SYNC_IDLE && mCurrentCommand == GS_COMMAND_NONE && GetQueuedCount() > 0) {
         SetSyncState(GS_SYNC_SHOW_LOAD_SCREEN);
         ShowLoadScreenFor(mQueue[mQueueRead].mCommand);

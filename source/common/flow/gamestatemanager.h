@@ -70,6 +70,8 @@ struct tGamestateWorld {
     // A sync point that must wait for peers: false means it completes later through OnSyncPoint.
     bool (*mSendSyncPoint)(void* context, int32_t kind) = nullptr;
     void (*mBroadcastLevelTransition)(void* context, const tLevelTransition& record) = nullptr;
+    // One step of the level's load, every frame (the level steps only while it loads and is not held).
+    void (*mUpdateLevelLoad)(void* context) = nullptr;
     void (*mPostAVEvent)(void* context, int32_t id) = nullptr;
     // The front end's loading screen: asked for with a kind, and taken down.
     void (*mActivateLoading)(void* context, uint32_t kind, bool second) = nullptr;

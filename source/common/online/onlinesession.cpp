@@ -13,6 +13,8 @@ cP2PConnMesh* gConnectedMesh = nullptr;
 int32_t gDesyncReports = 0;
 char gLastDesyncText[128] = {};
 int32_t gReceivedZombieCreations = 0;
+tPeerLostHandler gPeerLostHandler = nullptr;
+void* gPeerLostContext = nullptr;
 }  // namespace
 
 bool IsHostOrOffline() { return gIsHostOrOffline; }
@@ -28,8 +30,15 @@ bool DesyncAssert(const char* text, const char* sourceFile, int32_t line) {
 }
 
 void SetOnlineSessionState(bool isHostOrOffline, cP2PConnMesh* connectedMesh) {
+    const bool lostPeer = gConnectedMesh != nullptr && connectedMesh == nullptr;
     gIsHostOrOffline = isHostOrOffline;
     gConnectedMesh = connectedMesh;
+    if (lostPeer && gPeerLostHandler != nullptr) gPeerLostHandler(gPeerLostContext);
+}
+
+void SetPeerLostHandler(tPeerLostHandler handler, void* context) {
+    gPeerLostHandler = handler;
+    gPeerLostContext = context;
 }
 
 int32_t GetDesyncReportCount() { return gDesyncReports; }

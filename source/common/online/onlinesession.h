@@ -30,5 +30,9 @@ bool DesyncAssert(const char* text, const char* sourceFile, int32_t line);
 int32_t GetDesyncReportCount();
 const char* GetLastDesyncText();
 
-// The session layer publishes its state through these; until it exists the game is offline.
+// The session layer publishes its state through these; until it exists the game is offline. A
+// connected mesh that goes away is the lost-peer path: the handler hears of it (whoever waits on the
+// peer stops waiting).
 void SetOnlineSessionState(bool isHostOrOffline, cP2PConnMesh* connectedMesh);
+using tPeerLostHandler = void (*)(void* context);
+void SetPeerLostHandler(tPeerLostHandler handler, void* context);

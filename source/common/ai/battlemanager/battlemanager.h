@@ -3,6 +3,8 @@
 
 #include "source/common/ai/placeholdermanager.h"
 
+class cGameActor;
+
 // A battle waiting to start: ready once both of its flags are set.
 struct tPendingBattle {
     bool mReady[2] = {};
@@ -13,6 +15,17 @@ public:
     using cPlaceholderManager::cPlaceholderManager;
 
     const tPendingBattle* GetPendingBattle() const { return mHasPendingBattle ? &mPendingBattle : nullptr; }
+
+    // Whether the current battle takes an actor of that name; without a battle every name is taken.
+    virtual bool AcceptsActorName(const char* name) const {
+        (void)name;
+        return true;
+    }
+    // The actor the current battle spawned under that name, or null.
+    virtual cGameActor* FindSpawnedActor(const char* name) const {
+        (void)name;
+        return nullptr;
+    }
 
     bool mHasPendingBattle = false;
     tPendingBattle mPendingBattle;

@@ -1,9 +1,70 @@
-// The mission manager: the missions, their triggers and the finished levels.
+// The mission manager: the missions, their triggers and the finished levels. Until missions run, it
+// keeps the definitions the mission file hands it for the current module and the steps that follow.
 #pragma once
 
+#include <cstdint>
+
+#include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/hash.h"
+#include "library/systemlib/common/math.h"
 #include "source/common/ai/placeholdermanager.h"
+
+class cAssetFactoryObject;
 
 class cMissionManager : public cPlaceholderManager {
 public:
+    static constexpr int32_t MAX_MISSIONS = 345;  // one slot stays free: 344 missions at most
+
     using cPlaceholderManager::cPlaceholderManager;
+
+    // Where zombies without a free spawn position are put; each use moves it on.
+    COORD3& GetZombieHoldingPosition() { return mZombieHoldingPosition; }
+
+    // The preparation before a mission file is handed over: no missions.
+    void Reset() {
+        for (const cAssetFactoryObject*& definition : mDefinitions) definition = nullptr;
+        mNumberOfMissions = 0;
+    }
+    void Init() override { ++mInitCount; }
+    // Keeps the definition as the next mission; asserts and ignores it when 344 are kept.
+    void AddMission(const cAssetFactoryObject* definition) {
+        if (definition == nullptr) return;
+        if (!(mNumberOfMissions < (MAX_MISSIONS - 1))) {
+            dbAssertFailed("mNumberOfMissions < (MAX_MISSIONS-1)", __FILE__, __LINE__);
+            return;
+        }
+        mDefinitions[mNumberOfMissions++] = definition;
+    }
+    // A mission event raised by name, for the triggers that wait on it.
+    void RaiseMissionEvent(const char* name) {
+        mLastEventHash = HashName(name);
+        ++mEventCount;
+    }
+    uint32_t GetLastMissionEventHash() const { return mLastEventHash; }
+    int32_t GetMissionEventCount() const { return mEventCount; }
+    // The two completion steps once every mission of the file is added.
+    void ResolveLinks() { ++mResolveCount; }
+    void BuildCaseTable() { ++mCaseTableCount; }
+
+    // Only the definitions of the current module become missions.
+    int32_t GetCurrentModule() const { return mCurrentModule; }
+    void SetCurrentModule(int32_t module) { mCurrentModule = module; }
+    int32_t GetMissionCount() const { return mNumberOfMissions; }
+    const cAssetFactoryObject* GetMissionDefinition(int32_t index) const {
+        return index >= 0 && index < mNumberOfMissions ? mDefinitions[index] : nullptr;
+    }
+    int32_t GetInitCount() const { return mInitCount; }
+    int32_t GetResolveCount() const { return mResolveCount; }
+    int32_t GetCaseTableCount() const { return mCaseTableCount; }
+
+private:
+    COORD3 mZombieHoldingPosition;
+    const cAssetFactoryObject* mDefinitions[MAX_MISSIONS] = {};
+    int32_t mNumberOfMissions = 0;
+    int32_t mCurrentModule = 0;
+    int32_t mInitCount = 0;
+    int32_t mResolveCount = 0;
+    int32_t mCaseTableCount = 0;
+    uint32_t mLastEventHash = 0;
+    int32_t mEventCount = 0;
 };

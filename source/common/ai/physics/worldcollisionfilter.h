@@ -46,6 +46,7 @@ public:
     static constexpr uint32_t TYPE_PLAYER = 8;
     static constexpr uint32_t TYPE_ZOMBIE = 16;
     static constexpr uint32_t TYPE_RAGDOLL_BONE = 32;
+    static constexpr uint32_t TYPE_BLOCKING = 64;  // blocking tests treat it as static world
     static constexpr uint32_t TYPE_VEHICLE = 256;
     static constexpr uint32_t TYPE_NPC = 4096;
     static constexpr uint32_t TYPE_CARRIED = 0x80000;

@@ -1,5 +1,5 @@
 // The gameplay side of physics: the world physics manager of a scene, which steps the physics library
-// once a frame, owns the floor and answers the world's ray queries with the game's hit records.
+// once a frame, owns the floor and answers the world's queries with the game's hit records.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +21,13 @@ struct tRayHit {
     cPhysicsObject* mObject = nullptr;
 };
 
+class cGameActor;
+class cPhysicsPhantomObject;
+class cScene;
+namespace physics {
+class cShape;
+}
+
 // The hit record of the ray queries; the queries preset a miss (fraction -1.0).
 struct cRayCastHit {
     float mFraction = 0.0f;
@@ -29,6 +36,68 @@ struct cRayCastHit {
     int32_t mMaterial = 0;
     bool mHasMaterial = false;
 };
+
+// A contact of a shape sweep.
+struct tShapeCastHit {
+    COORD3 mPosition{0.0f, 0.0f, 0.0f};
+    COORD3 mNormal{0.0f, 0.0f, 0.0f};
+    cPhysicsObject* mObject = nullptr;
+    float mDistance = 0.0f;
+    int32_t mMaterial = 0;
+    bool mHasMaterial = false;
+};
+
+// The sphere cast with an ignore list and excluded materials.
+struct tSphereCastQuery {
+    uint32_t mUnused = 0;
+    cPhysicsObject* mFilter = nullptr;
+    cPhysicsObject* const* mIgnored = nullptr;
+    COORD3 mStart{0.0f, 0.0f, 0.0f};
+    COORD3 mEnd{0.0f, 0.0f, 0.0f};
+    float mRadius = 0.0f;
+    int32_t mNumIgnored = 0;
+    int32_t mNumExcluded = 0;
+    const uint32_t* mExcluded = nullptr;
+};
+// The ray with excluded materials: the filter object, the ray's ends and the excluded materials.
+using tMaterialRayQuery = tSphereCastQuery;
+
+// One ray of a shape cast through a phantom's overlap set.
+struct tShapeCastRay {
+    COORD3 mFrom{0.0f, 0.0f, 0.0f};
+    COORD3 mTo{0.0f, 0.0f, 0.0f};
+    cPhysicsObject* mFilter = nullptr;
+};
+
+// What the world queries ask of props and actors. The answers given here are those of a world
+// without props or actors; the game's subsystems answer for their own objects.
+class cWorldPhysicsServices {
+public:
+    virtual ~cWorldPhysicsServices() = default;
+    // The object belongs to a prop.
+    virtual bool HasProp(cPhysicsObject* /*object*/) { return false; }
+    virtual const char* GetPropName(cPhysicsObject* /*object*/) { return nullptr; }
+    virtual bool IsPickupCandidate(cPhysicsObject* /*object*/) { return false; }
+    virtual bool IsHeldByActor(cPhysicsObject* /*object*/) { return false; }
+    // The prop tracker marks the prop (bit 21 of its second flag word).
+    virtual bool IsMarked(cPhysicsObject* /*object*/) { return false; }
+    virtual int32_t CountAttachedProps(cPhysicsObject* /*object*/) { return 0; }
+    virtual bool IsDoorItem(cPhysicsObject* /*object*/) { return false; }
+    // The state of the prop's door; -1 for a prop without one.
+    virtual int32_t GetDoorState(cPhysicsObject* /*object*/) { return -1; }
+    virtual float GetSquaredSpeed(cPhysicsObject* /*object*/) { return 0.0f; }
+    // The height component of the prop's up axis.
+    virtual float GetUpAxisHeight(cPhysicsObject* /*object*/) { return 1.0f; }
+    // The vehicle object the vehicle prop's extension reports.
+    virtual cPhysicsObject* GetVehicleObject(cPhysicsObject* /*object*/) { return nullptr; }
+    virtual bool IsInAnimStateSet162(cGameActor* /*actor*/) { return false; }
+    virtual bool IsCarryingStateAlt(cGameActor* /*actor*/) { return false; }
+    virtual bool IsPlayerControlState0(cGameActor* /*actor*/) { return false; }
+    virtual bool CanStepThroughProp(cGameActor* /*actor*/, cPhysicsObject* /*object*/) { return false; }
+    virtual cPhysicsObject* GetProxyObject(cGameActor* /*actor*/) { return nullptr; }
+};
+// Process wide; null restores the neutral answers.
+void SetWorldPhysicsServices(cWorldPhysicsServices* services);
 
 class cWorldPhysics : public cAIInterface {
 public:
@@ -49,6 +118,19 @@ public:
     virtual int32_t CastRayMultiHit(const COORD3& from, const COORD3& to, tRayHit* hits, int32_t maxHits,
                                     const cPhysicsObject* ignore);
 
+    static constexpr uint32_t LOCOMOTION_TYPE = 8;
+    static constexpr uint32_t LOCOMOTION_MASK = 0x141;
+    static constexpr uint32_t ENTER_EXIT_MASK = 0x10041;
+    static constexpr uint32_t PERSISTENT_WEAPON_MASK = 0x50000;
+    bool LocomotionRayCast(const COORD3& from, const COORD3& to, float& outFraction, COORD3& outNormal);
+    bool EnterExitRayCast(const COORD3& from, const COORD3& to, float& outFraction, COORD3& outNormal);
+    // Whether a box moved from one point to the other meets something a carried object or a moving
+    // actor cannot pass.
+    static bool IsCarryPathBlocked(const COORD3& halfExtents, const COORD3& from, const COORD3& to, cGameActor* actor,
+                                   cPhysicsObject* vehicle, bool checkProps);
+    // Whether the actor's proxy must treat the object as solid.
+    static bool ShouldActorCollideWith(cScene* scene, cGameActor* actor, cPhysicsObject* object);
+
     class cWorldCollisionFilter* mCollisionFilter = nullptr;
 };
 
@@ -61,6 +143,40 @@ bool HasFloor();
 bool WorldRayCast(cPhysicsObject* filter, const COORD3& from, const COORD3& to, cRayCastHit* hit);
 int32_t WorldRayCastAll(cPhysicsObject* filter, const COORD3& from, const COORD3& to, cRayCastHit* hits,
                         int32_t maxHits);
+// Rays through what a phantom overlaps: unfiltered, or offered to the pair decision first.
+bool WorldLinearCast(cPhysicsPhantomObject* phantom, const COORD3& from, const COORD3& to, cRayCastHit* hit);
+bool PhantomRayCastFiltered(cPhysicsObject* filter, cPhysicsPhantomObject* phantom, const COORD3& from,
+                            const COORD3& to, cRayCastHit* hit);
+// One closest hit a ray; misses have no object and fraction -1.0.
+void WorldShapeCast(cPhysicsPhantomObject* phantom, const tShapeCastRay* rays, cRayCastHit* hits, int32_t count,
+                    bool wantMaterial);
+int32_t WorldSphereCastList(cPhysicsPhantomObject* phantom, cPhysicsObject* filterInfo, const COORD3& from,
+                            const COORD3& to, cRayCastHit* hits, int32_t maxHits);
+// The nearest hit whose material is not excluded; the normal is the kit's, not normalised.
+bool WorldRayCastExcludingMaterials(const tMaterialRayQuery& query, cRayCastHit* hit);
+
+// Sphere and shape sweeps. The tolerance of the casts is the float epsilon.
+bool WorldSphereCast(cPhysicsObject* filter, const COORD3& from, const COORD3& to, float radius, tShapeCastHit* out);
+bool WorldSphereOverlap(const tSphereCastQuery& query, cRayCastHit* hit, COORD3* outPosition);
+// The sweep of line-of-sight, throw and camera checks: a sphere or the shared actor capsule; in
+// pass-through mode open doors are passed (outPassed) on the way to what stops the sweep.
+bool WorldSphereSweep(cPhysicsObject* filter, const COORD3& from, const COORD3& to, float radius,
+                      cPhysicsPhantomObject* phantom, cPhysicsObject** outObject, COORD3* outPosition, bool useCapsule,
+                      bool passThrough, bool* outPassed);
+// The object's own convex shape, with its convex radius set to the radius for the cast only.
+int32_t WorldConvexShapeCast(cPhysicsObject* filter, cPhysicsObject* object, const COORD3& to, float radius,
+                             tShapeCastHit* hits, int32_t maxHits);
+// Moves a shape phantom and casts it on: the cast's contacts, then those at the start.
+int32_t PhantomMoveAndCast(cPhysicsPhantomObject* phantom, const COORD3& position, const COORD3& to,
+                           tShapeCastHit* hits, int32_t maxHits);
+bool IsShapeCastBlockedByStatic(const physics::cShape* shape, const COORD3& from, const COORD3& to);
+bool IsShapeCastBlockedExceptObject(const physics::cShape* shape, const COORD3& from, const COORD3& to,
+                                    const cPhysicsObject* ignore);
+bool IsShapeCastBlockedExceptActor(const physics::cShape* shape, const COORD3& from, const COORD3& to,
+                                   cPhysicsObject* object, cGameActor* actor);
+// The capsule the sweeps share, made on first use; released with the world physics manager.
+const physics::cShape* GetSweepCapsule();
+void ReleaseSweepCapsule();
 
 // The physics library's own step, run first in every game-scene update; the world itself is stepped
 // by the world physics manager's update.

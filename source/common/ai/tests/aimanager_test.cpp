@@ -677,4 +677,22 @@ TEST(AIManagerTelemetry, ThePlayerPositionComesFromTheGameScenesLocalPlayer) {
     EXPECT_EQ(telemetry->PlayerPosition(), COORD3(1.0f, 2.0f, 3.0f));
 }
 
+std::string gTelemetryLevel;
+
+TEST(AIManagerTelemetry, RecordsNameTheLevelByTheLevelTable) {
+    cGameWorld world;
+    cTelemetryManager* telemetry = world.Scene().GetAIManager()->GetTelemetryManager();
+    ASSERT_NE(telemetry, nullptr);
+    const tConfig saved = gConfig;
+    gConfig.soak_test_timer_expired_DONT_USE = 1;  // records are made
+    gTelemetryLevel.clear();
+    telemetry->SetPoster([](const char*, int32_t count, const cStringName*, const cStringName* values) {
+        if (count > 0) gTelemetryLevel = values[0].GetText();
+    });
+    telemetry->OnLevelStarted(LEVEL_ROOFTOP_CROWN);
+    telemetry->OnItemPickedUp(true, COORD3(0.0f, 0.0f, 0.0f), "Bat");
+    gConfig = saved;
+    EXPECT_EQ(gTelemetryLevel, "ROOFTOP_CROWN");
+}
+
 }  // namespace

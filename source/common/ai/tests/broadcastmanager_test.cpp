@@ -4,13 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "library/systemlib/common/asyncfilesystem.h"
 #include "library/systemlib/common/dlcmanager.h"
+#include "library/systemlib/common/filesystem.h"
+#include "library/systemlib/common/thread.h"
 #include "library/systemlib/common/timer.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/animation/animationmanager.h"
+#include "source/common/assets/assetmanager.h"
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/core/tests/twoscenesession.h"
 
@@ -450,9 +457,11 @@ TEST(GameplayMetadata, PackageNamesResolveOnlyInsideThePackage) {
     EXPECT_FALSE(ResolvePackageFile("pkg", "longer-than-eight.txt", small, sizeof(small)));
 }
 
-std::vector<std::string>& Loaded() {
-    static std::vector<std::string> loaded;
-    return loaded;
+void WriteText(const char* path, const std::string& text) {
+    FILE* file = std::fopen(path, "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fclose(file);
 }
 
 TEST(GameplayMetadata, IsRegisteredOnceAndItsListHandsOnlyFilesInsideThePackage) {
@@ -463,24 +472,39 @@ TEST(GameplayMetadata, IsRegisteredOnceAndItsListHandsOnlyFilesInsideThePackage)
         tMetaDataLibraryEntry* entry = nullptr;
         EXPECT_TRUE(content->FindMetadataEntry(GAMEPLAY_METADATA_FILE, &entry));
     }
-    DestroyDLCManager();
 
-    Loaded().clear();
-    SetGameplayContentLoader(
-        [](const char* key, const char* path) { Loaded().push_back(std::string(key) + " " + path); });
-    LoadGameplayList("dlc/pack1",
-                     "# the package's gameplay files\n"
-                     "stategraph = graphs.txt\r\n"
-                     "items=items/all.txt # its items\n"
-                     "anim=../../elsewhere/banks.txt\n"
-                     "anim=/abs/banks.txt\n"
-                     "colour=red\n"
-                     "no equals sign\n"
-                     " = nameless\n"
-                     "anim=banks.txt");
-    SetGameplayContentLoader(nullptr);
-    EXPECT_EQ(Loaded(), (std::vector<std::string>{"stategraph dlc/pack1/graphs.txt", "items dlc/pack1/items/all.txt",
-                                                  "anim dlc/pack1/banks.txt"}));
+    // A package whose metadata names its gameplay list, read as its content manifest.
+    testsupport::cTempFolder folder;
+    const std::filesystem::path saved = std::filesystem::current_path();
+    std::filesystem::current_path(folder.Path());
+    std::filesystem::create_directories("dlc/pack1");
+    WriteText("dlc/pack1/gameplay-metadata.txt", "lists.txt\r\n");
+    WriteText("dlc/pack1/lists.txt",
+              "// the package's gameplay files\n"
+              "stategraph=graphs.txt\r\n"
+              "anim=../../elsewhere/banks.big\n"
+              "anim=/abs/banks.big\n"
+              "colour=red\n"
+              "anim=banks.big\n");
+    for (const char* bank : {"elsewhere/banks.big", "dlc/pack1/banks.big"})
+        ASSERT_TRUE(testsupport::WriteTestArchive(bank, {"walk"}));
+    InitThreads();
+    ASSERT_NE(CreateAsyncFileSystem(288), nullptr);
+    cAnimationManager::ResetStateGraphFiles();
+    cAssetManager::Create();
+    content->AddContentRoot("dlc/pack1", 1, 0);
+    LoadGameplayMetadata();
+    EXPECT_EQ(cAnimationManager::GetStateGraphFileCount(), 1);
+    EXPECT_STREQ(cAnimationManager::GetLastStateGraphFile(), "dlc/pack1/graphs.txt");
+    const int32_t group = cAssetManager::BANK_GROUP_DOWNLOADED;
+    ASSERT_EQ(cAssetManager::Instance()->GetBankCount(group), 1);
+    EXPECT_STREQ(cAssetManager::Instance()->GetBank(group, 0)->GetPath(), "dlc/pack1/banks.big");
+    cAssetManager::Destroy();
+    cAnimationManager::ResetStateGraphFiles();
+    cFileSystem::Shutdown();
+    ShutdownThreads();
+    std::filesystem::current_path(saved);
+    DestroyDLCManager();
 }
 
 // ---- Rate meters ----

@@ -1,6 +1,8 @@
 // The zone manager's streaming message list.
 #include "source/common/ai/zonemanager/zonemanager.h"
 
+#include <cstring>
+
 #include "library/systemlib/common/debug.h"
 
 void cZoneManager::PushLoadLogName(const char* text) {
@@ -18,4 +20,26 @@ void cZoneManager::ClearLoadLogNames() {
 
 const char* cZoneManager::GetLoadLogName(int32_t index) {
     return (index >= 0 && index < sLoadLogNameCount) ? sLoadLogNames[index] : "";
+}
+
+// ---- The zone manager's level side ----
+
+bool cZoneManager::UpdateZones(int32_t, uint32_t zoneMask, uint32_t* appliedMask) {
+    ++mZoneUpdates;
+    if (mWorkUpdates > 0) {
+        --mWorkUpdates;
+        return true;
+    }
+    if (appliedMask != nullptr) *appliedMask = zoneMask;
+    return false;
+}
+
+void cZoneManager::GetLevelBounds(float (&bounds)[6]) const {
+    for (int32_t i = 0; i < 6; ++i) bounds[i] = mLevelBounds[i];
+}
+
+void cZoneManager::SetPendingZoneName(const char* name, int32_t value) {
+    std::strncpy(mPendingZoneName, name != nullptr ? name : "", sizeof(mPendingZoneName) - 1);
+    mPendingZoneName[sizeof(mPendingZoneName) - 1] = '\0';
+    mPendingZoneValue = value;
 }

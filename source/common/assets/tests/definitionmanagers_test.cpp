@@ -10,21 +10,34 @@
 #include <vector>
 
 #include "library/systemlib/common/asyncfilesystem.h"
+#include "library/systemlib/common/bigfile.h"
+#include "library/systemlib/common/bigfilewriter.h"
 #include "library/systemlib/common/datafilemanager.h"
 #include "library/systemlib/common/filesystem.h"
 #include "library/systemlib/common/thread.h"
 #include "library/systemlib/testing/testsupport.h"
+#include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/prop.h"
+#include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/ai/safehousemanager/safehousemanager.h"
 #include "source/common/animation/animationmanager.h"
 #include "source/common/assets/assetclasses.h"
+#include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
+#include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
 #include "source/common/assets/assetmanager.h"
 #include "source/common/assets/assetmanagers.h"
 #include "source/common/assets/breakabletable.h"
 #include "source/common/assets/contentmanifest.h"
+#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/itemmanager.h"
 #include "source/common/assets/levelnames.h"
 #include "source/common/assets/levelobjectmanagers.h"
+#include "source/common/assets/persistentfilecache.h"
+#include "source/common/assets/tests/datafolder.h"
 #include "source/common/assets/tests/testfamily.h"
+#include "source/common/audio/audiomanager.h"
+#include "source/common/core/tests/gametestworld.h"
 
 namespace {
 
@@ -79,11 +92,11 @@ TEST(DefinitionClassTables, HoldEveryFamilyInIndexOrder) {
 TEST(DefinitionClassTables, AFileNamingAClassNotBuiltFailsItsParse) {
     cFamilyFixture family;
     cAssertRecorder::Clear();
-    cProtoAssetFactory world(WORLD_CLASSES, WORLD_CLASS_COUNT);
-    const char* text = "cWaypoint Gate1 { Type = 1 }\n";
+    cProtoAssetFactory missions(MISSION_CLASSES, MISSION_CLASS_COUNT);
+    const char* text = "cMissionTimer Clock1 { Time = 1 }\n";
     const char* cursor = text;
-    EXPECT_FALSE(world.ParseFile(text, &cursor, nullptr, 0, "waypoint_test.txt"));
-    EXPECT_EQ(world.GetRoot(), nullptr);
+    EXPECT_FALSE(missions.ParseFile(text, &cursor, nullptr, 0, "missions_test.txt"));
+    EXPECT_EQ(missions.GetRoot(), nullptr);
     cAssertRecorder::Clear();
 }
 
@@ -222,21 +235,8 @@ protected:
         std::filesystem::current_path(mSavedFolder);
         cAssertRecorder::Clear();
     }
-    void Write(const char* path, const std::string& text) {
-        FILE* file = std::fopen(path, "wb");
-        ASSERT_NE(file, nullptr);
-        std::fwrite(text.data(), 1, text.size(), file);
-        std::fclose(file);
-    }
-    // The data files see what has been written so far.
-    void MountData() {
-        cDataFileManager::DestroyInstance();
-        if (cFileSystem::GetFileInfoCache() == nullptr) {
-            ASSERT_TRUE(cFileSystem::CreateFileInfoCache(64, 0));
-        }
-        ASSERT_TRUE(cFileSystem::RefreshFileInfoCache("data", true, false));
-        ASSERT_NE(cDataFileManager::CreateInstance("data/missing.big"), nullptr);
-    }
+    void Write(const char* path, const std::string& text) { datafolder::Write(path, text); }
+    void MountData() { datafolder::Mount(); }
     // The recording manager stands where the one item manager would, so the items' Finalise reaches it.
     cRecordingItemManager& Items() {
         if (mItems == nullptr) {
@@ -342,13 +342,158 @@ TEST_F(ItemManagerTest, AnExtraItemFileLoadedTwiceIsParsedOnce) {
     EXPECT_EQ(count, 1 + 20 + 1);
 }
 
+// ---- The item classes' links ----
+
+TEST_F(ItemManagerTest, ItemsLinkTheirDamagedVariantsAndHandOverComboCards) {
+    Write("data/datafile/items.txt",
+          "cPlayerWeaponItem Bat {\n"
+          "  cComboCardItem BatCard { CardIndexNumber = 3 }\n"
+          "}\n"
+          "cPlayerWeaponItem Bat_dmg { }\n"
+          "cPlayerWeaponItem NailBat {\n"
+          "  cComboCardItem NailCard {\n    CardIndexNumber = 4\n    Weapon_1 = \"Bat\"\n  }\n"
+          "  cOverridePrimaryPropInfoItem Over { PrimaryPropAssetName = \"Bat\" }\n"
+          "}\n"
+          "cPlayerWeaponItem Lost {\n"
+          "  cComboCardItem LostCard { CardIndexNumber = 60 }\n"
+          "  cOverridePrimaryPropInfoItem Over2 { PrimaryPropAssetName = \"Nowhere\" }\n"
+          "}\n"
+          "cPlayerWeaponItem Twin { cComboCardItem TwinCard { CardIndexNumber = 4 } }\n"
+          "cUtilityItem Crate { CanBeSetOnFire = \"true\" }\n"
+          "cUtilityItem Crate_heat { }\n"
+          "cCinematicsItem Prop1 { }\n");
+    MountData();
+    cItemManager items;
+    cItemManager::SetInstance(&items);
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(items.LoadItems());
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("Illegal card index 60, card name: LostCard, it must be between 0 and 49"), std::string::npos);
+    EXPECT_NE(log.find("Card: TwinCard index 4, duplicated Card: NailCard already has this index"), std::string::npos);
+    auto item = [&](const char* name) { return static_cast<cBaseItem*>(items.FindByName(name, nullptr)); };
+    ASSERT_NE(item("Bat"), nullptr);
+    EXPECT_EQ(item("Bat")->AsPhysicsItem()->GetDamagedVariant(), item("Bat_dmg"));
+    EXPECT_EQ(item("Crate")->AsPhysicsItem()->GetDamagedVariant(), item("Crate_heat"));
+    EXPECT_EQ(item("NailBat")->AsPhysicsItem()->GetDamagedVariant(), nullptr);
+    // Bat takes over the card of the weapon whose override names it; a name that finds nothing is skipped.
+    EXPECT_EQ(item("Bat")->GetComboCard(), item("NailCard"));
+    EXPECT_EQ(item("NailBat")->GetComboCard(), item("NailCard"));
+    EXPECT_EQ(item("Lost")->GetComboCard(), item("LostCard"));
+    EXPECT_EQ(item("Crate")->GetComboCard(), nullptr);
+    EXPECT_TRUE(static_cast<cUtilityItem*>(item("Crate"))->mCanBeSetOnFire);
+    EXPECT_EQ(static_cast<cComboCardItem*>(item("NailCard"))->mWeapon1Hash, HashName("Bat"));
+    cComboCardTracker* tracker = items.GetComboCardTracker();
+    EXPECT_EQ(tracker->GetEntry(3)->mCard, item("BatCard"));
+    EXPECT_EQ(tracker->GetEntry(4)->mCard, item("NailCard"));
+    // A weapon of a later item file is not listed: its override takes nothing over.
+    Write("extra.txt",
+          "cPlayerWeaponItem Pipe {\n"
+          "  cComboCardItem PipeCard { CardIndexNumber = 7 }\n"
+          "  cOverridePrimaryPropInfoItem Over3 { PrimaryPropAssetName = \"Crate\" }\n"
+          "}\n"
+          "cPlayerWeaponItem Sword {\n"
+          "  cOverridePrimaryPropInfoItem Over4 { PrimaryPropAssetName = \"Pipe\" }\n"
+          "}\n");
+    EXPECT_TRUE(items.LoadAdditionalItemFile("extra.txt"));
+    EXPECT_EQ(item("Pipe")->GetComboCard(), item("PipeCard"));
+    EXPECT_EQ(item("Sword")->GetComboCard(), nullptr);
+    cItemManager::SetInstance(nullptr);
+}
+
+// The run command's sample items load whole, with their links.
+TEST_F(ItemManagerTest, TheSampleItemFileLoads) {
+    std::filesystem::copy_file(std::filesystem::path(GM_SAMPLE_DATA_DIR) / "datafile" / "items.txt",
+                               "data/datafile/items.txt");
+    MountData();
+    cItemManager items;
+    cItemManager::SetInstance(&items);
+    EXPECT_TRUE(items.LoadItems());
+    EXPECT_EQ(cAssertRecorder::Count(), 0u);
+    auto item = [&](const char* name) { return static_cast<cBaseItem*>(items.FindByName(name, nullptr)); };
+    ASSERT_NE(item("SampleCrate"), nullptr);
+    EXPECT_EQ(item("SampleCrate")->AsPhysicsItem()->GetDamagedVariant(), item("SampleCrate_dmg"));
+    EXPECT_EQ(item("SamplePlank")->GetComboCard(), item("SampleNailedPlankCard"));
+    EXPECT_EQ(items.GetComboCardTracker()->GetEntry(0)->mCard, item("SampleNailedPlankCard"));
+    cItemManager::SetInstance(nullptr);
+}
+
+// ---- Combo card tracker ----
+
+// A prop that stands for an item definition by its name.
+class cTestProp : public cProp {
+public:
+    explicit cTestProp(const char* item) : cProp(&mTransformRecord), mItemHash(HashName(item)) {}
+    uint32_t GetItemNameHash() const override { return mItemHash; }
+
+private:
+    tPropTransform mTransformRecord;
+    uint32_t mItemHash;
+};
+
+TEST_F(ItemManagerTest, TheTrackerCountsKillsAndFindsCardsOfHeldWeapons) {
+    Write("data/datafile/items.txt",
+          "cPlayerWeaponItem Saw { cComboCardItem SawCard {\n CardIndexNumber = 2\n Weapon_1 = \"Plank\"\n"
+          " Weapon_2 = \"Blade\"\n Weapon_Description = 17\n} }\n"
+          "cPlayerWeaponItem SpikedBat { cComboCardItem BatCard { CardIndexNumber = 5 } }\n"
+          "cPlayerWeaponItem Last { cComboCardItem LastCard { CardIndexNumber = 49 } }\n"
+          "cPlayerWeaponItem Plank { }\n");
+    MountData();
+    gametest::cGameWorld world;
+    cItemManager items;
+    cItemManager::SetInstance(&items);
+    ASSERT_TRUE(items.LoadItems());
+    cComboCardTracker& tracker = *items.GetComboCardTracker();
+    tracker.SetScene(&world.Scene());
+    cGameActor* local = world.Scene().GetPlayer(world.Scene().GetLocalUserPlayer());
+    cGameActor* other = world.Scene().GetPlayer(world.Scene().GetLocalUserPlayer() == 0 ? 1 : 0);
+    ASSERT_NE(local, nullptr);
+    ASSERT_NE(other, nullptr);
+    cTestProp saw("Saw"), bat("SpikedBat"), last("Last"), plank("Plank");
+
+    tracker.OnNotify61(local, nullptr, &saw, nullptr, 0);
+    tracker.OnNotify61(other, nullptr, &saw, nullptr, 0);  // only the local player's kills count
+    tracker.OnNotify61(local, nullptr, &plank, nullptr, 0);
+    tracker.OnNotify61(local, nullptr, nullptr, nullptr, 0);
+    EXPECT_EQ(tracker.GetEntry(2)->mZombiesKilled, 1);
+
+    tracker.OnPlayerTookObject(other, &saw);
+    EXPECT_TRUE(tracker.GetEntry(2)->mFound);
+    EXPECT_TRUE(tracker.GetEntry(2)->mFirstFind);
+    tracker.OnPlayerTookObject(local, &last);  // the last card is not found this way
+    EXPECT_FALSE(tracker.GetEntry(49)->mFound);
+    tracker.GetEntry(5)->mEarned = true;  // nor an earned one
+    tracker.OnPlayerTookObject(local, &bat);
+    EXPECT_FALSE(tracker.GetEntry(5)->mFound);
+    // In the prologue the bat is found without the first-find notice and moves the story on.
+    tracker.GetEntry(5)->mEarned = false;
+    cMissionManager* missions = world.Scene().GetAIManager()->GetMissionManager();
+    ASSERT_NE(missions, nullptr);
+    missions->SetCurrentModule(cComboCardTracker::PROLOGUE_STAGE);
+    tracker.OnPlayerTookObject(local, &bat);
+    EXPECT_TRUE(tracker.GetEntry(5)->mFound);
+    EXPECT_FALSE(tracker.GetEntry(5)->mFirstFind);
+    EXPECT_EQ(missions->GetLastMissionEventHash(), HashName("BatPickedup"));
+    EXPECT_EQ(missions->GetMissionEventCount(), 1);
+
+    char lines[5][128];
+    ASSERT_TRUE(tracker.FormatCard(2, lines));
+    EXPECT_STREQ(lines[0], "Card Index: 2, Earned: 0 ");
+    EXPECT_STREQ(lines[1], "Card Name: SawCard");
+    EXPECT_STREQ(lines[2], "Item1: Plank Item2: Blade");
+    EXPECT_STREQ(lines[3], "Times Created: 0 Zombies Killed: 1");
+    EXPECT_STREQ(lines[4], "Description: 17");
+    EXPECT_FALSE(tracker.FormatCard(3, lines));
+    cItemManager::SetInstance(nullptr);
+}
+
 // ---- Content manifest ----
 
 TEST_F(ItemManagerTest, TheManifestLoadsItsEntriesFromTheContentFolder) {
     cAnimationManager::ResetStateGraphFiles();
-    cAssetManager::ResetBanks();
     std::filesystem::create_directories("pack/items");
     Write("pack/items/all.txt", "cTestItem Downloaded { }\n");
+    for (const char* bank : {"elsewhere/banks.big", "pack/banks.big", "pack/late.big", "pack/after_the_end.big"})
+        ASSERT_TRUE(testsupport::WriteTestArchive(bank, {"walk"}));
     Write("pack/manifest.txt",
           "// the package's files\n"
           "stategraph=graphs.txt\r\n"
@@ -361,16 +506,18 @@ TEST_F(ItemManagerTest, TheManifestLoadsItsEntriesFromTheContentFolder) {
           "\n"
           "anim=after_the_end.big\n");
     Items();
+    cAssetManagerScope assets;
     EXPECT_TRUE(ReadContentManifest("pack/manifest.txt", "pack"));
     EXPECT_EQ(cAnimationManager::GetStateGraphFileCount(), 1);
     EXPECT_STREQ(cAnimationManager::GetLastStateGraphFile(), "pack/graphs.txt");
     EXPECT_NE(Items().FindByName("Downloaded", nullptr), nullptr);
     // A key that meets the line end before "=" takes nothing of the next line.
-    EXPECT_EQ(cAssetManager::GetBankCount(cAssetManager::BANK_CATEGORY_DOWNLOADED), 2);
-    EXPECT_STREQ(cAssetManager::GetLastBank(cAssetManager::BANK_CATEGORY_DOWNLOADED), "pack/late.big");
+    const int32_t group = cAssetManager::BANK_GROUP_DOWNLOADED;
+    ASSERT_EQ(assets->GetBankCount(group), 2);
+    EXPECT_STREQ(assets->GetBank(group, 0)->GetPath(), "pack/banks.big");
+    EXPECT_STREQ(assets->GetBank(group, 1)->GetPath(), "pack/late.big");
     EXPECT_FALSE(ReadContentManifest("pack/absent.txt", "pack"));
     cAnimationManager::ResetStateGraphFiles();
-    cAssetManager::ResetBanks();
 }
 
 // ---- Level managers ----
@@ -387,6 +534,294 @@ TEST_F(ItemManagerTest, LevelManagersSkipMissingFilesSilently) {
     EXPECT_FALSE(world.LoadWaypoints(LEVEL_COUNT + 5));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(cAssertRecorder::Count(), 0u);
+}
+
+// ---- Persistent file cache ----
+
+// Writes an archive of the given entries (name, text, compression).
+struct tCacheEntry {
+    const char* mName;
+    std::string mText;
+    uint32_t mCompression;
+};
+void WriteArchive(const char* path, const std::vector<tCacheEntry>& entries) {
+    std::vector<const char*> names;
+    for (const tCacheEntry& entry : entries) names.push_back(entry.mName);
+    tBigFileConstruction* archive = BeginBigFileConstruction(path, static_cast<int32_t>(names.size()), names.data());
+    ASSERT_NE(archive, nullptr);
+    for (const tCacheEntry& entry : entries)
+        ASSERT_TRUE(AddDataToBigFile(archive, entry.mName, static_cast<int32_t>(entry.mText.size()), entry.mText.data(),
+                                     4, entry.mCompression));
+    ASSERT_TRUE(EndBigFileConstruction(archive, nullptr));
+}
+
+TEST_F(ItemManagerTest, TheFileCacheGivesItsEntriesAsTerminatedTexts) {
+    cPersistentFileCache cache;
+    EXPECT_FALSE(cache.Open());  // no archive: nothing open, nothing logged
+    EXPECT_EQ(cache.ReadTextFile("data/datafile/a.txt"), nullptr);
+    WriteArchive(cPersistentFileCache::PATH, {{"plain.txt", "cTestValues A { }\n", BIG_FILE_COMPRESSION_NONE},
+                                              {"packed.txt", std::string(3000, ' ') + "x", BIG_FILE_COMPRESSION_ZLIB},
+                                              {"zero.txt", std::string("a\0b", 3), BIG_FILE_COMPRESSION_NONE}});
+    ASSERT_TRUE(cache.Open());
+    char* plain = cache.ReadTextFile("data/datafile/plain.txt");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_STREQ(plain, "cTestValues A { }\n");
+    operator delete[](plain);
+    char* packed = cache.ReadTextFile("packed.txt");
+    ASSERT_NE(packed, nullptr);
+    EXPECT_EQ(std::strlen(packed), 3001u);
+    operator delete[](packed);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(cache.ReadTextFile("zero.txt"), nullptr);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("holds a zero byte"), std::string::npos);
+    EXPECT_EQ(cache.ReadTextFile("absent.txt"), nullptr);
+    EXPECT_TRUE(cache.HasFile("x/plain.txt"));
+    cache.Close();
+    EXPECT_FALSE(cache.HasFile("plain.txt"));
+}
+
+TEST_F(ItemManagerTest, LevelFilesComeFromTheFileCacheBeforeTheDataFiles) {
+    Write("data/datafile/both.txt", "cTestValues FromDataFiles { }\n");
+    Write("data/datafile/loose.txt", "cTestValues OnlyLoose { }\n");
+    MountData();
+    WriteArchive(cPersistentFileCache::PATH, {{"both.txt", "cTestValues FromCache { }\n", BIG_FILE_COMPRESSION_NONE},
+                                              {"broken.txt", "cTestValues Broken {\n", BIG_FILE_COMPRESSION_NONE}});
+    cPersistentFileCache cache;
+    ASSERT_TRUE(cache.Open());
+    SetLevelFileCache(&cache);
+    cProtoAssetFactory factory(TEST_CLASSES, TEST_CLASS_COUNT);
+    EXPECT_TRUE(LoadLevelDefinitionFile(factory, "data/datafile/both.txt", true));
+    EXPECT_NE(factory.FindByName("FromCache", nullptr), nullptr);
+    EXPECT_EQ(factory.FindByName("FromDataFiles", nullptr), nullptr);
+    // Without the cache's turn the data files serve, and a file the cache lacks comes from them too.
+    EXPECT_TRUE(LoadLevelDefinitionFile(factory, "data/datafile/both.txt", false));
+    EXPECT_NE(factory.FindByName("FromDataFiles", nullptr), nullptr);
+    EXPECT_TRUE(LoadLevelDefinitionFile(factory, "data/datafile/loose.txt", true));
+    EXPECT_NE(factory.FindByName("OnlyLoose", nullptr), nullptr);
+    // A file in neither place is skipped without a word; a bad entry's messages name "dlc".
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(LoadLevelDefinitionFile(factory, "data/datafile/absent.txt", true));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(LoadLevelDefinitionFile(factory, "data/datafile/broken.txt", true));
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("in file dlc,"), std::string::npos);
+    factory.DeleteAll();
+    SetLevelFileCache(nullptr);
+    cAssertRecorder::Clear();
+}
+
+TEST_F(ItemManagerTest, WorldAndLayoutReadTheCacheButMissionsDoNot) {
+    MountData();
+    WriteArchive(cPersistentFileCache::PATH,
+                 {{"waypoint_corvane_casino.txt", "cNoSuchWorldClass W { }\n", BIG_FILE_COMPRESSION_NONE},
+                  {"corvane_casino.txt", "cNoSuchLayoutClass Q { }\n", BIG_FILE_COMPRESSION_NONE},
+                  {"zombiesets.txt", "cNoSuchLayoutClass Z { }\n", BIG_FILE_COMPRESSION_NONE},
+                  {"missions.txt", "cNoSuchMissionClass M { }\n", BIG_FILE_COMPRESSION_NONE}});
+    cPersistentFileCache cache;
+    ASSERT_TRUE(cache.Open());
+    SetLevelFileCache(&cache);
+    // Each file names a class no family has, so each one the cache gives fails its parse with "dlc".
+    testing::internal::CaptureStdout();
+    cWorldObjectManager world(nullptr);
+    cLayoutObjectManager layout(nullptr);
+    cMissionObjectManager missions(nullptr);
+    world.LoadWaypoints(LEVEL_CORVANE_CASINO);
+    layout.LoadLayout(LEVEL_CORVANE_CASINO);
+    missions.LoadMissions(0);
+    const std::string log = testing::internal::GetCapturedStdout();
+    size_t count = 0;
+    for (size_t at = log.find("in file dlc,"); at != std::string::npos; at = log.find("in file dlc,", at + 1)) ++count;
+    EXPECT_EQ(count, 3u) << log;
+    SetLevelFileCache(nullptr);
+    cAssertRecorder::Clear();
+}
+
+// ---- World object registration ----
+
+// Stands in for each world object class, with the properties the registration reads.
+class cTestWorldObject : public cTestValues {
+public:
+    void RegisterProperties() override {
+        cTestValues::RegisterProperties();
+        RegisterAssetProperty("Type", &mType);
+        RegisterAssetProperty("VolumeType", &mVolumeType);
+        RegisterAssetProperty("ConnectedGP", &mConnected);
+    }
+    int32_t mType = 0;
+    int32_t mVolumeType = 0;
+    cStringName mConnected;
+};
+// (The class id is not called TYPE: the base's TYPE would hide it.)
+template <uint32_t CLASS_TYPE>
+class cTestWorldKind : public cTestWorldObject {
+public:
+    uint32_t GetType() const override { return CLASS_TYPE; }
+};
+#define GM_TEST_WORLD_CLASS(name) \
+    { name, &CreateAssetObject<cTestWorldKind<HashName(name)>> }
+const tAssetClass TEST_WORLD_CLASSES[] = {
+    GM_TEST_WORLD_CLASS("cWaypoint"),
+    GM_TEST_WORLD_CLASS("cWorldLocator"),
+    GM_TEST_WORLD_CLASS("cEnvironmentAcoustics"),
+    GM_TEST_WORLD_CLASS("cEnvironmentVolume"),
+    GM_TEST_WORLD_CLASS("cAudioMaterial"),
+    GM_TEST_WORLD_CLASS("cGrapplingPoint"),
+    GM_TEST_WORLD_CLASS("cTriggerVolume"),
+    GM_TEST_WORLD_CLASS("cBankMachineItem"),
+};
+#undef GM_TEST_WORLD_CLASS
+
+TEST_F(ItemManagerTest, TheWorldFileRegistersItsObjectsWithTheEnvironmentAndAudio) {
+    Write("data/datafile/waypoint_corvane_casino.txt",
+          "cWaypoint Hidden { Type = 0 }\n"
+          "cWaypoint Gate {\n Type = 1\n Location = 1x2x3\n}\n"
+          "cWaypoint Door { Type = 2 }\n"
+          "cEnvironmentAcoustics Hall { }\n"
+          "cAudioMaterial Stone { }\n"
+          "cEnvironmentVolume Pool { VolumeType = 32 }\n"
+          "cEnvironmentVolume Hedge { VolumeType = 65 }\n"
+          "cGrapplingPoint Low { ConnectedGP = \"High\" }\n"
+          "cGrapplingPoint High { }\n"
+          "cTriggerVolume Exit { }\n"
+          "cBankMachineItem Atm { }\n"
+          "cWorldLocator Spot { Location = 4x5x6 }\n");
+    MountData();
+    cAudioManager& audio = cAudioManager::Instance();
+    audio.ClearWorldAudio();
+    cEnvironmentManager environment(nullptr);
+    cWorldObjectManager world(nullptr, TEST_WORLD_CLASSES, 8);
+    world.SetEnvironmentManager(&environment);
+    EXPECT_TRUE(world.LoadWaypoints(LEVEL_CORVANE_CASINO));
+
+    EXPECT_EQ(environment.GetWaypoints().Count(), 2);  // a waypoint of Type 0 is not placed
+    const tWorldObjectEntry* gate = environment.GetWaypoints().Find(HashName("Gate"));
+    ASSERT_NE(gate, nullptr);
+    EXPECT_EQ(gate->mPosition, COORD3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(environment.GetEnvironmentAcoustics().Count(), 1);
+    EXPECT_EQ(environment.GetAudioMaterials().Count(), 1);
+    EXPECT_EQ(environment.GetEnvironmentVolumes().Count(), 2);
+    EXPECT_EQ(audio.CountWorldAudioObjects(cAudioManager::WORLD_AUDIO_ACOUSTICS), 1);
+    EXPECT_EQ(audio.CountWorldAudioObjects(cAudioManager::WORLD_AUDIO_MATERIAL), 1);
+    EXPECT_EQ(audio.CountWorldAudioObjects(cAudioManager::WORLD_AUDIO_VOLUME), 2);
+    EXPECT_TRUE(audio.AreLevelAudioBoundsSet());
+    ASSERT_EQ(audio.GetWaterVolumes().GetCount(), 1);
+    EXPECT_EQ(audio.GetWaterVolumes().GetVolume(0), world.FindByName("Pool", nullptr));
+    ASSERT_EQ(audio.GetBushVolumes().GetCount(), 1);
+    EXPECT_EQ(audio.GetBushVolumes().GetVolume(0), world.FindByName("Hedge", nullptr));
+    const tWorldObjectEntry* low = environment.GetGrapplingPoints().Find(HashName("Low"));
+    ASSERT_NE(low, nullptr);
+    EXPECT_EQ(low->mLink, world.FindByName("High", nullptr));
+    EXPECT_EQ(environment.GetGrapplingPoints().Find(HashName("High"))->mLink, nullptr);
+    EXPECT_EQ(environment.FindItemDefinitionByHash(HashName("Exit")), world.FindByName("Exit", nullptr));
+    EXPECT_EQ(environment.FindItemDefinitionByHash(HashName("Atm")), world.FindByName("Atm", nullptr));
+    EXPECT_EQ(environment.GetWorldLocators().Find(HashName("Spot"))->mPosition, COORD3(4.0f, 5.0f, 6.0f));
+
+    // Removing unregisters from both managers; creating registers inside the volume-list bracket.
+    EXPECT_TRUE(world.Remove("Pool"));
+    EXPECT_FALSE(world.Remove("Pool"));
+    EXPECT_EQ(environment.GetEnvironmentVolumes().Count(), 1);
+    EXPECT_EQ(audio.CountWorldAudioObjects(cAudioManager::WORLD_AUDIO_VOLUME), 1);
+    EXPECT_EQ(audio.GetWaterVolumes().GetCount(), 0);
+    EXPECT_TRUE(world.Remove("Gate"));
+    EXPECT_EQ(environment.GetWaypoints().Find(HashName("Gate")), nullptr);
+    ASSERT_NE(world.Create("Fountain", "cEnvironmentVolume"), nullptr);
+    EXPECT_EQ(environment.GetEnvironmentVolumes().Count(), 2);
+    EXPECT_EQ(audio.GetVolumeListBrackets(), 2);
+    ASSERT_NE(world.Create("Echo", "cEnvironmentAcoustics"), nullptr);
+    EXPECT_EQ(environment.GetEnvironmentAcoustics().Count(), 2);
+    // The next level's load forgets this level's objects before their definitions go.
+    world.LoadWaypoints(LEVEL_ARENA_STADIUM);
+    EXPECT_EQ(environment.GetWaypoints().Count(), 0);
+    EXPECT_EQ(environment.GetEnvironmentAcoustics().Count(), 0);
+    EXPECT_EQ(audio.CountWorldAudioObjects(cAudioManager::WORLD_AUDIO_ACOUSTICS), 0);
+    audio.ClearWorldAudio();
+}
+
+TEST(EnvironmentRegistries, StopAtTheirCapacities) {
+    cFamilyFixture family;
+    cEnvironmentManager environment(nullptr);
+    std::vector<cTestValues> definitions(cEnvironmentManager::MAX_ENVIRONMENT_VOLUMES + 1);
+    for (size_t i = 0; i < definitions.size(); ++i) definitions[i].SetNameHash(static_cast<uint32_t>(i + 1));
+    for (int32_t i = 0; i < cEnvironmentManager::MAX_WAYPOINTS; ++i)
+        EXPECT_TRUE(environment.RegisterWaypoint(&definitions[i], 1, COORD3()));
+    EXPECT_FALSE(environment.RegisterWaypoint(&definitions[200], 1, COORD3()));
+    for (int32_t i = 0; i < cEnvironmentManager::MAX_ENVIRONMENT_VOLUMES; ++i)
+        EXPECT_EQ(environment.RegisterEnvironmentVolume(&definitions[i]), i);
+    EXPECT_EQ(environment.RegisterEnvironmentVolume(&definitions[378]), cEnvironmentManager::MAX_ENVIRONMENT_VOLUMES);
+    for (int32_t i = 0; i < cEnvironmentManager::MAX_ENVIRONMENT_ACOUSTICS; ++i)
+        EXPECT_TRUE(environment.RegisterEnvironmentAcoustics(&definitions[i]));
+    EXPECT_FALSE(environment.RegisterEnvironmentAcoustics(&definitions[20]));
+    for (int32_t i = 0; i < cEnvironmentManager::MAX_AUDIO_MATERIALS; ++i)
+        EXPECT_TRUE(environment.RegisterAudioMaterial(&definitions[i]));
+    EXPECT_FALSE(environment.RegisterAudioMaterial(&definitions[16]));
+    // A freed entry is taken again.
+    EXPECT_TRUE(environment.UnregisterWorldObject(5));
+    EXPECT_TRUE(environment.RegisterWaypoint(&definitions[200], 1, COORD3()));
+    environment.ClearWorldObjects();
+    EXPECT_EQ(environment.GetWaypoints().Count(), 0);
+    EXPECT_EQ(environment.GetEnvironmentVolumes().Count(), 0);
+    cAudioVolumeSet water("Water", 32, 32);
+    testing::internal::CaptureStdout();
+    for (int32_t i = 0; i < 33; ++i) water.Add(&definitions[i], 32);
+    EXPECT_FALSE(water.Add(&definitions[40], 64));
+    EXPECT_NE(
+        testing::internal::GetCapturedStdout().find("Medium Audio Error: Out of bound, increase medium list size"),
+        std::string::npos);
+    EXPECT_EQ(water.GetCount(), 32);
+}
+
+// ---- Missions ----
+
+class cTestMissionDefinition : public cTestValues {
+public:
+    uint32_t GetType() const override { return HashName("cMissionDefinition"); }
+    void RegisterProperties() override {
+        cTestValues::RegisterProperties();
+        RegisterAssetProperty("Module", &mModule);
+    }
+    int32_t mModule = 0;
+};
+const tAssetClass TEST_MISSION_CLASSES[] = {
+    {"cMissionDefinition", &CreateAssetObject<cTestMissionDefinition>},
+    {"cMissionAction", &CreateAssetObject<cTestValues>},
+};
+
+TEST_F(ItemManagerTest, TheMissionFileHandsTheCurrentModulesDefinitionsToTheMissionManager) {
+    Write("data/datafile/missions.txt",
+          "cMissionDefinition Prologue { cMissionAction Start { } }\n"
+          "cMissionDefinition Overtime { Module = 1 }\n"
+          "cMissionDefinition Case1 { Module = 0 }\n");
+    MountData();
+    gametest::cGameWorld world;
+    cAIManager* ai = world.Scene().GetAIManager();
+    ASSERT_NE(ai, nullptr);
+    cMissionManager* missionManager = ai->GetMissionManager();
+    ASSERT_NE(missionManager, nullptr);
+    cMissionObjectManager missions(ai, TEST_MISSION_CLASSES, 2);
+    EXPECT_TRUE(missions.LoadMissions(0x5u));
+    ASSERT_EQ(missionManager->GetMissionCount(), 2);
+    EXPECT_EQ(missionManager->GetMissionDefinition(0), missions.FindByName("Prologue", nullptr));
+    EXPECT_EQ(missionManager->GetMissionDefinition(1), missions.FindByName("Case1", nullptr));
+    EXPECT_EQ(missionManager->GetResolveCount(), 1);
+    EXPECT_EQ(missionManager->GetCaseTableCount(), 1);
+    EXPECT_EQ(ai->GetSafeHouseManager()->GetLoadFlags(), 0x5u);
+    // A reload starts the list afresh, with the module the manager has then.
+    missionManager->SetCurrentModule(1);
+    EXPECT_TRUE(missions.LoadMissions(0));
+    ASSERT_EQ(missionManager->GetMissionCount(), 1);
+    EXPECT_EQ(missionManager->GetMissionDefinition(0), missions.FindByName("Overtime", nullptr));
+    missions.DeleteAll();
+}
+
+TEST(MissionManager, KeepsAtMost344Missions) {
+    cFamilyFixture family;
+    cAssertRecorder::Clear();
+    cMissionManager missions(nullptr);
+    cTestValues definition;
+    for (int32_t i = 0; i < cMissionManager::MAX_MISSIONS; ++i) missions.AddMission(&definition);
+    EXPECT_EQ(missions.GetMissionCount(), cMissionManager::MAX_MISSIONS - 1);
+    EXPECT_TRUE(cAssertRecorder::Saw("mNumberOfMissions < (MAX_MISSIONS-1)"));
+    cAssertRecorder::Clear();
 }
 
 TEST(LevelFiles, TheMinigameArenaLoadsTheChosenArenasFiles) {
@@ -420,23 +855,25 @@ TEST(BattleAssetManager, SpawnedListsStopAtTheirCapacity) {
 }
 
 TEST_F(ItemManagerTest, ABattleLoadsOnceAndItsUnloadGivesBackItsBank) {
-    cAssetManager::ResetBanks();
     Write("data/datafile/battle_placements.txt", "\n");
+    ASSERT_TRUE(testsupport::WriteTestArchive("data/anim/boss_anims.big", {"swing"}));
     MountData();
+    cAssetManagerScope assets;
+    const int32_t group = cAssetManager::BANK_GROUP_PATH;
     cBattleAssetManager battle(nullptr);
-    battle.Load("data/datafile/battle_placements.txt", "boss_anims", false);
+    battle.Load("data/datafile/battle_placements.txt", "data/anim/boss_anims.big", false);
     EXPECT_TRUE(battle.IsLoaded());
-    EXPECT_EQ(cAssetManager::GetBankCount(cAssetManager::BANK_CATEGORY_BATTLE), 1);
-    battle.Load("data/datafile/battle_placements.txt", "boss_anims", false);
-    EXPECT_EQ(cAssetManager::GetBankCount(cAssetManager::BANK_CATEGORY_BATTLE), 1);
+    EXPECT_EQ(assets->GetBankCount(group), 1);
+    EXPECT_TRUE(assets->IsPathBankLoaded("data/anim/boss_anims.big"));
+    battle.Load("data/datafile/battle_placements.txt", "data/anim/boss_anims.big", false);
+    EXPECT_EQ(assets->GetBankCount(group), 1);
     battle.Unload();
     EXPECT_FALSE(battle.IsLoaded());
-    EXPECT_EQ(cAssetManager::GetBankCount(cAssetManager::BANK_CATEGORY_BATTLE), 0);
+    EXPECT_EQ(assets->GetBankCount(group), 0);
     // A battle without a bank loads none.
     battle.Load("data/datafile/absent.txt", nullptr, false);
     EXPECT_TRUE(battle.IsLoaded());
-    EXPECT_EQ(cAssetManager::GetBankCount(cAssetManager::BANK_CATEGORY_BATTLE), 0);
-    cAssetManager::ResetBanks();
+    EXPECT_EQ(assets->GetBankCount(group), 0);
 }
 
 // ---- Breakable table ----
@@ -451,6 +888,38 @@ TEST_F(ItemManagerTest, TheBreakableTableIsReadOnceCellByCell) {
     EXPECT_EQ(cEnvironmentManager::GetBreakableCellCount(), 6);
     ResetBreakableTable();
     EXPECT_EQ(cEnvironmentManager::GetBreakableCellCount(), 0);
+}
+
+TEST_F(ItemManagerTest, BreakableNamesGoToTheirColumnsByPosition) {
+    ResetBreakableTable();
+    std::string text;
+    for (int32_t line = 0; line < 11; ++line) {
+        for (int32_t position = 0; position <= 90; ++position)
+            text +=
+                (position > 0 ? ", " : "") + std::string("n") + std::to_string(position) + "_" + std::to_string(line);
+        text += "\n";
+    }
+    Write("data/datafile/breakable.csv", text);
+    MountData();
+    ASSERT_TRUE(LoadBreakableTable());
+    struct tCase {
+        int32_t mColumn;
+        int32_t mPosition;
+    };
+    for (const tCase& c : {tCase{0, 0}, tCase{9, 9}, tCase{10, 50}, tCase{49, 89}}) {
+        int32_t count = 0;
+        const uint32_t* names = GetBreakableColumnNames(c.mColumn, &count);
+        ASSERT_EQ(count, BREAKABLE_COLUMN_NAMES) << c.mColumn;  // the eleventh line finds the column full
+        const std::string first = "n" + std::to_string(c.mPosition) + "_0";
+        const std::string last = "n" + std::to_string(c.mPosition) + "_9";
+        EXPECT_EQ(names[0], HashName(first.c_str())) << c.mColumn;  // blanks before a name are skipped
+        EXPECT_EQ(names[9], HashName(last.c_str())) << c.mColumn;
+    }
+    EXPECT_EQ(GetBreakableColumn(10), -1);
+    EXPECT_EQ(GetBreakableColumn(49), -1);
+    EXPECT_EQ(GetBreakableColumn(90), -1);
+    EXPECT_EQ(GetBreakableColumnNames(BREAKABLE_COLUMNS, nullptr), nullptr);
+    ResetBreakableTable();
 }
 
 }  // namespace

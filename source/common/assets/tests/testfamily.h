@@ -8,6 +8,7 @@
 
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/assets/assetfactory.h"
+#include "source/common/assets/assetmanager.h"
 
 namespace testfamily {
 
@@ -131,6 +132,17 @@ public:
     }
     cFamilyFixture(const cFamilyFixture&) = delete;
     cFamilyFixture& operator=(const cFamilyFixture&) = delete;
+};
+
+// The one asset manager for a test's lifetime; it takes the factories that exist already.
+class cAssetManagerScope {
+public:
+    cAssetManagerScope() { cAssetManager::Create(); }
+    ~cAssetManagerScope() { cAssetManager::Destroy(); }
+    cAssetManagerScope(const cAssetManagerScope&) = delete;
+    cAssetManagerScope& operator=(const cAssetManagerScope&) = delete;
+    cAssetManager& operator*() const { return *cAssetManager::Instance(); }
+    cAssetManager* operator->() const { return cAssetManager::Instance(); }
 };
 
 }  // namespace testfamily

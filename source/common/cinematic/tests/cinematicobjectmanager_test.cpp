@@ -12,6 +12,9 @@
 #include "library/systemlib/common/thread.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
+#include "source/common/ai/zombiemanager.h"
+#include "source/common/cinematic/cinematicevents.h"
+#include "source/common/core/broadcastevents.h"
 
 namespace {
 
@@ -62,6 +65,84 @@ TEST_F(CinematicObjectManagerTest, WithoutArchivesNothingLoads) {
     EXPECT_FALSE(cinematics.IsPermanentLoaded());
     EXPECT_FALSE(cinematics.LoadCinematic("opening"));
     EXPECT_EQ(GetNumLoadedBigFiles(), 0);
+}
+
+// ---- The cinematic's item list ----
+
+TEST_F(CinematicObjectManagerTest, ItemLinksTakeTheValuesOfTheRecordOfExactlyTheirName) {
+    cCinematicObjectManager cinematics;
+    EXPECT_TRUE(cinematics.AddCinematicItem("Guitar", 7, 9));
+    EXPECT_TRUE(cinematics.AddCinematicItem("Guitar_dmg", 1, 2));
+    EXPECT_FALSE(cinematics.AddCinematicItem("", 1, 2));
+    tCinematicItemLink link;
+    link.mItemName.Set("Guitar");
+    EXPECT_TRUE(cinematics.ResolveCinematicItem(link));
+    EXPECT_EQ(link.mValues[0], 7u);
+    EXPECT_EQ(link.mValues[1], 9u);
+    tCinematicItemLink other;
+    other.mItemName.Set("guitar");  // names are compared exactly
+    other.mValues[0] = 42;
+    EXPECT_FALSE(cinematics.ResolveCinematicItem(other));
+    EXPECT_EQ(other.mValues[0], 42u);
+    tCinematicItemLink unnamed;
+    EXPECT_FALSE(cinematics.ResolveCinematicItem(unnamed));
+    // The list stops when full, and the unload empties it.
+    for (int32_t i = 2; i < cCinematicObjectManager::MAX_CINEMATIC_ITEMS; ++i)
+        EXPECT_TRUE(cinematics.AddCinematicItem(("Item" + std::to_string(i)).c_str(), 0, 0));
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(cinematics.AddCinematicItem("OneTooMany", 0, 0));
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("cinematic item list is full (275)"), std::string::npos);
+    cinematics.Unload();
+    EXPECT_EQ(cinematics.GetCinematicItemCount(), 0);
+    EXPECT_FALSE(cinematics.ResolveCinematicItem(link));
+}
+
+// ---- A zombie of the cinematic's choosing ----
+
+cCreateZombieBroadcastEvent gLastRequest;
+cZombieInfo* gNextZombie = nullptr;
+cZombieInfo* RecordRequest(const cCreateZombieBroadcastEvent& request) {
+    gLastRequest = request;
+    return gNextZombie;
+}
+
+TEST_F(CinematicObjectManagerTest, ZombieSpawnSpecificAsksTheZombieManagerForItsZombie) {
+    WriteArchive("data/cinematics/permanent.big", "horde.txt",
+                 "cCineZombieSpawnSpecific Lead {\n"
+                 "  Time = 1.5\n"
+                 "  ZombieLocation = 1x2x3\n"
+                 "  ZombieHeading = 0.5\n"
+                 "  BodyType = 12\n"
+                 "  ZombieNumber = 12884901893\n"  // 3 << 32 | 5
+                 "  ShaderVariation = 4\n"
+                 "}\n");
+    cCinematicObjectManager cinematics;
+    ASSERT_TRUE(cinematics.LoadCinematic("horde"));
+    auto* spawn = static_cast<cCineZombieSpawnSpecific*>(cinematics.FindByName("Lead", nullptr));
+    ASSERT_NE(spawn, nullptr);
+    EXPECT_EQ(spawn->GetType(), cCineZombieSpawnSpecific::TYPE);
+    EXPECT_FLOAT_EQ(spawn->mTime, 1.5f);
+
+    cZombieManager zombies;
+    zombies.SetZombieCreator(RecordRequest);
+    alignas(8) static char zombieStorage[8];
+    gNextZombie = reinterpret_cast<cZombieInfo*>(zombieStorage);
+    EXPECT_EQ(spawn->Spawn(&zombies), gNextZombie);
+    EXPECT_EQ(spawn->GetSpawnedZombie(), gNextZombie);
+    EXPECT_EQ(gLastRequest.mCreatingPlayer, cCreateZombieBroadcastEvent::CREATOR_NOT_A_PLAYER);
+    EXPECT_EQ(gLastRequest.mPosition, COORD3(1.0f, 2.0f, 3.0f));
+    EXPECT_FLOAT_EQ(gLastRequest.mHeading, 0.5f);
+    EXPECT_EQ(gLastRequest.mBodyType, 12);
+    EXPECT_EQ(gLastRequest.mBodyVariation, 4);
+    EXPECT_EQ(gLastRequest.mBodyPartFlags, (uint64_t{3} << 32) | 5u);
+    EXPECT_EQ(gLastRequest.mFlags, 0u);
+    // A creation that fails leaves the event with no zombie, not the one it made before.
+    gNextZombie = nullptr;
+    EXPECT_EQ(spawn->Spawn(&zombies), nullptr);
+    EXPECT_EQ(spawn->GetSpawnedZombie(), nullptr);
+    EXPECT_EQ(zombies.GetCreateRequestCount(), 2);
+    EXPECT_EQ(spawn->Spawn(nullptr), nullptr);
+    cinematics.Unload();
 }
 
 }  // namespace

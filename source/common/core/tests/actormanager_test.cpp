@@ -8,6 +8,7 @@
 
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/testing/testsupport.h"
+#include "source/common/assets/assetmanagers.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/audio/audiocontextlocator.h"
 #include "source/common/core/tests/gametestworld.h"
@@ -249,6 +250,42 @@ TEST_F(ActorManager, AudioContextQueryAnswers) {
     EXPECT_FLOAT_EQ(result.Find(HashName("TauntInterval"))->mFloat, 7.5f);
     EXPECT_NE(result.Find(HashName("Health")), nullptr);
     EXPECT_EQ(result.Find(HashName("Unknown")), nullptr);
+}
+
+TEST_F(ActorManager, RooftopBossesTauntOnlyOnTheirOwnRooftop) {
+    cLevel level;
+    cLevel::SetInstance(&level);
+    cCharacterDefinition boss("cast_rooftop_boss");
+    boss.mTauntDistance = 2.0f;
+    boss.mKind = 11;
+    ASSERT_NE(Spawn(boss, -1), nullptr);
+    Actors().GetPlayer(0)->SetPosition(COORD3(1.0f, 2.0f, 13.0f));  // 10 from the NPC at (1, 2, 3)
+    for (int32_t i = 1; i < 4; ++i) Actors().GetPlayer(i)->SetPosition(COORD3(500.0f, 0.0f, 0.0f));
+    struct tCase {
+        int32_t mCharacterId;
+        int32_t mLevel;
+        bool mAnswers;
+    };
+    const tCase cases[] = {
+        {36, LEVEL_ROOFTOP_MAREMONT, true},  {37, LEVEL_GLIMMER_EXTERIOR, true}, {38, LEVEL_ROOFTOP_THEATER, true},
+        {39, LEVEL_ROOFTOP_CROWN, true},     {36, LEVEL_ROOFTOP_CROWN, false},   {39, LEVEL_NONE, false},
+        {40, LEVEL_ROOFTOP_MAREMONT, false},
+    };
+    for (const tCase& c : cases) {
+        boss.mCharacterId = c.mCharacterId;
+        level.SetLevel(c.mLevel, 1, 0, -1, 0);
+        cAudioContextQuery query;
+        query.Add(HashName("ContextInstance"), HashName("cast_rooftop_boss"));
+        query.Add(HashName("ContextPropertyName"), HashName("DistanceToTauntThresholdSq"));
+        cAudioContextResult result;
+        EXPECT_EQ(Actors().QueryAudioContext(query, result), 0);
+        const auto* answer = result.Find(HashName("DistanceToTauntThresholdSq"));
+        EXPECT_EQ(answer != nullptr, c.mAnswers) << c.mCharacterId << " on " << c.mLevel;
+        if (answer != nullptr) {
+            EXPECT_FLOAT_EQ(answer->mFloat, 96.0f);
+        }
+    }
+    cLevel::SetInstance(nullptr);
 }
 
 }  // namespace

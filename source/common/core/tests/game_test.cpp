@@ -309,7 +309,7 @@ TEST(GameObject, SceneRecordsAReplayFrameAfterEachUpdateItGets) {
     cGame& game = world.Game();
     InitTimer();
     cLevel level;
-    level.mWorldLoaded = true;
+    level.SetRunning(true);
     cLevel::SetInstance(&level);
     cScene& scene = world.Scene();
     ASSERT_NE(scene.GetReplayBuffer(), nullptr);
@@ -349,7 +349,7 @@ TEST(GameObject, UpdateRunsTheSceneThroughItsClockAndCountsFrames) {
     cGame& game = world.Game();
     InitTimer();
     cLevel level;
-    level.mWorldLoaded = true;
+    level.SetRunning(true);
     cLevel::SetInstance(&level);
     uint32_t frames = world.Scene().GetFrameCount();
     game.Update(SecondsToTicks(0.02f));

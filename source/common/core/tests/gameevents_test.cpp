@@ -546,4 +546,39 @@ TEST(PacketBuffer, TextModePrintsNameValuePairs) {
     EXPECT_STREQ(text, "mIsJoinedSurvivor=1(T) U=3 ");
 }
 
+// A level transition reaches the scene's level: a start gives it the level (the two bit-field bytes
+// as its flag word, second high) and starts the load; an id outside the level table is refused; a
+// finish is the level shutdown.
+TEST(LevelTransitionEvent, StartsAndEndsTheScenesLevel) {
+    cGameWorld world;
+    cLevel* level = world.Scene().GetAIManager()->GetLevel();
+    ASSERT_NE(level, nullptr);
+    cLevelTransitionBroadcastEvent start;
+    start.mRoutingMode = BROADCAST_LOCAL_ONLY;
+    start.mAction = 0;
+    start.mCurrentLevel = LEVEL_SOUTH_PLAZA;
+    start.mFlags[0] = true;
+    start.mFlags[1] = true;
+    start.mLevelConditionalFlag = 6;
+    world.Broadcasts().Broadcast(start, __FILE__, __LINE__);
+    EXPECT_EQ(level->GetLevelId(), LEVEL_SOUTH_PLAZA);
+    EXPECT_EQ(level->GetLevelInfo().mZoneMask, 6);
+    EXPECT_EQ(level->GetLevelInfo().mFlags, 0x0101u);
+    EXPECT_EQ(level->GetLoadState(), LEVEL_LOAD_TRANSITION);
+
+    cLevelTransitionBroadcastEvent outside = start;
+    outside.mCurrentLevel = LEVEL_COUNT;
+    world.Broadcasts().Broadcast(outside, __FILE__, __LINE__);
+    EXPECT_EQ(level->GetLevelId(), LEVEL_SOUTH_PLAZA);
+
+    // Without a streaming world the level has nothing to wait for.
+    EXPECT_FALSE(level->UpdateLoad());
+    EXPECT_TRUE(level->IsWorldLoaded());
+    cLevelTransitionBroadcastEvent finish;
+    finish.mRoutingMode = BROADCAST_LOCAL_ONLY;
+    finish.mAction = 1;
+    world.Broadcasts().Broadcast(finish, __FILE__, __LINE__);
+    EXPECT_FALSE(level->IsWorldLoaded());
+}
+
 }  // namespace

@@ -30,8 +30,8 @@ std::vector<std::string> WithoutActorUpdates(std::vector<std::string> calls) {
 class SceneUpdate : public ::testing::Test {
 protected:
     void SetUp() override {
-        mLevel.mWorldLoaded = true;
-        mLevel.mLevelId = 5;
+        mLevel.SetRunning(true);
+        mLevel.SetLevel(5, 1, -1, -1, 0);
         cLevel::SetInstance(&mLevel);
     }
     cGameWorld mWorld;
@@ -82,7 +82,7 @@ TEST_F(SceneUpdate, ZombieStepsWaitForTheLocalUserRecordAndTheMinigames) {
     for (const tCase& entry : cases) {
         gSceneLocalUserRecord.mState = entry.mState;
         mWorld.Scene().GetMinigamesAssetManager()->mState = entry.mMinigameState;
-        mLevel.mWorldLoaded = entry.mWorldLoaded;
+        mLevel.SetRunning(entry.mWorldLoaded);
         cCallRecorder recorder;
         mWorld.Scene().Update(0.02f);
         std::vector<std::string> calls = recorder.Take();
@@ -120,12 +120,12 @@ TEST_F(SceneUpdate, LoadingScreenOrHaltLeavesOnlyTheCinematicAndTheLoads) {
 }
 
 TEST_F(SceneUpdate, HourOfDayFromTheMainMenuClockTheGameClockOrNone) {
-    mLevel.mLevelId = LEVEL_MAIN_MENU;
+    mLevel.SetLevel(LEVEL_MAIN_MENU, 1, -1, -1, 0);
     mWorld.Scene().Update(1.0f);
     EXPECT_FLOAT_EQ(mWorld.Scene().GetMainMenuSeconds(), 43200.0f + 75.0f);
     EXPECT_NEAR(mWorld.Scene().GetHour(), 43275.0f / 3600.0f, 1e-4f);
 
-    mLevel.mLevelId = 5;
+    mLevel.SetLevel(5, 1, -1, -1, 0);
     mWorld.Scene().GetAIManager()->GetTimeManager()->SetClock(1, 1, 30, 0);
     mWorld.Scene().Update(1.0f);
     EXPECT_NEAR(mWorld.Scene().GetHour(), 1.5f, 1e-4f);

@@ -86,6 +86,34 @@ TEST_F(FlowCourseTest, StartupWaitsAreCappedAtFourAndAHalfSeconds) {
     EXPECT_EQ(runs, 3 + 10 + 1);
 }
 
+TEST_F(FlowCourseTest, StartupLoadsTheGlobalAssetsAtStepThreeAndTheCamerasOnceTheAudioIsReady) {
+    gConfig.skip_movie = 0;
+    static std::vector<std::string> loads;
+    static bool audioReady = false;
+    loads.clear();
+    audioReady = false;
+    tFlowServices services;
+    services.mIsAudioGlobalLoadDone = [](void*) { return audioReady; };
+    services.mLoadGlobalAssets = [](void*) { loads.push_back("global assets"); };
+    services.mLoadCameras = [](void*) { loads.push_back("cameras"); };
+    mFlow->SetServices(services);
+    mFlow->SetFlow(cFlow::FLOW_STARTUP);
+    mFlow->Update(0.1f);
+    mFlow->Update(0.1f);
+    EXPECT_TRUE(loads.empty());
+    mFlow->Update(0.1f);  // step 3
+    EXPECT_EQ(loads, (std::vector<std::string>{"global assets"}));
+    mFlow->Update(0.1f);
+    mFlow->Update(0.1f);
+    EXPECT_EQ(loads.size(), 1u);
+    audioReady = true;
+    mFlow->Update(0.1f);
+    EXPECT_EQ(loads, (std::vector<std::string>{"global assets", "cameras"}));
+    // The movie wait that follows loads nothing more.
+    RunsUntilRequested(cFlow::FLOW_LEGAL_SCREEN, 0.5f, 20);
+    EXPECT_EQ(loads.size(), 2u);
+}
+
 TEST_F(FlowCourseTest, StartUpReachesTheFrontEndFlowWhenEveryServiceAnswersAtOnce) {
     gConfig.skip_movie = 1;
     mFlow->SetFlow(cFlow::FLOW_STARTUP);

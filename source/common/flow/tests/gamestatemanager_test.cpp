@@ -122,6 +122,38 @@ TEST(GamestateManTest, StartLevelRunsItsChainUnderOneLoadingScreen) {
     EXPECT_EQ(manager.GetSyncState(), GS_SYNC_IDLE);
 }
 
+// START LEVEL waits on the level, whose load the manager steps every frame.
+TEST(GamestateManTest, StartLevelWaitsWhileTheLevelLoadsAndStepsItsLoad) {
+    GamestateMan manager;
+    tRecorder recorder;
+    tGamestateWorld world = MakeWorld(recorder);
+    struct tLoad {
+        int32_t mSteps = 0;
+        int32_t mStepsToLoad = 0;
+        bool mStarted = false;
+    };
+    static tLoad load;
+    load = tLoad{};
+    world.mUpdateLevelLoad = [](void*) {
+        if (load.mStarted) ++load.mSteps;
+    };
+    world.mBroadcastLevelTransition = [](void*, const tLevelTransition& record) {
+        if (record.mAction == 0) load = tLoad{0, 5, true};
+    };
+    world.mIsLevelLoaded = [](void*) { return load.mStarted && load.mSteps >= load.mStepsToLoad; };
+    manager.SetWorld(world);
+    manager.StartLevel(nullptr, 28, nullptr, 0);
+    int32_t framesInStartLevel = 0;
+    for (int32_t frame = 0; frame < 100 && (frame == 0 || manager.IsBusy(true)); ++frame) {
+        manager.Update(0.016f);
+        if (manager.GetCurrentCommand() == GS_START_LEVEL && manager.GetStartLevelStep() == 0) ++framesInStartLevel;
+    }
+    EXPECT_FALSE(manager.IsBusy(true));
+    EXPECT_GE(load.mSteps, 5);
+    // The level was stepped in every frame START LEVEL waited for it.
+    EXPECT_GE(framesInStartLevel, 4);
+}
+
 TEST(GamestateManTest, SyncPointsCompleteThroughTheCallbackAndOtherKindsAreIgnored) {
     GamestateMan manager;
     tRecorder recorder;

@@ -264,6 +264,16 @@ TEST_F(ProcessTest, SaveFolderIsLoggedAsTheFileSystemPath) {
         << output;
 }
 
+// The start-up flow loads the global assets once, on its way to the front end.
+TEST_F(ProcessTest, TheStartUpLoadsTheGlobalAssetsOnce) {
+    std::string output;
+    ASSERT_EQ(RunGame("", "--headless --frames=10", &output), 0) << output;
+    const size_t backEnd = output.find("----Entering Back End----\n");
+    ASSERT_NE(backEnd, std::string::npos) << output;
+    EXPECT_EQ(output.find("----Entering Back End----\n", backEnd + 1), std::string::npos) << output;
+    EXPECT_NE(output.find("End of LoadGlobalAssets in "), std::string::npos) << output;
+}
+
 // A bounded run with a real window (on a virtual display) ends through the ordered shutdown too.
 TEST_F(ProcessTest, BoundedRunOnAVirtualDisplayEndsThroughTheShutdown) {
     ASSERT_EQ(std::system("command -v xvfb-run >/dev/null 2>&1"), 0) << "scripts/setup installs xvfb";

@@ -43,6 +43,7 @@ TEST_F(WorldPhysics, TheFloorIsMadeOnceFarBelowTheWorld) {
     EXPECT_EQ(floor->mMask, 0x288DB3Eu);
     EXPECT_EQ(floor->GetPosition().y, -101.0f);
     EXPECT_EQ(floor->GetMotionType(), MOTION_FIXED);
+    EXPECT_EQ(physics::GetQuality(floor->mEntity), physics::eQuality::FIXED);
     cRayCastHit hit;
     ASSERT_TRUE(WorldRayCast(nullptr, COORD3(50.0f, 0.0f, 50.0f), COORD3(50.0f, -200.0f, 50.0f), &hit));
     EXPECT_EQ(hit.mObject, floor);

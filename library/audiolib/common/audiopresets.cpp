@@ -1,0 +1,82 @@
+// The preset tables.
+#include "library/audiolib/common/audiopresets.h"
+
+#include <initializer_list>
+
+#include "library/systemlib/common/hash.h"
+
+namespace {
+
+template <typename T>
+struct tPresetTable {
+    uint32_t mHashes[cAudioPresets::MAX_PRESETS] = {};
+    T mValues[cAudioPresets::MAX_PRESETS];
+    int32_t mCount = 0;
+
+    bool Register(const char* name, const T& value) {
+        if (name == nullptr) return false;
+        const uint32_t hash = HashName(name);
+        for (int32_t i = 0; i < mCount; ++i) {
+            if (mHashes[i] != hash) continue;
+            mValues[i] = value;
+            return true;
+        }
+        if (mCount >= cAudioPresets::MAX_PRESETS) return false;
+        mHashes[mCount] = hash;
+        mValues[mCount++] = value;
+        return true;
+    }
+    const T* Find(uint32_t hash) const {
+        for (int32_t i = 0; i < mCount; ++i)
+            if (mHashes[i] == hash) return &mValues[i];
+        return nullptr;
+    }
+};
+
+tPresetTable<tI3DL2Reverb> gReverbs;
+tPresetTable<tAcousticMaterial> gMaterials;
+
+template <typename T>
+T Clamp(T value, T low, T high) {
+    return value < low ? low : (value > high ? high : value);
+}
+
+}  // namespace
+
+bool cAudioPresets::RegisterReverb(const char* name, const tI3DL2Reverb& reverb) {
+    tI3DL2Reverb clamped = reverb;
+    clamped.mRoom = Clamp(clamped.mRoom, -10000, 0);
+    clamped.mRoomHF = Clamp(clamped.mRoomHF, -10000, 0);
+    clamped.mRoomRolloffFactor = Clamp(clamped.mRoomRolloffFactor, 0.0f, 10.0f);
+    clamped.mDecayTime = Clamp(clamped.mDecayTime, 0.1f, 20.0f);
+    clamped.mDecayHFRatio = Clamp(clamped.mDecayHFRatio, 0.1f, 2.0f);
+    clamped.mReflections = Clamp(clamped.mReflections, -10000, 1000);
+    clamped.mReflectionsDelay = Clamp(clamped.mReflectionsDelay, 0.0f, 0.3f);
+    clamped.mReverb = Clamp(clamped.mReverb, -10000, 2000);
+    clamped.mReverbDelay = Clamp(clamped.mReverbDelay, 0.0f, 0.1f);
+    clamped.mDiffusion = Clamp(clamped.mDiffusion, 0.0f, 100.0f);
+    clamped.mDensity = Clamp(clamped.mDensity, 0.0f, 100.0f);
+    clamped.mHFReference = Clamp(clamped.mHFReference, 20.0f, 20000.0f);
+    return gReverbs.Register(name, clamped);
+}
+
+bool cAudioPresets::RegisterMaterial(const char* name, const tAcousticMaterial& material) {
+    tAcousticMaterial clamped = material;
+    for (float* ratio :
+         {&clamped.mAbsorptionRatio, &clamped.mReflectionRatio, &clamped.mImpactRatio, &clamped.mLowFreqRatio})
+        *ratio = Clamp(*ratio, 0.0f, 1.0f);
+    return gMaterials.Register(name, clamped);
+}
+
+const tI3DL2Reverb* cAudioPresets::FindReverb(uint32_t nameHash) { return gReverbs.Find(nameHash); }
+const tAcousticMaterial* cAudioPresets::FindMaterial(uint32_t nameHash) { return gMaterials.Find(nameHash); }
+
+void cAudioPresets::Clear() {
+    gReverbs = tPresetTable<tI3DL2Reverb>();
+    gMaterials = tPresetTable<tAcousticMaterial>();
+}
+
+int32_t AudioNameHash(const char* name) {
+    if (name == nullptr || name[0] == '\0') return -1;
+    return static_cast<int32_t>(HashName(name));
+}

@@ -1,0 +1,956 @@
+// The level: its heaps and streaming components, the load state machine, the streaming focus, the
+// settled-load test, the static world's render and the unload.
+#include "source/common/assets/level.h"
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "library/renderlib/common/debugrender.h"
+#include "library/renderlib/common/renderobject.h"
+#include "library/systemlib/common/datafilemanager.h"
+#include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/memory.h"
+#include "library/systemlib/common/timer.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/aistreams.h"
+#include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/zonemanager/streamingworld.h"
+#include "source/common/ai/zonemanager/zoneasyncloader.h"
+#include "source/common/ai/zonemanager/zonemanager.h"
+#include "source/common/assets/levelobjectmanagers.h"
+#include "source/common/assets/loadtiming.h"
+#include "source/common/core/broadcastevents.h"
+#include "source/common/core/calltrace.h"
+#include "source/common/core/game.h"
+#include "source/common/core/profilecounter.h"
+#include "source/common/core/scene.h"
+#include "source/common/online/onlinesession.h"
+#include "source/common/render/renderview.h"
+
+namespace {
+
+constexpr int32_t PENDING_LOADER_REQUESTS = 16;
+constexpr float FOCUS_MOVE = 0.1f;
+constexpr double FOCUS_SAMPLE_SECONDS = 0.2;
+constexpr float VELOCITY_KEEP = 0.8f;
+constexpr float SPEED_FACTOR_STILL = 0.01f;
+constexpr int32_t PATH_SIZE = 256;
+
+// Resource heap stacks: 0 the streaming world, 1 the copied data, 2 the primary heap, 3 the textures.
+constexpr int32_t STACK_STREAMING_WORLD = 0;
+constexpr int32_t STACK_COPIED_DATA = 1;
+constexpr int32_t STACK_PRIMARY = 2;
+constexpr int32_t STACK_TEXTURE = 3;
+
+float Length(const COORD3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+
+void OnLevelPeerLost(void* level) {
+    if (level != nullptr) static_cast<cLevel*>(level)->OnPeerLost();
+}
+
+template <typename T, typename... tArgs>
+T* MakeOn(int32_t heap, tArgs&&... args) {
+    return new (MAP_RENDER_CODE_RELATED, heap, MEM_PERM, 16) T(static_cast<tArgs&&>(args)...);
+}
+
+}  // namespace
+
+const char* GetLevelNavMeshPath(int32_t levelId, char* path, int32_t size) {
+    if (path == nullptr || size <= 0) return "";
+    char lower[64] = {};
+    const char* name = GetLevelShortName(levelId);
+    for (int32_t i = 0; name[i] != '\0' && i < static_cast<int32_t>(sizeof(lower)) - 1; ++i)
+        lower[i] = (name[i] >= 'A' && name[i] <= 'Z') ? static_cast<char>(name[i] - 'A' + 'a') : name[i];
+    std::snprintf(path, static_cast<size_t>(size), "data/datafile/nav_mesh/nm_%s.txt", lower);
+    return path;
+}
+
+tLevelSettings& cLevel::StartupSettings() {
+    static tLevelSettings settings;
+    return settings;
+}
+
+// ---- Construction ----
+
+cLevel::cLevel()
+    : mTransModelPool("cTransModel"),
+      mInstModelPool("cInstModel"),
+      mCustomUVAnimInfoPool("tCustomUVAnimationInfo"),
+      mPropRotTransInfoPool("tPropRotTransInfo") {
+    for (int32_t& id : mPropInstanceIds) id = -1;
+    mHeaps[HEAP_LOAD_AND_DECOMP].mName = "Load & Decomp heap";
+    mHeaps[HEAP_STREAMING_WORLD].mName = "Streaming world heap";
+    mHeaps[HEAP_SW_TEXTURE].mName = "SW Texture heap";
+    mHeaps[HEAP_SW_COPIED_DATA].mName = "SW copied data heap";
+    mHeaps[HEAP_PROP_AUDIO].mName = "Prop audio heap";
+    Init();
+}
+
+cLevel::cLevel(cScene* scene, const tLevelSettings& settings) : cLevel() {
+    mScene = scene;
+    mSettings = settings;
+    if (mSettings.mCreateStreamingWorld) {
+        if (CreateHeaps()) CreateComponents();
+        if (mInstance == nullptr) mInstance = this;
+    }
+}
+
+cLevel::~cLevel() {
+    if (mInstance == this) mInstance = nullptr;
+    if (mOwnsAsyncLoader) {
+        cSyncPointBroadcastEvent::UnregisterCallback(SYNC_POINT_TOKEN);
+        SetPeerLostHandler(nullptr, nullptr);
+    }
+    // A load cut short leaves no stack naming a heap that goes now.
+    while (mHeapPushes > 0) PopResourceHeaps();
+    DestroyComponents();
+    ShutdownOctreePools();
+    ShutdownModelPools();
+    ReleaseHeap(mHeaps[HEAP_PROP_AUDIO]);
+    DestroyHeaps();
+}
+
+bool cLevel::CreateHeap(tLevelHeap& heap, const char* name, uint32_t size, int32_t parent, uint32_t mode) {
+    heap.mName = name;
+    heap.mSize = size;
+    heap.mBlock = cMemSystem::Allocate(size, mode, parent, MAP_SYSTEM, name, __FILE__, __LINE__, 16);
+    if (heap.mBlock == nullptr) {
+        dbLog("cLevel: the %s (%u bytes) cannot be made\n", name, size);
+        return false;
+    }
+    heap.mHeap = cMemSystem::RegisterHeap(heap.mBlock, size, name, parent);
+    if (heap.mHeap <= 0) {
+        dbLog("cLevel: the %s cannot be registered\n", name);
+        cMemSystem::Free(heap.mBlock);
+        heap.mBlock = nullptr;
+        heap.mHeap = -1;
+        return false;
+    }
+    return true;
+}
+
+void cLevel::ReleaseHeap(tLevelHeap& heap) {
+    if (heap.mHeap > 0) cMemSystem::UnregisterHeap(heap.mHeap);
+    if (heap.mBlock != nullptr) cMemSystem::Free(heap.mBlock);
+    heap.mBlock = nullptr;
+    heap.mHeap = -1;
+    heap.mSize = 0;
+}
+
+bool cLevel::CreateHeaps() {
+    const int32_t parent = mSettings.mParentHeap;
+    bool made =
+        CreateHeap(mHeaps[HEAP_LOAD_AND_DECOMP], "Load & Decomp heap", LOAD_AND_DECOMP_HEAP_SIZE, parent, MEM_PROTO);
+    if (made) cMemSystem::SetBestFit(mHeaps[HEAP_LOAD_AND_DECOMP].mHeap, true, LOAD_AND_DECOMP_BEST_FIT);
+    made = made &&
+           CreateHeap(mHeaps[HEAP_STREAMING_WORLD], "Streaming world heap",
+                      mSettings.mCharacterPreviewMode ? STREAMING_WORLD_HEAP_SIZE_PREVIEW : STREAMING_WORLD_HEAP_SIZE,
+                      parent, MEM_PERM);
+    made = made &&
+           CreateHeap(mHeaps[HEAP_SW_TEXTURE], "SW Texture heap",
+                      mSettings.mEnableDevFeatures ? SW_TEXTURE_HEAP_SIZE_DEV : SW_TEXTURE_HEAP_SIZE, parent, MEM_PERM);
+    made = made && CreateHeap(mHeaps[HEAP_SW_COPIED_DATA], "SW copied data heap", SW_COPIED_DATA_HEAP_SIZE,
+                              mHeaps[HEAP_STREAMING_WORLD].mHeap, MEM_PERM);
+    if (!made) DestroyHeaps();
+    return made;
+}
+
+void cLevel::DestroyHeaps() {
+    for (int32_t heap = HEAP_SW_COPIED_DATA; heap >= HEAP_LOAD_AND_DECOMP; --heap) ReleaseHeap(mHeaps[heap]);
+}
+
+void cLevel::CreateComponents() {
+    const int32_t heap = mHeaps[HEAP_STREAMING_WORLD].mHeap;
+    mZoneManager = MakeOn<cZoneManager>(heap);
+    mStreamingLoader = MakeOn<cStreamingLoader>(heap);
+    if (cZoneAsyncLoader::Instance() == nullptr) {
+        tZoneAsyncLoaderSettings loaderSettings;
+        loaderSettings.mStreamingHeap = heap;
+        loaderSettings.mStartThreads = mSettings.mStartLoaderThreads;
+        mAsyncLoader = cZoneAsyncLoader::Create(loaderSettings);
+        mOwnsAsyncLoader = mAsyncLoader != nullptr;
+    } else {
+        // A second level (a second scene of a test) shares the one loader.
+        mAsyncLoader = cZoneAsyncLoader::Instance();
+    }
+    mObjectCreator = MakeOn<cAsyncObjectCreator>(heap);
+    mUnloader = MakeOn<cZoneUnloader>(heap);
+    mStreamRateMeter = MakeOn<cStreamRateMeter>(heap);
+    mPropInstanceRenderer = MakeOn<cPropInstanceRenderer>(heap);
+    mTextureManager = MakeOn<cStreamingWorldTextureManager>(heap);
+    mVolumeManager = MakeOn<cVolumeManager>(heap);
+    mPropDefManager = MakeOn<cPropDefManager>(heap);
+    InitModelPools(heap);
+    InitOctreePools(OCTREE_NODE_COUNT, heap);
+    mQueryResults = new (MAP_RENDER_STATIC_GEO, heap, MEM_PERM, 16) tOctreeEntry[QUERY_CAPACITY];
+    mLastSampleTime = Now();
+    mStatsSecond = mLastSampleTime;
+    // The first level (the game's) owns the loader, the sync point token and the lost-peer path.
+    if (mOwnsAsyncLoader) {
+        cSyncPointBroadcastEvent::RegisterCallback(SYNC_POINT_TOKEN, OnSyncPoint, this);
+        SetPeerLostHandler(OnLevelPeerLost, this);
+    }
+}
+
+void cLevel::DestroyComponents() {
+    delete mZoneManager;
+    mZoneManager = nullptr;
+    if (mOwnsAsyncLoader) cZoneAsyncLoader::Destroy();
+    mAsyncLoader = nullptr;
+    mOwnsAsyncLoader = false;
+    delete mObjectCreator;
+    mObjectCreator = nullptr;
+    delete mUnloader;
+    mUnloader = nullptr;
+    delete mStreamingLoader;
+    mStreamingLoader = nullptr;
+    delete mStreamRateMeter;
+    mStreamRateMeter = nullptr;
+    delete mPropInstanceRenderer;
+    mPropInstanceRenderer = nullptr;
+    delete mTextureManager;
+    mTextureManager = nullptr;
+    delete mVolumeManager;
+    mVolumeManager = nullptr;
+    delete mPropDefManager;
+    mPropDefManager = nullptr;
+    delete[] mQueryResults;
+    mQueryResults = nullptr;
+    ShutdownOctreePools();
+    ShutdownModelPools();
+}
+
+void cLevel::SetServices(const tLevelServices& services) {
+    mServices = services;
+    mLastSampleTime = Now();
+    mStatsSecond = mLastSampleTime;
+}
+
+void cLevel::Init() {
+    mInfo = tLevelInfo{};
+    mLevelSet = false;
+}
+
+// ---- Clock and log ----
+
+double cLevel::Now() const {
+    return mServices.mClock != nullptr ? mServices.mClock(mServices.mContext) : GetSecondsSinceStart();
+}
+
+float cLevel::GameTime() const {
+    if (mServices.mGameTime != nullptr) return mServices.mGameTime(mServices.mContext);
+    cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    return ai != nullptr ? ai->GetGameClockSeconds() : static_cast<float>(Now());
+}
+
+void cLevel::LogTiming(const char* label) { LogLoadTimeAt(label, Now()); }
+
+void cLevel::Waiting(const char* format, ...) const {
+    if (!mSettings.mVerboseWaiting || gFinal) return;
+    char text[256];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof(text), format, arguments);
+    va_end(arguments);
+    dbPrintf("%s", text);
+}
+
+void cLevel::AddWarning(const char* text) {
+    if (gFinal || text == nullptr || mWarningCount >= MAX_WARNINGS) return;
+    std::snprintf(mWarnings[mWarningCount++], WARNING_SIZE, "%s", text);
+}
+
+const char* cLevel::GetWarning(int32_t index) const {
+    return index >= 0 && index < mWarningCount ? mWarnings[index] : "";
+}
+
+// ---- Level and tables ----
+
+bool cLevel::SetLevel(int32_t levelId, int32_t timeOfDay, int32_t zoneMask, int32_t appliedZoneMask, uint32_t flags) {
+    if (!IsLevelIdInTable(levelId)) {
+        dbLog("cLevel::SetLevel: level %d is not in the level table; ignored\n", levelId);
+        return false;
+    }
+    mInfo = tLevelInfo{levelId, timeOfDay, zoneMask, appliedZoneMask, flags};
+    mLevelSet = true;
+    mLoadState = LEVEL_LOAD_IDLE;
+    if (mServices.mGetCurrentMinigameLevel != nullptr &&
+        IsArenaMinigameLevel(mServices.mGetCurrentMinigameLevel(mServices.mContext)) &&
+        mServices.mGetMinigameZoneMask != nullptr) {
+        mInfo.mZoneMask = mServices.mGetMinigameZoneMask(mServices.mContext);
+    }
+    return true;
+}
+
+bool cLevel::StartTransition(int32_t levelId, bool hasZoneMask, int32_t zoneMask, uint32_t flags) {
+    if (!IsLevelIdInTable(levelId)) {
+        dbLog("cLevel: a level transition to level %d is outside the level table; ignored\n", levelId);
+        return false;
+    }
+    const int32_t level = (!hasZoneMask && IsArenaMinigameLevel(levelId)) ? LEVEL_ARENA_MINIGAMES : levelId;
+    const int32_t hour = mServices.mGetClockHour != nullptr ? mServices.mGetClockHour(mServices.mContext) : 12;
+    const bool night = level != LEVEL_ARENA_MINIGAMES && (hour > 18 || hour < 7);
+    int32_t mask = zoneMask;
+    if (!hasZoneMask)
+        mask = mServices.mGetDefaultZoneMask != nullptr ? mServices.mGetDefaultZoneMask(mServices.mContext, level) : -1;
+    if (!SetLevel(level, night ? 2 : 1, mask, -1, flags)) return false;
+    mLoadState = LEVEL_LOAD_TRANSITION;
+    return true;
+}
+
+bool cLevel::IsCasinoWithoutCinematic() const {
+    if (!IsCasinoLevel(mInfo.mLevelId)) return false;
+    return mScene == nullptr || !mScene->IsCinematicActive();
+}
+
+uint32_t cLevel::GetPropAudioHeapSize(int32_t levelId, bool* fromTextureHeap) {
+    const bool large =
+        levelId == LEVEL_X_GAMEPLAY_METRICS_BOX || levelId == LEVEL_X_GAMEPLAY_ZOO || levelId == LEVEL_X_AUDIO_ZOO;
+    if (fromTextureHeap != nullptr) *fromTextureHeap = large;
+    if (!large) return PROP_AUDIO_HEAP_SIZE;
+    dbLog("Prop Audio heap size is %dK for this level.\n", static_cast<int32_t>(PROP_AUDIO_HEAP_SIZE_LARGE / 1024));
+    return PROP_AUDIO_HEAP_SIZE_LARGE;
+}
+
+float cLevel::GetTuningA(int32_t) { return 70.0f; }
+
+float cLevel::GetTuningB(int32_t levelId) {
+    switch (levelId) {
+        case 1:
+        case 2:
+        case 6:
+        case 12:
+        case 28:
+        case 29:
+        case 34:
+        case 38:
+        case 39:
+        case 40:
+        case 41:
+        case 42:
+        case 43:
+        case 47: return 2.5f;
+        default: return 1.0f;
+    }
+}
+
+float cLevel::GetTuningC(int32_t) { return 1.0f; }
+
+void cLevel::SetPendingZoneName(const char* name, int32_t value) {
+    std::snprintf(mPendingZoneName, sizeof(mPendingZoneName), "%s", name != nullptr ? name : "");
+    mPendingZoneValue = value;
+    if (mZoneManager != nullptr) mZoneManager->SetPendingZoneName(name, value);
+}
+
+bool cLevel::Serialise(cSerializeStream* stream, uint32_t* position, uint32_t) {
+    if (stream == nullptr || position == nullptr) return false;
+    uint32_t level = static_cast<uint32_t>(mInfo.mLevelId);
+    if (!SerializeWord(*stream, *position, level)) return false;
+    if (!IsLevelIdInTable(static_cast<int32_t>(level))) {
+        dbLog("cLevel: a saved level id %u is outside the level table\n", level);
+        return false;
+    }
+    mInfo.mLevelId = static_cast<int32_t>(level);
+    return true;
+}
+
+// ---- Heap stacks ----
+
+void cLevel::PushResourceHeaps() {
+    cMemSystem::PushResourceHeap(STACK_STREAMING_WORLD, mHeaps[HEAP_STREAMING_WORLD].mHeap, MEM_PERM);
+    cMemSystem::PushResourceHeap(STACK_PRIMARY, mSettings.mParentHeap, MEM_PERM);
+    cMemSystem::PushResourceHeap(STACK_TEXTURE, mHeaps[HEAP_SW_TEXTURE].mHeap, MEM_PERM);
+    cMemSystem::PushResourceHeap(STACK_COPIED_DATA, mHeaps[HEAP_SW_COPIED_DATA].mHeap, MEM_PERM);
+    ++mHeapPushes;
+}
+
+void cLevel::PopResourceHeaps() {
+    if (mHeapPushes == 0) return;
+    for (int32_t stack : {STACK_COPIED_DATA, STACK_TEXTURE, STACK_PRIMARY, STACK_STREAMING_WORLD})
+        cMemSystem::PopResourceHeap(stack);
+    --mHeapPushes;
+}
+
+// ---- Load state machine ----
+
+bool cLevel::UpdateZoneManager() {
+    if (mZoneManager == nullptr) return false;
+    uint32_t applied = static_cast<uint32_t>(mInfo.mAppliedZoneMask);
+    const bool working = mZoneManager->UpdateZones(0, static_cast<uint32_t>(mInfo.mZoneMask), &applied);
+    mInfo.mAppliedZoneMask = static_cast<int32_t>(applied);
+    return working;
+}
+
+bool cLevel::UpdateLoad() {
+    if (mAsyncLoader != nullptr) mAsyncLoader->CheckLowMemory();
+    if (mRunning) return false;
+    if (!HasStreamingWorld()) {
+        // Nothing streams: the load has nothing to wait for.
+        if (IsLoadInProgress()) {
+            mLoadState = LEVEL_LOAD_FINISHED;
+            mRunning = true;
+        }
+        return false;
+    }
+    switch (mLoadState) {
+        case LEVEL_LOAD_TRANSITION:
+            if (mAsyncLoader == nullptr || mAsyncLoader->GetQueueCount(0) == 0) StartLoad();
+            break;
+        case LEVEL_LOAD_FIRST_STEP_DONE:
+            if (mAsyncLoader == nullptr || mAsyncLoader->IsIdle()) ZombieAssetsStep();
+            break;
+        case LEVEL_LOAD_ZOMBIE_ASSETS:
+            if (mServices.mIsZombieSetLoaded == nullptr ||
+                mServices.mIsZombieSetLoaded(mServices.mContext, mInfo.mLevelId))
+                RemainingLoadStep1();
+            break;
+        case LEVEL_LOAD_INITIAL_ZONES:
+            if (!UpdateZoneManager()) StartZoneStreaming();
+            break;
+        case LEVEL_LOAD_PASS_1:
+        case LEVEL_LOAD_PASS_2: {
+            const int32_t pass = mLoadState == LEVEL_LOAD_PASS_1 ? 1 : 2;
+            const bool fewPending = mAsyncLoader == nullptr || mAsyncLoader->GetNumQueued() < PENDING_LOADER_REQUESTS;
+            if (fewPending && !mStreamingLoader->HasPassWork(pass, IsBigLevel())) ++mLoadState;
+            break;
+        }
+        default: break;
+    }
+    // A shortage ends the load early, but only while streaming: from the states after it the load must
+    // settle, or a lasting shortage would send the load round states 8 to 10 again and again.
+    if (mLoadState >= LEVEL_LOAD_PASS_1 && mLoadState <= LEVEL_LOAD_LOADER_IDLE) {
+        mUnloader->Update();
+        if (mUnloader->GetOutOfMemoryLevel() > 1) {
+            AddWarning("WE RAN OUT OF MEMORY!!!");
+            dbLog("WE RAN OUT OF MEMORY!!!\n");
+            mStreamingLoader->DropWork(IsBigLevel());
+            mLoadState = LEVEL_LOAD_SETTLE;
+        }
+    }
+    switch (mLoadState) {
+        case LEVEL_LOAD_LOADER_IDLE:
+            if (mAsyncLoader == nullptr || mAsyncLoader->IsIdle()) mLoadState = LEVEL_LOAD_SETTLE;
+            break;
+        case LEVEL_LOAD_SETTLE:
+            cDrawRender::WaitForAllDrawsFinished();
+            if (mServices.mFinishZombieLevelSetup != nullptr) mServices.mFinishZombieLevelSetup(mServices.mContext);
+            mLoadState = LEVEL_LOAD_NETWORK_READY;
+            [[fallthrough]];
+        case LEVEL_LOAD_NETWORK_READY:
+            if (mServices.mHasReadyClient != nullptr && mServices.mHasReadyClient(mServices.mContext)) {
+                if (mServices.mClientWaitsForHost != nullptr && mServices.mClientWaitsForHost(mServices.mContext))
+                    return true;
+                if (mServices.mSendClientReady != nullptr) mServices.mSendClientReady(mServices.mContext);
+            }
+            mLoadState = LEVEL_LOAD_SYNC_SENT;
+            if (mServices.mCompleteZombieLevelStart != nullptr) {
+                mServices.mCompleteZombieLevelStart(mServices.mContext);
+                mServices.mCompleteZombieLevelStart(mServices.mContext);
+            }
+            SendLevelSyncPoint();
+            break;
+        default: break;
+    }
+    if (mLoadState >= LEVEL_LOAD_SYNC_REACHED) {
+        mLoadState = LEVEL_LOAD_FINISHED;
+        mRunning = true;
+        if (mHeaps[HEAP_SW_TEXTURE].mHeap > 0)
+            cMemSystem::SetBestFit(mHeaps[HEAP_SW_TEXTURE].mHeap, true, SW_TEXTURE_BEST_FIT);
+        if (cGame* game = cGame::Instance()) game->NotifyViewportsLevelLoaded();
+        return false;
+    }
+    return true;
+}
+
+void cLevel::SendLevelSyncPoint() {
+    if (mServices.mSendSyncPoint != nullptr) {
+        mServices.mSendSyncPoint(mServices.mContext, SYNC_POINT_LEVEL_LOADED);
+        return;
+    }
+    cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr;
+    if (broadcasts == nullptr) {
+        OnSyncPoint(SYNC_POINT_LEVEL_LOADED, this);
+        return;
+    }
+    cSyncPointBroadcastEvent event(SYNC_POINT_LEVEL_LOADED, SYNC_POINT_TOKEN);
+    broadcasts->Broadcast(event, __FILE__, __LINE__);
+}
+
+void cLevel::OnSyncPoint(int32_t kind, void* level) {
+    cLevel* self = static_cast<cLevel*>(level);
+    if (self == nullptr || kind != SYNC_POINT_LEVEL_LOADED) return;
+    if (self->mLoadState == LEVEL_LOAD_SYNC_SENT) self->mLoadState = LEVEL_LOAD_SYNC_REACHED;
+}
+
+void cLevel::OnPeerLost() {
+    if (mLoadState != LEVEL_LOAD_NETWORK_READY && mLoadState != LEVEL_LOAD_SYNC_SENT) return;
+    dbLog("cLevel: the peer left while the load waited for it; the load goes on alone\n");
+    mLoadState = LEVEL_LOAD_SYNC_REACHED;
+}
+
+void cLevel::StartLoad() {
+    if (mZoneManager != nullptr) mZoneManager->PrepareLoad();
+    UpdateStreamingFocus();
+    if (mVolumeManager != nullptr) mVolumeManager->Clear();
+    if (mUnloader != nullptr) mUnloader->Reset();
+    if (mStreamingLoader != nullptr) mStreamingLoader->Reset();
+    if (mVolumeManager != nullptr) mVolumeManager->Init();
+    mRunning = false;
+    LevelLoadStep1();
+}
+
+void cLevel::LevelLoadStep1() {
+    LogTiming("[LOAD] <Dummy>");
+    cDrawRender::WaitForAllDrawsFinished();
+    PushResourceHeaps();
+    if (mPropInstanceRenderer != nullptr) mPropInstanceRenderer->LoadBulkModels(mInfo.mLevelId);
+    if (mServices.mLoadLevelAssets != nullptr) mServices.mLoadLevelAssets(mServices.mContext, mInfo.mLevelId);
+    // No crowd sprites yet: their render layers stay off.
+    cSubmitRender::Instance().DisableRenderLayer(5);
+    cSubmitRender::Instance().DisableRenderLayer(6);
+    if (mZoneManager != nullptr) mZoneManager->GetLevelBounds(mLevelBounds);
+    float root[6];
+    for (int32_t axis = 0; axis < 3; ++axis) {
+        const float margin = (mLevelBounds[axis + 3] - mLevelBounds[axis]) / 8.0f;
+        root[axis] = mLevelBounds[axis] - margin;
+        root[axis + 3] = mLevelBounds[axis + 3] + margin;
+    }
+    mOctree.CreateRoot(root);
+    if (mObjectCreator != nullptr) mObjectCreator->mBusy = false;
+    sExteriorCull = mInfo.mLevelId == LEVEL_GLIMMER_EXTERIOR || mInfo.mLevelId == LEVEL_CROWN_POINT;
+    if (mTextureManager != nullptr) mTextureManager->mPriorityWord = IsBigLevel() ? 0 : -1;
+    mQueryCount = 0;
+    if (mScene != nullptr && mScene->GetLayoutObjectManager() != nullptr)
+        mScene->GetLayoutObjectManager()->LoadLayout(mInfo.mLevelId);
+    LogTiming("[LOAD] <Beginning of cLevel::LevelLoadStep1>");
+    mLoadState = LEVEL_LOAD_FIRST_STEP_DONE;
+}
+
+void cLevel::ZombieAssetsStep() {
+    PopResourceHeaps();
+    if (mServices.mLoadZombieAssets != nullptr) mServices.mLoadZombieAssets(mServices.mContext, mInfo.mLevelId);
+    LogTiming("[LOAD] <Zombie assets>");
+    mLoadState = LEVEL_LOAD_ZOMBIE_ASSETS;
+}
+
+void cLevel::RemainingLoadStep1() {
+    bool fromTexture = false;
+    const uint32_t audioSize = GetPropAudioHeapSize(mInfo.mLevelId, &fromTexture);
+    ReleaseHeap(mHeaps[HEAP_PROP_AUDIO]);
+    const int32_t audioParent = mHeaps[fromTexture ? HEAP_SW_TEXTURE : HEAP_STREAMING_WORLD].mHeap;
+    if (CreateHeap(mHeaps[HEAP_PROP_AUDIO], "Prop audio heap", audioSize, audioParent, MEM_PERM) &&
+        mServices.mSetAudioHeap != nullptr)
+        mServices.mSetAudioHeap(mServices.mContext, PROP_AUDIO_HEAP_SLOT, mHeaps[HEAP_PROP_AUDIO].mHeap);
+    PushResourceHeaps();
+    if (mScene != nullptr && mScene->GetWorldObjectManager() != nullptr)
+        mScene->GetWorldObjectManager()->LoadWaypoints(mInfo.mLevelId);
+    LogTiming("[LOAD] <Load Level Assets>");
+    if (mServices.mResetPropPool != nullptr) mServices.mResetPropPool(mServices.mContext);
+    if (mServices.mHasNavMesh != nullptr && mServices.mHasNavMesh(mServices.mContext) &&
+        mServices.mLoadNavMesh != nullptr) {
+        char path[PATH_SIZE];
+        mServices.mLoadNavMesh(mServices.mContext, GetLevelNavMeshPath(mInfo.mLevelId, path, sizeof(path)));
+    }
+    LogTiming("[LOAD] <Waypoint>");
+    SetLevelKindTunables();
+    COORD3 start(0.0f, 0.0f, 0.0f);
+    if (mServices.mGetStartPosition != nullptr) mServices.mGetStartPosition(mServices.mContext, &start);
+    mFocus = start;
+    mFocusTime = GameTime();
+    mLastSample = mFocus;
+    PopResourceHeaps();
+    cDrawRender::WaitForAllDrawsFinished();
+    if (cGame* game = cGame::Instance()) game->CreateShadowTargets(true);
+    StartInitialLoad();
+    LogTiming("[LOAD] <Remaining cLevel::LevelLoadStep1>");
+}
+
+void cLevel::SetLevelKindTunables() {
+    const int32_t level = mInfo.mLevelId;
+    mLodDistanceBase = 30.0f;
+    mLoadDistanceScale = 1.0f;
+    bool big = false;
+    if (level != LEVEL_ARENA_KCOT && IsArenaLevel(level)) {
+        mLodDistanceBase = 40.0f;
+        mLoadDistanceScale = 25.0f;
+        big = true;
+    } else if (level == LEVEL_BOSSBATTLE_TRAIN) {
+        big = true;
+    } else if (level == LEVEL_SAFEHOUSE) {
+        mLodDistanceBase = 40.0f;
+    }
+    const int32_t mode = mServices.mGetGameMode != nullptr ? mServices.mGetGameMode(mServices.mContext) : 0;
+    if (mode == 6 || mode == 7) big = true;
+    mInfo.mFlags = (mInfo.mFlags & ~0xFFu) | (big ? 1u : 0u);
+}
+
+void cLevel::StartInitialLoad() {
+    const double start = Now();
+    // The loader's queues start empty for the new level.
+    if (mAsyncLoader != nullptr) mAsyncLoader->Shutdown();
+    mSpeed = 0.0f;
+    mVelocity = COORD3(0.0f, 0.0f, 0.0f);
+    mLookAhead = mFocus;
+    mLastSampleTime = Now();
+    dbLog("SW Initial load happens at (%.3f, %.3f, %.3f)\n", static_cast<double>(mFocus.x),
+          static_cast<double>(mFocus.y), static_cast<double>(mFocus.z));
+    mLoadState = LEVEL_LOAD_INITIAL_ZONES;
+    UpdateZoneManager();
+    dbLog("cLevel::StartInitialLoad : %f seconds\n", Now() - start);
+}
+
+void cLevel::StartZoneStreaming() {
+    mVolumeManager->Reset();
+    mLoadState = LEVEL_LOAD_PASS_1;
+    mStreamingLoader->StartPass();
+    mZoneManager->ApplyZones();
+    if (mServices.mSpawnItemPlacements != nullptr) mServices.mSpawnItemPlacements(mServices.mContext);
+    PreloadProps();
+}
+
+void cLevel::PreloadProps() {
+    const char* dataFile = GetLevelDataFileName(mInfo.mLevelId);
+    if (dataFile[0] == '\0' || !cDataFileManager::HasInstance()) return;
+    char path[PATH_SIZE];
+    std::snprintf(path, sizeof(path), "data/datafile/preloaded_props/pp_%s", dataFile);
+    cDataFileManager* files = cDataFileManager::Instance();
+    if (!files->FileExists(path)) return;
+    uint32_t size = 0;
+    char* text = files->LoadFile(path, MAP_TEMP, 0, MEM_TEMP, 16, &size);
+    if (text == nullptr) return;
+    char word[PATH_SIZE];
+    uint32_t i = 0;
+    while (i < size) {
+        while (i < size && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n')) ++i;
+        int32_t length = 0;
+        while (i < size && text[i] != ' ' && text[i] != '\t' && text[i] != '\r' && text[i] != '\n' && text[i] != '\0') {
+            if (length < PATH_SIZE - 1) word[length++] = text[i];
+            ++i;
+        }
+        if (i < size && text[i] == '\0') i = size;
+        if (length == 0) continue;
+        word[length] = '\0';
+        dbLog("Preloading prop: %s\n", word);
+        if (mServices.mPreloadProp != nullptr) mServices.mPreloadProp(mServices.mContext, word);
+    }
+    delete[] text;
+}
+
+// ---- Settled load ----
+
+bool cLevel::IsLoadComplete(bool waitForTextures, bool acceptOutOfMemory, bool assertNotVacating) {
+    if (assertNotVacating && mLoadAndDecompHeapVacatingMode && !gFinal) {
+        // clang-format off
+        dbAssert(!mLoadAndDecompHeapVacatingMode && "this could lead to hangs. We cannot finish loading while we're trying to vacate the load and decomp heap! We can't do both at once.");
+        // clang-format on
+    }
+    if (mInfo.mZoneMask != mInfo.mAppliedZoneMask) return false;
+    if (mStreamingLoader != nullptr && !mStreamingLoader->CheckIfPrioritiesAreUpToDate()) {
+        Waiting("WAITING: cLevel - mStreamingLoader->CheckIfPrioritiesAreUpToDate failed!\n");
+        return false;
+    }
+    if (mUnloader != nullptr && !mUnloader->CheckIfPrioritiesAreUpToDate()) {
+        Waiting("WAITING: cLevel - mUnloader->CheckIfPrioritiesAreUpToDate failed!\n");
+        return false;
+    }
+    if (acceptOutOfMemory && mUnloader != nullptr && mUnloader->GetOutOfMemoryLevel() > 1) return true;
+    const bool loaderIdle = mAsyncLoader == nullptr || mAsyncLoader->IsIdle();
+    const bool unloaderIdle = mUnloader == nullptr || mUnloader->IsIdle();
+    if (loaderIdle && unloaderIdle) {
+        const bool texturesIdle = mTextureManager == nullptr || mTextureManager->IsIdle();
+        if (!waitForTextures || texturesIdle) return true;
+        Waiting("WAITING: cLevel - wait_for_tex_lod = %c, lazy = %c\n", 'Y', texturesIdle ? 'Y' : 'N');
+        return false;
+    }
+    Waiting("WAITING: cLevel - mAsyncLoader lazy = %c, mUnloader lazy = %c\n", loaderIdle ? 'Y' : 'N',
+            unloaderIdle ? 'Y' : 'N');
+    return false;
+}
+
+// ---- Streaming focus ----
+
+void cLevel::UpdateStreamingFocus() {
+    // The automatic test moves the focus itself.
+    if (mAutoTest && !gFinal) return;
+    COORD3 target(0.0f, 0.0f, 0.0f);
+    if (mServices.mGetCamera != nullptr) {
+        mServices.mGetCamera(mServices.mContext, &mCameraForward, &target);
+    } else if (cGame* game = cGame::Instance()) {
+        // Without a camera service the focus follows the main view's camera.
+        if (const cRenderView* view = game->GetViewport(cGame::MAIN_VIEWPORT)) {
+            mCameraForward = view->GetCamera().mDirection;
+            target = view->GetCamera().mPosition;
+        }
+    }
+    const float moved =
+        std::fabs(target.x - mFocus.x) + std::fabs(target.y - mFocus.y) + std::fabs(target.z - mFocus.z);
+    if (moved > FOCUS_MOVE) {
+        mFocus = target;
+        mFocusTime = GameTime();
+    }
+    mPlayerCount = 0;
+    if (mServices.mGetPlayerPositions != nullptr) {
+        const int32_t count = mServices.mGetPlayerPositions(mServices.mContext, mPlayerPositions, MAX_PLAYERS);
+        mPlayerCount = count < 0 ? 0 : count > MAX_PLAYERS ? MAX_PLAYERS : count;
+    }
+    const double now = Now();
+    const double elapsed = now - mLastSampleTime;
+    if (elapsed >= FOCUS_SAMPLE_SECONDS) {
+        const COORD3 d(mFocus.x - mLastSample.x, mFocus.y - mLastSample.y, mFocus.z - mLastSample.z);
+        const float dist = Length(d);
+        mSpeed = static_cast<float>(dist / elapsed);
+        const float scaled = dist / mSettings.mSmoothingDivisor;
+        const float k = 1.0f / (scaled > mSettings.mSmoothingMinimum ? scaled : mSettings.mSmoothingMinimum);
+        const float step = (1.0f - VELOCITY_KEEP) * k;
+        mVelocity = COORD3(VELOCITY_KEEP * mVelocity.x + step * d.x, VELOCITY_KEEP * mVelocity.y + step * d.y,
+                           VELOCITY_KEEP * mVelocity.z + step * d.z);
+        mLastSample = mFocus;
+        mLastSampleTime = now;
+    }
+    const float ahead = mSettings.mLookAheadFactor;
+    mLookAhead = COORD3(mFocus.x + ahead * mVelocity.x, mFocus.y + ahead * mVelocity.y, mFocus.z + ahead * mVelocity.z);
+    float f = mSettings.mSpeedFactorScale * Length(mVelocity);
+    mSpeedFactor = f;
+    if (f > 1.0f) {
+        if (f > mSettings.mSpeedFactorClamp) f = mSettings.mSpeedFactorClamp;
+        mSpeedFactorInverse = 1.0f / f;
+        mSpeedFactorHalf = (f + 1.0f) / 2.0f;
+    }
+    if (mSpeedFactor < SPEED_FACTOR_STILL) {
+        mFacing = COORD3(1.0f, 0.0f, 0.0f);
+    } else {
+        const float horizontal = std::sqrt(mCameraForward.x * mCameraForward.x + mCameraForward.z * mCameraForward.z);
+        mFacing = horizontal > 0.0f ? COORD3(mCameraForward.x / horizontal, 0.0f, mCameraForward.z / horizontal)
+                                    : COORD3(0.0f, 0.0f, 1.0f);
+    }
+}
+
+// ---- Automatic test ----
+
+namespace {
+
+bool Inside(const COORD3& p, const float (&bounds)[6]) {
+    return p.x >= bounds[0] && p.x <= bounds[3] && p.z >= bounds[2] && p.z <= bounds[5];
+}
+
+}  // namespace
+
+void cLevel::StartAutomaticTest(float step) {
+    mAutoTest = true;
+    mAutoTestStep = step;
+    mAutoTestStart = Now();
+    mAutoTestPosition = COORD3(std::floor(mLevelBounds[3]), std::floor((mLevelBounds[1] + mLevelBounds[4]) / 2.0f),
+                               std::floor(mLevelBounds[5]));
+    mFocus = mAutoTestPosition;
+    dbLog("-------------- Streaming World Automatic Test (%f) --------------\n", mAutoTestStart);
+}
+
+void cLevel::AutomaticTestStep() {
+    if (!IsLoadComplete(true, false, true)) return;
+    const int32_t used = mUnloader != nullptr ? mUnloader->GetUsedKilobytes() : 0;
+    const int32_t available = mUnloader != nullptr ? mUnloader->GetAvailableKilobytes() : 0;
+    dbLog("( %d, %d, %d) %dkb/%dkb\n", static_cast<int32_t>(mAutoTestPosition.x),
+          static_cast<int32_t>(mAutoTestPosition.y), static_cast<int32_t>(mAutoTestPosition.z), used, available);
+    const float step = std::floor(mAutoTestStep);
+    mAutoTestPosition.x -= step;
+    if (!Inside(mAutoTestPosition, mLevelBounds)) {
+        mAutoTestPosition.x = std::floor(mLevelBounds[3]);
+        mAutoTestPosition.z -= step;
+    }
+    if (!Inside(mAutoTestPosition, mLevelBounds) || step <= 0.0f) {
+        mAutoTest = false;
+        dbLog("-------------- The end (%f) --------------\n", Now() - mAutoTestStart);
+        return;
+    }
+    mFocus = mAutoTestPosition;
+}
+
+// ---- Frame ----
+
+void cLevel::Update(float dt) {
+    if (!mRunning || IsLoadInProgress() || !HasStreamingWorld()) return;
+    if (mAutoTest && !gFinal) AutomaticTestStep();
+    UpdateStreamingFocus();
+    mVolumeManager->Update();
+    StreamingStep();
+    mZoneManager->Update(dt);
+    mTextureManager->Update();
+}
+
+void cLevel::StreamingStep() {
+    const double now = Now();
+    if (now - mStatsSecond >= 1.0) mStatsSecond = now;
+    UpdateZoneManager();
+    mUnloader->Update();
+    mStreamingLoader->Update((mInfo.mFlags & 0xFF) != 0);
+    if (mAsyncLoader != nullptr) mAsyncLoader->CheckLowMemory();
+    if (!IsBigLevel()) mStreamRateMeter->Update(now);
+}
+
+void cLevel::Render(int32_t viewKind) {
+    if (!mRunning || !HasStreamingWorld()) return;
+    const double start = Now();
+    if (!mSettings.mStaticWorld) return;
+    mQueryCount = 0;
+    if (mQueryResults != nullptr) {
+        if (mFrameViews != nullptr && mFrameViews->mCount > 0) {
+            const uint32_t all = mFrameViews->mCount >= 32 ? 0xFFFFFFFFu : (1u << mFrameViews->mCount) - 1u;
+            mQueryCount = mOctree.QueryFrustums(*mFrameViews, 0, all, mQueryResults, QUERY_CAPACITY, 1);
+        } else {
+            mQueryCount = mOctree.CollectAll(mQueryResults, QUERY_CAPACITY, 1);
+        }
+    }
+    cSubmitRender& render = cSubmitRender::Instance();
+    if (mSettings.mDrawSky && GetLevelFlags(mInfo.mLevelId) != 0) render.DrawSky(mInfo.mLevelId);
+    AddSubmitMilliseconds("Static Props Enumerated(num)", static_cast<float>(mQueryCount));
+    render.PushViewRenderState(viewKind);
+    mZoneManager->Render(viewKind);
+    if (mSettings.mStreamingDebug > 0 && !gFinal) RenderStreamingDebug();
+    render.PopViewRenderState();
+    AddSubmitMilliseconds("cLevel::Render(ms)", static_cast<float>((Now() - start) * 1000.0));
+}
+
+void cLevel::RenderStreamingDebug(tTextDrawer drawer) {
+    if (drawer == nullptr) drawer = DrawDebugText;
+    static constexpr float WHITE[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    static constexpr float STATE_COLOURS[3][4] = {
+        {0.5f, 1.0f, 0.5f, 1.0f}, {1.0f, 1.0f, 0.5f, 1.0f}, {1.0f, 0.5f, 0.5f, 1.0f}};
+    static const char* const STATE_WORDS[3] = {"Pleasant", "OK", "Caution"};
+    constexpr float X = 0.05f;
+    constexpr float STEP = 0.025f;
+    float y = 0.1f;
+    char line[256];
+    auto put = [&](const float* colour) {
+        drawer(X, y, colour, 1.0f, line);
+        y += STEP;
+    };
+    auto usedKilobytes = [](const tLevelHeap& heap) {
+        return heap.mHeap > 0 ? static_cast<int32_t>((heap.mSize - cMemSystem::GetTotalFree(heap.mHeap)) / 1024) : 0;
+    };
+    const tLevelHeap& audio = mHeaps[HEAP_PROP_AUDIO];
+    std::snprintf(line, sizeof(line), "MEM : %dkb", usedKilobytes(audio));
+    put(WHITE);
+    const tLevelHeap& world = mHeaps[HEAP_STREAMING_WORLD];
+    const int32_t used = usedKilobytes(world);
+    const int32_t total = static_cast<int32_t>(world.mSize / 1024);
+    const int32_t state = total == 0 ? 2 : used * 2 < total ? 0 : used * 5 < total * 4 ? 1 : 2;
+    std::snprintf(line, sizeof(line), "SW Heap : %dkb / %dkb (%s))", used, total, STATE_WORDS[state]);
+    put(STATE_COLOURS[state]);
+    std::snprintf(line, sizeof(line), "SW Audio : %dkb / %dkb", usedKilobytes(audio),
+                  static_cast<int32_t>(audio.mSize / 1024));
+    put(WHITE);
+    const bool decompressing = mAsyncLoader != nullptr && mAsyncLoader->GetDecompressCount() > 0;
+    std::snprintf(line, sizeof(line), "%s", decompressing ? "Decomp[E]" : "Decomp[ ]");
+    put(WHITE);
+    if (!IsLoadComplete(true, true, true)) {
+        std::snprintf(line, sizeof(line), "LOADING");
+        put(STATE_COLOURS[2]);
+    }
+    if (mSettings.mStreamingDebug >= 2) {
+        const tOctreeStats& stats = mOctree.GetStats();
+        for (int32_t pass = 0; pass < 2; ++pass) {
+            const int32_t count = pass == 0 ? stats.mNodeCount : stats.mEntryCount;
+            int32_t length = std::snprintf(line, sizeof(line), pass == 0 ? "Nodes : %d (" : "Objects : %d (", count);
+            for (int32_t depth = 0;
+                 depth <= OCTREE_MAX_DEPTH && length > 0 && length < static_cast<int32_t>(sizeof(line)); ++depth) {
+                const int32_t value = pass == 0 ? stats.mNodesPerDepth[depth] : stats.mEntriesPerDepth[depth];
+                length += std::snprintf(line + length, sizeof(line) - static_cast<size_t>(length), " %d,", value);
+            }
+            if (length > 0 && length < static_cast<int32_t>(sizeof(line)) - 1) std::strcat(line, ")");
+            put(WHITE);
+        }
+    }
+    if (mSettings.mStreamingDebug >= 3) {
+        const int32_t pace = static_cast<int32_t>(mSpeedFactor * 10.0f);
+        std::snprintf(line, sizeof(line), "Pace : %d, Speed : %d.%d", pace, static_cast<int32_t>(mSpeed),
+                      static_cast<int32_t>(mSpeed * 10.0f) % 10);
+        put(WHITE);
+        const double time = Now();
+        std::snprintf(line, sizeof(line), "Time : %d.%d", static_cast<int32_t>(time),
+                      static_cast<int32_t>(time * 10.0) % 10);
+        put(WHITE);
+    }
+}
+
+void cLevel::RenderOverlayPass(int32_t) { TraceServiceCall("cLevel::RenderOverlayPass"); }
+
+// ---- Unload ----
+
+void cLevel::Unload() {
+    cGame* game = cGame::Instance();
+    if (game != nullptr) game->ReleaseLevelRender();
+    if (mHeaps[HEAP_SW_TEXTURE].mHeap > 0) cMemSystem::SetBestFit(mHeaps[HEAP_SW_TEXTURE].mHeap, false, 0);
+    mRunning = false;
+    mQueryCount = 0;
+    mLoadAndDecompHeapVacatingMode = false;
+    while (mHeapPushes > 0) PopResourceHeaps();
+    if (mScene != nullptr) {
+        if (cLayoutObjectManager* layout = mScene->GetLayoutObjectManager()) layout->Clear();
+        if (cWorldObjectManager* world = mScene->GetWorldObjectManager()) world->DeleteAll();
+    }
+    if (mInfo.mLevelId == LEVEL_NONE || !HasStreamingWorld()) return;
+    mObjectCreator->mBusy = false;
+    mUnloader->Reset();
+    if (mAsyncLoader != nullptr) mAsyncLoader->Shutdown();
+    mObjectCreator->Reset();
+    mStreamingLoader->Reset();
+    mZoneManager->ReleaseZones();
+    mPropInstanceRenderer->ReleaseModels();
+    mVolumeManager->Init();
+    mOctree.Clear();
+    if (mServices.mReleaseLevelAssets != nullptr) mServices.mReleaseLevelAssets(mServices.mContext);
+    mTextureManager->Reset();
+    mInfo.mLevelId = LEVEL_NONE;
+    mLoadState = LEVEL_LOAD_IDLE;
+    mPendingZoneValue = -1;
+    if (mServices.mSetAudioHeap != nullptr) mServices.mSetAudioHeap(mServices.mContext, PROP_AUDIO_HEAP_SLOT, -1);
+    ReleaseHeap(mHeaps[HEAP_PROP_AUDIO]);
+    mWarningCount = 0;
+}
+
+void cLevel::ShutdownStreaming() {
+    cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    if (ai != nullptr && mScene->GetActorManager() != nullptr && ai->GetBroadcastManager() != nullptr) {
+        cGenericBroadcastEvent destroy(35);
+        destroy.mRoutingMode = BROADCAST_LOCAL_ONLY;
+        ai->GetBroadcastManager()->Broadcast(destroy, __FILE__, __LINE__);
+    }
+    if (mServices.mResetAssetMember != nullptr) mServices.mResetAssetMember(mServices.mContext);
+    if (mAsyncLoader != nullptr) mAsyncLoader->Shutdown();
+    if (mObjectCreator != nullptr) mObjectCreator->Reset();
+}
+
+// ---- Prop pools ----
+
+bool cLevel::InitModelPools(int32_t heap, int32_t transModels, int32_t instModels, int32_t customUVAnimInfos,
+                            int32_t propRotTransInfos) {
+    bool made = mTransModelPool.Init(transModels, MAP_RENDER_DYNAMIC_PROP, heap);
+    made = mInstModelPool.Init(instModels, MAP_RENDER_DYNAMIC_PROP, heap) && made;
+    made = mCustomUVAnimInfoPool.Init(customUVAnimInfos, MAP_RENDER_STATIC_GEO, heap) && made;
+    made = mPropRotTransInfoPool.Init(propRotTransInfos, MAP_AI, heap) && made;
+    return made;
+}
+
+void cLevel::ShutdownModelPools() {
+    mPropRotTransInfoPool.Shutdown();
+    mCustomUVAnimInfoPool.Shutdown();
+    mInstModelPool.Shutdown();
+    mTransModelPool.Shutdown();
+}
+
+void cLevel::ReleaseModel(cModelInstance* object) {
+    if (object == nullptr) return;
+    // Routed by address alone: the cast below does not read the object, which may be a stray pointer
+    // that the pool then refuses.
+    if (mTransModelPool.InBlock(object)) {
+        cTransModel* model = reinterpret_cast<cTransModel*>(object);
+        mTransModelPool.Free(model);
+    } else {
+        cInstModel* model = reinterpret_cast<cInstModel*>(object);
+        mInstModelPool.Free(model);
+    }
+}

@@ -1,0 +1,443 @@
+// The level: which level runs and in which variant, its load steps, the streaming focus around which
+// the zones are chosen, the heaps and components of world streaming, and the static world's render.
+// It is a gameplay manager of the AI manager and reached by every subsystem through its singleton.
+#pragma once
+
+#include <cstdint>
+
+#include "library/renderlib/common/frustum.h"
+#include "library/renderlib/common/model.h"
+#include "library/systemlib/common/math.h"
+#include "library/systemlib/templates/factory.h"
+#include "source/common/ai/aiinterface.h"
+#include "source/common/assets/levelnames.h"
+#include "source/common/assets/octree.h"
+
+class cScene;
+class cZoneManager;
+class cZoneAsyncLoader;
+class cStreamingLoader;
+class cZoneUnloader;
+class cAsyncObjectCreator;
+class cStreamingWorldTextureManager;
+class cVolumeManager;
+class cPropInstanceRenderer;
+class cPropDefManager;
+class cStreamRateMeter;
+
+// A static prop's running custom texture-coordinate animation.
+struct tCustomUVAnimationInfo {
+    int32_t mKind = -1;  // 0 and 1 animate, 2 and above do not, -1 before it is set
+    int32_t mPhase = 0;  // 0 to 3
+    float mPhaseTime = 0.0f;
+    int32_t mUnused = 0;
+};
+
+// The root joint's last rotation and translation of a dynamic prop playing a keyed animation.
+struct tPropRotTransInfo {
+    QUAT mRotation;
+    COORD3 mTranslation;
+};
+
+// Which level, by day or night, the zones it needs (-1 all), the zones last applied (-1 at start) and
+// the flags: byte 0 the big-level streaming flag, byte 1 passed through from the level transition.
+struct tLevelInfo {
+    int32_t mLevelId = 0;
+    int32_t mTimeOfDay = 0;  // 1 day, 2 night
+    int32_t mZoneMask = -1;
+    int32_t mAppliedZoneMask = -1;
+    uint32_t mFlags = 0;
+};
+
+enum eLevelLoadState : int32_t {
+    LEVEL_LOAD_IDLE,             // idle, or set and not started
+    LEVEL_LOAD_TRANSITION,       // the transition arrived
+    LEVEL_LOAD_FIRST_STEP_DONE,  // waiting for the zone loader
+    LEVEL_LOAD_ZOMBIE_ASSETS,    // the zombie assets asked for
+    LEVEL_LOAD_INITIAL_ZONES,    // the first zones asked for
+    LEVEL_LOAD_PASS_1,           // the streaming loader's first priority pass
+    LEVEL_LOAD_PASS_2,           // its second
+    LEVEL_LOAD_LOADER_IDLE,      // waiting for the zone loader to go idle
+    LEVEL_LOAD_SETTLE,           // loading done
+    LEVEL_LOAD_NETWORK_READY,    // waiting for the peer
+    LEVEL_LOAD_SYNC_SENT,        // sync point sent
+    LEVEL_LOAD_SYNC_REACHED,     // sync point reached
+    LEVEL_LOAD_FINISHED,         // the level runs
+};
+
+// What the level's owner connects the level to: the asset manager, the zombie, environment, mission,
+// audio and navigation services, the co-op client and the game's clock. Every hook may be left null:
+// then the step has nothing to do, a wait is over and a query gives its neutral answer.
+struct tLevelServices {
+    void* mContext = nullptr;
+    // The seconds of the load timing and the focus samples (null: the game's clock).
+    double (*mClock)(void* context) = nullptr;
+    // The game time of the focus moves (null: the clock).
+    float (*mGameTime)(void* context) = nullptr;
+
+    // The asset manager: the level's global assets (the skybox with sky kind 2), their release and
+    // the reset of its member that streaming shuts down.
+    void (*mLoadLevelAssets)(void* context, int32_t levelId) = nullptr;
+    void (*mReleaseLevelAssets)(void* context) = nullptr;
+    void (*mResetAssetMember)(void* context) = nullptr;
+
+    // The zombie manager and renderer.
+    void (*mLoadZombieAssets)(void* context, int32_t levelId) = nullptr;
+    bool (*mIsZombieSetLoaded)(void* context, int32_t levelId) = nullptr;
+    void (*mFinishZombieLevelSetup)(void* context) = nullptr;
+    void (*mCompleteZombieLevelStart)(void* context) = nullptr;
+
+    // The environment manager: the prop pool of 200 re-registered, the item placements, a prop to preload.
+    void (*mResetPropPool)(void* context) = nullptr;
+    void (*mSpawnItemPlacements)(void* context) = nullptr;
+    void (*mPreloadProp)(void* context, const char* name) = nullptr;
+
+    // The mission manager: the player's start position and a level's default zone mask (null: -1).
+    bool (*mGetStartPosition)(void* context, COORD3* position) = nullptr;
+    int32_t (*mGetDefaultZoneMask)(void* context, int32_t levelId) = nullptr;
+    // The game clock's hour (null: noon) and the game mode (null: 0).
+    int32_t (*mGetClockHour)(void* context) = nullptr;
+    int32_t (*mGetGameMode)(void* context) = nullptr;
+    // The minigames asset manager's current minigame level and that minigame's zone mask.
+    int32_t (*mGetCurrentMinigameLevel)(void* context) = nullptr;
+    int32_t (*mGetMinigameZoneMask)(void* context) = nullptr;
+
+    // The audio manager's heap slot (the prop audio heap is slot 5; -1 takes it back).
+    void (*mSetAudioHeap)(void* context, int32_t slot, int32_t heap) = nullptr;
+    // The navigation mesh: whether the AI side has one, and its load from a path.
+    bool (*mHasNavMesh)(void* context) = nullptr;
+    void (*mLoadNavMesh)(void* context, const char* path) = nullptr;
+
+    // The co-op client: one that passed its readiness checks, whether it still waits for its host,
+    // its ready message when due.
+    bool (*mHasReadyClient)(void* context) = nullptr;
+    bool (*mClientWaitsForHost)(void* context) = nullptr;
+    void (*mSendClientReady)(void* context) = nullptr;
+    // Sends the level's sync point (null: through the scene's broadcast manager, or at once without one).
+    void (*mSendSyncPoint)(void* context, int32_t syncPoint) = nullptr;
+
+    // The streaming focus: the camera's forward vector and the point to follow (null: the origin), and
+    // the active players' positions (at most four; the count).
+    void (*mGetCamera)(void* context, COORD3* forward, COORD3* target) = nullptr;
+    int32_t (*mGetPlayerPositions)(void* context, COORD3* positions, int32_t capacity) = nullptr;
+};
+
+// The level's start-up settings.
+struct tLevelSettings {
+    // The heaps and streaming components are made by the constructor only when this is on (the game);
+    // a level without them keeps its pools and tables and loads nothing.
+    bool mCreateStreamingWorld = false;
+    int32_t mParentHeap = 0;  // the primary heap
+    bool mCharacterPreviewMode = false;
+    bool mEnableDevFeatures = false;
+    bool mStartLoaderThreads = true;
+    bool mVerboseWaiting = false;
+    bool mStaticWorld = true;
+    int32_t mStreamingDebug = 0;  // the streaming debug display's level, 0 (off) to 3
+    bool mDrawSky = true;
+    // The focus factors: look-ahead, speed factor, its clamp, and the two of the smoothing.
+    float mLookAheadFactor = 10.0f;
+    float mSpeedFactorScale = 3.0f;
+    float mSpeedFactorClamp = 3.0f;
+    float mSmoothingMinimum = 4.0f;
+    float mSmoothingDivisor = 4.0f;
+};
+
+// One of the level's heaps: its block, its index (-1 none) and its exact size.
+struct tLevelHeap {
+    const char* mName = "";
+    void* mBlock = nullptr;
+    int32_t mHeap = -1;
+    uint32_t mSize = 0;
+};
+
+class cLevel : public cAIInterface {
+public:
+    static constexpr int32_t TRANS_MODEL_COUNT = 3000;
+    static constexpr int32_t INST_MODEL_COUNT = 256;
+    static constexpr int32_t CUSTOM_UV_ANIM_INFO_COUNT = 16;
+    static constexpr int32_t PROP_ROT_TRANS_INFO_COUNT = 256;
+    static constexpr int32_t OCTREE_NODE_COUNT = 512;
+    static constexpr int32_t PROP_INSTANCE_TYPE_COUNT = 50;  // the texture-animated model types
+    static constexpr int32_t QUERY_CAPACITY = 2048;
+    static constexpr int32_t MAX_PLAYERS = 4;
+    static constexpr int32_t MAX_WARNINGS = 4;
+    static constexpr int32_t WARNING_SIZE = 128;
+    static constexpr int32_t SYNC_POINT_LEVEL_LOADED = 18;
+    // The token the level's sync point completes under on this machine.
+    static constexpr uint32_t SYNC_POINT_TOKEN = 1;
+    static constexpr int32_t PROP_AUDIO_HEAP_SLOT = 5;
+
+    static constexpr uint32_t LOAD_AND_DECOMP_HEAP_SIZE = 0x960000;
+    static constexpr uint32_t LOAD_AND_DECOMP_BEST_FIT = 2u * 1024 * 1024;
+    static constexpr uint32_t STREAMING_WORLD_HEAP_SIZE = 0x2817000;
+    static constexpr uint32_t STREAMING_WORLD_HEAP_SIZE_PREVIEW = 0x2A17000;
+    static constexpr uint32_t SW_TEXTURE_HEAP_SIZE = 0x290E400;
+    static constexpr uint32_t SW_TEXTURE_HEAP_SIZE_DEV = 0x2800000;
+    static constexpr uint32_t SW_TEXTURE_BEST_FIT = 3u * 1024 * 1024;
+    static constexpr uint32_t SW_COPIED_DATA_HEAP_SIZE = 5493760;
+    static constexpr uint32_t PROP_AUDIO_HEAP_SIZE = 0x1600000;
+    static constexpr uint32_t PROP_AUDIO_HEAP_SIZE_LARGE = 0x1E00000;
+
+    enum eHeap : int32_t {
+        HEAP_LOAD_AND_DECOMP,
+        HEAP_STREAMING_WORLD,
+        HEAP_SW_TEXTURE,
+        HEAP_SW_COPIED_DATA,
+        HEAP_PROP_AUDIO,
+        NUM_HEAPS
+    };
+
+    // A level with its pools and tables only (tests of those).
+    cLevel();
+    // As the AI manager makes it: with the streaming world when the settings ask for it.
+    cLevel(cScene* scene, const tLevelSettings& settings);
+    ~cLevel() override;
+    cLevel(const cLevel&) = delete;
+    cLevel& operator=(const cLevel&) = delete;
+
+    static cLevel* Instance() { return mInstance; }
+    static void SetInstance(cLevel* level) { mInstance = level; }
+    // What the AI manager's level is made with; start-up fills it from the settings.
+    static tLevelSettings& StartupSettings();
+
+    // The tick counts are taken again on the services' clock.
+    void SetServices(const tLevelServices& services);
+    const tLevelServices& GetServices() const { return mServices; }
+    const tLevelSettings& GetSettings() const { return mSettings; }
+
+    // ---- AI operations ----
+    void Init() override;
+    void Update(float dt) override;
+    void Render(int32_t viewKind) override;
+    bool Serialise(cSerializeStream* stream, uint32_t* position, uint32_t flags) override;
+    void OnLevelTransitionFinishing() override { Unload(); }
+
+    // ---- Level ----
+    // Stores the level info, sets the level-set flag and load state 0. False, with nothing changed, for
+    // an id outside the level table (it may come from a peer).
+    bool SetLevel(int32_t levelId, int32_t timeOfDay, int32_t zoneMask, int32_t appliedZoneMask, uint32_t flags);
+    // The LevelTransition event's start: the level (4 for the minigames played in the arena without a
+    // zone mask of their own), day or night, the zone mask, and load state 1.
+    bool StartTransition(int32_t levelId, bool hasZoneMask, int32_t zoneMask, uint32_t flags);
+    const tLevelInfo& GetLevelInfo() const { return mInfo; }
+    int32_t GetLevelId() const { return mInfo.mLevelId; }
+    bool IsLevelSet() const { return mLevelSet; }
+    // The world finished loading: the level runs.
+    bool IsWorldLoaded() const { return mRunning; }
+    // Marks the world loaded or not, as the end of a load does (and tests of the scene).
+    void SetRunning(bool running) { mRunning = running; }
+    bool IsBigLevel() const { return (mInfo.mFlags & 0xFF) != 0; }
+    bool IsCasinoWithoutCinematic() const;
+    static bool IsArenaLevel(int32_t levelId) { return ::IsArenaLevel(levelId); }
+    // The prop audio heap's size; the out flag tells whether it comes from the SW texture heap.
+    static uint32_t GetPropAudioHeapSize(int32_t levelId, bool* fromTextureHeap);
+    static float GetTuningA(int32_t levelId);
+    static float GetTuningB(int32_t levelId);
+    static float GetTuningC(int32_t levelId);
+
+    // ---- Loading ----
+    int32_t GetLoadState() const { return mLoadState; }
+    bool IsLoadInProgress() const {
+        return mLoadState >= LEVEL_LOAD_TRANSITION && mLoadState <= LEVEL_LOAD_SYNC_REACHED;
+    }
+    // One step of the load state machine: true while the level is still loading.
+    bool UpdateLoad();
+    void StartLoad();
+    void LevelLoadStep1();
+    void RemainingLoadStep1();
+    void StartInitialLoad();
+    bool IsLoadComplete(bool waitForTextures, bool acceptOutOfMemory, bool assertNotVacating);
+    // The session lost its peer: the waits for it (states 9 and 10) end.
+    void OnPeerLost();
+    void Unload();
+    void ShutdownStreaming();
+    void SetLoadAndDecompHeapVacatingMode(bool on) { mLoadAndDecompHeapVacatingMode = on; }
+    void SetHoldLoad(bool hold) { mHoldLoad = hold; }
+    bool IsLoadHeld() const { return mHoldLoad; }
+    void SetPendingZoneName(const char* name, int32_t value);
+    void AddWarning(const char* text);
+    int32_t GetWarningCount() const { return mWarningCount; }
+    const char* GetWarning(int32_t index) const;
+
+    // ---- Streaming focus ----
+    void UpdateStreamingFocus();
+    const COORD3& GetFocus() const { return mFocus; }
+    void SetFocus(const COORD3& focus) { mFocus = focus; }
+    const COORD3& GetLookAhead() const { return mLookAhead; }
+    const COORD3& GetVelocity() const { return mVelocity; }
+    const COORD3& GetFacing() const { return mFacing; }
+    float GetSpeed() const { return mSpeed; }
+    float GetSpeedFactor() const { return mSpeedFactor; }
+    float GetSpeedFactorInverse() const { return mSpeedFactorInverse; }
+    float GetSpeedFactorHalf() const { return mSpeedFactorHalf; }
+    float GetFocusTime() const { return mFocusTime; }
+    int32_t GetPlayerCount() const { return mPlayerCount; }
+    const float (&GetLevelBounds() const)[6] { return mLevelBounds; }
+
+    // ---- Streaming automatic test (debug) ----
+    // Walks the focus over the level in steps from its far corner, each once streaming has settled.
+    void StartAutomaticTest(float step);
+    bool IsAutomaticTestRunning() const { return mAutoTest; }
+    const COORD3& GetAutomaticTestPosition() const { return mAutoTestPosition; }
+
+    // ---- Level-kind tunables ----
+    float GetLodDistanceBase() const { return mLodDistanceBase; }
+    float GetLoadDistanceScale() const { return mLoadDistanceScale; }
+    static bool IsExteriorCullOn() { return sExteriorCull; }
+
+    // ---- Heaps and components ----
+    const tLevelHeap& GetHeap(int32_t heap) const { return mHeaps[heap]; }
+    int32_t GetHeapIndex(int32_t heap) const { return mHeaps[heap].mHeap; }
+    cZoneManager* GetZoneManager() const { return mZoneManager; }
+    cZoneAsyncLoader* GetAsyncLoader() const { return mAsyncLoader; }
+    cStreamingLoader* GetStreamingLoader() const { return mStreamingLoader; }
+    cZoneUnloader* GetUnloader() const { return mUnloader; }
+    cAsyncObjectCreator* GetObjectCreator() const { return mObjectCreator; }
+    cStreamingWorldTextureManager* GetTextureManager() const { return mTextureManager; }
+    cVolumeManager* GetVolumeManager() const { return mVolumeManager; }
+    cPropInstanceRenderer* GetPropInstanceRenderer() const { return mPropInstanceRenderer; }
+    cStreamRateMeter* GetStreamRateMeter() const { return mStreamRateMeter; }
+    bool HasStreamingWorld() const { return mZoneManager != nullptr; }
+    // The views of the frame the static world is queried with (none: everything).
+    void SetFrameViews(const tViewList* views) { mFrameViews = views; }
+    int32_t GetQueryCount() const { return mQueryCount; }
+
+    void RenderOverlayPass(int32_t viewKind);
+    // The streaming debug display's lines, through a drawer of the caller's (null: the debug text).
+    using tTextDrawer = void (*)(float x, float y, const float colour[4], float scale, const char* text);
+    void RenderStreamingDebug(tTextDrawer drawer = nullptr);
+    void SetStreamingDebug(int32_t level) { mSettings.mStreamingDebug = level; }
+
+    // ---- Prop pools ----
+    // The four prop pools on the given heap (the level's own heap, 4, in the game); false when one
+    // could not be made. Counts of 0 or less leave a pool empty.
+    bool InitModelPools(int32_t heap, int32_t transModels = TRANS_MODEL_COUNT, int32_t instModels = INST_MODEL_COUNT,
+                        int32_t customUVAnimInfos = CUSTOM_UV_ANIM_INFO_COUNT,
+                        int32_t propRotTransInfos = PROP_ROT_TRANS_INFO_COUNT);
+    void ShutdownModelPools();
+
+    // A free object of the pool, null when none is free (after the pool's report and assertion).
+    cTransModel* AllocTransModel() { return mTransModelPool.Allocate(); }
+    cInstModel* AllocInstModel() { return mInstModelPool.Allocate(); }
+    // Back to its pool, chosen by address: inside the cTransModel block it is a cTransModel, outside it
+    // a cInstModel. An address that is no object of the chosen pool, or one already returned, asserts
+    // and changes nothing.
+    void ReleaseModel(cModelInstance* object);
+    tCustomUVAnimationInfo* AllocCustomUVAnimInfo() { return mCustomUVAnimInfoPool.Allocate(); }
+    void ReleaseCustomUVAnimInfo(tCustomUVAnimationInfo* record) { mCustomUVAnimInfoPool.Free(record); }
+    tPropRotTransInfo* AllocPropRotTransInfo() { return mPropRotTransInfoPool.Allocate(); }
+    void ReleasePropRotTransInfo(tPropRotTransInfo* record) { mPropRotTransInfoPool.Free(record); }
+
+    const cFactory<cTransModel>& GetTransModelPool() const { return mTransModelPool; }
+    const cFactory<cInstModel>& GetInstModelPool() const { return mInstModelPool; }
+    const cFactory<tCustomUVAnimationInfo>& GetCustomUVAnimInfoPool() const { return mCustomUVAnimInfoPool; }
+    const cFactory<tPropRotTransInfo>& GetPropRotTransInfoPool() const { return mPropRotTransInfoPool; }
+
+    // The octree's node pool of `count` nodes and its spare large entry arrays, on the given heap.
+    bool InitOctreePools(int32_t count, int32_t heap) { return mOctree.InitPools(count, heap); }
+    void ShutdownOctreePools() { mOctree.ShutdownPools(); }
+    cOctree& GetOctree() { return mOctree; }
+    const cOctree& GetOctree() const { return mOctree; }
+
+    // The prop instance records of the texture-animated model types: a type is in use while its id
+    // is not -1.
+    bool IsPropInstanceTypeInUse(int32_t type) const {
+        return type >= 0 && type < PROP_INSTANCE_TYPE_COUNT && mPropInstanceIds[type] != -1;
+    }
+
+    int32_t mPropInstanceIds[PROP_INSTANCE_TYPE_COUNT];
+
+private:
+    double Now() const;
+    float GameTime() const;
+    void LogTiming(const char* label);
+    bool CreateHeaps();
+    void DestroyHeaps();
+    bool CreateHeap(tLevelHeap& heap, const char* name, uint32_t size, int32_t parent, uint32_t mode);
+    void ReleaseHeap(tLevelHeap& heap);
+    void CreateComponents();
+    void DestroyComponents();
+    void PushResourceHeaps();
+    void PopResourceHeaps();
+    void ZombieAssetsStep();
+    void StartZoneStreaming();
+    void PreloadProps();
+    void SetLevelKindTunables();
+    void SendLevelSyncPoint();
+    void StreamingStep();
+    bool UpdateZoneManager();
+    void Waiting(const char* format, ...) const;
+    void AutomaticTestStep();
+    static void OnSyncPoint(int32_t kind, void* level);
+
+    cScene* mScene = nullptr;
+    tLevelSettings mSettings;
+    tLevelServices mServices;
+    tLevelInfo mInfo;
+    bool mLevelSet = false;
+    bool mRunning = false;
+    bool mHoldLoad = false;
+    bool mLoadAndDecompHeapVacatingMode = false;
+    int32_t mLoadState = LEVEL_LOAD_IDLE;
+
+    tLevelHeap mHeaps[NUM_HEAPS];
+    int32_t mHeapPushes = 0;  // the four resource heap stacks pushed by the load steps
+    cZoneManager* mZoneManager = nullptr;
+    cStreamingLoader* mStreamingLoader = nullptr;
+    cZoneAsyncLoader* mAsyncLoader = nullptr;
+    bool mOwnsAsyncLoader = false;
+    cAsyncObjectCreator* mObjectCreator = nullptr;
+    cZoneUnloader* mUnloader = nullptr;
+    cStreamRateMeter* mStreamRateMeter = nullptr;
+    cPropInstanceRenderer* mPropInstanceRenderer = nullptr;
+    cStreamingWorldTextureManager* mTextureManager = nullptr;
+    cVolumeManager* mVolumeManager = nullptr;
+    cPropDefManager* mPropDefManager = nullptr;
+
+    // Streaming focus.
+    COORD3 mFocus{0.0f, 0.0f, 0.0f};
+    COORD3 mLookAhead{0.0f, 0.0f, 0.0f};
+    float mFocusTime = 0.0f;
+    COORD3 mPlayerPositions[MAX_PLAYERS];
+    int32_t mPlayerCount = 0;
+    float mSpeed = 0.0f;
+    COORD3 mVelocity{0.0f, 0.0f, 0.0f};
+    COORD3 mCameraForward{0.0f, 0.0f, 1.0f};
+    COORD3 mFacing{1.0f, 0.0f, 0.0f};
+    float mSpeedFactor = 0.0f;
+    float mSpeedFactorInverse = 1.0f;
+    float mSpeedFactorHalf = 1.0f;
+    COORD3 mLastSample{0.0f, 0.0f, 0.0f};
+    double mLastSampleTime = 0.0;
+
+    float mLevelBounds[6] = {};
+    bool mAutoTest = false;
+    COORD3 mAutoTestPosition{0.0f, 0.0f, 0.0f};
+    float mAutoTestStep = 0.0f;
+    double mAutoTestStart = 0.0;
+    float mLodDistanceBase = 30.0f;
+    float mLoadDistanceScale = 1.0f;
+    static inline bool sExteriorCull = false;
+
+    tOctreeEntry* mQueryResults = nullptr;
+    int32_t mQueryCount = 0;
+    const tViewList* mFrameViews = nullptr;
+
+    double mStatsSecond = 0.0;
+    char mWarnings[MAX_WARNINGS][WARNING_SIZE] = {};
+    int32_t mWarningCount = 0;
+    char mPendingZoneName[64] = {};
+    int32_t mPendingZoneValue = -1;
+
+    cFactory<cTransModel> mTransModelPool;
+    cFactory<cInstModel> mInstModelPool;
+    cFactory<tCustomUVAnimationInfo> mCustomUVAnimInfoPool;
+    cFactory<tPropRotTransInfo> mPropRotTransInfoPool;
+    cOctree mOctree;
+
+    static inline cLevel* mInstance = nullptr;
+};
+
+// The level's navigation mesh file: "data/datafile/nav_mesh/nm_%s.txt" with the lower-cased level name.
+const char* GetLevelNavMeshPath(int32_t levelId, char* path, int32_t size);

@@ -1,0 +1,693 @@
+// The level: its tables, its five heaps, a whole load through states 1 to 11 on a clock of the test's
+// from a small data folder, the out-of-memory and lost-peer ends of a load, the settled-load test, the
+// streaming focus, the level-kind tunables, the render and the unload.
+#include "source/common/assets/level.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "library/renderlib/common/renderobject.h"
+#include "library/systemlib/common/asyncfilesystem.h"
+#include "library/systemlib/common/datafilemanager.h"
+#include "library/systemlib/common/filesystem.h"
+#include "library/systemlib/common/memory.h"
+#include "library/systemlib/common/thread.h"
+#include "library/systemlib/testing/testsupport.h"
+#include "source/common/ai/aistreams.h"
+#include "source/common/ai/zonemanager/streamingworld.h"
+#include "source/common/ai/zonemanager/zoneasyncloader.h"
+#include "source/common/ai/zonemanager/zonemanager.h"
+#include "source/common/assets/tests/datafolder.h"
+#include "source/common/online/onlinesession.h"
+
+namespace {
+
+using testsupport::cAssertRecorder;
+using testsupport::cTestHeap;
+
+// ---- Tables ----
+
+TEST(LevelTables, LevelSetsFlagWordsAndPerLevelSizes) {
+    std::vector<int32_t> arenas;
+    std::vector<int32_t> casinos;
+    for (int32_t id = -1; id <= LEVEL_COUNT; ++id) {
+        if (IsArenaLevel(id)) arenas.push_back(id);
+        if (IsCasinoLevel(id)) casinos.push_back(id);
+    }
+    EXPECT_EQ(arenas, (std::vector<int32_t>{3, 4, 5, 7, 8, 9, 10, 11, 13, 19, 20, 21, 22, 23, 44}));
+    EXPECT_EQ(casinos, (std::vector<int32_t>{1, 6, 47}));
+
+    EXPECT_EQ(GetLevelFlags(LEVEL_NONE), 0u);
+    EXPECT_EQ(GetLevelFlags(LEVEL_ARENA_BACKSTAGE), 0x02u);
+    EXPECT_EQ(GetLevelFlags(LEVEL_GLIMMER_EXTERIOR), 0x12u);
+    EXPECT_EQ(GetLevelFlags(LEVEL_ROOFTOP_ZOVUZIR), 0x12u);
+    EXPECT_EQ(GetLevelFlags(LEVEL_SAFEHOUSE), 0u);
+    EXPECT_EQ(GetLevelFlags(LEVEL_X_SHADER_ZOO), 0x12u);
+    EXPECT_EQ(GetLevelFlags(LEVEL_X_TAPE_DIE), 0x02u);
+    EXPECT_EQ(GetLevelFlags(LEVEL_TESTLEVEL_01), 0u);
+    EXPECT_EQ(GetLevelFlags(LEVEL_COUNT), 0u);
+
+    for (int32_t id = 0; id < LEVEL_COUNT; ++id) {
+        bool fromTexture = true;
+        const bool large = id == 49 || id == 52 || id == 53;
+        EXPECT_EQ(cLevel::GetPropAudioHeapSize(id, &fromTexture), large ? 0x1E00000u : 0x1600000u) << id;
+        EXPECT_EQ(fromTexture, large) << id;
+    }
+    EXPECT_EQ(cLevel::GetTuningA(LEVEL_TANK), 70.0f);
+    EXPECT_EQ(cLevel::GetTuningB(LEVEL_SOUTH_PLAZA), 2.5f);
+    EXPECT_EQ(cLevel::GetTuningB(LEVEL_TANK), 1.0f);
+    char path[256];
+    EXPECT_STREQ(GetLevelNavMeshPath(LEVEL_ARENA_MINIGAMES, path, sizeof(path)),
+                 "data/datafile/nav_mesh/nm_arena_minigames.txt");
+}
+
+// ---- The level with its streaming world ----
+
+// A data folder of the test's own, the asynchronous file system, a parent heap for the level's heaps,
+// a clock that the test moves, and every service recorded in the order it is called.
+class LevelTest : public ::testing::Test {
+protected:
+    static constexpr size_t PARENT_HEAP_SIZE = 100u * 1024 * 1024;
+
+    void SetUp() override {
+        mSavedFolder = std::filesystem::current_path();
+        std::filesystem::current_path(mFolder.Path());
+        std::filesystem::create_directories("data/datafile/preloaded_props");
+        InitThreads();
+        ASSERT_NE(CreateAsyncFileSystem(288), nullptr);
+        ASSERT_GT(mParent.Index(), 0);
+        cAssertRecorder::Clear();
+        cSubmitRender::Instance().Clear();
+        SetOnlineSessionState(true, nullptr);
+    }
+    void TearDown() override {
+        delete mLevel;
+        mLevel = nullptr;
+        EXPECT_EQ(cZoneAsyncLoader::Instance(), nullptr);
+        SetOnlineSessionState(true, nullptr);
+        cDataFileManager::DestroyInstance();
+        cFileSystem::Shutdown();
+        ShutdownThreads();
+        std::filesystem::current_path(mSavedFolder);
+        cSubmitRender::Instance().Clear();
+        cAssertRecorder::Clear();
+    }
+
+    void Write(const char* path, const std::string& text) { datafolder::Write(path, text); }
+    void MountData() { datafolder::Mount(); }
+
+    cLevel& MakeLevel(tLevelSettings settings = {}) {
+        settings.mCreateStreamingWorld = true;
+        settings.mParentHeap = mParent.Index();
+        settings.mStartLoaderThreads = false;
+        mLevel = new cLevel(nullptr, settings);
+        tLevelServices services;
+        services.mContext = this;
+        services.mClock = [](void* c) { return static_cast<LevelTest*>(c)->mNow; };
+        services.mGameTime = [](void* c) { return static_cast<float>(static_cast<LevelTest*>(c)->mNow); };
+        services.mLoadLevelAssets = [](void* c, int32_t level) { Say(c, "LoadLevelAssets " + std::to_string(level)); };
+        services.mReleaseLevelAssets = [](void* c) { Say(c, "ReleaseLevelAssets"); };
+        services.mLoadZombieAssets = [](void* c, int32_t level) {
+            Say(c, "LoadZombieAssets " + std::to_string(level));
+        };
+        services.mIsZombieSetLoaded = [](void* c, int32_t) { return Self(c).mZombieSetPolls-- <= 0; };
+        services.mFinishZombieLevelSetup = [](void* c) { Say(c, "FinishZombieLevelSetup"); };
+        services.mCompleteZombieLevelStart = [](void* c) { Say(c, "CompleteZombieLevelStart"); };
+        services.mResetPropPool = [](void* c) { Say(c, "ResetPropPool"); };
+        services.mSpawnItemPlacements = [](void* c) { Say(c, "SpawnItemPlacements"); };
+        services.mPreloadProp = [](void* c, const char* name) { Say(c, std::string("PreloadProp ") + name); };
+        services.mGetStartPosition = [](void* c, COORD3* position) {
+            *position = Self(c).mStart;
+            return true;
+        };
+        services.mGetClockHour = [](void* c) { return Self(c).mHour; };
+        services.mGetGameMode = [](void* c) { return Self(c).mGameMode; };
+        services.mGetDefaultZoneMask = [](void*, int32_t level) { return level * 16; };
+        services.mGetCurrentMinigameLevel = [](void* c) { return Self(c).mMinigameLevel; };
+        services.mGetMinigameZoneMask = [](void*) { return 0x70; };
+        services.mSetAudioHeap = [](void* c, int32_t slot, int32_t heap) {
+            Say(c, "SetAudioHeap " + std::to_string(slot) + (heap > 0 ? " heap" : " none"));
+        };
+        services.mHasReadyClient = [](void* c) { return Self(c).mClient; };
+        services.mClientWaitsForHost = [](void* c) { return Self(c).mClientWaits; };
+        services.mSendClientReady = [](void* c) { Say(c, "SendClientReady"); };
+        services.mGetCamera = [](void* c, COORD3* forward, COORD3* target) {
+            *forward = Self(c).mCameraForward;
+            *target = Self(c).mTarget;
+        };
+        mLevel->SetServices(services);
+        return *mLevel;
+    }
+    static LevelTest& Self(void* c) { return *static_cast<LevelTest*>(c); }
+    static void Say(void* c, const std::string& text) { Self(c).mCalls.push_back(text); }
+
+    // Frames of the load until it runs (at most `limit`), one clock second each; the state after each.
+    std::vector<int32_t> RunLoad(int32_t limit = 40) {
+        std::vector<int32_t> states;
+        for (int32_t frame = 0; frame < limit; ++frame) {
+            mNow += 1.0;
+            const bool loading = mLevel->UpdateLoad();
+            states.push_back(mLevel->GetLoadState());
+            if (!loading) break;
+        }
+        return states;
+    }
+
+    testsupport::cTempFolder mFolder;
+    std::filesystem::path mSavedFolder;
+    cTestHeap mParent{PARENT_HEAP_SIZE, "level test parent heap"};
+    cLevel* mLevel = nullptr;
+    double mNow = 100.0;
+    std::vector<std::string> mCalls;
+    int32_t mZombieSetPolls = 0;
+    COORD3 mStart{0.0f, 0.0f, 0.0f};
+    int32_t mHour = 12;
+    int32_t mGameMode = 0;
+    int32_t mMinigameLevel = 0;
+    bool mClient = false;
+    bool mClientWaits = false;
+    COORD3 mCameraForward{0.0f, 0.0f, 1.0f};
+    COORD3 mTarget{0.0f, 0.0f, 0.0f};
+};
+
+TEST_F(LevelTest, FiveHeapsOfExactSizesFromTheirParents) {
+    struct tCase {
+        bool mPreview;
+        bool mDev;
+        uint32_t mStreamingWorld;
+        uint32_t mTexture;
+    };
+    const tCase cases[] = {
+        {false, false, 0x2817000, 0x290E400},
+        {true, false, 0x2A17000, 0x290E400},
+        {false, true, 0x2817000, 0x2800000},
+    };
+    for (const tCase& c : cases) {
+        tLevelSettings settings;
+        settings.mCharacterPreviewMode = c.mPreview;
+        settings.mEnableDevFeatures = c.mDev;
+        cLevel& level = MakeLevel(settings);
+        ASSERT_TRUE(level.HasStreamingWorld());
+        EXPECT_EQ(cLevel::Instance(), &level);
+        ASSERT_NE(level.GetAsyncLoader(), nullptr);
+        EXPECT_EQ(cZoneAsyncLoader::Instance(), level.GetAsyncLoader());
+        struct tHeap {
+            int32_t mHeap;
+            const char* mName;
+            uint32_t mSize;
+            int32_t mParent;
+        };
+        const int32_t world = level.GetHeapIndex(cLevel::HEAP_STREAMING_WORLD);
+        const tHeap heaps[] = {
+            {cLevel::HEAP_LOAD_AND_DECOMP, "Load & Decomp heap", 0x960000, mParent.Index()},
+            {cLevel::HEAP_STREAMING_WORLD, "Streaming world heap", c.mStreamingWorld, mParent.Index()},
+            {cLevel::HEAP_SW_TEXTURE, "SW Texture heap", c.mTexture, mParent.Index()},
+            {cLevel::HEAP_SW_COPIED_DATA, "SW copied data heap", 5493760, world},
+        };
+        for (const tHeap& heap : heaps) {
+            const int32_t index = level.GetHeapIndex(heap.mHeap);
+            ASSERT_GT(index, 0) << heap.mName;
+            EXPECT_STREQ(cMemSystem::GetHeapName(index), heap.mName);
+            EXPECT_EQ(level.GetHeap(heap.mHeap).mSize, heap.mSize) << heap.mName;
+            EXPECT_EQ(cMemSystem::GetHeapSize(index), heap.mSize) << heap.mName;
+            EXPECT_EQ(cMemSystem::GetHeapParent(index), heap.mParent) << heap.mName;
+        }
+        EXPECT_EQ(level.GetHeapIndex(cLevel::HEAP_PROP_AUDIO), -1);
+        delete mLevel;
+        mLevel = nullptr;
+        EXPECT_EQ(cLevel::Instance(), nullptr);
+        EXPECT_EQ(cZoneAsyncLoader::Instance(), nullptr);
+    }
+    EXPECT_EQ(cAssertRecorder::Count(), 0u);
+}
+
+TEST_F(LevelTest, LoadsALevelFromTheDataFolderThroughEveryStateWithItsTimings) {
+    Write("data/datafile/corvane_casino.txt", "// the layout\n");
+    Write("data/datafile/waypoint_corvane_casino.txt", "// the waypoints\n");
+    Write("data/datafile/preloaded_props/pp_corvane_casino.txt", "Chair  Slot_Machine\n\tTable\n");
+    MountData();
+    cLevel& level = MakeLevel();
+    level.GetZoneManager()->mWorkUpdates = 2;
+    mZombieSetPolls = 1;
+    mStart = COORD3(10.0f, 2.0f, -4.0f);
+
+    ASSERT_TRUE(level.StartTransition(LEVEL_CORVANE_CASINO, false, 0, 0x0101));
+    EXPECT_EQ(level.GetLoadState(), LEVEL_LOAD_TRANSITION);
+    EXPECT_EQ(level.GetLevelInfo().mZoneMask, LEVEL_CORVANE_CASINO * 16);
+    EXPECT_EQ(level.GetLevelInfo().mAppliedZoneMask, -1);
+    EXPECT_TRUE(level.IsLoadInProgress());
+
+    const int32_t stackBefore = cMemSystem::GetResourceHeap(0);
+    testing::internal::CaptureStdout();
+    std::vector<int32_t> states = RunLoad(1);
+    // The first step's heaps stay pushed until the zombie assets.
+    EXPECT_EQ(cMemSystem::GetResourceHeap(0), level.GetHeapIndex(cLevel::HEAP_STREAMING_WORLD));
+    EXPECT_EQ(cMemSystem::GetResourceHeap(3), level.GetHeapIndex(cLevel::HEAP_SW_TEXTURE));
+    // The streaming loader was reset by the first step; each pass then has a frame of work.
+    level.GetStreamingLoader()->mPassWork[0] = 1;
+    level.GetStreamingLoader()->mPassWork[1] = 1;
+    for (int32_t state : RunLoad()) states.push_back(state);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(states, (std::vector<int32_t>{2, 3, 3, 4, 4, 5, 5, 6, 6, 8, LEVEL_LOAD_FINISHED}));
+    EXPECT_TRUE(level.IsWorldLoaded());
+    EXPECT_FALSE(level.IsLoadInProgress());
+    EXPECT_EQ(level.GetLevelInfo().mAppliedZoneMask, level.GetLevelInfo().mZoneMask);
+    EXPECT_TRUE(level.IsLoadComplete(true, false, true));
+    EXPECT_EQ(cMemSystem::GetResourceHeap(0), stackBefore);
+
+    // Each label reports the clock seconds of the work that ends at it.
+    const char* const labels[] = {
+        "[LOAD] <Dummy> took ",
+        "[LOAD] <Beginning of cLevel::LevelLoadStep1> took 0.000 seconds.\n",
+        "[LOAD] <Zombie assets> took 1.000 seconds.\n",
+        "[LOAD] <Load Level Assets> took 2.000 seconds.\n",
+        "[LOAD] <Waypoint> took 0.000 seconds.\n",
+        "SW Initial load happens at (10.000, 2.000, -4.000)\n",
+        "[LOAD] <Remaining cLevel::LevelLoadStep1> took 0.000 seconds.\n",
+        "Preloading prop: Chair\n",
+        "Preloading prop: Slot_Machine\n",
+        "Preloading prop: Table\n",
+    };
+    size_t at = 0;
+    for (const char* label : labels) {
+        const size_t found = log.find(label, at);
+        ASSERT_NE(found, std::string::npos) << label << "\n" << log;
+        at = found + 1;
+    }
+    EXPECT_EQ(mCalls, (std::vector<std::string>{
+                          "LoadLevelAssets 1", "LoadZombieAssets 1", "SetAudioHeap 5 heap", "ResetPropPool",
+                          "SpawnItemPlacements", "PreloadProp Chair", "PreloadProp Slot_Machine", "PreloadProp Table",
+                          "FinishZombieLevelSetup", "CompleteZombieLevelStart", "CompleteZombieLevelStart"}));
+    // The prop audio heap of the level comes from the streaming-world heap.
+    const int32_t audio = level.GetHeapIndex(cLevel::HEAP_PROP_AUDIO);
+    ASSERT_GT(audio, 0);
+    EXPECT_STREQ(cMemSystem::GetHeapName(audio), "Prop audio heap");
+    EXPECT_EQ(cMemSystem::GetHeapSize(audio), 0x1600000u);
+    EXPECT_EQ(cMemSystem::GetHeapParent(audio), level.GetHeapIndex(cLevel::HEAP_STREAMING_WORLD));
+    // The focus starts at the player's start; the octree's root is the level box and an eighth more.
+    EXPECT_EQ(level.GetFocus(), COORD3(10.0f, 2.0f, -4.0f));
+    EXPECT_EQ(level.GetLookAhead(), COORD3(10.0f, 2.0f, -4.0f));
+    EXPECT_EQ(level.GetLevelInfo().mFlags, 0x0100u);  // byte 0 is the big-level flag, clear here
+    EXPECT_FALSE(cSubmitRender::Instance().IsRenderLayerEnabled(5));
+    EXPECT_FALSE(cSubmitRender::Instance().IsRenderLayerEnabled(6));
+    EXPECT_EQ(level.GetStreamingLoader()->mPassesStarted, 1);
+    EXPECT_EQ(level.GetZoneManager()->mApplies, 1);
+    EXPECT_EQ(level.GetZoneManager()->mPrepares, 1);
+    // A running level's load has nothing more to do.
+    EXPECT_FALSE(level.UpdateLoad());
+    EXPECT_EQ(cAssertRecorder::Count(), 0u);
+}
+
+TEST_F(LevelTest, RunningOutOfMemoryEndsTheLoadOnlyWhileStreaming) {
+    cLevel& level = MakeLevel();
+    struct tCase {
+        const char* mWhat;
+        int32_t mPassWork[2];
+        bool mClientWaits;
+        int32_t mFramesBeforeShortage;
+        int32_t mStateAfter;
+    };
+    const tCase cases[] = {
+        // Frames: 1 first step, 2 zombie assets, 3 the rest of the first step, 4 to pass 1. The load
+        // ends in the frame of the shortage: settled, and without a peer it runs at once.
+        {"in pass 1", {5, 0}, false, 4, LEVEL_LOAD_FINISHED},
+        {"in pass 2", {1, 5}, false, 6, LEVEL_LOAD_FINISHED},
+        // Waiting for the host, a shortage must not send the load back to state 8.
+        {"waiting for the peer", {0, 0}, true, 8, LEVEL_LOAD_NETWORK_READY},
+    };
+    for (const tCase& c : cases) {
+        mClient = c.mClientWaits;
+        mClientWaits = c.mClientWaits;
+        ASSERT_TRUE(level.StartTransition(LEVEL_LABORATORY, true, 3, 0));
+        level.SetRunning(false);
+        RunLoad(1);
+        level.GetStreamingLoader()->mPassWork[0] = c.mPassWork[0];
+        level.GetStreamingLoader()->mPassWork[1] = c.mPassWork[1];
+        RunLoad(c.mFramesBeforeShortage - 1);
+        const int32_t before = level.GetLoadState();
+        const int32_t warnings = level.GetWarningCount();
+        level.GetUnloader()->mOutOfMemoryLevel = 2;
+        mNow += 1.0;
+        const bool ends = c.mStateAfter == LEVEL_LOAD_FINISHED;
+        EXPECT_EQ(level.UpdateLoad(), !ends) << c.mWhat;
+        EXPECT_EQ(level.GetLoadState(), c.mStateAfter) << c.mWhat << " from state " << before;
+        EXPECT_EQ(level.GetWarningCount(), warnings + (ends ? 1 : 0)) << c.mWhat;
+        if (ends) {
+            EXPECT_EQ(level.GetStreamingLoader()->mPassWork[0] + level.GetStreamingLoader()->mPassWork[1], 0)
+                << c.mWhat;
+        }
+        // Out of memory counts as settled.
+        EXPECT_EQ(level.IsLoadComplete(false, true, false), true) << c.mWhat;
+    }
+    EXPECT_EQ(level.GetWarningCount(), 2);
+    EXPECT_STREQ(level.GetWarning(0), "WE RAN OUT OF MEMORY!!!");
+}
+
+TEST_F(LevelTest, ALostPeerEndsTheWaitsForItAndTheLoadFinishes) {
+    cLevel& level = MakeLevel();
+    struct tCase {
+        const char* mWhat;
+        bool mClientWaits;
+        bool mSyncPointStaysOpen;
+        int32_t mWaitingState;
+    };
+    const tCase cases[] = {
+        {"the client waits for its host", true, false, LEVEL_LOAD_NETWORK_READY},
+        {"the sync point never completes", false, true, LEVEL_LOAD_SYNC_SENT},
+    };
+    class cMesh : public cP2PConnMesh {
+    public:
+        void BroadcastEventCallback(const tBroadcastMessage&, const uint8_t*, int32_t) override {}
+    } mesh;
+    for (const tCase& c : cases) {
+        mClient = true;
+        mClientWaits = c.mClientWaits;
+        tLevelServices services = level.GetServices();
+        void (*keepOpen)(void*, int32_t) = [](void* t, int32_t) { Say(t, "SyncPoint 18"); };
+        services.mSendSyncPoint = c.mSyncPointStaysOpen ? keepOpen : nullptr;
+        level.SetServices(services);
+        SetOnlineSessionState(false, &mesh);
+        ASSERT_TRUE(level.StartTransition(LEVEL_LABORATORY, true, 3, 0));
+        level.SetRunning(false);
+        RunLoad(20);
+        EXPECT_EQ(level.GetLoadState(), c.mWaitingState) << c.mWhat;
+        EXPECT_TRUE(level.UpdateLoad()) << c.mWhat;
+        SetOnlineSessionState(true, nullptr);
+        EXPECT_FALSE(level.UpdateLoad()) << c.mWhat;
+        EXPECT_TRUE(level.IsWorldLoaded()) << c.mWhat;
+    }
+}
+
+TEST_F(LevelTest, SetLevelRefusesIdsOutsideTheLevelTable) {
+    cLevel& level = MakeLevel();
+    ASSERT_TRUE(level.SetLevel(LEVEL_TESTLEVEL_16, 1, 5, -1, 0));
+    for (int32_t id : {-1, LEVEL_COUNT, 1000}) {
+        EXPECT_FALSE(level.SetLevel(id, 2, 9, 9, 1)) << id;
+        EXPECT_FALSE(level.StartTransition(id, true, 9, 1)) << id;
+        EXPECT_EQ(level.GetLevelId(), LEVEL_TESTLEVEL_16) << id;
+        EXPECT_EQ(level.GetLevelInfo().mZoneMask, 5) << id;
+        EXPECT_EQ(level.GetLoadState(), LEVEL_LOAD_IDLE) << id;
+    }
+}
+
+TEST_F(LevelTest, TransitionsChooseTheArenaTheNightAndTheZoneMask) {
+    cLevel& level = MakeLevel();
+    struct tCase {
+        const char* mWhat;
+        int32_t mLevel;
+        bool mHasMask;
+        int32_t mMask;
+        int32_t mHour;
+        int32_t mMinigame;
+        tLevelInfo mExpected;
+    };
+    const tCase cases[] = {
+        {"a minigame without its own mask plays in the arena", 9, false, 0, 12, 0, {4, 1, 64, -1, 0}},
+        {"with a mask it keeps its level", 9, true, 7, 12, 0, {9, 1, 7, -1, 0}},
+        {"the current minigame's mask", 9, false, 0, 12, 9, {4, 1, 0x70, -1, 0}},
+        {"night after 18", 12, true, 1, 19, 0, {12, 2, 1, -1, 0}},
+        {"night before 7", 12, true, 1, 6, 0, {12, 2, 1, -1, 0}},
+        {"day at 18", 12, true, 1, 18, 0, {12, 1, 1, -1, 0}},
+        {"never night in the minigame arena", 4, true, 1, 23, 0, {4, 1, 1, -1, 0}},
+    };
+    for (const tCase& c : cases) {
+        mHour = c.mHour;
+        mMinigameLevel = c.mMinigame;
+        ASSERT_TRUE(level.StartTransition(c.mLevel, c.mHasMask, c.mMask, 0)) << c.mWhat;
+        const tLevelInfo& info = level.GetLevelInfo();
+        EXPECT_EQ(info.mLevelId, c.mExpected.mLevelId) << c.mWhat;
+        EXPECT_EQ(info.mTimeOfDay, c.mExpected.mTimeOfDay) << c.mWhat;
+        EXPECT_EQ(info.mZoneMask, c.mExpected.mZoneMask) << c.mWhat;
+        EXPECT_EQ(info.mAppliedZoneMask, -1) << c.mWhat;
+        EXPECT_EQ(level.GetLoadState(), LEVEL_LOAD_TRANSITION) << c.mWhat;
+    }
+}
+
+TEST_F(LevelTest, LevelKindTunables) {
+    cLevel& level = MakeLevel();
+    struct tCase {
+        int32_t mLevel;
+        int32_t mGameMode;
+        float mLod;
+        float mScale;
+        bool mBig;
+    };
+    const tCase cases[] = {
+        {LEVEL_ARENA_MINIGAMES, 0, 40.0f, 25.0f, true}, {LEVEL_KCOT_BATTLE, 0, 40.0f, 25.0f, true},
+        {LEVEL_ARENA_KCOT, 0, 30.0f, 1.0f, false},      {LEVEL_BOSSBATTLE_TRAIN, 0, 30.0f, 1.0f, true},
+        {LEVEL_SAFEHOUSE, 0, 40.0f, 1.0f, false},       {LEVEL_LABORATORY, 0, 30.0f, 1.0f, false},
+        {LEVEL_LABORATORY, 6, 30.0f, 1.0f, true},       {LEVEL_LABORATORY, 7, 30.0f, 1.0f, true},
+    };
+    for (const tCase& c : cases) {
+        mGameMode = c.mGameMode;
+        ASSERT_TRUE(level.StartTransition(c.mLevel, true, 1, 0x0200));
+        level.SetRunning(false);
+        RunLoad();
+        ASSERT_TRUE(level.IsWorldLoaded()) << c.mLevel;
+        EXPECT_EQ(level.GetLodDistanceBase(), c.mLod) << c.mLevel;
+        EXPECT_EQ(level.GetLoadDistanceScale(), c.mScale) << c.mLevel;
+        EXPECT_EQ(level.IsBigLevel(), c.mBig) << c.mLevel;
+        EXPECT_EQ(level.GetLevelInfo().mFlags & 0xFF00u, 0x0200u) << c.mLevel;
+    }
+}
+
+TEST_F(LevelTest, IsLoadCompleteWaitsForTheZonesTheLoadersAndTheTextures) {
+    cLevel& level = MakeLevel();
+    ASSERT_TRUE(level.SetLevel(LEVEL_LABORATORY, 1, 6, 6, 0));
+    EXPECT_TRUE(level.IsLoadComplete(true, false, true));
+    struct tCase {
+        const char* mWhat;
+        int32_t mApplied;
+        bool mLoaderPriorities;
+        bool mUnloaderPriorities;
+        int32_t mUnloaderPending;
+        int32_t mOutOfMemory;
+        int32_t mTextures;
+        bool mWaitForTextures;
+        bool mAcceptOutOfMemory;
+        bool mComplete;
+    };
+    const tCase cases[] = {
+        {"the applied mask differs, everything idle", 2, true, true, 0, 0, 0, false, true, false},
+        {"the streaming loader's priorities are old", 6, false, true, 0, 0, 0, false, true, false},
+        {"the unloader's priorities are old", 6, true, false, 0, 0, 0, false, true, false},
+        {"the unloader has work", 6, true, true, 1, 0, 0, false, true, false},
+        {"out of memory, accepted", 6, true, true, 1, 2, 0, false, true, true},
+        {"out of memory, not accepted", 6, true, true, 1, 2, 0, false, false, false},
+        {"textures pending, waited for", 6, true, true, 0, 0, 3, true, false, false},
+        {"textures pending, not waited for", 6, true, true, 0, 0, 3, false, false, true},
+    };
+    for (const tCase& c : cases) {
+        ASSERT_TRUE(level.SetLevel(LEVEL_LABORATORY, 1, 6, c.mApplied, 0));
+        level.GetStreamingLoader()->mPrioritiesUpToDate = c.mLoaderPriorities;
+        level.GetUnloader()->mPrioritiesUpToDate = c.mUnloaderPriorities;
+        level.GetUnloader()->mPending = c.mUnloaderPending;
+        level.GetUnloader()->mOutOfMemoryLevel = c.mOutOfMemory;
+        level.GetTextureManager()->mPendingTextures = c.mTextures;
+        EXPECT_EQ(level.IsLoadComplete(c.mWaitForTextures, c.mAcceptOutOfMemory, false), c.mComplete) << c.mWhat;
+    }
+    // Finishing a load while the load and decompression heap is vacated asserts.
+    level.SetLoadAndDecompHeapVacatingMode(true);
+    level.IsLoadComplete(false, false, true);
+    EXPECT_TRUE(cAssertRecorder::Saw("this could lead to hangs"));
+}
+
+TEST_F(LevelTest, TheFocusFollowsMovesAboveATenthAndSmoothsItsVelocity) {
+    cLevel& level = MakeLevel();
+    mNow = 10.0;
+    level.UpdateStreamingFocus();
+    const float time = level.GetFocusTime();
+    // A move of 0.03 on each axis (0.09 in all) is not followed; 0.05 on each (0.15) is.
+    mTarget = COORD3(0.03f, 0.03f, 0.03f);
+    mNow = 10.1;
+    level.UpdateStreamingFocus();
+    EXPECT_EQ(level.GetFocus(), COORD3(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(level.GetFocusTime(), time);
+    mTarget = COORD3(0.05f, 0.05f, 0.05f);
+    level.UpdateStreamingFocus();
+    EXPECT_EQ(level.GetFocus(), mTarget);
+    EXPECT_FLOAT_EQ(level.GetFocusTime(), 10.1f);
+
+    struct tCase {
+        float mMove;
+        float mVelocityStep;  // 0.2 x move / max(4, move / 4)
+    };
+    const tCase cases[] = {{40.0f, 0.8f}, {8.0f, 0.4f}};
+    for (const tCase& c : cases) {
+        delete mLevel;
+        mNow = 19.0;
+        cLevel& fresh = MakeLevel();
+        mTarget = COORD3(0.0f, 0.0f, 0.0f);
+        mNow = 20.0;
+        fresh.UpdateStreamingFocus();
+        mNow = 20.25;
+        mTarget = COORD3(c.mMove, 0.0f, 0.0f);
+        mCameraForward = COORD3(0.0f, 5.0f, -2.0f);
+        fresh.UpdateStreamingFocus();
+        EXPECT_NEAR(fresh.GetVelocity().x, c.mVelocityStep, 1e-5f) << c.mMove;
+        EXPECT_NEAR(fresh.GetSpeed(), c.mMove / 0.25f, 1e-3f) << c.mMove;
+        EXPECT_NEAR(fresh.GetLookAhead().x, c.mMove + 10.0f * c.mVelocityStep, 1e-4f) << c.mMove;
+        const float f = 3.0f * c.mVelocityStep;
+        EXPECT_NEAR(fresh.GetSpeedFactor(), f, 1e-5f) << c.mMove;
+        EXPECT_NEAR(fresh.GetSpeedFactorInverse(), 1.0f / f, 1e-5f) << c.mMove;
+        EXPECT_NEAR(fresh.GetSpeedFactorHalf(), (f + 1.0f) / 2.0f, 1e-5f) << c.mMove;
+        EXPECT_EQ(fresh.GetFacing(), COORD3(0.0f, 0.0f, -1.0f)) << c.mMove;
+        // Samples are at least 0.2 s apart: a move sooner leaves the velocity as it is.
+        mNow = 20.3;
+        mTarget = COORD3(c.mMove + 5.0f, 0.0f, 0.0f);
+        fresh.UpdateStreamingFocus();
+        EXPECT_NEAR(fresh.GetVelocity().x, c.mVelocityStep, 1e-5f) << c.mMove;
+    }
+    // Standing still faces along x.
+    delete mLevel;
+    cLevel& still = MakeLevel();
+    mTarget = COORD3(0.0f, 0.0f, 0.0f);
+    still.UpdateStreamingFocus();
+    EXPECT_EQ(still.GetFacing(), COORD3(1.0f, 0.0f, 0.0f));
+}
+
+TEST_F(LevelTest, RendersOnlyWhileRunningAndUnloadsBackToNoLevel) {
+    cLevel& level = MakeLevel();
+    const int32_t stackBefore = cMemSystem::GetResourceHeap(0);
+    level.Render(0);
+    EXPECT_EQ(cSubmitRender::Instance().CountCalls(eSubmitCall::PushViewRenderState), 0);
+
+    // Unloading with no level releases the per-frame state only.
+    level.Unload();
+    EXPECT_EQ(level.GetZoneManager()->mReleases, 0);
+    EXPECT_EQ(level.GetUnloader()->mResets, 0);
+
+    // A load cut short in its first step gives its heap stacks back.
+    ASSERT_TRUE(level.StartTransition(LEVEL_ARENA_BACKSTAGE, true, 1, 0));
+    RunLoad(1);
+    EXPECT_NE(cMemSystem::GetResourceHeap(0), stackBefore);
+    level.Unload();
+    EXPECT_EQ(cMemSystem::GetResourceHeap(0), stackBefore);
+
+    ASSERT_TRUE(level.StartTransition(LEVEL_ARENA_BACKSTAGE, true, 1, 0));
+    RunLoad();
+    ASSERT_TRUE(level.IsWorldLoaded());
+    const float box[6] = {0, 0, 0, 1, 1, 1};
+    ASSERT_NE(level.GetOctree().AddObject(box, 0, 7, 1), OCTREE_NO_NODE);
+    level.Render(3);
+    EXPECT_EQ(level.GetQueryCount(), 1);
+    const cSubmitRender& render = cSubmitRender::Instance();
+    EXPECT_EQ(render.CountCalls(eSubmitCall::DrawSky), 1);  // the backstage has a sky
+    EXPECT_EQ(render.CountCalls(eSubmitCall::PushViewRenderState), 1);
+    EXPECT_EQ(render.CountCalls(eSubmitCall::PopViewRenderState), 1);
+    EXPECT_EQ(render.GetViewRenderStateDepth(), 0);
+    EXPECT_EQ(level.GetZoneManager()->mRenders, 1);
+
+    mCalls.clear();
+    level.OnLevelTransitionFinishing();
+    EXPECT_EQ(cMemSystem::GetResourceHeap(0), stackBefore);
+    EXPECT_EQ(level.GetLevelId(), LEVEL_NONE);
+    EXPECT_FALSE(level.IsWorldLoaded());
+    EXPECT_EQ(level.GetZoneManager()->mReleases, 2);  // the cut-short load and this one
+    EXPECT_EQ(level.GetHeapIndex(cLevel::HEAP_PROP_AUDIO), -1);
+    EXPECT_EQ(mCalls, (std::vector<std::string>{"ReleaseLevelAssets", "SetAudioHeap 5 none"}));
+    level.Render(3);
+    EXPECT_EQ(render.CountCalls(eSubmitCall::PushViewRenderState), 1);
+
+    // The environment's shutdown first shuts streaming down.
+    tLevelServices services = level.GetServices();
+    services.mResetAssetMember = [](void* c) { Say(c, "ResetAssetMember"); };
+    level.SetServices(services);
+    const int32_t resets = level.GetObjectCreator()->mResets;
+    level.ShutdownStreaming();
+    EXPECT_EQ(mCalls.back(), "ResetAssetMember");
+    EXPECT_EQ(level.GetObjectCreator()->mResets, resets + 1);
+}
+
+TEST_F(LevelTest, TheAutomaticTestWalksTheLevelOnceStreamingSettles) {
+    cLevel& level = MakeLevel();
+    const float bounds[6] = {0.0f, 0.0f, 0.0f, 2.5f, 10.0f, 1.0f};
+    for (int32_t i = 0; i < 6; ++i) level.GetZoneManager()->mLevelBounds[i] = bounds[i];
+    ASSERT_TRUE(level.StartTransition(LEVEL_LABORATORY, true, 1, 0));
+    RunLoad();
+    ASSERT_TRUE(level.IsWorldLoaded());
+    testing::internal::CaptureStdout();
+    level.StartAutomaticTest(1.5f);
+    EXPECT_EQ(level.GetFocus(), COORD3(2.0f, 5.0f, 1.0f));
+    // Not settled: the test waits.
+    level.GetUnloader()->mPending = 1;
+    level.Update(0.1f);
+    EXPECT_EQ(level.GetAutomaticTestPosition(), COORD3(2.0f, 5.0f, 1.0f));
+    level.GetUnloader()->mPending = 0;
+    for (int32_t frame = 0; frame < 20 && level.IsAutomaticTestRunning(); ++frame) level.Update(0.1f);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(level.IsAutomaticTestRunning());
+    size_t at = 0;
+    for (const char* line : {"-------------- Streaming World Automatic Test (", "( 2, 5, 1) 0kb/0kb\n",
+                             "( 1, 5, 1) 0kb/0kb\n", "( 0, 5, 1) 0kb/0kb\n", "( 2, 5, 0) 0kb/0kb\n",
+                             "( 1, 5, 0) 0kb/0kb\n", "( 0, 5, 0) 0kb/0kb\n", "-------------- The end ("}) {
+        const size_t found = log.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << log;
+        at = found + 1;
+    }
+}
+
+TEST(LevelSerialise, StoresTheLevelIdAndRefusesOneOutsideTheTable) {
+    cLevel saved;
+    ASSERT_TRUE(saved.SetLevel(LEVEL_CROWN_POINT, 1, -1, -1, 0));
+    uint8_t buffer[4] = {};
+    cAIMemoryStream writer(buffer, sizeof(buffer), false);
+    uint32_t position = 0;
+    ASSERT_TRUE(saved.Serialise(&writer, &position, 0));
+    EXPECT_EQ(position, 4u);
+    EXPECT_EQ(buffer[0], LEVEL_CROWN_POINT);
+
+    cLevel restored;
+    cAIMemoryStream reader(buffer, sizeof(buffer), true);
+    position = 0;
+    ASSERT_TRUE(restored.Serialise(&reader, &position, 0));
+    EXPECT_EQ(restored.GetLevelId(), LEVEL_CROWN_POINT);
+
+    buffer[0] = LEVEL_COUNT;
+    cAIMemoryStream bad(buffer, sizeof(buffer), true);
+    position = 0;
+    EXPECT_FALSE(restored.Serialise(&bad, &position, 0));
+    EXPECT_EQ(restored.GetLevelId(), LEVEL_CROWN_POINT);
+}
+
+std::vector<std::string> gDebugLines;
+
+TEST_F(LevelTest, TheStreamingDebugDisplayGrowsWithItsLevel) {
+    cLevel& level = MakeLevel();
+    ASSERT_TRUE(level.StartTransition(LEVEL_LABORATORY, true, 1, 0));
+    RunLoad();
+    auto record = [](float, float, const float*, float, const char* text) { gDebugLines.push_back(text); };
+    struct tCase {
+        int32_t mLevel;
+        std::vector<std::string> mStarts;
+    };
+    const tCase cases[] = {
+        {1, {"MEM : ", "SW Heap : ", "SW Audio : 0kb / 22528kb", "Decomp[ ]"}},
+        {2,
+         {"MEM : ", "SW Heap : ", "SW Audio : ", "Decomp[ ]", "Nodes : 1 ( 1, 0, 0, 0, 0, 0,)",
+          "Objects : 0 ( 0, 0, 0, 0, 0, 0,)"}},
+        {3,
+         {"MEM : ", "SW Heap : ", "SW Audio : ", "Decomp[ ]", "Nodes : ", "Objects : ", "Pace : 0, Speed : 0.0",
+          "Time : "}},
+    };
+    for (const tCase& c : cases) {
+        level.SetStreamingDebug(c.mLevel);
+        gDebugLines.clear();
+        level.RenderStreamingDebug(record);
+        ASSERT_EQ(gDebugLines.size(), c.mStarts.size()) << c.mLevel;
+        for (size_t i = 0; i < c.mStarts.size(); ++i)
+            EXPECT_EQ(gDebugLines[i].rfind(c.mStarts[i], 0), 0u) << gDebugLines[i] << " / " << c.mStarts[i];
+    }
+    // Not settled: it says so.
+    level.GetUnloader()->mPending = 1;
+    gDebugLines.clear();
+    level.RenderStreamingDebug(record);
+    EXPECT_NE(std::find(gDebugLines.begin(), gDebugLines.end(), "LOADING"), gDebugLines.end());
+}
+
+}  // namespace

@@ -1,0 +1,192 @@
+// The world family: each class's defaults and its check when its block closes, over world files
+// written by the tests.
+#include "source/common/assets/worldobjects.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "library/audiolib/common/audiopresets.h"
+#include "source/common/assets/assetclasses.h"
+#include "source/common/assets/tests/testfamily.h"
+
+namespace {
+
+using testfamily::cFamilyFixture;
+
+class WorldObjectsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The class-wide Boss buffers carry over between objects, and so between tests.
+        for (cStringName* staged : {&cBossNode::StagedBoss(), &cPatrolPath::StagedBoss(), &cMarkedZone::StagedBoss()})
+            staged->Set("");
+        cAudioPresets::Clear();
+    }
+    void TearDown() override {
+        mWorld.DeleteAll();
+        cAudioPresets::Clear();
+    }
+    bool Parse(const std::string& text) {
+        const char* cursor = text.c_str();
+        testing::internal::CaptureStdout();
+        const bool parsed = mWorld.ParseFile(text.c_str(), &cursor, nullptr, 0, "waypoint_test.txt");
+        testing::internal::GetCapturedStdout();
+        return parsed;
+    }
+    // Parses one block alone, for the blocks that must fail.
+    bool ParsesAlone(const std::string& text) {
+        mWorld.DeleteAll();
+        return Parse(text);
+    }
+    template <typename T>
+    T* Find(const char* name) {
+        return static_cast<T*>(mWorld.FindByName(name, nullptr));
+    }
+
+    cFamilyFixture mFamily;
+    cProtoAssetFactory mWorld{WORLD_CLASSES, WORLD_CLASS_COUNT};
+};
+
+TEST_F(WorldObjectsTest, WaypointsPackTheirConnectionsAndCheckTheirType) {
+    ASSERT_TRUE(Parse(R"(
+        cWaypoint Gate { ConnectedWaypoint2 = "Hall" ConnectedWaypoint3 = "Roof" Type = 2 }
+        cWaypoint Alone { })"));
+    const cWaypoint* gate = Find<cWaypoint>("Gate");
+    EXPECT_TRUE(gate->mHasConnections);
+    EXPECT_EQ(gate->mConnectionHashes[0], HashName("Hall"));
+    EXPECT_EQ(gate->mConnectionHashes[1], HashName("Roof"));
+    EXPECT_EQ(gate->mConnectionHashes[2], NO_NAME_HASH);
+    EXPECT_EQ(gate->mNameHashOfName, HashName("Gate"));
+    // The staged names start empty for every waypoint.
+    EXPECT_FALSE(Find<cWaypoint>("Alone")->mHasConnections);
+    EXPECT_EQ(Find<cWaypoint>("Alone")->mConnectionHashes[0], NO_NAME_HASH);
+    EXPECT_FALSE(ParsesAlone("cWaypoint Odd { Type = 3 }"));
+    EXPECT_FALSE(ParsesAlone("cWaypoint Odd { Type = -1 }"));
+}
+
+TEST_F(WorldObjectsTest, ALocatorIsNamedByItsNameLineOnly) {
+    ASSERT_TRUE(Parse(R"(cWorldLocator Token { Name = "Stage" Type = 1 } cWorldLocator Other { })"));
+    EXPECT_STREQ(Find<cWorldLocator>("Token")->GetName(), "Stage");
+    EXPECT_EQ(Find<cWorldLocator>("Token")->mNameHashOfName, HashName("Stage"));
+    EXPECT_STREQ(Find<cWorldLocator>("Other")->GetName(), "undefined");
+    EXPECT_FALSE(ParsesAlone("cWorldLocator Bad { Type = 5 }"));
+}
+
+TEST_F(WorldObjectsTest, BossMarkersTakeTheirKindByExactNameAndKeepTheLastOne) {
+    ASSERT_TRUE(Parse(R"(
+        cBossNode First { Boss = "boss_kc" }
+        cBossNode Second { Name = "Renamed" }
+        cPatrolPath Path { Boss = "boss_chef" NumPoints = 2 Point0 = "0,0,0" Point1 = "2,0,4" }
+        cMarkedZone Zone { Boss = "boss_diva" Point0 = "0,0,0" Point1 = "4,0,0" Point2 = "4,0,4" Point3 = "0,0,4" }
+    )"));
+    EXPECT_EQ(Find<cBossNode>("First")->mBossKind, 17);
+    EXPECT_EQ(Find<cBossNode>("First")->mNodeType, 15);
+    // No Boss line: the class's buffer still names the previous node's boss.
+    EXPECT_EQ(Find<cBossNode>("Second")->mBossKind, 17);
+    EXPECT_STREQ(Find<cBossNode>("Second")->GetName(), "Renamed");
+    EXPECT_EQ(Find<cPatrolPath>("Path")->mBossKind, 0);
+    EXPECT_EQ(Find<cPatrolPath>("Path")->GetMeanPoint(), COORD3(1.0f, 0.0f, 2.0f));
+    EXPECT_EQ(Find<cMarkedZone>("Zone")->mBossKind, 18);
+    EXPECT_EQ(Find<cMarkedZone>("Zone")->GetCentre(), COORD3(2.0f, 0.0f, 2.0f));
+    // Letter case matters.
+    EXPECT_FALSE(ParsesAlone(R"(cBossNode Loud { Boss = "BOSS_KC" })"));
+    EXPECT_EQ(FindBossKind(""), 20);
+    EXPECT_EQ(FindBossKind("boss_army_3"), 24);
+    EXPECT_EQ(FindBossKind("boss_none"), BOSS_KIND_NONE);
+}
+
+TEST_F(WorldObjectsTest, APatrolPathCountsAtMostItsTwentyFourPoints) {
+    EXPECT_TRUE(ParsesAlone(R"(cPatrolPath Full { Boss = "boss_chef" NumPoints = 24 Point23 = "1,1,1" })"));
+    EXPECT_EQ(Find<cPatrolPath>("Full")->mPoints[23], COORD3(1.0f, 1.0f, 1.0f));
+    for (const char* count : {"25", "-1"}) {
+        const std::string text = std::string(R"(cPatrolPath Over { Boss = "boss_chef" NumPoints = )") + count + " }";
+        EXPECT_FALSE(ParsesAlone(text)) << count;
+    }
+}
+
+TEST_F(WorldObjectsTest, EnvironmentVolumesClampTheirSendsAndStartFromFreshStagedValues) {
+    ASSERT_TRUE(Parse(R"(
+        cEnvironmentVolume Lobby { Translation = "10,0,0" Scale = "4,2,6" ReverbSendLevelMin = 0.8
+                                   ReverbSendLevelMax = 0.5 ReverbDirectionalBias = 2 AcousticsName = "Lobby"
+                                   SurfaceMaterial_Y_Neg = "Carpet" }
+        cEnvironmentVolume Next { ReverbSendLevelMin = -1 ReverbSendLevelMax = 3 VolumeType = 2 })"));
+    const cEnvironmentVolume* lobby = Find<cEnvironmentVolume>("Lobby");
+    EXPECT_FLOAT_EQ(lobby->mReverbSendLevelMin, 0.8f);
+    EXPECT_FLOAT_EQ(lobby->mReverbSendLevelMax, 0.8f);
+    EXPECT_FLOAT_EQ(lobby->mReverbDirectionalBias, 1.0f);
+    EXPECT_EQ(lobby->mVolumeType, 1);
+    EXPECT_EQ(lobby->mBox.mCentre, COORD3(10.0f, 0.0f, 0.0f));
+    EXPECT_FLOAT_EQ(lobby->mBox.mHalfExtents[2], 3.0f);
+    EXPECT_EQ(lobby->mAudioHashes[0], static_cast<int32_t>(HashName("Lobby")));
+    EXPECT_EQ(lobby->mAudioHashes[1], -1);
+    EXPECT_EQ(lobby->mAudioHashes[5], static_cast<int32_t>(HashName("Carpet")));
+    const cEnvironmentVolume* next = Find<cEnvironmentVolume>("Next");
+    EXPECT_FLOAT_EQ(next->mReverbSendLevelMin, 0.0f);
+    EXPECT_FLOAT_EQ(next->mReverbSendLevelMax, 1.0f);
+    EXPECT_EQ(next->mVolumeType, 2);
+    EXPECT_EQ(next->mBox.mCentre, COORD3());
+    EXPECT_FLOAT_EQ(next->mBox.mHalfExtents[0], 0.5f);
+    EXPECT_EQ(next->mAudioHashes[0], -1);
+}
+
+TEST_F(WorldObjectsTest, AcousticsAndMaterialsReachTheAudioSideUnderTheirNames) {
+    ASSERT_TRUE(Parse(R"(
+        cEnvironmentAcoustics Hall { Room = -1000 DecayTime = 2.5 HFReference = 1 }
+        cAudioMaterial Carpet { AbsorptionRatio = 0.75 ImpactRatio = 4 })"));
+    const tI3DL2Reverb* hall = cAudioPresets::FindReverb(HashName("Hall"));
+    ASSERT_NE(hall, nullptr);
+    EXPECT_EQ(hall->mRoom, -1000);
+    EXPECT_FLOAT_EQ(hall->mDecayTime, 2.5f);
+    EXPECT_FLOAT_EQ(hall->mHFReference, 20.0f);  // the audio side keeps its ranges
+    EXPECT_FLOAT_EQ(hall->mDiffusion, 100.0f);
+    const tAcousticMaterial* carpet = cAudioPresets::FindMaterial(HashName("Carpet"));
+    ASSERT_NE(carpet, nullptr);
+    EXPECT_FLOAT_EQ(carpet->mAbsorptionRatio, 0.75f);
+    EXPECT_FLOAT_EQ(carpet->mImpactRatio, 1.0f);
+}
+
+TEST_F(WorldObjectsTest, TriggerVolumesSettleTheirRadiiAndActionPoint) {
+    ASSERT_TRUE(Parse(R"(
+        cTriggerVolume Plain { Radius = 6 }
+        cTriggerVolume Own { Radius = 6 InteractionRadius = 3 }
+        cTriggerVolume Button { ActionType = 3 InteractButton = "true" Radius = 9 InteractionRadius = 7 }
+        cTriggerVolume Sit { ActionType = 4 Location = "1,2,3" }
+        cTriggerVolume Aimed { ActionType = 4 Location = "1,2,3" ActionPoint = "5,0,0" }
+        cTriggerVolume Special { ActionType = 39 InteractButton = "true" }
+        cBankMachineItem Atm { Type = 2 })"));
+    struct tCase {
+        const char* mName;
+        float mRadius;
+        float mInteractionRadius;
+        COORD3 mActionPoint;
+    };
+    const tCase cases[] = {
+        {"Plain", 6.0f, 6.0f, {}},  // an interaction radius of exactly 4 follows the radius
+        {"Own", 6.0f, 3.0f, {}},
+        {"Button", 4.5f, 2.0f, {}},
+        {"Sit", 4.0f, 4.0f, {1.0f, 2.0f, 3.0f}},
+        {"Aimed", 4.0f, 4.0f, {5.0f, 0.0f, 0.0f}},
+        {"Special", 4.5f, 2.0f, {}},
+    };
+    for (const tCase& c : cases) {
+        const cTriggerVolume* volume = Find<cTriggerVolume>(c.mName);
+        EXPECT_FLOAT_EQ(volume->mRadius, c.mRadius) << c.mName;
+        EXPECT_FLOAT_EQ(volume->mInteractionRadius, c.mInteractionRadius) << c.mName;
+        EXPECT_EQ(volume->mActionPoint, c.mActionPoint) << c.mName;
+    }
+    EXPECT_EQ(static_cast<uint32_t>(Find<cTriggerVolume>("Plain")->mColor), 0x80FF8000u);
+    EXPECT_TRUE(Find<cTriggerVolume>("Plain")->mDontRenderSphere);
+    EXPECT_EQ(Find<cBankMachineItem>("Atm")->AsBankMachine(), Find<cBankMachineItem>("Atm"));
+    EXPECT_FALSE(ParsesAlone(R"(cTriggerVolume Flat { Rotation = "0,0,0,0" })"));
+    EXPECT_FALSE(ParsesAlone("cBankMachineItem Untyped { }"));
+}
+
+TEST_F(WorldObjectsTest, GrapplingPointsAlwaysPass) {
+    ASSERT_TRUE(Parse(R"(cGrapplingPoint Hook { ConnectedGP = "Other" })"));
+    const cGrapplingPoint* hook = Find<cGrapplingPoint>("Hook");
+    EXPECT_FLOAT_EQ(hook->mHalfAimAngle, 45.0f);
+    EXPECT_STREQ(hook->mConnectedGP.GetText(), "Other");
+    EXPECT_TRUE(hook->ReservedQuery());
+}
+
+}  // namespace

@@ -1,0 +1,209 @@
+// The world objects' registrations and checks.
+#include "source/common/assets/worldobjects.h"
+
+#include <cstring>
+
+namespace {
+
+float Clamp01(float value) { return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value); }
+
+}  // namespace
+
+// ---- cWaypoint ----
+
+cStringName& cWaypoint::StagedConnection(int32_t index) {
+    static cStringName staged[NUM_CONNECTIONS];
+    return staged[index >= 0 && index < NUM_CONNECTIONS ? index : 0];
+}
+
+cWaypoint::cWaypoint() : cNamedAssetObject("undefined") {
+    ApplyPropertyDefaults(*this);
+    for (int32_t i = 0; i < NUM_CONNECTIONS; ++i) StagedConnection(i).Set("");
+}
+
+void cWaypoint::RegisterProperties() {
+    RegisterDeclaredProperties(*this);
+    RegisterAssetProperty("ConnectedWaypoint1", &StagedConnection(0));
+    RegisterAssetProperty("ConnectedWaypoint2", &StagedConnection(1));
+    RegisterAssetProperty("ConnectedWaypoint3", &StagedConnection(2));
+}
+
+bool cWaypoint::Finalise() {
+    int32_t next = 0;
+    for (int32_t i = 0; i < NUM_CONNECTIONS; ++i) {
+        const cStringName& name = StagedConnection(i);
+        if (name.GetLength() == 0) continue;
+        mConnectionHashes[next++] = HashName(name.GetText());
+        mHasConnections = true;
+    }
+    mNameHashOfName = HashName(mName.GetText());
+    return mWaypointType >= 0 && mWaypointType <= 2;
+}
+
+// ---- cWorldLocator ----
+
+bool cWorldLocator::Finalise() {
+    mNameHashOfName = HashName(mName.GetText());
+    return mLocatorType >= 0 && mLocatorType <= 2;
+}
+
+// ---- Boss markers ----
+
+const char* const BOSS_KIND_NAMES[NUM_BOSS_KINDS] = {
+    "boss_chef",       "boss_grell",       "boss_helicopter",
+    "boss_tundra_t1",  "boss_protester",   "boss_hangman",
+    "boss_magician1",  "boss_magician2",   "boss_mascot",
+    "boss_sexdeviant", "boss_postman",     "boss_militia",
+    "boss_twinsilver", "boss_twingold",    "cast_vodevida_boss",
+    "boss_train",      "boss_thug",        "boss_kc",
+    "boss_diva",       "boss_ultimatefan", "",
+    "boss_mechanic",   "boss_army_1",      "boss_army_2",
+    "boss_army_3",
+};
+
+int32_t FindBossKind(const char* name) {
+    if (name == nullptr) return BOSS_KIND_NONE;
+    for (int32_t i = 0; i < NUM_BOSS_KINDS; ++i)
+        if (std::strcmp(BOSS_KIND_NAMES[i], name) == 0) return i;
+    return BOSS_KIND_NONE;
+}
+
+void cBossMarker::RegisterMarkerProperties(cStringName& stagedBoss) {
+    RegisterAssetProperty("Name", &mName);
+    RegisterAssetProperty("Boss", &stagedBoss);
+}
+
+bool cBossMarker::FinaliseMarker(const cStringName& stagedBoss) {
+    mNameHashOfName = HashName(mName.GetText());
+    const int32_t kind = FindBossKind(stagedBoss.GetText());
+    if (kind != BOSS_KIND_NONE) {
+        mBossKind = kind;
+        return true;
+    }
+    return mBossKind != BOSS_KIND_NONE;
+}
+
+cStringName& cBossNode::StagedBoss() {
+    static cStringName staged;
+    return staged;
+}
+
+cStringName& cPatrolPath::StagedBoss() {
+    static cStringName staged;
+    return staged;
+}
+
+cStringName& cMarkedZone::StagedBoss() {
+    static cStringName staged;
+    return staged;
+}
+
+bool cPatrolPath::Finalise() {
+    if (mNumPoints < 0 || mNumPoints > MAX_POINTS) return false;
+    return FinaliseMarker(StagedBoss());
+}
+
+COORD3 cPatrolPath::GetMeanPoint() const {
+    const int32_t count = mNumPoints < 0 ? 0 : (mNumPoints > MAX_POINTS ? MAX_POINTS : mNumPoints);
+    COORD3 sum;
+    for (int32_t i = 0; i < count; ++i) sum += mPoints[i];
+    return count > 0 ? sum / static_cast<float>(count) : sum;
+}
+
+COORD3 cMarkedZone::GetCentre() const {
+    COORD3 sum;
+    for (const COORD3& point : mPoints) sum += point;
+    return sum / static_cast<float>(NUM_POINTS);
+}
+
+// ---- The audio description ----
+
+void cEnvironmentAcoustics::RegisterProperties() {
+    RegisterAssetProperty<PROPERTY_TYPE_INT>("Room", &mPreset.mRoom);
+    RegisterAssetProperty<PROPERTY_TYPE_INT>("RoomHF", &mPreset.mRoomHF);
+    RegisterAssetProperty("RoomRolloffFactor", &mPreset.mRoomRolloffFactor);
+    RegisterAssetProperty("DecayTime", &mPreset.mDecayTime);
+    RegisterAssetProperty("DecayHFRatio", &mPreset.mDecayHFRatio);
+    RegisterAssetProperty<PROPERTY_TYPE_INT>("Reflections", &mPreset.mReflections);
+    RegisterAssetProperty("ReflectionsDelay", &mPreset.mReflectionsDelay);
+    RegisterAssetProperty<PROPERTY_TYPE_INT>("Reverb", &mPreset.mReverb);
+    RegisterAssetProperty("ReverbDelay", &mPreset.mReverbDelay);
+    RegisterAssetProperty("Diffusion", &mPreset.mDiffusion);
+    RegisterAssetProperty("Density", &mPreset.mDensity);
+    RegisterAssetProperty("HFReference", &mPreset.mHFReference);
+}
+
+bool cEnvironmentAcoustics::Finalise() {
+    cAudioPresets::RegisterReverb(mName.GetText(), mPreset);
+    return true;
+}
+
+void cAudioMaterial::RegisterProperties() {
+    RegisterAssetProperty("AbsorptionRatio", &mMaterial.mAbsorptionRatio);
+    RegisterAssetProperty("ReflectionRatio", &mMaterial.mReflectionRatio);
+    RegisterAssetProperty("ImpactRatio", &mMaterial.mImpactRatio);
+    RegisterAssetProperty("LowFreqRatio", &mMaterial.mLowFreqRatio);
+}
+
+bool cAudioMaterial::Finalise() {
+    cAudioPresets::RegisterMaterial(mName.GetText(), mMaterial);
+    return true;
+}
+
+cEnvironmentVolume::tStaged& cEnvironmentVolume::Staged() {
+    static tStaged staged;
+    return staged;
+}
+
+void cEnvironmentVolume::RegisterProperties() {
+    tStaged& staged = Staged();
+    RegisterAssetProperty("Scale", &staged.mScale);
+    RegisterAssetProperty<PROPERTY_TYPE_ROTATION>("Rotation", &staged.mRotation);
+    RegisterAssetProperty("Translation", &staged.mTranslation);
+    RegisterDeclaredProperties(*this);
+    static const char* const NAMES[NUM_AUDIO_HASHES] = {
+        "AcousticsName",         "AudioEvent",
+        "SurfaceMaterial_X_Pos", "SurfaceMaterial_X_Neg",
+        "SurfaceMaterial_Y_Pos", "SurfaceMaterial_Y_Neg",
+        "SurfaceMaterial_Z_Pos", "SurfaceMaterial_Z_Neg",
+    };
+    for (int32_t i = 0; i < NUM_AUDIO_HASHES; ++i) RegisterAssetProperty(NAMES[i], &staged.mNames[i]);
+    RegisterAssetProperty("VolumeType", &mVolumeType);
+    RegisterAssetProperty("VolumColor", &mVolumColor);
+}
+
+bool cEnvironmentVolume::Finalise() {
+    tStaged& staged = Staged();
+    // The scale is the box's size; the box keeps half of it on each side of the centre.
+    mBox.Set(staged.mTranslation, staged.mRotation, staged.mScale * 0.5f);
+    for (int32_t i = 0; i < NUM_AUDIO_HASHES; ++i) mAudioHashes[i] = AudioNameHash(staged.mNames[i].GetText());
+    mReverbSendLevelMin = Clamp01(mReverbSendLevelMin);
+    mReverbSendLevelMax = MinF(MaxOf(mReverbSendLevelMax, mReverbSendLevelMin), 1.0f);
+    mReverbDirectionalBias = Clamp01(mReverbDirectionalBias);
+    if (mVolumeType == 0) mVolumeType = 1;
+    staged = tStaged();
+    return true;
+}
+
+// ---- Trigger volumes ----
+
+tTriggerVolumeSettings& GetTriggerVolumeSettings() {
+    static tTriggerVolumeSettings settings;
+    return settings;
+}
+
+bool cTriggerVolume::Finalise() {
+    if (!cItemPlacement::Finalise()) return false;
+    if (mInteractionRadius == 4.0f) mInteractionRadius = mRadius;
+    if (mActionType == 4 && mActionPoint == COORD3()) mActionPoint = mLocation;
+    const tTriggerVolumeSettings& settings = GetTriggerVolumeSettings();
+    if ((mActionType == 3 || mActionType == 4) && mInteractButton) {
+        mRadius = settings.mInteractRadius;
+        mInteractionRadius = settings.mInteractInteractionRadius;
+    }
+    if (mActionType == 39 && mInteractButton) {
+        mRadius = settings.mInteractRadius;
+        mInteractionRadius = settings.mSpecialInteractionRadius;
+    }
+    return true;
+}
