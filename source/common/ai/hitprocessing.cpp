@@ -25,6 +25,7 @@ constexpr int32_t LINE_ZOMBIE_HEALTH_CHANGE = 6849;
 constexpr int32_t LINE_ZOMBIE_HIT_ACTOR = 6864;
 constexpr int32_t LINE_PLAYER_HEALTH_CHANGE = 6870;
 constexpr int32_t LINE_WALL_OF_FIRE = 6886;
+constexpr int32_t SLOT_MACHINE_DETACH_ZOMBIE = 150;
 
 // An animation event during which a zombie or actor takes no damage at all.
 constexpr uint32_t ANIM_EVENT_NO_DAMAGE = 0xdb77fe17u;
@@ -425,19 +426,21 @@ int32_t cAIManager::SendHitEvents(tHitInfo& hit) {
     cHitServices& services = GetHitServices();
     cGameActor* victim = hit.mVictim;
     cZombieInfo* victimZombie = hit.mVictimZombie;
+    const int32_t propId = hit.mSourceObject ? services.GetPropInstanceId(hit.mSourceObject) : -1;
     if (hit.mAttacker != nullptr && victim != nullptr) {
         cActorHitActorBroadcastEvent event;
         event.mAttacker = hit.mAttacker;
         event.mVictim = victim;
         event.mAttackType = hit.mHitType;
-        event.mReaction = hit.mReaction;
-        event.mPropId = hit.mSourceObject ? services.GetPropInstanceId(hit.mSourceObject) : -1;
+        event.mHitFlag = hit.mReaction;
+        event.mProp = services.AsDynamicProp(hit.mSourceObject);
         event.mDamage = hit.mDamage;
         event.mHitDirection = hit.mHitHeading;
         event.mContactPoint = hit.mPosition;
-        event.mRerodiHitDamageSourcePos = hit.mSourcePosition;
         event.mRerodiHitAirTime = hit.mKnockbackValues[0];
         event.mRerodiHitDistance = hit.mKnockbackValues[1];
+        event.mRerodiHitDamageSourcePos = hit.mSourcePosition;
+        event.mKeptAttackType = hit.mIncomingHitType;
         broadcasts->Broadcast(event, HIT_EVENT_FILE, LINE_ACTOR_HIT_ACTOR);
         if (victim->GetStatusInfo().IsInMode14()) {
             OnNotify72(hit.mAttacker, victim, hit.mSourceObject, hit.mHitType, hit.mDamage);
@@ -456,25 +459,33 @@ int32_t cAIManager::SendHitEvents(tHitInfo& hit) {
     if (victimZombie != nullptr) {
         int32_t sent = 0;
         if (victimZombie->mSlotMachine != nullptr) {
-            cDynamicPropBroadcastEvent detach(150);
-            detach.mProp = victimZombie->mSlotMachine;
+            cDynamicPropBroadcastEvent detach(SLOT_MACHINE_DETACH_ZOMBIE, victimZombie->mSlotMachine);
             broadcasts->Broadcast(detach, HIT_EVENT_FILE, LINE_SLOT_MACHINE_DETACH);
             sent = 1;
         }
+        const float remaining = std::max(victimZombie->mHealth - hit.mDamage, 0.0f);
         if (hit.mReaction) {
+            cZombieTakingDamageBroadcastEvent::tPacked packed;
+            packed.mZombieIndex = victimZombie->mIndex;
+            packed.mHitType = hit.mHitType;
+            packed.mHitValue = hit.mHitKind;
+            if (hit.mAttacker != nullptr) {
+                packed.mAttackerIndex = hit.mAttacker->mIndex;
+                packed.mAttackerKind = hit.mAttacker->IsPlayer() ? 0 : 1;
+            } else if (hit.mAttackerZombie != nullptr) {
+                packed.mAttackerIndex = hit.mAttackerZombie->mIndex;
+                packed.mAttackerKind = 3;
+            }
+            packed.mHitFlag = hit.mKnockDown;
             cZombieTakingDamageBroadcastEvent event;
-            event.mZombie = victimZombie;
-            event.mAttacker = hit.mAttacker;
-            event.mHitType = hit.mHitType;
-            event.mDamage = hit.mDamage;
-            event.mPropId = hit.mSourceObject ? services.GetPropInstanceId(hit.mSourceObject) : -1;
+            event.Set(packed, propId, -1, hit.mPosition, hit.mDirection, remaining, hit.mHitHeading, hit.mStrength,
+                      -1, 0.0f, 0.0f, nullptr, 255);
             broadcasts->Broadcast(event, HIT_EVENT_FILE, LINE_ZOMBIE_TAKING_DAMAGE);
             return 1;
         }
         if (hit.mDamage > 0.0f && hit.mAttacker != nullptr) {
-            cZombieHealthChangeBroadcastEvent event(
-                victimZombie, std::max(victimZombie->mHealth - hit.mDamage, 0.0f), hit.mAttacker, hit.mAttackerZombie,
-                hit.mHitType, hit.mSourceObject ? services.GetPropInstanceId(hit.mSourceObject) : -1);
+            cZombieHealthChangeBroadcastEvent event(victimZombie, remaining, hit.mAttacker, hit.mAttackerZombie,
+                                                    hit.mHitType, propId);
             broadcasts->Broadcast(event, HIT_EVENT_FILE, LINE_ZOMBIE_HEALTH_CHANGE);
             return 1;
         }
@@ -483,13 +494,9 @@ int32_t cAIManager::SendHitEvents(tHitInfo& hit) {
     if (hit.mAttackerZombie != nullptr && victim != nullptr && !victim->IsDown()) {
         const float remaining = std::max(victim->GetStatusInfo().GetHealth() - hit.mDamage, 0.0f);
         if (hit.mReaction) {
+            // The event carries the health that remains, which every machine then sets.
             cZombieHitActorBroadcastEvent event;
-            event.mZombie = hit.mAttackerZombie;
-            event.mActor = victim;
-            event.mAttackType = hit.mHitType;
-            // The event carries the health that remains, which the receivers set.
-            event.mDamage = remaining;
-            event.mHitDirection = COORD3(std::sin(hit.mHitHeading), 0.0f, std::cos(hit.mHitHeading));
+            event.Set(hit.mAttackerZombie, victim, hit.mHitType, remaining, hit.mHitHeading);
             broadcasts->Broadcast(event, HIT_EVENT_FILE, LINE_ZOMBIE_HIT_ACTOR);
             return 1;
         }

@@ -8,6 +8,7 @@
 #include "library/systemlib/common/math.h"
 
 class cGameActor;
+class cDynamicProp;
 class cProp;
 class cScene;
 class cSceneObject;
@@ -20,6 +21,8 @@ public:
     // ---- Props and their definitions ----
     virtual cProp* FindPropByInstanceId(int32_t) { return nullptr; }
     virtual int32_t GetPropInstanceId(const cProp*) { return -1; }
+    // The prop as the dynamic prop an event names, or null.
+    virtual cDynamicProp* AsDynamicProp(cProp*) { return nullptr; }
     virtual cGameActor* GetPropHolder(const cProp*) { return nullptr; }
     virtual cGameActor* GetPropLastThrower(const cProp*) { return nullptr; }
     virtual COORD3 GetPropPosition(const cProp*) { return COORD3(0.0f, 0.0f, 0.0f); }

@@ -47,12 +47,12 @@ void RecordSent(cScene*, const cBroadcastEvent& event) {
             break;
         case cZombieTakingDamageBroadcastEvent::TYPE: {
             const auto& e = static_cast<const cZombieTakingDamageBroadcastEvent&>(event);
-            sent.mValue = e.mDamage;
-            sent.mHitType = e.mHitType;
+            sent.mValue = e.mCurrentZombieHealth;
+            sent.mHitType = e.Unpack().mHitType;
             break;
         }
         case cZombieHealthChangeBroadcastEvent::TYPE:
-            sent.mValue = static_cast<const cZombieHealthChangeBroadcastEvent&>(event).mHealth;
+            sent.mValue = static_cast<const cZombieHealthChangeBroadcastEvent&>(event).mCurrentHealth;
             break;
         case cPlayerHealthChangeBroadcastEvent::TYPE:
             sent.mValue = static_cast<const cPlayerHealthChangeBroadcastEvent&>(event).mCurrentHealth;
@@ -292,7 +292,7 @@ TEST_F(HitProcessing, EachKindOfHitSendsItsEventFromItsLine) {
          {70},
          20.0f,
          "BlobHitActor (Normal): aimanager:6823"},
-        {"zombie reacts", [&] { return zombieHit(true, nullptr); }, {11}, 40.0f, "aimanager:6839"},
+        {"zombie reacts", [&] { return zombieHit(true, nullptr); }, {11}, 0.0f, "aimanager:6839"},
         {"zombie health", [&] { return zombieHit(false, nullptr); }, {106}, 0.0f, "aimanager:6849"},
         {"slot machine", [&] { return zombieHit(false, slotMachine); }, {150, 106}, 0.0f, "aimanager:6831"},
         {"zombie bite", [this] { return ZombieBite(100.0f, 25.0f); }, {1}, 75.0f, "aimanager:6864"},
