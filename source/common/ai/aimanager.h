@@ -23,6 +23,9 @@ class cLevel;
 class cMissionManager;
 class cBattleManager;
 class cSafeHouseManager;
+class cEffectSpawner;
+class cAVManager;
+class cZombieInfo;
 
 // The mission actions' execution level: above 0 while an action is running.
 extern int32_t gMissionActionExecutionLevel;
@@ -259,6 +262,24 @@ public:
     uint32_t GetRenderRandomizerSeed() const { return mRenderRandomizerSeed; }
     void SetRandomizerSeeds(uint32_t ai, uint32_t zombie, uint32_t render);
     cBulkActorAIManager& GetBulkActorAIManager() { return mBulkActorAIManager; }
+
+    // ---- Effects: the effect spawner's services ----
+    cEffectSpawner* GetEffectSpawner() const;
+    cAVManager* GetAVManager() const;
+    // 0 for an id above 370, else the handle (-1 when the effect could not start).
+    int32_t SpawnEffect(int32_t effectId, const void* owner, int32_t soundEvent, float x, float y, float z,
+                        int32_t spawnWord, int32_t propInstanceId);
+    // 0 for id 0 or above 370, -1 when the spawn fails; the instance takes the matrix's position and axes.
+    int32_t SpawnEffectWithAxes(int32_t effectId, const void* owner, int32_t soundEvent, int32_t spawnWord,
+                                int32_t propInstanceId, const MATRIX44& axes);
+    int32_t SpawnEffectOnZombie(int32_t effectId, uint32_t owner, cZombieInfo* zombie, int32_t attachIndex,
+                                const COORD3& offset, bool follow, int32_t propInstanceId);
+    int32_t SpawnEffectOnProp(int32_t effectId, uint32_t owner, cProp* prop, int32_t attachPoint, int32_t attachMode,
+                              const tHitInfo* hit);
+    void SetEffectPosition(int32_t handle, const COORD3& position);
+    void SetEffectTransform(int32_t handle, const COORD3& position, const MATRIX44& axes);
+    void StopEffect(int32_t handle);
+    void SetEffectParam(int32_t handle, float value);
 
     // ---- Hit processing ----
     // Completes the record, decides the reaction and the damage, lets the battle or minigame see it,

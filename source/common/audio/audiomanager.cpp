@@ -84,3 +84,9 @@ void cAudioManager::ClearWorldAudio() {
     mBoundsSet = false;
     mBoundsVolume = nullptr;
 }
+
+void cAudioManager::PostSoundEventAt(int32_t soundEvent, const COORD3& position) {
+    ++mPostedSounds;
+    mLastPostedSound = soundEvent;
+    mLastPostedPosition = position;
+}
