@@ -636,7 +636,14 @@ void cAIManager::Update(float dt) {
     AddSubmitMilliseconds("cAIManager::Update(ms)", TimerDeltaSeconds(start, ReadTimer()) * 1000.0f);
 }
 
-void cAIManager::PrePhysicsUpdate(float) { TraceServiceCall("cAIManager::PrePhysicsUpdate"); }
+void cAIManager::PrePhysicsUpdate(float dt) {
+    TraceServiceCall("cAIManager::PrePhysicsUpdate");
+    ApplyZombieContactRule();
+    ApplyZombiePushAsideRule();
+    ApplySurvivorSeparationRule();
+    if (cPlayerAI* player = GameMember<cPlayerAI>(AI_MEMBER_PLAYER_AI)) player->PrePhysicsUpdate(dt);
+    if (cNPCAI* npc = GameMember<cNPCAI>(AI_MEMBER_NPC_AI)) npc->PrePhysicsUpdate(dt);
+}
 
 void cAIManager::PostPhysicsUpdate(float) {
     TraceServiceCall("cAIManager::PostPhysicsUpdate");

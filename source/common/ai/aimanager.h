@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "library/systemlib/common/thread.h"
+#include "source/common/ai/actorrules.h"
 #include "source/common/ai/aiinterface.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/bulkactoraimanager/bulkactoraimanager.h"
@@ -281,6 +282,14 @@ public:
     void StopEffect(int32_t handle);
     void SetEffectParam(int32_t handle, float value);
 
+    // ---- Per-frame actor rules, run by PrePhysicsUpdate ----
+    // The contacts of a zombie's body come from the physics integration; none until it hands them in.
+    using tZombieContactSource = int32_t (*)(const cZombieInfo* zombie, tZombieContact* out, int32_t capacity);
+    void SetZombieContactSource(tZombieContactSource source) { mZombieContacts = source; }
+    void ApplyZombieContactRule();
+    void ApplyZombiePushAsideRule();
+    void ApplySurvivorSeparationRule();
+
     // ---- Hit processing ----
     // Completes the record, decides the reaction and the damage, lets the battle or minigame see it,
     // knocks the victim back or redirects a rider, hands it to the victim's status and sends the events
@@ -349,6 +358,7 @@ private:
     uint32_t mZombieRandomizerSeed = 0;
     uint32_t mRenderRandomizerSeed = 0;
     bool mLocalControllerWithoutDevice = false;
+    tZombieContactSource mZombieContacts = nullptr;
     cHitServices mOwnHitServices;
     cHitServices* mHitServices = &mOwnHitServices;
 };

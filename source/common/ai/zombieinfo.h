@@ -70,6 +70,8 @@ public:
     cDynamicProp* mSlotMachine = nullptr;
     cPhysicsObject* mPhysicsObject = nullptr;
     tZombieUpdateInfo* mUpdateInfo = nullptr;
+    // The push the zombie's physics proxy carries into its next step.
+    COORD3 mProxyPush{0.0f, 0.0f, 0.0f};
     uint32_t mActiveAnimEvents[MAX_ANIM_EVENTS] = {};
     int32_t mActiveAnimEventCount = 0;
 };

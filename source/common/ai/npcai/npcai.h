@@ -23,6 +23,9 @@ public:
         }
     }
 
+    // The NPC logics' step before the physics, after the player AI's.
+    virtual void PrePhysicsUpdate(float) {}
+
     cAIInterface* GetLogicListener(int32_t index) const {
         return index >= 0 && index < NUM_LOGIC_LISTENERS ? mLogicListeners[index] : nullptr;
     }

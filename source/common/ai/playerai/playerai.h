@@ -6,4 +6,6 @@
 class cPlayerAI : public cPlaceholderManager {
 public:
     using cPlaceholderManager::cPlaceholderManager;
+    // The player actions' step before the physics, after the AI manager's actor rules.
+    virtual void PrePhysicsUpdate(float) {}
 };

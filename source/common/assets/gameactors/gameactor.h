@@ -131,6 +131,15 @@ public:
     float mKnockbackValues[2] = {};
     float mKnockbackDamage = 0.0f;
     COORD3 mKnockbackSource{0.0f, 0.0f, 0.0f};
+    // What the frame rules read: carrying, the extra controller's state, the zombie held in a grapple,
+    // the state sets whose lists belong to the state graph, and party membership.
+    bool mCarrying = false;
+    int32_t mExtraControllerState = NO_ANIM_STATE;
+    const cZombieInfo* mGrappledZombie = nullptr;
+    bool mInAnimStateSet21 = false;
+    bool mInAnimStateSet298 = false;
+    bool mPartyMember = false;
+    int32_t mProxyRefilters = 0;
     // The push the survivor separation asks for.
     COORD3 mPushRequest{0.0f, 0.0f, 0.0f};
     bool mPushPending = false;
