@@ -3,10 +3,14 @@
 #include "library/renderlib/common/particleeffectmanager.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avmanager.h"
+#include "source/common/ai/dialoguemanager/dialoguemanager.h"
 #include "source/common/ai/effectspawner/effectspawner.h"
 
 cEffectSpawner* cAIManager::GetEffectSpawner() const { return GameMember<cEffectSpawner>(AI_MEMBER_EFFECT_SPAWNER); }
 cAVManager* cAIManager::GetAVManager() const { return GameMember<cAVManager>(AI_MEMBER_AV_MANAGER); }
+cDialogueManager* cAIManager::GetDialogueManager() const {
+    return GameMember<cDialogueManager>(AI_MEMBER_DIALOGUE_MANAGER);
+}
 
 int32_t cAIManager::SpawnEffect(int32_t effectId, const void* owner, int32_t soundEvent, float x, float y, float z,
                                 int32_t spawnWord, int32_t propInstanceId) {

@@ -26,6 +26,7 @@ class cBattleManager;
 class cSafeHouseManager;
 class cEffectSpawner;
 class cAVManager;
+class cDialogueManager;
 class cZombieInfo;
 
 // The mission actions' execution level: above 0 while an action is running.
@@ -282,6 +283,14 @@ public:
     void StopEffect(int32_t handle);
     void SetEffectParam(int32_t handle, float value);
 
+    // The line being spoken: five words and its kind (4: none).
+    struct tCurrentSpeech {
+        int32_t mWords[5] = {};
+        int32_t mKind = 4;
+    };
+    tCurrentSpeech& GetCurrentSpeech() { return mCurrentSpeech; }
+    cDialogueManager* GetDialogueManager() const;
+
     // ---- Per-frame actor rules, run by PrePhysicsUpdate ----
     // The contacts of a zombie's body come from the physics integration; none until it hands them in.
     using tZombieContactSource = int32_t (*)(const cZombieInfo* zombie, tZombieContact* out, int32_t capacity);
@@ -359,6 +368,7 @@ private:
     uint32_t mRenderRandomizerSeed = 0;
     bool mLocalControllerWithoutDevice = false;
     tZombieContactSource mZombieContacts = nullptr;
+    tCurrentSpeech mCurrentSpeech;
     cHitServices mOwnHitServices;
     cHitServices* mHitServices = &mOwnHitServices;
 };

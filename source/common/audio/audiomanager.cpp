@@ -90,3 +90,13 @@ void cAudioManager::PostSoundEventAt(int32_t soundEvent, const COORD3& position)
     mLastPostedSound = soundEvent;
     mLastPostedPosition = position;
 }
+
+void cAudioManager::OnAVEvent(const tAVEvent& event) {
+    if (event.mId == AV_EVENT_TICKER_ACTIVATE) PlayHudSound("TickerActivate");
+    if (event.mId == AV_EVENT_TICKER_DEACTIVATE) PlayHudSound("TickerDeactivate");
+}
+
+void cAudioManager::PlayHudSound(const char* name) {
+    mLastHudSound = name;
+    ++mHudSounds;
+}

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "library/systemlib/common/math.h"
+#include "source/common/ai/avmanager/avevent.h"
 
 class cAssetFactoryObject;
 
@@ -49,6 +50,15 @@ public:
     void Update(float elapsedSeconds);
     bool IsInitialised() const { return mInitialised; }
 
+    // The audio manager hears the AV events while a level runs; the ticker notices play HUD sounds.
+    static constexpr int32_t AV_EVENT_TICKER_ACTIVATE = 128;
+    static constexpr int32_t AV_EVENT_TICKER_DEACTIVATE = 130;
+    cAVListener& GetAVListener() { return mAVListener; }
+    void OnAVEvent(const tAVEvent& event);
+    // The HUD sound last played by name, and how many were.
+    const char* GetLastHudSound() const { return mLastHudSound; }
+    int32_t GetHudSoundCount() const { return mHudSounds; }
+
     // A sound event played at a position. Until the engine plays, the last one is kept and counted.
     void PostSoundEventAt(int32_t soundEvent, const COORD3& position);
     int32_t GetPostedSoundCount() const { return mPostedSounds; }
@@ -86,7 +96,22 @@ private:
         int32_t mKind = WORLD_AUDIO_ACOUSTICS;
     };
 
+    class cListener : public cAVListener {
+    public:
+        explicit cListener(cAudioManager& owner) : mOwner(owner) {}
+        void OnAVEvent(const tAVEvent* event) override {
+            if (event != nullptr) mOwner.OnAVEvent(*event);
+        }
+
+    private:
+        cAudioManager& mOwner;
+    };
+    void PlayHudSound(const char* name);
+
     bool mInitialised = false;
+    cListener mAVListener{*this};
+    const char* mLastHudSound = "";
+    int32_t mHudSounds = 0;
     int32_t mPostedSounds = 0;
     int32_t mLastPostedSound = -1;
     COORD3 mLastPostedPosition{0.0f, 0.0f, 0.0f};

@@ -14,6 +14,7 @@
 #include "library/systemlib/common/memory.h"
 #include "platform/files/files.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/ai/playerinterface.h"
@@ -176,7 +177,12 @@ cScene::cScene() {
     mLightingContext = new (MAP_RENDER, 0, MEM_PERM) cLightingContext;
     mShaderConstants = new (MAP_RENDER, 0, MEM_PERM) cSceneShaderConstants(8192, 1024, 100, 32);
     mMissionObjectManager = new (MAP_AI, 0, MEM_PERM) cMissionObjectManager(mAIManager);
-    mCameraDirector = new (MAP_AI, 0, MEM_PERM) cCameraDirector;
+    // The AV manager owns the camera director; a scene whose AI manager has none keeps its own.
+    if (cAVManager* av = mAIManager ? mAIManager->GetAVManager() : nullptr) {
+        mCameraDirector = av->GetCameraDirector();
+    } else {
+        mCameraDirector = mOwnCameraDirector = new (MAP_AI, 0, MEM_PERM) cCameraDirector;
+    }
     mCinematicManager = new (MAP_CINEMATIC, 0, MEM_PERM) cCinematicManager(mCameraDirector);
     mFormation = new (MAP_AI, 0, MEM_PERM) cInitialActorFormation(this);
     mPlayerAttributes = new (MAP_MISC, 0, MEM_PERM) cPlayerAttributes[NUM_PLAYER_ATTRIBUTE_RECORDS];
@@ -189,6 +195,8 @@ cScene::~cScene() {
     mCinematicManager = nullptr;
     delete mAIManager;
     mAIManager = nullptr;
+    // The AV manager took its camera director with it.
+    mCameraDirector = mOwnCameraDirector;
     delete mActorManager;
     mActorManager = nullptr;
     DestroyPlayerInterfaceObjects(mPlayerInterface);
@@ -203,7 +211,8 @@ cScene::~cScene() {
     delete mBattleAssetManager;
     delete mMinigamesAssetManager;
     delete mZoneState;
-    delete mCameraDirector;
+    delete mOwnCameraDirector;
+    mOwnCameraDirector = nullptr;
     mCameraDirector = nullptr;
     delete mFormation;
     delete mMissionObjectManager;

@@ -262,6 +262,7 @@ private:
     cMissionObjectManager* mMissionObjectManager = nullptr;
     cLightingTable* mLightingTable = nullptr;
     cInitialActorFormation* mFormation = nullptr;
+    cCameraDirector* mOwnCameraDirector = nullptr;
     bool mUpdatePhase = false;
     tInputActionRecord mInputRecords[NUM_INPUT_DEVICES][NUM_INPUT_ACTIONS];
     float mMainMenuSeconds = MAIN_MENU_START_SECONDS;

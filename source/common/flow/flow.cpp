@@ -12,6 +12,7 @@
 #include "library/systemlib/common/memorynanny.h"
 #include "library/systemlib/common/stringname.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/zonemanager/zoneasyncloader.h"
 #include "source/common/assets/assetmanager.h"
 #include "source/common/assets/level.h"
@@ -412,6 +413,13 @@ void UpdateLevelLoad(void*) {
     cLevel* level = GameLevel();
     if (level != nullptr && level->IsLoadInProgress() && !level->IsLoadHeld()) level->UpdateLoad();
 }
+// The game state manager's AV events go to the game scene's AV manager.
+void PostAVEvent(void*, int32_t id) {
+    cGame* game = cGame::Instance();
+    cScene* scene = game ? game->GetGameScene() : nullptr;
+    cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
+    if (cAVManager* av = ai ? ai->GetAVManager() : nullptr) av->PostEvent(id);
+}
 // START LEVEL and SHUTDOWN LEVEL tell every machine's scene, the level among them, Local-only.
 void BroadcastLevelTransition(void*, const tLevelTransition& record) {
     cGame* game = cGame::Instance();
@@ -485,6 +493,7 @@ void GameFlowStartUp() {
         world.mIsAsyncLoadIdle = IsAsyncLoadIdle;
         world.mUpdateLevelLoad = UpdateLevelLoad;
         world.mBroadcastLevelTransition = BroadcastLevelTransition;
+        world.mPostAVEvent = PostAVEvent;
         gManager->SetWorld(world);
     }
     // The game scene's level makes its heaps and streaming components.

@@ -1,9 +1,31 @@
 // Movie playback: the game object's back-end movie manager and the front end's movie manager.
 #pragma once
 
+#include <cstdint>
+
 class cBackendMovieManager {
 public:
+    static constexpr int32_t NO_MOVIE = -1;
+    static constexpr int32_t PATH_LENGTH = 128;
+
     void StopAllMovies();
+    // Queues a movie to play into a texture of that size: its handle, or NO_MOVIE when it cannot open.
+    // No decoder for the game's movie files exists here, so none opens; the request is kept.
+    int32_t QueueMovie(const char* path, int32_t width, int32_t height, bool loop, int32_t first, int32_t second);
+    void StartMovie(int32_t handle);
+    void StopMovie(int32_t handle);
+    // The movie's texture; -1 while it has none.
+    int32_t GetMovieTexture(int32_t handle) const;
+    const char* GetLastQueuedPath() const { return mLastPath; }
+    int32_t GetLastQueuedWidth() const { return mLastWidth; }
+    int32_t GetLastQueuedHeight() const { return mLastHeight; }
+    int32_t GetStopCount() const { return mStops; }
+
+private:
+    char mLastPath[PATH_LENGTH] = {};
+    int32_t mLastWidth = 0;
+    int32_t mLastHeight = 0;
+    int32_t mStops = 0;
 };
 
 class cFrontendMovieManager {

@@ -6,4 +6,7 @@
 class cDialogueManager : public cPlaceholderManager {
 public:
     using cPlaceholderManager::cPlaceholderManager;
+    // Whether a line waits to be spoken.
+    bool IsLineQueued() const { return mLineQueued; }
+    bool mLineQueued = false;
 };

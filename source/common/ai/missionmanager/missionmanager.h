@@ -17,6 +17,9 @@ public:
 
     using cPlaceholderManager::cPlaceholderManager;
 
+    // Set once the mission side has dealt with the player going down.
+    bool mPlayerDownHandled = false;
+
     // Where zombies without a free spawn position are put; each use moves it on.
     COORD3& GetZombieHoldingPosition() { return mZombieHoldingPosition; }
 

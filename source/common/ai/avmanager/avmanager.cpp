@@ -1,0 +1,330 @@
+// The AV manager's hub, its per-frame work (camera director, sequencer, flash, player-down notice,
+// subtitle timer), its movie textures, the zombie effects file and its saved state.
+#include "source/common/ai/avmanager/avmanager.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "library/systemlib/common/datafilemanager.h"
+#include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/hash.h"
+#include "library/systemlib/common/memory.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/aistreams.h"
+#include "source/common/ai/avmanager/sequencer.h"
+#include "source/common/ai/dialoguemanager/dialoguemanager.h"
+#include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/assets/assetfactory.h"
+#include "source/common/assets/assetmanager.h"
+#include "source/common/assets/itemmanager.h"
+#include "source/common/assets/level.h"
+#include "source/common/camera/cameradirector.h"
+#include "source/common/core/scene.h"
+#include "source/common/render/moviemanager.h"
+
+float gFlashIntensity = 1.0f;
+
+namespace {
+
+constexpr const char* POST_EFFECT_NAMES[tAVPostEffectNames::NUM_NAMES] = {
+    "near_death",    "blinding_explosion_event", "explosion_event_small", "explosion_event_large",
+    "grapple_event", "minigame_transition",      "weaponized_vehicle"};
+// The defaults Init copies into the two saved values.
+constexpr int32_t SAVED_VALUE_DEFAULTS[2] = {0, 0};
+constexpr float FLASH_STEP = 0.005f;
+constexpr float FLASH_MIN = 0.001f;
+// A survivor's saved record: its id and two words.
+constexpr uint32_t MAX_SAVED_ZOMBIFIED = cAVManager::NUM_PENDING_RECORDS;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsTokenStop(char c) { return c == '\0' || IsBlank(c) || c == '=' || c == '"'; }
+
+// The next token from the cursor: blanks, equals signs and quotes separate tokens.
+const char* NextToken(const char*& cursor, int32_t* length) {
+    while (*cursor != '\0' && IsTokenStop(*cursor)) ++cursor;
+    const char* start = cursor;
+    while (!IsTokenStop(*cursor)) ++cursor;
+    *length = static_cast<int32_t>(cursor - start);
+    return start;
+}
+
+void SkipBlanks(const char*& cursor) {
+    while (IsBlank(*cursor)) ++cursor;
+}
+
+bool TokenIsNumber(const char* token, int32_t length, int32_t* value) {
+    if (length <= 0 || length > 10) return false;
+    char digits[12] = {};
+    std::memcpy(digits, token, static_cast<size_t>(length));
+    char* end = nullptr;
+    const long number = std::strtol(digits, &end, 10);
+    if (end != digits + length) return false;
+    *value = static_cast<int32_t>(number);
+    return true;
+}
+
+const cAssetFactoryObject* FindSurvivorDefinition(uint32_t id) {
+    cAssetManager* assets = cAssetManager::Instance();
+    cItemManager* items = assets ? assets->GetItemManager() : nullptr;
+    return items ? items->FindByHash(id, nullptr) : nullptr;
+}
+
+}  // namespace
+
+cAVManager::cAVManager(cScene* scene) : mScene(scene), mSurvivorResolver(FindSurvivorDefinition) {
+    for (int32_t i = 0; i < tAVPostEffectNames::NUM_NAMES; ++i) mPostEffects.mNames[i] = HashName(POST_EFFECT_NAMES[i]);
+    ClearZombificationRecords();
+    mCameraDirector = new (MAP_AI, 0, MEM_PERM) cCameraDirector;
+    mSequencer = new (MAP_AI, 0, MEM_PERM) cSequencer(this);
+    Init();
+}
+
+cAVManager::~cAVManager() {
+    delete mCameraDirector;
+    mCameraDirector = nullptr;
+    delete mSequencer;
+    mSequencer = nullptr;
+}
+
+void cAVManager::ClearZombificationRecords() {
+    for (tZombificationRecord& record : mCandidateRecords) record = tZombificationRecord{};
+    for (tZombificationRecord& record : mPendingRecords) record = tZombificationRecord{};
+}
+
+void cAVManager::Init() {
+    PostEvent(AV_EVENT_INIT);
+    mSequencer->Reset();
+    mCameraDirector->Reset();
+    mCounter = 0;
+    mLastBlastTime = 0.0f;
+    mPlayerDown[0] = false;
+    mSavedValues[0] = SAVED_VALUE_DEFAULTS[0];
+    mSavedValues[1] = SAVED_VALUE_DEFAULTS[1];
+    mPendingVehicleEffectProp = nullptr;
+    LoadZombieEffects();
+    mScoreboardMovie = -1;
+    ClearZombificationRecords();
+    mZombificationChoice = nullptr;
+    mSafeZoneChoice = nullptr;
+}
+
+void cAVManager::Update(float dt) {
+    mCameraDirector->Update(dt);
+    mSequencer->Update(dt);
+
+    // The flash recovers once a frame whatever the frame's length, faster past the half.
+    if (gFlashIntensity < 1.0f) {
+        gFlashIntensity += FLASH_STEP;
+        if (gFlashIntensity > 0.5f) gFlashIntensity += 3.0f * FLASH_STEP;
+    }
+    gFlashIntensity = std::clamp(gFlashIntensity, FLASH_MIN, 1.0f);
+
+    if (mPlayerDown[0]) {
+        cAIManager* ai = mScene ? mScene->GetAIManager() : nullptr;
+        cMissionManager* missions = ai ? ai->GetMissionManager() : nullptr;
+        if (missions != nullptr && missions->mPlayerDownHandled) {
+            mPlayerDown[0] = mPlayerDown[1] = false;
+        } else {
+            PostEvent(AV_EVENT_PLAYER_DOWN);
+        }
+    }
+
+    if (mSubtitleTimer > 0.0f) {
+        mSubtitleTimer -= mScene ? mScene->GetFrameTime() : dt;
+        if (mSubtitleTimer < 0.0f) {
+            PostResetEvent();
+            mSubtitleTimer = 0.0f;
+        }
+    }
+}
+
+// ---- The hub ----
+
+void cAVManager::AddListener(cAVListener* listener) {
+    if (listener == nullptr) return;
+    listener->mNext = nullptr;
+    if (mListeners == nullptr) {
+        mListeners = listener;
+    } else {
+        cAVListener* last = mListeners;
+        while (last->mNext != nullptr) last = last->mNext;
+        last->mNext = listener;
+    }
+    if (mDispatching) mContinue = false;
+}
+
+void cAVManager::RemoveListener(cAVListener* listener) {
+    if (mListeners == nullptr) return;
+    if (mListeners == listener) {
+        mListeners = listener->mNext;
+    } else {
+        for (cAVListener* node = mListeners; node->mNext != nullptr; node = node->mNext) {
+            if (node->mNext == listener) {
+                node->mNext = listener->mNext;
+                break;
+            }
+        }
+    }
+    mContinue = false;
+}
+
+void cAVManager::DispatchEvent(const tAVEvent& event) {
+    mContinue = true;
+    mDispatching = true;
+    cAVListener* listener = mListeners;
+    while (listener != nullptr && mContinue) {
+        // The next one is read first: the listener may leave the list in its call.
+        cAVListener* next = listener->mNext;
+        listener->OnAVEvent(&event);
+        listener = next;
+    }
+    mDispatching = false;
+}
+
+void cAVManager::PostEvent(int32_t id) {
+    const tAVEvent event(id);
+    DispatchEvent(event);
+}
+
+void cAVManager::PostEventWithData(int32_t speaker, const void* object, int32_t data, int32_t kind) {
+    const tAVSubtitleEvent event(speaker, object, false, data, kind);
+    DispatchEvent(event);
+}
+
+void cAVManager::PostResetEvent() {
+    const tAVSubtitleEvent event(0, nullptr, true, 0, tAVSubtitleEvent::KIND_CLEAR);
+    DispatchEvent(event);
+    cAIManager* ai = mScene ? mScene->GetAIManager() : nullptr;
+    if (ai == nullptr) return;
+    const cDialogueManager* dialogue = ai->GetDialogueManager();
+    if (dialogue != nullptr && dialogue->IsLineQueued()) return;
+    ai->GetCurrentSpeech() = cAIManager::tCurrentSpeech{};
+}
+
+// ---- Movies ----
+
+int32_t cAVManager::StartMovieTexture(const char* movieFile, const char* textureName, bool loop) {
+    char path[cBackendMovieManager::PATH_LENGTH];
+    std::snprintf(path, sizeof(path), "data/movies/%s", movieFile ? movieFile : "");
+    cBackendMovieManager& movies = GetBackendMovieManager();
+    const int32_t movie = movies.QueueMovie(path, MOVIE_WIDTH, MOVIE_HEIGHT, loop, 0, 0);
+    movies.StartMovie(movie);
+    const int32_t texture = movies.GetMovieTexture(movie);
+    if (texture != -1) {
+        if (cLevel* level = cLevel::Instance()) level->SetPendingZoneName(textureName, texture);
+    } else {
+        dbAssert(false && "ERROR: Why is this movie not producing a texture?");
+    }
+    return movie;
+}
+
+void cAVManager::StopMovieTexture(int32_t movie, const char*) {
+    GetBackendMovieManager().StopMovie(movie);
+    if (movie == mScoreboardMovie) mScoreboardMovie = -1;
+}
+
+// ---- Zombie effects ----
+
+void cAVManager::ParseZombieEffects(const char* text, int32_t (&ids)[NUM_ZOMBIE_EFFECTS]) {
+    for (int32_t& id : ids) id = -1;
+    if (text == nullptr) return;
+    const char* cursor = text;
+    for (int32_t key = 0; key < NUM_ZOMBIE_EFFECTS; ++key) {
+        int32_t length = 0;
+        const char* token = NextToken(cursor, &length);
+        const int32_t keyLength = static_cast<int32_t>(std::strlen(ZOMBIE_EFFECT_KEYS[key]));
+        // A token that is not the key uses the key up all the same.
+        if (length != keyLength || std::strncmp(token, ZOMBIE_EFFECT_KEYS[key], static_cast<size_t>(length)) != 0) {
+            continue;
+        }
+        SkipBlanks(cursor);
+        if (*cursor != '=') continue;
+        ++cursor;
+        SkipBlanks(cursor);
+        if (*cursor != '"') continue;
+        ++cursor;
+        token = NextToken(cursor, &length);
+        int32_t value = -1;
+        if (TokenIsNumber(token, length, &value)) ids[key] = value;
+    }
+}
+
+void cAVManager::LoadZombieEffects() {
+    if (mEffectsLoaded || !cDataFileManager::HasInstance()) return;
+    char* text = cDataFileManager::Instance()->LoadFile(ZOMBIE_EFFECTS_FILE, MAP_TEMP, 0, MEM_TEMP, 4);
+    ParseZombieEffects(text, mZombieEffectIds);
+    delete[] text;
+    mEffectsLoaded = true;
+}
+
+// ---- Saved state ----
+
+bool cAVManager::Serialise(cSerializeStream* stream, uint32_t* position, uint32_t) {
+    return SaveCameraView(stream, position);
+}
+
+bool cAVManager::SerialiseSections(cSerializeStream* stream, uint32_t* position, uint32_t) {
+    return SaveZombifiedSurvivors(stream, position);
+}
+
+bool cAVManager::SaveCameraView(cSerializeStream* stream, uint32_t* position) {
+    if (stream == nullptr || position == nullptr) return false;
+    float heading = mCameraDirector->GetHeading();
+    float pitch = mCameraDirector->GetPitch();
+    uint32_t words[2];
+    std::memcpy(&words[0], &heading, 4);
+    std::memcpy(&words[1], &pitch, 4);
+    if (!SerializeWord(*stream, *position, words[0]) || !SerializeWord(*stream, *position, words[1])) return false;
+    if (stream->IsReading() && gSceneLocalUserRecord.mState == 0) {
+        std::memcpy(&heading, &words[0], 4);
+        std::memcpy(&pitch, &words[1], 4);
+        mCameraDirector->SetHeadingPitch(heading, pitch);
+    }
+    return true;
+}
+
+bool cAVManager::SaveZombifiedSurvivors(cSerializeStream* stream, uint32_t* position) {
+    if (stream == nullptr || position == nullptr) return false;
+    if (!stream->IsReading()) {
+        uint32_t count = 0;
+        for (const tZombificationRecord& record : mPendingRecords) count += record.mSurvivor != nullptr ? 1 : 0;
+        if (!SerializeWord(*stream, *position, count)) return false;
+        for (tZombificationRecord& record : mPendingRecords) {
+            if (record.mSurvivor == nullptr) continue;
+            uint32_t id = record.mSurvivor->GetNameHash();
+            uint32_t bodyType = static_cast<uint32_t>(record.mZombieBodyType);
+            uint32_t health = static_cast<uint32_t>(record.mHealth);
+            if (!SerializeWord(*stream, *position, id) || !SerializeWord(*stream, *position, bodyType) ||
+                !SerializeWord(*stream, *position, health)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    uint32_t count = 0;
+    if (!SerializeWord(*stream, *position, count)) return false;
+    // The count comes from a save: more records than there is room for is a damaged save.
+    if (count > MAX_SAVED_ZOMBIFIED) {
+        dbLog("cAVManager: %u zombified survivors saved, at most %u fit\n", count, MAX_SAVED_ZOMBIFIED);
+        return false;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t id = 0;
+        uint32_t bodyType = 0;
+        uint32_t health = 0;
+        if (!SerializeWord(*stream, *position, id) || !SerializeWord(*stream, *position, bodyType) ||
+            !SerializeWord(*stream, *position, health)) {
+            return false;
+        }
+        tZombificationRecord& record = mPendingRecords[i];
+        record = tZombificationRecord{};
+        // An id that no longer names a survivor leaves its record free.
+        record.mSurvivor = mSurvivorResolver ? mSurvivorResolver(id) : nullptr;
+        if (record.mSurvivor == nullptr) continue;
+        record.mZombieBodyType = static_cast<int32_t>(bodyType);
+        record.mHealth = static_cast<int32_t>(health);
+    }
+    return true;
+}

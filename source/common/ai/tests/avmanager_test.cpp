@@ -1,0 +1,267 @@
+// The AV manager: the hub's dispatch through a changing listener list, the flash ramp, the timers,
+// the zombie effects file, the movie textures, the saved survivors and the camera director it owns.
+#include "source/common/ai/avmanager/avmanager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "library/systemlib/testing/testsupport.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/aistreams.h"
+#include "source/common/ai/avmanager/sequencer.h"
+#include "source/common/assets/assetfactory.h"
+#include "source/common/audio/audiomanager.h"
+#include "source/common/camera/cameradirector.h"
+#include "source/common/core/tests/gametestworld.h"
+#include "source/common/render/moviemanager.h"
+
+namespace {
+
+using gametest::cGameWorld;
+
+std::vector<std::string> gHeard;
+
+// Records what it hears; on one chosen event it changes the list.
+class cRecordingListener : public cAVListener {
+public:
+    cRecordingListener(const char* name, cAVManager& hub) : mName(name), mHub(hub) {}
+    void OnAVEvent(const tAVEvent* event) override {
+        gHeard.push_back(mName + std::to_string(event->mId));
+        if (const auto* subtitle =
+                event->mId == tAVSubtitleEvent::ID ? static_cast<const tAVSubtitleEvent*>(event) : nullptr) {
+            mLastClear = subtitle->mClear;
+            mLastKind = subtitle->mKind;
+        }
+        if (event->mId == mRemoveSelfOn) mHub.RemoveListener(this);
+        if (event->mId == mAddOn && mToAdd != nullptr) mHub.AddListener(mToAdd);
+    }
+
+    std::string mName;
+    cAVManager& mHub;
+    int32_t mRemoveSelfOn = -1;
+    int32_t mAddOn = -1;
+    cAVListener* mToAdd = nullptr;
+    bool mLastClear = false;
+    int32_t mLastKind = -1;
+};
+
+class AVManager : public ::testing::Test {
+protected:
+    void SetUp() override { gHeard.clear(); }
+    void TearDown() override { gFlashIntensity = 1.0f; }
+    cAVManager mHub{nullptr};
+    cRecordingListener mA{"A", mHub};
+    cRecordingListener mB{"B", mHub};
+    cRecordingListener mC{"C", mHub};
+};
+
+TEST_F(AVManager, AListenerLeavingMidDispatchEndsItAndTheNextEventReachesTheRest) {
+    mHub.PostEvent(1);  // nobody listens
+    EXPECT_TRUE(gHeard.empty());
+    for (cAVListener* listener : {&mA, &mB, &mC}) mHub.AddListener(listener);
+    mB.mRemoveSelfOn = 5;
+    mHub.PostEvent(5);
+    mHub.PostEvent(6);
+    EXPECT_EQ(gHeard, (std::vector<std::string>{"A5", "B5", "A6", "C6"}));
+}
+
+TEST_F(AVManager, AListenerAddedMidDispatchEndsItAndHearsTheNextEventLast) {
+    mHub.AddListener(&mA);
+    mHub.AddListener(&mB);
+    mA.mAddOn = 7;
+    mA.mToAdd = &mC;
+    mHub.PostEvent(7);
+    mHub.PostEvent(8);
+    EXPECT_EQ(gHeard, (std::vector<std::string>{"A7", "A8", "B8", "C8"}));
+}
+
+TEST_F(AVManager, RemovingAnAbsentListenerChangesNothing) {
+    mHub.RemoveListener(&mC);  // empty list
+    mHub.AddListener(&mA);
+    mHub.AddListener(&mB);
+    mHub.RemoveListener(&mC);
+    mHub.PostEvent(2);
+    mHub.RemoveListener(&mA);
+    mHub.PostEvent(3);
+    EXPECT_EQ(gHeard, (std::vector<std::string>{"A2", "B2", "B3"}));
+}
+
+TEST_F(AVManager, InitPostsEventThreeAndTheAudioManagerPlaysTheTickerSounds) {
+    mHub.AddListener(&mA);
+    mHub.AddListener(&cAudioManager::Instance().GetAVListener());
+    mHub.Init();
+    const int32_t before = cAudioManager::Instance().GetHudSoundCount();
+    mHub.PostEvent(128);
+    EXPECT_STREQ(cAudioManager::Instance().GetLastHudSound(), "TickerActivate");
+    mHub.PostEvent(130);
+    EXPECT_STREQ(cAudioManager::Instance().GetLastHudSound(), "TickerDeactivate");
+    mHub.PostEvent(129);
+    EXPECT_EQ(cAudioManager::Instance().GetHudSoundCount(), before + 2);
+    mHub.RemoveListener(&cAudioManager::Instance().GetAVListener());
+    EXPECT_EQ(gHeard, (std::vector<std::string>{"A3", "A128", "A130", "A129"}));
+}
+
+TEST_F(AVManager, TheFlashRecoversInAHundredFramesToHalfAndTwentyFiveMoreToFull) {
+    gFlashIntensity = 0.001f;
+    int32_t frames = 0;
+    while (gFlashIntensity < 0.5f && frames < 1000) {
+        mHub.Update(0.0f);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 100);
+    int32_t more = 0;
+    while (gFlashIntensity < 1.0f && more < 1000) {
+        mHub.Update(0.0f);
+        ++more;
+    }
+    EXPECT_EQ(more, 25);
+    EXPECT_EQ(gFlashIntensity, 1.0f);
+    gFlashIntensity = -3.0f;
+    mHub.Update(0.0f);
+    EXPECT_EQ(gFlashIntensity, 0.001f);
+}
+
+TEST_F(AVManager, TheSequencerAdvancesAtLeastAMillisecondAndTheSubtitleClearsAfterItsTime) {
+    mHub.GetSequencer()->Start(0);
+    mHub.Update(0.0f);
+    EXPECT_FLOAT_EQ(mHub.GetSequencer()->GetTotalTime(), 0.001f);
+    EXPECT_FLOAT_EQ(mHub.GetSequencer()->GetTimeAtStep(), 0.001f);
+    mHub.GetSequencer()->Reset();
+    mHub.Update(0.5f);
+    EXPECT_EQ(mHub.GetSequencer()->GetTotalTime(), 0.0f);  // idle
+
+    mHub.AddListener(&mA);
+    mHub.SetSubtitleTimer(1.06f);
+    int32_t frames = 0;
+    while (gHeard.empty() && frames < 100) {
+        mHub.Update(1.0f / 30.0f);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 32);  // 31 frames are 1.033 s, 32 are 1.067 s
+    EXPECT_EQ(gHeard, (std::vector<std::string>{"A93"}));
+    EXPECT_TRUE(mA.mLastClear);
+    EXPECT_EQ(mA.mLastKind, 4);
+    EXPECT_EQ(mHub.GetSubtitleTimer(), 0.0f);
+}
+
+TEST_F(AVManager, TheZombieEffectsFileIsReadKeyByKeyFromOneCursor) {
+    const std::string good =
+        "EFFECT_CONDITION_SWIPE_AT_PLAYER = \"12\"\n"
+        "EFFECT_CONDITION_FINISHING_SWIPE_AT_PLAYER=\"13\"\r\n"
+        "EFFECT_CONDITION_SWIPE_AT_SURVIVOR =  \"14\"\n"
+        "EFFECT_CONDITION_ZOMBIE_FOLLOW_THROUGH = \"15\"\n";
+    const struct {
+        std::string mText;
+        int32_t mIds[4];
+    } cases[] = {
+        {good, {12, 13, 14, 15}},
+        // The first token uses up the first key; the next keys meet "5" and the keys a line late.
+        {"BOGUS = \"5\"\n" + good.substr(good.find('\n') + 1), {-1, -1, -1, -1}},
+        {"EFFECT_CONDITION_SWIPE_AT_PLAYER = 12\nEFFECT_CONDITION_FINISHING_SWIPE_AT_PLAYER = \"x\"\n",
+         {-1, -1, -1, -1}},
+        {"EFFECT_CONDITION_SWIPE_AT_PLAYER \"3\"", {-1, -1, -1, -1}},
+        {"", {-1, -1, -1, -1}},
+    };
+    for (const auto& c : cases) {
+        int32_t ids[cAVManager::NUM_ZOMBIE_EFFECTS] = {7, 7, 7, 7};
+        cAVManager::ParseZombieEffects(c.mText.c_str(), ids);
+        for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(ids[i], c.mIds[i]) << c.mText << " key " << i;
+    }
+    for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(mHub.GetZombieEffectId(i), -1);  // no data file here
+}
+
+TEST_F(AVManager, AMovieTextureOpensFromTheMoviesFolderAndAssertsWithoutATexture) {
+    testsupport::cAssertRecorder::Clear();
+    const int32_t movie = mHub.StartMovieTexture("scoreboard.bik", "Bink_1", true);
+    EXPECT_EQ(movie, cBackendMovieManager::NO_MOVIE);
+    EXPECT_STREQ(GetBackendMovieManager().GetLastQueuedPath(), "data/movies/scoreboard.bik");
+    EXPECT_EQ(GetBackendMovieManager().GetLastQueuedWidth(), 512);
+    EXPECT_EQ(GetBackendMovieManager().GetLastQueuedHeight(), 256);
+    EXPECT_TRUE(testsupport::cAssertRecorder::Saw("false && \"ERROR: Why is this movie not producing a texture?\""));
+    mHub.SetScoreboardMovie(4);
+    mHub.StopMovieTexture(4, "Bink_1");
+    EXPECT_EQ(mHub.GetScoreboardMovie(), -1);
+}
+
+class cTestSurvivor : public cAssetFactoryObject {
+public:
+    uint32_t GetType() const override { return 1; }
+};
+cTestSurvivor gSurvivors[2];
+const cAssetFactoryObject* ResolveSurvivor(uint32_t id) {
+    for (cTestSurvivor& survivor : gSurvivors) {
+        if (survivor.GetNameHash() == id) return &survivor;
+    }
+    return nullptr;
+}
+
+TEST_F(AVManager, ZombifiedSurvivorsRoundTripAndADamagedCountIsRefused) {
+    gSurvivors[0].SetNameHash(0x1111);
+    gSurvivors[1].SetNameHash(0x2222);
+    mHub.SetSurvivorResolver(ResolveSurvivor);
+    mHub.GetPendingRecord(1).mSurvivor = &gSurvivors[1];
+    mHub.GetPendingRecord(1).mZombieBodyType = 12;
+    mHub.GetPendingRecord(1).mHealth = 70;
+    mHub.GetPendingRecord(3).mSurvivor = &gSurvivors[0];
+    uint8_t buffer[64] = {};
+    cAIMemoryStream writer(buffer, sizeof(buffer), false);
+    uint32_t position = 0;
+    ASSERT_TRUE(mHub.SaveZombifiedSurvivors(&writer, &position));
+    EXPECT_EQ(position, 4u + 2u * 12u);
+
+    cAVManager restored(nullptr);
+    restored.SetSurvivorResolver(ResolveSurvivor);
+    cAIMemoryStream reader(buffer, sizeof(buffer), true);
+    position = 0;
+    ASSERT_TRUE(restored.SaveZombifiedSurvivors(&reader, &position));
+    EXPECT_EQ(restored.GetPendingRecord(0).mSurvivor, &gSurvivors[1]);
+    EXPECT_EQ(restored.GetPendingRecord(0).mZombieBodyType, 12);
+    EXPECT_EQ(restored.GetPendingRecord(0).mHealth, 70);
+    EXPECT_EQ(restored.GetPendingRecord(1).mSurvivor, &gSurvivors[0]);
+
+    // An id that names no survivor leaves its record free; a count above four is a damaged save.
+    gSurvivors[0].SetNameHash(0x3333);
+    cAVManager partial(nullptr);
+    partial.SetSurvivorResolver(ResolveSurvivor);
+    cAIMemoryStream again(buffer, sizeof(buffer), true);
+    position = 0;
+    ASSERT_TRUE(partial.SaveZombifiedSurvivors(&again, &position));
+    EXPECT_EQ(partial.GetPendingRecord(1).mSurvivor, nullptr);
+    EXPECT_EQ(partial.GetPendingRecord(1).mZombieBodyType, -1);
+
+    uint8_t damaged[64] = {5, 0, 0, 0};
+    cAIMemoryStream bad(damaged, sizeof(damaged), true);
+    position = 0;
+    EXPECT_FALSE(partial.SaveZombifiedSurvivors(&bad, &position));
+    EXPECT_EQ(partial.GetPendingRecord(0).mSurvivor, &gSurvivors[1]);
+}
+
+TEST_F(AVManager, TheCameraViewIsSavedAndRestored) {
+    mHub.GetCameraDirector()->SetHeadingPitch(1.25f, -0.5f);
+    uint8_t buffer[8] = {};
+    cAIMemoryStream writer(buffer, sizeof(buffer), false);
+    uint32_t position = 0;
+    ASSERT_TRUE(mHub.Serialise(&writer, &position, 0));
+    cAVManager restored(nullptr);
+    cAIMemoryStream reader(buffer, sizeof(buffer), true);
+    position = 0;
+    ASSERT_TRUE(restored.Serialise(&reader, &position, 0));
+    EXPECT_EQ(restored.GetCameraDirector()->GetHeading(), 1.25f);
+    EXPECT_EQ(restored.GetCameraDirector()->GetPitch(), -0.5f);
+    cAIMemoryStream shortStream(buffer, 6, true);
+    position = 0;
+    EXPECT_FALSE(restored.Serialise(&shortStream, &position, 0));
+}
+
+TEST(AVManagerInScene, TheSceneReachesTheOneCameraDirectorTheAVManagerOwns) {
+    cGameWorld world;
+    cAVManager* av = world.Scene().GetAIManager()->GetAVManager();
+    ASSERT_NE(av, nullptr);
+    EXPECT_EQ(world.Scene().GetCameraDirector(), av->GetCameraDirector());
+    av->Update(0.1f);
+    EXPECT_EQ(world.Scene().GetCameraDirector()->GetUpdateCount(), 1);
+}
+
+}  // namespace
