@@ -514,6 +514,23 @@ TEST_F(SharedModelArchiveTest, AnUnusableModelBecomesTheMissingProp) {
     }
 }
 
+TEST_F(SharedModelArchiveTest, AModelWithoutAUsablePersistentPartIsNotUsedAndSaysSo) {
+    tEntries noPart = Model({11}, 1, "persistent.big");
+    noPart.pop_back();
+    tEntries notAnArchive = Model({11}, 1, "persistent.big");
+    notAnArchive.back().second = "not an archive";
+    Write("data/models/nopart.big", noPart);
+    Write("data/models/badpart.big", notAnArchive);
+    for (const char* path : {"data/models/nopart.big", "data/models/badpart.big"}) {
+        EXPECT_FALSE(Load(path)) << path;
+        EXPECT_FALSE(mModel.mMissingProp) << path;
+        EXPECT_EQ(mModel.mMeshCount, 0) << path;
+        EXPECT_NE(mLog.find(std::string("Model big file (") + path + ") holds no usable persistent part"),
+                  std::string::npos)
+            << mLog;
+    }
+}
+
 TEST_F(SharedModelArchiveTest, TheTableKeepsOneRecordPerPathUntilTheLastUnload) {
     Write("data/models/crate.big", Model({11}, 1, "persistent.big"));
     Write("data/models/empty.big", Model({3}, 1, "persistent.big"));
