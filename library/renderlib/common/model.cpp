@@ -5,25 +5,23 @@ cModel::cModel(int32_t numMaterials, int32_t numNodes)
     : mNumMaterials(numMaterials < 0 ? 0 : (numMaterials > MAX_MATERIALS ? MAX_MATERIALS : numMaterials)),
       mNumNodes(numNodes < 0 ? 0 : numNodes) {}
 
-void cModel::SetNodes(const tModelNode* nodes, int32_t count) {
-    mNodes = count > 0 ? nodes : nullptr;
-    mNumNodes = count > 0 ? count : 0;
+namespace {
+// A table of the model's: an empty one holds nothing.
+template <typename tEntry>
+void AssignTable(const tEntry*& table, int32_t& count, const tEntry* entries, int32_t n) {
+    table = n > 0 ? entries : nullptr;
+    count = n > 0 ? n : 0;
 }
+}  // namespace
 
+void cModel::SetNodes(const tModelNode* nodes, int32_t count) { AssignTable(mNodes, mNumNodes, nodes, count); }
 void cModel::SetLocators(const tModelLocator* locators, int32_t count) {
-    mLocators = count > 0 ? locators : nullptr;
-    mNumLocators = count > 0 ? count : 0;
+    AssignTable(mLocators, mNumLocators, locators, count);
 }
-
 void cModel::SetAnimationRecords(const tModelAnimationRecord* records, int32_t count) {
-    mAnimationRecords = count > 0 ? records : nullptr;
-    mNumAnimationRecords = count > 0 ? count : 0;
+    AssignTable(mAnimationRecords, mNumAnimationRecords, records, count);
 }
-
-void cModel::SetMeshes(const tModelMesh* meshes, int32_t count) {
-    mMeshes = count > 0 ? meshes : nullptr;
-    mNumMeshes = count > 0 ? count : 0;
-}
+void cModel::SetMeshes(const tModelMesh* meshes, int32_t count) { AssignTable(mMeshes, mNumMeshes, meshes, count); }
 
 const tModelNode* cModel::GetNode(int32_t index) const {
     return mNodes && index >= 0 && index < mNumNodes ? &mNodes[index] : nullptr;

@@ -52,11 +52,11 @@ struct tModelMesh {
 class cModel {
 public:
     static constexpr int32_t MAX_MATERIALS = 8;
-    static constexpr uint32_t FLAG_SKINNED = 0x1;          // skinning or a second skinning record
-    static constexpr uint32_t FLAG_ALTERNATE_AXIS = 0x2;   // node animations turn about the other axes
-    static constexpr uint32_t FLAG_AXES = 0x4;             // locators are already in the holding frame
+    static constexpr uint32_t FLAG_SKINNED = 0x1;           // skinning or a second skinning record
+    static constexpr uint32_t FLAG_ALTERNATE_AXIS = 0x2;    // node animations turn about the other axes
+    static constexpr uint32_t FLAG_AXES = 0x4;              // locators are already in the holding frame
     static constexpr uint32_t FLAG_ANIMATION_PLAYER = 0x8;  // instances carry a keyed animation player
-    static constexpr uint32_t FLAG_BOUNDING_BOX = 0x10;    // mBoxHalfExtents is a collision box
+    static constexpr uint32_t FLAG_BOUNDING_BOX = 0x10;     // mBoxHalfExtents is a collision box
 
     cModel() = default;
     explicit cModel(int32_t numMaterials, int32_t numNodes);
@@ -76,7 +76,9 @@ public:
     const tModelLocator* GetLocator(int32_t index) const;
     // The first locator of the type and name hash (-1 matches any name); -1 when there is none.
     int32_t FindLocatorIndex(int32_t type, uint32_t nameHash) const;
-    const tModelLocator* FindLocator(int32_t type, uint32_t nameHash) const { return GetLocator(FindLocatorIndex(type, nameHash)); }
+    const tModelLocator* FindLocator(int32_t type, uint32_t nameHash) const {
+        return GetLocator(FindLocatorIndex(type, nameHash));
+    }
     int32_t GetNumAnimationRecords() const { return mNumAnimationRecords; }
     const tModelAnimationRecord* GetAnimationRecord(int32_t index) const;
     int32_t GetNumMeshes() const { return mNumMeshes; }
@@ -144,7 +146,7 @@ public:
     MATRIX44 mWorldMatrix;  // identity
     uint32_t mFlags = 0;
     int32_t mMaterialAnimation = -1;  // the zone's material animation handed to the instance
-    int32_t mTextureSet = -1;        // the texture set whose material animation the instance shows
+    int32_t mTextureSet = -1;         // the texture set whose material animation the instance shows
 
 private:
     const cModel* mModel = nullptr;

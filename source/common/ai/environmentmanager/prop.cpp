@@ -218,7 +218,8 @@ int32_t cProp::GatherCollisionDescriptions(tCollisionDescription* out) const {
         for (int32_t i = 0; i < shapes; ++i) add(COLLISION_SHAPE_DEFINITION, &definition->mShapes[i], i);
         return count;
     }
-    const cModel* model = mModelInstance ? mModelInstance->GetModel() : cSubmitRender::Instance().GetModel(mModelHandle);
+    const cModel* model =
+        mModelInstance ? mModelInstance->GetModel() : cSubmitRender::Instance().GetModel(mModelHandle);
     if (model == nullptr || (model->mFlags & cModel::FLAG_SKINNED) != 0) return 0;
     if ((model->mFlags & cModel::FLAG_BOUNDING_BOX) != 0) {
         add(COLLISION_SHAPE_BOX, &model->mBoxHalfExtents, -1);
@@ -306,7 +307,7 @@ bool cProp::Instantiate(int32_t zone) {
     if (model == nullptr || level == nullptr) return false;
     ReleaseInstance();
     mModelInstance = (mTransform->mFlag & FLAG_INSTANCED_MODEL) != 0 ? TakeInstModel(*level, *model)
-                                                                    : TakeTransModel(*level, *model);
+                                                                     : TakeTransModel(*level, *model);
     if (mModelInstance == nullptr) return false;
     mInstanceLevel = level;
     if (MATRIX44* buffer = GetRenderTransformBuffer()) {
@@ -381,7 +382,8 @@ int32_t cProp::SetTextureSet(int32_t handle, uint32_t flags) {
 }
 
 void cProp::SetTexture(int32_t handle) {
-    if (mTextureHandle != -1) cSubmitRender::Instance().ReleaseDeferred(eRenderResourceKind::Texture, mTextureHandle, 1);
+    if (mTextureHandle != -1)
+        cSubmitRender::Instance().ReleaseDeferred(eRenderResourceKind::Texture, mTextureHandle, 1);
     mTextureHandle = handle;
 }
 
@@ -441,6 +443,29 @@ MATRIX44 cProp::GetNodeMatrix(int32_t type, uint32_t nameHash, const MATRIX44* w
 
 COORD3 cProp::GetNodeWorldPosition(int32_t type, uint32_t nameHash) {
     return GetNodeMatrix(type, nameHash, nullptr, false).GetTranslation();
+}
+
+bool cProp::GetNodeWorldRotation(int32_t type, uint32_t nameHash, float out[9]) {
+    if (FindModelNode(type, nameHash) == nullptr) return false;
+    const MATRIX44 matrix = GetNodeMatrix(type, nameHash, nullptr, false);
+    for (int32_t row = 0; row < 3; ++row)
+        for (int32_t column = 0; column < 3; ++column) out[3 * row + column] = matrix.At(column, row);
+    return true;
+}
+
+MATRIX44 cProp::GetNodeGripMatrix(int32_t type, uint32_t nameHash) {
+    const MATRIX44 identity;
+    MATRIX44 grip = GetNodeMatrix(type, nameHash, &identity, true);
+    const cModel* model = mModelInstance ? mModelInstance->GetModel() : nullptr;
+    if (model && (model->mFlags & cModel::FLAG_AXES) == 0) {
+        // Models without their axes flag hold their locators a quarter turn about x from the hand's frame.
+        const MATRIX44 turn =
+            MATRIX44::FromQuatTranslation(QUAT(-0.70710677f, 0.0f, 0.0f, 0.70710677f), COORD3(0.0f, 0.0f, 0.0f));
+        const MATRIX44 node = grip;
+        MATRIX44::Multiply(node, turn, grip);
+    }
+    grip.Invert();
+    return grip;
 }
 
 // ---- Effects ----
@@ -582,7 +607,7 @@ void cProp::UpdateNodeAnimations() {
         switch (record.mKind) {
             case 6: axis = alternate ? COORD3(0.0f, 1.0f, 0.0f) : COORD3(0.0f, 0.0f, 1.0f); break;
             case 7: axis = alternate ? COORD3(0.0f, 0.0f, 1.0f) : COORD3(0.0f, -1.0f, 0.0f); break;
-            case 9: angle = hours * -0.5235988f; break;  // an hour hand
+            case 9: angle = hours * -0.5235988f; break;                         // an hour hand
             case 10: angle = (hours - std::floor(hours)) * -6.2831855f; break;  // a minute hand
             default: break;
         }
@@ -603,9 +628,7 @@ float cProp::GetFadeSeconds() const {
 
 float cProp::GetFadeInFactor() const { return ClampF(MinF(mFadeAlpha, 2.0f * GetFadeSeconds()), 0.0f, 1.0f); }
 
-float cProp::GetFadeOutFactor() const {
-    return ClampF(MinF(mFadeAlpha, 1.0f - 2.0f * GetFadeSeconds()), 0.0f, 1.0f);
-}
+float cProp::GetFadeOutFactor() const { return ClampF(MinF(mFadeAlpha, 1.0f - 2.0f * GetFadeSeconds()), 0.0f, 1.0f); }
 
 bool cProp::IsFadeInDone() const { return 2.0f * GetFadeSeconds() >= 1.0f; }
 

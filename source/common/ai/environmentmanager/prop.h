@@ -42,18 +42,20 @@ struct tDynamicPropTransform : tPropTransform {
 };
 
 // The 44 locator types of a model, by number.
-#define PROP_LOCATOR_TYPES(X)                                                                            \
-    X(INVALID) X(BLOOD_EFFECT_POSITION) X(unused_2) X(unused_3) X(INTERACT_ICON) X(LEFTFRONTSEAT)         \
-    X(RIGHTFRONTSEAT) X(LEFTBACKSEAT) X(RIGHTBACKSEAT) X(RIGHT_HAND_HOLD_POSITION) X(LEFT_HAND_HOLD_POSITION) \
-    X(GUNNER_POSITION) X(TURRET_POSITION) X(LEFTMIDWHEEL) X(RIGHTMIDWHEEL) X(PROJECTILE_LAUNCH_POSITION)   \
-    X(PARTICLE_EFFECT_POSITION) X(ENGINE_COMPARTMENT) X(WEAPON_ATTACHMENT_POSITION)                      \
-    X(WEAPON_STUCK_IN_ZOMBIE_OFFSET) X(PROP_PICKUP_OFFSET) X(STUCK_IN_WEAPON_OFFSET) X(TAILROTOR)         \
-    X(DRIVERSEAT) X(COMBOSTATION_STAND_POS) X(POWERTOOL_ANCHOR_POINT_1) X(POWERTOOL_ANCHOR_POINT_2)      \
-    X(LEFT_HAND_IK_PLACEMENT) X(RIGHT_HAND_IK_PLACEMENT) X(FIXED_PROP_EXTERIOR_POSITION) X(SLICING_NORMAL) \
-    X(LEFTFRONTWHEEL_HARDPOINT) X(RIGHTFRONTWHEEL_HARDPOINT) X(LEFTBACKWHEEL_HARDPOINT)                  \
-    X(RIGHTBACKWHEEL_HARDPOINT) X(FRONTWHEEL_HARDPOINT) X(BACKWHEEL_HARDPOINT) X(DOOR_HANDLE)            \
-    X(AUDIO_MININGCART) X(HEADWEAR_POSITION) X(LEFT_FOOT) X(RIGHT_FOOT) X(COLLISION_DETECTION_START)     \
-    X(COLLISION_DETECTION_END)
+#define PROP_LOCATOR_TYPES(X)                                                                                        \
+    X(INVALID)                                                                                                       \
+    X(BLOOD_EFFECT_POSITION)                                                                                         \
+    X(unused_2) X(unused_3) X(INTERACT_ICON) X(LEFTFRONTSEAT) X(RIGHTFRONTSEAT) X(LEFTBACKSEAT) X(RIGHTBACKSEAT)     \
+        X(RIGHT_HAND_HOLD_POSITION) X(LEFT_HAND_HOLD_POSITION) X(GUNNER_POSITION) X(TURRET_POSITION) X(LEFTMIDWHEEL) \
+            X(RIGHTMIDWHEEL) X(PROJECTILE_LAUNCH_POSITION) X(PARTICLE_EFFECT_POSITION) X(ENGINE_COMPARTMENT)         \
+                X(WEAPON_ATTACHMENT_POSITION) X(WEAPON_STUCK_IN_ZOMBIE_OFFSET) X(PROP_PICKUP_OFFSET)                 \
+                    X(STUCK_IN_WEAPON_OFFSET) X(TAILROTOR) X(DRIVERSEAT) X(COMBOSTATION_STAND_POS)                   \
+                        X(POWERTOOL_ANCHOR_POINT_1) X(POWERTOOL_ANCHOR_POINT_2) X(LEFT_HAND_IK_PLACEMENT)            \
+                            X(RIGHT_HAND_IK_PLACEMENT) X(FIXED_PROP_EXTERIOR_POSITION) X(SLICING_NORMAL)             \
+                                X(LEFTFRONTWHEEL_HARDPOINT) X(RIGHTFRONTWHEEL_HARDPOINT) X(LEFTBACKWHEEL_HARDPOINT)  \
+                                    X(RIGHTBACKWHEEL_HARDPOINT) X(FRONTWHEEL_HARDPOINT) X(BACKWHEEL_HARDPOINT)       \
+                                        X(DOOR_HANDLE) X(AUDIO_MININGCART) X(HEADWEAR_POSITION) X(LEFT_FOOT)         \
+                                            X(RIGHT_FOOT) X(COLLISION_DETECTION_START) X(COLLISION_DETECTION_END)
 enum eLocatorType : int32_t {
 #define PROP_LOCATOR_ENUM(name) LOCATORTYPE_##name,
     PROP_LOCATOR_TYPES(PROP_LOCATOR_ENUM)
@@ -158,6 +160,12 @@ public:
     const tModelLocator* FindModelNode(int32_t type, uint32_t nameHash) const;
     MATRIX44 GetNodeMatrix(int32_t type, uint32_t nameHash, const MATRIX44* world, bool force);
     COORD3 GetNodeWorldPosition(int32_t type, uint32_t nameHash);
+    // The node's world rotation with the matrix's rows as its columns (out[3 * row + column]); false
+    // without an instance or the node.
+    bool GetNodeWorldRotation(int32_t type, uint32_t nameHash, float out[9]);
+    // The inverse of the node's model-space matrix, turned into the holding frame for models without
+    // their axes flag: what places a held prop so that the node meets the holding bone.
+    MATRIX44 GetNodeGripMatrix(int32_t type, uint32_t nameHash);
     void SetPosition(const COORD3& position);
     void SetRotation(const QUAT& rotation);
     void ApplyLinearImpulse(const COORD3& impulse);

@@ -12,7 +12,7 @@ cPhysicsObjectFactory::~cPhysicsObjectFactory() {
 }
 
 cPhysicsObject* cPhysicsObjectFactory::CreateDynamicObject(uint32_t shapeName, const tCollisionDescription& description,
-                                                          bool deferred) {
+                                                           bool deferred) {
     if (mCount >= MAX_OBJECTS) {
         dbAssert(0 && "No more slot to allocate! Increase the max count!");
         return nullptr;

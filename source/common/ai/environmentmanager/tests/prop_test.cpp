@@ -1,6 +1,8 @@
 // The prop base: its records and flag words, the load order of model, texture set, instance and
 // physics and the release order of Unload, physics objects and their names, keyed and node
 // animation, effect slots, locators and fades.
+#include "source/common/ai/environmentmanager/prop.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,7 +19,6 @@
 #include "library/systemlib/testing/testsupport.h"
 #include "platform/physics/physics.h"
 #include "source/common/ai/aimanager.h"
-#include "source/common/ai/environmentmanager/prop.h"
 #include "source/common/ai/environmentmanager/tests/propmodelbuilder.h"
 #include "source/common/ai/physics/physicsobjectfactory.h"
 #include "source/common/ai/physics/shapefactory.h"
@@ -416,14 +417,15 @@ TEST_F(PropTest, PlayModelAnimationHandlesEveryMatchingRecordByKind) {
         uint32_t mFlags;
     };
     const tCase cases[] = {
-        {5, cProp::ANY_SECOND_KEY, true, cProp::FLAG_ANIM_FLAG_KIND | cProp::FLAG_ANIMATING | cProp::FLAG_NODE_ANIMATED},
+        {5, cProp::ANY_SECOND_KEY, true,
+         cProp::FLAG_ANIM_FLAG_KIND | cProp::FLAG_ANIMATING | cProp::FLAG_NODE_ANIMATED},
         {5, 10, false, cProp::FLAG_ANIM_FLAG_KIND},
         {5, 11, true, cProp::FLAG_ANIMATING},
         {5, 12, false, cProp::FLAG_NODE_ANIMATED},
         {7, cProp::ANY_SECOND_KEY, false, 0},
     };
-    constexpr uint32_t ANIMATION_BITS = cProp::FLAG_ANIM_FLAG_KIND | cProp::FLAG_ANIMATING | cProp::FLAG_NODE_ANIMATED |
-                                        cProp::FLAG_ANIM_PAUSED;
+    constexpr uint32_t ANIMATION_BITS =
+        cProp::FLAG_ANIM_FLAG_KIND | cProp::FLAG_ANIMATING | cProp::FLAG_NODE_ANIMATED | cProp::FLAG_ANIM_PAUSED;
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.mSecondKey);
         cTestProp& prop = MakeProp(cProp::KIND_DYNAMIC, records);
@@ -567,10 +569,54 @@ TEST_F(PropTest, LocatorMatricesAreTheWorldOrBoneMatrixTimesTheLocalOne) {
     EXPECT_NEAR(onBone.x, 10.0f, 1e-5f);
     EXPECT_NEAR(onBone.y, 2.0f, 1e-5f);
     EXPECT_NEAR(onBone.z, -1.0f, 1e-5f);
+    float rotation[9];
+    ASSERT_TRUE(prop.GetNodeWorldRotation(LOCATORTYPE_RIGHT_HAND_HOLD_POSITION, 1, rotation));
+    // Rows of the matrix become columns: the turned x axis (0, 0, -1) is the first row.
+    EXPECT_NEAR(rotation[2], -1.0f, 1e-5f);
+    EXPECT_NEAR(rotation[6], 1.0f, 1e-5f);
+    EXPECT_FALSE(prop.GetNodeWorldRotation(LOCATORTYPE_DOOR_HANDLE, 1, rotation));
+    // The grip of a node in the model's own space, a quarter turn about x, inverted: it takes the
+    // node back to the origin.
+    const MATRIX44 grip = prop.GetNodeGripMatrix(LOCATORTYPE_LEFT_HAND_HOLD_POSITION, cProp::ANY_NAME);
+    const COORD3 node = grip.TransformPoint(COORD3(1.0f, 2.0f, 0.0f));
+    EXPECT_NEAR(node.LengthSquared(), 0.0f, 1e-8f);
     // A node the model lacks answers the prop's own matrix.
     EXPECT_EQ(prop.GetNodeWorldPosition(LOCATORTYPE_DOOR_HANDLE, 1), COORD3(10.0f, 0.0f, 0.0f));
     EXPECT_EQ(prop.FindModelNode(LOCATORTYPE_DOOR_HANDLE, 1), nullptr);
     prop.Unload(&Scene(), true, 0, 0);
+}
+
+TEST_F(PropTest, AStaticPropWithPhysicsIsKeyframedOnInstantiation) {
+    cTestProp& prop = MakeProp(cProp::KIND_STATIC, mPlain);
+    prop.mCollisionDef = Definition(2);
+    prop.CreatePhysics(&Scene(), nullptr, 0);
+    ASSERT_TRUE(prop.Instantiate(-1));
+    for (int32_t i = 0; i < 2; ++i) EXPECT_EQ(prop.GetPhysicsObjectAt(i)->GetMotionType(), MOTION_KEYFRAMED);
+    EXPECT_TRUE(prop.CheckFlag2(cProp::FLAG2_PHYSICS_ACTIVE | cProp::FLAG2_SUB_PHYSICS));
+    prop.Unload(&Scene(), true, 0, 0);
+}
+
+TEST_F(PropTest, TheDebugReadOutShowsOnlyWithinThePropInfoRadius) {
+    cTestProp& prop = MakeProp(cProp::KIND_STATIC, mPlain);
+    const tPropDebugDisplay saved = gPropDebugDisplay;
+    struct tCase {
+        bool mOn;
+        float mRadius;
+        float mDistance;
+        float mAdvance;
+    };
+    const tCase cases[] = {
+        {false, 0.0f, 1.0f, 0.0f}, {true, 0.0f, 7.9f, 4.0f}, {true, 0.0f, 8.0f, 0.0f}, {true, 20.0f, 15.0f, 4.0f}};
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mDistance);
+        gPropDebugDisplay.mPropInfo = c.mOn;
+        gPropDebugDisplay.mPropInfoRadius = c.mRadius;
+        prop.mCameraDistance = c.mDistance;
+        float cursor[2] = {10.0f, 50.0f};
+        prop.DebugDraw(cursor, 12.0f);
+        EXPECT_EQ(cursor[1], 50.0f + 12.0f * c.mAdvance);
+    }
+    gPropDebugDisplay = saved;
 }
 
 TEST_F(PropTest, FadeFactorsFollowTheWorldClockFromTheStamp) {
@@ -586,7 +632,9 @@ TEST_F(PropTest, FadeFactorsFollowTheWorldClockFromTheStamp) {
         bool mDone;
     };
     const tCase cases[] = {
-        {0.0f, 1.0f, 0.0f, 1.0f, false}, {0.25f, 1.0f, 0.5f, 0.5f, false}, {0.5f, 1.0f, 1.0f, 0.0f, true},
+        {0.0f, 1.0f, 0.0f, 1.0f, false},
+        {0.25f, 1.0f, 0.5f, 0.5f, false},
+        {0.5f, 1.0f, 1.0f, 0.0f, true},
         {2.0f, 0.7f, 0.7f, 0.0f, true},
     };
     for (const tCase& c : cases) {

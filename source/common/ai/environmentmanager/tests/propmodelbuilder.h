@@ -12,7 +12,8 @@ namespace testsupport {
 
 class cPropModelBuilder {
 public:
-    cPropModelBuilder& Bone(const char* name, int32_t parent, const COORD3& translation, const QUAT& rotation = QUAT()) {
+    cPropModelBuilder& Bone(const char* name, int32_t parent, const COORD3& translation,
+                            const QUAT& rotation = QUAT()) {
         tModelNode node;
         node.mNameHash = HashName(name);
         node.mParent = parent;
