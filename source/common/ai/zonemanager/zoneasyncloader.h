@@ -193,6 +193,7 @@ public:
     // While the in-game map screen loads, the level vacates its load and decompression heap: no new
     // read starts and loads of priority 1 and 2 are loaded again later when memory is short.
     void SetLoadAndDecompHeapVacating(bool vacating) { mVacating = vacating; }
+    bool IsLoadAndDecompHeapVacating() const { return mVacating; }
     // While the level is suspended the main-thread step finishes nothing.
     void SetSuspended(bool suspended) { mSuspended = suspended; }
     tZoneAsyncLoaderSettings& GetSettings() { return mSettings; }
