@@ -7,11 +7,6 @@
 #include "library/systemlib/common/stringname.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 
-void cDynamicProp::SetName(const char* name) {
-    SafeStrCopy(mName, name != nullptr ? name : "", NAME_LENGTH);
-    mNameHash = HashName(mName);
-}
-
 namespace {
 
 struct tClassKind {

@@ -94,9 +94,11 @@ public:
     static constexpr float FULL_VISIBILITY = 10000.0f;
 
     cDynamicProp(tPropTransform* transform, int32_t slot) : cProp(transform), mSlot(slot) {}
+    cProp* AsDynamicProp() override { return this; }
+    bool IsDynamic() const override { return true; }
+    // The prop's name is the item name it was created with (the base keeps it and its hash).
     uint32_t GetItemNameHash() const override { return mNameHash; }
-    void SetName(const char* name);
-    const char* GetName() const { return mName; }
+    const char* GetName() const { return mName.GetText(); }
     int32_t GetSlot() const { return mSlot; }
     int32_t GetInstanceId() const { return mTransform != nullptr ? mTransform->mInstanceId : -1; }
 
@@ -114,7 +116,5 @@ public:
     int32_t mLifeState = 0;
 
 private:
-    char mName[NAME_LENGTH] = {};
-    uint32_t mNameHash = 0;
     int32_t mSlot;
 };
