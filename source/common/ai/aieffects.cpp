@@ -56,9 +56,11 @@ void cAIManager::SetEffectPosition(int32_t handle, const COORD3& position) {
     if (cEffectSpawner* effects = GetEffectSpawner()) effects->GetParticleManager().SetPosition(handle, position);
 }
 
-void cAIManager::SetEffectTransform(int32_t handle, const COORD3& position, const MATRIX44& axes) {
-    if (cEffectSpawner* effects = GetEffectSpawner())
-        effects->GetParticleManager().SetTransform(handle, position, axes);
+void cAIManager::SetEffectTransform(int32_t handle, const QUAT& orientation, const COORD3& position) {
+    if (cEffectSpawner* effects = GetEffectSpawner()) {
+        effects->GetParticleManager().SetTransform(handle, position,
+                                                   MATRIX44::FromQuatTranslation(orientation, position));
+    }
 }
 
 void cAIManager::StopEffect(int32_t handle) {
@@ -68,3 +70,5 @@ void cAIManager::StopEffect(int32_t handle) {
 void cAIManager::SetEffectParam(int32_t handle, float value) {
     if (cEffectSpawner* effects = GetEffectSpawner()) effects->GetParticleManager().SetScale(handle, value);
 }
+
+int32_t cAIManager::FindEffectId(const char* name) { return cEffectSpawner::FindEffectId(name); }

@@ -287,9 +287,6 @@ public:
     int32_t SpawnEffectOnProp(int32_t effectId, uint32_t owner, cProp* prop, int32_t attachPoint, int32_t attachMode,
                               const tHitInfo* hit);
     void SetEffectPosition(int32_t handle, const COORD3& position);
-    void SetEffectTransform(int32_t handle, const COORD3& position, const MATRIX44& axes);
-    void StopEffect(int32_t handle);
-    void SetEffectParam(int32_t handle, float value);
 
     // The line being spoken: five words and its kind (4: none).
     struct tCurrentSpeech {

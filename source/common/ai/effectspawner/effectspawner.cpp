@@ -3,6 +3,7 @@
 #include "source/common/ai/effectspawner/effectspawner.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "library/renderlib/common/particleeffectmanager.h"
 #include "source/common/ai/effectspawner/effecttable.h"
@@ -44,6 +45,14 @@ cEffectSpawner::cEffectSpawner(cScene* scene) : mScene(scene), mParticles(&cPart
 
 const char* cEffectSpawner::GetParticleName(int32_t effectId) {
     return IsEffectId(effectId) ? EFFECT_PARTICLE_NAMES[effectId] : nullptr;
+}
+
+int32_t cEffectSpawner::FindEffectId(const char* name) {
+    if (name == nullptr) return 0;
+    for (int32_t id = 1; id <= NUM_EFFECTS; ++id) {
+        if (std::strncmp(EFFECT_PARTICLE_NAMES[id], name, 40) == 0) return id;
+    }
+    return 0;
 }
 
 void cEffectSpawner::SetParticleManager(cParticleEffectManager* particles) {

@@ -70,6 +70,8 @@ public:
 
     // The particle name of an effect id; null outside 1..370.
     static const char* GetParticleName(int32_t effectId);
+    // The id whose particle name matches in its first 40 characters; 0 for a name the table lacks.
+    static int32_t FindEffectId(const char* name);
     // The variant an id stands for: fireworks and light swords by a random draw, spray paint by the
     // prop's paint.
     int32_t ResolveVariant(int32_t effectId, int32_t propInstanceId) const;

@@ -66,6 +66,10 @@ TEST_F(EffectSpawner, TheTableNamesEachIdsParticle) {
                  {370, "streetlight_env_c_2"}};
     for (const auto& c : cases) EXPECT_STREQ(cEffectSpawner::GetParticleName(c.mId), c.mName) << c.mId;
     for (int32_t id : {0, 371, -1, 511}) EXPECT_EQ(cEffectSpawner::GetParticleName(id), nullptr) << id;
+    EXPECT_EQ(cEffectSpawner::FindEffectId("electhunder_wpn_c_2"), 190);
+    EXPECT_EQ(cEffectSpawner::FindEffectId("streetlight_env_c_2"), 370);
+    EXPECT_EQ(cEffectSpawner::FindEffectId("no_such_effect"), 0);
+    EXPECT_EQ(cEffectSpawner::FindEffectId(nullptr), 0);
 }
 
 TEST_F(EffectSpawner, VariantsFollowTheDrawOrThePropsPaint) {
@@ -144,6 +148,8 @@ TEST_F(EffectSpawner, TheManagersWrappersScreenIdsAndForwardToTheParticles) {
     const int32_t handle = ai.SpawnEffectWithAxes(190, nullptr, -1, 0, -1, axes);
     ASSERT_NE(handle, -1);
     EXPECT_EQ(mParticles->GetInstance(handle)->mTransform.GetTranslation(), COORD3(1.0f, 2.0f, 3.0f));
+    ai.SetEffectTransform(handle, QUAT(), COORD3(4.0f, 5.0f, 6.0f));
+    EXPECT_EQ(mParticles->GetInstance(handle)->mTransform.GetTranslation(), COORD3(4.0f, 5.0f, 6.0f));
     ai.SetEffectParam(handle, 2.5f);
     EXPECT_EQ(mParticles->GetInstance(handle)->mScale, 2.5f);
     ai.StopEffect(handle);
