@@ -265,6 +265,17 @@ void SetCustomTestLevelNames(const char* const* names, int32_t count) {
     gLevelNameCount = count > 0 ? count : 0;
 }
 
+bool FirstUpdatingZombieInGameScene(int32_t* index, COORD3* position) {
+    cGame* game = cGame::Instance();
+    cScene* scene = game ? game->GetGameScene() : nullptr;
+    const cZombieManager* zombies = scene ? scene->GetZombieManager() : nullptr;
+    const cZombieInfo* zombie = zombies ? zombies->GetUpdatingZombie(0) : nullptr;
+    if (zombie == nullptr) return false;
+    *index = zombie->mIndex;
+    *position = zombie->GetPosition();
+    return true;
+}
+
 void ProcessHitInGameScene(tHitInfo& hit) {
     cGame* game = cGame::Instance();
     cScene* scene = game ? game->GetGameScene() : nullptr;

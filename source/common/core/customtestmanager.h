@@ -39,6 +39,8 @@ void SetCustomTestLevelNames(const char* const* names, int32_t count);
 // nothing, as a missing object does.
 // Hands the hit to the game scene's AI manager, the attacking zombie found among the updating ones.
 void ProcessHitInGameScene(tHitInfo& hit);
+// The game scene's first updating zombie; false when none updates.
+bool FirstUpdatingZombieInGameScene(int32_t* index, COORD3* position);
 
 struct tCustomTestHooks {
     bool (*mOfferFrontEndCommand)(int32_t command) = nullptr;  // false when the front end does not take it
@@ -52,7 +54,7 @@ struct tCustomTestHooks {
     bool (*mSendInvite)(uint64_t id) = nullptr;
     bool (*mAcceptInvite)(const char* const* values, int32_t count) = nullptr;
     // The first updating zombie's index and position; false when no zombie updates.
-    bool (*mFirstUpdatingZombie)(int32_t* index, COORD3* position) = nullptr;
+    bool (*mFirstUpdatingZombie)(int32_t* index, COORD3* position) = FirstUpdatingZombieInGameScene;
     // Resolves a hit: by default the game scene's AI manager does.
     void (*mProcessHit)(tHitInfo& hit) = ProcessHitInGameScene;
 };

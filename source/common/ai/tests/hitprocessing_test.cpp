@@ -340,20 +340,17 @@ TEST_F(HitProcessing, EachKindOfHitSendsItsEventFromItsLine) {
     }
 }
 
-TEST_F(HitProcessing, TheTestInterpretersZombieHitReachesTheManager) {
+TEST_F(HitProcessing, TheTestInterpretersZombieHitComesFromTheFirstUpdatingZombie) {
+    cCustomTestManager& interpreter = GetCustomTestManager();
+    interpreter.SetHooks(tCustomTestHooks{});
+    interpreter.HandleLine("zombie-damages-player");
+    EXPECT_TRUE(gSent.empty());  // no zombie updates
+
     mZombie.mIndex = 7;
+    mZombie.mPosition = COORD3(1.0f, 0.0f, 0.0f);
     ASSERT_TRUE(mWorld.Scene().GetZombieManager()->AddUpdatingZombie(&mZombie));
     Player().GetStatusInfo().mHealth = 60.0f;
-    tCustomTestHooks hooks;
-    hooks.mFirstUpdatingZombie = [](int32_t* index, COORD3* position) {
-        *index = 7;
-        *position = COORD3(1.0f, 0.0f, 0.0f);
-        return true;
-    };
-    cCustomTestManager& interpreter = GetCustomTestManager();
-    interpreter.SetHooks(hooks);
     interpreter.HandleLine("zombie-damages-player");
-    interpreter.SetHooks(tCustomTestHooks{});
     mWorld.Scene().GetZombieManager()->ClearUpdatingZombies();
     const tSent sent = OnlySent();
     EXPECT_EQ(sent.mType, cZombieHitActorBroadcastEvent::TYPE);
