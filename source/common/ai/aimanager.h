@@ -322,7 +322,7 @@ public:
     float ClampPlayerDamage(cGameActor* victim, float damage);
     int32_t SendHitEvents(tHitInfo& hit);
     // The services are the manager's own neutral ones unless a caller hands in others (null restores).
-    cHitServices& GetHitServices() { return *mHitServices; }
+    cHitServices& GetHitServices();
     void SetHitServices(cHitServices* services) { mHitServices = services ? services : &mOwnHitServices; }
 
 private:

@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/ai/zombiemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -54,6 +56,27 @@ float HeadingFromTo(const COORD3& from, const COORD3& to) { return std::atan2(to
 }  // namespace
 
 float cHitServices::RandomUnit() { return RandomFloat(1.0f); }
+
+cProp* cHitServices::FindPropByInstanceId(int32_t id) {
+    return mEnvironment != nullptr && id != -1 ? mEnvironment->GetPropByInstanceId(id) : nullptr;
+}
+
+int32_t cHitServices::GetPropInstanceId(const cProp* prop) {
+    return prop != nullptr && prop->mTransform != nullptr ? prop->mTransform->mInstanceId : -1;
+}
+
+cDynamicProp* cHitServices::AsDynamicProp(cProp* prop) {
+    return prop != nullptr ? static_cast<cDynamicProp*>(prop->AsDynamicProp()) : nullptr;
+}
+
+COORD3 cHitServices::GetPropPosition(const cProp* prop) {
+    return prop != nullptr && prop->mTransform != nullptr ? prop->mTransform->mPosition : COORD3(0.0f, 0.0f, 0.0f);
+}
+
+cHitServices& cAIManager::GetHitServices() {
+    mHitServices->mEnvironment = GetEnvironmentManager();
+    return *mHitServices;
+}
 
 int32_t cAIManager::ProcessHit(tHitInfo& hit) {
     cHitServices& services = GetHitServices();
@@ -478,8 +501,8 @@ int32_t cAIManager::SendHitEvents(tHitInfo& hit) {
             }
             packed.mHitFlag = hit.mKnockDown;
             cZombieTakingDamageBroadcastEvent event;
-            event.Set(packed, propId, -1, hit.mPosition, hit.mDirection, remaining, hit.mHitHeading, hit.mStrength,
-                      -1, 0.0f, 0.0f, nullptr, 255);
+            event.Set(packed, propId, -1, hit.mPosition, hit.mDirection, remaining, hit.mHitHeading, hit.mStrength, -1,
+                      0.0f, 0.0f, nullptr, 255);
             broadcasts->Broadcast(event, HIT_EVENT_FILE, LINE_ZOMBIE_TAKING_DAMAGE);
             return 1;
         }

@@ -9,6 +9,7 @@
 
 class cGameActor;
 class cDynamicProp;
+class cEnvironmentManager;
 class cProp;
 class cScene;
 class cSceneObject;
@@ -19,13 +20,14 @@ public:
     virtual ~cHitServices() = default;
 
     // ---- Props and their definitions ----
-    virtual cProp* FindPropByInstanceId(int32_t) { return nullptr; }
-    virtual int32_t GetPropInstanceId(const cProp*) { return -1; }
+    // Through the environment manager when there is one.
+    virtual cProp* FindPropByInstanceId(int32_t id);
+    virtual int32_t GetPropInstanceId(const cProp* prop);
     // The prop as the dynamic prop an event names, or null.
-    virtual cDynamicProp* AsDynamicProp(cProp*) { return nullptr; }
+    virtual cDynamicProp* AsDynamicProp(cProp* prop);
     virtual cGameActor* GetPropHolder(const cProp*) { return nullptr; }
     virtual cGameActor* GetPropLastThrower(const cProp*) { return nullptr; }
-    virtual COORD3 GetPropPosition(const cProp*) { return COORD3(0.0f, 0.0f, 0.0f); }
+    virtual COORD3 GetPropPosition(const cProp* prop);
     virtual bool HasDefinition(const cProp*) { return false; }
     // Whether the prop's definition carries that name ("QueenBeeJar", "WallOfFire").
     virtual bool IsPropNamed(const cProp*, const char*) { return false; }
@@ -57,4 +59,7 @@ public:
     virtual bool IsOnlineCoop() { return false; }
     // A random float in [0, 1).
     virtual float RandomUnit();
+
+    // The environment manager the prop queries go to; the AI manager keeps it current.
+    cEnvironmentManager* mEnvironment = nullptr;
 };
