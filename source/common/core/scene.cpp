@@ -30,14 +30,16 @@
 #include "source/common/core/game.h"
 #include "source/common/core/playerattributes.h"
 #include "source/common/core/replay.h"
+#include "source/common/core/scenecomponents.h"
 #include "source/common/core/sceneobject.h"
 #include "source/common/debugmenu/debugmenu.h"
 #include "source/common/fe/fescreenmanager.h"
+#include "source/common/storage/gamedata.h"
+#include "source/common/online/onlinesession.h"
 #include "source/common/render/renderview.h"
 #include "source/common/render/scenelighting.h"
 
 tServiceCallHook gServiceCallHook = nullptr;
-tSceneLocalUserRecord gSceneLocalUserRecord;
 
 // ---- State runner ----
 
@@ -180,6 +182,12 @@ cScene::cScene() {
     mCinematicManager = new (MAP_CINEMATIC, 0, MEM_PERM) cCinematicManager(mCameraDirector);
     mFormation = new (MAP_AI, 0, MEM_PERM) cInitialActorFormation(this);
     mPlayerAttributes = new (MAP_MISC, 0, MEM_PERM) cPlayerAttributes[NUM_PLAYER_ATTRIBUTE_RECORDS];
+    mSlotInputs = new (MAP_AI, 0, MEM_PERM) cSlotInputSnapshot(this);
+    mSlotButtons = new (MAP_AI, 0, MEM_PERM) cSlotButtonSnapshot(this);
+    mEmptyComponent = new (MAP_AI, 0, MEM_PERM) cEmptySceneComponent(this);
+    mLevelStartTrigger = new (MAP_AI, 0, MEM_PERM) cLevelStartTrigger(this);
+    mUserTable = new (MAP_MISC, 0, MEM_PERM)
+        int32_t[NUM_USER_TABLE_RECORDS][USER_TABLE_RECORD_WORDS]();
     CreateReplayBuffers(LONG_REPLAY_HEAP_SIZE, SHORT_REPLAY_HEAP_SIZE);
     Reset();
 }
@@ -208,6 +216,11 @@ cScene::~cScene() {
     delete mFormation;
     delete mMissionObjectManager;
     delete[] mPlayerAttributes;
+    delete mSlotInputs;
+    delete mSlotButtons;
+    delete mEmptyComponent;
+    delete mLevelStartTrigger;
+    delete[] mUserTable;
     delete mRenderContext;
     if (gLibPhysics) gLibPhysics->Shutdown();
 }
@@ -235,7 +248,7 @@ void cScene::Update(float dt) {
         UpdateAsyncLoadManager();
         return;
     }
-    bool zombiesMayRun = gSceneLocalUserRecord.mState == 0;
+    bool zombiesMayRun = GetLocalUserRecord(0)->mState == 0;
     CountFrame(dt);
     cLevel* level = cLevel::Instance();
     if (level) {
@@ -368,7 +381,15 @@ void cScene::Reset() {
     TraceServiceCall("cScene::Reset");
     uint32_t oldFlags = mFlags;
     mFlags = RESET_LEVEL_CHANGE;
-    if (!(oldFlags & RESET_KEEP_ZONE_STATE)) mStateRunner.Reset();
+    if (!(oldFlags & RESET_KEEP_ZONE_STATE)) {
+        mStateRunner.Reset();
+        if (mLevelStartTrigger) mLevelStartTrigger->Clear();
+    }
+    if (mUserTable) {
+        for (int32_t i = 0; i < NUM_USER_TABLE_RECORDS; ++i) {
+            for (int32_t& word : mUserTable[i]) word = 0;
+        }
+    }
     if (mCameraDirector) mCameraDirector->Reset();
     if (mCinematicManager) mCinematicManager->StopCinematic();
     if (mWorldPhysics) mWorldPhysics->Init();
@@ -438,6 +459,36 @@ void cScene::EndLevel() {
         for (int32_t i = 0; i < NUM_ACTORS; ++i) {
             if (cGameActor* actor = mActorManager->GetActor(i)) actor->GetStatusInfo().Reset();
         }
+    }
+}
+
+void cScene::ResetGameplay() {
+    TraceServiceCall("cScene::ResetGameplay");
+    if (mCinematicManager && mCinematicManager->GetCurrentCinematic()) mCinematicManager->StopCinematic();
+    if (mAIManager) {
+        mAIManager->OnNotify141();
+        mAIManager->OnLevelTransitionFinishing();
+    }
+    if (mActorManager) mActorManager->ResetActors();
+}
+
+void cScene::RefreshPlayerOwnership() {
+    if (!mActorManager) return;
+    const cGameData* data = cGameData::Instance();
+    const int32_t controller = data ? data->GetTwoWordRecord()[1] : -1;
+    cGameActor* first = mActorManager->GetActor(0);
+    if (first) first->mControllerIndex = controller;
+    if (GetConnectedMesh()) {
+        if (first) first->mControllerIndex = -1;
+        if (cPlayerActor* local = GetPlayer(mLocalUserPlayer)) local->mControllerIndex = controller;
+        for (int32_t i = 0; i < MAX_USER_PLAYERS; ++i) {
+            if (cPlayerActor* player = GetPlayer(i)) player->mNotLocallyControlled = true;
+        }
+        if (cPlayerActor* local = GetPlayer(mLocalUserPlayer)) local->mNotLocallyControlled = false;
+        return;
+    }
+    for (int32_t i = 0; i < MAX_USER_PLAYERS; ++i) {
+        if (cPlayerActor* player = GetPlayer(i)) player->mNotLocallyControlled = player->mControllerIndex == -1;
     }
 }
 

@@ -27,6 +27,11 @@ public:
     static constexpr uint32_t FLAG_INSTANCED_MODEL = 0x20000000;     // mFlag: the instance is a cInstModel
     static constexpr uint32_t FLAG2_INSTANTIATED = 0x4;              // mFlag2: mModelInstance exists
     static constexpr uint32_t FLAG2_INSTANCE_RENDER_TYPE = 0x40000;  // mFlag2: drawn by its model type's list
+    // mFlag2: a prop in the world (bit 19) gets one late update a frame, after the physics step when
+    // the physics drives it, else as animated when its second flag byte says so.
+    static constexpr uint32_t FLAG2_LATE_UPDATE = 0x80000;
+    static constexpr uint32_t FLAG2_PHYSICS_DRIVEN = 0x20000;
+    static constexpr uint32_t FLAG2_ANIMATED = 0x2000;
 
     explicit cProp(tPropTransform* transform) : mTransform(transform) {}
     virtual ~cProp() = default;
@@ -38,12 +43,18 @@ public:
     // For a prop whose game object is a player weapon carrying another prop, that first linked prop:
     // it is the item the prop stands for. Null otherwise.
     virtual const cProp* GetCarriedItemProp() const { return nullptr; }
+    // The late frame step's two updates: a prop the physics drives after the physics step, an
+    // animated prop otherwise (the transform flags say which).
+    virtual void UpdateAfterPhysics(float dt) { (void)dt; }
+    virtual void UpdateAnimated(float dt) { (void)dt; }
 
     int32_t mModelHandle = -1;
     int32_t mTextureSetHandle = -1;
     int32_t mTextureHandle = -1;
     cModelInstance* mModelInstance = nullptr;
     int32_t mInstanceRenderType = -1;
+    // What hit arbitration tells this weapon's hits apart by.
+    int32_t mHitKey = 0;
     tPropTransform* mTransform;
 };
 
