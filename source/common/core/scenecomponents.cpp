@@ -10,6 +10,7 @@
 #include "library/systemlib/common/hash.h"
 #include "source/common/assets/levelnames.h"
 #include "source/common/core/broadcastevents.h"
+#include "source/common/core/calltrace.h"
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
 #include "source/common/online/onlinesession.h"
@@ -117,7 +118,10 @@ void cLevelStartTrigger::Step() {
         if (mOwner) mOwner->RefreshPlayerOwnership();
         if (mState != STATE_IDLE) ChangeState(STATE_IDLE);
     }
-    if (mState == STATE_IDLE) UpdateAsyncLoadManager();
+    if (mState == STATE_IDLE) {
+        TraceServiceCall("UpdateAsyncLoadManager");
+        UpdateAsyncLoadManager();
+    }
 }
 
 // ---- Keyed records ----
