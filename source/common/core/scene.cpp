@@ -16,6 +16,7 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/physics/worldphysics.h"
+#include "source/common/ai/playerzombiemeter.h"
 #include "source/common/ai/playerinterface.h"
 #include "source/common/ai/zombiemanager.h"
 #include "source/common/assets/assetmanagers.h"
@@ -186,6 +187,7 @@ cScene::cScene() {
     mSlotButtons = new (MAP_AI, 0, MEM_PERM) cSlotButtonSnapshot(this);
     mEmptyComponent = new (MAP_AI, 0, MEM_PERM) cEmptySceneComponent(this);
     mLevelStartTrigger = new (MAP_AI, 0, MEM_PERM) cLevelStartTrigger(this);
+    mZombieMeter = new (MAP_AI, 0, MEM_PERM) cPlayerZombieMeter(this);
     mUserTable = new (MAP_MISC, 0, MEM_PERM)
         int32_t[NUM_USER_TABLE_RECORDS][USER_TABLE_RECORD_WORDS]();
     CreateReplayBuffers(LONG_REPLAY_HEAP_SIZE, SHORT_REPLAY_HEAP_SIZE);
@@ -220,6 +222,7 @@ cScene::~cScene() {
     delete mSlotButtons;
     delete mEmptyComponent;
     delete mLevelStartTrigger;
+    delete mZombieMeter;
     delete[] mUserTable;
     delete mRenderContext;
     if (gLibPhysics) gLibPhysics->Shutdown();
@@ -398,6 +401,7 @@ void cScene::Reset() {
     if (mZombieManager) mZombieManager->Reset();
     if (mMissionObjectManager) mMissionObjectManager->Reset(oldFlags);
     if (mFormation) mFormation->Reset();
+    if (mZombieMeter) mZombieMeter->Reset();
     ClearInputs();
     if (oldFlags & RESET_LEVEL_CHANGE) {
         BaseReset();

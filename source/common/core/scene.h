@@ -42,6 +42,7 @@ class cSlotInputSnapshot;
 class cSlotButtonSnapshot;
 class cEmptySceneComponent;
 class cLevelStartTrigger;
+class cPlayerZombieMeter;
 
 // What the scene keeps of one input action of one device between frames.
 struct tInputActionRecord {
@@ -238,6 +239,7 @@ public:
     cSlotInputSnapshot* GetSlotInputSnapshot() const { return mSlotInputs; }
     cSlotButtonSnapshot* GetSlotButtonSnapshot() const { return mSlotButtons; }
     cLevelStartTrigger* GetLevelStartTrigger() const { return mLevelStartTrigger; }
+    cPlayerZombieMeter* GetZombieMeter() const { return mZombieMeter; }
     static constexpr int32_t NUM_USER_TABLE_RECORDS = 4;
     static constexpr int32_t USER_TABLE_RECORD_WORDS = 26;
     // Zeroed at construction and by every reset.
@@ -282,6 +284,7 @@ private:
     cSlotButtonSnapshot* mSlotButtons = nullptr;
     cEmptySceneComponent* mEmptyComponent = nullptr;
     cLevelStartTrigger* mLevelStartTrigger = nullptr;
+    cPlayerZombieMeter* mZombieMeter = nullptr;
     int32_t (*mUserTable)[USER_TABLE_RECORD_WORDS] = nullptr;
 };
 
