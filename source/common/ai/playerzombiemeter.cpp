@@ -31,7 +31,9 @@ void cPlayerZombieMeter::Clear() {
 
 int32_t cPlayerZombieMeter::RandomBelow(int32_t n) const { return RandomInt(n); }
 
-float cPlayerZombieMeter::RandomBetween(float minimum, float maximum) const { return RandomFloatRange(minimum, maximum); }
+float cPlayerZombieMeter::RandomBetween(float minimum, float maximum) const {
+    return RandomFloatRange(minimum, maximum);
+}
 
 void cPlayerZombieMeter::SendHud(int32_t state, int32_t icon, int32_t first, int32_t second, int32_t value,
                                  float fraction) {
@@ -218,6 +220,7 @@ void cBlobMeter::Start(cGameActor* player, bool remote, bool grappled, void (*po
     mPreviousStick[1] = 0.0f;
     mActive = true;
     for (uint8_t& flag : mStepFlags) flag = 0;
-    if (postHud) postHud({0, cPlayerZombieMeter::SEQUENCE_ICON, cPlayerZombieMeter::NO_ICON, cPlayerZombieMeter::NO_ICON,
-                          BLOB_COUNT - mCount, 0.0f});
+    if (postHud)
+        postHud({0, cPlayerZombieMeter::SEQUENCE_ICON, cPlayerZombieMeter::NO_ICON, cPlayerZombieMeter::NO_ICON,
+                 BLOB_COUNT - mCount, 0.0f});
 }

@@ -137,8 +137,8 @@ const tSurvivorDeathScene DEATH_SCENES[NUM_SURVIVOR_DEATH_SCENES] = {
     {"609b_survivor_deaths_female", "srv_lashawndra", false, true, false, false, 1, 1.0f, true},
     {"610b_survivor_deaths_female", "srv_lashawndra", false, true, false, false, 1, 1.0f, true},
 };
-const tSurvivorDeathScene FIELD_DEATH_SCENE = {"612_jared_death_in_the_field", "srv_jared", true, false, false,
-                                               true, 1, 0.0f, false};
+const tSurvivorDeathScene FIELD_DEATH_SCENE = {
+    "612_jared_death_in_the_field", "srv_jared", true, false, false, true, 1, 0.0f, false};
 
 // The weight a row counts with for this survivor; 0 when it is not eligible.
 float EffectiveWeight(const tSurvivorDeathScene& row, const tDeathSceneQuery& query, int32_t zombies) {

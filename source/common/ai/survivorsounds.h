@@ -32,7 +32,9 @@ public:
     }
     virtual float Now() const { return 0.0f; }
     // Plays the named sound through the survivor's audio object; startTime < 0 when it has none.
-    virtual void Play(const char* name, float startTime, float extraSeconds) { (void)name, (void)startTime, (void)extraSeconds; }
+    virtual void Play(const char* name, float startTime, float extraSeconds) {
+        (void)name, (void)startTime, (void)extraSeconds;
+    }
 
     // The reaction to a state: the delay of the trigger kind, then the sound of the state, if any.
     void React(int32_t state, int32_t triggerKind);

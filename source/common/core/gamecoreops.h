@@ -55,8 +55,8 @@ struct tDepthStates {
     static constexpr uint32_t CLEARED_FIRST = 0xFFFFFF;
     static constexpr uint32_t CLEARED_SECOND = 0xFFFFFFFFu;
     bool mOn = false;
-    uint32_t mPairs[3][2] = {{CLEARED_FIRST, CLEARED_SECOND}, {CLEARED_FIRST, CLEARED_SECOND},
-                             {CLEARED_FIRST, CLEARED_SECOND}};
+    uint32_t mPairs[3][2] = {
+        {CLEARED_FIRST, CLEARED_SECOND}, {CLEARED_FIRST, CLEARED_SECOND}, {CLEARED_FIRST, CLEARED_SECOND}};
 };
 // Only a change of the switch changes the pairs.
 void SetDepthStates(tDepthStates& states, bool on, uint32_t defaultFirst, uint32_t defaultSecond);

@@ -16,8 +16,8 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/physics/worldphysics.h"
-#include "source/common/ai/playerzombiemeter.h"
 #include "source/common/ai/playerinterface.h"
+#include "source/common/ai/playerzombiemeter.h"
 #include "source/common/ai/zombiemanager.h"
 #include "source/common/assets/assetmanagers.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -35,10 +35,10 @@
 #include "source/common/core/sceneobject.h"
 #include "source/common/debugmenu/debugmenu.h"
 #include "source/common/fe/fescreenmanager.h"
-#include "source/common/storage/gamedata.h"
 #include "source/common/online/onlinesession.h"
 #include "source/common/render/renderview.h"
 #include "source/common/render/scenelighting.h"
+#include "source/common/storage/gamedata.h"
 
 tServiceCallHook gServiceCallHook = nullptr;
 
@@ -188,8 +188,7 @@ cScene::cScene() {
     mEmptyComponent = new (MAP_AI, 0, MEM_PERM) cEmptySceneComponent(this);
     mLevelStartTrigger = new (MAP_AI, 0, MEM_PERM) cLevelStartTrigger(this);
     mZombieMeter = new (MAP_AI, 0, MEM_PERM) cPlayerZombieMeter(this);
-    mUserTable = new (MAP_MISC, 0, MEM_PERM)
-        int32_t[NUM_USER_TABLE_RECORDS][USER_TABLE_RECORD_WORDS]();
+    mUserTable = new (MAP_MISC, 0, MEM_PERM) int32_t[NUM_USER_TABLE_RECORDS][USER_TABLE_RECORD_WORDS]();
     CreateReplayBuffers(LONG_REPLAY_HEAP_SIZE, SHORT_REPLAY_HEAP_SIZE);
     Reset();
 }

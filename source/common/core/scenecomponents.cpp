@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "library/renderlib/common/asyncloadmanager.h"
-#include "library/systemlib/common/stringname.h"
 #include "library/systemlib/common/hash.h"
+#include "library/systemlib/common/stringname.h"
 #include "source/common/assets/levelnames.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/calltrace.h"
@@ -44,7 +44,9 @@ float cSlotInputSnapshot::ReadAnalog(int32_t action, int32_t slot) const {
     return cController::GetAnalog(action, slot, nullptr);
 }
 
-bool cSlotInputSnapshot::ReadDigital(int32_t action, int32_t slot) const { return cController::GetDigital(action, slot); }
+bool cSlotInputSnapshot::ReadDigital(int32_t action, int32_t slot) const {
+    return cController::GetDigital(action, slot);
+}
 
 void cSlotInputSnapshot::Update(float) {
     for (int32_t i = 0; i < NUM_SLOTS; ++i) {

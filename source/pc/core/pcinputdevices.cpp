@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
 #include <cstring>
+#include <initializer_list>
 
 #include "library/systemlib/common/debug.h"
 #include "source/common/core/controller.h"
@@ -361,7 +361,8 @@ void cKeyboardMouseDevice::WriteState(cByteStreamWriter& stream) const {
 
 int32_t cKeyboardMouseDevice::GetStateSizeInBytes(const uint8_t* bytes, int32_t available) const {
     int32_t size = 0;
-    for (const cInputDevice* part : {static_cast<const cInputDevice*>(mKeyboard), static_cast<const cInputDevice*>(mMouse)}) {
+    for (const cInputDevice* part :
+         {static_cast<const cInputDevice*>(mKeyboard), static_cast<const cInputDevice*>(mMouse)}) {
         if (!part) continue;
         const int32_t partSize = part->GetStateSizeInBytes(bytes + size, available - size);
         if (partSize <= 0) return 0;

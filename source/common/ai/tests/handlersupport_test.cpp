@@ -64,7 +64,9 @@ class cSyncingOnlineAI : public cOnlineAI {
 public:
     using cOnlineAI::cOnlineAI;
     void SyncEnvironment(cEnvironmentManager&) override { Steps().push_back("online"); }
-    void OnNotify147(cPhysicsObject*, cPhysicsObject*, const tPhysicsContact*) override { Steps().push_back("contact"); }
+    void OnNotify147(cPhysicsObject*, cPhysicsObject*, const tPhysicsContact*) override {
+        Steps().push_back("contact");
+    }
 };
 
 class cSteppingBattles : public cBattleManager {
@@ -156,9 +158,8 @@ TEST_F(HitArbitration, TheWindowAndKeyFollowTheHitKind) {
         float mWindow;
         int32_t mKey;
     } cases[] = {
-        {3, 5.0f, 99}, {15, 5.0f, 99}, {28, 5.0f, 99}, {4, 0.0f, 301}, {9, 1.0f, 301},
-        {16, 0.3f, 301}, {32, 5.0f, 0}, {34, 5.0f, 0}, {36, 5.0f, 0}, {-1, 5.0f, 0},
-        {5, 5.0f, 12}, {35, 5.0f, 12},
+        {3, 5.0f, 99}, {15, 5.0f, 99}, {28, 5.0f, 99}, {4, 0.0f, 301}, {9, 1.0f, 301}, {16, 0.3f, 301},
+        {32, 5.0f, 0}, {34, 5.0f, 0},  {36, 5.0f, 0},  {-1, 5.0f, 0},  {5, 5.0f, 12},  {35, 5.0f, 12},
     };
     for (const tCase& c : cases) {
         tHitInfo hit = Hit(c.mKind, &mNPC);
@@ -189,7 +190,10 @@ TEST_F(HitArbitration, AContinuousContactRepeatsWithinItsWindow) {
         float mEntryTime;
         bool mNew;
     } cases[] = {
-        {&mNPC, 19.5f, false}, {&mNPC, 19.2f, true}, {&mPlayer, 19.8f, false}, {&mPlayer, 19.6f, true},
+        {&mNPC, 19.5f, false},
+        {&mNPC, 19.2f, true},
+        {&mPlayer, 19.8f, false},
+        {&mPlayer, 19.6f, true},
     };
     for (const tCase& c : cases) {
         tHitMemory memory;

@@ -11,9 +11,20 @@
 namespace {
 
 TEST(SurvivorSounds, ReactionSoundsByStateAndTheSilentStates) {
-    const char* expected[14] = {"SurvivorGratitude", "SurvivorRejection", "SurvivorAnger", nullptr, nullptr, nullptr,
-                                "SurvivorSadness", "SurvivorScared", "SurvivorLaugh", "SurvivorAnger", nullptr,
-                                "SurvivorAffirmation", nullptr, "SurvivorHappiness"};
+    const char* expected[14] = {"SurvivorGratitude",
+                                "SurvivorRejection",
+                                "SurvivorAnger",
+                                nullptr,
+                                nullptr,
+                                nullptr,
+                                "SurvivorSadness",
+                                "SurvivorScared",
+                                "SurvivorLaugh",
+                                "SurvivorAnger",
+                                nullptr,
+                                "SurvivorAffirmation",
+                                nullptr,
+                                "SurvivorHappiness"};
     for (int32_t state = 0; state < 14; ++state) {
         const char* sound = GetSurvivorReactionSound(state);
         if (expected[state]) {
@@ -53,7 +64,7 @@ TEST(SurvivorSounds, DelaysComeFromTheTriggerKindsEntryPlusItsExtraSecond) {
     cRecordingSounds sounds;
     sounds.React(0, 4);
     sounds.React(7, 3);
-    sounds.React(1, 5);  // no delay entry: no start time
+    sounds.React(1, 5);   // no delay entry: no start time
     sounds.React(3, 17);  // silent state: nothing plays
     const std::vector<std::string> asked = {"SurvivorDelayEventAttackedByVardo", "SurvivorDelayEventPressY",
                                             "SurvivorDelayEventSeeSurvivorAttackedByVardo"};

@@ -80,11 +80,8 @@ TEST_F(ControllerPacket, ABadIndexOrAShortStateDropsThePacketWhole) {
         int32_t mIndex;
         int32_t mCut;  // bytes taken off the end
     } cases[] = {
-        {"local index 16", false, 16, 0},
-        {"negative index", false, -1, 0},
-        {"remote index 16", true, 16, 0},
-        {"short state", false, 12, 1},
-        {"short index", false, 12, 7},
+        {"local index 16", false, 16, 0}, {"negative index", false, -1, 0}, {"remote index 16", true, 16, 0},
+        {"short state", false, 12, 1},    {"short index", false, 12, 7},
     };
     for (const tCase& c : cases) {
         cPacketWriter packet(9);

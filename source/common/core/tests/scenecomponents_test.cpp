@@ -100,9 +100,12 @@ std::vector<tQueuedStart>& QueuedStarts() {
     return starts;
 }
 bool RecordStart(void*, cScene* scene, const cLevelTransitionBroadcastEvent& event) {
-    QueuedStarts().push_back({scene, event.mAction, event.mCurrentLevel,
+    QueuedStarts().push_back({scene,
+                              event.mAction,
+                              event.mCurrentLevel,
                               {event.mFlags[0], event.mFlags[1], event.mFlags[2], event.mFlags[3]},
-                              event.mLevelConditionalFlag, event.mName});
+                              event.mLevelConditionalFlag,
+                              event.mName});
     return true;
 }
 
@@ -254,8 +257,18 @@ TEST(SceneSupport, ZoneFlagsCountPerIndexAndNeverSetAnIndexOutsideTheTable) {
 
 TEST(SceneSupport, FlowPathFilesByFlowMode) {
     const std::pair<int32_t, const char*> cases[] = {
-        {4, "path_fe.txt"}, {7, "path_ig.txt"}, {8, "path_tut1.txt"}, {10, "path_gs.txt"}, {1, ""}, {2, ""},
-        {3, ""},           {5, ""},            {6, ""},              {9, ""},             {0, "kept"}, {11, "kept"},
+        {4, "path_fe.txt"},
+        {7, "path_ig.txt"},
+        {8, "path_tut1.txt"},
+        {10, "path_gs.txt"},
+        {1, ""},
+        {2, ""},
+        {3, ""},
+        {5, ""},
+        {6, ""},
+        {9, ""},
+        {0, "kept"},
+        {11, "kept"},
     };
     for (const auto& [mode, expected] : cases) {
         char text[32] = "kept";
