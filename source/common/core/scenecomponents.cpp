@@ -108,14 +108,9 @@ void cLevelStartTrigger::Step() {
             level = gStartLevelId;
         }
         cLevelTransitionBroadcastEvent event;
-        event.mAction = 0;
-        event.mCurrentLevel = level;
-        event.mFlags[0] = false;
-        event.mFlags[1] = true;
-        event.mFlags[2] = false;
-        event.mFlags[3] = false;
-        event.mLevelConditionalFlag = 0;
-        if (gStartLevelName[0] != '\0') SafeStrCopy(event.mName, gStartLevelName, sizeof(event.mName));
+        const bool flags[4] = {false, true, false, false};
+        event.Set(level, flags, 0);
+        if (gStartLevelName[0] != '\0') event.SetName(gStartLevelName);
         if (cGame* game = cGame::Instance()) game->QueueLevelStart(mOwner, event);
         if (mOwner) mOwner->RefreshPlayerOwnership();
         if (mState != STATE_IDLE) ChangeState(STATE_IDLE);
