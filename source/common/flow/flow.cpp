@@ -449,6 +449,17 @@ void HookUpdateFlow(void*, float seconds) {
     if (gFlow != nullptr) gFlow->Update(seconds);
 }
 bool HookFrontEndFlow(void*) { return gFlow != nullptr && gFlow->GetFlowIndex() == cFlow::FLOW_FE; }
+// The scene's level start: the event's transition becomes START LEVEL's record.
+bool HookQueueLevelStart(void*, cScene* scene, const cLevelTransitionBroadcastEvent& event) {
+    if (gManager == nullptr) return false;
+    tLevelTransition record;
+    record.mAction = event.mAction;
+    record.mCurrentLevel = event.mCurrentLevel;
+    for (int32_t i = 0; i < 4; ++i) record.mFlags[i] = event.mFlags[i] ? 1 : 0;
+    record.mLevelConditionalFlag = event.mLevelConditionalFlag;
+    SafeStrCopy(record.mEntryPointName, event.mName, sizeof(record.mEntryPointName));
+    return gManager->QueueCommand(GS_START_LEVEL, scene, &record);
+}
 
 int32_t CurrentGameMode(void*) {
     cGameData* data = cGameData::Instance();
@@ -511,6 +522,7 @@ void GameFlowStartUp() {
         hooks.mIsHalted = HookHalted;
         hooks.mUpdateFlow = HookUpdateFlow;
         hooks.mIsFrontEndFlowActive = HookFrontEndFlow;
+        hooks.mQueueLevelStart = HookQueueLevelStart;
         game->SetGameStateManager(gManager, hooks);
     }
     SetAssertionReportSink(PostAssertionToTelemetry);

@@ -129,6 +129,27 @@ public:
     int32_t mUnstoredValue;
     uint8_t mUnstoredByte;
 
+    // ---- Loading-screen messages ----
+    struct tLoadingMessageEntry {
+        int32_t mValue1 = 0;
+        int32_t mWords[2] = {};
+        int32_t mValue2 = 0;
+        int32_t mValue3 = 0;
+        uint8_t mShown = 0;
+        char mText[64] = {};
+    };
+    static constexpr int32_t MAX_LOADING_MESSAGES = 32;
+    static constexpr int32_t LOADING_MESSAGE_PRIORITY = 2;
+    using tLoadingMessagePoster = void (*)(int32_t priority, const char* text, int32_t first, int32_t second);
+    // Posts the first message not shown yet and marks it shown; its second value is value 3 when that
+    // is set and the switch asks for it, else value 2. The entry's index, or -1 once every message has
+    // been shown (nothing is posted then).
+    int32_t PostNextLoadingMessage(tLoadingMessagePoster post);
+    static void SetPreferThirdLoadingValue(bool on) { sPreferThirdLoadingValue = on; }
+    tLoadingMessageEntry mLoadingMessages[MAX_LOADING_MESSAGES];
+    int32_t mNumLoadingMessages = 0;
+    static inline bool sPreferThirdLoadingValue = false;
+
 private:
     void RestoreSkillTable();
     static float mPlayerSpeed;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "library/systemlib/common/math.h"
+#include "source/common/ai/hitmemory.h"
 #include "source/common/animation/animpools.h"
 #include "source/common/core/sceneobject.h"
 
@@ -62,6 +63,9 @@ public:
     float mGuardTime = 0.0f;
     // When the two throttled notification pairs were last delivered for this actor.
     float mThrottleStamps[2] = {-1.0e9f, -1.0e9f};
+    // The hits the actor took or dealt lately, and its count of attacks (the key of most melee hits).
+    tHitMemory mHitMemory;
+    int32_t mAttackCounter = 0;
 };
 
 class cGameActor : public cSceneObject {
@@ -111,6 +115,8 @@ public:
     int32_t mLocalPlayerAtSpawn = 0;
     int32_t mControlState = 0;
     int32_t mControllerIndex = -1;  // the controller the local player plays with
+    // Set for a player actor another machine plays, and for the players of the front end.
+    bool mNotLocallyControlled = false;
     cCharacterProxy* mProxy = nullptr;
     COORD3 mSpawnPosition{0.0f, 0.0f, 0.0f};
     bool mPlaced[2] = {};
