@@ -21,6 +21,7 @@ class cLevel;
 class cMissionManager;
 class cBattleManager;
 class cSafeHouseManager;
+class cThemeManager;
 
 // The mission actions' execution level: above 0 while an action is running.
 extern int32_t gMissionActionExecutionLevel;
@@ -248,6 +249,7 @@ public:
     cSafeHouseManager* GetSafeHouseManager() const;
     cLevel* GetLevel() const;
     cBattleManager* GetBattleManager() const;
+    cThemeManager* GetThemeManager() const;
     // Made with the members; null only once destruction has passed it.
     cBroadcastManager* GetBroadcastManager() const { return mBroadcastManager; }
     // The randomizer seeds the managers share: from random streams 0, 4 and 1 at construction, then

@@ -1,0 +1,110 @@
+// The info items' Finalise rules, their stand-in defaults and the bounce heights.
+#include "source/common/assets/assetfactoryobjects/item/infoitems.h"
+
+#include "source/common/ai/playerbuttons.h"
+#include "source/common/core/scene.h"
+
+// ---- cWeaponBreakInfoItem ----
+
+cWeaponBreakInfoItem::~cWeaponBreakInfoItem() {
+    for (cStringName*& name : sPieceNames) ReleasePooledString(&name);
+}
+
+void cWeaponBreakInfoItem::RegisterProperties() {
+    for (cStringName*& name : sPieceNames) RenewPooledString(&name);
+    for (cStringName* name : sPieceNames)
+        if (name != nullptr) name->Set("");
+    RegisterDeclaredProperties(*this);
+}
+
+bool cWeaponBreakInfoItem::Finalise() {
+    const cAssetFactoryObject* weapon = GetParent();
+    cItemManager* items = cItemManager::Instance();
+    for (int32_t i = 0; i < NUM_PIECES; ++i) {
+        cStringName*& name = sPieceNames[i];
+        if (name != nullptr && name->GetLength() > 0) {
+            const uint32_t hash = HashName(name->GetText());
+            if (weapon != nullptr && hash == weapon->GetNameHash())
+                mPieces[i].mDefinition = const_cast<cBaseItem*>(static_cast<const cBaseItem*>(weapon));
+            else
+                mPieces[i].mDefinition =
+                    items != nullptr ? static_cast<cBaseItem*>(items->FindByHash(hash, nullptr)) : nullptr;
+        }
+        ReleasePooledString(&name);
+    }
+    // Each piece moves to the slot of its mesh. A swap that would bring back a piece with the same mesh
+    // id stops the moving: two pieces on one mesh fail the check below rather than swap for ever.
+    for (int32_t position = 0; position < NUM_PIECES; ++position) {
+        while (true) {
+            const int32_t id = mPieces[position].mColMeshId;
+            if (id < 0 || id >= NUM_MESHES || id == position || mPieces[id].mColMeshId == id) break;
+            const tPiece moved = mPieces[id];
+            mPieces[id] = mPieces[position];
+            mPieces[position] = moved;
+            if (id > NUM_PIECES - 1) break;
+        }
+    }
+    for (int32_t slot = 0; slot < NUM_MESHES; ++slot) {
+        const tPiece& piece = mPieces[slot];
+        if (piece.mColMeshId == -1) continue;
+        if (piece.mColMeshId != slot || piece.mDefinition == nullptr) return false;
+    }
+    return true;
+}
+
+// ---- Defaults that stand in when a weapon has none ----
+
+const cPropLifetimeInfoItem& cPropLifetimeInfoItem::Default() {
+    static const cPropLifetimeInfoItem info;
+    return info;
+}
+
+const cAttachedToZombieInfoItem& cAttachedToZombieInfoItem::Default() {
+    static const cAttachedToZombieInfoItem info;
+    return info;
+}
+
+const cPropHitZombieInfoItem& cPropHitZombieInfoItem::Default() {
+    static const cPropHitZombieInfoItem info;
+    return info;
+}
+
+// ---- cPrestigePointInfoItem ----
+
+bool cPrestigePointInfoItem::Finalise() {
+    for (int32_t i = 0; i < NUM_RULES; ++i) {
+        if (sButtonNames[i].GetLength() > 0) {
+            const int32_t button = FindPlayerButtonNoCase(sButtonNames[i].GetText());
+            if (button != PLAYERBUTTON_NONE) mButtonRequired[i] = button;
+        }
+        sButtonNames[i].Set("");
+    }
+    return true;
+}
+
+int32_t cPrestigePointInfoItem::GetRewardCondition(int32_t attackKind, float zombieHealth, bool propAttachedToZombie) {
+    if (zombieHealth > 0.0f) return 0;
+    switch (attackKind) {
+        case 3: return 4;
+        case 4: return 13;
+        case 9: return 15;
+        case 13: return 16;
+        case 15: return 6;
+        case 16: return 17;
+        case 25: return 9;
+        case 26: return 12;
+        default: return propAttachedToZombie ? 11 : 2;
+    }
+}
+
+// ---- Bouncing ----
+
+float BounceTargetHeight(float distance, int32_t zombieKind, bool zombieLying) {
+    constexpr float LOW = 0.76200926f;
+    if (zombieKind == 1) {
+        if (distance > 25.0f || zombieLying) return LOW;
+        return RandomFloatRange(1.066813f, 1.3716166f);
+    }
+    if (zombieKind == 10) return LOW;
+    return RandomFloatRange(1.2192148f, 1.3716166f);
+}
