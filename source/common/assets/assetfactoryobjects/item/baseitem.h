@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "library/systemlib/common/math.h"
 #include "library/systemlib/common/stringname.h"
@@ -102,13 +103,18 @@ public:
     virtual cBaseItem* AnswerQuery(eItemQuery query) { return GetQueries().Has(query) ? this : nullptr; }
     const cBaseItem* AnswerQuery(eItemQuery query) const { return const_cast<cBaseItem*>(this)->AnswerQuery(query); }
     // The type query of class T: this definition as a T, or null.
+    // A class without a query of its own has no type query: only the root answers for every item.
     template <typename T>
     T* As() {
-        return static_cast<T*>(AnswerQuery(T::QUERY));
+        static_assert(T::QUERY != ITEM_QUERY_NONE || std::is_same_v<T, cBaseItem>, "the class has no type query");
+        if constexpr (std::is_same_v<T, cBaseItem>)
+            return this;
+        else
+            return static_cast<T*>(AnswerQuery(T::QUERY));
     }
     template <typename T>
     const T* As() const {
-        return static_cast<const T*>(AnswerQuery(T::QUERY));
+        return const_cast<cBaseItem*>(this)->As<T>();
     }
 
     // The definition's combo card, for the items that make a combination weapon.
