@@ -188,6 +188,9 @@ public:
                                           uint32_t alignment);
     // The number of following entries added to the run, or -1 when the read could not be started. In
     // place, the destination holds destinationCapacity bytes (0: the size of its game-heap block).
+    // The bytes one read of the entry and of up to followers uncompressed entries after it covers, as
+    // ReadFileAsync and LoadFileData lay them out (followers at most 16); 0 for an absent entry.
+    uint32_t GetRunLength(int32_t index, int32_t followers) const;
     int32_t ReadFileAsync(int32_t index, void** destination, cCallback* callback, tBigFileRun* run, bool inPlace,
                           int32_t threadList, uint32_t destinationCapacity = 0);
     int32_t ReadFileAsyncByName(const char* name, void** destination, cCallback* callback, tBigFileRun* run,

@@ -318,6 +318,16 @@ uint32_t cBigFile::FillRun(int32_t index, const tBigFileEntry& first, tBigFileRu
     return static_cast<uint32_t>(length);
 }
 
+uint32_t cBigFile::GetRunLength(int32_t index, int32_t followers) const {
+    tBigFileEntry entry;
+    if (!GetEntry(index, &entry)) return 0;
+    tBigFileRunSlot slots[16];
+    tBigFileRun run;
+    run.mSlots = slots;
+    run.mNumSlots = followers < 0 ? 0 : (followers > 16 ? 16 : followers);
+    return FillRun(index, entry, &run, true);
+}
+
 void* cBigFile::LoadFileData(int32_t index, uint32_t* size, eMemAnalysisPool pool, int32_t heap, uint32_t mode,
                              uint32_t alignment, tBigFileRun* run, bool inPlace) {
     if (size) *size = 0;

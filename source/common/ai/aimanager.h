@@ -10,6 +10,8 @@
 #include "source/common/ai/aiinterface.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/bulkactoraimanager/bulkactoraimanager.h"
+#include "source/common/ai/hitinfo.h"
+#include "source/common/ai/hitservices.h"
 #include "source/common/assets/contentmanifest.h"
 
 class cScene;
@@ -22,6 +24,9 @@ class cMissionManager;
 class cBattleManager;
 class cSafeHouseManager;
 class cThemeManager;
+class cEffectSpawner;
+class cAVManager;
+class cZombieInfo;
 
 // The mission actions' execution level: above 0 while an action is running.
 extern int32_t gMissionActionExecutionLevel;
@@ -260,7 +265,48 @@ public:
     void SetRandomizerSeeds(uint32_t ai, uint32_t zombie, uint32_t render);
     cBulkActorAIManager& GetBulkActorAIManager() { return mBulkActorAIManager; }
 
+    // ---- Effects: the effect spawner's services ----
+    cEffectSpawner* GetEffectSpawner() const;
+    cAVManager* GetAVManager() const;
+    // 0 for an id above 370, else the handle (-1 when the effect could not start).
+    int32_t SpawnEffect(int32_t effectId, const void* owner, int32_t soundEvent, float x, float y, float z,
+                        int32_t spawnWord, int32_t propInstanceId);
+    // 0 for id 0 or above 370, -1 when the spawn fails; the instance takes the matrix's position and axes.
+    int32_t SpawnEffectWithAxes(int32_t effectId, const void* owner, int32_t soundEvent, int32_t spawnWord,
+                                int32_t propInstanceId, const MATRIX44& axes);
+    int32_t SpawnEffectOnZombie(int32_t effectId, uint32_t owner, cZombieInfo* zombie, int32_t attachIndex,
+                                const COORD3& offset, bool follow, int32_t propInstanceId);
+    int32_t SpawnEffectOnProp(int32_t effectId, uint32_t owner, cProp* prop, int32_t attachPoint, int32_t attachMode,
+                              const tHitInfo* hit);
+    void SetEffectPosition(int32_t handle, const COORD3& position);
+    void SetEffectTransform(int32_t handle, const COORD3& position, const MATRIX44& axes);
+    void StopEffect(int32_t handle);
+    void SetEffectParam(int32_t handle, float value);
+
+    // ---- Hit processing ----
+    // Completes the record, decides the reaction and the damage, lets the battle or minigame see it,
+    // knocks the victim back or redirects a rider, hands it to the victim's status and sends the events
+    // that apply it on every machine: 1 when an event went out, 0 when none did or the hit is ignored.
+    int32_t ProcessHit(tHitInfo& hit);
+    bool DecideReaction(tHitInfo& hit);
+    float ComputeDamage(tHitInfo& hit);
+    bool IsHitIgnored(const tHitInfo& hit);
+    float ComputeBlobDamage(tHitInfo& hit);
+    float ComputeActorAttackDamage(tHitInfo& hit);
+    float ComputeZombieAttackDamage(tHitInfo& hit);
+    float ComputeProjectileDamage(tHitInfo& hit);
+    bool IsHitBlocked(const tHitInfo& hit);
+    void DecideKnockback(tHitInfo& hit);
+    void RedirectRiderHit(tHitInfo& hit);
+    float ClampPlayerDamage(cGameActor* victim, float damage);
+    int32_t SendHitEvents(tHitInfo& hit);
+    // The services are the manager's own neutral ones unless a caller hands in others (null restores).
+    cHitServices& GetHitServices() { return *mHitServices; }
+    void SetHitServices(cHitServices* services) { mHitServices = services ? services : &mOwnHitServices; }
+
 private:
+    bool CoolDownReaction(tHitInfo& hit);
+
     template <typename T>
     T* GameMember(eAIMember member) const {
         return mGameClasses ? static_cast<T*>(mMembers[member]) : nullptr;
@@ -305,6 +351,8 @@ private:
     uint32_t mZombieRandomizerSeed = 0;
     uint32_t mRenderRandomizerSeed = 0;
     bool mLocalControllerWithoutDevice = false;
+    cHitServices mOwnHitServices;
+    cHitServices* mHitServices = &mOwnHitServices;
 };
 
 // Cuts a downloaded gameplay metadata text at a carriage return in its second-to-last character and

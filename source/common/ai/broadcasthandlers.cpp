@@ -6,6 +6,7 @@
 #include "library/systemlib/common/debug.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/assets/level.h"
 #include "source/common/core/scene.h"
 
@@ -82,6 +83,26 @@ void SyncPointHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadca
     static_cast<cSyncPointBroadcastEvent*>(event)->Complete();
 }
 
+cEnvironmentManager* Environment(cScene* owner) {
+    cAIManager* ai = owner ? owner->GetAIManager() : nullptr;
+    return ai ? ai->GetEnvironmentManager() : nullptr;
+}
+
+void PropIDFreedHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
+    if (!IsFor(envelope, event, cPropIDFreedBroadcastEvent::TYPE)) return;
+    auto* freed = static_cast<cPropIDFreedBroadcastEvent*>(event);
+    if (cEnvironmentManager* environment = Environment(owner))
+        environment->PropIDFreedCallback(freed->mAction, freed->mPropID);
+}
+
+void RecycleQueueSyncHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
+    if (!IsFor(envelope, event, cRecycleQueueSyncBroadcastEvent::TYPE)) return;
+    auto* sync = static_cast<cRecycleQueueSyncBroadcastEvent*>(event);
+    if (cEnvironmentManager* environment = Environment(owner))
+        environment->RecycleQueueSyncCallback(sync->mPlayerID, sync->mFrontIndex, sync->mBackIndex,
+                                              sync->mNextRawInstanceID, sync->mEntryCount, sync->mEntries);
+}
+
 // The level's part of a level transition: a start gives the level its level, zone mask and flags
 // (the two bit-field bytes as one word, the second high); a finish is the level shutdown.
 void LevelTransitionHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
@@ -118,5 +139,7 @@ void RegisterBroadcastHandlers(tHandler (&table)[NUM_BROADCAST_EVENT_TYPES]) {
     table[cBulkDestroyZombieBroadcastEvent::TYPE] = BulkDestroyZombieHandler;
     table[cSyncPointBroadcastEvent::TYPE] = SyncPointHandler;
     table[cBulkMissionActionExecuteBroadcastEvent::TYPE] = BulkMissionActionExecuteHandler;
+    table[cPropIDFreedBroadcastEvent::TYPE] = PropIDFreedHandler;
+    table[cRecycleQueueSyncBroadcastEvent::TYPE] = RecycleQueueSyncHandler;
     table[cLevelTransitionBroadcastEvent::TYPE] = LevelTransitionHandler;
 }

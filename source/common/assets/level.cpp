@@ -642,6 +642,11 @@ void cLevel::PreloadProps() {
 
 // ---- Settled load ----
 
+void cLevel::SetLoadAndDecompHeapVacatingMode(bool on) {
+    mLoadAndDecompHeapVacatingMode = on;
+    if (mAsyncLoader != nullptr) mAsyncLoader->SetLoadAndDecompHeapVacating(on);
+}
+
 bool cLevel::IsLoadComplete(bool waitForTextures, bool acceptOutOfMemory, bool assertNotVacating) {
     if (assertNotVacating && mLoadAndDecompHeapVacatingMode && !gFinal) {
         // clang-format off
@@ -886,7 +891,7 @@ void cLevel::Unload() {
     if (mHeaps[HEAP_SW_TEXTURE].mHeap > 0) cMemSystem::SetBestFit(mHeaps[HEAP_SW_TEXTURE].mHeap, false, 0);
     mRunning = false;
     mQueryCount = 0;
-    mLoadAndDecompHeapVacatingMode = false;
+    SetLoadAndDecompHeapVacatingMode(false);
     while (mHeapPushes > 0) PopResourceHeaps();
     if (mScene != nullptr) {
         if (cLayoutObjectManager* layout = mScene->GetLayoutObjectManager()) layout->Clear();

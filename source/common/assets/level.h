@@ -252,7 +252,8 @@ public:
     void OnPeerLost();
     void Unload();
     void ShutdownStreaming();
-    void SetLoadAndDecompHeapVacatingMode(bool on) { mLoadAndDecompHeapVacatingMode = on; }
+    // The loader reads the mode too: while it is on, it starts no new read.
+    void SetLoadAndDecompHeapVacatingMode(bool on);
     void SetHoldLoad(bool hold) { mHoldLoad = hold; }
     bool IsLoadHeld() const { return mHoldLoad; }
     void SetPendingZoneName(const char* name, int32_t value);

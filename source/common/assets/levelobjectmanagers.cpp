@@ -501,10 +501,10 @@ void cBattleAssetManager::SpawnItemPlacement(const cItemPlacement& placement) {
     if (placement.mIsDispenser) params.mFlags |= PROP_FLAG_DISPENSER;
     cPropCreationRequestBroadcastEvent event;
     event.SetFromParams(params);
-    event.mSpawnFromCategory = placement.mSpawnPropFromCategory;
-    event.mTextureSubType = placement.mTextureSubType != -1 ? placement.mTextureSubType : item->GetTextureSubType();
-    event.mLoadDistance = item->GetLoadDistance();
-    event.mSpawnWord = 0;
+    event.mBreakableSpawnCategory = placement.mSpawnPropFromCategory;
+    event.mSubType = placement.mTextureSubType != -1 ? placement.mTextureSubType : item->GetTextureSubType();
+    event.mVisibleDistance = item->GetLoadDistance();
+    event.mAttribute = 0;
     event.mPropState = placement.mPropState;
     broadcasts->Broadcast(event, __FILE__, __LINE__);
 }

@@ -92,3 +92,9 @@ void cAudioManager::ClearWorldAudio() {
     mBoundsSet = false;
     mBoundsVolume = nullptr;
 }
+
+void cAudioManager::PostSoundEventAt(int32_t soundEvent, const COORD3& position) {
+    ++mPostedSounds;
+    mLastPostedSound = soundEvent;
+    mLastPostedPosition = position;
+}

@@ -14,6 +14,7 @@
 #include "library/systemlib/common/memory.h"
 #include "platform/files/files.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/ai/playerinterface.h"
 #include "source/common/ai/zombiemanager.h"
@@ -398,7 +399,11 @@ void cScene::PrepareReset(uint32_t flags) {
     if (flags & RESET_LEVEL_CHANGE) {
         if (mAIManager) {
             mAIManager->ShutdownLevelManagers();
+            // The environment manager knows the level is going while the managers hear of its end.
+            cEnvironmentManager* environment = mAIManager->GetEnvironmentManager();
+            if (environment) environment->SetLevelUnloading(true);
             mAIManager->NotifyEndOfLevel();
+            if (environment) environment->SetLevelUnloading(false);
         }
     }
     Reset();
@@ -411,6 +416,12 @@ void cScene::ResetDebugCamera() {
     mDebugNear = 0.2f;
     mDebugOffsetPosition = COORD3(0.0f, 0.0f, 0.0f);
     mDebugFieldOfView = 45.0f;
+}
+
+cDynamicProp* cScene::CreateItem(const cPropCreationRequestBroadcastEvent& request) {
+    if (!mAIManager || !request.mParams.mItemDefinition) return nullptr;
+    cEnvironmentManager* environment = mAIManager->GetEnvironmentManager();
+    return environment ? environment->HandleItemCreationRequestEx(request) : nullptr;
 }
 
 void cScene::ShutdownLevelManagers() {

@@ -9,6 +9,8 @@
 #include "library/systemlib/common/timer.h"
 #include "source/common/core/eventreferences.h"
 
+class cPropCreationRequestBroadcastEvent;
+
 class cSceneObject;
 class cFrontEndScene;
 class cScene;
@@ -194,6 +196,9 @@ public:
     void PreRender();
 
     void ShutdownLevelManagers();
+    // A prop made on this machine from a creation request, through the environment manager; none
+    // without an AI manager or an item definition.
+    cDynamicProp* CreateItem(const cPropCreationRequestBroadcastEvent& request);
     void EndLevel();
 
     cPlayerActor* GetPlayer(int32_t index) const;

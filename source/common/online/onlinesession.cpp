@@ -10,6 +10,7 @@
 namespace {
 bool gIsHostOrOffline = true;
 cP2PConnMesh* gConnectedMesh = nullptr;
+int32_t gSessionPlayers = 2;
 int32_t gDesyncReports = 0;
 char gLastDesyncText[128] = {};
 int32_t gReceivedZombieCreations = 0;
@@ -40,6 +41,10 @@ void SetPeerLostHandler(tPeerLostHandler handler, void* context) {
     gPeerLostHandler = handler;
     gPeerLostContext = context;
 }
+
+int32_t GetSessionPlayerCount() { return gConnectedMesh != nullptr ? gSessionPlayers : 1; }
+
+void SetSessionPlayerCount(int32_t players) { gSessionPlayers = players < 1 ? 1 : (players > 4 ? 4 : players); }
 
 int32_t GetDesyncReportCount() { return gDesyncReports; }
 

@@ -26,6 +26,10 @@ bool IsHostOrOffline();
 cP2PConnMesh* GetConnectedMesh();
 // Logs "*** DESYNC ***" with the text; true when the report ended a connected session.
 bool DesyncAssert(const char* text, const char* sourceFile, int32_t line);
+// The machines in the session: 1 offline; while connected what the session layer publishes (2 until
+// it says otherwise).
+int32_t GetSessionPlayerCount();
+void SetSessionPlayerCount(int32_t players);
 // Desync reports so far, and the text of the last one (the session's report keeps them too).
 int32_t GetDesyncReportCount();
 const char* GetLastDesyncText();

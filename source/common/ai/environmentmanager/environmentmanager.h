@@ -1,11 +1,18 @@
-// The environment manager: the scene's props in their 2048 slots, the debris they break into, and the
-// level's fixed world objects in their registries.
+// The environment manager: the scene's props in their 2048 slots, the ids every machine names them
+// by, the debris they break into, and the level's fixed world objects in their registries.
 #pragma once
 
 #include <cstdint>
 
 #include "library/systemlib/common/math.h"
+#include "library/systemlib/templates/factory.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/prop.h"
+#include "source/common/ai/environmentmanager/propinstanceids.h"
 #include "source/common/ai/placeholdermanager.h"
+
+class cChartzCounter;
+class cPropCreationRequestBroadcastEvent;
 
 // The live debris and the bursts of debris made since the last pause of more than 5 seconds.
 struct tDebrisRecord {
@@ -63,9 +70,43 @@ struct tWorldObjectTable {
     }
 };
 
-class cEnvironmentManager : public cPlaceholderManager {
+// A spherical-harmonics lighting matrix of the render side's pool.
+struct tSHMatrix {
+    float mValues[48] = {};
+};
+
+// What a dynamic prop is created from.
+struct tDynamicPropParams {
+    COORD3 mPosition{0.0f, 0.0f, 0.0f};
+    QUAT mRotation;
+    int32_t mParent = 0;
+    const cBaseItem* mItem = nullptr;
+    const char* mName = nullptr;
+    int32_t mInstanceId = -1;  // -1: the prop is finished later
+    int32_t mNetworkOwner = 4;
+    int32_t mControllingPlayer = 4;
+    int32_t mIdFlags = 0;
+    float mVisibleDistance = 0.0f;
+    bool mHighlight = false;
+    bool mSecondFlagWordBit = false;  // FLAG bit 26
+    uint32_t mCreationFlags = 0;      // bit 0: keep the physics dynamic and the vehicle's spawn area; bit 2: protected
+    bool mGameObjectFlag = false;
+    bool mPassThrough = false;
+};
+
+class cEnvironmentManager : public cPlaceholderManager, public cPropInstanceIds {
 public:
     static constexpr int32_t NUM_PROP_SLOTS = 2048;
+    static constexpr int32_t MAX_DYNAMIC_PROP_OBJECTS = 2048;
+    static constexpr int32_t MAX_DYNAMICPROPDESTROYLIST = 750;
+    // The per-frame trim destroys down to this many queued props.
+    static constexpr int32_t DESTROY_LIST_KEEP = 99;
+    static constexpr int32_t MAX_DOORS = 80;
+    static constexpr int32_t MAX_DISPENSED_ITEMS = 32;
+    static constexpr int32_t MAX_PRELOADED_PROPS = 16;
+    static constexpr uint32_t CONTROL_NOBODY = 4;
+    // The view kind of the scene's main pass.
+    static constexpr int32_t MAIN_SCENE_VIEW = 14;
     static constexpr int32_t MAX_WAYPOINTS = 200;
     static constexpr int32_t MAX_WORLD_LOCATORS = 15;
     static constexpr int32_t MAX_ENVIRONMENT_ACOUSTICS = 20;
@@ -74,9 +115,93 @@ public:
     static constexpr int32_t MAX_GRAPPLING_POINTS = 128;
     static constexpr int32_t MAX_ITEM_DEFINITIONS = 75;
 
-    using cPlaceholderManager::cPlaceholderManager;
+    explicit cEnvironmentManager(cScene* scene);
+    ~cEnvironmentManager() override;
+    cEnvironmentManager(const cEnvironmentManager&) = delete;
+    cEnvironmentManager& operator=(const cEnvironmentManager&) = delete;
+
+    // Resets the id state (the local player index comes from the scene, 0 without one), the destroy
+    // list, the free slot stack (2047 down to 0, so slot 0 is taken first), doors, dispensed and
+    // preloaded props.
+    void Init() override;
+    // The frame's prop work: the destroy list is trimmed first.
+    void Update(float) override { TrimDestroyList(); }
+    // Times itself into "cEnvironmentManager::Render(ms)" of "submit", drawing only in the main pass
+    // while the render switch is on.
+    void Render(int32_t viewKind) override;
+    // Empties the slots and rebuilds every transform record; control words back to 4.
+    void Reset();
+    // Destroys every prop at once.
+    void DestroyAllObjects();
+    // A level restart destroys every prop without reporting their ids.
+    void LevelRestart();
+
+    // ---- The dynamic prop pool ----
+    // Null (after the assertion) when every slot is taken.
+    cDynamicProp* CreateDynamicProp(const tDynamicPropParams& params);
+    // Gives the prop (or, for none, the prop of the instance id) its owner, controller, parent and
+    // stored id; null when neither names a prop.
+    cDynamicProp* FinishDynamicProp(cDynamicProp* prop, int32_t instanceId, int32_t networkOwner,
+                                    int32_t controllingPlayer, int32_t parent, int32_t storedId, int32_t iconIndex,
+                                    bool useIcon);
+    // Immediate; false for a slot outside 0 to 2047.
+    bool DestroyProp(int32_t slot);
+    // Deferred to the frame's trim (immediate while DestroyAllObjects runs); false for a slot outside
+    // 0 to 2047 or a full list.
+    bool RequestDestroyProp(int32_t slot);
+    bool DestroyPropByPointer(const cProp* prop);
+    void DestroyPropsNamed(const char* name);
+    void TrimDestroyList();
+    int32_t GetNumDestroyRequests() const { return mNumDynamicPropDestroy; }
+    int32_t GetFreeSlotTop() const { return mFreeDynamicPropTop; }
+    uint32_t GetControlWord(int32_t slot) const {
+        return slot >= 0 && slot < NUM_PROP_SLOTS ? mDynamicPropControl[slot] : 0;
+    }
+    int32_t GetNumDoors() const { return mNumDoors; }
+
+    // ---- Dispensed and preloaded props ----
+    void AddDispensedItem(cDynamicProp* prop);
+    void RemoveDispensedItem(cDynamicProp* prop, bool kill);
+    int32_t GetNumDispensedItems() const { return mNumDispensedItems; }
+    // A prop made only to load its assets, with its instance id; a 17th is ignored.
+    bool AddPreloadedProp(int32_t instanceId);
+    void DestroyPreloadedProps();
+    int32_t GetNumPreloadedProps() const { return mNumPreloadedProps; }
+
+    // ---- Item creation and banned item classes ----
+    // The handler of a PropCreationRequest: claims the request's id and creates and finishes the prop,
+    // listing it as dispensed when the request asks. Null when a prop already has the id or none could
+    // be made.
+    cDynamicProp* HandleItemCreationRequestEx(const cPropCreationRequestBroadcastEvent& request);
+    // Props of a banned class ("cFoodItem", "cDrinkItem" or "cFirearmItem") are removed for that player.
+    bool AddBannedItemClass(const char* className, int32_t player);
+    void RemoveBannedItemClass(const char* className, int32_t player);
+    // True when the new prop matched a ban of the active player and was killed.
+    bool KillBannedProp(cDynamicProp* prop);
+    void KillBannedProps(const char* className);
+    static void SetGlobalBanSwitch(bool on) { sBanSwitch = on; }
+
+    // Set by the scene while the AI manager hears of the end of the level.
+    void SetLevelUnloading(bool unloading) { mLevelUnloading = unloading; }
+    bool IsLevelUnloading() const { return mLevelUnloading; }
+
+    // The 1024 spherical-harmonics matrices the render side takes for lit props.
+    static constexpr int32_t NUM_SH_MATRICES = 1024;
+    cFactory<tSHMatrix>& GetSHMatrixFactory() { return mSHMatrixFactory; }
+
+    static void SetRenderSwitch(bool on) { sRenderEnvironment = on; }
+    void SetNoBanCheck(bool on) { mNoBanCheck = on; }
+    bool GetNoBanCheck() const { return mNoBanCheck; }
+
+    // The prop in a slot, null for an empty slot or one outside 0 to 2047.
+    cProp* GetPropInSlot(int32_t slot) const { return slot >= 0 && slot < NUM_PROP_SLOTS ? mProps[slot] : nullptr; }
+    // The first prop whose transform record holds the id; null for -1 or no such prop.
+    cProp* GetPropByInstanceId(int32_t id) const;
+    // Over the prop slots: the raw ids of the props whose id has that owner, summed.
+    int32_t SumRawInstanceIds(int32_t owner) const;
 
     tDebrisRecord& GetDebris() { return mDebris; }
+    // The free dynamic prop slots (the debris test reads them; tests may set the figure).
     int32_t GetFreePropSlots() const { return mFreePropSlots; }
     void SetFreePropSlots(int32_t count) { mFreePropSlots = count; }
 
@@ -87,8 +212,8 @@ public:
     static void ClearBreakableTable() { mBreakableCellCount = 0; }
 
     // ---- The props of placements ----
-    // A new instance id for a prop this machine creates.
-    int32_t NewPropInstanceId() { return mNextPropInstanceId++; }
+    // A new instance id for a prop this machine creates: the local player's next one.
+    int32_t NewPropInstanceId() { return AllocateLocalInstanceId(); }
     // Removes the prop spawned for a placement.
     void RemovePlacementProp(const void* placement) {
         (void)placement;
@@ -130,6 +255,27 @@ public:
     const tWorldObjectTable<MAX_GRAPPLING_POINTS>& GetGrapplingPoints() const { return mGrapplingPoints; }
     const tWorldObjectTable<MAX_ITEM_DEFINITIONS>& GetItemDefinitions() const { return mItemDefinitions; }
 
+protected:
+    void SendPropIDFreed(int32_t action, int32_t id, int32_t routingMode) override;
+    bool HasPropWithInstanceId(int32_t id) override { return GetPropByInstanceId(id) != nullptr; }
+    int32_t GetSessionPlayers() override;
+    void ReportDesync(const char* text) override;
+    // What the pool asks of the rest of the game; the defaults stand in until those parts exist.
+    // Whether any player carries the prop in the inventory.
+    virtual bool IsInAnyInventory(const cDynamicProp* prop) {
+        (void)prop;
+        return false;
+    }
+    // Removes a prop (the props life handler's kill); by default a deferred destroy.
+    virtual void KillProp(cDynamicProp* prop, float delay, bool fade, bool breakage) {
+        (void)delay, (void)fade, (void)breakage;
+        DestroyPropByPointer(prop);
+    }
+    // A new vehicle clears the zombies off its spawn area.
+    virtual void ClearVehicleSpawnArea(const COORD3& position) { (void)position; }
+
+    cProp* mProps[NUM_PROP_SLOTS] = {};
+
 private:
     tWorldObjectTable<MAX_WAYPOINTS> mWaypoints;
     tWorldObjectTable<MAX_WORLD_LOCATORS> mWorldLocators;
@@ -138,8 +284,41 @@ private:
     tWorldObjectTable<MAX_AUDIO_MATERIALS> mAudioMaterials;
     tWorldObjectTable<MAX_GRAPPLING_POINTS> mGrapplingPoints;
     tWorldObjectTable<MAX_ITEM_DEFINITIONS> mItemDefinitions;
+    int32_t PopFreeSlot();
+    void PushFreeSlot(int32_t slot);
+    void RebuildFreeSlots();
+    void Unqueue(int32_t slot);
+    void RemoveDestroyEntry(int32_t index);
+
+    uint8_t* mDynamicPropPool = nullptr;  // MAX_DYNAMIC_PROP_OBJECTS cDynamicProp objects
+    tPropTransform* mTransforms = nullptr;
+    uint32_t mDynamicPropControl[NUM_PROP_SLOTS] = {};
+    int16_t mFreeDynamicPropSlots[NUM_PROP_SLOTS] = {};
+    int16_t mFreeDynamicPropTop = -1;
+    int32_t mDynamicPropDestroyList[MAX_DYNAMICPROPDESTROYLIST] = {};
+    int32_t mNumDynamicPropDestroy = 0;
+    int32_t mDestroyingAll = 0;
+    cDynamicProp* mDoors[MAX_DOORS] = {};
+    int16_t mNumDoors = 0;
+    cDynamicProp* mDispensedItems[MAX_DISPENSED_ITEMS] = {};
+    int32_t mNumDispensedItems = 0;
+    int32_t mDispensedCursor = 0;
+    int32_t mPreloadedProps[MAX_PRELOADED_PROPS] = {};
+    int32_t mNumPreloadedProps = 0;
+    bool mNoBanCheck = false;
+    bool mLevelUnloading = false;
+    struct tBannedItemClass {
+        char mClassName[64];
+        int32_t mPlayer;
+    };
+    static constexpr int32_t MAX_BANNED_ITEM_CLASSES = 32;
+    tBannedItemClass mBannedItemClasses[MAX_BANNED_ITEM_CLASSES] = {};
+    cChartzCounter* mRenderCounter = nullptr;
+    cFactory<tSHMatrix> mSHMatrixFactory{"mSHMatrixFactory"};
+    static inline bool sRenderEnvironment = true;
+    static inline bool sBanSwitch = false;
+
     tDebrisRecord mDebris;
-    int32_t mNextPropInstanceId = 0;
     int32_t mRemovedPlacementProps = 0;
     int32_t mLinkedWaypointCount = -1;
     int32_t mFreePropSlots = NUM_PROP_SLOTS;

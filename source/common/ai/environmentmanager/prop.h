@@ -18,6 +18,8 @@ struct tPropTransform {
     uint32_t mFlag2 = 0;
     int32_t mIds[6] = {-1, -1, -1, -1, -1, -1};
     int32_t mInstanceId = -1;
+    float mVisibility = 0.0f;
+    float mVisibleDistance = 0.0f;
 };
 
 class cProp {

@@ -6,8 +6,11 @@
 
 #include <cstring>
 
+#include "library/renderlib/common/asyncloadmanager.h"
+#include "library/renderlib/common/gpuassetcreationhelper.h"
 #include "library/systemlib/common/asyncfilesystem.h"
 #include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/decompressqueue.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/timer.h"
@@ -95,7 +98,15 @@ cZoneAsyncLoader::cZoneAsyncLoader(const tZoneAsyncLoaderSettings& settings) : m
         mQueues[p]->SetDebugPrint(settings.mDebugPrintQueues);
     }
     mRequests = new (MAP_MISC, heap, MEM_PERM) cZoneLoadRequest[REQUEST_POOL_SIZE];
+    mSingleFileLoads = new (MAP_MISC, heap, MEM_PERM) tSingleFileLoad[SINGLE_FILE_LOAD_POOL_SIZE];
+    mFreeSingleFileLoads = new (MAP_MISC, heap, MEM_PERM) tSingleFileLoad*[SINGLE_FILE_LOAD_POOL_SIZE];
+    for (int32_t i = SINGLE_FILE_LOAD_POOL_SIZE - 1; i >= 0; --i)
+        mFreeSingleFileLoads[mNumFreeSingleFileLoads++] = &mSingleFileLoads[i];
+    mGroups = new (MAP_MISC, heap, MEM_PERM) tAdditionalFileLoadGroup[GROUP_POOL_SIZE];
+    mFreeGroups = new (MAP_MISC, heap, MEM_PERM) tAdditionalFileLoadGroup*[GROUP_POOL_SIZE];
+    for (int32_t i = GROUP_POOL_SIZE - 1; i >= 0; --i) mFreeGroups[mNumFreeGroups++] = &mGroups[i];
     for (int32_t i = 0; i < REQUEST_POOL_SIZE; ++i) {
+        mRequests[i].mPools = this;
         mRequests[i].mSink = OnRequestCompleted;
         mRequests[i].mMissingSink = OnRequestMissing;
         mRequests[i].mSinkContext = this;
@@ -134,6 +145,10 @@ cZoneAsyncLoader::~cZoneAsyncLoader() {
     }
     delete[] mCreationStorage;
     delete[] mRequests;
+    delete[] mSingleFileLoads;
+    delete[] mFreeSingleFileLoads;
+    delete[] mGroups;
+    delete[] mFreeGroups;
     delete[] mMissingFiles;
 }
 
@@ -156,6 +171,52 @@ void cZoneAsyncLoader::ReleaseRequest(cZoneLoadRequest* request) {
     ClearCurrent(request);
     cMutexLock lock(mLoaderMutex);
     request->Release();
+}
+
+cZoneLoadRequest* cZoneAsyncLoader::FinishedAtOnce() {
+    static cZoneLoadRequest finished;
+    return &finished;
+}
+
+tSingleFileLoad* cZoneAsyncLoader::TakeSingleFileLoad() {
+    cMutexLock lock(mPoolMutex);
+    if (mNumFreeSingleFileLoads == 0) return nullptr;
+    tSingleFileLoad* file = mFreeSingleFileLoads[--mNumFreeSingleFileLoads];
+    file->mObjID = 0;
+    file->mAssetType = 0;
+    file->mOffset = file->mSize = 0;
+    file->mName = nullptr;
+    file->mReleaseThroughGpu = false;
+    file->mInUse = true;
+    return file;
+}
+
+void cZoneAsyncLoader::GiveSingleFileLoad(tSingleFileLoad* file) {
+    if (file == nullptr || !file->mInUse) return;
+    cMutexLock lock(mPoolMutex);
+    file->mInUse = false;
+    mFreeSingleFileLoads[mNumFreeSingleFileLoads++] = file;
+}
+
+tAdditionalFileLoadGroup* cZoneAsyncLoader::TakeGroup() {
+    cMutexLock lock(mPoolMutex);
+    return mNumFreeGroups > 0 ? mFreeGroups[--mNumFreeGroups] : nullptr;
+}
+
+void cZoneAsyncLoader::GiveGroup(tAdditionalFileLoadGroup* group) {
+    if (group == nullptr) return;
+    cMutexLock lock(mPoolMutex);
+    if (mNumFreeGroups < GROUP_POOL_SIZE) mFreeGroups[mNumFreeGroups++] = group;
+}
+
+int32_t cZoneAsyncLoader::GetFreeSingleFileLoads() {
+    cMutexLock lock(mPoolMutex);
+    return mNumFreeSingleFileLoads;
+}
+
+int32_t cZoneAsyncLoader::GetFreeGroups() {
+    cMutexLock lock(mPoolMutex);
+    return mNumFreeGroups;
 }
 
 int32_t cZoneAsyncLoader::GetNumInUse() {
@@ -189,8 +250,13 @@ cZoneLoadRequest* cZoneAsyncLoader::QueueLoadRequest(int32_t priority, int32_t a
     request->SetFileName(name);
     request->mFlags |= flags;
     if (group != nullptr && group->mNumAdditionFileLoad > 0) {
-        request->mAdditionalFileLoadGroup =
-            new (MAP_MISC, mSettings.mStreamingHeap, MEM_PERM) tAdditionalFileLoadGroup(*group);
+        if (group->mNumAdditionFileLoad > MAX_ADDITIONAL_FILE_LOAD ||
+            (request->mAdditionalFileLoadGroup = TakeGroup()) == nullptr) {
+            dbAssert(0 && "No room for the additional files in QueueLoadRequest()!");
+            ReleaseRequest(request);
+            return nullptr;
+        }
+        *request->mAdditionalFileLoadGroup = *group;
     }
     if (params != nullptr) {
         request->mStreamParams = *params;
@@ -202,13 +268,19 @@ cZoneLoadRequest* cZoneAsyncLoader::QueueLoadRequest(int32_t priority, int32_t a
     if (request->mStreamParams.mMode == 0) request->mStreamParams.mMode = MEM_PERM;
 
     if (syncLevel > 0) {
-        if (syncLevel >= 2 && mSettings.mForceStreamAllProps) dbAssert(0 && "Illegal sync load");
-        if (!mSettings.mForceStreamAllProps && StartLoad(*request, true, syncLevel, false)) {
-            // A synchronous start finishes the request at once.
+        // With every prop streamed only what is resident may be had at once.
+        bool startNow = !mSettings.mForceStreamAllProps;
+        if (!startNow) {
+            startNow = GLOBALOBJ_GET_TYPE(id) == GLOBALOBJTYPE_ASYNCOBJ &&
+                       request->mAdditionalFileLoadGroup == nullptr && IsResident(*request, false);
+            if (!startNow && syncLevel >= 2) dbAssert(0 && "Illegal sync load");
+        }
+        if (startNow && StartLoad(*request, true, syncLevel, false)) {
             if (request->mLoadState == LOADSTATE_FINISHED || request->mLoadState == LOADSTATE_NOTHING_TO_LOAD) {
+                // Finished at once: the record is free again and nothing is queued.
                 ReleaseRequest(request);
                 mUpdateSemaphore.Release(1);
-                return request;
+                return FinishedAtOnce();
             }
             mUpdateSemaphore.Release(1);
             return request;
@@ -238,7 +310,18 @@ void cZoneAsyncLoader::CancelLoadRequest(int32_t priority, cZoneLoadRequest* req
     if (request == nullptr) return;
     dbAssert(request->IsInUse() && "We can't cancel a cZoneLoadRequest object which is not in use!");
     if (!request->IsInUse()) return;
-    // The owner learns that its load will not come, as a finish without data.
+    // The queue's check runs on the update thread: the owner learns on the main thread, as a finish
+    // without data, that its load will not come. Without ring room it is told now.
+    tLoadCompletion record;
+    record.mRequest = request;
+    record.mResult = {-1, ASYNCFILESTATUS_CANCELLED, 0, nullptr, 0, 0, -1};
+    request->mLoadState = LOADSTATE_LOADED;
+    ClearCurrent(request);
+    if (!mCreationRings[request->mPriority]->Push(record)) CancelNow(request);
+}
+
+void cZoneAsyncLoader::CancelNow(cZoneLoadRequest* request) {
+    if (request == nullptr || !request->IsInUse()) return;
     TellOwner(*request, ASYNCFILESTATUS_CANCELLED);
     ReleaseRequest(request);
 }
@@ -343,71 +426,315 @@ void cZoneAsyncLoader::AddMissingFile(const char* name) {
 
 // ---- A request's read ----
 
-void cZoneAsyncLoader::CompleteWithoutData(cZoneLoadRequest& request) {
+void cZoneAsyncLoader::CompleteWithoutData(cZoneLoadRequest& request, bool finishNow) {
+    request.EnsureFiles();
     request.mLoadState = LOADSTATE_LOADED;
     request.mReadHandle = -1;
+    if (finishNow) {
+        tLoadCompletion record;
+        record.mRequest = &request;
+        record.mResult = {-1, ASYNCFILESTATUS_DONE, 0, nullptr, 0xFFFFFFFFu, 0, -1};
+        Finish(record);
+        request.mLoadState = LOADSTATE_FINISHED;
+        return;
+    }
     request.OnFinished({-1, ASYNCFILESTATUS_DONE, 0, nullptr, 0xFFFFFFFFu, 0, -1});
 }
 
+void cZoneAsyncLoader::FailWithoutRead(cZoneLoadRequest& request) {
+    request.FreeLoadBuffer();
+    request.mLoadState = LOADSTATE_LOADED;
+    tLoadCompletion record;
+    record.mRequest = &request;
+    record.mResult = {-1, ASYNCFILESTATUS_ERROR, 0, nullptr, 0, 0, -1};
+    QueueObjectCreationRequest(record);
+}
+
+namespace {
+
+bool ArchiveHasCompressedEntries(const cBigFile& archive) {
+    for (int32_t i = 0; i < archive.GetNumFiles(); ++i)
+        if (archive.GetCompression(i) != BIG_FILE_COMPRESSION_NONE) return true;
+    return false;
+}
+
+}  // namespace
+
+void cZoneAsyncLoader::SetZoneArchive(int32_t zone, cBigFile* archive) {
+    if (zone >= 0 && zone < MAX_ZONE_ARCHIVES) mZoneArchives[zone] = archive;
+}
+
+bool cZoneAsyncLoader::FindInStreamedArchives(const cZoneLoadRequest& request, cBigFile** archive, int32_t* index,
+                                              int32_t* next) {
+    *archive = nullptr;
+    *index = *next = -1;
+    uint32_t id = request.mObjID;
+    if (GLOBALOBJ_GET_TYPE(id) == GLOBALOBJTYPE_ASYNCOBJ) id = ResolveAsyncObjectId(id);
+    const uint32_t type = GLOBALOBJ_GET_TYPE(id);
+    const bool looseFirst = type == GLOBALOBJTYPE_ZONEPROP || type == GLOBALOBJTYPE_OCCLUDER ||
+                            type == GLOBALOBJTYPE_INSTANCEGROUP || type == GLOBALOBJTYPE_CLOTHING ||
+                            type == GLOBALOBJTYPE_CLOTHING_ALT || type == GLOBALOBJTYPE_COLOURCUBE ||
+                            type == GLOBALOBJTYPE_STREAMINGSYSTEMOBJ || type == 0 || type > GLOBALOBJTYPE_ZONEPIECE;
+    if (looseFirst && GetAsyncFileSystem() != nullptr &&
+        GetAsyncFileSystem()->GetFileSizeByName(request.GetFileName()) > 0)
+        return false;
+    cBigFile* candidates[2] = {};
+    switch (type) {
+        case GLOBALOBJTYPE_STATICGEOMETRY:
+        case GLOBALOBJTYPE_STREAMEDWORLDTEXTURE:
+        case GLOBALOBJTYPE_ZONEPIECE: candidates[0] = mZoneArchives[GLOBALOBJ_GET_ZONEID(id)]; break;
+        case GLOBALOBJTYPE_ZONEPROP:
+            if ((request.mAssetType >= ASSETTYPE_MODEL && request.mAssetType <= ASSETTYPE_ANIMATIONBANK) ||
+                request.mAssetType == ASSETTYPE_MERGEDARCHIVE) {
+                candidates[0] = mModelArchive;
+                candidates[1] = mTextureArchive;
+            }
+            break;
+        case GLOBALOBJTYPE_CLOTHING:
+        case GLOBALOBJTYPE_CLOTHING_ALT: candidates[0] = mClothingArchive; break;
+        case GLOBALOBJTYPE_COLOURCUBE:
+        case GLOBALOBJTYPE_STREAMINGSYSTEMOBJ: candidates[0] = mTextureArchive; break;
+        default: break;
+    }
+    for (cBigFile* candidate : candidates) {
+        int32_t found = -1;
+        if (candidate == nullptr || !candidate->FindFile(request.GetFileName(), &found)) continue;
+        *archive = candidate;
+        *index = found;
+        *next = found + 1 < candidate->GetNumFiles() ? found + 1 : -1;
+        return true;
+    }
+    return false;
+}
+
+void cZoneAsyncLoader::FormatFileEventLine(char* text, size_t size, float seconds, const char* event) {
+    if (seconds < 0.0f) seconds = 0.0f;
+    const int32_t totalMinutes = static_cast<int32_t>(seconds / 60.0f);
+    const double rest = static_cast<double>(seconds) - totalMinutes * 60.0;
+    snprintf(text, size, "[SW-FileEvent] (%02d:%02d:%02.3f) %s\n", totalMinutes / 60, totalMinutes % 60,
+             rest < 0.0 ? 0.0 : rest, event);
+}
+
+void cZoneAsyncLoader::LogFileEvent(const char* tag, const cZoneLoadRequest& request, uint32_t size) {
+    if (!mSettings.mFileEventLog || gFinal) return;
+    char event[LOADREQ_FILE_NAME_SIZE * 2 + 64];
+    if ((request.mFlags & LOADREQ_IN_ARCHIVE) != 0 && request.mArchive != nullptr) {
+        tBigFileEntry entry = {};
+        request.mArchive->GetEntry(request.mArchiveIndex, &entry);
+        snprintf(event, sizeof(event), "%s%9d\t%9d\t%s\t[%s]", tag, static_cast<int32_t>(entry.mDataOffset),
+                 static_cast<int32_t>(size), request.mArchive->GetPath(), request.GetFileName());
+    } else {
+        snprintf(event, sizeof(event), "%s%9d\t%9d\t%s", tag, 0, static_cast<int32_t>(size), request.GetFileName());
+    }
+    char line[sizeof(event) + 48];
+    FormatFileEventLine(line, sizeof(line), GetSecondsSinceStart(), event);
+    dbPrintf("%s", line);
+}
+
+void cZoneAsyncLoader::SetUpAdditionalFiles(cZoneLoadRequest& request, const tBigFileRun& run) {
+    request.mNumAdditionalLoad = 0;
+    for (int32_t k = 0; k < run.mNumFilled && k < MAX_ADDITIONAL_FILE_LOAD; ++k) {
+        tSingleFileLoad* file = request.mAdditionalFiles[k];
+        if (file == nullptr) break;
+        file->mOffset = run.mSlots[k].mOffset;
+        file->mSize = run.mSlots[k].mSize;
+        file->mName = run.mSlots[k].mName;
+        request.mNumAdditionalLoad = k + 1;
+    }
+}
+
+void cZoneAsyncLoader::LoadSynchronously(cZoneLoadRequest& request, const tBigFileEntry* entry, uint32_t length) {
+    const tStreamParams& params = request.mStreamParams;
+    cAsyncFileSystem* fileSystem = GetAsyncFileSystem();
+    const uint32_t granularity = fileSystem != nullptr ? fileSystem->GetSectorSize() : 1u;
+    uint32_t alignment = params.mAlignment > 0 ? static_cast<uint32_t>(params.mAlignment) : 4u;
+    if (alignment < granularity) alignment = granularity;
+    LogFileEvent("<Sync> ", request, length);
+    void* data = nullptr;
+    uint32_t size = 0;
+    if (entry != nullptr) {
+        tBigFileRunSlot slots[MAX_ADDITIONAL_FILE_LOAD];
+        tBigFileRun run;
+        run.mSlots = slots;
+        run.mNumSlots = (request.mFlags & LOADREQ_COMPRESSED) != 0 ? 0 : request.mNumAdditionalLoad;
+        data = request.mArchive->LoadFileData(request.mArchiveIndex, &size, static_cast<eMemAnalysisPool>(params.mPool),
+                                              params.mHeap, static_cast<uint32_t>(params.mMode), alignment, &run,
+                                              (request.mFlags & LOADREQ_COMPRESSED) != 0);
+        SetUpAdditionalFiles(request, run);
+        if (data != nullptr)
+            request.mMainFile->mSize = (request.mFlags & LOADREQ_COMPRESSED) != 0 ? size : entry->mStoredSize;
+    } else {
+        data = cZoneLoadRequest::AllocateLoadBuffer(length, params, granularity, true);
+        if (data != nullptr && !LoadWholeFileBlocking(request.GetFileName(), &data, &size)) {
+            cMemSystem::Free(data);
+            data = nullptr;
+        }
+        request.mMainFile->mSize = size;
+    }
+    if (data == nullptr) {
+        AddMissingFile(request.GetFileName());
+        size = 0;
+    }
+    request.mLoadBuffer = data;
+    request.mReadSize = size;
+    request.mLoadState = LOADSTATE_LOADED;
+    tLoadCompletion record;
+    record.mRequest = &request;
+    record.mResult = {-1, data != nullptr ? ASYNCFILESTATUS_DONE : ASYNCFILESTATUS_ERROR, size, data, size, 0, -1};
+    Finish(record);
+    request.mLoadState = LOADSTATE_FINISHED;
+}
+
+bool cZoneAsyncLoader::StartRead(cZoneLoadRequest& request, void* buffer, uint32_t capacity) {
+    cAsyncFileSystemWithCallbacks* callbacks = GetAsyncFileSystemWithCallbacks();
+    if (callbacks == nullptr) return false;
+    if ((request.mFlags & LOADREQ_IN_ARCHIVE) != 0) {
+        tBigFileRunSlot slots[MAX_ADDITIONAL_FILE_LOAD];
+        tBigFileRun run;
+        run.mSlots = slots;
+        const bool compressed = (request.mFlags & LOADREQ_COMPRESSED) != 0;
+        run.mNumSlots = compressed ? 0 : request.mNumAdditionalLoad;
+        void* destination = buffer;
+        // A compressed entry is unpacked in place by the system library's decompress queue.
+        const int32_t followers = request.mArchive->ReadFileAsync(request.mArchiveIndex, &destination, &request, &run,
+                                                                  compressed, 0, capacity);
+        if (followers < 0) return false;
+        SetUpAdditionalFiles(request, run);
+        // A plain read is registered under this request: its handle tells its completion from others.
+        if (!compressed) request.mReadHandle = callbacks->FindCallback(&request, 0);
+        return true;
+    }
+    const int32_t handle = callbacks->ReadFileInto(request.GetFileName(), buffer, &request, 0);
+    if (handle == -1) return false;
+    request.mReadHandle = handle;
+    return true;
+}
+
 bool cZoneAsyncLoader::StartLoad(cZoneLoadRequest& request, bool execute, int32_t immediate, bool fromUpdate) {
-    (void)execute, (void)fromUpdate;
+    (void)fromUpdate;
     request.mNumAdditionalLoad =
         request.mAdditionalFileLoadGroup != nullptr ? request.mAdditionalFileLoadGroup->mNumAdditionFileLoad : 0;
-    // Only resident assets can be had at once; this loader reads nothing synchronously.
-    if (immediate >= 1) return false;
+    const uint32_t type = GLOBALOBJ_GET_TYPE(request.mObjID);
+    const bool finishNow = execute && immediate > 0;
+
+    // Everything already loaded: nothing is read. The pending piece keeps the row from completing
+    // before the main thread finishes the request.
+    if (type == GLOBALOBJTYPE_ASYNCOBJ && request.mNumAdditionalLoad == 0 && IsResident(request, false)) {
+        if (IsMinigameArenaActive()) dbLog("<> Hold %s\n", request.GetFileName());
+        AddPendingPiece(request);
+        IsResident(request, true);
+        request.mFlags |= LOADREQ_RESIDENT;
+        CompleteWithoutData(request, finishNow);
+        return true;
+    }
+    if (immediate == 1) return false;
+
+    tBigFileEntry entry = {};
+    cBigFile* archive = nullptr;
+    int32_t index = -1, next = -1;
+    const bool inArchive = FindInStreamedArchives(request, &archive, &index, &next) && archive->GetEntry(index, &entry);
+    if (inArchive) {
+        request.mFlags |= LOADREQ_IN_ARCHIVE;
+        request.mArchive = archive;
+        request.mArchiveIndex = index;
+        request.mArchiveNextIndex = next;
+        if (entry.mStoredSize == 0 && request.mAdditionalFileLoadGroup == nullptr) {
+            CompleteWithoutData(request, finishNow);
+            return true;
+        }
+    } else {
+        request.mFlags &= ~LOADREQ_IN_ARCHIVE;
+        request.mArchive = nullptr;
+        request.mArchiveIndex = request.mArchiveNextIndex = -1;
+    }
 
     if ((request.mFlags & LOADREQ_ALREADY_IN_PROCESS) != 0) {
         if (!IsFileMissing(request.GetFileName())) return false;
-        CompleteWithoutData(request);
+        CompleteWithoutData(request, finishNow);
         return true;
     }
 
     cAsyncFileSystem* fileSystem = GetAsyncFileSystem();
-    cAsyncFileSystemWithCallbacks* callbacks = GetAsyncFileSystemWithCallbacks();
-    const uint32_t length = fileSystem != nullptr ? fileSystem->GetFileSizeByName(request.GetFileName()) : 0;
-    if (length == 0) {
-        if (GLOBALOBJ_GET_TYPE(request.mObjID) == GLOBALOBJTYPE_STREAMEDWORLDTEXTURE) {
-            request.mLoadState = LOADSTATE_NOTHING_TO_LOAD;
-            TellOwner(request, ASYNCFILESTATUS_ERROR);
-            return true;
+    uint32_t readSize = 0;
+    if (inArchive) {
+        readSize = AlignUp(entry.mStoredSize, entry.mAlignment > 0 ? entry.mAlignment : 1u);
+        if (entry.mCompression != BIG_FILE_COMPRESSION_NONE) {
+            request.mFlags |= LOADREQ_COMPRESSED;
+            request.mDecompressedSize =
+                entry.mUncompressedSize + DecompressionWorkingSpace(static_cast<int32_t>(entry.mCompression));
+        } else if (request.mNumAdditionalLoad > 0) {
+            readSize = archive->GetRunLength(index, request.mNumAdditionalLoad);
         }
-        dbLog("ERROR: The file %s doesn't exist or the file name is in wrong case.\n", request.GetFileName());
-        // A missing file finishes its owner without data, as a missing asset.
-        request.mLoadState = LOADSTATE_READING;
-        request.OnFinished({-1, ASYNCFILESTATUS_ERROR, 0, nullptr, 0, 0, -1});
-        return true;
-    }
-
-    request.mLoadState = LOADSTATE_READING;
-    const uint32_t granularity = fileSystem->GetSectorSize();
-    void* buffer = cZoneLoadRequest::AllocateLoadBuffer(length, request.mStreamParams, granularity, false);
-    if (buffer == nullptr) {
-        if (request.CheckDeferralLimit(mFrameCount, mMemoryState.load())) {
-            dbLog("Defered async load : %s (%d)\n", request.GetFileName(), static_cast<int32_t>(length));
-            request.mLoadState = LOADSTATE_DEFERRED;
-            return true;
-        }
-        buffer = cZoneLoadRequest::AllocateLoadBuffer(length, request.mStreamParams, granularity, true);
-        if (buffer == nullptr) {
-            // No memory even without the reserve: the owner is finished without data.
+    } else {
+        readSize = fileSystem != nullptr ? fileSystem->GetFileSizeByName(request.GetFileName()) : 0;
+        if (readSize == 0) {
+            if (type == GLOBALOBJTYPE_STREAMEDWORLDTEXTURE) {
+                request.mLoadState = LOADSTATE_NOTHING_TO_LOAD;
+                TellOwner(request, ASYNCFILESTATUS_ERROR);
+                return true;
+            }
+            dbLog("ERROR: The file %s doesn't exist or the file name is in wrong case.\n", request.GetFileName());
+            // A missing file finishes its owner without data, as a missing asset.
+            if (immediate >= 2) {
+                AddMissingFile(request.GetFileName());
+                CompleteWithoutData(request, finishNow);
+                return true;
+            }
+            request.mLoadState = LOADSTATE_READING;
             request.OnFinished({-1, ASYNCFILESTATUS_ERROR, 0, nullptr, 0, 0, -1});
             return true;
         }
     }
+
+    if (!request.EnsureFiles()) {
+        // No file records left: the owner is finished without data and may ask again.
+        dbLog("cZoneAsyncLoader: no file records left for %s\n", request.GetFileName());
+        FailWithoutRead(request);
+        return true;
+    }
+    request.mMainFile->mOffset = 0;
+    request.mMainFile->mSize =
+        inArchive ? ((request.mFlags & LOADREQ_COMPRESSED) != 0 ? entry.mUncompressedSize : entry.mStoredSize)
+                  : readSize;
+
+    if (immediate >= 2) {
+        LoadSynchronously(request, inArchive ? &entry : nullptr, readSize);
+        return true;
+    }
+
+    request.mLoadState = LOADSTATE_READING;
+    uint32_t bufferSize = (request.mFlags & LOADREQ_COMPRESSED) != 0 ? request.mDecompressedSize : readSize;
+    // A group's total never shrinks the buffer below what the read writes.
+    if ((request.mFlags & LOADREQ_COMPRESSED) == 0 && request.mAdditionalFileLoadGroup != nullptr &&
+        request.mAdditionalFileLoadGroup->mTotalSize > bufferSize)
+        bufferSize = request.mAdditionalFileLoadGroup->mTotalSize;
+    const uint32_t granularity = fileSystem != nullptr ? fileSystem->GetSectorSize() : 1u;
+    void* buffer = cZoneLoadRequest::AllocateLoadBuffer(bufferSize, request.mStreamParams, granularity, false);
+    if (buffer == nullptr) {
+        if (request.CheckDeferralLimit(mFrameCount, mMemoryState.load())) {
+            dbLog("Defered async load : %s (%d)\n", request.GetFileName(), static_cast<int32_t>(bufferSize));
+            request.mLoadState = LOADSTATE_DEFERRED;
+            return true;
+        }
+        buffer = cZoneLoadRequest::AllocateLoadBuffer(bufferSize, request.mStreamParams, granularity, true);
+        if (buffer == nullptr) {
+            // No memory even without the reserve: the owner is finished without data.
+            FailWithoutRead(request);
+            return true;
+        }
+    }
     request.mLoadBuffer = buffer;
-    request.mReadSize = length;
-    const uint32_t idType = GLOBALOBJ_GET_TYPE(request.mObjID);
-    if (idType == GLOBALOBJTYPE_ZONEPROP || idType == GLOBALOBJTYPE_ASYNCOBJ) {
+    request.mReadSize = readSize;
+    const uint32_t rowId = type == GLOBALOBJTYPE_ASYNCOBJ ? ResolveAsyncObjectId(request.mObjID) : request.mObjID;
+    if (GLOBALOBJ_GET_TYPE(rowId) == GLOBALOBJTYPE_ZONEPROP) {
         if (AddFileInProcess(request.GetFileName())) request.mFlags |= LOADREQ_NAME_REGISTERED;
     }
-    const int32_t handle =
-        callbacks != nullptr ? callbacks->ReadFileInto(request.GetFileName(), buffer, &request, 0) : -1;
-    if (handle == -1) {
+    LogFileEvent("<Async>", request, readSize);
+    if (!StartRead(request, buffer, AlignUp(bufferSize, granularity > 0 ? granularity : 1u))) {
         // The read could not start: the one completion is the failure.
         request.OnFinished({-1, ASYNCFILESTATUS_ERROR, 0, nullptr, 0, 0, -1});
         return true;
     }
-    request.mReadHandle = handle;
     return true;
 }
 
@@ -419,7 +746,9 @@ void cZoneAsyncLoader::OnRequestCompleted(void* context, const tLoadCompletion& 
     cZoneAsyncLoader& loader = *static_cast<cZoneAsyncLoader*>(context);
     cZoneLoadRequest& request = *completion.mRequest;
     tLoadCompletion record = completion;
-    if (record.mResult.mStatus == ASYNCFILESTATUS_DONE && record.mResult.mBuffer != nullptr)
+    // A loose read reports its sector-rounded length; an archive read the entry's own.
+    if (record.mResult.mStatus == ASYNCFILESTATUS_DONE && record.mResult.mBuffer != nullptr &&
+        (request.mFlags & LOADREQ_IN_ARCHIVE) == 0)
         record.mResult.mSize = request.mReadSize;
     if (record.mResult.mBuffer == nullptr || record.mResult.mStatus != ASYNCFILESTATUS_DONE) {
         loader.ClearCurrent(&request);
@@ -452,37 +781,112 @@ void cZoneAsyncLoader::HandOver(cZoneLoadRequest& request, const tAsyncFileOpera
 
 void cZoneAsyncLoader::FailWithoutData(const tLoadCompletion& record) {
     tLoadCompletion failed = record;
-    record.mRequest->FreeLoadBuffer();
-    record.mRequest->mMainArchive.Release();
+    cZoneLoadRequest& request = *record.mRequest;
+    request.FreeLoadBuffer();
+    if (request.mMainFile != nullptr) request.mMainFile->mReader.Release();
+    for (int32_t i = 0; i < request.mNumAdditionalLoad; ++i)
+        if (request.mAdditionalFiles[i] != nullptr) request.mAdditionalFiles[i]->mReader.Release();
+    request.mNumAdditionalLoad = 0;
     failed.mResult.mBuffer = nullptr;
     failed.mResult.mSize = 0;
     failed.mResult.mStatus = ASYNCFILESTATUS_ERROR;
     QueueObjectCreationRequest(failed);
 }
 
+bool cZoneAsyncLoader::IsPackedModel(cZoneLoadRequest& request, const tAsyncFileOperation& result) {
+    tSingleFileLoad* main = request.mMainFile;
+    if (main == nullptr) return false;
+    cBigFile& reader = main->mReader;
+    if (reader.GetNumFiles() == 0 &&
+        !reader.SetBuffer(request.GetFileName(), static_cast<uint8_t*>(result.mBuffer) + main->mOffset,
+                          main->mSize != 0 ? main->mSize : result.mSize, false, true))
+        return false;
+    const char* first = reader.GetNumFiles() == 1 ? reader.GetFileName(0) : nullptr;
+    if (first != nullptr && strncmp(first, "_COMP_", 6) == 0) return true;
+    reader.Release();
+    return false;
+}
+
 bool cZoneAsyncLoader::NeedsDecompression(cZoneLoadRequest& request, const tAsyncFileOperation& result) {
-    if (result.mBuffer == nullptr || (request.mFlags & LOADREQ_COMPRESSED) != 0) return false;
+    if (result.mBuffer == nullptr) return false;
+    const bool unpackedByRead = (request.mFlags & LOADREQ_COMPRESSED) != 0;
     const uint32_t type = GLOBALOBJ_GET_TYPE(request.mObjID);
+    if (type == GLOBALOBJTYPE_ASYNCOBJ) {
+        if (request.mNumAdditionalLoad > 0 || request.mAssetType == ASSETTYPE_TEXTURESET) return !unpackedByRead;
+        if (request.mAssetType == ASSETTYPE_MODEL) return IsPackedModel(request, result);
+        return false;
+    }
     if (type != GLOBALOBJTYPE_STREAMEDWORLDTEXTURE && type != GLOBALOBJTYPE_ZONEPIECE) return false;
-    return request.mAssetType == ASSETTYPE_STREAMEDWORLDTEXTURES || request.mAssetType == ASSETTYPE_TEXTURESET;
+    if (request.mAssetType != ASSETTYPE_STREAMEDWORLDTEXTURES && request.mAssetType != ASSETTYPE_TEXTURESET)
+        return false;
+    return !unpackedByRead;
 }
 
 bool cZoneAsyncLoader::ReserveDecompressionSpace(cZoneLoadRequest& request, const tAsyncFileOperation& result) {
     if ((request.mFlags & LOADREQ_SPACE_RESERVED) != 0) return true;
-    if (!request.mMainArchive.SetBuffer(request.GetFileName(), result.mBuffer, result.mSize, false, true)) {
-        // Not an archive: nothing to unpack, the data go on as they are.
-        request.mFlags |= LOADREQ_SPACE_RESERVED;
+    uint8_t* base = static_cast<uint8_t*>(result.mBuffer);
+    tSingleFileLoad* reserved[MAX_ADDITIONAL_FILE_LOAD + 1] = {};
+    int32_t numReserved = 0;
+    uint64_t total = 0;
+    auto releaseAll = [&]() {
+        for (int32_t i = 0; i < numReserved; ++i) reserved[i]->mReader.Release();
+    };
+    // Attaches a file's part of the buffer to its reader and reserves the blocks of its compressed
+    // entries; true when there is nothing to unpack.
+    auto reserve = [&](tSingleFileLoad& file, uint32_t size) {
+        if (file.mReader.GetNumFiles() == 0 &&
+            !file.mReader.SetBuffer(file.mName, base + file.mOffset, size, false, true))
+            return true;  // not an archive: its data go on as they are
+        if (!ArchiveHasCompressedEntries(file.mReader)) return true;
+        total += file.mReader.GetTotalOriginalSize(true);
+        if (!file.mReader.PreAllocateSpaceToExtractHeader(true, true)) return false;
+        reserved[numReserved++] = &file;
         return true;
-    }
+    };
+
     cMemSystem::Lock();
-    const bool ok = request.mMainArchive.PreAllocateSpaceToExtractHeader(true, true) &&
-                    request.mMainArchive.FinishPreAllocationForDecompressing();
-    cMemSystem::Unlock();
-    if (!ok) {
-        dbLog("Need space to decompress (%d)\n", static_cast<int32_t>(result.mSize));
-        request.mMainArchive.Release();
+    const int32_t count = request.mNumAdditionalLoad;
+    for (int32_t i = 0; i < count; ++i) {
+        tSingleFileLoad* file = request.mAdditionalFiles[i];
+        if (file == nullptr || reserve(*file, file->mSize)) continue;
+        releaseAll();
+        cMemSystem::Unlock();
+        dbLog("Need space to decompress (%d/%d objects) <additional> (%d)\n", i, count, static_cast<int32_t>(total));
         return false;
     }
+    tSingleFileLoad* main = request.mMainFile;
+    const uint32_t mainSize = main != nullptr && main->mSize != 0 ? main->mSize : result.mSize;
+    const uint32_t type = GLOBALOBJ_GET_TYPE(request.mObjID);
+    if (main != nullptr) {
+        bool ok = true;
+        if (type == GLOBALOBJTYPE_ASYNCOBJ && request.mAssetType == ASSETTYPE_TEXTURESET && main->mSize == 0 &&
+            (request.mFlags & LOADREQ_IN_ARCHIVE) != 0) {
+            request.mFlags |= LOADREQ_MAIN_EMPTY;
+        } else if (type == GLOBALOBJTYPE_ASYNCOBJ && request.mAssetType == ASSETTYPE_MODEL) {
+            // Only a packed model (one "_COMP_" entry) is unpacked; anything else is handed over as it is.
+            cMemSystem::Unlock();
+            const bool packed = IsPackedModel(request, result);
+            cMemSystem::Lock();
+            if (packed) ok = reserve(*main, mainSize);
+        } else {
+            ok = reserve(*main, mainSize);
+        }
+        if (!ok) {
+            releaseAll();
+            main->mReader.Release();
+            cMemSystem::Unlock();
+            if (type == GLOBALOBJTYPE_ASYNCOBJ)
+                dbLog(request.mAssetType == ASSETTYPE_MODEL
+                          ? "Need space to decompress (last model of %d objects) (%d/%d)\n"
+                          : "Need space to decompress (last tex of %d objects) (%d/%d)\n",
+                      count + 1, static_cast<int32_t>(total), static_cast<int32_t>(mainSize));
+            else
+                dbLog("Need space to decompress (%d)\n", static_cast<int32_t>(mainSize));
+            return false;
+        }
+    }
+    for (int32_t i = 0; i < numReserved; ++i) reserved[i]->mReader.FinishPreAllocationForDecompressing();
+    cMemSystem::Unlock();
     request.mFlags |= LOADREQ_SPACE_RESERVED;
     return true;
 }
@@ -549,7 +953,7 @@ void cZoneAsyncLoader::DeferDecompression(const tLoadCompletion& record) {
     QueueDecompressRequest(record, false);
 }
 
-bool cZoneAsyncLoader::DecompressStep() {
+bool cZoneAsyncLoader::DecompressStep(bool waitForRoom) {
     if (NeedsReservationFirst()) {
         mDecompressing = true;
         cMutexLock lock(mDecompressRing.GetMutex());
@@ -591,11 +995,22 @@ bool cZoneAsyncLoader::DecompressStep() {
         return true;
     }
     mDecompressing = false;
-    if (request.mMainArchive.GetDecompressedArray() != nullptr) request.mMainArchive.DecompressAllFiles();
+    // Every file whose compressed entries have their blocks reserved is unpacked; an empty main entry
+    // has nothing.
+    for (int32_t i = 0; i < request.mNumAdditionalLoad; ++i) {
+        tSingleFileLoad* file = request.mAdditionalFiles[i];
+        if (file != nullptr && file->mReader.GetDecompressedArray() != nullptr) file->mReader.DecompressAllFiles();
+    }
+    if (request.mMainFile != nullptr && (request.mFlags & LOADREQ_MAIN_EMPTY) == 0 &&
+        request.mMainFile->mReader.GetDecompressedArray() != nullptr)
+        request.mMainFile->mReader.DecompressAllFiles();
     if ((request.mFlags & LOADREQ_DEFERRED) != 0) {
         request.mFlags &= ~LOADREQ_DEFERRED;
         --mDeferredCount;
     }
+    // The main thread is behind: wait for it to drain the ring (a stopping loader does not wait).
+    while (waitForRoom && !mStop.load() && mCreationRings[request.mPriority]->GetCount() >= CREATION_BACKLOG)
+        SleepMs(5, false);
     QueueObjectCreationRequest(record);
     mDecompressBusy = false;
     return true;
@@ -632,12 +1047,48 @@ bool cZoneAsyncLoader::TakeCreationRecord(tLoadCompletion* record) {
     return false;
 }
 
-void cZoneAsyncLoader::FinishRecord(const tLoadCompletion& record) {
+void cZoneAsyncLoader::CreateAsset(cZoneLoadRequest& request, tSingleFileLoad& file, const uint8_t* buffer, bool main) {
+    if (file.mAssetType == ASSETTYPE_STREAMINGSYSTEM || mCreateAsset == nullptr) return;
+    const uint8_t* data = buffer != nullptr ? buffer + file.mOffset : nullptr;
+    if (!mCreateAsset(mCreateContext, request, file, data, data != nullptr ? file.mSize : 0, main)) {
+        request.mFlags |= LOADREQ_GPU_BUFFER;
+        file.mReleaseThroughGpu = true;
+    }
+}
+
+void cZoneAsyncLoader::Finish(const tLoadCompletion& record) {
     cZoneLoadRequest& request = *record.mRequest;
-    if ((request.mFlags & LOADREQ_NAME_REGISTERED) != 0) RemoveFileInProcess(request.GetFileName());
+    const uint32_t type = GLOBALOBJ_GET_TYPE(request.mObjID);
+    const uint8_t* buffer =
+        record.mResult.mStatus == ASYNCFILESTATUS_DONE ? static_cast<const uint8_t*>(record.mResult.mBuffer) : nullptr;
+    if (type == GLOBALOBJTYPE_ASYNCOBJ && record.mResult.mStatus != ASYNCFILESTATUS_CANCELLED) {
+        // The object creator takes the further files first, then the main one.
+        for (int32_t i = 0; i < request.mNumAdditionalLoad; ++i)
+            if (request.mAdditionalFiles[i] != nullptr)
+                CreateAsset(request, *request.mAdditionalFiles[i], buffer, false);
+        if (buffer == nullptr && (request.mFlags & LOADREQ_RESIDENT) != 0) {
+            if (IsMinigameArenaActive()) dbLog("<> Unhold %s\n", request.GetFileName());
+        } else if (request.mMainFile != nullptr) {
+            if (request.mMainFile->mAssetType != request.mAssetType) {
+                dbLog("ERROR : Invalid mAdditionalAssetType found! mAssetType = %d, mAdditionalAssetType = %d(%s)\n",
+                      request.mAssetType, request.mMainFile->mAssetType, request.GetFileName());
+                dbAssert(0);
+            }
+            if ((request.mFlags & LOADREQ_MAIN_EMPTY) == 0) CreateAsset(request, *request.mMainFile, buffer, true);
+        }
+        if ((request.mFlags & LOADREQ_MAIN_EMPTY) != 0) request.FreeLoadBuffer();
+    }
+    if ((request.mFlags & LOADREQ_NAME_REGISTERED) != 0) {
+        RemoveFileInProcess(request.GetFileName());
+        request.mFlags &= ~LOADREQ_NAME_REGISTERED;
+    }
     HandOver(request, record.mResult);
-    if (GLOBALOBJ_GET_TYPE(request.mObjID) != GLOBALOBJTYPE_CLOTHING) ReleaseFileHandle(record.mResult.mHandle);
-    ReleaseRequest(&request);
+    if (type != GLOBALOBJTYPE_CLOTHING) ReleaseFileHandle(record.mResult.mHandle);
+}
+
+void cZoneAsyncLoader::FinishRecord(const tLoadCompletion& record) {
+    Finish(record);
+    ReleaseRequest(record.mRequest);
 }
 
 void cZoneAsyncLoader::Requeue(const tLoadCompletion& record) {
@@ -665,12 +1116,27 @@ void cZoneAsyncLoader::Requeue(const tLoadCompletion& record) {
 }
 
 bool cZoneAsyncLoader::CheckLowMemory() {
+    if (mSuspended.load()) return false;
+    // The update pass runs the GPU helper's queued work.
+    if (GetGPUAssetCreationHelper().HasWork()) mUpdateSemaphore.Release(1);
+    UnholdAsyncLoadManager();
     ++mFrameCount;
     const tTicks start = ReadTimer();
     bool finishedLowPriority = false;
     for (;;) {
         const int32_t first = FirstWaitingPriority();
         if (first < 0) return true;
+        if (first > 0 && mVacating.load() && mMemoryState.load() > 1) {
+            // The level empties its load and decompression heap: loaded data of priority 1 and 2 give
+            // their memory back and load again later.
+            tLoadCompletion record;
+            if (mCreationRings[first]->Peek(&record) && record.mRequest != nullptr &&
+                (record.mRequest->mFlags & LOADREQ_RESIDENT) == 0 && record.mResult.mBuffer != nullptr) {
+                mCreationRings[first]->Pop(&record);
+                Requeue(record);
+                continue;
+            }
+        }
         if (first > 0 && finishedLowPriority && mMemoryState.load() >= 2) {
             if (mQueues[0]->GetCount() == 0) {
                 dbLog("Low on memory. Keeping loaded buffers in memory.\n");
@@ -703,6 +1169,7 @@ void cZoneAsyncLoader::Update() {
     if (fileSystem != nullptr && !fileSystem->GetSlotMutex().TryLock()) return;
     {
         cMutexLock lock(mLoaderMutex);
+        UnholdAsyncLoadManager();
         const int32_t step = mLevelLoadingStep.load();
         if (step < 1 || step > 11) {
             mQueues[1]->Update(*this);
@@ -723,8 +1190,8 @@ void cZoneAsyncLoader::Update() {
                 }
                 if (mCurrentRequest.load() != nullptr) break;
             }
-            const bool roomToStart = mDecompressRing.GetCount() < DECOMPRESS_BACKLOG && mDeferredCount.load() == 0 &&
-                                     !NeedsReservationFirst() &&
+            const bool roomToStart = !mVacating.load() && mDecompressRing.GetCount() < DECOMPRESS_BACKLOG &&
+                                     mDeferredCount.load() == 0 && !NeedsReservationFirst() &&
                                      (mQueues[0]->GetCount() > 0 || mMemoryState.load() < 3) && GetNumQueued() > 0;
             if (!roomToStart) break;
             int32_t from = 0;
@@ -765,6 +1232,7 @@ void cZoneAsyncLoader::Update() {
         }
     }
     if (fileSystem != nullptr) fileSystem->GetSlotMutex().Unlock();
+    GetGPUAssetCreationHelper().ProcessQueue();
 }
 
 // ---- Shutdown ----
@@ -773,7 +1241,7 @@ void cZoneAsyncLoader::EmptyQueues() {
     for (int32_t p = 0; p < NUM_PRIORITIES; ++p) {
         cZoneAsyncLoaderQueue& queue = *mQueues[p];
         cMutexLock lock(queue.GetMutex());
-        while (queue.GetCount() > 0) CancelLoadRequest(p, queue.Dequeue());
+        while (queue.GetCount() > 0) CancelNow(queue.Dequeue());
     }
 }
 
@@ -810,8 +1278,13 @@ void cZoneAsyncLoader::Shutdown() {
         if (current != nullptr && current->mLoadState == LOADSTATE_READING) {
             // A read in flight still writes into its buffer: it is aborted now (no completion will be
             // delivered) and released once the operation has ended, below, outside the locks.
-            if (GetAsyncFileSystemWithCallbacks() != nullptr)
-                GetAsyncFileSystemWithCallbacks()->RemoveCallback(current, 0);
+            // A compressed archive entry is read through the in-place decompression, cancelled below.
+            const bool inPlace =
+                (current->mFlags & LOADREQ_IN_ARCHIVE) != 0 && (current->mFlags & LOADREQ_COMPRESSED) != 0;
+            if (!inPlace && GetAsyncFileSystemWithCallbacks() != nullptr) {
+                const int32_t handle = GetAsyncFileSystemWithCallbacks()->RemoveCallback(current, 0);
+                if (current->mReadHandle == -1) current->mReadHandle = handle;
+            }
             // A completion delivered meanwhile already handed the record on; it finishes that way.
             if (current->mLoadState == LOADSTATE_READING) {
                 current->mLoadState = LOADSTATE_ABORTED;
@@ -819,14 +1292,18 @@ void cZoneAsyncLoader::Shutdown() {
             }
         } else if (current != nullptr && current->mLoadState == LOADSTATE_DEFERRED) {
             ClearCurrent(current);
-            CancelLoadRequest(current->mPriority, current);
+            CancelNow(current);
         }
         mCurrentRequest = nullptr;
         EmptyQueues();
     }
     if (fileSystem != nullptr) fileSystem->GetSlotMutex().Unlock();
     if (aborted != nullptr) {
-        if (aborted->mReadHandle != -1 && fileSystem != nullptr) {
+        if ((aborted->mFlags & LOADREQ_IN_ARCHIVE) != 0 && (aborted->mFlags & LOADREQ_COMPRESSED) != 0) {
+            // Waits for the read and for an unpacking already under way before the buffer goes.
+            CancelInPlaceRead(aborted, 0);
+            if (cAsyncDecompressQueue* queue = GetAsyncDecompressQueue()) queue->Cancel(aborted);
+        } else if (aborted->mReadHandle != -1 && fileSystem != nullptr) {
             WaitForOperation(aborted->mReadHandle, false);
             fileSystem->ReleaseHandle(aborted->mReadHandle);
         }
@@ -865,6 +1342,7 @@ void cZoneAsyncLoader::Shutdown() {
         mDeferredCount = 0;
     }
     if (fileSystem != nullptr) fileSystem->GetSlotMutex().Unlock();
+    GetGPUAssetCreationHelper().ProcessQueue();
 }
 
 // ---- Threads ----
@@ -878,6 +1356,7 @@ uint32_t cZoneAsyncLoader::UpdateThreadMain(void* parameter) {
         loader.Update();
         if (loader.mCurrentRequest.load() != nullptr || loader.GetNumQueued() > 0) loader.mUpdateSemaphore.Release(1);
         if (cAsyncFileSystemWithCallbacks* callbacks = GetAsyncFileSystemWithCallbacks()) callbacks->Update(0, false);
+        if (cAsyncDecompressQueue* queue = GetAsyncDecompressQueue()) queue->DispatchCompleted(0, false);
         SleepMs(2, false);
     }
     loader.mFinishedSemaphore.Release(1);
@@ -890,7 +1369,7 @@ uint32_t cZoneAsyncLoader::DecompressThreadMain(void* parameter) {
         loader.mDecompressSemaphore.Wait();
         if (loader.mStop.load()) break;
         const int32_t before = loader.mDeferredCount.load();
-        loader.DecompressStep();
+        loader.DecompressStep(true);
         if (loader.mDeferredCount.load() > before) SleepMs(3, false);
     }
     loader.mFinishedSemaphore.Release(1);
@@ -907,6 +1386,26 @@ void cZoneAsyncLoader::StopThreads() {
     if (mDecompressThread >= 0) JoinThread(mDecompressThread);
     mUpdateThread = mDecompressThread = -1;
     mThreadsRunning = 0;
+}
+
+// ---- The render library's load manager ----
+
+void cZoneAsyncLoader::HoldAsyncLoadManager() {
+    cMutexLock lock(mLoaderMutex);
+    dbLog("*** cZoneAsyncLoader::HoldAsyncLoadManager ***\n");
+    GetAsyncLoadManager().SetHold(true, ASYNC_LOAD_MANAGER_HOLD_KEY);
+    mHeld = true;
+}
+
+void cZoneAsyncLoader::UnholdAsyncLoadManager() {
+    if (!mHeld.load()) return;
+    cMutexLock lock(mLoaderMutex);
+    cAsyncLoadManager& manager = GetAsyncLoadManager();
+    if (!mHeld.load() || !manager.HasHeldLoad()) return;
+    if (!IsMinigameArenaActive() && !IsViewportSuspended() && !IsIdle()) return;
+    dbLog("*** cZoneAsyncLoader::UnholdAsyncLoadManager ***\n");
+    manager.SetHold(false, ASYNC_LOAD_MANAGER_HOLD_KEY);
+    mHeld = false;
 }
 
 // ---- The streaming system's bridge ----

@@ -42,6 +42,8 @@ struct tZoneAsyncLoaderSettings {
     bool mForceStreamAllProps = false;
     bool mDebugPrintQueues = false;
     bool mStartThreads = true;
+    // "EnableStreamingWorldFileEventLog": one "[SW-FileEvent]" line per read started.
+    bool mFileEventLog = false;
     int32_t mStreamingHeap = 0;
 };
 
@@ -75,7 +77,7 @@ private:
     cMutex mBridgeMutex{"cZoneStreamingBridge mutex"};
 };
 
-class cZoneAsyncLoader : public cLoadRequestOwner {
+class cZoneAsyncLoader : public cLoadRequestOwner, public cLoadRequestPools {
 public:
     static constexpr int32_t NUM_PRIORITIES = 3;
     static constexpr int32_t QUEUE_CAPACITY[NUM_PRIORITIES] = {160, 256, 512};
@@ -84,6 +86,12 @@ public:
     static constexpr int32_t DECOMPRESS_RING_SIZE = 30;
     static constexpr int32_t MAX_FILES_IN_PROCESS = 37;
     static constexpr int32_t GROUP_POOL_SIZE = 512;
+    static constexpr int32_t SINGLE_FILE_LOAD_POOL_SIZE = 1928;
+    static constexpr int32_t MAX_ZONE_ARCHIVES = 32;
+    // The render library's load manager is held under this key while a cinematic plays.
+    static constexpr uint32_t ASYNC_LOAD_MANAGER_HOLD_KEY = 0x10000001u;
+    // The decompress thread hands a request on only while its creation ring holds fewer than this.
+    static constexpr int32_t CREATION_BACKLOG = 10;
     static constexpr uint32_t BIG_LOAD_SIZE = 0x240000;
     static constexpr float FINISH_BUDGET_SECONDS = 0.002f;
     // New reads wait while this many records wait for decompression.
@@ -95,6 +103,12 @@ public:
     // What the streaming world does with a finished load (main thread): the request, with its data or
     // without (buffer none) for a missing file, a failed read or a refused request.
     using tFinishHandler = void (*)(void* context, cZoneLoadRequest& request, const tAsyncFileOperation& result);
+    // The object creator's side of an asynchronous-object load (main thread): one call per loaded file,
+    // the further files first; data none for a missing one. The file's reader holds its archive when
+    // the data were one. False when the creator left work on the data to the GPU helper: the buffer
+    // and the reader are then let go through it.
+    using tCreateAssetHandler = bool (*)(void* context, cZoneLoadRequest& request, tSingleFileLoad& file,
+                                         const void* data, uint32_t size, bool main);
 
     // Creates the one loader (asserting when one exists) and starts its threads unless told not to.
     static cZoneAsyncLoader* Create(const tZoneAsyncLoaderSettings& settings);
@@ -102,6 +116,7 @@ public:
     static cZoneAsyncLoader* Instance();
 
     // Null when refused: the pool has no free record, or the queue is full (the caller is told at once).
+    // A synchronous load finished at once answers FinishedAtOnce(): its record is already free again.
     cZoneLoadRequest* QueueLoadRequest(int32_t priority, int32_t assetType, const char* name, uint32_t id,
                                        int32_t syncLevel, const tAdditionalFileLoadGroup* group,
                                        const tStreamParams* params, uint32_t flags);
@@ -109,13 +124,23 @@ public:
     bool MoveLoadRequest(int32_t priority, cZoneLoadRequest* request) override;
     void QueueDecompressRequest(const tLoadCompletion& record, bool reserved);
     void QueueObjectCreationRequest(const tLoadCompletion& record);
+    // What QueueLoadRequest answers for a synchronous load it finished: a record never in use.
+    static cZoneLoadRequest* FinishedAtOnce();
+
+    // Hold the render library's load manager while a cinematic starts; it is let go at the next update
+    // pass or main-thread step once the loader is idle, the minigame arena runs or the viewports are
+    // suspended.
+    void HoldAsyncLoadManager();
+    void UnholdAsyncLoadManager();
+    bool IsHoldingAsyncLoadManager() const { return mHeld.load(); }
 
     // The main-thread step: finishes loads for about 2 ms, highest priority first.
     bool CheckLowMemory();
     // One pass of the update thread (also the step tests drive).
     void Update();
-    // One entry of the decompress thread, without waiting; false when the ring was empty.
-    bool DecompressStep();
+    // One entry of the decompress thread; false when the ring was empty. With waitForRoom it waits while
+    // the request's creation ring holds CREATION_BACKLOG records or more, as the thread does.
+    bool DecompressStep(bool waitForRoom = false);
 
     void Shutdown();
     void StopThreads();
@@ -141,6 +166,17 @@ public:
     bool IsFileMissing(const char* name);
     void AddMissingFile(const char* name);
 
+    // The archives that hold streamed data: each zone's merged archive, the render side's model and
+    // texture archives and the clothing archive (none: not set).
+    void SetZoneArchive(int32_t zone, cBigFile* archive);
+    void SetRenderArchives(cBigFile* models, cBigFile* textures) { mModelArchive = models, mTextureArchive = textures; }
+    void SetClothingArchive(cBigFile* archive) { mClothingArchive = archive; }
+    // Where a request's file is an entry: its archive, the entry and the entry after it (-1 none).
+    // False for a loose file (one on disk is preferred for the types read loose first).
+    bool FindInStreamedArchives(const cZoneLoadRequest& request, cBigFile** archive, int32_t* index, int32_t* next);
+    // One "[SW-FileEvent]" line: hours, minutes and seconds since start, then the event text.
+    static void FormatFileEventLine(char* text, size_t size, float seconds, const char* event);
+
     // The streaming system that reads through this loader, or none.
     void SetStreamingBridge(cZoneStreamingBridge* bridge) { mBridge = bridge; }
     cZoneStreamingBridge* GetStreamingBridge() const { return mBridge; }
@@ -148,9 +184,18 @@ public:
     // The streaming world's answers (zone priorities, memory state) and who takes finished loads.
     void SetWorld(cLoadRequestOwner* world) { mWorld = world; }
     void SetFinishHandler(tFinishHandler handler, void* context) { mFinishHandler = handler, mFinishContext = context; }
+    void SetAssetCreator(tCreateAssetHandler handler, void* context) {
+        mCreateAsset = handler, mCreateContext = context;
+    }
     // The zone unloader's memory state (0 plenty .. 3 critical) and the level's loading step.
     void SetMemoryState(int32_t state) { mMemoryState = state; }
     void SetLevelLoadingStep(int32_t step) { mLevelLoadingStep = step; }
+    // While the in-game map screen loads, the level vacates its load and decompression heap: no new
+    // read starts and loads of priority 1 and 2 are loaded again later when memory is short.
+    void SetLoadAndDecompHeapVacating(bool vacating) { mVacating = vacating; }
+    bool IsLoadAndDecompHeapVacating() const { return mVacating; }
+    // While the level is suspended the main-thread step finishes nothing.
+    void SetSuspended(bool suspended) { mSuspended = suspended; }
     tZoneAsyncLoaderSettings& GetSettings() { return mSettings; }
     // The heap the loader's pools and rings live in, for the statistics display.
     int32_t GetHeap() const { return mSettings.mStreamingHeap; }
@@ -169,6 +214,22 @@ public:
         return mWorld ? mWorld->GetStreamingAssetPriority(index) : 0;
     }
     bool IsPrioritySwitchOn() override { return mSettings.mPrioritySwitch; }
+    bool IsResident(const cZoneLoadRequest& request, bool registerAssets) override {
+        return mWorld ? mWorld->IsResident(request, registerAssets) : false;
+    }
+    void AddPendingPiece(const cZoneLoadRequest& request) override {
+        if (mWorld) mWorld->AddPendingPiece(request);
+    }
+    bool IsMinigameArenaActive() override { return mWorld ? mWorld->IsMinigameArenaActive() : false; }
+    bool IsViewportSuspended() override { return mWorld ? mWorld->IsViewportSuspended() : false; }
+
+    // cLoadRequestPools: the loader's fixed pools of file records and groups.
+    tSingleFileLoad* TakeSingleFileLoad() override;
+    void GiveSingleFileLoad(tSingleFileLoad* file) override;
+    tAdditionalFileLoadGroup* TakeGroup() override;
+    void GiveGroup(tAdditionalFileLoadGroup* group) override;
+    int32_t GetFreeSingleFileLoads();
+    int32_t GetFreeGroups();
     int32_t GetFreeSlots(int32_t priority) override { return mQueues[priority]->GetFreeSlots(); }
 
 private:
@@ -184,7 +245,22 @@ private:
     void ReleaseRequest(cZoneLoadRequest* request);
     // Starts a request's read; false when declined (it goes back to its queue).
     bool StartLoad(cZoneLoadRequest& request, bool execute, int32_t immediate, bool fromUpdate);
-    void CompleteWithoutData(cZoneLoadRequest& request);
+    // With finishNow (a synchronous caller on the main thread) the owner is finished at once, else on
+    // the main thread's next step.
+    void CompleteWithoutData(cZoneLoadRequest& request, bool finishNow);
+    // A cancel on the main thread (shutdown): the owner is told at once and the record released.
+    void CancelNow(cZoneLoadRequest* request);
+    // A request that ends before any read: its owner is finished without data on the main thread.
+    void FailWithoutRead(cZoneLoadRequest& request);
+    // The synchronous read of an archive entry (and the entries after it) or a whole loose file.
+    void LoadSynchronously(cZoneLoadRequest& request, const tBigFileEntry* entry, uint32_t length);
+    bool StartRead(cZoneLoadRequest& request, void* buffer, uint32_t capacity);
+    void SetUpAdditionalFiles(cZoneLoadRequest& request, const tBigFileRun& run);
+    void LogFileEvent(const char* tag, const cZoneLoadRequest& request, uint32_t size);
+    bool IsPackedModel(cZoneLoadRequest& request, const tAsyncFileOperation& result);
+    void CreateAsset(cZoneLoadRequest& request, tSingleFileLoad& file, const uint8_t* buffer, bool main);
+    // Finishes a loaded or failed request on the main thread, leaving it to be released.
+    void Finish(const tLoadCompletion& record);
     bool NeedsDecompression(cZoneLoadRequest& request, const tAsyncFileOperation& result);
     bool ReserveDecompressionSpace(cZoneLoadRequest& request, const tAsyncFileOperation& result);
     void DeferDecompression(const tLoadCompletion& record);
@@ -244,8 +320,27 @@ private:
     std::atomic<int32_t> mLevelLoadingStep{0};
     bool mPaused = false;
 
+    tSingleFileLoad* mSingleFileLoads = nullptr;
+    tSingleFileLoad** mFreeSingleFileLoads = nullptr;
+    int32_t mNumFreeSingleFileLoads = 0;
+    tAdditionalFileLoadGroup* mGroups = nullptr;
+    tAdditionalFileLoadGroup** mFreeGroups = nullptr;
+    int32_t mNumFreeGroups = 0;
+    cMutex mPoolMutex{"cZoneAsyncLoader pools"};
+
+    cBigFile* mZoneArchives[MAX_ZONE_ARCHIVES] = {};
+    cBigFile* mModelArchive = nullptr;
+    cBigFile* mTextureArchive = nullptr;
+    cBigFile* mClothingArchive = nullptr;
+
+    std::atomic<bool> mHeld{false};
+    std::atomic<bool> mVacating{false};
+    std::atomic<bool> mSuspended{false};
+
     cLoadRequestOwner* mWorld = nullptr;
     cZoneStreamingBridge* mBridge = nullptr;
     tFinishHandler mFinishHandler = nullptr;
     void* mFinishContext = nullptr;
+    tCreateAssetHandler mCreateAsset = nullptr;
+    void* mCreateContext = nullptr;
 };

@@ -18,8 +18,8 @@ struct tLoadRequestValidity {
     int32_t mPriority = 0;  // the wanted priority of a move
 };
 
-// What the validity check asks of the streaming world, and what a queue's update hands back to the
-// loader. The defaults keep everything.
+// What the validity check and the loader ask of the streaming world, and what a queue's update hands
+// back to the loader. The defaults keep everything and find nothing resident.
 class cLoadRequestOwner {
 public:
     virtual ~cLoadRequestOwner() = default;
@@ -52,6 +52,17 @@ public:
         return 0;
     }
     virtual bool IsPrioritySwitchOn() { return true; }
+    // Whether every asset of an asynchronous-object request is loaded already; with registerAssets the
+    // row is given the loaded assets' handles.
+    virtual bool IsResident(const cZoneLoadRequest& request, bool registerAssets) {
+        (void)request, (void)registerAssets;
+        return false;
+    }
+    // A resident request's row waits for one more piece, so it cannot complete before the main thread
+    // finishes the request (nothing when the row was given up).
+    virtual void AddPendingPiece(const cZoneLoadRequest& request) { (void)request; }
+    virtual bool IsMinigameArenaActive() { return false; }
+    virtual bool IsViewportSuspended() { return false; }
     virtual int32_t GetFreeSlots(int32_t priority) {
         (void)priority;
         return 0;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "library/renderlib/common/gpuassetcreationhelper.h"
 #include "library/systemlib/common/debug.h"
 
 bool DecodeGlobalObjectId(uint32_t id, int32_t* zone, uint32_t* index) {
@@ -31,6 +32,9 @@ void cZoneLoadRequest::Acquire() {
 }
 
 void cZoneLoadRequest::Release() {
+    // The readers look into the buffer: they go first.
+    GiveFile(mMainFile);
+    for (tSingleFileLoad*& file : mAdditionalFiles) GiveFile(file);
     FreeLoadBuffer();
     mLoadState = LOADSTATE_IDLE;
     mFlags = 0;
@@ -39,12 +43,50 @@ void cZoneLoadRequest::Release() {
     mReadHandle = -1;
     mReadSize = 0;
     mUserWord = 0;
-    mMainArchive.Release();
+    mArchive = nullptr;
+    mArchiveIndex = mArchiveNextIndex = -1;
+    mDecompressedSize = 0;
     if (mAdditionalFileLoadGroup != nullptr) {
-        delete mAdditionalFileLoadGroup;
+        if (mPools != nullptr) mPools->GiveGroup(mAdditionalFileLoadGroup);
         mAdditionalFileLoadGroup = nullptr;
     }
     mInUse = false;
+}
+
+namespace {
+// A reader whose data went to the GPU helper is let go once the uploads queued before it are done.
+void ReleaseFileAfterUploads(void* pools, void* file) {
+    auto* single = static_cast<tSingleFileLoad*>(file);
+    single->mReader.Release();
+    single->mReleaseThroughGpu = false;
+    if (pools != nullptr) static_cast<cLoadRequestPools*>(pools)->GiveSingleFileLoad(single);
+}
+}  // namespace
+
+void cZoneLoadRequest::GiveFile(tSingleFileLoad*& file) {
+    if (file == nullptr) return;
+    if (file->mReleaseThroughGpu && GetGPUAssetCreationHelper().QueueCallback(ReleaseFileAfterUploads, mPools, file)) {
+        file = nullptr;
+        return;
+    }
+    ReleaseFileAfterUploads(mPools, file);
+    file = nullptr;
+}
+
+bool cZoneLoadRequest::EnsureFiles() {
+    if (mPools == nullptr) return false;
+    if (mMainFile == nullptr && (mMainFile = mPools->TakeSingleFileLoad()) == nullptr) return false;
+    mMainFile->mObjID = mObjID;
+    mMainFile->mAssetType = mAssetType;
+    mMainFile->mName = mFileName;
+    const int32_t count = mAdditionalFileLoadGroup != nullptr ? mAdditionalFileLoadGroup->mNumAdditionFileLoad : 0;
+    for (int32_t i = 0; i < count && i < MAX_ADDITIONAL_FILE_LOAD; ++i) {
+        if (mAdditionalFiles[i] == nullptr && (mAdditionalFiles[i] = mPools->TakeSingleFileLoad()) == nullptr)
+            return false;
+        mAdditionalFiles[i]->mObjID = static_cast<uint32_t>(mAdditionalFileLoadGroup->mEntries[i].mObjID);
+        mAdditionalFiles[i]->mAssetType = mAdditionalFileLoadGroup->mEntries[i].mAssetType;
+    }
+    return true;
 }
 
 bool cZoneLoadRequest::CheckDeferralLimit(int32_t frameCount, int32_t memoryState) {
@@ -78,7 +120,9 @@ void* cZoneLoadRequest::AllocateLoadBuffer(uint32_t size, const tStreamParams& p
 
 void cZoneLoadRequest::FreeLoadBuffer() {
     if (mLoadBuffer == nullptr) return;
-    cMemSystem::Free(mLoadBuffer);
+    // A buffer the GPU helper still reads from is freed after its uploads.
+    if ((mFlags & LOADREQ_GPU_BUFFER) == 0 || !GetGPUAssetCreationHelper().QueueFree(mLoadBuffer))
+        cMemSystem::Free(mLoadBuffer);
     mLoadBuffer = nullptr;
 }
 

@@ -103,6 +103,29 @@ struct tStreamParams {
     int32_t mAlignment = 256;
 };
 
+// One file of a request (its main file or a further entry of the same read): where its data lie in the
+// load buffer and the archive reader over them once they are loaded. Pooled by the loader.
+struct tSingleFileLoad {
+    cBigFile mReader;
+    uint32_t mObjID = 0;
+    int32_t mAssetType = 0;
+    uint32_t mOffset = 0;  // in the load buffer
+    uint32_t mSize = 0;
+    const char* mName = nullptr;      // the request's name, or the entry's name inside its archive
+    bool mReleaseThroughGpu = false;  // the buffer went to the GPU helper, which releases the reader
+    bool mInUse = false;
+};
+
+// Where a request's file records and group come from and go back to.
+class cLoadRequestPools {
+public:
+    virtual ~cLoadRequestPools() = default;
+    virtual tSingleFileLoad* TakeSingleFileLoad() = 0;  // null when the pool is empty
+    virtual void GiveSingleFileLoad(tSingleFileLoad* file) = 0;
+    virtual tAdditionalFileLoadGroup* TakeGroup() = 0;  // null when the pool is empty
+    virtual void GiveGroup(tAdditionalFileLoadGroup* group) = 0;
+};
+
 // The result of one file operation as a request sees it, with the request it belongs to (or none).
 class cZoneLoadRequest;
 struct tLoadCompletion {
@@ -123,8 +146,11 @@ public:
 
     // Takes the record for a caller: reset and marked in use.
     void Acquire();
-    // Back to idle: no buffer, no flags, no deferral, no group, not in use.
+    // Back to idle: no buffer, no flags, no deferral, every file record and the group back to their
+    // pools, not in use.
     void Release();
+    // The main file and one file record per group entry; false when the pool ran dry.
+    bool EnsureFiles();
     bool IsInUse() const { return mInUse; }
 
     // False once the request has waited LOADREQ_DEFERRAL_LIMIT_FRAMES loader frames or more; while the
@@ -153,7 +179,14 @@ public:
     int32_t mReadHandle = -1;  // the file operation of the read in flight, -1 none
     uint32_t mReadSize = 0;
     uint32_t mUserWord = 0;  // the streaming system's generation of the asset it loads
-    cBigFile mMainArchive;   // the loaded archive while its entries are decompressed
+    tSingleFileLoad* mMainFile = nullptr;
+    tSingleFileLoad* mAdditionalFiles[MAX_ADDITIONAL_FILE_LOAD] = {};
+    // The archive entry being read (LOADREQ_IN_ARCHIVE): the archive, the entry and the one after it.
+    cBigFile* mArchive = nullptr;
+    int32_t mArchiveIndex = -1;
+    int32_t mArchiveNextIndex = -1;
+    uint32_t mDecompressedSize = 0;  // a compressed entry's size once unpacked, with the working space
+    cLoadRequestPools* mPools = nullptr;
 
     // Who takes a delivered completion (the decompress ring or the creation rings); the loader sets it.
     // A failed read is delivered without data (buffer none, size 0) and its name is reported missing.
@@ -164,5 +197,7 @@ public:
     tMissingFileSink mMissingSink = nullptr;
 
 private:
+    void GiveFile(tSingleFileLoad*& file);
+
     bool mInUse = false;
 };

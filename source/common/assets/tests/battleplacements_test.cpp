@@ -67,12 +67,12 @@ std::vector<tSent>& Sent() {
 void RecordSent(cScene*, const cBroadcastEvent& event) {
     if (event.mBroadcastType == cSpawnNPCBroadcastEvent::TYPE) {
         const auto& spawn = static_cast<const cSpawnNPCBroadcastEvent&>(event);
-        Sent().push_back({spawn.TYPE, spawn.mName, spawn.mPosition, spawn.mBehaviour, -1, 0, 0.0f, 0, 0});
+        Sent().push_back({spawn.TYPE, spawn.mName, spawn.mPosition, spawn.mDefaultBehaviour, -1, 0, 0.0f, 0, 0});
     } else if (event.mBroadcastType == cPropCreationRequestBroadcastEvent::TYPE) {
         const auto& prop = static_cast<const cPropCreationRequestBroadcastEvent&>(event);
         Sent().push_back({prop.TYPE, prop.mParams.mName.GetText(), prop.mParams.mPosition,
-                          static_cast<int32_t>(prop.mParams.mFlags), prop.mParams.mInstanceId, prop.mTextureSubType,
-                          prop.mLoadDistance, prop.mPropState, prop.mSpawnFromCategory});
+                          static_cast<int32_t>(prop.mParams.mFlags), prop.mParams.mInstanceId, prop.mSubType,
+                          prop.mVisibleDistance, prop.mPropState, prop.mBreakableSpawnCategory});
     }
 }
 

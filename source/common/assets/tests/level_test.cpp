@@ -495,6 +495,11 @@ TEST_F(LevelTest, IsLoadCompleteWaitsForTheZonesTheLoadersAndTheTextures) {
     level.SetLoadAndDecompHeapVacatingMode(true);
     level.IsLoadComplete(false, false, true);
     EXPECT_TRUE(cAssertRecorder::Saw("this could lead to hangs"));
+    // The loader starts no read meanwhile: it hears of the mode from the level.
+    ASSERT_NE(level.GetAsyncLoader(), nullptr);
+    EXPECT_TRUE(level.GetAsyncLoader()->IsLoadAndDecompHeapVacating());
+    level.SetLoadAndDecompHeapVacatingMode(false);
+    EXPECT_FALSE(level.GetAsyncLoader()->IsLoadAndDecompHeapVacating());
 }
 
 TEST_F(LevelTest, TheFocusFollowsMovesAboveATenthAndSmoothsItsVelocity) {

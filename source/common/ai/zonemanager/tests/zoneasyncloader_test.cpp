@@ -10,8 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "library/renderlib/common/asyncloadmanager.h"
+#include "library/renderlib/common/gpuassetcreationhelper.h"
 #include "library/systemlib/common/asyncfilesystem.h"
 #include "library/systemlib/common/bigfilewriter.h"
+#include "library/systemlib/common/decompressqueue.h"
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/thread.h"
 #include "library/systemlib/common/timer.h"
@@ -26,6 +29,8 @@ struct tFinished {
     bool mHasData;
     uint32_t mSize;
     uint8_t mFirstByte;
+    uint32_t mFlags = 0;
+    uint32_t mDecompressedSize = 0;
 };
 
 class cZoneLoaderTest : public ::testing::Test {
@@ -67,7 +72,8 @@ protected:
         std::lock_guard<std::mutex> lock(test->mFinishedMutex);
         const bool hasData = result.mBuffer != nullptr;
         test->mFinished.push_back({request.mObjID, result.mStatus, hasData, result.mSize,
-                                   hasData ? *static_cast<const uint8_t*>(result.mBuffer) : uint8_t(0)});
+                                   hasData ? *static_cast<const uint8_t*>(result.mBuffer) : uint8_t(0), request.mFlags,
+                                   request.mDecompressedSize});
     }
     std::string WriteFile(const std::string& name, size_t size, uint8_t fill) {
         const std::string path = mFolder.File(name);
@@ -81,10 +87,14 @@ protected:
     void PumpRead(cZoneAsyncLoader& loader) {
         loader.Update();
         cZoneLoadRequest* current = loader.GetCurrentRequest();
-        if (current == nullptr || current->mReadHandle == -1) return;
-        WaitForOperation(current->mReadHandle, false);
-        // A delivery can wait for a busy slot; the test main's watchdog bounds this loop.
-        while (current->mLoadState == LOADSTATE_READING) GetAsyncFileSystemWithCallbacks()->Update(0, false);
+        if (current == nullptr || current->mLoadState != LOADSTATE_READING) return;
+        if (current->mReadHandle != -1) WaitForOperation(current->mReadHandle, false);
+        // A delivery can wait for a busy slot or for the in-place unpacking; the test main's watchdog
+        // bounds this loop.
+        while (current->mLoadState == LOADSTATE_READING) {
+            GetAsyncFileSystemWithCallbacks()->Update(0, false);
+            if (cAsyncDecompressQueue* queue = GetAsyncDecompressQueue()) queue->DispatchCompleted(0, false);
+        }
     }
     size_t FinishedCount() {
         std::lock_guard<std::mutex> lock(mFinishedMutex);
@@ -410,6 +420,331 @@ TEST_F(cZoneLoaderTest, ThreadsLoadEverythingAndStopOnce) {
     }
     cZoneAsyncLoader::Destroy();
     EXPECT_EQ(cZoneAsyncLoader::Instance(), nullptr);
+}
+
+// The streaming world's answers the loader asks for.
+class cTestWorld : public cLoadRequestOwner {
+public:
+    uint32_t ResolveAsyncObjectId(uint32_t id) override { return mRowId != 0 ? mRowId : id; }
+    int32_t GetObjectPriority(uint32_t id) override {
+        (void)id;
+        return mPriority;
+    }
+    int32_t GetUnloadThreshold() override { return mThreshold; }
+    bool IsResident(const cZoneLoadRequest& request, bool registerAssets) override {
+        (void)request;
+        if (mResident && registerAssets) ++mRegistered;
+        return mResident;
+    }
+    void AddPendingPiece(const cZoneLoadRequest& request) override {
+        (void)request;
+        ++mPendingPieces;
+    }
+    bool IsViewportSuspended() override { return mViewportSuspended; }
+
+    uint32_t mRowId = 0;
+    int32_t mPriority = 0;
+    int32_t mThreshold = 0;
+    bool mResident = false;
+    bool mViewportSuspended = false;
+    int32_t mRegistered = 0;
+    int32_t mPendingPieces = 0;
+};
+
+const uint32_t ASYNC_ROW = MakeGlobalObjectId(GLOBALOBJTYPE_ASYNCOBJ, 1, GLOBALOBJ_NO_ZONE, 4);
+
+TEST_F(cZoneLoaderTest, ResidentAssetsAreNeverReadAndFinishOnTheMainThread) {
+    cZoneAsyncLoader& loader = MakeLoader();
+    cTestWorld world;
+    world.mResident = true;
+    loader.SetWorld(&world);
+    const std::string absent = mFolder.File("resident.big");
+    ASSERT_NE(loader.QueueLoadRequest(1, ASSETTYPE_MODEL, absent.c_str(), ASYNC_ROW, 0, nullptr, &mParams, 0), nullptr);
+    loader.Update();
+    EXPECT_EQ(world.mPendingPieces, 1);
+    EXPECT_EQ(world.mRegistered, 1);
+    EXPECT_TRUE(mFinished.empty()) << "the row completes on the main thread";
+    loader.CheckLowMemory();
+    ASSERT_EQ(mFinished.size(), 1u);
+    EXPECT_FALSE(mFinished[0].mHasData);
+    EXPECT_NE(mFinished[0].mFlags & LOADREQ_RESIDENT, 0u);
+    EXPECT_FALSE(loader.IsFileMissing(absent.c_str()));
+
+    // A synchronous caller has it at once; the answer names no pooled record.
+    EXPECT_EQ(loader.QueueLoadRequest(1, ASSETTYPE_MODEL, absent.c_str(), ASYNC_ROW, 1, nullptr, &mParams, 0),
+              cZoneAsyncLoader::FinishedAtOnce());
+    EXPECT_EQ(mFinished.size(), 2u);
+    EXPECT_FALSE(cZoneAsyncLoader::FinishedAtOnce()->IsInUse());
+    EXPECT_EQ(loader.GetNumInUse(), 0);
+    EXPECT_EQ(loader.GetNumQueued(), 0);
+}
+
+TEST_F(cZoneLoaderTest, SynchronousLoadsFinishAtOnceOrQueueWhenDeclined) {
+    cZoneAsyncLoader& loader = MakeLoader();
+    const std::string path = WriteFile("sync.bin", 2500, 0x44);
+    // Level 1 only takes what is resident: this is queued as an asynchronous load.
+    cZoneLoadRequest* declined = loader.QueueLoadRequest(1, 0, path.c_str(), PIECE, 1, nullptr, &mParams, 0);
+    ASSERT_NE(declined, nullptr);
+    EXPECT_NE(declined, cZoneAsyncLoader::FinishedAtOnce());
+    EXPECT_EQ(loader.GetQueueCount(1), 1);
+    EXPECT_TRUE(mFinished.empty());
+
+    EXPECT_EQ(loader.QueueLoadRequest(1, 0, path.c_str(), PIECE + 1, 2, nullptr, &mParams, 0),
+              cZoneAsyncLoader::FinishedAtOnce());
+    ASSERT_EQ(mFinished.size(), 1u);
+    EXPECT_EQ(mFinished[0].mId, PIECE + 1);
+    EXPECT_TRUE(mFinished[0].mHasData);
+    EXPECT_EQ(mFinished[0].mSize, 2500u);
+    EXPECT_EQ(mFinished[0].mFirstByte, 0x44);
+    EXPECT_EQ(loader.GetNumInUse(), 1) << "only the declined one is left";
+
+    // A missing file read synchronously is listed and finished without data.
+    const std::string absent = mFolder.File("absent.bin");
+    EXPECT_EQ(loader.QueueLoadRequest(1, 0, absent.c_str(), PIECE + 2, 2, nullptr, &mParams, 0),
+              cZoneAsyncLoader::FinishedAtOnce());
+    ASSERT_EQ(mFinished.size(), 2u);
+    EXPECT_FALSE(mFinished[1].mHasData);
+    EXPECT_TRUE(loader.IsFileMissing(absent.c_str()));
+
+    // With every prop streamed, only resident assets may be had at once.
+    loader.GetSettings().mForceStreamAllProps = true;
+    ASSERT_NE(loader.QueueLoadRequest(1, 0, path.c_str(), PIECE + 3, 2, nullptr, &mParams, 0), nullptr);
+    EXPECT_TRUE(testsupport::cAssertRecorder::Saw("Illegal sync load"));
+    EXPECT_EQ(loader.GetQueueCount(1), 2);
+}
+
+// An archive of count uncompressed entries "e0", "e1", ..., each filled with its index + 1.
+std::string WriteEntries(const std::string& path, int32_t count, size_t size, uint32_t compression) {
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < count; ++i) names.push_back("e" + std::to_string(i));
+    std::vector<const char*> pointers;
+    for (const std::string& name : names) pointers.push_back(name.c_str());
+    tBigFileConstruction* construction = BeginBigFileConstruction(path.c_str(), count, pointers.data());
+    if (construction == nullptr) return "";
+    for (int32_t i = 0; i < count; ++i) {
+        std::vector<uint8_t> data(size, static_cast<uint8_t>(i + 1));
+        AddDataToBigFile(construction, pointers[i], static_cast<int32_t>(size), data.data(), 4, compression);
+    }
+    EndBigFileConstruction(construction, nullptr);
+    return path;
+}
+
+struct tCreated {
+    std::string mName;
+    uint32_t mSize;
+    uint8_t mFirstByte;
+    bool mMain;
+};
+
+bool RecordCreated(void* context, cZoneLoadRequest& request, tSingleFileLoad& file, const void* data, uint32_t size,
+                   bool main) {
+    (void)request;
+    static_cast<std::vector<tCreated>*>(context)->push_back(
+        {file.mName != nullptr ? file.mName : "", size,
+         data != nullptr ? *static_cast<const uint8_t*>(data) : uint8_t(0), main});
+    return true;
+}
+
+// A creator that leaves the main file's data to the GPU helper.
+bool LeaveToTheGpu(void* context, cZoneLoadRequest& request, tSingleFileLoad& file, const void* data, uint32_t size,
+                   bool main) {
+    RecordCreated(context, request, file, data, size, main);
+    return !main;
+}
+
+// A loader whose asynchronous objects are zone 3's instances, with zone 3's merged archive of
+// uncompressed entries and a creator that records what it is handed.
+class cZoneArchiveTest : public cZoneLoaderTest {
+protected:
+    void TearDown() override {
+        mArchive.Release();
+        cZoneLoaderTest::TearDown();
+    }
+    cZoneAsyncLoader& MakeArchiveLoader(int32_t count, size_t size,
+                                        cZoneAsyncLoader::tCreateAssetHandler creator = RecordCreated) {
+        cZoneAsyncLoader& loader = MakeLoader();
+        mWorld.mRowId = MakeGlobalObjectId(GLOBALOBJTYPE_STATICGEOMETRY, 1, 3, 9);
+        loader.SetWorld(&mWorld);
+        loader.SetAssetCreator(creator, &mCreated);
+        const std::string path = WriteEntries(mFolder.File("zone3.big"), count, size, BIG_FILE_COMPRESSION_NONE);
+        EXPECT_TRUE(mArchive.LoadHeader(path.c_str(), MAP_TEMP, mHeap, MEM_PERM));
+        loader.SetZoneArchive(3, &mArchive);
+        return loader;
+    }
+    cTestWorld mWorld;
+    std::vector<tCreated> mCreated;
+    cBigFile mArchive;
+};
+TEST_F(cZoneArchiveTest, ArchiveEntryAndItsFollowersLoadInOneReadAndReachTheCreatorFurtherFilesFirst) {
+    cZoneAsyncLoader& loader = MakeArchiveLoader(4, 600);
+    loader.GetSettings().mFileEventLog = true;
+    cZoneLoadRequest probe;
+    probe.mObjID = ASYNC_ROW;
+    probe.SetFileName("e1");
+    cBigFile* found = nullptr;
+    int32_t index = -1, next = -1;
+    ASSERT_TRUE(loader.FindInStreamedArchives(probe, &found, &index, &next));
+    EXPECT_EQ(found, &mArchive);
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(next, 2);
+
+    tAdditionalFileLoadGroup group;
+    group.mNumAdditionFileLoad = 2;
+    group.mEntries[0] = {static_cast<int32_t>(ASYNC_ROW + 1), ASSETTYPE_TEXTURESET};
+    group.mEntries[1] = {static_cast<int32_t>(ASYNC_ROW + 2), ASSETTYPE_ICONTEXTURE};
+    ASSERT_NE(loader.QueueLoadRequest(1, ASSETTYPE_MODEL, "e1", ASYNC_ROW, 0, &group, &mParams, 0), nullptr);
+    EXPECT_EQ(loader.GetFreeGroups(), cZoneAsyncLoader::GROUP_POOL_SIZE - 1);
+    testing::internal::CaptureStdout();
+    PumpRead(loader);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("[SW-FileEvent] ("), std::string::npos) << log;
+    EXPECT_NE(log.find("<Async>"), std::string::npos) << log;
+    EXPECT_NE(log.find("\t[e1]\n"), std::string::npos) << log;
+    EXPECT_EQ(loader.GetFreeSingleFileLoads(), cZoneAsyncLoader::SINGLE_FILE_LOAD_POOL_SIZE - 3);
+    ASSERT_EQ(loader.GetDecompressCount(), 1);
+    EXPECT_TRUE(loader.DecompressStep());
+    loader.CheckLowMemory();
+
+    ASSERT_EQ(mCreated.size(), 3u);
+    EXPECT_EQ(mCreated[0].mName, "e2");
+    EXPECT_EQ(mCreated[0].mFirstByte, 3);
+    EXPECT_FALSE(mCreated[0].mMain);
+    EXPECT_EQ(mCreated[1].mName, "e3");
+    EXPECT_EQ(mCreated[1].mSize, 600u);
+    EXPECT_EQ(mCreated[1].mFirstByte, 4);
+    EXPECT_TRUE(mCreated[2].mMain);
+    EXPECT_EQ(mCreated[2].mFirstByte, 2);
+    EXPECT_EQ(mCreated[2].mSize, 600u);
+    ASSERT_EQ(mFinished.size(), 1u);
+    EXPECT_NE(mFinished[0].mFlags & LOADREQ_IN_ARCHIVE, 0u);
+    EXPECT_EQ(loader.GetNumInUse(), 0);
+    EXPECT_EQ(loader.GetFreeGroups(), cZoneAsyncLoader::GROUP_POOL_SIZE);
+    EXPECT_EQ(loader.GetFreeSingleFileLoads(), cZoneAsyncLoader::SINGLE_FILE_LOAD_POOL_SIZE);
+}
+
+TEST_F(cZoneArchiveTest, SynchronousArchiveLoadHandsEveryFileOverAtOnce) {
+    cZoneAsyncLoader& loader = MakeArchiveLoader(3, 500);
+    tAdditionalFileLoadGroup group;
+    group.mNumAdditionFileLoad = 1;
+    group.mEntries[0] = {static_cast<int32_t>(ASYNC_ROW + 1), ASSETTYPE_TEXTURESET};
+    EXPECT_EQ(loader.QueueLoadRequest(0, ASSETTYPE_MODEL, "e1", ASYNC_ROW, 2, &group, &mParams, 0),
+              cZoneAsyncLoader::FinishedAtOnce());
+    ASSERT_EQ(mCreated.size(), 2u);
+    EXPECT_EQ(mCreated[0].mName, "e2");
+    EXPECT_EQ(mCreated[0].mFirstByte, 3);
+    EXPECT_TRUE(mCreated[1].mMain);
+    EXPECT_EQ(mCreated[1].mFirstByte, 2);
+    EXPECT_EQ(mCreated[1].mSize, 500u);
+    ASSERT_EQ(mFinished.size(), 1u);
+    EXPECT_TRUE(mFinished[0].mHasData);
+    EXPECT_EQ(loader.GetNumInUse(), 0);
+    EXPECT_EQ(loader.GetFreeSingleFileLoads(), cZoneAsyncLoader::SINGLE_FILE_LOAD_POOL_SIZE);
+}
+
+TEST_F(cZoneArchiveTest, DataLeftToTheGpuHelperIsFreedOnlyAfterItsQueuedWork) {
+    cZoneAsyncLoader& loader = MakeArchiveLoader(2, 500, LeaveToTheGpu);
+    const size_t freeBefore = cMemSystem::GetTotalFree(mHeap);
+    ASSERT_NE(loader.QueueLoadRequest(1, ASSETTYPE_MODEL, "e0", ASYNC_ROW, 0, nullptr, &mParams, 0), nullptr);
+    PumpRead(loader);
+    loader.CheckLowMemory();
+    ASSERT_EQ(mFinished.size(), 1u);
+    EXPECT_NE(mFinished[0].mFlags & LOADREQ_GPU_BUFFER, 0u);
+    EXPECT_EQ(loader.GetNumInUse(), 0);
+    EXPECT_TRUE(GetGPUAssetCreationHelper().HasWork());
+    const size_t freeHeld = cMemSystem::GetTotalFree(mHeap);
+    EXPECT_LT(freeHeld + 500, freeBefore) << "the buffer waits for the uploads";
+    EXPECT_EQ(loader.GetFreeSingleFileLoads(), cZoneAsyncLoader::SINGLE_FILE_LOAD_POOL_SIZE - 1);
+    loader.Update();  // the update pass runs the helper's queue
+    EXPECT_FALSE(GetGPUAssetCreationHelper().HasWork());
+    EXPECT_GE(cMemSystem::GetTotalFree(mHeap), freeHeld + 500);
+    EXPECT_EQ(loader.GetFreeSingleFileLoads(), cZoneAsyncLoader::SINGLE_FILE_LOAD_POOL_SIZE);
+}
+
+TEST_F(cZoneLoaderTest, CompressedEntryIsUnpackedByTheReadWithItsWorkingSpace) {
+    ASSERT_TRUE(CreateInPlaceDecompression(8, 8, 0, 0));
+    cZoneAsyncLoader& loader = MakeLoader();
+    const std::string path = WriteEntries(mFolder.File("zone3.big"), 2, 0x4000, BIG_FILE_COMPRESSION_ZLIB);
+    ASSERT_FALSE(path.empty());
+    cBigFile archive;
+    ASSERT_TRUE(archive.LoadHeader(path.c_str(), MAP_TEMP, mHeap, MEM_PERM));
+    loader.SetZoneArchive(3, &archive);
+    ASSERT_NE(loader.QueueLoadRequest(1, ASSETTYPE_TEXTURESET, "e1", PIECE, 0, nullptr, &mParams, 0), nullptr);
+    PumpRead(loader);
+    // The unpacking thread delivers the read itself; the test main's watchdog bounds the wait.
+    while (loader.GetCreationCount(1) == 0) {
+    }
+    EXPECT_EQ(loader.GetDecompressCount(), 0) << "already unpacked: straight to the main thread";
+    loader.CheckLowMemory();
+    ASSERT_EQ(mFinished.size(), 1u);
+    EXPECT_TRUE(mFinished[0].mHasData);
+    EXPECT_EQ(mFinished[0].mSize, 0x4000u);
+    EXPECT_EQ(mFinished[0].mFirstByte, 2);
+    EXPECT_NE(mFinished[0].mFlags & LOADREQ_COMPRESSED, 0u);
+    EXPECT_EQ(mFinished[0].mDecompressedSize, 0x4000u + 6144u);
+    EXPECT_EQ(loader.GetNumInUse(), 0);
+    cZoneAsyncLoader::Destroy();
+    DestroyInPlaceDecompression();
+}
+
+TEST(ZoneFileEvent, LineCarriesTheTimeSinceStart) {
+    char line[128];
+    cZoneAsyncLoader::FormatFileEventLine(line, sizeof(line), 3725.5f, "<Async>        0\t     1000\ta.bin");
+    EXPECT_STREQ(line, "[SW-FileEvent] (01:02:5.500) <Async>        0\t     1000\ta.bin\n");
+}
+
+TEST_F(cZoneLoaderTest, QueueCheckCancelsAreToldOnTheMainThread) {
+    cZoneAsyncLoader& loader = MakeLoader();
+    cTestWorld world;
+    world.mThreshold = 10;  // every zone object is below it
+    loader.SetWorld(&world);
+    loader.SetMemoryState(3);  // no read starts
+    const uint32_t instance = MakeGlobalObjectId(GLOBALOBJTYPE_STATICGEOMETRY, 1, 3, 2);
+    ASSERT_NE(loader.QueueLoadRequest(1, ASSETTYPE_MODEL, "m.big", instance, 0, nullptr, &mParams, 0), nullptr);
+    // The check runs once a thirtieth of a second has passed; the test main's watchdog bounds this.
+    while (loader.GetQueueCount(1) > 0) loader.Update();
+    EXPECT_TRUE(mFinished.empty());
+    EXPECT_EQ(loader.GetCreationCount(1), 1);
+    loader.CheckLowMemory();
+    ASSERT_EQ(mFinished.size(), 1u);
+    EXPECT_EQ(mFinished[0].mStatus, ASYNCFILESTATUS_CANCELLED);
+    EXPECT_EQ(loader.GetNumInUse(), 0);
+}
+
+TEST_F(cZoneLoaderTest, HeldLoadManagerIsLetGoOnceIdleOrWhenTheViewportsAreSuspended) {
+    cZoneAsyncLoader& loader = MakeLoader();
+    cTestWorld world;
+    loader.SetWorld(&world);
+    const std::string path = WriteFile("held.bin", 400, 1);
+    loader.HoldAsyncLoadManager();
+    EXPECT_TRUE(GetAsyncLoadManager().IsHoldingNextFileExecution());
+    ASSERT_NE(loader.QueueLoadRequest(1, 0, path.c_str(), PIECE, 0, nullptr, &mParams, 0), nullptr);
+    loader.CheckLowMemory();
+    EXPECT_TRUE(loader.IsHoldingAsyncLoadManager()) << "work is queued";
+    PumpRead(loader);
+    loader.CheckLowMemory();
+    EXPECT_TRUE(loader.IsHoldingAsyncLoadManager());
+    loader.CheckLowMemory();
+    EXPECT_FALSE(loader.IsHoldingAsyncLoadManager());
+    EXPECT_FALSE(GetAsyncLoadManager().IsHoldingNextFileExecution());
+
+    loader.HoldAsyncLoadManager();
+    ASSERT_NE(loader.QueueLoadRequest(1, 0, path.c_str(), PIECE, 0, nullptr, &mParams, 0), nullptr);
+    world.mViewportSuspended = true;
+    loader.CheckLowMemory();
+    EXPECT_FALSE(loader.IsHoldingAsyncLoadManager());
+}
+
+TEST_F(cZoneLoaderTest, NoReadStartsWhileTheLevelVacatesItsLoadHeap) {
+    cZoneAsyncLoader& loader = MakeLoader();
+    const std::string path = WriteFile("v.bin", 300, 5);
+    ASSERT_NE(loader.QueueLoadRequest(0, 0, path.c_str(), PIECE, 0, nullptr, &mParams, 0), nullptr);
+    loader.SetLoadAndDecompHeapVacating(true);
+    loader.Update();
+    EXPECT_EQ(loader.GetCurrentRequest(), nullptr);
+    EXPECT_EQ(loader.GetQueueCount(0), 1);
+    loader.SetLoadAndDecompHeapVacating(false);
+    PumpRead(loader);
+    EXPECT_EQ(loader.GetCreationCount(0), 1);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/math.h"
 #include "library/systemlib/common/stringname.h"
 #include "source/common/assets/assetfactory.h"
@@ -119,6 +120,25 @@ public:
 
     // The definition's combo card, for the items that make a combination weapon.
     virtual cComboCardItem* GetComboCard() const { return nullptr; }
+
+    // The type query of every item class by name: whether the definition is of the class (HashName of
+    // its name) or derives from it. The classes answer it as they are written.
+    virtual bool IsOfClass(uint32_t classNameHash) const {
+        (void)classNameHash;
+        return false;
+    }
+    bool IsA(const char* className) const { return IsOfClass(HashName(className)); }
+    bool IsA(uint32_t classNameHash) const { return IsOfClass(classNameHash); }
+    // The firearm's projectile record, the player weapon's bounce record and the physics info record.
+    virtual bool HasProjectileRecord() const { return false; }
+    virtual bool HasBounceRecord() const { return false; }
+    virtual bool HasPhysicsInfo() const { return false; }
+    // The food record, and a drink record whose empty flag is clear.
+    virtual bool HasFoodRecord() const { return false; }
+    virtual bool HasFullDrinkRecord() const { return false; }
+    // Whether its props set FLAG bit 29 when they are finished.
+    virtual bool WantsFinishFlag() const { return false; }
+    virtual float GetVisibleDistance() const { return 0.0f; }
 
 private:
     cStringName mName;

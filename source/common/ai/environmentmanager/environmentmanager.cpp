@@ -1,0 +1,459 @@
+// The environment manager: its prop slots, the dynamic prop pool with its deferred destruction, the
+// dispensed and preloaded props and the instance id exchange over the broadcast manager.
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+
+#include <cstring>
+#include <new>
+
+#include "library/systemlib/common/chartz.h"
+#include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/stringname.h"
+#include "library/systemlib/common/timer.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/environmentmanager/gameobjectfactory.h"
+#include "source/common/assets/assetfactoryobjects/item/baseitem.h"
+#include "source/common/core/broadcastevents.h"
+#include "source/common/core/scene.h"
+#include "source/common/online/onlinesession.h"
+
+cEnvironmentManager::cEnvironmentManager(cScene* scene) : cPlaceholderManager(scene) {
+    // Both pools are made once, zero-filled, and never grow.
+    mDynamicPropPool = new uint8_t[sizeof(cDynamicProp) * MAX_DYNAMIC_PROP_OBJECTS]();
+    mTransforms = new tPropTransform[MAX_DYNAMIC_PROP_OBJECTS];
+    mSHMatrixFactory.Init(NUM_SH_MATRICES, MAP_RENDER, 0);
+    cEnvironmentManager::Init();
+    Reset();
+}
+
+cEnvironmentManager::~cEnvironmentManager() {
+    SetReportFreedInstanceIds(false);
+    DestroyAllObjects();
+    delete[] mTransforms;
+    delete[] mDynamicPropPool;
+}
+
+void cEnvironmentManager::Init() {
+    cScene* scene = GetScene();
+    const int32_t local = scene != nullptr ? scene->GetLocalUserPlayer() : 0;
+    ResetInstanceIds(local >= 0 && local < NUM_USER_PLAYERS ? local : 0, true);
+    for (int32_t& entry : mDynamicPropDestroyList) entry = -1;
+    mNumDynamicPropDestroy = 0;
+    mDestroyingAll = 0;
+    mNoBanCheck = false;
+    RebuildFreeSlots();
+    for (cDynamicProp*& door : mDoors) door = nullptr;
+    mNumDoors = 0;
+    for (cDynamicProp*& item : mDispensedItems) item = nullptr;
+    mNumDispensedItems = 0;
+    mDispensedCursor = 0;
+    for (int32_t& id : mPreloadedProps) id = -1;
+    mNumPreloadedProps = 0;
+}
+
+void cEnvironmentManager::Reset() {
+    for (cProp*& prop : mProps) prop = nullptr;
+    for (int32_t slot = 0; slot < NUM_PROP_SLOTS; ++slot) {
+        mTransforms[slot] = tPropTransform();
+        mDynamicPropControl[slot] = CONTROL_NOBODY;
+    }
+    // The emptied slots are free again.
+    RebuildFreeSlots();
+}
+
+// ---- Free slots ----
+
+void cEnvironmentManager::RebuildFreeSlots() {
+    // 2047 down to 0 with the top at 2047: slot 0 is taken first. A slot still in use stays off it.
+    mFreeDynamicPropTop = -1;
+    for (int32_t slot = NUM_PROP_SLOTS - 1; slot >= 0; --slot)
+        if (mProps[slot] == nullptr) mFreeDynamicPropSlots[++mFreeDynamicPropTop] = static_cast<int16_t>(slot);
+    mFreePropSlots = mFreeDynamicPropTop + 1;
+}
+
+int32_t cEnvironmentManager::PopFreeSlot() {
+    if (mFreeDynamicPropTop < 0) return -1;
+    const int32_t slot = mFreeDynamicPropSlots[mFreeDynamicPropTop--];
+    mFreePropSlots = mFreeDynamicPropTop + 1;
+    return slot;
+}
+
+void cEnvironmentManager::PushFreeSlot(int32_t slot) {
+    if (mFreeDynamicPropTop >= NUM_PROP_SLOTS - 1) return;
+    mFreeDynamicPropSlots[++mFreeDynamicPropTop] = static_cast<int16_t>(slot);
+    mFreePropSlots = mFreeDynamicPropTop + 1;
+}
+
+// ---- Creation ----
+
+cDynamicProp* cEnvironmentManager::CreateDynamicProp(const tDynamicPropParams& params) {
+    const int32_t slot = PopFreeSlot();
+    if (slot < 0) {
+        dbAssert(0 && "Ran out of cDynamicProps. Increase MAX_DYNAMIC_PROP_OBJECTS");
+        return nullptr;
+    }
+    dbAssert(slot >= 0 && slot < MAX_DYNAMIC_PROP_OBJECTS && "obj_id >= 0 && obj_id < MAX_DYNAMIC_PROP_OBJECTS");
+    tPropTransform& transform = mTransforms[slot];
+    transform = tPropTransform();
+    auto* prop =
+        new (mDynamicPropPool + sizeof(cDynamicProp) * static_cast<size_t>(slot)) cDynamicProp(&transform, slot);
+    if (params.mPassThrough) prop->mOptions |= 0x2;
+
+    const char* name =
+        params.mName != nullptr ? params.mName : (params.mItem != nullptr ? params.mItem->GetName() : "");
+    const int32_t kind = ChooseGameObjectKind(params.mItem, name);
+    if (kind == GAMEOBJECT_VEHICLE && (params.mCreationFlags & 0x1) == 0) ClearVehicleSpawnArea(params.mPosition);
+    if (kind != GAMEOBJECT_NONE) {
+        cGameObjectFactory* factory = cGameObjectFactory::Instance();
+        void* memory = factory != nullptr ? factory->Allocate(static_cast<int32_t>(sizeof(cPropGameObject))) : nullptr;
+        prop->mGameObject = memory != nullptr ? new (memory) cPropGameObject(kind) : new cPropGameObject(kind);
+    }
+    if (kind == GAMEOBJECT_DOOR && mNumDoors < MAX_DOORS) mDoors[mNumDoors++] = prop;
+
+    prop->mItem = params.mItem;
+    prop->SetName(name);
+    transform.mFlag2 |= cDynamicProp::FLAG2_IN_WORLD;
+    transform.mPosition = params.mPosition;
+    transform.mRotation = params.mRotation;
+    prop->mParentValue = params.mParent;
+    if ((params.mCreationFlags & 0x1) == 0) transform.mFlag |= cDynamicProp::FLAG_STATIC;
+    if (params.mSecondFlagWordBit) transform.mFlag |= cDynamicProp::FLAG_SECOND_WORD_BIT;
+    if (params.mGameObjectFlag && prop->mGameObject != nullptr) prop->mGameObject->mFlags |= 0x1;
+
+    if (params.mInstanceId != -1)
+        FinishDynamicProp(prop, params.mInstanceId, params.mNetworkOwner, params.mControllingPlayer, params.mParent, -1,
+                          -1, true);
+    prop->mHighlight = params.mHighlight;
+    // The streaming world's instanced prop groups are not loaded here yet: no prop is drawn by one.
+    prop->mInstancedGroupIndex = -1;
+    transform.mFlag2 &= ~cDynamicProp::FLAG2_INSTANCED_GROUP;
+    transform.mVisibleDistance = params.mVisibleDistance;
+    prop->mCreationFlags = params.mCreationFlags;
+    if ((params.mCreationFlags & 0x4) == 0) transform.mFlag |= cDynamicProp::FLAG_UNPROTECTED;
+
+    mProps[slot] = prop;
+    prop->mControl = &mDynamicPropControl[slot];
+    prop->mLifeState = 0;
+    if ((transform.mFlag2 & cDynamicProp::FLAG2_PARENT_IS_ACTOR) != 0 ||
+        (transform.mFlag & cDynamicProp::FLAG_INSTANCED) != 0)
+        transform.mVisibility = cDynamicProp::FULL_VISIBILITY;
+    return prop;
+}
+
+cDynamicProp* cEnvironmentManager::FinishDynamicProp(cDynamicProp* prop, int32_t instanceId, int32_t networkOwner,
+                                                     int32_t controllingPlayer, int32_t parent, int32_t storedId,
+                                                     int32_t iconIndex, bool useIcon) {
+    if (prop == nullptr) prop = static_cast<cDynamicProp*>(GetPropByInstanceId(instanceId));
+    if (prop == nullptr) return nullptr;
+    // The id names the prop from its creation on.
+    if (instanceId != -1 && prop->mTransform != nullptr) prop->mTransform->mInstanceId = instanceId;
+    prop->mNetworkOwner = networkOwner;
+    if (prop->mControl != nullptr)
+        *prop->mControl = (*prop->mControl & ~0x7u) | (static_cast<uint32_t>(controllingPlayer) & 0x7u);
+    prop->mParentValue = parent;
+    if (storedId != -1 && prop->mTransform != nullptr) prop->mTransform->mInstanceId = storedId;
+    // No icon groups exist yet: the prop keeps none.
+    (void)iconIndex, (void)useIcon;
+    prop->mIconGroup = -1;
+    if (prop->mItem != nullptr && prop->mItem->WantsFinishFlag() && prop->mTransform != nullptr)
+        prop->mTransform->mFlag |= cDynamicProp::FLAG_FINISHED;
+    if (prop->mTransform != nullptr) prop->mTransform->mVisibility = cDynamicProp::FULL_VISIBILITY;
+    return prop;
+}
+
+// ---- Destruction ----
+
+void cEnvironmentManager::RemoveDestroyEntry(int32_t index) {
+    const int32_t newest = mNumDynamicPropDestroy - 1;
+    mDynamicPropDestroyList[index] = mDynamicPropDestroyList[newest];
+    mDynamicPropDestroyList[newest] = -1;
+    --mNumDynamicPropDestroy;
+}
+
+void cEnvironmentManager::Unqueue(int32_t slot) {
+    for (int32_t i = mNumDynamicPropDestroy - 1; i >= 0; --i)
+        if (mDynamicPropDestroyList[i] == slot) RemoveDestroyEntry(i);
+}
+
+bool cEnvironmentManager::DestroyProp(int32_t slot) {
+    if (slot < 0 || slot >= NUM_PROP_SLOTS) return false;
+    auto* prop = static_cast<cDynamicProp*>(mProps[slot]);
+    if (prop == nullptr) return true;
+    const int32_t formerId = prop->GetInstanceId();
+    if (mDestroyingAll == 0) dbLog("DestroyProp: %d-%s 0x%x\n", slot, prop->GetName(), static_cast<uint32_t>(formerId));
+    // A prop destroyed at once leaves the destroy list, so no later trim destroys the slot's next prop.
+    Unqueue(slot);
+    // The manager forgets the prop where it lists it.
+    for (cDynamicProp*& item : mDispensedItems) {
+        if (item != prop) continue;
+        item = nullptr;
+        --mNumDispensedItems;
+        break;
+    }
+    for (int32_t i = 0; i < mNumDoors; ++i)
+        if (mDoors[i] == prop) mDoors[i] = nullptr;
+    if (prop->mGameObject != nullptr) {
+        cGameObjectFactory* factory = cGameObjectFactory::Instance();
+        if (factory != nullptr && factory->Owns(prop->mGameObject))
+            factory->Free(prop->mGameObject);
+        else
+            delete prop->mGameObject;
+        prop->mGameObject = nullptr;
+    }
+    prop->~cDynamicProp();
+    memset(static_cast<void*>(mDynamicPropPool + sizeof(cDynamicProp) * static_cast<size_t>(slot)), 0,
+           sizeof(cDynamicProp));
+    memset(static_cast<void*>(&mTransforms[slot]), 0, sizeof(tPropTransform));
+    mProps[slot] = nullptr;
+    PushFreeSlot(slot);
+    FreeInstanceId(formerId);
+    return true;
+}
+
+bool cEnvironmentManager::RequestDestroyProp(int32_t slot) {
+    if (slot < 0 || slot >= NUM_PROP_SLOTS) return false;
+    auto* prop = static_cast<cDynamicProp*>(mProps[slot]);
+    if (prop == nullptr) return true;
+    if (mDestroyingAll == 1) return DestroyProp(slot);
+    if (mDestroyingAll != 0) return true;
+    for (int32_t i = 0; i < mNumDynamicPropDestroy; ++i)
+        if (mDynamicPropDestroyList[i] == slot) return true;
+    if (mNumDynamicPropDestroy >= MAX_DYNAMICPROPDESTROYLIST) {
+        // The list never holds more than its 750 entries: the request is refused.
+        dbAssert(mNumDynamicPropDestroy < MAX_DYNAMICPROPDESTROYLIST);
+        return false;
+    }
+    prop->mTransform->mFlag2 &= ~cDynamicProp::FLAG2_IN_WORLD;
+    prop->mTransform->mFlag2 |= cDynamicProp::FLAG2_PENDING_DESTROY;
+    mDynamicPropDestroyList[mNumDynamicPropDestroy++] = slot;
+    return true;
+}
+
+bool cEnvironmentManager::DestroyPropByPointer(const cProp* prop) {
+    if (prop == nullptr) return false;
+    for (int32_t slot = 0; slot < NUM_PROP_SLOTS; ++slot)
+        if (mProps[slot] == prop) return RequestDestroyProp(slot);
+    return false;
+}
+
+void cEnvironmentManager::DestroyPropsNamed(const char* name) {
+    const uint32_t hash = HashName(name != nullptr ? name : "");
+    for (int32_t slot = 0; slot < NUM_PROP_SLOTS; ++slot) {
+        const cProp* prop = mProps[slot];
+        if (prop == nullptr || prop->GetItemNameHash() != hash) continue;
+        if ((prop->mTransform->mFlag2 & cDynamicProp::FLAG2_PARENT_IS_ACTOR) != 0) continue;
+        RequestDestroyProp(slot);
+    }
+}
+
+void cEnvironmentManager::TrimDestroyList() {
+    for (int32_t i = mNumDynamicPropDestroy - 1; i >= 0; --i) {
+        const int32_t slot = mDynamicPropDestroyList[i];
+        const cProp* prop = slot >= 0 && slot < NUM_PROP_SLOTS ? mProps[slot] : nullptr;
+        // An entry whose prop is gone or no longer pending names nothing to destroy: it is dropped.
+        if (prop == nullptr || (prop->mTransform->mFlag2 & cDynamicProp::FLAG2_PENDING_DESTROY) == 0) {
+            RemoveDestroyEntry(i);
+            continue;
+        }
+        if ((prop->mTransform->mFlag2 & cDynamicProp::FLAG2_KEEP_QUEUED) != 0) continue;
+        RemoveDestroyEntry(i);
+        DestroyProp(slot);
+        if (mNumDynamicPropDestroy <= DESTROY_LIST_KEEP) break;
+    }
+}
+
+void cEnvironmentManager::DestroyAllObjects() {
+    mDestroyingAll = 1;
+    dbLog("*** cEnvironmentManager::DestroyAllObjects ***\n");
+    for (int32_t slot = 0; slot < NUM_PROP_SLOTS; ++slot) DestroyProp(slot);
+    for (uint32_t& control : mDynamicPropControl) control = CONTROL_NOBODY;
+    mDestroyingAll = 0;
+}
+
+void cEnvironmentManager::LevelRestart() {
+    SetReportFreedInstanceIds(false);
+    DestroyAllObjects();
+    SetReportFreedInstanceIds(true);
+    for (cDynamicProp*& door : mDoors) door = nullptr;
+    mNumDoors = 0;
+    mDebris = tDebrisRecord();
+}
+
+// ---- Dispensed and preloaded props ----
+
+void cEnvironmentManager::AddDispensedItem(cDynamicProp* prop) {
+    if (prop == nullptr) return;
+    int32_t freeIndex = -1;
+    if (mNumDispensedItems >= MAX_DISPENSED_ITEMS) {
+        // The oldest handed-out prop that nobody carries makes room.
+        for (int32_t round = 0; round <= MAX_DISPENSED_ITEMS && freeIndex < 0; ++round) {
+            cDynamicProp* candidate = mDispensedItems[mDispensedCursor];
+            if (candidate != nullptr && !IsInAnyInventory(candidate)) {
+                RemoveDispensedItem(candidate, true);
+                freeIndex = mDispensedCursor;
+            }
+            mDispensedCursor = (mDispensedCursor + 1) % MAX_DISPENSED_ITEMS;
+        }
+    } else {
+        for (int32_t i = 0; i < MAX_DISPENSED_ITEMS && freeIndex < 0; ++i)
+            if (mDispensedItems[i] == nullptr) freeIndex = i;
+    }
+    if (freeIndex < 0) {
+        // The assertion keeps the wording the logs have always shown.
+        const int32_t free_index = freeIndex;
+        dbAssert(free_index >= 0 && "Somehow we failed to find (or make) a free spot in the dispensed items list.");
+        return;
+    }
+    mDispensedItems[freeIndex] = prop;
+    ++mNumDispensedItems;
+}
+
+void cEnvironmentManager::RemoveDispensedItem(cDynamicProp* prop, bool kill) {
+    for (cDynamicProp*& item : mDispensedItems) {
+        if (item == nullptr || item != prop) continue;
+        item = nullptr;
+        --mNumDispensedItems;
+        if (kill) KillProp(prop, 1.0f, true, false);
+        return;
+    }
+}
+
+bool cEnvironmentManager::AddPreloadedProp(int32_t instanceId) {
+    if (mNumPreloadedProps >= MAX_PRELOADED_PROPS) return false;
+    mPreloadedProps[mNumPreloadedProps++] = instanceId;
+    return true;
+}
+
+void cEnvironmentManager::DestroyPreloadedProps() {
+    for (int32_t& id : mPreloadedProps) {
+        if (id != -1) DestroyPropByPointer(GetPropByInstanceId(id));
+        id = -1;
+    }
+    mNumPreloadedProps = 0;
+}
+
+// ---- Item creation and banned item classes ----
+
+cDynamicProp* cEnvironmentManager::HandleItemCreationRequestEx(const cPropCreationRequestBroadcastEvent& request) {
+    const cPropCreationParams& params = request.mParams;
+    const int32_t owner = (params.mInstanceId >> 13) & 0x7;
+    const int32_t id = AllocateInstanceId(owner, params.mInstanceId & 0x1FFF);
+    if (GetPropByInstanceId(id) != nullptr) {
+        DesyncAssert("HandleItemCreationRequestEx - prop w/ this ID already exists?!", "environmentmanager", __LINE__);
+        return nullptr;
+    }
+    tDynamicPropParams create;
+    create.mPosition = params.mPosition;
+    create.mRotation = params.mRotation;
+    create.mItem = params.mItemDefinition;
+    create.mName = params.mName.GetText()[0] != '\0' ? params.mName.GetText() : nullptr;
+    create.mVisibleDistance = params.mItemDefinition != nullptr ? params.mItemDefinition->GetVisibleDistance() : 0.0f;
+    create.mHighlight = (params.mFlags & 0x2) != 0;
+    create.mSecondFlagWordBit = (params.mFlags & 0x4) != 0;
+    create.mGameObjectFlag = (params.mFlags & 0x8) != 0;
+    create.mPassThrough = (params.mFlags & 0x2000) != 0;
+    cDynamicProp* prop = CreateDynamicProp(create);
+    if (prop == nullptr) return nullptr;
+    FinishDynamicProp(prop, id, owner, owner, 0, -1, -1, true);
+    if (KillBannedProp(prop)) return prop;
+    if ((params.mFlags & 0x20000) != 0) AddDispensedItem(prop);
+    return prop;
+}
+
+bool cEnvironmentManager::AddBannedItemClass(const char* className, int32_t player) {
+    if (className == nullptr) return false;
+    for (tBannedItemClass& record : mBannedItemClasses) {
+        if (record.mClassName[0] != '\0') continue;
+        SafeStrCopy(record.mClassName, className, sizeof(record.mClassName));
+        record.mPlayer = player;
+        return true;
+    }
+    return false;
+}
+
+void cEnvironmentManager::RemoveBannedItemClass(const char* className, int32_t player) {
+    for (tBannedItemClass& record : mBannedItemClasses)
+        if (className != nullptr && record.mPlayer == player && strcmp(record.mClassName, className) == 0)
+            record = tBannedItemClass();
+}
+
+namespace {
+bool MatchesBannedClass(const cDynamicProp& prop, const char* className) {
+    const cBaseItem* item = prop.mItem;
+    if (item == nullptr || className == nullptr) return false;
+    if (strcmp(className, "cFoodItem") == 0) return item->HasFoodRecord();
+    if (strcmp(className, "cDrinkItem") == 0) return item->HasFullDrinkRecord();
+    if (strcmp(className, "cFirearmItem") == 0) return item->IsA("cFirearmItem");
+    return false;
+}
+}  // namespace
+
+bool cEnvironmentManager::KillBannedProp(cDynamicProp* prop) {
+    if (prop == nullptr || mNoBanCheck || sBanSwitch) return false;
+    for (const tBannedItemClass& record : mBannedItemClasses) {
+        if (record.mClassName[0] == '\0' || record.mPlayer != GetLocalPlayerIndex()) continue;
+        if (!MatchesBannedClass(*prop, record.mClassName)) continue;
+        KillProp(prop, 0.0f, false, true);
+        return true;
+    }
+    return false;
+}
+
+void cEnvironmentManager::KillBannedProps(const char* className) {
+    for (cProp* slot : mProps) {
+        auto* prop = static_cast<cDynamicProp*>(slot);
+        if (prop != nullptr && prop->mParentValue == 0 && MatchesBannedClass(*prop, className))
+            KillProp(prop, 0.0f, false, true);
+    }
+}
+
+// ---- Render ----
+
+void cEnvironmentManager::Render(int32_t viewKind) {
+    const tTicks start = ReadTimer();
+    if (sRenderEnvironment && viewKind == MAIN_SCENE_VIEW) {
+        // Nothing of the manager's own is drawn yet: bullets and the volume debug view come later.
+    }
+    // Looked up once and kept, as the charts keep their counters for the program's life.
+    if (mRenderCounter == nullptr && gChartzManager.mCounters != nullptr)
+        mRenderCounter =
+            cChartzManager::GetCounter("cEnvironmentManager::Render(ms)", cChartzManager::GetFrameTracker("submit"));
+    if (mRenderCounter != nullptr) mRenderCounter->Add(TimerDeltaSeconds(start, ReadTimer()) * 1000.0f);
+}
+
+cProp* cEnvironmentManager::GetPropByInstanceId(int32_t id) const {
+    if (id == -1) return nullptr;
+    for (cProp* prop : mProps)
+        if (prop != nullptr && prop->mTransform != nullptr && prop->mTransform->mInstanceId == id) return prop;
+    return nullptr;
+}
+
+int32_t cEnvironmentManager::SumRawInstanceIds(int32_t owner) const {
+    int32_t sum = 0;
+    for (const cProp* prop : mProps) {
+        if (prop == nullptr || prop->mTransform == nullptr) continue;
+        const int32_t id = prop->mTransform->mInstanceId & 0xFFFF;
+        if (((id >> 13) & 0x7) == owner) sum += id & 0x1FFF;
+    }
+    return sum;
+}
+
+void cEnvironmentManager::SendPropIDFreed(int32_t action, int32_t id, int32_t routingMode) {
+    cScene* scene = GetScene();
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr;
+    cPropIDFreedBroadcastEvent event;
+    event.Set(action, id);
+    event.mRoutingMode = routingMode;
+    if (broadcasts != nullptr) {
+        broadcasts->Broadcast(event, "environmentmanager", __LINE__);
+        return;
+    }
+    // Without a broadcast manager this machine is alone: what it would hear of its own event it
+    // handles at once.
+    if (routingMode != BROADCAST_NET_ONLY) PropIDFreedCallback(action, id);
+}
+
+int32_t cEnvironmentManager::GetSessionPlayers() { return GetSessionPlayerCount(); }
+
+void cEnvironmentManager::ReportDesync(const char* text) { DesyncAssert(text, "environmentmanager", __LINE__); }
