@@ -127,6 +127,23 @@ public:
     float mLastHitDamage = 0.0f;
     int32_t mLastHitType = -1;
     int32_t mKnockbacks = 0;
+
+    // ---- What the weapons ask of the status ----
+    static constexpr int32_t NUM_TIMED_ENTRIES = 8;
+    struct tTimedEntry {
+        int32_t mId = 0;
+        float mValue = 0.0f;
+    };
+    // Whether a timed effect of that id runs (its value is above 0).
+    bool HasActiveTimedEntry(int32_t id) const {
+        for (const tTimedEntry& entry : mTimedEntries)
+            if (entry.mId == id && entry.mValue > 0.0f) return true;
+        return false;
+    }
+    int32_t mCurrentAction = -1;  // the weapon action being played, -1 none
+    int32_t mComboSeqCounter = 0;
+    float mThrowCharge = 0.0f;
+    tTimedEntry mTimedEntries[NUM_TIMED_ENTRIES];
     float mKnockbackHeading = 0.0f;
     float mKnockbackValues[2] = {};
     float mKnockbackDamage = 0.0f;

@@ -25,12 +25,24 @@
 #include "source/common/assets/tests/testfamily.h"
 #include "source/common/audio/audiomanager.h"
 #include "source/common/core/config.h"
+#include "source/common/ai/environmentmanager/prop.h"
+#include "source/common/ai/hitinfo.h"
+#include "source/common/ai/zombieinfo.h"
+#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/tests/gametestworld.h"
 
 namespace {
 
 using testfamily::cFamilyFixture;
 using testsupport::cAssertRecorder;
+
+// A prop that stands for an item definition by its name.
+class cTestProp : public cProp {
+public:
+    cTestProp(const char* item, tPropTransform* transform) : cProp(transform), mItemHash(HashName(item)) {}
+    uint32_t GetItemNameHash() const override { return mItemHash; }
+    uint32_t mItemHash;
+};
 
 // ---- Every class ----
 
@@ -226,8 +238,6 @@ TEST_F(ItemDefinitionsTest, NamesAndTypeSearchesUseTheReportedTypes) {
     EXPECT_EQ(count, 1);
     mItems.CountObjectsOfType(HashName("cNPCWeaponItem"), mItems.GetRoot(), nullptr, &count, false);
     EXPECT_EQ(count, 1);  // unchanged: nothing reports that type
-    EXPECT_EQ(Find<cNPCWeaponItem>("Rifle")->GetAttackDamage(0.0f), 25.0f);
-    EXPECT_EQ(Find<cNPCWeaponItem>("Rifle")->GetAttackDamage(2.0f), 50.0f);
 }
 
 // ---- Player weapons ----
@@ -589,5 +599,116 @@ TEST(WeaponAnimBanks, TheLooseBankFileIsKeptAndAMissingOneLeavesNone) {
     ShutdownThreads();
     std::filesystem::current_path(saved);
 }
+
+
+
+// ---- Attack damage ----
+
+namespace attacks {
+
+const COORD3 ORIGIN(0.0f, 0.0f, 0.0f);
+
+// The game's scene with a local player, a remote one and an NPC.
+class AttackDamageTest : public ItemDefinitionsTest {
+protected:
+    void SetUp() override {
+        ItemDefinitionsTest::SetUp();
+        mLocal.mIndex = mWorld.Scene().GetLocalUserPlayer();
+        mRemote.mIndex = mLocal.mIndex + 1;
+    }
+    tHitSource Source(cGameActor& actor, int32_t action) {
+        actor.GetStatusInfo().mCurrentAction = action;
+        return tHitSource{tHitSource::KIND_ACTOR, &actor};
+    }
+
+    gametest::cGameWorld mWorld;
+    cPlayerActor mLocal{nullptr, 0, 0};
+    cPlayerActor mRemote{nullptr, 0, 1};
+    cNPCActor mNPC{nullptr, 0, nullptr, nullptr, nullptr, 0};
+};
+
+TEST_F(AttackDamageTest, TheWeaponsDamageOrTheActionsOwn) {
+    ASSERT_TRUE(Parse("cPlayerWeaponItem Bat { MaxDamageDealtPerAttack = 30 AttackDamage1 = 40 }\n"
+                      "cPlayerWeaponItem Broken { MaxDamageDealtPerAttack = -1 }\n"));
+    const cPlayerWeaponItem* bat = Find<cPlayerWeaponItem>("Bat");
+    const tDamageScale half{0.5f};
+    struct tCase {
+        const char* mWhat;
+        int32_t mKind;
+        int32_t mAction;  // of the NPC source
+        const tDamageScale* mScale;
+        float mDamage;
+    };
+    const tCase cases[] = {
+        {"another source", tHitSource::KIND_OTHER, 0, nullptr, 30.0f},
+        {"no source", 0, 0, nullptr, 0.0f},
+        {"no current action", tHitSource::KIND_ACTOR, -1, nullptr, 30.0f},
+        {"an action without its own damage", tHitSource::KIND_ACTOR, 0, nullptr, 30.0f},
+        {"an NPC's action", tHitSource::KIND_ACTOR, 1, nullptr, 40.0f},
+        {"a scaled action", tHitSource::KIND_ACTOR, 1, &half, 20.0f},
+        {"an index outside the table", tHitSource::KIND_ACTOR, 12, nullptr, 30.0f},
+    };
+    for (const tCase& c : cases) {
+        tHitSource source{c.mKind, nullptr};
+        if (c.mKind == tHitSource::KIND_ACTOR) source = Source(mNPC, c.mAction);
+        EXPECT_EQ(bat->GetAttackDamage(source, nullptr, nullptr, c.mScale, ORIGIN), c.mDamage) << c.mWhat;
+    }
+    // The local player's action gains its progression, a remote player's does not; the strength
+    // effect adds a quarter either way.
+    EXPECT_EQ(bat->GetAttackDamage(Source(mRemote, 1), nullptr, nullptr, nullptr, ORIGIN), 40.0f);
+    mRemote.GetStatusInfo().mTimedEntries[0] = {9, 3.0f};
+    EXPECT_EQ(bat->GetAttackDamage(Source(mRemote, 1), nullptr, nullptr, nullptr, ORIGIN), 50.0f);
+    EXPECT_EQ(bat->GetAttackDamage(Source(mLocal, 1), nullptr, nullptr, nullptr, ORIGIN), 40.0f);
+    // -1 exactly stands for the default damage.
+    EXPECT_EQ(Find<cPlayerWeaponItem>("Broken")->GetAttackDamage(Source(mNPC, -1), nullptr, nullptr, nullptr, ORIGIN),
+              25.0f);
+}
+
+TEST_F(AttackDamageTest, NonPlayerAndExplosiveWeaponsHaveTheirOwnRules) {
+    ASSERT_TRUE(Parse("cNPCWeaponItem Rifle { }\ncNPCWeaponItem Blank { MaxDamageDealtPerAttack = 0 }\n"
+                      "cExplosiveItem Grenade { MaxDamage = 100 MaxDamageDealtPerAttack = 7 }\n"));
+    const tHitSource npc = Source(mNPC, -1);
+    const tDamageScale twice{2.0f};
+    const tDamageScale none{0.0f};
+    EXPECT_EQ(Find<cNPCWeaponItem>("Rifle")->GetAttackDamage(npc, nullptr, nullptr, &twice, ORIGIN), 50.0f);
+    EXPECT_EQ(Find<cNPCWeaponItem>("Rifle")->GetAttackDamage(npc, nullptr, nullptr, &none, ORIGIN), 25.0f);
+    EXPECT_EQ(Find<cNPCWeaponItem>("Blank")->GetAttackDamage(npc, nullptr, nullptr, nullptr, ORIGIN), 25.0f);
+    const cExplosiveItem* grenade = Find<cExplosiveItem>("Grenade");
+    tPropTransform transform;
+    transform.mPosition = COORD3(3.0f, 0.0f, 4.0f);
+    cTestProp prop("Grenade", &transform);
+    EXPECT_EQ(grenade->GetAttackDamage(npc, nullptr, &prop, nullptr, ORIGIN), 50.0f);
+    EXPECT_EQ(grenade->GetAttackDamage(npc, nullptr, &prop, &twice, ORIGIN), 14.0f);
+    cTestProp jar("QueenBeeJar", &transform);
+    cZombieInfo zombie;
+    zombie.mHealth = 70.0f;
+    tHitInfo hit;
+    hit.mVictimZombie = &zombie;
+    const tHitSource other{tHitSource::KIND_OTHER, nullptr};
+    EXPECT_EQ(grenade->GetAttackDamage(npc, &hit, &jar, nullptr, ORIGIN), 0.0f);
+    EXPECT_EQ(grenade->GetAttackDamage(other, &hit, &jar, nullptr, ORIGIN), 70.0f);
+    zombie.mBodyType = 28;
+    EXPECT_EQ(grenade->GetAttackDamage(other, &hit, &jar, nullptr, ORIGIN), 0.0f);
+}
+
+TEST_F(AttackDamageTest, ANonPlayerWeaponHitsOnlyLivingZombiesInTheirWindow) {
+    ASSERT_TRUE(Parse("cNPCWeaponItem Rifle { MaxDamageDealtPerAttack = 12 }\n"));
+    const cNPCWeaponItem* rifle = Find<cNPCWeaponItem>("Rifle");
+    cZombieInfo zombie;
+    tHitContext context;
+    context.mHitReaction = 3;
+    context.mAttackKind = 4;
+    EXPECT_FALSE(rifle->HitZombie(&mNPC, nullptr, nullptr, &context, ORIGIN, ORIGIN, ORIGIN));
+    zombie.mHealth = 0.0f;
+    EXPECT_FALSE(rifle->HitZombie(&mNPC, &zombie, nullptr, &context, ORIGIN, ORIGIN, ORIGIN));
+    zombie.mHealth = 100.0f;
+    zombie.mKind = 5;
+    EXPECT_FALSE(rifle->HitZombie(&mNPC, &zombie, nullptr, &context, ORIGIN, ORIGIN, ORIGIN));
+    zombie.AddActiveAnimEvent(0xE66014ADu);
+    mNPC.mGameScene = &mWorld.Scene();
+    EXPECT_TRUE(rifle->HitZombie(&mNPC, &zombie, nullptr, &context, ORIGIN, ORIGIN, ORIGIN));
+}
+
+}  // namespace attacks
 
 }  // namespace

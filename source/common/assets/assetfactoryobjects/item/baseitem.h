@@ -14,6 +14,30 @@
 
 class cGameActor;
 class cComboCardItem;
+class cProp;
+class cZombieInfo;
+struct tHitInfo;
+
+// Where a blow comes from: an actor (kind 1) or another source (kind 2).
+struct tHitSource {
+    static constexpr int32_t KIND_ACTOR = 1;
+    static constexpr int32_t KIND_OTHER = 2;
+    int32_t mKind = 0;
+    cGameActor* mActor = nullptr;
+};
+// A damage scale the caller applies to an attack.
+struct tDamageScale {
+    float mScale = 1.0f;
+};
+// What the caller of a weapon's hit says of it: reactions that override the weapon's, the attack kind
+// and a word passed on.
+struct tHitContext {
+    bool mOverrideReactions = false;
+    int32_t mHitReaction = 1;
+    int32_t mFatalHitReaction = 1;
+    int32_t mAttackKind = 0;
+    int32_t mWord = 0;
+};
 
 // The type queries of the item family in slot order: the item family's own (9 to 88), then those the
 // info and theme branches add. Slot 42 has no class.
@@ -412,6 +436,12 @@ public:
     }
     // LoadDistance unscaled when given; the fallback is scaled.
     float GetLoadDistance() const override;
+    // The damage one attack with the weapon deals.
+    virtual float GetAttackDamage(const tHitSource& source, const tHitInfo* hit, const cProp* prop,
+                                  const tDamageScale* scale, const COORD3& point) const;
+    // A melee hit of the weapon on a zombie: true when a hit was processed.
+    virtual bool HitZombie(cGameActor* attacker, cZombieInfo* zombie, cProp* prop, const tHitContext* context,
+                           const COORD3& hitPosition, const COORD3& impactPosition, const COORD3& direction) const;
 
     template <typename V>
     void DeclareProperties(V& v) {

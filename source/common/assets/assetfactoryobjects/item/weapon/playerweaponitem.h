@@ -67,6 +67,10 @@ public:
     // The card of the weapon it stands in for, handed over once the item files are read.
     void SetComboCard(cComboCardItem* card) { mComboCard = card; }
 
+    // The attack's damage: the weapon's, or the current action's own with the local player's bonuses.
+    float GetAttackDamage(const tHitSource& source, const tHitInfo* hit, const cProp* prop, const tDamageScale* scale,
+                          const COORD3& point) const override;
+
     // Action index of this definition's own table; null outside 0..8.
     const tItemAction* GetOwnAction(int32_t index) const {
         return index >= 0 && index < NUM_ACTIONS ? &mActions[index] : nullptr;

@@ -10,11 +10,6 @@ bool CheckHitTypeProperty(const cBaseItem& definition, const char* property, int
     return false;
 }
 
-float cNPCWeaponItem::GetAttackDamage(float damageScale) const {
-    const float damage = mMaxDamageDealtPerAttack * (damageScale > 0.0f ? damageScale : 1.0f);
-    return damage == 0.0f ? DEFAULT_DAMAGE : damage;
-}
-
 bool cFirearmItem::Finalise() {
     // The actions' verdict does not count for a gun.
     cPlayerWeaponItem::Finalise();

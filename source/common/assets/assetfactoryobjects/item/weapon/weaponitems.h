@@ -19,7 +19,11 @@ public:
         RegisterDeclaredProperties(*this);
     }
     // MaxDamageDealtPerAttack times the scale when that is above 0; a product of 0 gives 25.
-    float GetAttackDamage(float damageScale) const;
+    float GetAttackDamage(const tHitSource& source, const tHitInfo* hit, const cProp* prop, const tDamageScale* scale,
+                          const COORD3& point) const override;
+    // Hits a living zombie (a windowed kind only inside its window) with the context's reaction.
+    bool HitZombie(cGameActor* attacker, cZombieInfo* zombie, cProp* prop, const tHitContext* context,
+                   const COORD3& hitPosition, const COORD3& impactPosition, const COORD3& direction) const override;
 
     template <typename V>
     void DeclareProperties(V& v) {
@@ -127,6 +131,10 @@ public:
     bool Finalise() override;
     // MaxDamage falling off linearly to 0 at ExplodeRadius.
     float GetFalloffDamage(float distance) const;
+    // The falloff from the prop to the point; with a scale, the player weapon's rule; the queen bee's
+    // jar spares actors and the bee-proof body types and kills every other zombie.
+    float GetAttackDamage(const tHitSource& source, const tHitInfo* hit, const cProp* prop, const tDamageScale* scale,
+                          const COORD3& point) const override;
 
     template <typename V>
     void DeclareProperties(V& v) {
