@@ -30,6 +30,8 @@
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/tests/gametestworld.h"
+#include "source/common/storage/gamedata.h"
+#include "source/common/storage/playerdatatracker.h"
 
 namespace {
 
@@ -707,6 +709,57 @@ TEST_F(AttackDamageTest, ANonPlayerWeaponHitsOnlyLivingZombiesInTheirWindow) {
     zombie.AddActiveAnimEvent(0xE66014ADu);
     mNPC.mGameScene = &mWorld.Scene();
     EXPECT_TRUE(rifle->HitZombie(&mNPC, &zombie, nullptr, &context, ORIGIN, ORIGIN, ORIGIN));
+}
+
+// Two equal rules: the first wins with its delay; a coloured card multiplies the points.
+TEST_F(AttackDamageTest, ThePrestigeAwardIsTheEarliestBestRuleTimesTheCard) {
+    const bool hadGameData = cGameData::Instance() != nullptr;
+    cGameData::Create();
+    if (!hadGameData) cGameData::Instance()->Init();
+    cPlayerDataTracker* tracker = cGameData::Instance()->GetTracker();
+    ASSERT_NE(tracker, nullptr);
+    ASSERT_TRUE(Parse("cPlayerWeaponItem Bat {\n"
+                      "  ActionButton0 = \"PLAYERBUTTON_QUICK_ATTACK\" ActionDesiredAnimState0 = \"ANIMSTATE_JumpA\"\n"
+                      "  AnimationAttackChooserValue0 = 6\n"
+                      "  cComboCardItem Card { CardIndexNumber = 5 PP_Multiplier = 1.5 }\n"
+                      "  cPrestigePointInfoItem PP {\n"
+                      "    RewardCondition0 = 13 PrestigePointsAwarded0 = 100 TimeDelayBeforePPAward0 = 1.5\n"
+                      "    RewardCondition1 = 13 PrestigePointsAwarded1 = 100 TimeDelayBeforePPAward1 = 2.5\n"
+                      "    RewardCondition2 = 10 PrestigePointsAwarded2 = 7\n"
+                      "    RewardCondition3 = 13 PrestigePointsAwarded3 = 500 ActionButtonRequired3 = \"PLAYERBUTTON_QUICK_ATTACK\"\n"
+                      "  }\n}\n"));
+    const cPlayerWeaponItem* bat = Find<cPlayerWeaponItem>("Bat");
+    const cPrestigePointInfoItem* pp = Find<cPrestigePointInfoItem>("PP");
+    cZombieInfo zombie;
+    zombie.mHealth = 0.0f;
+    tHitInfo hit;
+    hit.mHitKind = 4;
+    hit.mAttacker = &mNPC;
+    mNPC.GetStatusInfo().mCurrentAction = -1;
+    tAttackAward award;
+    float delay = 0.0f;
+    pp->GetAttackAward(&award, &mNPC, &zombie, &hit, nullptr, &delay, bat);
+    EXPECT_EQ(award.mPoints, 100);
+    EXPECT_EQ(delay, 1.5f);
+    EXPECT_EQ(award.mCritical, 0);
+    // With the button's action current, the rule that asks for it applies; an index outside the table
+    // gives no action.
+    mNPC.GetStatusInfo().mCurrentAction = 0;
+    pp->GetAttackAward(&award, &mNPC, &zombie, &hit, nullptr, &delay, bat);
+    EXPECT_EQ(award.mPoints, 500);
+    mNPC.GetStatusInfo().mCurrentAction = 70000;
+    pp->GetAttackAward(&award, &mNPC, &zombie, &hit, nullptr, &delay, bat);
+    EXPECT_EQ(award.mPoints, 100);
+    tracker->mComboEntries[5].mValues[0] = 1;
+    pp->GetAttackAward(&award, &mNPC, &zombie, &hit, nullptr, &delay, bat);
+    EXPECT_EQ(award.mPoints, 150);
+    EXPECT_EQ(award.mCritical, 1);
+    // A hit that did not kill meets only the hit rules.
+    zombie.mHealth = 20.0f;
+    pp->GetAttackAward(&award, &mNPC, &zombie, &hit, nullptr, &delay, bat);
+    EXPECT_EQ(award.mPoints, 10);
+    tracker->mComboEntries[5].mValues[0] = 0;
+    if (!hadGameData) cGameData::Destroy();
 }
 
 }  // namespace attacks

@@ -1,7 +1,12 @@
 // The info items' Finalise rules, their stand-in defaults and the bounce heights.
 #include "source/common/assets/assetfactoryobjects/item/infoitems.h"
 
+#include "source/common/ai/environmentmanager/prop.h"
+#include "source/common/ai/hitinfo.h"
 #include "source/common/ai/playerbuttons.h"
+#include "source/common/ai/zombieinfo.h"
+#include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
+#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/scene.h"
 
 // ---- cWeaponBreakInfoItem ----
@@ -95,6 +100,74 @@ int32_t cPrestigePointInfoItem::GetRewardCondition(int32_t attackKind, float zom
         case 26: return 12;
         default: return propAttachedToZombie ? 11 : 2;
     }
+}
+
+namespace {
+
+// The transform flag the prop tracker sets on the props it takes.
+constexpr uint32_t PROP_FLAG_TRACKED = 0x200000;
+constexpr int32_t MELEE_ATTACK_KIND = 3;
+constexpr int32_t HELD_MELEE_ATTACK_KIND = 5;
+constexpr int32_t CONDITION_HIT = 10;
+constexpr int32_t CONDITION_HIT_WHILE_HELD = 5;
+
+// The props keep no holder or attachment yet: none is held or attached.
+bool IsPropHeldOrAttached(const cProp*) { return false; }
+bool IsHeldByActor(const cGameActor*, const cProp*) { return false; }
+bool IsAttachedToZombie(const cZombieInfo*, const cProp*) { return false; }
+
+}  // namespace
+
+void cPrestigePointInfoItem::GetAttackAward(tAttackAward* award, cGameActor* killer, const cZombieInfo* zombie,
+                                            const tHitInfo* hit, const cProp* prop, float* delay,
+                                            const cPlayerWeaponItem* weapon) const {
+    if (award == nullptr) return;
+    *award = tAttackAward();
+    int32_t kind = hit != nullptr ? hit->mHitKind : 0;
+    const bool tracked = prop != nullptr && prop->mTransform != nullptr && (prop->mTransform->mFlag & PROP_FLAG_TRACKED);
+    if (kind == MELEE_ATTACK_KIND && !tracked && IsHeldByActor(killer, prop)) kind = HELD_MELEE_ATTACK_KIND;
+    const float health = zombie != nullptr ? zombie->mHealth : 0.0f;
+    const int32_t condition = GetRewardCondition(kind, health, IsAttachedToZombie(zombie, prop));
+
+    const cPlayerWeaponItem* definition = weapon;
+    if (definition == nullptr && prop != nullptr && cItemManager::Instance() != nullptr)
+        definition = AsItem<cPlayerWeaponItem>(cItemManager::Instance()->FindByHash(prop->GetItemNameHash(), nullptr));
+    // The action of the actor the record names; an actor without one, or an index outside the
+    // table, gives no action.
+    const cGameActor* actor = hit != nullptr ? hit->mAttacker : nullptr;
+    const tItemAction* action =
+        definition != nullptr && actor != nullptr ? GetItemAction(definition, actor->GetStatusInfo().mCurrentAction)
+                                                  : nullptr;
+    for (int32_t rule = 0; rule < NUM_RULES; ++rule) {
+        const bool conditionMet = condition != 0 ? mRewardCondition[rule] == condition
+                                                 : (mRewardCondition[rule] == CONDITION_HIT ||
+                                                    (mRewardCondition[rule] == CONDITION_HIT_WHILE_HELD &&
+                                                     IsPropHeldOrAttached(prop)));
+        if (!conditionMet) continue;
+        if (mButtonRequired[rule] != -1 && (action == nullptr || action->mButton != mButtonRequired[rule])) continue;
+        if (mChooserRequired[rule] != -1) {
+            if (action != nullptr) {
+                if (action->mAttackChooserValue != mChooserRequired[rule]) continue;
+            } else if (definition == nullptr || definition->GetFirstUsableChooserValue() != mChooserRequired[rule]) {
+                continue;
+            }
+        }
+        if (mComboSeqCounterRequired[rule] != -1 &&
+            (action == nullptr || action->mRequiredComboSeqCounter != mComboSeqCounterRequired[rule]))
+            continue;
+        if (mPoints[rule] > award->mPoints) {
+            award->mPoints = mPoints[rule];
+            if (delay != nullptr) *delay = mDelay[rule];
+        }
+    }
+    float multiplier = 1.0f;
+    if (weapon == nullptr) {
+        multiplier = GetComboCardPrestigeMultiplier(prop);
+    } else if (const cComboCardItem* card = weapon->GetComboCard()) {
+        if (card->IsColoured()) multiplier = card->mPPMultiplier;
+    }
+    award->mPoints = static_cast<int32_t>(static_cast<float>(award->mPoints) * multiplier);
+    award->mCritical = multiplier >= CRITICAL_MULTIPLIER ? 1 : 0;
 }
 
 // ---- Bouncing ----
