@@ -25,6 +25,7 @@
 #include "source/common/assets/assetclasses.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
+#include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
 #include "source/common/assets/assetmanager.h"
 #include "source/common/assets/assetmanagers.h"
 #include "source/common/assets/breakabletable.h"
@@ -414,6 +415,9 @@ TEST_F(ItemManagerTest, TheSampleItemFileLoads) {
     EXPECT_EQ(item("SampleCrate")->As<cPhysicsItem>()->GetDamagedVariant(), item("SampleCrate_dmg"));
     EXPECT_EQ(item("SamplePlank")->GetComboCard(), item("SampleNailedPlankCard"));
     EXPECT_EQ(items.GetComboCardTracker()->GetEntry(0)->mCard, item("SampleNailedPlankCard"));
+    ASSERT_NE(item("SamplePistol"), nullptr);
+    EXPECT_NE(item("SamplePistol")->As<cFirearmItem>(), nullptr);
+    EXPECT_NE(item("SampleJuice")->As<cFoodItem>(), nullptr);
     cItemManager::SetInstance(nullptr);
 }
 

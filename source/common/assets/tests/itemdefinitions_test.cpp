@@ -444,6 +444,25 @@ TEST_F(ItemDefinitionsTest, AlternateTexturesFindTheirDamagedVariants) {
     EXPECT_EQ(Find<cPhysicsItem>("Plain")->GetTextureSubType(), 0);
 }
 
+// Without a file system no icon file exists, so the short form is given; unsafe names give none.
+TEST_F(ItemDefinitionsTest, IconPathsComeFromSafeIconNames) {
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(Parse("cUtilityItem Crate {\n  IconFilename = \"crate\"\n"
+                      "  cAlternateTextureInfoItem T { AlternateIconName0 = \"crate_red\" AlternateIconName1 = \"../../x\" }\n"
+                      "}\ncUtilityItem Plain { }\ncUtilityItem Bad { IconFilename = \"/etc/passwd\" }\n"));
+    char path[64];
+    const cPhysicsItem* crate = Find<cPhysicsItem>("Crate");
+    EXPECT_TRUE(GetItemIconPath(path, sizeof(path), 0, crate));
+    EXPECT_STREQ(path, "crate.qzt");
+    EXPECT_TRUE(GetItemIconPath(path, sizeof(path), 1, crate));
+    EXPECT_STREQ(path, "crate_red.qzt");
+    EXPECT_FALSE(GetItemIconPath(path, sizeof(path), 2, crate));
+    EXPECT_STREQ(path, "");
+    EXPECT_FALSE(GetItemIconPath(path, sizeof(path), 0, Find<cPhysicsItem>("Plain")));
+    EXPECT_FALSE(GetItemIconPath(path, sizeof(path), 0, Find<cPhysicsItem>("Bad")));
+    testing::internal::GetCapturedStdout();
+}
+
 TEST_F(ItemDefinitionsTest, ARandomTextureIsTheBaseOrOneOfTheNamedOnes) {
     ASSERT_TRUE(Parse("cUtilityItem Crate {\n  cAlternateTextureInfoItem T {\n    UseRandomTexture = \"true\"\n"
                       "    AlternateTextureName1 = \"a\" AlternateTextureName4 = \"b\"\n  }\n}\n"));

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "library/systemlib/common/filesystem.h"
 #include "source/common/ai/environmentmanager/prop.h"
 #include "source/common/assets/assetfactoryobjects/item/item_local.h"
 #include "source/common/core/scene.h"
@@ -137,4 +138,19 @@ const char* cAlternateTextureInfoItem::GetAlternateIconName(int32_t subType) con
     if (subType < 1 || subType > NUM_TEXTURES) return nullptr;
     const cStringName* icon = mIconNames[subType - 1];
     return icon != nullptr && icon->GetLength() > 0 ? icon->GetText() : nullptr;
+}
+
+bool GetItemIconPath(char* out, int32_t size, int32_t textureSubType, const cPhysicsItem* definition) {
+    if (out == nullptr || size <= 0) return false;
+    out[0] = '\0';
+    const char* icon = definition != nullptr ? definition->GetIconFilename() : "";
+    if (icon[0] == '\0') return false;
+    const cAlternateTextureInfoItem* textures = definition->GetAlternateTextureInfo();
+    const char* alternate =
+        textureSubType > 0 && textures != nullptr ? textures->GetAlternateIconName(textureSubType) : nullptr;
+    if (alternate != nullptr) icon = alternate;
+    // Icon names come from the item files: only names inside the icon folder are formed into paths.
+    if (FormatItemPath(out, size, "data/frontend/icons/%s.qzt", icon) && cFileSystem::DoesFileExist(out, false))
+        return true;
+    return FormatItemPath(out, size, "%s.qzt", icon);
 }

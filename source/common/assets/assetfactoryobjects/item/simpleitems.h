@@ -373,3 +373,8 @@ public:
 // The PP_Multiplier of the combo card of the weapon the prop stands for, when the card is coloured;
 // 1 otherwise.
 float GetComboCardPrestigeMultiplier(const cProp* prop);
+
+// The icon file of a definition for a texture subtype: the alternate icon of that subtype when it has
+// one, else the definition's icon; "data/frontend/icons/%s.qzt" when that file exists, else "%s.qzt".
+// False for a definition without an icon or an icon name that is no relative game path.
+bool GetItemIconPath(char* out, int32_t size, int32_t textureSubType, const cPhysicsItem* definition);
