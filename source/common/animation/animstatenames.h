@@ -14,9 +14,18 @@ struct tNamedState {
 };
 // The states gameplay code names; the others have no name here yet and match nothing.
 inline constexpr tNamedState NAMED_STATES[] = {
-    {25, "AttackFiniteCharge"}, {27, "AttackSequence"}, {29, "BikeAttack"},   {67, "ChargeRun"},
-    {122, "DLCWeaponSequence"}, {162, "FreefallLand"},  {316, "JumpA"},       {317, "JumpB"},
-    {318, "JumpC"},             {640, "RunJumpB"},      {642, "RunJumpC"},    {643, "RunJumpCWithNPC"},
+    {25, "AttackFiniteCharge"},
+    {27, "AttackSequence"},
+    {29, "BikeAttack"},
+    {67, "ChargeRun"},
+    {122, "DLCWeaponSequence"},
+    {162, "FreefallLand"},
+    {316, "JumpA"},
+    {317, "JumpB"},
+    {318, "JumpC"},
+    {640, "RunJumpB"},
+    {642, "RunJumpC"},
+    {643, "RunJumpCWithNPC"},
     {813, "ToAttackFiniteCharge"},
 };
 constexpr std::array<const char*, ANIMSTATE_MAX> MakeNames() {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,21 +15,22 @@
 #include "library/systemlib/common/filesystem.h"
 #include "library/systemlib/common/thread.h"
 #include "library/systemlib/testing/testsupport.h"
+#include "source/common/ai/environmentmanager/prop.h"
+#include "source/common/ai/hitinfo.h"
+#include "source/common/ai/proptracker/proptracker.h"
 #include "source/common/ai/thememanager/thememanager.h"
+#include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetclasses.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/infoitems.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
+#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/itemmanager.h"
 #include "source/common/assets/tests/testfamily.h"
 #include "source/common/audio/audiomanager.h"
 #include "source/common/core/config.h"
-#include "source/common/ai/environmentmanager/prop.h"
-#include "source/common/ai/hitinfo.h"
-#include "source/common/ai/zombieinfo.h"
-#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/playerdatatracker.h"
@@ -170,13 +172,14 @@ protected:
 
 TEST_F(ItemDefinitionsTest, AModelFileFollowsTheNameWhenTheNameIsAGamePath) {
     testing::internal::CaptureStdout();
-    ASSERT_TRUE(Parse("cUtilityItem Crate { }\ncUtilityItem Lamp { AssetFilename = \"data/models/lamp\" }\n"
-                      "cUtilityItem A123456789012345678901234567890123456789012345678901234567 { }\n"));
+    ASSERT_TRUE(
+        Parse("cUtilityItem Crate { }\ncUtilityItem Lamp { AssetFilename = \"data/models/lamp\" }\n"
+              "cUtilityItem A123456789012345678901234567890123456789012345678901234567 { }\n"));
     EXPECT_STREQ(Find<cPhysicsItem>("Crate")->mAssetFilename.GetText(), "data/models/weapons/Crate");
     EXPECT_STREQ(Find<cPhysicsItem>("Lamp")->mAssetFilename.GetText(), "data/models/lamp");
     // A path that does not fit gives no model file, and so does a name that would leave the folder.
-    EXPECT_STREQ(Find<cPhysicsItem>("A123456789012345678901234567890123456789012345678901234567")->mAssetFilename.GetText(),
-                 "");
+    EXPECT_STREQ(
+        Find<cPhysicsItem>("A123456789012345678901234567890123456789012345678901234567")->mAssetFilename.GetText(), "");
     char path[64] = "untouched";
     EXPECT_FALSE(FormatItemPath(path, sizeof(path), "data/models/weapons/%s", ".."));
     EXPECT_STREQ(path, "");
@@ -201,9 +204,10 @@ TEST_F(ItemDefinitionsTest, EmptyPooledStringsAreGivenBackAndReadAsEmpty) {
 }
 
 TEST_F(ItemDefinitionsTest, LoadDistancesFollowEachClassRule) {
-    ASSERT_TRUE(Parse("cUtilityItem Crate { LoadDistance = 40 }\ncUtilityItem Box { }\n"
-                      "cPlayerWeaponItem Bat { LoadDistance = 40 }\ncPlayerWeaponItem Pipe { }\n"
-                      "cComboCardItem Card { }\n"));
+    ASSERT_TRUE(
+        Parse("cUtilityItem Crate { LoadDistance = 40 }\ncUtilityItem Box { }\n"
+              "cPlayerWeaponItem Bat { LoadDistance = 40 }\ncPlayerWeaponItem Pipe { }\n"
+              "cComboCardItem Card { }\n"));
     // Without a level the scale is 1: the weapon's own distance is never scaled, its fallback is.
     EXPECT_EQ(Find<cBaseItem>("Crate")->GetLoadDistance(), 40.0f);
     EXPECT_EQ(Find<cBaseItem>("Box")->GetLoadDistance(), 25.0f);
@@ -216,8 +220,9 @@ TEST_F(ItemDefinitionsTest, PortableItemsKeepAPositiveScaleAndCanLogTheirHandlin
     const tConfig saved = gConfig;
     gConfig.print_handling_styles = true;
     testing::internal::CaptureStdout();
-    ASSERT_TRUE(Parse("cFoodItem Soda { PropScaleMultiplier = -3 HandlingStyle = 1 }\n"
-                      "cFoodItem Pie { PropScaleMultiplier = 0.5 HandlingStyle = 7 }\n"));
+    ASSERT_TRUE(
+        Parse("cFoodItem Soda { PropScaleMultiplier = -3 HandlingStyle = 1 }\n"
+              "cFoodItem Pie { PropScaleMultiplier = 0.5 HandlingStyle = 7 }\n"));
     const std::string log = testing::internal::GetCapturedStdout();
     gConfig = saved;
     EXPECT_EQ(Find<cPortableItem>("Soda")->mPropScaleMultiplier, 1.0f);
@@ -247,22 +252,23 @@ TEST_F(ItemDefinitionsTest, NamesAndTypeSearchesUseTheReportedTypes) {
 TEST_F(ItemDefinitionsTest, ActionNamesBecomeNumbers) {
     // Action 1 names a state of ten characters or fewer, which names nothing: it keeps no button and
     // fails the block, which stays usable.
-    EXPECT_FALSE(Parse("cPlayerWeaponItem Bat {\n"
-                      "  ActionButton0 = \"playerbutton_quick_attack\"\n"
-                      "  ActionDesiredAnimState0 = \"ANIMSTATE_attacksequence\"\n"
-                      "  ActionRequiredAnimState0 = \"ANIMSTATE_RUNJUMPB\"\n"
-                      "  HitReaction0 = \"HITREACTION_LIGHT2\"\n"
-                      "  FatalHitReaction0 = \"hitreaction_light1\"\n"
-                      "  Impulse0 = 0.3\n"
-                      "  ActionButton1 = \"PLAYERBUTTON_QUICKRELEASE\"\n"
-                      "  ActionDesiredAnimState1 = \"JumpB\"\n"
-                      "  FacialAnimState1 = \"0123456789JumpC\"\n"
-                      "  HitReaction1 = \"HITREACION_DRILLBUCKET\"\n"
-                      "  Impulse1 = -2\n"
-                      "  AttackAudioAssetName2 = \"swing\"\n"
-                      "  VibrationPattern2 = 30\n"
-                      "  AudioFilename = \"bat\"\n"
-                      "}\n"));
+    EXPECT_FALSE(
+        Parse("cPlayerWeaponItem Bat {\n"
+              "  ActionButton0 = \"playerbutton_quick_attack\"\n"
+              "  ActionDesiredAnimState0 = \"ANIMSTATE_attacksequence\"\n"
+              "  ActionRequiredAnimState0 = \"ANIMSTATE_RUNJUMPB\"\n"
+              "  HitReaction0 = \"HITREACTION_LIGHT2\"\n"
+              "  FatalHitReaction0 = \"hitreaction_light1\"\n"
+              "  Impulse0 = 0.3\n"
+              "  ActionButton1 = \"PLAYERBUTTON_QUICKRELEASE\"\n"
+              "  ActionDesiredAnimState1 = \"JumpB\"\n"
+              "  FacialAnimState1 = \"0123456789JumpC\"\n"
+              "  HitReaction1 = \"HITREACION_DRILLBUCKET\"\n"
+              "  Impulse1 = -2\n"
+              "  AttackAudioAssetName2 = \"swing\"\n"
+              "  VibrationPattern2 = 30\n"
+              "  AudioFilename = \"bat\"\n"
+              "}\n"));
     const cPlayerWeaponItem* bat = Find<cPlayerWeaponItem>("Bat");
     ASSERT_NE(bat, nullptr);
     const tItemAction& a0 = *bat->GetOwnAction(0);
@@ -316,13 +322,14 @@ TEST_F(ItemDefinitionsTest, InconsistentActionsFailTheBlock) {
 }
 
 TEST_F(ItemDefinitionsTest, AWeaponKeepsItsFirstCardAndAtMostFourInfoItems) {
-    ASSERT_TRUE(Parse("cPlayerWeaponItem RotatingDisplay {\n"
-                      "  cComboCardItem First { CardIndexNumber = 1 }\n"
-                      "  cComboCardItem Second { CardIndexNumber = 2 }\n"
-                      "  cAttackCameraInfoItem I1 { }\n  cBouncableInfoItem I2 { }\n"
-                      "  cWeaponAimWarperInfoItem I3 { MaxRotationLeft = 2 }\n  cPropLifetimeInfoItem I4 { }\n"
-                      "  cLimbDestroyInfoItem I5 { }\n"
-                      "}\ncPlayerWeaponItem Pipe { }\n"));
+    ASSERT_TRUE(
+        Parse("cPlayerWeaponItem RotatingDisplay {\n"
+              "  cComboCardItem First { CardIndexNumber = 1 }\n"
+              "  cComboCardItem Second { CardIndexNumber = 2 }\n"
+              "  cAttackCameraInfoItem I1 { }\n  cBouncableInfoItem I2 { }\n"
+              "  cWeaponAimWarperInfoItem I3 { MaxRotationLeft = 2 }\n  cPropLifetimeInfoItem I4 { }\n"
+              "  cLimbDestroyInfoItem I5 { }\n"
+              "}\ncPlayerWeaponItem Pipe { }\n"));
     const cPlayerWeaponItem* display = Find<cPlayerWeaponItem>("RotatingDisplay");
     EXPECT_EQ(display->GetComboCard(), Find<cComboCardItem>("First"));
     EXPECT_EQ(display->GetInfoExtension(0), Find<cBaseItem>("I1"));
@@ -338,10 +345,11 @@ TEST_F(ItemDefinitionsTest, AWeaponKeepsItsFirstCardAndAtMostFourInfoItems) {
 }
 
 TEST_F(ItemDefinitionsTest, LimbQueriesReadTheLimbInfoAndMatchNoActionOutsideTheTable) {
-    ASSERT_TRUE(Parse("cPlayerWeaponItem Sword {\n  cLimbDestroyInfoItem Limbs {\n"
-                      "    Limb0 = 2 ProbabilityOfExploding0 = 0.25 mFlags0 = 2050\n"  // 0x800 | action 1
-                      "    Limb1 = 3 ProbabilityOfExploding1 = 0.5 mFlags1 = 3072\n"   // 0x800 | 0x400
-                      "  }\n}\n"));
+    ASSERT_TRUE(
+        Parse("cPlayerWeaponItem Sword {\n  cLimbDestroyInfoItem Limbs {\n"
+              "    Limb0 = 2 ProbabilityOfExploding0 = 0.25 mFlags0 = 2050\n"  // 0x800 | action 1
+              "    Limb1 = 3 ProbabilityOfExploding1 = 0.5 mFlags1 = 3072\n"   // 0x800 | 0x400
+              "  }\n}\n"));
     const cPlayerWeaponItem* sword = Find<cPlayerWeaponItem>("Sword");
     ASSERT_TRUE(sword->HasLimbDestroyInfo());
     EXPECT_TRUE(sword->IsLimbDestroyEnabled(2, 1));
@@ -362,11 +370,12 @@ TEST_F(ItemDefinitionsTest, ThemesLeadToTheEnhancedActionsAndStopAtACircle) {
     gametest::cGameWorld world;
     cThemeManager* themes = world.Scene().GetAIManager()->GetThemeManager();
     ASSERT_NE(themes, nullptr);
-    ASSERT_TRUE(Parse("cPlayerWeaponItem Bat { AttackDamage0 = 5 }\ncPlayerWeaponItem GoldBat { AttackDamage0 = 9 }\n"
-                      "cThemeItem Sports {\n  IncreasedThrowForcePercentage = 0.5\n"
-                      "  cEnhancedThemedItem M1 { ItemName = \"Bat\" EnhancedItemName = \"GoldBat\" }\n}\n"
-                      "cThemeItem Loop {\n"
-                      "  cEnhancedThemedItem M2 { ItemName = \"GoldBat\" EnhancedItemName = \"Bat\" }\n}\n"));
+    ASSERT_TRUE(
+        Parse("cPlayerWeaponItem Bat { AttackDamage0 = 5 }\ncPlayerWeaponItem GoldBat { AttackDamage0 = 9 }\n"
+              "cThemeItem Sports {\n  IncreasedThrowForcePercentage = 0.5\n"
+              "  cEnhancedThemedItem M1 { ItemName = \"Bat\" EnhancedItemName = \"GoldBat\" }\n}\n"
+              "cThemeItem Loop {\n"
+              "  cEnhancedThemedItem M2 { ItemName = \"GoldBat\" EnhancedItemName = \"Bat\" }\n}\n"));
     cThemeItem* sports = Find<cThemeItem>("Sports");
     sports->CollectMembers(mItems);
     EXPECT_EQ(sports->mIncreasedAmmoMultiplier, 1.0f);
@@ -418,12 +427,13 @@ TEST_F(ItemDefinitionsTest, SimpleItemsCheckTheirOwnRules) {
 }
 
 TEST_F(ItemDefinitionsTest, AlternateTexturesFindTheirDamagedVariants) {
-    ASSERT_TRUE(Parse("cUtilityItem Crate {\n  AssetFilename = \"crate\"\n"
-                      "  cAlternateTextureInfoItem Textures {\n"
-                      "    AlternateTextureName0 = \"Crate\" AlternateTextureName1 = \"Crate_dmg\"\n"
-                      "    AlternateTextureName2 = \"Crate_red\" AlternateTextureName3 = \"crate_dmg\"\n"
-                      "    AlternateIconName0 = \"crate_icon\" DefaultTextureSubType = 2\n"
-                      "  }\n}\ncUtilityItem Plain { }\n"));
+    ASSERT_TRUE(
+        Parse("cUtilityItem Crate {\n  AssetFilename = \"crate\"\n"
+              "  cAlternateTextureInfoItem Textures {\n"
+              "    AlternateTextureName0 = \"Crate\" AlternateTextureName1 = \"Crate_dmg\"\n"
+              "    AlternateTextureName2 = \"Crate_red\" AlternateTextureName3 = \"crate_dmg\"\n"
+              "    AlternateIconName0 = \"crate_icon\" DefaultTextureSubType = 2\n"
+              "  }\n}\ncUtilityItem Plain { }\n"));
     const cPhysicsItem* crate = Find<cPhysicsItem>("Crate");
     const cAlternateTextureInfoItem* textures = crate->GetAlternateTextureInfo();
     ASSERT_NE(textures, nullptr);
@@ -447,9 +457,10 @@ TEST_F(ItemDefinitionsTest, AlternateTexturesFindTheirDamagedVariants) {
 // Without a file system no icon file exists, so the short form is given; unsafe names give none.
 TEST_F(ItemDefinitionsTest, IconPathsComeFromSafeIconNames) {
     testing::internal::CaptureStdout();
-    ASSERT_TRUE(Parse("cUtilityItem Crate {\n  IconFilename = \"crate\"\n"
-                      "  cAlternateTextureInfoItem T { AlternateIconName0 = \"crate_red\" AlternateIconName1 = \"../../x\" }\n"
-                      "}\ncUtilityItem Plain { }\ncUtilityItem Bad { IconFilename = \"/etc/passwd\" }\n"));
+    ASSERT_TRUE(
+        Parse("cUtilityItem Crate {\n  IconFilename = \"crate\"\n"
+              "  cAlternateTextureInfoItem T { AlternateIconName0 = \"crate_red\" AlternateIconName1 = \"../../x\" }\n"
+              "}\ncUtilityItem Plain { }\ncUtilityItem Bad { IconFilename = \"/etc/passwd\" }\n"));
     char path[64];
     const cPhysicsItem* crate = Find<cPhysicsItem>("Crate");
     EXPECT_TRUE(GetItemIconPath(path, sizeof(path), 0, crate));
@@ -464,8 +475,9 @@ TEST_F(ItemDefinitionsTest, IconPathsComeFromSafeIconNames) {
 }
 
 TEST_F(ItemDefinitionsTest, ARandomTextureIsTheBaseOrOneOfTheNamedOnes) {
-    ASSERT_TRUE(Parse("cUtilityItem Crate {\n  cAlternateTextureInfoItem T {\n    UseRandomTexture = \"true\"\n"
-                      "    AlternateTextureName1 = \"a\" AlternateTextureName4 = \"b\"\n  }\n}\n"));
+    ASSERT_TRUE(
+        Parse("cUtilityItem Crate {\n  cAlternateTextureInfoItem T {\n    UseRandomTexture = \"true\"\n"
+              "    AlternateTextureName1 = \"a\" AlternateTextureName4 = \"b\"\n  }\n}\n"));
     int32_t seen[10] = {};
     for (int i = 0; i < 300; ++i) {
         const int32_t subType = Find<cPhysicsItem>("Crate")->GetTextureSubType();
@@ -482,9 +494,10 @@ TEST_F(ItemDefinitionsTest, ARandomTextureIsTheBaseOrOneOfTheNamedOnes) {
 // ---- Info items ----
 
 TEST_F(ItemDefinitionsTest, BreakPiecesMoveToTheirMeshSlots) {
-    ASSERT_TRUE(Parse("cPlayerWeaponItem Stick { }\ncPlayerWeaponItem Bat {\n  cWeaponBreakInfoItem Break {\n"
-                      "    PieceWeaponName0 = \"Stick\" PieceColMeshId0 = 3 PieceHoldLocId0 = 7\n"
-                      "    PieceWeaponName1 = \"Bat\" PieceColMeshId1 = 0\n  }\n}\n"));
+    ASSERT_TRUE(
+        Parse("cPlayerWeaponItem Stick { }\ncPlayerWeaponItem Bat {\n  cWeaponBreakInfoItem Break {\n"
+              "    PieceWeaponName0 = \"Stick\" PieceColMeshId0 = 3 PieceHoldLocId0 = 7\n"
+              "    PieceWeaponName1 = \"Bat\" PieceColMeshId1 = 0\n  }\n}\n"));
     const cWeaponBreakInfoItem* info = Find<cWeaponBreakInfoItem>("Break");
     EXPECT_EQ(info->mPieces[3].mDefinition, Find<cBaseItem>("Stick"));
     EXPECT_EQ(info->mPieces[3].mHoldLocId, 7);
@@ -509,8 +522,9 @@ TEST_F(ItemDefinitionsTest, BreakPiecesOnOneMeshOrWithoutADefinitionFail) {
 }
 
 TEST_F(ItemDefinitionsTest, PrestigeRulesNameTheirButtonsAndConditionsFollowTheAttackKind) {
-    ASSERT_TRUE(Parse("cPrestigePointInfoItem PP { ActionButtonRequired0 = \"playerbutton_quickrelease\"\n"
-                      "  ActionButtonRequired1 = \"NOTABUTTON\" PrestigePointsAwarded2 = 100 }\n"));
+    ASSERT_TRUE(
+        Parse("cPrestigePointInfoItem PP { ActionButtonRequired0 = \"playerbutton_quickrelease\"\n"
+              "  ActionButtonRequired1 = \"NOTABUTTON\" PrestigePointsAwarded2 = 100 }\n"));
     const cPrestigePointInfoItem* pp = Find<cPrestigePointInfoItem>("PP");
     EXPECT_EQ(pp->mButtonRequired[0], 11);
     EXPECT_EQ(pp->mButtonRequired[1], -1);
@@ -521,11 +535,33 @@ TEST_F(ItemDefinitionsTest, PrestigeRulesNameTheirButtonsAndConditionsFollowTheA
         bool mAttached;
         int32_t mCondition;
     };
-    const tCase cases[] = {{3, 0.0f, false, 4},   {4, -1.0f, false, 13}, {9, 0.0f, false, 15}, {13, 0.0f, false, 16},
-                           {15, 0.0f, false, 6},  {16, 0.0f, false, 17}, {25, 0.0f, false, 9}, {26, 0.0f, false, 12},
-                           {5, 0.0f, true, 11},   {5, 0.0f, false, 2},   {4, 10.0f, false, 0}};
+    const tCase cases[] = {{3, 0.0f, false, 4},  {4, -1.0f, false, 13}, {9, 0.0f, false, 15}, {13, 0.0f, false, 16},
+                           {15, 0.0f, false, 6}, {16, 0.0f, false, 17}, {25, 0.0f, false, 9}, {26, 0.0f, false, 12},
+                           {5, 0.0f, true, 11},  {5, 0.0f, false, 2},   {4, 10.0f, false, 0}};
     for (const tCase& c : cases)
         EXPECT_EQ(cPrestigePointInfoItem::GetRewardCondition(c.mKind, c.mHealth, c.mAttached), c.mCondition) << c.mKind;
+}
+
+TEST_F(ItemDefinitionsTest, TheTrackerFlagsShortLivedWeaponsAndKeepsSixtyProps) {
+    ASSERT_TRUE(
+        Parse("cPlayerWeaponItem Dart { cPropLifetimeInfoItem Life { LifetimeModifier = 0 } }\n"
+              "cPlayerWeaponItem Bat { }\ncUtilityItem Crate { }\n"));
+    cPropTracker tracker(nullptr);
+    std::vector<tPropTransform> transforms(62);
+    std::vector<std::unique_ptr<cTestProp>> props;
+    const char* names[] = {"Dart", "Bat", "Crate"};
+    for (int i = 0; i < 62; ++i) props.push_back(std::make_unique<cTestProp>(names[i % 3], &transforms[i]));
+    EXPECT_TRUE(tracker.TrackProp(7, props[0].get()));
+    EXPECT_FALSE(tracker.TrackProp(8, props[0].get()));  // already tracked: the record stays
+    EXPECT_EQ(tracker.FindTrackedProp(props[0].get())->mValue, 7);
+    EXPECT_TRUE(tracker.FindTrackedProp(props[0].get())->mShortLifetime);
+    EXPECT_NE(transforms[0].mFlag & 0x200000u, 0u);
+    for (int i = 1; i < 62; ++i) tracker.TrackProp(i, props[i].get());
+    EXPECT_EQ(tracker.GetTrackedCount(), 60);
+    EXPECT_FALSE(tracker.FindTrackedProp(props[1].get())->mShortLifetime);
+    EXPECT_FALSE(tracker.FindTrackedProp(props[2].get())->mShortLifetime);
+    EXPECT_EQ(tracker.FindTrackedProp(props[61].get()), nullptr);
+    EXPECT_EQ(transforms[61].mFlag & 0x200000u, 0u);
 }
 
 TEST(BounceTargetHeight, DependsOnTheZombieKindAndDistance) {
@@ -578,8 +614,9 @@ TEST_F(ItemDefinitionsTest, NumbersThatIndexTheHitTypesMustNameOne) {
 }
 
 TEST_F(ItemDefinitionsTest, ExplosivesKeepTheirRadiiInsideAndFallOffLinearly) {
-    ASSERT_TRUE(Parse("cExplosiveItem Bomb { ExplodeRadius = 5 MediumDamageRadius = 8 HeavyDamageRadius = 6 }\n"
-                      "cExplosiveItem Grenade { MaxDamage = 100 }\n"));
+    ASSERT_TRUE(
+        Parse("cExplosiveItem Bomb { ExplodeRadius = 5 MediumDamageRadius = 8 HeavyDamageRadius = 6 }\n"
+              "cExplosiveItem Grenade { MaxDamage = 100 }\n"));
     const cExplosiveItem* bomb = Find<cExplosiveItem>("Bomb");
     EXPECT_EQ(bomb->mMediumDamageRadius, 5.0f);
     EXPECT_EQ(bomb->mHeavyDamageRadius, 5.0f);
@@ -605,8 +642,9 @@ TEST(WeaponAnimBanks, TheLooseBankFileIsKeptAndAMissingOneLeavesNone) {
     {
         cFamilyFixture family;
         cItemManager items;
-        const std::string text = "cPlayerWeaponItem Bat { }\ncPlayerWeaponItem Pipe { }\n"
-                                 "cPlayerWeaponItem Axe { AnimBankName = \"Bat\" }\n";
+        const std::string text =
+            "cPlayerWeaponItem Bat { }\ncPlayerWeaponItem Pipe { }\n"
+            "cPlayerWeaponItem Axe { AnimBankName = \"Bat\" }\n";
         const char* cursor = text.c_str();
         ASSERT_TRUE(items.ParseFile(text.c_str(), &cursor, nullptr, 0, "items_test.txt"));
         EXPECT_STREQ(AsItem<cPlayerWeaponItem>(items.FindByName("Bat", nullptr))->GetAnimBankName(),
@@ -620,8 +658,6 @@ TEST(WeaponAnimBanks, TheLooseBankFileIsKeptAndAMissingOneLeavesNone) {
     ShutdownThreads();
     std::filesystem::current_path(saved);
 }
-
-
 
 // ---- Attack damage ----
 
@@ -649,8 +685,9 @@ protected:
 };
 
 TEST_F(AttackDamageTest, TheWeaponsDamageOrTheActionsOwn) {
-    ASSERT_TRUE(Parse("cPlayerWeaponItem Bat { MaxDamageDealtPerAttack = 30 AttackDamage1 = 40 }\n"
-                      "cPlayerWeaponItem Broken { MaxDamageDealtPerAttack = -1 }\n"));
+    ASSERT_TRUE(
+        Parse("cPlayerWeaponItem Bat { MaxDamageDealtPerAttack = 30 AttackDamage1 = 40 }\n"
+              "cPlayerWeaponItem Broken { MaxDamageDealtPerAttack = -1 }\n"));
     const cPlayerWeaponItem* bat = Find<cPlayerWeaponItem>("Bat");
     const tDamageScale half{0.5f};
     struct tCase {
@@ -686,8 +723,9 @@ TEST_F(AttackDamageTest, TheWeaponsDamageOrTheActionsOwn) {
 }
 
 TEST_F(AttackDamageTest, NonPlayerAndExplosiveWeaponsHaveTheirOwnRules) {
-    ASSERT_TRUE(Parse("cNPCWeaponItem Rifle { }\ncNPCWeaponItem Blank { MaxDamageDealtPerAttack = 0 }\n"
-                      "cExplosiveItem Grenade { MaxDamage = 100 MaxDamageDealtPerAttack = 7 }\n"));
+    ASSERT_TRUE(
+        Parse("cNPCWeaponItem Rifle { }\ncNPCWeaponItem Blank { MaxDamageDealtPerAttack = 0 }\n"
+              "cExplosiveItem Grenade { MaxDamage = 100 MaxDamageDealtPerAttack = 7 }\n"));
     const tHitSource npc = Source(mNPC, -1);
     const tDamageScale twice{2.0f};
     const tDamageScale none{0.0f};
@@ -737,16 +775,17 @@ TEST_F(AttackDamageTest, ThePrestigeAwardIsTheEarliestBestRuleTimesTheCard) {
     if (!hadGameData) cGameData::Instance()->Init();
     cPlayerDataTracker* tracker = cGameData::Instance()->GetTracker();
     ASSERT_NE(tracker, nullptr);
-    ASSERT_TRUE(Parse("cPlayerWeaponItem Bat {\n"
-                      "  ActionButton0 = \"PLAYERBUTTON_QUICK_ATTACK\" ActionDesiredAnimState0 = \"ANIMSTATE_JumpA\"\n"
-                      "  AnimationAttackChooserValue0 = 6\n"
-                      "  cComboCardItem Card { CardIndexNumber = 5 PP_Multiplier = 1.5 }\n"
-                      "  cPrestigePointInfoItem PP {\n"
-                      "    RewardCondition0 = 13 PrestigePointsAwarded0 = 100 TimeDelayBeforePPAward0 = 1.5\n"
-                      "    RewardCondition1 = 13 PrestigePointsAwarded1 = 100 TimeDelayBeforePPAward1 = 2.5\n"
-                      "    RewardCondition2 = 10 PrestigePointsAwarded2 = 7\n"
-                      "    RewardCondition3 = 13 PrestigePointsAwarded3 = 500 ActionButtonRequired3 = \"PLAYERBUTTON_QUICK_ATTACK\"\n"
-                      "  }\n}\n"));
+    ASSERT_TRUE(Parse(
+        "cPlayerWeaponItem Bat {\n"
+        "  ActionButton0 = \"PLAYERBUTTON_QUICK_ATTACK\" ActionDesiredAnimState0 = \"ANIMSTATE_JumpA\"\n"
+        "  AnimationAttackChooserValue0 = 6\n"
+        "  cComboCardItem Card { CardIndexNumber = 5 PP_Multiplier = 1.5 }\n"
+        "  cPrestigePointInfoItem PP {\n"
+        "    RewardCondition0 = 13 PrestigePointsAwarded0 = 100 TimeDelayBeforePPAward0 = 1.5\n"
+        "    RewardCondition1 = 13 PrestigePointsAwarded1 = 100 TimeDelayBeforePPAward1 = 2.5\n"
+        "    RewardCondition2 = 10 PrestigePointsAwarded2 = 7\n"
+        "    RewardCondition3 = 13 PrestigePointsAwarded3 = 500 ActionButtonRequired3 = \"PLAYERBUTTON_QUICK_ATTACK\"\n"
+        "  }\n}\n"));
     const cPlayerWeaponItem* bat = Find<cPlayerWeaponItem>("Bat");
     const cPrestigePointInfoItem* pp = Find<cPrestigePointInfoItem>("PP");
     cZombieInfo zombie;

@@ -94,13 +94,13 @@ struct tItemQuerySet {
 
 // The declarations every item class starts with: its base, the name whose hash it reports as its type
 // and the query it adds to its base's.
-#define GM_ITEM_CLASS(cls, base, reported, query)                                   \
-public:                                                                             \
-    using tBase = base;                                                             \
-    static constexpr uint32_t TYPE = HashName(reported);                            \
-    static constexpr eItemQuery QUERY = query;                                      \
-    static constexpr tItemQuerySet QUERIES = base::QUERIES.With(query);             \
-    uint32_t GetType() const override { return TYPE; }                              \
+#define GM_ITEM_CLASS(cls, base, reported, query)                       \
+public:                                                                 \
+    using tBase = base;                                                 \
+    static constexpr uint32_t TYPE = HashName(reported);                \
+    static constexpr eItemQuery QUERY = query;                          \
+    static constexpr tItemQuerySet QUERIES = base::QUERIES.With(query); \
+    uint32_t GetType() const override { return TYPE; }                  \
     tItemQuerySet GetQueries() const override { return QUERIES; }
 
 class cBaseItem : public cAssetFactoryObject {

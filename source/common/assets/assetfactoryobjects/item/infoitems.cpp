@@ -4,6 +4,7 @@
 #include "source/common/ai/environmentmanager/prop.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/playerbuttons.h"
+#include "source/common/ai/proptracker/proptracker.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -104,8 +105,7 @@ int32_t cPrestigePointInfoItem::GetRewardCondition(int32_t attackKind, float zom
 
 namespace {
 
-// The transform flag the prop tracker sets on the props it takes.
-constexpr uint32_t PROP_FLAG_TRACKED = 0x200000;
+constexpr uint32_t PROP_FLAG_TRACKED = cPropTracker::PROP_FLAG_TRACKED;
 constexpr int32_t MELEE_ATTACK_KIND = 3;
 constexpr int32_t HELD_MELEE_ATTACK_KIND = 5;
 constexpr int32_t CONDITION_HIT = 10;
@@ -124,7 +124,8 @@ void cPrestigePointInfoItem::GetAttackAward(tAttackAward* award, cGameActor* kil
     if (award == nullptr) return;
     *award = tAttackAward();
     int32_t kind = hit != nullptr ? hit->mHitKind : 0;
-    const bool tracked = prop != nullptr && prop->mTransform != nullptr && (prop->mTransform->mFlag & PROP_FLAG_TRACKED);
+    const bool tracked =
+        prop != nullptr && prop->mTransform != nullptr && (prop->mTransform->mFlag & PROP_FLAG_TRACKED);
     if (kind == MELEE_ATTACK_KIND && !tracked && IsHeldByActor(killer, prop)) kind = HELD_MELEE_ATTACK_KIND;
     const float health = zombie != nullptr ? zombie->mHealth : 0.0f;
     const int32_t condition = GetRewardCondition(kind, health, IsAttachedToZombie(zombie, prop));
@@ -135,14 +136,14 @@ void cPrestigePointInfoItem::GetAttackAward(tAttackAward* award, cGameActor* kil
     // The action of the actor the record names; an actor without one, or an index outside the
     // table, gives no action.
     const cGameActor* actor = hit != nullptr ? hit->mAttacker : nullptr;
-    const tItemAction* action =
-        definition != nullptr && actor != nullptr ? GetItemAction(definition, actor->GetStatusInfo().mCurrentAction)
-                                                  : nullptr;
+    const tItemAction* action = definition != nullptr && actor != nullptr
+                                    ? GetItemAction(definition, actor->GetStatusInfo().mCurrentAction)
+                                    : nullptr;
     for (int32_t rule = 0; rule < NUM_RULES; ++rule) {
-        const bool conditionMet = condition != 0 ? mRewardCondition[rule] == condition
-                                                 : (mRewardCondition[rule] == CONDITION_HIT ||
-                                                    (mRewardCondition[rule] == CONDITION_HIT_WHILE_HELD &&
-                                                     IsPropHeldOrAttached(prop)));
+        const bool conditionMet =
+            condition != 0 ? mRewardCondition[rule] == condition
+                           : (mRewardCondition[rule] == CONDITION_HIT ||
+                              (mRewardCondition[rule] == CONDITION_HIT_WHILE_HELD && IsPropHeldOrAttached(prop)));
         if (!conditionMet) continue;
         if (mButtonRequired[rule] != -1 && (action == nullptr || action->mButton != mButtonRequired[rule])) continue;
         if (mChooserRequired[rule] != -1) {

@@ -349,7 +349,7 @@ public:
     void MatchDamagedTexture(const cPhysicsItem& owner);
     const char* GetTextureName(int32_t index) const {
         return index >= 0 && index < NUM_TEXTURES && mTextureNames[index] != nullptr ? mTextureNames[index]->GetText()
-                                                                                      : nullptr;
+                                                                                     : nullptr;
     }
 
     template <typename V>

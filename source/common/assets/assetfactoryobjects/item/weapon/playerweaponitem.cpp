@@ -93,7 +93,8 @@ void cPlayerWeaponItem::CollectInfoExtensions() {
     int32_t count = 0;
     for (cAssetFactoryObject* child = GetFirstChild(); child != nullptr && count < MAX_INFO_EXTENSIONS;
          child = child->GetNextSibling())
-        if (child->GetType() == cWeaponInfoExtensionItem::TYPE) mInfoExtensions[count++] = static_cast<cBaseItem*>(child);
+        if (child->GetType() == cWeaponInfoExtensionItem::TYPE)
+            mInfoExtensions[count++] = static_cast<cBaseItem*>(child);
 }
 
 void cPlayerWeaponItem::ResolveAnimBank() {
@@ -101,7 +102,8 @@ void cPlayerWeaponItem::ResolveAnimBank() {
     char name[cBaseItem::MAX_NAME_LENGTH + 1];
     SafeStrCopy(name, mAnimBankName->GetLength() > 0 ? mAnimBankName->GetText() : GetName(), sizeof(name));
     char path[cBaseItem::MAX_NAME_LENGTH + 1];
-    if (FormatItemPath(path, sizeof(path), "data/anim/weapon/%s.big", name) && cFileSystem::DoesFileExist(path, false)) {
+    if (FormatItemPath(path, sizeof(path), "data/anim/weapon/%s.big", name) &&
+        cFileSystem::DoesFileExist(path, false)) {
         mAnimBankName->Set(path);
         return;
     }
@@ -177,29 +179,36 @@ const cAttachedToZombieInfoItem& cPlayerWeaponItem::GetAttachedToZombieInfo() co
 namespace {
 
 // The bit of an action; none outside 0..8, so that no entry matches an action that is not one.
-int32_t ActionBit(int32_t action) {
-    return action >= 0 && action < cPlayerWeaponItem::NUM_ACTIONS ? 1 << action : 0;
+int32_t ActionBit(int32_t action) { return action >= 0 && action < cPlayerWeaponItem::NUM_ACTIONS ? 1 << action : 0; }
+
+// The first entry of the info for that limb whose flags the test accepts, or null.
+template <typename F>
+const cLimbDestroyInfoItem::tEntry* FindLimbEntry(const cLimbDestroyInfoItem* info, int32_t limb, F accepts) {
+    if (info == nullptr) return nullptr;
+    for (const cLimbDestroyInfoItem::tEntry& entry : info->mEntries)
+        if (entry.mLimb == limb && accepts(entry.mFlags)) return &entry;
+    return nullptr;
 }
+
+float ChanceOf(const cLimbDestroyInfoItem::tEntry* entry) {
+    return entry != nullptr ? entry->mProbabilityOfExploding : 0.0f;
+}
+
+bool HasBits(int32_t flags, int32_t bits) { return bits != 0 && (flags & bits) == bits; }
 
 }  // namespace
 
 bool cPlayerWeaponItem::IsLimbDestroyEnabled(int32_t limb, int32_t action) const {
-    const cLimbDestroyInfoItem* info = GetLimbDestroyInfo();
     const int32_t bit = ActionBit(action);
-    if (info == nullptr || bit == 0) return false;
-    for (const cLimbDestroyInfoItem::tEntry& entry : info->mEntries)
-        if (entry.mLimb == limb && (entry.mFlags & bit) != 0 && (entry.mFlags & cLimbDestroyInfoItem::FLAG_ENABLED) != 0)
-            return true;
-    return false;
+    return FindLimbEntry(GetLimbDestroyInfo(), limb, [bit](int32_t flags) {
+               return bit != 0 && (flags & bit) != 0 && HasBits(flags, cLimbDestroyInfoItem::FLAG_ENABLED);
+           }) != nullptr;
 }
 
 bool cPlayerWeaponItem::IsLimbDestroyEnabledAlways(int32_t limb) const {
-    const cLimbDestroyInfoItem* info = GetLimbDestroyInfo();
-    if (info == nullptr) return false;
-    constexpr int32_t BITS = cLimbDestroyInfoItem::FLAG_ALWAYS | cLimbDestroyInfoItem::FLAG_ENABLED;
-    for (const cLimbDestroyInfoItem::tEntry& entry : info->mEntries)
-        if (entry.mLimb == limb && (entry.mFlags & BITS) == BITS) return true;
-    return false;
+    return FindLimbEntry(GetLimbDestroyInfo(), limb, [](int32_t flags) {
+               return HasBits(flags, cLimbDestroyInfoItem::FLAG_ALWAYS | cLimbDestroyInfoItem::FLAG_ENABLED);
+           }) != nullptr;
 }
 
 float cPlayerWeaponItem::GetLimbExplodeChance(int32_t limb) const {
@@ -207,27 +216,17 @@ float cPlayerWeaponItem::GetLimbExplodeChance(int32_t limb) const {
     if (info == nullptr) return 0.0f;
     const cThemeManager* themes = itemlocal::ThemeManager();
     const float bonus = themes != nullptr ? themes->GetDelimbBonus(this) : 0.0f;
-    for (const cLimbDestroyInfoItem::tEntry& entry : info->mEntries)
-        if (entry.mLimb == limb) return bonus + entry.mProbabilityOfExploding;
-    return bonus;
+    return bonus + ChanceOf(FindLimbEntry(info, limb, [](int32_t) { return true; }));
 }
 
 float cPlayerWeaponItem::GetLimbExplodeChanceForAction(int32_t limb, int32_t action) const {
-    const cLimbDestroyInfoItem* info = GetLimbDestroyInfo();
     const int32_t bit = ActionBit(action);
-    if (info == nullptr || bit == 0) return 0.0f;
-    for (const cLimbDestroyInfoItem::tEntry& entry : info->mEntries)
-        if (entry.mLimb == limb && (entry.mFlags & bit) != 0) return entry.mProbabilityOfExploding;
-    return 0.0f;
+    return ChanceOf(FindLimbEntry(GetLimbDestroyInfo(), limb, [bit](int32_t flags) { return HasBits(flags, bit); }));
 }
 
 float cPlayerWeaponItem::GetLimbExplodeChanceAlways(int32_t limb) const {
-    const cLimbDestroyInfoItem* info = GetLimbDestroyInfo();
-    if (info == nullptr) return 0.0f;
-    for (const cLimbDestroyInfoItem::tEntry& entry : info->mEntries)
-        if (entry.mLimb == limb && (entry.mFlags & cLimbDestroyInfoItem::FLAG_ALWAYS) != 0)
-            return entry.mProbabilityOfExploding;
-    return 0.0f;
+    return ChanceOf(FindLimbEntry(GetLimbDestroyInfo(), limb,
+                                  [](int32_t flags) { return HasBits(flags, cLimbDestroyInfoItem::FLAG_ALWAYS); }));
 }
 
 // ---- The effective action table ----

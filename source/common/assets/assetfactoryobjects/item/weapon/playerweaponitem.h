@@ -13,7 +13,7 @@ class cGameActor;
 
 // One attack action of a weapon, with its names turned into numbers.
 struct tItemAction {
-    int32_t mButton = 95;                  // PLAYERBUTTON_NONE for none
+    int32_t mButton = 95;                   // PLAYERBUTTON_NONE for none
     int32_t mRequiredComboSeqCounter = -1;  // -1 any
     int32_t mRequiredState = 891;           // ANIMSTATE_MAX for none
     int32_t mDesiredState = 891;

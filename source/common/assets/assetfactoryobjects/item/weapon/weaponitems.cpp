@@ -23,7 +23,8 @@ bool cFirearmItem::Finalise() {
 bool cExplosiveItem::Finalise() {
     bool ok = cPlayerWeaponItem::Finalise();
     if (mExplodeRadius < mMediumDamageRadius) mMediumDamageRadius = mExplodeRadius;
-    if (mMediumDamageRadius > 0.0f && mMediumDamageRadius < mHeavyDamageRadius) mHeavyDamageRadius = mMediumDamageRadius;
+    if (mMediumDamageRadius > 0.0f && mMediumDamageRadius < mHeavyDamageRadius)
+        mHeavyDamageRadius = mMediumDamageRadius;
     // The falloff divides by the radius.
     if (!(mExplodeRadius > 0.0f)) {
         dbLog("[GAMEPLAY] %s: ExplodeRadius %f must be above 0\n", GetName(), static_cast<double>(mExplodeRadius));

@@ -223,8 +223,7 @@ class cOarsawItem : public cChainsawItem {
 };
 
 class cProjectileLauncherItem : public cPlayerWeaponItem {
-    GM_ITEM_CLASS(cProjectileLauncherItem, cPlayerWeaponItem, "cProjectileLauncherItem",
-                  ITEM_QUERY_PROJECTILE_LAUNCHER)
+    GM_ITEM_CLASS(cProjectileLauncherItem, cPlayerWeaponItem, "cProjectileLauncherItem", ITEM_QUERY_PROJECTILE_LAUNCHER)
 
 public:
     cProjectileLauncherItem() { ApplyPropertyDefaults(*this); }
