@@ -3,6 +3,7 @@
 // other weapon items' own rules.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include "source/common/ai/proptracker/proptracker.h"
 #include "source/common/ai/thememanager/thememanager.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/ai/zombiemanager.h"
 #include "source/common/assets/assetclasses.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/infoitems.h"
@@ -818,6 +820,51 @@ TEST_F(AttackDamageTest, ThePrestigeAwardIsTheEarliestBestRuleTimesTheCard) {
     EXPECT_EQ(award.mPoints, 10);
     tracker->mComboEntries[5].mValues[0] = 0;
     if (!hadGameData) cGameData::Destroy();
+}
+
+TEST(WeaponThrows, TheTossTakesTheFirstKindZeroZombieAheadAndFarEnough) {
+    cZombieManager zombies;
+    cZombieInfo near, behind, other, target, later;
+    near.mPosition = COORD3(0.0f, 0.0f, 5.0f);      // within sqrt(50)
+    behind.mPosition = COORD3(0.0f, 0.0f, -20.0f);  // outside the cone
+    other.mPosition = COORD3(0.0f, 0.0f, 20.0f);
+    other.mKind = 3;
+    target.mPosition = COORD3(2.0f, 0.0f, 20.0f);
+    later.mPosition = COORD3(0.0f, 0.0f, 30.0f);
+    COORD3 direction;
+    EXPECT_EQ(AimThrowAtNearestZombie(&zombies, ORIGIN, 0.0f, ORIGIN, &direction), nullptr);
+    EXPECT_EQ(direction, COORD3(0.0f, 1.0f, 0.0f));
+    for (cZombieInfo* zombie : {&near, &behind, &other, &target, &later})
+        ASSERT_TRUE(zombies.AddUpdatingZombie(zombie));
+    EXPECT_EQ(AimThrowAtNearestZombie(&zombies, ORIGIN, 0.0f, ORIGIN, &direction), &target);
+    COORD3 expected;
+    COORD3(1.0f, 10.0f, 10.0f).GetNormalized(expected);
+    EXPECT_NEAR(direction.x, expected.x, 1e-6f);
+    EXPECT_NEAR(direction.y, expected.y, 1e-6f);
+    EXPECT_NEAR(direction.z, expected.z, 1e-6f);
+    EXPECT_EQ(AimThrowAtNearestZombie(&zombies, ORIGIN, PI / 2.0f, ORIGIN, &direction), nullptr);
+}
+
+TEST(WeaponThrows, ALobPeaksSixAboveThePropAndLandsOnItsTarget) {
+    cFamilyFixture family;
+    cPortableItem* dart = cGameObjectFactory::Instance()->Create<cFoodItem>();
+    dart->mThrowForce = 12.0f;
+    dart->mThrowAngleDegrees = 45.0f;
+    const COORD3 prop(0.0f, 1.0f, 0.0f);
+    const COORD3 target(0.0f, 0.0f, 10.0f);
+    COORD3 velocity;
+    ASSERT_TRUE(ComputeLobVelocity(*dart, prop, &target, COORD3(1.0f, 0.0f, 0.0f), &velocity));
+    // Rising to the apex takes v = sqrt(2 g 6); the horizontal speed covers 10 in the whole flight.
+    const float up = std::sqrt(2.0f * 9.81f * 6.0f);
+    EXPECT_NEAR(velocity.y, up, 1e-3f);
+    EXPECT_NEAR(velocity.x, 0.0f, 1e-5f);
+    const float time = (up + std::sqrt(up * up + 2.0f * 9.81f * 1.0f)) / 9.81f;
+    EXPECT_NEAR(velocity.z, 10.0f / time, 1e-3f);
+    // Without a target the definition's own angle and force go along the fallback direction.
+    EXPECT_FALSE(ComputeLobVelocity(*dart, prop, nullptr, COORD3(1.0f, 0.0f, 0.0f), &velocity));
+    EXPECT_NEAR(velocity.x, 12.0f * std::sqrt(0.5f), 1e-4f);
+    EXPECT_NEAR(velocity.y, 12.0f * std::sqrt(0.5f), 1e-4f);
+    cGameObjectFactory::Instance()->Free(dart);
 }
 
 }  // namespace attacks

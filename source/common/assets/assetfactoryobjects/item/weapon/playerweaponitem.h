@@ -212,5 +212,17 @@ private:
 // listed theme maps it to, followed until no theme maps it further. Null outside 0..8 or for a
 // definition that is no player weapon.
 const tItemAction* GetItemAction(const cBaseItem* definition, int32_t index);
+class cZombieManager;
+// The toss at a zombie: the first updating zombie of kind 0 beyond sqrt(50) whose bearing is within
+// a quarter turn's half of the thrower's heading; the direction runs from the prop to the point halfway
+// to it, raised by 10. Without one the direction is straight up and the result null.
+cZombieInfo* AimThrowAtNearestZombie(const cZombieManager* zombies, const COORD3& throwerPosition, float throwerHeading,
+                                     const COORD3& propPosition, COORD3* direction);
+// A lob of the definition from the prop's position: at a target, the launch that peaks 6 above the
+// prop and comes down after the horizontal distance; else along the fallback direction at the
+// definition's own angle and ThrowForce. True when a target was solved.
+bool ComputeLobVelocity(const cPortableItem& definition, const COORD3& propPosition, const COORD3* target,
+                        const COORD3& fallbackDirection, COORD3* velocity);
+
 // The definition whose actions are used in place of this one's: the end of the themes' mapping.
 const cPlayerWeaponItem* GetEffectiveActionOwner(const cPlayerWeaponItem* definition);

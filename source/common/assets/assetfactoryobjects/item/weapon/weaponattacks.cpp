@@ -1,12 +1,16 @@
 // Where a landed attack becomes damage and a hit: the weapons' damage rules and the melee hit of a
 // non-player character's weapon, handed to the AI manager's hit processing.
+#include <cmath>
+
 #include "library/systemlib/common/hash.h"
+#include "library/systemlib/common/math.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/prop.h"
 #include "source/common/ai/environmentmanager/propnametables.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/thememanager/thememanager.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/ai/zombiemanager.h"
 #include "source/common/assets/assetfactoryobjects/item/item_local.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
@@ -116,4 +120,62 @@ bool cNPCWeaponItem::HitZombie(cGameActor* attacker, cZombieInfo* zombie, cProp*
     hit.mDirection = direction;
     ai->ProcessHit(hit);
     return true;
+}
+
+// ---- Throws ----
+
+cZombieInfo* AimThrowAtNearestZombie(const cZombieManager* zombies, const COORD3& throwerPosition, float throwerHeading,
+                                     const COORD3& propPosition, COORD3* direction) {
+    constexpr float MIN_DISTANCE_SQUARED = 50.0f;
+    constexpr float HALF_CONE = PI / 4.0f;
+    constexpr float RAISE = 10.0f;
+    if (direction != nullptr) *direction = COORD3(0.0f, 1.0f, 0.0f);
+    if (zombies == nullptr) return nullptr;
+    for (int32_t i = 0;; ++i) {
+        cZombieInfo* zombie = zombies->GetUpdatingZombie(i);
+        if (zombie == nullptr) break;
+        if (zombie->mKind != 0) continue;
+        const float dx = zombie->mPosition.x - throwerPosition.x;
+        const float dz = zombie->mPosition.z - throwerPosition.z;
+        if (dx * dx + dz * dz <= MIN_DISTANCE_SQUARED) continue;
+        if (std::fabs(AngleDifference(std::atan2(dx, dz), throwerHeading)) >= HALF_CONE) continue;
+        if (direction != nullptr) {
+            const COORD3 halfway((propPosition.x + zombie->mPosition.x) * 0.5f,
+                                 (propPosition.y + zombie->mPosition.y) * 0.5f + RAISE,
+                                 (propPosition.z + zombie->mPosition.z) * 0.5f);
+            COORD3(halfway.x - propPosition.x, halfway.y - propPosition.y, halfway.z - propPosition.z)
+                .GetNormalized(*direction);
+        }
+        return zombie;
+    }
+    return nullptr;
+}
+
+bool ComputeLobVelocity(const cPortableItem& definition, const COORD3& propPosition, const COORD3* target,
+                        const COORD3& fallbackDirection, COORD3* velocity) {
+    constexpr float APEX_ABOVE_PROP = 6.0f;
+    float angle = definition.mThrowAngleDegrees * DEGREES_TO_RADIANS;
+    float speed = definition.mThrowForce;
+    COORD3 heading = fallbackDirection;
+    bool solved = false;
+    if (target != nullptr) {
+        const float dx = target->x - propPosition.x;
+        const float dz = target->z - propPosition.z;
+        const float distance = std::sqrt(dx * dx + dz * dz);
+        float launchAngle = 0.0f;
+        float launchSpeed = 0.0f;
+        if (BallisticLaunch(propPosition.y, propPosition.y + APEX_ABOVE_PROP, distance, launchAngle, launchSpeed)) {
+            angle = launchAngle;
+            speed = launchSpeed;
+            COORD3(dx, 0.0f, dz).GetNormalized(heading);
+            solved = true;
+        }
+    }
+    if (velocity != nullptr) {
+        const COORD3 raised(heading.x, heading.y + std::tan(angle), heading.z);
+        COORD3 unit;
+        raised.GetNormalized(unit);
+        *velocity = unit * speed;
+    }
+    return solved;
 }
