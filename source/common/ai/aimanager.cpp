@@ -469,6 +469,7 @@ cEnvironmentManager* cAIManager::GetEnvironmentManager() const {
     return GameMember<cEnvironmentManager>(AI_MEMBER_ENVIRONMENT_MANAGER);
 }
 cLevel* cAIManager::GetLevel() const { return GameMember<cLevel>(AI_MEMBER_LEVEL); }
+cThemeManager* cAIManager::GetThemeManager() const { return GameMember<cThemeManager>(AI_MEMBER_THEME_MANAGER); }
 cMissionManager* cAIManager::GetMissionManager() const {
     return GameMember<cMissionManager>(AI_MEMBER_MISSION_MANAGER);
 }
@@ -614,10 +615,6 @@ void cAIManager::NotifyCoreManagers142() {
 }
 
 // No effect runs until the effect spawner keeps them: there is nothing to stop or move yet.
-void cAIManager::StopEffect(int32_t) {}
-void cAIManager::SetEffectParam(int32_t, float) {}
-void cAIManager::SetEffectTransform(int32_t, const QUAT&, const COORD3&) {}
-int32_t cAIManager::FindEffectId(const char*) { return 0; }
 
 void cAIManager::RestartMiniGameReset() {
     cDrawRender::WaitForAllDrawsFinished();

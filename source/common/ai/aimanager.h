@@ -11,6 +11,8 @@
 #include "source/common/ai/aiinterface.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/bulkactoraimanager/bulkactoraimanager.h"
+#include "source/common/ai/hitinfo.h"
+#include "source/common/ai/hitservices.h"
 #include "source/common/assets/contentmanifest.h"
 
 class cScene;
@@ -22,6 +24,10 @@ class cLevel;
 class cMissionManager;
 class cBattleManager;
 class cSafeHouseManager;
+class cThemeManager;
+class cEffectSpawner;
+class cAVManager;
+class cZombieInfo;
 
 // The mission actions' execution level: above 0 while an action is running.
 extern int32_t gMissionActionExecutionLevel;
@@ -189,13 +195,6 @@ public:
     virtual void ForwardLevelOperation224(tAIWord a, tAIWord b);
     virtual void RestartMiniGameReset();
     virtual void NotifyCoreManagers142();
-    // The running particle effects, by handle: stopped now, given an end time in scene seconds for a
-    // delayed stop, or moved. Effect ids are 1-based indices of the effect table by name (at most 40
-    // characters compared), 0 for a name it does not hold.
-    virtual void StopEffect(int32_t handle);
-    virtual void SetEffectParam(int32_t handle, float endTime);
-    virtual void SetEffectTransform(int32_t handle, const QUAT& orientation, const COORD3& position);
-    virtual int32_t FindEffectId(const char* name);
 
     // The scene's debug display: slot 4 on every listener with the text cursor and line step.
     void WriteDebugText(int32_t viewKind);
@@ -256,6 +255,7 @@ public:
     cSafeHouseManager* GetSafeHouseManager() const;
     cLevel* GetLevel() const;
     cBattleManager* GetBattleManager() const;
+    cThemeManager* GetThemeManager() const;
     // Made with the members; null only once destruction has passed it.
     cBroadcastManager* GetBroadcastManager() const { return mBroadcastManager; }
     // The randomizer seeds the managers share: from random streams 0, 4 and 1 at construction, then
@@ -266,7 +266,53 @@ public:
     void SetRandomizerSeeds(uint32_t ai, uint32_t zombie, uint32_t render);
     cBulkActorAIManager& GetBulkActorAIManager() { return mBulkActorAIManager; }
 
+    // ---- Effects: the effect spawner's services ----
+    cEffectSpawner* GetEffectSpawner() const;
+    cAVManager* GetAVManager() const;
+    // 0 for an id above 370, else the handle (-1 when the effect could not start).
+    int32_t SpawnEffect(int32_t effectId, const void* owner, int32_t soundEvent, float x, float y, float z,
+                        int32_t spawnWord, int32_t propInstanceId);
+    // 0 for id 0 or above 370, -1 when the spawn fails; the instance takes the matrix's position and axes.
+    int32_t SpawnEffectWithAxes(int32_t effectId, const void* owner, int32_t soundEvent, int32_t spawnWord,
+                                int32_t propInstanceId, const MATRIX44& axes);
+    int32_t SpawnEffectOnZombie(int32_t effectId, uint32_t owner, cZombieInfo* zombie, int32_t attachIndex,
+                                const COORD3& offset, bool follow, int32_t propInstanceId);
+    int32_t SpawnEffectOnProp(int32_t effectId, uint32_t owner, cProp* prop, int32_t attachPoint, int32_t attachMode,
+                              const tHitInfo* hit);
+    void SetEffectPosition(int32_t handle, const COORD3& position);
+    // Virtual so that tests can record what props ask of the running effects.
+    virtual void SetEffectTransform(int32_t handle, const COORD3& position, const MATRIX44& axes);
+    // The same from an orientation (a prop's effect slots keep theirs as one).
+    virtual void SetEffectTransform(int32_t handle, const QUAT& orientation, const COORD3& position);
+    virtual void StopEffect(int32_t handle);
+    virtual void SetEffectParam(int32_t handle, float value);
+    // The effect id whose particle name is the name (at most 40 characters compared); 0 for none.
+    virtual int32_t FindEffectId(const char* name);
+
+    // ---- Hit processing ----
+    // Completes the record, decides the reaction and the damage, lets the battle or minigame see it,
+    // knocks the victim back or redirects a rider, hands it to the victim's status and sends the events
+    // that apply it on every machine: 1 when an event went out, 0 when none did or the hit is ignored.
+    int32_t ProcessHit(tHitInfo& hit);
+    bool DecideReaction(tHitInfo& hit);
+    float ComputeDamage(tHitInfo& hit);
+    bool IsHitIgnored(const tHitInfo& hit);
+    float ComputeBlobDamage(tHitInfo& hit);
+    float ComputeActorAttackDamage(tHitInfo& hit);
+    float ComputeZombieAttackDamage(tHitInfo& hit);
+    float ComputeProjectileDamage(tHitInfo& hit);
+    bool IsHitBlocked(const tHitInfo& hit);
+    void DecideKnockback(tHitInfo& hit);
+    void RedirectRiderHit(tHitInfo& hit);
+    float ClampPlayerDamage(cGameActor* victim, float damage);
+    int32_t SendHitEvents(tHitInfo& hit);
+    // The services are the manager's own neutral ones unless a caller hands in others (null restores).
+    cHitServices& GetHitServices() { return *mHitServices; }
+    void SetHitServices(cHitServices* services) { mHitServices = services ? services : &mOwnHitServices; }
+
 private:
+    bool CoolDownReaction(tHitInfo& hit);
+
     template <typename T>
     T* GameMember(eAIMember member) const {
         return mGameClasses ? static_cast<T*>(mMembers[member]) : nullptr;
@@ -311,6 +357,8 @@ private:
     uint32_t mZombieRandomizerSeed = 0;
     uint32_t mRenderRandomizerSeed = 0;
     bool mLocalControllerWithoutDevice = false;
+    cHitServices mOwnHitServices;
+    cHitServices* mHitServices = &mOwnHitServices;
 };
 
 // Cuts a downloaded gameplay metadata text at a carriage return in its second-to-last character and

@@ -1,6 +1,7 @@
 // The one record by which melee, bullets, projectiles, explosions and zombie attacks report a hit:
 // built from where the blow came from, the actor hit, the attacking zombie, the source object, the
-// hit kind and a strength. Combat fills in the damage it resolves.
+// hit kind and a strength. Hit processing completes it, decides the reaction and the damage, and
+// sends the events that apply it on every machine.
 #pragma once
 
 #include <cstdint>
@@ -10,29 +11,57 @@
 class cGameActor;
 class cProp;
 class cSceneObject;
+class cZombieInfo;
+
+// What hit processing reads of the attack that dealt the blow.
+struct tHitAttackDefinition {
+    float mDamageMultiplier = 1.0f;
+    bool mInterrupt = false;  // the attack interrupts only zombies that can be grabbed
+};
+
+// A projectile's part in a hit: its base damage, the prop it was launched as, and where it was.
+struct tHitProjectile {
+    float mBaseDamage = 0.0f;
+    cProp* mOwnerProp = nullptr;
+    COORD3 mPosition{0.0f, 0.0f, 0.0f};
+};
 
 struct tHitInfo {
     static constexpr int32_t MAX_HIT_TYPE = 86;
     static constexpr int32_t NO_ZOMBIE = -1;
+    // The hit types the processing treats apart.
+    static constexpr int32_t HIT_TYPE_STAGGER = 2;
+    static constexpr int32_t HIT_TYPE_BLOCKABLE = 3;
+    static constexpr int32_t HIT_TYPE_GRAPPLE = 4;
+    static constexpr int32_t HIT_TYPE_HELD = 7;
+    static constexpr int32_t HIT_TYPE_NO_MELEE = 9;
+    static constexpr int32_t HIT_TYPE_THROWN_OFF = 11;
+    static constexpr int32_t HIT_TYPE_KNOCKBACK = 14;
+    static constexpr int32_t HIT_TYPE_KNOCKBACK_REACTION = 15;
+    static constexpr int32_t HIT_TYPE_BLOB = 16;
+    static constexpr int32_t HIT_TYPE_SHOVE = 32;
 
     tHitInfo() = default;
     tHitInfo(const COORD3& sourcePosition, const COORD3& sourceDirection, cGameActor* victim, int32_t zombie,
-             void* sourceObject, int32_t hitType, float strength)
+             cProp* sourceObject, int32_t hitType, float strength)
         : mPosition(sourcePosition),
           mDirection(sourceDirection),
           mVictim(victim),
           mAttackingZombie(zombie),
           mSourceObject(sourceObject),
-          mHitType(hitType >= 0 && hitType <= MAX_HIT_TYPE ? hitType : 0),
-          mStrength(strength) {}
+          mHitType(ClampHitType(hitType)),
+          mStrength(strength),
+          mSourcePosition(sourcePosition) {}
 
-    COORD3 mPosition{0.0f, 0.0f, 0.0f};
+    static int32_t ClampHitType(int32_t hitType) { return hitType >= 0 && hitType <= MAX_HIT_TYPE ? hitType : 0; }
+
+    COORD3 mPosition{0.0f, 0.0f, 0.0f};  // the hit position
     COORD3 mDirection{0.0f, 0.0f, 1.0f};
     cGameActor* mAttacker = nullptr;
     cGameActor* mVictim = nullptr;
-    int32_t mAttackingZombie = NO_ZOMBIE;  // the zombie's index in the zombie manager
-    void* mSourceObject = nullptr;
-    int32_t mHitType = 0;  // 0 to 86
+    int32_t mAttackingZombie = NO_ZOMBIE;  // the attacking zombie's index in the zombie manager
+    cProp* mSourceObject = nullptr;        // the prop or weapon that hit
+    int32_t mHitType = 0;                  // 0 to 86
     float mStrength = 0.0f;
     float mDamage = 0.0f;
     uint32_t mFlags = 0;
@@ -44,4 +73,24 @@ struct tHitInfo {
     int32_t mSecondKind = 0;
     int32_t mAttackId = 0;
     bool mHandled = false;
+
+    const tHitAttackDefinition* mAttackDefinition = nullptr;
+    cZombieInfo* mAttackerZombie = nullptr;
+    cZombieInfo* mVictimZombie = nullptr;
+    const tHitProjectile* mProjectile = nullptr;
+    float mHitHeading = 0.0f;
+    int32_t mIncomingHitType = 0;
+    bool mKnockDown = false;
+    bool mReaction = false;
+    bool mIgnored = false;
+    bool mForced = false;
+    bool mSourceDamage = false;  // a thrown object's strength is the damage
+    bool mKeepDamage = false;    // the damage stands without a reaction
+    int32_t mHitKind = 0;
+    int32_t mSecondHitKind = 0;
+    int32_t mBlobKind = -1;
+    int32_t mPropInstanceId = -1;
+    float mDamageReduction = 0.0f;  // 0..1
+    float mKnockbackValues[2] = {};
+    COORD3 mSourcePosition{0.0f, 0.0f, 0.0f};  // the hit source position
 };

@@ -15,3 +15,9 @@ cZombieInfo* cZombieManager::CreateZombie(const cCreateZombieBroadcastEvent& req
     ++mCreateRequests;
     return mCreator != nullptr ? mCreator(request) : nullptr;
 }
+
+bool cZombieManager::AddUpdatingZombie(cZombieInfo* zombie) {
+    if (zombie == nullptr || mUpdatingCount >= MAX_UPDATING_ZOMBIES) return false;
+    mUpdating[mUpdatingCount++] = zombie;
+    return true;
+}

@@ -31,7 +31,33 @@ public:
     void SetZombieCreator(tZombieCreator creator) { mCreator = creator; }
     int32_t GetCreateRequestCount() const { return mCreateRequests; }
 
+    // The zombies that update this frame, in update order. The pools hand them in; until they exist
+    // the list is filled by whoever makes zombies (the tests among them).
+    static constexpr int32_t MAX_UPDATING_ZOMBIES = 256;
+    int32_t GetUpdatingCount() const { return mUpdatingCount; }
+    cZombieInfo* GetUpdatingZombie(int32_t n) const { return n >= 0 && n < mUpdatingCount ? mUpdating[n] : nullptr; }
+    // False when the list is full or the zombie is none.
+    bool AddUpdatingZombie(cZombieInfo* zombie);
+    void ClearUpdatingZombies() { mUpdatingCount = 0; }
+    // The damage a zombie of that kind's group deals; null when the kind has no group.
+    struct tZombieGroup {
+        float mDamage = 0.0f;
+    };
+    static constexpr int32_t NUM_ZOMBIE_KINDS = 64;
+    const tZombieGroup* GetZombieGroup(int32_t kind) const {
+        return kind >= 0 && kind < NUM_ZOMBIE_KINDS && mHasGroup[kind] ? &mGroups[kind] : nullptr;
+    }
+    void SetZombieGroup(int32_t kind, float damage) {
+        if (kind < 0 || kind >= NUM_ZOMBIE_KINDS) return;
+        mGroups[kind].mDamage = damage;
+        mHasGroup[kind] = true;
+    }
+
 private:
+    cZombieInfo* mUpdating[MAX_UPDATING_ZOMBIES] = {};
+    int32_t mUpdatingCount = 0;
+    tZombieGroup mGroups[NUM_ZOMBIE_KINDS];
+    bool mHasGroup[NUM_ZOMBIE_KINDS] = {};
     bool mBodyTypeLoaded[NUM_BODY_TYPES] = {};
     tZombieCreator mCreator = nullptr;
     int32_t mCreateRequests = 0;

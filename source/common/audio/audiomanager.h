@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "library/systemlib/common/math.h"
+
 class cAssetFactoryObject;
 
 // A game-side list of medium volumes ("Water", "Bush") that footsteps and splashes query: it takes
@@ -41,11 +43,19 @@ public:
     enum eWorldAudioKind : int32_t { WORLD_AUDIO_ACOUSTICS, WORLD_AUDIO_MATERIAL, WORLD_AUDIO_VOLUME };
 
     static cAudioManager& Instance();
+    // The id of a sound file within a bank: the hash of "<bank>.big/<name>.sfx", as assets are named.
+    static uint32_t CreateFileHash(const char* name, const char* bankFile);
 
     bool Init(uint32_t heapSize, int32_t flags);
     void Shutdown();
     void Update(float elapsedSeconds);
     bool IsInitialised() const { return mInitialised; }
+
+    // A sound event played at a position. Until the engine plays, the last one is kept and counted.
+    void PostSoundEventAt(int32_t soundEvent, const COORD3& position);
+    int32_t GetPostedSoundCount() const { return mPostedSounds; }
+    int32_t GetLastPostedSound() const { return mLastPostedSound; }
+    const COORD3& GetLastPostedSoundPosition() const { return mLastPostedPosition; }
 
     // ---- The level's audio description ----
     // An acoustics preset, an audio material or an environment volume of the level; false when the
@@ -79,6 +89,9 @@ private:
     };
 
     bool mInitialised = false;
+    int32_t mPostedSounds = 0;
+    int32_t mLastPostedSound = -1;
+    COORD3 mLastPostedPosition{0.0f, 0.0f, 0.0f};
     tWorldAudioObject mWorldObjects[MAX_WORLD_AUDIO_OBJECTS];
     int32_t mVolumeListBrackets = 0;
     bool mBoundsSet = false;

@@ -12,6 +12,9 @@
 #include "library/systemlib/common/stringname.h"
 #include "library/systemlib/common/timer.h"
 #include "platform/shell/shell.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/zombieinfo.h"
+#include "source/common/ai/zombiemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/levelnames.h"
 #include "source/common/core/config.h"
@@ -260,6 +263,21 @@ void SetCustomTestLevelNames(const char* const* names, int32_t count) {
     }
     gLevelNames = count > 0 ? names : nullptr;
     gLevelNameCount = count > 0 ? count : 0;
+}
+
+void ProcessHitInGameScene(tHitInfo& hit) {
+    cGame* game = cGame::Instance();
+    cScene* scene = game ? game->GetGameScene() : nullptr;
+    cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
+    if (ai == nullptr) return;
+    if (hit.mAttackerZombie == nullptr && scene->GetZombieManager() != nullptr) {
+        const cZombieManager& zombies = *scene->GetZombieManager();
+        for (int32_t n = 0; n < zombies.GetUpdatingCount(); ++n) {
+            cZombieInfo* zombie = zombies.GetUpdatingZombie(n);
+            if (zombie->mIndex == hit.mAttackingZombie) hit.mAttackerZombie = zombie;
+        }
+    }
+    ai->ProcessHit(hit);
 }
 
 cCustomTestManager& GetCustomTestManager() {

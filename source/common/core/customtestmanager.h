@@ -37,6 +37,9 @@ void SetCustomTestLevelNames(const char* const* names, int32_t count);
 
 // Where the services of subsystems not present yet are reached; a missing one makes its command do
 // nothing, as a missing object does.
+// Hands the hit to the game scene's AI manager, the attacking zombie found among the updating ones.
+void ProcessHitInGameScene(tHitInfo& hit);
+
 struct tCustomTestHooks {
     bool (*mOfferFrontEndCommand)(int32_t command) = nullptr;  // false when the front end does not take it
     void (*mGameStateCommand)(int32_t command) = nullptr;
@@ -50,8 +53,8 @@ struct tCustomTestHooks {
     bool (*mAcceptInvite)(const char* const* values, int32_t count) = nullptr;
     // The first updating zombie's index and position; false when no zombie updates.
     bool (*mFirstUpdatingZombie)(int32_t* index, COORD3* position) = nullptr;
-    // Resolves a hit as the AI manager does.
-    void (*mProcessHit)(tHitInfo& hit) = nullptr;
+    // Resolves a hit: by default the game scene's AI manager does.
+    void (*mProcessHit)(tHitInfo& hit) = ProcessHitInGameScene;
 };
 
 // An invitation as the harness hears of it.

@@ -66,6 +66,14 @@ public:
     void ResetForNewGame();
     void ResetProgress();
 
+    // The weapon bonuses of the player's progress: the attack factor (combat level - 1) / 6 and the
+    // throwing factor (second tuning level - 1) / 4.
+    float GetAttackProgressionFactor() const { return static_cast<float>(mCombatLevel - 1) / 6.0f; }
+    float GetThrowingProgressionFactor() const { return static_cast<float>(mSecondTuningLevel - 1) / 4.0f; }
+    // A combo card's state: 1 once the player has coloured it, else 0 (also for a number out of range).
+    int32_t GetComboCardState(int32_t card) const {
+        return card >= 0 && card < NUM_COMBO_ENTRIES ? mComboEntries[card].mValues[0] : 0;
+    }
     uint8_t GetProgressFlag(int32_t n) const { return (n >= 0 && n < NUM_PROGRESS_FLAGS) ? mProgressFlags[n] : 0; }
     int32_t GetCountByType(int32_t type) const;
     const char* GetOutfitPartName(int32_t part) const;

@@ -1,9 +1,109 @@
-// The effect spawner: particle effects by id and the timed effects.
+// The effect spawner: particle effects named by effect id 1 to 370, started with their sound, and 45
+// timed slots for effects that follow a zombie part, an actor's bone or a prop's attachment point
+// until their owner goes away.
 #pragma once
 
-#include "source/common/ai/placeholdermanager.h"
+#include <cstdint>
 
-class cEffectSpawner : public cPlaceholderManager {
+#include "library/systemlib/common/math.h"
+#include "source/common/ai/aiinterface.h"
+
+class cGameActor;
+class cParticleEffectManager;
+class cProp;
+class cScene;
+class cZombieInfo;
+struct tHitInfo;
+
+// What the spawner asks of props, actors and zombies whose frames it follows; null operations answer
+// "none", and the random source defaults to the game's first random stream.
+struct tEffectAttachHooks {
+    // The paint variant of the prop of that instance id when it is of kind 82, else -1.
+    int32_t (*mPaintVariant)(int32_t propInstanceId) = nullptr;
+    int32_t (*mPropState)(const cProp* prop) = nullptr;
+    int32_t (*mPropInstanceId)(const cProp* prop) = nullptr;
+    // The world frame of a prop's attachment point, an actor's bone, a zombie's part; false without one.
+    bool (*mPropNodeFrame)(const cProp* prop, int32_t point, int32_t mode, MATRIX44* frame) = nullptr;
+    bool (*mActorBoneFrame)(const cGameActor* actor, int32_t bone, MATRIX44* frame) = nullptr;
+    bool (*mZombiePartFrame)(const cZombieInfo* zombie, int32_t part, MATRIX44* frame) = nullptr;
+    float (*mRandom)() = nullptr;  // in [0, 1)
+};
+
+struct tEffectSlot {
+    bool mActive = false;
+    int32_t mEffectId = 0;  // as given: variants are resolved when the effect starts
+    int32_t mInstance = -1;
+    cZombieInfo* mZombie = nullptr;
+    cGameActor* mActor = nullptr;
+    cProp* mProp = nullptr;
+    int32_t mAttachIndex = -1;
+    int32_t mPropAttachPoint = 0;
+    int32_t mPropAttachMode = 0;
+    uint32_t mOwner = 0;
+    int32_t mStartTick = 0;
+    bool mStopped = false;
+    MATRIX44 mOrientation;
+    COORD3 mPositions[2] = {};
+    bool mOrientationGiven = false;
+    bool mFollow = false;
+    COORD3 mOffset{0.0f, 0.0f, 0.0f};
+    int32_t mPropInstanceId = -1;
+};
+
+class cEffectSpawner : public cAIInterface {
 public:
-    using cPlaceholderManager::cPlaceholderManager;
+    static constexpr int32_t NUM_EFFECTS = 370;
+    static constexpr int32_t NUM_SLOTS = 45;
+    static constexpr int32_t TICKS_PER_SECOND = 30;
+    // The one effect whose definition carries a sound, and that sound.
+    static constexpr int32_t SOUND_EFFECT_ID = 154;
+    static constexpr int32_t EFFECT_SOUND = 8;
+
+    explicit cEffectSpawner(cScene* scene);
+
+    void Init() override;
+    void Update(float dt) override;
+    void Render(int32_t viewKind) override;
+    void OnNotify47(cProp* prop) override;
+    void OnNotify180(const cCinematicsItem* cinematic) override;
+    void OnLevelTransitionFinishing() override;
+
+    // The particle name of an effect id; null outside 1..370.
+    static const char* GetParticleName(int32_t effectId);
+    // The variant an id stands for: fireworks and light swords by a random draw, spray paint by the
+    // prop's paint.
+    int32_t ResolveVariant(int32_t effectId, int32_t propInstanceId) const;
+    // Starts the effect (its definition looked up by name once per id): the instance handle, or -1
+    // for an id outside 1..370 or a particle the manager does not know.
+    int32_t Spawn(int32_t effectId, const void* owner, int32_t soundEvent, float x, float y, float z, int32_t spawnWord,
+                  int32_t propInstanceId);
+    // The same by particle name, looked up every time.
+    int32_t SpawnByName(const char* name, const void* owner, const COORD3& position, int32_t spawnWord,
+                        int32_t propInstanceId);
+    // Fills a timed slot, started by the next render: its index, or -1 for an id outside 1..370 or
+    // when every slot was filled in this tick.
+    int32_t SpawnTimed(int32_t effectId, uint32_t owner, cZombieInfo* zombie, cGameActor* actor, cProp* prop,
+                       int32_t attachIndex, const COORD3& offset, bool follow, int32_t propAttachPoint,
+                       int32_t propAttachMode, const tHitInfo* hit, int32_t propInstanceId);
+    void StopEffectsOnZombie(const cZombieInfo* zombie);
+
+    const tEffectSlot& GetSlot(int32_t index) const { return mSlots[index]; }
+    // The scene clock in ticks of 1/30 s, rounded.
+    int32_t GetCurrentTick() const;
+    cParticleEffectManager& GetParticleManager() const { return *mParticles; }
+    void SetParticleManager(cParticleEffectManager* particles);
+    void SetAttachHooks(const tEffectAttachHooks& hooks) { mHooks = hooks; }
+    cScene* GetScene() const { return mScene; }
+
+private:
+    void StopAndClear(tEffectSlot& slot);
+    float Random() const;
+
+    cScene* mScene;
+    cParticleEffectManager* mParticles;
+    tEffectAttachHooks mHooks;
+    // The definition index each id found, once it was looked for.
+    int32_t mDefinitionIndex[NUM_EFFECTS + 1];
+    bool mLookedUp[NUM_EFFECTS + 1] = {};
+    tEffectSlot mSlots[NUM_SLOTS];
 };

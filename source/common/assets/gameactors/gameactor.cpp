@@ -6,6 +6,7 @@
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/stringname.h"
+#include "source/common/ai/hitinfo.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/core/calltrace.h"
 #include "source/common/core/scene.h"
@@ -26,6 +27,21 @@ void cHumanStatusInfo::StartState(int32_t state, const COORD3&, float, int32_t b
     mStartedState = state;
     mStartedBlend = blend;
     mStartedPriority = priority;
+}
+
+void cHumanStatusInfo::TakeHit(const tHitInfo& hit) {
+    ++mHitsTaken;
+    mLastHitDamage = hit.mDamage;
+    mLastHitType = hit.mHitType;
+}
+
+void cHumanStatusInfo::ApplyKnockback(float heading, float first, float second, float damage, const COORD3& source) {
+    ++mKnockbacks;
+    mKnockbackHeading = heading;
+    mKnockbackValues[0] = first;
+    mKnockbackValues[1] = second;
+    mKnockbackDamage = damage;
+    mKnockbackSource = source;
 }
 
 // Actors join the scene's list of kind 2.

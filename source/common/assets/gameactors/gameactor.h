@@ -12,6 +12,8 @@
 class cScene;
 class cCharacterProxy;
 class cGameActor;
+class cZombieInfo;
+struct tHitInfo;
 
 constexpr int32_t ROLE_PLAYER = 1;
 constexpr int32_t ROLE_NPC = 2;
@@ -66,6 +68,96 @@ public:
     // The hits the actor took or dealt lately, and its count of attacks (the key of most melee hits).
     tHitMemory mHitMemory;
     int32_t mAttackCounter = 0;
+
+    // ---- What hit processing asks of the status ----
+    static constexpr int32_t NO_ANIM_STATE = 891;
+    float GetHealth() const { return mHealth; }
+    // The animation-state sets the hit and push rules test; NO_ANIM_STATE means the current state.
+    bool IsInAnimStateSet376(int32_t state = NO_ANIM_STATE) const {
+        const int32_t s = state == NO_ANIM_STATE ? mAnimState : state;
+        return s >= 376 && s <= 382;
+    }
+    bool IsInAnimState729() const { return mAnimState == 729; }
+    bool IsInAnimStateSet491() const {
+        const int32_t s = mAnimState;
+        return (s >= 491 && s <= 494) || (s >= 524 && s <= 526) || s == 798 || s == 799;
+    }
+    // The states in which the actor cannot start a hit reaction; the list belongs to the actor's state
+    // graph, so the status is told.
+    bool IsInAnimStateSet33() const { return mInReactionBlockingState; }
+    // The reaction test (given whether the hit is lethal), the hit filter, the block test, the turn-to-face
+    // test: the status keeps their answers until the actors' own rules exist.
+    bool ReactionTest(bool lethal, const tHitInfo&) const { return lethal ? mReactsToLethalHits : mReactsToHits; }
+    bool HitFilterAccepts(const tHitInfo&) const { return mHitFilterAccepts; }
+    // The status's block test: true when it shields the actor from this hit.
+    bool BlocksHit(const tHitInfo&) const { return mBlocksHits; }
+    bool CanTurnToFace(float) const { return mCanTurnToFace; }
+    bool IsRepelling(const cZombieInfo*) const { return mRepelsZombies; }
+    void RememberRepelledZombie(const cZombieInfo* zombie) { mRepelledZombie = zombie; }
+    // The hit handed over at the end of its processing, and the knock-back it asked for.
+    void TakeHit(const tHitInfo& hit);
+    void ApplyKnockback(float heading, float first, float second, float damage, const COORD3& source);
+    bool IsInMode14() const { return mNpcMode == 14; }
+
+    int32_t mAnimState = NO_ANIM_STATE;
+    float mMaxHealth = 100.0f;
+    float mDamageFactor = 1.0f;
+    bool mReactionLock = false;
+    bool mTimedCoolDown = false;
+    float mCoolDownStamp = 0.0f;
+    bool mBusy = false;
+    bool mVulnerable = true;
+    bool mIgnoreHits = false;
+    bool mDeathCheck = false;
+    bool mStrength = false;
+    bool mInReactionBlockingState = false;
+    bool mReactsToHits = true;
+    bool mReactsToLethalHits = true;
+    bool mHitFilterAccepts = true;
+    bool mBlocksHits = false;
+    bool mCanTurnToFace = true;
+    bool mRepelsZombies = false;
+    bool mHoldsRepellingObject = false;
+    const cZombieInfo* mRepelledZombie = nullptr;
+    // The object ridden, or none; hold modes 0, 1 (held by a grappler) and 3.
+    cSceneObject* mRide = nullptr;
+    int32_t mHoldMode = 0;
+    cSceneObject* mCarriedObject = nullptr;
+    int32_t mNpcMode = -1;
+    float mMeleeDamage = 0.0f;
+    bool mCanAttack = true;
+    float mWeaponDamageLimit = 0.0f;
+    int32_t mHitsTaken = 0;
+    float mLastHitDamage = 0.0f;
+    int32_t mLastHitType = -1;
+    int32_t mKnockbacks = 0;
+
+    // ---- What the weapons ask of the status ----
+    static constexpr int32_t NUM_TIMED_ENTRIES = 8;
+    struct tTimedEntry {
+        int32_t mId = 0;
+        float mValue = 0.0f;
+    };
+    // Whether a timed effect of that id runs (its value is above 0).
+    bool HasActiveTimedEntry(int32_t id) const {
+        for (const tTimedEntry& entry : mTimedEntries)
+            if (entry.mId == id && entry.mValue > 0.0f) return true;
+        return false;
+    }
+    int32_t mCurrentAction = -1;  // the weapon action being played, -1 none
+    int32_t mComboSeqCounter = 0;
+    float mThrowCharge = 0.0f;
+    tTimedEntry mTimedEntries[NUM_TIMED_ENTRIES];
+    float mKnockbackHeading = 0.0f;
+    float mKnockbackValues[2] = {};
+    float mKnockbackDamage = 0.0f;
+    COORD3 mKnockbackSource{0.0f, 0.0f, 0.0f};
+    // The push the survivor separation asks for.
+    COORD3 mPushRequest{0.0f, 0.0f, 0.0f};
+    bool mPushPending = false;
+    // The last reaction asked for: kind and value (-1: none).
+    int32_t mRequestedReaction = -1;
+    float mRequestedReactionValue = 0.0f;
 };
 
 class cGameActor : public cSceneObject {
@@ -104,6 +196,18 @@ public:
     void ClearControllerInputs();
     cAnimStateController* GetAnimController(int32_t index) { return mControllers[index & 3]; }
     bool IsPlayerControlState2() const { return mRole == ROLE_NPC && mControlState == 2; }
+    // Survivors: NPCs in control state 0.
+    bool IsPlayerControlState0() const { return mRole == ROLE_NPC && mControlState == 0; }
+    bool IsNPC() const { return mRole == ROLE_NPC; }
+    // Down: the actor lies beaten and takes no more hits for health.
+    virtual bool IsDown() const { return mDown; }
+    // Whether an animation event with that name hash plays on any controller.
+    bool HasActiveAnimEvent(uint32_t hash) const {
+        for (uint32_t event : mActiveAnimEvents) {
+            if (event != 0 && event == hash) return true;
+        }
+        return false;
+    }
     float GetHeading() const { return mHeading; }
     float GetCapsuleHeight() const { return mCapsuleHeight; }
     bool UsesHeapRecords() const;
@@ -130,6 +234,12 @@ public:
     int32_t mRenderCount = 0;
     int32_t mLastMessage[2] = {};
     cScene* mGameScene;
+    bool mDown = false;
+    // The actor kind word (survivors of kind 8 ignore zombies; NPCs of kind 7 never push, 9 push wide).
+    int32_t mActorKind = 0;
+    // An NPC taken out of the rules (removed or scripted).
+    bool mFlagged = false;
+    uint32_t mActiveAnimEvents[4] = {};
 
 protected:
     const cCharacterDefinition* mSpawnCharacter = nullptr;

@@ -1,0 +1,81 @@
+// The AI manager's effect services: the ways game code starts, moves and stops particle effects
+// through the effect spawner and the particle manager it runs on.
+#include <cstring>
+
+#include "library/renderlib/common/particleeffectmanager.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/avmanager/avmanager.h"
+#include "source/common/ai/effectspawner/effectspawner.h"
+
+cEffectSpawner* cAIManager::GetEffectSpawner() const { return GameMember<cEffectSpawner>(AI_MEMBER_EFFECT_SPAWNER); }
+cAVManager* cAIManager::GetAVManager() const { return GameMember<cAVManager>(AI_MEMBER_AV_MANAGER); }
+
+int32_t cAIManager::SpawnEffect(int32_t effectId, const void* owner, int32_t soundEvent, float x, float y, float z,
+                                int32_t spawnWord, int32_t propInstanceId) {
+    if (effectId > cEffectSpawner::NUM_EFFECTS) return 0;
+    cEffectSpawner* effects = GetEffectSpawner();
+    return effects ? effects->Spawn(effectId, owner, soundEvent, x, y, z, spawnWord, propInstanceId) : -1;
+}
+
+int32_t cAIManager::SpawnEffectWithAxes(int32_t effectId, const void* owner, int32_t soundEvent, int32_t spawnWord,
+                                        int32_t propInstanceId, const MATRIX44& axes) {
+    if (effectId == 0 || effectId > cEffectSpawner::NUM_EFFECTS) return 0;
+    cEffectSpawner* effects = GetEffectSpawner();
+    if (effects == nullptr) return -1;
+    const COORD3 position = axes.TransformPoint(COORD3(0.0f, 0.0f, 0.0f));
+    const int32_t handle =
+        effects->Spawn(effectId, owner, soundEvent, position.x, position.y, position.z, spawnWord, propInstanceId);
+    if (handle == -1) return -1;
+    // The instance's axes are the matrix's images of the unit vectors.
+    const COORD3 x = axes.TransformVector(COORD3(1.0f, 0.0f, 0.0f));
+    const COORD3 y = axes.TransformVector(COORD3(0.0f, 1.0f, 0.0f));
+    const COORD3 z = axes.TransformVector(COORD3(0.0f, 0.0f, 1.0f));
+    effects->GetParticleManager().SetTransform(handle, position, MATRIX44::FromAxes(x, y, z, position));
+    return handle;
+}
+
+int32_t cAIManager::SpawnEffectOnZombie(int32_t effectId, uint32_t owner, cZombieInfo* zombie, int32_t attachIndex,
+                                        const COORD3& offset, bool follow, int32_t propInstanceId) {
+    cEffectSpawner* effects = GetEffectSpawner();
+    return effects ? effects->SpawnTimed(effectId, owner, zombie, nullptr, nullptr, attachIndex, offset, follow, 0, -1,
+                                         nullptr, propInstanceId)
+                   : -1;
+}
+
+int32_t cAIManager::SpawnEffectOnProp(int32_t effectId, uint32_t owner, cProp* prop, int32_t attachPoint,
+                                      int32_t attachMode, const tHitInfo* hit) {
+    cEffectSpawner* effects = GetEffectSpawner();
+    return effects ? effects->SpawnTimed(effectId, owner, nullptr, nullptr, prop, -1, COORD3(0.0f, 0.0f, 0.0f), false,
+                                         attachPoint, attachMode, hit, -1)
+                   : -1;
+}
+
+void cAIManager::SetEffectPosition(int32_t handle, const COORD3& position) {
+    if (cEffectSpawner* effects = GetEffectSpawner()) effects->GetParticleManager().SetPosition(handle, position);
+}
+
+void cAIManager::SetEffectTransform(int32_t handle, const COORD3& position, const MATRIX44& axes) {
+    if (cEffectSpawner* effects = GetEffectSpawner())
+        effects->GetParticleManager().SetTransform(handle, position, axes);
+}
+
+void cAIManager::SetEffectTransform(int32_t handle, const QUAT& orientation, const COORD3& position) {
+    SetEffectTransform(handle, position, MATRIX44::FromQuatPosition(orientation, position));
+}
+
+int32_t cAIManager::FindEffectId(const char* name) {
+    if (name == nullptr) return 0;
+    for (int32_t id = 1; id <= cEffectSpawner::NUM_EFFECTS; ++id) {
+        const char* particle = cEffectSpawner::GetParticleName(id);
+        if (particle != nullptr && std::strncmp(particle, name, 40) == 0) return id;
+    }
+    return 0;
+}
+
+void cAIManager::StopEffect(int32_t handle) {
+    if (cEffectSpawner* effects = GetEffectSpawner()) effects->GetParticleManager().StopEffect(handle);
+}
+
+void cAIManager::SetEffectParam(int32_t handle, float value) {
+    if (cEffectSpawner* effects = GetEffectSpawner()) effects->GetParticleManager().SetScale(handle, value);
+}

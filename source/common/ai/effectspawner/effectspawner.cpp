@@ -1,0 +1,268 @@
+// The effect spawner: ids to particle definitions, effect starts with their sound, and the timed slots
+// that follow their attachment every frame.
+#include "source/common/ai/effectspawner/effectspawner.h"
+
+#include <cmath>
+
+#include "library/renderlib/common/particleeffectmanager.h"
+#include "source/common/ai/effectspawner/effecttable.h"
+#include "source/common/ai/hitinfo.h"
+#include "source/common/ai/zombieinfo.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/audio/audiomanager.h"
+#include "source/common/core/scene.h"
+
+namespace {
+
+bool IsEffectId(int32_t effectId) { return effectId >= 1 && effectId <= cEffectSpawner::NUM_EFFECTS; }
+
+void PlayEffectSound(int32_t soundId, const COORD3& position) {
+    cAudioManager::Instance().PostSoundEventAt(soundId, position);
+}
+
+// The orientation a hit record gives: its direction as the forward axis, the world's up kept.
+MATRIX44 OrientationOf(const tHitInfo& hit) {
+    COORD3 forward = hit.mDirection;
+    const float length = std::sqrt(forward.x * forward.x + forward.y * forward.y + forward.z * forward.z);
+    if (length < 1.0e-6f) return MATRIX44{};
+    forward = forward / length;
+    COORD3 side(forward.z, 0.0f, -forward.x);
+    const float sideLength = std::sqrt(side.x * side.x + side.z * side.z);
+    if (sideLength < 1.0e-6f) return MATRIX44{};
+    side = side / sideLength;
+    const COORD3 up(forward.y * side.z - forward.z * side.y, forward.z * side.x - forward.x * side.z,
+                    forward.x * side.y - forward.y * side.x);
+    return MATRIX44::FromAxes(side, up, forward, COORD3(0.0f, 0.0f, 0.0f));
+}
+
+}  // namespace
+
+cEffectSpawner::cEffectSpawner(cScene* scene) : mScene(scene), mParticles(&cParticleEffectManager::Instance()) {
+    for (int32_t& index : mDefinitionIndex) index = -1;
+    Init();
+}
+
+const char* cEffectSpawner::GetParticleName(int32_t effectId) {
+    return IsEffectId(effectId) ? EFFECT_PARTICLE_NAMES[effectId] : nullptr;
+}
+
+void cEffectSpawner::SetParticleManager(cParticleEffectManager* particles) {
+    mParticles = particles ? particles : &cParticleEffectManager::Instance();
+    // Indices belong to the manager they were found in.
+    for (int32_t id = 0; id <= NUM_EFFECTS; ++id) {
+        mDefinitionIndex[id] = -1;
+        mLookedUp[id] = false;
+    }
+}
+
+float cEffectSpawner::Random() const { return mHooks.mRandom ? mHooks.mRandom() : RandomFloat(1.0f); }
+
+int32_t cEffectSpawner::GetCurrentTick() const {
+    const float seconds = mScene ? mScene->GetElapsedSeconds() : 0.0f;
+    return static_cast<int32_t>(seconds * TICKS_PER_SECOND + 0.5f);
+}
+
+int32_t cEffectSpawner::ResolveVariant(int32_t effectId, int32_t propInstanceId) const {
+    if (effectId >= 173 && effectId <= 176) {
+        const float r = Random();
+        return r < 0.25f ? 173 : r < 0.5f ? 174 : r < 0.75f ? 175 : 176;
+    }
+    if (effectId == 189) {
+        const float r = Random();
+        return r < 0.25f ? 198 : r < 0.5f ? 197 : r < 0.75f ? 196 : 208;
+    }
+    if (effectId >= 269 && effectId <= 273 && propInstanceId != -1 && mHooks.mPaintVariant) {
+        switch (mHooks.mPaintVariant(propInstanceId)) {
+            case 0:
+            case 3: return 269;
+            case 1: return 270;
+            case 2: return 271;
+            case 4: return 273;
+            case 5: return 272;
+            default: break;
+        }
+    }
+    return effectId;
+}
+
+int32_t cEffectSpawner::Spawn(int32_t effectId, const void* owner, int32_t soundEvent, float x, float y, float z,
+                              int32_t spawnWord, int32_t propInstanceId) {
+    // Ids also come from peers in 9-bit fields: anything outside the table is refused before it is read.
+    if (!IsEffectId(effectId)) return -1;
+    const int32_t id = ResolveVariant(effectId, propInstanceId);
+    if (!IsEffectId(id)) return -1;
+    if (!mLookedUp[id]) {
+        // A failed search is remembered too, so a missing particle costs one search only.
+        mDefinitionIndex[id] = mParticles->FindEffect(EFFECT_PARTICLE_NAMES[id]);
+        mLookedUp[id] = true;
+        if (id == SOUND_EFFECT_ID && mDefinitionIndex[id] >= 0) {
+            cParticleEffectManager::tDefinition* definition = mParticles->GetDefinition(mDefinitionIndex[id]);
+            definition->mSoundCallback = PlayEffectSound;
+            definition->mSoundId = EFFECT_SOUND;
+        }
+    }
+    const int32_t definition = mDefinitionIndex[id];
+    if (definition < 0) return -1;
+    const COORD3 position(x, y, z);
+    const int32_t handle =
+        mParticles->StartEffect(definition, owner, position, COORD3(0.0f, 0.0f, 0.0f), spawnWord, propInstanceId);
+    if (handle != cParticleEffectManager::INVALID_HANDLE && soundEvent >= 0) {
+        cAudioManager::Instance().PostSoundEventAt(soundEvent, position);
+    }
+    return handle;
+}
+
+int32_t cEffectSpawner::SpawnByName(const char* name, const void* owner, const COORD3& position, int32_t spawnWord,
+                                    int32_t propInstanceId) {
+    const int32_t definition = mParticles->FindEffect(name);
+    if (definition < 0) return -1;
+    return mParticles->StartEffect(definition, owner, position, COORD3(0.0f, 0.0f, 0.0f), spawnWord, propInstanceId);
+}
+
+int32_t cEffectSpawner::SpawnTimed(int32_t effectId, uint32_t owner, cZombieInfo* zombie, cGameActor* actor,
+                                   cProp* prop, int32_t attachIndex, const COORD3& offset, bool follow,
+                                   int32_t propAttachPoint, int32_t propAttachMode, const tHitInfo* hit,
+                                   int32_t propInstanceId) {
+    // A slot keeps its id until the render starts it, so an id outside the table never gets one.
+    if (!IsEffectId(effectId)) return -1;
+    const int32_t now = GetCurrentTick();
+    int32_t chosen = -1;
+    for (int32_t i = 0; i < NUM_SLOTS && chosen < 0; ++i) {
+        if (!mSlots[i].mActive) chosen = i;
+    }
+    for (int32_t i = 0; i < NUM_SLOTS && chosen < 0; ++i) {
+        if (mSlots[i].mStartTick < now) chosen = i;
+    }
+    if (chosen < 0) return -1;
+    tEffectSlot& slot = mSlots[chosen];
+    if (slot.mActive && slot.mFollow) mParticles->StopEffect(slot.mInstance);
+    slot = tEffectSlot{};
+    slot.mEffectId = effectId;
+    slot.mZombie = zombie;
+    slot.mActor = actor;
+    slot.mProp = prop;
+    slot.mAttachIndex = attachIndex;
+    slot.mPropAttachPoint = propAttachPoint;
+    slot.mPropAttachMode = propAttachMode;
+    slot.mOwner = owner;
+    slot.mFollow = follow;
+    slot.mOffset = offset;
+    slot.mPropInstanceId = propInstanceId;
+    if (hit != nullptr) {
+        slot.mOrientation = OrientationOf(*hit);
+        slot.mPositions[0] = hit->mPosition;
+        slot.mPositions[1] = hit->mSourcePosition;
+        slot.mOrientationGiven = true;
+    }
+    slot.mStartTick = now;
+    slot.mActive = true;
+    return chosen;
+}
+
+void cEffectSpawner::StopAndClear(tEffectSlot& slot) {
+    if (slot.mInstance != -1) mParticles->StopEffect(slot.mInstance);
+    slot = tEffectSlot{};
+}
+
+void cEffectSpawner::Init() {
+    for (tEffectSlot& slot : mSlots) slot = tEffectSlot{};
+}
+
+void cEffectSpawner::Update(float) {
+    const int32_t now = GetCurrentTick();
+    const float gameTime = mScene ? mScene->GetElapsedSeconds() : 0.0f;
+    for (tEffectSlot& slot : mSlots) {
+        if (!slot.mActive || slot.mStartTick > now) continue;
+        if (slot.mStopped) {
+            slot = tEffectSlot{};
+            continue;
+        }
+        if (cZombieInfo* zombie = slot.mZombie) {
+            const tZombieUpdateInfo* update = zombie->GetUpdateInfo();
+            if (!zombie->IsActive() || (update != nullptr && update->mState == 2)) {
+                mParticles->StopEffect(slot.mInstance);
+                slot.mStopped = true;
+            } else if (slot.mFollow && slot.mInstance != -1 && (zombie->mPartFlags & cZombieInfo::PART_FLAG_BURNING) &&
+                       !zombie->IsProtected()) {
+                mParticles->SetScale(slot.mInstance, gameTime + 0.1f);
+                slot.mStopped = true;
+            }
+        } else if (slot.mProp != nullptr && mHooks.mPropState && mHooks.mPropState(slot.mProp) == 2) {
+            mParticles->StopEffect(slot.mInstance);
+            slot.mStopped = true;
+        }
+    }
+}
+
+void cEffectSpawner::Render(int32_t) {
+    for (tEffectSlot& slot : mSlots) {
+        if (!slot.mActive) continue;
+        if (slot.mInstance != -1) slot.mStopped = !mParticles->IsAlive(slot.mInstance);
+        if (slot.mStopped) continue;
+        COORD3 position = slot.mPositions[0];
+        MATRIX44 axes;
+        if (slot.mProp != nullptr) {
+            MATRIX44 frame;
+            if (mHooks.mPropNodeFrame &&
+                mHooks.mPropNodeFrame(slot.mProp, slot.mPropAttachPoint, slot.mPropAttachMode, &frame)) {
+                position = frame.GetTranslation();
+                axes = frame;
+            }
+            if (slot.mOrientationGiven) {
+                axes = slot.mOrientation;
+                slot.mOrientationGiven = false;
+            }
+            if (mHooks.mPropInstanceId) slot.mPropInstanceId = mHooks.mPropInstanceId(slot.mProp);
+        } else if (const cZombieInfo* zombie = slot.mZombie) {
+            if (zombie->mModelNotDrawable) continue;
+            position = zombie->GetPosition();
+            MATRIX44 part;
+            if (mHooks.mZombiePartFrame && mHooks.mZombiePartFrame(zombie, slot.mAttachIndex, &part)) {
+                position = position + part.TransformVector(slot.mOffset);
+                axes = part;
+            }
+        } else if (const cGameActor* actor = slot.mActor) {
+            position = actor->GetPosition();
+            MATRIX44 bone;
+            if (mHooks.mActorBoneFrame && mHooks.mActorBoneFrame(actor, slot.mAttachIndex, &bone)) {
+                position = bone.GetTranslation();
+                axes = bone;
+            }
+        }
+        if (slot.mInstance == -1) {
+            const void* owner = reinterpret_cast<const void*>(static_cast<uintptr_t>(slot.mOwner));
+            slot.mInstance = Spawn(slot.mEffectId, owner, -1, position.x, position.y, position.z, slot.mFollow ? 1 : 0,
+                                   slot.mPropInstanceId);
+            if (slot.mInstance == -1) {
+                slot = tEffectSlot{};
+                continue;
+            }
+        }
+        mParticles->SetTransform(slot.mInstance, position, axes);
+    }
+}
+
+void cEffectSpawner::OnNotify47(cProp* prop) {
+    for (tEffectSlot& slot : mSlots) {
+        if (slot.mActive && slot.mProp == prop) StopAndClear(slot);
+    }
+}
+
+void cEffectSpawner::StopEffectsOnZombie(const cZombieInfo* zombie) {
+    for (tEffectSlot& slot : mSlots) {
+        if (slot.mActive && slot.mZombie == zombie) StopAndClear(slot);
+    }
+}
+
+void cEffectSpawner::OnNotify180(const cCinematicsItem*) {
+    for (tEffectSlot& slot : mSlots) {
+        if (slot.mActive && !slot.mFollow) StopAndClear(slot);
+    }
+}
+
+void cEffectSpawner::OnLevelTransitionFinishing() {
+    for (tEffectSlot& slot : mSlots) {
+        if (slot.mActive) StopAndClear(slot);
+    }
+    mParticles->Reset();
+}

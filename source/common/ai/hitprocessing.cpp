@@ -1,0 +1,520 @@
+// Hit processing: every blow, bite, throw, blob and explosion passes through cAIManager::ProcessHit,
+// which turns the hit record into a reaction, a damage and the broadcast events that apply them on
+// every machine.
+#include <algorithm>
+#include <cmath>
+
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/zombieinfo.h"
+#include "source/common/ai/zombiemanager.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/level.h"
+#include "source/common/core/broadcastevents.h"
+#include "source/common/core/config.h"
+#include "source/common/core/scene.h"
+
+namespace {
+
+// The file name every hit event's trace names, with the lines the sends have always reported.
+constexpr const char* HIT_EVENT_FILE = "source/common/ai/aimanager";
+constexpr int32_t LINE_ACTOR_HIT_ACTOR = 6812;
+constexpr int32_t LINE_BLOB_HIT_ACTOR = 6823;
+constexpr int32_t LINE_SLOT_MACHINE_DETACH = 6831;
+constexpr int32_t LINE_ZOMBIE_TAKING_DAMAGE = 6839;
+constexpr int32_t LINE_ZOMBIE_HEALTH_CHANGE = 6849;
+constexpr int32_t LINE_ZOMBIE_HIT_ACTOR = 6864;
+constexpr int32_t LINE_PLAYER_HEALTH_CHANGE = 6870;
+constexpr int32_t LINE_WALL_OF_FIRE = 6886;
+constexpr int32_t SLOT_MACHINE_DETACH_ZOMBIE = 150;
+
+// An animation event during which a zombie or actor takes no damage at all.
+constexpr uint32_t ANIM_EVENT_NO_DAMAGE = 0xdb77fe17u;
+// An animation event during which a zombie taking damage still reacts.
+constexpr uint32_t ANIM_EVENT_KEEP_REACTING = 0xe66014adu;
+// The definition of the grappling zombie whose reacting bite deals 100.
+constexpr uint32_t HEAVY_GRAPPLER_DEFINITION = 0x8205409eu;
+constexpr int32_t ARENA_LEVEL_ID = 4;
+constexpr int32_t MINIGAME_KIND_NO_CLAMP = 5;
+constexpr float MASSIVE_DAMAGE = 5000.0f;
+
+bool IsBoss(const cGameActor* actor) { return actor != nullptr && actor->IsPlayerControlState2(); }
+bool IsSurvivor(const cGameActor* actor) { return actor != nullptr && actor->IsPlayerControlState0(); }
+bool IsPlayer(const cGameActor* actor) { return actor != nullptr && actor->IsPlayer(); }
+bool IsGrapplerKind(int32_t kind) { return kind >= 23 && kind <= 26; }
+bool IsBlobKind25(int32_t kind) { return kind == 3 || kind == 10 || kind == 13 || kind == 46 || kind == 102; }
+
+void ClearOutcome(tHitInfo& hit) {
+    hit.mDamage = 0.0f;
+    hit.mReaction = false;
+    hit.mKnockDown = false;
+}
+
+float HeadingFromTo(const COORD3& from, const COORD3& to) { return std::atan2(to.x - from.x, to.z - from.z); }
+
+}  // namespace
+
+float cHitServices::RandomUnit() { return RandomFloat(1.0f); }
+
+int32_t cAIManager::ProcessHit(tHitInfo& hit) {
+    cHitServices& services = GetHitServices();
+    hit.mIncomingHitType = hit.mHitType;
+    if (hit.mAttacker == nullptr && hit.mHitType == tHitInfo::HIT_TYPE_BLOB) {
+        if (cProp* prop = services.FindPropByInstanceId(hit.mPropInstanceId)) {
+            hit.mSourceObject = prop;
+            hit.mAttacker = services.GetPropHolder(prop);
+            if (hit.mAttacker == nullptr) hit.mAttacker = services.GetPropLastThrower(prop);
+        }
+    }
+    const float oldDamage = hit.mDamage;
+    hit.mReaction = DecideReaction(hit);
+    hit.mDamage = ComputeDamage(hit);
+    hit.mIgnored = IsHitIgnored(hit);
+
+    cGameActor* victim = hit.mVictim;
+    cHumanStatusInfo* status = victim ? &victim->GetStatusInfo() : nullptr;
+    if (hit.mVictimZombie != nullptr && hit.mVictimZombie->HasActiveAnimEvent(ANIM_EVENT_NO_DAMAGE)) ClearOutcome(hit);
+    if (status != nullptr && status->IsInAnimStateSet376() && !hit.mForced) {
+        hit.mIgnored = true;
+        ClearOutcome(hit);
+    }
+    if (hit.mAttackerZombie != nullptr && IsGrapplerKind(hit.mAttackerZombie->mKind) &&
+        (hit.mHitType == tHitInfo::HIT_TYPE_GRAPPLE || hit.mForced)) {
+        hit.mDamage *= 0.75f;
+    }
+
+    const bool lethalRideHit =
+        status != nullptr && status->mRide != nullptr && status->GetHealth() - hit.mDamage <= 0.0f;
+    if (!gConfig.diable_knockback_reaction && (hit.mHitType == tHitInfo::HIT_TYPE_KNOCKBACK_REACTION || hit.mForced) &&
+        hit.mVictimZombie == nullptr && !lethalRideHit) {
+        hit.mHitType = hit.mDamage < 100.0f ? tHitInfo::HIT_TYPE_STAGGER : tHitInfo::HIT_TYPE_KNOCKBACK;
+    } else if (lethalRideHit) {
+        if (gConfig.enable_prolog_experience) {
+            hit.mHitType = tHitInfo::HIT_TYPE_STAGGER;
+            hit.mReaction = false;
+        } else {
+            hit.mReaction = true;
+            hit.mHitType = tHitInfo::HIT_TYPE_KNOCKBACK;
+        }
+    }
+
+    if (!services.OfferHitToBattle(hit)) services.OfferHitToMinigame(hit);
+
+    if (status != nullptr && status->mHoldMode == 1 && hit.mAttackerZombie != nullptr &&
+        hit.mAttackerZombie->mKind == 22 && hit.mHitType == tHitInfo::HIT_TYPE_HELD && !hit.mIgnored) {
+        if (services.IsOnlineCoop()) {
+            status->mHoldMode = 0;
+            hit.mDamage *= 2.0f;
+            hit.mReaction = true;
+            OnNotify100(victim, 0);
+        } else {
+            status->mHoldMode = 3;
+            hit.mDamage = 0.0f;
+            hit.mReaction = false;
+        }
+    }
+
+    DecideKnockback(hit);
+    RedirectRiderHit(hit);
+    if (hit.mIgnored) return 0;
+
+    if (status != nullptr) {
+        status->TakeHit(hit);
+    } else if (hit.mVictimZombie != nullptr && IsPlayer(hit.mAttacker)) {
+        hit.mAttacker->GetStatusInfo().TakeHit(hit);
+    }
+
+    if (gConfig.disable_death_sequence && IsPlayer(victim) && status->GetHealth() - hit.mDamage < 10.0f) {
+        hit.mDamage = 0.0f;
+    }
+    if (IsBoss(victim) || hit.mVictimZombie != nullptr) {
+        if (gConfig.massive_boss_damage) hit.mDamage = MASSIVE_DAMAGE;
+        if (IsBoss(victim) && gConfig.ignore_boss_damage) hit.mDamage = 0.0f;
+    }
+    if (IsPlayer(victim) && oldDamage < hit.mDamage && !hit.mReaction) hit.mReaction = CoolDownReaction(hit);
+    hit.mDamage = ClampPlayerDamage(victim, hit.mDamage);
+
+    if (IsPlayer(victim) && (status->mCarriedObject != nullptr || status->IsInAnimState729())) {
+        if (hit.mHitType == tHitInfo::HIT_TYPE_THROWN_OFF || hit.mHitType == tHitInfo::HIT_TYPE_KNOCKBACK) {
+            services.GroupCarrierWithObject(victim, status->mCarriedObject);
+            const bool resists = IsBoss(hit.mAttacker) ||
+                                 (status->mCarriedObject && services.CarriedObjectResists(status->mCarriedObject)) ||
+                                 status->IsInAnimState729();
+            hit.mReaction = !gConfig.enable_prolog_experience &&
+                            (status->GetHealth() - hit.mDamage <= 0.0f || (resists && !hit.mForced));
+        }
+    }
+    return SendHitEvents(hit);
+}
+
+bool cAIManager::DecideReaction(tHitInfo& hit) {
+    cHitServices& services = GetHitServices();
+    if (cGameActor* victim = hit.mVictim) {
+        const cHumanStatusInfo& status = victim->GetStatusInfo();
+        if (!IsBoss(victim) && hit.mHitType == tHitInfo::HIT_TYPE_BLOB && !status.HitFilterAccepts(hit)) {
+            ClearOutcome(hit);
+            return false;
+        }
+        const bool lethal = status.mDeathCheck && status.GetHealth() - hit.mDamage <= 0.0f;
+        bool reacts = (!status.mReactionLock || IsSurvivor(victim)) && !status.IsInAnimStateSet33() && !status.mBusy &&
+                      (!status.mTimedCoolDown || SceneClock() - status.mCoolDownStamp > 1.0f) &&
+                      status.ReactionTest(lethal, hit);
+        if ((hit.mHitType == tHitInfo::HIT_TYPE_BLOCKABLE && hit.mSourceObject != nullptr &&
+             services.WeaponIsBlocked(hit.mSourceObject)) ||
+            status.IsInAnimStateSet376()) {
+            reacts = false;
+            hit.mKnockDown = true;
+        }
+        if (reacts) reacts = services.PlayerConditionAllowsReaction(hit);
+        if (IsSurvivor(victim) && victim->mActorKind == 8 && hit.mAttackerZombie != nullptr) reacts = false;
+        return reacts;
+    }
+    cZombieInfo* zombie = hit.mVictimZombie;
+    if (zombie == nullptr || zombie->GetUpdateInfo() == nullptr) return false;
+    const tZombieUpdateInfo& update = *zombie->GetUpdateInfo();
+    if (!hit.mForced && hit.mHitKind != 38 && (hit.mSecondHitKind != 38 || hit.mDamage < zombie->mHealth) &&
+        (update.mReaction || hit.mHitType == tHitInfo::HIT_TYPE_SHOVE ||
+         (zombie->IsTakingDamage() && !zombie->HasActiveAnimEvent(ANIM_EVENT_KEEP_REACTING) &&
+          !zombie->IsProtected()))) {
+        return hit.mHitKind == 11 || hit.mHitKind == 55;
+    }
+    const bool queenBeeJar = hit.mSourceObject != nullptr && services.IsPropNamed(hit.mSourceObject, "QueenBeeJar");
+    if (queenBeeJar && (zombie->mFlags & cZombieInfo::FLAG_QUEEN_BEE_PROOF) == 0 &&
+        (zombie->mKind == 22 || zombie->IsBodyType23To26())) {
+        hit.mDamage = 0.0f;
+        return false;
+    }
+    if (hit.mAttackDefinition == nullptr || !hit.mAttackDefinition->mInterrupt) return true;
+    return zombie->CanBeGrabbed();
+}
+
+float cAIManager::ComputeDamage(tHitInfo& hit) {
+    if (cGameActor* victim = hit.mVictim) {
+        float damage;
+        if (hit.mHitType == tHitInfo::HIT_TYPE_BLOB) {
+            damage = ComputeBlobDamage(hit);
+        } else if (hit.mAttacker != nullptr) {
+            damage = ComputeActorAttackDamage(hit);
+        } else if (hit.mAttackerZombie != nullptr) {
+            damage = ComputeZombieAttackDamage(hit);
+        } else {
+            damage = hit.mDamage;
+        }
+        damage *= victim->GetStatusInfo().mDamageFactor;
+        if (IsPlayer(victim)) damage -= GetHitServices().SumThemeBonus140(victim) * damage;
+        return damage;
+    }
+    if (hit.mVictimZombie != nullptr && hit.mVictimZombie->IsGasZombie() && hit.mSourceObject != nullptr &&
+        hit.mHitKind == 46) {
+        return 0.0f;
+    }
+    return hit.mDamage;
+}
+
+bool cAIManager::IsHitBlocked(const tHitInfo& hit) {
+    const cGameActor* victim = hit.mVictim;
+    if (victim == nullptr) return true;
+    const cHumanStatusInfo& status = victim->GetStatusInfo();
+    const bool open = status.mVulnerable && !status.BlocksHit(hit);
+    const bool involvesFriends = IsSurvivor(victim) || IsPlayer(victim) || IsSurvivor(hit.mAttacker);
+    return !(open && (hit.mReaction || !involvesFriends));
+}
+
+float cAIManager::ComputeBlobDamage(tHitInfo& hit) {
+    if (IsHitBlocked(hit)) return 0.0f;
+    cHitServices& services = GetHitServices();
+    float damage = hit.mDamage;
+    if (hit.mBlobKind >= -2 && hit.mBlobKind <= 105) damage = IsBlobKind25(hit.mBlobKind) ? 25.0f : 0.0f;
+    if (cProp* prop = services.FindPropByInstanceId(hit.mPropInstanceId)) {
+        float impact = 0.0f;
+        if (services.GetImpactDamage(prop, &impact)) damage = impact;
+    }
+    if (hit.mVictim != nullptr && !IsBoss(hit.mVictim) && !hit.mVictim->GetStatusInfo().HitFilterAccepts(hit)) {
+        return 0.0f;
+    }
+    if (hit.mDamageReduction >= 0.0f) damage *= 1.0f - std::min(hit.mDamageReduction, 1.0f);
+    return damage;
+}
+
+float cAIManager::ComputeZombieAttackDamage(tHitInfo& hit) {
+    if (IsHitBlocked(hit)) return 0.0f;
+    cHitServices& services = GetHitServices();
+    cZombieInfo* zombie = hit.mAttackerZombie;
+    float damage;
+    if (hit.mSourceObject != nullptr) {
+        damage = services.GetAttackDamage(hit.mSourceObject, hit.mAttacker, hit, 1, 2);
+    } else if (hit.mProjectile != nullptr) {
+        damage = ComputeProjectileDamage(hit);
+    } else if (hit.mReaction) {
+        const cZombieManager* zombies = mScene ? mScene->GetZombieManager() : nullptr;
+        const cZombieManager::tZombieGroup* group =
+            zombies && zombie ? zombies->GetZombieGroup(zombie->mKind) : nullptr;
+        damage = group ? group->mDamage : hit.mDamage;
+    } else {
+        damage = 0.0f;
+    }
+    if (zombie == nullptr) return damage;
+    if (hit.mReaction && zombie->mKind == 22) {
+        if (zombie->mDefinitionHash == HEAVY_GRAPPLER_DEFINITION) {
+            damage = 100.0f;
+        } else if (hit.mSourceObject != nullptr) {
+            damage = 50.0f;
+        }
+    }
+    cHumanStatusInfo& status = hit.mVictim->GetStatusInfo();
+    if ((zombie->mKind < 22 || zombie->mKind > 26) && status.IsRepelling(zombie)) {
+        if (status.mHoldsRepellingObject) status.RememberRepelledZombie(zombie);
+        damage = 0.0f;
+        hit.mReaction = false;
+    }
+    if (IsSurvivor(hit.mVictim)) damage *= services.GetSurvivorDamageFactor();
+    return damage;
+}
+
+float cAIManager::ComputeProjectileDamage(tHitInfo& hit) {
+    cHitServices& services = GetHitServices();
+    const tHitProjectile& projectile = *hit.mProjectile;
+    float damage = projectile.mBaseDamage;
+    if (projectile.mOwnerProp != nullptr && services.HasDefinition(projectile.mOwnerProp)) {
+        damage = (services.GetBestThemeBonus(projectile.mOwnerProp) + 1.0f) *
+                 (services.GetThemeBonus136(projectile.mOwnerProp) + damage);
+    }
+    if (const cZombieInfo* zombie = hit.mVictimZombie) {
+        if (hit.mAttacker != nullptr && !hit.mAttacker->GetStatusInfo().mStrength) damage *= 1.33f;
+        if (zombie->HasActiveAnimEvent(ANIM_EVENT_NO_DAMAGE)) damage = 0.0f;
+    } else if (hit.mVictim != nullptr && hit.mVictim->HasActiveAnimEvent(ANIM_EVENT_NO_DAMAGE)) {
+        damage = 0.0f;
+    }
+    return damage;
+}
+
+float cAIManager::ComputeActorAttackDamage(tHitInfo& hit) {
+    if (IsHitBlocked(hit)) return 0.0f;
+    cHitServices& services = GetHitServices();
+    cGameActor* attacker = hit.mAttacker;
+    cGameActor* victim = hit.mVictim;
+    const bool friendVictim = IsPlayer(victim) || IsSurvivor(victim);
+    float damage = hit.mDamage;
+    if (hit.mSourceDamage && hit.mSourceObject != nullptr) {
+        if (attacker != victim || attacker == nullptr || victim == nullptr) {
+            damage = IsBoss(victim) && services.IsPropNamed(hit.mSourceObject, "QueenBeeJar")
+                         ? 0.0f
+                         : services.GetThrowStrength(hit.mSourceObject);
+            if (attacker != nullptr && victim != nullptr && attacker != victim && friendVictim && !hit.mReaction) {
+                damage = 0.0f;
+            }
+        }
+    } else if (hit.mProjectile != nullptr) {
+        damage = ComputeProjectileDamage(hit);
+    } else if (hit.mHitType == tHitInfo::HIT_TYPE_BLOB && victim != nullptr) {
+        damage = ComputeBlobDamage(hit);
+    } else if (hit.mSourceObject != nullptr) {
+        damage = services.GetAttackDamage(hit.mSourceObject, attacker, hit, 1, 1);
+        if (friendVictim && !hit.mReaction && !hit.mKeepDamage) damage = 0.0f;
+        if (IsPlayer(victim) && services.IsSpecialWeapon(hit.mSourceObject)) damage = std::min(damage, 150.0f);
+    } else if (hit.mHitType != tHitInfo::HIT_TYPE_NO_MELEE) {
+        const cHumanStatusInfo& attackerStatus = attacker->GetStatusInfo();
+        const float multiplier = hit.mAttackDefinition ? hit.mAttackDefinition->mDamageMultiplier : 1.0f;
+        damage = attackerStatus.mCanAttack ? attackerStatus.mMeleeDamage * multiplier : 0.0f;
+    }
+
+    if (IsSurvivor(victim) && IsPlayer(attacker)) {
+        const cHumanStatusInfo& status = victim->GetStatusInfo();
+        if (status.IsInAnimStateSet491()) damage *= 0.1f;
+        damage = std::min(damage, 0.2f * status.mMaxHealth);
+        damage = std::min(damage, 125.0f);
+    }
+    if (friendVictim && IsSurvivor(attacker)) {
+        const float limit = attacker->GetStatusInfo().mWeaponDamageLimit;
+        if (limit > 0.0f) damage = std::min(damage, limit);
+        if (IsSurvivor(victim)) {
+            const int32_t party = services.GetNPCPartySize();
+            if (!(services.RandomUnit() <= 1.0f / static_cast<float>(party + 2))) damage = 0.0f;
+        }
+    }
+    if (IsPlayer(victim) && IsPlayer(attacker) && attacker != victim &&
+        hit.mHitType != tHitInfo::HIT_TYPE_KNOCKBACK_REACTION) {
+        damage = std::min(damage, 100.0f);
+    }
+    return damage;
+}
+
+bool cAIManager::IsHitIgnored(const tHitInfo& hit) {
+    const cGameActor* victim = hit.mVictim;
+    if (victim == nullptr) return false;
+    const cHumanStatusInfo& status = victim->GetStatusInfo();
+    if (status.mIgnoreHits) return true;
+    if (!hit.mReaction && hit.mDamage == 0.0f) return true;
+    return !IsBoss(victim) && hit.mHitType == tHitInfo::HIT_TYPE_BLOB && !status.HitFilterAccepts(hit);
+}
+
+float cAIManager::ClampPlayerDamage(cGameActor* victim, float damage) {
+    const cLevel* level = cLevel::Instance();
+    if (level != nullptr && level->GetLevelId() == ARENA_LEVEL_ID) return damage;
+    if (GetHitServices().GetMinigameKind() == MINIGAME_KIND_NO_CLAMP) return damage;
+    if (victim == nullptr || victim->IsDown() || !victim->IsPlayer()) return damage;
+    const float health = victim->GetStatusInfo().GetHealth();
+    // A player above 1 health survives any single hit with 1 health.
+    if (health > 1.0f && health - damage < 1.0f) return health - 1.0f;
+    return damage;
+}
+
+bool cAIManager::CoolDownReaction(tHitInfo& hit) {
+    cGameActor* victim = hit.mVictim;
+    if (victim == nullptr) return false;
+    const cHumanStatusInfo& status = victim->GetStatusInfo();
+    if (!IsBoss(victim) && hit.mHitType == tHitInfo::HIT_TYPE_BLOB && !status.HitFilterAccepts(hit)) {
+        ClearOutcome(hit);
+        return false;
+    }
+    return !status.mReactionLock && !status.IsInAnimStateSet33() && !status.mBusy &&
+           status.ReactionTest(status.GetHealth() - hit.mDamage <= 0.0f, hit);
+}
+
+void cAIManager::DecideKnockback(tHitInfo& hit) {
+    if (hit.mHitType != tHitInfo::HIT_TYPE_KNOCKBACK || hit.mIgnored) return;
+    cHitServices& services = GetHitServices();
+    if (hit.mForced && hit.mSourceObject != nullptr) {
+        hit.mSourcePosition = services.GetPropPosition(hit.mSourceObject);
+    } else if (hit.mAttacker != nullptr) {
+        hit.mSourcePosition = hit.mAttacker->GetPosition();
+    } else if (hit.mAttackerZombie != nullptr) {
+        hit.mSourcePosition = hit.mAttackerZombie->GetPosition();
+    } else if (hit.mSourceObject != nullptr) {
+        hit.mSourcePosition = services.GetPropPosition(hit.mSourceObject);
+    }
+    cGameActor* victim = hit.mVictim;
+    if (victim == nullptr) return;
+    cHumanStatusInfo& status = victim->GetStatusInfo();
+    if (status.mRide != nullptr) {
+        hit.mHitHeading = HeadingFromTo(status.mRide->GetPosition(), victim->GetPosition());
+        hit.mKnockbackValues[0] = 2.5f;
+        hit.mKnockbackValues[1] = 0.75f;
+    }
+    status.ApplyKnockback(hit.mHitHeading, hit.mKnockbackValues[0], hit.mKnockbackValues[1], hit.mDamage,
+                          hit.mSourcePosition);
+    if (!status.CanTurnToFace(HeadingFromTo(hit.mSourcePosition, victim->GetPosition())) && status.mRide == nullptr) {
+        hit.mHitType = tHitInfo::HIT_TYPE_STAGGER;
+    }
+}
+
+void cAIManager::RedirectRiderHit(tHitInfo& hit) {
+    cGameActor* victim = hit.mVictim;
+    if (victim == nullptr || victim->GetStatusInfo().mRide == nullptr) return;
+    cHitServices& services = GetHitServices();
+    if (hit.mHitType != tHitInfo::HIT_TYPE_KNOCKBACK) {
+        if (!IsBoss(hit.mAttacker)) return;
+        const int32_t bossType = services.GetBossType(hit.mAttacker);
+        if (bossType == 15 || bossType == 3) return;
+    }
+    if (IsBoss(victim) || gConfig.enable_prolog_experience) return;
+    hit.mHitType = tHitInfo::HIT_TYPE_THROWN_OFF;
+    if (hit.mProjectile != nullptr) {
+        hit.mSourcePosition = hit.mProjectile->mPosition;
+    } else if (hit.mForced && hit.mSourceObject != nullptr) {
+        hit.mSourcePosition = services.GetPropPosition(hit.mSourceObject);
+    } else if (hit.mAttacker != nullptr) {
+        const COORD3& position = hit.mAttacker->GetPosition();
+        hit.mSourcePosition = COORD3(position.x, victim->GetPosition().y, position.z);
+    } else if (hit.mAttackerZombie != nullptr) {
+        hit.mSourcePosition = hit.mAttackerZombie->GetPosition();
+    }
+}
+
+int32_t cAIManager::SendHitEvents(tHitInfo& hit) {
+    cBroadcastManager* broadcasts = GetBroadcastManager();
+    if (broadcasts == nullptr) return 0;
+    cHitServices& services = GetHitServices();
+    cGameActor* victim = hit.mVictim;
+    cZombieInfo* victimZombie = hit.mVictimZombie;
+    const int32_t propId = hit.mSourceObject ? services.GetPropInstanceId(hit.mSourceObject) : -1;
+    if (hit.mAttacker != nullptr && victim != nullptr) {
+        cActorHitActorBroadcastEvent event;
+        event.mAttacker = hit.mAttacker;
+        event.mVictim = victim;
+        event.mAttackType = hit.mHitType;
+        event.mHitFlag = hit.mReaction;
+        event.mProp = services.AsDynamicProp(hit.mSourceObject);
+        event.mDamage = hit.mDamage;
+        event.mHitDirection = hit.mHitHeading;
+        event.mContactPoint = hit.mPosition;
+        event.mRerodiHitAirTime = hit.mKnockbackValues[0];
+        event.mRerodiHitDistance = hit.mKnockbackValues[1];
+        event.mRerodiHitDamageSourcePos = hit.mSourcePosition;
+        event.mKeptAttackType = hit.mIncomingHitType;
+        broadcasts->Broadcast(event, HIT_EVENT_FILE, LINE_ACTOR_HIT_ACTOR);
+        if (victim->GetStatusInfo().IsInMode14()) {
+            OnNotify72(hit.mAttacker, victim, hit.mSourceObject, hit.mHitType, hit.mDamage);
+        }
+        return 1;
+    }
+    if (victim != nullptr && hit.mHitType == tHitInfo::HIT_TYPE_BLOB) {
+        cBlobHitActorBroadcastEvent event;
+        event.mActor = victim;
+        event.mBlobType = hit.mBlobKind;
+        event.mDamage = hit.mDamage;
+        event.mHitDirection = hit.mHitHeading;
+        broadcasts->Broadcast(event, HIT_EVENT_FILE, LINE_BLOB_HIT_ACTOR);
+        return 1;
+    }
+    if (victimZombie != nullptr) {
+        int32_t sent = 0;
+        if (victimZombie->mSlotMachine != nullptr) {
+            cDynamicPropBroadcastEvent detach(SLOT_MACHINE_DETACH_ZOMBIE, victimZombie->mSlotMachine);
+            broadcasts->Broadcast(detach, HIT_EVENT_FILE, LINE_SLOT_MACHINE_DETACH);
+            sent = 1;
+        }
+        const float remaining = std::max(victimZombie->mHealth - hit.mDamage, 0.0f);
+        if (hit.mReaction) {
+            cZombieTakingDamageBroadcastEvent::tPacked packed;
+            packed.mZombieIndex = victimZombie->mIndex;
+            packed.mHitType = hit.mHitType;
+            packed.mHitValue = hit.mHitKind;
+            if (hit.mAttacker != nullptr) {
+                packed.mAttackerIndex = hit.mAttacker->mIndex;
+                packed.mAttackerKind = hit.mAttacker->IsPlayer() ? 0 : 1;
+            } else if (hit.mAttackerZombie != nullptr) {
+                packed.mAttackerIndex = hit.mAttackerZombie->mIndex;
+                packed.mAttackerKind = 3;
+            }
+            packed.mHitFlag = hit.mKnockDown;
+            cZombieTakingDamageBroadcastEvent event;
+            event.Set(packed, propId, -1, hit.mPosition, hit.mDirection, remaining, hit.mHitHeading, hit.mStrength,
+                      -1, 0.0f, 0.0f, nullptr, 255);
+            broadcasts->Broadcast(event, HIT_EVENT_FILE, LINE_ZOMBIE_TAKING_DAMAGE);
+            return 1;
+        }
+        if (hit.mDamage > 0.0f && hit.mAttacker != nullptr) {
+            cZombieHealthChangeBroadcastEvent event(victimZombie, remaining, hit.mAttacker, hit.mAttackerZombie,
+                                                    hit.mHitType, propId);
+            broadcasts->Broadcast(event, HIT_EVENT_FILE, LINE_ZOMBIE_HEALTH_CHANGE);
+            return 1;
+        }
+        return sent;
+    }
+    if (hit.mAttackerZombie != nullptr && victim != nullptr && !victim->IsDown()) {
+        const float remaining = std::max(victim->GetStatusInfo().GetHealth() - hit.mDamage, 0.0f);
+        if (hit.mReaction) {
+            // The event carries the health that remains, which every machine then sets.
+            cZombieHitActorBroadcastEvent event;
+            event.Set(hit.mAttackerZombie, victim, hit.mHitType, remaining, hit.mHitHeading);
+            broadcasts->Broadcast(event, HIT_EVENT_FILE, LINE_ZOMBIE_HIT_ACTOR);
+            return 1;
+        }
+        if (hit.mDamage > 0.0f) {
+            cPlayerHealthChangeBroadcastEvent event;
+            event.mActor = victim;
+            event.mCurrentHealth = remaining;
+            broadcasts->Broadcast(event, HIT_EVENT_FILE, LINE_PLAYER_HEALTH_CHANGE);
+            return 1;
+        }
+        return 0;
+    }
+    if (victim != nullptr && hit.mSourceObject != nullptr && services.IsPropNamed(hit.mSourceObject, "WallOfFire")) {
+        cPlayerHealthChangeBroadcastEvent event;
+        event.mActor = victim;
+        event.mCurrentHealth = victim->GetStatusInfo().GetHealth() - 50.0f;
+        broadcasts->Broadcast(event, HIT_EVENT_FILE, LINE_WALL_OF_FIRE);
+        return 1;
+    }
+    return 0;
+}

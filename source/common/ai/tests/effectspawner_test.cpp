@@ -1,0 +1,233 @@
+// The effect spawner: the id table and its variants, the cached lookups, the refusal of ids outside
+// the table, the instance handles and the timed slots, over a particle manager of its own.
+#include "source/common/ai/effectspawner/effectspawner.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "library/renderlib/common/particleeffectmanager.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/environmentmanager/prop.h"
+#include "source/common/ai/zombieinfo.h"
+#include "source/common/audio/audiomanager.h"
+#include "source/common/core/tests/gametestworld.h"
+
+namespace {
+
+using gametest::cGameWorld;
+
+float gRandom = 0.0f;
+int32_t gPaintVariant = -1;
+
+class EffectSpawner : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mSpawner.SetParticleManager(mParticles.get());
+        tEffectAttachHooks hooks;
+        hooks.mRandom = [] { return gRandom; };
+        hooks.mPaintVariant = [](int32_t) { return gPaintVariant; };
+        mSpawner.SetAttachHooks(hooks);
+        gPaintVariant = -1;
+        mZombie.mUpdateInfo = &mUpdate;
+    }
+    void RegisterAll() {
+        for (int32_t id = 1; id <= cEffectSpawner::NUM_EFFECTS; ++id) {
+            mParticles->AddDefinition(cEffectSpawner::GetParticleName(id));
+        }
+    }
+    // The particle name the instance of a handle plays.
+    std::string Started(int32_t handle) {
+        const cParticleEffectManager::tInstance* instance = mParticles->GetInstance(handle);
+        if (instance == nullptr) return "none";
+        return mParticles->GetDefinition(instance->mDefinition)->mName;
+    }
+    int32_t Timed(cZombieInfo* zombie, cProp* prop, bool follow) {
+        return mSpawner.SpawnTimed(5, 0, zombie, nullptr, prop, -1, COORD3(0.0f, 0.0f, 0.0f), follow, 0, -1, nullptr,
+                                   -1);
+    }
+
+    cGameWorld mWorld;
+    std::unique_ptr<cParticleEffectManager> mParticles = std::make_unique<cParticleEffectManager>();
+    cEffectSpawner mSpawner{&mWorld.Scene()};
+    cZombieInfo mZombie;
+    tZombieUpdateInfo mUpdate;
+};
+
+TEST_F(EffectSpawner, TheTableNamesEachIdsParticle) {
+    const struct {
+        int32_t mId;
+        const char* mName;
+    } cases[] = {{1, "bucketdrill_bld_c_4_unq"},
+                 {154, "sparksdeath_env_bs_2_unq"},
+                 {190, "electhunder_wpn_c_2"},
+                 {269, "spraypaintgrn_wpn_dc_1"},
+                 {370, "streetlight_env_c_2"}};
+    for (const auto& c : cases) EXPECT_STREQ(cEffectSpawner::GetParticleName(c.mId), c.mName) << c.mId;
+    for (int32_t id : {0, 371, -1, 511}) EXPECT_EQ(cEffectSpawner::GetParticleName(id), nullptr) << id;
+}
+
+TEST_F(EffectSpawner, VariantsFollowTheDrawOrThePropsPaint) {
+    RegisterAll();
+    const struct {
+        int32_t mId;
+        float mRandom;
+        int32_t mPaint;
+        int32_t mExpected;
+    } cases[] = {
+        {173, 0.1f, -1, 173}, {173, 0.3f, -1, 174}, {176, 0.6f, -1, 175}, {174, 0.9f, -1, 176},
+        {189, 0.1f, -1, 198}, {189, 0.3f, -1, 197}, {189, 0.6f, -1, 196}, {189, 0.9f, -1, 208},
+        {270, 0.0f, 0, 269},  {273, 0.0f, 3, 269},  {269, 0.0f, 1, 270},  {269, 0.0f, 2, 271},
+        {269, 0.0f, 4, 273},  {269, 0.0f, 5, 272},  {271, 0.0f, -1, 271}, {190, 0.9f, 2, 190},
+    };
+    for (const auto& c : cases) {
+        gRandom = c.mRandom;
+        gPaintVariant = c.mPaint;
+        const int32_t handle = mSpawner.Spawn(c.mId, nullptr, -1, 0.0f, 0.0f, 0.0f, 0, 77);
+        EXPECT_EQ(Started(handle), cEffectSpawner::GetParticleName(c.mExpected)) << c.mId << " " << c.mRandom;
+    }
+    // Without a prop the spray keeps its colour.
+    gPaintVariant = 5;
+    EXPECT_EQ(Started(mSpawner.Spawn(270, nullptr, -1, 0.0f, 0.0f, 0.0f, 0, -1)), "spraypaintred_wpn_dc_1");
+}
+
+TEST_F(EffectSpawner, OnlyTheSparksDeathCarriesItsSound) {
+    RegisterAll();
+    const int32_t before = cAudioManager::Instance().GetPostedSoundCount();
+    const int32_t sparks = mSpawner.Spawn(154, nullptr, -1, 1.0f, 2.0f, 3.0f, 0, -1);
+    ASSERT_NE(sparks, -1);
+    EXPECT_EQ(mParticles->GetDefinition(mParticles->GetInstance(sparks)->mDefinition)->mSoundId, 8);
+    EXPECT_EQ(cAudioManager::Instance().GetPostedSoundCount(), before + 1);
+    EXPECT_EQ(cAudioManager::Instance().GetLastPostedSound(), 8);
+    const int32_t other = mSpawner.Spawn(155, nullptr, -1, 0.0f, 0.0f, 0.0f, 0, -1);
+    EXPECT_EQ(mParticles->GetDefinition(mParticles->GetInstance(other)->mDefinition)->mSoundId, -1);
+    EXPECT_EQ(cAudioManager::Instance().GetPostedSoundCount(), before + 1);
+    // A sound event given with the spawn plays at the effect's position.
+    mSpawner.Spawn(155, nullptr, 31, 4.0f, 5.0f, 6.0f, 0, -1);
+    EXPECT_EQ(cAudioManager::Instance().GetLastPostedSound(), 31);
+    EXPECT_EQ(cAudioManager::Instance().GetLastPostedSoundPosition(), COORD3(4.0f, 5.0f, 6.0f));
+}
+
+TEST_F(EffectSpawner, AMissingParticleIsLookedForOnceButByNameEveryTime) {
+    EXPECT_EQ(mSpawner.Spawn(5, nullptr, -1, 0.0f, 0.0f, 0.0f, 0, -1), -1);
+    EXPECT_EQ(mSpawner.Spawn(5, nullptr, -1, 0.0f, 0.0f, 0.0f, 0, -1), -1);
+    EXPECT_EQ(mParticles->GetSearchCount(), 1);
+    EXPECT_EQ(mSpawner.SpawnByName("victim_bld_bs_3", nullptr, COORD3(0.0f, 0.0f, 0.0f), 0, -1), -1);
+    EXPECT_EQ(mSpawner.SpawnByName("victim_bld_bs_3", nullptr, COORD3(0.0f, 0.0f, 0.0f), 0, -1), -1);
+    EXPECT_EQ(mParticles->GetSearchCount(), 3);
+}
+
+TEST_F(EffectSpawner, IdsOutsideTheTableAreRefusedBeforeAnyLookup) {
+    RegisterAll();
+    for (int32_t id : {0, -1, -300, 371, 511, 0x7fffffff}) {
+        EXPECT_EQ(mSpawner.Spawn(id, nullptr, -1, 0.0f, 0.0f, 0.0f, 0, -1), -1) << id;
+        EXPECT_EQ(Timed(nullptr, nullptr, false), 0);  // a valid one still gets a slot
+        EXPECT_EQ(mSpawner.SpawnTimed(id, 0, nullptr, nullptr, nullptr, -1, COORD3(0.0f, 0.0f, 0.0f), false, 0, -1,
+                                      nullptr, -1),
+                  -1)
+            << id;
+        mSpawner.Init();
+    }
+    EXPECT_EQ(mParticles->GetSearchCount(), 0);
+}
+
+TEST_F(EffectSpawner, TheManagersWrappersScreenIdsAndForwardToTheParticles) {
+    cAIManager& ai = *mWorld.Scene().GetAIManager();
+    ASSERT_NE(ai.GetEffectSpawner(), nullptr);
+    ai.GetEffectSpawner()->SetParticleManager(mParticles.get());
+    RegisterAll();
+    EXPECT_EQ(ai.SpawnEffect(371, nullptr, -1, 0.0f, 0.0f, 0.0f, 0, -1), 0);
+    EXPECT_EQ(ai.SpawnEffect(0, nullptr, -1, 0.0f, 0.0f, 0.0f, 0, -1), -1);
+    EXPECT_EQ(ai.SpawnEffectWithAxes(0, nullptr, -1, 0, -1, MATRIX44{}), 0);
+    const MATRIX44 axes = MATRIX44::MakeTranslation(COORD3(1.0f, 2.0f, 3.0f));
+    const int32_t handle = ai.SpawnEffectWithAxes(190, nullptr, -1, 0, -1, axes);
+    ASSERT_NE(handle, -1);
+    EXPECT_EQ(mParticles->GetInstance(handle)->mTransform.GetTranslation(), COORD3(1.0f, 2.0f, 3.0f));
+    ai.SetEffectParam(handle, 2.5f);
+    EXPECT_EQ(mParticles->GetInstance(handle)->mScale, 2.5f);
+    ai.StopEffect(handle);
+    EXPECT_FALSE(mParticles->IsAlive(handle));
+    ai.GetEffectSpawner()->SetParticleManager(nullptr);
+}
+
+TEST_F(EffectSpawner, HandlesCarryTheIndexLowAndTheGenerationHigh) {
+    RegisterAll();
+    const int32_t first = mSpawner.Spawn(10, nullptr, -1, 0.0f, 0.0f, 0.0f, 0, -1);
+    EXPECT_EQ(first, 0x10000);
+    EXPECT_EQ(mSpawner.Spawn(10, nullptr, -1, 0.0f, 0.0f, 0.0f, 0, -1), 0x10001);
+    mParticles->Expire(first);
+    const int32_t again = mSpawner.Spawn(10, nullptr, -1, 0.0f, 0.0f, 0.0f, 0, -1);
+    EXPECT_EQ(again, 0x20000);
+    mParticles->StopEffect(first);  // stale: ignored
+    EXPECT_TRUE(mParticles->IsAlive(again));
+}
+
+TEST_F(EffectSpawner, SlotsStartOnTheRoundedTickAndAreTakenOverOnlyWhenOlder) {
+    const struct {
+        float mSeconds;
+        int32_t mTick;
+    } ticks[] = {{0.0f, 0}, {0.0166f, 0}, {0.0167f, 1}, {1.0f, 30}, {2.51f, 75}};
+    for (const auto& t : ticks) {
+        mWorld.Scene().SetElapsedSeconds(t.mSeconds);
+        EXPECT_EQ(mSpawner.GetSlot(Timed(nullptr, nullptr, false)).mStartTick, t.mTick) << t.mSeconds;
+        mSpawner.Init();
+    }
+    mWorld.Scene().SetElapsedSeconds(10.0f);
+    for (int32_t i = 0; i < cEffectSpawner::NUM_SLOTS; ++i) EXPECT_EQ(Timed(nullptr, nullptr, false), i);
+    EXPECT_EQ(Timed(nullptr, nullptr, false), -1);
+    mWorld.Scene().SetElapsedSeconds(10.0f + 1.0f / 30.0f);
+    EXPECT_EQ(Timed(nullptr, nullptr, false), 0);
+    EXPECT_EQ(Timed(nullptr, nullptr, false), 1);
+}
+
+TEST_F(EffectSpawner, AnEffectOnAZombieThatGoesInactiveStopsThenFreesItsSlot) {
+    RegisterAll();
+    mZombie.mPosition = COORD3(4.0f, 0.0f, 2.0f);
+    const int32_t slot = Timed(&mZombie, nullptr, true);
+    mSpawner.Render(0);
+    const int32_t instance = mSpawner.GetSlot(slot).mInstance;
+    ASSERT_NE(instance, -1);
+    EXPECT_EQ(mParticles->GetInstance(instance)->mTransform.GetTranslation(), COORD3(4.0f, 0.0f, 2.0f));
+    mSpawner.Update(0.0f);
+    EXPECT_FALSE(mSpawner.GetSlot(slot).mStopped);
+
+    mZombie.mFlags &= ~cZombieInfo::FLAG_ACTIVE;
+    mSpawner.Update(0.0f);
+    EXPECT_TRUE(mSpawner.GetSlot(slot).mActive);
+    EXPECT_TRUE(mSpawner.GetSlot(slot).mStopped);
+    EXPECT_FALSE(mParticles->IsAlive(instance));
+    mSpawner.Update(0.0f);
+    EXPECT_FALSE(mSpawner.GetSlot(slot).mActive);
+}
+
+TEST_F(EffectSpawner, NotificationsClearTheirSlots) {
+    RegisterAll();
+    tPropTransform transforms[2];
+    cProp propA(&transforms[0]);
+    cProp propB(&transforms[1]);
+    const int32_t onA = Timed(nullptr, &propA, false);
+    const int32_t onB = Timed(nullptr, &propB, false);
+    const int32_t follows = Timed(&mZombie, nullptr, true);
+    const int32_t still = Timed(&mZombie, nullptr, false);
+    mSpawner.Render(0);
+    EXPECT_EQ(mParticles->GetLiveCount(), 4);
+
+    mSpawner.OnNotify47(&propA);
+    EXPECT_FALSE(mSpawner.GetSlot(onA).mActive);
+    EXPECT_TRUE(mSpawner.GetSlot(onB).mActive);
+    EXPECT_EQ(mParticles->GetLiveCount(), 3);
+
+    mSpawner.OnNotify180(nullptr);
+    EXPECT_FALSE(mSpawner.GetSlot(onB).mActive);
+    EXPECT_FALSE(mSpawner.GetSlot(still).mActive);
+    EXPECT_TRUE(mSpawner.GetSlot(follows).mActive);
+
+    const int32_t again = Timed(nullptr, &propA, false);
+    mSpawner.OnLevelTransitionFinishing();
+    EXPECT_FALSE(mSpawner.GetSlot(follows).mActive);
+    EXPECT_FALSE(mSpawner.GetSlot(again).mActive);
+    EXPECT_EQ(mParticles->GetLiveCount(), 0);
+}
+
+}  // namespace

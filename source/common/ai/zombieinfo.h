@@ -1,0 +1,75 @@
+// A zombie as the gameplay managers see it: its kind, flags, health and position, the animation events
+// it plays, the slot machine holding it and the update record the zombie manager keeps while it
+// updates. The zombie manager owns the records; others only read them and mark the update record.
+#pragma once
+
+#include <cstdint>
+
+#include "library/systemlib/common/math.h"
+
+class cDynamicProp;
+class cPhysicsObject;
+
+// What the zombie manager keeps for a zombie while it updates.
+struct tZombieUpdateInfo {
+    float mSettleTime = 0.0f;  // seconds since the zombie last changed its movement mode
+    bool mReaction = false;    // the zombie shows a hit reaction now
+    int32_t mState = 0;        // 2: the zombie is being given back
+    int32_t mPushedFlag = 0;   // the push-aside rule sets 1
+    int32_t mPushedMode = 0;   // and 2
+};
+
+class cZombieInfo {
+public:
+    static constexpr uint32_t FLAG_ACTIVE = 0x1;
+    static constexpr uint32_t FLAG_QUEEN_BEE_PROOF = 0x10;
+    static constexpr uint32_t PART_FLAG_BURNING = 0x2000;
+    static constexpr int32_t MAX_ANIM_EVENTS = 4;
+
+    bool HasActiveAnimEvent(uint32_t hash) const {
+        for (int32_t i = 0; i < mActiveAnimEventCount && i < MAX_ANIM_EVENTS; ++i) {
+            if (mActiveAnimEvents[i] == hash) return true;
+        }
+        return false;
+    }
+    bool AddActiveAnimEvent(uint32_t hash) {
+        if (mActiveAnimEventCount >= MAX_ANIM_EVENTS) return false;
+        mActiveAnimEvents[mActiveAnimEventCount++] = hash;
+        return true;
+    }
+    bool IsActive() const { return (mFlags & FLAG_ACTIVE) != 0; }
+    bool IsGasZombie() const { return mGasZombie; }
+    bool IsTakingDamage() const { return mTakingDamage; }
+    bool CanBeGrabbed() const { return mCanBeGrabbed; }
+    bool IsBodyType23To26() const { return mBodyType >= 23 && mBodyType <= 26; }
+    // The protection test: true while the zombie shrugs a hit off without reacting.
+    bool IsProtected() const { return mProtected; }
+    // Whether a pusher with that check byte may push the zombie aside.
+    bool CanBePushed(uint8_t pushCheck) const { return pushCheck != 0 && !mPushProof; }
+    const COORD3& GetPosition() const { return mPosition; }
+    tZombieUpdateInfo* GetUpdateInfo() { return mUpdateInfo; }
+    const tZombieUpdateInfo* GetUpdateInfo() const { return mUpdateInfo; }
+
+    int32_t mIndex = -1;
+    int32_t mKind = 0;
+    int32_t mBodyType = 0;
+    uint32_t mFlags = FLAG_ACTIVE;
+    uint32_t mPartFlags = 0;
+    uint32_t mOwnerBits = 0;
+    uint32_t mDefinitionHash = 0;
+    float mHealth = 100.0f;
+    float mHeading = 0.0f;
+    COORD3 mPosition{0.0f, 0.0f, 0.0f};
+    bool mGasZombie = false;
+    bool mTakingDamage = false;
+    bool mCanBeGrabbed = true;
+    bool mProtected = false;
+    bool mPushProof = false;
+    // The model record the renderer cannot draw yet ('9').
+    bool mModelNotDrawable = false;
+    cDynamicProp* mSlotMachine = nullptr;
+    cPhysicsObject* mPhysicsObject = nullptr;
+    tZombieUpdateInfo* mUpdateInfo = nullptr;
+    uint32_t mActiveAnimEvents[MAX_ANIM_EVENTS] = {};
+    int32_t mActiveAnimEventCount = 0;
+};
