@@ -267,7 +267,11 @@ bool ZoneEntries(const tZone& zone, std::vector<tEntry>* entries) {
     return true;
 }
 
-bool WriteArchive(const std::string& path, const std::vector<tEntry>& entries) {
+// The archive writer takes no empty entries: an empty one is left out, which readers take the same way.
+bool WriteArchive(const std::string& path, const std::vector<tEntry>& all) {
+    std::vector<tEntry> entries;
+    for (const tEntry& entry : all)
+        if (!entry.mBytes.empty()) entries.push_back(entry);
     std::error_code error;
     const fs::path parent = fs::path(path).parent_path();
     if (!parent.empty()) fs::create_directories(parent, error);
@@ -278,9 +282,8 @@ bool WriteArchive(const std::string& path, const std::vector<tEntry>& entries) {
     if (construction == nullptr) return false;
     bool ok = true;
     for (const tEntry& entry : entries) {
-        const uint8_t empty = 0;
         ok = ok && AddDataToBigFile(construction, entry.mName.c_str(), static_cast<int32_t>(entry.mBytes.size()),
-                                    entry.mBytes.empty() ? &empty : entry.mBytes.data(), 16, entry.mCompression);
+                                    entry.mBytes.data(), 16, entry.mCompression);
     }
     return EndBigFileConstruction(construction, nullptr) && ok;
 }

@@ -40,8 +40,8 @@ extern const char* const LEVEL_SHORT_NAMES[LEVEL_COUNT];
 const char* GetLevelShortName(int32_t id);
 // The full name ("LEVEL_MAIN_MENU"); "LEVEL_NONE" for id 0; null outside the table.
 const char* GetLevelName(int32_t id);
-// A name's level id: a short name ignoring case, else the full name exactly (compared by its
-// HashTextCrc); an empty name, "NONE", "LEVEL_NONE" and unknown names give 0. The name is the first
+// A name's level id: a short or full name ignoring case, else the full name compared by its
+// HashTextCrc; an empty name, "NONE", "LEVEL_NONE" and unknown names give 0. The name is the first
 // length characters (0: up to the terminator).
 int32_t GetLevelIdFromName(const char* name, int32_t length = 0);
 
@@ -54,6 +54,14 @@ constexpr uint32_t LEVEL_FLAG_SKY_MASK = 0x0F;
 constexpr uint32_t LEVEL_SKY_SKYBOX = 2;
 constexpr uint32_t LEVEL_FLAG_EXTERIOR = 0x10;
 uint32_t GetLevelFlags(int32_t id);
+inline uint32_t GetLevelFlagTableEntry(int32_t id) { return GetLevelFlags(id); }
+
+// The level's zone list file under "data/models/environment/" ("glimmer_exterior/zonelist.big");
+// empty for id 0 and ids outside the table.
+extern const char* const LEVEL_ZONE_LIST_FILES[LEVEL_COUNT];
+const char* GetLevelZoneListFile(int32_t id);
+// HashTextCrc of the 83 full names in id order, "LEVEL_NONE" first.
+const uint32_t* GetLevelNameHashes();
 
 // The arenas, the minigame levels played in them and the arena battle: 3, 4, 5, 7 to 11, 13, 19 to 23, 44.
 bool IsArenaLevel(int32_t id);
@@ -67,3 +75,5 @@ constexpr int32_t LEVEL_DATA_FILE_COUNT = LEVEL_COUNT + 1;
 extern const char* const LEVEL_DATA_FILE_NAMES[LEVEL_DATA_FILE_COUNT];
 // The level's data file name ("corvane_casino.txt"); empty for id 0 and ids outside the table.
 const char* GetLevelDataFileName(int32_t id);
+// The base name the level's bulk archive is named from: its data file name.
+inline const char* GetLevelBaseName(int32_t id) { return GetLevelDataFileName(id); }

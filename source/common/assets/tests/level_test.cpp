@@ -15,6 +15,7 @@
 #include "library/systemlib/common/asyncfilesystem.h"
 #include "library/systemlib/common/datafilemanager.h"
 #include "library/systemlib/common/filesystem.h"
+#include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/thread.h"
 #include "library/systemlib/testing/testsupport.h"
@@ -49,7 +50,8 @@ TEST(LevelTables, LevelSetsFlagWordsAndPerLevelSizes) {
     EXPECT_EQ(GetLevelFlags(LEVEL_SAFEHOUSE), 0u);
     EXPECT_EQ(GetLevelFlags(LEVEL_X_SHADER_ZOO), 0x12u);
     EXPECT_EQ(GetLevelFlags(LEVEL_X_TAPE_DIE), 0x02u);
-    EXPECT_EQ(GetLevelFlags(LEVEL_TESTLEVEL_01), 0u);
+    EXPECT_EQ(GetLevelFlags(LEVEL_TESTLEVEL_01), 0x02u);
+    EXPECT_EQ(GetLevelFlagTableEntry(LEVEL_TESTLEVEL_16), 0x02u);
     EXPECT_EQ(GetLevelFlags(LEVEL_COUNT), 0u);
 
     for (int32_t id = 0; id < LEVEL_COUNT; ++id) {
@@ -64,6 +66,39 @@ TEST(LevelTables, LevelSetsFlagWordsAndPerLevelSizes) {
     char path[256];
     EXPECT_STREQ(GetLevelNavMeshPath(LEVEL_ARENA_MINIGAMES, path, sizeof(path)),
                  "data/datafile/nav_mesh/nm_arena_minigames.txt");
+}
+
+// Zone list files are shared where levels share a world; every accessor answers "none" for ids
+// outside the table, which arrive from peers and saves.
+TEST(LevelTables, ZoneListFilesBaseNamesAndNameLookups) {
+    for (int32_t id : {LEVEL_GLIMMER_EXTERIOR, LEVEL_ROOFTOP_MAREMONT, LEVEL_ROOFTOP_CROWN, LEVEL_ROOFTOP_SAFEHOUSE,
+                       LEVEL_ROOFTOP_THEATER})
+        EXPECT_STREQ(GetLevelZoneListFile(id), "glimmer_exterior/zonelist.big") << id;
+    EXPECT_STREQ(GetLevelZoneListFile(LEVEL_ROOFTOP_HOTEL), "glimmer_exterior/zonelist_rooftop_hotel.big");
+    EXPECT_STREQ(GetLevelZoneListFile(LEVEL_ROOFTOP_ZOVUZIR), "glimmer_exterior/zonelist_rooftop_zovuzir.big");
+    for (int32_t id : {3, 4, 7, 9, 10, 11, 13, 19, 20, 21, 22})
+        EXPECT_STREQ(GetLevelZoneListFile(id), "arena_stadium/zonelist_minigames.big") << id;
+    for (int32_t id : {LEVEL_ARENA_STADIUM, LEVEL_BOUNTYHUNTER, LEVEL_TANK})
+        EXPECT_STREQ(GetLevelZoneListFile(id), "arena_stadium/zonelist.big") << id;
+    EXPECT_STREQ(GetLevelZoneListFile(LEVEL_BOSSBATTLE_KCOT), "boss_battle_KCOT/zonelist.big");
+    EXPECT_STREQ(GetLevelZoneListFile(LEVEL_X_TAPE_DIE), "x_tape_die/zonelist.big");
+    EXPECT_STREQ(GetLevelBaseName(LEVEL_MADHATTER), "gs_hattrick.txt");
+    EXPECT_STREQ(GetLevelBaseName(LEVEL_TESTLEVEL_09), "testlevel.txt");
+    for (int32_t id = LEVEL_TESTLEVEL_01; id < LEVEL_COUNT; ++id) EXPECT_STRNE(GetLevelZoneListFile(id), "") << id;
+    for (int32_t id : {0, -1, static_cast<int32_t>(LEVEL_COUNT), 1 << 30}) {
+        EXPECT_STREQ(GetLevelZoneListFile(id), "") << id;
+        EXPECT_STREQ(GetLevelBaseName(id), "") << id;
+        EXPECT_STREQ(GetLevelShortName(id), "") << id;
+        EXPECT_EQ(GetLevelFlagTableEntry(id), 0u) << id;
+    }
+
+    EXPECT_EQ(GetLevelNameHashes()[0], HashTextCrc("LEVEL_NONE"));
+    EXPECT_EQ(GetLevelNameHashes()[LEVEL_MAIN_MENU], HashTextCrc("LEVEL_MAIN_MENU"));
+    EXPECT_EQ(GetLevelIdFromName("level_rooftop_crown"), LEVEL_ROOFTOP_CROWN);
+    EXPECT_EQ(GetLevelIdFromName("LEVEL_ROOFTOP_CROWN"), LEVEL_ROOFTOP_CROWN);
+    EXPECT_EQ(GetLevelIdFromName("rooftop_CROWN"), LEVEL_ROOFTOP_CROWN);
+    for (const char* none : {"", "NONE", "none", "LEVEL_NONE", "level_none", "LEVEL_NOWHERE"})
+        EXPECT_EQ(GetLevelIdFromName(none), LEVEL_NONE) << none;
 }
 
 // ---- The level with its streaming world ----
