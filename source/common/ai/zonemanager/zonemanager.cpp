@@ -61,7 +61,7 @@ void cZoneServices::StartZoneFileRead(cZoneManager& manager, tZoneFileCallback* 
     tBigFileEntry stored;
     void* data = nullptr;
     if (zoneArchive.GetEntry(entry, &stored) && stored.mStoredSize > 0)
-        data = zoneArchive.ReadFileRange(entry, 0, stored.mStoredSize, MAP_MISC, -1, MEM_PERM, 256);
+        data = zoneArchive.ReadFileRange(entry, 0, stored.mStoredSize, MAP_MISC, 0, MEM_PERM, 256);
     manager.OnZoneFileLoaded(callback, data, data != nullptr ? stored.mStoredSize : 0);
 }
 
@@ -133,7 +133,7 @@ bool cZoneManager::LoadZoneList(const char* zoneListFile, float (&box)[6]) {
     if (zoneListFile == nullptr || zoneListFile[0] == '\0') return false;
     char path[512];
     MakePath(path, sizeof(path), zoneListFile);
-    if (!mZoneListArchive.Load(path, MAP_MISC, -1, MEM_PERM)) {
+    if (!mZoneListArchive.Load(path, MAP_MISC, mHeap, MEM_PERM)) {
         dbLog("ERROR: zone list \"%s\" cannot be read\n", path);
         return false;
     }
@@ -263,7 +263,7 @@ void* cZoneManager::ReadZoneEntry(tZoneSlot& slot, const char* name, uint32_t* s
         dbLog("ERROR: zone entry \"%s\" is compressed, which zone entries may not be\n", name);
         return nullptr;
     }
-    void* data = slot.mZoneArchive.ReadFileRange(index, 0, entry.mStoredSize, MAP_MISC, -1, MEM_PERM, 256);
+    void* data = slot.mZoneArchive.ReadFileRange(index, 0, entry.mStoredSize, MAP_MISC, mHeap, MEM_PERM, 256);
     if (data != nullptr) *size = entry.mStoredSize;
     return data;
 }
@@ -290,7 +290,7 @@ void cZoneManager::LoadZoneOrganisation(int32_t zone) {
     char name[ZONE_NAME_SIZE + 8];
     std::snprintf(name, sizeof(name), "%s.big", mZoneList[zone].mName);
     MakePath(path, sizeof(path), name);
-    if (!slot.mZoneArchive.LoadHeader(path, MAP_MISC, -1, MEM_PERM)) return FailZone(zone, "no zone archive");
+    if (!slot.mZoneArchive.LoadHeader(path, MAP_MISC, mHeap, MEM_PERM)) return FailZone(zone, "no zone archive");
     uint32_t size = 0;
     void* organisation = ReadZoneEntry(slot, "ZONE_ORGANIZATION.big", &size);
     if (organisation == nullptr || !slot.mOrganisation.SetBuffer("ZONE_ORGANIZATION.big", organisation, size, true, true))

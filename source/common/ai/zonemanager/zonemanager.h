@@ -52,6 +52,8 @@ public:
     // The folder the "data/..." names are found under (empty: the working folder).
     void SetDataRoot(const char* root);
     void SetAsyncFileHandles(bool on) { mAsyncFileHandles = on; }
+    // The heap zone files are read into (the level's streaming heap).
+    void SetHeap(int32_t heap) { mHeap = heap; }
 
     void Reset();
     // "data/models/environment/" + the level's zone list file; the box holds every zone box. False
@@ -164,6 +166,7 @@ private:
     int32_t mLoadInfoCount = 0;
     int32_t mRequestsInFlight = 0;
     bool mAsyncFileHandles = true;
+    int32_t mHeap = 0;
     uint32_t mNextGeneration = 0;
     uint32_t mPreviousMask = 0;
     cZone mZonePool[NUM_SLOTS];
