@@ -512,7 +512,12 @@ void cLevel::LevelLoadStep1() {
     // No crowd sprites yet: their render layers stay off.
     cSubmitRender::Instance().DisableRenderLayer(5);
     cSubmitRender::Instance().DisableRenderLayer(6);
-    if (mZoneManager != nullptr) mZoneManager->GetLevelBounds(mLevelBounds);
+    if (mZoneManager != nullptr) {
+        float box[6];
+        // A level without its zone list still loads, with the zone manager's stand-in bounds.
+        if (mInfo.mLevelId != LEVEL_NONE) mZoneManager->LoadZoneList(GetLevelZoneListFile(mInfo.mLevelId), box);
+        mZoneManager->GetLevelBounds(mLevelBounds);
+    }
     float root[6];
     for (int32_t axis = 0; axis < 3; ++axis) {
         const float margin = (mLevelBounds[axis + 3] - mLevelBounds[axis]) / 8.0f;

@@ -65,12 +65,7 @@ int32_t GetLevelIdFromName(const char* name, int32_t length) {
         if (static_cast<int32_t>(std::strlen(shortName)) == textLength && CompareTextNoCase(text, shortName, 0) == 0)
             return id;
     }
-    if (CompareTextNoCase(text, "NONE", 0) == 0 || CompareTextNoCase(text, "LEVEL_NONE", 0) == 0) return LEVEL_NONE;
-    // The full name, ignoring case.
-    if (textLength > 6 && CompareTextNoCase(text, "LEVEL_", 6) == 0) {
-        for (int32_t id = LEVEL_NONE + 1; id < LEVEL_COUNT; ++id)
-            if (CompareTextNoCase(text, FULL_NAMES[id], 0) == 0) return id;
-    }
+    if (std::strcmp(text, "NONE") == 0 || std::strcmp(text, "LEVEL_NONE") == 0) return LEVEL_NONE;
     const uint32_t hash = HashTextCrc(text);
     const uint32_t* hashes = FullNameHashes();
     for (int32_t id = LEVEL_NONE + 1; id < LEVEL_COUNT; ++id)

@@ -40,8 +40,8 @@ extern const char* const LEVEL_SHORT_NAMES[LEVEL_COUNT];
 const char* GetLevelShortName(int32_t id);
 // The full name ("LEVEL_MAIN_MENU"); "LEVEL_NONE" for id 0; null outside the table.
 const char* GetLevelName(int32_t id);
-// A name's level id: a short or full name ignoring case, else the full name compared by its
-// HashTextCrc; an empty name, "NONE", "LEVEL_NONE" and unknown names give 0. The name is the first
+// A name's level id: a short name ignoring case, else the full name exactly (compared by its
+// HashTextCrc); an empty name, "NONE", "LEVEL_NONE" and unknown names give 0. The name is the first
 // length characters (0: up to the terminator).
 int32_t GetLevelIdFromName(const char* name, int32_t length = 0);
 

@@ -28,6 +28,12 @@ const char* cZoneManager::GetLoadLogName(int32_t index) {
 
 bool cZoneManager::UpdateZones(int32_t, uint32_t zoneMask, uint32_t* appliedMask) {
     ++mZoneUpdates;
+    // A level with a zone list streams its zones; without one the scripted work stands in.
+    if (mZoneList.mCount > 0) {
+        Update(zoneMask, false);
+        if (appliedMask != nullptr) *appliedMask = zoneMask;
+        return IsLoadingZones();
+    }
     if (mWorkUpdates > 0) {
         --mWorkUpdates;
         return true;
@@ -37,7 +43,8 @@ bool cZoneManager::UpdateZones(int32_t, uint32_t zoneMask, uint32_t* appliedMask
 }
 
 void cZoneManager::GetLevelBounds(float (&bounds)[6]) const {
-    for (int32_t i = 0; i < 6; ++i) bounds[i] = mLevelBounds[i];
+    const float* box = mZoneList.mCount > 0 ? mWorldBox : mLevelBounds;
+    for (int32_t i = 0; i < 6; ++i) bounds[i] = box[i];
 }
 
 void cZoneManager::SetPendingZoneName(const char* name, int32_t value) {

@@ -91,12 +91,16 @@ public:
     static int32_t GetLoadLogNameCount() { return sLoadLogNameCount; }
     static const char* GetLoadLogName(int32_t index);
 
-    // The level's zone manager. Until zones stream it decides nothing: an update reports work for the
-    // scripted number of calls, then applies the zone mask it is given.
+    // The level's side. With a zone list loaded an update streams the zones by the mask and reports
+    // whether zones are still loading, and the bounds are the zone list's box; without one an update
+    // reports work for the scripted number of calls, then applies the mask it is given.
     bool UpdateZones(int32_t forcedZone, uint32_t zoneMask, uint32_t* appliedMask);
     void ApplyZones() { ++mApplies; }
     void PrepareLoad() { ++mPrepares; }
-    void ReleaseZones() { ++mReleases; }
+    void ReleaseZones() {
+        ++mReleases;
+        UnloadAllZones();
+    }
     void Update(float) { ++mFrameUpdates; }
     void Render(int32_t) { ++mRenders; }
     void GetLevelBounds(float (&bounds)[6]) const;

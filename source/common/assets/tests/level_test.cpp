@@ -94,7 +94,6 @@ TEST(LevelTables, ZoneListFilesBaseNamesAndNameLookups) {
 
     EXPECT_EQ(GetLevelNameHashes()[0], HashTextCrc("LEVEL_NONE"));
     EXPECT_EQ(GetLevelNameHashes()[LEVEL_MAIN_MENU], HashTextCrc("LEVEL_MAIN_MENU"));
-    EXPECT_EQ(GetLevelIdFromName("level_rooftop_crown"), LEVEL_ROOFTOP_CROWN);
     EXPECT_EQ(GetLevelIdFromName("LEVEL_ROOFTOP_CROWN"), LEVEL_ROOFTOP_CROWN);
     EXPECT_EQ(GetLevelIdFromName("rooftop_CROWN"), LEVEL_ROOFTOP_CROWN);
     for (const char* none : {"", "NONE", "none", "LEVEL_NONE", "level_none", "LEVEL_NOWHERE"})
