@@ -35,6 +35,10 @@ void cZone::Clear() {
     delete[] mProps;
     delete[] mGroupStates;
     delete[] mOccluderHandles;
+    delete[] mProbeHandles;
+    delete[] mLightHandles;
+    mProbeHandles = nullptr;
+    mLightHandles = nullptr;
     mProps = nullptr;
     mGroupStates = nullptr;
     mOccluderHandles = nullptr;
@@ -84,12 +88,13 @@ bool cZone::Load(int32_t zoneId, cZoneServices* services, cBigFile& organisation
             MakeGlobalObjectId(GLOBALOBJTYPE_OCCLUDER, level, zoneId, static_cast<uint32_t>(o)),
             mContents.mOccluders[o].mVolume.mBox);
 
+    mProbeHandles = new int32_t[mContents.mProbes.mCount > 0 ? mContents.mProbes.mCount : 1];
     for (int32_t p = 0; p < mContents.mProbes.mCount; ++p) {
         tProbeRecord& probe = mContents.mProbes[p];
         probe.mLightIndex = services->AddProbe(probe.mCoefficients, probe.mPosition);
         float box[6];
         BoxAround(probe.mPosition, ZONE_PROBE_HALF_SIZE, box);
-        services->AddOctreeEntry(ZONE_OCTREE_PROBE, 4, static_cast<uint32_t>(probe.mLightIndex), box);
+        mProbeHandles[p] = services->AddOctreeEntry(ZONE_OCTREE_PROBE, 4, static_cast<uint32_t>(probe.mLightIndex), box);
     }
 
     if (mContents.mVolumes.mCount > 0) {
@@ -97,12 +102,14 @@ bool cZone::Load(int32_t zoneId, cZoneServices* services, cBigFile& organisation
         services->AddVolumes(&mContents.mVolumes[0], &mContents.mVolumeRecords[0], mContents.mVolumes.mCount);
     }
 
+    mLightHandles = new int32_t[mContents.mLights.mCount > 0 ? mContents.mLights.mCount : 1];
     for (int32_t l = 0; l < mContents.mLights.mCount; ++l) {
-        const tLightRecord& light = mContents.mLights[l];
+        tLightRecord& light = mContents.mLights[l];
         const int32_t index = services->AddLight(light);
         float box[6];
         BoxAround(light.mPosition, light.mRadius, box);
-        services->AddOctreeEntry(ZONE_OCTREE_LIGHT, 4, static_cast<uint32_t>(index), box);
+        mLightHandles[l] = services->AddOctreeEntry(ZONE_OCTREE_LIGHT, 4, static_cast<uint32_t>(index), box);
+        light.mLightIndex = index;
     }
 
     // Every static prop waits in the streaming list until its model and texture are in.
@@ -267,14 +274,19 @@ void cZone::Unload(bool* lightingRemoved) {
         if (lightingRemoved != nullptr) *lightingRemoved = true;
         for (int32_t p = 0; p < mContents.mProbes.mCount; ++p) {
             mServices->RemoveProbe(mContents.mProbes[p].mLightIndex);
-            mServices->RemoveOctreeEntry(-1, ZONE_OCTREE_PROBE, static_cast<uint32_t>(mContents.mProbes[p].mLightIndex));
+            mServices->RemoveOctreeEntry(mProbeHandles[p], ZONE_OCTREE_PROBE,
+                                         static_cast<uint32_t>(mContents.mProbes[p].mLightIndex));
         }
     }
     // The volume manager points into this zone's records: take them back before they go.
     if (mHasVolumes) mServices->ClearVolumes();
     if (mContents.mLights.mCount > 0) {
         if (lightingRemoved != nullptr) *lightingRemoved = true;
-        for (int32_t l = 0; l < mContents.mLights.mCount; ++l) mServices->RemoveLight(mContents.mLights[l].mNameHash);
+        for (int32_t l = 0; l < mContents.mLights.mCount; ++l) {
+            const tLightRecord& light = mContents.mLights[l];
+            mServices->RemoveOctreeEntry(mLightHandles[l], ZONE_OCTREE_LIGHT, static_cast<uint32_t>(light.mLightIndex));
+            mServices->RemoveLight(light.mNameHash);
+        }
     }
     Clear();
 }

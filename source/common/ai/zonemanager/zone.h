@@ -160,6 +160,8 @@ private:
     tZonePropState* mProps = nullptr;
     tZoneGroupState* mGroupStates = nullptr;
     int32_t* mOccluderHandles = nullptr;
+    int32_t* mProbeHandles = nullptr;
+    int32_t* mLightHandles = nullptr;
     tZonePropState mGeometry;
     char mGeometryName[ZONE_RECORD_NAME_SIZE] = {};
     bool mSuppressEvents = false;

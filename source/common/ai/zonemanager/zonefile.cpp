@@ -185,6 +185,7 @@ bool ReadLight(const uint8_t* p, tLightRecord* r) {
     r->mRadius = F32(p + 68);
     r->mCopied = F32(p + 72);
     r->mColourOverride = I32(p + 76);
+    r->mLightIndex = -1;
     return true;
 }
 

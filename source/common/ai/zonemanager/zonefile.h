@@ -129,6 +129,7 @@ struct tLightRecord {
     float mRadius;
     float mCopied;
     int32_t mColourOverride;
+    int32_t mLightIndex;  // run time: the light manager's index, -1 none
 };
 
 struct tCollisionListEntry {
