@@ -285,12 +285,16 @@ void cZoneManager::LoadZoneOrganisation(int32_t zone) {
     slot.mZoneId = zone;
     slot.mGeneration = ++mNextGeneration;
     mSlotOfZone[zone] = slotIndex;
-    for (int32_t p = 0; p < NUM_SLOTS; ++p)
-        if (!mZoneInUse[p]) {
-            mZoneInUse[p] = true;
-            slot.mZone = &mZonePool[p];
-            break;
-        }
+    {
+        cMutexLock lock(mPoolMutex);
+        for (int32_t p = 0; p < NUM_SLOTS; ++p)
+            if (!mZoneInUse[p]) {
+                mZoneInUse[p] = true;
+                slot.mZone = &mZonePool[p];
+                break;
+            }
+    }
+    if (slot.mZone == nullptr) return FailZone(zone, "the cZone pool is empty");
     info->mFlags = LOAD_FLAG_TEXTURE | LOAD_FLAG_COLLISION;
 
     char path[512];
@@ -485,6 +489,7 @@ void cZoneManager::UnloadZone(int32_t slotIndex, bool* lightingRemoved) {
     }
     if (slot.mZone != nullptr) {
         slot.mZone->Unload(lightingRemoved);
+        cMutexLock lock(mPoolMutex);
         mZoneInUse[slot.mZone - mZonePool] = false;
         slot.mZone = nullptr;
     }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "library/systemlib/common/bigfile.h"
+#include "library/systemlib/common/thread.h"
 #include "source/common/ai/zonemanager/zone.h"
 #include "source/common/ai/zonemanager/zonefile.h"
 
@@ -173,8 +174,11 @@ private:
     int32_t mHeap = 0;
     uint32_t mNextGeneration = 0;
     uint32_t mPreviousMask = 0;
+    // The "cZone" pool; the loader's threads reach it through zone lookups, so taking and returning
+    // go under its lock.
     cZone mZonePool[NUM_SLOTS];
     bool mZoneInUse[NUM_SLOTS] = {};
+    cMutex mPoolMutex{"cZone"};
 
     char mPendingZoneName[64] = {};
     int32_t mPendingZoneValue = -1;

@@ -25,6 +25,7 @@
 #include "source/common/ai/zonemanager/zonemanager.h"
 #include "source/common/assets/tests/datafolder.h"
 #include "source/common/online/onlinesession.h"
+#include "tools/zonewrite/zonewrite.h"
 
 namespace {
 
@@ -335,6 +336,42 @@ TEST_F(LevelTest, LoadsALevelFromTheDataFolderThroughEveryStateWithItsTimings) {
     // A running level's load has nothing more to do.
     EXPECT_FALSE(level.UpdateLoad());
     EXPECT_EQ(cAssertRecorder::Count(), 0u);
+}
+
+// A level whose zone list is in the data folder streams the zones its mask meets while it loads,
+// and its bounds are the zone list's box.
+TEST_F(LevelTest, ALevelWithAZoneListLoadsTheZonesOfItsMask) {
+    Write("data/datafile/corvane_casino.txt", "// the layout\n");
+    MountData();
+    std::vector<tZoneRecord> zones = {zonewrite::MakeZoneRecord("corvane_casino/hall", 0x10),
+                                      zonewrite::MakeZoneRecord("corvane_casino/roof", 0x20)};
+    for (int32_t axis = 0; axis < 3; ++axis) {
+        zones[0].mBox[axis] = -10.0f;
+        zones[0].mBox[axis + 3] = 10.0f;
+        zones[1].mBox[axis] = 0.0f;
+        zones[1].mBox[axis + 3] = 40.0f;
+    }
+    zonewrite::tZone hall;
+    hall.mInstances = {zonewrite::MakeInstance("table_01", "table")};
+    hall.mCollision = {zonewrite::MakeCollisionEntry("table_col", "table", 3)};
+    ASSERT_TRUE(zonewrite::WriteZone("data/models/environment/corvane_casino/hall.big", hall));
+    ASSERT_TRUE(zonewrite::WriteZone("data/models/environment/corvane_casino/roof.big", hall));
+    ASSERT_TRUE(zonewrite::WriteZoneList("data/models/environment/corvane_casino/zonelist.big", zones));
+
+    cLevel& level = MakeLevel();
+    ASSERT_TRUE(level.StartTransition(LEVEL_CORVANE_CASINO, false, 0, 0x0101));
+    RunLoad();
+    EXPECT_TRUE(level.IsWorldLoaded());
+    cZoneManager& manager = *level.GetZoneManager();
+    ASSERT_EQ(manager.GetNumZones(), 2);
+    EXPECT_EQ(manager.GetZoneRecord(0)->mState, ZONE_STATE_LOADED);
+    EXPECT_EQ(manager.GetZoneRecord(1)->mState, ZONE_STATE_UNLOADED);
+    EXPECT_FALSE(manager.IsLoadingZones());
+    EXPECT_EQ(level.GetLevelBounds()[0], -10.0f);
+    EXPECT_EQ(level.GetLevelBounds()[3], 40.0f);
+    // The waiting static prop is in the level's octree.
+    tOctreeEntry entries[8];
+    EXPECT_EQ(level.GetOctree().CollectAll(entries, 8, 2), 1);
 }
 
 TEST_F(LevelTest, RunningOutOfMemoryEndsTheLoadOnlyWhileStreaming) {

@@ -376,6 +376,24 @@ TEST_F(ZoneManagerTest, StaleCompletionsTouchNoSlot) {
     EXPECT_EQ(mManager.GetRequestsInFlight(), 0);
 }
 
+// The sample level that the run command's data carries loads whole.
+TEST_F(ZoneManagerTest, SampleLevelLoadsAllItsZones) {
+    ASSERT_TRUE(zonewrite::WriteSampleLevel(mFolder.Path(), "sample"));
+    float box[6];
+    ASSERT_TRUE(mManager.LoadZoneList("sample/zonelist.big", box));
+    ASSERT_EQ(mManager.GetNumZones(), 3);
+    EXPECT_EQ(box[3], 300.0f);
+    for (int i = 0; i < 3 && mManager.GetLoadInfoCount() < 3; ++i) mManager.Update(0x7u, false);
+    while (mManager.IsLoadingZones()) mManager.Update(0x7u, false);
+    EXPECT_EQ(mServices.mLoaded, (std::vector<int32_t>{0, 1, 2}));
+    for (int32_t zone = 0; zone < 3; ++zone) {
+        EXPECT_FALSE(mManager.HasZoneFailed(zone));
+        ASSERT_NE(mManager.GetZone(zone), nullptr);
+        EXPECT_EQ(mManager.GetZone(zone)->GetNumStaticProps(), 2);
+        EXPECT_EQ(mManager.GetZone(zone)->GetPropState(0).mCollisionMeshes, 1);
+    }
+}
+
 // ---- Zone contents ----
 
 TEST_F(ZoneManagerTest, CollisionMeshesGoToTheirInstancesAndTheGeometryObject) {
