@@ -243,6 +243,26 @@ void cZone::ClearDynamicSpawnedFlags() {
         mContents.mDynamicInstances[d].mRunTimeFlags &= ~ZONE_RUNTIME_SPAWNED;
 }
 
+void cZone::DestroyInstance(int32_t instance) {
+    if (mZoneId < 0 || instance < 0 || instance >= mContents.mInstances.mCount) return;
+    tModelInstanceRecord& record = mContents.mInstances[instance];
+    record.mFlags |= ZONE_INSTANCE_DESTROYED;
+    StreamOut(instance, true);
+    if (mServices->RemoveFromUnloader(mZoneId, instance)) return;
+    mServices->RemoveFromStreamingLoader(mZoneId, instance);
+    float centre[3];
+    for (int32_t axis = 0; axis < 3; ++axis) centre[axis] = (record.mBox[axis] + record.mBox[axis + 3]) * 0.5f;
+    mServices->SetAudioPointActive(centre);
+}
+
+bool cZone::SetInstanceHidden(const char* name, bool hidden) {
+    const int32_t instance = FindInstanceByName(name);
+    if (instance < 0) return false;
+    uint32_t& flags = mContents.mInstances[instance].mRunTimeFlags;
+    flags = hidden ? (flags | ZONE_RUNTIME_HIDDEN) : (flags & ~ZONE_RUNTIME_HIDDEN);
+    return true;
+}
+
 int32_t cZone::FindInstanceByName(const char* name) const {
     if (name == nullptr) return -1;
     for (int32_t i = 0; i < mContents.mInstances.mCount; ++i)

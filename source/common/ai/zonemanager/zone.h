@@ -75,6 +75,11 @@ public:
     virtual void OnInstanceStreamedOut(int32_t, int32_t) {}
     virtual void EnableScreen(int32_t, int32_t) {}
     virtual void AddToCrowdSprites(int32_t, int32_t) {}
+    // A destroyed instance leaves the unloader (true when it held it), else the streaming loader, and
+    // the audio manager hears that its point is active.
+    virtual bool RemoveFromUnloader(int32_t, int32_t) { return false; }
+    virtual void RemoveFromStreamingLoader(int32_t, int32_t) {}
+    virtual void SetAudioPointActive(const float (&)[3]) {}
     // Dynamic instances.
     virtual bool IsLoadEverything() { return false; }
     virtual float StreamingScore(const tModelInstanceRecord&) { return 0.0f; }
@@ -134,6 +139,9 @@ public:
     void StreamOut(int32_t instance, bool eventFlag);
     void SpawnDynamicInstances(bool force);
     void ClearDynamicSpawnedFlags();
+    void DestroyInstance(int32_t instance);
+    // The hidden-by-name bit of the first instance record with the name; false when there is none.
+    bool SetInstanceHidden(const char* name, bool hidden);
     // Out: whether lights or probes were removed.
     void Unload(bool* lightingRemoved);
 

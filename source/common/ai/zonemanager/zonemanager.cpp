@@ -523,3 +523,26 @@ void cZoneManager::ClearDynamicSpawnedFlags() {
     for (tZoneSlot& slot : mSlots)
         if (slot.mZoneId >= 0 && slot.mZone != nullptr) slot.mZone->ClearDynamicSpawnedFlags();
 }
+
+bool cZoneManager::SetInstanceHidden(const char* name) {
+    for (tZoneSlot& slot : mSlots)
+        if (slot.mZoneId >= 0 && slot.mZone != nullptr && slot.mZone->SetInstanceHidden(name, true)) return true;
+    return false;
+}
+
+bool cZoneManager::ClearInstanceHidden(const char* name) {
+    for (tZoneSlot& slot : mSlots)
+        if (slot.mZoneId >= 0 && slot.mZone != nullptr && slot.mZone->SetInstanceHidden(name, false)) return true;
+    return false;
+}
+
+bool cZoneManager::DestroyInstanceByName(const char* name) {
+    for (tZoneSlot& slot : mSlots) {
+        if (slot.mZoneId < 0 || slot.mZone == nullptr) continue;
+        const int32_t instance = slot.mZone->FindInstanceByName(name);
+        if (instance < 0) continue;
+        slot.mZone->DestroyInstance(instance);
+        return true;
+    }
+    return false;
+}

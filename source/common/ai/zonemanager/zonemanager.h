@@ -69,6 +69,10 @@ public:
     void OnZoneFileLoaded(tZoneFileCallback* callback, void* data, uint32_t size);
     void SpawnDynamicInstancesAll(bool force);
     void ClearDynamicSpawnedFlags();
+    // The first loaded zone with an instance of the name acts; false when none has one.
+    bool SetInstanceHidden(const char* name);
+    bool ClearInstanceHidden(const char* name);
+    bool DestroyInstanceByName(const char* name);
 
     int32_t GetNumZones() const { return mZoneList.mCount; }
     const tZoneRecord* GetZoneRecord(int32_t zone) const;

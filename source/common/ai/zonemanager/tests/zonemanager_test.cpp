@@ -467,6 +467,29 @@ TEST_F(ZoneManagerTest, StaticPropsStreamInOnlyWithModelAndTexture) {
     EXPECT_EQ(mServices.mStreamedOut, (std::vector<std::pair<int32_t, int32_t>>{{-1, -1}}));
 }
 
+TEST_F(ZoneManagerTest, InstancesAreHiddenAndDestroyedByName) {
+    zonewrite::tZone second = SimpleZone();
+    second.mInstances.push_back(zonewrite::MakeInstance("door_01", "door"));
+    second.mInstances.back().mBox[3] = 4.0f;
+    WriteLevel({SimpleZone(), second});
+    mManager.Update(0x3u, true);
+    mManager.Update(0x3u, true);
+    EXPECT_TRUE(mManager.SetInstanceHidden("door_01"));
+    cZone& zone = *mManager.GetZone(1);
+    EXPECT_EQ(zone.GetContents().mInstances[1].mRunTimeFlags & ZONE_RUNTIME_HIDDEN, ZONE_RUNTIME_HIDDEN);
+    EXPECT_TRUE(mManager.ClearInstanceHidden("door_01"));
+    EXPECT_EQ(zone.GetContents().mInstances[1].mRunTimeFlags & ZONE_RUNTIME_HIDDEN, 0u);
+    EXPECT_FALSE(mManager.SetInstanceHidden("window_01"));
+
+    zone.GetPropState(1).mFlags2 = ZONE_PROP_MODEL_PRESENT | ZONE_PROP_TEXTURE_PRESENT;
+    ASSERT_TRUE(zone.StreamIn(1));
+    EXPECT_TRUE(mManager.DestroyInstanceByName("door_01"));
+    EXPECT_EQ(zone.GetContents().mInstances[1].mFlags & ZONE_INSTANCE_DESTROYED, ZONE_INSTANCE_DESTROYED);
+    EXPECT_EQ(zone.GetPropState(1).mOctreeHandle, -1);
+    EXPECT_EQ(mServices.mStreamedOut.back(), std::make_pair(1, 1));
+    EXPECT_FALSE(mManager.DestroyInstanceByName("window_01"));
+}
+
 TEST_F(ZoneManagerTest, UnloadTakesTheVolumesBackAndReportsLighting) {
     zonewrite::tZone zone = SimpleZone();
     tConvexVolume volume{};
