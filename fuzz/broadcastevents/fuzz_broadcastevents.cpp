@@ -8,6 +8,7 @@
 #include "fuzz/fuzzsupport.h"
 #include "library/systemlib/common/debug.h"
 #include "source/common/core/broadcastevents.h"
+#include "source/common/online/onlinesession.h"
 
 namespace {
 
@@ -38,6 +39,10 @@ cEventReferences* GetEventReferences(cScene*) { return &gReferences; }
 // Sending is not part of reading: no batch gathers anything here.
 bool BatchDestroyZombie(cScene*, cDestroyZombieBroadcastEvent&) { return true; }
 bool BatchMissionAction(cScene*, cMissionActionExecuteBroadcastEvent&) { return true; }
+// Nor do the sending rules ask a session or a scene: the game is offline.
+bool IsHostOrOffline() { return true; }
+cP2PConnMesh* GetConnectedMesh() { return nullptr; }
+bool HasMinigameManagers(cScene*) { return true; }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzsupport::QuietStart();

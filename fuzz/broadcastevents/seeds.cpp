@@ -8,6 +8,7 @@
 #include "fuzz/fuzzsupport.h"
 #include "library/systemlib/common/debug.h"
 #include "source/common/core/broadcastevents.h"
+#include "source/common/online/onlinesession.h"
 
 namespace {
 
@@ -36,6 +37,10 @@ cEventReferences* GetEventReferences(cScene*) { return nullptr; }
 // Sending is not part of reading: no batch gathers anything here.
 bool BatchDestroyZombie(cScene*, cDestroyZombieBroadcastEvent&) { return true; }
 bool BatchMissionAction(cScene*, cMissionActionExecuteBroadcastEvent&) { return true; }
+// Nor do the sending rules ask a session or a scene: the game is offline.
+bool IsHostOrOffline() { return true; }
+cP2PConnMesh* GetConnectedMesh() { return nullptr; }
+bool HasMinigameManagers(cScene*) { return true; }
 
 int main(int argc, char** argv) {
     const std::string folder = fuzzsupport::SeedFolder(argc, argv, "fuzz_broadcastevents_seeds");

@@ -154,6 +154,8 @@ void cPhysicsObject::AddValue(uint32_t value) {
 
 uint32_t* cPhysicsObject::GetValue(int32_t) { return &mValues[0]; }
 
+bool cPhysicsObject::IsInWorld() const { return mEntity != nullptr && physics::IsInWorld(mEntity); }
+
 void cPhysicsObject::SetMotionType(eMotionType type) {
     if (mEntity) physics::SetMotion(mEntity, ToKitMotion(type));
 }

@@ -77,6 +77,8 @@ public:
     // Hits on an object that answers true are ignored when actors are put down on the floor.
     virtual bool IsSkippedByPlacement() const { return mSkippedByPlacement; }
 
+    // Whether the body is in the kit world; false without a body.
+    bool IsInWorld() const;
     void SetMotionType(eMotionType type);
     void RestoreMotionType();
     eMotionType GetMotionType() const;

@@ -5,6 +5,82 @@ cModel::cModel(int32_t numMaterials, int32_t numNodes)
     : mNumMaterials(numMaterials < 0 ? 0 : (numMaterials > MAX_MATERIALS ? MAX_MATERIALS : numMaterials)),
       mNumNodes(numNodes < 0 ? 0 : numNodes) {}
 
+namespace {
+// A table of the model's: an empty one holds nothing.
+template <typename tEntry>
+void AssignTable(const tEntry*& table, int32_t& count, const tEntry* entries, int32_t n) {
+    table = n > 0 ? entries : nullptr;
+    count = n > 0 ? n : 0;
+}
+}  // namespace
+
+void cModel::SetNodes(const tModelNode* nodes, int32_t count) { AssignTable(mNodes, mNumNodes, nodes, count); }
+void cModel::SetLocators(const tModelLocator* locators, int32_t count) {
+    AssignTable(mLocators, mNumLocators, locators, count);
+}
+void cModel::SetAnimationRecords(const tModelAnimationRecord* records, int32_t count) {
+    AssignTable(mAnimationRecords, mNumAnimationRecords, records, count);
+}
+void cModel::SetMeshes(const tModelMesh* meshes, int32_t count) { AssignTable(mMeshes, mNumMeshes, meshes, count); }
+
+const tModelNode* cModel::GetNode(int32_t index) const {
+    return mNodes && index >= 0 && index < mNumNodes ? &mNodes[index] : nullptr;
+}
+
+const tModelLocator* cModel::GetLocator(int32_t index) const {
+    return index >= 0 && index < mNumLocators ? &mLocators[index] : nullptr;
+}
+
+int32_t cModel::FindLocatorIndex(int32_t type, uint32_t nameHash) const {
+    for (int32_t i = 0; i < mNumLocators; ++i) {
+        const tModelLocator& locator = mLocators[i];
+        if (locator.mType == type && (nameHash == 0xFFFFFFFFu || locator.mNameHash == nameHash)) return i;
+    }
+    return -1;
+}
+
+const tModelAnimationRecord* cModel::GetAnimationRecord(int32_t index) const {
+    return index >= 0 && index < mNumAnimationRecords ? &mAnimationRecords[index] : nullptr;
+}
+
+const tModelMesh* cModel::GetMesh(int32_t index) const {
+    return index >= 0 && index < mNumMeshes ? &mMeshes[index] : nullptr;
+}
+
+cModelInstance::cModelInstance(const cModel& model) : mModel(&model) {
+    const int32_t count = model.GetNumNodes();
+    if (count > 0) {
+        mJoints = new tModelPoseJoint[count];
+        mOwnPose = new MATRIX44[count];
+        for (int32_t i = 0; i < count; ++i) {
+            if (const tModelNode* node = model.GetNode(i)) {
+                mJoints[i].mRotation = node->mBindRotation;
+                mJoints[i].mTranslation = node->mBindTranslation;
+            }
+        }
+    }
+    mPose = mOwnPose;
+}
+
+cModelInstance::~cModelInstance() {
+    delete[] mJoints;
+    delete[] mOwnPose;
+}
+
+void cModelInstance::SetWorldMatrix(const MATRIX44& world) {
+    mWorldMatrix = world;
+    if (mPose == nullptr) return;
+    const int32_t count = GetNumNodes();
+    for (int32_t i = 0; i < count; ++i) {
+        const MATRIX44 local = MATRIX44::FromQuatTranslation(mJoints[i].mRotation, mJoints[i].mTranslation);
+        const tModelNode* node = mModel->GetNode(i);
+        // Parents come before their children, so a parent's matrix is already this frame's.
+        const int32_t parent = node ? node->mParent : -1;
+        const MATRIX44& root = parent >= 0 && parent < i ? mPose[parent] : world;
+        MATRIX44::Multiply(root, local, mPose[i]);
+    }
+}
+
 cTransModel::cTransModel(const cModel& model) : cModelInstance(model) {
     for (int32_t i = 0; i < model.GetNumMaterials(); ++i) mMaterialData[i] = model.GetMaterialData()[i];
 }

@@ -12,10 +12,51 @@ struct tModelMaterialData {
     float mTextureOffset[2] = {0.0f, 0.0f};
 };
 
+// A node of the model's skeleton: its bind pose relative to its parent (-1 for a root).
+struct tModelNode {
+    uint32_t mNameHash = 0;
+    int32_t mParent = -1;
+    QUAT mBindRotation{};
+    COORD3 mBindTranslation{0.0f, 0.0f, 0.0f};
+};
+
+// A typed locator of the model: a named point with its own frame, in model space or on a bone.
+struct tModelLocator {
+    static constexpr int32_t NAME_LENGTH = 40;
+    int32_t mType = 0;
+    uint32_t mNameHash = 0;
+    char mName[NAME_LENGTH] = {};  // the locator's text, such as the effect it places
+    QUAT mRotation{};
+    COORD3 mTranslation{0.0f, 0.0f, 0.0f};
+    int32_t mBone = -1;  // the node it rides on, -1 for none
+};
+
+// A keyed animation record of the model: what a play request with its keys starts. Kinds 5 to 10
+// turn the node they name procedurally; the rate drives kinds 5 to 7.
+struct tModelAnimationRecord {
+    bool mEnabled = true;
+    int32_t mKind = 0;
+    uint32_t mKey = 0;
+    uint32_t mSecondKey = 0;
+    int32_t mRate = 0;
+    int32_t mNode = -1;
+};
+
+// A mesh of the model by name; collision meshes give static props their shapes.
+struct tModelMesh {
+    uint32_t mNameHash = 0;
+    bool mCollision = false;
+};
+
 // A loaded model resource: what every instance of it shares.
 class cModel {
 public:
     static constexpr int32_t MAX_MATERIALS = 8;
+    static constexpr uint32_t FLAG_SKINNED = 0x1;           // skinning or a second skinning record
+    static constexpr uint32_t FLAG_ALTERNATE_AXIS = 0x2;    // node animations turn about the other axes
+    static constexpr uint32_t FLAG_AXES = 0x4;              // locators are already in the holding frame
+    static constexpr uint32_t FLAG_ANIMATION_PLAYER = 0x8;  // instances carry a keyed animation player
+    static constexpr uint32_t FLAG_BOUNDING_BOX = 0x10;     // mBoxHalfExtents is a collision box
 
     cModel() = default;
     explicit cModel(int32_t numMaterials, int32_t numNodes);
@@ -25,18 +66,60 @@ public:
     const tModelMaterialData* GetMaterialData() const { return mMaterialData; }
     tModelMaterialData* GetMaterialData() { return mMaterialData; }
 
+    // The model's tables, held by whoever made the model (the loader, or a test's builder).
+    void SetNodes(const tModelNode* nodes, int32_t count);
+    void SetLocators(const tModelLocator* locators, int32_t count);
+    void SetAnimationRecords(const tModelAnimationRecord* records, int32_t count);
+    void SetMeshes(const tModelMesh* meshes, int32_t count);
+    const tModelNode* GetNode(int32_t index) const;
+    int32_t GetNumLocators() const { return mNumLocators; }
+    const tModelLocator* GetLocator(int32_t index) const;
+    // The first locator of the type and name hash (-1 matches any name); -1 when there is none.
+    int32_t FindLocatorIndex(int32_t type, uint32_t nameHash) const;
+    const tModelLocator* FindLocator(int32_t type, uint32_t nameHash) const {
+        return GetLocator(FindLocatorIndex(type, nameHash));
+    }
+    int32_t GetNumAnimationRecords() const { return mNumAnimationRecords; }
+    const tModelAnimationRecord* GetAnimationRecord(int32_t index) const;
+    int32_t GetNumMeshes() const { return mNumMeshes; }
+    const tModelMesh* GetMesh(int32_t index) const;
+
+    uint32_t mFlags = 0;
+    COORD3 mBoxHalfExtents{0.0f, 0.0f, 0.0f};
+
 private:
     int32_t mNumMaterials = 0;
     int32_t mNumNodes = 0;
     tModelMaterialData mMaterialData[MAX_MATERIALS];
+    const tModelNode* mNodes = nullptr;
+    const tModelLocator* mLocators = nullptr;
+    int32_t mNumLocators = 0;
+    const tModelAnimationRecord* mAnimationRecords = nullptr;
+    int32_t mNumAnimationRecords = 0;
+    const tModelMesh* mMeshes = nullptr;
+    int32_t mNumMeshes = 0;
+};
+
+// One joint of an instance's pose, relative to its parent.
+struct tModelPoseJoint {
+    QUAT mRotation{};
+    COORD3 mTranslation{0.0f, 0.0f, 0.0f};
+};
+
+// The keyed animation an instance plays: which one, where it is and the value it was started with.
+struct tModelAnimationPlayer {
+    int32_t mAnimation = -1;
+    float mTime = 0.0f;
+    int32_t mValue = 0;
+    bool HasAnimation() const { return mAnimation >= 0; }
 };
 
 // One drawn copy of a model. An empty instance (no model) draws nothing.
 class cModelInstance {
 public:
     cModelInstance() = default;
-    explicit cModelInstance(const cModel& model) : mModel(&model) {}
-    virtual ~cModelInstance() = default;
+    explicit cModelInstance(const cModel& model);
+    virtual ~cModelInstance();
     cModelInstance(const cModelInstance&) = delete;
     cModelInstance& operator=(const cModelInstance&) = delete;
 
@@ -45,11 +128,32 @@ public:
     virtual const tModelMaterialData* GetMaterialData() const = 0;
     bool SharesMaterialData() const { return GetMaterialData() == (mModel ? mModel->GetMaterialData() : nullptr); }
 
+    int32_t GetNumNodes() const { return mModel ? mModel->GetNumNodes() : 0; }
+    // The pose's joints, one per node, starting at the bind pose.
+    tModelPoseJoint* GetJoints() { return mJoints; }
+    const tModelPoseJoint* GetJoints() const { return mJoints; }
+    // The node matrices in the world: the instance's own, or an external buffer of at least the node count.
+    const MATRIX44* GetPose() const { return mPose; }
+    void SetPoseBuffer(MATRIX44* buffer) { mPose = buffer ? buffer : mOwnPose; }
+    bool UsesOwnPose() const { return mPose == mOwnPose; }
+    // Rebuilds every node's world matrix from the joints under the given root.
+    void SetWorldMatrix(const MATRIX44& world);
+    // Null for models without keyed animation.
+    tModelAnimationPlayer* GetAnimationPlayer() { return HasAnimationPlayer() ? &mPlayer : nullptr; }
+    bool HasAnimationPlayer() const { return mModel && (mModel->mFlags & cModel::FLAG_ANIMATION_PLAYER) != 0; }
+    bool HasRenderData() const { return mModel != nullptr; }
+
     MATRIX44 mWorldMatrix;  // identity
     uint32_t mFlags = 0;
+    int32_t mMaterialAnimation = -1;  // the zone's material animation handed to the instance
+    int32_t mTextureSet = -1;         // the texture set whose material animation the instance shows
 
 private:
     const cModel* mModel = nullptr;
+    tModelPoseJoint* mJoints = nullptr;
+    MATRIX44* mOwnPose = nullptr;
+    MATRIX44* mPose = nullptr;
+    tModelAnimationPlayer mPlayer;
 };
 
 // An instance with its own copy of the model's per-material data, so that it can be tinted and

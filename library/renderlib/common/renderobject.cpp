@@ -23,6 +23,7 @@ bool RenderObjectExists() { return gRenderObjectExists; }
 #include <cstring>
 
 #include "library/systemlib/common/bigfile.h"
+#include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/filesystem.h"
 #include "library/systemlib/common/stringname.h"
 
@@ -281,6 +282,36 @@ void cSubmitRender::ReleaseTextureSet(int32_t handle) {
 
 void cSubmitRender::ReleaseTexture(int32_t handle) {
     ReleaseResource(eRenderResourceKind::Texture, handle, eSubmitCall::ReleaseTexture);
+}
+
+void cSubmitRender::ReleaseNow(eRenderResourceKind kind, int32_t handle) {
+    if (kind == eRenderResourceKind::Model) ReleaseModel(handle);
+    if (kind == eRenderResourceKind::TextureSet) ReleaseTextureSet(handle);
+    if (kind == eRenderResourceKind::Texture) ReleaseTexture(handle);
+}
+
+void cSubmitRender::ReleaseDeferred(eRenderResourceKind kind, int32_t handle, int32_t frames) {
+    if (handle < 0) return;
+    if (mDeferredCount >= MAX_DEFERRED_RELEASES) {
+        dbPrintf("Deferred release queue is full: released handle %d at once\n", handle);
+        ReleaseNow(kind, handle);
+        return;
+    }
+    mDeferred[mDeferredCount++] = tDeferredRelease{kind, handle, frames};
+}
+
+void cSubmitRender::SubmitFrame() {
+    ++mSubmittedFrames;
+    int32_t kept = 0;
+    for (int32_t i = 0; i < mDeferredCount; ++i) {
+        tDeferredRelease entry = mDeferred[i];
+        if (--entry.mFrames > 0) {
+            mDeferred[kept++] = entry;
+            continue;
+        }
+        ReleaseNow(entry.mKind, entry.mHandle);
+    }
+    mDeferredCount = kept;
 }
 
 const tRenderResource* cSubmitRender::GetResource(int32_t handle) const {

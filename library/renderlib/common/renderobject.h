@@ -132,7 +132,8 @@ public:
     int32_t GetViewCount() const { return mViewCount; }
     int32_t GetViewIndex(int32_t n) const { return n >= 0 && n < mViewCount ? mViews[n] : -1; }
     float GetViewFieldOfView(int32_t n) const { return n >= 0 && n < mViewCount ? mViewFieldOfView[n] : 0.0f; }
-    void SubmitFrame() { ++mSubmittedFrames; }
+    // Counts the frame and carries out the deferred releases that have waited long enough.
+    void SubmitFrame();
     int32_t GetSubmittedFrames() const { return mSubmittedFrames; }
 
     // Vertex buffers: handles are 1 and up, 0 when none could be made.
@@ -199,6 +200,19 @@ public:
     void ReleaseTextureSet(int32_t handle);
     void ReleaseTexture(int32_t handle);
     const tRenderResource* GetResource(int32_t handle) const;
+    // A release the draw side may still be reading for some frames: carried out once that many frames
+    // have been submitted (0 or less: at the next). A full queue releases at once, with an error.
+    static constexpr int32_t MAX_DEFERRED_RELEASES = 256;
+    struct tDeferredRelease {
+        eRenderResourceKind mKind = eRenderResourceKind::None;
+        int32_t mHandle = -1;
+        int32_t mFrames = 0;
+    };
+    void ReleaseDeferred(eRenderResourceKind kind, int32_t handle, int32_t frames);
+    int32_t GetDeferredReleaseCount() const { return mDeferredCount; }
+    const tDeferredRelease* GetDeferredRelease(int32_t n) const {
+        return n >= 0 && n < mDeferredCount ? &mDeferred[n] : nullptr;
+    }
     int32_t GetLiveResourceCount(eRenderResourceKind kind) const;
     // The live resource of that name, or -1.
     int32_t FindResource(eRenderResourceKind kind, const char* name) const;
@@ -256,4 +270,7 @@ private:
     int32_t mScriptedModelNodes = 0;
     tSubmitCall mCalls[MAX_CALLS];
     int32_t mCallCount = 0;
+    void ReleaseNow(eRenderResourceKind kind, int32_t handle);
+    tDeferredRelease mDeferred[MAX_DEFERRED_RELEASES];
+    int32_t mDeferredCount = 0;
 };

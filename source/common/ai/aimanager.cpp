@@ -608,6 +608,12 @@ void cAIManager::NotifyCoreManagers142() {
     ForEachInOrder(eAIOrder::CORE_142, [](cAIInterface& member) { member.OnNotify142(); });
 }
 
+// No effect runs until the effect spawner keeps them: there is nothing to stop or move yet.
+void cAIManager::StopEffect(int32_t) {}
+void cAIManager::SetEffectParam(int32_t, float) {}
+void cAIManager::SetEffectTransform(int32_t, const QUAT&, const COORD3&) {}
+int32_t cAIManager::FindEffectId(const char*) { return 0; }
+
 void cAIManager::RestartMiniGameReset() {
     cDrawRender::WaitForAllDrawsFinished();
     const bool nanny = cMemoryNanny::IsEnabled();

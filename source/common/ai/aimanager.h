@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "library/systemlib/common/math.h"
 #include "library/systemlib/common/thread.h"
 #include "source/common/ai/aiinterface.h"
 #include "source/common/ai/broadcastmanager.h"
@@ -188,6 +189,13 @@ public:
     virtual void ForwardLevelOperation224(tAIWord a, tAIWord b);
     virtual void RestartMiniGameReset();
     virtual void NotifyCoreManagers142();
+    // The running particle effects, by handle: stopped now, given an end time in scene seconds for a
+    // delayed stop, or moved. Effect ids are 1-based indices of the effect table by name (at most 40
+    // characters compared), 0 for a name it does not hold.
+    virtual void StopEffect(int32_t handle);
+    virtual void SetEffectParam(int32_t handle, float endTime);
+    virtual void SetEffectTransform(int32_t handle, const QUAT& orientation, const COORD3& position);
+    virtual int32_t FindEffectId(const char* name);
 
     // The scene's debug display: slot 4 on every listener with the text cursor and line step.
     void WriteDebugText(int32_t viewKind);

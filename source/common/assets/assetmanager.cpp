@@ -15,6 +15,7 @@
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/memorynanny.h"
 #include "library/systemlib/common/stringname.h"
+#include "library/systemlib/common/textscan.h"
 #include "library/systemlib/common/timer.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/aistreams.h"
@@ -390,10 +391,9 @@ void cAssetManager::ReadGuideArrowSettings() {
     int32_t found = 0;
     bool valid = true;
     while (valid && found < NUM_GUIDE_ARROW_BLOCKS) {
-        while (*cursor == ' ' || *cursor == '\t' || *cursor == '\r' || *cursor == '\n') ++cursor;
+        cursor = SkipWhitespace(cursor);
         if (*cursor == '\0') break;
-        const char* end = cursor;
-        while (*end != '\0' && *end != ' ' && *end != '\t' && *end != '\r' && *end != '\n') ++end;
+        const char* end = SkipToBlank(cursor);
         valid = ParseGuideArrowBlock(cursor, end, blocks[found]);
         ++found;
         cursor = end;

@@ -340,8 +340,10 @@ int32_t cZombieWarehouse::SpawnZombies(cScene* scene, const cLayoutShape* shape,
             continue;
         }
         cCreateZombieBroadcastEvent event;
-        event.SetAt(position, heading, bodyType, flags, static_cast<uint32_t>(passThrough1),
-                    static_cast<uint32_t>(passThrough2), 0);
+        event.SetAt(
+            position, heading, bodyType, flags,
+            (static_cast<uint64_t>(static_cast<uint32_t>(passThrough2)) << 32) | static_cast<uint32_t>(passThrough1), 0,
+            0);
         event.mRoutingMode = routing;
         broadcasts->Broadcast(event, __FILE__, __LINE__);
         ++sent;

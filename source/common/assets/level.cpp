@@ -2,6 +2,7 @@
 // settled-load test, the static world's render and the unload.
 #include "source/common/assets/level.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "library/systemlib/common/datafilemanager.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memory.h"
+#include "library/systemlib/common/textscan.h"
 #include "library/systemlib/common/timer.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/aistreams.h"
@@ -646,21 +648,16 @@ void cLevel::PreloadProps() {
     std::snprintf(path, sizeof(path), "data/datafile/preloaded_props/pp_%s", dataFile);
     cDataFileManager* files = cDataFileManager::Instance();
     if (!files->FileExists(path)) return;
-    uint32_t size = 0;
-    char* text = files->LoadFile(path, MAP_TEMP, 0, MEM_TEMP, 16, &size);
+    char* text = files->LoadFile(path, MAP_TEMP, 0, MEM_TEMP, 16);
     if (text == nullptr) return;
     char word[PATH_SIZE];
-    uint32_t i = 0;
-    while (i < size) {
-        while (i < size && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n')) ++i;
-        int32_t length = 0;
-        while (i < size && text[i] != ' ' && text[i] != '\t' && text[i] != '\r' && text[i] != '\n' && text[i] != '\0') {
-            if (length < PATH_SIZE - 1) word[length++] = text[i];
-            ++i;
-        }
-        if (i < size && text[i] == '\0') i = size;
-        if (length == 0) continue;
+    for (const char* cursor = SkipWhitespace(text); *cursor != '\0'; cursor = SkipWhitespace(cursor)) {
+        const char* end = SkipToBlank(cursor);
+        // A name too long for the buffer is cut to what fits.
+        const size_t length = std::min(static_cast<size_t>(end - cursor), sizeof(word) - 1);
+        std::memcpy(word, cursor, length);
         word[length] = '\0';
+        cursor = end;
         dbLog("Preloading prop: %s\n", word);
         if (mServices.mPreloadProp != nullptr) mServices.mPreloadProp(mServices.mContext, word);
     }

@@ -24,6 +24,7 @@ class cStreamingWorldTextureManager;
 class cVolumeManager;
 class cPropInstanceRenderer;
 class cPropDefManager;
+struct tCollisionDefinition;
 class cStreamRateMeter;
 
 // A static prop's running custom texture-coordinate animation.
@@ -350,6 +351,16 @@ public:
 
     int32_t mPropInstanceIds[PROP_INSTANCE_TYPE_COUNT];
 
+    // The level data's collision definitions, by the index props name them with; the table is the
+    // level data's. Null outside it.
+    void SetCollisionDefinitions(const tCollisionDefinition* const* table, int32_t count) {
+        mCollisionDefinitions = count > 0 ? table : nullptr;
+        mCollisionDefinitionCount = count > 0 ? count : 0;
+    }
+    const tCollisionDefinition* GetCollisionDefinition(int32_t index) const {
+        return index >= 0 && index < mCollisionDefinitionCount ? mCollisionDefinitions[index] : nullptr;
+    }
+
 private:
     double Now() const;
     float GameTime() const;
@@ -440,6 +451,8 @@ private:
     cOctree mOctree;
 
     static inline cLevel* mInstance = nullptr;
+    const tCollisionDefinition* const* mCollisionDefinitions = nullptr;
+    int32_t mCollisionDefinitionCount = 0;
 };
 
 // The level's navigation mesh file: "data/datafile/nav_mesh/nm_%s.txt" with the lower-cased level name.

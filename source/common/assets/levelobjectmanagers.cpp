@@ -501,11 +501,17 @@ void cBattleAssetManager::SpawnItemPlacement(const cItemPlacement& placement) {
     if (placement.mIsDispenser) params.mFlags |= PROP_FLAG_DISPENSER;
     cPropCreationRequestBroadcastEvent event;
     event.SetFromParams(params);
-    event.mSpawnFromCategory = placement.mSpawnPropFromCategory;
-    event.mTextureSubType = placement.mTextureSubType != -1 ? placement.mTextureSubType : item->GetTextureSubType();
-    event.mLoadDistance = item->GetLoadDistance();
-    event.mSpawnWord = 0;
+    event.mBreakableSpawnCategory = placement.mSpawnPropFromCategory;
+    event.mSubType = placement.mTextureSubType != -1 ? placement.mTextureSubType : item->GetTextureSubType();
+    event.mVisibleDistance = item->GetLoadDistance();
+    event.mAttribute = 0;
     event.mPropState = placement.mPropState;
+    // These fields travel only with their option bits: without them every machine, this one too
+    // (it rebuilds the event from its bytes), would make the prop with the defaults.
+    using tRequest = cPropCreationRequestBroadcastEvent;
+    event.mParams.mFlags |= tRequest::FLAG_SUB_TYPE | tRequest::FLAG_VISIBLE_DISTANCE | tRequest::FLAG_ATTRIBUTE;
+    if (event.mBreakableSpawnCategory != -1) event.mParams.mFlags |= tRequest::FLAG_BREAKABLE_SPAWN_CATEGORY;
+    if (event.mPropState != -1) event.mParams.mFlags |= tRequest::FLAG_PROP_STATE;
     broadcasts->Broadcast(event, __FILE__, __LINE__);
 }
 

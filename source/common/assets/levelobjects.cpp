@@ -406,7 +406,11 @@ bool LoadSharedModel(const char* path, cBigFile* parent, int32_t heap, tSharedMo
         const char* persistent = archive.FindFile("persistent.big", &index) ? "persistent.big" : "persistant.big";
         uint32_t size = 0;
         void* copy = archive.CopyFileByName(persistent, &size, MAP_RENDER, heap, MEM_PERM, 256);
-        if (copy == nullptr || !out.mPersistent.SetBuffer("persistant.big", copy, size, true, false)) meshes = 0;
+        if (copy == nullptr || !out.mPersistent.SetBuffer("persistant.big", copy, size, true, false)) {
+            dbLog("Model big file (%s) holds no usable persistent part; it is not used\n",
+                  out.mMissingProp ? MISSING_PROP_MODEL : path);
+            meshes = 0;
+        }
     }
     out.mMeshCount = meshes;
     archive.Release();

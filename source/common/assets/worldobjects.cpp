@@ -3,12 +3,6 @@
 
 #include <cstring>
 
-namespace {
-
-float Clamp01(float value) { return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value); }
-
-}  // namespace
-
 // ---- cWaypoint ----
 
 cStringName& cWaypoint::StagedConnection(int32_t index) {
@@ -177,9 +171,9 @@ bool cEnvironmentVolume::Finalise() {
     // The scale is the box's size; the box keeps half of it on each side of the centre.
     mBox.Set(staged.mTranslation, staged.mRotation, staged.mScale * 0.5f);
     for (int32_t i = 0; i < NUM_AUDIO_HASHES; ++i) mAudioHashes[i] = AudioNameHash(staged.mNames[i].GetText());
-    mReverbSendLevelMin = Clamp01(mReverbSendLevelMin);
+    mReverbSendLevelMin = ClampF(mReverbSendLevelMin, 0.0f, 1.0f);
     mReverbSendLevelMax = MinF(MaxOf(mReverbSendLevelMax, mReverbSendLevelMin), 1.0f);
-    mReverbDirectionalBias = Clamp01(mReverbDirectionalBias);
+    mReverbDirectionalBias = ClampF(mReverbDirectionalBias, 0.0f, 1.0f);
     if (mVolumeType == 0) mVolumeType = 1;
     staged = tStaged();
     return true;

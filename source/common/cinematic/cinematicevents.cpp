@@ -17,8 +17,7 @@ cZombieInfo* cCineZombieSpawnSpecific::Spawn(cZombieManager* zombies) {
     if (zombies == nullptr) return nullptr;
     cCreateZombieBroadcastEvent request;
     const uint64_t number = static_cast<uint64_t>(mZombieNumber);
-    request.SetAt(mZombieLocation, mZombieHeading, mBodyType, mShaderVariation, static_cast<uint32_t>(number),
-                  static_cast<uint32_t>(number >> 32), 0);
+    request.SetAt(mZombieLocation, mZombieHeading, mBodyType, mShaderVariation, number, 0, 0);
     mZombie = zombies->CreateZombie(request);
     return mZombie;
 }

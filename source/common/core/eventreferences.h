@@ -48,6 +48,12 @@ public:
     virtual const char* GetMissionObjectName(const cMissionObject*) { return ""; }
     // Item definitions by name.
     virtual cBaseItem* FindItemDefinition(const char*) { return nullptr; }
+    // An item definition's name ("" for none) and the distance it stays visible at (-1 unknown).
+    virtual const char* GetItemDefinitionName(const cBaseItem*) { return ""; }
+    virtual float GetItemVisibleDistance(const cBaseItem*) { return -1.0f; }
+    // Missions by name hash, as mission objects are.
+    virtual uint32_t GetMissionHash(const cMission*) { return 0; }
+    virtual const char* GetMissionName(const cMission*) { return ""; }
 };
 
 // The references the scene's event readers resolve against; null without a scene.

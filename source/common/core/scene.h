@@ -213,7 +213,9 @@ public:
     bool IsCinematicSkipping() const;
     void OnObjectRemoved(void* object);
 
-    cAIManager* GetAIManager() const { return mAIManager; }
+    cAIManager* GetAIManager() const { return mAIManagerOverride ? mAIManagerOverride : mAIManager; }
+    // Tests install their own AI manager; null restores the scene's.
+    void SetAIManagerOverride(cAIManager* manager) { mAIManagerOverride = manager; }
     cActorManager* GetActorManager() const { return mActorManager; }
     cWorldPhysics* GetWorldPhysics() const { return mWorldPhysics; }
     cZombieManager* GetZombieManager() const { return mZombieManager; }
@@ -240,6 +242,7 @@ private:
     cPlayerInterfaceObject* mPlayerInterface[14] = {};
     cSceneRenderContext* mRenderContext = nullptr;
     cAIManager* mAIManager = nullptr;
+    cAIManager* mAIManagerOverride = nullptr;
     cActorManager* mActorManager = nullptr;
     int32_t mLocalUserPlayer = 0;
     cWorldPhysics* mWorldPhysics = nullptr;

@@ -337,6 +337,12 @@ void cEnvironmentManager::DestroyPreloadedProps() {
 cDynamicProp* cEnvironmentManager::HandleItemCreationRequestEx(const cPropCreationRequestBroadcastEvent& request) {
     const cPropCreationParams& params = request.mParams;
     const int32_t owner = (params.mInstanceId >> 13) & 0x7;
+    // The id may come from a peer: one whose owner no machine can be is refused before it is claimed.
+    if (owner > PROP_SHARED_OWNER) {
+        dbLog("HandleItemCreationRequestEx: instance id 0x%x names no owner; the prop is not made\n",
+              static_cast<uint32_t>(params.mInstanceId));
+        return nullptr;
+    }
     const int32_t id = AllocateInstanceId(owner, params.mInstanceId & 0x1FFF);
     if (GetPropByInstanceId(id) != nullptr) {
         DesyncAssert("HandleItemCreationRequestEx - prop w/ this ID already exists?!", "environmentmanager", __LINE__);

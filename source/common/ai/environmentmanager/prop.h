@@ -6,12 +6,19 @@
 
 #include "library/renderlib/common/model.h"
 #include "library/systemlib/common/math.h"
+#include "library/systemlib/common/stringname.h"
+#include "library/systemlib/common/timer.h"
+#include "source/common/ai/environmentmanager/propflags.h"
 
 class cLevel;
+class cScene;
+class cPhysicsObject;
+struct tCollisionDefinition;
+struct tCollisionDescription;
 
 // The prop's instance record, kept by the prop's owner and handed to the prop.
 struct tPropTransform {
-    COORD3 mPosition;
+    COORD3 mPosition{0.0f, 0.0f, 0.0f};
     QUAT mRotation;
     int32_t mReserved = 0;
     uint32_t mFlag = 0;
@@ -22,29 +29,194 @@ struct tPropTransform {
     float mVisibleDistance = 0.0f;
 };
 
-class cProp {
-public:
-    static constexpr uint32_t FLAG_INSTANCED_MODEL = 0x20000000;     // mFlag: the instance is a cInstModel
-    static constexpr uint32_t FLAG2_INSTANTIATED = 0x4;              // mFlag2: mModelInstance exists
-    static constexpr uint32_t FLAG2_INSTANCE_RENDER_TYPE = 0x40000;  // mFlag2: drawn by its model type's list
+// The longer record of a dynamic prop. A reset gives back exactly the initial values.
+struct tDynamicPropTransform : tPropTransform {
+    static constexpr float MIN_BOUNDING_RADIUS = 0.2f;
+    float mBoundingRadius = MIN_BOUNDING_RADIUS;
+    float mStreamingRadius = -1.0f;  // the default radius
+    uint32_t mFlag3 = tPropFlags::FLAG3_INITIAL;
+    int32_t Reset() {
+        *this = tDynamicPropTransform{};
+        return -1;
+    }
+};
 
-    explicit cProp(tPropTransform* transform) : mTransform(transform) {}
-    virtual ~cProp() = default;
+// The 44 locator types of a model, by number.
+#define PROP_LOCATOR_TYPES(X)                                                                                        \
+    X(INVALID)                                                                                                       \
+    X(BLOOD_EFFECT_POSITION)                                                                                         \
+    X(unused_2) X(unused_3) X(INTERACT_ICON) X(LEFTFRONTSEAT) X(RIGHTFRONTSEAT) X(LEFTBACKSEAT) X(RIGHTBACKSEAT)     \
+        X(RIGHT_HAND_HOLD_POSITION) X(LEFT_HAND_HOLD_POSITION) X(GUNNER_POSITION) X(TURRET_POSITION) X(LEFTMIDWHEEL) \
+            X(RIGHTMIDWHEEL) X(PROJECTILE_LAUNCH_POSITION) X(PARTICLE_EFFECT_POSITION) X(ENGINE_COMPARTMENT)         \
+                X(WEAPON_ATTACHMENT_POSITION) X(WEAPON_STUCK_IN_ZOMBIE_OFFSET) X(PROP_PICKUP_OFFSET)                 \
+                    X(STUCK_IN_WEAPON_OFFSET) X(TAILROTOR) X(DRIVERSEAT) X(COMBOSTATION_STAND_POS)                   \
+                        X(POWERTOOL_ANCHOR_POINT_1) X(POWERTOOL_ANCHOR_POINT_2) X(LEFT_HAND_IK_PLACEMENT)            \
+                            X(RIGHT_HAND_IK_PLACEMENT) X(FIXED_PROP_EXTERIOR_POSITION) X(SLICING_NORMAL)             \
+                                X(LEFTFRONTWHEEL_HARDPOINT) X(RIGHTFRONTWHEEL_HARDPOINT) X(LEFTBACKWHEEL_HARDPOINT)  \
+                                    X(RIGHTBACKWHEEL_HARDPOINT) X(FRONTWHEEL_HARDPOINT) X(BACKWHEEL_HARDPOINT)       \
+                                        X(DOOR_HANDLE) X(AUDIO_MININGCART) X(HEADWEAR_POSITION) X(LEFT_FOOT)         \
+                                            X(RIGHT_FOOT) X(COLLISION_DETECTION_START) X(COLLISION_DETECTION_END)
+enum eLocatorType : int32_t {
+#define PROP_LOCATOR_ENUM(name) LOCATORTYPE_##name,
+    PROP_LOCATOR_TYPES(PROP_LOCATOR_ENUM)
+#undef PROP_LOCATOR_ENUM
+        NUM_LOCATOR_TYPES
+};
+// "LOCATORTYPE_..." for a type, null outside 0..43.
+const char* GetLocatorTypeName(int32_t type);
+// The type a text names; an empty text, "LOCATORTYPE_INVALID" or an unknown name give 0.
+int32_t GetLocatorTypeFromName(const char* text);
+
+// The clocks a prop reads. The game's are the defaults; tests install their own.
+struct tPropClocks {
+    tTicks (*mWorldClock)() = nullptr;           // the level's world clock: fade stamps
+    tTicks (*mFadeReference)() = nullptr;        // the level's fade reference
+    float (*mNodeAnimationSeconds)() = nullptr;  // the main viewport's elapsed seconds
+    float (*mGameClockHours)(const cScene* scene) = nullptr;
+};
+// Null restores the game's clocks.
+void SetPropClocks(const tPropClocks* clocks);
+const tPropClocks& GetPropClocks();
+
+// The debug menu's switches of the prop read-out.
+struct tPropDebugDisplay {
+    bool mPropInfo = false;
+    float mPropInfoRadius = 0.0f;  // 8 when 0 or less
+};
+extern tPropDebugDisplay gPropDebugDisplay;
+
+class cProp : public tPropFlags {
+public:
+    static constexpr int32_t NUM_EFFECT_SLOTS = 4;
+    static constexpr int32_t MAX_COLLISION_DESCRIPTIONS = 64;
+    static constexpr int32_t KIND_STATIC = 1;
+    static constexpr int32_t KIND_DYNAMIC = 2;
+    static constexpr uint32_t ANY_SECOND_KEY = 0x80000001u;
+    static constexpr uint32_t ANY_NAME = 0xFFFFFFFFu;
+
+    cProp(cScene* scene, int32_t kind, tPropTransform* transform);
+    // The record alone, for props whose owner sets the scene later.
+    explicit cProp(tPropTransform* transform) : cProp(nullptr, 0, transform) {}
     cProp(const cProp&) = delete;
     cProp& operator=(const cProp&) = delete;
+
+    virtual ~cProp();
+    virtual int32_t Reset();
+    virtual cProp* AsDynamicProp() { return nullptr; }
+    virtual cProp* AsStaticProp() { return nullptr; }
+    virtual bool IsDynamic() const { return false; }
+    virtual COORD3 GetLinearVelocity() const;
+    virtual void SetLinearVelocity(const COORD3& velocity);
+    virtual void SetAngularVelocity(const COORD3& velocity);
+    virtual COORD3 GetAngularVelocity() const;
+    virtual MATRIX44* GetRenderTransformBuffer() { return nullptr; }
+    virtual int32_t GetRenderTransformCount() const { return 0; }
+    virtual void Unload(cScene* world, bool force, uint32_t flagsA, uint32_t flagsB);
+    virtual void SetDamageStyle(int32_t /*style*/) {}
+    virtual void ApplyMaterialAnimations(int32_t zone);
+    // From the current level's pools; false without a model, a level or a free pool object.
+    virtual bool Instantiate(int32_t zone);
+    virtual void Deinstantiate(cScene* scene, uint32_t flagsA, uint32_t flagsB);
+    virtual void CreatePhysics(cScene* world, const char* name, int32_t index);
+    virtual void ReleasePhysics(cScene* world, bool freeArray);
+    virtual void PostPhysicsUpdate(float /*seconds*/) {}
+    virtual MATRIX44 GetWorldMatrix() const;
+    virtual cPhysicsObject* GetPhysicsObject() const { return mPhysicsObject; }
+    virtual cPhysicsObject* GetPhysicsObjectAt(int32_t index) const;
+    virtual bool SetState(int32_t value);
+    virtual uint64_t GetHiddenMeshMask() const { return 0; }
+    virtual void StopAllEffects();
+    virtual void StopEffect(int32_t& handle, float seconds);
+    virtual int32_t GetEffectId(int32_t slot) const;
+    virtual int32_t GetEffectLocatorType(int32_t /*slot*/) const { return LOCATORTYPE_PARTICLE_EFFECT_POSITION; }
+    virtual uint32_t GetEffectLocatorName(int32_t slot) const { return static_cast<uint32_t>(slot); }
+    virtual MATRIX44 GetLocatorMatrix(int32_t locator, const MATRIX44* world, bool force);
+    // The read-out at the cursor (x, y), which it moves down.
+    virtual void DebugDraw(float cursor[2], float lineHeight);
+    virtual void HandleCommand(const char* /*text*/) {}
+    virtual bool ShouldPlayEffect(int32_t /*slot*/) const { return true; }
+    virtual int32_t* GetEffectHandle(int32_t slot);
+    virtual void UpdateEffectTransforms();
+    virtual int32_t OnTextureSetAttached(int32_t /*handle*/, uint32_t /*flags*/) { return 0; }
+    virtual void OnTextureSetDetached(int32_t /*handle*/, uint32_t /*flags*/) {}
+    virtual void PlayPartAnimation(int32_t, int32_t, int32_t, int32_t) {}
+    virtual void UpdateModelAnimation(float seconds);
+    virtual void UpdateBoundingRadius() {}
 
     // The name hash of the prop's item definition; 0 for props without one.
     virtual uint32_t GetItemNameHash() const { return 0; }
     // For a prop whose game object is a player weapon carrying another prop, that first linked prop:
     // it is the item the prop stands for. Null otherwise.
     virtual const cProp* GetCarriedItemProp() const { return nullptr; }
+    // The dynamic prop's durability for the read-out; -1 for other props.
+    virtual float GetDebugDurability() const { return -1.0f; }
+
+    int32_t SetTextureSet(int32_t handle, uint32_t flags);
+    void SetTexture(int32_t handle);
+    void SetHighlighted(bool on);
+    void Withdraw();
+    bool HasActivePhysics() const;
+    bool HasRenderModel() const;
+    const tModelLocator* FindModelNode(int32_t type, uint32_t nameHash) const;
+    MATRIX44 GetNodeMatrix(int32_t type, uint32_t nameHash, const MATRIX44* world, bool force);
+    COORD3 GetNodeWorldPosition(int32_t type, uint32_t nameHash);
+    // The node's world rotation with the matrix's rows as its columns (out[3 * row + column]); false
+    // without an instance or the node.
+    bool GetNodeWorldRotation(int32_t type, uint32_t nameHash, float out[9]);
+    // The inverse of the node's model-space matrix, turned into the holding frame for models without
+    // their axes flag: what places a held prop so that the node meets the holding bone.
+    MATRIX44 GetNodeGripMatrix(int32_t type, uint32_t nameHash);
+    void SetPosition(const COORD3& position);
+    void SetRotation(const QUAT& rotation);
+    void ApplyLinearImpulse(const COORD3& impulse);
+    void ApplyAngularImpulse(const COORD3& impulse);
+    bool PlayModelAnimation(uint32_t key, int32_t value, int32_t animation, uint32_t secondKey, bool finishFirst);
+    void ResumeModelAnimation(uint32_t key, uint32_t secondKey);
+    void UpdateNodeAnimations();
+    void SetPhysicsObjectArray(int32_t count, cPhysicsObject** array);
+    float GetFadeInFactor() const;
+    float GetFadeOutFactor() const;
+    bool IsFadeInDone() const;
+    void SetName(const char* name);
+    bool CheckFlag2(uint32_t bits) const { return mTransform && (mTransform->mFlag2 & bits) == bits; }
+    bool IsReady() const { return CheckFlag2(FLAG2_READY); }
 
     int32_t mModelHandle = -1;
     int32_t mTextureSetHandle = -1;
     int32_t mTextureHandle = -1;
     cModelInstance* mModelInstance = nullptr;
+    const tCollisionDefinition* mCollisionDef = nullptr;
+    int32_t mCollisionDefIndex = -1;
+    float mCameraDistance = 0.0f;
+    int32_t mState = 0;
+    int32_t mEffectHandles[NUM_EFFECT_SLOTS] = {-1, -1, -1, -1};
+    int32_t mLightCount = 0;
+    int32_t mLightIds[3] = {0, -1, -1};
+    int32_t mLightStamp[2] = {0, 0};
     int32_t mInstanceRenderType = -1;
+    float mFadeAlpha = 1.0f;
+    tTicks mFadeStartTicks = 0;
+    int32_t mPendingZoneState = -1;
+    float mOpacity = 2.0f;
+    cScene* mScene;
+    cStringName mName;
+    uint32_t mNameHash = 0;
+    QUAT mBaseRotation;
     tPropTransform* mTransform;
+    cPhysicsObject* mPhysicsObject = nullptr;
+    int32_t mNumPhysicsObjects = 0;
+    cPhysicsObject** mPhysicsObjects = nullptr;
+    int32_t mPropKind;
+    float mHighlightTime = 0.0f;
+    int32_t mPropDefIndex = -1;
+
+private:
+    cLevel* mInstanceLevel = nullptr;  // whose pool the instance came from
+    void ReleaseInstance();
+    const tCollisionDefinition* FindCollisionDefinition() const;
+    int32_t GatherCollisionDescriptions(tCollisionDescription* out) const;
+    cPhysicsObject* CreatePhysicsObject(uint32_t name, const tCollisionDescription& description);
+    float GetFadeSeconds() const;
 };
 
 // The model instance of a prop without FLAG_INSTANCED_MODEL, from the level's "cTransModel" pool, or

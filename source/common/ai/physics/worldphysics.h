@@ -7,6 +7,7 @@
 #include "library/physicslib/common/physicsobject.h"
 #include "library/systemlib/common/math.h"
 #include "source/common/ai/aiinterface.h"
+#include "source/common/ai/physics/physicsobjectfactory.h"
 
 // An actor's capsule in the physics world.
 class cCharacterProxy {
@@ -131,7 +132,12 @@ public:
     // Whether the actor's proxy must treat the object as solid.
     static bool ShouldActorCollideWith(cScene* scene, cGameActor* actor, cPhysicsObject* object);
 
+    cPhysicsObjectFactory* GetObjectFactory() { return &mObjectFactory; }
+
     class cWorldCollisionFilter* mCollisionFilter = nullptr;
+
+private:
+    cPhysicsObjectFactory mObjectFactory;
 };
 
 // The floor far below the world that catches whatever falls out of it; process wide.

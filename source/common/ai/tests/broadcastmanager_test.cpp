@@ -141,7 +141,7 @@ TEST_F(BroadcastManager, WithNetworkEventsOffOnlySyncPointsAndHostBootsTakeANumb
     Send(other);
     cSyncPointBroadcastEvent sync;
     Send(sync);
-    cGenericBroadcastEvent boot(BROADCAST_TYPE_HOST_BOOT);
+    cHostBootBroadcastEvent boot;
     Send(boot);
     cProbeEvent again;
     Send(again);

@@ -23,6 +23,7 @@
 #include "source/common/assets/levelnames.h"
 #include "source/common/assets/levelobjectmanagers.h"
 #include "source/common/assets/persistentfilecache.h"
+#include "source/common/assets/tests/datafolder.h"
 #include "source/common/assets/tests/testfamily.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/config.h"
@@ -70,14 +71,7 @@ protected:
         gConfig = mSavedConfig;
         cAssertRecorder::Clear();
     }
-    static void Touch(const std::string& path, const std::string& text = "\n") {
-        const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-        if (!folder.empty()) std::filesystem::create_directories(folder);
-        FILE* file = std::fopen(path.c_str(), "wb");
-        ASSERT_NE(file, nullptr);
-        std::fwrite(text.data(), 1, text.size(), file);
-        std::fclose(file);
-    }
+    static void Touch(const std::string& path, const std::string& text = "\n") { datafolder::Write(path.c_str(), text); }
     static int32_t LiveModels() { return Render().GetLiveResourceCount(eRenderResourceKind::Model); }
     // The global load with its log, over the data files written so far.
     static std::string LoadGlobalAssets(cAssetManager& assets) {

@@ -64,15 +64,29 @@ std::vector<tSent>& Sent() {
     return sent;
 }
 
-void RecordSent(cScene*, const cBroadcastEvent& event) {
+void RecordSent(cScene* scene, const cBroadcastEvent& event) {
     if (event.mBroadcastType == cSpawnNPCBroadcastEvent::TYPE) {
         const auto& spawn = static_cast<const cSpawnNPCBroadcastEvent&>(event);
-        Sent().push_back({spawn.TYPE, spawn.mName, spawn.mPosition, spawn.mBehaviour, -1, 0, 0.0f, 0, 0});
+        Sent().push_back({spawn.TYPE, spawn.mName, spawn.mPosition, spawn.mDefaultBehaviour, -1, 0, 0.0f, 0, 0});
     } else if (event.mBroadcastType == cPropCreationRequestBroadcastEvent::TYPE) {
-        const auto& prop = static_cast<const cPropCreationRequestBroadcastEvent&>(event);
+        // What every machine makes the prop from: the request rebuilt from its bytes.
+        uint8_t bytes[512] = {};
+        cPacketBuffer writer(bytes, sizeof(bytes), cPacketBuffer::MODE_BINARY);
+        const_cast<cBroadcastEvent&>(event).WriteHeader(scene, writer);
+        ASSERT_FALSE(writer.HasOverrun());
+        tBroadcastMessage envelope;
+        envelope.Init(event.mBroadcastType, BROADCAST_NORMAL, 1, 0.0f, 0.0f, 0.0f, true);
+        envelope.SetLength(writer.GetPosition());
+        alignas(BROADCAST_EVENT_ALIGNMENT) uint8_t storage[BROADCAST_EVENT_BUFFER_SIZE];
+        cBroadcastEvent* rebuilt = RebuildBroadcastEvent(scene, envelope, bytes, writer.GetPosition(), storage,
+                                                         sizeof(storage));
+        ASSERT_NE(rebuilt, nullptr);
+        const auto& prop = static_cast<const cPropCreationRequestBroadcastEvent&>(*rebuilt);
+        const uint32_t propFlags = prop.mParams.mFlags & (cBattleAssetManager::PROP_FLAG_NOT_INTERACTABLE | cBattleAssetManager::PROP_FLAG_DISPENSER);
         Sent().push_back({prop.TYPE, prop.mParams.mName.GetText(), prop.mParams.mPosition,
-                          static_cast<int32_t>(prop.mParams.mFlags), prop.mParams.mInstanceId, prop.mTextureSubType,
-                          prop.mLoadDistance, prop.mPropState, prop.mSpawnFromCategory});
+                          static_cast<int32_t>(propFlags), prop.mParams.mInstanceId, prop.mSubType,
+                          prop.mVisibleDistance, prop.mPropState, prop.mBreakableSpawnCategory});
+        DestroyBroadcastEventInPlace(rebuilt);
     }
 }
 

@@ -11,7 +11,6 @@
 
 #include "library/systemlib/common/asyncfilesystem.h"
 #include "library/systemlib/common/bigfile.h"
-#include "library/systemlib/common/bigfilewriter.h"
 #include "library/systemlib/common/datafilemanager.h"
 #include "library/systemlib/common/filesystem.h"
 #include "library/systemlib/common/thread.h"
@@ -538,22 +537,7 @@ TEST_F(ItemManagerTest, LevelManagersSkipMissingFilesSilently) {
 
 // ---- Persistent file cache ----
 
-// Writes an archive of the given entries (name, text, compression).
-struct tCacheEntry {
-    const char* mName;
-    std::string mText;
-    uint32_t mCompression;
-};
-void WriteArchive(const char* path, const std::vector<tCacheEntry>& entries) {
-    std::vector<const char*> names;
-    for (const tCacheEntry& entry : entries) names.push_back(entry.mName);
-    tBigFileConstruction* archive = BeginBigFileConstruction(path, static_cast<int32_t>(names.size()), names.data());
-    ASSERT_NE(archive, nullptr);
-    for (const tCacheEntry& entry : entries)
-        ASSERT_TRUE(AddDataToBigFile(archive, entry.mName, static_cast<int32_t>(entry.mText.size()), entry.mText.data(),
-                                     4, entry.mCompression));
-    ASSERT_TRUE(EndBigFileConstruction(archive, nullptr));
-}
+using datafolder::WriteArchive;
 
 TEST_F(ItemManagerTest, TheFileCacheGivesItsEntriesAsTerminatedTexts) {
     cPersistentFileCache cache;

@@ -14,11 +14,11 @@
 
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/asyncfilesystem.h"
-#include "library/systemlib/common/bigfilewriter.h"
 #include "library/systemlib/common/filesystem.h"
 #include "library/systemlib/common/thread.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/assets/assetclasses.h"
+#include "source/common/assets/tests/datafolder.h"
 #include "source/common/assets/tests/testfamily.h"
 
 namespace {
@@ -453,18 +453,8 @@ protected:
         ShutdownThreads();
         std::filesystem::current_path(mSavedFolder);
     }
-    using tEntries = std::vector<std::pair<std::string, std::string>>;
-    static void Write(const char* path, const tEntries& entries) {
-        std::vector<const char*> names;
-        for (const auto& entry : entries) names.push_back(entry.first.c_str());
-        tBigFileConstruction* construction =
-            BeginBigFileConstruction(path, static_cast<int32_t>(names.size()), names.data());
-        ASSERT_NE(construction, nullptr);
-        for (const auto& entry : entries)
-            ASSERT_TRUE(AddDataToBigFile(construction, entry.first.c_str(), static_cast<int32_t>(entry.second.size()),
-                                         entry.second.data(), 4, 0));
-        ASSERT_TRUE(EndBigFileConstruction(construction, nullptr));
-    }
+    using tEntries = std::vector<datafolder::tArchiveEntry>;
+    static void Write(const char* path, const tEntries& entries) { datafolder::WriteArchive(path, entries); }
     static std::string Bytes(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
     // A model of the given scene items, its header announcing `announced` of them.
     tEntries Model(const std::vector<uint32_t>& types, uint32_t announced, const char* persistentName) const {
@@ -511,6 +501,23 @@ TEST_F(SharedModelArchiveTest, AnUnusableModelBecomesTheMissingProp) {
         EXPECT_EQ(mModel.mMeshCount, 1) << path;
         EXPECT_NE(mLog.find(std::string("Couldn't load model big file (") + path + "), so using MissingProp object.\n"),
                   std::string::npos);
+    }
+}
+
+TEST_F(SharedModelArchiveTest, AModelWithoutAUsablePersistentPartIsNotUsedAndSaysSo) {
+    tEntries noPart = Model({11}, 1, "persistent.big");
+    noPart.pop_back();
+    tEntries notAnArchive = Model({11}, 1, "persistent.big");
+    notAnArchive.back().mBytes = "not an archive";
+    Write("data/models/nopart.big", noPart);
+    Write("data/models/badpart.big", notAnArchive);
+    for (const char* path : {"data/models/nopart.big", "data/models/badpart.big"}) {
+        EXPECT_FALSE(Load(path)) << path;
+        EXPECT_FALSE(mModel.mMissingProp) << path;
+        EXPECT_EQ(mModel.mMeshCount, 0) << path;
+        EXPECT_NE(mLog.find(std::string("Model big file (") + path + ") holds no usable persistent part"),
+                  std::string::npos)
+            << mLog;
     }
 }
 

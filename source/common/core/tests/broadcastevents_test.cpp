@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -610,36 +611,50 @@ TEST(BroadcastEventTable, FreshEventsHoldTheNoneValuesOfTheirFields) {
         bool (*mIsFresh)(const cFreshEvent&);
     };
     const tCase cases[] = {
+        {0, [](const cFreshEvent& e) { return e.As<cNetMessageBroadcastEvent>().mMessage == 4; }},
         {1,
          [](const cFreshEvent& e) {
              auto& event = e.As<cZombieHitActorBroadcastEvent>();
-             return event.mAttackType == 36 && !event.mZombie && !event.mActor && IsZero(event.mHitDirection);
+             return event.mAttackType == 36 && !event.mZombie && !event.mActor && event.mHitDirection == 0.0f;
          }},
         {2,
          [](const cFreshEvent& e) {
              auto& event = e.As<cPlayerEnterExitVehicleBroadcastEvent>();
-             return event.mAction == 7 && event.mSeatIndex == -1 && !event.mActor;
+             return event.mAction == 7 && event.mSeatIndex == -1 && !event.mActor && !event.mProp;
          }},
+        {4, [](const cFreshEvent& e) { return e.As<cDoorInteractionBroadcastEvent>().mNextDoorState == 13; }},
+        {5, [](const cFreshEvent& e) { return e.As<cSwapPropStateBroadcastEvent>().mState == 2; }},
         {6,
          [](const cFreshEvent& e) {
              auto& event = e.As<cPlayerAttachToObjectDataBroadcastEvent>();
              return event.mKind == 2 && event.mAction == 0 && event.mState == 0 && event.mBitfield == 1;
          }},
+        {7,
+         [](const cFreshEvent& e) {
+             auto& event = e.As<cUpdatePropAttachmentDataBroadcastEvent>();
+             return event.mBone == -1 && IsIdentity(event.mRot) && IsZero(event.mPos);
+         }},
         {11,
          [](const cFreshEvent& e) {
              auto& event = e.As<cZombieTakingDamageBroadcastEvent>();
-             return event.mPropId == -1 && event.mAnimationToPlay == -1 && event.mSlicedZombieIndex == -1 &&
+             return event.mPropID == -1 && event.mZombieAnimationToPlay == -1 &&
+                    event.mArbitrarySlicedZombieIndex == -1 && event.mWeaponActionDefIndex == 255 &&
                     IsIdentity(event.mSnapshot.mMatrix);
+         }},
+        {12,
+         [](const cFreshEvent& e) {
+             auto& event = e.As<cZombieKilledByBladcycleBroadcastEvent>();
+             return event.mPlayerIndex == -1 && event.mZombieIndex == -1;
          }},
         {13,
          [](const cFreshEvent& e) {
              auto& event = e.As<cZombieExplodeLimbsBroadcastEvent>();
-             return event.mAttackType == 36 && event.mPlayerId == 4;
+             return event.mAttackType == 36 && event.mPlayerId == 4 && !event.mFlags[0] && !event.mFlags[1];
          }},
         {14,
          [](const cFreshEvent& e) {
              auto& event = e.As<cZombieActorInteractBroadcastEvent>();
-             return event.mAction == 6 && event.mSyncBone == 2 && event.mForcedZombieState == 56;
+             return event.mAction == 6 && event.mSyncBone == 2 && event.mForceZombieState == 56;
          }},
         {15,
          [](const cFreshEvent& e) {
@@ -650,60 +665,71 @@ TEST(BroadcastEventTable, FreshEventsHoldTheNoneValuesOfTheirFields) {
          [](const cFreshEvent& e) {
              auto& event = e.As<cPropCreationRequestBroadcastEvent>();
              return event.mParams.mInstanceId == -1 && IsIdentity(event.mParams.mRotation) &&
-                    event.mParams.mName.GetLength() == 0 && event.mType == 6 && !event.mActor;
+                    event.mParams.mName.GetLength() == 0 && event.mType == 6 && !event.mActor &&
+                    event.mBreakableSpawnCategory == -1 && event.mVisibleDistance == -1.0f && event.mPropState == -1 &&
+                    event.mMirroredParentPropId == -1;
          }},
         {18,
          [](const cFreshEvent& e) {
              auto& event = e.As<cMinigameActionBroadcastEvent>();
              const auto& points = event.mPointsChange;
              return event.mAction == 7 && event.mMinigame == -1 && event.mMinigameIndexForCurrentRound == -1 &&
-                    points.mBroadcastType == 19 && points.mScoringPlayer == 4 && points.mTotalScore == -1 &&
-                    points.mPoints == -1;
+                    points.mBroadcastType == 19 && points.mPlayerThatScored == 4 && points.mTotalScore == -1 &&
+                    points.mPointsScored == -1;
          }},
         {20,
          [](const cFreshEvent& e) {
              auto* event = static_cast<cAttachPropToPlayerBroadcastEvent*>(e.Get());
              return event->mBroadcastType == 20 && event->mAttachType == -1;
          }},
+        {21, [](const cFreshEvent& e) { return e.As<cAttachZombieToMoveableBroadcastEvent>().mType == 2; }},
         {25, [](const cFreshEvent& e) { return e.As<cPropActionBroadcastEvent>().mAction == 8; }},
         {26,
          [](const cFreshEvent& e) {
              auto& event = e.As<cPropThrownBroadcastEvent>();
-             return event.mThrowerKind == 0 && IsZero(event.mPosition) && IsIdentity(event.mRotation) &&
-                    IsZero(event.mVelocity) && IsZero(event.mSpin);
+             return event.mThrower.mKind == tEventObjectRef::KIND_NONE && IsZero(event.mPosition) &&
+                    IsIdentity(event.mRotation) && IsZero(event.mVelocity) && IsZero(event.mSpin);
          }},
         {27,
          [](const cFreshEvent& e) {
              auto& event = e.As<cStaticPropDestroyedBroadcastEvent>();
-             return event.mPropId == 0 && event.mCollisionMesh == -1 && event.mRenderMesh == -1;
+             return event.mPropId == 0 && event.mColMeshIndex == -1 && event.mRenderMeshIndex == -1;
          }},
         {28,
          [](const cFreshEvent& e) {
              auto& event = e.As<cPropBreakageBroadcastEvent>();
-             const uint8_t cleared[cPropBreakageBroadcastEvent::PIECE_TABLE_SIZE] = {};
-             return event.mPieceCount == 0 && std::memcmp(event.mPieces, cleared, sizeof(cleared)) == 0;
+             return event.mNumPiecesAvailable == 0 && event.mPieces[31].mEnableMeshBits == 0;
+         }},
+        {30,
+         [](const cFreshEvent& e) {
+             auto& event = e.As<cRecycleQueueSyncBroadcastEvent>();
+             return event.mPlayerID == 4 && event.mEntryCount == 0 && event.mEntries[0] == 0xFFFF &&
+                    event.mEntries[63] == 0xFFFF;
          }},
         {31,
          [](const cFreshEvent& e) {
              auto& event = e.As<cLaunchProjectileBroadcastEvent>();
-             return event.mNewRawInstanceId == -1 && IsIdentity(event.mRotation) && IsZero(event.mVelocity);
+             return event.mNewPropRawInstanceId == -1 && IsIdentity(event.mRotation) && IsZero(event.mVelocity);
          }},
-        {32,
+        {33,
          [](const cFreshEvent& e) {
-             auto* event = static_cast<cAttachPropToPlayerBroadcastEvent*>(e.Get());
-             return event->mBroadcastType == 32 && event->mAttachType == -1;
+             auto& event = e.As<cZombieConstraintBroadcastEvent>();
+             return event.mAction == 2 && event.mBoneIndex == -1;
          }},
         {34,
          [](const cFreshEvent& e) {
              auto& event = e.As<cSpawnNPCBroadcastEvent>();
-             return event.mRawInstanceId == -1 && event.mHeading == -1.0f && !event.mGoToPointValid &&
+             return event.mRawInstanceId == -1 && event.mHeading == 0.0f && event.mCinematicSkeleton == 1 &&
+                    event.mDefaultBehaviour == -1 && event.mPlayerId == 4 && event.mDurability == -1.0f &&
                     event.mName[0] == '\0';
          }},
+        {35, [](const cFreshEvent& e) { return e.As<cDestroyNPCBroadcastEvent>().mAction == 3; }},
         {36, [](const cFreshEvent& e) { return e.As<cAttachToNPCBroadcastEvent>().mAction == 5; }},
         {37,
          [](const cFreshEvent& e) {
              auto& event = e.As<cCreateZombieBroadcastEvent>();
-             return event.mFlags == 0 && IsZero(event.mPosition) && event.mPreAttachedRawId == -1;
+             return event.mFlags == 0 && IsZero(event.mPosition) && event.mInitialState == -1 &&
+                    event.mPreAttachedItemRawInstanceId == -1;
          }},
         {38,
          [](const cFreshEvent& e) {
@@ -716,6 +742,11 @@ TEST(BroadcastEventTable, FreshEventsHoldTheNoneValuesOfTheirFields) {
              return event.mAction == 5 && event.mPlayerId == 4 && event.mOffensePlayerId == 4 &&
                     event.mDefensePlayerId == 4 && event.mWinnerPlayerId == 4 && event.mBumperInfoIndex == -1 &&
                     event.mOtherBumperInfoIndex == -1;
+         }},
+        {43,
+         [](const cFreshEvent& e) {
+             auto& event = e.As<cMinigameTankActionBroadcastEvent>();
+             return event.mAction == 3 && event.mNewTarget == -1 && event.mOldTarget == -1;
          }},
         {46,
          [](const cFreshEvent& e) {
@@ -732,14 +763,16 @@ TEST(BroadcastEventTable, FreshEventsHoldTheNoneValuesOfTheirFields) {
         {48,
          [](const cFreshEvent& e) {
              auto& event = e.As<cPlayHighLevelEffectsBroadcastEvent>();
-             return event.mPropIndex == -1 && event.mSubLocator == -1 && IsIdentity(event.mSnapshot.mMatrix);
+             return event.mPropIndex == -1 && event.mPropEffectSubLocator == -1 && event.GetZombieIndex() == -1 &&
+                    IsIdentity(event.mSnapshot.mMatrix);
          }},
         {49,
          [](const cFreshEvent& e) {
              auto& event = e.As<cPlayerPutOnClothingBroadcastEvent>();
              return event.mAction == 3 && event.mBodyPart == -1 && event.mInstanceId == -1 &&
-                    event.mOutfitName[0] == '\0';
+                    event.mClothingName[0] == '\0';
          }},
+        {50, [](const cFreshEvent& e) { return e.As<cPlayerInteractWithComboStationBroadcastEvent>().mAction == 4; }},
         {51,
          [](const cFreshEvent& e) {
              auto& event = e.As<cPlayCinematicBroadcastEvent>();
@@ -748,12 +781,18 @@ TEST(BroadcastEventTable, FreshEventsHoldTheNoneValuesOfTheirFields) {
         {52,
          [](const cFreshEvent& e) {
              auto& event = e.As<cVideoActionBroadcastEvent>();
-             return event.mAction == 0 && event.mVideoName[0] == '\0' && event.mFrontEnd;
+             return event.mAction == 0 && event.mVideoName[0] == '\0' && event.mPlayOnFrontEnd && !event.mNegotiated;
          }},
         {54,
          [](const cFreshEvent& e) {
              auto& event = e.As<cKCBroadcastEvent>();
-             return event.mAction == 2 && event.mState == -1 && event.mNextState == -1;
+             return event.mAction == 2 && event.mMiniGameState == -1 && event.mTimedMiniGameState == -1;
+         }},
+        {57, [](const cFreshEvent& e) { return e.As<cBossMinigameBroadcastEvent>().mSecondFlag; }},
+        {58,
+         [](const cFreshEvent& e) {
+             auto& event = e.As<cCreateAndThrowPropBroadcastEvent>();
+             return event.mFlags[0] && event.mFlags[1] && event.mDetonationDelay == -1.0f;
          }},
         {63, [](const cFreshEvent& e) { return e.As<cPlayerHoldZombieBroadcastEvent>().mAction == 3; }},
         {71,
@@ -761,13 +800,21 @@ TEST(BroadcastEventTable, FreshEventsHoldTheNoneValuesOfTheirFields) {
              auto* event = static_cast<cActorBroadcastEvent*>(e.Get());
              return event->mBroadcastType == 71 && !event->mActor;
          }},
+        {72, [](const cFreshEvent& e) { return e.As<cActorScriptInfoBroadcastEvent>().mAnimState == 891; }},
+        {78, [](const cFreshEvent& e) { return e.As<cActorActorCollisionGroupBroadcastEvent>().mDuration == -1.0f; }},
         {82, [](const cFreshEvent& e) { return e.As<cZombieInteractWithObjectBroadcastEvent>().mAction == 2; }},
+        {83,
+         [](const cFreshEvent& e) {
+             auto& event = e.As<cBossBattleActionBroadcastEvent>();
+             return event.mAction == 12 && event.mBattleType == -1 && event.mMessageType == -1;
+         }},
         {87, [](const cFreshEvent& e) { return e.As<cMicroGameActivateBroadcastEvent>().mActivate; }},
+        {92, [](const cFreshEvent& e) { return e.As<cSlotMachineHugeVideoPokerBroadcastEvent>().mCommand == 5; }},
         {96, [](const cFreshEvent& e) { return e.As<cPropEngagmentBroadcastEvent>().mAction == 2; }},
         {97,
          [](const cFreshEvent& e) {
              auto& event = e.As<cBulletHitDynamicPropBroadcastEvent>();
-             return event.mZoneId == -1 && event.mMaterial == -1 && IsZero(event.mNormal);
+             return event.mZoneId == -1 && event.mMaterial == -1 && IsZero(event.mHitNormal);
          }},
         {99,
          [](const cFreshEvent& e) {
@@ -777,15 +824,16 @@ TEST(BroadcastEventTable, FreshEventsHoldTheNoneValuesOfTheirFields) {
         {100,
          [](const cFreshEvent& e) {
              auto& event = e.As<cPokerActionBroadcastEvent>();
-             const uint8_t* cards = &event.mDealCards[0][0];
-             bool cleared = true;
-             for (size_t i = 0; i < sizeof(event.mDealCards); ++i) cleared = cleared && cards[i] == 0;
-             for (uint8_t byte : event.mTurnCards) cleared = cleared && byte == 0;
-             for (uint8_t byte : event.mRiverCards) cleared = cleared && byte == 0;
-             for (const auto& card : event.mFlopCards)
-                 for (uint8_t byte : card) cleared = cleared && byte == 0;
+             bool cleared = event.mTurnCard.mWords[0] == 0 && event.mRiverCard.mWords[1] == 0;
+             for (const auto& card : event.mDealCards) cleared = cleared && card.mWords[0] == 0 && card.mWords[1] == 0;
              return event.mAction == 24 && event.mAnimationState == 891 && event.mSeatIndex == -1 &&
                     event.mSeat == -1 && cleared;
+         }},
+        {104, [](const cFreshEvent& e) { return e.As<cGrellPosedZombieBroadcastEvent>().mPosedIndex == -1; }},
+        {106,
+         [](const cFreshEvent& e) {
+             auto& event = e.As<cZombieHealthChangeBroadcastEvent>();
+             return event.mAttackType == 36 && event.mPropID == -1;
          }},
         {108,
          [](const cFreshEvent& e) {
@@ -794,13 +842,19 @@ TEST(BroadcastEventTable, FreshEventsHoldTheNoneValuesOfTheirFields) {
          }},
         {109, [](const cFreshEvent& e) { return e.As<cMissionManageBroadcastEvent>().mAction == 2; }},
         {110, [](const cFreshEvent& e) { return e.As<cMissionActionExecuteBroadcastEvent>().mPlayerId == 4; }},
+        {115,
+         [](const cFreshEvent& e) {
+             auto& event = e.As<cPropWeaponAnimBankLoadBroadcastEvent>();
+             return event.mAction == 1 && event.mPlayerId == 4 && event.mSlotId == -1;
+         }},
         {116, [](const cFreshEvent& e) { return e.As<cTriggerVolumeActionBroadcastEvent>().mAction == 2; }},
         {118, [](const cFreshEvent& e) { return e.As<cZombieSpawnAttachedToPropBroadcastEvent>().mAction == 2; }},
         {119, [](const cFreshEvent& e) { return e.As<cSetNPCLogicBroadcastEvent>().mAction == -1; }},
+        {121, [](const cFreshEvent& e) { return e.As<cHostBootBroadcastEvent>().mLogoutReason == 15; }},
         {122,
          [](const cFreshEvent& e) {
              auto& event = e.As<cQuitOnlineBroadcastEvent>();
-             return event.mLogoutReason == 15 && event.mFlag;
+             return event.mLogoutReason == 15 && event.mDeferred;
          }},
         {123, [](const cFreshEvent& e) { return e.As<cPlayerAttachmentToVehicleBroadcastEvent>().mSeatIndex == 0; }},
         {131,
@@ -812,7 +866,7 @@ TEST(BroadcastEventTable, FreshEventsHoldTheNoneValuesOfTheirFields) {
          [](const cFreshEvent& e) {
              auto& event = e.As<cNegotiateOperationBroadcastEvent>();
              return event.mAction == 7 && event.mOpType == 10 && event.mPlayerId == 4 && event.mTutorialType == -1 &&
-                    event.mStringId == 0 && event.mTimer == -1.0f && event.mLevel == 83 &&
+                    event.mStringId == 0 && event.mTimer == -1.0f && event.mLevel == -1 &&
                     event.mSpawnPoint[0] == '\0' && !event.mTriggerVolume;
          }},
         {133,
@@ -823,19 +877,23 @@ TEST(BroadcastEventTable, FreshEventsHoldTheNoneValuesOfTheirFields) {
         {134,
          [](const cFreshEvent& e) {
              auto& event = e.As<cEnemyTargetChangeBroadcastEvent>();
-             return event.mNewTarget.mKind == tEventObjectRef::KIND_NONE && IsZero(event.mLastKnownPosition);
+             return !event.mNewTarget.mZombie && !event.mNewTarget.mActor &&
+                    IsZero(event.mNewTarget.mLastKnownPosition);
          }},
+        {138, [](const cFreshEvent& e) { return e.As<cAutoVardoPropSyncCheckBroadcastEvent>().mSyncSuccesful; }},
         {147,
          [](const cFreshEvent& e) {
              auto& event = e.As<cComboGarageInteractionBroadcastEvent>();
-             return event.mType == 0 && event.mTextureSubType == 0 && event.mAnimationState == 62;
+             return event.mType == 0 && event.mTextureSubType == 0 && event.mAnimState == 62;
          }},
+        {149, [](const cFreshEvent& e) { return e.As<cGunshipDestroyGeoBroadcastEvent>().mAction == 3; }},
         {151,
          [](const cFreshEvent& e) {
              auto* event = static_cast<cDynamicPropBroadcastEvent*>(e.Get());
              return event->mBroadcastType == 151 && !event->mProp;
          }},
-        {155, [](const cFreshEvent& e) { return !e.As<cPostWatchMovieInTheatreBroadcastEvent>().mWatchedCompletely; }},
+        {155,
+         [](const cFreshEvent& e) { return !e.As<cPostWatchMovieInTheatreBroadcastEvent>().mWatchedMovieCompletely; }},
         {156,
          [](const cFreshEvent& e) {
              auto& event = e.As<cQueenBeeBehaviourChangeBroadcastEvent>();
@@ -877,7 +935,7 @@ TEST(BroadcastEventTable, ArgumentConstructorsTakeTheirPayloadAndKeepTheFreshHea
     EXPECT_FALSE(attach.mUseExistingProp);
 
     cSpawnNPCBroadcastEvent spawn(1, 2, 3, "a_name_of_more_than_thirty_two_characters", 5, 0.5f);
-    EXPECT_STREQ(spawn.mName, "a_name_of_more_than_thirty_two_c");  // 32 characters kept
+    EXPECT_STREQ(spawn.mName, "a_name_of_more_than_thirty_two_");  // the field's 31 characters kept
     EXPECT_EQ(spawn.mHeading, -1.0f);
     EXPECT_EQ(spawn.mRawInstanceId, -1);
 
@@ -890,7 +948,7 @@ TEST(BroadcastEventTable, ArgumentConstructorsTakeTheirPayloadAndKeepTheFreshHea
                                    static_cast<cBroadcastEvent*>(&clearHit)}) {
         EXPECT_EQ(event->mRoutingMode, BROADCAST_NORMAL) << event->mBroadcastType;
     }
-    EXPECT_EQ(audio.mKind, 2);
+    EXPECT_EQ(audio.mAudioOnVardoType, 2);
     EXPECT_EQ(clearHit.mActor, actor);
 }
 
@@ -916,7 +974,8 @@ TEST(BroadcastEventTable, BulkEventsEmbedTheirRecordsAndReadNoMoreThanTheirTable
     uint8_t bytes[256] = {};
     cPacketBuffer writer(bytes, 256, cPacketBuffer::MODE_BINARY);
     bulk.WriteHeader(nullptr, writer);
-    EXPECT_EQ(Bytes(bytes, writer.GetPosition()), (std::vector<uint8_t>{0x00, 50}));
+    ASSERT_EQ(writer.GetPosition(), 2 + 50 * 4);  // each record one 32-bit word
+    EXPECT_EQ(Bytes(bytes, 6), (std::vector<uint8_t>{0x00, 50, 0x00, 0x02, 0x7F, 0xFC}));  // player 4, no zombie
 
     struct tCase {
         int32_t mType;
@@ -927,12 +986,18 @@ TEST(BroadcastEventTable, BulkEventsEmbedTheirRecordsAndReadNoMoreThanTheirTable
         {39, 0, true}, {39, 50, true}, {39, 51, false}, {39, 255, false}, {111, 25, true}, {111, 26, false},
     };
     for (const tCase& entry : cases) {
-        const uint8_t unit[2] = {0x41, entry.mCount};
+        // The records follow the count: four bytes a zombie, nine a mission action (all zero).
+        const int32_t recordSize = entry.mType == 39 ? 4 : 9;
+        const int32_t length = std::min(2 + entry.mCount * recordSize, MAX_BROADCAST_EVENT_BYTES);
+        std::vector<uint8_t> unit(static_cast<size_t>(length), 0);
+        unit[0] = 0x41;
+        unit[1] = entry.mCount;
         tBroadcastMessage envelope;
         envelope.Init(entry.mType, BROADCAST_NORMAL, 1, 0.0f, 0.0f, 0.0f, true);
-        envelope.SetLength(2);
+        envelope.SetLength(length);
         alignas(BROADCAST_EVENT_ALIGNMENT) uint8_t storage[BROADCAST_EVENT_BUFFER_SIZE];
-        cBroadcastEvent* event = RebuildBroadcastEvent(nullptr, envelope, unit, 2, storage, sizeof(storage));
+        cBroadcastEvent* event =
+            RebuildBroadcastEvent(nullptr, envelope, unit.data(), length, storage, sizeof(storage));
         EXPECT_EQ(event != nullptr, entry.mAccepted) << entry.mType << " " << int(entry.mCount);
         DestroyBroadcastEventInPlace(event);
     }

@@ -278,6 +278,14 @@ TEST_F(cPoolTest, ItemCreationClaimsTheRequestsIdAndRefusesATakenOne) {
     EXPECT_EQ(mManager.HandleItemCreationRequestEx(request), nullptr);
     EXPECT_STREQ(GetLastDesyncText(), "HandleItemCreationRequestEx - prop w/ this ID already exists?!");
     EXPECT_GT(GetDesyncReportCount(), desyncs);
+    // An owner above the shared one names no machine: refused with a log line, nothing asserted.
+    testsupport::cAssertRecorder::Clear();
+    request.mParams.mInstanceId = (5 << 13) | 7;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(mManager.HandleItemCreationRequestEx(request), nullptr);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("instance id 0xa007 names no owner"), std::string::npos);
+    EXPECT_EQ(testsupport::cAssertRecorder::Count(), 0u);
+    EXPECT_EQ(mManager.GetNumDispensedItems(), 1);
 }
 
 TEST_F(cPoolTest, BannedClassesRemoveNewPropsOfTheActivePlayerUnlessTheCheckIsOff) {
