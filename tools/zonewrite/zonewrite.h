@@ -53,7 +53,7 @@ struct tZone {
     bool mHasCollision = true;
     bool mOldPersistentName = false;  // "persistant.big"
     std::vector<tCollisionListEntry> mCollision;
-    int32_t mCommonTextureParts = 0;  // "COMMON_TEXTURE.tex", "COMMON_TEXTURE1.tex", ...
+    int32_t mCommonTextureParts = 0;    // "COMMON_TEXTURE.tex", "COMMON_TEXTURE1.tex", ...
     std::vector<tEntry> mExtraEntries;  // more entries of the zone archive (model files)
 };
 

@@ -77,7 +77,8 @@ bool cZone::Load(int32_t zoneId, cZoneServices* services, cBigFile& organisation
     mGroupStates = new tZoneGroupState[groups > 0 ? groups : 1];
     for (int32_t g = 0; g < groups; ++g)
         mGroupStates[g].mOctreeHandle = services->AddOctreeEntry(
-            ZONE_OCTREE_GROUP, 1, MakeGlobalObjectId(GLOBALOBJTYPE_INSTANCEGROUP, level, zoneId, static_cast<uint32_t>(g)),
+            ZONE_OCTREE_GROUP, 1,
+            MakeGlobalObjectId(GLOBALOBJTYPE_INSTANCEGROUP, level, zoneId, static_cast<uint32_t>(g)),
             reinterpret_cast<const float(&)[6]>(mContents.mGroups[g].mBox));
 
     const int32_t occluders = mContents.mOccluders.mCount;
@@ -94,7 +95,8 @@ bool cZone::Load(int32_t zoneId, cZoneServices* services, cBigFile& organisation
         probe.mLightIndex = services->AddProbe(probe.mCoefficients, probe.mPosition);
         float box[6];
         BoxAround(probe.mPosition, ZONE_PROBE_HALF_SIZE, box);
-        mProbeHandles[p] = services->AddOctreeEntry(ZONE_OCTREE_PROBE, 4, static_cast<uint32_t>(probe.mLightIndex), box);
+        mProbeHandles[p] =
+            services->AddOctreeEntry(ZONE_OCTREE_PROBE, 4, static_cast<uint32_t>(probe.mLightIndex), box);
     }
 
     if (mContents.mVolumes.mCount > 0) {
@@ -283,13 +285,15 @@ void cZone::Unload(bool* lightingRemoved) {
     }
     if (mGeometry.mCollisionMeshes > 0) mServices->RemoveStaticProp(mZoneId, -1);
     for (int32_t g = 0; g < mContents.mGroups.mCount; ++g)
-        mServices->RemoveOctreeEntry(mGroupStates[g].mOctreeHandle, ZONE_OCTREE_GROUP,
-                                     MakeGlobalObjectId(GLOBALOBJTYPE_INSTANCEGROUP, level, mZoneId, static_cast<uint32_t>(g)));
+        mServices->RemoveOctreeEntry(
+            mGroupStates[g].mOctreeHandle, ZONE_OCTREE_GROUP,
+            MakeGlobalObjectId(GLOBALOBJTYPE_INSTANCEGROUP, level, mZoneId, static_cast<uint32_t>(g)));
     mSuppressEvents = suppressed;
     mServices->OnInstanceStreamedOut(-1, -1);
     for (int32_t o = 0; o < mContents.mOccluders.mCount; ++o)
-        mServices->RemoveOctreeEntry(mOccluderHandles[o], ZONE_OCTREE_OCCLUDER,
-                                     MakeGlobalObjectId(GLOBALOBJTYPE_OCCLUDER, level, mZoneId, static_cast<uint32_t>(o)));
+        mServices->RemoveOctreeEntry(
+            mOccluderHandles[o], ZONE_OCTREE_OCCLUDER,
+            MakeGlobalObjectId(GLOBALOBJTYPE_OCCLUDER, level, mZoneId, static_cast<uint32_t>(o)));
     if (mContents.mProbes.mCount > 0) {
         if (lightingRemoved != nullptr) *lightingRemoved = true;
         for (int32_t p = 0; p < mContents.mProbes.mCount; ++p) {

@@ -334,8 +334,8 @@ bool ReadZoneOrganisation(cBigFile& organisation, tZoneOrganisation* out) {
     if (ok) {
         cEntryBytes probes(organisation, "_SHPROBEARRAY_");
         const int32_t count = static_cast<int32_t>(probes.Size() / ZONE_PROBE_RECORD_SIZE);
-        if (count > 0) ok = ReadArray(organisation, "_SHPROBEARRAY_", count, ZONE_PROBE_RECORD_SIZE, &out->mProbes,
-                                      ReadProbe);
+        if (count > 0)
+            ok = ReadArray(organisation, "_SHPROBEARRAY_", count, ZONE_PROBE_RECORD_SIZE, &out->mProbes, ReadProbe);
     }
     if (ok && (out->mInstances.mCount > ZONE_MAX_INSTANCES || out->mGroups.mCount > ZONE_MAX_INSTANCES ||
                out->mOccluders.mCount > ZONE_MAX_INSTANCES || out->mDynamicInstances.mCount > ZONE_MAX_INSTANCES))
@@ -374,8 +374,7 @@ bool FindCollisionGroupKey(const tModelInstanceRecord& record, const tZoneArray<
     return false;
 }
 
-eZoneModelSource GetZoneModelFileNames(const tModelInstanceRecord& record, char* model, char* texture,
-                                       int32_t size) {
+eZoneModelSource GetZoneModelFileNames(const tModelInstanceRecord& record, char* model, char* texture, int32_t size) {
     const char* name = record.mModelName;
     const char* folder = nullptr;
     if (name[0] == '#') {

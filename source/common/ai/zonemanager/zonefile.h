@@ -213,8 +213,7 @@ enum eZoneModelSource : int32_t {
 // "data/models/interactables/", flag bit 0 in "data/models/environment/props/", else the zone
 // archive's entries "N.big" and "N.tex". ZONE_MODEL_INVALID for a name that is empty, a "#" name
 // shorter than four characters or of an unknown folder, or one that is not bare.
-eZoneModelSource GetZoneModelFileNames(const tModelInstanceRecord& record, char* model, char* texture,
-                                       int32_t size);
+eZoneModelSource GetZoneModelFileNames(const tModelInstanceRecord& record, char* model, char* texture, int32_t size);
 
 // A name that becomes one part of a path: not empty, no folder separators, no "..", no drive colon.
 bool IsBareZoneName(const char* name);

@@ -72,8 +72,8 @@ void cZoneServices::StartZoneFileRead(cZoneManager& manager, tZoneFileCallback* 
     manager.OnZoneFileLoaded(callback, data, data != nullptr ? stored.mStoredSize : 0);
 }
 
-void cZoneServices::RequestCommonTexturePart(cZoneManager& manager, tZoneFileCallback* callback,
-                                             cBigFile& zoneArchive, const char* entryName, uint32_t) {
+void cZoneServices::RequestCommonTexturePart(cZoneManager& manager, tZoneFileCallback* callback, cBigFile& zoneArchive,
+                                             const char* entryName, uint32_t) {
     int32_t entry = -1;
     if (!zoneArchive.FindFile(entryName, &entry)) entry = -1;
     StartZoneFileRead(manager, callback, zoneArchive, entry);
@@ -304,7 +304,8 @@ void cZoneManager::LoadZoneOrganisation(int32_t zone) {
     if (!slot.mZoneArchive.LoadHeader(path, MAP_MISC, mHeap, MEM_PERM)) return FailZone(zone, "no zone archive");
     uint32_t size = 0;
     void* organisation = ReadZoneEntry(slot, "ZONE_ORGANIZATION.big", &size);
-    if (organisation == nullptr || !slot.mOrganisation.SetBuffer("ZONE_ORGANIZATION.big", organisation, size, true, true))
+    if (organisation == nullptr ||
+        !slot.mOrganisation.SetBuffer("ZONE_ORGANIZATION.big", organisation, size, true, true))
         return FailZone(zone, "no organisation archive");
     int32_t texture = -1;
     tBigFileEntry entry;
@@ -392,8 +393,8 @@ void cZoneManager::RequestCommonTexturePart(const char* name, bool sync, int32_t
     callback->mGeneration = slot.mGeneration;
     callback->mBufferSize = 0;
     ++mRequestsInFlight;
-    const uint32_t id = MakeGlobalObjectId(GLOBALOBJTYPE_ZONEPIECE, mServices->GetLevelId(), static_cast<uint32_t>(zone),
-                                           static_cast<uint32_t>(part));
+    const uint32_t id = MakeGlobalObjectId(GLOBALOBJTYPE_ZONEPIECE, mServices->GetLevelId(),
+                                           static_cast<uint32_t>(zone), static_cast<uint32_t>(part));
     mServices->RequestCommonTexturePart(*this, callback, slot.mZoneArchive, name, id);
 }
 

@@ -161,12 +161,16 @@ TEST(ZoneFile, MalformedOrganisationsAreRefusedWhole) {
     };
     const auto bytesOf = [](std::vector<tEntry>& e, const char* name) { return &FindEntry(e, name)->mBytes; };
     const tCase cases[] = {
-        {"negative count", nullptr, [&](std::vector<tEntry>& e) { SetWord(*bytesOf(e, "NumLightObjects"), 0, 0xFFFFFFFFu); }},
-        {"count beyond its array", nullptr, [&](std::vector<tEntry>& e) { SetWord(*bytesOf(e, "NumModelInstance"), 0, 3); }},
+        {"negative count", nullptr,
+         [&](std::vector<tEntry>& e) { SetWord(*bytesOf(e, "NumLightObjects"), 0, 0xFFFFFFFFu); }},
+        {"count beyond its array", nullptr,
+         [&](std::vector<tEntry>& e) { SetWord(*bytesOf(e, "NumModelInstance"), 0, 3); }},
         {"huge count", nullptr, [&](std::vector<tEntry>& e) { SetWord(*bytesOf(e, "NumOccluder"), 0, 0x7FFFFFFFu); }},
         {"short count entry", nullptr, [&](std::vector<tEntry>& e) { bytesOf(e, "NumModelInstGroups")->resize(2); }},
-        {"unterminated instance name", nullptr, [&](std::vector<tEntry>& e) { std::memset(bytesOf(e, "ModelInstanceArray")->data(), 'a', 32); }},
-        {"unterminated light name", nullptr, [&](std::vector<tEntry>& e) { std::memset(bytesOf(e, "LightObjects")->data(), 'a', 32); }},
+        {"unterminated instance name", nullptr,
+         [&](std::vector<tEntry>& e) { std::memset(bytesOf(e, "ModelInstanceArray")->data(), 'a', 32); }},
+        {"unterminated light name", nullptr,
+         [&](std::vector<tEntry>& e) { std::memset(bytesOf(e, "LightObjects")->data(), 'a', 32); }},
         {"17 group members", [](zonewrite::tZone& z) { z.mGroups[0].mMemberCount = 17; }, nullptr},
         {"group member outside", [](zonewrite::tZone& z) { z.mGroups[0].mMembers[0] = 2; }, nullptr},
         {"negative group member", [](zonewrite::tZone& z) { z.mGroups[0].mMembers[0] = -5; }, nullptr},
@@ -219,7 +223,8 @@ TEST(ZoneFile, ModelFileNamesFollowTheFolderRules) {
     };
     const tCase cases[] = {
         {"#w?pistol", 0, ZONE_MODEL_FILE, "data/models/weapons/pistol.big", "data/models/weapons/pistol.tex"},
-        {"#i_vending", 1, ZONE_MODEL_FILE, "data/models/interactables/vending.big", "data/models/interactables/vending.tex"},
+        {"#i_vending", 1, ZONE_MODEL_FILE, "data/models/interactables/vending.big",
+         "data/models/interactables/vending.tex"},
         {"barrel", ZONE_INSTANCE_PROP_MODEL, ZONE_MODEL_FILE, "data/models/environment/props/barrel.big",
          "data/models/environment/props/barrel.tex"},
         {"wall_a", 0, ZONE_MODEL_ZONE_ENTRY, "wall_a.big", "wall_a.tex"},
@@ -249,7 +254,8 @@ TEST(ZoneFile, CollisionListComesFromEitherPersistentNameAndGivesGroupKeys) {
         tBytes persistent;
         tBytes merged;
         ASSERT_TRUE(zonewrite::MakeArchiveImage(zonewrite::CollisionEntries(zone), &persistent));
-        ASSERT_TRUE(zonewrite::MakeArchiveImage({{oldName ? "persistant.big" : "persistent.big", persistent}}, &merged));
+        ASSERT_TRUE(
+            zonewrite::MakeArchiveImage({{oldName ? "persistant.big" : "persistent.big", persistent}}, &merged));
         cBigFile archive;
         ASSERT_TRUE(archive.SetBuffer("MERGED_COLLISION.big", merged.data(), merged.size(), false, true));
         tZoneArray<tCollisionListEntry> list;

@@ -109,7 +109,9 @@ public:
     void AddToCrowdSprites(int32_t, int32_t index) override { mCrowd.push_back(index); }
     void EnableScreen(int32_t, int32_t index) override { mScreens.push_back(index); }
     bool IsLoadEverything() override { return mLoadEverything; }
-    float StreamingScore(const tModelInstanceRecord& record) override { return record.mPosition[0] < 10.0f ? 1.0f : 0.0f; }
+    float StreamingScore(const tModelInstanceRecord& record) override {
+        return record.mPosition[0] < 10.0f ? 1.0f : 0.0f;
+    }
     bool HasItem(const char* name) override { return std::string(name) != "unknown_item"; }
     void MakeDefaultItem(const char* name, const char* model) override {
         mDefaultItems.push_back(std::string(name) + ":" + model);
@@ -202,9 +204,9 @@ TEST_F(ZoneManagerTest, ZoneListGivesTheWorldBoxAndRefusesMalformedLists) {
     // 33 zones, a list shorter than its count, and no file at all: no zones, an empty box.
     std::vector<tZoneRecord> many(33, zonewrite::MakeZoneRecord("lvl/z0", 1));
     ASSERT_TRUE(zonewrite::WriteZoneList(mFolder.Path() + "/data/models/environment/lvl/many.big", many));
-    ASSERT_TRUE(zonewrite::WriteArchive(mFolder.Path() + "/data/models/environment/lvl/short.big",
-                                        {{"NumZones", zonewrite::CountBytes(2)},
-                                         {"ZoneList", zonewrite::ZoneRecordBytes(many[0])}}));
+    ASSERT_TRUE(zonewrite::WriteArchive(
+        mFolder.Path() + "/data/models/environment/lvl/short.big",
+        {{"NumZones", zonewrite::CountBytes(2)}, {"ZoneList", zonewrite::ZoneRecordBytes(many[0])}}));
     for (const char* file : {"lvl/many.big", "lvl/short.big", "lvl/missing.big", ""}) {
         EXPECT_FALSE(mManager.LoadZoneList(file, box)) << file;
         EXPECT_EQ(mManager.GetNumZones(), 0) << file;
@@ -361,7 +363,7 @@ TEST_F(ZoneManagerTest, StaleCompletionsTouchNoSlot) {
     mManager.Update(0x1u, false);  // zone 1 unloaded
     EXPECT_EQ(mManager.GetZone(1), nullptr);
     EXPECT_TRUE(mManager.IsLoadingZones());  // its callback is still out
-    mManager.Update(0x3u, false);  // zone 1 again
+    mManager.Update(0x3u, false);            // zone 1 again
     ASSERT_EQ(mServices.mHeld.size(), 3u);
     const size_t texturesBefore = mServices.mTextureSets.size();
     mServices.Deliver(0, true);  // the first load's part arrives late
@@ -405,8 +407,8 @@ TEST_F(ZoneManagerTest, CollisionMeshesGoToTheirInstancesAndTheGeometryObject) {
     zone.mInstances.push_back(fixed);
     zone.mInstances.push_back(partner);
     for (int i = 0; i < 34; ++i)
-        zone.mCollision.push_back(zonewrite::MakeCollisionEntry(("p" + std::to_string(i)).c_str(),
-                                                                 i == 0 ? "pillar" : nullptr, 9));
+        zone.mCollision.push_back(
+            zonewrite::MakeCollisionEntry(("p" + std::to_string(i)).c_str(), i == 0 ? "pillar" : nullptr, 9));
     WriteLevel({zone});
     mManager.Update(0x1u, true);
     cZone* loaded = mManager.GetZone(0);
