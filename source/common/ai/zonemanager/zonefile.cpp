@@ -292,8 +292,10 @@ bool ReadZoneList(cBigFile& archive, tZoneArray<tZoneRecord>* zones) {
     if (!found) return Refuse("no zone count", "NumZones");
     if (count > ZONE_MAX_ZONES) return Refuse("more than 32 zones", "NumZones");
     if (count == 0) return true;
-    cEntryBytes bytes(archive, "ZoneList");
-    if (static_cast<uint64_t>(count) * ZONE_RECORD_SIZE > bytes.Size())
+    // Unlike the zone's own lists, a missing or short zone list is no list at all.
+    int32_t index = -1;
+    const uint64_t size = archive.FindFile("ZoneList", &index) ? archive.GetFileInfo(index).mUncompressedSize : 0;
+    if (static_cast<uint64_t>(count) * ZONE_RECORD_SIZE > size)
         return Refuse("zone list shorter than its count", "ZoneList");
     return ReadArray(archive, "ZoneList", count, ZONE_RECORD_SIZE, zones, ReadZoneRecord);
 }
