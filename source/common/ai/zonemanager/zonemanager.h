@@ -52,7 +52,6 @@ public:
     void SetServices(cZoneServices* services) { mServices = services != nullptr ? services : &mNoServices; }
     // The folder the "data/..." names are found under (empty: the working folder).
     void SetDataRoot(const char* root);
-    void SetAsyncFileHandles(bool on) { mAsyncFileHandles = on; }
     // The heap zone files are read into (the level's streaming heap).
     void SetHeap(int32_t heap) { mHeap = heap; }
 
@@ -174,7 +173,6 @@ private:
     tZoneLoadInfo mZoneLoadInfoArray[ZONE_MAX_ZONES];
     int32_t mLoadInfoCount = 0;
     int32_t mRequestsInFlight = 0;
-    bool mAsyncFileHandles = true;
     int32_t mHeap = 0;
     uint32_t mNextGeneration = 0;
     uint32_t mPreviousMask = 0;
