@@ -310,12 +310,7 @@ void cFlow::LoadFrontEndPack(const char* name) {
 }
 
 int32_t FindLevelByNameHash(uint32_t nameHash) {
-    static uint32_t hashes[LEVEL_COUNT] = {};
-    static bool hashed = false;
-    if (!hashed) {
-        for (int32_t id = 0; id < LEVEL_COUNT; ++id) hashes[id] = HashName(GetLevelName(id));
-        hashed = true;
-    }
+    const uint32_t* hashes = GetLevelNameHashes();
     for (int32_t id = 0; id < LEVEL_COUNT; ++id)
         if (hashes[id] == nameHash) return id;
     return -1;
@@ -324,7 +319,7 @@ int32_t FindLevelByNameHash(uint32_t nameHash) {
 int32_t ChooseMainMenuLevel() {
     if (gConfig.CharacterPreviewMode) return LEVEL_X_METRICS_BOX;
     if (gConfig.main_menu_level[0] != '\0') {
-        const int32_t level = FindLevelByNameHash(HashName(gConfig.main_menu_level));
+        const int32_t level = FindLevelByNameHash(HashTextCrc(gConfig.main_menu_level));
         if (level >= 0) return level;
     }
     return LEVEL_MAIN_MENU;
