@@ -1,5 +1,7 @@
 // The AI manager's effect services: the ways game code starts, moves and stops particle effects
 // through the effect spawner and the particle manager it runs on.
+#include <cstring>
+
 #include "library/renderlib/common/particleeffectmanager.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avmanager.h"
@@ -56,12 +58,16 @@ void cAIManager::SetEffectPosition(int32_t handle, const COORD3& position) {
     if (cEffectSpawner* effects = GetEffectSpawner()) effects->GetParticleManager().SetPosition(handle, position);
 }
 
-void cAIManager::SetEffectTransform(int32_t handle, const QUAT& orientation, const COORD3& position) {
-    if (cEffectSpawner* effects = GetEffectSpawner()) {
-        effects->GetParticleManager().SetTransform(handle, position,
-                                                   MATRIX44::FromQuatTranslation(orientation, position));
-    }
+void cAIManager::SetEffectTransform(int32_t handle, const COORD3& position, const MATRIX44& axes) {
+    if (cEffectSpawner* effects = GetEffectSpawner())
+        effects->GetParticleManager().SetTransform(handle, position, axes);
 }
+
+void cAIManager::SetEffectTransform(int32_t handle, const QUAT& orientation, const COORD3& position) {
+    SetEffectTransform(handle, position, MATRIX44::FromQuatPosition(orientation, position));
+}
+
+int32_t cAIManager::FindEffectId(const char* name) { return cEffectSpawner::FindEffectId(name); }
 
 void cAIManager::StopEffect(int32_t handle) {
     if (cEffectSpawner* effects = GetEffectSpawner()) effects->GetParticleManager().StopEffect(handle);
@@ -70,5 +76,3 @@ void cAIManager::StopEffect(int32_t handle) {
 void cAIManager::SetEffectParam(int32_t handle, float value) {
     if (cEffectSpawner* effects = GetEffectSpawner()) effects->GetParticleManager().SetScale(handle, value);
 }
-
-int32_t cAIManager::FindEffectId(const char* name) { return cEffectSpawner::FindEffectId(name); }

@@ -32,6 +32,7 @@
 #include "source/common/ai/effectspawner/effectspawner.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/foodanddrinkmanager/foodanddrinkmanager.h"
+#include "source/common/ai/handlersupport.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
@@ -468,6 +469,7 @@ cEnvironmentManager* cAIManager::GetEnvironmentManager() const {
     return GameMember<cEnvironmentManager>(AI_MEMBER_ENVIRONMENT_MANAGER);
 }
 cLevel* cAIManager::GetLevel() const { return GameMember<cLevel>(AI_MEMBER_LEVEL); }
+cThemeManager* cAIManager::GetThemeManager() const { return GameMember<cThemeManager>(AI_MEMBER_THEME_MANAGER); }
 cMissionManager* cAIManager::GetMissionManager() const {
     return GameMember<cMissionManager>(AI_MEMBER_MISSION_MANAGER);
 }
@@ -551,7 +553,9 @@ void cAIManager::OnNotify134(cGameActor* actor, tAIWord a1) {
     for (cAIInterface* listener = mListeners; listener; listener = listener->mNext) listener->OnNotify134(actor, a1);
 }
 
+// The gameplay reset: every listener in list order, then the progress snapshot.
 void cAIManager::OnNotify141() {
+    TraceServiceCall("cAIManager::OnGameplayReset");
     for (cAIInterface* listener = mListeners; listener; listener = listener->mNext) listener->OnNotify141();
     std::memset(mProgressSnapshot, 0, sizeof(mProgressSnapshot));
 }
@@ -593,7 +597,9 @@ void cAIManager::NotifyPropReleased(cGameActor* actor, cProp* prop, tAIWord) {
     ForEachInOrder(eAIOrder::PROP_RELEASED, [&](cAIInterface& member) { member.OnNotify23(actor, prop); });
 }
 
+// The gameplay clear: the reset order's managers, then the zombies.
 void cAIManager::OnLevelTransitionFinishing() {
+    TraceServiceCall("cAIManager::OnGameplayClear");
     ForEachInOrder(eAIOrder::RESET, [](cAIInterface& member) { member.OnLevelTransitionFinishing(); });
     if (cZombieManager* zombies = mScene ? mScene->GetZombieManager() : nullptr) zombies->Reset();
     cDrawRender::WaitForAllDrawsFinished();
@@ -628,6 +634,7 @@ void cAIManager::ForwardLevelOperation224(tAIWord, tAIWord) {}
 void cAIManager::Update(float dt) {
     TraceServiceCall("cAIManager::Update");
     const tTicks start = ReadTimer();
+    AdvanceAIFramePhase();
     ForEachInOrder(eAIOrder::UPDATE_FIRST, [dt](cAIInterface& member) { member.Update(dt); });
     const bool exclusive = mScene && mScene->IsExclusiveCinematic();
     ForEachInOrder(exclusive ? eAIOrder::UPDATE_EXCLUSIVE : eAIOrder::UPDATE,
@@ -645,9 +652,25 @@ void cAIManager::PrePhysicsUpdate(float dt) {
     if (cNPCAI* npc = GameMember<cNPCAI>(AI_MEMBER_NPC_AI)) npc->PrePhysicsUpdate(dt);
 }
 
-void cAIManager::PostPhysicsUpdate(float) {
+// The late frame step: the contacts queued meanwhile, the props' late updates, the props' share of
+// the session's synchronisation, and the battles.
+void cAIManager::PostPhysicsUpdate(float dt) {
     TraceServiceCall("cAIManager::PostPhysicsUpdate");
     DrainContacts();
+    if (cEnvironmentManager* environment = GetEnvironmentManager()) {
+        for (int32_t slot = 0; slot < cEnvironmentManager::NUM_PROP_SLOTS; ++slot) {
+            cProp* prop = environment->GetPropInSlot(slot);
+            if (!prop || !prop->mTransform) continue;
+            const uint32_t flag2 = prop->mTransform->mFlag2;
+            if (!(flag2 & cProp::FLAG2_LATE_UPDATE)) continue;
+            if (flag2 & cProp::FLAG2_PHYSICS_DRIVEN)
+                prop->UpdateAfterPhysics(dt);
+            else if (flag2 & cProp::FLAG2_ANIMATED)
+                prop->UpdateAnimated(dt);
+        }
+        if (cOnlineAI* online = GameMember<cOnlineAI>(AI_MEMBER_ONLINE_AI)) online->SyncEnvironment(*environment);
+    }
+    if (cBattleManager* battles = GetBattleManager()) battles->PostPhysicsStep(dt);
 }
 
 void cAIManager::UpdatePathScheduler(float dt) {

@@ -25,6 +25,7 @@ class cLevel;
 class cMissionManager;
 class cBattleManager;
 class cSafeHouseManager;
+class cThemeManager;
 class cEffectSpawner;
 class cAVManager;
 class cDialogueManager;
@@ -196,13 +197,6 @@ public:
     virtual void ForwardLevelOperation224(tAIWord a, tAIWord b);
     virtual void RestartMiniGameReset();
     virtual void NotifyCoreManagers142();
-    // The running particle effects, by handle: stopped now, given an end time in scene seconds for a
-    // delayed stop, or moved. Effect ids are 1-based indices of the effect table by name (at most 40
-    // characters compared), 0 for a name it does not hold.
-    virtual void StopEffect(int32_t handle);
-    virtual void SetEffectParam(int32_t handle, float endTime);
-    virtual void SetEffectTransform(int32_t handle, const QUAT& orientation, const COORD3& position);
-    virtual int32_t FindEffectId(const char* name);
 
     // The scene's debug display: slot 4 on every listener with the text cursor and line step.
     void WriteDebugText(int32_t viewKind);
@@ -263,6 +257,7 @@ public:
     cSafeHouseManager* GetSafeHouseManager() const;
     cLevel* GetLevel() const;
     cBattleManager* GetBattleManager() const;
+    cThemeManager* GetThemeManager() const;
     // Made with the members; null only once destruction has passed it.
     cBroadcastManager* GetBroadcastManager() const { return mBroadcastManager; }
     // The randomizer seeds the managers share: from random streams 0, 4 and 1 at construction, then
@@ -287,6 +282,14 @@ public:
     int32_t SpawnEffectOnProp(int32_t effectId, uint32_t owner, cProp* prop, int32_t attachPoint, int32_t attachMode,
                               const tHitInfo* hit);
     void SetEffectPosition(int32_t handle, const COORD3& position);
+    // Virtual so that tests can record what props ask of the running effects.
+    virtual void SetEffectTransform(int32_t handle, const COORD3& position, const MATRIX44& axes);
+    // The same from an orientation (a prop's effect slots keep theirs as one).
+    virtual void SetEffectTransform(int32_t handle, const QUAT& orientation, const COORD3& position);
+    virtual void StopEffect(int32_t handle);
+    virtual void SetEffectParam(int32_t handle, float value);
+    // The effect id whose particle name is the name (at most 40 characters compared); 0 for none.
+    virtual int32_t FindEffectId(const char* name);
 
     // The line being spoken: five words and its kind (4: none).
     struct tCurrentSpeech {

@@ -9,8 +9,9 @@
 #include "library/systemlib/common/math.h"
 
 class cGameActor;
-class cZombieInfo;
 class cProp;
+class cSceneObject;
+class cZombieInfo;
 
 // What hit processing reads of the attack that dealt the blow.
 struct tHitAttackDefinition {
@@ -64,6 +65,14 @@ struct tHitInfo {
     float mStrength = 0.0f;
     float mDamage = 0.0f;
     uint32_t mFlags = 0;
+    // What hit arbitration tells hits apart by: the second references (a zombie's or prop's object),
+    // the weapon prop, a second kind word, the attack's id, and whether a battle took the hit.
+    cSceneObject* mSecondAttacker = nullptr;
+    cSceneObject* mSecondVictim = nullptr;
+    cProp* mWeaponProp = nullptr;
+    int32_t mSecondKind = 0;
+    int32_t mAttackId = 0;
+    bool mHandled = false;
 
     const tHitAttackDefinition* mAttackDefinition = nullptr;
     cZombieInfo* mAttackerZombie = nullptr;

@@ -41,12 +41,14 @@ int32_t RegisterIgnoredAssetProperty(const char* name) {
     return RegisterAssetPropertyEntry(name, PROPERTY_TYPE_NONE, nullptr);
 }
 
+tIndexedName::tIndexedName(const char* base, int32_t index) {
+    std::snprintf(mText, sizeof(mText), "%s%d", base != nullptr ? base : "", index);
+}
+
 int32_t RegisterAssetPropertyRunEntries(const char* base, int32_t type, void* first, size_t stride, int32_t count) {
-    char name[128];
-    for (int32_t i = 0; i < count; ++i) {
-        std::snprintf(name, sizeof(name), "%s%d", base, i);
-        RegisterAssetPropertyEntry(name, type, static_cast<uint8_t*>(first) + stride * static_cast<size_t>(i));
-    }
+    for (int32_t i = 0; i < count; ++i)
+        RegisterAssetPropertyEntry(tIndexedName(base, i), type,
+                                   static_cast<uint8_t*>(first) + stride * static_cast<size_t>(i));
     return gRegistry.mCount;
 }
 

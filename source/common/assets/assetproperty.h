@@ -85,6 +85,14 @@ inline int32_t RegisterAssetProperty(const char* name, COORD3* member) {
     return RegisterAssetProperty<PROPERTY_TYPE_VECTOR>(name, member);
 }
 
+// The name of entry index of a numbered property, "<base><index>"; one routine names the numbered runs
+// and the per-index groups.
+struct tIndexedName {
+    tIndexedName(const char* base, int32_t index);
+    operator const char*() const { return mText; }
+    char mText[128];
+};
+
 // A numbered run: "<base><index>" for index 0 to count-1 on consecutive members (at most the
 // array's size). The same routine serves every run of numbered names.
 int32_t RegisterAssetPropertyRunEntries(const char* base, int32_t type, void* first, size_t stride, int32_t count);
@@ -164,6 +172,13 @@ public:
     }
     // A line the class accepts and ignores.
     void Ignored(const char* name) { RegisterIgnoredAssetProperty(name); }
+    // A string of the factory's pool: without one (the pool ran out) the line is accepted and dropped.
+    void Pooled(const char* name, cStringName* member) {
+        if (member != nullptr)
+            RegisterAssetProperty<PROPERTY_TYPE_STRING>(name, member);
+        else
+            RegisterIgnoredAssetProperty(name);
+    }
 };
 
 // Gives each declared property its default.
@@ -179,6 +194,8 @@ public:
         for (auto& member : members) Assign(member, value);
     }
     void Ignored(const char*) {}
+    // Pooled strings start as none, which reads as empty.
+    void Pooled(const char*, cStringName*) {}
 
 private:
     static void Assign(cStringName& member, const char* value) { member.Set(value); }

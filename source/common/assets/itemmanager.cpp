@@ -207,20 +207,20 @@ void cItemManager::AddDamageVariant(cAssetFactoryObject* item) {
 
 // Every object of the item forest is an item definition.
 void cItemManager::LinkDamageVariant(cAssetFactoryObject* base, cAssetFactoryObject* variant) {
-    cPhysicsItem* baseItem = base != nullptr ? static_cast<cBaseItem*>(base)->AsPhysicsItem() : nullptr;
-    cPhysicsItem* variantItem = variant != nullptr ? static_cast<cBaseItem*>(variant)->AsPhysicsItem() : nullptr;
+    cPhysicsItem* baseItem = base != nullptr ? static_cast<cBaseItem*>(base)->As<cPhysicsItem>() : nullptr;
+    cPhysicsItem* variantItem = variant != nullptr ? static_cast<cBaseItem*>(variant)->As<cPhysicsItem>() : nullptr;
     if (baseItem != nullptr && variantItem != nullptr) baseItem->SetDamagedVariant(variantItem);
 }
 
 void cItemManager::ApplyComboLink(cAssetFactoryObject* weapon) {
-    cPlayerWeaponItem* listed = weapon != nullptr ? static_cast<cBaseItem*>(weapon)->AsPlayerWeaponItem() : nullptr;
+    cPlayerWeaponItem* listed = weapon != nullptr ? static_cast<cBaseItem*>(weapon)->As<cPlayerWeaponItem>() : nullptr;
     if (listed == nullptr) return;
     const cOverridePrimaryPropInfoItem* over =
-        FindFirstChildOfKind<cOverridePrimaryPropInfoItem, &cBaseItem::AsOverridePrimaryPropInfoItem>(listed);
+        FindFirstChildOfKind<cOverridePrimaryPropInfoItem>(listed);
     if (over == nullptr) return;
     cAssetFactoryObject* found = FindByHash(HashName(over->mPrimaryPropAssetName.GetText()), nullptr);
     // Only a weapon holds a combo card; a name that finds no weapon takes nothing over.
-    cPlayerWeaponItem* heir = found != nullptr ? static_cast<cBaseItem*>(found)->AsPlayerWeaponItem() : nullptr;
+    cPlayerWeaponItem* heir = found != nullptr ? static_cast<cBaseItem*>(found)->As<cPlayerWeaponItem>() : nullptr;
     if (heir != nullptr) heir->SetComboCard(listed->GetComboCard());
 }
 

@@ -164,9 +164,29 @@ void cLevel::DestroyHeaps() {
     for (int32_t heap = HEAP_SW_COPIED_DATA; heap >= HEAP_LOAD_AND_DECOMP; --heap) ReleaseHeap(mHeaps[heap]);
 }
 
+// What the zones hand to the level: their octree entries and the level id of their object ids.
+class cLevelZoneServices : public cZoneServices {
+public:
+    explicit cLevelZoneServices(cLevel& level) : mLevel(level) {}
+    int32_t AddOctreeEntry(int32_t kind, uint32_t flags, uint32_t key, const float (&box)[6]) override {
+        const uint32_t code = mLevel.GetOctree().AddObject(box, kind, key, static_cast<uint8_t>(flags));
+        return code == OCTREE_NO_NODE ? -1 : static_cast<int32_t>(code);
+    }
+    void RemoveOctreeEntry(int32_t handle, int32_t kind, uint32_t key) override {
+        if (handle >= 0) mLevel.GetOctree().RemoveObject(static_cast<uint32_t>(handle), kind, key);
+    }
+    uint32_t GetLevelId() override { return static_cast<uint32_t>(mLevel.GetLevelId()); }
+
+private:
+    cLevel& mLevel;
+};
+
 void cLevel::CreateComponents() {
     const int32_t heap = mHeaps[HEAP_STREAMING_WORLD].mHeap;
     mZoneManager = MakeOn<cZoneManager>(heap);
+    mZoneServices = MakeOn<cLevelZoneServices>(heap, *this);
+    mZoneManager->SetServices(mZoneServices);
+    mZoneManager->SetHeap(heap);
     mStreamingLoader = MakeOn<cStreamingLoader>(heap);
     if (cZoneAsyncLoader::Instance() == nullptr) {
         tZoneAsyncLoaderSettings loaderSettings;
@@ -200,6 +220,8 @@ void cLevel::CreateComponents() {
 void cLevel::DestroyComponents() {
     delete mZoneManager;
     mZoneManager = nullptr;
+    delete mZoneServices;
+    mZoneServices = nullptr;
     if (mOwnsAsyncLoader) cZoneAsyncLoader::Destroy();
     mAsyncLoader = nullptr;
     mOwnsAsyncLoader = false;
@@ -514,7 +536,12 @@ void cLevel::LevelLoadStep1() {
     // No crowd sprites yet: their render layers stay off.
     cSubmitRender::Instance().DisableRenderLayer(5);
     cSubmitRender::Instance().DisableRenderLayer(6);
-    if (mZoneManager != nullptr) mZoneManager->GetLevelBounds(mLevelBounds);
+    if (mZoneManager != nullptr) {
+        float box[6];
+        // A level without its zone list still loads, with the zone manager's stand-in bounds.
+        if (mInfo.mLevelId != LEVEL_NONE) mZoneManager->LoadZoneList(GetLevelZoneListFile(mInfo.mLevelId), box);
+        mZoneManager->GetLevelBounds(mLevelBounds);
+    }
     float root[6];
     for (int32_t axis = 0; axis < 3; ++axis) {
         const float margin = (mLevelBounds[axis + 3] - mLevelBounds[axis]) / 8.0f;

@@ -15,6 +15,7 @@
 
 class cScene;
 class cZoneManager;
+class cLevelZoneServices;
 class cZoneAsyncLoader;
 class cStreamingLoader;
 class cZoneUnloader;
@@ -396,6 +397,7 @@ private:
     tLevelHeap mHeaps[NUM_HEAPS];
     int32_t mHeapPushes = 0;  // the four resource heap stacks pushed by the load steps
     cZoneManager* mZoneManager = nullptr;
+    cLevelZoneServices* mZoneServices = nullptr;
     cStreamingLoader* mStreamingLoader = nullptr;
     cZoneAsyncLoader* mAsyncLoader = nullptr;
     bool mOwnsAsyncLoader = false;

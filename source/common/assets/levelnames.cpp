@@ -162,6 +162,97 @@ const char* const LEVEL_DATA_FILE_NAMES[LEVEL_DATA_FILE_COUNT] = {
     "",
 };
 
+// The zone list file of each level id, under "data/models/environment/"; id 0 has none.
+const char* const LEVEL_ZONE_LIST_FILES[LEVEL_COUNT] = {
+    "",
+    "corvane_casino/zonelist.big",
+    "arena_backstage/zonelist.big",
+    "arena_stadium/zonelist_minigames.big",
+    "arena_stadium/zonelist_minigames.big",
+    "arena_stadium/zonelist.big",
+    "maremont_casino/zonelist.big",
+    "arena_stadium/zonelist_minigames.big",
+    "arena_stadium/zonelist.big",
+    "arena_stadium/zonelist_minigames.big",
+    "arena_stadium/zonelist_minigames.big",
+    "arena_stadium/zonelist_minigames.big",
+    "crestfield_mall/zonelist.big",
+    "arena_stadium/zonelist_minigames.big",
+    "prologue/zonelist.big",
+    "prologue_bowling/zonelist.big",
+    "prologue_department/zonelist.big",
+    "prologue_menu/zonelist.big",
+    "prologue/zonelist.big",
+    "arena_stadium/zonelist_minigames.big",
+    "arena_stadium/zonelist_minigames.big",
+    "arena_stadium/zonelist_minigames.big",
+    "arena_stadium/zonelist_minigames.big",
+    "arena_stadium/zonelist.big",
+    "boss_battles_second/zonelist.big",
+    "boss_battle_gunship/zonelist.big",
+    "boss_battle_KCOT/zonelist.big",
+    "boss_battle_train/zonelist.big",
+    "food_barn/zonelist.big",
+    "glimmer_exterior/zonelist.big",
+    "laboratory/zonelist.big",
+    "lighting/zonelist.big",
+    "main_menu/zonelist.big",
+    "glimmer_exterior/zonelist.big",
+    "glimmer_exterior/zonelist_rooftop_hotel.big",
+    "glimmer_exterior/zonelist.big",
+    "glimmer_exterior/zonelist.big",
+    "glimmer_exterior/zonelist.big",
+    "glimmer_exterior/zonelist_rooftop_zovuzir.big",
+    "crown_point/zonelist.big",
+    "safehouse/zonelist.big",
+    "safehouse/zonelist_safehouse_poker.big",
+    "south_plaza/zonelist.big",
+    "tape_die/zonelist.big",
+    "arena_stadium/zonelist_kcot_battle.big",
+    "boss_battle_train_chase_b/zonelist.big",
+    "underground/zonelist.big",
+    "zovuzir_casino/zonelist.big",
+    "x_maremont_casino/zonelist.big",
+    "x_audio_zoo/zonelist.big",
+    "x_clothing/zonelist.big",
+    "x_glimmer_rooftop/zonelist.big",
+    "x_gameplay_metrics_box/zonelist.big",
+    "x_gameplay_zoo/zonelist.big",
+    "x_metrics_box/zonelist.big",
+    "x_crestfield_mall/zonelist.big",
+    "x_prologue/zonelist.big",
+    "x_crown_point/zonelist.big",
+    "x_rooftop_maremont/zonelist.big",
+    "x_rooftop_hotel/zonelist.big",
+    "x_rooftop_crown/zonelist.big",
+    "x_rooftop_safehouse/zonelist.big",
+    "x_rooftop_theater/zonelist.big",
+    "x_rooftop_zovuzir/zonelist.big",
+    "x_shader_zoo/zonelist.big",
+    "x_survivor_box/zonelist.big",
+    "x_tape_die/zonelist.big",
+    "testlevel_01/zonelist.big",
+    "testlevel_02/zonelist.big",
+    "testlevel_03/zonelist.big",
+    "testlevel_04/zonelist.big",
+    "testlevel_05/zonelist.big",
+    "testlevel_06/zonelist.big",
+    "testlevel_07/zonelist.big",
+    "testlevel_08/zonelist.big",
+    "testlevel_09/zonelist.big",
+    "testlevel_10/zonelist.big",
+    "testlevel_11/zonelist.big",
+    "testlevel_12/zonelist.big",
+    "testlevel_13/zonelist.big",
+    "testlevel_14/zonelist.big",
+    "testlevel_15/zonelist.big",
+    "testlevel_16/zonelist.big",
+};
+
+const char* GetLevelZoneListFile(int32_t id) { return IsLevelIdInTable(id) ? LEVEL_ZONE_LIST_FILES[id] : ""; }
+
+const uint32_t* GetLevelNameHashes() { return FullNameHashes(); }
+
 const char* GetLevelDataFileName(int32_t id) {
     if (id < 0 || id >= LEVEL_DATA_FILE_COUNT) return "";
     return LEVEL_DATA_FILE_NAMES[id];
@@ -171,13 +262,14 @@ const char* GetLevelDataFileName(int32_t id) {
 
 namespace {
 
-// By id; the sixteen test levels have no sky.
+// By id; the sixteen test levels load the skybox.
 // clang-format off
 constexpr uint8_t LEVEL_FLAG_WORDS[LEVEL_COUNT] = {
     0,    0,    0x02, 0,    0,    0,    0x02, 0,    0,    0,    0,    0,    0x02, 0,    0x02, 0x02, 0x02,
     0x02, 0x02, 0,    0,    0,    0,    0,    0,    0,    0,    0,    0x02, 0x12, 0,    0,    0x02, 0x12,
     0x12, 0x12, 0x12, 0x12, 0x12, 0x02, 0,    0,    0x02, 0x02, 0,    0,    0x02, 0,    0x02, 0,    0,
-    0x02, 0,    0,    0,    0x02, 0x02, 0x02, 0x02, 0x02, 0x02, 0x02, 0x02, 0x02, 0x12, 0,    0x02,
+    0x02, 0,    0,    0,    0x02, 0x02, 0x02, 0x02, 0x02, 0x02, 0x02, 0x02, 0x02, 0x12, 0,    0x02, 0x02,
+    0x02, 0x02, 0x02, 0x02, 0x02, 0x02, 0x02, 0x02, 0x02, 0x02, 0x02, 0x02, 0x02, 0x02, 0x02,
 };
 // clang-format on
 

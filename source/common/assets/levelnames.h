@@ -54,6 +54,14 @@ constexpr uint32_t LEVEL_FLAG_SKY_MASK = 0x0F;
 constexpr uint32_t LEVEL_SKY_SKYBOX = 2;
 constexpr uint32_t LEVEL_FLAG_EXTERIOR = 0x10;
 uint32_t GetLevelFlags(int32_t id);
+inline uint32_t GetLevelFlagTableEntry(int32_t id) { return GetLevelFlags(id); }
+
+// The level's zone list file under "data/models/environment/" ("glimmer_exterior/zonelist.big");
+// empty for id 0 and ids outside the table.
+extern const char* const LEVEL_ZONE_LIST_FILES[LEVEL_COUNT];
+const char* GetLevelZoneListFile(int32_t id);
+// HashTextCrc of the 83 full names in id order, "LEVEL_NONE" first.
+const uint32_t* GetLevelNameHashes();
 
 // The arenas, the minigame levels played in them and the arena battle: 3, 4, 5, 7 to 11, 13, 19 to 23, 44.
 bool IsArenaLevel(int32_t id);
@@ -67,3 +75,5 @@ constexpr int32_t LEVEL_DATA_FILE_COUNT = LEVEL_COUNT + 1;
 extern const char* const LEVEL_DATA_FILE_NAMES[LEVEL_DATA_FILE_COUNT];
 // The level's data file name ("corvane_casino.txt"); empty for id 0 and ids outside the table.
 const char* GetLevelDataFileName(int32_t id);
+// The base name the level's bulk archive is named from: its data file name.
+inline const char* GetLevelBaseName(int32_t id) { return GetLevelDataFileName(id); }

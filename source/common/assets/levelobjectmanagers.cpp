@@ -20,7 +20,7 @@
 #include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/ai/safehousemanager/safehousemanager.h"
-#include "source/common/assets/assetfactoryobjects/item/baseitem.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetmanager.h"
 #include "source/common/assets/assetmanagers.h"
 #include "source/common/assets/itemmanager.h"
@@ -471,7 +471,7 @@ void cBattleAssetManager::SpawnItemPlacement(const cItemPlacement& placement) {
     cBroadcastManager* broadcasts = BroadcastsOf(mScene);
     if (broadcasts == nullptr) return;
 
-    if (item->AsNPCItem() != nullptr) {
+    if (item->As<cNPCItem>() != nullptr) {
         const char* name = item->GetName() != nullptr ? item->GetName() : "";
         COORD3 position = placement.mLocation;
         bool placed = false;
@@ -521,7 +521,7 @@ void cBattleAssetManager::UnspawnItemPlacement(const cItemPlacement& placement) 
         items != nullptr ? items->FindByHash(HashName(placement.mItemName.GetText()), nullptr) : nullptr;
     if (found == nullptr) return;
     cBaseItem* item = static_cast<cBaseItem*>(found);
-    if (item->AsNPCItem() != nullptr) {
+    if (item->As<cNPCItem>() != nullptr) {
         const cBattleManager* battles = BattleManagerOf(mScene);
         cGameActor* actor = battles != nullptr ? battles->FindSpawnedActor(item->GetName()) : nullptr;
         cBroadcastManager* broadcasts = BroadcastsOf(mScene);

@@ -2,9 +2,11 @@
 // and the level's audio description is kept as it is handed over.
 #include "source/common/audio/audiomanager.h"
 
+#include <cstdio>
 #include <initializer_list>
 
 #include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/hash.h"
 
 cAudioVolumeSet::cAudioVolumeSet(const char* name, int32_t capacity, uint32_t typeMask)
     : mName(name), mCapacity(capacity < MAX_CAPACITY ? capacity : MAX_CAPACITY), mTypeMask(typeMask) {}
@@ -17,6 +19,12 @@ bool cAudioVolumeSet::Add(const cAssetFactoryObject* volume, uint32_t volumeType
     }
     mVolumes[mCount++] = volume;
     return true;
+}
+
+uint32_t cAudioManager::CreateFileHash(const char* name, const char* bankFile) {
+    char asset[160];
+    std::snprintf(asset, sizeof(asset), "%s.big/%s.sfx", bankFile != nullptr ? bankFile : "", name != nullptr ? name : "");
+    return HashName(asset);
 }
 
 cAudioManager& cAudioManager::Instance() {

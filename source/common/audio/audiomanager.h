@@ -44,6 +44,8 @@ public:
     enum eWorldAudioKind : int32_t { WORLD_AUDIO_ACOUSTICS, WORLD_AUDIO_MATERIAL, WORLD_AUDIO_VOLUME };
 
     static cAudioManager& Instance();
+    // The id of a sound file within a bank: the hash of "<bank>.big/<name>.sfx", as assets are named.
+    static uint32_t CreateFileHash(const char* name, const char* bankFile);
 
     bool Init(uint32_t heapSize, int32_t flags);
     void Shutdown();

@@ -3,7 +3,9 @@
 #include "source/common/core/controller.h"
 
 #include <cmath>
+#include <cstring>
 
+#include "library/systemlib/common/bytestream.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memory.h"
 #include "source/common/core/inputdevice.h"
@@ -51,6 +53,18 @@ struct tControllerData {
 };
 
 tControllerData gData;
+uint8_t gStatePacketFlag = 0;
+
+uint32_t ReadLittleEndian32(const uint8_t* bytes) {
+    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+}
+
+float ReadLittleEndianFloat(const uint8_t* bytes) {
+    const uint32_t bits = ReadLittleEndian32(bytes);
+    float value;
+    std::memcpy(&value, &bits, sizeof(value));
+    return value;
+}
 
 bool IsValidSlot(int32_t slot) { return slot >= 0 && slot < cController::MAX_SLOTS; }
 
@@ -442,4 +456,69 @@ bool cController::EvaluateEntry(const cInputDevice& device, const tControlMapEnt
 
 bool cController::EvaluateInput(const cInputDevice& device, int32_t code, int32_t mode) {
     return EvaluateControlInput(device, code, mode);
+}
+
+// ---- State packets ----
+
+int32_t cController::MapRemotePacketIndex(int32_t index) {
+    if (index < 0 || index >= MAX_SLOTS) return -1;
+    return index <= 8 ? index + 8 : NO_SLOT;
+}
+
+uint8_t cController::GetStatePacketFlag() { return gStatePacketFlag; }
+
+bool cController::ReadStatePacket(const uint8_t* data, int32_t length, bool remote) {
+    if (!data || length < STATE_PACKET_HEADER_SIZE) {
+        dbLog("cController::ReadStatePacket - a packet of %d bytes has no header, dropped\n", length);
+        return false;
+    }
+    cMutexLock lock(mControllerUpdateMutex);
+    struct tEntry {
+        int32_t mSlot;
+        int32_t mOffset;
+        int32_t mSize;
+    };
+    tEntry entries[64];
+    int32_t count = 0;
+    // Every index and length is checked before a device reads, so a bad packet changes nothing.
+    for (int32_t offset = STATE_PACKET_HEADER_SIZE; offset < length;) {
+        if (length - offset < 4 || count == 64) {
+            dbLog("cController::ReadStatePacket - a device record is cut short at byte %d, dropped\n", offset);
+            return false;
+        }
+        const int32_t index = static_cast<int32_t>(ReadLittleEndian32(data + offset));
+        offset += 4;
+        const int32_t slot = remote ? MapRemotePacketIndex(index) : (IsValidSlot(index) ? index : -1);
+        if (slot < 0) {
+            dbLog("cController::ReadStatePacket - device index %d is outside the packet's table, dropped\n", index);
+            return false;
+        }
+        const cInputDevice* device = IsValidSlot(slot) ? gData.mDevices[slot] : nullptr;
+        const int32_t available = length - offset;
+        const int32_t size = device ? device->GetStateSizeInBytes(data + offset, available)
+                                    : BaseStateSizeInBytes(data + offset, available);
+        if (size <= 0 || size > available) {
+            dbLog("cController::ReadStatePacket - the state of device index %d is longer than the packet, dropped\n",
+                  index);
+            return false;
+        }
+        entries[count++] = {slot, offset, size};
+        offset += size;
+    }
+    gStatePacketFlag = data[0];
+    float axisA[3];
+    float axisB[3];
+    for (int32_t i = 0; i < 3; ++i) {
+        axisA[i] = ReadLittleEndianFloat(data + 1 + 4 * i);
+        axisB[i] = ReadLittleEndianFloat(data + 13 + 4 * i);
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        cInputDevice* device = IsValidSlot(entries[i].mSlot) ? gData.mDevices[entries[i].mSlot] : nullptr;
+        if (!device) continue;
+        cByteStreamReader reader;
+        reader.Create(data + entries[i].mOffset, entries[i].mSize, 0, BYTE_ORDER_LITTLE_ENDIAN);
+        device->ReadState(reader);
+        device->SetCameraAxes(axisA, axisB);
+    }
+    return true;
 }

@@ -99,6 +99,19 @@ public:
     static bool EvaluateEntry(const cInputDevice& device, const tControlMapEntry& entry);
     static bool EvaluateInput(const cInputDevice& device, int32_t code, int32_t mode);
 
+    // The controller state packet: a flag byte, two vectors of three floats that every device named
+    // receives as its camera axes, then for each device its 32-bit index and its state, all
+    // little-endian. The local form's index is the slot; the remote form maps indices 0 to 8 to slots
+    // 8 to 16 and 9 to 15 to slot 16, which names no device (its state is passed over). A packet
+    // with an index outside its form's range or a state longer than the bytes left is logged and
+    // dropped whole, before any device reads from it.
+    static bool ReadStatePacket(const uint8_t* data, int32_t length, bool remote);
+    // The slot of a remote packet index, -1 outside 0 to 15.
+    static int32_t MapRemotePacketIndex(int32_t index);
+    // The packet's flag byte, kept for the input system.
+    static uint8_t GetStatePacketFlag();
+    static constexpr int32_t STATE_PACKET_HEADER_SIZE = 25;
+
     // Guards the device table and every device's live data.
     static cMutex mControllerUpdateMutex;
 

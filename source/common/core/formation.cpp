@@ -9,6 +9,7 @@
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/camera/cameradirector.h"
 #include "source/common/core/scene.h"
+#include "source/common/online/onlinesession.h"
 
 bool gFormationPlacementHappened = false;
 
@@ -197,7 +198,7 @@ void cInitialActorFormation::PlaceActor(cGameActor* actor) {
     actor->mSpawnPosition = slot.mPosition;
     actor->SetHeading(slot.mHeading);
     if (!actor->IsBusyWithSpecialState()) {
-        const tSceneLocalUserRecord& record = gSceneLocalUserRecord;
+        const tLocalUserRecord& record = *GetLocalUserRecord(0);
         if (record.mState == 1) {
             int32_t blend = record.mMode == 2 ? 189 : 20;
             actor->GetStatusInfo().StartState(ARRIVAL_STATE, slot.mPosition, slot.mHeading, blend, 7);

@@ -222,6 +222,11 @@ bool cGame::IsFrontEndMoviePlaying() const {
     return false;
 }
 
+bool cGame::QueueLevelStart(cScene* scene, const cLevelTransitionBroadcastEvent& event) {
+    const tGameStateHooks& hooks = mGameStateHooks;
+    return hooks.mQueueLevelStart && hooks.mQueueLevelStart(hooks.mContext, scene, event);
+}
+
 bool cGame::IsGameStateBusy() const {
     const tGameStateHooks& hooks = mGameStateHooks;
     if (hooks.mIsCommandActive && hooks.mIsCommandActive(hooks.mContext)) return true;

@@ -13,6 +13,7 @@ class cSceneBase;
 class cScene;
 class cRenderView;
 class cBroadcastEvent;
+class cLevelTransitionBroadcastEvent;
 struct tBroadcastMessage;
 
 // The frame step is kept between these (seconds); gameplay code changes the maximum.
@@ -30,6 +31,8 @@ struct tGameStateHooks {
     bool (*mIsHalted)(void* context) = nullptr;
     void (*mUpdateFlow)(void* context, float seconds) = nullptr;
     bool (*mIsFrontEndFlowActive)(void* context) = nullptr;
+    // Queues the level start the event describes as a game-state command with the scene.
+    bool (*mQueueLevelStart)(void* context, cScene* scene, const cLevelTransitionBroadcastEvent& event) = nullptr;
 };
 
 class cGame {
@@ -74,6 +77,8 @@ public:
     // The game state manager has a command in work or queued, holds the game, or waits for a player.
     bool IsGameStateBusy() const;
     bool IsFrontEndFlowActive() const;
+    // False when no game state manager takes the command.
+    bool QueueLevelStart(cScene* scene, const cLevelTransitionBroadcastEvent& event);
     bool IsFrontEndMoviePlaying() const;
 
     // ---- Broadcast event dispatch ----

@@ -92,6 +92,12 @@ void cInputDevice::ApplyStickActions(float, float, float, float) {}
 
 void cInputDevice::SetMouseScale(float) {}
 
+int32_t BaseStateSizeInBytes(const uint8_t* bytes, int32_t available) {
+    if (!bytes || available < 6) return 0;
+    const int32_t size = bytes[0] && bytes[1] ? 26 : 6;
+    return size <= available ? size : 0;
+}
+
 // Nothing reads device state back; the record is the frame status, with the tag when it is valid.
 void cInputDevice::WriteState(cByteStreamWriter& stream) const {
     stream.WriteU8(mFrameStatus.mConnected);
@@ -125,6 +131,10 @@ bool cInputDevice::GetCursorPosition(float*, float*) const { return false; }
 bool cInputDevice::GetMouseDelta(float*, float*) const { return false; }
 
 bool cInputDevice::GetDragThreshold(float*, float*) const { return false; }
+
+int32_t cInputDevice::GetStateSizeInBytes(const uint8_t* bytes, int32_t available) const {
+    return BaseStateSizeInBytes(bytes, available);
+}
 
 int32_t cInputDevice::GetStateSize() const { return mFrameStatus.mConnected && mFrameStatus.mTagValid ? 26 : 6; }
 

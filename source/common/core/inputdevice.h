@@ -59,6 +59,10 @@ public:
     float mChangeTime = 0.0f;
 };
 
+// The length of the base device state record in these bytes (6, or 26 with a valid tag); 0 when
+// they cannot hold one.
+int32_t BaseStateSizeInBytes(const uint8_t* bytes, int32_t available);
+
 // Device kinds as the devices report them; 5 answers for an empty slot.
 constexpr int32_t DEVICE_KIND_KEYBOARD = 0;
 constexpr int32_t DEVICE_KIND_UNUSED = 1;
@@ -112,6 +116,8 @@ public:
     virtual void StopMotors() {}
     virtual int32_t GetConnectionState() const { return mFrameStatus.mConnectionState; }
     virtual int32_t GetStateSize() const;
+    // The length of a state record ReadState would take from these bytes; 0 when they cannot hold one.
+    virtual int32_t GetStateSizeInBytes(const uint8_t* bytes, int32_t available) const;
     // Whether this is the enumerated device with the given instance; only hardware devices can be.
     virtual bool IsSameDevice(const tDeviceIdentifier&) const { return false; }
     // The edges of the channels game code reads; a joined device clears those of its parts.

@@ -18,6 +18,7 @@
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/ai/playerinterface.h"
+#include "source/common/ai/playerzombiemeter.h"
 #include "source/common/ai/zombiemanager.h"
 #include "source/common/assets/assetmanagers.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -31,14 +32,16 @@
 #include "source/common/core/game.h"
 #include "source/common/core/playerattributes.h"
 #include "source/common/core/replay.h"
+#include "source/common/core/scenecomponents.h"
 #include "source/common/core/sceneobject.h"
 #include "source/common/debugmenu/debugmenu.h"
 #include "source/common/fe/fescreenmanager.h"
+#include "source/common/online/onlinesession.h"
 #include "source/common/render/renderview.h"
 #include "source/common/render/scenelighting.h"
+#include "source/common/storage/gamedata.h"
 
 tServiceCallHook gServiceCallHook = nullptr;
-tSceneLocalUserRecord gSceneLocalUserRecord;
 
 // ---- State runner ----
 
@@ -186,6 +189,12 @@ cScene::cScene() {
     mCinematicManager = new (MAP_CINEMATIC, 0, MEM_PERM) cCinematicManager(mCameraDirector);
     mFormation = new (MAP_AI, 0, MEM_PERM) cInitialActorFormation(this);
     mPlayerAttributes = new (MAP_MISC, 0, MEM_PERM) cPlayerAttributes[NUM_PLAYER_ATTRIBUTE_RECORDS];
+    mSlotInputs = new (MAP_AI, 0, MEM_PERM) cSlotInputSnapshot(this);
+    mSlotButtons = new (MAP_AI, 0, MEM_PERM) cSlotButtonSnapshot(this);
+    mEmptyComponent = new (MAP_AI, 0, MEM_PERM) cEmptySceneComponent(this);
+    mLevelStartTrigger = new (MAP_AI, 0, MEM_PERM) cLevelStartTrigger(this);
+    mZombieMeter = new (MAP_AI, 0, MEM_PERM) cPlayerZombieMeter(this);
+    mUserTable = new (MAP_MISC, 0, MEM_PERM) int32_t[NUM_USER_TABLE_RECORDS][USER_TABLE_RECORD_WORDS]();
     CreateReplayBuffers(LONG_REPLAY_HEAP_SIZE, SHORT_REPLAY_HEAP_SIZE);
     Reset();
 }
@@ -217,6 +226,12 @@ cScene::~cScene() {
     delete mFormation;
     delete mMissionObjectManager;
     delete[] mPlayerAttributes;
+    delete mSlotInputs;
+    delete mSlotButtons;
+    delete mEmptyComponent;
+    delete mLevelStartTrigger;
+    delete mZombieMeter;
+    delete[] mUserTable;
     delete mRenderContext;
     if (gLibPhysics) gLibPhysics->Shutdown();
 }
@@ -244,7 +259,7 @@ void cScene::Update(float dt) {
         UpdateAsyncLoadManager();
         return;
     }
-    bool zombiesMayRun = gSceneLocalUserRecord.mState == 0;
+    bool zombiesMayRun = GetLocalUserRecord(0)->mState == 0;
     CountFrame(dt);
     cLevel* level = cLevel::Instance();
     if (level) {
@@ -377,7 +392,15 @@ void cScene::Reset() {
     TraceServiceCall("cScene::Reset");
     uint32_t oldFlags = mFlags;
     mFlags = RESET_LEVEL_CHANGE;
-    if (!(oldFlags & RESET_KEEP_ZONE_STATE)) mStateRunner.Reset();
+    if (!(oldFlags & RESET_KEEP_ZONE_STATE)) {
+        mStateRunner.Reset();
+        if (mLevelStartTrigger) mLevelStartTrigger->Clear();
+    }
+    if (mUserTable) {
+        for (int32_t i = 0; i < NUM_USER_TABLE_RECORDS; ++i) {
+            for (int32_t& word : mUserTable[i]) word = 0;
+        }
+    }
     if (mCameraDirector) mCameraDirector->Reset();
     if (mCinematicManager) mCinematicManager->StopCinematic();
     if (mWorldPhysics) mWorldPhysics->Init();
@@ -386,6 +409,7 @@ void cScene::Reset() {
     if (mZombieManager) mZombieManager->Reset();
     if (mMissionObjectManager) mMissionObjectManager->Reset(oldFlags);
     if (mFormation) mFormation->Reset();
+    if (mZombieMeter) mZombieMeter->Reset();
     ClearInputs();
     if (oldFlags & RESET_LEVEL_CHANGE) {
         BaseReset();
@@ -447,6 +471,36 @@ void cScene::EndLevel() {
         for (int32_t i = 0; i < NUM_ACTORS; ++i) {
             if (cGameActor* actor = mActorManager->GetActor(i)) actor->GetStatusInfo().Reset();
         }
+    }
+}
+
+void cScene::ResetGameplay() {
+    TraceServiceCall("cScene::ResetGameplay");
+    if (mCinematicManager && mCinematicManager->GetCurrentCinematic()) mCinematicManager->StopCinematic();
+    if (mAIManager) {
+        mAIManager->OnNotify141();
+        mAIManager->OnLevelTransitionFinishing();
+    }
+    if (mActorManager) mActorManager->ResetActors();
+}
+
+void cScene::RefreshPlayerOwnership() {
+    if (!mActorManager) return;
+    const cGameData* data = cGameData::Instance();
+    const int32_t controller = data ? data->GetTwoWordRecord()[1] : -1;
+    cGameActor* first = mActorManager->GetActor(0);
+    if (first) first->mControllerIndex = controller;
+    if (GetConnectedMesh()) {
+        if (first) first->mControllerIndex = -1;
+        if (cPlayerActor* local = GetPlayer(mLocalUserPlayer)) local->mControllerIndex = controller;
+        for (int32_t i = 0; i < MAX_USER_PLAYERS; ++i) {
+            if (cPlayerActor* player = GetPlayer(i)) player->mNotLocallyControlled = true;
+        }
+        if (cPlayerActor* local = GetPlayer(mLocalUserPlayer)) local->mNotLocallyControlled = false;
+        return;
+    }
+    for (int32_t i = 0; i < MAX_USER_PLAYERS; ++i) {
+        if (cPlayerActor* player = GetPlayer(i)) player->mNotLocallyControlled = player->mControllerIndex == -1;
     }
 }
 

@@ -38,13 +38,11 @@ class cMinigamesAssetManager;
 class cBroadcastEvent;
 struct tBroadcastMessage;
 class cReplayBuffer;
-
-// The first local user record's state byte and mode word, as the player profile keeps them.
-struct tSceneLocalUserRecord {
-    uint8_t mState = 0;
-    int32_t mMode = 0;
-};
-extern tSceneLocalUserRecord gSceneLocalUserRecord;
+class cSlotInputSnapshot;
+class cSlotButtonSnapshot;
+class cEmptySceneComponent;
+class cLevelStartTrigger;
+class cPlayerZombieMeter;
 
 // What the scene keeps of one input action of one device between frames.
 struct tInputActionRecord {
@@ -200,6 +198,12 @@ public:
     // without an AI manager or an item definition.
     cDynamicProp* CreateItem(const cPropCreationRequestBroadcastEvent& request);
     void EndLevel();
+    // Leaving gameplay: the cinematic stops, the managers hear the gameplay reset and then the
+    // gameplay clear, and only then are the actors re-initialised.
+    virtual void ResetGameplay();
+    // Who controls the player actors: the game data's controller goes to the first slot offline and
+    // to the local user's player in a connected network game, where only that player is played here.
+    void RefreshPlayerOwnership();
 
     cPlayerActor* GetPlayer(int32_t index) const;
     cNPCActor* GetNPC(int32_t index) const;
@@ -234,6 +238,16 @@ public:
     float GetMainMenuSeconds() const { return mMainMenuSeconds; }
     float GetHour() const { return mHour; }
     uint32_t GetResetFlags() const { return mFlags; }
+    cSlotInputSnapshot* GetSlotInputSnapshot() const { return mSlotInputs; }
+    cSlotButtonSnapshot* GetSlotButtonSnapshot() const { return mSlotButtons; }
+    cLevelStartTrigger* GetLevelStartTrigger() const { return mLevelStartTrigger; }
+    cPlayerZombieMeter* GetZombieMeter() const { return mZombieMeter; }
+    static constexpr int32_t NUM_USER_TABLE_RECORDS = 4;
+    static constexpr int32_t USER_TABLE_RECORD_WORDS = 26;
+    // Zeroed at construction and by every reset.
+    int32_t* GetUserTableRecord(int32_t index) const {
+        return mUserTable && index >= 0 && index < NUM_USER_TABLE_RECORDS ? mUserTable[index] : nullptr;
+    }
 
 private:
     class cZoneState : public cSceneState {};
@@ -270,6 +284,12 @@ private:
     tInputActionRecord mInputRecords[NUM_INPUT_DEVICES][NUM_INPUT_ACTIONS];
     float mMainMenuSeconds = MAIN_MENU_START_SECONDS;
     float mHour = 0.0f;
+    cSlotInputSnapshot* mSlotInputs = nullptr;
+    cSlotButtonSnapshot* mSlotButtons = nullptr;
+    cEmptySceneComponent* mEmptyComponent = nullptr;
+    cLevelStartTrigger* mLevelStartTrigger = nullptr;
+    cPlayerZombieMeter* mZombieMeter = nullptr;
+    int32_t (*mUserTable)[USER_TABLE_RECORD_WORDS] = nullptr;
 };
 
 class cFrontEndScene : public cSceneBase {

@@ -311,12 +311,7 @@ void cFlow::LoadFrontEndPack(const char* name) {
 }
 
 int32_t FindLevelByNameHash(uint32_t nameHash) {
-    static uint32_t hashes[LEVEL_COUNT] = {};
-    static bool hashed = false;
-    if (!hashed) {
-        for (int32_t id = 0; id < LEVEL_COUNT; ++id) hashes[id] = HashName(GetLevelName(id));
-        hashed = true;
-    }
+    const uint32_t* hashes = GetLevelNameHashes();
     for (int32_t id = 0; id < LEVEL_COUNT; ++id)
         if (hashes[id] == nameHash) return id;
     return -1;
@@ -325,7 +320,7 @@ int32_t FindLevelByNameHash(uint32_t nameHash) {
 int32_t ChooseMainMenuLevel() {
     if (gConfig.CharacterPreviewMode) return LEVEL_X_METRICS_BOX;
     if (gConfig.main_menu_level[0] != '\0') {
-        const int32_t level = FindLevelByNameHash(HashName(gConfig.main_menu_level));
+        const int32_t level = FindLevelByNameHash(HashTextCrc(gConfig.main_menu_level));
         if (level >= 0) return level;
     }
     return LEVEL_MAIN_MENU;
@@ -457,6 +452,17 @@ void HookUpdateFlow(void*, float seconds) {
     if (gFlow != nullptr) gFlow->Update(seconds);
 }
 bool HookFrontEndFlow(void*) { return gFlow != nullptr && gFlow->GetFlowIndex() == cFlow::FLOW_FE; }
+// The scene's level start: the event's transition becomes START LEVEL's record.
+bool HookQueueLevelStart(void*, cScene* scene, const cLevelTransitionBroadcastEvent& event) {
+    if (gManager == nullptr) return false;
+    tLevelTransition record;
+    record.mAction = event.mAction;
+    record.mCurrentLevel = event.mCurrentLevel;
+    for (int32_t i = 0; i < 4; ++i) record.mFlags[i] = event.mFlags[i] ? 1 : 0;
+    record.mLevelConditionalFlag = event.mLevelConditionalFlag;
+    SafeStrCopy(record.mEntryPointName, event.mName, sizeof(record.mEntryPointName));
+    return gManager->QueueCommand(GS_START_LEVEL, scene, &record);
+}
 
 int32_t CurrentGameMode(void*) {
     cGameData* data = cGameData::Instance();
@@ -520,6 +526,7 @@ void GameFlowStartUp() {
         hooks.mIsHalted = HookHalted;
         hooks.mUpdateFlow = HookUpdateFlow;
         hooks.mIsFrontEndFlowActive = HookFrontEndFlow;
+        hooks.mQueueLevelStart = HookQueueLevelStart;
         game->SetGameStateManager(gManager, hooks);
     }
     SetAssertionReportSink(PostAssertionToTelemetry);

@@ -117,7 +117,7 @@ private:
 
 // The main-menu level: 54 in character-preview mode, else the level named by "main_menu_level", else 32.
 int32_t ChooseMainMenuLevel();
-// A level's id by its name ("LEVEL_MAIN_MENU" ...); -1 when the name is not a level's.
+// A level's id by the HashTextCrc of its name ("LEVEL_MAIN_MENU" ...); -1 when the name is not a level's.
 int32_t FindLevelByNameHash(uint32_t nameHash);
 
 // Level memory sizes.

@@ -16,7 +16,16 @@ char gLastDesyncText[128] = {};
 int32_t gReceivedZombieCreations = 0;
 tPeerLostHandler gPeerLostHandler = nullptr;
 void* gPeerLostContext = nullptr;
+tLocalUserRecord gLocalUserRecords[NUM_LOCAL_USER_RECORDS];
 }  // namespace
+
+tLocalUserRecord* GetLocalUserRecord(int32_t n) {
+    return n >= 0 && n < NUM_LOCAL_USER_RECORDS ? &gLocalUserRecords[n] : nullptr;
+}
+
+void ResetLocalUserRecords() {
+    for (tLocalUserRecord& record : gLocalUserRecords) record = tLocalUserRecord{};
+}
 
 bool IsHostOrOffline() { return gIsHostOrOffline; }
 

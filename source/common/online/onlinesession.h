@@ -20,6 +20,20 @@ public:
 // event is processed here and never sent on; the session's own handshake messages (type 0) stop here.
 void ReceiveNetworkEvent(const uint8_t* unit, int32_t length, int32_t senderUser);
 
+// What the platform's user list keeps of a local user: the state byte and mode word the profile
+// keeps, and the level the user asked to start in (while mHasStartLevel is set).
+struct tLocalUserRecord {
+    uint8_t mState = 0;
+    int32_t mMode = 0;
+    bool mHasStartLevel = false;
+    int32_t mStartLevel = 0;
+};
+constexpr int32_t NUM_LOCAL_USER_RECORDS = 4;
+// The n-th local user record; null for n outside 0 to 3.
+tLocalUserRecord* GetLocalUserRecord(int32_t n);
+// Every record back to its start value.
+void ResetLocalUserRecords();
+
 // True unless this machine is a connected network client.
 bool IsHostOrOffline();
 // The active user's connection mesh while its peer-to-peer client is connected, else null.

@@ -240,3 +240,18 @@ bool cPlayerDataTracker::SerializeStatistics(cGuardedStream& stream, uint32_t) {
     return stream.Value(s.mByte) && Carry(stream, s.mGroup9) && Carry(stream, s.mGroup10) &&
            Carry(stream, s.mGroup11) && stream.Value(mMoneyEarnedFromSource1);
 }
+
+int32_t cPlayerDataTracker::PostNextLoadingMessage(tLoadingMessagePoster post) {
+    const int32_t count = mNumLoadingMessages < 0                      ? 0
+                          : mNumLoadingMessages > MAX_LOADING_MESSAGES ? MAX_LOADING_MESSAGES
+                                                                       : mNumLoadingMessages;
+    for (int32_t i = 0; i < count; ++i) {
+        tLoadingMessageEntry& entry = mLoadingMessages[i];
+        if (entry.mShown == 1) continue;
+        entry.mShown = 1;
+        const int32_t second = entry.mValue3 != 0 && sPreferThirdLoadingValue ? entry.mValue3 : entry.mValue2;
+        if (post) post(LOADING_MESSAGE_PRIORITY, entry.mText, entry.mValue1, second);
+        return i;
+    }
+    return -1;
+}

@@ -66,6 +66,14 @@ public:
     void ResetForNewGame();
     void ResetProgress();
 
+    // The weapon bonuses of the player's progress: the attack factor (combat level - 1) / 6 and the
+    // throwing factor (second tuning level - 1) / 4.
+    float GetAttackProgressionFactor() const { return static_cast<float>(mCombatLevel - 1) / 6.0f; }
+    float GetThrowingProgressionFactor() const { return static_cast<float>(mSecondTuningLevel - 1) / 4.0f; }
+    // A combo card's state: 1 once the player has coloured it, else 0 (also for a number out of range).
+    int32_t GetComboCardState(int32_t card) const {
+        return card >= 0 && card < NUM_COMBO_ENTRIES ? mComboEntries[card].mValues[0] : 0;
+    }
     uint8_t GetProgressFlag(int32_t n) const { return (n >= 0 && n < NUM_PROGRESS_FLAGS) ? mProgressFlags[n] : 0; }
     int32_t GetCountByType(int32_t type) const;
     const char* GetOutfitPartName(int32_t part) const;
@@ -128,6 +136,27 @@ public:
     uint8_t mFiveBytes[5];
     int32_t mUnstoredValue;
     uint8_t mUnstoredByte;
+
+    // ---- Loading-screen messages ----
+    struct tLoadingMessageEntry {
+        int32_t mValue1 = 0;
+        int32_t mWords[2] = {};
+        int32_t mValue2 = 0;
+        int32_t mValue3 = 0;
+        uint8_t mShown = 0;
+        char mText[64] = {};
+    };
+    static constexpr int32_t MAX_LOADING_MESSAGES = 32;
+    static constexpr int32_t LOADING_MESSAGE_PRIORITY = 2;
+    using tLoadingMessagePoster = void (*)(int32_t priority, const char* text, int32_t first, int32_t second);
+    // Posts the first message not shown yet and marks it shown; its second value is value 3 when that
+    // is set and the switch asks for it, else value 2. The entry's index, or -1 once every message has
+    // been shown (nothing is posted then).
+    int32_t PostNextLoadingMessage(tLoadingMessagePoster post);
+    static void SetPreferThirdLoadingValue(bool on) { sPreferThirdLoadingValue = on; }
+    tLoadingMessageEntry mLoadingMessages[MAX_LOADING_MESSAGES];
+    int32_t mNumLoadingMessages = 0;
+    static inline bool sPreferThirdLoadingValue = false;
 
 private:
     void RestoreSkillTable();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 #include "library/systemlib/common/debug.h"
 #include "source/common/core/controller.h"
@@ -356,6 +357,18 @@ void cKeyboardMouseDevice::ProcessSample(int32_t index, float fraction) {
 void cKeyboardMouseDevice::WriteState(cByteStreamWriter& stream) const {
     if (mKeyboard) mKeyboard->WriteState(stream);
     if (mMouse) mMouse->WriteState(stream);
+}
+
+int32_t cKeyboardMouseDevice::GetStateSizeInBytes(const uint8_t* bytes, int32_t available) const {
+    int32_t size = 0;
+    for (const cInputDevice* part :
+         {static_cast<const cInputDevice*>(mKeyboard), static_cast<const cInputDevice*>(mMouse)}) {
+        if (!part) continue;
+        const int32_t partSize = part->GetStateSizeInBytes(bytes + size, available - size);
+        if (partSize <= 0) return 0;
+        size += partSize;
+    }
+    return size;
 }
 
 void cKeyboardMouseDevice::ReadState(cByteStreamReader& stream) {

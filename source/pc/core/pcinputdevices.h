@@ -120,6 +120,8 @@ public:
     void ProcessSample(int32_t index, float fraction) override;
     void WriteState(cByteStreamWriter& stream) const override;
     void ReadState(cByteStreamReader& stream) override;
+    // The keyboard's record, then the mouse's.
+    int32_t GetStateSizeInBytes(const uint8_t* bytes, int32_t available) const override;
     void DropPolledSamples(int32_t count) override;
     void DropFrameSamples(int32_t count) override;
     void LatchStatus() override;

@@ -22,6 +22,7 @@
 #include "source/common/assets/level.h"
 #include "source/common/camera/cameradirector.h"
 #include "source/common/core/scene.h"
+#include "source/common/online/onlinesession.h"
 #include "source/common/render/moviemanager.h"
 
 float gFlashIntensity = 1.0f;
@@ -277,7 +278,7 @@ bool cAVManager::SaveCameraView(cSerializeStream* stream, uint32_t* position) {
     std::memcpy(&words[0], &heading, 4);
     std::memcpy(&words[1], &pitch, 4);
     if (!SerializeWord(*stream, *position, words[0]) || !SerializeWord(*stream, *position, words[1])) return false;
-    if (stream->IsReading() && gSceneLocalUserRecord.mState == 0) {
+    if (stream->IsReading() && GetLocalUserRecord(0)->mState == 0) {
         std::memcpy(&heading, &words[0], 4);
         std::memcpy(&pitch, &words[1], 4);
         mCameraDirector->SetHeadingPitch(heading, pitch);

@@ -180,6 +180,10 @@ public:
     void SetName(const char* name);
     bool CheckFlag2(uint32_t bits) const { return mTransform && (mTransform->mFlag2 & bits) == bits; }
     bool IsReady() const { return CheckFlag2(FLAG2_READY); }
+    // The late frame step's two updates: a prop the physics drives after the physics step, an
+    // animated prop otherwise (the transform flags say which).
+    virtual void UpdateAfterPhysics(float dt) { (void)dt; }
+    virtual void UpdateAnimated(float dt) { (void)dt; }
 
     int32_t mModelHandle = -1;
     int32_t mTextureSetHandle = -1;
@@ -202,6 +206,8 @@ public:
     cStringName mName;
     uint32_t mNameHash = 0;
     QUAT mBaseRotation;
+    // What hit arbitration tells this weapon's hits apart by.
+    int32_t mHitKey = 0;
     tPropTransform* mTransform;
     cPhysicsObject* mPhysicsObject = nullptr;
     int32_t mNumPhysicsObjects = 0;

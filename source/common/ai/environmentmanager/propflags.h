@@ -29,6 +29,12 @@ struct tPropFlags {
     static constexpr uint32_t FLAG2_PARENT_IS_ACTOR = 0x10000000;
     static constexpr uint32_t FLAG2_SUB_PHYSICS = 0x40000000;
     static constexpr uint32_t FLAG2_PHYSICS_ACTIVE = 0x80000000u;
+    // The late frame step reads the second word so: a prop in the world gets one late update a
+    // frame, after the physics step when bit 17 says the physics drives it, else as animated when
+    // its second flag byte says so.
+    static constexpr uint32_t FLAG2_LATE_UPDATE = FLAG2_ACTIVE;
+    static constexpr uint32_t FLAG2_PHYSICS_DRIVEN = 0x20000;
+    static constexpr uint32_t FLAG2_ANIMATED = 0x2000;
 
     // The dynamic record's third word.
     static constexpr uint32_t FLAG3_NO_FADE_IN = 0x1;

@@ -1,11 +1,90 @@
-// The zone manager's list of recent streaming messages: what ran out or went wrong while the world
-// streamed, kept for the on-screen display until the level unloads.
+// The zone manager: reads a level's zone list, loads the zones whose mask bits meet the level's zone
+// mask one at a time (organisation, collision, common texture parts) and unloads the ones the mask no
+// longer covers. It also keeps the list of recent streaming messages: what ran out or went wrong
+// while the world streamed, kept for the on-screen display until the level unloads.
 #pragma once
 
 #include <cstdint>
 
+#include "library/systemlib/common/bigfile.h"
+#include "library/systemlib/common/thread.h"
+#include "source/common/ai/zonemanager/zone.h"
+#include "source/common/ai/zonemanager/zonefile.h"
+
+// One zone file request: collision (kind 1) or a common texture part (kind 3). The generation is the
+// zone load it belongs to, so that a completion arriving after its zone went touches nothing.
+struct tZoneFileCallback {
+    int32_t mKind = 0;
+    int32_t mZoneId = -1;
+    int32_t mPart = 0;
+    uint32_t mGeneration = 0;
+    uint32_t mBufferSize = 0;  // what the read was given room for
+    int32_t mIndex = 0;        // in the manager's table
+};
+
+enum : int32_t {
+    ZONE_FILE_COLLISION = 1,
+    ZONE_FILE_COMMON_TEXTURE = 3,
+};
+
+enum eZoneLoadStep : int32_t {
+    ZONE_LOAD_QUEUED = 0,
+    ZONE_LOAD_ORGANISATION = 1,
+    ZONE_LOAD_REQUESTED = 2,
+    ZONE_LOAD_DONE = 3,
+};
+
 class cZoneManager {
 public:
+    static constexpr int32_t NUM_CALLBACKS = 64;
+    static constexpr int32_t CALLBACK_QUEUE_CAPACITY = 65;
+    static constexpr int32_t NUM_SLOTS = ZONE_MAX_ZONES;
+    static constexpr int32_t MAX_TEXTURE_PARTS = 8;
+    static constexpr uint8_t LOAD_FLAG_TEXTURE = 1u << 0;
+    static constexpr uint8_t LOAD_FLAG_COLLISION = 1u << 1;
+
+    cZoneManager();
+    ~cZoneManager();
+    cZoneManager(const cZoneManager&) = delete;
+    cZoneManager& operator=(const cZoneManager&) = delete;
+
+    // Where the level's files and events go; null gives services that do nothing.
+    void SetServices(cZoneServices* services) { mServices = services != nullptr ? services : &mNoServices; }
+    // The folder the "data/..." names are found under (empty: the working folder).
+    void SetDataRoot(const char* root);
+    // The heap zone files are read into (the level's streaming heap).
+    void SetHeap(int32_t heap) { mHeap = heap; }
+
+    void Reset();
+    // "data/models/environment/" + the level's zone list file; the box holds every zone box. False
+    // (logged, no zones) when the list is missing or malformed.
+    bool LoadZoneList(const char* zoneListFile, float (&box)[6]);
+    // One step of streaming: the mask's loads and unloads, then at most one zone started.
+    void Update(uint32_t zoneMask, bool sync);
+    void UnloadAllZones();
+    bool IsLoadingZones() const;
+    // The completion of a zone file request, on the main thread; data is null when the read failed.
+    // The manager frees the data.
+    void OnZoneFileLoaded(tZoneFileCallback* callback, void* data, uint32_t size);
+    void SpawnDynamicInstancesAll(bool force);
+    void ClearDynamicSpawnedFlags();
+    // The first loaded zone with an instance of the name acts; false when none has one.
+    bool SetInstanceHidden(const char* name);
+    bool ClearInstanceHidden(const char* name);
+    bool DestroyInstanceByName(const char* name);
+
+    int32_t GetNumZones() const { return mZoneList.mCount; }
+    const tZoneRecord* GetZoneRecord(int32_t zone) const;
+    cZone* GetZone(int32_t zone) const;
+    // -1 for a zone that is not queued.
+    int32_t GetLoadStep(int32_t zone) const;
+    bool HasZoneFailed(int32_t zone) const;
+    int32_t GetCommonTextureSet(int32_t zone) const;
+    int32_t GetFreeCallbackCount() const { return mFreeCount; }
+    int32_t GetRequestsInFlight() const { return mRequestsInFlight; }
+    int32_t GetLoadInfoCount() const { return mLoadInfoCount; }
+    uint32_t GetPreviousZoneMask() const { return mPreviousMask; }
+
     static constexpr int32_t MAX_LOAD_LOG_NAMES = 4;
     static constexpr int32_t LOAD_LOG_NAME_SIZE = 128;
 
@@ -16,12 +95,16 @@ public:
     static int32_t GetLoadLogNameCount() { return sLoadLogNameCount; }
     static const char* GetLoadLogName(int32_t index);
 
-    // The level's zone manager. Until zones stream it decides nothing: an update reports work for the
-    // scripted number of calls, then applies the zone mask it is given.
+    // The level's side. With a zone list loaded an update streams the zones by the mask and reports
+    // whether zones are still loading, and the bounds are the zone list's box; without one an update
+    // reports work for the scripted number of calls, then applies the mask it is given.
     bool UpdateZones(int32_t forcedZone, uint32_t zoneMask, uint32_t* appliedMask);
     void ApplyZones() { ++mApplies; }
     void PrepareLoad() { ++mPrepares; }
-    void ReleaseZones() { ++mReleases; }
+    void ReleaseZones() {
+        ++mReleases;
+        UnloadAllZones();
+    }
     void Update(float) { ++mFrameUpdates; }
     void Render(int32_t) { ++mRenders; }
     void GetLevelBounds(float (&bounds)[6]) const;
@@ -39,6 +122,66 @@ public:
     int32_t mRenders = 0;
 
 private:
+    struct tZoneSlot {
+        int32_t mZoneId = -1;
+        uint32_t mGeneration = 0;
+        cBigFile mZoneArchive;  // header and entry table only
+        cBigFile mOrganisation;
+        cBigFile mCollision;
+        int32_t mCommonTextureSet = -1;
+        int32_t mTextureParts[MAX_TEXTURE_PARTS] = {-1, -1, -1, -1, -1, -1, -1, -1};
+        int32_t mTexturePartCount = 0;
+        cZone* mZone = nullptr;
+    };
+    struct tZoneLoadInfo {
+        int32_t mZoneID = -1;
+        int32_t mStep = ZONE_LOAD_QUEUED;
+        uint8_t mFlags = 0;
+        bool mFailed = false;
+    };
+
+    bool QueueZoneLoad(int32_t zone);
+    void LoadPendingZone(bool sync);
+    void LoadZoneOrganisation(int32_t zone);
+    void LoadZoneCollisionAndTextures(int32_t zone, bool sync);
+    void LoadCollisionForZone(void* data, uint32_t size, int32_t zone);
+    void RequestCommonTexturePart(const char* name, bool sync, int32_t zone, int32_t part);
+    void OnCommonTexturePartLoaded(const void* data, uint32_t size, int32_t zone, int32_t part);
+    void FailZone(int32_t zone, const char* why);
+    void UnloadZone(int32_t slot, bool* lightingRemoved);
+    void RemoveLoadInfo(int32_t zone);
+    void FinishStepWhenDone(int32_t zone);
+    tZoneLoadInfo* FindLoadInfo(int32_t zone);
+    tZoneSlot* FindSlot(int32_t zone);
+    tZoneFileCallback* PopCallback();
+    void PushCallback(tZoneFileCallback* callback);
+    void* ReadZoneEntry(tZoneSlot& slot, const char* name, uint32_t* size);
+    void MakePath(char* out, int32_t size, const char* name) const;
+
+    cZoneServices mNoServices;
+    cZoneServices* mServices = &mNoServices;
+    char mDataRoot[256] = {};
+    cBigFile mZoneListArchive;
+    tZoneArray<tZoneRecord> mZoneList;
+    float mWorldBox[6] = {};
+    tZoneFileCallback mCallbacks[NUM_CALLBACKS];
+    int32_t mFreeQueue[CALLBACK_QUEUE_CAPACITY] = {};
+    int32_t mFreeHead = 0;
+    int32_t mFreeCount = 0;
+    tZoneSlot mSlots[NUM_SLOTS];
+    int32_t mSlotOfZone[ZONE_MAX_ZONES] = {};
+    tZoneLoadInfo mZoneLoadInfoArray[ZONE_MAX_ZONES];
+    int32_t mLoadInfoCount = 0;
+    int32_t mRequestsInFlight = 0;
+    int32_t mHeap = 0;
+    uint32_t mNextGeneration = 0;
+    uint32_t mPreviousMask = 0;
+    // The "cZone" pool; the loader's threads reach it through zone lookups, so taking and returning
+    // go under its lock.
+    cZone mZonePool[NUM_SLOTS];
+    bool mZoneInUse[NUM_SLOTS] = {};
+    cMutex mPoolMutex{"cZone"};
+
     char mPendingZoneName[64] = {};
     int32_t mPendingZoneValue = -1;
     static inline char sLoadLogNames[MAX_LOAD_LOG_NAMES][LOAD_LOG_NAME_SIZE] = {};

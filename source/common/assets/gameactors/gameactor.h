@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "library/systemlib/common/math.h"
+#include "source/common/ai/hitmemory.h"
 #include "source/common/animation/animpools.h"
 #include "source/common/core/sceneobject.h"
 
@@ -64,6 +65,9 @@ public:
     float mGuardTime = 0.0f;
     // When the two throttled notification pairs were last delivered for this actor.
     float mThrottleStamps[2] = {-1.0e9f, -1.0e9f};
+    // The hits the actor took or dealt lately, and its count of attacks (the key of most melee hits).
+    tHitMemory mHitMemory;
+    int32_t mAttackCounter = 0;
 
     // ---- What hit processing asks of the status ----
     static constexpr int32_t NO_ANIM_STATE = 891;
@@ -127,6 +131,23 @@ public:
     float mLastHitDamage = 0.0f;
     int32_t mLastHitType = -1;
     int32_t mKnockbacks = 0;
+
+    // ---- What the weapons ask of the status ----
+    static constexpr int32_t NUM_TIMED_ENTRIES = 8;
+    struct tTimedEntry {
+        int32_t mId = 0;
+        float mValue = 0.0f;
+    };
+    // Whether a timed effect of that id runs (its value is above 0).
+    bool HasActiveTimedEntry(int32_t id) const {
+        for (const tTimedEntry& entry : mTimedEntries)
+            if (entry.mId == id && entry.mValue > 0.0f) return true;
+        return false;
+    }
+    int32_t mCurrentAction = -1;  // the weapon action being played, -1 none
+    int32_t mComboSeqCounter = 0;
+    float mThrowCharge = 0.0f;
+    tTimedEntry mTimedEntries[NUM_TIMED_ENTRIES];
     float mKnockbackHeading = 0.0f;
     float mKnockbackValues[2] = {};
     float mKnockbackDamage = 0.0f;
@@ -207,6 +228,8 @@ public:
     int32_t mLocalPlayerAtSpawn = 0;
     int32_t mControlState = 0;
     int32_t mControllerIndex = -1;  // the controller the local player plays with
+    // Set for a player actor another machine plays, and for the players of the front end.
+    bool mNotLocallyControlled = false;
     cCharacterProxy* mProxy = nullptr;
     COORD3 mSpawnPosition{0.0f, 0.0f, 0.0f};
     bool mPlaced[2] = {};

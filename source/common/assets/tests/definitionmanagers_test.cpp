@@ -24,6 +24,7 @@
 #include "source/common/assets/assetclasses.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
+#include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
 #include "source/common/assets/assetmanager.h"
 #include "source/common/assets/assetmanagers.h"
 #include "source/common/assets/breakabletable.h"
@@ -371,9 +372,9 @@ TEST_F(ItemManagerTest, ItemsLinkTheirDamagedVariantsAndHandOverComboCards) {
     EXPECT_NE(log.find("Card: TwinCard index 4, duplicated Card: NailCard already has this index"), std::string::npos);
     auto item = [&](const char* name) { return static_cast<cBaseItem*>(items.FindByName(name, nullptr)); };
     ASSERT_NE(item("Bat"), nullptr);
-    EXPECT_EQ(item("Bat")->AsPhysicsItem()->GetDamagedVariant(), item("Bat_dmg"));
-    EXPECT_EQ(item("Crate")->AsPhysicsItem()->GetDamagedVariant(), item("Crate_heat"));
-    EXPECT_EQ(item("NailBat")->AsPhysicsItem()->GetDamagedVariant(), nullptr);
+    EXPECT_EQ(item("Bat")->As<cPhysicsItem>()->GetDamagedVariant(), item("Bat_dmg"));
+    EXPECT_EQ(item("Crate")->As<cPhysicsItem>()->GetDamagedVariant(), item("Crate_heat"));
+    EXPECT_EQ(item("NailBat")->As<cPhysicsItem>()->GetDamagedVariant(), nullptr);
     // Bat takes over the card of the weapon whose override names it; a name that finds nothing is skipped.
     EXPECT_EQ(item("Bat")->GetComboCard(), item("NailCard"));
     EXPECT_EQ(item("NailBat")->GetComboCard(), item("NailCard"));
@@ -410,9 +411,12 @@ TEST_F(ItemManagerTest, TheSampleItemFileLoads) {
     EXPECT_EQ(cAssertRecorder::Count(), 0u);
     auto item = [&](const char* name) { return static_cast<cBaseItem*>(items.FindByName(name, nullptr)); };
     ASSERT_NE(item("SampleCrate"), nullptr);
-    EXPECT_EQ(item("SampleCrate")->AsPhysicsItem()->GetDamagedVariant(), item("SampleCrate_dmg"));
+    EXPECT_EQ(item("SampleCrate")->As<cPhysicsItem>()->GetDamagedVariant(), item("SampleCrate_dmg"));
     EXPECT_EQ(item("SamplePlank")->GetComboCard(), item("SampleNailedPlankCard"));
     EXPECT_EQ(items.GetComboCardTracker()->GetEntry(0)->mCard, item("SampleNailedPlankCard"));
+    ASSERT_NE(item("SamplePistol"), nullptr);
+    EXPECT_NE(item("SamplePistol")->As<cFirearmItem>(), nullptr);
+    EXPECT_NE(item("SampleJuice")->As<cFoodItem>(), nullptr);
     cItemManager::SetInstance(nullptr);
 }
 

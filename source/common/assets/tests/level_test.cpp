@@ -15,6 +15,7 @@
 #include "library/systemlib/common/asyncfilesystem.h"
 #include "library/systemlib/common/datafilemanager.h"
 #include "library/systemlib/common/filesystem.h"
+#include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/thread.h"
 #include "library/systemlib/testing/testsupport.h"
@@ -24,6 +25,7 @@
 #include "source/common/ai/zonemanager/zonemanager.h"
 #include "source/common/assets/tests/datafolder.h"
 #include "source/common/online/onlinesession.h"
+#include "tools/zonewrite/zonewrite.h"
 
 namespace {
 
@@ -49,7 +51,8 @@ TEST(LevelTables, LevelSetsFlagWordsAndPerLevelSizes) {
     EXPECT_EQ(GetLevelFlags(LEVEL_SAFEHOUSE), 0u);
     EXPECT_EQ(GetLevelFlags(LEVEL_X_SHADER_ZOO), 0x12u);
     EXPECT_EQ(GetLevelFlags(LEVEL_X_TAPE_DIE), 0x02u);
-    EXPECT_EQ(GetLevelFlags(LEVEL_TESTLEVEL_01), 0u);
+    EXPECT_EQ(GetLevelFlags(LEVEL_TESTLEVEL_01), 0x02u);
+    EXPECT_EQ(GetLevelFlagTableEntry(LEVEL_TESTLEVEL_16), 0x02u);
     EXPECT_EQ(GetLevelFlags(LEVEL_COUNT), 0u);
 
     for (int32_t id = 0; id < LEVEL_COUNT; ++id) {
@@ -64,6 +67,38 @@ TEST(LevelTables, LevelSetsFlagWordsAndPerLevelSizes) {
     char path[256];
     EXPECT_STREQ(GetLevelNavMeshPath(LEVEL_ARENA_MINIGAMES, path, sizeof(path)),
                  "data/datafile/nav_mesh/nm_arena_minigames.txt");
+}
+
+// Zone list files are shared where levels share a world; every accessor answers "none" for ids
+// outside the table, which arrive from peers and saves.
+TEST(LevelTables, ZoneListFilesBaseNamesAndNameLookups) {
+    for (int32_t id : {LEVEL_GLIMMER_EXTERIOR, LEVEL_ROOFTOP_MAREMONT, LEVEL_ROOFTOP_CROWN, LEVEL_ROOFTOP_SAFEHOUSE,
+                       LEVEL_ROOFTOP_THEATER})
+        EXPECT_STREQ(GetLevelZoneListFile(id), "glimmer_exterior/zonelist.big") << id;
+    EXPECT_STREQ(GetLevelZoneListFile(LEVEL_ROOFTOP_HOTEL), "glimmer_exterior/zonelist_rooftop_hotel.big");
+    EXPECT_STREQ(GetLevelZoneListFile(LEVEL_ROOFTOP_ZOVUZIR), "glimmer_exterior/zonelist_rooftop_zovuzir.big");
+    for (int32_t id : {3, 4, 7, 9, 10, 11, 13, 19, 20, 21, 22})
+        EXPECT_STREQ(GetLevelZoneListFile(id), "arena_stadium/zonelist_minigames.big") << id;
+    for (int32_t id : {LEVEL_ARENA_STADIUM, LEVEL_BOUNTYHUNTER, LEVEL_TANK})
+        EXPECT_STREQ(GetLevelZoneListFile(id), "arena_stadium/zonelist.big") << id;
+    EXPECT_STREQ(GetLevelZoneListFile(LEVEL_BOSSBATTLE_KCOT), "boss_battle_KCOT/zonelist.big");
+    EXPECT_STREQ(GetLevelZoneListFile(LEVEL_X_TAPE_DIE), "x_tape_die/zonelist.big");
+    EXPECT_STREQ(GetLevelBaseName(LEVEL_MADHATTER), "gs_hattrick.txt");
+    EXPECT_STREQ(GetLevelBaseName(LEVEL_TESTLEVEL_09), "testlevel.txt");
+    for (int32_t id = LEVEL_TESTLEVEL_01; id < LEVEL_COUNT; ++id) EXPECT_STRNE(GetLevelZoneListFile(id), "") << id;
+    for (int32_t id : {0, -1, static_cast<int32_t>(LEVEL_COUNT), 1 << 30}) {
+        EXPECT_STREQ(GetLevelZoneListFile(id), "") << id;
+        EXPECT_STREQ(GetLevelBaseName(id), "") << id;
+        EXPECT_STREQ(GetLevelShortName(id), "") << id;
+        EXPECT_EQ(GetLevelFlagTableEntry(id), 0u) << id;
+    }
+
+    EXPECT_EQ(GetLevelNameHashes()[0], HashTextCrc("LEVEL_NONE"));
+    EXPECT_EQ(GetLevelNameHashes()[LEVEL_MAIN_MENU], HashTextCrc("LEVEL_MAIN_MENU"));
+    EXPECT_EQ(GetLevelIdFromName("LEVEL_ROOFTOP_CROWN"), LEVEL_ROOFTOP_CROWN);
+    EXPECT_EQ(GetLevelIdFromName("rooftop_CROWN"), LEVEL_ROOFTOP_CROWN);
+    for (const char* none : {"", "NONE", "none", "LEVEL_NONE", "level_none", "LEVEL_NOWHERE"})
+        EXPECT_EQ(GetLevelIdFromName(none), LEVEL_NONE) << none;
 }
 
 // ---- The level with its streaming world ----
@@ -301,6 +336,42 @@ TEST_F(LevelTest, LoadsALevelFromTheDataFolderThroughEveryStateWithItsTimings) {
     // A running level's load has nothing more to do.
     EXPECT_FALSE(level.UpdateLoad());
     EXPECT_EQ(cAssertRecorder::Count(), 0u);
+}
+
+// A level whose zone list is in the data folder streams the zones its mask meets while it loads,
+// and its bounds are the zone list's box.
+TEST_F(LevelTest, ALevelWithAZoneListLoadsTheZonesOfItsMask) {
+    Write("data/datafile/corvane_casino.txt", "// the layout\n");
+    MountData();
+    std::vector<tZoneRecord> zones = {zonewrite::MakeZoneRecord("corvane_casino/hall", 0x10),
+                                      zonewrite::MakeZoneRecord("corvane_casino/roof", 0x20)};
+    for (int32_t axis = 0; axis < 3; ++axis) {
+        zones[0].mBox[axis] = -10.0f;
+        zones[0].mBox[axis + 3] = 10.0f;
+        zones[1].mBox[axis] = 0.0f;
+        zones[1].mBox[axis + 3] = 40.0f;
+    }
+    zonewrite::tZone hall;
+    hall.mInstances = {zonewrite::MakeInstance("table_01", "table")};
+    hall.mCollision = {zonewrite::MakeCollisionEntry("table_col", "table", 3)};
+    ASSERT_TRUE(zonewrite::WriteZone("data/models/environment/corvane_casino/hall.big", hall));
+    ASSERT_TRUE(zonewrite::WriteZone("data/models/environment/corvane_casino/roof.big", hall));
+    ASSERT_TRUE(zonewrite::WriteZoneList("data/models/environment/corvane_casino/zonelist.big", zones));
+
+    cLevel& level = MakeLevel();
+    ASSERT_TRUE(level.StartTransition(LEVEL_CORVANE_CASINO, false, 0, 0x0101));
+    RunLoad();
+    EXPECT_TRUE(level.IsWorldLoaded());
+    cZoneManager& manager = *level.GetZoneManager();
+    ASSERT_EQ(manager.GetNumZones(), 2);
+    EXPECT_EQ(manager.GetZoneRecord(0)->mState, ZONE_STATE_LOADED);
+    EXPECT_EQ(manager.GetZoneRecord(1)->mState, ZONE_STATE_UNLOADED);
+    EXPECT_FALSE(manager.IsLoadingZones());
+    EXPECT_EQ(level.GetLevelBounds()[0], -10.0f);
+    EXPECT_EQ(level.GetLevelBounds()[3], 40.0f);
+    // The waiting static prop is in the level's octree.
+    tOctreeEntry entries[8];
+    EXPECT_EQ(level.GetOctree().CollectAll(entries, 8, 2), 1);
 }
 
 TEST_F(LevelTest, RunningOutOfMemoryEndsTheLoadOnlyWhileStreaming) {

@@ -183,8 +183,8 @@ TEST_F(InitialFormation, SlotsAnglesAndPlacement) {
     EXPECT_EQ(mFormation->FindActorSlot(actors.GetActor(5)), 5);
     EXPECT_EQ(mFormation->FindActorSlot(actors.GetActor(12)), -1);
 
-    gSceneLocalUserRecord.mState = 1;
-    gSceneLocalUserRecord.mMode = 2;
+    GetLocalUserRecord(0)->mState = 1;
+    GetLocalUserRecord(0)->mMode = 2;
     mWorld.Scene().GetAIManager()->SetWeaponAimActive(true);
     cGameActor* placed = actors.GetActor(2);
     mFormation->PlaceActor(placed);

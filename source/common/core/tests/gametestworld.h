@@ -59,7 +59,7 @@ public:
         cFEScreenManager::SetLoadingState(0);
         cLevel::SetInstance(nullptr);
         SetOnlineSessionState(true, nullptr);
-        gSceneLocalUserRecord = tSceneLocalUserRecord{};
+        ResetLocalUserRecords();
         gConfig = mSavedConfig;
     }
     cGame& Game() { return *mGame; }

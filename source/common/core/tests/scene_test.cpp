@@ -80,7 +80,7 @@ TEST_F(SceneUpdate, ZombieStepsWaitForTheLocalUserRecordAndTheMinigames) {
         {"world not loaded", 0, 0, false, false, false},
     };
     for (const tCase& entry : cases) {
-        gSceneLocalUserRecord.mState = entry.mState;
+        GetLocalUserRecord(0)->mState = entry.mState;
         mWorld.Scene().GetMinigamesAssetManager()->mState = entry.mMinigameState;
         mLevel.SetRunning(entry.mWorldLoaded);
         cCallRecorder recorder;

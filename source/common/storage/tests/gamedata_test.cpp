@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "library/systemlib/testing/testsupport.h"
 #include "platform/online/protect.h"
+#include "source/common/storage/playerdatatracker.h"
 #include "source/common/storage/savedevice.h"
 
 namespace {
@@ -331,6 +333,50 @@ TEST_F(GameDataTest, ProfileSurvivesASaveAndLoadThroughTheDevice) {
     cSaveDevice::Destroy();
     cSaveDevice::SetRootFolder(nullptr);
     online::ResetUsers();
+}
+
+}  // namespace
+
+namespace {
+
+struct tPostedMessage {
+    int32_t mPriority;
+    std::string mText;
+    int32_t mFirst;
+    int32_t mSecond;
+};
+std::vector<tPostedMessage>& PostedMessages() {
+    static std::vector<tPostedMessage> posted;
+    return posted;
+}
+void PostMessage(int32_t priority, const char* text, int32_t first, int32_t second) {
+    PostedMessages().push_back({priority, text, first, second});
+}
+
+TEST(PlayerDataTrackerLoadingMessages, EachMessagePostsOnceAndTheSearchEndsAtTheTable) {
+    PostedMessages().clear();
+    auto tracker = std::make_unique<cPlayerDataTracker>();
+    tracker->mNumLoadingMessages = 3;
+    auto& entries = tracker->mLoadingMessages;
+    entries[0] = {11, {}, 20, 30, 1, "shown"};
+    entries[1] = {12, {}, 21, 31, 0, "second"};
+    entries[2] = {13, {}, 22, 0, 0, "third"};
+    EXPECT_EQ(tracker->PostNextLoadingMessage(PostMessage), 1);
+    cPlayerDataTracker::SetPreferThirdLoadingValue(true);
+    EXPECT_EQ(tracker->PostNextLoadingMessage(PostMessage), 2);
+    ASSERT_EQ(PostedMessages().size(), 2u);
+    EXPECT_EQ(PostedMessages()[0].mPriority, 2);
+    EXPECT_EQ(PostedMessages()[0].mText, "second");
+    EXPECT_EQ(PostedMessages()[0].mFirst, 12);
+    EXPECT_EQ(PostedMessages()[0].mSecond, 21);
+    EXPECT_EQ(PostedMessages()[1].mSecond, 22);  // no third value to prefer
+    // Every message shown: nothing is posted and the answer is -1.
+    EXPECT_EQ(tracker->PostNextLoadingMessage(PostMessage), -1);
+    EXPECT_EQ(PostedMessages().size(), 2u);
+    entries[1].mShown = 0;
+    EXPECT_EQ(tracker->PostNextLoadingMessage(PostMessage), 1);
+    EXPECT_EQ(PostedMessages().back().mSecond, 31);
+    cPlayerDataTracker::SetPreferThirdLoadingValue(false);
 }
 
 }  // namespace

@@ -7,9 +7,5 @@
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 
 class cNPCItem : public cBaseItem {
-public:
-    static constexpr uint32_t TYPE = HashName("cNPCItem");
-
-    uint32_t GetType() const override { return TYPE; }
-    cNPCItem* AsNPCItem() override { return this; }
+    GM_ITEM_CLASS(cNPCItem, cBaseItem, "cNPCItem", ITEM_QUERY_NPC)
 };

@@ -1,5 +1,6 @@
-// The item definitions that hold little more than data: utility props, the props of cinematics, and
-// the combo cards that describe a combination weapon.
+// The item definitions that hold little more than data: food, money, keys, books, utility and
+// clothing props, the props of cinematics, dummy objects, the combo cards that describe a combination
+// weapon, themes with their enhanced items, and the alternate textures of a prop.
 #pragma once
 
 #include <cstdint>
@@ -7,11 +8,106 @@
 #include "library/systemlib/common/math.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 
-class cUtilityItem : public cPhysicsItem {
+class cProp;
+
+class cFoodItem : public cPortableItem {
+    GM_ITEM_CLASS(cFoodItem, cPortableItem, "cFoodItem", ITEM_QUERY_FOOD)
+
 public:
-    static constexpr uint32_t TYPE = HashName("cUtilityItem");
+    cFoodItem() { ApplyPropertyDefaults(*this); }
+    void RegisterProperties() override {
+        cPortableItem::RegisterProperties();
+        RegisterDeclaredProperties(*this);
+    }
+    // Food of type 0 is a drink to the props' class-name tests.
+    bool IsDrink() const { return mFoodType == 0; }
+
+    template <typename V>
+    void DeclareProperties(V& v) {
+        v(PROPERTY_FLOAT, "HealthBoost", mHealthBoost, 100.0f);
+        v(PROPERTY_INT, "FoodType", mFoodType, 0);
+        v(PROPERTY_INT, "AnimationChooserToUse", mAnimationChooserToUse, 0);
+        v(PROPERTY_INT, "FoodEffect", mFoodEffect, -1);
+        v(PROPERTY_FLOAT, "OuncesOfPureAlcohol", mOuncesOfPureAlcohol, 0.0f);
+        v(PROPERTY_BOOL, "IsSpoiled", mIsSpoiled, false);
+    }
+
+    float mHealthBoost = 100.0f;
+    int32_t mFoodType = 0;
+    int32_t mAnimationChooserToUse = 0;
+    int32_t mFoodEffect = -1;
+    float mOuncesOfPureAlcohol = 0.0f;
+    bool mIsSpoiled = false;
+};
+
+class cMoneyItem : public cPhysicsItem {
+    GM_ITEM_CLASS(cMoneyItem, cPhysicsItem, "cMoneyItem", ITEM_QUERY_MONEY)
+
+public:
+    cMoneyItem() { ApplyPropertyDefaults(*this); }
+    void RegisterProperties() override {
+        cPhysicsItem::RegisterProperties();
+        RegisterDeclaredProperties(*this);
+    }
+
+    template <typename V>
+    void DeclareProperties(V& v) {
+        v(PROPERTY_INT, "Amount", mAmount, 100);
+        v(PROPERTY_INT, "Source", mSource, 0);
+    }
+
+    int32_t mAmount = 100;
+    int32_t mSource = 0;
+};
+
+class cKeyItem : public cPortableItem {
+    GM_ITEM_CLASS(cKeyItem, cPortableItem, "cKeyItem", ITEM_QUERY_KEY)
+
+public:
+    cKeyItem() { ApplyPropertyDefaults(*this); }
+    // The key's name comes before the properties of the portable chain.
+    void RegisterProperties() override {
+        RegisterDeclaredProperties(*this);
+        cPortableItem::RegisterProperties();
+    }
+
+    template <typename V>
+    void DeclareProperties(V& v) {
+        v(PROPERTY_TEXT_NUMBER, "KeyItemID", mKeyItemID, 0);
+    }
+
+    int32_t mKeyItemID = 0;
+};
+
+class cKnowledgeItem : public cPortableItem {
+    GM_ITEM_CLASS(cKnowledgeItem, cPortableItem, "cKnowledgeItem", ITEM_QUERY_KNOWLEDGE)
+
+public:
+    cKnowledgeItem() { ApplyPropertyDefaults(*this); }
+    void RegisterProperties() override {
+        cPortableItem::RegisterProperties();
+        RegisterDeclaredProperties(*this);
+    }
+
+    template <typename V>
+    void DeclareProperties(V& v) {
+        v(PROPERTY_INT, "Type", mKnowledgeType, 0);
+        v(PROPERTY_INT, "BuffType", mBuffType, 0);
+        v(PROPERTY_STRING, "Description", mDescription, "");
+        v(PROPERTY_TEXT_NUMBER, "FEInteractionString", mFEInteractionString, 0);
+    }
+
+    int32_t mKnowledgeType = 0;
+    int32_t mBuffType = 0;
+    cStringName mDescription;
+    int32_t mFEInteractionString = 0;
+};
+
+class cUtilityItem : public cPhysicsItem {
+    GM_ITEM_CLASS(cUtilityItem, cPhysicsItem, "cUtilityItem", ITEM_QUERY_UTILITY)
+
+public:
     cUtilityItem() { ApplyPropertyDefaults(*this); }
-    uint32_t GetType() const override { return TYPE; }
     void RegisterProperties() override {
         cPhysicsItem::RegisterProperties();
         RegisterDeclaredProperties(*this);
@@ -31,34 +127,62 @@ public:
     bool mRequiresNoTextures = false;
 };
 
-class cCinematicsItem : public cPhysicsItem {
+class cClothingItem : public cPhysicsItem {
+    GM_ITEM_CLASS(cClothingItem, cPhysicsItem, "cClothingItem", ITEM_QUERY_CLOTHING)
+
 public:
-    static constexpr uint32_t TYPE = HashName("cCinematicsItem");
-    uint32_t GetType() const override { return TYPE; }
-    cCinematicsItem* AsCinematicsItem() override { return this; }
+    cClothingItem() { ApplyPropertyDefaults(*this); }
+    void RegisterProperties() override {
+        cPhysicsItem::RegisterProperties();
+        RegisterDeclaredProperties(*this);
+    }
+    // A clothing part must say which part it is.
+    bool Finalise() override { return cPhysicsItem::Finalise() && mClothingType != 0; }
+
+    template <typename V>
+    void DeclareProperties(V& v) {
+        v(PROPERTY_INT, "Type", mClothingType, 0);
+    }
+
+    int32_t mClothingType = 0;
+};
+
+class cCinematicsItem : public cPhysicsItem {
+    GM_ITEM_CLASS(cCinematicsItem, cPhysicsItem, "cCinematicsItem", ITEM_QUERY_CINEMATICS)
+};
+
+class cDummyObjectItem : public cPhysicsItem {
+    GM_ITEM_CLASS(cDummyObjectItem, cPhysicsItem, "cDummyObjectItem", ITEM_QUERY_DUMMY_OBJECT)
+
+public:
+    cDummyObjectItem() { ApplyPropertyDefaults(*this); }
+    void RegisterProperties() override {
+        cPhysicsItem::RegisterProperties();
+        RegisterDeclaredProperties(*this);
+    }
+
+    template <typename V>
+    void DeclareProperties(V& v) {
+        v(PROPERTY_BOOL, "Instant", mInstant, false);
+    }
+
+    bool mInstant = false;
 };
 
 // Written as a child of the weapon it makes.
 class cComboCardItem : public cBaseItem {
+    GM_ITEM_CLASS(cComboCardItem, cBaseItem, "cComboCardItem", ITEM_QUERY_COMBO_CARD)
+
 public:
-    static constexpr uint32_t TYPE = HashName("cComboCardItem");
     static constexpr int32_t LAST_CARD = 49;
 
     cComboCardItem() { ApplyPropertyDefaults(*this); }
-    uint32_t GetType() const override { return TYPE; }
-    cComboCardItem* AsComboCardItem() override { return this; }
     void RegisterProperties() override { RegisterDeclaredProperties(*this); }
     // Enters the card in the combo card tracker (a bad number is logged there and fails nothing) and
     // keeps the name hashes of the combination's items.
-    bool Finalise() override {
-        if (cItemManager* items = cItemManager::Instance())
-            items->GetComboCardTracker()->AddCard(this, mCardIndexNumber);
-        mWeapon1Hash = HashName(mWeapon1.GetText());
-        mWeapon2Hash = HashName(mWeapon2.GetText());
-        mAltItemHash = HashName(mAltItem.GetText());
-        mAltItem2Hash = HashName(mAltItem2.GetText());
-        return true;
-    }
+    bool Finalise() override;
+    // Whether the player has coloured the card.
+    bool IsColoured() const;
 
     template <typename V>
     void DeclareProperties(V& v) {
@@ -103,3 +227,154 @@ public:
     uint32_t mAltItemHash = 0;
     uint32_t mAltItem2Hash = 0;
 };
+
+// One member of a theme: an ordinary item and the enhanced one that replaces it while the theme is on.
+class cEnhancedThemedItem : public cBaseItem {
+    GM_ITEM_CLASS(cEnhancedThemedItem, cBaseItem, "cEnhancedThemedItem", ITEM_QUERY_NONE)
+
+public:
+    void RegisterProperties() override { RegisterDeclaredProperties(*this); }
+    bool Finalise() override;
+    // Looks both definitions up by their hashes and keeps each one that is a portable item.
+    void Resolve(cProtoAssetFactory& items);
+
+    // The two names are staged in strings the whole class shares.
+    template <typename V>
+    void DeclareProperties(V& v) {
+        v(PROPERTY_STRING, "ItemName", sItemName, "");
+        v(PROPERTY_STRING, "EnhancedItemName", sEnhancedItemName, "");
+    }
+
+    uint32_t mItemNameHash = 0;
+    uint32_t mEnhancedItemNameHash = 0;
+    cPortableItem* mItem = nullptr;
+    cPortableItem* mEnhancedItem = nullptr;
+
+    static inline cStringName sItemName;
+    static inline cStringName sEnhancedItemName;
+};
+
+class cThemeItem : public cBaseItem {
+    GM_ITEM_CLASS(cThemeItem, cBaseItem, "cThemeItem", ITEM_QUERY_THEME)
+
+public:
+    static constexpr int32_t MAX_MEMBERS = 20;
+
+    cThemeItem() { ApplyPropertyDefaults(*this); }
+    void RegisterProperties() override { RegisterDeclaredProperties(*this); }
+    // Collects the first 20 enhanced-item descendants once and resolves them.
+    void CollectMembers(cProtoAssetFactory& items);
+    // The enhanced definition of the first member whose ordinary definition is this one, or null.
+    cPortableItem* FindEnhancedDefinition(const cBaseItem* definition) const;
+    // Whether the definition is the ordinary or the enhanced item of a member.
+    bool Includes(const cBaseItem* definition) const;
+    int32_t GetMemberCount() const { return mMemberCount; }
+    cEnhancedThemedItem* GetMember(int32_t index) const {
+        return index >= 0 && index < mMemberCount ? mMembers[index] : nullptr;
+    }
+
+    template <typename V>
+    void DeclareProperties(V& v) {
+        v(PROPERTY_STRING, "ClothingPartName", mClothingPartName, "");
+        v(PROPERTY_STRING, "OutfitName", mOutfitName, "");
+        v(PROPERTY_FLOAT, "IncreasedMeleeDamageToPlayer", mIncreasedMeleeDamageToPlayer, 0.0f);
+        v(PROPERTY_FLOAT, "IncreasedBulletDamageToPlayer", mIncreasedBulletDamageToPlayer, 0.0f);
+        v(PROPERTY_FLOAT, "DecreasedCostAtPawnShop", mDecreasedCostAtPawnShop, 0.0f);
+        v(PROPERTY_FLOAT, "DecreaseDamageToPlayerPercent", mDecreaseDamageToPlayerPercent, 0.0f);
+        v(PROPERTY_FLOAT, "ReducedChanceOfGrapple", mReducedChanceOfGrapple, 0.0f);
+        v(PROPERTY_FLOAT, "IncreasedHealthFromAlcohol", mIncreasedHealthFromAlcohol, 0.0f);
+        v(PROPERTY_FLOAT, "IncreasedHealthFromFood", mIncreasedHealthFromFood, 0.0f);
+        v(PROPERTY_FLOAT, "GamblingPayoutIncrease", mGamblingPayoutIncrease, 0.0f);
+        v(PROPERTY_BOOL, "ImmuneToGettingSick", mImmuneToGettingSick, false);
+        v(PROPERTY_BOOL, "DisableInjuredState", mDisableInjuredState, false);
+        v(PROPERTY_FLOAT, "ReducedAttractionDistanceOfZombies", mReducedAttractionDistanceOfZombies, 0.0f);
+        v(PROPERTY_FLOAT, "IncreasedStackableThrowingRate", mIncreasedStackableThrowingRate, 0.0f);
+        v(PROPERTY_FLOAT, "SpeedBoost", mSpeedBoost, 0.0f);
+        v(PROPERTY_FLOAT, "IncreasedThrowForcePercentage", mIncreasedThrowForcePercentage, 0.0f);
+        v(PROPERTY_FLOAT, "IncreasedThrowDamagePercentage", mIncreasedThrowDamagePercentage, 0.0f);
+        v(PROPERTY_FLOAT, "IncreasedHitReactionImpulseForThemedWeapons", mIncreasedHitReactionImpulse, 0.0f);
+        v(PROPERTY_FLOAT, "OverallIncreaseAttackDamageForThemedWeapons", mOverallIncreaseAttackDamage, 0.0f);
+        v(PROPERTY_FLOAT, "IncreasedChanceToDelimbZombie", mIncreasedChanceToDelimbZombie, 0.0f);
+        v(PROPERTY_FLOAT, "IncreasedAmmoMultiplier", mIncreasedAmmoMultiplier, 1.0f);
+        v(PROPERTY_INT, "ExtraBouncesToTargets", mExtraBouncesToTargets, 0);
+        v(PROPERTY_BOOL, "NoAccuracyLostForGuns", mNoAccuracyLostForGuns, false);
+    }
+
+    cStringName mClothingPartName;
+    cStringName mOutfitName;
+    float mIncreasedMeleeDamageToPlayer = 0.0f;
+    float mIncreasedBulletDamageToPlayer = 0.0f;
+    float mDecreasedCostAtPawnShop = 0.0f;
+    float mDecreaseDamageToPlayerPercent = 0.0f;
+    float mReducedChanceOfGrapple = 0.0f;
+    float mIncreasedHealthFromAlcohol = 0.0f;
+    float mIncreasedHealthFromFood = 0.0f;
+    float mGamblingPayoutIncrease = 0.0f;
+    bool mImmuneToGettingSick = false;
+    bool mDisableInjuredState = false;
+    float mReducedAttractionDistanceOfZombies = 0.0f;
+    float mIncreasedStackableThrowingRate = 0.0f;
+    float mSpeedBoost = 0.0f;
+    float mIncreasedThrowForcePercentage = 0.0f;
+    float mIncreasedThrowDamagePercentage = 0.0f;
+    float mIncreasedHitReactionImpulse = 0.0f;
+    float mOverallIncreaseAttackDamage = 0.0f;
+    float mIncreasedChanceToDelimbZombie = 0.0f;
+    float mIncreasedAmmoMultiplier = 1.0f;
+    int32_t mExtraBouncesToTargets = 0;
+    bool mNoAccuracyLostForGuns = false;
+
+private:
+    cEnhancedThemedItem* mMembers[MAX_MEMBERS] = {};
+    int32_t mMemberCount = 0;
+    bool mMembersCollected = false;
+};
+
+// The alternate textures of a prop, written as a child of its definition.
+class cAlternateTextureInfoItem : public cBaseItem {
+    GM_ITEM_CLASS(cAlternateTextureInfoItem, cBaseItem, "cAlternateTextureInfoItem", ITEM_QUERY_ALTERNATE_TEXTURE_INFO)
+
+public:
+    static constexpr int32_t NUM_TEXTURES = cPhysicsItem::NUM_ALTERNATE_TEXTURES;
+
+    cAlternateTextureInfoItem() { ApplyPropertyDefaults(*this); }
+    ~cAlternateTextureInfoItem() override;
+    void RegisterProperties() override;
+    bool Finalise() override;
+    // 0 for the base texture, k + 1 for alternate texture k.
+    int32_t GetTextureSubType() const override;
+    // The icon of subtype 1 to 9; null otherwise or when that icon is empty.
+    const char* GetAlternateIconName(int32_t subType) const;
+    // The texture whose name is the owner's model file with "_dmg" matches the damaged model.
+    void MatchDamagedTexture(const cPhysicsItem& owner);
+    const char* GetTextureName(int32_t index) const {
+        return index >= 0 && index < NUM_TEXTURES && mTextureNames[index] != nullptr ? mTextureNames[index]->GetText()
+                                                                                     : nullptr;
+    }
+
+    template <typename V>
+    void DeclareProperties(V& v) {
+        v(PROPERTY_INT, "DefaultTextureSubType", mDefaultTextureSubType, 0);
+        v(PROPERTY_BOOL, "UseRandomTexture", mUseRandomTexture, false);
+        for (int32_t i = 0; i < NUM_TEXTURES; ++i) {
+            v.Pooled(tIndexedName("AlternateTextureName", i), mTextureNames[i]);
+            v.Pooled(tIndexedName("AlternateIconName", i), mIconNames[i]);
+        }
+    }
+
+    int32_t mDefaultTextureSubType = 0;
+    bool mUseRandomTexture = false;
+    cStringName* mTextureNames[NUM_TEXTURES] = {};
+    cStringName* mIconNames[NUM_TEXTURES] = {};
+    int32_t mDamagedVariant[NUM_TEXTURES] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
+    int32_t mDamagedModelTexture = -1;
+};
+
+// The PP_Multiplier of the combo card of the weapon the prop stands for, when the card is coloured;
+// 1 otherwise.
+float GetComboCardPrestigeMultiplier(const cProp* prop);
+
+// The icon file of a definition for a texture subtype: the alternate icon of that subtype when it has
+// one, else the definition's icon; "data/frontend/icons/%s.qzt" when that file exists, else "%s.qzt".
+// False for a definition without an icon or an icon name that is no relative game path.
+bool GetItemIconPath(char* out, int32_t size, int32_t textureSubType, const cPhysicsItem* definition);

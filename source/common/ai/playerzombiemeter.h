@@ -1,0 +1,149 @@
+// The local player's escape from a grappling zombie: stick shakes and turns are counted, a single
+// button or a short button sequence is prompted and timed, and the grapple part of the HUD follows
+// through audio-visual event 118. The blob meter is the smaller escape from a blob hit.
+#pragma once
+
+#include <cstdint>
+
+#include "source/common/core/scenecomponents.h"
+
+class cGameActor;
+
+// What the grapple HUD shows: a state (0 start, 1 running, 2 right, 3 wrong), an icon, two values,
+// a further value and the time left as a fraction.
+struct tGrappleHudEvent {
+    int32_t mState = 0;
+    int32_t mIcon = 0;
+    int32_t mFirst = 0;
+    int32_t mSecond = 0;
+    int32_t mValue = 0;
+    float mFraction = 0.0f;
+};
+
+class cPlayerZombieMeter : public cSceneComponent {
+public:
+    static constexpr int32_t HUD_EVENT = 118;
+    static constexpr int32_t FAILURE_EVENT = 119;
+    static constexpr float DEAD_ZONE = 0.6f;
+    static constexpr int32_t SHAKES_NEEDED = 12;
+    static constexpr int32_t SHOWN_COUNT_BASE = 10;
+    static constexpr float ROTATION_FACTOR = 2.5f;
+    static constexpr float BUTTON_SECONDS = 1.0f;
+    static constexpr float SEQUENCE_SECONDS = 2.0f;
+    static constexpr float TURN_SECTOR = 0.3926991f;  // 22.5 degrees
+    static constexpr float SHAKE_TRAVEL = 0.5f;
+    static constexpr int32_t NUM_PROMPTS = 4;
+    static constexpr int32_t NUM_PATTERNS = 11;
+    static constexpr int32_t NO_ICON = 5;
+    static constexpr int32_t SEQUENCE_ICON = 4;
+    static constexpr float SEQUENCE_RANDOM_MIN = 60.0f;
+    static constexpr float SEQUENCE_RANDOM_MAX = 300.0f;
+    // The pad buttons the prompts ask for, and the HUD's button id of each prompt.
+    static constexpr int32_t PROMPT_PAD_BUTTONS[NUM_PROMPTS] = {48, 46, 47, 49};
+    static constexpr int32_t PROMPT_BUTTON_IDS[NUM_PROMPTS] = {0, 2, 3, 1};
+    static constexpr int32_t PATTERN_ICONS[NUM_PATTERNS][2] = {{5, 5}, {0, 5}, {2, 5}, {3, 5}, {1, 5}, {0, 1},
+                                                               {0, 2}, {0, 3}, {2, 3}, {2, 1}, {1, 3}};
+
+    explicit cPlayerZombieMeter(cScene* owner) : mOwner(owner) { Clear(); }
+    void Reset() override { Clear(); }
+    void Update(float dt) override;
+
+    void Start(cGameActor* player);
+    void StartButtonPrompt();
+    void StartSequence(int32_t kind);
+
+    bool IsPromptActive() const { return mButtonMode >= 0 || mSequenceMode >= 0; }
+    float GetTimeFraction() const;
+    int32_t GetHudIcon() const;
+    // May go negative once the count passes ten.
+    int32_t GetRemainingCount() const { return SHOWN_COUNT_BASE - mCount; }
+
+    bool IsActive() const { return mActive != 0; }
+    bool IsCancelled() const { return mCancelled != 0; }
+    bool IsFailed() const { return mFailed != 0; }
+    int32_t GetCount() const { return mCount; }
+    int32_t GetButtonMode() const { return mButtonMode; }
+    int32_t GetSequenceMode() const { return mSequenceMode; }
+    float GetTimeLeft() const { return mTimeLeft; }
+    const int32_t* GetSequenceIcons() const { return mSequenceIcons; }
+    bool IsHudShown() const { return mHudShown != 0; }
+
+protected:
+    // What the meter asks of the game; the defaults answer for a game without a grapple.
+    virtual bool IsPlayStopped() const { return false; }
+    virtual cGameActor* GetLocalPlayer() const { return nullptr; }
+    virtual bool IsRemote(const cGameActor*) const { return false; }
+    virtual bool IsGrappled(const cGameActor*) const { return false; }
+    virtual bool IsGrapplingZombieGone(const cGameActor*) const { return false; }
+    virtual int32_t GetGrappleState(const cGameActor*) const { return 0; }
+    virtual bool ReadStick(const cGameActor*, float& x, float& y) const {
+        x = y = 0.0f;
+        return false;
+    }
+    virtual bool IsButtonPressed(int32_t padButton) const {
+        (void)padButton;
+        return false;
+    }
+    virtual bool IsShakeSwitchOn() const { return false; }
+    virtual int32_t RandomBelow(int32_t n) const;
+    virtual float RandomBetween(float minimum, float maximum) const;
+    virtual void PlaySound(const char* name) { (void)name; }
+    virtual void PostHudEvent(const tGrappleHudEvent& event) { (void)event; }
+    virtual void PostFailureEvent() {}
+    virtual bool ZombieAllowsFailureEvent(const cGameActor*) const { return false; }
+    virtual void SetCameraValue() {}
+    virtual void StoreSequenceValue(cGameActor*, float value) { (void)value; }
+    // The grapple logic's part: the escape's finish, the sequence step (1 done, -1 failed, 0 going on),
+    // and the player's reaction to a failed sequence.
+    virtual void FinishEscape(cGameActor*) {}
+    virtual int32_t SequenceStep(float dt) {
+        (void)dt;
+        return 0;
+    }
+    virtual void OnSequenceFailed(cGameActor*) {}
+
+    uint8_t mStepFlags[3] = {};
+
+private:
+    void Clear();
+    void CountStick();
+    void UpdateButtonPrompt(float dt);
+    void SendHud(int32_t state, int32_t icon, int32_t first, int32_t second, int32_t value, float fraction);
+
+    cScene* mOwner;
+    cGameActor* mPlayer = nullptr;
+    uint8_t mCancelled = 0;
+    uint8_t mFailed = 0;
+    uint8_t mThirdFlag = 0;
+    int32_t mActive = 0;
+    int32_t mStickWords[2] = {1, 0};
+    float mTurnStartAngle = 0.0f;
+    float mTurnDirection = 1.0f;
+    bool mTurnStarted = false;
+    int32_t mButtonMode = -1;
+    int32_t mSequenceMode = -1;
+    float mTimeLeft = 0.0f;
+    int32_t mCount = 0;
+    float mTotal = 0.0f;
+    int32_t mSequenceIcons[2] = {NO_ICON, NO_ICON};
+    int32_t mSequenceKind = 1;
+    uint8_t mHudShown = 0;
+    float mPreviousStick[2] = {1.0f, 0.0f};
+};
+
+// The blob meter: a blob hit gives the grappled local player a short count-down.
+class cBlobMeter {
+public:
+    static constexpr float BLOB_SECONDS = 3.0f;
+    static constexpr int32_t BLOB_COUNT = 25;
+
+    // Nothing for a remote or ungrappled player; the HUD event goes to the sink given.
+    void Start(cGameActor* player, bool remote, bool grappled, void (*postHud)(const tGrappleHudEvent&));
+
+    bool mActive = false;
+    cGameActor* mPlayer = nullptr;
+    float mTimeLeft = 0.0f;
+    int32_t mCount = 0;
+    float mPreviousStick[2] = {1.0f, 0.0f};
+    uint8_t mStepFlags[3] = {};
+};

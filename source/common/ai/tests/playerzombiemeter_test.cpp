@@ -1,0 +1,211 @@
+// The player zombie meter: prompts and their HUD events, the timing and the two-button failure, the
+// sequence patterns, stick counting outside the dead zone, and the blob meter's start.
+#include "source/common/ai/playerzombiemeter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "source/common/assets/gameactors/gameactor.h"
+
+namespace {
+
+class cScriptedMeter : public cPlayerZombieMeter {
+public:
+    cScriptedMeter() : cPlayerZombieMeter(nullptr), mPlayer(nullptr) {}
+
+    cGameActor* GetLocalPlayer() const override { return &mPlayer; }
+    bool IsGrappled(const cGameActor*) const override { return mGrappled; }
+    bool ReadStick(const cGameActor*, float& x, float& y) const override {
+        x = mStick[0];
+        y = mStick[1];
+        return true;
+    }
+    bool IsButtonPressed(int32_t button) const override { return mPressed.count(button) != 0; }
+    int32_t RandomBelow(int32_t n) const override { return mRandom % n; }
+    float RandomBetween(float minimum, float) const override { return minimum; }
+    void PlaySound(const char* name) override { mSounds.push_back(name); }
+    void PostHudEvent(const tGrappleHudEvent& event) override { mHud.push_back(event); }
+    void PostFailureEvent() override { ++mFailureEvents; }
+    bool ZombieAllowsFailureEvent(const cGameActor*) const override { return true; }
+    void FinishEscape(cGameActor*) override { ++mFinished; }
+    int32_t SequenceStep(float) override { return mSequenceResult; }
+    void StoreSequenceValue(cGameActor*, float value) override { mStored = value; }
+
+    void Stick(float x, float y) {
+        mStick[0] = x;
+        mStick[1] = y;
+        Update(0.016f);
+    }
+
+    mutable cGameActor mPlayer;
+    bool mGrappled = true;
+    float mStick[2] = {0.0f, 0.0f};
+    std::set<int32_t> mPressed;
+    int32_t mRandom = 0;
+    int32_t mSequenceResult = 0;
+    std::vector<std::string> mSounds;
+    std::vector<tGrappleHudEvent> mHud;
+    int32_t mFailureEvents = 0;
+    int32_t mFinished = 0;
+    float mStored = 0.0f;
+};
+
+TEST(PlayerZombieMeter, PromptsAskForTheirButtonAndShowTheirIcon) {
+    const int32_t pads[4] = {48, 46, 47, 49};
+    const int32_t icons[4] = {0, 2, 3, 1};
+    for (int32_t prompt = 0; prompt < 4; ++prompt) {
+        cScriptedMeter meter;
+        meter.mRandom = prompt;
+        meter.Update(0.016f);  // the grappled local player starts the meter
+        ASSERT_TRUE(meter.IsActive());
+        meter.StartButtonPrompt();
+        EXPECT_EQ(meter.GetButtonMode(), prompt);
+        EXPECT_EQ(meter.GetHudIcon(), icons[prompt]);
+        ASSERT_EQ(meter.mHud.size(), 1u);
+        EXPECT_EQ(meter.mHud[0].mState, 0);
+        EXPECT_EQ(meter.mHud[0].mIcon, icons[prompt]);
+        EXPECT_FLOAT_EQ(meter.mHud[0].mFraction, 1.0f);
+        EXPECT_TRUE(meter.IsHudShown());
+        meter.mPressed = {pads[prompt]};
+        meter.Update(0.016f);
+        EXPECT_EQ(meter.mSounds.back(), "HudCorrectButtonGrapple") << prompt;
+        EXPECT_EQ(meter.mHud.back().mState, 2);
+        EXPECT_EQ(meter.mFinished, 1);
+        EXPECT_FALSE(meter.IsPromptActive());
+    }
+}
+
+TEST(PlayerZombieMeter, TwoButtonsOrAWrongOneFail) {
+    for (const std::set<int32_t>& pressed : {std::set<int32_t>{48, 46}, std::set<int32_t>{49}}) {
+        cScriptedMeter meter;
+        meter.mRandom = 0;  // button 48
+        meter.Update(0.016f);
+        meter.StartButtonPrompt();
+        meter.mPressed = pressed;
+        meter.Update(0.016f);
+        EXPECT_EQ(meter.mSounds.back(), "HudWrongButtonGrapple");
+        EXPECT_EQ(meter.mHud.back().mState, 3);
+        EXPECT_TRUE(meter.IsFailed());
+        EXPECT_EQ(meter.mFinished, 0);
+        EXPECT_EQ(meter.mFailureEvents, 1);
+        EXPECT_FALSE(meter.IsHudShown());
+    }
+}
+
+TEST(PlayerZombieMeter, APromptWithoutAPressFailsOnceItsTimeIsGone) {
+    cScriptedMeter meter;
+    meter.Update(0.016f);
+    meter.StartButtonPrompt();
+    meter.Update(0.5f);
+    EXPECT_FALSE(meter.IsFailed());
+    EXPECT_EQ(meter.mHud.back().mState, 1);
+    EXPECT_FLOAT_EQ(meter.mHud.back().mFraction, 0.5f);
+    meter.Update(0.75f);  // the time left stops at 0
+    EXPECT_FALSE(meter.IsFailed());
+    EXPECT_FLOAT_EQ(meter.GetTimeLeft(), 0.0f);
+    meter.Update(0.016f);
+    EXPECT_TRUE(meter.IsFailed());
+    EXPECT_EQ(meter.mSounds.back(), "HudWrongButtonGrapple");
+}
+
+TEST(PlayerZombieMeter, SequencesTakeTheirPatternByKind) {
+    struct tCase {
+        int32_t mKind, mRandom, mPattern;
+    } cases[] = {{1, 3, 0}, {2, 0, 1}, {2, 3, 4}, {3, 0, 5}, {3, 5, 10}, {7, 2, 0}};
+    for (const tCase& c : cases) {
+        cScriptedMeter meter;
+        meter.mRandom = c.mRandom;
+        meter.Update(0.016f);
+        meter.StartSequence(c.mKind);
+        EXPECT_EQ(meter.GetSequenceMode(), c.mPattern) << c.mKind << " " << c.mRandom;
+        EXPECT_EQ(meter.GetSequenceIcons()[0], cPlayerZombieMeter::PATTERN_ICONS[c.mPattern][0]);
+        EXPECT_EQ(meter.GetHudIcon(), 4);
+        EXPECT_EQ(meter.mHud.back().mValue, c.mKind);
+        EXPECT_FLOAT_EQ(meter.mStored, 60.0f);
+    }
+    cScriptedMeter kindOne;
+    kindOne.Update(0.016f);
+    kindOne.StartSequence(1);
+    EXPECT_EQ(kindOne.GetSequenceIcons()[0], 5);
+    EXPECT_EQ(kindOne.GetSequenceIcons()[1], 5);
+    kindOne.mSequenceResult = -1;
+    kindOne.Update(0.016f);
+    EXPECT_TRUE(kindOne.IsFailed());
+    EXPECT_EQ(kindOne.GetSequenceMode(), -1);
+}
+
+TEST(PlayerZombieMeter, ShakesCountOutsideTheDeadZoneAndTheShownCountGoesNegative) {
+    cScriptedMeter meter;
+    meter.Update(0.016f);
+    for (int32_t i = 0; i < 10; ++i) meter.Stick(i % 2 ? 0.59f : -0.59f, 0.0f);
+    EXPECT_EQ(meter.GetCount(), 0);
+    // Each throw across the middle is one shake.
+    for (int32_t i = 0; i < 11; ++i) meter.Stick(i % 2 ? 1.0f : -1.0f, 0.0f);
+    EXPECT_EQ(meter.GetCount(), 11);
+    EXPECT_EQ(meter.GetRemainingCount(), -1);
+    EXPECT_EQ(meter.mFinished, 0);
+    meter.Stick(1.0f, 0.0f);
+    EXPECT_EQ(meter.mFinished, 1);
+    ASSERT_FALSE(meter.mSounds.empty());
+    EXPECT_EQ(meter.mSounds.back(), "GrappleStickShakeSuccess");
+}
+
+TEST(PlayerZombieMeter, TurningCountsEachSectorPassedInOneDirection) {
+    cScriptedMeter meter;
+    meter.Update(0.016f);
+    // A slow quarter turn in steps of 10 degrees: 90 / 22.5 gives three counted sectors past the start.
+    for (int32_t step = 0; step <= 9; ++step) {
+        const float angle = float(step) * 10.0f * 3.14159265f / 180.0f;
+        meter.Stick(std::cos(angle), std::sin(angle));
+    }
+    EXPECT_EQ(meter.GetCount(), 3);
+    // Without the grapple nothing counts.
+    meter.mGrappled = false;
+    meter.Stick(-1.0f, 0.0f);
+    EXPECT_EQ(meter.GetCount(), 3);
+}
+
+TEST(PlayerZombieMeter, AGoneZombieCancelsTheMeter) {
+    class cCancelled : public cScriptedMeter {
+    public:
+        bool IsGrapplingZombieGone(const cGameActor*) const override { return mGone; }
+        bool mGone = false;
+    } meter;
+    meter.Update(0.016f);
+    meter.mGone = true;
+    meter.Update(0.016f);
+    EXPECT_FALSE(meter.IsActive());
+    EXPECT_TRUE(meter.IsCancelled());
+    meter.Reset();
+    EXPECT_FALSE(meter.IsCancelled());
+    EXPECT_EQ(meter.GetButtonMode(), -1);
+    EXPECT_EQ(meter.GetHudIcon(), 5);
+}
+
+std::vector<tGrappleHudEvent>& BlobHud() {
+    static std::vector<tGrappleHudEvent> events;
+    return events;
+}
+void RecordBlobHud(const tGrappleHudEvent& event) { BlobHud().push_back(event); }
+
+TEST(BlobMeter, StartsOnlyForTheGrappledLocalPlayer) {
+    BlobHud().clear();
+    cGameActor player(nullptr);
+    cBlobMeter meter;
+    meter.Start(&player, true, true, RecordBlobHud);
+    meter.Start(&player, false, false, RecordBlobHud);
+    EXPECT_FALSE(meter.mActive);
+    meter.Start(&player, false, true, RecordBlobHud);
+    EXPECT_TRUE(meter.mActive);
+    EXPECT_FLOAT_EQ(meter.mTimeLeft, 3.0f);
+    ASSERT_EQ(BlobHud().size(), 1u);
+    EXPECT_EQ(BlobHud()[0].mIcon, 4);
+    EXPECT_EQ(BlobHud()[0].mValue, 25);
+    EXPECT_FLOAT_EQ(BlobHud()[0].mFraction, 0.0f);
+}
+
+}  // namespace

@@ -1,0 +1,177 @@
+// One loaded zone: the live form of its organisation archive (static props, the zone's geometry
+// object, instance groups, occluders, lighting probes, lights and volumes), its collision, and the
+// streaming of its static props. What the zone hands to the octree, the light manager, physics, the
+// volume manager and the event system goes through cZoneServices, which the level fills with the
+// real managers.
+#pragma once
+
+#include <cstdint>
+
+#include "source/common/ai/zonemanager/zonefile.h"
+
+class cBigFile;
+class cZoneManager;
+struct tZoneFileCallback;
+
+// Octree entry kinds the zone registers.
+enum eZoneOctreeKind : int32_t {
+    ZONE_OCTREE_PROP = 0,
+    ZONE_OCTREE_WAITING = 1,
+    ZONE_OCTREE_OCCLUDER = 2,
+    ZONE_OCTREE_LIGHT = 3,
+    ZONE_OCTREE_PROBE = 4,
+    ZONE_OCTREE_GROUP = 5,
+    ZONE_OCTREE_GROUP_PROP = 6,
+};
+
+constexpr int32_t ZONE_MAX_COLLISION_MESHES = 32;
+constexpr float ZONE_PROBE_HALF_SIZE = 200.0f;
+
+// Second flag word of a static prop's state.
+constexpr uint32_t ZONE_PROP_MODEL_PRESENT = 1u << 0;
+constexpr uint32_t ZONE_PROP_TEXTURE_PRESENT = 1u << 1;
+constexpr uint32_t ZONE_PROP_SET_UP = 1u << 2;
+constexpr uint32_t ZONE_PROP_PLACED = 1u << 3;
+constexpr uint32_t ZONE_PROP_FULLY_LOADED = 0xFu;
+// First flag word: the zone geometry object.
+constexpr uint32_t ZONE_PROP_GEOMETRY_OBJECT = 1u << 8;
+// Physics body flags turned by record flag bit 5.
+constexpr uint32_t ZONE_BODY_FLAG_MOVABLE = 0x400;
+constexpr uint32_t ZONE_BODY_FLAG_FIXED = 0x400000;
+
+// A prop creation request for a dynamic instance (sent as a type-17 event by the services).
+struct tZonePropCreation {
+    int32_t mInstanceId;
+    float mPosition[3];
+    float mRotation[4];
+    const char* mItemName;
+    const char* mInstanceName;
+    bool mForce;
+    uint32_t mFlags;  // 0xE0
+    uint32_t mRecordFlags;
+};
+
+class cZoneServices {
+public:
+    virtual ~cZoneServices() = default;
+
+    // The level's octree; a handle, or -1.
+    virtual int32_t AddOctreeEntry(int32_t, uint32_t, uint32_t, const float (&)[6]) { return -1; }
+    virtual void RemoveOctreeEntry(int32_t, int32_t, uint32_t) {}
+    // The light manager: an index, or -1.
+    virtual int32_t AddProbe(const float*, const float (&)[3]) { return -1; }
+    virtual void RemoveProbe(int32_t) {}
+    virtual int32_t AddLight(const tLightRecord&) { return -1; }
+    virtual void RemoveLight(uint32_t) {}
+    // Physics: a prop's body made from its meshes; the flags come back so the fixed-body rule can turn
+    // them. The geometry object passes instance -1.
+    virtual uint32_t PlaceStaticProp(int32_t, int32_t, const char*, int32_t, uint32_t flags) { return flags; }
+    virtual void RemoveStaticProp(int32_t, int32_t) {}
+    // The volume manager: the zone's volumes handed over and taken back when the zone goes.
+    virtual void AddVolumes(const tConvexVolume*, const tVolumeRecord*, int32_t) {}
+    virtual void ClearVolumes() {}
+    // AI manager events.
+    virtual void OnInstanceStreamedIn(int32_t, int32_t) {}
+    virtual void OnInstanceStreamedOut(int32_t, int32_t) {}
+    virtual void EnableScreen(int32_t, int32_t) {}
+    virtual void AddToCrowdSprites(int32_t, int32_t) {}
+    // A destroyed instance leaves the unloader (true when it held it), else the streaming loader, and
+    // the audio manager hears that its point is active.
+    virtual bool RemoveFromUnloader(int32_t, int32_t) { return false; }
+    virtual void RemoveFromStreamingLoader(int32_t, int32_t) {}
+    virtual void SetAudioPointActive(const float (&)[3]) {}
+    // Dynamic instances.
+    virtual bool IsLoadEverything() { return false; }
+    virtual float StreamingScore(const tModelInstanceRecord&) { return 0.0f; }
+    virtual bool HasItem(const char*) { return true; }
+    virtual void MakeDefaultItem(const char*, const char*) {}
+    virtual bool IsHostOrOffline() { return true; }
+    virtual int32_t AllocateDynamicPropInstanceId() { return -1; }
+    virtual void BroadcastPropCreation(const tZonePropCreation&) {}
+    // The level's id for global object ids.
+    virtual uint32_t GetLevelId() { return 0; }
+
+    // ---- The zone manager's side ----
+    // True when the asynchronous loader's three priority queues hold no request.
+    virtual bool AreLoaderQueuesEmpty();
+    virtual void OnZoneLoaded(int32_t) {}
+    virtual void OnZoneUnloaded(int32_t) {}
+    virtual void OnLightingChanged(const float (&)[6]) {}
+    // Starts the read of a zone archive entry (collision) for the callback; the completion reaches
+    // cZoneManager::OnZoneFileLoaded on the main thread, with null data when the read failed. The
+    // default reads at once.
+    virtual void StartZoneFileRead(cZoneManager& manager, tZoneFileCallback* callback, cBigFile& zoneArchive,
+                                   int32_t entry);
+    // A common texture part through the loader (priority 1, texture set, the kind-9 id); same completion.
+    virtual void RequestCommonTexturePart(cZoneManager& manager, tZoneFileCallback* callback, cBigFile& zoneArchive,
+                                          const char* entryName, uint32_t globalId);
+    // A texture set made from a common texture part or merged from several; a handle, or -1.
+    virtual int32_t CreateTextureSet(const char*, const void*, uint32_t) { return -1; }
+    virtual int32_t MergeTextureSets(const char*, const int32_t*, int32_t) { return -1; }
+    virtual void ReleaseTextureSet(int32_t) {}
+};
+
+struct tZoneGroupState {
+    int32_t mOctreeHandle = -1;
+    int32_t mLoadedMembers = 0;
+};
+
+struct tZonePropState {
+    float mPriority = 0.0f;
+    uint32_t mFlags = 0;
+    uint32_t mFlags2 = 0;
+    uint32_t mGlobalId = 0;
+    int32_t mOctreeHandle = -1;
+    int32_t mCollisionMeshes = 0;
+    uint32_t mBodyFlags = 0;
+};
+
+class cZone {
+public:
+    static constexpr int32_t PATH_SIZE = 256;
+
+    // False (logged, the zone left empty with id -1) when the organisation archive is malformed.
+    bool Load(int32_t zoneId, cZoneServices* services, cBigFile& organisation, tZoneRecord* record, const char* path);
+    // Builds the collision from "MERGED_COLLISION.big"; false when the archive has no collision list.
+    bool LoadCollision(cBigFile& mergedCollision);
+    // True when done; acts only when the model and texture are both present.
+    bool StreamIn(int32_t instance);
+    void StreamOut(int32_t instance, bool eventFlag);
+    void SpawnDynamicInstances(bool force);
+    void ClearDynamicSpawnedFlags();
+    void DestroyInstance(int32_t instance);
+    // The hidden-by-name bit of the first instance record with the name; false when there is none.
+    bool SetInstanceHidden(const char* name, bool hidden);
+    // Out: whether lights or probes were removed.
+    void Unload(bool* lightingRemoved);
+
+    int32_t FindInstanceByName(const char* name) const;
+
+    int32_t GetZoneId() const { return mZoneId; }
+    int32_t GetNumStaticProps() const { return mContents.mInstances.mCount; }
+    const tZoneOrganisation& GetContents() const { return mContents; }
+    tZonePropState& GetPropState(int32_t instance) { return mProps[instance]; }
+    const tZonePropState& GetGeometryState() const { return mGeometry; }
+    const char* GetGeometryName() const { return mGeometryName; }
+    const tZoneGroupState& GetGroupState(int32_t group) const { return mGroupStates[group]; }
+    void SetSuppressEvents(bool suppress) { mSuppressEvents = suppress; }
+
+private:
+    void PlaceProp(int32_t instance, tZonePropState& state, uint32_t recordFlags, const char* name);
+    void Clear();
+
+    int32_t mZoneId = -1;
+    cZoneServices* mServices = nullptr;
+    tZoneRecord* mRecord = nullptr;
+    char mPath[PATH_SIZE] = {};
+    tZoneOrganisation mContents;
+    tZonePropState* mProps = nullptr;
+    tZoneGroupState* mGroupStates = nullptr;
+    int32_t* mOccluderHandles = nullptr;
+    int32_t* mProbeHandles = nullptr;
+    int32_t* mLightHandles = nullptr;
+    tZonePropState mGeometry;
+    char mGeometryName[ZONE_RECORD_NAME_SIZE] = {};
+    bool mSuppressEvents = false;
+    bool mHasVolumes = false;
+};

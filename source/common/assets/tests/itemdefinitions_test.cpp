@@ -1,0 +1,872 @@
+// The item definitions: every class's reported type and the queries it answers, the bases' Finalise
+// rules and load distances, the player weapon's actions read from names, and the simple, info and
+// other weapon items' own rules.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "library/systemlib/common/asyncfilesystem.h"
+#include "library/systemlib/common/filesystem.h"
+#include "library/systemlib/common/thread.h"
+#include "library/systemlib/testing/testsupport.h"
+#include "source/common/ai/environmentmanager/prop.h"
+#include "source/common/ai/hitinfo.h"
+#include "source/common/ai/proptracker/proptracker.h"
+#include "source/common/ai/thememanager/thememanager.h"
+#include "source/common/ai/zombieinfo.h"
+#include "source/common/ai/zombiemanager.h"
+#include "source/common/assets/assetclasses.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
+#include "source/common/assets/assetfactoryobjects/item/infoitems.h"
+#include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
+#include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
+#include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/itemmanager.h"
+#include "source/common/assets/tests/testfamily.h"
+#include "source/common/audio/audiomanager.h"
+#include "source/common/core/config.h"
+#include "source/common/core/tests/gametestworld.h"
+#include "source/common/storage/gamedata.h"
+#include "source/common/storage/playerdatatracker.h"
+
+namespace {
+
+using testfamily::cFamilyFixture;
+using testsupport::cAssertRecorder;
+
+// A prop that stands for an item definition by its name.
+class cTestProp : public cProp {
+public:
+    cTestProp(const char* item, tPropTransform* transform) : cProp(transform), mItemHash(HashName(item)) {}
+    uint32_t GetItemNameHash() const override { return mItemHash; }
+    uint32_t mItemHash;
+};
+
+// ---- Every class ----
+
+struct tClassCase {
+    const char* mName;
+    const char* mReportedType;
+    std::initializer_list<eItemQuery> mQueries;
+};
+
+#define Q(name) ITEM_QUERY_##name
+// The physics, portable and weapon chains' queries.
+#define PHYS Q(PHYSICS)
+#define PORT Q(PORTABLE), PHYS
+#define PWPN Q(PLAYER_WEAPON), Q(WEAPON), PORT
+#define INFO Q(WEAPON_INFO_EXTENSION)
+const tClassCase CLASS_CASES[] = {
+    {"cAttachedToZombieInfoItem", "cWeaponInfoExtensionItem", {INFO, Q(ATTACHED_TO_ZOMBIE_INFO)}},
+    {"cUtilityItem", "cUtilityItem", {Q(UTILITY), PHYS}},
+    {"cFoodItem", "cFoodItem", {Q(FOOD), PORT}},
+    {"cPlayerWeaponItem", "cPlayerWeaponItem", {PWPN}},
+    {"cCinematicsItem", "cCinematicsItem", {Q(CINEMATICS), PHYS}},
+    {"cExplosiveItem", "cExplosiveItem", {Q(EXPLOSIVE), PWPN}},
+    {"cNPCWeaponItem", "cPortableItem", {Q(NPC_WEAPON), Q(WEAPON), PORT}},
+    {"cKnowledgeItem", "cKnowledgeItem", {Q(KNOWLEDGE), PORT}},
+    {"cWeaponBreakInfoItem", "cWeaponInfoExtensionItem", {INFO, Q(WEAPON_BREAK_INFO)}},
+    {"cFirearmItem", "cFirearmItem", {Q(FIREARM), PWPN}},
+    {"cClothingItem", "cClothingItem", {Q(CLOTHING), PHYS}},
+    {"cToolItem", "cToolItem", {Q(TOOL), PORT}},
+    {"cMoneyItem", "cMoneyItem", {Q(MONEY), PHYS}},
+    {"cOarsawItem", "cOarsawItem", {PWPN}},
+    {"cChainsawItem", "cChainsawItem", {PWPN}},
+    {"cProjectileLauncherItem", "cProjectileLauncherItem", {Q(PROJECTILE_LAUNCHER), PWPN}},
+    {"cClusterLauncherItem", "cClusterLauncherItem", {Q(CLUSTER_LAUNCHER), Q(PROJECTILE_LAUNCHER), PWPN}},
+    {"cSprayItem", "cSprayItem", {Q(SPRAY), PWPN}},
+    {"cDelayedActivationItem", "cDelayedActivationItem", {Q(DELAYED_ACTIVATION), PWPN}},
+    {"cKeyItem", "cKeyItem", {Q(KEY), PORT}},
+    {"cComboCardItem", "cComboCardItem", {Q(COMBO_CARD)}},
+    {"cDummyObjectItem", "cDummyObjectItem", {Q(DUMMY_OBJECT), PHYS}},
+    {"cWeaponInfoExtensionItem", "cWeaponInfoExtensionItem", {INFO}},
+    {"cAttackCameraInfoItem", "cWeaponInfoExtensionItem", {INFO, Q(ATTACK_CAMERA_INFO)}},
+    {"cSecondaryPropInfoItem", "cWeaponInfoExtensionItem", {INFO, Q(SECONDARY_PROP_INFO)}},
+    {"cOverridePrimaryPropInfoItem", "cWeaponInfoExtensionItem", {INFO, Q(OVERRIDE_PRIMARY_PROP_INFO)}},
+    {"cBouncableInfoItem", "cWeaponInfoExtensionItem", {INFO, Q(BOUNCABLE_INFO)}},
+    {"cLimbDestroyInfoItem", "cWeaponInfoExtensionItem", {INFO, Q(LIMB_DESTROY_INFO)}},
+    {"cWeaponAimWarperInfoItem", "cWeaponInfoExtensionItem", {INFO, Q(WEAPON_AIM_WARPER_INFO)}},
+    {"cPrestigePointInfoItem", "cWeaponInfoExtensionItem", {INFO, Q(PRESTIGE_POINT_INFO)}},
+    {"cAlternateTextureInfoItem", "cAlternateTextureInfoItem", {Q(ALTERNATE_TEXTURE_INFO)}},
+    {"cGunProjectileInfoItem", "cWeaponInfoExtensionItem", {INFO, Q(GUN_PROJECTILE_INFO)}},
+    {"cPropHitZombieInfoItem", "cWeaponInfoExtensionItem", {INFO, Q(PROP_HIT_ZOMBIE_INFO)}},
+    {"cPropLifetimeInfoItem", "cWeaponInfoExtensionItem", {INFO, Q(PROP_LIFETIME_INFO)}},
+    {"cIdleAnimDisableInfoItem", "cWeaponInfoExtensionItem", {INFO, Q(IDLE_ANIM_DISABLE_INFO)}},
+    {"cThemeItem", "cThemeItem", {Q(THEME)}},
+    {"cEnhancedThemedItem", "cEnhancedThemedItem", {}},
+    {"cWeaponImpactPoseWarperInfoItem", "cWeaponInfoExtensionItem", {INFO, Q(WEAPON_IMPACT_POSE_WARPER_INFO)}},
+};
+#undef INFO
+#undef PWPN
+#undef PORT
+#undef PHYS
+#undef Q
+
+// Every class of the item table that can be made has a row here: its reported type, the queries it
+// answers (no more, no fewer), and registrations that fit the registry without a repeated name.
+TEST(ItemClasses, EveryBuiltClassReportsItsTypeAndAnswersExactlyItsQueries) {
+    cFamilyFixture family;
+    int32_t built = 0;
+    for (int32_t index = 0; index < ITEM_CLASS_COUNT; ++index) {
+        const tAssetClass& entry = ITEM_CLASSES[index];
+        if (entry.mCreator == nullptr) continue;
+        ++built;
+        const tClassCase* found = nullptr;
+        for (const tClassCase& c : CLASS_CASES)
+            if (std::strcmp(c.mName, entry.mName) == 0) found = &c;
+        ASSERT_NE(found, nullptr) << entry.mName << " has no row";
+        cAssetFactoryObject* object = entry.mCreator();
+        ASSERT_NE(object, nullptr) << entry.mName;
+        cBaseItem* item = static_cast<cBaseItem*>(object);
+        EXPECT_EQ(item->GetType(), HashName(found->mReportedType)) << entry.mName;
+        for (int32_t q = 0; q < ITEM_QUERY_COUNT; ++q) {
+            const eItemQuery query = static_cast<eItemQuery>(q);
+            bool expected = false;
+            for (eItemQuery answered : found->mQueries) expected = expected || answered == query;
+            EXPECT_EQ(item->AnswerQuery(query) == item, expected) << entry.mName << " " << GetItemQueryName(query);
+            if (!expected) {
+                EXPECT_EQ(item->AnswerQuery(query), nullptr) << entry.mName << " " << GetItemQueryName(query);
+            }
+        }
+        int32_t count = 0;
+        RegisterObjectProperties(object, &count);
+        EXPECT_LT(count, MAX_ASSET_PROPERTIES) << entry.mName;
+        EXPECT_EQ(CountRepeatedAssetProperties(), 0) << entry.mName;
+        cGameObjectFactory::Instance()->Free(object);
+    }
+    EXPECT_EQ(built, static_cast<int32_t>(sizeof(CLASS_CASES) / sizeof(CLASS_CASES[0])));
+    // No class answers slot 42.
+    EXPECT_FALSE(cPlayerWeaponItem::QUERIES.Has(ITEM_QUERY_SLOT_42));
+}
+
+// ---- Definitions read from text ----
+
+class ItemDefinitionsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        cItemManager::SetInstance(&mItems);
+        cAssertRecorder::Clear();
+    }
+    void TearDown() override {
+        cItemManager::SetInstance(nullptr);
+        cAssertRecorder::Clear();
+    }
+    bool Parse(const std::string& text) {
+        const char* cursor = text.c_str();
+        return mItems.ParseFile(text.c_str(), &cursor, nullptr, 0, "items_test.txt");
+    }
+    template <typename T>
+    T* Find(const char* name) {
+        return AsItem<T>(mItems.FindByName(name, nullptr));
+    }
+
+    cFamilyFixture mFamily;
+    cItemManager mItems;
+};
+
+TEST_F(ItemDefinitionsTest, AModelFileFollowsTheNameWhenTheNameIsAGamePath) {
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(
+        Parse("cUtilityItem Crate { }\ncUtilityItem Lamp { AssetFilename = \"data/models/lamp\" }\n"
+              "cUtilityItem A123456789012345678901234567890123456789012345678901234567 { }\n"));
+    EXPECT_STREQ(Find<cPhysicsItem>("Crate")->mAssetFilename.GetText(), "data/models/weapons/Crate");
+    EXPECT_STREQ(Find<cPhysicsItem>("Lamp")->mAssetFilename.GetText(), "data/models/lamp");
+    // A path that does not fit gives no model file, and so does a name that would leave the folder.
+    EXPECT_STREQ(
+        Find<cPhysicsItem>("A123456789012345678901234567890123456789012345678901234567")->mAssetFilename.GetText(), "");
+    char path[64] = "untouched";
+    EXPECT_FALSE(FormatItemPath(path, sizeof(path), "data/models/weapons/%s", ".."));
+    EXPECT_STREQ(path, "");
+    EXPECT_FALSE(FormatItemPath(path, sizeof(path), "data/models/weapons/%s", "../../etc"));
+    EXPECT_FALSE(FormatItemPath(path, sizeof(path), "anm_%s.big", "/abs"));
+    EXPECT_TRUE(FormatItemPath(path, sizeof(path), "anm_%s.big", "Bat"));
+    EXPECT_STREQ(path, "anm_Bat.big");
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("refused item path name \"..\""), std::string::npos);
+}
+
+TEST_F(ItemDefinitionsTest, EmptyPooledStringsAreGivenBackAndReadAsEmpty) {
+    const int32_t before = cGameObjectFactory::Instance()->GetStringNamePool().GetCurrent();
+    ASSERT_TRUE(Parse("cUtilityItem Crate { IconFilename = \"\" AudioItemName = \"crate\" }\n"));
+    const cPhysicsItem* crate = Find<cPhysicsItem>("Crate");
+    EXPECT_STREQ(crate->GetIconFilename(), "");
+    EXPECT_EQ(crate->mIconFilename, nullptr);
+    EXPECT_STREQ(PooledText(crate->mAudioItemName), "crate");
+    EXPECT_EQ(cGameObjectFactory::Instance()->GetStringNamePool().GetCurrent(), before + 1);
+    mItems.DeleteAll();
+    EXPECT_EQ(cGameObjectFactory::Instance()->GetStringNamePool().GetCurrent(), before);
+}
+
+TEST_F(ItemDefinitionsTest, LoadDistancesFollowEachClassRule) {
+    ASSERT_TRUE(
+        Parse("cUtilityItem Crate { LoadDistance = 40 }\ncUtilityItem Box { }\n"
+              "cPlayerWeaponItem Bat { LoadDistance = 40 }\ncPlayerWeaponItem Pipe { }\n"
+              "cComboCardItem Card { }\n"));
+    // Without a level the scale is 1: the weapon's own distance is never scaled, its fallback is.
+    EXPECT_EQ(Find<cBaseItem>("Crate")->GetLoadDistance(), 40.0f);
+    EXPECT_EQ(Find<cBaseItem>("Box")->GetLoadDistance(), 25.0f);
+    EXPECT_EQ(Find<cBaseItem>("Bat")->GetLoadDistance(), 40.0f);
+    EXPECT_EQ(Find<cBaseItem>("Pipe")->GetLoadDistance(), 25.0f);
+    EXPECT_EQ(Find<cBaseItem>("Card")->GetLoadDistance(), -1.0f);
+}
+
+TEST_F(ItemDefinitionsTest, PortableItemsKeepAPositiveScaleAndCanLogTheirHandlingStyle) {
+    const tConfig saved = gConfig;
+    gConfig.print_handling_styles = true;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(
+        Parse("cFoodItem Soda { PropScaleMultiplier = -3 HandlingStyle = 1 }\n"
+              "cFoodItem Pie { PropScaleMultiplier = 0.5 HandlingStyle = 7 }\n"));
+    const std::string log = testing::internal::GetCapturedStdout();
+    gConfig = saved;
+    EXPECT_EQ(Find<cPortableItem>("Soda")->mPropScaleMultiplier, 1.0f);
+    EXPECT_EQ(Find<cPortableItem>("Pie")->mPropScaleMultiplier, 0.5f);
+    EXPECT_NE(log.find("Soda: 2-HAND\n"), std::string::npos);
+    EXPECT_NE(log.find("Pie: *** INVALID! ***\n"), std::string::npos);
+    EXPECT_TRUE(Find<cFoodItem>("Soda")->IsDrink());
+    // Without a thrower the force is the definition's own.
+    EXPECT_EQ(GetThrowForce(*Find<cPortableItem>("Soda"), nullptr), 10.0f);
+}
+
+TEST_F(ItemDefinitionsTest, NamesAndTypeSearchesUseTheReportedTypes) {
+    ASSERT_TRUE(Parse("cNPCWeaponItem Rifle { }\ncFoodItem QueenBeeJar { }\ncMoneyItem Cash { }\n"));
+    EXPECT_FALSE(IsItemNamed(nullptr, 36));
+    EXPECT_TRUE(IsItemNamed(Find<cBaseItem>("QueenBeeJar"), 36));
+    EXPECT_FALSE(IsItemNamed(Find<cBaseItem>("Cash"), 36));
+    EXPECT_TRUE(IsMoneyItem(Find<cBaseItem>("Cash")));
+    int32_t count = 0;
+    mItems.CountObjectsOfType(HashName("cPortableItem"), mItems.GetRoot(), nullptr, &count, false);
+    EXPECT_EQ(count, 1);
+    mItems.CountObjectsOfType(HashName("cNPCWeaponItem"), mItems.GetRoot(), nullptr, &count, false);
+    EXPECT_EQ(count, 1);  // unchanged: nothing reports that type
+}
+
+// ---- Player weapons ----
+
+TEST_F(ItemDefinitionsTest, ActionNamesBecomeNumbers) {
+    // Action 1 names a state of ten characters or fewer, which names nothing: it keeps no button and
+    // fails the block, which stays usable.
+    EXPECT_FALSE(
+        Parse("cPlayerWeaponItem Bat {\n"
+              "  ActionButton0 = \"playerbutton_quick_attack\"\n"
+              "  ActionDesiredAnimState0 = \"ANIMSTATE_attacksequence\"\n"
+              "  ActionRequiredAnimState0 = \"ANIMSTATE_RUNJUMPB\"\n"
+              "  HitReaction0 = \"HITREACTION_LIGHT2\"\n"
+              "  FatalHitReaction0 = \"hitreaction_light1\"\n"
+              "  Impulse0 = 0.3\n"
+              "  ActionButton1 = \"PLAYERBUTTON_QUICKRELEASE\"\n"
+              "  ActionDesiredAnimState1 = \"JumpB\"\n"
+              "  FacialAnimState1 = \"0123456789JumpC\"\n"
+              "  HitReaction1 = \"HITREACION_DRILLBUCKET\"\n"
+              "  Impulse1 = -2\n"
+              "  AttackAudioAssetName2 = \"swing\"\n"
+              "  VibrationPattern2 = 30\n"
+              "  AudioFilename = \"bat\"\n"
+              "}\n"));
+    const cPlayerWeaponItem* bat = Find<cPlayerWeaponItem>("Bat");
+    ASSERT_NE(bat, nullptr);
+    const tItemAction& a0 = *bat->GetOwnAction(0);
+    EXPECT_EQ(a0.mButton, 4);
+    EXPECT_EQ(a0.mDesiredState, 27);
+    EXPECT_EQ(a0.mRequiredState, 640);
+    EXPECT_TRUE(bat->NeedsRunJump());
+    EXPECT_EQ(a0.mHitReaction, 1);
+    EXPECT_EQ(a0.mFatalHitReaction, -1);  // hit types match with case
+    EXPECT_FLOAT_EQ(a0.mImpulse, 0.3f);
+    const tItemAction& a1 = *bat->GetOwnAction(1);
+    EXPECT_EQ(a1.mDesiredState, 891);
+    EXPECT_EQ(a1.mButton, 95);
+    EXPECT_EQ(a1.mFacialState, 318);
+    EXPECT_EQ(a1.mHitReaction, 86);
+    EXPECT_EQ(a1.mImpulse, 1.0f);
+    EXPECT_EQ(bat->GetOwnAction(2)->mAttackAudio, static_cast<int32_t>(cAudioManager::CreateFileHash("swing", "bat")));
+    EXPECT_EQ(bat->GetOwnAction(3)->mAttackAudio, -1);
+    EXPECT_EQ(bat->FindActionForState(27), 0);
+    EXPECT_EQ(bat->FindActionForState(891), -1);
+    EXPECT_EQ(bat->GetOwnAction(9), nullptr);
+    EXPECT_EQ(bat->GetOwnAction(-1), nullptr);
+}
+
+TEST_F(ItemDefinitionsTest, InconsistentActionsFailTheBlock) {
+    struct tCase {
+        const char* mAction;
+        bool mLoads;
+    };
+    const tCase cases[] = {
+        {"ActionButton0 = \"PLAYERBUTTON_QUICK_ATTACK\"", false},
+        {"VibrationPattern0 = 31", false},
+        {"VibrationPattern0 = -1", false},
+        {"VibrationPattern0 = 30", true},
+        {"VibrationPattern0 = 32", true},
+        {"VibrationPattern0 = 0", true},
+    };
+    for (const tCase& c : cases) {
+        mItems.DeleteAll();
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(Parse(std::string("cPlayerWeaponItem Bat { ") + c.mAction + " }\n"), c.mLoads) << c.mAction;
+        const std::string log = testing::internal::GetCapturedStdout();
+        if (std::strstr(c.mAction, "Vibration") != nullptr && !c.mLoads) {
+            EXPECT_NE(log.find("[GAMEPLAY] >>> INVALID VIBRATION PATTERN: weapon: Bat, pattern:"), std::string::npos);
+        }
+        // The definition stays usable: a button without a state is taken away.
+        if (const cPlayerWeaponItem* bat = Find<cPlayerWeaponItem>("Bat")) {
+            EXPECT_EQ(bat->GetOwnAction(0)->mButton, 95) << c.mAction;
+        }
+    }
+}
+
+TEST_F(ItemDefinitionsTest, AWeaponKeepsItsFirstCardAndAtMostFourInfoItems) {
+    ASSERT_TRUE(
+        Parse("cPlayerWeaponItem RotatingDisplay {\n"
+              "  cComboCardItem First { CardIndexNumber = 1 }\n"
+              "  cComboCardItem Second { CardIndexNumber = 2 }\n"
+              "  cAttackCameraInfoItem I1 { }\n  cBouncableInfoItem I2 { }\n"
+              "  cWeaponAimWarperInfoItem I3 { MaxRotationLeft = 2 }\n  cPropLifetimeInfoItem I4 { }\n"
+              "  cLimbDestroyInfoItem I5 { }\n"
+              "}\ncPlayerWeaponItem Pipe { }\n"));
+    const cPlayerWeaponItem* display = Find<cPlayerWeaponItem>("RotatingDisplay");
+    EXPECT_EQ(display->GetComboCard(), Find<cComboCardItem>("First"));
+    EXPECT_EQ(display->GetInfoExtension(0), Find<cBaseItem>("I1"));
+    EXPECT_EQ(display->GetInfoExtension(3), Find<cBaseItem>("I4"));
+    EXPECT_FALSE(display->HasLimbDestroyInfo());  // the fifth is not kept
+    EXPECT_EQ(display->GetWeaponAimWarperInfo()->mMaxRotationLeft, 2.0f);
+    EXPECT_EQ(&display->GetPropLifetimeInfo(), Find<cPropLifetimeInfoItem>("I4"));
+    EXPECT_TRUE(display->IsSpecialDisplay());
+    const cPlayerWeaponItem* pipe = Find<cPlayerWeaponItem>("Pipe");
+    EXPECT_FALSE(pipe->IsSpecialDisplay());
+    EXPECT_EQ(&pipe->GetPropLifetimeInfo(), &cPropLifetimeInfoItem::Default());
+    EXPECT_EQ(pipe->GetPropHitZombieInfo().mPropHitZombieEffect, 4);
+}
+
+TEST_F(ItemDefinitionsTest, LimbQueriesReadTheLimbInfoAndMatchNoActionOutsideTheTable) {
+    ASSERT_TRUE(
+        Parse("cPlayerWeaponItem Sword {\n  cLimbDestroyInfoItem Limbs {\n"
+              "    Limb0 = 2 ProbabilityOfExploding0 = 0.25 mFlags0 = 2050\n"  // 0x800 | action 1
+              "    Limb1 = 3 ProbabilityOfExploding1 = 0.5 mFlags1 = 3072\n"   // 0x800 | 0x400
+              "  }\n}\n"));
+    const cPlayerWeaponItem* sword = Find<cPlayerWeaponItem>("Sword");
+    ASSERT_TRUE(sword->HasLimbDestroyInfo());
+    EXPECT_TRUE(sword->IsLimbDestroyEnabled(2, 1));
+    EXPECT_FALSE(sword->IsLimbDestroyEnabled(2, 0));
+    EXPECT_FALSE(sword->IsLimbDestroyEnabled(2, -1));
+    EXPECT_FALSE(sword->IsLimbDestroyEnabled(2, 40));
+    EXPECT_FALSE(sword->IsLimbDestroyEnabledAlways(2));
+    EXPECT_TRUE(sword->IsLimbDestroyEnabledAlways(3));
+    EXPECT_FLOAT_EQ(sword->GetLimbExplodeChance(2), 0.25f);
+    EXPECT_FLOAT_EQ(sword->GetLimbExplodeChanceForAction(2, 1), 0.25f);
+    EXPECT_EQ(sword->GetLimbExplodeChanceForAction(2, -1), 0.0f);
+    EXPECT_FLOAT_EQ(sword->GetLimbExplodeChanceAlways(3), 0.5f);
+    EXPECT_EQ(sword->GetLimbExplodeChance(7), 0.0f);
+}
+
+// The themes of the game scene map a weapon to its enhanced version, whose actions it then uses.
+TEST_F(ItemDefinitionsTest, ThemesLeadToTheEnhancedActionsAndStopAtACircle) {
+    gametest::cGameWorld world;
+    cThemeManager* themes = world.Scene().GetAIManager()->GetThemeManager();
+    ASSERT_NE(themes, nullptr);
+    ASSERT_TRUE(
+        Parse("cPlayerWeaponItem Bat { AttackDamage0 = 5 }\ncPlayerWeaponItem GoldBat { AttackDamage0 = 9 }\n"
+              "cThemeItem Sports {\n  IncreasedThrowForcePercentage = 0.5\n"
+              "  cEnhancedThemedItem M1 { ItemName = \"Bat\" EnhancedItemName = \"GoldBat\" }\n}\n"
+              "cThemeItem Loop {\n"
+              "  cEnhancedThemedItem M2 { ItemName = \"GoldBat\" EnhancedItemName = \"Bat\" }\n}\n"));
+    cThemeItem* sports = Find<cThemeItem>("Sports");
+    sports->CollectMembers(mItems);
+    EXPECT_EQ(sports->mIncreasedAmmoMultiplier, 1.0f);
+    themes->AddTheme(sports);
+    const cPlayerWeaponItem* bat = Find<cPlayerWeaponItem>("Bat");
+    EXPECT_EQ(GetItemAction(bat, 0)->mAttackDamage, 9.0f);
+    EXPECT_EQ(GetItemAction(bat, 9), nullptr);
+    cThemeItem* loop = Find<cThemeItem>("Loop");
+    loop->CollectMembers(mItems);
+    themes->AddTheme(loop);
+    // Bat leads to GoldBat and GoldBat back to Bat: the walk ends at GoldBat, the last new one.
+    EXPECT_EQ(GetEffectiveActionOwner(bat), Find<cPlayerWeaponItem>("GoldBat"));
+    EXPECT_EQ(themes->GetBestBonus(bat, &cThemeItem::mIncreasedThrowForcePercentage), 0.5f);
+    themes->ClearThemes();
+}
+
+TEST_F(ItemDefinitionsTest, AThemeKeepsTwentyMembers) {
+    std::string text = "cPlayerWeaponItem Bat { }\ncThemeItem Big {\n";
+    for (int i = 0; i < 25; ++i) text += "  cEnhancedThemedItem M" + std::to_string(i) + " { ItemName = \"Bat\" }\n";
+    text += "}\n";
+    ASSERT_TRUE(Parse(text));
+    cThemeItem* theme = Find<cThemeItem>("Big");
+    theme->CollectMembers(mItems);
+    EXPECT_EQ(theme->GetMemberCount(), 20);
+    EXPECT_EQ(theme->GetMember(0)->mItem, Find<cPortableItem>("Bat"));
+    EXPECT_TRUE(theme->Includes(Find<cBaseItem>("Bat")));
+    EXPECT_EQ(theme->As<cThemeItem>(), theme);
+    EXPECT_EQ(Find<cBaseItem>("M0")->As<cComboCardItem>(), nullptr);
+}
+
+// ---- Simple items ----
+
+TEST_F(ItemDefinitionsTest, SimpleItemsCheckTheirOwnRules) {
+    EXPECT_FALSE(Parse("cClothingItem Hat { }\n"));
+    EXPECT_TRUE(Parse("cClothingItem Cap { Type = 2 }\ncComboCardItem Card { }\n"));
+    EXPECT_STREQ(Find<cComboCardItem>("Card")->mIconAsset.GetText(), "DummyAsset");
+    // The key's own property comes before the whole portable chain.
+    ASSERT_TRUE(Parse("cKeyItem Key { KeyItemID = 7 }\n"));
+    cAssetFactoryObject* key = mItems.FindByName("Key", nullptr);
+    RegisterObjectProperties(key);
+    EXPECT_EQ(GetAssetProperty(0)->mNameHash, HashNameNoCase("KeyItemID"));
+    ClearAssetProperties();
+    cAssetFactoryObject* cluster = cGameObjectFactory::Instance()->Create<cClusterLauncherItem>();
+    RegisterObjectProperties(cluster);
+    EXPECT_EQ(GetAssetProperty(0)->mNameHash, HashNameNoCase("HitsPerSecondThreshold"));
+    EXPECT_EQ(GetAssetProperty(1)->mNameHash, HashNameNoCase("HitsPerSecondReactionEarlyOutThreshold"));
+    ClearAssetProperties();
+    cGameObjectFactory::Instance()->Free(cluster);
+}
+
+TEST_F(ItemDefinitionsTest, AlternateTexturesFindTheirDamagedVariants) {
+    ASSERT_TRUE(
+        Parse("cUtilityItem Crate {\n  AssetFilename = \"crate\"\n"
+              "  cAlternateTextureInfoItem Textures {\n"
+              "    AlternateTextureName0 = \"Crate\" AlternateTextureName1 = \"Crate_dmg\"\n"
+              "    AlternateTextureName2 = \"Crate_red\" AlternateTextureName3 = \"crate_dmg\"\n"
+              "    AlternateIconName0 = \"crate_icon\" DefaultTextureSubType = 2\n"
+              "  }\n}\ncUtilityItem Plain { }\n"));
+    const cPhysicsItem* crate = Find<cPhysicsItem>("Crate");
+    const cAlternateTextureInfoItem* textures = crate->GetAlternateTextureInfo();
+    ASSERT_NE(textures, nullptr);
+    EXPECT_EQ(textures->mDamagedVariant[0], 1);
+    EXPECT_EQ(textures->mDamagedVariant[1], -1);
+    EXPECT_EQ(textures->mDamagedVariant[2], -1);
+    EXPECT_EQ(textures->mDamagedModelTexture, 3);
+    EXPECT_EQ(crate->GetTextureSubType(), 2);
+    EXPECT_STREQ(textures->GetAlternateIconName(1), "crate_icon");
+    EXPECT_EQ(textures->GetAlternateIconName(0), nullptr);
+    EXPECT_EQ(textures->GetAlternateIconName(2), nullptr);
+    EXPECT_EQ(textures->GetAlternateIconName(10), nullptr);
+    EXPECT_STREQ(crate->GetAlternateTextureName(1), "Crate");
+    EXPECT_EQ(crate->GetAlternateTextureName(0), nullptr);
+    EXPECT_EQ(crate->GetAlternateTextureName(5), nullptr);
+    EXPECT_EQ(crate->GetAlternateTextureName(10), nullptr);
+    EXPECT_EQ(Find<cPhysicsItem>("Plain")->GetAlternateTextureName(1), nullptr);
+    EXPECT_EQ(Find<cPhysicsItem>("Plain")->GetTextureSubType(), 0);
+}
+
+// Without a file system no icon file exists, so the short form is given; unsafe names give none.
+TEST_F(ItemDefinitionsTest, IconPathsComeFromSafeIconNames) {
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(
+        Parse("cUtilityItem Crate {\n  IconFilename = \"crate\"\n"
+              "  cAlternateTextureInfoItem T { AlternateIconName0 = \"crate_red\" AlternateIconName1 = \"../../x\" }\n"
+              "}\ncUtilityItem Plain { }\ncUtilityItem Bad { IconFilename = \"/etc/passwd\" }\n"));
+    char path[64];
+    const cPhysicsItem* crate = Find<cPhysicsItem>("Crate");
+    EXPECT_TRUE(GetItemIconPath(path, sizeof(path), 0, crate));
+    EXPECT_STREQ(path, "crate.qzt");
+    EXPECT_TRUE(GetItemIconPath(path, sizeof(path), 1, crate));
+    EXPECT_STREQ(path, "crate_red.qzt");
+    EXPECT_FALSE(GetItemIconPath(path, sizeof(path), 2, crate));
+    EXPECT_STREQ(path, "");
+    EXPECT_FALSE(GetItemIconPath(path, sizeof(path), 0, Find<cPhysicsItem>("Plain")));
+    EXPECT_FALSE(GetItemIconPath(path, sizeof(path), 0, Find<cPhysicsItem>("Bad")));
+    testing::internal::GetCapturedStdout();
+}
+
+TEST_F(ItemDefinitionsTest, ARandomTextureIsTheBaseOrOneOfTheNamedOnes) {
+    ASSERT_TRUE(
+        Parse("cUtilityItem Crate {\n  cAlternateTextureInfoItem T {\n    UseRandomTexture = \"true\"\n"
+              "    AlternateTextureName1 = \"a\" AlternateTextureName4 = \"b\"\n  }\n}\n"));
+    int32_t seen[10] = {};
+    for (int i = 0; i < 300; ++i) {
+        const int32_t subType = Find<cPhysicsItem>("Crate")->GetTextureSubType();
+        ASSERT_GE(subType, 0);
+        ASSERT_LT(subType, 10);
+        ++seen[subType];
+    }
+    EXPECT_GT(seen[0], 0);
+    EXPECT_GT(seen[2], 0);
+    EXPECT_GT(seen[5], 0);
+    EXPECT_EQ(seen[0] + seen[2] + seen[5], 300);
+}
+
+// ---- Info items ----
+
+TEST_F(ItemDefinitionsTest, BreakPiecesMoveToTheirMeshSlots) {
+    ASSERT_TRUE(
+        Parse("cPlayerWeaponItem Stick { }\ncPlayerWeaponItem Bat {\n  cWeaponBreakInfoItem Break {\n"
+              "    PieceWeaponName0 = \"Stick\" PieceColMeshId0 = 3 PieceHoldLocId0 = 7\n"
+              "    PieceWeaponName1 = \"Bat\" PieceColMeshId1 = 0\n  }\n}\n"));
+    const cWeaponBreakInfoItem* info = Find<cWeaponBreakInfoItem>("Break");
+    EXPECT_EQ(info->mPieces[3].mDefinition, Find<cBaseItem>("Stick"));
+    EXPECT_EQ(info->mPieces[3].mHoldLocId, 7);
+    EXPECT_EQ(info->mPieces[0].mDefinition, Find<cBaseItem>("Bat"));  // named like its weapon
+    EXPECT_EQ(info->mPieces[1].mColMeshId, -1);
+}
+
+TEST_F(ItemDefinitionsTest, BreakPiecesOnOneMeshOrWithoutADefinitionFail) {
+    const char* cases[] = {
+        "PieceWeaponName0 = \"Stick\" PieceColMeshId0 = 2 PieceWeaponName1 = \"Stick\" PieceColMeshId1 = 2",
+        "PieceWeaponName0 = \"Stick\" PieceColMeshId0 = 1 PieceWeaponName1 = \"Stick\" PieceColMeshId1 = 1",
+        "PieceWeaponName0 = \"Nothing\" PieceColMeshId0 = 0",
+        "PieceColMeshId0 = 9",
+    };
+    for (const char* pieces : cases) {
+        mItems.DeleteAll();
+        EXPECT_FALSE(Parse(std::string("cPlayerWeaponItem Stick { }\ncPlayerWeaponItem Bat {\n"
+                                       "  cWeaponBreakInfoItem Break { ") +
+                           pieces + " }\n}\n"))
+            << pieces;
+    }
+}
+
+TEST_F(ItemDefinitionsTest, PrestigeRulesNameTheirButtonsAndConditionsFollowTheAttackKind) {
+    ASSERT_TRUE(
+        Parse("cPrestigePointInfoItem PP { ActionButtonRequired0 = \"playerbutton_quickrelease\"\n"
+              "  ActionButtonRequired1 = \"NOTABUTTON\" PrestigePointsAwarded2 = 100 }\n"));
+    const cPrestigePointInfoItem* pp = Find<cPrestigePointInfoItem>("PP");
+    EXPECT_EQ(pp->mButtonRequired[0], 11);
+    EXPECT_EQ(pp->mButtonRequired[1], -1);
+    EXPECT_EQ(pp->mPoints[2], 100);
+    struct tCase {
+        int32_t mKind;
+        float mHealth;
+        bool mAttached;
+        int32_t mCondition;
+    };
+    const tCase cases[] = {{3, 0.0f, false, 4},  {4, -1.0f, false, 13}, {9, 0.0f, false, 15}, {13, 0.0f, false, 16},
+                           {15, 0.0f, false, 6}, {16, 0.0f, false, 17}, {25, 0.0f, false, 9}, {26, 0.0f, false, 12},
+                           {5, 0.0f, true, 11},  {5, 0.0f, false, 2},   {4, 10.0f, false, 0}};
+    for (const tCase& c : cases)
+        EXPECT_EQ(cPrestigePointInfoItem::GetRewardCondition(c.mKind, c.mHealth, c.mAttached), c.mCondition) << c.mKind;
+}
+
+TEST_F(ItemDefinitionsTest, TheTrackerFlagsShortLivedWeaponsAndKeepsSixtyProps) {
+    ASSERT_TRUE(
+        Parse("cPlayerWeaponItem Dart { cPropLifetimeInfoItem Life { LifetimeModifier = 0 } }\n"
+              "cPlayerWeaponItem Bat { }\ncUtilityItem Crate { }\n"));
+    cPropTracker tracker(nullptr);
+    std::vector<tPropTransform> transforms(62);
+    std::vector<std::unique_ptr<cTestProp>> props;
+    const char* names[] = {"Dart", "Bat", "Crate"};
+    for (int i = 0; i < 62; ++i) props.push_back(std::make_unique<cTestProp>(names[i % 3], &transforms[i]));
+    EXPECT_TRUE(tracker.TrackProp(7, props[0].get()));
+    EXPECT_FALSE(tracker.TrackProp(8, props[0].get()));  // already tracked: the record stays
+    EXPECT_EQ(tracker.FindTrackedProp(props[0].get())->mValue, 7);
+    EXPECT_TRUE(tracker.FindTrackedProp(props[0].get())->mShortLifetime);
+    EXPECT_NE(transforms[0].mFlag & 0x200000u, 0u);
+    for (int i = 1; i < 62; ++i) tracker.TrackProp(i, props[i].get());
+    EXPECT_EQ(tracker.GetTrackedCount(), 60);
+    EXPECT_FALSE(tracker.FindTrackedProp(props[1].get())->mShortLifetime);
+    EXPECT_FALSE(tracker.FindTrackedProp(props[2].get())->mShortLifetime);
+    EXPECT_EQ(tracker.FindTrackedProp(props[61].get()), nullptr);
+    EXPECT_EQ(transforms[61].mFlag & 0x200000u, 0u);
+}
+
+TEST(BounceTargetHeight, DependsOnTheZombieKindAndDistance) {
+    EXPECT_EQ(BounceTargetHeight(30.0f, 1, false), 0.76200926f);
+    EXPECT_EQ(BounceTargetHeight(5.0f, 1, true), 0.76200926f);
+    EXPECT_EQ(BounceTargetHeight(5.0f, 10, false), 0.76200926f);
+    for (int i = 0; i < 50; ++i) {
+        const float near = BounceTargetHeight(5.0f, 1, false);
+        EXPECT_GE(near, 1.066813f);
+        EXPECT_LT(near, 1.3716166f);
+        const float other = BounceTargetHeight(50.0f, 0, false);
+        EXPECT_GE(other, 1.2192148f);
+        EXPECT_LT(other, 1.3716166f);
+    }
+}
+
+// ---- Other weapons ----
+
+TEST_F(ItemDefinitionsTest, AGunLoadsWhateverItsActionsSay) {
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(Parse("cFirearmItem Gun { VibrationPattern = 40 ActionButton0 = \"PLAYERBUTTON_QUICK_ATTACK\" }\n"));
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("[GAMEPLAY] >>> INVALID VIBRATION PATTERN: firearm: Gun, pattern: 40\n"), std::string::npos);
+    EXPECT_TRUE(IsFirearmItem(Find<cBaseItem>("Gun")));
+}
+
+TEST_F(ItemDefinitionsTest, NumbersThatIndexTheHitTypesMustNameOne) {
+    struct tCase {
+        const char* mText;
+        bool mLoads;
+    };
+    const tCase cases[] = {
+        {"cFirearmItem G { HitReaction = 86 FatalHitReaction = -1 }", true},
+        {"cFirearmItem G { HitReaction = 87 }", false},
+        {"cFirearmItem G { FatalHitReaction = -2 }", false},
+        {"cExplosiveItem G { HitReaction = 200 }", false},
+        {"cDelayedActivationItem G { HitReactionForActivate = 87 }", false},
+        {"cDelayedActivationItem G { }", true},
+        {"cExplosiveItem G { ExplodeRadius = 0 }", false},
+        {"cExplosiveItem G { ExplodeRadius = -4 }", false},
+        {"cSprayItem G { SpraySupply = 0 }", false},
+        {"cSprayItem G { SpraySupply = 1 }", true},
+    };
+    for (const tCase& c : cases) {
+        mItems.DeleteAll();
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(Parse(std::string(c.mText) + "\n"), c.mLoads) << c.mText;
+        testing::internal::GetCapturedStdout();
+    }
+}
+
+TEST_F(ItemDefinitionsTest, ExplosivesKeepTheirRadiiInsideAndFallOffLinearly) {
+    ASSERT_TRUE(
+        Parse("cExplosiveItem Bomb { ExplodeRadius = 5 MediumDamageRadius = 8 HeavyDamageRadius = 6 }\n"
+              "cExplosiveItem Grenade { MaxDamage = 100 }\n"));
+    const cExplosiveItem* bomb = Find<cExplosiveItem>("Bomb");
+    EXPECT_EQ(bomb->mMediumDamageRadius, 5.0f);
+    EXPECT_EQ(bomb->mHeavyDamageRadius, 5.0f);
+    const cExplosiveItem* grenade = Find<cExplosiveItem>("Grenade");
+    EXPECT_EQ(grenade->GetFalloffDamage(0.0f), 100.0f);
+    EXPECT_EQ(grenade->GetFalloffDamage(5.0f), 50.0f);
+    EXPECT_EQ(grenade->GetFalloffDamage(12.0f), 0.0f);
+    EXPECT_EQ(grenade->GetFalloffDamage(-1.0f), 100.0f);
+}
+
+// A weapon's animation bank is its loose file when there is one, else none here (no archive).
+TEST(WeaponAnimBanks, TheLooseBankFileIsKeptAndAMissingOneLeavesNone) {
+    testsupport::cTempFolder folder;
+    const std::filesystem::path saved = std::filesystem::current_path();
+    std::filesystem::current_path(folder.Path());
+    std::filesystem::create_directories("data/anim/weapon");
+    std::FILE* file = std::fopen("data/anim/weapon/Bat.big", "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("bank", file);
+    std::fclose(file);
+    InitThreads();
+    ASSERT_NE(CreateAsyncFileSystem(288), nullptr);
+    {
+        cFamilyFixture family;
+        cItemManager items;
+        const std::string text =
+            "cPlayerWeaponItem Bat { }\ncPlayerWeaponItem Pipe { }\n"
+            "cPlayerWeaponItem Axe { AnimBankName = \"Bat\" }\n";
+        const char* cursor = text.c_str();
+        ASSERT_TRUE(items.ParseFile(text.c_str(), &cursor, nullptr, 0, "items_test.txt"));
+        EXPECT_STREQ(AsItem<cPlayerWeaponItem>(items.FindByName("Bat", nullptr))->GetAnimBankName(),
+                     "data/anim/weapon/Bat.big");
+        EXPECT_STREQ(AsItem<cPlayerWeaponItem>(items.FindByName("Axe", nullptr))->GetAnimBankName(),
+                     "data/anim/weapon/Bat.big");
+        EXPECT_STREQ(AsItem<cPlayerWeaponItem>(items.FindByName("Pipe", nullptr))->GetAnimBankName(), "");
+        EXPECT_EQ(AsItem<cPlayerWeaponItem>(items.FindByName("Pipe", nullptr))->mAnimBankName, nullptr);
+    }
+    cFileSystem::Shutdown();
+    ShutdownThreads();
+    std::filesystem::current_path(saved);
+}
+
+// ---- Attack damage ----
+
+namespace attacks {
+
+const COORD3 ORIGIN(0.0f, 0.0f, 0.0f);
+
+// The game's scene with a local player, a remote one and an NPC.
+class AttackDamageTest : public ItemDefinitionsTest {
+protected:
+    void SetUp() override {
+        ItemDefinitionsTest::SetUp();
+        mLocal.mIndex = mWorld.Scene().GetLocalUserPlayer();
+        mRemote.mIndex = mLocal.mIndex + 1;
+    }
+    tHitSource Source(cGameActor& actor, int32_t action) {
+        actor.GetStatusInfo().mCurrentAction = action;
+        return tHitSource{tHitSource::KIND_ACTOR, &actor};
+    }
+
+    gametest::cGameWorld mWorld;
+    cPlayerActor mLocal{nullptr, 0, 0};
+    cPlayerActor mRemote{nullptr, 0, 1};
+    cNPCActor mNPC{nullptr, 0, nullptr, nullptr, nullptr, 0};
+};
+
+TEST_F(AttackDamageTest, TheWeaponsDamageOrTheActionsOwn) {
+    ASSERT_TRUE(
+        Parse("cPlayerWeaponItem Bat { MaxDamageDealtPerAttack = 30 AttackDamage1 = 40 }\n"
+              "cPlayerWeaponItem Broken { MaxDamageDealtPerAttack = -1 }\n"));
+    const cPlayerWeaponItem* bat = Find<cPlayerWeaponItem>("Bat");
+    const tDamageScale half{0.5f};
+    struct tCase {
+        const char* mWhat;
+        int32_t mKind;
+        int32_t mAction;  // of the NPC source
+        const tDamageScale* mScale;
+        float mDamage;
+    };
+    const tCase cases[] = {
+        {"another source", tHitSource::KIND_OTHER, 0, nullptr, 30.0f},
+        {"no source", 0, 0, nullptr, 0.0f},
+        {"no current action", tHitSource::KIND_ACTOR, -1, nullptr, 30.0f},
+        {"an action without its own damage", tHitSource::KIND_ACTOR, 0, nullptr, 30.0f},
+        {"an NPC's action", tHitSource::KIND_ACTOR, 1, nullptr, 40.0f},
+        {"a scaled action", tHitSource::KIND_ACTOR, 1, &half, 20.0f},
+        {"an index outside the table", tHitSource::KIND_ACTOR, 12, nullptr, 30.0f},
+    };
+    for (const tCase& c : cases) {
+        tHitSource source{c.mKind, nullptr};
+        if (c.mKind == tHitSource::KIND_ACTOR) source = Source(mNPC, c.mAction);
+        EXPECT_EQ(bat->GetAttackDamage(source, nullptr, nullptr, c.mScale, ORIGIN), c.mDamage) << c.mWhat;
+    }
+    // The local player's action gains its progression, a remote player's does not; the strength
+    // effect adds a quarter either way.
+    EXPECT_EQ(bat->GetAttackDamage(Source(mRemote, 1), nullptr, nullptr, nullptr, ORIGIN), 40.0f);
+    mRemote.GetStatusInfo().mTimedEntries[0] = {9, 3.0f};
+    EXPECT_EQ(bat->GetAttackDamage(Source(mRemote, 1), nullptr, nullptr, nullptr, ORIGIN), 50.0f);
+    EXPECT_EQ(bat->GetAttackDamage(Source(mLocal, 1), nullptr, nullptr, nullptr, ORIGIN), 40.0f);
+    // -1 exactly stands for the default damage.
+    EXPECT_EQ(Find<cPlayerWeaponItem>("Broken")->GetAttackDamage(Source(mNPC, -1), nullptr, nullptr, nullptr, ORIGIN),
+              25.0f);
+}
+
+TEST_F(AttackDamageTest, NonPlayerAndExplosiveWeaponsHaveTheirOwnRules) {
+    ASSERT_TRUE(
+        Parse("cNPCWeaponItem Rifle { }\ncNPCWeaponItem Blank { MaxDamageDealtPerAttack = 0 }\n"
+              "cExplosiveItem Grenade { MaxDamage = 100 MaxDamageDealtPerAttack = 7 }\n"));
+    const tHitSource npc = Source(mNPC, -1);
+    const tDamageScale twice{2.0f};
+    const tDamageScale none{0.0f};
+    EXPECT_EQ(Find<cNPCWeaponItem>("Rifle")->GetAttackDamage(npc, nullptr, nullptr, &twice, ORIGIN), 50.0f);
+    EXPECT_EQ(Find<cNPCWeaponItem>("Rifle")->GetAttackDamage(npc, nullptr, nullptr, &none, ORIGIN), 25.0f);
+    EXPECT_EQ(Find<cNPCWeaponItem>("Blank")->GetAttackDamage(npc, nullptr, nullptr, nullptr, ORIGIN), 25.0f);
+    const cExplosiveItem* grenade = Find<cExplosiveItem>("Grenade");
+    tPropTransform transform;
+    transform.mPosition = COORD3(3.0f, 0.0f, 4.0f);
+    cTestProp prop("Grenade", &transform);
+    EXPECT_EQ(grenade->GetAttackDamage(npc, nullptr, &prop, nullptr, ORIGIN), 50.0f);
+    EXPECT_EQ(grenade->GetAttackDamage(npc, nullptr, &prop, &twice, ORIGIN), 14.0f);
+    cTestProp jar("QueenBeeJar", &transform);
+    cZombieInfo zombie;
+    zombie.mHealth = 70.0f;
+    tHitInfo hit;
+    hit.mVictimZombie = &zombie;
+    const tHitSource other{tHitSource::KIND_OTHER, nullptr};
+    EXPECT_EQ(grenade->GetAttackDamage(npc, &hit, &jar, nullptr, ORIGIN), 0.0f);
+    EXPECT_EQ(grenade->GetAttackDamage(other, &hit, &jar, nullptr, ORIGIN), 70.0f);
+    zombie.mBodyType = 28;
+    EXPECT_EQ(grenade->GetAttackDamage(other, &hit, &jar, nullptr, ORIGIN), 0.0f);
+}
+
+TEST_F(AttackDamageTest, ANonPlayerWeaponHitsOnlyLivingZombiesInTheirWindow) {
+    ASSERT_TRUE(Parse("cNPCWeaponItem Rifle { MaxDamageDealtPerAttack = 12 }\n"));
+    const cNPCWeaponItem* rifle = Find<cNPCWeaponItem>("Rifle");
+    cZombieInfo zombie;
+    tHitContext context;
+    context.mHitReaction = 3;
+    context.mAttackKind = 4;
+    EXPECT_FALSE(rifle->HitZombie(&mNPC, nullptr, nullptr, &context, ORIGIN, ORIGIN, ORIGIN));
+    zombie.mHealth = 0.0f;
+    EXPECT_FALSE(rifle->HitZombie(&mNPC, &zombie, nullptr, &context, ORIGIN, ORIGIN, ORIGIN));
+    zombie.mHealth = 100.0f;
+    zombie.mKind = 5;
+    EXPECT_FALSE(rifle->HitZombie(&mNPC, &zombie, nullptr, &context, ORIGIN, ORIGIN, ORIGIN));
+    zombie.AddActiveAnimEvent(0xE66014ADu);
+    mNPC.mGameScene = &mWorld.Scene();
+    EXPECT_TRUE(rifle->HitZombie(&mNPC, &zombie, nullptr, &context, ORIGIN, ORIGIN, ORIGIN));
+}
+
+// Two equal rules: the first wins with its delay; a coloured card multiplies the points.
+TEST_F(AttackDamageTest, ThePrestigeAwardIsTheEarliestBestRuleTimesTheCard) {
+    const bool hadGameData = cGameData::Instance() != nullptr;
+    cGameData::Create();
+    if (!hadGameData) cGameData::Instance()->Init();
+    cPlayerDataTracker* tracker = cGameData::Instance()->GetTracker();
+    ASSERT_NE(tracker, nullptr);
+    ASSERT_TRUE(Parse(
+        "cPlayerWeaponItem Bat {\n"
+        "  ActionButton0 = \"PLAYERBUTTON_QUICK_ATTACK\" ActionDesiredAnimState0 = \"ANIMSTATE_JumpA\"\n"
+        "  AnimationAttackChooserValue0 = 6\n"
+        "  cComboCardItem Card { CardIndexNumber = 5 PP_Multiplier = 1.5 }\n"
+        "  cPrestigePointInfoItem PP {\n"
+        "    RewardCondition0 = 13 PrestigePointsAwarded0 = 100 TimeDelayBeforePPAward0 = 1.5\n"
+        "    RewardCondition1 = 13 PrestigePointsAwarded1 = 100 TimeDelayBeforePPAward1 = 2.5\n"
+        "    RewardCondition2 = 10 PrestigePointsAwarded2 = 7\n"
+        "    RewardCondition3 = 13 PrestigePointsAwarded3 = 500 ActionButtonRequired3 = \"PLAYERBUTTON_QUICK_ATTACK\"\n"
+        "  }\n}\n"));
+    const cPlayerWeaponItem* bat = Find<cPlayerWeaponItem>("Bat");
+    const cPrestigePointInfoItem* pp = Find<cPrestigePointInfoItem>("PP");
+    cZombieInfo zombie;
+    zombie.mHealth = 0.0f;
+    tHitInfo hit;
+    hit.mHitKind = 4;
+    hit.mAttacker = &mNPC;
+    mNPC.GetStatusInfo().mCurrentAction = -1;
+    tAttackAward award;
+    float delay = 0.0f;
+    pp->GetAttackAward(&award, &mNPC, &zombie, &hit, nullptr, &delay, bat);
+    EXPECT_EQ(award.mPoints, 100);
+    EXPECT_EQ(delay, 1.5f);
+    EXPECT_EQ(award.mCritical, 0);
+    // With the button's action current, the rule that asks for it applies; an index outside the table
+    // gives no action.
+    mNPC.GetStatusInfo().mCurrentAction = 0;
+    pp->GetAttackAward(&award, &mNPC, &zombie, &hit, nullptr, &delay, bat);
+    EXPECT_EQ(award.mPoints, 500);
+    mNPC.GetStatusInfo().mCurrentAction = 70000;
+    pp->GetAttackAward(&award, &mNPC, &zombie, &hit, nullptr, &delay, bat);
+    EXPECT_EQ(award.mPoints, 100);
+    tracker->mComboEntries[5].mValues[0] = 1;
+    pp->GetAttackAward(&award, &mNPC, &zombie, &hit, nullptr, &delay, bat);
+    EXPECT_EQ(award.mPoints, 150);
+    EXPECT_EQ(award.mCritical, 1);
+    // A hit that did not kill meets only the hit rules.
+    zombie.mHealth = 20.0f;
+    pp->GetAttackAward(&award, &mNPC, &zombie, &hit, nullptr, &delay, bat);
+    EXPECT_EQ(award.mPoints, 10);
+    tracker->mComboEntries[5].mValues[0] = 0;
+    if (!hadGameData) cGameData::Destroy();
+}
+
+TEST(WeaponThrows, TheTossTakesTheFirstKindZeroZombieAheadAndFarEnough) {
+    cZombieManager zombies;
+    cZombieInfo near, behind, other, target, later;
+    near.mPosition = COORD3(0.0f, 0.0f, 5.0f);      // within sqrt(50)
+    behind.mPosition = COORD3(0.0f, 0.0f, -20.0f);  // outside the cone
+    other.mPosition = COORD3(0.0f, 0.0f, 20.0f);
+    other.mKind = 3;
+    target.mPosition = COORD3(2.0f, 0.0f, 20.0f);
+    later.mPosition = COORD3(0.0f, 0.0f, 30.0f);
+    COORD3 direction;
+    EXPECT_EQ(AimThrowAtNearestZombie(&zombies, ORIGIN, 0.0f, ORIGIN, &direction), nullptr);
+    EXPECT_EQ(direction, COORD3(0.0f, 1.0f, 0.0f));
+    for (cZombieInfo* zombie : {&near, &behind, &other, &target, &later})
+        ASSERT_TRUE(zombies.AddUpdatingZombie(zombie));
+    EXPECT_EQ(AimThrowAtNearestZombie(&zombies, ORIGIN, 0.0f, ORIGIN, &direction), &target);
+    COORD3 expected;
+    COORD3(1.0f, 10.0f, 10.0f).GetNormalized(expected);
+    EXPECT_NEAR(direction.x, expected.x, 1e-6f);
+    EXPECT_NEAR(direction.y, expected.y, 1e-6f);
+    EXPECT_NEAR(direction.z, expected.z, 1e-6f);
+    EXPECT_EQ(AimThrowAtNearestZombie(&zombies, ORIGIN, PI / 2.0f, ORIGIN, &direction), nullptr);
+}
+
+TEST(WeaponThrows, ALobPeaksSixAboveThePropAndLandsOnItsTarget) {
+    cFamilyFixture family;
+    cPortableItem* dart = cGameObjectFactory::Instance()->Create<cFoodItem>();
+    dart->mThrowForce = 12.0f;
+    dart->mThrowAngleDegrees = 45.0f;
+    const COORD3 prop(0.0f, 1.0f, 0.0f);
+    const COORD3 target(0.0f, 0.0f, 10.0f);
+    COORD3 velocity;
+    ASSERT_TRUE(ComputeLobVelocity(*dart, prop, &target, COORD3(1.0f, 0.0f, 0.0f), &velocity));
+    // Rising to the apex takes v = sqrt(2 g 6); the horizontal speed covers 10 in the whole flight.
+    const float up = std::sqrt(2.0f * 9.81f * 6.0f);
+    EXPECT_NEAR(velocity.y, up, 1e-3f);
+    EXPECT_NEAR(velocity.x, 0.0f, 1e-5f);
+    const float time = (up + std::sqrt(up * up + 2.0f * 9.81f * 1.0f)) / 9.81f;
+    EXPECT_NEAR(velocity.z, 10.0f / time, 1e-3f);
+    // Without a target the definition's own angle and force go along the fallback direction.
+    EXPECT_FALSE(ComputeLobVelocity(*dart, prop, nullptr, COORD3(1.0f, 0.0f, 0.0f), &velocity));
+    EXPECT_NEAR(velocity.x, 12.0f * std::sqrt(0.5f), 1e-4f);
+    EXPECT_NEAR(velocity.y, 12.0f * std::sqrt(0.5f), 1e-4f);
+    cGameObjectFactory::Instance()->Free(dart);
+}
+
+}  // namespace attacks
+
+}  // namespace

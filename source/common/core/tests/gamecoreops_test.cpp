@@ -1,0 +1,108 @@
+// The start-up name hashes and the small game-core operations: dialogue contexts, the limb test,
+// view bands, depth states, timed spheres, and the online event broadcaster's handles and timer.
+#include "source/common/core/gamecoreops.h"
+
+#include <gtest/gtest.h>
+
+#include "source/common/online/eventbroadcaster.h"
+
+namespace {
+
+TEST(StartupNames, HashesAreTheGamesNameHashOfTheirTexts) {
+    // h = h * 33 ^ c from 0.
+    uint32_t merc = 0;
+    for (const char* c = "Merc"; *c; ++c) merc = merc * 33u ^ uint32_t(int32_t(*c));
+    EXPECT_EQ(HASH_MERC, merc);
+    EXPECT_EQ(GetZombieDialogueContextHash(22), HASH_LOOTER);
+    EXPECT_EQ(GetZombieDialogueContextHash(23), HASH_MERC);
+    EXPECT_EQ(GetZombieDialogueContextHash(24), HASH_MERC);
+    EXPECT_EQ(GetZombieDialogueContextHash(21), 0u);
+    for (const char* limb : {"LeftArm", "RightArm", "LeftLeg", "RightLeg", "Head"})
+        EXPECT_TRUE(IsSeveredLimbName(HashName(limb))) << limb;
+    EXPECT_FALSE(IsSeveredLimbName(HashName("Torso")));
+    EXPECT_FALSE(IsSeveredLimbName(HashName("head")));
+}
+
+TEST(GameCoreOperations, AViewBandIsOneShareOfTheWidth) {
+    struct tCase {
+        int32_t mIndex, mCount;
+        float mLeft, mRight;
+    } cases[] = {{2, 4, 0.5f, 0.75f}, {4, 4, 1.0f, 1.25f}, {0, 1, 0.0f, 1.0f}, {1, 2, 0.5f, 1.0f}};
+    for (const tCase& c : cases) {
+        tViewBand band;
+        band.mIndex = c.mIndex;
+        SetViewBand(band, c.mCount);
+        EXPECT_FLOAT_EQ(band.mLeft, c.mLeft) << c.mIndex << "/" << c.mCount;
+        EXPECT_FLOAT_EQ(band.mRight, c.mRight) << c.mIndex << "/" << c.mCount;
+        EXPECT_FLOAT_EQ(band.mTop, 0.0f);
+        EXPECT_FLOAT_EQ(band.mBottom, 1.0f);
+    }
+}
+
+TEST(GameCoreOperations, DepthStatesFollowTheDefaultPairOnlyWhileOn) {
+    tDepthStates states;
+    SetDepthStates(states, true, 0xFFFFFFFFu, 0u);
+    EXPECT_EQ(states.mPairs[0][0], 0xFFFF0880u);
+    EXPECT_EQ(states.mPairs[0][1], 0xFF23u);
+    EXPECT_EQ(states.mPairs[1][0], 0xFFFFF190u);
+    EXPECT_EQ(states.mPairs[1][1], 0x42u);
+    EXPECT_EQ(states.mPairs[2][0], 0xFFFFF990u);
+    EXPECT_EQ(states.mPairs[2][1], 0x41u);
+    // No change of the switch, no change of the pairs.
+    SetDepthStates(states, true, 0u, 0u);
+    EXPECT_EQ(states.mPairs[0][0], 0xFFFF0880u);
+    SetDepthStates(states, false, 0u, 0u);
+    for (const auto& pair : states.mPairs) {
+        EXPECT_EQ(pair[0], 0xFFFFFFu);
+        EXPECT_EQ(pair[1], 0xFFFFFFFFu);
+    }
+}
+
+TEST(GameCoreOperations, TheLastLiveSphereAroundThePointAnswers) {
+    tTimedSphere spheres[4];
+    spheres[0] = {{0.0f, 0.0f, 0.0f}, 2.0f, 10.0f, 11, 1};
+    spheres[1] = {{0.0f, 0.0f, 0.0f}, 2.0f, 10.0f, 12, 0};  // inactive
+    spheres[2] = {{0.0f, 0.0f, 0.0f}, 2.0f, 5.0f, 13, 1};   // expires at 5
+    spheres[3] = {{5.0f, 0.0f, 0.0f}, 1.0f, 10.0f, 14, 1};  // too far
+    EXPECT_EQ(FindSphereHit(spheres, 4, COORD3(1.0f, 0.0f, 0.0f), 4.0f), 13);
+    EXPECT_EQ(FindSphereHit(spheres, 4, COORD3(1.0f, 0.0f, 0.0f), 5.0f), 11);
+    EXPECT_EQ(FindSphereHit(spheres, 4, COORD3(2.0f, 0.0f, 0.0f), 1.0f), -1);  // on the surface
+    EXPECT_EQ(FindSphereHit(spheres, 4, COORD3(1.0f, 0.0f, 0.0f), 10.0f), -1);
+}
+
+void Listen(void*, int32_t) {}
+
+TEST(OnlineEventBroadcaster, ReleasingAHandleEmptiesItsSlotOnceAndMinusOneChangesNothing) {
+    cEventBroadcaster broadcaster;
+    int32_t first = broadcaster.AddListener(Listen, nullptr);
+    int32_t second = broadcaster.AddListener(Listen, nullptr);
+    ASSERT_EQ(first, 0);
+    ASSERT_EQ(second, 1);
+    broadcaster.ReleaseListener(first);
+    EXPECT_EQ(first, -1);
+    EXPECT_FALSE(broadcaster.HasListener(0));
+    EXPECT_TRUE(broadcaster.HasListener(1));
+    broadcaster.ReleaseListener(first);
+    EXPECT_EQ(first, -1);
+    EXPECT_TRUE(broadcaster.HasListener(1));
+    int32_t outside = 99;
+    broadcaster.ReleaseListener(outside);
+    EXPECT_EQ(outside, -1);
+    EXPECT_TRUE(broadcaster.HasListener(1));
+}
+
+TEST(OnlineEventBroadcaster, AReplyTimeoutRestartsTheTimerAtNow) {
+    cEventBroadcaster broadcaster;
+    broadcaster.StartReplyTimeout(4, 2.5f, 100.0);
+    EXPECT_TRUE(broadcaster.IsAwaitingReply());
+    EXPECT_EQ(broadcaster.GetAwaitedKind(), 4);
+    EXPECT_FLOAT_EQ(broadcaster.GetReplyTimeout(), 2.5f);
+    const cEventBroadcaster::tTimer& timer = broadcaster.GetTimer();
+    EXPECT_DOUBLE_EQ(timer.mStart, 100.0);
+    EXPECT_DOUBLE_EQ(timer.mLast, 100.0);
+    EXPECT_TRUE(timer.mRunning);
+    EXPECT_TRUE(timer.mArmed);
+    EXPECT_DOUBLE_EQ(timer.mInterval, 2.5);
+}
+
+}  // namespace

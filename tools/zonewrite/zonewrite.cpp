@@ -1,0 +1,350 @@
+// The zone writer: the stored layouts of the zone records, written little-endian field by field.
+#include "tools/zonewrite/zonewrite.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <set>
+
+#include "library/systemlib/common/bigfilewriter.h"
+#include "library/systemlib/common/hash.h"
+
+namespace fs = std::filesystem;
+
+namespace zonewrite {
+
+namespace {
+
+class cWriter {
+public:
+    explicit cWriter(uint32_t size) : mBytes(size, 0) {}
+    void U32(uint32_t offset, uint32_t value) {
+        for (int32_t i = 0; i < 4; ++i) mBytes[offset + i] = static_cast<uint8_t>(value >> (8 * i));
+    }
+    void I32(uint32_t offset, int32_t value) { U32(offset, static_cast<uint32_t>(value)); }
+    void F32(uint32_t offset, float value) {
+        uint32_t bits;
+        std::memcpy(&bits, &value, sizeof(bits));
+        U32(offset, bits);
+    }
+    void Floats(uint32_t offset, const float* values, int32_t count) {
+        for (int32_t i = 0; i < count; ++i) F32(offset + 4 * i, values[i]);
+    }
+    // Copies the whole field: the caller's record holds its terminator (or, for broken fixtures, not).
+    void Name(uint32_t offset, const char* name, uint32_t size) { std::memcpy(&mBytes[offset], name, size); }
+    tBytes Take() { return std::move(mBytes); }
+
+private:
+    tBytes mBytes;
+};
+
+void SetName(char* field, size_t size, const char* name) {
+    std::memset(field, 0, size);
+    std::strncpy(field, name, size - 1);
+}
+
+template <typename T, typename F>
+tBytes Concatenate(const std::vector<T>& records, F bytes) {
+    tBytes out;
+    for (const T& record : records) {
+        const tBytes one = bytes(record);
+        out.insert(out.end(), one.begin(), one.end());
+    }
+    return out;
+}
+
+template <typename T, typename F>
+void AddCounted(std::vector<tEntry>* entries, const char* countName, const char* arrayName,
+                const std::vector<T>& records, F bytes) {
+    if (records.empty()) return;
+    entries->push_back({countName, CountBytes(static_cast<int32_t>(records.size()))});
+    entries->push_back({arrayName, Concatenate(records, bytes)});
+}
+
+bool ReadFile(const fs::path& path, tBytes* bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+fs::path ScratchPath() {
+    static std::atomic<uint32_t> counter{0};
+    std::random_device random;
+    char name[64];
+    std::snprintf(name, sizeof(name), "zonewrite-%08x-%u.big", random(), counter.fetch_add(1));
+    return fs::temp_directory_path() / name;
+}
+
+}  // namespace
+
+tBytes CountBytes(int32_t count) {
+    cWriter w(4);
+    w.I32(0, count);
+    return w.Take();
+}
+
+tBytes ZoneRecordBytes(const tZoneRecord& r) {
+    cWriter w(ZONE_RECORD_SIZE);
+    w.Name(0, r.mName, ZONE_NAME_SIZE);
+    w.Floats(64, r.mBox, 6);
+    w.U32(104, r.mMask);
+    return w.Take();
+}
+
+tBytes InstanceBytes(const tModelInstanceRecord& r) {
+    cWriter w(ZONE_INSTANCE_RECORD_SIZE);
+    w.Name(0, r.mInstanceName, ZONE_RECORD_NAME_SIZE);
+    w.Name(32, r.mModelName, ZONE_RECORD_NAME_SIZE);
+    w.Floats(64, r.mScale, 3);
+    w.Floats(76, r.mRotation, 4);
+    w.Floats(92, r.mPosition, 3);
+    w.Floats(104, r.mBox, 6);
+    w.Floats(128, r.mSphereCentre, 3);
+    w.F32(140, r.mSphereRadius);
+    w.U32(144, r.mFlags);
+    w.F32(148, r.mStreamDistance);
+    w.I32(152, r.mGroupPlusOne);
+    w.I32(156, r.mPartnerCount);
+    w.I32(160, r.mPartner);
+    w.F32(168, r.mNearDistance);
+    for (int32_t i = 0; i < ZONE_MAX_VOLUME_HASHES; ++i) w.U32(172 + 4 * i, r.mVolumeHashes[i]);
+    w.U32(196, r.mGroupKey);
+    return w.Take();
+}
+
+tBytes GroupBytes(const tInstanceGroupRecord& r) {
+    cWriter w(ZONE_GROUP_RECORD_SIZE);
+    w.I32(0, r.mMemberCount);
+    for (int32_t i = 0; i < ZONE_GROUP_MAX_MEMBERS; ++i) w.I32(4 + 4 * i, r.mMembers[i]);
+    w.Floats(68, r.mBox, 6);
+    return w.Take();
+}
+
+tBytes VolumeBytes(const tConvexVolume& v) {
+    cWriter w(ZONE_CONVEX_VOLUME_SIZE);
+    w.Floats(0, v.mBox, 6);
+    w.Floats(24, v.mCentre, 3);
+    w.F32(36, v.mRadius);
+    w.I32(44, v.mFaceCount);
+    for (int32_t c = 0; c < ZONE_VOLUME_CORNERS; ++c) w.Floats(48 + 12 * c, v.mCorners[c], 3);
+    for (int32_t f = 0; f < ZONE_VOLUME_MAX_FACES; ++f) {
+        const uint32_t at = 144 + 36 * f;
+        w.Floats(at, v.mFaces[f].mNormal, 3);
+        w.F32(at + 12, v.mFaces[f].mDistance);
+        w.I32(at + 16, v.mFaces[f].mCornerCount);
+        for (int32_t c = 0; c < ZONE_FACE_MAX_CORNERS; ++c) w.I32(at + 20 + 4 * c, v.mFaces[f].mCorners[c]);
+    }
+    return w.Take();
+}
+
+tBytes OccluderBytes(const tOccluderRecord& r) {
+    tBytes out = VolumeBytes(r.mVolume);
+    const tBytes word = CountBytes(static_cast<int32_t>(r.mRenderWord));
+    out.insert(out.end(), word.begin(), word.end());
+    return out;
+}
+
+tBytes ProbeBytes(const tProbeRecord& r) {
+    cWriter w(ZONE_PROBE_RECORD_SIZE);
+    w.Floats(0, r.mCoefficients, ZONE_PROBE_COEFFICIENTS);
+    w.Floats(192, r.mPosition, 3);
+    return w.Take();
+}
+
+tBytes VolumeRecordBytes(const tVolumeRecord& r) {
+    cWriter w(ZONE_VOLUME_RECORD_SIZE);
+    w.U32(0, r.mNameHash);
+    return w.Take();
+}
+
+tBytes LightBytes(const tLightRecord& r) {
+    cWriter w(ZONE_LIGHT_RECORD_SIZE);
+    w.Name(0, r.mName, ZONE_RECORD_NAME_SIZE);
+    w.U32(32, r.mNameHash);
+    w.Floats(36, r.mPosition, 3);
+    w.Floats(48, r.mColour, 4);
+    w.F32(64, r.mPacked);
+    w.F32(68, r.mRadius);
+    w.F32(72, r.mCopied);
+    w.I32(76, r.mColourOverride);
+    return w.Take();
+}
+
+tBytes CollisionEntryBytes(const tCollisionListEntry& e) {
+    cWriter w(ZONE_COLLISION_ENTRY_SIZE);
+    w.Name(0, e.mName, ZONE_RECORD_NAME_SIZE);
+    w.U32(32, e.mNameHash);
+    w.U32(36, e.mGroupKey);
+    return w.Take();
+}
+
+tZoneRecord MakeZoneRecord(const char* name, uint32_t mask) {
+    tZoneRecord r{};
+    SetName(r.mName, sizeof(r.mName), name);
+    r.mMask = mask;
+    return r;
+}
+
+tModelInstanceRecord MakeInstance(const char* instanceName, const char* modelName) {
+    tModelInstanceRecord r{};
+    SetName(r.mInstanceName, sizeof(r.mInstanceName), instanceName);
+    SetName(r.mModelName, sizeof(r.mModelName), modelName);
+    for (float& s : r.mScale) s = 1.0f;
+    r.mRotation[3] = 1.0f;
+    r.mPartner = -1;
+    r.mStreamDistance = 100.0f;
+    return r;
+}
+
+tCollisionListEntry MakeCollisionEntry(const char* meshName, const char* modelName, uint32_t groupKey) {
+    tCollisionListEntry e{};
+    SetName(e.mName, sizeof(e.mName), meshName);
+    if (modelName != nullptr) {
+        const std::string text = std::string("meshCOL_") + modelName;
+        e.mNameHash = HashDataCrc(text.data(), text.size());
+    }
+    e.mGroupKey = groupKey;
+    return e;
+}
+
+std::vector<tEntry> OrganisationEntries(const tZone& zone) {
+    std::vector<tEntry> entries;
+    cWriter info(64);
+    info.Floats(0, zone.mInfoBox, 6);
+    entries.push_back({"_ZONEINFO_", info.Take()});
+    AddCounted(&entries, "NumModelInstGroups", "ModelInstGroups", zone.mGroups, GroupBytes);
+    AddCounted(&entries, "NumModelInstance", "ModelInstanceArray", zone.mInstances, InstanceBytes);
+    AddCounted(&entries, "NumModelInstance_Dynamic", "ModelInstanceArray_Dynamic", zone.mDynamicInstances,
+               InstanceBytes);
+    AddCounted(&entries, "NumOccluder", "OccluderArray2", zone.mOccluders, OccluderBytes);
+    if (!zone.mProbes.empty()) entries.push_back({"_SHPROBEARRAY_", Concatenate(zone.mProbes, ProbeBytes)});
+    AddCounted(&entries, "NumLODController", "LODControllerArray", zone.mLodControllers, VolumeBytes);
+    AddCounted(&entries, "NumVolumeObj", "VolumeObjArray", zone.mVolumes, VolumeBytes);
+    if (!zone.mVolumeRecords.empty())
+        entries.push_back({"VolumeRecordArray", Concatenate(zone.mVolumeRecords, VolumeRecordBytes)});
+    AddCounted(&entries, "NumLightObjects", "LightObjects", zone.mLights, LightBytes);
+    return entries;
+}
+
+std::vector<tEntry> CollisionEntries(const tZone& zone) {
+    std::vector<tEntry> entries;
+    entries.push_back({"_COLLISIONLIST_", Concatenate(zone.mCollision, CollisionEntryBytes)});
+    std::set<std::string> meshes;
+    for (const tCollisionListEntry& e : zone.mCollision) {
+        const std::string name(e.mName, strnlen(e.mName, sizeof(e.mName)));
+        if (!name.empty() && meshes.insert(name).second) entries.push_back({name, tBytes(16, 0x5A)});
+    }
+    return entries;
+}
+
+bool ZoneEntries(const tZone& zone, std::vector<tEntry>* entries) {
+    entries->clear();
+    tBytes organisation;
+    if (!MakeArchiveImage(OrganisationEntries(zone), &organisation)) return false;
+    entries->push_back({"ZONE_ORGANIZATION.big", std::move(organisation)});
+    if (zone.mHasCollision) {
+        tBytes persistent;
+        tBytes merged;
+        if (!MakeArchiveImage(CollisionEntries(zone), &persistent)) return false;
+        const char* name = zone.mOldPersistentName ? "persistant.big" : "persistent.big";
+        if (!MakeArchiveImage({{name, std::move(persistent)}}, &merged)) return false;
+        entries->push_back({"MERGED_COLLISION.big", std::move(merged)});
+    }
+    for (int32_t part = 0; part < zone.mCommonTextureParts; ++part) {
+        char name[32];
+        if (part == 0)
+            std::snprintf(name, sizeof(name), "COMMON_TEXTURE.tex");
+        else
+            std::snprintf(name, sizeof(name), "COMMON_TEXTURE%d.tex", part);
+        entries->push_back({name, tBytes(32, static_cast<uint8_t>(part))});
+    }
+    entries->insert(entries->end(), zone.mExtraEntries.begin(), zone.mExtraEntries.end());
+    return true;
+}
+
+// The archive writer takes no empty entries: an empty one is left out, which readers take the same way.
+bool WriteArchive(const std::string& path, const std::vector<tEntry>& all) {
+    std::vector<tEntry> entries;
+    for (const tEntry& entry : all)
+        if (!entry.mBytes.empty()) entries.push_back(entry);
+    std::error_code error;
+    const fs::path parent = fs::path(path).parent_path();
+    if (!parent.empty()) fs::create_directories(parent, error);
+    std::vector<const char*> names;
+    for (const tEntry& entry : entries) names.push_back(entry.mName.c_str());
+    tBigFileConstruction* construction =
+        BeginBigFileConstruction(path.c_str(), static_cast<int32_t>(entries.size()), names.data());
+    if (construction == nullptr) return false;
+    bool ok = true;
+    for (const tEntry& entry : entries) {
+        ok = ok && AddDataToBigFile(construction, entry.mName.c_str(), static_cast<int32_t>(entry.mBytes.size()),
+                                    entry.mBytes.data(), 16, entry.mCompression);
+    }
+    return EndBigFileConstruction(construction, nullptr) && ok;
+}
+
+bool MakeArchiveImage(const std::vector<tEntry>& entries, tBytes* image) {
+    const fs::path scratch = ScratchPath();
+    const bool ok = WriteArchive(scratch.string(), entries) && ReadFile(scratch, image);
+    std::error_code error;
+    fs::remove(scratch, error);
+    return ok;
+}
+
+bool WriteZoneList(const std::string& path, const std::vector<tZoneRecord>& zones) {
+    return WriteArchive(path, {{"NumZones", CountBytes(static_cast<int32_t>(zones.size()))},
+                               {"ZoneList", Concatenate(zones, ZoneRecordBytes)}});
+}
+
+bool WriteZone(const std::string& path, const tZone& zone) {
+    std::vector<tEntry> entries;
+    return ZoneEntries(zone, &entries) && WriteArchive(path, entries);
+}
+
+bool WriteSampleLevel(const std::string& root, const std::string& folder) {
+    const std::string base = root + "/data/models/environment/";
+    const char* names[] = {"zone_a", "zone_b", "zone_c"};
+    std::vector<tZoneRecord> records;
+    for (int32_t z = 0; z < 3; ++z) {
+        tZoneRecord record = MakeZoneRecord((folder + "/" + names[z]).c_str(), 1u << z);
+        const float box[6] = {z * 100.0f, 0.0f, 0.0f, z * 100.0f + 100.0f, 50.0f, 100.0f};
+        std::memcpy(record.mBox, box, sizeof(box));
+        records.push_back(record);
+
+        tZone zone;
+        std::memcpy(zone.mInfoBox, box, sizeof(box));
+        tModelInstanceRecord crate = MakeInstance("crate_01", "crate");
+        crate.mPosition[0] = z * 100.0f + 50.0f;
+        tModelInstanceRecord barrel = MakeInstance("barrel_01", "barrel");
+        barrel.mFlags = ZONE_INSTANCE_PROP_MODEL;
+        zone.mInstances = {crate, barrel};
+        zone.mCollision = {MakeCollisionEntry("crate_col", "crate", 7), MakeCollisionEntry("ground_col", nullptr, 0)};
+        zone.mCommonTextureParts = 1;
+        zone.mExtraEntries = {{"crate.big", tBytes(16, 1)}, {"crate.tex", tBytes(16, 2)}};
+        if (!WriteZone(base + folder + "/" + names[z] + ".big", zone)) return false;
+    }
+    return WriteZoneList(base + folder + "/zonelist.big", records);
+}
+
+int Run(int argc, char** argv) {
+    if (argc != 4 || std::strcmp(argv[1], "sample") != 0) {
+        std::fprintf(stderr, "usage: zonewrite sample <data root> <level folder>\n");
+        return 2;
+    }
+    if (!IsBareZoneName(argv[3])) {
+        std::fprintf(stderr, "zonewrite: the level folder must be a bare name\n");
+        return 2;
+    }
+    if (!WriteSampleLevel(argv[2], argv[3])) {
+        std::fprintf(stderr, "zonewrite: cannot write the sample level under %s\n", argv[2]);
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace zonewrite

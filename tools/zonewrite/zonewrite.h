@@ -1,0 +1,77 @@
+// zonewrite: writes zone list files and zone archives from native zone records, in the stored layout
+// the game's zone readers take. The tests build their valid and broken fixtures with it, and the
+// command line writes a small sample level.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "source/common/ai/zonemanager/zonefile.h"
+
+namespace zonewrite {
+
+using tBytes = std::vector<uint8_t>;
+
+struct tEntry {
+    std::string mName;
+    tBytes mBytes;
+    uint32_t mCompression = 0;
+};
+
+// Stored forms of single records; the bytes that are not read are zero.
+tBytes CountBytes(int32_t count);
+tBytes ZoneRecordBytes(const tZoneRecord& record);
+tBytes InstanceBytes(const tModelInstanceRecord& record);
+tBytes GroupBytes(const tInstanceGroupRecord& record);
+tBytes VolumeBytes(const tConvexVolume& volume);
+tBytes OccluderBytes(const tOccluderRecord& record);
+tBytes ProbeBytes(const tProbeRecord& record);
+tBytes VolumeRecordBytes(const tVolumeRecord& record);
+tBytes LightBytes(const tLightRecord& record);
+tBytes CollisionEntryBytes(const tCollisionListEntry& entry);
+
+// Records with their names set and everything else neutral (scale 1, identity rotation, partner -1).
+tZoneRecord MakeZoneRecord(const char* name, uint32_t mask);
+tModelInstanceRecord MakeInstance(const char* instanceName, const char* modelName);
+tCollisionListEntry MakeCollisionEntry(const char* meshName, const char* modelName, uint32_t groupKey);
+
+// A zone's contents. A count entry is written for every list that has records.
+struct tZone {
+    float mInfoBox[6] = {};
+    std::vector<tInstanceGroupRecord> mGroups;
+    std::vector<tModelInstanceRecord> mInstances;
+    std::vector<tModelInstanceRecord> mDynamicInstances;
+    std::vector<tOccluderRecord> mOccluders;
+    std::vector<tProbeRecord> mProbes;
+    std::vector<tConvexVolume> mLodControllers;
+    std::vector<tConvexVolume> mVolumes;
+    std::vector<tVolumeRecord> mVolumeRecords;
+    std::vector<tLightRecord> mLights;
+    // The collision list and one mesh entry (a few bytes) per distinct name; no collision archive
+    // at all when mHasCollision is off.
+    bool mHasCollision = true;
+    bool mOldPersistentName = false;  // "persistant.big"
+    std::vector<tCollisionListEntry> mCollision;
+    int32_t mCommonTextureParts = 0;    // "COMMON_TEXTURE.tex", "COMMON_TEXTURE1.tex", ...
+    std::vector<tEntry> mExtraEntries;  // more entries of the zone archive (model files)
+};
+
+std::vector<tEntry> OrganisationEntries(const tZone& zone);
+std::vector<tEntry> CollisionEntries(const tZone& zone);
+// The zone archive's entries; nested archives are built in memory.
+bool ZoneEntries(const tZone& zone, std::vector<tEntry>* entries);
+
+// An archive image of the entries (written through the game's archive writer).
+bool MakeArchiveImage(const std::vector<tEntry>& entries, tBytes* image);
+bool WriteArchive(const std::string& path, const std::vector<tEntry>& entries);
+bool WriteZoneList(const std::string& path, const std::vector<tZoneRecord>& zones);
+bool WriteZone(const std::string& path, const tZone& zone);
+
+// The sample level: a zone list of three zones under <root>/data/models/environment/<folder>/.
+bool WriteSampleLevel(const std::string& root, const std::string& folder);
+
+// The command line; 0 on success, 1 on a failure, 2 on a usage error.
+int Run(int argc, char** argv);
+
+}  // namespace zonewrite
