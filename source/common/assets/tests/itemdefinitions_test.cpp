@@ -127,6 +127,10 @@ TEST(ItemClasses, EveryBuiltClassReportsItsTypeAndAnswersExactlyItsQueries) {
         ASSERT_NE(object, nullptr) << entry.mName;
         cBaseItem* item = static_cast<cBaseItem*>(object);
         EXPECT_EQ(item->GetType(), HashName(found->mReportedType)) << entry.mName;
+        // The class tests by name see the class itself and every base up to the root.
+        EXPECT_TRUE(item->IsA(entry.mName)) << entry.mName;
+        EXPECT_TRUE(item->IsA("cBaseItem")) << entry.mName;
+        EXPECT_FALSE(item->IsA("cNoSuchItem")) << entry.mName;
         for (int32_t q = 0; q < ITEM_QUERY_COUNT; ++q) {
             const eItemQuery query = static_cast<eItemQuery>(q);
             bool expected = false;

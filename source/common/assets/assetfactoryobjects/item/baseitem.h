@@ -101,7 +101,10 @@ public:                                                                 \
     static constexpr eItemQuery QUERY = query;                          \
     static constexpr tItemQuerySet QUERIES = base::QUERIES.With(query); \
     uint32_t GetType() const override { return TYPE; }                  \
-    tItemQuerySet GetQueries() const override { return QUERIES; }
+    tItemQuerySet GetQueries() const override { return QUERIES; }       \
+    bool IsOfClass(uint32_t classNameHash) const override {             \
+        return classNameHash == HashName(#cls) || base::IsOfClass(classNameHash); \
+    }
 
 class cBaseItem : public cAssetFactoryObject {
 public:
@@ -146,11 +149,8 @@ public:
     virtual cComboCardItem* GetComboCard() const { return nullptr; }
 
     // The type query of every item class by name: whether the definition is of the class (HashName of
-    // its name) or derives from it. The classes answer it as they are written.
-    virtual bool IsOfClass(uint32_t classNameHash) const {
-        (void)classNameHash;
-        return false;
-    }
+    // its name) or derives from it; each class's declarations chain it to its base's.
+    virtual bool IsOfClass(uint32_t classNameHash) const { return classNameHash == HashName("cBaseItem"); }
     bool IsA(const char* className) const { return IsOfClass(HashName(className)); }
     bool IsA(uint32_t classNameHash) const { return IsOfClass(classNameHash); }
     // The firearm's projectile record, the player weapon's bounce record and the physics info record.
