@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
@@ -173,6 +174,67 @@ TEST_F(ActorItemsTest, AnEventReactionPostsForAtLeastFiveSecondsAndTestsTheEvent
     const cSurvivorNatureEventReaction* any = Find<cSurvivorNatureBehaviourItem>("Any")->AsEventReaction();
     EXPECT_FLOAT_EQ(any->mTimeToPost, 7.0f);
     EXPECT_TRUE(any->PassesDataFilter(-100.0f));
+}
+
+// Behaviours that record their calls and write the command when told to.
+std::vector<std::string>& Calls() {
+    static std::vector<std::string> calls;
+    return calls;
+}
+template <typename tBase>
+class cRecordingBehaviour : public tBase {
+public:
+    void RegisterProperties() override { RegisterAssetProperty<PROPERTY_TYPE_BOOL>("Writes", &mWrites); }
+    void Reset(cNPCActor*) override { Calls().push_back(std::string("reset ") + this->GetName()); }
+    bool Execute(cNPCActor*, tActorCommand*, cAILogic*) override {
+        Calls().push_back(this->GetName());
+        return mWrites;
+    }
+    bool mWrites = false;
+};
+using cTestBehaviour = cRecordingBehaviour<cSurvivorBehaviourItem>;
+using cTestHostile = cRecordingBehaviour<cHostileBehaviour>;
+
+const tAssetClass BEHAVIOUR_TEST_ITEMS[] = {
+    {"cSurvivorItem", &CreateAssetObject<cSurvivorItem>},
+    {"cTestBehaviour", &CreateAssetObject<cTestBehaviour>},
+    {"cTestHostile", &CreateAssetObject<cTestHostile>},
+};
+
+TEST(SurvivorBehaviours, TheFirstHostileBehaviourRunsFirstInPlaceOfTheBuiltInOneAndTheListStopsAtTen) {
+    testfamily::cFamilyFixture family;
+    cItemManager items{BEHAVIOUR_TEST_ITEMS, 3};
+    cItemManager::SetInstance(&items);
+    std::string text = std::string("cSurvivorItem srv { ") + SKELETONS +
+                       "cTestBehaviour A { } cTestBehaviour B { Writes = \"true\" } cTestHostile H { } "
+                       "cTestHostile H2 { } ";
+    for (int32_t i = 0; i < cSurvivorItem::MAX_BEHAVIOURS; ++i) text += "cTestBehaviour X" + std::to_string(i) + " { } ";
+    text += "}\ncSurvivorItem plain { " + std::string(SKELETONS) + "cTestBehaviour C { } }\n";
+    const char* cursor = text.c_str();
+    ASSERT_TRUE(items.ParseFile(text.c_str(), &cursor, nullptr, 0, "behaviours_test.txt"));
+    cSurvivorItem* survivor = AsItem<cSurvivorItem>(items.FindByName("srv", nullptr));
+    ASSERT_NE(survivor, nullptr);
+    Calls().clear();
+    survivor->SetUpBehaviours(nullptr);
+    survivor->SetUpBehaviours(nullptr);
+    ASSERT_EQ(survivor->GetBehaviourCount(), cSurvivorItem::MAX_BEHAVIOURS);
+    EXPECT_STREQ(survivor->GetBehaviour(0)->GetName(), "H");
+    EXPECT_STREQ(survivor->GetBehaviour(1)->GetName(), "A");
+    EXPECT_STREQ(survivor->GetBehaviour(3)->GetName(), "H2");
+    EXPECT_FALSE(survivor->mBuiltInHostileEnabled);
+    EXPECT_EQ(Calls().size(), 2u * cSurvivorItem::MAX_BEHAVIOURS);
+    EXPECT_EQ(Calls().front(), "reset H");
+    Calls().clear();
+    EXPECT_TRUE(survivor->RunBehaviours(nullptr, nullptr, nullptr));
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"H", "A", "B"}));
+    EXPECT_EQ(survivor->mLastBehaviour, 2);
+    // Without a hostile child the built-in one stays on; nothing that writes gives false.
+    cSurvivorItem* plain = AsItem<cSurvivorItem>(items.FindByName("plain", nullptr));
+    plain->SetUpBehaviours(nullptr);
+    EXPECT_TRUE(plain->mBuiltInHostileEnabled);
+    EXPECT_FALSE(plain->RunBehaviours(nullptr, nullptr, nullptr));
+    EXPECT_EQ(plain->mLastBehaviour, -1);
+    cItemManager::SetInstance(nullptr);
 }
 
 }  // namespace

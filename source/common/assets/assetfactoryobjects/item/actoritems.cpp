@@ -160,6 +160,39 @@ float cSurvivorItem::GetEffectiveAwarenessRange() {
     return mEffective.mAwarenessRange;
 }
 
+void cSurvivorItem::CollectBehaviours() {
+    mBehaviourCount = 0;
+    ForEachBelow(this, [this](cAssetFactoryObject* object) {
+        if (object->GetType() != cSurvivorBehaviourItem::TYPE || mBehaviourCount >= MAX_BEHAVIOURS) return;
+        mBehaviours[mBehaviourCount++] = static_cast<cSurvivorBehaviourItem*>(object);
+    });
+    for (int32_t i = 0; i < mBehaviourCount; ++i) {
+        if (mBehaviours[i]->As<cHostileBehaviour>() == nullptr) continue;
+        cSurvivorBehaviourItem* hostile = mBehaviours[i];
+        for (int32_t j = i; j > 0; --j) mBehaviours[j] = mBehaviours[j - 1];
+        mBehaviours[0] = hostile;
+        mBuiltInHostileEnabled = false;
+        break;
+    }
+    mBehavioursCollected = true;
+}
+
+void cSurvivorItem::SetUpBehaviours(cNPCActor* actor) {
+    if (!mBehavioursCollected) CollectBehaviours();
+    SelectNature();
+    for (int32_t i = 0; i < mBehaviourCount; ++i) mBehaviours[i]->Reset(actor);
+}
+
+bool cSurvivorItem::RunBehaviours(cNPCActor* actor, tActorCommand* command, cAILogic* logic) {
+    if (mBuiltInHostileEnabled) mBuiltInHostile.Execute(actor, command, logic);
+    for (int32_t i = 0; i < mBehaviourCount; ++i) {
+        if (!mBehaviours[i]->Execute(actor, command, logic)) continue;
+        mLastBehaviour = i;
+        return true;
+    }
+    return false;
+}
+
 // ---- cSurvivorNatureEventReaction ----
 
 bool cSurvivorNatureEventReaction::Finalise() {

@@ -7,6 +7,7 @@
 #include "library/systemlib/common/math.h"
 #include "library/systemlib/common/stringname.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
+#include "source/common/assets/assetfactoryobjects/item/survivorbehaviours.h"
 
 class cNPCItem : public cBaseItem {
     GM_ITEM_CLASS(cNPCItem, cBaseItem, "cNPCItem", ITEM_QUERY_NPC)
@@ -156,7 +157,6 @@ public:
 };
 
 class cSurvivorNatureItem;
-class cSurvivorBehaviourItem;
 
 class cSurvivorItem : public cNPCItem {
     GM_ITEM_CLASS(cSurvivorItem, cNPCItem, "cSurvivorItem", ITEM_QUERY_SURVIVOR)
@@ -196,6 +196,19 @@ public:
     // The effective value: the survivor's own when above 0, else the nature's, kept once taken.
     float GetEffectiveAwarenessRange();
     const tPerception& GetEffectivePerception() const { return mEffective; }
+
+    // Once per definition, lists its behaviour children (at most 10, in tree order) with the first
+    // hostile behaviour moved to the front in place of the built-in one; at every call, selects the
+    // nature and resets each listed behaviour for the actor.
+    void SetUpBehaviours(cNPCActor* actor);
+    // The built-in hostile behaviour first when it is enabled (its result does not count), then the
+    // listed ones until one writes the command: true, remembering which, or false when none does.
+    bool RunBehaviours(cNPCActor* actor, tActorCommand* command, cAILogic* logic);
+    int32_t GetBehaviourCount() const { return mBehaviourCount; }
+    cSurvivorBehaviourItem* GetBehaviour(int32_t index) const {
+        return index >= 0 && index < mBehaviourCount ? mBehaviours[index] : nullptr;
+    }
+    cHostileBehaviour& GetBuiltInHostile() { return mBuiltInHostile; }
 
     template <typename V>
     void DeclareProperties(V& v) {
@@ -298,7 +311,12 @@ public:
     bool mBehavioursCollected = false;
 
 private:
+    void CollectBehaviours();
+
     cSurvivorNatureItem* mChosenNature = nullptr;
+    cSurvivorBehaviourItem* mBehaviours[MAX_BEHAVIOURS] = {};
+    int32_t mBehaviourCount = 0;
+    cHostileBehaviour mBuiltInHostile;
 };
 
 class cPlayerItem : public cBaseItem {
