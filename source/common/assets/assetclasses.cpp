@@ -1,6 +1,7 @@
 // The seven class tables. Creators are filled in as the classes are built.
 #include "source/common/assets/assetclasses.h"
 
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/infoitems.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
@@ -16,10 +17,10 @@ const tAssetClass ITEM_CLASSES[ITEM_CLASS_COUNT] = {
     {"cAttachedToZombieInfoItem", &CreateAssetObject<cAttachedToZombieInfoItem>},
     {"cUtilityItem", &CreateAssetObject<cUtilityItem>},
     {"cFoodItem", &CreateAssetObject<cFoodItem>},
-    {"cNPCItem", nullptr},
+    {"cNPCItem", &CreateAssetObject<cNPCItem>},
     {"cZombieAnimSetItem", nullptr},
     {"cPlayerWeaponItem", &CreateAssetObject<cPlayerWeaponItem>},
-    {"cSurvivorItem", nullptr},
+    {"cSurvivorItem", &CreateAssetObject<cSurvivorItem>},
     {"cClothingDispenserItem", nullptr},
     {"cCinematicsItem", &CreateAssetObject<cCinematicsItem>},
     {"cExplosiveItem", &CreateAssetObject<cExplosiveItem>},
@@ -31,9 +32,9 @@ const tAssetClass ITEM_CLASSES[ITEM_CLASS_COUNT] = {
     {"cVehicleItem", nullptr},
     {"cNPCWeaponItem", &CreateAssetObject<cNPCWeaponItem>},
     {"cKnowledgeItem", &CreateAssetObject<cKnowledgeItem>},
-    {"cSurvivorNatureItem", nullptr},
-    {"cSurvivorNatureBehaviourItem", nullptr},
-    {"cSurvivorNatureEventReaction", nullptr},
+    {"cSurvivorNatureItem", &CreateAssetObject<cSurvivorNatureItem>},
+    {"cSurvivorNatureBehaviourItem", &CreateAssetObject<cSurvivorNatureBehaviourItem>},
+    {"cSurvivorNatureEventReaction", &CreateAssetObject<cSurvivorNatureEventReaction>},
     {"cApplianceItem", nullptr},
     {"cWeaponBreakInfoItem", &CreateAssetObject<cWeaponBreakInfoItem>},
     {"cFirearmItem", &CreateAssetObject<cFirearmItem>},
@@ -49,7 +50,7 @@ const tAssetClass ITEM_CLASSES[ITEM_CLASS_COUNT] = {
     {"cClothingItem", &CreateAssetObject<cClothingItem>},
     {"cToolItem", &CreateAssetObject<cToolItem>},
     {"cMoneyItem", &CreateAssetObject<cMoneyItem>},
-    {"cSimpleAgentItem", nullptr},
+    {"cSimpleAgentItem", &CreateAssetObject<cSimpleAgentItem>},
     {"cOarsawItem", &CreateAssetObject<cOarsawItem>},
     {"cChainsawItem", &CreateAssetObject<cChainsawItem>},
     {"cProjectileLauncherItem", &CreateAssetObject<cProjectileLauncherItem>},
@@ -64,7 +65,7 @@ const tAssetClass ITEM_CLASSES[ITEM_CLASS_COUNT] = {
     {"cDoorItem", nullptr},
     {"cDelayedActivationItem", &CreateAssetObject<cDelayedActivationItem>},
     {"cKeyItem", &CreateAssetObject<cKeyItem>},
-    {"cPlayerItem", nullptr},
+    {"cPlayerItem", &CreateAssetObject<cPlayerItem>},
     {"cSurvivorBehaviourItem", nullptr},
     {"cWanderBehaviour", nullptr},
     {"cFriendBehaviour", nullptr},

@@ -1,12 +1,16 @@
 // Opening and closing the debug menu, its root's contents, and the debug input check.
 #include "source/common/debugmenu/debugmenu.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/memory.h"
 #include "source/common/ai/environmentmanager/propnametables.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
+#include "source/common/assets/itemmanager.h"
 #include "source/common/core/config.h"
 #include "source/common/core/controller.h"
 #include "source/common/core/controlmap.h"
@@ -46,11 +50,37 @@ void BuildDebugItemLists() {
     }
 }
 
+// The "NPC To Spawn" names: every NPC and survivor definition, sorted by name.
+tDebugItemList gDebugNPCList;
+int32_t gDebugNPCToSpawn = 0;
+
+void BuildDebugNPCList() {
+    const cItemManager* items = cItemManager::Instance();
+    if (items == nullptr || gDebugNPCList.mNames != nullptr) return;
+    const uint32_t types[] = {cNPCItem::TYPE, cSurvivorItem::TYPE};
+    int32_t count = 0;
+    for (uint32_t type : types) items->CountObjectsOfType(type, items->GetRoot(), nullptr, &count, false);
+    if (count == 0) return;
+    cAssetFactoryObject** objects = new (MAP_TEMP, 0, MEM_TEMP) cAssetFactoryObject*[static_cast<size_t>(count)];
+    gDebugNPCList.mNames = new (MAP_AI, 0, MEM_PERM) const char*[static_cast<size_t>(count)];
+    if (objects != nullptr && gDebugNPCList.mNames != nullptr) {
+        int32_t stored = 0;
+        for (uint32_t type : types) items->CountObjectsOfType(type, items->GetRoot(), objects, &stored, true);
+        for (int32_t i = 0; i < stored; ++i) gDebugNPCList.mNames[i] = objects[i]->GetName();
+        std::sort(gDebugNPCList.mNames, gDebugNPCList.mNames + stored,
+                  [](const char* a, const char* b) { return std::strcmp(a, b) < 0; });
+        gDebugNPCList.mCount = stored;
+    }
+    delete[] objects;
+}
+
 void FreeDebugItemLists() {
     for (tDebugItemList& list : gDebugItemLists) {
         delete[] list.mNames;
         list = tDebugItemList();
     }
+    delete[] gDebugNPCList.mNames;
+    gDebugNPCList = tDebugItemList();
 }
 constexpr int32_t JOINED_KEYBOARD_MOUSE = 4;
 
@@ -165,7 +195,10 @@ void cDebugMenu::Reopen() {
 cDebugMenu* CreateDebugMenu() {
     if (gRoot) return gRoot;
     BuildDebugItemLists();
+    BuildDebugNPCList();
     gRoot = new (MAP_DEBUGMENU, 0, MEM_PERM) cDebugMenu("Main Menu");
+    gRoot->Add(new (MAP_DEBUGMENU, 0, MEM_PERM)
+                   cDebugMenuList("NPC To Spawn", &gDebugNPCToSpawn, gDebugNPCList.mNames, gDebugNPCList.mCount));
     if (!gConfig.limited_debug_menu) {
         gRoot->Add(new (MAP_DEBUGMENU, 0, MEM_PERM)
                        cDebugMenuFunction("--------------------- DEBUG-ONLY TUNABLES ---------------------", nullptr));
@@ -193,6 +226,11 @@ void DestroyDebugMenu() {
 }
 
 cDebugMenu* GetDebugMenuRoot() { return gRoot; }
+
+const char* const* GetDebugNPCList(int32_t* count) {
+    if (count) *count = gDebugNPCList.mCount;
+    return gDebugNPCList.mNames;
+}
 
 const char* const* GetDebugItemList(int32_t list, int32_t* count) {
     const bool valid = list >= 0 && list < DEBUG_ITEM_LIST_COUNT && gDebugItemLists[list].mNames != nullptr;

@@ -28,6 +28,9 @@ cDebugMenu* CreateDebugMenu();  // the root, once
 // with a count of 0 before the menu is built, for an empty category, or for an index out of range.
 constexpr int32_t DEBUG_ITEM_LIST_COUNT = 16;
 const char* const* GetDebugItemList(int32_t list, int32_t* count);
+// The "NPC To Spawn" pick list: the names of every NPC and survivor definition of the item manager,
+// sorted, collected when the menu is built; null with a count of 0 before then or without any.
+const char* const* GetDebugNPCList(int32_t* count);
 void DestroyDebugMenu();
 cDebugMenu* GetDebugMenuRoot();
 // Closing: the root's Leave, then its Close.

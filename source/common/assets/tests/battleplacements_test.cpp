@@ -40,6 +40,8 @@ class cTestNPCItem : public cTestItem<cNPCItem> {
 public:
     static constexpr uint32_t TYPE = HashName("cTestNPCItem");
     uint32_t GetType() const override { return TYPE; }
+    // The placements read no skeleton.
+    bool Finalise() override { return true; }
 };
 
 const tAssetClass BATTLE_TEST_ITEMS[] = {

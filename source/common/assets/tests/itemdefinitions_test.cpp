@@ -103,6 +103,13 @@ const tClassCase CLASS_CASES[] = {
     {"cThemeItem", "cThemeItem", {Q(THEME)}},
     {"cEnhancedThemedItem", "cEnhancedThemedItem", {}},
     {"cWeaponImpactPoseWarperInfoItem", "cWeaponInfoExtensionItem", {INFO, Q(WEAPON_IMPACT_POSE_WARPER_INFO)}},
+    {"cNPCItem", "cNPCItem", {Q(NPC)}},
+    {"cSurvivorItem", "cSurvivorItem", {Q(SURVIVOR), Q(NPC)}},
+    {"cPlayerItem", "cPlayerItem", {Q(PLAYER)}},
+    {"cSimpleAgentItem", "cSimpleAgentItem", {Q(SIMPLE_AGENT), PORT}},
+    {"cSurvivorNatureItem", "cSurvivorNatureItem", {Q(SURVIVOR_NATURE)}},
+    {"cSurvivorNatureBehaviourItem", "cSurvivorNatureBehaviourItem", {Q(SURVIVOR_NATURE_BEHAVIOUR)}},
+    {"cSurvivorNatureEventReaction", "cSurvivorNatureBehaviourItem", {Q(SURVIVOR_NATURE_BEHAVIOUR)}},
 };
 #undef INFO
 #undef PWPN

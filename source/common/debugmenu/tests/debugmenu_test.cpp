@@ -12,7 +12,9 @@
 
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/testing/testsupport.h"
+#include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/propnametables.h"
+#include "source/common/assets/itemmanager.h"
 #include "source/common/core/config.h"
 #include "source/common/core/controller.h"
 #include "source/common/core/controlmap.h"
@@ -209,6 +211,39 @@ TEST_F(DebugMenuTest, ItemListsHoldEachCategorysItemsInKindOrderFromTheKindTable
     EXPECT_EQ(GetDebugItemList(DEBUG_ITEM_LIST_COUNT, &count), nullptr);
     DestroyDebugMenu();
     EXPECT_EQ(GetDebugItemList(0, &count), nullptr);
+}
+
+TEST_F(DebugMenuTest, TheNPCListHoldsEveryNPCAndSurvivorDefinitionSortedByName) {
+    cGameObjectFactory::CreateInstance();
+    {
+        cItemManager items;
+        cItemManager::SetInstance(&items);
+        const char* text =
+            "cSurvivorItem srv_mia { SkeletonSlotName = \"SkeletonFemale\" "
+            "CinematicSkeletonSlotName = \"SkeletonCinematicFemale\" }\n"
+            "cNPCItem Adam { SkeletonSlotName = \"SkeletonPlayer\" "
+            "CinematicSkeletonSlotName = \"SkeletonCinematicPlayer\" }\n"
+            "cPlayerItem Player { }\n"
+            "cNPCItem Bert { SkeletonSlotName = \"SkeletonLarge\" CinematicSkeletonSlotName = \"SkeletonCinematicLarge\" }\n";
+        const char* cursor = text;
+        ASSERT_TRUE(items.ParseFile(text, &cursor, nullptr, 0, "npcs.txt"));
+        int32_t count = -1;
+        EXPECT_EQ(GetDebugNPCList(&count), nullptr);
+        EXPECT_EQ(count, 0);
+        gConfig.limited_debug_menu = 1;  // the list is there in the limited menu too
+        CreateDebugMenu();
+        const char* const* names = GetDebugNPCList(&count);
+        ASSERT_EQ(count, 3);
+        EXPECT_STREQ(names[0], "Adam");
+        EXPECT_STREQ(names[1], "Bert");
+        EXPECT_STREQ(names[2], "srv_mia");
+        ASSERT_NE(GetDebugMenuRoot()->GetFirstChild(), nullptr);
+        EXPECT_STREQ(GetDebugMenuRoot()->GetFirstChild()->mName, "NPC To Spawn");
+        DestroyDebugMenu();
+        EXPECT_EQ(GetDebugNPCList(&count), nullptr);
+        cItemManager::SetInstance(nullptr);
+    }
+    cGameObjectFactory::DestroyInstance();
 }
 
 TEST_F(DebugMenuTest, SerialChordCountsOnTheFirstSlotWithADeviceOnly) {

@@ -1,0 +1,246 @@
+// The NPC and survivor definitions' completion, nature selection and inheritance, and the event
+// reactions' value test.
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "source/common/core/config.h"
+
+namespace {
+
+const char* const SKELETON_SLOT_NAMES[cNPCItem::NUM_SKELETON_SLOTS] = {
+    "SkeletonPlayer",           "SkeletonZombie",
+    "SkeletonFemale",           "SkeletonCinematicProp",
+    "SkeletonCinematicCamera",  "SkeletonCinematicStage",
+    "SkeletonLarge",            "SkeletonChild",
+    "SkeletonLongCloak",        "SkeletonTiger",
+    "SkeletonCinematicChild",   "SkeletonCinematicPlayer",
+    "SkeletonCinematicFemale",  "SkeletonCinematicLarge",
+    "SkeletonCinematicZombie",  "SkeletonCinematicLongCloak",
+    "SkeletonCinematicTiger",
+};
+// The skeletons whose models are drawn at the NPC's height.
+constexpr int32_t SCALED_SLOTS[] = {0, 2, 9};
+
+const char* const NATURE_WORDS[cSurvivorItem::NUM_NATURES] = {"Sad",  "Confused", "Aggressive", "Scared",
+                                                              "Calm", "Brave",    "Zaverud"};
+
+int32_t FindSkeletonSlot(const cStringName& name) {
+    for (int32_t slot = 0; slot < cNPCItem::NUM_SKELETON_SLOTS; ++slot)
+        if (std::strcmp(name.GetText(), SKELETON_SLOT_NAMES[slot]) == 0) return slot;
+    return cNPCItem::NO_SKELETON_SLOT;
+}
+
+// Every object below the parent in walk order; below the forest's root when there is no parent.
+template <typename F>
+void ForEachBelow(const cAssetFactoryObject* parent, F&& visit) {
+    cItemManager* items = cItemManager::Instance();
+    cAssetFactoryObject* first = parent != nullptr ? parent->GetFirstChild()
+                                 : items != nullptr ? items->GetRoot()
+                                                    : nullptr;
+    for (cAssetFactoryObject* object = first; object != nullptr; object = cProtoAssetFactory::NextInWalk(object, parent))
+        visit(object);
+}
+
+}  // namespace
+
+// ---- cNPCItem ----
+
+const char* const cNPCItem::POKER_ANIM_NAMES[NUM_POKER_ANIMS] = {
+    "PokerAnimTypeIdle",
+    "PokerAnimTypeRegularIdle1",
+    "PokerAnimTypeRegularIdle2",
+    "PokerAnimTypeRegularIdle3",
+    "PokerAnimTypeRegularIdle4",
+    "PokerAnimTypeShortIdle1",
+    "PokerAnimTypeShortIdle2",
+    "PokerAnimTypeWinMild",
+    "PokerAnimTypeWinBig1",
+    "PokerAnimTypeWinBig2",
+    "PokerAnimTypeWinBig3",
+    "PokerAnimTypeLoseMild",
+    "PokerAnimTypeLoseBig1",
+    "PokerAnimTypeLoseBig2",
+    "PokerAnimTypeLoseBig3",
+    "PokerAnimTypeFold1",
+    "PokerAnimTypeFold2",
+    "PokerAnimTypeCheck",
+    "PokerAnimTypeCall1",
+    "PokerAnimTypeCall2",
+    "PokerAnimTypeRaise1",
+    "PokerAnimTypeRaise2",
+    "PokerAnimTypeAllIn1",
+    "PokerAnimTypeAllIn2",
+    "PokerAnimTypeWeakTellNormal",
+    "PokerAnimTypeWeakTellCall",
+    "PokerAnimTypeWeakTellRaise",
+    "PokerAnimTypeWeakTellAllIn",
+    "PokerAnimTypeStrongTellNormal",
+    "PokerAnimTypeStrongTellCall",
+    "PokerAnimTypeStrongTellRaise",
+    "PokerAnimTypeStrongTellAllIn",
+    "PokerAnimTypeKnockedOut",
+    "PokerAnimTypeStrip1",
+    "PokerAnimTypeStrip2",
+    "PokerAnimTypeStrip3",
+    "PokerAnimTypeStrip4",
+    "PokerAnimTypeStrip5",
+    "PokerAnimTypeStripFinal",
+};
+
+const char* cNPCItem::GetSkeletonSlotName(int32_t slot) {
+    return slot >= 0 && slot < NUM_SKELETON_SLOTS ? SKELETON_SLOT_NAMES[slot] : "";
+}
+
+cNPCItem::~cNPCItem() {
+    ReleasePooledString(&mPortraitTextureName);
+    for (cStringName*& name : mGeoToDisable) ReleasePooledString(&name);
+}
+
+void cNPCItem::RegisterProperties() {
+    RenewPooledString(&mPortraitTextureName);
+    for (cStringName*& name : mGeoToDisable) RenewPooledString(&name);
+    RegisterDeclaredProperties(*this);
+}
+
+bool cNPCItem::Finalise() {
+    mSkeletonSlot = FindSkeletonSlot(sSkeletonSlotName);
+    mCinematicSkeletonSlot = FindSkeletonSlot(sCinematicSkeletonSlotName);
+    sSkeletonSlotName.Set("");
+    sCinematicSkeletonSlotName.Set("");
+    const bool found = mSkeletonSlot != NO_SKELETON_SLOT && mCinematicSkeletonSlot != NO_SKELETON_SLOT;
+    mGeoToDisableCount = 0;
+    for (const cStringName* name : mGeoToDisable)
+        if (name != nullptr && name->GetLength() > 0) ++mGeoToDisableCount;
+    for (int32_t slot : SCALED_SLOTS) {
+        if (mSkeletonSlot != slot) continue;
+        for (float& factor : mScaleFactors) factor = mHeight / STANDARD_HEIGHT;
+    }
+    mCurrentHealth = mHealthAmount;
+    ReleasePooledStringIfEmpty(&mPortraitTextureName);
+    for (cStringName*& name : mGeoToDisable) ReleasePooledStringIfEmpty(&name);
+    return found;
+}
+
+// ---- cSurvivorItem ----
+
+const char* cSurvivorItem::GetNatureWord(int32_t index) {
+    return index >= 0 && index < NUM_NATURES ? NATURE_WORDS[index] : NATURE_WORDS[0];
+}
+
+cSurvivorItem::cSurvivorItem() {
+    ApplyPropertyDefaults(*this);
+    gConfig.use_homogeneous_survivor_awareness = 1;
+}
+
+bool cSurvivorItem::Finalise() {
+    const char* name = GetName();
+    mIsCast = name != nullptr && std::strlen(name) > 5 && std::strncmp(name, "cast_", 5) == 0;
+    if (mPreJoinAnimLoopTimerMax < mPreJoinAnimLoopTimerMin) mPreJoinAnimLoopTimerMin = mPreJoinAnimLoopTimerMax;
+    mStaysPutOnIdleCopy = mStaysPutOnIdle;
+    return cNPCItem::Finalise();
+}
+
+void cSurvivorItem::SelectNature() { SelectNature(mNature); }
+
+void cSurvivorItem::SelectNature(int32_t natureIndex) {
+    mEffective = mOwn;
+    char name[32];
+    std::snprintf(name, sizeof(name), "Nature_%s", GetNatureWord(natureIndex));
+    cItemManager* items = cItemManager::Instance();
+    mChosenNature = items != nullptr ? AsItem<cSurvivorNatureItem>(items->FindByHash(HashName(name), nullptr)) : nullptr;
+    if (mChosenNature != nullptr) mChosenNature->Prepare();
+}
+
+float cSurvivorItem::GetEffectiveAwarenessRange() {
+    if (mEffective.mAwarenessRange <= 0.0f && mChosenNature != nullptr)
+        mEffective.mAwarenessRange = mChosenNature->GetInheritedValue(cSurvivorNatureItem::INHERITED_AWARENESS_RANGE);
+    return mEffective.mAwarenessRange;
+}
+
+void cSurvivorItem::CollectBehaviours() {
+    mBehaviourCount = 0;
+    ForEachBelow(this, [this](cAssetFactoryObject* object) {
+        if (object->GetType() != cSurvivorBehaviourItem::TYPE || mBehaviourCount >= MAX_BEHAVIOURS) return;
+        mBehaviours[mBehaviourCount++] = static_cast<cSurvivorBehaviourItem*>(object);
+    });
+    for (int32_t i = 0; i < mBehaviourCount; ++i) {
+        if (mBehaviours[i]->As<cHostileBehaviour>() == nullptr) continue;
+        cSurvivorBehaviourItem* hostile = mBehaviours[i];
+        for (int32_t j = i; j > 0; --j) mBehaviours[j] = mBehaviours[j - 1];
+        mBehaviours[0] = hostile;
+        mBuiltInHostileEnabled = false;
+        break;
+    }
+    mBehavioursCollected = true;
+}
+
+void cSurvivorItem::SetUpBehaviours(cNPCActor* actor) {
+    if (!mBehavioursCollected) CollectBehaviours();
+    SelectNature();
+    for (int32_t i = 0; i < mBehaviourCount; ++i) mBehaviours[i]->Reset(actor);
+}
+
+bool cSurvivorItem::RunBehaviours(cNPCActor* actor, tActorCommand* command, cAILogic* logic) {
+    if (mBuiltInHostileEnabled) mBuiltInHostile.Execute(actor, command, logic);
+    for (int32_t i = 0; i < mBehaviourCount; ++i) {
+        if (!mBehaviours[i]->Execute(actor, command, logic)) continue;
+        mLastBehaviour = i;
+        return true;
+    }
+    return false;
+}
+
+// ---- cSurvivorNatureEventReaction ----
+
+bool cSurvivorNatureEventReaction::Finalise() {
+    if (mTimeToPost < MIN_TIME_TO_POST) mTimeToPost = MIN_TIME_TO_POST;
+    return true;
+}
+
+bool cSurvivorNatureEventReaction::PassesDataFilter(float value) const {
+    switch (mDataFilterOp1) {
+        case FILTER_NONE:
+            return true;
+        case FILTER_EQUAL:
+            return std::fabs(value - mDataValue1) < 1e-20f;
+        case FILTER_BETWEEN:
+            return mDataValue1 < value && value < mDataValue2;
+        default:
+            return false;
+    }
+}
+
+// ---- cSurvivorNatureItem ----
+
+void cSurvivorNatureItem::Prepare() {
+    if (mPrepared) return;
+    mPrepared = true;
+    mBehaviourCount = 0;
+    ForEachBelow(this, [this](cAssetFactoryObject* object) {
+        if (object->GetType() != cSurvivorNatureBehaviourItem::TYPE || mBehaviourCount >= MAX_BEHAVIOURS) return;
+        mBehaviours[mBehaviourCount++] = static_cast<cSurvivorNatureBehaviourItem*>(object);
+    });
+    cSurvivorNatureItem* fallback = nullptr;
+    const cAssetFactoryObject* family = GetParent();
+    ForEachBelow(family, [&fallback](cAssetFactoryObject* object) {
+        cSurvivorNatureItem* nature = object->GetType() == TYPE ? static_cast<cSurvivorNatureItem*>(object) : nullptr;
+        if (fallback == nullptr && nature != nullptr && nature->mIsDefault) fallback = nature;
+    });
+    if (fallback == nullptr) return;
+    ForEachBelow(family, [fallback](cAssetFactoryObject* object) {
+        if (object->GetType() != TYPE) return;
+        cSurvivorNatureItem* nature = static_cast<cSurvivorNatureItem*>(object);
+        if (!nature->mIsDefault) nature->mFallback = fallback;
+    });
+}
+
+float cSurvivorNatureItem::GetInheritedValue(eInherited which) {
+    if (which < 0 || which >= INHERITED_COUNT) return -1.0f;
+    float& value = mInherited[which];
+    // The fallback chain ends at the default, which has none; a loop cannot form.
+    if (value <= 0.0f && mFallback != nullptr && mFallback != this) value = mFallback->GetInheritedValue(which);
+    return value;
+}
