@@ -370,6 +370,10 @@ public:
     using tBase = cSurvivorNatureBehaviourItem;
     static constexpr eItemQuery QUERY = ITEM_QUERY_NONE;
     cSurvivorNatureEventReaction* AsEventReaction() override { return this; }
+    // It reports its base's type, but the class tests by name still see it.
+    bool IsOfClass(uint32_t classNameHash) const override {
+        return classNameHash == HashName("cSurvivorNatureEventReaction") || tBase::IsOfClass(classNameHash);
+    }
     static constexpr float MIN_TIME_TO_POST = 5.0f;
     static constexpr int32_t FILTER_NONE = 0;
     static constexpr int32_t FILTER_EQUAL = 1;
