@@ -208,6 +208,7 @@ cPhysicsObject* GetFloorObject() { return gFloorObject; }
 bool HasFloor() { return gFloorObject != nullptr; }
 
 cWorldPhysics::cWorldPhysics() {
+    mObjectFactory.SetShapeFactory(&mShapeFactory);
     mCollisionFilter = new (MAP_PHYSICS, 0, MEM_PERM) cWorldCollisionFilter();
     if (gLibPhysics) gLibPhysics->SetCollisionFilter(mCollisionFilter);
     MakeFloor();
