@@ -137,6 +137,7 @@ public:
     cShapeFactory* GetShapeFactory() { return &mShapeFactory; }
 
     class cWorldCollisionFilter* mCollisionFilter = nullptr;
+    class cWorldCollisionListener* mCollisionListener = nullptr;
 
 private:
     // The shapes outlive the objects standing on them.

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
+#include <string>
+
 #include <cstdio>
 
 #include "library/systemlib/common/hash.h"
@@ -171,6 +175,9 @@ struct tMeshCase {
     int32_t weldingCount;
     bool built;
 };
+// Cases show as their description, so that test names stay readable and stable.
+void PrintTo(const tMeshCase& c, std::ostream* out) { *out << c.what; }
+
 
 class ShapeFactoryMesh : public ::testing::TestWithParam<tMeshCase> {};
 
@@ -212,6 +219,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(tMeshCase{"sound", 2, 2, 2, 2, true}, tMeshCase{"index past the vertices", 2, 4, 2, 0, false},
                       tMeshCase{"short material table", 2, 2, 1, 0, false},
                       tMeshCase{"welding not one a triangle", 2, 2, 2, 1, false},
-                      tMeshCase{"bad index width", 3, 2, 2, 0, false}));
+                      tMeshCase{"bad index width", 3, 2, 2, 0, false}),
+    [](const ::testing::TestParamInfo<tMeshCase>& info) {
+        std::string name;
+        for (const char* c = info.param.what; *c; ++c)
+            if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+        return name;
+    });
 
 }  // namespace
