@@ -4,14 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
-#include <ostream>
-#include <string>
-
 #include <cstdio>
+#include <ostream>
 
 #include "library/systemlib/common/hash.h"
 #include "platform/physics/physics.h"
+#include "source/common/ai/physics/tests/casename.h"
 
 namespace {
 
@@ -220,11 +218,6 @@ INSTANTIATE_TEST_SUITE_P(
                       tMeshCase{"short material table", 2, 2, 1, 0, false},
                       tMeshCase{"welding not one a triangle", 2, 2, 2, 1, false},
                       tMeshCase{"bad index width", 3, 2, 2, 0, false}),
-    [](const ::testing::TestParamInfo<tMeshCase>& info) {
-        std::string name;
-        for (const char* c = info.param.what; *c; ++c)
-            if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-        return name;
-    });
+    tCaseName());
 
 }  // namespace

@@ -4,14 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <ostream>
-#include <string>
-
 #include <vector>
 
 #include "library/physicslib/common/physicsobject.h"
 #include "source/common/ai/physics/shapefactory.h"
+#include "source/common/ai/physics/tests/casename.h"
 
 namespace {
 
@@ -105,12 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
         tRuleCase{"fast bike runs into a zombie", 16, 256, 0, 0, 0, 0, true, true, false, 1, 0, true, 1},
         tRuleCase{"player against a vehicle", 8, 256, 0, 0, 0, 0, true, false, true, 1, 1, false, 0},
         tRuleCase{"plain pair", 1, 2, 0, 0, 0, 0, true, false, true, 1, 1, false, 0}),
-    [](const ::testing::TestParamInfo<tRuleCase>& info) {
-        std::string name;
-        for (const char* c = info.param.what; *c; ++c)
-            if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-        return name;
-    });
+    tCaseName());
 
 TEST(WorldCollisionListener, SelfContactsFixedPropsAndPendingRagdolls) {
     cFakeGame game;
