@@ -27,6 +27,8 @@ public:
     std::vector<btScalar> mVertices;
     std::vector<int32_t> mIndices;
     btTriangleIndexVertexArray* mMeshArrays = nullptr;
+    // Compound children the compound owns.
+    std::vector<cShape*> mAdopted;
 };
 
 class cPhantom {
@@ -614,10 +616,48 @@ void AddCompoundChild(cShape* compound, cShape* child, const tTransform& local) 
     static_cast<btCompoundShape*>(compound->mShape)->addChildShape(ToKit(local), child->mShape);
 }
 
+cShape* CreateConvexHullShape(const tVector* points, int32_t count) {
+    if (!points || count <= 0) return nullptr;
+    InstallHooks();
+    auto* hull = new btConvexHullShape();
+    for (int32_t i = 0; i < count; ++i) hull->addPoint(ToKit(points[i]), false);
+    hull->recalcLocalAabb();
+    return Wrap(hull);
+}
+
+cShape* CreateMultiSphereShape(const tVector* centres, const float* radii, int32_t count) {
+    if (!centres || !radii || count <= 0) return nullptr;
+    InstallHooks();
+    std::vector<btVector3> positions;
+    std::vector<btScalar> sizes(radii, radii + count);
+    for (int32_t i = 0; i < count; ++i) positions.push_back(ToKit(centres[i]));
+    return Wrap(new btMultiSphereShape(positions.data(), sizes.data(), count));
+}
+
+void AdoptCompoundChild(cShape* compound, cShape* child, const tTransform& local) {
+    if (!compound || !child || !compound->mShape->isCompound()) return;
+    AddCompoundChild(compound, child, local);
+    compound->mAdopted.push_back(child);
+}
+
+int32_t GetCompoundChildCount(const cShape* shape) {
+    if (!shape || !shape->mShape->isCompound()) return 0;
+    return static_cast<const btCompoundShape*>(shape->mShape)->getNumChildShapes();
+}
+
+int32_t GetConvexHullPoints(const cShape* shape, tVector* points, int32_t max) {
+    if (!shape || shape->mShape->getShapeType() != CONVEX_HULL_SHAPE_PROXYTYPE) return 0;
+    const auto* hull = static_cast<const btConvexHullShape*>(shape->mShape);
+    const int32_t count = hull->getNumPoints();
+    for (int32_t i = 0; i < count && i < max; ++i) points[i] = FromKit(hull->getUnscaledPoints()[i]);
+    return count;
+}
+
 void DestroyShape(cShape* shape) {
     if (!shape) return;
     delete shape->mShape;
     delete shape->mMeshArrays;
+    for (cShape* child : shape->mAdopted) DestroyShape(child);
     delete shape;
 }
 

@@ -36,6 +36,15 @@ cShape* CreateCompoundShape();
 void AddCompoundChild(cShape* compound, cShape* child, const tTransform& local);
 // A triangle mesh; the shape keeps its own copy of the arrays (three floats a vertex, three indices a triangle).
 cShape* CreateMeshShape(const float* vertices, int32_t vertexCount, const int32_t* indices, int32_t triangleCount);
+// A convex hull around the points (three floats each); null without points.
+cShape* CreateConvexHullShape(const tVector* points, int32_t count);
+// The convex union of spheres; a capsule whose segment does not pass through its origin is two of them.
+cShape* CreateMultiSphereShape(const tVector* centres, const float* radii, int32_t count);
+// As AddCompoundChild, and the compound destroys the child with itself.
+void AdoptCompoundChild(cShape* compound, cShape* child, const tTransform& local);
+int32_t GetCompoundChildCount(const cShape* shape);
+// The points of a hull, up to max; returns how many the hull has.
+int32_t GetConvexHullPoints(const cShape* shape, tVector* points, int32_t max);
 void DestroyShape(cShape* shape);
 float GetShapeMargin(const cShape* shape);
 // The convex radius; casts may widen it for one query and put it back.

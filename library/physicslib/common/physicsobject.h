@@ -112,7 +112,7 @@ public:
     uint32_t mGroupBits = 0;
     void* mOwner = nullptr;
     void* mShapeRecord = nullptr;
-    uint32_t mValues[1];
+    uint32_t mValues[1] = {};
     int32_t mValueCount = 0;
     bool mSkippedByPlacement = false;
 };

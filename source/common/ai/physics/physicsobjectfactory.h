@@ -8,6 +8,8 @@
 #include "library/systemlib/common/math.h"
 
 struct tCollisionShape;
+struct tCollisionShapeDesc;
+class cShapeFactory;
 
 // The shape kinds of the shape factory a description may name.
 enum : int32_t {
@@ -27,6 +29,42 @@ struct tCollisionDescription {
     uint32_t mMask = 0x13CDBFB;  // WORLDCOLLISIONFILTER_DYNAMIC_PROP
     float mMass = 1.0f;
     bool mFixed = false;
+    int32_t mQualityKind = 0;
+};
+
+// The ready-made filter objects the world queries pass: a type and a mask each, never in the world.
+enum eQueryFilter : int32_t {
+    QUERY_CAMERA,
+    QUERY_CAMERA_TRANSPARENCY,
+    QUERY_EXPLOSION,
+    QUERY_USER_ATTACK,
+    QUERY_BULLET,
+    QUERY_BLOB_OR_PROJECTILE,
+    QUERY_NPC_LINE_OF_SIGHT,
+    QUERY_ZOMBIE_STATIC,
+    QUERY_ZOMBIE_OBSTACLE,
+    QUERY_LOCOMOTION,
+    QUERY_ENTEREXITVEHICLE_LOCO,
+    QUERY_ACTOR_CHECK_SUPPORT,
+    QUERY_CAMERA_SIMPLE,
+    QUERY_ZOMBIE_LOS,
+    QUERY_ZOMBIE_SIMPLE,
+    QUERY_DYNAMIC_OBSTACLES,
+    QUERY_DECALING,
+    QUERY_CAMERAPLUSZOMBIES,
+    QUERY_VEHICLE_DETECTION,
+    QUERY_VEHICLE_ENTER_EXIT,
+    QUERY_VEHICLE_NPC_DETECTION,
+    QUERY_ZOMBIE_SMASHING,
+    QUERY_USER_ATTACK2,
+    QUERY_BOSS_LOCOMOTION,
+    QUERY_BOSS_LINE_OF_SIGHT,
+    QUERY_BOUNCABLE,
+    QUERY_OBJECT_PICKUP,
+    QUERY_VEHICLE_PHANTOM,
+    QUERY_ZOMBIE_ONLY,
+    QUERY_ACTOR_SIMPLE,
+    QUERY_FILTER_COUNT,
 };
 
 // A collision definition of the level data: its shapes, in order.
@@ -41,7 +79,9 @@ public:
     static constexpr uint32_t TYPE_DYNAMIC_PROP = 2;
     static constexpr uint32_t MASK_DYNAMIC_PROP = 0x13CDBFB;
 
-    cPhysicsObjectFactory() = default;
+    static constexpr uint32_t TYPE_STATIC = 1;
+
+    cPhysicsObjectFactory();
     ~cPhysicsObjectFactory();
     cPhysicsObjectFactory(const cPhysicsObjectFactory&) = delete;
     cPhysicsObjectFactory& operator=(const cPhysicsObjectFactory&) = delete;
@@ -50,6 +90,16 @@ public:
     // dynamic prop mask for a fixed description. Its kit body is made when the physics library has a
     // world and the description a shape. Null when every object is live.
     cPhysicsObject* CreateDynamicObject(uint32_t shapeName, const tCollisionDescription& description, bool deferred);
+    // A fixed type-1 body on the cached shape of the name, its mask from the mesh flags; null when the
+    // shape factory cannot build the shape.
+    cPhysicsObject* CreateStaticObject(uint32_t shapeName, const tCollisionShapeDesc& description);
+    // The mask of a static mesh from its flags: 1 sets the static mask, then 0x20, 2, 4 and 8 add theirs.
+    static uint32_t StaticMask(uint32_t meshFlags);
+    // The kit collision quality of a description's quality kind.
+    static int32_t CollisionQuality(int32_t kind);
+    // Objects named by a shape of this factory give their shape back by name when they go.
+    void SetShapeFactory(cShapeFactory* shapes) { mShapeFactory = shapes; }
+    cPhysicsObject* GetQueryFilter(eQueryFilter kind) { return &mQueryFilters[kind]; }
     // Takes the object back: out of the world (when it is there, as inWorld says), off the live list,
     // its shape record's count lowered, then freed. Null is ignored.
     void ReleaseObject(cPhysicsObject* object, bool inWorld);
@@ -58,6 +108,10 @@ public:
     bool IsLive(const cPhysicsObject* object) const;
 
 private:
+    cPhysicsObject* AddObject(uint32_t type, uint32_t mask);
+
     cPhysicsObject* mObjects[MAX_OBJECTS] = {};
     int32_t mCount = 0;
+    cPhysicsObject mQueryFilters[QUERY_FILTER_COUNT];
+    cShapeFactory* mShapeFactory = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "platform/physics/physics.h"
 #include "source/common/ai/physics/shapefactory.h"
 #include "source/common/ai/physics/worldcollisionfilter.h"
+#include "source/common/ai/physics/worldcollisionlistener.h"
 #include "source/common/core/calltrace.h"
 
 namespace {
@@ -208,8 +209,11 @@ cPhysicsObject* GetFloorObject() { return gFloorObject; }
 bool HasFloor() { return gFloorObject != nullptr; }
 
 cWorldPhysics::cWorldPhysics() {
+    mObjectFactory.SetShapeFactory(&mShapeFactory);
     mCollisionFilter = new (MAP_PHYSICS, 0, MEM_PERM) cWorldCollisionFilter();
     if (gLibPhysics) gLibPhysics->SetCollisionFilter(mCollisionFilter);
+    mCollisionListener = new (MAP_PHYSICS, 0, MEM_PERM) cWorldCollisionListener(nullptr);
+    if (gLibPhysics) gLibPhysics->AddContactListener(mCollisionListener);
     MakeFloor();
 }
 
@@ -217,6 +221,9 @@ cWorldPhysics::~cWorldPhysics() {
     if (gLibPhysics && gLibPhysics->mFilterOwner == mCollisionFilter) gLibPhysics->SetCollisionFilter(nullptr);
     delete mCollisionFilter;
     mCollisionFilter = nullptr;
+    if (gLibPhysics) gLibPhysics->RemoveContactListener(mCollisionListener);
+    delete mCollisionListener;
+    mCollisionListener = nullptr;
     ReleaseFloor();
     ReleaseSweepCapsule();
 }

@@ -8,6 +8,7 @@
 #include "library/systemlib/common/math.h"
 #include "source/common/ai/aiinterface.h"
 #include "source/common/ai/physics/physicsobjectfactory.h"
+#include "source/common/ai/physics/shapefactory.h"
 
 // An actor's capsule in the physics world.
 class cCharacterProxy {
@@ -133,10 +134,14 @@ public:
     static bool ShouldActorCollideWith(cScene* scene, cGameActor* actor, cPhysicsObject* object);
 
     cPhysicsObjectFactory* GetObjectFactory() { return &mObjectFactory; }
+    cShapeFactory* GetShapeFactory() { return &mShapeFactory; }
 
     class cWorldCollisionFilter* mCollisionFilter = nullptr;
+    class cWorldCollisionListener* mCollisionListener = nullptr;
 
 private:
+    // The shapes outlive the objects standing on them.
+    cShapeFactory mShapeFactory;
     cPhysicsObjectFactory mObjectFactory;
 };
 

@@ -77,4 +77,60 @@ TEST_F(PhysicsObjectFactory, ADescriptionWithoutAShapeGivesAnObjectWithoutABody)
     // The factory takes back whatever it still holds when it goes.
 }
 
+TEST_F(PhysicsObjectFactory, StaticObjectsStandOnCachedShapesWithTheMaskOfTheirMeshFlags) {
+    cShapeFactory shapes;
+    cPhysicsObjectFactory factory;
+    factory.SetShapeFactory(&shapes);
+    const float vertices[] = {0, 0, 0, 4, 0, 0, 0, 0, 4};
+    const int32_t indices[] = {0, 1, 2};
+    tCollisionMeshDesc mesh;
+    mesh.mVertexCount = 3;
+    mesh.mTriangleCount = 1;
+    mesh.mVertices = vertices;
+    mesh.mIndices = indices;
+    mesh.mFlags = 1 | 2;
+    tCollisionShapeDesc description;
+    description.mKind = SHAPE_DESC_MESH;
+    description.mMesh = &mesh;
+    cPhysicsObject* a = factory.CreateStaticObject(77, description);
+    cPhysicsObject* b = factory.CreateStaticObject(77, description);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(a->mType, 1u);
+    EXPECT_EQ(a->mMask, 0x288DF3Cu);
+    EXPECT_EQ(a->GetMotionType(), MOTION_FIXED);
+    EXPECT_TRUE(a->IsInWorld());
+    EXPECT_EQ(a->mShapeRecord, b->mShapeRecord);
+    // A shared shape loses one user with each object and goes with the last.
+    factory.ReleaseObject(a, true);
+    ASSERT_NE(shapes.Find(77), nullptr);
+    EXPECT_EQ(shapes.Find(77)->mRefCount, 1);
+    factory.ReleaseObject(b, true);
+    EXPECT_EQ(shapes.Find(77), nullptr);
+    // A shape that cannot be built gives no object.
+    mesh.mTriangleCount = 0;
+    EXPECT_EQ(factory.CreateStaticObject(78, description), nullptr);
+    EXPECT_EQ(factory.GetLiveCount(), 0);
+}
+
+TEST(PhysicsObjectFactoryTables, MasksQualitiesAndQueryFilters) {
+    struct tMaskCase {
+        uint32_t flags;
+        uint32_t mask;
+    };
+    for (const tMaskCase& c : {tMaskCase{0, 0}, tMaskCase{1, 0x288DB3C}, tMaskCase{1 | 0x20, 0x288DB3E},
+                               tMaskCase{1 | 2, 0x288DF3C}, tMaskCase{1 | 4, 0x289DB3C}, tMaskCase{1 | 8, 0x3A8DBBC},
+                               tMaskCase{2, 0x400}})
+        EXPECT_EQ(cPhysicsObjectFactory::StaticMask(c.flags), c.mask) << c.flags;
+    const int32_t qualities[][2] = {{0, 4}, {1, 3}, {2, 9}, {3, 6}, {4, 4}, {-1, 4}};
+    for (const auto& q : qualities) EXPECT_EQ(cPhysicsObjectFactory::CollisionQuality(q[0]), q[1]) << q[0];
+    cPhysicsObjectFactory factory;
+    EXPECT_EQ(factory.GetQueryFilter(QUERY_CAMERA)->mMask, 0x503u);
+    EXPECT_EQ(factory.GetQueryFilter(QUERY_ACTOR_CHECK_SUPPORT)->mType, 8u);
+    EXPECT_EQ(factory.GetQueryFilter(QUERY_ACTOR_CHECK_SUPPORT)->mMask, 0xB00345u);
+    EXPECT_EQ(factory.GetQueryFilter(QUERY_ACTOR_SIMPLE)->mMask, 0x41u);
+    EXPECT_EQ(factory.GetQueryFilter(QUERY_BOSS_LOCOMOTION)->mType, 0x800000u);
+    EXPECT_EQ(factory.GetLiveCount(), 0);
+}
+
 }  // namespace
