@@ -208,6 +208,8 @@ public:
     QUAT mBaseRotation;
     // What hit arbitration tells this weapon's hits apart by.
     int32_t mHitKey = 0;
+    // Scene clock of the last attack on the prop that the AI was told of.
+    float mLastAttackNoticeTime = -1.0e9f;
     tPropTransform* mTransform;
     cPhysicsObject* mPhysicsObject = nullptr;
     int32_t mNumPhysicsObjects = 0;
