@@ -45,7 +45,8 @@ struct tDynamicPropTransform : tPropTransform {
 #define PROP_LOCATOR_TYPES(X)                                                                                        \
     X(INVALID)                                                                                                       \
     X(BLOOD_EFFECT_POSITION)                                                                                         \
-    X(unused_2) X(unused_3) X(INTERACT_ICON) X(LEFTFRONTSEAT) X(RIGHTFRONTSEAT) X(LEFTBACKSEAT) X(RIGHTBACKSEAT)     \
+    X(unused_2)                                                                                                      \
+    X(unused_3) X(INTERACT_ICON) X(LEFTFRONTSEAT) X(RIGHTFRONTSEAT) X(LEFTBACKSEAT) X(RIGHTBACKSEAT)                 \
         X(RIGHT_HAND_HOLD_POSITION) X(LEFT_HAND_HOLD_POSITION) X(GUNNER_POSITION) X(TURRET_POSITION) X(LEFTMIDWHEEL) \
             X(RIGHTMIDWHEEL) X(PROJECTILE_LAUNCH_POSITION) X(PARTICLE_EFFECT_POSITION) X(ENGINE_COMPARTMENT)         \
                 X(WEAPON_ATTACHMENT_POSITION) X(WEAPON_STUCK_IN_ZOMBIE_OFFSET) X(PROP_PICKUP_OFFSET)                 \

@@ -871,6 +871,63 @@ TEST(WeaponThrows, ALobPeaksSixAboveThePropAndLandsOnItsTarget) {
     cGameObjectFactory::Instance()->Free(dart);
 }
 
+// The player interface of the chooser: buttons pressed and down, and the animation events playing.
+class cScriptedChooserWorld : public cWeaponAttackWorld {
+public:
+    bool HasActiveAnimEvent(const cGameActor*, uint32_t hash) override {
+        return std::find(mEvents.begin(), mEvents.end(), hash) != mEvents.end();
+    }
+    bool IsButtonPressed(const cGameActor*, int32_t button) override {
+        return std::find(mPressed.begin(), mPressed.end(), button) != mPressed.end();
+    }
+    void PressButton(const cGameActor*, int32_t button) override { mPressed.push_back(button); }
+    std::vector<uint32_t> mEvents;
+    std::vector<int32_t> mPressed;
+};
+
+TEST_F(AttackDamageTest, TheChosenActionIsTheLastPlainOneOrTheFirstComboOne) {
+    ASSERT_TRUE(Parse("cPlayerWeaponItem Bat { }\n"));
+    cPlayerWeaponItem* bat = Find<cPlayerWeaponItem>("Bat");
+    const auto set = [&](int32_t index, int32_t button, int32_t required) {
+        tItemAction& action = bat->mActions[index];
+        action.mButton = button;
+        action.mDesiredState = 27;
+        action.mRequiredState = required;
+    };
+    set(1, 4, 891);
+    set(3, 4, 891);
+    cScriptedChooserWorld world;
+    SetWeaponAttackWorld(&world);
+    cHumanStatusInfo& status = mLocal.GetStatusInfo();
+    status.mCurrentAction = -1;
+    status.mAnimState = 0;
+    EXPECT_EQ(bat->ChooseAction(&mLocal), -1);  // nothing pressed
+    world.mPressed = {4};
+    EXPECT_EQ(bat->ChooseAction(&mLocal), 3);  // the later plain action
+    // A combo action needs the window; once open, the earliest one wins over later plain ones.
+    set(0, 4, 122);
+    status.mAnimState = 122;
+    EXPECT_EQ(bat->ChooseAction(&mLocal), 3);
+    world.mEvents = {0x70230E89u};
+    EXPECT_EQ(bat->ChooseAction(&mLocal), 0);
+    // The no-attack event blocks every action; so does an action that ignores combo requests.
+    world.mEvents.push_back(0x71B489E9u);
+    EXPECT_EQ(bat->ChooseAction(&mLocal), -1);
+    world.mEvents = {0x70230E89u};
+    bat->mActions[0].mIgnoreAnyComboRequests = true;
+    status.mCurrentAction = 0;
+    EXPECT_EQ(bat->ChooseAction(&mLocal), -1);
+    bat->mActions[0].mIgnoreAnyComboRequests = false;
+    // Button 8 presses 11 and starts the walk again once.
+    status.mCurrentAction = -1;
+    status.mAnimState = 0;
+    set(0, 8, 891);
+    set(5, 11, 891);
+    world.mPressed = {8};
+    EXPECT_EQ(bat->ChooseAction(&mLocal), 5);
+    EXPECT_EQ(world.mPressed, (std::vector<int32_t>{8, 11}));
+    SetWeaponAttackWorld(nullptr);
+}
 
 // ---- Melee hits, notices and throws against a scripted world ----
 

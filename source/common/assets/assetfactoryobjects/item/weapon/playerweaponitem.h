@@ -80,6 +80,8 @@ public:
     bool ComputeThrow(cGameActor* thrower, cProp* prop, COORD3* velocity, COORD3* spin, bool rangeMode) const;
     // Places the prop on the head of the nearest zombie close enough; false without one.
     bool PlaceOnZombieHead(cGameActor* thrower, cProp* prop) const;
+    // The action the actor starts now, or -1.
+    int32_t ChooseAction(cGameActor* actor) const;
     // With no current action, the one the attacker is taken to play; -1 for none.
     int32_t ResolveCurrentAction(const cGameActor* attacker, int32_t fallback) const;
 

@@ -2,6 +2,7 @@
 // non-player character's weapon, handed to the AI manager's hit processing.
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/math.h"
@@ -38,6 +39,21 @@ bool IsBeeProofBodyType(int32_t bodyType) { return (bodyType >= 22 && bodyType <
 cAIManager* AIManagerOf(const cGameActor* actor) {
     cScene* scene = actor != nullptr && actor->mGameScene != nullptr ? actor->mGameScene : itemlocal::GameScene();
     return scene != nullptr ? scene->GetAIManager() : nullptr;
+}
+
+// The melee hit of a weapon on a zombie, as every weapon fills it.
+tHitInfo MeleeZombieHit(cGameActor* attacker, cZombieInfo* zombie, cProp* prop, float damage,
+                        const tHitContext* context, int32_t reaction) {
+    tHitInfo hit;
+    hit.mAttacker = attacker;
+    hit.mVictimZombie = zombie;
+    hit.mSourceObject = prop;
+    hit.mDamage = damage;
+    hit.mStrength = 1.0f;
+    hit.mHitKind = context != nullptr ? context->mAttackKind : 0;
+    hit.mContextWord = context != nullptr ? context->mWord : 0;
+    hit.mHitType = tHitInfo::ClampHitType(reaction);
+    return hit;
 }
 
 }  // namespace
@@ -112,14 +128,8 @@ bool cNPCWeaponItem::HitZombie(cGameActor* attacker, cZombieInfo* zombie, cProp*
     if (zombie->mKind == WINDOWED_ZOMBIE_KIND && !zombie->HasActiveAnimEvent(HIT_WINDOW_EVENT)) return false;
     cAIManager* ai = AIManagerOf(attacker);
     if (ai == nullptr) return false;
-    tHitInfo hit;
-    hit.mAttacker = attacker;
-    hit.mVictimZombie = zombie;
-    hit.mSourceObject = prop;
-    hit.mDamage = damage;
-    hit.mStrength = 1.0f;
-    hit.mHitKind = context != nullptr ? context->mAttackKind : 0;
-    hit.mHitType = tHitInfo::ClampHitType(context != nullptr ? context->mHitReaction : 1);
+    tHitInfo hit =
+        MeleeZombieHit(attacker, zombie, prop, damage, context, context != nullptr ? context->mHitReaction : 1);
     // The record keeps one position: the impact's.
     hit.mPosition = impactPosition;
     hit.mDirection = direction;
@@ -247,7 +257,9 @@ float HorizontalDistance(const COORD3& from, const COORD3& to) {
 COORD3 PositionOf(const cProp* prop) {
     return prop != nullptr && prop->mTransform != nullptr ? prop->mTransform->mPosition : COORD3(0.0f, 0.0f, 0.0f);
 }
-QUAT RotationOf(const cProp* prop) { return prop != nullptr && prop->mTransform != nullptr ? prop->mTransform->mRotation : QUAT(); }
+QUAT RotationOf(const cProp* prop) {
+    return prop != nullptr && prop->mTransform != nullptr ? prop->mTransform->mRotation : QUAT();
+}
 bool IsPropNamed(const cProp* prop, int32_t index) {
     return prop != nullptr && IsItemNameOfKind(prop->GetItemNameHash(), index);
 }
@@ -267,7 +279,9 @@ void Broadcast(const cGameActor* actor, cBroadcastEvent& event) {
     cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr;
     if (broadcasts != nullptr) broadcasts->Broadcast(event, __FILE__, __LINE__);
 }
-cDynamicProp* AsDynamic(cProp* prop) { return prop != nullptr ? static_cast<cDynamicProp*>(prop->AsDynamicProp()) : nullptr; }
+cDynamicProp* AsDynamic(cProp* prop) {
+    return prop != nullptr ? static_cast<cDynamicProp*>(prop->AsDynamicProp()) : nullptr;
+}
 
 // The reaction of an action, -1 giving the context's (1 without a context).
 int32_t ReactionOr(int32_t reaction, const tHitContext* context, bool fatal) {
@@ -299,6 +313,21 @@ COORD3 UntargetedDirection(cWeaponAttackWorld& world, const cGameActor* thrower)
     return world.IsAimingActive() ? world.GetCameraDirection() : Facing(thrower->GetHeading());
 }
 
+// The cone search for a throw's target from the thrower.
+tZombieConeSearch ThrowSearch(const cGameActor* thrower, float searchHeading, float distance, float secondDistance,
+                              float halfAngle) {
+    tZombieConeSearch search;
+    search.mActor = thrower;
+    search.mActorHeading = thrower->GetHeading();
+    search.mSearchHeading = searchHeading;
+    search.mKindMask = THROW_TARGET_KINDS;
+    search.mDistance = distance;
+    search.mSecondDistance = secondDistance;
+    search.mHalfAngle = halfAngle;
+    search.mAngleLimit = PI;
+    return search;
+}
+
 // None of the three rays from the attacker's chest towards the zombie meets the world.
 bool ChestRaysAreClear(cWeaponAttackWorld& world, const cGameActor* attacker, const cZombieInfo* zombie) {
     const COORD3 from = attacker->GetPosition();
@@ -325,7 +354,8 @@ bool FindFreeSpot(cWeaponAttackWorld& world, const cGameActor* attacker, const c
         if ((contact.mKindBits & FREE_SPOT_KIND_BITS) == 0) continue;
         if (std::fabs(contact.mPosition.y - zombie->mPosition.y) < SYNC_HEIGHT_TOLERANCE) continue;
         const float back = FREE_SPOT_AHEAD + FREE_SPOT_BACK;
-        *spot = COORD3(contact.mPosition.x - facing.x * back, contact.mPosition.y, contact.mPosition.z - facing.z * back);
+        *spot =
+            COORD3(contact.mPosition.x - facing.x * back, contact.mPosition.y, contact.mPosition.z - facing.z * back);
         const COORD3 rayFrom(from.x, from.y + FREE_SPOT_RAY_RAISE, from.z);
         const COORD3 rayTo(spot->x, spot->y + FREE_SPOT_RAY_RAISE, spot->z);
         return !world.RayHitsWorld(rayFrom, rayTo);
@@ -375,8 +405,8 @@ bool cPlayerWeaponItem::HitZombie(cGameActor* attacker, cZombieInfo* zombie, cPr
     const int32_t actionIndex = status.mCurrentAction;
     const tItemAction* action = GetItemAction(this, actionIndex);
 
-    const float baseDamage = GetAttackDamage(tHitSource{tHitSource::KIND_ACTOR, attacker}, nullptr, prop, nullptr,
-                                             impactPosition);
+    const float baseDamage =
+        GetAttackDamage(tHitSource{tHitSource::KIND_ACTOR, attacker}, nullptr, prop, nullptr, impactPosition);
     float damage = baseDamage;
     const int32_t zone = world.GetHitZone(zombie, impactPosition);
     if (zone == cWeaponAttackWorld::NO_HIT_ZONE) return false;
@@ -464,15 +494,7 @@ bool cPlayerWeaponItem::HitZombie(cGameActor* attacker, cZombieInfo* zombie, cPr
         }
     }
 
-    tHitInfo hit;
-    hit.mAttacker = attacker;
-    hit.mVictimZombie = zombie;
-    hit.mSourceObject = prop;
-    hit.mDamage = damage;
-    hit.mStrength = 1.0f;
-    hit.mHitKind = context != nullptr ? context->mAttackKind : 0;
-    hit.mContextWord = context != nullptr ? context->mWord : 0;
-    hit.mHitType = tHitInfo::ClampHitType(reaction);
+    tHitInfo hit = MeleeZombieHit(attacker, zombie, prop, damage, context, reaction);
     hit.mIncomingHitType = tHitInfo::ClampHitType(fatal);
     hit.mLimbBits = limbBits;
     hit.mImpactPosition = impactPosition;
@@ -538,8 +560,9 @@ void cWeaponItem::NotifyAttackHitStaticProp(cGameActor* attacker, cProp* staticP
     const void* workspace = world.GetMainAnimWorkspace(attacker);
     if (workspace == status.mLastHitNoticeWorkspace && !world.HasBreakableParts(staticProp)) return;
     status.mLastHitNoticeWorkspace = workspace;
-    world.RaiseNotification(cWeaponAttackWorld::NOTIFY_ATTACK_HIT_STATIC_PROP,
-                            tAttackHitNotice{attacker, staticProp, weaponProp, context, direction, point, surface, part});
+    world.RaiseNotification(
+        cWeaponAttackWorld::NOTIFY_ATTACK_HIT_STATIC_PROP,
+        tAttackHitNotice{attacker, staticProp, weaponProp, context, direction, point, surface, part});
 }
 
 // ---- Throws ----
@@ -583,17 +606,10 @@ bool cPlayerWeaponItem::ComputeThrow(cGameActor* thrower, cProp* prop, COORD3* v
     if (IsPropNamed(prop, LAWN_DART) || IsPropNamed(prop, STICKY_BOMB)) {
         cZombieInfo* target = aiming ? world.GetAimedZombie(thrower) : nullptr;
         if (target == nullptr) {
-            tZombieConeSearch search;
-            search.mActor = thrower;
-            search.mActorHeading = thrower->GetHeading();
             const COORD3 toAim = Offset(thrower->GetPosition(), world.GetAimPoint());
-            search.mSearchHeading = aiming ? std::atan2(toAim.x, toAim.z) : thrower->GetHeading();
-            search.mKindMask = THROW_TARGET_KINDS;
-            search.mDistance = LOB_RADIUS;
-            search.mSecondDistance = aiming ? -1.0f : LOB_RADIUS;
-            search.mHalfAngle = PI / 6.0f;
-            search.mAngleLimit = PI;
-            target = world.FindZombieInCone(search);
+            const float heading = aiming ? std::atan2(toAim.x, toAim.z) : thrower->GetHeading();
+            target = world.FindZombieInCone(
+                ThrowSearch(thrower, heading, LOB_RADIUS, aiming ? -1.0f : LOB_RADIUS, PI / 6.0f));
         }
         COORD3 aimAt(0.0f, 0.0f, 0.0f);
         if (target != nullptr && !world.GetAimNodePosition(target, &aimAt))
@@ -627,16 +643,7 @@ bool cPlayerWeaponItem::ComputeThrow(cGameActor* thrower, cProp* prop, COORD3* v
     const float radius = IsPropNamed(prop, FOOTBALL) ? FOOTBALL_RADIUS : TARGET_RADIUS;
     cZombieInfo* target = mayUseTarget ? world.GetTargetZombie(thrower) : nullptr;
     if (target == nullptr) {
-        tZombieConeSearch search;
-        search.mActor = thrower;
-        search.mActorHeading = thrower->GetHeading();
-        search.mSearchHeading = thrower->GetHeading();
-        search.mKindMask = THROW_TARGET_KINDS;
-        search.mDistance = radius;
-        search.mSecondDistance = radius;
-        search.mHalfAngle = PI / 4.0f;
-        search.mAngleLimit = PI;
-        target = world.FindZombieInCone(search);
+        target = world.FindZombieInCone(ThrowSearch(thrower, thrower->GetHeading(), radius, radius, PI / 4.0f));
     }
     COORD3 direction = UntargetedDirection(world, thrower);
     if (target != nullptr) {
@@ -688,6 +695,87 @@ bool cPlayerWeaponItem::PlaceOnZombieHead(cGameActor* thrower, cProp* prop) cons
     hit.mSourceObject = prop;
     hit.mStrength = 1.0f;
     hit.mHitKind = PLACED_ON_HEAD_KIND;
-    hit.mHitType = tHitInfo::ClampHitType(ReactionOr(action != nullptr ? action->mFatalHitReaction : -1, nullptr, true));
+    hit.mHitType =
+        tHitInfo::ClampHitType(ReactionOr(action != nullptr ? action->mFatalHitReaction : -1, nullptr, true));
     return world.ProcessHit(thrower, hit) != 0;
+}
+
+// ---- Choosing the action to start ----
+
+namespace {
+
+constexpr uint32_t NO_ATTACK_EVENT = 0x71B489E9u;
+constexpr uint32_t COMBO_WINDOW_EVENT = 0x70230E89u;
+constexpr uint32_t JUMP_SPECIAL_EVENT = 0xA53D10D3u;
+constexpr int32_t CHARGE_STATE = 25;
+constexpr int32_t COMBO_BUTTON = 8;
+constexpr int32_t COMBO_PRESS_BUTTON = 11;
+constexpr int32_t AIM_MODIFIER_BUTTON = 70;
+constexpr int32_t MOOSE_HEAD_ACTION = 2;
+// The four coloured moose heads follow each other in the item name table.
+constexpr int32_t FIRST_MOOSE_HEAD = 171;
+
+bool IsOneOf(int32_t value, std::initializer_list<int32_t> values) {
+    return std::find(values.begin(), values.end(), value) != values.end();
+}
+bool InRange(int32_t value, int32_t low, int32_t high) { return value >= low && value <= high; }
+
+}  // namespace
+
+int32_t cPlayerWeaponItem::ChooseAction(cGameActor* actor) const {
+    if (actor == nullptr) return -1;
+    cWeaponAttackWorld& world = WeaponAttackWorld();
+    if (world.HasActiveAnimEvent(actor, NO_ATTACK_EVENT)) return -1;
+    const bool comboWindow = world.HasActiveAnimEvent(actor, COMBO_WINDOW_EVENT);
+    const cHumanStatusInfo& status = actor->GetStatusInfo();
+    const int32_t state = status.mAnimState;
+    const bool landing = IsOneOf(state, {162, 318, 642, 643});
+    const bool charging = IsOneOf(state, {25, 813});
+    const bool special = IsOneOf(state, {161, 648, 746}) && world.HasActiveAnimEvent(actor, JUMP_SPECIAL_EVENT);
+    const bool jumpA = IsOneOf(state, {158, 160, 690, 693}) || InRange(state, 306, 308) || InRange(state, 316, 318) ||
+                       InRange(state, 639, 643) || special;
+    const bool jumpB = IsOneOf(state, {157, 158, 160, 317, 640, 641, 770}) || special;
+    const tItemAction* current = GetItemAction(this, status.mCurrentAction);
+    if (current != nullptr && IsOneOf(state, {27, 67, 122}) && current->mIgnoreAnyComboRequests) return -1;
+    if (world.HoldsGun(actor) && world.IsAimingActive()) return -1;
+    bool mooseHead = false;
+    for (int32_t index = FIRST_MOOSE_HEAD; index < FIRST_MOOSE_HEAD + 4; ++index) mooseHead |= IsItemNamed(this, index);
+    int32_t disabled = -1;
+    if (mComboCard != nullptr && mComboCard->mAttackIndexToDisable != -1 && !world.HasThemeOwnerWithoutCard(this)) {
+        const cPlayerDataTracker* tracker = itemlocal::PlayerDataTracker();
+        if (tracker != nullptr && tracker->GetComboCardState(mComboCard->mCardIndexNumber) == 0)
+            disabled = mComboCard->mAttackIndexToDisable;
+    }
+
+    const tItemAction* best = nullptr;
+    int32_t result = -1;
+    bool pressedCombo = false;
+    for (int32_t i = 0; i < NUM_ACTIONS; ++i) {
+        if (i == disabled) continue;
+        const tItemAction* action = GetItemAction(this, i);
+        if (action == nullptr) continue;
+        if (action->mButton == COMBO_BUTTON && !pressedCombo && world.IsButtonPressed(actor, COMBO_BUTTON)) {
+            pressedCombo = true;
+            world.PressButton(actor, COMBO_PRESS_BUTTON);
+            i = -1;
+            continue;
+        }
+        if (!action->IsUsable()) continue;
+        const bool requiredMet = action->mRequiredState == state || (action->mRequiredState == 317 && state == 316);
+        const bool qualifies =
+            (!action->HasRequiredState() && (!(jumpA || jumpB) || landing)) || (requiredMet && comboWindow);
+        if (!qualifies) continue;
+        if (!action->HasRequiredState() && charging && action->mDesiredState != CHARGE_STATE) continue;
+        const bool wanted = (world.IsButtonPressed(actor, action->mButton) &&
+                             (!world.IsButtonDown(actor, AIM_MODIFIER_BUTTON) || world.IsAimingActive())) ||
+                            (mooseHead && i == MOOSE_HEAD_ACTION && world.IsButtonDown(actor, action->mButton));
+        if (!wanted) continue;
+        if (action->mRequiredComboSeqCounter >= 0 && action->mRequiredComboSeqCounter != status.mComboSeqCounter)
+            continue;
+        if (!world.AcceptsAction(actor)) continue;
+        if (best != nullptr && best->HasRequiredState()) continue;
+        best = action;
+        result = i;
+    }
+    return result;
 }

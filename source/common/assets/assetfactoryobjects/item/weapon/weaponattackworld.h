@@ -73,6 +73,18 @@ public:
     // The player weapon in the actor's hands; null when unknown.
     virtual const cPlayerWeaponItem* GetHeldWeapon(const cGameActor*) { return nullptr; }
 
+    // ---- The player interface and the actor's animation ----
+    virtual bool HasActiveAnimEvent(const cGameActor*, uint32_t /*keyHash*/) { return false; }
+    virtual bool IsButtonPressed(const cGameActor*, int32_t) { return false; }
+    virtual bool IsButtonDown(const cGameActor*, int32_t) { return false; }
+    virtual void PressButton(const cGameActor*, int32_t) {}
+    // Whether the prop in the actor's hands is a gun.
+    virtual bool HoldsGun(const cGameActor*) { return false; }
+    // None of the status conditions that keep the actor from attacking holds, and no manager flags it.
+    virtual bool AcceptsAction(const cGameActor*) { return true; }
+    // The definition's theme owner exists and has no combo card.
+    virtual bool HasThemeOwnerWithoutCard(const cPlayerWeaponItem*) { return false; }
+
     // ---- Zombies ----
     virtual bool HasNoHitFlag(const cZombieInfo*) { return false; }
     virtual int32_t FindNearestLimb(const cZombieInfo*, const COORD3&) { return NO_LIMB; }
