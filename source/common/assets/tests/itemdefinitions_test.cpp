@@ -959,6 +959,16 @@ public:
         mHits.push_back(hit);
         return 1;
     }
+    int32_t FindNearestLimb(const cZombieInfo*, const COORD3&) override { return mNearestLimb; }
+    float Random01() override { return mRandom; }
+    uint32_t GetKindFlags(const cZombieInfo*) override { return mKindFlags; }
+    float GetLimbDistance(const cZombieInfo*, int32_t limb, const COORD3&) override {
+        return limb == mCloseLimb ? 0.1f : 1.0f;
+    }
+    int32_t mNearestLimb = NO_LIMB;
+    float mRandom = 0.999f;
+    uint32_t mKindFlags = 0;
+    int32_t mCloseLimb = -1;
 
     int32_t mZone = 1;
     const cZombieInfo* mRecorded = nullptr;
@@ -1122,6 +1132,42 @@ TEST_F(WeaponAttackTest, ASynchronisedImpactNeedsLevelGroundAndClearRaysAndAFree
     zombie.mPosition.y = 0.1f;
     zombie.mBodyType = 24;
     EXPECT_FALSE(hit());
+}
+
+TEST_F(WeaponAttackTest, ABlowTakesOffTheNearestLimbByChanceAndExplodesCloseOnes) {
+    ASSERT_TRUE(
+        Parse("cPlayerWeaponItem Sword {\n  cLimbDestroyInfoItem Limbs {\n"
+              "    Limb0 = 3 ProbabilityOfExploding0 = 0.5 mFlags0 = 2050\n"  // 0x800 | action 1
+              "  }\n}\n"));
+    cPlayerWeaponItem* sword = Find<cPlayerWeaponItem>("Sword");
+    mScripted.mPropDefinition = sword;
+    cTestProp prop("Sword", &mTransform);
+    cZombieInfo zombie;
+    zombie.mHealth = 70.0f;
+    mLocal.GetStatusInfo().mCurrentAction = 1;
+    mScripted.mNearestLimb = 3;
+    struct tCase {
+        float mDraw;
+        int32_t mBits;
+        bool mDestroy;
+        float mDamage;
+    };
+    for (const tCase& c : {tCase{0.4f, 8, true, 70.0f}, tCase{0.6f, 0, false, 25.0f}}) {
+        mScripted.mRandom = c.mDraw;
+        mScripted.mRecorded = nullptr;
+        ASSERT_TRUE(sword->HitZombie(&mLocal, &zombie, &prop, nullptr, ORIGIN, ORIGIN, ORIGIN));
+        EXPECT_EQ(mScripted.mHits.back().mLimbBits, c.mBits) << c.mDraw;
+        EXPECT_EQ(mScripted.mHits.back().mLimbDestroy, c.mDestroy) << c.mDraw;
+        EXPECT_EQ(mScripted.mHits.back().mDamage, c.mDamage) << c.mDraw;
+    }
+    EXPECT_TRUE(gSentEvents.empty());
+    // A zombie that bursts: a limb within 0.25 of the blow goes off by event.
+    zombie.mKind = 6;
+    mScripted.mKindFlags = 0x2000;
+    mScripted.mCloseLimb = 2;
+    mScripted.mRecorded = nullptr;
+    ASSERT_TRUE(sword->HitZombie(&mLocal, &zombie, &prop, nullptr, ORIGIN, ORIGIN, ORIGIN));
+    EXPECT_EQ(gSentEvents, std::vector<int32_t>{cZombieExplodeLimbsBroadcastEvent::TYPE});
 }
 
 TEST_F(WeaponAttackTest, AnAttackTellsTheAIOfAPropOncePerSwing) {
