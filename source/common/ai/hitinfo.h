@@ -93,4 +93,13 @@ struct tHitInfo {
     float mDamageReduction = 0.0f;  // 0..1
     float mKnockbackValues[2] = {};
     COORD3 mSourcePosition{0.0f, 0.0f, 0.0f};  // the hit source position
+    // What a melee weapon adds: where it struck, the zone, the impulse, the limbs it takes off (and
+    // whether for good), whether the impact plays synchronised, and the caller's word.
+    COORD3 mImpactPosition{0.0f, 0.0f, 0.0f};
+    int32_t mHitZone = 1;
+    float mImpulse = 1.0f;
+    int32_t mLimbBits = 0;
+    bool mLimbDestroy = false;
+    bool mSynchronised = false;
+    int32_t mContextWord = 0;
 };

@@ -45,7 +45,8 @@ struct tDynamicPropTransform : tPropTransform {
 #define PROP_LOCATOR_TYPES(X)                                                                                        \
     X(INVALID)                                                                                                       \
     X(BLOOD_EFFECT_POSITION)                                                                                         \
-    X(unused_2) X(unused_3) X(INTERACT_ICON) X(LEFTFRONTSEAT) X(RIGHTFRONTSEAT) X(LEFTBACKSEAT) X(RIGHTBACKSEAT)     \
+    X(unused_2)                                                                                                      \
+    X(unused_3) X(INTERACT_ICON) X(LEFTFRONTSEAT) X(RIGHTFRONTSEAT) X(LEFTBACKSEAT) X(RIGHTBACKSEAT)                 \
         X(RIGHT_HAND_HOLD_POSITION) X(LEFT_HAND_HOLD_POSITION) X(GUNNER_POSITION) X(TURRET_POSITION) X(LEFTMIDWHEEL) \
             X(RIGHTMIDWHEEL) X(PROJECTILE_LAUNCH_POSITION) X(PARTICLE_EFFECT_POSITION) X(ENGINE_COMPARTMENT)         \
                 X(WEAPON_ATTACHMENT_POSITION) X(WEAPON_STUCK_IN_ZOMBIE_OFFSET) X(PROP_PICKUP_OFFSET)                 \
@@ -208,6 +209,8 @@ public:
     QUAT mBaseRotation;
     // What hit arbitration tells this weapon's hits apart by.
     int32_t mHitKey = 0;
+    // Scene clock of the last attack on the prop that the AI was told of.
+    float mLastAttackNoticeTime = -1.0e9f;
     tPropTransform* mTransform;
     cPhysicsObject* mPhysicsObject = nullptr;
     int32_t mNumPhysicsObjects = 0;

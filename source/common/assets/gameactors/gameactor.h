@@ -145,6 +145,13 @@ public:
         return false;
     }
     int32_t mCurrentAction = -1;  // the weapon action being played, -1 none
+    // The animation workspace of the swing whose prop hit was last told, so a swing tells it once.
+    const void* mLastHitNoticeWorkspace = nullptr;
+    // The synchronised impact's placement: the offset of the attacker from the victim's spot, the
+    // attacker's heading and its flag byte.
+    COORD3 mSyncOffset{0.0f, 0.0f, 0.0f};
+    float mSyncHeading = 0.0f;
+    uint8_t mSyncFlags = 0;
     int32_t mComboSeqCounter = 0;
     float mThrowCharge = 0.0f;
     tTimedEntry mTimedEntries[NUM_TIMED_ENTRIES];

@@ -3,6 +3,7 @@
 // other weapon items' own rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "library/systemlib/common/filesystem.h"
 #include "library/systemlib/common/thread.h"
 #include "library/systemlib/testing/testsupport.h"
+#include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/prop.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/proptracker/proptracker.h"
@@ -27,11 +29,13 @@
 #include "source/common/assets/assetfactoryobjects/item/infoitems.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
+#include "source/common/assets/assetfactoryobjects/item/weapon/weaponattackworld.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/itemmanager.h"
 #include "source/common/assets/tests/testfamily.h"
 #include "source/common/audio/audiomanager.h"
+#include "source/common/core/broadcastevents.h"
 #include "source/common/core/config.h"
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/storage/gamedata.h"
@@ -876,6 +880,408 @@ TEST(WeaponThrows, ALobPeaksSixAboveThePropAndLandsOnItsTarget) {
     EXPECT_NEAR(velocity.x, 12.0f * std::sqrt(0.5f), 1e-4f);
     EXPECT_NEAR(velocity.y, 12.0f * std::sqrt(0.5f), 1e-4f);
     cGameObjectFactory::Instance()->Free(dart);
+}
+
+// The player interface of the chooser: buttons pressed and down, and the animation events playing.
+class cScriptedChooserWorld : public cWeaponAttackWorld {
+public:
+    bool HasActiveAnimEvent(const cGameActor*, uint32_t hash) override {
+        return std::find(mEvents.begin(), mEvents.end(), hash) != mEvents.end();
+    }
+    bool IsButtonPressed(const cGameActor*, int32_t button) override {
+        return std::find(mPressed.begin(), mPressed.end(), button) != mPressed.end();
+    }
+    void PressButton(const cGameActor*, int32_t button) override { mPressed.push_back(button); }
+    std::vector<uint32_t> mEvents;
+    std::vector<int32_t> mPressed;
+};
+
+TEST_F(AttackDamageTest, TheChosenActionIsTheLastPlainOneOrTheFirstComboOne) {
+    ASSERT_TRUE(Parse("cPlayerWeaponItem Bat { }\n"));
+    cPlayerWeaponItem* bat = Find<cPlayerWeaponItem>("Bat");
+    const auto set = [&](int32_t index, int32_t button, int32_t required) {
+        tItemAction& action = bat->mActions[index];
+        action.mButton = button;
+        action.mDesiredState = 27;
+        action.mRequiredState = required;
+    };
+    set(1, 4, 891);
+    set(3, 4, 891);
+    cScriptedChooserWorld world;
+    SetWeaponAttackWorld(&world);
+    cHumanStatusInfo& status = mLocal.GetStatusInfo();
+    status.mCurrentAction = -1;
+    status.mAnimState = 0;
+    EXPECT_EQ(bat->ChooseAction(&mLocal), -1);  // nothing pressed
+    world.mPressed = {4};
+    EXPECT_EQ(bat->ChooseAction(&mLocal), 3);  // the later plain action
+    // A combo action needs the window; once open, the earliest one wins over later plain ones.
+    set(0, 4, 122);
+    status.mAnimState = 122;
+    EXPECT_EQ(bat->ChooseAction(&mLocal), 3);
+    world.mEvents = {0x70230E89u};
+    EXPECT_EQ(bat->ChooseAction(&mLocal), 0);
+    // The no-attack event blocks every action; so does an action that ignores combo requests.
+    world.mEvents.push_back(0x71B489E9u);
+    EXPECT_EQ(bat->ChooseAction(&mLocal), -1);
+    world.mEvents = {0x70230E89u};
+    bat->mActions[0].mIgnoreAnyComboRequests = true;
+    status.mCurrentAction = 0;
+    EXPECT_EQ(bat->ChooseAction(&mLocal), -1);
+    bat->mActions[0].mIgnoreAnyComboRequests = false;
+    // Button 8 presses 11 and starts the walk again once.
+    status.mCurrentAction = -1;
+    status.mAnimState = 0;
+    set(0, 8, 891);
+    set(5, 11, 891);
+    world.mPressed = {8};
+    EXPECT_EQ(bat->ChooseAction(&mLocal), 5);
+    EXPECT_EQ(world.mPressed, (std::vector<int32_t>{8, 11}));
+    SetWeaponAttackWorld(nullptr);
+}
+
+// ---- Melee hits, notices and throws against a scripted world ----
+
+// Answers what each test sets and records what the operations hand on.
+class cScriptedAttackWorld : public cWeaponAttackWorld {
+public:
+    int32_t GetHitZone(const cZombieInfo*, const COORD3&) override { return mZone; }
+    bool WasHitByCurrentAction(const cGameActor*, const cZombieInfo* zombie) override { return zombie == mRecorded; }
+    void RecordHitByCurrentAction(const cGameActor*, const cZombieInfo* zombie) override { mRecorded = zombie; }
+    bool IsAimingActive() override { return false; }
+    const cBaseItem* GetPropDefinition(const cProp*) override { return mPropDefinition; }
+    bool RayHitsWorld(const COORD3& from, const COORD3&) override {
+        mRays.push_back(from);
+        return mRaysHit;
+    }
+    int32_t QueryBodyContacts(const cZombieInfo*, const COORD3&, tWorldContact* out, int32_t max) override {
+        const int32_t count = std::min(static_cast<int32_t>(mContacts.size()), max);
+        for (int32_t i = 0; i < count; ++i) out[i] = mContacts[i];
+        return count;
+    }
+    cZombieInfo* FindZombieInCone(const tZombieConeSearch& search) override {
+        mSearches.push_back(search);
+        return mConeZombie;
+    }
+    const void* GetMainAnimWorkspace(const cGameActor*) override { return mWorkspace; }
+    bool HasBreakableParts(const cProp*) override { return mBreakable; }
+    void RaiseNotification(int32_t id, const tAttackHitNotice&) override { mNotifications.push_back(id); }
+    int32_t ProcessHit(cGameActor*, tHitInfo& hit) override {
+        mHits.push_back(hit);
+        return 1;
+    }
+    int32_t FindNearestLimb(const cZombieInfo*, const COORD3&) override { return mNearestLimb; }
+    float Random01() override { return mRandom; }
+    uint32_t GetKindFlags(const cZombieInfo*) override { return mKindFlags; }
+    float GetLimbDistance(const cZombieInfo*, int32_t limb, const COORD3&) override {
+        return limb == mCloseLimb ? 0.1f : 1.0f;
+    }
+    int32_t mNearestLimb = NO_LIMB;
+    float mRandom = 0.999f;
+    uint32_t mKindFlags = 0;
+    int32_t mCloseLimb = -1;
+
+    int32_t mZone = 1;
+    const cZombieInfo* mRecorded = nullptr;
+    const cBaseItem* mPropDefinition = nullptr;
+    bool mRaysHit = false;
+    std::vector<COORD3> mRays;
+    std::vector<tWorldContact> mContacts;
+    std::vector<tZombieConeSearch> mSearches;
+    cZombieInfo* mConeZombie = nullptr;
+    const void* mWorkspace = nullptr;
+    bool mBreakable = false;
+    std::vector<int32_t> mNotifications;
+    std::vector<tHitInfo> mHits;
+};
+
+std::vector<int32_t> gSentEvents;
+// What the observer saw of the last attach and throw.
+struct tSentRecord {
+    int32_t mBone = -1;
+    COORD3 mVelocity{0.0f, 0.0f, 0.0f};
+} gAttached;
+
+class WeaponAttackTest : public AttackDamageTest {
+protected:
+    void SetUp() override {
+        AttackDamageTest::SetUp();
+        SetWeaponAttackWorld(&mScripted);
+        mLocal.mGameScene = &mWorld.Scene();
+        gSentEvents.clear();
+        cBroadcastManager* broadcasts = mWorld.Scene().GetAIManager()->GetBroadcastManager();
+        broadcasts->SetSendObserver([](cScene*, const cBroadcastEvent& event) {
+            gSentEvents.push_back(event.mBroadcastType);
+            if (event.mBroadcastType == cAttachPropToZombieBroadcastEvent::TYPE)
+                gAttached.mBone = static_cast<const cAttachPropToZombieBroadcastEvent&>(event).mBoneAttachedTo;
+            if (event.mBroadcastType == cPropThrownBroadcastEvent::TYPE)
+                gAttached.mVelocity = static_cast<const cPropThrownBroadcastEvent&>(event).mVelocity;
+        });
+    }
+    void TearDown() override {
+        mWorld.Scene().GetAIManager()->GetBroadcastManager()->SetSendObserver(nullptr);
+        SetWeaponAttackWorld(nullptr);
+        AttackDamageTest::TearDown();
+    }
+    cPlayerWeaponItem* Bat() {
+        if (Find<cPlayerWeaponItem>("Bat") == nullptr) {
+            EXPECT_TRUE(Parse("cPlayerWeaponItem Bat { MaxDamageDealtPerAttack = 30 }\n"));
+        }
+        return Find<cPlayerWeaponItem>("Bat");
+    }
+
+    cScriptedAttackWorld mScripted;
+    tPropTransform mTransform;
+};
+
+TEST_F(WeaponAttackTest, APlayerMeleeHitIsRefusedWithoutAZoneOrTwiceOrOutsideItsWindow) {
+    cPlayerWeaponItem* bat = Bat();
+    cZombieInfo zombie;
+    tHitContext context;
+    mScripted.mZone = cWeaponAttackWorld::NO_HIT_ZONE;
+    EXPECT_FALSE(bat->HitZombie(&mLocal, &zombie, nullptr, &context, ORIGIN, ORIGIN, ORIGIN));
+    EXPECT_EQ(mScripted.mRecorded, nullptr);
+    EXPECT_TRUE(mScripted.mHits.empty());
+    mScripted.mZone = 4;
+    for (const int32_t kind : {5, 28, 45}) {
+        zombie.mKind = kind;
+        EXPECT_FALSE(bat->HitZombie(&mLocal, &zombie, nullptr, &context, ORIGIN, ORIGIN, ORIGIN)) << kind;
+    }
+    zombie.AddActiveAnimEvent(0xE66014ADu);
+    EXPECT_TRUE(bat->HitZombie(&mLocal, &zombie, nullptr, &context, ORIGIN, ORIGIN, ORIGIN));
+    ASSERT_EQ(mScripted.mHits.size(), 1u);
+    EXPECT_EQ(mScripted.mHits[0].mHitZone, 4);
+    EXPECT_EQ(mScripted.mRecorded, &zombie);
+    // The same action hits a zombie once.
+    EXPECT_FALSE(bat->HitZombie(&mLocal, &zombie, nullptr, &context, ORIGIN, ORIGIN, ORIGIN));
+    EXPECT_EQ(mScripted.mHits.size(), 1u);
+}
+
+TEST_F(WeaponAttackTest, APlayerMeleeHitTakesTheActionsReactionsAndImpulse) {
+    cPlayerWeaponItem* bat = Bat();
+    tItemAction& quick = bat->mActions[2];
+    quick.mButton = 4;
+    quick.mDesiredState = 27;
+    quick.mHitReaction = 7;
+    quick.mFatalHitReaction = -1;
+    quick.mImpulse = 2.5f;
+    cZombieInfo zombie;
+    tHitContext context;
+    context.mHitReaction = 3;
+    context.mFatalHitReaction = 12;
+    context.mAttackKind = 6;
+    // A player in control state 0 without a current action plays the first plain attack.
+    mLocal.GetStatusInfo().mCurrentAction = -1;
+    const COORD3 impact(1.0f, 1.0f, 1.0f);
+    ASSERT_TRUE(bat->HitZombie(&mLocal, &zombie, nullptr, &context, ORIGIN, impact, ORIGIN));
+    EXPECT_EQ(mLocal.GetStatusInfo().mCurrentAction, 2);
+    const tHitInfo& hit = mScripted.mHits.back();
+    EXPECT_EQ(hit.mHitType, 7);
+    EXPECT_EQ(hit.mIncomingHitType, 12);
+    EXPECT_EQ(hit.mHitKind, 6);
+    EXPECT_FLOAT_EQ(hit.mImpulse, 2.5f);
+    EXPECT_EQ(hit.mImpactPosition, impact);
+    EXPECT_EQ(hit.mDamage, 30.0f);
+
+    struct tCase {
+        const char* mWhat;
+        int32_t mAction;
+        bool mOverride;
+        float mImpulse;
+        int32_t mReaction;
+        float mExpectedImpulse;
+    };
+    const tCase cases[] = {
+        {"the context overrides", 2, true, 2.5f, 3, 2.5f},
+        {"an impulse that is no number", 2, false, std::nanf(""), 7, 0.0f},
+        // A remote player's index outside the table reads no action.
+        {"an index outside the table", 70000, false, 2.5f, 3, 0.0f},
+    };
+    for (const tCase& c : cases) {
+        quick.mImpulse = c.mImpulse;
+        context.mOverrideReactions = c.mOverride;
+        mLocal.GetStatusInfo().mCurrentAction = c.mAction;
+        mScripted.mRecorded = nullptr;
+        ASSERT_TRUE(bat->HitZombie(&mLocal, &zombie, nullptr, &context, ORIGIN, impact, ORIGIN)) << c.mWhat;
+        EXPECT_EQ(mScripted.mHits.back().mHitType, c.mReaction) << c.mWhat;
+        EXPECT_EQ(mScripted.mHits.back().mImpulse, c.mExpectedImpulse) << c.mWhat;
+    }
+}
+
+TEST_F(WeaponAttackTest, ASynchronisedImpactNeedsLevelGroundAndClearRaysAndAFreeSpot) {
+    ASSERT_TRUE(Parse("cPlayerWeaponItem SpikedBat { }\n"));
+    cPlayerWeaponItem* bat = Find<cPlayerWeaponItem>("SpikedBat");
+    tItemAction& action = bat->mActions[0];
+    action.mWeaponImpactAnimation = 0;
+    action.mImpactIsSynchronized = true;
+    mScripted.mPropDefinition = bat;
+    mTransform.mPosition = ORIGIN;
+    cTestProp prop("SpikedBat", &mTransform);
+    cZombieInfo zombie;
+    zombie.mFlags = 0;
+    zombie.mPosition = COORD3(0.0f, 0.1f, 2.0f);
+    mLocal.GetStatusInfo().mCurrentAction = 0;
+    const auto hit = [&]() {
+        mScripted.mRecorded = nullptr;
+        EXPECT_TRUE(bat->HitZombie(&mLocal, &zombie, &prop, nullptr, ORIGIN, ORIGIN, ORIGIN));
+        return mScripted.mHits.back().mSynchronised;
+    };
+    EXPECT_TRUE(hit());
+    ASSERT_EQ(mScripted.mRays.size(), 3u);
+    EXPECT_FLOAT_EQ(mScripted.mRays[0].y, 0.35f);
+    EXPECT_EQ(mLocal.GetStatusInfo().mSyncOffset, ORIGIN);
+    // A wall ahead within the height band moves the spot 2.5 back from it, when the way there is clear.
+    mScripted.mContacts.push_back(tWorldContact{COORD3(0.0f, 0.5f, 3.0f), 0x2});
+    mScripted.mRays.clear();
+    EXPECT_TRUE(hit());
+    EXPECT_NEAR(mLocal.GetStatusInfo().mSyncOffset.z, -0.5f, 1e-5f);
+    mScripted.mRaysHit = true;
+    EXPECT_FALSE(hit());
+    mScripted.mRaysHit = false;
+    zombie.mPosition.y = 0.25f;
+    EXPECT_FALSE(hit());
+    zombie.mPosition.y = 0.1f;
+    zombie.mBodyType = 24;
+    EXPECT_FALSE(hit());
+}
+
+TEST_F(WeaponAttackTest, ABlowTakesOffTheNearestLimbByChanceAndExplodesCloseOnes) {
+    ASSERT_TRUE(
+        Parse("cPlayerWeaponItem Sword {\n  cLimbDestroyInfoItem Limbs {\n"
+              "    Limb0 = 3 ProbabilityOfExploding0 = 0.5 mFlags0 = 2050\n"  // 0x800 | action 1
+              "  }\n}\n"));
+    cPlayerWeaponItem* sword = Find<cPlayerWeaponItem>("Sword");
+    mScripted.mPropDefinition = sword;
+    cTestProp prop("Sword", &mTransform);
+    cZombieInfo zombie;
+    zombie.mHealth = 70.0f;
+    mLocal.GetStatusInfo().mCurrentAction = 1;
+    mScripted.mNearestLimb = 3;
+    struct tCase {
+        float mDraw;
+        int32_t mBits;
+        bool mDestroy;
+        float mDamage;
+    };
+    for (const tCase& c : {tCase{0.4f, 8, true, 70.0f}, tCase{0.6f, 0, false, 25.0f}}) {
+        mScripted.mRandom = c.mDraw;
+        mScripted.mRecorded = nullptr;
+        ASSERT_TRUE(sword->HitZombie(&mLocal, &zombie, &prop, nullptr, ORIGIN, ORIGIN, ORIGIN));
+        EXPECT_EQ(mScripted.mHits.back().mLimbBits, c.mBits) << c.mDraw;
+        EXPECT_EQ(mScripted.mHits.back().mLimbDestroy, c.mDestroy) << c.mDraw;
+        EXPECT_EQ(mScripted.mHits.back().mDamage, c.mDamage) << c.mDraw;
+    }
+    EXPECT_TRUE(gSentEvents.empty());
+    // A zombie that bursts: a limb within 0.25 of the blow goes off by event.
+    zombie.mKind = 6;
+    mScripted.mKindFlags = 0x2000;
+    mScripted.mCloseLimb = 2;
+    mScripted.mRecorded = nullptr;
+    ASSERT_TRUE(sword->HitZombie(&mLocal, &zombie, &prop, nullptr, ORIGIN, ORIGIN, ORIGIN));
+    EXPECT_EQ(gSentEvents, std::vector<int32_t>{cZombieExplodeLimbsBroadcastEvent::TYPE});
+}
+
+TEST_F(WeaponAttackTest, AnAttackTellsTheAIOfAPropOncePerSwing) {
+    cPlayerWeaponItem* bat = Bat();
+    ASSERT_TRUE(Parse("cNPCWeaponItem Rifle { }\n"));
+    const cNPCWeaponItem* rifle = Find<cNPCWeaponItem>("Rifle");
+    cTestProp crate("Crate", &mTransform);
+    int swing = 0;
+    mScripted.mWorkspace = &swing;
+    bat->NotifyAttackHitProp(&mLocal, &crate, nullptr, nullptr, ORIGIN, ORIGIN);
+    bat->NotifyAttackHitProp(&mLocal, &crate, nullptr, nullptr, ORIGIN, ORIGIN);
+    EXPECT_EQ(mScripted.mNotifications, std::vector<int32_t>{102});
+    // Another swing tells it again.
+    int nextSwing = 0;
+    mScripted.mWorkspace = &nextSwing;
+    rifle->NotifyAttackHitProp(&mLocal, &crate, nullptr, nullptr, ORIGIN, ORIGIN);
+    EXPECT_EQ(mScripted.mNotifications.size(), 2u);
+    mScripted.mNotifications.clear();
+    int staticSwing = 0;
+    mScripted.mWorkspace = &staticSwing;
+    // Static props: again in the same swing only while they have parts to break; never for an NPC weapon.
+    bat->NotifyAttackHitStaticProp(&mLocal, &crate, nullptr, nullptr, ORIGIN, ORIGIN, 0, 0);
+    rifle->NotifyAttackHitStaticProp(&mLocal, &crate, nullptr, nullptr, ORIGIN, ORIGIN, 0, 0);
+    EXPECT_EQ(mScripted.mNotifications, std::vector<int32_t>{101});
+    mScripted.mBreakable = true;
+    bat->NotifyAttackHitStaticProp(&mLocal, &crate, nullptr, nullptr, ORIGIN, ORIGIN, 0, 0);
+    EXPECT_EQ(mScripted.mNotifications.size(), 2u);
+}
+
+TEST_F(WeaponAttackTest, AThrowSearchesItsTargetByWhatIsThrown) {
+    cPlayerWeaponItem* bat = Bat();
+    COORD3 velocity;
+    COORD3 spin;
+    cTestProp football("Football", &mTransform);
+    EXPECT_FALSE(bat->ComputeThrow(nullptr, &football, &velocity, &spin, false));
+    EXPECT_FALSE(bat->ComputeThrow(&mLocal, nullptr, &velocity, &spin, false));
+    struct tCase {
+        const char* mProp;
+        float mRadius;
+        float mHalfAngle;
+    };
+    for (const tCase& c : {tCase{"Football", 30.0f, PI / 4.0f}, tCase{"Crate", 13.716166f, PI / 4.0f},
+                           tCase{"LawnDart", 33.0f, PI / 6.0f}}) {
+        cTestProp prop(c.mProp, &mTransform);
+        mScripted.mSearches.clear();
+        ASSERT_TRUE(bat->ComputeThrow(&mLocal, &prop, &velocity, &spin, false)) << c.mProp;
+        ASSERT_EQ(mScripted.mSearches.size(), 1u) << c.mProp;
+        EXPECT_EQ(mScripted.mSearches[0].mDistance, c.mRadius) << c.mProp;
+        EXPECT_EQ(mScripted.mSearches[0].mHalfAngle, c.mHalfAngle) << c.mProp;
+        EXPECT_EQ(mScripted.mSearches[0].mKindMask, 65517u) << c.mProp;
+    }
+    // A solved target: the throw lands on it at the thrown speed.
+    cZombieInfo target;
+    target.mPosition = COORD3(0.0f, 0.0f, 10.0f);
+    mScripted.mConeZombie = &target;
+    mTransform.mPosition = COORD3(0.0f, 1.2192f, 0.0f);
+    cTestProp crate("Crate", &mTransform);
+    bat->mThrowForce = 15.0f;
+    ASSERT_TRUE(bat->ComputeThrow(&mLocal, &crate, &velocity, &spin, false));
+    EXPECT_NEAR(velocity.Length(), 15.0f, 1e-3f);
+    const float time = 10.0f / velocity.z;
+    EXPECT_NEAR(velocity.y * time - 0.5f * 9.81f * time * time, 0.0f, 1e-3f);
+    // Charge above 1.5 adds five per unit.
+    mScripted.mConeZombie = nullptr;
+    mLocal.GetStatusInfo().mThrowCharge = 2.0f;
+    ASSERT_TRUE(bat->ComputeThrow(&mLocal, &crate, &velocity, &spin, false));
+    EXPECT_NEAR(velocity.Length(), 25.0f, 1e-3f);
+    mLocal.GetStatusInfo().mThrowCharge = 0.0f;
+}
+
+TEST_F(WeaponAttackTest, ATossWithNoZombieAheadGoesStraightUp) {
+    cPlayerWeaponItem* bat = Bat();
+    cTestProp crate("Crate", &mTransform);
+    tThrowEvent event;
+    event.mTossAtZombie = true;
+    bat->OnThrowEvent(&mLocal, event, &crate);
+    EXPECT_EQ(gSentEvents, std::vector<int32_t>{cPropThrownBroadcastEvent::TYPE});
+    EXPECT_EQ(gAttached.mVelocity, COORD3(0.0f, 1.0f, 0.0f));
+}
+
+TEST_F(WeaponAttackTest, PlacingOnAHeadTakesTheNearestLevelZombieWithinTenFeet) {
+    cPlayerWeaponItem* bat = Bat();
+    cTestProp crate("Crate", &mTransform);
+    cZombieManager* zombies = mWorld.Scene().GetZombieManager();
+    cZombieInfo high, far, near;
+    high.mPosition = COORD3(0.0f, 0.5f, 1.0f);
+    far.mPosition = COORD3(0.0f, 0.0f, 3.1f);
+    near.mPosition = COORD3(1.0f, 0.1f, 2.0f);
+    for (cZombieInfo* zombie : {&high, &far, &near}) ASSERT_TRUE(zombies->AddUpdatingZombie(zombie));
+    EXPECT_FALSE(bat->PlaceOnZombieHead(&mLocal, &crate));  // no CanBePlacedOnZombie
+    EXPECT_TRUE(mScripted.mHits.empty());
+    bat->mCanBePlacedOnZombie = true;
+    ASSERT_TRUE(bat->PlaceOnZombieHead(&mLocal, &crate));
+    ASSERT_EQ(mScripted.mHits.size(), 1u);
+    EXPECT_EQ(mScripted.mHits[0].mVictimZombie, &near);
+    EXPECT_EQ(mScripted.mHits[0].mHitKind, 13);
+    EXPECT_EQ(mScripted.mHits[0].mHitType, 1);
+    EXPECT_EQ(gSentEvents, std::vector<int32_t>{cAttachPropToZombieBroadcastEvent::TYPE});
+    EXPECT_EQ(gAttached.mBone, 15);
+    EXPECT_NEAR(mLocal.GetHeading(), std::atan2(1.0f, 2.0f) + PI, 1e-6f);
+    near.mPosition.y = 0.31f;
+    EXPECT_FALSE(bat->PlaceOnZombieHead(&mLocal, &crate));
+    zombies->ClearUpdatingZombies();
 }
 
 }  // namespace attacks

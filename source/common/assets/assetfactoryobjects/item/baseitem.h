@@ -38,6 +38,12 @@ struct tHitContext {
     int32_t mAttackKind = 0;
     int32_t mWord = 0;
 };
+// The throw animation event: each flag set runs its branch, in this order.
+struct tThrowEvent {
+    bool mThrow = false;
+    bool mTossAtZombie = false;
+    bool mPlaceOnHead = false;
+};
 
 // The type queries of the item family in slot order: the item family's own (9 to 88), then those the
 // info and theme branches add. Slot 42 has no class.
@@ -442,6 +448,17 @@ public:
     // A melee hit of the weapon on a zombie: true when a hit was processed.
     virtual bool HitZombie(cGameActor* attacker, cZombieInfo* zombie, cProp* prop, const tHitContext* context,
                            const COORD3& hitPosition, const COORD3& impactPosition, const COORD3& direction) const;
+    // A melee hit on an actor: the combat manager's refusal, else the result of the hit processing.
+    virtual bool HitActor(cGameActor* attacker, cGameActor* victim, cProp* prop, const tHitContext* context,
+                          const COORD3& direction, const COORD3& point) const;
+    // An attack reached a dynamic prop or a static prop of the world: the AI hears of it once per swing.
+    virtual void NotifyAttackHitProp(cGameActor* attacker, cProp* hitProp, cProp* weaponProp,
+                                     const tHitContext* context, const COORD3& direction, const COORD3& point) const;
+    virtual void NotifyAttackHitStaticProp(cGameActor* attacker, cProp* staticProp, cProp* weaponProp,
+                                           const tHitContext* context, const COORD3& direction, const COORD3& point,
+                                           int32_t surface, int32_t part) const;
+    // The throw animation event while the thrower holds this weapon.
+    virtual void OnThrowEvent(cGameActor* thrower, const tThrowEvent& event, cProp* prop) const;
 
     template <typename V>
     void DeclareProperties(V& v) {

@@ -70,6 +70,20 @@ public:
     // The attack's damage: the weapon's, or the current action's own with the local player's bonuses.
     float GetAttackDamage(const tHitSource& source, const tHitInfo* hit, const cProp* prop, const tDamageScale* scale,
                           const COORD3& point) const override;
+    // The player's melee hit: hit zone, limbs, a synchronised impact and the action's reactions.
+    bool HitZombie(cGameActor* attacker, cZombieInfo* zombie, cProp* prop, const tHitContext* context,
+                   const COORD3& hitPosition, const COORD3& impactPosition, const COORD3& direction) const override;
+    bool HitActor(cGameActor* attacker, cGameActor* victim, cProp* prop, const tHitContext* context,
+                  const COORD3& direction, const COORD3& point) const override;
+    void OnThrowEvent(cGameActor* thrower, const tThrowEvent& event, cProp* prop) const override;
+    // The launch velocity and spin of a throw of the prop; false without a thrower or a prop.
+    bool ComputeThrow(cGameActor* thrower, cProp* prop, COORD3* velocity, COORD3* spin, bool rangeMode) const;
+    // Places the prop on the head of the nearest zombie close enough; false without one.
+    bool PlaceOnZombieHead(cGameActor* thrower, cProp* prop) const;
+    // The action the actor starts now, or -1.
+    int32_t ChooseAction(cGameActor* actor) const;
+    // With no current action, the one the attacker is taken to play; -1 for none.
+    int32_t ResolveCurrentAction(const cGameActor* attacker, int32_t fallback) const;
 
     // Action index of this definition's own table; null outside 0..8.
     const tItemAction* GetOwnAction(int32_t index) const {

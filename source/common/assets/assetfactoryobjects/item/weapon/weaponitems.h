@@ -24,6 +24,9 @@ public:
     // Hits a living zombie (a windowed kind only inside its window) with the context's reaction.
     bool HitZombie(cGameActor* attacker, cZombieInfo* zombie, cProp* prop, const tHitContext* context,
                    const COORD3& hitPosition, const COORD3& impactPosition, const COORD3& direction) const override;
+    // Static props do not hear of a non-player character's attacks.
+    void NotifyAttackHitStaticProp(cGameActor*, cProp*, cProp*, const tHitContext*, const COORD3&, const COORD3&,
+                                   int32_t, int32_t) const override {}
 
     template <typename V>
     void DeclareProperties(V& v) {
