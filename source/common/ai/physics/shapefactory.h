@@ -34,6 +34,13 @@ struct tCollisionShape {
     int32_t mRefCount = 0;
     float mRadius = 0.0f;
     COORD3 mSurfaceVelocity{0.0f, 0.0f, 0.0f};
+
+    // The material of one sub-shape key: a key below 0 or past the table has none.
+    bool MaterialAt(int32_t key, uint32_t& material) const {
+        if (!mMaterials || key < 0 || key >= mMaterialCount) return false;
+        material = mMaterials[key];
+        return true;
+    }
 };
 
 struct tCollisionMeshDesc {

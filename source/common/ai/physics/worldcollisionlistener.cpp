@@ -190,10 +190,8 @@ namespace {
 // The material of a side's sub-shape: only keys inside the table name one.
 void ReadMaterial(cPhysicsObject* object, uint32_t key, uint32_t& material, bool& has) {
     const auto* record = object ? static_cast<const tCollisionShape*>(object->mShapeRecord) : nullptr;
-    if (!record || !record->mMaterials || key == 0xFFFF) return;
-    if (key >= static_cast<uint32_t>(record->mMaterialCount)) return;
-    material = record->mMaterials[key];
-    has = true;
+    if (!record || key == 0xFFFF || key > static_cast<uint32_t>(INT32_MAX)) return;
+    if (record->MaterialAt(static_cast<int32_t>(key), material)) has = true;
 }
 }  // namespace
 

@@ -79,9 +79,7 @@ void PresetMiss(cRayCastHit& hit) {
 // materials of others. A key past the table, or none (-1), has no material.
 bool MaterialAt(const cPhysicsObject* object, int32_t key, uint32_t& material) {
     const auto* record = object ? static_cast<const tCollisionShape*>(object->mShapeRecord) : nullptr;
-    if (!record || !record->mMaterials || key < 0 || key >= record->mMaterialCount) return false;
-    material = record->mMaterials[key];
-    return true;
+    return record && record->MaterialAt(key, material);
 }
 
 // The leaf of a ray hit's key path is the key before the first terminator after the first key.
