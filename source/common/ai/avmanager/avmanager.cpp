@@ -11,6 +11,7 @@
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/memory.h"
+#include "library/systemlib/common/textscan.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/aistreams.h"
 #include "source/common/ai/avmanager/sequencer.h"
@@ -39,7 +40,6 @@ constexpr float FLASH_MIN = 0.001f;
 // A survivor's saved record: its id and two words.
 constexpr uint32_t MAX_SAVED_ZOMBIFIED = cAVManager::NUM_PENDING_RECORDS;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool IsTokenStop(char c) { return c == '\0' || IsBlank(c) || c == '=' || c == '"'; }
 
 // The next token from the cursor: blanks, equals signs and quotes separate tokens.
@@ -49,10 +49,6 @@ const char* NextToken(const char*& cursor, int32_t* length) {
     while (!IsTokenStop(*cursor)) ++cursor;
     *length = static_cast<int32_t>(cursor - start);
     return start;
-}
-
-void SkipBlanks(const char*& cursor) {
-    while (IsBlank(*cursor)) ++cursor;
 }
 
 bool TokenIsNumber(const char* token, int32_t length, int32_t* value) {
@@ -240,10 +236,10 @@ void cAVManager::ParseZombieEffects(const char* text, int32_t (&ids)[NUM_ZOMBIE_
         if (length != keyLength || std::strncmp(token, ZOMBIE_EFFECT_KEYS[key], static_cast<size_t>(length)) != 0) {
             continue;
         }
-        SkipBlanks(cursor);
+        cursor = SkipWhitespace(cursor);
         if (*cursor != '=') continue;
         ++cursor;
-        SkipBlanks(cursor);
+        cursor = SkipWhitespace(cursor);
         if (*cursor != '"') continue;
         ++cursor;
         token = NextToken(cursor, &length);
