@@ -77,8 +77,7 @@ bool cPlayerWeaponItem::ConvertAction(int32_t index) {
         action.mButton = PLAYERBUTTON_NONE;
         ok = false;
     }
-    if (action.mVibrationPattern != NO_VIBRATION &&
-        (action.mVibrationPattern < 0 || action.mVibrationPattern > LAST_VIBRATION_PATTERN)) {
+    if (!IsValidVibrationPattern(action.mVibrationPattern)) {
         dbLog("[GAMEPLAY] >>> INVALID VIBRATION PATTERN: weapon: %s, pattern: %d\n", GetName(),
               action.mVibrationPattern);
         ok = false;

@@ -54,6 +54,9 @@ public:
     static constexpr int32_t MAX_INFO_EXTENSIONS = 4;
     static constexpr int32_t NO_VIBRATION = 32;
     static constexpr int32_t LAST_VIBRATION_PATTERN = 30;
+    static constexpr bool IsValidVibrationPattern(int32_t pattern) {
+        return pattern == NO_VIBRATION || (pattern >= 0 && pattern <= LAST_VIBRATION_PATTERN);
+    }
     // The state texts begin with a prefix of this many characters, which the match skips.
     static constexpr int32_t STATE_PREFIX_LENGTH = 10;
     static constexpr int32_t RUN_JUMP_STATE = 640;

@@ -13,7 +13,7 @@ bool CheckHitTypeProperty(const cBaseItem& definition, const char* property, int
 bool cFirearmItem::Finalise() {
     // The actions' verdict does not count for a gun.
     cPlayerWeaponItem::Finalise();
-    if (mVibrationPattern != NO_VIBRATION && (mVibrationPattern < 0 || mVibrationPattern > LAST_VIBRATION_PATTERN))
+    if (!IsValidVibrationPattern(mVibrationPattern))
         dbLog("[GAMEPLAY] >>> INVALID VIBRATION PATTERN: firearm: %s, pattern: %d\n", GetName(), mVibrationPattern);
     const bool hit = CheckHitTypeProperty(*this, "HitReaction", mHitReaction);
     const bool fatal = CheckHitTypeProperty(*this, "FatalHitReaction", mFatalHitReaction);
