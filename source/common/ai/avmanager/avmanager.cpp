@@ -226,8 +226,12 @@ void cAVManager::StopMovieTexture(int32_t movie, const char*) {
 
 void cAVManager::ParseZombieEffects(const char* text, int32_t (&ids)[NUM_ZOMBIE_EFFECTS]) {
     for (int32_t& id : ids) id = -1;
-    if (text == nullptr) return;
+    if (text == nullptr) {
+        dbLog("cAVManager: %s could not be read, no zombie effects\n", ZOMBIE_EFFECTS_FILE);
+        return;
+    }
     const char* cursor = text;
+    bool given[NUM_ZOMBIE_EFFECTS] = {};
     for (int32_t key = 0; key < NUM_ZOMBIE_EFFECTS; ++key) {
         int32_t length = 0;
         const char* token = NextToken(cursor, &length);
@@ -244,7 +248,13 @@ void cAVManager::ParseZombieEffects(const char* text, int32_t (&ids)[NUM_ZOMBIE_
         ++cursor;
         token = NextToken(cursor, &length);
         int32_t value = -1;
-        if (TokenIsNumber(token, length, &value)) ids[key] = value;
+        given[key] = TokenIsNumber(token, length, &value);
+        if (given[key]) ids[key] = value;
+    }
+    // A key out of place or without a number leaves its effect off; the file is data, so say which.
+    for (int32_t key = 0; key < NUM_ZOMBIE_EFFECTS; ++key) {
+        if (!given[key])
+            dbLog("cAVManager: %s gives no effect id for \"%s\"\n", ZOMBIE_EFFECTS_FILE, ZOMBIE_EFFECT_KEYS[key]);
     }
 }
 
