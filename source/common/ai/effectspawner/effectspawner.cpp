@@ -24,16 +24,14 @@ void PlayEffectSound(int32_t soundId, const COORD3& position) {
 // The orientation a hit record gives: its direction as the forward axis, the world's up kept.
 MATRIX44 OrientationOf(const tHitInfo& hit) {
     COORD3 forward = hit.mDirection;
-    const float length = std::sqrt(forward.x * forward.x + forward.y * forward.y + forward.z * forward.z);
+    const float length = forward.Length();
     if (length < 1.0e-6f) return MATRIX44{};
     forward = forward / length;
     COORD3 side(forward.z, 0.0f, -forward.x);
     const float sideLength = std::sqrt(side.x * side.x + side.z * side.z);
     if (sideLength < 1.0e-6f) return MATRIX44{};
     side = side / sideLength;
-    const COORD3 up(forward.y * side.z - forward.z * side.y, forward.z * side.x - forward.x * side.z,
-                    forward.x * side.y - forward.y * side.x);
-    return MATRIX44::FromAxes(side, up, forward, COORD3(0.0f, 0.0f, 0.0f));
+    return MATRIX44::FromAxes(side, Cross(forward, side), forward, COORD3(0.0f, 0.0f, 0.0f));
 }
 
 }  // namespace
