@@ -9,6 +9,7 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/hitinfo.h"
+#include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/assets/level.h"
 #include "source/common/core/scene.h"
 
@@ -122,6 +123,15 @@ void BulletHitDynamicPropHandler(cScene* owner, const tBroadcastMessage& envelop
     ai->OnBulletHitProp(reinterpret_cast<tAIWord>(hit->mActor), reinterpret_cast<tAIWord>(&record));
 }
 
+void PropWeCareAboutHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
+    if (!IsFor(envelope, event, BROADCAST_TYPE_PROP_WE_CARE_ABOUT) || !owner) return;
+    cAIManager* ai = owner->GetAIManager();
+    cMissionManager* missions = ai ? ai->GetMissionManager() : nullptr;
+    cDynamicProp* prop = static_cast<cDynamicPropBroadcastEvent*>(event)->mProp;
+    if (!missions || !prop || !prop->mTransform) return;
+    if (missions->WatchProp(prop)) prop->mTransform->mFlag |= tPropFlags::FLAG_KEPT_IN_SYNC;
+}
+
 // The level's part of a level transition: a start gives the level its level, zone mask and flags
 // (the two bit-field bytes as one word, the second high); a finish is the level shutdown.
 void LevelTransitionHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
@@ -162,4 +172,5 @@ void RegisterBroadcastHandlers(tHandler (&table)[NUM_BROADCAST_EVENT_TYPES]) {
     table[cRecycleQueueSyncBroadcastEvent::TYPE] = RecycleQueueSyncHandler;
     table[cLevelTransitionBroadcastEvent::TYPE] = LevelTransitionHandler;
     table[cBulletHitDynamicPropBroadcastEvent::TYPE] = BulletHitDynamicPropHandler;
+    table[BROADCAST_TYPE_PROP_WE_CARE_ABOUT] = PropWeCareAboutHandler;
 }

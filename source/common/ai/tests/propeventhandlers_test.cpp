@@ -10,6 +10,7 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/hitinfo.h"
+#include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/core/tests/twoscenesession.h"
 
 namespace {
@@ -143,6 +144,39 @@ TEST_F(PropEventHandlers, ABulletHitOnAPropTheReceiverLacksIsDroppedThere) {
     mSession.Pump();
     for (int32_t machine : {cTwoSceneSession::HOST, cTwoSceneSession::CLIENT})
         EXPECT_TRUE(mListeners[machine].mBulletHits.empty()) << machine;
+}
+
+cMissionManager& Missions(cTwoSceneSession& session, int32_t machine) {
+    return *session.Scene(machine).GetAIManager()->GetMissionManager();
+}
+
+TEST_F(PropEventHandlers, EveryMachineWatchesTheFirstFivePropsItIsToldOfAndKeepsThemInSync) {
+    cDynamicProp* props[6][2] = {};
+    for (auto& prop : props) CreateEverywhere("Crate", prop);
+    for (int32_t machine : {cTwoSceneSession::HOST, cTwoSceneSession::CLIENT})
+        ASSERT_NE(mSession.Scene(machine).GetAIManager()->GetMissionManager(), nullptr);
+    for (auto& prop : props) {
+        cDynamicPropBroadcastEvent watch(BROADCAST_TYPE_PROP_WE_CARE_ABOUT, prop[cTwoSceneSession::CLIENT]);
+        watch.mRoutingMode = BROADCAST_NORMAL;
+        mSession.Send(cTwoSceneSession::CLIENT, watch);
+        mSession.Pump();
+    }
+    for (int32_t machine : {cTwoSceneSession::HOST, cTwoSceneSession::CLIENT}) {
+        for (int32_t slot = 0; slot < cMissionManager::NUM_WATCHED_PROPS; ++slot) {
+            EXPECT_EQ(Missions(mSession, machine).GetWatchedProp(slot), props[slot][machine]) << machine;
+            EXPECT_NE(props[slot][machine]->mTransform->mFlag & tPropFlags::FLAG_KEPT_IN_SYNC, 0u) << machine;
+        }
+        EXPECT_EQ(props[5][machine]->mTransform->mFlag & tPropFlags::FLAG_KEPT_IN_SYNC, 0u) << "all five taken";
+    }
+}
+
+TEST_F(PropEventHandlers, AWatchOfAPropTheReceiverLacksTakesNoSlot) {
+    cDynamicPropBroadcastEvent watch(BROADCAST_TYPE_PROP_WE_CARE_ABOUT, nullptr);
+    watch.mRoutingMode = BROADCAST_NORMAL;
+    mSession.Send(cTwoSceneSession::HOST, watch);
+    mSession.Pump();
+    for (int32_t machine : {cTwoSceneSession::HOST, cTwoSceneSession::CLIENT})
+        EXPECT_EQ(Missions(mSession, machine).GetWatchedProp(0), nullptr) << machine;
 }
 
 }  // namespace
