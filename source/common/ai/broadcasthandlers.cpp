@@ -6,7 +6,10 @@
 #include "library/systemlib/common/debug.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/hitinfo.h"
+#include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/assets/level.h"
 #include "source/common/core/scene.h"
 
@@ -103,6 +106,32 @@ void RecycleQueueSyncHandler(cScene* owner, const tBroadcastMessage& envelope, c
                                               sync->mNextRawInstanceID, sync->mEntryCount, sync->mEntries);
 }
 
+// The hit prop is the one reference the record cannot do without; a shot from no prop names -1.
+void BulletHitDynamicPropHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
+    if (!IsFor(envelope, event, cBulletHitDynamicPropBroadcastEvent::TYPE) || !owner) return;
+    cAIManager* ai = owner->GetAIManager();
+    const auto* hit = static_cast<const cBulletHitDynamicPropBroadcastEvent*>(event);
+    if (!ai || !hit->mProp) return;
+    tBulletHitRecord record;
+    record.Init();
+    record.mPosition = hit->mHitPosition;
+    record.mNormal = hit->mHitNormal;
+    record.mZoneId = hit->mZoneId;
+    record.mShooterPropId = hit->mWeapon ? hit->mWeapon->GetInstanceId() : -1;
+    record.mHitPropId = hit->mProp->GetInstanceId();
+    record.mMaterial = hit->mMaterial;
+    ai->OnBulletHitProp(reinterpret_cast<tAIWord>(hit->mActor), reinterpret_cast<tAIWord>(&record));
+}
+
+void PropWeCareAboutHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
+    if (!IsFor(envelope, event, BROADCAST_TYPE_PROP_WE_CARE_ABOUT) || !owner) return;
+    cAIManager* ai = owner->GetAIManager();
+    cMissionManager* missions = ai ? ai->GetMissionManager() : nullptr;
+    cDynamicProp* prop = static_cast<cDynamicPropBroadcastEvent*>(event)->mProp;
+    if (!missions || !prop || !prop->mTransform) return;
+    if (missions->WatchProp(prop)) prop->mTransform->mFlag |= tPropFlags::FLAG_KEPT_IN_SYNC;
+}
+
 // The level's part of a level transition: a start gives the level its level, zone mask and flags
 // (the two bit-field bytes as one word, the second high); a finish is the level shutdown.
 void LevelTransitionHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
@@ -142,4 +171,6 @@ void RegisterBroadcastHandlers(tHandler (&table)[NUM_BROADCAST_EVENT_TYPES]) {
     table[cPropIDFreedBroadcastEvent::TYPE] = PropIDFreedHandler;
     table[cRecycleQueueSyncBroadcastEvent::TYPE] = RecycleQueueSyncHandler;
     table[cLevelTransitionBroadcastEvent::TYPE] = LevelTransitionHandler;
+    table[cBulletHitDynamicPropBroadcastEvent::TYPE] = BulletHitDynamicPropHandler;
+    table[BROADCAST_TYPE_PROP_WE_CARE_ABOUT] = PropWeCareAboutHandler;
 }

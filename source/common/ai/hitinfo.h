@@ -26,6 +26,18 @@ struct tHitProjectile {
     COORD3 mPosition{0.0f, 0.0f, 0.0f};
 };
 
+// What the AI hears of a bullet that hit a dynamic prop: where and how the bullet struck, the zone,
+// the instance ids of the prop that fired and of the prop hit (-1 for none), and the material.
+struct tBulletHitRecord {
+    COORD3 mPosition{0.0f, 0.0f, 0.0f};
+    COORD3 mNormal{0.0f, 1.0f, 0.0f};
+    int32_t mZoneId = 0;
+    int32_t mShooterPropId = 0;
+    int32_t mHitPropId = 0;
+    int32_t mMaterial = 0;
+    void Init() { *this = tBulletHitRecord{}; }
+};
+
 struct tHitInfo {
     static constexpr int32_t MAX_HIT_TYPE = 86;
     static constexpr int32_t NO_ZOMBIE = -1;

@@ -47,6 +47,7 @@ enum eBroadcastEventType : int32_t {
     BROADCAST_TYPE_NEGOTIATE_OPERATION = 132,
     BROADCAST_TYPE_DAY_NIGHT_TRANSITION = 133,
     BROADCAST_TYPE_DEBUG = 136,
+    BROADCAST_TYPE_PROP_WE_CARE_ABOUT = 151,
 };
 
 // The envelope that travels with an event from the send operation to the dispatch and, on the

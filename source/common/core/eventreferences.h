@@ -59,14 +59,16 @@ public:
 // The references the scene's event readers resolve against; null without a scene.
 cEventReferences* GetEventReferences(cScene* scene);
 
-// The game scene's references: actors from its actor manager; the other kinds answer none until
-// their managers answer them.
+// The game scene's references: actors from its actor manager, dynamic props from its environment
+// manager; the other kinds answer none until their managers answer them.
 class cSceneEventReferences : public cEventReferences {
 public:
     explicit cSceneEventReferences(cScene* scene) : mScene(scene) {}
     cGameActor* GetPlayer(int32_t index) override;
     cGameActor* GetNPC(int32_t slot) override;
     int32_t GetActorSlot(const cGameActor* actor, bool& isNPC) override;
+    cDynamicProp* GetPropByInstanceId(int32_t id) override;
+    int32_t GetPropInstanceId(const cDynamicProp* prop) override;
 
 private:
     cScene* mScene;

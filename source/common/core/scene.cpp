@@ -673,3 +673,16 @@ int32_t cSceneEventReferences::GetActorSlot(const cGameActor* actor, bool& isNPC
     isNPC = true;
     return index - MAX_USER_PLAYERS;
 }
+
+cDynamicProp* cSceneEventReferences::GetPropByInstanceId(int32_t id) {
+    cAIManager* ai = mScene ? mScene->GetAIManager() : nullptr;
+    cEnvironmentManager* environment = ai ? ai->GetEnvironmentManager() : nullptr;
+    cProp* prop = environment && id != -1 ? environment->GetPropByInstanceId(id) : nullptr;
+    return prop ? static_cast<cDynamicProp*>(prop->AsDynamicProp()) : nullptr;
+}
+
+int32_t cSceneEventReferences::GetPropInstanceId(const cDynamicProp* prop) {
+    cAIManager* ai = mScene ? mScene->GetAIManager() : nullptr;
+    cEnvironmentManager* environment = ai ? ai->GetEnvironmentManager() : nullptr;
+    return environment ? environment->GetInstanceIdOfProp(prop) : -1;
+}

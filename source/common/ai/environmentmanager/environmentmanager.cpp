@@ -434,6 +434,13 @@ cProp* cEnvironmentManager::GetPropByInstanceId(int32_t id) const {
     return nullptr;
 }
 
+int32_t cEnvironmentManager::GetInstanceIdOfProp(const cProp* prop) const {
+    if (prop == nullptr) return -1;
+    for (const cProp* held : mProps)
+        if (held == prop) return held->mTransform != nullptr ? held->mTransform->mInstanceId : -1;
+    return -1;
+}
+
 int32_t cEnvironmentManager::SumRawInstanceIds(int32_t owner) const {
     int32_t sum = 0;
     for (const cProp* prop : mProps) {

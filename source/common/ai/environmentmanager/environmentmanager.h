@@ -197,6 +197,8 @@ public:
     cProp* GetPropInSlot(int32_t slot) const { return slot >= 0 && slot < NUM_PROP_SLOTS ? mProps[slot] : nullptr; }
     // The first prop whose transform record holds the id; null for -1 or no such prop.
     cProp* GetPropByInstanceId(int32_t id) const;
+    // The instance id of a prop this manager holds; -1 for any other pointer, which is never read.
+    int32_t GetInstanceIdOfProp(const cProp* prop) const;
     // Over the prop slots: the raw ids of the props whose id has that owner, summed.
     int32_t SumRawInstanceIds(int32_t owner) const;
 

@@ -10,6 +10,7 @@
 #include "source/common/ai/placeholdermanager.h"
 
 class cAssetFactoryObject;
+class cDynamicProp;
 
 class cMissionManager : public cPlaceholderManager {
 public:
@@ -56,6 +57,19 @@ public:
     const cAssetFactoryObject* GetMissionDefinition(int32_t index) const {
         return index >= 0 && index < mNumberOfMissions ? mDefinitions[index] : nullptr;
     }
+    // The props the missions watch: a new one takes the first empty slot; none when all are taken.
+    static constexpr int32_t NUM_WATCHED_PROPS = 5;
+    bool WatchProp(cDynamicProp* prop) {
+        for (cDynamicProp*& slot : mWatchedProps) {
+            if (slot != nullptr) continue;
+            slot = prop;
+            return true;
+        }
+        return false;
+    }
+    cDynamicProp* GetWatchedProp(int32_t slot) const {
+        return slot >= 0 && slot < NUM_WATCHED_PROPS ? mWatchedProps[slot] : nullptr;
+    }
     int32_t GetInitCount() const { return mInitCount; }
     int32_t GetResolveCount() const { return mResolveCount; }
     int32_t GetCaseTableCount() const { return mCaseTableCount; }
@@ -64,6 +78,7 @@ private:
     COORD3 mZombieHoldingPosition;
     const cAssetFactoryObject* mDefinitions[MAX_MISSIONS] = {};
     int32_t mNumberOfMissions = 0;
+    cDynamicProp* mWatchedProps[NUM_WATCHED_PROPS] = {};
     int32_t mCurrentModule = 0;
     int32_t mInitCount = 0;
     int32_t mResolveCount = 0;
