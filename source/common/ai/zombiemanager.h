@@ -7,6 +7,17 @@
 class cCreateZombieBroadcastEvent;
 class cZombieInfo;
 
+// The global zombie tuning values: every level's tuning definition starts from them.
+struct tZombieTuningValues {
+    static constexpr int32_t NUM_CHASE_ZONES = 4;
+    float mWanderingZombies = 0.1f;
+    int32_t mMaxAttractorsForSurvivor = 15;
+    int32_t mAllowableChasingZombies[NUM_CHASE_ZONES] = {6, 3, 1, 1};
+    // Four values of the zones that no definition sets.
+    float mZoneValues[NUM_CHASE_ZONES] = {10.0f, 25.0f, 45.0f, 60.0f};
+};
+inline tZombieTuningValues gZombieTuningValues;
+
 class cZombieManager {
 public:
     // Stands in for the zombie pools until zombies exist: it makes the zombie of a request.

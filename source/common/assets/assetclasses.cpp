@@ -6,6 +6,7 @@
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
+#include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
 #include "source/common/assets/layoutobjects.h"
 #include "source/common/assets/layoutshapes.h"
 #include "source/common/assets/worldobjects.h"
@@ -18,7 +19,7 @@ const tAssetClass ITEM_CLASSES[ITEM_CLASS_COUNT] = {
     {"cUtilityItem", &CreateAssetObject<cUtilityItem>},
     {"cFoodItem", &CreateAssetObject<cFoodItem>},
     {"cNPCItem", &CreateAssetObject<cNPCItem>},
-    {"cZombieAnimSetItem", nullptr},
+    {"cZombieAnimSetItem", &CreateAssetObject<cZombieAnimSetItem>},
     {"cPlayerWeaponItem", &CreateAssetObject<cPlayerWeaponItem>},
     {"cSurvivorItem", &CreateAssetObject<cSurvivorItem>},
     {"cClothingDispenserItem", nullptr},
@@ -76,9 +77,9 @@ const tAssetClass ITEM_CLASSES[ITEM_CLASS_COUNT] = {
     {"cFrightenedBehaviour", nullptr},
     {"cReceiveItemBehaviour", nullptr},
     {"cComboCardItem", &CreateAssetObject<cComboCardItem>},
-    {"cZombieClassItem", nullptr},
-    {"cZombieBehaviourItem", nullptr},
-    {"cZombieLevelTuningItem", nullptr},
+    {"cZombieClassItem", &CreateAssetObject<cZombieClassItem>},
+    {"cZombieBehaviourItem", &CreateAssetObject<cZombieBehaviourItem>},
+    {"cZombieLevelTuningItem", &CreateAssetObject<cZombieLevelTuningItem>},
     {"cDummyObjectItem", &CreateAssetObject<cDummyObjectItem>},
     {"cBumperItem", nullptr},
     {"cWeaponInfoExtensionItem", &CreateAssetObject<cWeaponInfoExtensionItem>},
@@ -87,7 +88,7 @@ const tAssetClass ITEM_CLASSES[ITEM_CLASS_COUNT] = {
     {"cOverridePrimaryPropInfoItem", &CreateAssetObject<cOverridePrimaryPropInfoItem>},
     {"cBouncableInfoItem", &CreateAssetObject<cBouncableInfoItem>},
     {"cMicroGameItem", nullptr},
-    {"cZombieLureItem", nullptr},
+    {"cZombieLureItem", &CreateAssetObject<cZombieLureItem>},
     {"cLimbDestroyInfoItem", &CreateAssetObject<cLimbDestroyInfoItem>},
     {"cWeaponAimWarperInfoItem", &CreateAssetObject<cWeaponAimWarperInfoItem>},
     {"cPrestigePointInfoItem", &CreateAssetObject<cPrestigePointInfoItem>},

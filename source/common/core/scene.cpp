@@ -280,7 +280,7 @@ void cScene::Update(float dt) {
     if (mAIManager) mAIManager->Update(dt);
     bool worldLoaded = level && level->IsWorldLoaded();
     if (zombiesMayRun && worldLoaded && mZombieManager &&
-        !(mMinigamesAssetManager && mMinigamesAssetManager->HoldsZombies())) {
+        !(mMinigamesAssetManager && mMinigamesAssetManager->IsLoading())) {
         mZombieManager->Update(dt);
     }
     if (mActorManager) mActorManager->Update(dt);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "library/systemlib/common/textscan.h"
 #include "library/systemlib/common/timer.h"
 #include "source/common/core/telemetry.h"
 
@@ -61,38 +62,48 @@ bool SkipsSampling(int32_t level) {
            level == LEVEL_X_SHADER_ZOO || level == LEVEL_X_SURVIVOR_BOX;
 }
 
-tHighWaterWatch gWatches[HIGH_WATER_WATCHES];
-// The string pool's figures, copied each frame so that the watch can read them as values.
+tTelemetrySample gSamples[NUM_TELEMETRY_SAMPLES];
+// What a sample reads for a counter it was not given.
+const volatile int32_t gZeroCell = 0;
+// The string pool's figures, copied each frame so that the sample can read them as values.
 volatile int32_t gStringPoolAllocated = 0;
 volatile int32_t gStringPoolInUse = 0;
 volatile int32_t gStringPoolCapacity = cStringName::LONG_NAME_POOL_SIZE;
-constexpr float STRING_POOL_INTERVAL_MINUTES = 10.9f;
+constexpr float STRING_POOL_PERIOD_MINUTES = 10.9f;
 
 }  // namespace
 
-bool RegisterHighWaterMark(const char* label, float intervalMinutes, const volatile int32_t* a,
-                           const volatile int32_t* b, const volatile int32_t* c) {
-    if (!label || !label[0]) return false;
-    for (tHighWaterWatch& watch : gWatches) {
-        if (watch.mLabel[0]) continue;
-        std::snprintf(watch.mLabel, sizeof(watch.mLabel), "%s", label);
-        watch.mIntervalMinutes = intervalMinutes;
-        watch.mValues[0] = a;
-        watch.mValues[1] = b;
-        watch.mValues[2] = c;
-        watch.mAccumulated = 0.0f;
+bool RegisterTelemetrySample(const char* name, float periodMinutes, const volatile int32_t* first,
+                             const volatile int32_t* second, const volatile int32_t* third) {
+    if (name == nullptr || name[0] == '\0') return false;
+    // Only 19 characters are kept, so only those are compared: a longer name finds its own entry.
+    for (tTelemetrySample& sample : gSamples) {
+        if (sample.mName[0] != '\0' && CompareTextNoCase(sample.mName, name, TELEMETRY_SAMPLE_NAME_LENGTH) == 0) {
+            sample.mName[0] = '\0';
+            break;
+        }
+    }
+    for (tTelemetrySample& sample : gSamples) {
+        if (sample.mName[0] != '\0') continue;
+        sample.mValues[0] = first != nullptr ? first : &gZeroCell;
+        sample.mValues[1] = second != nullptr ? second : &gZeroCell;
+        sample.mValues[2] = third != nullptr ? third : &gZeroCell;
+        sample.mPeriod = periodMinutes * 60.0f;
+        sample.mElapsed = 0.0f;
+        std::memset(sample.mName, 0, sizeof(sample.mName));
+        std::memcpy(sample.mName, name, strnlen(name, TELEMETRY_SAMPLE_NAME_LENGTH));
         return true;
     }
     return false;
 }
 
-void ClearHighWaterMarks() {
-    for (tHighWaterWatch& watch : gWatches) watch = tHighWaterWatch{};
+void ClearTelemetrySamples() {
+    for (tTelemetrySample& sample : gSamples) sample = tTelemetrySample{};
 }
 
-const tHighWaterWatch& GetHighWaterWatch(int32_t index) {
-    static const tHighWaterWatch NONE;
-    return index >= 0 && index < HIGH_WATER_WATCHES ? gWatches[index] : NONE;
+const tTelemetrySample& GetTelemetrySample(int32_t index) {
+    static const tTelemetrySample NONE;
+    return index >= 0 && index < NUM_TELEMETRY_SAMPLES ? gSamples[index] : NONE;
 }
 
 cTelemetryManager::cTelemetryManager(const tTelemetrySources& sources, tTelemetryPoster poster)
@@ -104,21 +115,21 @@ cTelemetryManager::cTelemetryManager(const tTelemetrySources& sources, tTelemetr
     std::snprintf(mSessionId, sizeof(mSessionId), "%llu", static_cast<unsigned long long>(id));
     for (COORD3& position : mPositions) position = COORD3(0.0f, 0.0f, 0.0f);
     if (IsTelemetryEnabled())
-        RegisterHighWaterMark("stringpool", STRING_POOL_INTERVAL_MINUTES, &gStringPoolAllocated, &gStringPoolInUse,
-                              &gStringPoolCapacity);
+        RegisterTelemetrySample("stringpool", STRING_POOL_PERIOD_MINUTES, &gStringPoolAllocated, &gStringPoolInUse,
+                                &gStringPoolCapacity);
 }
 
-void cTelemetryManager::UpdateWatches(float dt) {
+void cTelemetryManager::UpdateSamples(float dt) {
     gStringPoolAllocated = cStringName::LongNamePoolAllocated();
     gStringPoolInUse = cStringName::LongNamePoolInUse();
-    for (tHighWaterWatch& watch : gWatches) {
-        if (!watch.mLabel[0]) continue;
-        watch.mAccumulated += dt;
-        if (!(watch.mAccumulated > watch.mIntervalMinutes * 60.0f)) continue;
-        watch.mAccumulated = 0.0f;
+    for (tTelemetrySample& sample : gSamples) {
+        if (sample.mName[0] == '\0') continue;
+        sample.mElapsed += dt;
+        if (!(sample.mElapsed > sample.mPeriod)) continue;
+        sample.mElapsed = 0.0f;
         int32_t values[3];
-        for (int32_t i = 0; i < 3; ++i) values[i] = watch.mValues[i] ? *watch.mValues[i] : 0;
-        ReportPositionEvent(19, watch.mLabel, PlayerPosition(), values[0], values[1], values[2]);
+        for (int32_t i = 0; i < 3; ++i) values[i] = sample.mValues[i] != nullptr ? *sample.mValues[i] : 0;
+        ReportPositionEvent(19, sample.mName, PlayerPosition(), values[0], values[1], values[2]);
     }
 }
 
@@ -247,7 +258,7 @@ void cTelemetryManager::Update(float dt) {
     mLevelTime += dt;
     mSessionTime += dt;
     if (SkipsSampling(mLevel) || !IsTelemetryEnabled()) return;
-    UpdateWatches(dt);
+    UpdateSamples(dt);
 
     if (mLevel != LEVEL_ARENA_MINIGAMES && mLevel != LEVEL_BIKETUTORIAL &&
         mLevel != LEVEL_MAIN_MENU) {

@@ -33,21 +33,22 @@ enum eTelemetryKind : int32_t {
     TELEMETRY_CLOTHING = 17,
 };
 
-// The high-water watches: up to 20 labelled triples of 32-bit values, each posted (kind 19) once its
-// interval in minutes has passed, with the player's position.
-constexpr int32_t HIGH_WATER_WATCHES = 20;
-constexpr int32_t HIGH_WATER_LABEL_LENGTH = 19;
-struct tHighWaterWatch {
-    char mLabel[HIGH_WATER_LABEL_LENGTH + 1] = {};
-    float mIntervalMinutes = 0.0f;
-    const volatile int32_t* mValues[3] = {};
-    float mAccumulated = 0.0f;
+// The telemetry samples: up to 20 named triples of 32-bit counters, each reported (kind 19) with the
+// player's position once its period has passed.
+constexpr int32_t NUM_TELEMETRY_SAMPLES = 20;
+constexpr int32_t TELEMETRY_SAMPLE_NAME_LENGTH = 19;
+struct tTelemetrySample {
+    char mName[TELEMETRY_SAMPLE_NAME_LENGTH + 1] = {};  // empty: a free entry
+    const volatile int32_t* mValues[3] = {};            // a shared zero cell for a counter not given
+    float mPeriod = 0.0f;                                // seconds
+    float mElapsed = 0.0f;                               // seconds since the last report
 };
-// False when every entry is taken or the label is empty; labels are cut to 19 characters.
-bool RegisterHighWaterMark(const char* label, float intervalMinutes, const volatile int32_t* a,
-                           const volatile int32_t* b, const volatile int32_t* c);
-void ClearHighWaterMarks();
-const tHighWaterWatch& GetHighWaterWatch(int32_t index);
+// Registers the sample or replaces the one of the same name (ignoring case, within the 19 characters
+// kept); false for no name or when every entry is taken. The period is given in minutes.
+bool RegisterTelemetrySample(const char* name, float periodMinutes, const volatile int32_t* first,
+                             const volatile int32_t* second, const volatile int32_t* third);
+void ClearTelemetrySamples();
+const tTelemetrySample& GetTelemetrySample(int32_t index);
 
 // What the manager reads of other subsystems; a missing source gives the neutral answer (no clock,
 // no address, "unknown" player, zero values).
@@ -113,7 +114,7 @@ private:
     void PostRecord(int32_t kind, cStringName* values);
     const char* LevelName() const;
     void UpdatePeriods();
-    void UpdateWatches(float dt);
+    void UpdateSamples(float dt);
 
     tTelemetrySources mSources;
     tTelemetryPoster mPoster;

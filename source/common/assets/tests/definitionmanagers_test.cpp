@@ -822,6 +822,44 @@ TEST(LevelFiles, TheMinigameArenaLoadsTheChosenArenasFiles) {
     EXPECT_EQ(GetLevelForFiles(&minigames, LEVEL_ARENA_STADIUM), LEVEL_ARENA_STADIUM);
 }
 
+TEST(MinigamesAssetManager, StartsIdleLogsItsStateChangesAndKnowsTheMinigameLevels) {
+    cMinigamesAssetManager minigames;
+    EXPECT_EQ(minigames.GetState(), cMinigamesAssetManager::STATE_IDLE);
+    EXPECT_EQ(minigames.GetChosenArenaLevel(), LEVEL_NONE);
+    testing::internal::CaptureStdout();
+    minigames.SetState(1);
+    minigames.SetState(1);  // the same state is no change
+    minigames.SetState(7);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("cMinigamesAssetManager::SetState - Old state:8, New State:1\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("cMinigamesAssetManager::SetState - Old state:1, New State:7\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Old state:1, New State:1"), std::string::npos) << log;
+    for (int32_t state = 0; state <= 9; ++state) {
+        minigames.mState = state;
+        EXPECT_EQ(minigames.IsLoading(), state >= 1 && state <= 6) << state;
+    }
+    minigames.SetChosenArenaLevel(LEVEL_PIKE);
+    minigames.Reset(0);
+    EXPECT_EQ(minigames.GetState(), cMinigamesAssetManager::STATE_IDLE);
+    EXPECT_EQ(minigames.GetChosenArenaLevel(), LEVEL_NONE);
+
+    const int32_t minigameLevels[] = {8, 9, 10, 11, 13, 19, 20, 21, 22, 23};
+    int32_t found = 0;
+    for (int32_t level = 0; level < LEVEL_COUNT; ++level) found += cMinigamesAssetManager::IsMinigameLevel(level);
+    EXPECT_EQ(found, 10);
+    for (int32_t level : minigameLevels) EXPECT_TRUE(cMinigamesAssetManager::IsMinigameLevel(level)) << level;
+    EXPECT_FALSE(cMinigamesAssetManager::IsMinigameLevel(LEVEL_BIKETUTORIAL));
+    EXPECT_FALSE(cMinigamesAssetManager::IsMinigameLevel(LEVEL_ARENA_MINIGAMES));
+
+    struct tMask {
+        int32_t mIndex;
+        uint32_t mMask;
+    };
+    const tMask masks[] = {{0, 0xFFFF0220u}, {2, 0xFFFF0201u}, {5, 0xFFFF0210u}, {6, 0xFFFF0A00u},
+                           {10, 0xFFFF2200u}, {11, 0xFFFF0200u}, {-1, 0xFFFF0200u}};
+    for (const tMask& m : masks) EXPECT_EQ(cMinigamesAssetManager::GetArenaZoneMask(m.mIndex), m.mMask) << m.mIndex;
+}
+
 TEST(BattleAssetManager, SpawnedListsStopAtTheirCapacity) {
     cFamilyFixture family;
     struct cOpen : cBattleAssetManager {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -31,8 +32,10 @@
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponattackworld.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
+#include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/itemmanager.h"
+#include "source/common/assets/levelnames.h"
 #include "source/common/assets/tests/testfamily.h"
 #include "source/common/audio/audiomanager.h"
 #include "source/common/core/broadcastevents.h"
@@ -114,6 +117,11 @@ const tClassCase CLASS_CASES[] = {
     {"cSurvivorNatureItem", "cSurvivorNatureItem", {Q(SURVIVOR_NATURE)}},
     {"cSurvivorNatureBehaviourItem", "cSurvivorNatureBehaviourItem", {Q(SURVIVOR_NATURE_BEHAVIOUR)}},
     {"cSurvivorNatureEventReaction", "cSurvivorNatureBehaviourItem", {Q(SURVIVOR_NATURE_BEHAVIOUR)}},
+    {"cZombieAnimSetItem", "cZombieAnimSetItem", {Q(ZOMBIE_ANIM_SET)}},
+    {"cZombieClassItem", "cZombieClassItem", {Q(ZOMBIE_CLASS)}},
+    {"cZombieBehaviourItem", "cZombieBehaviourItem", {Q(ZOMBIE_BEHAVIOUR)}},
+    {"cZombieLevelTuningItem", "cZombieLevelTuningItem", {Q(ZOMBIE_LEVEL_TUNING)}},
+    {"cZombieLureItem", "cZombieLureItem", {Q(ZOMBIE_LURE), PHYS}},
 };
 #undef INFO
 #undef PWPN
@@ -674,6 +682,149 @@ TEST(WeaponAnimBanks, TheLooseBankFileIsKeptAndAMissingOneLeavesNone) {
     cFileSystem::Shutdown();
     ShutdownThreads();
     std::filesystem::current_path(saved);
+}
+
+// ---- Zombie definitions ----
+
+TEST_F(ItemDefinitionsTest, AZombieClassNeedsABodyTypeNameAndChancesOfAtMostAHundred) {
+    ASSERT_TRUE(
+        Parse("cZombieBehaviourItem Shamble { }\n"
+              "cZombieClassItem zombie_cop { BehaviourNames0 = \"Shamble\" ChanceOfBehaviour0 = 50\n"
+              "  BehaviourNames2 = \"Lunge\" ChanceOfBehaviour2 = 30 ChanceOfBehaviour4 = 20 }\n"));
+    const cZombieClassItem* cop = Find<cZombieClassItem>("zombie_cop");
+    ASSERT_NE(cop, nullptr);
+    EXPECT_EQ(cop->mBodyType, 9);
+    EXPECT_EQ(cop->mBehaviourHashes[0], HashName("Shamble"));
+    EXPECT_EQ(cop->mBehaviourHashes[1], 0u);
+    EXPECT_EQ(cop->mBehaviourHashes[2], HashName("Lunge"));
+    EXPECT_EQ(cop->mInitialHealth, 100.0f);
+    EXPECT_EQ(cop->mInitialHealthForGasZombies, 300.0f);
+    EXPECT_EQ(cop->mAttackDamage, 25.0f);
+    for (const cStringName& staged : cZombieClassItem::sBehaviourNames) EXPECT_STREQ(staged.GetText(), "");
+
+    // The finalise rule on its own, case by case.
+    struct tCase {
+        const char* mName;
+        float mChances[3];
+        bool mPasses;
+        int32_t mBodyType;
+    };
+    const tCase cases[] = {
+        {"zombie_cop", {50.0f, 30.0f, 20.0f}, true, 9},
+        {"zombie_cop", {50.0f, 30.0f, 21.0f}, false, 9},
+        {"Zombie_Cop", {50.0f, 30.0f, 20.0f}, false, 2},  // the name keeps its case
+        {"zombie_fat", {}, true, 0},
+        {"pro_zombie_cop", {100.0f, 0.0f, 0.0f}, true, 31},
+        {"zombie", {}, false, 2},
+    };
+    for (const tCase& c : cases) {
+        cZombieClassItem item;
+        item.SetName(c.mName, static_cast<int32_t>(std::strlen(c.mName)));
+        for (int32_t i = 0; i < 3; ++i) item.mChanceOfBehaviour[i] = c.mChances[i];
+        EXPECT_EQ(item.Finalise(), c.mPasses) << c.mName;
+        EXPECT_EQ(item.mBodyType, c.mBodyType) << c.mName;
+    }
+}
+
+TEST_F(ItemDefinitionsTest, AZombieBehaviourKeepsTheHashesOfTheAnimSetsItNames) {
+    ASSERT_TRUE(
+        Parse("cZombieBehaviourItem Shamble { AnimSetNames3 = \"Slow\" HitsBeforeDodge = 4 Enabled_1 = \"true\" }\n"
+              "cZombieBehaviourItem Plain { }\n"));
+    const cZombieBehaviourItem* shamble = Find<cZombieBehaviourItem>("Shamble");
+    for (int32_t i = 0; i < cZombieBehaviourItem::NUM_ANIM_SETS; ++i)
+        EXPECT_EQ(shamble->mAnimSetHashes[i], i == 3 ? HashName("Slow") : 0u) << i;
+    EXPECT_EQ(shamble->mHitsBeforeDodge, 4);
+    EXPECT_TRUE(shamble->mFallCases[1].mEnabled);
+    // The staged name is emptied, so the next behaviour does not inherit it.
+    const cZombieBehaviourItem* plain = Find<cZombieBehaviourItem>("Plain");
+    EXPECT_EQ(plain->mAnimSetHashes[3], 0u);
+    EXPECT_EQ(plain->mCoolDownChance, 1.0f);
+    EXPECT_FLOAT_EQ(plain->mMaxDistanceToSwipe, 3.75f);
+    EXPECT_FLOAT_EQ(plain->mDelayAfterTargetConsume, 1.12f);
+    EXPECT_EQ(plain->mMaxBurstBeforeGesture, 6);
+    EXPECT_FLOAT_EQ(plain->mTargetLagLongRange, 0.1f);
+    EXPECT_EQ(plain->mGrenadeCooldownTime, 2.0f);
+}
+
+TEST_F(ItemDefinitionsTest, ANewZombieTakesTheAnimSetOfItsSumHeldWithinTheResolvedList) {
+    ASSERT_TRUE(
+        Parse("cZombieBehaviourItem Shamble { }\ncZombieAnimSetItem Slow { }\ncZombieAnimSetItem Fast { }\n"
+              "cZombieAnimSetItem Crawl { ChaseAnimation = 7 }\n"));
+    cZombieBehaviourItem* shamble = Find<cZombieBehaviourItem>("Shamble");
+    // Without a resolved set there is none to give (and no count to divide by).
+    EXPECT_EQ(shamble->GetAnimSet(7, 0), nullptr);
+    EXPECT_FALSE(shamble->AddResolvedAnimSet(shamble));  // only anim sets are kept
+    EXPECT_FALSE(shamble->AddResolvedAnimSet(nullptr));
+    cZombieAnimSetItem* sets[] = {Find<cZombieAnimSetItem>("Slow"), Find<cZombieAnimSetItem>("Fast"),
+                                  Find<cZombieAnimSetItem>("Crawl")};
+    for (cZombieAnimSetItem* set : sets) ASSERT_TRUE(shamble->AddResolvedAnimSet(set));
+    EXPECT_EQ(shamble->GetResolvedAnimSetCount(), 3);
+    EXPECT_EQ(shamble->GetAnimSet(3, 4), sets[1]);
+    EXPECT_EQ(shamble->GetAnimSet(-1, -3), sets[0]);
+    EXPECT_EQ(shamble->GetAnimSet(2, 0), sets[2]);
+    EXPECT_EQ(shamble->GetAnimSet(INT32_MAX, INT32_MAX), sets[(2LL * INT32_MAX) % 3]);
+    for (int32_t i = 3; i < cZombieBehaviourItem::NUM_ANIM_SETS; ++i) ASSERT_TRUE(shamble->AddResolvedAnimSet(sets[0]));
+    EXPECT_FALSE(shamble->AddResolvedAnimSet(sets[0]));  // the list holds ten
+
+    const cZombieAnimSetItem* slow = sets[0];
+    EXPECT_EQ(static_cast<uint32_t>(slow->mIdleAnimation), 0x1b13e121u);
+    EXPECT_EQ(static_cast<uint32_t>(slow->mWanderAnimation), 0x20c9ed62u);
+    EXPECT_EQ(static_cast<uint32_t>(slow->mChaseAnimation), 0x704d3f8fu);
+    EXPECT_EQ(static_cast<uint32_t>(slow->mReachIdleAnimation), 0x00895323u);
+    EXPECT_FLOAT_EQ(slow->mChaseToIdleBlendTime, 0.3f);
+    EXPECT_EQ(sets[2]->mChaseAnimation, 7);
+}
+
+TEST_F(ItemDefinitionsTest, LevelTuningStartsFromTheGlobalValuesAndKeepsItsLevelId) {
+    ASSERT_TRUE(
+        Parse("cZombieLevelTuningItem Rooftop { Level = \"LEVEL_ROOFTOP_CROWN\" WanderingZombies = 0.5\n"
+              "  NumberOfAllowableZombiesChasingYouZone2 = 4 }\ncZombieLevelTuningItem Nowhere { }\n"));
+    const cZombieLevelTuningItem* rooftop = Find<cZombieLevelTuningItem>("Rooftop");
+    EXPECT_EQ(rooftop->mLevelId, LEVEL_ROOFTOP_CROWN);
+    EXPECT_EQ(rooftop->mWanderingZombies, 0.5f);
+    EXPECT_EQ(rooftop->mAllowableChasingZombies[2], 4);
+    // The next one's constructor emptied the staged name.
+    const cZombieLevelTuningItem* nowhere = Find<cZombieLevelTuningItem>("Nowhere");
+    EXPECT_EQ(nowhere->mLevelId, 0);
+    EXPECT_FLOAT_EQ(nowhere->mWanderingZombies, 0.1f);
+    EXPECT_EQ(nowhere->mMaxAttractorsForSurvivor, 15);
+    const int32_t chasing[] = {6, 3, 1, 1};
+    const float zones[] = {10.0f, 25.0f, 45.0f, 60.0f};
+    for (int32_t i = 0; i < cZombieLevelTuningItem::NUM_ZONES; ++i) {
+        EXPECT_EQ(nowhere->mAllowableChasingZombies[i], chasing[i]) << i;
+        EXPECT_EQ(nowhere->mZoneValues[i], zones[i]) << i;
+    }
+    // The defaults are the global values of the moment.
+    const tZombieTuningValues saved = gZombieTuningValues;
+    gZombieTuningValues.mMaxAttractorsForSurvivor = 3;
+    gZombieTuningValues.mZoneValues[1] = 7.0f;
+    cZombieLevelTuningItem later;
+    gZombieTuningValues = saved;
+    EXPECT_EQ(later.mMaxAttractorsForSurvivor, 3);
+    EXPECT_EQ(later.mZoneValues[1], 7.0f);
+}
+
+TEST_F(ItemDefinitionsTest, ALureIsAPropWithARadiusAndTheInfoItemsKeepTheirDefaults) {
+    ASSERT_TRUE(
+        Parse("cZombieLureItem Boombox { RadiusOfInfluence = 6 Weight = 3 }\ncZombieLureItem Radio { LoadDistance = 40 }\n"
+              "cPlayerWeaponItem Pipe {\n  cLimbDestroyInfoItem Limbs { }\n  cPropHitZombieInfoItem Hit { }\n"
+              "  cAttachedToZombieInfoItem Stick { }\n}\n"));
+    const cZombieLureItem* boombox = Find<cZombieLureItem>("Boombox");
+    EXPECT_EQ(boombox->mRadiusOfInfluence, 6.0f);
+    EXPECT_EQ(boombox->mWeight, 3.0f);
+    EXPECT_FALSE(boombox->mIsCorpseAttractor);
+    EXPECT_EQ(boombox->GetLoadDistance(), 25.0f);
+    EXPECT_EQ(Find<cZombieLureItem>("Radio")->GetLoadDistance(), 40.0f);
+    const cLimbDestroyInfoItem* limbs = Find<cLimbDestroyInfoItem>("Limbs");
+    for (const cLimbDestroyInfoItem::tEntry& entry : limbs->mEntries) {
+        EXPECT_EQ(entry.mLimb, 8);
+        EXPECT_EQ(entry.mProbabilityOfExploding, 0.0f);
+        EXPECT_EQ(entry.mFlags, 0);
+    }
+    EXPECT_EQ(Find<cPropHitZombieInfoItem>("Hit")->mPropHitZombieEffect, 4);
+    EXPECT_EQ(Find<cAttachedToZombieInfoItem>("Stick")->mOnlyStickToBone, 30);
+    EXPECT_EQ(Find<cBaseItem>("Stick")->GetType(), HashName("cWeaponInfoExtensionItem"));
+    for (const char* name : {"Limbs", "Hit", "Stick"}) EXPECT_EQ(Find<cBaseItem>(name)->GetLoadDistance(), -1.0f);
 }
 
 // ---- Attack damage ----

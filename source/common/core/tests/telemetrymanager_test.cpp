@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -71,10 +73,10 @@ protected:
         mSources.mGameClock = GameClock;
         mSources.mProgress = Progress;
         mSources.mClothing = Clothing;
-        ClearHighWaterMarks();
+        ClearTelemetrySamples();
     }
     void TearDown() override {
-        ClearHighWaterMarks();
+        ClearTelemetrySamples();
         gConfig = mSaved;
     }
     std::vector<tPosted> Pages(const char* page) {
@@ -202,12 +204,15 @@ TEST_F(TelemetryManagerTest, ClockJumpSuppressesThePeriodRecordsButMovesTheBound
     EXPECT_TRUE(StartsWith(clothing[4].mFields, "article=helmet-glasses&duration=0")) << clothing[4].mFields;
 }
 
-TEST_F(TelemetryManagerTest, HighWaterWatchesPostAfterTheirIntervals) {
+TEST_F(TelemetryManagerTest, SamplesAreReportedAfterTheirPeriods) {
     cTelemetryManager manager(mSources, Record);
-    EXPECT_STREQ(GetHighWaterWatch(0).mLabel, "stringpool");
+    EXPECT_STREQ(GetTelemetrySample(0).mName, "stringpool");
+    EXPECT_FLOAT_EQ(GetTelemetrySample(0).mPeriod, 10.9f * 60.0f);
     static volatile int32_t a = 7, b = 8, c = 9;
-    ASSERT_TRUE(RegisterHighWaterMark("a label longer than nineteen", 0.1f, &a, &b, &c));
-    EXPECT_STREQ(GetHighWaterWatch(1).mLabel, "a label longer than");
+    ASSERT_TRUE(RegisterTelemetrySample("a label longer than nineteen", 0.1f, &a, &b, &c));
+    const tTelemetrySample& sample = GetTelemetrySample(1);
+    EXPECT_STREQ(sample.mName, "a label longer than");
+    EXPECT_EQ(sample.mName[TELEMETRY_SAMPLE_NAME_LENGTH], '\0');
     manager.OnLevelStarted(10);
     for (int i = 0; i < 6; ++i) manager.Update(1.0f);
     EXPECT_TRUE(Pages("gravemarch/highwatermark.php").empty());  // 6 s is not past 6 s
@@ -216,8 +221,66 @@ TEST_F(TelemetryManagerTest, HighWaterWatchesPostAfterTheirIntervals) {
     ASSERT_EQ(marks.size(), 1u);
     EXPECT_TRUE(StartsWith(marks[0].mFields, "label=a label longer than&location=0.0,0.0,0.0&arg1=7&arg2=8&arg3=9&"))
         << marks[0].mFields;
-    for (int i = 2; i < HIGH_WATER_WATCHES; ++i) EXPECT_TRUE(RegisterHighWaterMark("x", 1.0f, &a, &b, &c));
-    EXPECT_FALSE(RegisterHighWaterMark("one too many", 1.0f, &a, &b, &c));
+    EXPECT_EQ(GetTelemetrySample(1).mElapsed, 0.0f);
+    // A long frame counts as 2 s: three of them pass the 6 s period, two do not.
+    gPosted.clear();
+    manager.Update(60.0f);
+    manager.Update(60.0f);
+    manager.Update(60.0f);
+    EXPECT_TRUE(Pages("gravemarch/highwatermark.php").empty());
+    manager.Update(60.0f);
+    EXPECT_EQ(Pages("gravemarch/highwatermark.php").size(), 1u);
+    // Counters not given read as zero.
+    ASSERT_TRUE(RegisterTelemetrySample("partial", 0.01f, &a, nullptr, nullptr));
+    EXPECT_EQ(*GetTelemetrySample(2).mValues[1], 0);
+    EXPECT_EQ(*GetTelemetrySample(2).mValues[2], 0);
+
+    char name[24];
+    for (int i = 3; i < NUM_TELEMETRY_SAMPLES; ++i) {
+        std::snprintf(name, sizeof(name), "filler_%d", i);
+        EXPECT_TRUE(RegisterTelemetrySample(name, 1.0f, &a, &b, &c)) << name;
+    }
+    EXPECT_FALSE(RegisterTelemetrySample("one too many", 1.0f, &a, &b, &c));
+    EXPECT_FALSE(RegisterTelemetrySample(nullptr, 1.0f, &a, &b, &c));
+    EXPECT_FALSE(RegisterTelemetrySample("", 1.0f, &a, &b, &c));
+}
+
+TEST_F(TelemetryManagerTest, RegisteringANameAgainReplacesItsSample) {
+    static volatile int32_t a = 1, b = 2, c = 3;
+    auto count = [](const char* name) {
+        int32_t found = 0;
+        for (int32_t i = 0; i < NUM_TELEMETRY_SAMPLES; ++i) found += std::strcmp(GetTelemetrySample(i).mName, name) == 0;
+        return found;
+    };
+    // One sample per name however many managers a run makes, one per scene.
+    {
+        cTelemetryManager first(mSources, Record);
+        cTelemetryManager second(mSources, Record);
+    }
+    EXPECT_EQ(count("stringpool"), 1);
+    // The later registration holds; the compare ignores case and reaches only the 19 characters kept.
+    ASSERT_TRUE(RegisterTelemetrySample("queued_missions_actions", 10.98f, &a, &b, &c));
+    ASSERT_TRUE(RegisterTelemetrySample("QUEUED_missions_actions", 5.0f, &c, &b, &a));
+    EXPECT_EQ(count("queued_missions_act"), 0);
+    EXPECT_EQ(count("QUEUED_missions_act"), 1);
+    int32_t index = 0;
+    while (index < NUM_TELEMETRY_SAMPLES && std::strcmp(GetTelemetrySample(index).mName, "QUEUED_missions_act") != 0)
+        ++index;
+    ASSERT_LT(index, NUM_TELEMETRY_SAMPLES);
+    EXPECT_FLOAT_EQ(GetTelemetrySample(index).mPeriod, 300.0f);
+    EXPECT_EQ(GetTelemetrySample(index).mValues[0], &c);
+    // With every entry taken a new name is refused, but a known one is still replaced.
+    char name[24];
+    int32_t filled = 0;
+    for (int32_t i = 0; i < NUM_TELEMETRY_SAMPLES; ++i) {
+        std::snprintf(name, sizeof(name), "gof_%d", i);
+        filled += RegisterTelemetrySample(name, 8.1f + 0.1f * static_cast<float>(i), &a, &b, &c);
+    }
+    EXPECT_EQ(filled, NUM_TELEMETRY_SAMPLES - 2);
+    EXPECT_FALSE(RegisterTelemetrySample("active_missions", 5.23f, &a, &b, &c));
+    EXPECT_TRUE(RegisterTelemetrySample("Stringpool", 10.9f, &a, &b, &c));
+    EXPECT_EQ(count("Stringpool"), 1);
+    EXPECT_EQ(count("stringpool"), 0);
 }
 
 }  // namespace
