@@ -12,22 +12,34 @@ uint32_t NameHashOf(const cAssetFactoryObject* definition) {
 
 const COORD3 ORIGIN(0.0f, 0.0f, 0.0f);
 
+// The index the object went to; a full table says so, since the level file then holds more than
+// the game keeps.
+template <int32_t CAPACITY>
+int32_t AddOrSayFull(tWorldObjectTable<CAPACITY>& table, const char* what, const cAssetFactoryObject* definition,
+                     const COORD3& position) {
+    const int32_t index = table.Add(definition, NameHashOf(definition), position);
+    if (index >= CAPACITY)
+        dbLog("cEnvironmentManager: the %s table is full (%d); %s is not kept\n", what, CAPACITY,
+              definition->GetName() != nullptr ? definition->GetName() : "");
+    return index;
+}
+
 }  // namespace
 
 bool cEnvironmentManager::RegisterWaypoint(const cAssetFactoryObject* definition, int32_t type,
                                            const COORD3& location) {
     if (definition == nullptr || type == 0) return false;
-    return mWaypoints.Add(definition, NameHashOf(definition), location) < MAX_WAYPOINTS;
+    return AddOrSayFull(mWaypoints, "waypoint", definition, location) < MAX_WAYPOINTS;
 }
 
 bool cEnvironmentManager::RegisterWorldLocator(const cAssetFactoryObject* definition, const COORD3& location) {
     if (definition == nullptr) return false;
-    return mWorldLocators.Add(definition, NameHashOf(definition), location) < MAX_WORLD_LOCATORS;
+    return AddOrSayFull(mWorldLocators, "world locator", definition, location) < MAX_WORLD_LOCATORS;
 }
 
 bool cEnvironmentManager::RegisterGrapplingPoint(const cAssetFactoryObject* definition, const COORD3& location) {
     if (definition == nullptr) return false;
-    return mGrapplingPoints.Add(definition, NameHashOf(definition), location) < MAX_GRAPPLING_POINTS;
+    return AddOrSayFull(mGrapplingPoints, "grappling point", definition, location) < MAX_GRAPPLING_POINTS;
 }
 
 bool cEnvironmentManager::LinkGrapplingPoint(const cAssetFactoryObject* point, const cAssetFactoryObject* connected) {
@@ -41,25 +53,22 @@ bool cEnvironmentManager::LinkGrapplingPoint(const cAssetFactoryObject* point, c
 
 bool cEnvironmentManager::RegisterEnvironmentAcoustics(const cAssetFactoryObject* definition) {
     if (definition == nullptr) return false;
-    return mAcoustics.Add(definition, NameHashOf(definition), ORIGIN) < MAX_ENVIRONMENT_ACOUSTICS;
+    return AddOrSayFull(mAcoustics, "acoustics", definition, ORIGIN) < MAX_ENVIRONMENT_ACOUSTICS;
 }
 
 int32_t cEnvironmentManager::RegisterEnvironmentVolume(const cAssetFactoryObject* definition) {
     if (definition == nullptr) return MAX_ENVIRONMENT_VOLUMES;
-    return mVolumes.Add(definition, NameHashOf(definition), ORIGIN);
+    return AddOrSayFull(mVolumes, "volume", definition, ORIGIN);
 }
 
 bool cEnvironmentManager::RegisterAudioMaterial(const cAssetFactoryObject* definition) {
     if (definition == nullptr) return false;
-    return mAudioMaterials.Add(definition, NameHashOf(definition), ORIGIN) < MAX_AUDIO_MATERIALS;
+    return AddOrSayFull(mAudioMaterials, "audio material", definition, ORIGIN) < MAX_AUDIO_MATERIALS;
 }
 
 bool cEnvironmentManager::RegisterItemDefinition(const cAssetFactoryObject* definition) {
     if (definition == nullptr) return false;
-    if (mItemDefinitions.Add(definition, NameHashOf(definition), ORIGIN) < MAX_ITEM_DEFINITIONS) return true;
-    dbLog("cEnvironmentManager: the item definition cache is full (%d); %s is not kept\n", MAX_ITEM_DEFINITIONS,
-          definition->GetName() != nullptr ? definition->GetName() : "");
-    return false;
+    return AddOrSayFull(mItemDefinitions, "item definition", definition, ORIGIN) < MAX_ITEM_DEFINITIONS;
 }
 
 const cAssetFactoryObject* cEnvironmentManager::FindItemDefinitionByHash(uint32_t nameHash) const {

@@ -659,6 +659,22 @@ const tAssetClass TEST_WORLD_CLASSES[] = {
 };
 #undef GM_TEST_WORLD_CLASS
 
+TEST_F(ItemManagerTest, AFullRegistryKeepsWhatFitsAndSaysWhatItDrops) {
+    std::string text;
+    for (int32_t i = 0; i <= cEnvironmentManager::MAX_WORLD_LOCATORS; ++i)
+        text += "cWorldLocator Spot" + std::to_string(i) + " { }\n";
+    Write("data/datafile/waypoint_corvane_casino.txt", text);
+    MountData();
+    cEnvironmentManager environment(nullptr);
+    cWorldObjectManager world(nullptr, TEST_WORLD_CLASSES, 8);
+    world.SetEnvironmentManager(&environment);
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(world.LoadWaypoints(LEVEL_CORVANE_CASINO));
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(environment.GetWorldLocators().Count(), cEnvironmentManager::MAX_WORLD_LOCATORS);
+    EXPECT_NE(log.find("the world locator table is full (15); Spot15 is not kept"), std::string::npos) << log;
+}
+
 TEST_F(ItemManagerTest, TheWorldFileRegistersItsObjectsWithTheEnvironmentAndAudio) {
     Write("data/datafile/waypoint_corvane_casino.txt",
           "cWaypoint Hidden { Type = 0 }\n"
