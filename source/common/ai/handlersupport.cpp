@@ -47,7 +47,7 @@ cBattle* ActiveBattle(cScene* scene) {
 }
 
 int32_t WeaponId(const tHitInfo& hit) {
-    return hit.mWeaponProp && hit.mWeaponProp->mTransform ? hit.mWeaponProp->mTransform->mInstanceId : -1;
+    return hit.mWeaponProp ? hit.mWeaponProp->GetInstanceId() : -1;
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ cProp* cHitServices::FindPropByInstanceId(int32_t id) {
 }
 
 int32_t cHitServices::GetPropInstanceId(const cProp* prop) {
-    return prop != nullptr && prop->mTransform != nullptr ? prop->mTransform->mInstanceId : -1;
+    return prop != nullptr ? prop->GetInstanceId() : -1;
 }
 
 cDynamicProp* cHitServices::AsDynamicProp(cProp* prop) {

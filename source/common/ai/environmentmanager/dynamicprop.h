@@ -100,7 +100,6 @@ public:
     uint32_t GetItemNameHash() const override { return mNameHash; }
     const char* GetName() const { return mName.GetText(); }
     int32_t GetSlot() const { return mSlot; }
-    int32_t GetInstanceId() const { return mTransform != nullptr ? mTransform->mInstanceId : -1; }
 
     const cBaseItem* mItem = nullptr;
     cPropGameObject* mGameObject = nullptr;

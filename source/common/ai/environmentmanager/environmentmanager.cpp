@@ -437,7 +437,7 @@ cProp* cEnvironmentManager::GetPropByInstanceId(int32_t id) const {
 int32_t cEnvironmentManager::GetInstanceIdOfProp(const cProp* prop) const {
     if (prop == nullptr) return -1;
     for (const cProp* held : mProps)
-        if (held == prop) return held->mTransform != nullptr ? held->mTransform->mInstanceId : -1;
+        if (held == prop) return held->GetInstanceId();
     return -1;
 }
 

@@ -179,6 +179,8 @@ public:
     float GetFadeOutFactor() const;
     bool IsFadeInDone() const;
     void SetName(const char* name);
+    // The id every machine names the prop by; -1 without a record.
+    int32_t GetInstanceId() const { return mTransform != nullptr ? mTransform->mInstanceId : -1; }
     bool CheckFlag2(uint32_t bits) const { return mTransform && (mTransform->mFlag2 & bits) == bits; }
     bool IsReady() const { return CheckFlag2(FLAG2_READY); }
     // The late frame step's two updates: a prop the physics drives after the physics step, an

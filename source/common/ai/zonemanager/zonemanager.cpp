@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/stringname.h"
 #include "source/common/ai/zonemanager/zoneloadrequest.h"
 
 void cZoneManager::PushLoadLogName(const char* text) {
@@ -48,8 +49,7 @@ void cZoneManager::GetLevelBounds(float (&bounds)[6]) const {
 }
 
 void cZoneManager::SetPendingZoneName(const char* name, int32_t value) {
-    std::strncpy(mPendingZoneName, name != nullptr ? name : "", sizeof(mPendingZoneName) - 1);
-    mPendingZoneName[sizeof(mPendingZoneName) - 1] = '\0';
+    SafeStrCopy(mPendingZoneName, name != nullptr ? name : "", sizeof(mPendingZoneName));
     mPendingZoneValue = value;
 }
 
