@@ -9,6 +9,9 @@ void cZombieManager::PopulationStep(float) { TraceServiceCall("cZombieManager::P
 void cZombieManager::PreRender() { TraceServiceCall("cZombieManager::PreRender"); }
 void cZombieManager::Reset() { TraceServiceCall("cZombieManager::Reset"); }
 void cZombieManager::OnObjectRemoved(void*) { TraceServiceCall("cZombieManager::OnObjectRemoved"); }
+void cZombieManager::StepPhysics() { TraceServiceCall("cZombieManager::StepPhysics"); }
+void cZombieManager::ChooseRenderBudget() { TraceServiceCall("cZombieManager::ChooseRenderBudget"); }
+void cZombieManager::PrepareZombies() { TraceServiceCall("cZombieManager::PrepareZombies"); }
 
 cZombieInfo* cZombieManager::CreateZombie(const cCreateZombieBroadcastEvent& request) {
     TraceServiceCall("cZombieManager::CreateZombie");

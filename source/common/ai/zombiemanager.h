@@ -36,6 +36,13 @@ public:
     void PreRender();
     void Reset();
     void OnObjectRemoved(void* object);
+    // What the minigame arena's load asks of the zombies: one step of their physics, the render budget
+    // when no zombie table is held yet, and the preparation of the zombies for play.
+    void StepPhysics();
+    bool HasZombieTable() const { return mHasZombieTable; }
+    void SetHasZombieTable(bool has) { mHasZombieTable = has; }
+    void ChooseRenderBudget();
+    void PrepareZombies();
 
     // The zombie the request creates, or null when none could be created.
     cZombieInfo* CreateZombie(const cCreateZombieBroadcastEvent& request);
@@ -72,4 +79,5 @@ private:
     bool mBodyTypeLoaded[NUM_BODY_TYPES] = {};
     tZombieCreator mCreator = nullptr;
     int32_t mCreateRequests = 0;
+    bool mHasZombieTable = false;
 };

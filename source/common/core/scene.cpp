@@ -167,7 +167,7 @@ cScene::cScene() {
     mZoneState = new (MAP_AI, 0, MEM_PERM) cZoneState;
     CreatePlayerInterfaceObjects(mPlayerInterface);
     mWorldPhysics = new (MAP_AI, 0, MEM_PERM) cWorldPhysics;
-    mMinigamesAssetManager = new (MAP_AI, 0, MEM_PERM) cMinigamesAssetManager;
+    mMinigamesAssetManager = new (MAP_AI, 0, MEM_PERM) cMinigamesAssetManager(this);
     mAIManager = new (MAP_AI, 0, MEM_PERM) cAIManager(this);
     mActorManager = new (MAP_AI, 0, MEM_PERM) cActorManager(this);
     mLayoutObjectManager = new (MAP_AI, 0, MEM_PERM) cLayoutObjectManager(this);
