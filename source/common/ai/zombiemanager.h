@@ -4,8 +4,15 @@
 
 #include <cstdint>
 
+#include "source/common/assets/assetmanagers/zombieroutines.h"
+
 class cCreateZombieBroadcastEvent;
+class cScene;
+class cZombieAssetAnimManager;
+class cZombieAssetPhysicsManager;
+class cZombieAssetRenderManager;
 class cZombieInfo;
+class cZombieStateRecorder;
 
 // The global zombie tuning values: every level's tuning definition starts from them.
 struct tZombieTuningValues {
@@ -20,6 +27,26 @@ inline tZombieTuningValues gZombieTuningValues;
 
 class cZombieManager {
 public:
+    // The asset managers and the state recorder are built here, once for the scene's life.
+    explicit cZombieManager(cScene* scene = nullptr);
+    ~cZombieManager();
+    cZombieManager(const cZombieManager&) = delete;
+    cZombieManager& operator=(const cZombieManager&) = delete;
+
+    cZombieAssetAnimManager* GetAnimManager() const { return mAnimManager; }
+    cZombieAssetPhysicsManager* GetPhysicsManager() const { return mPhysicsManager; }
+    cZombieAssetRenderManager* GetRenderManager() const { return mRenderManager; }
+    cZombieStateRecorder* GetStateRecorder() const { return mStateRecorder; }
+
+    // The budget the zombies are shared out by, and what it is chosen from: the manager's flag and
+    // its configured zombie count.
+    const tZombieBudget& GetRenderBudget() const { return mRenderBudget; }
+    void SetRenderBudget(const tZombieBudget& budget) { mRenderBudget = budget; }
+    bool GetBudgetFlag() const { return mBudgetFlag; }
+    void SetBudgetFlag(bool flag) { mBudgetFlag = flag; }
+    int32_t GetConfiguredZombieCount() const { return mConfiguredZombieCount; }
+    void SetConfiguredZombieCount(int32_t count) { mConfiguredZombieCount = count; }
+
     // Stands in for the zombie pools until zombies exist: it makes the zombie of a request.
     using tZombieCreator = cZombieInfo* (*)(const cCreateZombieBroadcastEvent& request);
     // The body types 0 to 35 of the zombie tables, and whether each one's assets are loaded.
@@ -80,4 +107,12 @@ private:
     tZombieCreator mCreator = nullptr;
     int32_t mCreateRequests = 0;
     bool mHasZombieTable = false;
+    cScene* mScene = nullptr;
+    cZombieAssetAnimManager* mAnimManager = nullptr;
+    cZombieAssetPhysicsManager* mPhysicsManager = nullptr;
+    cZombieAssetRenderManager* mRenderManager = nullptr;
+    cZombieStateRecorder* mStateRecorder = nullptr;
+    tZombieBudget mRenderBudget;
+    bool mBudgetFlag = false;
+    int32_t mConfiguredZombieCount = 0;
 };

@@ -171,7 +171,7 @@ cScene::cScene() {
     mAIManager = new (MAP_AI, 0, MEM_PERM) cAIManager(this);
     mActorManager = new (MAP_AI, 0, MEM_PERM) cActorManager(this);
     mLayoutObjectManager = new (MAP_AI, 0, MEM_PERM) cLayoutObjectManager(this);
-    mZombieManager = new (MAP_AI, 0, MEM_PERM) cZombieManager;
+    mZombieManager = new (MAP_AI, 0, MEM_PERM) cZombieManager(this);
     mWorldObjectManager = new (MAP_AI, 0, MEM_PERM) cWorldObjectManager(this);
     mBattleAssetManager = new (MAP_AI, 0, MEM_PERM) cBattleAssetManager(this);
     mLightingTable = new (MAP_RENDER, 0, MEM_PERM) cLightingTable;
