@@ -141,14 +141,8 @@ void cMinigamesAssetManager::Update(float) {
                 dbLog("AddPendingSync - %s: %d\n", __FILE__, __LINE__);
             }
             cSyncPointBroadcastEvent::RegisterCallback(SYNC_POINT_TOKEN, OnArenaSyncPoint, this);
-            cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
-            cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr;
-            if (broadcasts == nullptr) {
+            if (!BroadcastSyncPoint(mScene, SYNC_POINT_ARENA_LOADED, SYNC_POINT_TOKEN, __FILE__, __LINE__))
                 OnArenaSyncPoint(SYNC_POINT_ARENA_LOADED, this);
-                return;
-            }
-            cSyncPointBroadcastEvent event(SYNC_POINT_ARENA_LOADED, SYNC_POINT_TOKEN);
-            broadcasts->Broadcast(event, __FILE__, __LINE__);
             return;
         }
         case STATE_SYNCHRONISED: {
