@@ -38,6 +38,23 @@ public:
     cZombieAssetRenderManager* GetRenderManager() const { return mRenderManager; }
     cZombieStateRecorder* GetStateRecorder() const { return mStateRecorder; }
 
+    // The zombies waiting to be processed: {mode, index} with the mode in the top 3 bits of 16.
+    static constexpr int32_t MAX_PROCESSING_ZOMBIES = 256;
+    static constexpr int32_t PROCESSING_MODE_SHIFT = 13;
+    static constexpr uint16_t PROCESSING_INDEX_MASK = 0x1FFF;
+    // Once per zombie until the list is cleared; false when already queued, the list is full or the
+    // index or mode does not fit its bits.
+    bool QueueForProcessing(cZombieInfo* zombie, int32_t mode);
+    int32_t GetProcessingCount() const { return mProcessingCount; }
+    uint16_t GetProcessingEntry(int32_t n) const { return n >= 0 && n < mProcessingCount ? mProcessing[n] : 0; }
+    void ClearProcessing();
+    // The zombies created this frame, at most 49.
+    static constexpr int32_t MAX_CREATED_ZOMBIES = 49;
+    bool AddCreatedZombie(cZombieInfo* zombie);
+    int32_t GetCreatedCount() const { return mCreatedCount; }
+    cZombieInfo* GetCreatedZombie(int32_t n) const { return n >= 0 && n < mCreatedCount ? mCreated[n] : nullptr; }
+    void ClearCreatedZombies() { mCreatedCount = 0; }
+
     // The budget the zombies are shared out by, and what it is chosen from: the manager's flag and
     // its configured zombie count.
     const tZombieBudget& GetRenderBudget() const { return mRenderBudget; }
@@ -65,7 +82,10 @@ public:
     void OnObjectRemoved(void* object);
     // What the minigame arena's load asks of the zombies: one step of their physics, the render budget
     // when no zombie table is held yet, and the preparation of the zombies for play.
+    // The first step after the level is ready snaps every updating zombie to the ground, with the
+    // physics world locked; the ray can be another's (tests).
     void StepPhysics();
+    void SetGroundRay(tZombieGroundRay ray) { mGroundRay = ray; }
     bool HasZombieTable() const { return mHasZombieTable; }
     void SetHasZombieTable(bool has) { mHasZombieTable = has; }
     void ChooseRenderBudget();
@@ -112,6 +132,14 @@ private:
     cZombieAssetPhysicsManager* mPhysicsManager = nullptr;
     cZombieAssetRenderManager* mRenderManager = nullptr;
     cZombieStateRecorder* mStateRecorder = nullptr;
+    cZombieInfo* mQueued[MAX_PROCESSING_ZOMBIES] = {};
+    uint16_t mProcessing[MAX_PROCESSING_ZOMBIES] = {};
+    int32_t mProcessingCount = 0;
+    cZombieInfo* mCreated[MAX_CREATED_ZOMBIES] = {};
+    int32_t mCreatedCount = 0;
+    // The ground snap runs once, the first time the level is ready after a reset.
+    bool mSnappedToGround = false;
+    tZombieGroundRay mGroundRay = ZombieWorldRay;
     tZombieBudget mRenderBudget;
     bool mBudgetFlag = false;
     int32_t mConfiguredZombieCount = 0;

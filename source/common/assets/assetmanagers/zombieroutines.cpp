@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "source/common/ai/physics/worldphysics.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactory.h"
 #include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
@@ -131,6 +132,23 @@ bool FindZombieVolume(const tZombieVolume* volumes, int32_t count, int32_t limit
         if (VolumeQualifies(volumes[i], mask, centre, radius)) found = volumes[i].mKey;
     if (rememberedKey != nullptr) *rememberedKey = found;
     return found != -1;
+}
+
+bool ZombieWorldRay(const cZombieInfo& zombie, const COORD3& from, const COORD3& to, float* fraction) {
+    cRayCastHit hit;
+    if (!WorldRayCast(zombie.mPhysicsObject, from, to, &hit)) return false;
+    *fraction = hit.mFraction;
+    return true;
+}
+
+bool SnapZombieToGround(cZombieInfo& zombie, tZombieGroundRay ray) {
+    if (ray == nullptr) return false;
+    const COORD3 from = zombie.mPosition + COORD3(0.0f, GROUND_SNAP_ABOVE, 0.0f);
+    const COORD3 to = zombie.mPosition - COORD3(0.0f, GROUND_SNAP_BELOW, 0.0f);
+    float fraction = 0.0f;
+    if (!ray(zombie, from, to, &fraction)) return false;
+    zombie.mPosition = from + (to - from) * fraction;
+    return true;
 }
 
 bool ChooseZombieRenderBudget(const tZombieBudgetInputs& inputs, tZombieBudget* budget) {

@@ -51,6 +51,16 @@ bool IsSphereInZombieVolume(const tZombieVolume& volume, const COORD3& centre, f
 bool FindZombieVolume(const tZombieVolume* volumes, int32_t count, int32_t limit, uint32_t mask, const COORD3& centre,
                       float radius, int32_t* rememberedKey);
 
+// The ground snap casts from just above the zombie to far below it, along the world's down direction.
+constexpr float GROUND_SNAP_ABOVE = 0.0508f;
+constexpr float GROUND_SNAP_BELOW = 30.48f;
+// A ray query of the world: the fraction of the way to the first hit, false for none.
+using tZombieGroundRay = bool (*)(const cZombieInfo& zombie, const COORD3& from, const COORD3& to, float* fraction);
+// The world's own ray, filtered by the zombie's physics object.
+bool ZombieWorldRay(const cZombieInfo& zombie, const COORD3& from, const COORD3& to, float* fraction);
+// Moves the zombie onto the ground below it; false, with the zombie left where it was, on no hit.
+bool SnapZombieToGround(cZombieInfo& zombie, tZombieGroundRay ray = ZombieWorldRay);
+
 // What the zombie manager is given to share its zombies out: a count and five weights.
 struct tZombieBudget {
     static constexpr int32_t NUM_WEIGHTS = 5;

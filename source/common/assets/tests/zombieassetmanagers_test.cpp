@@ -351,4 +351,69 @@ TEST(ZombieVolumes, ASphereNeedsBothMaskHalvesAndEveryPlaneAndTheRememberedKeyIs
     EXPECT_TRUE(IsSphereInZombieVolume(corrupt, centre, 1.0f));
 }
 
+// A floor at height 1 below every zombie; rays that start below it miss.
+int32_t gRays = 0;
+bool FloorAtOne(const cZombieInfo&, const COORD3& from, const COORD3& to, float* fraction) {
+    ++gRays;
+    if (from.y < 1.0f) return false;
+    *fraction = (from.y - 1.0f) / (from.y - to.y);
+    return true;
+}
+
+TEST(ZombieGround, TheFirstStepOnALoadedLevelSnapsEveryUpdatingZombieOnce) {
+    cZombieInfo high, below;
+    high.mPosition = COORD3(2.0f, 5.0f, 3.0f);
+    below.mPosition = COORD3(0.0f, -4.0f, 0.0f);
+    EXPECT_TRUE(SnapZombieToGround(high, FloorAtOne));
+    EXPECT_NEAR(high.mPosition.y, 1.0f, 1e-5f);
+    EXPECT_EQ(high.mPosition.x, 2.0f);
+    EXPECT_FALSE(SnapZombieToGround(below, FloorAtOne));
+    EXPECT_EQ(below.mPosition.y, -4.0f);
+
+    cLevel level;
+    cLevel::SetInstance(&level);
+    cZombieManager zombies;
+    zombies.SetGroundRay(FloorAtOne);
+    cZombieInfo zombie;
+    zombie.mPosition = COORD3(0.0f, 20.0f, 0.0f);
+    zombies.AddUpdatingZombie(&zombie);
+    gRays = 0;
+    zombies.StepPhysics();  // the level is not ready yet
+    EXPECT_EQ(gRays, 0);
+    level.SetRunning(true);
+    zombies.StepPhysics();
+    zombies.StepPhysics();
+    EXPECT_EQ(gRays, 1);
+    EXPECT_NEAR(zombie.mPosition.y, 1.0f, 1e-5f);
+    zombies.Reset();
+    zombie.mPosition.y = 9.0f;
+    zombies.StepPhysics();
+    EXPECT_EQ(gRays, 2);
+    cLevel::SetInstance(nullptr);
+}
+
+TEST(ZombieLists, QueuedOncePerZombieWithTheModeInTheTopBitsAndAtMost49Created) {
+    cZombieManager zombies;
+    cZombieInfo a, b, huge;
+    a.mIndex = 5;
+    b.mIndex = 0x1FFF;
+    huge.mIndex = 0x2000;
+    EXPECT_TRUE(zombies.QueueForProcessing(&a, 3));
+    EXPECT_FALSE(zombies.QueueForProcessing(&a, 1));
+    EXPECT_TRUE(zombies.QueueForProcessing(&b, 7));
+    EXPECT_FALSE(zombies.QueueForProcessing(&huge, 0));
+    EXPECT_FALSE(zombies.QueueForProcessing(&huge, 8));
+    ASSERT_EQ(zombies.GetProcessingCount(), 2);
+    EXPECT_EQ(zombies.GetProcessingEntry(0), 0x6005);
+    EXPECT_EQ(zombies.GetProcessingEntry(1), 0xFFFF);
+    zombies.ClearProcessing();
+    EXPECT_TRUE(zombies.QueueForProcessing(&a, 0));
+
+    cZombieInfo created[50];
+    for (int32_t i = 0; i < 49; ++i) EXPECT_TRUE(zombies.AddCreatedZombie(&created[i]));
+    EXPECT_FALSE(zombies.AddCreatedZombie(&created[49]));
+    EXPECT_EQ(zombies.GetCreatedCount(), 49);
+    EXPECT_EQ(zombies.GetCreatedZombie(48), &created[48]);
+}
+
 }  // namespace
