@@ -1,6 +1,7 @@
 // The zombie routines that need no physics and no renderer.
 #include "source/common/assets/assetmanagers/zombieroutines.h"
 
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -132,6 +133,11 @@ bool FindZombieVolume(const tZombieVolume* volumes, int32_t count, int32_t limit
         if (VolumeQualifies(volumes[i], mask, centre, radius)) found = volumes[i].mKey;
     if (rememberedKey != nullptr) *rememberedKey = found;
     return found != -1;
+}
+
+float HeadingFromOrientation(const QUAT& orientation) {
+    const COORD3 forward = orientation.RotateVector(COORD3(0.0f, 0.0f, 1.0f));
+    return std::atan2(forward.x, forward.z);
 }
 
 bool ZombieWorldRay(const cZombieInfo& zombie, const COORD3& from, const COORD3& to, float* fraction) {

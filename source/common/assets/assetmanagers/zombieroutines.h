@@ -51,6 +51,9 @@ bool IsSphereInZombieVolume(const tZombieVolume& volume, const COORD3& centre, f
 bool FindZombieVolume(const tZombieVolume* volumes, int32_t count, int32_t limit, uint32_t mask, const COORD3& centre,
                       float radius, int32_t* rememberedKey);
 
+// The heading of an orientation: the bearing (atan2 of x over z) of the rotated forward axis.
+float HeadingFromOrientation(const QUAT& orientation);
+
 // The ground snap casts from just above the zombie to far below it, along the world's down direction.
 constexpr float GROUND_SNAP_ABOVE = 0.0508f;
 constexpr float GROUND_SNAP_BELOW = 30.48f;

@@ -392,6 +392,15 @@ TEST(ZombieGround, TheFirstStepOnALoadedLevelSnapsEveryUpdatingZombieOnce) {
     cLevel::SetInstance(nullptr);
 }
 
+TEST(ZombieRoutines, TheHeadingOfAnOrientationIsTheBearingOfItsForwardAxis) {
+    const float angles[] = {0.0f, 0.5f, 1.5f, -2.0f, 3.0f};
+    for (float angle : angles) {
+        const QUAT turn = QUAT::FromAxisAngle(COORD3(0.0f, 1.0f, 0.0f), angle, false);
+        EXPECT_NEAR(HeadingFromOrientation(turn), angle, 1e-5f) << angle;
+    }
+    EXPECT_NEAR(HeadingFromOrientation(QUAT()), 0.0f, 1e-6f);
+}
+
 TEST(ZombieLists, QueuedOncePerZombieWithTheModeInTheTopBitsAndAtMost49Created) {
     cZombieManager zombies;
     cZombieInfo a, b, huge;
