@@ -189,14 +189,14 @@ void cMinigamesAssetManager::FinishLoad() {
 
 void cMinigamesAssetManager::OnArenaSyncPoint(int32_t kind, void* manager) {
     cMinigamesAssetManager* self = static_cast<cMinigamesAssetManager*>(manager);
-    if (self == nullptr || kind != SYNC_POINT_ARENA_LOADED) return;
+    // Only the load that waits for this point goes on: a completion that arrives late (a peer's
+    // repeat, or after the load moved on) must neither start the sequence again nor take away a
+    // pending sync that another wait still holds.
+    if (self == nullptr || kind != SYNC_POINT_ARENA_LOADED || self->mState != STATE_WAITING_FOR_SYNC) return;
     if (cMiniGameManager* minigames = self->GetMiniGameManager()) {
         minigames->RemovePendingSync();
         dbLog("RemovePendingSync - %s: %d\n", __FILE__, __LINE__);
     }
-    // Only the load that waits for this point goes on: a completion that arrives late (a peer's
-    // repeat, or after the load moved on) must not start the sequence again.
-    if (self->mState != STATE_WAITING_FOR_SYNC) return;
     self->SetState(STATE_SYNCHRONISED);
     cMemoryNanny::SetEnabled(false);
 }

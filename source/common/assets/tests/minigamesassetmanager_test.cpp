@@ -134,7 +134,7 @@ TEST_F(MinigamesArena, TheLoadWaitsForTheLevelOrASuspendedViewportAndThenForEver
     EXPECT_EQ(Arena().GetState(), cMinigamesAssetManager::STATE_SYNCHRONISED);
 }
 
-TEST_F(MinigamesArena, OnlyTheWaitingLoadTakesTheSyncPointAndTheCountNeverDropsBelowZero) {
+TEST_F(MinigamesArena, OnlyTheWaitingLoadTakesTheSyncPointAndItsPendingSync) {
     struct tCase {
         int32_t mState;
         int32_t mKind;
@@ -150,11 +150,17 @@ TEST_F(MinigamesArena, OnlyTheWaitingLoadTakesTheSyncPointAndTheCountNeverDropsB
     for (const tCase& c : cases) {
         Arena().SetState(c.mState);
         cMemoryNanny::SetEnabled(true);
+        MiniGames().AddPendingSync();
         cMinigamesAssetManager::OnArenaSyncPoint(c.mKind, &Arena());
+        const bool taken = c.mExpected == cMinigamesAssetManager::STATE_SYNCHRONISED;
         EXPECT_EQ(Arena().GetState(), c.mExpected) << c.mState << " " << c.mKind;
-        EXPECT_EQ(cMemoryNanny::IsEnabled(), c.mExpected != cMinigamesAssetManager::STATE_SYNCHRONISED) << c.mState;
-        EXPECT_EQ(MiniGames().GetPendingSyncs(), 0);
+        EXPECT_EQ(cMemoryNanny::IsEnabled(), !taken) << c.mState;
+        // A completion that is not waited for leaves the other waits' pending syncs alone.
+        EXPECT_EQ(MiniGames().GetPendingSyncs(), taken ? 0 : 1) << c.mState << " " << c.mKind;
+        MiniGames().RemovePendingSync();
     }
+    MiniGames().RemovePendingSync();  // never below 0
+    EXPECT_EQ(MiniGames().GetPendingSyncs(), 0);
     // The completion travels by token: a received one finds this manager.
     Arena().SetState(cMinigamesAssetManager::STATE_WAITING_FOR_PROPS);
     Arena().Update(0.02f);
