@@ -1,21 +1,15 @@
 // The zombie render pass over the frame's views.
 #include "source/common/assets/assetmanagers/zombieassetrendermanager.h"
 
-#include "library/systemlib/common/chartz.h"
 #include "library/systemlib/common/debug.h"
 #include "source/common/ai/zombiemanager.h"
+#include "source/common/core/profilecounter.h"
 #include "source/common/render/renderview.h"
 
 namespace {
 
 constexpr const char* CASCADE_COUNTERS[cZombieAssetRenderManager::NUM_SHADOW_CASCADES] = {
     "Zombies Rendered CSM0", "Zombies Rendered CSM1", "Zombies Rendered CSM2", "Zombies Rendered CSM3"};
-
-void AddSubmitCounter(const char* name, float value) {
-    if (gChartzManager.mMaxCounters <= 0 || gChartzManager.mMaxFrameTrackers <= 0) return;
-    if (cChartzCounter* counter = cChartzManager::GetCounter(name, cChartzManager::GetFrameTracker("submit")))
-        counter->Add(value);
-}
 
 }  // namespace
 
@@ -41,7 +35,7 @@ int32_t cZombieAssetRenderManager::Render(cRenderView* const* views, int32_t vie
     // No shadow renderer takes zombies yet, so no cascade holds any.
     for (int32_t cascade = 0; cascade < NUM_SHADOW_CASCADES; ++cascade) {
         mCascadeCounts[cascade] = 0;
-        AddSubmitCounter(CASCADE_COUNTERS[cascade], static_cast<float>(mCascadeCounts[cascade]));
+        AddSubmitValue(CASCADE_COUNTERS[cascade], static_cast<float>(mCascadeCounts[cascade]));
     }
     return drawn;
 }

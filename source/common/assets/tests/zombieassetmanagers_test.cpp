@@ -16,11 +16,13 @@
 #include "source/common/assets/assetmanagers/minigamesassetmanager.h"
 #include "source/common/assets/assetmanagers/zombieassetanimmanager.h"
 #include "source/common/assets/assetmanagers/zombieassetphysicsmanager.h"
+#include "source/common/assets/assetmanagers/zombieassetrendermanager.h"
 #include "source/common/assets/assetmanagers/zombieroutines.h"
 #include "source/common/assets/assetmanagers/zombiestaterecorder.h"
 #include "source/common/assets/itemmanager.h"
 #include "source/common/assets/tests/testfamily.h"
 #include "source/common/core/tests/gametestworld.h"
+#include "source/common/render/renderview.h"
 
 namespace {
 
@@ -399,6 +401,28 @@ TEST(ZombieRoutines, TheHeadingOfAnOrientationIsTheBearingOfItsForwardAxis) {
         EXPECT_NEAR(HeadingFromOrientation(turn), angle, 1e-5f) << angle;
     }
     EXPECT_NEAR(HeadingFromOrientation(QUAT()), 0.0f, 1e-6f);
+}
+
+TEST(ZombieRenderPass, NeedsTheMainViewAndRendersOnlyWithZombies) {
+    cAssertRecorder::Clear();
+    cZombieManager zombies;
+    cZombieAssetRenderManager& render = *zombies.GetRenderManager();
+    EXPECT_EQ(render.GetModelInstance(), -1);
+    cRenderView main(cZombieAssetRenderManager::MAIN_VIEW_KIND, cRenderView::eRole::Main, 0.1f, 100.0f);
+    cRenderView other(3, cRenderView::eRole::Second, 0.1f, 100.0f);
+    cRenderView* both[] = {&other, &main};
+    cRenderView* second[] = {&other};
+    EXPECT_EQ(render.Render(both, 2, 0), 0);  // no zombie renders
+    cZombieInfo a, b;
+    zombies.AddUpdatingZombie(&a);
+    zombies.AddUpdatingZombie(&b);
+    EXPECT_EQ(render.Render(both, 2, 1), 2);
+    EXPECT_FALSE(cAssertRecorder::Saw("How come we don't have the main viewport?"));
+    EXPECT_EQ(render.Render(second, 1, 2), 0);
+    EXPECT_TRUE(cAssertRecorder::Saw("How come we don't have the main viewport?"));
+    render.SetEnabled(false);
+    EXPECT_EQ(render.Render(both, 2, 3), 0);
+    cAssertRecorder::Clear();
 }
 
 TEST(ZombieLists, QueuedOncePerZombieWithTheModeInTheTopBitsAndAtMost49Created) {
