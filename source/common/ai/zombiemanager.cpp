@@ -3,6 +3,7 @@
 #include "source/common/ai/zombiemanager.h"
 
 #include "library/systemlib/common/memory.h"
+#include "library/systemlib/common/timer.h"
 #include "platform/physics/physics.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/zombieinfo.h"
@@ -80,7 +81,11 @@ void cZombieManager::PrepareZombies() { TraceServiceCall("cZombieManager::Prepar
 cZombieInfo* cZombieManager::CreateZombie(const cCreateZombieBroadcastEvent& request) {
     TraceServiceCall("cZombieManager::CreateZombie");
     ++mCreateRequests;
-    return mCreator != nullptr ? mCreator(request) : nullptr;
+    if (mCreator == nullptr) return nullptr;
+    const tTicks start = ReadTimer();
+    cZombieInfo* zombie = mCreator(request);
+    mSpawnSeconds += TimerDeltaSeconds(start, ReadTimer());
+    return zombie;
 }
 
 bool cZombieManager::AddUpdatingZombie(cZombieInfo* zombie) {

@@ -95,6 +95,8 @@ public:
     cZombieInfo* CreateZombie(const cCreateZombieBroadcastEvent& request);
     void SetZombieCreator(tZombieCreator creator) { mCreator = creator; }
     int32_t GetCreateRequestCount() const { return mCreateRequests; }
+    // The time the creations have taken, added up.
+    float GetSpawnSeconds() const { return mSpawnSeconds; }
 
     // The zombies that update this frame, in update order. The pools hand them in; until they exist
     // the list is filled by whoever makes zombies (the tests among them).
@@ -126,6 +128,7 @@ private:
     bool mBodyTypeLoaded[NUM_BODY_TYPES] = {};
     tZombieCreator mCreator = nullptr;
     int32_t mCreateRequests = 0;
+    float mSpawnSeconds = 0.0f;
     bool mHasZombieTable = false;
     cScene* mScene = nullptr;
     cZombieAssetAnimManager* mAnimManager = nullptr;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "library/systemlib/common/timer.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/ai/zombiemanager.h"
@@ -21,6 +22,7 @@
 #include "source/common/assets/assetmanagers/zombiestaterecorder.h"
 #include "source/common/assets/itemmanager.h"
 #include "source/common/assets/tests/testfamily.h"
+#include "source/common/core/broadcastevents.h"
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/render/renderview.h"
 
@@ -425,7 +427,7 @@ TEST(ZombieRenderPass, NeedsTheMainViewAndRendersOnlyWithZombies) {
     cAssertRecorder::Clear();
 }
 
-TEST(ZombieLists, QueuedOncePerZombieWithTheModeInTheTopBitsAndAtMost49Created) {
+TEST(ZombieLists, QueuedOncePerZombieWithTheModeInTheTopBitsAtMost49CreatedAndTheSpawnTimeAdded) {
     cZombieManager zombies;
     cZombieInfo a, b, huge;
     a.mIndex = 5;
@@ -441,6 +443,18 @@ TEST(ZombieLists, QueuedOncePerZombieWithTheModeInTheTopBitsAndAtMost49Created) 
     EXPECT_EQ(zombies.GetProcessingEntry(1), 0xFFFF);
     zombies.ClearProcessing();
     EXPECT_TRUE(zombies.QueueForProcessing(&a, 0));
+
+    // A creation's time is added to the running total.
+    static cZombieInfo made;
+    zombies.SetZombieCreator([](const cCreateZombieBroadcastEvent&) {
+        const tTicks start = ReadTimer();
+        while (ReadTimer() == start) {
+        }
+        return &made;
+    });
+    cCreateZombieBroadcastEvent request;
+    EXPECT_EQ(zombies.CreateZombie(request), &made);
+    EXPECT_GT(zombies.GetSpawnSeconds(), 0.0f);
 
     cZombieInfo created[50];
     for (int32_t i = 0; i < 49; ++i) EXPECT_TRUE(zombies.AddCreatedZombie(&created[i]));
