@@ -4,6 +4,7 @@
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/infoitems.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
+#include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
 #include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
@@ -26,11 +27,11 @@ const tAssetClass ITEM_CLASSES[ITEM_CLASS_COUNT] = {
     {"cCinematicsItem", &CreateAssetObject<cCinematicsItem>},
     {"cExplosiveItem", &CreateAssetObject<cExplosiveItem>},
     {"cMeleeAttackBehaviour", nullptr},
-    {"cBikeItem", nullptr},
-    {"cWheelchairBikeItem", nullptr},
-    {"cWheelchairTankItem", nullptr},
-    {"cZombieTankItem", nullptr},
-    {"cVehicleItem", nullptr},
+    {"cBikeItem", &CreateAssetObject<cBikeItem>},
+    {"cWheelchairBikeItem", &CreateAssetObject<cWheelchairBikeItem>},
+    {"cWheelchairTankItem", &CreateAssetObject<cWheelchairTankItem>},
+    {"cZombieTankItem", &CreateAssetObject<cZombieTankItem>},
+    {"cVehicleItem", &CreateAssetObject<cVehicleItem>},
     {"cNPCWeaponItem", &CreateAssetObject<cNPCWeaponItem>},
     {"cKnowledgeItem", &CreateAssetObject<cKnowledgeItem>},
     {"cSurvivorNatureItem", &CreateAssetObject<cSurvivorNatureItem>},
@@ -42,8 +43,8 @@ const tAssetClass ITEM_CLASSES[ITEM_CLASS_COUNT] = {
     {"cPushableItem", nullptr},
     {"cRollableItem", nullptr},
     {"cCannonItem", nullptr},
-    {"cHelicopterItem", nullptr},
-    {"cKCTrainItem", nullptr},
+    {"cHelicopterItem", &CreateAssetObject<cHelicopterItem>},
+    {"cKCTrainItem", &CreateAssetObject<cKCTrainItem>},
     {"cComboStationItem", nullptr},
     {"cButtonPropItem", nullptr},
     {"cItemDispenserItem", nullptr},
@@ -56,7 +57,7 @@ const tAssetClass ITEM_CLASSES[ITEM_CLASS_COUNT] = {
     {"cChainsawItem", &CreateAssetObject<cChainsawItem>},
     {"cProjectileLauncherItem", &CreateAssetObject<cProjectileLauncherItem>},
     {"cClusterLauncherItem", &CreateAssetObject<cClusterLauncherItem>},
-    {"cWeaponizedVehicleItem", nullptr},
+    {"cWeaponizedVehicleItem", &CreateAssetObject<cWeaponizedVehicleItem>},
     {"cSprayItem", &CreateAssetObject<cSprayItem>},
     {"cSlotMachineItem", nullptr},
     {"cSlotMachineHugeItem", nullptr},
@@ -97,7 +98,7 @@ const tAssetClass ITEM_CLASSES[ITEM_CLASS_COUNT] = {
     {"cQueenBeeItem", nullptr},
     {"cPropHitZombieInfoItem", &CreateAssetObject<cPropHitZombieInfoItem>},
     {"cPropLifetimeInfoItem", &CreateAssetObject<cPropLifetimeInfoItem>},
-    {"cRideableItem", nullptr},
+    {"cRideableItem", &CreateAssetObject<cRideableItem>},
     {"cIdleAnimDisableInfoItem", &CreateAssetObject<cIdleAnimDisableInfoItem>},
     {"cThemeItem", &CreateAssetObject<cThemeItem>},
     {"cEnhancedThemedItem", &CreateAssetObject<cEnhancedThemedItem>},

@@ -71,6 +71,8 @@ struct tClassCase {
 #define PORT Q(PORTABLE), PHYS
 #define PWPN Q(PLAYER_WEAPON), Q(WEAPON), PORT
 #define INFO Q(WEAPON_INFO_EXTENSION)
+#define VEH Q(VEHICLE), PHYS
+#define WVEH Q(WEAPONIZED_VEHICLE), VEH
 const tClassCase CLASS_CASES[] = {
     {"cAttachedToZombieInfoItem", "cWeaponInfoExtensionItem", {INFO, Q(ATTACHED_TO_ZOMBIE_INFO)}},
     {"cUtilityItem", "cUtilityItem", {Q(UTILITY), PHYS}},
@@ -122,7 +124,18 @@ const tClassCase CLASS_CASES[] = {
     {"cZombieBehaviourItem", "cZombieBehaviourItem", {Q(ZOMBIE_BEHAVIOUR)}},
     {"cZombieLevelTuningItem", "cZombieLevelTuningItem", {Q(ZOMBIE_LEVEL_TUNING)}},
     {"cZombieLureItem", "cZombieLureItem", {Q(ZOMBIE_LURE), PHYS}},
+    {"cVehicleItem", "cVehicleItem", {VEH}},
+    {"cWeaponizedVehicleItem", "cVehicleItem", {WVEH}},
+    {"cBikeItem", "cBikeItem", {Q(BIKE), Q(BIKE_SECOND), WVEH}},
+    {"cWheelchairBikeItem", "cBikeItem", {Q(WHEELCHAIR_BIKE), Q(BIKE), Q(BIKE_SECOND), WVEH}},
+    {"cWheelchairTankItem", "cVehicleItem", {Q(WHEELCHAIR_TANK), WVEH}},
+    {"cZombieTankItem", "cVehicleItem", {Q(ZOMBIE_TANK), Q(ZOMBIE_TANK_SECOND), VEH}},
+    {"cHelicopterItem", "cHelicopterItem", {Q(HELICOPTER), PHYS}},
+    {"cKCTrainItem", "cKCTrainItem", {Q(KC_TRAIN), PHYS}},
+    {"cRideableItem", "cRideableItem", {Q(RIDEABLE), PWPN}},
 };
+#undef WVEH
+#undef VEH
 #undef INFO
 #undef PWPN
 #undef PORT
