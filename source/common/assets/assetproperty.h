@@ -172,6 +172,8 @@ public:
     }
     // A line the class accepts and ignores.
     void Ignored(const char* name) { RegisterIgnoredAssetProperty(name); }
+    // A string every object of the class shares while a block is read; its completion moves it.
+    void Shared(const char* name, cStringName& member) { RegisterAssetProperty<PROPERTY_TYPE_STRING>(name, &member); }
     // A string of the factory's pool: without one (the pool ran out) the line is accepted and dropped.
     void Pooled(const char* name, cStringName* member) {
         if (member != nullptr)
@@ -194,6 +196,8 @@ public:
         for (auto& member : members) Assign(member, value);
     }
     void Ignored(const char*) {}
+    // A shared string keeps what the class's last block left in it.
+    void Shared(const char*, cStringName&) {}
     // Pooled strings start as none, which reads as empty.
     void Pooled(const char*, cStringName*) {}
 

@@ -133,6 +133,25 @@ const tClassCase CLASS_CASES[] = {
     {"cHelicopterItem", "cHelicopterItem", {Q(HELICOPTER), PHYS}},
     {"cKCTrainItem", "cKCTrainItem", {Q(KC_TRAIN), PHYS}},
     {"cRideableItem", "cRideableItem", {Q(RIDEABLE), PWPN}},
+    {"cApplianceItem", "cApplianceItem", {Q(APPLIANCE), PHYS}},
+    {"cRollableItem", "cRollableItem", {Q(ROLLABLE), PHYS}},
+    {"cCannonItem", "cCannonItem", {Q(CANNON), PHYS}},
+    {"cComboStationItem", "cComboStationItem", {Q(COMBO_STATION), PHYS}},
+    {"cButtonPropItem", "cButtonPropItem", {Q(BUTTON_PROP), PHYS}},
+    {"cItemDispenserItem", "cItemDispenserItem", {Q(ITEM_DISPENSER), PHYS}},
+    {"cClothingDispenserItem", "cClothingDispenserItem", {Q(CLOTHING_DISPENSER), PHYS}},
+    {"cBlockingVolumeItem", "cBlockingVolumeItem", {Q(BLOCKING_VOLUME), PHYS}},
+    {"cSlotMachineItem", "cSlotMachineItem", {Q(SLOT_MACHINE), PHYS}},
+    {"cSlotMachineHugeItem", "cSlotMachineHugeItem", {Q(SLOT_MACHINE_HUGE), PHYS}},
+    {"cPawnShopDisplayItem", "cPawnShopDisplayItem", {Q(PAWN_SHOP_DISPLAY), PHYS}},
+    {"cPokerTableItem", "cPokerTableItem", {Q(POKER_TABLE), PHYS}},
+    {"cVendingMachineItem", "cVendingMachineItem", {Q(VENDING_MACHINE), PHYS}},
+    {"cDoorItem", "cDoorItem", {Q(DOOR), PHYS}},
+    {"cBumperItem", "cBumperItem", {Q(BUMPER), PHYS}},
+    {"cQueenBeeItem", "cQueenBeeItem", {Q(QUEEN_BEE), PORT}},
+    {"cPushableItem", "cPushableItem", {Q(PUSHABLE), PWPN}},
+    // Built on the player weapon, but no player weapon.
+    {"cMicroGameItem", "cMicroGameItem", {Q(MICRO_GAME), Q(WEAPON), PORT}},
 };
 #undef WVEH
 #undef VEH
