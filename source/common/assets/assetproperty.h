@@ -174,6 +174,7 @@ public:
     void Ignored(const char* name) { RegisterIgnoredAssetProperty(name); }
     // A string every object of the class shares while a block is read; its completion moves it.
     void Shared(const char* name, cStringName& member) { RegisterAssetProperty<PROPERTY_TYPE_STRING>(name, &member); }
+    void Shared(const char* name, int32_t& member) { RegisterAssetProperty<PROPERTY_TYPE_INT>(name, &member); }
     // A string of the factory's pool: without one (the pool ran out) the line is accepted and dropped.
     void Pooled(const char* name, cStringName* member) {
         if (member != nullptr)
@@ -198,6 +199,7 @@ public:
     void Ignored(const char*) {}
     // A shared string keeps what the class's last block left in it.
     void Shared(const char*, cStringName&) {}
+    void Shared(const char*, int32_t&) {}
     // Pooled strings start as none, which reads as empty.
     void Pooled(const char*, cStringName*) {}
 

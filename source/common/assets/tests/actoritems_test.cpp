@@ -185,8 +185,8 @@ template <typename tBase>
 class cRecordingBehaviour : public tBase {
 public:
     void RegisterProperties() override { RegisterAssetProperty<PROPERTY_TYPE_BOOL>("Writes", &mWrites); }
-    void Reset(cNPCActor*) override { Calls().push_back(std::string("reset ") + this->GetName()); }
-    bool Execute(cNPCActor*, tActorCommand*, cAILogic*) override {
+    void Reset(cGameActor*) override { Calls().push_back(std::string("reset ") + this->GetName()); }
+    bool Execute(cGameActor*, tActorCommand*, cAILogic*) override {
         Calls().push_back(this->GetName());
         return mWrites;
     }

@@ -73,6 +73,7 @@ struct tClassCase {
 #define INFO Q(WEAPON_INFO_EXTENSION)
 #define VEH Q(VEHICLE), PHYS
 #define WVEH Q(WEAPONIZED_VEHICLE), VEH
+#define BHV Q(SURVIVOR_BEHAVIOUR)
 const tClassCase CLASS_CASES[] = {
     {"cAttachedToZombieInfoItem", "cWeaponInfoExtensionItem", {INFO, Q(ATTACHED_TO_ZOMBIE_INFO)}},
     {"cUtilityItem", "cUtilityItem", {Q(UTILITY), PHYS}},
@@ -152,7 +153,18 @@ const tClassCase CLASS_CASES[] = {
     {"cPushableItem", "cPushableItem", {Q(PUSHABLE), PWPN}},
     // Built on the player weapon, but no player weapon.
     {"cMicroGameItem", "cMicroGameItem", {Q(MICRO_GAME), Q(WEAPON), PORT}},
+    {"cWanderBehaviour", "cSurvivorBehaviourItem", {BHV}},
+    {"cFriendBehaviour", "cSurvivorBehaviourItem", {Q(FRIEND_BEHAVIOUR), BHV}},
+    {"cAnimationBehaviour", "cSurvivorBehaviourItem", {BHV}},
+    {"cHostileBehaviour", "cSurvivorBehaviourItem", {Q(HOSTILE_BEHAVIOUR), BHV}},
+    {"cGotoPointBehaviour", "cSurvivorBehaviourItem", {Q(GOTO_POINT_BEHAVIOUR), BHV}},
+    {"cFollowPlayerBehaviour", "cSurvivorBehaviourItem", {Q(FOLLOW_PLAYER_BEHAVIOUR), BHV}},
+    {"cFrightenedBehaviour", "cSurvivorBehaviourItem", {Q(FRIGHTENED_BEHAVIOUR), BHV}},
+    {"cReceiveItemBehaviour", "cSurvivorBehaviourItem", {BHV}},
+    {"cGunAttackBehaviour", "cSurvivorBehaviourItem", {Q(GUN_ATTACK_BEHAVIOUR), BHV}},
+    {"cMeleeAttackBehaviour", "cSurvivorBehaviourItem", {Q(MELEE_ATTACK_BEHAVIOUR), BHV}},
 };
+#undef BHV
 #undef WVEH
 #undef VEH
 #undef INFO

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/config.h"
 
 namespace {
@@ -160,6 +161,38 @@ float cSurvivorItem::GetEffectiveAwarenessRange() {
     return mEffective.mAwarenessRange;
 }
 
+float cSurvivorItem::GetEffectiveMeleeAttackDistance() {
+    if (mEffective.mMeleeAttackDistance <= 0.0f && mChosenNature != nullptr)
+        mEffective.mMeleeAttackDistance =
+            mChosenNature->GetInheritedValue(cSurvivorNatureItem::INHERITED_MELEE_ATTACK_DISTANCE);
+    return mEffective.mMeleeAttackDistance;
+}
+
+float cSurvivorItem::GetNatureValue(int32_t which) {
+    if (mChosenNature == nullptr) return -1.0f;
+    return mChosenNature->GetInheritedValue(static_cast<cSurvivorNatureItem::eInherited>(which));
+}
+
+void cSurvivorItem::OnSurvivorKilled(cGameActor* killer, cGameActor* victim) {
+    for (int32_t i = 0; i < mBehaviourCount; ++i) mBehaviours[i]->OnSurvivorKilled(killer, victim);
+}
+void cSurvivorItem::OnSurvivorAngered(cGameActor* actor, int32_t value) {
+    for (int32_t i = 0; i < mBehaviourCount; ++i) mBehaviours[i]->OnSurvivorAngered(actor, value);
+}
+void cSurvivorItem::OnSurvivorEvent(cGameActor* actor, int32_t value) {
+    for (int32_t i = 0; i < mBehaviourCount; ++i) mBehaviours[i]->OnSurvivorEvent(actor, value);
+}
+void cSurvivorItem::OnSurvivorNotification(cGameActor* actor, int32_t a, int32_t b, int32_t c, int32_t d,
+                                           int32_t e) {
+    for (int32_t i = 0; i < mBehaviourCount; ++i) mBehaviours[i]->OnSurvivorNotification(actor, a, b, c, d, e);
+}
+void cSurvivorItem::OnSelf(cGameActor* npc) {
+    for (int32_t i = 0; i < mBehaviourCount; ++i) mBehaviours[i]->OnSelf(npc);
+}
+void cSurvivorItem::OnRestore() {
+    for (int32_t i = 0; i < mBehaviourCount; ++i) mBehaviours[i]->OnRestore();
+}
+
 void cSurvivorItem::CollectBehaviours() {
     mBehaviourCount = 0;
     ForEachBelow(this, [this](cAssetFactoryObject* object) {
@@ -177,13 +210,13 @@ void cSurvivorItem::CollectBehaviours() {
     mBehavioursCollected = true;
 }
 
-void cSurvivorItem::SetUpBehaviours(cNPCActor* actor) {
+void cSurvivorItem::SetUpBehaviours(cGameActor* actor) {
     if (!mBehavioursCollected) CollectBehaviours();
     SelectNature();
     for (int32_t i = 0; i < mBehaviourCount; ++i) mBehaviours[i]->Reset(actor);
 }
 
-bool cSurvivorItem::RunBehaviours(cNPCActor* actor, tActorCommand* command, cAILogic* logic) {
+bool cSurvivorItem::RunBehaviours(cGameActor* actor, tActorCommand* command, cAILogic* logic) {
     if (mBuiltInHostileEnabled) mBuiltInHostile.Execute(actor, command, logic);
     for (int32_t i = 0; i < mBehaviourCount; ++i) {
         if (!mBehaviours[i]->Execute(actor, command, logic)) continue;

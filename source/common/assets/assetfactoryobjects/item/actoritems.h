@@ -195,20 +195,32 @@ public:
     cSurvivorNatureItem* GetNature() const { return mChosenNature; }
     // The effective value: the survivor's own when above 0, else the nature's, kept once taken.
     float GetEffectiveAwarenessRange();
+    float GetEffectiveMeleeAttackDistance();
+    // The chosen nature's value (a cSurvivorNatureItem::eInherited), inherited from the default
+    // nature; -1 without a nature.
+    float GetNatureValue(int32_t which);
     const tPerception& GetEffectivePerception() const { return mEffective; }
 
     // Once per definition, lists its behaviour children (at most 10, in tree order) with the first
     // hostile behaviour moved to the front in place of the built-in one; at every call, selects the
     // nature and resets each listed behaviour for the actor.
-    void SetUpBehaviours(cNPCActor* actor);
+    void SetUpBehaviours(cGameActor* actor);
     // The built-in hostile behaviour first when it is enabled (its result does not count), then the
     // listed ones until one writes the command: true, remembering which, or false when none does.
-    bool RunBehaviours(cNPCActor* actor, tActorCommand* command, cAILogic* logic);
+    bool RunBehaviours(cGameActor* actor, tActorCommand* command, cAILogic* logic);
     int32_t GetBehaviourCount() const { return mBehaviourCount; }
     cSurvivorBehaviourItem* GetBehaviour(int32_t index) const {
         return index >= 0 && index < mBehaviourCount ? mBehaviours[index] : nullptr;
     }
     cHostileBehaviour& GetBuiltInHostile() { return mBuiltInHostile; }
+    // The survivor notifications the NPC manager forwards, handed to each listed behaviour in order.
+    void OnSurvivorKilled(cGameActor* killer, cGameActor* victim);
+    void OnSurvivorAngered(cGameActor* actor, int32_t value);
+    void OnSurvivorEvent(cGameActor* actor, int32_t value);
+    void OnSurvivorNotification(cGameActor* actor, int32_t a, int32_t b, int32_t c, int32_t d, int32_t e);
+    void OnSelf(cGameActor* npc);
+    // When the survivors' persistent records are restored.
+    void OnRestore();
 
     template <typename V>
     void DeclareProperties(V& v) {
