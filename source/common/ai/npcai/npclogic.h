@@ -11,6 +11,18 @@ class cGameActor;
 class cProp;
 class cZombieInfo;
 
+// The NPC AI's perception tuning that survivors fall back on and the switch that silences every
+// nature reaction.
+struct tNPCPerceptionDefaults {
+    int32_t mTargetingMode = 0;
+    float mAwarenessRange = 15.0f;
+    int32_t mTargetPriority = 0;
+    // The chance that a reaction which may turn a survivor hostile does.
+    float mHostilityProbability = 1.0f;
+    bool mReactionsDisabled = false;
+};
+inline tNPCPerceptionDefaults gNPCPerceptionDefaults;
+
 // What an NPC does this frame, written by the behaviour that claims the frame.
 struct tActorCommand {
     static constexpr int32_t NONE = 0;

@@ -20,6 +20,28 @@ struct tAITarget {
     void Clear() { *this = tAITarget(); }
 };
 
+// What the NPC's perception uses to choose its targets.
+struct tTargetingSettings {
+    // -1: the NPC takes no zombie or boss as a target.
+    int32_t mMode = 0;
+    float mRangeSquared = 0.0f;
+    int32_t mPriority = 0;
+    bool mFlag = false;
+    float mBossValues[2] = {};
+    // Attack whoever attacks the friend.
+    bool mAttackFriendsAttacker = false;
+};
+
+// A reaction posted on the status with a timer: an animation at a level for a time.
+struct tPostedReaction {
+    int32_t mAnimation = -1;
+    int32_t mLevel = 0;
+    float mDuration = 0.0f;
+    bool mRotateToFace = false;
+    const void* mReference = nullptr;
+    int32_t mEventKind = 0;
+};
+
 struct tSurvivorStatus {
     // The friend states.
     static constexpr int32_t FRIEND_REUNION = 0;
@@ -39,6 +61,10 @@ struct tSurvivorStatus {
         mActivityTime = time;
     }
     void RestorePreviousActivity() { SetActivity(mPreviousActivity, mActivityTime); }
+    void SetStateWithTimer(const tPostedReaction& reaction) {
+        mReaction = reaction;
+        ++mReactionsPosted;
+    }
 
     tAITarget mTarget;
     cGameActor* mCurrentEnemy = nullptr;
@@ -57,8 +83,9 @@ struct tSurvivorStatus {
     COORD3 mAnchor{0.0f, 0.0f, 0.0f};
     // The kind of object the interaction reference points at (0 none).
     int32_t mInteractionKind = 0;
-    // The targeting settings' flag: attack whoever attacks the friend.
-    bool mAttackFriendsAttacker = false;
+    tTargetingSettings mTargeting;
+    tPostedReaction mReaction;
+    int32_t mReactionsPosted = 0;
     // A linked object whose flag keeps a hostile-by-turns survivor calm.
     bool mLinkedObjectFlag = false;
     // A party-object link of a joined NPC.

@@ -56,6 +56,10 @@ public:
         auto found = mRecords.find(actor);
         return found != mRecords.end() ? &found->second : nullptr;
     }
+    tSurvivorRecord* GetSurvivorRecord(const cSurvivorItem* survivor) override {
+        auto found = mSurvivorRecords.find(survivor);
+        return found != mSurvivorRecords.end() ? &found->second : nullptr;
+    }
     bool DialogueQueueSpawnsNPC(uint32_t hash) override { return hash == mSpawnedByQueue; }
     float Random(float low, float high) override {
         mDrawn.emplace_back(low, high);
@@ -81,6 +85,7 @@ public:
     std::map<const cGameActor*, cSurvivorItem*> mSurvivors;
     std::map<const cGameActor*, cProp*> mHeld;
     std::map<const cGameActor*, tSurvivorRecord> mRecords;
+    std::map<const cSurvivorItem*, tSurvivorRecord> mSurvivorRecords;
     cProp* mGun = nullptr;
     float mRate = 0.0f;
     bool mShooting = true;
@@ -341,6 +346,84 @@ TEST_F(SurvivorBehavioursTest, FriendsOfEqualHeightLetTheFriendStartTheReunion) 
     EXPECT_TRUE(mWorld.mRecords[bob].mReunited);
     EXPECT_TRUE(mWorld.mRecords[ann].mReunited);
     EXPECT_EQ(bob->GetStatusInfo().mSurvivor.mFriendState, tSurvivorStatus::FRIEND_DONE);
+}
+
+// ---- Survivor setup, natures and their reactions ----
+
+TEST_F(SurvivorBehavioursTest, SetUpFillsTheTargetingSettings) {
+    cGameActor* bob = MakeSurvivor("srv_bob", "AwarenessRange = 6", COORD3(0.0f, 0.0f, 0.0f));
+    cGameActor* boss = MakeSurvivor("srv_boss", "IsBossSurvivor = \"true\" AwarenessRange = 6", COORD3(0.0f, 0.0f, 0.0f));
+    cGameActor* calm = MakeSurvivor("srv_calm", "AttackZombiesAndBosses = \"false\"", COORD3(0.0f, 0.0f, 0.0f));
+    const tTargetingSettings& bobs = bob->GetStatusInfo().mSurvivor.mTargeting;
+    EXPECT_EQ(bobs.mMode, gNPCPerceptionDefaults.mTargetingMode);
+    EXPECT_FLOAT_EQ(bobs.mRangeSquared, 36.0f);
+    EXPECT_EQ(bobs.mPriority, 10);
+    EXPECT_FALSE(bobs.mFlag);
+    const tTargetingSettings& bosses = boss->GetStatusInfo().mSurvivor.mTargeting;
+    EXPECT_FLOAT_EQ(bosses.mRangeSquared, 1.0f);
+    EXPECT_EQ(bosses.mPriority, gNPCPerceptionDefaults.mTargetPriority);
+    EXPECT_TRUE(bosses.mFlag);
+    EXPECT_EQ(calm->GetStatusInfo().mSurvivor.mTargeting.mMode, -1);
+}
+
+TEST_F(SurvivorBehavioursTest, TheNatureIndexLivesInThePersistentRecord) {
+    ASSERT_TRUE(Parse("cSurvivorNatureItem Nature_Sad { }\ncSurvivorNatureItem Nature_Brave { }\n"));
+    MakeSurvivor("srv_kept", "Nature = 5", COORD3(0.0f, 0.0f, 0.0f));
+    cSurvivorItem* survivor = Find<cSurvivorItem>("srv_kept");
+    EXPECT_STREQ(survivor->GetNature()->GetName(), "Nature_Brave");
+    // Without a record nothing changes.
+    survivor->SetNatureIndex(0);
+    EXPECT_STREQ(survivor->GetNature()->GetName(), "Nature_Brave");
+    mWorld.mSurvivorRecords[survivor];
+    survivor->SetNatureIndex(0);
+    EXPECT_STREQ(survivor->GetNature()->GetName(), "Nature_Sad");
+    EXPECT_EQ(mWorld.mSurvivorRecords[survivor].mNatureIndex, 0);
+    // A later selection keeps the record's nature, and an index from a save outside the table is Sad.
+    survivor->SelectNature();
+    EXPECT_STREQ(survivor->GetNature()->GetName(), "Nature_Sad");
+    survivor->SetNatureIndex(-3);
+    EXPECT_STREQ(survivor->GetNature()->GetName(), "Nature_Sad");
+}
+
+TEST_F(SurvivorBehavioursTest, MatchingReactionsPostTheirAnimationAndMayTurnTheSurvivor) {
+    ASSERT_TRUE(
+        Parse("cSurvivorNatureItem Nature_Sad { cSurvivorNatureBehaviourItem Group { } "
+              "cSurvivorNatureEventReaction Scream { Event = 4 ReactionAnim = 12 TimeToPost = 3 BecomeHostile = \"true\" "
+              "HostileTimer = 7 SetNewBehaviour = \"true\" Behaviour = 17 } "
+              "cSurvivorNatureEventReaction Between { Event = 5 DataFilterOp1 = 2 DataValue1 = 1 DataValue2 = 3 "
+              "ReactionAnim = 20 } "
+              "cSurvivorNatureEventReaction Armed { Event = 6 IsArmedWithGun = \"true\" ReactionAnim = 30 } }\n"));
+    cGameActor* npc = MakeSurvivor("srv_feel", "", COORD3(0.0f, 0.0f, 0.0f));
+    cGameActor* other = MakeActor(COORD3(1.0f, 0.0f, 0.0f), true);
+    cSurvivorItem* survivor = Find<cSurvivorItem>("srv_feel");
+    const tSurvivorStatus& status = npc->GetStatusInfo().mSurvivor;
+    const int32_t marker = 0;
+    survivor->DispatchEvent({4, npc, other, &marker, 0.0f});
+    ASSERT_EQ(status.mReactionsPosted, 1);
+    EXPECT_EQ(status.mReaction.mAnimation, 12);
+    EXPECT_FLOAT_EQ(status.mReaction.mDuration, 5.0f);
+    EXPECT_EQ(status.mReaction.mReference, &marker);
+    EXPECT_FLOAT_EQ(status.mHostileCountdown, 7.0f);
+    EXPECT_EQ(status.mHostileTarget, other);
+    EXPECT_EQ(status.mActivity, 17);
+    // The value test is strict at both ends.
+    survivor->DispatchEvent({5, npc, other, nullptr, 2.0f});
+    EXPECT_EQ(status.mReaction.mAnimation, 20);
+    survivor->DispatchEvent({5, npc, other, nullptr, 3.0f});
+    EXPECT_EQ(status.mReactionsPosted, 2);
+    // A reaction for the armed needs a gun in the NPC's hands.
+    survivor->DispatchEvent({6, npc, other, nullptr, 0.0f});
+    EXPECT_EQ(status.mReactionsPosted, 2);
+    cProp* gun = reinterpret_cast<cProp*>(&mWorld);
+    mWorld.mGun = gun;
+    mWorld.mHeld[npc] = gun;
+    survivor->DispatchEvent({6, npc, other, nullptr, 0.0f});
+    EXPECT_EQ(status.mReactionsPosted, 3);
+    // The AI's switch silences them all.
+    gNPCPerceptionDefaults.mReactionsDisabled = true;
+    survivor->DispatchEvent({4, npc, other, nullptr, 0.0f});
+    gNPCPerceptionDefaults.mReactionsDisabled = false;
+    EXPECT_EQ(status.mReactionsPosted, 3);
 }
 
 }  // namespace

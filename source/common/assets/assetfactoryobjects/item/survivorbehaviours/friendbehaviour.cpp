@@ -74,7 +74,7 @@ void cFriendBehaviour::Reset(cGameActor* actor) {
     status.mMournDeadFriend = mMournDeadFriend;
     status.mMournTime = mMournTime;
     if (status.mFriendState == tSurvivorStatus::FRIEND_DONE) status.mFriendState = tSurvivorStatus::FRIEND_REUNION;
-    if (mAttackfriendsAttacker) status.mAttackFriendsAttacker = true;
+    if (mAttackfriendsAttacker) status.mTargeting.mAttackFriendsAttacker = true;
     mFriend = nullptr;
 }
 

@@ -19,8 +19,11 @@ class cZombieInfo;
 // A survivor's persistent record: its precious item's health and the reunion mark.
 struct tSurvivorRecord {
     static constexpr float UNSET_HEALTH = -1.0e6f;
+    static constexpr int32_t NO_NATURE = -1;
     float mPreciousItemHealth = UNSET_HEALTH;
     bool mReunited = false;
+    // The nature the survivor was given during play, NO_NATURE for its definition's.
+    int32_t mNatureIndex = NO_NATURE;
 };
 
 // What the ray along a gun's muzzle met.
@@ -147,9 +150,14 @@ public:
     }
 
     // ---- Missions, records and the rest ----
-    virtual tSurvivorRecord* GetPersistentRecord(const cGameActor* actor) {
-        (void)actor;
+    // The survivor's persistent record, or null.
+    virtual tSurvivorRecord* GetSurvivorRecord(const cSurvivorItem* survivor) {
+        (void)survivor;
         return nullptr;
+    }
+    // The record of the survivor the NPC was made from.
+    virtual tSurvivorRecord* GetPersistentRecord(const cGameActor* actor) {
+        return GetSurvivorRecord(GetSurvivorItem(actor));
     }
     // Whether a spawn action in the mission chain at the front of the dialogue queue names the NPC.
     virtual bool DialogueQueueSpawnsNPC(uint32_t npcNameHash) {
