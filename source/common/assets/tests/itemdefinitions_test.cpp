@@ -36,6 +36,7 @@
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/itemmanager.h"
 #include "source/common/assets/levelnames.h"
+#include "source/common/assets/tests/itemstest.h"
 #include "source/common/assets/tests/testfamily.h"
 #include "source/common/audio/audiomanager.h"
 #include "source/common/core/broadcastevents.h"
@@ -216,28 +217,7 @@ TEST(ItemClasses, EveryBuiltClassReportsItsTypeAndAnswersExactlyItsQueries) {
 
 // ---- Definitions read from text ----
 
-class ItemDefinitionsTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        cItemManager::SetInstance(&mItems);
-        cAssertRecorder::Clear();
-    }
-    void TearDown() override {
-        cItemManager::SetInstance(nullptr);
-        cAssertRecorder::Clear();
-    }
-    bool Parse(const std::string& text) {
-        const char* cursor = text.c_str();
-        return mItems.ParseFile(text.c_str(), &cursor, nullptr, 0, "items_test.txt");
-    }
-    template <typename T>
-    T* Find(const char* name) {
-        return AsItem<T>(mItems.FindByName(name, nullptr));
-    }
-
-    cFamilyFixture mFamily;
-    cItemManager mItems;
-};
+using ItemDefinitionsTest = testfamily::cItemsTest;
 
 TEST_F(ItemDefinitionsTest, AModelFileFollowsTheNameWhenTheNameIsAGamePath) {
     testing::internal::CaptureStdout();

@@ -1,12 +1,13 @@
 // The special prop definitions: the checks that fail a block, the interaction reach set on
 // completion, the shared strings and their carry-over, the dispensers' names and parts, and the
 // load distances.
+#include "source/common/assets/assetfactoryobjects/item/specialpropitems.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
-#include "source/common/assets/assetfactoryobjects/item/specialpropitems.h"
 #include "source/common/assets/tests/itemstest.h"
 
 namespace {
@@ -29,7 +30,8 @@ TEST_F(SpecialPropItemsTest, EachKindFailsWithoutWhatItNeeds) {
          "cVendingMachineItem A { Cost = 5 DispensedItem = \"Soda\" }"},
         {"cVendingMachineItem A { Cost = 5 }", "cVendingMachineItem A { Cost = -5 DispensedItem = \"Soda\" }"},
         {"cClothingDispenserItem A { OutfitId = 191 }", "cClothingDispenserItem A { OutfitId = 190 }"},
-        {"cClothingDispenserItem A { OutfitId = -2 }", "cClothingDispenserItem A { OutfitId = 191 IsReturnToDefault = \"true\" }"},
+        {"cClothingDispenserItem A { OutfitId = -2 }",
+         "cClothingDispenserItem A { OutfitId = 191 IsReturnToDefault = \"true\" }"},
         {"cItemDispenserItem A { ItemName2 = \"Pie\" }", "cItemDispenserItem A { ItemName1 = \"Pie\" }"},
         {"cPawnShopDisplayItem A { ItemToSpawn = \"Bat\" }", "cPawnShopDisplayItem A { TubeToUse = \"tube\" }"},
         {"cSlotMachineHugeItem A { }", "cSlotMachineHugeItem A { Function = 2 }"},
@@ -59,8 +61,8 @@ TEST_F(SpecialPropItemsTest, MachinesAndDoorsAreUsedFromTheirOwnReach) {
         float mDistance;
         float mAngle;
     };
-    const tCase cases[] = {{"Vend", 1.0f, 90.0f},  {"Slots", 2.0f, 180.0f},     {"Huge", 2.0f, 180.0f},
-                           {"Door", 1.0f, 35.0f},  {"Wide", 0.914411f, 180.0f}, {"Narrow", 0.914411f, 20.0f}};
+    const tCase cases[] = {{"Vend", 1.0f, 90.0f}, {"Slots", 2.0f, 180.0f},     {"Huge", 2.0f, 180.0f},
+                           {"Door", 1.0f, 35.0f}, {"Wide", 0.914411f, 180.0f}, {"Narrow", 0.914411f, 20.0f}};
     for (const tCase& c : cases) {
         const cPhysicsItem* item = Find<cPhysicsItem>(c.mName);
         ASSERT_NE(item, nullptr) << c.mName;
@@ -141,9 +143,9 @@ TEST_F(SpecialPropItemsTest, LoadDistancesFallBackPerClass) {
         const char* mName;
         float mDistance;
     };
-    const tCase cases[] = {{"Fridge", 25.0f}, {"Slots", 50.0f}, {"Huge", 25.0f},    {"Display", 100.0f},
-                           {"Game", 100.0f},  {"Door", 110.0f}, {"Cart", 25.0f},    {"FarCart", 30.0f},
-                           {"FarDoor", 30.0f}};
+    const tCase cases[] = {{"Fridge", 25.0f},   {"Slots", 50.0f},   {"Huge", 25.0f},
+                           {"Display", 100.0f}, {"Game", 100.0f},   {"Door", 110.0f},
+                           {"Cart", 25.0f},     {"FarCart", 30.0f}, {"FarDoor", 30.0f}};
     for (const tCase& c : cases) EXPECT_EQ(Find<cBaseItem>(c.mName)->GetLoadDistance(), c.mDistance) << c.mName;
     cPawnShopDisplayItem::sTubeToUse.Set("");
 }

@@ -1,6 +1,8 @@
 // The survivor behaviours against a scripted world and logic: completion of their data, when the
 // hostile behaviour turns and whom it takes, the gun's engagement and bursts, the melee reach and
 // chase, the wander switch and the friends' reunion.
+#include "source/common/assets/assetfactoryobjects/item/survivorbehaviours.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -10,15 +12,15 @@
 #include <vector>
 
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
-#include "source/common/assets/assetfactoryobjects/item/survivorbehaviours.h"
 #include "source/common/assets/assetfactoryobjects/item/survivorbehaviours/survivorworld.h"
 #include "source/common/assets/gameactors/gameactor.h"
-#include "source/common/core/broadcastevents.h"
 #include "source/common/assets/tests/itemstest.h"
+#include "source/common/core/broadcastevents.h"
 
 namespace {
 
-const char* const SKELETONS = "SkeletonSlotName = \"SkeletonPlayer\" CinematicSkeletonSlotName = \"SkeletonCinematicPlayer\" ";
+const char* const SKELETONS =
+    "SkeletonSlotName = \"SkeletonPlayer\" CinematicSkeletonSlotName = \"SkeletonCinematicPlayer\" ";
 
 // A world of a few actors, their definitions, records and held props, which records what is sent.
 class cScriptedWorld : public cSurvivorWorld {
@@ -310,7 +312,8 @@ TEST_F(SurvivorBehavioursTest, MeleeStrikesWithinReachAndNeverChasesWithAGun) {
 }
 
 TEST_F(SurvivorBehavioursTest, WanderingStopsForGoodOnceTheDialogueQueueSpawnsTheNPC) {
-    cGameActor* npc = MakeSurvivor("srv_walker", "cWanderBehaviour W { NewTargetInterval = 3 }", COORD3(0.0f, 0.0f, 0.0f));
+    cGameActor* npc =
+        MakeSurvivor("srv_walker", "cWanderBehaviour W { NewTargetInterval = 3 }", COORD3(0.0f, 0.0f, 0.0f));
     auto* wander = Behaviour<cWanderBehaviour>("srv_walker");
     tActorCommand command;
     ASSERT_TRUE(wander->Execute(npc, &command, &mLogic));
@@ -352,7 +355,8 @@ TEST_F(SurvivorBehavioursTest, FriendsOfEqualHeightLetTheFriendStartTheReunion) 
 
 TEST_F(SurvivorBehavioursTest, SetUpFillsTheTargetingSettings) {
     cGameActor* bob = MakeSurvivor("srv_bob", "AwarenessRange = 6", COORD3(0.0f, 0.0f, 0.0f));
-    cGameActor* boss = MakeSurvivor("srv_boss", "IsBossSurvivor = \"true\" AwarenessRange = 6", COORD3(0.0f, 0.0f, 0.0f));
+    cGameActor* boss =
+        MakeSurvivor("srv_boss", "IsBossSurvivor = \"true\" AwarenessRange = 6", COORD3(0.0f, 0.0f, 0.0f));
     cGameActor* calm = MakeSurvivor("srv_calm", "AttackZombiesAndBosses = \"false\"", COORD3(0.0f, 0.0f, 0.0f));
     const tTargetingSettings& bobs = bob->GetStatusInfo().mSurvivor.mTargeting;
     EXPECT_EQ(bobs.mMode, gNPCPerceptionDefaults.mTargetingMode);
@@ -386,13 +390,13 @@ TEST_F(SurvivorBehavioursTest, TheNatureIndexLivesInThePersistentRecord) {
 }
 
 TEST_F(SurvivorBehavioursTest, MatchingReactionsPostTheirAnimationAndMayTurnTheSurvivor) {
-    ASSERT_TRUE(
-        Parse("cSurvivorNatureItem Nature_Sad { cSurvivorNatureBehaviourItem Group { } "
-              "cSurvivorNatureEventReaction Scream { Event = 4 ReactionAnim = 12 TimeToPost = 3 BecomeHostile = \"true\" "
-              "HostileTimer = 7 SetNewBehaviour = \"true\" Behaviour = 17 } "
-              "cSurvivorNatureEventReaction Between { Event = 5 DataFilterOp1 = 2 DataValue1 = 1 DataValue2 = 3 "
-              "ReactionAnim = 20 } "
-              "cSurvivorNatureEventReaction Armed { Event = 6 IsArmedWithGun = \"true\" ReactionAnim = 30 } }\n"));
+    ASSERT_TRUE(Parse(
+        "cSurvivorNatureItem Nature_Sad { cSurvivorNatureBehaviourItem Group { } "
+        "cSurvivorNatureEventReaction Scream { Event = 4 ReactionAnim = 12 TimeToPost = 3 BecomeHostile = \"true\" "
+        "HostileTimer = 7 SetNewBehaviour = \"true\" Behaviour = 17 } "
+        "cSurvivorNatureEventReaction Between { Event = 5 DataFilterOp1 = 2 DataValue1 = 1 DataValue2 = 3 "
+        "ReactionAnim = 20 } "
+        "cSurvivorNatureEventReaction Armed { Event = 6 IsArmedWithGun = \"true\" ReactionAnim = 30 } }\n"));
     cGameActor* npc = MakeSurvivor("srv_feel", "", COORD3(0.0f, 0.0f, 0.0f));
     cGameActor* other = MakeActor(COORD3(1.0f, 0.0f, 0.0f), true);
     cSurvivorItem* survivor = Find<cSurvivorItem>("srv_feel");

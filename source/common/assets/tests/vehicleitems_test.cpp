@@ -1,5 +1,7 @@
 // The vehicle definitions: the sound values brought into range on completion, the counts a vehicle
 // object could not build from, axle sets, load distances, the shared type ids and the tank's card.
+#include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +9,6 @@
 
 #include "source/common/assets/assetfactoryobjects/item/infoitems.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
-#include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
 #include "source/common/assets/tests/itemstest.h"
 
 namespace {

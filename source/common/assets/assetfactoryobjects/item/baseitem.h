@@ -116,6 +116,18 @@ public:                                                                 \
         return classNameHash == HashName(#cls) || base::IsOfClass(classNameHash); \
     }
 
+// The constructor and registration of a class whose properties are all declared: its defaults, and
+// its properties after its base's (none before when it registers alone).
+#define GM_ITEM_PROPERTIES(cls, base)       \
+    cls() { ApplyPropertyDefaults(*this); } \
+    void RegisterProperties() override {    \
+        base::RegisterProperties();         \
+        RegisterDeclaredProperties(*this);  \
+    }
+#define GM_ITEM_OWN_PROPERTIES(cls)         \
+    cls() { ApplyPropertyDefaults(*this); } \
+    void RegisterProperties() override { RegisterDeclaredProperties(*this); }
+
 class cBaseItem : public cAssetFactoryObject {
 public:
     static constexpr uint32_t TYPE = HashName("cBaseItem");

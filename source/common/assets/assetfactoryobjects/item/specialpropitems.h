@@ -14,11 +14,7 @@
 template <typename tBaseClass>
 class cTypedPropItem : public tBaseClass {
 public:
-    cTypedPropItem() { ApplyPropertyDefaults(*this); }
-    void RegisterProperties() override {
-        tBaseClass::RegisterProperties();
-        RegisterDeclaredProperties(*this);
-    }
+    GM_ITEM_PROPERTIES(cTypedPropItem, tBaseClass)
     bool Finalise() override { return tBaseClass::Finalise() && mPropType != 0; }
 
     template <typename V>
@@ -41,11 +37,7 @@ class cCannonItem : public cTypedPropItem<cPhysicsItem> {
     GM_ITEM_CLASS(cCannonItem, cPhysicsItem, "cCannonItem", ITEM_QUERY_CANNON)
 
 public:
-    cCannonItem() { ApplyPropertyDefaults(*this); }
-    void RegisterProperties() override {
-        cTypedPropItem::RegisterProperties();
-        RegisterDeclaredProperties(*this);
-    }
+    GM_ITEM_PROPERTIES(cCannonItem, cTypedPropItem)
 
     template <typename V>
     void DeclareProperties(V& v) {
@@ -74,11 +66,7 @@ class cBlockingVolumeItem : public cPhysicsItem {
     GM_ITEM_CLASS(cBlockingVolumeItem, cPhysicsItem, "cBlockingVolumeItem", ITEM_QUERY_BLOCKING_VOLUME)
 
 public:
-    cBlockingVolumeItem() { ApplyPropertyDefaults(*this); }
-    void RegisterProperties() override {
-        cPhysicsItem::RegisterProperties();
-        RegisterDeclaredProperties(*this);
-    }
+    GM_ITEM_PROPERTIES(cBlockingVolumeItem, cPhysicsItem)
 
     template <typename V>
     void DeclareProperties(V& v) {
@@ -92,11 +80,7 @@ class cPokerTableItem : public cPhysicsItem {
     GM_ITEM_CLASS(cPokerTableItem, cPhysicsItem, "cPokerTableItem", ITEM_QUERY_POKER_TABLE)
 
 public:
-    cPokerTableItem() { ApplyPropertyDefaults(*this); }
-    void RegisterProperties() override {
-        cPhysicsItem::RegisterProperties();
-        RegisterDeclaredProperties(*this);
-    }
+    GM_ITEM_PROPERTIES(cPokerTableItem, cPhysicsItem)
 
     template <typename V>
     void DeclareProperties(V& v) {
@@ -110,11 +94,7 @@ class cBumperItem : public cPhysicsItem {
     GM_ITEM_CLASS(cBumperItem, cPhysicsItem, "cBumperItem", ITEM_QUERY_BUMPER)
 
 public:
-    cBumperItem() { ApplyPropertyDefaults(*this); }
-    void RegisterProperties() override {
-        cPhysicsItem::RegisterProperties();
-        RegisterDeclaredProperties(*this);
-    }
+    GM_ITEM_PROPERTIES(cBumperItem, cPhysicsItem)
 
     template <typename V>
     void DeclareProperties(V& v) {
@@ -132,11 +112,7 @@ class cVendingMachineItem : public cPhysicsItem {
     GM_ITEM_CLASS(cVendingMachineItem, cPhysicsItem, "cVendingMachineItem", ITEM_QUERY_VENDING_MACHINE)
 
 public:
-    cVendingMachineItem() { ApplyPropertyDefaults(*this); }
-    void RegisterProperties() override {
-        cPhysicsItem::RegisterProperties();
-        RegisterDeclaredProperties(*this);
-    }
+    GM_ITEM_PROPERTIES(cVendingMachineItem, cPhysicsItem)
     // A machine must sell something at a price; it is used from within 1 metre and 90 degrees.
     bool Finalise() override;
 
@@ -161,11 +137,7 @@ public:
     static constexpr float DEFAULT_LOAD_DISTANCE = 100.0f;
     static constexpr int32_t ITEM_TO_SPAWN_SIZE = 64;
 
-    cPawnShopDisplayItem() { ApplyPropertyDefaults(*this); }
-    void RegisterProperties() override {
-        cPhysicsItem::RegisterProperties();
-        RegisterDeclaredProperties(*this);
-    }
+    GM_ITEM_PROPERTIES(cPawnShopDisplayItem, cPhysicsItem)
     // Takes the item and the tube from the class's shared strings; a display without a tube fails.
     bool Finalise() override;
     float GetLoadDistance() const override { return GetScaledLoadDistance(DEFAULT_LOAD_DISTANCE); }
@@ -203,11 +175,7 @@ class cSlotMachineItem : public cPhysicsItem {
 public:
     static constexpr float DEFAULT_LOAD_DISTANCE = 50.0f;
 
-    cSlotMachineItem() { ApplyPropertyDefaults(*this); }
-    void RegisterProperties() override {
-        cPhysicsItem::RegisterProperties();
-        RegisterDeclaredProperties(*this);
-    }
+    GM_ITEM_PROPERTIES(cSlotMachineItem, cPhysicsItem)
     bool Finalise() override;
     float GetLoadDistance() const override { return GetScaledLoadDistance(DEFAULT_LOAD_DISTANCE); }
 
@@ -238,11 +206,7 @@ class cSlotMachineHugeItem : public cPhysicsItem {
     GM_ITEM_CLASS(cSlotMachineHugeItem, cPhysicsItem, "cSlotMachineHugeItem", ITEM_QUERY_SLOT_MACHINE_HUGE)
 
 public:
-    cSlotMachineHugeItem() { ApplyPropertyDefaults(*this); }
-    void RegisterProperties() override {
-        cPhysicsItem::RegisterProperties();
-        RegisterDeclaredProperties(*this);
-    }
+    GM_ITEM_PROPERTIES(cSlotMachineHugeItem, cPhysicsItem)
     // A huge machine must say which game it plays.
     bool Finalise() override;
 
@@ -305,15 +269,20 @@ class cClothingDispenserItem : public cPhysicsItem {
 
 public:
     // The part columns of the clothing manager's outfit table.
-    enum ePart : int32_t { PART_HEADWEAR, PART_HEAD, PART_FACEWEAR, PART_CHEST, PART_HANDS, PART_LEGS, PART_FEET, NUM_PARTS };
+    enum ePart : int32_t {
+        PART_HEADWEAR,
+        PART_HEAD,
+        PART_FACEWEAR,
+        PART_CHEST,
+        PART_HANDS,
+        PART_LEGS,
+        PART_FEET,
+        NUM_PARTS
+    };
     static constexpr int32_t NO_OUTFIT = -1;
     static constexpr int32_t LAST_OUTFIT = 190;
 
-    cClothingDispenserItem() { ApplyPropertyDefaults(*this); }
-    void RegisterProperties() override {
-        cPhysicsItem::RegisterProperties();
-        RegisterDeclaredProperties(*this);
-    }
+    GM_ITEM_PROPERTIES(cClothingDispenserItem, cPhysicsItem)
     // The chest covers head, hands and legs too; the outfit must be a row of the table or none,
     // unless the dispenser gives back the default clothes.
     bool Finalise() override;
@@ -354,11 +323,7 @@ class cDoorItem : public cPhysicsItem {
 public:
     static constexpr float DEFAULT_LOAD_DISTANCE = 110.0f;
 
-    cDoorItem() { ApplyPropertyDefaults(*this); }
-    void RegisterProperties() override {
-        cPhysicsItem::RegisterProperties();
-        RegisterDeclaredProperties(*this);
-    }
+    GM_ITEM_PROPERTIES(cDoorItem, cPhysicsItem)
     // A door that cannot move fails; every door is used from within 1 metre and 35 degrees.
     bool Finalise() override;
     float GetLoadDistance() const override { return GetScaledLoadDistance(DEFAULT_LOAD_DISTANCE); }
@@ -392,11 +357,7 @@ class cPushableItem : public cPlayerWeaponItem {
 public:
     static constexpr int32_t NUM_RUNTIME_SLOTS = 8;
 
-    cPushableItem() { ApplyPropertyDefaults(*this); }
-    void RegisterProperties() override {
-        cPlayerWeaponItem::RegisterProperties();
-        RegisterDeclaredProperties(*this);
-    }
+    GM_ITEM_PROPERTIES(cPushableItem, cPlayerWeaponItem)
     bool Finalise() override { return cPlayerWeaponItem::Finalise() && mPushableType != 0; }
 
     template <typename V>
@@ -462,11 +423,7 @@ class cMicroGameItem : public cPlayerWeaponItem {
 public:
     static constexpr float DEFAULT_LOAD_DISTANCE = 100.0f;
 
-    cMicroGameItem() { ApplyPropertyDefaults(*this); }
-    void RegisterProperties() override {
-        cPlayerWeaponItem::RegisterProperties();
-        RegisterDeclaredProperties(*this);
-    }
+    GM_ITEM_PROPERTIES(cMicroGameItem, cPlayerWeaponItem)
     // Hashes the screen and empties the shared name for the next microgame; the audio values are
     // kept at 0 or above.
     bool Finalise() override;

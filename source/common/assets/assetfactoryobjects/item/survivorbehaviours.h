@@ -69,8 +69,7 @@ public:
     static constexpr int32_t WANDER_ACTIVITY = 24;
     static constexpr float ARRIVAL_RADIUS = 1.2f;
 
-    cWanderBehaviour() { ApplyPropertyDefaults(*this); }
-    void RegisterProperties() override { RegisterDeclaredProperties(*this); }
+    GM_ITEM_OWN_PROPERTIES(cWanderBehaviour)
     cWanderBehaviour* AsWander() override { return this; }
     bool Execute(cGameActor* actor, tActorCommand* command, cAILogic* logic) override;
     bool IsSwitchedOff() const { return mSwitchedOff; }
@@ -101,8 +100,7 @@ public:
     static constexpr int32_t FOLLOW_ACTIVITY = 1;
     static constexpr uint32_t REUNION_DONE_EVENT = 0x9a1174bf;
 
-    cFriendBehaviour() { ApplyPropertyDefaults(*this); }
-    void RegisterProperties() override { RegisterDeclaredProperties(*this); }
+    GM_ITEM_OWN_PROPERTIES(cFriendBehaviour)
     // Keeps the friend's name as its hash.
     bool Finalise() override;
     void OnRestore() override;
@@ -171,8 +169,7 @@ class cAnimationBehaviour : public cSurvivorBehaviourItem {
     GM_ITEM_CLASS(cAnimationBehaviour, cSurvivorBehaviourItem, "cSurvivorBehaviourItem", ITEM_QUERY_NONE)
 
 public:
-    cAnimationBehaviour() { ApplyPropertyDefaults(*this); }
-    void RegisterProperties() override { RegisterDeclaredProperties(*this); }
+    GM_ITEM_OWN_PROPERTIES(cAnimationBehaviour)
     cAnimationBehaviour* AsAnimation() override { return this; }
     // Hashes the animation's name; a type outside the NPC's animation table fails.
     bool Finalise() override;
@@ -204,8 +201,7 @@ public:
     static constexpr float LINKED_CALM = 100000.0f;
     static constexpr float NEAR_TARGET = 3.0f;
 
-    cHostileBehaviour() { ApplyPropertyDefaults(*this); }
-    void RegisterProperties() override { RegisterDeclaredProperties(*this); }
+    GM_ITEM_OWN_PROPERTIES(cHostileBehaviour)
     // Takes the condition from the class's shared field.
     bool Finalise() override;
     void Reset(cGameActor* actor) override;
@@ -236,8 +232,7 @@ private:
 // The go-to-point and frightened behaviours' field of view.
 class cAwarenessBehaviour : public cSurvivorBehaviourItem {
 public:
-    cAwarenessBehaviour() { ApplyPropertyDefaults(*this); }
-    void RegisterProperties() override { RegisterDeclaredProperties(*this); }
+    GM_ITEM_OWN_PROPERTIES(cAwarenessBehaviour)
     bool Finalise() override {
         mAwarenessArc *= BEHAVIOUR_DEGREES_TO_RADIANS;
         return true;
@@ -270,8 +265,7 @@ class cFollowPlayerBehaviour : public cSurvivorBehaviourItem {
 public:
     static constexpr int32_t FOLLOW_ACTIVITY = 1;
 
-    cFollowPlayerBehaviour() { ApplyPropertyDefaults(*this); }
-    void RegisterProperties() override { RegisterDeclaredProperties(*this); }
+    GM_ITEM_OWN_PROPERTIES(cFollowPlayerBehaviour)
     bool Finalise() override {
         mAwarenessArc *= BEHAVIOUR_DEGREES_TO_RADIANS;
         return true;
@@ -341,8 +335,7 @@ public:
     // The anim-state set of the shooting states.
     static constexpr int32_t SHOOTING_STATE_SET = 291;
 
-    cGunAttackBehaviour() { ApplyPropertyDefaults(*this); }
-    void RegisterProperties() override { RegisterDeclaredProperties(*this); }
+    GM_ITEM_OWN_PROPERTIES(cGunAttackBehaviour)
     // Takes the nature's values for those not above 0.
     void Reset(cGameActor* actor) override;
     bool Execute(cGameActor* actor, tActorCommand* command, cAILogic* logic) override;
@@ -390,8 +383,7 @@ public:
     static constexpr float CHASE_ARRIVAL_RADIUS = 0.5f;
     static constexpr uint32_t NO_MELEE_EVENT = 0xc02d7259;
 
-    cMeleeAttackBehaviour() { ApplyPropertyDefaults(*this); }
-    void RegisterProperties() override { RegisterDeclaredProperties(*this); }
+    GM_ITEM_OWN_PROPERTIES(cMeleeAttackBehaviour)
     // Takes the nature's delay when its own is not above 0.
     void Reset(cGameActor* actor) override;
     bool Execute(cGameActor* actor, tActorCommand* command, cAILogic* logic) override;
@@ -408,6 +400,5 @@ public:
     int32_t mAttackChooser = 0;
 
 private:
-    bool Chase(cGameActor* npc, tSurvivorStatus& status, const COORD3& target, tActorCommand* command,
-               cAILogic* logic);
+    bool Chase(cGameActor* npc, tSurvivorStatus& status, const COORD3& target, tActorCommand* command, cAILogic* logic);
 };

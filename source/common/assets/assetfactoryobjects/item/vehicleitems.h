@@ -81,8 +81,7 @@ struct tFlipTuning {
     template <typename V>
     void Declare(V& v, COORD3& jumpImpulse) {
         v(PROPERTY_BOOL, "ExtraGravityWhenDriving", mExtraGravityWhenDriving, false);
-        v(PROPERTY_VECTOR, "OverideExtraGravityWhenDriving", mOverideExtraGravityWhenDriving,
-          COORD3(0.0f, 0.0f, 0.0f));
+        v(PROPERTY_VECTOR, "OverideExtraGravityWhenDriving", mOverideExtraGravityWhenDriving, COORD3(0.0f, 0.0f, 0.0f));
         v(PROPERTY_VECTOR, "VehicleJumpImpulse", jumpImpulse, COORD3(0.0f, 0.0f, 0.0f));
         v(PROPERTY_FLOAT, "DeltaPitchFactor", mDeltaPitchFactor, 0.02f);
         v(PROPERTY_FLOAT, "FlipImpulse", mFlipImpulse, 3250.0f);
@@ -108,11 +107,7 @@ public:
     static constexpr float MIN_AUDIO_VOLUME = -100.0f;
     static constexpr float MAX_AUDIO_VOLUME = 12.0f;
 
-    cVehicleItem() { ApplyPropertyDefaults(*this); }
-    void RegisterProperties() override {
-        cPhysicsItem::RegisterProperties();
-        RegisterDeclaredProperties(*this);
-    }
+    GM_ITEM_PROPERTIES(cVehicleItem, cPhysicsItem)
     // The base step, then the sound values brought into range. A vehicle whose wheels, seats, doors,
     // gears or electric engine the vehicle object could not build from fails.
     bool Finalise() override;
@@ -464,11 +459,7 @@ class cWeaponizedVehicleItem : public cVehicleItem {
     GM_ITEM_CLASS(cWeaponizedVehicleItem, cVehicleItem, "cVehicleItem", ITEM_QUERY_WEAPONIZED_VEHICLE)
 
 public:
-    cWeaponizedVehicleItem() { ApplyPropertyDefaults(*this); }
-    void RegisterProperties() override {
-        cVehicleItem::RegisterProperties();
-        RegisterDeclaredProperties(*this);
-    }
+    GM_ITEM_PROPERTIES(cWeaponizedVehicleItem, cVehicleItem)
 
     template <typename V>
     void DeclareProperties(V& v) {
@@ -496,11 +487,7 @@ public:
     // Steering_Model that selects the bike's own steering.
     static constexpr int32_t BIKE_STEERING_MODEL = 1;
 
-    cBikeItem() { ApplyPropertyDefaults(*this); }
-    void RegisterProperties() override {
-        cWeaponizedVehicleItem::RegisterProperties();
-        RegisterDeclaredProperties(*this);
-    }
+    GM_ITEM_PROPERTIES(cBikeItem, cWeaponizedVehicleItem)
     virtual int32_t GetFootDownMode() const { return mFootDownMode; }
     // The prestige query finds the bike's prestige info child.
     cBaseItem* AnswerQuery(eItemQuery query) override;
@@ -592,11 +579,7 @@ class cWheelchairBikeItem : public cBikeItem {
     GM_ITEM_CLASS(cWheelchairBikeItem, cBikeItem, "cBikeItem", ITEM_QUERY_WHEELCHAIR_BIKE)
 
 public:
-    cWheelchairBikeItem() { ApplyPropertyDefaults(*this); }
-    void RegisterProperties() override {
-        cBikeItem::RegisterProperties();
-        RegisterDeclaredProperties(*this);
-    }
+    GM_ITEM_PROPERTIES(cWheelchairBikeItem, cBikeItem)
 
     template <typename V>
     void DeclareProperties(V& v) {
@@ -623,11 +606,7 @@ class cZombieTankItem : public cVehicleItem {
                                cVehicleItem::QUERIES.With(ITEM_QUERY_ZOMBIE_TANK).With(ITEM_QUERY_ZOMBIE_TANK_SECOND))
 
 public:
-    cZombieTankItem() { ApplyPropertyDefaults(*this); }
-    void RegisterProperties() override {
-        cVehicleItem::RegisterProperties();
-        RegisterDeclaredProperties(*this);
-    }
+    GM_ITEM_PROPERTIES(cZombieTankItem, cVehicleItem)
 
     template <typename V>
     void DeclareProperties(V& v) {
@@ -643,11 +622,7 @@ class cHelicopterItem : public cPhysicsItem {
 public:
     static constexpr float DEFAULT_LOAD_DISTANCE = 1000.0f;
 
-    cHelicopterItem() { ApplyPropertyDefaults(*this); }
-    void RegisterProperties() override {
-        cPhysicsItem::RegisterProperties();
-        RegisterDeclaredProperties(*this);
-    }
+    GM_ITEM_PROPERTIES(cHelicopterItem, cPhysicsItem)
     float GetLoadDistance() const override { return GetScaledLoadDistance(DEFAULT_LOAD_DISTANCE); }
 
     template <typename V>
@@ -672,11 +647,7 @@ class cKCTrainItem : public cPhysicsItem {
     GM_ITEM_CLASS(cKCTrainItem, cPhysicsItem, "cKCTrainItem", ITEM_QUERY_KC_TRAIN)
 
 public:
-    cKCTrainItem() { ApplyPropertyDefaults(*this); }
-    void RegisterProperties() override {
-        cPhysicsItem::RegisterProperties();
-        RegisterDeclaredProperties(*this);
-    }
+    GM_ITEM_PROPERTIES(cKCTrainItem, cPhysicsItem)
     float GetLoadDistance() const override { return GetScaledLoadDistance(DEFAULT_LOAD_DISTANCE); }
 
     template <typename V>
@@ -692,11 +663,7 @@ class cRideableItem : public cPlayerWeaponItem {
     GM_ITEM_CLASS(cRideableItem, cPlayerWeaponItem, "cRideableItem", ITEM_QUERY_RIDEABLE)
 
 public:
-    cRideableItem() { ApplyPropertyDefaults(*this); }
-    void RegisterProperties() override {
-        cPlayerWeaponItem::RegisterProperties();
-        RegisterDeclaredProperties(*this);
-    }
+    GM_ITEM_PROPERTIES(cRideableItem, cPlayerWeaponItem)
 
     template <typename V>
     void DeclareProperties(V& v) {

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "source/common/core/broadcastevents.h"
 #include "source/common/assets/assetfactoryobjects/item/survivorbehaviours/survivorbehaviours_local.h"
+#include "source/common/core/broadcastevents.h"
 
 using namespace survivorlocal;
 
@@ -194,8 +194,7 @@ bool cFriendBehaviour::Reunion(cGameActor* npc, tSurvivorStatus& status, tActorC
 
 bool cFriendBehaviour::Mourning(cGameActor* npc, tSurvivorStatus& status, tActorCommand* command, cAILogic* logic) {
     if (!IsDead(mFriend) || mMournDeadFriend == 0) return false;
-    if (status.mActivity == MOURNING_ACTIVITY &&
-        World().GetGameTime() - status.mActivityTime > status.mMournTime)
+    if (status.mActivity == MOURNING_ACTIVITY && World().GetGameTime() - status.mActivityTime > status.mMournTime)
         status.mMourningDone = true;
     if (status.mMourningDone) return false;
     if (Distance(npc, mFriend) >= FREE_OF_TARGET) {
@@ -219,7 +218,8 @@ void cFriendBehaviour::OnSurvivorKilled(cGameActor* killer, cGameActor* victim) 
 }
 
 void cFriendBehaviour::OnSurvivorAngered(cGameActor* actor, int32_t) {
-    if (mNPC == nullptr || actor == nullptr || actor != mFriend || !DefectWhenFriendDefects() || IsHostile(mNPC)) return;
+    if (mNPC == nullptr || actor == nullptr || actor != mFriend || !DefectWhenFriendDefects() || IsHostile(mNPC))
+        return;
     const tSurvivorRecord* record = World().GetPersistentRecord(mNPC);
     if (!DontReunite() && (record == nullptr || !record->mReunited)) return;
     if (IsFriendNearOrSeen(mNPC, 10.0f, 10000.0f)) SendDefection(mNPC, __LINE__);

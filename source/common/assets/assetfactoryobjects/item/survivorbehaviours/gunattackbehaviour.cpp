@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "source/common/ai/zombieinfo.h"
-#include "source/common/core/broadcastevents.h"
 #include "source/common/assets/assetfactoryobjects/item/survivorbehaviours/survivorbehaviours_local.h"
+#include "source/common/core/broadcastevents.h"
 
 using namespace survivorlocal;
 

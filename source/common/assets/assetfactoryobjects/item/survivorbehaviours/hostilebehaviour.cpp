@@ -1,6 +1,6 @@
 // When a survivor turns on the players: its condition, its timers, and the player it takes as enemy.
-#include "source/common/core/broadcastevents.h"
 #include "source/common/assets/assetfactoryobjects/item/survivorbehaviours/survivorbehaviours_local.h"
+#include "source/common/core/broadcastevents.h"
 
 using namespace survivorlocal;
 
@@ -99,8 +99,7 @@ bool cHostileBehaviour::IsHostileNow(cGameActor* npc) {
     tSurvivorStatus& status = Status(npc);
     if (status.mHostile || status.mHostileCountdown > 0.0f) return true;
     switch (mCondition) {
-        case 1:
-            return true;
+        case 1: return true;
         case 2: {
             if (HasJoined(npc)) return false;
             cSurvivorItem* survivor = Survivor(npc);
@@ -111,18 +110,14 @@ bool cHostileBehaviour::IsHostileNow(cGameActor* npc) {
                 if (player == nullptr || player->mFlagged) continue;
                 const float distance = Distance(npc, player);
                 if (distance > range) continue;
-                if (world.CountsAsWeapon(world.GetHeldProp(player)) ||
-                    distance > survivor->mTalkingDistanceToLowerGuns)
+                if (world.CountsAsWeapon(world.GetHeldProp(player)) || distance > survivor->mTalkingDistanceToLowerGuns)
                     return true;
             }
             return false;
         }
-        case 3:
-            return PreciousItemCondition(npc, status);
-        case 4:
-            return ByTurnsCondition(npc, status);
-        default:
-            return false;
+        case 3: return PreciousItemCondition(npc, status);
+        case 4: return ByTurnsCondition(npc, status);
+        default: return false;
     }
 }
 
