@@ -62,6 +62,9 @@ public:
         auto found = mSurvivorRecords.find(survivor);
         return found != mSurvivorRecords.end() ? &found->second : nullptr;
     }
+    void LoadAnimBank(const char* path, int32_t, int32_t, int32_t) override { mBanks.emplace_back(path); }
+    int32_t GetActorLevel(const cGameActor*) override { return mLevel; }
+    bool CountsAsWeapon(const cProp* prop) override { return prop != nullptr; }
     bool DialogueQueueSpawnsNPC(uint32_t hash) override { return hash == mSpawnedByQueue; }
     float Random(float low, float high) override {
         mDrawn.emplace_back(low, high);
@@ -94,6 +97,8 @@ public:
     tLineOfFireHit mLineOfFire;
     uint32_t mSpawnedByQueue = 0;
     std::vector<std::pair<float, float>> mDrawn;
+    std::vector<std::string> mBanks;
+    int32_t mLevel = 1;
     std::vector<tSent> mSent;
 };
 
@@ -124,7 +129,10 @@ protected:
         cItemsTest::TearDown();
     }
     cGameActor* MakeActor(const COORD3& position, bool player) {
-        mActors.push_back(std::make_unique<cGameActor>(nullptr));
+        if (player)
+            mActors.push_back(std::make_unique<cPlayerActor>(nullptr, 0, static_cast<int32_t>(mWorld.mPlayers.size())));
+        else
+            mActors.push_back(std::make_unique<cGameActor>(nullptr));
         cGameActor* actor = mActors.back().get();
         actor->SetPosition(position);
         actor->mRole = player ? ROLE_NONE : ROLE_NPC;
@@ -428,6 +436,82 @@ TEST_F(SurvivorBehavioursTest, MatchingReactionsPostTheirAnimationAndMayTurnTheS
     survivor->DispatchEvent({4, npc, other, nullptr, 0.0f});
     gNPCPerceptionDefaults.mReactionsDisabled = false;
     EXPECT_EQ(status.mReactionsPosted, 3);
+}
+
+TEST_F(SurvivorBehavioursTest, AnAnimationLoadsItsBankUnlessPreloadedJoinedOrNamedOutsideTheData) {
+    ASSERT_TRUE(
+        Parse("cAnimationBehaviour Dance { AnimName = \"dance\" Type = 3 }\n"
+              "cAnimationBehaviour Kept { AnimName = \"wave\" Type = 2 PreLoaded = \"true\" }\n"
+              "cAnimationBehaviour Sneaky { AnimName = \"../../etc/x\" Type = 1 }\n"));
+    cGameActor* npc = MakeActor(COORD3(0.0f, 0.0f, 0.0f), false);
+    auto reset = [&](const char* name) { static_cast<cSurvivorBehaviourItem*>(mItems.FindByName(name, nullptr))->Reset(npc); };
+    testing::internal::CaptureStdout();
+    reset("Dance");
+    reset("Kept");
+    reset("Sneaky");
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(mWorld.mBanks, (std::vector<std::string>{"dance.big"}));
+    const tSurvivorStatus& status = npc->GetStatusInfo().mSurvivor;
+    EXPECT_EQ(status.mAnimations[3], HashName("dance.anm"));
+    EXPECT_EQ(status.mAnimations[2], HashName("wave.anm"));
+    // A joined NPC loads nothing more unless the type always loads; in a safe house it only registers.
+    npc->GetStatusInfo().mPartyMember = true;
+    npc->GetStatusInfo().mSurvivor.mAnimations[3] = 0;
+    reset("Dance");
+    EXPECT_EQ(status.mAnimations[3], 0u);
+    mWorld.mLevel = 40;
+    reset("Dance");
+    EXPECT_EQ(status.mAnimations[3], HashName("dance.anm"));
+    EXPECT_EQ(mWorld.mBanks.size(), 1u);
+}
+
+TEST_F(SurvivorBehavioursTest, ArmedOrDistantPlayersTurnAWaryStrangerWithinItsRange) {
+    cGameActor* npc = MakeSurvivor("srv_wary",
+                                   "AwarenessRange = 10 TalkingDistanceToLowerGuns = 4 cHostileBehaviour H { Condition = 2 }",
+                                   COORD3(0.0f, 0.0f, 0.0f));
+    auto* hostile = Behaviour<cHostileBehaviour>("srv_wary");
+    cGameActor* player = MakeActor(COORD3(3.0f, 0.0f, 0.0f), true);
+    EXPECT_FALSE(hostile->IsHostileNow(npc));
+    player->SetPosition(COORD3(6.0f, 0.0f, 0.0f));
+    EXPECT_TRUE(hostile->IsHostileNow(npc));
+    player->SetPosition(COORD3(3.0f, 0.0f, 0.0f));
+    mWorld.mHeld[player] = reinterpret_cast<cProp*>(&mWorld);
+    EXPECT_TRUE(hostile->IsHostileNow(npc));
+    player->SetPosition(COORD3(12.0f, 0.0f, 0.0f));
+    EXPECT_FALSE(hostile->IsHostileNow(npc));
+    // Party members and safe houses keep the peace.
+    player->SetPosition(COORD3(6.0f, 0.0f, 0.0f));
+    npc->GetStatusInfo().mPartyMember = true;
+    EXPECT_FALSE(hostile->IsHostileNow(npc));
+    npc->GetStatusInfo().mPartyMember = false;
+    mWorld.mLevel = 18;
+    EXPECT_FALSE(hostile->IsHostileNow(npc));
+}
+
+TEST_F(SurvivorBehavioursTest, AFriendKilledByAPlayerNearbyMakesTheSurvivorDefect) {
+    cGameActor* bob = MakeSurvivor("srv_bob", "cFriendBehaviour F { Friend = \"srv_ann\" DefectWhenFriendKilled = \"true\" }",
+                                   COORD3(0.0f, 0.0f, 0.0f));
+    cGameActor* ann = MakeSurvivor("srv_ann", "", COORD3(20.0f, 0.0f, 0.0f));
+    cGameActor* player = MakeActor(COORD3(1.0f, 0.0f, 0.0f), true);
+    cSurvivorItem* survivor = Find<cSurvivorItem>("srv_bob");
+    tActorCommand command;
+    survivor->RunBehaviours(bob, &command, &mLogic);
+    mWorld.mSent.clear();
+    // A killer who is no player, or a victim who is no friend, changes nothing.
+    survivor->OnSurvivorKilled(ann, ann);
+    survivor->OnSurvivorKilled(player, player);
+    EXPECT_TRUE(mWorld.mSent.empty());
+    // Out of 10 metres, the NPC's sight decides: the scripted logic sees everyone.
+    survivor->OnSurvivorKilled(player, ann);
+    ASSERT_EQ(mWorld.mSent.size(), 1u);
+    EXPECT_EQ(mWorld.mSent[0].mType, cNPCPartyBroadcastEvent::TYPE);
+    EXPECT_EQ(mWorld.mSent[0].mRouting, BROADCAST_HOST_ONLY);
+    EXPECT_EQ(mWorld.mSent[0].mAction, 5);
+    EXPECT_EQ(mWorld.mSent[0].mActor, bob);
+    // A survivor already hostile has nothing to defect from.
+    bob->GetStatusInfo().mSurvivor.mHostile = true;
+    survivor->OnSurvivorKilled(player, ann);
+    EXPECT_EQ(mWorld.mSent.size(), 1u);
 }
 
 }  // namespace

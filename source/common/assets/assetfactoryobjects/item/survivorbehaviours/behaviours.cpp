@@ -134,11 +134,6 @@ bool cMeleeAttackBehaviour::Execute(cGameActor* actor, tActorCommand* command, c
     }
     // Never chase with a gun in hand.
     if (world.IsGun(world.GetHeldProp(actor))) return false;
-    if (status.mActivity == CHASE_ACTIVITY) {
-        if (target.mExtraValue > 0) return Chase(actor, status, targetPosition, command, logic);
-        status.RestorePreviousActivity();
-        return false;
-    }
     bool anchored = true;
     if (status.mActivity == 1 || status.mActivity == 24) {
         anchored = status.mFollowTarget != nullptr;
@@ -149,14 +144,24 @@ bool cMeleeAttackBehaviour::Execute(cGameActor* actor, tActorCommand* command, c
         anchored = status.mCurrentEnemy != nullptr;
         if (anchored) status.mAnchor = status.mCurrentEnemy->GetPosition();
     }
-    if (!anchored) return false;
     cSurvivorItem* survivor = Survivor(actor);
     float leash = survivor != nullptr ? survivor->GetEffectiveMeleeAttackDistance() : 0.0f;
     if (target.mActor != nullptr && target.mActor->IsPlayerControlState2()) leash *= 2.0f;
-    if (Distance(status.mAnchor, targetPosition) > leash) return false;
-    if (status.mCurrentEnemy != nullptr && (survivor == nullptr || !survivor->mUseInvertedMeleeLogicWithGuns)) {
-        // The way to the enemy is clear: the gun or the NPC's own logic deals with it.
-        if (logic->IsClearLineBetween(actor->GetPosition(), status.mCurrentEnemy->GetPosition(), 4)) return false;
+    bool chase = anchored && Distance(status.mAnchor, targetPosition) <= leash;
+    // Two friends in the party stay together: the friend's distance bounds the chase too.
+    const cGameActor* partner = status.mFriendNameHash != 0 ? world.FindActorByNameHash(status.mFriendNameHash) : nullptr;
+    if (chase && partner != nullptr && partner != actor && HasJoined(actor) && HasJoined(partner))
+        chase = Distance(partner->GetPosition(), targetPosition) <= leash;
+    if (chase && status.mCurrentEnemy != nullptr && (survivor == nullptr || !survivor->mUseInvertedMeleeLogicWithGuns) &&
+        logic->IsClearLineBetween(actor->GetPosition(), status.mCurrentEnemy->GetPosition(), 4)) {
+        // A clear way to the enemy is the gun's or the NPC logic's business.
+        chase = false;
+        if (status.mActivity == CHASE_ACTIVITY) status.RestorePreviousActivity();
     }
-    return Chase(actor, status, targetPosition, command, logic);
+    if (chase) return Chase(actor, status, targetPosition, command, logic);
+    if (status.mActivity == CHASE_ACTIVITY) {
+        if (target.mExtraValue > 0) return Chase(actor, status, targetPosition, command, logic);
+        status.RestorePreviousActivity();
+    }
+    return false;
 }
