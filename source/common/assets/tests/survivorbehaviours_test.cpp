@@ -514,4 +514,21 @@ TEST_F(SurvivorBehavioursTest, AFriendKilledByAPlayerNearbyMakesTheSurvivorDefec
     EXPECT_EQ(mWorld.mSent.size(), 1u);
 }
 
+TEST_F(SurvivorBehavioursTest, TheGamesWorldFindsTheSurvivorAnNPCWasSpawnedAs) {
+    cSurvivorWorld::Install(nullptr);
+    ASSERT_TRUE(Parse(std::string("cSurvivorItem srv_found { ") + SKELETONS + " }\n"));
+    cGameActor npc(nullptr);
+    cSurvivorWorld& world = cSurvivorWorld::Get();
+    EXPECT_EQ(world.GetSurvivorItem(&npc), nullptr);
+    const cCharacterDefinition character("srv_found");
+    npc.SetSpawnCharacter(&character);
+    EXPECT_EQ(world.GetSurvivorItem(&npc), Find<cSurvivorItem>("srv_found"));
+    npc.SetSpawnCharacter(nullptr);
+    // Without a scene there are no players and no NPCs to find.
+    EXPECT_EQ(world.GetPlayerCount(), 0);
+    EXPECT_EQ(world.GetPlayer(0), nullptr);
+    EXPECT_EQ(world.FindActorByNameHash(HashName("srv_found")), nullptr);
+    cSurvivorWorld::Install(&mWorld);
+}
+
 }  // namespace

@@ -2,7 +2,8 @@
 // actors and players, the definition an NPC was made from, the props in their hands, the line of
 // fire, the survivors' persistent records, the dialogue queue, banks, reactions and broadcasts.
 // Each answer defaults to a neutral one (no actor, no prop, no record, nothing seen); the game
-// installs its own world, tests script one.
+// installs its own world, tests script one. The actors, players, definitions and level come from the
+// scene and the item manager when there are any.
 #pragma once
 
 #include <cstdint>
@@ -51,26 +52,14 @@ public:
     // ---- Time and actors ----
     virtual float GetFrameTime() { return 1.0f / 30.0f; }
     virtual float GetGameTime() { return 0.0f; }
-    virtual int32_t GetPlayerCount() { return 0; }
-    virtual cGameActor* GetPlayer(int32_t index) {
-        (void)index;
-        return nullptr;
-    }
-    virtual cGameActor* GetLocalPlayer() { return nullptr; }
-    virtual cGameActor* FindActorByNameHash(uint32_t nameHash) {
-        (void)nameHash;
-        return nullptr;
-    }
-    // The definition an NPC was made from, or null.
-    virtual cSurvivorItem* GetSurvivorItem(const cGameActor* actor) {
-        (void)actor;
-        return nullptr;
-    }
+    virtual int32_t GetPlayerCount();
+    virtual cGameActor* GetPlayer(int32_t index);
+    virtual cGameActor* GetLocalPlayer();
+    virtual cGameActor* FindActorByNameHash(uint32_t nameHash);
+    // The survivor definition an NPC was made from, or null.
+    virtual cSurvivorItem* GetSurvivorItem(const cGameActor* actor);
     // The level the actor is in.
-    virtual int32_t GetActorLevel(const cGameActor* actor) {
-        (void)actor;
-        return 0;
-    }
+    virtual int32_t GetActorLevel(const cGameActor* actor);
     bool IsInSafeHouseLevel(const cGameActor* actor) {
         const int32_t level = GetActorLevel(actor);
         return level == SAFE_HOUSE_LEVELS[0] || level == SAFE_HOUSE_LEVELS[1];
