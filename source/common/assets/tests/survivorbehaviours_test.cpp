@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "source/common/ai/environmentmanager/prop.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/survivorbehaviours/survivorworld.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -155,6 +156,9 @@ protected:
 
     cScriptedWorld mWorld;
     cScriptedLogic mLogic;
+    // A prop the world answers for: a gun when it is the world's gun, a weapon in any hands.
+    tPropTransform mGunTransform;
+    cProp mGunProp{&mGunTransform};
     std::vector<std::unique_ptr<cGameActor>> mActors;
 };
 
@@ -237,7 +241,7 @@ TEST_F(SurvivorBehavioursTest, TheGunEngagesFiveTimesFartherAgainstAPlayerInCont
                                    "cGunAttackBehaviour G { RangedEngagementDistance = 3 RangedAttackDistance = 20 "
                                    "MinShotInterval = 1 MaxShotInterval = 3 HostileAttackDistance = 100 }",
                                    COORD3(0.0f, 0.0f, 0.0f));
-    cProp* gun = reinterpret_cast<cProp*>(&mWorld);  // never dereferenced: the world answers for it
+    cProp* gun = &mGunProp;
     mWorld.mGun = gun;
     mWorld.mHeld[npc] = gun;
     // The actors' own test of control state 2.
@@ -307,7 +311,7 @@ TEST_F(SurvivorBehavioursTest, MeleeStrikesWithinReachAndNeverChasesWithAGun) {
     EXPECT_FLOAT_EQ(mLogic.mMoves[0].second, 0.5f);
     EXPECT_EQ(status.mActivity, cMeleeAttackBehaviour::CHASE_ACTIVITY);
     // With a gun in hand it strikes when close but never chases.
-    cProp* gun = reinterpret_cast<cProp*>(&mWorld);
+    cProp* gun = &mGunProp;
     mWorld.mGun = gun;
     mWorld.mHeld[npc] = gun;
     tActorCommand none;
@@ -426,7 +430,7 @@ TEST_F(SurvivorBehavioursTest, MatchingReactionsPostTheirAnimationAndMayTurnTheS
     // A reaction for the armed needs a gun in the NPC's hands.
     survivor->DispatchEvent({6, npc, other, nullptr, 0.0f});
     EXPECT_EQ(status.mReactionsPosted, 2);
-    cProp* gun = reinterpret_cast<cProp*>(&mWorld);
+    cProp* gun = &mGunProp;
     mWorld.mGun = gun;
     mWorld.mHeld[npc] = gun;
     survivor->DispatchEvent({6, npc, other, nullptr, 0.0f});
@@ -475,7 +479,7 @@ TEST_F(SurvivorBehavioursTest, ArmedOrDistantPlayersTurnAWaryStrangerWithinItsRa
     player->SetPosition(COORD3(6.0f, 0.0f, 0.0f));
     EXPECT_TRUE(hostile->IsHostileNow(npc));
     player->SetPosition(COORD3(3.0f, 0.0f, 0.0f));
-    mWorld.mHeld[player] = reinterpret_cast<cProp*>(&mWorld);
+    mWorld.mHeld[player] = &mGunProp;
     EXPECT_TRUE(hostile->IsHostileNow(npc));
     player->SetPosition(COORD3(12.0f, 0.0f, 0.0f));
     EXPECT_FALSE(hostile->IsHostileNow(npc));

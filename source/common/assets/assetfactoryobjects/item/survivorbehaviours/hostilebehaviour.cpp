@@ -26,11 +26,11 @@ bool cHostileBehaviour::Finalise() {
     return true;
 }
 
+// A survivor whose precious item is gone stays turned: the triggered flag outlives a new setup.
 void cHostileBehaviour::Reset(cGameActor* actor) {
     mNPC = actor;
     mHostileTime = 0.0f;
     mCalmTime = 0.0f;
-    mTriggered = false;
 }
 
 bool cHostileBehaviour::PreciousItemCondition(cGameActor* npc, tSurvivorStatus& status) {
