@@ -7,6 +7,7 @@
 #include "library/systemlib/common/math.h"
 #include "source/common/ai/hitmemory.h"
 #include "source/common/animation/animpools.h"
+#include "source/common/assets/gameactors/survivorstatus.h"
 #include "source/common/core/sceneobject.h"
 
 class cScene;
@@ -174,6 +175,8 @@ public:
     // The last reaction asked for: kind and value (-1: none).
     int32_t mRequestedReaction = -1;
     float mRequestedReactionValue = 0.0f;
+    // What the survivor behaviours keep of the NPC.
+    tSurvivorStatus mSurvivor;
 };
 
 class cGameActor : public cSceneObject {
