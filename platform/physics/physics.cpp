@@ -1117,6 +1117,71 @@ int32_t cWorld::GetShapeContacts(const cShape* shape, const tTransform& pose, tS
 }
 
 namespace {
+// Every point within the distance, several a body.
+class cNearContactsCallback : public btCollisionWorld::ContactResultCallback {
+public:
+    explicit cNearContactsCallback(const tCandidates& candidates) : mCandidates(candidates) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return ContactResultCallback::needsCollision(proxy) && mCandidates.Accepts(proxy);
+    }
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int, int index0,
+                             const btCollisionObjectWrapper* wrap1, int, int index1) override {
+        if (point.getDistance() > m_closestDistanceThreshold) return 0.0f;
+        const bool selfFirst = wrap0->getCollisionObject() == mCandidates.self;
+        tShapeHit hit;
+        hit.body = BodyOf(selfFirst ? wrap1->getCollisionObject() : wrap0->getCollisionObject());
+        hit.fraction = point.getDistance();
+        hit.key = selfFirst ? index1 : index0;
+        hit.normal = FromKit(selfFirst ? point.m_normalWorldOnB : -point.m_normalWorldOnB);
+        hit.position = FromKit(selfFirst ? point.getPositionWorldOnB() : point.getPositionWorldOnA());
+        mHits.push_back(hit);
+        return 0.0f;
+    }
+    std::vector<tShapeHit> mHits;
+    tCandidates mCandidates;
+};
+}  // namespace
+
+int32_t cWorld::GetShapeNearContacts(const cShape* shape, const tTransform& pose, float maxDistance, tShapeHit* hits,
+                                     int32_t maxHits, tRayFilter filter, void* context) const {
+    if (!shape || maxHits <= 0) return 0;
+    btCollisionObject probe;
+    probe.setCollisionShape(shape->mShape);
+    probe.setWorldTransform(ToKit(pose));
+    const tCandidates candidates{filter, context, nullptr, &probe};
+    cNearContactsCallback callback(candidates);
+    callback.m_closestDistanceThreshold = maxDistance;
+    // The kit keeps no point farther than a manifold's breaking threshold, which it makes from this
+    // global as a manifold is made: raised for this query alone. Candidates come from the shape's box
+    // grown by the distance.
+    const btScalar savedThreshold = gContactBreakingThreshold;
+    gContactBreakingThreshold = 1000.0f;
+    btVector3 min, max;
+    shape->mShape->getAabb(probe.getWorldTransform(), min, max);
+    const btVector3 grow(maxDistance, maxDistance, maxDistance);
+    struct cCollect : public btBroadphaseAabbCallback {
+        bool process(const btBroadphaseProxy* proxy) override {
+            if (candidates->Accepts(proxy)) found.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
+            return true;
+        }
+        const tCandidates* candidates = nullptr;
+        std::vector<btCollisionObject*> found;
+    } collect;
+    collect.candidates = &candidates;
+    gState->broadphase.aabbTest(min - grow, max + grow, collect);
+    std::sort(collect.found.begin(), collect.found.end(), [](const btCollisionObject* a, const btCollisionObject* b) {
+        return a->getBroadphaseHandle()->m_uniqueId < b->getBroadphaseHandle()->m_uniqueId;
+    });
+    for (btCollisionObject* object : collect.found) gState->world.contactPairTest(&probe, object, callback);
+    gContactBreakingThreshold = savedThreshold;
+    std::stable_sort(callback.mHits.begin(), callback.mHits.end(),
+                     [](const tShapeHit& a, const tShapeHit& b) { return a.fraction < b.fraction; });
+    const int32_t count = std::min<int32_t>(maxHits, static_cast<int32_t>(callback.mHits.size()));
+    std::copy(callback.mHits.begin(), callback.mHits.begin() + count, hits);
+    return count;
+}
+
+namespace {
 // The world's pair filter between a body and each candidate, for the penetration query.
 bool PairFilterAccepts(const cBody* candidate, void* context) {
     const cBody* body = static_cast<const cBody*>(context);

@@ -280,6 +280,10 @@ public:
     int32_t GetShapeContacts(const cShape* shape, const tTransform& pose, tShapeHit* hits, int32_t maxHits,
                              tRayFilter filter = nullptr, void* context = nullptr,
                              const cPhantom* region = nullptr) const;
+    // Every point where a shape placed at a pose comes within maxDistance of a body (a negative
+    // fraction is a penetration depth), nearest first; a body may give several points.
+    int32_t GetShapeNearContacts(const cShape* shape, const tTransform& pose, float maxDistance, tShapeHit* hits,
+                                 int32_t maxHits, tRayFilter filter = nullptr, void* context = nullptr) const;
     // The bodies penetrating a body of the world, as the pair filter lets them meet it.
     int32_t GetPenetrations(const cBody* body, const cBody** bodies, int32_t maxBodies) const;
     // The bodies whose boxes meet a box, as far as the filter accepts them.
