@@ -373,12 +373,21 @@ int32_t cCharacterProxy::CheckSupport(const tVector& direction, tSurfaceInfo& ou
     for (int32_t i = 0; i < count; ++i) constraints[i].distance = 0.0f;
     tSimplexOutput solved;
     SolveSimplex(constraints, count, direction, 0.0f, solved);
+    SupportFromSolver(constraints, count, solved, direction, mInfo.maxSlope, out);
+    if (contactCount) *contactCount = mManifoldCount;
+    const int32_t copied = std::min(maxContacts, mManifoldCount);
+    for (int32_t i = 0; i < copied && contacts; ++i) contacts[i] = mManifold[i];
+    return out.supportedState;
+}
+
+int32_t SupportFromSolver(const tSurfaceConstraint* constraints, int32_t count, const tSimplexOutput& solved,
+                          const tVector& direction, float maxSlope, tSurfaceInfo& out) {
     const tVector v = solved.velocity;
     tVector normal{};
     tVector velocity{};
     int32_t touched = 0;
     bool dynamic = false;
-    for (int32_t i = 0; i < count; ++i) {
+    for (int32_t i = 0; i < count && i < MAX_SURFACE_CONSTRAINTS; ++i) {
         if (!solved.touched[i] || Dot(constraints[i].normal, direction) >= 0.0f) continue;
         normal = Add(normal, constraints[i].normal);
         velocity = Add(velocity, constraints[i].velocity);
@@ -388,18 +397,97 @@ int32_t cCharacterProxy::CheckSupport(const tVector& direction, tSurfaceInfo& ou
     if (touched == 0 || (std::fabs(v.x - direction.x) < 0.001f && std::fabs(v.y - direction.y) < 0.001f &&
                          std::fabs(v.z - direction.z) < 0.001f)) {
         out.supportedState = SUPPORT_UNSUPPORTED;
-    } else {
-        out.normal = Normalised(normal);
-        out.velocity = Scale(velocity, 1.0f / static_cast<float>(touched));
-        out.isDynamic = dynamic;
-        const bool still = Dot(v, v) < 0.001f;
-        const bool gentle = -Dot(out.normal, Normalised(direction)) >= std::cos(mInfo.maxSlope) - 1e-6f;
-        out.supportedState = still || gentle ? SUPPORT_SUPPORTED : SUPPORT_SLIDING;
+        return out.supportedState;
     }
-    if (contactCount) *contactCount = mManifoldCount;
-    const int32_t copied = std::min(maxContacts, mManifoldCount);
-    for (int32_t i = 0; i < copied && contacts; ++i) contacts[i] = mManifold[i];
+    out.normal = Normalised(normal);
+    out.velocity = Scale(velocity, 1.0f / static_cast<float>(touched));
+    out.isDynamic = dynamic;
+    const bool still = Dot(v, v) < 0.001f;
+    const bool gentle = -Dot(out.normal, Normalised(direction)) >= std::cos(maxSlope) - 1e-6f;
+    out.supportedState = still || gentle ? SUPPORT_SUPPORTED : SUPPORT_SLIDING;
     return out.supportedState;
+}
+
+cCharacterRigidBody* cCharacterRigidBody::Create(const tCharacterRigidBodyInfo& info) {
+    if (!info.shape) return nullptr;
+    auto* character = new cCharacterRigidBody(info);
+    tBodyInfo body;
+    body.shape = info.shape;
+    body.transform.position = info.position;
+    body.transform.rotation = info.rotation;
+    body.motion = eMotion::DYNAMIC;
+    body.mass = info.mass > 0.0f ? info.mass : 1.0f;
+    body.quality = eQuality::CHARACTER;
+    body.user = info.user;
+    character->mBody = CreateBody(body);
+    SetMaxLinearVelocity(character->mBody, info.maxLinearVelocity);
+    return character;
+}
+
+void cCharacterRigidBody::Destroy(cCharacterRigidBody* character) {
+    if (!character) return;
+    DestroyBody(character->mBody);
+    delete character;
+}
+
+float cCharacterRigidBody::GetMaxSlopeCosine() const { return std::cos(mInfo.maxSlope); }
+
+void cCharacterRigidBody::SetLinearVelocity(const tVector& velocity, float dt) {
+    const tVector current = physics::GetLinearVelocity(mBody);
+    tVector change = Sub(velocity, current);
+    const float limit = dt > 0.0f ? mInfo.maxForce / GetMass(mBody) * dt : 0.0f;
+    const float length = std::sqrt(Dot(change, change));
+    if (length > limit) change = length > 0.0f ? Scale(change, limit / length) : tVector{};
+    Activate(mBody);
+    physics::SetLinearVelocity(mBody, Add(current, change));
+    // Upright: the character never turns by what it meets.
+    physics::SetAngularVelocity(mBody, {});
+}
+
+tVector cCharacterRigidBody::GetLinearVelocity() const { return physics::GetLinearVelocity(mBody); }
+
+int32_t cCharacterRigidBody::GatherContacts() {
+    mContactCount = 0;
+    cWorld* world = cWorld::Get();
+    if (!world || !IsInWorld(mBody)) return 0;
+    tShapeHit hits[MAX_PROXY_CONTACTS];
+    struct tSelf {
+        static bool NotSelf(const cBody* candidate, void* context) { return candidate != context; }
+    };
+    const int32_t count = world->GetShapeNearContacts(GetShape(mBody), GetTransform(mBody), mInfo.supportDistance, hits,
+                                                      MAX_PROXY_CONTACTS, tSelf::NotSelf, mBody);
+    for (int32_t i = 0; i < count; ++i) {
+        mContacts[i].body = hits[i].body;
+        mContacts[i].position = hits[i].position;
+        mContacts[i].normal = Normalised(hits[i].normal);
+        mContacts[i].distance = hits[i].fraction;
+        mContacts[i].key = hits[i].key;
+    }
+    mContactCount = count;
+    if (mListener) mListener->ProcessContacts(*this, mContacts, mContactCount, MAX_PROXY_CONTACTS);
+    mContactCount = std::clamp(mContactCount, 0, MAX_PROXY_CONTACTS);
+    return mContactCount;
+}
+
+int32_t cCharacterRigidBody::GetGroundContacts(const tProxyContact*& contacts) const {
+    contacts = mContacts;
+    return mContactCount;
+}
+
+int32_t cCharacterRigidBody::CheckSupport(float dt, tSurfaceInfo& out) {
+    const int32_t count = std::min(GatherContacts(), MAX_SURFACE_CONSTRAINTS);
+    tSurfaceConstraint constraints[MAX_SURFACE_CONSTRAINTS];
+    for (int32_t i = 0; i < count; ++i) {
+        constraints[i].normal = mContacts[i].normal;
+        constraints[i].distance = 0.0f;
+        constraints[i].velocity =
+            mContacts[i].body ? PointVelocity(mContacts[i].body, mContacts[i].position) : tVector{};
+        constraints[i].priority = PriorityOf(mContacts[i].body);
+    }
+    const tVector down = Scale(mInfo.up, -1.0f);
+    tSimplexOutput solved;
+    SolveSimplex(constraints, count, down, dt, solved);
+    return SupportFromSolver(constraints, count, solved, down, mInfo.maxSlope, out);
 }
 
 }  // namespace physics

@@ -154,4 +154,69 @@ private:
     cCharacterProxyListener* mListeners[MAX_LISTENERS] = {};
 };
 
+// A character rigid body: a dynamic body that keeps upright and is driven by the velocity it is given,
+// no harder than its greatest force allows.
+struct tCharacterRigidBodyInfo {
+    cShape* shape = nullptr;
+    tVector position;
+    tQuaternion rotation;
+    tVector up{0.0f, 1.0f, 0.0f};
+    float mass = 100.0f;
+    float friction = 0.0f;
+    float maxLinearVelocity = 20.0f;
+    float allowedPenetrationDepth = -0.1f;
+    float maxSlope = 1.5707964f;
+    float maxForce = 1000.0f;
+    float unweldingHeightOffsetFactor = 0.5f;
+    float maxSpeedForSimplexSolver = 10.0f;
+    float supportDistance = 0.1f;  // how far below a surface still counts for support
+    void* user = nullptr;
+};
+
+class cCharacterRigidBody;
+// Sees the contacts of a character rigid body whenever the kit gathers them, and may change or add to
+// them (up to the room given).
+class cCharacterRigidBodyListener {
+public:
+    virtual ~cCharacterRigidBodyListener() = default;
+    virtual void ProcessContacts(cCharacterRigidBody& /*character*/, tProxyContact* /*contacts*/, int32_t& /*count*/,
+                                 int32_t /*room*/) {}
+};
+
+class cCharacterRigidBody {
+public:
+    // Null without a shape; the body is made out of the world.
+    static cCharacterRigidBody* Create(const tCharacterRigidBodyInfo& info);
+    // The body must be out of the world.
+    static void Destroy(cCharacterRigidBody* character);
+
+    cBody* GetBody() const { return mBody; }
+    const tCharacterRigidBodyInfo& GetInfo() const { return mInfo; }
+    tVector GetUp() const { return mInfo.up; }
+    float GetMaxSlopeCosine() const;
+    void SetListener(cCharacterRigidBodyListener* listener) { mListener = listener; }
+    // Towards the velocity over the step, as far as the greatest force gets it there.
+    void SetLinearVelocity(const tVector& velocity, float dt);
+    tVector GetLinearVelocity() const;
+    // The kit's support check over the body's ground contacts, which it gathers anew.
+    int32_t CheckSupport(float dt, tSurfaceInfo& out);
+    // The contacts the last support check gathered.
+    int32_t GetGroundContacts(const tProxyContact*& contacts) const;
+    // Gathers the body's contacts now, through the listener.
+    int32_t GatherContacts();
+
+private:
+    explicit cCharacterRigidBody(const tCharacterRigidBodyInfo& info) : mInfo(info) {}
+    tCharacterRigidBodyInfo mInfo;
+    cBody* mBody = nullptr;
+    cCharacterRigidBodyListener* mListener = nullptr;
+    tProxyContact mContacts[MAX_PROXY_CONTACTS];
+    int32_t mContactCount = 0;
+};
+
+// The kit's support state from a solver run: the velocity the solver left of a move in the direction,
+// and the planes it touched. Shared by every support check.
+int32_t SupportFromSolver(const tSurfaceConstraint* constraints, int32_t count, const tSimplexOutput& solved,
+                          const tVector& direction, float maxSlope, tSurfaceInfo& out);
+
 }  // namespace physics

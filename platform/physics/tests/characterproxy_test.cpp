@@ -277,3 +277,32 @@ TEST_F(CharacterProxyWorld, APlaneTheListenerFreesNoLongerBlocks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CharacterProxyWorld, CharacterRigidBodiesAreHeldByTheirForceAndStandOnTheFloor) {
+    tCharacterRigidBodyInfo info;
+    info.shape = mCapsule;
+    info.position = {0, 0.9f, 0};
+    info.mass = 30.0f;
+    info.maxForce = 1000.0f;
+    info.maxSlope = 1.2217305f;
+    cCharacterRigidBody* character = cCharacterRigidBody::Create(info);
+    ASSERT_NE(character, nullptr);
+    cBody* body = character->GetBody();
+    mWorld->AddBodies(&body, 1);
+    tSurfaceInfo support;
+    EXPECT_EQ(character->CheckSupport(1.0f / 30.0f, support), SUPPORT_SUPPORTED);
+    EXPECT_NEAR(support.normal.y, 1.0f, 1e-3f);
+    // 1000 N on 30 kg for a tenth of a second: at most 3.33 m/s of change.
+    character->SetLinearVelocity({10, 0, 0}, 0.1f);
+    EXPECT_NEAR(character->GetLinearVelocity().x, 1000.0f / 30.0f * 0.1f, 1e-3f);
+    mWorld->RemoveBodies(&body, 1);
+    SetTransform(body, tTransform{{0, 5, 0}, {}});
+    mWorld->AddBodies(&body, 1);
+    EXPECT_EQ(character->CheckSupport(1.0f / 30.0f, support), SUPPORT_UNSUPPORTED);
+    mWorld->RemoveBodies(&body, 1);
+    cCharacterRigidBody::Destroy(character);
+}
+
+}  // namespace
