@@ -50,6 +50,7 @@ struct tProxyContact {
     tVector normal;  // from the body towards the proxy
     float distance = 0.0f;
     int32_t key = -1;
+    float property = 0.0f;  // a mark a listener may leave on a point; 0 on every point the kit finds
 };
 constexpr int32_t MAX_PROXY_CONTACTS = 32;
 

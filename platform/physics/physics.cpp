@@ -298,6 +298,7 @@ struct tWorldState {
     cOverlapFilter filter;
     std::recursive_mutex lock;
     int32_t depth = 0;
+    uint32_t locks = 0;
     tContactAddedHook contactHook = nullptr;
     void* contactContext = nullptr;
     tContactProcessHook processHook = nullptr;
@@ -679,6 +680,18 @@ int32_t GetShapeCode(const cShape* shape) {
     }
 }
 
+bool GetCapsuleSegment(const cShape* shape, tVector& a, tVector& b, float& radius) {
+    if (!shape || shape->mShape->getShapeType() != CAPSULE_SHAPE_PROXYTYPE) return false;
+    const auto* capsule = static_cast<const btCapsuleShape*>(shape->mShape);
+    const int axis = capsule->getUpAxis();
+    btVector3 end(0, 0, 0);
+    end[axis] = capsule->getHalfHeight();
+    a = FromKit(-end);
+    b = FromKit(end);
+    radius = capsule->getRadius();
+    return true;
+}
+
 void GetShapeLocalAabb(const cShape* shape, tVector& min, tVector& max) {
     btVector3 low(0, 0, 0), high(0, 0, 0);
     if (shape) shape->mShape->getAabb(btTransform::getIdentity(), low, high);
@@ -802,6 +815,14 @@ tVector GetCenterOfMass(const cBody* body) { return FromKit(body->mBody->getCent
 const cShape* GetShape(const cBody* body) {
     return body ? static_cast<const cShape*>(body->mBody->getCollisionShape()->getUserPointer()) : nullptr;
 }
+void SetShape(cBody* body, cShape* shape) {
+    if (!body || !shape) return;
+    // The broadphase keeps the old shape's box and pairs: a body in the world leaves and comes back.
+    const bool inWorld = IsInWorld(body);
+    if (inWorld) gState->world.removeRigidBody(body->mBody);
+    body->mBody->setCollisionShape(shape->mShape);
+    if (inWorld) gState->world.addRigidBody(body->mBody);
+}
 void GetAabb(const cBody* body, tVector& min, tVector& max) {
     btVector3 low, high;
     body->mBody->getCollisionShape()->getAabb(body->mBody->getWorldTransform(), low, high);
@@ -867,6 +888,9 @@ void SetPhantomTransform(cPhantom* phantom, const tTransform& pose) {
 }
 tTransform GetPhantomTransform(const cPhantom* phantom) { return phantom ? phantom->mPose : tTransform{}; }
 const cShape* GetPhantomShape(const cPhantom* phantom) { return phantom ? phantom->mShape : nullptr; }
+void SetPhantomShape(cPhantom* phantom, cShape* shape) {
+    if (phantom && phantom->mShape && shape) phantom->mShape = shape;
+}
 
 // ---- Reports and the debug display ----
 
@@ -956,7 +980,9 @@ void cWorld::Destroy() {
 void cWorld::Lock() {
     gState->lock.lock();
     gState->depth += 1;
+    gState->locks += 1;
 }
+uint32_t cWorld::GetLockCount() const { return gState->locks; }
 void cWorld::Unlock() {
     gState->depth -= 1;
     gState->lock.unlock();

@@ -61,6 +61,8 @@ enum eShapeCode : int32_t {
     SHAPE_MESH = 14,
 };
 int32_t GetShapeCode(const cShape* shape);
+// A capsule's segment ends and radius in its own frame; false for any other shape.
+bool GetCapsuleSegment(const cShape* shape, tVector& a, tVector& b, float& radius);
 // The shape's box in its own frame, margin included.
 void GetShapeLocalAabb(const cShape* shape, tVector& min, tVector& max);
 
@@ -114,6 +116,8 @@ void ApplyTorque(cBody* body, const tVector& torque, float time);
 void Activate(cBody* body);
 tVector GetCenterOfMass(const cBody* body);
 const cShape* GetShape(const cBody* body);
+// The body keeps its pose, mass and motion; its pairs are found again.
+void SetShape(cBody* body, cShape* shape);
 // The shape's box in the body's current pose.
 void GetAabb(const cBody* body, tVector& min, tVector& max);
 // Moves a keyframed body to the target over the next step of length dt.
@@ -142,6 +146,8 @@ void SetPhantomAabb(cPhantom* phantom, const tVector& min, const tVector& max);
 void SetPhantomTransform(cPhantom* phantom, const tTransform& pose);
 tTransform GetPhantomTransform(const cPhantom* phantom);
 const cShape* GetPhantomShape(const cPhantom* phantom);
+// Only a shape phantom takes another shape; a box phantom stays a box.
+void SetPhantomShape(cPhantom* phantom, cShape* shape);
 
 // A contact point as the listener sees it; the decision is kept for the life of the point.
 enum class eContactDecision : uint8_t { ACCEPT, REJECT };
@@ -241,6 +247,8 @@ public:
     void Lock();
     void Unlock();
     int32_t GetLockDepth() const;
+    // How many times the lock was taken since the world was made.
+    uint32_t GetLockCount() const;
 
     // Adds bodies in one batch and finds their first contacts at once, so listeners hear them now.
     void AddBodies(cBody* const* bodies, int32_t count);
