@@ -238,6 +238,7 @@ public:
     // Set for a player actor another machine plays, and for the players of the front end.
     bool mNotLocallyControlled = false;
     cPhysicsProxyObject* mProxy = nullptr;
+    int32_t mProxySerial = -1;  // the id of the proxy's physics object
     COORD3 mSpawnPosition{0.0f, 0.0f, 0.0f};
     bool mPlaced[2] = {};
     bool mBusy = false;
