@@ -245,13 +245,13 @@ int32_t cCharacterProxy::MakeConstraints(float dt, tSurfaceConstraint* out) {
         plane.distance = contact.distance - mInfo.keepDistance;
         plane.velocity = contact.body ? PointVelocity(contact.body, contact.position) : tVector{};
         plane.priority = PriorityOf(contact.body);
-        if (plane.distance < 0.0f) {
+        if (plane.distance < 0.0f && dt > 0.0f) {
             // Closer than the gap: the plane pushes the proxy back out, no faster than recovery allows.
-            const float speed = dt > 0.0f ? std::min(-plane.distance / dt, mInfo.penetrationRecoverySpeed)
-                                          : mInfo.penetrationRecoverySpeed;
+            const float speed = std::min(-plane.distance / dt, mInfo.penetrationRecoverySpeed);
             plane.velocity = Add(plane.velocity, Scale(plane.normal, speed));
-            plane.distance = 0.0f;
         }
+        // Without a step (a support check) a surface too close only touches: how it moves is its own.
+        if (plane.distance < 0.0f) plane.distance = 0.0f;
     }
     for (cCharacterProxyListener* listener : mListeners)
         if (listener) listener->ProcessConstraints(*this, mManifold, count, out, count);
