@@ -57,6 +57,8 @@ public:
     uint8_t mMaxLinearVelocity = 0;
     uint8_t mMaxAngularVelocity = 0;
     eQuality mQuality = eQuality::MOVING;
+    tVector mSurfaceVelocity;  // a conveyor's, in its own frame
+    bool mHasSurfaceVelocity = false;
 };
 
 namespace {
@@ -324,6 +326,21 @@ const cBody* BodyOf(const btCollisionObject* object) { return static_cast<const 
 
 bool ContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wrapA, int partA, int indexA,
                   const btCollisionObjectWrapper* wrapB, int partB, int indexB) {
+    // A conveyor drives what touches it through the point's friction, set on every refresh: the kit
+    // makes the point anew each time.
+    for (int side = 0; side < 2; ++side) {
+        const cBody* conveyor = BodyOf((side == 0 ? wrapA : wrapB)->getCollisionObject());
+        if (!conveyor || !conveyor->mHasSurfaceVelocity) continue;
+        const btVector3 velocity = conveyor->mBody->getWorldTransform().getBasis() * ToKit(conveyor->mSurfaceVelocity);
+        const btVector3 tangent = velocity - point.m_normalWorldOnB * point.m_normalWorldOnB.dot(velocity);
+        const btScalar speed = tangent.length();
+        if (speed <= SIMD_EPSILON) continue;
+        point.m_lateralFrictionDir1 = tangent / speed;
+        point.m_lateralFrictionDir2 = point.m_normalWorldOnB.cross(point.m_lateralFrictionDir1);
+        // The solver's target is the first body's speed along the direction relative to the second's.
+        point.m_contactMotion1 = side == 0 ? -speed : speed;
+        point.m_contactPointFlags |= BT_CONTACT_FLAG_LATERAL_FRICTION_INITIALIZED;
+    }
     // The kit calls again each time it refreshes a point; the first decision holds for its life.
     if (!gState || !gState->contactHook || point.m_userPersistentData) return false;
     tContactPoint contact;
@@ -815,6 +832,12 @@ tVector GetCenterOfMass(const cBody* body) { return FromKit(body->mBody->getCent
 const cShape* GetShape(const cBody* body) {
     return body ? static_cast<const cShape*>(body->mBody->getCollisionShape()->getUserPointer()) : nullptr;
 }
+void SetSurfaceVelocity(cBody* body, const tVector& velocity) {
+    if (!body) return;
+    body->mSurfaceVelocity = velocity;
+    body->mHasSurfaceVelocity = velocity.x != 0.0f || velocity.y != 0.0f || velocity.z != 0.0f;
+}
+tVector GetSurfaceVelocity(const cBody* body) { return body ? body->mSurfaceVelocity : tVector{}; }
 void SetShape(cBody* body, cShape* shape) {
     if (!body || !shape) return;
     // The broadphase keeps the old shape's box and pairs: a body in the world leaves and comes back.
@@ -947,6 +970,9 @@ cWorld* cWorld::Create(const tWorldInfo& info) {
     solver.m_damping = info.damping;
     // A fixed solver order: no randomised constraint order.
     solver.m_solverMode &= ~SOLVER_RANDMIZE_ORDER;
+    // Friction directions a point was given (conveyors) are used; every other point is made anew by
+    // each step's narrowphase, so its directions are worked out afresh as before.
+    solver.m_solverMode |= SOLVER_ENABLE_FRICTION_DIRECTION_CACHING;
     gState->world.setGravity(ToKit(info.gravity));
     gState->world.getPairCache()->setOverlapFilterCallback(&gState->filter);
     gState->solver.mProcess = ProcessManifold;

@@ -116,6 +116,9 @@ void ApplyTorque(cBody* body, const tVector& torque, float time);
 void Activate(cBody* body);
 tVector GetCenterOfMass(const cBody* body);
 const cShape* GetShape(const cBody* body);
+// A conveyor: what touches the body is driven along the velocity (in the body's frame) by friction.
+void SetSurfaceVelocity(cBody* body, const tVector& velocity);
+tVector GetSurfaceVelocity(const cBody* body);
 // The body keeps its pose, mass and motion; its pairs are found again.
 void SetShape(cBody* body, cShape* shape);
 // The shape's box in the body's current pose.
