@@ -206,6 +206,21 @@ TEST_F(ActorProxies, ZombiesShareEightShapesAndAStateWaitsForActivation) {
     EXPECT_EQ(physics::cWorld::Get()->GetLockCount(), locks);
 }
 
+TEST_F(ActorProxies, ReleasedThroughTheFactoryAProxyLeavesTheWorldWithItsListener) {
+    const int32_t phantoms = physics::cWorld::Get()->GetNumPhantoms();
+    tActorProxyDescription d = Description(0.4f);
+    cActorProxyObject* proxy = CreateActorProxy(mWorld, d);
+    ASSERT_NE(proxy, nullptr);
+    EXPECT_EQ(physics::cWorld::Get()->GetNumPhantoms(), phantoms + 1);
+    const int32_t shapes = Shapes().GetCount();
+    // What an NPC's despawn does with its proxy.
+    ReleasePhysicsObject(proxy, 1);
+    EXPECT_EQ(physics::cWorld::Get()->GetNumPhantoms(), phantoms);
+    // The proxy names its default shape, which loses its one user.
+    EXPECT_EQ(Shapes().GetCount(), shapes - 1);
+    EXPECT_EQ(Shapes().Find(HashName("ACTORPROXY_DEFAULT_0.400000")), nullptr);
+}
+
 TEST(ActorProxyShape, NeedsASceneWithAShapeFactory) {
     tActorProxyShapeHolder holder;
     EXPECT_FALSE(CreateActorProxyShape(holder, nullptr));
