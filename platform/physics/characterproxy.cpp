@@ -192,14 +192,15 @@ int32_t cCharacterProxy::GetManifold(const tProxyContact*& contacts) const {
     return mManifoldCount;
 }
 
-int32_t cCharacterProxy::FindContacts(const tVector& position, tProxyContact* out) const {
+int32_t FindNearContacts(const cShape* shape, const tTransform& pose, float maxDistance, tProxyContact* out,
+                         int32_t max, cWorld::tRayFilter filter, void* context) {
     cWorld* world = cWorld::Get();
-    if (!world) return 0;
+    if (!world || !out) return 0;
     tShapeHit hits[MAX_PROXY_CONTACTS];
-    const int32_t count = world->GetShapeNearContacts(GetPhantomShape(mInfo.phantom), Pose(position),
-                                                      mInfo.keepDistance + mInfo.keepContactTolerance, hits,
-                                                      MAX_PROXY_CONTACTS, mInfo.filter, mInfo.filterContext);
+    const int32_t count =
+        world->GetShapeNearContacts(shape, pose, maxDistance, hits, std::min(max, MAX_PROXY_CONTACTS), filter, context);
     for (int32_t i = 0; i < count; ++i) {
+        out[i] = tProxyContact{};
         out[i].body = hits[i].body;
         out[i].position = hits[i].position;
         out[i].normal = Normalised(hits[i].normal);
@@ -207,6 +208,21 @@ int32_t cCharacterProxy::FindContacts(const tVector& position, tProxyContact* ou
         out[i].key = hits[i].key;
     }
     return count;
+}
+
+tSurfaceConstraint ConstraintOf(const tProxyContact& contact) {
+    tSurfaceConstraint plane;
+    plane.normal = contact.normal;
+    plane.distance = contact.distance;
+    plane.velocity = contact.body ? PointVelocity(contact.body, contact.position) : tVector{};
+    plane.priority = PriorityOf(contact.body);
+    return plane;
+}
+
+int32_t cCharacterProxy::FindContacts(const tVector& position, tProxyContact* out) const {
+    return FindNearContacts(GetPhantomShape(mInfo.phantom), Pose(position),
+                            mInfo.keepDistance + mInfo.keepContactTolerance, out, MAX_PROXY_CONTACTS, mInfo.filter,
+                            mInfo.filterContext);
 }
 
 void cCharacterProxy::UpdateManifold() {
@@ -239,12 +255,9 @@ void cCharacterProxy::RefreshManifold() { UpdateManifold(); }
 int32_t cCharacterProxy::MakeConstraints(float dt, tSurfaceConstraint* out) {
     const int32_t count = std::min(mManifoldCount, MAX_SURFACE_CONSTRAINTS);
     for (int32_t i = 0; i < count; ++i) {
-        const tProxyContact& contact = mManifold[i];
         tSurfaceConstraint& plane = out[i];
-        plane.normal = contact.normal;
-        plane.distance = contact.distance - mInfo.keepDistance;
-        plane.velocity = contact.body ? PointVelocity(contact.body, contact.position) : tVector{};
-        plane.priority = PriorityOf(contact.body);
+        plane = ConstraintOf(mManifold[i]);
+        plane.distance -= mInfo.keepDistance;
         if (plane.distance < 0.0f && dt > 0.0f) {
             // Closer than the gap: the plane pushes the proxy back out, no faster than recovery allows.
             const float speed = std::min(-plane.distance / dt, mInfo.penetrationRecoverySpeed);
@@ -450,19 +463,11 @@ int32_t cCharacterRigidBody::GatherContacts() {
     mContactCount = 0;
     cWorld* world = cWorld::Get();
     if (!world || !IsInWorld(mBody)) return 0;
-    tShapeHit hits[MAX_PROXY_CONTACTS];
     struct tSelf {
         static bool NotSelf(const cBody* candidate, void* context) { return candidate != context; }
     };
-    const int32_t count = world->GetShapeNearContacts(GetShape(mBody), GetTransform(mBody), mInfo.supportDistance, hits,
-                                                      MAX_PROXY_CONTACTS, tSelf::NotSelf, mBody);
-    for (int32_t i = 0; i < count; ++i) {
-        mContacts[i].body = hits[i].body;
-        mContacts[i].position = hits[i].position;
-        mContacts[i].normal = Normalised(hits[i].normal);
-        mContacts[i].distance = hits[i].fraction;
-        mContacts[i].key = hits[i].key;
-    }
+    const int32_t count = FindNearContacts(GetShape(mBody), GetTransform(mBody), mInfo.supportDistance, mContacts,
+                                           MAX_PROXY_CONTACTS, tSelf::NotSelf, mBody);
     mContactCount = count;
     if (mListener) mListener->ProcessContacts(*this, mContacts, mContactCount, MAX_PROXY_CONTACTS);
     mContactCount = std::clamp(mContactCount, 0, MAX_PROXY_CONTACTS);
@@ -478,11 +483,8 @@ int32_t cCharacterRigidBody::CheckSupport(float dt, tSurfaceInfo& out) {
     const int32_t count = std::min(GatherContacts(), MAX_SURFACE_CONSTRAINTS);
     tSurfaceConstraint constraints[MAX_SURFACE_CONSTRAINTS];
     for (int32_t i = 0; i < count; ++i) {
-        constraints[i].normal = mContacts[i].normal;
+        constraints[i] = ConstraintOf(mContacts[i]);
         constraints[i].distance = 0.0f;
-        constraints[i].velocity =
-            mContacts[i].body ? PointVelocity(mContacts[i].body, mContacts[i].position) : tVector{};
-        constraints[i].priority = PriorityOf(mContacts[i].body);
     }
     const tVector down = Scale(mInfo.up, -1.0f);
     tSimplexOutput solved;

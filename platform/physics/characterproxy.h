@@ -54,6 +54,14 @@ struct tProxyContact {
 };
 constexpr int32_t MAX_PROXY_CONTACTS = 32;
 
+// The points where a shape placed at a pose comes within maxDistance of the bodies the filter lets it
+// meet, nearest first, as proxy contacts; returns how many (at most max).
+int32_t FindNearContacts(const cShape* shape, const tTransform& pose, float maxDistance, tProxyContact* out,
+                         int32_t max, cWorld::tRayFilter filter = nullptr, void* context = nullptr);
+// The plane of a contact: its normal and distance, the body's velocity at the point, and the priority
+// of the body's motion.
+tSurfaceConstraint ConstraintOf(const tProxyContact& contact);
+
 // The proxy pushes a body: where, and how fast it was moving into it (negative towards the body).
 struct tObjectInteraction {
     tVector position;

@@ -163,26 +163,19 @@ void cProxyRigidBody::CheckSupport(float stepLength, float, physics::tSurfaceInf
     if (world && mBody && physics::IsInWorld(mBody)) {
         // The contacts the kit keeps for a body lie within its contact margin.
         constexpr float CONTACT_MARGIN = 0.2f;
-        physics::tShapeHit hits[physics::MAX_SURFACE_CONSTRAINTS];
+        physics::tProxyContact contacts[physics::MAX_SURFACE_CONSTRAINTS];
         struct tSelf {
             static bool Not(const physics::cBody* candidate, void* self) { return candidate != self; }
         };
-        count = world->GetShapeNearContacts(physics::GetShape(mBody), physics::GetTransform(mBody), CONTACT_MARGIN,
-                                            hits, physics::MAX_SURFACE_CONSTRAINTS, tSelf::Not, mBody);
+        count = physics::FindNearContacts(physics::GetShape(mBody), physics::GetTransform(mBody), CONTACT_MARGIN,
+                                          contacts, physics::MAX_SURFACE_CONSTRAINTS, tSelf::Not, mBody);
         for (int32_t i = 0; i < count; ++i) {
             physics::tSurfaceConstraint& plane = planes[i];
-            const COORD3 normal = Normalised(FromKit(hits[i].normal));
-            plane.normal = ToKit(normal);
-            plane.distance = hits[i].fraction;
-            plane.priority = 0;
-            COORD3 velocity;
-            const physics::eMotion motion = physics::GetMotion(hits[i].body);
-            if (motion != physics::eMotion::DYNAMIC) {
-                const COORD3 offset = FromKit(hits[i].position) - FromKit(physics::GetCenterOfMass(hits[i].body));
-                velocity = FromKit(physics::GetLinearVelocity(hits[i].body)) +
-                           Cross(FromKit(physics::GetAngularVelocity(hits[i].body)), offset);
-                plane.priority = motion == physics::eMotion::KEYFRAMED ? 1 : 2;
-            }
+            // Fixed and keyframed partners move the plane; a dynamic one counts as still.
+            plane = physics::ConstraintOf(contacts[i]);
+            if (plane.priority == 0) plane.velocity = {};
+            const COORD3 normal = FromKit(plane.normal);
+            COORD3 velocity = FromKit(plane.velocity);
             if (plane.distance < -1.1920929e-7f) velocity = velocity + normal * -plane.distance;
             if (plane.distance < 0.1f) plane.distance = 0.0f;
             plane.velocity = ToKit(velocity);
