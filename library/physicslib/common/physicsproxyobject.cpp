@@ -15,7 +15,11 @@ COORD3 FromKit(const physics::tVector& v) { return {v.x, v.y, v.z}; }
 
 }  // namespace
 
-cPhysicsProxyObject::~cPhysicsProxyObject() { delete mOwnedListener; }
+cPhysicsProxyObject::~cPhysicsProxyObject() {
+    // A kit proxy that outlives its object must not call the listener that goes with it.
+    if (mCharacterProxy && mOwnedListener) mCharacterProxy->RemoveListener(mOwnedListener->GetAdapter());
+    delete mOwnedListener;
+}
 
 physics::cBody* cPhysicsProxyObject::GetRigidBody() const {
     if (mCharacterRigidBody) return mCharacterRigidBody->GetBody();
