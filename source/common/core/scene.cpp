@@ -384,7 +384,7 @@ COORD3 cScene::GetFocusPoint(int32_t kind) {
     COORD3 position = actor->GetPosition();
     cGame* game = cGame::Instance();
     if (game && game->IsViewportFrozen()) return position + COORD3(0.0f, 1.54f, 0.0f);
-    if (actor->mProxy) return actor->mProxy->mPosition + COORD3(0.0f, 0.6f, 0.0f);
+    if (actor->mProxy) return actor->mProxy->GetPosition() + COORD3(0.0f, 0.6f, 0.0f);
     return position + COORD3(0.0f, 0.6f, 0.0f);
 }
 

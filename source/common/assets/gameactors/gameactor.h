@@ -11,7 +11,7 @@
 #include "source/common/core/sceneobject.h"
 
 class cScene;
-class cCharacterProxy;
+class cPhysicsProxyObject;
 class cGameActor;
 class cZombieInfo;
 struct tHitInfo;
@@ -240,7 +240,8 @@ public:
     int32_t mControllerIndex = -1;  // the controller the local player plays with
     // Set for a player actor another machine plays, and for the players of the front end.
     bool mNotLocallyControlled = false;
-    cCharacterProxy* mProxy = nullptr;
+    cPhysicsProxyObject* mProxy = nullptr;
+    int32_t mProxySerial = -1;  // the id of the proxy's physics object
     COORD3 mSpawnPosition{0.0f, 0.0f, 0.0f};
     bool mPlaced[2] = {};
     bool mBusy = false;
