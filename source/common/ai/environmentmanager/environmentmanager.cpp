@@ -20,7 +20,7 @@
 cEnvironmentManager::cEnvironmentManager(cScene* scene) : cPlaceholderManager(scene) {
     // Both pools are made once, zero-filled, and never grow.
     mDynamicPropPool = new uint8_t[sizeof(cDynamicProp) * MAX_DYNAMIC_PROP_OBJECTS]();
-    mTransforms = new tPropTransform[MAX_DYNAMIC_PROP_OBJECTS];
+    mTransforms = new tDynamicPropTransform[MAX_DYNAMIC_PROP_OBJECTS];
     mSHMatrixFactory.Init(NUM_SH_MATRICES, MAP_RENDER, 0);
     cEnvironmentManager::Init();
     Reset();
@@ -54,8 +54,9 @@ void cEnvironmentManager::Init() {
 void cEnvironmentManager::Reset() {
     for (cProp*& prop : mProps) prop = nullptr;
     for (int32_t slot = 0; slot < NUM_PROP_SLOTS; ++slot) {
-        mTransforms[slot] = tPropTransform();
+        mTransforms[slot] = tDynamicPropTransform();
         mDynamicPropControl[slot] = CONTROL_NOBODY;
+        ++mSlotGenerations[slot];
     }
     // The emptied slots are free again.
     RebuildFreeSlots();
@@ -93,10 +94,11 @@ cDynamicProp* cEnvironmentManager::CreateDynamicProp(const tDynamicPropParams& p
         return nullptr;
     }
     dbAssert(slot >= 0 && slot < MAX_DYNAMIC_PROP_OBJECTS && "obj_id >= 0 && obj_id < MAX_DYNAMIC_PROP_OBJECTS");
-    tPropTransform& transform = mTransforms[slot];
-    transform = tPropTransform();
-    auto* prop =
-        new (mDynamicPropPool + sizeof(cDynamicProp) * static_cast<size_t>(slot)) cDynamicProp(&transform, slot);
+    tDynamicPropTransform& transform = mTransforms[slot];
+    transform = tDynamicPropTransform();
+    auto* prop = new (mDynamicPropPool + sizeof(cDynamicProp) * static_cast<size_t>(slot))
+        cDynamicProp(GetScene(), &transform, slot);
+    prop->SetEnvironment(this);
     if (params.mPassThrough) prop->mOptions |= 0x2;
 
     const char* name =
@@ -106,11 +108,12 @@ cDynamicProp* cEnvironmentManager::CreateDynamicProp(const tDynamicPropParams& p
     if (kind != GAMEOBJECT_NONE) {
         cGameObjectFactory* factory = cGameObjectFactory::Instance();
         void* memory = factory != nullptr ? factory->Allocate(static_cast<int32_t>(sizeof(cPropGameObject))) : nullptr;
-        prop->mGameObject = memory != nullptr ? new (memory) cPropGameObject(kind) : new cPropGameObject(kind);
+        prop->SetExtension(memory != nullptr ? new (memory) cPropGameObject(prop, kind)
+                                             : new cPropGameObject(prop, kind));
     }
     if (kind == GAMEOBJECT_DOOR && mNumDoors < MAX_DOORS) mDoors[mNumDoors++] = prop;
 
-    prop->mItem = params.mItem;
+    if (params.mItem != nullptr) prop->ApplyItemDefinition(params.mItem);
     prop->SetName(name);
     transform.mFlag2 |= cDynamicProp::FLAG2_IN_WORLD;
     transform.mPosition = params.mPosition;
@@ -118,7 +121,8 @@ cDynamicProp* cEnvironmentManager::CreateDynamicProp(const tDynamicPropParams& p
     prop->mParentValue = params.mParent;
     if ((params.mCreationFlags & 0x1) == 0) transform.mFlag |= cDynamicProp::FLAG_STATIC;
     if (params.mSecondFlagWordBit) transform.mFlag |= cDynamicProp::FLAG_SECOND_WORD_BIT;
-    if (params.mGameObjectFlag && prop->mGameObject != nullptr) prop->mGameObject->mFlags |= 0x1;
+    if (params.mGameObjectFlag && prop->GetExtension() != nullptr)
+        prop->GetExtension()->mStateFlags |= cDynamicPropExtension::STATE_ATTACHED;
 
     if (params.mInstanceId != -1)
         FinishDynamicProp(prop, params.mInstanceId, params.mNetworkOwner, params.mControllingPlayer, params.mParent, -1,
@@ -155,7 +159,7 @@ cDynamicProp* cEnvironmentManager::FinishDynamicProp(cDynamicProp* prop, int32_t
     // No icon groups exist yet: the prop keeps none.
     (void)iconIndex, (void)useIcon;
     prop->mIconGroup = -1;
-    if (prop->mItem != nullptr && prop->mItem->WantsFinishFlag() && prop->mTransform != nullptr)
+    if (prop->mItemDef != nullptr && prop->mItemDef->WantsFinishFlag() && prop->mTransform != nullptr)
         prop->mTransform->mFlag |= cDynamicProp::FLAG_FINISHED;
     if (prop->mTransform != nullptr) prop->mTransform->mVisibility = cDynamicProp::FULL_VISIBILITY;
     return prop;
@@ -192,22 +196,44 @@ bool cEnvironmentManager::DestroyProp(int32_t slot) {
     }
     for (int32_t i = 0; i < mNumDoors; ++i)
         if (mDoors[i] == prop) mDoors[i] = nullptr;
-    if (prop->mGameObject != nullptr) {
+    if (cDynamicPropExtension* extension = prop->GetExtension()) {
+        prop->SetExtension(nullptr);
         cGameObjectFactory* factory = cGameObjectFactory::Instance();
-        if (factory != nullptr && factory->Owns(prop->mGameObject))
-            factory->Free(prop->mGameObject);
+        if (factory != nullptr && factory->Owns(extension))
+            factory->Free(extension);
         else
-            delete prop->mGameObject;
-        prop->mGameObject = nullptr;
+            delete extension;
     }
     prop->~cDynamicProp();
     memset(static_cast<void*>(mDynamicPropPool + sizeof(cDynamicProp) * static_cast<size_t>(slot)), 0,
            sizeof(cDynamicProp));
-    memset(static_cast<void*>(&mTransforms[slot]), 0, sizeof(tPropTransform));
+    memset(static_cast<void*>(&mTransforms[slot]), 0, sizeof(tDynamicPropTransform));
     mProps[slot] = nullptr;
+    // Every reference taken to the prop goes stale with it.
+    ++mSlotGenerations[slot];
+    for (cProp* other : mProps)
+        if (other != nullptr) static_cast<cDynamicProp*>(other)->OnAlternatePropRemoved(prop);
     PushFreeSlot(slot);
     FreeInstanceId(formerId);
     return true;
+}
+
+cDynamicProp* cEnvironmentManager::ResolveProp(const tPropHandle& handle) const {
+    if (handle.mManager != this || handle.mSlot < 0 || handle.mSlot >= NUM_PROP_SLOTS) return nullptr;
+    if (mSlotGenerations[handle.mSlot] != handle.mGeneration) return nullptr;
+    return static_cast<cDynamicProp*>(mProps[handle.mSlot]);
+}
+
+cDynamicProp* cEnvironmentManager::FindAttachOwner(const cDynamicProp& child) const {
+    for (cProp* candidate : mProps) {
+        cDynamicPropExtension* extension =
+            candidate != nullptr ? static_cast<cDynamicProp*>(candidate)->GetExtension() : nullptr;
+        tParentLink* slots = extension != nullptr ? extension->GetAttachSlots() : nullptr;
+        const int32_t count = slots != nullptr ? extension->GetNumAttachSlots() : 0;
+        for (int32_t i = 0; i < count; ++i)
+            if (slots[i].mChild.GetProp() == &child) return static_cast<cDynamicProp*>(candidate);
+    }
+    return nullptr;
 }
 
 bool cEnvironmentManager::RequestDestroyProp(int32_t slot) {
@@ -385,7 +411,7 @@ void cEnvironmentManager::RemoveBannedItemClass(const char* className, int32_t p
 
 namespace {
 bool MatchesBannedClass(const cDynamicProp& prop, const char* className) {
-    const cBaseItem* item = prop.mItem;
+    const cBaseItem* item = prop.mItemDef;
     if (item == nullptr || className == nullptr) return false;
     if (strcmp(className, "cFoodItem") == 0) return item->HasFoodRecord();
     if (strcmp(className, "cDrinkItem") == 0) return item->HasFullDrinkRecord();
