@@ -398,6 +398,8 @@ void cDynamicProp::Update(float seconds) {
             else
                 mFadeAlpha = std::max(target, mFadeAlpha - step);
         }
+        // The target is full opacity, so the held-fade bit clears.
+        mTransform->mFlag &= ~FLAG_FADE_HELD;
         if ((mTransform->mFlag & FLAG_NO_FADE_IN) == 0 && (record->mFlag3 & FLAG3_NO_FADE_IN) == 0)
             mFadeAlpha = std::min(mFadeAlpha, GetFadeInFactor());
 
@@ -835,6 +837,13 @@ void cDynamicProp::ReleaseFromCarrier(cGameActor*) {}
 cPhysicsObject* cDynamicProp::CreateDynamicPhysics(cScene* world, const char* name, int32_t index, bool) {
     cProp::CreatePhysics(world, name, index);
     return cProp::GetPhysicsObject();
+}
+
+void cDynamicProp::OnFireDamage() {
+    if (mExtension != nullptr)
+        mExtension->OnFireDamage();
+    else
+        ApplyDamage(cDynamicPropExtension::FIRE_DAMAGE, nullptr);
 }
 
 void cDynamicProp::ApplyDamage(float damage, const COORD3*) {

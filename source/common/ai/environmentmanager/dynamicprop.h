@@ -233,6 +233,8 @@ public:
     void ReleaseFromCarrier(cGameActor* actor);
     cPhysicsObject* CreateDynamicPhysics(cScene* world, const char* name, int32_t index, bool forceKeyframed);
     void ApplyDamage(float damage, const COORD3* hitPosition);
+    // Fire and similar messages aimed at the prop: game object first, else the fire damage.
+    void OnFireDamage();
     // The environment manager's queries that the prop makes of its own pool.
     cEnvironmentManager* GetEnvironment() const { return mEnvironment; }
     void SetEnvironment(cEnvironmentManager* environment) { mEnvironment = environment; }

@@ -196,6 +196,9 @@ bool cEnvironmentManager::DestroyProp(int32_t slot) {
     }
     for (int32_t i = 0; i < mNumDoors; ++i)
         if (mDoors[i] == prop) mDoors[i] = nullptr;
+    // Every other prop lets go of it while it still is what its links name.
+    for (cProp* other : mProps)
+        if (other != nullptr && other != prop) static_cast<cDynamicProp*>(other)->OnAlternatePropRemoved(prop);
     if (cDynamicPropExtension* extension = prop->GetExtension()) {
         prop->SetExtension(nullptr);
         cGameObjectFactory* factory = cGameObjectFactory::Instance();
@@ -211,8 +214,6 @@ bool cEnvironmentManager::DestroyProp(int32_t slot) {
     mProps[slot] = nullptr;
     // Every reference taken to the prop goes stale with it.
     ++mSlotGenerations[slot];
-    for (cProp* other : mProps)
-        if (other != nullptr) static_cast<cDynamicProp*>(other)->OnAlternatePropRemoved(prop);
     PushFreeSlot(slot);
     FreeInstanceId(formerId);
     return true;
