@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "library/physicslib/common/physicsobject.h"
@@ -767,10 +768,47 @@ MATRIX44 cDynamicProp::GetVehicleBoneMatrix(int32_t index) const {
     // A bone the model lacks is stored as -1; neither it nor an index outside the table names a node.
     if (mNodeIndices == nullptr || index < 0 || index >= NUM_VEHICLE_BONES || mModelInstance == nullptr)
         return MATRIX44();
-    const int32_t node = mNodeIndices[index];
+    const cModel* model = mModelInstance->GetModel();
     const tModelPoseJoint* joints = mModelInstance->GetJoints();
-    if (node < 0 || node >= mModelInstance->GetNumNodes() || joints == nullptr) return MATRIX44();
-    return MATRIX44::FromQuatTranslation(joints[node].mRotation, joints[node].mTranslation);
+    const int32_t count = mModelInstance->GetNumNodes();
+    int32_t node = mNodeIndices[index];
+    if (model == nullptr || joints == nullptr || node < 0 || node >= count) return MATRIX44();
+    // The node's pose in the model's space: its joint under each parent's, the root's under the identity.
+    MATRIX44 result = MATRIX44::FromQuatTranslation(joints[node].mRotation, joints[node].mTranslation);
+    for (int32_t depth = 0; depth < count; ++depth) {
+        const tModelNode* record = model->GetNode(node);
+        node = record != nullptr ? record->mParent : -1;
+        if (node < 0 || node >= count) break;
+        MATRIX44 combined;
+        MATRIX44::Multiply(MATRIX44::FromQuatTranslation(joints[node].mRotation, joints[node].mTranslation), result,
+                           combined);
+        result = combined;
+    }
+    return result;
+}
+
+bool cDynamicProp::Instantiate(int32_t zone) {
+    const bool instantiated = cProp::Instantiate(zone);
+    const cModel* model = mModelInstance != nullptr ? mModelInstance->GetModel() : nullptr;
+    if (instantiated && HasNamedNodes() && model != nullptr) {
+        if (mNodeIndices == nullptr) mNodeIndices = new int16_t[NUM_VEHICLE_BONES];
+        for (int32_t i = 0; i < NUM_VEHICLE_BONES; ++i) {
+            char name[2 * NAME_LENGTH];
+            snprintf(name, sizeof(name), "%s.%s", GetName(), VEHICLE_BONE_NAMES[i]);
+            const uint32_t hash = HashName(name);
+            mNodeIndices[i] = -1;
+            for (int32_t node = 0; node < model->GetNumNodes() && node < INT16_MAX; ++node) {
+                const tModelNode* record = model->GetNode(node);
+                if (record != nullptr && record->mNameHash == hash) {
+                    mNodeIndices[i] = static_cast<int16_t>(node);
+                    break;
+                }
+            }
+        }
+    }
+    if (mTransform != nullptr) mTransform->mFlag2 &= ~FLAG2_KEEP_QUEUED;
+    if (mExtension != nullptr) mExtension->OnModelReady();
+    return instantiated;
 }
 
 // ---- The alternate-state prop ----

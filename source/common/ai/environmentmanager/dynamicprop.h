@@ -137,6 +137,8 @@ public:
     MATRIX44* GetRenderTransformBuffer() override;
     int32_t GetRenderTransformCount() const override;
     void SetDamageStyle(int32_t style) override;
+    // The prop of a vehicle item finds its named bones in the model.
+    bool Instantiate(int32_t zone) override;
     void ReleasePhysics(cScene* world, bool freeArray) override;
     void PostPhysicsUpdate(float seconds) override;
     MATRIX44 GetWorldMatrix() const override;
