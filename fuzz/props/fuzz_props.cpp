@@ -1,8 +1,11 @@
 // Fuzz target of the props readers of outside input: the first byte picks the reader, the rest is
 // what a save or a peer sent. The attachment list is read by a prop with five attachment slots in a
-// small manager; nothing may read or write outside the input, and a refused list attaches nothing.
+// small manager (nothing may be read outside the input, and a refused list attaches nothing); a
+// peer's network information may never leave the prop's health outside its item's range.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "fuzz/fuzzsupport.h"
@@ -23,6 +26,28 @@ void ReadChildren(uint8_t* data, uint32_t size) {
             if (gWorld->Child(i)->mAttachLocatorType != 0) __builtin_trap();
     }
 }
+float ReadFloat(const uint8_t* bytes) {
+    const uint32_t word = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
+                          uint32_t(bytes[3]) << 24;
+    float value;
+    std::memcpy(&value, &word, sizeof(value));
+    return value;
+}
+
+void ReadNetworkInfo(const uint8_t* data, uint32_t size) {
+    if (size < 12) return;
+    gWorld->Clear();
+    cDynamicPropExtension::tNetworkInfo info;
+    info.mHealth = ReadFloat(data);
+    info.mUses = ReadFloat(data + 4);
+    std::memcpy(&info.mAttachLocatorName, data + 8, sizeof(uint32_t));
+    gWorld->OwnerObject().ApplyNetworkInfo(info);
+    // Whatever a peer sends, the prop's health stays a finite value within its item's range.
+    const float health = gWorld->Owner()->mDurability;
+    if (!std::isfinite(health) || health < 0.0f || health > fuzzprops::cPropsWorld::MAXIMUM_DURABILITY)
+        __builtin_trap();
+    if (!std::isfinite(gWorld->Owner()->mUses)) __builtin_trap();
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -38,6 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     switch (data[0] % fuzzprops::NUM_READERS) {
         case fuzzprops::READER_SERIALIZE_CHILDREN:
             ReadChildren(record.data(), static_cast<uint32_t>(record.size()));
+            break;
+        case fuzzprops::READER_NETWORK_INFO:
+            ReadNetworkInfo(record.data(), static_cast<uint32_t>(record.size()));
             break;
         default:
             break;

@@ -9,12 +9,14 @@
 
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/tests/testgameobject.h"
+#include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 
 namespace fuzzprops {
 
 // The first input byte picks the reader; later readers take the next numbers.
 enum eReader : uint8_t {
     READER_SERIALIZE_CHILDREN = 0,
+    READER_NETWORK_INFO = 1,  // a peer's health, use count and locator value, 12 bytes little-endian
     NUM_READERS
 };
 
@@ -25,8 +27,12 @@ constexpr int32_t HELD_CHILD_ID = 0x201;
 
 class cPropsWorld {
 public:
+    static constexpr float MAXIMUM_DURABILITY = 10.0f;
+
     cPropsWorld() : mManager(std::make_unique<cEnvironmentManager>(nullptr)) {
+        mItem.mDurability = MAXIMUM_DURABILITY;
         mOwner = Make(OWNER_ID);
+        mOwner->SetItemDefinition(&mItem);
         mOwnerObject = std::make_unique<testsupport::cTestGameObject>(mOwner, GAMEOBJECT_NONE, 5);
         mOwner->SetExtension(mOwnerObject.get());
         for (int32_t i = 0; i < NUM_CHILDREN; ++i) mChildren.push_back(Make(FIRST_CHILD_ID + i));
@@ -43,6 +49,8 @@ public:
     // Back to no child attached, so every input starts alike.
     void Clear() {
         mOwnerObject->ClearLinks();
+        mOwner->mDurability = MAXIMUM_DURABILITY;
+        mOwner->mUses = 0.0f;
         for (cDynamicProp* child : mChildren) {
             child->mAttachLocatorType = 0;
             child->mAttachLocatorName = 0;
@@ -60,6 +68,7 @@ private:
         prop->mTransform->mInstanceId = id;
         return prop;
     }
+    cPhysicsItem mItem;
     std::unique_ptr<cEnvironmentManager> mManager;
     cDynamicProp* mOwner = nullptr;
     std::unique_ptr<testsupport::cTestGameObject> mOwnerObject;

@@ -15,6 +15,7 @@
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/audio/propaudioemitter.h"
 #include "source/common/cinematic/cinematicmanager.h"
 #include "source/common/core/scene.h"
 
@@ -245,8 +246,9 @@ cDynamicProp::cDynamicProp(cScene* scene, tDynamicPropTransform* transform, int3
 }
 
 cDynamicProp::~cDynamicProp() {
-    // The alternate-state prop goes with this one, unless something else holds it.
     mFlySoundHandle = -1;
+    cPropAudioEmitter::Destroy(mAudioEmitter);
+    mAudioEmitter = nullptr;
     StopAllEffects();
     delete[] mNodeIndices;
     mNodeIndices = nullptr;
@@ -358,6 +360,45 @@ void cDynamicProp::UpdateBoundingRadius() {
     record->mBoundingRadius = radius;
 }
 
+void cDynamicProp::Deinstantiate(cScene* scene, uint32_t flagsA, uint32_t flagsB) {
+    // Outside a minigame a prop leaves the world only once no actor carries it.
+    const bool carried = GetParentAsActor() != nullptr ||
+                         (mTransform != nullptr && (mTransform->mFlag2 & FLAG2_PARENT_IS_ACTOR) != 0);
+    dbAssert(GetDynamicPropServices().IsMinigameRunning() || !carried);
+    mLightBlend = -1.0f;
+    mLightSet = -1;
+    cProp::Deinstantiate(scene, flagsA, flagsB);
+}
+
+void cDynamicProp::Unload(cScene* world, bool force, uint32_t flagsA, uint32_t flagsB) {
+    mEnvHandle = -1;
+    cProp::Unload(world, force, flagsA, flagsB);
+    if (mExtension != nullptr) mExtension->ReleaseDamageStyle(world, force, flagsA, flagsB);
+    delete[] mNodeIndices;
+    mNodeIndices = nullptr;
+    if (force) UnloadAudioBanks();
+}
+
+int32_t cDynamicProp::GetEffectId(int32_t slot) const {
+    const cPhysicsItem* item = PhysicsItemOf(mItemDef);
+    if (item == nullptr || slot < 0 || slot >= cPhysicsItem::NUM_PROP_EFFECTS) return cProp::GetEffectId(slot);
+    return item->mPropEffects[slot].mPyroEffect;
+}
+
+int32_t cDynamicProp::GetEffectLocatorType(int32_t slot) const {
+    const cPhysicsItem* item = PhysicsItemOf(mItemDef);
+    if (item == nullptr || slot < 0 || slot >= cPhysicsItem::NUM_PROP_EFFECTS)
+        return cProp::GetEffectLocatorType(slot);
+    return item->mPropEffects[slot].mLocator;
+}
+
+uint32_t cDynamicProp::GetEffectLocatorName(int32_t slot) const {
+    const cPhysicsItem* item = PhysicsItemOf(mItemDef);
+    if (item == nullptr || slot < 0 || slot >= cPhysicsItem::NUM_PROP_EFFECTS)
+        return cProp::GetEffectLocatorName(slot);
+    return static_cast<uint32_t>(item->mPropEffects[slot].mLocatorIndex);
+}
+
 // ---- The per-frame work ----
 
 void cDynamicProp::Tick(float seconds) {
@@ -427,6 +468,7 @@ void cDynamicProp::Update(float seconds) {
     }
     MoveChildren();
     UpdateFlyAudio(seconds);
+    CopyPhysicsPose();
     UpdateUses();
     if (cDynamicProp* linked = GetLinked()) {
         if (linked->mTransform != nullptr && DistanceSq(linked->mTransform->mPosition, mTransform->mPosition) > FOLLOW_DISTANCE_SQ)
@@ -465,6 +507,15 @@ void cDynamicProp::DefaultUpdate() {
         if (mHomingState == 1 && GetLinearVelocity().y < 0.0f) mHomingState = 2;
         if (mHomingState == 2 && mHomingTarget.Get() == nullptr) mHomingState = 0;
     }
+    if (mTransform != nullptr && (mTransform->mFlag2 & FLAG2_COPY_ACTIVE_POSE) != 0 && HasActivePhysics())
+        CopyPhysicsPose();
+}
+
+void cDynamicProp::CopyPhysicsPose() {
+    const cPhysicsObject* object = cProp::GetPhysicsObject();
+    if (object == nullptr || mTransform == nullptr || object->GetEntity() == nullptr) return;
+    mTransform->mPosition = object->GetPosition();
+    mTransform->mRotation = object->GetRotation();
 }
 
 void cDynamicProp::RefreshLightAssignment() {
@@ -669,6 +720,8 @@ void cDynamicProp::ResetState() {
     mThrowKind = 0;
     mThrowValueA = 0.0f;
     mThrowValueB = 0;
+    cPropAudioEmitter::Destroy(mAudioEmitter);
+    mAudioEmitter = nullptr;
     mAudioBankFlags &= 0x80;
     mFlySoundHandle = -1;
     mPrevPosition = COORD3(0.0f, 0.0f, 0.0f);
@@ -762,6 +815,18 @@ void cDynamicProp::ClearThrowState() {
 void cDynamicProp::SetHidden(bool hidden, cScene*, int32_t) {
     if (mExtension != nullptr) mExtension->OnHiddenChanged(hidden);
     SetVisible(!hidden);
+    if (mAudioEmitter != nullptr) mAudioEmitter->SetHidden(hidden);
+}
+
+void cDynamicProp::StartAudio() {
+    const cPhysicsItem* item = PhysicsItemOf(mItemDef);
+    if (item != nullptr && mAudioEmitter == nullptr)
+        mAudioEmitter = cPropAudioEmitter::Create(static_cast<uint32_t>(item->mAudioActionBits));
+    if (mAudioEmitter != nullptr) mAudioEmitter->Start();
+}
+
+bool cDynamicProp::PlayAnimation(uint32_t key, int32_t value, int32_t animation, uint32_t secondKey, bool force) {
+    return PlayModelAnimation(key, value, animation, secondKey, force);
 }
 
 MATRIX44 cDynamicProp::GetVehicleBoneMatrix(int32_t index) const {

@@ -9,6 +9,7 @@
 
 class cBaseItem;
 class cEnvironmentManager;
+class cPropAudioEmitter;
 class cGameActor;
 
 // The game object kind of a definition by the ordered class tests: the first that matches wins.
@@ -59,6 +60,8 @@ public:
     virtual float GetActorHeight(const cGameActor& actor);
     // The money payout of an expired prop, in hundreds.
     virtual void PlayMoneyReaction(cDynamicProp&, int32_t) {}
+    // Whether a minigame runs (props may then stay on their actors while they leave the world).
+    virtual bool IsMinigameRunning() { return false; }
     // The main viewport's camera: in its close-follow mode, the actor it follows; else null.
     virtual const cGameActor* GetCloseFollowTarget() { return nullptr; }
 };
@@ -139,6 +142,12 @@ public:
     void SetDamageStyle(int32_t style) override;
     // The prop of a vehicle item finds its named bones in the model.
     bool Instantiate(int32_t zone) override;
+    void Deinstantiate(cScene* scene, uint32_t flagsA, uint32_t flagsB) override;
+    void Unload(cScene* world, bool force, uint32_t flagsA, uint32_t flagsB) override;
+    // The item definition's four effect entries.
+    int32_t GetEffectId(int32_t slot) const override;
+    int32_t GetEffectLocatorType(int32_t slot) const override;
+    uint32_t GetEffectLocatorName(int32_t slot) const override;
     void ReleasePhysics(cScene* world, bool freeArray) override;
     void PostPhysicsUpdate(float seconds) override;
     MATRIX44 GetWorldMatrix() const override;
@@ -180,6 +189,12 @@ public:
     bool HasNamedNodes() const { return mExtension != nullptr && mExtension->HasNamedNodes(); }
     void ClearDurability() { mDurability = 0.0f; }
     void SetHidden(bool hidden, cScene* world, int32_t flag);
+    // The prop's own audio object, made from the item's audio flag word and started; none without an
+    // item or when the audio layer has no room.
+    void StartAudio();
+    cPropAudioEmitter* GetAudioEmitter() const { return mAudioEmitter; }
+    // The keyed model animation; a new one (or a forced one) starts its root motion afresh.
+    bool PlayAnimation(uint32_t key, int32_t value, int32_t animation, uint32_t secondKey, bool force);
     int32_t IsHidden() const { return mTransform != nullptr && (mTransform->mFlag2 & FLAG2_HIDDEN) != 0 ? 1 : 0; }
     // Game object first (its SetItemDefinition, whose default calls back), else SetItemDefinition.
     const cBaseItem* ApplyItemDefinition(const cBaseItem* definition);
@@ -252,6 +267,7 @@ public:
     };
 
     float mLightBox[6] = {};
+    cPropAudioEmitter* mAudioEmitter = nullptr;
     const cBaseItem* mItemDef = nullptr;
     int32_t mUnfrozenWord = -1;
     uint32_t mItemDefHash = 0;
@@ -312,6 +328,8 @@ public:
 private:
     float SceneSeconds() const;
     void MoveChildren();
+    // The record takes the pose of the physics body.
+    void CopyPhysicsPose();
 
     cDynamicPropExtension* mExtension = nullptr;
     tActorHandle mOwner;

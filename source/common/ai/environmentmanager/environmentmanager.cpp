@@ -114,6 +114,7 @@ cDynamicProp* cEnvironmentManager::CreateDynamicProp(const tDynamicPropParams& p
     if (kind == GAMEOBJECT_DOOR && mNumDoors < MAX_DOORS) mDoors[mNumDoors++] = prop;
 
     if (params.mItem != nullptr) prop->ApplyItemDefinition(params.mItem);
+    prop->StartAudio();
     prop->SetName(name);
     transform.mFlag2 |= cDynamicProp::FLAG2_IN_WORLD;
     transform.mPosition = params.mPosition;

@@ -19,6 +19,7 @@
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/audio/propaudioemitter.h"
 #include "source/common/cinematic/cinematicmanager.h"
 #include "source/common/core/tests/gametestworld.h"
 
@@ -657,6 +658,63 @@ TEST_F(UseScoreTest, UseArcOfThePropLimitsTheActorsSide) {
     prop->SetItemDefinition(nullptr);
     EXPECT_FALSE(prop->IsInUseAngle(*mActor));
     EXPECT_FLOAT_EQ(prop->GetUseDistance(mActor.get()), 0.0f);
+}
+
+TEST_F(DynamicPropTest, AudioEmitterIsMadeFromTheItemAndFollowsTheProp) {
+    auto item = MakeItem<cPhysicsItem>("Jukebox");
+    item->mAudioActionBits = 0x105;
+    const int32_t live = cPropAudioEmitter::GetLiveCount();
+    cDynamicProp* prop = Make(item.get());
+    cPropAudioEmitter* emitter = prop->GetAudioEmitter();
+    ASSERT_NE(emitter, nullptr);
+    EXPECT_EQ(emitter->GetFlags(), 0x105u);
+    EXPECT_TRUE(emitter->IsStarted());
+    prop->StartAudio();
+    EXPECT_EQ(prop->GetAudioEmitter(), emitter);
+    prop->SetHidden(true, &Scene(), 1);
+    EXPECT_TRUE(emitter->IsHidden());
+    prop->SetHidden(false, &Scene(), 1);
+    EXPECT_FALSE(emitter->IsHidden());
+    prop->ResetState();
+    EXPECT_EQ(prop->GetAudioEmitter(), nullptr);
+    EXPECT_EQ(cPropAudioEmitter::GetLiveCount(), live);
+    // No room in the audio heap, or no item: no emitter.
+    cPropAudioEmitter::SetFreeHeapBytes(1023);
+    prop->StartAudio();
+    EXPECT_EQ(prop->GetAudioEmitter(), nullptr);
+    cPropAudioEmitter::SetFreeHeapBytes(1024);
+    prop->StartAudio();
+    EXPECT_NE(prop->GetAudioEmitter(), nullptr);
+    cPropAudioEmitter::SetFreeHeapBytes(-1);
+    EXPECT_EQ(Make()->GetAudioEmitter(), nullptr);
+    mManager->DestroyProp(prop->GetSlot());
+    EXPECT_EQ(cPropAudioEmitter::GetLiveCount(), live);
+}
+
+TEST_F(DynamicPropTest, EffectSlotsComeFromTheItemsFourEntries) {
+    auto item = MakeItem<cPhysicsItem>("Barrel");
+    item->mPropEffects[2].mPyroEffect = 77;
+    item->mPropEffects[2].mLocator = 16;
+    item->mPropEffects[2].mLocatorIndex = 3;
+    cDynamicProp* prop = Make(item.get());
+    EXPECT_EQ(prop->GetEffectId(2), 77);
+    EXPECT_EQ(prop->GetEffectLocatorType(2), 16);
+    EXPECT_EQ(prop->GetEffectLocatorName(2), 3u);
+    EXPECT_EQ(prop->GetEffectId(0), 0);
+    EXPECT_EQ(prop->GetEffectLocatorName(0), 0xFFFFFFFFu);
+}
+
+TEST_F(DynamicPropTest, LeavingTheWorldWhileCarriedAsserts) {
+    cDynamicProp* prop = Make();
+    prop->mLightSet = 5;
+    prop->Deinstantiate(&Scene(), 0, 0);
+    EXPECT_EQ(cAssertRecorder::Count(), 0u);
+    EXPECT_EQ(prop->mLightSet, -1);
+    EXPECT_FLOAT_EQ(prop->mLightBlend, -1.0f);
+    EXPECT_EQ(prop->mTransform->mFlag2 & tPropFlags::FLAG2_INSTANTIATED, 0u);
+    prop->mTransform->mFlag2 |= tPropFlags::FLAG2_PARENT_IS_ACTOR;
+    prop->Deinstantiate(&Scene(), 0, 0);
+    EXPECT_EQ(cAssertRecorder::Count(), 1u);
 }
 
 // ---- The alternate-state prop and held references ----
