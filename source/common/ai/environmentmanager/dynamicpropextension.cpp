@@ -5,11 +5,11 @@
 #include <cmath>
 
 #include "library/systemlib/common/debug.h"
+#include "source/common/ai/aistreams.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/gameactors/gameactor.h"
-#include "source/common/core/serializeguard.h"
 
 namespace {
 
@@ -29,13 +29,6 @@ float MaximumDurability(const cBaseItem* item) {
 
 bool SerializeByte(cSerializeStream& stream, uint32_t& cursor, uint8_t& value) {
     return stream.SerializeBlock(cursor, &value, 1, 0);
-}
-
-bool SerializeWord(cSerializeStream& stream, uint32_t& cursor, uint32_t& value) {
-    uint8_t bytes[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
-    if (!stream.SerializeBlock(cursor, bytes, 4, 0)) return false;
-    value = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
-    return true;
 }
 
 }  // namespace
