@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/tests/testgameobject.h"
 
 namespace {
 
@@ -45,9 +46,9 @@ void BM_DynamicPropTickWithAndWithoutGameObjects(benchmark::State& state) {
     auto delegating = std::make_unique<cEnvironmentManager>(nullptr);
     const std::vector<cDynamicProp*> bareProps = MakeReadyProps(*bare);
     const std::vector<cDynamicProp*> delegatingProps = MakeReadyProps(*delegating);
-    std::vector<std::unique_ptr<cPropGameObject>> objects;
+    std::vector<std::unique_ptr<testsupport::cTestGameObject>> objects;
     for (cDynamicProp* prop : delegatingProps) {
-        objects.push_back(std::make_unique<cPropGameObject>(prop, GAMEOBJECT_NONE));
+        objects.push_back(std::make_unique<testsupport::cTestGameObject>(prop));
         prop->SetExtension(objects.back().get());
     }
     double bareSeconds = 0.0;

@@ -11,6 +11,7 @@
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/stringname.h"
+#include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
@@ -229,14 +230,6 @@ void SetDynamicPropServices(cDynamicPropServices* services) {
 }
 cDynamicPropServices& GetDynamicPropServices() { return *gServices; }
 
-// The placeholder game object: the defaults of every operation.
-void cPropGameObject::Reset() { mOwnerProp->ResetState(); }
-void cPropGameObject::Update(float seconds) { mOwnerProp->Update(seconds); }
-void cPropGameObject::Render(void* passes, int32_t passMask, float seconds) {
-    mOwnerProp->Render(passes, passMask, seconds);
-}
-void cPropGameObject::PrepareRender(float seconds, void* passData) { mOwnerProp->PrepareRender(seconds, passData); }
-
 cDynamicProp::cDynamicProp(cScene* scene, tDynamicPropTransform* transform, int32_t slot)
     : cProp(scene, KIND_DYNAMIC, transform), mSlot(slot) {
     ResetState();
@@ -255,6 +248,21 @@ cDynamicProp::~cDynamicProp() {
 }
 
 float cDynamicProp::SceneSeconds() const { return mScene != nullptr ? mScene->GetElapsedSeconds() : 0.0f; }
+
+void cDynamicProp::CreateExtension(int32_t type) {
+    if (type < 0 || type >= NUM_GAMEOBJECT_KINDS) return;
+    cGameObjectFactory* factory = cGameObjectFactory::Instance();
+    cDynamicPropExtension* extension = factory != nullptr ? factory->CreateGameObject(type, this) : nullptr;
+    if (extension != nullptr) mExtension = extension;
+}
+
+void cDynamicProp::ReleaseExtension() {
+    if (mExtension == nullptr) return;
+    const int32_t type = mExtension->GetType();
+    cGameObjectFactory* factory = cGameObjectFactory::Instance();
+    if (type >= 0 && type < NUM_GAMEOBJECT_KINDS && factory != nullptr) factory->FreeIfNotNull(mExtension);
+    mExtension = nullptr;
+}
 
 // ---- Delegated operations of cProp ----
 

@@ -16,20 +16,6 @@ class cGameActor;
 // GAMEOBJECT_NONE for a definition that gets no game object (and for none).
 int32_t ChooseGameObjectKind(const cBaseItem* item, const char* itemName);
 
-// The game object a kind gets while its class is not built: every operation is the default, so the
-// prop behaves as one without a game object.
-class cPropGameObject : public cDynamicPropExtension {
-public:
-    cPropGameObject(cDynamicProp* owner, int32_t kind) : cDynamicPropExtension(owner, kind) {}
-    void Reset() override;
-    void Update(float seconds) override;
-    void Render(void* passes, int32_t passMask, float seconds) override;
-    void PrepareRender(float seconds, void* passData) override;
-    const char* GetTypeName() const override { return GetGameObjectTypeName(mType); }
-    int32_t GetNumAttachSlots() const override { return 0; }
-    tParentLink* GetAttachSlots() override { return nullptr; }
-};
-
 // The 50 item names whose props can be drawn through the streaming world's instanced prop groups;
 // the index is the prop's instanced group index, -1 when the name has none.
 int32_t FindInstancedPropName(uint32_t nameHash);
@@ -232,6 +218,11 @@ public:
     void SetOwnerActor(cGameActor* actor) { mOwner = tActorHandle::Of(actor); }
     // The game object's parent link holds a prop attached in its attachment slot.
     cDynamicPropExtension* GetExtension() const { return mExtension; }
+    // The game object of a type id 0..43 from the game object factory; any other id, a class not
+    // built yet or a full factory leave the prop as it was.
+    void CreateExtension(int32_t type);
+    // Hands the game object of a type id 0..43 back to the factory; the prop has none afterwards.
+    void ReleaseExtension();
     void SetExtension(cDynamicPropExtension* extension) { mExtension = extension; }
 
     // ---- The steps of damage, physics, network and effects that the prop calls ----

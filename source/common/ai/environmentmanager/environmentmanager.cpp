@@ -11,7 +11,6 @@
 #include "library/systemlib/common/timer.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
-#include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
@@ -105,12 +104,7 @@ cDynamicProp* cEnvironmentManager::CreateDynamicProp(const tDynamicPropParams& p
         params.mName != nullptr ? params.mName : (params.mItem != nullptr ? params.mItem->GetName() : "");
     const int32_t kind = ChooseGameObjectKind(params.mItem, name);
     if (kind == GAMEOBJECT_VEHICLE && (params.mCreationFlags & 0x1) == 0) ClearVehicleSpawnArea(params.mPosition);
-    if (kind != GAMEOBJECT_NONE) {
-        cGameObjectFactory* factory = cGameObjectFactory::Instance();
-        void* memory = factory != nullptr ? factory->Allocate(static_cast<int32_t>(sizeof(cPropGameObject))) : nullptr;
-        prop->SetExtension(memory != nullptr ? new (memory) cPropGameObject(prop, kind)
-                                             : new cPropGameObject(prop, kind));
-    }
+    prop->CreateExtension(kind);
     if (kind == GAMEOBJECT_DOOR && mNumDoors < MAX_DOORS) mDoors[mNumDoors++] = prop;
 
     if (params.mItem != nullptr) prop->ApplyItemDefinition(params.mItem);
@@ -200,14 +194,7 @@ bool cEnvironmentManager::DestroyProp(int32_t slot) {
     // Every other prop lets go of it while it still is what its links name.
     for (cProp* other : mProps)
         if (other != nullptr && other != prop) static_cast<cDynamicProp*>(other)->OnAlternatePropRemoved(prop);
-    if (cDynamicPropExtension* extension = prop->GetExtension()) {
-        prop->SetExtension(nullptr);
-        cGameObjectFactory* factory = cGameObjectFactory::Instance();
-        if (factory != nullptr && factory->Owns(extension))
-            factory->Free(extension);
-        else
-            delete extension;
-    }
+    prop->ReleaseExtension();
     prop->~cDynamicProp();
     memset(static_cast<void*>(mDynamicPropPool + sizeof(cDynamicProp) * static_cast<size_t>(slot)), 0,
            sizeof(cDynamicProp));

@@ -69,6 +69,9 @@ protected:
         mManager = std::make_unique<cEnvironmentManager>(&mWorld.Scene());
     }
     void TearDown() override {
+        // The tests' game objects are theirs, not the factory's.
+        for (int32_t slot = 0; slot < cEnvironmentManager::NUM_PROP_SLOTS; ++slot)
+            if (auto* prop = static_cast<cDynamicProp*>(mManager->GetPropInSlot(slot))) prop->SetExtension(nullptr);
         mManager.reset();
         SetDynamicPropServices(nullptr);
         cAssertRecorder::Clear();
