@@ -263,6 +263,19 @@ TEST_F(GameObjectFactoryTest, ReportsNameEveryClassAndThePools) {
     EXPECT_NE(testing::internal::GetCapturedStdout().find("wasted by factory:    0 bytes (0.0%)"), std::string::npos);
 }
 
+// The classes of 25, 50 and 4 slots take large objects that live few at a time. A class whose size
+// falls into one of them must be listed here once it is known how many of its objects live at once;
+// none does yet.
+TEST_F(GameObjectFactoryTest, TheFewSlotClassesAreNotCrowded) {
+    for (int32_t i = 0; i < cGameObjectFactory::NUM_REPORTED_CLASSES; ++i) {
+        const int32_t size = cGameObjectFactory::GetReportedClassSize(i);
+        int32_t pool = 0;
+        while (size > mFactory.GetPool(pool).mStride - cGameObjectFactory::SLOT_OVERHEAD) ++pool;
+        EXPECT_TRUE(pool != 7 && pool != 8 && pool != 10)
+            << cGameObjectFactory::GetReportedClassName(i) << " (" << size << " bytes) crowds pool " << pool;
+    }
+}
+
 TEST_F(GameObjectFactoryTest, CleanSettingFillsAReleasedObjectUpToItsSize) {
     const tConfig saved = gConfig;
     gConfig.mr_clean = 1;
