@@ -585,6 +585,30 @@ void cDynamicProp::ReleasePhysicsAndEffects(cScene* world, bool freeArray) {
 }
 
 float cDynamicProp::GetHeight() const {
+    return mExtension != nullptr ? mExtension->GetHeight() : GetPhysicsHeight();
+}
+
+void cDynamicProp::OnTaken(cGameActor* actor) {
+    if (mExtension != nullptr)
+        mExtension->OnPickedUp(actor);
+    else
+        PickUp(actor);
+}
+
+void cDynamicProp::ResetCarryState(cGameActor* actor) {
+    if (mExtension != nullptr)
+        mExtension->OnReleased(actor);
+    else
+        ReleaseFromCarrier(actor);
+}
+
+cPhysicsObject* cDynamicProp::CreatePhysicsObject(cScene* world, const char* name, int32_t index,
+                                                  bool forceKeyframed) {
+    return mExtension != nullptr ? mExtension->CreatePhysicsObject(world, name, index, forceKeyframed)
+                                 : CreateDynamicPhysics(world, name, index, forceKeyframed);
+}
+
+float cDynamicProp::GetPhysicsHeight() const {
     const cPhysicsObject* object = cProp::GetPhysicsObject();
     if (object == nullptr) return 0.0f;
     float box[6];

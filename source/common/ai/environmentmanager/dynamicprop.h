@@ -166,8 +166,15 @@ public:
     float GetRenderAlpha() const;
     void RefreshLightAssignment();
     void ReleasePhysicsAndEffects(cScene* world, bool freeArray);
+    // Game object first, else the height of the physics body's box (0 without one).
     float GetHeight() const;
+    float GetPhysicsHeight() const;
     void SetActive(bool active);
+    // An actor takes the prop, or lets it go: game object first, else the prop's own steps.
+    void OnTaken(cGameActor* actor);
+    void ResetCarryState(cGameActor* actor);
+    // Game object first, else the prop's own dynamic physics.
+    cPhysicsObject* CreatePhysicsObject(cScene* world, const char* name, int32_t index, bool forceKeyframed);
     // The score by which actors choose what to use; UNUSABLE_SCORE means not usable.
     float GetUseScore(const cGameActor& actor, const COORD3& actorPosition, const COORD3& target) const;
     float GetUseScoreForActor(const cGameActor& actor) const;

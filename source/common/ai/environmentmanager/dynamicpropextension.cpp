@@ -129,7 +129,7 @@ const cBaseItem* cDynamicPropExtension::SetItemDefinition(const cBaseItem* defin
     return mOwnerProp->SetItemDefinition(definition);
 }
 
-float cDynamicPropExtension::GetHeight() const { return mOwnerProp->cDynamicProp::GetHeight(); }
+float cDynamicPropExtension::GetHeight() const { return mOwnerProp->GetPhysicsHeight(); }
 
 COORD3 cDynamicPropExtension::GetLinearVelocity() const { return mOwnerProp->cProp::GetLinearVelocity(); }
 void cDynamicPropExtension::SetLinearVelocity(const COORD3& velocity) { mOwnerProp->cProp::SetLinearVelocity(velocity); }

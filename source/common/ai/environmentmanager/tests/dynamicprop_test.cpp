@@ -199,6 +199,15 @@ TEST_F(DynamicPropTest, PropWithoutGameObjectBehavesAsOneWithAllDefaultGameObjec
              p.HandleCommand("SET_STATE_DISABLED");
              return Describe(p);
          }},
+        {"taken and let go",
+         [](cDynamicProp& p, cScene& scene) {
+             cGameActor actor(&scene);
+             p.OnTaken(&actor);
+             const bool owned = p.GetOwnerActor() == &actor;
+             p.ResetCarryState(&actor);
+             p.SetOwnerActor(nullptr);
+             return Describe(p) + std::to_string(owned);
+         }},
         {"SetActive false",
          [](cDynamicProp& p, cScene&) {
              p.SetActive(false);
