@@ -27,8 +27,8 @@ void ReadChildren(uint8_t* data, uint32_t size) {
     }
 }
 float ReadFloat(const uint8_t* bytes) {
-    const uint32_t word = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
-                          uint32_t(bytes[3]) << 24;
+    const uint32_t word =
+        uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
     float value;
     std::memcpy(&value, &word, sizeof(value));
     return value;
@@ -67,8 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case fuzzprops::READER_NETWORK_INFO:
             ReadNetworkInfo(record.data(), static_cast<uint32_t>(record.size()));
             break;
-        default:
-            break;
+        default: break;
     }
     return 0;
 }

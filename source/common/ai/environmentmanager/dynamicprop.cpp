@@ -182,10 +182,9 @@ constexpr float REFERENCE_HEIGHT = 0.91441107f;  // three feet above the actor's
 constexpr float CLOSE_FOLLOW_HIDE_DISTANCE = 1.0f;
 
 constexpr const char* VEHICLE_BONE_NAMES[cDynamicProp::NUM_VEHICLE_BONES] = {
-    "moto_frontforks",    "moto_frontshocks",    "moto_frontwheel",    "moto_rearforks",
-    "moto_rearwheel",     "car_frontwheel_left", "car_frontwheel_right", "car_rearwheel_left",
-    "car_rearwheel_right", "geo_trainwheel",     "geo_footpad",        "geo_lfootpad",
-    "geo_rfootpad",
+    "moto_frontforks",     "moto_frontshocks",     "moto_frontwheel",    "moto_rearforks",      "moto_rearwheel",
+    "car_frontwheel_left", "car_frontwheel_right", "car_rearwheel_left", "car_rearwheel_right", "geo_trainwheel",
+    "geo_footpad",         "geo_lfootpad",         "geo_rfootpad",
 };
 
 cDynamicPropServices gDefaultServices;
@@ -193,7 +192,9 @@ cDynamicPropServices* gServices = &gDefaultServices;
 
 bool Answers(const cBaseItem* item, eItemQuery query) { return item != nullptr && item->AnswerQuery(query) != nullptr; }
 
-const cPhysicsItem* PhysicsItemOf(const cBaseItem* item) { return item != nullptr ? item->As<cPhysicsItem>() : nullptr; }
+const cPhysicsItem* PhysicsItemOf(const cBaseItem* item) {
+    return item != nullptr ? item->As<cPhysicsItem>() : nullptr;
+}
 
 // An item that actors use where it stands rather than hold: they may use it while holding it.
 bool IsUsedWhileHeld(const cBaseItem* item) {
@@ -323,9 +324,7 @@ cPhysicsObject* cDynamicProp::GetPhysicsObject() const {
 cPhysicsObject* cDynamicProp::GetPhysicsObjectAt(int32_t index) const {
     return mExtension != nullptr ? mExtension->GetPhysicsObjectAt(index) : cProp::GetPhysicsObjectAt(index);
 }
-uint64_t cDynamicProp::GetHiddenMeshMask() const {
-    return mExtension != nullptr ? mExtension->GetHiddenMeshMask() : 0;
-}
+uint64_t cDynamicProp::GetHiddenMeshMask() const { return mExtension != nullptr ? mExtension->GetHiddenMeshMask() : 0; }
 void cDynamicProp::DebugDraw(float cursor[2], float lineHeight) {
     if (mExtension != nullptr)
         mExtension->DebugDraw(cursor, lineHeight);
@@ -370,8 +369,8 @@ void cDynamicProp::UpdateBoundingRadius() {
 
 void cDynamicProp::Deinstantiate(cScene* scene, uint32_t flagsA, uint32_t flagsB) {
     // Outside a minigame a prop leaves the world only once no actor carries it.
-    const bool carried = GetParentAsActor() != nullptr ||
-                         (mTransform != nullptr && (mTransform->mFlag2 & FLAG2_PARENT_IS_ACTOR) != 0);
+    const bool carried =
+        GetParentAsActor() != nullptr || (mTransform != nullptr && (mTransform->mFlag2 & FLAG2_PARENT_IS_ACTOR) != 0);
     dbAssert(GetDynamicPropServices().IsMinigameRunning() || !carried);
     mLightBlend = -1.0f;
     mLightSet = -1;
@@ -395,15 +394,13 @@ int32_t cDynamicProp::GetEffectId(int32_t slot) const {
 
 int32_t cDynamicProp::GetEffectLocatorType(int32_t slot) const {
     const cPhysicsItem* item = PhysicsItemOf(mItemDef);
-    if (item == nullptr || slot < 0 || slot >= cPhysicsItem::NUM_PROP_EFFECTS)
-        return cProp::GetEffectLocatorType(slot);
+    if (item == nullptr || slot < 0 || slot >= cPhysicsItem::NUM_PROP_EFFECTS) return cProp::GetEffectLocatorType(slot);
     return item->mPropEffects[slot].mLocator;
 }
 
 uint32_t cDynamicProp::GetEffectLocatorName(int32_t slot) const {
     const cPhysicsItem* item = PhysicsItemOf(mItemDef);
-    if (item == nullptr || slot < 0 || slot >= cPhysicsItem::NUM_PROP_EFFECTS)
-        return cProp::GetEffectLocatorName(slot);
+    if (item == nullptr || slot < 0 || slot >= cPhysicsItem::NUM_PROP_EFFECTS) return cProp::GetEffectLocatorName(slot);
     return static_cast<uint32_t>(item->mPropEffects[slot].mLocatorIndex);
 }
 
@@ -479,7 +476,8 @@ void cDynamicProp::Update(float seconds) {
     CopyPhysicsPose();
     UpdateUses();
     if (cDynamicProp* linked = GetLinked()) {
-        if (linked->mTransform != nullptr && DistanceSq(linked->mTransform->mPosition, mTransform->mPosition) > FOLLOW_DISTANCE_SQ)
+        if (linked->mTransform != nullptr &&
+            DistanceSq(linked->mTransform->mPosition, mTransform->mPosition) > FOLLOW_DISTANCE_SQ)
             linked->SetPosition(mTransform->mPosition);
     }
     if ((mStateBits & STATE_MAX_SPEED_RESET) != 0) {
@@ -559,7 +557,8 @@ float cDynamicProp::GetRenderAlpha() const {
     float alpha = mFadeAlpha;
     const cGameActor* followed = GetDynamicPropServices().GetCloseFollowTarget();
     if (followed != nullptr && mTransform != nullptr &&
-        DistanceSq(followed->GetPosition(), mTransform->mPosition) < CLOSE_FOLLOW_HIDE_DISTANCE * CLOSE_FOLLOW_HIDE_DISTANCE)
+        DistanceSq(followed->GetPosition(), mTransform->mPosition) <
+            CLOSE_FOLLOW_HIDE_DISTANCE * CLOSE_FOLLOW_HIDE_DISTANCE)
         alpha = 0.0f;
     return std::min(alpha, 1.0f);
 }
@@ -584,9 +583,7 @@ void cDynamicProp::ReleasePhysicsAndEffects(cScene* world, bool freeArray) {
     cProp::ReleasePhysics(world, freeArray);
 }
 
-float cDynamicProp::GetHeight() const {
-    return mExtension != nullptr ? mExtension->GetHeight() : GetPhysicsHeight();
-}
+float cDynamicProp::GetHeight() const { return mExtension != nullptr ? mExtension->GetHeight() : GetPhysicsHeight(); }
 
 void cDynamicProp::OnTaken(cGameActor* actor) {
     if (mExtension != nullptr)
@@ -602,8 +599,7 @@ void cDynamicProp::ResetCarryState(cGameActor* actor) {
         ReleaseFromCarrier(actor);
 }
 
-cPhysicsObject* cDynamicProp::CreatePhysicsObject(cScene* world, const char* name, int32_t index,
-                                                  bool forceKeyframed) {
+cPhysicsObject* cDynamicProp::CreatePhysicsObject(cScene* world, const char* name, int32_t index, bool forceKeyframed) {
     return mExtension != nullptr ? mExtension->CreatePhysicsObject(world, name, index, forceKeyframed)
                                  : CreateDynamicPhysics(world, name, index, forceKeyframed);
 }
@@ -648,8 +644,7 @@ bool cDynamicProp::IsInUseAngle(const cGameActor& actor) const {
     const COORD3& position = mTransform->mPosition;
     const QUAT& q = mTransform->mRotation;
     const float yaw = std::atan2(2.0f * (q.x * q.z + q.w * q.y), 1.0f - 2.0f * (q.x * q.x + q.y * q.y));
-    const float direction =
-        WrapTwoPi(std::atan2(actorPosition.x - position.x, actorPosition.z - position.z) - yaw);
+    const float direction = WrapTwoPi(std::atan2(actorPosition.x - position.x, actorPosition.z - position.z) - yaw);
     // An arc that wraps past 2 pi is two ranges.
     if (low <= high) return direction >= low && direction <= high;
     return direction >= low || direction <= high;
@@ -818,8 +813,7 @@ bool cDynamicProp::SetThrowState(int32_t kind, float a, int32_t b, bool flag, fl
     return flag;
 }
 
-void cDynamicProp::GetThrowState(int32_t& kind, float& a, int32_t& b, bool& flag, float& c,
-                                 cGameActor*& target) const {
+void cDynamicProp::GetThrowState(int32_t& kind, float& a, int32_t& b, bool& flag, float& c, cGameActor*& target) const {
     kind = mThrowKind;
     a = mThrowValueA;
     b = mThrowValueB;

@@ -100,8 +100,8 @@ public:
     static constexpr uint8_t STATE_MAX_SPEED_RESET = 0x10;
     static constexpr uint8_t STATE_RECENTLY_HIT = 0x80;
     static constexpr float RECENTLY_HIT_SECONDS = 2.5f;
-    static constexpr float FADE_RATE = 0.6f;              // alpha per second
-    static constexpr float FLIGHT_END_SPEED_SQ = 0.1f;    // a flight ends below this squared speed
+    static constexpr float FADE_RATE = 0.6f;             // alpha per second
+    static constexpr float FLIGHT_END_SPEED_SQ = 0.1f;   // a flight ends below this squared speed
     static constexpr float FOLLOW_DISTANCE_SQ = 1e-20f;  // children and the alternate move farther than this
     static constexpr float UNUSABLE_SCORE = -100.0f;
     static constexpr float DOOR_REACH_SCALE = 1.6f;
@@ -241,7 +241,9 @@ public:
     void PruneEffects() {}
     void UnloadAudioBanks() {}
     void SetCollisionMode(int32_t mode);
-    void UnfreezeAll() { if (mTransform != nullptr) mTransform->mFlag &= ~FLAG_FROZEN; }
+    void UnfreezeAll() {
+        if (mTransform != nullptr) mTransform->mFlag &= ~FLAG_FROZEN;
+    }
     void Throw(cGameActor* thrower, const COORD3& linearVelocity, const COORD3& angularVelocity);
     void Launch(const COORD3& linearVelocity, const COORD3& angularVelocity);
     void PickUp(cGameActor* actor);

@@ -132,7 +132,9 @@ const cBaseItem* cDynamicPropExtension::SetItemDefinition(const cBaseItem* defin
 float cDynamicPropExtension::GetHeight() const { return mOwnerProp->GetPhysicsHeight(); }
 
 COORD3 cDynamicPropExtension::GetLinearVelocity() const { return mOwnerProp->cProp::GetLinearVelocity(); }
-void cDynamicPropExtension::SetLinearVelocity(const COORD3& velocity) { mOwnerProp->cProp::SetLinearVelocity(velocity); }
+void cDynamicPropExtension::SetLinearVelocity(const COORD3& velocity) {
+    mOwnerProp->cProp::SetLinearVelocity(velocity);
+}
 COORD3 cDynamicPropExtension::GetAngularVelocity() const { return mOwnerProp->cProp::GetAngularVelocity(); }
 void cDynamicPropExtension::SetAngularVelocity(const COORD3& velocity) {
     mOwnerProp->cProp::SetAngularVelocity(velocity);

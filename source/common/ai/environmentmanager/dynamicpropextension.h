@@ -175,15 +175,15 @@ struct tParentLink {
 
 // The declarations every game object class starts with: its type id and base, the queries it answers
 // and how it answers them. A class's constructor passes TYPE_ID to its base.
-#define GM_GAMEOBJECT_CLASS(cls, base, id)                                                                \
-public:                                                                                                   \
-    using tBase = base;                                                                                   \
-    static constexpr int32_t TYPE_ID = id;                                                                \
-    static constexpr tGameObjectQuerySet QUERIES = base::QUERIES.With(id);                                \
+#define GM_GAMEOBJECT_CLASS(cls, base, id)                                                                 \
+public:                                                                                                    \
+    using tBase = base;                                                                                    \
+    static constexpr int32_t TYPE_ID = id;                                                                 \
+    static constexpr tGameObjectQuerySet QUERIES = base::QUERIES.With(id);                                 \
     static_assert(QUERIES == GetGameObjectQueries(id), "the class derives from the base its table names"); \
-    tGameObjectQuerySet GetQueries() const override { return QUERIES; }                                   \
-    void* AnswerQuery(int32_t type) override {                                                            \
-        return type == TYPE_ID ? static_cast<cls*>(this) : base::AnswerQuery(type);                       \
+    tGameObjectQuerySet GetQueries() const override { return QUERIES; }                                    \
+    void* AnswerQuery(int32_t type) override {                                                             \
+        return type == TYPE_ID ? static_cast<cls*>(this) : base::AnswerQuery(type);                        \
     }
 
 class cDynamicPropExtension {
@@ -302,8 +302,12 @@ public:
     // ---- Non-virtual operations of the classes ----
     // The size the owner sends its state with, and the data-unit type: a class's own only with a
     // record of its own.
-    int32_t GetNetSize() { return GetNetworkStateRecord() != nullptr ? GetNetworkStateSize() : DEFAULT_NETWORK_STATE_SIZE; }
-    int32_t GetNetKind() { return GetNetworkStateRecord() != nullptr ? GetNetworkStateType() : DEFAULT_NETWORK_STATE_TYPE; }
+    int32_t GetNetSize() {
+        return GetNetworkStateRecord() != nullptr ? GetNetworkStateSize() : DEFAULT_NETWORK_STATE_SIZE;
+    }
+    int32_t GetNetKind() {
+        return GetNetworkStateRecord() != nullptr ? GetNetworkStateType() : DEFAULT_NETWORK_STATE_TYPE;
+    }
     void SetOwnerPosition(const COORD3& position);
     void SetOwnerRotation(const QUAT& rotation);
     // atan2(x, z) of the owner's rotation applied to the forward axis.

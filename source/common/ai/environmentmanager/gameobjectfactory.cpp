@@ -47,7 +47,8 @@ constexpr int32_t BACK_POINTER_SIZE = 4;
 
 constexpr int64_t BlockSize() {
     int64_t total = FIRST_OBJECT_OFFSET;
-    for (const tPoolSize& pool : POOL_SIZES) total += static_cast<int64_t>(pool.mLargestObject + SLOT_OVERHEAD) * pool.mSlots;
+    for (const tPoolSize& pool : POOL_SIZES)
+        total += static_cast<int64_t>(pool.mLargestObject + SLOT_OVERHEAD) * pool.mSlots;
     return total;
 }
 static_assert(BlockSize() == cGameObjectFactory::TOTAL_MEMORY);
@@ -526,8 +527,9 @@ void* cGameObjectFactory::Allocate(int32_t size) {
     }
     PrintClassSizes();
     dbLog("Requested size was %d\n", size);
-    dbAssert(false && "Game object factory is out of free objects. Every size class that could hold the "
-                      "object is full: raise the slot count of its pool.");
+    dbAssert(false &&
+             "Game object factory is out of free objects. Every size class that could hold the "
+             "object is full: raise the slot count of its pool.");
     return nullptr;
 }
 
@@ -597,8 +599,9 @@ int32_t cGameObjectFactory::GetReportedClassSize(int32_t index) {
 }
 
 void cGameObjectFactory::PrintPoolStats() const {
-    dbLog("\n\n---------------------------------------------------------------------------------------\n"
-          "Game object factory pool\n");
+    dbLog(
+        "\n\n---------------------------------------------------------------------------------------\n"
+        "Game object factory pool\n");
     dbLog("%9s %11s %29s %15s %13s %10s\n", "PoolIndex", "MaxObjSize", "Stride(Obj Size + Overhead)", "Max # Objects",
           "HighWaterMark", "Current");
     int64_t allocated = 0;
@@ -611,7 +614,8 @@ void cGameObjectFactory::PrintPoolStats() const {
         totalUsed += pool.mNumUsed;
     }
     // Nothing allocated wastes nothing: the share is 0, not a division by zero.
-    const double wastedShare = allocated > 0 ? static_cast<double>(mWastedMemory) * 100.0 / static_cast<double>(allocated) : 0.0;
+    const double wastedShare =
+        allocated > 0 ? static_cast<double>(mWastedMemory) * 100.0 / static_cast<double>(allocated) : 0.0;
     dbLog("---------------------------------------\n");
     dbLog("Game object factory stats:\n");
     dbLog("    Total mem in factory:                  %d bytes\n", mTotalMemory);

@@ -163,7 +163,7 @@ TEST_F(GameObjectFactoryTest, PoolsHaveTheGamesSizesInOneBlock) {
     struct tPool {
         int32_t mLargest, mStride, mSlots;
     };
-    const tPool pools[] = {{68, 80, 800},    {132, 144, 6710},  {196, 208, 7110}, {260, 272, 2510},
+    const tPool pools[] = {{68, 80, 800},    {132, 144, 6710},  {196, 208, 7110},  {260, 272, 2510},
                            {308, 320, 1000}, {516, 528, 1300},  {1028, 1040, 700}, {1108, 1120, 25},
                            {1540, 1552, 50}, {2052, 2064, 572}, {3380, 3392, 4}};
     ASSERT_EQ(mFactory.GetNumPools(), 11);
@@ -245,12 +245,15 @@ TEST_F(GameObjectFactoryTest, ReportsNameEveryClassAndThePools) {
     mFactory.PrintClassSizes();
     const std::string log = testing::internal::GetCapturedStdout();
     char line[128];
-    snprintf(line, sizeof(line), "    %-40.40s = %d bytes\n", "sizeof(cBaseItem)", static_cast<int32_t>(sizeof(cBaseItem)));
+    snprintf(line, sizeof(line), "    %-40.40s = %d bytes\n", "sizeof(cBaseItem)",
+             static_cast<int32_t>(sizeof(cBaseItem)));
     EXPECT_NE(log.find(line), std::string::npos);
-    EXPECT_NE(log.find("PoolIndex  MaxObjSize   Stride(Obj Size + Overhead)   Max # Objects HighWaterMark    Current\n"),
-              std::string::npos);
-    EXPECT_NE(log.find("        0         68B                           80B             800             1          1\n"),
-              std::string::npos);
+    EXPECT_NE(
+        log.find("PoolIndex  MaxObjSize   Stride(Obj Size + Overhead)   Max # Objects HighWaterMark    Current\n"),
+        std::string::npos);
+    EXPECT_NE(
+        log.find("        0         68B                           80B             800             1          1\n"),
+        std::string::npos);
     EXPECT_NE(log.find("    Total mem in factory:                  6226032 bytes\n"), std::string::npos);
     EXPECT_NE(log.find("    Memory currently allocated in factory: 80 bytes\n"), std::string::npos);
     snprintf(line, sizeof(line), "    Memory currently wasted by factory:    %d bytes (%.1f%%)\n",

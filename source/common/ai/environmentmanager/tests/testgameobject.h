@@ -29,7 +29,9 @@ public:
     int32_t GetNumAttachSlots() const override { return static_cast<int32_t>(mSlots.size()); }
     tParentLink* GetAttachSlots() override { return mSlots.empty() ? nullptr : mSlots.data(); }
     bool MovesChildren() const override { return mMovesChildren; }
-    void AttachProp(int32_t slot, cDynamicProp* prop) override { mSlots[static_cast<size_t>(slot)].mChild.SetProp(prop); }
+    void AttachProp(int32_t slot, cDynamicProp* prop) override {
+        mSlots[static_cast<size_t>(slot)].mChild.SetProp(prop);
+    }
     void DetachProp(int32_t slot) override { mSlots[static_cast<size_t>(slot)].mChild.Clear(); }
 
     std::vector<tParentLink> mSlots;
