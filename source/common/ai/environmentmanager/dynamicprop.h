@@ -206,7 +206,7 @@ public:
     void GetThrowState(int32_t& kind, float& a, int32_t& b, bool& flag, float& c, cGameActor*& target) const;
     void SetThrowKind(int32_t kind);
     void ClearThrowState();
-    // The prop's own setting of its item definition.
+    // The prop's own setting of its item definition; answers the definition.
     const cBaseItem* SetItemDefinition(const cBaseItem* definition);
     void ResetState();
     // The timed callback: called once with the prop when the delay has passed.
@@ -214,6 +214,8 @@ public:
     // The model-space matrix of vehicle bone entry index; the identity without the bones, for an index
     // outside them and for a bone the model lacks.
     MATRIX44 GetVehicleBoneMatrix(int32_t index) const;
+    // The alternate-state prop the item names, spawned hidden with this one; false while the
+    // replacement spawn is not there.
     bool SpawnAlternateProp();
     // Swaps the alternate-state prop in: its instance id, or -1 without one.
     int32_t SwitchToAlternateProp();
@@ -223,7 +225,7 @@ public:
     void SetLinked(cDynamicProp* linked) { mLinked = tPropHandle::Of(linked); }
     cGameActor* GetOwnerActor() const { return mOwner.Get(); }
     void SetOwnerActor(cGameActor* actor) { mOwner = tActorHandle::Of(actor); }
-    // The game object's parent link holds a prop attached in its attachment slot.
+    // The game object the prop hands its work to, or null.
     cDynamicPropExtension* GetExtension() const { return mExtension; }
     // The game object of a type id 0..43 from the game object factory; any other id, a class not
     // built yet or a full factory leave the prop as it was.
@@ -252,7 +254,7 @@ public:
     void ApplyDamage(float damage, const COORD3* hitPosition);
     // Fire and similar messages aimed at the prop: game object first, else the fire damage.
     void OnFireDamage();
-    // The environment manager's queries that the prop makes of its own pool.
+    // The environment manager whose pool holds the prop; its references resolve through it.
     cEnvironmentManager* GetEnvironment() const { return mEnvironment; }
     void SetEnvironment(cEnvironmentManager* environment) { mEnvironment = environment; }
 
@@ -269,7 +271,7 @@ public:
     float mLightBox[6] = {};
     cPropAudioEmitter* mAudioEmitter = nullptr;
     const cBaseItem* mItemDef = nullptr;
-    int32_t mUnfrozenWord = -1;
+    int32_t mUnfrozenWord = -1;  // set to -1 when the physics is unfrozen
     uint32_t mItemDefHash = 0;
     float mDurability = 0.0f;
     int32_t mCarryKind = LAYER_DEFAULT;
@@ -311,7 +313,7 @@ public:
     float mStampTime = 0.0f;
     tEffectState mEffectStates[NUM_EFFECT_SLOTS];
     int32_t mEnvHandle = -1;
-    float mSecondFloats[2] = {0.5f, 2.0f};
+    float mSecondFloats[2] = {0.5f, 2.0f};  // set by the constructor for the physics and damage code
 
     // The pool's own bookkeeping.
     uint32_t* mControl = nullptr;  // the slot's control word: the controlling player in bits 0-2
