@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bench/props/releaseorder.h"
 #include "library/systemlib/common/memory.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 
@@ -36,24 +37,13 @@ std::vector<int32_t> DrawSizes(const cGameObjectFactory& factory) {
     return sizes;
 }
 
-std::vector<int32_t> ReleaseOrder(size_t count, uint32_t seed) {
-    std::vector<int32_t> order(count);
-    for (size_t i = 0; i < count; ++i) order[i] = static_cast<int32_t>(i);
-    uint64_t state = seed;
-    for (size_t i = count - 1; i > 0; --i) {
-        state = state * 6364136223846793005ull + 1442695040888963407ull;
-        std::swap(order[i], order[(state >> 33) % (i + 1)]);
-    }
-    return order;
-}
-
 void BM_GameObjectFactoryCreateAndRelease(benchmark::State& state) {
     void* buffer = std::aligned_alloc(64, HEAP_SIZE);
     const int32_t heap = cMemSystem::RegisterHeap(buffer, HEAP_SIZE, "Bench", 0);
     {
         cGameObjectFactory factory;
         const std::vector<int32_t> sizes = DrawSizes(factory);
-        const std::vector<int32_t> order = ReleaseOrder(sizes.size(), 20070101);
+        const std::vector<int32_t> order = ShuffledOrder(sizes.size(), 20070101);
         std::vector<void*> live(sizes.size(), nullptr);
         double factorySeconds = 0.0;
         double heapSeconds = 0.0;
