@@ -581,6 +581,29 @@ TEST_F(DynamicPropTest, OnlyDoorsDrawWhileTheWorkbenchCinematicPlays) {
     EXPECT_FALSE(crate->Render(nullptr, 1, 0.1f));
 }
 
+TEST_F(DynamicPropTest, AnOwnerThatMovesItsChildrenTakesThemAlong) {
+    cDynamicProp* owner = MakeWithObject(GAMEOBJECT_NONE, 2);
+    cDynamicProp* child = Make();
+    owner->GetExtension()->AttachProp(1, child);
+    owner->mTransform->mPosition = COORD3(3.0f, 1.0f, -2.0f);
+    // A game object that does not move its children leaves them.
+    owner->Update(0.1f);
+    EXPECT_FLOAT_EQ(child->mTransform->mPosition.x, 0.0f);
+    // Without the hold locator in the model the child goes to the owner's position.
+    static_cast<cTestGameObject*>(owner->GetExtension())->mMovesChildren = true;
+    owner->Update(0.1f);
+    EXPECT_FLOAT_EQ(child->mTransform->mPosition.x, 3.0f);
+    EXPECT_FLOAT_EQ(child->mTransform->mPosition.z, -2.0f);
+    // A combo station places its children itself.
+    cDynamicProp* station = MakeWithObject(GAMEOBJECT_COMBO_STATION, 1);
+    static_cast<cTestGameObject*>(station->GetExtension())->mMovesChildren = true;
+    cDynamicProp* ingredient = Make();
+    station->GetExtension()->AttachProp(0, ingredient);
+    station->mTransform->mPosition = COORD3(5.0f, 0.0f, 0.0f);
+    station->Update(0.1f);
+    EXPECT_FLOAT_EQ(ingredient->mTransform->mPosition.x, 0.0f);
+}
+
 // ---- Use scoring ----
 
 class UseScoreTest : public DynamicPropTest {
