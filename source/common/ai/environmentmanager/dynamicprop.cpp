@@ -571,9 +571,45 @@ bool cDynamicProp::Render(void*, int32_t, float) {
     cCinematicManager* cinematics = mScene != nullptr ? mScene->GetCinematicManager() : nullptr;
     if (cinematics != nullptr && cinematics->IsCinematicPlaying("workbench1") && !Answers(mItemDef, ITEM_QUERY_DOOR))
         return false;
-    if (mModelInstance != nullptr) mModelInstance->mWorldMatrix = GetWorldMatrix();
+    if (mModelInstance != nullptr) mModelInstance->mWorldMatrix = GetScaledWorldMatrix(GetWorldMatrix());
     PruneEffects();
     UpdateEffectTransforms();
+    RenderChildren();
+    return true;
+}
+
+MATRIX44 cDynamicProp::GetScaledWorldMatrix(const MATRIX44& world) const {
+    const cPortableItem* portable = mItemDef != nullptr ? mItemDef->As<cPortableItem>() : nullptr;
+    const float scale = portable != nullptr ? portable->mPropScaleMultiplier : 1.0f;
+    if (scale == 1.0f) return world;
+    MATRIX44 scaled = world;
+    for (int32_t row = 0; row < 3; ++row)
+        for (int32_t column = 0; column < 3; ++column) scaled.At(row, column) *= scale;
+    return scaled;
+}
+
+void cDynamicProp::RenderChildren() {
+    tParentLink* slots = mExtension != nullptr ? mExtension->GetAttachSlots() : nullptr;
+    const int32_t count = slots != nullptr ? mExtension->GetNumAttachSlots() : 0;
+    for (int32_t i = 0; i < count; ++i) {
+        cDynamicProp* child = slots[i].mChild.GetProp();
+        if (child == nullptr || !child->IsReady() || child->IsHidden()) continue;
+        const int32_t locator = GetHoldLocatorType(child->mAttachLocatorType, child->mCarryKind);
+        child->RenderAttached(GetNodeMatrix(locator, child->mAttachLocatorName, nullptr, false), 5);
+    }
+}
+
+bool cDynamicProp::RenderAttached(const MATRIX44& matrix, int32_t) {
+    if (mTransform == nullptr) return false;
+    // A prop on an actor that is not shown is not shown either.
+    const cGameActor* parent = GetParentAsActor();
+    if (parent != nullptr && parent->mDormant) return false;
+    cProp::SetPosition(matrix.GetTranslation());
+    cProp::SetRotation(matrix.ToQuat());
+    PruneEffects();
+    UpdateEffectTransforms();
+    if (mModelInstance != nullptr) mModelInstance->mWorldMatrix = GetScaledWorldMatrix(matrix);
+    RenderChildren();
     return true;
 }
 

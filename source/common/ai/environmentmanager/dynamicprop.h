@@ -164,6 +164,9 @@ public:
     bool Render(void* passes, int32_t passMask, float seconds);
     // The instance alpha the prop draws with.
     float GetRenderAlpha() const;
+    // Draws the prop at a parent's matrix (its locator), then its own children at theirs; true when
+    // it was drawn.
+    bool RenderAttached(const MATRIX44& matrix, int32_t pass);
     void RefreshLightAssignment();
     void ReleasePhysicsAndEffects(cScene* world, bool freeArray);
     // Game object first, else the height of the physics body's box (0 without one).
@@ -330,6 +333,10 @@ public:
 private:
     float SceneSeconds() const;
     void MoveChildren();
+    // The children of the attachment slots, ready and shown, drawn at this prop's locators.
+    void RenderChildren();
+    // The matrix the instance is drawn with: the world matrix scaled by the item's model scale.
+    MATRIX44 GetScaledWorldMatrix(const MATRIX44& world) const;
     // The record takes the pose of the physics body.
     void CopyPhysicsPose();
 

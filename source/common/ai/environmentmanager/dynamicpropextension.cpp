@@ -31,6 +31,16 @@ bool SerializeByte(cSerializeStream& stream, uint32_t& cursor, uint8_t& value) {
     return stream.SerializeBlock(cursor, &value, 1, 0);
 }
 
+// Whether the prop hangs, through any number of owners, under the candidate.
+bool IsAttachedUnder(const cEnvironmentManager& environment, const cDynamicProp& prop, const cDynamicProp& candidate) {
+    const cDynamicProp* current = &prop;
+    for (int32_t depth = 0; depth < cEnvironmentManager::NUM_PROP_SLOTS && current != nullptr; ++depth) {
+        current = environment.FindAttachOwner(*current);
+        if (current == &candidate) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 const char* GetGameObjectTypeName(int32_t type) {
@@ -280,6 +290,12 @@ bool cDynamicPropExtension::SerializeChildren(cSerializeStream& stream, uint32_t
         const cDynamicProp* holder = child != nullptr ? environment->FindAttachOwner(*child) : nullptr;
         if (holder != nullptr && holder != mOwnerProp) {
             dbLog("SerializeChildren: child 0x%x is attached elsewhere\n", id);
+            return false;
+        }
+        // Nor may a prop hang under what hangs under it: the owners drawing their children would
+        // never end.
+        if (child != nullptr && IsAttachedUnder(*environment, *mOwnerProp, *child)) {
+            dbLog("SerializeChildren: child 0x%x holds its owner\n", id);
             return false;
         }
         children[i] = child;

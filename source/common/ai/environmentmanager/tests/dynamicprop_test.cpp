@@ -604,6 +604,31 @@ TEST_F(DynamicPropTest, AnOwnerThatMovesItsChildrenTakesThemAlong) {
     EXPECT_FLOAT_EQ(ingredient->mTransform->mPosition.x, 0.0f);
 }
 
+TEST_F(DynamicPropTest, AttachedChildrenAreDrawnAtTheirOwnersMatrix) {
+    cDynamicProp* owner = MakeWithObject(GAMEOBJECT_NONE, 1);
+    cDynamicProp* child = Make();
+    owner->GetExtension()->AttachProp(0, child);
+    owner->mTransform->mPosition = COORD3(2.0f, 0.0f, 7.0f);
+    ASSERT_TRUE(owner->Render(nullptr, 1, 0.1f));
+    // Without the locator in the model the child is drawn at the owner's world matrix.
+    EXPECT_FLOAT_EQ(child->mTransform->mPosition.x, 2.0f);
+    EXPECT_FLOAT_EQ(child->mTransform->mPosition.z, 7.0f);
+    // A hidden child is not drawn.
+    child->SetVisible(false);
+    owner->mTransform->mPosition = COORD3(4.0f, 0.0f, 0.0f);
+    owner->Render(nullptr, 1, 0.1f);
+    EXPECT_FLOAT_EQ(child->mTransform->mPosition.x, 2.0f);
+    // Nor is one on an actor that is not shown.
+    cGameActor actor(&Scene());
+    actor.mDormant = true;
+    cTestGameObject held(child);
+    held.mParentLink.mParent.SetActor(&actor);
+    child->SetExtension(&held);
+    child->SetVisible(true);
+    EXPECT_FALSE(child->RenderAttached(owner->GetWorldMatrix(), 5));
+    child->SetExtension(nullptr);
+}
+
 // ---- Use scoring ----
 
 class UseScoreTest : public DynamicPropTest {
@@ -1010,6 +1035,12 @@ TEST_F(DynamicPropTest, SerializeChildrenRefusesBadListsBeforeAttachingAny) {
         EXPECT_TRUE(mServices.mAttached.empty());
         EXPECT_EQ(a->mAttachLocatorType, 0);
     }
+    // A prop that holds the owner cannot become its child.
+    cDynamicProp* holder = MakeWithObject(GAMEOBJECT_NONE, 1, nullptr, 0x40);
+    holder->GetExtension()->AttachProp(0, owner);
+    EXPECT_FALSE(Read(*owner->GetExtension(), Bytes({0x40, 1}, 1)));
+    EXPECT_TRUE(mServices.mAttached.empty());
+    holder->GetExtension()->DetachProp(0);
     // A child that is not here is passed over.
     EXPECT_TRUE(Read(*owner->GetExtension(), Bytes({0x99, 3, 0x11, 2}, 2)));
     EXPECT_EQ(mServices.mAttached.size(), 1u);
