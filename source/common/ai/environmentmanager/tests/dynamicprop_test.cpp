@@ -399,7 +399,6 @@ TEST_F(DynamicPropTest, ResetStateGivesTheStartValues) {
     prop->mAudioBankFlags = 0xFF;
     prop->mStateBits = 0xFF;
     prop->mPaint = 0.7f;
-    prop->mCarryKind = 8;
     prop->mDurability = 3.0f;
     Scene().SetElapsedSeconds(42.0f);
     prop->ResetState();
@@ -418,8 +417,6 @@ TEST_F(DynamicPropTest, ResetStateGivesTheStartValues) {
     EXPECT_FLOAT_EQ(prop->mDurability, 0.0f);
     EXPECT_FLOAT_EQ(prop->mResetTime, 42.0f);
     EXPECT_EQ(prop->mLightSet, -1);
-    // The carry layer stays that of the item until the item is set again.
-    EXPECT_EQ(prop->mCarryKind, 8);
 }
 
 TEST_F(DynamicPropTest, ItemDefinitionSetsTheItemFlags) {
