@@ -177,6 +177,96 @@ public:
     }
     uint32_t GetLevelId() override { return static_cast<uint32_t>(mLevel.GetLevelId()); }
 
+    // ---- Streaming ----
+    void GetStreamingPosition(float (&position)[3]) override {
+        const COORD3& focus = mLevel.GetFocus();
+        position[0] = focus.x, position[1] = focus.y, position[2] = focus.z;
+    }
+    int32_t GetUnloadThreshold() override {
+        return mLevel.GetUnloader() != nullptr ? mLevel.GetUnloader()->GetThreshold() : 0;
+    }
+    int32_t GetStreamedPropPriority(int32_t id) override {
+        return mLevel.GetStreamingWorld() != nullptr ? GetStreamingObjectPriority(*mLevel.GetStreamingWorld(), 0, id)
+                                                     : GetUnloadThreshold() + 1;
+    }
+    void AddToStreamingLoader(int32_t zone, int32_t instance, int32_t priority) override {
+        // The zone registered the prop's box itself.
+        if (mLevel.GetStreamingLoader() != nullptr)
+            mLevel.GetStreamingLoader()->Add(zone, instance, priority, false, true);
+    }
+    void PushToUnloader(int32_t zone, int32_t instance, int32_t priority) override {
+        if (mLevel.GetUnloader() != nullptr) mLevel.GetUnloader()->Push(zone, instance, priority);
+    }
+    bool RemoveFromUnloader(int32_t zone, int32_t instance) override {
+        return mLevel.GetUnloader() != nullptr && mLevel.GetUnloader()->Remove(zone, instance);
+    }
+    void RemoveFromStreamingLoader(int32_t zone, int32_t instance) override {
+        if (mLevel.GetStreamingLoader() != nullptr) mLevel.GetStreamingLoader()->Remove(zone, instance, true, true);
+    }
+    void OnPropTexturesReady(int32_t, int32_t, uint32_t globalId, int32_t textureSet, int32_t level) override {
+        if (mLevel.GetTextureManager() != nullptr)
+            mLevel.GetTextureManager()->AddTextureSetReferences(textureSet, level, globalId);
+    }
+    void OnPropTextureLevelChanged(int32_t zone, int32_t instance, uint32_t globalId, int32_t textureSet, int32_t from,
+                                   int32_t to) override {
+        cStreamingWorldTextureManager* textures = mLevel.GetTextureManager();
+        if (textures == nullptr || !textures->ChangeSetLevel(textureSet, from, to)) return;
+        dbLog("Streaming world textures: prop %d of zone %d wants detail level %d\n", instance, zone, to);
+        textures->AddReloadRequest(globalId, to, false);
+    }
+    void ReleasePropResources(int32_t zone, int32_t instance, int32_t model, int32_t textureSet) override {
+        const cZone* owner = mLevel.GetZoneManager() != nullptr ? mLevel.GetZoneManager()->GetZone(zone) : nullptr;
+        const int32_t level = owner != nullptr ? owner->GetTextureLevel(instance) : 0;
+        if (mLevel.GetTextureManager() != nullptr && textureSet >= 0)
+            mLevel.GetTextureManager()->ReleaseTextureSetReferences(textureSet, level);
+        cSubmitRender::Instance().ReleaseModel(model);
+        cSubmitRender::Instance().ReleaseTextureSet(textureSet);
+    }
+    void AddVolumes(const tConvexVolume* shapes, const tVolumeRecord* records, int32_t count) override {
+        if (mLevel.GetVolumeManager() != nullptr) mLevel.GetVolumeManager()->SetVolumes(count, shapes, records);
+    }
+    void ClearVolumes() override {
+        if (mLevel.GetVolumeManager() != nullptr) mLevel.GetVolumeManager()->Clear();
+    }
+    void OnZoneLoaded(int32_t zone) override {
+        if (mLevel.GetAsyncLoader() != nullptr && mLevel.GetZoneManager() != nullptr)
+            mLevel.GetAsyncLoader()->SetZoneArchive(zone, mLevel.GetZoneManager()->GetZoneArchive(zone));
+    }
+    void OnZoneUnloaded(int32_t zone) override {
+        if (mLevel.GetAsyncLoader() != nullptr) mLevel.GetAsyncLoader()->SetZoneArchive(zone, nullptr);
+        if (mLevel.GetStreamingLoader() != nullptr) mLevel.GetStreamingLoader()->RemoveZone(zone);
+        if (mLevel.GetUnloader() != nullptr) mLevel.GetUnloader()->RemoveZone(zone);
+    }
+
+private:
+    cLevel& mLevel;
+};
+
+// What the streaming components ask of the level.
+class cLevelStreamingServices : public cStreamingWorldServices {
+public:
+    explicit cLevelStreamingServices(cLevel& level) : mLevel(level) {}
+    uint32_t GetLevelId() override { return static_cast<uint32_t>(mLevel.GetLevelId()) & 0x7Fu; }
+    uint32_t GetLevelCounter() override { return static_cast<uint32_t>(mLevel.GetLevelId()) & 0x7Fu; }
+    bool IsVacatingLoadHeap() override { return mLevel.IsLoadAndDecompHeapVacating(); }
+    bool IsLevelLoading() override { return mLevel.IsLoadInProgress(); }
+    void GetStreamingPosition(float (&position)[3]) override {
+        const COORD3& focus = mLevel.GetFocus();
+        position[0] = focus.x, position[1] = focus.y, position[2] = focus.z;
+    }
+    int32_t GetModelHeap() override { return mLevel.GetHeapIndex(cLevel::HEAP_STREAMING_WORLD); }
+    int32_t GetTextureHeap() override { return mLevel.GetHeapIndex(cLevel::HEAP_SW_TEXTURE); }
+    int32_t GetCopiedDataHeap() override { return mLevel.GetHeapIndex(cLevel::HEAP_SW_COPIED_DATA); }
+    uint64_t GetTextureHeapSize() override { return mLevel.GetHeap(cLevel::HEAP_SW_TEXTURE).mSize; }
+    const char* GetLevelBaseName(int32_t levelId) override { return ::GetLevelBaseName(levelId); }
+    int32_t AddOctreeEntry(int32_t kind, uint32_t flags, uint32_t key, const float (&box)[6]) override {
+        const uint32_t code = mLevel.GetOctree().AddObject(box, kind, key, static_cast<uint8_t>(flags));
+        return code == OCTREE_NO_NODE ? -1 : static_cast<int32_t>(code);
+    }
+    void RemoveOctreeEntry(int32_t handle, int32_t kind, uint32_t key) override {
+        if (handle >= 0) mLevel.GetOctree().RemoveObject(static_cast<uint32_t>(handle), kind, key);
+    }
+
 private:
     cLevel& mLevel;
 };
@@ -187,7 +277,7 @@ void cLevel::CreateComponents() {
     mZoneServices = MakeOn<cLevelZoneServices>(heap, *this);
     mZoneManager->SetServices(mZoneServices);
     mZoneManager->SetHeap(heap);
-    mStreamingLoader = MakeOn<cStreamingLoader>(heap);
+    mStreamingLoader = MakeOn<cZoneStreamingLoader>(heap);
     if (cZoneAsyncLoader::Instance() == nullptr) {
         tZoneAsyncLoaderSettings loaderSettings;
         loaderSettings.mStreamingHeap = heap;
@@ -205,6 +295,19 @@ void cLevel::CreateComponents() {
     mTextureManager = MakeOn<cStreamingWorldTextureManager>(heap);
     mVolumeManager = MakeOn<cVolumeManager>(heap);
     mPropDefManager = MakeOn<cPropDefManager>(heap);
+    mStreamingServices = MakeOn<cLevelStreamingServices>(heap, *this);
+    mStreamingWorld = MakeOn<tStreamingWorld>(heap);
+    *mStreamingWorld =
+        tStreamingWorld{mStreamingServices, mZoneManager,    mAsyncLoader,    mStreamingLoader, mUnloader,
+                        mObjectCreator,     mTextureManager, mPropDefManager, mVolumeManager,   mPropInstanceRenderer};
+    mStreamingLoader->SetWorld(mStreamingWorld);
+    mUnloader->SetWorld(mStreamingWorld);
+    mObjectCreator->SetWorld(mStreamingWorld);
+    mTextureManager->SetWorld(mStreamingWorld);
+    mPropInstanceRenderer->SetWorld(mStreamingWorld);
+    mLoaderOwner = MakeOn<cStreamingWorldLoaderOwner>(heap, *mStreamingWorld);
+    // Only the level that owns the loader hands its loads to its streaming world.
+    if (mOwnsAsyncLoader) AttachStreamingWorldToLoader(*mStreamingWorld, *mLoaderOwner);
     InitModelPools(heap);
     InitOctreePools(OCTREE_NODE_COUNT, heap);
     mQueryResults = new (MAP_RENDER_STATIC_GEO, heap, MEM_PERM, 16) tOctreeEntry[QUERY_CAPACITY];
@@ -218,6 +321,7 @@ void cLevel::CreateComponents() {
 }
 
 void cLevel::DestroyComponents() {
+    if (mStreamingWorld != nullptr && mOwnsAsyncLoader) DetachStreamingWorldFromLoader(*mStreamingWorld);
     delete mZoneManager;
     mZoneManager = nullptr;
     delete mZoneServices;
@@ -241,6 +345,12 @@ void cLevel::DestroyComponents() {
     mVolumeManager = nullptr;
     delete mPropDefManager;
     mPropDefManager = nullptr;
+    delete mLoaderOwner;
+    mLoaderOwner = nullptr;
+    delete mStreamingWorld;
+    mStreamingWorld = nullptr;
+    delete mStreamingServices;
+    mStreamingServices = nullptr;
     delete[] mQueryResults;
     mQueryResults = nullptr;
     ShutdownOctreePools();
@@ -410,6 +520,7 @@ bool cLevel::UpdateZoneManager() {
 
 bool cLevel::UpdateLoad() {
     if (mAsyncLoader != nullptr) mAsyncLoader->CheckLowMemory();
+    if (mObjectCreator != nullptr) mObjectCreator->Update();
     if (mRunning) return false;
     if (!HasStreamingWorld()) {
         // Nothing streams: the load has nothing to wait for.
@@ -549,7 +660,6 @@ void cLevel::LevelLoadStep1() {
         root[axis + 3] = mLevelBounds[axis + 3] + margin;
     }
     mOctree.CreateRoot(root);
-    if (mObjectCreator != nullptr) mObjectCreator->mBusy = false;
     sExteriorCull = mInfo.mLevelId == LEVEL_GLIMMER_EXTERIOR || mInfo.mLevelId == LEVEL_CROWN_POINT;
     if (mTextureManager != nullptr) mTextureManager->mPriorityWord = IsBigLevel() ? 0 : -1;
     mQueryCount = 0;
@@ -817,6 +927,7 @@ void cLevel::StreamingStep() {
     mUnloader->Update();
     mStreamingLoader->Update((mInfo.mFlags & 0xFF) != 0);
     if (mAsyncLoader != nullptr) mAsyncLoader->CheckLowMemory();
+    mObjectCreator->Update();
     if (!IsBigLevel()) mStreamRateMeter->Update(now);
 }
 
@@ -922,7 +1033,6 @@ void cLevel::Unload() {
         if (cWorldObjectManager* world = mScene->GetWorldObjectManager()) world->DeleteAll();
     }
     if (mInfo.mLevelId == LEVEL_NONE || !HasStreamingWorld()) return;
-    mObjectCreator->mBusy = false;
     mUnloader->Reset();
     if (mAsyncLoader != nullptr) mAsyncLoader->Shutdown();
     mObjectCreator->Reset();
