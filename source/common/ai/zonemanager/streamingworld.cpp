@@ -27,15 +27,14 @@ cStreamingWorldServices& tStreamingWorld::Services() const {
 
 int32_t GetStreamingObjectPriority(const tStreamingWorld& world, int32_t zone, int32_t object) {
     const int32_t missing = world.mUnloader != nullptr ? world.mUnloader->GetThreshold() + 1 : 1;
-    if (world.mZoneManager == nullptr) return missing;
     const bool streamedProp = object >= 0 && (object & ZONE_STREAMED_PROP_BIT) != 0;
-    const cZone* owner = world.mZoneManager->GetZone(streamedProp ? 0 : zone);
     if (streamedProp) {
         const tStreamedPropDefinition* definition =
             world.mPropDefs != nullptr ? world.mPropDefs->GetDefinition(object) : nullptr;
         if (definition == nullptr || definition->mPropDef == nullptr) return missing;
         return world.Services().GetStreamedPropPriority(*definition);
     }
+    const cZone* owner = world.mZoneManager != nullptr ? world.mZoneManager->GetZone(zone) : nullptr;
     if (owner == nullptr || object < 0 || object >= owner->GetNumStaticProps()) return missing;
     return owner->GetPriority(object);
 }
