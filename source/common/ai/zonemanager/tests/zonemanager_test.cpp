@@ -391,7 +391,7 @@ TEST_F(ZoneManagerTest, SampleLevelLoadsAllItsZones) {
     for (int32_t zone = 0; zone < 3; ++zone) {
         EXPECT_FALSE(mManager.HasZoneFailed(zone));
         ASSERT_NE(mManager.GetZone(zone), nullptr);
-        EXPECT_EQ(mManager.GetZone(zone)->GetNumStaticProps(), 2);
+        EXPECT_EQ(mManager.GetZone(zone)->GetNumStaticProps(), 2 + zonewrite::SAMPLE_SHELVES_PER_ZONE);
         EXPECT_EQ(mManager.GetZone(zone)->GetPropState(0).mCollisionMeshes, 1);
     }
 }
