@@ -222,6 +222,13 @@ public:
         cSubmitRender::Instance().ReleaseModel(model);
         cSubmitRender::Instance().ReleaseTextureSet(textureSet);
     }
+    int32_t FindBulkType(const char* model) override {
+        return mLevel.GetPropInstanceRenderer() != nullptr ? mLevel.GetPropInstanceRenderer()->FindType(model) : -1;
+    }
+    void AddBulkInstance(int32_t type, uint32_t viewportMask, const tZonePropState& state) override {
+        if (mLevel.GetPropInstanceRenderer() != nullptr)
+            mLevel.GetPropInstanceRenderer()->AddInstance(type, &state, viewportMask, -1, 0, 0xFFFFFFFFu, 0, 0);
+    }
     void AddVolumes(const tConvexVolume* shapes, const tVolumeRecord* records, int32_t count) override {
         if (mLevel.GetVolumeManager() != nullptr) mLevel.GetVolumeManager()->SetVolumes(count, shapes, records);
     }
@@ -915,6 +922,8 @@ void cLevel::Update(float dt) {
     if (mAutoTest && !gFinal) AutomaticTestStep();
     UpdateStreamingFocus();
     mVolumeManager->Update();
+    const float view[3] = {mFocus.x, mFocus.y, mFocus.z};
+    mVolumeManager->UpdateInside(view);
     StreamingStep();
     mZoneManager->Update(dt);
     mTextureManager->Update();
@@ -948,6 +957,22 @@ void cLevel::Render(int32_t viewKind) {
     if (mSettings.mDrawSky && GetLevelFlags(mInfo.mLevelId) != 0) render.DrawSky(mInfo.mLevelId);
     AddSubmitMilliseconds("Static Props Enumerated(num)", static_cast<float>(mQueryCount));
     render.PushViewRenderState(viewKind);
+    // The static props found: each draws on its own, or is collected for its bulk type's one draw.
+    int32_t rendered = 0;
+    uint32_t viewports = 0;
+    for (int32_t i = 0; i < mQueryCount; ++i) {
+        const tOctreeEntry& entry = mQueryResults[i];
+        if (entry.mKind != ZONE_OCTREE_PROP && entry.mKind != ZONE_OCTREE_GROUP_PROP) continue;
+        if (GLOBALOBJ_GET_TYPE(entry.mKey) != GLOBALOBJTYPE_STATICGEOMETRY) continue;
+        cZone* zone = mZoneManager->GetZone(static_cast<int32_t>(GLOBALOBJ_GET_ZONEID(entry.mKey)));
+        const uint32_t mask = entry.mViewMask != 0 ? entry.mViewMask : 1u;
+        viewports |= mask;
+        if (zone != nullptr &&
+            zone->RenderInstance(viewKind, static_cast<int32_t>(GLOBALOBJ_GET_INDEX(entry.mKey)), mask))
+            ++rendered;
+    }
+    if (rendered > 0) AddSubmitMilliseconds("Static Props Rendered(num)", static_cast<float>(rendered));
+    mPropInstanceRenderer->DrawAll(viewports, true);
     mZoneManager->Render(viewKind);
     if (mSettings.mStreamingDebug > 0 && !gFinal) RenderStreamingDebug();
     render.PopViewRenderState();

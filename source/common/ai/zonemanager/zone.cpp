@@ -200,6 +200,7 @@ bool cZone::StreamIn(int32_t instance) {
         mContents.mInstances[instance].mRunTimeFlags |= 1u;
         mServices->AddToCrowdSprites(mZoneId, instance);
     }
+    state.mBulkType = mServices->FindBulkType(record.mModelName);
     if (!mSuppressEvents) mServices->OnInstanceStreamedIn(mZoneId, instance);
     return true;
 }
@@ -484,6 +485,14 @@ int32_t cZone::OnObjectEvent(int32_t kind, int32_t instance, int32_t model, int3
     StreamIn(instance);
     mServices->PushToUnloader(mZoneId, instance, state.mPriority);
     return 0;
+}
+
+bool cZone::RenderInstance(int32_t, int32_t instance, uint32_t viewportMask) {
+    if (!IsFullyLoaded(instance)) return false;
+    const tZonePropState& state = mProps[instance];
+    if (state.mBulkType < 0) return true;
+    mServices->AddBulkInstance(state.mBulkType, viewportMask, state);
+    return false;
 }
 
 void cZone::SetStreaming(int32_t instance, bool streaming) {

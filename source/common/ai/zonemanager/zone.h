@@ -12,6 +12,7 @@
 class cBigFile;
 class cZoneManager;
 struct tZoneFileCallback;
+struct tZonePropState;
 
 // Octree entry kinds the zone registers.
 enum eZoneOctreeKind : int32_t {
@@ -93,6 +94,9 @@ public:
     virtual void OnPropTexturesReady(int32_t, int32_t, uint32_t, int32_t, int32_t) {}
     virtual void OnPropTextureLevelChanged(int32_t, int32_t, uint32_t, int32_t, int32_t, int32_t) {}
     virtual void ReleasePropResources(int32_t, int32_t, int32_t, int32_t) {}
+    // The bulk prop type of a model (-1: the prop draws on its own), and one instance handed to it.
+    virtual int32_t FindBulkType(const char*) { return -1; }
+    virtual void AddBulkInstance(int32_t, uint32_t, const tZonePropState&) {}
     // Dynamic instances.
     virtual bool IsLoadEverything() { return false; }
     virtual float StreamingScore(const tModelInstanceRecord&) { return 0.0f; }
@@ -135,6 +139,7 @@ struct tZonePropState {
     int32_t mTextureSet = -1;
     int32_t mTextureLevel = 0;  // the detail level its textures are wanted at
     bool mStreaming = false;    // its files are being loaded
+    int32_t mBulkType = -1;
     uint32_t mFlags = 0;
     uint32_t mFlags2 = 0;
     uint32_t mGlobalId = 0;
@@ -200,6 +205,9 @@ public:
     // 1 the model and texture set are ready (stream in), 2 stream out; -1 for other kinds or a bad index.
     int32_t OnObjectEvent(int32_t kind, int32_t instance, int32_t model, int32_t textureSet);
     void SetStreaming(int32_t instance, bool streaming);
+    // One found instance for a view: true when the prop draws on its own, false when it goes to its
+    // bulk type (for the viewports of the mask) or is not there to draw.
+    bool RenderInstance(int32_t view, int32_t instance, uint32_t viewportMask);
     // Whether the prop is beyond its near distance from the view position; prop models never are.
     bool IsBeyondNearDistance(int32_t instance, const float (&view)[3]) const;
     // d = distance to the centre - 1 - radius (at least 0.1); trunc(min(r / d, 100) x 1000).
