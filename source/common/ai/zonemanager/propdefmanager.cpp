@@ -13,30 +13,12 @@ int32_t cPropDefManager::IndexOf(int32_t id) {
 }
 
 int32_t cPropDefManager::TakeIndexLocked() {
-    if (!mInitialised) {
-        for (int32_t i = 0; i < MAXIMUM_SPAWNED_PROPS; ++i) mIndices[i] = mPositions[i] = static_cast<uint16_t>(i);
-        mInitialised = true;
-    }
-    if (mUsed >= MAXIMUM_SPAWNED_PROPS) {
-        dbAssert(mUsed < MAXIMUM_SPAWNED_PROPS &&
+    if (mStreamedPropDefinitionIndexManager.GetCount() >= MAXIMUM_SPAWNED_PROPS) {
+        dbAssert(mStreamedPropDefinitionIndexManager.GetCount() < MAXIMUM_SPAWNED_PROPS &&
                  "mStreamedPropDefinitionIndexManager.NumUsedIndices() < MAXIMUM_SPAWNED_PROPS");
         return -1;
     }
-    const int32_t index = mIndices[mUsed++];
-    if (mUsed > mHighWaterMark) mHighWaterMark = mUsed;
-    return index;
-}
-
-void cPropDefManager::FreeIndexLocked(int32_t index) {
-    // The freed id swaps places with the last id in use.
-    const uint16_t position = mPositions[index];
-    const uint16_t last = static_cast<uint16_t>(mUsed - 1);
-    const uint16_t moved = mIndices[last];
-    mIndices[position] = moved;
-    mPositions[moved] = position;
-    mIndices[last] = static_cast<uint16_t>(index);
-    mPositions[index] = last;
-    --mUsed;
+    return mStreamedPropDefinitionIndexManager.Allocate();
 }
 
 int32_t cPropDefManager::Register(cProp* prop, const cItemDefinition* item, int32_t value, int32_t asyncObject) {
@@ -52,7 +34,8 @@ int32_t cPropDefManager::Register(cProp* prop, const cItemDefinition* item, int3
 int32_t cPropDefManager::Reassign(int32_t oldId, cProp* prop, int32_t value) {
     cMutexLock lock(mMutex);
     const int32_t old = IndexOf(oldId);
-    if (old < 0 || mPositions[old] >= mUsed || mStreamedPropDefinitions[old].mPropDef != prop) {
+    if (old < 0 || !mStreamedPropDefinitionIndexManager.IsInUse(static_cast<int16_t>(old)) ||
+        mStreamedPropDefinitions[old].mPropDef != prop) {
         dbAssert(0 && "mStreamedPropDefinitions[old_index].mPropDef == prop_ptr");
         return -1;
     }
@@ -61,16 +44,17 @@ int32_t cPropDefManager::Reassign(int32_t oldId, cProp* prop, int32_t value) {
     mStreamedPropDefinitions[index] = mStreamedPropDefinitions[old];
     mStreamedPropDefinitions[index].mValue = value;
     mStreamedPropDefinitions[old] = {};
-    FreeIndexLocked(old);
+    mStreamedPropDefinitionIndexManager.Free(static_cast<int16_t>(old));
     return static_cast<int32_t>(static_cast<uint32_t>(index) | STREAMED_PROP_ID_BIT);
 }
 
 bool cPropDefManager::Release(int32_t id, cProp* prop) {
     cMutexLock lock(mMutex);
     const int32_t index = IndexOf(id);
-    if (index < 0 || !mInitialised || mPositions[index] >= mUsed || mStreamedPropDefinitions[index].mPropDef != prop)
+    if (index < 0 || !mStreamedPropDefinitionIndexManager.IsInUse(static_cast<int16_t>(index)) ||
+        mStreamedPropDefinitions[index].mPropDef != prop)
         return false;
-    FreeIndexLocked(index);
+    mStreamedPropDefinitionIndexManager.Free(static_cast<int16_t>(index));
     mStreamedPropDefinitions[index] = {};
     return true;
 }
@@ -79,7 +63,7 @@ const tStreamedPropDefinition* cPropDefManager::GetDefinition(int32_t id) const 
     const int32_t index = IndexOf(id);
     if (index < 0) return nullptr;
     cMutexLock lock(mMutex);
-    if (!mInitialised || mPositions[index] >= mUsed) return nullptr;
+    if (!mStreamedPropDefinitionIndexManager.IsInUse(static_cast<int16_t>(index))) return nullptr;
     return &mStreamedPropDefinitions[index];
 }
 
@@ -99,19 +83,20 @@ int32_t cPropDefManager::GetValue(int32_t id, const cProp* prop) const {
 
 int32_t cPropDefManager::GetNumUsed() {
     cMutexLock lock(mMutex);
-    return mUsed;
+    return mStreamedPropDefinitionIndexManager.GetCount();
 }
 
 int32_t cPropDefManager::GetHighWaterMark() {
+    // The index set counts demand; the definitions' mark is what was ever in use at once.
     cMutexLock lock(mMutex);
-    return mHighWaterMark;
+    const int32_t mark = mStreamedPropDefinitionIndexManager.GetHighWaterMark();
+    return mark < MAXIMUM_SPAWNED_PROPS ? mark : MAXIMUM_SPAWNED_PROPS;
 }
 
 void cPropDefManager::Reset() {
     cMutexLock lock(mMutex);
     for (tStreamedPropDefinition& definition : mStreamedPropDefinitions) definition = {};
-    mUsed = 0;
-    mInitialised = false;
+    mStreamedPropDefinitionIndexManager.Reset();
 }
 
 bool cPropDefManager::ResolveMergedFileName(const tMergedFileItem& item, char* name, int32_t size,

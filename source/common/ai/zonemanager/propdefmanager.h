@@ -55,14 +55,8 @@ public:
 private:
     static int32_t IndexOf(int32_t id);
     int32_t TakeIndexLocked();
-    void FreeIndexLocked(int32_t index);
 
     tStreamedPropDefinition mStreamedPropDefinitions[MAXIMUM_SPAWNED_PROPS];
-    // The dense index set: the first mUsed elements of mIndices are the ids in use.
-    uint16_t mIndices[MAXIMUM_SPAWNED_PROPS] = {};
-    uint16_t mPositions[MAXIMUM_SPAWNED_PROPS] = {};
-    uint16_t mUsed = 0;
-    uint16_t mHighWaterMark = 0;
-    bool mInitialised = false;
+    cIndexManager mStreamedPropDefinitionIndexManager{MAXIMUM_SPAWNED_PROPS};
     mutable cMutex mMutex{"cPropDefManager"};
 };

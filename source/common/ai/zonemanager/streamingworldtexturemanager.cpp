@@ -21,7 +21,6 @@ cStreamingWorldTextureManager::cStreamingWorldTextureManager() {
     mRecords = new tRecord[NUM_ENTRIES];
     mHashList = new tHashEntry[NUM_ENTRIES];
     mPending = new tReloadRequest[MAX_PENDING];
-    for (int32_t i = 0; i < NUM_ENTRIES; ++i) mIndices[i] = mPositions[i] = static_cast<uint16_t>(i);
 }
 
 cStreamingWorldTextureManager::~cStreamingWorldTextureManager() {
@@ -33,24 +32,6 @@ cStreamingWorldTextureManager::~cStreamingWorldTextureManager() {
 uint32_t cStreamingWorldTextureManager::HashTextureName(const char* name) {
     if (name == nullptr) return HASH_START;
     return ComputeCrcBits(name, std::strlen(name), HASH_START, HASH_POLYNOMIAL);
-}
-
-int32_t cStreamingWorldTextureManager::TakeHandle() {
-    if (mUsed >= NUM_ENTRIES) return -1;
-    const int32_t handle = mIndices[mUsed++];
-    mHighWaterMark = std::max(mHighWaterMark, mUsed);
-    return handle;
-}
-
-void cStreamingWorldTextureManager::FreeHandle(int32_t handle) {
-    const uint16_t position = mPositions[handle];
-    const uint16_t last = static_cast<uint16_t>(mUsed - 1);
-    const uint16_t moved = mIndices[last];
-    mIndices[position] = moved;
-    mPositions[moved] = position;
-    mIndices[last] = static_cast<uint16_t>(handle);
-    mPositions[handle] = last;
-    --mUsed;
 }
 
 int32_t cStreamingWorldTextureManager::FindHandle(uint32_t hash) const {
@@ -101,7 +82,7 @@ int32_t cStreamingWorldTextureManager::AddReference(int32_t handle, int32_t text
     if (level < 0 || level > 1) return -1;
     const bool fresh = handle < 0;
     if (fresh) {
-        handle = TakeHandle();
+        handle = mHandles.Allocate();
         if (handle < 0) {
             // Nothing is written: the texture simply is not tracked.
             dbAssert(-1 != handle && "No more free handles! Increase the number");
@@ -164,7 +145,7 @@ void cStreamingWorldTextureManager::ReleaseHandles(const int32_t* handles, int32
         RemoveHash(record.mHash);
         record.mName[0] = '\0';
         record.mTexture = -1;
-        FreeHandle(handle);
+        mHandles.Free(static_cast<int16_t>(handle));
     }
 }
 
@@ -444,11 +425,8 @@ bool cStreamingWorldTextureManager::IsIdle() {
 }
 
 void cStreamingWorldTextureManager::Reset() {
-    for (int32_t i = 0; i < NUM_ENTRIES; ++i) {
-        mRecords[i].mReferences.store(0);
-        mIndices[i] = mPositions[i] = static_cast<uint16_t>(i);
-    }
-    mUsed = 0;
+    for (int32_t i = 0; i < NUM_ENTRIES; ++i) mRecords[i].mReferences.store(0);
+    mHandles.Reset();
     mHashCount = 0;
     mNumPending = 0;
     {

@@ -94,7 +94,7 @@ public:
         return handle >= 0 && handle < NUM_ENTRIES && mRecords[handle].mReferences.load() > 0 ? &mRecords[handle]
                                                                                               : nullptr;
     }
-    int32_t GetNumRecords() const { return mUsed; }
+    int32_t GetNumRecords() const { return mHandles.GetCount(); }
     int32_t GetPendingCount() const { return mNumPending; }
     int32_t GetInProcessCount();
     int32_t GetReloadsDone() const { return mReloadsDone; }
@@ -110,8 +110,6 @@ public:
     int32_t mResets = 0;
 
 private:
-    int32_t TakeHandle();
-    void FreeHandle(int32_t handle);
     void InsertHash(uint32_t hash, int32_t handle);
     void RemoveHash(uint32_t hash);
     bool Issue(const tReloadRequest& request);
@@ -121,10 +119,7 @@ private:
 
     tStreamingWorld* mWorld = nullptr;
     tRecord* mRecords = nullptr;
-    uint16_t mIndices[NUM_ENTRIES] = {};
-    uint16_t mPositions[NUM_ENTRIES] = {};
-    int32_t mUsed = 0;
-    int32_t mHighWaterMark = 0;
+    cIndexManager mHandles{NUM_ENTRIES};
     struct tHashEntry {
         uint32_t mHash;
         int32_t mHandle;
