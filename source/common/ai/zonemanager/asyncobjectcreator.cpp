@@ -637,6 +637,18 @@ bool cAsyncObjectCreator::IsNameResident(int32_t kind, const char* name, int32_t
     return *handle >= 0;
 }
 
+bool cAsyncObjectCreator::AreAssetsResident(const char* model, const char* textureSet, const char* textureSet2,
+                                            const char* animation, const char* icon) const {
+    const auto named = [](const char* name) { return name != nullptr && name[0] != '\0'; };
+    int32_t handle;
+    bool complete;
+    if (named(animation)) return false;
+    if (named(model) && !IsNameResident(ASSETTYPE_MODEL, model, &handle, &complete)) return false;
+    if (named(textureSet) && !IsNameResident(ASSETTYPE_TEXTURESET, textureSet, &handle, &complete)) return false;
+    if (named(textureSet2) && !IsNameResident(ASSETTYPE_TEXTURESET2, textureSet2, &handle, &complete)) return false;
+    return !named(icon) || IsNameResident(ASSETTYPE_ICONTEXTURE, icon, &handle, &complete);
+}
+
 void cAsyncObjectCreator::RegisterResident(int32_t row, int32_t kind, int32_t handle, bool complete) {
     tAsyncObjectRow* record = GetRow(row);
     if (record == nullptr || !record->mInUse) return;
@@ -716,7 +728,14 @@ bool cAsyncObjectCreator::CreateAssetHandler(void* creator, cZoneLoadRequest& re
 }
 
 void cAsyncObjectCreator::Reset() {
-    for (int32_t i = 0; i < NUM_ROWS; ++i) mRows[i] = tAsyncObjectRow{};
+    // What rows still hold lives in the level's heaps, which may go next: it is released now.
+    for (int32_t i = 0; i < NUM_ROWS; ++i) {
+        tAsyncObjectRow& row = mRows[i];
+        for (int32_t p = 0; p < row.mPairCount && row.mInUse; ++p)
+            if (row.mPairs[p].mHandle >= 0 && row.mPairs[p].mKind != ASSETTYPE_ANIMATIONBANK)
+                ReleaseResourceNow(row.mPairs[p].mKind, row.mPairs[p].mHandle);
+        row = tAsyncObjectRow{};
+    }
     {
         cMutexLock lock(mFinishMutex);
         mFinishHead = mFinishCount = 0;

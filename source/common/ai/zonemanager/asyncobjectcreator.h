@@ -107,6 +107,10 @@ public:
                                    uint32_t size, bool main);
     // Whether the request's assets are all loaded already; with registerAssets the row gets them.
     bool IsResident(const cZoneLoadRequest& request, bool registerAssets);
+    // Every named asset is loaded: models and texture sets by name, the icon among the textures.
+    // Animation banks are never found resident by name here.
+    bool AreAssetsResident(const char* model, const char* textureSet, const char* textureSet2, const char* animation,
+                           const char* icon) const;
 
 private:
     static void OnGpuWorkDone(void* creator, void* row);

@@ -507,8 +507,10 @@ int32_t cZoneStreamingLoader::IssueEntry(const tEntry& entry, bool immediate) {
             creator.AddExpectedAsset(row, ASSETTYPE_MODEL);
             if (files.mTextureSet[0] != '\0') creator.AddExpectedAsset(row, ASSETTYPE_TEXTURESET);
             if (files.mTextureSet2[0] != '\0') creator.AddExpectedAsset(row, ASSETTYPE_TEXTURESET2);
-            creator.AddExpectedAsset(row, ASSETTYPE_ICONTEXTURE);
-            if (files.mIcon[0] == '\0') creator.SetAsset(row, ASSETTYPE_ICONTEXTURE, services.TakeDefaultIcon());
+            // Without an icon of its own the prop shows the shared default icon (when there is one).
+            const int32_t defaultIcon = files.mIcon[0] == '\0' ? services.TakeDefaultIcon() : -1;
+            if (files.mIcon[0] != '\0' || defaultIcon >= 0) creator.AddExpectedAsset(row, ASSETTYPE_ICONTEXTURE);
+            if (defaultIcon >= 0) creator.SetAsset(row, ASSETTYPE_ICONTEXTURE, defaultIcon);
         }
     } else {
         row = creator.AddStaticGeometryRequest(counter, zone, entry.mObjectId);
@@ -518,10 +520,17 @@ int32_t cZoneStreamingLoader::IssueEntry(const tEntry& entry, bool immediate) {
         AddDirect(entry.mZoneId, entry.mObjectId, entry.mPriority, false);
         return ISSUE_NO_NAMES;
     }
+    // A streamed prop whose files are all loaded already is served at once from what is resident.
+    bool resident = false;
+    if (!immediate && streamedProp && files.mMerged[0] == '\0' &&
+        creator.AreAssetsResident(files.mModel, files.mTextureSet, files.mTextureSet2, files.mAnimation, files.mIcon)) {
+        resident = true;
+        immediate = true;
+    }
     int32_t partner = -1;
     if (PartnerCount(entry, &partner) <= 0 && partner >= 0 && mWorld->mUnloader != nullptr)
         mWorld->mUnloader->Remove(entry.mZoneId, partner);
-    const int32_t sync = immediate ? 2 : 0;
+    const int32_t sync = immediate ? (resident ? 1 : 2) : 0;
     bool queued = true;
     if (files.mMerged[0] != '\0') {
         queued = QueueFile(row, ASSETTYPE_MERGEDARCHIVE, files.mMerged, sync, nullptr);
@@ -548,6 +557,10 @@ int32_t cZoneStreamingLoader::IssueEntry(const tEntry& entry, bool immediate) {
         return ISSUE_NO_NAMES;
     }
     ++mIssued;
+    if (resident) {
+        ++mResidentLoads;
+        return ISSUE_NOTHING;
+    }
     if (immediate) {
         ++mImmediateLoads;
         return ISSUE_IMMEDIATE;

@@ -207,6 +207,25 @@ TEST_F(StreamingTest, UpdateIssuesTheMostWantedAndStopsAfterTheFirstLoad) {
     EXPECT_EQ(mStreaming.GetIssuedCount(), 2);
 }
 
+TEST_F(StreamingTest, AStreamedPropWhoseFilesAreResidentNeedsNothingMore) {
+    mServices.mNames = true;
+    cZoneStreamingLoader::tEntry entry;
+    entry.mZoneId = STREAMED;
+    entry.mObjectId = Prop(500);
+    entry.mPriority = 500;
+    EXPECT_EQ(mStreaming.IssueEntry(entry, false), cZoneStreamingLoader::ISSUE_QUEUED);
+    cSubmitRender::Instance().CreateModel(nullptr, 0, "prop.big", 17, 0);
+    EXPECT_EQ(mStreaming.IssueEntry(entry, false), cZoneStreamingLoader::ISSUE_NOTHING);
+    EXPECT_EQ(mStreaming.GetResidentLoads(), 1);
+    // Priorities above 10000 mark removed entries: skipped; 10000 itself is issued.
+    entry.mPriority = 10001;
+    EXPECT_EQ(mStreaming.IssueEntry(entry, false), cZoneStreamingLoader::ISSUE_NOTHING);
+    EXPECT_EQ(mStreaming.GetIssuedCount(), 2);
+    entry.mPriority = 10000;
+    mStreaming.IssueEntry(entry, false);
+    EXPECT_EQ(mStreaming.GetIssuedCount(), 3);
+}
+
 TEST_F(StreamingTest, NothingIsIssuedWhileMemoryIsShortOrTheLoaderIsBusy) {
     mServices.mNames = true;
     const int32_t id = Prop(900);
