@@ -568,6 +568,24 @@ int32_t cZoneStreamingLoader::IssueEntry(const tEntry& entry, bool immediate) {
     return ISSUE_QUEUED;
 }
 
+int32_t cZoneStreamingLoader::FindWeaponBank(const char* fileName) const {
+    const uint32_t hash = HashName(fileName);
+    for (int32_t bank = 0; bank < NUM_WEAPON_BANKS; ++bank)
+        if (mWeaponBanks[bank].mUsers > 0 && mWeaponBanks[bank].mNameHash == hash) return bank;
+    for (int32_t bank = 0; bank < NUM_WEAPON_BANKS; ++bank)
+        if (mWeaponBanks[bank].mUsers < 1) return bank;
+    return -1;
+}
+
+void cZoneStreamingLoader::ClaimWeaponBank(int32_t bank, const char* fileName) {
+    if (bank < 0 || bank >= NUM_WEAPON_BANKS) return;
+    tWeaponAnimationBank& entry = mWeaponBanks[bank];
+    entry.mState = 1;
+    CopyName(entry.mFileName, fileName);
+    entry.mNameHash = HashName(fileName);
+    if (entry.mUsers < 2) ++entry.mUsers;
+}
+
 bool cZoneStreamingLoader::LoadWeaponAnimationBank(int32_t action, const char* bankName, int32_t player, int32_t slot) {
     if (action != 0) return false;
     if (!IsBareBankName(bankName) || slot < 0 || slot >= cAsyncObjectCreator::NUM_WEAPON_ANIMATION_SLOTS ||
@@ -584,6 +602,10 @@ bool cZoneStreamingLoader::LoadWeaponAnimationBank(int32_t action, const char* b
         std::snprintf(file, sizeof(file), "anm_%s.big", bankName);
         if (!services.IsInAnimationArchive(file)) return false;
     }
+    // The slot's bank: one already holding the file, else a free one; none, nothing happens.
+    const int32_t bank = FindWeaponBank(file);
+    if (bank < 0) return false;
+    ClaimWeaponBank(bank, file);
     cAsyncObjectCreator& creator = *mWorld->mObjectCreator;
     const int32_t row =
         creator.AddRequest(ASYNCROW_WEAPON_ANIMATION, services.GetModelHeap(), services.GetTextureHeap(),

@@ -92,6 +92,19 @@ public:
     bool LoadWeaponAnimationBank(int32_t action, const char* bankName, int32_t player, int32_t slot);
     static void SetCompanionGrouping(bool on) { sCompanionGrouping = on; }
 
+    // The banks behind the weapon animation slots: at most two users share one file.
+    struct tWeaponAnimationBank {
+        int32_t mState = 0;  // 1 loading
+        int32_t mUsers = 0;
+        char mFileName[NAME_SIZE] = {};
+        uint32_t mNameHash = 0;
+    };
+    static constexpr int32_t NUM_WEAPON_BANKS = 28;
+    // The first bank in use with the file, else the first unused one, else -1.
+    int32_t FindWeaponBank(const char* fileName) const;
+    void ClaimWeaponBank(int32_t bank, const char* fileName);
+    const tWeaponAnimationBank& GetWeaponBank(int32_t bank) const { return mWeaponBanks[bank]; }
+
     // The level's side: a pass started, each pass's steps, dropping what is left, the statistics.
     void StartPass() { ++mPassesStarted; }
     bool HasPassWork(int32_t pass, bool bigLevel);
@@ -146,5 +159,6 @@ private:
     int32_t mIssued = 0;
     int32_t mImmediateLoads = 0;
     int32_t mResidentLoads = 0;
+    tWeaponAnimationBank mWeaponBanks[NUM_WEAPON_BANKS];
     static inline bool sCompanionGrouping = true;
 };

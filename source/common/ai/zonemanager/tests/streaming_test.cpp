@@ -101,6 +101,7 @@ public:
     }
     void StreamOutStreamedProp(uint32_t id) override { mStreamedOut.push_back(id); }
     bool IsLoadEverything() override { return mLoadEverything; }
+    bool FileExists(const char* path) override { return std::string(path) == "data/anim/weapon/pistol.big"; }
     bool GetItemFiles(const char* name, tStreamedPropFiles* files) override {
         std::snprintf(files->mModel, sizeof(files->mModel), "%s", name);
         return true;
@@ -311,6 +312,27 @@ TEST_F(StreamingTest, ABareWeaponBankNameAndSlotAreRequiredFromAPeer) {
     EXPECT_FALSE(mStreaming.LoadWeaponAnimationBank(0, "pistol_01", 0, 3));
     EXPECT_EQ(mLoader->GetNumQueued(), 0);
     EXPECT_EQ(mCreator.GetRowsInUse(), 0);
+    // A loose bank file: one row of type 6 keyed by player and slot, one request.
+    ASSERT_TRUE(mStreaming.LoadWeaponAnimationBank(0, "pistol", 2, 5));
+    EXPECT_EQ(mLoader->GetQueueCount(2), 1);
+    const tAsyncObjectRow* row = mCreator.GetRow(0);
+    EXPECT_EQ(row->mRowType, ASYNCROW_WEAPON_ANIMATION);
+    EXPECT_EQ(row->mAnimationKey, 2 | (5 << 3));
+    EXPECT_EQ(mStreaming.GetWeaponBank(0).mUsers, 1);
+    EXPECT_EQ(mStreaming.GetWeaponBank(0).mState, 1);
+}
+
+TEST_F(StreamingTest, WeaponBanksAreSharedByAtMostTwoUsersOfOneFile) {
+    EXPECT_EQ(mStreaming.FindWeaponBank("a.big"), 0);
+    mStreaming.ClaimWeaponBank(0, "a.big");
+    EXPECT_EQ(mStreaming.FindWeaponBank("a.big"), 0);  // the bank holding the file
+    EXPECT_EQ(mStreaming.FindWeaponBank("b.big"), 1);  // else the first unused one
+    mStreaming.ClaimWeaponBank(0, "a.big");
+    mStreaming.ClaimWeaponBank(0, "a.big");
+    EXPECT_EQ(mStreaming.GetWeaponBank(0).mUsers, 2);
+    for (int32_t bank = 1; bank < cZoneStreamingLoader::NUM_WEAPON_BANKS; ++bank)
+        mStreaming.ClaimWeaponBank(bank, "c.big");
+    EXPECT_EQ(mStreaming.FindWeaponBank("d.big"), -1);
 }
 
 // ---- The unloader ----
