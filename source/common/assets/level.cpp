@@ -961,14 +961,20 @@ void cLevel::Render(int32_t viewKind) {
     int32_t rendered = 0;
     uint32_t viewports = 0;
     for (int32_t i = 0; i < mQueryCount; ++i) {
+        // Props on their own (kind 0) and instance groups (kind 5), whose loaded members draw with them.
         const tOctreeEntry& entry = mQueryResults[i];
-        if (entry.mKind != ZONE_OCTREE_PROP && entry.mKind != ZONE_OCTREE_GROUP_PROP) continue;
-        if (GLOBALOBJ_GET_TYPE(entry.mKey) != GLOBALOBJTYPE_STATICGEOMETRY) continue;
+        const uint32_t type = GLOBALOBJ_GET_TYPE(entry.mKey);
+        const bool prop = entry.mKind == ZONE_OCTREE_PROP && type == GLOBALOBJTYPE_STATICGEOMETRY;
+        const bool group = entry.mKind == ZONE_OCTREE_GROUP && type == GLOBALOBJTYPE_INSTANCEGROUP;
+        if (!prop && !group) continue;
         cZone* zone = mZoneManager->GetZone(static_cast<int32_t>(GLOBALOBJ_GET_ZONEID(entry.mKey)));
+        if (zone == nullptr) continue;
         const uint32_t mask = entry.mViewMask != 0 ? entry.mViewMask : 1u;
         viewports |= mask;
-        if (zone != nullptr &&
-            zone->RenderInstance(viewKind, static_cast<int32_t>(GLOBALOBJ_GET_INDEX(entry.mKey)), mask))
+        const int32_t index = static_cast<int32_t>(GLOBALOBJ_GET_INDEX(entry.mKey));
+        if (group)
+            rendered += zone->RenderGroup(viewKind, index, mask);
+        else if (zone->RenderInstance(viewKind, index, mask))
             ++rendered;
     }
     if (rendered > 0) AddSubmitMilliseconds("Static Props Rendered(num)", static_cast<float>(rendered));

@@ -483,6 +483,8 @@ int32_t cZone::OnObjectEvent(int32_t kind, int32_t instance, int32_t model, int3
         mServices->OnPropTextureLevelChanged(mZoneId, instance, state.mGlobalId, textureSet, 0, 1);
     }
     StreamIn(instance);
+    dbLog("cZone: %s of zone %d streamed in (priority %d)\n", mContents.mInstances[instance].mInstanceName, mZoneId,
+          state.mPriority);
     mServices->PushToUnloader(mZoneId, instance, state.mPriority);
     return 0;
 }
@@ -493,6 +495,15 @@ bool cZone::RenderInstance(int32_t, int32_t instance, uint32_t viewportMask) {
     if (state.mBulkType < 0) return true;
     mServices->AddBulkInstance(state.mBulkType, viewportMask, state);
     return false;
+}
+
+int32_t cZone::RenderGroup(int32_t view, int32_t group, uint32_t viewportMask) {
+    if (mZoneId < 0 || group < 0 || group >= mContents.mGroups.mCount) return 0;
+    const tInstanceGroupRecord& record = mContents.mGroups[group];
+    int32_t drawn = 0;
+    for (int32_t m = 0; m < record.mMemberCount && m < ZONE_GROUP_MAX_MEMBERS; ++m)
+        drawn += RenderInstance(view, record.mMembers[m], viewportMask) ? 1 : 0;
+    return drawn;
 }
 
 void cZone::SetStreaming(int32_t instance, bool streaming) {

@@ -208,6 +208,8 @@ public:
     // One found instance for a view: true when the prop draws on its own, false when it goes to its
     // bulk type (for the viewports of the mask) or is not there to draw.
     bool RenderInstance(int32_t view, int32_t instance, uint32_t viewportMask);
+    // Every fully loaded member of a group, as RenderInstance; the number that draw on their own.
+    int32_t RenderGroup(int32_t view, int32_t group, uint32_t viewportMask);
     // Whether the prop is beyond its near distance from the view position; prop models never are.
     bool IsBeyondNearDistance(int32_t instance, const float (&view)[3]) const;
     // d = distance to the centre - 1 - radius (at least 0.1); trunc(min(r / d, 100) x 1000).
