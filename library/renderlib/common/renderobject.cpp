@@ -20,6 +20,7 @@ bool RenderObjectExists() { return gRenderObjectExists; }
 
 // ---- The recording submit side ----
 
+#include <atomic>
 #include <cstring>
 
 #include "library/renderlib/common/gpuassetcreationhelper.h"
@@ -256,7 +257,8 @@ int32_t cSubmitRender::AddResource(eRenderResourceKind kind, const char* name, u
 void cSubmitRender::ReleaseResource(eRenderResourceKind kind, int32_t handle, eSubmitCall call) {
     if (handle < 0 || handle >= MAX_RESOURCES || mResources[handle].mKind != kind) return;
     RecordCall(call, static_cast<uint32_t>(handle));
-    if (--mResources[handle].mReferences > 0) return;
+    // The loader's update thread may add a reference to a resident resource meanwhile.
+    if (std::atomic_ref<int32_t>(mResources[handle].mReferences).fetch_sub(1) > 1) return;
     FreeResource(handle);
 }
 
@@ -350,8 +352,8 @@ int32_t cSubmitRender::CreateTexture(const void* buffer, uint32_t size, const ch
 void cSubmitRender::OnTextureSetUploaded(void* render, void* handle) {
     cSubmitRender* self = static_cast<cSubmitRender*>(render);
     const int32_t set = static_cast<int32_t>(reinterpret_cast<intptr_t>(handle));
-    if (set >= 0 && set < MAX_RESOURCES && self->mResources[set].mKind == eRenderResourceKind::TextureSet)
-        self->mResources[set].mComplete = true;
+    // The helper runs on the loader's update thread: the flag is the one thing it touches.
+    if (set >= 0 && set < MAX_RESOURCES) std::atomic_ref<bool>(self->mResources[set].mComplete).store(true);
 }
 
 int32_t cSubmitRender::LoadTextureSetFromArchive(const cBigFile& archive, const char* name, uint32_t creationFlags,
@@ -378,7 +380,8 @@ int32_t cSubmitRender::FindModel(const char* name, bool* complete) const {
 
 int32_t cSubmitRender::FindTextureSet(const char* name, bool* complete) const {
     const int32_t handle = FindResource(eRenderResourceKind::TextureSet, name);
-    if (complete != nullptr) *complete = handle >= 0 && mResources[handle].mComplete;
+    if (complete != nullptr)
+        *complete = handle >= 0 && std::atomic_ref<bool>(const_cast<bool&>(mResources[handle].mComplete)).load();
     return handle;
 }
 
@@ -386,7 +389,7 @@ int32_t cSubmitRender::FindTexture(const char* name) const { return FindResource
 
 void cSubmitRender::AddReference(int32_t handle) {
     if (handle >= 0 && handle < MAX_RESOURCES && mResources[handle].mKind != eRenderResourceKind::None)
-        ++mResources[handle].mReferences;
+        std::atomic_ref<int32_t>(mResources[handle].mReferences).fetch_add(1);
 }
 
 int32_t cSubmitRender::GetReferences(int32_t handle) const {

@@ -60,11 +60,13 @@ struct tEntryData {
 cAsyncObjectCreator::cAsyncObjectCreator() {
     mRows = new tAsyncObjectRow[NUM_ROWS]();
     mQueueToFinishObjectCreation = new int32_t[FINISH_QUEUE_SIZE]();
+    mDeferredReleases = new uint32_t[MAX_DEFERRED_RELEASES]();
 }
 
 cAsyncObjectCreator::~cAsyncObjectCreator() {
     delete[] mRows;
     delete[] mQueueToFinishObjectCreation;
+    delete[] mDeferredReleases;
 }
 
 uint32_t cAsyncObjectCreator::MakeRowId(int32_t row) const {
@@ -520,6 +522,16 @@ void cAsyncObjectCreator::OnGpuWorkDone(void* creator, void* row) {
 }
 
 void cAsyncObjectCreator::Update() {
+    // Releases the GPU helper let go of: render resources change on the main thread only.
+    for (;;) {
+        uint32_t release;
+        {
+            cMutexLock lock(mFinishMutex);
+            if (mDeferredReleaseCount == 0) break;
+            release = mDeferredReleases[--mDeferredReleaseCount];
+        }
+        ReleaseResourceNow(static_cast<int32_t>(release >> 24), static_cast<int32_t>(release & 0xFFFFFFu));
+    }
     for (;;) {
         int32_t row;
         {
@@ -544,9 +556,14 @@ void cAsyncObjectCreator::AddPending(int32_t row, int32_t delta) {
     if (record->mPending < 0) record->mPending = 0;
 }
 
-void cAsyncObjectCreator::OnDeferredRelease(void* kind, void* handle) {
-    ReleaseResourceNow(static_cast<int32_t>(reinterpret_cast<intptr_t>(kind)),
-                       static_cast<int32_t>(reinterpret_cast<intptr_t>(handle)));
+void cAsyncObjectCreator::OnDeferredRelease(void* creator, void* kindAndHandle) {
+    cAsyncObjectCreator& self = *static_cast<cAsyncObjectCreator*>(creator);
+    const uint32_t release = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(kindAndHandle));
+    cMutexLock lock(self.mFinishMutex);
+    if (self.mDeferredReleaseCount < MAX_DEFERRED_RELEASES)
+        self.mDeferredReleases[self.mDeferredReleaseCount++] = release;
+    else
+        dbLog("cAsyncObjectCreator: the deferred release of handle %u is dropped\n", release & 0xFFFFFFu);
 }
 
 bool cAsyncObjectCreator::ReleaseRowAsset(int32_t row, int32_t kind, bool defer) {
@@ -570,8 +587,10 @@ bool cAsyncObjectCreator::ReleaseRowAsset(int32_t row, int32_t kind, bool defer)
             if (kind == ASSETTYPE_ANIMATIONBANK) {
                 if (mWorld != nullptr) mWorld->Services().ReleaseWeaponAnimationBank(pair.mHandle);
             } else if (!defer || !GetGPUAssetCreationHelper().QueueCallback(
-                                     OnDeferredRelease, reinterpret_cast<void*>(static_cast<intptr_t>(kind)),
-                                     reinterpret_cast<void*>(static_cast<intptr_t>(pair.mHandle)))) {
+                                     OnDeferredRelease, this,
+                                     reinterpret_cast<void*>(
+                                         static_cast<uintptr_t>(static_cast<uint32_t>(kind) << 24 |
+                                                                (static_cast<uint32_t>(pair.mHandle) & 0xFFFFFFu))))) {
                 ReleaseResourceNow(kind, pair.mHandle);
             }
             if (kind == ASSETTYPE_ICONTEXTURE && record->mIconGroup >= 0 && mWorld != nullptr) {

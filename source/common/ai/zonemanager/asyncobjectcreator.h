@@ -114,7 +114,8 @@ public:
 
 private:
     static void OnGpuWorkDone(void* creator, void* row);
-    static void OnDeferredRelease(void* kind, void* handle);
+    // A deferred release reaches the main thread through a locked list that Update drains.
+    static void OnDeferredRelease(void* creator, void* kindAndHandle);
     bool IsComplete(const tAsyncObjectRow& row) const;
     void ClearRow(tAsyncObjectRow& row);
     uint32_t CreationFlags(const tAsyncObjectRow& row) const;
@@ -129,6 +130,9 @@ private:
     int32_t mFinishHead = 0;
     int32_t mFinishCount = 0;
     cMutex mFinishMutex{"cAsyncObjectCreator finish queue"};
+    static constexpr int32_t MAX_DEFERRED_RELEASES = NUM_ROWS * tAsyncObjectRow::MAX_PAIRS;
+    uint32_t* mDeferredReleases = nullptr;  // kind << 24 | handle
+    int32_t mDeferredReleaseCount = 0;
     bool mDeferSwitch = false;
     int32_t mResets = 0;
 };

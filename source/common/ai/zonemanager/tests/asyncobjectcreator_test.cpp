@@ -223,6 +223,8 @@ TEST_F(cObjectCreatorTest, ReleasingAnAssetGivesTheRowUpAndAnswersWhetherNothing
     EXPECT_FALSE(mCreator.ReleaseRowAsset(other, ASSETTYPE_MODEL, true));
     EXPECT_NE(cSubmitRender::Instance().GetResource(box), nullptr);
     GetGPUAssetCreationHelper().ProcessQueue();
+    EXPECT_NE(cSubmitRender::Instance().GetResource(box), nullptr);  // released on the main thread only
+    mCreator.Update();
     EXPECT_EQ(cSubmitRender::Instance().GetResource(box), nullptr);
 }
 
