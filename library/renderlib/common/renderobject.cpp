@@ -372,6 +372,21 @@ int32_t cSubmitRender::LoadTextureSetFromArchive(const cBigFile& archive, const 
     return set;
 }
 
+int32_t cSubmitRender::MergeTextureSets(const char* name, const int32_t* parts, int32_t count, uint32_t creationFlags) {
+    const int32_t set = AddResource(eRenderResourceKind::TextureSet, name, 0, false, eSubmitCall::CreateTextureSet);
+    if (set < 0) return -1;
+    mResources[set].mCreationFlags = creationFlags;
+    for (int32_t p = 0; p < count; ++p) {
+        const int32_t part = parts[p];
+        if (part < 0 || part >= MAX_RESOURCES || part == set ||
+            mResources[part].mKind != eRenderResourceKind::TextureSet)
+            continue;
+        for (tRenderResource& resource : mResources)
+            if (resource.mKind == eRenderResourceKind::Texture && resource.mOwnerSet == part) resource.mOwnerSet = set;
+    }
+    return set;
+}
+
 int32_t cSubmitRender::FindModel(const char* name, bool* complete) const {
     const int32_t handle = FindResource(eRenderResourceKind::Model, name);
     if (complete != nullptr) *complete = handle >= 0 && mResources[handle].mComplete;

@@ -223,6 +223,8 @@ public:
     // is complete once the helper has run them.
     int32_t LoadTextureSetFromArchive(const cBigFile& archive, const char* name, uint32_t creationFlags,
                                       uint32_t setFlags, uint32_t flags);
+    // One named set of the parts' textures: the textures move to it and the parts are left empty.
+    int32_t MergeTextureSets(const char* name, const int32_t* parts, int32_t count, uint32_t creationFlags);
     // By name: the handle or -1, and whether its GPU creation is complete.
     int32_t FindModel(const char* name, bool* complete) const;
     int32_t FindTextureSet(const char* name, bool* complete) const;

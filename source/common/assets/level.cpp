@@ -235,9 +235,28 @@ public:
     void ClearVolumes() override {
         if (mLevel.GetVolumeManager() != nullptr) mLevel.GetVolumeManager()->Clear();
     }
+    // A zone's common textures live in the texture heap; their records are pinned at full detail.
+    int32_t CreateTextureSet(const char* name, const void* data, uint32_t size) override {
+        cMemSystem::PushResourceHeap(RENDER_TEXTURE_HEAP_STACK, mLevel.GetHeapIndex(cLevel::HEAP_SW_TEXTURE), MEM_PERM);
+        const int32_t set = cSubmitRender::Instance().CreateTextureSet(data, size, name, 16, 0, 0);
+        cMemSystem::PopResourceHeap(RENDER_TEXTURE_HEAP_STACK);
+        return set;
+    }
+    int32_t MergeTextureSets(const char* name, const int32_t* parts, int32_t count) override {
+        return cSubmitRender::Instance().MergeTextureSets(name, parts, count, 16);
+    }
+    void ReleaseTextureSet(int32_t set) override {
+        if (mLevel.GetTextureManager() != nullptr) mLevel.GetTextureManager()->ReleaseTextureSetReferences(set, 0);
+        cSubmitRender::Instance().ReleaseTextureSet(set);
+    }
     void OnZoneLoaded(int32_t zone) override {
-        if (mLevel.GetAsyncLoader() != nullptr && mLevel.GetZoneManager() != nullptr)
-            mLevel.GetAsyncLoader()->SetZoneArchive(zone, mLevel.GetZoneManager()->GetZoneArchive(zone));
+        cZoneManager* zones = mLevel.GetZoneManager();
+        if (zones == nullptr) return;
+        if (mLevel.GetAsyncLoader() != nullptr)
+            mLevel.GetAsyncLoader()->SetZoneArchive(zone, zones->GetZoneArchive(zone));
+        const int32_t common = zones->GetCommonTextureSet(zone);
+        if (common >= 0 && mLevel.GetTextureManager() != nullptr)
+            mLevel.GetTextureManager()->AddTextureSetReferences(common, 0, 0xFFFFFFFFu);
     }
     void OnZoneUnloaded(int32_t zone) override {
         if (mLevel.GetAsyncLoader() != nullptr) mLevel.GetAsyncLoader()->SetZoneArchive(zone, nullptr);

@@ -64,6 +64,9 @@ cAsyncObjectCreator::cAsyncObjectCreator() {
 }
 
 cAsyncObjectCreator::~cAsyncObjectCreator() {
+    // Callbacks the GPU helper still holds name this creator: they run while it is there.
+    GetGPUAssetCreationHelper().ProcessQueue();
+    Reset();
     delete[] mRows;
     delete[] mQueueToFinishObjectCreation;
     delete[] mDeferredReleases;
@@ -755,9 +758,18 @@ void cAsyncObjectCreator::Reset() {
                 ReleaseResourceNow(row.mPairs[p].mKind, row.mPairs[p].mHandle);
         row = tAsyncObjectRow{};
     }
-    {
-        cMutexLock lock(mFinishMutex);
-        mFinishHead = mFinishCount = 0;
+    uint32_t releases[64];
+    for (;;) {
+        int32_t count = 0;
+        {
+            cMutexLock lock(mFinishMutex);
+            mFinishHead = mFinishCount = 0;
+            while (count < 64 && mDeferredReleaseCount > 0)
+                releases[count++] = mDeferredReleases[--mDeferredReleaseCount];
+        }
+        if (count == 0) break;
+        for (int32_t i = 0; i < count; ++i)
+            ReleaseResourceNow(static_cast<int32_t>(releases[i] >> 24), static_cast<int32_t>(releases[i] & 0xFFFFFFu));
     }
     mCursor = 0;
     ++mResets;

@@ -170,6 +170,30 @@ TEST_F(cObjectCreatorTest, ATextureSetFromAnArchiveCompletesOnlyOnceTheGpuHelper
     EXPECT_TRUE(complete);
 }
 
+TEST_F(cObjectCreatorTest, TexturesTakeTheirSizeInTheTextureHeapAndMergedSetsTakeThePartsTextures) {
+    cSubmitRender& render = cSubmitRender::Instance();
+    const uint32_t before = cMemSystem::GetTotalFree(mHeap.Index());
+    cMemSystem::PushResourceHeap(RENDER_TEXTURE_HEAP_STACK, mHeap.Index(), MEM_PERM);
+    std::vector<uint8_t> first = Archive({"a_diffuse", "a_normal"}, 1024);
+    std::vector<uint8_t> second = Archive({"b_diffuse"}, 2048);
+    const int32_t parts[2] = {
+        render.CreateTextureSet(first.data(), static_cast<uint32_t>(first.size()), "part0", 16, 0, 0),
+        render.CreateTextureSet(second.data(), static_cast<uint32_t>(second.size()), "part1", 16, 0, 0)};
+    cMemSystem::PopResourceHeap(RENDER_TEXTURE_HEAP_STACK);
+    EXPECT_GE(before - cMemSystem::GetTotalFree(mHeap.Index()), 4096u);
+    const int32_t merged = render.MergeTextureSets("common", parts, 2, 16);
+    EXPECT_EQ(render.GetTextureSetTextureCount(merged), 3);
+    EXPECT_EQ(render.GetTextureSetTextureCount(parts[0]), 0);
+    render.ReleaseTextureSet(parts[0]);
+    render.ReleaseTextureSet(parts[1]);
+    EXPECT_EQ(render.GetTextureSetTextureCount(merged), 3);
+    // The last release of the set frees its textures and their memory.
+    render.ReleaseTextureSet(merged);
+    EXPECT_EQ(render.GetLiveResourceCount(eRenderResourceKind::Texture), 0);
+    // (Alignment slack between freed blocks aside.)
+    EXPECT_LE(before - cMemSystem::GetTotalFree(mHeap.Index()), 64u);
+}
+
 TEST_F(cObjectCreatorTest, MissingFilesGetTheSharedStandInsAndTheObjectStillAppears) {
     mServices.mMissingModel = cSubmitRender::Instance().CreateModel(nullptr, 0, "MissingProp", 3, 0);
     mServices.mDefaultTextureSet = cSubmitRender::Instance().CreateTextureSet(nullptr, 0, "default.tex", 3, 0, 0);
