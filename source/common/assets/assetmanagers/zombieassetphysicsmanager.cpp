@@ -39,11 +39,12 @@ cZombieAssetPhysicsManager::~cZombieAssetPhysicsManager() {
     delete[] mInUseSlots;
 }
 
-void cZombieAssetPhysicsManager::Reset() {
+void cZombieAssetPhysicsManager::Reset(bool setEntryModes) {
     if (mEntrySlots == nullptr || mInUseSlots == nullptr) return;
     mEntryStack.Init(mEntrySlots, NUM_PHYSICS_ENTRIES);
     for (int32_t i = NUM_PHYSICS_ENTRIES - 1; i >= 0; --i) {
-        mEntries[i].Reset(0);
+        mEntries[i].Reset();
+        if (setEntryModes) mEntries[i].SetMode(0);
         mEntryStack.Push(&mEntries[i]);
     }
     RebuildCategories();
