@@ -709,4 +709,87 @@ TEST(ZombieRoutines, SlotsPosturesRandomsChaseRecordsBroadcastsAndSortOrders) {
     EXPECT_EQ(order, (std::vector<int32_t>{3, 1, 2, 0}));
 }
 
+// Records what the pass hands the draw side; zombies left of x = 0 land in cascades 0 and 1, the
+// others in cascade 3.
+class cRecordingSink : public cZombieRenderSink {
+public:
+    void BeginZombieDraw(const tRenderCamera& camera) override { mCalls.push_back("begin " + Far(camera)); }
+    uint32_t SubmitShadowCaster(const COORD3& position, float, uint32_t) override {
+        mCalls.push_back("shadow");
+        return position.x < 0.0f ? 0x3u : 0x8u;
+    }
+    void SubmitBatch(int32_t instance, const tRenderCamera& camera, const tZombieRenderRecord*, int32_t count) override {
+        mCalls.push_back("batch " + Far(camera) + " x" + std::to_string(count) + " #" + std::to_string(instance));
+    }
+    void OpenRenderContext(const char* name, int32_t) override { mCalls.push_back(std::string("context ") + name); }
+    static std::string Far(const tRenderCamera& camera) { return std::to_string(static_cast<int>(camera.mFar)); }
+    std::vector<std::string> mCalls;
+};
+
+TEST(ZombieRenderPass, SubmitsShadowsTheBatchForTheMainAndEveryZombieViewAndOpensTheContext) {
+    cZombieManager zombies;
+    cZombieAssetRenderManager& render = *zombies.GetRenderManager();
+    cRecordingSink sink;
+    render.SetSink(&sink);
+    cRenderView main(cZombieAssetRenderManager::MAIN_VIEW_KIND, cRenderView::eRole::Main, 0.1f, 100.0f);
+    main.GetCamera().mFar = 100.0f;
+    main.mFlags = cRenderView::FLAG_DRAWS_ZOMBIES;
+    cRenderView mirror(3, cRenderView::eRole::Second, 0.1f, 50.0f);
+    mirror.GetCamera().mFar = 50.0f;
+    mirror.mFlags = cRenderView::FLAG_DRAWS_ZOMBIES;
+    cRenderView plain(4, cRenderView::eRole::Second, 0.1f, 60.0f);
+    plain.GetCamera().mFar = 60.0f;
+    cRenderView nearFar(cZombieAssetRenderManager::FAR_VIEW_KIND, cRenderView::eRole::Second, 0.1f, 150.0f);
+    nearFar.GetCamera().mFar = 150.0f;
+    nearFar.mFlags = cRenderView::FLAG_DRAWS_ZOMBIES;
+    cRenderView farFar(cZombieAssetRenderManager::FAR_VIEW_KIND, cRenderView::eRole::Second, 0.1f, 250.0f);
+    farFar.GetCamera().mFar = 250.0f;
+    farFar.mFlags = cRenderView::FLAG_DRAWS_ZOMBIES;
+    cRenderView* views[] = {&mirror, &plain, &main, &nearFar, &farFar};
+    cZombieInfo left, right, third;
+    left.mIndex = 1;
+    left.mPosition = COORD3(-2.0f, 0.0f, 0.0f);
+    left.mHeading = 0.5f;
+    right.mIndex = 2;
+    right.mPosition = COORD3(2.0f, 0.0f, 0.0f);
+    third.mIndex = 3;
+    third.mPosition = COORD3(-1.0f, 0.0f, 0.0f);
+    zombies.AddUpdatingZombie(&left);
+    zombies.AddUpdatingZombie(&right);
+    zombies.AddUpdatingZombie(&third);
+
+    EXPECT_EQ(render.Render(views, 5, 0), 3);
+    const std::vector<std::string> expected = {"begin 100",         "shadow",           "shadow",
+                                               "shadow",            "batch 100 x3 #-1", "batch 50 x3 #-1",
+                                               "batch 150 x3 #-1",  "context zombie render"};
+    EXPECT_EQ(sink.mCalls, expected);
+    const int32_t cascades[] = {2, 2, 0, 1};
+    for (int32_t c = 0; c < cZombieAssetRenderManager::NUM_SHADOW_CASCADES; ++c)
+        EXPECT_EQ(render.GetLastCascadeCount(c), cascades[c]) << c;
+    EXPECT_EQ(render.GetRecords()[0].mZombie, 1);
+    EXPECT_EQ(render.GetRecords()[0].mHeading, 0.5f);
+    EXPECT_EQ(render.GetRecords()[1].mPosition.x, 2.0f);
+
+    // Shadows off, or not allowed by the scene: no casters and no cascade counts.
+    for (int32_t off = 0; off < 2; ++off) {
+        sink.mCalls.clear();
+        render.SetShadowsEnabled(off != 0);
+        render.SetSceneAllowsShadows(off == 0);
+        EXPECT_EQ(render.Render(views, 5, 1), 3);
+        EXPECT_EQ(std::count(sink.mCalls.begin(), sink.mCalls.end(), "shadow"), 0) << off;
+        for (int32_t c = 0; c < cZombieAssetRenderManager::NUM_SHADOW_CASCADES; ++c)
+            EXPECT_EQ(render.GetLastCascadeCount(c), 0) << c;
+    }
+    // A longer draw distance lets the far view draw zombies as well.
+    sink.mCalls.clear();
+    render.SetDrawDistance(300.0f);
+    render.Render(views, 5, 2);
+    EXPECT_EQ(std::count(sink.mCalls.begin(), sink.mCalls.end(), "batch 250 x3 #-1"), 1);
+    // With no zombie nothing reaches the draw side.
+    sink.mCalls.clear();
+    zombies.ClearUpdatingZombies();
+    EXPECT_EQ(render.Render(views, 5, 3), 0);
+    EXPECT_TRUE(sink.mCalls.empty());
+}
+
 }  // namespace
