@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/physics/physics.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactory.h"
@@ -201,9 +202,19 @@ bool IsZombieSpawnPositionUsable(const tZombieSpawnQuery& query, const tZombieSp
     return world.mGroundRay(query.mPosition + range, query.mPosition - range);
 }
 
+bool ZombieSpawnBoxOverlaps(const COORD3& centre, const COORD3& halfExtents) {
+    const physics::cWorld* world = physics::cWorld::Get();
+    if (world == nullptr) return false;
+    const physics::tVector min{centre.x - halfExtents.x, centre.y - halfExtents.y, centre.z - halfExtents.z};
+    const physics::tVector max{centre.x + halfExtents.x, centre.y + halfExtents.y, centre.z + halfExtents.z};
+    const physics::cBody* body = nullptr;
+    return world->QueryAabb(min, max, &body, 1) > 0;
+}
+
 bool ZombieSpawnGroundRay(const COORD3& from, const COORD3& to) {
-    cRayCastHit hit;
-    return WorldRayCast(nullptr, from, to, &hit);
+    const physics::cWorld* world = physics::cWorld::Get();
+    physics::tRayHit hit;
+    return world != nullptr && world->CastRayClosest({from.x, from.y, from.z}, {to.x, to.y, to.z}, &hit);
 }
 
 bool ReleaseZombieSlot(tZombieSlotEntry (&table)[NUM_ZOMBIE_SLOTS], int32_t id, int32_t holder) {

@@ -101,12 +101,15 @@ struct tZombieSpawnQuery {
     void* mShapeContext = nullptr;
     bool mNeedGround = false;
 };
+// The world's own queries: the bodies whose boxes meet the box (none without a world), and an
+// unfiltered ray.
+bool ZombieSpawnBoxOverlaps(const COORD3& centre, const COORD3& halfExtents);
+bool ZombieSpawnGroundRay(const COORD3& from, const COORD3& to);
+constexpr tZombieSpawnWorld ZOMBIE_SPAWN_WORLD{ZombieSpawnBoxOverlaps, ZombieSpawnGroundRay};
 // Usable when the shape test (if any) passes, the box overlaps nothing and, when asked, a vertical ray
 // from the range above to the range below finds ground. A world without its box query finds no
 // position usable.
-bool IsZombieSpawnPositionUsable(const tZombieSpawnQuery& query, const tZombieSpawnWorld& world);
-// The world's own ground ray, unfiltered.
-bool ZombieSpawnGroundRay(const COORD3& from, const COORD3& to);
+bool IsZombieSpawnPositionUsable(const tZombieSpawnQuery& query, const tZombieSpawnWorld& world = ZOMBIE_SPAWN_WORLD);
 
 // The table of four slots that hold one of the ids 32 to 35, each with the holder that took it.
 struct tZombieSlotEntry {

@@ -1,5 +1,5 @@
 // The zombie manager's asset managers and routines: the animation and physics pools, the ragdoll
-// hand-out and its main-game reserve, the record ring, the budget table, the kind index, the nearest
+// hand-out and its main-game reserve, the resets, the record ring, the budget table, the kind index, the nearest
 // selection, the behaviour resolution and pick, and the level volume lookup.
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "library/systemlib/common/timer.h"
+#include "platform/physics/physics.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/ai/zombiemanager.h"
@@ -627,6 +628,33 @@ TEST(ZombieRoutines, TheSpawnPositionNeedsItsShapeTestAFreeBoxAndWhenAskedTheGro
     tZombieSpawnQuery plain;
     EXPECT_TRUE(IsZombieSpawnPositionUsable(plain, world));  // no shape test asked
     EXPECT_FALSE(IsZombieSpawnPositionUsable(plain, tZombieSpawnWorld{}));  // no box query: nothing is known free
+}
+
+TEST(ZombieRoutines, TheWorldsSpawnQueriesMeetItsBodies) {
+    EXPECT_FALSE(ZombieSpawnBoxOverlaps(COORD3(), COORD3(1.0f, 1.0f, 1.0f)));  // no world, nothing in the way
+    ASSERT_EQ(physics::cWorld::Get(), nullptr);
+    physics::cWorld* world = physics::cWorld::Create(physics::tWorldInfo{});
+    ASSERT_NE(world, nullptr);
+    physics::cShape* box = physics::CreateBoxShape({2.0f, 0.5f, 2.0f});
+    physics::tBodyInfo info;
+    info.shape = box;
+    info.transform.position = {10.0f, -0.5f, 0.0f};
+    physics::cBody* ground = physics::CreateBody(info);
+    world->AddBodies(&ground, 1);
+    tZombieSpawnQuery query;
+    query.mHalfExtents = COORD3(0.3f, 0.3f, 0.3f);
+    query.mNeedGround = true;
+    query.mPosition = COORD3(0.0f, 1.0f, 0.0f);
+    EXPECT_FALSE(IsZombieSpawnPositionUsable(query));  // free, but no ground
+    query.mPosition = COORD3(10.0f, 0.2f, 0.0f);
+    EXPECT_FALSE(IsZombieSpawnPositionUsable(query));  // in the ground's box
+    query.mHalfExtents = COORD3(0.1f, 0.1f, 0.1f);
+    query.mPosition = COORD3(10.0f, 0.25f, 0.0f);
+    EXPECT_TRUE(IsZombieSpawnPositionUsable(query));  // clear of it, with the ground below
+    world->RemoveBodies(&ground, 1);
+    physics::DestroyBody(ground);
+    physics::DestroyShape(box);
+    physics::cWorld::Destroy();
 }
 
 int32_t gChaseState = -1;
