@@ -13,8 +13,8 @@ MATRIX44 ZombieWorldTransform(const COORD3& position, float heading);
 
 // The actor code poses the actor at the world transform and gives bone n's world matrix; false when the
 // actor cannot be posed. The two options are the actor code's own.
-using tZombieActorPoser = bool (*)(void* actor, const MATRIX44& world, int32_t bone, int32_t optionA,
-                                   int32_t optionB, MATRIX44* boneWorld);
+using tZombieActorPoser = bool (*)(void* actor, const MATRIX44& world, int32_t bone, int32_t optionA, int32_t optionB,
+                                   MATRIX44* boneWorld);
 // Bone n's world matrix with the actor posed at the heading; false, and the output untouched, when no
 // poser is given or it fails.
 bool GetZombieBoneMatrixAtHeading(void* actor, const COORD3& position, float heading, int32_t bone, int32_t optionA,

@@ -5,12 +5,12 @@
 #include <cstring>
 #include <utility>
 
+#include "library/systemlib/common/timer.h"
 #include "platform/physics/physics.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactory.h"
 #include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
-#include "library/systemlib/common/timer.h"
 
 int32_t GetZombieKindIndex(const char* name) {
     if (name == nullptr) return -1;

@@ -1,6 +1,7 @@
 // The zombie manager's asset managers and routines: the animation and physics pools, the ragdoll
-// hand-out and its main-game reserve, the resets, the record ring, the budget table, the kind index, the nearest
-// selection, the behaviour resolution and pick, and the level volume lookup.
+// hand-out and its main-game reserve, the resets, the record ring, the budget table, the render pass,
+// the kind index, the nearest selection, the behaviour resolution and pick, the level volume lookup,
+// the transform routines and the small routines of the zombie code.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,8 +12,8 @@
 #include <vector>
 
 #include "library/systemlib/common/timer.h"
-#include "platform/physics/physics.h"
 #include "library/systemlib/testing/testsupport.h"
+#include "platform/physics/physics.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/ai/zombiemanager.h"
 #include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
@@ -507,7 +508,8 @@ TEST(ZombieTransforms, TheBoneAtTheHeadingAndTheHeadingCorrectionTurnAboutUp) {
     ExpectNear(world.TransformVector(COORD3(0.0f, 1.0f, 0.0f)), COORD3(0.0f, 1.0f, 0.0f), "unit scale, up kept");
     int actor = 0;
     MATRIX44 bone;
-    ASSERT_TRUE(GetZombieBoneMatrixAtHeading(&actor, COORD3(1.0f, 2.0f, 3.0f), PI / 2.0f, 3, 7, 9, ForwardBones, &bone));
+    ASSERT_TRUE(
+        GetZombieBoneMatrixAtHeading(&actor, COORD3(1.0f, 2.0f, 3.0f), PI / 2.0f, 3, 7, 9, ForwardBones, &bone));
     ExpectNear(bone.GetTranslation(), COORD3(4.0f, 2.0f, 3.0f), "bone 3");
     MATRIX44 untouched = MATRIX44::MakeTranslation(COORD3(9.0f, 9.0f, 9.0f));
     EXPECT_FALSE(GetZombieBoneMatrixAtHeading(nullptr, COORD3(), 0.0f, 3, 7, 9, ForwardBones, &untouched));
@@ -519,7 +521,9 @@ TEST(ZombieTransforms, TheBoneAtTheHeadingAndTheHeadingCorrectionTurnAboutUp) {
         float mCurrent;
         float mDelta;
     };
-    const tTurn turns[] = {{1.0f, 0.5f, 0.5f}, {3.0f, -3.0f, 6.0f - TWO_PI}, {-3.0f, 3.0f, TWO_PI - 6.0f},
+    const tTurn turns[] = {{1.0f, 0.5f, 0.5f},
+                           {3.0f, -3.0f, 6.0f - TWO_PI},
+                           {-3.0f, 3.0f, TWO_PI - 6.0f},
                            {0.2f, 0.2f + 4.0f * TWO_PI, 0.0f}};
     for (const tTurn& t : turns) {
         const tZombieHeadingCorrection c = CorrectZombieHeading(t.mWanted, t.mCurrent, COORD3(0.0f, 0.0f, 1.0f));
@@ -540,7 +544,7 @@ TEST(ZombieTransforms, TheVisualRisesToItsPostureAtItsSpeedAndAttachedPartsFollo
     ExpectNear(visual.mPosition, COORD3(1.0f, 9.8f, 2.0f), "on the way down");
     EXPECT_EQ(visual.mHeading, 0.7f);
     SyncZombieVisual(COORD3(1.0f, 10.0f, 2.0f), 0.7f, 1, postures, 1.0f, visual);
-    EXPECT_EQ(visual.mHeightCorrection, -0.5f);  // reached, not overshot
+    EXPECT_EQ(visual.mHeightCorrection, -0.5f);                                    // reached, not overshot
     SyncZombieVisual(COORD3(0.0f, 0.0f, 0.0f), 0.0f, 9, postures, 0.25f, visual);  // out of range: the first
     EXPECT_NEAR(visual.mHeightCorrection, -0.25f, 1e-6f);
 
@@ -626,7 +630,7 @@ TEST(ZombieRoutines, TheSpawnPositionNeedsItsShapeTestAFreeBoxAndWhenAskedTheGro
     }
     EXPECT_EQ(shapeTests, 6);
     tZombieSpawnQuery plain;
-    EXPECT_TRUE(IsZombieSpawnPositionUsable(plain, world));  // no shape test asked
+    EXPECT_TRUE(IsZombieSpawnPositionUsable(plain, world));                 // no shape test asked
     EXPECT_FALSE(IsZombieSpawnPositionUsable(plain, tZombieSpawnWorld{}));  // no box query: nothing is known free
 }
 
@@ -746,7 +750,8 @@ public:
         mCalls.push_back("shadow");
         return position.x < 0.0f ? 0x3u : 0x8u;
     }
-    void SubmitBatch(int32_t instance, const tRenderCamera& camera, const tZombieRenderRecord*, int32_t count) override {
+    void SubmitBatch(int32_t instance, const tRenderCamera& camera, const tZombieRenderRecord*,
+                     int32_t count) override {
         mCalls.push_back("batch " + Far(camera) + " x" + std::to_string(count) + " #" + std::to_string(instance));
     }
     void OpenRenderContext(const char* name, int32_t) override { mCalls.push_back(std::string("context ") + name); }
@@ -787,9 +792,9 @@ TEST(ZombieRenderPass, SubmitsShadowsTheBatchForTheMainAndEveryZombieViewAndOpen
     zombies.AddUpdatingZombie(&third);
 
     EXPECT_EQ(render.Render(views, 5, 0), 3);
-    const std::vector<std::string> expected = {"begin 100",         "shadow",           "shadow",
-                                               "shadow",            "batch 100 x3 #-1", "batch 50 x3 #-1",
-                                               "batch 150 x3 #-1",  "context zombie render"};
+    const std::vector<std::string> expected = {
+        "begin 100",        "shadow",          "shadow",           "shadow",
+        "batch 100 x3 #-1", "batch 50 x3 #-1", "batch 150 x3 #-1", "context zombie render"};
     EXPECT_EQ(sink.mCalls, expected);
     const int32_t cascades[] = {2, 2, 0, 1};
     for (int32_t c = 0; c < cZombieAssetRenderManager::NUM_SHADOW_CASCADES; ++c)
