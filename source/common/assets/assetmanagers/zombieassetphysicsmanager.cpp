@@ -94,6 +94,10 @@ void cZombieAssetPhysicsManager::ReleaseAllRagdolls() {
     physics::cWorld* world = physics::cWorld::Get();
     if (world != nullptr) world->Lock();
     while (tZombieRagdoll* ragdoll = mInUse.Pop()) {
+        for (int32_t i = 0; world != nullptr && i < ragdoll->mSystemBodyCount; ++i) {
+            physics::cBody* body = ragdoll->mSystemBodies[i];
+            if (body != nullptr && physics::IsInWorld(body)) world->RemoveBodies(&body, 1);
+        }
         ragdoll->Reset();
         if (tZombieStack<tZombieRagdoll>* stack = GetCategory(ragdoll->mCategory)) stack->Push(ragdoll);
     }

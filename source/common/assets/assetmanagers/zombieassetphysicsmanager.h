@@ -9,6 +9,9 @@
 
 class cScene;
 class cZombieManager;
+namespace physics {
+class cBody;
+}
 
 // A zombie's physics entry: where it stands in the physics world.
 struct tZombiePhysicsEntry {
@@ -36,9 +39,10 @@ struct tZombieRagdoll {
 
     cScene* mScene = nullptr;
     int32_t mCategory = -1;
-    // The physics system made from the category's ragdoll template; none until the kit's ragdolls
-    // exist.
-    void* mPhysicsSystem = nullptr;
+    // The bodies of the physics system made from the category's ragdoll template; none until the
+    // ragdoll templates exist.
+    physics::cBody* const* mSystemBodies = nullptr;
+    int32_t mSystemBodyCount = 0;
     uint32_t mStateFlags = 0;
     COORD3 mPosition{0.0f, 0.0f, 0.0f};
     COORD3 mVelocity{0.0f, 0.0f, 0.0f};

@@ -145,6 +145,30 @@ TEST_F(ZombieRagdolls, ReleasingAllPutsEachBackOnItsCategoryWithItsTimersRestart
     EXPECT_EQ(body->mPosition.x, 0.0f);
 }
 
+TEST_F(ZombieRagdolls, ReleasingAllTakesEachPhysicsSystemOutOfTheWorldUnderTheLock) {
+    ASSERT_EQ(physics::cWorld::Get(), nullptr);
+    physics::cWorld* world = physics::cWorld::Create(physics::tWorldInfo{});
+    ASSERT_NE(world, nullptr);
+    physics::cShape* sphere = physics::CreateSphereShape(0.2f);
+    physics::tBodyInfo info;
+    info.shape = sphere;
+    physics::cBody* bodies[2] = {physics::CreateBody(info), physics::CreateBody(info)};
+    world->AddBodies(bodies, 2);
+    tZombieRagdoll* ragdoll = Physics().AcquireRagdoll(2);
+    ASSERT_NE(ragdoll, nullptr);
+    ragdoll->mSystemBodies = bodies;
+    ragdoll->mSystemBodyCount = 2;
+    Physics().ReleaseAllRagdolls();
+    EXPECT_EQ(world->GetNumBodies(), 0);
+    EXPECT_EQ(world->GetLockDepth(), 0);
+    EXPECT_EQ(Physics().GetCategory(2)->GetCount(), 5);
+    ragdoll->mSystemBodies = nullptr;
+    ragdoll->mSystemBodyCount = 0;
+    for (physics::cBody* body : bodies) physics::DestroyBody(body);
+    physics::DestroyShape(sphere);
+    physics::cWorld::Destroy();
+}
+
 TEST(ZombieRecordRing, RecordsTrackedZombiesOnlyInModeZeroAndAFullRingLosesItsOldest) {
     cZombieManager zombies;
     cZombieStateRecorder& recorder = *zombies.GetStateRecorder();
