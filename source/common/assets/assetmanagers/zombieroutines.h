@@ -1,6 +1,8 @@
 // The small zombie routines the zombie manager, the combat code and the minigames share: selection
 // by distance, counts in a radius, the kind index, behaviour and anim-set resolution, the weighted
-// behaviour pick, the level volume lookup and the render budget.
+// behaviour pick, the level volume lookup, the ground snap, the render budget, the spawn position
+// test, the slot release, the posture pair, random values, the chase check, the record reset, the
+// float broadcast and the sort orders.
 #pragma once
 
 #include <cstdint>
