@@ -34,8 +34,15 @@ void cZombieManager::PopulationStep(float) { TraceServiceCall("cZombieManager::P
 void cZombieManager::PreRender() { TraceServiceCall("cZombieManager::PreRender"); }
 void cZombieManager::Reset() {
     TraceServiceCall("cZombieManager::Reset");
+    ResetManagers(false);
+}
+void cZombieManager::ResetForSpawning() {
+    TraceServiceCall("cZombieManager::ResetForSpawning");
+    ResetManagers(true);
+}
+void cZombieManager::ResetManagers(bool setEntryModes) {
     if (mAnimManager != nullptr) mAnimManager->Reset();
-    if (mPhysicsManager != nullptr) mPhysicsManager->Reset();
+    if (mPhysicsManager != nullptr) mPhysicsManager->Reset(setEntryModes);
     mSnappedToGround = false;
     mProcessingCount = 0;
     mCreatedCount = 0;

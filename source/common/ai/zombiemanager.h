@@ -79,6 +79,9 @@ public:
     void PopulationStep(float dt);
     void PreRender();
     void Reset();
+    // The second reset step, run when spawning starts again: as Reset, with every physics entry also put
+    // in mode 0.
+    void ResetForSpawning();
     void OnObjectRemoved(void* object);
     // What the minigame arena's load asks of the zombies: one step of their physics, the render budget
     // when no zombie table is held yet, and the preparation of the zombies for play.
@@ -121,6 +124,8 @@ public:
     }
 
 private:
+    void ResetManagers(bool setEntryModes);
+
     cZombieInfo* mUpdating[MAX_UPDATING_ZOMBIES] = {};
     int32_t mUpdatingCount = 0;
     tZombieGroup mGroups[NUM_ZOMBIE_KINDS];

@@ -61,6 +61,9 @@ public:
     int32_t mLevelReleaseCount = 0;
     int32_t mRecreateCount = 0;
     bool mUsesExposure = false;
+    // What the view draws beyond the world.
+    static constexpr uint32_t FLAG_DRAWS_ZOMBIES = 0x20;
+    uint32_t mFlags = 0;
 
 private:
     int32_t mIndex;

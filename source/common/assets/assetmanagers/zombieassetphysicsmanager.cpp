@@ -39,11 +39,12 @@ cZombieAssetPhysicsManager::~cZombieAssetPhysicsManager() {
     delete[] mInUseSlots;
 }
 
-void cZombieAssetPhysicsManager::Reset() {
+void cZombieAssetPhysicsManager::Reset(bool setEntryModes) {
     if (mEntrySlots == nullptr || mInUseSlots == nullptr) return;
     mEntryStack.Init(mEntrySlots, NUM_PHYSICS_ENTRIES);
     for (int32_t i = NUM_PHYSICS_ENTRIES - 1; i >= 0; --i) {
-        mEntries[i].Reset(0);
+        mEntries[i].Reset();
+        if (setEntryModes) mEntries[i].SetMode(0);
         mEntryStack.Push(&mEntries[i]);
     }
     RebuildCategories();
@@ -93,6 +94,10 @@ void cZombieAssetPhysicsManager::ReleaseAllRagdolls() {
     physics::cWorld* world = physics::cWorld::Get();
     if (world != nullptr) world->Lock();
     while (tZombieRagdoll* ragdoll = mInUse.Pop()) {
+        for (int32_t i = 0; world != nullptr && i < ragdoll->mSystemBodyCount; ++i) {
+            physics::cBody* body = ragdoll->mSystemBodies[i];
+            if (body != nullptr && physics::IsInWorld(body)) world->RemoveBodies(&body, 1);
+        }
         ragdoll->Reset();
         if (tZombieStack<tZombieRagdoll>* stack = GetCategory(ragdoll->mCategory)) stack->Push(ragdoll);
     }

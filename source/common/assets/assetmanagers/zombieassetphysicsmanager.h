@@ -9,16 +9,27 @@
 
 class cScene;
 class cZombieManager;
+namespace physics {
+class cBody;
+}
 
 // A zombie's physics entry: where it stands in the physics world.
 struct tZombiePhysicsEntry {
     int32_t mIndex = -1;
     COORD3 mPosition{0.0f, 0.0f, 0.0f};
     uint32_t mState = 0;
+    int32_t mMode = -1;
+    int32_t mModeCalls = 0;
+    virtual ~tZombiePhysicsEntry() = default;
+    // The entry's first operation: the mode its body runs in.
+    virtual void SetMode(int32_t mode) {
+        mMode = mode;
+        ++mModeCalls;
+    }
     // Back at the origin with no state.
-    void Reset(int32_t mode) {
+    void Reset() {
         mPosition = COORD3(0.0f, 0.0f, 0.0f);
-        mState = static_cast<uint32_t>(mode);
+        mState = 0;
     }
 };
 
@@ -28,9 +39,10 @@ struct tZombieRagdoll {
 
     cScene* mScene = nullptr;
     int32_t mCategory = -1;
-    // The physics system made from the category's ragdoll template; none until the kit's ragdolls
-    // exist.
-    void* mPhysicsSystem = nullptr;
+    // The bodies of the physics system made from the category's ragdoll template; none until the
+    // ragdoll templates exist.
+    physics::cBody* const* mSystemBodies = nullptr;
+    int32_t mSystemBodyCount = 0;
     uint32_t mStateFlags = 0;
     COORD3 mPosition{0.0f, 0.0f, 0.0f};
     COORD3 mVelocity{0.0f, 0.0f, 0.0f};
@@ -62,8 +74,9 @@ public:
     cZombieAssetPhysicsManager(const cZombieAssetPhysicsManager&) = delete;
     cZombieAssetPhysicsManager& operator=(const cZombieAssetPhysicsManager&) = delete;
 
-    // Every physics entry reset and stacked, the categories rebuilt, none in use.
-    void Reset();
+    // Every physics entry reset and stacked, the categories rebuilt, none in use. The zombie manager's
+    // spawning reset also puts each entry in mode 0 before stacking it.
+    void Reset(bool setEntryModes = false);
     tZombieStack<tZombieRagdoll>* GetCategory(int32_t category);
     // A ragdoll of the category, or null; the whole-body category keeps its reserve in the main game.
     tZombieRagdoll* AcquireRagdoll(int32_t category);
@@ -71,6 +84,9 @@ public:
     void ReleaseAllRagdolls();
     tZombiePhysicsEntry* AcquirePhysicsEntry() { return mEntryStack.Pop(); }
 
+    tZombiePhysicsEntry* GetPhysicsEntry(int32_t n) const {
+        return n >= 0 && n < NUM_PHYSICS_ENTRIES && mEntries != nullptr ? &mEntries[n] : nullptr;
+    }
     int32_t GetInUseCount() const { return mInUse.GetCount(); }
     int32_t GetFreePhysicsEntries() const { return mEntryStack.GetCount(); }
     tZombieRagdoll* GetRagdoll(int32_t k) const { return k >= 0 && k < NUM_RAGDOLLS ? &mRagdolls[k] : nullptr; }

@@ -2,6 +2,8 @@
 #include "source/common/assets/assetmanagers/zombieassetrendermanager.h"
 
 #include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/memory.h"
+#include "source/common/ai/zombieinfo.h"
 #include "source/common/ai/zombiemanager.h"
 #include "source/common/core/profilecounter.h"
 #include "source/common/render/renderview.h"
@@ -13,11 +15,20 @@ constexpr const char* CASCADE_COUNTERS[cZombieAssetRenderManager::NUM_SHADOW_CAS
 
 }  // namespace
 
-cZombieAssetRenderManager::cZombieAssetRenderManager(cZombieManager* zombies) : mZombies(zombies) {}
+cZombieAssetRenderManager::cZombieAssetRenderManager(cZombieManager* zombies) : mZombies(zombies) {
+    mRecords = new (MAP_RENDER, 0, MEM_PERM) tZombieRenderRecord[cZombieManager::MAX_UPDATING_ZOMBIES];
+    mFrameCascades = new (MAP_RENDER, 0, MEM_PERM) uint32_t[cZombieManager::MAX_UPDATING_ZOMBIES];
+    dbAssert(mRecords != nullptr && mFrameCascades != nullptr && "The zombie render records could not be built");
+}
+
+cZombieAssetRenderManager::~cZombieAssetRenderManager() {
+    delete[] mRecords;
+    delete[] mFrameCascades;
+}
 
 int32_t cZombieAssetRenderManager::Render(cRenderView* const* views, int32_t viewCount, int32_t) {
     const int32_t zombies = mZombies != nullptr ? mZombies->GetUpdatingCount() : 0;
-    if (!mEnabled || zombies <= 0) return 0;
+    if (!mEnabled || zombies <= 0 || mRecords == nullptr || mFrameCascades == nullptr) return 0;
     const cRenderView* main = nullptr;
     for (int32_t i = 0; views != nullptr && i < viewCount; ++i) {
         if (views[i] != nullptr && views[i]->GetIndex() == MAIN_VIEW_KIND) {
@@ -29,13 +40,42 @@ int32_t cZombieAssetRenderManager::Render(cRenderView* const* views, int32_t vie
         dbAssert(false && "How come we don't have the main viewport?");
         return 0;
     }
+    if (mSink != nullptr) mSink->BeginZombieDraw(main->GetCamera());
     int32_t drawn = 0;
-    for (int32_t i = 0; i < zombies; ++i)
-        if (mZombies->GetUpdatingZombie(i) != nullptr) ++drawn;
-    // No shadow renderer takes zombies yet, so no cascade holds any.
+    for (int32_t i = 0; i < zombies && drawn < cZombieManager::MAX_UPDATING_ZOMBIES; ++i) {
+        const cZombieInfo* zombie = mZombies->GetUpdatingZombie(i);
+        if (zombie == nullptr) continue;
+        tZombieRenderRecord& record = mRecords[drawn] = tZombieRenderRecord();
+        record.mPosition = zombie->mPosition;
+        record.mHeading = zombie->mHeading;
+        record.mZombie = zombie->mIndex;
+        record.mBodyType = zombie->mBodyType;
+        record.mFlags = tZombieRenderRecord::FLAG_CASTS_SHADOW;
+        mFrameCascades[drawn] = 0;
+        ++drawn;
+    }
+    const bool shadows = mShadowsEnabled && mSceneAllowsShadows;
+    for (int32_t i = 0; shadows && mSink != nullptr && i < drawn; ++i) {
+        tZombieRenderRecord& record = mRecords[i];
+        if ((record.mFlags & tZombieRenderRecord::FLAG_CASTS_SHADOW) == 0) continue;
+        record.mCascades = mSink->SubmitShadowCaster(record.mPosition, record.mScale, record.mFlags);
+        mFrameCascades[i] = record.mCascades;
+    }
+    if (mSink != nullptr) {
+        mSink->SubmitBatch(mModelInstance, main->GetCamera(), mRecords, drawn);
+        for (int32_t i = 0; views != nullptr && i < viewCount; ++i) {
+            const cRenderView* view = views[i];
+            if (view == nullptr || view == main || (view->mFlags & cRenderView::FLAG_DRAWS_ZOMBIES) == 0) continue;
+            if (view->GetIndex() == FAR_VIEW_KIND && view->GetCamera().mFar > mDrawDistance) continue;
+            mSink->SubmitBatch(mModelInstance, view->GetCamera(), mRecords, drawn);
+        }
+    }
     for (int32_t cascade = 0; cascade < NUM_SHADOW_CASCADES; ++cascade) {
         mCascadeCounts[cascade] = 0;
+        for (int32_t i = 0; i < drawn; ++i)
+            if ((mFrameCascades[i] & (1u << cascade)) != 0) ++mCascadeCounts[cascade];
         AddSubmitValue(CASCADE_COUNTERS[cascade], static_cast<float>(mCascadeCounts[cascade]));
     }
+    if (drawn > 0 && mSink != nullptr) mSink->OpenRenderContext(RENDER_CONTEXT_NAME, mModelInstance);
     return drawn;
 }

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <utility>
 
+#include "library/systemlib/common/timer.h"
+#include "platform/physics/physics.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactory.h"
@@ -189,4 +191,82 @@ bool ChooseZombieRenderBudget(const tZombieBudgetInputs& inputs, tZombieBudget* 
     }
     set(FULL_COUNT, 1.0f - x - 0.004f, x, 0.0f, 0.0f, 0.004f);
     return true;
+}
+
+bool IsZombieSpawnPositionUsable(const tZombieSpawnQuery& query, const tZombieSpawnWorld& world) {
+    if (query.mShapeTest != nullptr && !query.mShapeTest(query.mPosition, query.mShapeContext)) return false;
+    if (world.mBoxOverlaps == nullptr || world.mBoxOverlaps(query.mPosition, query.mHalfExtents)) return false;
+    if (!query.mNeedGround) return true;
+    if (world.mGroundRay == nullptr) return false;
+    const COORD3 range(0.0f, SPAWN_GROUND_RANGE, 0.0f);
+    return world.mGroundRay(query.mPosition + range, query.mPosition - range);
+}
+
+bool ZombieSpawnBoxOverlaps(const COORD3& centre, const COORD3& halfExtents) {
+    const physics::cWorld* world = physics::cWorld::Get();
+    if (world == nullptr) return false;
+    const physics::tVector min{centre.x - halfExtents.x, centre.y - halfExtents.y, centre.z - halfExtents.z};
+    const physics::tVector max{centre.x + halfExtents.x, centre.y + halfExtents.y, centre.z + halfExtents.z};
+    const physics::cBody* body = nullptr;
+    return world->QueryAabb(min, max, &body, 1) > 0;
+}
+
+bool ZombieSpawnGroundRay(const COORD3& from, const COORD3& to) {
+    const physics::cWorld* world = physics::cWorld::Get();
+    physics::tRayHit hit;
+    return world != nullptr && world->CastRayClosest({from.x, from.y, from.z}, {to.x, to.y, to.z}, &hit);
+}
+
+bool ReleaseZombieSlot(tZombieSlotEntry (&table)[NUM_ZOMBIE_SLOTS], int32_t id, int32_t holder) {
+    if (id < FIRST_ZOMBIE_SLOT_ID || id > LAST_ZOMBIE_SLOT_ID) return false;
+    for (tZombieSlotEntry& entry : table) {
+        if (entry.mId != id) continue;
+        if (entry.mHolder != -1 && entry.mHolder != holder) return false;
+        entry.mId = entry.mHolder = -1;
+        entry.mPosition = COORD3(0.0f, 0.0f, 0.0f);
+        return true;
+    }
+    return false;
+}
+
+int32_t GetZombiePosturePair(int32_t state, int32_t variant) {
+    if (state < 0 || state > 2 || variant < 0 || variant > 2) return -1;
+    return state + variant;
+}
+
+int32_t ZombieRandomModulo(int32_t n, int32_t given, int stream) {
+    if (n <= 0) return 0;
+    const uint32_t value = given >= 0 ? static_cast<uint32_t>(given) : Rand(stream);
+    return static_cast<int32_t>(value % static_cast<uint32_t>(n));
+}
+
+float ZombieRandomFraction(float value, int stream) {
+    return value * (static_cast<float>(Rand(stream)) / static_cast<float>(RandMax(stream)));
+}
+
+bool CanZombieChase(const cZombieInfo& zombie, tZombieTargetTest targetTest, tZombieStateCheck stateCheck) {
+    return targetTest != nullptr && stateCheck != nullptr && targetTest(zombie) && stateCheck(MERCSTATE_CHASE, zombie);
+}
+
+void ResetZombieCreationRecord(tZombieCreationRecord& record) {
+    record.mStateFlags = 0;
+    record.mMove = tZombieMoveRecord();
+}
+
+int32_t BroadcastZombieFloat(cPhysicsObject* const* bodies, int32_t count, float value, tZombieBodyFloatSetter setter) {
+    if (bodies == nullptr || setter == nullptr) return 0;
+    int32_t passed = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        if (bodies[i] == nullptr) continue;
+        setter(bodies[i], value);
+        ++passed;
+    }
+    return passed;
+}
+
+bool ZombieValueDescending(uint16_t a, uint16_t b) { return a > b; }
+
+bool ZombiePriorityThenDistance(const tZombiePriorityEntry& a, const tZombiePriorityEntry& b) {
+    if (a.mPriority != b.mPriority) return a.mPriority > b.mPriority;
+    return a.mDistance < b.mDistance;
 }

@@ -1,12 +1,15 @@
 // The small zombie routines the zombie manager, the combat code and the minigames share: selection
 // by distance, counts in a radius, the kind index, behaviour and anim-set resolution, the weighted
-// behaviour pick, the level volume lookup and the render budget.
+// behaviour pick, the level volume lookup, the ground snap, the render budget, the spawn position
+// test, the slot release, the posture pair, random values, the chase check, the record reset, the
+// float broadcast and the sort orders.
 #pragma once
 
 #include <cstdint>
 
 #include "library/systemlib/common/math.h"
 
+class cPhysicsObject;
 class cProtoAssetFactory;
 class cZombieBehaviourItem;
 class cZombieClassItem;
@@ -83,3 +86,87 @@ struct tZombieBudgetInputs {
 // False when nothing changes: outside the arena and the bike tutorial while the session's settings
 // stand.
 bool ChooseZombieRenderBudget(const tZombieBudgetInputs& inputs, tZombieBudget* budget);
+
+// The spawn position test. The world's part is asked through the two queries, so that it can be
+// another's (tests): whether the zombie's collision box placed at a point overlaps anything, and a ray
+// for the ground.
+constexpr float SPAWN_GROUND_RANGE = 0.3048037f;
+struct tZombieSpawnWorld {
+    bool (*mBoxOverlaps)(const COORD3& centre, const COORD3& halfExtents) = nullptr;
+    bool (*mGroundRay)(const COORD3& from, const COORD3& to) = nullptr;
+};
+struct tZombieSpawnQuery {
+    COORD3 mPosition{0.0f, 0.0f, 0.0f};
+    COORD3 mHalfExtents{0.0f, 0.0f, 0.0f};
+    // The caller's own test of the position, when it has one.
+    bool (*mShapeTest)(const COORD3& position, void* context) = nullptr;
+    void* mShapeContext = nullptr;
+    bool mNeedGround = false;
+};
+// The world's own queries: the bodies whose boxes meet the box (none without a world), and an
+// unfiltered ray.
+bool ZombieSpawnBoxOverlaps(const COORD3& centre, const COORD3& halfExtents);
+bool ZombieSpawnGroundRay(const COORD3& from, const COORD3& to);
+constexpr tZombieSpawnWorld ZOMBIE_SPAWN_WORLD{ZombieSpawnBoxOverlaps, ZombieSpawnGroundRay};
+// Usable when the shape test (if any) passes, the box overlaps nothing and, when asked, a vertical ray
+// from the range above to the range below finds ground. A world without its box query finds no
+// position usable.
+bool IsZombieSpawnPositionUsable(const tZombieSpawnQuery& query, const tZombieSpawnWorld& world = ZOMBIE_SPAWN_WORLD);
+
+// The table of four slots that hold one of the ids 32 to 35, each with the holder that took it.
+struct tZombieSlotEntry {
+    int32_t mId = -1;
+    int32_t mHolder = -1;
+    COORD3 mPosition{0.0f, 0.0f, 0.0f};
+};
+constexpr int32_t NUM_ZOMBIE_SLOTS = 4;
+constexpr int32_t FIRST_ZOMBIE_SLOT_ID = 32;
+constexpr int32_t LAST_ZOMBIE_SLOT_ID = 35;
+// Frees the entry holding the id (position zeroed, ids -1) when no other holder has it; false when the
+// id is out of range, no entry holds it or another holds it.
+bool ReleaseZombieSlot(tZombieSlotEntry (&table)[NUM_ZOMBIE_SLOTS], int32_t id, int32_t holder);
+
+// A (state, variant) pair, each 0 to 2, as one of the values 0 to 4; -1 for a pair out of range.
+int32_t GetZombiePosturePair(int32_t state, int32_t variant);
+
+// A random value of the stream modulo n, or the given value modulo n when it is not negative; 0 when n
+// is not positive.
+int32_t ZombieRandomModulo(int32_t n, int32_t given = -1, int stream = 0);
+// A random fraction of the value: from 0 up to the value.
+float ZombieRandomFraction(float value, int stream = 0);
+
+// The chase check: the zombie code's target test for the zombie passes and its state check allows the
+// chase state. Both tests are the zombie code's own; without either the zombie does not chase.
+constexpr int32_t MERCSTATE_CHASE = 33;
+using tZombieTargetTest = bool (*)(const cZombieInfo& zombie);
+using tZombieStateCheck = bool (*)(int32_t state, const cZombieInfo& zombie);
+bool CanZombieChase(const cZombieInfo& zombie, tZombieTargetTest targetTest, tZombieStateCheck stateCheck);
+
+// What a zombie's record starts with when it is created: no state flags, and a movement record at the
+// origin with no target and move kind 57.
+struct tZombieMoveRecord {
+    static constexpr int32_t MOVE_KIND_NONE = 57;
+    COORD3 mPosition{0.0f, 0.0f, 0.0f};
+    int32_t mTarget = -1;
+    int32_t mMoveKind = MOVE_KIND_NONE;
+};
+struct tZombieCreationRecord {
+    uint32_t mStateFlags = 0;
+    tZombieMoveRecord mMove;
+};
+void ResetZombieCreationRecord(tZombieCreationRecord& record);
+
+// Passes one value to the physics body of every entry of the list through the setter; returns how many
+// bodies took it.
+using tZombieBodyFloatSetter = void (*)(cPhysicsObject* body, float value);
+int32_t BroadcastZombieFloat(cPhysicsObject* const* bodies, int32_t count, float value, tZombieBodyFloatSetter setter);
+
+// The sort orders of the zombie lists, as "comes before" tests: the greater 16-bit value first; the
+// greater priority first and, at equal priority, the nearer.
+struct tZombiePriorityEntry {
+    int32_t mIndex = -1;
+    int32_t mPriority = 0;
+    float mDistance = 0.0f;
+};
+bool ZombieValueDescending(uint16_t a, uint16_t b);
+bool ZombiePriorityThenDistance(const tZombiePriorityEntry& a, const tZombiePriorityEntry& b);

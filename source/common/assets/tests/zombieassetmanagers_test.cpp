@@ -1,9 +1,11 @@
 // The zombie manager's asset managers and routines: the animation and physics pools, the ragdoll
-// hand-out and its main-game reserve, the record ring, the budget table, the kind index, the nearest
-// selection, the behaviour resolution and pick, and the level volume lookup.
+// hand-out and its main-game reserve, the resets, the record ring, the budget table, the render pass,
+// the kind index, the nearest selection, the behaviour resolution and pick, the level volume lookup,
+// the transform routines and the small routines of the zombie code.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <set>
 #include <string>
@@ -11,6 +13,7 @@
 
 #include "library/systemlib/common/timer.h"
 #include "library/systemlib/testing/testsupport.h"
+#include "platform/physics/physics.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/ai/zombiemanager.h"
 #include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
@@ -18,6 +21,7 @@
 #include "source/common/assets/assetmanagers/zombieassetanimmanager.h"
 #include "source/common/assets/assetmanagers/zombieassetphysicsmanager.h"
 #include "source/common/assets/assetmanagers/zombieassetrendermanager.h"
+#include "source/common/assets/assetmanagers/zombiepose.h"
 #include "source/common/assets/assetmanagers/zombieroutines.h"
 #include "source/common/assets/assetmanagers/zombiestaterecorder.h"
 #include "source/common/assets/itemmanager.h"
@@ -139,6 +143,30 @@ TEST_F(ZombieRagdolls, ReleasingAllPutsEachBackOnItsCategoryWithItsTimersRestart
     EXPECT_EQ(arm->mTimers[0], 30.0f);
     EXPECT_EQ(arm->mStateFlags, 0u);
     EXPECT_EQ(body->mPosition.x, 0.0f);
+}
+
+TEST_F(ZombieRagdolls, ReleasingAllTakesEachPhysicsSystemOutOfTheWorldUnderTheLock) {
+    ASSERT_EQ(physics::cWorld::Get(), nullptr);
+    physics::cWorld* world = physics::cWorld::Create(physics::tWorldInfo{});
+    ASSERT_NE(world, nullptr);
+    physics::cShape* sphere = physics::CreateSphereShape(0.2f);
+    physics::tBodyInfo info;
+    info.shape = sphere;
+    physics::cBody* bodies[2] = {physics::CreateBody(info), physics::CreateBody(info)};
+    world->AddBodies(bodies, 2);
+    tZombieRagdoll* ragdoll = Physics().AcquireRagdoll(2);
+    ASSERT_NE(ragdoll, nullptr);
+    ragdoll->mSystemBodies = bodies;
+    ragdoll->mSystemBodyCount = 2;
+    Physics().ReleaseAllRagdolls();
+    EXPECT_EQ(world->GetNumBodies(), 0);
+    EXPECT_EQ(world->GetLockDepth(), 0);
+    EXPECT_EQ(Physics().GetCategory(2)->GetCount(), 5);
+    ragdoll->mSystemBodies = nullptr;
+    ragdoll->mSystemBodyCount = 0;
+    for (physics::cBody* body : bodies) physics::DestroyBody(body);
+    physics::DestroyShape(sphere);
+    physics::cWorld::Destroy();
 }
 
 TEST(ZombieRecordRing, RecordsTrackedZombiesOnlyInModeZeroAndAFullRingLosesItsOldest) {
@@ -461,6 +489,364 @@ TEST(ZombieLists, QueuedOncePerZombieWithTheModeInTheTopBitsAtMost49CreatedAndTh
     EXPECT_FALSE(zombies.AddCreatedZombie(&created[49]));
     EXPECT_EQ(zombies.GetCreatedCount(), 49);
     EXPECT_EQ(zombies.GetCreatedZombie(48), &created[48]);
+}
+
+TEST(ZombieResets, TheSpawningResetAlsoPutsEveryPhysicsEntryInModeZero) {
+    cZombieManager zombies;
+    cZombieAssetPhysicsManager& physics = *zombies.GetPhysicsManager();
+    tZombiePhysicsEntry* entry = physics.AcquirePhysicsEntry();
+    ASSERT_NE(entry, nullptr);
+    entry->mPosition = COORD3(4.0f, 5.0f, 6.0f);
+    entry->SetMode(3);
+    const int32_t calls = entry->mModeCalls;
+    zombies.Reset();
+    EXPECT_EQ(entry->mModeCalls, calls);
+    EXPECT_EQ(entry->mMode, 3);
+    EXPECT_EQ(entry->mPosition.x, 0.0f);
+    EXPECT_EQ(physics.GetFreePhysicsEntries(), 300);
+    physics.AcquirePhysicsEntry();
+    zombies.ResetForSpawning();
+    EXPECT_EQ(physics.GetFreePhysicsEntries(), 300);
+    for (int32_t n = 0; n < cZombieAssetPhysicsManager::NUM_PHYSICS_ENTRIES; ++n) {
+        ASSERT_EQ(physics.GetPhysicsEntry(n)->mMode, 0) << n;
+        ASSERT_EQ(physics.GetPhysicsEntry(n)->mModeCalls, n == entry->mIndex ? calls + 1 : 1) << n;
+    }
+}
+
+void ExpectNear(const COORD3& a, const COORD3& b, const char* what) {
+    EXPECT_NEAR(a.x, b.x, 1e-4f) << what;
+    EXPECT_NEAR(a.y, b.y, 1e-4f) << what;
+    EXPECT_NEAR(a.z, b.z, 1e-4f) << what;
+}
+
+// A poser whose bone n sits n units up the actor's forward axis.
+bool ForwardBones(void* actor, const MATRIX44& world, int32_t bone, int32_t optionA, int32_t optionB, MATRIX44* out) {
+    if (actor == nullptr || optionA != 7 || optionB != 9) return false;
+    *out = MATRIX44::MakeTranslation(world.TransformPoint(COORD3(0.0f, 0.0f, static_cast<float>(bone))));
+    return true;
+}
+
+TEST(ZombieTransforms, TheBoneAtTheHeadingAndTheHeadingCorrectionTurnAboutUp) {
+    const MATRIX44 world = ZombieWorldTransform(COORD3(1.0f, 2.0f, 3.0f), PI / 2.0f);
+    ExpectNear(world.TransformPoint(COORD3(0.0f, 0.0f, 1.0f)), COORD3(2.0f, 2.0f, 3.0f), "forward turns to +x");
+    ExpectNear(world.TransformVector(COORD3(0.0f, 1.0f, 0.0f)), COORD3(0.0f, 1.0f, 0.0f), "unit scale, up kept");
+    int actor = 0;
+    MATRIX44 bone;
+    ASSERT_TRUE(
+        GetZombieBoneMatrixAtHeading(&actor, COORD3(1.0f, 2.0f, 3.0f), PI / 2.0f, 3, 7, 9, ForwardBones, &bone));
+    ExpectNear(bone.GetTranslation(), COORD3(4.0f, 2.0f, 3.0f), "bone 3");
+    MATRIX44 untouched = MATRIX44::MakeTranslation(COORD3(9.0f, 9.0f, 9.0f));
+    EXPECT_FALSE(GetZombieBoneMatrixAtHeading(nullptr, COORD3(), 0.0f, 3, 7, 9, ForwardBones, &untouched));
+    EXPECT_FALSE(GetZombieBoneMatrixAtHeading(&actor, COORD3(), 0.0f, 3, 7, 9, nullptr, &untouched));
+    EXPECT_EQ(untouched.GetTranslation().x, 9.0f);
+
+    struct tTurn {
+        float mWanted;
+        float mCurrent;
+        float mDelta;
+    };
+    const tTurn turns[] = {{1.0f, 0.5f, 0.5f},
+                           {3.0f, -3.0f, 6.0f - TWO_PI},
+                           {-3.0f, 3.0f, TWO_PI - 6.0f},
+                           {0.2f, 0.2f + 4.0f * TWO_PI, 0.0f}};
+    for (const tTurn& t : turns) {
+        const tZombieHeadingCorrection c = CorrectZombieHeading(t.mWanted, t.mCurrent, COORD3(0.0f, 0.0f, 1.0f));
+        EXPECT_NEAR(c.mDelta, t.mDelta, 1e-4f) << t.mWanted << " from " << t.mCurrent;
+        EXPECT_LE(std::fabs(c.mDelta), PI + 1e-5f);
+        ExpectNear(c.mOffset, COORD3(std::sin(t.mDelta), 0.0f, std::cos(t.mDelta) - 1.0f), "pivot offset");
+    }
+    const tZombieHeadingCorrection none = CorrectZombieHeading(NAN, 0.0f, COORD3(0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(none.mDelta, 0.0f);
+    ExpectNear(none.mOffset, COORD3(), "no turn");
+}
+
+TEST(ZombieTransforms, TheVisualRisesToItsPostureAtItsSpeedAndAttachedPartsFollowOnlyWhenActive) {
+    const tZombiePosture postures[NUM_ZOMBIE_POSTURES] = {{0.0f, 1.0f}, {-0.5f, 2.0f}, {0.25f, 0.5f}};
+    tZombieVisualRecord visual;
+    SyncZombieVisual(COORD3(1.0f, 10.0f, 2.0f), 0.7f, 1, postures, 0.1f, visual);
+    EXPECT_NEAR(visual.mHeightCorrection, -0.2f, 1e-6f);
+    ExpectNear(visual.mPosition, COORD3(1.0f, 9.8f, 2.0f), "on the way down");
+    EXPECT_EQ(visual.mHeading, 0.7f);
+    SyncZombieVisual(COORD3(1.0f, 10.0f, 2.0f), 0.7f, 1, postures, 1.0f, visual);
+    EXPECT_EQ(visual.mHeightCorrection, -0.5f);                                    // reached, not overshot
+    SyncZombieVisual(COORD3(0.0f, 0.0f, 0.0f), 0.0f, 9, postures, 0.25f, visual);  // out of range: the first
+    EXPECT_NEAR(visual.mHeightCorrection, -0.25f, 1e-6f);
+
+    tZombieAttachedParts parts;
+    parts.mParts[0].mLocal.mTranslation = COORD3(0.0f, 0.0f, 1.0f);
+    parts.mParts[1].mLocal.mTranslation = COORD3(0.0f, 1.0f, 0.0f);
+    const MATRIX44 world = ZombieWorldTransform(COORD3(5.0f, 0.0f, 0.0f), PI / 2.0f);
+    EXPECT_FALSE(SyncZombieAttachedParts(world, parts));
+    ExpectNear(parts.mParts[0].mWorld.GetTranslation(), COORD3(), "inactive parts stay");
+    parts.mActive = true;
+    EXPECT_TRUE(SyncZombieAttachedParts(world, parts));
+    ExpectNear(parts.mParts[0].mWorld.GetTranslation(), COORD3(6.0f, 0.0f, 0.0f), "part 0");
+    ExpectNear(parts.mParts[1].mWorld.GetTranslation(), COORD3(5.0f, 1.0f, 0.0f), "part 1");
+}
+
+TEST(ZombieTransforms, TheRagdollBlendStopsNearOneAndTheJobsRunTheirRange) {
+    TRANSFORM animated[2];
+    TRANSFORM ragdoll[2];
+    ragdoll[0].mTranslation = COORD3(10.0f, 0.0f, 0.0f);
+    ragdoll[1].mRotation = QUAT::FromAxisAngle(COORD3(0.0f, 1.0f, 0.0f), 1.0f, false);
+    EXPECT_TRUE(BlendZombieRagdollPose(animated, ragdoll, 2, 0.25f, 0.05f));
+    ExpectNear(animated[0].mTranslation, COORD3(2.5f, 0.0f, 0.0f), "a quarter of the way");
+    EXPECT_NEAR(HeadingFromOrientation(animated[1].mRotation), 0.25f, 1e-4f);
+    EXPECT_FALSE(BlendZombieRagdollPose(animated, ragdoll, 2, 0.95f, 0.05f));
+    ExpectNear(animated[0].mTranslation, COORD3(2.5f, 0.0f, 0.0f), "at 1 minus the threshold nothing moves");
+
+    TRANSFORM a[1], b[1], out[1];
+    b[0].mTranslation = COORD3(0.0f, 4.0f, 0.0f);
+    MATRIX44 bones[1];
+    tZombieAttachedParts parts;
+    parts.mActive = true;
+    parts.mParts[0].mLocal.mTranslation = COORD3(1.0f, 0.0f, 0.0f);
+    tZombieJobEntry entries[3];
+    for (tZombieJobEntry& e : entries) {
+        e.mWorld = MATRIX44::MakeTranslation(COORD3(0.0f, 0.0f, 3.0f));
+        e.mBoneCount = 1;
+        e.mBlend = 0.5f;
+    }
+    entries[1].mPoseA = a;
+    entries[1].mPoseB = b;
+    entries[1].mPose = out;
+    entries[1].mBoneWorld = bones;
+    entries[2].mParts = &parts;
+    EXPECT_EQ(RunZombieJob({ZOMBIE_JOB_POSE_BLEND, entries, 0, 3}), 1);
+    ExpectNear(out[0].mTranslation, COORD3(0.0f, 2.0f, 0.0f), "halfway between the poses");
+    EXPECT_EQ(RunZombieJob({ZOMBIE_JOB_POSE_UPDATE, entries, 1, 1}), 1);
+    ExpectNear(bones[0].GetTranslation(), COORD3(0.0f, 2.0f, 3.0f), "bone in the world");
+    EXPECT_EQ(RunZombieJob({ZOMBIE_JOB_ATTACHED_PARTS, entries, 0, 2}), 0);  // entry 2 is past the range
+    EXPECT_EQ(RunZombieJob({ZOMBIE_JOB_ATTACHED_PARTS, entries, 2, 1}), 1);
+    ExpectNear(parts.mParts[0].mWorld.GetTranslation(), COORD3(1.0f, 0.0f, 3.0f), "part in the world");
+}
+
+// A world with a wall over x > 5 and ground under y = 0 only for x < 8.
+bool WallOverlaps(const COORD3& centre, const COORD3& half) { return centre.x + half.x > 5.0f; }
+bool GroundBelow(const COORD3& from, const COORD3& to) {
+    EXPECT_NEAR(from.y - to.y, 2.0f * SPAWN_GROUND_RANGE, 1e-6f);
+    return from.x < 8.0f && from.y >= 0.0f && to.y <= 0.0f;
+}
+bool NotAtTwo(const COORD3& position, void* context) {
+    ++*static_cast<int*>(context);
+    return position.x != 2.0f;
+}
+
+TEST(ZombieRoutines, TheSpawnPositionNeedsItsShapeTestAFreeBoxAndWhenAskedTheGround) {
+    const tZombieSpawnWorld world{WallOverlaps, GroundBelow};
+    int shapeTests = 0;
+    struct tCase {
+        float mX;
+        float mY;
+        bool mNeedGround;
+        bool mUsable;
+    };
+    const tCase cases[] = {{0.0f, 0.2f, true, true},   {0.0f, 0.5f, true, false},  {0.0f, 0.5f, false, true},
+                           {2.0f, 0.0f, false, false}, {4.8f, 0.0f, false, false}, {-3.0f, -0.3f, true, true}};
+    for (const tCase& c : cases) {
+        tZombieSpawnQuery query;
+        query.mPosition = COORD3(c.mX, c.mY, 0.0f);
+        query.mHalfExtents = COORD3(0.3f, 0.9f, 0.3f);
+        query.mShapeTest = NotAtTwo;
+        query.mShapeContext = &shapeTests;
+        query.mNeedGround = c.mNeedGround;
+        EXPECT_EQ(IsZombieSpawnPositionUsable(query, world), c.mUsable) << c.mX << ", " << c.mY;
+    }
+    EXPECT_EQ(shapeTests, 6);
+    tZombieSpawnQuery plain;
+    EXPECT_TRUE(IsZombieSpawnPositionUsable(plain, world));                 // no shape test asked
+    EXPECT_FALSE(IsZombieSpawnPositionUsable(plain, tZombieSpawnWorld{}));  // no box query: nothing is known free
+}
+
+TEST(ZombieRoutines, TheWorldsSpawnQueriesMeetItsBodies) {
+    EXPECT_FALSE(ZombieSpawnBoxOverlaps(COORD3(), COORD3(1.0f, 1.0f, 1.0f)));  // no world, nothing in the way
+    ASSERT_EQ(physics::cWorld::Get(), nullptr);
+    physics::cWorld* world = physics::cWorld::Create(physics::tWorldInfo{});
+    ASSERT_NE(world, nullptr);
+    physics::cShape* box = physics::CreateBoxShape({2.0f, 0.5f, 2.0f});
+    physics::tBodyInfo info;
+    info.shape = box;
+    info.transform.position = {10.0f, -0.5f, 0.0f};
+    physics::cBody* ground = physics::CreateBody(info);
+    world->AddBodies(&ground, 1);
+    tZombieSpawnQuery query;
+    query.mHalfExtents = COORD3(0.3f, 0.3f, 0.3f);
+    query.mNeedGround = true;
+    query.mPosition = COORD3(0.0f, 1.0f, 0.0f);
+    EXPECT_FALSE(IsZombieSpawnPositionUsable(query));  // free, but no ground
+    query.mPosition = COORD3(10.0f, 0.2f, 0.0f);
+    EXPECT_FALSE(IsZombieSpawnPositionUsable(query));  // in the ground's box
+    query.mHalfExtents = COORD3(0.1f, 0.1f, 0.1f);
+    query.mPosition = COORD3(10.0f, 0.25f, 0.0f);
+    EXPECT_TRUE(IsZombieSpawnPositionUsable(query));  // clear of it, with the ground below
+    world->RemoveBodies(&ground, 1);
+    physics::DestroyBody(ground);
+    physics::DestroyShape(box);
+    physics::cWorld::Destroy();
+}
+
+int32_t gChaseState = -1;
+bool HasTarget(const cZombieInfo& zombie) { return zombie.mHealth > 0.0f; }
+bool AllowsChase(int32_t state, const cZombieInfo& zombie) {
+    gChaseState = state;
+    return zombie.mKind != 2;
+}
+std::vector<float> gBodyValues;
+void TakeValue(cPhysicsObject*, float value) { gBodyValues.push_back(value); }
+
+TEST(ZombieRoutines, SlotsPosturesRandomsChaseRecordsBroadcastsAndSortOrders) {
+    tZombieSlotEntry slots[NUM_ZOMBIE_SLOTS];
+    slots[1] = {33, -1, COORD3(1.0f, 2.0f, 3.0f)};
+    slots[2] = {34, 7, COORD3(4.0f, 5.0f, 6.0f)};
+    slots[3] = {31, -1, COORD3(1.0f, 1.0f, 1.0f)};
+    EXPECT_FALSE(ReleaseZombieSlot(slots, 31, -1));  // outside 32..35
+    EXPECT_FALSE(ReleaseZombieSlot(slots, 35, -1));  // none holds it
+    EXPECT_FALSE(ReleaseZombieSlot(slots, 34, 8));   // another holds it
+    EXPECT_EQ(slots[2].mId, 34);
+    EXPECT_TRUE(ReleaseZombieSlot(slots, 34, 7));
+    EXPECT_TRUE(ReleaseZombieSlot(slots, 33, 5));
+    for (int32_t i : {1, 2}) {
+        EXPECT_EQ(slots[i].mId, -1);
+        EXPECT_EQ(slots[i].mHolder, -1);
+        ExpectNear(slots[i].mPosition, COORD3(), "zeroed");
+    }
+
+    std::set<int32_t> values;
+    for (int32_t state = 0; state < 3; ++state)
+        for (int32_t variant = 0; variant < 3; ++variant) values.insert(GetZombiePosturePair(state, variant));
+    EXPECT_EQ(values, (std::set<int32_t>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(GetZombiePosturePair(3, 0), -1);
+    EXPECT_EQ(GetZombiePosturePair(0, -1), -1);
+
+    EXPECT_EQ(ZombieRandomModulo(7, 23), 2);
+    EXPECT_EQ(ZombieRandomModulo(0, 23), 0);  // no division by zero
+    EXPECT_EQ(ZombieRandomModulo(-4), 0);
+    for (int32_t i = 0; i < 50; ++i) {
+        const int32_t r = ZombieRandomModulo(5);
+        EXPECT_GE(r, 0);
+        EXPECT_LT(r, 5);
+        const float f = ZombieRandomFraction(2.5f);
+        EXPECT_GE(f, 0.0f);
+        EXPECT_LE(f, 2.5f);
+    }
+
+    cZombieInfo chaser, dead, calm;
+    dead.mHealth = 0.0f;
+    calm.mKind = 2;
+    EXPECT_TRUE(CanZombieChase(chaser, HasTarget, AllowsChase));
+    EXPECT_EQ(gChaseState, MERCSTATE_CHASE);
+    EXPECT_FALSE(CanZombieChase(dead, HasTarget, AllowsChase));
+    EXPECT_FALSE(CanZombieChase(calm, HasTarget, AllowsChase));
+    EXPECT_FALSE(CanZombieChase(chaser, nullptr, AllowsChase));
+
+    tZombieCreationRecord record;
+    record.mStateFlags = 0xFF;
+    record.mMove = {COORD3(1.0f, 2.0f, 3.0f), 12, 4};
+    ResetZombieCreationRecord(record);
+    EXPECT_EQ(record.mStateFlags, 0u);
+    ExpectNear(record.mMove.mPosition, COORD3(), "move record at the origin");
+    EXPECT_EQ(record.mMove.mTarget, -1);
+    EXPECT_EQ(record.mMove.mMoveKind, 57);
+
+    cPhysicsObject* bodies[] = {reinterpret_cast<cPhysicsObject*>(&chaser), nullptr,
+                                reinterpret_cast<cPhysicsObject*>(&dead)};
+    gBodyValues.clear();
+    EXPECT_EQ(BroadcastZombieFloat(bodies, 3, 0.75f, TakeValue), 2);
+    EXPECT_EQ(gBodyValues, (std::vector<float>{0.75f, 0.75f}));
+    EXPECT_EQ(BroadcastZombieFloat(bodies, 3, 1.0f, nullptr), 0);
+
+    std::vector<uint16_t> words = {3, 65535, 0, 40000, 3};
+    std::sort(words.begin(), words.end(), ZombieValueDescending);
+    EXPECT_EQ(words, (std::vector<uint16_t>{65535, 40000, 3, 3, 0}));
+    std::vector<tZombiePriorityEntry> entries = {{0, 1, 5.0f}, {1, 3, 9.0f}, {2, 1, 2.0f}, {3, 3, 1.0f}};
+    std::sort(entries.begin(), entries.end(), ZombiePriorityThenDistance);
+    std::vector<int32_t> order;
+    for (const tZombiePriorityEntry& e : entries) order.push_back(e.mIndex);
+    EXPECT_EQ(order, (std::vector<int32_t>{3, 1, 2, 0}));
+}
+
+// Records what the pass hands the draw side; zombies left of x = 0 land in cascades 0 and 1, the
+// others in cascade 3.
+class cRecordingSink : public cZombieRenderSink {
+public:
+    void BeginZombieDraw(const tRenderCamera& camera) override { mCalls.push_back("begin " + Far(camera)); }
+    uint32_t SubmitShadowCaster(const COORD3& position, float, uint32_t) override {
+        mCalls.push_back("shadow");
+        return position.x < 0.0f ? 0x3u : 0x8u;
+    }
+    void SubmitBatch(int32_t instance, const tRenderCamera& camera, const tZombieRenderRecord*,
+                     int32_t count) override {
+        mCalls.push_back("batch " + Far(camera) + " x" + std::to_string(count) + " #" + std::to_string(instance));
+    }
+    void OpenRenderContext(const char* name, int32_t) override { mCalls.push_back(std::string("context ") + name); }
+    static std::string Far(const tRenderCamera& camera) { return std::to_string(static_cast<int>(camera.mFar)); }
+    std::vector<std::string> mCalls;
+};
+
+TEST(ZombieRenderPass, SubmitsShadowsTheBatchForTheMainAndEveryZombieViewAndOpensTheContext) {
+    cZombieManager zombies;
+    cZombieAssetRenderManager& render = *zombies.GetRenderManager();
+    cRecordingSink sink;
+    render.SetSink(&sink);
+    cRenderView main(cZombieAssetRenderManager::MAIN_VIEW_KIND, cRenderView::eRole::Main, 0.1f, 100.0f);
+    main.GetCamera().mFar = 100.0f;
+    main.mFlags = cRenderView::FLAG_DRAWS_ZOMBIES;
+    cRenderView mirror(3, cRenderView::eRole::Second, 0.1f, 50.0f);
+    mirror.GetCamera().mFar = 50.0f;
+    mirror.mFlags = cRenderView::FLAG_DRAWS_ZOMBIES;
+    cRenderView plain(4, cRenderView::eRole::Second, 0.1f, 60.0f);
+    plain.GetCamera().mFar = 60.0f;
+    cRenderView nearFar(cZombieAssetRenderManager::FAR_VIEW_KIND, cRenderView::eRole::Second, 0.1f, 150.0f);
+    nearFar.GetCamera().mFar = 150.0f;
+    nearFar.mFlags = cRenderView::FLAG_DRAWS_ZOMBIES;
+    cRenderView farFar(cZombieAssetRenderManager::FAR_VIEW_KIND, cRenderView::eRole::Second, 0.1f, 250.0f);
+    farFar.GetCamera().mFar = 250.0f;
+    farFar.mFlags = cRenderView::FLAG_DRAWS_ZOMBIES;
+    cRenderView* views[] = {&mirror, &plain, &main, &nearFar, &farFar};
+    cZombieInfo left, right, third;
+    left.mIndex = 1;
+    left.mPosition = COORD3(-2.0f, 0.0f, 0.0f);
+    left.mHeading = 0.5f;
+    right.mIndex = 2;
+    right.mPosition = COORD3(2.0f, 0.0f, 0.0f);
+    third.mIndex = 3;
+    third.mPosition = COORD3(-1.0f, 0.0f, 0.0f);
+    zombies.AddUpdatingZombie(&left);
+    zombies.AddUpdatingZombie(&right);
+    zombies.AddUpdatingZombie(&third);
+
+    EXPECT_EQ(render.Render(views, 5, 0), 3);
+    const std::vector<std::string> expected = {
+        "begin 100",        "shadow",          "shadow",           "shadow",
+        "batch 100 x3 #-1", "batch 50 x3 #-1", "batch 150 x3 #-1", "context zombie render"};
+    EXPECT_EQ(sink.mCalls, expected);
+    const int32_t cascades[] = {2, 2, 0, 1};
+    for (int32_t c = 0; c < cZombieAssetRenderManager::NUM_SHADOW_CASCADES; ++c)
+        EXPECT_EQ(render.GetLastCascadeCount(c), cascades[c]) << c;
+    EXPECT_EQ(render.GetRecords()[0].mZombie, 1);
+    EXPECT_EQ(render.GetRecords()[0].mHeading, 0.5f);
+    EXPECT_EQ(render.GetRecords()[1].mPosition.x, 2.0f);
+
+    // Shadows off, or not allowed by the scene: no casters and no cascade counts.
+    for (int32_t off = 0; off < 2; ++off) {
+        sink.mCalls.clear();
+        render.SetShadowsEnabled(off != 0);
+        render.SetSceneAllowsShadows(off == 0);
+        EXPECT_EQ(render.Render(views, 5, 1), 3);
+        EXPECT_EQ(std::count(sink.mCalls.begin(), sink.mCalls.end(), "shadow"), 0) << off;
+        for (int32_t c = 0; c < cZombieAssetRenderManager::NUM_SHADOW_CASCADES; ++c)
+            EXPECT_EQ(render.GetLastCascadeCount(c), 0) << c;
+    }
+    // A longer draw distance lets the far view draw zombies as well.
+    sink.mCalls.clear();
+    render.SetDrawDistance(300.0f);
+    render.Render(views, 5, 2);
+    EXPECT_EQ(std::count(sink.mCalls.begin(), sink.mCalls.end(), "batch 250 x3 #-1"), 1);
+    // With no zombie nothing reaches the draw side.
+    sink.mCalls.clear();
+    zombies.ClearUpdatingZombies();
+    EXPECT_EQ(render.Render(views, 5, 3), 0);
+    EXPECT_TRUE(sink.mCalls.empty());
 }
 
 }  // namespace
