@@ -2,6 +2,7 @@
 #include "source/common/render/charactermanager.h"
 
 #include "library/systemlib/common/debug.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/gameactor.h"
 
 cCharacterManager& cCharacterManager::Instance() {
@@ -11,7 +12,7 @@ cCharacterManager& cCharacterManager::Instance() {
 
 bool cCharacterManager::RegisterActor(cGameActor* actor, cScene*, const COORD3& position, float heading, int32_t) {
     if (!actor) return false;
-    const cCharacterDefinition* character = actor->GetSpawnCharacter();
+    const cNPCItem* character = actor->GetSpawnCharacter();
     dbLog("CharacterManager: Register actor 0x%08x (%s)\n", static_cast<uint32_t>(reinterpret_cast<uintptr_t>(actor)),
           character ? character->GetName() : "");
     for (int32_t i = 0; i < MAX_REGISTRATIONS; ++i) {
