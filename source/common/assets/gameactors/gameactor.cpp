@@ -91,6 +91,10 @@ void cGameActor::SyncPhysicsProxy() {
 void cGameActor::RenderSecondPass(void*) {}
 void cGameActor::RenderOverlays(void*) {}
 
+bool cGameActor::IsSurvivorNPC() const {
+    return IsNPC() && mSpawnCharacter != nullptr && mSpawnCharacter->mNPCType == cNPCItem::NPC_TYPE_SURVIVOR;
+}
+
 void cGameActor::SetSpawnCharacter(cNPCItem* character) {
     mSpawnCharacter = character;
     SetDormant(character == nullptr);

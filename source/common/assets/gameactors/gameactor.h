@@ -202,6 +202,8 @@ public:
     // Survivors: NPCs in control state 0.
     bool IsPlayerControlState0() const { return mRole == ROLE_NPC && mControlState == 0; }
     bool IsNPC() const { return mRole == ROLE_NPC; }
+    // A survivor NPC: an NPC whose definition's NPCType is the survivor kind.
+    bool IsSurvivorNPC() const;
     // Down: the actor lies beaten and takes no more hits for health.
     virtual bool IsDown() const { return mDown; }
     // Whether an animation event with that name hash plays on any controller.
