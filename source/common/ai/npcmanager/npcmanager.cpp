@@ -69,3 +69,7 @@ void cNPCManager::ForwardNPCDeath(tAIWord killer, cGameActor* npc) {
 void cNPCManager::ForwardPartyNotice(cGameActor* actor, int32_t npcName) {
     ForEachSurvivor([&](cSurvivorItem& survivor) { survivor.OnSurvivorAngered(actor, npcName); });
 }
+
+void cNPCManager::OnLevelShutdown() {
+    for (int32_t i = 0; i < mCount; ++i) mEntries[i]->InvalidateSurroundings();
+}

@@ -25,6 +25,7 @@ public:
     void OnNotify117(tAIWord npc, tAIWord flag) override { ForwardPartyJoin(npc, flag); }
     void OnNotify119(tAIWord killer, cGameActor* npc) override { ForwardNPCDeath(killer, npc); }
     void OnNotify120(cGameActor* actor, int32_t npcName) override { ForwardPartyNotice(actor, npcName); }
+    void OnLevelTransitionFinishing() override { OnLevelShutdown(); }
 
     // An actor already registered stays where it is; one more than the registry holds is refused.
     void RegisterNPC(cGameActor* actor);
@@ -37,6 +38,8 @@ public:
     void ForwardPartyJoin(tAIWord npc, tAIWord flag);
     void ForwardNPCDeath(tAIWord killer, cGameActor* npc);
     void ForwardPartyNotice(cGameActor* actor, int32_t npcName);
+    // Every registered actor rebuilds its surroundings on its next update, as after a spawn.
+    void OnLevelShutdown();
 
     int32_t GetCount() const { return mCount; }
     cGameActor* GetEntry(int32_t index) const { return index >= 0 && index < MAX_ENTRIES ? mEntries[index] : nullptr; }

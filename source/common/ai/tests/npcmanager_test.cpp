@@ -94,6 +94,12 @@ TEST_F(NPCManager, RegistryKeepsOrderAndFlagsAndClosesGaps) {
     manager.UnregisterNPC(&b);  // not registered: nothing
     EXPECT_EQ(manager.GetCount(), 2);
 
+    // The level's end makes every registered actor rebuild its surroundings.
+    manager.OnLevelTransitionFinishing();
+    EXPECT_FLOAT_EQ(a.mSurroundingsTimer, -12345.0f);
+    EXPECT_FLOAT_EQ(c.mSurroundingsTimer, -12345.0f);
+    EXPECT_FLOAT_EQ(b.mSurroundingsTimer, 0.0f);
+
     // The registry never grows past the ten NPC slots.
     cGameActor more[cNPCManager::MAX_ENTRIES - 1] = {cGameActor(nullptr), cGameActor(nullptr), cGameActor(nullptr),
                                                      cGameActor(nullptr), cGameActor(nullptr), cGameActor(nullptr),
