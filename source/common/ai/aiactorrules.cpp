@@ -8,6 +8,7 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/ai/zombiemanager.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/scene.h"
 
@@ -118,7 +119,7 @@ void cAIManager::ApplySurvivorSeparationRule() {
             input.mSurvivorInWideStates = status.mInAnimStateSet21;
             input.mPlayerInShoveStates = player->GetStatusInfo().mInAnimStateSet298;
             input.mSurvivorDown = member->IsDown();
-            const cCharacterDefinition* character = member->GetSpawnCharacter();
+            const cNPCItem* character = member->GetSpawnCharacter();
             input.mSurvivorNeverFlinches = character != nullptr && character->GetNameHash() == neverFlinches;
             const tSeparation result = ComputeSurvivorSeparation(input);
             if (result.mRefilterProxy) ++status.mProxyRefilters;

@@ -10,6 +10,7 @@
 #include "library/systemlib/common/timer.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/physics/worldphysics.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetmanagers.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/audio/audiocontextlocator.h"
@@ -177,7 +178,7 @@ int32_t cActorManager::GetNPCIndex(const cGameActor* actor) const {
     return -1;
 }
 
-cNPCActor* cActorManager::FindNPCByObject(const cCharacterDefinition* character) const {
+cNPCActor* cActorManager::FindNPCByObject(const cNPCItem* character) const {
     if (!character) return nullptr;
     for (int32_t i = 0; i < NUM_NPC_SLOTS; ++i) {
         cNPCActor* npc = GetNPC(i);
@@ -262,7 +263,7 @@ bool cActorManager::IsInMainCameraView(const cSceneObject* object) const {
 }
 
 cNPCActor* cActorManager::SpawnNPC(tSpawnNPCRequest request) {
-    const cCharacterDefinition* character = request.mCharacter;
+    cNPCItem* character = request.mCharacter;
     if (!character) return nullptr;
     if (character->GetName()[0]) {
         if (cNPCActor* existing = FindNPCByNameHash(character->GetNameHash(), true)) return existing;
@@ -451,11 +452,14 @@ bool cActorManager::BroadcastToStatusInfos(int32_t a, int32_t b, int32_t c) {
 
 namespace {
 
-// Characters of kind 11 are the rooftop bosses: each taunts only on its own rooftop.
-bool TauntsOnCurrentLevel(const cCharacterDefinition& character) {
-    if (character.mKind != 11) return true;
+// The militia (boss kind 11) are the rooftop bosses: each, known by its voice, taunts only on its own
+// rooftop.
+constexpr int32_t MILITIA_BOSS_KIND = 11;
+
+bool TauntsOnCurrentLevel(const cNPCItem& character) {
+    if (character.mBossType != MILITIA_BOSS_KIND) return true;
     struct tRooftopTaunter {
-        int32_t mCharacterId;
+        int32_t mVoiceType;
         int32_t mLevel;
     };
     static constexpr tRooftopTaunter ROOFTOP_TAUNTERS[] = {{36, LEVEL_ROOFTOP_MAREMONT},
@@ -465,7 +469,7 @@ bool TauntsOnCurrentLevel(const cCharacterDefinition& character) {
     const cLevel* level = cLevel::Instance();
     const int32_t current = level != nullptr ? level->GetLevelId() : LEVEL_NONE;
     for (const tRooftopTaunter& taunter : ROOFTOP_TAUNTERS)
-        if (taunter.mCharacterId == character.mCharacterId) return taunter.mLevel == current;
+        if (taunter.mVoiceType == character.mVoiceType) return taunter.mLevel == current;
     return false;
 }
 
@@ -495,7 +499,7 @@ int32_t cActorManager::QueryAudioContext(const cAudioContextQuery& query, cAudio
         if (d < anyPlayer) anyPlayer = d;
         if (!player->mDormant && d < activePlayer) activePlayer = d;
     }
-    const cCharacterDefinition* character = npc->GetSpawnCharacter();
+    const cNPCItem* character = npc->GetSpawnCharacter();
     for (int32_t index = 0;; ++index) {
         const uint32_t* property = query.Find(kContextPropertyName, index);
         if (!property) break;
@@ -504,17 +508,18 @@ int32_t cActorManager::QueryAudioContext(const cAudioContextQuery& query, cAudio
         } else if (*property == kDistanceToPlayerSq) {
             if (anyPlayer < 1e20f) result.SetFloat(kDistanceToPlayerSq, anyPlayer);
         } else if (*property == kCharacterNameId) {
-            if (character) result.SetNameId(kCharacterNameId, character->mNameId);
+            // The audio knows a character by its voice set.
+            if (character) result.SetNameId(kCharacterNameId, static_cast<uint32_t>(character->mVoiceType));
         } else if (*property == kHealth) {
             if (npc->GetStatusInfo().mHasHealth) result.SetFloat(kHealth, npc->GetStatusInfo().mHealth);
         } else if (*property == kDistanceToTauntThresholdSq) {
             if (activePlayer < 1e20f && character && TauntsOnCurrentLevel(*character)) {
-                float threshold = character->mTauntDistance * character->mTauntDistance;
+                float threshold = character->mAudioTauntThreshold * character->mAudioTauntThreshold;
                 float value = activePlayer - threshold;
                 result.SetFloat(kDistanceToTauntThresholdSq, value > 0.0f ? value : 0.0f);
             }
         } else if (*property == kTauntInterval) {
-            if (character) result.SetFloat(kTauntInterval, character->mTauntInterval);
+            if (character) result.SetFloat(kTauntInterval, character->mAudioTauntInterval);
         }
     }
     return 0;

@@ -12,7 +12,7 @@ class cScene;
 class cGameActor;
 class cPlayerActor;
 class cNPCActor;
-class cCharacterDefinition;
+class cNPCItem;
 class cSceneObject;
 
 constexpr int32_t MAX_USER_PLAYERS = 4;
@@ -30,7 +30,7 @@ extern bool gDrawActors;
 struct tSpawnNPCRequest {
     float mX = 0.0f, mY = 0.0f, mZ = 0.0f;
     float mHeading = 0.0f;
-    const cCharacterDefinition* mCharacter = nullptr;
+    cNPCItem* mCharacter = nullptr;  // the NPC or survivor definition
     int32_t mRegistrationFlag = 0;
     int32_t mRequestedSlot = -1;  // negative: any slot
 };
@@ -65,7 +65,7 @@ public:
     int32_t GetNPCIndex(const cGameActor* actor) const;
     int32_t GetOccupiedPlayerCount() const { return mSlots[MAX_USER_PLAYERS].mCount; }
 
-    cNPCActor* FindNPCByObject(const cCharacterDefinition* character) const;
+    cNPCActor* FindNPCByObject(const cNPCItem* character) const;
     cNPCActor* FindNPCByNameHash(uint32_t nameHash, bool loadedOnly) const;
     cNPCActor* FindNPCByName(const char* name, bool loadedOnly) const;
     int32_t FindFreeNPCSlot() const;

@@ -2,16 +2,20 @@
 #include "source/common/render/charactermanager.h"
 
 #include "library/systemlib/common/debug.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/core/scene.h"
 
 cCharacterManager& cCharacterManager::Instance() {
     static cCharacterManager manager;
     return manager;
 }
 
-bool cCharacterManager::RegisterActor(cGameActor* actor, cScene*, const COORD3& position, float heading, int32_t) {
+bool cCharacterManager::RegisterActor(cGameActor* actor, cScene* scene, const COORD3& position, float heading,
+                                      int32_t) {
     if (!actor) return false;
-    const cCharacterDefinition* character = actor->GetSpawnCharacter();
+    const cNPCItem* character = actor->GetSpawnCharacter();
     dbLog("CharacterManager: Register actor 0x%08x (%s)\n", static_cast<uint32_t>(reinterpret_cast<uintptr_t>(actor)),
           character ? character->GetName() : "");
     for (int32_t i = 0; i < MAX_REGISTRATIONS; ++i) {
@@ -25,6 +29,8 @@ bool cCharacterManager::RegisterActor(cGameActor* actor, cScene*, const COORD3& 
         actor->SetDormant(false);
         mActors[i] = actor;
         mStates[i] = 0;
+        // Ready at once, so the registration has finished: the scene's managers hear of the actor.
+        if (cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr) ai->OnNotify115(actor);
         return true;
     }
     return false;

@@ -14,7 +14,8 @@ public:
 
     static cCharacterManager& Instance();
     // Resets the actor's status, sets its start position, makes it dormant and takes a registration;
-    // false when all ten are taken.
+    // false when all ten are taken. When the character is ready, the scene's AI manager hears of it
+    // (notification 115).
     bool RegisterActor(cGameActor* actor, cScene* scene, const COORD3& position, float heading, int32_t flag);
     void DeregisterActor(cGameActor* actor, int32_t flag);
     // True when the actor holds a registration; state receives the registration's state.

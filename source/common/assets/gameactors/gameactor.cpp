@@ -3,18 +3,12 @@
 
 #include <new>
 
-#include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/memory.h"
-#include "library/systemlib/common/stringname.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/physics/worldphysics.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/core/calltrace.h"
 #include "source/common/core/scene.h"
-
-cCharacterDefinition::cCharacterDefinition(const char* name) {
-    SafeStrCopy(mName, name, NAME_LENGTH);
-    mNameHash = HashName(name);
-}
 
 void cHumanStatusInfo::Reset() {
     mParent = nullptr;
@@ -97,11 +91,16 @@ void cGameActor::SyncPhysicsProxy() {
 void cGameActor::RenderSecondPass(void*) {}
 void cGameActor::RenderOverlays(void*) {}
 
-void cGameActor::SetSpawnCharacter(const cCharacterDefinition* character) {
+bool cGameActor::IsSurvivorNPC() const {
+    return IsNPC() && mSpawnCharacter != nullptr && mSpawnCharacter->mNPCType == cNPCItem::NPC_TYPE_SURVIVOR;
+}
+
+void cGameActor::SetSpawnCharacter(cNPCItem* character) {
     mSpawnCharacter = character;
     SetDormant(character == nullptr);
     if (character) {
-        SetScale(character->mScale);
+        const float* scale = character->mScaleFactors;
+        SetScale(COORD3(scale[0], scale[1], scale[2]));
         mLocalPlayerAtSpawn = mGameScene ? mGameScene->GetLocalUserPlayer() : 0;
     } else {
         SetScale(COORD3(1.0f, 1.0f, 1.0f));

@@ -14,29 +14,12 @@ class cScene;
 class cPhysicsProxyObject;
 class cGameActor;
 class cZombieInfo;
+class cNPCItem;
 struct tHitInfo;
 
 constexpr int32_t ROLE_PLAYER = 1;
 constexpr int32_t ROLE_NPC = 2;
 constexpr int32_t ROLE_NONE = -1;
-
-// The character definition an NPC is spawned with.
-class cCharacterDefinition {
-public:
-    static constexpr int32_t NAME_LENGTH = 64;
-    explicit cCharacterDefinition(const char* name);
-    const char* GetName() const { return mName; }
-    uint32_t GetNameHash() const { return mNameHash; }
-
-    char mName[NAME_LENGTH] = {};
-    uint32_t mNameHash = 0;
-    uint32_t mNameId = 0;
-    COORD3 mScale{1.0f, 1.0f, 1.0f};
-    float mTauntDistance = 0.0f;
-    float mTauntInterval = 0.0f;
-    int32_t mKind = 0;
-    int32_t mCharacterId = 0;
-};
 
 class cVehicle {
 public:
@@ -206,9 +189,10 @@ public:
 
     cHumanStatusInfo& GetStatusInfo() { return mStatusInfo; }
     const cHumanStatusInfo& GetStatusInfo() const { return mStatusInfo; }
-    const cCharacterDefinition* GetSpawnCharacter() const { return mSpawnCharacter; }
-    // Dormant exactly when no character; the character's scale applies while it is set.
-    void SetSpawnCharacter(const cCharacterDefinition* character);
+    // The NPC or survivor definition the NPC was spawned with; null while the slot is free.
+    cNPCItem* GetSpawnCharacter() const { return mSpawnCharacter; }
+    // Dormant exactly when no character; the character's scale factors apply while it is set.
+    void SetSpawnCharacter(cNPCItem* character);
     void InvalidateSurroundings();
     void RebuildPhysicsProxy(int32_t);
     void ResetAnimControllers();
@@ -218,6 +202,8 @@ public:
     // Survivors: NPCs in control state 0.
     bool IsPlayerControlState0() const { return mRole == ROLE_NPC && mControlState == 0; }
     bool IsNPC() const { return mRole == ROLE_NPC; }
+    // A survivor NPC: an NPC whose definition's NPCType is the survivor kind.
+    bool IsSurvivorNPC() const;
     // Down: the actor lies beaten and takes no more hits for health.
     virtual bool IsDown() const { return mDown; }
     // Whether an animation event with that name hash plays on any controller.
@@ -265,7 +251,7 @@ public:
     uint32_t mActiveAnimEvents[4] = {};
 
 protected:
-    const cCharacterDefinition* mSpawnCharacter = nullptr;
+    cNPCItem* mSpawnCharacter = nullptr;
     cHumanStatusInfo mStatusInfo;
     float mHeading = 0.0f;
     cAnimStateController* mControllers[NUM_ANIM_CONTROLLERS] = {};

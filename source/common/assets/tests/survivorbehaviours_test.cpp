@@ -520,13 +520,19 @@ TEST_F(SurvivorBehavioursTest, AFriendKilledByAPlayerNearbyMakesTheSurvivorDefec
 
 TEST_F(SurvivorBehavioursTest, TheGamesWorldFindsTheSurvivorAnNPCWasSpawnedAs) {
     cSurvivorWorld::Install(nullptr);
-    ASSERT_TRUE(Parse(std::string("cSurvivorItem srv_found { ") + SKELETONS + " }\n"));
+    ASSERT_TRUE(Parse(std::string("cSurvivorItem srv_found { ") + SKELETONS + " }\ncNPCItem npc_plain { " + SKELETONS +
+                      " }\n"));
     cGameActor npc(nullptr);
     cSurvivorWorld& world = cSurvivorWorld::Get();
     EXPECT_EQ(world.GetSurvivorItem(&npc), nullptr);
-    const cCharacterDefinition character("srv_found");
-    npc.SetSpawnCharacter(&character);
-    EXPECT_EQ(world.GetSurvivorItem(&npc), Find<cSurvivorItem>("srv_found"));
+    cSurvivorItem* survivor = Find<cSurvivorItem>("srv_found");
+    ASSERT_NE(survivor, nullptr);
+    npc.SetSpawnCharacter(survivor);
+    EXPECT_EQ(world.GetSurvivorItem(&npc), survivor);
+    // A plain NPC definition is no survivor.
+    npc.SetSpawnCharacter(Find<cNPCItem>("npc_plain"));
+    ASSERT_NE(npc.GetSpawnCharacter(), nullptr);
+    EXPECT_EQ(world.GetSurvivorItem(&npc), nullptr);
     npc.SetSpawnCharacter(nullptr);
     // Without a scene there are no players and no NPCs to find.
     EXPECT_EQ(world.GetPlayerCount(), 0);

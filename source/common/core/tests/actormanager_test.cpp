@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/testing/testsupport.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetmanagers.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/audio/audiocontextlocator.h"
@@ -19,10 +21,19 @@ namespace {
 using gametest::cGameWorld;
 using testsupport::cAssertRecorder;
 
+// An NPC definition named as the item manager names the ones it reads.
+class cTestCharacter : public cNPCItem {
+public:
+    explicit cTestCharacter(const char* name) {
+        SetName(name, static_cast<int32_t>(std::strlen(name)));
+        SetNameHash(HashName(name));
+    }
+};
+
 class ActorManager : public ::testing::Test {
 protected:
     cActorManager& Actors() { return *mWorld.Scene().GetActorManager(); }
-    cNPCActor* Spawn(const cCharacterDefinition& character, int32_t slot) {
+    cNPCActor* Spawn(cNPCItem& character, int32_t slot) {
         tSpawnNPCRequest request;
         request.mX = 1.0f;
         request.mY = 2.0f;
@@ -79,9 +90,9 @@ TEST_F(ActorManager, PlayersActivateInOrderFromRoleNone) {
 }
 
 TEST_F(ActorManager, SpawnTakesTheRequestedOrLowestFreeSlotAndNeverTwice) {
-    cCharacterDefinition alice("cast_alice");
-    cCharacterDefinition bob("cast_bob");
-    cCharacterDefinition carol("cast_carol");
+    cTestCharacter alice("cast_alice");
+    cTestCharacter bob("cast_bob");
+    cTestCharacter carol("cast_carol");
     cNPCActor* first = Spawn(alice, 3);
     ASSERT_EQ(first, Actors().GetNPC(3));
     EXPECT_FALSE(first->mDormant);
@@ -93,7 +104,7 @@ TEST_F(ActorManager, SpawnTakesTheRequestedOrLowestFreeSlotAndNeverTwice) {
     EXPECT_EQ(Spawn(bob, -1), Actors().GetNPC(0));
     EXPECT_EQ(Spawn(carol, -1), Actors().GetNPC(1));
     EXPECT_EQ(Spawn(carol, 12), Actors().GetNPC(1));  // found by name before any slot is looked at
-    cCharacterDefinition dave("cast_dave");
+    cTestCharacter dave("cast_dave");
     EXPECT_EQ(Spawn(dave, 10), nullptr);
     tSpawnNPCRequest none;
     EXPECT_EQ(Actors().SpawnNPC(none), nullptr);
@@ -105,8 +116,25 @@ TEST_F(ActorManager, SpawnTakesTheRequestedOrLowestFreeSlotAndNeverTwice) {
     EXPECT_EQ(Actors().GetActiveActor(ActorSlotIndex(3)), first);
 }
 
+TEST_F(ActorManager, TheSpawnCharacterWakesTheActorAtItsScale) {
+    class cScaledActor : public cGameActor {
+    public:
+        using cGameActor::cGameActor;
+        COORD3 GetScale() const { return mRecords[0].mScale; }
+    };
+    cScaledActor actor(nullptr);
+    cTestCharacter tiger("srv_tiger");
+    for (float& factor : tiger.mScaleFactors) factor = 0.5f;
+    actor.SetSpawnCharacter(&tiger);
+    EXPECT_FALSE(actor.mDormant);
+    EXPECT_EQ(actor.GetScale(), COORD3(0.5f, 0.5f, 0.5f));
+    actor.SetSpawnCharacter(nullptr);
+    EXPECT_TRUE(actor.mDormant);
+    EXPECT_EQ(actor.GetScale(), COORD3(1.0f, 1.0f, 1.0f));
+}
+
 TEST_F(ActorManager, DespawnParksTheNPCDormantAndItIsSkippedByUpdateAndRender) {
-    cCharacterDefinition alice("cast_alice");
+    cTestCharacter alice("cast_alice");
     cNPCActor* npc = Spawn(alice, -1);
     ASSERT_NE(npc, nullptr);
     EXPECT_EQ(cCharacterManager::Instance().GetCount(), 1);
@@ -126,10 +154,10 @@ TEST_F(ActorManager, DespawnParksTheNPCDormantAndItIsSkippedByUpdateAndRender) {
 }
 
 TEST_F(ActorManager, FullCharacterManagerLeavesTheSlotFree) {
-    cCharacterDefinition characters[11] = {
-        cCharacterDefinition("c0"), cCharacterDefinition("c1"), cCharacterDefinition("c2"), cCharacterDefinition("c3"),
-        cCharacterDefinition("c4"), cCharacterDefinition("c5"), cCharacterDefinition("c6"), cCharacterDefinition("c7"),
-        cCharacterDefinition("c8"), cCharacterDefinition("c9"), cCharacterDefinition("c10")};
+    cTestCharacter characters[11] = {cTestCharacter("c0"), cTestCharacter("c1"), cTestCharacter("c2"),
+                                     cTestCharacter("c3"), cTestCharacter("c4"), cTestCharacter("c5"),
+                                     cTestCharacter("c6"), cTestCharacter("c7"), cTestCharacter("c8"),
+                                     cTestCharacter("c9"), cTestCharacter("c10")};
     // Another scene's actors hold every registration.
     cGameActor* strangers[cCharacterManager::MAX_REGISTRATIONS];
     for (int32_t i = 0; i < cCharacterManager::MAX_REGISTRATIONS; ++i) {
@@ -145,7 +173,7 @@ TEST_F(ActorManager, FullCharacterManagerLeavesTheSlotFree) {
 
 TEST_F(ActorManager, UpdatePassesParentsFirstThenOthersThenControlStateTwo) {
     for (int32_t i = 0; i < 4; ++i) Actors().ActivateNextPlayer();
-    cCharacterDefinition a("cast_a"), b("cast_b"), c("cast_c");
+    cTestCharacter a("cast_a"), b("cast_b"), c("cast_c");
     cNPCActor* npc0 = Spawn(a, 0);
     cNPCActor* npc1 = Spawn(b, 1);
     cNPCActor* npc2 = Spawn(c, 2);
@@ -229,10 +257,10 @@ TEST_F(ActorManager, AudioContextQueryAnswers) {
     unknown.Add(HashName("ContextInstance"), HashName("cast_nobody"));
     EXPECT_EQ(Actors().QueryAudioContext(unknown, result), -7);
 
-    cCharacterDefinition alice("cast_alice");
-    alice.mTauntDistance = 2.0f;
-    alice.mTauntInterval = 7.5f;
-    alice.mNameId = 42;
+    cTestCharacter alice("cast_alice");
+    alice.mAudioTauntThreshold = 2.0f;
+    alice.mAudioTauntInterval = 7.5f;
+    alice.mVoiceType = 42;
     ASSERT_NE(Spawn(alice, -1), nullptr);
     Actors().GetPlayer(0)->SetPosition(COORD3(1.0f, 2.0f, 13.0f));  // 10 from the NPC at (1, 2, 3)
     for (int32_t i = 1; i < 4; ++i) Actors().GetPlayer(i)->SetPosition(COORD3(500.0f, 0.0f, 0.0f));
@@ -255,14 +283,14 @@ TEST_F(ActorManager, AudioContextQueryAnswers) {
 TEST_F(ActorManager, RooftopBossesTauntOnlyOnTheirOwnRooftop) {
     cLevel level;
     cLevel::SetInstance(&level);
-    cCharacterDefinition boss("cast_rooftop_boss");
-    boss.mTauntDistance = 2.0f;
-    boss.mKind = 11;
+    cTestCharacter boss("cast_rooftop_boss");
+    boss.mAudioTauntThreshold = 2.0f;
+    boss.mBossType = 11;
     ASSERT_NE(Spawn(boss, -1), nullptr);
     Actors().GetPlayer(0)->SetPosition(COORD3(1.0f, 2.0f, 13.0f));  // 10 from the NPC at (1, 2, 3)
     for (int32_t i = 1; i < 4; ++i) Actors().GetPlayer(i)->SetPosition(COORD3(500.0f, 0.0f, 0.0f));
     struct tCase {
-        int32_t mCharacterId;
+        int32_t mVoiceType;
         int32_t mLevel;
         bool mAnswers;
     };
@@ -272,7 +300,7 @@ TEST_F(ActorManager, RooftopBossesTauntOnlyOnTheirOwnRooftop) {
         {40, LEVEL_ROOFTOP_MAREMONT, false},
     };
     for (const tCase& c : cases) {
-        boss.mCharacterId = c.mCharacterId;
+        boss.mVoiceType = c.mVoiceType;
         level.SetLevel(c.mLevel, 1, 0, -1, 0);
         cAudioContextQuery query;
         query.Add(HashName("ContextInstance"), HashName("cast_rooftop_boss"));
@@ -280,7 +308,7 @@ TEST_F(ActorManager, RooftopBossesTauntOnlyOnTheirOwnRooftop) {
         cAudioContextResult result;
         EXPECT_EQ(Actors().QueryAudioContext(query, result), 0);
         const auto* answer = result.Find(HashName("DistanceToTauntThresholdSq"));
-        EXPECT_EQ(answer != nullptr, c.mAnswers) << c.mCharacterId << " on " << c.mLevel;
+        EXPECT_EQ(answer != nullptr, c.mAnswers) << c.mVoiceType << " on " << c.mLevel;
         if (answer != nullptr) {
             EXPECT_FLOAT_EQ(answer->mFloat, 96.0f);
         }

@@ -199,8 +199,7 @@ void cSurvivorItem::OnSurvivorAngered(cGameActor* actor, int32_t value) {
 void cSurvivorItem::OnSurvivorEvent(cGameActor* actor, int32_t value) {
     for (int32_t i = 0; i < mBehaviourCount; ++i) mBehaviours[i]->OnSurvivorEvent(actor, value);
 }
-void cSurvivorItem::OnSurvivorNotification(cGameActor* actor, int32_t a, int32_t b, int32_t c, int32_t d,
-                                           int32_t e) {
+void cSurvivorItem::OnSurvivorNotification(cGameActor* actor, tAIWord a, tAIWord b, tAIWord c, tAIWord d, tAIWord e) {
     for (int32_t i = 0; i < mBehaviourCount; ++i) mBehaviours[i]->OnSurvivorNotification(actor, a, b, c, d, e);
 }
 void cSurvivorItem::OnSelf(cGameActor* npc) {

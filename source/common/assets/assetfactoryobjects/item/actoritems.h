@@ -19,6 +19,10 @@ public:
     static constexpr int32_t NUM_STRIP_POKER_STAGES = 6;
     static constexpr int32_t NO_SKELETON_SLOT = -1;
     static constexpr float STANDARD_HEIGHT = 1.8288f;
+    // The kinds of NPCType.
+    static constexpr int32_t NPC_TYPE_SURVIVOR = 0;
+    static constexpr int32_t NPC_TYPE_NON_INTERACTIVE = 1;
+    static constexpr int32_t NPC_TYPE_BOSS_RERODIPATH = 2;
     // The skeleton slot names, by slot index.
     static const char* GetSkeletonSlotName(int32_t slot);
 
@@ -236,7 +240,7 @@ public:
     void OnSurvivorKilled(cGameActor* killer, cGameActor* victim);
     void OnSurvivorAngered(cGameActor* actor, int32_t value);
     void OnSurvivorEvent(cGameActor* actor, int32_t value);
-    void OnSurvivorNotification(cGameActor* actor, int32_t a, int32_t b, int32_t c, int32_t d, int32_t e);
+    void OnSurvivorNotification(cGameActor* actor, tAIWord a, tAIWord b, tAIWord c, tAIWord d, tAIWord e);
     void OnSelf(cGameActor* npc);
     // When the survivors' persistent records are restored.
     void OnRestore();

@@ -7,6 +7,7 @@
 
 #include "library/systemlib/common/math.h"
 #include "library/systemlib/common/stringname.h"
+#include "source/common/ai/aiinterface.h"
 #include "source/common/ai/npcai/npclogic.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 
@@ -48,7 +49,8 @@ public:
         (void)actor;
         (void)value;
     }
-    virtual void OnSurvivorNotification(cGameActor* actor, int32_t a, int32_t b, int32_t c, int32_t d, int32_t e) {
+    // The six-value one: the attacker first, the other five passed on as they were raised.
+    virtual void OnSurvivorNotification(cGameActor* actor, tAIWord a, tAIWord b, tAIWord c, tAIWord d, tAIWord e) {
         (void)actor;
         (void)a;
         (void)b;
@@ -109,7 +111,7 @@ public:
     void OnSurvivorKilled(cGameActor* killer, cGameActor* victim) override;
     void OnSurvivorAngered(cGameActor* actor, int32_t value) override;
     void OnSurvivorEvent(cGameActor* actor, int32_t value) override;
-    void OnSurvivorNotification(cGameActor* actor, int32_t a, int32_t b, int32_t c, int32_t d, int32_t e) override;
+    void OnSurvivorNotification(cGameActor* actor, tAIWord a, tAIWord b, tAIWord c, tAIWord d, tAIWord e) override;
     void OnSelf(cGameActor* npc) override;
     // When the party manager restores its members.
     void RestoreFriend(cGameActor* npc);

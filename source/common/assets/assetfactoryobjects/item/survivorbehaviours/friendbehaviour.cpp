@@ -233,7 +233,7 @@ void cFriendBehaviour::OnSurvivorEvent(cGameActor* actor, int32_t) {
     status.mFollowTarget = World().GetLocalPlayer();
 }
 
-void cFriendBehaviour::OnSurvivorNotification(cGameActor* actor, int32_t, int32_t, int32_t, int32_t, int32_t) {
+void cFriendBehaviour::OnSurvivorNotification(cGameActor* actor, tAIWord, tAIWord, tAIWord, tAIWord, tAIWord) {
     if (mNPC == nullptr || !DefectWhenFriendDefects() || actor == nullptr || actor != mFriend) return;
     if (!IsHostile(mFriend) || IsHostile(mNPC) || Status(mNPC).mFriendBlocked) return;
     if (IsFriendNearOrSeen(mNPC, 5.0f, 100.0f)) SendDefection(mNPC, __LINE__);

@@ -6,7 +6,6 @@
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/item_local.h"
 #include "source/common/assets/assetfactoryobjects/item/survivorbehaviours/survivorbehaviours_local.h"
-#include "source/common/assets/itemmanager.h"
 #include "source/common/assets/level.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/scene.h"
@@ -52,10 +51,8 @@ cGameActor* cSurvivorWorld::FindActorByNameHash(uint32_t nameHash) {
 }
 
 cSurvivorItem* cSurvivorWorld::GetSurvivorItem(const cGameActor* actor) {
-    const cCharacterDefinition* character = actor != nullptr ? actor->GetSpawnCharacter() : nullptr;
-    cItemManager* items = cItemManager::Instance();
-    if (character == nullptr || items == nullptr) return nullptr;
-    return AsItem<cSurvivorItem>(items->FindByHash(character->GetNameHash(), nullptr));
+    cNPCItem* character = actor != nullptr ? actor->GetSpawnCharacter() : nullptr;
+    return character != nullptr ? character->As<cSurvivorItem>() : nullptr;
 }
 
 int32_t cSurvivorWorld::GetActorLevel(const cGameActor*) {
