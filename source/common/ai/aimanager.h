@@ -12,6 +12,7 @@
 #include "source/common/ai/aiinterface.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/bulkactoraimanager/bulkactoraimanager.h"
+#include "source/common/ai/handlerservices.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/hitservices.h"
 #include "source/common/assets/contentmanifest.h"
@@ -327,6 +328,11 @@ public:
     // The services are the manager's own neutral ones unless a caller hands in others (null restores).
     cHitServices& GetHitServices();
     void SetHitServices(cHitServices* services) { mHitServices = services ? services : &mOwnHitServices; }
+    // What the broadcast handlers ask of the parts they act on; the same pattern as the hit services.
+    cHandlerServices& GetHandlerServices() { return *mHandlerServices; }
+    void SetHandlerServices(cHandlerServices* services) {
+        mHandlerServices = services ? services : &mOwnHandlerServices;
+    }
 
 private:
     bool CoolDownReaction(tHitInfo& hit);
@@ -379,6 +385,8 @@ private:
     tCurrentSpeech mCurrentSpeech;
     cHitServices mOwnHitServices;
     cHitServices* mHitServices = &mOwnHitServices;
+    cHandlerServices mOwnHandlerServices;
+    cHandlerServices* mHandlerServices = &mOwnHandlerServices;
 };
 
 // Cuts a downloaded gameplay metadata text at a carriage return in its second-to-last character and
