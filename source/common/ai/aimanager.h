@@ -24,6 +24,7 @@ class cWeaponManager;
 class cEnvironmentManager;
 class cLevel;
 class cMissionManager;
+class cComboGarageManager;
 class cBattleManager;
 class cSafeHouseManager;
 class cThemeManager;
@@ -255,6 +256,7 @@ public:
     cTimeManager* GetTimeManager() const;
     cEnvironmentManager* GetEnvironmentManager() const;
     cMissionManager* GetMissionManager() const;
+    cComboGarageManager* GetComboGarageManager() const;
     cSafeHouseManager* GetSafeHouseManager() const;
     cLevel* GetLevel() const;
     cBattleManager* GetBattleManager() const;

@@ -188,4 +188,5 @@ void RegisterBroadcastHandlers(tHandler (&table)[NUM_BROADCAST_EVENT_TYPES]) {
     table[cBulletHitDynamicPropBroadcastEvent::TYPE] = BulletHitDynamicPropHandler;
     table[BROADCAST_TYPE_PROP_WE_CARE_ABOUT] = PropWeCareAboutHandler;
     broadcasthandlers::RegisterPropHandlers(table);
+    broadcasthandlers::RegisterPlayerHandlers(table);
 }

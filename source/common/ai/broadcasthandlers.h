@@ -54,6 +54,22 @@ tStaticPropId UnpackStaticPropId(int32_t packed);
 float StaticPropNearLimit(bool minigame, bool cinematic, uint32_t recordFlags);
 tTriggerVolumeSetup MakeTriggerVolumeSetup(const cTriggerVolumeCreationBroadcastEvent& creation);
 
+// What OnObjectsSwapped carries: the controller's slot, the prop taken and the object given.
+struct tObjectsSwapped {
+    int32_t mSlot = -1;
+    cDynamicProp* mProp = nullptr;
+    cDynamicProp* mGiven = nullptr;
+};
+// The voice line of an AudioOnVardo kind; null for a kind that has none.
+const char* AudioOnVardoName(int32_t kind);
+// The pick-up arbitration: whether the actor may take the prop from whoever holds it. A player of a
+// lower slot takes it from a player of a higher one, who is made to let go first.
+bool AllowPickup(cScene* owner, cGameActor* actor, cDynamicProp* prop);
+// The two hold-release operations the zombie handlers share: freeing an actor from a zombie's hold,
+// and letting the zombie go towards a position.
+void FreeActorFromZombie(cScene* owner, cGameActor* actor, cZombieInfo* zombie);
+void LetZombieGoAt(cScene* owner, cGameActor* actor, cZombieInfo* zombie, const COORD3& position);
+
 using tHandlerTable = cBroadcastManager::tHandler (&)[NUM_BROADCAST_EVENT_TYPES];
 void RegisterPropHandlers(tHandlerTable table);
 void RegisterPlayerHandlers(tHandlerTable table);

@@ -8,6 +8,7 @@
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/scene.h"
+#include "source/common/online/onlinesession.h"
 
 cDynamicProp* cHandlerServices::CreateItem(cScene* scene, const cPropCreationRequestBroadcastEvent& request) {
     return scene ? scene->CreateItem(request) : nullptr;
@@ -52,3 +53,7 @@ int32_t cHandlerServices::SpawnTimedOnActor(cAIManager& ai, int32_t id, int32_t 
                                          COORD3(0.0f, 0.0f, 0.0f), true, 0, -1, nullptr, propId)
                    : -1;
 }
+
+bool cHandlerServices::IsRemote(const cGameActor* actor) { return actor && actor->mNotLocallyControlled; }
+
+bool cHandlerServices::IsOnlineCoop() { return GetConnectedMesh() != nullptr; }

@@ -21,6 +21,8 @@ class cPhysicsObject;
 class cProp;
 class cScene;
 class cTriggerVolumeProp;
+class cVehicle;
+struct tHitInfo;
 class cZombieInfo;
 
 // What the extension of a dynamic prop is, as the handlers tell them apart.
@@ -214,6 +216,114 @@ public:
     virtual void PropSyncCheck(const cPropSyncCheckBroadcastEvent&) {}
     virtual void RunActiveObjectSyncStep() {}
     virtual void NotifyAVPropBroke(cDynamicProp*) {}
+
+    // ---- Actors and their controllers ----
+    // Controlled by another machine: by default a player another machine plays.
+    virtual bool IsRemote(const cGameActor* actor);
+    virtual void SetVehicleUseState(cGameActor*, int32_t) {}
+    virtual void SetVehicleUser(cDynamicProp*, int32_t) {}
+    virtual void RestoreProxyMotionType(cGameActor*) {}
+    virtual void SetProxyMotionType(cGameActor*, int32_t) {}
+    virtual void SetProxyFilter(cGameActor*, uint32_t) {}
+    virtual void UpdateProxyCollisionFilter(cGameActor*) {}
+    virtual bool HasIdleController(cGameActor*) { return true; }
+    virtual void SetGripFlag(cGameActor*, int32_t, bool) {}
+    virtual void RememberPushable(cGameActor*, cDynamicProp*) {}
+    virtual void UpdateCarryOffset(cGameActor*) {}
+    virtual void SetUsedProp(cGameActor*, cDynamicProp*) {}
+    virtual void HandToController(cGameActor*, cDynamicProp*) {}
+    virtual void ClearPendingAnimation(cGameActor*) {}
+    virtual void NotedUseTime(cGameActor*, float) {}
+    virtual void SetGarageMarker(cGameActor*, int32_t) {}
+    virtual void SetDead(cGameActor*, bool) {}
+    virtual void Fall(cGameActor*) {}
+    virtual void PlayAudioMessage(cGameActor*, const char*) {}
+
+    // ---- Vehicles ----
+    virtual cVehicle* GetVehicle(cDynamicProp*) { return nullptr; }
+    virtual void VehicleExit(cVehicle*, const COORD3&) {}
+    virtual void VehicleSeatOperation(cVehicle*, int32_t, int32_t, int32_t, int32_t) {}
+    virtual void VehiclePassengerUpdate(cVehicle*, cGameActor*) {}
+    // The vehicle's own position of a seat; false when it has none.
+    virtual bool GetSeatPosition(cVehicle*, int32_t, COORD3*) { return false; }
+    virtual void AttachToSeat(cVehicle*, cGameActor*, int32_t) {}
+    virtual bool IsMinigameRunning(int32_t) { return false; }
+
+    // ---- Holding, pushables, mobile and carried props ----
+    virtual cGameActor* GetPropHolder(const cDynamicProp*) { return nullptr; }
+    // The actor of the parent link the prop hangs on, when that actor may use it.
+    virtual cGameActor* GetParentLinkActor(const cDynamicProp*) { return nullptr; }
+    virtual void GiveToMinigame(cGameActor*, cDynamicProp*) {}
+    virtual void DetachHeldObject(cGameActor*) {}
+    virtual void AttachToActor(cDynamicProp*, cGameActor*) {}
+    virtual bool IsSpecialPortable(const cDynamicProp*) { return false; }
+    virtual bool ItemDataQuery(const cDynamicProp*) { return false; }
+    virtual void InventoryOperation(cGameActor*, int32_t) {}
+    virtual void NotifyAVPickup(cGameActor*, cDynamicProp*) {}
+    virtual cGameActor* GetPushableUser(const cDynamicProp*) { return nullptr; }
+    virtual void SetPushableUser(cDynamicProp*, cGameActor*) {}
+    virtual bool IsPushableLinkedToActor(const cDynamicProp*) { return false; }
+    virtual void NotifyChildren(cDynamicProp*) {}
+    virtual cGameActor* GetMobilePropActor(const cDynamicProp*) { return nullptr; }
+    virtual void BindCarriedObject(cDynamicProp*, cGameActor*) {}
+    virtual bool IsBallOfMinigame(const cDynamicProp*) { return false; }
+    virtual void TellBallMinigame(cGameActor*, cDynamicProp*) {}
+    virtual void GiveToAttachmentManager(cGameActor*, cDynamicProp*) {}
+
+    // ---- Health and holds ----
+    // The zombie that holds the actor, or none.
+    virtual cZombieInfo* GetHoldingZombie(cGameActor*) { return nullptr; }
+    virtual void AddHoldDamage(cGameActor*, float) {}
+    virtual void NotifyAVHealthChange(cGameActor*, float) {}
+    virtual bool IsOnlineCoop();
+    virtual void StopZombieBody(cZombieInfo*) {}
+    virtual void SetZombieDesiredState(cZombieInfo*, int32_t) {}
+    virtual void EndHold(cGameActor*, cZombieInfo*) {}
+    virtual void PlayZombieGenericAnimation(cZombieInfo*, cGameActor*) {}
+    // The parts of freeing an actor from a hold that belong to the actor, the zombie and physics.
+    virtual void DropHoldState(cGameActor*, cZombieInfo*) {}
+    virtual void TellMinigameFreed(cGameActor*, cZombieInfo*) {}
+    virtual int32_t SelectZombieHitReaction(const tHitInfo&) { return -1; }
+    virtual bool ZombieHasAnimationPart(const cZombieInfo*) { return false; }
+    virtual void SetZombieMoveRequest(cZombieInfo*, int32_t, int32_t) {}
+    virtual void PlaceZombieBody(cZombieInfo*) {}
+    virtual void SelectDayNightTuning(cGameActor*) {}
+
+    // ---- Inventory ----
+    virtual void SetCurrentItem(cGameActor*, cDynamicProp*) {}
+    virtual cDynamicProp* GetCurrentItem(cGameActor*) { return nullptr; }
+    virtual void ReplaceInventory(int32_t, cDynamicProp* const*, int32_t) {}
+
+    // ---- Combo stations and the garage ----
+    // The station's state word: 0 free, 2 in use, 3 reserved.
+    virtual int32_t GetStationState(const cDynamicProp*) { return 0; }
+    virtual void SetStationState(cDynamicProp*, int32_t) {}
+    virtual bool IsStationBusy(const cDynamicProp*) { return false; }
+    virtual void SetStationBusy(cDynamicProp*, bool) {}
+    virtual int32_t GetStationKind(const cDynamicProp*) { return 0; }
+    virtual int32_t GetStationSlotCount(const cDynamicProp*) { return 0; }
+    virtual void MarkStation(cGameActor*, cDynamicProp*, bool) {}
+    virtual void BuildCombination(cDynamicProp*, cGameActor*, const cCreateCombinationPropBroadcastEvent&) {}
+    virtual void NotifyOnlineNewProp(cDynamicProp*, bool) {}
+    virtual void ClearBuildMarker(cDynamicProp*) {}
+    virtual const char* GetStationPositionText(const cDynamicProp*) { return ""; }
+    virtual bool IsVehicleOrCart(const cDynamicProp*) { return false; }
+    virtual void UnlockComboCard(cGameActor*, const char*) {}
+    virtual void ResetStation(cDynamicProp*, cGameActor*) {}
+    virtual void PlayReaction(cGameActor*, const char*) {}
+    virtual void PlaceInStation(cDynamicProp*, cDynamicProp*, int32_t) {}
+    virtual void TakeFromStation(cDynamicProp*, int32_t) {}
+    virtual void JoinStationResult(cDynamicProp*, cGameActor*) {}
+    virtual float GetPropHealth(const cDynamicProp*) { return 0.0f; }
+    virtual void GiveVehicle(cDynamicProp*, cGameActor*) {}
+    virtual void LoadAlternateTexture(cDynamicProp*, int32_t) {}
+
+    // ---- Money and audio ----
+    // The money prop's amount and kind; false without money data.
+    virtual bool GetMoney(const cDynamicProp*, int32_t*, int32_t*) { return false; }
+    virtual void AwardPlayerMoney(cGameActor*, int32_t, int32_t) {}
+    virtual void OnPropHit(cGameActor*, cDynamicProp*, float, int32_t, int32_t) {}
+    virtual void PostAudioMessage(const char*, cGameActor*, bool, int32_t) {}
 
     tAutoVardoPropSync mAutoVardoPropSync;
 };

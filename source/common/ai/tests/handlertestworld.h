@@ -292,7 +292,6 @@ public:
         mAnimation = animation;
         mAnimParameter = parameter;
     }
-    void SetPositionAndHeading(cGameActor*, const COORD3&, float) override { Call("SetPositionAndHeading"); }
 
     bool CreateTriggerVolume(const tTriggerVolumeSetup& setup) override {
         Call("CreateTriggerVolume");
@@ -305,6 +304,78 @@ public:
         Call("SetOnFire");
         mFireDuration = duration;
     }
+
+    // ---- Players, vehicles, stations ----
+    int32_t mLocalUser = 0;
+    std::map<const cDynamicProp*, cVehicle*> mVehicles;
+    std::map<const cDynamicProp*, cGameActor*> mPushableUsers;
+    std::map<const cDynamicProp*, cGameActor*> mHolders;
+    std::map<const cDynamicProp*, int32_t> mStationStates;
+    std::map<const cGameActor*, bool> mStationMarks;
+    int32_t mStationSlots = 3;
+    cZombieInfo* mHoldingZombie = nullptr;
+    bool mOnlineCoop = false;
+    int32_t mZombieDesiredState = -1;
+    cDynamicProp* mCurrentItem = nullptr;
+    cDynamicProp* mSetCurrentItem = nullptr;
+    int32_t mReplacedInventories = 0;
+    bool mBallMinigame = false;
+    COORD3 mPlacedAt;
+    float mPlacedHeading = 0.0f;
+    std::vector<std::string> mAudioMessages;
+    int32_t mAudioPriority = -1;
+    int32_t mMoney = 0;
+    float mPropHealth = 0.0f;
+    float GetPropHealth(const cDynamicProp*) override { return mPropHealth; }
+
+    bool IsRemote(const cGameActor* actor) override {
+        return actor && actor->IsPlayer() && actor->mIndex != mLocalUser;
+    }
+    cVehicle* GetVehicle(cDynamicProp* prop) override {
+        auto found = mVehicles.find(prop);
+        return found == mVehicles.end() ? nullptr : found->second;
+    }
+    cGameActor* GetPushableUser(const cDynamicProp* prop) override {
+        auto found = mPushableUsers.find(prop);
+        return found == mPushableUsers.end() ? nullptr : found->second;
+    }
+    void SetPushableUser(cDynamicProp* prop, cGameActor* actor) override { mPushableUsers[prop] = actor; }
+    cGameActor* GetPropHolder(const cDynamicProp* prop) override {
+        auto found = mHolders.find(prop);
+        return found == mHolders.end() ? nullptr : found->second;
+    }
+    int32_t GetStationState(const cDynamicProp* station) override { return mStationStates[station]; }
+    void SetStationState(cDynamicProp* station, int32_t state) override { mStationStates[station] = state; }
+    int32_t GetStationSlotCount(const cDynamicProp*) override { return mStationSlots; }
+    void MarkStation(cGameActor* actor, cDynamicProp*, bool on) override { mStationMarks[actor] = on; }
+    void PlaceInStation(cDynamicProp*, cDynamicProp*, int32_t) override { Call("PlaceInStation"); }
+    cZombieInfo* GetHoldingZombie(cGameActor*) override { return mHoldingZombie; }
+    bool IsOnlineCoop() override { return mOnlineCoop; }
+    void SetZombieDesiredState(cZombieInfo*, int32_t state) override { mZombieDesiredState = state; }
+    void SetDead(cGameActor*, bool dead) override { Call(dead ? "SetDead" : "ClearDead"); }
+    void SetCurrentItem(cGameActor*, cDynamicProp* prop) override {
+        Call("SetCurrentItem");
+        mSetCurrentItem = prop;
+    }
+    cDynamicProp* GetCurrentItem(cGameActor*) override { return mCurrentItem; }
+    void ReplaceInventory(int32_t, cDynamicProp* const*, int32_t) override { ++mReplacedInventories; }
+    bool IsMinigameRunning(int32_t number) override { return mBallMinigame && number == 3; }
+    bool IsBallOfMinigame(const cDynamicProp*) override { return mBallMinigame; }
+    void SetPositionAndHeading(cGameActor*, const COORD3& position, float heading) override {
+        Call("SetPositionAndHeading");
+        mPlacedAt = position;
+        mPlacedHeading = heading;
+    }
+    void PostAudioMessage(const char* name, cGameActor*, bool, int32_t priority) override {
+        mAudioMessages.push_back(name);
+        mAudioPriority = priority;
+    }
+    bool GetMoney(const cDynamicProp*, int32_t* amount, int32_t* kind) override {
+        *amount = 25;
+        *kind = 1;
+        return true;
+    }
+    void AwardPlayerMoney(cGameActor*, int32_t amount, int32_t) override { mMoney += amount; }
 
 private:
     bool Launch(const char* name, bool has) {
@@ -330,6 +401,7 @@ protected:
             });
             Environment(machine).SetLocalPlayerIndex(cTwoSceneSession::UserOf(machine));
             mServices[machine].mEnvironment = &Environment(machine);
+            mServices[machine].mLocalUser = cTwoSceneSession::UserOf(machine);
         }
     }
     void TearDown() override {
