@@ -25,6 +25,7 @@ class cEnvironmentManager;
 class cLevel;
 class cMissionManager;
 class cComboGarageManager;
+class cInventoryManager;
 class cBattleManager;
 class cSafeHouseManager;
 class cThemeManager;
@@ -257,6 +258,7 @@ public:
     cEnvironmentManager* GetEnvironmentManager() const;
     cMissionManager* GetMissionManager() const;
     cComboGarageManager* GetComboGarageManager() const;
+    cInventoryManager* GetInventoryManager() const;
     cSafeHouseManager* GetSafeHouseManager() const;
     cLevel* GetLevel() const;
     cBattleManager* GetBattleManager() const;

@@ -89,6 +89,20 @@ private:
     bool mLastEjected = false;
 };
 
+// A player's timed condition (sickness and the like): when it started and ends, a stamp that
+// notifications push on, its kind and mode, and a second countdown.
+struct tPlayerCondition {
+    float mStart = 0.0f;
+    float mEnd = 0.0f;
+    float mStamp = -1.0f;
+    int32_t mKind = 0;
+    int32_t mMode = 0;
+    bool mActive = false;
+    float mCountdown = 0.0f;
+    int32_t mCountdownCount = 0;
+    void Clear() { *this = tPlayerCondition{}; }
+};
+
 class cHumanStatusInfo {
 public:
     void Reset();
@@ -216,6 +230,7 @@ public:
     // The push the survivor separation asks for.
     COORD3 mPushRequest{0.0f, 0.0f, 0.0f};
     bool mPushPending = false;
+    tPlayerCondition mCondition;
     // The last reaction asked for: kind and value (-1: none).
     int32_t mRequestedReaction = -1;
     float mRequestedReactionValue = 0.0f;
