@@ -25,6 +25,14 @@ void Send(cScene* owner, cBroadcastEvent& event, int32_t routingMode, const char
     broadcasts->Broadcast(event, file, line);
 }
 
+void SetPropHidden(cDynamicProp* prop, bool hidden) {
+    if (!prop || !prop->mTransform) return;
+    if (hidden)
+        prop->mTransform->mFlag2 |= tPropFlags::FLAG2_HIDDEN;
+    else
+        prop->mTransform->mFlag2 &= ~tPropFlags::FLAG2_HIDDEN;
+}
+
 int32_t GetEffectActorIndex(cScene*, const cGameActor* actor) {
     if (!actor) return -1;
     if (actor->IsPlayer()) return actor->mIndex >= 0 && actor->mIndex < MAX_EVENT_PLAYERS ? actor->mIndex : -1;

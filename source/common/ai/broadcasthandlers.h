@@ -22,6 +22,14 @@ inline cBroadcastManager* Broadcasts(cScene* owner) {
     return ai ? ai->GetBroadcastManager() : nullptr;
 }
 
+inline cHandlerServices* Services(cScene* owner) {
+    cAIManager* ai = AI(owner);
+    return ai ? &ai->GetHandlerServices() : nullptr;
+}
+
+// Shows or hides a prop through its hidden flag.
+void SetPropHidden(cDynamicProp* prop, bool hidden);
+
 // Sends a follow-up event from inside a handler: it is handled on the spot by the local dispatch.
 void Send(cScene* owner, cBroadcastEvent& event, int32_t routingMode, const char* file, int32_t line);
 

@@ -52,14 +52,6 @@ int32_t Slot(const cGameActor* actor) {
     return slot < 0 ? 1000 : slot;
 }
 
-void SetHidden(cDynamicProp* prop, bool hidden) {
-    if (!prop->mTransform) return;
-    if (hidden)
-        prop->mTransform->mFlag2 |= tPropFlags::FLAG2_HIDDEN;
-    else
-        prop->mTransform->mFlag2 &= ~tPropFlags::FLAG2_HIDDEN;
-}
-
 int32_t RenderUser(const cGameActor* actor) { return actor && actor->IsPlayer() ? actor->mIndex : 4; }
 
 void MarkWithActor(cHandlerServices& services, cDynamicProp* prop, const cGameActor* actor) {
@@ -233,8 +225,8 @@ void PlayerAttachToObjectDataHandler(cScene* owner, const tBroadcastMessage& env
                 if (prop->mTransform) prop->mTransform->mFlag |= tPropFlags::FLAG_KEPT_IN_SYNC;
                 services.HandToController(actor, prop);
             }
-            if (action == 1) SetHidden(prop, true);
-            if (action == 3) SetHidden(prop, false);
+            if (action == 1) SetPropHidden(prop, true);
+            if (action == 3) SetPropHidden(prop, false);
             break;
         }
         case 2:
@@ -254,7 +246,7 @@ void PlayerAttachToObjectDataHandler(cScene* owner, const tBroadcastMessage& env
             services.AttachToActor(prop, actor);
             if (attach->mBitfield == 0) services.SetInventoryChanged();
             ai->NotifyPropReleased(actor, prop, 0);
-            if (action == 5) SetHidden(prop, true);
+            if (action == 5) SetPropHidden(prop, true);
             if (services.IsSpecialPortable(prop)) services.Activate(prop, 1, owner, 1);
             break;
         case 6:
@@ -283,8 +275,8 @@ void PlayerAttachToObjectDataHandler(cScene* owner, const tBroadcastMessage& env
             }
             break;
         }
-        case 9: SetHidden(prop, true); break;
-        case 10: SetHidden(prop, false); break;
+        case 9: SetPropHidden(prop, true); break;
+        case 10: SetPropHidden(prop, false); break;
         default: break;
     }
 }

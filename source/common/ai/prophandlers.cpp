@@ -41,19 +41,6 @@ constexpr int32_t MINIGAME_NEAR_LIMIT = 5;
 constexpr int32_t NUM_EFFECT_IDS = 370;
 constexpr int32_t STATIC_PROP_VIEWPORT = 14;
 
-cHandlerServices* Services(cScene* owner) {
-    cAIManager* ai = AI(owner);
-    return ai ? &ai->GetHandlerServices() : nullptr;
-}
-
-void SetHidden(cDynamicProp* prop, bool hidden) {
-    if (!prop->mTransform) return;
-    if (hidden)
-        prop->mTransform->mFlag2 |= tPropFlags::FLAG2_HIDDEN;
-    else
-        prop->mTransform->mFlag2 &= ~tPropFlags::FLAG2_HIDDEN;
-}
-
 void SetFlag(cDynamicProp* prop, uint32_t bits) {
     if (prop->mTransform) prop->mTransform->mFlag |= bits;
 }
@@ -101,7 +88,7 @@ void PropThrownHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadc
     prop->SetRotation(thrown->mRotation);
     prop->SetLinearVelocity(COORD3(0.0f, 0.0f, 0.0f));
     prop->SetAngularVelocity(COORD3(0.0f, 0.0f, 0.0f));
-    SetHidden(prop, false);
+    SetPropHidden(prop, false);
     if (actor) {
         services.SetThrower(prop, actor);
         SetFlag(prop, FLAG_THROWN);
@@ -229,7 +216,7 @@ void PropCreationRequestHandler(cScene* owner, const tBroadcastMessage& envelope
     if ((request->mParams.mFlags & cPropCreationRequestBroadcastEvent::FLAG_OP_CODE) && request->mOpCode >= 1 &&
         request->mOpCode <= 3)
         services->RunPropOpCode(prop, request->mOpCode);
-    if (request->mHidden[0]) SetHidden(prop, true);
+    if (request->mHidden[0]) SetPropHidden(prop, true);
     if (request->mHidden[1]) {
         SetFlag(prop, FLAG_FIXED_RENDER | tPropFlags::FLAG_KEPT_IN_SYNC);
         services->SetActorFixedRenderClass(prop);
@@ -527,11 +514,11 @@ void PropActionHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadc
         case 4: services.RestartKeyedTimer(prop, 1); break;
         case 5: services.ClearKeyedTimer(prop, 1); break;
         case 6:
-            SetHidden(prop, false);
+            SetPropHidden(prop, false);
             services.RestartKeyedTimer(prop, 4);
             break;
         case 7:
-            SetHidden(prop, true);
+            SetPropHidden(prop, true);
             services.ClearKeyedTimer(prop, 4);
             break;
         default: break;

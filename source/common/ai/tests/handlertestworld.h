@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -385,6 +386,21 @@ private:
     }
 };
 
+// Every machine makes the prop under one id, as a creation event makes them do.
+inline void CreatePropEverywhere(cTwoSceneSession& session, const std::array<cEnvironmentManager*, 2>& environments,
+                                 const char* name, cDynamicProp* (&props)[2]) {
+    const int32_t raw = environments[HOST]->PeekNextInstanceId(0);
+    for (int32_t machine : {HOST, CLIENT}) {
+        session.As(machine, [&] {
+            tDynamicPropParams params;
+            params.mName = name;
+            params.mInstanceId = environments[machine]->AllocateInstanceId(0, raw);
+            props[machine] = environments[machine]->CreateDynamicProp(params);
+        });
+        ASSERT_NE(props[machine], nullptr);
+    }
+}
+
 // Both machines with their watched AI managers, services and references; props made on both.
 class cHandlerWorld : public ::testing::Test {
 protected:
@@ -417,18 +433,8 @@ protected:
     cEnvironmentManager& Environment(int32_t machine) { return *mAI[machine]->GetEnvironmentManager(); }
     cGameActor* Player(int32_t machine, int32_t index) { return mSession.Scene(machine).GetPlayer(index); }
     cZombieInfo* Zombie(int32_t machine) { return &mReferences[machine]->mZombie; }
-    // Every machine makes the prop under one id, as a creation event makes them do.
     void CreateEverywhere(const char* name, cDynamicProp* (&props)[2]) {
-        const int32_t raw = Environment(HOST).PeekNextInstanceId(0);
-        for (int32_t machine : {HOST, CLIENT}) {
-            mSession.As(machine, [&] {
-                tDynamicPropParams params;
-                params.mName = name;
-                params.mInstanceId = Environment(machine).AllocateInstanceId(0, raw);
-                props[machine] = Environment(machine).CreateDynamicProp(params);
-            });
-            ASSERT_NE(props[machine], nullptr);
-        }
+        CreatePropEverywhere(mSession, {&Environment(HOST), &Environment(CLIENT)}, name, props);
     }
     // Sends from a machine and delivers what is in flight.
     void SendAndPump(int32_t machine, cBroadcastEvent& event, int32_t routingMode = BROADCAST_NORMAL) {
