@@ -12,9 +12,11 @@
 #include "source/common/ai/handlersupport.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
+#include "source/common/ai/playerai/playeractions.h"
 #include "source/common/ai/playerconditionmanager/playerconditionmanager.h"
 #include "source/common/ai/proptracker/proptracker.h"
 #include "source/common/ai/weaponmanager/weaponmanager.h"
+#include "source/common/ai/zombiebeemaggotmanager.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/config.h"
@@ -243,6 +245,49 @@ TEST(SmallHelpers, SizeForKindAndTheSafeHouseLevels) {
     EXPECT_TRUE(IsSafeHouseLevelKind(18));
     EXPECT_TRUE(IsSafeHouseLevelKind(40));
     EXPECT_FALSE(IsSafeHouseLevelKind(19));
+}
+
+TEST(PlayerActionMemory, AChoiceLastsThroughAShortRunOfNoChoice) {
+    tPlayerActionMemory memory;
+    EXPECT_EQ(memory.Choose(4, 1.0f, false), 4);
+    EXPECT_EQ(memory.Choose(17, 1.2f, false), 4);
+    EXPECT_EQ(memory.Choose(17, 1.3f, false), 4) << "0.3 s after the choice";
+    EXPECT_EQ(memory.Choose(17, 1.31f, false), 17);
+    EXPECT_EQ(memory.Choose(5, 2.0f, true), 5);
+    EXPECT_EQ(memory.Choose(17, 2.05f, true), 5);
+    EXPECT_EQ(memory.Choose(17, 2.15f, true), 17) << "0.1 s in state 60";
+}
+
+// Keeps what it would remove.
+class cWatchedBeeMaggotManager : public cZombieBeeMaggotManager {
+public:
+    using cZombieBeeMaggotManager::cZombieBeeMaggotManager;
+    std::vector<cDynamicProp*> mKilled;
+
+protected:
+    void KillLarva(cDynamicProp* larva, float seconds) override {
+        EXPECT_FLOAT_EQ(seconds, 2.0f);
+        mKilled.push_back(larva);
+    }
+};
+
+TEST_F(SmallManagers, LarvaeFillTwentyFourSlotsAndThenReplaceTheWeakestAndGasVentsAreKeptInSync) {
+    cWatchedBeeMaggotManager bees(&mWorld.Scene());
+    std::vector<std::unique_ptr<tPropTransform>> transforms;
+    std::vector<std::unique_ptr<cDynamicProp>> larvae;
+    for (int32_t i = 0; i < 26; ++i) {
+        transforms.push_back(std::make_unique<tPropTransform>());
+        larvae.push_back(std::make_unique<cDynamicProp>(transforms.back().get(), i));
+        larvae.back()->SetName(i == 25 ? "GasVent" : "Larvae");
+        bees.OnNotify182(reinterpret_cast<tAIWord>(larvae.back().get()), 0);
+    }
+    EXPECT_EQ(bees.GetLarvaCount(), 24);
+    EXPECT_EQ(bees.GetSlot(0).mRemaining, 15.0f);
+    ASSERT_EQ(bees.mKilled.size(), 1u) << "the 25th larva replaced one";
+    EXPECT_EQ(bees.mKilled[0], larvae[0].get());
+    EXPECT_EQ(bees.GetSlot(0).mObject, larvae[24].get());
+    EXPECT_EQ(bees.GetGasVentCount(), 1);
+    EXPECT_NE(transforms[25]->mFlag & tPropFlags::FLAG_KEPT_IN_SYNC, 0u);
 }
 
 }  // namespace
