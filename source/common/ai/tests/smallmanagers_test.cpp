@@ -156,6 +156,14 @@ TEST_F(SmallManagers, TheTwoGasZombiesGiveASecondOfConditionInPlaceOfAReaction) 
     EXPECT_EQ(condition.mMode, 2);
     zombie.mDefinitionHash = 1;
     EXPECT_TRUE(conditions.AllowsReaction(hit));
+
+    // Hit processing asks the manager: the player hit by the gas zombie does not react.
+    zombie.mDefinitionHash = cPlayerConditionManager::GAS_DEFINITION_A;
+    tHitInfo processed;
+    processed.mVictim = Player(1);
+    processed.mAttackerZombie = &zombie;
+    EXPECT_FALSE(mWorld.Scene().GetAIManager()->DecideReaction(processed));
+    EXPECT_TRUE(Player(1)->GetStatusInfo().mCondition.mActive);
     zombie.mDefinitionHash = cPlayerConditionManager::GAS_DEFINITION_A;
     zombie.mGasZombie = false;
     EXPECT_TRUE(conditions.AllowsReaction(hit));
