@@ -156,6 +156,7 @@ public:
     std::map<const cDynamicProp*, ePropExtension> mExtensions;
     cEnvironmentManager* mEnvironment = nullptr;
     int32_t mNextCreatedId = 100;
+    cDynamicProp* mLastCreated = nullptr;
     cProp* mHeld = nullptr;
     bool mInHand = false;
     bool mIdle = false;
@@ -202,7 +203,8 @@ public:
         tDynamicPropParams params;
         params.mName = "Created";
         params.mInstanceId = mEnvironment->AllocateInstanceId(0, mNextCreatedId++);
-        return mEnvironment->CreateDynamicProp(params);
+        mLastCreated = mEnvironment->CreateDynamicProp(params);
+        return mLastCreated;
     }
     cProp* GetHeldObject(cGameActor*) override { return mHeld; }
     bool IsInHandSlot(cGameActor*, const cProp*) override { return mInHand; }
@@ -229,6 +231,13 @@ public:
     }
     void UpdateCollisionFilterOnEntity(cPhysicsObject*) override { Call("UpdateCollisionFilterOnEntity"); }
     void SetRenderLayerBits(cDynamicProp*, int32_t, int32_t, bool) override { Call("SetRenderLayerBits"); }
+    void RunPropOpCode(cDynamicProp*, int32_t code) override { Call("RunPropOpCode:" + std::to_string(code)); }
+    void SetActorFixedRenderClass(cDynamicProp*) override { Call("SetActorFixedRenderClass"); }
+    void ThrowPropFromActor(cGameActor*, cDynamicProp*, float) override { Call("ThrowPropFromActor"); }
+    void RestartKeyedTimer(cDynamicProp*, int32_t timer) override {
+        Call("RestartKeyedTimer:" + std::to_string(timer));
+    }
+    void ClearKeyedTimer(cDynamicProp*, int32_t timer) override { Call("ClearKeyedTimer:" + std::to_string(timer)); }
     bool LaunchFromGun(cDynamicProp*, int32_t, const tProjectileInfo&) override { return Launch("gun", mGun); }
     bool LaunchFromLauncher(cDynamicProp*, int32_t, const tProjectileInfo&) override {
         return Launch("launcher", mLauncher);
@@ -435,6 +444,14 @@ protected:
     cZombieInfo* Zombie(int32_t machine) { return &mReferences[machine]->mZombie; }
     void CreateEverywhere(const char* name, cDynamicProp* (&props)[2]) {
         CreatePropEverywhere(mSession, {&Environment(HOST), &Environment(CLIENT)}, name, props);
+    }
+    // The handler of the event's type run on a machine as if the event had been received there.
+    void Deliver(int32_t machine, cBroadcastEvent& event) {
+        mSession.As(machine, [&] {
+            tBroadcastMessage envelope;
+            envelope.mFlags = static_cast<uint32_t>(event.mBroadcastType) << tBroadcastMessage::TYPE_SHIFT;
+            mSession.Broadcasts(machine).GetHandler(event.mBroadcastType)(&mSession.Scene(machine), envelope, &event);
+        });
     }
     // Sends from a machine and delivers what is in flight.
     void SendAndPump(int32_t machine, cBroadcastEvent& event, int32_t routingMode = BROADCAST_NORMAL) {

@@ -13,17 +13,7 @@ namespace {
 
 using namespace handlertest;
 
-class PlayerHandlers : public cHandlerWorld {
-protected:
-    // The handler of a type run on a machine with an event as if it had been received.
-    void Deliver(int32_t machine, cBroadcastEvent& event) {
-        mSession.As(machine, [&] {
-            tBroadcastMessage envelope;
-            envelope.mFlags = static_cast<uint32_t>(event.mBroadcastType) << tBroadcastMessage::TYPE_SHIFT;
-            mSession.Broadcasts(machine).GetHandler(event.mBroadcastType)(&mSession.Scene(machine), envelope, &event);
-        });
-    }
-};
+class PlayerHandlers : public cHandlerWorld {};
 
 TEST_F(PlayerHandlers, GettingIntoAnySeatSendsTheSeatTheVehicleAssignedAndAPeersBadSeatIsDropped) {
     cDynamicProp* bike[2] = {};

@@ -148,6 +148,49 @@ TEST_F(PropHandlers, AProjectileGoesToTheFirstLauncherThePropHasAndANonLauncherA
     testsupport::cAssertRecorder::Clear();
 }
 
+TEST_F(PropHandlers, ACreationRequestRunsItsOpCodeAndFollowsItsHiddenFlags) {
+    struct tCase {
+        uint32_t mFlags;
+        int32_t mOpCode;
+        bool mHidden[3];
+        std::vector<std::string> mCalls;
+        bool mHiddenAfter;
+        uint32_t mFlagBits;
+    } cases[] = {
+        {0x200, 2, {false, false, false}, {"CreateItem", "RunPropOpCode:2"}, false, 0},
+        {0x200, 4, {false, false, false}, {"CreateItem"}, false, 0},  // no such op-code
+        {0, 2, {true, false, false}, {"CreateItem"}, true, 0},        // no op-code asked
+        {0, 0, {false, true, false}, {"CreateItem", "SetActorFixedRenderClass"}, false, 0x1010000u},
+        {0, 0, {false, false, true}, {"CreateItem"}, false, 0},  // not a thrown object
+    };
+    for (const tCase& c : cases) {
+        mServices[HOST].mCalls.clear();
+        cPropCreationRequestBroadcastEvent request;
+        request.mParams.mFlags = c.mFlags;
+        request.mOpCode = c.mOpCode;
+        for (int32_t i = 0; i < 3; ++i) request.mHidden[i] = c.mHidden[i];
+        Deliver(HOST, request);
+        EXPECT_EQ(mServices[HOST].mCalls, c.mCalls) << c.mFlags << " " << c.mOpCode;
+        const tPropTransform* made = mServices[HOST].mLastCreated->mTransform;
+        EXPECT_EQ((made->mFlag2 & tPropFlags::FLAG2_HIDDEN) != 0, c.mHiddenAfter);
+        // A dynamic prop is made with bit 16 already; the fixed render class adds the sync bit.
+        EXPECT_EQ(made->mFlag & 0x1010000u, c.mFlagBits | 0x10000u);
+    }
+}
+
+TEST_F(PropHandlers, PropActionsSixAndSevenShowAndHideThePropWithItsTimer) {
+    cDynamicProp* lamp[2] = {};
+    CreateEverywhere("Lamp", lamp);
+    cPropActionBroadcastEvent action;
+    action.SetKind7(lamp[HOST]);
+    Deliver(HOST, action);
+    EXPECT_NE(lamp[HOST]->mTransform->mFlag2 & tPropFlags::FLAG2_HIDDEN, 0u);
+    action.SetKind6(lamp[HOST]);
+    Deliver(HOST, action);
+    EXPECT_EQ(lamp[HOST]->mTransform->mFlag2 & tPropFlags::FLAG2_HIDDEN, 0u);
+    EXPECT_EQ(mServices[HOST].mCalls, (std::vector<std::string>{"ClearKeyedTimer:4", "RestartKeyedTimer:4"}));
+}
+
 uint64_t PackEffects(int32_t zombie, int32_t slot, int32_t kind, int32_t impact, int32_t body, int32_t prop,
                      int32_t bodyLocator = 0) {
     return static_cast<uint64_t>(zombie + 1) | (static_cast<uint64_t>(bodyLocator) << 19) |
@@ -413,17 +456,7 @@ TEST_F(PropHandlers, ABreakageWithMorePiecesThanTheEventHoldsIsDropped) {
         EXPECT_EQ(mServices[machine].Count("NotifyAVPropBroke"), 1);
     }
     breakage.mNumPiecesAvailable = cPropBreakageBroadcastEvent::NUM_PIECES + 1;
-    mSession.As(HOST, [&] {
-        mSession.Broadcasts(HOST).GetHandler(cPropBreakageBroadcastEvent::TYPE)(
-            &mSession.Scene(HOST),
-            [] {
-                tBroadcastMessage envelope;
-                envelope.mFlags = static_cast<uint32_t>(cPropBreakageBroadcastEvent::TYPE)
-                                  << tBroadcastMessage::TYPE_SHIFT;
-                return envelope;
-            }(),
-            &breakage);
-    });
+    Deliver(HOST, breakage);
     EXPECT_EQ(mServices[HOST].Count("BreakPortableProp"), 1);
 }
 

@@ -227,7 +227,11 @@ public:
     bool mInAnimStateSet298 = false;
     bool mPartyMember = false;
     int32_t mProxyRefilters = 0;
-    // The push the survivor separation asks for.
+    // The push the survivor separation asks for; storing one marks it pending.
+    void SetPushRequest(const COORD3& push) {
+        mPushRequest = push;
+        mPushPending = true;
+    }
     COORD3 mPushRequest{0.0f, 0.0f, 0.0f};
     bool mPushPending = false;
     tPlayerCondition mCondition;
