@@ -57,6 +57,8 @@ public:
     uint8_t mMaxLinearVelocity = 0;
     uint8_t mMaxAngularVelocity = 0;
     eQuality mQuality = eQuality::MOVING;
+    tVector mSurfaceVelocity;  // a conveyor's, in its own frame
+    bool mHasSurfaceVelocity = false;
 };
 
 namespace {
@@ -298,6 +300,7 @@ struct tWorldState {
     cOverlapFilter filter;
     std::recursive_mutex lock;
     int32_t depth = 0;
+    uint32_t locks = 0;
     tContactAddedHook contactHook = nullptr;
     void* contactContext = nullptr;
     tContactProcessHook processHook = nullptr;
@@ -323,6 +326,21 @@ const cBody* BodyOf(const btCollisionObject* object) { return static_cast<const 
 
 bool ContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wrapA, int partA, int indexA,
                   const btCollisionObjectWrapper* wrapB, int partB, int indexB) {
+    // A conveyor drives what touches it through the point's friction, set on every refresh: the kit
+    // makes the point anew each time.
+    for (int side = 0; side < 2; ++side) {
+        const cBody* conveyor = BodyOf((side == 0 ? wrapA : wrapB)->getCollisionObject());
+        if (!conveyor || !conveyor->mHasSurfaceVelocity) continue;
+        const btVector3 velocity = conveyor->mBody->getWorldTransform().getBasis() * ToKit(conveyor->mSurfaceVelocity);
+        const btVector3 tangent = velocity - point.m_normalWorldOnB * point.m_normalWorldOnB.dot(velocity);
+        const btScalar speed = tangent.length();
+        if (speed <= SIMD_EPSILON) continue;
+        point.m_lateralFrictionDir1 = tangent / speed;
+        point.m_lateralFrictionDir2 = point.m_normalWorldOnB.cross(point.m_lateralFrictionDir1);
+        // The solver's target is the first body's speed along the direction relative to the second's.
+        point.m_contactMotion1 = side == 0 ? -speed : speed;
+        point.m_contactPointFlags |= BT_CONTACT_FLAG_LATERAL_FRICTION_INITIALIZED;
+    }
     // The kit calls again each time it refreshes a point; the first decision holds for its life.
     if (!gState || !gState->contactHook || point.m_userPersistentData) return false;
     tContactPoint contact;
@@ -679,6 +697,18 @@ int32_t GetShapeCode(const cShape* shape) {
     }
 }
 
+bool GetCapsuleSegment(const cShape* shape, tVector& a, tVector& b, float& radius) {
+    if (!shape || shape->mShape->getShapeType() != CAPSULE_SHAPE_PROXYTYPE) return false;
+    const auto* capsule = static_cast<const btCapsuleShape*>(shape->mShape);
+    const int axis = capsule->getUpAxis();
+    btVector3 end(0, 0, 0);
+    end[axis] = capsule->getHalfHeight();
+    a = FromKit(-end);
+    b = FromKit(end);
+    radius = capsule->getRadius();
+    return true;
+}
+
 void GetShapeLocalAabb(const cShape* shape, tVector& min, tVector& max) {
     btVector3 low(0, 0, 0), high(0, 0, 0);
     if (shape) shape->mShape->getAabb(btTransform::getIdentity(), low, high);
@@ -802,6 +832,20 @@ tVector GetCenterOfMass(const cBody* body) { return FromKit(body->mBody->getCent
 const cShape* GetShape(const cBody* body) {
     return body ? static_cast<const cShape*>(body->mBody->getCollisionShape()->getUserPointer()) : nullptr;
 }
+void SetSurfaceVelocity(cBody* body, const tVector& velocity) {
+    if (!body) return;
+    body->mSurfaceVelocity = velocity;
+    body->mHasSurfaceVelocity = velocity.x != 0.0f || velocity.y != 0.0f || velocity.z != 0.0f;
+}
+tVector GetSurfaceVelocity(const cBody* body) { return body ? body->mSurfaceVelocity : tVector{}; }
+void SetShape(cBody* body, cShape* shape) {
+    if (!body || !shape) return;
+    // The broadphase keeps the old shape's box and pairs: a body in the world leaves and comes back.
+    const bool inWorld = IsInWorld(body);
+    if (inWorld) gState->world.removeRigidBody(body->mBody);
+    body->mBody->setCollisionShape(shape->mShape);
+    if (inWorld) gState->world.addRigidBody(body->mBody);
+}
 void GetAabb(const cBody* body, tVector& min, tVector& max) {
     btVector3 low, high;
     body->mBody->getCollisionShape()->getAabb(body->mBody->getWorldTransform(), low, high);
@@ -867,6 +911,9 @@ void SetPhantomTransform(cPhantom* phantom, const tTransform& pose) {
 }
 tTransform GetPhantomTransform(const cPhantom* phantom) { return phantom ? phantom->mPose : tTransform{}; }
 const cShape* GetPhantomShape(const cPhantom* phantom) { return phantom ? phantom->mShape : nullptr; }
+void SetPhantomShape(cPhantom* phantom, cShape* shape) {
+    if (phantom && phantom->mShape && shape) phantom->mShape = shape;
+}
 
 // ---- Reports and the debug display ----
 
@@ -923,6 +970,9 @@ cWorld* cWorld::Create(const tWorldInfo& info) {
     solver.m_damping = info.damping;
     // A fixed solver order: no randomised constraint order.
     solver.m_solverMode &= ~SOLVER_RANDMIZE_ORDER;
+    // Friction directions a point was given (conveyors) are used; every other point is made anew by
+    // each step's narrowphase, so its directions are worked out afresh as before.
+    solver.m_solverMode |= SOLVER_ENABLE_FRICTION_DIRECTION_CACHING;
     gState->world.setGravity(ToKit(info.gravity));
     gState->world.getPairCache()->setOverlapFilterCallback(&gState->filter);
     gState->solver.mProcess = ProcessManifold;
@@ -956,7 +1006,9 @@ void cWorld::Destroy() {
 void cWorld::Lock() {
     gState->lock.lock();
     gState->depth += 1;
+    gState->locks += 1;
 }
+uint32_t cWorld::GetLockCount() const { return gState->locks; }
 void cWorld::Unlock() {
     gState->depth -= 1;
     gState->lock.unlock();
@@ -1109,6 +1161,71 @@ int32_t cWorld::GetShapeContacts(const cShape* shape, const tTransform& pose, tS
     probe.setWorldTransform(ToKit(pose));
     cContactsCallback callback(tCandidates{filter, context, region, &probe});
     gState->world.contactTest(&probe, callback);
+    std::stable_sort(callback.mHits.begin(), callback.mHits.end(),
+                     [](const tShapeHit& a, const tShapeHit& b) { return a.fraction < b.fraction; });
+    const int32_t count = std::min<int32_t>(maxHits, static_cast<int32_t>(callback.mHits.size()));
+    std::copy(callback.mHits.begin(), callback.mHits.begin() + count, hits);
+    return count;
+}
+
+namespace {
+// Every point within the distance, several a body.
+class cNearContactsCallback : public btCollisionWorld::ContactResultCallback {
+public:
+    explicit cNearContactsCallback(const tCandidates& candidates) : mCandidates(candidates) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return ContactResultCallback::needsCollision(proxy) && mCandidates.Accepts(proxy);
+    }
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int, int index0,
+                             const btCollisionObjectWrapper* wrap1, int, int index1) override {
+        if (point.getDistance() > m_closestDistanceThreshold) return 0.0f;
+        const bool selfFirst = wrap0->getCollisionObject() == mCandidates.self;
+        tShapeHit hit;
+        hit.body = BodyOf(selfFirst ? wrap1->getCollisionObject() : wrap0->getCollisionObject());
+        hit.fraction = point.getDistance();
+        hit.key = selfFirst ? index1 : index0;
+        hit.normal = FromKit(selfFirst ? point.m_normalWorldOnB : -point.m_normalWorldOnB);
+        hit.position = FromKit(selfFirst ? point.getPositionWorldOnB() : point.getPositionWorldOnA());
+        mHits.push_back(hit);
+        return 0.0f;
+    }
+    std::vector<tShapeHit> mHits;
+    tCandidates mCandidates;
+};
+}  // namespace
+
+int32_t cWorld::GetShapeNearContacts(const cShape* shape, const tTransform& pose, float maxDistance, tShapeHit* hits,
+                                     int32_t maxHits, tRayFilter filter, void* context) const {
+    if (!shape || maxHits <= 0) return 0;
+    btCollisionObject probe;
+    probe.setCollisionShape(shape->mShape);
+    probe.setWorldTransform(ToKit(pose));
+    const tCandidates candidates{filter, context, nullptr, &probe};
+    cNearContactsCallback callback(candidates);
+    callback.m_closestDistanceThreshold = maxDistance;
+    // The kit keeps no point farther than a manifold's breaking threshold, which it makes from this
+    // global as a manifold is made: raised for this query alone. Candidates come from the shape's box
+    // grown by the distance.
+    const btScalar savedThreshold = gContactBreakingThreshold;
+    gContactBreakingThreshold = 1000.0f;
+    btVector3 min, max;
+    shape->mShape->getAabb(probe.getWorldTransform(), min, max);
+    const btVector3 grow(maxDistance, maxDistance, maxDistance);
+    struct cCollect : public btBroadphaseAabbCallback {
+        bool process(const btBroadphaseProxy* proxy) override {
+            if (candidates->Accepts(proxy)) found.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
+            return true;
+        }
+        const tCandidates* candidates = nullptr;
+        std::vector<btCollisionObject*> found;
+    } collect;
+    collect.candidates = &candidates;
+    gState->broadphase.aabbTest(min - grow, max + grow, collect);
+    std::sort(collect.found.begin(), collect.found.end(), [](const btCollisionObject* a, const btCollisionObject* b) {
+        return a->getBroadphaseHandle()->m_uniqueId < b->getBroadphaseHandle()->m_uniqueId;
+    });
+    for (btCollisionObject* object : collect.found) gState->world.contactPairTest(&probe, object, callback);
+    gContactBreakingThreshold = savedThreshold;
     std::stable_sort(callback.mHits.begin(), callback.mHits.end(),
                      [](const tShapeHit& a, const tShapeHit& b) { return a.fraction < b.fraction; });
     const int32_t count = std::min<int32_t>(maxHits, static_cast<int32_t>(callback.mHits.size()));

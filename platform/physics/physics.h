@@ -61,6 +61,8 @@ enum eShapeCode : int32_t {
     SHAPE_MESH = 14,
 };
 int32_t GetShapeCode(const cShape* shape);
+// A capsule's segment ends and radius in its own frame; false for any other shape.
+bool GetCapsuleSegment(const cShape* shape, tVector& a, tVector& b, float& radius);
 // The shape's box in its own frame, margin included.
 void GetShapeLocalAabb(const cShape* shape, tVector& min, tVector& max);
 
@@ -114,6 +116,11 @@ void ApplyTorque(cBody* body, const tVector& torque, float time);
 void Activate(cBody* body);
 tVector GetCenterOfMass(const cBody* body);
 const cShape* GetShape(const cBody* body);
+// A conveyor: what touches the body is driven along the velocity (in the body's frame) by friction.
+void SetSurfaceVelocity(cBody* body, const tVector& velocity);
+tVector GetSurfaceVelocity(const cBody* body);
+// The body keeps its pose, mass and motion; its pairs are found again.
+void SetShape(cBody* body, cShape* shape);
 // The shape's box in the body's current pose.
 void GetAabb(const cBody* body, tVector& min, tVector& max);
 // Moves a keyframed body to the target over the next step of length dt.
@@ -142,6 +149,8 @@ void SetPhantomAabb(cPhantom* phantom, const tVector& min, const tVector& max);
 void SetPhantomTransform(cPhantom* phantom, const tTransform& pose);
 tTransform GetPhantomTransform(const cPhantom* phantom);
 const cShape* GetPhantomShape(const cPhantom* phantom);
+// Only a shape phantom takes another shape; a box phantom stays a box.
+void SetPhantomShape(cPhantom* phantom, cShape* shape);
 
 // A contact point as the listener sees it; the decision is kept for the life of the point.
 enum class eContactDecision : uint8_t { ACCEPT, REJECT };
@@ -241,6 +250,8 @@ public:
     void Lock();
     void Unlock();
     int32_t GetLockDepth() const;
+    // How many times the lock was taken since the world was made.
+    uint32_t GetLockCount() const;
 
     // Adds bodies in one batch and finds their first contacts at once, so listeners hear them now.
     void AddBodies(cBody* const* bodies, int32_t count);
@@ -280,6 +291,10 @@ public:
     int32_t GetShapeContacts(const cShape* shape, const tTransform& pose, tShapeHit* hits, int32_t maxHits,
                              tRayFilter filter = nullptr, void* context = nullptr,
                              const cPhantom* region = nullptr) const;
+    // Every point where a shape placed at a pose comes within maxDistance of a body (a negative
+    // fraction is a penetration depth), nearest first; a body may give several points.
+    int32_t GetShapeNearContacts(const cShape* shape, const tTransform& pose, float maxDistance, tShapeHit* hits,
+                                 int32_t maxHits, tRayFilter filter = nullptr, void* context = nullptr) const;
     // The bodies penetrating a body of the world, as the pair filter lets them meet it.
     int32_t GetPenetrations(const cBody* body, const cBody** bodies, int32_t maxBodies) const;
     // The bodies whose boxes meet a box, as far as the filter accepts them.

@@ -3,7 +3,9 @@
 #include "library/physicslib/common/contactlistener.h"
 
 #include "library/physicslib/common/collisionfilter.h"
+#include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/thread.h"
+#include "platform/physics/characterproxy.h"
 #include "platform/physics/physics.h"
 
 namespace {
@@ -137,10 +139,12 @@ void DeliverProxyManifold(cProxyListener& listener, tProxyManifold& manifold) {
 }
 
 void DeliverCharacterInteraction(cProxyListener& listener, const COORD3& position, const COORD3& normal,
-                                 const tProxyManifold& first, const tProxyManifold& second) {
+                                 const tProxyManifold& first, const tProxyManifold& second,
+                                 cPhysicsObject* otherProxy) {
     tCharacterInteraction interaction;
     interaction.mPosition = position;
     interaction.mNormal = normal;
+    if (otherProxy) interaction.mObjects[interaction.mNumObjects++] = otherProxy;
     for (const tProxyManifold* manifold : {&first, &second}) {
         for (int32_t i = 0; i < manifold->mNumPoints; ++i) {
             auto* object = static_cast<cPhysicsObject*>(physics::GetUser(manifold->mBodies[i]));
@@ -152,3 +156,99 @@ void DeliverCharacterInteraction(cProxyListener& listener, const COORD3& positio
     }
     listener.OnCharacterInteraction(&interaction);
 }
+
+// ---- The character proxy adapter ----
+
+namespace {
+
+cPhysicsObject* ObjectOf(const physics::cBody* body) {
+    return body ? static_cast<cPhysicsObject*>(physics::GetUser(body)) : nullptr;
+}
+
+void ToManifold(const physics::tProxyContact* contacts, int32_t count, tProxyManifold& manifold) {
+    manifold.mNumPoints = count < tProxyManifold::MAX_PLANES ? count : tProxyManifold::MAX_PLANES;
+    manifold.mNumPlanes = manifold.mNumPoints;
+    for (int32_t i = 0; i < manifold.mNumPoints; ++i) manifold.mBodies[i] = contacts[i].body;
+}
+
+class cProxyListenerAdapter : public physics::cCharacterProxyListener {
+public:
+    explicit cProxyListenerAdapter(cProxyListener& listener) : mListener(listener) {}
+
+    void ProcessConstraints(physics::cCharacterProxy&, const physics::tProxyContact* contacts, int32_t contactCount,
+                            physics::tSurfaceConstraint* constraints, int32_t constraintCount) override {
+        tProxyManifold manifold;
+        ToManifold(contacts, contactCount, manifold);
+        manifold.mNumPlanes =
+            constraintCount < tProxyManifold::MAX_PLANES ? constraintCount : tProxyManifold::MAX_PLANES;
+        for (int32_t i = 0; i < manifold.mNumPlanes; ++i) {
+            const physics::tSurfaceConstraint& c = constraints[i];
+            tSurfacePlane& plane = manifold.mPlanes[i];
+            plane.mPlane[0] = c.normal.x;
+            plane.mPlane[1] = c.normal.y;
+            plane.mPlane[2] = c.normal.z;
+            plane.mPlane[3] = c.distance;
+            plane.mVelocity[0] = c.velocity.x;
+            plane.mVelocity[1] = c.velocity.y;
+            plane.mVelocity[2] = c.velocity.z;
+            plane.mVelocity[3] = 0.0f;
+        }
+        DeliverProxyManifold(mListener, manifold);
+        for (int32_t i = 0; i < manifold.mNumPlanes; ++i) {
+            const tSurfacePlane& plane = manifold.mPlanes[i];
+            constraints[i].normal = {plane.mPlane[0], plane.mPlane[1], plane.mPlane[2]};
+            constraints[i].distance = plane.mPlane[3];
+            constraints[i].velocity = {plane.mVelocity[0], plane.mVelocity[1], plane.mVelocity[2]};
+        }
+    }
+    void ContactAdded(physics::cCharacterProxy&, const physics::tProxyContact& contact) override {
+        cPhysicsObject* object = ObjectOf(contact.body);
+        if (!object) return;
+        const COORD3 position = FromKit(contact.position), normal = FromKit(contact.normal);
+        mListener.OnContactAdded(object, &position, &normal);
+    }
+    void ContactRemoved(physics::cCharacterProxy&, const physics::tProxyContact& contact) override {
+        cPhysicsObject* object = ObjectOf(contact.body);
+        if (!object) return;
+        const COORD3 position = FromKit(contact.position), normal = FromKit(contact.normal);
+        mListener.OnContactRemoved(object, &position, &normal);
+    }
+    void CharacterInteraction(physics::cCharacterProxy& proxy, physics::cCharacterProxy& other,
+                              const physics::tProxyContact& contact) override {
+        tProxyManifold first, second;
+        const physics::tProxyContact* contacts = nullptr;
+        ToManifold(contacts, proxy.GetManifold(contacts), first);
+        ToManifold(contacts, other.GetManifold(contacts), second);
+        auto* otherObject = static_cast<cPhysicsObject*>(physics::GetUser(other.GetPhantom()));
+        DeliverCharacterInteraction(mListener, FromKit(contact.position), FromKit(contact.normal), first, second,
+                                    otherObject);
+    }
+    void ObjectInteraction(physics::cCharacterProxy&, const physics::tObjectInteraction& event,
+                           physics::tObjectImpulse& impulse) override {
+        cPhysicsObject* object = ObjectOf(event.body);
+        if (!object) return;
+        tObjectInteractionInput input;
+        input.mPosition = FromKit(event.position);
+        input.mNormal = FromKit(event.normal);
+        input.mObject = object;
+        tObjectInteractionOutput output;
+        for (int32_t i = 0; i < 4; ++i) {
+            output.mWords[i] = impulse.impulse[i];
+            output.mWords[4 + i] = impulse.point[i];
+        }
+        mListener.OnObjectInteraction(&input, &output);
+        for (int32_t i = 0; i < 4; ++i) {
+            impulse.impulse[i] = output.mWords[i];
+            impulse.point[i] = output.mWords[4 + i];
+        }
+    }
+
+private:
+    cProxyListener& mListener;
+};
+
+}  // namespace
+
+cProxyListener::cProxyListener() : mAdapter(new (MAP_PHYSICS, 0, MEM_TEMP) cProxyListenerAdapter(*this)) {}
+
+cProxyListener::~cProxyListener() { delete mAdapter; }

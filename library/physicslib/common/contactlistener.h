@@ -9,6 +9,7 @@
 class cPhysicsObject;
 namespace physics {
 class cBody;
+class cCharacterProxyListener;
 struct tContactPoint;
 struct tContactResponse;
 }  // namespace physics
@@ -108,10 +109,10 @@ struct tObjectInteractionOutput {
 
 class cProxyListener {
 public:
-    cProxyListener() = default;
+    cProxyListener();
     cProxyListener(const cProxyListener&) = delete;
     cProxyListener& operator=(const cProxyListener&) = delete;
-    virtual ~cProxyListener() = default;
+    virtual ~cProxyListener();
     // True when the plane was changed and is to be written back.
     virtual bool OnSurface(cPhysicsObject* /*object*/, tSurfacePlane* /*plane*/) { return true; }
     virtual void Unused() {}  // the adapter never calls it
@@ -119,6 +120,12 @@ public:
     virtual void OnContactRemoved(cPhysicsObject* /*object*/, const COORD3* /*position*/, const COORD3* /*normal*/) {}
     virtual void OnCharacterInteraction(tCharacterInteraction* /*interaction*/) {}
     virtual void OnObjectInteraction(tObjectInteractionInput* /*input*/, tObjectInteractionOutput* /*output*/) {}
+
+    // The kit side: what a character proxy calls, made and destroyed with the listener.
+    physics::cCharacterProxyListener* GetAdapter() const { return mAdapter; }
+
+private:
+    physics::cCharacterProxyListener* mAdapter = nullptr;
 };
 
 // A proxy's manifold: one body (or none) per point, and the surface planes the proxy made, which may
@@ -133,6 +140,8 @@ struct tProxyManifold {
 // Each point's plane goes to the listener and is written back when it says so; planes past the
 // points keep still.
 void DeliverProxyManifold(cProxyListener& listener, tProxyManifold& manifold);
-// Up to eight distinct objects of the two proxies' manifolds.
+// The other proxy's object first, when given, then up to eight distinct objects in all of the two
+// proxies' manifolds.
 void DeliverCharacterInteraction(cProxyListener& listener, const COORD3& position, const COORD3& normal,
-                                 const tProxyManifold& first, const tProxyManifold& second);
+                                 const tProxyManifold& first, const tProxyManifold& second,
+                                 cPhysicsObject* otherProxy = nullptr);

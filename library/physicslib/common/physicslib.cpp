@@ -6,11 +6,13 @@
 #include "library/physicslib/common/collisionfilter.h"
 #include "library/physicslib/common/collisiongroupmanager.h"
 #include "library/physicslib/common/contactlistener.h"
+#include "library/physicslib/common/physicsproxyobject.h"
 #include "library/systemlib/common/chartz.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/thread.h"
 #include "library/systemlib/common/timer.h"
+#include "platform/physics/characterproxy.h"
 #include "platform/physics/physics.h"
 
 cLibPhysics* gLibPhysics = nullptr;
@@ -234,6 +236,7 @@ bool cLibPhysics::Setup(bool visualDebugger) {
     if (!physics::cWorld::Create(info)) return false;
     mPendingAdds.mCount = 0;
     mPendingRemoves.mCount = 0;
+    if (!mCharacterListener) mCharacterListener = new (MAP_PHYSICS, 0, MEM_PERM) cCharacterListener();
     // The kit's remote viewer is not part of this kit: the setting is kept and nothing is served.
     if (mVisualDebugger) dbPrintf("cLibPhysics::Setup: no visual debugger in this build\n");
     return true;
@@ -249,6 +252,8 @@ void cLibPhysics::Shutdown() {
     mPendingAdds.mCount = 0;
     mPendingRemoves.mCount = 0;
     mPendingPhantoms.mCount = 0;
+    delete mCharacterListener;
+    mCharacterListener = nullptr;
 }
 
 bool cLibPhysics::IsSetUp() const { return physics::cWorld::Get() != nullptr; }
@@ -571,13 +576,66 @@ physics::cBody* cLibPhysics::CreateProxyRigidBody(physics::cShape* shape, const 
     return physics::CreateBody(info);
 }
 
-physics::cPhantom* cLibPhysics::CreateCharacterProxy(physics::cShape* shape, const COORD3& position,
-                                                     cPhysicsObject* proxyObject, int32_t& outId) {
+bool cLibPhysics::CreateCharacterProxy(const physics::tCharacterProxyInfo& info, cPhysicsProxyObject* proxy,
+                                       void* owner) {
+    const int32_t id = NextPhysicsObjectId();
+    if (!proxy) return false;
+    physics::tCharacterProxyInfo kitInfo = info;
+    if (!kitInfo.filter) {
+        kitInfo.filter = IsQueryCandidateEnabled;
+        kitInfo.filterContext = proxy;
+    }
+    physics::cCharacterProxy* kit = physics::cCharacterProxy::Create(kitInfo);
+    if (!kit) return false;
+    proxy->mCharacterProxy = kit;
+    proxy->mPhantom = kit->GetPhantom();
+    proxy->mProxyOwner = owner;
+    proxy->mId = id;
+    return true;
+}
+
+void cLibPhysics::CreateCharacterRigidBody(const physics::tCharacterRigidBodyInfo& info, cPhysicsObject* proxyObject,
+                                           physics::cCharacterRigidBody*& out, int32_t& outId) {
     outId = NextPhysicsObjectId();
-    if (!shape || !proxyObject) return nullptr;
-    physics::tTransform pose;
-    pose.position = ToKit(position);
-    return physics::CreateShapePhantom(shape, pose, proxyObject, 0);
+    physics::tCharacterRigidBodyInfo kitInfo = info;
+    kitInfo.user = proxyObject;
+    out = physics::cCharacterRigidBody::Create(kitInfo);
+    if (out) out->SetListener(mCharacterListener);
+}
+
+void cLibPhysics::ReleaseProxy(cPhysicsProxyObject* proxy) {
+    if (!proxy) return;
+    if (proxy->mCharacterProxy) {
+        physics::cBody* none = nullptr;
+        physics::cPhantom* phantom = proxy->mCharacterProxy->GetPhantom();
+        physics::cCharacterProxy::Destroy(proxy->mCharacterProxy);
+        proxy->mCharacterProxy = nullptr;
+        ReleaseProxy(phantom, none);
+        proxy->mPhantom = nullptr;
+        return;
+    }
+    if (proxy->mCharacterRigidBody) {
+        physics::cBody* body = proxy->mCharacterRigidBody->GetBody();
+        RemoveEntity(body);
+        ForgetEntity(body);
+        physics::cCharacterRigidBody::Destroy(proxy->mCharacterRigidBody);
+        proxy->mCharacterRigidBody = nullptr;
+        return;
+    }
+    if (proxy->mRigidBody) {
+        physics::cPhantom* none = nullptr;
+        ReleaseProxy(none, proxy->mRigidBody->mBody);
+        delete proxy->mRigidBody;
+        proxy->mRigidBody = nullptr;
+    }
+}
+
+void cLibPhysics::AddProxyListener(cProxyListener* listener, cPhysicsProxyObject* proxy) {
+    if (listener && proxy && proxy->mCharacterProxy) proxy->mCharacterProxy->AddListener(listener->GetAdapter());
+}
+
+int32_t cLibPhysics::UpdateCollisionFilterOnProxy(const cPhysicsProxyObject* proxy) const {
+    return proxy && proxy->mCharacterProxy ? UpdateCollisionFilterOnProxy(proxy->mPhantom) : 0;
 }
 
 void cLibPhysics::ReleaseProxy(physics::cPhantom*& phantom, physics::cBody*& body) {

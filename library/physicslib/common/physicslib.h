@@ -13,6 +13,9 @@ namespace physics {
 class cBody;
 class cPhantom;
 class cShape;
+class cCharacterRigidBody;
+struct tCharacterProxyInfo;
+struct tCharacterRigidBodyInfo;
 }  // namespace physics
 
 // A fixed-capacity list of kit bodies or phantoms; removal moves the last entry into the gap.
@@ -144,19 +147,30 @@ public:
     void ReleaseEntity(cPhysicsObject* object, bool remove);
     void RemoveAndReleaseEntity(cPhysicsObject* object);
 
-    // The kit parts behind a character's physics object: a character proxy moves a shape phantom, the
-    // other kinds are bodies. Each takes the next id and names the proxy object as its owner; none
-    // enters the world here.
+    // The kit parts behind a character's physics object. Each takes the next id and names the proxy
+    // object as its owner; none enters the world here.
     physics::cBody* CreateProxyRigidBody(physics::cShape* shape, const COORD3& position, const QUAT& rotation,
                                          cPhysicsObject* proxyObject, int32_t& outId);
-    physics::cPhantom* CreateCharacterProxy(physics::cShape* shape, const COORD3& position, cPhysicsObject* proxyObject,
-                                            int32_t& outId);
+    // The kit proxy moves the info's shape phantom; the proxy object keeps it, its phantom, its new id
+    // and the game object it moves for. Proxies meet what the installed collision filter lets the
+    // proxy object meet. False without a shape phantom.
+    bool CreateCharacterProxy(const physics::tCharacterProxyInfo& info, class cPhysicsProxyObject* proxy, void* owner);
+    // With the library's character listener on its contacts.
+    void CreateCharacterRigidBody(const physics::tCharacterRigidBodyInfo& info, cPhysicsObject* proxyObject,
+                                  physics::cCharacterRigidBody*& out, int32_t& outId);
     // The proxy's phantom when it has one (out of the pending phantoms and the world), else its body;
     // both are destroyed and the pointers cleared.
     void ReleaseProxy(physics::cPhantom*& phantom, physics::cBody*& body);
+    // Every backing of the proxy object leaves the world and every pending list and is destroyed.
+    void ReleaseProxy(class cPhysicsProxyObject* proxy);
+    // The listener hears the proxy object's character proxy, when it has one.
+    void AddProxyListener(class cProxyListener* listener, class cPhysicsProxyObject* proxy);
     // Overlaps of phantoms are worked out when asked, so a proxy in the world has nothing to redo.
     int32_t UpdateCollisionFilterOnProxy(const physics::cPhantom* phantom) const;
+    int32_t UpdateCollisionFilterOnProxy(const class cPhysicsProxyObject* proxy) const;
 
+    // Made at set-up: every character rigid body's contacts go through it.
+    class cCharacterListener* mCharacterListener = nullptr;
     bool mVisualDebugger = false;
     cPendingList<physics::cBody> mPendingAdds;
     cPendingList<physics::cBody> mPendingRemoves;

@@ -103,6 +103,9 @@ public:
     cPhysicsObject* GetCollisionFilterInfo() const;
     // The body's shape is a compound or a mesh (the kit's codes 10 and 14).
     bool HasShapeType10Or14() const;
+    // Whether an object of either type, moving faster than 0.8333, will pass within reach of this one
+    // in the time; false without a body in the world.
+    bool IsApproachedBy(const uint32_t* typeA, const uint32_t* typeB, const float* time, const float* reach);
     int32_t GetValueCount() const { return mValueCount; }
 
     int32_t mId = -2;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "library/physicslib/common/collisionfilter.h"
+#include "library/physicslib/common/physicsproxyobject.h"
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "platform/physics/physics.h"
@@ -314,22 +315,31 @@ TEST_F(LibPhysics, MemoryStatisticsComeFromTheKitAndThePhysicsHeap) {
 }
 
 TEST_F(LibPhysics, ProxyPartsTakeIdsAndLeaveEveryListWhenReleased) {
-    int32_t bodyId = -1, proxyId = -1;
+    int32_t bodyId = -1;
     physics::cBody* body = gLibPhysics->CreateProxyRigidBody(mBox, COORD3(0.0f, 3.0f, 0.0f), QUAT(), &mA, bodyId);
-    physics::cPhantom* phantom = gLibPhysics->CreateCharacterProxy(mBox, COORD3(0.0f, 6.0f, 0.0f), &mB, proxyId);
-    EXPECT_EQ(proxyId, bodyId + 1);
+    physics::tTransform pose;
+    pose.position = {0.0f, 6.0f, 0.0f};
+    physics::tCharacterProxyInfo info;
+    info.phantom = physics::CreateShapePhantom(mBox, pose, &mB, 0);
+    info.position = pose.position;
+    cActorProxyObject proxy(8, 0x131F9DB, 0);
+    int owner = 0;
+    ASSERT_TRUE(gLibPhysics->CreateCharacterProxy(info, &proxy, &owner));
+    EXPECT_EQ(proxy.mId, bodyId + 1);
+    EXPECT_EQ(proxy.mProxyOwner, &owner);
+    EXPECT_EQ(proxy.mPhantom, info.phantom);
     EXPECT_EQ(physics::GetUser(body), &mA);
-    EXPECT_EQ(physics::GetUser(phantom), &mB);
     EXPECT_FALSE(physics::IsInWorld(body));
-    EXPECT_EQ(gLibPhysics->UpdateCollisionFilterOnProxy(phantom), 0);
-    gLibPhysics->QueueAddPhantom(phantom);
+    EXPECT_EQ(gLibPhysics->UpdateCollisionFilterOnProxy(&proxy), 0);
+    gLibPhysics->QueueAddPhantom(proxy.mPhantom);
     gLibPhysics->QueueAddEntity(body);
-    physics::cBody* none = nullptr;
-    gLibPhysics->ReleaseProxy(phantom, none);  // the phantom goes first, even while only pending
-    EXPECT_EQ(phantom, nullptr);
+    gLibPhysics->ReleaseProxy(&proxy);  // the phantom goes, even while only pending
+    EXPECT_EQ(proxy.mPhantom, nullptr);
+    EXPECT_EQ(proxy.mCharacterProxy, nullptr);
     EXPECT_EQ(gLibPhysics->mPendingPhantoms.mCount, 0);
     EXPECT_EQ(gLibPhysics->mPendingAdds.mCount, 1);
-    gLibPhysics->ReleaseProxy(phantom, body);
+    physics::cPhantom* none = nullptr;
+    gLibPhysics->ReleaseProxy(none, body);
     EXPECT_EQ(body, nullptr);
     EXPECT_EQ(gLibPhysics->mPendingAdds.mCount, 0);
     gLibPhysics->Update(1.0f / 60.0f);

@@ -1101,6 +1101,16 @@ uint32_t cMemSystem::GetTotalFree(int32_t index) {
     return total;
 }
 
+uint64_t cMemSystem::GetTotalUsed(int32_t index) {
+    if (!IsValidHeap(index)) return 0;
+    cMemoryLock lock;
+    const tHeap& heap = gHeaps[index];
+    uint64_t total = 0;
+    for (cMemBlock* block = BlockAt(heap, heap.mUsedHead); block; block = BlockAt(heap, block->mNext))
+        total += block->mSize;
+    return total;
+}
+
 uint32_t cMemSystem::GetLargestFree(int32_t index, uint32_t alignment) {
     if (!IsValidHeap(index)) return 0;
     if (!IsPowerOfTwo(alignment)) alignment = 4;

@@ -141,6 +141,8 @@ public:
     static void Free(void* address);
 
     static uint32_t GetTotalFree(int32_t heap);
+    // The sum of the whole sizes of the heap's allocated blocks, in 64 bits.
+    static uint64_t GetTotalUsed(int32_t heap);
     static uint32_t GetLargestFree(int32_t heap, uint32_t alignment);
     static bool IsHeapFragmented(int32_t heap);
     static bool HasRoomFor(int32_t heap, size_t size);

@@ -57,6 +57,32 @@ protected:
     std::vector<cShape*> mShapes;
 };
 
+TEST_F(PhysicsWorld, AConveyorCarriesWhatRestsOnIt) {
+    SetSurfaceVelocity(mFloor, {2.0f, 0.0f, 0.0f});
+    EXPECT_EQ(GetSurfaceVelocity(mFloor).x, 2.0f);
+    cBody* box = AddBox(0.5f);
+    Run(120);
+    EXPECT_NEAR(GetLinearVelocity(box).x, 2.0f, 0.2f);
+    EXPECT_GT(GetTransform(box).position.x, 1.0f);
+    EXPECT_NEAR(GetLinearVelocity(box).z, 0.0f, 0.05f);
+    // Stopped, the belt holds the box still again.
+    SetSurfaceVelocity(mFloor, {});
+    Run(120);
+    EXPECT_NEAR(GetLinearVelocity(box).x, 0.0f, 0.05f);
+    // A belt made after the box meets it as the pair's other side.
+    cBody* late = AddBox(20.0f);
+    cShape* beltShape = CreateBoxShape({5.0f, 0.5f, 5.0f});
+    mShapes.push_back(beltShape);
+    tBodyInfo belt;
+    belt.shape = beltShape;
+    belt.transform.position = {0.0f, 10.0f, 20.0f};
+    cBody* raised = Add(belt);
+    SetTransform(late, tTransform{{0.0f, 11.0f, 20.0f}, {}});
+    SetSurfaceVelocity(raised, {0.0f, 0.0f, -1.0f});
+    Run(120);
+    EXPECT_NEAR(GetLinearVelocity(late).z, -1.0f, 0.1f);
+}
+
 TEST_F(PhysicsWorld, ThereIsExactlyOneWorld) {
     EXPECT_EQ(cWorld::Create(tWorldInfo{}), nullptr);
     EXPECT_EQ(cWorld::Get(), mWorld);
@@ -424,8 +450,10 @@ TEST_F(PhysicsWorld, SweptQualitiesKeepFastBodiesFromPassingThinOnes) {
         SetMaxLinearVelocity(body, 1000.0f);
         SetLinearVelocity(body, {300.0f, 0.0f, 0.0f});
         Run(6);
-        if (quality == eQuality::BULLET) EXPECT_LT(GetTransform(body).position.x, 3.0f);
-        else EXPECT_GT(GetTransform(body).position.x, 3.0f);
+        if (quality == eQuality::BULLET)
+            EXPECT_LT(GetTransform(body).position.x, 3.0f);
+        else
+            EXPECT_GT(GetTransform(body).position.x, 3.0f);
         mWorld->RemoveBodies(&body, 1);
     }
 }

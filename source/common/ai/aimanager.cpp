@@ -469,6 +469,9 @@ cEnvironmentManager* cAIManager::GetEnvironmentManager() const {
     return GameMember<cEnvironmentManager>(AI_MEMBER_ENVIRONMENT_MANAGER);
 }
 cLevel* cAIManager::GetLevel() const { return GameMember<cLevel>(AI_MEMBER_LEVEL); }
+cMiniGameManager* cAIManager::GetMiniGameManager() const {
+    return GameMember<cMiniGameManager>(AI_MEMBER_MINIGAME_MANAGER);
+}
 cThemeManager* cAIManager::GetThemeManager() const { return GameMember<cThemeManager>(AI_MEMBER_THEME_MANAGER); }
 cMissionManager* cAIManager::GetMissionManager() const {
     return GameMember<cMissionManager>(AI_MEMBER_MISSION_MANAGER);

@@ -29,6 +29,7 @@ class cInventoryManager;
 class cBattleManager;
 class cSafeHouseManager;
 class cThemeManager;
+class cMiniGameManager;
 class cEffectSpawner;
 class cAVManager;
 class cDialogueManager;
@@ -263,6 +264,7 @@ public:
     cLevel* GetLevel() const;
     cBattleManager* GetBattleManager() const;
     cThemeManager* GetThemeManager() const;
+    cMiniGameManager* GetMiniGameManager() const;
     // Made with the members; null only once destruction has passed it.
     cBroadcastManager* GetBroadcastManager() const { return mBroadcastManager; }
     // The randomizer seeds the managers share: from random streams 0, 4 and 1 at construction, then

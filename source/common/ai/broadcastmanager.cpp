@@ -314,3 +314,12 @@ bool BatchMissionAction(cScene* scene, cMissionActionExecuteBroadcastEvent& even
     // Sent alone rather than lost.
     return true;
 }
+
+bool BroadcastSyncPoint(cScene* scene, int32_t type, uint32_t token, const char* sourceFile, int32_t line) {
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr;
+    if (broadcasts == nullptr) return false;
+    cSyncPointBroadcastEvent event(type, token);
+    broadcasts->Broadcast(event, sourceFile, line);
+    return true;
+}

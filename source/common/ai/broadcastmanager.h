@@ -155,3 +155,7 @@ void RegisterBroadcastHandlers(cBroadcastManager::tHandler (&table)[NUM_BROADCAS
 // The shared empty handler, and whether a type still holds its stand-in.
 void EmptyBroadcastHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event);
 bool IsStandInBroadcastHandler(cBroadcastManager::tHandler handler);
+
+// Sends a sync point of the type that completes under this machine's token, through the scene's
+// broadcast manager; false, with nothing sent, when the scene has none (the caller completes it).
+bool BroadcastSyncPoint(cScene* scene, int32_t type, uint32_t token, const char* sourceFile, int32_t line);

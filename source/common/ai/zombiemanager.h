@@ -4,8 +4,15 @@
 
 #include <cstdint>
 
+#include "source/common/assets/assetmanagers/zombieroutines.h"
+
 class cCreateZombieBroadcastEvent;
+class cScene;
+class cZombieAssetAnimManager;
+class cZombieAssetPhysicsManager;
+class cZombieAssetRenderManager;
 class cZombieInfo;
+class cZombieStateRecorder;
 
 // The global zombie tuning values: every level's tuning definition starts from them.
 struct tZombieTuningValues {
@@ -20,6 +27,43 @@ inline tZombieTuningValues gZombieTuningValues;
 
 class cZombieManager {
 public:
+    // The asset managers and the state recorder are built here, once for the scene's life.
+    explicit cZombieManager(cScene* scene = nullptr);
+    ~cZombieManager();
+    cZombieManager(const cZombieManager&) = delete;
+    cZombieManager& operator=(const cZombieManager&) = delete;
+
+    cZombieAssetAnimManager* GetAnimManager() const { return mAnimManager; }
+    cZombieAssetPhysicsManager* GetPhysicsManager() const { return mPhysicsManager; }
+    cZombieAssetRenderManager* GetRenderManager() const { return mRenderManager; }
+    cZombieStateRecorder* GetStateRecorder() const { return mStateRecorder; }
+
+    // The zombies waiting to be processed: {mode, index} with the mode in the top 3 bits of 16.
+    static constexpr int32_t MAX_PROCESSING_ZOMBIES = 256;
+    static constexpr int32_t PROCESSING_MODE_SHIFT = 13;
+    static constexpr uint16_t PROCESSING_INDEX_MASK = 0x1FFF;
+    // Once per zombie until the list is cleared; false when already queued, the list is full or the
+    // index or mode does not fit its bits.
+    bool QueueForProcessing(cZombieInfo* zombie, int32_t mode);
+    int32_t GetProcessingCount() const { return mProcessingCount; }
+    uint16_t GetProcessingEntry(int32_t n) const { return n >= 0 && n < mProcessingCount ? mProcessing[n] : 0; }
+    void ClearProcessing();
+    // The zombies created this frame, at most 49.
+    static constexpr int32_t MAX_CREATED_ZOMBIES = 49;
+    bool AddCreatedZombie(cZombieInfo* zombie);
+    int32_t GetCreatedCount() const { return mCreatedCount; }
+    cZombieInfo* GetCreatedZombie(int32_t n) const { return n >= 0 && n < mCreatedCount ? mCreated[n] : nullptr; }
+    void ClearCreatedZombies() { mCreatedCount = 0; }
+
+    // The budget the zombies are shared out by, and what it is chosen from: the manager's flag and
+    // its configured zombie count.
+    const tZombieBudget& GetRenderBudget() const { return mRenderBudget; }
+    void SetRenderBudget(const tZombieBudget& budget) { mRenderBudget = budget; }
+    bool GetBudgetFlag() const { return mBudgetFlag; }
+    void SetBudgetFlag(bool flag) { mBudgetFlag = flag; }
+    int32_t GetConfiguredZombieCount() const { return mConfiguredZombieCount; }
+    void SetConfiguredZombieCount(int32_t count) { mConfiguredZombieCount = count; }
+
     // Stands in for the zombie pools until zombies exist: it makes the zombie of a request.
     using tZombieCreator = cZombieInfo* (*)(const cCreateZombieBroadcastEvent& request);
     // The body types 0 to 35 of the zombie tables, and whether each one's assets are loaded.
@@ -36,11 +80,23 @@ public:
     void PreRender();
     void Reset();
     void OnObjectRemoved(void* object);
+    // What the minigame arena's load asks of the zombies: one step of their physics, the render budget
+    // when no zombie table is held yet, and the preparation of the zombies for play.
+    // The first step after the level is ready snaps every updating zombie to the ground, with the
+    // physics world locked; the ray can be another's (tests).
+    void StepPhysics();
+    void SetGroundRay(tZombieGroundRay ray) { mGroundRay = ray; }
+    bool HasZombieTable() const { return mHasZombieTable; }
+    void SetHasZombieTable(bool has) { mHasZombieTable = has; }
+    void ChooseRenderBudget();
+    void PrepareZombies();
 
     // The zombie the request creates, or null when none could be created.
     cZombieInfo* CreateZombie(const cCreateZombieBroadcastEvent& request);
     void SetZombieCreator(tZombieCreator creator) { mCreator = creator; }
     int32_t GetCreateRequestCount() const { return mCreateRequests; }
+    // The time the creations have taken, added up.
+    float GetSpawnSeconds() const { return mSpawnSeconds; }
 
     // The zombies that update this frame, in update order. The pools hand them in; until they exist
     // the list is filled by whoever makes zombies (the tests among them).
@@ -72,4 +128,22 @@ private:
     bool mBodyTypeLoaded[NUM_BODY_TYPES] = {};
     tZombieCreator mCreator = nullptr;
     int32_t mCreateRequests = 0;
+    float mSpawnSeconds = 0.0f;
+    bool mHasZombieTable = false;
+    cScene* mScene = nullptr;
+    cZombieAssetAnimManager* mAnimManager = nullptr;
+    cZombieAssetPhysicsManager* mPhysicsManager = nullptr;
+    cZombieAssetRenderManager* mRenderManager = nullptr;
+    cZombieStateRecorder* mStateRecorder = nullptr;
+    cZombieInfo* mQueued[MAX_PROCESSING_ZOMBIES] = {};
+    uint16_t mProcessing[MAX_PROCESSING_ZOMBIES] = {};
+    int32_t mProcessingCount = 0;
+    cZombieInfo* mCreated[MAX_CREATED_ZOMBIES] = {};
+    int32_t mCreatedCount = 0;
+    // The ground snap runs once, the first time the level is ready after a reset.
+    bool mSnappedToGround = false;
+    tZombieGroundRay mGroundRay = ZombieWorldRay;
+    tZombieBudget mRenderBudget;
+    bool mBudgetFlag = false;
+    int32_t mConfiguredZombieCount = 0;
 };

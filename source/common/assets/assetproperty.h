@@ -172,6 +172,9 @@ public:
     }
     // A line the class accepts and ignores.
     void Ignored(const char* name) { RegisterIgnoredAssetProperty(name); }
+    // A string every object of the class shares while a block is read; its completion moves it.
+    void Shared(const char* name, cStringName& member) { RegisterAssetProperty<PROPERTY_TYPE_STRING>(name, &member); }
+    void Shared(const char* name, int32_t& member) { RegisterAssetProperty<PROPERTY_TYPE_INT>(name, &member); }
     // A string of the factory's pool: without one (the pool ran out) the line is accepted and dropped.
     void Pooled(const char* name, cStringName* member) {
         if (member != nullptr)
@@ -194,6 +197,9 @@ public:
         for (auto& member : members) Assign(member, value);
     }
     void Ignored(const char*) {}
+    // A shared string keeps what the class's last block left in it.
+    void Shared(const char*, cStringName&) {}
+    void Shared(const char*, int32_t&) {}
     // Pooled strings start as none, which reads as empty.
     void Pooled(const char*, cStringName*) {}
 

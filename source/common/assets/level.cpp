@@ -494,14 +494,8 @@ void cLevel::SendLevelSyncPoint() {
         mServices.mSendSyncPoint(mServices.mContext, SYNC_POINT_LEVEL_LOADED);
         return;
     }
-    cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
-    cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr;
-    if (broadcasts == nullptr) {
+    if (!BroadcastSyncPoint(mScene, SYNC_POINT_LEVEL_LOADED, SYNC_POINT_TOKEN, __FILE__, __LINE__))
         OnSyncPoint(SYNC_POINT_LEVEL_LOADED, this);
-        return;
-    }
-    cSyncPointBroadcastEvent event(SYNC_POINT_LEVEL_LOADED, SYNC_POINT_TOKEN);
-    broadcasts->Broadcast(event, __FILE__, __LINE__);
 }
 
 void cLevel::OnSyncPoint(int32_t kind, void* level) {

@@ -223,6 +223,8 @@ public:
     // zone mask of their own), day or night, the zone mask, and load state 1.
     bool StartTransition(int32_t levelId, bool hasZoneMask, int32_t zoneMask, uint32_t flags);
     const tLevelInfo& GetLevelInfo() const { return mInfo; }
+    // The zones the level needs from now on (the minigame arena chooses its own).
+    void SetZoneMask(int32_t zoneMask) { mInfo.mZoneMask = zoneMask; }
     int32_t GetLevelId() const { return mInfo.mLevelId; }
     bool IsLevelSet() const { return mLevelSet; }
     // The world finished loading: the level runs.

@@ -301,7 +301,7 @@ cNPCActor* cActorManager::SpawnNPC(tSpawnNPCRequest request) {
 bool cActorManager::DespawnNPC(cGameActor* actor, int32_t keepRegistration) {
     if (!actor) return false;
     if (actor->mProxy) {
-        ReleasePhysicsObject(actor->mProxy->mBody, 1);
+        ReleasePhysicsObject(actor->mProxy, 1);
         actor->mProxy = nullptr;
     }
     if (actor->GetSpawnCharacter()) {

@@ -93,7 +93,7 @@ cWorldPhysics* cInitialActorFormation::GetWorld() const {
 bool cInitialActorFormation::IsBlocked(cGameActor& actor, const COORD3& from, const COORD3& to) {
     cWorldPhysics* world = GetWorld();
     if (!world) return false;
-    const cPhysicsObject* ownBody = actor.mProxy ? actor.mProxy->mBody : nullptr;
+    const cPhysicsObject* ownBody = actor.mProxy;
     tRayHit hits[cWorldPhysics::MAX_RAY_HITS];
     ++mCastCount;
     int32_t count = world->CastRayMultiHit(from, to, hits, cWorldPhysics::MAX_RAY_HITS, ownBody);
@@ -150,17 +150,17 @@ void cInitialActorFormation::ComputeSlotPlacement(int32_t slotIndex) {
     COORD3 probePoint(mCentre.x, mCentre.y + probeRaise, mCentre.z);
     mBestCost = BEST_COST_START;
     mBestPoint = probePoint;
-    cCharacterProxy* proxy = slot.mActor ? slot.mActor->mProxy : nullptr;
-    const cPhysicsObject* ownBody = proxy ? proxy->mBody : nullptr;
-    if (proxy && proxy->mBody) {
-        COORD3 savedPosition = proxy->mPosition;
-        QUAT savedRotation = proxy->mRotation;
+    cPhysicsProxyObject* proxy = slot.mActor ? slot.mActor->mProxy : nullptr;
+    const cPhysicsObject* ownBody = proxy;
+    if (proxy) {
+        COORD3 savedPosition = proxy->GetPosition();
+        QUAT savedRotation = proxy->GetRotation();
         for (float offset = 0.0f; offset < PROBE_LIMIT_DEGREES; offset += PROBE_STEP_DEGREES) {
             if (ProbeDirection(*slot.mActor, offset, baseAngle, probePoint)) break;
             if (offset != 0.0f && ProbeDirection(*slot.mActor, -offset, baseAngle, probePoint)) break;
         }
-        proxy->mPosition = savedPosition;
-        proxy->mRotation = savedRotation;
+        proxy->SetPosition(savedPosition);
+        proxy->SetRotation(savedRotation);
     }
     // Down onto the floor: up to three casts of three units, each starting where the last ended.
     COORD3 from = mBestPoint;

@@ -3,8 +3,8 @@
 
 #include "library/systemlib/common/chartz.h"
 
-void AddSubmitMilliseconds(const char* counterName, float milliseconds) {
+void AddSubmitValue(const char* counterName, float value) {
     if (gChartzManager.mMaxCounters <= 0 || gChartzManager.mMaxFrameTrackers <= 0) return;
     cChartzFrameTracker* submit = cChartzManager::GetFrameTracker("submit");
-    if (cChartzCounter* counter = cChartzManager::GetCounter(counterName, submit)) counter->Add(milliseconds);
+    if (cChartzCounter* counter = cChartzManager::GetCounter(counterName, submit)) counter->Add(value);
 }

@@ -1,4 +1,8 @@
-// Adds a frame's milliseconds to a named counter of the "submit" group, once the charts exist.
+// Adds a frame's value (milliseconds, or a count) to a named counter of the "submit" group, once the
+// charts exist.
 #pragma once
 
-void AddSubmitMilliseconds(const char* counterName, float milliseconds);
+void AddSubmitValue(const char* counterName, float value);
+inline void AddSubmitMilliseconds(const char* counterName, float milliseconds) {
+    AddSubmitValue(counterName, milliseconds);
+}

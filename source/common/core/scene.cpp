@@ -167,11 +167,11 @@ cScene::cScene() {
     mZoneState = new (MAP_AI, 0, MEM_PERM) cZoneState;
     CreatePlayerInterfaceObjects(mPlayerInterface);
     mWorldPhysics = new (MAP_AI, 0, MEM_PERM) cWorldPhysics;
-    mMinigamesAssetManager = new (MAP_AI, 0, MEM_PERM) cMinigamesAssetManager;
+    mMinigamesAssetManager = new (MAP_AI, 0, MEM_PERM) cMinigamesAssetManager(this);
     mAIManager = new (MAP_AI, 0, MEM_PERM) cAIManager(this);
     mActorManager = new (MAP_AI, 0, MEM_PERM) cActorManager(this);
     mLayoutObjectManager = new (MAP_AI, 0, MEM_PERM) cLayoutObjectManager(this);
-    mZombieManager = new (MAP_AI, 0, MEM_PERM) cZombieManager;
+    mZombieManager = new (MAP_AI, 0, MEM_PERM) cZombieManager(this);
     mWorldObjectManager = new (MAP_AI, 0, MEM_PERM) cWorldObjectManager(this);
     mBattleAssetManager = new (MAP_AI, 0, MEM_PERM) cBattleAssetManager(this);
     mLightingTable = new (MAP_RENDER, 0, MEM_PERM) cLightingTable;
@@ -384,7 +384,7 @@ COORD3 cScene::GetFocusPoint(int32_t kind) {
     COORD3 position = actor->GetPosition();
     cGame* game = cGame::Instance();
     if (game && game->IsViewportFrozen()) return position + COORD3(0.0f, 1.54f, 0.0f);
-    if (actor->mProxy) return actor->mProxy->mPosition + COORD3(0.0f, 0.6f, 0.0f);
+    if (actor->mProxy) return actor->mProxy->GetPosition() + COORD3(0.0f, 0.6f, 0.0f);
     return position + COORD3(0.0f, 0.6f, 0.0f);
 }
 

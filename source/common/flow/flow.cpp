@@ -13,8 +13,10 @@
 #include "library/systemlib/common/stringname.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avmanager.h"
+#include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/zonemanager/zoneasyncloader.h"
 #include "source/common/assets/assetmanager.h"
+#include "source/common/assets/assetmanagers/minigamesassetmanager.h"
 #include "source/common/assets/level.h"
 #include "source/common/camera/camerafactory.h"
 #include "source/common/core/broadcastevents.h"
@@ -63,6 +65,17 @@ void ConnectLevelToAssets(cScene* scene) {
     };
     services.mResetAssetMember = [](void*) {
         if (cAssetManager* assets = cAssetManager::Instance()) assets->ResetEntryLoaders();
+    };
+    // The minigame the arena shows and its zones, from the game scene's minigames asset manager.
+    services.mGetCurrentMinigameLevel = [](void*) {
+        const cScene* scene = cGame::Instance() != nullptr ? cGame::Instance()->GetGameScene() : nullptr;
+        const cMinigamesAssetManager* minigames = scene != nullptr ? scene->GetMinigamesAssetManager() : nullptr;
+        return minigames != nullptr ? minigames->GetChosenArenaLevel() : static_cast<int32_t>(LEVEL_NONE);
+    };
+    services.mGetMinigameZoneMask = [](void* context) {
+        const int32_t level = static_cast<cLevel*>(context)->GetServices().mGetCurrentMinigameLevel(context);
+        const int32_t minigame = cMiniGameManager::FindMiniGameOfLevel(level);
+        return static_cast<int32_t>(cMinigamesAssetManager::GetArenaZoneMask(minigame));
     };
     level->SetServices(services);
 }

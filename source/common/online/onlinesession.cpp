@@ -17,6 +17,7 @@ int32_t gReceivedZombieCreations = 0;
 tPeerLostHandler gPeerLostHandler = nullptr;
 void* gPeerLostContext = nullptr;
 tLocalUserRecord gLocalUserRecords[NUM_LOCAL_USER_RECORDS];
+cP2PClient* gActiveSessionClient = nullptr;
 }  // namespace
 
 tLocalUserRecord* GetLocalUserRecord(int32_t n) {
@@ -30,6 +31,10 @@ void ResetLocalUserRecords() {
 bool IsHostOrOffline() { return gIsHostOrOffline; }
 
 cP2PConnMesh* GetConnectedMesh() { return gConnectedMesh; }
+
+cP2PClient* GetActiveSessionClient() { return gActiveSessionClient; }
+
+void SetActiveSessionClient(cP2PClient* client) { gActiveSessionClient = client; }
 
 bool DesyncAssert(const char* text, const char* sourceFile, int32_t line) {
     ++gDesyncReports;

@@ -54,3 +54,24 @@ const char* GetLastDesyncText();
 void SetOnlineSessionState(bool isHostOrOffline, cP2PConnMesh* connectedMesh);
 using tPeerLostHandler = void (*)(void* context);
 void SetPeerLostHandler(tPeerLostHandler handler, void* context);
+
+// The active user's peer-to-peer session client, as the game side asks it: whether it is ready to
+// play, its data-transfer state (set while a load moves data between the machines) and the reset
+// of the gameplay traffic it has queued.
+class cP2PClient {
+public:
+    bool IsReady() const { return mReady; }
+    void SetReady(bool ready) { mReady = ready; }
+    bool GetDataTransferState() const { return mDataTransfer; }
+    void SetDataTransferState(bool on) { mDataTransfer = on; }
+    void ResetGameplayTraffic() { ++mGameplayTrafficResets; }
+    int32_t GetGameplayTrafficResets() const { return mGameplayTrafficResets; }
+
+private:
+    bool mReady = false;
+    bool mDataTransfer = false;
+    int32_t mGameplayTrafficResets = 0;
+};
+// Null while the active user has no session client; the session layer publishes it.
+cP2PClient* GetActiveSessionClient();
+void SetActiveSessionClient(cP2PClient* client);

@@ -14,6 +14,7 @@
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/core/broadcastevents.h"
+#include "source/common/core/calltrace.h"
 #include "source/common/core/scene.h"
 #include "source/common/online/onlinesession.h"
 
@@ -470,3 +471,5 @@ void cEnvironmentManager::SendPropIDFreed(int32_t action, int32_t id, int32_t ro
 int32_t cEnvironmentManager::GetSessionPlayers() { return GetSessionPlayerCount(); }
 
 void cEnvironmentManager::ReportDesync(const char* text) { DesyncAssert(text, "environmentmanager", __LINE__); }
+
+void cEnvironmentManager::OnArenaAssetsLoaded() { TraceServiceCall("cEnvironmentManager::OnArenaAssetsLoaded"); }

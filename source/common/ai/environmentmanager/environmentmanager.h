@@ -167,6 +167,8 @@ public:
     bool AddPreloadedProp(int32_t instanceId);
     void DestroyPreloadedProps();
     int32_t GetNumPreloadedProps() const { return mNumPreloadedProps; }
+    // The minigame arena loaded its layout and waypoints: their props are created from now on.
+    void OnArenaAssetsLoaded();
 
     // ---- Item creation and banned item classes ----
     // The handler of a PropCreationRequest: claims the request's id and creates and finishes the prop,

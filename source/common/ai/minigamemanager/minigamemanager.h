@@ -1,9 +1,55 @@
-// The minigame manager: the running minigame.
+// The minigame manager: which of the arena's eleven minigames runs, the levels they are played in,
+// the ready bits of the arena's start and the count of synchronisation points still outstanding.
 #pragma once
+
+#include <cstdint>
 
 #include "source/common/ai/placeholdermanager.h"
 
 class cMiniGameManager : public cPlaceholderManager {
 public:
-    using cPlaceholderManager::cPlaceholderManager;
+    static constexpr int32_t NUM_MINIGAME_TYPES = 11;
+    static constexpr int32_t MINIGAME_NONE = 11;
+    static constexpr int32_t MINIGAME_LAWNMOWER = 1;
+    static constexpr int32_t MINIGAME_BIKETUTORIAL = 5;
+    // The level a type outside the table is played in: none.
+    static constexpr int32_t NO_MINIGAME_LEVEL = 83;
+    static constexpr uint32_t AI_READY_TO_GO = 0x1;
+
+    explicit cMiniGameManager(cScene* scene) : cPlaceholderManager(scene) { Init(); }
+
+    void Init() override;
+    // Counts the time the outstanding synchronisation points have been waited for.
+    void Update(float dt) override;
+
+    // The level id a minigame type is played in; 83 for any other value.
+    static int32_t GetMiniGameLevel(int32_t type);
+    // The type played in the level, 11 for none; in the minigame arena the level chosen by the
+    // scene's minigames asset manager stands in its place.
+    int32_t GetMiniGameForLevel(int32_t level) const;
+    // The type whose level it is by the table alone, 11 for none.
+    static int32_t FindMiniGameOfLevel(int32_t level);
+
+    int32_t GetCurrentMiniGame() const { return mCurrentType; }
+    void SetCurrentMiniGame(int32_t type) {
+        mCurrentType = type >= 0 && type < NUM_MINIGAME_TYPES ? type : MINIGAME_NONE;
+    }
+
+    uint32_t GetReadyBits() const { return mReadyBits; }
+    void SetReadyBits(uint32_t bits) { mReadyBits |= bits; }
+    void ClearReadyBits(uint32_t bits) { mReadyBits &= ~bits; }
+
+    // One more outstanding synchronisation point; the count and time before the change are logged.
+    void AddPendingSync();
+    // One less, never below 0; at 0 the waiting time starts again from 0.
+    void RemovePendingSync();
+    int32_t GetPendingSyncs() const { return mPendingSyncs; }
+    float GetPendingSyncTime() const { return mPendingSyncTime; }
+
+private:
+    int32_t mCurrentType = MINIGAME_NONE;
+    uint32_t mReadyBits = 0;
+    int32_t mPendingSyncs = 0;
+    // -1 after a reset, so the first wait counts from the frame after the first pending point.
+    float mPendingSyncTime = -1.0f;
 };

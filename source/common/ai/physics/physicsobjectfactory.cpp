@@ -3,6 +3,7 @@
 
 #include "library/physicslib/common/collisiongroupmanager.h"
 #include "library/physicslib/common/physicslib.h"
+#include "library/physicslib/common/physicsproxyobject.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memory.h"
 #include "source/common/ai/physics/shapefactory.h"
@@ -12,20 +13,57 @@ struct tQueryFilter {
     uint32_t mType;
     uint32_t mMask;
 };
+constexpr tQueryFilter QUERY_PHANTOMS[QUERY_PHANTOM_COUNT] = {
+    {8, 0x143}, {0x80, 0x10114B}, {2, 0x13}, {0x800, 0x135B}, {16, 0x115B}, {16, 0x229B9FB}, {2, 0x141},
+};
 constexpr tQueryFilter QUERY_FILTERS[QUERY_FILTER_COUNT] = {
-    {0x400, 0x503},        {0x400000, 0x400003}, {0x80, 0x41},       {0x800, 0x135B},    {0x80, 0x30115B},
-    {0x200000, 0x30115B},  {0x4000, 0x10014B},   {16, 0x288DB3E},    {16, 0x1119},       {8, 0x141},
-    {8, 0x10041},          {8, 0xB00345},        {0x400, 0x41},      {16, 0x115B},       {16, 0x41},
-    {0x8000, 0x111B},      {0x10000, 0x101B},    {0x8000, 0x453},    {8, 0x100},         {8, 0x143},
-    {8, 0x1100},           {16, 0x153},          {0x2000, 0x135B},   {0x800000, 0x13CDBFB},
-    {0x1000000, 0x10030B}, {0x2000000, 0x11},    {0x80, 0x10114B},   {8, 0x43},          {16, 16},
+    {0x400, 0x503},
+    {0x400000, 0x400003},
+    {0x80, 0x41},
+    {0x800, 0x135B},
+    {0x80, 0x30115B},
+    {0x200000, 0x30115B},
+    {0x4000, 0x10014B},
+    {16, 0x288DB3E},
+    {16, 0x1119},
+    {8, 0x141},
+    {8, 0x10041},
+    {8, 0xB00345},
+    {0x400, 0x41},
+    {16, 0x115B},
+    {16, 0x41},
+    {0x8000, 0x111B},
+    {0x10000, 0x101B},
+    {0x8000, 0x453},
+    {8, 0x100},
+    {8, 0x143},
+    {8, 0x1100},
+    {16, 0x153},
+    {0x2000, 0x135B},
+    {0x800000, 0x13CDBFB},
+    {0x1000000, 0x10030B},
+    {0x2000000, 0x11},
+    {0x80, 0x10114B},
+    {8, 0x43},
+    {16, 16},
     {8, 0x41},
 };
 }  // namespace
 
 cPhysicsObjectFactory::cPhysicsObjectFactory() {
+    mObjectPool.Init(MAX_OBJECTS, MAP_PHYSICS, 0);
+    mJointPool.Init(MAX_JOINTS, MAP_PHYSICS, 0);
     for (int32_t i = 0; i < QUERY_FILTER_COUNT; ++i)
         mQueryFilters[i] = cPhysicsObject(QUERY_FILTERS[i].mType, QUERY_FILTERS[i].mMask, 0);
+    for (int32_t i = 0; i < QUERY_PHANTOM_COUNT; ++i) {
+        auto* phantom =
+            new (MAP_PHYSICS, 0, MEM_PERM) cPhysicsPhantomObject(QUERY_PHANTOMS[i].mType, QUERY_PHANTOMS[i].mMask, 0);
+        if (!phantom) continue;
+        phantom->mPhantom = physics::CreateAabbPhantom({}, {}, phantom, 0);
+        phantom->AddToWorld();
+        mQueryPhantoms[i] = phantom;
+    }
+    dbAssert((mQueryPhantoms[PHANTOM_PUSHABLE] && "This is required for pushables."));
 }
 
 uint32_t cPhysicsObjectFactory::StaticMask(uint32_t meshFlags) {
@@ -47,14 +85,53 @@ int32_t cPhysicsObjectFactory::CollisionQuality(int32_t kind) {
     }
 }
 
+physics::eQuality cPhysicsObjectFactory::KitQuality(int32_t quality) {
+    switch (quality) {
+        case 3: return physics::eQuality::DEBRIS;
+        case 6: return physics::eQuality::BULLET;
+        case 9: return physics::eQuality::KEYFRAMED;
+        default: return physics::eQuality::MOVING;
+    }
+}
+
 cPhysicsObject* cPhysicsObjectFactory::AddObject(uint32_t type, uint32_t mask) {
-    if (mCount >= MAX_OBJECTS) {
-        dbAssert(0 && "No more slot to allocate! Increase the max count!");
+    // The pool asserts when it runs out; the list has the pool's capacity.
+    cPhysicsObject* object = mCount < MAX_OBJECTS ? mObjectPool.Allocate() : nullptr;
+    if (!object) {
+        if (mCount >= MAX_OBJECTS) dbAssert(0 && "No more slot to allocate! Increase the max count!");
         return nullptr;
     }
-    auto* object = new (MAP_PHYSICS, 0, MEM_PERM) cPhysicsObject(type, mask, 0);
+    *object = cPhysicsObject(type, mask, 0);
     mObjects[mCount++] = object;
     return object;
+}
+
+void cPhysicsObjectFactory::Unlist(const cPhysicsObject* object) {
+    for (int32_t i = 0; i < mCount; ++i) {
+        if (mObjects[i] != object) continue;
+        mObjects[i] = mObjects[--mCount];
+        mObjects[mCount] = nullptr;
+        return;
+    }
+}
+
+tJointObject* cPhysicsObjectFactory::CreateJoint(const tJointCinfo& description) {
+    tJointObject* joint = mJointCount < MAX_JOINTS ? mJointPool.Allocate() : nullptr;
+    if (!joint) return nullptr;
+    joint->mId = 0;
+    joint->mInstance = 0;
+    joint->mData = 0;
+    mJoints[mJointCount++] = joint;
+    if (gLibPhysics) gLibPhysics->CreateBallAndSocket(description, *joint);
+    return joint;
+}
+
+cPhysicsObject* cPhysicsObjectFactory::AddRagdollObject(cPhysicsObject* ragdoll) {
+    if (!ragdoll || mCount >= MAX_OBJECTS) return nullptr;
+    ragdoll->mType = TYPE_RAGDOLL_BONE;
+    ragdoll->mMask = MASK_RAGDOLL_BONE;
+    mObjects[mCount++] = ragdoll;
+    return ragdoll;
 }
 
 cPhysicsObject* cPhysicsObjectFactory::CreateStaticObject(uint32_t shapeName, const tCollisionShapeDesc& description) {
@@ -71,11 +148,35 @@ cPhysicsObject* cPhysicsObjectFactory::CreateStaticObject(uint32_t shapeName, co
                                      false);
     object->AddValue(shapeName);
     object->mShapeRecord = record;
+    // A conveyor: bodies on it are carried, and the actor proxies read the velocity from the record.
+    if (record->mSurfaceVelocity.LengthSquared() != 0.0f && object->mEntity)
+        physics::SetSurfaceVelocity(
+            object->mEntity, {record->mSurfaceVelocity.x, record->mSurfaceVelocity.y, record->mSurfaceVelocity.z});
     return object;
 }
 
 cPhysicsObjectFactory::~cPhysicsObjectFactory() {
-    while (mCount > 0) ReleaseObject(mObjects[mCount - 1], true);
+    while (mCount > 0) {
+        const int32_t before = mCount;
+        ReleaseObject(mObjects[mCount - 1], 1);
+        // A zombie proxy is left to its zombie; it only leaves the list.
+        if (mCount == before) mObjects[--mCount] = nullptr;
+    }
+    for (cPhysicsPhantomObject*& phantom : mQueryPhantoms) {
+        if (!phantom) continue;
+        phantom->RemoveFromWorld();
+        physics::DestroyPhantom(phantom->mPhantom);
+        delete phantom;
+        phantom = nullptr;
+    }
+    // Joints leave the world with the factory: their bodies go with it.
+    for (int32_t i = 0; i < mJointCount; ++i) {
+        if (gLibPhysics) gLibPhysics->RemoveConstraint(*mJoints[i]);
+        mJointPool.Free(mJoints[i]);
+    }
+    mJointCount = 0;
+    mJointPool.Shutdown();
+    mObjectPool.Shutdown();
 }
 
 cPhysicsObject* cPhysicsObjectFactory::CreateDynamicObject(uint32_t shapeName, const tCollisionDescription& description,
@@ -89,8 +190,10 @@ cPhysicsObject* cPhysicsObjectFactory::CreateDynamicObject(uint32_t shapeName, c
     physics::cShape* shape = record ? record->mShape : nullptr;
     if (shape && gLibPhysics && gLibPhysics->IsSetUp()) {
         const eMotionType motion = description.mFixed ? MOTION_FIXED : description.mMotionType;
-        gLibPhysics->CreateRigidBody(shape, description.mPosition, description.mRotation, motion, description.mMass,
-                                     object, true, deferred);
+        physics::cBody* body = gLibPhysics->CreateRigidBody(shape, description.mPosition, description.mRotation, motion,
+                                                            description.mMass, object, true, deferred);
+        if (body && motion != MOTION_FIXED)
+            physics::SetQuality(body, KitQuality(CollisionQuality(description.mQualityKind)));
     }
     object->AddValue(shapeName);
     if (record) {
@@ -107,25 +210,47 @@ bool cPhysicsObjectFactory::IsLive(const cPhysicsObject* object) const {
     return false;
 }
 
-void cPhysicsObjectFactory::ReleaseObject(cPhysicsObject* object, bool inWorld) {
+void cPhysicsObjectFactory::ReleaseObject(cPhysicsObject* object, int32_t mode) {
     if (object == nullptr) return;
-    int32_t index = -1;
-    for (int32_t i = 0; i < mCount && index < 0; ++i)
-        if (mObjects[i] == object) index = i;
-    if (index < 0) {
-        dbAssert(0 && "cPhysicsObjectFactory::ReleaseObject of an object it did not make");
-        return;
-    }
     if (gCollisionGroupManager) gCollisionGroupManager->Release(object);
-    if (auto* record = static_cast<tCollisionShape*>(object->mShapeRecord)) {
-        // A cached shape goes back by name, freed with its last user; a definition's own record only
-        // counts its users.
-        const uint32_t name = object->GetValueCount() > 0 ? *object->GetValue(0) : 0;
-        if (mShapeFactory && mShapeFactory->Find(name) == record) mShapeFactory->ReleaseShape(name);
-        else --record->mRefCount;
+    // A zombie proxy belongs to its zombie, shapes and all.
+    if (object->AsKind3()) return;
+    // Every shape the object names loses one user; a definition's own record only counts its users.
+    auto* record = static_cast<tCollisionShape*>(object->mShapeRecord);
+    bool recordReleased = false;
+    for (int32_t i = 0; i < object->GetValueCount(); ++i) {
+        const uint32_t* name = object->GetValue(i);
+        tCollisionShape* cached = name && mShapeFactory ? mShapeFactory->Find(*name) : nullptr;
+        if (!cached) continue;
+        recordReleased = recordReleased || cached == record;
+        mShapeFactory->ReleaseShape(*name);
     }
-    if (object->mEntity && gLibPhysics) gLibPhysics->ReleaseEntity(object, inWorld);
-    mObjects[index] = mObjects[--mCount];
-    mObjects[mCount] = nullptr;
-    delete object;
+    if (record && !recordReleased) --record->mRefCount;
+    physics::cWorld* world = physics::cWorld::Get();
+    if (world) world->Lock();
+    if (gLibPhysics) {
+        if (object->AsKind11()) {
+            gLibPhysics->RemoveAndReleaseEntity(object);
+        } else if (object->AsKind10()) {
+            gLibPhysics->ReleaseProxy(static_cast<cPhysicsProxyObject*>(object->AsKind1()));
+        } else if (object->AsKind7()) {
+            gLibPhysics->ReleaseEntity(object, false);
+        } else {
+            gLibPhysics->ReleaseEntity(object, mode != 0);
+        }
+    }
+    // Every kind leaves the list: nothing may reach a freed object through it.
+    Unlist(object);
+    if (mObjectPool.Contains(object))
+        mObjectPool.Free(object);
+    else
+        delete object;
+    if (world) world->Unlock();
 }
+
+namespace {
+cPhysicsObjectFactory* gFactory = nullptr;
+}  // namespace
+
+cPhysicsObjectFactory* GetPhysicsObjectFactory() { return gFactory; }
+void SetPhysicsObjectFactory(cPhysicsObjectFactory* factory) { gFactory = factory; }

@@ -4,8 +4,11 @@
 
 #include <cstdint>
 
+#include "library/physicslib/common/physicslib.h"
 #include "library/physicslib/common/physicsobject.h"
 #include "library/systemlib/common/math.h"
+#include "library/systemlib/templates/factory.h"
+#include "platform/physics/physics.h"
 
 struct tCollisionShape;
 struct tCollisionShapeDesc;
@@ -67,6 +70,19 @@ enum eQueryFilter : int32_t {
     QUERY_FILTER_COUNT,
 };
 
+// The ready-made phantoms of the box queries: each an axis-aligned box in the world that a caller
+// moves and then asks for what lies in it.
+enum eQueryPhantom : int32_t {
+    PHANTOM_VEHICLE_ENTER_EXIT,
+    PHANTOM_OBJECT_PICKUP,
+    PHANTOM_FINDZOMBIE_LOS,
+    PHANTOM_USER_ATTACK,
+    PHANTOM_ZOMBIE_LOS,
+    PHANTOM_ZOMBIE,
+    PHANTOM_PUSHABLE,
+    QUERY_PHANTOM_COUNT,
+};
+
 // A collision definition of the level data: its shapes, in order.
 struct tCollisionDefinition {
     const tCollisionShape* mShapes = nullptr;
@@ -76,11 +92,16 @@ struct tCollisionDefinition {
 class cPhysicsObjectFactory {
 public:
     static constexpr int32_t MAX_OBJECTS = 3072;
+    static constexpr int32_t MAX_JOINTS = 32;
+    static constexpr int32_t QUERY_PHANTOM_SLOTS = 8;  // the last slot is never built
     static constexpr uint32_t TYPE_DYNAMIC_PROP = 2;
     static constexpr uint32_t MASK_DYNAMIC_PROP = 0x13CDBFB;
-
     static constexpr uint32_t TYPE_STATIC = 1;
+    static constexpr uint32_t TYPE_RAGDOLL_BONE = 32;
+    static constexpr uint32_t MASK_RAGDOLL_BONE = 0x3801B3;
 
+    // The pools, the query filters and the query phantoms, each phantom added to the world when
+    // the physics library has one.
     cPhysicsObjectFactory();
     ~cPhysicsObjectFactory();
     cPhysicsObjectFactory(const cPhysicsObjectFactory&) = delete;
@@ -91,27 +112,49 @@ public:
     // world and the description a shape. Null when every object is live.
     cPhysicsObject* CreateDynamicObject(uint32_t shapeName, const tCollisionDescription& description, bool deferred);
     // A fixed type-1 body on the cached shape of the name, its mask from the mesh flags; null when the
-    // shape factory cannot build the shape.
+    // shape factory cannot build the shape. A shape whose surface moves makes a conveyor.
     cPhysicsObject* CreateStaticObject(uint32_t shapeName, const tCollisionShapeDesc& description);
+    // A ball-and-socket joint from the joint pool; null when every joint is live.
+    tJointObject* CreateJoint(const tJointCinfo& description);
+    // Takes a ragdoll's physics object into the live list as a ragdoll bone (type 32, its mask). The
+    // ragdoll object is made by the ragdoll factory, outside the pools.
+    cPhysicsObject* AddRagdollObject(cPhysicsObject* ragdoll);
     // The mask of a static mesh from its flags: 1 sets the static mask, then 0x20, 2, 4 and 8 add theirs.
     static uint32_t StaticMask(uint32_t meshFlags);
     // The kit collision quality of a description's quality kind.
     static int32_t CollisionQuality(int32_t kind);
+    // The kit's quality for the game's quality codes (4 moving, 3 simple debris, 6 bullet, 9
+    // keyframed reporting).
+    static physics::eQuality KitQuality(int32_t quality);
     // Objects named by a shape of this factory give their shape back by name when they go.
     void SetShapeFactory(cShapeFactory* shapes) { mShapeFactory = shapes; }
     cPhysicsObject* GetQueryFilter(eQueryFilter kind) { return &mQueryFilters[kind]; }
-    // Takes the object back: out of the world (when it is there, as inWorld says), off the live list,
-    // its shape record's count lowered, then freed. Null is ignored.
-    void ReleaseObject(cPhysicsObject* object, bool inWorld);
+    cPhysicsPhantomObject* GetQueryPhantom(eQueryPhantom kind) { return mQueryPhantoms[kind]; }
+    // Takes the object back by its kind, under the world lock: its group, its shapes by name, its kit
+    // parts, its place in the live list, then the object itself. A zombie proxy stays as it is: its
+    // zombie owns it. Null is ignored.
+    void ReleaseObject(cPhysicsObject* object, int32_t mode);
 
     int32_t GetLiveCount() const { return mCount; }
+    int32_t GetJointCount() const { return mJointCount; }
     bool IsLive(const cPhysicsObject* object) const;
 
 private:
     cPhysicsObject* AddObject(uint32_t type, uint32_t mask);
+    void Unlist(const cPhysicsObject* object);
 
     cPhysicsObject* mObjects[MAX_OBJECTS] = {};
     int32_t mCount = 0;
+    tJointObject* mJoints[MAX_JOINTS] = {};
+    int32_t mJointCount = 0;
     cPhysicsObject mQueryFilters[QUERY_FILTER_COUNT];
+    cFactory<cPhysicsObject> mObjectPool{"cPhysicsObject"};
+    cFactory<tJointObject> mJointPool{"tJointObject"};
+    cPhysicsPhantomObject* mQueryPhantoms[QUERY_PHANTOM_SLOTS] = {};
     cShapeFactory* mShapeFactory = nullptr;
 };
+
+// The factory of the world physics manager that exists, for those that release objects without one
+// at hand; null without one.
+cPhysicsObjectFactory* GetPhysicsObjectFactory();
+void SetPhysicsObjectFactory(cPhysicsObjectFactory* factory);

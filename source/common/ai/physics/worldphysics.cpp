@@ -208,6 +208,7 @@ bool HasFloor() { return gFloorObject != nullptr; }
 
 cWorldPhysics::cWorldPhysics() {
     mObjectFactory.SetShapeFactory(&mShapeFactory);
+    SetPhysicsObjectFactory(&mObjectFactory);
     mCollisionFilter = new (MAP_PHYSICS, 0, MEM_PERM) cWorldCollisionFilter();
     if (gLibPhysics) gLibPhysics->SetCollisionFilter(mCollisionFilter);
     mCollisionListener = new (MAP_PHYSICS, 0, MEM_PERM) cWorldCollisionListener(nullptr);
@@ -216,6 +217,7 @@ cWorldPhysics::cWorldPhysics() {
 }
 
 cWorldPhysics::~cWorldPhysics() {
+    if (GetPhysicsObjectFactory() == &mObjectFactory) SetPhysicsObjectFactory(nullptr);
     if (gLibPhysics && gLibPhysics->mFilterOwner == mCollisionFilter) gLibPhysics->SetCollisionFilter(nullptr);
     delete mCollisionFilter;
     mCollisionFilter = nullptr;
@@ -259,7 +261,10 @@ int32_t cWorldPhysics::CastRayMultiHit(const COORD3& from, const COORD3& to, tRa
 
 void PhysicsLibraryFrameStep() { TraceServiceCall("PhysicsLibraryFrameStep"); }
 
-void ReleasePhysicsObject(cPhysicsObject*, int32_t) { TraceServiceCall("ReleasePhysicsObject"); }
+void ReleasePhysicsObject(cPhysicsObject* object, int32_t flag) {
+    TraceServiceCall("ReleasePhysicsObject");
+    if (cPhysicsObjectFactory* factory = GetPhysicsObjectFactory()) factory->ReleaseObject(object, flag);
+}
 
 // ---- Ray queries ----
 

@@ -5,18 +5,12 @@
 #include <cstdint>
 
 #include "library/physicslib/common/physicsobject.h"
+#include "library/physicslib/common/physicsproxyobject.h"
 #include "library/systemlib/common/math.h"
 #include "source/common/ai/aiinterface.h"
 #include "source/common/ai/physics/physicsobjectfactory.h"
 #include "source/common/ai/physics/shapefactory.h"
 
-// An actor's capsule in the physics world.
-class cCharacterProxy {
-public:
-    COORD3 mPosition{0.0f, 0.0f, 0.0f};
-    QUAT mRotation{};
-    cPhysicsObject* mBody = nullptr;  // the proxy's rigid body; probing needs one
-};
 
 struct tRayHit {
     COORD3 mPosition{0.0f, 0.0f, 0.0f};

@@ -91,7 +91,7 @@ void cGameActor::SendMessage(int32_t message, int32_t argument) {
 }
 
 void cGameActor::SyncPhysicsProxy() {
-    if (mProxy) mProxy->mPosition = GetPosition();
+    if (mProxy) mProxy->SetPosition(GetPosition());
 }
 
 void cGameActor::RenderSecondPass(void*) {}

@@ -7,10 +7,11 @@
 #include "library/systemlib/common/math.h"
 #include "source/common/ai/hitmemory.h"
 #include "source/common/animation/animpools.h"
+#include "source/common/assets/gameactors/survivorstatus.h"
 #include "source/common/core/sceneobject.h"
 
 class cScene;
-class cCharacterProxy;
+class cPhysicsProxyObject;
 class cGameActor;
 class cZombieInfo;
 struct tHitInfo;
@@ -238,6 +239,8 @@ public:
     // The last reaction asked for: kind and value (-1: none).
     int32_t mRequestedReaction = -1;
     float mRequestedReactionValue = 0.0f;
+    // What the survivor behaviours keep of the NPC.
+    tSurvivorStatus mSurvivor;
 };
 
 class cGameActor : public cSceneObject {
@@ -301,7 +304,8 @@ public:
     int32_t mControllerIndex = -1;  // the controller the local player plays with
     // Set for a player actor another machine plays, and for the players of the front end.
     bool mNotLocallyControlled = false;
-    cCharacterProxy* mProxy = nullptr;
+    cPhysicsProxyObject* mProxy = nullptr;
+    int32_t mProxySerial = -1;  // the id of the proxy's physics object
     COORD3 mSpawnPosition{0.0f, 0.0f, 0.0f};
     bool mPlaced[2] = {};
     bool mBusy = false;

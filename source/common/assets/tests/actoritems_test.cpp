@@ -8,33 +8,13 @@
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/itemmanager.h"
+#include "source/common/assets/tests/itemstest.h"
 #include "source/common/assets/tests/testfamily.h"
 #include "source/common/core/config.h"
 
 namespace {
 
-class ActorItemsTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        cItemManager::SetInstance(&mItems);
-        testsupport::cAssertRecorder::Clear();
-    }
-    void TearDown() override {
-        cItemManager::SetInstance(nullptr);
-        testsupport::cAssertRecorder::Clear();
-    }
-    bool Parse(const std::string& text) {
-        const char* cursor = text.c_str();
-        return mItems.ParseFile(text.c_str(), &cursor, nullptr, 0, "people_test.txt");
-    }
-    template <typename T>
-    T* Find(const char* name) {
-        return AsItem<T>(mItems.FindByName(name, nullptr));
-    }
-
-    testfamily::cFamilyFixture mFamily;
-    cItemManager mItems;
-};
+using ActorItemsTest = testfamily::cItemsTest;
 
 const char* const SKELETONS = "SkeletonSlotName = \"SkeletonPlayer\" CinematicSkeletonSlotName = \"SkeletonCinematicPlayer\" ";
 
@@ -185,8 +165,8 @@ template <typename tBase>
 class cRecordingBehaviour : public tBase {
 public:
     void RegisterProperties() override { RegisterAssetProperty<PROPERTY_TYPE_BOOL>("Writes", &mWrites); }
-    void Reset(cNPCActor*) override { Calls().push_back(std::string("reset ") + this->GetName()); }
-    bool Execute(cNPCActor*, tActorCommand*, cAILogic*) override {
+    void Reset(cGameActor*) override { Calls().push_back(std::string("reset ") + this->GetName()); }
+    bool Execute(cGameActor*, tActorCommand*, cAILogic*) override {
         Calls().push_back(this->GetName());
         return mWrites;
     }

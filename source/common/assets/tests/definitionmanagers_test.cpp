@@ -851,11 +851,11 @@ TEST(MinigamesAssetManager, StartsIdleLogsItsStateChangesAndKnowsTheMinigameLeve
     EXPECT_NE(log.find("cMinigamesAssetManager::SetState - Old state:1, New State:7\n"), std::string::npos) << log;
     EXPECT_EQ(log.find("Old state:1, New State:1"), std::string::npos) << log;
     for (int32_t state = 0; state <= 9; ++state) {
-        minigames.mState = state;
+        minigames.SetState(state);
         EXPECT_EQ(minigames.IsLoading(), state >= 1 && state <= 6) << state;
     }
     minigames.SetChosenArenaLevel(LEVEL_PIKE);
-    minigames.Reset(0);
+    minigames.Reset();
     EXPECT_EQ(minigames.GetState(), cMinigamesAssetManager::STATE_IDLE);
     EXPECT_EQ(minigames.GetChosenArenaLevel(), LEVEL_NONE);
 
@@ -871,7 +871,7 @@ TEST(MinigamesAssetManager, StartsIdleLogsItsStateChangesAndKnowsTheMinigameLeve
         int32_t mIndex;
         uint32_t mMask;
     };
-    const tMask masks[] = {{0, 0xFFFF0220u}, {2, 0xFFFF0201u}, {5, 0xFFFF0210u}, {6, 0xFFFF0A00u},
+    const tMask masks[] = {{0, 0xFFFF0220u},  {2, 0xFFFF0201u},  {5, 0xFFFF0210u}, {6, 0xFFFF0A00u},
                            {10, 0xFFFF2200u}, {11, 0xFFFF0200u}, {-1, 0xFFFF0200u}};
     for (const tMask& m : masks) EXPECT_EQ(cMinigamesAssetManager::GetArenaZoneMask(m.mIndex), m.mMask) << m.mIndex;
 }

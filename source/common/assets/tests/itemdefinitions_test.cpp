@@ -36,6 +36,7 @@
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/itemmanager.h"
 #include "source/common/assets/levelnames.h"
+#include "source/common/assets/tests/itemstest.h"
 #include "source/common/assets/tests/testfamily.h"
 #include "source/common/audio/audiomanager.h"
 #include "source/common/core/broadcastevents.h"
@@ -71,6 +72,9 @@ struct tClassCase {
 #define PORT Q(PORTABLE), PHYS
 #define PWPN Q(PLAYER_WEAPON), Q(WEAPON), PORT
 #define INFO Q(WEAPON_INFO_EXTENSION)
+#define VEH Q(VEHICLE), PHYS
+#define WVEH Q(WEAPONIZED_VEHICLE), VEH
+#define BHV Q(SURVIVOR_BEHAVIOUR)
 const tClassCase CLASS_CASES[] = {
     {"cAttachedToZombieInfoItem", "cWeaponInfoExtensionItem", {INFO, Q(ATTACHED_TO_ZOMBIE_INFO)}},
     {"cUtilityItem", "cUtilityItem", {Q(UTILITY), PHYS}},
@@ -122,7 +126,48 @@ const tClassCase CLASS_CASES[] = {
     {"cZombieBehaviourItem", "cZombieBehaviourItem", {Q(ZOMBIE_BEHAVIOUR)}},
     {"cZombieLevelTuningItem", "cZombieLevelTuningItem", {Q(ZOMBIE_LEVEL_TUNING)}},
     {"cZombieLureItem", "cZombieLureItem", {Q(ZOMBIE_LURE), PHYS}},
+    {"cVehicleItem", "cVehicleItem", {VEH}},
+    {"cWeaponizedVehicleItem", "cVehicleItem", {WVEH}},
+    {"cBikeItem", "cBikeItem", {Q(BIKE), Q(BIKE_SECOND), WVEH}},
+    {"cWheelchairBikeItem", "cBikeItem", {Q(WHEELCHAIR_BIKE), Q(BIKE), Q(BIKE_SECOND), WVEH}},
+    {"cWheelchairTankItem", "cVehicleItem", {Q(WHEELCHAIR_TANK), WVEH}},
+    {"cZombieTankItem", "cVehicleItem", {Q(ZOMBIE_TANK), Q(ZOMBIE_TANK_SECOND), VEH}},
+    {"cHelicopterItem", "cHelicopterItem", {Q(HELICOPTER), PHYS}},
+    {"cKCTrainItem", "cKCTrainItem", {Q(KC_TRAIN), PHYS}},
+    {"cRideableItem", "cRideableItem", {Q(RIDEABLE), PWPN}},
+    {"cApplianceItem", "cApplianceItem", {Q(APPLIANCE), PHYS}},
+    {"cRollableItem", "cRollableItem", {Q(ROLLABLE), PHYS}},
+    {"cCannonItem", "cCannonItem", {Q(CANNON), PHYS}},
+    {"cComboStationItem", "cComboStationItem", {Q(COMBO_STATION), PHYS}},
+    {"cButtonPropItem", "cButtonPropItem", {Q(BUTTON_PROP), PHYS}},
+    {"cItemDispenserItem", "cItemDispenserItem", {Q(ITEM_DISPENSER), PHYS}},
+    {"cClothingDispenserItem", "cClothingDispenserItem", {Q(CLOTHING_DISPENSER), PHYS}},
+    {"cBlockingVolumeItem", "cBlockingVolumeItem", {Q(BLOCKING_VOLUME), PHYS}},
+    {"cSlotMachineItem", "cSlotMachineItem", {Q(SLOT_MACHINE), PHYS}},
+    {"cSlotMachineHugeItem", "cSlotMachineHugeItem", {Q(SLOT_MACHINE_HUGE), PHYS}},
+    {"cPawnShopDisplayItem", "cPawnShopDisplayItem", {Q(PAWN_SHOP_DISPLAY), PHYS}},
+    {"cPokerTableItem", "cPokerTableItem", {Q(POKER_TABLE), PHYS}},
+    {"cVendingMachineItem", "cVendingMachineItem", {Q(VENDING_MACHINE), PHYS}},
+    {"cDoorItem", "cDoorItem", {Q(DOOR), PHYS}},
+    {"cBumperItem", "cBumperItem", {Q(BUMPER), PHYS}},
+    {"cQueenBeeItem", "cQueenBeeItem", {Q(QUEEN_BEE), PORT}},
+    {"cPushableItem", "cPushableItem", {Q(PUSHABLE), PWPN}},
+    // Built on the player weapon, but no player weapon.
+    {"cMicroGameItem", "cMicroGameItem", {Q(MICRO_GAME), Q(WEAPON), PORT}},
+    {"cWanderBehaviour", "cSurvivorBehaviourItem", {BHV}},
+    {"cFriendBehaviour", "cSurvivorBehaviourItem", {Q(FRIEND_BEHAVIOUR), BHV}},
+    {"cAnimationBehaviour", "cSurvivorBehaviourItem", {BHV}},
+    {"cHostileBehaviour", "cSurvivorBehaviourItem", {Q(HOSTILE_BEHAVIOUR), BHV}},
+    {"cGotoPointBehaviour", "cSurvivorBehaviourItem", {Q(GOTO_POINT_BEHAVIOUR), BHV}},
+    {"cFollowPlayerBehaviour", "cSurvivorBehaviourItem", {Q(FOLLOW_PLAYER_BEHAVIOUR), BHV}},
+    {"cFrightenedBehaviour", "cSurvivorBehaviourItem", {Q(FRIGHTENED_BEHAVIOUR), BHV}},
+    {"cReceiveItemBehaviour", "cSurvivorBehaviourItem", {BHV}},
+    {"cGunAttackBehaviour", "cSurvivorBehaviourItem", {Q(GUN_ATTACK_BEHAVIOUR), BHV}},
+    {"cMeleeAttackBehaviour", "cSurvivorBehaviourItem", {Q(MELEE_ATTACK_BEHAVIOUR), BHV}},
 };
+#undef BHV
+#undef WVEH
+#undef VEH
 #undef INFO
 #undef PWPN
 #undef PORT
@@ -172,28 +217,7 @@ TEST(ItemClasses, EveryBuiltClassReportsItsTypeAndAnswersExactlyItsQueries) {
 
 // ---- Definitions read from text ----
 
-class ItemDefinitionsTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        cItemManager::SetInstance(&mItems);
-        cAssertRecorder::Clear();
-    }
-    void TearDown() override {
-        cItemManager::SetInstance(nullptr);
-        cAssertRecorder::Clear();
-    }
-    bool Parse(const std::string& text) {
-        const char* cursor = text.c_str();
-        return mItems.ParseFile(text.c_str(), &cursor, nullptr, 0, "items_test.txt");
-    }
-    template <typename T>
-    T* Find(const char* name) {
-        return AsItem<T>(mItems.FindByName(name, nullptr));
-    }
-
-    cFamilyFixture mFamily;
-    cItemManager mItems;
-};
+using ItemDefinitionsTest = testfamily::cItemsTest;
 
 TEST_F(ItemDefinitionsTest, AModelFileFollowsTheNameWhenTheNameIsAGamePath) {
     testing::internal::CaptureStdout();

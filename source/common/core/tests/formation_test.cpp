@@ -66,7 +66,6 @@ protected:
         mFormation = mWorld.Scene().GetFormation();
         mFormation->SetWorldPhysics(&mBoxWorld);
         mActor = mWorld.Scene().GetPlayer(1);
-        mProxy.mBody = &mBody;
         mActor->mProxy = &mProxy;
         // The floor: its top at y = 0.
         mBoxWorld.mBoxes.push_back({COORD3(-50.0f, -1.0f, -50.0f), COORD3(50.0f, 0.0f, 50.0f), &mFloor});
@@ -77,8 +76,7 @@ protected:
     cBoxWorld mBoxWorld;
     cInitialActorFormation* mFormation = nullptr;
     cGameActor* mActor = nullptr;
-    cCharacterProxy mProxy;
-    cPhysicsObject mBody;
+    cActorProxyObject mProxy{8, 0x131F9DB, 0};
     cPhysicsObject mFloor;
     cPhysicsObject mWall;
 };
@@ -120,7 +118,7 @@ TEST_F(InitialFormation, FreeDirectionLandsAtTheFullRadiusOnTheFloorFacingTheCen
     EXPECT_EQ(mFormation->GetBestCost(), 0.0f);
     EXPECT_NEAR(std::fabs(slot.mHeading), 3.14159265f, 1e-4f);  // back towards the centre
     EXPECT_EQ(mBoxWorld.mCasts, 2);                             // one probe, one floor cast
-    EXPECT_EQ(mProxy.mPosition, COORD3(0.0f, 0.0f, 0.0f));      // proxy put back
+    EXPECT_EQ(mProxy.GetPosition(), COORD3(0.0f, 0.0f, 0.0f));  // proxy put back
 }
 
 TEST_F(InitialFormation, WallAheadWithAFreeSideLandsTwentyTwoAndAHalfDegreesOff) {

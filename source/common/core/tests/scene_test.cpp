@@ -81,7 +81,7 @@ TEST_F(SceneUpdate, ZombieStepsWaitForTheLocalUserRecordAndTheMinigames) {
     };
     for (const tCase& entry : cases) {
         GetLocalUserRecord(0)->mState = entry.mState;
-        mWorld.Scene().GetMinigamesAssetManager()->mState = entry.mMinigameState;
+        mWorld.Scene().GetMinigamesAssetManager()->SetState(entry.mMinigameState);
         mLevel.SetRunning(entry.mWorldLoaded);
         cCallRecorder recorder;
         mWorld.Scene().Update(0.02f);

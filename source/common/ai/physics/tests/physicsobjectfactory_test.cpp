@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "library/physicslib/common/physicslib.h"
+#include "library/systemlib/testing/testsupport.h"
 #include "platform/physics/physics.h"
+#include "source/common/ai/physics/actorproxies.h"
 #include "source/common/ai/physics/shapefactory.h"
 
 namespace {
@@ -118,9 +120,9 @@ TEST(PhysicsObjectFactoryTables, MasksQualitiesAndQueryFilters) {
         uint32_t flags;
         uint32_t mask;
     };
-    for (const tMaskCase& c : {tMaskCase{0, 0}, tMaskCase{1, 0x288DB3C}, tMaskCase{1 | 0x20, 0x288DB3E},
-                               tMaskCase{1 | 2, 0x288DF3C}, tMaskCase{1 | 4, 0x289DB3C}, tMaskCase{1 | 8, 0x3A8DBBC},
-                               tMaskCase{2, 0x400}})
+    for (const tMaskCase& c :
+         {tMaskCase{0, 0}, tMaskCase{1, 0x288DB3C}, tMaskCase{1 | 0x20, 0x288DB3E}, tMaskCase{1 | 2, 0x288DF3C},
+          tMaskCase{1 | 4, 0x289DB3C}, tMaskCase{1 | 8, 0x3A8DBBC}, tMaskCase{2, 0x400}})
         EXPECT_EQ(cPhysicsObjectFactory::StaticMask(c.flags), c.mask) << c.flags;
     const int32_t qualities[][2] = {{0, 4}, {1, 3}, {2, 9}, {3, 6}, {4, 4}, {-1, 4}};
     for (const auto& q : qualities) EXPECT_EQ(cPhysicsObjectFactory::CollisionQuality(q[0]), q[1]) << q[0];
@@ -131,6 +133,100 @@ TEST(PhysicsObjectFactoryTables, MasksQualitiesAndQueryFilters) {
     EXPECT_EQ(factory.GetQueryFilter(QUERY_ACTOR_SIMPLE)->mMask, 0x41u);
     EXPECT_EQ(factory.GetQueryFilter(QUERY_BOSS_LOCOMOTION)->mType, 0x800000u);
     EXPECT_EQ(factory.GetLiveCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class PhysicsObjectFactoryKinds : public PhysicsObjectFactory {};
+
+TEST_F(PhysicsObjectFactoryKinds, SevenQueryPhantomsWaitInTheWorldWithTheirTypesAndMasks) {
+    const int32_t before = physics::cWorld::Get()->GetNumPhantoms();
+    {
+        cPhysicsObjectFactory factory;
+        EXPECT_EQ(physics::cWorld::Get()->GetNumPhantoms(), before + 7);
+        const uint32_t expected[QUERY_PHANTOM_COUNT][2] = {{8, 0x143},   {0x80, 0x10114B}, {2, 0x13}, {0x800, 0x135B},
+                                                           {16, 0x115B}, {16, 0x229B9FB},  {2, 0x141}};
+        for (int32_t i = 0; i < QUERY_PHANTOM_COUNT; ++i) {
+            cPhysicsPhantomObject* phantom = factory.GetQueryPhantom(static_cast<eQueryPhantom>(i));
+            ASSERT_NE(phantom, nullptr);
+            EXPECT_EQ(phantom->mType, expected[i][0]) << i;
+            EXPECT_EQ(phantom->mMask, expected[i][1]) << i;
+            EXPECT_TRUE(physics::IsInWorld(phantom->mPhantom));
+        }
+    }
+    // Out of the world and freed with the factory.
+    EXPECT_EQ(physics::cWorld::Get()->GetNumPhantoms(), before);
+}
+
+TEST_F(PhysicsObjectFactoryKinds, JointsComeFromAPoolOfThirtyTwo) {
+    cPhysicsObjectFactory factory;
+    cPhysicsObject* a = factory.CreateDynamicObject(1, Description(false), false);
+    tJointCinfo info;
+    info.mObjectA = a;
+    tJointObject* first = factory.CreateJoint(info);
+    ASSERT_NE(first, nullptr);
+    EXPECT_GE(first->mInstance, 0);
+    EXPECT_TRUE(physics::cWorld::Get()->IsJointInWorld(first->mInstance));
+    for (int32_t i = 1; i < cPhysicsObjectFactory::MAX_JOINTS; ++i) EXPECT_NE(factory.CreateJoint(info), nullptr);
+    testsupport::cAssertRecorder::Clear();
+    EXPECT_EQ(factory.CreateJoint(info), nullptr);
+    EXPECT_EQ(factory.GetJointCount(), 32);
+    testsupport::cAssertRecorder::Clear();
+}
+
+TEST_F(PhysicsObjectFactoryKinds, EveryKindLeavesTheLiveListButAZombieProxyStays) {
+    cPhysicsObjectFactory factory;
+    // A ragdoll's object joins the list as a ragdoll bone and leaves it when released.
+    auto* ragdoll = new cPhysicsObject();
+    ASSERT_EQ(factory.AddRagdollObject(ragdoll), ragdoll);
+    EXPECT_EQ(ragdoll->mType, 32u);
+    EXPECT_EQ(ragdoll->mMask, 0x3801B3u);
+    EXPECT_TRUE(factory.IsLive(ragdoll));
+    factory.ReleaseObject(ragdoll, 1);
+    EXPECT_EQ(factory.GetLiveCount(), 0);
+
+    // A zombie proxy is its zombie's: alive, in the world, its shapes untouched.
+    cZombieProxyObject zombie;
+    zombie.SetShape(0, mShape.mShape, 0.0f);
+    tProxyDescription backing;
+    backing.mKind = 2;
+    zombie.CreateBacking(backing);
+    zombie.AddToWorld();
+    zombie.AddValue(11);
+    factory.ReleaseObject(&zombie, 1);
+    EXPECT_TRUE(physics::IsInWorld(zombie.GetRigidBody()));
+    zombie.RemoveFromWorld();
+}
+
+TEST_F(PhysicsObjectFactoryKinds, QualityReachesTheKitBodyAndConveyorsCarry) {
+    cShapeFactory shapes;  // outlives the objects on its shapes
+    cPhysicsObjectFactory factory;
+    tCollisionDescription bullet = Description(false);
+    bullet.mQualityKind = 3;  // the game's quality 6
+    cPhysicsObject* fast = factory.CreateDynamicObject(1, bullet, false);
+    EXPECT_EQ(physics::GetQuality(fast->mEntity), physics::eQuality::BULLET);
+    cPhysicsObject* plain = factory.CreateDynamicObject(2, Description(false), false);
+    EXPECT_EQ(physics::GetQuality(plain->mEntity), physics::eQuality::MOVING);
+
+    factory.SetShapeFactory(&shapes);
+    const COORD3 belt(1.5f, 0.0f, 0.0f);
+    const float vertices[] = {-5, 0, -5, 5, 0, -5, 5, 0, 5, -5, 0, 5};
+    const int32_t indices[] = {0, 2, 1, 0, 3, 2};
+    tCollisionMeshDesc mesh;
+    mesh.mVertexCount = 4;
+    mesh.mTriangleCount = 2;
+    mesh.mVertices = vertices;
+    mesh.mIndices = indices;
+    mesh.mFlags = 1;
+    mesh.mSurfaceVelocity = &belt;
+    tCollisionShapeDesc description;
+    description.mKind = SHAPE_DESC_MESH;
+    description.mMesh = &mesh;
+    cPhysicsObject* conveyor = factory.CreateStaticObject(90, description);
+    ASSERT_NE(conveyor, nullptr);
+    EXPECT_EQ(physics::GetSurfaceVelocity(conveyor->mEntity).x, 1.5f);
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "source/common/ai/npcai/npclogic.h"
+#include "source/common/assets/assetfactoryobjects/item/survivorbehaviours/survivorworld.h"
+#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/config.h"
 
 namespace {
@@ -143,7 +146,22 @@ bool cSurvivorItem::Finalise() {
     return cNPCItem::Finalise();
 }
 
-void cSurvivorItem::SelectNature() { SelectNature(mNature); }
+void cSurvivorItem::SelectNature() {
+    const tSurvivorRecord* record = cSurvivorWorld::Get().GetSurvivorRecord(this);
+    SelectNature(record != nullptr && record->mNatureIndex != tSurvivorRecord::NO_NATURE ? record->mNatureIndex
+                                                                                          : mNature);
+}
+
+void cSurvivorItem::DispatchEvent(const tSurvivorNatureEvent& event) {
+    if (mChosenNature != nullptr) mChosenNature->DispatchEvent(event);
+}
+
+void cSurvivorItem::SetNatureIndex(int32_t natureIndex) {
+    tSurvivorRecord* record = cSurvivorWorld::Get().GetSurvivorRecord(this);
+    if (record == nullptr) return;
+    record->mNatureIndex = natureIndex;
+    SelectNature();
+}
 
 void cSurvivorItem::SelectNature(int32_t natureIndex) {
     mEffective = mOwn;
@@ -158,6 +176,38 @@ float cSurvivorItem::GetEffectiveAwarenessRange() {
     if (mEffective.mAwarenessRange <= 0.0f && mChosenNature != nullptr)
         mEffective.mAwarenessRange = mChosenNature->GetInheritedValue(cSurvivorNatureItem::INHERITED_AWARENESS_RANGE);
     return mEffective.mAwarenessRange;
+}
+
+float cSurvivorItem::GetEffectiveMeleeAttackDistance() {
+    if (mEffective.mMeleeAttackDistance <= 0.0f && mChosenNature != nullptr)
+        mEffective.mMeleeAttackDistance =
+            mChosenNature->GetInheritedValue(cSurvivorNatureItem::INHERITED_MELEE_ATTACK_DISTANCE);
+    return mEffective.mMeleeAttackDistance;
+}
+
+float cSurvivorItem::GetNatureValue(int32_t which) {
+    if (mChosenNature == nullptr) return -1.0f;
+    return mChosenNature->GetInheritedValue(static_cast<cSurvivorNatureItem::eInherited>(which));
+}
+
+void cSurvivorItem::OnSurvivorKilled(cGameActor* killer, cGameActor* victim) {
+    for (int32_t i = 0; i < mBehaviourCount; ++i) mBehaviours[i]->OnSurvivorKilled(killer, victim);
+}
+void cSurvivorItem::OnSurvivorAngered(cGameActor* actor, int32_t value) {
+    for (int32_t i = 0; i < mBehaviourCount; ++i) mBehaviours[i]->OnSurvivorAngered(actor, value);
+}
+void cSurvivorItem::OnSurvivorEvent(cGameActor* actor, int32_t value) {
+    for (int32_t i = 0; i < mBehaviourCount; ++i) mBehaviours[i]->OnSurvivorEvent(actor, value);
+}
+void cSurvivorItem::OnSurvivorNotification(cGameActor* actor, int32_t a, int32_t b, int32_t c, int32_t d,
+                                           int32_t e) {
+    for (int32_t i = 0; i < mBehaviourCount; ++i) mBehaviours[i]->OnSurvivorNotification(actor, a, b, c, d, e);
+}
+void cSurvivorItem::OnSelf(cGameActor* npc) {
+    for (int32_t i = 0; i < mBehaviourCount; ++i) mBehaviours[i]->OnSelf(npc);
+}
+void cSurvivorItem::OnRestore() {
+    for (int32_t i = 0; i < mBehaviourCount; ++i) mBehaviours[i]->OnRestore();
 }
 
 void cSurvivorItem::CollectBehaviours() {
@@ -177,13 +227,31 @@ void cSurvivorItem::CollectBehaviours() {
     mBehavioursCollected = true;
 }
 
-void cSurvivorItem::SetUpBehaviours(cNPCActor* actor) {
+void cSurvivorItem::SetUpBehaviours(cGameActor* actor) {
     if (!mBehavioursCollected) CollectBehaviours();
     SelectNature();
     for (int32_t i = 0; i < mBehaviourCount; ++i) mBehaviours[i]->Reset(actor);
+    if (actor == nullptr) return;
+    tTargetingSettings& targeting = actor->GetStatusInfo().mSurvivor.mTargeting;
+    if (!mAttackZombiesAndBosses) {
+        targeting.mMode = -1;
+        return;
+    }
+    const tNPCPerceptionDefaults& defaults = gNPCPerceptionDefaults;
+    targeting.mMode = defaults.mTargetingMode;
+    const float range =
+        gConfig.use_homogeneous_survivor_awareness != 0 ? GetEffectiveAwarenessRange() : defaults.mAwarenessRange;
+    targeting.mRangeSquared = mIsBossSurvivor ? 1.0f : range * range;
+    targeting.mPriority =
+        std::strcmp(GetName(), CLOSE_TARGETING_SURVIVOR) == 0 ? CLOSE_TARGETING_PRIORITY : defaults.mTargetPriority;
+    targeting.mFlag = false;
+    if (mIsBossSurvivor) {
+        targeting.mBossValues[0] = targeting.mBossValues[1] = 0.0f;
+        targeting.mFlag = true;
+    }
 }
 
-bool cSurvivorItem::RunBehaviours(cNPCActor* actor, tActorCommand* command, cAILogic* logic) {
+bool cSurvivorItem::RunBehaviours(cGameActor* actor, tActorCommand* command, cAILogic* logic) {
     if (mBuiltInHostileEnabled) mBuiltInHostile.Execute(actor, command, logic);
     for (int32_t i = 0; i < mBehaviourCount; ++i) {
         if (!mBehaviours[i]->Execute(actor, command, logic)) continue;
@@ -198,6 +266,36 @@ bool cSurvivorItem::RunBehaviours(cNPCActor* actor, tActorCommand* command, cAIL
 bool cSurvivorNatureEventReaction::Finalise() {
     if (mTimeToPost < MIN_TIME_TO_POST) mTimeToPost = MIN_TIME_TO_POST;
     return true;
+}
+
+bool cSurvivorNatureEventReaction::Matches(const tSurvivorNatureEvent& event) const {
+    if (gNPCPerceptionDefaults.mReactionsDisabled || !mIsActive || event.mKind != mEvent || event.mNPC == nullptr)
+        return false;
+    cSurvivorWorld& world = cSurvivorWorld::Get();
+    if (mIsArmedWithGun && !world.IsGun(world.GetHeldProp(event.mNPC))) return false;
+    if (mOnlyIfIdling && !world.IsInAnimStateSet(event.mNPC, IDLE_STATE_SET)) return false;
+    const cSurvivorItem* survivor = world.GetSurvivorItem(event.mNPC);
+    if (survivor != nullptr && survivor->mIsBossSurvivor) return false;
+    return PassesDataFilter(event.mValue);
+}
+
+void cSurvivorNatureEventReaction::Apply(const tSurvivorNatureEvent& event) const {
+    if (event.mNPC == nullptr) return;
+    tSurvivorStatus& status = event.mNPC->GetStatusInfo().mSurvivor;
+    tPostedReaction reaction;
+    reaction.mAnimation = mReactionAnim;
+    reaction.mLevel = mReactionLevel;
+    reaction.mDuration = mTimeToPost;
+    reaction.mRotateToFace = mRotateToFaceEvent;
+    reaction.mReference = event.mReference;
+    reaction.mEventKind = event.mKind;
+    status.SetStateWithTimer(reaction);
+    cSurvivorWorld& world = cSurvivorWorld::Get();
+    if (mBecomeHostile && world.Random(0.0f, 1.0f) <= gNPCPerceptionDefaults.mHostilityProbability) {
+        status.mHostileCountdown = mHostileTimer;
+        status.mHostileTarget = event.mOther;
+    }
+    if (mSetNewBehaviour) status.SetActivity(mBehaviour, world.GetGameTime());
 }
 
 bool cSurvivorNatureEventReaction::PassesDataFilter(float value) const {
@@ -235,6 +333,14 @@ void cSurvivorNatureItem::Prepare() {
         cSurvivorNatureItem* nature = static_cast<cSurvivorNatureItem*>(object);
         if (!nature->mIsDefault) nature->mFallback = fallback;
     });
+}
+
+void cSurvivorNatureItem::DispatchEvent(const tSurvivorNatureEvent& event) {
+    Prepare();
+    for (int32_t i = 0; i < mBehaviourCount; ++i) {
+        const cSurvivorNatureEventReaction* reaction = mBehaviours[i]->AsEventReaction();
+        if (reaction != nullptr && reaction->Matches(event)) reaction->Apply(event);
+    }
 }
 
 float cSurvivorNatureItem::GetInheritedValue(eInherited which) {

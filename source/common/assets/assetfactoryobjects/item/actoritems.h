@@ -157,6 +157,17 @@ public:
 };
 
 class cSurvivorNatureItem;
+class cGameActor;
+
+// A game event a survivor perceives: its kind, the NPC, the other actor involved, a reference the
+// posted reaction carries on, and a value the reactions may test.
+struct tSurvivorNatureEvent {
+    int32_t mKind = 0;
+    cGameActor* mNPC = nullptr;
+    cGameActor* mOther = nullptr;
+    const void* mReference = nullptr;
+    float mValue = 0.0f;
+};
 
 class cSurvivorItem : public cNPCItem {
     GM_ITEM_CLASS(cSurvivorItem, cNPCItem, "cSurvivorItem", ITEM_QUERY_SURVIVOR)
@@ -192,23 +203,43 @@ public:
     // the index (Nature when none is given).
     void SelectNature();
     void SelectNature(int32_t natureIndex);
+    // Keeps the index in the survivor's persistent record and selects that nature; nothing without
+    // a record.
+    void SetNatureIndex(int32_t natureIndex);
     cSurvivorNatureItem* GetNature() const { return mChosenNature; }
+    // Hands the event to the chosen nature's reactions.
+    void DispatchEvent(const tSurvivorNatureEvent& event);
     // The effective value: the survivor's own when above 0, else the nature's, kept once taken.
     float GetEffectiveAwarenessRange();
+    float GetEffectiveMeleeAttackDistance();
+    // The chosen nature's value (a cSurvivorNatureItem::eInherited), inherited from the default
+    // nature; -1 without a nature.
+    float GetNatureValue(int32_t which);
     const tPerception& GetEffectivePerception() const { return mEffective; }
 
     // Once per definition, lists its behaviour children (at most 10, in tree order) with the first
     // hostile behaviour moved to the front in place of the built-in one; at every call, selects the
-    // nature and resets each listed behaviour for the actor.
-    void SetUpBehaviours(cNPCActor* actor);
+    // nature, resets each listed behaviour for the actor and fills the actor's targeting settings.
+    void SetUpBehaviours(cGameActor* actor);
+    // The survivor whose targeting range is 10: he picks his targets close.
+    static constexpr const char* CLOSE_TARGETING_SURVIVOR = "srv_bob";
+    static constexpr int32_t CLOSE_TARGETING_PRIORITY = 10;
     // The built-in hostile behaviour first when it is enabled (its result does not count), then the
     // listed ones until one writes the command: true, remembering which, or false when none does.
-    bool RunBehaviours(cNPCActor* actor, tActorCommand* command, cAILogic* logic);
+    bool RunBehaviours(cGameActor* actor, tActorCommand* command, cAILogic* logic);
     int32_t GetBehaviourCount() const { return mBehaviourCount; }
     cSurvivorBehaviourItem* GetBehaviour(int32_t index) const {
         return index >= 0 && index < mBehaviourCount ? mBehaviours[index] : nullptr;
     }
     cHostileBehaviour& GetBuiltInHostile() { return mBuiltInHostile; }
+    // The survivor notifications the NPC manager forwards, handed to each listed behaviour in order.
+    void OnSurvivorKilled(cGameActor* killer, cGameActor* victim);
+    void OnSurvivorAngered(cGameActor* actor, int32_t value);
+    void OnSurvivorEvent(cGameActor* actor, int32_t value);
+    void OnSurvivorNotification(cGameActor* actor, int32_t a, int32_t b, int32_t c, int32_t d, int32_t e);
+    void OnSelf(cGameActor* npc);
+    // When the survivors' persistent records are restored.
+    void OnRestore();
 
     template <typename V>
     void DeclareProperties(V& v) {
@@ -370,6 +401,12 @@ public:
     using tBase = cSurvivorNatureBehaviourItem;
     static constexpr eItemQuery QUERY = ITEM_QUERY_NONE;
     cSurvivorNatureEventReaction* AsEventReaction() override { return this; }
+    // The idle states' set, which OnlyIfIdling asks for.
+    static constexpr int32_t IDLE_STATE_SET = 37;
+    // Whether the reaction answers the event.
+    bool Matches(const tSurvivorNatureEvent& event) const;
+    // Posts the reaction on the NPC's status, maybe turning it hostile or giving it a new activity.
+    void Apply(const tSurvivorNatureEvent& event) const;
     // It reports its base's type, but the class tests by name still see it.
     bool IsOfClass(uint32_t classNameHash) const override {
         return classNameHash == HashName("cSurvivorNatureEventReaction") || tBase::IsOfClass(classNameHash);
@@ -457,6 +494,8 @@ public:
     // The value when above 0; else the fallback's (inherited the same way), kept from then on. A
     // nature without a fallback keeps its own value.
     float GetInheritedValue(eInherited which);
+    // Applies every listed event reaction that matches the event.
+    void DispatchEvent(const tSurvivorNatureEvent& event);
     cSurvivorNatureItem* GetFallback() const { return mFallback; }
     int32_t GetBehaviourCount() const { return mBehaviourCount; }
     cSurvivorNatureBehaviourItem* GetBehaviour(int32_t index) const {

@@ -133,8 +133,8 @@ bool cPhysicsItem::Finalise() {
     return true;
 }
 
-float cPhysicsItem::GetScaledLoadDistance() const {
-    return (mLoadDistance != 0.0f ? mLoadDistance : DEFAULT_LOAD_DISTANCE) * LoadDistanceScale();
+float cPhysicsItem::GetScaledLoadDistance(float fallback) const {
+    return (mLoadDistance != 0.0f ? mLoadDistance : fallback) * LoadDistanceScale();
 }
 
 float cPhysicsItem::GetLoadDistance() const { return GetScaledLoadDistance(); }

@@ -100,17 +100,33 @@ struct tItemQuerySet {
 
 // The declarations every item class starts with: its base, the name whose hash it reports as its type
 // and the query it adds to its base's.
-#define GM_ITEM_CLASS(cls, base, reported, query)                       \
+#define GM_ITEM_CLASS(cls, base, reported, query) \
+    GM_ITEM_CLASS_WITH_QUERIES(cls, base, reported, query, base::QUERIES.With(query))
+// The same for a class whose set is not its base's plus one query (a second query of its own, or a
+// base query it does not answer).
+#define GM_ITEM_CLASS_WITH_QUERIES(cls, base, reported, query, queries) \
 public:                                                                 \
     using tBase = base;                                                 \
     static constexpr uint32_t TYPE = HashName(reported);                \
     static constexpr eItemQuery QUERY = query;                          \
-    static constexpr tItemQuerySet QUERIES = base::QUERIES.With(query); \
+    static constexpr tItemQuerySet QUERIES = queries;                   \
     uint32_t GetType() const override { return TYPE; }                  \
     tItemQuerySet GetQueries() const override { return QUERIES; }       \
     bool IsOfClass(uint32_t classNameHash) const override {             \
         return classNameHash == HashName(#cls) || base::IsOfClass(classNameHash); \
     }
+
+// The constructor and registration of a class whose properties are all declared: its defaults, and
+// its properties after its base's (none before when it registers alone).
+#define GM_ITEM_PROPERTIES(cls, base)       \
+    cls() { ApplyPropertyDefaults(*this); } \
+    void RegisterProperties() override {    \
+        base::RegisterProperties();         \
+        RegisterDeclaredProperties(*this);  \
+    }
+#define GM_ITEM_OWN_PROPERTIES(cls)         \
+    cls() { ApplyPropertyDefaults(*this); } \
+    void RegisterProperties() override { RegisterDeclaredProperties(*this); }
 
 class cBaseItem : public cAssetFactoryObject {
 public:
@@ -345,8 +361,8 @@ public:
     int32_t mRuntimeWord1 = -1;
 
 protected:
-    // (LoadDistance, or 25) scaled by the level's load-distance scale.
-    float GetScaledLoadDistance() const;
+    // (LoadDistance, or the class's fallback) scaled by the level's load-distance scale.
+    float GetScaledLoadDistance(float fallback = DEFAULT_LOAD_DISTANCE) const;
 
 private:
     cAlternateTextureInfoItem* mAlternateTextureInfo = nullptr;

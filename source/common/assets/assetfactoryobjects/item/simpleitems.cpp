@@ -1,12 +1,14 @@
 // The simple items' Finalise rules, the theme membership and the alternate textures.
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
 #include "library/systemlib/common/filesystem.h"
 #include "source/common/ai/environmentmanager/prop.h"
 #include "source/common/assets/assetfactoryobjects/item/item_local.h"
+#include "source/common/assets/assetfactoryobjects/item/specialpropitems.h"
 #include "source/common/core/scene.h"
 
 // ---- cComboCardItem ----
@@ -45,18 +47,33 @@ void cEnhancedThemedItem::Resolve(cProtoAssetFactory& items) {
     mEnhancedItem = AsItem<cPortableItem>(items.FindByHash(mEnhancedItemNameHash, nullptr));
 }
 
+namespace {
+
+// The first objects of T's type below the parent, in tree order, as many as the list holds.
+template <typename T, size_t N>
+int32_t CollectBelow(cProtoAssetFactory& items, cAssetFactoryObject* parent, T* (&list)[N]) {
+    int32_t count = 0;
+    cAssetFactoryObject** found = items.CollectObjectsOfType(T::TYPE, 0, parent);
+    if (found == nullptr) return 0;
+    for (int32_t i = 0; found[i] != nullptr && count < static_cast<int32_t>(N); ++i)
+        list[count++] = static_cast<T*>(found[i]);
+    delete[] found;
+    return count;
+}
+
+}  // namespace
+
 void cThemeItem::CollectMembers(cProtoAssetFactory& items) {
     if (mMembersCollected) return;
     mMembersCollected = true;
-    mMemberCount = 0;
-    cAssetFactoryObject** found = items.CollectObjectsOfType(cEnhancedThemedItem::TYPE, 0, this);
-    if (found == nullptr) return;
-    for (int32_t i = 0; found[i] != nullptr && mMemberCount < MAX_MEMBERS; ++i) {
-        cEnhancedThemedItem* member = static_cast<cEnhancedThemedItem*>(found[i]);
-        member->Resolve(items);
-        mMembers[mMemberCount++] = member;
-    }
-    delete[] found;
+    mMemberCount = CollectBelow(items, this, mMembers);
+    for (int32_t i = 0; i < mMemberCount; ++i) mMembers[i]->Resolve(items);
+}
+
+void cThemeItem::CollectClothingDispensers(cProtoAssetFactory& items) {
+    if (mClothingDispensersCollected) return;
+    mClothingDispensersCollected = true;
+    mClothingDispenserCount = CollectBelow(items, this, mClothingDispensers);
 }
 
 cPortableItem* cThemeItem::FindEnhancedDefinition(const cBaseItem* definition) const {

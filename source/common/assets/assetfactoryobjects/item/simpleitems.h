@@ -8,6 +8,7 @@
 #include "library/systemlib/common/math.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 
+class cClothingDispenserItem;
 class cProp;
 
 class cFoodItem : public cPortableItem {
@@ -259,6 +260,7 @@ class cThemeItem : public cBaseItem {
 
 public:
     static constexpr int32_t MAX_MEMBERS = 20;
+    static constexpr int32_t MAX_CLOTHING_DISPENSERS = 7;
 
     cThemeItem() { ApplyPropertyDefaults(*this); }
     void RegisterProperties() override { RegisterDeclaredProperties(*this); }
@@ -271,6 +273,12 @@ public:
     int32_t GetMemberCount() const { return mMemberCount; }
     cEnhancedThemedItem* GetMember(int32_t index) const {
         return index >= 0 && index < mMemberCount ? mMembers[index] : nullptr;
+    }
+    // Collects the first 7 clothing dispensers below the theme once, in tree order.
+    void CollectClothingDispensers(cProtoAssetFactory& items);
+    int32_t GetClothingDispenserCount() const { return mClothingDispenserCount; }
+    cClothingDispenserItem* GetClothingDispenser(int32_t index) const {
+        return index >= 0 && index < mClothingDispenserCount ? mClothingDispensers[index] : nullptr;
     }
 
     template <typename V>
@@ -328,6 +336,9 @@ private:
     cEnhancedThemedItem* mMembers[MAX_MEMBERS] = {};
     int32_t mMemberCount = 0;
     bool mMembersCollected = false;
+    cClothingDispenserItem* mClothingDispensers[MAX_CLOTHING_DISPENSERS] = {};
+    int32_t mClothingDispenserCount = 0;
+    bool mClothingDispensersCollected = false;
 };
 
 // The alternate textures of a prop, written as a child of its definition.

@@ -56,6 +56,7 @@ public:
     // Appends a resolved anim set; false for a definition that is no anim set or a full list.
     bool AddResolvedAnimSet(cBaseItem* definition);
     int32_t GetResolvedAnimSetCount() const { return mResolvedAnimSetCount; }
+    void ClearResolvedAnimSets() { mResolvedAnimSetCount = 0; }
     // The anim set (a + b) mod n of the n resolved ones, held within the list; null when none is
     // resolved yet.
     cZombieAnimSetItem* GetAnimSet(int32_t a, int32_t b) const;
@@ -234,6 +235,14 @@ public:
     float mChanceOfBehaviour[NUM_BEHAVIOURS] = {};
     uint32_t mBehaviourHashes[NUM_BEHAVIOURS] = {};
     int32_t mBodyType = DEFAULT_BODY_TYPE;
+    // Filled once by the zombie code: the behaviours found for the names, each with its pair's chance.
+    struct tResolvedBehaviour {
+        cZombieBehaviourItem* mBehaviour = nullptr;
+        float mChance = 0.0f;
+    };
+    bool mBehavioursResolved = false;
+    tResolvedBehaviour mResolvedBehaviours[NUM_BEHAVIOURS];
+    int32_t mResolvedBehaviourCount = 0;
 
     static inline cStringName sBehaviourNames[NUM_BEHAVIOURS];
 };

@@ -1,0 +1,96 @@
+// The NPC logic's per-frame command record and the requests a survivor's behaviours make of the
+// logic that runs them: move to a point, follow a target, pick a wander point, and the sight tests.
+// Each request defaults to a neutral answer (nothing written, nothing seen); the NPC AI gives its own.
+#pragma once
+
+#include <cstdint>
+
+#include "library/systemlib/common/math.h"
+
+class cGameActor;
+class cProp;
+class cZombieInfo;
+
+// The NPC AI's perception tuning that survivors fall back on and the switch that silences every
+// nature reaction.
+struct tNPCPerceptionDefaults {
+    int32_t mTargetingMode = 0;
+    float mAwarenessRange = 15.0f;
+    int32_t mTargetPriority = 0;
+    // The chance that a reaction which may turn a survivor hostile does.
+    float mHostilityProbability = 1.0f;
+    bool mReactionsDisabled = false;
+};
+inline tNPCPerceptionDefaults gNPCPerceptionDefaults;
+
+// What an NPC does this frame, written by the behaviour that claims the frame.
+struct tActorCommand {
+    static constexpr int32_t NONE = 0;
+    static constexpr int32_t TURN = 1;
+    static constexpr int32_t MOVE = 2;
+    static constexpr int32_t FOLLOW = 3;
+    static constexpr int32_t STRIKE = 9;
+    static constexpr int32_t AIM_OR_SHOOT = 15;
+
+    int32_t mType = NONE;
+    cProp* mWeapon = nullptr;
+    float mHeading = 0.0f;
+    cZombieInfo* mZombie = nullptr;
+    cGameActor* mActor = nullptr;
+    bool mFire = false;
+    bool mStrike = false;
+    int32_t mAnimation = 0;
+    COORD3 mPoint{0.0f, 0.0f, 0.0f};
+    // The two flags of a mourning turn.
+    bool mMourning[2] = {};
+};
+
+class cAILogic {
+public:
+    virtual ~cAILogic() = default;
+    // Writes a move towards the point and returns true; ignore names an actor whose body the path
+    // may pass through.
+    virtual bool MoveToPoint(cGameActor* actor, const COORD3& point, tActorCommand* command, cGameActor* ignore,
+                             bool flag, float arrivalRadius, float value) {
+        (void)actor;
+        (void)point;
+        (void)command;
+        (void)ignore;
+        (void)flag;
+        (void)arrivalRadius;
+        (void)value;
+        return false;
+    }
+    // Writes a follow of the target and returns true.
+    virtual bool Follow(cGameActor* actor, cGameActor* target, tActorCommand* command) {
+        (void)actor;
+        (void)target;
+        (void)command;
+        return false;
+    }
+    // A new wander point around the anchor; the NPC's own position when there is none.
+    virtual COORD3 GetWanderPoint(cGameActor* actor, const COORD3& position, float halfRadius, const COORD3& anchor,
+                                  float radius) {
+        (void)actor;
+        (void)halfRadius;
+        (void)anchor;
+        (void)radius;
+        return position;
+    }
+    // Whether the viewer sees the target within the range.
+    virtual bool CanSee(const cGameActor* viewer, const cGameActor* target, float range) {
+        (void)viewer;
+        (void)target;
+        (void)range;
+        return false;
+    }
+    // Whether the way between the points is free for the probe type.
+    virtual bool IsClearLineBetween(const COORD3& from, const COORD3& to, int32_t probe) {
+        (void)from;
+        (void)to;
+        (void)probe;
+        return false;
+    }
+    // The two global tuning values the wander move adds together.
+    virtual float GetWanderMoveValue() { return 0.0f; }
+};

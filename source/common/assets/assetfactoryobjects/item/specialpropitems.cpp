@@ -1,0 +1,90 @@
+// The special props' completion: the checks each kind needs, the interaction reach the machines and
+// doors always use, and the shared strings moved into the objects.
+#include "source/common/assets/assetfactoryobjects/item/specialpropitems.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// The reach every object of some classes is used from, whatever its definition says.
+void SetInteraction(cPhysicsItem& item, float distance, float visionAngle) {
+    item.mInteractDistance = distance;
+    item.mPlayerInteractVisionAngle = visionAngle;
+}
+
+}  // namespace
+
+bool cComboStationItem::Finalise() {
+    const bool result = cTypedPropItem::Finalise();
+    if (mPropType == WIDE_STATION_TYPE) mPlayerInteractVisionAngle = WIDE_STATION_VISION_ANGLE;
+    return result;
+}
+
+bool cVendingMachineItem::Finalise() {
+    const bool result = cPhysicsItem::Finalise();
+    SetInteraction(*this, 1.0f, 90.0f);
+    return result && mCost != 0 && mDispensedItem.GetLength() != 0;
+}
+
+bool cPawnShopDisplayItem::Finalise() {
+    const bool result = cPhysicsItem::Finalise();
+    SafeStrCopy(mItemToSpawn, sItemToSpawn.GetText(), sizeof(mItemToSpawn));
+    mTubeToUse = HashName(sTubeToUse.GetText());
+    return result && mTubeToUse != 0;
+}
+
+void tSlotMachineAssets::Take(const cStringName& shared, cPhysicsItem& machine) {
+    std::memset(mText, 0, sizeof(mText));
+    SafeStrCopy(mText, shared.GetText(), sizeof(mText));
+    SetInteraction(machine, INTERACT_DISTANCE, VISION_ANGLE);
+}
+
+bool cSlotMachineItem::Finalise() {
+    const bool result = cPhysicsItem::Finalise();
+    mAssets.Take(sAssets, *this);
+    return result;
+}
+
+bool cSlotMachineHugeItem::Finalise() {
+    const bool result = cPhysicsItem::Finalise();
+    mAssets.Take(sAssets, *this);
+    return result && mFunction != 0;
+}
+
+cItemDispenserItem::~cItemDispenserItem() {
+    for (cStringName*& name : mItemNames) ReleasePooledString(&name);
+}
+
+void cItemDispenserItem::RegisterProperties() {
+    cPhysicsItem::RegisterProperties();
+    for (cStringName*& name : mItemNames) RenewPooledString(&name);
+    RegisterDeclaredProperties(*this);
+}
+
+bool cItemDispenserItem::Finalise() {
+    const bool result = cPhysicsItem::Finalise();
+    for (cStringName*& name : mItemNames) ReleasePooledStringIfEmpty(&name);
+    return result && mItemNames[0] != nullptr;
+}
+
+bool cClothingDispenserItem::Finalise() {
+    const bool result = cPhysicsItem::Finalise();
+    mParts[PART_HEAD] = mParts[PART_HANDS] = mParts[PART_LEGS] = mParts[PART_CHEST];
+    return result && (mIsReturnToDefault || (mOutfitId >= NO_OUTFIT && mOutfitId <= LAST_OUTFIT));
+}
+
+bool cDoorItem::Finalise() {
+    const bool result = cPhysicsItem::Finalise();
+    SetInteraction(*this, 1.0f, 35.0f);
+    return result && mSpeedFactor != 0.0f;
+}
+
+bool cMicroGameItem::Finalise() {
+    const bool result = cPlayerWeaponItem::Finalise();
+    mFEScreen = HashName(sFEScreen.GetText());
+    sFEScreen.Set("");
+    mAudioAttrackRadius = std::max(mAudioAttrackRadius, 0.0f);
+    mAudioAttrackTimeGap = std::max(mAudioAttrackTimeGap, 0.0f);
+    return result && mMicroGameType != 0;
+}

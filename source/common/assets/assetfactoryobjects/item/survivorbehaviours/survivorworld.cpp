@@ -1,0 +1,81 @@
+// The installed survivor world and its neutral stand-in, and the behaviours' shared measures.
+#include "source/common/assets/assetfactoryobjects/item/survivorbehaviours/survivorworld.h"
+
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/zombieinfo.h"
+#include "source/common/assets/assetfactoryobjects/item/item_local.h"
+#include "source/common/assets/assetfactoryobjects/item/survivorbehaviours/survivorbehaviours_local.h"
+#include "source/common/assets/itemmanager.h"
+#include "source/common/assets/level.h"
+#include "source/common/core/actormanager.h"
+#include "source/common/core/scene.h"
+
+namespace {
+
+cSurvivorWorld gNeutralWorld;
+cSurvivorWorld* gInstalledWorld = nullptr;
+
+}  // namespace
+
+cSurvivorWorld& cSurvivorWorld::Get() { return gInstalledWorld != nullptr ? *gInstalledWorld : gNeutralWorld; }
+
+void cSurvivorWorld::Install(cSurvivorWorld* world) { gInstalledWorld = world; }
+
+namespace {
+
+cActorManager* Actors() {
+    const cScene* scene = itemlocal::GameScene();
+    return scene != nullptr ? scene->GetActorManager() : nullptr;
+}
+
+}  // namespace
+
+int32_t cSurvivorWorld::GetPlayerCount() {
+    const cActorManager* actors = Actors();
+    return actors != nullptr ? actors->GetOccupiedPlayerCount() : 0;
+}
+
+cGameActor* cSurvivorWorld::GetPlayer(int32_t index) {
+    const cActorManager* actors = Actors();
+    return actors != nullptr && index >= 0 && index < GetPlayerCount() ? actors->GetPlayer(index) : nullptr;
+}
+
+cGameActor* cSurvivorWorld::GetLocalPlayer() {
+    const cScene* scene = itemlocal::GameScene();
+    return scene != nullptr ? GetPlayer(scene->GetLocalUserPlayer()) : nullptr;
+}
+
+cGameActor* cSurvivorWorld::FindActorByNameHash(uint32_t nameHash) {
+    const cActorManager* actors = Actors();
+    return actors != nullptr && nameHash != 0 ? actors->FindNPCByNameHash(nameHash, true) : nullptr;
+}
+
+cSurvivorItem* cSurvivorWorld::GetSurvivorItem(const cGameActor* actor) {
+    const cCharacterDefinition* character = actor != nullptr ? actor->GetSpawnCharacter() : nullptr;
+    cItemManager* items = cItemManager::Instance();
+    if (character == nullptr || items == nullptr) return nullptr;
+    return AsItem<cSurvivorItem>(items->FindByHash(character->GetNameHash(), nullptr));
+}
+
+int32_t cSurvivorWorld::GetActorLevel(const cGameActor*) {
+    const cLevel* level = cLevel::Instance();
+    return level != nullptr ? level->GetLevelId() : 0;
+}
+
+void cSurvivorWorld::Broadcast(cBroadcastEvent& event, const char* sourceFile, int32_t line) {
+    const cScene* scene = itemlocal::GameScene();
+    const cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr;
+    if (broadcasts != nullptr) broadcasts->Broadcast(event, sourceFile, line);
+}
+
+namespace survivorlocal {
+
+COORD3 TargetPosition(const tAITarget& target) {
+    if (target.mActor != nullptr) return target.mActor->GetPosition();
+    if (target.mZombie != nullptr) return target.mZombie->GetPosition();
+    return COORD3(0.0f, 0.0f, 0.0f);
+}
+
+}  // namespace survivorlocal

@@ -1,0 +1,178 @@
+// What the survivor behaviours ask of the game around them that has no home of its own yet: the
+// actors and players, the definition an NPC was made from, the props in their hands, the line of
+// fire, the survivors' persistent records, the dialogue queue, banks, reactions and broadcasts.
+// Each answer defaults to a neutral one (no actor, no prop, no record, nothing seen); the game
+// installs its own world, tests script one. The actors, players, definitions and level come from the
+// scene and the item manager when there are any.
+#pragma once
+
+#include <cstdint>
+
+#include "library/systemlib/common/math.h"
+
+class cBroadcastEvent;
+class cGameActor;
+class cGunShotFiredBroadcastEvent;
+class cProp;
+class cSurvivorItem;
+class cZombieInfo;
+
+// A survivor's persistent record: its precious item's health and the reunion mark.
+struct tSurvivorRecord {
+    static constexpr float UNSET_HEALTH = -1.0e6f;
+    static constexpr int32_t NO_NATURE = -1;
+    float mPreciousItemHealth = UNSET_HEALTH;
+    bool mReunited = false;
+    // The nature the survivor was given during play, NO_NATURE for its definition's.
+    int32_t mNatureIndex = NO_NATURE;
+};
+
+// What the ray along a gun's muzzle met.
+struct tLineOfFireHit {
+    bool mHit = false;
+    cGameActor* mActor = nullptr;
+    cZombieInfo* mZombie = nullptr;
+    // The hit object lets shots through.
+    bool mPassesShots = false;
+    uint32_t mKindBits = 0;
+    // A prop held by or attached to a zombie, or one of the target actor's own held or attached objects.
+    bool mHeldOrAttachedByTarget = false;
+};
+
+class cSurvivorWorld {
+public:
+    // The safe-house levels.
+    static constexpr int32_t SAFE_HOUSE_LEVELS[] = {40, 18};
+
+    virtual ~cSurvivorWorld() = default;
+    // The world the behaviours use: the installed one, else one that answers neutrally.
+    static cSurvivorWorld& Get();
+    static void Install(cSurvivorWorld* world);
+
+    // ---- Time and actors ----
+    virtual float GetFrameTime() { return 1.0f / 30.0f; }
+    virtual float GetGameTime() { return 0.0f; }
+    virtual int32_t GetPlayerCount();
+    virtual cGameActor* GetPlayer(int32_t index);
+    virtual cGameActor* GetLocalPlayer();
+    virtual cGameActor* FindActorByNameHash(uint32_t nameHash);
+    // The survivor definition an NPC was made from, or null.
+    virtual cSurvivorItem* GetSurvivorItem(const cGameActor* actor);
+    // The level the actor is in.
+    virtual int32_t GetActorLevel(const cGameActor* actor);
+    bool IsInSafeHouseLevel(const cGameActor* actor) {
+        const int32_t level = GetActorLevel(actor);
+        return level == SAFE_HOUSE_LEVELS[0] || level == SAFE_HOUSE_LEVELS[1];
+    }
+    // Whether the actor's state is in the animation-state set of that number (891 the current one).
+    virtual bool IsInAnimStateSet(const cGameActor* actor, int32_t set) {
+        (void)actor;
+        (void)set;
+        return false;
+    }
+    // The lead check after a reunion.
+    virtual bool CanLeadActor(cGameActor* leader, cGameActor* other) {
+        (void)leader;
+        (void)other;
+        return false;
+    }
+    // A flag of the actor's components that keeps it from being chosen as a target.
+    virtual bool IsUntargetable(const cGameActor* actor) {
+        (void)actor;
+        return false;
+    }
+    // Whether the actor perceives the point (awareness arc, range and hearing).
+    virtual bool Perceives(const cGameActor* actor, const COORD3& point) {
+        (void)actor;
+        (void)point;
+        return false;
+    }
+    virtual void RestoreBodyMotion(cGameActor* actor) { (void)actor; }
+
+    // ---- Props in hand ----
+    virtual cProp* GetHeldProp(const cGameActor* actor) {
+        (void)actor;
+        return nullptr;
+    }
+    // Anything in the actor's hold slots.
+    virtual bool HoldsAnything(const cGameActor* actor) { return GetHeldProp(actor) != nullptr; }
+    virtual bool IsGun(const cProp* prop) {
+        (void)prop;
+        return false;
+    }
+    // A prop that counts as a weapon in a player's hands.
+    virtual bool CountsAsWeapon(const cProp* prop) {
+        (void)prop;
+        return false;
+    }
+    virtual float GetRateOfFire(const cProp* prop) {
+        (void)prop;
+        return 0.0f;
+    }
+    virtual bool HasAmmunition(const cProp* prop) {
+        (void)prop;
+        return false;
+    }
+    virtual void ResetReload(cProp* prop) { (void)prop; }
+    virtual float GetPropHealth(const cProp* prop) {
+        (void)prop;
+        return 0.0f;
+    }
+    // The prop named as the survivor's precious item.
+    virtual bool IsPreciousItemOf(const cProp* prop, const cGameActor* survivor) {
+        (void)prop;
+        (void)survivor;
+        return false;
+    }
+    // The ray from the weapon's muzzle along its forward axis.
+    virtual tLineOfFireHit CastLineOfFire(cGameActor* npc, cProp* weapon, float range) {
+        (void)npc;
+        (void)weapon;
+        (void)range;
+        return tLineOfFireHit();
+    }
+    // Fills the shot record of a shot of the NPC's weapon.
+    virtual void FillShot(cGunShotFiredBroadcastEvent& event, cGameActor* npc, cProp* weapon) {
+        (void)event;
+        (void)npc;
+        (void)weapon;
+    }
+
+    // ---- Missions, records and the rest ----
+    // The survivor's persistent record, or null.
+    virtual tSurvivorRecord* GetSurvivorRecord(const cSurvivorItem* survivor) {
+        (void)survivor;
+        return nullptr;
+    }
+    // The record of the survivor the NPC was made from.
+    virtual tSurvivorRecord* GetPersistentRecord(const cGameActor* actor) {
+        return GetSurvivorRecord(GetSurvivorItem(actor));
+    }
+    // Whether a spawn action in the mission chain at the front of the dialogue queue names the NPC.
+    virtual bool DialogueQueueSpawnsNPC(uint32_t npcNameHash) {
+        (void)npcNameHash;
+        return false;
+    }
+    virtual void PlayDialogue(int32_t speaker, int32_t line) {
+        (void)speaker;
+        (void)line;
+    }
+    virtual void LoadAnimBank(const char* path, int32_t kind, int32_t flags, int32_t time) {
+        (void)path;
+        (void)kind;
+        (void)flags;
+        (void)time;
+    }
+    virtual void PlayReaction(cGameActor* actor, int32_t animation, int32_t kind, const COORD3& position) {
+        (void)actor;
+        (void)animation;
+        (void)kind;
+        (void)position;
+    }
+    virtual float Random(float low, float high) {
+        (void)high;
+        return low;
+    }
+    // Sends through the scene's broadcast manager.
+    virtual void Broadcast(cBroadcastEvent& event, const char* sourceFile, int32_t line);
+};

@@ -1,0 +1,74 @@
+// The zombie animation records: built once, reset and re-stacked when a level starts.
+#include "source/common/assets/assetmanagers/zombieassetanimmanager.h"
+
+#include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/memory.h"
+
+cZombieAssetAnimManager::cZombieAssetAnimManager(cZombieManager* zombies, const tZombieSkeletonInfo& skeleton)
+    : mZombies(zombies) {
+    mControllers = new (MAP_ANIMATION_CORE, 0, MEM_PERM) tZombieAnimController[NUM_CONTROLLERS];
+    mExtraControllers = new (MAP_ANIMATION_CORE, 0, MEM_PERM) tZombieAnimController[NUM_EXTRA_CONTROLLERS];
+    mPoses = new (MAP_ANIMATION_CORE, 0, MEM_PERM) tZombiePoseRecord[NUM_CONTROLLERS];
+    mPoseNodes = new (MAP_ANIMATION_CORE, 0, MEM_PERM) tZombiePoseNode[NUM_POSE_NODES];
+    mWorkBuffer = new (MAP_ANIMATION_CORE, 0, MEM_PERM) uint8_t[WORK_BUFFER_SIZE];
+    mControllerSlots = new (MAP_ANIMATION_CORE, 0, MEM_PERM) tZombieAnimController*[NUM_CONTROLLERS];
+    mExtraControllerSlots = new (MAP_ANIMATION_CORE, 0, MEM_PERM) tZombieAnimController*[NUM_EXTRA_CONTROLLERS];
+    mPoseSlots = new (MAP_ANIMATION_CORE, 0, MEM_PERM) tZombiePoseRecord*[NUM_CONTROLLERS];
+    const bool built = mControllers && mExtraControllers && mPoses && mPoseNodes && mWorkBuffer && mControllerSlots &&
+                       mExtraControllerSlots && mPoseSlots;
+    dbAssert(built && "The zombie animation records could not be built");
+    if (!built) return;
+    mControllerStack.Init(mControllerSlots, NUM_CONTROLLERS);
+    mExtraControllerStack.Init(mExtraControllerSlots, NUM_EXTRA_CONTROLLERS);
+    mPoseStack.Init(mPoseSlots, NUM_CONTROLLERS);
+    for (int32_t i = 0; i < NUM_CONTROLLERS; ++i) {
+        mPoses[i].mIndex = i;
+        mPoses[i].mBoneCount = skeleton.mBoneCount;
+        mControllers[i].mIndex = i;
+        mControllers[i].mBoneCount = skeleton.mBoneCount;
+        mControllers[i].mDefaultAnimSet = skeleton.mDefaultAnimSet;
+        mControllers[i].mPose = &mPoses[i];
+    }
+    for (int32_t i = 0; i < NUM_EXTRA_CONTROLLERS; ++i) {
+        mExtraControllers[i].mIndex = i;
+        mExtraControllers[i].mBoneCount = skeleton.mBoneCount;
+        mExtraControllers[i].mDefaultAnimSet = skeleton.mDefaultAnimSet;
+    }
+    Reset();
+}
+
+cZombieAssetAnimManager::~cZombieAssetAnimManager() {
+    delete[] mControllers;
+    delete[] mExtraControllers;
+    delete[] mPoses;
+    delete[] mPoseNodes;
+    delete[] mWorkBuffer;
+    delete[] mControllerSlots;
+    delete[] mExtraControllerSlots;
+    delete[] mPoseSlots;
+}
+
+void cZombieAssetAnimManager::Reset() {
+    if (mControllerSlots == nullptr || mExtraControllerSlots == nullptr || mPoseSlots == nullptr) return;
+    mControllerStack.Init(mControllerSlots, NUM_CONTROLLERS);
+    mExtraControllerStack.Init(mExtraControllerSlots, NUM_EXTRA_CONTROLLERS);
+    mPoseStack.Init(mPoseSlots, NUM_CONTROLLERS);
+    // Pushed from the last so that the first record is the first handed out.
+    for (int32_t i = NUM_CONTROLLERS - 1; i >= 0; --i) {
+        mControllers[i].Reset();
+        mControllerStack.Push(&mControllers[i]);
+        mPoseStack.Push(&mPoses[i]);
+    }
+    for (int32_t i = NUM_EXTRA_CONTROLLERS - 1; i >= 0; --i) {
+        mExtraControllers[i].Reset();
+        mExtraControllerStack.Push(&mExtraControllers[i]);
+    }
+}
+
+tZombieAnimController* cZombieAssetAnimManager::AcquireController() {
+    tZombieAnimController* controller = mControllerStack.Pop();
+    dbAssert(controller != nullptr && "Out of zombie animation controllers");
+    return controller;
+}
+
+tZombieAnimController* cZombieAssetAnimManager::AcquireExtraController() { return mExtraControllerStack.Pop(); }

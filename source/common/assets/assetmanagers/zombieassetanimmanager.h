@@ -1,0 +1,85 @@
+// The zombie manager's animation records: 250 controllers paired one to one with 250 pose records,
+// 100 extra controllers, the pose nodes and the work buffer, all built when the scene is made and
+// handed out from stacks, so that no zombie allocates while it plays.
+#pragma once
+
+#include <cstdint>
+
+#include "source/common/assets/assetmanagers/zombiestack.h"
+
+class cZombieManager;
+
+struct tZombiePoseRecord {
+    int32_t mIndex = -1;
+    int32_t mBoneCount = 0;
+    bool mPosed = false;
+    void Reset() { mPosed = false; }
+};
+
+// A zombie's animation controller, built from the zombie skeleton with its bone count and default
+// animation set; each has the pose record of the same index.
+struct tZombieAnimController {
+    int32_t mIndex = -1;
+    int32_t mBoneCount = 0;
+    uint32_t mDefaultAnimSet = 0;
+    tZombiePoseRecord* mPose = nullptr;
+    int32_t mState = 0;
+    float mTime = 0.0f;
+    void Reset() {
+        mState = 0;
+        mTime = 0.0f;
+        if (mPose != nullptr) mPose->Reset();
+    }
+};
+
+// A node of the pose blending tree (28 bytes in the game's records).
+struct tZombiePoseNode {
+    int32_t mWords[7] = {};
+};
+
+// The zombie skeleton the records are built from; none until the asset manager holds it.
+struct tZombieSkeletonInfo {
+    int32_t mBoneCount = 0;
+    uint32_t mDefaultAnimSet = 0;
+};
+
+class cZombieAssetAnimManager {
+public:
+    static constexpr int32_t NUM_CONTROLLERS = 250;
+    static constexpr int32_t NUM_EXTRA_CONTROLLERS = 100;
+    static constexpr int32_t NUM_POSE_NODES = 11000;
+    static constexpr int32_t WORK_BUFFER_SIZE = 512000;
+    static constexpr int32_t WORK_BUFFER_CAPACITY = 8000;
+
+    explicit cZombieAssetAnimManager(cZombieManager* zombies, const tZombieSkeletonInfo& skeleton = {});
+    ~cZombieAssetAnimManager();
+    cZombieAssetAnimManager(const cZombieAssetAnimManager&) = delete;
+    cZombieAssetAnimManager& operator=(const cZombieAssetAnimManager&) = delete;
+
+    // Every controller and pose record reset and back on its stack, the extra controllers likewise.
+    void Reset();
+    // An empty stack asserts and gives null.
+    tZombieAnimController* AcquireController();
+    // Null when none is left.
+    tZombieAnimController* AcquireExtraController();
+
+    int32_t GetFreeControllers() const { return mControllerStack.GetCount(); }
+    int32_t GetFreeExtraControllers() const { return mExtraControllerStack.GetCount(); }
+    int32_t GetFreePoseRecords() const { return mPoseStack.GetCount(); }
+    tZombiePoseNode* GetPoseNodes() const { return mPoseNodes; }
+    uint8_t* GetWorkBuffer() const { return mWorkBuffer; }
+
+private:
+    cZombieManager* mZombies;
+    tZombieStack<tZombieAnimController> mControllerStack;
+    tZombieStack<tZombieAnimController> mExtraControllerStack;
+    tZombieStack<tZombiePoseRecord> mPoseStack;
+    tZombiePoseNode* mPoseNodes = nullptr;
+    uint8_t* mWorkBuffer = nullptr;
+    tZombieAnimController* mControllers = nullptr;
+    tZombieAnimController* mExtraControllers = nullptr;
+    tZombiePoseRecord* mPoses = nullptr;
+    tZombieAnimController** mControllerSlots = nullptr;
+    tZombieAnimController** mExtraControllerSlots = nullptr;
+    tZombiePoseRecord** mPoseSlots = nullptr;
+};

@@ -1,0 +1,100 @@
+// The zombie physics records and the ragdoll hand-out.
+#include "source/common/assets/assetmanagers/zombieassetphysicsmanager.h"
+
+#include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/memory.h"
+#include "platform/physics/physics.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/assets/assetmanagers/minigamesassetmanager.h"
+#include "source/common/assets/level.h"
+#include "source/common/core/scene.h"
+
+cZombieAssetPhysicsManager::cZombieAssetPhysicsManager(cZombieManager* zombies, cScene* scene)
+    : mZombies(zombies), mScene(scene) {
+    mEntries = new (MAP_PHYSICS, 0, MEM_PERM) tZombiePhysicsEntry[NUM_PHYSICS_ENTRIES];
+    mEntrySlots = new (MAP_PHYSICS, 0, MEM_PERM) tZombiePhysicsEntry*[NUM_PHYSICS_ENTRIES];
+    mRagdolls = new (MAP_PHYSICS, 0, MEM_PERM) tZombieRagdoll[NUM_RAGDOLLS];
+    mCategorySlots = new (MAP_PHYSICS, 0, MEM_PERM) tZombieRagdoll*[NUM_RAGDOLLS];
+    mInUseSlots = new (MAP_PHYSICS, 0, MEM_PERM) tZombieRagdoll*[NUM_RAGDOLLS];
+    const bool built = mEntries && mEntrySlots && mRagdolls && mCategorySlots && mInUseSlots;
+    dbAssert(built && "The zombie physics records could not be built");
+    if (!built) return;
+    for (int32_t i = 0; i < NUM_PHYSICS_ENTRIES; ++i) mEntries[i].mIndex = i;
+    // Ragdoll k of the block belongs to the category whose range holds k, category 0 first.
+    int32_t k = 0;
+    for (int32_t category = 0; category < NUM_RAGDOLL_CATEGORIES; ++category) {
+        for (int32_t i = 0; i < CATEGORY_SIZES[category]; ++i, ++k) {
+            mRagdolls[k].mScene = scene;
+            mRagdolls[k].mCategory = category;
+        }
+    }
+    Reset();
+}
+
+cZombieAssetPhysicsManager::~cZombieAssetPhysicsManager() {
+    delete[] mEntries;
+    delete[] mEntrySlots;
+    delete[] mRagdolls;
+    delete[] mCategorySlots;
+    delete[] mInUseSlots;
+}
+
+void cZombieAssetPhysicsManager::Reset() {
+    if (mEntrySlots == nullptr || mInUseSlots == nullptr) return;
+    mEntryStack.Init(mEntrySlots, NUM_PHYSICS_ENTRIES);
+    for (int32_t i = NUM_PHYSICS_ENTRIES - 1; i >= 0; --i) {
+        mEntries[i].Reset(0);
+        mEntryStack.Push(&mEntries[i]);
+    }
+    RebuildCategories();
+    mInUse.Init(mInUseSlots, NUM_RAGDOLLS);
+}
+
+void cZombieAssetPhysicsManager::RebuildCategories() {
+    int32_t first = 0;
+    for (int32_t category = 0; category < NUM_RAGDOLL_CATEGORIES; ++category) {
+        mCategories[category].Init(mCategorySlots + first, CATEGORY_SIZES[category]);
+        first += CATEGORY_SIZES[category];
+    }
+    for (int32_t k = 0; k < NUM_RAGDOLLS; ++k) {
+        mRagdolls[k].Reset();
+        mCategories[mRagdolls[k].mCategory].Push(&mRagdolls[k]);
+    }
+}
+
+tZombieStack<tZombieRagdoll>* cZombieAssetPhysicsManager::GetCategory(int32_t category) {
+    return category >= 0 && category < NUM_RAGDOLL_CATEGORIES ? &mCategories[category] : nullptr;
+}
+
+bool cZombieAssetPhysicsManager::IsMainGame() const {
+    const cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    const cLevel* level = ai != nullptr ? ai->GetLevel() : nullptr;
+    if (level == nullptr) level = cLevel::Instance();
+    if (level == nullptr || level->GetLevelId() != LEVEL_ARENA_MINIGAMES) return true;
+    const cMinigamesAssetManager* minigames = mScene != nullptr ? mScene->GetMinigamesAssetManager() : nullptr;
+    const int32_t shown = minigames != nullptr ? minigames->GetChosenArenaLevel() : LEVEL_NONE;
+    return shown == LEVEL_LAWNMOWER || shown == LEVEL_BIKETUTORIAL;
+}
+
+tZombieRagdoll* cZombieAssetPhysicsManager::AcquireRagdoll(int32_t category) {
+    tZombieStack<tZombieRagdoll>* stack = GetCategory(category);
+    if (stack == nullptr) return nullptr;
+    if (category == CATEGORY_WHOLE_BODY && IsMainGame()) {
+        const int32_t mFullRagdollCount = CATEGORY_SIZES[CATEGORY_WHOLE_BODY];
+        dbAssert(mMainGameReserve < mFullRagdollCount && "NUM_RAGDOLLS_FOR_MAINGAME_BUFFER < mFullRagdollCount");
+        if (mMainGameReserve >= mFullRagdollCount || stack->GetCount() <= mMainGameReserve) return nullptr;
+    }
+    tZombieRagdoll* ragdoll = stack->Pop();
+    if (ragdoll != nullptr) mInUse.Push(ragdoll);
+    return ragdoll;
+}
+
+void cZombieAssetPhysicsManager::ReleaseAllRagdolls() {
+    physics::cWorld* world = physics::cWorld::Get();
+    if (world != nullptr) world->Lock();
+    while (tZombieRagdoll* ragdoll = mInUse.Pop()) {
+        ragdoll->Reset();
+        if (tZombieStack<tZombieRagdoll>* stack = GetCategory(ragdoll->mCategory)) stack->Push(ragdoll);
+    }
+    if (world != nullptr) world->Unlock();
+}

@@ -1,0 +1,97 @@
+// The zombie manager's physics records: 300 physics entries and 64 ragdolls in nine categories (whole
+// body, the limbs, the head, the sides and the bottom half), built once and handed out from stacks.
+#pragma once
+
+#include <cstdint>
+
+#include "library/systemlib/common/math.h"
+#include "source/common/assets/assetmanagers/zombiestack.h"
+
+class cScene;
+class cZombieManager;
+
+// A zombie's physics entry: where it stands in the physics world.
+struct tZombiePhysicsEntry {
+    int32_t mIndex = -1;
+    COORD3 mPosition{0.0f, 0.0f, 0.0f};
+    uint32_t mState = 0;
+    // Back at the origin with no state.
+    void Reset(int32_t mode) {
+        mPosition = COORD3(0.0f, 0.0f, 0.0f);
+        mState = static_cast<uint32_t>(mode);
+    }
+};
+
+struct tZombieRagdoll {
+    static constexpr float TIMER_START = 30.0f;
+    static constexpr int32_t NUM_TUNING_WORDS = 16;  // the 64-byte tuning block
+
+    cScene* mScene = nullptr;
+    int32_t mCategory = -1;
+    // The physics system made from the category's ragdoll template; none until the kit's ragdolls
+    // exist.
+    void* mPhysicsSystem = nullptr;
+    uint32_t mStateFlags = 0;
+    COORD3 mPosition{0.0f, 0.0f, 0.0f};
+    COORD3 mVelocity{0.0f, 0.0f, 0.0f};
+    COORD3 mOffset{0.0f, 0.0f, 0.0f};
+    float mTimers[2] = {TIMER_START, TIMER_START};
+    float mTuning[NUM_TUNING_WORDS] = {};
+    uint32_t mStateWords[4] = {};
+
+    void Reset() {
+        mStateFlags = 0;
+        mPosition = mVelocity = mOffset = COORD3(0.0f, 0.0f, 0.0f);
+        mTimers[0] = mTimers[1] = TIMER_START;
+        for (uint32_t& word : mStateWords) word = 0;
+    }
+};
+
+class cZombieAssetPhysicsManager {
+public:
+    static constexpr int32_t NUM_PHYSICS_ENTRIES = 300;
+    static constexpr int32_t NUM_RAGDOLL_CATEGORIES = 9;
+    static constexpr int32_t NUM_RAGDOLLS = 64;
+    static constexpr int32_t CATEGORY_SIZES[NUM_RAGDOLL_CATEGORIES] = {30, 5, 5, 5, 5, 5, 3, 3, 3};
+    static constexpr int32_t CATEGORY_WHOLE_BODY = 0;
+    // The whole-body ragdolls the main game keeps back for its own use.
+    static constexpr int32_t NUM_RAGDOLLS_FOR_MAINGAME_BUFFER = 5;
+
+    cZombieAssetPhysicsManager(cZombieManager* zombies, cScene* scene);
+    ~cZombieAssetPhysicsManager();
+    cZombieAssetPhysicsManager(const cZombieAssetPhysicsManager&) = delete;
+    cZombieAssetPhysicsManager& operator=(const cZombieAssetPhysicsManager&) = delete;
+
+    // Every physics entry reset and stacked, the categories rebuilt, none in use.
+    void Reset();
+    tZombieStack<tZombieRagdoll>* GetCategory(int32_t category);
+    // A ragdoll of the category, or null; the whole-body category keeps its reserve in the main game.
+    tZombieRagdoll* AcquireRagdoll(int32_t category);
+    // Every ragdoll in use back to its category, with the physics world locked.
+    void ReleaseAllRagdolls();
+    tZombiePhysicsEntry* AcquirePhysicsEntry() { return mEntryStack.Pop(); }
+
+    int32_t GetInUseCount() const { return mInUse.GetCount(); }
+    int32_t GetFreePhysicsEntries() const { return mEntryStack.GetCount(); }
+    tZombieRagdoll* GetRagdoll(int32_t k) const { return k >= 0 && k < NUM_RAGDOLLS ? &mRagdolls[k] : nullptr; }
+    // The reserve the main game keeps; tests choose their own.
+    void SetMainGameReserve(int32_t reserve) { mMainGameReserve = reserve; }
+    // The main game: any level but the minigame arena, or the arena while it shows the lawnmower or
+    // the bike tutorial.
+    bool IsMainGame() const;
+
+private:
+    void RebuildCategories();
+
+    cZombieManager* mZombies;
+    cScene* mScene;
+    tZombiePhysicsEntry* mEntries = nullptr;
+    tZombiePhysicsEntry** mEntrySlots = nullptr;
+    tZombieStack<tZombiePhysicsEntry> mEntryStack;
+    tZombieStack<tZombieRagdoll> mCategories[NUM_RAGDOLL_CATEGORIES];
+    tZombieRagdoll** mCategorySlots = nullptr;
+    tZombieRagdoll* mRagdolls = nullptr;
+    tZombieRagdoll** mInUseSlots = nullptr;
+    tZombieStack<tZombieRagdoll> mInUse;
+    int32_t mMainGameReserve = NUM_RAGDOLLS_FOR_MAINGAME_BUFFER;
+};

@@ -1,0 +1,192 @@
+// The zombie routines that need no physics and no renderer.
+#include "source/common/assets/assetmanagers/zombieroutines.h"
+
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+#include "source/common/ai/physics/worldphysics.h"
+#include "source/common/ai/zombieinfo.h"
+#include "source/common/assets/assetfactory.h"
+#include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
+
+int32_t GetZombieKindIndex(const char* name) {
+    if (name == nullptr) return -1;
+    for (int32_t i = 0; i < cZombieClassItem::NUM_BODY_TYPES; ++i)
+        if (std::strcmp(name, cZombieClassItem::BODY_TYPE_NAMES[i]) == 0) return i;
+    return -1;
+}
+
+void SelectNearestZombies(tZombieDistance* pairs, int32_t count, int32_t k) {
+    if (pairs == nullptr || count <= 1 || k <= 0 || k >= count) return;
+    int32_t low = 0;
+    int32_t high = count - 1;
+    // Quickselect: partition around the middle pair until the k-th place is the boundary.
+    while (low < high) {
+        const float pivot = pairs[low + (high - low) / 2].mDistance;
+        int32_t i = low;
+        int32_t j = high;
+        while (i <= j) {
+            while (pairs[i].mDistance < pivot) ++i;
+            while (pairs[j].mDistance > pivot) --j;
+            if (i <= j) {
+                std::swap(pairs[i], pairs[j]);
+                ++i;
+                --j;
+            }
+        }
+        if (k - 1 <= j) {
+            high = j;
+        } else if (k - 1 >= i) {
+            low = i;
+        } else {
+            return;
+        }
+    }
+}
+
+int32_t CountZombiesInRadius(const cZombieInfo* const* zombies, int32_t count, const COORD3& point, float radius) {
+    if (zombies == nullptr) return 0;
+    const float limit = radius * radius;
+    int32_t found = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const cZombieInfo* zombie = zombies[i];
+        if (zombie == nullptr || zombie->mHealth <= 0.0f) continue;
+        const COORD3 d = zombie->mPosition - point;
+        if (d.x * d.x + d.y * d.y + d.z * d.z <= limit) ++found;
+    }
+    return found;
+}
+
+void ResolveClassBehaviours(cZombieClassItem& zombieClass, cProtoAssetFactory& items) {
+    if (zombieClass.mBehavioursResolved) return;
+    zombieClass.mResolvedBehaviourCount = 0;
+    for (int32_t i = 0; i < cZombieClassItem::NUM_BEHAVIOURS; ++i) {
+        const uint32_t hash = zombieClass.mBehaviourHashes[i];
+        if (hash == 0) continue;
+        cZombieBehaviourItem* behaviour = AsItem<cZombieBehaviourItem>(items.FindByHash(hash, nullptr));
+        if (behaviour == nullptr) continue;
+        cZombieClassItem::tResolvedBehaviour& entry =
+            zombieClass.mResolvedBehaviours[zombieClass.mResolvedBehaviourCount++];
+        entry.mBehaviour = behaviour;
+        entry.mChance = zombieClass.mChanceOfBehaviour[i];
+    }
+    zombieClass.mBehavioursResolved = true;
+}
+
+void ResolveBehaviourAnimSets(cZombieBehaviourItem& behaviour, cProtoAssetFactory& items) {
+    if (behaviour.mAnimSetsResolved) return;
+    behaviour.ClearResolvedAnimSets();
+    for (uint32_t hash : behaviour.mAnimSetHashes) {
+        if (hash == 0) continue;
+        // Only anim-set definitions are taken: a name may as well belong to any other definition.
+        behaviour.AddResolvedAnimSet(static_cast<cBaseItem*>(items.FindByHash(hash, nullptr)));
+    }
+    behaviour.mAnimSetsResolved = true;
+}
+
+cZombieBehaviourItem* PickWeightedBehaviour(const cZombieClassItem& zombieClass, float x) {
+    const int32_t count = zombieClass.mResolvedBehaviourCount;
+    if (count <= 0) return zombieClass.mResolvedBehaviours[0].mBehaviour;
+    for (int32_t i = 0; i < count; ++i) {
+        const cZombieClassItem::tResolvedBehaviour& entry = zombieClass.mResolvedBehaviours[i];
+        if (i == count - 1 || entry.mChance >= x) return entry.mBehaviour;
+        x -= entry.mChance;
+    }
+    return nullptr;
+}
+
+bool IsSphereInZombieVolume(const tZombieVolume& volume, const COORD3& centre, float radius) {
+    // The count comes from the level's data: never more planes than the record holds.
+    int32_t planes = volume.mPlaneCount;
+    if (planes > tZombieVolume::MAX_PLANES) planes = tZombieVolume::MAX_PLANES;
+    for (int32_t i = 0; i < planes; ++i) {
+        const float* plane = volume.mPlanes[i];
+        if (plane[0] * centre.x + plane[1] * centre.y + plane[2] * centre.z + plane[3] + radius >= 0.0f) return false;
+    }
+    return true;
+}
+
+namespace {
+bool VolumeQualifies(const tZombieVolume& volume, uint32_t mask, const COORD3& centre, float radius) {
+    const uint32_t selected = volume.mFlags & mask;
+    return (selected & 0xFFFFu) != 0 && (selected & 0xFFFF0000u) != 0 && IsSphereInZombieVolume(volume, centre, radius);
+}
+}  // namespace
+
+bool FindZombieVolume(const tZombieVolume* volumes, int32_t count, int32_t limit, uint32_t mask, const COORD3& centre,
+                      float radius, int32_t* rememberedKey) {
+    if (volumes == nullptr || count < 0) count = 0;
+    const int32_t n = limit < count ? (limit < 0 ? 0 : limit) : count;
+    int32_t remembered = rememberedKey != nullptr ? *rememberedKey : -1;
+    int32_t found = -1;
+    // The remembered key may be stale: it is only tried when a volume of the list still has it.
+    if (remembered != -1) {
+        for (int32_t i = 0; i < n; ++i) {
+            if (volumes[i].mKey == remembered) {
+                if (VolumeQualifies(volumes[i], mask, centre, radius)) found = remembered;
+                break;
+            }
+        }
+    }
+    for (int32_t i = 0; found == -1 && i < n; ++i)
+        if (VolumeQualifies(volumes[i], mask, centre, radius)) found = volumes[i].mKey;
+    if (rememberedKey != nullptr) *rememberedKey = found;
+    return found != -1;
+}
+
+float HeadingFromOrientation(const QUAT& orientation) {
+    const COORD3 forward = orientation.RotateVector(COORD3(0.0f, 0.0f, 1.0f));
+    return std::atan2(forward.x, forward.z);
+}
+
+bool ZombieWorldRay(const cZombieInfo& zombie, const COORD3& from, const COORD3& to, float* fraction) {
+    cRayCastHit hit;
+    if (!WorldRayCast(zombie.mPhysicsObject, from, to, &hit)) return false;
+    *fraction = hit.mFraction;
+    return true;
+}
+
+bool SnapZombieToGround(cZombieInfo& zombie, tZombieGroundRay ray) {
+    if (ray == nullptr) return false;
+    const COORD3 from = zombie.mPosition + COORD3(0.0f, GROUND_SNAP_ABOVE, 0.0f);
+    const COORD3 to = zombie.mPosition - COORD3(0.0f, GROUND_SNAP_BELOW, 0.0f);
+    float fraction = 0.0f;
+    if (!ray(zombie, from, to, &fraction)) return false;
+    zombie.mPosition = from + (to - from) * fraction;
+    return true;
+}
+
+bool ChooseZombieRenderBudget(const tZombieBudgetInputs& inputs, tZombieBudget* budget) {
+    constexpr int32_t BIKE_TUTORIAL = 5;
+    constexpr int32_t FULL_COUNT = 4096;
+    constexpr int32_t MINIGAME_COUNT = 1000;
+    if (budget == nullptr) return false;
+    if (!inputs.mInArena && inputs.mCurrentMiniGame != BIKE_TUTORIAL && inputs.mSettingsStand) return false;
+    *budget = tZombieBudget();
+    auto set = [budget](int32_t count, float a, float b, float c, float d, float e) {
+        budget->mCount = count;
+        const float weights[tZombieBudget::NUM_WEIGHTS] = {a, b, c, d, e};
+        for (int32_t i = 0; i < tZombieBudget::NUM_WEIGHTS; ++i) budget->mWeights[i] = weights[i];
+    };
+    if (inputs.mGameMode == 6 || inputs.mGameMode == 7) {
+        switch (inputs.mMiniGameKind) {
+            case 0: set(MINIGAME_COUNT, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f); break;
+            case 2: set(MINIGAME_COUNT, 0.25f, 0.25f, 0.25f, 0.25f, 0.0f); break;
+            case 6:
+                set(MINIGAME_COUNT, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+                budget->mEntries = 5;
+                break;
+            case 9: set(MINIGAME_COUNT, 0.1f, 0.0f, 0.0f, 0.0f, 0.9f); break;
+            default: set(FULL_COUNT, 0.25f, 0.25f, 0.25f, 0.25f, 0.0f); break;
+        }
+        return true;
+    }
+    float x = 0.5f;
+    if (!inputs.mManagerFlag) {
+        const int32_t n = inputs.mConfiguredCount;
+        x = n <= 0 ? 0.0f : static_cast<float>(n + 1) / static_cast<float>(FULL_COUNT);
+    }
+    set(FULL_COUNT, 1.0f - x - 0.004f, x, 0.0f, 0.0f, 0.004f);
+    return true;
+}

@@ -1,0 +1,30 @@
+// The front-end manager's message queue as the game side fills it: game notices (kind 7 messages
+// with a notice id) that the screens take on their next update.
+#pragma once
+
+#include <cstdint>
+
+class cFEManager {
+public:
+    static constexpr int32_t MESSAGE_QUEUE_CAPACITY = 32;
+    static constexpr int32_t MESSAGE_KIND_NOTICE = 7;
+    struct tMessage {
+        int32_t mKind;
+        int32_t mNotice;
+    };
+
+    // False when the queue is full; the message is then lost.
+    static bool PostMessage(int32_t kind, int32_t notice) {
+        if (mCount >= MESSAGE_QUEUE_CAPACITY) return false;
+        mQueue[mCount++] = {kind, notice};
+        return true;
+    }
+    static bool PostNotice(int32_t notice) { return PostMessage(MESSAGE_KIND_NOTICE, notice); }
+    static int32_t GetMessageCount() { return mCount; }
+    static const tMessage& GetMessage(int32_t index) { return mQueue[index < 0 || index >= mCount ? 0 : index]; }
+    static void ClearMessages() { mCount = 0; }
+
+private:
+    static inline tMessage mQueue[MESSAGE_QUEUE_CAPACITY];
+    static inline int32_t mCount = 0;
+};
