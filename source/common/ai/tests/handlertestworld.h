@@ -336,6 +336,8 @@ public:
     int32_t mAudioPriority = -1;
     int32_t mMoney = 0;
     float mPropHealth = 0.0f;
+    std::vector<uint32_t> mProxyFilters;
+    void SetProxyFilter(cGameActor*, uint32_t filter) override { mProxyFilters.push_back(filter); }
     float GetPropHealth(const cDynamicProp*) override { return mPropHealth; }
 
     bool IsRemote(const cGameActor* actor) override {

@@ -63,6 +63,18 @@ TEST_F(PlayerHandlers, AnEjectedRemoteActorGetsTheEjectionFilterAndNoAnimation) 
     EXPECT_TRUE(vehicle.WasLastEjected());
     EXPECT_EQ(Player(CLIENT, 0)->GetStatusInfo().mVehicle, nullptr);
     EXPECT_EQ(mServices[CLIENT].mAnimation, 891);
+    EXPECT_EQ(mServices[CLIENT].mProxyFilters, std::vector<uint32_t>{0x0131F9DBu});
+
+    // Getting in at a seat position puts the proxy on the seated filter and the actor at the seat.
+    cPlayerEnterExitVehicleBroadcastEvent enter = eject;
+    enter.mAction = 5;
+    enter.mSeatIndex = 1;
+    enter.mSeatPosition = COORD3(2.0f, 0.0f, 1.0f);
+    SendAndPump(HOST, enter, BROADCAST_NET_ONLY);
+    EXPECT_EQ(vehicle.GetSeatOfActor(Player(CLIENT, 0)), 1) << "a client seats the actor itself";
+    EXPECT_EQ(mServices[CLIENT].mProxyFilters.back(), 0x01287FBEu);
+    EXPECT_EQ(mServices[CLIENT].mPlacedAt, COORD3(2.0f, 0.0f, 1.0f));
+    EXPECT_EQ(mAI[CLIENT]->Count("OnActorEnteredVehicle"), 1);
 }
 
 TEST_F(PlayerHandlers, TwoPlayersTakingOneCartAtOnceLeaveItWithTheLowerSlot) {
