@@ -7,6 +7,7 @@
 
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/arenakillcounter/arenakillcounter.h"
+#include "source/common/ai/clothingmanager/clothingmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/foodanddrinkmanager/foodanddrinkmanager.h"
 #include "source/common/ai/handlersupport.h"
@@ -253,6 +254,18 @@ TEST(SmallHelpers, SizeForKindAndTheSafeHouseLevels) {
     EXPECT_TRUE(IsSafeHouseLevelKind(18));
     EXPECT_TRUE(IsSafeHouseLevelKind(40));
     EXPECT_FALSE(IsSafeHouseLevelKind(19));
+}
+
+TEST_F(SmallManagers, TheClothingClearNamesEveryPartOfEveryPlayerEmpty) {
+    cClothingManager clothing(&mWorld.Scene());
+    clothing.SetPartName(3, 6, "Hat");
+    clothing.mChangePending = true;
+    EXPECT_STREQ(clothing.GetPartName(3, 6)->GetText(), "Hat");
+    clothing.Clear();
+    EXPECT_FALSE(clothing.IsChangePending());
+    EXPECT_STREQ(clothing.GetPartName(3, 6)->GetText(), "");
+    EXPECT_EQ(clothing.GetPartName(4, 0), nullptr);
+    EXPECT_EQ(clothing.GetPartName(0, -1), nullptr);
 }
 
 TEST(PlayerActionMemory, AChoiceLastsThroughAShortRunOfNoChoice) {
