@@ -335,7 +335,10 @@ public:
     cHitServices& GetHitServices();
     void SetHitServices(cHitServices* services) { mHitServices = services ? services : &mOwnHitServices; }
     // What the broadcast handlers ask of the parts they act on; the same pattern as the hit services.
-    cHandlerServices& GetHandlerServices() { return *mHandlerServices; }
+    cHandlerServices& GetHandlerServices() {
+        mHandlerServices->mScene = mScene;
+        return *mHandlerServices;
+    }
     void SetHandlerServices(cHandlerServices* services) {
         mHandlerServices = services ? services : &mOwnHandlerServices;
     }

@@ -5,7 +5,9 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/effectspawner/effectspawner.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
+#include "source/common/assets/assetmanagers/minigamesassetmanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/scene.h"
 #include "source/common/online/onlinesession.h"
@@ -57,3 +59,14 @@ int32_t cHandlerServices::SpawnTimedOnActor(cAIManager& ai, int32_t id, int32_t 
 bool cHandlerServices::IsRemote(const cGameActor* actor) { return actor && actor->mNotLocallyControlled; }
 
 bool cHandlerServices::IsOnlineCoop() { return GetConnectedMesh() != nullptr; }
+
+bool cHandlerServices::IsMinigameRunning(int32_t minigame) {
+    cAIManager* ai = mScene ? mScene->GetAIManager() : nullptr;
+    const cMiniGameManager* minigames = ai ? ai->GetMiniGameManager() : nullptr;
+    return minigames && minigames->GetCurrentMiniGame() == minigame;
+}
+
+bool cHandlerServices::IsActiveOrMinigameRunning(int32_t minigame) {
+    const cMinigamesAssetManager* arena = mScene ? mScene->GetMinigamesAssetManager() : nullptr;
+    return (arena && arena->IsActive()) || IsMinigameRunning(minigame);
+}

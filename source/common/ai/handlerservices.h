@@ -172,7 +172,7 @@ public:
     virtual void SetModelAnimationSet(cProp*, int32_t, int32_t, bool) {}
     virtual COORD3 GetViewportCameraPosition(int32_t) { return COORD3(0.0f, 0.0f, 0.0f); }
     // The arena level, or the minigame of that number running.
-    virtual bool IsActiveOrMinigameRunning(int32_t) { return false; }
+    virtual bool IsActiveOrMinigameRunning(int32_t minigame);
     virtual void TellMinigameTriggerVolume(cGameActor*, cTriggerVolumeProp*) {}
     virtual void TellMinigamePropUsed(cDynamicProp*) {}
 
@@ -247,7 +247,7 @@ public:
     // The vehicle's own position of a seat; false when it has none.
     virtual bool GetSeatPosition(cVehicle*, int32_t, COORD3*) { return false; }
     virtual void AttachToSeat(cVehicle*, cGameActor*, int32_t) {}
-    virtual bool IsMinigameRunning(int32_t) { return false; }
+    virtual bool IsMinigameRunning(int32_t minigame);
 
     // ---- Holding, pushables, mobile and carried props ----
     virtual cGameActor* GetPropHolder(const cDynamicProp*) { return nullptr; }
@@ -326,4 +326,6 @@ public:
     virtual void PostAudioMessage(const char*, cGameActor*, bool, int32_t) {}
 
     tAutoVardoPropSync mAutoVardoPropSync;
+    // The scene whose managers the neutral answers ask; the AI manager keeps it current.
+    cScene* mScene = nullptr;
 };

@@ -11,9 +11,11 @@
 #include "source/common/ai/foodanddrinkmanager/foodanddrinkmanager.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
+#include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/playerconditionmanager/playerconditionmanager.h"
 #include "source/common/ai/weaponmanager/weaponmanager.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/assets/assetmanagers/minigamesassetmanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/level.h"
 #include "source/common/assets/levelnames.h"
@@ -27,9 +29,10 @@ void cArenaKillCounter::OnNotify61(cGameActor* killer, cZombieInfo*, cProp* weap
     cScene* scene = GetScene();
     cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
     if (!ai) return;
-    const cLevel* level = ai->GetLevel();
-    const bool arena = level && level->GetLevelId() == LEVEL_ARENA_MINIGAMES;
-    if (!arena && ai->GetHitServices().GetMinigameKind() != COUNTED_MINIGAME_KIND) return;
+    const cMinigamesAssetManager* assets = scene->GetMinigamesAssetManager();
+    const cMiniGameManager* minigames = ai->GetMiniGameManager();
+    const bool arena = assets && assets->IsActive();
+    if (!arena && !(minigames && minigames->GetCurrentMiniGame() == COUNTED_MINIGAME_KIND)) return;
     if (!killer && weapon) killer = ai->GetHitServices().GetPropHolder(weapon);
     if (!killer || !killer->IsPlayer()) return;
     if (cPlayerAttributes* record = scene->GetPlayerAttributes(killer->mIndex)) record->mHeader += 1;

@@ -13,6 +13,7 @@
 #include "source/common/ai/handlersupport.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
+#include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/playerai/playeractions.h"
 #include "source/common/ai/playerconditionmanager/playerconditionmanager.h"
 #include "source/common/ai/proptracker/proptracker.h"
@@ -63,12 +64,10 @@ TEST_F(SmallManagers, TheTrackerTakesThrownPropsByTheirThrowerAndForgetsRemovedO
     EXPECT_EQ(tracker.GetTrackedCount(), 0);
 }
 
-// Answers a minigame kind and a prop holder, as hit processing's services do.
+// Answers a prop holder, as hit processing's services do.
 class cKillServices : public cHitServices {
 public:
-    int32_t GetMinigameKind() override { return mKind; }
     cGameActor* GetPropHolder(const cProp*) override { return mHolder; }
-    int32_t mKind = -1;
     cGameActor* mHolder = nullptr;
 };
 
@@ -76,15 +75,17 @@ TEST_F(SmallManagers, KillsCountOnlyInMinigameKind5ForThePlayerWhoMadeThem) {
     cKillServices services;
     cAIManager& ai = *mWorld.Scene().GetAIManager();
     ai.SetHitServices(&services);
+    cMiniGameManager& minigames = *ai.GetMiniGameManager();
     cArenaKillCounter& counter = Member<cArenaKillCounter>(AI_MEMBER_ARENA_KILL_COUNTER);
     tPropTransform transform;
     cProp weapon(&transform);
     cPlayerAttributes& record = *mWorld.Scene().GetPlayerAttributes(1);
     const uint32_t before = record.mHeader;
 
+    minigames.SetCurrentMiniGame(cMiniGameManager::MINIGAME_LAWNMOWER);
     counter.OnNotify61(Player(1), nullptr, &weapon, nullptr, 0);
     EXPECT_EQ(record.mHeader, before) << "outside the arena and minigame 5";
-    services.mKind = 5;
+    minigames.SetCurrentMiniGame(5);
     counter.OnNotify61(Player(1), nullptr, &weapon, nullptr, 0);
     EXPECT_EQ(record.mHeader, before + 1);
     services.mHolder = Player(1);
@@ -93,7 +94,19 @@ TEST_F(SmallManagers, KillsCountOnlyInMinigameKind5ForThePlayerWhoMadeThem) {
     services.mHolder = nullptr;
     counter.OnNotify61(nullptr, nullptr, &weapon, nullptr, 0);
     EXPECT_EQ(record.mHeader, before + 2);
+    minigames.SetCurrentMiniGame(cMiniGameManager::MINIGAME_NONE);
     ai.SetHitServices(nullptr);
+}
+
+TEST_F(SmallManagers, TheHandlerServicesAskTheMinigameManagerWhichMinigameRuns) {
+    cAIManager& ai = *mWorld.Scene().GetAIManager();
+    cHandlerServices& services = ai.GetHandlerServices();
+    ai.GetMiniGameManager()->SetCurrentMiniGame(5);
+    EXPECT_TRUE(services.IsActiveOrMinigameRunning(5));
+    EXPECT_TRUE(services.IsMinigameRunning(5));
+    EXPECT_FALSE(services.IsMinigameRunning(3));
+    ai.GetMiniGameManager()->SetCurrentMiniGame(cMiniGameManager::MINIGAME_NONE);
+    EXPECT_FALSE(services.IsActiveOrMinigameRunning(5)) << "not in the arena either";
 }
 
 TEST_F(SmallManagers, AForcedSickStateGivesEveryPlayerAFreshMinuteWheneverTheLastEnds) {
