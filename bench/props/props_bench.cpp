@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bench/props/releaseorder.h"
 #include "library/systemlib/common/memory.h"
 #include "source/common/ai/environmentmanager/prop.h"
 #include "source/common/assets/assetmanagers.h"
@@ -16,19 +17,6 @@ namespace {
 constexpr size_t HEAP_SIZE = 64u << 20;
 constexpr int32_t COUNT = cLevel::TRANS_MODEL_COUNT;
 
-// A fixed pseudo-random release order, the same for both ways.
-std::vector<int32_t> ReleaseOrder(uint32_t seed) {
-    std::vector<int32_t> order(COUNT);
-    for (int32_t i = 0; i < COUNT; ++i) order[i] = i;
-    uint64_t state = seed;
-    for (int32_t i = COUNT - 1; i > 0; --i) {
-        state = state * 6364136223846793005ull + 1442695040888963407ull;
-        const int32_t j = static_cast<int32_t>((state >> 33) % static_cast<uint64_t>(i + 1));
-        std::swap(order[i], order[j]);
-    }
-    return order;
-}
-
 void BM_TransModelTakeAndRelease(benchmark::State& state) {
     void* buffer = std::aligned_alloc(64, HEAP_SIZE);
     const int32_t heap = cMemSystem::RegisterHeap(buffer, HEAP_SIZE, "Level", 0);
@@ -36,7 +24,7 @@ void BM_TransModelTakeAndRelease(benchmark::State& state) {
         cLevel level;
         level.InitModelPools(heap);
         const cModel model(4, 16);
-        const std::vector<int32_t> order = ReleaseOrder(20070101);
+        const std::vector<int32_t> order = ShuffledOrder(COUNT, 20070101);
         std::vector<cModelInstance*> live(COUNT, nullptr);
         double poolSeconds = 0.0;
         double heapSeconds = 0.0;

@@ -306,6 +306,25 @@ bool WriteZone(const std::string& path, const tZone& zone) {
     return ZoneEntries(zone, &entries) && WriteArchive(path, entries);
 }
 
+namespace {
+// A model archive of one mesh entry, and a texture archive of one texture of the stated size (packed,
+// so the files stay small while the textures take their full size once made).
+tEntry SampleModel(const std::string& name) {
+    tBytes image;
+    MakeArchiveImage({{"mesh", tBytes(64, 1)}}, &image);
+    return {name + ".big", image};
+}
+tEntry SampleTextures(const std::string& file, const std::string& texture, uint32_t size) {
+    tBytes image;
+    MakeArchiveImage({{texture, tBytes(size, 0), 1}}, &image);
+    return {file, image};
+}
+}  // namespace
+
+// Each zone has a crate, a barrel (a prop model from the props folder) and a row of shelves whose
+// textures are 2 MB at full detail and 128 KB at low detail: together more than the streaming
+// texture heap holds, so that a run streams them by distance, runs short of texture memory and
+// reloads the far ones at low detail.
 bool WriteSampleLevel(const std::string& root, const std::string& folder) {
     const std::string base = root + "/data/models/environment/";
     const char* names[] = {"zone_a", "zone_b", "zone_c"};
@@ -323,11 +342,34 @@ bool WriteSampleLevel(const std::string& root, const std::string& folder) {
         tModelInstanceRecord barrel = MakeInstance("barrel_01", "barrel");
         barrel.mFlags = ZONE_INSTANCE_PROP_MODEL;
         zone.mInstances = {crate, barrel};
+        zone.mExtraEntries = {SampleModel("crate"), SampleTextures("crate.tex", "crate_diffuse", 4096)};
+        for (int32_t i = 0; i < SAMPLE_SHELVES_PER_ZONE; ++i) {
+            char instance[32], model[32];
+            std::snprintf(instance, sizeof(instance), "shelf_%02d", i);
+            std::snprintf(model, sizeof(model), "shelf_%d_%d", z, i);
+            tModelInstanceRecord shelf = MakeInstance(instance, model);
+            const float x = z * 100.0f + 10.0f + 10.0f * static_cast<float>(i), y = 0.0f, depth = 50.0f;
+            const float position[3] = {x, y, depth};
+            std::memcpy(shelf.mPosition, position, sizeof(position));
+            std::memcpy(shelf.mSphereCentre, position, sizeof(position));
+            shelf.mSphereRadius = 2.0f;
+            const float shelfBox[6] = {x - 2.0f, 0.0f, depth - 2.0f, x + 2.0f, 4.0f, depth + 2.0f};
+            std::memcpy(shelf.mBox, shelfBox, sizeof(shelfBox));
+            shelf.mStreamDistance = 400.0f;
+            shelf.mNearDistance = 80.0f;
+            zone.mInstances.push_back(shelf);
+            const std::string texture = std::string(model) + "_diffuse";
+            zone.mExtraEntries.push_back(SampleModel(model));
+            zone.mExtraEntries.push_back(SampleTextures(std::string(model) + ".tex", texture, 2u << 20));
+            zone.mExtraEntries.push_back(SampleTextures(std::string(model) + "_LOD.tex", texture, 128u << 10));
+        }
         zone.mCollision = {MakeCollisionEntry("crate_col", "crate", 7), MakeCollisionEntry("ground_col", nullptr, 0)};
         zone.mCommonTextureParts = 1;
-        zone.mExtraEntries = {{"crate.big", tBytes(16, 1)}, {"crate.tex", tBytes(16, 2)}};
         if (!WriteZone(base + folder + "/" + names[z] + ".big", zone)) return false;
     }
+    // The barrel is a prop model: its files are in the props folder.
+    if (!WriteArchive(base + "props/barrel.big", {{"mesh", tBytes(64, 1)}})) return false;
+    if (!WriteArchive(base + "props/barrel.tex", {{"barrel_diffuse", tBytes(4096, 0), 1}})) return false;
     return WriteZoneList(base + folder + "/zonelist.big", records);
 }
 

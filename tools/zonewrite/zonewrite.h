@@ -68,7 +68,9 @@ bool WriteArchive(const std::string& path, const std::vector<tEntry>& entries);
 bool WriteZoneList(const std::string& path, const std::vector<tZoneRecord>& zones);
 bool WriteZone(const std::string& path, const tZone& zone);
 
-// The sample level: a zone list of three zones under <root>/data/models/environment/<folder>/.
+// The sample level: a zone list of three zones under <root>/data/models/environment/<folder>/, each
+// with a crate, a barrel and this many shelves.
+constexpr int32_t SAMPLE_SHELVES_PER_ZONE = 8;
 bool WriteSampleLevel(const std::string& root, const std::string& folder);
 
 // The command line; 0 on success, 1 on a failure, 2 on a usage error.

@@ -18,7 +18,6 @@ COORD3 Normalised(const COORD3& v) {
     return length > 0.0f ? v * (1.0f / length) : COORD3();
 }
 
-const COORD3 UP(0.0f, 1.0f, 0.0f);
 const COORD3 DOWN(0.0f, -1.0f, 0.0f);
 // cos 45 degrees: a contact flatter than this holds a character up.
 constexpr float FLOOR_NORMAL_HEIGHT = 0.70710677f;

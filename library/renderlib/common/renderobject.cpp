@@ -20,11 +20,14 @@ bool RenderObjectExists() { return gRenderObjectExists; }
 
 // ---- The recording submit side ----
 
+#include <atomic>
 #include <cstring>
 
+#include "library/renderlib/common/gpuassetcreationhelper.h"
 #include "library/systemlib/common/bigfile.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/filesystem.h"
+#include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/stringname.h"
 
 cSubmitRender& cSubmitRender::Instance() {
@@ -254,7 +257,192 @@ int32_t cSubmitRender::AddResource(eRenderResourceKind kind, const char* name, u
 void cSubmitRender::ReleaseResource(eRenderResourceKind kind, int32_t handle, eSubmitCall call) {
     if (handle < 0 || handle >= MAX_RESOURCES || mResources[handle].mKind != kind) return;
     RecordCall(call, static_cast<uint32_t>(handle));
-    mResources[handle] = tRenderResource{};
+    // The loader's update thread may add a reference to a resident resource meanwhile.
+    if (std::atomic_ref<int32_t>(mResources[handle].mReferences).fetch_sub(1) > 1) return;
+    FreeResource(handle);
+}
+
+void cSubmitRender::FreeResource(int32_t handle) {
+    tRenderResource& resource = mResources[handle];
+    if (resource.mKind == eRenderResourceKind::TextureSet) {
+        for (int32_t i = 0; i < MAX_RESOURCES; ++i)
+            if (mResources[i].mKind == eRenderResourceKind::Texture && mResources[i].mOwnerSet == handle)
+                FreeResource(i);
+    }
+    if (resource.mMemory != nullptr) cMemSystem::Free(resource.mMemory);
+    resource = tRenderResource{};
+}
+
+int32_t cSubmitRender::AddTexture(const char* name, uint32_t memorySize, uint32_t creationFlags, uint32_t flags,
+                                  int32_t ownerSet) {
+    const int32_t handle = AddResource(eRenderResourceKind::Texture, name, flags, false, eSubmitCall::CreateTexture);
+    if (handle < 0) return -1;
+    tRenderResource& texture = mResources[handle];
+    texture.mCreationFlags = creationFlags;
+    texture.mOwnerSet = ownerSet;
+    texture.mZoneCreation = mCreationSwitch;
+    if (memorySize > 0) {
+        const int32_t heap = cMemSystem::GetResourceHeap(RENDER_TEXTURE_HEAP_STACK);
+        texture.mMemory = cMemSystem::Allocate(memorySize, cMemSystem::GetResourceHeapMode(RENDER_TEXTURE_HEAP_STACK),
+                                               heap, MAP_RENDER_MISC_TEX, "texture", nullptr, 0, 16);
+        if (texture.mMemory == nullptr)
+            dbPrintf("Texture (%s) could not get %u bytes of texture memory\n", name != nullptr ? name : "",
+                     memorySize);
+        else
+            texture.mMemorySize = memorySize;
+    }
+    return handle;
+}
+
+int32_t cSubmitRender::AddTextures(int32_t set, const cBigFile& archive, uint32_t creationFlags, uint32_t flags) {
+    int32_t made = 0;
+    for (int32_t e = 0; e < archive.GetNumFiles(); ++e) {
+        const tBigFileInfo info = archive.GetFileInfo(e);
+        if (AddTexture(info.mName, info.mUncompressedSize, creationFlags, flags, set) >= 0) ++made;
+    }
+    return made;
+}
+
+namespace {
+// A texture archive starts with one of the archive signatures; anything else is one texture.
+bool LooksLikeArchive(const void* buffer, uint32_t size) {
+    if (buffer == nullptr || size < BIG_FILE_HEADER_SIZE) return false;
+    const uint8_t* bytes = static_cast<const uint8_t*>(buffer);
+    const uint32_t magic = static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+                           static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+    return magic == BIG_FILE_MAGIC_VERSION_0 || magic == BIG_FILE_MAGIC_VERSION_1 || magic == BIG_FILE_MAGIC_VERSION_2;
+}
+}  // namespace
+
+int32_t cSubmitRender::CreateModel(const void* buffer, uint32_t size, const char* name, uint32_t creationFlags,
+                                   uint32_t flags) {
+    if (buffer == nullptr && size > 0) return -1;
+    const int32_t handle = AddResource(eRenderResourceKind::Model, name, flags, false, eSubmitCall::CreateModel);
+    if (handle < 0) return -1;
+    mResources[handle].mCreationFlags = creationFlags;
+    mResources[handle].mZoneCreation = mCreationSwitch;
+    return handle;
+}
+
+int32_t cSubmitRender::CreateTextureSet(const void* buffer, uint32_t size, const char* name, uint32_t creationFlags,
+                                        uint32_t setFlags, uint32_t flags) {
+    if (buffer == nullptr && size > 0) return -1;
+    const int32_t set = AddResource(eRenderResourceKind::TextureSet, name, flags, false, eSubmitCall::CreateTextureSet);
+    if (set < 0) return -1;
+    mResources[set].mCreationFlags = creationFlags;
+    mResources[set].mSetFlags = setFlags;
+    mResources[set].mZoneCreation = mCreationSwitch;
+    if (LooksLikeArchive(buffer, size)) {
+        cBigFile archive(buffer, size, true);
+        if (archive.GetNumFiles() > 0) {
+            AddTextures(set, archive, creationFlags, flags);
+            return set;
+        }
+    }
+    if (size > 0) AddTexture(name, size, creationFlags, flags, set);
+    return set;
+}
+
+int32_t cSubmitRender::CreateTexture(const void* buffer, uint32_t size, const char* name, uint32_t creationFlags,
+                                     uint32_t flags) {
+    (void)buffer;
+    return AddTexture(name, size, creationFlags, flags, -1);
+}
+
+void cSubmitRender::OnTextureSetUploaded(void* render, void* handle) {
+    cSubmitRender* self = static_cast<cSubmitRender*>(render);
+    const int32_t set = static_cast<int32_t>(reinterpret_cast<intptr_t>(handle));
+    // The helper runs on the loader's update thread: the flag is the one thing it touches.
+    if (set >= 0 && set < MAX_RESOURCES) std::atomic_ref<bool>(self->mResources[set].mComplete).store(true);
+}
+
+int32_t cSubmitRender::LoadTextureSetFromArchive(const cBigFile& archive, const char* name, uint32_t creationFlags,
+                                                 uint32_t setFlags, uint32_t flags) {
+    const int32_t set = AddResource(eRenderResourceKind::TextureSet, name, flags, true, eSubmitCall::CreateTextureSet);
+    if (set < 0) return -1;
+    mResources[set].mCreationFlags = creationFlags;
+    mResources[set].mSetFlags = setFlags;
+    mResources[set].mZoneCreation = mCreationSwitch;
+    AddTextures(set, archive, creationFlags, flags);
+    // The uploads read the archive's data: the set is complete once the helper has run them.
+    mResources[set].mComplete = false;
+    if (!GetGPUAssetCreationHelper().QueueCallback(OnTextureSetUploaded, this,
+                                                   reinterpret_cast<void*>(static_cast<intptr_t>(set))))
+        mResources[set].mComplete = true;
+    return set;
+}
+
+int32_t cSubmitRender::MergeTextureSets(const char* name, const int32_t* parts, int32_t count, uint32_t creationFlags) {
+    const int32_t set = AddResource(eRenderResourceKind::TextureSet, name, 0, false, eSubmitCall::CreateTextureSet);
+    if (set < 0) return -1;
+    mResources[set].mCreationFlags = creationFlags;
+    for (int32_t p = 0; p < count; ++p) {
+        const int32_t part = parts[p];
+        if (part < 0 || part >= MAX_RESOURCES || part == set ||
+            mResources[part].mKind != eRenderResourceKind::TextureSet)
+            continue;
+        for (tRenderResource& resource : mResources)
+            if (resource.mKind == eRenderResourceKind::Texture && resource.mOwnerSet == part) resource.mOwnerSet = set;
+    }
+    return set;
+}
+
+int32_t cSubmitRender::FindModel(const char* name, bool* complete) const {
+    const int32_t handle = FindResource(eRenderResourceKind::Model, name);
+    if (complete != nullptr) *complete = handle >= 0 && mResources[handle].mComplete;
+    return handle;
+}
+
+int32_t cSubmitRender::FindTextureSet(const char* name, bool* complete) const {
+    const int32_t handle = FindResource(eRenderResourceKind::TextureSet, name);
+    if (complete != nullptr)
+        *complete = handle >= 0 && std::atomic_ref<bool>(const_cast<bool&>(mResources[handle].mComplete)).load();
+    return handle;
+}
+
+int32_t cSubmitRender::FindTexture(const char* name) const { return FindResource(eRenderResourceKind::Texture, name); }
+
+void cSubmitRender::AddReference(int32_t handle) {
+    if (handle >= 0 && handle < MAX_RESOURCES && mResources[handle].mKind != eRenderResourceKind::None)
+        std::atomic_ref<int32_t>(mResources[handle].mReferences).fetch_add(1);
+}
+
+int32_t cSubmitRender::GetReferences(int32_t handle) const {
+    const tRenderResource* resource = GetResource(handle);
+    return resource != nullptr ? resource->mReferences : 0;
+}
+
+int32_t cSubmitRender::GetTextureSetTextureCount(int32_t set) const {
+    if (set < 0) return 0;
+    int32_t count = 0;
+    for (const tRenderResource& resource : mResources)
+        count += resource.mKind == eRenderResourceKind::Texture && resource.mOwnerSet == set ? 1 : 0;
+    return count;
+}
+
+int32_t cSubmitRender::GetTextureSetTexture(int32_t set, int32_t n) const {
+    if (set < 0) return -1;
+    for (int32_t i = 0; i < MAX_RESOURCES; ++i) {
+        if (mResources[i].mKind != eRenderResourceKind::Texture || mResources[i].mOwnerSet != set) continue;
+        if (n-- == 0) return i;
+    }
+    return -1;
+}
+
+bool cSubmitRender::ReplaceTexture(int32_t target, int32_t source) {
+    if (target == source) return false;
+    if (target < 0 || target >= MAX_RESOURCES || mResources[target].mKind != eRenderResourceKind::Texture) return false;
+    if (source < 0 || source >= MAX_RESOURCES || mResources[source].mKind != eRenderResourceKind::Texture) return false;
+    RecordCall(eSubmitCall::ReplaceTexture, static_cast<uint32_t>(target));
+    // The target takes the source's pixels; the source keeps none, so its release frees nothing twice.
+    tRenderResource& to = mResources[target];
+    tRenderResource& from = mResources[source];
+    if (to.mMemory != nullptr) cMemSystem::Free(to.mMemory);
+    to.mMemory = from.mMemory;
+    to.mMemorySize = from.mMemorySize;
+    from.mMemory = nullptr;
+    from.mMemorySize = 0;
+    return true;
 }
 
 int32_t cSubmitRender::LoadResource(eRenderResourceKind kind, const char* name, const cBigFile* archive,
@@ -350,4 +538,8 @@ int32_t cSubmitRender::CountCalls(eSubmitCall call) const {
     return count;
 }
 
-void cSubmitRender::Clear() { *this = cSubmitRender{}; }
+void cSubmitRender::Clear() {
+    for (tRenderResource& resource : mResources)
+        if (resource.mMemory != nullptr) cMemSystem::Free(resource.mMemory);
+    *this = cSubmitRender{};
+}

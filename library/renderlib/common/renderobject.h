@@ -83,12 +83,18 @@ enum class eSubmitCall : uint8_t {
     ReleaseModel,
     ReleaseTextureSet,
     ReleaseTexture,
+    CreateModel,
+    CreateTextureSet,
+    CreateTexture,
+    ReplaceTexture,
 };
 
 // A model, texture set or texture as the submit side was asked for it. No device reads the data yet:
 // a load succeeds when its file, or its entry of the given archive, is there.
 enum class eRenderResourceKind : uint8_t { None, Model, TextureSet, Texture };
 
+// Resources made from a buffer hold their references, and a texture holds a block of its stated size
+// in the render library's current texture heap, as the device's copy of its pixels would.
 struct tRenderResource {
     static constexpr int32_t NAME_LENGTH = 128;
     eRenderResourceKind mKind = eRenderResourceKind::None;
@@ -96,7 +102,18 @@ struct tRenderResource {
     uint32_t mFlags = 0;
     bool mFromArchive = false;
     cModel mModel;  // models only: what GetModel hands out
+    uint32_t mCreationFlags = 0;
+    uint32_t mSetFlags = 0;  // texture sets only
+    int32_t mReferences = 1;
+    int32_t mOwnerSet = -1;      // a texture of a texture set: the set's handle
+    bool mComplete = true;       // false while the GPU helper still uploads it
+    bool mZoneCreation = false;  // made while the creation switch was raised
+    void* mMemory = nullptr;
+    uint32_t mMemorySize = 0;
 };
+
+// The render library's allocation-context stack that texture memory comes from.
+constexpr int32_t RENDER_TEXTURE_HEAP_STACK = 3;
 
 struct tSubmitCall {
     eSubmitCall mCall = eSubmitCall::CreateVertexBuffer;
@@ -174,7 +191,7 @@ public:
 
     // Models, texture sets and textures: handles are 0 and up, -1 when the file or entry is missing or
     // no record is left. A release of a handle of another kind does nothing.
-    static constexpr int32_t MAX_RESOURCES = 384;
+    static constexpr int32_t MAX_RESOURCES = 1024;
     // From the archive's entry of that name when an archive is given, else from the file of that path.
     int32_t LoadResource(eRenderResourceKind kind, const char* name, const cBigFile* archive, uint32_t flags);
     int32_t LoadModelByName(const char* path, uint32_t flags) {
@@ -195,7 +212,36 @@ public:
     int32_t LoadTexture(const cBigFile& archive, const char* entry, uint32_t flags) {
         return LoadResource(eRenderResourceKind::Texture, entry, &archive, flags);
     }
+    // From a loaded buffer. A texture set whose buffer is a texture archive gets one texture per entry,
+    // each holding its entry's unpacked size; any other buffer is one texture of its own size.
+    int32_t CreateModel(const void* buffer, uint32_t size, const char* name, uint32_t creationFlags, uint32_t flags);
+    int32_t CreateTextureSet(const void* buffer, uint32_t size, const char* name, uint32_t creationFlags,
+                             uint32_t setFlags, uint32_t flags);
+    // A texture of the stated size; the buffer may be null where only an archive entry's size is known.
+    int32_t CreateTexture(const void* buffer, uint32_t size, const char* name, uint32_t creationFlags, uint32_t flags);
+    // From an opened texture archive: the uploads go through the GPU asset creation helper, and the set
+    // is complete once the helper has run them.
+    int32_t LoadTextureSetFromArchive(const cBigFile& archive, const char* name, uint32_t creationFlags,
+                                      uint32_t setFlags, uint32_t flags);
+    // One named set of the parts' textures: the textures move to it and the parts are left empty.
+    int32_t MergeTextureSets(const char* name, const int32_t* parts, int32_t count, uint32_t creationFlags);
+    // By name: the handle or -1, and whether its GPU creation is complete.
+    int32_t FindModel(const char* name, bool* complete) const;
+    int32_t FindTextureSet(const char* name, bool* complete) const;
+    int32_t FindTexture(const char* name) const;
+    void AddReference(int32_t handle);
+    int32_t GetReferences(int32_t handle) const;
+    // The textures of a set, in creation order.
+    int32_t GetTextureSetTextureCount(int32_t set) const;
+    int32_t GetTextureSetTexture(int32_t set, int32_t n) const;
+    // Copies the source texture's pixels into the target handle (the target keeps its handle and set).
+    bool ReplaceTexture(int32_t target, int32_t source);
+    // Raised while zone resources are created: what is made then is marked as zone-made.
+    void SetCreationSwitch(bool raised) { mCreationSwitch = raised; }
+    bool GetCreationSwitch() const { return mCreationSwitch; }
+
     cModel* GetModel(int32_t handle);
+    // Each release drops one reference; the last one frees the resource (a set with its textures).
     void ReleaseModel(int32_t handle);
     void ReleaseTextureSet(int32_t handle);
     void ReleaseTexture(int32_t handle);
@@ -262,7 +308,12 @@ private:
     int32_t mViewStateDepth = 0;
     int32_t AddResource(eRenderResourceKind kind, const char* name, uint32_t flags, bool fromArchive, eSubmitCall call);
     void ReleaseResource(eRenderResourceKind kind, int32_t handle, eSubmitCall call);
+    void FreeResource(int32_t handle);
+    int32_t AddTexture(const char* name, uint32_t memorySize, uint32_t creationFlags, uint32_t flags, int32_t ownerSet);
+    int32_t AddTextures(int32_t set, const cBigFile& archive, uint32_t creationFlags, uint32_t flags);
+    static void OnTextureSetUploaded(void* render, void* handle);
     tRenderResource mResources[MAX_RESOURCES];
+    bool mCreationSwitch = false;
     int32_t mParticleModel = -1;
     int32_t mParticleTextureSet = -1;
     const cBigFile* mStreamedAssetsArchive = nullptr;

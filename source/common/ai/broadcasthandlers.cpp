@@ -12,6 +12,7 @@
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/ai/zonemanager/zonestreamingloader.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/level.h"
 #include "source/common/core/scene.h"
@@ -172,6 +173,20 @@ void LevelTransitionHandler(cScene* owner, const tBroadcastMessage& envelope, cB
     }
 }
 
+// A weapon animation bank for a player's slot streams in through the level's streaming loader, which
+// checks the peer's name, player and slot.
+void PropWeaponAnimBankLoadHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
+    if (!IsFor(envelope, event, cPropWeaponAnimBankLoadBroadcastEvent::TYPE) || !owner) return;
+    cAIManager* ai = owner->GetAIManager();
+    cLevel* level = ai != nullptr ? ai->GetLevel() : nullptr;
+    if (level == nullptr || level->GetStreamingLoader() == nullptr) return;
+    const auto* load = static_cast<const cPropWeaponAnimBankLoadBroadcastEvent*>(event);
+    char name[cPropWeaponAnimBankLoadBroadcastEvent::FILENAME_LENGTH];
+    std::memcpy(name, load->mFilename, sizeof(name));
+    name[sizeof(name) - 1] = '\0';
+    level->GetStreamingLoader()->LoadWeaponAnimationBank(load->mAction, name, load->mPlayerId, load->mSlotId);
+}
+
 }  // namespace
 
 void EmptyBroadcastHandler(cScene*, const tBroadcastMessage&, cBroadcastEvent*) {}
@@ -195,6 +210,7 @@ void RegisterBroadcastHandlers(tHandler (&table)[NUM_BROADCAST_EVENT_TYPES]) {
     table[cLevelTransitionBroadcastEvent::TYPE] = LevelTransitionHandler;
     table[cBulletHitDynamicPropBroadcastEvent::TYPE] = BulletHitDynamicPropHandler;
     table[BROADCAST_TYPE_PROP_WE_CARE_ABOUT] = PropWeCareAboutHandler;
+    table[cPropWeaponAnimBankLoadBroadcastEvent::TYPE] = PropWeaponAnimBankLoadHandler;
     broadcasthandlers::RegisterPropHandlers(table);
     broadcasthandlers::RegisterPlayerHandlers(table);
 }

@@ -17,11 +17,15 @@ cDynamicProp* cHandlerServices::CreateItem(cScene* scene, const cPropCreationReq
 }
 
 bool cHandlerServices::IsPortableItem(const cDynamicProp* prop) {
-    return prop && AsItem<cPortableItem>(prop->mItem) != nullptr;
+    return prop && AsItem<cPortableItem>(prop->mItemDef) != nullptr;
+}
+
+void cHandlerServices::ApplyDamage(cDynamicProp* prop, float damage, const COORD3* contact) {
+    if (prop) prop->ApplyDamage(damage, contact);
 }
 
 float cHandlerServices::GetThrowForce(const cDynamicProp* prop, cGameActor* thrower) {
-    const cPortableItem* item = prop ? AsItem<cPortableItem>(prop->mItem) : nullptr;
+    const cPortableItem* item = prop ? AsItem<cPortableItem>(prop->mItemDef) : nullptr;
     return item ? ::GetThrowForce(*item, thrower) : 1.0f;
 }
 

@@ -115,7 +115,7 @@ public:
     virtual bool LaunchFromVehicleWeapon(cDynamicProp*, int32_t, const tProjectileInfo&) { return false; }
     virtual bool HasRenderOwner(const cDynamicProp*) { return false; }
     virtual bool ExtensionAcceptsRenderBits(const cDynamicProp*) { return true; }
-    virtual void ApplyDamage(cDynamicProp*, float, const COORD3*) {}
+    virtual void ApplyDamage(cDynamicProp* prop, float damage, const COORD3* contact);
     virtual void SwapPropState(cDynamicProp*) {}
     virtual void DetachLinkedPart(cDynamicProp*) {}
     // A peer's attach offset stays with this prop's attachment record, not the shared definition.

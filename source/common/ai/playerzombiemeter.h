@@ -110,7 +110,7 @@ private:
     void UpdateButtonPrompt(float dt);
     void SendHud(int32_t state, int32_t icon, int32_t first, int32_t second, int32_t value, float fraction);
 
-    cScene* mOwner;
+    [[maybe_unused]] cScene* mOwner;
     cGameActor* mPlayer = nullptr;
     uint8_t mCancelled = 0;
     uint8_t mFailed = 0;

@@ -79,7 +79,7 @@ void PropThrownHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadc
     }
 
     COORD3 position = thrown->mPosition;
-    if (const cPhysicsItem* item = AsItem<cPhysicsItem>(prop->mItem)) {
+    if (const cPhysicsItem* item = AsItem<cPhysicsItem>(prop->mItemDef)) {
         const COORD3& offset = item->mThrowOffset;
         position = COORD3(position.x + offset.x * FEET_TO_METRES, position.y + offset.y * FEET_TO_METRES,
                           position.z + offset.z * FEET_TO_METRES);
@@ -139,7 +139,7 @@ void CreateAndThrowPropHandler(cScene* owner, const tBroadcastMessage& envelope,
     cGameActor* actor = create->mActor;
     float scale = 1.0f;
     if (actor && actor->IsPlayer() && services.IsPortableItem(prop)) {
-        const cPhysicsItem* item = AsItem<cPhysicsItem>(prop->mItem);
+        const cPhysicsItem* item = AsItem<cPhysicsItem>(prop->mItemDef);
         scale = services.GetThrowForce(prop, actor) * (item ? item->mWeight : 1.0f);
     }
     services.SetThrower(prop, actor);
@@ -189,7 +189,7 @@ void LaunchProjectileHandler(cScene* owner, const tBroadcastMessage& envelope, c
     cDynamicProp* prop = launch->mProp;
     if (!services || !prop) return;
     if (!gFinal) {
-        const char* definition = prop->mItem && prop->mItem->GetName() ? prop->mItem->GetName() : "";
+        const char* definition = prop->mItemDef && prop->mItemDef->GetName() ? prop->mItemDef->GetName() : "";
         dbLog("Prop %s-%d is a %s(%s)\n", prop->GetName(), prop->GetInstanceId(), prop->GetName(), definition);
     }
     tProjectileInfo info;

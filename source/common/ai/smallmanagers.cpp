@@ -8,6 +8,7 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/arenakillcounter/arenakillcounter.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/dynamicpropextension.h"
 #include "source/common/ai/foodanddrinkmanager/foodanddrinkmanager.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
@@ -210,9 +211,9 @@ void cFoodAndDrinkManager::ShuffleSlots() {
 
 namespace {
 
-const cPropGameObject* WeaponBehaviour(cProp* prop) {
+const cDynamicPropExtension* WeaponBehaviour(cProp* prop) {
     cProp* dynamic = prop ? prop->AsDynamicProp() : nullptr;
-    return dynamic ? static_cast<cDynamicProp*>(dynamic)->mGameObject : nullptr;
+    return dynamic ? static_cast<cDynamicProp*>(dynamic)->GetExtension() : nullptr;
 }
 
 }  // namespace
@@ -227,7 +228,7 @@ void cWeaponManager::Init() {
     mAimMode = 0;
 }
 
-bool cWeaponManager::RecordWeapon(cGameActor* actor, const cPropGameObject* behaviour) {
+bool cWeaponManager::RecordWeapon(cGameActor* actor, const cDynamicPropExtension* behaviour) {
     if (!actor) return false;
     for (tActorWeapon& pair : mPairs) {
         if (pair.mActor != actor) continue;
@@ -242,7 +243,7 @@ bool cWeaponManager::RecordWeapon(cGameActor* actor, const cPropGameObject* beha
     return false;
 }
 
-const cPropGameObject* cWeaponManager::GetRecordedWeapon(const cGameActor* actor) const {
+const cDynamicPropExtension* cWeaponManager::GetRecordedWeapon(const cGameActor* actor) const {
     for (const tActorWeapon& pair : mPairs)
         if (actor && pair.mActor == actor) return pair.mBehaviour;
     return nullptr;

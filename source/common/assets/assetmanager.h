@@ -246,7 +246,7 @@ private:
     tAssetManagerHooks mHooks;
     int32_t mLevelHeap = 0;
     int32_t mLevelUnifiedKey = -1;
-    int32_t mEnemyBankKind = -1;
+    [[maybe_unused]] int32_t mEnemyBankKind = -1;
     int32_t mBackEndEntries = 0;
     bool mGlobalAssetsLoaded = false;
     bool mSpriteCrowdEnabled = true;

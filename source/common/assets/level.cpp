@@ -177,6 +177,122 @@ public:
     }
     uint32_t GetLevelId() override { return static_cast<uint32_t>(mLevel.GetLevelId()); }
 
+    // ---- Streaming ----
+    void GetStreamingPosition(float (&position)[3]) override {
+        const COORD3& focus = mLevel.GetFocus();
+        position[0] = focus.x, position[1] = focus.y, position[2] = focus.z;
+    }
+    int32_t GetUnloadThreshold() override {
+        return mLevel.GetUnloader() != nullptr ? mLevel.GetUnloader()->GetThreshold() : 0;
+    }
+    int32_t GetStreamedPropPriority(int32_t id) override {
+        return mLevel.GetStreamingWorld() != nullptr ? GetStreamingObjectPriority(*mLevel.GetStreamingWorld(), 0, id)
+                                                     : GetUnloadThreshold() + 1;
+    }
+    void AddToStreamingLoader(int32_t zone, int32_t instance, int32_t priority) override {
+        // The zone registered the prop's box itself.
+        if (mLevel.GetStreamingLoader() != nullptr)
+            mLevel.GetStreamingLoader()->Add(zone, instance, priority, false, true);
+    }
+    void PushToUnloader(int32_t zone, int32_t instance, int32_t priority) override {
+        if (mLevel.GetUnloader() != nullptr) mLevel.GetUnloader()->Push(zone, instance, priority);
+    }
+    bool RemoveFromUnloader(int32_t zone, int32_t instance) override {
+        return mLevel.GetUnloader() != nullptr && mLevel.GetUnloader()->Remove(zone, instance);
+    }
+    void RemoveFromStreamingLoader(int32_t zone, int32_t instance) override {
+        if (mLevel.GetStreamingLoader() != nullptr) mLevel.GetStreamingLoader()->Remove(zone, instance, true, true);
+    }
+    void OnPropTexturesReady(int32_t, int32_t, uint32_t globalId, int32_t textureSet, int32_t level) override {
+        if (mLevel.GetTextureManager() != nullptr)
+            mLevel.GetTextureManager()->AddTextureSetReferences(textureSet, level, globalId);
+    }
+    void OnPropTextureLevelChanged(int32_t zone, int32_t instance, uint32_t globalId, int32_t textureSet, int32_t from,
+                                   int32_t to) override {
+        cStreamingWorldTextureManager* textures = mLevel.GetTextureManager();
+        if (textures == nullptr || !textures->ChangeSetLevel(textureSet, from, to)) return;
+        dbLog("Streaming world textures: prop %d of zone %d wants detail level %d\n", instance, zone, to);
+        textures->AddReloadRequest(globalId, to, false);
+    }
+    void ReleasePropResources(int32_t zone, int32_t instance, int32_t model, int32_t textureSet) override {
+        const cZone* owner = mLevel.GetZoneManager() != nullptr ? mLevel.GetZoneManager()->GetZone(zone) : nullptr;
+        const int32_t level = owner != nullptr ? owner->GetTextureLevel(instance) : 0;
+        if (mLevel.GetTextureManager() != nullptr && textureSet >= 0)
+            mLevel.GetTextureManager()->ReleaseTextureSetReferences(textureSet, level);
+        cSubmitRender::Instance().ReleaseModel(model);
+        cSubmitRender::Instance().ReleaseTextureSet(textureSet);
+    }
+    int32_t FindBulkType(const char* model) override {
+        return mLevel.GetPropInstanceRenderer() != nullptr ? mLevel.GetPropInstanceRenderer()->FindType(model) : -1;
+    }
+    void AddBulkInstance(int32_t type, uint32_t viewportMask, const tZonePropState& state) override {
+        if (mLevel.GetPropInstanceRenderer() != nullptr)
+            mLevel.GetPropInstanceRenderer()->AddInstance(type, &state, viewportMask, -1, 0, 0xFFFFFFFFu, 0, 0);
+    }
+    void AddVolumes(const tConvexVolume* shapes, const tVolumeRecord* records, int32_t count) override {
+        if (mLevel.GetVolumeManager() != nullptr) mLevel.GetVolumeManager()->SetVolumes(count, shapes, records);
+    }
+    void ClearVolumes() override {
+        if (mLevel.GetVolumeManager() != nullptr) mLevel.GetVolumeManager()->Clear();
+    }
+    // A zone's common textures live in the texture heap; their records are pinned at full detail.
+    int32_t CreateTextureSet(const char* name, const void* data, uint32_t size) override {
+        cMemSystem::PushResourceHeap(RENDER_TEXTURE_HEAP_STACK, mLevel.GetHeapIndex(cLevel::HEAP_SW_TEXTURE), MEM_PERM);
+        const int32_t set = cSubmitRender::Instance().CreateTextureSet(data, size, name, 16, 0, 0);
+        cMemSystem::PopResourceHeap(RENDER_TEXTURE_HEAP_STACK);
+        return set;
+    }
+    int32_t MergeTextureSets(const char* name, const int32_t* parts, int32_t count) override {
+        return cSubmitRender::Instance().MergeTextureSets(name, parts, count, 16);
+    }
+    void ReleaseTextureSet(int32_t set) override {
+        if (mLevel.GetTextureManager() != nullptr) mLevel.GetTextureManager()->ReleaseTextureSetReferences(set, 0);
+        cSubmitRender::Instance().ReleaseTextureSet(set);
+    }
+    void OnZoneLoaded(int32_t zone) override {
+        cZoneManager* zones = mLevel.GetZoneManager();
+        if (zones == nullptr) return;
+        if (mLevel.GetAsyncLoader() != nullptr)
+            mLevel.GetAsyncLoader()->SetZoneArchive(zone, zones->GetZoneArchive(zone));
+        const int32_t common = zones->GetCommonTextureSet(zone);
+        if (common >= 0 && mLevel.GetTextureManager() != nullptr)
+            mLevel.GetTextureManager()->AddTextureSetReferences(common, 0, 0xFFFFFFFFu);
+    }
+    void OnZoneUnloaded(int32_t zone) override {
+        if (mLevel.GetAsyncLoader() != nullptr) mLevel.GetAsyncLoader()->SetZoneArchive(zone, nullptr);
+        if (mLevel.GetStreamingLoader() != nullptr) mLevel.GetStreamingLoader()->RemoveZone(zone);
+        if (mLevel.GetUnloader() != nullptr) mLevel.GetUnloader()->RemoveZone(zone);
+    }
+
+private:
+    cLevel& mLevel;
+};
+
+// What the streaming components ask of the level.
+class cLevelStreamingServices : public cStreamingWorldServices {
+public:
+    explicit cLevelStreamingServices(cLevel& level) : mLevel(level) {}
+    uint32_t GetLevelId() override { return static_cast<uint32_t>(mLevel.GetLevelId()) & 0x7Fu; }
+    uint32_t GetLevelCounter() override { return static_cast<uint32_t>(mLevel.GetLevelId()) & 0x7Fu; }
+    bool IsVacatingLoadHeap() override { return mLevel.IsLoadAndDecompHeapVacating(); }
+    bool IsLevelLoading() override { return mLevel.IsLoadInProgress(); }
+    void GetStreamingPosition(float (&position)[3]) override {
+        const COORD3& focus = mLevel.GetFocus();
+        position[0] = focus.x, position[1] = focus.y, position[2] = focus.z;
+    }
+    int32_t GetModelHeap() override { return mLevel.GetHeapIndex(cLevel::HEAP_STREAMING_WORLD); }
+    int32_t GetTextureHeap() override { return mLevel.GetHeapIndex(cLevel::HEAP_SW_TEXTURE); }
+    int32_t GetCopiedDataHeap() override { return mLevel.GetHeapIndex(cLevel::HEAP_SW_COPIED_DATA); }
+    uint64_t GetTextureHeapSize() override { return mLevel.GetHeap(cLevel::HEAP_SW_TEXTURE).mSize; }
+    const char* GetLevelBaseName(int32_t levelId) override { return ::GetLevelBaseName(levelId); }
+    int32_t AddOctreeEntry(int32_t kind, uint32_t flags, uint32_t key, const float (&box)[6]) override {
+        const uint32_t code = mLevel.GetOctree().AddObject(box, kind, key, static_cast<uint8_t>(flags));
+        return code == OCTREE_NO_NODE ? -1 : static_cast<int32_t>(code);
+    }
+    void RemoveOctreeEntry(int32_t handle, int32_t kind, uint32_t key) override {
+        if (handle >= 0) mLevel.GetOctree().RemoveObject(static_cast<uint32_t>(handle), kind, key);
+    }
+
 private:
     cLevel& mLevel;
 };
@@ -187,7 +303,7 @@ void cLevel::CreateComponents() {
     mZoneServices = MakeOn<cLevelZoneServices>(heap, *this);
     mZoneManager->SetServices(mZoneServices);
     mZoneManager->SetHeap(heap);
-    mStreamingLoader = MakeOn<cStreamingLoader>(heap);
+    mStreamingLoader = MakeOn<cZoneStreamingLoader>(heap);
     if (cZoneAsyncLoader::Instance() == nullptr) {
         tZoneAsyncLoaderSettings loaderSettings;
         loaderSettings.mStreamingHeap = heap;
@@ -205,6 +321,19 @@ void cLevel::CreateComponents() {
     mTextureManager = MakeOn<cStreamingWorldTextureManager>(heap);
     mVolumeManager = MakeOn<cVolumeManager>(heap);
     mPropDefManager = MakeOn<cPropDefManager>(heap);
+    mStreamingServices = MakeOn<cLevelStreamingServices>(heap, *this);
+    mStreamingWorld = MakeOn<tStreamingWorld>(heap);
+    *mStreamingWorld =
+        tStreamingWorld{mStreamingServices, mZoneManager,    mAsyncLoader,    mStreamingLoader, mUnloader,
+                        mObjectCreator,     mTextureManager, mPropDefManager, mVolumeManager,   mPropInstanceRenderer};
+    mStreamingLoader->SetWorld(mStreamingWorld);
+    mUnloader->SetWorld(mStreamingWorld);
+    mObjectCreator->SetWorld(mStreamingWorld);
+    mTextureManager->SetWorld(mStreamingWorld);
+    mPropInstanceRenderer->SetWorld(mStreamingWorld);
+    mLoaderOwner = MakeOn<cStreamingWorldLoaderOwner>(heap, *mStreamingWorld);
+    // Only the level that owns the loader hands its loads to its streaming world.
+    if (mOwnsAsyncLoader) AttachStreamingWorldToLoader(*mStreamingWorld, *mLoaderOwner);
     InitModelPools(heap);
     InitOctreePools(OCTREE_NODE_COUNT, heap);
     mQueryResults = new (MAP_RENDER_STATIC_GEO, heap, MEM_PERM, 16) tOctreeEntry[QUERY_CAPACITY];
@@ -218,6 +347,7 @@ void cLevel::CreateComponents() {
 }
 
 void cLevel::DestroyComponents() {
+    if (mStreamingWorld != nullptr && mOwnsAsyncLoader) DetachStreamingWorldFromLoader(*mStreamingWorld);
     delete mZoneManager;
     mZoneManager = nullptr;
     delete mZoneServices;
@@ -241,6 +371,12 @@ void cLevel::DestroyComponents() {
     mVolumeManager = nullptr;
     delete mPropDefManager;
     mPropDefManager = nullptr;
+    delete mLoaderOwner;
+    mLoaderOwner = nullptr;
+    delete mStreamingWorld;
+    mStreamingWorld = nullptr;
+    delete mStreamingServices;
+    mStreamingServices = nullptr;
     delete[] mQueryResults;
     mQueryResults = nullptr;
     ShutdownOctreePools();
@@ -410,6 +546,7 @@ bool cLevel::UpdateZoneManager() {
 
 bool cLevel::UpdateLoad() {
     if (mAsyncLoader != nullptr) mAsyncLoader->CheckLowMemory();
+    if (mObjectCreator != nullptr) mObjectCreator->Update();
     if (mRunning) return false;
     if (!HasStreamingWorld()) {
         // Nothing streams: the load has nothing to wait for.
@@ -543,7 +680,6 @@ void cLevel::LevelLoadStep1() {
         root[axis + 3] = mLevelBounds[axis + 3] + margin;
     }
     mOctree.CreateRoot(root);
-    if (mObjectCreator != nullptr) mObjectCreator->mBusy = false;
     sExteriorCull = mInfo.mLevelId == LEVEL_GLIMMER_EXTERIOR || mInfo.mLevelId == LEVEL_CROWN_POINT;
     if (mTextureManager != nullptr) mTextureManager->mPriorityWord = IsBigLevel() ? 0 : -1;
     mQueryCount = 0;
@@ -799,6 +935,8 @@ void cLevel::Update(float dt) {
     if (mAutoTest && !gFinal) AutomaticTestStep();
     UpdateStreamingFocus();
     mVolumeManager->Update();
+    const float view[3] = {mFocus.x, mFocus.y, mFocus.z};
+    mVolumeManager->UpdateInside(view);
     StreamingStep();
     mZoneManager->Update(dt);
     mTextureManager->Update();
@@ -811,6 +949,7 @@ void cLevel::StreamingStep() {
     mUnloader->Update();
     mStreamingLoader->Update((mInfo.mFlags & 0xFF) != 0);
     if (mAsyncLoader != nullptr) mAsyncLoader->CheckLowMemory();
+    mObjectCreator->Update();
     if (!IsBigLevel()) mStreamRateMeter->Update(now);
 }
 
@@ -831,6 +970,28 @@ void cLevel::Render(int32_t viewKind) {
     if (mSettings.mDrawSky && GetLevelFlags(mInfo.mLevelId) != 0) render.DrawSky(mInfo.mLevelId);
     AddSubmitMilliseconds("Static Props Enumerated(num)", static_cast<float>(mQueryCount));
     render.PushViewRenderState(viewKind);
+    // The static props found: each draws on its own, or is collected for its bulk type's one draw.
+    int32_t rendered = 0;
+    uint32_t viewports = 0;
+    for (int32_t i = 0; i < mQueryCount; ++i) {
+        // Props on their own (kind 0) and instance groups (kind 5), whose loaded members draw with them.
+        const tOctreeEntry& entry = mQueryResults[i];
+        const uint32_t type = GLOBALOBJ_GET_TYPE(entry.mKey);
+        const bool prop = entry.mKind == ZONE_OCTREE_PROP && type == GLOBALOBJTYPE_STATICGEOMETRY;
+        const bool group = entry.mKind == ZONE_OCTREE_GROUP && type == GLOBALOBJTYPE_INSTANCEGROUP;
+        if (!prop && !group) continue;
+        cZone* zone = mZoneManager->GetZone(static_cast<int32_t>(GLOBALOBJ_GET_ZONEID(entry.mKey)));
+        if (zone == nullptr) continue;
+        const uint32_t mask = entry.mViewMask != 0 ? entry.mViewMask : 1u;
+        viewports |= mask;
+        const int32_t index = static_cast<int32_t>(GLOBALOBJ_GET_INDEX(entry.mKey));
+        if (group)
+            rendered += zone->RenderGroup(viewKind, index, mask);
+        else if (zone->RenderInstance(viewKind, index, mask))
+            ++rendered;
+    }
+    if (rendered > 0) AddSubmitMilliseconds("Static Props Rendered(num)", static_cast<float>(rendered));
+    mPropInstanceRenderer->DrawAll(viewports, true);
     mZoneManager->Render(viewKind);
     if (mSettings.mStreamingDebug > 0 && !gFinal) RenderStreamingDebug();
     render.PopViewRenderState();
@@ -916,7 +1077,6 @@ void cLevel::Unload() {
         if (cWorldObjectManager* world = mScene->GetWorldObjectManager()) world->DeleteAll();
     }
     if (mInfo.mLevelId == LEVEL_NONE || !HasStreamingWorld()) return;
-    mObjectCreator->mBusy = false;
     mUnloader->Reset();
     if (mAsyncLoader != nullptr) mAsyncLoader->Shutdown();
     mObjectCreator->Reset();

@@ -17,7 +17,10 @@ class cScene;
 class cZoneManager;
 class cLevelZoneServices;
 class cZoneAsyncLoader;
-class cStreamingLoader;
+class cZoneStreamingLoader;
+class cLevelStreamingServices;
+class cStreamingWorldLoaderOwner;
+struct tStreamingWorld;
 class cZoneUnloader;
 class cAsyncObjectCreator;
 class cStreamingWorldTextureManager;
@@ -296,13 +299,16 @@ public:
     int32_t GetHeapIndex(int32_t heap) const { return mHeaps[heap].mHeap; }
     cZoneManager* GetZoneManager() const { return mZoneManager; }
     cZoneAsyncLoader* GetAsyncLoader() const { return mAsyncLoader; }
-    cStreamingLoader* GetStreamingLoader() const { return mStreamingLoader; }
+    cZoneStreamingLoader* GetStreamingLoader() const { return mStreamingLoader; }
     cZoneUnloader* GetUnloader() const { return mUnloader; }
     cAsyncObjectCreator* GetObjectCreator() const { return mObjectCreator; }
     cStreamingWorldTextureManager* GetTextureManager() const { return mTextureManager; }
     cVolumeManager* GetVolumeManager() const { return mVolumeManager; }
     cPropInstanceRenderer* GetPropInstanceRenderer() const { return mPropInstanceRenderer; }
     cStreamRateMeter* GetStreamRateMeter() const { return mStreamRateMeter; }
+    tStreamingWorld* GetStreamingWorld() const { return mStreamingWorld; }
+    cPropDefManager* GetPropDefManager() const { return mPropDefManager; }
+    bool IsLoadAndDecompHeapVacating() const { return mLoadAndDecompHeapVacatingMode; }
     bool HasStreamingWorld() const { return mZoneManager != nullptr; }
     // The views of the frame the static world is queried with (none: everything).
     void SetFrameViews(const tViewList* views) { mFrameViews = views; }
@@ -400,7 +406,10 @@ private:
     int32_t mHeapPushes = 0;  // the four resource heap stacks pushed by the load steps
     cZoneManager* mZoneManager = nullptr;
     cLevelZoneServices* mZoneServices = nullptr;
-    cStreamingLoader* mStreamingLoader = nullptr;
+    cZoneStreamingLoader* mStreamingLoader = nullptr;
+    tStreamingWorld* mStreamingWorld = nullptr;
+    cLevelStreamingServices* mStreamingServices = nullptr;
+    cStreamingWorldLoaderOwner* mLoaderOwner = nullptr;
     cZoneAsyncLoader* mAsyncLoader = nullptr;
     bool mOwnsAsyncLoader = false;
     cAsyncObjectCreator* mObjectCreator = nullptr;

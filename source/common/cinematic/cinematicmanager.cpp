@@ -26,7 +26,7 @@ void cCinematicManager::StopCinematic() {
     mPlaying = false;
 }
 
-bool cCinematicManager::IsPlaying(const char* name) const {
+bool cCinematicManager::IsCinematicPlaying(const char* name) const {
     return mPlaying && name && std::strcmp(mCinematic.mName, name) == 0;
 }
 

@@ -28,7 +28,7 @@ public:
     void StopCinematic();
     cCinematic* GetCurrentCinematic() { return mPlaying ? &mCinematic : nullptr; }
     bool IsExclusiveCinematicPlaying() const { return mPlaying && mCinematic.mExclusive; }
-    bool IsPlaying(const char* name) const;
+    bool IsCinematicPlaying(const char* name) const;
     void Update(float dt);
     void Advance(float seconds);
     void Render(int32_t viewKind);

@@ -316,6 +316,7 @@ bool cActorManager::DespawnNPC(cGameActor* actor, int32_t keepRegistration) {
     actor->SyncPhysicsProxy();
     actor->ResetAnimControllers();
     actor->SetDormant(true);
+    ++actor->mGeneration;
     return true;
 }
 

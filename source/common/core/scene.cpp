@@ -351,7 +351,7 @@ void cScene::PreRender() {
     cGame* game = cGame::Instance();
     if (game && game->IsFrontEndMoviePlaying()) return;
     if (cLevel::Instance()) {
-        if (mZombieManager && !(mCinematicManager && mCinematicManager->IsPlaying("Choppers_Scene01"))) {
+        if (mZombieManager && !(mCinematicManager && mCinematicManager->IsCinematicPlaying("Choppers_Scene01"))) {
             mZombieManager->PreRender();
         }
     }

@@ -60,7 +60,7 @@ protected:
     virtual bool ReadDigital(int32_t action, int32_t slot) const;
 
 private:
-    cScene* mOwner;
+    [[maybe_unused]] cScene* mOwner;
 };
 
 // Per device slot one value and four flags, which the actors fill.
@@ -73,7 +73,7 @@ public:
     uint8_t mFlags[4][NUM_SLOTS] = {};
 
 private:
-    cScene* mOwner;
+    [[maybe_unused]] cScene* mOwner;
 };
 
 // A component without work of its own.
@@ -82,8 +82,8 @@ public:
     explicit cEmptySceneComponent(cScene* owner) : mOwner(owner), mSecondOwner(owner) {}
 
 private:
-    cScene* mOwner;
-    cScene* mSecondOwner;
+    [[maybe_unused]] cScene* mOwner;
+    [[maybe_unused]] cScene* mSecondOwner;
 };
 
 // The level the game starts when nothing else names one, and the entry point it starts at.
@@ -115,7 +115,7 @@ public:
 private:
     void ChangeState(int32_t state);
 
-    cScene* mOwner;
+    [[maybe_unused]] cScene* mOwner;
     int32_t mPreviousState = STATE_IDLE;
     int32_t mState = STATE_IDLE;
 };

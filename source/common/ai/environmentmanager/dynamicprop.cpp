@@ -1,11 +1,24 @@
-// cDynamicProp: its name, the game object kind of its item class and the instanced prop names.
+// cDynamicProp: the game object kind of its item class, its per-frame work, rendering, use by actors,
+// its item definition and state, and the alternate-state prop it swaps in.
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 
+#include "library/physicslib/common/physicsobject.h"
+#include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/stringname.h"
+#include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
+#include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
+#include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/audio/propaudioemitter.h"
+#include "source/common/cinematic/cinematicmanager.h"
+#include "source/common/core/scene.h"
 
 namespace {
 
@@ -156,4 +169,849 @@ int32_t ChooseGameObjectKind(const cBaseItem* item, const char* itemName) {
     if (NameIs(itemName, "SafehouseGate")) return GAMEOBJECT_SAFEHOUSE_GATE;
     if (item->IsA("cUtilityItem")) return GAMEOBJECT_UTILITY_OBJECT;
     return GAMEOBJECT_NONE;
+}
+
+// ---- The dynamic prop ----
+
+namespace {
+
+constexpr int32_t CARRY_LAYERS[] = {22, 15, 8};
+constexpr float TWO_PI = 6.28318530717959f;
+constexpr float PHYSICS_BOX_TOLERANCE = 0.05f;
+constexpr float REFERENCE_HEIGHT = 0.91441107f;  // three feet above the actor's feet
+constexpr float CLOSE_FOLLOW_HIDE_DISTANCE = 1.0f;
+
+constexpr const char* VEHICLE_BONE_NAMES[cDynamicProp::NUM_VEHICLE_BONES] = {
+    "moto_frontforks",     "moto_frontshocks",     "moto_frontwheel",    "moto_rearforks",      "moto_rearwheel",
+    "car_frontwheel_left", "car_frontwheel_right", "car_rearwheel_left", "car_rearwheel_right", "geo_trainwheel",
+    "geo_footpad",         "geo_lfootpad",         "geo_rfootpad",
+};
+
+cDynamicPropServices gDefaultServices;
+cDynamicPropServices* gServices = &gDefaultServices;
+
+bool Answers(const cBaseItem* item, eItemQuery query) { return item != nullptr && item->AnswerQuery(query) != nullptr; }
+
+const cPhysicsItem* PhysicsItemOf(const cBaseItem* item) {
+    return item != nullptr ? item->As<cPhysicsItem>() : nullptr;
+}
+
+// An item that actors use where it stands rather than hold: they may use it while holding it.
+bool IsUsedWhileHeld(const cBaseItem* item) {
+    return Answers(item, ITEM_QUERY_PUSHABLE) || Answers(item, ITEM_QUERY_ROLLABLE) || Answers(item, ITEM_QUERY_CANNON);
+}
+
+float WrapTwoPi(float angle) {
+    angle = std::fmod(angle, TWO_PI);
+    return angle < 0.0f ? angle + TWO_PI : angle;
+}
+
+float DistanceSq(const COORD3& a, const COORD3& b) {
+    const float x = a.x - b.x, y = a.y - b.y, z = a.z - b.z;
+    return x * x + y * y + z * z;
+}
+
+}  // namespace
+
+int32_t PropKindToLayer(int32_t carryKind) {
+    return carryKind >= 0 && carryKind < 3 ? CARRY_LAYERS[carryKind] : cDynamicProp::LAYER_DEFAULT;
+}
+
+int32_t GetHoldLocatorType(int32_t attachLocatorType, int32_t carryLayer) {
+    if (attachLocatorType != 0) return attachLocatorType;
+    if (carryLayer == 15) return LOCATORTYPE_LEFT_HAND_HOLD_POSITION;
+    if (carryLayer == 8) return LOCATORTYPE_HEADWEAR_POSITION;
+    return LOCATORTYPE_RIGHT_HAND_HOLD_POSITION;
+}
+
+float cDynamicPropServices::GetActorHeight(const cGameActor& actor) { return actor.GetCapsuleHeight(); }
+
+void SetDynamicPropServices(cDynamicPropServices* services) {
+    gServices = services != nullptr ? services : &gDefaultServices;
+}
+cDynamicPropServices& GetDynamicPropServices() { return *gServices; }
+
+cDynamicProp::cDynamicProp(cScene* scene, tDynamicPropTransform* transform, int32_t slot)
+    : cProp(scene, KIND_DYNAMIC, transform), mSlot(slot) {
+    ResetState();
+    mSecondFloats[0] = 0.5f;
+    mSecondFloats[1] = 2.0f;
+    mStampTime = SceneSeconds();
+}
+
+cDynamicProp::~cDynamicProp() {
+    mFlySoundHandle = -1;
+    cPropAudioEmitter::Destroy(mAudioEmitter);
+    mAudioEmitter = nullptr;
+    StopAllEffects();
+    delete[] mNodeIndices;
+    mNodeIndices = nullptr;
+}
+
+float cDynamicProp::SceneSeconds() const { return mScene != nullptr ? mScene->GetElapsedSeconds() : 0.0f; }
+
+void cDynamicProp::CreateExtension(int32_t type) {
+    if (type < 0 || type >= NUM_GAMEOBJECT_KINDS) return;
+    cGameObjectFactory* factory = cGameObjectFactory::Instance();
+    cDynamicPropExtension* extension = factory != nullptr ? factory->CreateGameObject(type, this) : nullptr;
+    if (extension != nullptr) mExtension = extension;
+}
+
+void cDynamicProp::ReleaseExtension() {
+    if (mExtension == nullptr) return;
+    const int32_t type = mExtension->GetType();
+    cGameObjectFactory* factory = cGameObjectFactory::Instance();
+    if (type >= 0 && type < NUM_GAMEOBJECT_KINDS && factory != nullptr) factory->FreeIfNotNull(mExtension);
+    mExtension = nullptr;
+}
+
+// ---- Delegated operations of cProp ----
+
+int32_t cDynamicProp::Reset() {
+    mStateBits &= static_cast<uint8_t>(~(0x08 | 0x40));
+    if (mExtension != nullptr)
+        mExtension->Reset();
+    else
+        ResetState();
+    return -1;
+}
+
+COORD3 cDynamicProp::GetLinearVelocity() const {
+    return mExtension != nullptr ? mExtension->GetLinearVelocity() : cProp::GetLinearVelocity();
+}
+void cDynamicProp::SetLinearVelocity(const COORD3& velocity) {
+    if (mExtension != nullptr)
+        mExtension->SetLinearVelocity(velocity);
+    else
+        cProp::SetLinearVelocity(velocity);
+}
+void cDynamicProp::SetAngularVelocity(const COORD3& velocity) {
+    if (mExtension != nullptr)
+        mExtension->SetAngularVelocity(velocity);
+    else
+        cProp::SetAngularVelocity(velocity);
+}
+COORD3 cDynamicProp::GetAngularVelocity() const {
+    return mExtension != nullptr ? mExtension->GetAngularVelocity() : cProp::GetAngularVelocity();
+}
+MATRIX44* cDynamicProp::GetRenderTransformBuffer() {
+    return mExtension != nullptr ? mExtension->GetRenderTransformBuffer() : nullptr;
+}
+int32_t cDynamicProp::GetRenderTransformCount() const {
+    return mExtension != nullptr ? mExtension->GetRenderTransformCount() : 0;
+}
+void cDynamicProp::SetDamageStyle(int32_t style) {
+    if (mExtension != nullptr) mExtension->SetDamageStyle(style);
+}
+void cDynamicProp::ReleasePhysics(cScene* world, bool freeArray) {
+    if (mExtension != nullptr)
+        mExtension->ReleasePhysicsObject(world);
+    else
+        ReleasePhysicsAndEffects(world, freeArray);
+}
+void cDynamicProp::PostPhysicsUpdate(float seconds) {
+    if (mExtension != nullptr)
+        mExtension->PostPhysicsUpdate(seconds);
+    else
+        DefaultUpdate();
+}
+MATRIX44 cDynamicProp::GetWorldMatrix() const {
+    return mExtension != nullptr ? mExtension->GetWorldMatrix() : cProp::GetWorldMatrix();
+}
+cPhysicsObject* cDynamicProp::GetPhysicsObject() const {
+    return mExtension != nullptr ? mExtension->GetMainPhysicsObject() : cProp::GetPhysicsObject();
+}
+cPhysicsObject* cDynamicProp::GetPhysicsObjectAt(int32_t index) const {
+    return mExtension != nullptr ? mExtension->GetPhysicsObjectAt(index) : cProp::GetPhysicsObjectAt(index);
+}
+uint64_t cDynamicProp::GetHiddenMeshMask() const { return mExtension != nullptr ? mExtension->GetHiddenMeshMask() : 0; }
+void cDynamicProp::DebugDraw(float cursor[2], float lineHeight) {
+    if (mExtension != nullptr)
+        mExtension->DebugDraw(cursor, lineHeight);
+    else
+        cProp::DebugDraw(cursor, lineHeight);
+}
+void cDynamicProp::PlayPartAnimation(int32_t a, int32_t b, int32_t c, int32_t d) {
+    if (mExtension != nullptr) mExtension->PlayPartAnimation(a, b, c, d);
+}
+
+void cDynamicProp::HandleCommand(const char* text) {
+    if (text == nullptr || mTransform == nullptr) return;
+    if (strcmp(text, "SET_STATE_NON_INTERACTIVE") == 0)
+        mTransform->mFlag &= ~FLAG_INTERACTIVE;
+    else if (strcmp(text, "SET_STATE_INTERACTIVE") == 0)
+        mTransform->mFlag |= FLAG_INTERACTIVE;
+    else if (strcmp(text, "SET_STATE_DISABLED") == 0)
+        SetHidden(true, mScene, 1);
+    else if (strcmp(text, "SET_STATE_ENABLED") == 0)
+        SetHidden(false, mScene, 1);
+}
+
+void cDynamicProp::UpdateModelAnimation(float seconds) {
+    if (mExtension != nullptr && mExtension->UpdateAnimation(seconds, mModelInstance, nullptr)) return;
+    // The game object's speed scales the step: 100 is the normal rate, a negative speed runs backwards.
+    if (mExtension != nullptr) seconds *= static_cast<float>(mExtension->GetAnimationSpeed()) * 0.01f;
+    cProp::UpdateModelAnimation(seconds);
+}
+
+void cDynamicProp::UpdateBoundingRadius() {
+    tDynamicPropTransform* record = GetDynamicTransform();
+    if (record == nullptr) return;
+    float radius = tDynamicPropTransform::MIN_BOUNDING_RADIUS;
+    const cModel* model = mModelInstance != nullptr ? mModelInstance->GetModel() : nullptr;
+    if (model != nullptr) {
+        // The box is centred on the model's origin: its corner is the half extents.
+        const COORD3& half = model->mBoxHalfExtents;
+        radius = std::max(radius, std::sqrt(half.x * half.x + half.y * half.y + half.z * half.z));
+    }
+    record->mBoundingRadius = radius;
+}
+
+void cDynamicProp::Deinstantiate(cScene* scene, uint32_t flagsA, uint32_t flagsB) {
+    // Outside a minigame a prop leaves the world only once no actor carries it.
+    const bool carried =
+        GetParentAsActor() != nullptr || (mTransform != nullptr && (mTransform->mFlag2 & FLAG2_PARENT_IS_ACTOR) != 0);
+    dbAssert(GetDynamicPropServices().IsMinigameRunning() || !carried);
+    mLightBlend = -1.0f;
+    mLightSet = -1;
+    cProp::Deinstantiate(scene, flagsA, flagsB);
+}
+
+void cDynamicProp::Unload(cScene* world, bool force, uint32_t flagsA, uint32_t flagsB) {
+    mEnvHandle = -1;
+    cProp::Unload(world, force, flagsA, flagsB);
+    if (mExtension != nullptr) mExtension->ReleaseDamageStyle(world, force, flagsA, flagsB);
+    delete[] mNodeIndices;
+    mNodeIndices = nullptr;
+    if (force) UnloadAudioBanks();
+}
+
+int32_t cDynamicProp::GetEffectId(int32_t slot) const {
+    const cPhysicsItem* item = PhysicsItemOf(mItemDef);
+    if (item == nullptr || slot < 0 || slot >= cPhysicsItem::NUM_PROP_EFFECTS) return cProp::GetEffectId(slot);
+    return item->mPropEffects[slot].mPyroEffect;
+}
+
+int32_t cDynamicProp::GetEffectLocatorType(int32_t slot) const {
+    const cPhysicsItem* item = PhysicsItemOf(mItemDef);
+    if (item == nullptr || slot < 0 || slot >= cPhysicsItem::NUM_PROP_EFFECTS) return cProp::GetEffectLocatorType(slot);
+    return item->mPropEffects[slot].mLocator;
+}
+
+uint32_t cDynamicProp::GetEffectLocatorName(int32_t slot) const {
+    const cPhysicsItem* item = PhysicsItemOf(mItemDef);
+    if (item == nullptr || slot < 0 || slot >= cPhysicsItem::NUM_PROP_EFFECTS) return cProp::GetEffectLocatorName(slot);
+    return static_cast<uint32_t>(item->mPropEffects[slot].mLocatorIndex);
+}
+
+// ---- The per-frame work ----
+
+void cDynamicProp::Tick(float seconds) {
+    if ((mSpawnBits & 0x1) != 0 && IsReady()) {
+        // The index is signed in five bits.
+        int32_t index = static_cast<int32_t>(mTextureBits & 0x1F);
+        if (index >= 16) index -= 32;
+        LoadAlternateTexture(index);
+        mSpawnBits &= static_cast<uint8_t>(~0x1);
+        mTextureBits &= ~0x1Fu;
+    }
+    if ((mFlightBits & 0x1) != 0) {
+        bool over = true;
+        if (GetPhysicsObject() != nullptr) {
+            const COORD3 velocity = GetLinearVelocity();
+            over = velocity.x * velocity.x + velocity.y * velocity.y + velocity.z * velocity.z < FLIGHT_END_SPEED_SQ;
+        }
+        if (over) {
+            mFlightBits &= static_cast<uint8_t>(~0x1);
+            if (mTransform != nullptr) mTransform->mFlag &= ~FLAG_LAUNCHED;
+        }
+    }
+    if (mExtension != nullptr)
+        mExtension->Update(seconds);
+    else
+        Update(seconds);
+}
+
+void cDynamicProp::Update(float seconds) {
+    if (mTransform == nullptr) return;
+    tDynamicPropTransform* record = GetDynamicTransform();
+    if (IsReady()) {
+        // The fade moves towards full opacity, 0.6 a second at most.
+        const float target = 1.0f;
+        if (!(target >= 1.0f && (mTransform->mFlag & FLAG_FADE_HELD) != 0)) {
+            const float step = FADE_RATE * seconds;
+            if (mFadeAlpha < target)
+                mFadeAlpha = std::min(target, mFadeAlpha + step);
+            else
+                mFadeAlpha = std::max(target, mFadeAlpha - step);
+        }
+        // The target is full opacity, so the held-fade bit clears.
+        mTransform->mFlag &= ~FLAG_FADE_HELD;
+        if ((mTransform->mFlag & FLAG_NO_FADE_IN) == 0 && (record->mFlag3 & FLAG3_NO_FADE_IN) == 0)
+            mFadeAlpha = std::min(mFadeAlpha, GetFadeInFactor());
+
+        // The timed callback runs once, and ends the update.
+        if (mCallback != nullptr && (mTransform->mFlag & FLAG_CALLBACK_ARMED) != 0 &&
+            SceneSeconds() - mCallbackStart > mCallbackDelay) {
+            mTransform->mFlag &= ~FLAG_CALLBACK_ARMED;
+            mCallback(*this);
+            return;
+        }
+
+        if (GetPhysicsObject() != nullptr && !IsHidden()) {
+            mPrevPosition = mTransform->mPosition;
+            mPrevRotation = mTransform->mRotation;
+            if (GetParentAsActor() == nullptr) {
+                if (GetDynamicPropServices().IsWatchedProp(*this)) {
+                    if ((mTransform->mFlag & FLAG_ROTATION_LOCKED) != 0) SetRotation(mLockedRotation);
+                } else {
+                    mTransform->mFlag &= ~FLAG_ROTATION_LOCKED;
+                }
+            }
+        }
+        UpdateModelAnimation(seconds);
+    }
+    MoveChildren();
+    UpdateFlyAudio(seconds);
+    CopyPhysicsPose();
+    UpdateUses();
+    if (cDynamicProp* linked = GetLinked()) {
+        if (linked->mTransform != nullptr &&
+            DistanceSq(linked->mTransform->mPosition, mTransform->mPosition) > FOLLOW_DISTANCE_SQ)
+            linked->SetPosition(mTransform->mPosition);
+    }
+    if ((mStateBits & STATE_MAX_SPEED_RESET) != 0) {
+        mStateBits &= static_cast<uint8_t>(~STATE_MAX_SPEED_RESET);
+        if (cPhysicsObject* object = GetPhysicsObject()) object->SetMaxLinearVelocity(100.0f);
+        for (int32_t i = 0; mPhysicsObjects != nullptr && i < mNumPhysicsObjects; ++i)
+            if (mPhysicsObjects[i] != nullptr) mPhysicsObjects[i]->SetMaxLinearVelocity(100.0f);
+    }
+    if ((mStateBits & STATE_RECENTLY_HIT) != 0 && SceneSeconds() - mStampTime > RECENTLY_HIT_SECONDS)
+        mStateBits &= static_cast<uint8_t>(~STATE_RECENTLY_HIT);
+}
+
+void cDynamicProp::MoveChildren() {
+    if (mExtension == nullptr || !mExtension->MovesChildren() || mExtension->AsComboStation() != nullptr) return;
+    tParentLink* slots = mExtension->GetAttachSlots();
+    const int32_t count = slots != nullptr ? mExtension->GetNumAttachSlots() : 0;
+    for (int32_t i = 0; i < count; ++i) {
+        cDynamicProp* child = slots[i].mChild.GetProp();
+        if (child == nullptr || child->mTransform == nullptr) continue;
+        COORD3 target = mTransform->mPosition;
+        const int32_t locator = GetHoldLocatorType(child->mAttachLocatorType, child->mCarryKind);
+        if (IsReady() && FindModelNode(locator, child->mAttachLocatorName) != nullptr)
+            target = GetNodeWorldPosition(locator, child->mAttachLocatorName);
+        if (DistanceSq(child->mTransform->mPosition, target) > FOLLOW_DISTANCE_SQ) child->SetPosition(target);
+    }
+}
+
+void cDynamicProp::DefaultUpdate() {
+    if (IsReady()) {
+        UpdateNodeAnimations();
+        RefreshLightAssignment();
+        UpdateEffects(mScene != nullptr ? mScene->GetFrameTime() : 0.0f);
+        if (mHomingState == 1 && GetLinearVelocity().y < 0.0f) mHomingState = 2;
+        if (mHomingState == 2 && mHomingTarget.Get() == nullptr) mHomingState = 0;
+    }
+    if (mTransform != nullptr && (mTransform->mFlag2 & FLAG2_COPY_ACTIVE_POSE) != 0 && HasActivePhysics())
+        CopyPhysicsPose();
+}
+
+void cDynamicProp::CopyPhysicsPose() {
+    const cPhysicsObject* object = cProp::GetPhysicsObject();
+    if (object == nullptr || mTransform == nullptr || object->GetEntity() == nullptr) return;
+    mTransform->mPosition = object->GetPosition();
+    mTransform->mRotation = object->GetRotation();
+}
+
+void cDynamicProp::RefreshLightAssignment() {
+    if ((mStateBits & STATE_LIGHTS_VALID) != 0) return;
+    const tDynamicPropTransform* record = GetDynamicTransform();
+    if (record == nullptr) return;
+    const float r = record->mBoundingRadius;
+    const COORD3& p = record->mPosition;
+    const float box[6] = {p.x - r, p.y - r, p.z - r, p.x + r, p.y + r, p.z + r};
+    for (int32_t i = 0; i < 6; ++i) mLightBox[i] = box[i];
+    // A prop that was active at physics creation keeps its list until invalidated.
+    mStateBits = static_cast<uint8_t>((mStateBits & ~STATE_LIGHTS_VALID) |
+                                      ((mStateBits & STATE_ACTIVE_AT_PHYSICS) != 0 ? STATE_LIGHTS_VALID : 0));
+}
+
+// ---- Rendering ----
+
+void cDynamicProp::RenderPasses(void* passes, int32_t passMask, float seconds) {
+    if (mExtension != nullptr)
+        mExtension->Render(passes, passMask, seconds);
+    else
+        Render(passes, passMask, seconds);
+}
+
+void cDynamicProp::RenderDirect(float seconds, void* passData) {
+    if (mExtension != nullptr)
+        mExtension->PrepareRender(seconds, passData);
+    else
+        PrepareRender(seconds, passData);
+}
+
+float cDynamicProp::GetRenderAlpha() const {
+    float alpha = mFadeAlpha;
+    const cGameActor* followed = GetDynamicPropServices().GetCloseFollowTarget();
+    if (followed != nullptr && mTransform != nullptr &&
+        DistanceSq(followed->GetPosition(), mTransform->mPosition) <
+            CLOSE_FOLLOW_HIDE_DISTANCE * CLOSE_FOLLOW_HIDE_DISTANCE)
+        alpha = 0.0f;
+    return std::min(alpha, 1.0f);
+}
+
+bool cDynamicProp::PrepareRender(float seconds, void* passData) { return Render(passData, ~0, seconds); }
+
+bool cDynamicProp::Render(void*, int32_t, float) {
+    if (!IsReady()) return false;
+    // While the workbench cinematic plays only doors are drawn.
+    cCinematicManager* cinematics = mScene != nullptr ? mScene->GetCinematicManager() : nullptr;
+    if (cinematics != nullptr && cinematics->IsCinematicPlaying("workbench1") && !Answers(mItemDef, ITEM_QUERY_DOOR))
+        return false;
+    if (mModelInstance != nullptr) mModelInstance->mWorldMatrix = GetScaledWorldMatrix(GetWorldMatrix());
+    PruneEffects();
+    UpdateEffectTransforms();
+    RenderChildren();
+    return true;
+}
+
+MATRIX44 cDynamicProp::GetScaledWorldMatrix(const MATRIX44& world) const {
+    const cPortableItem* portable = mItemDef != nullptr ? mItemDef->As<cPortableItem>() : nullptr;
+    const float scale = portable != nullptr ? portable->mPropScaleMultiplier : 1.0f;
+    if (scale == 1.0f) return world;
+    MATRIX44 scaled = world;
+    for (int32_t row = 0; row < 3; ++row)
+        for (int32_t column = 0; column < 3; ++column) scaled.At(row, column) *= scale;
+    return scaled;
+}
+
+void cDynamicProp::RenderChildren() {
+    tParentLink* slots = mExtension != nullptr ? mExtension->GetAttachSlots() : nullptr;
+    const int32_t count = slots != nullptr ? mExtension->GetNumAttachSlots() : 0;
+    for (int32_t i = 0; i < count; ++i) {
+        cDynamicProp* child = slots[i].mChild.GetProp();
+        if (child == nullptr || !child->IsReady() || child->IsHidden()) continue;
+        const int32_t locator = GetHoldLocatorType(child->mAttachLocatorType, child->mCarryKind);
+        child->RenderAttached(GetNodeMatrix(locator, child->mAttachLocatorName, nullptr, false), 5);
+    }
+}
+
+bool cDynamicProp::RenderAttached(const MATRIX44& matrix, int32_t) {
+    if (mTransform == nullptr) return false;
+    // A prop on an actor that is not shown is not shown either.
+    const cGameActor* parent = GetParentAsActor();
+    if (parent != nullptr && parent->mDormant) return false;
+    cProp::SetPosition(matrix.GetTranslation());
+    cProp::SetRotation(matrix.ToQuat());
+    PruneEffects();
+    UpdateEffectTransforms();
+    if (mModelInstance != nullptr) mModelInstance->mWorldMatrix = GetScaledWorldMatrix(matrix);
+    RenderChildren();
+    return true;
+}
+
+void cDynamicProp::ReleasePhysicsAndEffects(cScene* world, bool freeArray) {
+    StopAllEffects();
+    if (tDynamicPropTransform* record = GetDynamicTransform()) record->mFlag3 &= ~FLAG3_PHYSICS_EXISTS;
+    cProp::ReleasePhysics(world, freeArray);
+}
+
+float cDynamicProp::GetHeight() const { return mExtension != nullptr ? mExtension->GetHeight() : GetPhysicsHeight(); }
+
+void cDynamicProp::OnTaken(cGameActor* actor) {
+    if (mExtension != nullptr)
+        mExtension->OnPickedUp(actor);
+    else
+        PickUp(actor);
+}
+
+void cDynamicProp::ResetCarryState(cGameActor* actor) {
+    if (mExtension != nullptr)
+        mExtension->OnReleased(actor);
+    else
+        ReleaseFromCarrier(actor);
+}
+
+cPhysicsObject* cDynamicProp::CreatePhysicsObject(cScene* world, const char* name, int32_t index, bool forceKeyframed) {
+    return mExtension != nullptr ? mExtension->CreatePhysicsObject(world, name, index, forceKeyframed)
+                                 : CreateDynamicPhysics(world, name, index, forceKeyframed);
+}
+
+float cDynamicProp::GetPhysicsHeight() const {
+    const cPhysicsObject* object = cProp::GetPhysicsObject();
+    if (object == nullptr) return 0.0f;
+    float box[6];
+    object->GetAabb(box, PHYSICS_BOX_TOLERANCE);
+    return box[4] - box[1];
+}
+
+void cDynamicProp::SetActive(bool active) {
+    if (mExtension != nullptr) {
+        mExtension->SetActive(active);
+        return;
+    }
+    const cPhysicsItem* item = PhysicsItemOf(mItemDef);
+    if (!active && !(item != nullptr && item->mPropAudioType == 4)) UnloadAudioBanks();
+}
+
+// ---- Use by actors ----
+
+float cDynamicProp::GetUseDistance(const cGameActor* actor) const {
+    const cPhysicsItem* item = PhysicsItemOf(mItemDef);
+    if (actor == nullptr || item == nullptr) return 0.0f;
+    if (Answers(mItemDef, ITEM_QUERY_MONEY)) {
+        if (GetDynamicPropServices().HasReachFlag(*actor, 0)) return MONEY_REACH_FIRST;
+        if (GetDynamicPropServices().HasReachFlag(*actor, 1)) return MONEY_REACH_SECOND;
+    }
+    return item->mInteractDistance;
+}
+
+bool cDynamicProp::IsInUseAngle(const cGameActor& actor) const {
+    const cPhysicsItem* item = PhysicsItemOf(mItemDef);
+    if (item == nullptr || mTransform == nullptr) return false;
+    if (GetDynamicPropServices().IsHeldBy(*this, actor) && !IsUsedWhileHeld(mItemDef)) return false;
+    const float low = WrapTwoPi(item->mPropInteractSectorAngleMin * DEGREES_TO_RADIANS);
+    const float high = WrapTwoPi(item->mPropInteractSectorAngleMax * DEGREES_TO_RADIANS);
+    if (std::fabs(high - low) < OPEN_ARC) return true;
+    const COORD3& actorPosition = actor.GetPosition();
+    const COORD3& position = mTransform->mPosition;
+    const QUAT& q = mTransform->mRotation;
+    const float yaw = std::atan2(2.0f * (q.x * q.z + q.w * q.y), 1.0f - 2.0f * (q.x * q.x + q.y * q.y));
+    const float direction = WrapTwoPi(std::atan2(actorPosition.x - position.x, actorPosition.z - position.z) - yaw);
+    // An arc that wraps past 2 pi is two ranges.
+    if (low <= high) return direction >= low && direction <= high;
+    return direction >= low || direction <= high;
+}
+
+float cDynamicProp::GetUseScore(const cGameActor& actor, const COORD3& actorPosition, const COORD3& target) const {
+    const cPhysicsItem* item = PhysicsItemOf(mItemDef);
+    if (item == nullptr) return UNUSABLE_SCORE;
+    if (GetDynamicPropServices().IsHeldBy(*this, actor) && !IsUsedWhileHeld(mItemDef)) return UNUSABLE_SCORE;
+    const float d = std::sqrt(DistanceSq(actorPosition, target));
+    const bool money = Answers(mItemDef, ITEM_QUERY_MONEY);
+    float reach = money ? GetUseDistance(&actor) : item->mInteractDistance;
+    const bool door = mExtension != nullptr && mExtension->AsDoor() != nullptr;
+    if (door && (GetLinked() != nullptr || mState == 3 || mState == 4 || mState == 7)) reach *= DOOR_REACH_SCALE;
+    if (!(d < reach)) return (reach - d) * 0.5f - 0.1f;
+    if (money && (GetDynamicPropServices().HasReachFlag(actor, 0) || GetDynamicPropServices().HasReachFlag(actor, 1)))
+        return d;
+    float useAngle = item->mPlayerInteractVisionAngle * DEGREES_TO_RADIANS;
+    if (door && d < 1.0f) useAngle += (1.0f - d) * 2.0f;
+    const float toTarget = std::atan2(target.x - actorPosition.x, target.z - actorPosition.z);
+    float difference = std::fabs(WrapTwoPi(toTarget - actor.GetHeading() + 3.14159265f) - 3.14159265f);
+    if (difference <= useAngle && IsInUseAngle(actor)) return d;
+    return UNUSABLE_SCORE;
+}
+
+float cDynamicProp::GetUseScoreForActor(const cGameActor& actor) const {
+    if (mTransform == nullptr) return UNUSABLE_SCORE;
+    COORD3 target = mTransform->mPosition;
+    if (const cPhysicsObject* object = cProp::GetPhysicsObject()) {
+        float box[6];
+        object->GetAabb(box, PHYSICS_BOX_TOLERANCE);
+        target = COORD3((box[0] + box[3]) * 0.5f, (box[1] + box[4]) * 0.5f, (box[2] + box[5]) * 0.5f);
+    }
+    COORD3 reference = actor.GetPosition();
+    const float feet = reference.y;
+    if (target.y < feet - 0.1f || target.y >= feet + GetDynamicPropServices().GetActorHeight(actor))
+        reference.y = feet + REFERENCE_HEIGHT;
+    else
+        reference.y = target.y;
+    return GetUseScore(actor, reference, target);
+}
+
+// ---- Item definition and state ----
+
+const cBaseItem* cDynamicProp::ApplyItemDefinition(const cBaseItem* definition) {
+    return mExtension != nullptr ? mExtension->SetItemDefinition(definition) : SetItemDefinition(definition);
+}
+
+const cBaseItem* cDynamicProp::SetItemDefinition(const cBaseItem* definition) {
+    mItemDef = definition;
+    mItemDefHash = definition != nullptr ? definition->GetNameHash() : 0;
+    const cPhysicsItem* item = PhysicsItemOf(definition);
+    mCarryKind = PropKindToLayer(item != nullptr ? item->mAttachPropToBoneType : 0);
+    mDurability = item != nullptr ? item->mDurability : 0.0f;
+    if (const cSprayItem* spray = definition != nullptr ? definition->As<cSprayItem>() : nullptr) {
+        mUses = spray->mSpraySupply;
+        mUsesInitial = spray->mSpraySupply;
+    }
+    if (mTransform == nullptr) return definition;
+    const bool simpleUse = !Answers(definition, ITEM_QUERY_PUSHABLE) && !Answers(definition, ITEM_QUERY_MICRO_GAME) &&
+                           !Answers(definition, ITEM_QUERY_ROLLABLE) && !Answers(definition, ITEM_QUERY_CANNON) &&
+                           mItemDefHash != HashName("QueenBeeJar") &&
+                           (Answers(definition, ITEM_QUERY_APPLIANCE) || Answers(definition, ITEM_QUERY_SIMPLE_AGENT) ||
+                            Answers(definition, ITEM_QUERY_CINEMATICS));
+    if (simpleUse)
+        mTransform->mFlag &= ~FLAG_NOT_SIMPLE_USE;
+    else
+        mTransform->mFlag |= FLAG_NOT_SIMPLE_USE;
+    uint32_t& flag2 = mTransform->mFlag2;
+    flag2 &= ~(FLAG2_MONEY | FLAG2_STATION_INGREDIENT | FLAG2_KEY_LIKE | FLAG2_NO_SECONDARY_BANK);
+    if (Answers(definition, ITEM_QUERY_MONEY)) flag2 |= FLAG2_MONEY;
+    if (Answers(definition, ITEM_QUERY_KEY) || mItemDefHash == HashName("Generator") ||
+        mItemDefHash == HashName("SpoolWire") || mItemDefHash == HashName("GasBarrel"))
+        flag2 |= FLAG2_KEY_LIKE;
+    // Without the secondary-bank bit there is no second audio bank to load.
+    if (item == nullptr || (item->mAudioActionBits & 0x100) == 0) flag2 |= FLAG2_NO_SECONDARY_BANK;
+    return definition;
+}
+
+void cDynamicProp::ResetState() {
+    cProp::Reset();
+    if (mExtension != nullptr) mExtension->ClearLinks();
+    if (tDynamicPropTransform* record = GetDynamicTransform()) {
+        record->mReserved = 0;
+        record->mFlag = RESET_FLAGS;
+        record->mFlag2 = 0;
+        for (int32_t& id : record->mIds) id = -1;
+        record->mInstanceId = -1;
+        record->mBoundingRadius = tDynamicPropTransform::MIN_BOUNDING_RADIUS;
+        record->mStreamingRadius = -1.0f;
+        record->mFlag3 = FLAG3_INITIAL;
+    }
+    SetPhysicsObjectArray(0, nullptr);
+    mPhysicsObject = nullptr;
+    mDurability = 0.0f;
+    const cPlayerWeaponItem* weapon = mItemDef != nullptr ? mItemDef->As<cPlayerWeaponItem>() : nullptr;
+    const uint32_t money = weapon != nullptr ? static_cast<uint32_t>(weapon->mMoneyPacksAvailableForItem) & 0x3FFu : 0u;
+    mReaction = money | (1u << 10);
+    ClearThrowState();
+    mThrowKind = 0;
+    mThrowValueA = 0.0f;
+    mThrowValueB = 0;
+    cPropAudioEmitter::Destroy(mAudioEmitter);
+    mAudioEmitter = nullptr;
+    mAudioBankFlags &= 0x80;
+    mFlySoundHandle = -1;
+    mPrevPosition = COORD3(0.0f, 0.0f, 0.0f);
+    mPrevRotation = QUAT();
+    mThrowFrame = 0;
+    mCallback = nullptr;
+    mHomingState = 0;
+    mHomingTarget.Clear();
+    mUses = 0.0f;
+    mUsesInitial = 0.0f;
+    mResetTime = SceneSeconds();
+    mOwner.Clear();
+    for (tEffectState& state : mEffectStates) state = tEffectState();
+    mParentItemDef = nullptr;
+    mParentPropId = -1;
+    mStateBits &= STATE_LIGHTS_VALID | STATE_ACTIVE_AT_PHYSICS;
+    mLightBlend = -1.0f;
+    mLightKey = 0;
+    mLightSet = -1;
+    mPaint = -1.0f;
+    mEnvHandle = -1;
+}
+
+void cDynamicProp::ArmCallback(void (*callback)(cDynamicProp&), float delay) {
+    mCallback = callback;
+    mCallbackStart = SceneSeconds();
+    mCallbackDelay = delay;
+    if (mTransform != nullptr) mTransform->mFlag |= FLAG_CALLBACK_ARMED;
+}
+
+// ---- Links, throw state and visibility ----
+
+cGameActor* cDynamicProp::GetParentAsActor() const {
+    return mExtension != nullptr ? mExtension->GetParentActor() : nullptr;
+}
+
+bool cDynamicProp::IsActive() const {
+    if (mExtension != nullptr && mExtension->AsAppliance() != nullptr) return true;
+    return mTransform != nullptr && (mTransform->mFlag & FLAG_ITEM_ACTIVE) != 0;
+}
+
+void cDynamicProp::SetVisible(bool visible) {
+    if (mTransform == nullptr) return;
+    if (visible)
+        mTransform->mFlag2 &= ~FLAG2_HIDDEN;
+    else
+        mTransform->mFlag2 |= FLAG2_HIDDEN;
+}
+
+void cDynamicProp::InvalidateLights() {
+    mLightBox[0] -= 12345.0f;
+    mStateBits &= static_cast<uint8_t>(~STATE_LIGHTS_VALID);
+}
+
+bool cDynamicProp::SetThrowState(int32_t kind, float a, int32_t b, bool flag, float c, cGameActor* target) {
+    SetThrowKind(kind);
+    mThrowValueA = a;
+    mThrowValueB = b;
+    mThrowFlag = flag;
+    mThrowValueC = c;
+    mThrowTarget = tActorHandle::Of(target);
+    return flag;
+}
+
+void cDynamicProp::GetThrowState(int32_t& kind, float& a, int32_t& b, bool& flag, float& c, cGameActor*& target) const {
+    kind = mThrowKind;
+    a = mThrowValueA;
+    b = mThrowValueB;
+    flag = mThrowFlag;
+    c = mThrowValueC;
+    target = mThrowTarget.Get();
+}
+
+void cDynamicProp::SetThrowKind(int32_t kind) {
+    mThrowKind = kind;
+    if (mTransform == nullptr) return;
+    if (kind == 2)
+        mTransform->mFlag2 |= FLAG2_THROW_KIND_2;
+    else
+        mTransform->mFlag2 &= ~FLAG2_THROW_KIND_2;
+}
+
+void cDynamicProp::ClearThrowState() {
+    mThrowFlag = false;
+    mThrowValueC = 0.0f;
+    mThrowTarget.Clear();
+    if (mTransform != nullptr) mTransform->mFlag2 &= ~FLAG2_THROW_KIND_2;
+}
+
+void cDynamicProp::SetHidden(bool hidden, cScene*, int32_t) {
+    if (mExtension != nullptr) mExtension->OnHiddenChanged(hidden);
+    SetVisible(!hidden);
+    if (mAudioEmitter != nullptr) mAudioEmitter->SetHidden(hidden);
+}
+
+void cDynamicProp::StartAudio() {
+    const cPhysicsItem* item = PhysicsItemOf(mItemDef);
+    if (item != nullptr && mAudioEmitter == nullptr)
+        mAudioEmitter = cPropAudioEmitter::Create(static_cast<uint32_t>(item->mAudioActionBits));
+    if (mAudioEmitter != nullptr) mAudioEmitter->Start();
+}
+
+bool cDynamicProp::PlayAnimation(uint32_t key, int32_t value, int32_t animation, uint32_t secondKey, bool force) {
+    return PlayModelAnimation(key, value, animation, secondKey, force);
+}
+
+MATRIX44 cDynamicProp::GetVehicleBoneMatrix(int32_t index) const {
+    // A bone the model lacks is stored as -1; neither it nor an index outside the table names a node.
+    if (mNodeIndices == nullptr || index < 0 || index >= NUM_VEHICLE_BONES || mModelInstance == nullptr)
+        return MATRIX44();
+    const cModel* model = mModelInstance->GetModel();
+    const tModelPoseJoint* joints = mModelInstance->GetJoints();
+    const int32_t count = mModelInstance->GetNumNodes();
+    int32_t node = mNodeIndices[index];
+    if (model == nullptr || joints == nullptr || node < 0 || node >= count) return MATRIX44();
+    // The node's pose in the model's space: its joint under each parent's, the root's under the identity.
+    MATRIX44 result = MATRIX44::FromQuatTranslation(joints[node].mRotation, joints[node].mTranslation);
+    for (int32_t depth = 0; depth < count; ++depth) {
+        const tModelNode* record = model->GetNode(node);
+        node = record != nullptr ? record->mParent : -1;
+        if (node < 0 || node >= count) break;
+        MATRIX44 combined;
+        MATRIX44::Multiply(MATRIX44::FromQuatTranslation(joints[node].mRotation, joints[node].mTranslation), result,
+                           combined);
+        result = combined;
+    }
+    return result;
+}
+
+bool cDynamicProp::Instantiate(int32_t zone) {
+    const bool instantiated = cProp::Instantiate(zone);
+    const cModel* model = mModelInstance != nullptr ? mModelInstance->GetModel() : nullptr;
+    if (instantiated && HasNamedNodes() && model != nullptr) {
+        if (mNodeIndices == nullptr) mNodeIndices = new int16_t[NUM_VEHICLE_BONES];
+        for (int32_t i = 0; i < NUM_VEHICLE_BONES; ++i) {
+            char name[2 * NAME_LENGTH];
+            snprintf(name, sizeof(name), "%s.%s", GetName(), VEHICLE_BONE_NAMES[i]);
+            const uint32_t hash = HashName(name);
+            mNodeIndices[i] = -1;
+            for (int32_t node = 0; node < model->GetNumNodes() && node < INT16_MAX; ++node) {
+                const tModelNode* record = model->GetNode(node);
+                if (record != nullptr && record->mNameHash == hash) {
+                    mNodeIndices[i] = static_cast<int16_t>(node);
+                    break;
+                }
+            }
+        }
+    }
+    if (mTransform != nullptr) mTransform->mFlag2 &= ~FLAG2_KEEP_QUEUED;
+    if (mExtension != nullptr) mExtension->OnModelReady();
+    return instantiated;
+}
+
+// ---- The alternate-state prop ----
+
+bool cDynamicProp::SpawnAlternateProp() {
+    // A piece broken off another prop has no alternate; the replacement spawn comes with the
+    // creation requests, until then no item names one that is spawned.
+    if (mParentItemDef != nullptr) return false;
+    mLinkedId = -1;
+    return false;
+}
+
+int32_t cDynamicProp::SwitchToAlternateProp() {
+    cDynamicProp* alternate = GetLinked();
+    if (alternate == nullptr || alternate->mTransform == nullptr || mTransform == nullptr) return -1;
+    alternate->SetHidden(false, mScene, 1);
+    alternate->UnfreezeAll();
+    alternate->SetPosition(mTransform->mPosition);
+    alternate->SetRotation(mTransform->mRotation);
+    alternate->SetLinearVelocity(GetLinearVelocity());
+    alternate->SetAngularVelocity(GetAngularVelocity());
+    alternate->mOwner = mOwner;
+    if (IsActive()) alternate->mTransform->mFlag |= FLAG_DAMAGED_STATE;
+    if ((mTransform->mFlag & FLAG_LAUNCHED) != 0) alternate->mTransform->mFlag |= FLAG_LAUNCHED;
+    mTransform->mFlag2 |= FLAG2_HIDDEN;
+    if (cGameActor* actor = GetParentAsActor()) GetDynamicPropServices().MoveAttachedActor(*actor, *this, *alternate);
+    mLinked.Clear();
+    return alternate->GetInstanceId();
+}
+
+void cDynamicProp::OnAlternatePropRemoved(cDynamicProp* removed) {
+    if (mExtension != nullptr) mExtension->OnPropRemoved(removed);
+    // The handle already reads null for a removed prop; the link is dropped all the same.
+    if (removed != nullptr && mLinked.IsSet() && mLinked.mSlot == removed->GetSlot()) {
+        dbLog("DestroyProp(AlternateStateProp): %d-%s 0x%x\n", removed->GetSlot(), removed->GetName(),
+              static_cast<uint32_t>(removed->GetInstanceId()));
+        mLinked.Clear();
+    }
+}
+
+// ---- Least forms of the damage, physics and network steps ----
+
+void cDynamicProp::SetCollisionMode(int32_t mode) {
+    mTextureBits = (mTextureBits & ~0x60u) | ((static_cast<uint32_t>(mode) & 0x3u) << 5);
+}
+
+void cDynamicProp::Throw(cGameActor* thrower, const COORD3& linearVelocity, const COORD3& angularVelocity) {
+    SetOwnerActor(thrower);
+    cProp::SetLinearVelocity(linearVelocity);
+    cProp::SetAngularVelocity(angularVelocity);
+}
+
+void cDynamicProp::Launch(const COORD3& linearVelocity, const COORD3& angularVelocity) {
+    mFlightBits |= 0x1;
+    if (mTransform != nullptr) mTransform->mFlag |= FLAG_LAUNCHED;
+    cProp::SetLinearVelocity(linearVelocity);
+    cProp::SetAngularVelocity(angularVelocity);
+}
+
+void cDynamicProp::PickUp(cGameActor* actor) { SetOwnerActor(actor); }
+
+void cDynamicProp::ReleaseFromCarrier(cGameActor*) {}
+
+cPhysicsObject* cDynamicProp::CreateDynamicPhysics(cScene* world, const char* name, int32_t index, bool) {
+    cProp::CreatePhysics(world, name, index);
+    return cProp::GetPhysicsObject();
+}
+
+void cDynamicProp::OnFireDamage() {
+    if (mExtension != nullptr)
+        mExtension->OnFireDamage();
+    else
+        ApplyDamage(cDynamicPropExtension::FIRE_DAMAGE, nullptr);
+}
+
+void cDynamicProp::ApplyDamage(float damage, const COORD3*) {
+    if ((mStateBits & 0x40) != 0) return;
+    mDurability = std::max(0.0f, mDurability - damage);
 }

@@ -4,79 +4,55 @@
 
 #include <cstdint>
 
+#include "source/common/ai/environmentmanager/dynamicpropextension.h"
 #include "source/common/ai/environmentmanager/prop.h"
 
 class cBaseItem;
-
-// The game object kinds a dynamic prop's item class gives, by the number the factory makes them from.
-enum : int32_t {
-    GAMEOBJECT_NONE = -1,
-    GAMEOBJECT_APPLIANCE = 0,
-    GAMEOBJECT_BEAR_SENTRY_GUN = 1,
-    GAMEOBJECT_BIKE = 2,
-    GAMEOBJECT_WHEELCHAIR_BIKE = 3,
-    GAMEOBJECT_WHEELCHAIR_TANK = 4,
-    GAMEOBJECT_BLOCKING_VOLUME = 5,
-    GAMEOBJECT_BOUNCABLE = 6,
-    GAMEOBJECT_BUMPER = 7,
-    GAMEOBJECT_BUTTON_PROP = 8,
-    GAMEOBJECT_CANNON = 9,
-    GAMEOBJECT_CLOTHING = 10,
-    GAMEOBJECT_CLOTHING_DISPENSER = 11,
-    GAMEOBJECT_COMBO_STATION = 12,
-    GAMEOBJECT_DOOR = 13,
-    GAMEOBJECT_DUMMY_OBJECT = 14,
-    GAMEOBJECT_EXPLOSIVE = 15,
-    GAMEOBJECT_DELAYED_ACTIVATION = 16,
-    GAMEOBJECT_GUN = 17,
-    GAMEOBJECT_HELICOPTER = 18,
-    GAMEOBJECT_ITEM_DISPENSER = 19,
-    GAMEOBJECT_KC_TRAIN = 20,
-    GAMEOBJECT_PLAYER_WEAPON = 21,
-    GAMEOBJECT_PROJECTILE_LAUNCHER = 22,
-    GAMEOBJECT_FIREWORKS_BAZOOKA = 23,
-    GAMEOBJECT_WEAPONIZED_VEHICLE = 24,
-    GAMEOBJECT_POKER_TABLE = 25,
-    GAMEOBJECT_PORTABLE_PROP = 26,
-    GAMEOBJECT_PUSHABLE = 27,
-    GAMEOBJECT_ROLLABLE = 28,
-    GAMEOBJECT_SLOT_MACHINE = 29,
-    GAMEOBJECT_VEHICLE = 30,
-    GAMEOBJECT_VENDING_MACHINE = 31,
-    GAMEOBJECT_ZOMBIE_TANK = 32,
-    GAMEOBJECT_MICRO_GAME = 33,
-    GAMEOBJECT_ZOMBIE_LURE = 34,
-    GAMEOBJECT_CLUSTER_LAUNCHER = 35,
-    GAMEOBJECT_UTILITY_OBJECT = 36,
-    GAMEOBJECT_PROJECTILE_LAUNCHING_GUN = 37,
-    GAMEOBJECT_SLOT_MACHINE_HUGE = 38,
-    GAMEOBJECT_QUEEN_BEE = 39,
-    GAMEOBJECT_PAWN_SHOP_DISPLAY = 40,
-    GAMEOBJECT_RIDEABLE = 41,
-    GAMEOBJECT_SAFEHOUSE_GATE = 42,
-    GAMEOBJECT_WATCH_OBJECT = 43,
-    NUM_GAMEOBJECT_KINDS = 44,
-};
+class cEnvironmentManager;
+class cPropAudioEmitter;
+class cGameActor;
 
 // The game object kind of a definition by the ordered class tests: the first that matches wins.
 // GAMEOBJECT_NONE for a definition that gets no game object (and for none).
 int32_t ChooseGameObjectKind(const cBaseItem* item, const char* itemName);
 
-// The behaviour object of a dynamic prop; the classes of the kinds grow from it.
-class cPropGameObject {
-public:
-    explicit cPropGameObject(int32_t kind = GAMEOBJECT_NONE) : mKind(kind) {}
-    virtual ~cPropGameObject() = default;
-    int32_t GetKind() const { return mKind; }
-    uint8_t mFlags = 0;  // bit 0: the game object flag of the creation
-
-private:
-    int32_t mKind;
-};
-
 // The 50 item names whose props can be drawn through the streaming world's instanced prop groups;
 // the index is the prop's instanced group index, -1 when the name has none.
 int32_t FindInstancedPropName(uint32_t nameHash);
+
+// The carry layer of an item's carry kind: 0, 1 and 2 give 22, 15 and 8, anything else 22.
+int32_t PropKindToLayer(int32_t carryKind);
+// The hold locator of a prop hanging on a parent: its own locator type, or from its carry layer
+// (10 for layer 15, 39 for layer 8, 9 otherwise).
+int32_t GetHoldLocatorType(int32_t attachLocatorType, int32_t carryLayer);
+
+// The parts of the environment a dynamic prop asks that belong to other managers, with neutral
+// answers until those exist; tests install their own.
+class cDynamicPropServices {
+public:
+    virtual ~cDynamicPropServices() = default;
+    // Whether the AI manager watches the prop, so that it keeps its locked rotation.
+    virtual bool IsWatchedProp(const cDynamicProp&) { return false; }
+    // The AI manager's attach and relink events of a child prop read or re-announced for an owner.
+    virtual void OnPropAttached(cDynamicProp&, cDynamicProp&) {}
+    virtual void OnPropRelinked(cDynamicProp&, cDynamicProp&) {}
+    // The actor detached from one prop and attached to its alternate-state prop.
+    virtual void MoveAttachedActor(cGameActor&, cDynamicProp&, cDynamicProp&) {}
+    // Whether the actor holds the prop.
+    virtual bool IsHeldBy(const cDynamicProp&, const cGameActor&) { return false; }
+    // The actor's reach flags of money pick-ups (first 1.2 m, second 1.0 m).
+    virtual bool HasReachFlag(const cGameActor&, int32_t) { return false; }
+    // The actor's height query.
+    virtual float GetActorHeight(const cGameActor& actor);
+    // The money payout of an expired prop, in hundreds.
+    virtual void PlayMoneyReaction(cDynamicProp&, int32_t) {}
+    // Whether a minigame runs (props may then stay on their actors while they leave the world).
+    virtual bool IsMinigameRunning() { return false; }
+    // The main viewport's camera: in its close-follow mode, the actor it follows; else null.
+    virtual const cGameActor* GetCloseFollowTarget() { return nullptr; }
+};
+void SetDynamicPropServices(cDynamicPropServices* services);
+cDynamicPropServices& GetDynamicPropServices();
 
 class cDynamicProp : public cProp {
 public:
@@ -93,16 +69,256 @@ public:
     static constexpr uint32_t FLAG2_PARENT_IS_ACTOR = 0x10000000;  // mFlag2 bit 28
     static constexpr float FULL_VISIBILITY = 10000.0f;
 
-    cDynamicProp(tPropTransform* transform, int32_t slot) : cProp(transform), mSlot(slot) {}
+    // mFlag bits of the dynamic prop.
+    static constexpr uint32_t FLAG_FADE_HELD = 0x1;  // the fade target is below 1
+    static constexpr uint32_t FLAG_CALLBACK_ARMED = 0x1000;
+    static constexpr uint32_t FLAG_INTERACTIVE = 0x4000;
+    static constexpr uint32_t FLAG_FROZEN = 0x8000;
+    static constexpr uint32_t FLAG_ROTATION_LOCKED = 0x20000;
+    static constexpr uint32_t FLAG_MAY_BE_PICKED_UP = 0x80000;
+    static constexpr uint32_t FLAG_USABLE_BY_ACTORS = 0x100000;
+    static constexpr uint32_t FLAG_ITEM_ACTIVE = 0x200000;  // the item's flag copied at physics creation
+    static constexpr uint32_t FLAG_LAUNCHED = 0x1000000;
+    static constexpr uint32_t FLAG_NO_FADE_IN = 0x2000000;
+    static constexpr uint32_t FLAG_DAMAGED_STATE = 0x4000000;
+    static constexpr uint32_t FLAG_DYNAMIC_LIGHTING = 0x8000000;
+    static constexpr uint32_t FLAG_FADE_BEFORE_LIGHTING = 0x10000000;
+    static constexpr uint32_t FLAG_NOT_SIMPLE_USE = 0x40000000;
+    static constexpr uint32_t RESET_FLAGS = FLAG_INTERACTIVE | FLAG_MAY_BE_PICKED_UP | FLAG_USABLE_BY_ACTORS;
+    // mFlag2 bits of the dynamic prop.
+    static constexpr uint32_t FLAG2_NO_SECONDARY_BANK = 0x20;
+    static constexpr uint32_t FLAG2_STATION_INGREDIENT = 0x100;
+    static constexpr uint32_t FLAG2_KEY_LIKE = 0x200;
+    static constexpr uint32_t FLAG2_MONEY = 0x400;
+    static constexpr uint32_t FLAG2_NO_SPAWN_ATTACHMENTS = 0x8000;
+    static constexpr uint32_t FLAG2_THROW_KIND_2 = 0x400000;
+    static constexpr uint32_t FLAG2_WAKES_ON_MOMENTUM = 0x8000000;
+    static constexpr uint32_t FLAG2_COPY_ACTIVE_POSE = 0x20000000;
+    // mStateBits.
+    static constexpr uint8_t STATE_LIGHTS_VALID = 0x1;
+    static constexpr uint8_t STATE_ACTIVE_AT_PHYSICS = 0x2;
+    static constexpr uint8_t STATE_MAX_SPEED_RESET = 0x10;
+    static constexpr uint8_t STATE_RECENTLY_HIT = 0x80;
+    static constexpr float RECENTLY_HIT_SECONDS = 2.5f;
+    static constexpr float FADE_RATE = 0.6f;             // alpha per second
+    static constexpr float FLIGHT_END_SPEED_SQ = 0.1f;   // a flight ends below this squared speed
+    static constexpr float FOLLOW_DISTANCE_SQ = 1e-20f;  // children and the alternate move farther than this
+    static constexpr float UNUSABLE_SCORE = -100.0f;
+    static constexpr float DOOR_REACH_SCALE = 1.6f;
+    static constexpr float MONEY_REACH_FIRST = 1.2f;
+    static constexpr float MONEY_REACH_SECOND = 1.0f;
+    static constexpr float OPEN_ARC = 0.001f;  // a use arc narrower than this accepts every direction
+    static constexpr int32_t NUM_VEHICLE_BONES = 13;
+    static constexpr int32_t LAYER_DEFAULT = 22;
+
+    // The game scene's clock and the record the prop lives on; then ResetState.
+    cDynamicProp(cScene* scene, tDynamicPropTransform* transform, int32_t slot);
+    ~cDynamicProp() override;
+
+    // ---- Operations of cProp ----
+    int32_t Reset() override;
     cProp* AsDynamicProp() override { return this; }
     bool IsDynamic() const override { return true; }
+    COORD3 GetLinearVelocity() const override;
+    void SetLinearVelocity(const COORD3& velocity) override;
+    void SetAngularVelocity(const COORD3& velocity) override;
+    COORD3 GetAngularVelocity() const override;
+    MATRIX44* GetRenderTransformBuffer() override;
+    int32_t GetRenderTransformCount() const override;
+    void SetDamageStyle(int32_t style) override;
+    // The prop of a vehicle item finds its named bones in the model.
+    bool Instantiate(int32_t zone) override;
+    void Deinstantiate(cScene* scene, uint32_t flagsA, uint32_t flagsB) override;
+    void Unload(cScene* world, bool force, uint32_t flagsA, uint32_t flagsB) override;
+    // The item definition's four effect entries.
+    int32_t GetEffectId(int32_t slot) const override;
+    int32_t GetEffectLocatorType(int32_t slot) const override;
+    uint32_t GetEffectLocatorName(int32_t slot) const override;
+    void ReleasePhysics(cScene* world, bool freeArray) override;
+    void PostPhysicsUpdate(float seconds) override;
+    MATRIX44 GetWorldMatrix() const override;
+    cPhysicsObject* GetPhysicsObject() const override;
+    cPhysicsObject* GetPhysicsObjectAt(int32_t index) const override;
+    uint64_t GetHiddenMeshMask() const override;
+    void DebugDraw(float cursor[2], float lineHeight) override;
+    void HandleCommand(const char* text) override;
+    void PlayPartAnimation(int32_t a, int32_t b, int32_t c, int32_t d) override;
+    void UpdateModelAnimation(float seconds) override;
+    void UpdateBoundingRadius() override;
     // The prop's name is the item name it was created with (the base keeps it and its hash).
     uint32_t GetItemNameHash() const override { return mNameHash; }
+    float GetDebugDurability() const override { return mDurability; }
+
+    // ---- What the dynamic prop adds ----
+    // The per-frame entry of the environment manager.
+    void Tick(float seconds);
+    // The prop's own per-frame work; game objects call it from their update.
+    void Update(float seconds);
+    // The prop's own step after the physics.
+    void DefaultUpdate();
+    // The render entries of the environment manager: the game object's first, then the debug markers.
+    void RenderPasses(void* passes, int32_t passMask, float seconds);
+    void RenderDirect(float seconds, void* passData);
+    // The two default render bodies; true when the prop was drawn.
+    bool PrepareRender(float seconds, void* passData);
+    bool Render(void* passes, int32_t passMask, float seconds);
+    // The instance alpha the prop draws with.
+    float GetRenderAlpha() const;
+    // Draws the prop at a parent's matrix (its locator), then its own children at theirs; true when
+    // it was drawn.
+    bool RenderAttached(const MATRIX44& matrix, int32_t pass);
+    void RefreshLightAssignment();
+    void ReleasePhysicsAndEffects(cScene* world, bool freeArray);
+    // Game object first, else the height of the physics body's box (0 without one).
+    float GetHeight() const;
+    float GetPhysicsHeight() const;
+    void SetActive(bool active);
+    // An actor takes the prop, or lets it go: game object first, else the prop's own steps.
+    void OnTaken(cGameActor* actor);
+    void ResetCarryState(cGameActor* actor);
+    // Game object first, else the prop's own dynamic physics.
+    cPhysicsObject* CreatePhysicsObject(cScene* world, const char* name, int32_t index, bool forceKeyframed);
+    // The score by which actors choose what to use; UNUSABLE_SCORE means not usable.
+    float GetUseScore(const cGameActor& actor, const COORD3& actorPosition, const COORD3& target) const;
+    float GetUseScoreForActor(const cGameActor& actor) const;
+    bool IsInUseAngle(const cGameActor& actor) const;
+    bool HasNamedNodes() const { return mExtension != nullptr && mExtension->HasNamedNodes(); }
+    void ClearDurability() { mDurability = 0.0f; }
+    void SetHidden(bool hidden, cScene* world, int32_t flag);
+    // The prop's own audio object, made from the item's audio flag word and started; none without an
+    // item or when the audio layer has no room.
+    void StartAudio();
+    cPropAudioEmitter* GetAudioEmitter() const { return mAudioEmitter; }
+    // The keyed model animation; a new one (or a forced one) starts its root motion afresh.
+    bool PlayAnimation(uint32_t key, int32_t value, int32_t animation, uint32_t secondKey, bool force);
+    int32_t IsHidden() const { return mTransform != nullptr && (mTransform->mFlag2 & FLAG2_HIDDEN) != 0 ? 1 : 0; }
+    // Game object first (its SetItemDefinition, whose default calls back), else SetItemDefinition.
+    const cBaseItem* ApplyItemDefinition(const cBaseItem* definition);
+    const char* GetTypeName() const { return "Dynamic Prop"; }
+    float GetNetSnapDistanceSq() const { return 16.0f; }
+    float GetNetSnapPositionTolerance() const { return 0.01f; }
+    float GetNetSnapAngleTolerance() const { return 0.1f; }
+
+    // ---- Non-virtual operations ----
+    cGameActor* GetParentAsActor() const;
+    // True when the game object is an appliance or the item's flag was copied at physics creation.
+    bool IsActive() const;
+    void SetVisible(bool visible);
+    void InvalidateLights();
+    bool SetThrowState(int32_t kind, float a, int32_t b, bool flag, float c, cGameActor* target);
+    void GetThrowState(int32_t& kind, float& a, int32_t& b, bool& flag, float& c, cGameActor*& target) const;
+    void SetThrowKind(int32_t kind);
+    void ClearThrowState();
+    // The prop's own setting of its item definition; answers the definition.
+    const cBaseItem* SetItemDefinition(const cBaseItem* definition);
+    void ResetState();
+    // The timed callback: called once with the prop when the delay has passed.
+    void ArmCallback(void (*callback)(cDynamicProp&), float delay);
+    // The model-space matrix of vehicle bone entry index; the identity without the bones, for an index
+    // outside them and for a bone the model lacks.
+    MATRIX44 GetVehicleBoneMatrix(int32_t index) const;
+    // The alternate-state prop the item names, spawned hidden with this one; false while the
+    // replacement spawn is not there.
+    bool SpawnAlternateProp();
+    // Swaps the alternate-state prop in: its instance id, or -1 without one.
+    int32_t SwitchToAlternateProp();
+    void OnAlternatePropRemoved(cDynamicProp* removed);
+    float GetUseDistance(const cGameActor* actor) const;
+    cDynamicProp* GetLinked() const { return mLinked.Get(); }
+    void SetLinked(cDynamicProp* linked) { mLinked = tPropHandle::Of(linked); }
+    cGameActor* GetOwnerActor() const { return mOwner.Get(); }
+    void SetOwnerActor(cGameActor* actor) { mOwner = tActorHandle::Of(actor); }
+    // The game object the prop hands its work to, or null.
+    cDynamicPropExtension* GetExtension() const { return mExtension; }
+    // The game object of a type id 0..43 from the game object factory; any other id, a class not
+    // built yet or a full factory leave the prop as it was.
+    void CreateExtension(int32_t type);
+    // Hands the game object of a type id 0..43 back to the factory; the prop has none afterwards.
+    void ReleaseExtension();
+    void SetExtension(cDynamicPropExtension* extension) { mExtension = extension; }
+
+    // ---- The steps of damage, physics, network and effects that the prop calls ----
+    // Least forms until those parts are built: each does only what these operations rely on.
+    void LoadAlternateTexture(int32_t index) { (void)index; }
+    void UpdateUses() {}
+    void UpdateFlyAudio(float seconds) { (void)seconds; }
+    void UpdateEffects(float seconds) { (void)seconds; }
+    void PruneEffects() {}
+    void UnloadAudioBanks() {}
+    void SetCollisionMode(int32_t mode);
+    void UnfreezeAll() {
+        if (mTransform != nullptr) mTransform->mFlag &= ~FLAG_FROZEN;
+    }
+    void Throw(cGameActor* thrower, const COORD3& linearVelocity, const COORD3& angularVelocity);
+    void Launch(const COORD3& linearVelocity, const COORD3& angularVelocity);
+    void PickUp(cGameActor* actor);
+    void ReleaseFromCarrier(cGameActor* actor);
+    cPhysicsObject* CreateDynamicPhysics(cScene* world, const char* name, int32_t index, bool forceKeyframed);
+    void ApplyDamage(float damage, const COORD3* hitPosition);
+    // Fire and similar messages aimed at the prop: game object first, else the fire damage.
+    void OnFireDamage();
+    // The environment manager whose pool holds the prop; its references resolve through it.
+    cEnvironmentManager* GetEnvironment() const { return mEnvironment; }
+    void SetEnvironment(cEnvironmentManager* environment) { mEnvironment = environment; }
+
     const char* GetName() const { return mName.GetText(); }
     int32_t GetSlot() const { return mSlot; }
+    tDynamicPropTransform* GetDynamicTransform() const { return static_cast<tDynamicPropTransform*>(mTransform); }
 
-    const cBaseItem* mItem = nullptr;
-    cPropGameObject* mGameObject = nullptr;
+    struct tEffectState {
+        uint8_t mTriggered = 0;
+        uint8_t mStopping = 0;
+        float mStamp = -1.0f;
+    };
+
+    float mLightBox[6] = {};
+    cPropAudioEmitter* mAudioEmitter = nullptr;
+    const cBaseItem* mItemDef = nullptr;
+    int32_t mUnfrozenWord = -1;  // set to -1 when the physics is unfrozen
+    uint32_t mItemDefHash = 0;
+    float mDurability = 0.0f;
+    int32_t mCarryKind = LAYER_DEFAULT;
+    int32_t mAttachLocatorType = 0;
+    uint32_t mAttachLocatorName = 0;
+    int32_t mThrowKind = 0;
+    float mThrowValueA = 0.0f;
+    int32_t mThrowValueB = 0;
+    bool mThrowFlag = false;
+    float mThrowValueC = 0.0f;
+    tActorHandle mThrowTarget;
+    int32_t mFlySoundHandle = -1;
+    uint8_t mAudioBankFlags = 0;
+    uint32_t mReaction = 0;  // bits 0-9: money in hundreds; bits 10-25: damage divisor
+    QUAT mLockedRotation;
+    COORD3 mPrevPosition{0.0f, 0.0f, 0.0f};
+    QUAT mPrevRotation;
+    int32_t mThrowFrame = 0;
+    float mCallbackStart = 0.0f;
+    float mCallbackDelay = 0.0f;
+    void (*mCallback)(cDynamicProp&) = nullptr;
+    int32_t mHomingState = 0;
+    tActorHandle mHomingTarget;
+    float mUses = 0.0f;
+    float mUsesInitial = 0.0f;
+    float mResetTime = 0.0f;
+    uint8_t mStateBits = 0;
+    uint8_t mSpawnBits = 0;
+    uint32_t mTextureBits = 0;
+    uint8_t mFlightBits = 0;
+    int16_t* mNodeIndices = nullptr;  // NUM_VEHICLE_BONES model node indices, -1 for a missing node
+    const cBaseItem* mParentItemDef = nullptr;
+    int32_t mParentPropId = -1;
+    int32_t mLinkedId = -1;
+    float mLightBlend = -1.0f;
+    int32_t mLightKey = 0;
+    int32_t mLightSet = -1;
+    float mPaint = -1.0f;
+    float mStampTime = 0.0f;
+    tEffectState mEffectStates[NUM_EFFECT_SLOTS];
+    int32_t mEnvHandle = -1;
+    float mSecondFloats[2] = {0.5f, 2.0f};  // set by the constructor for the physics and damage code
+
+    // The pool's own bookkeeping.
     uint32_t* mControl = nullptr;  // the slot's control word: the controlling player in bits 0-2
     uint8_t mOptions = 0;          // bit 1: the pass-through bit
     uint32_t mCreationFlags = 0;
@@ -115,5 +331,18 @@ public:
     int32_t mLifeState = 0;
 
 private:
+    float SceneSeconds() const;
+    void MoveChildren();
+    // The children of the attachment slots, ready and shown, drawn at this prop's locators.
+    void RenderChildren();
+    // The matrix the instance is drawn with: the world matrix scaled by the item's model scale.
+    MATRIX44 GetScaledWorldMatrix(const MATRIX44& world) const;
+    // The record takes the pose of the physics body.
+    void CopyPhysicsPose();
+
+    cDynamicPropExtension* mExtension = nullptr;
+    tActorHandle mOwner;
+    tPropHandle mLinked;
+    cEnvironmentManager* mEnvironment = nullptr;
     int32_t mSlot;
 };

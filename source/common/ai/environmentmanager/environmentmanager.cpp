@@ -11,7 +11,6 @@
 #include "library/systemlib/common/timer.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
-#include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/calltrace.h"
@@ -21,7 +20,7 @@
 cEnvironmentManager::cEnvironmentManager(cScene* scene) : cPlaceholderManager(scene) {
     // Both pools are made once, zero-filled, and never grow.
     mDynamicPropPool = new uint8_t[sizeof(cDynamicProp) * MAX_DYNAMIC_PROP_OBJECTS]();
-    mTransforms = new tPropTransform[MAX_DYNAMIC_PROP_OBJECTS];
+    mTransforms = new tDynamicPropTransform[MAX_DYNAMIC_PROP_OBJECTS];
     mSHMatrixFactory.Init(NUM_SH_MATRICES, MAP_RENDER, 0);
     cEnvironmentManager::Init();
     Reset();
@@ -55,8 +54,9 @@ void cEnvironmentManager::Init() {
 void cEnvironmentManager::Reset() {
     for (cProp*& prop : mProps) prop = nullptr;
     for (int32_t slot = 0; slot < NUM_PROP_SLOTS; ++slot) {
-        mTransforms[slot] = tPropTransform();
+        mTransforms[slot] = tDynamicPropTransform();
         mDynamicPropControl[slot] = CONTROL_NOBODY;
+        ++mSlotGenerations[slot];
     }
     // The emptied slots are free again.
     RebuildFreeSlots();
@@ -94,24 +94,22 @@ cDynamicProp* cEnvironmentManager::CreateDynamicProp(const tDynamicPropParams& p
         return nullptr;
     }
     dbAssert(slot >= 0 && slot < MAX_DYNAMIC_PROP_OBJECTS && "obj_id >= 0 && obj_id < MAX_DYNAMIC_PROP_OBJECTS");
-    tPropTransform& transform = mTransforms[slot];
-    transform = tPropTransform();
-    auto* prop =
-        new (mDynamicPropPool + sizeof(cDynamicProp) * static_cast<size_t>(slot)) cDynamicProp(&transform, slot);
+    tDynamicPropTransform& transform = mTransforms[slot];
+    transform = tDynamicPropTransform();
+    auto* prop = new (mDynamicPropPool + sizeof(cDynamicProp) * static_cast<size_t>(slot))
+        cDynamicProp(GetScene(), &transform, slot);
+    prop->SetEnvironment(this);
     if (params.mPassThrough) prop->mOptions |= 0x2;
 
     const char* name =
         params.mName != nullptr ? params.mName : (params.mItem != nullptr ? params.mItem->GetName() : "");
     const int32_t kind = ChooseGameObjectKind(params.mItem, name);
     if (kind == GAMEOBJECT_VEHICLE && (params.mCreationFlags & 0x1) == 0) ClearVehicleSpawnArea(params.mPosition);
-    if (kind != GAMEOBJECT_NONE) {
-        cGameObjectFactory* factory = cGameObjectFactory::Instance();
-        void* memory = factory != nullptr ? factory->Allocate(static_cast<int32_t>(sizeof(cPropGameObject))) : nullptr;
-        prop->mGameObject = memory != nullptr ? new (memory) cPropGameObject(kind) : new cPropGameObject(kind);
-    }
+    prop->CreateExtension(kind);
     if (kind == GAMEOBJECT_DOOR && mNumDoors < MAX_DOORS) mDoors[mNumDoors++] = prop;
 
-    prop->mItem = params.mItem;
+    if (params.mItem != nullptr) prop->ApplyItemDefinition(params.mItem);
+    prop->StartAudio();
     prop->SetName(name);
     transform.mFlag2 |= cDynamicProp::FLAG2_IN_WORLD;
     transform.mPosition = params.mPosition;
@@ -119,7 +117,8 @@ cDynamicProp* cEnvironmentManager::CreateDynamicProp(const tDynamicPropParams& p
     prop->mParentValue = params.mParent;
     if ((params.mCreationFlags & 0x1) == 0) transform.mFlag |= cDynamicProp::FLAG_STATIC;
     if (params.mSecondFlagWordBit) transform.mFlag |= cDynamicProp::FLAG_SECOND_WORD_BIT;
-    if (params.mGameObjectFlag && prop->mGameObject != nullptr) prop->mGameObject->mFlags |= 0x1;
+    if (params.mGameObjectFlag && prop->GetExtension() != nullptr)
+        prop->GetExtension()->mStateFlags |= cDynamicPropExtension::STATE_ATTACHED;
 
     if (params.mInstanceId != -1)
         FinishDynamicProp(prop, params.mInstanceId, params.mNetworkOwner, params.mControllingPlayer, params.mParent, -1,
@@ -156,7 +155,7 @@ cDynamicProp* cEnvironmentManager::FinishDynamicProp(cDynamicProp* prop, int32_t
     // No icon groups exist yet: the prop keeps none.
     (void)iconIndex, (void)useIcon;
     prop->mIconGroup = -1;
-    if (prop->mItem != nullptr && prop->mItem->WantsFinishFlag() && prop->mTransform != nullptr)
+    if (prop->mItemDef != nullptr && prop->mItemDef->WantsFinishFlag() && prop->mTransform != nullptr)
         prop->mTransform->mFlag |= cDynamicProp::FLAG_FINISHED;
     if (prop->mTransform != nullptr) prop->mTransform->mVisibility = cDynamicProp::FULL_VISIBILITY;
     return prop;
@@ -193,22 +192,38 @@ bool cEnvironmentManager::DestroyProp(int32_t slot) {
     }
     for (int32_t i = 0; i < mNumDoors; ++i)
         if (mDoors[i] == prop) mDoors[i] = nullptr;
-    if (prop->mGameObject != nullptr) {
-        cGameObjectFactory* factory = cGameObjectFactory::Instance();
-        if (factory != nullptr && factory->Owns(prop->mGameObject))
-            factory->Free(prop->mGameObject);
-        else
-            delete prop->mGameObject;
-        prop->mGameObject = nullptr;
-    }
+    // Every other prop lets go of it while it still is what its links name.
+    for (cProp* other : mProps)
+        if (other != nullptr && other != prop) static_cast<cDynamicProp*>(other)->OnAlternatePropRemoved(prop);
+    prop->ReleaseExtension();
     prop->~cDynamicProp();
     memset(static_cast<void*>(mDynamicPropPool + sizeof(cDynamicProp) * static_cast<size_t>(slot)), 0,
            sizeof(cDynamicProp));
-    memset(static_cast<void*>(&mTransforms[slot]), 0, sizeof(tPropTransform));
+    memset(static_cast<void*>(&mTransforms[slot]), 0, sizeof(tDynamicPropTransform));
     mProps[slot] = nullptr;
+    // Every reference taken to the prop goes stale with it.
+    ++mSlotGenerations[slot];
     PushFreeSlot(slot);
     FreeInstanceId(formerId);
     return true;
+}
+
+cDynamicProp* cEnvironmentManager::ResolveProp(const tPropHandle& handle) const {
+    if (handle.mManager != this || handle.mSlot < 0 || handle.mSlot >= NUM_PROP_SLOTS) return nullptr;
+    if (mSlotGenerations[handle.mSlot] != handle.mGeneration) return nullptr;
+    return static_cast<cDynamicProp*>(mProps[handle.mSlot]);
+}
+
+cDynamicProp* cEnvironmentManager::FindAttachOwner(const cDynamicProp& child) const {
+    for (cProp* candidate : mProps) {
+        cDynamicPropExtension* extension =
+            candidate != nullptr ? static_cast<cDynamicProp*>(candidate)->GetExtension() : nullptr;
+        tParentLink* slots = extension != nullptr ? extension->GetAttachSlots() : nullptr;
+        const int32_t count = slots != nullptr ? extension->GetNumAttachSlots() : 0;
+        for (int32_t i = 0; i < count; ++i)
+            if (slots[i].mChild.GetProp() == &child) return static_cast<cDynamicProp*>(candidate);
+    }
+    return nullptr;
 }
 
 bool cEnvironmentManager::RequestDestroyProp(int32_t slot) {
@@ -386,7 +401,7 @@ void cEnvironmentManager::RemoveBannedItemClass(const char* className, int32_t p
 
 namespace {
 bool MatchesBannedClass(const cDynamicProp& prop, const char* className) {
-    const cBaseItem* item = prop.mItem;
+    const cBaseItem* item = prop.mItemDef;
     if (item == nullptr || className == nullptr) return false;
     if (strcmp(className, "cFoodItem") == 0) return item->HasFoodRecord();
     if (strcmp(className, "cDrinkItem") == 0) return item->HasFullDrinkRecord();

@@ -195,6 +195,18 @@ public:
     void SetNoBanCheck(bool on) { mNoBanCheck = on; }
     bool GetNoBanCheck() const { return mNoBanCheck; }
 
+    // The generation of a slot, which its every destroyed prop moves on; a handle resolves only to
+    // the prop of the generation it was taken in.
+    uint32_t GetSlotGeneration(int32_t slot) const {
+        return slot >= 0 && slot < NUM_PROP_SLOTS ? mSlotGenerations[slot] : 0;
+    }
+    cDynamicProp* ResolveProp(const tPropHandle& handle) const;
+    // The prop whose game object holds the child in an attachment slot, or null.
+    cDynamicProp* FindAttachOwner(const cDynamicProp& child) const;
+    // The no-spawn switch: props spawn no alternate-state or child props.
+    static void SetSpawnOfAttachmentsOff(bool off) { sNoAttachmentSpawn = off; }
+    static bool IsSpawnOfAttachmentsOff() { return sNoAttachmentSpawn; }
+
     // The prop in a slot, null for an empty slot or one outside 0 to 2047.
     cProp* GetPropInSlot(int32_t slot) const { return slot >= 0 && slot < NUM_PROP_SLOTS ? mProps[slot] : nullptr; }
     // The first prop whose transform record holds the id; null for -1 or no such prop.
@@ -295,7 +307,8 @@ private:
     void RemoveDestroyEntry(int32_t index);
 
     uint8_t* mDynamicPropPool = nullptr;  // MAX_DYNAMIC_PROP_OBJECTS cDynamicProp objects
-    tPropTransform* mTransforms = nullptr;
+    tDynamicPropTransform* mTransforms = nullptr;
+    uint32_t mSlotGenerations[NUM_PROP_SLOTS] = {};
     uint32_t mDynamicPropControl[NUM_PROP_SLOTS] = {};
     int16_t mFreeDynamicPropSlots[NUM_PROP_SLOTS] = {};
     int16_t mFreeDynamicPropTop = -1;
@@ -321,6 +334,7 @@ private:
     cFactory<tSHMatrix> mSHMatrixFactory{"mSHMatrixFactory"};
     static inline bool sRenderEnvironment = true;
     static inline bool sBanSwitch = false;
+    static inline bool sNoAttachmentSpawn = false;
 
     tDebrisRecord mDebris;
     int32_t mRemovedPlacementProps = 0;

@@ -1,18 +1,38 @@
-// The game object factory's size classes. The slot counts are the game's; the object areas are twice
-// the game's 32-bit sizes, since objects here hold 8-byte pointers.
+// The game object factory's size classes: the game's strides and slot counts, with the game's 12 bytes
+// of bookkeeping per slot. The slot's record and the back pointers hold 32-bit offsets from the block,
+// so that the figures the game states hold with 8-byte pointers.
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memory.h"
+#include "source/common/ai/environmentmanager/dynamicpropextension.h"
+#include "source/common/ai/environmentmanager/triggervolumeprop.h"
+#include "source/common/assets/assetfactory.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
+#include "source/common/assets/assetfactoryobjects/item/baseitem.h"
+#include "source/common/assets/assetfactoryobjects/item/infoitems.h"
+#include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
+#include "source/common/assets/assetfactoryobjects/item/survivorbehaviours.h"
+#include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
+#include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
+#include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
+#include "source/common/assets/layoutobjects.h"
+#include "source/common/assets/layoutshapes.h"
+#include "source/common/assets/levelobjects.h"
+#include "source/common/assets/worldobjects.h"
+#include "source/common/cinematic/cinematicevents.h"
+#include "source/common/cinematic/cinematicmanager.h"
+#include "source/common/core/config.h"
 
 cGameObjectFactory* cGameObjectFactory::mInstance = nullptr;
 
 namespace {
 
 struct tPoolSize {
-    int32_t mLargestObject32;  // the size class as the 32-bit layout states it
+    int32_t mLargestObject;
     int32_t mSlots;
 };
 
@@ -21,14 +41,385 @@ constexpr tPoolSize POOL_SIZES[cGameObjectFactory::NUM_POOLS] = {
     {1028, 700}, {1108, 25},  {1540, 50},  {2052, 572}, {3380, 4},
 };
 
-// A slot: the object area (16-aligned), its record, then the next object's back pointer.
-constexpr int32_t SLOT_OVERHEAD = 32;
+constexpr int32_t SLOT_OVERHEAD = cGameObjectFactory::SLOT_OVERHEAD;
 constexpr int32_t FIRST_OBJECT_OFFSET = 16;
-constexpr int32_t BACK_POINTER_SIZE = static_cast<int32_t>(sizeof(void*));
+constexpr int32_t BACK_POINTER_SIZE = 4;
 
-constexpr int32_t ObjectArea(int32_t largest32) { return (largest32 * 2 + 15) & ~15; }
+constexpr int64_t BlockSize() {
+    int64_t total = FIRST_OBJECT_OFFSET;
+    for (const tPoolSize& pool : POOL_SIZES)
+        total += static_cast<int64_t>(pool.mLargestObject + SLOT_OVERHEAD) * pool.mSlots;
+    return total;
+}
+static_assert(BlockSize() == cGameObjectFactory::TOTAL_MEMORY);
+static_assert(sizeof(cGameObjectFactory::tFactoryData) + BACK_POINTER_SIZE == SLOT_OVERHEAD);
+// Every stride is a multiple of 16 and the first object sits at +16: objects stay 16-byte aligned.
+constexpr bool StridesKeepAlignment() {
+    for (const tPoolSize& pool : POOL_SIZES)
+        if ((pool.mLargestObject + SLOT_OVERHEAD) % 16 != 0) return false;
+    return true;
+}
+static_assert(StridesKeepAlignment());
 
-static_assert(sizeof(cGameObjectFactory::tFactoryData) + BACK_POINTER_SIZE <= SLOT_OVERHEAD);
+// The classes of the size report, in the report's order, each with the size of its class as built
+// here; a class not built yet reports the size of its least form: the game object base for the game
+// objects, the cinematic event base for cinematic events, the item root for items and behaviours,
+// the definition root for the rest.
+// clang-format off
+#define GM_FACTORY_CLASSES(X) \
+    X(cBullet, sizeof(cAssetFactoryObject)) \
+    X(cBaseItem, sizeof(cBaseItem)) \
+    X(cMissionAction, sizeof(cAssetFactoryObject)) \
+    X(cMissionAdjustZombieSpawn, sizeof(cAssetFactoryObject)) \
+    X(cMissionZombieRemoval, sizeof(cAssetFactoryObject)) \
+    X(cMissionChangeNPCState, sizeof(cAssetFactoryObject)) \
+    X(cMissionCinematic, sizeof(cAssetFactoryObject)) \
+    X(cMissionSetMissionState, sizeof(cAssetFactoryObject)) \
+    X(cMissionDialogue, sizeof(cAssetFactoryObject)) \
+    X(cMissionDialogueCondition, sizeof(cAssetFactoryObject)) \
+    X(cMissionKillNPC, sizeof(cAssetFactoryObject)) \
+    X(cMissionPauseClock, sizeof(cAssetFactoryObject)) \
+    X(cMissionPhoneCall, sizeof(cAssetFactoryObject)) \
+    X(cMissionCondition, sizeof(cAssetFactoryObject)) \
+    X(cMissionSetClock, sizeof(cAssetFactoryObject)) \
+    X(cMissionSetVardoState, sizeof(cAssetFactoryObject)) \
+    X(cMissionSetLevelFlags, sizeof(cAssetFactoryObject)) \
+    X(cMissionSetCamera, sizeof(cAssetFactoryObject)) \
+    X(cMissionSetLookAtCamera, sizeof(cAssetFactoryObject)) \
+    X(cMissionSetNPCFollowItem, sizeof(cBaseItem)) \
+    X(cMissionDisableTriggerVolume, sizeof(cAssetFactoryObject)) \
+    X(cMissionSendAudioEvent, sizeof(cAssetFactoryObject)) \
+    X(cMissionSetActiveAudioScene, sizeof(cAssetFactoryObject)) \
+    X(cMissionSetAudioParam, sizeof(cAssetFactoryObject)) \
+    X(cMissionRaiseDialog, sizeof(cAssetFactoryObject)) \
+    X(cMissionShowCaseFileScreen, sizeof(cAssetFactoryObject)) \
+    X(cMissionSpawnNPC, sizeof(cAssetFactoryObject)) \
+    X(cMissionDestroyNPC, sizeof(cAssetFactoryObject)) \
+    X(cMissionSpawnItem, sizeof(cBaseItem)) \
+    X(cMissionSpawnZombieCrate, sizeof(cAssetFactoryObject)) \
+    X(cMissionSpawnZombie, sizeof(cAssetFactoryObject)) \
+    X(cMissionSetNPCScriptedAction, sizeof(cAssetFactoryObject)) \
+    X(cMissionStartNotification, sizeof(cAssetFactoryObject)) \
+    X(cMissionTeleportPlayer, sizeof(cAssetFactoryObject)) \
+    X(cMissionBossBattle, sizeof(cAssetFactoryObject)) \
+    X(cMissionLoadLevel, sizeof(cAssetFactoryObject)) \
+    X(cMissionKXRMatch, sizeof(cAssetFactoryObject)) \
+    X(cMissionDefinition, sizeof(cAssetFactoryObject)) \
+    X(cMissionOnEnter, sizeof(cAssetFactoryObject)) \
+    X(cMissionOnEnd, sizeof(cAssetFactoryObject)) \
+    X(cMissionOnTrigger, sizeof(cAssetFactoryObject)) \
+    X(cMissionOnTriggerCuboid, sizeof(cAssetFactoryObject)) \
+    X(cMissionOnFail, sizeof(cAssetFactoryObject)) \
+    X(cMissionOnSuccess, sizeof(cAssetFactoryObject)) \
+    X(cMissionTimer, sizeof(cAssetFactoryObject)) \
+    X(cMissionNPCAmbientDialogSequencer, sizeof(cAssetFactoryObject)) \
+    X(cMissionAmbientNPCDialog, sizeof(cAssetFactoryObject)) \
+    X(cMissionOnPlayerKilled, sizeof(cAssetFactoryObject)) \
+    X(cMissionObjective, sizeof(cAssetFactoryObject)) \
+    X(cMissionPrereq, sizeof(cAssetFactoryObject)) \
+    X(cMissionObjectiveBeAtLocation, sizeof(cAssetFactoryObject)) \
+    X(cMissionObjectivePP, sizeof(cAssetFactoryObject)) \
+    X(cMissionObjectiveOnTime, sizeof(cAssetFactoryObject)) \
+    X(cMissionObjectiveKillZombies, sizeof(cAssetFactoryObject)) \
+    X(cMissionObjectiveKillBoss, sizeof(cAssetFactoryObject)) \
+    X(cMissionObjectiveGiveItemToNPC, sizeof(cAssetFactoryObject)) \
+    X(cMissionObjectiveSurvivorLives, sizeof(cAssetFactoryObject)) \
+    X(cMissionObjectiveNPCJoin, sizeof(cAssetFactoryObject)) \
+    X(cMissionObjectiveEvent, sizeof(cAssetFactoryObject)) \
+    X(cMissionObjectiveBringItem, sizeof(cBaseItem)) \
+    X(cMissionObjectiveMissionStatus, sizeof(cAssetFactoryObject)) \
+    X(cMissionObjectiveBringNPC, sizeof(cAssetFactoryObject)) \
+    X(cMissionObjectiveItemDestroyed, sizeof(cAssetFactoryObject)) \
+    X(cMissionSendCommandToProp, sizeof(cAssetFactoryObject)) \
+    X(cMissionSendEvent, sizeof(cAssetFactoryObject)) \
+    X(cMissionFadeUp, sizeof(cAssetFactoryObject)) \
+    X(cMissionFadeDown, sizeof(cAssetFactoryObject)) \
+    X(cMissionStartEffect, sizeof(cAssetFactoryObject)) \
+    X(cMissionPropSpawnRestrictions, sizeof(cAssetFactoryObject)) \
+    X(cMissionLevelReady, sizeof(cAssetFactoryObject)) \
+    X(cMissionLevelLoading, sizeof(cAssetFactoryObject)) \
+    X(cMissionOnEvent, sizeof(cAssetFactoryObject)) \
+    X(cMissionOnZombieEnterArea, sizeof(cAssetFactoryObject)) \
+    X(cMissionZombieFactory, sizeof(cAssetFactoryObject)) \
+    X(cMissionAdjustZombieTuning, sizeof(cAssetFactoryObject)) \
+    X(cMissionPawnShopAddItem, sizeof(cBaseItem)) \
+    X(cMissionLoadAnimBank, sizeof(cAssetFactoryObject)) \
+    X(cMissionSurvivorZombification, sizeof(cAssetFactoryObject)) \
+    X(cCineAnim, sizeof(cCinematicEvent)) \
+    X(cCineZombianceOff, sizeof(cCinematicEvent)) \
+    X(cCinePlaySFXEvent, sizeof(cCinematicEvent)) \
+    X(cCineAudioEvent, sizeof(cCinematicEvent)) \
+    X(cCineBackendMovieEvent, sizeof(cCinematicEvent)) \
+    X(cCinePlaceholder, sizeof(cCinematicEvent)) \
+    X(cCineStreamAudioFile, sizeof(cCinematicEvent)) \
+    X(cCineHUDEvent, sizeof(cCinematicEvent)) \
+    X(cCineHeadPopEvent, sizeof(cCinematicEvent)) \
+    X(cCinePropEvent, sizeof(cCinematicEvent)) \
+    X(cCinePropAnim, sizeof(cCinematicEvent)) \
+    X(cCinePropTransparency, sizeof(cCinematicEvent)) \
+    X(cCineNPCTransparency, sizeof(cCinematicEvent)) \
+    X(cCineZombieSetLoad, sizeof(cCinematicEvent)) \
+    X(cCineStaticPropTransparency, sizeof(cCinematicEvent)) \
+    X(cCineDoorEvent, sizeof(cCinematicEvent)) \
+    X(cCineDoorPropEvent, sizeof(cCinematicEvent)) \
+    X(cCineScreenTint, sizeof(cCinematicEvent)) \
+    X(cCineRimLight, sizeof(cCinematicEvent)) \
+    X(cCineLightingEvent, sizeof(cCinematicEvent)) \
+    X(cCineKeyShadowEvent, sizeof(cCinematicEvent)) \
+    X(cCineParticleEvent, sizeof(cCinematicEvent)) \
+    X(cCineZombieAnim, sizeof(cCinematicEvent)) \
+    X(cCineSpecificZombieAnim, sizeof(cCinematicEvent)) \
+    X(cCineZombieSpawn, sizeof(cCinematicEvent)) \
+    X(cCineZombieSpawnSpecific, sizeof(cCineZombieSpawnSpecific)) \
+    X(cCineTimeOfDayEvent, sizeof(cCinematicEvent)) \
+    X(cCineDepthOfFieldEvent, sizeof(cCinematicEvent)) \
+    X(cCineAnnotation, sizeof(cCinematicEvent)) \
+    X(cCinePointLight, sizeof(cCinematicEvent)) \
+    X(cCineHideMeshEvent, sizeof(cCinematicEvent)) \
+    X(cCineMovieEvent, sizeof(cCinematicEvent)) \
+    X(cCineHideGeo, sizeof(cCinematicEvent)) \
+    X(cCineBright, sizeof(cCinematicEvent)) \
+    X(cCineExposure, sizeof(cCinematicEvent)) \
+    X(cCineFog, sizeof(cCinematicEvent)) \
+    X(cCineSky, sizeof(cCinematicEvent)) \
+    X(cCineLum, sizeof(cCinematicEvent)) \
+    X(cCineDisplayText, sizeof(cCinematicEvent)) \
+    X(cCineSubtitle, sizeof(cCinematicEvent)) \
+    X(cCineTitleCard, sizeof(cCinematicEvent)) \
+    X(cCineFEOverlays, sizeof(cCinematicEvent)) \
+    X(cCineVignette, sizeof(cCinematicEvent)) \
+    X(cCineSkipFrames, sizeof(cCinematicEvent)) \
+    X(cCineFadeToBlack, sizeof(cCinematicEvent)) \
+    X(cCineShowHeldProps, sizeof(cCinematicEvent)) \
+    X(cCineFadeOutOfBlack, sizeof(cCinematicEvent)) \
+    X(cCinePropLight, sizeof(cCinematicEvent)) \
+    X(cCineSpawnItemEvent, sizeof(cCinematicEvent)) \
+    X(cCineHideItemEvent, sizeof(cCinematicEvent)) \
+    X(cCineSH, sizeof(cCinematicEvent)) \
+    X(cCineTest, sizeof(cCinematicEvent)) \
+    X(cCineClothesChangeEvent, sizeof(cCinematicEvent)) \
+    X(cCineControllerVibrate, sizeof(cCinematicEvent)) \
+    X(cCineZombieRedEyeEvent, sizeof(cCinematicEvent)) \
+    X(cCinematic, sizeof(cCinematic)) \
+    X(cSpawnPoint, sizeof(cSpawnPoint)) \
+    X(cJoinPoint, sizeof(cJoinPoint)) \
+    X(cWaypoint, sizeof(cWaypoint)) \
+    X(cBossNode, sizeof(cBossNode)) \
+    X(cPatrolPath, sizeof(cPatrolPath)) \
+    X(cMarkedZone, sizeof(cMarkedZone)) \
+    X(cZombieWarehouse, sizeof(cZombieWarehouse)) \
+    X(cEnvironmentAcoustics, sizeof(cEnvironmentAcoustics)) \
+    X(cEnvironmentVolume, sizeof(cEnvironmentVolume)) \
+    X(cAudioMaterial, sizeof(cAudioMaterial)) \
+    X(cGrapplingPoint, sizeof(cGrapplingPoint)) \
+    X(cItemPlacement, sizeof(cItemPlacement)) \
+    X(cItemWithAttachedPropsPlacement, sizeof(cItemWithAttachedPropsPlacement)) \
+    X(cLineSegment, sizeof(cLineSegment)) \
+    X(cPolygonLarge, sizeof(cAssetFactoryObject)) \
+    X(cPolygonSmall, sizeof(cAssetFactoryObject)) \
+    X(cCircle, sizeof(cCircle)) \
+    X(cQuad, sizeof(cQuad)) \
+    X(cTrapezoid, sizeof(cTrapezoid)) \
+    X(cLightContextVolume, sizeof(cLightContextVolume)) \
+    X(cNPCItem, sizeof(cNPCItem)) \
+    X(cSurvivorItem, sizeof(cSurvivorItem)) \
+    X(cSurvivorNatureItem, sizeof(cSurvivorNatureItem)) \
+    X(cSurvivorNatureBehaviourItem, sizeof(cSurvivorNatureBehaviourItem)) \
+    X(cSurvivorNatureEventReaction, sizeof(cSurvivorNatureEventReaction)) \
+    X(cPhysicsItem, sizeof(cPhysicsItem)) \
+    X(cPushableItem, sizeof(cBaseItem)) \
+    X(cRollableItem, sizeof(cBaseItem)) \
+    X(cCannonItem, sizeof(cBaseItem)) \
+    X(cHelicopterItem, sizeof(cBaseItem)) \
+    X(cKCTrainItem, sizeof(cBaseItem)) \
+    X(cPortableItem, sizeof(cPortableItem)) \
+    X(cBikeItem, sizeof(cBaseItem)) \
+    X(cWheelchairBikeItem, sizeof(cBaseItem)) \
+    X(cWheelchairTankItem, sizeof(cBaseItem)) \
+    X(cZombieTankItem, sizeof(cBaseItem)) \
+    X(cVehicleItem, sizeof(cBaseItem)) \
+    X(cApplianceItem, sizeof(cBaseItem)) \
+    X(cClothingDispenserItem, sizeof(cBaseItem)) \
+    X(cItemDispenserItem, sizeof(cBaseItem)) \
+    X(cButtonPropItem, sizeof(cBaseItem)) \
+    X(cBlockingVolumeItem, sizeof(cBaseItem)) \
+    X(cClothingItem, sizeof(cClothingItem)) \
+    X(cComboStationItem, sizeof(cBaseItem)) \
+    X(cMoneyItem, sizeof(cMoneyItem)) \
+    X(cSimpleAgentItem, sizeof(cSimpleAgentItem)) \
+    X(cFoodItem, sizeof(cFoodItem)) \
+    X(cKnowledgeItem, sizeof(cKnowledgeItem)) \
+    X(cToolItem, sizeof(cToolItem)) \
+    X(cPlayerWeaponItem, sizeof(cPlayerWeaponItem)) \
+    X(cNPCWeaponItem, sizeof(cNPCWeaponItem)) \
+    X(cFirearmItem, sizeof(cFirearmItem)) \
+    X(cChainsawItem, sizeof(cChainsawItem)) \
+    X(cOarsawItem, sizeof(cOarsawItem)) \
+    X(cProjectileLauncherItem, sizeof(cProjectileLauncherItem)) \
+    X(cClusterLauncherItem, sizeof(cClusterLauncherItem)) \
+    X(cWeaponizedVehicleItem, sizeof(cBaseItem)) \
+    X(cSprayItem, sizeof(cSprayItem)) \
+    X(cTriggerVolume, sizeof(cTriggerVolume)) \
+    X(cWorldLocator, sizeof(cWorldLocator)) \
+    X(cBankMachineItem, sizeof(cBankMachineItem)) \
+    X(cSlotMachineItem, sizeof(cBaseItem)) \
+    X(cSlotMachineHugeItem, sizeof(cBaseItem)) \
+    X(cPawnShopDisplayItem, sizeof(cBaseItem)) \
+    X(cPokerTableItem, sizeof(cBaseItem)) \
+    X(cVendingMachineItem, sizeof(cBaseItem)) \
+    X(cDoorItem, sizeof(cBaseItem)) \
+    X(cExplosiveItem, sizeof(cExplosiveItem)) \
+    X(cDelayedActivationItem, sizeof(cDelayedActivationItem)) \
+    X(cCinematicsItem, sizeof(cCinematicsItem)) \
+    X(cUtilityItem, sizeof(cUtilityItem)) \
+    X(cKeyItem, sizeof(cKeyItem)) \
+    X(cBumperItem, sizeof(cBaseItem)) \
+    X(cPlayerItem, sizeof(cPlayerItem)) \
+    X(cSurvivorBehaviourItem, sizeof(cSurvivorBehaviourItem)) \
+    X(cHostileBehaviour, sizeof(cHostileBehaviour)) \
+    X(cMeleeAttackBehaviour, sizeof(cBaseItem)) \
+    X(cWanderBehaviour, sizeof(cBaseItem)) \
+    X(cFriendBehaviour, sizeof(cBaseItem)) \
+    X(cAnimationBehaviour, sizeof(cBaseItem)) \
+    X(cGunAttackBehaviour, sizeof(cBaseItem)) \
+    X(cFollowPlayerBehaviour, sizeof(cBaseItem)) \
+    X(cGotoPointBehaviour, sizeof(cBaseItem)) \
+    X(cFrightenedBehaviour, sizeof(cBaseItem)) \
+    X(cReceiveItemBehaviour, sizeof(cBaseItem)) \
+    X(cComboCardItem, sizeof(cComboCardItem)) \
+    X(cZombieClassItem, sizeof(cZombieClassItem)) \
+    X(cZombieBehaviourItem, sizeof(cZombieBehaviourItem)) \
+    X(cZombieAnimSetItem, sizeof(cZombieAnimSetItem)) \
+    X(cZombieLevelTuningItem, sizeof(cZombieLevelTuningItem)) \
+    X(cDummyObjectItem, sizeof(cDummyObjectItem)) \
+    X(cZombieLoadSet, sizeof(cZombieLoadSet)) \
+    X(cZombieLoadSetEntry, sizeof(cZombieLoadSetEntry)) \
+    X(cWeaponInfoExtensionItem, sizeof(cWeaponInfoExtensionItem)) \
+    X(cAttackCameraInfoItem, sizeof(cAttackCameraInfoItem)) \
+    X(cSecondaryPropInfoItem, sizeof(cSecondaryPropInfoItem)) \
+    X(cWeaponBreakInfoItem, sizeof(cWeaponBreakInfoItem)) \
+    X(cOverridePrimaryPropInfoItem, sizeof(cOverridePrimaryPropInfoItem)) \
+    X(cBouncableInfoItem, sizeof(cBouncableInfoItem)) \
+    X(cMicroGameItem, sizeof(cBaseItem)) \
+    X(cZombieLureItem, sizeof(cZombieLureItem)) \
+    X(cLimbDestroyInfoItem, sizeof(cLimbDestroyInfoItem)) \
+    X(cAttachedToZombieInfoItem, sizeof(cAttachedToZombieInfoItem)) \
+    X(cWeaponAimWarperInfoItem, sizeof(cWeaponAimWarperInfoItem)) \
+    X(cPrestigePointInfoItem, sizeof(cPrestigePointInfoItem)) \
+    X(cDoorPlacement, sizeof(cDoorPlacement)) \
+    X(cAlternateTextureInfoItem, sizeof(cAlternateTextureInfoItem)) \
+    X(cGunProjectileInfoItem, sizeof(cGunProjectileInfoItem)) \
+    X(cQueenBeeItem, sizeof(cBaseItem)) \
+    X(cPropHitZombieInfoItem, sizeof(cPropHitZombieInfoItem)) \
+    X(cPropLifetimeInfoItem, sizeof(cPropLifetimeInfoItem)) \
+    X(cRideableItem, sizeof(cBaseItem)) \
+    X(cMissionEnableTriggerVolume, sizeof(cAssetFactoryObject)) \
+    X(cMissionHideTriggerVolume, sizeof(cAssetFactoryObject)) \
+    X(cIdleAnimDisableInfoItem, sizeof(cIdleAnimDisableInfoItem)) \
+    X(cWeaponImpactPoseWarperInfoItem, sizeof(cWeaponImpactPoseWarperInfoItem)) \
+    X(cThemeItem, sizeof(cThemeItem)) \
+    X(cEnhancedThemedItem, sizeof(cEnhancedThemedItem)) \
+    X(cInsertStategraphAnimation, sizeof(cAssetFactoryObject)) \
+    X(cAudioAnimEvent, sizeof(cAssetFactoryObject)) \
+    X(cAnimEvent, sizeof(cAssetFactoryObject)) \
+    X(cDLCAnimRef, sizeof(cAssetFactoryObject)) \
+    X(cDLCChooserEntryInt, sizeof(cAssetFactoryObject)) \
+    X(cDLCChooserEntryFloat, sizeof(cAssetFactoryObject)) \
+    X(cChooserEntryInt, sizeof(cAssetFactoryObject)) \
+    X(cAttackEvent, sizeof(cAssetFactoryObject)) \
+    X(cTurnOnWeaponEvent, sizeof(cAssetFactoryObject)) \
+    X(cComboAcceptEvent, sizeof(cAssetFactoryObject)) \
+    X(cAutoAimEvent, sizeof(cAssetFactoryObject)) \
+    X(cReleaseEvent, sizeof(cAssetFactoryObject)) \
+    X(cSpawnDynamicPropEvent, sizeof(cAssetFactoryObject)) \
+    X(cCameraEvent, sizeof(cAssetFactoryObject)) \
+    X(cZombieSyncAnimEvent, sizeof(cAssetFactoryObject)) \
+    X(cAnimationPartnerEvent, sizeof(cAssetFactoryObject)) \
+    X(cFireShotEvent, sizeof(cAssetFactoryObject)) \
+    X(cCanTurnEvent, sizeof(cAssetFactoryObject)) \
+    X(cCategoryChooser, sizeof(cAssetFactoryObject)) \
+    X(cSetDurabilityEvent, sizeof(cAssetFactoryObject)) \
+    X(cSliceLimbEvent, sizeof(cAssetFactoryObject)) \
+    X(cBodyEffectsEvent, sizeof(cAssetFactoryObject)) \
+    X(cAwardPPEvent, sizeof(cAssetFactoryObject)) \
+    X(cAppliance, sizeof(cDynamicPropExtension)) \
+    X(cBearSentryGun, sizeof(cDynamicPropExtension)) \
+    X(cBike, sizeof(cDynamicPropExtension)) \
+    X(cWheelchairBike, sizeof(cDynamicPropExtension)) \
+    X(cWheelchairTank, sizeof(cDynamicPropExtension)) \
+    X(cBlockingVolume, sizeof(cDynamicPropExtension)) \
+    X(cBumper, sizeof(cDynamicPropExtension)) \
+    X(cBouncable, sizeof(cDynamicPropExtension)) \
+    X(cButtonProp, sizeof(cDynamicPropExtension)) \
+    X(cCannon, sizeof(cDynamicPropExtension)) \
+    X(cClothing, sizeof(cDynamicPropExtension)) \
+    X(cClothingDispenser, sizeof(cDynamicPropExtension)) \
+    X(cItemDispenser, sizeof(cDynamicPropExtension)) \
+    X(cComboStation, sizeof(cDynamicPropExtension)) \
+    X(cDoor, sizeof(cDynamicPropExtension)) \
+    X(cDummyObject, sizeof(cDynamicPropExtension)) \
+    X(cExplosive, sizeof(cDynamicPropExtension)) \
+    X(cProjectileLauncher, sizeof(cDynamicPropExtension)) \
+    X(cClusterLauncher, sizeof(cDynamicPropExtension)) \
+    X(cFireworksBazooka, sizeof(cDynamicPropExtension)) \
+    X(cWeaponizedVehicle, sizeof(cDynamicPropExtension)) \
+    X(cDelayedActivation, sizeof(cDynamicPropExtension)) \
+    X(cGun, sizeof(cDynamicPropExtension)) \
+    X(cHelicopter, sizeof(cDynamicPropExtension)) \
+    X(cPlayerWeapon, sizeof(cDynamicPropExtension)) \
+    X(cPortableProp, sizeof(cDynamicPropExtension)) \
+    X(cPokerTable, sizeof(cDynamicPropExtension)) \
+    X(cPushable, sizeof(cDynamicPropExtension)) \
+    X(cRollable, sizeof(cDynamicPropExtension)) \
+    X(cKCTrain, sizeof(cDynamicPropExtension)) \
+    X(cSlotMachine, sizeof(cDynamicPropExtension)) \
+    X(cSlotMachineHuge, sizeof(cDynamicPropExtension)) \
+    X(cPawnShopDisplay, sizeof(cDynamicPropExtension)) \
+    X(cVehicle, sizeof(cDynamicPropExtension)) \
+    X(cVendingMachine, sizeof(cDynamicPropExtension)) \
+    X(cZombieTank, sizeof(cDynamicPropExtension)) \
+    X(cMicroGame, sizeof(cDynamicPropExtension)) \
+    X(cZombieLure, sizeof(cDynamicPropExtension)) \
+    X(cUtilityObject, sizeof(cDynamicPropExtension)) \
+    X(cProjectileLaunchingGun, sizeof(cDynamicPropExtension)) \
+    X(cQueenBee, sizeof(cDynamicPropExtension)) \
+    X(cRideable, sizeof(cDynamicPropExtension)) \
+    X(cSafehouseGate, sizeof(cDynamicPropExtension)) \
+    X(cWatchObject, sizeof(cDynamicPropExtension)) \
+    X(cLevelEditorVolume, sizeof(cAssetFactoryObject)) \
+    X(cLevelMissionProp, sizeof(cAssetFactoryObject)) \
+    X(cLevelEnvironmentAcoustics, sizeof(cAssetFactoryObject)) \
+    X(cLevelEnvironmentVolume, sizeof(cAssetFactoryObject)) \
+    X(cLevelAudioMaterial, sizeof(cAssetFactoryObject)) \
+    X(cLevelGrapplingPoint, sizeof(cLevelGrapplingPoint)) \
+    X(cLevelWaypoint, sizeof(cLevelWaypoint)) \
+    X(cLevelWorldLocator, sizeof(cLevelWorldLocator)) \
+    X(cLevelBossNode, sizeof(cAssetFactoryObject)) \
+    X(cLevelPatrolPath, sizeof(cAssetFactoryObject)) \
+    X(cLevelMarkedZone, sizeof(cAssetFactoryObject)) \
+    X(cTriggerVolumeProp, sizeof(cTriggerVolumeProp)) \
+    X(cLevelBankMachine, sizeof(cLevelBankMachine))
+// clang-format on
+
+struct tClassSize {
+    const char* mName;
+    int32_t mSize;
+};
+constexpr tClassSize CLASS_SIZES[] = {
+#define GM_FACTORY_CLASS_SIZE(name, size) {#name, static_cast<int32_t>(size)},
+    GM_FACTORY_CLASSES(GM_FACTORY_CLASS_SIZE)
+#undef GM_FACTORY_CLASS_SIZE
+};
+static_assert(sizeof(CLASS_SIZES) / sizeof(CLASS_SIZES[0]) == cGameObjectFactory::NUM_REPORTED_CLASSES);
+// Every class the factory serves fits its largest size class.
+#define GM_FACTORY_CLASS_FITS(name, size) static_assert((size) <= cGameObjectFactory::LARGEST_OBJECT_SIZE, #name);
+GM_FACTORY_CLASSES(GM_FACTORY_CLASS_FITS)
+#undef GM_FACTORY_CLASS_FITS
+
+// The creators of the game object classes by type id. A class not built yet has none: its props
+// have no game object, and behave as props with an all-default one.
+using tGameObjectCreator = cDynamicPropExtension* (*)(cGameObjectFactory& factory, cDynamicProp* owner);
+constexpr tGameObjectCreator GAMEOBJECT_CREATORS[NUM_GAMEOBJECT_KINDS] = {};
 
 }  // namespace
 
@@ -44,13 +435,11 @@ void cGameObjectFactory::DestroyInstance() {
 }
 
 cGameObjectFactory::cGameObjectFactory() : mStringNamePool("cStringName") {
-    int64_t total = FIRST_OBJECT_OFFSET;
     for (int32_t i = 0; i < NUM_POOLS; ++i) {
-        mFactoryPools[i].mStride = ObjectArea(POOL_SIZES[i].mLargestObject32) + SLOT_OVERHEAD;
+        mFactoryPools[i].mStride = POOL_SIZES[i].mLargestObject + SLOT_OVERHEAD;
         mFactoryPools[i].mMaxObjects = POOL_SIZES[i].mSlots;
-        total += static_cast<int64_t>(mFactoryPools[i].mStride) * POOL_SIZES[i].mSlots;
     }
-    mTotalMemory = static_cast<int32_t>(total);
+    mTotalMemory = TOTAL_MEMORY;
     mRawData = new (MAP_AI, 0, MEM_PERM, 16) uint8_t[static_cast<size_t>(mTotalMemory)];
     if (mRawData == nullptr) {
         dbAssert(mRawData && "The game object factory could not reserve its block");
@@ -64,10 +453,11 @@ cGameObjectFactory::cGameObjectFactory() : mStringNamePool("cStringName") {
             const int32_t area = pool.mStride - SLOT_OVERHEAD;
             for (int32_t k = 0; k < pool.mMaxObjects; ++k) {
                 uint8_t* object = position + static_cast<size_t>(k) * pool.mStride;
-                tFactoryData* data = reinterpret_cast<tFactoryData*>(object + area);
-                std::memcpy(object - BACK_POINTER_SIZE, &data, sizeof(data));
+                const uint32_t record = OffsetOf(object + area);
+                std::memcpy(object - BACK_POINTER_SIZE, &record, sizeof(record));
+                tFactoryData* data = GetFactoryData(object);
                 data->mSize = 0;
-                data->mNext = (k + 1 < pool.mMaxObjects) ? object + pool.mStride : nullptr;
+                data->mNext = (k + 1 < pool.mMaxObjects) ? OffsetOf(object + pool.mStride) : 0;
             }
             position += static_cast<size_t>(pool.mStride) * pool.mMaxObjects;
         }
@@ -77,7 +467,21 @@ cGameObjectFactory::cGameObjectFactory() : mStringNamePool("cStringName") {
     mStringNamePool.Init(STRING_NAME_POOL_SIZE, MAP_AI, 0);
 }
 
+cDynamicPropExtension* cGameObjectFactory::CreateGameObject(int32_t type, cDynamicProp* owner) {
+    if (!HasGameObjectClass(type) || owner == nullptr) return nullptr;
+    return GAMEOBJECT_CREATORS[type](*this, owner);
+}
+
+bool cGameObjectFactory::HasGameObjectClass(int32_t type) {
+    return type >= 0 && type < NUM_GAMEOBJECT_KINDS && GAMEOBJECT_CREATORS[type] != nullptr;
+}
+
 cGameObjectFactory::~cGameObjectFactory() {
+    if (mTotalNumUsed == 0) {
+        for (const tFactoryPool& pool : mFactoryPools)
+            if (pool.mNumUsed != 0)
+                dbAssert(pool.mNumUsed == 0 && "Per-pool object count got out of sync with the global count.");
+    }
     mStringNamePool.Shutdown();
     delete[] mRawData;
     mRawData = nullptr;
@@ -87,10 +491,16 @@ int32_t cGameObjectFactory::GetLargestObjectSize() const {
     return mFactoryPools[NUM_POOLS - 1].mStride - SLOT_OVERHEAD;
 }
 
-cGameObjectFactory::tFactoryData* cGameObjectFactory::GetFactoryData(const void* object) {
-    tFactoryData* data;
-    std::memcpy(&data, static_cast<const uint8_t*>(object) - BACK_POINTER_SIZE, sizeof(data));
-    return data;
+uint32_t cGameObjectFactory::OffsetOf(const uint8_t* address) const {
+    return address != nullptr ? static_cast<uint32_t>(address - mRawData) : 0;
+}
+
+uint8_t* cGameObjectFactory::AddressOf(uint32_t offset) const { return offset != 0 ? mRawData + offset : nullptr; }
+
+cGameObjectFactory::tFactoryData* cGameObjectFactory::GetFactoryData(const void* object) const {
+    uint32_t record;
+    std::memcpy(&record, static_cast<const uint8_t*>(object) - BACK_POINTER_SIZE, sizeof(record));
+    return reinterpret_cast<tFactoryData*>(mRawData + record);
 }
 
 bool cGameObjectFactory::Owns(const void* object) const {
@@ -104,10 +514,10 @@ void* cGameObjectFactory::Allocate(int32_t size) {
         if (pool.mFreeList != nullptr) {
             uint8_t* object = pool.mFreeList;
             tFactoryData* data = GetFactoryData(object);
-            pool.mFreeList = data->mNext;
+            pool.mFreeList = AddressOf(data->mNext);
             // A handed-out slot links to its own object, which no free slot does (the last free one
-            // links to null), so every second release is recognised.
-            data->mNext = object;
+            // links to none), so every second release is recognised.
+            data->mNext = OffsetOf(object);
             if (++pool.mNumUsed > pool.mHighWaterMark) pool.mHighWaterMark = pool.mNumUsed;
             if (++mTotalNumUsed > mHighWaterMark) mHighWaterMark = mTotalNumUsed;
             return object;
@@ -115,9 +525,11 @@ void* cGameObjectFactory::Allocate(int32_t size) {
         // A full size class spills into the next larger one.
         if (pool.mNumUsed != pool.mMaxObjects) dbAssert(pool.mNumUsed == pool.mMaxObjects && "Logic error");
     }
-    PrintPoolStats();
+    PrintClassSizes();
     dbLog("Requested size was %d\n", size);
-    dbAssert(false && "Game object factory is out of free objects.");
+    dbAssert(false &&
+             "Game object factory is out of free objects. Every size class that could hold the "
+             "object is full: raise the slot count of its pool.");
     return nullptr;
 }
 
@@ -151,27 +563,69 @@ void cGameObjectFactory::ReleaseMemory(void* object) {
         return;
     }
     tFactoryData* data = GetFactoryData(address);
-    if (data->mNext != address) {
-        dbAssert(GetFactoryData(object)->mNext == address &&
+    // With assertions silenced a refused release returns here: the free list, the counts and the
+    // bytes stay as they were.
+    if (data->mNext != OffsetOf(address)) {
+        dbAssert(GetFactoryData(object)->mNext == OffsetOf(address) &&
                  "There is a memory stomp or you are trying to release the same object more than once.");
         return;
     }
+    if (gConfig.mr_clean) std::memset(address, 0xBC, static_cast<size_t>(data->mSize));
     mWastedMemory -= (pool->mStride - SLOT_OVERHEAD) - data->mSize;
     --pool->mNumUsed;
     data->mSize = 0;
-    data->mNext = pool->mFreeList;
+    data->mNext = OffsetOf(pool->mFreeList);
     pool->mFreeList = address;
     --mTotalNumUsed;
 }
 
+void cGameObjectFactory::PrintClassSizes() const {
+    dbLog("---------------------------------------\n");
+    dbLog("Game object factory class sizes:\n");
+    char label[64];
+    for (const tClassSize& entry : CLASS_SIZES) {
+        snprintf(label, sizeof(label), "sizeof(%s)", entry.mName);
+        dbLog("    %-40.40s = %d bytes\n", label, entry.mSize);
+    }
+    PrintPoolStats();
+}
+
+const char* cGameObjectFactory::GetReportedClassName(int32_t index) {
+    return index >= 0 && index < NUM_REPORTED_CLASSES ? CLASS_SIZES[index].mName : nullptr;
+}
+
+int32_t cGameObjectFactory::GetReportedClassSize(int32_t index) {
+    return index >= 0 && index < NUM_REPORTED_CLASSES ? CLASS_SIZES[index].mSize : 0;
+}
+
 void cGameObjectFactory::PrintPoolStats() const {
-    dbLog("%-6s %-8s %-8s %-8s %-8s\n", "Pool", "Stride", "Max", "Used", "Peak");
+    dbLog(
+        "\n\n---------------------------------------------------------------------------------------\n"
+        "Game object factory pool\n");
+    dbLog("%9s %11s %29s %15s %13s %10s\n", "PoolIndex", "MaxObjSize", "Stride(Obj Size + Overhead)", "Max # Objects",
+          "HighWaterMark", "Current");
+    int64_t allocated = 0;
+    int32_t totalUsed = 0;
     for (int32_t i = 0; i < NUM_POOLS; ++i) {
         const tFactoryPool& pool = mFactoryPools[i];
-        dbLog("%-6d %-8d %-8d %-8d %-8d\n", i, pool.mStride, pool.mMaxObjects, pool.mNumUsed, pool.mHighWaterMark);
+        dbLog("%9d %10dB %28dB %15d %13d %10d\n", i, pool.mStride - SLOT_OVERHEAD, pool.mStride, pool.mMaxObjects,
+              pool.mHighWaterMark, pool.mNumUsed);
+        allocated += static_cast<int64_t>(pool.mNumUsed) * pool.mStride;
+        totalUsed += pool.mNumUsed;
     }
-    dbLog("Objects in use %d (peak %d), wasted %d of %d bytes\n", mTotalNumUsed, mHighWaterMark, mWastedMemory,
-          mTotalMemory);
+    // Nothing allocated wastes nothing: the share is 0, not a division by zero.
+    const double wastedShare =
+        allocated > 0 ? static_cast<double>(mWastedMemory) * 100.0 / static_cast<double>(allocated) : 0.0;
+    dbLog("---------------------------------------\n");
+    dbLog("Game object factory stats:\n");
+    dbLog("    Total mem in factory:                  %d bytes\n", mTotalMemory);
+    dbLog("    Memory currently allocated in factory: %d bytes\n", static_cast<int32_t>(allocated));
+    dbLog("    Memory currently wasted by factory:    %d bytes (%.1f%%)\n", mWastedMemory, wastedShare);
+    dbLog("    Total # objects currently allocated:   %d\n", mTotalNumUsed);
+    dbLog("    Highwater mark of # objects allocated: %d\n", mHighWaterMark);
+    dbLog("---------------------------------------\n");
+    if (totalUsed != mTotalNumUsed)
+        dbAssert(totalUsed == mTotalNumUsed && "Per-pool usage count out of sync with global usage count.");
 }
 
 cStringName* cGameObjectFactory::AllocateStringName() { return mStringNamePool.Allocate(); }

@@ -10,9 +10,16 @@
 #include "library/systemlib/common/stringname.h"
 #include "library/systemlib/templates/factory.h"
 
+class cDynamicProp;
+class cDynamicPropExtension;
+
 class cGameObjectFactory {
 public:
     static constexpr int32_t NUM_POOLS = 11;
+    static constexpr int32_t TOTAL_MEMORY = 6226032;
+    static constexpr int32_t LARGEST_OBJECT_SIZE = 3380;
+    // Behind each object area: its record (size and free link) and the next object's back pointer.
+    static constexpr int32_t SLOT_OVERHEAD = 12;
     static constexpr int32_t STRING_NAME_POOL_SIZE = 3800;
 
     // One size class: slots of mStride bytes, each an object area, the slot's record and the next
@@ -26,10 +33,10 @@ public:
         uint8_t* mFirstObject = nullptr;
     };
     // Behind each object area: the size of the object in it (0 while free) and, while free, the next
-    // free object; while handed out, the slot's own object.
+    // free object (0: none); while handed out, the slot's own object. Both are offsets in the block.
     struct tFactoryData {
         int32_t mSize = 0;
-        uint8_t* mNext = nullptr;
+        uint32_t mNext = 0;
     };
 
     // The one factory of the program; creating it twice asserts and gives the one there is.
@@ -48,12 +55,19 @@ public:
     // A default-constructed object of the class in a slot, or null (nothing constructed).
     template <typename T>
     T* Create() {
+        static_assert(sizeof(T) <= LARGEST_OBJECT_SIZE, "the class is larger than the largest size class");
         void* slot = Allocate(static_cast<int32_t>(sizeof(T)));
         if (slot == nullptr) return nullptr;
         T* object = new (slot) T();
         NoteAllocatedSize(slot, static_cast<int32_t>(sizeof(T)));
         return object;
     }
+    // The game object of a type id 0..43 for the prop, from a slot; null for any other id, for a
+    // class not built yet and when no slot is free.
+    cDynamicPropExtension* CreateGameObject(int32_t type, cDynamicProp* owner);
+    // Whether the class of a type id is built, so that its props get a game object.
+    static bool HasGameObjectClass(int32_t type);
+
     // Runs the object's destructor without freeing it and gives its slot back.
     template <typename T>
     void Free(T* object) {
@@ -76,7 +90,14 @@ public:
     int32_t GetNumPools() const { return mNumPools; }
     int32_t GetLargestObjectSize() const;
     const tFactoryPool& GetPool(int32_t index) const { return mFactoryPools[index]; }
+    // The per-pool table and the totals.
     void PrintPoolStats() const;
+    // The size of every class the factory serves, then the pool table.
+    void PrintClassSizes() const;
+    // The classes of the size report, in its order.
+    static constexpr int32_t NUM_REPORTED_CLASSES = 332;
+    static const char* GetReportedClassName(int32_t index);
+    static int32_t GetReportedClassSize(int32_t index);
 
     // An empty name from the pool of names the definitions keep, or null when all are in use.
     cStringName* AllocateStringName();
@@ -85,7 +106,9 @@ public:
     const cFactory<cStringName>& GetStringNamePool() const { return mStringNamePool; }
 
 private:
-    static tFactoryData* GetFactoryData(const void* object);
+    tFactoryData* GetFactoryData(const void* object) const;
+    uint32_t OffsetOf(const uint8_t* address) const;
+    uint8_t* AddressOf(uint32_t offset) const;
     void NoteAllocatedSize(void* object, int32_t size);
 
     tFactoryPool mFactoryPools[NUM_POOLS];

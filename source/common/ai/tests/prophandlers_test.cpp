@@ -27,7 +27,7 @@ TEST_F(PropHandlers, AThrownPropIsPlacedAtTheThrowOffsetReleasedAndLaunchedOnBot
     cPortableItem item[2];
     for (int32_t machine : {HOST, CLIENT}) {
         item[machine].mThrowOffset = COORD3(1.0f, 2.0f, 0.0f);
-        crate[machine]->mItem = &item[machine];
+        crate[machine]->mItemDef = &item[machine];
         crate[machine]->SetLinearVelocity(COORD3(5.0f, 0.0f, 0.0f));
         mServices[machine].mInHand = true;
     }
@@ -435,7 +435,7 @@ TEST_F(PropHandlers, APeersAttachOffsetStaysWithThePropAndLeavesTheSharedDefinit
     CreateEverywhere("Bat", bat);
     cPortableItem item;
     item.mLocatorPositionOffset = COORD3(0.5f, 0.0f, 0.0f);
-    bat[CLIENT]->mItem = &item;
+    bat[CLIENT]->mItemDef = &item;
     cUpdatePropAttachmentDataBroadcastEvent update(Player(HOST, 0), bat[HOST], 12, COORD3(9.0f, 9.0f, 9.0f), QUAT());
     SendAndPump(HOST, update);
     EXPECT_EQ(item.mLocatorPositionOffset, COORD3(0.5f, 0.0f, 0.0f));

@@ -9,6 +9,7 @@
 #include "source/common/ai/arenakillcounter/arenakillcounter.h"
 #include "source/common/ai/clothingmanager/clothingmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/dynamicpropextension.h"
 #include "source/common/ai/foodanddrinkmanager/foodanddrinkmanager.h"
 #include "source/common/ai/handlersupport.h"
 #include "source/common/ai/hitinfo.h"
@@ -186,8 +187,8 @@ TEST_F(SmallManagers, TheTwoGasZombiesGiveASecondOfConditionInPlaceOfAReaction) 
 TEST_F(SmallManagers, TwoWinchesterNotificationsMakeItsValue225Percent) {
     cWeaponManager& weapons = Member<cWeaponManager>(AI_MEMBER_WEAPON_MANAGER);
     cInventoryManager& inventory = Member<cInventoryManager>(AI_MEMBER_INVENTORY_MANAGER);
-    tPropTransform transforms[2];
-    cDynamicProp winchester(&transforms[0], 0), pistol(&transforms[1], 1);
+    tDynamicPropTransform transforms[2];
+    cDynamicProp winchester(&mWorld.Scene(), &transforms[0], 0), pistol(&mWorld.Scene(), &transforms[1], 1);
     winchester.SetName("Winchester");
     pistol.SetName("Pistol");
     inventory.GetSlot(1, 3)->mItem = &winchester;
@@ -205,24 +206,27 @@ TEST_F(SmallManagers, TwoWinchesterNotificationsMakeItsValue225Percent) {
 TEST_F(SmallManagers, TheWeaponManagerRecordsFourteenActorsAndForgetsAWeaponLetGo) {
     cWeaponManager& weapons = Member<cWeaponManager>(AI_MEMBER_WEAPON_MANAGER);
     weapons.Init();
-    tPropTransform transform;
-    cDynamicProp bat(&transform, 0);
-    cPropGameObject behaviour(GAMEOBJECT_PLAYER_WEAPON);
-    bat.mGameObject = &behaviour;
+    tDynamicPropTransform transform;
+    cDynamicProp bat(&mWorld.Scene(), &transform, 0);
+    // Only compared, never used: stands for the weapon's game object.
+    int32_t token = 0;
+    auto* behaviour = reinterpret_cast<cDynamicPropExtension*>(&token);
+    bat.SetExtension(behaviour);
     weapons.OnPlayerTookObject(Player(0), &bat);
-    EXPECT_EQ(weapons.GetRecordedWeapon(Player(0)), &behaviour);
+    EXPECT_EQ(weapons.GetRecordedWeapon(Player(0)), behaviour);
     weapons.OnNotify23(Player(0), &bat);
     EXPECT_EQ(weapons.GetRecordedWeapon(Player(0)), nullptr);
 
     std::vector<std::unique_ptr<cGameActor>> actors;
     for (int32_t i = 0; i < 15; ++i) actors.push_back(std::make_unique<cGameActor>(&mWorld.Scene()));
     int32_t recorded = 0;
-    for (int32_t i = 1; i < 15; ++i) recorded += weapons.RecordWeapon(actors[i].get(), &behaviour) ? 1 : 0;
+    for (int32_t i = 1; i < 15; ++i) recorded += weapons.RecordWeapon(actors[i].get(), behaviour) ? 1 : 0;
     EXPECT_EQ(recorded, 13) << "the first player keeps its pair";
-    EXPECT_FALSE(weapons.RecordWeapon(actors[0].get(), &behaviour));
-    EXPECT_TRUE(weapons.RecordWeapon(Player(0), &behaviour)) << "an actor present is updated";
+    EXPECT_FALSE(weapons.RecordWeapon(actors[0].get(), behaviour));
+    EXPECT_TRUE(weapons.RecordWeapon(Player(0), behaviour)) << "an actor present is updated";
     weapons.OnLevelTransitionFinishing();
     EXPECT_EQ(weapons.GetRecordedWeapon(actors[1].get()), nullptr);
+    bat.SetExtension(nullptr);
 }
 
 TEST_F(SmallManagers, FoodAndDrinkNamesAreSortedBytewiseAndTheSlotsShuffled) {
@@ -307,11 +311,11 @@ protected:
 
 TEST_F(SmallManagers, LarvaeFillTwentyFourSlotsAndThenReplaceTheWeakestAndGasVentsAreKeptInSync) {
     cWatchedBeeMaggotManager bees(&mWorld.Scene());
-    std::vector<std::unique_ptr<tPropTransform>> transforms;
+    std::vector<std::unique_ptr<tDynamicPropTransform>> transforms;
     std::vector<std::unique_ptr<cDynamicProp>> larvae;
     for (int32_t i = 0; i < 26; ++i) {
-        transforms.push_back(std::make_unique<tPropTransform>());
-        larvae.push_back(std::make_unique<cDynamicProp>(transforms.back().get(), i));
+        transforms.push_back(std::make_unique<tDynamicPropTransform>());
+        larvae.push_back(std::make_unique<cDynamicProp>(&mWorld.Scene(), transforms.back().get(), i));
         larvae.back()->SetName(i == 25 ? "GasVent" : "Larvae");
         bees.OnNotify182(reinterpret_cast<tAIWord>(larvae.back().get()), 0);
     }

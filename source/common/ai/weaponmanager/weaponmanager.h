@@ -6,7 +6,7 @@
 
 #include "source/common/ai/placeholdermanager.h"
 
-class cPropGameObject;
+class cDynamicPropExtension;
 
 // The aiming object: active while a player aims a weapon, and what it aims at.
 struct tWeaponAim {
@@ -21,7 +21,7 @@ public:
     static constexpr float WINCHESTER_FACTOR = 1.5f;
     struct tActorWeapon {
         cGameActor* mActor = nullptr;
-        const cPropGameObject* mBehaviour = nullptr;
+        const cDynamicPropExtension* mBehaviour = nullptr;
     };
 
     using cPlaceholderManager::cPlaceholderManager;
@@ -37,8 +37,8 @@ public:
     void OnNotify166(cGameActor* player) override;
 
     // An actor already present gets the new value, else the first free pair; false when all are taken.
-    bool RecordWeapon(cGameActor* actor, const cPropGameObject* behaviour);
-    const cPropGameObject* GetRecordedWeapon(const cGameActor* actor) const;
+    bool RecordWeapon(cGameActor* actor, const cDynamicPropExtension* behaviour);
+    const cDynamicPropExtension* GetRecordedWeapon(const cGameActor* actor) const;
     int32_t GetAimMode() const { return mAimMode; }
 
     tWeaponAim& GetAim() { return mAim; }

@@ -1,36 +1,138 @@
-// The level's streaming components: their scripted state and the stream rate meter's arithmetic.
+// The level's streaming components: the shared services' defaults, the object priorities they all
+// measure with, the loader's side of the streaming world and the stream rate meter's arithmetic.
 #include "source/common/ai/zonemanager/streamingworld.h"
 
-bool cStreamingLoader::HasPassWork(int32_t pass, bool) {
-    if (pass < 1 || pass > NUM_PASSES) return false;
-    int32_t& work = mPassWork[pass - 1];
-    if (work <= 0) return false;
-    --work;
+#include "library/systemlib/common/filesystem.h"
+#include "library/systemlib/common/memory.h"
+#include "source/common/ai/zonemanager/zone.h"
+#include "source/common/ai/zonemanager/zoneasyncloader.h"
+#include "source/common/ai/zonemanager/zonemanager.h"
+
+bool cStreamingWorldServices::GetTextureHeapFree(uint32_t* total, uint32_t* largest) {
+    const int32_t heap = GetTextureHeap();
+    if (heap < 1) return false;
+    *total = cMemSystem::GetTotalFree(heap);
+    *largest = cMemSystem::GetLargestFree(heap, 4);
     return true;
 }
 
-void cStreamingLoader::DropWork(bool) {
-    for (int32_t& work : mPassWork) work = 0;
-    ++mDrops;
+bool cStreamingWorldServices::FileExists(const char* path) {
+    return path != nullptr && cFileSystem::GetFileLength(path, false) != 0;
 }
 
-void cStreamingLoader::Update(bool) { ++mUpdates; }
-
-void cStreamingLoader::Reset() {
-    for (int32_t& work : mPassWork) work = 0;
-    ++mResets;
+cStreamingWorldServices& tStreamingWorld::Services() const {
+    static cStreamingWorldServices none;
+    return mServices != nullptr ? *mServices : none;
 }
 
-void cZoneUnloader::Reset() {
-    mOutOfMemoryLevel = 0;
-    mPending = 0;
-    ++mResets;
+int32_t GetStreamingObjectPriority(const tStreamingWorld& world, int32_t zone, int32_t object) {
+    const int32_t missing = world.mUnloader != nullptr ? world.mUnloader->GetThreshold() + 1 : 1;
+    const bool streamedProp = object >= 0 && (object & ZONE_STREAMED_PROP_BIT) != 0;
+    if (streamedProp) {
+        const tStreamedPropDefinition* definition =
+            world.mPropDefs != nullptr ? world.mPropDefs->GetDefinition(object) : nullptr;
+        if (definition == nullptr || definition->mPropDef == nullptr) return missing;
+        return world.Services().GetStreamedPropPriority(*definition);
+    }
+    const cZone* owner = world.mZoneManager != nullptr ? world.mZoneManager->GetZone(zone) : nullptr;
+    if (owner == nullptr || object < 0 || object >= owner->GetNumStaticProps()) return missing;
+    return owner->GetPriority(object);
 }
 
-void cStreamingWorldTextureManager::Reset() {
-    mPendingTextures = 0;
-    mPendingLods = 0;
-    ++mResets;
+// ---- The loader's side ----
+
+uint32_t cStreamingWorldLoaderOwner::ResolveAsyncObjectId(uint32_t id) {
+    if (GLOBALOBJ_GET_TYPE(id) != GLOBALOBJTYPE_ASYNCOBJ || mWorld.mObjectCreator == nullptr) return id;
+    const tAsyncObjectRow* row = mWorld.mObjectCreator->GetRow(cAsyncObjectCreator::GetRowIndex(id));
+    return row != nullptr ? row->mId : id;
+}
+
+int32_t cStreamingWorldLoaderOwner::GetAsyncObjectRowType(uint32_t id) {
+    if (mWorld.mObjectCreator == nullptr) return -1;
+    const tAsyncObjectRow* row = mWorld.mObjectCreator->GetRow(cAsyncObjectCreator::GetRowIndex(id));
+    return row != nullptr && row->mInUse ? row->mRowType : -1;
+}
+
+int32_t cStreamingWorldLoaderOwner::GetObjectPriority(uint32_t id) {
+    const uint32_t type = GLOBALOBJ_GET_TYPE(id);
+    const int32_t zone = static_cast<int32_t>(GLOBALOBJ_GET_ZONEID(id));
+    int32_t index = static_cast<int32_t>(GLOBALOBJ_GET_INDEX(id));
+    if (type == GLOBALOBJTYPE_ZONEPROP) return GetStreamingObjectPriority(mWorld, 0, index | ZONE_STREAMED_PROP_BIT);
+    if (type != GLOBALOBJTYPE_STATICGEOMETRY) return 0;
+    return GetStreamingObjectPriority(mWorld, zone, index);
+}
+
+int32_t cStreamingWorldLoaderOwner::GetUnloadThreshold() {
+    return mWorld.mUnloader != nullptr ? mWorld.mUnloader->GetThreshold() : 0;
+}
+
+bool cStreamingWorldLoaderOwner::HasDetailPartner(uint32_t id) {
+    if (mWorld.mZoneManager == nullptr || GLOBALOBJ_GET_TYPE(id) != GLOBALOBJTYPE_STATICGEOMETRY) return false;
+    const cZone* zone = mWorld.mZoneManager->GetZone(static_cast<int32_t>(GLOBALOBJ_GET_ZONEID(id)));
+    const int32_t index = static_cast<int32_t>(GLOBALOBJ_GET_INDEX(id));
+    return zone != nullptr && index < zone->GetNumStaticProps() && zone->GetContents().mInstances[index].mPartner >= 0;
+}
+
+tLoadRequestValidity cStreamingWorldLoaderOwner::CheckStreamedTexture(const cZoneLoadRequest& request) {
+    if (mWorld.mTextureManager == nullptr) return {};
+    return mWorld.mTextureManager->CheckValidity(request);
+}
+
+bool cStreamingWorldLoaderOwner::IsPrioritySwitchOn() { return mWorld.Services().IsPrioritySwitchOn(); }
+
+bool cStreamingWorldLoaderOwner::IsResident(const cZoneLoadRequest& request, bool registerAssets) {
+    return mWorld.mObjectCreator != nullptr && mWorld.mObjectCreator->IsResident(request, registerAssets);
+}
+
+void cStreamingWorldLoaderOwner::AddPendingPiece(const cZoneLoadRequest& request) {
+    if (mWorld.mObjectCreator != nullptr)
+        mWorld.mObjectCreator->AddPending(cAsyncObjectCreator::GetRowIndex(request.mObjID), 1);
+}
+
+void cStreamingWorldLoaderOwner::OnLoadFinished(void* owner, cZoneLoadRequest& request,
+                                                const tAsyncFileOperation& result) {
+    tStreamingWorld& world = static_cast<cStreamingWorldLoaderOwner*>(owner)->mWorld;
+    const uint32_t type = GLOBALOBJ_GET_TYPE(request.mObjID);
+    if (type == GLOBALOBJTYPE_ASYNCOBJ && world.mObjectCreator != nullptr) {
+        cAsyncObjectCreator& creator = *world.mObjectCreator;
+        const int32_t row = cAsyncObjectCreator::GetRowIndex(request.mObjID);
+        if (result.mStatus == ASYNCFILESTATUS_CANCELLED) {
+            creator.RemoveRows(request);
+        } else if ((request.mFlags & LOADREQ_RESIDENT) != 0 && result.mBuffer == nullptr) {
+            // The resident piece the loader held the row with is done.
+            creator.AddPending(row, -1);
+            creator.CompleteRow(row);
+        }
+        return;
+    }
+    if (type == GLOBALOBJTYPE_STREAMEDWORLDTEXTURE && world.mTextureManager != nullptr) {
+        const int32_t slot = static_cast<int32_t>(GLOBALOBJ_GET_INDEX(request.mObjID));
+        const cBigFile* archive = nullptr;
+        cBigFile image;
+        if (result.mStatus == ASYNCFILESTATUS_DONE) {
+            if (request.mMainFile != nullptr && request.mMainFile->mReader.GetNumFiles() > 0)
+                archive = &request.mMainFile->mReader;
+            else if (result.mBuffer != nullptr &&
+                     image.SetBuffer(request.GetFileName(), result.mBuffer, result.mSize, false, false))
+                archive = &image;
+        }
+        world.mTextureManager->OnReloadLoaded(archive, slot);
+    }
+}
+
+void AttachStreamingWorldToLoader(tStreamingWorld& world, cStreamingWorldLoaderOwner& owner) {
+    if (world.mLoader == nullptr) return;
+    world.mLoader->SetWorld(&owner);
+    world.mLoader->SetFinishHandler(cStreamingWorldLoaderOwner::OnLoadFinished, &owner);
+    if (world.mObjectCreator != nullptr)
+        world.mLoader->SetAssetCreator(cAsyncObjectCreator::CreateAssetHandler, world.mObjectCreator);
+}
+
+void DetachStreamingWorldFromLoader(tStreamingWorld& world) {
+    if (world.mLoader == nullptr) return;
+    world.mLoader->SetWorld(nullptr);
+    world.mLoader->SetFinishHandler(nullptr, nullptr);
+    world.mLoader->SetAssetCreator(nullptr, nullptr);
 }
 
 void cStreamRateMeter::Update(double now) {

@@ -1,107 +1,168 @@
 // The level's world-streaming components beside the zone loader: the streaming loader with its two
 // priority passes, the zone unloader, the main-thread object creator, the streamed texture manager,
 // the volume manager, the prop instance renderer, the prop definition table and the stream rate meter.
-// Until the zones stream they do no work of their own: each keeps the state the level asks about,
-// which tests set to script a load, and counts the calls it is given.
+// They reach each other and the level through one tStreamingWorld, which the level fills.
 #pragma once
 
 #include <cstdint>
 
-class cStreamingLoader {
-public:
-    static constexpr int32_t NUM_PASSES = 2;
+class cZoneManager;
+class cZoneAsyncLoader;
+class cZoneStreamingLoader;
+class cZoneUnloader;
+class cAsyncObjectCreator;
+class cStreamingWorldTextureManager;
+class cPropDefManager;
+class cVolumeManager;
+class cPropInstanceRenderer;
+struct tStreamedPropDefinition;
 
-    void StartPass() { ++mPassesStarted; }
-    // Whether priority pass 1 or 2 still has work; each answer uses up one frame of scripted work.
-    bool HasPassWork(int32_t pass, bool bigLevel);
-    // Out of memory: everything still to load is dropped.
-    void DropWork(bool bigLevel);
-    void Update(bool bigLevel);
-    void Reset();
-    bool CheckIfPrioritiesAreUpToDate() const { return mPrioritiesUpToDate; }
-
-    int32_t mPassWork[NUM_PASSES] = {};  // frames each pass still reports work
-    bool mPrioritiesUpToDate = true;
-    int32_t mPassesStarted = 0;
-    int32_t mDrops = 0;
-    int32_t mUpdates = 0;
-    int32_t mResets = 0;
+// What a streamed prop definition's object is made of, once its files are in.
+struct tStreamedPropVisuals {
+    int32_t mModel = -1;
+    int32_t mTextureSet = -1;
+    int32_t mTextureSet2 = -1;
+    int32_t mIcon = -1;
+    int32_t mAnimation = -1;
+    int32_t mIconGroup = -1;
 };
 
-class cZoneUnloader {
-public:
-    void Update() { ++mUpdates; }
-    // Above 1 when memory ran out.
-    int32_t GetOutOfMemoryLevel() const { return mOutOfMemoryLevel; }
-    int32_t GetUsedKilobytes() const { return mUsedKilobytes; }
-    int32_t GetAvailableKilobytes() const { return mAvailableKilobytes; }
-    bool CheckIfPrioritiesAreUpToDate() const { return mPrioritiesUpToDate; }
-    bool IsIdle() const { return mPending == 0; }
-    void Reset();
-
-    int32_t mOutOfMemoryLevel = 0;
-    int32_t mUsedKilobytes = 0;
-    int32_t mAvailableKilobytes = 0;
-    int32_t mPending = 0;
-    bool mPrioritiesUpToDate = true;
-    int32_t mUpdates = 0;
-    int32_t mResets = 0;
+// The file names of a streamed prop definition, as its item definition gives them (bare names; empty
+// when the definition has none).
+struct tStreamedPropFiles {
+    static constexpr int32_t NAME_SIZE = 256;
+    char mModel[NAME_SIZE] = {};
+    char mTextureSet[NAME_SIZE] = {};
+    char mTextureSet2[NAME_SIZE] = {};
+    char mAnimation[NAME_SIZE] = {};
+    char mIcon[NAME_SIZE] = {};
+    char mItemName[NAME_SIZE] = {};
+    char mMergedVisual[NAME_SIZE] = {};  // the visual's merged archive name, without ".big"
+    uint32_t mFlags = 0;
 };
 
-class cAsyncObjectCreator {
+// What the streaming components ask of the level and of the managers above the zone code (environment
+// manager, character manager, asset manager). The defaults answer as a level without those managers.
+class cStreamingWorldServices {
 public:
-    void Reset() {
-        mBusy = false;
-        ++mResets;
+    virtual ~cStreamingWorldServices() = default;
+    virtual uint32_t GetLevelId() { return 0; }
+    // The level's load counter that object-creator ids carry.
+    virtual uint32_t GetLevelCounter() { return 0; }
+    virtual bool IsLoadEverything() { return false; }
+    virtual bool IsStreamingPaused() { return false; }
+    virtual bool IsVacatingLoadHeap() { return false; }
+    virtual bool IsPrioritySwitchOn() { return true; }
+    // Between loading steps 1 and 11.
+    virtual bool IsLevelLoading() { return false; }
+    virtual void GetStreamingPosition(float (&position)[3]) { position[0] = position[1] = position[2] = 0.0f; }
+    virtual void GetViewPosition(float (&position)[3]) { GetStreamingPosition(position); }
+    // The heaps objects are made in: streaming world (models), texture heap and the copied-data heap.
+    virtual int32_t GetModelHeap() { return 0; }
+    virtual int32_t GetTextureHeap() { return 0; }
+    virtual int32_t GetCopiedDataHeap() { return 0; }
+    // The texture heap's free figures (the unloader's memory monitor).
+    // False (nothing measured) without a texture heap.
+    virtual bool GetTextureHeapFree(uint32_t* total, uint32_t* largest);
+    virtual uint64_t GetTextureHeapSize() { return 0; }
+    virtual bool IsDefragmenterBusy() { return false; }
+
+    // The shared stand-ins for files that could not be loaded (each answer gains a reference).
+    virtual int32_t TakeMissingPropModel() { return -1; }
+    virtual int32_t TakeDefaultTextureSet() { return -1; }
+    virtual int32_t TakeDefaultIcon() { return -1; }
+    // Icon groups of the environment manager's icon group manager.
+    virtual int32_t CreateIconGroup(const int32_t* textures, int32_t count) {
+        (void)textures, (void)count;
+        return -1;
     }
-    bool mBusy = false;
-    int32_t mResets = 0;
+    virtual void ReleaseIconGroup(int32_t group) { (void)group; }
+    // Animation banks in the weapon animation slots; the change counter of a slot (0 to 27).
+    virtual bool LoadWeaponAnimationBank(int32_t player, int32_t slot, const void* buffer, uint32_t size) {
+        (void)player, (void)slot, (void)buffer, (void)size;
+        return false;
+    }
+    virtual void ReleaseWeaponAnimationBank(int32_t slot) { (void)slot; }
+    virtual void BumpWeaponAnimationSlot(int32_t slot) { (void)slot; }
+    virtual int32_t GetCurrentPlayer() { return 0; }
+    // Character models and texture sets: an index, or -1.
+    virtual int32_t SetCharacterModel(int32_t model, int32_t zoneByte, int32_t heap) {
+        (void)model, (void)zoneByte, (void)heap;
+        return -1;
+    }
+    virtual int32_t SetCharacterTextureSet(int32_t textureSet, int32_t zoneByte, int32_t heap) {
+        (void)textureSet, (void)zoneByte, (void)heap;
+        return -1;
+    }
+    virtual void OnCharacterHeapUsed(int32_t heap) { (void)heap; }
+    // Streamed props: their visuals, an alternate texture set (false when the prop is gone), their
+    // file names and their streaming score.
+    virtual void SetStreamedPropVisuals(uint32_t propId, const tStreamedPropVisuals& visuals) {
+        (void)propId, (void)visuals;
+    }
+    virtual bool SetPropAlternateTextureSet(uint32_t propId, int32_t textureSet) {
+        (void)propId, (void)textureSet;
+        return false;
+    }
+    virtual bool GetStreamedPropFiles(const tStreamedPropDefinition& definition, tStreamedPropFiles* files) {
+        (void)definition, (void)files;
+        return false;
+    }
+    virtual int32_t GetStreamedPropPriority(const tStreamedPropDefinition& definition) {
+        (void)definition;
+        return 0;
+    }
+    virtual void StreamOutStreamedProp(uint32_t propId) { (void)propId; }
+    // Whether a file exists loose in the game's file set, or in the render side's animation archive.
+    virtual bool FileExists(const char* path);
+    virtual bool IsInAnimationArchive(const char* name) {
+        (void)name;
+        return false;
+    }
+    // The files of the item definition of that name (the bulk prop types); false without one.
+    virtual bool GetItemFiles(const char* itemName, tStreamedPropFiles* files) {
+        (void)itemName, (void)files;
+        return false;
+    }
+    virtual const char* GetLevelBaseName(int32_t levelId) {
+        (void)levelId;
+        return "";
+    }
+    // The level's octree: a handle, or -1.
+    virtual int32_t AddOctreeEntry(int32_t kind, uint32_t flags, uint32_t key, const float (&box)[6]) {
+        (void)kind, (void)flags, (void)key, (void)box;
+        return -1;
+    }
+    virtual void RemoveOctreeEntry(int32_t handle, int32_t kind, uint32_t key) { (void)handle, (void)kind, (void)key; }
 };
 
-class cStreamingWorldTextureManager {
-public:
-    static constexpr int32_t NUM_ENTRIES = 4096;
+// The level's streaming members, filled by the level; a null member is a component the level lacks.
+struct tStreamingWorld {
+    cStreamingWorldServices* mServices = nullptr;
+    cZoneManager* mZoneManager = nullptr;
+    cZoneAsyncLoader* mLoader = nullptr;
+    cZoneStreamingLoader* mStreamingLoader = nullptr;
+    cZoneUnloader* mUnloader = nullptr;
+    cAsyncObjectCreator* mObjectCreator = nullptr;
+    cStreamingWorldTextureManager* mTextureManager = nullptr;
+    cPropDefManager* mPropDefs = nullptr;
+    cVolumeManager* mVolumes = nullptr;
+    cPropInstanceRenderer* mBulkRenderer = nullptr;
 
-    void Update() { ++mUpdates; }
-    // No texture and no LOD work pending.
-    bool IsIdle() const { return mPendingTextures == 0 && mPendingLods == 0; }
-    void Reset();
-
-    int32_t mPriorityWord = -1;
-    int32_t mPendingTextures = 0;
-    int32_t mPendingLods = 0;
-    int32_t mUpdates = 0;
-    int32_t mResets = 0;
+    cStreamingWorldServices& Services() const;
 };
 
-class cVolumeManager {
-public:
-    static constexpr int32_t NUM_VOLUMES = 256;
+// The priority an object's zone computes for it now (streamed props through zone 0); the unload
+// threshold + 1 when its zone or prop is gone.
+int32_t GetStreamingObjectPriority(const tStreamingWorld& world, int32_t zone, int32_t object);
 
-    void Clear() { ++mClears; }
-    void Init() { ++mInits; }
-    void Reset() { ++mResets; }
-    void Update() { ++mUpdates; }
+class cZoneLoadRequest;
+struct tAsyncFileOperation;
 
-    int32_t mClears = 0;
-    int32_t mInits = 0;
-    int32_t mResets = 0;
-    int32_t mUpdates = 0;
-};
-
-class cPropInstanceRenderer {
-public:
-    void LoadBulkModels(int32_t levelId) { mLoadedLevel = levelId; }
-    void ReleaseModels() { mLoadedLevel = 0; }
-    int32_t mLoadedLevel = 0;
-};
-
-// The prop definitions of the streamed zones: a 40,960-byte table with a hash index of 2560 entries.
-class cPropDefManager {
-public:
-    static constexpr uint32_t TABLE_SIZE = 40960;
-    static constexpr int32_t INDEX_SIZE = 2560;
-};
+// What the asynchronous zone loader asks of the streaming world, and where its finished loads go.
+class cStreamingWorldLoaderOwner;
+void AttachStreamingWorldToLoader(tStreamingWorld& world, cStreamingWorldLoaderOwner& owner);
+void DetachStreamingWorldFromLoader(tStreamingWorld& world);
 
 // The streaming rate: at most every 0.1 s the amount counted since the last sample becomes a sample
 // (amount x 100 / elapsed seconds) in a ring of 10, and the average of the ring is kept.
@@ -122,4 +183,33 @@ private:
     double mLastSampleTime = -1.0;
     uint64_t mCounted = 0;
     float mAverage = 0.0f;
+};
+
+#include "source/common/ai/zonemanager/asyncobjectcreator.h"
+#include "source/common/ai/zonemanager/propdefmanager.h"
+#include "source/common/ai/zonemanager/propinstancerenderer.h"
+#include "source/common/ai/zonemanager/streamingworldtexturemanager.h"
+#include "source/common/ai/zonemanager/volumemanager.h"
+#include "source/common/ai/zonemanager/zoneasyncloaderqueue.h"
+#include "source/common/ai/zonemanager/zonestreamingloader.h"
+#include "source/common/ai/zonemanager/zoneunloader.h"
+
+class cStreamingWorldLoaderOwner : public cLoadRequestOwner {
+public:
+    explicit cStreamingWorldLoaderOwner(tStreamingWorld& world) : mWorld(world) {}
+    uint32_t ResolveAsyncObjectId(uint32_t id) override;
+    int32_t GetAsyncObjectRowType(uint32_t id) override;
+    int32_t GetObjectPriority(uint32_t id) override;
+    int32_t GetUnloadThreshold() override;
+    bool HasDetailPartner(uint32_t id) override;
+    tLoadRequestValidity CheckStreamedTexture(const cZoneLoadRequest& request) override;
+    bool IsPrioritySwitchOn() override;
+    bool IsResident(const cZoneLoadRequest& request, bool registerAssets) override;
+    void AddPendingPiece(const cZoneLoadRequest& request) override;
+    // The loader's finish of a request (main thread): cancelled and resident object loads, streamed
+    // texture reloads.
+    static void OnLoadFinished(void* owner, cZoneLoadRequest& request, const tAsyncFileOperation& result);
+
+private:
+    tStreamingWorld& mWorld;
 };

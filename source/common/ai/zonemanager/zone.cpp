@@ -1,11 +1,15 @@
 // A loaded zone's contents, its collision and the streaming of its static props.
 #include "source/common/ai/zonemanager/zone.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "library/systemlib/common/bigfile.h"
+#include "library/systemlib/common/chartz.h"
 #include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/timer.h"
 #include "source/common/ai/zonemanager/zoneasyncloader.h"
 #include "source/common/ai/zonemanager/zoneloadrequest.h"
 #include "source/common/ai/zonemanager/zonemanager.h"
@@ -115,8 +119,16 @@ bool cZone::Load(int32_t zoneId, cZoneServices* services, cBigFile& organisation
     }
 
     // Every static prop waits in the streaming list until its model and texture are in.
-    for (int32_t i = 0; i < instances; ++i)
+    mLevelId = static_cast<int32_t>(level);
+    if (instances > 0) ComputeStreamDistances(&mContents.mInstances[0], instances);
+    if (mContents.mDynamicInstances.mCount > 0)
+        ComputeStreamDistances(&mContents.mDynamicInstances[0], mContents.mDynamicInstances.mCount);
+    mParameterSum = gStreamingWorldParameters.Sum();
+    UpdatePriorities(true);
+    for (int32_t i = 0; i < instances; ++i) {
         services->AddOctreeEntry(ZONE_OCTREE_WAITING, 2, mProps[i].mGlobalId, mContents.mInstances[i].mBox);
+        services->AddToStreamingLoader(zoneId, i, mProps[i].mPriority);
+    }
     for (int32_t d = 0; d < mContents.mDynamicInstances.mCount; ++d) mContents.mDynamicInstances[d].mRunTimeFlags = 0;
     return true;
 }
@@ -188,6 +200,7 @@ bool cZone::StreamIn(int32_t instance) {
         mContents.mInstances[instance].mRunTimeFlags |= 1u;
         mServices->AddToCrowdSprites(mZoneId, instance);
     }
+    state.mBulkType = mServices->FindBulkType(record.mModelName);
     if (!mSuppressEvents) mServices->OnInstanceStreamedIn(mZoneId, instance);
     return true;
 }
@@ -207,6 +220,9 @@ void cZone::StreamOut(int32_t instance, bool) {
     }
     if ((state.mFlags2 & 0x7Fu) != 0) {
         state.mFlags2 &= ~0x7Fu;
+        mServices->ReleasePropResources(mZoneId, instance, state.mModel, state.mTextureSet);
+        state.mModel = -1;
+        state.mTextureSet = -1;
         if (!mSuppressEvents) mServices->OnInstanceStreamedOut(mZoneId, instance);
     }
 }
@@ -313,4 +329,183 @@ void cZone::Unload(bool* lightingRemoved) {
         }
     }
     Clear();
+}
+
+// ---- Streaming priorities and the per-frame step ----
+
+tStreamingWorldParameters gStreamingWorldParameters;
+
+namespace {
+// Level 0 switches the far and fade rules off; the rows after it follow the levels' own tuning, and
+// every level without a row of its own uses level 0's.
+constexpr tStreamingTuning STREAMING_TUNING[] = {
+    {9999.0f, 1.0f, 1.0f, 9999.0f, 1.0f},
+    {79.0f, 10.0f, 1.0f, 30.0f, 2.5f},
+    {59.0f, 10.0f, 1.5f, 25.0f, 2.5f},
+};
+
+float Distance(const float (&a)[3], const float (&b)[3]) {
+    const float x = a[0] - b[0], y = a[1] - b[1], z = a[2] - b[2];
+    return std::sqrt(x * x + y * y + z * z);
+}
+}  // namespace
+
+const tStreamingTuning& GetStreamingTuning(int32_t levelId) {
+    const int32_t rows = static_cast<int32_t>(sizeof(STREAMING_TUNING) / sizeof(STREAMING_TUNING[0]));
+    return STREAMING_TUNING[levelId >= 0 && levelId < rows ? levelId : 0];
+}
+
+int32_t ComputeStreamPriority(float streamDistance, float distance) {
+    // A file can give a stream distance of 0: such a prop is never wanted, and no division by it is made.
+    if (!(streamDistance > 0.0f) || std::isnan(distance)) return -cZone::MAX_PRIORITY;
+    const double value = static_cast<double>(streamDistance - distance) / streamDistance * 10000.0;
+    if (value >= 10000.0) return cZone::MAX_PRIORITY;
+    if (value <= -2.0e9) return -2000000000;
+    return static_cast<int32_t>(value);
+}
+
+void cZone::ComputeStreamDistances(tModelInstanceRecord* records, int32_t count) {
+    const tStreamingWorldParameters& p = gStreamingWorldParameters;
+    for (int32_t i = 0; i < count; ++i) {
+        tModelInstanceRecord& record = records[i];
+        if ((record.mFlags & ZONE_INSTANCE_DISTANCE_FROM_RADIUS) != 0) {
+            record.mStreamDistance = record.mSphereRadius * p.mRadiusFactor + p.mBaseDistance;
+            if (record.mPartnerCount > 0) record.mStreamDistance *= p.mLowDetailFactor;
+        }
+        if ((record.mFlags & (ZONE_INSTANCE_DISTANCE_FROM_RADIUS | ZONE_INSTANCE_HALF_NEAR)) != 0)
+            record.mNearDistance = record.mStreamDistance * 0.5f;
+        else if (record.mNearDistance == 0.0f)
+            record.mNearDistance = record.mStreamDistance;
+    }
+}
+
+void cZone::UpdatePriorities(bool) {
+    if (mZoneId < 0) return;
+    const tTicks start = ReadTimer();
+    const tStreamingTuning& tuning = GetStreamingTuning(mLevelId);
+    float position[3];
+    mServices->GetStreamingPosition(position);
+    for (int32_t i = 0; i < mContents.mInstances.mCount; ++i) {
+        const tModelInstanceRecord& record = mContents.mInstances[i];
+        float s = record.mStreamDistance;
+        s *= s >= tuning.mFarThreshold ? tuning.mFarScale : tuning.mNearScale;
+        const float d = Distance(position, record.mSphereCentre) - record.mSphereRadius;
+        int32_t priority = ComputeStreamPriority(s, d);
+        if ((mProps[i].mFlags & (1u << 10)) != 0 && priority < 1) priority = 1;
+        mProps[i].mPriority = priority;
+    }
+    if (gChartzManager.mMaxCounters > 0)
+        cChartzManager::GetCounter("<> cZone::UpdatePriorities", cChartzManager::GetFrameTracker("submit"))
+            ->Add(TimerDeltaSeconds(start, ReadTimer()) * 1000.0f);
+}
+
+int32_t cZone::GetPriority(int32_t objectId) const {
+    if (objectId < 0) {
+        cZoneManager::PushLoadLogName("obj_id shouldn't be negative!");
+        dbAssert(0 && "obj_id shouldn't be negative!");
+        return mServices != nullptr ? mServices->GetUnloadThreshold() + 1 : 1;
+    }
+    if ((objectId & ZONE_STREAMED_PROP_BIT) != 0) return mServices->GetStreamedPropPriority(objectId);
+    if (objectId >= mContents.mInstances.mCount) return mServices->GetUnloadThreshold() + 1;
+    return mProps[objectId].mPriority;
+}
+
+bool cZone::IsBeyondNearDistance(int32_t instance, const float (&view)[3]) const {
+    if (instance < 0 || instance >= mContents.mInstances.mCount) return false;
+    const tModelInstanceRecord& record = mContents.mInstances[instance];
+    if ((record.mFlags & ZONE_INSTANCE_PROP_MODEL) != 0) return false;
+    const tStreamingTuning& tuning = GetStreamingTuning(mLevelId);
+    float nearDistance = record.mNearDistance;
+    if (nearDistance < tuning.mFadeThreshold) nearDistance *= tuning.mFadeScale;
+    return Distance(view, record.mSphereCentre) - 0.01f - record.mSphereRadius > nearDistance;
+}
+
+int32_t cZone::GetOccluderImportance(int32_t occluder, const float (&view)[3]) const {
+    if (occluder < 0 || occluder >= mContents.mOccluders.mCount) return 0;
+    const tConvexVolume& volume = mContents.mOccluders[occluder].mVolume;
+    const float d = std::max(Distance(view, volume.mCentre) - 1.0f - volume.mRadius, 0.1f);
+    return static_cast<int32_t>(std::min(volume.mRadius / d, 100.0f) * 1000.0f);
+}
+
+void cZone::Update(float) {
+    if (mZoneId < 0) return;
+    if (!gFinal && gStreamingWorldParameters.Sum() != mParameterSum) {
+        dbLog("Streaming world parameters are updated!\n");
+        if (mContents.mInstances.mCount > 0)
+            ComputeStreamDistances(&mContents.mInstances[0], mContents.mInstances.mCount);
+        if (mContents.mDynamicInstances.mCount > 0)
+            ComputeStreamDistances(&mContents.mDynamicInstances[0], mContents.mDynamicInstances.mCount);
+        mParameterSum = gStreamingWorldParameters.Sum();
+    }
+    float view[3];
+    mServices->GetViewPosition(view);
+    mForceLowLOD = false;
+    if (mContents.mLodControllers.mCount > 0) {
+        dbAssert(0 && "We're assuming mForceLowLOD is alway false! Check out cZone::UpdatePriorities()");
+        bool inside = false;
+        for (int32_t c = 0; c < mContents.mLodControllers.mCount && !inside; ++c)
+            inside = IsPointInConvexVolume(mContents.mLodControllers[c], view);
+        mForceLowLOD = !inside;
+    }
+    UpdatePriorities(false);
+    for (int32_t i = 0; i < mContents.mInstances.mCount; ++i) {
+        if (!IsFullyLoaded(i)) continue;
+        // A prop beyond its near distance wants its textures at low detail.
+        tZonePropState& state = mProps[i];
+        const int32_t wanted = IsBeyondNearDistance(i, view) ? 1 : 0;
+        if (wanted == state.mTextureLevel) continue;
+        const int32_t old = state.mTextureLevel;
+        state.mTextureLevel = wanted;
+        mServices->OnPropTextureLevelChanged(mZoneId, i, state.mGlobalId, state.mTextureSet, old, wanted);
+    }
+    SpawnDynamicInstances(false);
+}
+
+int32_t cZone::OnObjectEvent(int32_t kind, int32_t instance, int32_t model, int32_t textureSet) {
+    if (mZoneId < 0 || instance < 0 || instance >= mContents.mInstances.mCount) return -1;
+    tZonePropState& state = mProps[instance];
+    if (kind == 2) {
+        StreamOut(instance, true);
+        return 0;
+    }
+    if (kind != 1) return -1;
+    state.mModel = model;
+    state.mTextureSet = textureSet;
+    state.mStreaming = false;
+    state.mFlags2 |= ZONE_PROP_MODEL_PRESENT | ZONE_PROP_TEXTURE_PRESENT;
+    // The textures come in at full detail; a prop already beyond its near distance asks for low detail.
+    float view[3];
+    mServices->GetViewPosition(view);
+    state.mTextureLevel = 0;
+    mServices->OnPropTexturesReady(mZoneId, instance, state.mGlobalId, textureSet, 0);
+    if (IsBeyondNearDistance(instance, view)) {
+        state.mTextureLevel = 1;
+        mServices->OnPropTextureLevelChanged(mZoneId, instance, state.mGlobalId, textureSet, 0, 1);
+    }
+    StreamIn(instance);
+    dbLog("cZone: %s of zone %d streamed in (priority %d)\n", mContents.mInstances[instance].mInstanceName, mZoneId,
+          state.mPriority);
+    mServices->PushToUnloader(mZoneId, instance, state.mPriority);
+    return 0;
+}
+
+bool cZone::RenderInstance(int32_t, int32_t instance, uint32_t viewportMask) {
+    if (!IsFullyLoaded(instance)) return false;
+    const tZonePropState& state = mProps[instance];
+    if (state.mBulkType < 0) return true;
+    mServices->AddBulkInstance(state.mBulkType, viewportMask, state);
+    return false;
+}
+
+int32_t cZone::RenderGroup(int32_t view, int32_t group, uint32_t viewportMask) {
+    if (mZoneId < 0 || group < 0 || group >= mContents.mGroups.mCount) return 0;
+    const tInstanceGroupRecord& record = mContents.mGroups[group];
+    int32_t drawn = 0;
+    for (int32_t m = 0; m < record.mMemberCount && m < ZONE_GROUP_MAX_MEMBERS; ++m)
+        drawn += RenderInstance(view, record.mMembers[m], viewportMask) ? 1 : 0;
+    return drawn;
+}
+
+void cZone::SetStreaming(int32_t instance, bool streaming) {
+    if (instance >= 0 && instance < mContents.mInstances.mCount) mProps[instance].mStreaming = streaming;
 }

@@ -12,6 +12,7 @@
 class cBigFile;
 class cZoneManager;
 struct tZoneFileCallback;
+struct tZonePropState;
 
 // Octree entry kinds the zone registers.
 enum eZoneOctreeKind : int32_t {
@@ -80,6 +81,22 @@ public:
     virtual bool RemoveFromUnloader(int32_t, int32_t) { return false; }
     virtual void RemoveFromStreamingLoader(int32_t, int32_t) {}
     virtual void SetAudioPointActive(const float (&)[3]) {}
+    // Streaming: the positions priorities are measured from, the unload threshold, a streamed prop's
+    // priority, and where resident and wanted props go.
+    virtual void GetStreamingPosition(float (&position)[3]) { position[0] = position[1] = position[2] = 0.0f; }
+    virtual void GetViewPosition(float (&position)[3]) { GetStreamingPosition(position); }
+    virtual int32_t GetUnloadThreshold() { return 0; }
+    virtual int32_t GetStreamedPropPriority(int32_t) { return GetUnloadThreshold() + 1; }
+    virtual void AddToStreamingLoader(int32_t, int32_t, int32_t) {}
+    virtual void PushToUnloader(int32_t, int32_t, int32_t) {}
+    // A prop's textures arrived at full detail; a prop's wanted detail level changed; a prop lets its
+    // model and texture set go.
+    virtual void OnPropTexturesReady(int32_t, int32_t, uint32_t, int32_t, int32_t) {}
+    virtual void OnPropTextureLevelChanged(int32_t, int32_t, uint32_t, int32_t, int32_t, int32_t) {}
+    virtual void ReleasePropResources(int32_t, int32_t, int32_t, int32_t) {}
+    // The bulk prop type of a model (-1: the prop draws on its own), and one instance handed to it.
+    virtual int32_t FindBulkType(const char*) { return -1; }
+    virtual void AddBulkInstance(int32_t, uint32_t, const tZonePropState&) {}
     // Dynamic instances.
     virtual bool IsLoadEverything() { return false; }
     virtual float StreamingScore(const tModelInstanceRecord&) { return 0.0f; }
@@ -117,7 +134,12 @@ struct tZoneGroupState {
 };
 
 struct tZonePropState {
-    float mPriority = 0.0f;
+    int32_t mPriority = 0;
+    int32_t mModel = -1;
+    int32_t mTextureSet = -1;
+    int32_t mTextureLevel = 0;  // the detail level its textures are wanted at
+    bool mStreaming = false;    // its files are being loaded
+    int32_t mBulkType = -1;
     uint32_t mFlags = 0;
     uint32_t mFlags2 = 0;
     uint32_t mGlobalId = 0;
@@ -126,9 +148,35 @@ struct tZonePropState {
     uint32_t mBodyFlags = 0;
 };
 
+// The streaming world parameters (adjustable at run time): base distance, radius factor and the
+// low-detail member's factor.
+struct tStreamingWorldParameters {
+    float mBaseDistance = 30.0f;
+    float mRadiusFactor = 1.0f;
+    float mLowDetailFactor = 3.0f;
+    float Sum() const { return mBaseDistance + mRadiusFactor + mLowDetailFactor; }
+};
+extern tStreamingWorldParameters gStreamingWorldParameters;
+
+// A level's streaming tuning: stream distances at or above the far threshold are scaled by the far
+// scale, smaller ones by the near scale; near distances below the fade threshold by the fade scale.
+struct tStreamingTuning {
+    float mFarThreshold;
+    float mFarScale;
+    float mNearScale;
+    float mFadeThreshold;
+    float mFadeScale;
+};
+const tStreamingTuning& GetStreamingTuning(int32_t levelId);
+
+// Priority = trunc((s - d) / s x 10000), at most 10000 and with no floor; a stream distance of 0 or
+// less (or a distance that is not a number) gives -10000.
+int32_t ComputeStreamPriority(float streamDistance, float distance);
+
 class cZone {
 public:
     static constexpr int32_t PATH_SIZE = 256;
+    static constexpr int32_t MAX_PRIORITY = 10000;
 
     // False (logged, the zone left empty with id -1) when the organisation archive is malformed.
     bool Load(int32_t zoneId, cZoneServices* services, cBigFile& organisation, tZoneRecord* record, const char* path);
@@ -146,6 +194,38 @@ public:
     void Unload(bool* lightingRemoved);
 
     int32_t FindInstanceByName(const char* name) const;
+
+    // ---- Streaming priorities and the per-frame step ----
+    static void ComputeStreamDistances(tModelInstanceRecord* records, int32_t count);
+    void UpdatePriorities(bool forced);
+    // A static prop's priority, or a streamed prop's for an id with bit 30; the unload threshold + 1
+    // for an id that is negative or out of range.
+    int32_t GetPriority(int32_t objectId) const;
+    void Update(float frameTime);
+    // 1 the model and texture set are ready (stream in), 2 stream out; -1 for other kinds or a bad index.
+    int32_t OnObjectEvent(int32_t kind, int32_t instance, int32_t model, int32_t textureSet);
+    void SetStreaming(int32_t instance, bool streaming);
+    // One found instance for a view: true when the prop draws on its own, false when it goes to its
+    // bulk type (for the viewports of the mask) or is not there to draw.
+    bool RenderInstance(int32_t view, int32_t instance, uint32_t viewportMask);
+    // Every fully loaded member of a group, as RenderInstance; the number that draw on their own.
+    int32_t RenderGroup(int32_t view, int32_t group, uint32_t viewportMask);
+    // Whether the prop is beyond its near distance from the view position; prop models never are.
+    bool IsBeyondNearDistance(int32_t instance, const float (&view)[3]) const;
+    // d = distance to the centre - 1 - radius (at least 0.1); trunc(min(r / d, 100) x 1000).
+    int32_t GetOccluderImportance(int32_t occluder, const float (&view)[3]) const;
+    uint32_t GetGlobalId(int32_t instance) const {
+        return instance >= 0 && instance < mContents.mInstances.mCount ? mProps[instance].mGlobalId : 0;
+    }
+    int32_t GetTextureLevel(int32_t instance) const {
+        return instance >= 0 && instance < mContents.mInstances.mCount ? mProps[instance].mTextureLevel : -1;
+    }
+    bool IsFullyLoaded(int32_t instance) const {
+        return instance >= 0 && instance < mContents.mInstances.mCount &&
+               (mProps[instance].mFlags2 & ZONE_PROP_FULLY_LOADED) == ZONE_PROP_FULLY_LOADED;
+    }
+    void SetLevelId(int32_t levelId) { mLevelId = levelId; }
+    bool IsForcingLowLOD() const { return mForceLowLOD; }
 
     int32_t GetZoneId() const { return mZoneId; }
     int32_t GetNumStaticProps() const { return mContents.mInstances.mCount; }
@@ -174,4 +254,7 @@ private:
     char mGeometryName[ZONE_RECORD_NAME_SIZE] = {};
     bool mSuppressEvents = false;
     bool mHasVolumes = false;
+    bool mForceLowLOD = false;
+    int32_t mLevelId = 0;
+    float mParameterSum = 0.0f;
 };

@@ -305,6 +305,51 @@ cZoneLoadRequest* cZoneAsyncLoader::QueueLoadRequest(int32_t priority, int32_t a
     return request;
 }
 
+namespace {
+// Whether an object id (resolved from its row) names the zone's instance or streamed prop.
+bool NamesObject(uint32_t objectId, int32_t zone, int32_t index) {
+    const uint32_t type = GLOBALOBJ_GET_TYPE(objectId);
+    if (type != GLOBALOBJTYPE_STATICGEOMETRY && type != GLOBALOBJTYPE_ZONEPROP) return false;
+    if (static_cast<int32_t>(GLOBALOBJ_GET_ZONEID(objectId)) != zone) return false;
+    if (index < 0) return true;
+    const uint32_t own = GLOBALOBJ_GET_INDEX(objectId);
+    return own == (static_cast<uint32_t>(index) & 0xFFFFu);
+}
+}  // namespace
+
+bool cZoneAsyncLoader::RemoveQueuedObjectRequests(int32_t zone, int32_t index) {
+    bool removed = false;
+    for (int32_t priority = 1; priority < NUM_PRIORITIES; ++priority) {
+        cZoneAsyncLoaderQueue& queue = *mQueues[priority];
+        cMutexLock lock(queue.GetMutex());
+        for (int32_t n = 0; n < queue.GetCount();) {
+            cZoneLoadRequest* request = queue.Peek(n);
+            if (request == nullptr || !NamesObject(ResolveAsyncObjectId(request->mObjID), zone, index)) {
+                ++n;
+                continue;
+            }
+            queue.RemoveAt((n + queue.GetReadIndex()) % queue.GetCapacity());
+            CancelLoadRequest(priority, request);
+            removed = true;
+        }
+    }
+    return removed;
+}
+
+int32_t cZoneAsyncLoader::GetHighestQueuedPriority() {
+    int32_t highest = -1;
+    for (int32_t priority = 1; priority < NUM_PRIORITIES; ++priority) {
+        cZoneAsyncLoaderQueue& queue = *mQueues[priority];
+        cMutexLock lock(queue.GetMutex());
+        for (int32_t n = 0; n < queue.GetCount(); ++n)
+            if (cZoneLoadRequest* request = queue.Peek(n)) {
+                const int32_t value = GetObjectPriority(ResolveAsyncObjectId(request->mObjID));
+                if (value > highest) highest = value;
+            }
+    }
+    return highest;
+}
+
 void cZoneAsyncLoader::CancelLoadRequest(int32_t priority, cZoneLoadRequest* request) {
     (void)priority;
     if (request == nullptr) return;

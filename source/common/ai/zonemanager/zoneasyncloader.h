@@ -148,6 +148,11 @@ public:
     bool IsPaused() const { return mPaused; }
 
     int32_t GetNumQueued();
+    // Requests of priorities 1 and 2 for a zone instance or streamed prop (index -1: any of the zone)
+    // are taken out and cancelled; true when any was.
+    bool RemoveQueuedObjectRequests(int32_t zone, int32_t index);
+    // The highest streaming priority of a request waiting in the queues of priorities 1 and 2, -1 none.
+    int32_t GetHighestQueuedPriority();
     int32_t GetQueueCount(int32_t priority) { return mQueues[priority]->GetCount(); }
     bool IsQueueFull(int32_t priority, bool exact) { return mQueues[priority]->IsFull(exact); }
     bool IsIdle();

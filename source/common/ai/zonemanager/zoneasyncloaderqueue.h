@@ -100,6 +100,7 @@ public:
     int32_t GetFreeSlots() const { return mCapacity - GetCount(); }
     bool IsFull(bool exact) const;
     int32_t GetPriority() const { return mPriority; }
+    int32_t GetReadIndex() const { return mRead; }
     // The entry at the n-th place from the head, null past the end.
     cZoneLoadRequest* Peek(int32_t n) const;
 

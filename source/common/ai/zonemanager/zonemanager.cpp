@@ -190,6 +190,32 @@ bool cZoneManager::HasZoneFailed(int32_t zone) const {
     return false;
 }
 
+int32_t cZoneManager::GetCommonTexturePartCount(int32_t zone) const {
+    if (zone < 0 || zone >= ZONE_MAX_ZONES || mSlotOfZone[zone] < 0) return 0;
+    return mSlots[mSlotOfZone[zone]].mTexturePartCount;
+}
+
+const cBigFile* cZoneManager::GetZoneArchive(int32_t zone) const {
+    if (zone < 0 || zone >= ZONE_MAX_ZONES || mSlotOfZone[zone] < 0) return nullptr;
+    return &mSlots[mSlotOfZone[zone]].mZoneArchive;
+}
+
+cBigFile* cZoneManager::GetZoneArchive(int32_t zone) {
+    if (zone < 0 || zone >= ZONE_MAX_ZONES || mSlotOfZone[zone] < 0) return nullptr;
+    return &mSlots[mSlotOfZone[zone]].mZoneArchive;
+}
+
+void cZoneManager::UpdateAllPriorities() {
+    for (tZoneSlot& slot : mSlots)
+        if (slot.mZone != nullptr) slot.mZone->UpdatePriorities(true);
+}
+
+void cZoneManager::Update(float frameTime) {
+    ++mFrameUpdates;
+    for (tZoneSlot& slot : mSlots)
+        if (slot.mZone != nullptr && slot.mZone->GetZoneId() >= 0) slot.mZone->Update(frameTime);
+}
+
 int32_t cZoneManager::GetCommonTextureSet(int32_t zone) const {
     if (zone < 0 || zone >= ZONE_MAX_ZONES || mSlotOfZone[zone] < 0) return -1;
     return mSlots[mSlotOfZone[zone]].mCommonTextureSet;

@@ -80,6 +80,11 @@ public:
     int32_t GetLoadStep(int32_t zone) const;
     bool HasZoneFailed(int32_t zone) const;
     int32_t GetCommonTextureSet(int32_t zone) const;
+    int32_t GetCommonTexturePartCount(int32_t zone) const;
+    // The zone archive's header (its entry table), null for a zone without a slot.
+    const cBigFile* GetZoneArchive(int32_t zone) const;
+    cBigFile* GetZoneArchive(int32_t zone);
+    void UpdateAllPriorities();
     int32_t GetFreeCallbackCount() const { return mFreeCount; }
     int32_t GetRequestsInFlight() const { return mRequestsInFlight; }
     int32_t GetLoadInfoCount() const { return mLoadInfoCount; }
@@ -105,7 +110,8 @@ public:
         ++mReleases;
         UnloadAllZones();
     }
-    void Update(float) { ++mFrameUpdates; }
+    // Every loaded zone's per-frame step.
+    void Update(float frameTime);
     void Render(int32_t) { ++mRenders; }
     void GetLevelBounds(float (&bounds)[6]) const;
     void SetPendingZoneName(const char* name, int32_t value);

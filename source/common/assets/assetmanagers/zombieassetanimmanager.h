@@ -70,7 +70,7 @@ public:
     uint8_t* GetWorkBuffer() const { return mWorkBuffer; }
 
 private:
-    cZombieManager* mZombies;
+    [[maybe_unused]] cZombieManager* mZombies;
     tZombieStack<tZombieAnimController> mControllerStack;
     tZombieStack<tZombieAnimController> mExtraControllerStack;
     tZombieStack<tZombiePoseRecord> mPoseStack;

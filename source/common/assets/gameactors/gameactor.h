@@ -295,6 +295,9 @@ public:
     float GetCapsuleHeight() const { return mCapsuleHeight; }
     bool UsesHeapRecords() const;
 
+    // Counts the actor's lives in its slot: held references compare it, so one taken before the
+    // actor was despawned resolves to nothing.
+    uint32_t mGeneration = 1;
     bool mDormant = false;
     int32_t mRole = ROLE_NONE;
     int32_t mIndex = 0;        // player index 0..3 or NPC slot 0..9

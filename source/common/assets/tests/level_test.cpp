@@ -186,6 +186,12 @@ protected:
         std::vector<int32_t> states;
         for (int32_t frame = 0; frame < limit; ++frame) {
             mNow += 1.0;
+            // The loader's threads are off in these tests: each frame runs one pass of each here.
+            if (cZoneAsyncLoader* loader = mLevel->GetAsyncLoader()) {
+                loader->Update();
+                while (loader->DecompressStep()) {
+                }
+            }
             const bool loading = mLevel->UpdateLoad();
             states.push_back(mLevel->GetLoadState());
             if (!loading) break;
@@ -402,7 +408,11 @@ TEST_F(LevelTest, RunningOutOfMemoryEndsTheLoadOnlyWhileStreaming) {
         RunLoad(c.mFramesBeforeShortage - 1);
         const int32_t before = level.GetLoadState();
         const int32_t warnings = level.GetWarningCount();
-        level.GetUnloader()->mOutOfMemoryLevel = 2;
+        // The texture heap runs short: its largest free block falls to 3.5 MB.
+        const int32_t textureHeap = level.GetHeapIndex(cLevel::HEAP_SW_TEXTURE);
+        const uint32_t largest = cMemSystem::GetLargestFree(textureHeap, 4);
+        void* filler = cMemSystem::Allocate(largest - 3670016u, MEM_PERM, textureHeap, MAP_MISC, "filler");
+        ASSERT_NE(filler, nullptr);
         mNow += 1.0;
         const bool ends = c.mStateAfter == LEVEL_LOAD_FINISHED;
         EXPECT_EQ(level.UpdateLoad(), !ends) << c.mWhat;
@@ -414,6 +424,7 @@ TEST_F(LevelTest, RunningOutOfMemoryEndsTheLoadOnlyWhileStreaming) {
         }
         // Out of memory counts as settled.
         EXPECT_EQ(level.IsLoadComplete(false, true, false), true) << c.mWhat;
+        cMemSystem::Free(filler);
     }
     EXPECT_EQ(level.GetWarningCount(), 2);
     EXPECT_STREQ(level.GetWarning(0), "WE RAN OUT OF MEMORY!!!");
@@ -674,10 +685,10 @@ TEST_F(LevelTest, RendersOnlyWhileRunningAndUnloadsBackToNoLevel) {
     tLevelServices services = level.GetServices();
     services.mResetAssetMember = [](void* c) { Say(c, "ResetAssetMember"); };
     level.SetServices(services);
-    const int32_t resets = level.GetObjectCreator()->mResets;
+    const int32_t resets = level.GetObjectCreator()->GetResets();
     level.ShutdownStreaming();
     EXPECT_EQ(mCalls.back(), "ResetAssetMember");
-    EXPECT_EQ(level.GetObjectCreator()->mResets, resets + 1);
+    EXPECT_EQ(level.GetObjectCreator()->GetResets(), resets + 1);
 }
 
 TEST_F(LevelTest, TheAutomaticTestWalksTheLevelOnceStreamingSettles) {
@@ -699,9 +710,15 @@ TEST_F(LevelTest, TheAutomaticTestWalksTheLevelOnceStreamingSettles) {
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_FALSE(level.IsAutomaticTestRunning());
     size_t at = 0;
-    for (const char* line : {"-------------- Streaming World Automatic Test (", "( 2, 5, 1) 0kb/0kb\n",
-                             "( 1, 5, 1) 0kb/0kb\n", "( 0, 5, 1) 0kb/0kb\n", "( 2, 5, 0) 0kb/0kb\n",
-                             "( 1, 5, 0) 0kb/0kb\n", "( 0, 5, 0) 0kb/0kb\n", "-------------- The end ("}) {
+    // Each step reports the texture heap as the unloader measured it.
+    char memory[64];
+    std::snprintf(memory, sizeof(memory), " %dkb/%dkb\n", level.GetUnloader()->GetUsedKilobytes(),
+                  level.GetUnloader()->GetAvailableKilobytes());
+    for (std::string line : {std::string("-------------- Streaming World Automatic Test ("),
+                             "( 2, 5, 1)" + std::string(memory), "( 1, 5, 1)" + std::string(memory),
+                             "( 0, 5, 1)" + std::string(memory), "( 2, 5, 0)" + std::string(memory),
+                             "( 1, 5, 0)" + std::string(memory), "( 0, 5, 0)" + std::string(memory),
+                             std::string("-------------- The end (")}) {
         const size_t found = log.find(line, at);
         ASSERT_NE(found, std::string::npos) << line << "\n" << log;
         at = found + 1;

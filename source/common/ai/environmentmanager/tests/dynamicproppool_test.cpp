@@ -106,7 +106,8 @@ TEST_F(cPoolTest, ItemClassesGiveTheirGameObjectKinds) {
         EXPECT_EQ(ChooseGameObjectKind(&c.mItem, c.mItem.GetName()), c.mKind) << c.mItem.GetName();
         cDynamicProp* prop = Make(&c.mItem);
         ASSERT_NE(prop, nullptr);
-        EXPECT_EQ(prop->mGameObject != nullptr ? prop->mGameObject->GetKind() : GAMEOBJECT_NONE, c.mKind);
+        // No game object class is built yet: every prop is made without one.
+        EXPECT_EQ(prop->GetExtension(), nullptr);
         EXPECT_STREQ(prop->GetName(), c.mItem.GetName());
     }
 }

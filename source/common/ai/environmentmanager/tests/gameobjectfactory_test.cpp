@@ -1,12 +1,19 @@
-// The game object factory: size classes that spill upwards, slot reuse, destruction without freeing,
-// exhaustion, the checks on release, and the pool of definition names.
+// The game object factory: the game's size classes and block, classes that spill upwards, slot reuse,
+// destruction without freeing, exhaustion, the checks on release, the clean fill, game objects by type
+// id, the reports and the pool of definition names.
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "library/systemlib/testing/testsupport.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/tests/testgameobject.h"
+#include "source/common/assets/assetfactoryobjects/item/baseitem.h"
+#include "source/common/core/config.h"
 
 namespace {
 
@@ -20,7 +27,7 @@ struct tSmall {
 };
 
 struct tLarge {
-    uint8_t mBytes[3000] = {};
+    uint8_t mBytes[1500] = {};
 };
 
 class GameObjectFactoryTest : public ::testing::Test {
@@ -66,7 +73,7 @@ TEST_F(GameObjectFactoryTest, FreeRunsTheDestructorAndTheSlotIsHandedOutNext) {
 
 TEST_F(GameObjectFactoryTest, ExhaustionAssertsAndGivesNull) {
     EXPECT_EQ(mFactory.Allocate(mFactory.GetLargestObjectSize() + 1), nullptr);
-    EXPECT_TRUE(cAssertRecorder::Saw("false && \"Game object factory is out of free objects.\""));
+    EXPECT_TRUE(cAssertRecorder::Saw("false && \"Game object factory is out of free objects."));
     EXPECT_EQ(mFactory.GetTotalNumUsed(), 0);
 }
 
@@ -145,6 +152,170 @@ TEST_F(GameObjectFactoryTest, TheFactoryIsCreatedOnce) {
     EXPECT_TRUE(cAssertRecorder::Saw("The game object factory already exists"));
     cGameObjectFactory::DestroyInstance();
     EXPECT_EQ(cGameObjectFactory::Instance(), nullptr);
+}
+
+template <int32_t SIZE>
+struct tSized {
+    uint8_t mBytes[SIZE] = {};
+};
+
+TEST_F(GameObjectFactoryTest, PoolsHaveTheGamesSizesInOneBlock) {
+    struct tPool {
+        int32_t mLargest, mStride, mSlots;
+    };
+    const tPool pools[] = {{68, 80, 800},    {132, 144, 6710},  {196, 208, 7110},  {260, 272, 2510},
+                           {308, 320, 1000}, {516, 528, 1300},  {1028, 1040, 700}, {1108, 1120, 25},
+                           {1540, 1552, 50}, {2052, 2064, 572}, {3380, 3392, 4}};
+    ASSERT_EQ(mFactory.GetNumPools(), 11);
+    EXPECT_EQ(mFactory.GetTotalMemory(), 6226032);
+    EXPECT_EQ(mFactory.GetLargestObjectSize(), 3380);
+    const uint8_t* next = mFactory.GetPool(0).mFirstObject;
+    // The first object sits 16 bytes into the block.
+    EXPECT_TRUE(mFactory.Owns(next - 16));
+    EXPECT_FALSE(mFactory.Owns(next - 17));
+    for (int32_t i = 0; i < 11; ++i) {
+        SCOPED_TRACE(i);
+        const cGameObjectFactory::tFactoryPool& pool = mFactory.GetPool(i);
+        EXPECT_EQ(pool.mStride, pools[i].mStride);
+        EXPECT_EQ(pool.mStride - cGameObjectFactory::SLOT_OVERHEAD, pools[i].mLargest);
+        EXPECT_EQ(pool.mMaxObjects, pools[i].mSlots);
+        // The pools follow one another without gaps, every object 16-byte aligned.
+        EXPECT_EQ(pool.mFirstObject, next);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(pool.mFirstObject) % 16, 0u);
+        next += static_cast<size_t>(pool.mStride) * pool.mMaxObjects;
+    }
+    EXPECT_TRUE(mFactory.Owns(next - 1));
+    EXPECT_FALSE(mFactory.Owns(next));
+}
+
+TEST_F(GameObjectFactoryTest, AFullClassSpillsOverAndTheWasteIsCounted) {
+    std::vector<tSized<68>*> first;
+    for (int32_t i = 0; i < 800; ++i) first.push_back(mFactory.Create<tSized<68>>());
+    EXPECT_EQ(mFactory.GetPool(0).mNumUsed, 800);
+    EXPECT_EQ(mFactory.GetWastedMemory(), 0);
+    // Handed out in ascending address order.
+    for (size_t i = 1; i < first.size(); ++i)
+        EXPECT_EQ(reinterpret_cast<uint8_t*>(first[i]) - reinterpret_cast<uint8_t*>(first[i - 1]), 80);
+    tSized<68>* spilled = mFactory.Create<tSized<68>>();
+    EXPECT_EQ(mFactory.GetPool(1).mNumUsed, 1);
+    EXPECT_EQ(mFactory.GetWastedMemory(), 64);
+    mFactory.Free(spilled);
+    for (auto* object : first) mFactory.Free(object);
+    // A 69-byte object never goes into the 68-byte class.
+    tSized<69>* larger = mFactory.Create<tSized<69>>();
+    EXPECT_EQ(mFactory.GetPool(0).mNumUsed, 0);
+    EXPECT_EQ(mFactory.GetPool(1).mNumUsed, 1);
+    mFactory.Free(larger);
+    EXPECT_TRUE(mFactory.IsEmpty());
+    EXPECT_EQ(mFactory.GetWastedMemory(), 0);
+    for (int32_t i = 0; i < 11; ++i) EXPECT_EQ(mFactory.GetPool(i).mNumUsed, 0);
+    EXPECT_EQ(mFactory.GetPool(0).mHighWaterMark, 800);
+    EXPECT_EQ(mFactory.GetHighWaterMark(), 801);
+}
+
+TEST_F(GameObjectFactoryTest, ARequestAboveTheLargestClassReportsAndFails) {
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(mFactory.Allocate(3381), nullptr);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("Requested size was 3381\n"), std::string::npos);
+    EXPECT_NE(log.find("Game object factory class sizes:\n"), std::string::npos);
+    EXPECT_NE(log.find("    sizeof(cBullet)"), std::string::npos);
+    EXPECT_NE(log.find("Game object factory pool\n"), std::string::npos);
+    EXPECT_TRUE(cAssertRecorder::Saw("Game object factory is out of free objects."));
+    EXPECT_NE(mFactory.Allocate(3380), nullptr);
+}
+
+TEST_F(GameObjectFactoryTest, ReportsNameEveryClassAndThePools) {
+    EXPECT_STREQ(cGameObjectFactory::GetReportedClassName(0), "cBullet");
+    EXPECT_STREQ(cGameObjectFactory::GetReportedClassName(1), "cBaseItem");
+    EXPECT_STREQ(cGameObjectFactory::GetReportedClassName(331), "cLevelBankMachine");
+    EXPECT_EQ(cGameObjectFactory::GetReportedClassName(332), nullptr);
+    EXPECT_EQ(cGameObjectFactory::GetReportedClassSize(1), static_cast<int32_t>(sizeof(cBaseItem)));
+    // A game object class not built yet reports the base it will grow from.
+    bool sawDoor = false;
+    for (int32_t i = 0; i < cGameObjectFactory::NUM_REPORTED_CLASSES; ++i) {
+        if (std::strcmp(cGameObjectFactory::GetReportedClassName(i), "cDoor") != 0) continue;
+        sawDoor = true;
+        EXPECT_EQ(cGameObjectFactory::GetReportedClassSize(i), static_cast<int32_t>(sizeof(cDynamicPropExtension)));
+    }
+    EXPECT_TRUE(sawDoor);
+
+    tSmall* object = mFactory.Create<tSmall>();
+    testing::internal::CaptureStdout();
+    mFactory.PrintClassSizes();
+    const std::string log = testing::internal::GetCapturedStdout();
+    char line[128];
+    snprintf(line, sizeof(line), "    %-40.40s = %d bytes\n", "sizeof(cBaseItem)",
+             static_cast<int32_t>(sizeof(cBaseItem)));
+    EXPECT_NE(log.find(line), std::string::npos);
+    EXPECT_NE(
+        log.find("PoolIndex  MaxObjSize   Stride(Obj Size + Overhead)   Max # Objects HighWaterMark    Current\n"),
+        std::string::npos);
+    EXPECT_NE(
+        log.find("        0         68B                           80B             800             1          1\n"),
+        std::string::npos);
+    EXPECT_NE(log.find("    Total mem in factory:                  6226032 bytes\n"), std::string::npos);
+    EXPECT_NE(log.find("    Memory currently allocated in factory: 80 bytes\n"), std::string::npos);
+    snprintf(line, sizeof(line), "    Memory currently wasted by factory:    %d bytes (%.1f%%)\n",
+             68 - static_cast<int32_t>(sizeof(tSmall)), (68.0 - sizeof(tSmall)) * 100.0 / 80.0);
+    EXPECT_NE(log.find(line), std::string::npos);
+    mFactory.Free(object);
+    // Nothing allocated: no share of nothing.
+    testing::internal::CaptureStdout();
+    mFactory.PrintPoolStats();
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("wasted by factory:    0 bytes (0.0%)"), std::string::npos);
+}
+
+// The classes of 25, 50 and 4 slots take large objects that live few at a time. A class whose size
+// falls into one of them must be listed here once it is known how many of its objects live at once;
+// none does yet.
+TEST_F(GameObjectFactoryTest, TheFewSlotClassesAreNotCrowded) {
+    for (int32_t i = 0; i < cGameObjectFactory::NUM_REPORTED_CLASSES; ++i) {
+        const int32_t size = cGameObjectFactory::GetReportedClassSize(i);
+        int32_t pool = 0;
+        while (size > mFactory.GetPool(pool).mStride - cGameObjectFactory::SLOT_OVERHEAD) ++pool;
+        EXPECT_TRUE(pool != 7 && pool != 8 && pool != 10)
+            << cGameObjectFactory::GetReportedClassName(i) << " (" << size << " bytes) crowds pool " << pool;
+    }
+}
+
+TEST_F(GameObjectFactoryTest, CleanSettingFillsAReleasedObjectUpToItsSize) {
+    const tConfig saved = gConfig;
+    gConfig.mr_clean = 1;
+    auto* object = mFactory.Create<tSized<40>>();
+    auto* bytes = reinterpret_cast<uint8_t*>(object);
+    std::memset(bytes, 0x11, 68);
+    mFactory.Free(object);
+    for (int32_t i = 0; i < 40; ++i) EXPECT_EQ(bytes[i], 0xBC) << i;
+    for (int32_t i = 40; i < 68; ++i) EXPECT_EQ(bytes[i], 0x11) << i;
+    gConfig = saved;
+}
+
+TEST_F(GameObjectFactoryTest, GameObjectsAreMadeByTypeIdAndGivenBack) {
+    cDynamicProp prop(nullptr, nullptr, 0);
+    // No class is built yet: every id leaves the prop without a game object, and so do ids out of range.
+    for (int32_t type : {-1, 0, 13, 43, 44}) EXPECT_EQ(mFactory.CreateGameObject(type, &prop), nullptr) << type;
+    EXPECT_FALSE(cGameObjectFactory::HasGameObjectClass(13));
+    // An existing game object stays when the id names nothing to make.
+    testsupport::cTestGameObject kept(&prop);
+    prop.SetExtension(&kept);
+    prop.CreateExtension(44);
+    prop.CreateExtension(-1);
+    EXPECT_EQ(prop.GetExtension(), &kept);
+    // A game object of no class id is only let go of.
+    prop.ReleaseExtension();
+    EXPECT_EQ(prop.GetExtension(), nullptr);
+
+    // One of an id 0..43 goes back to the factory by its id.
+    cGameObjectFactory* factory = cGameObjectFactory::CreateInstance();
+    void* memory = factory->Allocate(static_cast<int32_t>(sizeof(testsupport::cTestGameObject)));
+    ASSERT_NE(memory, nullptr);
+    prop.SetExtension(new (memory) testsupport::cTestGameObject(&prop, GAMEOBJECT_DOOR));
+    EXPECT_EQ(factory->GetTotalNumUsed(), 1);
+    prop.ReleaseExtension();
+    EXPECT_EQ(prop.GetExtension(), nullptr);
+    EXPECT_TRUE(factory->IsEmpty());
+    cGameObjectFactory::DestroyInstance();
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ TEST(StreamRateMeter, SamplesAtMostEveryTenthOfASecondIntoARingOfTen) {
 }
 
 TEST(StreamingComponents, PassesAndZonesReportTheirScriptedWork) {
-    cStreamingLoader loader;
+    cZoneStreamingLoader loader;
     loader.mPassWork[1] = 2;
     EXPECT_FALSE(loader.HasPassWork(1, false));
     EXPECT_TRUE(loader.HasPassWork(2, false));

@@ -117,12 +117,27 @@ public:
         mDefaultItems.push_back(std::string(name) + ":" + model);
     }
     bool IsHostOrOffline() override { return mHost; }
+    void GetStreamingPosition(float (&position)[3]) override {
+        position[0] = mPosition[0], position[1] = mPosition[1], position[2] = mPosition[2];
+    }
+    int32_t GetUnloadThreshold() override { return 40; }
+    void AddToStreamingLoader(int32_t, int32_t index, int32_t priority) override {
+        mWanted.push_back({index, priority});
+    }
+    void PushToUnloader(int32_t, int32_t index, int32_t priority) override { mResident.push_back({index, priority}); }
+    void OnPropTextureLevelChanged(int32_t, int32_t index, uint32_t, int32_t, int32_t, int32_t to) override {
+        mLevels.push_back({index, to});
+    }
+    int32_t FindBulkType(const char* model) override { return std::string(model) == "chair" ? 3 : -1; }
+    void AddBulkInstance(int32_t type, uint32_t mask, const tZonePropState&) override { mBulk.push_back({type, mask}); }
     int32_t AllocateDynamicPropInstanceId() override { return 4 << 13 | static_cast<int32_t>(mBroadcasts.size()); }
     void BroadcastPropCreation(const tZonePropCreation& request) override {
         mBroadcasts.push_back(request.mInstanceName + std::string("/") + std::to_string(request.mFlags));
     }
 
     cZoneManager* mManager = nullptr;
+    float mPosition[3] = {};
+    std::vector<std::pair<int32_t, int32_t>> mWanted, mResident, mLevels, mBulk;
     bool mHoldReads = false;
     bool mQueuesEmpty = true;
     bool mLoadEverything = false;
@@ -391,7 +406,7 @@ TEST_F(ZoneManagerTest, SampleLevelLoadsAllItsZones) {
     for (int32_t zone = 0; zone < 3; ++zone) {
         EXPECT_FALSE(mManager.HasZoneFailed(zone));
         ASSERT_NE(mManager.GetZone(zone), nullptr);
-        EXPECT_EQ(mManager.GetZone(zone)->GetNumStaticProps(), 2);
+        EXPECT_EQ(mManager.GetZone(zone)->GetNumStaticProps(), 2 + zonewrite::SAMPLE_SHELVES_PER_ZONE);
         EXPECT_EQ(mManager.GetZone(zone)->GetPropState(0).mCollisionMeshes, 1);
     }
 }
@@ -467,6 +482,69 @@ TEST_F(ZoneManagerTest, StaticPropsStreamInOnlyWithModelAndTexture) {
     mServices.mStreamedOut.clear();
     mManager.Update(0u, true);
     EXPECT_EQ(mServices.mStreamedOut, (std::vector<std::pair<int32_t, int32_t>>{{-1, -1}}));
+}
+
+// ---- Priorities, detail levels and rendering ----
+
+TEST_F(ZoneManagerTest, PropsArePrioritisedByDistanceAndStreamInWhenTheirFilesAreThere) {
+    zonewrite::tZone zone = SimpleZone();
+    zone.mInstances.clear();
+    const struct {
+        const char* mName;
+        const char* mModel;
+        float mX;
+        uint32_t mFlags;
+    } props[] = {{"near", "crate", 10.0f, 0},
+                 {"far", "crate", 150.0f, 0},
+                 {"model", "barrel", 150.0f, 1},
+                 {"bulk", "chair", 20.0f, 0}};
+    for (const auto& p : props) {
+        tModelInstanceRecord record = zonewrite::MakeInstance(p.mName, p.mModel);
+        record.mSphereCentre[0] = p.mX;
+        record.mSphereRadius = 1.0f;
+        record.mStreamDistance = 100.0f;
+        record.mNearDistance = 50.0f;
+        record.mFlags = p.mFlags;
+        zone.mInstances.push_back(record);
+    }
+    WriteLevel({zone});
+    mManager.Update(0x1u, true);
+    cZone* loaded = mManager.GetZone(0);
+    ASSERT_NE(loaded, nullptr);
+    // Every prop waits in the streaming list with its priority from the streaming position.
+    EXPECT_EQ(mServices.mWanted,
+              (std::vector<std::pair<int32_t, int32_t>>{{0, 9100}, {1, -4900}, {2, -4900}, {3, 8100}}));
+    mServices.mPosition[0] = 150.0f;
+    loaded->UpdatePriorities(false);
+    EXPECT_EQ(loaded->GetPriority(1), 10000);
+    EXPECT_EQ(loaded->GetPriority(0), -3900);
+    // Ids that name nothing answer the unload threshold + 1.
+    EXPECT_EQ(loaded->GetPriority(99), 41);
+    EXPECT_EQ(loaded->GetPriority(-1), 41);
+    EXPECT_TRUE(cAssertRecorder::Saw("obj_id shouldn't be negative!"));
+    cAssertRecorder::Clear();
+    // A prop model never counts as beyond its near distance.
+    const float view[3] = {0.0f, 0.0f, 0.0f};
+    EXPECT_FALSE(loaded->IsBeyondNearDistance(0, view));
+    EXPECT_TRUE(loaded->IsBeyondNearDistance(1, view));
+    EXPECT_FALSE(loaded->IsBeyondNearDistance(2, view));
+    // Its files in, a prop streams in and becomes resident; one beyond its near distance asks for
+    // low-detail textures.
+    mServices.mPosition[0] = 0.0f;
+    for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(loaded->OnObjectEvent(1, i, 10 + i, 20 + i), 0);
+    EXPECT_EQ(loaded->OnObjectEvent(4, 0, -1, -1), -1);
+    EXPECT_EQ(mServices.mResident.size(), 4u);
+    EXPECT_EQ(mServices.mLevels, (std::vector<std::pair<int32_t, int32_t>>{{1, 1}}));
+    EXPECT_TRUE(loaded->IsFullyLoaded(0));
+    EXPECT_EQ(loaded->GetTextureLevel(1), 1);
+    // Drawing: a bulk type's prop goes to its one bulk draw, the others draw on their own.
+    EXPECT_TRUE(loaded->RenderInstance(0, 0, 1u));
+    EXPECT_FALSE(loaded->RenderInstance(0, 3, 5u));
+    EXPECT_EQ(mServices.mBulk, (std::vector<std::pair<int32_t, int32_t>>{{3, 5}}));
+    // The view moves: the prop it comes near wants full detail again, those it leaves low detail.
+    mServices.mPosition[0] = 150.0f;
+    loaded->Update(0.1f);
+    EXPECT_EQ(mServices.mLevels, (std::vector<std::pair<int32_t, int32_t>>{{1, 1}, {0, 1}, {1, 0}, {3, 1}}));
 }
 
 TEST_F(ZoneManagerTest, InstancesAreHiddenAndDestroyedByName) {

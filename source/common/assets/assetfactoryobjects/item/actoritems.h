@@ -302,6 +302,12 @@ public:
     bool mSubmitsSurvivorCall = true;
     bool mSubmitsSurvivorHelp = false;
     bool mIsZombifiable = false;
+    bool mShoppingSpreeBehavior = false;
+    bool mSpecialMeleeAttacks = false;
+    bool mDoesNotAcceptItems = false;
+    bool mIsNOTUpSkirtSafe = false;
+    bool mDefectsCowardly = false;
+    bool mClearPrejoinWhenHitByPlayer = false;
     int32_t mIdleChooser = 0;
     tPerception mOwn;
     int32_t mLocatedPrestigePoints = 5000;
@@ -309,33 +315,28 @@ public:
     int32_t mNature = 0;
     int32_t mAssistType = 0;
     int32_t mHealthState = 0;
-    bool mShoppingSpreeBehavior = false;
-    bool mSpecialMeleeAttacks = false;
     int32_t mHostileDialog[NUM_DIALOG_LINES] = {};
     int32_t mItemDamagedDialog[NUM_DIALOG_LINES] = {};
     int32_t mItemDestroyedDialog[NUM_DIALOG_LINES] = {};
-    bool mDoesNotAcceptItems = false;
-    bool mIsNOTUpSkirtSafe = false;
-    cStringName mPreciousItem;
     int32_t mItemRejectionDialogue = 0;
+    cStringName mPreciousItem;
     int32_t mItemRejectionReaction = -1;
     float mPreJoinAnimLoopTimerMin = 0.0f;
     float mPreJoinAnimLoopTimerMax = 0.0f;
     float mVehicleShootMinAngle = -45.0f;
     float mVehicleShootMaxAngle = 15.0f;
-    bool mDefectsCowardly = false;
-    bool mClearPrejoinWhenHitByPlayer = false;
     float mTalkingDistanceToLowerGuns = 0.0f;
     bool mKnockedDownByGuns = false;
     bool mIsNotAutoFacing = false;
     bool mStaysPutOnIdle = false;
     bool mUseInvertedMeleeLogicWithGuns = false;
     bool mIsBossSurvivor = false;
+    // Set by code (kept beside the flags above so the record packs).
+    bool mIsCast = false;
+    bool mStaysPutOnIdleCopy = false;
     float mHeadTrackingRange = 80.0f;
 
     // Set by code.
-    bool mIsCast = false;
-    bool mStaysPutOnIdleCopy = false;
     tPerception mEffective;
     int32_t mLastBehaviour = -1;
     bool mBuiltInHostileEnabled = true;

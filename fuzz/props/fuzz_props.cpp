@@ -1,0 +1,73 @@
+// Fuzz target of the props readers of outside input: the first byte picks the reader, the rest is
+// what a save or a peer sent. The attachment list is read by a prop with five attachment slots in a
+// small manager (nothing may be read outside the input, and a refused list attaches nothing); a
+// peer's network information may never leave the prop's health outside its item's range.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "fuzz/fuzzsupport.h"
+#include "fuzz/props/propsfixture.h"
+#include "source/common/ai/aistreams.h"
+
+namespace {
+fuzzprops::cPropsWorld* gWorld = nullptr;
+
+void ReadChildren(uint8_t* data, uint32_t size) {
+    gWorld->Clear();
+    cAIMemoryStream stream(data, size, true);
+    uint32_t cursor = 0;
+    const bool ok = gWorld->OwnerObject().SerializeChildren(stream, cursor, 0);
+    if (cursor > size) __builtin_trap();
+    if (!ok) {
+        for (int32_t i = 0; i < fuzzprops::NUM_CHILDREN; ++i)
+            if (gWorld->Child(i)->mAttachLocatorType != 0) __builtin_trap();
+    }
+}
+float ReadFloat(const uint8_t* bytes) {
+    const uint32_t word =
+        uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+    float value;
+    std::memcpy(&value, &word, sizeof(value));
+    return value;
+}
+
+void ReadNetworkInfo(const uint8_t* data, uint32_t size) {
+    if (size < 12) return;
+    gWorld->Clear();
+    cDynamicPropExtension::tNetworkInfo info;
+    info.mHealth = ReadFloat(data);
+    info.mUses = ReadFloat(data + 4);
+    std::memcpy(&info.mAttachLocatorName, data + 8, sizeof(uint32_t));
+    gWorld->OwnerObject().ApplyNetworkInfo(info);
+    // Whatever a peer sends, the prop's health stays a finite value within its item's range.
+    const float health = gWorld->Owner()->mDurability;
+    if (!std::isfinite(health) || health < 0.0f || health > fuzzprops::cPropsWorld::MAXIMUM_DURABILITY)
+        __builtin_trap();
+    if (!std::isfinite(gWorld->Owner()->mUses)) __builtin_trap();
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzzsupport::QuietStart();
+    gWorld = new fuzzprops::cPropsWorld;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 1 || size > 4096) return 0;
+    // A copy of exactly the record, so that any read past it is caught.
+    std::vector<uint8_t> record(data + 1, data + size);
+    switch (data[0] % fuzzprops::NUM_READERS) {
+        case fuzzprops::READER_SERIALIZE_CHILDREN:
+            ReadChildren(record.data(), static_cast<uint32_t>(record.size()));
+            break;
+        case fuzzprops::READER_NETWORK_INFO:
+            ReadNetworkInfo(record.data(), static_cast<uint32_t>(record.size()));
+            break;
+        default: break;
+    }
+    return 0;
+}

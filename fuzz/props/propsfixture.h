@@ -1,0 +1,79 @@
+// The small world the props readers run in, shared by the fuzz target and its seed writer: an
+// environment manager with an owner whose game object has five attachment slots, four free props
+// and one held by another owner.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/tests/testgameobject.h"
+#include "source/common/assets/assetfactoryobjects/item/baseitem.h"
+
+namespace fuzzprops {
+
+// The first input byte picks the reader; later readers take the next numbers.
+enum eReader : uint8_t {
+    READER_SERIALIZE_CHILDREN = 0,
+    READER_NETWORK_INFO = 1,  // a peer's health, use count and locator value, 12 bytes little-endian
+    NUM_READERS
+};
+
+constexpr int32_t OWNER_ID = 0x100;
+constexpr int32_t FIRST_CHILD_ID = 0x101;
+constexpr int32_t NUM_CHILDREN = 4;
+constexpr int32_t HELD_CHILD_ID = 0x201;
+
+class cPropsWorld {
+public:
+    static constexpr float MAXIMUM_DURABILITY = 10.0f;
+
+    cPropsWorld() : mManager(std::make_unique<cEnvironmentManager>(nullptr)) {
+        mItem.mDurability = MAXIMUM_DURABILITY;
+        mOwner = Make(OWNER_ID);
+        mOwner->SetItemDefinition(&mItem);
+        mOwnerObject = std::make_unique<testsupport::cTestGameObject>(mOwner, GAMEOBJECT_NONE, 5);
+        mOwner->SetExtension(mOwnerObject.get());
+        for (int32_t i = 0; i < NUM_CHILDREN; ++i) mChildren.push_back(Make(FIRST_CHILD_ID + i));
+        cDynamicProp* other = Make(0x200);
+        mOtherObject = std::make_unique<testsupport::cTestGameObject>(other, GAMEOBJECT_NONE, 1);
+        other->SetExtension(mOtherObject.get());
+        mOtherObject->AttachProp(0, Make(HELD_CHILD_ID));
+    }
+    ~cPropsWorld() {
+        // The game objects are this world's, not the factory's.
+        for (int32_t slot = 0; slot < cEnvironmentManager::NUM_PROP_SLOTS; ++slot)
+            if (auto* prop = static_cast<cDynamicProp*>(mManager->GetPropInSlot(slot))) prop->SetExtension(nullptr);
+    }
+    // Back to no child attached, so every input starts alike.
+    void Clear() {
+        mOwnerObject->ClearLinks();
+        mOwner->mDurability = MAXIMUM_DURABILITY;
+        mOwner->mUses = 0.0f;
+        for (cDynamicProp* child : mChildren) {
+            child->mAttachLocatorType = 0;
+            child->mAttachLocatorName = 0;
+        }
+    }
+    cDynamicProp* Owner() { return mOwner; }
+    testsupport::cTestGameObject& OwnerObject() { return *mOwnerObject; }
+    cDynamicProp* Child(int32_t index) { return mChildren[static_cast<size_t>(index)]; }
+
+private:
+    cDynamicProp* Make(int32_t id) {
+        tDynamicPropParams params;
+        params.mName = "Crate";
+        cDynamicProp* prop = mManager->CreateDynamicProp(params);
+        prop->mTransform->mInstanceId = id;
+        return prop;
+    }
+    cPhysicsItem mItem;
+    std::unique_ptr<cEnvironmentManager> mManager;
+    cDynamicProp* mOwner = nullptr;
+    std::unique_ptr<testsupport::cTestGameObject> mOwnerObject;
+    std::unique_ptr<testsupport::cTestGameObject> mOtherObject;
+    std::vector<cDynamicProp*> mChildren;
+};
+
+}  // namespace fuzzprops

@@ -1,0 +1,63 @@
+// Writes the seed corpus of the props readers' fuzz target with the game's own writers: attachment
+// lists of no, two and four children written by the owner that holds them, and a prop's network
+// information as its owner fills it.
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "fuzz/fuzzsupport.h"
+#include "fuzz/props/propsfixture.h"
+#include "source/common/ai/aistreams.h"
+
+namespace {
+
+bool WriteSeed(const std::string& path, uint8_t reader, const uint8_t* bytes, uint32_t size) {
+    std::ofstream out(path, std::ios::binary);
+    out.put(static_cast<char>(reader));
+    out.write(reinterpret_cast<const char*>(bytes), size);
+    return static_cast<bool>(out);
+}
+
+bool WriteChildren(const std::string& path, fuzzprops::cPropsWorld& world, int32_t children) {
+    world.Clear();
+    for (int32_t i = 0; i < children; ++i) {
+        world.Child(i)->mAttachLocatorName = static_cast<uint32_t>(i);
+        world.OwnerObject().AttachProp(i, world.Child(i));
+    }
+    uint8_t buffer[64] = {};
+    cAIMemoryStream stream(buffer, sizeof(buffer), false);
+    uint32_t cursor = 0;
+    return world.OwnerObject().SerializeChildren(stream, cursor, 0) &&
+           WriteSeed(path, fuzzprops::READER_SERIALIZE_CHILDREN, buffer, cursor);
+}
+
+bool WriteNetworkInfo(const std::string& path, fuzzprops::cPropsWorld& world, float health) {
+    world.Clear();
+    world.Owner()->mDurability = health;
+    world.Owner()->mUses = 2.0f;
+    world.Owner()->mAttachLocatorName = 3;
+    cDynamicPropExtension::tNetworkInfo info;
+    world.OwnerObject().FillNetworkInfo(info);
+    uint8_t bytes[12];
+    uint32_t health32 = 0, uses32 = 0;
+    std::memcpy(&health32, &info.mHealth, 4);
+    std::memcpy(&uses32, &info.mUses, 4);
+    const uint32_t values[3] = {health32, uses32, info.mAttachLocatorName};
+    for (int32_t i = 0; i < 12; ++i) bytes[i] = static_cast<uint8_t>(values[i / 4] >> (8 * (i % 4)));
+    return WriteSeed(path, fuzzprops::READER_NETWORK_INFO, bytes, sizeof(bytes));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string folder = fuzzsupport::SeedFolder(argc, argv, "fuzz_props_seeds");
+    if (folder.empty()) return 2;
+    fuzzprops::cPropsWorld world;
+    int written = 0;
+    for (int32_t children : {0, 2, 4})
+        written += WriteChildren(folder + "/children_" + std::to_string(children), world, children) ? 1 : 0;
+    written += WriteNetworkInfo(folder + "/network_info", world, 7.5f) ? 1 : 0;
+    std::printf("%d seeds in %s\n", written, folder.c_str());
+    return written == 4 ? 0 : 1;
+}

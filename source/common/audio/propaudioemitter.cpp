@@ -1,0 +1,21 @@
+// The prop audio emitter: its objects come from the game's allocator in the audio pool.
+#include "source/common/audio/propaudioemitter.h"
+
+#include <new>
+
+#include "library/systemlib/common/memory.h"
+
+cPropAudioEmitter* cPropAudioEmitter::Create(uint32_t audioFlags) {
+    if (sFreeHeapBytes >= 0 && sFreeHeapBytes < MIN_FREE_HEAP_BYTES) return nullptr;
+    void* memory = operator new(sizeof(cPropAudioEmitter), MAP_AUDIO, 0, MEM_PERM);
+    if (memory == nullptr) return nullptr;
+    ++sLiveCount;
+    return new (memory) cPropAudioEmitter(audioFlags);
+}
+
+void cPropAudioEmitter::Destroy(cPropAudioEmitter* emitter) {
+    if (emitter == nullptr) return;
+    emitter->~cPropAudioEmitter();
+    operator delete(emitter);
+    --sLiveCount;
+}
