@@ -127,10 +127,7 @@ void cAIManager::ApplySurvivorSeparationRule() {
                 status.mRequestedReaction = 29;
                 status.mRequestedReactionValue = result.mReactionAngle;
             }
-            if (result.mPush) {
-                status.mPushRequest = result.mPushVector;
-                status.mPushPending = true;
-            }
+            if (result.mPush) status.SetPushRequest(result.mPushVector);
         }
     }
 }

@@ -476,6 +476,12 @@ cThemeManager* cAIManager::GetThemeManager() const { return GameMember<cThemeMan
 cMissionManager* cAIManager::GetMissionManager() const {
     return GameMember<cMissionManager>(AI_MEMBER_MISSION_MANAGER);
 }
+cInventoryManager* cAIManager::GetInventoryManager() const {
+    return GameMember<cInventoryManager>(AI_MEMBER_INVENTORY_MANAGER);
+}
+cComboGarageManager* cAIManager::GetComboGarageManager() const {
+    return GameMember<cComboGarageManager>(AI_MEMBER_COMBO_GARAGE_MANAGER);
+}
 cBattleManager* cAIManager::GetBattleManager() const { return GameMember<cBattleManager>(AI_MEMBER_BATTLE_MANAGER); }
 cSafeHouseManager* cAIManager::GetSafeHouseManager() const {
     return GameMember<cSafeHouseManager>(AI_MEMBER_SAFE_HOUSE_MANAGER);

@@ -12,6 +12,7 @@
 #include "source/common/ai/aiinterface.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/bulkactoraimanager/bulkactoraimanager.h"
+#include "source/common/ai/handlerservices.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/hitservices.h"
 #include "source/common/assets/contentmanifest.h"
@@ -23,6 +24,8 @@ class cWeaponManager;
 class cEnvironmentManager;
 class cLevel;
 class cMissionManager;
+class cComboGarageManager;
+class cInventoryManager;
 class cBattleManager;
 class cSafeHouseManager;
 class cThemeManager;
@@ -255,6 +258,8 @@ public:
     cTimeManager* GetTimeManager() const;
     cEnvironmentManager* GetEnvironmentManager() const;
     cMissionManager* GetMissionManager() const;
+    cComboGarageManager* GetComboGarageManager() const;
+    cInventoryManager* GetInventoryManager() const;
     cSafeHouseManager* GetSafeHouseManager() const;
     cLevel* GetLevel() const;
     cBattleManager* GetBattleManager() const;
@@ -329,6 +334,14 @@ public:
     // The services are the manager's own neutral ones unless a caller hands in others (null restores).
     cHitServices& GetHitServices();
     void SetHitServices(cHitServices* services) { mHitServices = services ? services : &mOwnHitServices; }
+    // What the broadcast handlers ask of the parts they act on; the same pattern as the hit services.
+    cHandlerServices& GetHandlerServices() {
+        mHandlerServices->mScene = mScene;
+        return *mHandlerServices;
+    }
+    void SetHandlerServices(cHandlerServices* services) {
+        mHandlerServices = services ? services : &mOwnHandlerServices;
+    }
 
 private:
     bool CoolDownReaction(tHitInfo& hit);
@@ -381,6 +394,8 @@ private:
     tCurrentSpeech mCurrentSpeech;
     cHitServices mOwnHitServices;
     cHitServices* mHitServices = &mOwnHitServices;
+    cHandlerServices mOwnHandlerServices;
+    cHandlerServices* mHandlerServices = &mOwnHandlerServices;
 };
 
 // Cuts a downloaded gameplay metadata text at a carriage return in its second-to-last character and

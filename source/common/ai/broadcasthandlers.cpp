@@ -1,6 +1,8 @@
 // The handler table: what this machine does with each broadcast event type once the dispatch has
 // accepted it. Every handler first checks that the envelope is of its own type and that the event is
 // there. Types whose work is not built yet hold a stand-in that says so once.
+#include "source/common/ai/broadcasthandlers.h"
+
 #include <cstring>
 
 #include "library/systemlib/common/debug.h"
@@ -11,16 +13,41 @@
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/zonemanager/zonestreamingloader.h"
+#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/level.h"
 #include "source/common/core/scene.h"
+
+namespace broadcasthandlers {
+
+void Send(cScene* owner, cBroadcastEvent& event, int32_t routingMode, const char* file, int32_t line) {
+    cBroadcastManager* broadcasts = Broadcasts(owner);
+    if (!broadcasts) return;
+    event.mRoutingMode = routingMode;
+    broadcasts->Broadcast(event, file, line);
+}
+
+void SetPropHidden(cDynamicProp* prop, bool hidden) {
+    if (!prop || !prop->mTransform) return;
+    if (hidden)
+        prop->mTransform->mFlag2 |= tPropFlags::FLAG2_HIDDEN;
+    else
+        prop->mTransform->mFlag2 &= ~tPropFlags::FLAG2_HIDDEN;
+}
+
+int32_t GetEffectActorIndex(cScene*, const cGameActor* actor) {
+    if (!actor) return -1;
+    if (actor->IsPlayer()) return actor->mIndex >= 0 && actor->mIndex < MAX_EVENT_PLAYERS ? actor->mIndex : -1;
+    return actor->IsNPC() && actor->mIndex >= 0 && actor->mIndex < MAX_EVENT_NPCS ? actor->mIndex + MAX_EVENT_PLAYERS
+                                                                                  : -1;
+}
+
+}  // namespace broadcasthandlers
 
 namespace {
 
 using tHandler = cBroadcastManager::tHandler;
-
-bool IsFor(const tBroadcastMessage& envelope, cBroadcastEvent* event, int32_t type) {
-    return event && envelope.GetType() == type;
-}
+using broadcasthandlers::Broadcasts;
+using broadcasthandlers::IsFor;
 
 // The same envelope, retyped for the records a batch carries.
 tBroadcastMessage Retyped(const tBroadcastMessage& envelope, int32_t type) {
@@ -28,11 +55,6 @@ tBroadcastMessage Retyped(const tBroadcastMessage& envelope, int32_t type) {
     retyped.mFlags = (envelope.mFlags & ~tBroadcastMessage::TYPE_MASK) |
                      (static_cast<uint32_t>(type) << tBroadcastMessage::TYPE_SHIFT);
     return retyped;
-}
-
-cBroadcastManager* Broadcasts(cScene* owner) {
-    cAIManager* ai = owner ? owner->GetAIManager() : nullptr;
-    return ai ? ai->GetBroadcastManager() : nullptr;
 }
 
 template <int32_t TYPE>
@@ -189,4 +211,6 @@ void RegisterBroadcastHandlers(tHandler (&table)[NUM_BROADCAST_EVENT_TYPES]) {
     table[cBulletHitDynamicPropBroadcastEvent::TYPE] = BulletHitDynamicPropHandler;
     table[BROADCAST_TYPE_PROP_WE_CARE_ABOUT] = PropWeCareAboutHandler;
     table[cPropWeaponAnimBankLoadBroadcastEvent::TYPE] = PropWeaponAnimBankLoadHandler;
+    broadcasthandlers::RegisterPropHandlers(table);
+    broadcasthandlers::RegisterPlayerHandlers(table);
 }

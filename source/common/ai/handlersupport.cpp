@@ -46,9 +46,7 @@ cBattle* ActiveBattle(cScene* scene) {
     return battles ? battles->GetFirstActiveBattle() : nullptr;
 }
 
-int32_t WeaponId(const tHitInfo& hit) {
-    return hit.mWeaponProp ? hit.mWeaponProp->GetInstanceId() : -1;
-}
+int32_t WeaponId(const tHitInfo& hit) { return hit.mWeaponProp ? hit.mWeaponProp->GetInstanceId() : -1; }
 
 }  // namespace
 
@@ -177,3 +175,7 @@ int32_t RandomPick() {
     static const int32_t kPicks[] = {2, 0, 15};
     return kPicks[Rand(0) % 3u];
 }
+
+int32_t SizeForKind(int32_t kind) { return kind == 1 ? 6144 : kind == 2 ? 1024 : 0; }
+
+bool IsSafeHouseLevelKind(int32_t kind) { return kind == 18 || kind == 40; }

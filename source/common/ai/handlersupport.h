@@ -90,3 +90,9 @@ tObjectRef InitObjectRef();
 
 // One of 2, 0 and 15, uniformly, from random stream 0.
 int32_t RandomPick();
+
+// What a read buffer adds to an archive entry's size for its compression kind: 6144 for kind 1, 1024
+// for kind 2, nothing for any other.
+int32_t SizeForKind(int32_t kind);
+// The level kinds that load the safe house's animation bank: 18 and 40.
+bool IsSafeHouseLevelKind(int32_t kind);

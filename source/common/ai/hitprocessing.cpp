@@ -7,6 +7,7 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/playerconditionmanager/playerconditionmanager.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/ai/zombiemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -57,13 +58,15 @@ float HeadingFromTo(const COORD3& from, const COORD3& to) { return std::atan2(to
 
 float cHitServices::RandomUnit() { return RandomFloat(1.0f); }
 
+bool cHitServices::PlayerConditionAllowsReaction(const tHitInfo& hit) {
+    return mConditions ? mConditions->AllowsReaction(hit) : true;
+}
+
 cProp* cHitServices::FindPropByInstanceId(int32_t id) {
     return mEnvironment != nullptr && id != -1 ? mEnvironment->GetPropByInstanceId(id) : nullptr;
 }
 
-int32_t cHitServices::GetPropInstanceId(const cProp* prop) {
-    return prop != nullptr ? prop->GetInstanceId() : -1;
-}
+int32_t cHitServices::GetPropInstanceId(const cProp* prop) { return prop != nullptr ? prop->GetInstanceId() : -1; }
 
 cDynamicProp* cHitServices::AsDynamicProp(cProp* prop) {
     return prop != nullptr ? static_cast<cDynamicProp*>(prop->AsDynamicProp()) : nullptr;
@@ -75,6 +78,7 @@ COORD3 cHitServices::GetPropPosition(const cProp* prop) {
 
 cHitServices& cAIManager::GetHitServices() {
     mHitServices->mEnvironment = GetEnvironmentManager();
+    mHitServices->mConditions = GameMember<cPlayerConditionManager>(AI_MEMBER_PLAYER_CONDITION_MANAGER);
     return *mHitServices;
 }
 

@@ -10,6 +10,7 @@
 class cGameActor;
 class cDynamicProp;
 class cEnvironmentManager;
+class cPlayerConditionManager;
 class cProp;
 class cScene;
 class cSceneObject;
@@ -55,11 +56,12 @@ public:
     virtual bool OfferHitToMinigame(tHitInfo&) { return false; }
     virtual int32_t GetMinigameKind() { return -1; }
     // The player condition manager's last word on a reaction.
-    virtual bool PlayerConditionAllowsReaction(const tHitInfo&) { return true; }
+    virtual bool PlayerConditionAllowsReaction(const tHitInfo& hit);
     virtual bool IsOnlineCoop() { return false; }
     // A random float in [0, 1).
     virtual float RandomUnit();
 
     // The environment manager the prop queries go to; the AI manager keeps it current.
     cEnvironmentManager* mEnvironment = nullptr;
+    cPlayerConditionManager* mConditions = nullptr;
 };

@@ -98,6 +98,8 @@ public:
     void UpdateViewportSuspension();
     void PrintOutSuspendAllViewportsStack() const;
     int32_t GetSuspendCount() const { return mSuspendCount; }
+    // Something holds the viewports suspended and the system menu does not lock them.
+    bool IsViewportSuspensionActive() const { return mSuspendCount > 0 && !mSystemMenuLock; }
     const char* GetSuspendName(int32_t index) const;  // null out of range
     bool AreViewportsSuspended() const { return mViewportsSuspended; }
     bool AreCinematicsSuspended() const { return mCinematicsSuspended; }

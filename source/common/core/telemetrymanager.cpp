@@ -6,6 +6,7 @@
 
 #include "library/systemlib/common/textscan.h"
 #include "library/systemlib/common/timer.h"
+#include "source/common/core/sceneobject.h"
 #include "source/common/core/telemetry.h"
 
 namespace {
@@ -58,8 +59,8 @@ void FormatPosition(const COORD3& position, const char* format, char* out, size_
 }
 
 bool SkipsSampling(int32_t level) {
-    return level == LEVEL_X_GAMEPLAY_ZOO || level == LEVEL_X_METRICS_BOX ||
-           level == LEVEL_X_SHADER_ZOO || level == LEVEL_X_SURVIVOR_BOX;
+    return level == LEVEL_X_GAMEPLAY_ZOO || level == LEVEL_X_METRICS_BOX || level == LEVEL_X_SHADER_ZOO ||
+           level == LEVEL_X_SURVIVOR_BOX;
 }
 
 tTelemetrySample gSamples[NUM_TELEMETRY_SAMPLES];
@@ -217,6 +218,14 @@ void cTelemetryManager::ReportVectorEvent(int32_t kind, const char* text, const 
     ReportEventIfEnabled(kind, text, where, first, second, last);
 }
 
+void cTelemetryManager::ReportActorEvent(const cSceneObject* actor, float oldValue, float newValue, const char* text) {
+    char where[64], before[16], after[16];
+    FormatPosition(actor ? actor->GetPosition() : COORD3(0.0f, 0.0f, 0.0f), "%2.1f,%2.1f,%2.1f", where, sizeof(where));
+    std::snprintf(before, sizeof(before), "%d", static_cast<int32_t>(oldValue));
+    std::snprintf(after, sizeof(after), "%d", static_cast<int32_t>(newValue));
+    ReportEventIfEnabled(TELEMETRY_KIND_ACTOR_EVENT, LevelName(), where, before, after, text ? text : "");
+}
+
 void cTelemetryManager::ReportPositionEvent(int32_t kind, const char* text, const COORD3& position, int32_t a,
                                             int32_t b, int32_t c) {
     char where[64], values[3][16];
@@ -260,8 +269,7 @@ void cTelemetryManager::Update(float dt) {
     if (SkipsSampling(mLevel) || !IsTelemetryEnabled()) return;
     UpdateSamples(dt);
 
-    if (mLevel != LEVEL_ARENA_MINIGAMES && mLevel != LEVEL_BIKETUTORIAL &&
-        mLevel != LEVEL_MAIN_MENU) {
+    if (mLevel != LEVEL_ARENA_MINIGAMES && mLevel != LEVEL_BIKETUTORIAL && mLevel != LEVEL_MAIN_MENU) {
         mPositionTimer += dt;
         while (mPositionTimer >= 1.0f) {
             mPositionTimer -= 1.0f;

@@ -11,6 +11,7 @@
 #include "source/common/assets/levelnames.h"
 
 constexpr int32_t TELEMETRY_KIND_COUNT = 23;
+constexpr int32_t TELEMETRY_KIND_ACTOR_EVENT = 12;
 constexpr int32_t TELEMETRY_MAX_FIELDS = 8;
 constexpr int32_t TELEMETRY_KILL_SAMPLES = 10;
 constexpr int32_t TELEMETRY_VALUE_LENGTH = 63;
@@ -40,8 +41,8 @@ constexpr int32_t TELEMETRY_SAMPLE_NAME_LENGTH = 19;
 struct tTelemetrySample {
     char mName[TELEMETRY_SAMPLE_NAME_LENGTH + 1] = {};  // empty: a free entry
     const volatile int32_t* mValues[3] = {};            // a shared zero cell for a counter not given
-    float mPeriod = 0.0f;                                // seconds
-    float mElapsed = 0.0f;                               // seconds since the last report
+    float mPeriod = 0.0f;                               // seconds
+    float mElapsed = 0.0f;                              // seconds since the last report
 };
 // Registers the sample or replaces the one of the same name (ignoring case, within the 19 characters
 // kept); false for no name or when every entry is taken. The period is given in minutes.
@@ -68,6 +69,8 @@ struct tTelemetrySources {
 // Where records go: the telemetry queue, unless a test listens instead.
 using tTelemetryPoster = void (*)(const char* page, int32_t count, const cStringName* names, const cStringName* values);
 
+class cSceneObject;
+
 class cTelemetryManager : public cAIInterface {
 public:
     explicit cTelemetryManager(const tTelemetrySources& sources, tTelemetryPoster poster = nullptr);
@@ -85,6 +88,8 @@ public:
     void ReportVectorEvent(int32_t kind, const char* text, const COORD3& position, int32_t a, int32_t b,
                            const char* last);
     void ReportPositionEvent(int32_t kind, const char* text, const COORD3& position, int32_t a, int32_t b, int32_t c);
+    // Kind 12: the text, the actor's position and the old and new values.
+    void ReportActorEvent(const cSceneObject* actor, float oldValue, float newValue, const char* text);
     void ReportFloatEvent(int32_t kind, const char* a, const char* b, float c, float d, float e);
     void ReportPosition(const char* event, const COORD3& position, const char* a, const char* b, const char* c);
     void ReportSessionStart();

@@ -11,6 +11,7 @@
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/ai/tests/handlertestworld.h"
 #include "source/common/core/tests/twoscenesession.h"
 
 namespace {
@@ -58,16 +59,8 @@ protected:
     }
     // Every machine makes the prop under one id, as a creation event makes them do.
     void CreateEverywhere(const char* name, cDynamicProp* (&props)[2]) {
-        const int32_t raw = Environment(cTwoSceneSession::HOST).PeekNextInstanceId(0);
-        for (int32_t machine : {cTwoSceneSession::HOST, cTwoSceneSession::CLIENT}) {
-            mSession.As(machine, [&] {
-                tDynamicPropParams params;
-                params.mName = name;
-                params.mInstanceId = Environment(machine).AllocateInstanceId(0, raw);
-                props[machine] = Environment(machine).CreateDynamicProp(params);
-            });
-            ASSERT_NE(props[machine], nullptr);
-        }
+        handlertest::CreatePropEverywhere(
+            mSession, {&Environment(cTwoSceneSession::HOST), &Environment(cTwoSceneSession::CLIENT)}, name, props);
     }
 
     cTwoSceneSession mSession;

@@ -1,20 +1,52 @@
-// The weapon manager: the players' weapons and their aiming.
+// The weapon manager: the players' weapons and their aiming, and the weapon behaviour it keeps for
+// each actor that took a weapon (14 actors at most).
 #pragma once
+
+#include <cstdint>
 
 #include "source/common/ai/placeholdermanager.h"
 
-// The aiming object: active while a player aims a weapon.
+class cDynamicPropExtension;
+
+// The aiming object: active while a player aims a weapon, and what it aims at.
 struct tWeaponAim {
     bool mActive = false;
+    tAIWord mTarget = 0;
+    void Init() { *this = tWeaponAim{}; }
 };
 
 class cWeaponManager : public cPlaceholderManager {
 public:
+    static constexpr int32_t MAX_RECORDED_ACTORS = 14;
+    static constexpr float WINCHESTER_FACTOR = 1.5f;
+    struct tActorWeapon {
+        cGameActor* mActor = nullptr;
+        const cDynamicPropExtension* mBehaviour = nullptr;
+    };
+
     using cPlaceholderManager::cPlaceholderManager;
+
+    void Init() override;
+    void OnPlayerTookObject(cGameActor* actor, cProp* prop) override;
+    void OnActorTookObject(tAIWord actor, tAIWord prop) override;
+    void OnNotify23(cGameActor* actor, cProp* prop) override;
+    void OnNotify47(cProp* prop) override;
+    void OnNotify128(int32_t aimMode) override;
+    void OnLevelTransitionFinishing() override;
+    // Each Winchester the player carries stores half as much again.
+    void OnNotify166(cGameActor* player) override;
+
+    // An actor already present gets the new value, else the first free pair; false when all are taken.
+    bool RecordWeapon(cGameActor* actor, const cDynamicPropExtension* behaviour);
+    const cDynamicPropExtension* GetRecordedWeapon(const cGameActor* actor) const;
+    int32_t GetAimMode() const { return mAimMode; }
 
     tWeaponAim& GetAim() { return mAim; }
     const tWeaponAim& GetAim() const { return mAim; }
 
 private:
+    void ClearPairs();
+    tActorWeapon mPairs[MAX_RECORDED_ACTORS];
     tWeaponAim mAim;
+    int32_t mAimMode = 0;
 };

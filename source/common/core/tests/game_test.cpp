@@ -145,6 +145,20 @@ TEST(GameObject, SuspendStackSwapsOnResumeAndReportsItsLimits) {
     EXPECT_FALSE(game.GetViewport(14)->IsPaused());
 }
 
+TEST(GameObject, TheSuspensionTestNeedsAHeldSuspensionAndNoSystemMenuLock) {
+    cGameWorld world;
+    cGame& game = world.Game();
+    EXPECT_FALSE(game.IsViewportSuspensionActive());
+    game.SuspendAllViewports("A");
+    EXPECT_TRUE(game.IsViewportSuspensionActive());
+    game.SetSystemMenuLock();
+    EXPECT_FALSE(game.IsViewportSuspensionActive());
+    game.ClearSystemMenuLock();
+    EXPECT_TRUE(game.IsViewportSuspensionActive());
+    game.ResumeAllViewports("A");
+    EXPECT_FALSE(game.IsViewportSuspensionActive());
+}
+
 TEST(GameObject, SystemMenuLockLetsOnlyTheDebugMenuSuspend) {
     cGameWorld world;
     cGame& game = world.Game();

@@ -1,0 +1,85 @@
+// What the files of broadcast handlers share: the common entry check, the managers a handler reaches
+// through its scene, and the registration of each family into the handler table.
+#pragma once
+
+#include <cstdint>
+
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/handlerservices.h"
+#include "source/common/core/scene.h"
+
+namespace broadcasthandlers {
+
+inline bool IsFor(const tBroadcastMessage& envelope, const cBroadcastEvent* event, int32_t type) {
+    return event && envelope.GetType() == type;
+}
+
+inline cAIManager* AI(cScene* owner) { return owner ? owner->GetAIManager() : nullptr; }
+
+inline cBroadcastManager* Broadcasts(cScene* owner) {
+    cAIManager* ai = AI(owner);
+    return ai ? ai->GetBroadcastManager() : nullptr;
+}
+
+inline cHandlerServices* Services(cScene* owner) {
+    cAIManager* ai = AI(owner);
+    return ai ? &ai->GetHandlerServices() : nullptr;
+}
+
+// Shows or hides a prop through its hidden flag.
+void SetPropHidden(cDynamicProp* prop, bool hidden);
+
+// Sends a follow-up event from inside a handler: it is handled on the spot by the local dispatch.
+void Send(cScene* owner, cBroadcastEvent& event, int32_t routingMode, const char* file, int32_t line);
+
+// The actor index the effect spawner takes: players 0 to 3, NPC slots after them; -1 for none.
+int32_t GetEffectActorIndex(cScene* owner, const cGameActor* actor);
+
+// The packed word of PlayHighLevelEffects, each field checked: -1 or 0 where it names nothing or
+// something past its table (effect ids 1 to 370, players 0 to 3, NPC slots 0 to 9).
+struct tPlayHighLevelEffectsWord {
+    int32_t mZombieIndex = -1;
+    int32_t mPropLocator = 0;
+    int32_t mBodyLocator = -1;
+    int32_t mActorIndex = -1;  // players 0 to 3, NPCs 4 to 13
+    int32_t mSoundKind = -1;
+    int32_t mImpactEffect = 0;
+    int32_t mBodyEffect = 0;
+    int32_t mPropEffect = 0;
+    bool mHasSnapshot = false;
+};
+tPlayHighLevelEffectsWord UnpackHighLevelEffects(uint64_t packed);
+MATRIX44 ImpactAxes(const COORD3& direction, const COORD3& position);
+
+// A static prop's id: its index in the zone's static prop array and the zone.
+struct tStaticPropId {
+    int32_t mIndex = 0;
+    int32_t mZone = 0;
+};
+tStaticPropId UnpackStaticPropId(int32_t packed);
+// How near the camera a destroyed static prop switches to its near meshes.
+float StaticPropNearLimit(bool minigame, bool cinematic, uint32_t recordFlags);
+tTriggerVolumeSetup MakeTriggerVolumeSetup(const cTriggerVolumeCreationBroadcastEvent& creation);
+
+// What OnObjectsSwapped carries: the controller's slot, the prop taken and the object given.
+struct tObjectsSwapped {
+    int32_t mSlot = -1;
+    cDynamicProp* mProp = nullptr;
+    cDynamicProp* mGiven = nullptr;
+};
+// The voice line of an AudioOnVardo kind; null for a kind that has none.
+const char* AudioOnVardoName(int32_t kind);
+// The pick-up arbitration: whether the actor may take the prop from whoever holds it. A player of a
+// lower slot takes it from a player of a higher one, who is made to let go first.
+bool AllowPickup(cScene* owner, cGameActor* actor, cDynamicProp* prop);
+// The two hold-release operations the zombie handlers share: freeing an actor from a zombie's hold,
+// and letting the zombie go towards a position.
+void FreeActorFromZombie(cScene* owner, cGameActor* actor, cZombieInfo* zombie);
+void LetZombieGoAt(cScene* owner, cGameActor* actor, cZombieInfo* zombie, const COORD3& position);
+
+using tHandlerTable = cBroadcastManager::tHandler (&)[NUM_BROADCAST_EVENT_TYPES];
+void RegisterPropHandlers(tHandlerTable table);
+void RegisterPlayerHandlers(tHandlerTable table);
+
+}  // namespace broadcasthandlers

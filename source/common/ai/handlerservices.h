@@ -1,0 +1,331 @@
+// What the broadcast handlers of props, projectiles, trigger volumes, players and vehicles ask of the
+// parts of the game they act on: the props' extensions (doors, guns, launchers, vehicles, pushables,
+// thrown objects), physics groups, the zones' static props, the minigames, audio and the session. One
+// object the AI manager holds; each operation stands neutral (nothing there, nothing done) until the
+// subsystem behind it takes it over, and the effect operations go to the AI manager's own. The
+// handlers keep their own logic (checks of what a peer sent, the order of steps, the events they
+// send, flags and messages); tests hand in recording services to watch what they ask.
+#pragma once
+
+#include <cstdint>
+
+#include "library/systemlib/common/math.h"
+#include "source/common/ai/aiinterface.h"
+#include "source/common/core/broadcastevents.h"
+
+class cAIManager;
+class cDynamicProp;
+class cGameActor;
+class cMissionObject;
+class cPhysicsObject;
+class cProp;
+class cScene;
+class cTriggerVolumeProp;
+class cVehicle;
+struct tHitInfo;
+class cZombieInfo;
+
+// What the extension of a dynamic prop is, as the handlers tell them apart.
+enum class ePropExtension : int32_t {
+    NONE,
+    OTHER,
+    PUSHABLE,
+    THROWN_OBJECT,
+    DOOR,
+    VEHICLE,
+    BASIC_MOBILE,
+    CARRIED_OBJECT,
+    COMBO_STATION,
+};
+
+// A projectile launch: who launches, and where and how the projectile leaves.
+struct tProjectileInfo {
+    cGameActor* mActor = nullptr;
+    COORD3 mPosition{0.0f, 0.0f, 0.0f};
+    QUAT mRotation;
+    COORD3 mVelocity{0.0f, 0.0f, 0.0f};
+    COORD3 mSpin{0.0f, 0.0f, 0.0f};
+    COORD3 mTarget{0.0f, 0.0f, 0.0f};
+    void Init() { *this = tProjectileInfo{}; }
+};
+
+// A trigger volume made at run time, as the creation event describes it.
+struct tTriggerVolumeSetup {
+    static constexpr int32_t KIND_ZOMBIE_SPAWN = 17;
+    int32_t mDisplayNameId = 0;
+    COORD3 mLocation{0.0f, 0.0f, 0.0f};
+    float mOuterRadius = 0.0f;
+    float mInnerRadius = 0.0f;
+    bool mFlags[4] = {};
+    const char* mName = "";
+    uint32_t mNameHash = 0;
+    uint32_t mRequiredPropHash = 0;
+    bool mRequiresProp = false;  // creation flag bit 4
+    cMissionObject* mMissionObject = nullptr;
+    int32_t mKind = 0;
+    uint32_t mZombiePoseHash = 0;
+    const char* mZombieSetName = "";
+    QUAT mZombieRotation;
+    bool mIsBox = false;
+    float mHeight = 0.0f;
+    COORD3 mVertices[4] = {};
+    bool mLastFlag = false;  // creation flag bit 6
+};
+
+// The automatic hero's prop-sync check, as the online AI keeps it.
+struct tAutoVardoPropSync {
+    static constexpr int32_t STATE_SYNCED = 7;
+    static constexpr int32_t STATE_RETRY = 5;
+    int32_t mState = 0;
+    bool mRetry = false;
+    bool mToggle = false;
+};
+
+class cHandlerServices {
+public:
+    virtual ~cHandlerServices() = default;
+
+    // ---- Props and their extensions ----
+    virtual ePropExtension GetExtension(const cDynamicProp*) { return ePropExtension::NONE; }
+    // The extension's kind number (1: the kind whose state swap detaches alone).
+    virtual int32_t GetExtensionKind(const cDynamicProp*) { return -1; }
+    virtual cDynamicProp* CreateItem(cScene* scene, const cPropCreationRequestBroadcastEvent& request);
+    // The object the actor holds, and whether the prop is in one of its two hand slots.
+    virtual cProp* GetHeldObject(cGameActor*) { return nullptr; }
+    virtual bool IsInHandSlot(cGameActor*, const cProp*) { return false; }
+    // Whether the held prop's behaviour object exists with its busy field clear.
+    virtual bool IsBehaviourIdle(const cProp*) { return false; }
+    virtual void ReleaseAttachments(cDynamicProp*) {}
+    virtual void SetThrower(cDynamicProp*, cGameActor*) {}
+    // The prop's throw operation (its extension's when it has one).
+    virtual void ThrowProp(cDynamicProp*, const tEventObjectRef&, const COORD3&, const COORD3&) {}
+    // The thrower's throw routine takes the prop.
+    virtual void HandToThrower(cGameActor*, cZombieInfo*, cDynamicProp*) {}
+    virtual bool IsPortableItem(const cDynamicProp* prop);
+    virtual float GetThrowForce(const cDynamicProp* prop, cGameActor* thrower);
+    virtual void PrepareLaunch(cDynamicProp*) {}
+    virtual void SetThrownObjectOwner(cDynamicProp*, cGameActor*) {}
+    virtual void SetRenderLayerBits(cDynamicProp*, int32_t, int32_t, bool) {}
+    virtual void SetActorFixedRenderClass(cDynamicProp*) {}
+    virtual void RunPropOpCode(cDynamicProp*, int32_t) {}
+    virtual void ThrowPropFromActor(cGameActor*, cDynamicProp*, float) {}
+    // Launchers of projectiles, tried in this order; false when the prop has no such object.
+    virtual bool LaunchFromGun(cDynamicProp*, int32_t, const tProjectileInfo&) { return false; }
+    virtual bool LaunchFromLauncher(cDynamicProp*, int32_t, const tProjectileInfo&) { return false; }
+    virtual bool LaunchFromVehicleWeapon(cDynamicProp*, int32_t, const tProjectileInfo&) { return false; }
+    virtual bool HasRenderOwner(const cDynamicProp*) { return false; }
+    virtual bool ExtensionAcceptsRenderBits(const cDynamicProp*) { return true; }
+    virtual void ApplyDamage(cDynamicProp* prop, float damage, const COORD3* contact);
+    virtual void SwapPropState(cDynamicProp*) {}
+    virtual void DetachLinkedPart(cDynamicProp*) {}
+    // A peer's attach offset stays with this prop's attachment record, not the shared definition.
+    virtual void SetAttachment(cDynamicProp*, int32_t, const COORD3&, const QUAT&) {}
+    virtual void ClearGunReloadCounters(cDynamicProp*) {}
+    virtual void RequestVehicleFlip(cDynamicProp*) {}
+    virtual void FinishTimedObject(cDynamicProp*) {}
+    // The portable prop's value (0 none).
+    virtual tAIWord GetPortableValue(const cDynamicProp*) { return 0; }
+    virtual void OnPropRemoved(cGameActor*, cDynamicProp*) {}
+    virtual void Activate(cDynamicProp*, int32_t, cScene*, int32_t) {}
+    virtual void Spray(cDynamicProp*, int32_t, float) {}
+    virtual void RestartKeyedTimer(cDynamicProp*, int32_t) {}
+    virtual void ClearKeyedTimer(cDynamicProp*, int32_t) {}
+    virtual bool BreakPortableProp(cDynamicProp*, const cPropBreakageBroadcastEvent::tPiece*, int32_t) { return false; }
+    virtual void ActivateDelayed(cDynamicProp*) {}
+    virtual void EngageActor(cDynamicProp*, cGameActor*) {}
+    virtual void DisengagePlayer(cGameActor*, cDynamicProp*) {}
+    virtual void SetPropAudioADSR(cDynamicProp*, int32_t, bool) {}
+
+    // ---- Inventory ----
+    virtual void SetInventoryChanged() {}
+
+    // ---- Physics ----
+    virtual void GetGroupForPair(cPhysicsObject*, cPhysicsObject*, float) {}
+    // The thrower's physics proxy, or the zombie's physics object, and the prop into one group.
+    virtual void GroupThrowerWithProp(cGameActor*, cZombieInfo*, cDynamicProp*, float) {}
+    virtual void ClearMotionState(cPhysicsObject*) {}
+    virtual void UpdateCollisionFilterOnEntity(cPhysicsObject*) {}
+
+    // ---- Effects and sound ----
+    virtual int32_t SpawnEffect(cAIManager& ai, int32_t id, int32_t actorIndex, int32_t soundKind,
+                                const COORD3& position, int32_t propId);
+    virtual void SetEffectTransform(cAIManager& ai, int32_t handle, const COORD3& position, const MATRIX44& axes);
+    virtual int32_t SpawnEffectOnZombie(cAIManager& ai, int32_t id, int32_t actorIndex, cZombieInfo* zombie,
+                                        int32_t locator, int32_t propId);
+    virtual int32_t SpawnTimedOnActor(cAIManager& ai, int32_t id, int32_t actorIndex, cGameActor* actor,
+                                      int32_t locator, int32_t propId);
+    virtual bool StartPropEffect(cAIManager&, int32_t, int32_t, cDynamicProp*, int32_t, int32_t,
+                                 const tPropCollidedSnapshot&) {
+        return false;
+    }
+    virtual int32_t GetActorAudioRole(const cGameActor*) { return 0; }
+    virtual void PlayImpactSound(int32_t, const COORD3&, int32_t) {}
+
+    // ---- Zones, camera, minigames ----
+    virtual bool IsZoneLoaded(int32_t) { return false; }
+    virtual int32_t GetZoneStaticPropCount(int32_t) { return 0; }
+    virtual cProp* GetZoneStaticProp(int32_t, int32_t) { return nullptr; }
+    virtual uint32_t GetStaticPropRecordFlags(const cProp*) { return 0; }
+    // The destroyed meshes a static prop has.
+    virtual int32_t GetCollisionMeshCount(const cProp*) { return 0; }
+    virtual int32_t GetRenderMeshCount(const cProp*) { return 0; }
+    virtual void SetModelAnimationSet(cProp*, int32_t, int32_t, bool) {}
+    virtual COORD3 GetViewportCameraPosition(int32_t) { return COORD3(0.0f, 0.0f, 0.0f); }
+    // The arena level, or the minigame of that number running.
+    virtual bool IsActiveOrMinigameRunning(int32_t minigame);
+    virtual void TellMinigameTriggerVolume(cGameActor*, cTriggerVolumeProp*) {}
+    virtual void TellMinigamePropUsed(cDynamicProp*) {}
+
+    // ---- Doors ----
+    virtual void DoorUse(cDynamicProp*, cGameActor*, int32_t) {}
+    virtual void DoorChangeState(cDynamicProp*, cGameActor*, int32_t, int32_t, int32_t) {}
+    virtual void DoorSetLocked(cDynamicProp*, bool) {}
+    virtual void DoorOpen(cDynamicProp*, cGameActor*, int32_t, int32_t, int32_t, int32_t) {}
+    virtual bool DoorSideQuery(cDynamicProp*, cGameActor*) { return false; }
+    virtual COORD3 GetDoorExitPosition(cDynamicProp*) { return COORD3(0.0f, 0.0f, 0.0f); }
+    virtual COORD3 GetDoorUsePosition(cDynamicProp*) { return COORD3(0.0f, 0.0f, 0.0f); }
+    // The door definition's flags: the use-position flag, no animation, the slow pass.
+    virtual bool DoorHasUsePositionFlag(cDynamicProp*) { return false; }
+    virtual bool DoorIsAnimationFree(cDynamicProp*) { return false; }
+    virtual bool DoorIsSlowPass(cDynamicProp*) { return false; }
+    virtual void PlayDoorEvent(cDynamicProp*, bool) {}
+    virtual void DoorOpenByWidth(cDynamicProp*, cGameActor*, float) {}
+    virtual void DoorCloseByWidth(cDynamicProp*, cGameActor*, float) {}
+    virtual bool DoorCanPass(cDynamicProp*, cGameActor*) { return true; }
+    virtual const char* GetDoorDefinitionName(cDynamicProp*) { return ""; }
+    virtual void DoorOperation(cDynamicProp*, cGameActor*, int32_t) {}
+    virtual void NotifyAVDoorUsed(cDynamicProp*, cGameActor*) {}
+
+    // ---- Actors ----
+    virtual void SetAnimRequest(cGameActor*, int32_t, cDynamicProp*, const COORD3&, float, int32_t) {}
+    virtual void SetPositionAndHeading(cGameActor*, const COORD3&, float) {}
+    virtual void SetPassSpeedFactor(cGameActor*, float) {}
+    virtual COORD3 GetActorPosition(const cGameActor* actor);
+    virtual float GetActorHeading(const cGameActor*);
+
+    // ---- Trigger volumes ----
+    // False when the streaming world's pool is empty.
+    virtual bool CreateTriggerVolume(const tTriggerVolumeSetup&) { return false; }
+    virtual uint32_t GetMissionObjectClassHash(const cMissionObject*) { return 0; }
+    virtual int32_t GetTriggerVolumeItemKind(const cTriggerVolumeProp*) { return 0; }
+    virtual void RunTriggerVolumeAction(cTriggerVolumeProp*, cGameActor*, int32_t) {}
+
+    // ---- Zombies, session ----
+    virtual void SetOnFire(cZombieInfo*, float, cBaseItem*, cGameActor*) {}
+    virtual void Freeze(cZombieInfo*, float, float, float) {}
+    virtual void PropSyncCheck(const cPropSyncCheckBroadcastEvent&) {}
+    virtual void RunActiveObjectSyncStep() {}
+    virtual void NotifyAVPropBroke(cDynamicProp*) {}
+
+    // ---- Actors and their controllers ----
+    // Controlled by another machine: by default a player another machine plays.
+    virtual bool IsRemote(const cGameActor* actor);
+    virtual void SetVehicleUseState(cGameActor*, int32_t) {}
+    virtual void SetVehicleUser(cDynamicProp*, int32_t) {}
+    virtual void RestoreProxyMotionType(cGameActor*) {}
+    virtual void SetProxyMotionType(cGameActor*, int32_t) {}
+    virtual void SetProxyFilter(cGameActor*, uint32_t) {}
+    virtual void UpdateProxyCollisionFilter(cGameActor*) {}
+    virtual bool HasIdleController(cGameActor*) { return true; }
+    virtual void SetGripFlag(cGameActor*, int32_t, bool) {}
+    virtual void RememberPushable(cGameActor*, cDynamicProp*) {}
+    virtual void UpdateCarryOffset(cGameActor*) {}
+    virtual void SetUsedProp(cGameActor*, cDynamicProp*) {}
+    virtual void HandToController(cGameActor*, cDynamicProp*) {}
+    virtual void ClearPendingAnimation(cGameActor*) {}
+    virtual void NotedUseTime(cGameActor*, float) {}
+    virtual void SetGarageMarker(cGameActor*, int32_t) {}
+    virtual void SetDead(cGameActor*, bool) {}
+    virtual void Fall(cGameActor*) {}
+    virtual void PlayAudioMessage(cGameActor*, const char*) {}
+
+    // ---- Vehicles ----
+    virtual cVehicle* GetVehicle(cDynamicProp*) { return nullptr; }
+    virtual void VehicleExit(cVehicle*, const COORD3&) {}
+    virtual void VehicleSeatOperation(cVehicle*, int32_t, int32_t, int32_t, int32_t) {}
+    virtual void VehiclePassengerUpdate(cVehicle*, cGameActor*) {}
+    // The vehicle's own position of a seat; false when it has none.
+    virtual bool GetSeatPosition(cVehicle*, int32_t, COORD3*) { return false; }
+    virtual void AttachToSeat(cVehicle*, cGameActor*, int32_t) {}
+    virtual bool IsMinigameRunning(int32_t minigame);
+
+    // ---- Holding, pushables, mobile and carried props ----
+    virtual cGameActor* GetPropHolder(const cDynamicProp*) { return nullptr; }
+    // The actor of the parent link the prop hangs on, when that actor may use it.
+    virtual cGameActor* GetParentLinkActor(const cDynamicProp*) { return nullptr; }
+    virtual void GiveToMinigame(cGameActor*, cDynamicProp*) {}
+    virtual void DetachHeldObject(cGameActor*) {}
+    virtual void AttachToActor(cDynamicProp*, cGameActor*) {}
+    virtual bool IsSpecialPortable(const cDynamicProp*) { return false; }
+    virtual bool ItemDataQuery(const cDynamicProp*) { return false; }
+    virtual void InventoryOperation(cGameActor*, int32_t) {}
+    virtual void NotifyAVPickup(cGameActor*, cDynamicProp*) {}
+    virtual cGameActor* GetPushableUser(const cDynamicProp*) { return nullptr; }
+    virtual void SetPushableUser(cDynamicProp*, cGameActor*) {}
+    virtual bool IsPushableLinkedToActor(const cDynamicProp*) { return false; }
+    virtual void NotifyChildren(cDynamicProp*) {}
+    virtual cGameActor* GetMobilePropActor(const cDynamicProp*) { return nullptr; }
+    virtual void BindCarriedObject(cDynamicProp*, cGameActor*) {}
+    virtual bool IsBallOfMinigame(const cDynamicProp*) { return false; }
+    virtual void TellBallMinigame(cGameActor*, cDynamicProp*) {}
+    virtual void GiveToAttachmentManager(cGameActor*, cDynamicProp*) {}
+
+    // ---- Health and holds ----
+    // The zombie that holds the actor, or none.
+    virtual cZombieInfo* GetHoldingZombie(cGameActor*) { return nullptr; }
+    virtual void AddHoldDamage(cGameActor*, float) {}
+    virtual void NotifyAVHealthChange(cGameActor*, float) {}
+    virtual bool IsOnlineCoop();
+    virtual void StopZombieBody(cZombieInfo*) {}
+    virtual void SetZombieDesiredState(cZombieInfo*, int32_t) {}
+    virtual void EndHold(cGameActor*, cZombieInfo*) {}
+    virtual void PlayZombieGenericAnimation(cZombieInfo*, cGameActor*) {}
+    // The parts of freeing an actor from a hold that belong to the actor, the zombie and physics.
+    virtual void DropHoldState(cGameActor*, cZombieInfo*) {}
+    virtual void TellMinigameFreed(cGameActor*, cZombieInfo*) {}
+    virtual int32_t SelectZombieHitReaction(const tHitInfo&) { return -1; }
+    virtual bool ZombieHasAnimationPart(const cZombieInfo*) { return false; }
+    virtual void SetZombieMoveRequest(cZombieInfo*, int32_t, int32_t) {}
+    virtual void PlaceZombieBody(cZombieInfo*) {}
+    virtual void SelectDayNightTuning(cGameActor*) {}
+
+    // ---- Inventory ----
+    virtual void SetCurrentItem(cGameActor*, cDynamicProp*) {}
+    virtual cDynamicProp* GetCurrentItem(cGameActor*) { return nullptr; }
+    virtual void ReplaceInventory(int32_t, cDynamicProp* const*, int32_t) {}
+
+    // ---- Combo stations and the garage ----
+    // The station's state word: 0 free, 2 in use, 3 reserved.
+    virtual int32_t GetStationState(const cDynamicProp*) { return 0; }
+    virtual void SetStationState(cDynamicProp*, int32_t) {}
+    virtual bool IsStationBusy(const cDynamicProp*) { return false; }
+    virtual void SetStationBusy(cDynamicProp*, bool) {}
+    virtual int32_t GetStationKind(const cDynamicProp*) { return 0; }
+    virtual int32_t GetStationSlotCount(const cDynamicProp*) { return 0; }
+    virtual void MarkStation(cGameActor*, cDynamicProp*, bool) {}
+    virtual void BuildCombination(cDynamicProp*, cGameActor*, const cCreateCombinationPropBroadcastEvent&) {}
+    virtual void NotifyOnlineNewProp(cDynamicProp*, bool) {}
+    virtual void ClearBuildMarker(cDynamicProp*) {}
+    virtual const char* GetStationPositionText(const cDynamicProp*) { return ""; }
+    virtual bool IsVehicleOrCart(const cDynamicProp*) { return false; }
+    virtual void UnlockComboCard(cGameActor*, const char*) {}
+    virtual void ResetStation(cDynamicProp*, cGameActor*) {}
+    virtual void PlayReaction(cGameActor*, const char*) {}
+    virtual void PlaceInStation(cDynamicProp*, cDynamicProp*, int32_t) {}
+    virtual void TakeFromStation(cDynamicProp*, int32_t) {}
+    virtual void JoinStationResult(cDynamicProp*, cGameActor*) {}
+    virtual float GetPropHealth(const cDynamicProp*) { return 0.0f; }
+    virtual void GiveVehicle(cDynamicProp*, cGameActor*) {}
+    virtual void LoadAlternateTexture(cDynamicProp*, int32_t) {}
+
+    // ---- Money and audio ----
+    // The money prop's amount and kind; false without money data.
+    virtual bool GetMoney(const cDynamicProp*, int32_t*, int32_t*) { return false; }
+    virtual void AwardPlayerMoney(cGameActor*, int32_t, int32_t) {}
+    virtual void OnPropHit(cGameActor*, cDynamicProp*, float, int32_t, int32_t) {}
+    virtual void PostAudioMessage(const char*, cGameActor*, bool, int32_t) {}
+
+    tAutoVardoPropSync mAutoVardoPropSync;
+    // The scene whose managers the neutral answers ask; the AI manager keeps it current.
+    cScene* mScene = nullptr;
+};

@@ -1,0 +1,290 @@
+// The small members of the AI manager: the arena kill counter, the player condition manager, the
+// food and drink manager and the weapon manager's notification handlers.
+#include <algorithm>
+#include <cstring>
+
+#include "library/systemlib/common/hash.h"
+#include "library/systemlib/common/timer.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/arenakillcounter/arenakillcounter.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/dynamicpropextension.h"
+#include "source/common/ai/foodanddrinkmanager/foodanddrinkmanager.h"
+#include "source/common/ai/hitinfo.h"
+#include "source/common/ai/inventorymanager/inventorymanager.h"
+#include "source/common/ai/minigamemanager/minigamemanager.h"
+#include "source/common/ai/playerconditionmanager/playerconditionmanager.h"
+#include "source/common/ai/weaponmanager/weaponmanager.h"
+#include "source/common/ai/zombieinfo.h"
+#include "source/common/assets/assetmanagers/minigamesassetmanager.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/level.h"
+#include "source/common/assets/levelnames.h"
+#include "source/common/core/config.h"
+#include "source/common/core/playerattributes.h"
+#include "source/common/core/scene.h"
+
+// ---- Arena kill counter ----
+
+void cArenaKillCounter::OnNotify61(cGameActor* killer, cZombieInfo*, cProp* weapon, cZombieInfo*, tAIWord) {
+    cScene* scene = GetScene();
+    cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
+    if (!ai) return;
+    const cMinigamesAssetManager* assets = scene->GetMinigamesAssetManager();
+    const cMiniGameManager* minigames = ai->GetMiniGameManager();
+    const bool arena = assets && assets->IsActive();
+    if (!arena && !(minigames && minigames->GetCurrentMiniGame() == COUNTED_MINIGAME_KIND)) return;
+    if (!killer && weapon) killer = ai->GetHitServices().GetPropHolder(weapon);
+    if (!killer || !killer->IsPlayer()) return;
+    if (cPlayerAttributes* record = scene->GetPlayerAttributes(killer->mIndex)) record->mHeader += 1;
+}
+
+// ---- Player condition ----
+
+float cPlayerConditionManager::Now() const { return GetScene() ? GetScene()->GetElapsedSeconds() : 0.0f; }
+
+void cPlayerConditionManager::StartCondition(cGameActor* player, float duration, int32_t kind, int32_t mode) {
+    if (!player) return;
+    tPlayerCondition& condition = player->GetStatusInfo().mCondition;
+    const float now = Now();
+    condition.mStart = condition.mStamp = now;
+    condition.mEnd = now + duration;
+    condition.mKind = kind;
+    condition.mMode = mode;
+    condition.mActive = true;
+}
+
+void cPlayerConditionManager::Update(float dt) {
+    cScene* scene = GetScene();
+    if (!scene) return;
+    const float now = Now();
+    for (int32_t index = 0; index < cScene::NUM_PLAYER_ATTRIBUTE_RECORDS; ++index) {
+        cGameActor* player = scene->GetPlayer(index);
+        if (!player || player->mFlagged) continue;
+        tPlayerCondition& condition = player->GetStatusInfo().mCondition;
+        if (gConfig.force_sick_state && !condition.mActive) StartCondition(player, FORCED_SECONDS, FORCED_KIND, 0);
+        if (condition.mActive && now > condition.mEnd) {
+            condition.mStart = condition.mEnd = 0.0f;
+            condition.mStamp = -1.0f;
+            condition.mActive = false;
+        }
+        if (condition.mCountdownCount >= 1) {
+            condition.mCountdown -= dt;
+            if (condition.mCountdown <= 0.0f) {
+                condition.mCountdown = 0.0f;
+                condition.mCountdownCount = 0;
+            }
+        }
+    }
+}
+
+void cPlayerConditionManager::ExtendStamp(cGameActor* actor) {
+    if (!actor) return;
+    tPlayerCondition& condition = actor->GetStatusInfo().mCondition;
+    if (!condition.mActive || condition.mStamp <= 0.0f) return;
+    condition.mStamp = std::max(condition.mStamp, Now() + STAMP_EXTENSION_SECONDS);
+}
+
+void cPlayerConditionManager::OnNotify49(cZombieInfo*, cGameActor* actor, int32_t, float) { ExtendStamp(actor); }
+
+void cPlayerConditionManager::OnActorFreedFromZombie(cGameActor* actor, cZombieInfo*) { ExtendStamp(actor); }
+
+bool cPlayerConditionManager::AllowsReaction(const tHitInfo& hit) {
+    const cZombieInfo* zombie = hit.mAttackerZombie;
+    if (!hit.mVictim || !zombie) return true;
+    if (!zombie->IsGasZombie() && !(zombie->mFlags & cZombieInfo::FLAG_QUEEN_BEE_PROOF)) return true;
+    if (zombie->mDefinitionHash != GAS_DEFINITION_A && zombie->mDefinitionHash != GAS_DEFINITION_B) return true;
+    tPlayerCondition& condition = hit.mVictim->GetStatusInfo().mCondition;
+    const float now = Now();
+    condition.mStart = condition.mStamp = now;
+    condition.mEnd = now + 1.0f;
+    condition.mKind = 1;
+    condition.mMode = 2;
+    condition.mActive = true;
+    return false;
+}
+
+// ---- Food and drink ----
+
+namespace {
+
+const char* gFoods[cFoodAndDrinkManager::NUM_FOODS] = {"Steak",
+                                                       "Lobster",
+                                                       "Hamburger",
+                                                       "Chili Dog",
+                                                       "Pizza",
+                                                       "Taco",
+                                                       "Burrito",
+                                                       "OnionRing",
+                                                       "Chili",
+                                                       "Sushi",
+                                                       "Fish",
+                                                       "BBQChicken",
+                                                       "BBQRibs",
+                                                       "Pasta",
+                                                       "Fries",
+                                                       "BakedPotato",
+                                                       "FriedRice",
+                                                       "Beans",
+                                                       "Pancakes",
+                                                       "Bacon",
+                                                       "Pineapple",
+                                                       "Snack",
+                                                       "Jellybeans",
+                                                       "Brownie",
+                                                       "Cookies",
+                                                       "IceCream",
+                                                       "Pie",
+                                                       "Cake",
+                                                       "Donuts",
+                                                       "Melon",
+                                                       "Apple",
+                                                       "HotDog",
+                                                       "SpoiledHotDog",
+                                                       "SpoiledSushi",
+                                                       "SpoiledFish",
+                                                       "SpoiledBBQChicken",
+                                                       "SpoiledBBQRibs",
+                                                       "SpoiledSteak",
+                                                       "SpoiledLobster",
+                                                       "SpoiledHamburger",
+                                                       "SpoiledBacon"};
+const char* gJuices[cFoodAndDrinkManager::NUM_JUICES] = {
+    "OrangeJuice",      "Milk",         "CoffeeCreamer",   "LargeSoda",       "Coffee",
+    "EnergizerJuice",   "NectarJuice",  "QuickStepJuice",  "RandomizerJuice", "SpitfireJuice",
+    "UntouchableJuice", "ZomlureJuice", "PainKillerJuice", "RepulseJuice"};
+const char* gAlcohol[cFoodAndDrinkManager::NUM_ALCOHOL] = {"Wine", "Beer", "Vodka", "DrinkCocktail", "Whiskey"};
+
+constexpr int32_t TEXT_IDS[cFoodAndDrinkManager::NUM_TEXT_IDS] = {50450, 50447, 50448, 50449, 50451,
+                                                                  50452, 50453, 50454, 50805};
+
+template <int32_t N>
+void SortNames(const char* (&names)[N]) {
+    std::sort(names, names + N, [](const char* a, const char* b) { return std::strcmp(a, b) < 0; });
+}
+
+}  // namespace
+
+float cFoodAndDrinkManager::sGlobalTuning = 0.0f;
+
+const char* const* cFoodAndDrinkManager::GetFoods() { return gFoods; }
+const char* const* cFoodAndDrinkManager::GetJuices() { return gJuices; }
+const char* const* cFoodAndDrinkManager::GetAlcohol() { return gAlcohol; }
+
+cFoodAndDrinkManager::cFoodAndDrinkManager(cScene* scene) : cPlaceholderManager(scene) {
+    static const bool sorted = [] {
+        SortNames(gFoods);
+        SortNames(gJuices);
+        SortNames(gAlcohol);
+        return true;
+    }();
+    (void)sorted;
+    SetTuning();
+    for (int32_t i = 0; i < NUM_SLOTS; ++i) mSlots[i] = i + 1;
+    mSlots[NUM_SLOTS] = 0;
+    ShuffleSlots();
+}
+
+// The slots keep the order the construction drew: the AI manager takes its shared seeds from the
+// random streams before it initialises its members, and a draw here would move them on.
+void cFoodAndDrinkManager::Init() { SetTuning(); }
+
+void cFoodAndDrinkManager::SetTuning() {
+    sGlobalTuning = 1.25f;
+    mTuning[0] = 180.0f;
+    mTuning[1] = 10.0f;
+    mTuning[2] = 360.0f;
+    for (float& value : mSixties) value = 60.0f;
+    for (int32_t i = 0; i < NUM_TEXT_IDS; ++i) mTextIds[i] = TEXT_IDS[i];
+    mCount = 4;
+    mTime = 30.0f;
+}
+
+void cFoodAndDrinkManager::ShuffleSlots() {
+    const uint32_t rounds = Rand(0) % 3 + 1;
+    for (uint32_t round = 0; round < rounds; ++round) {
+        for (int32_t slot = 0; slot < NUM_SLOTS; ++slot) std::swap(mSlots[slot], mSlots[Rand(0) % NUM_SLOTS]);
+    }
+}
+
+// ---- Weapon manager ----
+
+namespace {
+
+const cDynamicPropExtension* WeaponBehaviour(cProp* prop) {
+    cProp* dynamic = prop ? prop->AsDynamicProp() : nullptr;
+    return dynamic ? static_cast<cDynamicProp*>(dynamic)->GetExtension() : nullptr;
+}
+
+}  // namespace
+
+void cWeaponManager::ClearPairs() {
+    for (tActorWeapon& pair : mPairs) pair = tActorWeapon();
+}
+
+void cWeaponManager::Init() {
+    ClearPairs();
+    mAim.Init();
+    mAimMode = 0;
+}
+
+bool cWeaponManager::RecordWeapon(cGameActor* actor, const cDynamicPropExtension* behaviour) {
+    if (!actor) return false;
+    for (tActorWeapon& pair : mPairs) {
+        if (pair.mActor != actor) continue;
+        pair.mBehaviour = behaviour;
+        return true;
+    }
+    for (tActorWeapon& pair : mPairs) {
+        if (pair.mActor) continue;
+        pair = {actor, behaviour};
+        return true;
+    }
+    return false;
+}
+
+const cDynamicPropExtension* cWeaponManager::GetRecordedWeapon(const cGameActor* actor) const {
+    for (const tActorWeapon& pair : mPairs)
+        if (actor && pair.mActor == actor) return pair.mBehaviour;
+    return nullptr;
+}
+
+void cWeaponManager::OnPlayerTookObject(cGameActor* actor, cProp* prop) { RecordWeapon(actor, WeaponBehaviour(prop)); }
+
+void cWeaponManager::OnActorTookObject(tAIWord actor, tAIWord prop) {
+    RecordWeapon(reinterpret_cast<cGameActor*>(actor), WeaponBehaviour(reinterpret_cast<cProp*>(prop)));
+}
+
+void cWeaponManager::OnNotify23(cGameActor* actor, cProp* prop) {
+    if (!WeaponBehaviour(prop)) return;
+    for (const tActorWeapon& pair : mPairs) {
+        if (actor && pair.mActor == actor) {
+            RecordWeapon(actor, nullptr);
+            return;
+        }
+    }
+}
+
+void cWeaponManager::OnNotify47(cProp* prop) {
+    if (mAim.mTarget == reinterpret_cast<tAIWord>(prop)) mAim.mTarget = 0;
+}
+
+void cWeaponManager::OnNotify128(int32_t aimMode) { mAimMode = aimMode; }
+
+void cWeaponManager::OnLevelTransitionFinishing() {
+    ClearPairs();
+    mAim.Init();
+}
+
+void cWeaponManager::OnNotify166(cGameActor* player) {
+    cScene* scene = GetScene();
+    cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
+    if (!ai || !player || !player->IsPlayer()) return;
+    cInventoryManager* inventory = ai->GetInventoryManager();
+    if (!inventory) return;
+    static const uint32_t winchester = HashName("Winchester");
+    for (int32_t slot = 0; slot < cInventoryManager::NUM_SLOTS; ++slot) {
+        cInventoryManager::tSlot* entry = inventory->GetSlot(player->mIndex, slot);
+        if (entry && entry->mItem && entry->mItem->GetItemNameHash() == winchester) entry->mValue *= WINCHESTER_FACTOR;
+    }
+}

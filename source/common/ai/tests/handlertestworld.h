@@ -1,0 +1,471 @@
+// A small world for the broadcast handlers on the two machines of an in-process session: on each
+// machine an AI manager that records the AI events the handlers raise, recording handler services,
+// a few props made under one id everywhere, one zombie and one trigger volume that the event
+// references resolve, and the players of the scene.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/broadcasthandlers.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/triggervolumeprop.h"
+#include "source/common/ai/recordingaiinterface.h"
+#include "source/common/ai/zombieinfo.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/core/eventreferences.h"
+#include "source/common/core/tests/twoscenesession.h"
+
+namespace handlertest {
+
+using gametest::cTwoSceneSession;
+constexpr int32_t HOST = cTwoSceneSession::HOST;
+constexpr int32_t CLIENT = cTwoSceneSession::CLIENT;
+constexpr int32_t ZOMBIE_INDEX = 5;
+
+// Keeps the AI events the handlers raise, the fixed-order ones included, in one list of names.
+class cWatchedAIManager : public cAIManager {
+public:
+    explicit cWatchedAIManager(cScene* scene) : cAIManager(scene) {}
+    void NotifyPropReleased(cGameActor* actor, cProp* prop, tAIWord extra) override {
+        Note("NotifyPropReleased", actor, prop);
+        cAIManager::NotifyPropReleased(actor, prop, extra);
+    }
+    void OnPlayerTookObject(cGameActor* actor, cProp* prop) override {
+        Note("OnPlayerTookObject", actor, prop);
+        cAIManager::OnPlayerTookObject(actor, prop);
+    }
+#define WATCH(name, T1, T2)          \
+    void name(T1 a, T2 b) override { \
+        Note(#name, a, b);           \
+        cAIManager::name(a, b);      \
+    }
+    WATCH(OnActorTookObject, tAIWord, tAIWord)
+    WATCH(OnPropLeftZombie, cProp*, cZombieInfo*)
+    WATCH(OnPropThrown, tAIWord, tAIWord)
+    WATCH(OnTriggerVolumeEntered, tAIWord, tAIWord)
+    WATCH(OnDoorUsed, tAIWord, tAIWord)
+    WATCH(OnActorEnteredVehicle, cGameActor*, cProp*)
+    WATCH(OnPushableAttached, cGameActor*, cProp*)
+    WATCH(OnPushableDetached, cGameActor*, cProp*)
+    WATCH(OnPushableGrabbed, tAIWord, tAIWord)
+    WATCH(OnPushableReleased, tAIWord, tAIWord)
+    WATCH(OnMobilePropAttached, cGameActor*, cProp*)
+    WATCH(OnMobilePropDetached, cGameActor*, cProp*)
+    WATCH(OnCarriedPropAttached, cGameActor*, cProp*)
+    WATCH(OnCarriedPropDetached, cGameActor*, cProp*)
+    WATCH(OnActorFreedFromZombie, cGameActor*, cZombieInfo*)
+    WATCH(OnComboStationDone, cGameActor*, tAIWord)
+#undef WATCH
+    void OnActorFreedFromVehicle(tAIWord actor) override {
+        Note("OnActorFreedFromVehicle", actor, 0);
+        cAIManager::OnActorFreedFromVehicle(actor);
+    }
+    void OnStaticPropDestroyed(tAIWord prop, tAIWord collision, tAIWord render) override {
+        Note("OnStaticPropDestroyed", prop, collision, render);
+        cAIManager::OnStaticPropDestroyed(prop, collision, render);
+    }
+    void OnMoneyCollected(cGameActor* actor, int32_t prop, int32_t amount) override {
+        Note("OnMoneyCollected", actor, prop, amount);
+        cAIManager::OnMoneyCollected(actor, prop, amount);
+    }
+    void OnActorKilled(cGameActor* killer, cProp* prop, cGameActor* actor) override {
+        Note("OnActorKilled", killer, prop, actor);
+        cAIManager::OnActorKilled(killer, prop, actor);
+    }
+    void OnComboStationUsed(tAIWord actor, bool station) override {
+        Note("OnComboStationUsed", actor, station);
+        cAIManager::OnComboStationUsed(actor, station);
+    }
+    void OnObjectsSwapped(tAIWord record) override {
+        Note("OnObjectsSwapped", record, 0);
+        cAIManager::OnObjectsSwapped(record);
+    }
+
+    struct tNote {
+        std::string mName;
+        uintptr_t mArguments[3] = {};
+    };
+    std::vector<tNote> mNotes;
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const tNote& note : mNotes) names.push_back(note.mName);
+        return names;
+    }
+    int32_t Count(const std::string& name) const {
+        int32_t count = 0;
+        for (const tNote& note : mNotes) count += note.mName == name ? 1 : 0;
+        return count;
+    }
+    const tNote* Find(const std::string& name) const {
+        for (const tNote& note : mNotes)
+            if (note.mName == name) return &note;
+        return nullptr;
+    }
+
+private:
+    template <typename A, typename B, typename C = int32_t>
+    void Note(const char* name, A a, B b, C c = 0) {
+        tNote note;
+        note.mName = name;
+        note.mArguments[0] = Word(a);
+        note.mArguments[1] = Word(b);
+        note.mArguments[2] = Word(c);
+        mNotes.push_back(note);
+    }
+    template <typename T>
+    static uintptr_t Word(T value) {
+        if constexpr (std::is_pointer_v<T>)
+            return reinterpret_cast<uintptr_t>(value);
+        else
+            return static_cast<uintptr_t>(value);
+    }
+};
+
+// The scene's references with one zombie and one trigger volume in slot 0.
+class cWorldReferences : public cSceneEventReferences {
+public:
+    explicit cWorldReferences(cScene* scene) : cSceneEventReferences(scene) { mZombie.mIndex = ZOMBIE_INDEX; }
+    cZombieInfo* GetZombieInfo(int32_t index) override { return index == ZOMBIE_INDEX ? &mZombie : nullptr; }
+    int32_t GetZombieIndex(const cZombieInfo* zombie) override { return zombie == &mZombie ? ZOMBIE_INDEX : 0xFFFF; }
+    cTriggerVolumeProp* GetTriggerVolume(int32_t slot) override { return slot == 0 ? &mVolume : nullptr; }
+    int32_t GetTriggerVolumeSlot(const cTriggerVolumeProp* volume) override { return volume == &mVolume ? 0 : -1; }
+    cZombieInfo mZombie;
+    cTriggerVolumeProp mVolume;
+};
+
+// Records what the handlers ask in order, as "Operation" names, and answers as a test sets it.
+class cRecordingHandlerServices : public cHandlerServices {
+public:
+    std::vector<std::string> mCalls;
+    void Call(const std::string& name) { mCalls.push_back(name); }
+    int32_t Count(const std::string& name) const {
+        int32_t count = 0;
+        for (const std::string& call : mCalls) count += call == name ? 1 : 0;
+        return count;
+    }
+
+    // Answers.
+    std::map<const cDynamicProp*, ePropExtension> mExtensions;
+    cEnvironmentManager* mEnvironment = nullptr;
+    int32_t mNextCreatedId = 100;
+    cDynamicProp* mLastCreated = nullptr;
+    cProp* mHeld = nullptr;
+    bool mInHand = false;
+    bool mIdle = false;
+    bool mZoneLoaded = true;
+    int32_t mStaticPropCount = 0;
+    cProp* mStaticProp = nullptr;
+    int32_t mMeshCount = 4;
+    uint32_t mRecordFlags = 0;
+    COORD3 mCamera{0.0f, 0.0f, 0.0f};
+    bool mMinigame = false;
+    bool mDoorSide = false;
+    bool mCanPass = true;
+    bool mVolumePool = true;
+    int32_t mVolumeKind = 0;
+    int32_t mEffectHandle = 3;
+    bool mGun = false;
+    bool mLauncher = false;
+    bool mVehicleWeapon = false;
+
+    // What the calls carried.
+    COORD3 mThrowVelocity, mThrowSpin;
+    tEventObjectRef mThrowRef;
+    cGameActor* mThrower = nullptr;
+    float mGroupSeparation = -1.0f;
+    bool mNear = false;
+    std::vector<int32_t> mEffectActorIndices;
+    MATRIX44 mEffectAxes;
+    tTriggerVolumeSetup mVolumeSetup;  // its texts only while the call lasts
+    std::string mVolumeName;
+    float mFireDuration = 0.0f;
+    int32_t mAnimation = -1;
+    int32_t mAnimParameter = -1;
+    int32_t mBone = -1;
+    COORD3 mAttachOffset;
+    std::string mLaunchedBy;
+
+    ePropExtension GetExtension(const cDynamicProp* prop) override {
+        auto found = mExtensions.find(prop);
+        return found == mExtensions.end() ? ePropExtension::NONE : found->second;
+    }
+    cDynamicProp* CreateItem(cScene*, const cPropCreationRequestBroadcastEvent&) override {
+        Call("CreateItem");
+        if (!mEnvironment) return nullptr;
+        tDynamicPropParams params;
+        params.mName = "Created";
+        params.mInstanceId = mEnvironment->AllocateInstanceId(0, mNextCreatedId++);
+        mLastCreated = mEnvironment->CreateDynamicProp(params);
+        return mLastCreated;
+    }
+    cProp* GetHeldObject(cGameActor*) override { return mHeld; }
+    bool IsInHandSlot(cGameActor*, const cProp*) override { return mInHand; }
+    bool IsBehaviourIdle(const cProp*) override { return mIdle; }
+    void ReleaseAttachments(cDynamicProp*) override { Call("ReleaseAttachments"); }
+    void SetThrower(cDynamicProp*, cGameActor* actor) override {
+        Call("SetThrower");
+        mThrower = actor;
+    }
+    void ThrowProp(cDynamicProp*, const tEventObjectRef& thrower, const COORD3& velocity, const COORD3& spin) override {
+        Call("ThrowProp");
+        mThrowRef = thrower;
+        mThrowVelocity = velocity;
+        mThrowSpin = spin;
+    }
+    void HandToThrower(cGameActor*, cZombieInfo*, cDynamicProp*) override { Call("HandToThrower"); }
+    void GetGroupForPair(cPhysicsObject*, cPhysicsObject*, float separation) override {
+        Call("GetGroupForPair");
+        mGroupSeparation = separation;
+    }
+    void GroupThrowerWithProp(cGameActor*, cZombieInfo*, cDynamicProp*, float separation) override {
+        Call("GroupThrowerWithProp");
+        mGroupSeparation = separation;
+    }
+    void UpdateCollisionFilterOnEntity(cPhysicsObject*) override { Call("UpdateCollisionFilterOnEntity"); }
+    void SetRenderLayerBits(cDynamicProp*, int32_t, int32_t, bool) override { Call("SetRenderLayerBits"); }
+    void RunPropOpCode(cDynamicProp*, int32_t code) override { Call("RunPropOpCode:" + std::to_string(code)); }
+    void SetActorFixedRenderClass(cDynamicProp*) override { Call("SetActorFixedRenderClass"); }
+    void ThrowPropFromActor(cGameActor*, cDynamicProp*, float) override { Call("ThrowPropFromActor"); }
+    void RestartKeyedTimer(cDynamicProp*, int32_t timer) override {
+        Call("RestartKeyedTimer:" + std::to_string(timer));
+    }
+    void ClearKeyedTimer(cDynamicProp*, int32_t timer) override { Call("ClearKeyedTimer:" + std::to_string(timer)); }
+    bool LaunchFromGun(cDynamicProp*, int32_t, const tProjectileInfo&) override { return Launch("gun", mGun); }
+    bool LaunchFromLauncher(cDynamicProp*, int32_t, const tProjectileInfo&) override {
+        return Launch("launcher", mLauncher);
+    }
+    bool LaunchFromVehicleWeapon(cDynamicProp*, int32_t, const tProjectileInfo&) override {
+        return Launch("vehicle", mVehicleWeapon);
+    }
+    void SetAttachment(cDynamicProp*, int32_t bone, const COORD3& offset, const QUAT&) override {
+        Call("SetAttachment");
+        mBone = bone;
+        mAttachOffset = offset;
+    }
+    bool BreakPortableProp(cDynamicProp*, const cPropBreakageBroadcastEvent::tPiece*, int32_t) override {
+        Call("BreakPortableProp");
+        return true;
+    }
+    void NotifyAVPropBroke(cDynamicProp*) override { Call("NotifyAVPropBroke"); }
+
+    int32_t SpawnEffect(cAIManager&, int32_t, int32_t actorIndex, int32_t, const COORD3&, int32_t) override {
+        Call("SpawnEffect");
+        mEffectActorIndices.push_back(actorIndex);
+        return mEffectHandle;
+    }
+    void SetEffectTransform(cAIManager&, int32_t, const COORD3&, const MATRIX44& axes) override {
+        Call("SetEffectTransform");
+        mEffectAxes = axes;
+    }
+    int32_t SpawnEffectOnZombie(cAIManager&, int32_t, int32_t, cZombieInfo*, int32_t, int32_t) override {
+        Call("SpawnEffectOnZombie");
+        return mEffectHandle;
+    }
+    void PlayImpactSound(int32_t, const COORD3&, int32_t) override { Call("PlayImpactSound"); }
+
+    bool IsZoneLoaded(int32_t) override { return mZoneLoaded; }
+    int32_t GetZoneStaticPropCount(int32_t) override { return mStaticPropCount; }
+    cProp* GetZoneStaticProp(int32_t, int32_t) override { return mStaticProp; }
+    uint32_t GetStaticPropRecordFlags(const cProp*) override { return mRecordFlags; }
+    int32_t GetCollisionMeshCount(const cProp*) override { return mMeshCount; }
+    int32_t GetRenderMeshCount(const cProp*) override { return mMeshCount; }
+    void SetModelAnimationSet(cProp*, int32_t, int32_t, bool nearCamera) override {
+        Call("SetModelAnimationSet");
+        mNear = nearCamera;
+    }
+    COORD3 GetViewportCameraPosition(int32_t) override { return mCamera; }
+    bool IsActiveOrMinigameRunning(int32_t) override { return mMinigame; }
+    void TellMinigameTriggerVolume(cGameActor*, cTriggerVolumeProp*) override { Call("TellMinigameTriggerVolume"); }
+
+    void DoorUse(cDynamicProp*, cGameActor*, int32_t) override { Call("DoorUse"); }
+    void DoorChangeState(cDynamicProp*, cGameActor*, int32_t, int32_t, int32_t) override { Call("DoorChangeState"); }
+    void DoorSetLocked(cDynamicProp*, bool) override { Call("DoorSetLocked"); }
+    void DoorOpen(cDynamicProp*, cGameActor*, int32_t, int32_t, int32_t, int32_t) override { Call("DoorOpen"); }
+    bool DoorSideQuery(cDynamicProp*, cGameActor*) override { return mDoorSide; }
+    void PlayDoorEvent(cDynamicProp*, bool linked) override { Call(linked ? "PlayLinkedDoorEvent" : "PlayDoorEvent"); }
+    void DoorOpenByWidth(cDynamicProp*, cGameActor*, float) override { Call("DoorOpenByWidth"); }
+    void DoorCloseByWidth(cDynamicProp*, cGameActor*, float) override { Call("DoorCloseByWidth"); }
+    bool DoorCanPass(cDynamicProp*, cGameActor*) override { return mCanPass; }
+    const char* GetDoorDefinitionName(cDynamicProp*) override { return "BackDoor"; }
+    void NotifyAVDoorUsed(cDynamicProp*, cGameActor*) override { Call("NotifyAVDoorUsed"); }
+    void SetAnimRequest(cGameActor*, int32_t animation, cDynamicProp*, const COORD3&, float,
+                        int32_t parameter) override {
+        Call("SetAnimRequest");
+        mAnimation = animation;
+        mAnimParameter = parameter;
+    }
+
+    bool CreateTriggerVolume(const tTriggerVolumeSetup& setup) override {
+        Call("CreateTriggerVolume");
+        mVolumeSetup = setup;
+        mVolumeName = setup.mName;
+        return mVolumePool;
+    }
+    int32_t GetTriggerVolumeItemKind(const cTriggerVolumeProp*) override { return mVolumeKind; }
+    void SetOnFire(cZombieInfo*, float duration, cBaseItem*, cGameActor*) override {
+        Call("SetOnFire");
+        mFireDuration = duration;
+    }
+
+    // ---- Players, vehicles, stations ----
+    int32_t mLocalUser = 0;
+    std::map<const cDynamicProp*, cVehicle*> mVehicles;
+    std::map<const cDynamicProp*, cGameActor*> mPushableUsers;
+    std::map<const cDynamicProp*, cGameActor*> mHolders;
+    std::map<const cDynamicProp*, int32_t> mStationStates;
+    std::map<const cGameActor*, bool> mStationMarks;
+    int32_t mStationSlots = 3;
+    cZombieInfo* mHoldingZombie = nullptr;
+    bool mOnlineCoop = false;
+    int32_t mZombieDesiredState = -1;
+    cDynamicProp* mCurrentItem = nullptr;
+    cDynamicProp* mSetCurrentItem = nullptr;
+    int32_t mReplacedInventories = 0;
+    bool mBallMinigame = false;
+    COORD3 mPlacedAt;
+    float mPlacedHeading = 0.0f;
+    std::vector<std::string> mAudioMessages;
+    int32_t mAudioPriority = -1;
+    int32_t mMoney = 0;
+    float mPropHealth = 0.0f;
+    std::vector<uint32_t> mProxyFilters;
+    void SetProxyFilter(cGameActor*, uint32_t filter) override { mProxyFilters.push_back(filter); }
+    float GetPropHealth(const cDynamicProp*) override { return mPropHealth; }
+
+    bool IsRemote(const cGameActor* actor) override {
+        return actor && actor->IsPlayer() && actor->mIndex != mLocalUser;
+    }
+    cVehicle* GetVehicle(cDynamicProp* prop) override {
+        auto found = mVehicles.find(prop);
+        return found == mVehicles.end() ? nullptr : found->second;
+    }
+    cGameActor* GetPushableUser(const cDynamicProp* prop) override {
+        auto found = mPushableUsers.find(prop);
+        return found == mPushableUsers.end() ? nullptr : found->second;
+    }
+    void SetPushableUser(cDynamicProp* prop, cGameActor* actor) override { mPushableUsers[prop] = actor; }
+    cGameActor* GetPropHolder(const cDynamicProp* prop) override {
+        auto found = mHolders.find(prop);
+        return found == mHolders.end() ? nullptr : found->second;
+    }
+    int32_t GetStationState(const cDynamicProp* station) override { return mStationStates[station]; }
+    void SetStationState(cDynamicProp* station, int32_t state) override { mStationStates[station] = state; }
+    int32_t GetStationSlotCount(const cDynamicProp*) override { return mStationSlots; }
+    void MarkStation(cGameActor* actor, cDynamicProp*, bool on) override { mStationMarks[actor] = on; }
+    void PlaceInStation(cDynamicProp*, cDynamicProp*, int32_t) override { Call("PlaceInStation"); }
+    cZombieInfo* GetHoldingZombie(cGameActor*) override { return mHoldingZombie; }
+    bool IsOnlineCoop() override { return mOnlineCoop; }
+    void SetZombieDesiredState(cZombieInfo*, int32_t state) override { mZombieDesiredState = state; }
+    void SetDead(cGameActor*, bool dead) override { Call(dead ? "SetDead" : "ClearDead"); }
+    void SetCurrentItem(cGameActor*, cDynamicProp* prop) override {
+        Call("SetCurrentItem");
+        mSetCurrentItem = prop;
+    }
+    cDynamicProp* GetCurrentItem(cGameActor*) override { return mCurrentItem; }
+    void ReplaceInventory(int32_t, cDynamicProp* const*, int32_t) override { ++mReplacedInventories; }
+    bool IsMinigameRunning(int32_t number) override { return mBallMinigame && number == 3; }
+    bool IsBallOfMinigame(const cDynamicProp*) override { return mBallMinigame; }
+    void SetPositionAndHeading(cGameActor*, const COORD3& position, float heading) override {
+        Call("SetPositionAndHeading");
+        mPlacedAt = position;
+        mPlacedHeading = heading;
+    }
+    void PostAudioMessage(const char* name, cGameActor*, bool, int32_t priority) override {
+        mAudioMessages.push_back(name);
+        mAudioPriority = priority;
+    }
+    bool GetMoney(const cDynamicProp*, int32_t* amount, int32_t* kind) override {
+        *amount = 25;
+        *kind = 1;
+        return true;
+    }
+    void AwardPlayerMoney(cGameActor*, int32_t amount, int32_t) override { mMoney += amount; }
+
+private:
+    bool Launch(const char* name, bool has) {
+        Call(std::string("Launch:") + name);
+        if (has) mLaunchedBy = name;
+        return has;
+    }
+};
+
+// Every machine makes the prop under one id, as a creation event makes them do.
+inline void CreatePropEverywhere(cTwoSceneSession& session, const std::array<cEnvironmentManager*, 2>& environments,
+                                 const char* name, cDynamicProp* (&props)[2]) {
+    const int32_t raw = environments[HOST]->PeekNextInstanceId(0);
+    for (int32_t machine : {HOST, CLIENT}) {
+        session.As(machine, [&] {
+            tDynamicPropParams params;
+            params.mName = name;
+            params.mInstanceId = environments[machine]->AllocateInstanceId(0, raw);
+            props[machine] = environments[machine]->CreateDynamicProp(params);
+        });
+        ASSERT_NE(props[machine], nullptr);
+    }
+}
+
+// Both machines with their watched AI managers, services and references; props made on both.
+class cHandlerWorld : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (int32_t machine : {HOST, CLIENT}) {
+            cScene& scene = mSession.Scene(machine);
+            mSession.As(machine, [&] {
+                mAI[machine] = std::make_unique<cWatchedAIManager>(&scene);
+                scene.SetAIManagerOverride(mAI[machine].get());
+                mReferences[machine] = std::make_unique<cWorldReferences>(&scene);
+                scene.SetEventReferences(mReferences[machine].get());
+                mAI[machine]->SetHandlerServices(&mServices[machine]);
+                Environment(machine).Init();
+            });
+            Environment(machine).SetLocalPlayerIndex(cTwoSceneSession::UserOf(machine));
+            mServices[machine].mEnvironment = &Environment(machine);
+            mServices[machine].mLocalUser = cTwoSceneSession::UserOf(machine);
+        }
+    }
+    void TearDown() override {
+        for (int32_t machine : {HOST, CLIENT}) {
+            cScene& scene = mSession.Scene(machine);
+            mSession.As(machine, [&] {
+                scene.SetEventReferences(nullptr);
+                scene.SetAIManagerOverride(nullptr);
+                mAI[machine].reset();
+            });
+        }
+    }
+    cEnvironmentManager& Environment(int32_t machine) { return *mAI[machine]->GetEnvironmentManager(); }
+    cGameActor* Player(int32_t machine, int32_t index) { return mSession.Scene(machine).GetPlayer(index); }
+    cZombieInfo* Zombie(int32_t machine) { return &mReferences[machine]->mZombie; }
+    void CreateEverywhere(const char* name, cDynamicProp* (&props)[2]) {
+        CreatePropEverywhere(mSession, {&Environment(HOST), &Environment(CLIENT)}, name, props);
+    }
+    // The handler of the event's type run on a machine as if the event had been received there.
+    void Deliver(int32_t machine, cBroadcastEvent& event) {
+        mSession.As(machine, [&] {
+            tBroadcastMessage envelope;
+            envelope.mFlags = static_cast<uint32_t>(event.mBroadcastType) << tBroadcastMessage::TYPE_SHIFT;
+            mSession.Broadcasts(machine).GetHandler(event.mBroadcastType)(&mSession.Scene(machine), envelope, &event);
+        });
+    }
+    // Sends from a machine and delivers what is in flight.
+    void SendAndPump(int32_t machine, cBroadcastEvent& event, int32_t routingMode = BROADCAST_NORMAL) {
+        event.mRoutingMode = routingMode;
+        mSession.Send(machine, event);
+        mSession.Pump();
+    }
+
+    cTwoSceneSession mSession;
+    std::unique_ptr<cWatchedAIManager> mAI[2];
+    std::unique_ptr<cWorldReferences> mReferences[2];
+    cRecordingHandlerServices mServices[2];
+};
+
+}  // namespace handlertest
