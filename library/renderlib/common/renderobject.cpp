@@ -273,14 +273,22 @@ void cSubmitRender::FreeResource(int32_t handle) {
     resource = tRenderResource{};
 }
 
+int32_t cSubmitRender::AddCreatedResource(eRenderResourceKind kind, const char* name, uint32_t creationFlags,
+                                          uint32_t flags, bool fromArchive, eSubmitCall call) {
+    const int32_t handle = AddResource(kind, name, flags, fromArchive, call);
+    if (handle < 0) return -1;
+    mResources[handle].mCreationFlags = creationFlags;
+    mResources[handle].mZoneCreation = mCreationSwitch;
+    return handle;
+}
+
 int32_t cSubmitRender::AddTexture(const char* name, uint32_t memorySize, uint32_t creationFlags, uint32_t flags,
                                   int32_t ownerSet) {
-    const int32_t handle = AddResource(eRenderResourceKind::Texture, name, flags, false, eSubmitCall::CreateTexture);
+    const int32_t handle =
+        AddCreatedResource(eRenderResourceKind::Texture, name, creationFlags, flags, false, eSubmitCall::CreateTexture);
     if (handle < 0) return -1;
     tRenderResource& texture = mResources[handle];
-    texture.mCreationFlags = creationFlags;
     texture.mOwnerSet = ownerSet;
-    texture.mZoneCreation = mCreationSwitch;
     if (memorySize > 0) {
         const int32_t heap = cMemSystem::GetResourceHeap(RENDER_TEXTURE_HEAP_STACK);
         texture.mMemory = cMemSystem::Allocate(memorySize, cMemSystem::GetResourceHeapMode(RENDER_TEXTURE_HEAP_STACK),
@@ -317,21 +325,16 @@ bool LooksLikeArchive(const void* buffer, uint32_t size) {
 int32_t cSubmitRender::CreateModel(const void* buffer, uint32_t size, const char* name, uint32_t creationFlags,
                                    uint32_t flags) {
     if (buffer == nullptr && size > 0) return -1;
-    const int32_t handle = AddResource(eRenderResourceKind::Model, name, flags, false, eSubmitCall::CreateModel);
-    if (handle < 0) return -1;
-    mResources[handle].mCreationFlags = creationFlags;
-    mResources[handle].mZoneCreation = mCreationSwitch;
-    return handle;
+    return AddCreatedResource(eRenderResourceKind::Model, name, creationFlags, flags, false, eSubmitCall::CreateModel);
 }
 
 int32_t cSubmitRender::CreateTextureSet(const void* buffer, uint32_t size, const char* name, uint32_t creationFlags,
                                         uint32_t setFlags, uint32_t flags) {
     if (buffer == nullptr && size > 0) return -1;
-    const int32_t set = AddResource(eRenderResourceKind::TextureSet, name, flags, false, eSubmitCall::CreateTextureSet);
+    const int32_t set = AddCreatedResource(eRenderResourceKind::TextureSet, name, creationFlags, flags, false,
+                                           eSubmitCall::CreateTextureSet);
     if (set < 0) return -1;
-    mResources[set].mCreationFlags = creationFlags;
     mResources[set].mSetFlags = setFlags;
-    mResources[set].mZoneCreation = mCreationSwitch;
     if (LooksLikeArchive(buffer, size)) {
         cBigFile archive(buffer, size, true);
         if (archive.GetNumFiles() > 0) {
@@ -358,11 +361,10 @@ void cSubmitRender::OnTextureSetUploaded(void* render, void* handle) {
 
 int32_t cSubmitRender::LoadTextureSetFromArchive(const cBigFile& archive, const char* name, uint32_t creationFlags,
                                                  uint32_t setFlags, uint32_t flags) {
-    const int32_t set = AddResource(eRenderResourceKind::TextureSet, name, flags, true, eSubmitCall::CreateTextureSet);
+    const int32_t set = AddCreatedResource(eRenderResourceKind::TextureSet, name, creationFlags, flags, true,
+                                           eSubmitCall::CreateTextureSet);
     if (set < 0) return -1;
-    mResources[set].mCreationFlags = creationFlags;
     mResources[set].mSetFlags = setFlags;
-    mResources[set].mZoneCreation = mCreationSwitch;
     AddTextures(set, archive, creationFlags, flags);
     // The uploads read the archive's data: the set is complete once the helper has run them.
     mResources[set].mComplete = false;

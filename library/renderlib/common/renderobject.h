@@ -309,6 +309,9 @@ private:
     int32_t AddResource(eRenderResourceKind kind, const char* name, uint32_t flags, bool fromArchive, eSubmitCall call);
     void ReleaseResource(eRenderResourceKind kind, int32_t handle, eSubmitCall call);
     void FreeResource(int32_t handle);
+    // A resource made from a buffer: its creation flags and whether the creation switch was raised.
+    int32_t AddCreatedResource(eRenderResourceKind kind, const char* name, uint32_t creationFlags, uint32_t flags,
+                               bool fromArchive, eSubmitCall call);
     int32_t AddTexture(const char* name, uint32_t memorySize, uint32_t creationFlags, uint32_t flags, int32_t ownerSet);
     int32_t AddTextures(int32_t set, const cBigFile& archive, uint32_t creationFlags, uint32_t flags);
     static void OnTextureSetUploaded(void* render, void* handle);

@@ -184,20 +184,26 @@ bool cStreamingWorldTextureManager::ChangeSetLevel(int32_t textureSet, int32_t o
     return any;
 }
 
-void cStreamingWorldTextureManager::RestoreFullDetail(const cBigFile& archive) {
+bool cStreamingWorldTextureManager::ReloadTexture(tRecord& record, const tBigFileInfo& info, int32_t level) {
+    // A texture of the entry's size, made in the world's texture heap, hands its pixels to the record's
+    // texture, which keeps its handle.
     cSubmitRender& render = cSubmitRender::Instance();
+    cMemSystem::PushResourceHeap(RENDER_TEXTURE_HEAP_STACK, mWorld != nullptr ? mWorld->Services().GetTextureHeap() : 0,
+                                 MEM_PERM);
+    const int32_t sized = render.CreateTexture(nullptr, info.mUncompressedSize, info.mName, 16, 0);
+    cMemSystem::PopResourceHeap(RENDER_TEXTURE_HEAP_STACK);
+    if (sized < 0) return false;
+    render.ReplaceTexture(record.mTexture, sized);
+    render.ReleaseTexture(sized);
+    record.mLevel = level;
+    return true;
+}
+
+void cStreamingWorldTextureManager::RestoreFullDetail(const cBigFile& archive) {
     for (int32_t e = 0; e < archive.GetNumFiles(); ++e) {
         const tBigFileInfo info = archive.GetFileInfo(e);
         const int32_t handle = FindHandle(HashTextureName(info.mName));
-        if (handle < 0 || mRecords[handle].mLevel == 0) continue;
-        cMemSystem::PushResourceHeap(RENDER_TEXTURE_HEAP_STACK,
-                                     mWorld != nullptr ? mWorld->Services().GetTextureHeap() : 0, MEM_PERM);
-        const int32_t sized = render.CreateTexture(nullptr, info.mUncompressedSize, info.mName, 16, 0);
-        cMemSystem::PopResourceHeap(RENDER_TEXTURE_HEAP_STACK);
-        if (sized < 0) continue;
-        render.ReplaceTexture(mRecords[handle].mTexture, sized);
-        render.ReleaseTexture(sized);
-        mRecords[handle].mLevel = 0;
+        if (handle >= 0 && mRecords[handle].mLevel != 0) ReloadTexture(mRecords[handle], info, 0);
     }
 }
 
@@ -399,25 +405,17 @@ void cStreamingWorldTextureManager::OnReloadLoaded(const cBigFile* archive, int3
         --mNumInProcess;
     }
     if (archive == nullptr) return;
-    cSubmitRender& render = cSubmitRender::Instance();
-    cMemSystem::PushResourceHeap(RENDER_TEXTURE_HEAP_STACK, mWorld != nullptr ? mWorld->Services().GetTextureHeap() : 0,
-                                 MEM_PERM);
     for (int32_t e = 0; e < archive->GetNumFiles(); ++e) {
         const tBigFileInfo info = archive->GetFileInfo(e);
         const int32_t handle = FindHandle(HashTextureName(info.mName));
         if (handle < 0) continue;
         tRecord& record = mRecords[handle];
         if (!request.mKeep && GetWantedLevel(handle) != request.mLevel) continue;
-        const int32_t fresh = render.CreateTexture(nullptr, info.mUncompressedSize, info.mName, 16, 0);
-        if (fresh < 0) continue;
-        render.ReplaceTexture(record.mTexture, fresh);
-        render.ReleaseTexture(fresh);
-        record.mLevel = request.mLevel;
+        if (!ReloadTexture(record, info, request.mLevel)) continue;
         ++mReloadsDone;
         dbLog("Streaming world textures: %s now at level %d (%u bytes)\n", record.mName, record.mLevel,
               info.mUncompressedSize);
     }
-    cMemSystem::PopResourceHeap(RENDER_TEXTURE_HEAP_STACK);
 }
 
 bool cStreamingWorldTextureManager::IsIdle() {

@@ -12,6 +12,7 @@
 
 class cBigFile;
 class cZoneLoadRequest;
+struct tBigFileInfo;
 struct tStreamingWorld;
 
 class cStreamingWorldTextureManager {
@@ -116,6 +117,8 @@ private:
     bool IsStillWanted(const tReloadRequest& request) const;
     int32_t TakeSlot(const tReloadRequest& request);
     int32_t WantedLevelOfObject(uint32_t globalId) const;
+    // The record's texture takes the pixels of the archive entry at the level; false when none could be made.
+    bool ReloadTexture(tRecord& record, const tBigFileInfo& info, int32_t level);
 
     tStreamingWorld* mWorld = nullptr;
     tRecord* mRecords = nullptr;
