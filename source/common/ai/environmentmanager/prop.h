@@ -221,11 +221,14 @@ public:
     float mHighlightTime = 0.0f;
     int32_t mPropDefIndex = -1;
 
+protected:
+    // The collision descriptions of the prop, at most MAX_COLLISION_DESCRIPTIONS; the count.
+    int32_t GatherCollisionDescriptions(tCollisionDescription* out) const;
+
 private:
     cLevel* mInstanceLevel = nullptr;  // whose pool the instance came from
     void ReleaseInstance();
     const tCollisionDefinition* FindCollisionDefinition() const;
-    int32_t GatherCollisionDescriptions(tCollisionDescription* out) const;
     cPhysicsObject* CreatePhysicsObject(uint32_t name, const tCollisionDescription& description);
     float GetFadeSeconds() const;
 };
