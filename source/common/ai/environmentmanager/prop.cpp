@@ -94,7 +94,7 @@ void cProp::SetName(const char* name) {
 namespace {
 cPhysicsObjectFactory* FactoryOf(cScene* scene) {
     cWorldPhysics* world = scene ? scene->GetWorldPhysics() : nullptr;
-    return world ? world->GetObjectFactory() : nullptr;
+    return world ? world->GetObjectFactory() : GetPhysicsObjectFactory();
 }
 }  // namespace
 

@@ -16,6 +16,9 @@
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/tests/testgameobject.h"
 #include "source/common/ai/physics/physicsobjectfactory.h"
+#include "source/common/ai/physics/worldphysics.h"
+#include "library/physicslib/common/physicslib.h"
+#include "platform/physics/physics.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/tests/gametestworld.h"
@@ -323,5 +326,98 @@ TEST_F(CastOutOfWallTest, TheOarsawIsTurnedAndLiftedOffAFloor) {
     const float placedY = cDynamicProp::ACTOR_HEIGHT + (0.5f - cDynamicProp::ACTOR_HEIGHT) * 0.5f;
     EXPECT_NEAR(prop->mTransform->mPosition.y, placedY - 0.5f + cDynamicProp::OARSAW_FLOOR_LIFT, 1e-5f);
 }
+
+// ---- The same operations on the physics library's world ----
+
+namespace bullet {
+
+class DynamicPropOnKitTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(CreateLibPhysics(0x1100000));
+        ASSERT_TRUE(gLibPhysics->Setup(false));
+        mWorldPhysics = new cWorldPhysics();
+        mManager = std::make_unique<cEnvironmentManager>(&mWorld.Scene());
+        mBox = physics::CreateBoxShape({0.5f, 0.5f, 0.5f});
+        mWallShape = physics::CreateBoxShape({0.5f, 4.0f, 4.0f});
+    }
+    void TearDown() override {
+        for (cDynamicProp* prop : mProps) {
+            prop->mPhysicsObject = nullptr;
+            prop->mNumPhysicsObjects = 0;
+        }
+        mManager.reset();
+        for (cPhysicsObject* object : mObjects) gLibPhysics->ReleaseEntity(object, true);
+        for (cPhysicsObject* object : mObjects) delete object;
+        physics::DestroyShape(mBox);
+        physics::DestroyShape(mWallShape);
+        delete mWorldPhysics;
+        DestroyLibPhysics();
+        ResetPhysicsObjectIds();
+    }
+    cPhysicsObject* Add(physics::cShape* shape, const COORD3& position, uint32_t type, eMotionType motion) {
+        auto* object = new cPhysicsObject(type, type == 1 ? 0x288DB3E : 0x13CDBFB, 0);
+        gLibPhysics->CreateRigidBody(shape, position, QUAT(), motion, motion == MOTION_FIXED ? 0.0f : 1.0f, object, true,
+                                     false);
+        mObjects.push_back(object);
+        return object;
+    }
+    cDynamicProp* MakeOnBody(const COORD3& position) {
+        tDynamicPropParams params;
+        params.mName = "Crate";
+        cDynamicProp* prop = mManager->CreateDynamicProp(params);
+        prop->mTransform->mFlag2 |= tPropFlags::FLAG2_READY;
+        prop->mTransform->mPosition = position;
+        prop->mPhysicsObject = Add(mBox, position, cPhysicsObjectFactory::TYPE_DYNAMIC_PROP, MOTION_DYNAMIC);
+        prop->mPhysicsObject->SetOwner(static_cast<cProp*>(prop));
+        prop->mNumPhysicsObjects = 1;
+        mProps.push_back(prop);
+        return prop;
+    }
+
+    gametest::cGameWorld mWorld;
+    cWorldPhysics* mWorldPhysics = nullptr;
+    std::unique_ptr<cEnvironmentManager> mManager;
+    physics::cShape* mBox = nullptr;
+    physics::cShape* mWallShape = nullptr;
+    std::vector<cPhysicsObject*> mObjects;
+    std::vector<cDynamicProp*> mProps;
+};
+
+TEST_F(DynamicPropOnKitTest, FrozenBodiesAreKeyframedAndStillUntilUnfrozen) {
+    cDynamicProp* prop = MakeOnBody(COORD3(0.0f, 5.0f, 0.0f));
+    physics::cBody* body = prop->mPhysicsObject->GetEntity();
+    physics::SetLinearVelocity(body, {0.0f, -3.0f, 0.0f});
+    prop->FreezeAll(&mWorld.Scene());
+    EXPECT_EQ(physics::GetMotion(body), physics::eMotion::KEYFRAMED);
+    EXPECT_FLOAT_EQ(physics::GetLinearVelocity(body).y, 0.0f);
+    EXPECT_EQ(physics::cWorld::Get()->GetLockDepth(), 0);
+    gLibPhysics->Update(1.0f / 30.0f);
+    EXPECT_FLOAT_EQ(physics::GetTransform(body).position.y, 5.0f);  // a still keyframed body stays
+    prop->UnfreezeAll(&mWorld.Scene());
+    EXPECT_EQ(physics::GetMotion(body), physics::eMotion::DYNAMIC);
+    gLibPhysics->Update(1.0f / 30.0f);
+    EXPECT_LT(physics::GetTransform(body).position.y, 5.0f);  // it falls again
+}
+
+TEST_F(DynamicPropOnKitTest, CastOutOfWallStopsInFrontOfAWall) {
+    Add(mWallShape, COORD3(5.0f, 0.0f, 0.0f), cPhysicsObjectFactory::TYPE_STATIC, MOTION_FIXED);
+    cDynamicProp* prop = MakeOnBody(COORD3(10.0f, 1.0f, 0.0f));
+    cGameActor actor(&mWorld.Scene());
+    EXPECT_TRUE(prop->CastOutOfWall(&actor));
+    const COORD3 placed = prop->mPhysicsObject->GetPosition();
+    EXPECT_LT(placed.x, 4.5f);
+    EXPECT_GT(placed.x, 0.0f);
+    EXPECT_NEAR(prop->mTransform->mPosition.x, placed.x, 1e-4f);
+}
+
+TEST_F(DynamicPropOnKitTest, TheSphereProbeSeesWhatItOverlaps) {
+    Add(mWallShape, COORD3(5.0f, 0.0f, 0.0f), cPhysicsObjectFactory::TYPE_STATIC, MOTION_FIXED);
+    EXPECT_FALSE(GetPropPhysicsKit().IsSphereClear(COORD3(5.0f, 1.0f, 0.0f), 0.5f));
+    EXPECT_FALSE(GetPropPhysicsKit().IsSphereClear(COORD3(4.2f, 1.0f, 0.0f), 0.5f));
+    EXPECT_TRUE(GetPropPhysicsKit().IsSphereClear(COORD3(2.0f, 1.0f, 0.0f), 0.5f));
+}
+
+}  // namespace bullet
 
 }  // namespace
