@@ -17,19 +17,18 @@ void SetMasterVolume(float volume) { gMasterVolume = volume; }
 float GetMasterVolume() { return gMasterVolume; }
 
 void ClampAudioParameterRecord(tAudioParameterRecord& record) {
-    auto clampFloat = [](float& value, float low, float high) { value = std::min(std::max(value, low), high); };
-    auto clampInt = [](int32_t& value, int32_t low, int32_t high) { value = std::min(std::max(value, low), high); };
+    auto clamp = [](auto& value, auto low, auto high) { value = std::min(std::max(value, low), high); };
     // The two leading integers are a priority byte and an instance count.
-    clampInt(record.mPriority, 0, 255);
-    clampInt(record.mMaxInstances, 0, 255);
-    clampFloat(record.mVolume, 0.0f, 10.0f);
-    clampFloat(record.mRange, 0.1f, 20.0f);
-    clampFloat(record.mPitch, 0.1f, 2.0f);
-    clampInt(record.mFadeInMs, 0, 1000);
-    clampFloat(record.mPitchVariance, 0.0f, 0.3f);
-    clampInt(record.mFadeOutMs, 0, 2000);
-    clampFloat(record.mVolumeVariance, 0.0f, 0.1f);
-    clampFloat(record.mSendA, 0.0f, 100.0f);
-    clampFloat(record.mSendB, 0.0f, 100.0f);
-    clampFloat(record.mCutoff, 20.0f, 20000.0f);
+    clamp(record.mPriority, 0, 255);
+    clamp(record.mMaxInstances, 0, 255);
+    clamp(record.mVolume, 0.0f, 10.0f);
+    clamp(record.mRange, 0.1f, 20.0f);
+    clamp(record.mPitch, 0.1f, 2.0f);
+    clamp(record.mFadeInMs, 0, 1000);
+    clamp(record.mPitchVariance, 0.0f, 0.3f);
+    clamp(record.mFadeOutMs, 0, 2000);
+    clamp(record.mVolumeVariance, 0.0f, 0.1f);
+    clamp(record.mSendA, 0.0f, 100.0f);
+    clamp(record.mSendB, 0.0f, 100.0f);
+    clamp(record.mCutoff, 20.0f, 20000.0f);
 }

@@ -6,19 +6,19 @@
 #include <cstdio>
 
 #include "library/physicslib/common/physicslib.h"
+#include "library/physicslib/common/physicsobject.h"
 #include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/timer.h"
+#include "platform/physics/physics.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/physics/worldphysics.h"
+#include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/assetfactoryobjects/item/specialpropitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/audio/propaudioemitter.h"
 #include "source/common/core/scene.h"
-#include "library/physicslib/common/physicsobject.h"
-#include "library/systemlib/common/hash.h"
-#include "platform/physics/physics.h"
-#include "source/common/ai/physics/worldphysics.h"
-#include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 
 namespace {
 
@@ -28,7 +28,8 @@ struct tWorldCollisionFilter {
 };
 
 #define WORLD_COLLISION_FILTER_ENTRY(name, mask) {HashName("WORLDCOLLISIONFILTER_" #name), mask},
-constexpr tWorldCollisionFilter WORLD_COLLISION_FILTER_TABLE[] = {WORLD_COLLISION_FILTERS(WORLD_COLLISION_FILTER_ENTRY)};
+constexpr tWorldCollisionFilter WORLD_COLLISION_FILTER_TABLE[] = {
+    WORLD_COLLISION_FILTERS(WORLD_COLLISION_FILTER_ENTRY)};
 #undef WORLD_COLLISION_FILTER_ENTRY
 static_assert(sizeof(WORLD_COLLISION_FILTER_TABLE) / sizeof(WORLD_COLLISION_FILTER_TABLE[0]) ==
               NUM_WORLD_COLLISION_FILTERS);
@@ -36,7 +37,9 @@ static_assert(sizeof(WORLD_COLLISION_FILTER_TABLE) / sizeof(WORLD_COLLISION_FILT
 constexpr uint32_t CAMERA_BLOCK_BIT = 0x400;
 constexpr uint32_t CAMERA_TRANSPARENT_BIT = 0x400000;
 
-const cPhysicsItem* PhysicsItemOf(const cBaseItem* item) { return item != nullptr ? item->As<cPhysicsItem>() : nullptr; }
+const cPhysicsItem* PhysicsItemOf(const cBaseItem* item) {
+    return item != nullptr ? item->As<cPhysicsItem>() : nullptr;
+}
 
 physics::tVector ToKit(const COORD3& v) { return physics::tVector{v.x, v.y, v.z}; }
 
@@ -68,7 +71,8 @@ int32_t GetItemCollisionMode(const cBaseItem* item) {
 uint32_t GetItemCollisionFilter(const cBaseItem* item) {
     const cPhysicsItem* physicsItem = PhysicsItemOf(item);
     if (physicsItem == nullptr) return 0;
-    return ApplyCollisionMode(GetWorldCollisionFilter(physicsItem->mCollisionBits), physicsItem->mCameraInteractionMode);
+    return ApplyCollisionMode(GetWorldCollisionFilter(physicsItem->mCollisionBits),
+                              physicsItem->mCameraInteractionMode);
 }
 
 void cPropPhysicsKit::LockWorld() {
@@ -94,7 +98,8 @@ uint32_t cPropPhysicsKit::GetFilter(const cPhysicsObject& object) { return objec
 void cPropPhysicsKit::UpdateFilter(cPhysicsObject& object) { object.UpdateCollisionFilterFull(); }
 
 void cPropPhysicsKit::SetQuality(cPhysicsObject& object, int32_t quality) {
-    if (physics::cBody* body = object.GetEntity()) physics::SetQuality(body, cPhysicsObjectFactory::KitQuality(quality));
+    if (physics::cBody* body = object.GetEntity())
+        physics::SetQuality(body, cPhysicsObjectFactory::KitQuality(quality));
 }
 
 void cPropPhysicsKit::SetLinearVelocity(cPhysicsObject& object, const COORD3& velocity) {
@@ -249,10 +254,11 @@ float cDynamicProp::GetPushValue() const {
     return 1.0f;
 }
 
-cPhysicsObject* cDynamicProp::CreateDynamicPhysics(cScene* world, const char* name, int32_t index,
-                                                   bool forceKeyframed, cPhysicsObject** subObjects) {
+cPhysicsObject* cDynamicProp::CreateDynamicPhysics(cScene* world, const char* name, int32_t index, bool forceKeyframed,
+                                                   cPhysicsObject** subObjects) {
     if (world != nullptr) mScene = world;
     if (name == nullptr) name = GetName();
+    if (mTransform == nullptr) return nullptr;
     if (mPhysicsObjects != nullptr && subObjects == nullptr) return mPhysicsObjects[0];
     tCollisionDescription descriptions[MAX_COLLISION_DESCRIPTIONS];
     int32_t count = GatherCollisionDescriptions(descriptions);
@@ -278,8 +284,8 @@ cPhysicsObject* cDynamicProp::CreateDynamicPhysics(cScene* world, const char* na
     for (int32_t i = 0; i < count; ++i) {
         tCollisionDescription& description = descriptions[i];
         char objectName[3 * NAME_LENGTH];
-        const tModelMesh* mesh = model != nullptr && description.mMeshIndex >= 0 ? model->GetMesh(description.mMeshIndex)
-                                                                                 : nullptr;
+        const tModelMesh* mesh =
+            model != nullptr && description.mMeshIndex >= 0 ? model->GetMesh(description.mMeshIndex) : nullptr;
         char meshName[16];
         std::snprintf(meshName, sizeof(meshName), "%08x", mesh != nullptr ? mesh->mNameHash : 0u);
         std::snprintf(objectName, sizeof(objectName), "%s@%s@%d", name, meshName, index);
@@ -318,7 +324,8 @@ cPhysicsObject* cDynamicProp::CreateDynamicPhysics(cScene* world, const char* na
     mCarryKind = PropKindToLayer(item != nullptr ? item->mAttachPropToBoneType : 0);
     if (mExtension != nullptr) {
         cDynamicProp* parent = mExtension->mParentLink.mParent.GetProp();
-        if (parent != nullptr && (parent->GetExtension() == nullptr || parent->GetExtension()->AsComboStation() == nullptr)) {
+        if (parent != nullptr &&
+            (parent->GetExtension() == nullptr || parent->GetExtension()->AsComboStation() == nullptr)) {
             SetHidden(false, mScene, 0);
             flag |= FLAG_ATTACHED_AT_CREATION | FLAG_INTERACTIVE;
         }
@@ -495,7 +502,8 @@ void cDynamicProp::ReleaseFromCarrier(cGameActor* actor) {
     cPhysicsObject* body = cProp::GetPhysicsObject();
     if (actor != nullptr && actor->mProxy != nullptr && body != nullptr)
         GetPropPhysicsKit().IgnoreCollisions(*body, *actor->mProxy, THROW_IGNORE_SECONDS, SceneSeconds());
-    const bool heldWeapon = mExtension != nullptr && mExtension->AsPlayerWeapon() != nullptr && GetOwnerActor() != nullptr;
+    const bool heldWeapon =
+        mExtension != nullptr && mExtension->AsPlayerWeapon() != nullptr && GetOwnerActor() != nullptr;
     if (mTransform != nullptr && (mTransform->mFlag & FLAG_FROZEN) != 0 && !heldWeapon) UnfreezeAll(mScene);
 }
 

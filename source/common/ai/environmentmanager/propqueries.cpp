@@ -11,6 +11,7 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
+#include "source/common/assets/layoutshapes.h"
 
 namespace {
 
@@ -42,20 +43,7 @@ tColourF ColourFromArgb(uint32_t packed) {
 }
 
 bool PointInTriangle(const COORD3& point, const COORD3& a, const COORD3& b, const COORD3& c) {
-    const COORD3 e0 = b - a;
-    const COORD3 e1 = c - a;
-    const COORD3 p = point - a;
-    const float d00 = Dot(e0, e0);
-    const float d01 = Dot(e0, e1);
-    const float d11 = Dot(e1, e1);
-    const float d20 = Dot(p, e0);
-    const float d21 = Dot(p, e1);
-    const float denominator = d00 * d11 - d01 * d01;
-    // A degenerate triangle holds no point strictly inside.
-    if (denominator == 0.0f) return false;
-    const float u = (d11 * d20 - d01 * d21) / denominator;
-    const float v = (d00 * d21 - d01 * d20) / denominator;
-    return v > 0.0f && u > 0.0f && u + v < 1.0f;
+    return IsPointInTriangle(a, b, c, point);
 }
 
 int32_t BreakableSpawnRow(int32_t category) {
@@ -121,4 +109,28 @@ cEnvironmentManager::tPropCallback cEnvironmentManager::GetPropCallback(int32_t 
 
 void cEnvironmentManager::ClearPropCallbacks() {
     for (tPropCallback& callback : gPropCallbacks) callback = nullptr;
+}
+
+bool IsPickupCandidate(const cDynamicProp* prop) {
+    if (prop == nullptr || prop->mTransform == nullptr || prop->mItemDef == nullptr) return false;
+    const cPortableItem* portable = prop->mItemDef->As<cPortableItem>();
+    return portable != nullptr && portable->mInventoryInteractionType == 0 &&
+           (prop->mTransform->mFlag & cDynamicProp::FLAG_MAY_BE_PICKED_UP) != 0;
+}
+
+void CallExtensionRelease(cDynamicProp& prop) {
+    if (cDynamicPropExtension* extension = prop.GetExtension()) extension->Release();
+}
+
+MATRIX44* GetNodeTransform(cProp& prop, int32_t locatorType, COORD3& outPosition, MATRIX44* outMatrix,
+                           uint32_t nameHash) {
+    outPosition = COORD3(0.0f, 0.0f, 0.0f);
+    if (prop.FindModelNode(locatorType, nameHash) == nullptr) return nullptr;
+    const MATRIX44 world = prop.GetNodeMatrix(locatorType, nameHash, nullptr, false);
+    outPosition = world.GetTranslation();
+    if (outMatrix == nullptr) return nullptr;
+    *outMatrix = MATRIX44();
+    for (int32_t row = 0; row < 3; ++row)
+        for (int32_t column = 0; column < 3; ++column) outMatrix->At(row, column) = world.At(row, column);
+    return outMatrix;
 }

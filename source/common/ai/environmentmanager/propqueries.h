@@ -7,6 +7,7 @@
 #include "library/systemlib/common/math.h"
 
 class cDynamicProp;
+class cProp;
 
 // The step of an impact value: 0 for 0 or less, then 1, 3, 5, 10 up to 19, 49, 79, 110 (inclusive),
 // else 20.
@@ -65,3 +66,13 @@ struct tPropNetSendInfo {
 // state bit 0x20, uses, the streamed prop definition id, the attach locator name) and answers that
 // locator name.
 uint32_t FillNetSendInfo(const cDynamicProp& prop, tPropNetSendInfo& out);
+
+// A portable item with inventory interaction type 0 on a prop that may be picked up (mFlag bit
+// 0x80000).
+bool IsPickupCandidate(const cDynamicProp* prop);
+// The game object's release operation, when the prop has a game object.
+void CallExtensionRelease(cDynamicProp& prop);
+// The world position of the prop's node of a type and name hash (ANY_NAME matches any name) and,
+// with an out matrix, the node's rotation in it; null without the node (the position stays zero).
+MATRIX44* GetNodeTransform(cProp& prop, int32_t locatorType, COORD3& outPosition, MATRIX44* outMatrix,
+                           uint32_t nameHash);

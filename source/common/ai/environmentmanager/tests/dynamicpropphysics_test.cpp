@@ -1,5 +1,7 @@
 // Dynamic prop physics against a recording kit: the filter table and collision modes, freezing and
 // unfreezing under the world lock, hiding, detaching with a push, throwing and the out-of-wall cast.
+#include "source/common/ai/environmentmanager/dynamicpropphysics.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,16 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "library/physicslib/common/physicslib.h"
 #include "library/physicslib/common/physicsproxyobject.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/testing/testsupport.h"
-#include "source/common/ai/environmentmanager/dynamicpropphysics.h"
+#include "platform/physics/physics.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/tests/testgameobject.h"
 #include "source/common/ai/physics/physicsobjectfactory.h"
 #include "source/common/ai/physics/worldphysics.h"
-#include "library/physicslib/common/physicslib.h"
-#include "platform/physics/physics.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/tests/gametestworld.h"
@@ -154,7 +155,7 @@ TEST(WorldCollisionFilters, CollisionModesMoveTheCameraBits) {
         int32_t mMode;
         uint32_t mExpected;
     } cases[] = {{0x13CDBFB, 0, 0x13CDBFB}, {0x13CDBFB, 1, 0x17CDBFB}, {0x13CDBFB, 2, 0x13CDFFB},
-                 {0x17CDFFB, 0, 0x13CDBFB}, {0x0, 1, 0x400000},       {0x0, 2, 0x400},
+                 {0x17CDFFB, 0, 0x13CDBFB}, {0x0, 1, 0x400000},        {0x0, 2, 0x400},
                  {0x17CDFFB, 3, 0x13CDBFB}};
     for (const auto& c : cases) EXPECT_EQ(ApplyCollisionMode(c.mMask, c.mMode), c.mExpected) << c.mMode;
 }
@@ -357,8 +358,8 @@ protected:
     }
     cPhysicsObject* Add(physics::cShape* shape, const COORD3& position, uint32_t type, eMotionType motion) {
         auto* object = new cPhysicsObject(type, type == 1 ? 0x288DB3E : 0x13CDBFB, 0);
-        gLibPhysics->CreateRigidBody(shape, position, QUAT(), motion, motion == MOTION_FIXED ? 0.0f : 1.0f, object, true,
-                                     false);
+        gLibPhysics->CreateRigidBody(shape, position, QUAT(), motion, motion == MOTION_FIXED ? 0.0f : 1.0f, object,
+                                     true, false);
         mObjects.push_back(object);
         return object;
     }

@@ -1,5 +1,7 @@
 // The shared prop queries: impact steps, colours, triangles, breakable spawn names, prop callbacks,
 // asset tree walks, the send record and the audio parameter limits.
+#include "source/common/ai/environmentmanager/propqueries.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,7 +11,7 @@
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
-#include "source/common/ai/environmentmanager/propqueries.h"
+#include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/core/tests/gametestworld.h"
 
 namespace {
@@ -18,8 +20,8 @@ TEST(PropQueries, ImpactStepBoundsAreInclusive) {
     const struct {
         float mValue;
         int32_t mStep;
-    } cases[] = {{-1.0f, 0}, {0.0f, 0}, {0.5f, 1}, {19.0f, 1}, {19.5f, 3}, {49.0f, 3}, {49.5f, 5},
-                 {79.0f, 5}, {79.5f, 10}, {110.0f, 10}, {110.5f, 20}, {1000.0f, 20}};
+    } cases[] = {{-1.0f, 0}, {0.0f, 0},  {0.5f, 1},   {19.0f, 1},   {19.5f, 3},   {49.0f, 3},
+                 {49.5f, 5}, {79.0f, 5}, {79.5f, 10}, {110.0f, 10}, {110.5f, 20}, {1000.0f, 20}};
     for (const auto& c : cases) EXPECT_EQ(PropImpactStep(c.mValue), c.mStep) << c.mValue;
 }
 
@@ -169,6 +171,35 @@ TEST(PropQueries, AudioParametersAreClampedToTheirLimits) {
     EXPECT_FLOAT_EQ(record.mSendA, 100.0f);
     EXPECT_FLOAT_EQ(record.mSendB, 50.0f);
     EXPECT_FLOAT_EQ(record.mCutoff, 20.0f);
+}
+
+TEST(PropQueries, PickupCandidatesArePortableItemsThatMayBePickedUp) {
+    gametest::cGameWorld world;
+    cEnvironmentManager manager(&world.Scene());
+    cPortableItem portable;
+    cPhysicsItem plain;
+    tDynamicPropParams params;
+    params.mName = "Crate";
+    cDynamicProp* prop = manager.CreateDynamicProp(params);
+    ASSERT_NE(prop, nullptr);
+    prop->mItemDef = &portable;
+    prop->mTransform->mFlag |= cDynamicProp::FLAG_MAY_BE_PICKED_UP;
+    EXPECT_TRUE(IsPickupCandidate(prop));
+    portable.mInventoryInteractionType = 1;
+    EXPECT_FALSE(IsPickupCandidate(prop));
+    portable.mInventoryInteractionType = 0;
+    prop->mTransform->mFlag &= ~cDynamicProp::FLAG_MAY_BE_PICKED_UP;
+    EXPECT_FALSE(IsPickupCandidate(prop));
+    prop->mTransform->mFlag |= cDynamicProp::FLAG_MAY_BE_PICKED_UP;
+    prop->mItemDef = &plain;
+    EXPECT_FALSE(IsPickupCandidate(prop));
+    EXPECT_FALSE(IsPickupCandidate(nullptr));
+    // Without a model there is no node: the position stays zero and there is no matrix.
+    COORD3 position(1.0f, 2.0f, 3.0f);
+    MATRIX44 matrix;
+    EXPECT_EQ(GetNodeTransform(*prop, LOCATORTYPE_INTERACT_ICON, position, &matrix, cProp::ANY_NAME), nullptr);
+    EXPECT_EQ(position, COORD3(0.0f, 0.0f, 0.0f));
+    prop->mItemDef = nullptr;
 }
 
 }  // namespace
