@@ -422,3 +422,59 @@ TEST_F(DynamicPropOnKitTest, TheSphereProbeSeesWhatItOverlaps) {
 }  // namespace bullet
 
 }  // namespace
+
+namespace {
+
+class DynamicPropBodiesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mWorldPhysics = std::make_unique<cWorldPhysics>();
+        mManager = std::make_unique<cEnvironmentManager>(nullptr);
+        for (int32_t i = 0; i < 10; ++i) mDefinitions[i] = tCollisionDefinition{mShapes, i + 1};
+    }
+    void TearDown() override {
+        mManager.reset();
+        mWorldPhysics.reset();
+    }
+    cDynamicProp* Make(int32_t shapes) {
+        tDynamicPropParams params;
+        params.mName = "Crate";
+        cDynamicProp* prop = mManager->CreateDynamicProp(params);
+        prop->mCollisionDef = &mDefinitions[shapes - 1];
+        return prop;
+    }
+    std::unique_ptr<cWorldPhysics> mWorldPhysics;
+    std::unique_ptr<cEnvironmentManager> mManager;
+    tCollisionShape mShapes[10];
+    tCollisionDefinition mDefinitions[10];
+};
+
+TEST_F(DynamicPropBodiesTest, AtMostEightBodiesAreMadeAndTheirCreationIsRecorded) {
+    cDynamicProp* prop = Make(10);
+    cPhysicsObject* first = prop->CreateDynamicPhysics(nullptr, "Crate", 0, false);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(prop->mNumPhysicsObjects, cDynamicProp::MAX_DYNAMIC_BODIES);
+    EXPECT_EQ(first, prop->mPhysicsObjects[0]);
+    for (int32_t i = 0; i < prop->mNumPhysicsObjects; ++i) EXPECT_EQ(prop->mPhysicsObjects[i]->mMask, 0x13CDBFBu);
+    EXPECT_EQ(mWorldPhysics->GetObjectFactory()->GetLiveCount(), cDynamicProp::MAX_DYNAMIC_BODIES);
+    EXPECT_NE(prop->mTransform->mFlag2 & tPropFlags::FLAG2_PHYSICS_CREATED, 0u);
+    EXPECT_NE(prop->GetDynamicTransform()->mFlag3 & cDynamicProp::FLAG3_PHYSICS_PRESENT, 0u);
+    // A second creation hands back the bodies that exist.
+    EXPECT_EQ(prop->CreateDynamicPhysics(nullptr, "Crate", 0, false), first);
+    prop->ReleasePhysicsAndEffects(nullptr, true);
+    EXPECT_EQ(mWorldPhysics->GetObjectFactory()->GetLiveCount(), 0);
+}
+
+TEST_F(DynamicPropBodiesTest, AForcedKeyframedPropIsFrozenWithoutCollisions) {
+    cDynamicProp* prop = Make(1);
+    cPhysicsObject* body = prop->CreateDynamicPhysics(nullptr, "Crate", 0, true);
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body, prop->mPhysicsObject);
+    EXPECT_EQ(prop->mNumPhysicsObjects, 1);
+    EXPECT_EQ(body->mMask, 0u);
+    EXPECT_NE(prop->mTransform->mFlag & cDynamicProp::FLAG_FROZEN, 0u);
+    EXPECT_NE(prop->mTransform->mFlag2 & cDynamicProp::FLAG2_FROZEN_ONCE, 0u);
+    prop->ReleasePhysicsAndEffects(nullptr, true);
+}
+
+}  // namespace
