@@ -874,12 +874,6 @@ void cDynamicProp::ClearThrowState() {
     if (mTransform != nullptr) mTransform->mFlag2 &= ~FLAG2_THROW_KIND_2;
 }
 
-void cDynamicProp::SetHidden(bool hidden, cScene*, int32_t) {
-    if (mExtension != nullptr) mExtension->OnHiddenChanged(hidden);
-    SetVisible(!hidden);
-    if (mAudioEmitter != nullptr) mAudioEmitter->SetHidden(hidden);
-}
-
 void cDynamicProp::StartAudio() {
     const cPhysicsItem* item = PhysicsItemOf(mItemDef);
     if (item != nullptr && mAudioEmitter == nullptr)
@@ -952,7 +946,7 @@ int32_t cDynamicProp::SwitchToAlternateProp() {
     cDynamicProp* alternate = GetLinked();
     if (alternate == nullptr || alternate->mTransform == nullptr || mTransform == nullptr) return -1;
     alternate->SetHidden(false, mScene, 1);
-    alternate->UnfreezeAll();
+    alternate->UnfreezeAll(mScene);
     alternate->SetPosition(mTransform->mPosition);
     alternate->SetRotation(mTransform->mRotation);
     alternate->SetLinearVelocity(GetLinearVelocity());
@@ -976,33 +970,7 @@ void cDynamicProp::OnAlternatePropRemoved(cDynamicProp* removed) {
     }
 }
 
-// ---- Least forms of the damage, physics and network steps ----
-
-void cDynamicProp::SetCollisionMode(int32_t mode) {
-    mTextureBits = (mTextureBits & ~0x60u) | ((static_cast<uint32_t>(mode) & 0x3u) << 5);
-}
-
-void cDynamicProp::Throw(cGameActor* thrower, const COORD3& linearVelocity, const COORD3& angularVelocity) {
-    SetOwnerActor(thrower);
-    cProp::SetLinearVelocity(linearVelocity);
-    cProp::SetAngularVelocity(angularVelocity);
-}
-
-void cDynamicProp::Launch(const COORD3& linearVelocity, const COORD3& angularVelocity) {
-    mFlightBits |= 0x1;
-    if (mTransform != nullptr) mTransform->mFlag |= FLAG_LAUNCHED;
-    cProp::SetLinearVelocity(linearVelocity);
-    cProp::SetAngularVelocity(angularVelocity);
-}
-
-void cDynamicProp::PickUp(cGameActor* actor) { SetOwnerActor(actor); }
-
-void cDynamicProp::ReleaseFromCarrier(cGameActor*) {}
-
-cPhysicsObject* cDynamicProp::CreateDynamicPhysics(cScene* world, const char* name, int32_t index, bool) {
-    cProp::CreatePhysics(world, name, index);
-    return cProp::GetPhysicsObject();
-}
+// ---- Least forms of the damage steps ----
 
 void cDynamicProp::OnFireDamage() {
     if (mExtension != nullptr)

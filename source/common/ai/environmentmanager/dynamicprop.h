@@ -44,6 +44,8 @@ public:
     virtual bool HasReachFlag(const cGameActor&, int32_t) { return false; }
     // The actor's height query.
     virtual float GetActorHeight(const cGameActor& actor);
+    // Whether the actor is alive (a dead actor's dropped prop is placed even before it is ready).
+    virtual bool IsActorAlive(const cGameActor&) { return true; }
     // The money payout of an expired prop, in hundreds.
     virtual void PlayMoneyReaction(cDynamicProp&, int32_t) {}
     // Whether a minigame runs (props may then stay on their actors while they leave the world).
@@ -245,15 +247,45 @@ public:
     void UpdateEffects(float seconds) { (void)seconds; }
     void PruneEffects() {}
     void UnloadAudioBanks() {}
+    // ---- Physics: bodies, filters, freezing, carrying and throwing ----
+    static constexpr int32_t MAX_DYNAMIC_BODIES = 8;
+    static constexpr float DEFAULT_BODY_MASS = 100.0f;
+    static constexpr float MAX_ANGULAR_SPEED = 6.2831855f;
+    static constexpr float RELEASED_MAX_LINEAR_SPEED = 100.0f;
+    static constexpr float THROW_IGNORE_SECONDS = 0.4f;
+    static constexpr float ACTOR_HEIGHT = 1.8288221f;  // six feet: where a dropped prop is cast from
+    static constexpr float OARSAW_FLOOR_LIFT = 0.6f;
+    static constexpr uint32_t PLAYER_WEAPON_FREEZE_FILTER = 0x50000;
+    static constexpr uint32_t FLAG_UNFROZEN_CLEARED = 0x10000;
+    static constexpr uint32_t FLAG_ATTACHED_AT_CREATION = 0x80000000u;
+    static constexpr uint32_t FLAG2_INTERACT_ICON = 0x1000000;
+    static constexpr uint32_t FLAG2_FROZEN_ONCE = 0x40000000;
+    static constexpr uint32_t FLAG3_PHYSICS_PRESENT = 0x20;
+    // The bodies from the collision descriptions (at most MAX_DYNAMIC_BODIES): the single body, or
+    // the first of several; null when the factory fails on one, with the count of those made.
+    cPhysicsObject* CreateDynamicPhysics(cScene* world, const char* name, int32_t index, bool forceKeyframed,
+                                         cPhysicsObject** subObjects = nullptr);
+    // Stores the mode in mTextureBits bits 5 and 6; a body whose adjusted filter differs takes it.
     void SetCollisionMode(int32_t mode);
-    void UnfreezeAll() {
-        if (mTransform != nullptr) mTransform->mFlag &= ~FLAG_FROZEN;
-    }
+    int32_t GetCollisionMode() const { return static_cast<int32_t>((mTextureBits >> 5) & 0x3u); }
+    void RestoreCollisionMode();
+    void RemoveFromPhysicsWorld();
+    void Freeze(cScene* world, cPhysicsObject* object, bool keepQuality, uint32_t filter);
+    void FreezeAll(cScene* world);
+    void Unfreeze(cScene* world, cPhysicsObject* object);
+    void UnfreezeAll(cScene* world = nullptr);
     void Throw(cGameActor* thrower, const COORD3& linearVelocity, const COORD3& angularVelocity);
     void Launch(const COORD3& linearVelocity, const COORD3& angularVelocity);
     void PickUp(cGameActor* actor);
     void ReleaseFromCarrier(cGameActor* actor);
-    cPhysicsObject* CreateDynamicPhysics(cScene* world, const char* name, int32_t index, bool forceKeyframed);
+    void ResetCarryLayer();
+    void DetachFromParent(cDynamicProp* parent);
+    bool CastOutOfWall(cGameActor* actor);
+    bool IsStandPositionClear(cGameActor* actor);
+    // Whether the item lets its bodies be frozen and unfrozen.
+    bool MayFreeze() const;
+    // The push value of the item: the strength of a detach push.
+    float GetPushValue() const;
     void ApplyDamage(float damage, const COORD3* hitPosition);
     // Fire and similar messages aimed at the prop: game object first, else the fire damage.
     void OnFireDamage();

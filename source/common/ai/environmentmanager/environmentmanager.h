@@ -115,6 +115,14 @@ public:
     static constexpr int32_t MAX_GRAPPLING_POINTS = 128;
     static constexpr int32_t MAX_ITEM_DEFINITIONS = 75;
 
+    // The prop callbacks of kinds 1 to 3: the first registration of a kind wins (false for a later
+    // one, and for kind 0 or above 3). Process wide, as the game's registration is.
+    static constexpr int32_t NUM_PROP_CALLBACKS = 3;
+    using tPropCallback = void (*)(cDynamicProp&);
+    static bool RegisterPropCallback(int32_t kind, tPropCallback callback);
+    static tPropCallback GetPropCallback(int32_t kind);
+    static void ClearPropCallbacks();
+
     explicit cEnvironmentManager(cScene* scene);
     ~cEnvironmentManager() override;
     cEnvironmentManager(const cEnvironmentManager&) = delete;

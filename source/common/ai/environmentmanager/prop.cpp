@@ -94,7 +94,7 @@ void cProp::SetName(const char* name) {
 namespace {
 cPhysicsObjectFactory* FactoryOf(cScene* scene) {
     cWorldPhysics* world = scene ? scene->GetWorldPhysics() : nullptr;
-    return world ? world->GetObjectFactory() : nullptr;
+    return world ? world->GetObjectFactory() : GetPhysicsObjectFactory();
 }
 }  // namespace
 
@@ -565,15 +565,24 @@ bool cProp::PlayModelAnimation(uint32_t key, int32_t value, int32_t animation, u
     return started;
 }
 
-void cProp::ResumeModelAnimation(uint32_t key, uint32_t secondKey) {
-    const cModel* model = mModelInstance ? mModelInstance->GetModel() : nullptr;
-    for (int32_t i = 0; model && mTransform && i < model->GetNumAnimationRecords(); ++i) {
+namespace {
+// Whether the instance's model has an enabled animation record that carries both keys.
+bool HasKeyedAnimation(const cModelInstance* instance, uint32_t key, uint32_t secondKey) {
+    const cModel* model = instance ? instance->GetModel() : nullptr;
+    for (int32_t i = 0; model && i < model->GetNumAnimationRecords(); ++i) {
         const tModelAnimationRecord& record = *model->GetAnimationRecord(i);
-        if (record.mEnabled && record.mKey == key && record.mSecondKey == secondKey) {
-            mTransform->mFlag &= ~FLAG_ANIM_PAUSED;
-            return;
-        }
+        if (record.mEnabled && record.mKey == key && record.mSecondKey == secondKey) return true;
     }
+    return false;
+}
+}  // namespace
+
+void cProp::ResumeModelAnimation(uint32_t key, uint32_t secondKey) {
+    if (mTransform && HasKeyedAnimation(mModelInstance, key, secondKey)) mTransform->mFlag &= ~FLAG_ANIM_PAUSED;
+}
+
+void cProp::PauseModelAnimation(uint32_t key, uint32_t secondKey) {
+    if (mTransform && HasKeyedAnimation(mModelInstance, key, secondKey)) mTransform->mFlag |= FLAG_ANIM_PAUSED;
 }
 
 void cProp::UpdateModelAnimation(float seconds) {

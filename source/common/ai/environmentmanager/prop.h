@@ -173,6 +173,8 @@ public:
     void ApplyAngularImpulse(const COORD3& impulse);
     bool PlayModelAnimation(uint32_t key, int32_t value, int32_t animation, uint32_t secondKey, bool finishFirst);
     void ResumeModelAnimation(uint32_t key, uint32_t secondKey);
+    // Sets FLAG_ANIM_PAUSED when the model has an enabled animation record with both keys.
+    void PauseModelAnimation(uint32_t key, uint32_t secondKey);
     void UpdateNodeAnimations();
     void SetPhysicsObjectArray(int32_t count, cPhysicsObject** array);
     float GetFadeInFactor() const;
@@ -221,11 +223,14 @@ public:
     float mHighlightTime = 0.0f;
     int32_t mPropDefIndex = -1;
 
+protected:
+    // The collision descriptions of the prop, at most MAX_COLLISION_DESCRIPTIONS; the count.
+    int32_t GatherCollisionDescriptions(tCollisionDescription* out) const;
+
 private:
     cLevel* mInstanceLevel = nullptr;  // whose pool the instance came from
     void ReleaseInstance();
     const tCollisionDefinition* FindCollisionDefinition() const;
-    int32_t GatherCollisionDescriptions(tCollisionDescription* out) const;
     cPhysicsObject* CreatePhysicsObject(uint32_t name, const tCollisionDescription& description);
     float GetFadeSeconds() const;
 };

@@ -555,8 +555,9 @@ TEST_F(DynamicPropTest, RecentlyHitBitClearsAfterTwoAndAHalfSeconds) {
 
 TEST_F(DynamicPropTest, TickEndsAFlightAtOnceWithoutPhysics) {
     cDynamicProp* prop = Make();
-    prop->Launch(COORD3(0.0f, 5.0f, 0.0f), COORD3(0.0f, 0.0f, 0.0f));
-    EXPECT_NE(prop->mTransform->mFlag & cDynamicProp::FLAG_LAUNCHED, 0u);
+    // A launch needs a body; the flight state is what a launch leaves.
+    prop->mFlightBits |= 0x1;
+    prop->mTransform->mFlag |= cDynamicProp::FLAG_LAUNCHED;
     prop->Tick(0.1f);
     EXPECT_EQ(prop->mFlightBits & 0x1, 0);
     EXPECT_EQ(prop->mTransform->mFlag & cDynamicProp::FLAG_LAUNCHED, 0u);

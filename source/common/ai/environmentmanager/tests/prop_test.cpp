@@ -649,3 +649,27 @@ TEST_F(PropTest, FadeFactorsFollowTheWorldClockFromTheStamp) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PropTest, PauseAndResumeNeedAnEnabledRecordWithBothKeys) {
+    cPropModelBuilder records;
+    records.Flags(cModel::FLAG_ANIMATION_PLAYER)
+        .Bone("hand", -1, COORD3(0.0f, 0.0f, 0.0f))
+        .Animation(3, 3, 1)
+        .Animation(3, 4, 2, -1, 0, false);
+    cTestProp& prop = MakeProp(cProp::KIND_DYNAMIC, records);
+    ASSERT_TRUE(prop.Instantiate(-1));
+    prop.mTransform->mFlag &= ~cProp::FLAG_ANIM_PAUSED;
+    prop.PauseModelAnimation(3, 2);  // keys of two records, not of one
+    prop.PauseModelAnimation(4, 2);  // a disabled record
+    EXPECT_EQ(prop.mTransform->mFlag & cProp::FLAG_ANIM_PAUSED, 0u);
+    prop.PauseModelAnimation(3, 1);
+    EXPECT_NE(prop.mTransform->mFlag & cProp::FLAG_ANIM_PAUSED, 0u);
+    prop.ResumeModelAnimation(4, 2);
+    EXPECT_NE(prop.mTransform->mFlag & cProp::FLAG_ANIM_PAUSED, 0u);
+    prop.ResumeModelAnimation(3, 1);
+    EXPECT_EQ(prop.mTransform->mFlag & cProp::FLAG_ANIM_PAUSED, 0u);
+}
+
+}  // namespace

@@ -1,0 +1,592 @@
+// The world collision filter table, collision modes and the default kit operations of dynamic props.
+#include "source/common/ai/environmentmanager/dynamicpropphysics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "library/physicslib/common/physicslib.h"
+#include "library/physicslib/common/physicsobject.h"
+#include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/hash.h"
+#include "library/systemlib/common/timer.h"
+#include "platform/physics/physics.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/physics/worldphysics.h"
+#include "source/common/assets/assetfactoryobjects/item/baseitem.h"
+#include "source/common/assets/assetfactoryobjects/item/specialpropitems.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/audio/propaudioemitter.h"
+#include "source/common/core/scene.h"
+
+namespace {
+
+struct tWorldCollisionFilter {
+    uint32_t mNameHash;
+    uint32_t mMask;
+};
+
+#define WORLD_COLLISION_FILTER_ENTRY(name, mask) {HashName("WORLDCOLLISIONFILTER_" #name), mask},
+constexpr tWorldCollisionFilter WORLD_COLLISION_FILTER_TABLE[] = {
+    WORLD_COLLISION_FILTERS(WORLD_COLLISION_FILTER_ENTRY)};
+#undef WORLD_COLLISION_FILTER_ENTRY
+static_assert(sizeof(WORLD_COLLISION_FILTER_TABLE) / sizeof(WORLD_COLLISION_FILTER_TABLE[0]) ==
+              NUM_WORLD_COLLISION_FILTERS);
+
+constexpr uint32_t CAMERA_BLOCK_BIT = 0x400;
+constexpr uint32_t CAMERA_TRANSPARENT_BIT = 0x400000;
+
+const cPhysicsItem* PhysicsItemOf(const cBaseItem* item) {
+    return item != nullptr ? item->As<cPhysicsItem>() : nullptr;
+}
+
+physics::tVector ToKit(const COORD3& v) { return physics::tVector{v.x, v.y, v.z}; }
+
+cPropPhysicsKit gDefaultKit;
+cPropPhysicsKit* gKit = &gDefaultKit;
+
+}  // namespace
+
+uint32_t GetWorldCollisionFilter(uint32_t nameHash) {
+    for (const tWorldCollisionFilter& entry : WORLD_COLLISION_FILTER_TABLE)
+        if (entry.mNameHash == nameHash) return entry.mMask;
+    return 0;
+}
+
+uint32_t ApplyCollisionMode(uint32_t mask, int32_t mode) {
+    switch (mode) {
+        case 1: return (mask & ~CAMERA_BLOCK_BIT) | CAMERA_TRANSPARENT_BIT;
+        case 2: return (mask & ~CAMERA_TRANSPARENT_BIT) | CAMERA_BLOCK_BIT;
+        default: return mask & ~(CAMERA_BLOCK_BIT | CAMERA_TRANSPARENT_BIT);
+    }
+}
+
+// The item's camera interaction mode is its collision mode: how the camera treats the body.
+int32_t GetItemCollisionMode(const cBaseItem* item) {
+    const cPhysicsItem* physicsItem = PhysicsItemOf(item);
+    return physicsItem != nullptr ? physicsItem->mCameraInteractionMode : 0;
+}
+
+uint32_t GetItemCollisionFilter(const cBaseItem* item) {
+    const cPhysicsItem* physicsItem = PhysicsItemOf(item);
+    if (physicsItem == nullptr) return 0;
+    return ApplyCollisionMode(GetWorldCollisionFilter(physicsItem->mCollisionBits),
+                              physicsItem->mCameraInteractionMode);
+}
+
+void cPropPhysicsKit::LockWorld() {
+    if (physics::cWorld* world = physics::cWorld::Get()) world->Lock();
+}
+
+void cPropPhysicsKit::UnlockWorld() {
+    if (physics::cWorld* world = physics::cWorld::Get()) world->Unlock();
+}
+
+bool cPropPhysicsKit::HasEntity(const cPhysicsObject& object) { return object.GetEntity() != nullptr; }
+
+void cPropPhysicsKit::SetMotionType(cPhysicsObject& object, int32_t motionType) {
+    object.SetMotionType(static_cast<eMotionType>(motionType));
+}
+
+void cPropPhysicsKit::RestoreMotionType(cPhysicsObject& object) { object.RestoreMotionType(); }
+
+void cPropPhysicsKit::SetFilter(cPhysicsObject& object, uint32_t filter) { object.mMask = filter; }
+
+uint32_t cPropPhysicsKit::GetFilter(const cPhysicsObject& object) { return object.mMask; }
+
+void cPropPhysicsKit::UpdateFilter(cPhysicsObject& object) { object.UpdateCollisionFilterFull(); }
+
+void cPropPhysicsKit::SetQuality(cPhysicsObject& object, int32_t quality) {
+    if (physics::cBody* body = object.GetEntity())
+        physics::SetQuality(body, cPhysicsObjectFactory::KitQuality(quality));
+}
+
+void cPropPhysicsKit::SetLinearVelocity(cPhysicsObject& object, const COORD3& velocity) {
+    object.SetLinearVelocity(velocity);
+}
+
+void cPropPhysicsKit::SetAngularVelocity(cPhysicsObject& object, const COORD3& velocity) {
+    object.SetAngularVelocity(velocity);
+}
+
+void cPropPhysicsKit::ApplyLinearImpulse(cPhysicsObject& object, const COORD3& impulse) {
+    object.ApplyLinearImpulse(impulse);
+}
+
+void cPropPhysicsKit::ApplyAngularImpulse(cPhysicsObject& object, const COORD3& impulse) {
+    object.ApplyAngularImpulse(impulse);
+}
+
+void cPropPhysicsKit::Activate(cPhysicsObject& object) {
+    if (physics::cBody* body = object.GetEntity()) physics::Activate(body);
+}
+
+void cPropPhysicsKit::SetMaxAngularSpeed(cPhysicsObject& object, float speed) { object.SetMaxAngularVelocity(speed); }
+
+COORD3 cPropPhysicsKit::GetPosition(const cPhysicsObject& object) { return object.GetPosition(); }
+
+void cPropPhysicsKit::SetPosition(cPhysicsObject& object, const COORD3& position) { object.SetPosition(position); }
+
+void cPropPhysicsKit::IgnoreCollisions(cPhysicsObject& a, cPhysicsObject& b, float seconds, float now) {
+    // A pair already running is renewed; else the first free or expired entry takes it.
+    tIgnorePair* slot = nullptr;
+    for (tIgnorePair& pair : mIgnorePairs) {
+        if ((pair.mA == &a && pair.mB == &b) || (pair.mA == &b && pair.mB == &a)) {
+            slot = &pair;
+            break;
+        }
+        if (slot == nullptr && (pair.mA == nullptr || pair.mUntil <= now)) slot = &pair;
+    }
+    if (slot == nullptr) return;
+    *slot = tIgnorePair{&a, &b, now + seconds};
+}
+
+bool cPropPhysicsKit::AreCollisionsIgnored(const cPhysicsObject& a, const cPhysicsObject& b, float now) const {
+    for (const tIgnorePair& pair : mIgnorePairs)
+        if (((pair.mA == &a && pair.mB == &b) || (pair.mA == &b && pair.mB == &a)) && now < pair.mUntil) return true;
+    return false;
+}
+
+int32_t cPropPhysicsKit::CastBody(cPhysicsObject& object, const COORD3& to, tPropCastHit* hits, int32_t maxHits) {
+    physics::cBody* body = object.GetEntity();
+    if (body == nullptr || maxHits <= 0) return 0;
+    if (maxHits > MAX_CAST_HITS) maxHits = MAX_CAST_HITS;
+    tShapeCastHit found[MAX_CAST_HITS];
+    const float margin = physics::GetShapeMargin(physics::GetShape(body));
+    const int32_t count = WorldConvexShapeCast(&object, &object, to, margin, found, maxHits);
+    for (int32_t i = 0; i < count; ++i) hits[i] = tPropCastHit{found[i].mObject, found[i].mDistance, found[i].mNormal};
+    return count;
+}
+
+bool cPropPhysicsKit::IsSphereClear(const COORD3& centre, float radius) {
+    physics::cWorld* world = physics::cWorld::Get();
+    if (world == nullptr || radius <= 0.0f) return true;
+    physics::cShape* sphere = physics::CreateSphereShape(radius);
+    physics::tTransform pose;
+    pose.position = ToKit(centre);
+    physics::tShapeHit hit;
+    const int32_t count = world->GetShapeContacts(sphere, pose, &hit, 1);
+    physics::DestroyShape(sphere);
+    return count == 0;
+}
+
+void SetPropPhysicsKit(cPropPhysicsKit* kit) { gKit = kit != nullptr ? kit : &gDefaultKit; }
+
+cPropPhysicsKit& GetPropPhysicsKit() { return *gKit; }
+
+// ---- The physics of cDynamicProp ----
+
+namespace {
+
+// The world lock held for one block of body changes.
+class cWorldLockScope {
+public:
+    explicit cWorldLockScope(cPropPhysicsKit& kit) : mKit(kit) { mKit.LockWorld(); }
+    ~cWorldLockScope() { mKit.UnlockWorld(); }
+    cWorldLockScope(const cWorldLockScope&) = delete;
+    cWorldLockScope& operator=(const cWorldLockScope&) = delete;
+
+private:
+    cPropPhysicsKit& mKit;
+};
+
+constexpr uint32_t DYNAMIC_PROP_FILTER = 0x13CDBFB;
+constexpr uint32_t FROZEN_FILTER_KEPT_BIT = 0x400000;
+constexpr int32_t WAKING_QUALITY = 2;
+constexpr float DETACH_SPIN_XZ = 0.05f;
+constexpr float DETACH_SPIN_Y = 0.01f;
+constexpr int32_t HIT_KIND_STATIC = 1;
+constexpr int32_t HIT_KIND_PROP = 2;
+constexpr float FLOOR_NORMAL = 0.9f;
+constexpr float CAST_MIN_FRACTION = 0.1f;
+constexpr float STAND_PROBE_STEP = 0.3048037f;  // one foot beyond the stand node
+constexpr float STAND_PROBE_LIFT = 0.1f;
+constexpr int32_t STATION_KIND_STAND = 1;
+const QUAT OARSAW_ROTATION(0.141067f, 0.0f, 0.0f, 0.99f);
+
+float RandomInRange(float low, float high) {
+    if (high - low < 1e-20f) return low;
+    return low + (high - low) * (static_cast<float>(Rand(0) & 0xFFFFFFu) / 16777216.0f);
+}
+
+template <typename Function>
+void ForEachBody(cDynamicProp& prop, Function&& function) {
+    if (prop.mPhysicsObject != nullptr) {
+        function(*prop.mPhysicsObject);
+        return;
+    }
+    for (int32_t i = 0; prop.mPhysicsObjects != nullptr && i < prop.mNumPhysicsObjects; ++i)
+        if (prop.mPhysicsObjects[i] != nullptr) function(*prop.mPhysicsObjects[i]);
+}
+
+// The dynamic props attached in the game object's slots.
+template <typename Function>
+void ForEachChild(cDynamicProp& prop, Function&& function) {
+    cDynamicPropExtension* extension = prop.GetExtension();
+    if (extension == nullptr) return;
+    tParentLink* slots = extension->GetAttachSlots();
+    for (int32_t i = 0; slots != nullptr && i < extension->GetNumAttachSlots(); ++i)
+        if (cDynamicProp* child = slots[i].mChild.GetProp(); child != nullptr && child != &prop) function(*child);
+}
+
+// What the out-of-wall cast met: 1 static geometry, 2 a prop whose IsActive holds, else 0.
+int32_t CastHitKind(const tPropCastHit& hit) {
+    if (hit.mObject == nullptr) return 0;
+    if (hit.mObject->mType == cPhysicsObjectFactory::TYPE_STATIC) return HIT_KIND_STATIC;
+    if (hit.mObject->mType == cPhysicsObjectFactory::TYPE_DYNAMIC_PROP && hit.mObject->mOwner != nullptr) {
+        cProp* owner = static_cast<cProp*>(hit.mObject->mOwner);
+        cProp* dynamic = owner->AsDynamicProp();
+        if (dynamic != nullptr && static_cast<cDynamicProp*>(dynamic)->IsActive()) return HIT_KIND_PROP;
+    }
+    return 0;
+}
+
+}  // namespace
+
+bool cDynamicProp::MayFreeze() const {
+    const cPhysicsItem* item = PhysicsItemOf(mItemDef);
+    return item == nullptr || !item->mUnmoveable;
+}
+
+float cDynamicProp::GetPushValue() const {
+    // Items carry no push value of their own yet: every prop is pushed with the unit value.
+    return 1.0f;
+}
+
+cPhysicsObject* cDynamicProp::CreateDynamicPhysics(cScene* world, const char* name, int32_t index, bool forceKeyframed,
+                                                   cPhysicsObject** subObjects) {
+    if (world != nullptr) mScene = world;
+    if (name == nullptr) name = GetName();
+    if (mTransform == nullptr) return nullptr;
+    if (mPhysicsObjects != nullptr && subObjects == nullptr) return mPhysicsObjects[0];
+    tCollisionDescription descriptions[MAX_COLLISION_DESCRIPTIONS];
+    int32_t count = GatherCollisionDescriptions(descriptions);
+    // The model sets the count; a prop has room for no more than eight bodies.
+    if (count > MAX_DYNAMIC_BODIES) {
+        dbLog("Dynamic prop %s has %d collision descriptions: only the first %d are used\n", name, count,
+              MAX_DYNAMIC_BODIES);
+        count = MAX_DYNAMIC_BODIES;
+    }
+    if (count <= 0) return nullptr;
+    cPropPhysicsKit& kit = GetPropPhysicsKit();
+    const cPhysicsItem* item = PhysicsItemOf(mItemDef);
+    uint32_t& flag = mTransform->mFlag;
+    uint32_t& flag2 = mTransform->mFlag2;
+    const bool dynamic = !(forceKeyframed || (flag & FLAG_FROZEN) != 0);
+    if ((flag2 & FLAG2_WAKES_ON_MOMENTUM) != 0 || !dynamic) flag2 |= FLAG2_FROZEN_ONCE;
+    // A passed array holds MAX_DYNAMIC_BODIES entries and passes to the prop.
+    if (count > 1) SetPhysicsObjectArray(count, subObjects != nullptr ? subObjects : new cPhysicsObject*[count]);
+    cPhysicsObjectFactory* factory = mScene != nullptr && mScene->GetWorldPhysics() != nullptr
+                                         ? mScene->GetWorldPhysics()->GetObjectFactory()
+                                         : GetPhysicsObjectFactory();
+    const cModel* model = mModelInstance != nullptr ? mModelInstance->GetModel() : nullptr;
+    for (int32_t i = 0; i < count; ++i) {
+        tCollisionDescription& description = descriptions[i];
+        char objectName[3 * NAME_LENGTH];
+        const tModelMesh* mesh =
+            model != nullptr && description.mMeshIndex >= 0 ? model->GetMesh(description.mMeshIndex) : nullptr;
+        char meshName[16];
+        std::snprintf(meshName, sizeof(meshName), "%08x", mesh != nullptr ? mesh->mNameHash : 0u);
+        std::snprintf(objectName, sizeof(objectName), "%s@%s@%d", name, meshName, index);
+        description.mMotionType = static_cast<eMotionType>(PROP_MOTION_DYNAMIC);
+        description.mMask = DYNAMIC_PROP_FILTER;
+        description.mMass = DEFAULT_BODY_MASS;
+        description.mQualityKind = item != nullptr ? item->mCollidableQuality : 0;
+        if (!dynamic) {
+            description.mMask = 0;
+            description.mMotionType = static_cast<eMotionType>(PROP_MOTION_KEYFRAMED);
+        } else if ((flag2 & FLAG2_WAKES_ON_MOMENTUM) != 0) {
+            description.mQualityKind = WAKING_QUALITY;
+            description.mMotionType = static_cast<eMotionType>(PROP_MOTION_KEYFRAMED);
+        }
+        cPhysicsObject* object =
+            factory != nullptr ? factory->CreateDynamicObject(HashName(objectName), description, false) : nullptr;
+        if (object == nullptr) {
+            mNumPhysicsObjects = i;
+            return nullptr;
+        }
+        object->SetOwner(this);
+        if (kit.HasEntity(*object)) kit.SetMaxAngularSpeed(*object, MAX_ANGULAR_SPEED);
+        if (count == 1) {
+            mPhysicsObject = object;
+            mNumPhysicsObjects = 1;
+            if (!dynamic) flag |= FLAG_FROZEN;
+            if (dynamic && item != nullptr) kit.SetFilter(*object, GetItemCollisionFilter(mItemDef));
+        } else {
+            mPhysicsObjects[i] = object;
+        }
+    }
+    if (model != nullptr && model->FindLocator(LOCATORTYPE_INTERACT_ICON, ANY_NAME) != nullptr)
+        flag2 |= FLAG2_INTERACT_ICON;
+    flag2 |= FLAG2_PHYSICS_CREATED;
+    if (GetPropClocks().mWorldClock != nullptr) mFadeStartTicks = GetPropClocks().mWorldClock();
+    mCarryKind = PropKindToLayer(item != nullptr ? item->mAttachPropToBoneType : 0);
+    if (mExtension != nullptr) {
+        cDynamicProp* parent = mExtension->mParentLink.mParent.GetProp();
+        if (parent != nullptr &&
+            (parent->GetExtension() == nullptr || parent->GetExtension()->AsComboStation() == nullptr)) {
+            SetHidden(false, mScene, 0);
+            flag |= FLAG_ATTACHED_AT_CREATION | FLAG_INTERACTIVE;
+        }
+    }
+    flag &= ~FLAG_ITEM_ACTIVE;
+    if ((mSpawnBits & 0x2) != 0) flag |= FLAG_ITEM_ACTIVE;
+    if (IsActive())
+        mStateBits |= STATE_ACTIVE_AT_PHYSICS;
+    else
+        mStateBits &= ~STATE_ACTIVE_AT_PHYSICS;
+    SetCollisionMode(GetItemCollisionMode(mItemDef));
+    if (tDynamicPropTransform* record = GetDynamicTransform()) record->mFlag3 |= FLAG3_PHYSICS_PRESENT;
+    return mPhysicsObject != nullptr ? mPhysicsObject : mPhysicsObjects[0];
+}
+
+void cDynamicProp::SetCollisionMode(int32_t mode) {
+    mTextureBits = (mTextureBits & ~0x60u) | ((static_cast<uint32_t>(mode) & 0x3u) << 5);
+    cPhysicsObject* object = cProp::GetPhysicsObject();
+    if (object == nullptr) return;
+    cPropPhysicsKit& kit = GetPropPhysicsKit();
+    const uint32_t filter = ApplyCollisionMode(kit.GetFilter(*object), mode);
+    if (filter == kit.GetFilter(*object)) return;
+    kit.SetFilter(*object, filter);
+    kit.UpdateFilter(*object);
+}
+
+void cDynamicProp::RestoreCollisionMode() { SetCollisionMode(GetItemCollisionMode(mItemDef)); }
+
+void cDynamicProp::RemoveFromPhysicsWorld() {
+    cPhysicsObject* object = cProp::GetPhysicsObject();
+    if (object == nullptr) return;
+    cPropPhysicsKit& kit = GetPropPhysicsKit();
+    {
+        cWorldLockScope lock(kit);
+        kit.RestoreMotionType(*object);
+        kit.SetFilter(*object, GetItemCollisionFilter(mItemDef));
+        SetCollisionMode(GetItemCollisionMode(mItemDef));
+    }
+    kit.UpdateFilter(*object);
+}
+
+void cDynamicProp::Freeze(cScene*, cPhysicsObject* object, bool keepQuality, uint32_t filter) {
+    cPropPhysicsKit& kit = GetPropPhysicsKit();
+    if (object == nullptr || !kit.HasEntity(*object) || mTransform == nullptr ||
+        (mTransform->mFlag & FLAG_FROZEN) != 0 || !MayFreeze())
+        return;
+    {
+        cWorldLockScope lock(kit);
+        kit.SetMotionType(*object, PROP_MOTION_KEYFRAMED);
+        mTransform->mFlag2 |= FLAG2_FROZEN_ONCE;
+        kit.SetLinearVelocity(*object, COORD3(0.0f, 0.0f, 0.0f));
+        kit.SetAngularVelocity(*object, COORD3(0.0f, 0.0f, 0.0f));
+        uint32_t newFilter = filter;
+        if ((kit.GetFilter(*object) & FROZEN_FILTER_KEPT_BIT) != 0) {
+            kit.SetQuality(*object, FROZEN_QUALITY);
+            newFilter |= FROZEN_FILTER_KEPT_BIT;
+        } else if (keepQuality) {
+            kit.SetQuality(*object, FROZEN_QUALITY);
+        }
+        if (mExtension != nullptr && mExtension->AsPlayerWeapon() != nullptr) newFilter += PLAYER_WEAPON_FREEZE_FILTER;
+        kit.SetFilter(*object, newFilter);
+    }
+    kit.UpdateFilter(*object);
+}
+
+void cDynamicProp::FreezeAll(cScene* world) {
+    if (mTransform == nullptr) return;
+    ForEachBody(*this, [&](cPhysicsObject& object) { Freeze(world, &object, false, 0); });
+    ForEachChild(*this, [&](cDynamicProp& child) { child.FreezeAll(world); });
+    mTransform->mFlag |= FLAG_FROZEN;
+}
+
+void cDynamicProp::Unfreeze(cScene*, cPhysicsObject* object) {
+    cPropPhysicsKit& kit = GetPropPhysicsKit();
+    if (object == nullptr || !kit.HasEntity(*object) || mTransform == nullptr || IsHidden() != 0 ||
+        (mTransform->mFlag & FLAG_FROZEN) == 0 || !MayFreeze())
+        return;
+    mTransform->mFlag &= ~FLAG_UNFROZEN_CLEARED;
+    mUnfrozenWord = -1;
+    {
+        cWorldLockScope lock(kit);
+        kit.RestoreMotionType(*object);
+        kit.SetLinearVelocity(*object, COORD3(0.0f, 0.0f, 0.0f));
+        kit.SetAngularVelocity(*object, COORD3(0.0f, 0.0f, 0.0f));
+        kit.SetFilter(*object, GetItemCollisionFilter(mItemDef));
+        SetCollisionMode(GetCollisionMode());
+    }
+    kit.Activate(*object);
+    kit.UpdateFilter(*object);
+}
+
+void cDynamicProp::UnfreezeAll(cScene* world) {
+    if (mTransform == nullptr) return;
+    ForEachBody(*this, [&](cPhysicsObject& object) { Unfreeze(world, &object); });
+    ForEachChild(*this, [&](cDynamicProp& child) { child.UnfreezeAll(world); });
+    mTransform->mFlag &= ~FLAG_FROZEN;
+}
+
+void cDynamicProp::SetHidden(bool hidden, cScene*, int32_t allowPhysics) {
+    // Player weapons and vehicles keep their bodies as they are.
+    const bool keepsBodies =
+        mExtension != nullptr && (mExtension->AsPlayerWeapon() != nullptr || mExtension->AsVehicle() != nullptr);
+    if (mExtension != nullptr) mExtension->OnHiddenChanged(hidden);
+    cPhysicsObject* object = cProp::GetPhysicsObject();
+    const bool changeBodies = !keepsBodies && allowPhysics != 0 && object != nullptr;
+    cPropPhysicsKit& kit = GetPropPhysicsKit();
+    if (hidden) {
+        SetVisible(false);
+        if (mAudioEmitter != nullptr) mAudioEmitter->SetHidden(true);
+        if (!changeBodies) return;
+        {
+            cWorldLockScope lock(kit);
+            kit.SetMotionType(*object, PROP_MOTION_FIXED);
+            kit.SetFilter(*object, HIDDEN_PROP_FILTER);
+        }
+        kit.UpdateFilter(*object);
+        return;
+    }
+    if (mAudioEmitter != nullptr) mAudioEmitter->SetHidden(false);
+    SetVisible(true);
+    if (!changeBodies) return;
+    const bool carried = GetParentAsActor() != nullptr && mExtension != nullptr &&
+                         mExtension->AsRollable() == nullptr && mExtension->AsPushable() == nullptr;
+    if (carried) {
+        kit.SetFilter(*object, CARRIED_PROP_FILTER);
+        kit.UpdateFilter(*object);
+    } else {
+        RemoveFromPhysicsWorld();
+    }
+}
+
+void cDynamicProp::Launch(const COORD3& linearVelocity, const COORD3& angularVelocity) {
+    if (mTransform == nullptr || (!HasActivePhysics() && mPhysicsObjects == nullptr)) return;
+    if ((mTransform->mFlag & FLAG_FROZEN) != 0) UnfreezeAll(mScene);
+    mTransform->mFlag2 |= FLAG2_COPY_ACTIVE_POSE;
+    if ((mTransform->mFlag & FLAG_LAUNCHED) == 0) {
+        mTransform->mFlag |= FLAG_LAUNCHED;
+        mFlightBits |= 0x1;
+    }
+    cProp::SetAngularVelocity(angularVelocity);
+    cProp::SetLinearVelocity(linearVelocity);
+}
+
+void cDynamicProp::Throw(cGameActor* thrower, const COORD3& linearVelocity, const COORD3& angularVelocity) {
+    cPropPhysicsKit& kit = GetPropPhysicsKit();
+    cPhysicsObject* body = cProp::GetPhysicsObject();
+    if (thrower != nullptr) {
+        if (GetDynamicPropServices().IsHeldBy(*this, *thrower)) {
+            if (cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr)
+                ai->OnPropThrown(reinterpret_cast<tAIWord>(thrower), reinterpret_cast<tAIWord>(this));
+        } else if (thrower->mProxy != nullptr && body != nullptr) {
+            kit.IgnoreCollisions(*body, *thrower->mProxy, THROW_IGNORE_SECONDS, SceneSeconds());
+        }
+    }
+    if (body != nullptr || mPhysicsObjects != nullptr) Launch(linearVelocity, angularVelocity);
+    if (thrower != nullptr && thrower->mGameScene != nullptr)
+        mThrowFrame = static_cast<int32_t>(thrower->mGameScene->GetElapsedSeconds() * 30.0f + 0.5f);
+}
+
+void cDynamicProp::PickUp(cGameActor* actor) {
+    mStateBits &= ~0x4;
+    SetOwnerActor(actor);
+    if (mTransform == nullptr) return;
+    const bool carried = mCarryKind != LAYER_DEFAULT || GetParentAsActor() != nullptr;
+    if (carried && (mTransform->mFlag & FLAG_FROZEN) == 0) FreezeAll(mScene);
+    mStateBits &= ~STATE_RECENTLY_HIT;
+    mTransform->mFlag &= ~FLAG_DYNAMIC_LIGHTING;
+    if (cDynamicProp* linked = GetLinked(); linked != nullptr && linked->mTransform != nullptr)
+        linked->mTransform->mFlag |= FLAG_LAUNCHED;
+}
+
+void cDynamicProp::ReleaseFromCarrier(cGameActor* actor) {
+    mResetTime = SceneSeconds();
+    cPhysicsObject* body = cProp::GetPhysicsObject();
+    if (actor != nullptr && actor->mProxy != nullptr && body != nullptr)
+        GetPropPhysicsKit().IgnoreCollisions(*body, *actor->mProxy, THROW_IGNORE_SECONDS, SceneSeconds());
+    const bool heldWeapon =
+        mExtension != nullptr && mExtension->AsPlayerWeapon() != nullptr && GetOwnerActor() != nullptr;
+    if (mTransform != nullptr && (mTransform->mFlag & FLAG_FROZEN) != 0 && !heldWeapon) UnfreezeAll(mScene);
+}
+
+void cDynamicProp::ResetCarryLayer() {
+    const cPhysicsItem* item = PhysicsItemOf(mItemDef);
+    mCarryKind = PropKindToLayer(item != nullptr ? item->mAttachPropToBoneType : 0);
+    mAttachLocatorType = 0;
+}
+
+void cDynamicProp::DetachFromParent(cDynamicProp* parent) {
+    if (mExtension == nullptr || mTransform == nullptr) return;
+    mExtension->mParentLink.Clear();
+    mTransform->mFlag &= ~FLAG_ATTACHED_AT_CREATION;
+    mAttachLocatorType = 0;
+    mAttachLocatorName = 0;
+    // The push leads away from the parent on the ground plane; a parent at the same spot pushes along +z.
+    float x = 0.0f, z = 1.0f;
+    if (parent != nullptr && parent->mTransform != nullptr) {
+        const float dx = mTransform->mPosition.x - parent->mTransform->mPosition.x;
+        const float dz = mTransform->mPosition.z - parent->mTransform->mPosition.z;
+        const float length = std::sqrt(dx * dx + dz * dz);
+        if (length > 0.0f) {
+            x = dx / length;
+            z = dz / length;
+        }
+    }
+    const float s = 2.0f * GetPushValue();
+    cPhysicsObject* body = cProp::GetPhysicsObject();
+    if (body == nullptr) return;
+    cPropPhysicsKit& kit = GetPropPhysicsKit();
+    kit.ApplyLinearImpulse(*body, COORD3(x * s, s, z * s));
+    kit.ApplyAngularImpulse(*body, COORD3(RandomInRange(-DETACH_SPIN_XZ, DETACH_SPIN_XZ) * s,
+                                          RandomInRange(-DETACH_SPIN_Y, DETACH_SPIN_Y) * s,
+                                          RandomInRange(-DETACH_SPIN_XZ, DETACH_SPIN_XZ) * s));
+}
+
+bool cDynamicProp::CastOutOfWall(cGameActor* actor) {
+    cPhysicsObject* body = cProp::GetPhysicsObject();
+    if (actor == nullptr || mTransform == nullptr || body == nullptr) return false;
+    if (GetDynamicPropServices().IsActorAlive(*actor) && !IsReady()) return false;
+    cPropPhysicsKit& kit = GetPropPhysicsKit();
+    const COORD3 before = mTransform->mPosition;
+    const COORD3 end = kit.GetPosition(*body);
+    const COORD3 offset = end - before;
+    const COORD3 start = actor->GetPosition() + COORD3(0.0f, ACTOR_HEIGHT, 0.0f);
+    SetPosition(start - offset);
+    kit.SetPosition(*body, start);
+    dbLog("Linear Cast Out of Wall: %s\n", mItemDef != nullptr ? mItemDef->GetName() : GetName());
+    tPropCastHit hits[cPropPhysicsKit::MAX_CAST_HITS];
+    const int32_t count = kit.CastBody(*body, end, hits, cPropPhysicsKit::MAX_CAST_HITS);
+    const tPropCastHit* stop = nullptr;
+    for (int32_t i = 0; i < count && stop == nullptr; ++i)
+        if (CastHitKind(hits[i]) != 0) stop = &hits[i];
+    if (stop == nullptr) {
+        SetPosition(before);
+        kit.SetPosition(*body, end);
+        return false;
+    }
+    const float fraction = std::min(std::max(stop->mFraction, CAST_MIN_FRACTION), 1.0f);
+    const COORD3 placed = start + (end - start) * fraction;
+    kit.SetPosition(*body, placed);
+    SetPosition(placed - offset);
+    if (mItemDefHash != HashName("Combo_Oarsaw")) return true;
+    SetRotation(OARSAW_ROTATION);
+    for (int32_t i = 0; i < count; ++i) {
+        if (CastHitKind(hits[i]) == HIT_KIND_STATIC && std::fabs(hits[i].mNormal.y) >= FLOOR_NORMAL) {
+            SetPosition(mTransform->mPosition + COORD3(0.0f, OARSAW_FLOOR_LIFT, 0.0f));
+            break;
+        }
+    }
+    return false;
+}
+
+bool cDynamicProp::IsStandPositionClear(cGameActor* actor) {
+    const cComboStationItem* station = mItemDef != nullptr ? mItemDef->As<cComboStationItem>() : nullptr;
+    if (station == nullptr || station->mPropType != STATION_KIND_STAND || mTransform == nullptr) return true;
+    if (FindModelNode(LOCATORTYPE_COMBOSTATION_STAND_POS, ANY_NAME) == nullptr) return true;
+    const COORD3 node = GetNodeWorldPosition(LOCATORTYPE_COMBOSTATION_STAND_POS, ANY_NAME);
+    // A node at the prop's own position gives no direction: the probe stands at the node itself.
+    COORD3 point = node;
+    const COORD3 away = node - mTransform->mPosition;
+    const float length = std::sqrt(Dot(away, away));
+    if (length > 0.0f) point = node + away * (STAND_PROBE_STEP / length);
+    const float radius = actor != nullptr ? GetDynamicPropServices().GetActorHeight(*actor) : 0.0f;
+    return GetPropPhysicsKit().IsSphereClear(point + COORD3(0.0f, STAND_PROBE_LIFT, 0.0f), radius);
+}

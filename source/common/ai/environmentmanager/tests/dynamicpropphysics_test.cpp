@@ -1,0 +1,480 @@
+// Dynamic prop physics against a recording kit: the filter table and collision modes, freezing and
+// unfreezing under the world lock, hiding, detaching with a push, throwing and the out-of-wall cast.
+#include "source/common/ai/environmentmanager/dynamicpropphysics.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "library/physicslib/common/physicslib.h"
+#include "library/physicslib/common/physicsproxyobject.h"
+#include "library/systemlib/common/hash.h"
+#include "library/systemlib/testing/testsupport.h"
+#include "platform/physics/physics.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/tests/testgameobject.h"
+#include "source/common/ai/physics/physicsobjectfactory.h"
+#include "source/common/ai/physics/worldphysics.h"
+#include "source/common/assets/assetfactoryobjects/item/baseitem.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/core/tests/gametestworld.h"
+
+namespace {
+
+using testsupport::cTestGameObject;
+
+// Every kit operation, with whether the world lock was held.
+class cRecordingKit : public cPropPhysicsKit {
+public:
+    struct tBody {
+        int32_t mMotion = PROP_MOTION_DYNAMIC;
+        int32_t mSavedMotion = PROP_MOTION_DYNAMIC;
+        int32_t mQuality = 0;
+        uint32_t mFilter = 0;
+        COORD3 mLinear{1.0f, 1.0f, 1.0f};
+        COORD3 mAngular{1.0f, 1.0f, 1.0f};
+        COORD3 mPosition{0.0f, 0.0f, 0.0f};
+        COORD3 mImpulse{0.0f, 0.0f, 0.0f};
+        COORD3 mAngularImpulse{0.0f, 0.0f, 0.0f};
+        int32_t mFilterUpdates = 0;
+        bool mActivated = false;
+    };
+    void LockWorld() override { ++mDepth; }
+    void UnlockWorld() override { --mDepth; }
+    bool HasEntity(const cPhysicsObject&) override { return true; }
+    void SetMotionType(cPhysicsObject& o, int32_t type) override {
+        Locked("motion");
+        tBody& body = mBodies[&o];
+        if (body.mMotion == PROP_MOTION_DYNAMIC) body.mSavedMotion = body.mMotion;
+        body.mMotion = type;
+    }
+    void RestoreMotionType(cPhysicsObject& o) override {
+        Locked("restore");
+        mBodies[&o].mMotion = mBodies[&o].mSavedMotion;
+    }
+    void SetFilter(cPhysicsObject& o, uint32_t filter) override { mBodies[&o].mFilter = filter; }
+    uint32_t GetFilter(const cPhysicsObject& o) override { return mBodies[&o].mFilter; }
+    void UpdateFilter(cPhysicsObject& o) override { ++mBodies[&o].mFilterUpdates; }
+    void SetQuality(cPhysicsObject& o, int32_t quality) override { mBodies[&o].mQuality = quality; }
+    void SetLinearVelocity(cPhysicsObject& o, const COORD3& v) override { mBodies[&o].mLinear = v; }
+    void SetAngularVelocity(cPhysicsObject& o, const COORD3& v) override { mBodies[&o].mAngular = v; }
+    void ApplyLinearImpulse(cPhysicsObject& o, const COORD3& v) override { mBodies[&o].mImpulse = v; }
+    void ApplyAngularImpulse(cPhysicsObject& o, const COORD3& v) override { mBodies[&o].mAngularImpulse = v; }
+    void Activate(cPhysicsObject& o) override { mBodies[&o].mActivated = true; }
+    void SetMaxAngularSpeed(cPhysicsObject&, float) override {}
+    COORD3 GetPosition(const cPhysicsObject& o) override { return mBodies[&o].mPosition; }
+    void SetPosition(cPhysicsObject& o, const COORD3& p) override { mBodies[&o].mPosition = p; }
+    void IgnoreCollisions(cPhysicsObject& a, cPhysicsObject& b, float seconds, float now) override {
+        mIgnored.push_back({&a, &b, seconds, now});
+    }
+    int32_t CastBody(cPhysicsObject& o, const COORD3& to, tPropCastHit* hits, int32_t maxHits) override {
+        mCastFrom = mBodies[&o].mPosition;
+        mCastTo = to;
+        const int32_t count = std::min(maxHits, static_cast<int32_t>(mCastHits.size()));
+        for (int32_t i = 0; i < count; ++i) hits[i] = mCastHits[i];
+        return count;
+    }
+    bool IsSphereClear(const COORD3& centre, float radius) override {
+        mProbeCentre = centre;
+        mProbeRadius = radius;
+        return mClear;
+    }
+    void Locked(const char* what) {
+        if (mDepth <= 0) mUnlocked.push_back(what);
+    }
+    struct tIgnore {
+        cPhysicsObject* mA;
+        cPhysicsObject* mB;
+        float mSeconds;
+        float mNow;
+    };
+    std::map<const cPhysicsObject*, tBody> mBodies;
+    std::vector<std::string> mUnlocked;
+    std::vector<tIgnore> mIgnored;
+    std::vector<tPropCastHit> mCastHits;
+    COORD3 mCastFrom, mCastTo, mProbeCentre;
+    float mProbeRadius = 0.0f;
+    bool mClear = true;
+    int32_t mDepth = 0;
+};
+
+class DynamicPropPhysicsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetPropPhysicsKit(&mKit);
+        mManager = std::make_unique<cEnvironmentManager>(&mWorld.Scene());
+    }
+    void TearDown() override {
+        for (cDynamicProp* prop : mProps) {
+            prop->mPhysicsObject = nullptr;
+            prop->mNumPhysicsObjects = 0;
+            prop->SetExtension(nullptr);
+        }
+        mManager.reset();
+        SetPropPhysicsKit(nullptr);
+    }
+    // A ready prop with one recorded body.
+    cDynamicProp* Make(const char* name = "Crate") {
+        tDynamicPropParams params;
+        params.mName = name;
+        cDynamicProp* prop = mManager->CreateDynamicProp(params);
+        prop->mTransform->mFlag2 |= tPropFlags::FLAG2_READY;
+        mBodies.push_back(std::make_unique<cPhysicsObject>(cPhysicsObjectFactory::TYPE_DYNAMIC_PROP, 0x13CDBFB, 0));
+        prop->mPhysicsObject = mBodies.back().get();
+        prop->mNumPhysicsObjects = 1;
+        mKit.mBodies[prop->mPhysicsObject].mFilter = 0x13CDBFB;
+        mProps.push_back(prop);
+        return prop;
+    }
+    cRecordingKit::tBody& Body(cDynamicProp* prop) { return mKit.mBodies[prop->mPhysicsObject]; }
+
+    gametest::cGameWorld mWorld;
+    cRecordingKit mKit;
+    std::unique_ptr<cEnvironmentManager> mManager;
+    std::vector<std::unique_ptr<cPhysicsObject>> mBodies;
+    std::vector<std::unique_ptr<cTestGameObject>> mObjects;
+    std::vector<cDynamicProp*> mProps;
+};
+
+TEST(WorldCollisionFilters, NamesGiveTheirMasksAndUnknownNamesNothing) {
+    EXPECT_EQ(GetWorldCollisionFilter(HashName("WORLDCOLLISIONFILTER_DYNAMIC_PROP")), 0x13CDBFBu);
+    EXPECT_EQ(GetWorldCollisionFilter(HashName("WORLDCOLLISIONFILTER_STATIC_PROP")), 0x288DB3Eu);
+    EXPECT_EQ(GetWorldCollisionFilter(HashName("WORLDCOLLISIONFILTER_EDGEDETECTOR")), 0x41u);
+    EXPECT_EQ(GetWorldCollisionFilter(HashName("WORLDCOLLISIONFILTER_DYNAMIC_PROP_NO_BULLETS")), 0x13CDB7Bu);
+    EXPECT_EQ(GetWorldCollisionFilter(HashName("WORLDCOLLISIONFILTER_NOT_A_FILTER")), 0u);
+}
+
+TEST(WorldCollisionFilters, CollisionModesMoveTheCameraBits) {
+    const struct {
+        uint32_t mMask;
+        int32_t mMode;
+        uint32_t mExpected;
+    } cases[] = {{0x13CDBFB, 0, 0x13CDBFB}, {0x13CDBFB, 1, 0x17CDBFB}, {0x13CDBFB, 2, 0x13CDFFB},
+                 {0x17CDFFB, 0, 0x13CDBFB}, {0x0, 1, 0x400000},        {0x0, 2, 0x400},
+                 {0x17CDFFB, 3, 0x13CDBFB}};
+    for (const auto& c : cases) EXPECT_EQ(ApplyCollisionMode(c.mMask, c.mMode), c.mExpected) << c.mMode;
+}
+
+TEST(WorldCollisionFilters, AnItemWithAnUnknownFilterCollidesOnlyByItsMode) {
+    cPhysicsItem item;
+    item.mCollisionBits = HashName("WORLDCOLLISIONFILTER_MISSING");
+    item.mCameraInteractionMode = 1;
+    EXPECT_EQ(GetItemCollisionFilter(&item), 0x400000u);
+    item.mCollisionBits = HashName("WORLDCOLLISIONFILTER_DYNAMIC_PROP");
+    item.mCameraInteractionMode = 2;
+    EXPECT_EQ(GetItemCollisionFilter(&item), 0x13CDFFBu);
+    EXPECT_EQ(GetItemCollisionFilter(nullptr), 0u);
+}
+
+TEST_F(DynamicPropPhysicsTest, FreezeMakesTheBodyStillAndUnfreezeGivesItBack) {
+    cDynamicProp* prop = Make();
+    prop->SetCollisionMode(2);
+    const uint32_t itemFilter = Body(prop).mFilter;
+    prop->FreezeAll(&mWorld.Scene());
+    EXPECT_EQ(Body(prop).mMotion, PROP_MOTION_KEYFRAMED);
+    EXPECT_EQ(Body(prop).mLinear, COORD3(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(Body(prop).mAngular, COORD3(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(Body(prop).mFilter, 0u);
+    EXPECT_EQ(Body(prop).mQuality, 0);  // no camera-transparent bit and no keep-quality request
+    EXPECT_NE(prop->mTransform->mFlag & cDynamicProp::FLAG_FROZEN, 0u);
+    EXPECT_NE(prop->mTransform->mFlag2 & cDynamicProp::FLAG2_FROZEN_ONCE, 0u);
+    // A second freeze of a frozen prop does nothing.
+    const int32_t updates = Body(prop).mFilterUpdates;
+    prop->Freeze(&mWorld.Scene(), prop->mPhysicsObject, true, 0x1);
+    EXPECT_EQ(Body(prop).mFilterUpdates, updates);
+
+    prop->UnfreezeAll(&mWorld.Scene());
+    EXPECT_EQ(Body(prop).mMotion, PROP_MOTION_DYNAMIC);
+    // Without an item the item filter is 0; the prop's mode 2 is applied again.
+    EXPECT_EQ(Body(prop).mFilter, ApplyCollisionMode(0, 2));
+    EXPECT_TRUE(Body(prop).mActivated);
+    EXPECT_EQ(prop->mTransform->mFlag & cDynamicProp::FLAG_FROZEN, 0u);
+    EXPECT_EQ(prop->mUnfrozenWord, -1);
+    EXPECT_TRUE(mKit.mUnlocked.empty()) << mKit.mUnlocked.front();
+    EXPECT_EQ(mKit.mDepth, 0);
+    (void)itemFilter;
+}
+
+TEST_F(DynamicPropPhysicsTest, FreezeKeepsTheCameraTransparentBitAndPlayerWeaponsAddTheirs) {
+    cDynamicProp* prop = Make();
+    Body(prop).mFilter = 0x17CDBFB;  // collision mode 1
+    prop->Freeze(&mWorld.Scene(), prop->mPhysicsObject, false, 0);
+    EXPECT_EQ(Body(prop).mQuality, FROZEN_QUALITY);
+    EXPECT_EQ(Body(prop).mFilter, 0x400000u);
+
+    cDynamicProp* weapon = Make("Bat");
+    mObjects.push_back(std::make_unique<cTestGameObject>(weapon, GAMEOBJECT_PLAYER_WEAPON));
+    weapon->SetExtension(mObjects.back().get());
+    weapon->Freeze(&mWorld.Scene(), weapon->mPhysicsObject, true, 0);
+    EXPECT_EQ(Body(weapon).mQuality, FROZEN_QUALITY);
+    EXPECT_EQ(Body(weapon).mFilter, cDynamicProp::PLAYER_WEAPON_FREEZE_FILTER);
+}
+
+TEST_F(DynamicPropPhysicsTest, HiddenPropsAreFixedWithoutCollisionsAndStayFrozen) {
+    cDynamicProp* prop = Make();
+    prop->SetHidden(true, &mWorld.Scene(), 1);
+    EXPECT_EQ(prop->IsHidden(), 1);
+    EXPECT_EQ(Body(prop).mMotion, PROP_MOTION_FIXED);
+    EXPECT_EQ(Body(prop).mFilter, HIDDEN_PROP_FILTER);
+    // A hidden prop is not unfrozen.
+    prop->mTransform->mFlag |= cDynamicProp::FLAG_FROZEN;
+    prop->Unfreeze(&mWorld.Scene(), prop->mPhysicsObject);
+    EXPECT_EQ(Body(prop).mMotion, PROP_MOTION_FIXED);
+    prop->mTransform->mFlag &= ~cDynamicProp::FLAG_FROZEN;
+    // Shown again the body takes its saved motion and the item's filter.
+    prop->SetHidden(false, &mWorld.Scene(), 1);
+    EXPECT_EQ(prop->IsHidden(), 0);
+    EXPECT_EQ(Body(prop).mMotion, PROP_MOTION_DYNAMIC);
+    // Without physics allowed only the flag changes.
+    prop->SetHidden(true, &mWorld.Scene(), 0);
+    EXPECT_EQ(Body(prop).mMotion, PROP_MOTION_DYNAMIC);
+    EXPECT_TRUE(mKit.mUnlocked.empty());
+}
+
+TEST_F(DynamicPropPhysicsTest, DetachPushesAwayFromTheParentAndAlongZWhenTheyCoincide) {
+    const struct {
+        COORD3 mParent;
+        COORD3 mImpulse;
+    } cases[] = {{{0.0f, 0.0f, 0.0f}, {0.0f, 2.0f, 2.0f}},
+                 {{-3.0f, 5.0f, 0.0f}, {2.0f, 2.0f, 0.0f}},
+                 {{0.0f, 0.0f, 4.0f}, {0.0f, 2.0f, -2.0f}}};
+    for (const auto& c : cases) {
+        cDynamicProp* prop = Make();
+        cDynamicProp* parent = Make("Parent");
+        mObjects.push_back(std::make_unique<cTestGameObject>(prop));
+        prop->SetExtension(mObjects.back().get());
+        parent->mTransform->mPosition = c.mParent;
+        prop->mAttachLocatorType = 9;
+        prop->mAttachLocatorName = 7;
+        prop->mTransform->mFlag |= cDynamicProp::FLAG_ATTACHED_AT_CREATION;
+        prop->DetachFromParent(parent);
+        EXPECT_EQ(Body(prop).mImpulse, c.mImpulse);
+        const COORD3 spin = Body(prop).mAngularImpulse;
+        EXPECT_LE(std::fabs(spin.x), 0.1f);
+        EXPECT_LE(std::fabs(spin.y), 0.02f);
+        EXPECT_LE(std::fabs(spin.z), 0.1f);
+        EXPECT_EQ(prop->mAttachLocatorType, 0);
+        EXPECT_EQ(prop->mAttachLocatorName, 0u);
+        EXPECT_EQ(prop->mTransform->mFlag & cDynamicProp::FLAG_ATTACHED_AT_CREATION, 0u);
+    }
+}
+
+TEST_F(DynamicPropPhysicsTest, ThrowIgnoresTheThrowerForAMomentAndStampsTheFrame) {
+    cDynamicProp* prop = Make();
+    cGameActor thrower(&mWorld.Scene());
+    cActorProxyObject proxy(8, 0x131F9DB, 0);
+    thrower.mProxy = &proxy;
+    mWorld.Scene().SetElapsedSeconds(2.0f);
+    prop->Throw(&thrower, COORD3(0.0f, 0.0f, 9.0f), COORD3(0.0f, 1.0f, 0.0f));
+    ASSERT_EQ(mKit.mIgnored.size(), 1u);
+    EXPECT_EQ(mKit.mIgnored[0].mA, prop->mPhysicsObject);
+    EXPECT_EQ(mKit.mIgnored[0].mB, &proxy);
+    EXPECT_FLOAT_EQ(mKit.mIgnored[0].mSeconds, 0.4f);
+    EXPECT_FLOAT_EQ(mKit.mIgnored[0].mNow, 2.0f);
+    EXPECT_EQ(prop->mThrowFrame, 60);  // 2 s x 30 + 0.5, truncated
+    thrower.mProxy = nullptr;
+}
+
+class CastOutOfWallTest : public DynamicPropPhysicsTest {
+protected:
+    // A prop whose body sits 0.5 above its record, at (10, 0.5, 0), dropped by an actor at the origin.
+    cDynamicProp* Dropped(const char* name) {
+        cDynamicProp* prop = Make(name);
+        prop->mTransform->mPosition = COORD3(10.0f, 0.0f, 0.0f);
+        Body(prop).mPosition = COORD3(10.0f, 0.5f, 0.0f);
+        mActor = std::make_unique<cGameActor>(&mWorld.Scene());
+        return prop;
+    }
+    std::unique_ptr<cGameActor> mActor;
+    cPhysicsObject mWall{cPhysicsObjectFactory::TYPE_STATIC, 0x288DB3E, 0};
+};
+
+TEST_F(CastOutOfWallTest, AHitCloserThanATenthStopsAtATenth) {
+    cDynamicProp* prop = Dropped("Crate");
+    mKit.mCastHits = {tPropCastHit{&mWall, 0.05f, COORD3(1.0f, 0.0f, 0.0f)}};
+    EXPECT_TRUE(prop->CastOutOfWall(mActor.get()));
+    const COORD3 start(0.0f, cDynamicProp::ACTOR_HEIGHT, 0.0f);
+    EXPECT_EQ(mKit.mCastFrom, start);
+    EXPECT_EQ(mKit.mCastTo, COORD3(10.0f, 0.5f, 0.0f));
+    const COORD3 placed = start + (COORD3(10.0f, 0.5f, 0.0f) - start) * 0.1f;
+    EXPECT_NEAR(Body(prop).mPosition.x, placed.x, 1e-5f);
+    EXPECT_NEAR(Body(prop).mPosition.y, placed.y, 1e-5f);
+    EXPECT_NEAR(prop->mTransform->mPosition.y, placed.y - 0.5f, 1e-5f);
+}
+
+TEST_F(CastOutOfWallTest, WithoutAStoppingHitThePropGoesBack) {
+    cDynamicProp* prop = Dropped("Crate");
+    cPhysicsObject inactiveProp(cPhysicsObjectFactory::TYPE_DYNAMIC_PROP, 0x13CDBFB, 0);
+    mKit.mCastHits = {tPropCastHit{&inactiveProp, 0.5f, COORD3(0.0f, 1.0f, 0.0f)}};
+    EXPECT_FALSE(prop->CastOutOfWall(mActor.get()));
+    EXPECT_EQ(prop->mTransform->mPosition, COORD3(10.0f, 0.0f, 0.0f));
+    EXPECT_EQ(Body(prop).mPosition, COORD3(10.0f, 0.5f, 0.0f));
+    EXPECT_FALSE(prop->CastOutOfWall(nullptr));
+}
+
+TEST_F(CastOutOfWallTest, TheOarsawIsTurnedAndLiftedOffAFloor) {
+    cDynamicProp* prop = Dropped("Combo_Oarsaw");
+    prop->mItemDefHash = HashName("Combo_Oarsaw");
+    mKit.mCastHits = {tPropCastHit{&mWall, 0.5f, COORD3(0.0f, -0.95f, 0.0f)}};
+    EXPECT_FALSE(prop->CastOutOfWall(mActor.get()));
+    EXPECT_FLOAT_EQ(prop->mTransform->mRotation.x, 0.141067f);
+    EXPECT_FLOAT_EQ(prop->mTransform->mRotation.w, 0.99f);
+    const float placedY = cDynamicProp::ACTOR_HEIGHT + (0.5f - cDynamicProp::ACTOR_HEIGHT) * 0.5f;
+    EXPECT_NEAR(prop->mTransform->mPosition.y, placedY - 0.5f + cDynamicProp::OARSAW_FLOOR_LIFT, 1e-5f);
+}
+
+// ---- The same operations on the physics library's world ----
+
+namespace bullet {
+
+class DynamicPropOnKitTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(CreateLibPhysics(0x1100000));
+        ASSERT_TRUE(gLibPhysics->Setup(false));
+        mWorldPhysics = new cWorldPhysics();
+        mManager = std::make_unique<cEnvironmentManager>(&mWorld.Scene());
+        mBox = physics::CreateBoxShape({0.5f, 0.5f, 0.5f});
+        mWallShape = physics::CreateBoxShape({0.5f, 4.0f, 4.0f});
+    }
+    void TearDown() override {
+        for (cDynamicProp* prop : mProps) {
+            prop->mPhysicsObject = nullptr;
+            prop->mNumPhysicsObjects = 0;
+        }
+        mManager.reset();
+        for (cPhysicsObject* object : mObjects) gLibPhysics->ReleaseEntity(object, true);
+        for (cPhysicsObject* object : mObjects) delete object;
+        physics::DestroyShape(mBox);
+        physics::DestroyShape(mWallShape);
+        delete mWorldPhysics;
+        DestroyLibPhysics();
+        ResetPhysicsObjectIds();
+    }
+    cPhysicsObject* Add(physics::cShape* shape, const COORD3& position, uint32_t type, eMotionType motion) {
+        auto* object = new cPhysicsObject(type, type == 1 ? 0x288DB3E : 0x13CDBFB, 0);
+        gLibPhysics->CreateRigidBody(shape, position, QUAT(), motion, motion == MOTION_FIXED ? 0.0f : 1.0f, object,
+                                     true, false);
+        mObjects.push_back(object);
+        return object;
+    }
+    cDynamicProp* MakeOnBody(const COORD3& position) {
+        tDynamicPropParams params;
+        params.mName = "Crate";
+        cDynamicProp* prop = mManager->CreateDynamicProp(params);
+        prop->mTransform->mFlag2 |= tPropFlags::FLAG2_READY;
+        prop->mTransform->mPosition = position;
+        prop->mPhysicsObject = Add(mBox, position, cPhysicsObjectFactory::TYPE_DYNAMIC_PROP, MOTION_DYNAMIC);
+        prop->mPhysicsObject->SetOwner(static_cast<cProp*>(prop));
+        prop->mNumPhysicsObjects = 1;
+        mProps.push_back(prop);
+        return prop;
+    }
+
+    gametest::cGameWorld mWorld;
+    cWorldPhysics* mWorldPhysics = nullptr;
+    std::unique_ptr<cEnvironmentManager> mManager;
+    physics::cShape* mBox = nullptr;
+    physics::cShape* mWallShape = nullptr;
+    std::vector<cPhysicsObject*> mObjects;
+    std::vector<cDynamicProp*> mProps;
+};
+
+TEST_F(DynamicPropOnKitTest, FrozenBodiesAreKeyframedAndStillUntilUnfrozen) {
+    cDynamicProp* prop = MakeOnBody(COORD3(0.0f, 5.0f, 0.0f));
+    physics::cBody* body = prop->mPhysicsObject->GetEntity();
+    physics::SetLinearVelocity(body, {0.0f, -3.0f, 0.0f});
+    prop->FreezeAll(&mWorld.Scene());
+    EXPECT_EQ(physics::GetMotion(body), physics::eMotion::KEYFRAMED);
+    EXPECT_FLOAT_EQ(physics::GetLinearVelocity(body).y, 0.0f);
+    EXPECT_EQ(physics::cWorld::Get()->GetLockDepth(), 0);
+    gLibPhysics->Update(1.0f / 30.0f);
+    EXPECT_FLOAT_EQ(physics::GetTransform(body).position.y, 5.0f);  // a still keyframed body stays
+    prop->UnfreezeAll(&mWorld.Scene());
+    EXPECT_EQ(physics::GetMotion(body), physics::eMotion::DYNAMIC);
+    gLibPhysics->Update(1.0f / 30.0f);
+    EXPECT_LT(physics::GetTransform(body).position.y, 5.0f);  // it falls again
+}
+
+TEST_F(DynamicPropOnKitTest, CastOutOfWallStopsInFrontOfAWall) {
+    Add(mWallShape, COORD3(5.0f, 0.0f, 0.0f), cPhysicsObjectFactory::TYPE_STATIC, MOTION_FIXED);
+    cDynamicProp* prop = MakeOnBody(COORD3(10.0f, 1.0f, 0.0f));
+    cGameActor actor(&mWorld.Scene());
+    EXPECT_TRUE(prop->CastOutOfWall(&actor));
+    const COORD3 placed = prop->mPhysicsObject->GetPosition();
+    EXPECT_LT(placed.x, 4.5f);
+    EXPECT_GT(placed.x, 0.0f);
+    EXPECT_NEAR(prop->mTransform->mPosition.x, placed.x, 1e-4f);
+}
+
+TEST_F(DynamicPropOnKitTest, TheSphereProbeSeesWhatItOverlaps) {
+    Add(mWallShape, COORD3(5.0f, 0.0f, 0.0f), cPhysicsObjectFactory::TYPE_STATIC, MOTION_FIXED);
+    EXPECT_FALSE(GetPropPhysicsKit().IsSphereClear(COORD3(5.0f, 1.0f, 0.0f), 0.5f));
+    EXPECT_FALSE(GetPropPhysicsKit().IsSphereClear(COORD3(4.2f, 1.0f, 0.0f), 0.5f));
+    EXPECT_TRUE(GetPropPhysicsKit().IsSphereClear(COORD3(2.0f, 1.0f, 0.0f), 0.5f));
+}
+
+}  // namespace bullet
+
+}  // namespace
+
+namespace {
+
+class DynamicPropBodiesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mWorldPhysics = std::make_unique<cWorldPhysics>();
+        mManager = std::make_unique<cEnvironmentManager>(nullptr);
+        for (int32_t i = 0; i < 10; ++i) mDefinitions[i] = tCollisionDefinition{mShapes, i + 1};
+    }
+    void TearDown() override {
+        mManager.reset();
+        mWorldPhysics.reset();
+    }
+    cDynamicProp* Make(int32_t shapes) {
+        tDynamicPropParams params;
+        params.mName = "Crate";
+        cDynamicProp* prop = mManager->CreateDynamicProp(params);
+        prop->mCollisionDef = &mDefinitions[shapes - 1];
+        return prop;
+    }
+    std::unique_ptr<cWorldPhysics> mWorldPhysics;
+    std::unique_ptr<cEnvironmentManager> mManager;
+    tCollisionShape mShapes[10];
+    tCollisionDefinition mDefinitions[10];
+};
+
+TEST_F(DynamicPropBodiesTest, AtMostEightBodiesAreMadeAndTheirCreationIsRecorded) {
+    cDynamicProp* prop = Make(10);
+    cPhysicsObject* first = prop->CreateDynamicPhysics(nullptr, "Crate", 0, false);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(prop->mNumPhysicsObjects, cDynamicProp::MAX_DYNAMIC_BODIES);
+    EXPECT_EQ(first, prop->mPhysicsObjects[0]);
+    for (int32_t i = 0; i < prop->mNumPhysicsObjects; ++i) EXPECT_EQ(prop->mPhysicsObjects[i]->mMask, 0x13CDBFBu);
+    EXPECT_EQ(mWorldPhysics->GetObjectFactory()->GetLiveCount(), cDynamicProp::MAX_DYNAMIC_BODIES);
+    EXPECT_NE(prop->mTransform->mFlag2 & tPropFlags::FLAG2_PHYSICS_CREATED, 0u);
+    EXPECT_NE(prop->GetDynamicTransform()->mFlag3 & cDynamicProp::FLAG3_PHYSICS_PRESENT, 0u);
+    // A second creation hands back the bodies that exist.
+    EXPECT_EQ(prop->CreateDynamicPhysics(nullptr, "Crate", 0, false), first);
+    prop->ReleasePhysicsAndEffects(nullptr, true);
+    EXPECT_EQ(mWorldPhysics->GetObjectFactory()->GetLiveCount(), 0);
+}
+
+TEST_F(DynamicPropBodiesTest, AForcedKeyframedPropIsFrozenWithoutCollisions) {
+    cDynamicProp* prop = Make(1);
+    cPhysicsObject* body = prop->CreateDynamicPhysics(nullptr, "Crate", 0, true);
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body, prop->mPhysicsObject);
+    EXPECT_EQ(prop->mNumPhysicsObjects, 1);
+    EXPECT_EQ(body->mMask, 0u);
+    EXPECT_NE(prop->mTransform->mFlag & cDynamicProp::FLAG_FROZEN, 0u);
+    EXPECT_NE(prop->mTransform->mFlag2 & cDynamicProp::FLAG2_FROZEN_ONCE, 0u);
+    prop->ReleasePhysicsAndEffects(nullptr, true);
+}
+
+}  // namespace
