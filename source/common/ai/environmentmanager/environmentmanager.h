@@ -10,6 +10,7 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/prop.h"
 #include "source/common/ai/environmentmanager/propinstanceids.h"
+#include "source/common/ai/environmentmanager/propslifehandler.h"
 #include "source/common/ai/placeholdermanager.h"
 
 class cChartzCounter;
@@ -124,7 +125,13 @@ public:
     // preloaded props.
     void Init() override;
     // The frame's prop work: the destroy list is trimmed first.
-    void Update(float) override { TrimDestroyList(); }
+    void Update(float) override {
+        TrimDestroyList();
+        UpdatePropLives();
+    }
+    // Dying props fade and, at their end time, are removed on every machine; loose props are bounded.
+    void UpdatePropLives();
+    cPropsLifeHandler& GetLifeHandler() { return mLifeHandler; }
     // Times itself into "cEnvironmentManager::Render(ms)" of "submit", drawing only in the main pass
     // while the render switch is on.
     void Render(int32_t viewKind) override;
@@ -331,6 +338,14 @@ protected:
                                          int32_t line);
     // The streaming world's table of streamed props, which ids with bit 30 index; null without a level.
     virtual cPropDefManager* GetStreamedPropTable() const;
+    // Whether a live bullet still targets the prop; no bullets fly yet.
+    virtual bool IsPropTargetedByBullet(const cDynamicProp* prop) const {
+        (void)prop;
+        return false;
+    }
+    virtual float GetLifeClock() const;
+    // The PropAction removal of a dying prop; false when it could not be sent.
+    virtual bool SendPropRemoval(cDynamicProp& prop);
     // The slot machine's in-use field; none is in use until the slot machine game object exists.
     virtual bool IsSlotMachineInUse(const cDynamicPropExtension& machine) const {
         (void)machine;
@@ -398,6 +413,7 @@ private:
     private:
         cEnvironmentManager* mManager;
     };
+    cPropsLifeHandler mLifeHandler;
     cDebrisOwner mDebrisOwner{this};
     cDebrisLimiter mDebris{&mDebrisOwner};
     int32_t mRemovedPlacementProps = 0;
