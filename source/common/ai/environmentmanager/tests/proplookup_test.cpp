@@ -11,6 +11,7 @@
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/itemclassqueries.h"
 #include "source/common/ai/environmentmanager/tests/testgameobject.h"
+#include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/zonemanager/propdefmanager.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
@@ -22,14 +23,8 @@ namespace {
 
 using testsupport::cAssertRecorder;
 using testsupport::cTestGameObject;
+using testsupport::MakeItem;
 
-template <typename T>
-std::unique_ptr<T> MakeItem(const char* name) {
-    auto item = std::make_unique<T>();
-    item->SetName(name, static_cast<int32_t>(std::string(name).size()));
-    item->SetNameHash(HashName(name));
-    return item;
-}
 
 class cLookupEnvironment : public cEnvironmentManager {
 public:
