@@ -9,6 +9,7 @@
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/timer.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetmanagers.h"
@@ -301,12 +302,18 @@ cNPCActor* cActorManager::SpawnNPC(tSpawnNPCRequest request) {
 
 bool cActorManager::DespawnNPC(cGameActor* actor, int32_t keepRegistration) {
     if (!actor) return false;
+    cAIManager* ai = mScene ? mScene->GetAIManager() : nullptr;
+    cEnvironmentManager* environment = ai ? ai->GetEnvironmentManager() : nullptr;
+    // A spawned NPC lets go of what it holds before it leaves.
+    if (environment && actor->GetSpawnCharacter()) environment->ReleaseAttachmentsOf(actor);
     if (actor->mProxy) {
+        // No prop may keep the proxy past its release.
+        if (environment) environment->ForgetProxy(actor->mProxy);
         ReleasePhysicsObject(actor->mProxy, 1);
         actor->mProxy = nullptr;
     }
     if (actor->GetSpawnCharacter()) {
-        if (cAIManager* ai = mScene ? mScene->GetAIManager() : nullptr) ai->ForgetActor(actor);
+        if (ai) ai->ForgetActor(actor);
         cCharacterManager::Instance().DeregisterActor(actor, keepRegistration);
     }
     cHumanStatusInfo& status = actor->GetStatusInfo();

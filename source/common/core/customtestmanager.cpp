@@ -1,6 +1,7 @@
 // The test interpreter's commands, base commands, notifications and load timing.
 #include "source/common/core/customtestmanager.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,8 @@
 #include "library/systemlib/common/timer.h"
 #include "platform/shell/shell.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/ai/zombiemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -21,6 +24,7 @@
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/telemetry.h"
+#include "source/common/render/renderview.h"
 
 uint8_t gSilentExitOnCrash = 0;
 int32_t gCustomTestLevel = -1;
@@ -243,7 +247,43 @@ cPlayerActor* FindPlayer(int32_t index) {
     return scene ? scene->GetPlayer(index) : nullptr;
 }
 
+cEnvironmentManager* GameEnvironment() {
+    cGame* game = cGame::Instance();
+    cScene* scene = game ? game->GetGameScene() : nullptr;
+    cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
+    return ai ? ai->GetEnvironmentManager() : nullptr;
+}
+
+// The camera of the main view; a still one at the origin without a game.
+const tRenderCamera& MainCamera() {
+    static const tRenderCamera none;
+    cGame* game = cGame::Instance();
+    const cRenderView* view = game ? game->GetViewport(cEnvironmentManager::MAIN_SCENE_VIEW) : nullptr;
+    return view ? view->GetCamera() : none;
+}
+
+// The prop of an instance id the harness names; null for a word that is not a number.
+cProp* FindProp(const char* word) {
+    int32_t id;
+    cEnvironmentManager* environment = GameEnvironment();
+    return environment && ParseInt(word, &id) ? environment->GetPropByInstanceId(id) : nullptr;
+}
+
 }  // namespace
+
+bool SpawnWeaponAhead(int32_t index, int32_t player) {
+    cPlayerActor* actor = FindPlayer(player);
+    cEnvironmentManager* environment = GameEnvironment();
+    const char* name = GetItemKindName(index);
+    if (actor == nullptr || environment == nullptr || name[0] == '\0') return false;
+    // Two units ahead along the camera's facing, kept level.
+    COORD3 facing = MainCamera().mDirection;
+    facing.y = 0.0f;
+    facing.Normalize();
+    tPropSpawnRequest request;
+    request.Set(name, actor->GetPosition() + facing * 2.0f, 0, 0);
+    return environment->RequestSpawnProp(request, "customtestmanager", __LINE__) != -1;
+}
 
 void FormatByteList(const uint8_t* bytes, int32_t count, char* out, size_t size) {
     if (!out || size == 0) return;
@@ -605,6 +645,37 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         if (count >= 3) player = 1;  // ahead of the first remote player
         if (!FindPlayer(player) || !mHooks.mSpawnWeapon || !mHooks.mSpawnWeapon(index, player))
             SendError("player not found");
+    } else if (Is(command, "spawnprop") && count >= 2) {
+        cEnvironmentManager* environment = GameEnvironment();
+        if (environment == nullptr) return;
+        tPropSpawnRequest request;
+        request.Set(words[1], MainCamera().mPosition, 0, 0);
+        environment->RequestSpawnProp(request, "customtestmanager", __LINE__);
+    } else if (Is(command, "propfacecam") && count >= 2) {
+        cProp* prop = FindProp(words[1]);
+        if (prop == nullptr || prop->mTransform == nullptr) return;
+        const COORD3 toCamera = MainCamera().mPosition - prop->mTransform->mPosition;
+        prop->SetRotation(QUAT::FromAxisAngle(COORD3(0.0f, 1.0f, 0.0f), std::atan2(toCamera.x, toCamera.z), false));
+    } else if (Is(command, "setproppos") && count >= 5) {
+        cProp* prop = FindProp(words[1]);
+        COORD3 position(0.0f, 0.0f, 0.0f);
+        if (prop == nullptr || !ParseFloat(words[2], &position.x) || !ParseFloat(words[3], &position.y) ||
+            !ParseFloat(words[4], &position.z))
+            return;
+        prop->SetPosition(position);
+    } else if ((Is(command, "setproporient") || Is(command, "rotateprop")) && count >= 6) {
+        cProp* prop = FindProp(words[1]);
+        COORD3 axis(0.0f, 0.0f, 0.0f);
+        float angle = 0.0f;
+        if (prop == nullptr || prop->mTransform == nullptr || !ParseFloat(words[2], &axis.x) ||
+            !ParseFloat(words[3], &axis.y) || !ParseFloat(words[4], &axis.z) || !ParseFloat(words[5], &angle))
+            return;
+        const QUAT turn = QUAT::FromAxisAngle(axis, angle, true);
+        prop->SetRotation(Is(command, "rotateprop") ? QUAT::Multiply(turn, prop->mTransform->mRotation) : turn);
+    } else if (Is(command, "destroyprop") && count >= 2) {
+        cProp* prop = FindProp(words[1]);
+        if (cEnvironmentManager* environment = prop != nullptr ? GameEnvironment() : nullptr)
+            environment->DestroyPropByPointer(prop);
     } else if (Is(command, "reloadlevel") || Is(command, "get_online_mem") || Is(command, "get-peer-id") ||
                Is(command, "getremoteplayid") || Is(command, "getpropdistance") || Is(command, "getnpcdistance")) {
         // Computed and formatted without a reply.

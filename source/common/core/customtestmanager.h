@@ -42,6 +42,10 @@ void ProcessHitInGameScene(tHitInfo& hit);
 // The game scene's first updating zombie; false when none updates.
 bool FirstUpdatingZombieInGameScene(int32_t* index, COORD3* position);
 
+// Spawns item kind index two units ahead of the player along the main camera's facing; false without
+// the player or a game scene, or for an item the item manager does not know.
+bool SpawnWeaponAhead(int32_t index, int32_t player);
+
 struct tCustomTestHooks {
     bool (*mOfferFrontEndCommand)(int32_t command) = nullptr;  // false when the front end does not take it
     void (*mGameStateCommand)(int32_t command) = nullptr;
@@ -49,7 +53,7 @@ struct tCustomTestHooks {
     void (*mRestartWorld)() = nullptr;
     void (*mShutdownOnline)() = nullptr;
     bool (*mIsUserSignedIn)(int32_t user) = nullptr;
-    bool (*mSpawnWeapon)(int32_t index, int32_t player) = nullptr;
+    bool (*mSpawnWeapon)(int32_t index, int32_t player) = SpawnWeaponAhead;
     void (*mWaitForDraws)() = nullptr;
     bool (*mSendInvite)(uint64_t id) = nullptr;
     bool (*mAcceptInvite)(const char* const* values, int32_t count) = nullptr;

@@ -133,13 +133,7 @@ int32_t cEffectSpawner::SpawnTimed(int32_t effectId, uint32_t owner, cZombieInfo
     // A slot keeps its id until the render starts it, so an id outside the table never gets one.
     if (!IsEffectId(effectId)) return -1;
     const int32_t now = GetCurrentTick();
-    int32_t chosen = -1;
-    for (int32_t i = 0; i < NUM_SLOTS && chosen < 0; ++i) {
-        if (!mSlots[i].mActive) chosen = i;
-    }
-    for (int32_t i = 0; i < NUM_SLOTS && chosen < 0; ++i) {
-        if (mSlots[i].mStartTick < now) chosen = i;
-    }
+    const int32_t chosen = FindFreeEffectSlot();
     if (chosen < 0) return -1;
     tEffectSlot& slot = mSlots[chosen];
     if (slot.mActive && slot.mFollow) mParticles->StopEffect(slot.mInstance);
@@ -250,26 +244,54 @@ void cEffectSpawner::Render(int32_t) {
 }
 
 void cEffectSpawner::OnNotify47(cProp* prop) {
-    for (tEffectSlot& slot : mSlots) {
-        if (slot.mActive && slot.mProp == prop) StopAndClear(slot);
-    }
+    StopSlotsWhere([prop](const tEffectSlot& slot) { return slot.mProp == prop; });
 }
 
 void cEffectSpawner::StopEffectsOnZombie(const cZombieInfo* zombie) {
-    for (tEffectSlot& slot : mSlots) {
-        if (slot.mActive && slot.mZombie == zombie) StopAndClear(slot);
-    }
+    StopSlotsWhere([zombie](const tEffectSlot& slot) { return slot.mZombie == zombie; });
 }
 
 void cEffectSpawner::OnNotify180(const cCinematicsItem*) {
-    for (tEffectSlot& slot : mSlots) {
-        if (slot.mActive && !slot.mFollow) StopAndClear(slot);
-    }
+    StopSlotsWhere([](const tEffectSlot& slot) { return !slot.mFollow; });
 }
 
 void cEffectSpawner::OnLevelTransitionFinishing() {
-    for (tEffectSlot& slot : mSlots) {
-        if (slot.mActive) StopAndClear(slot);
-    }
+    StopAllEffects();
     mParticles->Reset();
+}
+
+int32_t cEffectSpawner::GetEffectCachedIndex(int32_t effectId) const {
+    return IsEffectId(effectId) && mLookedUp[effectId] ? mDefinitionIndex[effectId] : -1;
+}
+
+int32_t cEffectSpawner::FindFreeEffectSlot() const {
+    for (int32_t i = 0; i < NUM_SLOTS; ++i)
+        if (!mSlots[i].mActive) return i;
+    const int32_t now = GetCurrentTick();
+    for (int32_t i = 0; i < NUM_SLOTS; ++i)
+        if (mSlots[i].mStartTick < now) return i;
+    return -1;
+}
+
+uint32_t cEffectSpawner::GetEffectSlotKey(int32_t index) const {
+    return index >= 0 && index < NUM_SLOTS ? mSlots[index].mOwner : ~0u;
+}
+
+cZombieInfo* cEffectSpawner::FindEffectSlotZombie(uint32_t key) const {
+    for (const tEffectSlot& slot : mSlots)
+        if (slot.mActive && slot.mOwner == key) return slot.mZombie;
+    return nullptr;
+}
+
+void cEffectSpawner::StopEffectsOfKey(uint32_t key) {
+    if (key == 0) return;
+    StopSlotsWhere([key](const tEffectSlot& slot) { return slot.mOwner == key; });
+}
+
+void cEffectSpawner::StopAllEffects() {
+    StopSlotsWhere([](const tEffectSlot&) { return true; });
+}
+
+void cEffectSpawner::StopTransientEffects() {
+    StopSlotsWhere([](const tEffectSlot& slot) { return !slot.mPersistent; });
 }

@@ -48,6 +48,7 @@ struct tEffectSlot {
     bool mFollow = false;
     COORD3 mOffset{0.0f, 0.0f, 0.0f};
     int32_t mPropInstanceId = -1;
+    bool mPersistent = false;  // survives StopTransientEffects
 };
 
 class cEffectSpawner : public cAIInterface {
@@ -88,6 +89,22 @@ public:
                        int32_t attachIndex, const COORD3& offset, bool follow, int32_t propAttachPoint,
                        int32_t propAttachMode, const tHitInfo* hit, int32_t propInstanceId);
     void StopEffectsOnZombie(const cZombieInfo* zombie);
+    // The particle index an effect id found when first looked up; -1 before that and outside 1..370.
+    int32_t GetEffectCachedIndex(int32_t effectId) const;
+    // The first slot not in use, else the first whose frame has passed; -1 when none.
+    int32_t FindFreeEffectSlot() const;
+    // The owner key of slot 0..44; all bits set for any other index.
+    uint32_t GetEffectSlotKey(int32_t index) const;
+    // The zombie of the first slot with that owner key, null for none.
+    cZombieInfo* FindEffectSlotZombie(uint32_t key) const;
+    // Every slot of a non-zero owner key.
+    void StopEffectsOfKey(uint32_t key);
+    void StopAllEffects();
+    // Every slot but the persistent ones.
+    void StopTransientEffects();
+    void SetSlotPersistent(int32_t index, bool persistent) {
+        if (index >= 0 && index < NUM_SLOTS) mSlots[index].mPersistent = persistent;
+    }
 
     const tEffectSlot& GetSlot(int32_t index) const { return mSlots[index]; }
     // The scene clock in ticks of 1/30 s, rounded.
@@ -99,6 +116,11 @@ public:
 
 private:
     void StopAndClear(tEffectSlot& slot);
+    template <typename F>
+    void StopSlotsWhere(F&& matches) {
+        for (tEffectSlot& slot : mSlots)
+            if (slot.mActive && matches(slot)) StopAndClear(slot);
+    }
     float Random() const;
 
     cScene* mScene;

@@ -192,6 +192,7 @@ bool cEnvironmentManager::DestroyProp(int32_t slot) {
     }
     for (int32_t i = 0; i < mNumDoors; ++i)
         if (mDoors[i] == prop) mDoors[i] = nullptr;
+    mDebris.Remove(prop);
     // Every other prop lets go of it while it still is what its links name.
     for (cProp* other : mProps)
         if (other != nullptr && other != prop) static_cast<cDynamicProp*>(other)->OnAlternatePropRemoved(prop);
@@ -292,7 +293,7 @@ void cEnvironmentManager::LevelRestart() {
     SetReportFreedInstanceIds(true);
     for (cDynamicProp*& door : mDoors) door = nullptr;
     mNumDoors = 0;
-    mDebris = tDebrisRecord();
+    mDebris.Reset();
 }
 
 // ---- Dispensed and preloaded props ----
@@ -441,13 +442,6 @@ void cEnvironmentManager::Render(int32_t viewKind) {
         mRenderCounter =
             cChartzManager::GetCounter("cEnvironmentManager::Render(ms)", cChartzManager::GetFrameTracker("submit"));
     if (mRenderCounter != nullptr) mRenderCounter->Add(TimerDeltaSeconds(start, ReadTimer()) * 1000.0f);
-}
-
-cProp* cEnvironmentManager::GetPropByInstanceId(int32_t id) const {
-    if (id == -1) return nullptr;
-    for (cProp* prop : mProps)
-        if (prop != nullptr && prop->mTransform != nullptr && prop->mTransform->mInstanceId == id) return prop;
-    return nullptr;
 }
 
 int32_t cEnvironmentManager::GetInstanceIdOfProp(const cProp* prop) const {

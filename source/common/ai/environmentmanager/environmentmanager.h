@@ -6,20 +6,20 @@
 
 #include "library/systemlib/common/math.h"
 #include "library/systemlib/templates/factory.h"
+#include "source/common/ai/environmentmanager/debrislimiter.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/prop.h"
 #include "source/common/ai/environmentmanager/propinstanceids.h"
+#include "source/common/ai/environmentmanager/propslifehandler.h"
 #include "source/common/ai/placeholdermanager.h"
 
 class cChartzCounter;
 class cPropCreationRequestBroadcastEvent;
+class cPhysicsObject;
+class cGameActor;
+class cPropDefManager;
+struct tPropSpawnRequest;
 
-// The live debris and the bursts of debris made since the last pause of more than 5 seconds.
-struct tDebrisRecord {
-    int32_t mLiveCount = 0;
-    int32_t mBurstCount = 0;
-    float mLastDebrisTime = 0.0f;
-};
 
 class cAssetFactoryObject;
 
@@ -133,7 +133,13 @@ public:
     // preloaded props.
     void Init() override;
     // The frame's prop work: the destroy list is trimmed first.
-    void Update(float) override { TrimDestroyList(); }
+    void Update(float) override {
+        TrimDestroyList();
+        UpdatePropLives();
+    }
+    // Dying props fade and, at their end time, are removed on every machine; loose props are bounded.
+    void UpdatePropLives();
+    cPropsLifeHandler& GetLifeHandler() { return mLifeHandler; }
     // Times itself into "cEnvironmentManager::Render(ms)" of "submit", drawing only in the main pass
     // while the render switch is on.
     void Render(int32_t viewKind) override;
@@ -183,6 +189,9 @@ public:
     // listing it as dispensed when the request asks. Null when a prop already has the id or none could
     // be made.
     cDynamicProp* HandleItemCreationRequestEx(const cPropCreationRequestBroadcastEvent& request);
+    // Sends the creation event of a spawn request: the id the prop will have, or -1 (nothing sent, no
+    // id used) for an unknown item. The source file and line go with the event into the trace.
+    int32_t RequestSpawnProp(const tPropSpawnRequest& request, const char* sourceFile, int32_t line);
     // Props of a banned class ("cFoodItem", "cDrinkItem" or "cFirearmItem") are removed for that player.
     bool AddBannedItemClass(const char* className, int32_t player);
     void RemoveBannedItemClass(const char* className, int32_t player);
@@ -217,14 +226,49 @@ public:
 
     // The prop in a slot, null for an empty slot or one outside 0 to 2047.
     cProp* GetPropInSlot(int32_t slot) const { return slot >= 0 && slot < NUM_PROP_SLOTS ? mProps[slot] : nullptr; }
-    // The first prop whose transform record holds the id; null for -1 or no such prop.
+    // The first prop whose transform record holds the id; an id with bit 30 names an entry of the
+    // streamed prop table instead. Null for -1 or no such prop.
     cProp* GetPropByInstanceId(int32_t id) const;
+    // ---- Lookups over the slots (first match is the lowest slot) ----
+    cDynamicProp* FindPropByName(uint32_t nameHash) const;
+    cDynamicProp* FindPropByNameString2(const char* name) const;
+    // By the name of the prop's item definition.
+    cDynamicProp* FindPropByDefinitionHash(uint32_t nameHash) const;
+    cDynamicProp* FindPropByNameString(const char* name) const;
+    // With preferUnflagged, the first match not created as a local copy (FLAG2 bit 25 clear), else
+    // the last match.
+    cDynamicProp* FindPropByNameHash(uint32_t nameHash, bool preferUnflagged) const;
+    bool IsPropInDestroyList(const cProp* prop) const;
+    // Puts a fully set-up prop back into a state; false when there is none or it is not set up.
+    bool ResetPropByInstanceId(int32_t id, int32_t state);
+    // Up to maxCount props inside the box (min x, y, z, max x, y, z; bounds inclusive) among the 100
+    // slots from startSlot on, wrapping past 2047; lastSlot gets the slot examined last, where the
+    // next call of a sweep starts.
+    int32_t FindPropsInBox(const float box[6], int32_t startSlot, int32_t maxCount, cDynamicProp** outProps,
+                           int32_t* outLastSlot) const;
+    cSlotMachine* FindNearestFreeSlotMachine(const COORD3& point) const;
+    // A corpse-attracting lure within 4 units, the first in slot order.
+    cDynamicProp* FindCorpseAttractorNear(const COORD3& point) const;
+    // How the attachment manager lets a held prop go, by what the prop is.
+    enum eAttachmentRelease : int32_t {
+        RELEASE_VEHICLE,
+        RELEASE_PLAYER_WEAPON,
+        RELEASE_CARRIED,
+        RELEASE_CANNON,
+        RELEASE_GENERAL
+    };
+    // Every prop an actor holds (any actor's, for none) is let go.
+    void ReleaseAttachmentsOf(const cGameActor* actor);
+    // A despawning actor's physics proxy: no prop may keep it once it is released.
+    void ForgetProxy(const cPhysicsObject* proxy);
+    static constexpr int32_t BOX_SWEEP_SLOTS = 100;
     // The instance id of a prop this manager holds; -1 for any other pointer, which is never read.
     int32_t GetInstanceIdOfProp(const cProp* prop) const;
     // Over the prop slots: the raw ids of the props whose id has that owner, summed.
     int32_t SumRawInstanceIds(int32_t owner) const;
 
-    tDebrisRecord& GetDebris() { return mDebris; }
+    cDebrisLimiter& GetDebris() { return mDebris; }
+    const cDebrisLimiter& GetDebrisLimiter() const { return mDebris; }
     // The free dynamic prop slots (the debris test reads them; tests may set the figure).
     int32_t GetFreePropSlots() const { return mFreePropSlots; }
     void SetFreePropSlots(int32_t count) { mFreePropSlots = count; }
@@ -295,6 +339,29 @@ protected:
         (void)delay, (void)fade, (void)breakage;
         DestroyPropByPointer(prop);
     }
+    // The item definition of that name from the item manager; null when there is none.
+    virtual cBaseItem* FindSpawnItem(const char* name) const;
+    // Through the broadcast manager; without one this machine handles its own event at once.
+    virtual void SendPropCreationRequest(cPropCreationRequestBroadcastEvent& event, const char* sourceFile,
+                                         int32_t line);
+    // The streaming world's table of streamed props, which ids with bit 30 index; null without a level.
+    virtual cPropDefManager* GetStreamedPropTable() const;
+    // Whether a live bullet still targets the prop; no bullets fly yet.
+    virtual bool IsPropTargetedByBullet(const cDynamicProp* prop) const {
+        (void)prop;
+        return false;
+    }
+    virtual float GetLifeClock() const;
+    // The PropAction removal of a dying prop; false when it could not be sent.
+    virtual bool SendPropRemoval(cDynamicProp& prop);
+    // The slot machine's in-use field; none is in use until the slot machine game object exists.
+    virtual bool IsSlotMachineInUse(const cDynamicPropExtension& machine) const {
+        (void)machine;
+        return false;
+    }
+    // The attachment manager's release of a prop an actor holds, by what the prop is; until it exists
+    // the prop's holder link is cleared.
+    virtual void ReleaseAttachment(eAttachmentRelease kind, const cGameActor* actor, cDynamicProp& prop);
     // A new vehicle clears the zombies off its spawn area.
     virtual void ClearVehicleSpawnArea(const COORD3& position) { (void)position; }
 
@@ -344,9 +411,25 @@ private:
     static inline bool sBanSwitch = false;
     static inline bool sNoAttachmentSpawn = false;
 
-    tDebrisRecord mDebris;
+    // The limiter's owner: the scene clock, and a replaced piece dies now.
+    class cDebrisOwner : public cDebrisLimiter::cOwner {
+    public:
+        explicit cDebrisOwner(cEnvironmentManager* manager) : mManager(manager) {}
+        float GetDebrisClock() const override;
+        void ExpireDebris(cProp& piece) override;
+
+    private:
+        cEnvironmentManager* mManager;
+    };
+    cPropsLifeHandler mLifeHandler;
+    cDebrisOwner mDebrisOwner{this};
+    cDebrisLimiter mDebris{&mDebrisOwner};
     int32_t mRemovedPlacementProps = 0;
     int32_t mLinkedWaypointCount = -1;
     int32_t mFreePropSlots = NUM_PROP_SLOTS;
     static inline int32_t mBreakableCellCount = 0;
 };
+
+// Whether the prop travels in the world stream a joining player gets: not shared debris, not a local
+// copy, not in the manager's debris list and not queued for destruction.
+bool IsPropSerialisable(const cProp* prop, const cEnvironmentManager* manager);

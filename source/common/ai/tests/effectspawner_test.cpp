@@ -237,3 +237,39 @@ TEST_F(EffectSpawner, NotificationsClearTheirSlots) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EffectSpawner, SlotsAreFoundByKeyAndPersistentOnesOutliveTheTransientStop) {
+    RegisterAll();
+    EXPECT_EQ(cEffectSpawner::FindEffectId("streetlight_env_c_2"), 370);
+    EXPECT_EQ(cEffectSpawner::FindEffectId("no_such_effect"), 0);
+    EXPECT_EQ(mSpawner.GetEffectCachedIndex(0), -1);
+    EXPECT_EQ(mSpawner.GetEffectCachedIndex(371), -1);
+    EXPECT_EQ(mSpawner.GetEffectCachedIndex(5), -1);  // not looked up yet
+    const int32_t keyed = mSpawner.SpawnTimed(5, 9, &mZombie, nullptr, nullptr, -1, COORD3(0.0f, 0.0f, 0.0f), false,
+                                              0, -1, nullptr, -1);
+    const int32_t kept = Timed(nullptr, nullptr, false);
+    const int32_t transient = Timed(nullptr, nullptr, false);
+    mSpawner.SetSlotPersistent(kept, true);
+    mSpawner.Render(0);
+    EXPECT_GE(mSpawner.GetEffectCachedIndex(5), 0);
+    EXPECT_EQ(mSpawner.GetEffectSlotKey(keyed), 9u);
+    EXPECT_EQ(mSpawner.GetEffectSlotKey(45), ~0u);
+    EXPECT_EQ(mSpawner.FindEffectSlotZombie(9), &mZombie);
+    EXPECT_EQ(mSpawner.FindEffectSlotZombie(8), nullptr);
+    EXPECT_EQ(mSpawner.FindFreeEffectSlot(), 3);
+
+    mSpawner.StopEffectsOfKey(0);  // no key stops nothing
+    EXPECT_TRUE(mSpawner.GetSlot(kept).mActive);
+    mSpawner.StopEffectsOfKey(9);
+    EXPECT_FALSE(mSpawner.GetSlot(keyed).mActive);
+    mSpawner.StopTransientEffects();
+    EXPECT_TRUE(mSpawner.GetSlot(kept).mActive);
+    EXPECT_FALSE(mSpawner.GetSlot(transient).mActive);
+    mSpawner.StopAllEffects();
+    EXPECT_FALSE(mSpawner.GetSlot(kept).mActive);
+    EXPECT_EQ(mParticles->GetLiveCount(), 0);
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -12,7 +13,10 @@
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/testing/testsupport.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/core/config.h"
+#include "source/common/core/tests/gametestworld.h"
+#include "source/common/render/renderview.h"
 
 namespace {
 
@@ -286,6 +290,42 @@ TEST_F(CustomTestManagerTest, OverlongLinesAndTooManyWordsAreRefused) {
     for (int i = 0; i < CUSTOM_TEST_MAX_WORDS + 1; ++i) many += "w ";
     EXPECT_FALSE(mManager.HandleLine(many.c_str()));
     EXPECT_FALSE(mManager.HandleLine("   "));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CustomTestManagerTest, PropCommandsMoveTurnAndRemoveThePropOfAnId) {
+    gametest::cGameWorld world;
+    cEnvironmentManager* environment = world.Scene().GetAIManager()->GetEnvironmentManager();
+    ASSERT_NE(environment, nullptr);
+    tDynamicPropParams params;
+    params.mName = "Crate";
+    params.mInstanceId = 77;
+    cDynamicProp* prop = environment->CreateDynamicProp(params);
+    ASSERT_NE(prop, nullptr);
+    prop->mTransform->mInstanceId = 77;
+    EXPECT_EQ(Run("setproppos 77 1 2 3"), tReplies{});
+    EXPECT_EQ(prop->mTransform->mPosition, COORD3(1.0f, 2.0f, 3.0f));
+    Run("setproppos 77 1 x 3");  // a word that is no number changes nothing
+    EXPECT_EQ(prop->mTransform->mPosition, COORD3(1.0f, 2.0f, 3.0f));
+    Run("setproporient 77 0 1 0 1.5707964");
+    const QUAT quarter = prop->mTransform->mRotation;
+    EXPECT_NEAR(quarter.y, 0.70710677f, 1e-5f);
+    Run("rotateprop 77 0 1 0 1.5707964");
+    EXPECT_NEAR(prop->mTransform->mRotation.y, 1.0f, 1e-5f);
+    // The main camera straight behind the prop along +z: the prop turns to face it.
+    cGame::Instance()->GetViewport(14)->GetCamera().mPosition = COORD3(1.0f, 2.0f, -7.0f);
+    Run("propfacecam 77");
+    EXPECT_NEAR(std::fabs(prop->mTransform->mRotation.y), 1.0f, 1e-5f);
+    Run("destroyprop 78");
+    EXPECT_EQ(environment->GetPropByInstanceId(77), prop);
+    Run("destroyprop 77");
+    environment->TrimDestroyList();
+    EXPECT_EQ(environment->GetPropByInstanceId(77), nullptr);
+    // Spawning needs the item: an unknown one makes nothing.
+    EXPECT_FALSE(SpawnWeaponAhead(0, 0));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "source/common/ai/aistreams.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/tests/testgameobject.h"
+#include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -28,16 +29,10 @@ namespace {
 using gametest::cGameWorld;
 using testsupport::cAssertRecorder;
 using testsupport::cTestGameObject;
+using testsupport::MakeItem;
 
 constexpr float PI = 3.14159265f;
 
-template <typename T>
-std::unique_ptr<T> MakeItem(const char* name) {
-    auto item = std::make_unique<T>();
-    item->SetName(name, static_cast<int32_t>(std::string(name).size()));
-    item->SetNameHash(HashName(name));
-    return item;
-}
 
 // A prop definition that also answers one item query its class does not exist for yet.
 class cQueryItem : public cPhysicsItem {

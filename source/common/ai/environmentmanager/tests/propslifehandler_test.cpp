@@ -1,0 +1,106 @@
+// The props life handler: the fade of a dying prop, its removal request (retried while it cannot be
+// sent, held while a bullet targets it) and the bound on loose props.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+
+namespace {
+
+class cLifeEnvironment : public cEnvironmentManager {
+public:
+    cLifeEnvironment() : cEnvironmentManager(nullptr) {}
+    float GetLifeClock() const override { return mNow; }
+    bool SendPropRemoval(cDynamicProp& prop) override {
+        if (!mCanSend) return false;
+        mRemoved.push_back(prop.GetSlot());
+        return true;
+    }
+    bool IsPropTargetedByBullet(const cDynamicProp* prop) const override { return prop == mTargeted; }
+    float mNow = 10.0f;
+    bool mCanSend = true;
+    const cDynamicProp* mTargeted = nullptr;
+    std::vector<int32_t> mRemoved;
+};
+
+class PropsLifeHandlerTest : public ::testing::Test {
+protected:
+    cDynamicProp* Make() {
+        tDynamicPropParams params;
+        params.mName = "Plank";
+        return mManager.CreateDynamicProp(params);
+    }
+    void At(float now) {
+        mManager.mNow = now;
+        mManager.UpdatePropLives();
+    }
+    cLifeEnvironment mManager;
+    cPropsLifeHandler& Life() { return mManager.GetLifeHandler(); }
+};
+
+TEST_F(PropsLifeHandlerTest, ADyingPropFadesOverAtMostThreeQuartersOfASecondThenIsRemoved) {
+    cDynamicProp* prop = Make();
+    Life().ScheduleDeath(nullptr, *prop, 1.0f, true, 10.0f);
+    EXPECT_EQ(prop->mLifeState, cPropsLifeHandler::LIFE_DYING);
+    EXPECT_NE(prop->mTransform->mFlag2 & cPropsLifeHandler::FLAG2_DYING, 0u);
+    EXPECT_FLOAT_EQ(Life().GetLife(prop->GetSlot())->mFadeDuration, 0.75f);
+    At(10.2f);
+    EXPECT_FLOAT_EQ(prop->mFadeAlpha, 1.0f);  // the first quarter second shows it whole
+    At(10.625f);
+    EXPECT_NEAR(prop->mFadeAlpha, 0.5f, 1e-4f);
+    EXPECT_TRUE(mManager.mRemoved.empty());
+    At(11.0f);
+    EXPECT_EQ(mManager.mRemoved, std::vector<int32_t>{prop->GetSlot()});
+    EXPECT_EQ(prop->mLifeState, cPropsLifeHandler::LIFE_REMOVAL_REQUESTED);
+    EXPECT_EQ(prop->mTransform->mFlag2 & cPropsLifeHandler::FLAG2_DYING, 0u);
+    At(12.0f);
+    EXPECT_EQ(mManager.mRemoved.size(), 1u);
+
+    // Half a second fades all the way.
+    cDynamicProp* quick = Make();
+    Life().ScheduleDeath(nullptr, *quick, 0.5f, true, 20.0f);
+    At(20.25f);
+    EXPECT_NEAR(quick->mFadeAlpha, 0.5f, 1e-4f);
+}
+
+TEST_F(PropsLifeHandlerTest, AnUnsentRemovalIsAskedAgainAndABulletTargetWaits) {
+    cDynamicProp* prop = Make();
+    Life().ScheduleDeath(nullptr, *prop, 0.0f, false, 10.0f);
+    mManager.mCanSend = false;
+    At(10.0f);
+    EXPECT_EQ(prop->mLifeState, cPropsLifeHandler::LIFE_DYING);
+    mManager.mCanSend = true;
+    mManager.mTargeted = prop;
+    At(10.1f);
+    EXPECT_TRUE(mManager.mRemoved.empty());
+    mManager.mTargeted = nullptr;
+    At(10.2f);
+    EXPECT_EQ(mManager.mRemoved.size(), 1u);
+}
+
+TEST_F(PropsLifeHandlerTest, AboveSeventyLoosePropsTheOldestDiesEachFrame) {
+    std::vector<cDynamicProp*> props;
+    for (int32_t i = 0; i < 71; ++i) {
+        props.push_back(Make());
+        props.back()->mTransform->mFlag |= 0x2;
+        props.back()->mHighlightTime = 100.0f + static_cast<float>(i);
+    }
+    props[5]->mHighlightTime = 1.0f;
+    At(200.0f);
+    EXPECT_EQ(props[5]->mLifeState, cPropsLifeHandler::LIFE_DYING);
+    EXPECT_EQ(Life().GetLooseCount(), 71);
+    // Debris does not count as loose.
+    props[0]->GetDynamicTransform()->mFlag3 |= cDebrisLimiter::FLAG3_DEBRIS;
+    mManager.mCanSend = false;  // the victim stays and is picked again
+    for (int32_t frame = 0; frame < 3; ++frame) At(200.0f);
+    EXPECT_EQ(Life().GetLooseCount(), 70);
+    props[0]->GetDynamicTransform()->mFlag3 = 0;
+    // Picked eleven times in a row, the prop gets a fresh stamp and another is picked.
+    for (int32_t frame = 0; frame < 11; ++frame) At(200.0f);
+    EXPECT_FLOAT_EQ(props[5]->mHighlightTime, 200.0f);
+    At(200.0f);
+    EXPECT_EQ(props[0]->mLifeState, cPropsLifeHandler::LIFE_DYING);
+}
+
+}  // namespace

@@ -1,0 +1,20 @@
+// Item definitions for tests: one of a class, named and hashed as the item manager would.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "library/systemlib/common/hash.h"
+
+namespace testsupport {
+
+template <typename T>
+std::unique_ptr<T> MakeItem(const char* name) {
+    auto item = std::make_unique<T>();
+    item->SetName(name, static_cast<int32_t>(std::string(name).size()));
+    item->SetNameHash(HashName(name));
+    return item;
+}
+
+}  // namespace testsupport
