@@ -14,6 +14,7 @@
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/audio/audiocontextlocator.h"
 #include "source/common/core/tests/gametestworld.h"
+#include "source/common/core/tests/testcharacter.h"
 #include "source/common/render/renderview.h"
 
 namespace {
@@ -21,14 +22,7 @@ namespace {
 using gametest::cGameWorld;
 using testsupport::cAssertRecorder;
 
-// An NPC definition named as the item manager names the ones it reads.
-class cTestCharacter : public cNPCItem {
-public:
-    explicit cTestCharacter(const char* name) {
-        SetName(name, static_cast<int32_t>(std::strlen(name)));
-        SetNameHash(HashName(name));
-    }
-};
+using gametest::cTestCharacter;
 
 class ActorManager : public ::testing::Test {
 protected:

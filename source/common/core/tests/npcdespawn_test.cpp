@@ -7,6 +7,7 @@
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/tests/gametestworld.h"
+#include "source/common/core/tests/testcharacter.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ TEST(NPCDespawn, TheNPCsPropsAreReleasedAndForgetItsProxy) {
     cActorManager& actors = *world.Scene().GetActorManager();
     cEnvironmentManager* environment = world.Scene().GetAIManager()->GetEnvironmentManager();
     ASSERT_NE(environment, nullptr);
-    cCharacterDefinition alice("cast_alice");
+    gametest::cTestCharacter alice("cast_alice");
     tSpawnNPCRequest request;
     request.mCharacter = &alice;
     cNPCActor* npc = actors.SpawnNPC(request);
