@@ -126,7 +126,8 @@ bool cZone::Load(int32_t zoneId, cZoneServices* services, cBigFile& organisation
     mParameterSum = gStreamingWorldParameters.Sum();
     UpdatePriorities(true);
     for (int32_t i = 0; i < instances; ++i) {
-        services->AddOctreeEntry(ZONE_OCTREE_WAITING, 2, mProps[i].mGlobalId, mContents.mInstances[i].mBox);
+        mProps[i].mWaitingHandle =
+            services->AddOctreeEntry(ZONE_OCTREE_WAITING, 2, mProps[i].mGlobalId, mContents.mInstances[i].mBox);
         services->AddToStreamingLoader(zoneId, i, mProps[i].mPriority);
     }
     for (int32_t d = 0; d < mContents.mDynamicInstances.mCount; ++d) mContents.mDynamicInstances[d].mRunTimeFlags = 0;
@@ -194,8 +195,9 @@ bool cZone::StreamIn(int32_t instance) {
         } else {
             state.mOctreeHandle = mServices->AddOctreeEntry(ZONE_OCTREE_PROP, 1, state.mGlobalId, record.mBox);
         }
-        mServices->RemoveOctreeEntry(-1, ZONE_OCTREE_WAITING, state.mGlobalId);
     }
+    // Resident now: it waits no more, whoever asked for it again meanwhile.
+    RemoveWaitingBox(state);
     if (StartsWith(record.mInstanceName, "__tapes_")) {
         mContents.mInstances[instance].mRunTimeFlags |= 1u;
         mServices->AddToCrowdSprites(mZoneId, instance);
@@ -203,6 +205,20 @@ bool cZone::StreamIn(int32_t instance) {
     state.mBulkType = mServices->FindBulkType(record.mModelName);
     if (!mSuppressEvents) mServices->OnInstanceStreamedIn(mZoneId, instance);
     return true;
+}
+
+void cZone::KeepWaitingBox(int32_t instance, int32_t handle) {
+    if (handle < 0) return;
+    if (mZoneId < 0 || instance < 0 || instance >= mContents.mInstances.mCount) return;
+    tZonePropState& state = mProps[instance];
+    RemoveWaitingBox(state);
+    state.mWaitingHandle = handle;
+}
+
+void cZone::RemoveWaitingBox(tZonePropState& state) {
+    if (state.mWaitingHandle < 0) return;
+    mServices->RemoveOctreeEntry(state.mWaitingHandle, ZONE_OCTREE_WAITING, state.mGlobalId);
+    state.mWaitingHandle = -1;
 }
 
 void cZone::StreamOut(int32_t instance, bool) {
@@ -266,6 +282,7 @@ void cZone::DestroyInstance(int32_t instance) {
     tModelInstanceRecord& record = mContents.mInstances[instance];
     record.mFlags |= ZONE_INSTANCE_DESTROYED;
     StreamOut(instance, true);
+    RemoveWaitingBox(mProps[instance]);
     if (mServices->RemoveFromUnloader(mZoneId, instance)) return;
     mServices->RemoveFromStreamingLoader(mZoneId, instance);
     float centre[3];
@@ -296,6 +313,7 @@ void cZone::Unload(bool* lightingRemoved) {
     mSuppressEvents = true;
     for (int32_t i = 0; i < mContents.mInstances.mCount; ++i) {
         StreamOut(i, true);
+        RemoveWaitingBox(mProps[i]);
         if (mProps[i].mCollisionMeshes > 0 || (mProps[i].mFlags2 & ZONE_PROP_PLACED) != 0)
             mServices->RemoveStaticProp(mZoneId, i);
     }

@@ -144,6 +144,7 @@ struct tZonePropState {
     uint32_t mFlags2 = 0;
     uint32_t mGlobalId = 0;
     int32_t mOctreeHandle = -1;
+    int32_t mWaitingHandle = -1;  // its waiting box (octree kind 1) until it streams in
     int32_t mCollisionMeshes = 0;
     uint32_t mBodyFlags = 0;
 };
@@ -184,6 +185,9 @@ public:
     bool LoadCollision(cBigFile& mergedCollision);
     // True when done; acts only when the model and texture are both present.
     bool StreamIn(int32_t instance);
+    // The waiting box of a prop whose streaming-list entry was issued: the zone keeps it (dropping one
+    // it held already) until the prop streams in, is destroyed or the zone unloads.
+    void KeepWaitingBox(int32_t instance, int32_t handle);
     void StreamOut(int32_t instance, bool eventFlag);
     void SpawnDynamicInstances(bool force);
     void ClearDynamicSpawnedFlags();
@@ -238,6 +242,7 @@ public:
 
 private:
     void PlaceProp(int32_t instance, tZonePropState& state, uint32_t recordFlags, const char* name);
+    void RemoveWaitingBox(tZonePropState& state);
     void Clear();
 
     int32_t mZoneId = -1;

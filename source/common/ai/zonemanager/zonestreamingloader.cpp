@@ -104,6 +104,19 @@ void cZoneStreamingLoader::MarkRemoved(tEntry& entry) {
     mUnsorted = true;
 }
 
+// An entry taken off the list to be issued: the slot is left removed, and the entry's waiting box goes
+// to its zone, which drops it once the prop streams in.
+cZoneStreamingLoader::tEntry cZoneStreamingLoader::TakeEntry(tEntry& slot) {
+    tEntry taken = slot;
+    slot = tEntry{};
+    if (taken.mOctreeHandle >= 0 && mWorld != nullptr && mWorld->mZoneManager != nullptr) {
+        if (cZone* owner = mWorld->mZoneManager->GetZone(taken.mZoneId))
+            owner->KeepWaitingBox(taken.mObjectId, taken.mOctreeHandle);
+    }
+    taken.mOctreeHandle = -1;
+    return taken;
+}
+
 bool cZoneStreamingLoader::RemoveDirect(int32_t zone, int32_t object, bool okIfNotInList) {
     for (int32_t i = 0; i < mCount; ++i) {
         tEntry& entry = mEntries[i];
@@ -177,7 +190,7 @@ int32_t cZoneStreamingLoader::AddStreamedProp(cProp* prop, const cItemDefinition
     const int32_t priority = definition != nullptr ? mWorld->Services().GetStreamedPropPriority(*definition) : 0;
     if (!AddDirect(STREAMED_PROP_ZONE, id, priority, registerBox)) return id;
     if (loadNow) {
-        const tEntry entry = mEntries[--mCount];
+        const tEntry entry = TakeEntry(mEntries[--mCount]);
         IssueEntry(entry, true);
     }
     return id;
@@ -260,7 +273,7 @@ void cZoneStreamingLoader::Update(bool force) {
     const int32_t threshold = mWorld->mUnloader != nullptr ? mWorld->mUnloader->GetThreshold() : 0;
     for (int32_t n = 0; n < MAX_ISSUES_PER_FRAME && mCount > 0; ++n) {
         if (mEntries[mCount - 1].mPriority < threshold) break;
-        const tEntry entry = mEntries[--mCount];
+        const tEntry entry = TakeEntry(mEntries[--mCount]);
         if (IssueEntry(entry, false) != ISSUE_NOTHING) break;
     }
 }
@@ -349,7 +362,7 @@ void cZoneStreamingLoader::Truncate(bool loadEverything) {
 void cZoneStreamingLoader::Flush(int32_t margin, bool all) {
     if (all) {
         while (mCount > 0) {
-            const tEntry entry = mEntries[--mCount];
+            const tEntry entry = TakeEntry(mEntries[--mCount]);
             IssueEntry(entry, false);
         }
         return;
@@ -358,9 +371,7 @@ void cZoneStreamingLoader::Flush(int32_t margin, bool all) {
     for (int32_t i = 0; i < mCount; ++i) {
         tEntry& entry = mEntries[i];
         if (entry.mPriority == REMOVED_PRIORITY || entry.mPriority < threshold + margin) continue;
-        const tEntry taken = entry;
-        entry = tEntry{};
-        IssueEntry(taken, false);
+        IssueEntry(TakeEntry(entry), false);
     }
     mUnsorted = true;
     KeepLive();

@@ -138,6 +138,7 @@ private:
     bool AddDirect(int32_t zone, int32_t object, int32_t priority, bool registerBox);
     bool RemoveDirect(int32_t zone, int32_t object, bool okIfNotInList);
     void MarkRemoved(tEntry& entry);
+    tEntry TakeEntry(tEntry& slot);
     void DrainEvents();
     void Sort();
     void KeepLive();

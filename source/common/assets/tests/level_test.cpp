@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -378,6 +379,31 @@ TEST_F(LevelTest, ALevelWithAZoneListLoadsTheZonesOfItsMask) {
     // The waiting static prop is in the level's octree.
     tOctreeEntry entries[8];
     EXPECT_EQ(level.GetOctree().CollectAll(entries, 8, 2), 1);
+    const int32_t all = level.GetOctree().CollectAll(entries, 8, 0xFF);
+
+    // Streaming the prop in and out again leaves one waiting box at most, however often it happens,
+    // and whichever way the streaming list issues it.
+    cZone& zone = *manager.GetZone(0);
+    cZoneStreamingLoader& streaming = *level.GetStreamingLoader();
+    const std::function<void()> issues[] = {[&] { streaming.Update(true); }, [&] { streaming.Update(true); },
+                                            [&] { streaming.Flush(0, true); }, [&] { streaming.Flush(0, false); }};
+    for (int32_t cycle = 0; cycle < 4; ++cycle) {
+        SCOPED_TRACE(cycle);
+        ASSERT_EQ(zone.OnObjectEvent(1, 0, -1, -1), 0);
+        EXPECT_NE(zone.GetPropState(0).mOctreeHandle, -1);
+        EXPECT_EQ(level.GetOctree().CollectAll(entries, 8, 2), 0);
+        // The unloader puts it back on the streaming list, which issues it again.
+        level.GetUnloader()->UnloadOne();
+        EXPECT_EQ(level.GetOctree().CollectAll(entries, 8, 2), 1);
+        ASSERT_EQ(streaming.GetCount(), 1);
+        issues[cycle]();
+        EXPECT_EQ(streaming.GetCount(), 0);
+        EXPECT_EQ(level.GetOctree().CollectAll(entries, 8, 2), 1);
+    }
+    EXPECT_EQ(level.GetOctree().CollectAll(entries, 8, 0xFF), all);
+    // A prop that goes for good takes its waiting box with it.
+    zone.DestroyInstance(0);
+    EXPECT_EQ(level.GetOctree().CollectAll(entries, 8, 2), 0);
 }
 
 TEST_F(LevelTest, RunningOutOfMemoryEndsTheLoadOnlyWhileStreaming) {
