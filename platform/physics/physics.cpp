@@ -59,6 +59,9 @@ public:
     eQuality mQuality = eQuality::MOVING;
     tVector mSurfaceVelocity;  // a conveyor's, in its own frame
     bool mHasSurfaceVelocity = false;
+    // An inertia set by hand replaces the one the shape gives, through every change of motion.
+    tVector mInertia;
+    bool mHasInertia = false;
 };
 
 namespace {
@@ -398,6 +401,7 @@ void ApplyMotion(cBody* body) {
     kit->setCollisionFlags(flags);
     btVector3 inertia(0, 0, 0);
     if (mass > 0.0f) kit->getCollisionShape()->calculateLocalInertia(mass, inertia);
+    if (mass > 0.0f && body->mHasInertia) inertia = ToKit(body->mInertia);
     kit->setMassProps(mass, inertia);
     kit->updateInertiaTensor();
     if (body->mMotion == eMotion::KEYFRAMED)
@@ -736,6 +740,18 @@ cBody* CreateBody(const tBodyInfo& info) {
     SetQuality(body, info.quality);
     SetTransform(body, info.transform);
     return body;
+}
+
+tVector GetLocalInertia(const cBody* body) {
+    const btVector3 inverse = body->mBody->getInvInertiaDiagLocal();
+    auto invert = [](btScalar v) { return v != 0.0f ? 1.0f / v : 0.0f; };
+    return tVector{invert(inverse.x()), invert(inverse.y()), invert(inverse.z())};
+}
+
+void SetLocalInertia(cBody* body, const tVector& inertia) {
+    body->mInertia = inertia;
+    body->mHasInertia = true;
+    ApplyMotion(body);
 }
 
 void DestroyBody(cBody* body) {
@@ -1343,6 +1359,12 @@ int32_t cWorld::AddJoint(const tJointInfo& info) {
     btTypedConstraint* joint = nullptr;
     if (info.kind == eJoint::STIFF_SPRING) {
         joint = new cStiffSpring(a, b, ToKit(info.pivots[0]), ToKit(info.pivots[1]), info.restLength);
+    } else if (info.kind == eJoint::CONE_TWIST) {
+        // The kit's cone-twist frames: the twist axis is each frame's x axis.
+        auto* cone = new btConeTwistConstraint(a, b, ToKit(tTransform{info.pivots[0], info.frames[0]}),
+                                               ToKit(tTransform{info.pivots[1], info.frames[1]}));
+        cone->setLimit(info.coneAngle, info.coneAngle, info.twistAngle);
+        joint = cone;
     } else {
         joint = new btPoint2PointConstraint(a, b, ToKit(info.pivots[0]), ToKit(info.pivots[1]));
     }
@@ -1372,5 +1394,19 @@ void cWorld::RemoveJoint(int32_t joint) {
 }
 
 int32_t cWorld::GetNumJoints() const { return gState->world.getNumConstraints(); }
+
+void cWorld::SetJointMotor(int32_t joint, bool enabled, const tQuaternion& target) {
+    if (!IsJointInWorld(joint) || gState->joints[joint]->getConstraintType() != CONETWIST_CONSTRAINT_TYPE) return;
+    auto* cone = static_cast<btConeTwistConstraint*>(gState->joints[joint]);
+    cone->enableMotor(enabled);
+    if (!enabled) return;
+    cone->setMaxMotorImpulse(JOINT_MOTOR_MAX_IMPULSE);
+    cone->setMotorTarget(btQuaternion(target.x, target.y, target.z, target.w));
+}
+
+bool cWorld::IsJointMotorEnabled(int32_t joint) const {
+    if (!IsJointInWorld(joint) || gState->joints[joint]->getConstraintType() != CONETWIST_CONSTRAINT_TYPE) return false;
+    return static_cast<const btConeTwistConstraint*>(gState->joints[joint])->isMotorEnabled();
+}
 
 }  // namespace physics

@@ -99,6 +99,9 @@ eMotion GetMotion(const cBody* body);
 // Back to the kept dynamic motion; a body that never had one becomes fixed.
 void RestoreMotion(cBody* body);
 void SetMass(cBody* body, float mass);
+// The diagonal of the body's inertia in its own frame; a value set here stays through mass and motion changes.
+tVector GetLocalInertia(const cBody* body);
+void SetLocalInertia(cBody* body, const tVector& inertia);
 void SetQuality(cBody* body, eQuality quality);
 eQuality GetQuality(const cBody* body);
 float GetMass(const cBody* body);
@@ -308,18 +311,28 @@ public:
 
     // Joints. A missing second body ties the first to the world. A ball joint keeps one pivot of each
     // body together; a stiff spring keeps them at a fixed distance.
-    enum class eJoint : uint8_t { BALL, STIFF_SPRING };
+    // A cone-twist joint (a ragdoll's) also turns each body's frame by frames[] (the twist axis is the
+    // frame's x axis) and keeps the twist within the cone.
+    enum class eJoint : uint8_t { BALL, STIFF_SPRING, CONE_TWIST };
     struct tJointInfo {
         eJoint kind = eJoint::BALL;
         cBody* bodies[2] = {nullptr, nullptr};
         tVector pivots[2];  // in each body's frame
         float restLength = 0.0f;
+        tQuaternion frames[2];
+        float coneAngle = 0.0f;
+        float twistAngle = 0.0f;
     };
     int32_t AddJoint(const tJointInfo& info);  // -1 without a first body
     int32_t AddBallJoint(cBody* a, cBody* b, const tVector& pivotA, const tVector& pivotB);
     bool IsJointInWorld(int32_t joint) const;
     void RemoveJoint(int32_t joint);
     int32_t GetNumJoints() const;
+    // A cone-twist joint's motor drives the second body's frame to the target rotation relative to
+    // the first's; other joints have none.
+    static constexpr float JOINT_MOTOR_MAX_IMPULSE = 2.0f;
+    void SetJointMotor(int32_t joint, bool enabled, const tQuaternion& target);
+    bool IsJointMotorEnabled(int32_t joint) const;
 
 private:
     cWorld() = default;
