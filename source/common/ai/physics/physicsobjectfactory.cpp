@@ -128,6 +128,17 @@ tJointObject* cPhysicsObjectFactory::CreateJoint(const tJointCinfo& description)
     return joint;
 }
 
+void cPhysicsObjectFactory::ReleaseJoint(tJointObject* joint) {
+    for (int32_t i = 0; i < mJointCount; ++i) {
+        if (mJoints[i] != joint) continue;
+        if (gLibPhysics) gLibPhysics->RemoveConstraint(*joint);
+        mJointPool.Free(mJoints[i]);
+        mJoints[i] = mJoints[--mJointCount];
+        mJoints[mJointCount] = nullptr;
+        return;
+    }
+}
+
 cRagdollPhysicsObject* cPhysicsObjectFactory::CreateRagdollObject(const tRagdollInfo& info) {
     if (!info.mInstance || !info.mSkeleton || !info.mMapperToAnim || !info.mMapperToRagdoll || mCount >= MAX_OBJECTS)
         return nullptr;

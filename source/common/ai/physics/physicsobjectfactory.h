@@ -116,6 +116,8 @@ public:
     cPhysicsObject* CreateStaticObject(uint32_t shapeName, const tCollisionShapeDesc& description);
     // A ball-and-socket joint from the joint pool; null when every joint is live.
     tJointObject* CreateJoint(const tJointCinfo& description);
+    // The joint leaves the world and goes back to the pool; one not from this factory is ignored.
+    void ReleaseJoint(tJointObject* joint);
     // Takes a ragdoll's physics object into the live list as a ragdoll bone (type 32, its mask). The
     // ragdoll object is made by the ragdoll factory, outside the pools.
     cPhysicsObject* AddRagdollObject(cPhysicsObject* ragdoll);
