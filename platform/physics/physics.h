@@ -102,6 +102,7 @@ void SetMass(cBody* body, float mass);
 // The diagonal of the body's inertia in its own frame; a value set here stays through mass and motion changes.
 tVector GetLocalInertia(const cBody* body);
 void SetLocalInertia(cBody* body, const tVector& inertia);
+bool IsActive(const cBody* body);
 void SetQuality(cBody* body, eQuality quality);
 eQuality GetQuality(const cBody* body);
 float GetMass(const cBody* body);
@@ -331,6 +332,26 @@ public:
     // A cone-twist joint's motor drives the second body's frame to the target rotation relative to
     // the first's; other joints have none.
     static constexpr float JOINT_MOTOR_MAX_IMPULSE = 2.0f;
+    // A joint from the world's fixed body to the body that holds the chosen rotation axes (0 forward,
+    // 1 up, 2 side) of the second frame to the first within ±limit; the rest turns and moves freely.
+    // A frame is given as the rows of its basis (its axes) and an origin.
+    struct tJointFrame {
+        tVector rows[3];
+        tVector origin;
+    };
+    int32_t AddUprightJoint(cBody* body, const bool lockedAxes[3], float limit, const tJointFrame& a,
+                            const tJointFrame& b);
+    void SetJointFrames(int32_t joint, const tJointFrame& a, const tJointFrame& b);
+    bool GetJointFrames(int32_t joint, tJointFrame& a, tJointFrame& b) const;
+    // Something stepped with the world, once a step before the solver.
+    class cAction {
+    public:
+        virtual ~cAction() = default;
+        virtual void Step(cWorld& world, float dt) = 0;
+    };
+    void AddAction(cAction* action);
+    void RemoveAction(cAction* action);
+    int32_t GetNumActions() const;
     void SetJointMotor(int32_t joint, bool enabled, const tQuaternion& target);
     bool IsJointMotorEnabled(int32_t joint) const;
 
