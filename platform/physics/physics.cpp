@@ -925,6 +925,10 @@ void SetPhantomAabb(cPhantom* phantom, const tVector& min, const tVector& max) {
     phantom->mMin = ToKit(min);
     phantom->mMax = ToKit(max);
 }
+void GetPhantomAabb(const cPhantom* phantom, tVector& min, tVector& max) {
+    min = phantom ? FromKit(phantom->mMin) : tVector{};
+    max = phantom ? FromKit(phantom->mMax) : tVector{};
+}
 void SetPhantomTransform(cPhantom* phantom, const tTransform& pose) {
     if (phantom) phantom->mPose = pose;
 }

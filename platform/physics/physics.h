@@ -150,6 +150,8 @@ void DestroyPhantom(cPhantom* phantom);
 bool IsInWorld(const cPhantom* phantom);
 void* GetUser(const cPhantom* phantom);
 void SetPhantomAabb(cPhantom* phantom, const tVector& min, const tVector& max);
+// The box of an axis-aligned phantom.
+void GetPhantomAabb(const cPhantom* phantom, tVector& min, tVector& max);
 void SetPhantomTransform(cPhantom* phantom, const tTransform& pose);
 tTransform GetPhantomTransform(const cPhantom* phantom);
 const cShape* GetPhantomShape(const cPhantom* phantom);
