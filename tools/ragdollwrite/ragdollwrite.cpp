@@ -86,6 +86,36 @@ physics::cSkeleton MakeZombieSkeleton() {
     return skeleton;
 }
 
+physics::cSkeleton MakeChainSkeleton(const char* name, int32_t bones, float step) {
+    physics::cSkeleton skeleton;
+    std::snprintf(skeleton.mName, sizeof(skeleton.mName), "%s", name);
+    for (int32_t b = 0; b < bones; ++b) {
+        physics::tBone bone;
+        std::snprintf(bone.name, sizeof(bone.name), "%s%d", name, b);
+        bone.parent = b - 1;
+        skeleton.mBones.push_back(bone);
+        physics::tQsTransform pose;
+        pose.translation = {0.0f, b == 0 ? 1.0f : step, 0.0f};
+        skeleton.mReferencePose.push_back(pose);
+    }
+    return skeleton;
+}
+
+physics::tRagdollFile MakeChainRagdoll(int32_t animBones, int32_t ragdollBones, float step) {
+    physics::tRagdollFile file;
+    file.skeletons = {MakeChainSkeleton("anim", animBones, step), MakeChainSkeleton("rag", ragdollBones, step)};
+    file.ragdollSkeleton = 1;
+    file.bodies.assign(static_cast<size_t>(ragdollBones), physics::tRagdollBody{0.05f, 0.1f, 2.0f});
+    physics::tRagdollFileMapper toRagdoll{0, 1, {}}, toAnim{1, 0, {}};
+    for (int32_t b = 0; b < ragdollBones; ++b) {
+        if (b > 0) file.joints.push_back(physics::tRagdollJoint{b, 0.5f, 0.3f});
+        toRagdoll.mappings.push_back({b, b, physics::tQsTransform{}});
+        toAnim.mappings.push_back({b, b, physics::tQsTransform{}});
+    }
+    file.mappers = {toRagdoll, toAnim};
+    return file;
+}
+
 physics::tRagdollFile MakeZombieRagdoll(int32_t kind) {
     physics::tRagdollFile file;
     file.skeletons.push_back(MakeZombieSkeleton());

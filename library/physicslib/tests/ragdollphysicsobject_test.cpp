@@ -8,25 +8,11 @@
 
 #include "library/physicslib/common/collisionfilter.h"
 #include "platform/physics/physics.h"
+#include "tools/ragdollwrite/ragdollwrite.h"
 
 namespace {
 
 using namespace physics;
-
-cSkeleton Chain(const char* name, int32_t bones) {
-    cSkeleton skeleton;
-    std::snprintf(skeleton.mName, sizeof(skeleton.mName), "%s", name);
-    for (int32_t b = 0; b < bones; ++b) {
-        tBone bone;
-        std::snprintf(bone.name, sizeof(bone.name), "%s%d", name, b);
-        bone.parent = b - 1;
-        skeleton.mBones.push_back(bone);
-        tQsTransform pose;
-        pose.translation = {0.0f, b == 0 ? 1.0f : 0.3f, 0.0f};
-        skeleton.mReferencePose.push_back(pose);
-    }
-    return skeleton;
-}
 
 // Three ragdoll bones under a four-bone animation chain whose last bone has no ragdoll bone.
 class RagdollObject : public ::testing::Test {
@@ -36,17 +22,7 @@ protected:
         info.gravity = {0.0f, 0.0f, 0.0f};
         mWorld = cWorld::Create(info);
         ASSERT_NE(mWorld, nullptr);
-        tRagdollFile file;
-        file.skeletons = {Chain("anim", 4), Chain("rag", 3)};
-        file.bodies.assign(3, tRagdollBody{0.05f, 0.1f, 2.0f});
-        file.joints = {{1, 0.5f, 0.3f}, {2, 0.5f, 0.3f}};
-        tRagdollFileMapper toRagdoll{0, 1, {}}, toAnim{1, 0, {}};
-        for (int32_t b = 0; b < 3; ++b) {
-            toRagdoll.mappings.push_back({b, b, tQsTransform{}});
-            toAnim.mappings.push_back({b, b, tQsTransform{}});
-        }
-        file.mappers = {toRagdoll, toAnim};
-        const std::vector<uint8_t> bytes = WriteRagdollFile(file);
+        const std::vector<uint8_t> bytes = WriteRagdollFile(ragdollwrite::MakeChainRagdoll(4, 3, 0.3f));
         mContainer.reset(ReadRagdollFile(bytes.data(), bytes.size(), nullptr, 0));
         ASSERT_NE(mContainer, nullptr);
         mInstance = cRagdollInstance::Clone(mContainer->mRagdolls[0]);

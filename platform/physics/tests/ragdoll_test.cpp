@@ -9,40 +9,18 @@
 #include <memory>
 #include <vector>
 
+#include "tools/ragdollwrite/ragdollwrite.h"
+
 namespace {
 
 using namespace physics;
 
 cSkeleton Chain(const char* name, int32_t bones, float step) {
-    cSkeleton skeleton;
-    std::snprintf(skeleton.mName, sizeof(skeleton.mName), "%s", name);
-    for (int32_t b = 0; b < bones; ++b) {
-        tBone bone;
-        std::snprintf(bone.name, sizeof(bone.name), "%s%d", name, b);
-        bone.parent = b - 1;
-        skeleton.mBones.push_back(bone);
-        tQsTransform pose;
-        pose.translation = {0.0f, b == 0 ? 1.0f : step, 0.0f};
-        skeleton.mReferencePose.push_back(pose);
-    }
-    return skeleton;
+    return ragdollwrite::MakeChainSkeleton(name, bones, step);
 }
 
 // An animation chain of four bones and a ragdoll of three over its first three.
-tRagdollFile ThreeBones() {
-    tRagdollFile file;
-    file.skeletons = {Chain("anim", 4, 0.3f), Chain("rag", 3, 0.3f)};
-    file.ragdollSkeleton = 1;
-    file.bodies.assign(3, tRagdollBody{0.05f, 0.1f, 2.0f});
-    file.joints = {{1, 0.5f, 0.3f}, {2, 0.5f, 0.3f}};
-    tRagdollFileMapper toRagdoll{0, 1, {}}, toAnim{1, 0, {}};
-    for (int32_t b = 0; b < 3; ++b) {
-        toRagdoll.mappings.push_back({b, b, tQsTransform{}});
-        toAnim.mappings.push_back({b, b, tQsTransform{}});
-    }
-    file.mappers = {toRagdoll, toAnim};
-    return file;
-}
+tRagdollFile ThreeBones() { return ragdollwrite::MakeChainRagdoll(4, 3, 0.3f); }
 
 std::unique_ptr<cRagdollContainer> Read(const std::vector<uint8_t>& bytes) {
     char error[64];
