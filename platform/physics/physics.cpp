@@ -59,6 +59,9 @@ public:
     eQuality mQuality = eQuality::MOVING;
     tVector mSurfaceVelocity;  // a conveyor's, in its own frame
     bool mHasSurfaceVelocity = false;
+    // An inertia set by hand replaces the one the shape gives, through every change of motion.
+    tVector mInertia;
+    bool mHasInertia = false;
 };
 
 namespace {
@@ -310,6 +313,7 @@ struct tWorldState {
     std::vector<cBody*> bodies;
     std::vector<cPhantom*> phantoms;
     std::vector<btTypedConstraint*> joints;  // a joint's id is its slot; removed slots hold null
+    std::vector<btActionInterface*> actions;
     // What joints tied to the world hold on to; the kit's own is a process static that would outlive
     // the memory it came from.
     btRigidBody fixedBody{0.0f, nullptr, nullptr};
@@ -398,6 +402,7 @@ void ApplyMotion(cBody* body) {
     kit->setCollisionFlags(flags);
     btVector3 inertia(0, 0, 0);
     if (mass > 0.0f) kit->getCollisionShape()->calculateLocalInertia(mass, inertia);
+    if (mass > 0.0f && body->mHasInertia) inertia = ToKit(body->mInertia);
     kit->setMassProps(mass, inertia);
     kit->updateInertiaTensor();
     if (body->mMotion == eMotion::KEYFRAMED)
@@ -738,6 +743,20 @@ cBody* CreateBody(const tBodyInfo& info) {
     return body;
 }
 
+tVector GetLocalInertia(const cBody* body) {
+    const btVector3 inverse = body->mBody->getInvInertiaDiagLocal();
+    auto invert = [](btScalar v) { return v != 0.0f ? 1.0f / v : 0.0f; };
+    return tVector{invert(inverse.x()), invert(inverse.y()), invert(inverse.z())};
+}
+
+void SetLocalInertia(cBody* body, const tVector& inertia) {
+    body->mInertia = inertia;
+    body->mHasInertia = true;
+    ApplyMotion(body);
+}
+
+bool IsActive(const cBody* body) { return body && body->mBody->isActive(); }
+
 void DestroyBody(cBody* body) {
     if (!body || IsInWorld(body)) return;
     delete body->mBody;
@@ -906,6 +925,10 @@ void SetPhantomAabb(cPhantom* phantom, const tVector& min, const tVector& max) {
     phantom->mMin = ToKit(min);
     phantom->mMax = ToKit(max);
 }
+void GetPhantomAabb(const cPhantom* phantom, tVector& min, tVector& max) {
+    min = phantom ? FromKit(phantom->mMin) : tVector{};
+    max = phantom ? FromKit(phantom->mMax) : tVector{};
+}
 void SetPhantomTransform(cPhantom* phantom, const tTransform& pose) {
     if (phantom) phantom->mPose = pose;
 }
@@ -995,6 +1018,10 @@ void cWorld::Destroy() {
     }
     for (cBody* body : gState->bodies) gState->world.removeRigidBody(body->mBody);
     for (cPhantom* phantom : gState->phantoms) phantom->mInWorld = false;
+    for (btActionInterface* action : gState->actions) {
+        gState->world.removeAction(action);
+        delete action;
+    }
     gContactAddedCallback = nullptr;
     delete gState;
     gState = nullptr;
@@ -1336,6 +1363,89 @@ private:
 
 }  // namespace
 
+namespace {
+
+btMatrix3x3 BasisFromRows(const cWorld::tJointFrame& frame) {
+    const tVector* r = frame.rows;
+    // The rows are the frame's axes: the kit keeps its axes as columns.
+    return btMatrix3x3(r[0].x, r[1].x, r[2].x, r[0].y, r[1].y, r[2].y, r[0].z, r[1].z, r[2].z);
+}
+btTransform FrameFromRows(const cWorld::tJointFrame& frame) {
+    return btTransform(BasisFromRows(frame), ToKit(frame.origin));
+}
+cWorld::tJointFrame RowsFromFrame(const btTransform& t) {
+    cWorld::tJointFrame frame;
+    for (int axis = 0; axis < 3; ++axis) frame.rows[axis] = FromKit(t.getBasis().getColumn(axis));
+    frame.origin = FromKit(t.getOrigin());
+    return frame;
+}
+
+class cActionAdapter : public btActionInterface {
+public:
+    cActionAdapter(cWorld* world, cWorld::cAction* action) : mWorld(world), mAction(action) {}
+    void updateAction(btCollisionWorld*, btScalar dt) override { mAction->Step(*mWorld, dt); }
+    void debugDraw(btIDebugDraw*) override {}
+    cWorld* mWorld;
+    cWorld::cAction* mAction;
+};
+
+}  // namespace
+
+int32_t cWorld::AddUprightJoint(cBody* body, const bool lockedAxes[3], float limit, const tJointFrame& a,
+                                const tJointFrame& b) {
+    if (!body) return -1;
+    // The kit's six-dof joint orders its rotations x, y, z in the first frame, which are our forward,
+    // up and side axes: the frames' rows map straight onto them.
+    auto* joint =
+        new btGeneric6DofSpring2Constraint(gState->fixedBody, *body->mBody, FrameFromRows(a), FrameFromRows(b), RO_XYZ);
+    joint->setLinearLowerLimit(btVector3(1, 1, 1));  // lower above upper: free
+    joint->setLinearUpperLimit(btVector3(-1, -1, -1));
+    btVector3 lower(1, 1, 1), upper(-1, -1, -1);
+    for (int axis = 0; axis < 3; ++axis) {
+        if (!lockedAxes[axis]) continue;
+        lower[axis] = -limit;
+        upper[axis] = limit;
+    }
+    joint->setAngularLowerLimit(lower);
+    joint->setAngularUpperLimit(upper);
+    gState->world.addConstraint(joint, true);
+    gState->joints.push_back(joint);
+    return static_cast<int32_t>(gState->joints.size()) - 1;
+}
+
+void cWorld::SetJointFrames(int32_t joint, const tJointFrame& a, const tJointFrame& b) {
+    if (!IsJointInWorld(joint) || gState->joints[joint]->getConstraintType() != D6_SPRING_2_CONSTRAINT_TYPE) return;
+    static_cast<btGeneric6DofSpring2Constraint*>(gState->joints[joint])->setFrames(FrameFromRows(a), FrameFromRows(b));
+}
+
+bool cWorld::GetJointFrames(int32_t joint, tJointFrame& a, tJointFrame& b) const {
+    if (!IsJointInWorld(joint) || gState->joints[joint]->getConstraintType() != D6_SPRING_2_CONSTRAINT_TYPE)
+        return false;
+    auto* six = static_cast<btGeneric6DofSpring2Constraint*>(gState->joints[joint]);
+    a = RowsFromFrame(six->getFrameOffsetA());
+    b = RowsFromFrame(six->getFrameOffsetB());
+    return true;
+}
+
+void cWorld::AddAction(cAction* action) {
+    auto* adapter = new cActionAdapter(this, action);
+    gState->world.addAction(adapter);
+    gState->actions.push_back(adapter);
+}
+
+void cWorld::RemoveAction(cAction* action) {
+    for (size_t i = 0; i < gState->actions.size(); ++i) {
+        auto* adapter = static_cast<cActionAdapter*>(gState->actions[i]);
+        if (adapter->mAction != action) continue;
+        gState->world.removeAction(adapter);
+        delete adapter;
+        gState->actions.erase(gState->actions.begin() + static_cast<std::ptrdiff_t>(i));
+        return;
+    }
+}
+
+int32_t cWorld::GetNumActions() const { return static_cast<int32_t>(gState->actions.size()); }
+
 int32_t cWorld::AddJoint(const tJointInfo& info) {
     if (!info.bodies[0]) return -1;
     btRigidBody& a = *info.bodies[0]->mBody;
@@ -1343,6 +1453,12 @@ int32_t cWorld::AddJoint(const tJointInfo& info) {
     btTypedConstraint* joint = nullptr;
     if (info.kind == eJoint::STIFF_SPRING) {
         joint = new cStiffSpring(a, b, ToKit(info.pivots[0]), ToKit(info.pivots[1]), info.restLength);
+    } else if (info.kind == eJoint::CONE_TWIST) {
+        // The kit's cone-twist frames: the twist axis is each frame's x axis.
+        auto* cone = new btConeTwistConstraint(a, b, ToKit(tTransform{info.pivots[0], info.frames[0]}),
+                                               ToKit(tTransform{info.pivots[1], info.frames[1]}));
+        cone->setLimit(info.coneAngle, info.coneAngle, info.twistAngle);
+        joint = cone;
     } else {
         joint = new btPoint2PointConstraint(a, b, ToKit(info.pivots[0]), ToKit(info.pivots[1]));
     }
@@ -1372,5 +1488,19 @@ void cWorld::RemoveJoint(int32_t joint) {
 }
 
 int32_t cWorld::GetNumJoints() const { return gState->world.getNumConstraints(); }
+
+void cWorld::SetJointMotor(int32_t joint, bool enabled, const tQuaternion& target) {
+    if (!IsJointInWorld(joint) || gState->joints[joint]->getConstraintType() != CONETWIST_CONSTRAINT_TYPE) return;
+    auto* cone = static_cast<btConeTwistConstraint*>(gState->joints[joint]);
+    cone->enableMotor(enabled);
+    if (!enabled) return;
+    cone->setMaxMotorImpulse(JOINT_MOTOR_MAX_IMPULSE);
+    cone->setMotorTarget(btQuaternion(target.x, target.y, target.z, target.w));
+}
+
+bool cWorld::IsJointMotorEnabled(int32_t joint) const {
+    if (!IsJointInWorld(joint) || gState->joints[joint]->getConstraintType() != CONETWIST_CONSTRAINT_TYPE) return false;
+    return static_cast<const btConeTwistConstraint*>(gState->joints[joint])->isMotorEnabled();
+}
 
 }  // namespace physics

@@ -99,6 +99,10 @@ eMotion GetMotion(const cBody* body);
 // Back to the kept dynamic motion; a body that never had one becomes fixed.
 void RestoreMotion(cBody* body);
 void SetMass(cBody* body, float mass);
+// The diagonal of the body's inertia in its own frame; a value set here stays through mass and motion changes.
+tVector GetLocalInertia(const cBody* body);
+void SetLocalInertia(cBody* body, const tVector& inertia);
+bool IsActive(const cBody* body);
 void SetQuality(cBody* body, eQuality quality);
 eQuality GetQuality(const cBody* body);
 float GetMass(const cBody* body);
@@ -146,6 +150,8 @@ void DestroyPhantom(cPhantom* phantom);
 bool IsInWorld(const cPhantom* phantom);
 void* GetUser(const cPhantom* phantom);
 void SetPhantomAabb(cPhantom* phantom, const tVector& min, const tVector& max);
+// The box of an axis-aligned phantom.
+void GetPhantomAabb(const cPhantom* phantom, tVector& min, tVector& max);
 void SetPhantomTransform(cPhantom* phantom, const tTransform& pose);
 tTransform GetPhantomTransform(const cPhantom* phantom);
 const cShape* GetPhantomShape(const cPhantom* phantom);
@@ -308,18 +314,48 @@ public:
 
     // Joints. A missing second body ties the first to the world. A ball joint keeps one pivot of each
     // body together; a stiff spring keeps them at a fixed distance.
-    enum class eJoint : uint8_t { BALL, STIFF_SPRING };
+    // A cone-twist joint (a ragdoll's) also turns each body's frame by frames[] (the twist axis is the
+    // frame's x axis) and keeps the twist within the cone.
+    enum class eJoint : uint8_t { BALL, STIFF_SPRING, CONE_TWIST };
     struct tJointInfo {
         eJoint kind = eJoint::BALL;
         cBody* bodies[2] = {nullptr, nullptr};
         tVector pivots[2];  // in each body's frame
         float restLength = 0.0f;
+        tQuaternion frames[2];
+        float coneAngle = 0.0f;
+        float twistAngle = 0.0f;
     };
     int32_t AddJoint(const tJointInfo& info);  // -1 without a first body
     int32_t AddBallJoint(cBody* a, cBody* b, const tVector& pivotA, const tVector& pivotB);
     bool IsJointInWorld(int32_t joint) const;
     void RemoveJoint(int32_t joint);
     int32_t GetNumJoints() const;
+    // A cone-twist joint's motor drives the second body's frame to the target rotation relative to
+    // the first's; other joints have none.
+    static constexpr float JOINT_MOTOR_MAX_IMPULSE = 2.0f;
+    // A joint from the world's fixed body to the body that holds the chosen rotation axes (0 forward,
+    // 1 up, 2 side) of the second frame to the first within ±limit; the rest turns and moves freely.
+    // A frame is given as the rows of its basis (its axes) and an origin.
+    struct tJointFrame {
+        tVector rows[3];
+        tVector origin;
+    };
+    int32_t AddUprightJoint(cBody* body, const bool lockedAxes[3], float limit, const tJointFrame& a,
+                            const tJointFrame& b);
+    void SetJointFrames(int32_t joint, const tJointFrame& a, const tJointFrame& b);
+    bool GetJointFrames(int32_t joint, tJointFrame& a, tJointFrame& b) const;
+    // Something stepped with the world, once a step before the solver.
+    class cAction {
+    public:
+        virtual ~cAction() = default;
+        virtual void Step(cWorld& world, float dt) = 0;
+    };
+    void AddAction(cAction* action);
+    void RemoveAction(cAction* action);
+    int32_t GetNumActions() const;
+    void SetJointMotor(int32_t joint, bool enabled, const tQuaternion& target);
+    bool IsJointMotorEnabled(int32_t joint) const;
 
 private:
     cWorld() = default;

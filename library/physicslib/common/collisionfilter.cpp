@@ -12,3 +12,10 @@ bool cCollisionFilterOwner::IsPairEnabled(const physics::cBody* a, const physics
     OrderPair(objectA, objectB, partA, partB);
     return IsCollisionEnabled(objectA, objectB, partA, partB);
 }
+
+namespace {
+cCollisionVetoHook* gRagdollVetoHook = nullptr;
+}  // namespace
+
+cCollisionVetoHook* GetRagdollVetoHook() { return gRagdollVetoHook; }
+void SetRagdollVetoHook(cCollisionVetoHook* hook) { gRagdollVetoHook = hook; }

@@ -21,6 +21,11 @@ public:
     virtual bool Vetoes(cPhysicsObject* self, int32_t part, cPhysicsObject* other, int32_t otherPart) = 0;
 };
 
+// The one veto hook every ragdoll's bones carry: registered by the game's collision filter when it is
+// made, null until then and after it goes.
+cCollisionVetoHook* GetRagdollVetoHook();
+void SetRagdollVetoHook(cCollisionVetoHook* hook);
+
 class cCollisionFilterOwner {
 public:
     cCollisionFilterOwner() = default;

@@ -22,3 +22,10 @@ public:
 // Set the first time the physics heap cannot serve a block; every later block comes from the primary heap.
 bool IsPhysicsHeapExhausted();
 void ResetPhysicsHeapExhausted();
+
+// The allocation report of a heap: every block, free or allocated, as "[0x%p]: 0x%08x %-32s %s\n" lines
+// typed "Free", "Data" or "String", then sizes and counts by type; totals leave "Free" out. Nothing
+// while logging is silenced or when the file cannot be written.
+void WritePhysicsAllocationReport(int32_t heap, const char* fileName);
+constexpr const char* PHYSICS_ASSERT_DUMP = "havok_assert_dump.txt";
+constexpr const char* PHYSICS_MEMORY_DUMP = "physics_mem_dump.txt";

@@ -1,14 +1,17 @@
 // The physics library: heap, world, pending membership changes, the frame step and object ids.
 #include "library/physicslib/common/physicslib.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "library/physicslib/common/collisionfilter.h"
 #include "library/physicslib/common/collisiongroupmanager.h"
 #include "library/physicslib/common/contactlistener.h"
 #include "library/physicslib/common/physicsproxyobject.h"
+#include "library/physicslib/common/visualdebugger.h"
 #include "library/systemlib/common/chartz.h"
 #include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/filesystem.h"
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/thread.h"
 #include "library/systemlib/common/timer.h"
@@ -237,13 +240,15 @@ bool cLibPhysics::Setup(bool visualDebugger) {
     mPendingAdds.mCount = 0;
     mPendingRemoves.mCount = 0;
     if (!mCharacterListener) mCharacterListener = new (MAP_PHYSICS, 0, MEM_PERM) cCharacterListener();
-    // The kit's remote viewer is not part of this kit: the setting is kept and nothing is served.
-    if (mVisualDebugger) dbPrintf("cLibPhysics::Setup: no visual debugger in this build\n");
+    // The kit's remote viewer is not part of this kit: the setting is kept, the set-up recorded and
+    // nothing is served.
+    if (mVisualDebugger) SetupVisualDebugger();
     return true;
 }
 
 void cLibPhysics::Shutdown() {
     if (!physics::cWorld::Get()) return;
+    if (mVisualDebugger) ShutdownVisualDebugger();
     physics::cWorld::Destroy();
     mJobQueue = tJobQueue{};
     mThreadPool = tJobThreadPool{};
@@ -282,6 +287,7 @@ void cLibPhysics::Update(float timeStep) {
             AddSubmitValue("Havok Memory Peak (K)", static_cast<float>(peak / 1024));
         }
         physics::cWorld::Get()->Step(timeStep < MAX_TIME_STEP ? timeStep : MAX_TIME_STEP);
+        if (mVisualDebugger) StepVisualDebugger(timeStep);
     }
     AddSubmitValue("cLibPhysics::Update(ms)", TimerDeltaSeconds(start, ReadTimer()) * 1000.0f);
 }
@@ -654,4 +660,40 @@ void cLibPhysics::ReleaseProxy(physics::cPhantom*& phantom, physics::cBody*& bod
 
 int32_t cLibPhysics::UpdateCollisionFilterOnProxy(const physics::cPhantom* phantom) const {
     return physics::IsInWorld(phantom) ? 1 : 0;
+}
+
+// ---- Memory reports ----
+
+void cLibPhysics::WriteAllocationReport(const char* fileName) const { WritePhysicsAllocationReport(mHeap, fileName); }
+
+void cLibPhysics::WriteMemoryReport() const {
+    if (gFinal) return;
+    uint32_t used = 0, free = 0, peak = 0;
+    GetMemoryStatistics(used, free, peak);
+    char text[2048];
+    // The kit here keeps no statistics collectors, solver or thread-local memory of its own: every byte
+    // in use is the world's, so the hierarchy owns all of it and none is unknown.
+    const int length =
+        std::snprintf(text, sizeof(text),
+                      "Current main heap:\nUsed = %d\nFree = %d\nPeak = %d"
+                      "\n\n\t\t*******************************************************************\n"
+                      "\t\t** QV2\n"
+                      "\t\t*******************************************************************\n\n"
+                      "Used = %d\nFree = %d\nPeak = %d"
+                      "\n\nHeap Memory (%10i Bytes) used by:\n"
+                      "====================================\n"
+                      "\t%12i Bytes owned by demo (hierarchy)\n"
+                      "\t           ? Bytes not owned (with stack trace), use debug memory to get this data\n"
+                      "\t%12i Bytes allocated by hkSolverAllocator\n"
+                      "\t%12i Bytes allocated by thread local hkStackMemory\n"
+                      "\t%12i Bytes allocated by thread local hkThreadMemory\n"
+                      "\t%12i Bytes unknown\n"
+                      "\n\n********************************************************\n\n"
+                      "Root\n\tWorld: %d\n",
+                      static_cast<int>(used), static_cast<int>(free), static_cast<int>(peak), static_cast<int>(used),
+                      static_cast<int>(free), static_cast<int>(peak), static_cast<int>(used), static_cast<int>(used), 0,
+                      0, 0, 0, static_cast<int>(used));
+    if (length > 0)
+        WriteWholeFile(PHYSICS_MEMORY_DUMP, text,
+                       static_cast<uint32_t>(length < static_cast<int>(sizeof(text)) ? length : sizeof(text) - 1));
 }

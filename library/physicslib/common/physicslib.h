@@ -130,6 +130,10 @@ public:
     // The kit's memory: bytes in use, bytes left in the physics heap, the most ever in use.
     uint32_t GetMemoryInUse() const;
     void GetMemoryStatistics(uint32_t& used, uint32_t& free, uint32_t& peak) const;
+    // Every block of the physics heap with its type; nothing while logging is silenced.
+    void WriteAllocationReport(const char* fileName) const;
+    // "physics_mem_dump.txt": the kit's memory figures; nothing while logging is silenced.
+    void WriteMemoryReport() const;
 
     static constexpr int32_t MAX_CONTACT_LISTENERS = 8;
     // Every new contact point goes to each listener in the order they were added; any refusal rejects it.

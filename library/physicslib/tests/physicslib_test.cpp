@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "library/physicslib/common/collisionfilter.h"
 #include "library/physicslib/common/physicsproxyobject.h"
+#include "library/physicslib/common/visualdebugger.h"
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "platform/physics/physics.h"
@@ -167,7 +173,23 @@ TEST_F(LibPhysics, KitMemoryComesFromThePhysicsHeap) {
     EXPECT_FALSE(IsPhysicsHeapExhausted());
 }
 
+// The allocation report goes to the working folder: a test's own.
+class cInTempFolder {
+public:
+    cInTempFolder() : mSaved(std::filesystem::current_path()) { std::filesystem::current_path(mFolder.Path()); }
+    ~cInTempFolder() { std::filesystem::current_path(mSaved); }
+    std::string Read(const char* name) const {
+        std::ifstream in(mFolder.Path() + "/" + name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+private:
+    testsupport::cTempFolder mFolder;
+    std::filesystem::path mSaved;
+};
+
 TEST(PhysicsAllocator, AnExhaustedHeapFallsBackToThePrimaryHeapForGood) {
+    cInTempFolder folder;
     cAssertRecorder::Clear();
     alignas(64) static uint8_t block[0x10000];
     const int32_t heap = cMemSystem::RegisterHeap(block, sizeof(block), "Physics heap", 0);
@@ -182,7 +204,10 @@ TEST(PhysicsAllocator, AnExhaustedHeapFallsBackToThePrimaryHeapForGood) {
     EXPECT_FALSE(cMemSystem::IsInHeap(heap, large));
     EXPECT_TRUE(IsPhysicsHeapExhausted());
     EXPECT_TRUE(cAssertRecorder::Saw("Physics heap out of memory"));
+    EXPECT_EQ(cAssertRecorder::Count(), 1u);
+    EXPECT_NE(folder.Read("havok_assert_dump.txt").find("Total Allocations: 1\n"), std::string::npos);
     void* later = allocator.BlockAlloc(16);
+    EXPECT_EQ(cAssertRecorder::Count(), 1u) << "reported once";
     EXPECT_FALSE(cMemSystem::IsInHeap(heap, later));
     EXPECT_EQ(allocator.m_currentUsed, 256u);
     allocator.BlockFree(later, 16);
@@ -193,6 +218,77 @@ TEST(PhysicsAllocator, AnExhaustedHeapFallsBackToThePrimaryHeapForGood) {
     cMemSystem::UnregisterHeap(heap);
     ResetPhysicsHeapExhausted();
     cAssertRecorder::Clear();
+}
+
+TEST(PhysicsAllocator, TheAllocationReportTypesEveryBlockAndLeavesFreeOutOfTheTotals) {
+    cInTempFolder folder;
+    alignas(64) static uint8_t block[0x4000];
+    const int32_t heap = cMemSystem::RegisterHeap(block, sizeof(block), "Physics heap", 0);
+    ASSERT_GT(heap, 0);
+    cPhysicsAllocator allocator;
+    allocator.Init(heap);
+    auto* data = static_cast<uint8_t*>(allocator.BlockAlloc(64));
+    std::memset(data, 0, 64);
+    auto* named = static_cast<char*>(allocator.BlockAlloc(48));
+    std::memset(named, 0, 48);
+    std::memcpy(named + 16, "rd_pelvis", 10);
+    const uint32_t peak = allocator.m_peakUsed;
+    allocator.BlockFree(allocator.BlockAlloc(32), 32);
+    EXPECT_GE(allocator.m_peakUsed, peak);
+    {
+        testsupport::cFinalSwitch silenced(1);
+        WritePhysicsAllocationReport(heap, "report.txt");
+    }
+    EXPECT_EQ(folder.Read("report.txt"), "") << "nothing while logging is silenced";
+    WritePhysicsAllocationReport(heap, "report.txt");
+    const std::string report = folder.Read("report.txt");
+    char line[128];
+    std::snprintf(line, sizeof(line), "]: 0x%08x %-32s %s\n", 48u, "String", "rd_pelvis");
+    EXPECT_NE(report.find(line), std::string::npos) << report;
+    std::snprintf(line, sizeof(line), "]: 0x%08x %-32s \n", 64u, "Data");
+    EXPECT_NE(report.find(line), std::string::npos) << report;
+    EXPECT_NE(report.find(std::string(" Free") + std::string(28, ' ')), std::string::npos);
+    EXPECT_EQ(report.find("0x0x"), std::string::npos);
+    EXPECT_NE(report.find("\nSize\nFree: "), std::string::npos);
+    EXPECT_NE(report.find("Data: 64\nString: 48\nTotal Size: 112\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("Data: 1\nString: 1\nTotal Allocations: 2\n"), std::string::npos) << report;
+    allocator.BlockFree(named, 48);
+    allocator.BlockFree(data, 64);
+    cMemSystem::UnregisterHeap(heap);
+}
+
+TEST(VisualDebugger, OffByDefaultAndRecordedInOrderWhenSwitchedOn) {
+    ASSERT_TRUE(CreateLibPhysics(PhysicsHeapSize(false)));
+    ASSERT_TRUE(gLibPhysics->Setup(false));
+    EXPECT_FALSE(GetVisualDebuggerRecord().mActive);
+    EXPECT_EQ(GetVisualDebuggerRecord().mPort, 0);
+    DestroyLibPhysics();
+    ASSERT_TRUE(CreateLibPhysics(PhysicsHeapSize(false)));
+    ASSERT_TRUE(gLibPhysics->Setup(true));
+    const tVisualDebuggerRecord& record = GetVisualDebuggerRecord();
+    EXPECT_TRUE(record.mActive);
+    EXPECT_EQ(record.mTimerBufferSize, 204800);
+    EXPECT_EQ(record.mPort, 25001);
+    ASSERT_EQ(record.mViewerCount, 18);
+    EXPECT_STREQ(record.mViewers[0], "Broadphase");
+    EXPECT_STREQ(record.mViewers[4], "Contact Points (Active)");
+    EXPECT_STREQ(record.mViewers[16], "WeldingViewer");
+    EXPECT_STREQ(record.mViewers[17], "Convex Radius");
+    gLibPhysics->Update(0.02f);
+    EXPECT_EQ(record.mSteps, 1);
+    EXPECT_FLOAT_EQ(record.mLastStepMs, 20.0f);
+    gLibPhysics->Shutdown();
+    EXPECT_FALSE(GetVisualDebuggerRecord().mActive);
+    DestroyLibPhysics();
+}
+
+TEST_F(LibPhysics, TheMemoryReportGivesTheKitsFigures) {
+    cInTempFolder folder;
+    gLibPhysics->WriteMemoryReport();
+    const std::string report = folder.Read("physics_mem_dump.txt");
+    EXPECT_EQ(report.rfind("Current main heap:\nUsed = ", 0), 0u);
+    EXPECT_NE(report.find("\t\t** QV2\n"), std::string::npos);
+    EXPECT_NE(report.find("Bytes owned by demo (hierarchy)\n"), std::string::npos);
 }
 
 TEST_F(LibPhysics, PhantomsQueueOnceAndEnterBetweenAddsAndRemoves) {

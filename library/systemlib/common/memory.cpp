@@ -1236,6 +1236,17 @@ int32_t cMemSystem::GetUsedBlocks(int32_t index, cMemBlock** blocks, int32_t cap
     return stored;
 }
 
+int32_t cMemSystem::GetFreeBlocks(int32_t index, cMemBlock** blocks, int32_t capacity) {
+    if (!IsValidHeap(index)) return 0;
+    cMemoryLock lock;
+    const tHeap& heap = gHeaps[index];
+    int32_t stored = 0;
+    for (cMemBlock* block = BlockAt(heap, heap.mFreeHead); block && stored < capacity;
+         block = BlockAt(heap, block->mNext))
+        blocks[stored++] = block;
+    return stored;
+}
+
 void cMemSystem::SetHeapMinAlignment(int32_t heap, uint32_t alignment) {
     if (!IsValidHeap(heap) || !IsPowerOfTwo(alignment) || alignment > MAX_ALIGNMENT) {
         dbAssert(0 && "The minimum alignment must be a power of two.");

@@ -159,6 +159,8 @@ public:
     static void* AdvanceUserData(void* address, uint32_t count);
     static void SwapUserWords(void* first, void* second);
     static int32_t GetUsedBlocks(int32_t heap, cMemBlock** blocks, int32_t capacity);
+    // The heap's free blocks, up to capacity; returns how many were stored.
+    static int32_t GetFreeBlocks(int32_t heap, cMemBlock** blocks, int32_t capacity);
     static void SetHeapMinAlignment(int32_t heap, uint32_t alignment);
     static void SetBestFit(int32_t heap, bool bestFit, uint32_t sizeValue);
     static void SetSplitBySize(int32_t heap, bool splitBySize);

@@ -4,8 +4,10 @@
 #include "library/physicslib/common/collisiongroupmanager.h"
 #include "library/physicslib/common/physicslib.h"
 #include "library/physicslib/common/physicsproxyobject.h"
+#include "library/physicslib/common/ragdollphysicsobject.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memory.h"
+#include "source/common/ai/physics/ragdollfactory.h"
 #include "source/common/ai/physics/shapefactory.h"
 
 namespace {
@@ -126,6 +128,27 @@ tJointObject* cPhysicsObjectFactory::CreateJoint(const tJointCinfo& description)
     return joint;
 }
 
+void cPhysicsObjectFactory::ReleaseJoint(tJointObject* joint) {
+    for (int32_t i = 0; i < mJointCount; ++i) {
+        if (mJoints[i] != joint) continue;
+        if (gLibPhysics) gLibPhysics->RemoveConstraint(*joint);
+        mJointPool.Free(mJoints[i]);
+        mJoints[i] = mJoints[--mJointCount];
+        mJoints[mJointCount] = nullptr;
+        return;
+    }
+}
+
+cRagdollPhysicsObject* cPhysicsObjectFactory::CreateRagdollObject(const tRagdollInfo& info) {
+    if (!info.mInstance || !info.mSkeleton || !info.mMapperToAnim || !info.mMapperToRagdoll || mCount >= MAX_OBJECTS)
+        return nullptr;
+    auto* ragdoll = new (MAP_PHYSICS, 0, MEM_PERM)
+        cRagdollPhysicsObject(info.mInstance, info.mSkeleton, info.mMapperToAnim, info.mMapperToRagdoll,
+                              TYPE_RAGDOLL_BONE, MASK_RAGDOLL_BONE, 0);
+    AddRagdollObject(ragdoll);
+    return ragdoll;
+}
+
 cPhysicsObject* cPhysicsObjectFactory::AddRagdollObject(cPhysicsObject* ragdoll) {
     if (!ragdoll || mCount >= MAX_OBJECTS) return nullptr;
     ragdoll->mType = TYPE_RAGDOLL_BONE;
@@ -234,7 +257,12 @@ void cPhysicsObjectFactory::ReleaseObject(cPhysicsObject* object, int32_t mode) 
         } else if (object->AsKind10()) {
             gLibPhysics->ReleaseProxy(static_cast<cPhysicsProxyObject*>(object->AsKind1()));
         } else if (object->AsKind7()) {
-            gLibPhysics->ReleaseEntity(object, false);
+            // The bodies belong to the ragdoll instance of the object's info, which outlives the object.
+            auto* ragdoll = static_cast<cRagdollPhysicsObject*>(object->AsKind7());
+            ragdoll->RemoveFromWorld();
+            for (int32_t bone = 0; bone < ragdoll->GetRagdoll()->GetNumBones(); ++bone)
+                gLibPhysics->ForgetEntity(ragdoll->GetRagdoll()->GetBody(bone));
+            ragdoll->mEntity = nullptr;
         } else {
             gLibPhysics->ReleaseEntity(object, mode != 0);
         }

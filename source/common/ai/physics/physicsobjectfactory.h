@@ -116,9 +116,14 @@ public:
     cPhysicsObject* CreateStaticObject(uint32_t shapeName, const tCollisionShapeDesc& description);
     // A ball-and-socket joint from the joint pool; null when every joint is live.
     tJointObject* CreateJoint(const tJointCinfo& description);
+    // The joint leaves the world and goes back to the pool; one not from this factory is ignored.
+    void ReleaseJoint(tJointObject* joint);
     // Takes a ragdoll's physics object into the live list as a ragdoll bone (type 32, its mask). The
     // ragdoll object is made by the ragdoll factory, outside the pools.
     cPhysicsObject* AddRagdollObject(cPhysicsObject* ragdoll);
+    // A ragdoll object over the info's instance, skeleton and mappers, listed as a ragdoll bone; null
+    // for an info without them.
+    class cRagdollPhysicsObject* CreateRagdollObject(const struct tRagdollInfo& info);
     // The mask of a static mesh from its flags: 1 sets the static mask, then 0x20, 2, 4 and 8 add theirs.
     static uint32_t StaticMask(uint32_t meshFlags);
     // The kit collision quality of a description's quality kind.

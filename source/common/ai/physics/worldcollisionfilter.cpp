@@ -7,13 +7,13 @@
 
 namespace {
 
-cRagdollBoneCollisionHook* gRagdollBoneHook = nullptr;
-
 bool IsNamed(const char* name, const char* wanted) { return name && std::strcmp(name, wanted) == 0; }
 
 }  // namespace
 
-cRagdollBoneCollisionHook* GetRagdollBoneCollisionHook() { return gRagdollBoneHook; }
+cRagdollBoneCollisionHook* GetRagdollBoneCollisionHook() {
+    return static_cast<cRagdollBoneCollisionHook*>(GetRagdollVetoHook());
+}
 
 bool cRagdollBoneCollisionHook::Vetoes(cPhysicsObject* bone, int32_t, cPhysicsObject* other, int32_t) {
     if (!other) return false;
@@ -27,11 +27,11 @@ bool cRagdollBoneCollisionHook::Vetoes(cPhysicsObject* bone, int32_t, cPhysicsOb
 
 cWorldCollisionFilter::cWorldCollisionFilter(cCollisionFilterServices* services)
     : mServices(services ? *services : mDefaultServices), mBoneHook(mServices) {
-    gRagdollBoneHook = &mBoneHook;
+    SetRagdollVetoHook(&mBoneHook);
 }
 
 cWorldCollisionFilter::~cWorldCollisionFilter() {
-    if (gRagdollBoneHook == &mBoneHook) gRagdollBoneHook = nullptr;
+    if (GetRagdollVetoHook() == &mBoneHook) SetRagdollVetoHook(nullptr);
 }
 
 bool cWorldCollisionFilter::IsCollisionEnabled(cPhysicsObject* a, cPhysicsObject* b, int32_t partA, int32_t partB) {

@@ -230,6 +230,7 @@ cWorldPhysics::~cWorldPhysics() {
 
 void cWorldPhysics::Init() {
     TraceServiceCall("cWorldPhysics::Init");
+    mRagdollFactory.AllocatePool();
     MakeFloor();
 }
 

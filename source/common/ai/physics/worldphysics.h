@@ -9,6 +9,7 @@
 #include "library/systemlib/common/math.h"
 #include "source/common/ai/aiinterface.h"
 #include "source/common/ai/physics/physicsobjectfactory.h"
+#include "source/common/ai/physics/ragdollfactory.h"
 #include "source/common/ai/physics/shapefactory.h"
 
 
@@ -129,13 +130,15 @@ public:
 
     cPhysicsObjectFactory* GetObjectFactory() { return &mObjectFactory; }
     cShapeFactory* GetShapeFactory() { return &mShapeFactory; }
+    cRagdollFactory* GetRagdollFactory() { return &mRagdollFactory; }
 
     class cWorldCollisionFilter* mCollisionFilter = nullptr;
     class cWorldCollisionListener* mCollisionListener = nullptr;
 
 private:
-    // The shapes outlive the objects standing on them.
+    // The shapes outlive the objects standing on them, and the ragdoll infos the ragdoll objects.
     cShapeFactory mShapeFactory;
+    cRagdollFactory mRagdollFactory;
     cPhysicsObjectFactory mObjectFactory;
 };
 

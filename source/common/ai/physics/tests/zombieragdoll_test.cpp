@@ -1,0 +1,264 @@
+#include "source/common/ai/physics/zombieragdoll.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "library/physicslib/common/physicslib.h"
+#include "library/physicslib/common/ragdollphysicsobject.h"
+#include "platform/physics/physics.h"
+#include "source/common/ai/physics/physicsobjectfactory.h"
+#include "source/common/ai/physics/ragdollfactory.h"
+#include "source/common/ai/zombieinfo.h"
+#include "source/common/core/broadcastevents.h"
+#include "tools/ragdollwrite/ragdollwrite.h"
+
+namespace {
+
+class cRecordingServices : public cZombieRagdollServices {
+public:
+    int32_t GetCurrentMiniGame() override { return mMiniGame; }
+    bool IsMinigameArenaActive() override { return mArena; }
+    bool MiniGameListsZombie(cZombieInfo*) override { return mListed; }
+    bool ProbeGround(cZombieInfo*, bool) override { return mGround; }
+    void Broadcast(cBroadcastEvent& event, const char*, int32_t) override {
+        if (event.mBroadcastType == cZombieStartFadeOutBroadcastEvent::TYPE) ++mFadeOuts;
+    }
+    void* GetRollable(cPhysicsObject* object) override { return object && object == mRollableObject ? this : nullptr; }
+    void OnRagdollJoinedRollable(cPhysicsObject*, void*) override { ++mJoined; }
+    void OnRagdollLeftRollable(cPhysicsObject*, void*) override { ++mLeft; }
+    void PostZombieReaction(cZombieInfo*, int32_t reaction) override { mReaction = reaction; }
+    bool GetPropNodeMatrix(cDynamicProp*, int32_t node, MATRIX44& out) override {
+        mNode = node;
+        out = MATRIX44::MakeTranslation(COORD3(3.0f, 4.0f, 5.0f));
+        return true;
+    }
+    int32_t mMiniGame = 11;
+    bool mArena = false, mListed = false, mGround = false;
+    int32_t mFadeOuts = 0, mJoined = 0, mLeft = 0, mReaction = -1, mNode = -1;
+    cPhysicsObject* mRollableObject = nullptr;
+};
+
+// A whole-body ragdoll of the sample data in a world of the physics library, with its slot.
+class ZombieRagdoll : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(CreateLibPhysics(PhysicsHeapSize(false)));
+        ASSERT_TRUE(gLibPhysics->Setup(false));
+        mObjects = std::make_unique<cPhysicsObjectFactory>();
+        SetPhysicsObjectFactory(mObjects.get());
+        SetZombieRagdollServices(&mServices);
+        Load(ragdollwrite::MakeZombieRagdoll(0));
+    }
+    void Load(const physics::tRagdollFile& file) {
+        mSlot.reset();
+        if (mRagdoll) mObjects->ReleaseObject(mRagdoll, 0);
+        mInfo.reset();
+        const std::vector<uint8_t> bytes = physics::WriteRagdollFile(file);
+        mContainer.reset(physics::ReadRagdollFile(bytes.data(), bytes.size(), nullptr, 0));
+        ASSERT_NE(mContainer, nullptr);
+        mInfo = std::make_unique<tRagdollInfo>();
+        mInfo->mInstance = physics::cRagdollInstance::Clone(mContainer->mRagdolls[0]);
+        mInfo->mSkeleton = mContainer->mRagdolls[0].skeleton;
+        mInfo->mMapperToRagdoll = mContainer->mMappers[0].get();
+        mInfo->mMapperToAnim = mContainer->mMappers[1].get();
+        mRagdoll = mObjects->CreateRagdollObject(*mInfo);
+        ASSERT_NE(mRagdoll, nullptr);
+        mSlot = std::make_unique<cZombieRagdoll>(nullptr, 0, mInfo.get(), mRagdoll);
+        mSlot->mZombie = &mZombie;
+        mSlot->mState = cZombieRagdoll::STATE_PENDING;
+    }
+    void TearDown() override {
+        mSlot.reset();
+        if (mRagdoll) mObjects->ReleaseObject(mRagdoll, 0);
+        if (mProp) {
+            gLibPhysics->ReleaseEntity(mProp.get(), true);
+        }
+        mInfo.reset();
+        mContainer.reset();  // its shapes come from the physics heap
+        mObjects.reset();
+        SetPhysicsObjectFactory(nullptr);
+        SetZombieRagdollServices(nullptr);
+        physics::DestroyShape(mPropShape);
+        DestroyLibPhysics();
+        ClearRagdollBoneTable();
+    }
+    // A box prop in the world, moving at the velocity.
+    cPhysicsObject* AddProp(const COORD3& position, const COORD3& velocity) {
+        mPropShape = physics::CreateBoxShape({0.3f, 0.3f, 0.3f});
+        mProp = std::make_unique<cPhysicsObject>(2, 0, 0);
+        mProp->mEntity = gLibPhysics->CreateRigidBody(mPropShape, position, QUAT(), MOTION_KEYFRAMED, 10.0f,
+                                                      mProp.get(), true, false);
+        mProp->SetLinearVelocity(velocity);
+        return mProp.get();
+    }
+
+    cRecordingServices mServices;
+    std::unique_ptr<cPhysicsObjectFactory> mObjects;
+    std::unique_ptr<physics::cRagdollContainer> mContainer;
+    std::unique_ptr<tRagdollInfo> mInfo;
+    cRagdollPhysicsObject* mRagdoll = nullptr;
+    std::unique_ptr<cZombieRagdoll> mSlot;
+    cZombieInfo mZombie;
+    std::unique_ptr<cPhysicsObject> mProp;
+    physics::cShape* mPropShape = nullptr;
+};
+
+TEST_F(ZombieRagdoll, ARagdollAtRestAfterTwoSecondsEndsAtOnceWithOneFadeOut) {
+    mSlot->Activate();
+    EXPECT_EQ(mSlot->mState, cZombieRagdoll::STATE_ACTIVE);
+    EXPECT_FLOAT_EQ(mSlot->mLifeTimer, 5.0f);
+    mSlot->Update(2.0f);
+    EXPECT_EQ(mSlot->mState, cZombieRagdoll::STATE_FREE);
+    EXPECT_EQ(mSlot->mLifeTimer, 0.0f);
+    EXPECT_EQ(mServices.mFadeOuts, 1);
+    mSlot->Update(2.0f);
+    EXPECT_EQ(mServices.mFadeOuts, 1);
+}
+
+TEST_F(ZombieRagdoll, AMovingRagdollLivesItsWholeLife) {
+    mSlot->Activate();
+    mRagdoll->AddToWorld();
+    for (int32_t b = 0; b < mInfo->mInstance->GetNumBones(); ++b)
+        physics::SetLinearVelocity(mInfo->mInstance->GetBody(b), {3.0f, 0.0f, 0.0f});
+    mSlot->Update(2.0f);
+    EXPECT_EQ(mSlot->mState, cZombieRagdoll::STATE_ACTIVE);
+    EXPECT_FLOAT_EQ(mSlot->mLifeTimer, 3.0f);
+    mSlot->Update(3.0f);
+    EXPECT_EQ(mSlot->mState, cZombieRagdoll::STATE_FREE);
+    EXPECT_EQ(mServices.mFadeOuts, 1);
+}
+
+TEST_F(ZombieRagdoll, MinigamesLengthenTheLifeAndDecideTheFadeOut) {
+    mServices.mMiniGame = 2;
+    EXPECT_FLOAT_EQ(cZombieRagdoll::GetLifeTime(), 15.0f);
+    mSlot->Activate();
+    EXPECT_FLOAT_EQ(mSlot->mLifeTimer, 15.0f);
+    mSlot->mLifeTimer = 20.0f;
+    mSlot->Activate();
+    EXPECT_FLOAT_EQ(mSlot->mLifeTimer, 20.0f);
+    const struct {
+        bool arena, listed, ground;
+        int32_t fadeOuts;
+    } cases[] = {{false, false, false, 1}, {true, false, false, 1}, {true, true, false, 0}, {false, false, true, 0}};
+    for (const auto& c : cases) {
+        mServices.mArena = c.arena;
+        mServices.mListed = c.listed;
+        mServices.mGround = c.ground;
+        mServices.mFadeOuts = 0;
+        mSlot->mState = cZombieRagdoll::STATE_PENDING;
+        mSlot->Activate();
+        mSlot->Update(15.0f);
+        EXPECT_EQ(mServices.mFadeOuts, c.fadeOuts) << c.arena << c.listed << c.ground;
+    }
+    mServices.mMiniGame = 4;
+    EXPECT_FLOAT_EQ(cZombieRagdoll::GetLifeTime(), 5.0f);
+}
+
+TEST_F(ZombieRagdoll, APropBonePinHoldsTheBoneOnTheNodeForItsTime) {
+    mSlot->Activate();
+    mSlot->PinToPropBone(nullptr, 1.5f, 10, 4);  // l_forearm
+    ASSERT_NE(mSlot->mBoneBody, nullptr);
+    EXPECT_EQ(mSlot->mBoneBody, mInfo->mInstance->GetBody(5));
+    EXPECT_EQ(physics::GetMotion(mSlot->mBoneBody), physics::eMotion::FIXED);
+    for (int32_t frame = 0; frame < 2; ++frame) {
+        mSlot->Update(0.5f);
+        EXPECT_FLOAT_EQ(physics::GetTransform(mInfo->mInstance->GetBody(5)).position.y, 4.0f);
+        EXPECT_NE(mSlot->mBoneBody, nullptr);
+    }
+    EXPECT_EQ(mServices.mNode, 4);
+    mSlot->Update(0.5f);
+    EXPECT_EQ(mSlot->mBoneBody, nullptr);
+    EXPECT_EQ(physics::GetMotion(mInfo->mInstance->GetBody(5)), physics::eMotion::DYNAMIC);
+    EXPECT_EQ(mSlot->mBone, 30);
+    EXPECT_EQ(mSlot->mBoneNode, 1);
+    EXPECT_FLOAT_EQ(mSlot->mLifeTimer, 5.0f) << "the life runs only for a free ragdoll";
+}
+
+TEST_F(ZombieRagdoll, BonesMapToTheNearestAncestorTheRagdollHas) {
+    EXPECT_EQ(mSlot->RagdollFindBone(11), 5);  // l_hand to l_forearm
+    EXPECT_EQ(mSlot->RagdollFindBone(1), 0);
+    EXPECT_EQ(mSlot->RagdollFindBone(0), -1);  // the root has no body above it
+    EXPECT_EQ(mSlot->RagdollFindBone(32), -1);
+    EXPECT_EQ(mSlot->RagdollFindBone(-1), -1);
+    mSlot->PinToPropBone(nullptr, 1.0f, -1, 1);
+    EXPECT_EQ(mSlot->mBoneBody, nullptr);
+    const int32_t parts[][2] = {{1, 18}, {2, 24}, {3, 4}, {4, 7}, {5, 15}, {0, 2}, {6, 2}, {-1, 2}};
+    for (const auto& p : parts) EXPECT_EQ(RagdollPartToBone(p[0]), p[1]) << p[0];
+}
+
+TEST_F(ZombieRagdoll, ARollablePinLetsGoBehindTheRollingPropAndLaunchesTheRagdoll) {
+    mRagdoll->AddToWorld();
+    mSlot->Activate();
+    // The pelvis stands at 1.0; the prop rolls on along +z ahead of it, at a speed of 6.
+    cPhysicsObject* prop = AddProp(COORD3(0.0f, 1.2f, 1.0f), COORD3(0.0f, 0.0f, 6.0f));
+    mServices.mRollableObject = prop;
+    tJointCinfo joint;
+    joint.mObjectA = mRagdoll;
+    joint.mObjectB = prop;
+    mSlot->PinWithJoint(prop, joint, 5.0f);
+    mSlot->Update(1.0f / 30.0f);
+    EXPECT_EQ(mServices.mJoined, 1);
+    EXPECT_EQ(mServices.mReaction, 13);
+    EXPECT_EQ(mSlot->mJoint, nullptr);
+    EXPECT_EQ(mServices.mLeft, 1);
+    EXPECT_TRUE(mSlot->mReleased);
+    EXPECT_EQ(*mRagdoll->GetValue(0), 3u);
+    EXPECT_LT(mRagdoll->GetLinearVelocity().z, 0.0f);
+    EXPECT_NEAR(mRagdoll->GetMaxLinearVelocity(), 12.0f, 0.5f);
+    EXPECT_EQ(mObjects->GetJointCount(), 0);
+}
+
+TEST_F(ZombieRagdoll, ARagdollDeeperThanTheRollableStaysPinned) {
+    mRagdoll->AddToWorld();
+    mSlot->Activate();
+    cPhysicsObject* prop = AddProp(COORD3(0.0f, 1.4f, 1.0f), COORD3(0.0f, 0.0f, 6.0f));
+    mServices.mRollableObject = prop;
+    tJointCinfo joint;
+    joint.mObjectA = mRagdoll;
+    joint.mObjectB = prop;
+    mSlot->PinWithJoint(prop, joint, 5.0f);
+    mSlot->Update(1.0f / 30.0f);
+    EXPECT_NE(mSlot->mJoint, nullptr);
+    EXPECT_EQ(mObjects->GetJointCount(), 1);
+    EXPECT_FLOAT_EQ(mSlot->mLifeTimer, 5.0f);
+    mSlot->Reset();
+    EXPECT_EQ(mObjects->GetJointCount(), 0);
+    EXPECT_EQ(mSlot->mState, cZombieRagdoll::STATE_FREE);
+    EXPECT_FALSE(mInfo->mInstance->IsInWorld());
+}
+
+TEST_F(ZombieRagdoll, TheBoneMapStopsAtSixtyFourEntries) {
+    physics::tRagdollFile file = ragdollwrite::MakeZombieRagdoll(5);
+    physics::cSkeleton& anim = file.skeletons[0];
+    for (int32_t b = anim.GetNumBones(); b < 70; ++b) {
+        physics::tBone bone;
+        std::snprintf(bone.name, sizeof(bone.name), "extra%d", b);
+        bone.parent = 0;
+        anim.mBones.push_back(bone);
+        anim.mReferencePose.push_back(physics::tQsTransform{});
+    }
+    // Nodes standing for the two ragdoll bones, one of them past the row.
+    const auto name = [&](int32_t bone, int32_t ragdollBone) {
+        const std::string node = std::string("dummy01.") + file.skeletons[1].mBones[ragdollBone].name;
+        ASSERT_LT(node.size(), sizeof(anim.mBones[bone].name));
+        std::memcpy(anim.mBones[bone].name, node.c_str(), node.size() + 1);
+    };
+    name(40, 1);
+    name(66, 0);
+    Load(file);
+    mSlot->mPart = 5;
+    mSlot->BuildBoneMap();
+    EXPECT_EQ(GetRagdollBoneKinds(), 1u << 5);
+    const tRagdollBoneEntry* row = GetRagdollBoneRow(5);
+    EXPECT_EQ(row[63].mIndex, 63);
+    EXPECT_EQ(row[63].mSource, 1);
+    EXPECT_EQ(row[40].mIndex, 1);
+    EXPECT_EQ(row[40].mSource, 2);
+    EXPECT_EQ(GetRagdollBoneRow(9), nullptr);
+}
+
+}  // namespace
