@@ -67,6 +67,22 @@ public:
     int32_t GetLastPostedSound() const { return mLastPostedSound; }
     const COORD3& GetLastPostedSoundPosition() const { return mLastPostedPosition; }
 
+    // A sound posted by name, or an audio event with one local variable set. Until the engine plays,
+    // the most recent ones are kept in order, oldest first.
+    static constexpr int32_t NAME_LENGTH = 64;
+    static constexpr int32_t NUM_KEPT_POSTS = 16;
+    struct tNamedPost {
+        char mName[NAME_LENGTH] = {};
+        char mVariable[NAME_LENGTH] = {};
+        int32_t mValue = 0;
+    };
+    void PostByName(const char* name);
+    void PostAudioEvent(const char* name, const char* variable, int32_t value);
+    int32_t GetNamedPostCount() const { return mNamedPosts; }
+    // The n-th kept post, oldest first; null outside those kept.
+    const tNamedPost* GetNamedPost(int32_t index) const;
+    void ClearNamedPosts() { mNamedPosts = 0; }
+
     // ---- The level's audio description ----
     // An acoustics preset, an audio material or an environment volume of the level; false when the
     // table is full or the definition is none.
@@ -119,6 +135,8 @@ private:
     COORD3 mLastPostedPosition{0.0f, 0.0f, 0.0f};
     tWorldAudioObject mWorldObjects[MAX_WORLD_AUDIO_OBJECTS];
     int32_t mVolumeListBrackets = 0;
+    tNamedPost mKeptPosts[NUM_KEPT_POSTS];
+    int32_t mNamedPosts = 0;
     bool mBoundsSet = false;
     const cAssetFactoryObject* mBoundsVolume = nullptr;
     cAudioVolumeSet mWaterVolumes{"Water", 32, 32};
