@@ -9,6 +9,7 @@
 #include "source/common/ai/avmanager/avevent.h"
 
 class cAssetFactoryObject;
+class cAVManager;
 
 // A game-side list of medium volumes ("Water", "Bush") that footsteps and splashes query: it takes
 // the volumes whose type has a bit of its mask, up to its capacity.
@@ -56,6 +57,12 @@ public:
     static constexpr int32_t AV_EVENT_TICKER_ACTIVATE = 128;
     static constexpr int32_t AV_EVENT_TICKER_DEACTIVATE = 130;
     cAVListener& GetAVListener() { return mAVListener; }
+    // The hub whose list holds the listener while a level runs; kept by the hub itself.
+    cAVManager* GetAVHub() const { return mAVHub; }
+    void SetAVHub(cAVManager* hub) { mAVHub = hub; }
+    // The level whose audio is ready; 0 before the first.
+    void LevelReady(int32_t level) { mReadyLevel = level; }
+    int32_t GetReadyLevel() const { return mReadyLevel; }
     void OnAVEvent(const tAVEvent& event);
     // The HUD sound last played by name, and how many were.
     const char* GetLastHudSound() const { return mLastHudSound; }
@@ -128,6 +135,8 @@ private:
 
     bool mInitialised = false;
     cListener mAVListener{*this};
+    cAVManager* mAVHub = nullptr;
+    int32_t mReadyLevel = 0;
     const char* mLastHudSound = "";
     int32_t mHudSounds = 0;
     int32_t mPostedSounds = 0;

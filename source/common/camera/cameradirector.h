@@ -34,6 +34,9 @@ public:
     const char* GetLastCutList() const { return mLastCutList; }
     int32_t GetCutListCount() const { return mCutLists; }
     int32_t GetLastCutListValue(int32_t index) const { return mCutListValues[index & 1]; }
+    // The level is ready: the director starts its cameras again.
+    void Restart() { ++mRestarts; }
+    int32_t GetRestartCount() const { return mRestarts; }
     // The camera manager under the director: its reset, and a view set as current and base and snapped.
     void ResetCameraManager() { ++mCameraManagerResets; }
     int32_t GetCameraManagerResetCount() const { return mCameraManagerResets; }
@@ -60,4 +63,5 @@ private:
     int32_t mCutListValues[2] = {};
     int32_t mCameraManagerResets = 0;
     int32_t mSnaps = 0;
+    int32_t mRestarts = 0;
 };

@@ -82,6 +82,28 @@ TEST_F(AVManager, AListenerAddedMidDispatchEndsItAndHearsTheNextEventLast) {
     EXPECT_EQ(gHeard, (std::vector<std::string>{"A7", "A8", "B8", "C8"}));
 }
 
+TEST_F(AVManager, AtLevelReadyTheAudioManagerJoinsOnceAndLeavesWithItsHub) {
+    cAudioManager& audio = cAudioManager::Instance();
+    mHub.AddListener(&mA);
+    mHub.OnNotify143();
+    mHub.OnNotify143();  // a second hold must not link the listener twice
+    EXPECT_EQ(audio.GetAVHub(), &mHub);
+    EXPECT_EQ(mHub.GetCameraDirector()->GetRestartCount(), 2);
+    const int32_t before = audio.GetHudSoundCount();
+    mHub.PostEvent(128);
+    EXPECT_EQ(audio.GetHudSoundCount(), before + 1);
+    EXPECT_EQ(gHeard, (std::vector<std::string>{"A109", "A109", "A128"}));
+    {
+        cAVManager next(nullptr);
+        next.OnNotify143();  // the next scene's hub takes the listener over
+        mHub.PostEvent(128);
+        EXPECT_EQ(audio.GetHudSoundCount(), before + 1);
+        next.PostEvent(128);
+        EXPECT_EQ(audio.GetHudSoundCount(), before + 2);
+    }
+    EXPECT_EQ(audio.GetAVHub(), nullptr);
+}
+
 TEST_F(AVManager, RemovingAnAbsentListenerChangesNothing) {
     mHub.RemoveListener(&mC);  // empty list
     mHub.AddListener(&mA);
