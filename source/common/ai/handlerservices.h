@@ -175,6 +175,8 @@ public:
     virtual bool IsActiveOrMinigameRunning(int32_t minigame);
     virtual void TellMinigameTriggerVolume(cGameActor*, cTriggerVolumeProp*) {}
     virtual void TellMinigamePropUsed(cDynamicProp*) {}
+    // Puts the objects of a minigame back where it starts them.
+    virtual void ResetMinigameObjects(int32_t) {}
 
     // ---- Doors ----
     virtual void DoorUse(cDynamicProp*, cGameActor*, int32_t) {}

@@ -7,6 +7,7 @@
 
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
+#include "library/systemlib/common/stringname.h"
 
 cAudioVolumeSet::cAudioVolumeSet(const char* name, int32_t capacity, uint32_t typeMask)
     : mName(name), mCapacity(capacity < MAX_CAPACITY ? capacity : MAX_CAPACITY), mTypeMask(typeMask) {}
@@ -107,4 +108,20 @@ void cAudioManager::OnAVEvent(const tAVEvent& event) {
 void cAudioManager::PlayHudSound(const char* name) {
     mLastHudSound = name;
     ++mHudSounds;
+}
+
+void cAudioManager::PostByName(const char* name) { PostAudioEvent(name, "", 0); }
+
+void cAudioManager::PostAudioEvent(const char* name, const char* variable, int32_t value) {
+    tNamedPost& post = mKeptPosts[mNamedPosts % NUM_KEPT_POSTS];
+    SafeStrCopy(post.mName, name ? name : "", NAME_LENGTH);
+    SafeStrCopy(post.mVariable, variable ? variable : "", NAME_LENGTH);
+    post.mValue = value;
+    ++mNamedPosts;
+}
+
+const cAudioManager::tNamedPost* cAudioManager::GetNamedPost(int32_t index) const {
+    const int32_t kept = mNamedPosts < NUM_KEPT_POSTS ? mNamedPosts : NUM_KEPT_POSTS;
+    if (index < 0 || index >= kept) return nullptr;
+    return &mKeptPosts[(mNamedPosts - kept + index) % NUM_KEPT_POSTS];
 }

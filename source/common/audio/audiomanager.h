@@ -9,6 +9,7 @@
 #include "source/common/ai/avmanager/avevent.h"
 
 class cAssetFactoryObject;
+class cAVManager;
 
 // A game-side list of medium volumes ("Water", "Bush") that footsteps and splashes query: it takes
 // the volumes whose type has a bit of its mask, up to its capacity.
@@ -56,6 +57,12 @@ public:
     static constexpr int32_t AV_EVENT_TICKER_ACTIVATE = 128;
     static constexpr int32_t AV_EVENT_TICKER_DEACTIVATE = 130;
     cAVListener& GetAVListener() { return mAVListener; }
+    // The hub whose list holds the listener while a level runs; kept by the hub itself.
+    cAVManager* GetAVHub() const { return mAVHub; }
+    void SetAVHub(cAVManager* hub) { mAVHub = hub; }
+    // The level whose audio is ready; 0 before the first.
+    void LevelReady(int32_t level) { mReadyLevel = level; }
+    int32_t GetReadyLevel() const { return mReadyLevel; }
     void OnAVEvent(const tAVEvent& event);
     // The HUD sound last played by name, and how many were.
     const char* GetLastHudSound() const { return mLastHudSound; }
@@ -66,6 +73,22 @@ public:
     int32_t GetPostedSoundCount() const { return mPostedSounds; }
     int32_t GetLastPostedSound() const { return mLastPostedSound; }
     const COORD3& GetLastPostedSoundPosition() const { return mLastPostedPosition; }
+
+    // A sound posted by name, or an audio event with one local variable set. Until the engine plays,
+    // the most recent ones are kept in order, oldest first.
+    static constexpr int32_t NAME_LENGTH = 64;
+    static constexpr int32_t NUM_KEPT_POSTS = 16;
+    struct tNamedPost {
+        char mName[NAME_LENGTH] = {};
+        char mVariable[NAME_LENGTH] = {};
+        int32_t mValue = 0;
+    };
+    void PostByName(const char* name);
+    void PostAudioEvent(const char* name, const char* variable, int32_t value);
+    int32_t GetNamedPostCount() const { return mNamedPosts; }
+    // The n-th kept post, oldest first; null outside those kept.
+    const tNamedPost* GetNamedPost(int32_t index) const;
+    void ClearNamedPosts() { mNamedPosts = 0; }
 
     // ---- The level's audio description ----
     // An acoustics preset, an audio material or an environment volume of the level; false when the
@@ -112,6 +135,8 @@ private:
 
     bool mInitialised = false;
     cListener mAVListener{*this};
+    cAVManager* mAVHub = nullptr;
+    int32_t mReadyLevel = 0;
     const char* mLastHudSound = "";
     int32_t mHudSounds = 0;
     int32_t mPostedSounds = 0;
@@ -119,6 +144,8 @@ private:
     COORD3 mLastPostedPosition{0.0f, 0.0f, 0.0f};
     tWorldAudioObject mWorldObjects[MAX_WORLD_AUDIO_OBJECTS];
     int32_t mVolumeListBrackets = 0;
+    tNamedPost mKeptPosts[NUM_KEPT_POSTS];
+    int32_t mNamedPosts = 0;
     bool mBoundsSet = false;
     const cAssetFactoryObject* mBoundsVolume = nullptr;
     cAudioVolumeSet mWaterVolumes{"Water", 32, 32};

@@ -2,8 +2,13 @@
 // reset with the scene.
 #pragma once
 
+#include <cstdint>
+
 class cCameraDirector {
 public:
+    static constexpr int32_t NAME_LENGTH = 64;
+    static constexpr int32_t MODE_DEFAULT = 3;
+
     void Reset();
     void SetHeadingPitch(float heading, float pitch);
     void Apply();
@@ -17,6 +22,30 @@ public:
     // is not drawn, though every viewport still gets its begin operation.
     void ResetAfterCinematic(bool cinematicStillPlaying);
 
+    // The camera mode; the previous one is kept on a change.
+    void SetMode(int32_t mode) {
+        mPreviousMode = mMode;
+        mMode = mode;
+    }
+    int32_t GetMode() const { return mMode; }
+    int32_t GetPreviousMode() const { return mPreviousMode; }
+    // A camera cut list named by its first camera, with its two start values.
+    void StartCutList(const char* firstCamera, int32_t first, int32_t second);
+    const char* GetLastCutList() const { return mLastCutList; }
+    int32_t GetCutListCount() const { return mCutLists; }
+    int32_t GetLastCutListValue(int32_t index) const { return mCutListValues[index & 1]; }
+    // The level is ready: the director starts its cameras again.
+    void Restart() { ++mRestarts; }
+    int32_t GetRestartCount() const { return mRestarts; }
+    // The camera manager under the director: its reset, and a view set as current and base and snapped.
+    void ResetCameraManager() { ++mCameraManagerResets; }
+    int32_t GetCameraManagerResetCount() const { return mCameraManagerResets; }
+    void SnapView(float heading, float pitch) {
+        SetHeadingPitch(heading, pitch);
+        ++mSnaps;
+    }
+    int32_t GetSnapCount() const { return mSnaps; }
+
     float GetHeading() const { return mHeading; }
     float GetPitch() const { return mPitch; }
     int GetApplyCount() const { return mApplyCount; }
@@ -27,4 +56,12 @@ private:
     int mApplyCount = 0;
     int mUpdateCount = 0;
     float mLastFrameTime = 0.0f;
+    int32_t mMode = MODE_DEFAULT;
+    int32_t mPreviousMode = MODE_DEFAULT;
+    char mLastCutList[NAME_LENGTH] = {};
+    int32_t mCutLists = 0;
+    int32_t mCutListValues[2] = {};
+    int32_t mCameraManagerResets = 0;
+    int32_t mSnaps = 0;
+    int32_t mRestarts = 0;
 };

@@ -7,6 +7,9 @@ class cBackendMovieManager {
 public:
     static constexpr int32_t NO_MOVIE = -1;
     static constexpr int32_t PATH_LENGTH = 128;
+    static constexpr int32_t STATE_PLAYING = 1;
+    static constexpr int32_t STATE_FINISHED = 2;
+    static constexpr int32_t MAX_STAND_IN_MOVIES = 8;
 
     void StopAllMovies();
     // Queues a movie to play into a texture of that size: its handle, or NO_MOVIE when it cannot open.
@@ -16,6 +19,14 @@ public:
     void StopMovie(int32_t handle);
     // The movie's texture; -1 while it has none.
     int32_t GetMovieTexture(int32_t handle) const;
+    // Finished for a movie that never opened or has ended.
+    int32_t GetMovieState(int32_t handle) const;
+    // Stand-in playback for the code that waits on movies: while on, a queued movie gets a handle and
+    // a texture and plays until it is finished or stopped.
+    void SetStandInPlayback(bool on);
+    void FinishMovie(int32_t handle);
+    int32_t GetQueueCount() const { return mQueued; }
+    bool GetLastQueuedLoop() const { return mLastLoop; }
     const char* GetLastQueuedPath() const { return mLastPath; }
     int32_t GetLastQueuedWidth() const { return mLastWidth; }
     int32_t GetLastQueuedHeight() const { return mLastHeight; }
@@ -26,6 +37,11 @@ private:
     int32_t mLastWidth = 0;
     int32_t mLastHeight = 0;
     int32_t mStops = 0;
+    int32_t mQueued = 0;
+    bool mLastLoop = false;
+    bool mStandIn = false;
+    int32_t mStandInCount = 0;
+    bool mPlaying[MAX_STAND_IN_MOVIES] = {};
 };
 
 class cFrontendMovieManager {

@@ -21,6 +21,7 @@
 #include "source/common/assets/assetmanager.h"
 #include "source/common/assets/itemmanager.h"
 #include "source/common/assets/level.h"
+#include "source/common/audio/audiomanager.h"
 #include "source/common/camera/cameradirector.h"
 #include "source/common/core/scene.h"
 #include "source/common/online/onlinesession.h"
@@ -79,6 +80,9 @@ cAVManager::cAVManager(cScene* scene) : mScene(scene), mSurvivorResolver(FindSur
 }
 
 cAVManager::~cAVManager() {
+    // The audio manager outlives every scene: it must not stay linked into this one's list.
+    cAudioManager& audio = cAudioManager::Instance();
+    if (audio.GetAVHub() == this) audio.SetAVHub(nullptr);
     delete mCameraDirector;
     mCameraDirector = nullptr;
     delete mSequencer;
@@ -135,6 +139,19 @@ void cAVManager::Update(float dt) {
             mSubtitleTimer = 0.0f;
         }
     }
+}
+
+void cAVManager::OnNotify143() {
+    const cLevel* level = cLevel::Instance();
+    cAudioManager& audio = cAudioManager::Instance();
+    audio.LevelReady(level ? level->GetLevelId() : 0);
+    if (audio.GetAVHub() != this) {
+        if (cAVManager* previous = audio.GetAVHub()) previous->RemoveListener(&audio.GetAVListener());
+        AddListener(&audio.GetAVListener());
+        audio.SetAVHub(this);
+    }
+    mCameraDirector->Restart();
+    PostEvent(AV_EVENT_LEVEL_READY);
 }
 
 // ---- The hub ----

@@ -43,6 +43,7 @@ public:
     static constexpr int32_t MOVIE_HEIGHT = 256;
     static constexpr int32_t AV_EVENT_INIT = 3;
     static constexpr int32_t AV_EVENT_PLAYER_DOWN = 6;
+    static constexpr int32_t AV_EVENT_LEVEL_READY = 109;
     static constexpr const char* ZOMBIE_EFFECTS_FILE = "data/datafile/zombie_effects.txt";
     // The keys of the zombie effects file, in the order they are read.
     static constexpr const char* ZOMBIE_EFFECT_KEYS[NUM_ZOMBIE_EFFECTS] = {
@@ -58,6 +59,8 @@ public:
 
     void Init() override;
     void Update(float dt) override;
+    // The streaming hold: the level is ready, so the audio manager hears the AV events from now on.
+    void OnNotify143() override;
     // The two saved sections: the camera view, then the zombified survivors.
     bool Serialise(cSerializeStream* stream, uint32_t* position, uint32_t flags) override;
     bool SerialiseSections(cSerializeStream* stream, uint32_t* position, uint32_t flags) override;

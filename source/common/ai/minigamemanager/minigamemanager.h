@@ -35,6 +35,11 @@ public:
         mCurrentType = type >= 0 && type < NUM_MINIGAME_TYPES ? type : MINIGAME_NONE;
     }
 
+    // The winner colour of the hamstro ball minigame (3): 0..3, and 4 counts as 0.
+    static constexpr int32_t MINIGAME_HAMSTROBALL = 3;
+    int32_t GetHamstroBallWinner() const { return mHamstroBallWinner; }
+    void SetHamstroBallWinner(int32_t winner) { mHamstroBallWinner = winner; }
+
     uint32_t GetReadyBits() const { return mReadyBits; }
     void SetReadyBits(uint32_t bits) { mReadyBits |= bits; }
     void ClearReadyBits(uint32_t bits) { mReadyBits &= ~bits; }
@@ -49,6 +54,7 @@ public:
 private:
     int32_t mCurrentType = MINIGAME_NONE;
     uint32_t mReadyBits = 0;
+    int32_t mHamstroBallWinner = 0;
     int32_t mPendingSyncs = 0;
     // -1 after a reset, so the first wait counts from the frame after the first pending point.
     float mPendingSyncTime = -1.0f;

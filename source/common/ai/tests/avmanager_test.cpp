@@ -10,11 +10,16 @@
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/aistreams.h"
+#include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/handlerservices.h"
+#include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/avmanager/sequencer.h"
 #include "source/common/assets/assetfactory.h"
 #include "source/common/audio/audiomanager.h"
 #include "source/common/camera/cameradirector.h"
+#include "source/common/core/broadcastevents.h"
 #include "source/common/core/tests/gametestworld.h"
+#include "source/common/online/onlinesession.h"
 #include "source/common/render/moviemanager.h"
 
 namespace {
@@ -75,6 +80,28 @@ TEST_F(AVManager, AListenerAddedMidDispatchEndsItAndHearsTheNextEventLast) {
     mHub.PostEvent(7);
     mHub.PostEvent(8);
     EXPECT_EQ(gHeard, (std::vector<std::string>{"A7", "A8", "B8", "C8"}));
+}
+
+TEST_F(AVManager, AtLevelReadyTheAudioManagerJoinsOnceAndLeavesWithItsHub) {
+    cAudioManager& audio = cAudioManager::Instance();
+    mHub.AddListener(&mA);
+    mHub.OnNotify143();
+    mHub.OnNotify143();  // a second hold must not link the listener twice
+    EXPECT_EQ(audio.GetAVHub(), &mHub);
+    EXPECT_EQ(mHub.GetCameraDirector()->GetRestartCount(), 2);
+    const int32_t before = audio.GetHudSoundCount();
+    mHub.PostEvent(128);
+    EXPECT_EQ(audio.GetHudSoundCount(), before + 1);
+    EXPECT_EQ(gHeard, (std::vector<std::string>{"A109", "A109", "A128"}));
+    {
+        cAVManager next(nullptr);
+        next.OnNotify143();  // the next scene's hub takes the listener over
+        mHub.PostEvent(128);
+        EXPECT_EQ(audio.GetHudSoundCount(), before + 1);
+        next.PostEvent(128);
+        EXPECT_EQ(audio.GetHudSoundCount(), before + 2);
+    }
+    EXPECT_EQ(audio.GetAVHub(), nullptr);
 }
 
 TEST_F(AVManager, RemovingAnAbsentListenerChangesNothing) {
@@ -262,6 +289,161 @@ TEST(AVManagerInScene, TheSceneReachesTheOneCameraDirectorTheAVManagerOwns) {
     EXPECT_EQ(world.Scene().GetCameraDirector(), av->GetCameraDirector());
     av->Update(0.1f);
     EXPECT_EQ(world.Scene().GetCameraDirector()->GetUpdateCount(), 1);
+}
+
+
+// ---- The game-show scripts ----
+
+std::vector<int32_t> gWinnersSent;
+
+void RecordWinner(cScene*, const cBroadcastEvent& event) {
+    if (event.mBroadcastType != cHamstroBallActionBroadcastEvent::TYPE) return;
+    gWinnersSent.push_back(static_cast<const cHamstroBallActionBroadcastEvent&>(event).mWinnerPlayerId);
+}
+
+class cMinigameObjectServices : public cHandlerServices {
+public:
+    void ResetMinigameObjects(int32_t minigame) override { mReset.push_back(minigame); }
+    std::vector<int32_t> mReset;
+};
+
+class Sequencer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gWinnersSent.clear();
+        testsupport::cAssertRecorder::Clear();
+        cAudioManager::Instance().ClearNamedPosts();
+        mWorld.Broadcasts().SetSendObserver(RecordWinner);
+        Ai().SetHandlerServices(&mServices);
+        av = Ai().GetAVManager();
+        sequencer = av->GetSequencer();
+        camera = av->GetCameraDirector();
+    }
+    void TearDown() override {
+        GetBackendMovieManager().SetStandInPlayback(false);
+        mWorld.Broadcasts().SetSendObserver(nullptr);
+        Ai().SetHandlerServices(nullptr);
+    }
+    cAIManager& Ai() { return *mWorld.Scene().GetAIManager(); }
+    // The names posted since the fixture began, oldest first.
+    static std::vector<std::string> Sounds() {
+        std::vector<std::string> names;
+        const cAudioManager& audio = cAudioManager::Instance();
+        for (int32_t i = 0; audio.GetNamedPost(i) != nullptr; ++i) names.emplace_back(audio.GetNamedPost(i)->mName);
+        return names;
+    }
+    cGameWorld mWorld;
+    cMinigameObjectServices mServices;
+    cAVManager* av = nullptr;
+    cSequencer* sequencer = nullptr;
+    cCameraDirector* camera = nullptr;
+};
+
+TEST_F(Sequencer, WithNoColourMovieTheWinnerScriptRunsItsFirstTwoStepsAtOnceThenWaitsOnTheClock) {
+    Ai().GetMiniGameManager()->SetHamstroBallWinner(4);  // counts as red
+    sequencer->Start(cSequencer::SCRIPT_RANDOMIZER_WINNER);
+    sequencer->Update(0.0f);
+    EXPECT_EQ(sequencer->GetCurrentStep(), 2);
+    EXPECT_EQ(Sounds(), (std::vector<std::string>{"MinigamePlayerRandomizerRed", "MinigamePlayerRandomizerWinner"}));
+    EXPECT_STREQ(camera->GetLastCutList(), "hamstroball_random_sequence_3");
+    EXPECT_EQ(camera->GetLastCutListValue(0), 2);
+    EXPECT_EQ(camera->GetLastCutListValue(1), 4);
+    EXPECT_STREQ(GetBackendMovieManager().GetLastQueuedPath(), "data/movies/kxr_scoreboard_1.bik");
+    EXPECT_TRUE(GetBackendMovieManager().GetLastQueuedLoop());
+
+    sequencer->Update(0.75f);  // the step timer began again at the second step
+    EXPECT_EQ(sequencer->GetCurrentStep(), 2);
+    EXPECT_TRUE(gWinnersSent.empty());
+    sequencer->Update(0.25f);  // exactly 1.0 s
+    EXPECT_EQ(sequencer->GetCurrentStep(), 3);
+    EXPECT_EQ(gWinnersSent, (std::vector<int32_t>{0}));
+    const cAudioManager::tNamedPost* colour = cAudioManager::Instance().GetNamedPost(2);
+    ASSERT_NE(colour, nullptr);
+    EXPECT_STREQ(colour->mName, "MinigameColorActive");
+    EXPECT_STREQ(colour->mVariable, "minigameHamstroballPlayerActive");
+    EXPECT_EQ(colour->mValue, 0);
+
+    camera->SetMode(9);
+    sequencer->Update(1.75f);
+    EXPECT_EQ(sequencer->GetState(), cSequencer::SCRIPT_RANDOMIZER_WINNER);
+    sequencer->Update(0.25f);  // 2.0 s: the end
+    EXPECT_EQ(sequencer->GetState(), cSequencer::STATE_IDLE);
+    EXPECT_EQ(sequencer->GetCurrentStep(), 0);
+    EXPECT_EQ(sequencer->GetTotalTime(), 0.0f);
+    EXPECT_EQ(camera->GetMode(), 3);
+    EXPECT_EQ(camera->GetCameraManagerResetCount(), 1);
+    EXPECT_EQ(gWinnersSent, (std::vector<int32_t>{0, 0}));
+}
+
+TEST_F(Sequencer, AWinnerMoviePlayingHoldsTheSecondStepAndEachColourHasItsMovieAndSound) {
+    GetBackendMovieManager().SetStandInPlayback(true);
+    Ai().GetMiniGameManager()->SetHamstroBallWinner(2);
+    sequencer->Start(cSequencer::SCRIPT_RANDOMIZER_WINNER);
+    sequencer->Update(5.0f);
+    sequencer->Update(5.0f);
+    EXPECT_EQ(sequencer->GetCurrentStep(), 1);
+    EXPECT_STREQ(GetBackendMovieManager().GetLastQueuedPath(), "data/movies/gameshow/JT_Green.bik");
+    EXPECT_FALSE(GetBackendMovieManager().GetLastQueuedLoop());
+    EXPECT_EQ(Sounds(), (std::vector<std::string>{"MinigamePlayerRandomizerGreen"}));
+    GetBackendMovieManager().FinishMovie(sequencer->GetWinnerMovie());
+    sequencer->Update(5.0f);  // the movie's end, not the clock, moves it on
+    EXPECT_EQ(sequencer->GetCurrentStep(), 2);
+    EXPECT_EQ(av->GetScoreboardMovie(), 1);  // the loop restarted as no scoreboard played
+    EXPECT_TRUE(testsupport::cAssertRecorder::Take().empty());
+}
+
+TEST_F(Sequencer, OnAClientTheWinnerIsNotBroadcast) {
+    SetOnlineSessionState(false, nullptr);
+    sequencer->Start(cSequencer::SCRIPT_RANDOMIZER_WINNER);
+    for (int32_t i = 0; i < 4; ++i) sequencer->Update(1.0f);
+    SetOnlineSessionState(true, nullptr);
+    EXPECT_EQ(sequencer->GetState(), cSequencer::STATE_IDLE);
+    EXPECT_TRUE(gWinnersSent.empty());
+}
+
+TEST_F(Sequencer, TheCountdownPlaysItsMovieThenTurnsTheCameraAndWaitsTwiceHalfASecond) {
+    GetBackendMovieManager().SetStandInPlayback(true);
+    av->SetScoreboardMovie(GetBackendMovieManager().QueueMovie("scoreboard", 512, 256, true, 0, 0));
+    sequencer->Start(cSequencer::SCRIPT_JUMBOTRON_COUNTDOWN);
+    sequencer->Update(0.1f);
+    EXPECT_EQ(av->GetScoreboardMovie(), -1);  // stopped for the countdown
+    EXPECT_STREQ(GetBackendMovieManager().GetLastQueuedPath(), "data/movies/gameshow/CountDownGo.bik");
+    EXPECT_EQ(Sounds(), (std::vector<std::string>{"Jumbotron321"}));
+    EXPECT_STREQ(camera->GetLastCutList(), "minigame_transition_2");
+    EXPECT_EQ(camera->GetLastCutListValue(0), 1);
+    EXPECT_EQ(sequencer->GetCurrentStep(), 1);
+
+    GetBackendMovieManager().FinishMovie(sequencer->GetCountdownMovie());
+    sequencer->Update(0.1f);
+    EXPECT_EQ(camera->GetMode(), 9);
+    EXPECT_FLOAT_EQ(camera->GetHeading(), 9.38f);
+    EXPECT_FLOAT_EQ(camera->GetPitch(), 0.43f);
+    EXPECT_EQ(camera->GetSnapCount(), 1);
+
+    sequencer->Update(0.45f);
+    EXPECT_TRUE(mServices.mReset.empty());
+    sequencer->Update(0.05f);
+    EXPECT_EQ(mServices.mReset, (std::vector<int32_t>{5}));
+    sequencer->Update(0.5f);
+    EXPECT_EQ(sequencer->GetState(), cSequencer::STATE_IDLE);
+    EXPECT_STREQ(GetBackendMovieManager().GetLastQueuedPath(), "data/movies/kxr_scoreboard_1.bik");
+    EXPECT_NE(av->GetScoreboardMovie(), -1);
+}
+
+TEST_F(Sequencer, AStartWhileAScriptRunsBeginsAgainAndInitGoesIdleLeavingMoviesPlaying) {
+    GetBackendMovieManager().SetStandInPlayback(true);
+    sequencer->Start(cSequencer::SCRIPT_RANDOMIZER_WINNER);
+    sequencer->Update(0.1f);
+    const int32_t winnerMovie = sequencer->GetWinnerMovie();
+    sequencer->Start(cSequencer::SCRIPT_JUMBOTRON_COUNTDOWN);
+    EXPECT_EQ(sequencer->GetCurrentStep(), 0);
+    EXPECT_EQ(sequencer->GetStepTimer(), 0.0f);
+    sequencer->Update(0.1f);
+    EXPECT_EQ(sequencer->GetCurrentStep(), 1);
+    EXPECT_EQ(GetBackendMovieManager().GetMovieState(winnerMovie), cBackendMovieManager::STATE_PLAYING);
+    av->Init();
+    EXPECT_EQ(sequencer->GetState(), cSequencer::STATE_IDLE);
+    EXPECT_EQ(GetBackendMovieManager().GetMovieState(sequencer->GetCountdownMovie()), cBackendMovieManager::STATE_PLAYING);
 }
 
 }  // namespace
