@@ -216,6 +216,14 @@ public:
     virtual void PropSyncCheck(const cPropSyncCheckBroadcastEvent&) {}
     virtual void RunActiveObjectSyncStep() {}
     virtual void NotifyAVPropBroke(cDynamicProp*) {}
+    // The active user's session mode (0 or 1), 2 without an active session; the session's players.
+    virtual int32_t GetSessionMode() { return 2; }
+    virtual int32_t GetSessionPlayerCount() { return 1; }
+    // The zombie manager's count of zombie records, its queued full update of one for the network,
+    // and its destruction of one now (inactive, pool slot freed, pool checksum updated).
+    virtual int32_t GetZombieCount() { return 0; }
+    virtual void AcquireZombieForUse(cZombieInfo*, int32_t) {}
+    virtual void DestroyZombieNow(cZombieInfo*) {}
 
     // ---- Actors and their controllers ----
     // Controlled by another machine: by default a player another machine plays.

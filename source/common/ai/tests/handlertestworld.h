@@ -84,6 +84,10 @@ public:
         Note("OnComboStationUsed", actor, station);
         cAIManager::OnComboStationUsed(actor, station);
     }
+    void OnNotify155(cProp* prop, cZombieInfo* zombie, tAIWord extra) override {
+        Note("OnNotify155", prop, zombie, extra);
+        cAIManager::OnNotify155(prop, zombie, extra);
+    }
     void OnObjectsSwapped(tAIWord record) override {
         Note("OnObjectsSwapped", record, 0);
         cAIManager::OnObjectsSwapped(record);
