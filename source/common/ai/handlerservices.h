@@ -224,6 +224,18 @@ public:
     virtual int32_t GetZombieCount() { return 0; }
     virtual void AcquireZombieForUse(cZombieInfo*, int32_t) {}
     virtual void DestroyZombieNow(cZombieInfo*) {}
+    // The active user's zombie synchronisation checker compares a peer's zombies with the local ones.
+    virtual void CompareZombieSync(const cZombieSyncCheckBroadcastEvent&) {}
+    // The running battle's count of pose places (0 without a battle), and its posing of a zombie.
+    virtual int32_t GetActiveBattlePoseCount() { return 0; }
+    virtual void PoseZombieInBattle(cZombieInfo*, int32_t) {}
+    // A latched zombie lets go of what it latched onto.
+    virtual void EndZombieLatch(cZombieInfo*) {}
+    // The part of a prop stuck into something that the prop names; null when it names none.
+    virtual cDynamicProp* GetStuckPart(cDynamicProp*) { return nullptr; }
+    virtual void NoteWeaponStuckInZombie(cGameActor*) {}
+    // The prop's attach operation onto a zombie's bone, at an offset and rotation and a locator.
+    virtual void AttachPropToZombie(cDynamicProp*, cZombieInfo*, int32_t, const COORD3&, const QUAT&, int32_t) {}
 
     // ---- Actors and their controllers ----
     // Controlled by another machine: by default a player another machine plays.

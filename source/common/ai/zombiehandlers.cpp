@@ -2,9 +2,13 @@
 // poses and their destruction with the acknowledgements every machine counts. Every machine runs the
 // same handler on the same event; an inactive zombie is out of play and every handler ignores it.
 #include <cstdint>
+#include <cstring>
 
+#include "library/systemlib/common/timer.h"
 #include "source/common/ai/broadcasthandlers.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
@@ -94,6 +98,138 @@ void DestroyZombieHandler(cScene* owner, const tBroadcastMessage& envelope, cBro
     }
 }
 
+void ZombieStartFadeOutHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
+    if (!IsFor(envelope, event, cZombieStartFadeOutBroadcastEvent::TYPE)) return;
+    cZombieInfo* zombie = static_cast<cZombieStartFadeOutBroadcastEvent*>(event)->mZombie;
+    cHandlerServices* services = Services(owner);
+    if (!services || !InPlay(zombie)) return;
+    if (zombie->mBodyPart)
+        zombie->mBodyPart->mFadeTimer = 0.0f;
+    else
+        services->AcquireZombieForUse(zombie, ACQUIRE_FULL_UPDATE);
+}
+
+void GrellPosedZombieHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
+    if (!IsFor(envelope, event, cGrellPosedZombieBroadcastEvent::TYPE)) return;
+    auto* posed = static_cast<cGrellPosedZombieBroadcastEvent*>(event);
+    cHandlerServices* services = Services(owner);
+    if (!services || !InPlay(posed->mZombie)) return;
+    // The index is a peer's: only a place the running battle has.
+    if (posed->mPosedIndex < 0 || posed->mPosedIndex >= services->GetActiveBattlePoseCount()) return;
+    services->PoseZombieInBattle(posed->mZombie, posed->mPosedIndex);
+}
+
+constexpr int32_t ATTACKER_KIND_PLAYER = 0;
+constexpr int32_t ATTACKER_KIND_NPC = 1;
+constexpr int32_t ATTACKER_KIND_NONE = 2;
+constexpr int32_t HIT_PART_BODY = 1;
+constexpr int32_t WEAPON_ACTION_NONE = 255;
+
+int32_t AttackerKind(const cGameActor* actor) {
+    if (!actor) return ATTACKER_KIND_NONE;
+    return actor->IsPlayer() ? ATTACKER_KIND_PLAYER : actor->IsNPC() ? ATTACKER_KIND_NPC : ATTACKER_KIND_NONE;
+}
+
+// A kill that the health change makes is told as the damage handler tells one: with a damage record
+// of the new health, no prop hit and the zombie's own heading.
+void ZombieHealthChangeHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
+    if (!IsFor(envelope, event, cZombieHealthChangeBroadcastEvent::TYPE)) return;
+    auto* change = static_cast<cZombieHealthChangeBroadcastEvent*>(event);
+    cAIManager* ai = AI(owner);
+    cZombieInfo* victim = change->mZombie;
+    cGameActor* actor = change->mActor;
+    if (!ai || !InPlay(victim) || !actor) return;
+    const float before = victim->mHealth;
+    victim->SetHealth(change->mCurrentHealth);
+    if (!(before > 0.0f) || victim->mHealth > 0.0f) return;
+    cZombieTakingDamageBroadcastEvent::tPacked packed;
+    packed.mZombieIndex = victim->mIndex;
+    packed.mAttackerIndex = actor->mIndex;
+    packed.mAttackerKind = AttackerKind(actor);
+    packed.mHitType = change->mAttackType;
+    packed.mHitValue = HIT_PART_BODY;
+    const int32_t animation = victim->mUpdating && victim->mBodyPart ? victim->mBodyPart->mHitAnimation : -1;
+    const COORD3 zero(0.0f, 0.0f, 0.0f);
+    cZombieTakingDamageBroadcastEvent record;
+    record.Set(packed, -1, animation, zero, zero, victim->mHealth, victim->mHeading, 1.0f, -1, 0.0f, 0.0f, nullptr,
+               WEAPON_ACTION_NONE);
+    cEnvironmentManager* environment = ai->GetEnvironmentManager();
+    cProp* prop = change->mPropID != -1 && environment ? environment->GetPropByInstanceId(change->mPropID) : nullptr;
+    ai->OnNotify61(actor, change->mOtherZombie, prop, victim, reinterpret_cast<tAIWord>(&record));
+}
+
+constexpr uint32_t ANIM_LIMBS_EXPLODED = 0x1b13e121;
+constexpr int32_t ATTACK_TYPE_LIMBS_EXPLODED = 26;
+
+// The zombie's body is destroyed; when the sender marked both bits it also dies here, told as a kill
+// with a damage record that no event carries.
+void ZombieExplodeLimbsHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
+    if (!IsFor(envelope, event, cZombieExplodeLimbsBroadcastEvent::TYPE)) return;
+    auto* explode = static_cast<cZombieExplodeLimbsBroadcastEvent*>(event);
+    cAIManager* ai = AI(owner);
+    cZombieInfo* zombie = explode->mZombie;
+    if (!ai || !InPlay(zombie)) return;
+    SeedRand(0, static_cast<uint32_t>(explode->mRandomizerSeed));
+    ai->OnNotify63(explode->mActor, zombie, explode->mProp, reinterpret_cast<tAIWord>(explode));
+    int32_t animation = static_cast<int32_t>(ANIM_LIMBS_EXPLODED);
+    if (tZombieBodyPart* part = zombie->mBodyPart) {
+        animation = part->mHitAnimation;
+        const bool flameThrower = part->mLatchProp && std::strcmp(part->mLatchProp->GetName(), "FlameThrower") == 0;
+        if (part->mLatched && !flameThrower) ai->GetHandlerServices().EndZombieLatch(zombie);
+    }
+    if (!(explode->mFlags[0] && explode->mFlags[1]) || !(zombie->mHealth > 0.0f)) return;
+    cGameActor* actor = explode->mActor;
+    cZombieTakingDamageBroadcastEvent::tPacked packed;
+    packed.mZombieIndex = zombie->mIndex;
+    packed.mAttackerIndex = actor ? actor->mIndex : 0;
+    packed.mAttackerKind = AttackerKind(actor);
+    packed.mHitType = ATTACK_TYPE_LIMBS_EXPLODED;
+    packed.mHitValue = HIT_PART_BODY;
+    const COORD3 zero(0.0f, 0.0f, 0.0f);
+    cZombieTakingDamageBroadcastEvent record;
+    record.Set(packed, explode->mProp ? explode->mProp->GetInstanceId() : -1, animation, zero, zero, 0.0f,
+               zombie->mHeading, 1.0f, -1, 0.0f, 0.0f, nullptr, WEAPON_ACTION_NONE);
+    zombie->SetHealth(0.0f);
+    ai->OnNotify61(actor, nullptr, explode->mProp, zombie, reinterpret_cast<tAIWord>(&record));
+}
+
+void AttachPropToZombieHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
+    if (!IsFor(envelope, event, cAttachPropToZombieBroadcastEvent::TYPE)) return;
+    auto* attach = static_cast<cAttachPropToZombieBroadcastEvent*>(event);
+    cAIManager* ai = AI(owner);
+    cDynamicProp* prop = attach->mProp;
+    if (!ai || !InPlay(attach->mZombie) || !prop) return;
+    cHandlerServices& services = ai->GetHandlerServices();
+    if (cGameActor* actor = attach->mActor) {
+        if (services.GetHeldObject(actor) == prop) ai->NotifyPropReleased(actor, prop, 0);
+        if (attach->mWeaponStuckInZombieLocatorInstance != -1) {
+            if (cDynamicProp* part = services.GetStuckPart(prop)) prop = part;
+        }
+        services.NoteWeaponStuckInZombie(actor);
+    }
+    if (!(services.GetPropHealth(prop) > 0.0f)) return;
+    services.AttachPropToZombie(prop, attach->mZombie, attach->mBoneAttachedTo, attach->mTranslation, attach->mQuat,
+                                attach->mWeaponStuckInZombieLocatorInstance);
+    ai->OnNotify20(attach->mActor, prop, attach->mZombie);
+}
+
+void ZombieSyncCheckHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
+    if (!IsFor(envelope, event, cZombieSyncCheckBroadcastEvent::TYPE)) return;
+    auto* check = static_cast<cZombieSyncCheckBroadcastEvent*>(event);
+    cHandlerServices* services = Services(owner);
+    if (services && check->mAction <= 2) services->CompareZombieSync(*check);
+}
+
+// The record is looked up by the zombie the peer names: a zombie the bulk actors do not have
+// changes nothing.
+void EnemyTargetChangeHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
+    if (!IsFor(envelope, event, cEnemyTargetChangeBroadcastEvent::TYPE)) return;
+    auto* change = static_cast<cEnemyTargetChangeBroadcastEvent*>(event);
+    cAIManager* ai = AI(owner);
+    if (!ai || !change->mZombie) return;
+    ai->GetBulkActorAIManager().OnEnemyTargetChange(change->mZombie, change->mNewTarget);
+}
+
 }  // namespace
 
 uint32_t MirrorSlicedAnimation(uint32_t animation, int32_t hitType) {
@@ -132,6 +268,13 @@ void RegisterZombieHandlers(tHandlerTable table) {
     table[cDestroyZombieBroadcastEvent::TYPE] = DestroyZombieHandler;
     table[cDetachPropFromZombieBroadcastEvent::TYPE] = DetachPropFromZombieHandler;
     table[cSyncZombieDeadPoseBroadcastEvent::TYPE] = SyncZombieDeadPoseHandler;
+    table[cZombieStartFadeOutBroadcastEvent::TYPE] = ZombieStartFadeOutHandler;
+    table[cGrellPosedZombieBroadcastEvent::TYPE] = GrellPosedZombieHandler;
+    table[cZombieHealthChangeBroadcastEvent::TYPE] = ZombieHealthChangeHandler;
+    table[cZombieSyncCheckBroadcastEvent::TYPE] = ZombieSyncCheckHandler;
+    table[cZombieExplodeLimbsBroadcastEvent::TYPE] = ZombieExplodeLimbsHandler;
+    table[cAttachPropToZombieBroadcastEvent::TYPE] = AttachPropToZombieHandler;
+    table[cEnemyTargetChangeBroadcastEvent::TYPE] = EnemyTargetChangeHandler;
 }
 
 }  // namespace broadcasthandlers

@@ -20,6 +20,22 @@ public:
     int32_t GetZombieCount() override { return mZombieCount; }
     void AcquireZombieForUse(cZombieInfo*, int32_t mode) override { mAcquired.push_back(mode); }
     void DestroyZombieNow(cZombieInfo*) override { Call("DestroyZombieNow"); }
+    int32_t mPoseCount = 0;
+    int32_t mPosedAt = -1;
+    int32_t GetActiveBattlePoseCount() override { return mPoseCount; }
+    void PoseZombieInBattle(cZombieInfo*, int32_t index) override { mPosedAt = index; }
+    void CompareZombieSync(const cZombieSyncCheckBroadcastEvent&) override { Call("CompareZombieSync"); }
+    void EndZombieLatch(cZombieInfo*) override { Call("EndZombieLatch"); }
+    cDynamicProp* mStuckPart = nullptr;
+    cDynamicProp* mAttached = nullptr;
+    int32_t mAttachBone = -1;
+    cDynamicProp* GetStuckPart(cDynamicProp*) override { return mStuckPart; }
+    void NoteWeaponStuckInZombie(cGameActor*) override { Call("NoteWeaponStuckInZombie"); }
+    void AttachPropToZombie(cDynamicProp* prop, cZombieInfo*, int32_t bone, const COORD3&, const QUAT&,
+                            int32_t) override {
+        mAttached = prop;
+        mAttachBone = bone;
+    }
 };
 
 class ZombieHandlers : public cHandlerWorld {
@@ -157,6 +173,133 @@ TEST_F(ZombieHandlers, APropLeavesAZombieOnEveryMachineAndACollidingProjectileIs
     EXPECT_EQ(mAI[CLIENT]->Count("OnNotify155"), 1) << "an inactive zombie is out of play";
 }
 
+TEST_F(ZombieHandlers, AHealthChangeThatKillsTellsTheKillOnceWithTheNewHealthAndNeverRevives) {
+    cZombieInfo* zombie = Zombie(CLIENT);
+    zombie->mHealth = 40.0f;
+    cZombieHealthChangeBroadcastEvent hurt(zombie, 10.0f, Player(CLIENT, 0), nullptr, 7, -1);
+    Deliver(CLIENT, hurt);
+    EXPECT_FLOAT_EQ(zombie->mHealth, 10.0f);
+    EXPECT_EQ(mAI[CLIENT]->Count("OnNotify61"), 0);
+    cZombieHealthChangeBroadcastEvent kill(zombie, -5.0f, Player(CLIENT, 0), nullptr, 7, -1);
+    // The record only lives while the notification is delivered; what it said is read there.
+    Deliver(CLIENT, kill);
+    EXPECT_TRUE(zombie->IsDead());
+    ASSERT_EQ(mAI[CLIENT]->Count("OnNotify61"), 1);
+    EXPECT_EQ(mAI[CLIENT]->Find("OnNotify61")->mArguments[1], reinterpret_cast<uintptr_t>(zombie));
+    Deliver(CLIENT, kill);
+    EXPECT_EQ(mAI[CLIENT]->Count("OnNotify61"), 1) << "already dead";
+    cZombieHealthChangeBroadcastEvent noActor(zombie, 50.0f, nullptr, nullptr, 7, -1);
+    Deliver(CLIENT, noActor);
+    EXPECT_FLOAT_EQ(zombie->mHealth, -5.0f);
+}
+
+TEST_F(ZombieHandlers, FadingPosingSyncChecksAndTargetChangesTakeOnlyWhatThePeerMayName) {
+    cZombieInfo* zombie = Zombie(CLIENT);
+    cZombieStartFadeOutBroadcastEvent fade(zombie);
+    Deliver(CLIENT, fade);
+    EXPECT_EQ(mZombies[CLIENT].mAcquired, std::vector<int32_t>{1}) << "without a body part it is queued";
+    tZombieBodyPart part;
+    zombie->mBodyPart = &part;
+    Deliver(CLIENT, fade);
+    EXPECT_EQ(part.mFadeTimer, 0.0f);
+    EXPECT_EQ(mZombies[CLIENT].mAcquired.size(), 1u);
+    zombie->mBodyPart = nullptr;
+
+    cGrellPosedZombieBroadcastEvent posed;
+    posed.mZombie = zombie;
+    posed.mPosedIndex = 2;
+    Deliver(CLIENT, posed);
+    EXPECT_EQ(mZombies[CLIENT].mPosedAt, -1) << "no battle running";
+    mZombies[CLIENT].mPoseCount = 3;
+    for (int32_t index : {3, -1}) {
+        posed.mPosedIndex = index;
+        Deliver(CLIENT, posed);
+        EXPECT_EQ(mZombies[CLIENT].mPosedAt, -1) << index;
+    }
+    posed.mPosedIndex = 2;
+    Deliver(CLIENT, posed);
+    EXPECT_EQ(mZombies[CLIENT].mPosedAt, 2);
+
+    cZombieSyncCheckBroadcastEvent check;
+    for (int32_t action : {3, 2, 0}) {
+        check.mAction = action;
+        Deliver(CLIENT, check);
+    }
+    EXPECT_EQ(mZombies[CLIENT].Count("CompareZombieSync"), 2);
+
+    cBulkActorAIManager& bulk = mAI[CLIENT]->GetBulkActorAIManager();
+    cEnemyTargetChangeBroadcastEvent::tTarget target;
+    target.mActor = Player(CLIENT, 0);
+    target.mLastKnownTime = 4.0f;
+    cEnemyTargetChangeBroadcastEvent change;
+    change.Set(zombie, target);
+    Deliver(CLIENT, change);
+    EXPECT_EQ(bulk.FindBulkActor(zombie), nullptr) << "a zombie with no record gets none";
+    zombie->mBodyType = 24;
+    ASSERT_TRUE(bulk.AddBulkActor(zombie));
+    EXPECT_EQ(bulk.GetMercenaryCount(), 1);
+    Deliver(CLIENT, change);
+    EXPECT_EQ(bulk.FindBulkActor(zombie)->mTarget.mActor, Player(CLIENT, 0));
+    EXPECT_EQ(bulk.FindBulkActor(zombie)->mTarget.mLastKnownTime, 4.0f);
+}
+
+TEST_F(ZombieHandlers, ExplodedLimbsKillOnlyWhenBothBitsAreSetAndEndALatchThatIsNotAFlameThrower) {
+    cDynamicProp* props[2] = {};
+    CreateEverywhere("FlameThrower", props);
+    cZombieInfo* zombie = Zombie(CLIENT);
+    tZombieBodyPart part;
+    part.mLatched = true;
+    part.mLatchProp = props[CLIENT];
+    zombie->mBodyPart = &part;
+    cZombieExplodeLimbsBroadcastEvent explode;
+    explode.mZombie = zombie;
+    explode.mActor = Player(CLIENT, 0);
+    explode.mFlags[0] = true;
+    Deliver(CLIENT, explode);
+    EXPECT_EQ(mAI[CLIENT]->Count("OnNotify63"), 1);
+    EXPECT_EQ(mAI[CLIENT]->Count("OnNotify61"), 0) << "one bit is not a kill";
+    EXPECT_EQ(mZombies[CLIENT].Count("EndZombieLatch"), 0) << "a flame thrower's latch stays";
+    EXPECT_GT(zombie->mHealth, 0.0f);
+    part.mLatchProp = nullptr;
+    explode.mFlags[1] = true;
+    Deliver(CLIENT, explode);
+    EXPECT_EQ(mZombies[CLIENT].Count("EndZombieLatch"), 1);
+    EXPECT_EQ(mAI[CLIENT]->Count("OnNotify61"), 1);
+    EXPECT_EQ(zombie->mHealth, 0.0f);
+    EXPECT_TRUE(zombie->IsDead());
+    Deliver(CLIENT, explode);
+    EXPECT_EQ(mAI[CLIENT]->Count("OnNotify61"), 1) << "a dead zombie is not killed again";
+    EXPECT_EQ(mAI[CLIENT]->Count("OnNotify63"), 3);
+    zombie->mBodyPart = nullptr;
+}
+
+TEST_F(ZombieHandlers, AStuckWeaponIsReleasedByItsHolderAndAttachedOnlyWhileItHasHealth) {
+    cDynamicProp* spear[2] = {};
+    cDynamicProp* tip[2] = {};
+    CreateEverywhere("Spear", spear);
+    CreateEverywhere("SpearTip", tip);
+    cAttachPropToZombieBroadcastEvent attach(Player(CLIENT, 0), Zombie(CLIENT), spear[CLIENT], 14, 2, QUAT(),
+                                             COORD3(0.0f, 0.0f, 0.0f), false);
+    mZombies[CLIENT].mHeld = spear[CLIENT];
+    mZombies[CLIENT].mStuckPart = tip[CLIENT];
+    Deliver(CLIENT, attach);
+    EXPECT_EQ(mAI[CLIENT]->Count("NotifyPropReleased"), 1);
+    EXPECT_EQ(mZombies[CLIENT].Count("NoteWeaponStuckInZombie"), 1);
+    EXPECT_EQ(mZombies[CLIENT].mAttached, nullptr) << "a prop without health stays off";
+    mZombies[CLIENT].mPropHealth = 10.0f;
+    Deliver(CLIENT, attach);
+    EXPECT_EQ(mZombies[CLIENT].mAttached, tip[CLIENT]) << "the stuck part the prop names";
+    EXPECT_EQ(mZombies[CLIENT].mAttachBone, 14);
+    const auto* note = mAI[CLIENT]->Find("OnNotify20");
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->mArguments[1], reinterpret_cast<uintptr_t>(tip[CLIENT]));
+    attach.mWeaponStuckInZombieLocatorInstance = -1;
+    attach.mActor = nullptr;
+    Deliver(CLIENT, attach);
+    EXPECT_EQ(mZombies[CLIENT].mAttached, spear[CLIENT]);
+    EXPECT_EQ(mZombies[CLIENT].Count("NoteWeaponStuckInZombie"), 2);
+}
+
 TEST(ZombieHandlerRules, TheSlicedHalfMirrorsItsAnimationByTheHitTypesTable) {
     using broadcasthandlers::MirrorSlicedAnimation;
     EXPECT_EQ(MirrorSlicedAnimation(0x11ad3f72, 0), 0x6e51d8beu);
@@ -178,6 +321,26 @@ TEST(ZombieHandlerRules, ExplosionProximityIsZeroOneOrHundredByTheTwoScaledRadii
     EXPECT_EQ(ExplosionProximity(4.0f, 16.0f, 1.0f, 1.5f), 1);
     EXPECT_EQ(ExplosionProximity(4.0f, 35.9f, 1.0f, 1.5f), 1);
     EXPECT_EQ(ExplosionProximity(4.0f, 36.0f, 1.0f, 1.5f), 100);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BulkActorAIManager, KeepsAtMost32MercenariesAndLootersAndCountsEachKind) {
+    cBulkActorAIManager bulk(nullptr);
+    cZombieInfo zombies[34];
+    zombies[0].mBodyType = 28;
+    EXPECT_FALSE(bulk.AddBulkActor(&zombies[0])) << "a gas zombie is no bulk actor";
+    for (int32_t i = 1; i < 34; ++i) zombies[i].mBodyType = i % 2 ? 22 : 25;
+    for (int32_t i = 1; i <= 32; ++i) EXPECT_TRUE(bulk.AddBulkActor(&zombies[i])) << i;
+    EXPECT_FALSE(bulk.AddBulkActor(&zombies[33]));
+    EXPECT_FALSE(bulk.AddBulkActor(&zombies[1])) << "once only";
+    EXPECT_EQ(bulk.GetLooterCount(), 16);
+    EXPECT_EQ(bulk.GetMercenaryCount(), 16);
+    bulk.RemoveBulkActor(&zombies[1]);
+    EXPECT_EQ(bulk.GetLooterCount(), 15);
+    EXPECT_TRUE(bulk.AddBulkActor(&zombies[33]));
 }
 
 }  // namespace
