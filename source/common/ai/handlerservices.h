@@ -236,6 +236,9 @@ public:
     virtual void NoteWeaponStuckInZombie(cGameActor*) {}
     // The prop's attach operation onto a zombie's bone, at an offset and rotation and a locator.
     virtual void AttachPropToZombie(cDynamicProp*, cZombieInfo*, int32_t, const COORD3&, const QUAT&, int32_t) {}
+    // A created prop goes onto the zombie's bone (with the creation's flag) and into its list of props.
+    virtual void AttachPropToZombieBone(cDynamicProp*, cZombieInfo*, int32_t, bool) {}
+    virtual void RegisterZombieProp(cZombieInfo*, cDynamicProp*) {}
 
     // ---- Actors and their controllers ----
     // Controlled by another machine: by default a player another machine plays.

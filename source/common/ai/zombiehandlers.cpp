@@ -8,6 +8,7 @@
 #include "source/common/ai/broadcasthandlers.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/core/broadcastevents.h"
@@ -213,6 +214,21 @@ void AttachPropToZombieHandler(cScene* owner, const tBroadcastMessage& envelope,
     ai->OnNotify20(attach->mActor, prop, attach->mZombie);
 }
 
+// Only the current minigame hears of a prop made on a zombie.
+void CreatePropAndAttachToZombieHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
+    if (!IsFor(envelope, event, cCreatePropAndAttachToZombieBroadcastEvent::TYPE) || !owner) return;
+    auto* create = static_cast<cCreatePropAndAttachToZombieBroadcastEvent*>(event);
+    cAIManager* ai = AI(owner);
+    if (!ai) return;
+    cHandlerServices& services = ai->GetHandlerServices();
+    cDynamicProp* prop = services.CreateItem(owner, create->mRequest);
+    cZombieInfo* zombie = create->mAttach.mZombie;
+    if (!prop || !InPlay(zombie)) return;
+    services.AttachPropToZombieBone(prop, zombie, create->mAttach.mBoneAttachedTo, create->mAttach.mFlag);
+    services.RegisterZombieProp(zombie, prop);
+    if (cMiniGameManager* minigames = ai->GetMiniGameManager()) minigames->OnNotify20(nullptr, prop, zombie);
+}
+
 void ZombieSyncCheckHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
     if (!IsFor(envelope, event, cZombieSyncCheckBroadcastEvent::TYPE)) return;
     auto* check = static_cast<cZombieSyncCheckBroadcastEvent*>(event);
@@ -274,6 +290,7 @@ void RegisterZombieHandlers(tHandlerTable table) {
     table[cZombieSyncCheckBroadcastEvent::TYPE] = ZombieSyncCheckHandler;
     table[cZombieExplodeLimbsBroadcastEvent::TYPE] = ZombieExplodeLimbsHandler;
     table[cAttachPropToZombieBroadcastEvent::TYPE] = AttachPropToZombieHandler;
+    table[cCreatePropAndAttachToZombieBroadcastEvent::TYPE] = CreatePropAndAttachToZombieHandler;
     table[cEnemyTargetChangeBroadcastEvent::TYPE] = EnemyTargetChangeHandler;
 }
 

@@ -36,6 +36,12 @@ public:
         mAttached = prop;
         mAttachBone = bone;
     }
+    void AttachPropToZombieBone(cDynamicProp* prop, cZombieInfo*, int32_t bone, bool) override {
+        Call("AttachPropToZombieBone");
+        mAttached = prop;
+        mAttachBone = bone;
+    }
+    void RegisterZombieProp(cZombieInfo*, cDynamicProp*) override { Call("RegisterZombieProp"); }
 };
 
 class ZombieHandlers : public cHandlerWorld {
@@ -298,6 +304,25 @@ TEST_F(ZombieHandlers, AStuckWeaponIsReleasedByItsHolderAndAttachedOnlyWhileItHa
     Deliver(CLIENT, attach);
     EXPECT_EQ(mZombies[CLIENT].mAttached, spear[CLIENT]);
     EXPECT_EQ(mZombies[CLIENT].Count("NoteWeaponStuckInZombie"), 2);
+}
+
+TEST_F(ZombieHandlers, APropMadeOnAZombieIsAttachedAndRegisteredWithoutTellingTheOtherManagers) {
+    cCreatePropAndAttachToZombieBroadcastEvent create;
+    create.mAttach.mZombie = Zombie(CLIENT);
+    create.mAttach.mBoneAttachedTo = 29;
+    Deliver(CLIENT, create);
+    EXPECT_EQ(mZombies[CLIENT].Count("CreateItem"), 1);
+    EXPECT_EQ(mZombies[CLIENT].Count("AttachPropToZombieBone"), 0) << "no environment to make it in";
+    mZombies[CLIENT].mEnvironment = &Environment(CLIENT);
+    Deliver(CLIENT, create);
+    ASSERT_NE(mZombies[CLIENT].mLastCreated, nullptr);
+    EXPECT_EQ(mZombies[CLIENT].mAttached, mZombies[CLIENT].mLastCreated);
+    EXPECT_EQ(mZombies[CLIENT].mAttachBone, 29);
+    EXPECT_EQ(mZombies[CLIENT].Count("RegisterZombieProp"), 1);
+    EXPECT_EQ(mAI[CLIENT]->Count("OnNotify20"), 0) << "the minigame manager alone hears of it";
+    create.mAttach.mZombie = nullptr;
+    Deliver(CLIENT, create);
+    EXPECT_EQ(mZombies[CLIENT].Count("RegisterZombieProp"), 1);
 }
 
 TEST(ZombieHandlerRules, TheSlicedHalfMirrorsItsAnimationByTheHitTypesTable) {
