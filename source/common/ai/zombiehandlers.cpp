@@ -1,6 +1,7 @@
-// The handlers of zombie events: props colliding with, stuck into or taken from zombies, their dead
-// poses and their destruction with the acknowledgements every machine counts. Every machine runs the
-// same handler on the same event; an inactive zombie is out of play and every handler ignores it.
+// The handlers of zombie events: props colliding with, made on, stuck into or taken from zombies,
+// health changes and exploded limbs, fading, posing, dead poses, sync checks, the bulk actors' target
+// changes, and destruction with the acknowledgements every machine counts. Every machine runs the same
+// handler on the same event; an inactive zombie is out of play and every handler ignores it.
 #include <cstdint>
 #include <cstring>
 
@@ -9,8 +10,8 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
-#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
 
@@ -73,8 +74,7 @@ void DestroyZombieHandler(cScene* owner, const tBroadcastMessage& envelope, cBro
     cHandlerServices* services = Services(owner);
     if (!services) return;
     cZombieInfo* zombie = destroy->mZombie;
-    const bool fromLocalSide =
-        destroy->mPlayerId == owner->GetLocalUserPlayer() || destroy->mPlayerId == PLAYER_ANY;
+    const bool fromLocalSide = destroy->mPlayerId == owner->GetLocalUserPlayer() || destroy->mPlayerId == PLAYER_ANY;
     switch (destroy->mAction) {
         case 2:
             if (zombie) services->DestroyZombieNow(zombie);
@@ -94,8 +94,7 @@ void DestroyZombieHandler(cScene* owner, const tBroadcastMessage& envelope, cBro
                 services->AcquireZombieForUse(zombie, ACQUIRE_FULL_UPDATE);
             CountDestroyAcknowledgement(*services, zombie, destroy->mPlayerId);
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -131,6 +130,21 @@ int32_t AttackerKind(const cGameActor* actor) {
     return actor->IsPlayer() ? ATTACKER_KIND_PLAYER : actor->IsNPC() ? ATTACKER_KIND_NPC : ATTACKER_KIND_NONE;
 }
 
+// The damage record of a kill no damage event carried: the victim's health and heading now, no hit
+// point, hit part 1, magnitude 1, no partner and no weapon action.
+void SetKillRecord(cZombieTakingDamageBroadcastEvent& record, const cZombieInfo* victim, const cGameActor* actor,
+                   int32_t attackType, int32_t propId, int32_t animation) {
+    cZombieTakingDamageBroadcastEvent::tPacked packed;
+    packed.mZombieIndex = victim->mIndex;
+    packed.mAttackerIndex = actor ? actor->mIndex : 0;
+    packed.mAttackerKind = AttackerKind(actor);
+    packed.mHitType = attackType;
+    packed.mHitValue = HIT_PART_BODY;
+    const COORD3 zero(0.0f, 0.0f, 0.0f);
+    record.Set(packed, propId, animation, zero, zero, victim->mHealth, victim->mHeading, 1.0f, -1, 0.0f, 0.0f, nullptr,
+               WEAPON_ACTION_NONE);
+}
+
 // A kill that the health change makes is told as the damage handler tells one: with a damage record
 // of the new health, no prop hit and the zombie's own heading.
 void ZombieHealthChangeHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
@@ -143,17 +157,9 @@ void ZombieHealthChangeHandler(cScene* owner, const tBroadcastMessage& envelope,
     const float before = victim->mHealth;
     victim->SetHealth(change->mCurrentHealth);
     if (!(before > 0.0f) || victim->mHealth > 0.0f) return;
-    cZombieTakingDamageBroadcastEvent::tPacked packed;
-    packed.mZombieIndex = victim->mIndex;
-    packed.mAttackerIndex = actor->mIndex;
-    packed.mAttackerKind = AttackerKind(actor);
-    packed.mHitType = change->mAttackType;
-    packed.mHitValue = HIT_PART_BODY;
     const int32_t animation = victim->mUpdating && victim->mBodyPart ? victim->mBodyPart->mHitAnimation : -1;
-    const COORD3 zero(0.0f, 0.0f, 0.0f);
     cZombieTakingDamageBroadcastEvent record;
-    record.Set(packed, -1, animation, zero, zero, victim->mHealth, victim->mHeading, 1.0f, -1, 0.0f, 0.0f, nullptr,
-               WEAPON_ACTION_NONE);
+    SetKillRecord(record, victim, actor, change->mAttackType, -1, animation);
     cEnvironmentManager* environment = ai->GetEnvironmentManager();
     cProp* prop = change->mPropID != -1 && environment ? environment->GetPropByInstanceId(change->mPropID) : nullptr;
     ai->OnNotify61(actor, change->mOtherZombie, prop, victim, reinterpret_cast<tAIWord>(&record));
@@ -180,17 +186,10 @@ void ZombieExplodeLimbsHandler(cScene* owner, const tBroadcastMessage& envelope,
     }
     if (!(explode->mFlags[0] && explode->mFlags[1]) || !(zombie->mHealth > 0.0f)) return;
     cGameActor* actor = explode->mActor;
-    cZombieTakingDamageBroadcastEvent::tPacked packed;
-    packed.mZombieIndex = zombie->mIndex;
-    packed.mAttackerIndex = actor ? actor->mIndex : 0;
-    packed.mAttackerKind = AttackerKind(actor);
-    packed.mHitType = ATTACK_TYPE_LIMBS_EXPLODED;
-    packed.mHitValue = HIT_PART_BODY;
-    const COORD3 zero(0.0f, 0.0f, 0.0f);
-    cZombieTakingDamageBroadcastEvent record;
-    record.Set(packed, explode->mProp ? explode->mProp->GetInstanceId() : -1, animation, zero, zero, 0.0f,
-               zombie->mHeading, 1.0f, -1, 0.0f, 0.0f, nullptr, WEAPON_ACTION_NONE);
     zombie->SetHealth(0.0f);
+    cZombieTakingDamageBroadcastEvent record;
+    SetKillRecord(record, zombie, actor, ATTACK_TYPE_LIMBS_EXPLODED,
+                  explode->mProp ? explode->mProp->GetInstanceId() : -1, animation);
     ai->OnNotify61(actor, nullptr, explode->mProp, zombie, reinterpret_cast<tAIWord>(&record));
 }
 

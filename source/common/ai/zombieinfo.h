@@ -53,7 +53,9 @@ public:
     static constexpr int32_t MAX_DESTROY_ACKS = 4;
     int32_t GetDestroyAcks() const { return static_cast<int32_t>((mOwnerBits & OWNER_ACKS_MASK) >> OWNER_ACKS_SHIFT); }
     void SetDestroyAcks(int32_t acks) {
-        const uint32_t bounded = static_cast<uint32_t>(acks < 0 ? 0 : acks > MAX_DESTROY_ACKS ? MAX_DESTROY_ACKS : acks);
+        const uint32_t bounded = static_cast<uint32_t>(acks < 0                  ? 0
+                                                       : acks > MAX_DESTROY_ACKS ? MAX_DESTROY_ACKS
+                                                                                 : acks);
         mOwnerBits = (mOwnerBits & ~OWNER_ACKS_MASK) | (bounded << OWNER_ACKS_SHIFT);
     }
     // At or below 0 the zombie is dead.
