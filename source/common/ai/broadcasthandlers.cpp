@@ -214,4 +214,5 @@ void RegisterBroadcastHandlers(tHandler (&table)[NUM_BROADCAST_EVENT_TYPES]) {
     broadcasthandlers::RegisterPropHandlers(table);
     broadcasthandlers::RegisterPlayerHandlers(table);
     broadcasthandlers::RegisterZombieHandlers(table);
+    broadcasthandlers::RegisterActorHandlers(table);
 }

@@ -89,5 +89,6 @@ using tHandlerTable = cBroadcastManager::tHandler (&)[NUM_BROADCAST_EVENT_TYPES]
 void RegisterPropHandlers(tHandlerTable table);
 void RegisterPlayerHandlers(tHandlerTable table);
 void RegisterZombieHandlers(tHandlerTable table);
+void RegisterActorHandlers(tHandlerTable table);
 
 }  // namespace broadcasthandlers
