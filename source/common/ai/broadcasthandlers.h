@@ -78,8 +78,17 @@ bool AllowPickup(cScene* owner, cGameActor* actor, cDynamicProp* prop);
 void FreeActorFromZombie(cScene* owner, cGameActor* actor, cZombieInfo* zombie);
 void LetZombieGoAt(cScene* owner, cGameActor* actor, cZombieInfo* zombie, const COORD3& position);
 
+// The animation of the second half of a sliced zombie: the partner of the first half's animation in
+// the table of the hit type, or the same animation when it has none.
+constexpr int32_t HIT_TYPE_SLICED_BY_BONE = 2;
+uint32_t MirrorSlicedAnimation(uint32_t animation, int32_t hitType);
+// How near an explosion sounds: 0 inside the big radius, 1 inside the small one, else 100.
+int32_t ExplosionProximity(float radius, float distanceSquared, float bigFactor, float smallFactor);
+
 using tHandlerTable = cBroadcastManager::tHandler (&)[NUM_BROADCAST_EVENT_TYPES];
 void RegisterPropHandlers(tHandlerTable table);
 void RegisterPlayerHandlers(tHandlerTable table);
+void RegisterZombieHandlers(tHandlerTable table);
+void RegisterActorHandlers(tHandlerTable table);
 
 }  // namespace broadcasthandlers

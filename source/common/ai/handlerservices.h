@@ -218,6 +218,29 @@ public:
     virtual void PropSyncCheck(const cPropSyncCheckBroadcastEvent&) {}
     virtual void RunActiveObjectSyncStep() {}
     virtual void NotifyAVPropBroke(cDynamicProp*) {}
+    // The active user's session mode (0 or 1), 2 without an active session; the session's players.
+    virtual int32_t GetSessionMode() { return 2; }
+    virtual int32_t GetSessionPlayerCount() { return 1; }
+    // The zombie manager's count of zombie records, its queued full update of one for the network,
+    // and its destruction of one now (inactive, pool slot freed, pool checksum updated).
+    virtual int32_t GetZombieCount() { return 0; }
+    virtual void AcquireZombieForUse(cZombieInfo*, int32_t) {}
+    virtual void DestroyZombieNow(cZombieInfo*) {}
+    // The active user's zombie synchronisation checker compares a peer's zombies with the local ones.
+    virtual void CompareZombieSync(const cZombieSyncCheckBroadcastEvent&) {}
+    // The running battle's count of pose places (0 without a battle), and its posing of a zombie.
+    virtual int32_t GetActiveBattlePoseCount() { return 0; }
+    virtual void PoseZombieInBattle(cZombieInfo*, int32_t) {}
+    // A latched zombie lets go of what it latched onto.
+    virtual void EndZombieLatch(cZombieInfo*) {}
+    // The part of a prop stuck into something that the prop names; null when it names none.
+    virtual cDynamicProp* GetStuckPart(cDynamicProp*) { return nullptr; }
+    virtual void NoteWeaponStuckInZombie(cGameActor*) {}
+    // The prop's attach operation onto a zombie's bone, at an offset and rotation and a locator.
+    virtual void AttachPropToZombie(cDynamicProp*, cZombieInfo*, int32_t, const COORD3&, const QUAT&, int32_t) {}
+    // A created prop goes onto the zombie's bone (with the creation's flag) and into its list of props.
+    virtual void AttachPropToZombieBone(cDynamicProp*, cZombieInfo*, int32_t, bool) {}
+    virtual void RegisterZombieProp(cZombieInfo*, cDynamicProp*) {}
 
     // ---- Actors and their controllers ----
     // Controlled by another machine: by default a player another machine plays.

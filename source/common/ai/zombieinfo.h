@@ -19,6 +19,14 @@ struct tZombieUpdateInfo {
     int32_t mPushedMode = 0;   // and 2
 };
 
+// The body part of a fully built zombie: what its hits and its fading leave on it.
+struct tZombieBodyPart {
+    float mFadeTimer = 1.0f;
+    int32_t mHitAnimation = -1;  // the current hit animation's name hash
+    bool mLatched = false;
+    cDynamicProp* mLatchProp = nullptr;
+};
+
 class cZombieInfo {
 public:
     static constexpr uint32_t FLAG_ACTIVE = 0x1;
@@ -38,6 +46,27 @@ public:
         return true;
     }
     bool IsActive() const { return (mFlags & FLAG_ACTIVE) != 0; }
+    // The owner record: destroy acknowledgements in bits 20 to 22, the taken-for-update mark.
+    static constexpr uint32_t OWNER_ACKS_SHIFT = 20;
+    static constexpr uint32_t OWNER_ACKS_MASK = 0x7u << OWNER_ACKS_SHIFT;
+    static constexpr uint32_t OWNER_TAKEN_FOR_UPDATE = 0x80000;
+    static constexpr int32_t MAX_DESTROY_ACKS = 4;
+    int32_t GetDestroyAcks() const { return static_cast<int32_t>((mOwnerBits & OWNER_ACKS_MASK) >> OWNER_ACKS_SHIFT); }
+    void SetDestroyAcks(int32_t acks) {
+        const uint32_t bounded = static_cast<uint32_t>(acks < 0                  ? 0
+                                                       : acks > MAX_DESTROY_ACKS ? MAX_DESTROY_ACKS
+                                                                                 : acks);
+        mOwnerBits = (mOwnerBits & ~OWNER_ACKS_MASK) | (bounded << OWNER_ACKS_SHIFT);
+    }
+    // At or below 0 the zombie is dead.
+    void SetHealth(float health) {
+        mHealth = health;
+        if (health <= 0.0f) mDead = true;
+    }
+    bool IsDead() const { return mDead; }
+    bool IsTakenForUpdate() const { return (mOwnerBits & OWNER_TAKEN_FOR_UPDATE) != 0; }
+    // The dead pose is four bits; the poses that exist are 0 to 3.
+    static constexpr int32_t NUM_DEAD_POSES = 4;
     bool IsGasZombie() const { return mGasZombie; }
     bool IsTakingDamage() const { return mTakingDamage; }
     bool CanBeGrabbed() const { return mCanBeGrabbed; }
@@ -61,6 +90,11 @@ public:
     float mHeading = 0.0f;
     COORD3 mPosition{0.0f, 0.0f, 0.0f};
     bool mGasZombie = false;
+    // Simulated on this machine.
+    bool mUpdating = true;
+    int32_t mDeadPose = 0;
+    bool mDead = false;
+    tZombieBodyPart* mBodyPart = nullptr;  // absent until the zombie is fully built
     bool mTakingDamage = false;
     bool mCanBeGrabbed = true;
     bool mProtected = false;

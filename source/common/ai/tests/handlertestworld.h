@@ -84,6 +84,23 @@ public:
         Note("OnComboStationUsed", actor, station);
         cAIManager::OnComboStationUsed(actor, station);
     }
+    void OnNotify155(cProp* prop, cZombieInfo* zombie, tAIWord extra) override {
+        Note("OnNotify155", prop, zombie, extra);
+        cAIManager::OnNotify155(prop, zombie, extra);
+    }
+    void OnNotify61(cGameActor* actor, cZombieInfo* attacker, cProp* prop, cZombieInfo* victim,
+                    tAIWord record) override {
+        Note("OnNotify61", actor, victim, record);
+        cAIManager::OnNotify61(actor, attacker, prop, victim, record);
+    }
+    void OnNotify20(cGameActor* actor, cProp* prop, cZombieInfo* zombie) override {
+        Note("OnNotify20", actor, prop, zombie);
+        cAIManager::OnNotify20(actor, prop, zombie);
+    }
+    void OnNotify63(cGameActor* actor, cZombieInfo* zombie, cProp* prop, tAIWord event) override {
+        Note("OnNotify63", actor, zombie, prop);
+        cAIManager::OnNotify63(actor, zombie, prop, event);
+    }
     void OnObjectsSwapped(tAIWord record) override {
         Note("OnObjectsSwapped", record, 0);
         cAIManager::OnObjectsSwapped(record);
