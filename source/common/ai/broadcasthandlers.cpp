@@ -213,4 +213,6 @@ void RegisterBroadcastHandlers(tHandler (&table)[NUM_BROADCAST_EVENT_TYPES]) {
     table[cPropWeaponAnimBankLoadBroadcastEvent::TYPE] = PropWeaponAnimBankLoadHandler;
     broadcasthandlers::RegisterPropHandlers(table);
     broadcasthandlers::RegisterPlayerHandlers(table);
+    broadcasthandlers::RegisterNegotiationHandler(table);
+    broadcasthandlers::RegisterSessionHandlers(table);
 }

@@ -1,0 +1,113 @@
+// The handlers of the session and of what the story runs through the game-state manager: host
+// boots, the seeds, the ticker, the remote player's readiness, the day-night switch and the skip of
+// a cinematic. What only the host may decide is acted on only when the host sent it.
+#include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/hash.h"
+#include "source/common/ai/broadcasthandlers.h"
+#include "source/common/flow/gamestatemanager.h"
+#include "source/common/online/onlinesession.h"
+
+namespace broadcasthandlers {
+
+namespace {
+
+constexpr int32_t FRONT_END_MESSAGE_CINEMATIC = 7;
+constexpr uint32_t CINEMATIC_SKIPPED = HashName("CinematicSkipped");
+constexpr int32_t AV_EVENT_TICKER = 102;
+constexpr uint32_t FLAG_MENU = 16;
+constexpr int32_t NUM_PLAYERS = 4;
+
+bool SentByHost(const cBroadcastEvent& event, const char* name) {
+    if (event.GetHeaderUser() == GetSessionHostUser()) return true;
+    dbPrintf("%s from user %d, not the session host: ignored\n", name, event.GetHeaderUser());
+    return false;
+}
+
+GamestateMan* GameState(cScene* owner) {
+    cHandlerServices* services = Services(owner);
+    return services ? services->mGameState : nullptr;
+}
+
+// The logout reason of the QuitOnline a boot turns into on this machine; 0 where it turns into none.
+int32_t QuitReasonOfBoot(int32_t reason, bool host) {
+    if (host) return reason == 7 ? 8 : 0;
+    switch (reason) {
+        case 3: return 4;
+        case 5: return 6;
+        case 11: return 12;
+        default: return 0;
+    }
+}
+
+void HostBootHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
+    if (!IsFor(envelope, event, cHostBootBroadcastEvent::TYPE) || !owner) return;
+    if (!SentByHost(*event, "HostBoot")) return;
+    const bool host = IsHostOrOffline();
+    const int32_t reason = QuitReasonOfBoot(static_cast<const cHostBootBroadcastEvent*>(event)->mLogoutReason, host);
+    if (reason == 0) return;
+    // The machines that leave answer no negotiation: nobody waits for them any longer.
+    for (int32_t player = 0; player < NUM_PLAYERS; ++player)
+        if (player != owner->GetLocalUserPlayer()) ForgetNegotiationPlayer(owner, player);
+    cQuitOnlineBroadcastEvent quit;
+    quit.mLogoutReason = reason;
+    Send(owner, quit, BROADCAST_LOCAL_ONLY, __FILE__, __LINE__);
+}
+
+void SyncRandomSeedsHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
+    if (!IsFor(envelope, event, cSyncRandomSeedsBroadcastEvent::TYPE)) return;
+    cAIManager* ai = AI(owner);
+    if (!ai || !SentByHost(*event, "SyncRandomSeeds")) return;
+    const auto* seeds = static_cast<const cSyncRandomSeedsBroadcastEvent*>(event);
+    ai->SetRandomizerSeeds(static_cast<uint32_t>(seeds->mAIRandomizerSeed),
+                           static_cast<uint32_t>(seeds->mZombieRandomizerSeed),
+                           static_cast<uint32_t>(seeds->mRenderRandomizerSeed));
+}
+
+void DayNightTransitionHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
+    if (!IsFor(envelope, event, cDayNightTransitionBroadcastEvent::TYPE)) return;
+    GamestateMan* gameState = GameState(owner);
+    if (!gameState) return;
+    const int32_t action = static_cast<const cDayNightTransitionBroadcastEvent*>(event)->mAction;
+    gameState->QueueCommand(GS_DAY_NIGHT_TRANSITION, owner, &action);
+}
+
+void StopCinematicHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
+    if (!IsFor(envelope, event, cStopCinematicBroadcastEvent::TYPE)) return;
+    cHandlerServices* services = Services(owner);
+    if (!services) return;
+    services->PostFrontEndMessage(FRONT_END_MESSAGE_CINEMATIC, CINEMATIC_SKIPPED);
+    if (services->mGameState) services->mGameState->QueueCommand(GS_SHUTDOWN_CINEMATIC, owner, nullptr);
+}
+
+void TickerHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
+    if (!IsFor(envelope, event, cTickerBroadcastEvent::TYPE)) return;
+    const auto* ticker = static_cast<const cTickerBroadcastEvent*>(event);
+    if (cHandlerServices* services = Services(owner))
+        services->DispatchTickerAVEvent(AV_EVENT_TICKER, ticker->mString, ticker->mDuration);
+}
+
+void RemotePlayerReadyHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
+    if (!IsFor(envelope, event, cRemotePlayerReadyBroadcastEvent::TYPE) || !owner) return;
+    cHandlerServices* services = Services(owner);
+    if (!services) return;
+    if (!static_cast<const cRemotePlayerReadyBroadcastEvent*>(event)->mShow) {
+        services->HideRemoteReadyNotice();
+        return;
+    }
+    const GamestateMan* gameState = services->mGameState;
+    if (gameState && gameState->TestPlayerFlag(owner->GetLocalUserPlayer(), FLAG_MENU))
+        services->ShowRemoteReadyNotice();
+}
+
+}  // namespace
+
+void RegisterSessionHandlers(tHandlerTable table) {
+    table[cHostBootBroadcastEvent::TYPE] = HostBootHandler;
+    table[cSyncRandomSeedsBroadcastEvent::TYPE] = SyncRandomSeedsHandler;
+    table[cDayNightTransitionBroadcastEvent::TYPE] = DayNightTransitionHandler;
+    table[cStopCinematicBroadcastEvent::TYPE] = StopCinematicHandler;
+    table[cTickerBroadcastEvent::TYPE] = TickerHandler;
+    table[cRemotePlayerReadyBroadcastEvent::TYPE] = RemotePlayerReadyHandler;
+}
+
+}  // namespace broadcasthandlers
