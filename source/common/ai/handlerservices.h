@@ -426,6 +426,18 @@ public:
     virtual void ShowRemoteReadyNotice() {}
     virtual void DispatchTickerAVEvent(int32_t, int32_t, float) {}
 
+    // ---- Movies ----
+    virtual bool IsKnownMovie(const char*) { return false; }
+    virtual float GetMixerChannelVolume(const char*) { return 1.0f; }
+    virtual bool HasVideoSound() { return false; }
+    virtual void StopVideoSound(const char*) {}
+    virtual void QueueMovie(const char*, bool, float) {}
+    virtual bool IsMoviePlaying() { return false; }
+    virtual bool IsExclusiveCinematicInFlowState5() { return false; }
+    virtual void ShowBlackUnderlay() {}
+    virtual void StopMovie(int32_t) {}
+    virtual void EndFrontEndVideoStep() {}
+
     tAutoVardoPropSync mAutoVardoPropSync;
     tNegotiationState mNegotiation;
     // The game-state manager whose wait flags the negotiations use; none until the game hands it in.

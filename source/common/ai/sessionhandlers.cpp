@@ -1,6 +1,9 @@
 // The handlers of the session and of what the story runs through the game-state manager: host
-// boots, the seeds, the ticker, the remote player's readiness, the day-night switch and the skip of
-// a cinematic. What only the host may decide is acted on only when the host sent it.
+// boots, the seeds, the ticker, the remote player's readiness, the day-night switch, the skip of a
+// cinematic and the videos. What only the host may decide is acted on only when the host sent it.
+#include <cstdio>
+#include <cstring>
+
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/broadcasthandlers.h"
@@ -16,6 +19,8 @@ constexpr uint32_t CINEMATIC_SKIPPED = HashName("CinematicSkipped");
 constexpr int32_t AV_EVENT_TICKER = 102;
 constexpr uint32_t FLAG_MENU = 16;
 constexpr int32_t NUM_PLAYERS = 4;
+constexpr int32_t MOVIE_STOP_PARAMETER = 2;
+constexpr int32_t MOVIE_PATH_LENGTH = 128;
 
 bool SentByHost(const cBroadcastEvent& event, const char* name) {
     if (event.GetHeaderUser() == GetSessionHostUser()) return true;
@@ -99,6 +104,43 @@ void RemotePlayerReadyHandler(cScene* owner, const tBroadcastMessage& envelope, 
         services->ShowRemoteReadyNotice();
 }
 
+// A movie name from a peer names a file: only a bare name of a known movie goes into the path.
+bool IsBareMovieName(const char* name, int32_t size) {
+    const int32_t length = static_cast<int32_t>(strnlen(name, static_cast<size_t>(size)));
+    if (length == 0 || length >= size || std::strstr(name, "..")) return false;
+    for (int32_t i = 0; i < length; ++i)
+        if (name[i] == '/' || name[i] == '\\' || name[i] == ':') return false;
+    return true;
+}
+
+void VideoActionHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
+    if (!IsFor(envelope, event, cVideoActionBroadcastEvent::TYPE)) return;
+    cHandlerServices* services = Services(owner);
+    if (!services) return;
+    const auto* video = static_cast<const cVideoActionBroadcastEvent*>(event);
+    if (video->mAction == 1) {
+        if (!services->IsMoviePlaying()) {
+            services->EndFrontEndVideoStep();
+            return;
+        }
+        if (services->IsExclusiveCinematicInFlowState5()) services->ShowBlackUnderlay();
+        services->StopMovie(MOVIE_STOP_PARAMETER);
+        return;
+    }
+    if (video->mAction != 0) return;
+    if (!IsBareMovieName(video->mVideoName, cVideoActionBroadcastEvent::NAME_LENGTH) ||
+        !services->IsKnownMovie(video->mVideoName)) {
+        dbPrintf("VideoAction: \"%.*s\" is no known movie, ignored\n", cVideoActionBroadcastEvent::NAME_LENGTH - 1,
+                 video->mVideoName);
+        return;
+    }
+    char path[MOVIE_PATH_LENGTH];
+    std::snprintf(path, sizeof(path), "data/movies/%s", video->mVideoName);
+    const float volume = services->GetMixerChannelVolume("Cinematics");
+    if (services->HasVideoSound()) services->StopVideoSound("Bink_1");
+    services->QueueMovie(path, video->mPlayOnFrontEnd, volume);
+}
+
 }  // namespace
 
 void RegisterSessionHandlers(tHandlerTable table) {
@@ -108,6 +150,7 @@ void RegisterSessionHandlers(tHandlerTable table) {
     table[cStopCinematicBroadcastEvent::TYPE] = StopCinematicHandler;
     table[cTickerBroadcastEvent::TYPE] = TickerHandler;
     table[cRemotePlayerReadyBroadcastEvent::TYPE] = RemotePlayerReadyHandler;
+    table[cVideoActionBroadcastEvent::TYPE] = VideoActionHandler;
 }
 
 }  // namespace broadcasthandlers

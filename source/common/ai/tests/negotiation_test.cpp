@@ -2,6 +2,7 @@
 // higher pending operation refuses, when a resume commits, and what a player leaving clears.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,9 @@ using namespace handlertest;
 class cNegotiationServices : public cRecordingHandlerServices {
 public:
     int32_t mScreen = 20;
+    std::vector<std::string> mMovies;
+    bool IsKnownMovie(const char* name) override { return std::string(name) != "unknown.bik"; }
+    void QueueMovie(const char* path, bool, float) override { mMovies.push_back(path); }
     int32_t mAnimState = -1;
     bool mVolumeFree = false;
     std::vector<eNegotiationNotice> mNotices;
@@ -338,6 +342,19 @@ TEST_F(SessionHandlers, OnlyTheHostsSeedsAreTaken) {
     EXPECT_EQ(mAI[CLIENT]->GetAIRandomizerSeed(), 11u);
     EXPECT_EQ(mAI[CLIENT]->GetZombieRandomizerSeed(), 22u);
     EXPECT_EQ(mAI[CLIENT]->GetRenderRandomizerSeed(), 33u);
+}
+
+TEST_F(SessionHandlers, AVideoPlaysOnlyUnderABareNameOfAKnownMovie) {
+    const char* names[] = {"intro.bik", "../save/profile", "a/b.bik", "c:\\x.bik", "..", "", "unknown.bik"};
+    for (const char* name : names) {
+        cVideoActionBroadcastEvent video;
+        video.Set(name, false);
+        Deliver(CLIENT, video);
+    }
+    cVideoActionBroadcastEvent unterminated;
+    std::memset(unterminated.mVideoName, 'a', sizeof(unterminated.mVideoName));
+    Deliver(CLIENT, unterminated);
+    EXPECT_EQ(mNegotiation[CLIENT].mMovies, std::vector<std::string>{"data/movies/intro.bik"});
 }
 
 TEST_F(SessionHandlers, DayNightAndStopCinematicQueueTheirCommands) {
