@@ -438,6 +438,17 @@ public:
     virtual void StopMovie(int32_t) {}
     virtual void EndFrontEndVideoStep() {}
 
+    // ---- Cinematics ----
+    virtual bool IsInMissionContext(cGameActor*) { return false; }
+    virtual bool HasSecondCinematicFlag(cGameActor*) { return false; }
+    virtual bool IsCinematicLoaded() { return false; }
+    virtual void PrepareZombiesForCinematic() {}
+    virtual bool SceneReportsExclusiveCinematic() { return false; }
+    virtual bool IsExclusiveCinematicPlaying() { return false; }
+    virtual void RequestCinematicSkip() {}
+    virtual void SkipCinematic() {}
+    virtual void GiveMissionManagerProp(int32_t, int32_t) {}
+
     tAutoVardoPropSync mAutoVardoPropSync;
     tNegotiationState mNegotiation;
     // The game-state manager whose wait flags the negotiations use; none until the game hands it in.

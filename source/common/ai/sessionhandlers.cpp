@@ -6,6 +6,8 @@
 
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
+#include "library/systemlib/common/stringname.h"
+#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/ai/broadcasthandlers.h"
 #include "source/common/flow/gamestatemanager.h"
 #include "source/common/online/onlinesession.h"
@@ -141,6 +143,42 @@ void VideoActionHandler(cScene* owner, const tBroadcastMessage& envelope, cBroad
     services->QueueMovie(path, video->mPlayOnFrontEnd, volume);
 }
 
+// The cinematic starts for the local player: the AI hears of it first, then whatever plays makes way.
+void PlayCinematicHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
+    if (!IsFor(envelope, event, cPlayCinematicBroadcastEvent::TYPE) || !owner) return;
+    cHandlerServices* services = Services(owner);
+    cAIManager* ai = AI(owner);
+    cGameActor* player = owner->GetPlayer(owner->GetLocalUserPlayer());
+    if (!services || !ai || !player) return;
+    const auto* cinematic = static_cast<const cPlayCinematicBroadcastEvent*>(event);
+    const tAIWord playerWord = reinterpret_cast<tAIWord>(player);
+    if (services->IsInMissionContext(player)) ai->OnCinematicStarting(0, playerWord);
+    if (services->HasSecondCinematicFlag(player)) ai->OnCinematicStartingAlt(true, player);
+    if (services->HasComboFlag(player)) ai->OnCinematicInterrupt(player);
+    GamestateMan* gameState = services->mGameState;
+    if (!services->IsCinematicLoaded())
+        services->PrepareZombiesForCinematic();
+    else if (services->SceneReportsExclusiveCinematic()) {
+        if (gameState) gameState->QueueCommand(GS_SHUTDOWN_CINEMATIC, owner, nullptr);
+    } else if (services->IsExclusiveCinematicPlaying())
+        services->RequestCinematicSkip();
+    else
+        services->SkipCinematic();
+    tPlayCinematic start;
+    start.mPlayerId = cinematic->mPlayerId;
+    SafeStrCopy(start.mCinematicName, cinematic->mCinematicName, sizeof(start.mCinematicName));
+    start.mPostAction = cinematic->mPostAction;
+    SafeStrCopy(start.mSwapActors[0], cinematic->mActorToSwap, sizeof(start.mSwapActors[0]));
+    SafeStrCopy(start.mSwapActors[1], cinematic->mActorToSwapWith, sizeof(start.mSwapActors[1]));
+    start.mStageLocation[0] = cinematic->mStageLocation.x;
+    start.mStageLocation[1] = cinematic->mStageLocation.y;
+    start.mStageLocation[2] = cinematic->mStageLocation.z;
+    start.mStageRotation = cinematic->mStageRotation;
+    if (gameState) gameState->QueueCommand(GS_START_CINEMATIC, owner, &start);
+    if (cinematic->mPostAction == 1 && cinematic->mPropInstanceId >= 0)
+        services->GiveMissionManagerProp(cinematic->mPlayerId, cinematic->mPropInstanceId);
+}
+
 }  // namespace
 
 void RegisterSessionHandlers(tHandlerTable table) {
@@ -151,6 +189,7 @@ void RegisterSessionHandlers(tHandlerTable table) {
     table[cTickerBroadcastEvent::TYPE] = TickerHandler;
     table[cRemotePlayerReadyBroadcastEvent::TYPE] = RemotePlayerReadyHandler;
     table[cVideoActionBroadcastEvent::TYPE] = VideoActionHandler;
+    table[cPlayCinematicBroadcastEvent::TYPE] = PlayCinematicHandler;
 }
 
 }  // namespace broadcasthandlers

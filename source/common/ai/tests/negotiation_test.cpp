@@ -19,6 +19,13 @@ class cNegotiationServices : public cRecordingHandlerServices {
 public:
     int32_t mScreen = 20;
     std::vector<std::string> mMovies;
+    bool mLoaded = false, mSceneExclusive = false, mExclusivePlaying = false;
+    bool IsCinematicLoaded() override { return mLoaded; }
+    bool SceneReportsExclusiveCinematic() override { return mSceneExclusive; }
+    bool IsExclusiveCinematicPlaying() override { return mExclusivePlaying; }
+    void PrepareZombiesForCinematic() override { Call("PrepareZombiesForCinematic"); }
+    void RequestCinematicSkip() override { Call("RequestCinematicSkip"); }
+    void SkipCinematic() override { Call("SkipCinematic"); }
     bool IsKnownMovie(const char* name) override { return std::string(name) != "unknown.bik"; }
     void QueueMovie(const char* path, bool, float) override { mMovies.push_back(path); }
     int32_t mAnimState = -1;
@@ -355,6 +362,31 @@ TEST_F(SessionHandlers, AVideoPlaysOnlyUnderABareNameOfAKnownMovie) {
     std::memset(unterminated.mVideoName, 'a', sizeof(unterminated.mVideoName));
     Deliver(CLIENT, unterminated);
     EXPECT_EQ(mNegotiation[CLIENT].mMovies, std::vector<std::string>{"data/movies/intro.bik"});
+}
+
+TEST_F(SessionHandlers, APlayedCinematicMakesWayForItselfThenQueuesItsStart) {
+    struct tCase {
+        bool mLoaded, mSceneExclusive, mExclusivePlaying;
+        const char* mMadeWay;
+        int32_t mQueued;
+    };
+    const tCase cases[] = {{false, true, true, "PrepareZombiesForCinematic", 1},
+                           {true, true, true, "", 2},
+                           {true, false, true, "RequestCinematicSkip", 1},
+                           {true, false, false, "SkipCinematic", 1}};
+    for (const tCase& c : cases) {
+        Fresh(CLIENT);
+        cNegotiationServices& services = mNegotiation[CLIENT];
+        services.mCalls.clear();
+        services.mLoaded = c.mLoaded;
+        services.mSceneExclusive = c.mSceneExclusive;
+        services.mExclusivePlaying = c.mExclusivePlaying;
+        cPlayCinematicBroadcastEvent cinematic(1, "Intro", false);
+        Deliver(CLIENT, cinematic);
+        EXPECT_EQ(GameState(CLIENT).GetQueuedCount(), c.mQueued);
+        for (const char* way : {"PrepareZombiesForCinematic", "RequestCinematicSkip", "SkipCinematic"})
+            EXPECT_EQ(services.Count(way), std::string(way) == c.mMadeWay ? 1 : 0) << way;
+    }
 }
 
 TEST_F(SessionHandlers, DayNightAndStopCinematicQueueTheirCommands) {
