@@ -215,4 +215,6 @@ void RegisterBroadcastHandlers(tHandler (&table)[NUM_BROADCAST_EVENT_TYPES]) {
     broadcasthandlers::RegisterPlayerHandlers(table);
     broadcasthandlers::RegisterZombieHandlers(table);
     broadcasthandlers::RegisterActorHandlers(table);
+    broadcasthandlers::RegisterNegotiationHandler(table);
+    broadcasthandlers::RegisterSessionHandlers(table);
 }

@@ -24,6 +24,7 @@ class cTriggerVolumeProp;
 class cVehicle;
 struct tHitInfo;
 class cZombieInfo;
+class GamestateMan;
 
 // What the extension of a dynamic prop is, as the handlers tell them apart.
 enum class ePropExtension : int32_t {
@@ -70,6 +71,57 @@ struct tTriggerVolumeSetup {
     float mHeight = 0.0f;
     COORD3 mVertices[4] = {};
     bool mLastFlag = false;  // creation flag bit 6
+};
+
+// What a negotiation keeps between its steps on one machine: the session synchronisation object's
+// records (level switch, case file, savers, screen owner, per-player marks) and the tutorial manager's
+// pending and shown tutorials.
+struct tNegotiationState {
+    static constexpr int32_t NUM_PLAYERS = 4;
+    static constexpr int32_t NAME_LENGTH = 64;
+    static constexpr uint32_t RECORD_LOAD_PREVIOUS = 2;
+    static constexpr uint32_t RECORD_QUIT = 4;
+    static constexpr uint32_t RECORD_MARKED = 8;
+    static constexpr uint32_t RECORD_SYNC_MARK = 0x10;
+    struct tTutorial {
+        int32_t mType = -1;
+        int32_t mStringId = 0;
+        float mTimer = -1.0f;
+        int32_t mPlayer = -1;
+        int32_t mCount = 0;
+    };
+    bool mHasLevelSwitch = false;
+    bool mLevelSwitchOnVehicle = false;
+    int32_t mLevel = -1;
+    char mSpawnPoint[NAME_LENGTH] = {};
+    cTriggerVolumeProp* mLevelSwitchVolume = nullptr;
+    bool mHasCaseFile = false;
+    tCaseFileInfo mCaseFile;
+    int32_t mSaver = -1;
+    cTriggerVolumeProp* mSaverVolume = nullptr;
+    bool mSaving[NUM_PLAYERS] = {};
+    cTriggerVolumeProp* mSaveVolumes[NUM_PLAYERS] = {};
+    int32_t mScreenOwner = -1;
+    bool mScreenOwnerSecondFlag = false;
+    uint32_t mRecords[NUM_PLAYERS] = {};
+    bool mStoredEventExecuted = false;
+    tTutorial mPendingTutorial;
+    tTutorial mShownTutorial;
+    bool mTutorialShown = false;
+};
+
+// The front-end notices the negotiation posts; their texts belong to the front end.
+enum class eNegotiationNotice : int32_t {
+    TUTORIAL,
+    CASE_FILE,
+    CASE_FILE_FINISHED,
+    CASE_FILE_FINISHED_AGAIN,
+    SAVE,
+    SAVED,
+    SAVED_RESUME,
+    MENU,
+    QUIT,
+    LOAD_PREVIOUS,
 };
 
 // The automatic hero's prop-sync check, as the online AI keeps it.
@@ -350,7 +402,82 @@ public:
     virtual void OnPropHit(cGameActor*, cDynamicProp*, float, int32_t, int32_t) {}
     virtual void PostAudioMessage(const char*, cGameActor*, bool, int32_t) {}
 
+    // ---- Negotiations: the front end, the session synchronisation object, the tutorial manager ----
+    virtual int32_t GetFrontEndScreen() { return -1; }
+    virtual void ShowWaitingNotice() {}
+    virtual void CloseWaitingNotice() {}
+    virtual void CloseOpenDialog() {}
+    virtual void PostNotice(eNegotiationNotice) {}
+    virtual void HideRemoteReadyNotice() {}
+    virtual void OpenMenuScreen(bool) {}
+    virtual void CloseMenuScreen() {}
+    virtual void HideBlackUnderlay() {}
+    virtual void ReleaseFrontEndHolds() {}
+    virtual void TellFrontEndSynchroniser(bool) {}
+    virtual bool GetCaseFileProfileFlag() { return false; }
+    virtual void SetCaseFileProfileFlag() {}
+    // The synchronisation object looks at an operation's marks after a request changed them.
+    virtual void CheckNegotiation(int32_t) {}
+    virtual cBroadcastEvent* GetStoredEvent() { return nullptr; }
+    virtual bool StoredEventNeedsFreePlayers() { return false; }
+    // Resumes the viewports the stored event suspended and forgets it.
+    virtual void EndStoredEventNegotiation() {}
+    virtual void LeaveOnlineSessionState() {}
+    virtual void ResetOnlineSessionHelper() {}
+    virtual void FinishOnlineHelper() {}
+    virtual void RunSessionReload() {}
+    virtual void StopP2PDataTransfer() {}
+    virtual void TellP2PClient(int32_t) {}
+    virtual void UpdateTutorials() {}
+    virtual void MarkTutorialSeen(int32_t) {}
+    virtual void DispatchAVEvent(int32_t, const int32_t*, int32_t) {}
+    // A player actor is busy when it holds a vehicle or an object, or one it may not carry.
+    virtual bool HoldsVehicleOrObject(cGameActor*) { return false; }
+    virtual bool HoldsForbiddenObject(cGameActor*) { return false; }
+    virtual int32_t GetAnimState(cGameActor*) { return -1; }
+    virtual bool VolumeDemandsFreePlayers(const cTriggerVolumeProp*) { return false; }
+    virtual void ReleaseFromVolume(cTriggerVolumeProp*, cGameActor*) {}
+    virtual void ClearVolumeUseFlag(cTriggerVolumeProp*) {}
+    virtual void PrepareNPCsForLevelSwitch() {}
+    virtual bool HasComboFlag(cGameActor*) { return false; }
+    virtual void UpdateAnimationControllers() {}
+    virtual void WaitForDrawThread() {}
+    virtual void ReloadScene(bool) {}
+    virtual void SetControllerState(int32_t) {}
+    virtual void ClearGameStateEventBuffer() {}
+
+    // ---- Cinematics and the session ----
+    virtual void PostFrontEndMessage(int32_t, uint32_t) {}
+    virtual void ShowRemoteReadyNotice() {}
+    virtual void DispatchTickerAVEvent(int32_t, int32_t, float) {}
+
+    // ---- Movies ----
+    virtual bool IsKnownMovie(const char*) { return false; }
+    virtual float GetMixerChannelVolume(const char*) { return 1.0f; }
+    virtual bool HasVideoSound() { return false; }
+    virtual void StopVideoSound(const char*) {}
+    virtual void QueueMovie(const char*, bool, float) {}
+    virtual bool IsMoviePlaying() { return false; }
+    virtual bool IsExclusiveCinematicInFlowState5() { return false; }
+    virtual void ShowBlackUnderlay() {}
+    virtual void StopMovie(int32_t) {}
+    virtual void EndFrontEndVideoStep() {}
+
+    // ---- Cinematics ----
+    virtual bool IsInMissionContext(cGameActor*) { return false; }
+    virtual bool HasSecondCinematicFlag(cGameActor*) { return false; }
+    virtual bool IsCinematicLoaded() { return false; }
+    virtual void PrepareZombiesForCinematic() {}
+    virtual bool SceneReportsExclusiveCinematic() { return false; }
+    virtual bool IsExclusiveCinematicPlaying() { return false; }
+    virtual void RequestCinematicSkip() {}
+    virtual void SkipCinematic() {}
+    virtual void GiveMissionManagerProp(int32_t, int32_t) {}
+
     tAutoVardoPropSync mAutoVardoPropSync;
+    tNegotiationState mNegotiation;
+    // The game-state manager whose wait flags the negotiations use; none until the game hands it in.
+    GamestateMan* mGameState = nullptr;
     // The scene whose managers the neutral answers ask; the AI manager keeps it current.
     cScene* mScene = nullptr;
 };

@@ -94,6 +94,7 @@ public:
     void ResumeAllViewports(const char* callerName);
     void SetSystemMenuLock();
     void ClearSystemMenuLock();
+    bool IsSystemMenuLocked() const { return mSystemMenuLock != 0; }
     void ClearViewportSuspensions();
     void UpdateViewportSuspension();
     void PrintOutSuspendAllViewportsStack() const;

@@ -237,7 +237,7 @@ cScene::~cScene() {
 }
 
 void cScene::OnBroadcastEvent(const tBroadcastMessage& envelope, cBroadcastEvent* event) {
-    if (mAIManager) mAIManager->ForwardBroadcastEvent(envelope, event);
+    if (cAIManager* ai = GetAIManager()) ai->ForwardBroadcastEvent(envelope, event);
 }
 
 void cScene::Update(float dt) {

@@ -9,6 +9,7 @@
 
 namespace {
 bool gIsHostOrOffline = true;
+int32_t gSessionHostUser = 0;
 cP2PConnMesh* gConnectedMesh = nullptr;
 int32_t gSessionPlayers = 2;
 int32_t gDesyncReports = 0;
@@ -29,6 +30,10 @@ void ResetLocalUserRecords() {
 }
 
 bool IsHostOrOffline() { return gIsHostOrOffline; }
+
+int32_t GetSessionHostUser() { return gSessionHostUser; }
+
+void SetSessionHostUser(int32_t user) { gSessionHostUser = user; }
 
 cP2PConnMesh* GetConnectedMesh() { return gConnectedMesh; }
 

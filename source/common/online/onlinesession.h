@@ -36,6 +36,9 @@ void ResetLocalUserRecords();
 
 // True unless this machine is a connected network client.
 bool IsHostOrOffline();
+// The user whose machine hosts the session (user 0 until the session layer says otherwise).
+int32_t GetSessionHostUser();
+void SetSessionHostUser(int32_t user);
 // The active user's connection mesh while its peer-to-peer client is connected, else null.
 cP2PConnMesh* GetConnectedMesh();
 // Logs "*** DESYNC ***" with the text; true when the report ended a connected session.

@@ -1,0 +1,195 @@
+// The handlers of the session and of what the story runs through the game-state manager: host
+// boots, the seeds, the ticker, the remote player's readiness, the day-night switch, the skip of a
+// cinematic and the videos. What only the host may decide is acted on only when the host sent it.
+#include <cstdio>
+#include <cstring>
+
+#include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/hash.h"
+#include "library/systemlib/common/stringname.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/ai/broadcasthandlers.h"
+#include "source/common/flow/gamestatemanager.h"
+#include "source/common/online/onlinesession.h"
+
+namespace broadcasthandlers {
+
+namespace {
+
+constexpr int32_t FRONT_END_MESSAGE_CINEMATIC = 7;
+constexpr uint32_t CINEMATIC_SKIPPED = HashName("CinematicSkipped");
+constexpr int32_t AV_EVENT_TICKER = 102;
+constexpr uint32_t FLAG_MENU = 16;
+constexpr int32_t NUM_PLAYERS = 4;
+constexpr int32_t MOVIE_STOP_PARAMETER = 2;
+constexpr int32_t MOVIE_PATH_LENGTH = 128;
+
+bool SentByHost(const cBroadcastEvent& event, const char* name) {
+    if (event.GetHeaderUser() == GetSessionHostUser()) return true;
+    dbPrintf("%s from user %d, not the session host: ignored\n", name, event.GetHeaderUser());
+    return false;
+}
+
+GamestateMan* GameState(cScene* owner) {
+    cHandlerServices* services = Services(owner);
+    return services ? services->mGameState : nullptr;
+}
+
+// The logout reason of the QuitOnline a boot turns into on this machine; 0 where it turns into none.
+int32_t QuitReasonOfBoot(int32_t reason, bool host) {
+    if (host) return reason == 7 ? 8 : 0;
+    switch (reason) {
+        case 3: return 4;
+        case 5: return 6;
+        case 11: return 12;
+        default: return 0;
+    }
+}
+
+void HostBootHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
+    if (!IsFor(envelope, event, cHostBootBroadcastEvent::TYPE) || !owner) return;
+    if (!SentByHost(*event, "HostBoot")) return;
+    const bool host = IsHostOrOffline();
+    const int32_t reason = QuitReasonOfBoot(static_cast<const cHostBootBroadcastEvent*>(event)->mLogoutReason, host);
+    if (reason == 0) return;
+    // The machines that leave answer no negotiation: nobody waits for them any longer.
+    for (int32_t player = 0; player < NUM_PLAYERS; ++player)
+        if (player != owner->GetLocalUserPlayer()) ForgetNegotiationPlayer(owner, player);
+    cQuitOnlineBroadcastEvent quit;
+    quit.mLogoutReason = reason;
+    Send(owner, quit, BROADCAST_LOCAL_ONLY, __FILE__, __LINE__);
+}
+
+void SyncRandomSeedsHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
+    if (!IsFor(envelope, event, cSyncRandomSeedsBroadcastEvent::TYPE)) return;
+    cAIManager* ai = AI(owner);
+    if (!ai || !SentByHost(*event, "SyncRandomSeeds")) return;
+    const auto* seeds = static_cast<const cSyncRandomSeedsBroadcastEvent*>(event);
+    ai->SetRandomizerSeeds(static_cast<uint32_t>(seeds->mAIRandomizerSeed),
+                           static_cast<uint32_t>(seeds->mZombieRandomizerSeed),
+                           static_cast<uint32_t>(seeds->mRenderRandomizerSeed));
+}
+
+void DayNightTransitionHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
+    if (!IsFor(envelope, event, cDayNightTransitionBroadcastEvent::TYPE)) return;
+    GamestateMan* gameState = GameState(owner);
+    if (!gameState) return;
+    const int32_t action = static_cast<const cDayNightTransitionBroadcastEvent*>(event)->mAction;
+    gameState->QueueCommand(GS_DAY_NIGHT_TRANSITION, owner, &action);
+}
+
+void StopCinematicHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
+    if (!IsFor(envelope, event, cStopCinematicBroadcastEvent::TYPE)) return;
+    cHandlerServices* services = Services(owner);
+    if (!services) return;
+    services->PostFrontEndMessage(FRONT_END_MESSAGE_CINEMATIC, CINEMATIC_SKIPPED);
+    if (services->mGameState) services->mGameState->QueueCommand(GS_SHUTDOWN_CINEMATIC, owner, nullptr);
+}
+
+void TickerHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
+    if (!IsFor(envelope, event, cTickerBroadcastEvent::TYPE)) return;
+    const auto* ticker = static_cast<const cTickerBroadcastEvent*>(event);
+    if (cHandlerServices* services = Services(owner))
+        services->DispatchTickerAVEvent(AV_EVENT_TICKER, ticker->mString, ticker->mDuration);
+}
+
+void RemotePlayerReadyHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
+    if (!IsFor(envelope, event, cRemotePlayerReadyBroadcastEvent::TYPE) || !owner) return;
+    cHandlerServices* services = Services(owner);
+    if (!services) return;
+    if (!static_cast<const cRemotePlayerReadyBroadcastEvent*>(event)->mShow) {
+        services->HideRemoteReadyNotice();
+        return;
+    }
+    const GamestateMan* gameState = services->mGameState;
+    if (gameState && gameState->TestPlayerFlag(owner->GetLocalUserPlayer(), FLAG_MENU))
+        services->ShowRemoteReadyNotice();
+}
+
+// A movie name from a peer names a file: only a bare name of a known movie goes into the path.
+bool IsBareMovieName(const char* name, int32_t size) {
+    const int32_t length = static_cast<int32_t>(strnlen(name, static_cast<size_t>(size)));
+    if (length == 0 || length >= size || std::strstr(name, "..")) return false;
+    for (int32_t i = 0; i < length; ++i)
+        if (name[i] == '/' || name[i] == '\\' || name[i] == ':') return false;
+    return true;
+}
+
+void VideoActionHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
+    if (!IsFor(envelope, event, cVideoActionBroadcastEvent::TYPE)) return;
+    cHandlerServices* services = Services(owner);
+    if (!services) return;
+    const auto* video = static_cast<const cVideoActionBroadcastEvent*>(event);
+    if (video->mAction == 1) {
+        if (!services->IsMoviePlaying()) {
+            services->EndFrontEndVideoStep();
+            return;
+        }
+        if (services->IsExclusiveCinematicInFlowState5()) services->ShowBlackUnderlay();
+        services->StopMovie(MOVIE_STOP_PARAMETER);
+        return;
+    }
+    if (video->mAction != 0) return;
+    if (!IsBareMovieName(video->mVideoName, cVideoActionBroadcastEvent::NAME_LENGTH) ||
+        !services->IsKnownMovie(video->mVideoName)) {
+        dbPrintf("VideoAction: \"%.*s\" is no known movie, ignored\n", cVideoActionBroadcastEvent::NAME_LENGTH - 1,
+                 video->mVideoName);
+        return;
+    }
+    char path[MOVIE_PATH_LENGTH];
+    std::snprintf(path, sizeof(path), "data/movies/%s", video->mVideoName);
+    const float volume = services->GetMixerChannelVolume("Cinematics");
+    if (services->HasVideoSound()) services->StopVideoSound("Bink_1");
+    services->QueueMovie(path, video->mPlayOnFrontEnd, volume);
+}
+
+// The cinematic starts for the local player: the AI hears of it first, then whatever plays makes way.
+void PlayCinematicHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
+    if (!IsFor(envelope, event, cPlayCinematicBroadcastEvent::TYPE) || !owner) return;
+    cHandlerServices* services = Services(owner);
+    cAIManager* ai = AI(owner);
+    cGameActor* player = owner->GetPlayer(owner->GetLocalUserPlayer());
+    if (!services || !ai || !player) return;
+    const auto* cinematic = static_cast<const cPlayCinematicBroadcastEvent*>(event);
+    const tAIWord playerWord = reinterpret_cast<tAIWord>(player);
+    if (services->IsInMissionContext(player)) ai->OnCinematicStarting(0, playerWord);
+    if (services->HasSecondCinematicFlag(player)) ai->OnCinematicStartingAlt(true, player);
+    if (services->HasComboFlag(player)) ai->OnCinematicInterrupt(player);
+    GamestateMan* gameState = services->mGameState;
+    if (!services->IsCinematicLoaded())
+        services->PrepareZombiesForCinematic();
+    else if (services->SceneReportsExclusiveCinematic()) {
+        if (gameState) gameState->QueueCommand(GS_SHUTDOWN_CINEMATIC, owner, nullptr);
+    } else if (services->IsExclusiveCinematicPlaying())
+        services->RequestCinematicSkip();
+    else
+        services->SkipCinematic();
+    tPlayCinematic start;
+    start.mPlayerId = cinematic->mPlayerId;
+    SafeStrCopy(start.mCinematicName, cinematic->mCinematicName, sizeof(start.mCinematicName));
+    start.mPostAction = cinematic->mPostAction;
+    SafeStrCopy(start.mSwapActors[0], cinematic->mActorToSwap, sizeof(start.mSwapActors[0]));
+    SafeStrCopy(start.mSwapActors[1], cinematic->mActorToSwapWith, sizeof(start.mSwapActors[1]));
+    start.mStageLocation[0] = cinematic->mStageLocation.x;
+    start.mStageLocation[1] = cinematic->mStageLocation.y;
+    start.mStageLocation[2] = cinematic->mStageLocation.z;
+    start.mStageRotation = cinematic->mStageRotation;
+    if (gameState) gameState->QueueCommand(GS_START_CINEMATIC, owner, &start);
+    if (cinematic->mPostAction == 1 && cinematic->mPropInstanceId >= 0)
+        services->GiveMissionManagerProp(cinematic->mPlayerId, cinematic->mPropInstanceId);
+}
+
+}  // namespace
+
+void RegisterSessionHandlers(tHandlerTable table) {
+    table[cHostBootBroadcastEvent::TYPE] = HostBootHandler;
+    table[cSyncRandomSeedsBroadcastEvent::TYPE] = SyncRandomSeedsHandler;
+    table[cDayNightTransitionBroadcastEvent::TYPE] = DayNightTransitionHandler;
+    table[cStopCinematicBroadcastEvent::TYPE] = StopCinematicHandler;
+    table[cTickerBroadcastEvent::TYPE] = TickerHandler;
+    table[cRemotePlayerReadyBroadcastEvent::TYPE] = RemotePlayerReadyHandler;
+    table[cVideoActionBroadcastEvent::TYPE] = VideoActionHandler;
+    table[cPlayCinematicBroadcastEvent::TYPE] = PlayCinematicHandler;
+}
+
+}  // namespace broadcasthandlers
