@@ -20,7 +20,6 @@ constexpr int32_t FRONT_END_MESSAGE_CINEMATIC = 7;
 constexpr uint32_t CINEMATIC_SKIPPED = HashName("CinematicSkipped");
 constexpr int32_t AV_EVENT_TICKER = 102;
 constexpr uint32_t FLAG_MENU = 16;
-constexpr int32_t NUM_PLAYERS = 4;
 constexpr int32_t MOVIE_STOP_PARAMETER = 2;
 constexpr int32_t MOVIE_PATH_LENGTH = 128;
 
@@ -53,7 +52,7 @@ void HostBootHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcas
     const int32_t reason = QuitReasonOfBoot(static_cast<const cHostBootBroadcastEvent*>(event)->mLogoutReason, host);
     if (reason == 0) return;
     // The machines that leave answer no negotiation: nobody waits for them any longer.
-    for (int32_t player = 0; player < NUM_PLAYERS; ++player)
+    for (int32_t player = 0; player < tNegotiationState::NUM_PLAYERS; ++player)
         if (player != owner->GetLocalUserPlayer()) ForgetNegotiationPlayer(owner, player);
     cQuitOnlineBroadcastEvent quit;
     quit.mLogoutReason = reason;

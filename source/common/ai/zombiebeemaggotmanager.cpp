@@ -52,7 +52,6 @@ bool cZombieBeeMaggotManager::TakeLarva(cDynamicProp* larva) {
     }
     if (!weakest) return false;
     KillLarva(weakest->mObject, REPLACED_KILL_SECONDS);
-    *weakest = tLarvaSlot();
     SetUpSlot(*weakest, larva);
     return true;
 }
