@@ -203,6 +203,13 @@ void LaunchProjectileHandler(cScene* owner, const tBroadcastMessage& envelope, c
     if (services->LaunchFromGun(prop, rawId, info) || services->LaunchFromLauncher(prop, rawId, info) ||
         services->LaunchFromVehicleWeapon(prop, rawId, info))
         return;
+    // Another machine's event naming a prop that launches nothing is its fault, not ours: it must not
+    // stop this one, so it is logged and dropped; our own still asserts.
+    if (event->GetHeaderUser() != owner->GetLocalUserPlayer()) {
+        dbLog("LaunchProjectile: prop %d from player %d is not a launcher; ignored\n", prop->GetInstanceId(),
+              static_cast<int32_t>(event->GetHeaderUser()));
+        return;
+    }
     dbAssert(false && "prop is not a launcher");
 }
 

@@ -146,6 +146,11 @@ TEST_F(PropHandlers, AProjectileGoesToTheFirstLauncherThePropHasAndANonLauncherA
     SendAndPump(CLIENT, launch, BROADCAST_LOCAL_ONLY);
     EXPECT_TRUE(testsupport::cAssertRecorder::Saw("prop is not a launcher"));
     testsupport::cAssertRecorder::Clear();
+
+    // The same fault in a peer's event is dropped: a peer cannot stop this machine.
+    launch.mProp = gun[HOST];
+    SendAndPump(HOST, launch, BROADCAST_NET_ONLY);
+    EXPECT_EQ(testsupport::cAssertRecorder::Count(), 0u);
 }
 
 TEST_F(PropHandlers, ACreationRequestRunsItsOpCodeAndFollowsItsHiddenFlags) {
