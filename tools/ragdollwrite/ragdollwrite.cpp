@@ -1,6 +1,8 @@
 // The sample zombie skeleton and its nine ragdolls.
 #include "tools/ragdollwrite/ragdollwrite.h"
 
+#include "source/common/ai/physics/ragdollfactory.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -8,13 +10,7 @@
 
 namespace ragdollwrite {
 
-const char* const FILE_NAMES[NUM_KINDS] = {
-    "data/skeleton/zombieragdoll.dat",         "data/skeleton/zombie_larm_ragdoll.dat",
-    "data/skeleton/zombie_rarm_ragdoll.dat",   "data/skeleton/zombie_lleg_ragdoll.dat",
-    "data/skeleton/zombie_rleg_ragdoll.dat",   "data/skeleton/zombie_head_ragdoll.dat",
-    "data/skeleton/zombie_rside_ragdoll.dat",  "data/skeleton/zombie_lside_ragdoll.dat",
-    "data/skeleton/zombie_bottom_ragdoll.dat",
-};
+const char* const (&FILE_NAMES)[NUM_KINDS] = cRagdollFactory::FILE_NAMES;
 
 namespace {
 

@@ -12,7 +12,7 @@ namespace ragdollwrite {
 
 constexpr int32_t NUM_KINDS = 9;
 // The file names the game loads, kind by kind.
-extern const char* const FILE_NAMES[NUM_KINDS];
+extern const char* const (&FILE_NAMES)[NUM_KINDS];
 
 physics::cSkeleton MakeZombieSkeleton();
 // A straight chain standing up from 1 metre, a bone every step; bones are named the name and their index.

@@ -9,14 +9,6 @@
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/stringname.h"
 
-const char* const cRagdollFactory::FILE_NAMES[NUM_KINDS] = {
-    "data/skeleton/zombieragdoll.dat",         "data/skeleton/zombie_larm_ragdoll.dat",
-    "data/skeleton/zombie_rarm_ragdoll.dat",   "data/skeleton/zombie_lleg_ragdoll.dat",
-    "data/skeleton/zombie_rleg_ragdoll.dat",   "data/skeleton/zombie_head_ragdoll.dat",
-    "data/skeleton/zombie_rside_ragdoll.dat",  "data/skeleton/zombie_lside_ragdoll.dat",
-    "data/skeleton/zombie_bottom_ragdoll.dat",
-};
-
 namespace {
 
 physics::cRagdollContainer* LoadContainer(const char* name) {

@@ -25,7 +25,14 @@ class cRagdollFactory {
 public:
     static constexpr int32_t NUM_KINDS = 9;
     static constexpr int32_t MAX_INFOS = 69;
-    static const char* const FILE_NAMES[NUM_KINDS];
+    // The ragdoll writer of the sample data writes under these same names.
+    static constexpr const char* FILE_NAMES[NUM_KINDS] = {
+        "data/skeleton/zombieragdoll.dat",         "data/skeleton/zombie_larm_ragdoll.dat",
+        "data/skeleton/zombie_rarm_ragdoll.dat",   "data/skeleton/zombie_lleg_ragdoll.dat",
+        "data/skeleton/zombie_rleg_ragdoll.dat",   "data/skeleton/zombie_head_ragdoll.dat",
+        "data/skeleton/zombie_rside_ragdoll.dat",  "data/skeleton/zombie_lside_ragdoll.dat",
+        "data/skeleton/zombie_bottom_ragdoll.dat",
+    };
 
     // Loads the nine files; a missing or malformed file is logged and asserted, and its kind gives no infos.
     cRagdollFactory();
