@@ -15,7 +15,7 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
-#include "source/common/assets/assetfactoryobjects/item/specialpropitems.h"
+#include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/audio/propaudioemitter.h"
 #include "source/common/core/scene.h"

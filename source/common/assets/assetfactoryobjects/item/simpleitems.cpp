@@ -8,7 +8,7 @@
 #include "library/systemlib/common/filesystem.h"
 #include "source/common/ai/environmentmanager/prop.h"
 #include "source/common/assets/assetfactoryobjects/item/item_local.h"
-#include "source/common/assets/assetfactoryobjects/item/specialpropitems.h"
+#include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/core/scene.h"
 
 // ---- cComboCardItem ----

@@ -1,6 +1,6 @@
-// The special props' completion: the checks each kind needs, the interaction reach the machines and
-// doors always use, and the shared strings moved into the objects.
-#include "source/common/assets/assetfactoryobjects/item/specialpropitems.h"
+// Completion of the definitions of props with game objects: the checks each kind needs, the
+// interaction reach the machines and doors always use, and the shared strings moved into the objects.
+#include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
-// The special prop definitions: the checks that fail a block, the interaction reach set on
-// completion, the shared strings and their carry-over, the dispensers' names and parts, and the
-// load distances.
-#include "source/common/assets/assetfactoryobjects/item/specialpropitems.h"
+// The definitions of props with game objects: the checks that fail a block, the interaction reach
+// set on completion, the shared strings and their carry-over, the dispensers' names and parts, and
+// the load distances.
+#include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 
 namespace {
 
-using SpecialPropItemsTest = testfamily::cItemsTest;
+using GameObjectItemsTest = testfamily::cItemsTest;
 
-TEST_F(SpecialPropItemsTest, EachKindFailsWithoutWhatItNeeds) {
+TEST_F(GameObjectItemsTest, EachKindFailsWithoutWhatItNeeds) {
     struct tCase {
         const char* mFailing;
         const char* mLoading;
@@ -48,7 +48,7 @@ TEST_F(SpecialPropItemsTest, EachKindFailsWithoutWhatItNeeds) {
     cPawnShopDisplayItem::sTubeToUse.Set("");
 }
 
-TEST_F(SpecialPropItemsTest, MachinesAndDoorsAreUsedFromTheirOwnReach) {
+TEST_F(GameObjectItemsTest, MachinesAndDoorsAreUsedFromTheirOwnReach) {
     ASSERT_TRUE(
         Parse("cVendingMachineItem Vend { Cost = 5 DispensedItem = \"Soda\" InteractDistance = 4 "
               "PlayerInteractVisionAngle = 300 }\n"
@@ -75,7 +75,7 @@ TEST_F(SpecialPropItemsTest, MachinesAndDoorsAreUsedFromTheirOwnReach) {
     EXPECT_EQ(door->mPushClosed2SnapPosition, COORD3(-3.0f, 0.0f, 4.5f));
 }
 
-TEST_F(SpecialPropItemsTest, SharedStringsAreCutAndCarryOverButTheScreenDoesNot) {
+TEST_F(GameObjectItemsTest, SharedStringsAreCutAndCarryOverButTheScreenDoesNot) {
     cPawnShopDisplayItem::sTubeToUse.Set("");
     ASSERT_TRUE(
         Parse("cSlotMachineItem First { Assets = \"slot_machine_assets_long\" }\ncSlotMachineItem Second { }\n"
@@ -100,7 +100,7 @@ TEST_F(SpecialPropItemsTest, SharedStringsAreCutAndCarryOverButTheScreenDoesNot)
     cPawnShopDisplayItem::sTubeToUse.Set("");
 }
 
-TEST_F(SpecialPropItemsTest, DispensersKeepTheirNamesAndParts) {
+TEST_F(GameObjectItemsTest, DispensersKeepTheirNamesAndParts) {
     const int32_t before = cGameObjectFactory::Instance()->GetStringNamePool().GetCurrent();
     ASSERT_TRUE(
         Parse("cItemDispenserItem Dispenser { ItemName1 = \"Pie\" ItemName2 = \"\" ItemName3 = \"Soda\" "
@@ -119,7 +119,7 @@ TEST_F(SpecialPropItemsTest, DispensersKeepTheirNamesAndParts) {
     EXPECT_EQ(cGameObjectFactory::Instance()->GetStringNamePool().GetCurrent(), before);
 }
 
-TEST_F(SpecialPropItemsTest, AThemeKeepsItsFirstSevenClothingDispensers) {
+TEST_F(GameObjectItemsTest, AThemeKeepsItsFirstSevenClothingDispensers) {
     std::string text = "cThemeItem Theme { ";
     for (int32_t i = 0; i < 9; ++i) text += "cClothingDispenserItem D" + std::to_string(i) + " { } ";
     text += "}\n";
@@ -133,7 +133,7 @@ TEST_F(SpecialPropItemsTest, AThemeKeepsItsFirstSevenClothingDispensers) {
     EXPECT_EQ(theme->GetClothingDispenser(7), nullptr);
 }
 
-TEST_F(SpecialPropItemsTest, LoadDistancesFallBackPerClass) {
+TEST_F(GameObjectItemsTest, LoadDistancesFallBackPerClass) {
     ASSERT_TRUE(
         Parse("cApplianceItem Fridge { Type = 1 }\ncSlotMachineItem Slots { }\ncSlotMachineHugeItem Huge { Function = "
               "1 }\ncPawnShopDisplayItem Display { TubeToUse = \"tube\" }\ncMicroGameItem Game { Type = 1 }\n"
