@@ -21,7 +21,7 @@ bool cHandlerServices::IsPortableItem(const cDynamicProp* prop) {
 }
 
 void cHandlerServices::ApplyDamage(cDynamicProp* prop, float damage, const COORD3* contact) {
-    if (prop) prop->ApplyDamage(damage, contact);
+    if (prop) prop->OnDamageEvent(damage, contact);
 }
 
 float cHandlerServices::GetThrowForce(const cDynamicProp* prop, cGameActor* thrower) {

@@ -62,6 +62,10 @@ public:
     // The battles' step after the physics step, the last of the AI manager's late frame step.
     virtual void PostPhysicsStep(float dt) { (void)dt; }
 
+    // The battle of a slot, or null (for a slot outside the table too).
+    cBattle* GetBattle(int32_t index) const {
+        return index >= 0 && index < NUM_BATTLE_SLOTS ? mBattles[index] : nullptr;
+    }
     // The first battle slot whose battle is active, or null.
     cBattle* GetFirstActiveBattle() const {
         for (cBattle* battle : mBattles) {

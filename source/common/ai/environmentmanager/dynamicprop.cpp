@@ -979,7 +979,3 @@ void cDynamicProp::OnFireDamage() {
         ApplyDamage(cDynamicPropExtension::FIRE_DAMAGE, nullptr);
 }
 
-void cDynamicProp::ApplyDamage(float damage, const COORD3*) {
-    if ((mStateBits & 0x40) != 0) return;
-    mDurability = std::max(0.0f, mDurability - damage);
-}

@@ -16,6 +16,8 @@ class cScene;
 class cSerializeStream;
 class cBaseItem;
 class cDynamicPropExtension;
+struct tPropSendTracking;
+struct tPropSyncEntry;
 
 // The game object classes by type id, each with its type query, the name it reports and its direct
 // base among them (NONE: it derives from the extension base itself).
@@ -258,6 +260,8 @@ public:
     virtual void OnContact(cDynamicProp* other, const void* contact);
     virtual void OnImpact(const COORD3&, float, float) {}
     virtual void Expire();
+    // A received damage event changed the owner's durability (source: the hit point).
+    virtual void OnDamaged(const COORD3*, float, float) {}
     virtual float GetHealthFraction() const;
     virtual bool MovesChildren() const { return false; }
     virtual void AttachActor(int32_t, cGameActor*) {}
@@ -282,6 +286,11 @@ public:
     virtual bool HandlesNetworkApply() const { return false; }
     virtual bool HandlesNetworkCorrection() const { return false; }
     virtual bool HandlesNetworkRead() const { return false; }
+    // The class's own network logic, run in place of the prop's where the queries above say so.
+    virtual bool NeedsNetUpdate(tPropSendTracking&) { return false; }
+    virtual bool FillNetUpdate(tPropSendTracking&) { return false; }
+    virtual void SendNetState() {}
+    virtual void ApplyNetMotion(tPropSyncEntry&) {}
     virtual void OnPropRemoved(cDynamicProp* removed);
     // The three values of a prop's send information that travel to the peers' copies.
     struct tNetworkInfo {

@@ -168,6 +168,8 @@ public:
     void TrimDestroyList();
     int32_t GetNumDestroyRequests() const { return mNumDynamicPropDestroy; }
     int32_t GetFreeSlotTop() const { return mFreeDynamicPropTop; }
+    // The props being steered towards what their owners sent.
+    cPropSyncList& GetPropSyncList() { return mPropSyncList; }
     uint32_t GetControlWord(int32_t slot) const {
         return slot >= 0 && slot < NUM_PROP_SLOTS ? mDynamicPropControl[slot] : 0;
     }
@@ -385,6 +387,7 @@ private:
     tDynamicPropTransform* mTransforms = nullptr;
     uint32_t mSlotGenerations[NUM_PROP_SLOTS] = {};
     uint32_t mDynamicPropControl[NUM_PROP_SLOTS] = {};
+    cPropSyncList mPropSyncList;
     int16_t mFreeDynamicPropSlots[NUM_PROP_SLOTS] = {};
     int16_t mFreeDynamicPropTop = -1;
     int32_t mDynamicPropDestroyList[MAX_DYNAMICPROPDESTROYLIST] = {};
