@@ -79,26 +79,6 @@ uint32_t MakeAlternateTextureRequestId(int32_t channel, int32_t index) {
     return channelBits | (static_cast<uint32_t>(index) & 0xFFFFu) | ALTERNATE_TEXTURE_REQUEST_BASE;
 }
 
-bool BuildAlternateTextureName(const char* name, char* out, int32_t size) {
-    if (out == nullptr || size <= 0) return false;
-    out[0] = '\0';
-    if (name == nullptr || name[0] == '\0') return false;
-    // The name comes from a definition file: it stays inside the data folder.
-    if (name[0] == '/' || name[0] == '\\' || (name[0] != '\0' && name[1] == ':')) return false;
-    for (const char* part = name; *part != '\0';) {
-        const size_t length = std::strcspn(part, "/\\");
-        if (length == 2 && part[0] == '.' && part[1] == '.') return false;
-        part += length;
-        if (*part != '\0') ++part;
-    }
-    const int written = std::snprintf(out, static_cast<size_t>(size), "%s.tex", name);
-    if (written < 0 || written >= size) {
-        out[0] = '\0';
-        return false;
-    }
-    return true;
-}
-
 // ---- Damage ----
 
 bool cDynamicProp::ApplyDamage(float amount, const COORD3* hitPoint, uint32_t flags) {
@@ -267,7 +247,8 @@ bool cDynamicProp::LoadAlternateTexture(int32_t index) {
     if (physics == nullptr) return false;
     const char* texture = index > 0 ? physics->GetAlternateTextureName(index) : physics->mAssetFilename.GetText();
     char name[TEXTURE_NAME_SIZE];
-    if (!BuildAlternateTextureName(texture, name, TEXTURE_NAME_SIZE)) {
+    // The name comes from a definition file: it stays a relative path inside the data folder.
+    if (!FormatItemPath(name, TEXTURE_NAME_SIZE, "%s.tex", texture)) {
         dbLog("LoadAlternateTexture: texture %d of %s has no usable name\n", index, GetName());
         return false;
     }

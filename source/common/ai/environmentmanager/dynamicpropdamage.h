@@ -33,9 +33,6 @@ constexpr int32_t USES_UNHELD_LINE = 1448;
 // The request id of an alternate texture load: the level's channel from bit 21 up (28 bits in all),
 // the low 16 bits of the index and the texture request constant.
 uint32_t MakeAlternateTextureRequestId(int32_t channel, int32_t index);
-// "<name>.tex" into a buffer of size bytes; false for an empty, absolute or climbing name, and for one
-// that does not fit.
-bool BuildAlternateTextureName(const char* name, char* out, int32_t size);
 
 class cPropDamageServices {
 public:
