@@ -12,6 +12,7 @@
 #include "fuzz/fuzzsupport.h"
 #include "fuzz/props/propsfixture.h"
 #include "source/common/ai/aistreams.h"
+#include "source/common/ai/environmentmanager/propcontrolword.h"
 #include "source/common/ai/environmentmanager/savestream.h"
 #include "source/common/ai/onlineai/propnetstate.h"
 
@@ -78,9 +79,12 @@ void ReadNetState(const uint8_t* data, uint32_t size) {
     if (consumed > static_cast<int32_t>(size - 5) || state.GetOwner() > PROP_NET_SHARED_OWNER) __builtin_trap();
     // What the receiver would move a body with: finite, and a rotation of unit length.
     const float length = state.mRotation.Dot(state.mRotation);
-    if (!std::isfinite(state.mPosition.x + state.mPosition.y + state.mPosition.z) || std::fabs(length - 1.0f) > 1e-3f)
+    const COORD3& p = state.mPosition;
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z) || std::fabs(length - 1.0f) > 1e-3f)
         __builtin_trap();
     if (!IsPropNetSenderAllowed(state, sender, 0)) return;
+    // The context word is this machine's own: its owner always follows its claims.
+    RecomputeDominantPlayer(word);
     CheckPropNetContext(word, state, word & 1, 1, "fuzz");
     if (GetPropContextOwner(word) > PROP_NET_SHARED_OWNER) __builtin_trap();
 }
