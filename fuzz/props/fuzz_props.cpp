@@ -70,8 +70,7 @@ void ReadTakeDamage(const uint8_t* data, uint32_t size) {
 
 void ReadNetState(const uint8_t* data, uint32_t size) {
     if (size < 5) return;
-    uint32_t word =
-        uint32_t(data[0]) | uint32_t(data[1]) << 8 | uint32_t(data[2]) << 16 | uint32_t(data[3]) << 24;
+    uint32_t word = uint32_t(data[0]) | uint32_t(data[1]) << 8 | uint32_t(data[2]) << 16 | uint32_t(data[3]) << 24;
     const int32_t sender = data[4] & 0x7;
     cPropNetState state;
     int32_t consumed = 0;
@@ -117,15 +116,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case fuzzprops::READER_NETWORK_INFO:
             ReadNetworkInfo(record.data(), static_cast<uint32_t>(record.size()));
             break;
-        case fuzzprops::READER_TAKE_DAMAGE:
-            ReadTakeDamage(record.data(), static_cast<uint32_t>(record.size()));
-            break;
-        case fuzzprops::READER_NET_STATE:
-            ReadNetState(record.data(), static_cast<uint32_t>(record.size()));
-            break;
-        case fuzzprops::READER_SERIALIZE:
-            ReadSerialize(record.data(), static_cast<uint32_t>(record.size()));
-            break;
+        case fuzzprops::READER_TAKE_DAMAGE: ReadTakeDamage(record.data(), static_cast<uint32_t>(record.size())); break;
+        case fuzzprops::READER_NET_STATE: ReadNetState(record.data(), static_cast<uint32_t>(record.size())); break;
+        case fuzzprops::READER_SERIALIZE: ReadSerialize(record.data(), static_cast<uint32_t>(record.size())); break;
         default: break;
     }
     return 0;

@@ -119,8 +119,7 @@ float cDynamicProp::ScaleDamage(float amount) const {
 }
 
 bool cDynamicProp::CanTakeDamage(uint32_t flags) const {
-    if (mItemDef == nullptr || (mStateBits & STATE_NO_DAMAGE) != 0 || (mSpawnBits & SPAWN_NO_DAMAGE) != 0)
-        return false;
+    if (mItemDef == nullptr || (mStateBits & STATE_NO_DAMAGE) != 0 || (mSpawnBits & SPAWN_NO_DAMAGE) != 0) return false;
     cDynamicPropExtension* extension = mExtension;
     if (extension != nullptr && (extension->mStateFlags & cDynamicPropExtension::STATE_ATTACHED) != 0) return false;
     const cPhysicsItem* physics = PhysicsItem(mItemDef);
@@ -176,9 +175,8 @@ bool cDynamicProp::Destroy() {
         // props are the host's to destroy, or no machine would.
         if (mControl == nullptr) return false;
         const int32_t owner = static_cast<int32_t>(*mControl & CONTROL_OWNER_BITS);
-        const bool owned = owner == CONTROL_NOBODY_PLAYER
-                               ? IsHostOrOffline()
-                               : mScene != nullptr && owner == mScene->GetLocalUserPlayer();
+        const bool owned = owner == CONTROL_NOBODY_PLAYER ? IsHostOrOffline()
+                                                          : mScene != nullptr && owner == mScene->GetLocalUserPlayer();
         if (!owned) return false;
     }
     if (mExtension != nullptr) {

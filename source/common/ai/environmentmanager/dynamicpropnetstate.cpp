@@ -25,9 +25,7 @@ cPropNetServices* gServices = nullptr;
 constexpr uint32_t MONEY_BITS = 0x3FF;
 
 float LengthSq(const COORD3& v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
-float DistanceSquared(const COORD3& a, const COORD3& b) {
-    return LengthSq(COORD3(a.x - b.x, a.y - b.y, a.z - b.z));
-}
+float DistanceSquared(const COORD3& a, const COORD3& b) { return LengthSq(COORD3(a.x - b.x, a.y - b.y, a.z - b.z)); }
 
 // The angle between two rotations; q and -q are the same rotation.
 float AngleBetween(const QUAT& a, const QUAT& b) {
@@ -76,8 +74,7 @@ cPropNetServices& GetPropNetServices() { return gServices != nullptr ? *gService
 const cPropNetState& cDynamicProp::GetNetState() const {
     // A game object's record is its own class's state, derived from the prop state.
     if (mExtension != nullptr)
-        if (const void* record = mExtension->GetNetworkStateRecord())
-            return *static_cast<const cPropNetState*>(record);
+        if (const void* record = mExtension->GetNetworkStateRecord()) return *static_cast<const cPropNetState*>(record);
     return GetEmptyPropNetState();
 }
 
@@ -98,7 +95,8 @@ bool cDynamicProp::NeedsNetUpdate(tPropSendTracking& record, bool force) {
         return false;
     if (mExtension != nullptr) {
         const cDynamicProp* parent = mExtension->mParentLink.mParent.GetProp();
-        if (parent != nullptr && parent->GetExtension() != nullptr && parent->GetExtension()->AsComboStation() != nullptr)
+        if (parent != nullptr && parent->GetExtension() != nullptr &&
+            parent->GetExtension()->AsComboStation() != nullptr)
             return false;
     }
     if (record.mForce) {
@@ -210,11 +208,12 @@ bool cDynamicProp::ReceiveNetState(const cPropNetState& state, cPropSyncList& sy
     if (entry == nullptr) {
         const tDynamicPropTransform* record = GetDynamicTransform();
         const float radius = record->mStreamingRadius >= 0.0f ? record->mStreamingRadius
-                                                               : GetPropNetServices().GetDefaultStreamingRadius();
+                                                              : GetPropNetServices().GetDefaultStreamingRadius();
         const COORD3 camera = GetPropNetServices().GetLevelCameraPosition();
         if (DistanceSquared(mTransform->mPosition, camera) <= radius * radius) {
             entry = syncList.Add(GetInstanceId());
-            if (physics != nullptr && physics->GetMotionType() != MOTION_DYNAMIC && LengthSq(state.mLinearVelocity) != 0.0f) {
+            if (physics != nullptr && physics->GetMotionType() != MOTION_DYNAMIC &&
+                LengthSq(state.mLinearVelocity) != 0.0f) {
                 dbLog("Warning: Motion type for %s(%d) was not set correctly.  Fixing the problem.\n", GetName(),
                       GetInstanceId());
                 physics->SetMotionType(MOTION_DYNAMIC);

@@ -101,8 +101,7 @@ int32_t tPropNetHeader::Write(uint8_t* out, int32_t size) const {
     if (out == nullptr || size < WIRE_SIZE) return -1;
     tPropNetHeader copy = *this;
     cGuardedStream stream = cGuardedStream::Writing(out, static_cast<size_t>(size));
-    return stream.Value(copy.mKind) && stream.Value(copy.mInstanceId) && stream.Value(copy.mReserved) ? WIRE_SIZE
-                                                                                                      : -1;
+    return stream.Value(copy.mKind) && stream.Value(copy.mInstanceId) && stream.Value(copy.mReserved) ? WIRE_SIZE : -1;
 }
 
 bool tPropNetHeader::Read(const uint8_t* data, int32_t size) {
@@ -174,8 +173,7 @@ bool CheckPropNetContext(uint32_t& contextWord, const cPropNetState& state, int3
         return false;
     }
     const int32_t owner = state.GetOwner();
-    if (owner < PROP_NET_NUM_PLAYERS &&
-        GetControlMark(contextWord, owner) != static_cast<uint32_t>(state.GetContext()))
+    if (owner < PROP_NET_NUM_PLAYERS && GetControlMark(contextWord, owner) != static_cast<uint32_t>(state.GetContext()))
         SetRenderLayerBits(contextWord, owner, static_cast<uint32_t>(state.GetContext()), false);
     contextWord = (contextWord & ~(PROP_CONTEXT_SEQUENCE_MASK << PROP_CONTEXT_RECEIVED_SEQUENCE_SHIFT)) |
                   ((static_cast<uint32_t>(state.GetSequence()) & PROP_CONTEXT_SEQUENCE_MASK)

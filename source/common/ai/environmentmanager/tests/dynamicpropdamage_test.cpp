@@ -1,20 +1,21 @@
 // Dynamic prop damage: what ApplyDamage sends and refuses, the damage rules in their order, the
 // carrying player's scaling, received damage events and destruction, the uses of consumables and
 // the alternate and damaged textures.
+#include "source/common/ai/environmentmanager/dynamicpropdamage.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 #include <initializer_list>
-#include <utility>
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
-#include "source/common/ai/environmentmanager/dynamicpropdamage.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/tests/testgameobject.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
@@ -50,7 +51,8 @@ void ObserveSends(cScene*, const cBroadcastEvent& event) {
         const auto& damage = static_cast<const cDynamicPropTakeDamageBroadcastEvent&>(event);
         gSent.push_back({event.mBroadcastType, damage.mDamage, damage.mContactPointValid, -1});
     } else if (event.mBroadcastType == cPropActionBroadcastEvent::TYPE) {
-        gSent.push_back({event.mBroadcastType, 0.0f, false, static_cast<const cPropActionBroadcastEvent&>(event).mAction});
+        gSent.push_back(
+            {event.mBroadcastType, 0.0f, false, static_cast<const cPropActionBroadcastEvent&>(event).mAction});
     }
 }
 
@@ -70,8 +72,12 @@ public:
     bool IsAnimationEventActive(const cGameActor&, uint32_t event) override {
         return mAnimationActive && event == USE_ANIMATION_EVENT;
     }
-    bool IsEffectRunning(const cDynamicProp&, int32_t code) override { return mUseEffect && code == EFFECT_TRIGGER_USE; }
-    void PlayDestructionEffect(cDynamicProp&, int32_t player) override { mCalls.push_back("Effect:" + std::to_string(player)); }
+    bool IsEffectRunning(const cDynamicProp&, int32_t code) override {
+        return mUseEffect && code == EFFECT_TRIGGER_USE;
+    }
+    void PlayDestructionEffect(cDynamicProp&, int32_t player) override {
+        mCalls.push_back("Effect:" + std::to_string(player));
+    }
     void NotifyPrestigeOfDestroyedProp(cDynamicProp&) override { mCalls.push_back("Prestige"); }
     void PlayDamageSound(cDynamicProp&, const char* event, const char* bank) override {
         mCalls.push_back(std::string("Sound:") + event + "/" + bank);
@@ -241,11 +247,12 @@ TEST_F(PropDamage, CanTakeDamageFollowsItsRules) {
         {"unlimited durability", unlimited.get(), NO_OBJECT, 0, nullptr, false},
         {"a throw kind", crate, NO_OBJECT, 0, [](cDynamicProp& p) { p.mThrowKind = 1; }, false},
         {"durability 0", crate, NO_OBJECT, 0, [](cDynamicProp& p) { p.mDurability = 0.0f; }, false},
-        {"recently hit", crate, NO_OBJECT, 0, [](cDynamicProp& p) { p.mStateBits |= cDynamicProp::STATE_RECENTLY_HIT; }, false},
-        {"a vehicle while a minigame runs", crate, GAMEOBJECT_VEHICLE, 0, [this](cDynamicProp&) { mPropServices.mMinigame = true; },
+        {"recently hit", crate, NO_OBJECT, 0, [](cDynamicProp& p) { p.mStateBits |= cDynamicProp::STATE_RECENTLY_HIT; },
          false},
-        {"the player's own vehicle", crate, GAMEOBJECT_VEHICLE, 0, [this](cDynamicProp& p) { mServices.mPlayerVehicle = &p; },
-         false},
+        {"a vehicle while a minigame runs", crate, GAMEOBJECT_VEHICLE, 0,
+         [this](cDynamicProp&) { mPropServices.mMinigame = true; }, false},
+        {"the player's own vehicle", crate, GAMEOBJECT_VEHICLE, 0,
+         [this](cDynamicProp& p) { mServices.mPlayerVehicle = &p; }, false},
         {"a rollable marked destroyed", crate, GAMEOBJECT_ROLLABLE, 0,
          [](cDynamicProp& p) { p.mTransform->mFlag |= cDynamicProp::FLAG_DAMAGED_STATE; }, false},
         {"a rollable", crate, GAMEOBJECT_ROLLABLE, 0, nullptr, true},
@@ -254,7 +261,8 @@ TEST_F(PropDamage, CanTakeDamageFollowsItsRules) {
         {"a launcher with flag bit 0", launcher.get(), NO_OBJECT, 1, nullptr, false},
         {"a launcher without it", launcher.get(), NO_OBJECT, 0, nullptr, true},
         {"a spray with flag bit 0", spray.get(), NO_OBJECT, 1, nullptr, false},
-        {"the no-damage cheat", crate, NO_OBJECT, 0, [](cDynamicProp&) { gConfig.infinite_prop_durability = true; }, false},
+        {"the no-damage cheat", crate, NO_OBJECT, 0, [](cDynamicProp&) { gConfig.infinite_prop_durability = true; },
+         false},
         {"a protected vehicle with a driver", crate, GAMEOBJECT_VEHICLE, 0,
          [this](cDynamicProp&) { mServices.mProtection = mServices.mDriver = true; }, false},
         {"a protected vehicle without a driver", crate, GAMEOBJECT_VEHICLE, 0,
@@ -346,10 +354,8 @@ TEST_F(PropDamage, OnlyTheOwnerDestroysInANetworkGameExceptForSlotMachines) {
         bool mSlotMachine;
         bool mPaid;
     } cases[] = {
-        {"another player's prop", true, 1, false, false},
-        {"our own prop", true, 0, false, true},
-        {"another player's slot machine", true, 1, true, true},
-        {"a shared prop on the host", true, 4, false, true},
+        {"another player's prop", true, 1, false, false},       {"our own prop", true, 0, false, true},
+        {"another player's slot machine", true, 1, true, true}, {"a shared prop on the host", true, 4, false, true},
         {"a shared prop on a client", false, 4, false, false},
     };
     for (const tCase& c : cases) {

@@ -1,6 +1,8 @@
 // A dynamic prop's network and save state: ownership by claims, the wire form of a state and what a
 // receiver refuses, when the owner sends, snapping and steering on the receiver, and the record
 // saves keep.
+#include "source/common/ai/environmentmanager/dynamicpropnetstate.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,11 +12,10 @@
 #include <memory>
 #include <vector>
 
-#include "source/common/ai/environmentmanager/dynamicpropnetstate.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/itemclassqueries.h"
-#include "source/common/ai/environmentmanager/propnametables.h"
 #include "source/common/ai/environmentmanager/propcontrolword.h"
+#include "source/common/ai/environmentmanager/propnametables.h"
 #include "source/common/ai/environmentmanager/savestream.h"
 #include "source/common/ai/environmentmanager/tests/testgameobject.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
