@@ -970,7 +970,7 @@ void cDynamicProp::OnAlternatePropRemoved(cDynamicProp* removed) {
     }
 }
 
-// ---- Least forms of the damage steps ----
+// ---- Fire ----
 
 void cDynamicProp::OnFireDamage() {
     if (mExtension != nullptr)
@@ -978,4 +978,3 @@ void cDynamicProp::OnFireDamage() {
     else
         ApplyDamage(cDynamicPropExtension::FIRE_DAMAGE, nullptr);
 }
-
