@@ -300,6 +300,11 @@ public:
     bool SwitchToDamagedTexture();
     bool OnBreakEvent();
     void UpdateUses();
+    // The prop's contact step: any contact ends a homing throw, and a prop created asleep wakes when
+    // a dynamic prop with horizontal momentum above 25 strikes it. True when it woke.
+    bool OnContact(cDynamicProp* other, const void* contact);
+    // Wakes a prop created asleep: its children hear of it and every body takes back its motion type.
+    void WakeSleepingProp();
     // Switches to the item's alternate texture index (-16..15); false when refused or pending.
     bool LoadAlternateTexture(int32_t index);
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "library/physicslib/common/physicsobject.h"
 #include "library/systemlib/common/debug.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
@@ -188,6 +189,33 @@ bool cDynamicProp::Destroy() {
     GetDynamicPropServices().PlayMoneyReaction(*this, money);
     mReaction &= ~MONEY_BITS;
     return true;
+}
+
+// ---- Contact ----
+
+bool cDynamicProp::OnContact(cDynamicProp* other, const void*) {
+    mHomingState = 0;
+    mHomingTarget.Clear();
+    if (other == nullptr || mTransform == nullptr) return false;
+    if (!other->IsDynamic() || (mTransform->mFlag2 & FLAG2_WAKES_ON_MOMENTUM) == 0) return false;
+    // Without a physics body the other prop carries no momentum.
+    const cPhysicsObject* body = other->GetPhysicsObject();
+    if (body == nullptr) return false;
+    const float mass = body->GetMass();
+    const COORD3 velocity = other->GetLinearVelocity();
+    const float x = mass * velocity.x;
+    const float z = mass * velocity.z;
+    if (!(x * x + z * z > WAKE_MOMENTUM * WAKE_MOMENTUM)) return false;
+    WakeSleepingProp();
+    return true;
+}
+
+void cDynamicProp::WakeSleepingProp() {
+    if (mExtension != nullptr) mExtension->NotifyChildren();
+    // Freezing and unfreezing gives every body back the motion type it was saved with.
+    FreezeAll(mScene);
+    UnfreezeAll(mScene);
+    if (mTransform != nullptr) mTransform->mFlag2 &= ~FLAG2_WAKES_ON_MOMENTUM;
 }
 
 // ---- Textures ----

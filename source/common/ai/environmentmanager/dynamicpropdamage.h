@@ -15,6 +15,7 @@ constexpr float VEHICLE_BATTLE_DAMAGE_SCALE = 0.25f;  // vehicle damage while ba
 constexpr int32_t VEHICLE_DAMAGE_BATTLE = 18;
 constexpr int32_t BUFF_DURABILITY_BIKE = 16;
 constexpr int32_t BUFF_DURABILITY_4_WHEEL_VEHICLE = 17;
+constexpr float WAKE_MOMENTUM = 25.0f;  // horizontal momentum that wakes a prop created asleep
 constexpr float USES_PER_FRAME = 0.1f;
 constexpr uint32_t USE_ANIMATION_EVENT = 0x05F77729;
 constexpr int32_t EFFECT_TRIGGER_USE = 5;

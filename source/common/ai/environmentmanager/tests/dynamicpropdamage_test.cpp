@@ -453,4 +453,22 @@ TEST_F(PropDamage, TheDamagedTextureComesFromTheTableOrNotAtAll) {
     EXPECT_EQ(mServices.mCalls.back(), "Sound:Damage/");
 }
 
+TEST_F(PropDamage, AContactEndsAHomingThrowAndOnlyMomentumWakesASleepingProp) {
+    cDynamicProp* prop = Make(mCrate.get(), GAMEOBJECT_NONE);
+    cDynamicProp* other = Make(mCrate.get());
+    cGameActor target(&mWorld.Scene());
+    prop->mTransform->mFlag2 |= cDynamicProp::FLAG2_WAKES_ON_MOMENTUM;
+    prop->mHomingState = 2;
+    prop->mHomingTarget = tActorHandle::Of(&target);
+    // Through the game object's default, which runs the prop's step first.
+    prop->GetExtension()->OnContact(nullptr, nullptr);
+    EXPECT_EQ(prop->mHomingState, 0);
+    EXPECT_FALSE(prop->mHomingTarget.IsSet());
+    // A prop without a body carries no momentum: the sleeper stays asleep.
+    EXPECT_FALSE(prop->OnContact(other, nullptr));
+    EXPECT_NE(prop->mTransform->mFlag2 & cDynamicProp::FLAG2_WAKES_ON_MOMENTUM, 0u);
+    prop->WakeSleepingProp();
+    EXPECT_EQ(prop->mTransform->mFlag2 & cDynamicProp::FLAG2_WAKES_ON_MOMENTUM, 0u);
+}
+
 }  // namespace
