@@ -13,6 +13,7 @@
 #include "platform/physics/physics.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/physics/worldcollisionfilter.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
@@ -129,23 +130,14 @@ COORD3 cPropPhysicsKit::GetPosition(const cPhysicsObject& object) { return objec
 void cPropPhysicsKit::SetPosition(cPhysicsObject& object, const COORD3& position) { object.SetPosition(position); }
 
 void cPropPhysicsKit::IgnoreCollisions(cPhysicsObject& a, cPhysicsObject& b, float seconds, float now) {
-    // A pair already running is renewed; else the first free or expired entry takes it.
-    tIgnorePair* slot = nullptr;
-    for (tIgnorePair& pair : mIgnorePairs) {
-        if ((pair.mA == &a && pair.mB == &b) || (pair.mA == &b && pair.mB == &a)) {
-            slot = &pair;
-            break;
-        }
-        if (slot == nullptr && (pair.mA == nullptr || pair.mUntil <= now)) slot = &pair;
-    }
-    if (slot == nullptr) return;
-    *slot = tIgnorePair{&a, &b, now + seconds};
+    if (!GetCollisionIgnorePairs().Add(&a, &b, seconds, now)) return;
+    // Pairs the broadphase already holds are dropped now, not when the two part.
+    UpdateFilter(a);
+    UpdateFilter(b);
 }
 
 bool cPropPhysicsKit::AreCollisionsIgnored(const cPhysicsObject& a, const cPhysicsObject& b, float now) const {
-    for (const tIgnorePair& pair : mIgnorePairs)
-        if (((pair.mA == &a && pair.mB == &b) || (pair.mA == &b && pair.mB == &a)) && now < pair.mUntil) return true;
-    return false;
+    return GetCollisionIgnorePairs().IsIgnored(&a, &b, now);
 }
 
 int32_t cPropPhysicsKit::CastBody(cPhysicsObject& object, const COORD3& to, tPropCastHit* hits, int32_t maxHits) {
@@ -174,6 +166,10 @@ bool cPropPhysicsKit::IsSphereClear(const COORD3& centre, float radius) {
 void SetPropPhysicsKit(cPropPhysicsKit* kit) { gKit = kit != nullptr ? kit : &gDefaultKit; }
 
 cPropPhysicsKit& GetPropPhysicsKit() { return *gKit; }
+
+void AdvancePropIgnorePairs(const cScene* scene) {
+    if (scene != nullptr) GetCollisionIgnorePairs().Advance(scene->GetElapsedSeconds());
+}
 
 // ---- The physics of cDynamicProp ----
 

@@ -9,6 +9,7 @@
 
 class cBaseItem;
 class cPhysicsObject;
+class cScene;
 
 // The filter names the items give, with their 32-bit masks, in table order.
 #define WORLD_COLLISION_FILTERS(X)        \
@@ -121,7 +122,8 @@ public:
     virtual void SetMaxAngularSpeed(cPhysicsObject& object, float speed);
     virtual COORD3 GetPosition(const cPhysicsObject& object);
     virtual void SetPosition(cPhysicsObject& object, const COORD3& position);
-    // The two objects do not collide for the seconds given from now, on the scene clock.
+    // The two objects do not collide for the seconds given from now, on the scene clock: the world
+    // collision filter reads the pair, and both bodies' pairs are found again at once.
     virtual void IgnoreCollisions(cPhysicsObject& a, cPhysicsObject& b, float seconds, float now);
     // Whether an ignore pair of the two is still running at now.
     bool AreCollisionsIgnored(const cPhysicsObject& a, const cPhysicsObject& b, float now) const;
@@ -131,15 +133,9 @@ public:
     // Whether a sphere at the centre overlaps nothing.
     virtual bool IsSphereClear(const COORD3& centre, float radius);
 
-private:
-    static constexpr int32_t MAX_IGNORE_PAIRS = 64;
-    struct tIgnorePair {
-        const cPhysicsObject* mA = nullptr;
-        const cPhysicsObject* mB = nullptr;
-        float mUntil = 0.0f;
-    };
-    tIgnorePair mIgnorePairs[MAX_IGNORE_PAIRS];
 };
 // Null restores the default.
 void SetPropPhysicsKit(cPropPhysicsKit* kit);
 cPropPhysicsKit& GetPropPhysicsKit();
+// The frame's step of the ignore pairs on the scene's clock: the pairs that have ended meet again.
+void AdvancePropIgnorePairs(const cScene* scene);

@@ -9,6 +9,7 @@
 #include "library/systemlib/common/memory.h"
 #include "source/common/ai/physics/ragdollfactory.h"
 #include "source/common/ai/physics/shapefactory.h"
+#include "source/common/ai/physics/worldcollisionfilter.h"
 
 namespace {
 struct tQueryFilter {
@@ -238,6 +239,8 @@ void cPhysicsObjectFactory::ReleaseObject(cPhysicsObject* object, int32_t mode) 
     if (gCollisionGroupManager) gCollisionGroupManager->Release(object);
     // A zombie proxy belongs to its zombie, shapes and all.
     if (object->AsKind3()) return;
+    // A pair naming the object would otherwise outlive it and keep a later object at its address apart.
+    GetCollisionIgnorePairs().Forget(object);
     // Every shape the object names loses one user; a definition's own record only counts its users.
     auto* record = static_cast<tCollisionShape*>(object->mShapeRecord);
     bool recordReleased = false;
