@@ -231,6 +231,8 @@ public:
     virtual void ReleasePhysicsObject(cScene* world);
     virtual cPhysicsObject* GetPhysicsObjectAt(int32_t index) const;
     virtual cPhysicsObject* GetMainPhysicsObject() const;
+    // The body a pushable is pushed by, which alone unfreezes; none for other classes.
+    virtual cPhysicsObject* GetPushableBody() const { return nullptr; }
     virtual const cBaseItem* SetItemDefinition(const cBaseItem* definition);
     virtual void SetDamageStyle(int32_t) {}
     virtual void ReleaseDamageStyle(cScene*, bool, uint32_t, uint32_t) {}

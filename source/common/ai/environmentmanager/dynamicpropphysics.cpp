@@ -18,7 +18,9 @@
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/audio/audiomanager.h"
 #include "source/common/audio/propaudioemitter.h"
+#include "source/common/ai/environmentmanager/itemclassqueries.h"
 #include "source/common/core/scene.h"
 
 namespace {
@@ -123,6 +125,28 @@ void cPropPhysicsKit::Activate(cPhysicsObject& object) {
     if (physics::cBody* body = object.GetEntity()) physics::Activate(body);
 }
 
+bool cPropPhysicsKit::IsActive(const cPhysicsObject& object) {
+    const physics::cBody* body = object.GetEntity();
+    return body != nullptr && physics::IsActive(body);
+}
+
+void cPropPhysicsKit::SetWorldActivation(cPhysicsObject& object, int32_t state) {
+    // Bodies settle by themselves: only the waking needs doing.
+    physics::cWorld* world = physics::cWorld::Get();
+    physics::cBody* body = object.GetEntity();
+    if (state != 1 || world == nullptr || body == nullptr) return;
+    constexpr int32_t MAX_NEIGHBOURS = 32;
+    constexpr float MARGIN = 0.05f;
+    physics::tVector min, max;
+    physics::GetAabb(body, min, max);
+    min = physics::tVector{min.x - MARGIN, min.y - MARGIN, min.z - MARGIN};
+    max = physics::tVector{max.x + MARGIN, max.y + MARGIN, max.z + MARGIN};
+    const physics::cBody* found[MAX_NEIGHBOURS];
+    const int32_t count = world->QueryAabb(min, max, found, MAX_NEIGHBOURS);
+    for (int32_t i = 0; i < count; ++i)
+        if (found[i] != body) physics::Activate(const_cast<physics::cBody*>(found[i]));
+}
+
 void cPropPhysicsKit::SetMaxAngularSpeed(cPhysicsObject& object, float speed) { object.SetMaxAngularVelocity(speed); }
 
 COORD3 cPropPhysicsKit::GetPosition(const cPhysicsObject& object) { return object.GetPosition(); }
@@ -166,6 +190,46 @@ bool cPropPhysicsKit::IsSphereClear(const COORD3& centre, float radius) {
 void SetPropPhysicsKit(cPropPhysicsKit* kit) { gKit = kit != nullptr ? kit : &gDefaultKit; }
 
 cPropPhysicsKit& GetPropPhysicsKit() { return *gKit; }
+
+bool gPropThrowSoundsOff = false;
+
+namespace {
+
+void PostThrowSoundToAudioManager(const tPropThrowSound& sound) {
+    // The audio manager keeps named posts until the engine plays positional events.
+    cAudioManager::Instance().PostAudioEvent(sound.mEvent, "SubMixPostfix", 0);
+}
+void (*gThrowSoundSink)(const tPropThrowSound&) = PostThrowSoundToAudioManager;
+void (*gDebugLineSink)(const COORD3&, const COORD3&, float) = nullptr;
+
+}  // namespace
+
+void SetPropThrowSoundSink(void (*sink)(const tPropThrowSound& sound)) {
+    gThrowSoundSink = sink != nullptr ? sink : PostThrowSoundToAudioManager;
+}
+
+void SetPropDebugLineSink(void (*sink)(const COORD3& from, const COORD3& to, float seconds)) { gDebugLineSink = sink; }
+
+void GetThrowSoundBasis(const COORD3& direction, COORD3& front, COORD3& up) {
+    const COORD3 worldUp(0.0f, 1.0f, 0.0f);
+    front = COORD3(0.0f, 0.0f, 1.0f);
+    up = worldUp;
+    const float length = std::sqrt(Dot(direction, direction));
+    if (!(length > 1e-6f)) return;
+    front = direction * (1.0f / length);
+    const COORD3 side = Cross(front, worldUp);
+    const float sideLength = std::sqrt(Dot(side, side));
+    if (!(sideLength > 1e-6f)) {
+        up = COORD3(0.0f, 0.0f, 1.0f);
+        return;
+    }
+    up = Cross(side * (1.0f / sideLength), front);
+}
+
+const char* GetActorAudioRole(const cGameActor* actor) {
+    if (actor == nullptr) return "Zombie";
+    return actor->IsPlayer() ? "Player" : "Default";
+}
 
 void AdvancePropIgnorePairs(const cScene* scene) {
     if (scene != nullptr) GetCollisionIgnorePairs().Advance(scene->GetElapsedSeconds());
@@ -385,6 +449,7 @@ void cDynamicProp::Freeze(cScene*, cPhysicsObject* object, bool keepQuality, uin
         kit.SetFilter(*object, newFilter);
     }
     kit.UpdateFilter(*object);
+    if (kit.IsActive(*object)) kit.SetWorldActivation(*object, 1);
 }
 
 void cDynamicProp::FreezeAll(cScene* world) {
@@ -410,11 +475,24 @@ void cDynamicProp::Unfreeze(cScene*, cPhysicsObject* object) {
         SetCollisionMode(GetCollisionMode());
     }
     kit.Activate(*object);
+    if (kit.IsActive(*object)) kit.SetWorldActivation(*object, 0);
     kit.UpdateFilter(*object);
 }
 
 void cDynamicProp::UnfreezeAll(cScene* world) {
     if (mTransform == nullptr) return;
+    // A pushable keeps its other bodies as they are: only the body it is pushed by moves again.
+    if (cPhysicsObject* pushBody = mExtension != nullptr ? mExtension->GetPushableBody() : nullptr) {
+        cPropPhysicsKit& kit = GetPropPhysicsKit();
+        {
+            cWorldLockScope lock(kit);
+            kit.RestoreMotionType(*pushBody);
+            kit.SetFilter(*pushBody, GetItemCollisionFilter(mItemDef));
+        }
+        kit.UpdateFilter(*pushBody);
+        mTransform->mFlag &= ~FLAG_FROZEN;
+        return;
+    }
     ForEachBody(*this, [&](cPhysicsObject& object) { Unfreeze(world, &object); });
     ForEachChild(*this, [&](cDynamicProp& child) { child.UnfreezeAll(world); });
     mTransform->mFlag &= ~FLAG_FROZEN;
@@ -437,6 +515,7 @@ void cDynamicProp::SetHidden(bool hidden, cScene*, int32_t allowPhysics) {
             kit.SetMotionType(*object, PROP_MOTION_FIXED);
             kit.SetFilter(*object, HIDDEN_PROP_FILTER);
         }
+        if (kit.IsActive(*object)) kit.SetWorldActivation(*object, 1);
         kit.UpdateFilter(*object);
         return;
     }
@@ -451,6 +530,7 @@ void cDynamicProp::SetHidden(bool hidden, cScene*, int32_t allowPhysics) {
     } else {
         RemoveFromPhysicsWorld();
     }
+    if (kit.IsActive(*object)) kit.SetWorldActivation(*object, 0);
 }
 
 void cDynamicProp::Launch(const COORD3& linearVelocity, const COORD3& angularVelocity) {
@@ -461,6 +541,8 @@ void cDynamicProp::Launch(const COORD3& linearVelocity, const COORD3& angularVel
         mTransform->mFlag |= FLAG_LAUNCHED;
         mFlightBits |= 0x1;
     }
+    if (gDebugLineSink != nullptr)
+        gDebugLineSink(mTransform->mPosition, mTransform->mPosition + linearVelocity, LAUNCH_DEBUG_LINE_SECONDS);
     cProp::SetAngularVelocity(angularVelocity);
     cProp::SetLinearVelocity(linearVelocity);
 }
@@ -476,7 +558,19 @@ void cDynamicProp::Throw(cGameActor* thrower, const COORD3& linearVelocity, cons
             kit.IgnoreCollisions(*body, *thrower->mProxy, THROW_IGNORE_SECONDS, SceneSeconds());
         }
     }
-    if (body != nullptr || mPhysicsObjects != nullptr) Launch(linearVelocity, angularVelocity);
+    if (body != nullptr || mPhysicsObjects != nullptr) {
+        Launch(linearVelocity, angularVelocity);
+        if (thrower != nullptr && !gPropThrowSoundsOff && mTransform != nullptr) {
+            tPropThrowSound sound;
+            std::snprintf(sound.mEvent, sizeof(sound.mEvent), "%sThrow", GetAudioName(mItemDef));
+            sound.mPosition = mTransform->mPosition;
+            GetThrowSoundBasis(linearVelocity, sound.mFront, sound.mUp);
+            const cPhysicsItem* item = PhysicsItemOf(mItemDef);
+            sound.mBank = item != nullptr ? PooledText(item->mAudioFilename) : "";
+            sound.mSubMixPostfix = GetActorAudioRole(thrower);
+            gThrowSoundSink(sound);
+        }
+    }
     if (thrower != nullptr && thrower->mGameScene != nullptr)
         mThrowFrame = static_cast<int32_t>(thrower->mGameScene->GetElapsedSeconds() * 30.0f + 0.5f);
 }

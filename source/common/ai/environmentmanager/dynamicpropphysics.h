@@ -10,6 +10,7 @@
 class cBaseItem;
 class cPhysicsObject;
 class cScene;
+class cGameActor;
 
 // The filter names the items give, with their 32-bit masks, in table order.
 #define WORLD_COLLISION_FILTERS(X)        \
@@ -119,6 +120,11 @@ public:
     virtual void ApplyLinearImpulse(cPhysicsObject& object, const COORD3& impulse);
     virtual void ApplyAngularImpulse(cPhysicsObject& object, const COORD3& impulse);
     virtual void Activate(cPhysicsObject& object);
+    // The kit's activation query: whether the body is awake.
+    virtual bool IsActive(const cPhysicsObject& object);
+    // The world's rigid objects around the body. State 1 wakes those whose boxes meet the body's, so
+    // that nothing stays resting on a body that was frozen or hidden; state 0 leaves them to settle.
+    virtual void SetWorldActivation(cPhysicsObject& object, int32_t state);
     virtual void SetMaxAngularSpeed(cPhysicsObject& object, float speed);
     virtual COORD3 GetPosition(const cPhysicsObject& object);
     virtual void SetPosition(cPhysicsObject& object, const COORD3& position);
@@ -137,5 +143,29 @@ public:
 // Null restores the default.
 void SetPropPhysicsKit(cPropPhysicsKit* kit);
 cPropPhysicsKit& GetPropPhysicsKit();
+// The sound of a thrown prop: the item's "%sThrow" event at the prop, facing along the throw, in the
+// prop's bank and the thrower's sub-mix.
+struct tPropThrowSound {
+    static constexpr int32_t NAME_LENGTH = 64;
+    char mEvent[NAME_LENGTH] = {};
+    COORD3 mPosition{0.0f, 0.0f, 0.0f};
+    COORD3 mFront{0.0f, 0.0f, 1.0f};
+    COORD3 mUp{0.0f, 1.0f, 0.0f};
+    const char* mBank = "";
+    const char* mSubMixPostfix = "";
+};
+// The facing of a throw: the normalised direction, and the up vector from two cross products with the
+// world's up axis. A drop (no direction) faces +z with the world's up; a vertical throw keeps its
+// direction and takes +z as its up, since the cross products have nothing to stand on.
+void GetThrowSoundBasis(const COORD3& direction, COORD3& front, COORD3& up);
+// Where throw sounds go; null restores the audio manager. The debug switch silences them.
+void SetPropThrowSoundSink(void (*sink)(const tPropThrowSound& sound));
+extern bool gPropThrowSoundsOff;
+// The sub-mix postfix of an actor's sounds: "Zombie" for none, "Player" for a player, else "Default".
+const char* GetActorAudioRole(const cGameActor* actor);
+// Where debug lines go (from, to, seconds shown); null draws nothing.
+void SetPropDebugLineSink(void (*sink)(const COORD3& from, const COORD3& to, float seconds));
+constexpr float LAUNCH_DEBUG_LINE_SECONDS = 5.0f;
+
 // The frame's step of the ignore pairs on the scene's clock: the pairs that have ended meet again.
 void AdvancePropIgnorePairs(const cScene* scene);

@@ -18,6 +18,7 @@
 #include "platform/physics/physics.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/tests/testgameobject.h"
+#include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/physics/physicsobjectfactory.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
@@ -66,6 +67,8 @@ public:
     void ApplyLinearImpulse(cPhysicsObject& o, const COORD3& v) override { mBodies[&o].mImpulse = v; }
     void ApplyAngularImpulse(cPhysicsObject& o, const COORD3& v) override { mBodies[&o].mAngularImpulse = v; }
     void Activate(cPhysicsObject& o) override { mBodies[&o].mActivated = true; }
+    bool IsActive(const cPhysicsObject&) override { return mActive; }
+    void SetWorldActivation(cPhysicsObject&, int32_t state) override { mWorldActivation.push_back(state); }
     void SetMaxAngularSpeed(cPhysicsObject&, float) override {}
     COORD3 GetPosition(const cPhysicsObject& o) override { return mBodies[&o].mPosition; }
     void SetPosition(cPhysicsObject& o, const COORD3& p) override { mBodies[&o].mPosition = p; }
@@ -101,7 +104,26 @@ public:
     float mProbeRadius = 0.0f;
     bool mClear = true;
     int32_t mDepth = 0;
+    bool mActive = false;
+    std::vector<int32_t> mWorldActivation;
 };
+
+// A pushable whose push body is the one given.
+class cPushableObject : public cTestGameObject {
+public:
+    cPushableObject(cDynamicProp* owner, cPhysicsObject* pushBody)
+        : cTestGameObject(owner, GAMEOBJECT_PUSHABLE), mPushBody(pushBody) {}
+    cPhysicsObject* GetPushableBody() const override { return mPushBody; }
+    cPhysicsObject* mPushBody;
+};
+
+std::vector<tPropThrowSound> gThrowSounds;
+void RecordThrowSound(const tPropThrowSound& sound) { gThrowSounds.push_back(sound); }
+std::vector<std::pair<COORD3, COORD3>> gDebugLines;
+void RecordDebugLine(const COORD3& from, const COORD3& to, float seconds) {
+    EXPECT_FLOAT_EQ(seconds, 5.0f);
+    gDebugLines.push_back({from, to});
+}
 
 class DynamicPropPhysicsTest : public ::testing::Test {
 protected:
@@ -280,6 +302,102 @@ TEST_F(DynamicPropPhysicsTest, ThrowIgnoresTheThrowerForAMomentAndStampsTheFrame
     thrower.mProxy = nullptr;
 }
 
+TEST_F(DynamicPropPhysicsTest, AwakeBodiesWakeTheirNeighboursWhenFrozenOrHiddenAndLetThemSettleAfter) {
+    cDynamicProp* prop = Make();
+    // An asleep body leaves the world alone.
+    prop->FreezeAll(&mWorld.Scene());
+    prop->UnfreezeAll(&mWorld.Scene());
+    EXPECT_TRUE(mKit.mWorldActivation.empty());
+    mKit.mActive = true;
+    prop->FreezeAll(&mWorld.Scene());
+    prop->UnfreezeAll(&mWorld.Scene());
+    prop->SetHidden(true, &mWorld.Scene(), 1);
+    prop->SetHidden(false, &mWorld.Scene(), 1);
+    EXPECT_EQ(mKit.mWorldActivation, (std::vector<int32_t>{1, 0, 1, 0}));
+}
+
+TEST_F(DynamicPropPhysicsTest, APushableUnfreezesOnlyTheBodyItIsPushedBy) {
+    cDynamicProp* prop = Make("Cart");
+    cPhysicsObject* main = prop->mPhysicsObject;
+    mBodies.push_back(std::make_unique<cPhysicsObject>(cPhysicsObjectFactory::TYPE_DYNAMIC_PROP, 0x13CDBFB, 0));
+    cPhysicsObject* push = mBodies.back().get();
+    cPhysicsObject* bodies[2] = {main, push};
+    prop->mPhysicsObject = nullptr;
+    prop->mPhysicsObjects = bodies;
+    prop->mNumPhysicsObjects = 2;
+    auto item = testsupport::MakeItem<cPhysicsItem>("Cart");
+    item->mCollisionBits = HashName("WORLDCOLLISIONFILTER_DYNAMIC_PROP_NO_PLAYER");
+    prop->mItemDef = item.get();
+    mObjects.push_back(std::make_unique<cPushableObject>(prop, push));
+    prop->SetExtension(mObjects.back().get());
+    prop->FreezeAll(&mWorld.Scene());
+    EXPECT_EQ(mKit.mBodies[main].mMotion, PROP_MOTION_KEYFRAMED);
+    EXPECT_EQ(mKit.mBodies[push].mMotion, PROP_MOTION_KEYFRAMED);
+    prop->UnfreezeAll(&mWorld.Scene());
+    EXPECT_EQ(mKit.mBodies[main].mMotion, PROP_MOTION_KEYFRAMED);
+    EXPECT_EQ(mKit.mBodies[push].mMotion, PROP_MOTION_DYNAMIC);
+    EXPECT_EQ(mKit.mBodies[push].mFilter, 0x13CDBF3u);
+    EXPECT_EQ(prop->mTransform->mFlag & cDynamicProp::FLAG_FROZEN, 0u);
+    EXPECT_TRUE(mKit.mUnlocked.empty());
+    prop->mPhysicsObjects = nullptr;
+    prop->mItemDef = nullptr;
+}
+
+TEST_F(DynamicPropPhysicsTest, AThrowPlaysTheItemsThrowSoundFacingAlongTheThrow) {
+    SetPropThrowSoundSink(RecordThrowSound);
+    gThrowSounds.clear();
+    cDynamicProp* prop = Make("Bat");
+    auto item = testsupport::MakeItem<cPhysicsItem>("Bat");
+    item->mAudioItemName = new cStringName("BaseballBat");
+    item->mAudioFilename = new cStringName("props_bat");
+    prop->mItemDef = item.get();
+    prop->mTransform->mPosition = COORD3(1.0f, 2.0f, 3.0f);
+    cGameActor thrower(&mWorld.Scene());
+    prop->Throw(&thrower, COORD3(0.0f, 0.0f, 9.0f), COORD3(0.0f, 0.0f, 0.0f));
+    ASSERT_EQ(gThrowSounds.size(), 1u);
+    EXPECT_STREQ(gThrowSounds[0].mEvent, "BaseballBatThrow");
+    EXPECT_STREQ(gThrowSounds[0].mBank, "props_bat");
+    EXPECT_STREQ(gThrowSounds[0].mSubMixPostfix, "Default");
+    EXPECT_EQ(gThrowSounds[0].mPosition, COORD3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(gThrowSounds[0].mFront, COORD3(0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(gThrowSounds[0].mUp, COORD3(0.0f, 1.0f, 0.0f));
+    // Without a thrower, or with the sounds switched off, nothing plays.
+    prop->Throw(nullptr, COORD3(0.0f, 0.0f, 9.0f), COORD3(0.0f, 0.0f, 0.0f));
+    gPropThrowSoundsOff = true;
+    prop->Throw(&thrower, COORD3(0.0f, 0.0f, 9.0f), COORD3(0.0f, 0.0f, 0.0f));
+    gPropThrowSoundsOff = false;
+    EXPECT_EQ(gThrowSounds.size(), 1u);
+    delete item->mAudioItemName;
+    delete item->mAudioFilename;
+    item->mAudioItemName = nullptr;
+    item->mAudioFilename = nullptr;
+    prop->mItemDef = nullptr;
+    SetPropThrowSoundSink(nullptr);
+}
+
+TEST(ThrowSoundBasis, DropsAndVerticalThrowsGetAFixedBasis) {
+    const struct {
+        COORD3 mDirection, mFront, mUp;
+    } cases[] = {
+        {{3.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}},
+        {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f}},  // a drop
+        {{0.0f, -4.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}},  // straight down
+        {{0.0f, 1.0f, 1.0f}, {0.0f, 0.70710677f, 0.70710677f}, {0.0f, 0.70710677f, -0.70710677f}},
+    };
+    for (const auto& c : cases) {
+        COORD3 front, up;
+        GetThrowSoundBasis(c.mDirection, front, up);
+        EXPECT_NEAR(front.x, c.mFront.x, 1e-6f);
+        EXPECT_NEAR(front.y, c.mFront.y, 1e-6f);
+        EXPECT_NEAR(front.z, c.mFront.z, 1e-6f);
+        EXPECT_NEAR(up.x, c.mUp.x, 1e-6f);
+        EXPECT_NEAR(up.y, c.mUp.y, 1e-6f);
+        EXPECT_NEAR(up.z, c.mUp.z, 1e-6f);
+        EXPECT_TRUE(std::isfinite(up.x) && std::isfinite(up.y) && std::isfinite(up.z));
+    }
+    EXPECT_STREQ(GetActorAudioRole(nullptr), "Zombie");
+}
+
 class CastOutOfWallTest : public DynamicPropPhysicsTest {
 protected:
     // A prop whose body sits 0.5 above its record, at (10, 0.5, 0), dropped by an actor at the origin.
@@ -399,6 +517,22 @@ TEST_F(DynamicPropOnKitTest, FrozenBodiesAreKeyframedAndStillUntilUnfrozen) {
     EXPECT_EQ(physics::GetMotion(body), physics::eMotion::DYNAMIC);
     gLibPhysics->Update(1.0f / 30.0f);
     EXPECT_LT(physics::GetTransform(body).position.y, 5.0f);  // it falls again
+}
+
+TEST_F(DynamicPropOnKitTest, ALaunchStartsAFlightAndDrawsItsPath) {
+    SetPropDebugLineSink(RecordDebugLine);
+    gDebugLines.clear();
+    cDynamicProp* prop = MakeOnBody(COORD3(0.0f, 5.0f, 0.0f));
+    prop->FreezeAll(&mWorld.Scene());
+    prop->Launch(COORD3(2.0f, 0.0f, 0.0f), COORD3(0.0f, 1.0f, 0.0f));
+    EXPECT_EQ(physics::GetMotion(prop->mPhysicsObject->GetEntity()), physics::eMotion::DYNAMIC);
+    EXPECT_FLOAT_EQ(physics::GetLinearVelocity(prop->mPhysicsObject->GetEntity()).x, 2.0f);
+    EXPECT_NE(prop->mTransform->mFlag & cDynamicProp::FLAG_LAUNCHED, 0u);
+    EXPECT_EQ(prop->mFlightBits & 0x1, 0x1);
+    ASSERT_EQ(gDebugLines.size(), 1u);
+    EXPECT_EQ(gDebugLines[0].first, COORD3(0.0f, 5.0f, 0.0f));
+    EXPECT_EQ(gDebugLines[0].second, COORD3(2.0f, 5.0f, 0.0f));
+    SetPropDebugLineSink(nullptr);
 }
 
 TEST_F(DynamicPropOnKitTest, CastOutOfWallStopsInFrontOfAWall) {
