@@ -4,9 +4,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 
 #include "library/physicslib/common/physicslib.h"
 #include "library/physicslib/common/physicsobject.h"
+#include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/timer.h"
@@ -314,6 +317,90 @@ float cDynamicProp::GetPushValue() const {
     return 1.0f;
 }
 
+namespace {
+
+const cModel* ModelOf(const cProp& prop) {
+    return prop.mModelInstance != nullptr ? prop.mModelInstance->GetModel()
+                                          : cSubmitRender::Instance().GetModel(prop.mModelHandle);
+}
+
+int32_t FindMeshNamed(const cModel& model, const char* name) {
+    const uint32_t hash = HashName(name);
+    for (int32_t i = 0; i < model.GetNumMeshes(); ++i)
+        if (model.GetMesh(i)->mNameHash == hash) return i;
+    return -1;
+}
+
+// The item's shape kind for its model meshes: a mesh, a hull or a sphere; any other is a hull.
+int32_t ItemShapeKind(const cPhysicsItem* item) {
+    const int32_t kind = item != nullptr ? item->mCollisionType : 3;
+    return kind == 0 || kind == 3 || kind == 11 ? kind : 3;
+}
+
+constexpr int32_t SHAPE_KIND_SPHERE = 11;
+
+// The fixed mass properties of the "donuts" prop: the kit's own figures for its shape are off.
+constexpr float DONUTS_FRICTION = 0.99999994f;
+const COORD3 DONUTS_CENTRE_OF_MASS(3.2526379e-10f, 0.00026590755f, 2.4526938e-11f);
+constexpr float DONUTS_INERTIA[9] = {0.0010270092f, 4.1976674e-12f, 2.6685670e-12f,
+                                     4.1976674e-12f, 0.0018342823f, 1.3928809e-12f,
+                                     2.6685670e-12f, 1.3928809e-12f, 0.0010270092f};
+
+}  // namespace
+
+float gGlobalPropMass = cDynamicProp::DEFAULT_BODY_MASS;
+
+int32_t cDynamicProp::FindMainCollisionMesh() const {
+    const cModel* model = ModelOf(*this);
+    if (model == nullptr || model->GetNumMeshes() <= 0) return -1;
+    if (model->GetNumMeshes() == 1) return 0;
+    if (mParentItemDef != nullptr) return mExtension != nullptr ? mExtension->GetMeshIndexToEnable() : -1;
+    int32_t mesh = FindMeshNamed(*model, "COL_MAINShape");
+    if (mesh < 0) mesh = FindMeshNamed(*model, "meshCOL_MAINShape");
+    return mesh < 0 ? 0 : mesh;
+}
+
+int32_t cDynamicProp::GatherDynamicCollisionDescriptions(tCollisionDescription* out, int32_t capacity) const {
+    if (out == nullptr || capacity <= 0) return 0;
+    int32_t count = GatherCollisionDescriptions(out);
+    if (count > 0) return std::min(count, capacity);
+    const cModel* model = ModelOf(*this);
+    if (model == nullptr || (model->mFlags & cModel::FLAG_SKINNED) != 0 || model->GetNumMeshes() <= 0) return 0;
+    const int32_t shapeKind = ItemShapeKind(PhysicsItemOf(mItemDef));
+    bool full = false;
+    auto add = [&](int32_t mesh) {
+        if (mesh < 0) return;
+        if (count >= capacity) {
+            full = true;
+            return;
+        }
+        tCollisionDescription& description = out[count++];
+        description = tCollisionDescription{};
+        description.mShapeType = COLLISION_SHAPE_MESH;
+        description.mShapeKind = shapeKind;
+        description.mSource = model->GetMesh(mesh);
+        description.mMeshIndex = mesh;
+        description.mPosition = mTransform->mPosition;
+        description.mRotation = mTransform->mRotation;
+    };
+    if (mExtension != nullptr && mExtension->AsHelicopter() != nullptr) {
+        for (int32_t i = 0; i < model->GetNumMeshes(); ++i)
+            if (model->GetMesh(i)->mCollision) add(i);
+    } else if (mExtension != nullptr && mExtension->AsPushable() != nullptr && model->GetNumMeshes() > 1) {
+        // A pushable is pushed by its own body: without it the prop gets no physics at all.
+        const int32_t push = FindMeshNamed(*model, "COL_PUSHShape");
+        if (push < 0) return 0;
+        add(FindMeshNamed(*model, "COL_MAINShape"));
+        add(push);
+    } else if (IsActive()) {
+        for (int32_t i = 0; i < model->GetNumMeshes(); ++i) add(i);
+    } else {
+        add(FindMainCollisionMesh());
+    }
+    if (full) dbLog("Dynamic prop %s has more meshes than %d descriptions\n", GetName(), capacity);
+    return count;
+}
+
 cPhysicsObject* cDynamicProp::CreateDynamicPhysics(cScene* world, const char* name, int32_t index, bool forceKeyframed,
                                                    cPhysicsObject** subObjects) {
     if (world != nullptr) mScene = world;
@@ -321,7 +408,7 @@ cPhysicsObject* cDynamicProp::CreateDynamicPhysics(cScene* world, const char* na
     if (mTransform == nullptr) return nullptr;
     if (mPhysicsObjects != nullptr && subObjects == nullptr) return mPhysicsObjects[0];
     tCollisionDescription descriptions[MAX_COLLISION_DESCRIPTIONS];
-    int32_t count = GatherCollisionDescriptions(descriptions);
+    int32_t count = GatherDynamicCollisionDescriptions(descriptions, MAX_COLLISION_DESCRIPTIONS);
     // The model sets the count; a prop has room for no more than eight bodies.
     if (count > MAX_DYNAMIC_BODIES) {
         dbLog("Dynamic prop %s has %d collision descriptions: only the first %d are used\n", name, count,
@@ -348,11 +435,36 @@ cPhysicsObject* cDynamicProp::CreateDynamicPhysics(cScene* world, const char* na
             model != nullptr && description.mMeshIndex >= 0 ? model->GetMesh(description.mMeshIndex) : nullptr;
         char meshName[16];
         std::snprintf(meshName, sizeof(meshName), "%08x", mesh != nullptr ? mesh->mNameHash : 0u);
-        std::snprintf(objectName, sizeof(objectName), "%s@%s@%d", name, meshName, index);
+        // An appliance's tread body carries the prop's name as well, so that each appliance's is its own.
+        if (mExtension != nullptr && mExtension->AsAppliance() != nullptr && mesh != nullptr &&
+            mesh->mNameHash == HashName("meshCOL_tred"))
+            std::snprintf(objectName, sizeof(objectName), "%s@%s@%d@%s", name, meshName, index, GetName());
+        else
+            std::snprintf(objectName, sizeof(objectName), "%s@%s@%d", name, meshName, index);
         description.mMotionType = static_cast<eMotionType>(PROP_MOTION_DYNAMIC);
         description.mMask = DYNAMIC_PROP_FILTER;
-        description.mMass = DEFAULT_BODY_MASS;
+        if (item != nullptr) {
+            description.mFriction = item->mFriction;
+            description.mRestitution = item->mRestitution;
+        }
+        description.mFlagByte = (mSpawnBits & 0x2) != 0 ? 1 : 0;
+        // Minigames keep the fixed mass: their props are tuned to it.
+        description.mMass = item != nullptr && !GetDynamicPropServices().IsMinigameRunning() ? gGlobalPropMass
+                                                                                               : DEFAULT_BODY_MASS;
         description.mQualityKind = item != nullptr ? item->mCollidableQuality : 0;
+        description.mRecentlyHit = (mStateBits & STATE_RECENTLY_HIT) != 0 && mThrowKind == 2;
+        if (description.mShapeType == COLLISION_SHAPE_MESH && description.mShapeKind == SHAPE_KIND_SPHERE) {
+            // A model mesh carries no vertices here: the sphere's radius is 0, as for a shape without any.
+            const float radius = 0.0f;
+            description.mExtents = COORD3(radius, radius, radius);
+            if (mExtension != nullptr) mExtension->OnRollRadius(radius);
+        }
+        if (std::strcmp(name, "donuts") == 0) {
+            description.mFriction = DONUTS_FRICTION;
+            description.mCentreOfMass = DONUTS_CENTRE_OF_MASS;
+            std::copy(std::begin(DONUTS_INERTIA), std::end(DONUTS_INERTIA), description.mInertia);
+            description.mHasMassProperties = true;
+        }
         if (!dynamic) {
             description.mMask = 0;
             description.mMotionType = static_cast<eMotionType>(PROP_MOTION_KEYFRAMED);

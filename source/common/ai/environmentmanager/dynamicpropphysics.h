@@ -143,6 +143,9 @@ public:
 // Null restores the default.
 void SetPropPhysicsKit(cPropPhysicsKit* kit);
 cPropPhysicsKit& GetPropPhysicsKit();
+// The mass of a prop body whose item asks for one, outside minigames.
+extern float gGlobalPropMass;
+
 // The sound of a thrown prop: the item's "%sThrow" event at the prop, facing along the throw, in the
 // prop's bank and the thrower's sub-mix.
 struct tPropThrowSound {

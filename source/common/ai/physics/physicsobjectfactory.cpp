@@ -218,6 +218,10 @@ cPhysicsObject* cPhysicsObjectFactory::CreateDynamicObject(uint32_t shapeName, c
                                                             description.mMass, object, true, deferred);
         if (body && motion != MOTION_FIXED)
             physics::SetQuality(body, KitQuality(CollisionQuality(description.mQualityKind)));
+        // The kit keeps a diagonal inertia about the shape's own centre: the tensor's diagonal is what it takes.
+        if (body && description.mHasMassProperties)
+            physics::SetLocalInertia(body, physics::tVector{description.mInertia[0], description.mInertia[4],
+                                                            description.mInertia[8]});
     }
     object->AddValue(shapeName);
     if (record) {

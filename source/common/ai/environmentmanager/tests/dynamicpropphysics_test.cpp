@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "library/systemlib/testing/testsupport.h"
 #include "platform/physics/physics.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/tests/propmodelbuilder.h"
 #include "source/common/ai/environmentmanager/tests/testgameobject.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/physics/physicsobjectfactory.h"
@@ -610,5 +612,187 @@ TEST_F(DynamicPropBodiesTest, AForcedKeyframedPropIsFrozenWithoutCollisions) {
     EXPECT_NE(prop->mTransform->mFlag2 & cDynamicProp::FLAG2_FROZEN_ONCE, 0u);
     prop->ReleasePhysicsAndEffects(nullptr, true);
 }
+
+// ---- Descriptions and bodies from the model's meshes ----
+
+// A game object of a kind that enables a mesh of its own.
+class cPieceObject : public cTestGameObject {
+public:
+    cPieceObject(cDynamicProp* owner, int32_t type, int32_t mesh) : cTestGameObject(owner, type), mMesh(mesh) {}
+    int32_t GetMeshIndexToEnable() const override { return mMesh; }
+    void OnRollRadius(float radius) override { mRollRadius = radius; }
+    int32_t mMesh;
+    float mRollRadius = -1.0f;
+};
+
+class DynamicPropMeshesTest : public DynamicPropBodiesTest {
+protected:
+    void TearDown() override {
+        for (cDynamicProp* prop : mMade) {
+            prop->mModelInstance = nullptr;
+            prop->SetExtension(nullptr);
+            prop->mItemDef = nullptr;
+        }
+        DynamicPropBodiesTest::TearDown();
+    }
+    // A prop over a model of the builder's meshes, with a game object of the kind.
+    cDynamicProp* MakeModelled(const testsupport::cPropModelBuilder& builder, int32_t kind = GAMEOBJECT_NONE,
+                               int32_t mesh = -1) {
+        tDynamicPropParams params;
+        params.mName = "Crate";
+        cDynamicProp* prop = mManager->CreateDynamicProp(params);
+        mModels.push_back(std::make_unique<cModel>(builder.Build()));
+        mInstances.push_back(std::make_unique<cInstModel>(*mModels.back()));
+        prop->mModelInstance = mInstances.back().get();
+        if (kind != GAMEOBJECT_NONE || mesh >= 0) {
+            mObjects.push_back(std::make_unique<cPieceObject>(prop, kind, mesh));
+            prop->SetExtension(mObjects.back().get());
+        }
+        mMade.push_back(prop);
+        return prop;
+    }
+    std::vector<int32_t> Meshes(const cDynamicProp* prop) {
+        tCollisionDescription descriptions[cProp::MAX_COLLISION_DESCRIPTIONS];
+        const int32_t count = prop->GatherDynamicCollisionDescriptions(descriptions, cProp::MAX_COLLISION_DESCRIPTIONS);
+        std::vector<int32_t> meshes;
+        for (int32_t i = 0; i < count; ++i) meshes.push_back(descriptions[i].mMeshIndex);
+        return meshes;
+    }
+    std::vector<std::unique_ptr<cModel>> mModels;
+    std::vector<std::unique_ptr<cInstModel>> mInstances;
+    std::vector<std::unique_ptr<cPieceObject>> mObjects;
+    std::vector<cDynamicProp*> mMade;
+};
+
+TEST_F(DynamicPropMeshesTest, TheGameObjectAndTheMeshesChooseTheDescriptions) {
+    using testsupport::cPropModelBuilder;
+    cPropModelBuilder three, fallback, unnamed, one, none, pushable, unpushable, collision;
+    three.Mesh("Wheel", false).Mesh("COL_MAINShape", true).Mesh("Lid", false);
+    fallback.Mesh("Wheel", false).Mesh("meshCOL_MAINShape", true);
+    unnamed.Mesh("Wheel", false).Mesh("Lid", false);
+    one.Mesh("Anything", false);
+    pushable.Mesh("COL_PUSHShape", true).Mesh("Body", false).Mesh("COL_MAINShape", true);
+    unpushable.Mesh("Body", false).Mesh("COL_MAINShape", true);
+    collision.Mesh("Rotor", true).Mesh("Glass", false).Mesh("Hull", true);
+    const struct {
+        const char* mWhat;
+        const cPropModelBuilder* mModel;
+        int32_t mKind;
+        std::vector<int32_t> mMeshes;
+    } cases[] = {
+        {"main shape", &three, GAMEOBJECT_NONE, {1}},
+        {"second name", &fallback, GAMEOBJECT_NONE, {1}},
+        {"no main shape", &unnamed, GAMEOBJECT_NONE, {0}},
+        {"one mesh", &one, GAMEOBJECT_NONE, {0}},
+        {"no meshes", &none, GAMEOBJECT_NONE, {}},
+        {"pushable", &pushable, GAMEOBJECT_PUSHABLE, {2, 0}},
+        {"pushable without its push shape", &unpushable, GAMEOBJECT_PUSHABLE, {}},
+        {"helicopter", &collision, GAMEOBJECT_HELICOPTER, {0, 2}},
+        {"appliance", &collision, GAMEOBJECT_APPLIANCE, {0, 1, 2}},  // active: every mesh
+    };
+    for (const auto& c : cases) EXPECT_EQ(Meshes(MakeModelled(*c.mModel, c.mKind)), c.mMeshes) << c.mWhat;
+    // A prop whose item's flag was copied is active too.
+    cDynamicProp* active = MakeModelled(collision);
+    active->mTransform->mFlag |= cDynamicProp::FLAG_ITEM_ACTIVE;
+    EXPECT_EQ(Meshes(active), (std::vector<int32_t>{0, 1, 2}));
+    // A piece of another prop is the mesh its game object enables, and none without one.
+    cDynamicProp* piece = MakeModelled(three, GAMEOBJECT_PORTABLE_PROP, 2);
+    cPhysicsItem parent;
+    piece->mParentItemDef = &parent;
+    EXPECT_EQ(piece->FindMainCollisionMesh(), 2);
+    cDynamicProp* loose = MakeModelled(three);
+    loose->mParentItemDef = &parent;
+    EXPECT_EQ(loose->FindMainCollisionMesh(), -1);
+    EXPECT_TRUE(Meshes(loose).empty());
+    piece->mParentItemDef = nullptr;
+    loose->mParentItemDef = nullptr;
+}
+
+TEST_F(DynamicPropMeshesTest, TheItemGivesTheShapeKindAndASphereReportsItsRadius) {
+    testsupport::cPropModelBuilder one;
+    one.Mesh("Ball", true);
+    const struct {
+        int32_t mCollisionType, mShapeKind;
+    } cases[] = {{21, 3}, {0, 0}, {3, 3}, {11, 11}, {-1, 3}};
+    for (const auto& c : cases) {
+        cDynamicProp* prop = MakeModelled(one, GAMEOBJECT_ROLLABLE);
+        auto item = testsupport::MakeItem<cPhysicsItem>("Ball");
+        item->mCollisionType = c.mCollisionType;
+        prop->mItemDef = item.get();
+        tCollisionDescription description;
+        ASSERT_EQ(prop->GatherDynamicCollisionDescriptions(&description, 1), 1);
+        EXPECT_EQ(description.mShapeKind, c.mShapeKind) << c.mCollisionType;
+        ASSERT_NE(prop->CreateDynamicPhysics(nullptr, "Ball", 0, false), nullptr);
+        // A mesh without vertices gives a sphere of radius 0; other shapes never reach the hook.
+        EXPECT_FLOAT_EQ(mObjects.back()->mRollRadius, c.mShapeKind == 11 ? 0.0f : -1.0f);
+        prop->ReleasePhysicsAndEffects(nullptr, true);
+        prop->mItemDef = nullptr;
+    }
+}
+
+TEST_F(DynamicPropMeshesTest, AnAppliancesTreadBodyIsNamedAfterThePropToo) {
+    testsupport::cPropModelBuilder tread;
+    tread.Mesh("meshCOL_tred", true).Mesh("COL_MAINShape", true);
+    cDynamicProp* appliance = MakeModelled(tread, GAMEOBJECT_APPLIANCE);
+    ASSERT_NE(appliance->CreateDynamicPhysics(nullptr, "Mixer", 3, false), nullptr);
+    ASSERT_EQ(appliance->mNumPhysicsObjects, 2);
+    char treadName[96], mainName[96];
+    std::snprintf(treadName, sizeof(treadName), "Mixer@%08x@3@Crate", HashName("meshCOL_tred"));
+    std::snprintf(mainName, sizeof(mainName), "Mixer@%08x@3", HashName("COL_MAINShape"));
+    EXPECT_EQ(*appliance->mPhysicsObjects[0]->GetValue(0), HashName(treadName));
+    EXPECT_EQ(*appliance->mPhysicsObjects[1]->GetValue(0), HashName(mainName));
+    appliance->ReleasePhysicsAndEffects(nullptr, true);
+}
+
+// Minigames are told apart by the services.
+class cMinigameServices : public cDynamicPropServices {
+public:
+    bool IsMinigameRunning() override { return mRunning; }
+    bool mRunning = false;
+};
+
+namespace bullet {
+
+TEST_F(DynamicPropOnKitTest, BodiesTakeTheGlobalMassOutsideMinigamesAndTheDonutsItsOwnInertia) {
+    cMinigameServices services;
+    SetDynamicPropServices(&services);
+    const float savedMass = gGlobalPropMass;
+    gGlobalPropMass = 40.0f;
+    tCollisionShape shape;
+    shape.mShape = mBox;
+    tCollisionDefinition definition{&shape, 1};
+    auto item = testsupport::MakeItem<cPhysicsItem>("Crate");
+    const struct {
+        const char* mName;
+        bool mItem, mMinigame;
+        float mMass;
+    } cases[] = {{"Crate", true, false, 40.0f},
+                 {"Crate", true, true, 100.0f},
+                 {"Crate", false, false, 100.0f},
+                 {"donuts", true, false, 40.0f}};
+    for (const auto& c : cases) {
+        tDynamicPropParams params;
+        params.mName = c.mName;
+        cDynamicProp* prop = mManager->CreateDynamicProp(params);
+        prop->mCollisionDef = &definition;
+        prop->mItemDef = c.mItem ? item.get() : nullptr;
+        services.mRunning = c.mMinigame;
+        cPhysicsObject* body = prop->CreateDynamicPhysics(&mWorld.Scene(), c.mName, 0, false);
+        ASSERT_NE(body, nullptr);
+        ASSERT_NE(body->GetEntity(), nullptr);
+        EXPECT_FLOAT_EQ(physics::GetMass(body->GetEntity()), c.mMass) << c.mName << c.mMinigame;
+        if (std::string(c.mName) == "donuts") {
+            EXPECT_FLOAT_EQ(physics::GetLocalInertia(body->GetEntity()).y, 0.0018342823f);
+            EXPECT_FLOAT_EQ(physics::GetLocalInertia(body->GetEntity()).x, 0.0010270092f);
+        }
+        prop->ReleasePhysicsAndEffects(&mWorld.Scene(), true);
+        prop->mItemDef = nullptr;
+        prop->mCollisionDef = nullptr;
+    }
+    gGlobalPropMass = savedMass;
+    SetDynamicPropServices(nullptr);
+}
+
+}  // namespace bullet
 
 }  // namespace
