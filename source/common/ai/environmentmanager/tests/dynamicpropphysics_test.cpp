@@ -24,6 +24,7 @@
 #include "source/common/ai/physics/physicsobjectfactory.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
+#include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/tests/gametestworld.h"
 
@@ -398,6 +399,37 @@ TEST(ThrowSoundBasis, DropsAndVerticalThrowsGetAFixedBasis) {
         EXPECT_TRUE(std::isfinite(up.x) && std::isfinite(up.y) && std::isfinite(up.z));
     }
     EXPECT_STREQ(GetActorAudioRole(nullptr), "Zombie");
+}
+
+TEST_F(DynamicPropPhysicsTest, TheStandProbeLiesAFootBeyondTheStandNodeOrAtANodeOnTheProp) {
+    const struct {
+        COORD3 mNode;  // in the model
+        COORD3 mProbe;
+    } cases[] = {{{2.0f, 0.0f, 0.0f}, {7.3048037f, 0.1f, 5.0f}},
+                 {{0.0f, 0.0f, 0.0f}, {5.0f, 0.1f, 5.0f}}};  // no direction: the node itself
+    cComboStationItem station;
+    station.mPropType = 1;
+    for (const auto& c : cases) {
+        testsupport::cPropModelBuilder builder;
+        builder.Locator(LOCATORTYPE_COMBOSTATION_STAND_POS, HashName("Stand"), c.mNode);
+        const cModel model = builder.Build();
+        cInstModel instance(model);
+        cDynamicProp* prop = Make("Station");
+        prop->mPhysicsObject = nullptr;  // the probe needs no body, and the pose is the record's
+        prop->mNumPhysicsObjects = 0;
+        prop->mModelInstance = &instance;
+        prop->mItemDef = &station;
+        prop->mTransform->mPosition = COORD3(5.0f, 0.0f, 5.0f);
+        mKit.mClear = false;
+        EXPECT_FALSE(prop->IsStandPositionClear(nullptr));
+        EXPECT_NEAR(mKit.mProbeCentre.x, c.mProbe.x, 1e-5f);
+        EXPECT_NEAR(mKit.mProbeCentre.y, c.mProbe.y, 1e-5f);
+        EXPECT_NEAR(mKit.mProbeCentre.z, c.mProbe.z, 1e-5f);
+        EXPECT_TRUE(std::isfinite(mKit.mProbeCentre.x));
+        prop->mModelInstance = nullptr;
+        prop->mItemDef = nullptr;
+    }
+    mKit.mClear = true;
 }
 
 class CastOutOfWallTest : public DynamicPropPhysicsTest {
