@@ -628,13 +628,6 @@ void cDynamicProp::OnTaken(cGameActor* actor) {
         PickUp(actor);
 }
 
-void cDynamicProp::ResetCarryState(cGameActor* actor) {
-    if (mExtension != nullptr)
-        mExtension->OnReleased(actor);
-    else
-        ReleaseFromCarrier(actor);
-}
-
 cPhysicsObject* cDynamicProp::CreatePhysicsObject(cScene* world, const char* name, int32_t index, bool forceKeyframed) {
     return mExtension != nullptr ? mExtension->CreatePhysicsObject(world, name, index, forceKeyframed)
                                  : CreateDynamicPhysics(world, name, index, forceKeyframed);

@@ -150,6 +150,8 @@ void cPropPhysicsKit::SetWorldActivation(cPhysicsObject& object, int32_t state) 
         if (found[i] != body) physics::Activate(const_cast<physics::cBody*>(found[i]));
 }
 
+void cPropPhysicsKit::SetMaxLinearSpeed(cPhysicsObject& object, float speed) { object.SetMaxLinearVelocity(speed); }
+
 void cPropPhysicsKit::SetMaxAngularSpeed(cPhysicsObject& object, float speed) { object.SetMaxAngularVelocity(speed); }
 
 COORD3 cPropPhysicsKit::GetPosition(const cPhysicsObject& object) { return object.GetPosition(); }
@@ -707,6 +709,20 @@ void cDynamicProp::ReleaseFromCarrier(cGameActor* actor) {
     const bool heldWeapon =
         mExtension != nullptr && mExtension->AsPlayerWeapon() != nullptr && GetOwnerActor() != nullptr;
     if (mTransform != nullptr && (mTransform->mFlag & FLAG_FROZEN) != 0 && !heldWeapon) UnfreezeAll(mScene);
+}
+
+void cDynamicProp::ResetCarryState(cGameActor* actor) {
+    // A carried prop may have been slowed or spun up by its carrier: it leaves with the usual limits.
+    if (cPhysicsObject* body = cProp::GetPhysicsObject()) {
+        cPropPhysicsKit& kit = GetPropPhysicsKit();
+        kit.SetMaxLinearSpeed(*body, RELEASED_MAX_LINEAR_SPEED);
+        kit.SetMaxAngularSpeed(*body, MAX_ANGULAR_SPEED);
+    }
+    ResetCarryLayer();
+    if (mExtension != nullptr)
+        mExtension->OnReleased(actor);
+    else
+        ReleaseFromCarrier(actor);
 }
 
 void cDynamicProp::ResetCarryLayer() {

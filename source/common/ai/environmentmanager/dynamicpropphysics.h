@@ -125,6 +125,7 @@ public:
     // The world's rigid objects around the body. State 1 wakes those whose boxes meet the body's, so
     // that nothing stays resting on a body that was frozen or hidden; state 0 leaves them to settle.
     virtual void SetWorldActivation(cPhysicsObject& object, int32_t state);
+    virtual void SetMaxLinearSpeed(cPhysicsObject& object, float speed);
     virtual void SetMaxAngularSpeed(cPhysicsObject& object, float speed);
     virtual COORD3 GetPosition(const cPhysicsObject& object);
     virtual void SetPosition(cPhysicsObject& object, const COORD3& position);

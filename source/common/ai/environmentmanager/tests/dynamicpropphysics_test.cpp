@@ -47,6 +47,8 @@ public:
         COORD3 mAngularImpulse{0.0f, 0.0f, 0.0f};
         int32_t mFilterUpdates = 0;
         bool mActivated = false;
+        float mMaxLinear = 0.0f;
+        float mMaxAngular = 0.0f;
     };
     void LockWorld() override { ++mDepth; }
     void UnlockWorld() override { --mDepth; }
@@ -72,7 +74,8 @@ public:
     void Activate(cPhysicsObject& o) override { mBodies[&o].mActivated = true; }
     bool IsActive(const cPhysicsObject&) override { return mActive; }
     void SetWorldActivation(cPhysicsObject&, int32_t state) override { mWorldActivation.push_back(state); }
-    void SetMaxAngularSpeed(cPhysicsObject&, float) override {}
+    void SetMaxAngularSpeed(cPhysicsObject& o, float speed) override { mBodies[&o].mMaxAngular = speed; }
+    void SetMaxLinearSpeed(cPhysicsObject& o, float speed) override { mBodies[&o].mMaxLinear = speed; }
     COORD3 GetPosition(const cPhysicsObject& o) override { return mBodies[&o].mPosition; }
     void SetPosition(cPhysicsObject& o, const COORD3& p) override { mBodies[&o].mPosition = p; }
     void IgnoreCollisions(cPhysicsObject& a, cPhysicsObject& b, float seconds, float now) override {
@@ -399,6 +402,22 @@ TEST(ThrowSoundBasis, DropsAndVerticalThrowsGetAFixedBasis) {
         EXPECT_TRUE(std::isfinite(up.x) && std::isfinite(up.y) && std::isfinite(up.z));
     }
     EXPECT_STREQ(GetActorAudioRole(nullptr), "Zombie");
+}
+
+TEST_F(DynamicPropPhysicsTest, ALetGoPropTakesTheUsualLimitsAndItsCarryLayerBack) {
+    cDynamicProp* prop = Make();
+    prop->mCarryKind = 8;
+    prop->mAttachLocatorType = 9;
+    prop->mTransform->mFlag |= cDynamicProp::FLAG_FROZEN;
+    mWorld.Scene().SetElapsedSeconds(3.0f);
+    prop->ResetCarryState(nullptr);
+    EXPECT_FLOAT_EQ(Body(prop).mMaxLinear, 100.0f);
+    EXPECT_FLOAT_EQ(Body(prop).mMaxAngular, 6.2831855f);
+    EXPECT_EQ(prop->mCarryKind, cDynamicProp::LAYER_DEFAULT);
+    EXPECT_EQ(prop->mAttachLocatorType, 0);
+    // Without a game object the prop's own release runs: stamped and unfrozen.
+    EXPECT_FLOAT_EQ(prop->mResetTime, 3.0f);
+    EXPECT_EQ(prop->mTransform->mFlag & cDynamicProp::FLAG_FROZEN, 0u);
 }
 
 TEST_F(DynamicPropPhysicsTest, TheStandProbeLiesAFootBeyondTheStandNodeOrAtANodeOnTheProp) {
