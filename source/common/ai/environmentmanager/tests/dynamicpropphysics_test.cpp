@@ -652,6 +652,18 @@ TEST_F(DynamicPropBodiesTest, AtMostEightBodiesAreMadeAndTheirCreationIsRecorded
     EXPECT_EQ(mWorldPhysics->GetObjectFactory()->GetLiveCount(), 0);
 }
 
+TEST_F(DynamicPropBodiesTest, AHiddenPropsNewBodyLeavesTheWorldAtOnce) {
+    cDynamicProp* shown = Make(1);
+    ASSERT_NE(shown->CreatePhysicsObject(nullptr, "Crate", 0, false), nullptr);
+    EXPECT_EQ(shown->mPhysicsObject->mMask, 0x13CDBFBu);
+    cDynamicProp* hidden = Make(1);
+    hidden->mTransform->mFlag2 |= tPropFlags::FLAG2_HIDDEN;
+    ASSERT_NE(hidden->CreatePhysicsObject(nullptr, "Crate", 1, false), nullptr);
+    EXPECT_EQ(hidden->mPhysicsObject->mMask, HIDDEN_PROP_FILTER);
+    shown->ReleasePhysicsAndEffects(nullptr, true);
+    hidden->ReleasePhysicsAndEffects(nullptr, true);
+}
+
 TEST_F(DynamicPropBodiesTest, AForcedKeyframedPropIsFrozenWithoutCollisions) {
     cDynamicProp* prop = Make(1);
     cPhysicsObject* body = prop->CreateDynamicPhysics(nullptr, "Crate", 0, true);
