@@ -148,8 +148,7 @@ void cMarkedZone::DebugDraw(uint32_t colour, cZoneDebugDrawer& drawer) const {
         COORD3 previous = centre + COORD3(0.0f, 0.0f, mCircleRadius);
         for (float angle = MARKED_ZONE_RING_STEP; angle < 2.0f * 3.14159265f + MARKED_ZONE_RING_STEP * 0.5f;
              angle += MARKED_ZONE_RING_STEP) {
-            const COORD3 next =
-                centre + COORD3(std::sin(angle) * mCircleRadius, 0.0f, std::cos(angle) * mCircleRadius);
+            const COORD3 next = centre + COORD3(std::sin(angle) * mCircleRadius, 0.0f, std::cos(angle) * mCircleRadius);
             drawer.DrawLine(previous, next, colour);
             drawer.DrawLine(previous + lift, next + lift, colour);
             drawer.DrawLine(previous, previous + lift, colour);

@@ -16,6 +16,7 @@
 #include "platform/physics/physics.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/itemclassqueries.h"
 #include "source/common/ai/physics/worldcollisionfilter.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
@@ -23,7 +24,6 @@
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/audio/audiomanager.h"
 #include "source/common/audio/propaudioemitter.h"
-#include "source/common/ai/environmentmanager/itemclassqueries.h"
 #include "source/common/core/scene.h"
 
 namespace {
@@ -344,9 +344,8 @@ constexpr int32_t SHAPE_KIND_SPHERE = 11;
 // The fixed mass properties of the "donuts" prop: the kit's own figures for its shape are off.
 constexpr float DONUTS_FRICTION = 0.99999994f;
 const COORD3 DONUTS_CENTRE_OF_MASS(3.2526379e-10f, 0.00026590755f, 2.4526938e-11f);
-constexpr float DONUTS_INERTIA[9] = {0.0010270092f, 4.1976674e-12f, 2.6685670e-12f,
-                                     4.1976674e-12f, 0.0018342823f, 1.3928809e-12f,
-                                     2.6685670e-12f, 1.3928809e-12f, 0.0010270092f};
+constexpr float DONUTS_INERTIA[9] = {0.0010270092f,  4.1976674e-12f, 2.6685670e-12f, 4.1976674e-12f, 0.0018342823f,
+                                     1.3928809e-12f, 2.6685670e-12f, 1.3928809e-12f, 0.0010270092f};
 
 }  // namespace
 
@@ -451,8 +450,8 @@ cPhysicsObject* cDynamicProp::CreateDynamicPhysics(cScene* world, const char* na
         }
         description.mFlagByte = (mSpawnBits & 0x2) != 0 ? 1 : 0;
         // Minigames keep the fixed mass: their props are tuned to it.
-        description.mMass = item != nullptr && !GetDynamicPropServices().IsMinigameRunning() ? gGlobalPropMass
-                                                                                               : DEFAULT_BODY_MASS;
+        description.mMass =
+            item != nullptr && !GetDynamicPropServices().IsMinigameRunning() ? gGlobalPropMass : DEFAULT_BODY_MASS;
         description.mQualityKind = item != nullptr ? item->mCollidableQuality : 0;
         description.mRecentlyHit = (mStateBits & STATE_RECENTLY_HIT) != 0 && mThrowKind == 2;
         if (description.mShapeType == COLLISION_SHAPE_MESH && description.mShapeKind == SHAPE_KIND_SPHERE) {

@@ -139,7 +139,6 @@ public:
     virtual int32_t CastBody(cPhysicsObject& object, const COORD3& to, tPropCastHit* hits, int32_t maxHits);
     // Whether a sphere at the centre overlaps nothing.
     virtual bool IsSphereClear(const COORD3& centre, float radius);
-
 };
 // Null restores the default.
 void SetPropPhysicsKit(cPropPhysicsKit* kit);

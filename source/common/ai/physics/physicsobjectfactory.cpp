@@ -220,8 +220,8 @@ cPhysicsObject* cPhysicsObjectFactory::CreateDynamicObject(uint32_t shapeName, c
             physics::SetQuality(body, KitQuality(CollisionQuality(description.mQualityKind)));
         // The kit keeps a diagonal inertia about the shape's own centre: the tensor's diagonal is what it takes.
         if (body && description.mHasMassProperties)
-            physics::SetLocalInertia(body, physics::tVector{description.mInertia[0], description.mInertia[4],
-                                                            description.mInertia[8]});
+            physics::SetLocalInertia(
+                body, physics::tVector{description.mInertia[0], description.mInertia[4], description.mInertia[8]});
     }
     object->AddValue(shapeName);
     if (record) {

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -386,7 +386,7 @@ TEST(ThrowSoundBasis, DropsAndVerticalThrowsGetAFixedBasis) {
         COORD3 mDirection, mFront, mUp;
     } cases[] = {
         {{3.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}},
-        {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f}},  // a drop
+        {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f}},    // a drop
         {{0.0f, -4.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}},  // straight down
         {{0.0f, 1.0f, 1.0f}, {0.0f, 0.70710677f, 0.70710677f}, {0.0f, 0.70710677f, -0.70710677f}},
     };
@@ -774,9 +774,7 @@ TEST_F(DynamicPropMeshesTest, TheGameObjectAndTheMeshesChooseTheDescriptions) {
 TEST_F(DynamicPropMeshesTest, TheItemGivesTheShapeKindAndASphereReportsItsRadius) {
     testsupport::cPropModelBuilder one;
     one.Mesh("Ball", true);
-    const struct {
-        int32_t mCollisionType, mShapeKind;
-    } cases[] = {{21, 3}, {0, 0}, {3, 3}, {11, 11}, {-1, 3}};
+    const struct { int32_t mCollisionType, mShapeKind; } cases[] = {{21, 3}, {0, 0}, {3, 3}, {11, 11}, {-1, 3}};
     for (const auto& c : cases) {
         cDynamicProp* prop = MakeModelled(one, GAMEOBJECT_ROLLABLE);
         auto item = testsupport::MakeItem<cPhysicsItem>("Ball");

@@ -135,8 +135,7 @@ TEST(WorldPhysicsWithLibrary, AnIgnorePairLetsABodyFallThroughUntilItEnds) {
         gLibPhysics->CreateRigidBody(slab, COORD3(0.0f, 0.0f, 0.0f), QUAT(), MOTION_FIXED, 0.0f, &ground, true, false);
         gLibPhysics->CreateRigidBody(box, COORD3(0.0f, 0.6f, 0.0f), QUAT(), MOTION_DYNAMIC, 1.0f, &falling, true,
                                      false);
-        gLibPhysics->CreateRigidBody(box, COORD3(2.0f, 0.6f, 0.0f), QUAT(), MOTION_DYNAMIC, 1.0f, &second, true,
-                                     false);
+        gLibPhysics->CreateRigidBody(box, COORD3(2.0f, 0.6f, 0.0f), QUAT(), MOTION_DYNAMIC, 1.0f, &second, true, false);
         cCollisionIgnorePairs& pairs = GetCollisionIgnorePairs();
         pairs.Clear();
         ASSERT_TRUE(pairs.Add(&falling, &ground, 0.4f, 0.0f));
