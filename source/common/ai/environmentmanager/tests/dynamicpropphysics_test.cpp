@@ -22,6 +22,7 @@
 #include "source/common/ai/environmentmanager/tests/testgameobject.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/physics/physicsobjectfactory.h"
+#include "source/common/ai/physics/worldcollisionfilter.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
@@ -449,6 +450,22 @@ TEST_F(DynamicPropPhysicsTest, TheStandProbeLiesAFootBeyondTheStandNodeOrAtANode
         prop->mItemDef = nullptr;
     }
     mKit.mClear = true;
+}
+
+TEST_F(DynamicPropPhysicsTest, TheManagersFrameEndsIgnorePairsOnTheSceneClock) {
+    cCollisionIgnorePairs& pairs = GetCollisionIgnorePairs();
+    pairs.Clear();
+    cPhysicsObject thrown(2, 0x13CDBFB, 0), thrower(8, 0x131F9DB, 0);
+    mWorld.Scene().SetElapsedSeconds(1.0f);
+    ASSERT_TRUE(pairs.Add(&thrown, &thrower, 0.4f, 1.0f));
+    mWorld.Scene().SetElapsedSeconds(1.3f);
+    mManager->Update(0.3f);
+    EXPECT_TRUE(pairs.IsIgnored(&thrown, &thrower));
+    mWorld.Scene().SetElapsedSeconds(1.5f);
+    mManager->Update(0.2f);
+    EXPECT_FALSE(pairs.IsIgnored(&thrown, &thrower));
+    EXPECT_EQ(pairs.GetCount(), 0);
+    pairs.Clear();
 }
 
 class CastOutOfWallTest : public DynamicPropPhysicsTest {
