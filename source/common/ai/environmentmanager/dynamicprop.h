@@ -265,6 +265,13 @@ public:
     // the first of several; null when the factory fails on one, with the count of those made.
     cPhysicsObject* CreateDynamicPhysics(cScene* world, const char* name, int32_t index, bool forceKeyframed,
                                          cPhysicsObject** subObjects = nullptr);
+    // The model mesh a single body is made of: -1 without meshes, 0 with one; with several, for a prop
+    // that is no piece of another, "COL_MAINShape", else "meshCOL_MAINShape", else 0; for a piece, the
+    // mesh its game object enables.
+    int32_t FindMainCollisionMesh() const;
+    // The descriptions the bodies are made from, at most capacity: a collision definition's shapes or
+    // the model's box, else by the game object and the model's meshes. The count.
+    int32_t GatherDynamicCollisionDescriptions(tCollisionDescription* out, int32_t capacity) const;
     // Stores the mode in mTextureBits bits 5 and 6; a body whose adjusted filter differs takes it.
     void SetCollisionMode(int32_t mode);
     int32_t GetCollisionMode() const { return static_cast<int32_t>((mTextureBits >> 5) & 0x3u); }

@@ -233,6 +233,12 @@ public:
     virtual void ReleasePhysicsObject(cScene* world);
     virtual cPhysicsObject* GetPhysicsObjectAt(int32_t index) const;
     virtual cPhysicsObject* GetMainPhysicsObject() const;
+    // The body a pushable is pushed by, which alone unfreezes; none for other classes.
+    virtual cPhysicsObject* GetPushableBody() const { return nullptr; }
+    // The rollable's hook: the radius of its sphere body when the body is made.
+    virtual void OnRollRadius(float) {}
+    // The mesh a piece of another prop is made of (the portable prop's); -1 for other classes.
+    virtual int32_t GetMeshIndexToEnable() const { return -1; }
     virtual const cBaseItem* SetItemDefinition(const cBaseItem* definition);
     virtual void SetDamageStyle(int32_t) {}
     virtual void ReleaseDamageStyle(cScene*, bool, uint32_t, uint32_t) {}

@@ -8,6 +8,7 @@
 #include "library/systemlib/templates/factory.h"
 #include "source/common/ai/environmentmanager/debrislimiter.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/dynamicpropphysics.h"
 #include "source/common/ai/environmentmanager/prop.h"
 #include "source/common/ai/environmentmanager/propinstanceids.h"
 #include "source/common/ai/environmentmanager/propslifehandler.h"
@@ -136,6 +137,7 @@ public:
     void Update(float) override {
         TrimDestroyList();
         UpdatePropLives();
+        AdvancePropIgnorePairs(GetScene());
     }
     // Dying props fade and, at their end time, are removed on every machine; loose props are bounded.
     void UpdatePropLives();
