@@ -453,6 +453,8 @@ public:
     int32_t mBossBits = -1;
     int32_t mBossState = -1;
     int32_t mAchievement = -1;
+    int32_t mSessionPlayers = 1;
+    int32_t GetSessionPlayerCount() override { return mSessionPlayers; }
 
     const tAVPosted* FindAV(int32_t id) const {
         for (const tAVPosted& posted : mAVEvents)
