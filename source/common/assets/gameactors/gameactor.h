@@ -332,6 +332,9 @@ public:
     // An NPC taken out of the rules (removed or scripted).
     bool mFlagged = false;
     uint32_t mActiveAnimEvents[4] = {};
+    // Seconds the actor's animation stays still (the test harness pauses NPCs it spawns).
+    void PauseAnimation(int32_t milliseconds) { mAnimationPause = milliseconds > 0 ? milliseconds * 0.001f : 0.0f; }
+    float mAnimationPause = 0.0f;
 
 protected:
     cNPCItem* mSpawnCharacter = nullptr;
