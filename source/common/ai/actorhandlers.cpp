@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/hash.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/broadcasthandlers.h"
 #include "source/common/ai/npcpartymanager/npcpartymanager.h"
@@ -107,6 +108,96 @@ void DestroyNPCHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadc
         }
     } else if (destroy->mAction == 1) {
         actors->DespawnAllNPCs(destroy->mFlag);
+    }
+}
+
+// ---- Taking NPCs along ----
+
+constexpr int32_t NPC_MODE_CLIMBING_ON = 7;
+constexpr int32_t ANIM_STATE_CLIMB_ON = 63;
+constexpr int32_t ANIM_STATE_PICK_UP = 171;
+constexpr int32_t ANIM_STATE_PUT_DOWN = 170;
+constexpr int32_t ANIM_STATE_LET_GO = 62;
+constexpr int32_t ANIM_STATE_NPC_LET_GO = 677;
+constexpr int32_t ANIM_FLAGS_AT_ONCE = 3;
+constexpr int32_t REQUEST_FLAGS = 2;
+constexpr float NO_POSITION = -99999.0f;
+constexpr int32_t CARRY_KIND_DROPS_SURVIVOR = 2;
+constexpr int32_t INVENTORY_HANDS = 0;
+constexpr const char* RETURNS_ITEM = "cast_mirel";
+
+void LinkToFirstPlayer(cScene* owner, cHandlerServices& services, cGameActor* npc) {
+    cGameActor* first = owner->GetPlayer(0);
+    if (first && services.CanLinkComponents(npc, first)) services.LinkComponents(npc, first);
+}
+
+void TakeNPCAlong(cScene* owner, cAIManager& ai, cAttachToNPCBroadcastEvent& attach) {
+    cHandlerServices& services = ai.GetHandlerServices();
+    cGameActor* player = attach.mActor;
+    cGameActor* npc = attach.mSecondActor;
+    if (services.ArbitrateAttachToNPC(owner, attach) != 2) return;
+    if (npc->GetStatusInfo().mNpcMode == NPC_MODE_CLIMBING_ON || attach.mAction == 3) {
+        services.PlayAnimState(npc, ANIM_STATE_CLIMB_ON, ANIM_FLAGS_AT_ONCE);
+        services.PlayAnimState(player, ANIM_STATE_CLIMB_ON, ANIM_FLAGS_AT_ONCE);
+    } else {
+        if (player->IsPlayer() && !services.IsRemote(player))
+            services.SetCarryCameraHeading(
+                CarryCameraHeading(services.GetActorHeading(player), services.GetCarryKind(npc)));
+        const COORD3 nowhere(0.0f, NO_POSITION, 0.0f);
+        services.SetActorAnimRequest(npc, ANIM_STATE_PICK_UP, npc, nowhere, NO_POSITION, REQUEST_FLAGS);
+        services.SetActorAnimRequest(player, ANIM_STATE_PICK_UP, npc, nowhere, NO_POSITION, REQUEST_FLAGS);
+    }
+    if (npc->IsNPC() && player->IsPlayer()) {
+        npc->mBusy = false;
+        services.LinkComponents(npc, player);
+    }
+    if (cProp* held = services.GetHeldObject(player)) {
+        if (attach.mFlag) {
+            services.SetInventoryDropMark(player);
+            ai.NotifyPropReleased(player, held, 0);
+        } else {
+            services.PutAwayCurrentItem(player);
+        }
+    }
+    ai.OnNotify12(player, npc);
+}
+
+void LetNPCGo(cScene* owner, cAIManager& ai, cGameActor* player, cGameActor* npc) {
+    cHandlerServices& services = ai.GetHandlerServices();
+    if (!services.GetCarrier(npc)) return;
+    LinkToFirstPlayer(owner, services, npc);
+    ai.OnNotify22(player, npc);
+    if (npc->IsPlayerControlState0() && services.GetCarryKind(npc) == CARRY_KIND_DROPS_SURVIVOR)
+        player->GetStatusInfo().mCarriedSurvivorDropped = true;
+    const cNPCItem* character = npc->GetSpawnCharacter();
+    if (character && character->GetNameHash() == HashName(RETURNS_ITEM)) services.RefreshHeldItem(player, INVENTORY_HANDS);
+}
+
+// A player takes an NPC along, lets it go, or puts it down; both actors are needed.
+void AttachToNPCHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
+    if (!IsFor(envelope, event, cAttachToNPCBroadcastEvent::TYPE) || !owner) return;
+    auto* attach = static_cast<cAttachToNPCBroadcastEvent*>(event);
+    cAIManager* ai = AI(owner);
+    cGameActor* player = attach->mActor;
+    cGameActor* npc = attach->mSecondActor;
+    if (!ai || !player || !npc) return;
+    cHandlerServices& services = ai->GetHandlerServices();
+    switch (attach->mAction) {
+        case 0:
+        case 3: TakeNPCAlong(owner, *ai, *attach); break;
+        case 1: LetNPCGo(owner, *ai, player, npc); break;
+        case 2:
+            services.PlayAnimState(player, ANIM_STATE_LET_GO, ANIM_FLAGS_AT_ONCE);
+            services.PlayAnimState(npc, ANIM_STATE_NPC_LET_GO, ANIM_FLAGS_AT_ONCE);
+            LinkToFirstPlayer(owner, services, npc);
+            ai->OnNotify22(player, npc);
+            break;
+        case 4:
+            LinkToFirstPlayer(owner, services, npc);
+            services.SetActorAnimRequest(player, ANIM_STATE_PUT_DOWN, npc, services.GetActorPosition(player),
+                                         services.GetActorHeading(player), REQUEST_FLAGS);
+            break;
+        default: break;
     }
 }
 
@@ -375,7 +466,17 @@ void PlayNPCAudioEventDataHandler(cScene* owner, const tBroadcastMessage& envelo
 
 }  // namespace
 
+float CarryCameraHeading(float playerHeading, int32_t carryKind) {
+    constexpr float PI = 3.14159265f;
+    float heading = playerHeading + PI;
+    if (carryKind == 1) heading -= PI * 0.5f;
+    if (carryKind == 3) heading += PI;
+    if (heading > PI) heading -= 2.0f * PI;
+    return heading;
+}
+
 void RegisterActorHandlers(tHandlerTable table) {
+    table[cAttachToNPCBroadcastEvent::TYPE] = AttachToNPCHandler;
     table[cSpawnNPCBroadcastEvent::TYPE] = SpawnNPCHandler;
     table[cDestroyNPCBroadcastEvent::TYPE] = DestroyNPCHandler;
     table[cActorScriptInfoBroadcastEvent::TYPE] = ActorScriptInfoHandler;

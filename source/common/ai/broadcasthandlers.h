@@ -96,6 +96,9 @@ void PostAVEvent(cScene* owner, int32_t id, std::initializer_list<tAIWord> value
 float SceneSeconds(const cScene* owner);
 int32_t WeaponActionOrNone(int32_t value);
 int32_t RevivedHealth(float healValue);
+// The camera's follow heading while a player carries an NPC of a carry kind: behind the player,
+// turned for kinds 1 and 3, kept within -pi to pi.
+float CarryCameraHeading(float playerHeading, int32_t carryKind);
 
 using tHandlerTable = cBroadcastManager::tHandler (&)[NUM_BROADCAST_EVENT_TYPES];
 void RegisterPropHandlers(tHandlerTable table);

@@ -548,6 +548,21 @@ public:
     virtual int32_t GetSurvivorRecordState(const cGameActor*) { return 0; }
     virtual void SetSurvivorRecordState(cGameActor*, int32_t) {}
     virtual void SetGroupMode(cGameActor*, int32_t) {}
+    // The online AI's arbitration of taking an NPC along: 2 goes on. Without a session nobody contends.
+    virtual int32_t ArbitrateAttachToNPC(cScene*, const cAttachToNPCBroadcastEvent&) { return 2; }
+    // An animation request whose object is another actor.
+    virtual void SetActorAnimRequest(cGameActor*, int32_t, cGameActor*, const COORD3&, float, int32_t) {}
+    // The NPC character's carry kind (0 none); the NPC's components follow the player's.
+    virtual int32_t GetCarryKind(const cGameActor*) { return 0; }
+    virtual bool CanLinkComponents(cGameActor*, cGameActor*) { return true; }
+    virtual void LinkComponents(cGameActor*, cGameActor*) {}
+    // The camera director's two follow heading fields.
+    virtual void SetCarryCameraHeading(float) {}
+    // The inventory manager's drop mark, its put-away of the current item, its return of an item to the
+    // hands.
+    virtual void SetInventoryDropMark(cGameActor*) {}
+    virtual void PutAwayCurrentItem(cGameActor*) {}
+    virtual void RefreshHeldItem(cGameActor*, int32_t) {}
     // The proxy's collision filter word (0 unknown).
     virtual uint32_t GetProxyFilter(const cGameActor*) { return 0; }
     // The actor drops what it carries; the scene's blob tracker hears of a blob hit; telemetry of a

@@ -293,4 +293,66 @@ TEST_F(ActorHandlers, SmallActorEventsNeedTheActorsTheyName) {
     EXPECT_FALSE(npc->GetStatusInfo().mPendingHit);
 }
 
+TEST(CarryCameraHeading, BehindThePlayerTurnedByTheCarryKindWithinAHalfTurn) {
+    constexpr float PI = 3.14159265f;
+    struct tCase {
+        float mHeading;
+        int32_t mKind;
+        float mCamera;
+    };
+    const tCase cases[] = {
+        {0.0f, 0, PI}, {0.5f, 0, 0.5f - PI}, {0.0f, 1, PI * 0.5f}, {0.0f, 3, 0.0f}, {-1.0f, 2, PI - 1.0f},
+    };
+    for (const tCase& entry : cases)
+        EXPECT_NEAR(broadcasthandlers::CarryCameraHeading(entry.mHeading, entry.mKind), entry.mCamera, 1e-5f)
+            << entry.mHeading << " " << entry.mKind;
+}
+
+TEST_F(ActorHandlers, AttachToNPCGoesOnOnlyWhenTheOnlineAIAnswersTwo) {
+    cNPCActor* npc = Spawn(mOther, 1);
+    cGameActor* player = Player(CLIENT, 1);  // the client's own player
+    cAttachToNPCBroadcastEvent take;
+    take.Set(player, npc, false, false);
+    Services().mAttachAnswer = 0;
+    Deliver(CLIENT, take);
+    EXPECT_EQ(Ai().Count("12"), 0);
+    EXPECT_TRUE(Services().mCalls.empty());
+
+    Services().mAttachAnswer = 2;
+    Services().mCarryKind = 1;
+    cDynamicProp* props[2] = {};
+    CreateEverywhere("Bat", props);
+    Services().mHeld = props[CLIENT];
+    npc->mBusy = true;
+    Deliver(CLIENT, take);
+    EXPECT_EQ(Services().mCalls, (std::vector<std::string>{"ActorAnimRequest:171", "ActorAnimRequest:171",
+                                                           "LinkComponents", "PutAwayCurrentItem"}));
+    EXPECT_FALSE(npc->mBusy);
+    EXPECT_NE(Services().mCameraHeading, -1.0f) << "the local player's camera turns";
+    ASSERT_EQ(Ai().Count("12"), 1);
+
+    Services().mCalls.clear();
+    take.Set(player, npc, true, true);  // action 3, dropping what the player holds
+    Deliver(CLIENT, take);
+    EXPECT_EQ(Services().Count("ActorAnimRequest:171"), 0);
+    EXPECT_EQ(Services().Count("SetInventoryDropMark"), 1);
+    EXPECT_EQ(Ai().Count("NotifyPropReleased"), 1);
+
+    cAttachToNPCBroadcastEvent letGo;
+    letGo.SetKind1(player, npc);
+    Deliver(CLIENT, letGo);
+    EXPECT_EQ(Ai().Count("22"), 0) << "only an NPC someone carries is let go";
+    Services().mCarrier = player;
+    Services().mCarryKind = 2;
+    Deliver(CLIENT, letGo);
+    EXPECT_EQ(Ai().Count("22"), 1);
+    EXPECT_TRUE(player->GetStatusInfo().mCarriedSurvivorDropped);
+    EXPECT_EQ(Services().Count("RefreshHeldItem"), 1) << "this survivor hands the item back";
+
+    cAttachToNPCBroadcastEvent noNPC;
+    noNPC.SetKind2(player, nullptr);
+    Deliver(CLIENT, noNPC);
+    EXPECT_EQ(Ai().Count("22"), 1);
+}
+
 }  // namespace

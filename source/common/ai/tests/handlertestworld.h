@@ -123,6 +123,8 @@ public:
     WATCH_NUMBERED(117, (tAIWord a, tAIWord b), a, b, 0)
     WATCH_NUMBERED(119, (tAIWord a, cGameActor* b), a, b, 0)
     WATCH_NUMBERED(120, (cGameActor * a, int32_t b), a, b, 0)
+    WATCH_NUMBERED(12, (cGameActor * a, cGameActor* b), a, b, 0)
+    WATCH_NUMBERED(22, (cGameActor * a, cGameActor* b), a, b, 0)
     WATCH_NUMBERED(57, (tAIWord a), a, 0, 0)
     WATCH_NUMBERED(99, (cGameActor * a), a, 0, 0)
     WATCH_NUMBERED(112, (cGameActor * a), a, 0, 0)
@@ -454,6 +456,19 @@ public:
     int32_t mBossState = -1;
     int32_t mAchievement = -1;
     int32_t mSessionPlayers = 1;
+    int32_t mAttachAnswer = 2;
+    int32_t mCarryKind = 0;
+    float mCameraHeading = -1.0f;
+    int32_t ArbitrateAttachToNPC(cScene*, const cAttachToNPCBroadcastEvent&) override { return mAttachAnswer; }
+    void SetActorAnimRequest(cGameActor*, int32_t state, cGameActor*, const COORD3&, float, int32_t) override {
+        Call("ActorAnimRequest:" + std::to_string(state));
+    }
+    int32_t GetCarryKind(const cGameActor*) override { return mCarryKind; }
+    void LinkComponents(cGameActor*, cGameActor*) override { Call("LinkComponents"); }
+    void SetCarryCameraHeading(float heading) override { mCameraHeading = heading; }
+    void SetInventoryDropMark(cGameActor*) override { Call("SetInventoryDropMark"); }
+    void PutAwayCurrentItem(cGameActor*) override { Call("PutAwayCurrentItem"); }
+    void RefreshHeldItem(cGameActor*, int32_t) override { Call("RefreshHeldItem"); }
     int32_t GetSessionPlayerCount() override { return mSessionPlayers; }
 
     const tAVPosted* FindAV(int32_t id) const {

@@ -240,6 +240,8 @@ public:
     float mReviveGauge = 0.0f;
     // An NPC a player killed.
     bool mKilledByPlayer = false;
+    // A player let go of a survivor it carried.
+    bool mCarriedSurvivorDropped = false;
     // A player's marks of the players that finished a party change, and the party value it keeps.
     bool mPartyMarks[4] = {};
     intptr_t mPartyValue = 0;
