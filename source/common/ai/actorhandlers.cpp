@@ -10,6 +10,7 @@
 #include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/broadcasthandlers.h"
 #include "source/common/ai/npcpartymanager/npcpartymanager.h"
+#include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/actormanager.h"
@@ -108,6 +109,86 @@ void DestroyNPCHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadc
         }
     } else if (destroy->mAction == 1) {
         actors->DespawnAllNPCs(destroy->mFlag);
+    }
+}
+
+// ---- Grapples between zombies and actors ----
+
+constexpr uint32_t ZOMBIE_FLAG_GRAPPLING = 0x8000;
+constexpr int32_t NO_FORCED_STATE = 56;
+constexpr int32_t ZOMBIE_STATE_SQUIRM = 13;
+constexpr int32_t SYNC_BONE_RELEASED = 34;
+constexpr int32_t LIMB_CALLBACK_GRAPPLE = 1;
+constexpr int32_t LIMB_CALLBACK_SECOND = 2;
+constexpr int32_t ATTACKER_KIND_ACTOR = 1;
+constexpr int32_t MAX_STUCK_PROPS = 16;
+
+void StartGrapple(cScene* owner, cHandlerServices& services, cZombieActorInteractBroadcastEvent& grapple) {
+    cZombieInfo* zombie = grapple.mZombie;
+    cGameActor* actor = grapple.mActor;
+    zombie->mFlags |= ZOMBIE_FLAG_GRAPPLING;
+    if (grapple.mForceZombieState != NO_FORCED_STATE) services.LockZombieDesiredState(zombie, grapple.mForceZombieState);
+    if (services.IsZombieLocallyOwned(zombie)) {
+        services.MarkZombieGrappling(zombie, true);
+        cDynamicProp* stuck[MAX_STUCK_PROPS] = {};
+        int32_t count = services.GetZombieAttachedProps(zombie, stuck, MAX_STUCK_PROPS);
+        if (count > MAX_STUCK_PROPS) count = MAX_STUCK_PROPS;
+        for (int32_t i = 0; i < count; ++i) {
+            if (!stuck[i]) continue;
+            cDetachPropFromZombieBroadcastEvent detach(zombie, stuck[i]);
+            Send(owner, detach, BROADCAST_NORMAL, __FILE__, __LINE__);
+        }
+    }
+    if (zombie->mUpdating) services.SetZombieGrappleActor(zombie, actor, grapple.mSyncBone);
+    cHumanStatusInfo& status = actor->GetStatusInfo();
+    status.mGrappleSyncBone = grapple.mSyncBone;
+    if (!services.IsRemote(actor)) status.mGrappled = true;
+    status.mGrappledZombie = zombie;
+}
+
+void EndGrapple(cHandlerServices& services, cZombieInfo* zombie, cGameActor* actor) {
+    cHumanStatusInfo& status = actor->GetStatusInfo();
+    if (actor->IsPlayer()) services.EndPlayerGrapple(actor);
+    status.mGrappled = false;
+    status.mGrappledZombie = nullptr;
+    services.ClearZombieOwnershipKind(zombie);
+    if (cGameActor* holder = services.GetZombieHoldingActor(zombie))
+        services.ReleaseZombieFromActor(zombie, holder);
+    else if (zombie->mHealth > 0.0f)
+        services.SetZombieDesiredState(zombie, ZOMBIE_STATE_SQUIRM);
+    if (zombie->mUpdating) {
+        services.MarkZombieGrappling(zombie, false);
+        services.SetZombieGrappleActor(zombie, nullptr, SYNC_BONE_RELEASED);
+        services.ResetZombieGrapple(zombie);
+    }
+    if (zombie->mPhysicsObject) services.PlaceZombieBody(zombie);
+}
+
+void ZombieActorInteractHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
+    if (!IsFor(envelope, event, cZombieActorInteractBroadcastEvent::TYPE)) return;
+    auto* interact = static_cast<cZombieActorInteractBroadcastEvent*>(event);
+    cHandlerServices* services = Services(owner);
+    cZombieInfo* zombie = interact->mZombie;
+    cGameActor* actor = interact->mActor;
+    if (!services || !actor) return;
+    if (interact->mAction == 5) {
+        services->ResetActorGrapple(actor);
+        return;
+    }
+    if (!zombie) return;
+    switch (interact->mAction) {
+        case 0:
+            services->SpawnSeveredLimb(zombie, actor, 1, LIMB_CALLBACK_GRAPPLE);
+            services->SpawnSeveredLimb(zombie, actor, 2, LIMB_CALLBACK_GRAPPLE);
+            break;
+        case 1: StartGrapple(owner, *services, *interact); break;
+        case 2: EndGrapple(*services, zombie, actor); break;
+        case 4:
+            services->SetZombieLastAttacker(zombie, actor, ATTACKER_KIND_ACTOR);
+            services->StartSecondaryGrapple(zombie, interact->mSecondZombie);
+            services->SpawnSeveredLimb(zombie, actor, 0, LIMB_CALLBACK_SECOND);
+            break;
+        default: break;
     }
 }
 
@@ -476,6 +557,7 @@ float CarryCameraHeading(float playerHeading, int32_t carryKind) {
 }
 
 void RegisterActorHandlers(tHandlerTable table) {
+    table[cZombieActorInteractBroadcastEvent::TYPE] = ZombieActorInteractHandler;
     table[cAttachToNPCBroadcastEvent::TYPE] = AttachToNPCHandler;
     table[cSpawnNPCBroadcastEvent::TYPE] = SpawnNPCHandler;
     table[cDestroyNPCBroadcastEvent::TYPE] = DestroyNPCHandler;

@@ -563,6 +563,28 @@ public:
     virtual void SetInventoryDropMark(cGameActor*) {}
     virtual void PutAwayCurrentItem(cGameActor*) {}
     virtual void RefreshHeldItem(cGameActor*, int32_t) {}
+    // ---- Grapples between zombies and actors (the zombie records' side) ----
+    // The zombie tears a limb row off, with the limb callback of that kind.
+    virtual void SpawnSeveredLimb(cZombieInfo*, cGameActor*, int32_t, int32_t) {}
+    // A desired state locked by the grapple, so the zombie's own rules keep it.
+    virtual void LockZombieDesiredState(cZombieInfo*, int32_t) {}
+    virtual bool IsZombieLocallyOwned(const cZombieInfo*) { return false; }
+    // The zombie's body part marks the grapple or clears it, and records the grappled actor at a sync
+    // bone (none: the actor and hold links cleared).
+    virtual void MarkZombieGrappling(cZombieInfo*, bool) {}
+    virtual void SetZombieGrappleActor(cZombieInfo*, cGameActor*, int32_t) {}
+    // The props stuck in the zombie, at most the count given; how many there are.
+    virtual int32_t GetZombieAttachedProps(cZombieInfo*, cDynamicProp**, int32_t) { return 0; }
+    virtual void ClearZombieOwnershipKind(cZombieInfo*) {}
+    virtual cGameActor* GetZombieHoldingActor(const cZombieInfo*) { return nullptr; }
+    virtual void ReleaseZombieFromActor(cZombieInfo*, cGameActor*) {}
+    virtual void ResetZombieGrapple(cZombieInfo*) {}
+    virtual void SetZombieLastAttacker(cZombieInfo*, cGameActor*, int32_t) {}
+    virtual void StartSecondaryGrapple(cZombieInfo*, cZombieInfo*) {}
+    // The actor's side: a player's status part ends its grapple; the status resets its grapple state.
+    virtual void EndPlayerGrapple(cGameActor*) {}
+    virtual void ResetActorGrapple(cGameActor*) {}
+
     // The proxy's collision filter word (0 unknown).
     virtual uint32_t GetProxyFilter(const cGameActor*) { return 0; }
     // The actor drops what it carries; the scene's blob tracker hears of a blob hit; telemetry of a

@@ -355,4 +355,52 @@ TEST_F(ActorHandlers, AttachToNPCGoesOnOnlyWhenTheOnlineAIAnswersTwo) {
     EXPECT_EQ(Ai().Count("22"), 1);
 }
 
+TEST_F(ActorHandlers, ZombieActorInteractStartsAndEndsGrapples) {
+    cGameActor* player = Player(CLIENT, 1);
+    cZombieInfo* zombie = Zombie(CLIENT);
+    cDynamicProp* props[2] = {};
+    CreateEverywhere("Axe", props);
+    Services().mZombieLocal = true;
+    Services().mStuckProps = {props[CLIENT]};
+    cZombieActorInteractBroadcastEvent start;
+    start.SetKind1(zombie, player, 7);
+    start.mForceZombieState = 20;
+    Deliver(CLIENT, start);
+    EXPECT_NE(zombie->mFlags & 0x8000u, 0u);
+    EXPECT_EQ(Services().mLockedState, 20);
+    EXPECT_EQ(Services().Count("MarkGrappling"), 1);
+    EXPECT_EQ(Services().Count("GrappleActor:7"), 1);
+    EXPECT_TRUE(player->GetStatusInfo().mGrappled);
+    EXPECT_EQ(player->GetStatusInfo().mGrappleSyncBone, 7);
+    EXPECT_EQ(player->GetStatusInfo().mGrappledZombie, zombie);
+
+    zombie->mHealth = 50.0f;
+    cZombieActorInteractBroadcastEvent end;
+    end.SetKind2(zombie, player);
+    Deliver(CLIENT, end);
+    EXPECT_FALSE(player->GetStatusInfo().mGrappled);
+    EXPECT_EQ(player->GetStatusInfo().mGrappledZombie, nullptr);
+    EXPECT_EQ(Services().mZombieDesiredState, 13) << "a living zombie nobody holds squirms";
+    EXPECT_EQ(Services().Count("NoGrappleActor:34"), 1);
+    EXPECT_EQ(Services().Count("ResetZombieGrapple"), 1);
+    Services().mZombieDesiredState = -1;
+    Services().mZombieHolder = Player(CLIENT, 0);
+    Deliver(CLIENT, end);
+    EXPECT_EQ(Services().Count("ReleaseZombieFromActor"), 1);
+    EXPECT_EQ(Services().mZombieDesiredState, -1);
+
+    cZombieActorInteractBroadcastEvent tear;
+    tear.Set(zombie, nullptr);
+    Deliver(CLIENT, tear);
+    EXPECT_EQ(Services().Count("SpawnSeveredLimb:1"), 0) << "nothing without the actor";
+    tear.Set(zombie, player);
+    Deliver(CLIENT, tear);
+    EXPECT_EQ(Services().Count("SpawnSeveredLimb:1"), 1);
+    EXPECT_EQ(Services().Count("SpawnSeveredLimb:2"), 1);
+    cZombieActorInteractBroadcastEvent reset;
+    reset.SetKind5(player);
+    Deliver(CLIENT, reset);
+    EXPECT_EQ(Services().Count("ResetActorGrapple"), 1);
+}
+
 }  // namespace

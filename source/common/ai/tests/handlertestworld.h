@@ -457,6 +457,29 @@ public:
     int32_t mAchievement = -1;
     int32_t mSessionPlayers = 1;
     int32_t mAttachAnswer = 2;
+    bool mZombieLocal = false;
+    std::vector<cDynamicProp*> mStuckProps;
+    cGameActor* mZombieHolder = nullptr;
+    int32_t mLockedState = -1;
+    void SpawnSeveredLimb(cZombieInfo*, cGameActor*, int32_t row, int32_t) override {
+        Call("SpawnSeveredLimb:" + std::to_string(row));
+    }
+    void LockZombieDesiredState(cZombieInfo*, int32_t state) override { mLockedState = state; }
+    bool IsZombieLocallyOwned(const cZombieInfo*) override { return mZombieLocal; }
+    void MarkZombieGrappling(cZombieInfo*, bool on) override { Call(on ? "MarkGrappling" : "ClearGrappling"); }
+    void SetZombieGrappleActor(cZombieInfo*, cGameActor* actor, int32_t bone) override {
+        Call(std::string(actor ? "GrappleActor:" : "NoGrappleActor:") + std::to_string(bone));
+    }
+    int32_t GetZombieAttachedProps(cZombieInfo*, cDynamicProp** out, int32_t capacity) override {
+        const int32_t count = static_cast<int32_t>(mStuckProps.size());
+        for (int32_t i = 0; i < count && i < capacity; ++i) out[i] = mStuckProps[i];
+        return count;
+    }
+    cGameActor* GetZombieHoldingActor(const cZombieInfo*) override { return mZombieHolder; }
+    void ReleaseZombieFromActor(cZombieInfo*, cGameActor*) override { Call("ReleaseZombieFromActor"); }
+    void ResetZombieGrapple(cZombieInfo*) override { Call("ResetZombieGrapple"); }
+    void PlaceZombieBody(cZombieInfo*) override { Call("PlaceZombieBody"); }
+    void ResetActorGrapple(cGameActor*) override { Call("ResetActorGrapple"); }
     int32_t mCarryKind = 0;
     float mCameraHeading = -1.0f;
     int32_t ArbitrateAttachToNPC(cScene*, const cAttachToNPCBroadcastEvent&) override { return mAttachAnswer; }

@@ -242,6 +242,9 @@ public:
     bool mKilledByPlayer = false;
     // A player let go of a survivor it carried.
     bool mCarriedSurvivorDropped = false;
+    // A zombie grapples the actor, at this bone of the zombie's.
+    bool mGrappled = false;
+    int32_t mGrappleSyncBone = -1;
     // A player's marks of the players that finished a party change, and the party value it keeps.
     bool mPartyMarks[4] = {};
     intptr_t mPartyValue = 0;
