@@ -15,14 +15,6 @@ namespace {
 
 using namespace handlertest;
 
-class cCharacter : public cNPCItem {
-public:
-    explicit cCharacter(const char* name) {
-        SetName(name, static_cast<int32_t>(std::strlen(name)));
-        SetNameHash(HashName(name));
-    }
-};
-
 class ActorHandlers : public cHandlerWorld {
 protected:
     cNPCActor* Spawn(cNPCItem& character, int32_t slot) {

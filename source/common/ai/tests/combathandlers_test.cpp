@@ -19,14 +19,6 @@ using broadcasthandlers::RevivedHealth;
 constexpr uint32_t FILTER_DOWNED = 2140355;
 constexpr uint32_t FILTER_REVIVED = 0x131f9db;
 
-class cCharacter : public cNPCItem {
-public:
-    explicit cCharacter(const char* name) {
-        SetName(name, static_cast<int32_t>(std::strlen(name)));
-        SetNameHash(HashName(name));
-    }
-};
-
 // The host's players (0 local, 1 remote) and four NPCs: two survivors and two bosses.
 class CombatHandlers : public cHandlerWorld {
 protected:

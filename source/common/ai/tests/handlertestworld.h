@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcasthandlers.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
@@ -19,6 +21,7 @@
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
 #include "source/common/ai/recordingaiinterface.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/eventreferences.h"
 #include "source/common/core/tests/twoscenesession.h"
@@ -552,6 +555,15 @@ private:
         Call(std::string("Launch:") + name);
         if (has) mLaunchedBy = name;
         return has;
+    }
+};
+
+// An NPC definition of a name, for NPCs spawned in tests.
+class cCharacter : public cNPCItem {
+public:
+    explicit cCharacter(const char* name) {
+        SetName(name, static_cast<int32_t>(std::strlen(name)));
+        SetNameHash(HashName(name));
     }
 };
 
