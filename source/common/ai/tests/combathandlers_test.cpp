@@ -198,6 +198,25 @@ TEST_F(CombatHandlers, PlayerKilledWithBothPlayersDownIsGameOver) {
     EXPECT_EQ(Ai().Find("OnActorKilled")->mArguments[2], reinterpret_cast<uintptr_t>(Local()));
 }
 
+TEST_F(CombatHandlers, APlayerCarryingItsPartnerDiesWithoutGoingDown) {
+    cCharacter partner("cast_mirel");
+    mSession.As(HOST, [&] {
+        tSpawnNPCRequest request;
+        request.mCharacter = &partner;
+        request.mRequestedSlot = 4;
+        ASSERT_NE(mSession.Scene(HOST).GetActorManager()->SpawnNPC(request), nullptr);
+    });
+    Services().mCoop = true;
+    Services().mCarrier = Local();
+    cPlayerKilledBroadcastEvent killed;
+    killed.mKiller = Local();
+    killed.mFlag = true;
+    Deliver(HOST, killed);
+    EXPECT_FALSE(Local()->GetStatusInfo().mDowned);
+    EXPECT_TRUE(Services().mAVEvents.empty());
+    EXPECT_EQ(Ai().Count("OnActorKilled"), 1);
+}
+
 TEST(RevivedHealth, TheHealValueCountsInWholeHundredsBelowNothing) {
     struct tCase {
         float mHeal;
