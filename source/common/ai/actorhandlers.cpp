@@ -127,7 +127,8 @@ void StartGrapple(cScene* owner, cHandlerServices& services, cZombieActorInterac
     cZombieInfo* zombie = grapple.mZombie;
     cGameActor* actor = grapple.mActor;
     zombie->mFlags |= ZOMBIE_FLAG_GRAPPLING;
-    if (grapple.mForceZombieState != NO_FORCED_STATE) services.LockZombieDesiredState(zombie, grapple.mForceZombieState);
+    if (grapple.mForceZombieState != NO_FORCED_STATE)
+        services.LockZombieDesiredState(zombie, grapple.mForceZombieState);
     if (services.IsZombieLocallyOwned(zombie)) {
         services.MarkZombieGrappling(zombie, true);
         cDynamicProp* stuck[MAX_STUCK_PROPS] = {};
@@ -251,7 +252,8 @@ void LetNPCGo(cScene* owner, cAIManager& ai, cGameActor* player, cGameActor* npc
     if (npc->IsPlayerControlState0() && services.GetCarryKind(npc) == CARRY_KIND_DROPS_SURVIVOR)
         player->GetStatusInfo().mCarriedSurvivorDropped = true;
     const cNPCItem* character = npc->GetSpawnCharacter();
-    if (character && character->GetNameHash() == HashName(RETURNS_ITEM)) services.RefreshHeldItem(player, INVENTORY_HANDS);
+    if (character && character->GetNameHash() == HashName(RETURNS_ITEM))
+        services.RefreshHeldItem(player, INVENTORY_HANDS);
 }
 
 // A player takes an NPC along, lets it go, or puts it down; both actors are needed.
@@ -402,8 +404,7 @@ void BossBattleActionHandler(cScene* owner, const tBroadcastMessage& envelope, c
             if (!battle) return;
             if (action->mNumWorldEnemies < 0 ||
                 action->mNumWorldEnemies > cBossBattleActionBroadcastEvent::NUM_WORLD_ENEMIES) {
-                dbLog("BossBattleAction: %d enemies are more than the list holds; dropped\n",
-                      action->mNumWorldEnemies);
+                dbLog("BossBattleAction: %d enemies are more than the list holds; dropped\n", action->mNumWorldEnemies);
                 return;
             }
             battle->TakeEnemies(action->mZombieIndex, action->mNumWorldEnemies);
@@ -520,14 +521,14 @@ void NPCPartyEventHandler(cScene* owner, const tBroadcastMessage& envelope, cBro
                 members->SetMemberFlag(i, (party->mBitlist >> i) & 1);
             break;
         case 5:
-            if (party->mActors[0])
-                ai->OnNotify120(party->mActors[0], static_cast<uint8_t>(party->mNPCName[0]));
+            if (party->mActors[0]) ai->OnNotify120(party->mActors[0], static_cast<uint8_t>(party->mNPCName[0]));
             break;
         case 6: SurvivorTurned(owner, *ai, static_cast<uint32_t>(party->mActorName)); break;
         case 7:
             if (!members) return;
             for (int32_t i = 0; i < cNPCPartyManager::NUM_MEMBERS; ++i)
-                if (cGameActor* member = members->GetMember(i)) services.SetGroupMode(member, party->mIsPartyBuff ? 1 : 0);
+                if (cGameActor* member = members->GetMember(i))
+                    services.SetGroupMode(member, party->mIsPartyBuff ? 1 : 0);
             break;
         default: break;
     }

@@ -167,7 +167,8 @@ void BlobHitActorHandler(cScene* owner, const tBroadcastMessage& envelope, cBroa
 
 void ActorClearPendingHitHandler(cScene*, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
     if (!IsFor(envelope, event, BROADCAST_TYPE_ACTOR_CLEAR_PENDING_HIT)) return;
-    if (cGameActor* actor = static_cast<cActorBroadcastEvent*>(event)->mActor) actor->GetStatusInfo().mPendingHit = false;
+    if (cGameActor* actor = static_cast<cActorBroadcastEvent*>(event)->mActor)
+        actor->GetStatusInfo().mPendingHit = false;
 }
 
 // The other player of a two-player co-op game.
@@ -288,7 +289,8 @@ void PlayerRevivalStepHandler(cScene* owner, const tBroadcastMessage& envelope, 
     cGameActor* player = step->mActor;
     if (!ai || !player || !player->IsPlayer()) return;
     if (step->mTimePercent < 0 || step->mTimePercent > 100) {
-        if (step->mTimePercent < 0) dbLog("PlayerRevivalStep: %d percent is below nothing; dropped\n", step->mTimePercent);
+        if (step->mTimePercent < 0)
+            dbLog("PlayerRevivalStep: %d percent is below nothing; dropped\n", step->mTimePercent);
         return;
     }
     cHandlerServices& services = ai->GetHandlerServices();

@@ -111,5 +111,6 @@ void cHandlerServices::PostActorAVEvent(cAIManager& ai, int32_t id, const tAIWor
 }
 
 void cHandlerServices::SetUpBehaviours(cNPCItem* definition, cGameActor* npc) {
-    if (cSurvivorItem* survivor = definition ? definition->As<cSurvivorItem>() : nullptr) survivor->SetUpBehaviours(npc);
+    if (cSurvivorItem* survivor = definition ? definition->As<cSurvivorItem>() : nullptr)
+        survivor->SetUpBehaviours(npc);
 }

@@ -82,9 +82,7 @@ public:
     virtual void PostPhysicsStep(float dt) { (void)dt; }
 
     // The battle of a type; null for a type past the table or a slot without a battle.
-    cBattle* GetBattle(int32_t type) const {
-        return type >= 0 && type < NUM_BATTLE_SLOTS ? mBattles[type] : nullptr;
-    }
+    cBattle* GetBattle(int32_t type) const { return type >= 0 && type < NUM_BATTLE_SLOTS ? mBattles[type] : nullptr; }
     // A battle that runs or is ending is finished with its completion status; any other stays.
     bool FinishBattle(int32_t type, int32_t completionStatus) {
         cBattle* battle = GetBattle(type);

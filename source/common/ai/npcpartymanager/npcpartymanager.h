@@ -18,9 +18,7 @@ public:
     bool AddMember(cGameActor* actor);
     // The member whose character has the name hash leaves the party; false when none has.
     bool RemoveMemberByNameHash(uint32_t nameHash);
-    cGameActor* GetMember(int32_t index) const {
-        return index >= 0 && index < NUM_MEMBERS ? mMembers[index] : nullptr;
-    }
+    cGameActor* GetMember(int32_t index) const { return index >= 0 && index < NUM_MEMBERS ? mMembers[index] : nullptr; }
     bool GetMemberFlag(int32_t index) const { return index >= 0 && index < NUM_MEMBERS && mMemberFlags[index]; }
     void SetMemberFlag(int32_t index, bool on) {
         if (index >= 0 && index < NUM_MEMBERS) mMemberFlags[index] = on;

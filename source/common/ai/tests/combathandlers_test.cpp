@@ -56,9 +56,9 @@ TEST_F(CombatHandlers, ActorHitActorNotifiesByTheKindsOfBothActors) {
         const char* mNotification;
     };
     const tCase cases[] = {
-        {Local(), boss, "51"},       {Local(), survivor, "67"},      {Local(), Remote(), "52"},
-        {boss, otherBoss, "71"},     {boss, survivor, "68"},         {boss, Local(), "70"},
-        {survivor, boss, "64"},      {survivor, otherSurvivor, "66"}, {survivor, Local(), "65"},
+        {Local(), boss, "51"},   {Local(), survivor, "67"},       {Local(), Remote(), "52"},
+        {boss, otherBoss, "71"}, {boss, survivor, "68"},          {boss, Local(), "70"},
+        {survivor, boss, "64"},  {survivor, otherSurvivor, "66"}, {survivor, Local(), "65"},
     };
     for (const tCase& entry : cases) {
         Ai().mNotes.clear();

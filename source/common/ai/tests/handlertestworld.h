@@ -528,9 +528,7 @@ public:
     bool HasReviveBonus(const cDynamicProp*) override { return mReviveBonus; }
     void StartTimedEffect(cGameActor*, float, float, int32_t) override { Call("StartTimedEffect"); }
     void AwardAchievement(cGameActor*, int32_t achievement) override { mAchievement = achievement; }
-    void PlayAnimState(cGameActor*, int32_t state, int32_t) override {
-        Call("PlayAnimState:" + std::to_string(state));
-    }
+    void PlayAnimState(cGameActor*, int32_t state, int32_t) override { Call("PlayAnimState:" + std::to_string(state)); }
     int32_t GetAnimState(cGameActor*) override { return mAnimState; }
     void ResetControllerHold(cGameActor*) override { Call("ResetControllerHold"); }
     void RestoreProxyMotionType(cGameActor*) override { Call("RestoreProxyMotionType"); }

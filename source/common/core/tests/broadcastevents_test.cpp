@@ -1051,9 +1051,9 @@ TEST(BroadcastEventTable, PartyNamesLongerThanTheFieldAreCutAtACharacter) {
     const std::string thirty(30, 'a');
     const tCase cases[] = {
         {std::string(40, 'n'), std::string(31, 'n')},
-        {thirty + "\xC3\xA9zz", thirty},                  // a two-byte character across the cut
+        {thirty + "\xC3\xA9zz", thirty},  // a two-byte character across the cut
         {std::string(29, 'a') + "\xC3\xA9zz", std::string(29, 'a') + "\xC3\xA9"},  // ends at the cut
-        {thirty + "\xE2\x82\xAC", thirty},                // a three-byte one
+        {thirty + "\xE2\x82\xAC", thirty},                                         // a three-byte one
         {"Jo", "Jo"},
     };
     for (const tCase& entry : cases) {
