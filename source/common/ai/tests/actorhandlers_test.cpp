@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
@@ -393,6 +394,68 @@ TEST_F(ActorHandlers, ZombieActorInteractStartsAndEndsGrapples) {
     reset.SetKind5(player);
     Deliver(CLIENT, reset);
     EXPECT_EQ(Services().Count("ResetActorGrapple"), 1);
+}
+
+// Each scripted-scene record needs every actor it names; with them it reaches the boss utilities once.
+TEST_F(ActorHandlers, ScriptRecordsNeedEveryActorTheyName) {
+    cGameActor* actor = Player(CLIENT, 0);
+    cGameActor* partner = Player(CLIENT, 1);
+    cActorScriptInfoBroadcastEvent script;
+    cActorBroadcastEvent clearScript(BROADCAST_TYPE_CLEAR_SCRIPT_INFO);
+    cPartnerScriptInfoBroadcastEvent partnerScript;
+    cActorPairBroadcastEvent clearPartner(BROADCAST_TYPE_CLEAR_PARTNER_SCRIPT_INFO);
+    cActorAnimPartnerBroadcastEvent link;
+    cActorPairBroadcastEvent unlink(BROADCAST_TYPE_ACTOR_CLEAR_ANIM_PARTNER);
+    cActorActorCollisionGroupBroadcastEvent group;
+    cSetActorAbsTransModePositionBroadcastEvent root;
+    cTrackZombifiedSurvivorBroadcastEvent track;
+    struct tCase {
+        cBroadcastEvent* mEvent;
+        const char* mCall;
+        std::function<void(bool)> mFill;  // with or without the second reference
+    };
+    const tCase cases[] = {
+        {&script, "ForceScriptAction", [&](bool all) { script.mActor = all ? actor : nullptr; }},
+        {&clearScript, "ClearScriptAction", [&](bool all) { clearScript.mActor = all ? actor : nullptr; }},
+        {&partnerScript, "SetPartnerScript",
+         [&](bool all) {
+             partnerScript.mActor = actor;
+             partnerScript.mPartner = all ? partner : nullptr;
+         }},
+        {&clearPartner, "ClearPartnerScript",
+         [&](bool all) {
+             clearPartner.mActor = all ? actor : nullptr;
+             clearPartner.mPartner = partner;
+         }},
+        {&link, "LinkAnimPartners",
+         [&](bool all) {
+             link.mActor = actor;
+             link.mPartner = all ? partner : nullptr;
+         }},
+        {&unlink, "UnlinkAnimPartners",
+         [&](bool all) {
+             unlink.mActor = actor;
+             unlink.mPartner = all ? partner : nullptr;
+         }},
+        {&group, "GroupActors",
+         [&](bool all) {
+             group.mActor = actor;
+             group.mSecondActor = all ? partner : nullptr;
+         }},
+        {&root, "SetAbsTransPosition", [&](bool all) { root.Set(COORD3(1.0f, 0.0f, 0.0f), all ? actor : nullptr); }},
+        {&track, "TrackZombifiedSurvivor", [&](bool all) { track.mZombieInfo = all ? Zombie(CLIENT) : nullptr; }},
+    };
+    for (const tCase& entry : cases) {
+        entry.mFill(false);
+        Deliver(CLIENT, *entry.mEvent);
+        EXPECT_EQ(Services().Count(entry.mCall), 0) << entry.mCall;
+        entry.mFill(true);
+        Deliver(CLIENT, *entry.mEvent);
+        EXPECT_EQ(Services().Count(entry.mCall), 1) << entry.mCall;
+    }
+    root.SetFlagged(actor);
+    Deliver(CLIENT, root);
+    EXPECT_EQ(Services().Count("SetRootFromBone"), 1);
 }
 
 }  // namespace

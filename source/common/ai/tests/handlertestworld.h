@@ -460,6 +460,20 @@ public:
     int32_t mAchievement = -1;
     int32_t mSessionPlayers = 1;
     int32_t mAttachAnswer = 2;
+    void ForceScriptAction(cGameActor*, int32_t, const COORD3&, float, float, int32_t) override {
+        Call("ForceScriptAction");
+    }
+    void ClearScriptAction(cGameActor*) override { Call("ClearScriptAction"); }
+    void SetPartnerScript(cGameActor*, cGameActor*, const cPartnerScriptInfoBroadcastEvent&) override {
+        Call("SetPartnerScript");
+    }
+    void ClearPartnerScript(cGameActor*, cGameActor*) override { Call("ClearPartnerScript"); }
+    void LinkAnimPartners(cGameActor*, cGameActor*, bool, int32_t) override { Call("LinkAnimPartners"); }
+    void UnlinkAnimPartners(cGameActor*, cGameActor*) override { Call("UnlinkAnimPartners"); }
+    void GroupActors(cGameActor*, cGameActor*, float) override { Call("GroupActors"); }
+    void TrackZombifiedSurvivor(uint32_t, cZombieInfo*) override { Call("TrackZombifiedSurvivor"); }
+    void SetRootFromBone(cGameActor*) override { Call("SetRootFromBone"); }
+    void SetAbsTransPosition(cGameActor*, const COORD3&) override { Call("SetAbsTransPosition"); }
     bool mZombieLocal = false;
     std::vector<cDynamicProp*> mStuckProps;
     cGameActor* mZombieHolder = nullptr;
