@@ -6,6 +6,7 @@
 #include <string>
 
 #include "library/systemlib/common/hash.h"
+#include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/tests/handlertestworld.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/core/actormanager.h"
@@ -282,6 +283,30 @@ TEST_F(CombatHandlers, PlayerRevivalStepCountsDownAndIgnoresPercentsOutsideTheRe
     Deliver(HOST, step);
     EXPECT_EQ(Local()->GetStatusInfo().mReviveCountdown, 70.0f);
     EXPECT_EQ(Services().mProxyFilters.size(), 1u) << "the downed filter is set once";
+}
+
+class cValuesListener : public cAVListener {
+public:
+    void OnAVEvent(const tAVEvent* event) override {
+        const auto* values = static_cast<const tAVValuesEvent*>(event);
+        mIds.push_back(event->mId);
+        mValues.assign(values->mValues, values->mValues + values->mCount);
+    }
+    std::vector<int32_t> mIds;
+    std::vector<tAIWord> mValues;
+};
+
+TEST_F(CombatHandlers, TheServicesPostTheirAVEventsThroughTheAVManager) {
+    cAVManager* av = Ai().GetAVManager();
+    ASSERT_NE(av, nullptr);
+    cValuesListener listener;
+    av->AddListener(&listener);
+    cHandlerServices neutral;
+    const tAIWord values[5] = {1, 2, 3, 4, 5};
+    neutral.PostActorAVEvent(Ai(), 132, values, 5);
+    av->RemoveListener(&listener);
+    EXPECT_EQ(listener.mIds, std::vector<int32_t>{132});
+    EXPECT_EQ(listener.mValues, (std::vector<tAIWord>{1, 2, 3, 4})) << "four values at most";
 }
 
 }  // namespace
