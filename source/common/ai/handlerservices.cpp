@@ -74,3 +74,8 @@ bool cHandlerServices::IsActiveOrMinigameRunning(int32_t minigame) {
     const cMinigamesAssetManager* arena = mScene ? mScene->GetMinigamesAssetManager() : nullptr;
     return (arena && arena->IsActive()) || IsMinigameRunning(minigame);
 }
+
+bool cHandlerServices::IsInMinigameArena() {
+    const cMinigamesAssetManager* arena = mScene ? mScene->GetMinigamesAssetManager() : nullptr;
+    return arena && arena->IsActive();
+}
