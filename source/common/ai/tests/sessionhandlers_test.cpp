@@ -1,0 +1,136 @@
+// The story's session handlers: mission triggers and actions, a character loading, the level
+// transition's three steps, and a removed player leaving the negotiations.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/ai/tests/storyhandlertestworld.h"
+
+namespace {
+
+using namespace handlertest;
+
+class SessionStory : public cStoryHandlerWorld {};
+
+cMission* FakeMission() { return reinterpret_cast<cMission*>(uintptr_t{0x5000}); }
+cMissionObject* FakeAction(int32_t i) { return reinterpret_cast<cMissionObject*>(uintptr_t{0x6000} + 16u * i); }
+
+TEST_F(SessionStory, AMissionTriggerActsOnlyForOneOfTheFourPlayersOrEveryPlayer) {
+    struct tCase {
+        int32_t mAction;
+        int32_t mPlayer;
+        std::vector<std::string> mOrder;
+    };
+    const tCase cases[] = {
+        {3, 1, {"MissionStart:1"}},
+        {4, 0, {"MissionStop:0"}},
+        {3, 4, {}},
+        {3, -1, {}},
+        {3, 9, {}},
+        {5, 2, {"RunMissionObject:2"}},
+        {5, 4, {"RunMissionObject:0", "RunMissionObject:1"}},
+        {5, 5, {}},
+    };
+    mStory[CLIENT].mActivePlayers = 2;
+    for (const tCase& c : cases) {
+        mStory[CLIENT].mOrder.clear();
+        cMissionTriggerBroadcastEvent trigger;
+        trigger.mAction = c.mAction;
+        trigger.mPlayerId = c.mPlayer;
+        trigger.mMission = FakeMission();
+        trigger.mMissionAction = FakeAction(0);
+        Deliver(CLIENT, trigger);
+        EXPECT_EQ(mStory[CLIENT].mOrder, c.mOrder) << c.mAction << " for " << c.mPlayer;
+    }
+    // A started and a stopped mission, each told to the AI once, with its state.
+    ASSERT_EQ(StoryAI(CLIENT).Count("OnMissionStateChanged"), 2);
+    const auto* changed = StoryAI(CLIENT).Find("OnMissionStateChanged");
+    EXPECT_EQ(changed->mArguments[0], reinterpret_cast<uintptr_t>(FakeMission()));
+    EXPECT_EQ(changed->mArguments[1], 1u);
+}
+
+TEST_F(SessionStory, ABulkOfTwentyFiveActionsRunsThemAllInOrderAfterTheBatchIsCleared) {
+    cBulkMissionActionExecuteBroadcastEvent bulk;
+    bulk.mNumData = cBulkMissionActionExecuteBroadcastEvent::NUM_ENTRIES;
+    ASSERT_EQ(bulk.mNumData, 25);
+    for (int32_t i = 0; i < bulk.mNumData; ++i) bulk.mEntries[i].Set(FakeAction(i), FakeMission(), i % 4);
+    // Something waits in this machine's own batch: it goes before the records run.
+    cMissionActionExecuteBroadcastEvent waiting;
+    waiting.Set(FakeAction(99), FakeMission(), 0);
+    cBroadcastManager::ClearMissionActionBatch();
+    cBroadcastManager::GetMissionActionBatch().mNumData = 1;
+    cBroadcastManager::GetMissionActionBatch().mEntries[0] = waiting;
+    Deliver(CLIENT, bulk);
+    EXPECT_EQ(cBroadcastManager::GetMissionActionBatch().mNumData, 0);
+    std::vector<int32_t> expected;
+    for (int32_t i = 0; i < 25; ++i) expected.push_back(i % 4);
+    EXPECT_EQ(mStory[CLIENT].mExecutedPlayers, expected);
+
+    // An execute without an action has nothing to run.
+    mStory[CLIENT].mExecutedPlayers.clear();
+    cMissionActionExecuteBroadcastEvent empty;
+    Deliver(CLIENT, empty);
+    EXPECT_TRUE(mStory[CLIENT].mExecutedPlayers.empty());
+}
+
+TEST_F(SessionStory, ACharacterLoadsOnlyForAPlayerAndAKnownAction) {
+    struct tCase {
+        int32_t mAction;
+        int32_t mPlayer;
+        bool mActor;
+        const char* mNoted;  // "" for none
+    };
+    const tCase cases[] = {{0, 1, true, "Loading:1"}, {1, 3, true, "Loaded:3"}, {0, 4, true, ""},
+                           {0, -2, true, ""},         {2, 0, true, ""},         {0, 0, false, ""}};
+    for (const tCase& c : cases) {
+        mStory[HOST].mOrder.clear();
+        cCharacterLoadingBroadcastEvent loading(c.mAction, c.mPlayer, c.mActor ? Player(HOST, 0) : nullptr, true);
+        Deliver(HOST, loading);
+        const std::vector<std::string> expected =
+            *c.mNoted ? std::vector<std::string>{c.mNoted} : std::vector<std::string>{};
+        EXPECT_EQ(mStory[HOST].mOrder, expected) << c.mAction << " " << c.mPlayer;
+    }
+}
+
+TEST_F(SessionStory, ALevelTransitionStartsFinishesUnderTheFlagAndAfterLoadingStartsEveryManagerAgain) {
+    cLevelTransitionBroadcastEvent start;
+    const bool flags[4] = {};
+    start.Set(1, flags, 0);
+    start.SetName("Maremont");
+    Deliver(CLIENT, start);
+    cMissionManager* missions = mAI[CLIENT]->GetMissionManager();
+    ASSERT_NE(missions, nullptr);
+    EXPECT_STREQ(missions->GetLevelName(), "Maremont");
+    EXPECT_EQ(missions->GetCurrentLevel(), 1);
+
+    cLevelTransitionBroadcastEvent finish;
+    finish.mAction = 1;
+    Deliver(CLIENT, finish);
+    EXPECT_EQ(StoryAI(CLIENT).Names(), (std::vector<std::string>{"OnLevelTransitionFinishing", "PostPhysicsUpdate"}));
+    EXPECT_EQ(mStory[CLIENT].mOrder, (std::vector<std::string>{"FlagOn", "GameDataTakeScene", "FlagOff"}));
+
+    StoryAI(CLIENT).mNotes.clear();
+    mStory[CLIENT].mOrder.clear();
+    // After loading, the client plays its own player and the host's player is played elsewhere.
+    Player(CLIENT, 0)->mNotLocallyControlled = false;
+    Player(CLIENT, 1)->mNotLocallyControlled = true;
+    cLevelTransitionBroadcastEvent loaded;
+    loaded.mAction = 2;
+    Deliver(CLIENT, loaded);
+    EXPECT_EQ(mStory[CLIENT].mOrder, std::vector<std::string>{"LevelStep:9"});
+    EXPECT_EQ(StoryAI(CLIENT).Count("Init"), 1);
+    EXPECT_TRUE(Player(CLIENT, 0)->mNotLocallyControlled);
+    EXPECT_FALSE(Player(CLIENT, 1)->mNotLocallyControlled);
+}
+
+TEST_F(SessionStory, APlayerRemovedFromTheGameTakesItsNegotiationFlagsWithIt) {
+    mGameStates[HOST]->SetPlayerFlag(1, 64);
+    mStory[HOST].mNegotiation.mSaver = 1;
+    mSession.As(HOST, [&] { mAI[HOST]->OnNotify214(1); });
+    EXPECT_EQ(mGameStates[HOST]->GetPlayerFlags(1), 0u);
+    EXPECT_EQ(mStory[HOST].mNegotiation.mSaver, -1);
+}
+
+}  // namespace
