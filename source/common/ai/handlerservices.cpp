@@ -2,6 +2,9 @@
 // the AI manager, and the definitions answer what they hold.
 #include "source/common/ai/handlerservices.h"
 
+#include <cstring>
+
+#include "library/systemlib/common/stringname.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/effectspawner/effectspawner.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
@@ -9,8 +12,10 @@
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/assetmanagers/minigamesassetmanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/cinematic/cinematicmanager.h"
 #include "source/common/core/scene.h"
 #include "source/common/online/onlinesession.h"
+#include "source/common/render/moviemanager.h"
 
 cDynamicProp* cHandlerServices::CreateItem(cScene* scene, const cPropCreationRequestBroadcastEvent& request) {
     return scene ? scene->CreateItem(request) : nullptr;
@@ -78,4 +83,42 @@ bool cHandlerServices::IsActiveOrMinigameRunning(int32_t minigame) {
 bool cHandlerServices::IsInMinigameArena() {
     const cMinigamesAssetManager* arena = mScene ? mScene->GetMinigamesAssetManager() : nullptr;
     return arena && arena->IsActive();
+}
+
+bool cHandlerServices::IsKnownMovie(const char* name) { return cFrontendMovieManager::IsKnownMovie(name); }
+
+void cHandlerServices::QueueMovie(const char* path, bool onFrontEnd, float volume) {
+    tMovieRecord movie;
+    SafeStrCopy(movie.mPath, path ? path : "", sizeof(movie.mPath));
+    movie.mOnFrontEnd = onFrontEnd;
+    movie.mVolume = volume;
+    cFrontendMovieManager::Instance()->Queue(movie);
+}
+
+bool cHandlerServices::IsMoviePlaying() { return cFrontendMovieManager::Instance()->IsPlaying(); }
+
+void cHandlerServices::StopMovie(int32_t parameter) { cFrontendMovieManager::Instance()->Stop(parameter); }
+
+namespace {
+cCinematicManager* Cinematics(cScene* scene) { return scene ? scene->GetCinematicManager() : nullptr; }
+}  // namespace
+
+bool cHandlerServices::IsCinematicLoaded() {
+    cCinematicManager* cinematics = Cinematics(mScene);
+    return cinematics && cinematics->GetCurrentCinematic() != nullptr;
+}
+
+bool cHandlerServices::SceneReportsExclusiveCinematic() { return mScene && mScene->IsExclusiveCinematic(); }
+
+bool cHandlerServices::IsExclusiveCinematicPlaying() {
+    const cCinematicManager* cinematics = Cinematics(mScene);
+    return cinematics && cinematics->IsExclusiveCinematicPlaying();
+}
+
+void cHandlerServices::RequestCinematicSkip() {
+    if (cCinematicManager* cinematics = Cinematics(mScene)) cinematics->RequestSkip();
+}
+
+void cHandlerServices::SkipCinematic() {
+    if (cCinematicManager* cinematics = Cinematics(mScene)) cinematics->SkipCinematic();
 }

@@ -561,26 +561,28 @@ public:
     virtual void DispatchTickerAVEvent(int32_t, int32_t, float) {}
 
     // ---- Movies ----
-    virtual bool IsKnownMovie(const char*) { return false; }
+    // The front end's movie manager plays the movies.
+    virtual bool IsKnownMovie(const char* name);
     virtual float GetMixerChannelVolume(const char*) { return 1.0f; }
     virtual bool HasVideoSound() { return false; }
     virtual void StopVideoSound(const char*) {}
-    virtual void QueueMovie(const char*, bool, float) {}
-    virtual bool IsMoviePlaying() { return false; }
+    virtual void QueueMovie(const char* path, bool onFrontEnd, float volume);
+    virtual bool IsMoviePlaying();
     virtual bool IsExclusiveCinematicInFlowState5() { return false; }
     virtual void ShowBlackUnderlay() {}
-    virtual void StopMovie(int32_t) {}
+    virtual void StopMovie(int32_t parameter);
     virtual void EndFrontEndVideoStep() {}
 
     // ---- Cinematics ----
     virtual bool IsInMissionContext(cGameActor*) { return false; }
     virtual bool HasSecondCinematicFlag(cGameActor*) { return false; }
-    virtual bool IsCinematicLoaded() { return false; }
+    // The scene's cinematic manager runs the cinematics.
+    virtual bool IsCinematicLoaded();
     virtual void PrepareZombiesForCinematic() {}
-    virtual bool SceneReportsExclusiveCinematic() { return false; }
-    virtual bool IsExclusiveCinematicPlaying() { return false; }
-    virtual void RequestCinematicSkip() {}
-    virtual void SkipCinematic() {}
+    virtual bool SceneReportsExclusiveCinematic();
+    virtual bool IsExclusiveCinematicPlaying();
+    virtual void RequestCinematicSkip();
+    virtual void SkipCinematic();
     virtual void GiveMissionManagerProp(int32_t, int32_t) {}
 
     // ---- Missions and levels ----

@@ -7,6 +7,8 @@
 
 #include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/tests/storyhandlertestworld.h"
+#include "source/common/cinematic/cinematicmanager.h"
+#include "source/common/render/moviemanager.h"
 
 namespace {
 
@@ -131,6 +133,52 @@ TEST_F(SessionStory, APlayerRemovedFromTheGameTakesItsNegotiationFlagsWithIt) {
     mSession.As(HOST, [&] { mAI[HOST]->OnNotify214(1); });
     EXPECT_EQ(mGameStates[HOST]->GetPlayerFlags(1), 0u);
     EXPECT_EQ(mStory[HOST].mNegotiation.mSaver, -1);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace handlertest;
+
+TEST_F(SessionStory, AnExclusiveCinematicEndsAtItsNextUpdateWhenItsSkipIsRequested) {
+    cScene& scene = mSession.Scene(CLIENT);
+    cCinematicManager* cinematics = scene.GetCinematicManager();
+    ASSERT_NE(cinematics, nullptr);
+    cHandlerServices neutral;
+    neutral.mScene = &scene;
+    ASSERT_TRUE(cinematics->StartCinematic(1, "Intro"));
+    EXPECT_TRUE(neutral.IsCinematicLoaded());
+    neutral.SkipCinematic();
+    EXPECT_FALSE(neutral.IsCinematicLoaded());
+
+    ASSERT_TRUE(cinematics->StartCinematic(1, "Finale"));
+    cinematics->GetCurrentCinematic()->mExclusive = true;
+    EXPECT_TRUE(neutral.IsExclusiveCinematicPlaying());
+    neutral.RequestCinematicSkip();
+    EXPECT_TRUE(neutral.IsCinematicLoaded());
+    cinematics->Update(0.1f);
+    EXPECT_FALSE(neutral.IsCinematicLoaded());
+}
+
+TEST(FrontendMovies, AQueuedMoviePlaysUntilItIsStoppedAndOneThatCannotOpenNeverPlays) {
+    cFrontendMovieManager& movies = *cFrontendMovieManager::Instance();
+    cHandlerServices neutral;
+    GetBackendMovieManager().SetStandInPlayback(false);
+    neutral.QueueMovie("data/movies/intro.bik", true, 0.5f);
+    EXPECT_FALSE(neutral.IsMoviePlaying());
+    EXPECT_STREQ(movies.GetLastQueued().mPath, "data/movies/intro.bik");
+    EXPECT_TRUE(movies.GetLastQueued().mOnFrontEnd);
+
+    GetBackendMovieManager().SetStandInPlayback(true);
+    neutral.QueueMovie("data/movies/intro.bik", false, 1.0f);
+    EXPECT_TRUE(neutral.IsMoviePlaying());
+    neutral.StopMovie(2);
+    EXPECT_FALSE(neutral.IsMoviePlaying());
+    EXPECT_EQ(movies.GetStopParameter(), 2);
+    GetBackendMovieManager().SetStandInPlayback(false);
+
+    for (const char* name : {"*", "intro?.bik", "", "missing.bik"}) EXPECT_FALSE(neutral.IsKnownMovie(name)) << name;
 }
 
 }  // namespace
