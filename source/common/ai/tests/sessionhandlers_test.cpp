@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/ai/npcpartymanager/npcpartymanager.h"
 #include "source/common/ai/tests/storyhandlertestworld.h"
 #include "source/common/cinematic/cinematicmanager.h"
 #include "source/common/render/moviemanager.h"
@@ -179,6 +180,65 @@ TEST(FrontendMovies, AQueuedMoviePlaysUntilItIsStoppedAndOneThatCannotOpenNeverP
     GetBackendMovieManager().SetStandInPlayback(false);
 
     for (const char* name : {"*", "intro?.bik", "", "missing.bik"}) EXPECT_FALSE(neutral.IsKnownMovie(name)) << name;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PartyStragglers, AMemberFarFromThePlayersOrItsTargetStragglesUnlessANearerOneStandsBesideIt) {
+    const COORD3 players[2] = {COORD3(0.0f, 0.0f, 0.0f), COORD3(100.0f, 0.0f, 0.0f)};
+    struct tCase {
+        const char* mName;
+        tPartyMemberState mMember;
+        bool mGathering;
+        bool mStraggles;
+    };
+    auto at = [](float x, float z, float targetX) {
+        tPartyMemberState member;
+        member.mPresent = true;
+        member.mPosition = COORD3(x, 0.0f, z);
+        member.mTarget = COORD3(targetX, 0.0f, z);
+        return member;
+    };
+    tPartyMemberState busy = at(0.0f, 40.0f, 0.0f);
+    busy.mBusy = true;
+    tPartyMemberState gathered = at(0.0f, 40.0f, 0.0f);
+    gathered.mGathered = true;
+    tPartyMemberState gatheringFar = at(0.0f, 40.0f, 0.0f);
+    gatheringFar.mActivity = 1;
+    tPartyMemberState gatheringFarther = at(0.0f, 60.0f, 0.0f);
+    gatheringFarther.mActivity = 1;
+    const tCase cases[] = {
+        {"near a player and its target", at(0.0f, 11.0f, 0.0f), false, false},
+        {"far from every player", at(0.0f, 13.0f, 0.0f), false, true},
+        {"near the second player", at(95.0f, 0.0f, 95.0f), false, false},
+        {"far from its target", at(0.0f, 5.0f, 16.0f), false, true},
+        {"busy", busy, false, false},
+        {"gathered", gathered, false, false},
+        {"gathering inside 50", gatheringFar, false, true},
+        {"gathering, within 50", gatheringFar, true, false},
+        {"gathering, beyond 50", gatheringFarther, true, true},
+        {"gathering, beyond 50 but not gathering itself", at(0.0f, 60.0f, 0.0f), true, false},
+    };
+    for (const tCase& c : cases) {
+        tPartyMemberState members[cNPCPartyManager::NUM_SLOTS];
+        for (tPartyMemberState& member : members) member = at(1.0f, 0.0f, 1.0f);
+        members[3] = c.mMember;
+        const uint32_t bits = cNPCPartyManager::FindStragglers(members, players, 2, c.mGathering);
+        EXPECT_EQ((bits >> 3) & 1u, c.mStraggles ? 1u : 0u) << c.mName;
+        EXPECT_EQ(bits & ~(1u << 3), 0u) << c.mName;
+    }
+
+    // A member beside a nearer one is covered by it; an empty slot always counts.
+    tPartyMemberState members[cNPCPartyManager::NUM_SLOTS];
+    members[0] = at(0.0f, 20.0f, 0.0f);
+    members[1] = at(0.0f, 22.0f, 0.0f);
+    members[2] = at(0.0f, 30.0f, 0.0f);
+    for (int32_t i = 3; i < cNPCPartyManager::NUM_SLOTS; ++i) members[i] = at(1.0f, 0.0f, 1.0f);
+    members[9].mPresent = false;
+    const uint32_t bits = cNPCPartyManager::FindStragglers(members, players, 2, false);
+    EXPECT_EQ(bits, (1u << 0) | (1u << 2) | (1u << 9));
 }
 
 }  // namespace
