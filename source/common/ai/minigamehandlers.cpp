@@ -480,8 +480,7 @@ void MicroGameActivateHandler(cScene* owner, const tBroadcastMessage& envelope, 
         return;
     }
     if (!IsHostOrOffline()) return;
-    const int32_t ownerBits =
-        prop->mTransform ? static_cast<int32_t>(prop->mTransform->mFlag) & PROP_OWNER_MASK : PROP_OWNER_NONE;
+    const int32_t ownerBits = prop->mNetworkOwner & PROP_OWNER_MASK;
     if (ownerBits < PROP_OWNER_NONE && services->GetPlayerState(ownerBits) > 1 &&
         ownerBits != owner->GetLocalUserPlayer())
         return;

@@ -265,3 +265,34 @@ TEST_F(MinigameHandlers, TheKCButtonGameTellsTheAVManagerOnlyForTheLocalActor) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MinigameHandlers, OnlyTheHostConfirmsAMicrogameAndNotOneAnotherPlayingPlayerOwns) {
+    cDynamicProp* machine[2];
+    CreateEverywhere("Microgame", machine);
+    struct tCase {
+        int32_t mMachine;
+        int32_t mOwner;
+        int32_t mOwnerState;
+        bool mConfirmed;
+    };
+    const tCase cases[] = {
+        {HOST, 4, 2, true}, {HOST, 1, 2, false}, {HOST, 1, 1, true}, {HOST, 0, 2, true}, {CLIENT, 4, 0, false}};
+    for (const tCase& c : cases) {
+        cStoryServices& story = mStory[c.mMachine];
+        story.mMicroGame = true;
+        story.mPlayerState = c.mOwnerState;
+        story.mMoney = 0;
+        story.mSteps.clear();
+        machine[c.mMachine]->mNetworkOwner = c.mOwner;
+        cMicroGameActivateBroadcastEvent activate;
+        activate.Set(Player(c.mMachine, 0), machine[c.mMachine], true);
+        Deliver(c.mMachine, activate);
+        // The confirmation is handled here too: the game is paid for and starts.
+        EXPECT_EQ(story.mMoney, c.mConfirmed ? -25 : 0) << c.mOwner << " " << c.mOwnerState;
+        EXPECT_EQ(story.Steps(eStep::MICROGAME_START), c.mConfirmed ? 1 : 0);
+    }
+}
+
+}  // namespace

@@ -121,6 +121,12 @@ public:
         return nullptr;
     }
 
+    bool mMicroGame = false;
+    int32_t mPlayerState = 0;
+    void* GetMicroGame(const cDynamicProp*) override { return mMicroGame ? this : nullptr; }
+    bool MicroGameHasScreen(void*) override { return true; }
+    int32_t GetMicroGameValue(void*) override { return 25; }
+    int32_t GetPlayerState(int32_t) override { return mPlayerState; }
     bool IsActorActive(const cGameActor* actor) override { return actor && actor->mIndex < mActivePlayers; }
     bool IsMinigameRunning(int32_t minigame) override { return minigame == mRunningMinigame; }
     void RunMinigameStep(eMinigameStep step, const tMinigameStepArgs& args) override { mSteps.push_back({step, args}); }
