@@ -166,7 +166,8 @@ void PokerActionHandler(cScene* owner, const tBroadcastMessage& envelope, cBroad
             tPokerAnimationRequest request;
             for (int32_t i = 0; i < tPokerAnimationRequest::NUM_FIELDS; ++i)
                 request.mFields[i] = poker->mAnimClientVardoInfo[i];
-            services->RunPokerAnimation(request);
+            // The host asked for the animation; only the clients play it.
+            if (!host) services->RunPokerAnimation(request);
             game.mClientAnimationPending = true;
             break;
         }

@@ -45,6 +45,23 @@ TEST_F(CasinoHandlers, ADealReachesTheClientsCardsWhileTheHostOnlyNotesItAnnounc
     EXPECT_EQ(client.mBoard[4].mRank, 14);
     EXPECT_EQ(client.mBoard[4].mSuit, 3);
     EXPECT_EQ(mStory[CLIENT].mPokerSteps, (std::vector<ePokerStep>{ePokerStep::DEAL, ePokerStep::RIVER}));
+
+    // The animation the host asks for plays on the clients; both note it is pending.
+    const int32_t fields[cPokerActionBroadcastEvent::ANIM_CLIENT_VARDO_WORDS] = {5, 6, 7, 8, 9, 10};
+    cPokerActionBroadcastEvent animation;
+    animation.mAction = 17;
+    for (int32_t i = 0; i < cPokerActionBroadcastEvent::ANIM_CLIENT_VARDO_WORDS; ++i)
+        animation.mAnimClientVardoInfo[i] = fields[i];
+    DeliverBoth(animation);
+    EXPECT_EQ(mStory[HOST].mAnimations, 0);
+    ASSERT_EQ(mStory[CLIENT].mAnimations, 1);
+    const tPokerAnimationRequest& request = mStory[CLIENT].mAnimation;
+    EXPECT_EQ(request.mState, 891);
+    EXPECT_EQ(request.mTarget, -1);
+    EXPECT_EQ(request.mMarker, 98765);
+    EXPECT_EQ(request.mFields[4], 9);
+    EXPECT_TRUE(Poker(HOST).GetGame().mClientAnimationPending);
+    EXPECT_TRUE(Poker(CLIENT).GetGame().mClientAnimationPending);
 }
 
 TEST_F(CasinoHandlers, EnteringAndLeavingTheTableQueueTheStartAndTheShutdownOfPoker) {

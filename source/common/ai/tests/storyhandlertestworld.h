@@ -164,7 +164,11 @@ public:
     void DispatchAVEvent(int32_t id, const int32_t*, int32_t) override { mAVEvents.push_back(id); }
     void DispatchAVEventWith(int32_t id, cBroadcastEvent*) override { mAVEvents.push_back(id); }
     void RunPokerStep(ePokerStep step, const cPokerActionBroadcastEvent&) override { mPokerSteps.push_back(step); }
-    void RunPokerAnimation(const tPokerAnimationRequest& request) override { mAnimation = request; }
+    void RunPokerAnimation(const tPokerAnimationRequest& request) override {
+        mAnimation = request;
+        ++mAnimations;
+    }
+    int32_t mAnimations = 0;
     int32_t GetPokerPlayerCount() override { return mPokerPlayers; }
     void WaitForDrawThread() override { Order("WaitForDrawThread"); }
     void SetLevelTransitionFlag(bool on) override { Order(on ? "FlagOn" : "FlagOff"); }
