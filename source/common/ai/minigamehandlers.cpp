@@ -464,7 +464,7 @@ void MicroGameActivateHandler(cScene* owner, const tBroadcastMessage& envelope, 
     cHandlerServices* services = Services(owner);
     const auto* activate = static_cast<const cMicroGameActivateBroadcastEvent*>(event);
     cDynamicProp* prop = activate->mProp;
-    void* microgame = prop ? services->GetMicroGame(prop) : nullptr;
+    void* microgame = prop && services ? services->GetMicroGame(prop) : nullptr;
     if (!microgame) return;
     cGameActor* actor = activate->mActor;
     if (!activate->mActivate) {
