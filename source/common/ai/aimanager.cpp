@@ -22,6 +22,7 @@
 #include "source/common/ai/attachmentmanager/attachmentmanager.h"
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
+#include "source/common/ai/broadcasthandlers.h"
 #include "source/common/ai/casinostate/casinostate.h"
 #include "source/common/ai/clothingmanager/clothingmanager.h"
 #include "source/common/ai/combatmanager/combatmanager.h"
@@ -472,6 +473,10 @@ cLevel* cAIManager::GetLevel() const { return GameMember<cLevel>(AI_MEMBER_LEVEL
 cMiniGameManager* cAIManager::GetMiniGameManager() const {
     return GameMember<cMiniGameManager>(AI_MEMBER_MINIGAME_MANAGER);
 }
+cPokerGameManager* cAIManager::GetPokerGameManager() const {
+    return GameMember<cPokerGameManager>(AI_MEMBER_POKER_GAME_MANAGER);
+}
+cCasinoState* cAIManager::GetCasinoState() const { return GameMember<cCasinoState>(AI_MEMBER_CASINO_STATE); }
 cThemeManager* cAIManager::GetThemeManager() const { return GameMember<cThemeManager>(AI_MEMBER_THEME_MANAGER); }
 cMissionManager* cAIManager::GetMissionManager() const {
     return GameMember<cMissionManager>(AI_MEMBER_MISSION_MANAGER);
@@ -593,6 +598,8 @@ void cAIManager::OnNotify213(int32_t a0) {
 
 void cAIManager::OnNotify214(int32_t player) {
     for (cAIInterface* listener = mListeners; listener; listener = listener->mNext) listener->OnNotify214(player);
+    // A removed player answers no negotiation: what the others wait for from it goes with it.
+    broadcasthandlers::ForgetNegotiationPlayer(mScene, player);
 }
 
 void cAIManager::OnPlayerTookObject(cGameActor* actor, cProp* prop) {

@@ -31,6 +31,8 @@ class cNPCPartyManager;
 class cSafeHouseManager;
 class cThemeManager;
 class cMiniGameManager;
+class cPokerGameManager;
+class cCasinoState;
 class cEffectSpawner;
 class cAVManager;
 class cDialogueManager;
@@ -267,6 +269,11 @@ public:
     cNPCPartyManager* GetNPCPartyManager() const;
     cThemeManager* GetThemeManager() const;
     cMiniGameManager* GetMiniGameManager() const;
+    cPokerGameManager* GetPokerGameManager() const;
+    cCasinoState* GetCasinoState() const;
+    // The roll a starting minigame draws (0..100), the same on every machine.
+    int32_t GetMinigameRoll() const { return mMinigameRoll; }
+    void SetMinigameRoll(int32_t roll) { mMinigameRoll = roll; }
     // Made with the members; null only once destruction has passed it.
     cBroadcastManager* GetBroadcastManager() const { return mBroadcastManager; }
     // The randomizer seeds the managers share: from random streams 0, 4 and 1 at construction, then
@@ -391,6 +398,7 @@ private:
     uint32_t mAIRandomizerSeed = 0;
     uint32_t mZombieRandomizerSeed = 0;
     uint32_t mRenderRandomizerSeed = 0;
+    int32_t mMinigameRoll = 0;
     bool mLocalControllerWithoutDevice = false;
     tZombieContactSource mZombieContacts = nullptr;
     tCurrentSpeech mCurrentSpeech;

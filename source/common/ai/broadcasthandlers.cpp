@@ -155,24 +155,6 @@ void PropWeCareAboutHandler(cScene* owner, const tBroadcastMessage& envelope, cB
     if (missions->WatchProp(prop)) prop->mTransform->mFlag |= tPropFlags::FLAG_KEPT_IN_SYNC;
 }
 
-// The level's part of a level transition: a start gives the level its level, zone mask and flags
-// (the two bit-field bytes as one word, the second high); a finish is the level shutdown.
-void LevelTransitionHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
-    if (!IsFor(envelope, event, cLevelTransitionBroadcastEvent::TYPE) || !owner) return;
-    cAIManager* ai = owner->GetAIManager();
-    if (!ai) return;
-    const auto* transition = static_cast<const cLevelTransitionBroadcastEvent*>(event);
-    if (transition->mAction == 0) {
-        cLevel* level = ai->GetLevel();
-        if (!level) return;
-        const uint32_t flags = (transition->mFlags[0] ? 1u : 0u) | (transition->mFlags[1] ? 0x100u : 0u);
-        const bool hasZoneMask = transition->mLevelConditionalFlag != 0;
-        level->StartTransition(transition->mCurrentLevel, hasZoneMask, transition->mLevelConditionalFlag, flags);
-    } else if (transition->mAction == 1) {
-        ai->OnLevelTransitionFinishing();
-    }
-}
-
 // A weapon animation bank for a player's slot streams in through the level's streaming loader, which
 // checks the peer's name, player and slot.
 void PropWeaponAnimBankLoadHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
@@ -207,7 +189,6 @@ void RegisterBroadcastHandlers(tHandler (&table)[NUM_BROADCAST_EVENT_TYPES]) {
     table[cBulkMissionActionExecuteBroadcastEvent::TYPE] = BulkMissionActionExecuteHandler;
     table[cPropIDFreedBroadcastEvent::TYPE] = PropIDFreedHandler;
     table[cRecycleQueueSyncBroadcastEvent::TYPE] = RecycleQueueSyncHandler;
-    table[cLevelTransitionBroadcastEvent::TYPE] = LevelTransitionHandler;
     table[cBulletHitDynamicPropBroadcastEvent::TYPE] = BulletHitDynamicPropHandler;
     table[BROADCAST_TYPE_PROP_WE_CARE_ABOUT] = PropWeCareAboutHandler;
     table[cPropWeaponAnimBankLoadBroadcastEvent::TYPE] = PropWeaponAnimBankLoadHandler;
@@ -218,4 +199,6 @@ void RegisterBroadcastHandlers(tHandler (&table)[NUM_BROADCAST_EVENT_TYPES]) {
     broadcasthandlers::RegisterCombatHandlers(table);
     broadcasthandlers::RegisterNegotiationHandler(table);
     broadcasthandlers::RegisterSessionHandlers(table);
+    broadcasthandlers::RegisterMinigameHandlers(table);
+    broadcasthandlers::RegisterCasinoHandlers(table);
 }

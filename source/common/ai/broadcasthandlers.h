@@ -108,6 +108,8 @@ void RegisterActorHandlers(tHandlerTable table);
 void RegisterCombatHandlers(tHandlerTable table);
 void RegisterNegotiationHandler(tHandlerTable table);
 void RegisterSessionHandlers(tHandlerTable table);
+void RegisterMinigameHandlers(tHandlerTable table);
+void RegisterCasinoHandlers(tHandlerTable table);
 // A player left the session: its wait flags, marks and pending requests go, and the waiting notice
 // closes, so the machine that stays does not wait for an answer that never comes.
 void ForgetNegotiationPlayer(cScene* owner, int32_t player);

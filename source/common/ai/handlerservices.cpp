@@ -2,7 +2,10 @@
 // the AI manager, and the definitions answer what they hold.
 #include "source/common/ai/handlerservices.h"
 
+#include <cstring>
+
 #include "library/systemlib/common/hash.h"
+#include "library/systemlib/common/stringname.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/effectspawner/effectspawner.h"
@@ -15,8 +18,10 @@
 #include "source/common/assets/assetmanagers/minigamesassetmanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/itemmanager.h"
+#include "source/common/cinematic/cinematicmanager.h"
 #include "source/common/core/scene.h"
 #include "source/common/online/onlinesession.h"
+#include "source/common/render/moviemanager.h"
 
 cDynamicProp* cHandlerServices::CreateItem(cScene* scene, const cPropCreationRequestBroadcastEvent& request) {
     return scene ? scene->CreateItem(request) : nullptr;
@@ -113,4 +118,47 @@ void cHandlerServices::PostActorAVEvent(cAIManager& ai, int32_t id, const tAIWor
 void cHandlerServices::SetUpBehaviours(cNPCItem* definition, cGameActor* npc) {
     if (cSurvivorItem* survivor = definition ? definition->As<cSurvivorItem>() : nullptr)
         survivor->SetUpBehaviours(npc);
+}
+
+bool cHandlerServices::IsInMinigameArena() {
+    const cMinigamesAssetManager* arena = mScene ? mScene->GetMinigamesAssetManager() : nullptr;
+    return arena && arena->IsActive();
+}
+
+bool cHandlerServices::IsKnownMovie(const char* name) { return cFrontendMovieManager::IsKnownMovie(name); }
+
+void cHandlerServices::QueueMovie(const char* path, bool onFrontEnd, float volume) {
+    tMovieRecord movie;
+    SafeStrCopy(movie.mPath, path ? path : "", sizeof(movie.mPath));
+    movie.mOnFrontEnd = onFrontEnd;
+    movie.mVolume = volume;
+    cFrontendMovieManager::Instance()->Queue(movie);
+}
+
+bool cHandlerServices::IsMoviePlaying() { return cFrontendMovieManager::Instance()->IsPlaying(); }
+
+void cHandlerServices::StopMovie(int32_t parameter) { cFrontendMovieManager::Instance()->Stop(parameter); }
+
+namespace {
+cCinematicManager* Cinematics(cScene* scene) { return scene ? scene->GetCinematicManager() : nullptr; }
+}  // namespace
+
+bool cHandlerServices::IsCinematicLoaded() {
+    cCinematicManager* cinematics = Cinematics(mScene);
+    return cinematics && cinematics->GetCurrentCinematic() != nullptr;
+}
+
+bool cHandlerServices::SceneReportsExclusiveCinematic() { return mScene && mScene->IsExclusiveCinematic(); }
+
+bool cHandlerServices::IsExclusiveCinematicPlaying() {
+    const cCinematicManager* cinematics = Cinematics(mScene);
+    return cinematics && cinematics->IsExclusiveCinematicPlaying();
+}
+
+void cHandlerServices::RequestCinematicSkip() {
+    if (cCinematicManager* cinematics = Cinematics(mScene)) cinematics->RequestSkip();
+}
+
+void cHandlerServices::SkipCinematic() {
+    if (cCinematicManager* cinematics = Cinematics(mScene)) cinematics->SkipCinematic();
 }

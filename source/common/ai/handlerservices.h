@@ -17,6 +17,7 @@
 class cAIManager;
 class cDynamicProp;
 class cGameActor;
+class cMission;
 class cMissionObject;
 class cNPCItem;
 class cPhysicsObject;
@@ -124,6 +125,114 @@ enum class eNegotiationNotice : int32_t {
     MENU,
     QUIT,
     LOAD_PREVIOUS,
+};
+
+// The operations of the minigames' and the battle sequences' objects that the handlers run; what each
+// does inside belongs to its minigame. The values are the event's fields, in the order it names them.
+enum class eMinigameStep : int32_t {
+    START,
+    ROUND_FLAG,
+    SET_FINISHED,
+    END_CALLBACK,
+    FINISH_PLAYER_SLOT,
+    POINTS,
+    GALLERY_SPAWN_TARGET,
+    GALLERY_INDEX,
+    BOUNTY_MARK,
+    BOUNTY_RESET,
+    BOUNTY_INDEX,
+    BOUNTY_SPAWN_WAVE,
+    BALL_SCORE,
+    BALL_PLAYERS,
+    BALL_BUMPER_ZOMBIE,
+    BALL_BUMPER,
+    BALL_PLAYER,
+    TANK_LEAVE_TARGET,
+    TANK_TAKE_TARGET,
+    TANK_SPAWN,
+    TANK_FIRE,
+    TANK_HOSE,
+    CANNON_ACTIVE,
+    PIKE,
+    LAWNMOWER_INDEX,
+    LAWNMOWER_MISSION_FIRST,
+    LAWNMOWER_MISSION_SECOND,
+    ELKHORN_INDEX,
+    ELKHORN_SPAWN_WAVE,
+    MICROGAME_STOP,
+    MICROGAME_START,
+    KC_PROMPT,
+    KC_BATTLE_CAMERA,
+    KC_BUTTON_START,
+    KC_BUTTON_END,
+    CAMERA_DEFAULT,
+    BOSS_MINIGAME,
+    TEST_OF_STRENGTH,
+    NOOSE,
+    HANGMAN_DISARM,
+    FAN_HIT,
+    GUNSHIP,
+    MICROGAME_ANIM,
+};
+
+struct tMinigameStepArgs {
+    static constexpr int32_t NUM_VALUES = 6;
+    int32_t mValues[NUM_VALUES] = {};
+    float mFloat = 0.0f;
+    COORD3 mVectors[2] = {};
+    cGameActor* mActors[2] = {};
+    cDynamicProp* mProps[2] = {};
+    cZombieInfo* mZombie = nullptr;
+    const cBroadcastEvent* mEvent = nullptr;
+    cScene* mScene = nullptr;
+};
+
+// The zombie factory's spawn list: one (class, count) entry per class drawn, in class order.
+struct tFactorySpawnList {
+    static constexpr int32_t NUM_CLASSES = 32;
+    struct tEntry {
+        int32_t mClass = 0;
+        int32_t mCount = 0;
+    };
+    const char* mWarehouse = "";
+    int32_t mNumEntries = 0;
+    tEntry mEntries[NUM_CLASSES];
+};
+
+// A collision between two pushables, as the first of them meets it.
+struct tPushableCollision {
+    COORD3 mPoint{0.0f, 0.0f, 0.0f};
+    COORD3 mNormal{0.0f, 0.0f, 0.0f};
+    float mDistance = 0.0f;
+    COORD3 mVelocities[2] = {};
+};
+
+// The steps of the poker game a client applies as the host announces them.
+enum class ePokerStep : int32_t {
+    START_HAND,
+    STEP_2,
+    STEP_3,
+    STEP_4,
+    STEP_5,
+    STEP_10,
+    DEAL,
+    FLOP,
+    TURN,
+    RIVER,
+    CLIENT_ANIMATION,
+    SET_SEAT_VALUE,
+};
+
+// The animation a client's poker game plays as the host asks: no state, no target, the poker marker,
+// then the host's animation fields.
+struct tPokerAnimationRequest {
+    static constexpr int32_t NUM_FIELDS = 5;
+    static constexpr int32_t STATE_NONE = 891;
+    static constexpr int32_t MARKER = 98765;
+    int32_t mState = STATE_NONE;
+    int32_t mTarget = -1;
+    int32_t mMarker = MARKER;
+    int32_t mFields[NUM_FIELDS] = {};
 };
 
 // The automatic hero's prop-sync check, as the online AI keeps it.
@@ -467,26 +576,28 @@ public:
     virtual void DispatchTickerAVEvent(int32_t, int32_t, float) {}
 
     // ---- Movies ----
-    virtual bool IsKnownMovie(const char*) { return false; }
+    // The front end's movie manager plays the movies.
+    virtual bool IsKnownMovie(const char* name);
     virtual float GetMixerChannelVolume(const char*) { return 1.0f; }
     virtual bool HasVideoSound() { return false; }
     virtual void StopVideoSound(const char*) {}
-    virtual void QueueMovie(const char*, bool, float) {}
-    virtual bool IsMoviePlaying() { return false; }
+    virtual void QueueMovie(const char* path, bool onFrontEnd, float volume);
+    virtual bool IsMoviePlaying();
     virtual bool IsExclusiveCinematicInFlowState5() { return false; }
     virtual void ShowBlackUnderlay() {}
-    virtual void StopMovie(int32_t) {}
+    virtual void StopMovie(int32_t parameter);
     virtual void EndFrontEndVideoStep() {}
 
     // ---- Cinematics ----
     virtual bool IsInMissionContext(cGameActor*) { return false; }
     virtual bool HasSecondCinematicFlag(cGameActor*) { return false; }
-    virtual bool IsCinematicLoaded() { return false; }
+    // The scene's cinematic manager runs the cinematics.
+    virtual bool IsCinematicLoaded();
     virtual void PrepareZombiesForCinematic() {}
-    virtual bool SceneReportsExclusiveCinematic() { return false; }
-    virtual bool IsExclusiveCinematicPlaying() { return false; }
-    virtual void RequestCinematicSkip() {}
-    virtual void SkipCinematic() {}
+    virtual bool SceneReportsExclusiveCinematic();
+    virtual bool IsExclusiveCinematicPlaying();
+    virtual void RequestCinematicSkip();
+    virtual void SkipCinematic();
     virtual void GiveMissionManagerProp(int32_t, int32_t) {}
 
     // ---- Actors, NPCs and combat ----
@@ -592,6 +703,92 @@ public:
     virtual void DropCarried(cGameActor*, int32_t) {}
     virtual void TellBlobTracker(cGameActor*) {}
     virtual void ReportActorEvent(cGameActor*, float, float, const char*) {}
+
+    // ---- Missions and levels ----
+    // The trigger object of the item definition whose instance name hashes so fires for the player;
+    // false when no definition or trigger matches.
+    virtual bool FireItemTrigger(uint32_t, int32_t) { return false; }
+    virtual void SetMissionRunning(cMission*, int32_t, bool, bool, bool) {}
+    virtual void RunMissionObject(cMissionObject*, int32_t) {}
+    virtual bool IsActorActive(const cGameActor* actor) { return actor != nullptr; }
+    virtual void MoveSafehousePlayer(int32_t, int32_t, int32_t) {}
+    virtual bool HasSkill(int32_t, int32_t) { return false; }
+    virtual void RecordSkill(int32_t, int32_t) {}
+    virtual void RunObjective(cMissionObject*, cMission*, int32_t, bool) {}
+    virtual void SetClockEnding(int32_t, bool, int32_t, const char*) {}
+    // The mission action executes itself with the scene and the event; false when it cannot.
+    virtual bool ExecuteMissionAction(cMissionObject*, cScene*, const cMissionActionExecuteBroadcastEvent&) {
+        return false;
+    }
+    virtual void SetCharacterLoading(cGameActor*, int32_t, bool) {}
+    virtual void EndTheatreVisit(bool) {}
+    // The program-wide flag that a level is being left, the scene's level step and the player's game
+    // data taking the scene.
+    virtual void SetLevelTransitionFlag(bool) {}
+    virtual void RunSceneLevelStep(cScene*, int32_t) {}
+    virtual void GameDataTakeScene(cScene*) {}
+
+    // ---- Minigames and battles: one operation of a minigame's or a battle sequence's object ----
+    virtual void RunMinigameStep(eMinigameStep, const tMinigameStepArgs&) {}
+    // The entries of the table a step's index names (targets, drop points, geometry, microgame types).
+    virtual int32_t GetMinigameTableSize(eMinigameStep) { return 0; }
+    // The minigame interface's slot of a local player.
+    virtual int32_t GetMinigamePlayerSlot(int32_t) { return 0; }
+    // The ball of the ball-rolling minigame the player's prop carries.
+    virtual cDynamicProp* FindBallOfPlayer(int32_t) { return nullptr; }
+    virtual void PostAudioMessageWithValues(const char*, const char*, int32_t, const char*, int32_t) {}
+    virtual void SetKCPartner(cGameActor*, cGameActor*) {}
+    // The battle manager's active battle is that entry of the battle list.
+    virtual bool IsBattleActive(int32_t) { return false; }
+    // The running minigame's two result values.
+    virtual void GetMinigameResults(int32_t*, int32_t*) {}
+    virtual bool IsInMinigameArena();
+    virtual void NoteMinigameEnded() {}
+    virtual bool IsProfileMinigameFinished() { return false; }
+    virtual void SetProfileMinigameFinished() {}
+    virtual void ResetSessionSyncRecords() {}
+    virtual void SetArenaPointsFlag(int32_t) {}
+    virtual bool SetupArena(int32_t) { return false; }
+    // The zombie the bounty minigame marks, and the prop it holds (its prop query 15).
+    virtual cZombieInfo* GetBountyZombie(int32_t) { return nullptr; }
+    virtual cDynamicProp* GetZombieHeldProp(cZombieInfo*) { return nullptr; }
+    virtual COORD3 GetMinigameCentre(int32_t) { return COORD3(0.0f, 0.0f, 0.0f); }
+    virtual COORD3 GetZombiePosition(const cZombieInfo*) { return COORD3(0.0f, 0.0f, 0.0f); }
+    // The zombie class the running minigame draws for one zombie of a factory's population (0..31).
+    virtual int32_t DrawFactoryZombieClass() { return 0; }
+    virtual void ExecuteFactorySpawnList(const cMissionActionExecuteBroadcastEvent&, const tFactorySpawnList&) {}
+    virtual bool IsPushableBusy(const cDynamicProp*) { return false; }
+    virtual void LookAtCollision(float) {}
+    virtual void ApplyPushableCollision(cDynamicProp*, cDynamicProp*, const tPushableCollision&, int32_t) {}
+    virtual void EndPushableArbitration(cDynamicProp*) {}
+    virtual void* GetMicroGame(const cDynamicProp*) { return nullptr; }
+    virtual bool MicroGameHasScreen(void*) { return false; }
+    virtual bool EconomyMicroGameQuery(void*) { return false; }
+    virtual int32_t GetMicroGameValue(void*) { return 0; }
+    virtual int32_t GetPlayerState(int32_t) { return 0; }
+    virtual void SetMicroGamePlayerBits(cDynamicProp*, int32_t, int32_t) {}
+    virtual void ClearMicroGamePlayerBits(cDynamicProp*) {}
+    virtual void SetActorUpVector(cGameActor*) {}
+    virtual void SetPairing(cGameActor*, cGameActor*, bool) {}
+    virtual void LinkBattlePair(cGameActor*, cGameActor*) {}
+    virtual void CallGiantWheelSync(const cGiantWheelSyncBroadcastEvent&) {}
+    virtual void CallGateHackSync(const cGateHackSyncBroadcastEvent&) {}
+    virtual void StoreMicroGameLevel(int32_t, int32_t) {}
+
+    // ---- Casino and poker ----
+    virtual bool IsPlayerBusy(cGameActor*) { return false; }
+    virtual void RunPokerStep(ePokerStep, const cPokerActionBroadcastEvent&) {}
+    virtual void RunPokerAnimation(const tPokerAnimationRequest&) {}
+    virtual void RecordPokerSeatValue(int32_t, int32_t, int32_t) {}
+    virtual cProp* GetPokerTableMarker(cGameActor*) { return nullptr; }
+    // The player's game data records a value under a hash name.
+    virtual void GameDataRecord(uint32_t, int32_t) {}
+    // The players of the hand (seats below it are in play).
+    virtual int32_t GetPokerPlayerCount() { return 5; }
+    virtual void ClearNpcSeatMarker(cGameActor*) {}
+    virtual bool ActivateMachine(cDynamicProp*, cGameActor*) { return false; }
+    virtual void ActivatePawnShopDisplay(cDynamicProp*, cGameActor*, int32_t, int32_t) {}
+    virtual void DispatchAVEventWith(int32_t, cBroadcastEvent*) {}
 
     tAutoVardoPropSync mAutoVardoPropSync;
     tNegotiationState mNegotiation;

@@ -7,8 +7,10 @@
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/stringname.h"
-#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/ai/broadcasthandlers.h"
+#include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/level.h"
 #include "source/common/flow/gamestatemanager.h"
 #include "source/common/online/onlinesession.h"
 
@@ -22,6 +24,9 @@ constexpr int32_t AV_EVENT_TICKER = 102;
 constexpr uint32_t FLAG_MENU = 16;
 constexpr int32_t MOVIE_STOP_PARAMETER = 2;
 constexpr int32_t MOVIE_PATH_LENGTH = 128;
+// The key item whose skill entry is recorded again when it is used.
+constexpr int32_t KEY_ITEM_RECORDED_AGAIN = 85001;
+constexpr int32_t LEVEL_STEP_AFTER_LOADING = 9;
 
 bool SentByHost(const cBroadcastEvent& event, const char* name) {
     if (event.GetHeaderUser() == GetSessionHostUser()) return true;
@@ -178,6 +183,145 @@ void PlayCinematicHandler(cScene* owner, const tBroadcastMessage& envelope, cBro
         services->GiveMissionManagerProp(cinematic->mPlayerId, cinematic->mPropInstanceId);
 }
 
+bool IsPlayerIndex(int32_t player) { return player >= 0 && player < MAX_EVENT_PLAYERS; }
+
+// The mission side of the story: triggers fired, missions and objectives started or stopped, the
+// safe house and the ending. A player index from a peer names one of the four players or none.
+void MissionTriggerHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
+    if (!IsFor(envelope, event, cMissionTriggerBroadcastEvent::TYPE) || !owner) return;
+    cHandlerServices* services = Services(owner);
+    cAIManager* ai = AI(owner);
+    if (!services || !ai) return;
+    const auto* trigger = static_cast<const cMissionTriggerBroadcastEvent*>(event);
+    const int32_t player = trigger->mPlayerId;
+    const bool everyPlayer = trigger->mAction == 5 && player == MAX_EVENT_PLAYERS;
+    const bool namesPlayer = trigger->mAction == 0 || (trigger->mAction >= 3 && trigger->mAction <= 7) ||
+                             trigger->mAction == 9 || trigger->mAction == 10;
+    if (namesPlayer && !everyPlayer && !IsPlayerIndex(player)) {
+        dbPrintf("MissionTrigger %d for player %d: no such player, ignored\n", trigger->mAction, player);
+        return;
+    }
+    switch (trigger->mAction) {
+        case 0: services->FireItemTrigger(trigger->mInstanceNameHash, player); break;
+        case 1:
+        case 2: {
+            const tAIWord words[4] = {reinterpret_cast<tAIWord>(trigger->mActor),
+                                      reinterpret_cast<tAIWord>(trigger->mNPC),
+                                      reinterpret_cast<tAIWord>(trigger->mConditionalAction),
+                                      reinterpret_cast<tAIWord>(trigger->mMissionAction)};
+            if (trigger->mAction == 1)
+                ai->OnMissionTriggerSet(words[0], words[1], words[2], words[3]);
+            else
+                ai->OnMissionTriggerCleared(words[0], words[1], words[2], words[3]);
+            break;
+        }
+        case 3:
+        case 4: {
+            if (!trigger->mMission) return;
+            const bool start = trigger->mAction == 3;
+            services->SetMissionRunning(trigger->mMission, player, start, trigger->mFlags[0], trigger->mFlags[1]);
+            ai->OnMissionStateChanged(reinterpret_cast<tAIWord>(trigger->mMission), start, true);
+            break;
+        }
+        case 5:
+            if (!trigger->mMissionAction) return;
+            if (!everyPlayer) {
+                services->RunMissionObject(trigger->mMissionAction, player);
+                break;
+            }
+            for (int32_t each = 0; each < MAX_EVENT_PLAYERS; ++each) {
+                const cGameActor* actor = owner->GetPlayer(each);
+                if (actor && services->IsActorActive(actor)) services->RunMissionObject(trigger->mMissionAction, each);
+            }
+            break;
+        case 6:
+            services->MoveSafehousePlayer(player, trigger->mUnloadSafehouseLocation, trigger->mLoadSafehouseLocation);
+            break;
+        case 7: {
+            if (trigger->mKeyItem == KEY_ITEM_RECORDED_AGAIN && services->HasSkill(player, KEY_ITEM_RECORDED_AGAIN))
+                services->RecordSkill(player, KEY_ITEM_RECORDED_AGAIN);
+            ai->OnKeyItemUsed(reinterpret_cast<tAIWord>(owner->GetPlayer(player)),
+                              reinterpret_cast<tAIWord>(trigger->mNPC), reinterpret_cast<tAIWord>(trigger->mProp),
+                              trigger->mKeyItem);
+            break;
+        }
+        case 9:
+        case 10:
+            if (trigger->mObjective && trigger->mMission)
+                services->RunObjective(trigger->mObjective, trigger->mMission, player, trigger->mAction == 9);
+            break;
+        case 11: {
+            char name[cMissionTriggerBroadcastEvent::NAME_LENGTH];
+            SafeStrCopy(name, trigger->mCinematicName, sizeof(name));
+            services->SetClockEnding(trigger->mEndingType, trigger->mPlayEnding, trigger->mLevel, name);
+            break;
+        }
+        default: break;  // 8, the clock, is the time manager's
+    }
+}
+
+void MissionActionExecuteHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
+    if (!IsFor(envelope, event, cMissionActionExecuteBroadcastEvent::TYPE) || !owner) return;
+    cHandlerServices* services = Services(owner);
+    const auto* execute = static_cast<const cMissionActionExecuteBroadcastEvent*>(event);
+    if (!services || !execute->mMissionAction) return;
+    services->ExecuteMissionAction(execute->mMissionAction, owner, *execute);
+}
+
+void CharacterLoadingHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
+    if (!IsFor(envelope, event, cCharacterLoadingBroadcastEvent::TYPE)) return;
+    cHandlerServices* services = Services(owner);
+    const auto* loading = static_cast<const cCharacterLoadingBroadcastEvent*>(event);
+    if (!services || !loading->mActor || !IsPlayerIndex(loading->mPlayerId)) return;
+    if (loading->mAction != 0 && loading->mAction != 1) return;
+    services->SetCharacterLoading(loading->mActor, loading->mPlayerId, loading->mAction == 0);
+}
+
+void PostWatchMovieInTheatreHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
+    if (!IsFor(envelope, event, cPostWatchMovieInTheatreBroadcastEvent::TYPE)) return;
+    if (cHandlerServices* services = Services(owner))
+        services->EndTheatreVisit(
+            static_cast<const cPostWatchMovieInTheatreBroadcastEvent*>(event)->mWatchedMovieCompletely);
+}
+
+// A level transition: the start gives the mission manager the level and the level object its level,
+// zone mask and flags (the two bit-field bytes as one word, the second high); the finish resets the
+// game under the program's transition flag; after loading every manager starts afresh and the
+// players are given to their controllers again.
+void LevelTransitionHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
+    if (!IsFor(envelope, event, cLevelTransitionBroadcastEvent::TYPE) || !owner) return;
+    cAIManager* ai = AI(owner);
+    cHandlerServices* services = Services(owner);
+    if (!ai || !services) return;
+    const auto* transition = static_cast<const cLevelTransitionBroadcastEvent*>(event);
+    switch (transition->mAction) {
+        case 0: {
+            cLevel* level = ai->GetLevel();
+            if (!level) return;
+            char name[cLevelTransitionBroadcastEvent::NAME_LENGTH];
+            SafeStrCopy(name, transition->mName, sizeof(name));
+            if (cMissionManager* missions = ai->GetMissionManager())
+                missions->SetLevel(name, transition->mCurrentLevel);
+            const uint32_t flags = (transition->mFlags[0] ? 1u : 0u) | (transition->mFlags[1] ? 0x100u : 0u);
+            const bool hasZoneMask = transition->mLevelConditionalFlag != 0;
+            level->StartTransition(transition->mCurrentLevel, hasZoneMask, transition->mLevelConditionalFlag, flags);
+            break;
+        }
+        case 1:
+            ai->OnLevelTransitionFinishing();
+            services->SetLevelTransitionFlag(true);
+            ai->PostPhysicsUpdate(0.0f);
+            services->GameDataTakeScene(owner);
+            services->SetLevelTransitionFlag(false);
+            break;
+        case 2:
+            services->RunSceneLevelStep(owner, LEVEL_STEP_AFTER_LOADING);
+            ai->Init();
+            owner->RefreshPlayerOwnership();
+            break;
+        default: break;
+    }
+}
 }  // namespace
 
 void RegisterSessionHandlers(tHandlerTable table) {
@@ -189,6 +333,11 @@ void RegisterSessionHandlers(tHandlerTable table) {
     table[cRemotePlayerReadyBroadcastEvent::TYPE] = RemotePlayerReadyHandler;
     table[cVideoActionBroadcastEvent::TYPE] = VideoActionHandler;
     table[cPlayCinematicBroadcastEvent::TYPE] = PlayCinematicHandler;
+    table[cMissionTriggerBroadcastEvent::TYPE] = MissionTriggerHandler;
+    table[cMissionActionExecuteBroadcastEvent::TYPE] = MissionActionExecuteHandler;
+    table[cCharacterLoadingBroadcastEvent::TYPE] = CharacterLoadingHandler;
+    table[cPostWatchMovieInTheatreBroadcastEvent::TYPE] = PostWatchMovieInTheatreHandler;
+    table[cLevelTransitionBroadcastEvent::TYPE] = LevelTransitionHandler;
 }
 
 }  // namespace broadcasthandlers

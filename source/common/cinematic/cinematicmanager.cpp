@@ -16,6 +16,7 @@ cCinematicManager::~cCinematicManager() { delete mObjectManager; }
 bool cCinematicManager::StartCinematic(int32_t, const char* name) {
     if (!name || !name[0]) return false;
     mCinematic = cCinematic{};
+    mSkipRequested = false;
     SafeStrCopy(mCinematic.mName, name, cCinematic::NAME_LENGTH);
     mPlaying = true;
     return true;
@@ -24,6 +25,7 @@ bool cCinematicManager::StartCinematic(int32_t, const char* name) {
 void cCinematicManager::StopCinematic() {
     TraceServiceCall("cCinematicManager::StopCinematic");
     mPlaying = false;
+    mSkipRequested = false;
 }
 
 bool cCinematicManager::IsCinematicPlaying(const char* name) const {
@@ -32,6 +34,7 @@ bool cCinematicManager::IsCinematicPlaying(const char* name) const {
 
 void cCinematicManager::Update(float dt) {
     TraceServiceCall("cCinematicManager::Update");
+    if (mSkipRequested) StopCinematic();
     if (mPlaying && !mPaused) mCinematic.mTime += dt;
 }
 

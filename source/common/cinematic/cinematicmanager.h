@@ -26,6 +26,14 @@ public:
 
     bool StartCinematic(int32_t playerId, const char* name);
     void StopCinematic();
+    // An exclusive cinematic ends at its next update; any other ends now.
+    void RequestSkip() {
+        if (mPlaying) mSkipRequested = true;
+    }
+    void SkipCinematic() {
+        if (mPlaying) StopCinematic();
+    }
+    bool IsSkipRequested() const { return mSkipRequested; }
     cCinematic* GetCurrentCinematic() { return mPlaying ? &mCinematic : nullptr; }
     bool IsExclusiveCinematicPlaying() const { return mPlaying && mCinematic.mExclusive; }
     bool IsCinematicPlaying(const char* name) const;
@@ -46,4 +54,5 @@ private:
     bool mPlaying = false;
     bool mPaused = false;
     bool mSkip = false;
+    bool mSkipRequested = false;
 };

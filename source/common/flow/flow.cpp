@@ -428,6 +428,20 @@ void PostAVEvent(void*, int32_t id) {
     cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
     if (cAVManager* av = ai ? ai->GetAVManager() : nullptr) av->PostEvent(id);
 }
+// The game state manager's sync points travel as SyncPoint events under its own token: the point
+// completes when this machine's SyncPoint handler calls the callback back. Without a game scene to
+// carry it, a point completes as it is sent.
+constexpr uint32_t GAME_STATE_SYNC_POINT_TOKEN = 3;
+bool SendGameStateSyncPoint(void*, int32_t kind) {
+    cGame* game = cGame::Instance();
+    cScene* scene = game ? game->GetGameScene() : nullptr;
+    cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
+    cBroadcastManager* broadcasts = ai ? ai->GetBroadcastManager() : nullptr;
+    if (broadcasts == nullptr) return true;
+    cSyncPointBroadcastEvent event(kind, GAME_STATE_SYNC_POINT_TOKEN);
+    broadcasts->Broadcast(event, __FILE__, __LINE__);
+    return false;
+}
 // START LEVEL and SHUTDOWN LEVEL tell every machine's scene, the level among them, Local-only.
 void BroadcastLevelTransition(void*, const tLevelTransition& record) {
     cGame* game = cGame::Instance();
@@ -512,8 +526,10 @@ void GameFlowStartUp() {
         world.mIsAsyncLoadIdle = IsAsyncLoadIdle;
         world.mUpdateLevelLoad = UpdateLevelLoad;
         world.mBroadcastLevelTransition = BroadcastLevelTransition;
+        world.mSendSyncPoint = SendGameStateSyncPoint;
         world.mPostAVEvent = PostAVEvent;
         gManager->SetWorld(world);
+        cSyncPointBroadcastEvent::RegisterCallback(GAME_STATE_SYNC_POINT_TOKEN, GamestateMan::OnSyncPoint, gManager);
     }
     // The game scene's level makes its heaps and streaming components.
     tLevelSettings& level = cLevel::StartupSettings();
@@ -552,6 +568,7 @@ void GameFlowShutdown() {
     if (gPreAssertHook == ReportAssertion) gPreAssertHook = nullptr;
     cFlow::SetInstance(nullptr);
     delete gFlow;
+    cSyncPointBroadcastEvent::UnregisterCallback(GAME_STATE_SYNC_POINT_TOKEN);
     delete gManager;
     gFlow = nullptr;
     gManager = nullptr;

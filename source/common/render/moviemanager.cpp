@@ -1,7 +1,12 @@
-// No movie can be opened on this platform: a queued movie gets no handle and no texture, and the front
-// end has no movie manager.
+// No movie can be opened on this platform: a queued movie gets no handle and no texture, so the front
+// end's movies end as soon as they are queued.
 #include "source/common/render/moviemanager.h"
 
+#include <cstdio>
+#include <cstring>
+
+#include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/filesystem.h"
 #include "library/systemlib/common/stringname.h"
 
 void cBackendMovieManager::StopAllMovies() {}
@@ -42,9 +47,47 @@ void cBackendMovieManager::FinishMovie(int32_t handle) {
     if (handle >= 0 && handle < mStandInCount) mPlaying[handle] = false;
 }
 
-cFrontendMovieManager* cFrontendMovieManager::Instance() { return nullptr; }
+cFrontendMovieManager* cFrontendMovieManager::Instance() {
+    static cFrontendMovieManager instance;
+    return &instance;
+}
 
-void cFrontendMovieManager::StopAll() {}
+void cFrontendMovieManager::StopAll() {
+    if (mHandle != cBackendMovieManager::NO_MOVIE) GetBackendMovieManager().StopMovie(mHandle);
+    mHandle = cBackendMovieManager::NO_MOVIE;
+}
+
+bool cFrontendMovieManager::Queue(const tMovieRecord& movie) {
+    mLastQueued = movie;
+    mStopParameter = 0;
+    const int32_t handle = GetBackendMovieManager().QueueMovie(movie.mPath, 0, 0, false, 0, 0);
+    if (handle == cBackendMovieManager::NO_MOVIE) {
+        dbLog("cFrontendMovieManager: \"%s\" cannot be opened\n", movie.mPath);
+        return false;
+    }
+    mHandle = handle;
+    GetBackendMovieManager().StartMovie(handle);
+    return true;
+}
+
+bool cFrontendMovieManager::IsPlaying() const {
+    return mHandle != cBackendMovieManager::NO_MOVIE &&
+           GetBackendMovieManager().GetMovieState(mHandle) == cBackendMovieManager::STATE_PLAYING;
+}
+
+void cFrontendMovieManager::Stop(int32_t parameter) {
+    if (!IsPlaying()) return;
+    mStopParameter = parameter;
+    GetBackendMovieManager().StopMovie(mHandle);
+    mHandle = cBackendMovieManager::NO_MOVIE;
+}
+
+bool cFrontendMovieManager::IsKnownMovie(const char* name) {
+    if (!name || !name[0] || std::strpbrk(name, "*?")) return false;
+    char path[cBackendMovieManager::PATH_LENGTH];
+    if (std::snprintf(path, sizeof(path), "%s%s", MOVIE_FOLDER, name) >= static_cast<int>(sizeof(path))) return false;
+    return FileExistsOnDisk(path);
+}
 
 void cFrontendMovieManager::Pause() {}
 

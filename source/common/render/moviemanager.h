@@ -44,13 +44,41 @@ private:
     bool mPlaying[MAX_STAND_IN_MOVIES] = {};
 };
 
+// A movie the front end plays over the screen: its file, where it shows, and how loud.
+struct tMovieRecord {
+    char mPath[cBackendMovieManager::PATH_LENGTH] = {};
+    float mLeft = -1.0f;
+    float mTop = -1.0f;
+    float mRight = 1.0f;
+    float mBottom = 1.0f;
+    bool mFullScreen = true;
+    bool mSkippable = true;
+    bool mOnFrontEnd = false;
+    float mVolume = 1.0f;
+};
+
 class cFrontendMovieManager {
 public:
+    static constexpr const char* MOVIE_FOLDER = "data/movies/";
     static cFrontendMovieManager* Instance();
 
     void StopAll();
     void Pause();
     void Resume();
+    // Hands the movie to the back end; false when it cannot open, and nothing plays.
+    bool Queue(const tMovieRecord& movie);
+    bool IsPlaying() const;
+    // Ends the playing movie; the parameter says how (2: stopped by the game).
+    void Stop(int32_t parameter);
+    int32_t GetStopParameter() const { return mStopParameter; }
+    const tMovieRecord& GetLastQueued() const { return mLastQueued; }
+    // A movie file of that bare name in the movie folder; wildcards name none.
+    static bool IsKnownMovie(const char* name);
+
+private:
+    tMovieRecord mLastQueued;
+    int32_t mHandle = cBackendMovieManager::NO_MOVIE;
+    int32_t mStopParameter = 0;
 };
 
 cBackendMovieManager& GetBackendMovieManager();

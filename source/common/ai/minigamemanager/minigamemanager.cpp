@@ -19,6 +19,7 @@ void cMiniGameManager::Init() {
     mCurrentType = MINIGAME_NONE;
     mReadyBits = 0;
     mPendingSyncs = 0;
+    mRoundFlag = false;
     mPendingSyncTime = -1.0f;
 }
 

@@ -40,6 +40,14 @@ public:
     int32_t GetHamstroBallWinner() const { return mHamstroBallWinner; }
     void SetHamstroBallWinner(int32_t winner) { mHamstroBallWinner = winner; }
 
+    // A minigame of a known type starts and becomes the current one.
+    void StartMiniGame(int32_t type) {
+        if (type >= 0 && type < NUM_MINIGAME_TYPES) mCurrentType = type;
+    }
+    // Set when the arena moves on to its next round.
+    void SetRoundFlag(bool on) { mRoundFlag = on; }
+    bool GetRoundFlag() const { return mRoundFlag; }
+
     uint32_t GetReadyBits() const { return mReadyBits; }
     void SetReadyBits(uint32_t bits) { mReadyBits |= bits; }
     void ClearReadyBits(uint32_t bits) { mReadyBits &= ~bits; }
@@ -56,6 +64,7 @@ private:
     uint32_t mReadyBits = 0;
     int32_t mHamstroBallWinner = 0;
     int32_t mPendingSyncs = 0;
+    bool mRoundFlag = false;
     // -1 after a reset, so the first wait counts from the frame after the first pending point.
     float mPendingSyncTime = -1.0f;
 };

@@ -7,6 +7,7 @@
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/math.h"
+#include "library/systemlib/common/stringname.h"
 #include "source/common/ai/placeholdermanager.h"
 
 class cAssetFactoryObject;
@@ -70,6 +71,14 @@ public:
     cDynamicProp* GetWatchedProp(int32_t slot) const {
         return slot >= 0 && slot < NUM_WATCHED_PROPS ? mWatchedProps[slot] : nullptr;
     }
+    // The level a transition goes to, by name and id.
+    static constexpr int32_t LEVEL_NAME_LENGTH = 64;
+    void SetLevel(const char* name, int32_t level) {
+        SafeStrCopy(mLevelName, name ? name : "", LEVEL_NAME_LENGTH);
+        mCurrentLevel = level;
+    }
+    const char* GetLevelName() const { return mLevelName; }
+    int32_t GetCurrentLevel() const { return mCurrentLevel; }
     int32_t GetInitCount() const { return mInitCount; }
     int32_t GetResolveCount() const { return mResolveCount; }
     int32_t GetCaseTableCount() const { return mCaseTableCount; }
@@ -85,4 +94,6 @@ private:
     int32_t mCaseTableCount = 0;
     uint32_t mLastEventHash = 0;
     int32_t mEventCount = 0;
+    char mLevelName[LEVEL_NAME_LENGTH] = {};
+    int32_t mCurrentLevel = -1;
 };

@@ -1,9 +1,132 @@
-// The poker game manager: the poker tables.
+// The poker game manager: the poker table the local player sits at, the props the table is made of,
+// and the game the host deals (its flags, the seats' infos and moves, the cards announced).
 #pragma once
+
+#include <cstdint>
 
 #include "source/common/ai/placeholdermanager.h"
 
+class cDynamicProp;
+class cGameActor;
+
+// What the host announces of a hand and what this machine shows of it.
+struct tPokerGame {
+    static constexpr int32_t NUM_SEATS = 5;
+    static constexpr int32_t NUM_BOARD_CARDS = 5;
+    static constexpr int32_t MODE_HIGH_ROLLER = 0;
+    static constexpr int32_t MODE_STRIP = 1;
+    struct tCard {
+        int32_t mRank = 0;
+        int32_t mSuit = 0;
+    };
+    int32_t mGameMode = MODE_HIGH_ROLLER;
+    bool mHostAnnounced = false;
+    bool mUpdatePending = false;
+    bool mClientAnimationPending = false;
+    bool mInformationShown = false;
+    bool mStrippingShown = false;
+    bool mStripProxyShown = false;
+    bool mBetUpdate = false;
+    bool mMoveSeen = false;
+    int32_t mBetType = 0;
+    int32_t mStrippingPlayer = -1;
+    int32_t mInfoType[NUM_SEATS] = {};
+    int32_t mInfoAmount[NUM_SEATS] = {};
+    uint64_t mMoves[NUM_SEATS] = {};
+    float mWinPercent[NUM_SEATS] = {};
+    tCard mHands[NUM_SEATS][2];
+    tCard mBoard[NUM_BOARD_CARDS];
+    int32_t mDisplayState = 0;
+    int32_t mDisplayIndex = 0;
+};
+
 class cPokerGameManager : public cPlaceholderManager {
 public:
+    static constexpr int32_t NUM_SEATS = tPokerGame::NUM_SEATS;
+    static constexpr int32_t NUM_HANDS = 2;
+    static constexpr int32_t NUM_STACKS = 4;
+    static constexpr int32_t NUM_STACK_POSITIONS = 5;
+    static constexpr int32_t NUM_PLAYERS = 4;
+    static constexpr int32_t NUM_PLAYER_POSITIONS = 5;
+
     using cPlaceholderManager::cPlaceholderManager;
+
+    // The local player takes a seat at the table's engage object.
+    void EnterTable(int32_t gameMode, cDynamicProp* table, cGameActor* player) {
+        mGame.mGameMode = gameMode;
+        mTable = table;
+        mPlayer = player;
+    }
+    void LeaveTable() {
+        mTable = nullptr;
+        mPlayer = nullptr;
+    }
+    bool IsActive() const { return mTable != nullptr; }
+    cDynamicProp* GetTable() const { return mTable; }
+    cGameActor* GetPlayer() const { return mPlayer; }
+    tPokerGame& GetGame() { return mGame; }
+
+    // The props the table is made of: a slot once filled keeps its prop; false for an index outside
+    // its table or a filled slot.
+    bool AttachProp(cDynamicProp* prop, int32_t type, const int32_t (&indices)[3]);
+    cDynamicProp* GetSeatProp(int32_t seat) const { return InRange(seat, NUM_SEATS) ? mSeatProps[seat] : nullptr; }
+    cDynamicProp* GetHandProp(int32_t seat, int32_t hand) const {
+        return InRange(seat, NUM_SEATS) && InRange(hand, NUM_HANDS) ? mHandProps[seat][hand] : nullptr;
+    }
+    cDynamicProp* GetTableProp() const { return mTableProp; }
+    cDynamicProp* GetChipProp(int32_t seat, int32_t stack, int32_t position) const {
+        return InRange(seat, NUM_SEATS) && InRange(stack, NUM_STACKS) && InRange(position, NUM_STACK_POSITIONS)
+                   ? mChipProps[seat][stack][position]
+                   : nullptr;
+    }
+    cDynamicProp* GetPlayerProp(int32_t player, int32_t position) const {
+        return InRange(player, NUM_PLAYERS) && InRange(position, NUM_PLAYER_POSITIONS) ? mPlayerProps[player][position]
+                                                                                       : nullptr;
+    }
+
+    // The NPC seated at a seat (0..4); null for none or a seat outside the table.
+    bool SeatNpc(cGameActor* npc, int32_t seat, bool seated);
+    cGameActor* GetSeatedNpc(int32_t seat) const { return InRange(seat, NUM_SEATS) ? mSeatedNpcs[seat] : nullptr; }
+
+private:
+    static bool InRange(int32_t index, int32_t count) { return index >= 0 && index < count; }
+    static bool Fill(cDynamicProp*& slot, cDynamicProp* prop) {
+        if (slot) return false;
+        slot = prop;
+        return true;
+    }
+
+    tPokerGame mGame;
+    cDynamicProp* mTable = nullptr;
+    cGameActor* mPlayer = nullptr;
+    cDynamicProp* mSeatProps[NUM_SEATS] = {};
+    cDynamicProp* mHandProps[NUM_SEATS][NUM_HANDS] = {};
+    cDynamicProp* mTableProp = nullptr;
+    cDynamicProp* mChipProps[NUM_SEATS][NUM_STACKS][NUM_STACK_POSITIONS] = {};
+    cDynamicProp* mPlayerProps[NUM_PLAYERS][NUM_PLAYER_POSITIONS] = {};
+    cGameActor* mSeatedNpcs[NUM_SEATS] = {};
 };
+
+inline bool cPokerGameManager::AttachProp(cDynamicProp* prop, int32_t type, const int32_t (&indices)[3]) {
+    if (!prop) return false;
+    const int32_t a = indices[0], b = indices[1], c = indices[2];
+    switch (type) {
+        case 0: return InRange(a, NUM_SEATS) && Fill(mSeatProps[a], prop);
+        case 1: return InRange(a, NUM_SEATS) && InRange(b, NUM_HANDS) && Fill(mHandProps[a][b], prop);
+        case 2: return Fill(mTableProp, prop);
+        case 3:
+            return InRange(a, NUM_SEATS) && InRange(b, NUM_STACKS) && InRange(c, NUM_STACK_POSITIONS) &&
+                   Fill(mChipProps[a][b][c], prop);
+        case 4: return InRange(a, NUM_PLAYERS) && InRange(b, NUM_PLAYER_POSITIONS) && Fill(mPlayerProps[a][b], prop);
+        default: return false;
+    }
+}
+
+inline bool cPokerGameManager::SeatNpc(cGameActor* npc, int32_t seat, bool seated) {
+    if (!InRange(seat, NUM_SEATS)) return false;
+    if (seated)
+        mSeatedNpcs[seat] = npc;
+    else if (mSeatedNpcs[seat] == npc)
+        mSeatedNpcs[seat] = nullptr;
+    return true;
+}

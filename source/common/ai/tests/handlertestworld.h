@@ -154,7 +154,7 @@ public:
         return nullptr;
     }
 
-private:
+protected:
     template <typename A, typename B, typename C = int32_t>
     void Note(const char* name, A a, B b, C c = 0) {
         tNote note;

@@ -1,0 +1,309 @@
+// The handlers of the casino: the poker table, where the host deals and announces every step and the
+// clients apply them, and the large machines, whose state the host's events copy into the casino
+// state for the AV manager to show. A seat or a card count from a peer is checked against the five
+// places the table has.
+#include "library/systemlib/common/debug.h"
+#include "source/common/ai/broadcasthandlers.h"
+#include "source/common/ai/casinostate/casinostate.h"
+#include "source/common/ai/pokergamemanager/pokergamemanager.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/core/scene.h"
+#include "source/common/flow/gamestatemanager.h"
+#include "source/common/online/onlinesession.h"
+
+namespace broadcasthandlers {
+
+namespace {
+
+using tEvent = cPokerActionBroadcastEvent;
+
+constexpr int32_t AV_EVENT_STRIP_PROXY_HIDDEN = 113;
+constexpr int32_t AV_EVENT_STRIP_PROXY_SHOWN = 114;
+constexpr int32_t AV_EVENT_BLACKJACK = 45;
+constexpr int32_t AV_EVENT_VIDEO_POKER = 46;
+constexpr int32_t AV_EVENT_SLOTS = 47;
+constexpr int32_t AV_EVENT_ROULETTE = 48;
+constexpr int32_t POKER_PRIZE_ONLINE = 500000;
+constexpr int32_t POKER_PRIZE = 1000000;
+constexpr int32_t MONEY_KIND_POKER = 1;
+constexpr int32_t DISPLAY_STATE_WIN_PERCENT = 3;
+constexpr int32_t DISPLAY_INDEX_LEFT = 12;
+
+cPokerGameManager* Poker(cScene* owner) {
+    cAIManager* ai = AI(owner);
+    return ai ? ai->GetPokerGameManager() : nullptr;
+}
+
+cCasinoState* Casino(cScene* owner) {
+    cAIManager* ai = AI(owner);
+    return ai ? ai->GetCasinoState() : nullptr;
+}
+
+bool IsSeat(int32_t seat, const char* what) {
+    if (seat >= 0 && seat < tPokerGame::NUM_SEATS) return true;
+    dbPrintf("%s: seat %d is not at the table, ignored\n", what, seat);
+    return false;
+}
+
+int32_t ClampCount(int32_t count, int32_t most) { return count < 0 ? 0 : (count > most ? most : count); }
+
+// The steps only the dealer decides: a client applies them, the host that announced them only notes
+// that it did.
+bool IsAnnouncedStep(int32_t action) {
+    switch (action) {
+        case 1:
+        case 2:
+        case 3:
+        case 4:
+        case 5:
+        case 10:
+        case 12:
+        case 13:
+        case 14:
+        case 15: return true;
+        default: return false;
+    }
+}
+
+tPokerGame::tCard Card(const tEvent::tCard& card) { return {card.mWords[0], card.mWords[1]}; }
+
+ePokerStep AnnouncedStep(int32_t action) {
+    switch (action) {
+        case 1: return ePokerStep::START_HAND;
+        case 2: return ePokerStep::STEP_2;
+        case 3: return ePokerStep::STEP_3;
+        case 4: return ePokerStep::STEP_4;
+        case 5: return ePokerStep::STEP_5;
+        case 10: return ePokerStep::STEP_10;
+        case 12: return ePokerStep::DEAL;
+        case 13: return ePokerStep::FLOP;
+        case 14: return ePokerStep::TURN;
+        default: return ePokerStep::RIVER;
+    }
+}
+
+void ApplyAnnouncedStep(cHandlerServices& services, tPokerGame& game, const tEvent& poker) {
+    switch (poker.mAction) {
+        case 12:
+            for (int32_t seat = 0; seat < tPokerGame::NUM_SEATS; ++seat) {
+                game.mHands[seat][0] = Card(poker.mDealCards[2 * seat]);
+                game.mHands[seat][1] = Card(poker.mDealCards[2 * seat + 1]);
+            }
+            break;
+        case 13:
+            for (int32_t i = 0; i < tEvent::NUM_FLOP_CARDS; ++i) game.mBoard[i] = Card(poker.mFlopCards[i]);
+            break;
+        case 14: game.mBoard[3] = Card(poker.mTurnCard); break;
+        case 15: game.mBoard[4] = Card(poker.mRiverCard); break;
+        default: break;
+    }
+    services.RunPokerStep(AnnouncedStep(poker.mAction), poker);
+}
+
+void EnterTable(cScene* owner, cHandlerServices& services, cPokerGameManager& manager, const tEvent& poker) {
+    cGameActor* player = owner->GetPlayer(owner->GetLocalUserPlayer());
+    if (player && !services.IsPlayerBusy(player)) {
+        manager.EnterTable(poker.mGameMode, poker.mTable, player);
+        cPropEngagmentBroadcastEvent engage(poker.mTable, player, 0);
+        Send(owner, engage, BROADCAST_NORMAL, __FILE__, __LINE__);
+    }
+    if (services.mGameState) services.mGameState->QueueCommand(GS_START_POKER, owner, nullptr);
+}
+
+void LeaveTable(cScene* owner, cAIManager& ai, cHandlerServices& services, cPokerGameManager& manager) {
+    if (manager.IsActive()) {
+        tPokerGame& game = manager.GetGame();
+        game.mDisplayState = 0;
+        game.mDisplayIndex = DISPLAY_INDEX_LEFT;
+        cGameActor* player = manager.GetPlayer();
+        services.PostAudioMessage(game.mGameMode == tPokerGame::MODE_STRIP ? "StripPokerExit" : "HighRollerPokerExit",
+                                  player, false, 0);
+        services.WaitForDrawThread();
+        ai.OnPokerTableLeft(player, services.GetPokerTableMarker(player));
+        manager.LeaveTable();
+    }
+    if (services.mGameState) services.mGameState->QueueCommand(GS_SHUTDOWN_POKER, owner, nullptr);
+}
+
+void PokerActionHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
+    if (!IsFor(envelope, event, tEvent::TYPE) || !owner) return;
+    cAIManager* ai = AI(owner);
+    cHandlerServices* services = Services(owner);
+    cPokerGameManager* manager = Poker(owner);
+    if (!ai || !services || !manager) return;
+    const auto* poker = static_cast<const tEvent*>(event);
+    tPokerGame& game = manager->GetGame();
+    const bool host = IsHostOrOffline();
+    if (IsAnnouncedStep(poker->mAction)) {
+        if (host)
+            game.mHostAnnounced = true;
+        else
+            ApplyAnnouncedStep(*services, game, *poker);
+        return;
+    }
+    switch (poker->mAction) {
+        case 0: EnterTable(owner, *services, *manager, *poker); break;
+        case 6: LeaveTable(owner, *ai, *services, *manager); break;
+        case 7:
+            if (host) game.mHostAnnounced = false;
+            break;
+        case 8:
+            if (poker->mUpdateType == 2 || poker->mUpdateType == (host ? 0 : 1)) game.mUpdatePending = true;
+            break;
+        case 9:
+            game.mBetType = poker->mCameraMode;
+            game.mStrippingPlayer = poker->mStrippingPlayer;
+            game.mStrippingShown = true;
+            break;
+        case 11: game.mClientAnimationPending = false; break;
+        case 16:
+            if (!IsSeat(poker->mSeatIndex, "PokerAction 16")) return;
+            if (!host) game.mMoveSeen = true;
+            game.mMoves[poker->mSeatIndex] = static_cast<uint64_t>(static_cast<uint32_t>(poker->mMove.mWords[0])) |
+                                             static_cast<uint64_t>(static_cast<uint32_t>(poker->mMove.mWords[1])) << 32;
+            break;
+        case 17: {
+            tPokerAnimationRequest request;
+            for (int32_t i = 0; i < tPokerAnimationRequest::NUM_FIELDS; ++i)
+                request.mFields[i] = poker->mAnimClientVardoInfo[i];
+            // The host asked for the animation; only the clients play it.
+            if (!host) services->RunPokerAnimation(request);
+            game.mClientAnimationPending = true;
+            break;
+        }
+        case 18: {
+            game.mInformationShown = true;
+            const int32_t players = ClampCount(services->GetPokerPlayerCount(), tPokerGame::NUM_SEATS);
+            for (int32_t seat = 0; seat < tPokerGame::NUM_SEATS; ++seat) {
+                game.mInfoType[seat] = seat < players ? poker->mPlayerInfoType[seat] : 0;
+                game.mInfoAmount[seat] = seat < players ? poker->mPlayerInfoAmount[seat] : 0;
+            }
+            if (!host) game.mBetUpdate = true;
+            break;
+        }
+        case 19:
+            services->DispatchAVEvent(poker->mFlag ? AV_EVENT_STRIP_PROXY_SHOWN : AV_EVENT_STRIP_PROXY_HIDDEN, nullptr,
+                                      0);
+            game.mStripProxyShown = !poker->mFlag;
+            break;
+        case 20:
+            if (!IsSeat(poker->mSeat, "PokerAction 20")) return;
+            services->RunPokerStep(ePokerStep::SET_SEAT_VALUE, *poker);
+            services->GameDataRecord(poker->mHashName, poker->mStripProxyType);
+            break;
+        case 21: services->RecordPokerSeatValue(21, poker->mSeat, poker->mFlag ? 1 : 0); break;
+        case 22: services->RecordPokerSeatValue(22, poker->mSeat, poker->mChips); break;
+        case 23:
+            services->AwardPlayerMoney(owner->GetPlayer(owner->GetLocalUserPlayer()),
+                                       services->IsOnlineCoop() ? POKER_PRIZE_ONLINE : POKER_PRIZE, MONEY_KIND_POKER);
+            break;
+        default: break;
+    }
+}
+
+void PokerAttachPropHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
+    if (!IsFor(envelope, event, cPokerAttachPropBroadcastEvent::TYPE)) return;
+    cPokerGameManager* manager = Poker(owner);
+    const auto* attach = static_cast<const cPokerAttachPropBroadcastEvent*>(event);
+    if (manager) manager->AttachProp(attach->mProp, attach->mPropType, attach->mIndices);
+}
+
+void PokerAttachNpcHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
+    if (!IsFor(envelope, event, cPokerAttachNpcBroadcastEvent::TYPE)) return;
+    cHandlerServices* services = Services(owner);
+    cPokerGameManager* manager = Poker(owner);
+    const auto* attach = static_cast<const cPokerAttachNpcBroadcastEvent*>(event);
+    if (!services || !manager || !attach->mActor || !IsSeat(attach->mSeatIndex, "PokerAttachNpc")) return;
+    services->ClearNpcSeatMarker(attach->mActor);
+    manager->SeatNpc(attach->mActor, attach->mSeatIndex, attach->mAction == 1);
+}
+
+void PokerWinPercentHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
+    if (!IsFor(envelope, event, cPokerWinPercentBroadcastEvent::TYPE)) return;
+    cHandlerServices* services = Services(owner);
+    cPokerGameManager* manager = Poker(owner);
+    if (!services || !manager) return;
+    const auto* win = static_cast<const cPokerWinPercentBroadcastEvent*>(event);
+    tPokerGame& game = manager->GetGame();
+    const int32_t players = ClampCount(services->GetPokerPlayerCount(), tPokerGame::NUM_SEATS);
+    for (int32_t seat = 0; seat < players; ++seat) game.mWinPercent[seat] = win->mWinPercent[seat];
+    game.mDisplayState = DISPLAY_STATE_WIN_PERCENT;
+}
+
+// ---- The machines ----
+
+void MachineActivateHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
+    if (!IsFor(envelope, event, cMachineActivateBroadcastEvent::TYPE)) return;
+    cHandlerServices* services = Services(owner);
+    const auto* activate = static_cast<const cMachineActivateBroadcastEvent*>(event);
+    if (services && activate->mProp) services->ActivateMachine(activate->mProp, activate->mActor);
+}
+
+void PawnShopDisplayHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
+    if (!IsFor(envelope, event, cPawnShopDisplayActivateBroadcastEvent::TYPE)) return;
+    cHandlerServices* services = Services(owner);
+    const auto* display = static_cast<const cPawnShopDisplayActivateBroadcastEvent*>(event);
+    if (services && display->mProp)
+        services->ActivatePawnShopDisplay(display->mProp, display->mActor, display->mLocalPlayer, display->mInstanceId);
+}
+
+void HugeBlackjackHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
+    if (!IsFor(envelope, event, cSlotMachineHugeBlackjackBroadcastEvent::TYPE)) return;
+    cHandlerServices* services = Services(owner);
+    cCasinoState* casino = Casino(owner);
+    if (!services || !casino) return;
+    const auto* blackjack = static_cast<const cSlotMachineHugeBlackjackBroadcastEvent*>(event);
+    tHugeBlackjack& table = casino->GetBlackjack();
+    table.mState = blackjack->mState;
+    table.mCredits = blackjack->mCreditsIn;
+    table.mDealerCount = ClampCount(blackjack->mCardCountDealer, tHugeBlackjack::NUM_CARDS);
+    table.mPlayerCount = ClampCount(blackjack->mCardCountPlayer, tHugeBlackjack::NUM_CARDS);
+    table.mCardsDealt = blackjack->mCardsDealt;
+    for (int32_t i = 0; i < tHugeBlackjack::NUM_CARDS; ++i) {
+        table.mDealerCards[i] = blackjack->mCardsDealer[i];
+        table.mPlayerCards[i] = blackjack->mCardsPlayer[i];
+    }
+    services->DispatchAVEventWith(AV_EVENT_BLACKJACK, event);
+}
+
+void HugeVideoPokerHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
+    if (!IsFor(envelope, event, cSlotMachineHugeVideoPokerBroadcastEvent::TYPE)) return;
+    cHandlerServices* services = Services(owner);
+    cCasinoState* casino = Casino(owner);
+    if (!services || !casino) return;
+    const auto* video = static_cast<const cSlotMachineHugeVideoPokerBroadcastEvent*>(event);
+    tHugeVideoPoker& machine = casino->GetVideoPoker();
+    machine.mState = video->mState;
+    machine.mCount = video->mCount;
+    for (int32_t i = 0; i < tHugeVideoPoker::NUM_CREDITS; ++i) machine.mCredits[i] = video->mCreditsIn[i];
+    for (int32_t i = 0; i < tHugeVideoPoker::NUM_CARDS; ++i) {
+        machine.mHand[i] = video->mHand[i];
+        machine.mHeld[i] = video->mHeld[i];
+    }
+    services->DispatchAVEventWith(AV_EVENT_VIDEO_POKER, event);
+}
+
+template <int32_t TYPE, int32_t AV_EVENT>
+void ShownMachineHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
+    if (!IsFor(envelope, event, TYPE)) return;
+    if (cHandlerServices* services = Services(owner)) services->DispatchAVEventWith(AV_EVENT, event);
+}
+
+}  // namespace
+
+void RegisterCasinoHandlers(tHandlerTable table) {
+    table[tEvent::TYPE] = PokerActionHandler;
+    table[cPokerAttachPropBroadcastEvent::TYPE] = PokerAttachPropHandler;
+    table[cPokerAttachNpcBroadcastEvent::TYPE] = PokerAttachNpcHandler;
+    table[cPokerWinPercentBroadcastEvent::TYPE] = PokerWinPercentHandler;
+    table[cMachineActivateBroadcastEvent::TYPE] = MachineActivateHandler;
+    table[cPawnShopDisplayActivateBroadcastEvent::TYPE] = PawnShopDisplayHandler;
+    table[cSlotMachineHugeBlackjackBroadcastEvent::TYPE] = HugeBlackjackHandler;
+    table[cSlotMachineHugeVideoPokerBroadcastEvent::TYPE] = HugeVideoPokerHandler;
+    table[cSlotMachineHugeSlotsBroadcastEvent::TYPE] =
+        ShownMachineHandler<cSlotMachineHugeSlotsBroadcastEvent::TYPE, AV_EVENT_SLOTS>;
+    table[cSlotMachineHugeRouletteBroadcastEvent::TYPE] =
+        ShownMachineHandler<cSlotMachineHugeRouletteBroadcastEvent::TYPE, AV_EVENT_ROULETTE>;
+}
+
+}  // namespace broadcasthandlers

@@ -1,0 +1,204 @@
+// The casino handlers: the host deals and only notes its own announcements, clients apply them, a
+// table slot keeps its first prop, seats and card counts from a peer stay inside the table, and the
+// large machines are shown through their AV events.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "source/common/ai/casinostate/casinostate.h"
+#include "source/common/ai/pokergamemanager/pokergamemanager.h"
+#include "source/common/ai/tests/storyhandlertestworld.h"
+
+namespace {
+
+using namespace handlertest;
+
+class CasinoHandlers : public cStoryHandlerWorld {
+protected:
+    cPokerGameManager& Poker(int32_t machine) { return *mAI[machine]->GetPokerGameManager(); }
+};
+
+TEST_F(CasinoHandlers, ADealReachesTheClientsCardsWhileTheHostOnlyNotesItAnnouncedIt) {
+    cPokerActionBroadcastEvent deal;
+    cPokerActionBroadcastEvent::tCard cards[cPokerActionBroadcastEvent::NUM_DEAL_CARDS];
+    for (int32_t i = 0; i < cPokerActionBroadcastEvent::NUM_DEAL_CARDS; ++i) cards[i].mWords[0] = i + 2;
+    deal.mAction = 12;
+    for (int32_t i = 0; i < cPokerActionBroadcastEvent::NUM_DEAL_CARDS; ++i) deal.mDealCards[i] = cards[i];
+    cPokerActionBroadcastEvent river;
+    river.mAction = 15;
+    river.mRiverCard.mWords[0] = 14;
+    river.mRiverCard.mWords[1] = 3;
+    for (cPokerActionBroadcastEvent* step : {&deal, &river}) DeliverBoth(*step);
+
+    const tPokerGame& host = Poker(HOST).GetGame();
+    EXPECT_TRUE(host.mHostAnnounced);
+    EXPECT_EQ(host.mHands[4][1].mRank, 0);
+    EXPECT_EQ(host.mBoard[4].mRank, 0);
+    EXPECT_TRUE(mStory[HOST].mPokerSteps.empty());
+
+    const tPokerGame& client = Poker(CLIENT).GetGame();
+    EXPECT_FALSE(client.mHostAnnounced);
+    EXPECT_EQ(client.mHands[0][0].mRank, 2);
+    EXPECT_EQ(client.mHands[4][1].mRank, 11);
+    EXPECT_EQ(client.mBoard[4].mRank, 14);
+    EXPECT_EQ(client.mBoard[4].mSuit, 3);
+    EXPECT_EQ(mStory[CLIENT].mPokerSteps, (std::vector<ePokerStep>{ePokerStep::DEAL, ePokerStep::RIVER}));
+
+    // The animation the host asks for plays on the clients; both note it is pending.
+    const int32_t fields[cPokerActionBroadcastEvent::ANIM_CLIENT_VARDO_WORDS] = {5, 6, 7, 8, 9, 10};
+    cPokerActionBroadcastEvent animation;
+    animation.mAction = 17;
+    for (int32_t i = 0; i < cPokerActionBroadcastEvent::ANIM_CLIENT_VARDO_WORDS; ++i)
+        animation.mAnimClientVardoInfo[i] = fields[i];
+    DeliverBoth(animation);
+    EXPECT_EQ(mStory[HOST].mAnimations, 0);
+    ASSERT_EQ(mStory[CLIENT].mAnimations, 1);
+    const tPokerAnimationRequest& request = mStory[CLIENT].mAnimation;
+    EXPECT_EQ(request.mState, 891);
+    EXPECT_EQ(request.mTarget, -1);
+    EXPECT_EQ(request.mMarker, 98765);
+    EXPECT_EQ(request.mFields[4], 9);
+    EXPECT_TRUE(Poker(HOST).GetGame().mClientAnimationPending);
+    EXPECT_TRUE(Poker(CLIENT).GetGame().mClientAnimationPending);
+}
+
+TEST_F(CasinoHandlers, EnteringAndLeavingTheTableQueueTheStartAndTheShutdownOfPoker) {
+    cDynamicProp* table[2];
+    CreateEverywhere("PokerTable", table);
+    for (int32_t mode : {tPokerGame::MODE_STRIP, tPokerGame::MODE_HIGH_ROLLER}) {
+        cStoryServices& story = mStory[CLIENT];
+        story.mAudioMessages.clear();
+        StoryAI(CLIENT).mNotes.clear();
+        mGameStates[CLIENT] = std::make_unique<GamestateMan>();
+        story.mGameState = mGameStates[CLIENT].get();
+        const int32_t queued = mGameStates[CLIENT]->GetQueuedCount();
+        const int32_t sent = mSession.SentBy(CLIENT);
+        cPokerActionBroadcastEvent enter;
+        enter.mAction = 0;
+        enter.mTable = table[CLIENT];
+        enter.mGameMode = mode;
+        Deliver(CLIENT, enter);
+        EXPECT_TRUE(Poker(CLIENT).IsActive());
+        EXPECT_EQ(Poker(CLIENT).GetPlayer(), Player(CLIENT, 1));
+        EXPECT_EQ(mSession.SentBy(CLIENT), sent + 1) << "the table is engaged on both machines";
+        EXPECT_EQ(mGameStates[CLIENT]->GetQueuedCount(), queued + 1);
+
+        cPokerActionBroadcastEvent leave;
+        leave.SetKind6();
+        Deliver(CLIENT, leave);
+        EXPECT_FALSE(Poker(CLIENT).IsActive());
+        EXPECT_EQ(story.mAudioMessages,
+                  std::vector<std::string>{mode == tPokerGame::MODE_STRIP ? "StripPokerExit" : "HighRollerPokerExit"});
+        EXPECT_EQ(StoryAI(CLIENT).Count("OnPokerTableLeft"), 1);
+        EXPECT_EQ(Poker(CLIENT).GetGame().mDisplayIndex, 12);
+        EXPECT_EQ(mGameStates[CLIENT]->GetQueuedCount(), queued + 2);
+    }
+}
+
+TEST_F(CasinoHandlers, ThePrizeIsHalvedInAnOnlineCoopGame) {
+    for (bool online : {true, false}) {
+        mStory[HOST].mMoney = 0;
+        mStory[HOST].mOnlineCoop = online;
+        cPokerActionBroadcastEvent prize;
+        prize.SetKind23();
+        Deliver(HOST, prize);
+        EXPECT_EQ(mStory[HOST].mMoney, online ? 500000 : 1000000);
+    }
+}
+
+TEST_F(CasinoHandlers, ATableSlotKeepsItsFirstPropAndAnIndexOutsideTheTableIsIgnored) {
+    cDynamicProp* props[2][2];
+    CreateEverywhere("First", props[0]);
+    CreateEverywhere("Second", props[1]);
+    cDynamicProp* first = props[0][HOST];
+    cDynamicProp* second = props[1][HOST];
+    struct tCase {
+        int32_t mType;
+        int32_t mIndices[3];
+    };
+    const tCase cases[] = {{0, {4, -1, -1}}, {1, {2, 1, -1}}, {2, {-1, -1, -1}}, {3, {4, 3, 4}}, {4, {3, 4, -1}}};
+    for (const tCase& c : cases) {
+        for (cDynamicProp* prop : {first, second}) {
+            cPokerAttachPropBroadcastEvent attach;
+            attach.Set(prop, c.mType, c.mIndices[0], c.mIndices[1], c.mIndices[2]);
+            Deliver(HOST, attach);
+        }
+    }
+    cPokerGameManager& poker = Poker(HOST);
+    EXPECT_EQ(poker.GetSeatProp(4), first);
+    EXPECT_EQ(poker.GetHandProp(2, 1), first);
+    EXPECT_EQ(poker.GetTableProp(), first);
+    EXPECT_EQ(poker.GetChipProp(4, 3, 4), first);
+    EXPECT_EQ(poker.GetPlayerProp(3, 4), first);
+
+    const tCase outside[] = {{0, {5, 0, 0}}, {1, {0, 2, 0}}, {3, {0, 4, 0}},  {3, {0, 0, 5}},
+                             {4, {4, 0, 0}}, {4, {0, 5, 0}}, {0, {-1, 0, 0}}, {7, {0, 0, 0}}};
+    for (const tCase& c : outside) {
+        cPokerAttachPropBroadcastEvent attach;
+        attach.Set(second, c.mType, c.mIndices[0], c.mIndices[1], c.mIndices[2]);
+        Deliver(HOST, attach);
+    }
+    for (int32_t seat = 0; seat < 4; ++seat) EXPECT_EQ(poker.GetSeatProp(seat), nullptr);
+    EXPECT_EQ(poker.GetHandProp(0, 0), nullptr);
+    EXPECT_EQ(poker.GetChipProp(0, 0, 0), nullptr);
+    EXPECT_EQ(poker.GetPlayerProp(0, 0), nullptr);
+    cPokerAttachPropBroadcastEvent none;
+    none.Set(nullptr, 0, 0, 0, 0);
+    Deliver(HOST, none);
+    EXPECT_EQ(poker.GetSeatProp(0), nullptr);
+}
+
+TEST_F(CasinoHandlers, APeersSeatOutsideTheTableChangesNoSeat) {
+    for (int32_t seat : {-1, 5, 1 << 20, 2}) {
+        cPokerActionBroadcastEvent move;
+        cPokerActionBroadcastEvent::tCard value;
+        value.mWords[0] = 7;
+        value.mWords[1] = 1;
+        move.SetKind16(value, seat, false);
+        Deliver(CLIENT, move);
+        cPokerActionBroadcastEvent proxy;
+        proxy.SetStripProxy(seat, 0x1234, 3);
+        Deliver(CLIENT, proxy);
+        cPokerAttachNpcBroadcastEvent npc;
+        npc.SetKind1(Player(CLIENT, 0), seat, true, false);
+        Deliver(CLIENT, npc);
+    }
+    const tPokerGame& game = Poker(CLIENT).GetGame();
+    for (int32_t seat = 0; seat < tPokerGame::NUM_SEATS; ++seat) {
+        EXPECT_EQ(game.mMoves[seat], seat == 2 ? (uint64_t{1} << 32 | 7u) : 0u) << seat;
+        EXPECT_EQ(Poker(CLIENT).GetSeatedNpc(seat), seat == 2 ? Player(CLIENT, 0) : nullptr) << seat;
+    }
+    EXPECT_EQ(mStory[CLIENT].mPokerSteps, std::vector<ePokerStep>{ePokerStep::SET_SEAT_VALUE});
+}
+
+TEST_F(CasinoHandlers, TheLargeMachinesCopyTheHostsStateAndShowItThroughTheirAVEvents) {
+    cSlotMachineHugeBlackjackBroadcastEvent blackjack;
+    const int32_t dealer[5] = {1, 2, 3, 4, 5};
+    const int32_t player[5] = {6, 7, 8, 9, 10};
+    blackjack.Set(1, 2, 300, dealer, 9, player, -4, 3);
+    cSlotMachineHugeVideoPokerBroadcastEvent video;
+    const int32_t credits[4] = {1, 2, 3, 4};
+    const int32_t hand[5] = {11, 12, 13, 14, 15};
+    const bool held[5] = {true, false, true, false, true};
+    video.Set(1, 4, 2, credits, hand, held);
+    cSlotMachineHugeSlotsBroadcastEvent slots;
+    cSlotMachineHugeRouletteBroadcastEvent roulette;
+    for (cBroadcastEvent* event : std::vector<cBroadcastEvent*>{&blackjack, &video, &slots, &roulette})
+        Deliver(CLIENT, *event);
+    EXPECT_EQ(mStory[CLIENT].mAVEvents, (std::vector<int32_t>{45, 46, 47, 48}));
+    cCasinoState& casino = *mAI[CLIENT]->GetCasinoState();
+    const tHugeBlackjack& table = casino.GetBlackjack();
+    EXPECT_EQ(table.mCredits, 300);
+    EXPECT_EQ(table.mDealerCount, 5);
+    EXPECT_EQ(table.mPlayerCount, 0);
+    EXPECT_EQ(table.mPlayerCards[4], 10);
+    const tHugeVideoPoker& machine = casino.GetVideoPoker();
+    EXPECT_EQ(machine.mState, 4);
+    EXPECT_EQ(machine.mHand[2], 13);
+    EXPECT_TRUE(machine.mHeld[4]);
+    EXPECT_EQ(machine.mCredits[3], 4);
+}
+
+}  // namespace

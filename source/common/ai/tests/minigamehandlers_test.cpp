@@ -1,0 +1,298 @@
+// The minigame handlers on the two machines: the same seeds give the same draws, the pending
+// synchronisation points are counted, a peer's index is checked against its table, the factory's
+// population fits the zombie pool, and the wheelbarrow collision is applied where it belongs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/timer.h"
+#include "source/common/ai/minigamemanager/minigamemanager.h"
+#include "source/common/ai/tests/storyhandlertestworld.h"
+#include "source/common/assets/level.h"
+
+namespace {
+
+using namespace handlertest;
+using eStep = eMinigameStep;
+
+class MinigameHandlers : public cStoryHandlerWorld {
+protected:
+    void Running(int32_t minigame) {
+        for (int32_t machine : {HOST, CLIENT}) {
+            mStory[machine].mRunningMinigame = minigame;
+            mAI[machine]->GetMiniGameManager()->StartMiniGame(minigame);
+        }
+    }
+    std::vector<uint32_t> Draws() {
+        std::vector<uint32_t> draws;
+        for (int32_t i = 0; i < 4; ++i) draws.push_back(Rand(0));
+        for (int32_t i = 0; i < 4; ++i) draws.push_back(Rand(1));
+        return draws;
+    }
+};
+
+std::vector<std::string> gAsserts;
+void RecordAssert(const char* expression, const char*, int) { gAsserts.push_back(expression); }
+
+TEST_F(MinigameHandlers, TheSameSeededEventMakesBothMachinesDrawTheSameNumbers) {
+    cLawnmowerBroadcastEvent mower;
+    mower.mType = 1;
+    mower.mAIRandomizerSeed = 1234;
+    mower.mRenderRandomizerSeed = 99;
+    cElkhornBroadcastEvent elkhorn;
+    elkhorn.SetRing(777, 31, 1, 5, 3, 2);
+    cMinigameTankActionBroadcastEvent tank;
+    tank.SetKind2(4242, 17, 0);
+    struct tCase {
+        int32_t mMinigame;
+        cBroadcastEvent* mEvent;
+    };
+    const tCase cases[] = {{1, &mower}, {2, &elkhorn}, {7, &tank}};
+    for (const tCase& c : cases) {
+        Running(c.mMinigame);
+        std::vector<uint32_t> draws[2];
+        for (int32_t machine : {HOST, CLIENT}) {
+            SeedRand(0, 5 + static_cast<uint32_t>(machine));  // the machines' streams differ before
+            SeedRand(1, 50 + static_cast<uint32_t>(machine));
+            Deliver(machine, *c.mEvent);
+            draws[machine] = Draws();
+        }
+        EXPECT_EQ(draws[HOST], draws[CLIENT]) << c.mEvent->mBroadcastType;
+        EXPECT_GE(mStory[CLIENT].mSteps.size(), 1u) << c.mEvent->mBroadcastType;
+    }
+}
+
+TEST_F(MinigameHandlers, AStartRollsFromStreamFourAndTheEndIsConfirmedThroughThePendingCount) {
+    cMinigameActionBroadcastEvent start;
+    start.SetKind0(3);
+    int32_t rolls[2] = {};
+    for (int32_t machine : {HOST, CLIENT}) {
+        SeedRand(4, 321);
+        Deliver(machine, start);
+        rolls[machine] = mAI[machine]->GetMinigameRoll();
+    }
+    EXPECT_EQ(rolls[HOST], rolls[CLIENT]);
+    EXPECT_GE(rolls[HOST], 0);
+    EXPECT_LE(rolls[HOST], 100);
+    cMiniGameManager& minigames = *mAI[HOST]->GetMiniGameManager();
+    EXPECT_EQ(minigames.GetCurrentMiniGame(), 3);
+
+    // The end counts one pending point and asks the machines to confirm it.
+    cMinigameActionBroadcastEvent end;
+    end.SetKind1();
+    const int32_t sentBefore = mSession.SentBy(HOST);
+    mSession.As(HOST, [&] {
+        tBroadcastMessage envelope;
+        envelope.mFlags = static_cast<uint32_t>(end.mBroadcastType) << tBroadcastMessage::TYPE_SHIFT;
+        mSession.Broadcasts(HOST).GetHandler(end.mBroadcastType)(&mSession.Scene(HOST), envelope, &end);
+    });
+    EXPECT_EQ(StoryAI(HOST).Count("OnMinigameEnded"), 1);
+    EXPECT_EQ(mSession.SentBy(HOST), sentBefore + 1);
+    // The confirmation came back to this machine too: the count is back at 0 and stays there.
+    EXPECT_EQ(minigames.GetPendingSyncs(), 0);
+    EXPECT_EQ(mStory[HOST].Steps(eStep::END_CALLBACK), 1);
+    cMinigameActionBroadcastEvent confirmed;
+    confirmed.mAction = 6;
+    Deliver(HOST, confirmed);
+    EXPECT_EQ(minigames.GetPendingSyncs(), 0);
+
+    // Without a running minigame the confirmation runs nothing.
+    minigames.SetCurrentMiniGame(cMiniGameManager::MINIGAME_NONE);
+    Deliver(HOST, confirmed);
+    EXPECT_EQ(mStory[HOST].Steps(eStep::END_CALLBACK), 2);
+}
+
+TEST_F(MinigameHandlers, TheNextArenaRoundOutsideTheArenaFailsItsAssertion) {
+    int32_t arenaType = -1;
+    for (int32_t type = 0; type < cMiniGameManager::NUM_MINIGAME_TYPES && arenaType < 0; ++type)
+        if (cLevel::IsArenaLevel(cMiniGameManager::GetMiniGameLevel(type))) arenaType = type;
+    ASSERT_GE(arenaType, 0);
+    const tAssertHook saved = gAssertHandler;
+    gAssertHandler = RecordAssert;
+    for (bool inArena : {true, false}) {
+        gAsserts.clear();
+        StoryAI(CLIENT).mNotes.clear();
+        mStory[CLIENT].mInArena = inArena;
+        cMinigameActionBroadcastEvent round;
+        round.SetKind3(arenaType);
+        Deliver(CLIENT, round);
+        EXPECT_TRUE(mAI[CLIENT]->GetMiniGameManager()->GetRoundFlag());
+        EXPECT_EQ(StoryAI(CLIENT).Count("RestartMiniGameReset"), inArena ? 1 : 0);
+        const std::string outside = "false && \"How come you are not in LEVEL_ARENA_MINIGAMES?\"";
+        EXPECT_EQ(std::count(gAsserts.begin(), gAsserts.end(), outside), inArena ? 0 : 1);
+    }
+    gAssertHandler = saved;
+}
+
+TEST_F(MinigameHandlers, APeersIndexOutsideItsTableRunsNothing) {
+    mStory[CLIENT].mTableSize = 4;
+    mStory[CLIENT].mBattle = true;
+    cShootingGalleryBroadcastEvent gallery;
+    gallery.mEventType = 3;
+    cPikeBroadcastEvent pike(0, 0, 1, 0);
+    cMinigameTankActionBroadcastEvent tank;
+    tank.Set(0, -1);
+    cGunshipDestroyGeoBroadcastEvent gunship;
+    gunship.SetKind1(0);
+    cMicrogameAnimBroadcastEvent anim;
+    cMinigameBountyHunterBroadcastEvent bounty;
+    bounty.mType = 3;
+    struct tCase {
+        int32_t mMinigame;
+        cBroadcastEvent* mEvent;
+        int32_t* mIndex;
+        eStep mStep;
+    };
+    const tCase cases[] = {
+        {0, &gallery, &gallery.mIDX, eStep::GALLERY_INDEX},       {9, &pike, &pike.mDropPointIndex, eStep::PIKE},
+        {7, &tank, &tank.mNewTarget, eStep::TANK_TAKE_TARGET},    {11, &gunship, &gunship.mGeoIndex, eStep::GUNSHIP},
+        {11, &anim, &anim.mMicrogameType, eStep::MICROGAME_ANIM}, {6, &bounty, &bounty.mIndex, eStep::BOUNTY_INDEX},
+    };
+    for (const tCase& c : cases) {
+        mStory[CLIENT].mRunningMinigame = c.mMinigame;
+        for (int32_t index : {-1, 4, 1000, 3}) {
+            mStory[CLIENT].mSteps.clear();
+            *c.mIndex = index;
+            Deliver(CLIENT, *c.mEvent);
+            EXPECT_EQ(mStory[CLIENT].Steps(c.mStep), index == 3 ? 1 : 0) << c.mEvent->mBroadcastType << " " << index;
+        }
+    }
+}
+
+TEST_F(MinigameHandlers, TheFactoryCountsTheDrawnClassesInOrderAndFitsThePopulationToThePool) {
+    Running(4);
+    struct tCase {
+        int32_t mPopulation;
+        int32_t mCapacity;
+        std::vector<int32_t> mClasses;
+        std::vector<std::pair<int32_t, int32_t>> mList;
+        int32_t mDraws;
+    };
+    const tCase cases[] = {
+        {0, 100, {}, {}, 0},
+        {5, 100, {3, 1, 3, 31, 40}, {{1, 1}, {3, 2}, {31, 1}}, 5},
+        {2000000, 10, {2}, {{2, 10}}, 10},
+        {-3, 100, {2}, {}, 0},
+    };
+    for (const tCase& c : cases) {
+        cStoryServices& story = mStory[HOST];
+        story.mClasses = c.mClasses;
+        story.mDrawn = 0;
+        story.mZombieCapacity = c.mCapacity;
+        story.mSpawnLists = 0;
+        cMinigameZombieFactoryCreateBroadcastEvent factory;
+        factory.Set(1, "Warehouse", c.mPopulation);
+        Deliver(HOST, factory);
+        ASSERT_EQ(story.mSpawnLists, 1) << c.mPopulation;
+        EXPECT_EQ(story.mDrawn, c.mDraws);
+        std::vector<std::pair<int32_t, int32_t>> list;
+        for (int32_t i = 0; i < story.mSpawnList.mNumEntries; ++i)
+            list.emplace_back(story.mSpawnList.mEntries[i].mClass, story.mSpawnList.mEntries[i].mCount);
+        EXPECT_EQ(list, c.mList) << c.mPopulation;
+        EXPECT_EQ(story.mExecutedPlayers.back(), 1);
+    }
+}
+
+TEST_F(MinigameHandlers, AWheelbarrowCollisionIsAppliedByEachRidersMachineOrByTheHostAlone) {
+    cDynamicProp* first[2];
+    cDynamicProp* second[2];
+    CreateEverywhere("CartA", first);
+    CreateEverywhere("CartB", second);
+    struct tCase {
+        int32_t mFirstRider;  // -1 none
+        int32_t mSecondRider;
+        std::vector<std::pair<int32_t, int32_t>> mApplied[2];  // (0 first cart / 1 second, state) per machine
+    };
+    const tCase cases[] = {
+        {-1, -1, {{{0, 891}, {1, 891}}, {}}},
+        {0, 1, {{{0, 22}}, {{1, 11}}}},
+        {1, 0, {{{1, 11}}, {{0, 22}}}},
+        {-1, 1, {{}, {{0, 891}, {1, 891}}}},
+    };
+    for (const tCase& c : cases) {
+        for (int32_t machine : {HOST, CLIENT}) {
+            cStoryServices& story = mStory[machine];
+            story.mApplied.clear();
+            story.mCalls.clear();
+            story.mPushableUsers.clear();
+            if (c.mFirstRider >= 0) story.mPushableUsers[first[machine]] = Player(machine, c.mFirstRider);
+            if (c.mSecondRider >= 0) story.mPushableUsers[second[machine]] = Player(machine, c.mSecondRider);
+            cMinigameWheelbarrowCollisionArbitrationBroadcastEvent hit;
+            hit.mPushables[0] = first[machine];
+            hit.mPushables[1] = second[machine];
+            hit.mPushable1AnimState = 11;
+            hit.mPushable2AnimState = 22;
+            Deliver(machine, hit);
+            std::vector<std::pair<int32_t, int32_t>> applied;
+            for (const auto& a : story.mApplied) applied.emplace_back(a.mProp == first[machine] ? 0 : 1, a.mState);
+            EXPECT_EQ(applied, c.mApplied[machine]) << c.mFirstRider << "/" << c.mSecondRider << " on " << machine;
+            EXPECT_EQ(story.Count("EndPushableArbitration"), 2);
+        }
+    }
+}
+
+TEST_F(MinigameHandlers, TheKCButtonGameTellsTheAVManagerOnlyForTheLocalActor) {
+    struct tCase {
+        int32_t mState;
+        int32_t mActor;
+        std::vector<int32_t> mAVEvents;
+        const char* mNote;
+    };
+    const tCase cases[] = {{2, 1, {67, 72}, "OnKCStarted"},
+                           {2, 0, {}, "OnKCStarted"},
+                           {4, 1, {67, 73}, "OnKCStopped"},
+                           {3, 1, {}, "OnKCTimeLeft"}};
+    for (const tCase& c : cases) {
+        mStory[CLIENT].mAVEvents.clear();
+        StoryAI(CLIENT).mNotes.clear();
+        cKCBroadcastEvent kc;
+        kc.SetKind1(Player(CLIENT, c.mActor), c.mState, 2.0f);
+        Deliver(CLIENT, kc);
+        EXPECT_EQ(mStory[CLIENT].mAVEvents, c.mAVEvents) << c.mState << " " << c.mActor;
+        EXPECT_EQ(StoryAI(CLIENT).Count(c.mNote), 1);
+    }
+    // A pair starts with the second actor first.
+    cKCBroadcastEvent pair;
+    pair.Set(Player(CLIENT, 0), Player(CLIENT, 1), 1, false);
+    Deliver(CLIENT, pair);
+    const auto* started = StoryAI(CLIENT).Find("OnKCPairStarted");
+    ASSERT_NE(started, nullptr);
+    EXPECT_EQ(started->mArguments[0], reinterpret_cast<uintptr_t>(Player(CLIENT, 1)));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MinigameHandlers, OnlyTheHostConfirmsAMicrogameAndNotOneAnotherPlayingPlayerOwns) {
+    cDynamicProp* machine[2];
+    CreateEverywhere("Microgame", machine);
+    struct tCase {
+        int32_t mMachine;
+        int32_t mOwner;
+        int32_t mOwnerState;
+        bool mConfirmed;
+    };
+    const tCase cases[] = {
+        {HOST, 4, 2, true}, {HOST, 1, 2, false}, {HOST, 1, 1, true}, {HOST, 0, 2, true}, {CLIENT, 4, 0, false}};
+    for (const tCase& c : cases) {
+        cStoryServices& story = mStory[c.mMachine];
+        story.mMicroGame = true;
+        story.mPlayerState = c.mOwnerState;
+        story.mMoney = 0;
+        story.mSteps.clear();
+        machine[c.mMachine]->mNetworkOwner = c.mOwner;
+        cMicroGameActivateBroadcastEvent activate;
+        activate.Set(Player(c.mMachine, 0), machine[c.mMachine], true);
+        Deliver(c.mMachine, activate);
+        // The confirmation is handled here too: the game is paid for and starts.
+        EXPECT_EQ(story.mMoney, c.mConfirmed ? -25 : 0) << c.mOwner << " " << c.mOwnerState;
+        EXPECT_EQ(story.Steps(eStep::MICROGAME_START), c.mConfirmed ? 1 : 0);
+    }
+}
+
+}  // namespace
