@@ -3,12 +3,16 @@
 // so that the figures the game states hold with 8-byte pointers.
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memory.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
+#include "source/common/ai/environmentmanager/explosive.h"
+#include "source/common/ai/environmentmanager/launchers.h"
+#include "source/common/ai/environmentmanager/portableprop.h"
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
 #include "source/common/assets/assetfactory.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
@@ -343,7 +347,7 @@ static_assert(StridesKeepAlignment());
     X(cBodyEffectsEvent, sizeof(cAssetFactoryObject)) \
     X(cAwardPPEvent, sizeof(cAssetFactoryObject)) \
     X(cAppliance, sizeof(cDynamicPropExtension)) \
-    X(cBearSentryGun, sizeof(cDynamicPropExtension)) \
+    X(cBearSentryGun, sizeof(cBearSentryGun)) \
     X(cBike, sizeof(cDynamicPropExtension)) \
     X(cWheelchairBike, sizeof(cDynamicPropExtension)) \
     X(cWheelchairTank, sizeof(cDynamicPropExtension)) \
@@ -358,16 +362,16 @@ static_assert(StridesKeepAlignment());
     X(cComboStation, sizeof(cDynamicPropExtension)) \
     X(cDoor, sizeof(cDynamicPropExtension)) \
     X(cDummyObject, sizeof(cDynamicPropExtension)) \
-    X(cExplosive, sizeof(cDynamicPropExtension)) \
-    X(cProjectileLauncher, sizeof(cDynamicPropExtension)) \
-    X(cClusterLauncher, sizeof(cDynamicPropExtension)) \
-    X(cFireworksBazooka, sizeof(cDynamicPropExtension)) \
+    X(cExplosive, sizeof(cExplosive)) \
+    X(cProjectileLauncher, sizeof(cProjectileLauncher)) \
+    X(cClusterLauncher, sizeof(cClusterLauncher)) \
+    X(cFireworksBazooka, sizeof(cFireworksBazooka)) \
     X(cWeaponizedVehicle, sizeof(cDynamicPropExtension)) \
-    X(cDelayedActivation, sizeof(cDynamicPropExtension)) \
-    X(cGun, sizeof(cDynamicPropExtension)) \
+    X(cDelayedActivation, sizeof(cDelayedActivation)) \
+    X(cGun, sizeof(cGun)) \
     X(cHelicopter, sizeof(cDynamicPropExtension)) \
-    X(cPlayerWeapon, sizeof(cDynamicPropExtension)) \
-    X(cPortableProp, sizeof(cDynamicPropExtension)) \
+    X(cPlayerWeapon, sizeof(cPlayerWeapon)) \
+    X(cPortableProp, sizeof(cPortableProp)) \
     X(cPokerTable, sizeof(cDynamicPropExtension)) \
     X(cPushable, sizeof(cDynamicPropExtension)) \
     X(cRollable, sizeof(cDynamicPropExtension)) \
@@ -378,10 +382,10 @@ static_assert(StridesKeepAlignment());
     X(cVehicle, sizeof(cDynamicPropExtension)) \
     X(cVendingMachine, sizeof(cDynamicPropExtension)) \
     X(cZombieTank, sizeof(cDynamicPropExtension)) \
-    X(cMicroGame, sizeof(cDynamicPropExtension)) \
+    X(cMicroGame, sizeof(cMicroGame)) \
     X(cZombieLure, sizeof(cDynamicPropExtension)) \
     X(cUtilityObject, sizeof(cDynamicPropExtension)) \
-    X(cProjectileLaunchingGun, sizeof(cDynamicPropExtension)) \
+    X(cProjectileLaunchingGun, sizeof(cProjectileLaunchingGun)) \
     X(cQueenBee, sizeof(cDynamicPropExtension)) \
     X(cRideable, sizeof(cDynamicPropExtension)) \
     X(cSafehouseGate, sizeof(cDynamicPropExtension)) \
@@ -419,7 +423,30 @@ GM_FACTORY_CLASSES(GM_FACTORY_CLASS_FITS)
 // The creators of the game object classes by type id. A class not built yet has none: its props
 // have no game object, and behave as props with an all-default one.
 using tGameObjectCreator = cDynamicPropExtension* (*)(cGameObjectFactory& factory, cDynamicProp* owner);
-constexpr tGameObjectCreator GAMEOBJECT_CREATORS[NUM_GAMEOBJECT_KINDS] = {};
+
+// The object in a slot, set up by its class's Init once it stands.
+template <typename T>
+cDynamicPropExtension* MakeGameObject(cGameObjectFactory& factory, cDynamicProp* owner) {
+    T* object = factory.Create<T>(owner);
+    if (object != nullptr) object->Init();
+    return object;
+}
+
+constexpr std::array<tGameObjectCreator, NUM_GAMEOBJECT_KINDS> GAMEOBJECT_CREATORS = [] {
+    std::array<tGameObjectCreator, NUM_GAMEOBJECT_KINDS> creators{};
+    creators[GAMEOBJECT_PORTABLE_PROP] = &MakeGameObject<cPortableProp>;
+    creators[GAMEOBJECT_PLAYER_WEAPON] = &MakeGameObject<cPlayerWeapon>;
+    creators[GAMEOBJECT_EXPLOSIVE] = &MakeGameObject<cExplosive>;
+    creators[GAMEOBJECT_DELAYED_ACTIVATION] = &MakeGameObject<cDelayedActivation>;
+    creators[GAMEOBJECT_MICRO_GAME] = &MakeGameObject<cMicroGame>;
+    creators[GAMEOBJECT_PROJECTILE_LAUNCHER] = &MakeGameObject<cProjectileLauncher>;
+    creators[GAMEOBJECT_FIREWORKS_BAZOOKA] = &MakeGameObject<cFireworksBazooka>;
+    creators[GAMEOBJECT_CLUSTER_LAUNCHER] = &MakeGameObject<cClusterLauncher>;
+    creators[GAMEOBJECT_GUN] = &MakeGameObject<cGun>;
+    creators[GAMEOBJECT_BEAR_SENTRY_GUN] = &MakeGameObject<cBearSentryGun>;
+    creators[GAMEOBJECT_PROJECTILE_LAUNCHING_GUN] = &MakeGameObject<cProjectileLaunchingGun>;
+    return creators;
+}();
 
 }  // namespace
 
