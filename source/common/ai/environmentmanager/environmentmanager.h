@@ -19,6 +19,7 @@ class cPhysicsObject;
 class cGameActor;
 class cPropDefManager;
 struct tPropSpawnRequest;
+struct tLevelPlacementSource;
 
 
 class cAssetFactoryObject;
@@ -165,6 +166,13 @@ public:
     bool RequestDestroyProp(int32_t slot);
     bool DestroyPropByPointer(const cProp* prop);
     void DestroyPropsNamed(const char* name);
+    // The props life handler's kill, for the game objects that end props they own.
+    void RequestKillProp(cDynamicProp* prop, float delay, bool fade, bool breakage) {
+        KillProp(prop, delay, fade, breakage);
+    }
+    // The level's item and door placements that are due, sent once each as prop creation requests;
+    // the number sent (levelplacements.h).
+    int32_t SpawnLevelPlacements(const tLevelPlacementSource& source, int32_t mode);
     void TrimDestroyList();
     int32_t GetNumDestroyRequests() const { return mNumDynamicPropDestroy; }
     int32_t GetFreeSlotTop() const { return mFreeDynamicPropTop; }

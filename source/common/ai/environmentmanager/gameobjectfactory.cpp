@@ -3,7 +3,6 @@
 // so that the figures the game states hold with 8-byte pointers.
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 
-#include <array>
 #include <cstdio>
 #include <cstring>
 
@@ -420,33 +419,9 @@ static_assert(sizeof(CLASS_SIZES) / sizeof(CLASS_SIZES[0]) == cGameObjectFactory
 GM_FACTORY_CLASSES(GM_FACTORY_CLASS_FITS)
 #undef GM_FACTORY_CLASS_FITS
 
-// The creators of the game object classes by type id. A class not built yet has none: its props
-// have no game object, and behave as props with an all-default one.
-using tGameObjectCreator = cDynamicPropExtension* (*)(cGameObjectFactory& factory, cDynamicProp* owner);
+// The creators of the game object classes live with the classes (gameobjectcreators.cpp), so that
+// the factory alone links without them.
 
-// The object in a slot, set up by its class's Init once it stands.
-template <typename T>
-cDynamicPropExtension* MakeGameObject(cGameObjectFactory& factory, cDynamicProp* owner) {
-    T* object = factory.Create<T>(owner);
-    if (object != nullptr) object->Init();
-    return object;
-}
-
-constexpr std::array<tGameObjectCreator, NUM_GAMEOBJECT_KINDS> GAMEOBJECT_CREATORS = [] {
-    std::array<tGameObjectCreator, NUM_GAMEOBJECT_KINDS> creators{};
-    creators[GAMEOBJECT_PORTABLE_PROP] = &MakeGameObject<cPortableProp>;
-    creators[GAMEOBJECT_PLAYER_WEAPON] = &MakeGameObject<cPlayerWeapon>;
-    creators[GAMEOBJECT_EXPLOSIVE] = &MakeGameObject<cExplosive>;
-    creators[GAMEOBJECT_DELAYED_ACTIVATION] = &MakeGameObject<cDelayedActivation>;
-    creators[GAMEOBJECT_MICRO_GAME] = &MakeGameObject<cMicroGame>;
-    creators[GAMEOBJECT_PROJECTILE_LAUNCHER] = &MakeGameObject<cProjectileLauncher>;
-    creators[GAMEOBJECT_FIREWORKS_BAZOOKA] = &MakeGameObject<cFireworksBazooka>;
-    creators[GAMEOBJECT_CLUSTER_LAUNCHER] = &MakeGameObject<cClusterLauncher>;
-    creators[GAMEOBJECT_GUN] = &MakeGameObject<cGun>;
-    creators[GAMEOBJECT_BEAR_SENTRY_GUN] = &MakeGameObject<cBearSentryGun>;
-    creators[GAMEOBJECT_PROJECTILE_LAUNCHING_GUN] = &MakeGameObject<cProjectileLaunchingGun>;
-    return creators;
-}();
 
 }  // namespace
 
@@ -492,15 +467,6 @@ cGameObjectFactory::cGameObjectFactory() : mStringNamePool("cStringName") {
     dbLog("Maximum game object size is %d bytes.\n", GetLargestObjectSize());
     dbLog("Total memory used by game object factory is %d bytes.\n", mTotalMemory);
     mStringNamePool.Init(STRING_NAME_POOL_SIZE, MAP_AI, 0);
-}
-
-cDynamicPropExtension* cGameObjectFactory::CreateGameObject(int32_t type, cDynamicProp* owner) {
-    if (!HasGameObjectClass(type) || owner == nullptr) return nullptr;
-    return GAMEOBJECT_CREATORS[type](*this, owner);
-}
-
-bool cGameObjectFactory::HasGameObjectClass(int32_t type) {
-    return type >= 0 && type < NUM_GAMEOBJECT_KINDS && GAMEOBJECT_CREATORS[type] != nullptr;
 }
 
 cGameObjectFactory::~cGameObjectFactory() {

@@ -9,12 +9,14 @@
 
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/ai/aistreams.h"
+#include "source/common/ai/handlerservices.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/explosive.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/launchers.h"
 #include "source/common/ai/environmentmanager/propgameobjectops.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/ai/environmentmanager/vehiclepieces.h"
 #include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -338,6 +340,22 @@ TEST_F(GameObjectsTest, BazookaAimUsesLengthEightWhileTheAimIsUnset) {
     EXPECT_NEAR(npc.y, npc.z, 1e-5f);
 }
 
+TEST_F(GameObjectsTest, TheHandlersLaunchOnlyFromPropsThatAreLaunchersOrGuns) {
+    auto launcherItem = MakeItem<cProjectileLauncherItem>("Launcher");
+    launcherItem->mNumberOfThrowables = 2;
+    auto crateItem = MakeItem<cPhysicsItem>("Crate");
+    cDynamicProp* launcherProp = Make(launcherItem.get());
+    cDynamicProp* crate = Make(crateItem.get());
+    Object<cProjectileLauncher>(launcherProp)->Equip(0);
+    cHandlerServices services;
+    tProjectileInfo info;
+    EXPECT_TRUE(services.LaunchFromLauncher(launcherProp, -1, info));
+    EXPECT_EQ(Object<cProjectileLauncher>(launcherProp)->GetAmmunition(), 1);
+    EXPECT_FALSE(services.LaunchFromLauncher(crate, -1, info));
+    EXPECT_FALSE(services.LaunchFromGun(launcherProp, -1, info));
+    EXPECT_FALSE(services.LaunchFromGun(nullptr, -1, info));
+}
+
 // ---- Delayed activation ----
 
 TEST_F(GameObjectsTest, DelayedActivationStaysArmedWithAZombieUntilItFalls) {
@@ -441,6 +459,93 @@ TEST_F(GameObjectsTest, MarkListenerClearsAndSetsTheMarkBit) {
     EXPECT_FALSE(countdowns.Consume(0));
     EXPECT_TRUE(countdowns.Consume(0));
     EXPECT_TRUE(countdowns.Consume(5));
+}
+
+// ---- Vehicle pieces ----
+
+bool IsPendingDestroy(const cDynamicProp* prop) {
+    return (prop->mTransform->mFlag2 & cDynamicProp::FLAG2_PENDING_DESTROY) != 0;
+}
+
+TEST_F(GameObjectsTest, AFullLaunchListReplacesOnlyAnEntryCloseToExpiry) {
+    auto item = MakeItem<cPhysicsItem>("Rock");
+    cVehicleLaunchList list;
+    std::vector<cDynamicProp*> props;
+    for (int32_t i = 0; i < cVehicleLaunchList::MAX_ENTRIES; ++i) {
+        props.push_back(Make(item.get()));
+        ASSERT_TRUE(list.Add(props.back(), 20.0f + static_cast<float>(i), false, 0.0f));
+    }
+    EXPECT_EQ(list.GetCount(), cVehicleLaunchList::MAX_ENTRIES);
+    // Nothing below 16 seconds: the new prop is dropped.
+    cDynamicProp* extra = Make(item.get());
+    EXPECT_FALSE(list.Add(extra, 30.0f, false, 0.0f));
+
+    list.Update(10.0f, 100.0f, COORD3(), nullptr, nullptr);  // 10..33 seconds left
+    EXPECT_TRUE(list.Add(extra, 30.0f, false, 0.0f));
+    EXPECT_TRUE(IsPendingDestroy(props[0]));
+    EXPECT_FALSE(IsPendingDestroy(props[1]));
+    // A replacement is no new entry.
+    EXPECT_EQ(list.GetCount(), cVehicleLaunchList::MAX_ENTRIES);
+}
+
+TEST_F(GameObjectsTest, LaunchListKillsExpiredPropsAndRelaunchesAfterItsDelay) {
+    auto item = MakeItem<cPhysicsItem>("Rock");
+    cDynamicProp* held = Make(item.get());
+    cDynamicProp* launched = Make(item.get());
+    cVehicleLaunchList list;
+    int32_t holds = 0;
+    auto hold = [](void* context, cDynamicProp&) { ++*static_cast<int32_t*>(context); };
+    list.Add(held, 0.5f, false, 0.0f);
+    list.Add(launched, 100.0f, true, 0.5f);
+    list.Update(1.0f, 1.0f, COORD3(), hold, &holds);  // the delay runs down
+    EXPECT_EQ(holds, 1);
+    EXPECT_FLOAT_EQ(list.GetEntry(1).mLaunchDelay, -0.5f);
+    list.Update(1.0f, 1.5f, COORD3(), hold, &holds);  // not two seconds since creation yet
+    EXPECT_TRUE(IsPendingDestroy(held));
+    EXPECT_EQ(list.GetCount(), 1);
+    EXPECT_FLOAT_EQ(list.GetEntry(1).mLaunchDelay, -0.5f);
+    list.Update(1.0f, 2.5f, COORD3(), hold, &holds);
+    EXPECT_GE(list.GetEntry(1).mLaunchDelay, 4.0f);
+    EXPECT_LE(list.GetEntry(1).mLaunchDelay, 8.0f);
+    EXPECT_EQ(holds, 1);
+}
+
+TEST_F(GameObjectsTest, ALaunchedPropDestroyedElsewhereFreesItsEntry) {
+    auto item = MakeItem<cPhysicsItem>("Rock");
+    cDynamicProp* prop = Make(item.get());
+    cVehicleLaunchList list;
+    list.Add(prop, 50.0f, false, 0.0f);
+    ASSERT_TRUE(mManager->DestroyProp(prop->GetSlot()));
+    list.Update(0.1f, 10.0f, COORD3(), nullptr, nullptr);
+    EXPECT_EQ(list.GetCount(), 0);
+}
+
+TEST_F(GameObjectsTest, ThrottleFallsOverTheLastFiveKilometresAnHour) {
+    struct {
+        bool mActive, mGas;
+        float mSpeed, mThrottle;
+    } const cases[] = {
+        {true, true, 50.0f, 1.0f}, {true, true, 95.0f, 1.0f}, {true, true, 97.5f, 0.5f},
+        {true, true, 100.0f, 0.0f}, {true, true, 120.0f, 0.0f}, {true, false, 97.5f, 0.25f},
+        {false, true, 97.5f, 0.25f},
+    };
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(GetDriverThrottle(c.mActive, c.mGas, c.mSpeed, 100.0f, 0.25f), c.mThrottle) << c.mSpeed;
+    EXPECT_TRUE(MakeDriverStatus(1.0f, 0.0f, 0.0f, false, 0.05f).mReverse);
+    EXPECT_FALSE(MakeDriverStatus(1.0f, 0.0f, 0.0f, true, 0.1f).mReverse);
+}
+
+TEST_F(GameObjectsTest, KeyframeVelocitiesReachTheTargetInOneStepAndSkipAZeroFrame) {
+    tKeyframeVelocities out;
+    const QUAT quarter = QUAT::FromAxisAngle(COORD3(0.0f, 1.0f, 0.0f), 1.5707964f, false);
+    ASSERT_TRUE(ComputeKeyframeVelocities(COORD3(), QUAT(), COORD3(1.0f, 0.0f, 0.0f), quarter, 0.5f, out));
+    EXPECT_FLOAT_EQ(out.mLinear.x, 2.0f);
+    EXPECT_NEAR(out.mAngular.y, 3.1415927f, 1e-4f);
+    tKeyframeVelocities untouched;
+    untouched.mLinear = COORD3(7.0f, 7.0f, 7.0f);
+    EXPECT_FALSE(ComputeKeyframeVelocities(COORD3(), QUAT(), COORD3(1.0f, 0.0f, 0.0f), quarter, 0.0f, untouched));
+    EXPECT_FALSE(ComputeKeyframeVelocities(COORD3(), QUAT(), COORD3(1.0f, 0.0f, 0.0f), quarter, 5e-7f, untouched));
+    EXPECT_EQ(untouched.mLinear.x, 7.0f);
 }
 
 }  // namespace
