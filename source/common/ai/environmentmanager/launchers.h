@@ -44,11 +44,15 @@ private:
     tPropHandle mChild;
 };
 
-// The camera a launcher aims with while it is held.
+// The camera a launcher aims with while it is held; reset to its start values (InitCameraInfo).
 struct tCameraInfo {
+    float mDistance = 1000.0f;
+    int32_t mMode = 1;
+    int32_t mKind = 7;
+    float mAngle = 360.0f;
+    float mScales[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     COORD3 mPosition{0.0f, 0.0f, 0.0f};
     COORD3 mTarget{0.0f, 0.0f, 0.0f};
-    float mFieldOfView = 0.0f;
     bool mActive = false;
     void Reset() { *this = tCameraInfo(); }
 };
