@@ -12,6 +12,7 @@
 #include "source/common/ai/environmentmanager/explosive.h"
 #include "source/common/ai/environmentmanager/launchers.h"
 #include "source/common/ai/environmentmanager/portableprop.h"
+#include "source/common/ai/environmentmanager/zombielure.h"
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
 #include "source/common/assets/assetfactory.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
@@ -382,7 +383,7 @@ static_assert(StridesKeepAlignment());
     X(cVendingMachine, sizeof(cDynamicPropExtension)) \
     X(cZombieTank, sizeof(cDynamicPropExtension)) \
     X(cMicroGame, sizeof(cMicroGame)) \
-    X(cZombieLure, sizeof(cDynamicPropExtension)) \
+    X(cZombieLure, sizeof(cZombieLure)) \
     X(cUtilityObject, sizeof(cDynamicPropExtension)) \
     X(cProjectileLaunchingGun, sizeof(cProjectileLaunchingGun)) \
     X(cQueenBee, sizeof(cDynamicPropExtension)) \
