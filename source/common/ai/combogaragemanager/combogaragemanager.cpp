@@ -231,7 +231,9 @@ bool cComboGarageManager::Serialise(cSerializeStream& stream, uint32_t& cursor) 
     if (!SerializeWord(stream, cursor, id)) return false;
     if (!stream.IsReading() || static_cast<int32_t>(id) == -1) return true;
     cEnvironmentManager* environment = GetEnvironment();
-    auto* prop = environment != nullptr ? static_cast<cDynamicProp*>(environment->GetPropByInstanceId(static_cast<int32_t>(id))) : nullptr;
+    auto* prop = environment != nullptr
+                     ? static_cast<cDynamicProp*>(environment->GetPropByInstanceId(static_cast<int32_t>(id)))
+                     : nullptr;
     if (prop == nullptr) {
         dbLog("cComboGarageManager: the garage's bike 0x%x is not here\n", id);
         return true;

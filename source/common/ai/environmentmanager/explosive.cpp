@@ -114,8 +114,7 @@ void cExplosive::Update(float seconds) {
             services.Explode(*this);
             mFuseState = FUSE_EXPLODED;
             break;
-        default:
-            break;
+        default: break;
     }
 }
 

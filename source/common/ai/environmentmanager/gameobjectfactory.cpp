@@ -12,8 +12,8 @@
 #include "source/common/ai/environmentmanager/explosive.h"
 #include "source/common/ai/environmentmanager/launchers.h"
 #include "source/common/ai/environmentmanager/portableprop.h"
-#include "source/common/ai/environmentmanager/zombielure.h"
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
+#include "source/common/ai/environmentmanager/zombielure.h"
 #include "source/common/assets/assetfactory.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
@@ -422,7 +422,6 @@ GM_FACTORY_CLASSES(GM_FACTORY_CLASS_FITS)
 
 // The creators of the game object classes live with the classes (gameobjectcreators.cpp), so that
 // the factory alone links without them.
-
 
 }  // namespace
 

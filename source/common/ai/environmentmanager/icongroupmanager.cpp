@@ -23,7 +23,8 @@ private:
 cIconGroupManager::cIconGroupManager(int32_t iconMapSize, int16_t capacity, int32_t heap)
     : cRefManager<tIconGroup>(capacity, MAP_RENDER, "cIconGroupManager", heap) {
     if (iconMapSize <= 0) return;
-    mMapFromIconHandleToIconGroupHandle = new (MAP_RENDER, heap, MEM_PERM, 16) int32_t[static_cast<size_t>(iconMapSize)];
+    mMapFromIconHandleToIconGroupHandle =
+        new (MAP_RENDER, heap, MEM_PERM, 16) int32_t[static_cast<size_t>(iconMapSize)];
     if (mMapFromIconHandleToIconGroupHandle == nullptr) return;
     mIconMapSize = iconMapSize;
     for (int32_t i = 0; i < mIconMapSize; ++i) mMapFromIconHandleToIconGroupHandle[i] = -1;

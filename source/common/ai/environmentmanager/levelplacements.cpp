@@ -24,7 +24,8 @@ float DefaultVisibility(const COORD3& position, float visibleDistance, const COO
 }
 
 bool IsPlacement(const cAssetFactoryObject* object) {
-    return object != nullptr && (object->GetType() == cItemPlacement::TYPE || object->GetType() == cDoorPlacement::TYPE);
+    return object != nullptr &&
+           (object->GetType() == cItemPlacement::TYPE || object->GetType() == cDoorPlacement::TYPE);
 }
 
 // One line for each unresolved item name, ten for the whole run.
@@ -41,7 +42,8 @@ bool IsDue(const tLevelPlacementSource& source, const cItemPlacement& placement,
     if (source.mLevelAlwaysSpawn || placement.mForceExplicitSpawnAtStart) return true;
     const tLevelPlacementSource::tVisibility visibility =
         source.mVisibility != nullptr ? source.mVisibility : &DefaultVisibility;
-    return visibility(placement.GetLocation(), item.GetVisibleDistance(), source.mReferencePoint, source.mTuning) > 0.0f;
+    return visibility(placement.GetLocation(), item.GetVisibleDistance(), source.mReferencePoint, source.mTuning) >
+           0.0f;
 }
 
 }  // namespace

@@ -141,7 +141,9 @@ int32_t GetDoorUseNode(int32_t kind, int32_t random) {
     return first + within;
 }
 
-int32_t CompareAscending(const tSortEntry& left, const tSortEntry& right) { return left.mValue > right.mValue ? 1 : -1; }
+int32_t CompareAscending(const tSortEntry& left, const tSortEntry& right) {
+    return left.mValue > right.mValue ? 1 : -1;
+}
 
 int32_t CompareAscendingStable(const tSortEntry& left, const tSortEntry& right) {
     return right.mValue > left.mValue ? -1 : 1;

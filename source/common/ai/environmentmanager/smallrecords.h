@@ -10,7 +10,7 @@
 class cDynamicProp;
 struct tPropTransform;
 
-constexpr int32_t ANIMSTATE_MAX = 891;  // no animation state
+constexpr int32_t ANIMSTATE_MAX = 891;    // no animation state
 constexpr float MAX_TURN_RATE = 8.7266f;  // 500 degrees in radians
 
 // Open addressing: from key modulo the size, one step at a time (wrapping) until the key (its index)

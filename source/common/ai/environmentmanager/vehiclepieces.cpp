@@ -40,7 +40,8 @@ bool cVehicleLaunchList::Add(cDynamicProp* prop, float timeToLive, bool launchin
         ++mCount;
     } else {
         for (tEntry& entry : mEntries)
-            if (entry.mTimeToLive < REPLACEABLE_SECONDS && (chosen == nullptr || entry.mTimeToLive < chosen->mTimeToLive))
+            if (entry.mTimeToLive < REPLACEABLE_SECONDS &&
+                (chosen == nullptr || entry.mTimeToLive < chosen->mTimeToLive))
                 chosen = &entry;
         if (chosen == nullptr) return false;
         // A replaced entry is no new one: the count stays.
@@ -82,7 +83,8 @@ void cVehicleLaunchList::Update(float seconds, float secondsSinceCreation, const
         COORD3 toward = localPlayerPosition - prop->mTransform->mPosition;
         const float length = toward.Length();
         if (length > 0.0f) toward = toward * (1.0f / length);
-        prop->ApplyLinearImpulse(COORD3(toward.x * HORIZONTAL_IMPULSE, VERTICAL_IMPULSE, toward.z * HORIZONTAL_IMPULSE));
+        prop->ApplyLinearImpulse(
+            COORD3(toward.x * HORIZONTAL_IMPULSE, VERTICAL_IMPULSE, toward.z * HORIZONTAL_IMPULSE));
         entry.mLaunchDelay = RandomFloatRange(MIN_RELAUNCH_DELAY, MAX_RELAUNCH_DELAY);
     }
 }

@@ -1,6 +1,8 @@
 // The combo garage: a held item turns the parked bike into its recipe's bike (the old one removed
 // first), a spray can repaints it, a second item waits for the first build, and the parked bike
 // travels to a joining machine by its instance id.
+#include "source/common/ai/combogaragemanager/combogaragemanager.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "source/common/ai/aistreams.h"
-#include "source/common/ai/combogaragemanager/combogaragemanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"

@@ -9,7 +9,6 @@
 
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/ai/aistreams.h"
-#include "source/common/ai/handlerservices.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/explosive.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
@@ -17,8 +16,9 @@
 #include "source/common/ai/environmentmanager/propgameobjectops.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/environmentmanager/vehiclepieces.h"
-#include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
+#include "source/common/ai/handlerservices.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
+#include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/online/onlinesession.h"
@@ -402,7 +402,8 @@ TEST_F(GameObjectsTest, VehicleContactFilterIgnoresTheFixedKindsAndLoosePickups)
         cDynamicProp* mProp;
         cDynamicProp* mOther;
         bool mIgnored;
-    } const cases[] = {{crate, nullptr, false}, {money, nullptr, true}, {crate, hummer, true}, {nullptr, hummer, false}};
+    } const cases[] = {
+        {crate, nullptr, false}, {money, nullptr, true}, {crate, hummer, true}, {nullptr, hummer, false}};
     for (const auto& c : cases) {
         tPropContact contact;
         contact.mKind = tPropContact::KIND_PROP;
@@ -525,8 +526,8 @@ TEST_F(GameObjectsTest, ThrottleFallsOverTheLastFiveKilometresAnHour) {
         bool mActive, mGas;
         float mSpeed, mThrottle;
     } const cases[] = {
-        {true, true, 50.0f, 1.0f}, {true, true, 95.0f, 1.0f}, {true, true, 97.5f, 0.5f},
-        {true, true, 100.0f, 0.0f}, {true, true, 120.0f, 0.0f}, {true, false, 97.5f, 0.25f},
+        {true, true, 50.0f, 1.0f},   {true, true, 95.0f, 1.0f},  {true, true, 97.5f, 0.5f},
+        {true, true, 100.0f, 0.0f},  {true, true, 120.0f, 0.0f}, {true, false, 97.5f, 0.25f},
         {false, true, 97.5f, 0.25f},
     };
     for (const auto& c : cases)

@@ -1,12 +1,13 @@
 // Icon groups: a group lives until its last reference goes, then its handles map to nothing and its
 // textures are released a frame later; the table holds 256 groups; bad handles and counts are refused.
+#include "source/common/ai/environmentmanager/icongroupmanager.h"
+
 #include <gtest/gtest.h>
 
 #include <initializer_list>
 
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/testing/testsupport.h"
-#include "source/common/ai/environmentmanager/icongroupmanager.h"
 
 namespace {
 
@@ -41,8 +42,7 @@ TEST_F(IconGroupManagerTest, OneAddAndOneReleaseFreeTheGroupAndUnmapItsHandles) 
     EXPECT_EQ(mManager.GetCount(), 0);
     for (int32_t icon : {3, 4, 5}) EXPECT_EQ(mManager.GetIconGroup(icon, false), -1) << icon;
     EXPECT_EQ(NewDeferred(), 3);
-    const cSubmitRender::tDeferredRelease* release =
-        cSubmitRender::Instance().GetDeferredRelease(mDeferredAtStart);
+    const cSubmitRender::tDeferredRelease* release = cSubmitRender::Instance().GetDeferredRelease(mDeferredAtStart);
     ASSERT_NE(release, nullptr);
     EXPECT_EQ(release->mKind, eRenderResourceKind::Texture);
     EXPECT_EQ(release->mFrames, 1);

@@ -1,6 +1,8 @@
 // Level placements: each is sent once with the fields its placement gives, ids from the chosen
 // counter, far placements of the game-show flows wait, a client without a partner spawns nothing, and
 // invalid item names are reported at most ten times.
+#include "source/common/ai/environmentmanager/levelplacements.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -10,7 +12,6 @@
 
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
-#include "source/common/ai/environmentmanager/levelplacements.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
@@ -41,8 +42,8 @@ public:
         return found != mItems.end() ? found->second : nullptr;
     }
     void SendPropCreationRequest(cPropCreationRequestBroadcastEvent& event, const char*, int32_t) override {
-        mSent.push_back({event.mParams.mInstanceId, event.mParams.mName.GetText(), event.mParams.mFlags,
-                         event.mSubType, event.mPropState, event.mBreakableSpawnCategory, event.mRoutingMode});
+        mSent.push_back({event.mParams.mInstanceId, event.mParams.mName.GetText(), event.mParams.mFlags, event.mSubType,
+                         event.mPropState, event.mBreakableSpawnCategory, event.mRoutingMode});
     }
     std::map<std::string, cBaseItem*> mItems;
     std::vector<tSentRequest> mSent;

@@ -1,6 +1,8 @@
 // Small lookups: the slot lookup stops at an empty entry and after one lap, routes come in stored or
 // reversed order, the interaction radii by flags, angles, the near-target list, the sound bank path
 // and the door's use nodes.
+#include "source/common/ai/environmentmanager/smallrecords.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,7 +10,6 @@
 #include <string>
 
 #include "source/common/ai/environmentmanager/environmentmanager.h"
-#include "source/common/ai/environmentmanager/smallrecords.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/core/tests/gametestworld.h"
@@ -19,12 +20,12 @@ using testsupport::MakeItem;
 
 TEST(SmallRecords, FindHashSlotStopsAtAnEmptyEntryAndAfterOneLap) {
     const uint32_t table[5] = {10, 0, 7, 12, 0};
-    EXPECT_EQ(FindHashSlot(table, 5, 7), 2);   // 7 % 5 = 2
-    EXPECT_EQ(FindHashSlot(table, 5, 12), 3);  // 12 % 5 = 2, one step on
-    EXPECT_EQ(FindHashSlot(table, 5, 10), 0);  // wraps from 10 % 5 = 0
-    EXPECT_EQ(FindHashSlot(table, 5, 17), -1); // meets the empty entry at 4
+    EXPECT_EQ(FindHashSlot(table, 5, 7), 2);    // 7 % 5 = 2
+    EXPECT_EQ(FindHashSlot(table, 5, 12), 3);   // 12 % 5 = 2, one step on
+    EXPECT_EQ(FindHashSlot(table, 5, 10), 0);   // wraps from 10 % 5 = 0
+    EXPECT_EQ(FindHashSlot(table, 5, 17), -1);  // meets the empty entry at 4
     const uint32_t full[3] = {4, 5, 6};
-    EXPECT_EQ(FindHashSlot(full, 3, 9), -1);    // no empty entry: one lap
+    EXPECT_EQ(FindHashSlot(full, 3, 9), -1);  // no empty entry: one lap
     EXPECT_EQ(FindHashSlot(full, 3, 6), 2);
 }
 
@@ -49,7 +50,7 @@ TEST(SmallRecords, InteractionRadiusByFlags) {
         bool mFar;
         float mRadiusSq;
     } const cases[] = {
-        {0x300, false, 64.0f}, {0x100, true, 49.0f}, {0x100, false, 16.0f},
+        {0x300, false, 64.0f},  {0x100, true, 49.0f},  {0x100, false, 16.0f},
         {0x200, false, 30.25f}, {0x200, true, 30.25f}, {0x0, true, 16.0f},
     };
     for (const auto& c : cases) {
@@ -82,7 +83,7 @@ TEST(SmallRecords, BuildSoundEffectPathTurnsHyphensIntoBanksAndRefusesWhatDoesNo
 TEST(SmallRecords, DoorUseNodesLieInTheirKindsGroups) {
     EXPECT_EQ(GetDoorUseNode(0, 0), 0);
     EXPECT_EQ(GetDoorUseNode(0, 3), 1);
-    EXPECT_EQ(GetDoorUseNode(1, 5), 3);   // kind 1: nodes 2..5
+    EXPECT_EQ(GetDoorUseNode(1, 5), 3);    // kind 1: nodes 2..5
     EXPECT_EQ(GetDoorUseNode(9, 19), 25);  // kind 9: nodes 16..25
     EXPECT_EQ(GetDoorUseNode(11, 7), 28);
     EXPECT_EQ(GetDoorUseNode(12, 0), -1);

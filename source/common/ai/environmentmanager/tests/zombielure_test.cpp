@@ -1,6 +1,8 @@
 // Zombie lures: an ordinary lure acts every two seconds, one lure a frame, on owned zombies strictly
 // inside its horizontal radius; the safe houses get a goal and a wander state; a corpse attractor
 // takes ten claims and releases its zombies while its prop is not set up.
+#include "source/common/ai/environmentmanager/zombielure.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,7 +11,6 @@
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
-#include "source/common/ai/environmentmanager/zombielure.h"
 #include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
 #include "source/common/core/tests/gametestworld.h"
 
@@ -95,7 +96,7 @@ protected:
 TEST_F(ZombieLureTest, AnOrdinaryLureDrawsOwnedZombiesStrictlyInsideItsRadiusEveryTwoSeconds) {
     tFakeZombie inside, edge, high, skipped, remote;
     inside.mPosition = COORD3(3.0f, 0.0f, 0.0f);
-    edge.mPosition = COORD3(0.0f, 0.0f, 5.0f);  // exactly the radius
+    edge.mPosition = COORD3(0.0f, 0.0f, 5.0f);   // exactly the radius
     high.mPosition = COORD3(0.0f, 40.0f, 4.0f);  // height does not count
     skipped.mBodyType = 24;
     remote.mOwnedHere = false;
