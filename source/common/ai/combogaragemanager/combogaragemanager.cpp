@@ -225,7 +225,7 @@ void cComboGarageManager::ResetPlayerBuild(int32_t player) {
     if (IsPlayerIndex(player)) mRecords[player] = tBuildRecord();
 }
 
-bool cComboGarageManager::Serialise(cSerializeStream& stream, uint32_t& cursor) {
+bool cComboGarageManager::SerialiseJoinState(cSerializeStream& stream, uint32_t& cursor) {
     const cDynamicProp* parked = GetVehicle();
     uint32_t id = static_cast<uint32_t>(parked != nullptr ? parked->GetInstanceId() : -1);
     if (!SerializeWord(stream, cursor, id)) return false;

@@ -137,9 +137,9 @@ public:
         if (mGarageVolume == nullptr) mGarageVolume = volume;
     }
     void ResetPlayerBuild(int32_t player);
-    // The join stream: the parked bike's instance id, -1 for none. A reading stream parks the prop
+    // The join-in-progress state: the parked bike's instance id, -1 for none. A reading stream parks the prop
     // the id names; false when the stream ends early.
-    bool Serialise(cSerializeStream& stream, uint32_t& cursor);
+    bool SerialiseJoinState(cSerializeStream& stream, uint32_t& cursor);
 
     const tBuildRecord& GetBuildRecord(int32_t player) const { return mRecords[player]; }
     int32_t GetActivePlayer() const { return mActivePlayer; }

@@ -25,13 +25,13 @@ int32_t cExplosive::Ignite(float fuse) {
     cGameObjectServices& services = GetGameObjectServices();
 
     bool controlsHere = false;
-    cGameActor* holder = mParentLink.mParent.GetActor();
+    cGameActor* holder = mHolder.GetActor();
     cGameActor* thrower = mThrower.Get();
     if (holder != nullptr || thrower != nullptr) {
         cGameActor* controller = holder;
         if (controller == nullptr) {
             controller = thrower;
-            mParentLink.mParent.SetActor(thrower);
+            mHolder.SetActor(thrower);
         }
         if (!controller->mNotLocallyControlled) {
             controlsHere = true;
@@ -58,10 +58,10 @@ int32_t cExplosive::Ignite(float fuse) {
     if (transform != nullptr) transform->mFlag2 |= FLAG2_LIT;
     services.OnExplosiveLit(mThrower.Get(), *this);
     if (mFuse <= 0.0f) DetonateNow();
-    if (cDynamicProp* parentProp = mParentLink.mParent.GetProp()) {
+    if (cDynamicProp* parentProp = mHolder.GetProp()) {
         services.OnPropDetached(*mOwnerProp, *parentProp);
         mOwnerProp->DetachFromParent(parentProp);
-        mParentLink.mParent.Clear();
+        mHolder.Clear();
     }
     if (mOwnerProp->mPhysicsObject != nullptr) {
         if (mInfo.mSticky) {
@@ -73,6 +73,16 @@ int32_t cExplosive::Ignite(float fuse) {
         }
     }
     return 1;
+}
+
+void cExplosive::OnPickedUp(cGameActor* actor) {
+    mHolder.SetActor(actor);
+    cPlayerWeapon::OnPickedUp(actor);
+}
+
+void cExplosive::OnReleased(cGameActor* actor) {
+    if (mHolder.GetActor() == actor) mHolder.Clear();
+    cPlayerWeapon::OnReleased(actor);
 }
 
 void cExplosive::Relight(float fuse) {

@@ -39,6 +39,10 @@ public:
     // Idle or lit: detonates at once; nothing once detonating.
     void DetonateNow();
     void ThrowBy(cGameActor* thrower) { mThrower = tActorHandle::Of(thrower); }
+    // Who holds the explosive: an actor carrying it (kind 1) or a prop it is attached to (kind 2).
+    void OnPickedUp(cGameActor* actor) override;
+    void OnReleased(cGameActor* actor) override;
+    void AttachToProp(cDynamicProp* prop) { mHolder.SetProp(prop); }
     cGameActor* GetThrower() const { return mThrower.Get(); }
     int32_t GetFuseState() const { return mFuseState; }
     // The detonation steps of the weapon side move the state on.
@@ -62,6 +66,7 @@ public:
     bool StorePoint(int32_t index, const COORD3& point);
     bool ReadPoint(int32_t index, COORD3& out) const;
 
+    tObjectReference mHolder;
     tExplosiveInfo mInfo;
     tValueKey mValueKeys[5];
     int32_t mCounters[NUM_COUNTERS] = {};

@@ -13,6 +13,7 @@
 
 #include "source/common/ai/aistreams.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/tests/spawnitemenvironment.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -24,18 +25,13 @@ namespace {
 using gametest::cGameWorld;
 using testsupport::MakeItem;
 
-class cBikeEnvironment : public cEnvironmentManager {
+class cBikeEnvironment : public testsupport::cSpawnItemEnvironment {
 public:
-    using cEnvironmentManager::cEnvironmentManager;
-    cBaseItem* FindSpawnItem(const char* name) const override {
-        auto found = mItems.find(name);
-        return found != mItems.end() ? found->second : nullptr;
-    }
+    using cSpawnItemEnvironment::cSpawnItemEnvironment;
     // The request is handled at once, as on a machine without a broadcast manager.
     void SendPropCreationRequest(cPropCreationRequestBroadcastEvent& event, const char*, int32_t) override {
         HandleItemCreationRequestEx(event);
     }
-    std::map<std::string, cBaseItem*> mItems;
 };
 
 struct tSent {
@@ -213,7 +209,7 @@ TEST_F(ComboGarageTest, TheParkedBikeTravelsToAJoiningMachineByItsId) {
     uint8_t buffer[4] = {};
     uint32_t cursor = 0;
     cAIMemoryStream writer(buffer, sizeof(buffer), false);
-    ASSERT_TRUE(mGarage->Serialise(writer, cursor));
+    ASSERT_TRUE(mGarage->SerialiseJoinState(writer, cursor));
     EXPECT_EQ(cursor, 4u);
 
     cComboGarageManager joining(&mWorld.Scene());
@@ -222,7 +218,7 @@ TEST_F(ComboGarageTest, TheParkedBikeTravelsToAJoiningMachineByItsId) {
     joining.Init();
     cursor = 0;
     cAIMemoryStream reader(buffer, sizeof(buffer), true);
-    ASSERT_TRUE(joining.Serialise(reader, cursor));
+    ASSERT_TRUE(joining.SerialiseJoinState(reader, cursor));
     EXPECT_EQ(joining.GetVehicle(), bike);
 
     cComboGarageManager empty(&mWorld.Scene());
@@ -230,12 +226,12 @@ TEST_F(ComboGarageTest, TheParkedBikeTravelsToAJoiningMachineByItsId) {
     empty.Init();
     cursor = 0;
     cAIMemoryStream emptyWriter(buffer, sizeof(buffer), false);
-    ASSERT_TRUE(empty.Serialise(emptyWriter, cursor));
+    ASSERT_TRUE(empty.SerialiseJoinState(emptyWriter, cursor));
     EXPECT_EQ(buffer[0], 0xFF);
     EXPECT_EQ(buffer[3], 0xFF);
     cursor = 0;
     cAIMemoryStream shortReader(buffer, 2, true);
-    EXPECT_FALSE(joining.Serialise(shortReader, cursor));
+    EXPECT_FALSE(joining.SerialiseJoinState(shortReader, cursor));
 }
 
 TEST_F(ComboGarageTest, ARemovedBikeOrABuildResetEmptiesWhatItHeld) {

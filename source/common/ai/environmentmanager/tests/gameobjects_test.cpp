@@ -182,7 +182,7 @@ TEST_F(GameObjectsTest, AnExplosiveHeldByARemotePlayerStaysLitElsewhereAndNeverD
     cExplosive* explosive = MakeExplosive(*item);
     cGameActor partner(&mWorld.Scene());
     partner.mNotLocallyControlled = true;
-    explosive->mParentLink.mParent.SetActor(&partner);
+    explosive->mHolder.SetActor(&partner);
     explosive->Ignite(0.5f);
     EXPECT_EQ(explosive->GetFuseState(), cExplosive::FUSE_LIT_ELSEWHERE);
     EXPECT_TRUE(mServices.mLit.empty());
@@ -192,13 +192,21 @@ TEST_F(GameObjectsTest, AnExplosiveHeldByARemotePlayerStaysLitElsewhereAndNeverD
     EXPECT_TRUE(mServices.mDetonated.empty());
 }
 
-TEST_F(GameObjectsTest, AClientControlsNoLooseExplosive) {
+TEST_F(GameObjectsTest, AClientControlsOnlyTheExplosivesItsOwnPlayerThrew) {
     auto item = MakeItem<cExplosiveItem>("Grenade");
     cExplosive* explosive = MakeExplosive(*item);
     SetOnlineSessionState(false, nullptr);
     explosive->Ignite(0.0f);
     EXPECT_EQ(explosive->GetFuseState(), cExplosive::FUSE_LIT_ELSEWHERE);
     EXPECT_TRUE(mServices.mDetonated.empty());
+
+    // One our own player threw is counted here, and its thrower becomes its holder.
+    cExplosive* thrown = MakeExplosive(*item);
+    cGameActor thrower(&mWorld.Scene());
+    thrown->ThrowBy(&thrower);
+    thrown->Ignite(2.0f);
+    EXPECT_EQ(thrown->GetFuseState(), cExplosive::FUSE_LIT_HERE);
+    EXPECT_EQ(thrown->mHolder.GetActor(), &thrower);
 }
 
 TEST_F(GameObjectsTest, AHitBelowThreeQuartersHealthLightsHalfTheFuse) {

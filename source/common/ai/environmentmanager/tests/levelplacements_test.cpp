@@ -12,6 +12,7 @@
 
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/tests/spawnitemenvironment.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
@@ -34,18 +35,13 @@ struct tSentRequest {
     int32_t mRouting;
 };
 
-class cRecordingEnvironment : public cEnvironmentManager {
+class cRecordingEnvironment : public testsupport::cSpawnItemEnvironment {
 public:
-    using cEnvironmentManager::cEnvironmentManager;
-    cBaseItem* FindSpawnItem(const char* name) const override {
-        auto found = mItems.find(name);
-        return found != mItems.end() ? found->second : nullptr;
-    }
+    using cSpawnItemEnvironment::cSpawnItemEnvironment;
     void SendPropCreationRequest(cPropCreationRequestBroadcastEvent& event, const char*, int32_t) override {
         mSent.push_back({event.mParams.mInstanceId, event.mParams.mName.GetText(), event.mParams.mFlags, event.mSubType,
                          event.mPropState, event.mBreakableSpawnCategory, event.mRoutingMode});
     }
-    std::map<std::string, cBaseItem*> mItems;
     std::vector<tSentRequest> mSent;
 };
 
