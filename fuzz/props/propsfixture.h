@@ -17,6 +17,7 @@ namespace fuzzprops {
 enum eReader : uint8_t {
     READER_SERIALIZE_CHILDREN = 0,
     READER_NETWORK_INFO = 1,  // a peer's health, use count and locator value, 12 bytes little-endian
+    READER_JOIN_STREAM = 2,   // the join stream's counts, checksum and id queues of a world without props
     NUM_READERS
 };
 
