@@ -13,11 +13,13 @@
 #include "fuzz/props/propsfixture.h"
 #include "source/common/ai/aistreams.h"
 #include "source/common/ai/environmentmanager/propcontrolword.h"
+#include "source/common/ai/environmentmanager/propjoinstream.h"
 #include "source/common/ai/environmentmanager/savestream.h"
 #include "source/common/ai/onlineai/propnetstate.h"
 
 namespace {
 fuzzprops::cPropsWorld* gWorld = nullptr;
+cEnvironmentManager* gJoining = nullptr;
 
 void ReadChildren(uint8_t* data, uint32_t size) {
     gWorld->Clear();
@@ -97,11 +99,37 @@ void ReadSerialize(const uint8_t* data, uint32_t size) {
     CheckDurability();
     if (gWorld->Owner()->GetLinked() == gWorld->Owner()) __builtin_trap();
 }
+
+// A joining machine's read of a world without props: no count above its slots, nothing read past
+// the input, and the id queues it takes always fit their rings.
+void ReadJoinStream(uint8_t* data, uint32_t size) {
+    cAIMemoryStream stream(data, size, true);
+    uint32_t cursor = 0;
+    int32_t volumes = 0, others = 0, props = 0;
+    const bool ok = SerialiseJoinCount(stream, cursor, volumes, MAX_JOIN_VOLUMES) &&
+                    SerialiseJoinCount(stream, cursor, others, MAX_JOIN_VOLUMES) &&
+                    SerialiseJoinCount(stream, cursor, props, MAX_JOIN_PROPS) &&
+                    SerialiseJoinChecksum(stream, cursor, 0) && SerialiseJoinQueues(*gJoining, stream, cursor);
+    (void)ok;
+    if (cursor > size) __builtin_trap();
+    if (volumes > MAX_JOIN_VOLUMES || others > MAX_JOIN_VOLUMES || props > MAX_JOIN_PROPS) __builtin_trap();
+    for (int32_t player = 0; player < JOIN_QUEUE_PLAYERS; ++player) {
+        const int32_t front = gJoining->GetRecycleFrontIndex(player);
+        const int32_t back = gJoining->GetRecycleBackIndex(player);
+        if (front < 0 || front >= cPropInstanceIds::RECYCLE_QUEUE_SIZE || back < 0 ||
+            back >= cPropInstanceIds::RECYCLE_QUEUE_SIZE)
+            __builtin_trap();
+        if (gJoining->GetNextRawInstanceId(player) < 0 ||
+            gJoining->GetNextRawInstanceId(player) > PROP_MAX_RAW_INSTANCE_ID)
+            __builtin_trap();
+    }
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzsupport::QuietStart();
     gWorld = new fuzzprops::cPropsWorld;
+    gJoining = new cEnvironmentManager(nullptr);
     return 0;
 }
 
@@ -119,6 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case fuzzprops::READER_TAKE_DAMAGE: ReadTakeDamage(record.data(), static_cast<uint32_t>(record.size())); break;
         case fuzzprops::READER_NET_STATE: ReadNetState(record.data(), static_cast<uint32_t>(record.size())); break;
         case fuzzprops::READER_SERIALIZE: ReadSerialize(record.data(), static_cast<uint32_t>(record.size())); break;
+        case fuzzprops::READER_JOIN_STREAM: ReadJoinStream(record.data(), static_cast<uint32_t>(record.size())); break;
         default: break;
     }
     return 0;

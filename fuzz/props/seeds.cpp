@@ -5,10 +5,12 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "fuzz/fuzzsupport.h"
 #include "fuzz/props/propsfixture.h"
 #include "source/common/ai/aistreams.h"
+#include "source/common/ai/environmentmanager/propjoinstream.h"
 #include "source/common/ai/environmentmanager/savestream.h"
 #include "source/common/ai/onlineai/propnetstate.h"
 
@@ -85,6 +87,23 @@ bool WriteSerialize(const std::string& path, fuzzprops::cPropsWorld& world, bool
     return ok && WriteSeed(path, fuzzprops::READER_SERIALIZE, buffer, cursor);
 }
 
+// A world without props as the host writes it: three zero counts, the checksum of nothing and the
+// queues of players 0 and 1 after a few ids.
+bool WriteJoinStream(const std::string& path) {
+    cEnvironmentManager host(nullptr);
+    for (int32_t i = 0; i < 5; ++i) host.AllocateDynamicInstanceId(0);
+    host.InstanceIDRecycleQueuePush(3);
+    std::vector<uint8_t> buffer(20 + 2 * JOIN_QUEUE_BYTES);
+    cAIMemoryStream stream(buffer.data(), static_cast<uint32_t>(buffer.size()), false);
+    uint32_t cursor = 0;
+    int32_t zero = 0;
+    const bool ok = SerialiseJoinCount(stream, cursor, zero, MAX_JOIN_VOLUMES) &&
+                    SerialiseJoinCount(stream, cursor, zero, MAX_JOIN_VOLUMES) &&
+                    SerialiseJoinCount(stream, cursor, zero, MAX_JOIN_PROPS) &&
+                    SerialiseJoinChecksum(stream, cursor, 0) && SerialiseJoinQueues(host, stream, cursor);
+    return ok && WriteSeed(path, fuzzprops::READER_JOIN_STREAM, buffer.data(), cursor);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -100,6 +119,7 @@ int main(int argc, char** argv) {
     written += WriteNetState(folder + "/net_state_short", true) ? 1 : 0;
     written += WriteSerialize(folder + "/serialize_plain", world, false) ? 1 : 0;
     written += WriteSerialize(folder + "/serialize_mixed", world, true) ? 1 : 0;
+    written += WriteJoinStream(folder + "/join_stream") ? 1 : 0;
     std::printf("%d seeds in %s\n", written, folder.c_str());
-    return written == 9 ? 0 : 1;
+    return written == 10 ? 0 : 1;
 }

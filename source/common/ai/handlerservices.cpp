@@ -11,6 +11,7 @@
 #include "source/common/ai/effectspawner/effectspawner.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/launchers.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
@@ -29,6 +30,19 @@ cDynamicProp* cHandlerServices::CreateItem(cScene* scene, const cPropCreationReq
 
 bool cHandlerServices::IsPortableItem(const cDynamicProp* prop) {
     return prop && AsItem<cPortableItem>(prop->mItemDef) != nullptr;
+}
+
+bool cHandlerServices::LaunchFromGun(cDynamicProp* prop, int32_t, const tProjectileInfo&) {
+    cDynamicPropExtension* extension = prop ? prop->GetExtension() : nullptr;
+    return extension && extension->AsProjectileLaunchingGun() != nullptr;
+}
+
+bool cHandlerServices::LaunchFromLauncher(cDynamicProp* prop, int32_t, const tProjectileInfo&) {
+    cDynamicPropExtension* extension = prop ? prop->GetExtension() : nullptr;
+    cProjectileLauncher* launcher = extension ? extension->AsProjectileLauncher() : nullptr;
+    if (!launcher) return false;
+    launcher->NoteShot();
+    return true;
 }
 
 void cHandlerServices::ApplyDamage(cDynamicProp* prop, float damage, const COORD3* contact) {

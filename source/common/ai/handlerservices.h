@@ -286,8 +286,9 @@ public:
     virtual void RunPropOpCode(cDynamicProp*, int32_t) {}
     virtual void ThrowPropFromActor(cGameActor*, cDynamicProp*, float) {}
     // Launchers of projectiles, tried in this order; false when the prop has no such object.
-    virtual bool LaunchFromGun(cDynamicProp*, int32_t, const tProjectileInfo&) { return false; }
-    virtual bool LaunchFromLauncher(cDynamicProp*, int32_t, const tProjectileInfo&) { return false; }
+    // A projectile-launching gun and a launcher take the shot (a launcher counts it down).
+    virtual bool LaunchFromGun(cDynamicProp* prop, int32_t, const tProjectileInfo&);
+    virtual bool LaunchFromLauncher(cDynamicProp* prop, int32_t, const tProjectileInfo&);
     virtual bool LaunchFromVehicleWeapon(cDynamicProp*, int32_t, const tProjectileInfo&) { return false; }
     virtual bool HasRenderOwner(const cDynamicProp*) { return false; }
     virtual bool ExtensionAcceptsRenderBits(const cDynamicProp*) { return true; }

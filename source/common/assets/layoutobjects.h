@@ -12,6 +12,7 @@
 #include "source/common/assets/layoutshapes.h"
 
 class cScene;
+class cBaseItem;
 
 // A quaternion of four zeros is no rotation at all: the placements refuse it.
 inline bool IsZeroRotation(const QUAT& q) { return q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && q.w == 0.0f; }
@@ -61,6 +62,10 @@ public:
     // Filled by the user of the placement; cleared whenever the properties are registered.
     uint32_t mUserWord = 0;
     bool mExtraFlag = false;
+    // Set once the environment manager has sent the placement's prop; never spawned again.
+    bool mSpawned = false;
+    // The item definition the item name resolved to, found on first use.
+    cBaseItem* mCachedItem = nullptr;
 };
 
 // A prop with up to five props attached to it, named by staged buffers the class shares.

@@ -20,6 +20,7 @@ class cPhysicsObject;
 class cGameActor;
 class cPropDefManager;
 struct tPropSpawnRequest;
+struct tLevelPlacementSource;
 
 
 class cAssetFactoryObject;
@@ -167,6 +168,18 @@ public:
     bool RequestDestroyProp(int32_t slot);
     bool DestroyPropByPointer(const cProp* prop);
     void DestroyPropsNamed(const char* name);
+    // The props life handler's kill, for the game objects that end props they own.
+    void RequestKillProp(cDynamicProp* prop, float delay, bool fade, bool breakage) {
+        KillProp(prop, delay, fade, breakage);
+    }
+    // The level's item and door placements that are due, sent once each as prop creation requests;
+    // the number sent (levelplacements.h).
+    int32_t SpawnLevelPlacements(const tLevelPlacementSource& source, int32_t mode);
+    // The spawn lookup and the creation request, for the managers that make props of their own.
+    cBaseItem* FindItemToSpawn(const char* name) const { return FindSpawnItem(name); }
+    void SendCreationRequest(cPropCreationRequestBroadcastEvent& event, const char* sourceFile, int32_t line) {
+        SendPropCreationRequest(event, sourceFile, line);
+    }
     void TrimDestroyList();
     int32_t GetNumDestroyRequests() const { return mNumDynamicPropDestroy; }
     int32_t GetFreeSlotTop() const { return mFreeDynamicPropTop; }

@@ -9,7 +9,11 @@
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memory.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
+#include "source/common/ai/environmentmanager/explosive.h"
+#include "source/common/ai/environmentmanager/launchers.h"
+#include "source/common/ai/environmentmanager/portableprop.h"
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
+#include "source/common/ai/environmentmanager/zombielure.h"
 #include "source/common/assets/assetfactory.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
@@ -343,7 +347,7 @@ static_assert(StridesKeepAlignment());
     X(cBodyEffectsEvent, sizeof(cAssetFactoryObject)) \
     X(cAwardPPEvent, sizeof(cAssetFactoryObject)) \
     X(cAppliance, sizeof(cDynamicPropExtension)) \
-    X(cBearSentryGun, sizeof(cDynamicPropExtension)) \
+    X(cBearSentryGun, sizeof(cBearSentryGun)) \
     X(cBike, sizeof(cDynamicPropExtension)) \
     X(cWheelchairBike, sizeof(cDynamicPropExtension)) \
     X(cWheelchairTank, sizeof(cDynamicPropExtension)) \
@@ -358,16 +362,16 @@ static_assert(StridesKeepAlignment());
     X(cComboStation, sizeof(cDynamicPropExtension)) \
     X(cDoor, sizeof(cDynamicPropExtension)) \
     X(cDummyObject, sizeof(cDynamicPropExtension)) \
-    X(cExplosive, sizeof(cDynamicPropExtension)) \
-    X(cProjectileLauncher, sizeof(cDynamicPropExtension)) \
-    X(cClusterLauncher, sizeof(cDynamicPropExtension)) \
-    X(cFireworksBazooka, sizeof(cDynamicPropExtension)) \
+    X(cExplosive, sizeof(cExplosive)) \
+    X(cProjectileLauncher, sizeof(cProjectileLauncher)) \
+    X(cClusterLauncher, sizeof(cClusterLauncher)) \
+    X(cFireworksBazooka, sizeof(cFireworksBazooka)) \
     X(cWeaponizedVehicle, sizeof(cDynamicPropExtension)) \
-    X(cDelayedActivation, sizeof(cDynamicPropExtension)) \
-    X(cGun, sizeof(cDynamicPropExtension)) \
+    X(cDelayedActivation, sizeof(cDelayedActivation)) \
+    X(cGun, sizeof(cGun)) \
     X(cHelicopter, sizeof(cDynamicPropExtension)) \
-    X(cPlayerWeapon, sizeof(cDynamicPropExtension)) \
-    X(cPortableProp, sizeof(cDynamicPropExtension)) \
+    X(cPlayerWeapon, sizeof(cPlayerWeapon)) \
+    X(cPortableProp, sizeof(cPortableProp)) \
     X(cPokerTable, sizeof(cDynamicPropExtension)) \
     X(cPushable, sizeof(cDynamicPropExtension)) \
     X(cRollable, sizeof(cDynamicPropExtension)) \
@@ -378,10 +382,10 @@ static_assert(StridesKeepAlignment());
     X(cVehicle, sizeof(cDynamicPropExtension)) \
     X(cVendingMachine, sizeof(cDynamicPropExtension)) \
     X(cZombieTank, sizeof(cDynamicPropExtension)) \
-    X(cMicroGame, sizeof(cDynamicPropExtension)) \
-    X(cZombieLure, sizeof(cDynamicPropExtension)) \
+    X(cMicroGame, sizeof(cMicroGame)) \
+    X(cZombieLure, sizeof(cZombieLure)) \
     X(cUtilityObject, sizeof(cDynamicPropExtension)) \
-    X(cProjectileLaunchingGun, sizeof(cDynamicPropExtension)) \
+    X(cProjectileLaunchingGun, sizeof(cProjectileLaunchingGun)) \
     X(cQueenBee, sizeof(cDynamicPropExtension)) \
     X(cRideable, sizeof(cDynamicPropExtension)) \
     X(cSafehouseGate, sizeof(cDynamicPropExtension)) \
@@ -416,10 +420,8 @@ static_assert(sizeof(CLASS_SIZES) / sizeof(CLASS_SIZES[0]) == cGameObjectFactory
 GM_FACTORY_CLASSES(GM_FACTORY_CLASS_FITS)
 #undef GM_FACTORY_CLASS_FITS
 
-// The creators of the game object classes by type id. A class not built yet has none: its props
-// have no game object, and behave as props with an all-default one.
-using tGameObjectCreator = cDynamicPropExtension* (*)(cGameObjectFactory& factory, cDynamicProp* owner);
-constexpr tGameObjectCreator GAMEOBJECT_CREATORS[NUM_GAMEOBJECT_KINDS] = {};
+// The creators of the game object classes live with the classes (gameobjectcreators.cpp), so that
+// the factory alone links without them.
 
 }  // namespace
 
@@ -465,15 +467,6 @@ cGameObjectFactory::cGameObjectFactory() : mStringNamePool("cStringName") {
     dbLog("Maximum game object size is %d bytes.\n", GetLargestObjectSize());
     dbLog("Total memory used by game object factory is %d bytes.\n", mTotalMemory);
     mStringNamePool.Init(STRING_NAME_POOL_SIZE, MAP_AI, 0);
-}
-
-cDynamicPropExtension* cGameObjectFactory::CreateGameObject(int32_t type, cDynamicProp* owner) {
-    if (!HasGameObjectClass(type) || owner == nullptr) return nullptr;
-    return GAMEOBJECT_CREATORS[type](*this, owner);
-}
-
-bool cGameObjectFactory::HasGameObjectClass(int32_t type) {
-    return type >= 0 && type < NUM_GAMEOBJECT_KINDS && GAMEOBJECT_CREATORS[type] != nullptr;
 }
 
 cGameObjectFactory::~cGameObjectFactory() {

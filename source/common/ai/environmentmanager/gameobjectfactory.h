@@ -52,13 +52,13 @@ public:
     // The object area of a free slot of the first size class large enough that has one, or null after
     // the report when every class that could serve is full.
     void* Allocate(int32_t size);
-    // A default-constructed object of the class in a slot, or null (nothing constructed).
-    template <typename T>
-    T* Create() {
+    // An object of the class made with the arguments in a slot, or null (nothing constructed).
+    template <typename T, typename... tArgs>
+    T* Create(tArgs&&... args) {
         static_assert(sizeof(T) <= LARGEST_OBJECT_SIZE, "the class is larger than the largest size class");
         void* slot = Allocate(static_cast<int32_t>(sizeof(T)));
         if (slot == nullptr) return nullptr;
-        T* object = new (slot) T();
+        T* object = new (slot) T(static_cast<tArgs&&>(args)...);
         NoteAllocatedSize(slot, static_cast<int32_t>(sizeof(T)));
         return object;
     }

@@ -213,3 +213,21 @@ bool cPropInstanceIds::RecycleQueueSyncCallback(int32_t player, int32_t frontInd
     for (int32_t i = 0; i < entryCount; ++i) mRecycleQueue[player][(frontIndex + i) % RECYCLE_QUEUE_SIZE] = entries[i];
     return true;
 }
+
+bool cPropInstanceIds::SetRecycleRing(int32_t player, int32_t frontIndex, int32_t backIndex, int32_t nextRawId,
+                                      const int32_t (&entries)[RECYCLE_QUEUE_SIZE]) {
+    bool valid = IsUserPlayer(player) && frontIndex >= 0 && frontIndex < RECYCLE_QUEUE_SIZE && backIndex >= 0 &&
+                 backIndex < RECYCLE_QUEUE_SIZE && nextRawId >= 0 && nextRawId <= PROP_MAX_RAW_INSTANCE_ID;
+    for (int32_t i = 0; valid && i < RECYCLE_QUEUE_SIZE; ++i)
+        valid = entries[i] >= 0 && entries[i] <= PROP_MAX_RAW_INSTANCE_ID;
+    if (!valid) {
+        dbLog("SetRecycleRing: refused a ring that does not fit (player %d, front %d, back %d, next %d)\n", player,
+              frontIndex, backIndex, nextRawId);
+        return false;
+    }
+    mRecycleFrontIndex[player] = frontIndex;
+    mRecycleBackIndex[player] = backIndex;
+    mNextRawInstanceId[player] = nextRawId;
+    for (int32_t i = 0; i < RECYCLE_QUEUE_SIZE; ++i) mRecycleQueue[player][i] = entries[i];
+    return true;
+}

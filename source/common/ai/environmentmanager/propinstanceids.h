@@ -57,6 +57,11 @@ public:
     bool RecycleQueueSyncCallback(int32_t player, int32_t frontIndex, int32_t backIndex, int32_t nextRawId,
                                   int32_t entryCount, const int32_t* entries);
 
+    // A joining machine takes a player's whole ring from the host: every value is checked first; a
+    // ring that does not fit changes nothing and answers false.
+    bool SetRecycleRing(int32_t player, int32_t frontIndex, int32_t backIndex, int32_t nextRawId,
+                        const int32_t (&entries)[RECYCLE_QUEUE_SIZE]);
+
     void InstanceIDRecycleQueuePush(int32_t id);
     int32_t InstanceIDRecycleQueuePop(int32_t owner);
     int32_t GetRecycleQueueLength(int32_t owner) const;

@@ -1,0 +1,82 @@
+// cExplosive: a carried prop with a fuse. Exactly one machine counts a fuse down and detonates: the
+// one whose player holds or threw the explosive, else the host; the others only show it lit.
+#pragma once
+
+#include <cstdint>
+
+#include "source/common/ai/environmentmanager/portableprop.h"
+
+class cExplosive : public cPlayerWeapon {
+    GM_BUILT_GAMEOBJECT_CLASS(cExplosive, cPlayerWeapon, GAMEOBJECT_EXPLOSIVE)
+
+public:
+    enum : int32_t { FUSE_IDLE = 0, FUSE_LIT_HERE = 1, FUSE_LIT_ELSEWHERE = 2, FUSE_DETONATING = 3, FUSE_EXPLODED = 4 };
+    static constexpr uint32_t FLAG_PICKUP_CANDIDATE = 0x80000;  // FLAG bit 19, cleared once lit
+    static constexpr uint32_t FLAG_STUCK = 0x1000000;           // FLAG bit 24: a sticky explosive, lit
+    static constexpr uint32_t FLAG2_LIT = 0x800000;             // FLAG2 bit 23
+    static constexpr int32_t FUSE_TIMER = 16;
+    static constexpr float HIT_IGNITE_HEALTH = 0.75f;
+    static constexpr int32_t NUM_POINTS = 8;
+    static constexpr int32_t NUM_COUNTERS = 4;
+
+    // What the weapon side tells about the explosive beyond its item's fuse.
+    struct tExplosiveInfo {
+        bool mIgniteOnDamage = false;
+        bool mSticky = false;
+        float mStickyMotion[2] = {};
+    };
+    struct tValueKey {
+        float mValue = 0.0f;
+        int32_t mKey = -1;
+    };
+
+    explicit cExplosive(cDynamicProp* owner) : cPlayerWeapon(owner, TYPE_ID) {}
+
+    // Lights the fuse (a negative fuse: the default one); 0 when it was already lit, else 1.
+    int32_t Ignite(float fuse);
+    // Only while idle or lit here: back to idle, then lit again.
+    void Relight(float fuse);
+    // Idle or lit: detonates at once; nothing once detonating.
+    void DetonateNow();
+    void ThrowBy(cGameActor* thrower) { mThrower = tActorHandle::Of(thrower); }
+    // Who holds the explosive: an actor carrying it (kind 1) or a prop it is attached to (kind 2).
+    void OnPickedUp(cGameActor* actor) override;
+    void OnReleased(cGameActor* actor) override;
+    void AttachToProp(cDynamicProp* prop) { mHolder.SetProp(prop); }
+    cGameActor* GetThrower() const { return mThrower.Get(); }
+    int32_t GetFuseState() const { return mFuseState; }
+    // The detonation steps of the weapon side move the state on.
+    void SetFuseState(int32_t state) { mFuseState = state; }
+    float GetFuse() const { return mFuse; }
+    float GetDefaultFuse() const { return mDefaultFuse; }
+
+    void Reset() override;
+    void Update(float seconds) override;
+    // The item's fuse with a random variance of its own for each prop.
+    const cBaseItem* SetItemDefinition(const cBaseItem* definition) override;
+    void PrepareRender(float seconds, void* passData) override { mOwnerProp->PrepareRender(seconds, passData); }
+    void TakeDamage(float damage, const COORD3* hitPosition);
+    void Hit() override;
+    void Equip(int32_t value) override;
+    void OnUseBlocked(bool weaponBlocked) override;
+
+    // The point list: stored only while lit here; read only while detonating or exploded, and only
+    // for the balls that carry their points ("Brasswingball", "Fireball"). An index outside the list
+    // stores and reads nothing.
+    bool StorePoint(int32_t index, const COORD3& point);
+    bool ReadPoint(int32_t index, COORD3& out) const;
+
+    tObjectReference mHolder;
+    tExplosiveInfo mInfo;
+    tValueKey mValueKeys[5];
+    int32_t mCounters[NUM_COUNTERS] = {};
+    uint8_t mFlagByte = 0;
+    COORD3 mTargetPoint{0.0f, 0.0f, 0.0f};
+
+private:
+    float mDefaultFuse = 0.0f;
+    float mFuse = 0.0f;
+    tActorHandle mThrower;
+    int32_t mFuseState = FUSE_IDLE;
+    COORD3 mPoints[NUM_POINTS] = {};
+};

@@ -1,0 +1,51 @@
+// The game object factory's creators: the class of each type id that is built, made in a slot of
+// the factory and set up by its Init.
+#include <array>
+
+#include "source/common/ai/environmentmanager/explosive.h"
+#include "source/common/ai/environmentmanager/gameobjectfactory.h"
+#include "source/common/ai/environmentmanager/launchers.h"
+#include "source/common/ai/environmentmanager/portableprop.h"
+#include "source/common/ai/environmentmanager/zombielure.h"
+
+namespace {
+
+// The creators of the game object classes by type id. A class not built yet has none: its props
+// have no game object, and behave as props with an all-default one.
+using tGameObjectCreator = cDynamicPropExtension* (*)(cGameObjectFactory& factory, cDynamicProp* owner);
+
+// The object in a slot, set up by its class's Init once it stands.
+template <typename T>
+cDynamicPropExtension* MakeGameObject(cGameObjectFactory& factory, cDynamicProp* owner) {
+    T* object = factory.Create<T>(owner);
+    if (object != nullptr) object->Init();
+    return object;
+}
+
+constexpr std::array<tGameObjectCreator, NUM_GAMEOBJECT_KINDS> GAMEOBJECT_CREATORS = [] {
+    std::array<tGameObjectCreator, NUM_GAMEOBJECT_KINDS> creators{};
+    creators[GAMEOBJECT_PORTABLE_PROP] = &MakeGameObject<cPortableProp>;
+    creators[GAMEOBJECT_PLAYER_WEAPON] = &MakeGameObject<cPlayerWeapon>;
+    creators[GAMEOBJECT_EXPLOSIVE] = &MakeGameObject<cExplosive>;
+    creators[GAMEOBJECT_DELAYED_ACTIVATION] = &MakeGameObject<cDelayedActivation>;
+    creators[GAMEOBJECT_MICRO_GAME] = &MakeGameObject<cMicroGame>;
+    creators[GAMEOBJECT_PROJECTILE_LAUNCHER] = &MakeGameObject<cProjectileLauncher>;
+    creators[GAMEOBJECT_FIREWORKS_BAZOOKA] = &MakeGameObject<cFireworksBazooka>;
+    creators[GAMEOBJECT_CLUSTER_LAUNCHER] = &MakeGameObject<cClusterLauncher>;
+    creators[GAMEOBJECT_GUN] = &MakeGameObject<cGun>;
+    creators[GAMEOBJECT_BEAR_SENTRY_GUN] = &MakeGameObject<cBearSentryGun>;
+    creators[GAMEOBJECT_PROJECTILE_LAUNCHING_GUN] = &MakeGameObject<cProjectileLaunchingGun>;
+    creators[GAMEOBJECT_ZOMBIE_LURE] = &MakeGameObject<cZombieLure>;
+    return creators;
+}();
+
+}  // namespace
+
+cDynamicPropExtension* cGameObjectFactory::CreateGameObject(int32_t type, cDynamicProp* owner) {
+    if (!HasGameObjectClass(type) || owner == nullptr) return nullptr;
+    return GAMEOBJECT_CREATORS[type](*this, owner);
+}
+
+bool cGameObjectFactory::HasGameObjectClass(int32_t type) {
+    return type >= 0 && type < NUM_GAMEOBJECT_KINDS && GAMEOBJECT_CREATORS[type] != nullptr;
+}

@@ -1,0 +1,142 @@
+// Launchers and guns: their ammunition, readiness and state, and the fireworks bazooka's aim.
+#include "source/common/ai/environmentmanager/launchers.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/hash.h"
+#include "source/common/ai/aistreams.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
+
+namespace {
+
+constexpr float UNSET_AIM = 1e20f;
+constexpr float UNSET_AIM_LENGTH = 8.0f;
+
+COORD3 Unit(const COORD3& v) {
+    const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    return length > 0.0f ? COORD3(v.x / length, v.y / length, v.z / length) : COORD3(0.0f, 0.0f, 0.0f);
+}
+
+// A count of a peer's or a save's stream: 0..maximum, where a maximum below 0 bounds nothing above.
+bool ReadCount(cSerializeStream& stream, uint32_t& cursor, int32_t& count, int32_t maximum, const char* what) {
+    uint32_t word = static_cast<uint32_t>(count);
+    if (!SerializeWord(stream, cursor, word)) return false;
+    if (!stream.IsReading()) return true;
+    const int32_t value = static_cast<int32_t>(word);
+    if (value < 0 || (maximum >= 0 && value > maximum)) {
+        dbLog("%s: count %d outside 0..%d refused\n", what, value, maximum);
+        return false;
+    }
+    count = value;
+    return true;
+}
+
+}  // namespace
+
+// ---- Child-prop link ----
+
+void tChildPropLink::Load(uint32_t itemNameHash, int32_t count, int32_t ownerInstanceId) {
+    mAmmunition.mItemNameHash = itemNameHash;
+    mAmmunition.mCount = count;
+    mAmmunition.mCountLeft = count;
+    mAmmunition.mOwnerInstanceId = ownerInstanceId;
+}
+
+void tChildPropLink::DestroyChild() {
+    cDynamicProp* child = mChild.Get();
+    if (child != nullptr && child->GetEnvironment() != nullptr) child->GetEnvironment()->DestroyPropByPointer(child);
+    mChild.Clear();
+}
+
+bool tChildPropLink::Serialize(cSerializeStream& stream, uint32_t& cursor) {
+    return ReadCount(stream, cursor, mAmmunition.mCountLeft, mAmmunition.mCount, "tChildPropLink");
+}
+
+// ---- Projectile launchers ----
+
+void cProjectileLauncher::Init() {
+    mFireFlag = 0;
+    mShotCount = 0;
+    mCamera.Reset();
+    mLastFireTime = 0.0f;
+    mSecondTime = 0.0f;
+    cPlayerWeapon::Init();
+}
+
+const cBaseItem* cProjectileLauncher::SetItemDefinition(const cBaseItem* definition) {
+    const cBaseItem* result = cPlayerWeapon::SetItemDefinition(definition);
+    mLauncherItem = AsItem<cProjectileLauncherItem>(definition);
+    return result;
+}
+
+void cProjectileLauncher::Equip(int32_t value) {
+    if (mLauncherItem != nullptr)
+        mAmmunition.Load(HashName(mLauncherItem->mPropToThrow.GetText()), mLauncherItem->mNumberOfThrowables,
+                         mOwnerProp->GetInstanceId());
+    cPlayerWeapon::Equip(value);
+}
+
+float cProjectileLauncher::GetFillLevel() const {
+    const int32_t maximum = mLauncherItem != nullptr ? mLauncherItem->mNumberOfThrowables : 0;
+    // A launcher whose item names no ammunition is empty rather than a division by zero.
+    const float ammunition = maximum > 0 ? static_cast<float>(GetAmmunition()) / static_cast<float>(maximum) : 0.0f;
+    return std::min(ammunition, GetHealthFraction());
+}
+
+bool cProjectileLauncher::IsReadyToFire() const {
+    const float reload = mLauncherItem != nullptr ? mLauncherItem->mFiringRate : 0.0f;
+    return !(reload > 0.0f && GetClockSeconds() - mLastFireTime < reload);
+}
+
+void cProjectileLauncher::NoteShot() {
+    ++mShotCount;
+    if (mAmmunition.mAmmunition.mCountLeft > 0) --mAmmunition.mAmmunition.mCountLeft;
+    mLastFireTime = GetClockSeconds();
+}
+
+bool cProjectileLauncher::SerializeState(cSerializeStream& stream, uint32_t& cursor) {
+    if (!cPlayerWeapon::SerializeState(stream, cursor)) return false;
+    const int32_t maximum = mLauncherItem != nullptr ? mLauncherItem->mNumberOfThrowables : -1;
+    return ReadCount(stream, cursor, mAmmunition.mAmmunition.mCountLeft, maximum, "cProjectileLauncher");
+}
+
+// ---- Guns ----
+
+const cBaseItem* cGun::SetItemDefinition(const cBaseItem* definition) {
+    const cFirearmItem* item = AsItem<cFirearmItem>(definition);
+    if (item != nullptr) {
+        mClipSize = item->mMaxBulletsPerClip;
+        mTotalAmmunition = mClipSize * CLIP_COUNT;
+    }
+    return cPlayerWeapon::SetItemDefinition(definition);
+}
+
+bool cGun::SerializeState(cSerializeStream& stream, uint32_t& cursor) {
+    if (!cPlayerWeapon::SerializeState(stream, cursor)) return false;
+    return ReadCount(stream, cursor, mState, mTotalAmmunition, "cGun");
+}
+
+void cProjectileLaunchingGun::Equip(int32_t value) {
+    // The firearm items name no projectile record of their own yet: the magazine stays empty.
+    mMagazine.Load(0, 0, mOwnerProp->GetInstanceId());
+    cGun::Equip(value);
+}
+
+// ---- Fireworks bazooka aim ----
+
+COORD3 GetBazookaPlayerLaunchVelocity(const COORD3& facing, const COORD3& aim) {
+    const bool unset = aim.x == UNSET_AIM && aim.y == UNSET_AIM && aim.z == UNSET_AIM;
+    const float length = unset ? UNSET_AIM_LENGTH : std::sqrt(aim.x * aim.x + aim.y * aim.y + aim.z * aim.z);
+    const float rise = 0.075f + 0.0025f * std::clamp(length, 3.0f, 10.0f);
+    const COORD3 direction = Unit(COORD3(facing.x, rise, facing.z));
+    const float speed = 2.8f * length + 4.0f;
+    return COORD3(direction.x * speed, direction.y * speed, direction.z * speed);
+}
+
+COORD3 GetBazookaNpcLaunchVelocity(const COORD3& nodeAxis, float launchAngleDegrees) {
+    const float rise = std::tan(launchAngleDegrees * 0.017453292f);
+    return Unit(COORD3(nodeAxis.x, nodeAxis.y + rise, nodeAxis.z));
+}

@@ -1,0 +1,165 @@
+// The launchers and guns among the carried props: the child prop each holds as its ammunition, the
+// ammunition they load, their fill level and readiness, their state for the peers, and the fireworks
+// bazooka's aim.
+#pragma once
+
+#include <cstdint>
+
+#include "source/common/ai/environmentmanager/portableprop.h"
+
+class cProjectileLauncherItem;
+
+// The second prop a game object owns (a launcher's loaded projectile, a gun's magazine): it dies with
+// the link.
+struct tChildPropLink {
+    struct tAmmunition {
+        uint32_t mItemNameHash = 0;
+        int32_t mCount = 0;
+        int32_t mCountLeft = 0;
+        int32_t mOwnerInstanceId = -1;
+    };
+
+    tChildPropLink() = default;
+    ~tChildPropLink() { DestroyChild(); }
+    tChildPropLink(const tChildPropLink&) = delete;
+    tChildPropLink& operator=(const tChildPropLink&) = delete;
+
+    void Load(uint32_t itemNameHash, int32_t count, int32_t ownerInstanceId);
+    void SetChild(cDynamicProp* child) { mChild = tPropHandle::Of(child); }
+    cDynamicProp* GetChild() const { return mChild.Get(); }
+    // Hands the child prop to its manager's destruction and forgets it.
+    void DestroyChild();
+    void Reset() {
+        DestroyChild();
+        mAmmunition = tAmmunition();
+    }
+    // The count left through a save or a peer's stream; a reading stream refuses a negative count and
+    // one above the loaded count.
+    bool Serialize(cSerializeStream& stream, uint32_t& cursor);
+
+    int32_t mContext = 0;
+    tAmmunition mAmmunition;
+
+private:
+    tPropHandle mChild;
+};
+
+// The camera a launcher aims with while it is held; reset to its start values (InitCameraInfo).
+struct tCameraInfo {
+    float mDistance = 1000.0f;
+    int32_t mMode = 1;
+    int32_t mKind = 7;
+    float mAngle = 360.0f;
+    float mScales[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    COORD3 mPosition{0.0f, 0.0f, 0.0f};
+    COORD3 mTarget{0.0f, 0.0f, 0.0f};
+    bool mActive = false;
+    void Reset() { *this = tCameraInfo(); }
+};
+
+// One rocket's launch, filled by the aim and consumed by the weapon side.
+struct tLaunchRecord {
+    COORD3 mStart{0.0f, 0.0f, 0.0f};
+    QUAT mOrientation;
+    COORD3 mVelocity{0.0f, 0.0f, 0.0f};
+    float mValues[3] = {};
+    void Clear() { *this = tLaunchRecord(); }
+};
+
+class cProjectileLauncher : public cPlayerWeapon {
+    GM_BUILT_GAMEOBJECT_CLASS(cProjectileLauncher, cPlayerWeapon, GAMEOBJECT_PROJECTILE_LAUNCHER)
+
+public:
+    explicit cProjectileLauncher(cDynamicProp* owner, int32_t type = TYPE_ID) : cPlayerWeapon(owner, type) {}
+    void Init() override;
+    const cBaseItem* SetItemDefinition(const cBaseItem* definition) override;
+    // Loads the ammunition the launcher's item names, then the base's equip.
+    void Equip(int32_t value) override;
+    // The smaller of the ammunition left over the item's maximum and the prop's health; a maximum
+    // of 0 or less counts as empty.
+    float GetFillLevel() const;
+    // False while the item's reload time has not passed since the last shot.
+    bool IsReadyToFire() const;
+    // A shot: the count goes down and the reload time starts.
+    void NoteShot();
+    bool SerializeState(cSerializeStream& stream, uint32_t& cursor) override;
+    int32_t GetAmmunition() const { return mAmmunition.mAmmunition.mCountLeft; }
+    void SetAmmunition(int32_t count) { mAmmunition.mAmmunition.mCountLeft = count; }
+    const cProjectileLauncherItem* GetLauncherItem() const { return mLauncherItem; }
+
+    tChildPropLink mAmmunition;
+    tLaunchRecord mLaunch;
+    tCameraInfo mCamera;
+    uint8_t mReady = 1;
+    uint8_t mFireFlag = 0;
+    int32_t mShotCount = 0;
+    float mLastFireTime = 0.0f;
+    float mSecondTime = 0.0f;
+
+private:
+    const cProjectileLauncherItem* mLauncherItem = nullptr;
+};
+
+class cFireworksBazooka : public cProjectileLauncher {
+    GM_BUILT_GAMEOBJECT_CLASS(cFireworksBazooka, cProjectileLauncher, GAMEOBJECT_FIREWORKS_BAZOOKA)
+
+public:
+    static constexpr int32_t START_NODE = 15;
+    static constexpr int32_t HAND_NODE = 9;
+
+    explicit cFireworksBazooka(cDynamicProp* owner) : cProjectileLauncher(owner, TYPE_ID) { mReady = 0; }
+    void Init() override {
+        cProjectileLauncher::Init();
+        mFireFlag = 0;
+    }
+
+    COORD3 mTarget{0.0f, 0.0f, 0.0f};
+};
+
+class cClusterLauncher : public cProjectileLauncher {
+    GM_BUILT_GAMEOBJECT_CLASS(cClusterLauncher, cProjectileLauncher, GAMEOBJECT_CLUSTER_LAUNCHER)
+
+public:
+    explicit cClusterLauncher(cDynamicProp* owner) : cProjectileLauncher(owner, TYPE_ID) {}
+};
+
+class cGun : public cPlayerWeapon {
+    GM_BUILT_GAMEOBJECT_CLASS(cGun, cPlayerWeapon, GAMEOBJECT_GUN)
+
+public:
+    static constexpr int32_t CLIP_COUNT = 1;  // the firearm items name no clip count of their own
+
+    explicit cGun(cDynamicProp* owner, int32_t type = TYPE_ID) : cPlayerWeapon(owner, type) {}
+    // Clip size from the firearm item; the total is the clip size times the clip count.
+    const cBaseItem* SetItemDefinition(const cBaseItem* definition) override;
+    // The gun's four bytes of state; a reading stream refuses a negative or over-full clip.
+    bool SerializeState(cSerializeStream& stream, uint32_t& cursor) override;
+
+    int32_t mClipSize = 0;
+    int32_t mTotalAmmunition = 0;
+    int32_t mState = 0;
+};
+
+class cBearSentryGun : public cGun {
+    GM_BUILT_GAMEOBJECT_CLASS(cBearSentryGun, cGun, GAMEOBJECT_BEAR_SENTRY_GUN)
+
+public:
+    explicit cBearSentryGun(cDynamicProp* owner) : cGun(owner, TYPE_ID) {}
+};
+
+class cProjectileLaunchingGun : public cGun {
+    GM_BUILT_GAMEOBJECT_CLASS(cProjectileLaunchingGun, cGun, GAMEOBJECT_PROJECTILE_LAUNCHING_GUN)
+
+public:
+    explicit cProjectileLaunchingGun(cDynamicProp* owner) : cGun(owner, TYPE_ID) {}
+    void Equip(int32_t value) override;
+
+    tChildPropLink mMagazine;
+    uint8_t mReady = 1;
+};
+
+// The launch velocity of a player's fireworks rocket: facing is the holder's facing, aim the player's
+// aim vector (all three components 1e20 while unset, read as length 8).
+COORD3 GetBazookaPlayerLaunchVelocity(const COORD3& facing, const COORD3& aim);
+// A non-player holder's: the unit vector of the start node's third axis raised by the launch angle.
+COORD3 GetBazookaNpcLaunchVelocity(const COORD3& nodeAxis, float launchAngleDegrees);

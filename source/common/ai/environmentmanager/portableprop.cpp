@@ -1,0 +1,109 @@
+// The carried-prop family: keyed states and timers, the delayed activation's arming and the micro
+// game's participant.
+#include "source/common/ai/environmentmanager/portableprop.h"
+
+#include "library/systemlib/common/debug.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/core/scene.h"
+
+namespace {
+
+cGameObjectServices gDefaultServices;
+cGameObjectServices* gServices = &gDefaultServices;
+
+bool IsKey(int32_t key) { return key >= 0 && key < cPortableProp::NUM_KEYS; }
+
+}  // namespace
+
+void SetGameObjectServices(cGameObjectServices* services) {
+    gServices = services != nullptr ? services : &gDefaultServices;
+}
+cGameObjectServices& GetGameObjectServices() { return *gServices; }
+
+cPortableProp* GetPortableProp(const cDynamicProp* prop) {
+    cDynamicPropExtension* extension = prop != nullptr ? prop->GetExtension() : nullptr;
+    return extension != nullptr ? extension->AsPortableProp() : nullptr;
+}
+
+// ---- Portable prop ----
+
+cPortableProp::~cPortableProp() {
+    for (tEffectRecord& record : mEffectRecords) record = tEffectRecord();
+}
+
+bool cPortableProp::SetKeyedState(int32_t key, int32_t value, int32_t kind) {
+    if (!IsKey(key) || kind < 1 || kind > 4) {
+        dbAssert(0 && "keyed state out of range");
+        return false;
+    }
+    OnKeyedStateChanging(key);
+    mKeyedStates[key] = {value, kind};
+    mKeyedStateMask |= 1u << key;
+    return true;
+}
+
+bool cPortableProp::ClearKeyedState(int32_t key) {
+    if (!IsKey(key)) {
+        dbAssert(0 && "keyed state out of range");
+        return false;
+    }
+    OnKeyedStateChanging(key);
+    mKeyedStates[key] = tKeyedState();
+    mKeyedStateMask &= ~(1u << key);
+    return true;
+}
+
+const cPortableProp::tKeyedState* cPortableProp::GetKeyedState(int32_t key) const {
+    return IsKey(key) && (mKeyedStateMask & (1u << key)) != 0 ? &mKeyedStates[key] : nullptr;
+}
+
+void cPortableProp::RestartKeyedTimer(int32_t key) {
+    if (!IsKey(key)) return;
+    mKeyedTimerStart[key] = GetClockSeconds();
+    mKeyedTimerMask |= 1u << key;
+}
+
+void cPortableProp::ClearKeyedTimer(int32_t key) {
+    if (IsKey(key)) mKeyedTimerMask &= ~(1u << key);
+}
+
+bool cPortableProp::IsKeyedTimerRunning(int32_t key) const {
+    return IsKey(key) && (mKeyedTimerMask & (1u << key)) != 0;
+}
+
+float cPortableProp::GetKeyedTimerSeconds(int32_t key) const {
+    return IsKeyedTimerRunning(key) ? GetClockSeconds() - mKeyedTimerStart[key] : 0.0f;
+}
+
+float cPortableProp::GetClockSeconds() const {
+    return mOwnerProp->mScene != nullptr ? mOwnerProp->mScene->GetElapsedSeconds() : 0.0f;
+}
+
+// ---- Delayed activation ----
+
+void cDelayedActivation::Update(float seconds) {
+    cPlayerWeapon::Update(seconds);
+    if (!mArmed) return;
+    cGameObjectServices& services = GetGameObjectServices();
+    cGameActor* holder = GetParentActor();
+    bool disarm = holder == nullptr;
+    if (holder != nullptr && services.IsZombie(*holder)) {
+        if (services.IsZombieActive(*holder)) services.RegisterZombieProp(*holder, *mOwnerProp);
+        if ((services.GetZombieStatus(*holder) & ZOMBIE_FALLEN) != 0) disarm = true;
+    }
+    if (!disarm) return;
+    mArmed = false;
+    ClearKeyedTimer(ARMING_TIMER);
+}
+
+// ---- Micro game ----
+
+bool cMicroGame::SetParticipant(cGameActor* actor) {
+    if (actor == nullptr) {
+        mParticipant.Clear();
+        return false;
+    }
+    const bool refused = !GetGameObjectServices().CanTakePart(*actor);
+    if (!refused) mParticipant = tActorHandle::Of(actor);
+    return refused;
+}

@@ -1,0 +1,113 @@
+// The dynamic prop render pass's rules.
+#include "source/common/ai/environmentmanager/proprenderpass.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "library/systemlib/common/debug.h"
+#include "source/common/ai/environmentmanager/prop.h"
+
+namespace {
+
+constexpr uint32_t FLAG_WITHDRAWN = 0x80000000u;
+constexpr uint32_t FLAG_NO_MAIN_LIGHT = 0x200000;
+constexpr uint32_t FLAG_DRAWS_ITSELF = 0x8000000;
+constexpr uint32_t FLAG_OWN_RENDER = 0x1;
+constexpr uint32_t FLAG_FADING = 0x10000000;
+constexpr uint32_t FLAG2_PLACED = 0x80000;
+constexpr uint32_t FLAG2_HIDDEN = 0x100000;
+
+}  // namespace
+
+bool IsPropConsideredForRender(const tPropTransform& transform, uint8_t renderByte, bool visible) {
+    if ((transform.mFlag2 & FLAG2_PLACED) == 0) return false;
+    if ((transform.mFlag2 & tPropFlags::FLAG2_READY) != tPropFlags::FLAG2_READY) return false;
+    if ((transform.mFlag & FLAG_WITHDRAWN) != 0 || (transform.mFlag2 & FLAG2_HIDDEN) != 0) return false;
+    if ((renderByte & RENDER_BYTE_SKIP) != 0) return false;
+    return visible || (renderByte & RENDER_BYTE_ALL_LIGHTS) != 0;
+}
+
+void cPropLightCache::Fill(const tPassLight* lights, int32_t count) {
+    *this = cPropLightCache();
+    for (int32_t i = 0; lights != nullptr && i < count; ++i) {
+        const tPassLight& light = lights[i];
+        if (!light.mEnabled || (light.mFlags & LIGHT_FLAG_PROPS) == 0) continue;
+        // The masks hold 32 lights; a pass with more lights some props with fewer.
+        if (mCount >= MAX_LIGHTS) {
+            dbLog("cPropLightCache: light %d of the pass left out, the cache holds %d\n", i, MAX_LIGHTS);
+            break;
+        }
+        const uint32_t bit = 1u << mCount;
+        mPassIndex[mCount] = i;
+        mAllLights |= bit;
+        if (light.mKind >= 0 && light.mKind <= 2) mShadowing |= bit;
+        if (light.mKind == MAIN_LIGHT_KIND) mMainLight = mCount;
+        ++mCount;
+    }
+}
+
+tPropLightMasks ComputePropLightMasks(const cPropLightCache& cache, uint32_t flag, uint8_t renderByte,
+                                      const tPropLightTests& tests) {
+    tPropLightMasks masks;
+    if ((renderByte & RENDER_BYTE_ALL_LIGHTS) != 0) {
+        masks.mLit = cache.GetAllLightsMask();
+        return masks;
+    }
+    for (int32_t i = 0; i < cache.GetCount(); ++i) {
+        if (i == cache.GetMainLight() && (flag & FLAG_NO_MAIN_LIGHT) != 0) continue;
+        if (tests.mLightContainsBox != nullptr && !tests.mLightContainsBox(tests.mContext, i)) continue;
+        const bool shadow = tests.mBoxInShadowRegion != nullptr && tests.mBoxInShadowRegion(tests.mContext, i);
+        (shadow ? masks.mShadow : masks.mLit) |= 1u << i;
+    }
+    return masks;
+}
+
+ePropRenderPath ChoosePropRenderPath(uint32_t litMask, uint32_t flag, int32_t instancedModel, float opacity,
+                                     const MATRIX44* matrix) {
+    if (litMask == 0) return ePropRenderPath::NONE;
+    if (instancedModel < 0 || (flag & (FLAG_DRAWS_ITSELF | FLAG_OWN_RENDER)) != 0 ||
+        ((flag & FLAG_FADING) != 0 && opacity < 1.0f))
+        return ePropRenderPath::OWN;
+    if (matrix == nullptr) {
+        // Submitting without a matrix would draw from nothing: the prop is left out this pass.
+        dbAssert(0 && "NULL != matrix_ptr");
+        return ePropRenderPath::NONE;
+    }
+    return ePropRenderPath::INSTANCED;
+}
+
+int32_t ComputeStreamingDistanceScore(const COORD3& position, float radius, float baseDistance, const COORD3& viewpoint,
+                                      float threshold, float scaleA, float scaleB, const tStreamingView& view,
+                                      float defaultDistance) {
+    if (baseDistance < 0.0f) baseDistance = defaultDistance;
+    const float reference = threshold < baseDistance ? baseDistance * scaleA : baseDistance * scaleB;
+    if (!(reference > 0.0f) || !std::isfinite(reference)) return 0;
+    const COORD3 offset = position - viewpoint;
+    float distance = 0.0f;
+    if (view.mSamples > 1) {
+        const COORD3& d = view.mDirection;
+        float forward = d.x * offset.x + d.y * offset.y + d.z * offset.z;
+        if (forward > 0.0f) forward *= view.mForwardFactor;
+        const float side = (d.z * offset.x - d.x * offset.z) * view.mSideFactor;
+        distance = std::sqrt(side * side + offset.y * offset.y + forward * forward);
+    } else {
+        distance = std::max(0.0f, offset.Length()) - radius;
+    }
+    const float score = (reference - distance) / reference * static_cast<float>(MAX_STREAMING_SCORE);
+    // A score far beyond the reference still fits the integer.
+    return static_cast<int32_t>(std::clamp(score, -1e9f, static_cast<float>(MAX_STREAMING_SCORE)));
+}
+
+COORD3 ClosestPointOnSegment(const COORD3& point, const COORD3& start, const COORD3& end, float& outFraction,
+                             float minimumLength) {
+    const COORD3 segment = end - start;
+    const float lengthSq = segment.LengthSquared();
+    if (lengthSq < minimumLength * minimumLength) {
+        outFraction = 0.0f;
+        return start;
+    }
+    const COORD3 toPoint = point - start;
+    const float t = (toPoint.x * segment.x + toPoint.y * segment.y + toPoint.z * segment.z) / lengthSq;
+    outFraction = std::clamp(t, 0.0f, 1.0f);
+    return start + segment * outFraction;
+}

@@ -1,0 +1,152 @@
+// The prop render pass's rules: which props are considered, at most 32 cached lights, the lit and
+// shadow masks, the prop's own render against the instanced renderer, and the streaming score.
+#include "source/common/ai/environmentmanager/proprenderpass.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "library/systemlib/testing/testsupport.h"
+#include "source/common/ai/environmentmanager/prop.h"
+
+namespace {
+
+TEST(PropRenderPass, OnlyPlacedReadyShownPropsAreConsidered) {
+    struct {
+        uint32_t mFlag, mFlag2;
+        uint8_t mRenderByte;
+        bool mVisible, mConsidered;
+    } const cases[] = {
+        {0, 0x8000F, 0, true, true},
+        {0, 0x8000F, 0, false, false},
+        {0, 0x8000F, RENDER_BYTE_ALL_LIGHTS, false, true},
+        {0, 0x8000F, RENDER_BYTE_SKIP, true, false},
+        {0, 0x0000F, 0, true, false},   // not placed
+        {0, 0x80007, 0, true, false},   // not fully set up
+        {0, 0x18000F, 0, true, false},  // hidden
+        {0x80000000u, 0x8000F, 0, true, false},
+    };
+    for (const auto& c : cases) {
+        tPropTransform transform;
+        transform.mFlag = c.mFlag;
+        transform.mFlag2 = c.mFlag2;
+        EXPECT_EQ(IsPropConsideredForRender(transform, c.mRenderByte, c.mVisible), c.mConsidered)
+            << std::hex << c.mFlag << " " << c.mFlag2 << " " << int(c.mRenderByte);
+    }
+}
+
+TEST(PropRenderPass, TheCacheHoldsThirtyTwoLightsWithTheirMasks) {
+    std::vector<tPassLight> lights(40);
+    for (size_t i = 0; i < lights.size(); ++i) lights[i] = {true, cPropLightCache::LIGHT_FLAG_PROPS, 4};
+    lights[0] = {true, cPropLightCache::LIGHT_FLAG_PROPS, 1};
+    lights[1] = {false, cPropLightCache::LIGHT_FLAG_PROPS, 1};  // disabled
+    lights[2] = {true, 0, 1};                                   // lights no props
+    lights[3] = {true, cPropLightCache::LIGHT_FLAG_PROPS, 3};
+    cPropLightCache cache;
+    cache.Fill(lights.data(), static_cast<int32_t>(lights.size()));
+    EXPECT_EQ(cache.GetCount(), cPropLightCache::MAX_LIGHTS);
+    EXPECT_EQ(cache.GetAllLightsMask(), 0xFFFFFFFFu);
+    EXPECT_EQ(cache.GetShadowingMask(), 0x1u);
+    EXPECT_EQ(cache.GetMainLight(), 1);
+    EXPECT_EQ(cache.GetPassIndex(1), 3);
+}
+
+struct tLightWorld {
+    uint32_t mContains = 0;
+    uint32_t mShadowed = 0;
+};
+
+TEST(PropRenderPass, LightMasksTestEachLightAndKeepTheMainLightAwayWhenAsked) {
+    const tPassLight lights[] = {{true, 2, 1}, {true, 2, 3}, {true, 2, 4}, {true, 2, 4}};
+    cPropLightCache cache;
+    cache.Fill(lights, 4);
+    tLightWorld world{0b0111, 0b0001};
+    tPropLightTests tests;
+    tests.mContext = &world;
+    tests.mLightContainsBox = [](void* c, int32_t i) {
+        return (static_cast<tLightWorld*>(c)->mContains >> i & 1) != 0;
+    };
+    tests.mBoxInShadowRegion = [](void* c, int32_t i) {
+        return (static_cast<tLightWorld*>(c)->mShadowed >> i & 1) != 0;
+    };
+
+    tPropLightMasks masks = ComputePropLightMasks(cache, 0, 0, tests);
+    EXPECT_EQ(masks.mShadow, 0b0001u);
+    EXPECT_EQ(masks.mLit, 0b0110u);
+    masks = ComputePropLightMasks(cache, 0x200000, 0, tests);
+    EXPECT_EQ(masks.mLit, 0b0100u);  // no main light
+    masks = ComputePropLightMasks(cache, 0x200000, RENDER_BYTE_ALL_LIGHTS, tests);
+    EXPECT_EQ(masks.mLit, 0b1111u);  // every light, untested
+    EXPECT_EQ(masks.mShadow, 0u);
+}
+
+TEST(PropRenderPass, RenderPathFollowsTheFlagsOpacityAndMatrix) {
+    const MATRIX44 matrix;
+    struct {
+        uint32_t mLit, mFlag;
+        int32_t mModel;
+        float mOpacity;
+        bool mMatrix;
+        ePropRenderPath mPath;
+    } const cases[] = {
+        {0, 0, 3, 1.0f, true, ePropRenderPath::NONE},
+        {1, 0, 3, 1.0f, true, ePropRenderPath::INSTANCED},
+        {1, 0, -1, 1.0f, true, ePropRenderPath::OWN},
+        {1, 0x8000000, 3, 1.0f, true, ePropRenderPath::OWN},
+        {1, 0x1, 3, 1.0f, true, ePropRenderPath::OWN},
+        {1, 0x10000000, 3, 0.5f, true, ePropRenderPath::OWN},
+        {1, 0x10000000, 3, 1.0f, true, ePropRenderPath::INSTANCED},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ChoosePropRenderPath(c.mLit, c.mFlag, c.mModel, c.mOpacity, c.mMatrix ? &matrix : nullptr), c.mPath)
+            << std::hex << c.mFlag;
+    testsupport::cAssertRecorder::Clear();
+    EXPECT_EQ(ChoosePropRenderPath(1, 0, 3, 1.0f, nullptr), ePropRenderPath::NONE);
+    EXPECT_TRUE(testsupport::cAssertRecorder::Saw("NULL != matrix_ptr"));
+    testsupport::cAssertRecorder::Clear();
+}
+
+TEST(PropRenderPass, StreamingScoreFallsFromTenThousandAndSurvivesAZeroReference) {
+    const tStreamingView straight;
+    const COORD3 eye;
+    EXPECT_EQ(ComputeStreamingDistanceScore(COORD3(0, 0, 0), 0.0f, 100.0f, eye, 200.0f, 0.5f, 1.0f, straight, 50.0f),
+              10000);
+    EXPECT_EQ(ComputeStreamingDistanceScore(COORD3(0, 0, 50), 0.0f, 100.0f, eye, 200.0f, 0.5f, 1.0f, straight, 50.0f),
+              5000);  // threshold above the base: scale B
+    EXPECT_EQ(ComputeStreamingDistanceScore(COORD3(0, 0, 25), 0.0f, 100.0f, eye, 10.0f, 0.5f, 1.0f, straight, 50.0f),
+              5000);  // threshold below the base: scale A
+    EXPECT_EQ(ComputeStreamingDistanceScore(COORD3(0, 0, 60), 10.0f, -1.0f, eye, 200.0f, 0.5f, 1.0f, straight, 50.0f),
+              0);  // the default distance, less the radius
+    EXPECT_EQ(ComputeStreamingDistanceScore(COORD3(0, 0, 300), 0.0f, 100.0f, eye, 200.0f, 0.5f, 1.0f, straight, 50.0f),
+              -20000);
+    EXPECT_EQ(ComputeStreamingDistanceScore(COORD3(0, 0, 5), 0.0f, 0.0f, eye, 200.0f, 0.5f, 1.0f, straight, 50.0f), 0);
+    EXPECT_EQ(
+        ComputeStreamingDistanceScore(COORD3(0, 0, 5e30f), 0.0f, 1e-30f, eye, 200.0f, 0.5f, 1.0f, straight, 50.0f),
+        -1000000000);
+    tStreamingView framed;
+    framed.mSamples = 2;
+    framed.mForwardFactor = 2.0f;
+    EXPECT_EQ(ComputeStreamingDistanceScore(COORD3(0, 0, 25), 0.0f, 100.0f, eye, 200.0f, 0.5f, 1.0f, framed, 50.0f),
+              5000);  // ahead counts twice
+    EXPECT_EQ(ComputeStreamingDistanceScore(COORD3(0, 0, -25), 0.0f, 100.0f, eye, 200.0f, 0.5f, 1.0f, framed, 50.0f),
+              7500);
+}
+
+TEST(PropRenderPass, ClosestPointOnSegmentClampsToItsEnds) {
+    float t = -1.0f;
+    COORD3 p = ClosestPointOnSegment(COORD3(5, 3, 0), COORD3(0, 0, 0), COORD3(10, 0, 0), t);
+    EXPECT_FLOAT_EQ(t, 0.5f);
+    EXPECT_FLOAT_EQ(p.x, 5.0f);
+    p = ClosestPointOnSegment(COORD3(-5, 0, 0), COORD3(0, 0, 0), COORD3(10, 0, 0), t);
+    EXPECT_FLOAT_EQ(t, 0.0f);
+    p = ClosestPointOnSegment(COORD3(50, 0, 0), COORD3(0, 0, 0), COORD3(10, 0, 0), t);
+    EXPECT_FLOAT_EQ(t, 1.0f);
+    EXPECT_FLOAT_EQ(p.x, 10.0f);
+    p = ClosestPointOnSegment(COORD3(50, 0, 0), COORD3(1, 1, 1), COORD3(1, 1, 1), t);
+    EXPECT_FLOAT_EQ(t, 0.0f);
+    EXPECT_FLOAT_EQ(p.x, 1.0f);
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+// Small lookups: the slot lookup stops at an empty entry and after one lap, routes come in stored or
+// reversed order, the interaction radii by flags, angles, the near-target list, the sound bank path
+// and the door's use nodes.
+#include "source/common/ai/environmentmanager/smallrecords.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
+#include "source/common/core/tests/gametestworld.h"
+
+namespace {
+
+using testsupport::MakeItem;
+
+TEST(SmallRecords, FindHashSlotStopsAtAnEmptyEntryAndAfterOneLap) {
+    const uint32_t table[5] = {10, 0, 7, 12, 0};
+    EXPECT_EQ(FindHashSlot(table, 5, 7), 2);    // 7 % 5 = 2
+    EXPECT_EQ(FindHashSlot(table, 5, 12), 3);   // 12 % 5 = 2, one step on
+    EXPECT_EQ(FindHashSlot(table, 5, 10), 0);   // wraps from 10 % 5 = 0
+    EXPECT_EQ(FindHashSlot(table, 5, 17), -1);  // meets the empty entry at 4
+    const uint32_t full[3] = {4, 5, 6};
+    EXPECT_EQ(FindHashSlot(full, 3, 9), -1);  // no empty entry: one lap
+    EXPECT_EQ(FindHashSlot(full, 3, 6), 2);
+}
+
+TEST(SmallRecords, FindRouteAnswersInStoredOrderOrReversed) {
+    tKeyRoute routes[2];
+    routes[0] = {{1, 2, 3}, 3};
+    routes[1] = {{5, 6, 7, 8, 9, 4}, 6};
+    uint32_t out[tKeyRoute::MAX_KEYS] = {};
+    ASSERT_EQ(FindRoute(routes, 2, 6, 9, out, false), 4);
+    EXPECT_EQ(out[0], 6u);
+    EXPECT_EQ(out[3], 9u);
+    ASSERT_EQ(FindRoute(routes, 2, 6, 9, out, true), 4);
+    EXPECT_EQ(out[0], 9u);
+    EXPECT_EQ(out[3], 6u);
+    EXPECT_EQ(FindRoute(routes, 2, 9, 6, out, false), 0);  // toKey must come later
+    EXPECT_EQ(FindRoute(routes, 2, 1, 8, out, false), 0);
+}
+
+TEST(SmallRecords, InteractionRadiusByFlags) {
+    struct {
+        uint32_t mFlag2;
+        bool mFar;
+        float mRadiusSq;
+    } const cases[] = {
+        {0x300, false, 64.0f},  {0x100, true, 49.0f},  {0x100, false, 16.0f},
+        {0x200, false, 30.25f}, {0x200, true, 30.25f}, {0x0, true, 16.0f},
+    };
+    for (const auto& c : cases) {
+        tPropTransform transform;
+        transform.mFlag2 = c.mFlag2;
+        EXPECT_FLOAT_EQ(GetInteractionRadiusSquared(transform, c.mFar), c.mRadiusSq) << c.mFlag2 << c.mFar;
+    }
+    EXPECT_NEAR(AngleToTarget(COORD3(), 0.0f, COORD3(1.0f, 0.0f, 0.0f)), 90.0f, 1e-4f);
+    EXPECT_NEAR(AngleToTarget(COORD3(), 3.0f, COORD3(0.0f, 0.0f, -1.0f)), 8.1121f, 1e-2f);
+    EXPECT_NEAR(AngleToTarget(COORD3(), -3.1f, COORD3(0.0f, 0.0f, 1.0f)), 177.6169f, 1e-2f);
+}
+
+TEST(SmallRecords, BuildSoundEffectPathTurnsHyphensIntoBanksAndRefusesWhatDoesNotFit) {
+    char path[256];
+    const char* bank = nullptr;
+    ASSERT_TRUE(BuildSoundEffectPath("zombie-groan", path, sizeof(path), &bank));
+    EXPECT_STREQ(path, "zombie.big/groan.sfx");
+    EXPECT_EQ(bank, nullptr);
+    ASSERT_TRUE(BuildSoundEffectPath("door_slam", path, sizeof(path), &bank));
+    EXPECT_STREQ(path, "door_slam");
+    EXPECT_STREQ(bank, "fx_main");
+    // 100 hyphens grow a 200-character name past 255.
+    std::string many;
+    for (int32_t i = 0; i < 100; ++i) many += "a-";
+    EXPECT_FALSE(BuildSoundEffectPath(many.c_str(), path, sizeof(path), &bank));
+    EXPECT_STREQ(path, "");
+    EXPECT_FALSE(BuildSoundEffectPath(nullptr, path, sizeof(path), &bank));
+}
+
+TEST(SmallRecords, DoorUseNodesLieInTheirKindsGroups) {
+    EXPECT_EQ(GetDoorUseNode(0, 0), 0);
+    EXPECT_EQ(GetDoorUseNode(0, 3), 1);
+    EXPECT_EQ(GetDoorUseNode(1, 5), 3);    // kind 1: nodes 2..5
+    EXPECT_EQ(GetDoorUseNode(9, 19), 25);  // kind 9: nodes 16..25
+    EXPECT_EQ(GetDoorUseNode(11, 7), 28);
+    EXPECT_EQ(GetDoorUseNode(12, 0), -1);
+    EXPECT_EQ(GetDoorUseNode(-1, 0), -1);
+    const tSortEntry a{0, 1.0f}, b{1, 2.0f};
+    EXPECT_EQ(CompareAscending(b, a), 1);
+    EXPECT_EQ(CompareAscending(a, a), -1);
+    EXPECT_EQ(CompareAscendingStable(a, b), -1);
+    EXPECT_EQ(CompareAscendingStable(a, a), 1);
+}
+
+TEST(SmallRecords, NearTargetsPinKeyItemsFirstAndDropPastTen) {
+    gametest::cGameWorld world;
+    cEnvironmentManager manager(&world.Scene());
+    auto crate = MakeItem<cPhysicsItem>("Crate");
+    auto key = MakeItem<cKeyItem>("Key");
+    auto make = [&](const cBaseItem* item) {
+        tDynamicPropParams params;
+        params.mItem = item;
+        return manager.CreateDynamicProp(params);
+    };
+    tNearTargetList list;
+    cDynamicProp* far = make(crate.get());
+    cDynamicProp* near = make(crate.get());
+    InsertNearTarget(list, far, COORD3(5.0f, 0.0f, 0.0f), COORD3());
+    InsertNearTarget(list, near, COORD3(1.0f, 0.0f, 0.0f), COORD3());
+    cDynamicProp* keyProp = make(key.get());
+    InsertNearTarget(list, keyProp, COORD3(9.0f, 0.0f, 0.0f), COORD3());
+    ASSERT_EQ(list.mCount, 3);
+    EXPECT_EQ(list.mEntries[0].mProp, keyProp);
+    EXPECT_TRUE(list.mEntries[0].mPinned);
+    EXPECT_EQ(list.mEntries[1].mProp, near);
+    EXPECT_EQ(list.mEntries[2].mProp, far);
+    for (int32_t i = 0; i < 8; ++i) InsertNearTarget(list, make(crate.get()), COORD3(2.0f, 0.0f, 0.0f), COORD3());
+    EXPECT_EQ(list.mCount, tNearTargetList::MAX_ENTRIES);
+    EXPECT_NE(list.mEntries[9].mProp, far);  // pushed off the end
+    cDynamicProp* farthest = make(crate.get());
+    InsertNearTarget(list, farthest, COORD3(50.0f, 0.0f, 0.0f), COORD3());
+    for (const auto& entry : list.mEntries) EXPECT_NE(entry.mProp, farthest);
+}
+
+}  // namespace
