@@ -199,6 +199,9 @@ public:
     void BodyFreeze(const COORD3& zombiePosition);
     void BodyElectrify(const COORD3& zombiePosition);
     void GlassBreak(const COORD3& point, float sizeA, float sizeB);
+    // The level's audio context: its id, except the level made of several, which takes the loaded
+    // part's number (its own id while none is loaded).
+    static int32_t ChooseAudioLevelContext(int32_t levelId, int32_t subLevel);
     // The sound bank of a minigame kind; empty for kinds without one.
     static const char* GetMinigameBank(int32_t kind);
 

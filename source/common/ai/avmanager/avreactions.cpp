@@ -203,14 +203,15 @@ void cAVManager::OnLevelTransitionFinishing() {
     ClearZombificationRecords();
 }
 
+int32_t cAVManager::ChooseAudioLevelContext(int32_t levelId, int32_t subLevel) {
+    if (levelId != LEVEL_WITH_SUB_LEVELS) return levelId;
+    return subLevel != 0 ? subLevel : LEVEL_WITH_SUB_LEVELS;
+}
+
 void cAVManager::OnNotify142() {
     const cLevel* level = cLevel::Instance();
-    int32_t context = level ? level->GetLevelId() : 0;
-    if (context == LEVEL_WITH_SUB_LEVELS) {
-        const int32_t subLevel = mScene ? mScene->GetSubLevel() : 0;
-        context = subLevel != 0 ? subLevel : LEVEL_WITH_SUB_LEVELS;
-    }
-    cAudioManager::Instance().SetLevelContext(context);
+    cAudioManager::Instance().SetLevelContext(
+        ChooseAudioLevelContext(level ? level->GetLevelId() : 0, mScene ? mScene->GetSubLevel() : 0));
 }
 
 void cAVManager::OnNotify152(cVehicle*, cGameActor* actor, tAIWord speedKmh) {
