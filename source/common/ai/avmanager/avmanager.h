@@ -217,6 +217,19 @@ public:
     static void CountMoneyBills(int32_t amount, int32_t (&counts)[NUM_BILLS]);
     static const char* GetBillName(int32_t bill, int32_t kind);
 
+    // ---- Zombification ----
+    // The TrackZombifiedSurvivor pair in the first free pending record; the number of pending
+    // records after it (asserting when an argument is missing or no record is free).
+    int32_t TrackZombifiedSurvivor(const cAssetFactoryObject* survivor, int32_t zombieIndex, int32_t bodyType);
+    // A dying survivor joins the chosen cutscene in the first free candidate record; false when both
+    // are used.
+    bool AddZombificationCandidate(const cAssetFactoryObject* survivor, bool turns, const COORD3& position);
+    // A killed zombie that a survivor became is no longer tracked by index.
+    void ForgetZombifiedZombie(int32_t zombieIndex);
+    const tZombificationRecord& GetCandidateRecord(int32_t index) const {
+        return mCandidateRecords[index >= 0 && index < NUM_CANDIDATE_RECORDS ? index : 0];
+    }
+
     // ---- Effects ----
     // The camera shake of a fall by hit kind; false when the kind does not shake.
     bool ShakeCameraForFall(int32_t hitKind, float fallHeight);
