@@ -135,6 +135,23 @@ const cAudioEvent* cAudioManager::GetPostedEvent(int32_t index, int32_t* categor
     return &mKeptEvents[slot];
 }
 
+void tPropAudioRequest::SetSound(const char* name, const char* bank) {
+    SafeStrCopy(mName, name ? name : "", NAME_LENGTH);
+    SafeStrCopy(mBank, bank ? bank : "", NAME_LENGTH);
+    mFileHash = cAudioManager::CreateFileHash(mName, mBank);
+}
+
+void cAudioManager::PlayPropAudio(const tPropAudioRequest& request) {
+    mKeptPropAudio[mPropAudioCount % NUM_KEPT_EVENTS] = request;
+    ++mPropAudioCount;
+}
+
+const tPropAudioRequest* cAudioManager::GetPropAudio(int32_t index) const {
+    const int32_t kept = mPropAudioCount < NUM_KEPT_EVENTS ? mPropAudioCount : NUM_KEPT_EVENTS;
+    if (index < 0 || index >= kept) return nullptr;
+    return &mKeptPropAudio[(mPropAudioCount - kept + index) % NUM_KEPT_EVENTS];
+}
+
 const cAudioManager::tNamedPost* cAudioManager::GetNamedPost(int32_t index) const {
     const int32_t kept = mNamedPosts < NUM_KEPT_POSTS ? mNamedPosts : NUM_KEPT_POSTS;
     if (index < 0 || index >= kept) return nullptr;

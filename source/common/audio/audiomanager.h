@@ -37,6 +37,24 @@ private:
     const cAssetFactoryObject* mVolumes[MAX_CAPACITY] = {};
 };
 
+// What the prop-audio service plays for a contact: two ids, where and in which direction, three
+// values, two scales and the sound's file hash (-1 for none). The name and bank it was made from
+// are kept beside the hash.
+struct tPropAudioRequest {
+    static constexpr int32_t NAME_LENGTH = 64;
+    static constexpr uint32_t NO_FILE_HASH = 0xFFFFFFFFu;
+    int32_t mIds[2] = {-1, -1};
+    COORD3 mPosition{0.0f, 0.0f, 0.0f};
+    COORD3 mDirection{0.0f, 0.0f, 0.0f};
+    float mValues[3] = {};
+    float mScales[2] = {1.0f, 1.0f};
+    uint32_t mFileHash = NO_FILE_HASH;
+    char mName[NAME_LENGTH] = {};
+    char mBank[NAME_LENGTH] = {};
+    // The file hash of the name in the bank, as assets are named.
+    void SetSound(const char* name, const char* bank);
+};
+
 class cAudioManager {
 public:
     static constexpr uint32_t HEAP_SIZE = 0x3700000;
@@ -103,6 +121,12 @@ public:
     const cAudioEvent* GetPostedEvent(int32_t index, int32_t* category = nullptr) const;
     void ClearPostedEvents() { mPostedEvents = 0; }
 
+    // The prop-audio service plays a filled request; until the engine plays, the last ones are kept.
+    void PlayPropAudio(const tPropAudioRequest& request);
+    int32_t GetPropAudioCount() const { return mPropAudioCount; }
+    const tPropAudioRequest* GetPropAudio(int32_t index) const;  // oldest first
+    void ClearPropAudio() { mPropAudioCount = 0; }
+
     // ---- The level's audio description ----
     // An acoustics preset, an audio material or an environment volume of the level; false when the
     // table is full or the definition is none.
@@ -163,6 +187,8 @@ private:
     cAudioEvent mKeptEvents[NUM_KEPT_EVENTS];
     int32_t mKeptCategories[NUM_KEPT_EVENTS] = {};
     int32_t mPostedEvents = 0;
+    tPropAudioRequest mKeptPropAudio[NUM_KEPT_EVENTS];
+    int32_t mPropAudioCount = 0;
     bool mBoundsSet = false;
     const cAssetFactoryObject* mBoundsVolume = nullptr;
     cAudioVolumeSet mWaterVolumes{"Water", 32, 32};

@@ -217,6 +217,19 @@ public:
     static void CountMoneyBills(int32_t amount, int32_t (&counts)[NUM_BILLS]);
     static const char* GetBillName(int32_t bill, int32_t kind);
 
+    // ---- Contact sounds ----
+    // Each prop's "%sHit<class>" from its item; true when it played (false without an item or bank).
+    bool PlayPropContactSound(const cDynamicProp* prop, const char* surfaceClass, const COORD3& position,
+                              const char* warningSource);
+    // Both props sound against the other: soft when the other's item is soft, else hard.
+    void DynamicPropCollidedWithDynamicProp(const cDynamicProp* a, const cDynamicProp* b, const COORD3& contact);
+    // The prop against static geometry by the surface's class, then the size sound on grass and
+    // glass for a prop with physics (its body's extents).
+    void DynamicPropCollidedWithStaticProp(const cDynamicProp* prop, int32_t surface, const COORD3& contact,
+                                           const float (*extents)[3]);
+    void PlayBulletImpactSound(const cDynamicProp* prop, int32_t surface, const COORD3& point);
+    void BulletHitOnMetal(const COORD3& target);
+
     // ---- Zombification ----
     // The TrackZombifiedSurvivor pair in the first free pending record; the number of pending
     // records after it (asserting when an argument is missing or no record is free).

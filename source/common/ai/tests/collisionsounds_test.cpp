@@ -67,3 +67,95 @@ TEST(CollisionSounds, BulletTypeIsTheItemsOnlyWithItsBit) {
 }
 
 }  // namespace
+
+// ---- The AV manager's contact sounds ----
+
+#include "source/common/ai/avmanager/avmanager.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/assets/assetfactoryobjects/item/baseitem.h"
+#include "source/common/audio/audiomanager.h"
+
+namespace {
+
+class cSoundItem : public cPhysicsItem {};
+
+class ContactSounds : public ::testing::Test {
+protected:
+    void SetUp() override {
+        cAudioManager::Instance().ClearPropAudio();
+        cAudioManager::Instance().ClearPostedEvents();
+        Dress(mItemA, mStemA, mBankA, AUDIO_SOFT);
+        Dress(mItemB, mStemB, mBankB, AUDIO_SOFT | AUDIO_P_BANK);
+        mA.mItemDef = &mItemA;
+        mB.mItemDef = &mItemB;
+    }
+    static void Dress(cSoundItem& item, cStringName& stem, cStringName& bank, uint32_t bits) {
+        item.mAudioItemName = &stem;
+        item.mAudioFilename = &bank;
+        item.mAudioActionBits = static_cast<int32_t>(bits);
+    }
+    static std::vector<std::string> Played() {
+        std::vector<std::string> played;
+        const cAudioManager& audio = cAudioManager::Instance();
+        for (int32_t i = 0; const tPropAudioRequest* request = audio.GetPropAudio(i); ++i) {
+            played.push_back(std::string(request->mName) + "@" + request->mBank);
+            EXPECT_EQ(request->mFileHash, cAudioManager::CreateFileHash(request->mName, request->mBank));
+        }
+        return played;
+    }
+    cAVManager mAV{nullptr};
+    cStringName mStemA{"Pillow"};
+    cStringName mBankA{"fx_pillow"};
+    cStringName mStemB{"Teddy"};
+    cStringName mBankB{"fx_teddy"};
+    cSoundItem mItemA;
+    cSoundItem mItemB;
+    cDynamicProp mA{nullptr, nullptr, 0};
+    cDynamicProp mB{nullptr, nullptr, 1};
+};
+
+TEST_F(ContactSounds, TwoSoftPropsEachPlayTheirSoftSound) {
+    mAV.DynamicPropCollidedWithDynamicProp(&mA, &mB, {0, 0, 0});
+    EXPECT_EQ(Played(), (std::vector<std::string>{"PillowHitSoftSurface@fx_pillow", "TeddyHitSoftSurface@fx_teddy_p"}));
+    mItemB.mAudioActionBits = 0;
+    cAudioManager::Instance().ClearPropAudio();
+    mAV.DynamicPropCollidedWithDynamicProp(&mA, &mB, {0, 0, 0});
+    EXPECT_EQ(Played(), (std::vector<std::string>{"PillowHitHardSurface@fx_pillow", "TeddyHitSoftSurface@fx_teddy"}));
+}
+
+TEST_F(ContactSounds, APropWithoutABankPlaysNothing) {
+    mBankA.Set("_none");
+    mAV.DynamicPropCollidedWithDynamicProp(&mA, &mB, {0, 0, 0});
+    EXPECT_EQ(Played(), (std::vector<std::string>{"TeddyHitSoftSurface@fx_teddy_p"}));
+    mA.mItemDef = nullptr;
+    EXPECT_FALSE(mAV.PlayPropContactSound(&mA, "HardSurface", {0, 0, 0}, "test"));
+}
+
+TEST_F(ContactSounds, StaticContactsSoundByClassAndGrassAddsTheSizeSound) {
+    const float box[3] = {1.0f, 1.0f, 0.5f};
+    mAV.DynamicPropCollidedWithStaticProp(&mA, SURFACE_GRASS, {0, 0, 0}, &box);
+    mAV.DynamicPropCollidedWithStaticProp(&mA, 99, {0, 0, 0}, &box);  // a surface from outside the table
+    mAV.DynamicPropCollidedWithStaticProp(&mA, SURFACE_WATER, {0, 0, 0}, nullptr);
+    EXPECT_EQ(Played(), (std::vector<std::string>{"PillowHitSoftSurface@fx_pillow", "MediumPropHitGrass@fx_main",
+                                                  "PillowHitHardSurface@fx_pillow", "PillowHitWater@fx_pillow"}));
+}
+
+TEST_F(ContactSounds, BulletImpactsNameTheSurfaceOnlyWhenItHasAName) {
+    mItemA.mAudioActionBits = static_cast<int32_t>(AUDIO_BULLET_TYPE);
+    mAV.PlayBulletImpactSound(&mA, 10, {1, 2, 3});
+    mAV.PlayBulletImpactSound(nullptr, -7, {1, 2, 3});
+    mAV.BulletHitOnMetal({0, 0, 0});
+    const cAudioManager& audio = cAudioManager::Instance();
+    ASSERT_EQ(audio.GetPostedEventCount(), 3);
+    const cAudioEvent* first = audio.GetPostedEvent(0);
+    EXPECT_STREQ(first->GetKind(), "BulletHit");
+    EXPECT_STREQ(first->FindVariable("SurfaceType")->mText, "MetalSolid");
+    EXPECT_STREQ(first->FindVariable("BulletType")->mText, "Pillow");
+    const cAudioEvent* second = audio.GetPostedEvent(1);
+    EXPECT_EQ(second->FindVariable("SurfaceType"), nullptr);
+    EXPECT_STREQ(second->FindVariable("BulletType")->mText, "Generic");
+    EXPECT_FLOAT_EQ(audio.GetPostedEvent(2)->GetVolume(), 1.5f);
+    EXPECT_STREQ(audio.GetPostedEvent(2)->FindVariable("BulletType")->mText, "SixShooter");
+}
+
+}  // namespace

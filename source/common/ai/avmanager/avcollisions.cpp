@@ -1,0 +1,100 @@
+// The sounds of contacts: props against props and static geometry, and bullets against props and
+// the world. Names come from each prop's item; a prop without a bank logs and stays silent.
+#include <cstdio>
+
+#include "library/audiolib/common/audioevent.h"
+#include "library/systemlib/common/debug.h"
+#include "source/common/ai/avmanager/avmanager.h"
+#include "source/common/ai/avmanager/collisionsounds.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/assets/assetfactoryobjects/item/baseitem.h"
+#include "source/common/audio/audiomanager.h"
+
+namespace {
+
+const char* Text(const cStringName* name) { return name != nullptr ? name->GetText() : ""; }
+
+// The item whose sound names a prop plays: only physics items have them.
+const cPhysicsItem* SoundItem(const cDynamicProp* prop) {
+    const cBaseItem* item = prop ? prop->mItemDef : nullptr;
+    if (item == nullptr || !item->GetQueries().Has(ITEM_QUERY_PHYSICS)) return nullptr;
+    return static_cast<const cPhysicsItem*>(item);
+}
+
+uint32_t AudioBits(const cPhysicsItem* item) { return item ? static_cast<uint32_t>(item->mAudioActionBits) : 0u; }
+
+bool IsSoft(const cDynamicProp* prop) { return (AudioBits(SoundItem(prop)) & collisionsounds::AUDIO_SOFT) != 0; }
+
+}  // namespace
+
+bool cAVManager::PlayPropContactSound(const cDynamicProp* prop, const char* surfaceClass, const COORD3& position,
+                                      const char* warningSource) {
+    const cPhysicsItem* sound = SoundItem(prop);
+    if (sound == nullptr) return false;
+    const cPhysicsItem& item = *sound;
+    char bank[collisionsounds::BANK_NAME_LENGTH];
+    if (!collisionsounds::FormatBankName(Text(item.mAudioFilename), AudioBits(&item), bank)) {
+        dbLog("Warning: cAVManager::%s - No AudioFileName for prop = %s\n", warningSource, prop->GetName());
+        return false;
+    }
+    char name[cAudioManager::NAME_LENGTH];
+    std::snprintf(name, sizeof(name), "%sHit%s", Text(item.mAudioItemName), surfaceClass);
+    tPropAudioRequest request;
+    request.mPosition = position;
+    request.SetSound(name, bank);
+    cAudioManager::Instance().PlayPropAudio(request);
+    return true;
+}
+
+void cAVManager::DynamicPropCollidedWithDynamicProp(const cDynamicProp* a, const cDynamicProp* b,
+                                                    const COORD3& contact) {
+    if (a == nullptr || b == nullptr) return;
+    const cDynamicProp* pair[2][2] = {{a, b}, {b, a}};
+    for (const auto& sides : pair) {
+        PlayPropContactSound(sides[0], IsSoft(sides[1]) ? "SoftSurface" : "HardSurface", contact,
+                             "DynamicPropCollidedWithDynamicProp");
+    }
+}
+
+void cAVManager::DynamicPropCollidedWithStaticProp(const cDynamicProp* prop, int32_t surface, const COORD3& contact,
+                                                   const float (*extents)[3]) {
+    const cPhysicsItem* sound = SoundItem(prop);
+    if (sound == nullptr) return;
+    const cPhysicsItem& item = *sound;
+    const char* itemName = Text(item.mAudioItemName);
+    if (itemName[0] == '\0') {
+        dbLog("Warning: cAVManager::DynamicPropCollidedWithStaticProp - No AudioItemName for prop = %s\n",
+              prop->GetName());
+    } else {
+        PlayPropContactSound(prop, collisionsounds::GetSurfaceClass(surface), contact,
+                             "DynamicPropCollidedWithStaticProp");
+    }
+    char sizeSound[collisionsounds::BANK_NAME_LENGTH];
+    if (extents != nullptr &&
+        collisionsounds::FormatSizeSound(surface, (*extents)[0], (*extents)[1], (*extents)[2], sizeSound)) {
+        tPropAudioRequest request;
+        request.mPosition = contact;
+        request.SetSound(sizeSound, "fx_main");
+        cAudioManager::Instance().PlayPropAudio(request);
+    }
+}
+
+void cAVManager::PlayBulletImpactSound(const cDynamicProp* prop, int32_t surface, const COORD3& point) {
+    cAudioEvent event("BulletHit");
+    // Surfaces arrive from peers' impacts: an index without a name sets no surface type.
+    if (const char* surfaceName = collisionsounds::GetSurfaceName(surface)) event.SetHash("SurfaceType", surfaceName);
+    const cPhysicsItem* item = SoundItem(prop);
+    event.SetHash("BulletType",
+                  collisionsounds::GetBulletType(item ? Text(item->mAudioItemName) : "", AudioBits(item)));
+    event.SetPosition(point);
+    PostAudio(event);
+}
+
+void cAVManager::BulletHitOnMetal(const COORD3& target) {
+    cAudioEvent event("BulletHit");
+    event.SetVolume(1.5f);
+    event.SetHash("BulletType", "SixShooter");
+    event.SetHash("SurfaceType", "MetalSolid");
+    event.SetPosition(target);
+    PostAudio(event);
+}
