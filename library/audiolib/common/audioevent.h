@@ -28,6 +28,11 @@ public:
     explicit cAudioEvent(const char* kind) { SetKind(kind); }
 
     void SetKind(const char* kind);
+    // An event of a kind given by its hash only (the kind's name stays empty).
+    void SetKindHash(uint32_t hash) {
+        mKind[0] = '\0';
+        mKindHash = hash;
+    }
     void SetAsset(const char* asset, const char* bank);
     void SetAssetHash(uint32_t hash) { mAssetHash = hash; }
     void SetPosition(const COORD3& position) {

@@ -5,6 +5,7 @@
 #include "library/audiolib/common/audioevent.h"
 #include "library/systemlib/common/debug.h"
 #include "source/common/ai/avmanager/avmanager.h"
+#include "source/common/ai/avmanager/avmanager_local.h"
 #include "source/common/ai/avmanager/collisionsounds.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
@@ -12,16 +13,9 @@
 
 namespace {
 
-const char* Text(const cStringName* name) { return name != nullptr ? name->GetText() : ""; }
-
-// The item whose sound names a prop plays: only physics items have them.
-const cPhysicsItem* SoundItem(const cDynamicProp* prop) {
-    const cBaseItem* item = prop ? prop->mItemDef : nullptr;
-    if (item == nullptr || !item->GetQueries().Has(ITEM_QUERY_PHYSICS)) return nullptr;
-    return static_cast<const cPhysicsItem*>(item);
-}
-
-uint32_t AudioBits(const cPhysicsItem* item) { return item ? static_cast<uint32_t>(item->mAudioActionBits) : 0u; }
+using avsounds::AudioBits;
+using avsounds::SoundItem;
+using avsounds::Text;
 
 bool IsSoft(const cDynamicProp* prop) { return (AudioBits(SoundItem(prop)) & collisionsounds::AUDIO_SOFT) != 0; }
 

@@ -32,6 +32,18 @@ struct tAVSkillRecord {
 // The global switch of the death sequence: off when "disable_death_sequence" is set at start-up or
 // the minigame screens turn it off; a player going down then stands up at once.
 extern bool gDeathSequenceEnabled;
+// What the zombie sounds read of a zombie: where it is and was, its body and its state.
+struct tZombieAudioSource {
+    COORD3 mPosition{0.0f, 0.0f, 0.0f};
+    COORD3 mPreviousPosition{0.0f, 0.0f, 0.0f};
+    int32_t mBodyType = 0;
+    bool mActive = true;
+    bool mSilent = false;  // flagged silent, or its body part is of the silent type
+    bool mGasZombie = false;
+};
+// The global zombie-audio switch.
+extern bool gZombieAudioEnabled;
+
 // Set while the camera follows a prop a player holds (notifications 35 and 37).
 extern bool gPropHeldForCamera;
 
@@ -230,6 +242,16 @@ public:
     void PlayBulletImpactSound(const cDynamicProp* prop, int32_t surface, const COORD3& point);
     void BulletHitOnMetal(const COORD3& target);
 
+    // ---- Body sounds ----
+    // A sound of an actor's body or voice by audio event type; a file hash other than -1 replaces
+    // the name as the asset.
+    virtual void ActorAudioEvent(cGameActor* actor, int32_t type, const char* name, int32_t fileHash);
+    // The same for a zombie, heard only within its range of the listener (the local player).
+    virtual void ZombieAudioEvent(const tZombieAudioSource& zombie, int32_t type, const char* name, int32_t fileHash);
+    // The sound of a blow on a body; false when the blow has none.
+    bool PlayHitBodySound(const cGameActor* attacker, const COORD3& point, const cDynamicProp* weapon, int32_t hitType,
+                          bool direct);
+
     // ---- Zombification ----
     // The TrackZombifiedSurvivor pair in the first free pending record; the number of pending
     // records after it (asserting when an argument is missing or no record is free).
@@ -291,6 +313,8 @@ public:
     void SetScoreboardMovie(int32_t movie) { mScoreboardMovie = movie; }
 
 protected:
+    // The prop the actor holds, whose item the "-helditem-" sounds use; none until actors carry props.
+    virtual const cDynamicProp* FindHeldProp(const cGameActor*) const { return nullptr; }
     // Requests a money prop through the environment manager; the prop once it exists, else null.
     virtual cDynamicProp* RequestMoneyProp(const char* name, const COORD3& position);
     // Launches a new money prop out of the prop that paid it.

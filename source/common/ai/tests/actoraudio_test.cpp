@@ -123,3 +123,131 @@ TEST(ActorAudio, BodyDestroyedSounds) {
 }
 
 }  // namespace
+
+// ---- The AV manager's body sounds ----
+
+#include <string>
+#include <vector>
+
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/avmanager/avmanager.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/assets/assetfactoryobjects/item/baseitem.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/audio/audiomanager.h"
+#include "source/common/core/tests/gametestworld.h"
+
+namespace {
+
+class cHeldItem : public cPhysicsItem {};
+
+// Hands the actor a held prop, as the actor's logic will.
+class cHoldingAVManager : public cAVManager {
+public:
+    using cAVManager::cAVManager;
+    const cDynamicProp* FindHeldProp(const cGameActor*) const override { return mHeld; }
+    const cDynamicProp* mHeld = nullptr;
+};
+
+class BodySounds : public ::testing::Test {
+protected:
+    void SetUp() override {
+        cAudioManager::Instance().ClearPostedEvents();
+        cAudioManager::Instance().ClearNamedPosts();
+        mItem.mAudioItemName = &mStem;
+        mItem.mAudioFilename = &mBank;
+        mItem.mAudioActionBits = 0x100;
+        mHeldProp.mItemDef = &mItem;
+        player = mWorld.Scene().GetPlayer(mWorld.Scene().GetLocalUserPlayer());
+        ASSERT_NE(player, nullptr);
+        player->SetPosition({0.0f, 0.0f, 0.0f});
+    }
+    void TearDown() override { gZombieAudioEnabled = true; }
+    // Kind, asset and bank of each posted event.
+    static std::vector<std::string> Events() {
+        std::vector<std::string> out;
+        const cAudioManager& audio = cAudioManager::Instance();
+        for (int32_t i = 0; const cAudioEvent* event = audio.GetPostedEvent(i); ++i)
+            out.push_back(std::string(event->GetKind()) + ":" + event->GetAsset() + ":" + event->GetBank());
+        return out;
+    }
+    gametest::cGameWorld mWorld;
+    cHoldingAVManager mAV{&mWorld.Scene()};
+    cStringName mStem{"Bat"};
+    cStringName mBank{"fx_bat"};
+    cHeldItem mItem;
+    cDynamicProp mHeldProp{nullptr, nullptr, 0};
+    cPlayerActor* player = nullptr;
+};
+
+TEST_F(BodySounds, MotionNamesHeldItemsAndVocals) {
+    mAV.ActorAudioEvent(player, AUDIOEVENT_MOTION, "ClothRustle", -1);
+    mAV.ActorAudioEvent(player, AUDIOEVENT_MOTION, "", -1);                 // nothing
+    mAV.ActorAudioEvent(player, AUDIOEVENT_MOTION, "-helditem-Swing", -1);  // nothing held
+    mAV.mHeld = &mHeldProp;
+    mAV.ActorAudioEvent(player, AUDIOEVENT_MOTION_HELD, "-helditem-Swing", -1);
+    mAV.ActorAudioEvent(player, AUDIOEVENT_MOTION, "-helditem-Carry", -1);  // the item has no carry sound
+    mAV.ActorAudioEvent(player, AUDIOEVENT_VOCALFX, "fx_vocals-Grunt", -1);
+    mAV.ActorAudioEvent(player, AUDIOEVENT_VOCALFX, "Grunt", -1);
+    EXPECT_EQ(Events(), (std::vector<std::string>{"Motion:ClothRustle:fx_main", "Motion:BatSwing:fx_bat_p",
+                                                  "VocalFX:Grunt:fx_vocals", "VocalFX::"}));
+    int32_t category = -1;
+    cAudioManager::Instance().GetPostedEvent(0, &category);
+    EXPECT_EQ(category, 6);
+    const cAudioEvent* vocal = cAudioManager::Instance().GetPostedEvent(2);
+    EXPECT_FLOAT_EQ(vocal->GetPosition().y, HEAD_HEIGHT);
+
+    mAV.ActorAudioEvent(player, AUDIOEVENT_GLOBAL, "CharVocalsInterrupt", -1);
+    ASSERT_NE(cAudioManager::Instance().GetNamedPost(0), nullptr);
+    EXPECT_STREQ(cAudioManager::Instance().GetNamedPost(0)->mName, "CharVocalsInterrupt");
+    mAV.ActorAudioEvent(player, AUDIOEVENT_NONE, "Nothing", -1);
+    mAV.ActorAudioEvent(nullptr, AUDIOEVENT_MOTION, "ClothRustle", -1);
+    EXPECT_EQ(cAudioManager::Instance().GetPostedEventCount(), 4);
+}
+
+TEST_F(BodySounds, AFootstepNamesSurfaceAndShoe) {
+    mAV.ActorAudioEvent(player, AUDIOEVENT_FOOTSTEP, "FootStep", -1);
+    const cAudioEvent* step = cAudioManager::Instance().GetPostedEvent(0);
+    ASSERT_NE(step, nullptr);
+    EXPECT_STREQ(step->GetKind(), "FootStep");
+    EXPECT_STREQ(step->FindVariable("ShoeType")->mText, "LeatherShoe");
+    EXPECT_STREQ(step->FindVariable("SurfaceType")->mText, "Generic");
+    EXPECT_EQ(step->FindVariable("IsFootstep")->mInt, 1);
+}
+
+TEST_F(BodySounds, ZombiesAreHeardWithinTheirRange) {
+    tZombieAudioSource zombie;
+    zombie.mPosition = COORD3(6.0f, 0.0f, 0.0f);
+    zombie.mBodyType = 1;
+    mAV.ZombieAudioEvent(zombie, AUDIOEVENT_FOOTSTEP, "Shuffle", -1);  // an ordinary zombie at 6 m
+    zombie.mBodyType = 23;                                             // a mercenary
+    mAV.ZombieAudioEvent(zombie, AUDIOEVENT_FOOTSTEP, "Shuffle", -1);
+    zombie.mBodyType = 1;
+    zombie.mPosition = COORD3(500.0f, 0.0f, 0.0f);
+    mAV.ZombieAudioEvent(zombie, AUDIOEVENT_VOCALFX, "Moan", -1);     // out of range
+    mAV.ZombieAudioEvent(zombie, AUDIOEVENT_VOICEGASP, "Groan", -1);  // at any range
+    zombie.mSilent = true;
+    mAV.ZombieAudioEvent(zombie, AUDIOEVENT_VOICEGASP, "Groan", -1);
+    zombie.mSilent = false;
+    gZombieAudioEnabled = false;
+    mAV.ZombieAudioEvent(zombie, AUDIOEVENT_VOICEGASP, "Groan", -1);
+    EXPECT_EQ(Events(), (std::vector<std::string>{"FootStep:ShuffleBootsCementLite:fx_ftsplite", "Groan::"}));
+    EXPECT_EQ(cAudioManager::Instance().GetPostedEvent(1)->FindVariable("IsZombieDialog")->mInt, 1);
+}
+
+TEST_F(BodySounds, HitBodySoundsByWeaponAndHitType) {
+    EXPECT_TRUE(mAV.PlayHitBodySound(player, {1, 1, 1}, nullptr, 0, true));
+    EXPECT_TRUE(mAV.PlayHitBodySound(nullptr, {1, 1, 1}, nullptr, 0, true));
+    EXPECT_FALSE(mAV.PlayHitBodySound(player, {1, 1, 1}, nullptr, 3, true));
+    EXPECT_TRUE(mAV.PlayHitBodySound(player, {1, 1, 1}, &mHeldProp, 4, true));
+    EXPECT_TRUE(mAV.PlayHitBodySound(player, {1, 1, 1}, &mHeldProp, 14, true));
+    EXPECT_FALSE(mAV.PlayHitBodySound(player, {1, 1, 1}, &mHeldProp, 0, true));
+    EXPECT_EQ(Events(), (std::vector<std::string>{
+                            "LegacyEvent:ZombieImpactLightPunch:fx_main", "LegacyEvent:ZombieImpactSwipe:fx_main",
+                            "LegacyEvent:BatBulletHitBody:fx_bat", "LegacyEvent:BatHitBodyKnockBack:fx_bat"}));
+    int32_t category = -1;
+    cAudioManager::Instance().GetPostedEvent(0, &category);
+    EXPECT_EQ(category, 4);
+}
+
+}  // namespace
