@@ -168,7 +168,14 @@ public:
     void OnNotify78(tAIWord, tAIWord) override;
     void OnNotify90(tAIWord, tAIWord, tAIWord) override;
     void OnNotify92(cGameActor* actor, tAIWord status) override;
+    void OnNotify49(cZombieInfo* zombie, cGameActor* victim, int32_t hitType, float value) override;
+    void OnNotify94(cGameActor* actor, cZombieInfo* zombie, int32_t value) override;
+    void OnActorFreedFromZombie(cGameActor* actor, cZombieInfo* zombie) override;  // 96
+    void OnNotify112(cGameActor* survivor) override;
+    void OnNotify113(cGameActor* survivor, tAIWord target) override;
+    void OnNotify117(tAIWord survivor, tAIWord silent) override;
     void OnNotify118(cGameActor* survivor, bool silent) override;
+    void OnNotify119(tAIWord actor, cGameActor* survivor) override;
     void OnNotify121(tAIWord survivor) override;
     void OnNotify125(tAIWord, tAIWord) override;
     void OnLevelTransitionFinishing() override;  // 140: game reset
@@ -179,16 +186,20 @@ public:
     void OnNotify166(cGameActor* actor) override;
     void OnNotify167(cGameActor* actor) override;
     void OnMoneyCollected(cGameActor* actor, int32_t amount, int32_t value) override;  // 168
+    void OnMinigamePlayerFreed() override;                                             // 172: time over
     void OnNotify171() override;
     void OnMinigameFinished() override;  // 174
     void OnNotify175(tAIWord mission) override;
     void OnMissionStateChanged(tAIWord mission, bool success, bool notify) override;  // 176
     void OnNotify177(tAIWord) override;
     void OnCinematicStartingAlt(bool interrupt, cGameActor* actor) override;  // 179
-    void OnComboStationUsed(tAIWord, bool flag) override;                     // 188
+    void OnNotify180(const cCinematicsItem* cutscene) override;
+    void OnComboStationUsed(tAIWord, bool flag) override;  // 188
     void OnNotify190(tAIWord, bool flag) override;
     void OnNotify193(cGameActor* actor) override;
     void OnNotify194(cGameActor* actor) override;
+    void OnNotify195(cGameActor* actor, cProp* machine, tAIWord) override;
+    void OnPokerTableLeft(cGameActor* actor, cProp* machine) override;  // 196: HUD closed
     void OnNotify198(cGameActor* actor) override;
     void OnNotify199(cProp* station, cGameActor* actor) override;
     void OnComboStationDone(cGameActor* actor, tAIWord) override;  // 200

@@ -6,8 +6,10 @@
 #include "library/audiolib/common/audioevent.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avmanager.h"
+#include "source/common/ai/avmanager/avmanager_local.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/prop.h"
+#include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/level.h"
@@ -183,6 +185,54 @@ void cAVManager::OnNotify73(tAIWord, tAIWord, cGameActor* actor) {
     if (character != nullptr) DropRewardMoney(actor->GetPosition(), character->mMoneyPacksForBeingDefeated, true);
 }
 
+void cAVManager::OnNotify49(cZombieInfo*, cGameActor*, int32_t, float) { PostEvent(AV_EVENT_PLAYER_HIT); }
+
+void cAVManager::OnNotify94(cGameActor* actor, cZombieInfo*, int32_t) {
+    if (!IsLocalPlayer(actor)) return;
+    const cAIManager* ai = mScene ? mScene->GetAIManager() : nullptr;
+    const cMiniGameManager* minigames = ai ? ai->GetMiniGameManager() : nullptr;
+    const int32_t minigame = minigames ? minigames->GetCurrentMiniGame() : -1;
+    if (minigame == 2 || minigame == 4) {
+        PostAudio(cAudioEvent("MinigameZombieBitesUser"));
+    } else if (minigame == 10) {
+        cAudioEvent crowd("CrowdOh");
+        crowd.SetInt("Type", 2);
+        PostAudio(crowd);
+    }
+}
+
+void cAVManager::OnActorFreedFromZombie(cGameActor* actor, cZombieInfo*) {
+    PostEvent(AV_EVENT_GRAPPLE_END);
+    if (!IsLocalPlayer(actor)) return;
+    const cAIManager* ai = mScene ? mScene->GetAIManager() : nullptr;
+    const cMiniGameManager* minigames = ai ? ai->GetMiniGameManager() : nullptr;
+    const int32_t minigame = minigames ? minigames->GetCurrentMiniGame() : -1;
+    if (minigame == 2 || minigame == 4) PostAudio(cAudioEvent("MinigameUserRepelZombie"));
+}
+
+void cAVManager::OnNotify112(cGameActor*) {
+    tAVEventData event(AV_EVENT_FOLLOWER);
+    event.mValues[0] = 0;
+    DispatchEvent(event);
+}
+
+void cAVManager::OnNotify113(cGameActor*, tAIWord target) {
+    tAVEventData event(AV_EVENT_FOLLOWER);
+    event.mValues[0] = 1;
+    if (const auto* position = reinterpret_cast<const COORD3*>(target)) event.mPosition = *position;
+    DispatchEvent(event);
+}
+
+void cAVManager::OnNotify117(tAIWord survivor, tAIWord silent) {
+    if (silent == 0) PostSurvivorEvent(reinterpret_cast<const void*>(survivor), SURVIVOR_LEFT);
+}
+
+void cAVManager::OnNotify119(tAIWord, cGameActor* survivor) {
+    PostSurvivorEvent(survivor, SURVIVOR_KILLED);
+    cAudioManager::Instance().PostByName("SurvivorKilled");
+    if (survivor != nullptr) ActorAudioEvent(survivor, 5, "SurvivorDeathOverlay", -1);
+}
+
 void cAVManager::OnNotify121(tAIWord survivor) {
     PostSurvivorEvent(reinterpret_cast<const void*>(survivor), SURVIVOR_TIMED_OUT);
     cAudioManager::Instance().PostByName("SurvivorMissionTimeout");
@@ -266,6 +316,16 @@ void cAVManager::OnNotify167(cGameActor* actor) {
     cAudioManager::Instance().PostByName("AcquiredNewSkill");
 }
 
+void cAVManager::OnMinigamePlayerFreed() {
+    const cAIManager* ai = mScene ? mScene->GetAIManager() : nullptr;
+    const cMiniGameManager* minigames = ai ? ai->GetMiniGameManager() : nullptr;
+    const int32_t type = minigames ? minigames->GetCurrentMiniGame() : -1;
+    cAudioEvent event("MinigameTimeOver");
+    event.SetInt("minigameGameType", type);
+    if (type != 11) event.SetInt("minigamePlayer", 0);
+    PostAudio(event);
+}
+
 void cAVManager::OnNotify171() { mCameraDirector->ResetCameraManager(); }
 
 void cAVManager::OnMinigameFinished() { PostEvent(AV_EVENT_MINIGAME_FINISHED); }
@@ -314,6 +374,8 @@ void cAVManager::OnCinematicStartingAlt(bool interrupt, cGameActor* actor) {
     PostResetEvent();
 }
 
+void cAVManager::OnNotify180(const cCinematicsItem*) { PostEvent(AV_EVENT_CUTSCENE_START); }
+
 void cAVManager::OnComboStationUsed(tAIWord, bool flag) {
     if (flag) return;
     mCameraDirector->SnapView(mCameraDirector->GetHeading(), mCameraDirector->GetPitch());
@@ -337,6 +399,31 @@ void cAVManager::OnNotify193(cGameActor* actor) {
 }
 
 void cAVManager::OnNotify194(cGameActor* actor) { OnNotify193(actor); }
+
+// The machine's bank for the HUD sounds: its item's `AudioFilename`.
+static const char* MachineBank(const cProp* machine) {
+    const cDynamicProp* prop = machine && machine->IsDynamic() ? static_cast<const cDynamicProp*>(machine) : nullptr;
+    const cPhysicsItem* item = avsounds::SoundItem(prop);
+    return item ? avsounds::Text(item->mAudioFilename) : nullptr;
+}
+
+void cAVManager::OnNotify195(cGameActor* actor, cProp* machine, tAIWord) {
+    if (actor == nullptr || IsRemote(actor) || machine == nullptr) return;
+    PostEvent(AV_EVENT_HUD_OPEN);
+    cAudioEvent event("LegacyEvent");
+    const char* bank = MachineBank(machine);
+    event.SetAsset("GHudOpen", bank ? bank : "");
+    PostAudio(event);
+}
+
+void cAVManager::OnPokerTableLeft(cGameActor*, cProp* machine) {
+    PostEvent(AV_EVENT_HUD_CLOSE);
+    const char* bank = MachineBank(machine);
+    if (bank == nullptr) return;
+    cAudioEvent event("LegacyEvent");
+    event.SetAsset("GHudClose", bank);
+    PostAudio(event);
+}
 
 void cAVManager::OnNotify198(cGameActor* actor) {
     tAVEventData event(AV_EVENT_COOP_TOO_FAR);

@@ -295,6 +295,36 @@ TEST_F(AVReactions, DirectCallsOfMinigamesBattlesAndEffects) {
     EXPECT_EQ(mHeard.mHeard[3].mValues[0], cAVManager::SURVIVOR_TIMED_OUT);
 }
 
+TEST_F(AVReactions, SurvivorFollowerAndHudNotices) {
+    const COORD3 target{3.0f, 0.0f, 4.0f};
+    av->OnNotify112(nullptr);
+    av->OnNotify113(nullptr, reinterpret_cast<tAIWord>(&target));
+    av->OnNotify117(0, 1);  // silent: nothing
+    av->OnNotify117(0, 0);
+    av->OnNotify119(0, player);
+    av->OnNotify49(nullptr, player, 0, 0.0f);
+    av->OnNotify180(nullptr);
+    av->OnNotify195(player, nullptr, 0);  // no machine: nothing
+    ASSERT_EQ(mHeard.Ids(), (std::vector<int32_t>{131, 131, 99, 99, 32, 107}));
+    EXPECT_EQ(mHeard.mHeard[0].mValues[0], 0);
+    EXPECT_EQ(mHeard.mHeard[1].mValues[0], 1);
+    EXPECT_EQ(mHeard.mHeard[2].mValues[0], cAVManager::SURVIVOR_LEFT);
+    EXPECT_EQ(mHeard.mHeard[3].mValues[0], cAVManager::SURVIVOR_KILLED);
+    EXPECT_EQ(Sounds(), (std::vector<std::string>{"SurvivorKilled"}));
+    const cAudioEvent* overlay = cAudioManager::Instance().GetPostedEvent(0);
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_STREQ(overlay->GetKind(), "SurvivorDeathOverlay");
+
+    av->OnPokerTableLeft(player, nullptr);
+    EXPECT_EQ(mHeard.Ids().back(), 17);
+    EXPECT_EQ(cAudioManager::Instance().GetPostedEventCount(), 1);  // no machine bank, no close sound
+    av->OnMinigamePlayerFreed();
+    const cAudioEvent* timeOver = cAudioManager::Instance().GetPostedEvent(1);
+    ASSERT_NE(timeOver, nullptr);
+    EXPECT_STREQ(timeOver->GetKind(), "MinigameTimeOver");
+    ASSERT_NE(timeOver->FindVariable("minigameGameType"), nullptr);
+}
+
 // ---- Money ----
 
 // Records the bills asked for instead of spawning them, and gives back a prop for each.
