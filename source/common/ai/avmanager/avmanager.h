@@ -41,6 +41,8 @@ struct tZombieAudioSource {
     bool mSilent = false;  // flagged silent, or its body part is of the silent type
     bool mGasZombie = false;
 };
+// The tuning of electric arcs: metres between their points.
+extern float gElectricArcStep;
 // The global zombie-audio switch.
 extern bool gZombieAudioEnabled;
 
@@ -280,6 +282,12 @@ public:
     // The camera shake of a fall by hit kind; false when the kind does not shake.
     bool ShakeCameraForFall(int32_t hitKind, float fallHeight);
     cPropStateTracker& GetPropStateTracker() { return mPropStateTracker; }
+    // An electric arc drawn as effects along the line, each with a light; the number of points.
+    int32_t ElectricArc(const COORD3& from, const COORD3& to, int32_t effectId, int32_t player);
+    int32_t GetArcLightCount() const { return mArcLights; }
+    // An effect whose direction mirrors the incoming one about the surface; the handle, 0 for none.
+    int32_t SpawnReflectedEffect(int32_t effectId, int32_t player, const COORD3& position, const COORD3& incoming,
+                                 const COORD3& normal);
 
     // ---- The hub ----
     void AddListener(cAVListener* listener);
@@ -366,4 +374,5 @@ private:
     tSurvivorResolver mSurvivorResolver;
     cPropStateTracker mPropStateTracker;
     bool mOutfitComplete = false;
+    int32_t mArcLights = 0;  // lights the arcs added, until there is a light manager to add them to
 };

@@ -22,6 +22,7 @@
 
 bool gDeathSequenceEnabled = true;
 bool gPropHeldForCamera = false;
+float gElectricArcStep = 1.0f;
 
 namespace {
 
@@ -539,4 +540,48 @@ bool cAVManager::ShakeCameraForFall(int32_t hitKind, float fallHeight) {
     if (!aveffects::ComputeCameraShake(hitKind, fallHeight, &shake)) return false;
     mCameraDirector->Shake(shake.mAmplitude, shake.mDuration, 0.1f);
     return true;
+}
+
+int32_t cAVManager::ElectricArc(const COORD3& from, const COORD3& to, int32_t effectId, int32_t player) {
+    COORD3 points[aveffects::MAX_ARC_POINTS];
+    const int32_t count = aveffects::ComputeArcPoints(from, to, gElectricArcStep, points, aveffects::MAX_ARC_POINTS);
+    if (count == 0) return 0;
+    // Each point's effect faces along the arc, its right and up taken against the world's up.
+    COORD3 front;
+    (to - from).GetNormalized(front);
+    COORD3 right = Cross(COORD3(0.0f, 1.0f, 0.0f), front);
+    if (right.Normalize() == 0.0f) right = COORD3(1.0f, 0.0f, 0.0f);
+    const COORD3 up = Cross(front, right);
+    cAIManager* ai = mScene ? mScene->GetAIManager() : nullptr;
+    for (int32_t i = 0; i < count; ++i) {
+        ++mArcLights;
+        if (ai == nullptr) continue;
+        MATRIX44 axes;
+        const COORD3 columns[3] = {right, up, front};
+        for (int32_t column = 0; column < 3; ++column) {
+            axes.At(0, column) = columns[column].x;
+            axes.At(1, column) = columns[column].y;
+            axes.At(2, column) = columns[column].z;
+        }
+        axes.SetTranslation(points[i]);
+        ai->SpawnEffectWithAxes(effectId, nullptr, -1, player, -1, axes);
+    }
+    return count;
+}
+
+int32_t cAVManager::SpawnReflectedEffect(int32_t effectId, int32_t player, const COORD3& position,
+                                         const COORD3& incoming, const COORD3& normal) {
+    if (effectId <= 0 || effectId > aveffects::MAX_EFFECT_ID) return 0;
+    cAIManager* ai = mScene ? mScene->GetAIManager() : nullptr;
+    if (ai == nullptr) return 0;
+    const int32_t handle = ai->SpawnEffect(effectId, nullptr, -1, position.x, position.y, position.z, player, -1);
+    if (handle > 0) {
+        MATRIX44 axes;
+        const COORD3 direction = aveffects::ReflectDirection(incoming, normal);
+        axes.At(0, 2) = direction.x;
+        axes.At(1, 2) = direction.y;
+        axes.At(2, 2) = direction.z;
+        ai->SetEffectTransform(handle, position, axes);
+    }
+    return handle;
 }

@@ -325,6 +325,17 @@ TEST_F(AVReactions, SurvivorFollowerAndHudNotices) {
     ASSERT_NE(timeOver->FindVariable("minigameGameType"), nullptr);
 }
 
+TEST_F(AVReactions, ArcsAddALightPerPointAndReflectedEffectsStayInsideTheTable) {
+    EXPECT_EQ(av->ElectricArc({0, 0, 0}, {2.5f, 1.0f, 0}, 219, 0), 3);
+    EXPECT_EQ(av->GetArcLightCount(), 3);
+    const float saved = gElectricArcStep;
+    gElectricArcStep = 0.0f;  // a broken tuning value draws nothing rather than dividing by zero
+    EXPECT_EQ(av->ElectricArc({0, 0, 0}, {2.5f, 0, 0}, 219, 0), 0);
+    gElectricArcStep = saved;
+    EXPECT_EQ(av->SpawnReflectedEffect(371, 0, {0, 0, 0}, {0, -1, 0}, {0, 1, 0}), 0);
+    EXPECT_EQ(av->SpawnReflectedEffect(0, 0, {0, 0, 0}, {0, -1, 0}, {0, 1, 0}), 0);
+}
+
 // ---- Money ----
 
 // Records the bills asked for instead of spawning them, and gives back a prop for each.
