@@ -1,6 +1,7 @@
 // The sounds of bodies: actors' footsteps, motion, vocals, voices and global sounds, zombies' sounds
 // within their range of the listener, and the sounds of blows on bodies.
 #include <cstdio>
+#include <cstring>
 
 #include "library/audiolib/common/audioevent.h"
 #include "library/systemlib/common/timer.h"
@@ -223,4 +224,71 @@ bool cAVManager::PlayHitBodySound(const cGameActor* attacker, const COORD3& poin
     event.SetString("SubMixPostfix", SubMixPostfix(attacker));
     PostAudio(event, HIT_BODY_CATEGORY);
     return true;
+}
+
+namespace {
+
+constexpr int32_t NO_VIBRATION_PATTERN = 32;
+constexpr int32_t SUBTITLE_KIND = 4;
+
+void FillBodyPart(cAudioEvent& event, const tZombieAudioSource& zombie) {
+    event.SetInt("BodyType", zombie.mBodyType);
+    event.SetBool("IsGasZombie", zombie.mGasZombie);
+    event.SetPosition(zombie.mPosition);
+}
+
+}  // namespace
+
+bool cAVManager::PlayZombieDeathCry(const tZombieAudioSource& zombie, const COORD3& velocity) {
+    if (!IsZombieDeathAudible(velocity.Length())) return false;
+    cAudioEvent event("Death");
+    FillBodyPart(event, zombie);
+    event.SetVelocity(velocity);
+    PostAudio(event);
+    return true;
+}
+
+bool cAVManager::PlayBodyDestroyedSound(const tZombieAudioSource& zombie, uint32_t kind, bool frozen) {
+    const char* sound = GetBodyDestroyedSound(kind, frozen);
+    if (sound == nullptr) return false;
+    cAudioEvent event("LegacyEvent");
+    event.SetAsset(sound, "fx_main");
+    event.SetString("SubMixPostfix", "Zombie");
+    event.SetPosition(zombie.mPosition);
+    PostAudio(event);
+    return true;
+}
+
+bool cAVManager::PlayBodyFall(const tZombieAudioSource& zombie, float verticalSpeed, int32_t partKind) {
+    const char* name = GetBodyFallName(verticalSpeed, partKind);
+    if (name == nullptr) return false;
+    ZombieAudioEvent(zombie, AUDIOEVENT_MOTION, name, NO_FILE_HASH);
+    return true;
+}
+
+bool cAVManager::PlayRiddenDeathCry(const tZombieAudioSource& zombie, float weaponSpeedSquared) {
+    const float chance = GetDeathBigChance(weaponSpeedSquared);
+    if (!(chance > 0.0f)) return false;
+    const float draw =
+        static_cast<float>(Rand(MOTION_RANDOM_STREAM)) / static_cast<float>(RandMax(MOTION_RANDOM_STREAM));
+    if (!(draw < chance)) return false;
+    cAudioEvent event("DeathBig");
+    FillBodyPart(event, zombie);
+    event.SetInt("BodyTypeSelectMode", 1);
+    PostAudio(event);
+    return true;
+}
+
+void cAVManager::ShowSurvivorSubtitle(int32_t speaker, int32_t textId, int32_t textLength) {
+    SetSubtitleTimer(GetSubtitleSeconds(textLength));
+    // The text id travels in the object word; the subtitle has no data of its own.
+    PostEventWithData(speaker, reinterpret_cast<const void*>(static_cast<intptr_t>(textId)), 0, SUBTITLE_KIND);
+}
+
+void cAVManager::RumbleForAttack(const cGameActor* attacker, int32_t hitType, const char* vehicleName,
+                                 int32_t pattern) {
+    int32_t kind = aveffects::GetHitTypeRumble(hitType);
+    if (vehicleName != nullptr && std::strcmp(vehicleName, "KXRBike") == 0) kind = 9;
+    if (pattern != NO_VIBRATION_PATTERN && pattern >= 0) kind = pattern;
+    if (kind != 0) RumbleActor(attacker, kind);
 }

@@ -261,6 +261,17 @@ public:
     virtual void ActorAudioEvent(cGameActor* actor, int32_t type, const char* name, int32_t fileHash);
     // The same for a zombie, heard only within its range of the listener (the local player).
     virtual void ZombieAudioEvent(const tZombieAudioSource& zombie, int32_t type, const char* name, int32_t fileHash);
+    // A zombie's death cry at its death speed (silent below 18), its body's destruction and its fall.
+    bool PlayZombieDeathCry(const tZombieAudioSource& zombie, const COORD3& velocity);
+    bool PlayBodyDestroyedSound(const tZombieAudioSource& zombie, uint32_t kind, bool frozen);
+    bool PlayBodyFall(const tZombieAudioSource& zombie, float verticalSpeed, int32_t partKind);
+    // "DeathBig" for a zombie killed by a ridden or carried weapon of that squared speed, by chance.
+    bool PlayRiddenDeathCry(const tZombieAudioSource& zombie, float weaponSpeedSquared);
+    // A scared survivor's subtitle: its time grows with the text, then the subtitle event goes out.
+    void ShowSurvivorSubtitle(int32_t speaker, int32_t textId, int32_t textLength);
+    // The rumble of an attack on a zombie: by hit type, a "KXRBike" gives 9, a weapon's own pattern
+    // (other than 32) wins.
+    void RumbleForAttack(const cGameActor* attacker, int32_t hitType, const char* vehicleName, int32_t pattern);
     // The sound of a blow on a body; false when the blow has none.
     bool PlayHitBodySound(const cGameActor* attacker, const COORD3& point, const cDynamicProp* weapon, int32_t hitType,
                           bool direct);

@@ -135,6 +135,7 @@ TEST(ActorAudio, BodyDestroyedSounds) {
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/audio/audiomanager.h"
+#include "source/common/core/rumble.h"
 #include "source/common/core/tests/gametestworld.h"
 
 namespace {
@@ -248,6 +249,50 @@ TEST_F(BodySounds, HitBodySoundsByWeaponAndHitType) {
     int32_t category = -1;
     cAudioManager::Instance().GetPostedEvent(0, &category);
     EXPECT_EQ(category, 4);
+}
+
+TEST_F(BodySounds, DeathsFallsAndDestroyedBodies) {
+    tZombieAudioSource zombie;
+    zombie.mPosition = COORD3(1.0f, 0.0f, 0.0f);
+    zombie.mBodyType = 7;
+    EXPECT_FALSE(mAV.PlayZombieDeathCry(zombie, {17.9f, 0.0f, 0.0f}));
+    EXPECT_TRUE(mAV.PlayZombieDeathCry(zombie, {0.0f, -18.0f, 0.0f}));
+    EXPECT_FALSE(mAV.PlayBodyDestroyedSound(zombie, 0, false));
+    EXPECT_TRUE(mAV.PlayBodyDestroyedSound(zombie, 1, false));
+    EXPECT_FALSE(mAV.PlayBodyFall(zombie, -30.0f, 2));
+    EXPECT_TRUE(mAV.PlayBodyFall(zombie, -7.0f, 0));
+    EXPECT_FALSE(mAV.PlayRiddenDeathCry(zombie, 15.0f));
+    EXPECT_EQ(Events(),
+              (std::vector<std::string>{"Death::", "LegacyEvent:HeadExplode:fx_main", "Motion:BodyFall:fx_main"}));
+    EXPECT_EQ(cAudioManager::Instance().GetPostedEvent(0)->FindVariable("BodyType")->mInt, 7);
+    // Over many kills at low speed the big cry comes about 45 times in a hundred.
+    int32_t cries = 0;
+    for (int32_t i = 0; i < 1000; ++i) cries += mAV.PlayRiddenDeathCry(zombie, 100.0f) ? 1 : 0;
+    EXPECT_GT(cries, 350);
+    EXPECT_LT(cries, 550);
+}
+
+TEST_F(BodySounds, TheSurvivorSubtitleLastsByItsLength) {
+    mAV.ShowSurvivorSubtitle(3, 1234, 35);
+    EXPECT_FLOAT_EQ(mAV.GetSubtitleTimer(), 2.06f);
+}
+
+TEST_F(BodySounds, AttackRumbleByHitTypeVehicleAndPattern) {
+    CreateRumbleDefinitions();
+    SetRumbleOff(false);
+    player->mControllerIndex = 1;
+    mAV.RumbleForAttack(player, 48, nullptr, 32);
+    EXPECT_TRUE(IsRumblePlaying(1, 2));
+    mAV.RumbleForAttack(player, 48, "KXRBike", 32);
+    EXPECT_TRUE(IsRumblePlaying(1, 9));
+    mAV.RumbleForAttack(player, 48, nullptr, 5);
+    EXPECT_TRUE(IsRumblePlaying(1, 5));
+    player->mNotLocallyControlled = true;
+    mAV.RumbleForAttack(player, 1, nullptr, 32);
+    EXPECT_FALSE(IsRumblePlaying(1, 8));
+    StopAllRumble();
+    SetRumbleOff(true);
+    DestroyRumbleDefinitions();
 }
 
 }  // namespace
