@@ -360,6 +360,7 @@ private:
     void PostAudio(const cAudioEvent& event, int32_t category = 0);
     void PostSurvivorEvent(const void* survivor, int32_t kind);
     void PostSkillLines(cGameActor* actor, const char* first, const char* second);
+    void PostBodyEffectSound(const char* asset, const char* subMixPostfix, const COORD3& position);
 
     tAVPostEffectNames mPostEffects;
     cScene* mScene;

@@ -510,20 +510,20 @@ void cAVManager::PropPickedUp(cGameActor* actor, cProp* prop) {
     DispatchEvent(event);
 }
 
-void cAVManager::BodyFreeze(const COORD3& zombiePosition) {
+void cAVManager::PostBodyEffectSound(const char* asset, const char* subMixPostfix, const COORD3& position) {
     cAudioEvent event("LegacyEvent");
-    event.SetAsset("BodyFreeze", "fx_main");
-    event.SetString("SubMixPostfix", "Zombie");
-    event.SetPosition(zombiePosition);
+    event.SetAsset(asset, "fx_main");
+    event.SetString("SubMixPostfix", subMixPostfix);
+    event.SetPosition(position);
     PostAudio(event);
 }
 
+void cAVManager::BodyFreeze(const COORD3& zombiePosition) {
+    PostBodyEffectSound("BodyFreeze", "Zombie", zombiePosition);
+}
+
 void cAVManager::BodyElectrify(const COORD3& zombiePosition) {
-    cAudioEvent event("LegacyEvent");
-    event.SetAsset("BodyElectrify", "fx_main");
-    event.SetString("SubMixPostfix", "Zombie");
-    event.SetPosition(zombiePosition);
-    PostAudio(event);
+    PostBodyEffectSound("BodyElectrify", "Zombie", zombiePosition);
 }
 
 void cAVManager::GlassBreak(const COORD3& point, float sizeA, float sizeB) {

@@ -1,4 +1,4 @@
-// The zombification table and the level, player and safe-zone tests.
+// The level, player and safe-zone tests of zombification, and the AV manager's records of it.
 #include "source/common/ai/avmanager/zombification.h"
 
 #include <cmath>
@@ -11,18 +11,6 @@ namespace zombification {
 
 namespace {
 
-constexpr tEntry ENTRIES[NUM_ENTRIES] = {
-    {"601_survivor_deaths", "srv_gordon", true, false, true, true, 1, 10.0f, false},
-    {"sd_male_a", "srv_jared", true, false, false, true, 1, 1.0f, false},
-    {"604_survivor_deaths", "srv_gordon", true, false, false, true, 5, 4.0f, false},
-    {"605_survivor_deaths", "srv_gordon", true, false, false, true, 5, 4.0f, false},
-    {"609_survivor_deaths", "srv_gordon", true, false, false, false, 1, 1.0f, true},
-    {"610_survivor_deaths", "srv_gordon", true, false, false, false, 1, 1.0f, true},
-    {"604b_survivor_deaths_female", "srv_lashawndra", false, true, false, true, 5, 4.0f, false},
-    {"605b_survivor_deaths_female", "srv_lashawndra", false, true, false, true, 5, 4.0f, false},
-    {"609b_survivor_deaths_female", "srv_lashawndra", false, true, false, false, 1, 1.0f, true},
-    {"610b_survivor_deaths_female", "srv_lashawndra", false, true, false, false, 1, 1.0f, true},
-};
 constexpr int32_t LEVELS[] = {14, 15, 16, 39};
 
 bool IsStanding(const cGameActor& actor) {
@@ -35,32 +23,6 @@ bool IsNear(const COORD3& a, const COORD3& b, float distanceSq) {
 }
 
 }  // namespace
-
-const tEntry& GetEntry(int32_t index) { return ENTRIES[index >= 0 && index < NUM_ENTRIES ? index : 0]; }
-
-int32_t ChooseEntry(const tSurvivorFacts& survivor, float draw) {
-    const int32_t zombies = survivor.mNearbyZombies > 1 ? survivor.mNearbyZombies : 1;
-    float weights[NUM_ENTRIES] = {};
-    float sum = 0.0f;
-    for (int32_t i = 0; i < NUM_ENTRIES; ++i) {
-        const tEntry& entry = ENTRIES[i];
-        const bool sex = survivor.mFemale ? entry.mFemale : entry.mMale;
-        if (!sex || (entry.mSpecial && !survivor.mSpecial) || zombies < entry.mMinZombies) continue;
-        if (entry.mHoldsObject && !survivor.mHoldsObject) continue;
-        weights[i] = entry.mWeight;
-        sum += entry.mWeight;
-    }
-    if (!(sum > 0.0f)) return -1;
-    float value = draw * sum;
-    int32_t lastWeighted = -1;
-    for (int32_t i = 0; i < NUM_ENTRIES; ++i) {
-        if (!(weights[i] > 0.0f)) continue;
-        lastWeighted = i;
-        value -= weights[i];
-        if (value <= 0.0f) return i;
-    }
-    return lastWeighted;
-}
 
 bool IsZombificationLevel(int32_t levelId, bool bossBattleActive) {
     if (bossBattleActive) return false;

@@ -1,5 +1,5 @@
 // The choices behind a survivor's death turning into a zombification cutscene: which levels allow
-// it, the safe zone it plays at and the cutscene drawn from the weighted table.
+// it and the safe zone it plays at.
 #pragma once
 
 #include <cstdint>
@@ -10,29 +10,7 @@ class cGameActor;
 
 namespace zombification {
 
-struct tEntry {
-    const char* mCutscene;
-    const char* mActor;
-    bool mMale;
-    bool mFemale;
-    bool mSpecial;
-    bool mTurns;
-    int32_t mMinZombies;
-    float mWeight;
-    bool mHoldsObject;
-};
-constexpr int32_t NUM_ENTRIES = 10;
-const tEntry& GetEntry(int32_t index);  // index 0..9
-
-// The survivor a table entry is chosen for.
-struct tSurvivorFacts {
-    bool mFemale = false;
-    bool mSpecial = false;
-    bool mHoldsObject = false;
-    int32_t mNearbyZombies = 0;  // counted within 10 m; at least one is assumed
-};
-// The entry for a draw in [0, 1); -1 when no entry is eligible.
-int32_t ChooseEntry(const tSurvivorFacts& survivor, float draw);
+// The cutscene table and its weighted draw are the survivor death scenes (survivorsounds.h).
 
 // Only a few levels, and none while a boss battle runs.
 bool IsZombificationLevel(int32_t levelId, bool bossBattleActive);

@@ -1,4 +1,4 @@
-// Survivor zombification: the weighted table, the levels and players that allow it, the safe zone
+// Survivor zombification: the levels and players that allow it, the safe zone
 // (only the nearest counts) and the records the AV manager keeps.
 #include "source/common/ai/avmanager/zombification.h"
 
@@ -12,35 +12,6 @@
 namespace {
 
 using namespace zombification;
-
-TEST(Zombification, TheTableDrawsByWeightAmongEligibleEntries) {
-    tSurvivorFacts male;
-    male.mSpecial = true;
-    male.mNearbyZombies = 1;
-    // Entries 1 and 2 (weights 10 and 1): entry 1 for draws below 10/11.
-    EXPECT_EQ(ChooseEntry(male, 0.0f), 0);
-    EXPECT_EQ(ChooseEntry(male, 0.9f), 0);
-    EXPECT_EQ(ChooseEntry(male, 0.92f), 1);
-    EXPECT_EQ(ChooseEntry(male, 0.9999f), 1);
-    male.mSpecial = false;
-    male.mNearbyZombies = 0;  // counted as one
-    EXPECT_EQ(ChooseEntry(male, 0.5f), 1);
-    male.mHoldsObject = true;
-    male.mNearbyZombies = 5;  // entries 2 to 6: weights 1, 4, 4, 1, 1
-    EXPECT_EQ(ChooseEntry(male, 0.0f), 1);
-    EXPECT_EQ(ChooseEntry(male, 0.5f), 3);
-    EXPECT_EQ(ChooseEntry(male, 1.0f), 5);
-
-    tSurvivorFacts female;
-    female.mFemale = true;
-    female.mNearbyZombies = 3;
-    EXPECT_EQ(ChooseEntry(female, 0.5f), -1);
-    female.mHoldsObject = true;
-    const int32_t entry = ChooseEntry(female, 0.5f);
-    EXPECT_TRUE(entry == 8 || entry == 9);
-    EXPECT_STREQ(GetEntry(entry).mActor, "srv_lashawndra");
-    EXPECT_FALSE(GetEntry(entry).mTurns);
-}
 
 class ZombificationPlayers : public ::testing::Test {
 protected:
