@@ -44,7 +44,6 @@ constexpr uint32_t FLAG2_HELD_FOR_CAMERA = 0x1000000;
 constexpr int32_t MODE_VEHICLE = 9;
 constexpr int32_t MODE_POSTER = 12;
 constexpr int32_t MODE_COMBO_BIKE = 14;
-constexpr int32_t MODE_COMBO_BIKE_RIDE = 24;
 constexpr int32_t LEVEL_WITH_SUB_LEVELS = 4;
 
 bool IsRemote(const cGameActor* actor) { return actor != nullptr && actor->mNotLocallyControlled; }
