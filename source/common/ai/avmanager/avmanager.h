@@ -221,6 +221,11 @@ public:
     void BossBattleStarts(const char* battleName);
     void BossBattleEnds(const char* battleName);
     void PropPickedUp(cGameActor* actor, cProp* prop);
+    // Two players' hamstro balls touched: the local player's side rumbles and hears its power change.
+    void HamstroBallContact(cGameActor* a, cGameActor* b);
+    // Whether a ball contact at this scene time gets its reaction: at most one every 15 frames of a
+    // 30-per-second clock.
+    bool TakeHamstroContact(float sceneSeconds);
     void BodyFreeze(const COORD3& zombiePosition);
     void BodyElectrify(const COORD3& zombiePosition);
     void GlassBreak(const COORD3& point, float sizeA, float sizeB);
@@ -386,5 +391,6 @@ private:
     tSurvivorResolver mSurvivorResolver;
     cPropStateTracker mPropStateTracker;
     bool mOutfitComplete = false;
-    int32_t mArcLights = 0;  // lights the arcs added, until there is a light manager to add them to
+    int32_t mArcLights = 0;
+    int32_t mLastHamstroContactFrame = -1000;  // lights the arcs added, until there is a light manager to add them to
 };

@@ -487,6 +487,36 @@ void cAVManager::LawnMowerBonus() {
     cAudioManager::Instance().PostByName("MinigameLawnMowBonusAppear");
 }
 
+void cAVManager::HamstroBallContact(cGameActor* a, cGameActor* b) {
+    const cGameActor* local = GetLocalPlayer();
+    if (local != nullptr) {
+        cAudioEvent contact("HamstroBallOnBallContact");
+        contact.SetPosition(local->GetPosition());
+        const bool aLocal = a != nullptr && a == local;
+        const bool bLocal = b != nullptr && b == local;
+        if (aLocal != bLocal) {
+            cGameActor* other = aLocal ? b : a;
+            RumbleActor(local, 30);
+            PostAudio(contact);
+            cAudioEvent power(aLocal ? "MinigameHamstroballPowerDown" : "MinigameHamstroballPowerUp");
+            power.SetPosition(other != nullptr ? other->GetPosition() : local->GetPosition());
+            PostAudio(power);
+        }
+    }
+    tAVEventData event(AV_EVENT_HAMSTRO_CONTACT);
+    event.mObjects[0] = b;
+    DispatchEvent(event);
+}
+
+bool cAVManager::TakeHamstroContact(float sceneSeconds) {
+    constexpr float FRAMES_PER_SECOND = 30.0f;
+    constexpr int32_t CONTACT_FRAMES = 15;
+    const int32_t frame = static_cast<int32_t>(sceneSeconds * FRAMES_PER_SECOND);
+    if (frame - mLastHamstroContactFrame < CONTACT_FRAMES) return false;
+    mLastHamstroContactFrame = frame;
+    return true;
+}
+
 void cAVManager::BossBattleStarts(const char* battleName) {
     PostEvent(AV_EVENT_BATTLE_START);
     char name[cAudioManager::NAME_LENGTH];

@@ -336,6 +336,21 @@ TEST_F(AVReactions, ArcsAddALightPerPointAndReflectedEffectsStayInsideTheTable) 
     EXPECT_EQ(av->SpawnReflectedEffect(0, 0, {0, 0, 0}, {0, -1, 0}, {0, 1, 0}), 0);
 }
 
+TEST_F(AVReactions, HamstroBallContactsReactOnceInFifteenFrames) {
+    EXPECT_TRUE(av->TakeHamstroContact(1.0f));
+    EXPECT_FALSE(av->TakeHamstroContact(1.4f));  // a second touch within 0.4 s
+    EXPECT_TRUE(av->TakeHamstroContact(1.5f));
+
+    cPlayerActor* other = mWorld.Scene().GetPlayer(1);
+    ASSERT_NE(other, nullptr);
+    av->HamstroBallContact(player, other);
+    EXPECT_TRUE(IsRumblePlaying(2, 30));
+    EXPECT_EQ(Events(), (std::vector<std::string>{"HamstroBallOnBallContact::", "MinigameHamstroballPowerDown::"}));
+    av->HamstroBallContact(other, player);
+    EXPECT_EQ(Events().back(), "MinigameHamstroballPowerUp::");
+    EXPECT_EQ(mHeard.Ids(), (std::vector<int32_t>{81, 81}));
+}
+
 // ---- Money ----
 
 // Records the bills asked for instead of spawning them, and gives back a prop for each.
