@@ -9,6 +9,7 @@
 #include "source/common/ai/avmanager/collisionsounds.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
+#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/audio/audiomanager.h"
 
 namespace {
@@ -82,6 +83,57 @@ void cAVManager::PlayBulletImpactSound(const cDynamicProp* prop, int32_t surface
                   collisionsounds::GetBulletType(item ? Text(item->mAudioItemName) : "", AudioBits(item)));
     event.SetPosition(point);
     PostAudio(event);
+}
+
+namespace {
+
+const cDynamicProp* AsDynamic(const cProp* prop) {
+    return prop != nullptr && prop->IsDynamic() ? static_cast<const cDynamicProp*>(prop) : nullptr;
+}
+
+}  // namespace
+
+bool cAVManager::PlayPropEvent(const cProp* prop, const char* format, bool rawBank, const COORD3& position,
+                               const char* subMixPostfix) {
+    const cPhysicsItem* item = SoundItem(AsDynamic(prop));
+    if (item == nullptr) return false;
+    char bank[collisionsounds::BANK_NAME_LENGTH];
+    const uint32_t bits = rawBank ? 0u : AudioBits(item);
+    if (!collisionsounds::FormatBankName(Text(item->mAudioFilename), bits, bank)) return false;
+    char name[cAudioEvent::NAME_LENGTH];
+    std::snprintf(name, sizeof(name), format, Text(item->mAudioItemName));
+    cAudioEvent event("PropEvent");
+    event.SetAsset(name, bank);
+    event.SetPosition(position);
+    event.SetString("SubMixPostfix", subMixPostfix);
+    PostAudio(event);
+    return true;
+}
+
+void cAVManager::OnPlayerTookObject(cGameActor* actor, cProp* prop) {
+    if (actor == nullptr || prop == nullptr) return;
+    PlayPropEvent(prop, "%sPickup.sfx", false, actor->GetPosition(), actor->IsPlayer() ? "Player" : "Default");
+}
+
+void cAVManager::OnNotify20(cGameActor* actor, cProp* prop, cZombieInfo*) {
+    const cPhysicsItem* item = SoundItem(AsDynamic(prop));
+    if (item == nullptr || prop->mTransform == nullptr) return;
+    const bool attachSound = (AudioBits(item) & collisionsounds::AUDIO_BODY_ATTACH) != 0;
+    PlayPropEvent(prop, attachSound ? "%sAttachBody" : "%sHitBodyBig", true, prop->mTransform->mPosition,
+                  actor != nullptr && actor->IsPlayer() ? "Player" : "Default");
+}
+
+void cAVManager::OnPropLeftZombie(cProp* prop, cZombieInfo*) {
+    const cPhysicsItem* item = SoundItem(AsDynamic(prop));
+    if (item == nullptr || prop->mTransform == nullptr) return;
+    if ((AudioBits(item) & collisionsounds::AUDIO_BODY_ATTACH) == 0) return;
+    PlayPropEvent(prop, "%sDetachBody", true, prop->mTransform->mPosition, "Zombie");
+}
+
+void cAVManager::OnNotify131(cGameActor* actor, cProp* prop) {
+    if (prop == nullptr || prop->mTransform == nullptr) return;
+    PlayPropEvent(prop, "%sDetonate", false, prop->mTransform->mPosition,
+                  actor != nullptr && actor->IsPlayer() ? "Player" : "Default");
 }
 
 void cAVManager::BulletHitOnMetal(const COORD3& target) {

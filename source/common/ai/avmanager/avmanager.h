@@ -156,6 +156,10 @@ public:
 
     // ---- Notification reactions ----
     void OnNotify9(cGameActor* actor, tAIWord special, tAIWord) override;
+    void OnPlayerTookObject(cGameActor* actor, cProp* prop) override;  // 13: the pick-up sound
+    void OnNotify20(cGameActor* actor, cProp* prop, cZombieInfo*) override;
+    void OnPropLeftZombie(cProp* prop, cZombieInfo*) override;  // 31
+    void OnNotify131(cGameActor* actor, cProp* prop) override;
     void OnActorEnteredVehicle(cGameActor* actor, cProp* prop) override;  // 35
     void OnNotify36(cGameActor* actor, cVehicle* vehicle) override;
     void OnNotify37(tAIWord, tAIWord) override;
@@ -257,6 +261,10 @@ public:
     // glass for a prop with physics (its body's extents).
     void DynamicPropCollidedWithStaticProp(const cDynamicProp* prop, int32_t surface, const COORD3& contact,
                                            const float (*extents)[3]);
+    // A "PropEvent" named by the format from the prop's `AudioItemName`, in its bank ("%s_p" with
+    // bit 0x100 unless the raw bank is asked); false without an item or bank.
+    bool PlayPropEvent(const cProp* prop, const char* format, bool rawBank, const COORD3& position,
+                       const char* subMixPostfix);
     void PlayBulletImpactSound(const cDynamicProp* prop, int32_t surface, const COORD3& point);
     void BulletHitOnMetal(const COORD3& target);
 

@@ -532,11 +532,13 @@ void cAVManager::BossBattleEnds(const char* battleName) {
 }
 
 void cAVManager::PropPickedUp(cGameActor* actor, cProp* prop) {
-    if (!IsLocalPlayer(actor)) return;
-    tAVEventData event(AV_EVENT_PICKED_UP_BY);
-    event.mObjects[0] = actor;
-    event.mObjects[1] = prop;
-    DispatchEvent(event);
+    if (IsLocalPlayer(actor)) {
+        tAVEventData event(AV_EVENT_PICKED_UP_BY);
+        event.mObjects[0] = actor;
+        event.mObjects[1] = prop;
+        DispatchEvent(event);
+    }
+    OnPlayerTookObject(actor, prop);
 }
 
 void cAVManager::PostBodyEffectSound(const char* asset, const char* subMixPostfix, const COORD3& position) {

@@ -73,6 +73,7 @@ TEST(CollisionSounds, BulletTypeIsTheItemsOnlyWithItsBit) {
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
+#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/audio/audiomanager.h"
 
 namespace {
@@ -156,6 +157,31 @@ TEST_F(ContactSounds, BulletImpactsNameTheSurfaceOnlyWhenItHasAName) {
     EXPECT_STREQ(second->FindVariable("BulletType")->mText, "Generic");
     EXPECT_FLOAT_EQ(audio.GetPostedEvent(2)->GetVolume(), 1.5f);
     EXPECT_STREQ(audio.GetPostedEvent(2)->FindVariable("BulletType")->mText, "SixShooter");
+}
+
+TEST_F(ContactSounds, PickUpAttachDetachAndDetonationSounds) {
+    mItemA.mAudioActionBits = static_cast<int32_t>(AUDIO_P_BANK);
+    tDynamicPropTransform transform;
+    transform.mPosition = COORD3(1.0f, 2.0f, 3.0f);
+    cDynamicProp prop(nullptr, &transform, 2);
+    prop.mItemDef = &mItemA;
+    cGameActor actor(nullptr);
+    mAV.OnPlayerTookObject(&actor, &prop);
+    mAV.OnNotify131(&actor, &prop);
+    mAV.OnNotify20(&actor, &prop, nullptr);  // no attach bit: the big body hit, raw bank
+    mAV.OnPropLeftZombie(&prop, nullptr);    // no attach bit: silent
+    mItemA.mAudioActionBits = static_cast<int32_t>(AUDIO_BODY_ATTACH);
+    mAV.OnNotify20(&actor, &prop, nullptr);
+    mAV.OnPropLeftZombie(&prop, nullptr);
+    std::vector<std::string> posted;
+    const cAudioManager& audio = cAudioManager::Instance();
+    for (int32_t i = 0; const cAudioEvent* event = audio.GetPostedEvent(i); ++i)
+        posted.push_back(std::string(event->GetKind()) + ":" + event->GetAsset() + ":" + event->GetBank());
+    EXPECT_EQ(posted, (std::vector<std::string>{
+                          "PropEvent:PillowPickup.sfx:fx_pillow_p", "PropEvent:PillowDetonate:fx_pillow_p",
+                          "PropEvent:PillowHitBodyBig:fx_pillow", "PropEvent:PillowAttachBody:fx_pillow",
+                          "PropEvent:PillowDetachBody:fx_pillow"}));
+    EXPECT_FLOAT_EQ(audio.GetPostedEvent(1)->GetPosition().z, 3.0f);
 }
 
 }  // namespace
