@@ -17,9 +17,9 @@ constexpr const char* SURFACE_NAMES[NUM_SURFACES] = {
 constexpr int32_t SOFT_SURFACES[] = {4, 5, 7, 18, 28};
 
 // Thrown things small enough to break a part whatever their weight.
-constexpr const char* PART_BREAKERS[] = {"Arrow",         "Arrow_explosive", "Gems_Pieces", "FireworkRockets_single",
-                                         "BazookaRocket", "Golfball",        "Baseball",    "SoccerBall",
-                                         "Basketball",    "Plate_Single",    "BowlingPin"};
+constexpr const char* ALWAYS_BREAKING_PROPS[] = {
+    "Arrow",    "Arrow_explosive", "Gems_Pieces", "FireworkRockets_single", "BazookaRocket", "Golfball",
+    "Baseball", "SoccerBall",      "Basketball",  "Plate_Single",           "BowlingPin"};
 
 }  // namespace
 
@@ -61,7 +61,7 @@ bool FormatSizeSound(int32_t surface, float dx, float dy, float dz, char (&name)
 
 bool BreaksStaticPart(const char* itemName, float weight, float contactSpeed) {
     if (itemName != nullptr) {
-        for (const char* breaker : PART_BREAKERS)
+        for (const char* breaker : ALWAYS_BREAKING_PROPS)
             if (std::strcmp(itemName, breaker) == 0) return true;
     }
     return weight >= PART_BREAK_WEIGHT && contactSpeed > PART_BREAK_SPEED;
