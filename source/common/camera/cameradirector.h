@@ -38,6 +38,9 @@ public:
         if (mode != mMode) SetMode(mode);
     }
     void SwitchToDefaultMode() { SwitchMode(GetDefaultMode()); }
+    // The blend of the next mode change.
+    void SetBlend(float blend) { mBlend = blend; }
+    float GetBlend() const { return mBlend; }
     // The camera manager's shake: the last one asked and how many were.
     void Shake(float amplitude, float duration, float blend) {
         mShakeAmplitude = amplitude;
@@ -86,6 +89,7 @@ private:
     int32_t mSnaps = 0;
     int32_t mRestarts = 0;
     int32_t mScheme = 0;
+    float mBlend = 0.0f;
     int32_t mShakes = 0;
     float mShakeAmplitude = 0.0f;
     float mShakeDuration = 0.0f;

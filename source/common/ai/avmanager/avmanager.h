@@ -163,6 +163,7 @@ public:
     void OnActorEnteredVehicle(cGameActor* actor, cProp* prop) override;  // 35
     void OnNotify36(cGameActor* actor, cVehicle* vehicle) override;
     void OnNotify37(tAIWord, tAIWord) override;
+    void OnNotify38(cGameActor* actor, cVehicle* vehicle, int32_t seat) override;
     void OnNotify39(cProp* prop) override;
     void OnMobilePropAttached(cGameActor* actor, cProp* prop) override;  // 42
     void OnMobilePropDetached(cGameActor* actor, cProp* prop) override;  // 43

@@ -103,6 +103,16 @@ void cAVManager::OnNotify36(cGameActor* actor, cVehicle*) {
 
 void cAVManager::OnNotify37(tAIWord, tAIWord) { gPropHeldForCamera = false; }
 
+void cAVManager::OnNotify38(cGameActor* actor, cVehicle*, int32_t) {
+    if (IsLocalPlayer(actor) && mCameraDirector->GetMode() != 5) {
+        mCameraDirector->SetBlend(1.0f);
+        mCameraDirector->SwitchToDefaultMode();
+        // The vehicle's post effect ends with the ride.
+        mPostEffects.mPlaying[1] = -1;
+    }
+    if (!IsRemote(actor)) PostEvent(AV_EVENT_PROP_DROPPED);
+}
+
 void cAVManager::OnNotify39(cProp* prop) {
     if (prop == nullptr || prop->mTransform == nullptr) return;
     cAudioEvent event("CollisionEvent");

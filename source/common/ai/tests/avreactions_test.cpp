@@ -184,6 +184,14 @@ TEST_F(AVReactions, CameraModesOfTheReactions) {
     EXPECT_EQ(camera->GetMode(), 3);
     av->OnNotify208(player);
     EXPECT_EQ(mHeard.Ids(), (std::vector<int32_t>{13}));
+    camera->SetMode(9);
+    av->OnNotify38(player, nullptr, 0);  // the player leaves the vehicle
+    EXPECT_EQ(camera->GetMode(), 3);
+    EXPECT_FLOAT_EQ(camera->GetBlend(), 1.0f);
+    camera->SetMode(5);
+    av->OnNotify38(player, nullptr, 0);
+    EXPECT_EQ(camera->GetMode(), 5);
+    EXPECT_EQ(mHeard.Ids(), (std::vector<int32_t>{13, 34, 34}));
 }
 
 TEST_F(AVReactions, PlayerDownStandsUpAtOnceWithoutTheDeathSequence) {
