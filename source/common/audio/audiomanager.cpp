@@ -24,7 +24,8 @@ bool cAudioVolumeSet::Add(const cAssetFactoryObject* volume, uint32_t volumeType
 
 uint32_t cAudioManager::CreateFileHash(const char* name, const char* bankFile) {
     char asset[160];
-    std::snprintf(asset, sizeof(asset), "%s.big/%s.sfx", bankFile != nullptr ? bankFile : "", name != nullptr ? name : "");
+    std::snprintf(asset, sizeof(asset), "%s.big/%s.sfx", bankFile != nullptr ? bankFile : "",
+                  name != nullptr ? name : "");
     return HashName(asset);
 }
 
@@ -118,6 +119,37 @@ void cAudioManager::PostAudioEvent(const char* name, const char* variable, int32
     SafeStrCopy(post.mVariable, variable ? variable : "", NAME_LENGTH);
     post.mValue = value;
     ++mNamedPosts;
+}
+
+void cAudioManager::PostEvent(const cAudioEvent& event, int32_t category) {
+    mKeptEvents[mPostedEvents % NUM_KEPT_EVENTS] = event;
+    mKeptCategories[mPostedEvents % NUM_KEPT_EVENTS] = category;
+    ++mPostedEvents;
+}
+
+const cAudioEvent* cAudioManager::GetPostedEvent(int32_t index, int32_t* category) const {
+    const int32_t kept = mPostedEvents < NUM_KEPT_EVENTS ? mPostedEvents : NUM_KEPT_EVENTS;
+    if (index < 0 || index >= kept) return nullptr;
+    const int32_t slot = (mPostedEvents - kept + index) % NUM_KEPT_EVENTS;
+    if (category) *category = mKeptCategories[slot];
+    return &mKeptEvents[slot];
+}
+
+void tPropAudioRequest::SetSound(const char* name, const char* bank) {
+    SafeStrCopy(mName, name ? name : "", NAME_LENGTH);
+    SafeStrCopy(mBank, bank ? bank : "", NAME_LENGTH);
+    mFileHash = cAudioManager::CreateFileHash(mName, mBank);
+}
+
+void cAudioManager::PlayPropAudio(const tPropAudioRequest& request) {
+    mKeptPropAudio[mPropAudioCount % NUM_KEPT_EVENTS] = request;
+    ++mPropAudioCount;
+}
+
+const tPropAudioRequest* cAudioManager::GetPropAudio(int32_t index) const {
+    const int32_t kept = mPropAudioCount < NUM_KEPT_EVENTS ? mPropAudioCount : NUM_KEPT_EVENTS;
+    if (index < 0 || index >= kept) return nullptr;
+    return &mKeptPropAudio[(mPropAudioCount - kept + index) % NUM_KEPT_EVENTS];
 }
 
 const cAudioManager::tNamedPost* cAudioManager::GetNamedPost(int32_t index) const {

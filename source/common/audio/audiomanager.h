@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "library/audiolib/common/audioevent.h"
 #include "library/systemlib/common/math.h"
 #include "source/common/ai/avmanager/avevent.h"
 
@@ -36,6 +37,24 @@ private:
     const cAssetFactoryObject* mVolumes[MAX_CAPACITY] = {};
 };
 
+// What the prop-audio service plays for a contact: two ids, where and in which direction, three
+// values, two scales and the sound's file hash (-1 for none). The name and bank it was made from
+// are kept beside the hash.
+struct tPropAudioRequest {
+    static constexpr int32_t NAME_LENGTH = 64;
+    static constexpr uint32_t NO_FILE_HASH = 0xFFFFFFFFu;
+    int32_t mIds[2] = {-1, -1};
+    COORD3 mPosition{0.0f, 0.0f, 0.0f};
+    COORD3 mDirection{0.0f, 0.0f, 0.0f};
+    float mValues[3] = {};
+    float mScales[2] = {1.0f, 1.0f};
+    uint32_t mFileHash = NO_FILE_HASH;
+    char mName[NAME_LENGTH] = {};
+    char mBank[NAME_LENGTH] = {};
+    // The file hash of the name in the bank, as assets are named.
+    void SetSound(const char* name, const char* bank);
+};
+
 class cAudioManager {
 public:
     static constexpr uint32_t HEAP_SIZE = 0x3700000;
@@ -63,6 +82,9 @@ public:
     // The level whose audio is ready; 0 before the first.
     void LevelReady(int32_t level) { mReadyLevel = level; }
     int32_t GetReadyLevel() const { return mReadyLevel; }
+    // The audio context of the level (its id, or the sub-level's for a level made of several).
+    void SetLevelContext(int32_t context) { mLevelContext = context; }
+    int32_t GetLevelContext() const { return mLevelContext; }
     void OnAVEvent(const tAVEvent& event);
     // The HUD sound last played by name, and how many were.
     const char* GetLastHudSound() const { return mLastHudSound; }
@@ -89,6 +111,21 @@ public:
     // The n-th kept post, oldest first; null outside those kept.
     const tNamedPost* GetNamedPost(int32_t index) const;
     void ClearNamedPosts() { mNamedPosts = 0; }
+
+    // A built audio event, posted with its log category. Until the engine plays, the most recent
+    // ones are kept in order, oldest first.
+    static constexpr int32_t NUM_KEPT_EVENTS = 16;
+    void PostEvent(const cAudioEvent& event, int32_t category);
+    int32_t GetPostedEventCount() const { return mPostedEvents; }
+    // The n-th kept event, oldest first; null outside those kept.
+    const cAudioEvent* GetPostedEvent(int32_t index, int32_t* category = nullptr) const;
+    void ClearPostedEvents() { mPostedEvents = 0; }
+
+    // The prop-audio service plays a filled request; until the engine plays, the last ones are kept.
+    void PlayPropAudio(const tPropAudioRequest& request);
+    int32_t GetPropAudioCount() const { return mPropAudioCount; }
+    const tPropAudioRequest* GetPropAudio(int32_t index) const;  // oldest first
+    void ClearPropAudio() { mPropAudioCount = 0; }
 
     // ---- The level's audio description ----
     // An acoustics preset, an audio material or an environment volume of the level; false when the
@@ -137,6 +174,7 @@ private:
     cListener mAVListener{*this};
     cAVManager* mAVHub = nullptr;
     int32_t mReadyLevel = 0;
+    int32_t mLevelContext = 0;
     const char* mLastHudSound = "";
     int32_t mHudSounds = 0;
     int32_t mPostedSounds = 0;
@@ -146,6 +184,11 @@ private:
     int32_t mVolumeListBrackets = 0;
     tNamedPost mKeptPosts[NUM_KEPT_POSTS];
     int32_t mNamedPosts = 0;
+    cAudioEvent mKeptEvents[NUM_KEPT_EVENTS];
+    int32_t mKeptCategories[NUM_KEPT_EVENTS] = {};
+    int32_t mPostedEvents = 0;
+    tPropAudioRequest mKeptPropAudio[NUM_KEPT_EVENTS];
+    int32_t mPropAudioCount = 0;
     bool mBoundsSet = false;
     const cAssetFactoryObject* mBoundsVolume = nullptr;
     cAudioVolumeSet mWaterVolumes{"Water", 32, 32};

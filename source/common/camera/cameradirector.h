@@ -28,6 +28,30 @@ public:
         mMode = mode;
     }
     int32_t GetMode() const { return mMode; }
+    // The scheme value decides the default mode: 1 for scheme 11, else 3.
+    static constexpr int32_t SCHEME_ALTERNATE = 11;
+    void SetScheme(int32_t scheme) { mScheme = scheme; }
+    int32_t GetScheme() const { return mScheme; }
+    int32_t GetDefaultMode() const { return mScheme == SCHEME_ALTERNATE ? 1 : MODE_DEFAULT; }
+    // A switch keeps the current mode as the previous one, and changes nothing for the same mode.
+    void SwitchMode(int32_t mode) {
+        if (mode != mMode) SetMode(mode);
+    }
+    void SwitchToDefaultMode() { SwitchMode(GetDefaultMode()); }
+    // The blend of the next mode change.
+    void SetBlend(float blend) { mBlend = blend; }
+    float GetBlend() const { return mBlend; }
+    // The camera manager's shake: the last one asked and how many were.
+    void Shake(float amplitude, float duration, float blend) {
+        mShakeAmplitude = amplitude;
+        mShakeDuration = duration;
+        mShakeBlend = blend;
+        ++mShakes;
+    }
+    int32_t GetShakeCount() const { return mShakes; }
+    float GetShakeAmplitude() const { return mShakeAmplitude; }
+    float GetShakeDuration() const { return mShakeDuration; }
+    float GetShakeBlend() const { return mShakeBlend; }
     int32_t GetPreviousMode() const { return mPreviousMode; }
     // A camera cut list named by its first camera, with its two start values.
     void StartCutList(const char* firstCamera, int32_t first, int32_t second);
@@ -64,4 +88,10 @@ private:
     int32_t mCameraManagerResets = 0;
     int32_t mSnaps = 0;
     int32_t mRestarts = 0;
+    int32_t mScheme = 0;
+    float mBlend = 0.0f;
+    int32_t mShakes = 0;
+    float mShakeAmplitude = 0.0f;
+    float mShakeDuration = 0.0f;
+    float mShakeBlend = 0.0f;
 };

@@ -126,6 +126,14 @@ void StopAllRumble() {
     for (tRumbleEntry& entry : gEntries) FreeEntry(entry);
 }
 
+bool IsRumblePlaying(int32_t slot, int32_t effect) {
+    const cRumbleEffect* definition = GetRumbleDefinition(effect);
+    if (!definition) return false;
+    for (const tRumbleEntry& entry : gEntries)
+        if (entry.mEffect == definition && entry.mSlot == slot) return true;
+    return false;
+}
+
 void SetRumbleOff(bool off) { gRumbleOff = off; }
 bool IsRumbleOff() { return gRumbleOff; }
 

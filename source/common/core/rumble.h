@@ -38,6 +38,8 @@ constexpr int32_t NUM_RUMBLE_ENTRIES = 100;
 void StartRumble(int32_t slot, int32_t effect, bool looping);
 void StopRumble(int32_t slot, int32_t effect);
 void StopAllRumble();
+// Whether the effect plays on the slot.
+bool IsRumblePlaying(int32_t slot, int32_t effect);
 
 // The front end's vibration option; rumble is off from start-up until it is cleared.
 void SetRumbleOff(bool off);

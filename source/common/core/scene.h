@@ -211,6 +211,9 @@ public:
     cPlayerAttributes* GetPlayerAttributes(int32_t index) const;
     int32_t GetLocalUserPlayer() const { return mLocalUserPlayer; }
     void SetLocalUserPlayer(int32_t index);
+    // The part of a level made of several that is loaded (0 for none).
+    int32_t GetSubLevel() const { return mSubLevel; }
+    void SetSubLevel(int32_t subLevel) { mSubLevel = subLevel; }
     bool IsCinematicActive() const;
     bool IsExclusiveCinematic() const;
     bool IsBlockingCinematic() const;
@@ -259,6 +262,7 @@ private:
     cAIManager* mAIManagerOverride = nullptr;
     cActorManager* mActorManager = nullptr;
     int32_t mLocalUserPlayer = 0;
+    int32_t mSubLevel = 0;
     cWorldPhysics* mWorldPhysics = nullptr;
     cPlayerAttributes* mPlayerAttributes = nullptr;
     cZoneState* mZoneState = nullptr;

@@ -5,11 +5,33 @@
 
 #include <cstdint>
 
+#include "library/systemlib/common/math.h"
+
+class tAVEventData;
+
 class tAVEvent {
 public:
     explicit tAVEvent(int32_t id) : mId(id) {}
     virtual ~tAVEvent() = default;
+    // The payload of an event posted with one; null for a bare notice.
+    virtual const tAVEventData* GetData() const { return nullptr; }
     int32_t mId;
+};
+
+// An event with payload words whose meaning the id gives: objects (a survivor, two actors), values
+// (amounts, a state, a kind, a team and its points, a text id), a position, a text and text lines.
+class tAVEventData : public tAVEvent {
+public:
+    static constexpr int32_t TEXT_LENGTH = 64;
+    static constexpr int32_t NUM_VALUES = 4;
+    explicit tAVEventData(int32_t id) : tAVEvent(id) {}
+    const tAVEventData* GetData() const override { return this; }
+    const void* mObjects[2] = {nullptr, nullptr};
+    int32_t mValues[NUM_VALUES] = {};
+    COORD3 mPosition{0.0f, 0.0f, 0.0f};
+    char mText[TEXT_LENGTH] = {};
+    const char* mLines[2] = {nullptr, nullptr};
+    int32_t mLineCount = 0;
 };
 
 // AV event 93: a survivor subtitle shown, or cleared.

@@ -114,6 +114,7 @@ void cAVManager::Init() {
 void cAVManager::Update(float dt) {
     mCameraDirector->Update(dt);
     mSequencer->Update(dt);
+    mPropStateTracker.Update(dt);
 
     // The flash recovers once a frame whatever the frame's length, faster past the half.
     if (gFlashIntensity < 1.0f) {

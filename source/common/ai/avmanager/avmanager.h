@@ -7,12 +7,47 @@
 
 #include "library/systemlib/common/math.h"
 #include "source/common/ai/aiinterface.h"
+#include "source/common/ai/avmanager/aveffects.h"
 #include "source/common/ai/avmanager/avevent.h"
 
 class cAssetFactoryObject;
+class cAudioEvent;
 class cCameraDirector;
+class cDynamicProp;
 class cScene;
 class cSequencer;
+
+// What the mission notices read of a mission: its number and its kind.
+struct tAVMissionInfo {
+    int32_t mNumber = 0;
+    int32_t mKind = 0;
+};
+
+// What the skill notices read of a skill or outfit record.
+struct tAVSkillRecord {
+    static constexpr int32_t STATE_ACQUIRED = 1;
+    int32_t mState = 0;
+};
+
+// The global switch of the death sequence: off when "disable_death_sequence" is set at start-up or
+// the minigame screens turn it off; a player going down then stands up at once.
+extern bool gDeathSequenceEnabled;
+// What the zombie sounds read of a zombie: where it is and was, its body and its state.
+struct tZombieAudioSource {
+    COORD3 mPosition{0.0f, 0.0f, 0.0f};
+    COORD3 mPreviousPosition{0.0f, 0.0f, 0.0f};
+    int32_t mBodyType = 0;
+    bool mActive = true;
+    bool mSilent = false;  // flagged silent, or its body part is of the silent type
+    bool mGasZombie = false;
+};
+// The tuning of electric arcs: metres between their points.
+extern float gElectricArcStep;
+// The global zombie-audio switch.
+extern bool gZombieAudioEnabled;
+
+// Set while the camera follows a prop a player holds (notifications 35 and 37).
+extern bool gPropHeldForCamera;
 
 // The screen's flash intensity, read by the renderer: others set it low for a flash or blackout and
 // it recovers towards 1 each frame.
@@ -44,6 +79,60 @@ public:
     static constexpr int32_t AV_EVENT_INIT = 3;
     static constexpr int32_t AV_EVENT_PLAYER_DOWN = 6;
     static constexpr int32_t AV_EVENT_LEVEL_READY = 109;
+    // The ids the reactions post (the listeners know their payloads).
+    enum eAVEventId : int32_t {
+        AV_EVENT_SKILL_LINES = 9,
+        AV_EVENT_SKILL_TEXT = 10,
+        AV_EVENT_MONEY_COLLECTED = 11,
+        AV_EVENT_PHONE = 12,
+        AV_EVENT_CAMERA_DEFAULT = 13,
+        AV_EVENT_COMBO_BIKE_EXIT = 15,
+        AV_EVENT_HUD_OPEN = 16,
+        AV_EVENT_HUD_CLOSE = 17,
+        AV_EVENT_ATTACK_WINDOW = 18,
+        AV_EVENT_MISSION = 21,
+        AV_EVENT_NOTICE_VALUE = 23,
+        AV_EVENT_NOTICE_SPECIAL = 25,
+        AV_EVENT_HEALTH = 26,
+        AV_EVENT_VEHICLE = 27,
+        AV_EVENT_VEHICLE_SPECIAL = 28,
+        AV_EVENT_PLAYER_HIT = 32,
+        AV_EVENT_PROP_PICKED_UP = 33,
+        AV_EVENT_PROP_DROPPED = 34,
+        AV_EVENT_COMBO_STATION = 35,
+        AV_EVENT_COMBO_STATION_DONE = 36,
+        AV_EVENT_MOBILE_ATTACHED = 37,
+        AV_EVENT_MOBILE_DETACHED = 38,
+        AV_EVENT_MINIGAME_NOTICE = 54,
+        AV_EVENT_TEAM_SCORED = 56,
+        AV_EVENT_MINIGAME_FINISHED = 62,
+        AV_EVENT_BATTLE_START = 64,
+        AV_EVENT_BATTLE_END = 65,
+        AV_EVENT_HAMSTRO_CONTACT = 81,
+        AV_EVENT_LAWN_MOWER_BONUS = 83,
+        AV_EVENT_PICKED_UP_BY = 89,
+        AV_EVENT_NOTIFY_177 = 90,
+        AV_EVENT_SURVIVOR = 99,
+        AV_EVENT_COOP_TOO_FAR = 103,
+        AV_EVENT_CUTSCENE_START = 107,
+        AV_EVENT_CUTSCENE_END = 108,
+        AV_EVENT_FADE_TO_BLACK = 113,
+        AV_EVENT_FADE_BACK = 114,
+        AV_EVENT_FOLLOWER = 131,
+        AV_EVENT_GRAPPLE_END = 155,
+    };
+    // The survivor kinds of AV event 99.
+    static constexpr int32_t SURVIVOR_LEFT = 0;
+    static constexpr int32_t SURVIVOR_KILLED = 1;
+    static constexpr int32_t SURVIVOR_RESCUED = 2;
+    static constexpr int32_t SURVIVOR_TIMED_OUT = 5;
+    // Money: the bills largest first, and the payout kind whose hundreds are gambling chips.
+    static constexpr int32_t NUM_BILLS = 3;
+    static constexpr int32_t BILL_VALUES[NUM_BILLS] = {10000, 1000, 100};
+    static constexpr int32_t PAYOUT_CASINO = 1;
+    static constexpr uint32_t STORED_MONEY_MASK = 0x3FF;
+    // Notification 152 rumbles from this speed, in km/h.
+    static constexpr float VEHICLE_RUMBLE_KMH = 10.0f;
     static constexpr const char* ZOMBIE_EFFECTS_FILE = "data/datafile/zombie_effects.txt";
     // The keys of the zombie effects file, in the order they are read.
     static constexpr const char* ZOMBIE_EFFECT_KEYS[NUM_ZOMBIE_EFFECTS] = {
@@ -64,6 +153,166 @@ public:
     // The two saved sections: the camera view, then the zombified survivors.
     bool Serialise(cSerializeStream* stream, uint32_t* position, uint32_t flags) override;
     bool SerialiseSections(cSerializeStream* stream, uint32_t* position, uint32_t flags) override;
+
+    // ---- Notification reactions ----
+    void OnNotify9(cGameActor* actor, tAIWord special, tAIWord) override;
+    void OnPlayerTookObject(cGameActor* actor, cProp* prop) override;  // 13: the pick-up sound
+    void OnNotify20(cGameActor* actor, cProp* prop, cZombieInfo*) override;
+    void OnPropLeftZombie(cProp* prop, cZombieInfo*) override;  // 31
+    void OnNotify131(cGameActor* actor, cProp* prop) override;
+    void OnActorEnteredVehicle(cGameActor* actor, cProp* prop) override;  // 35
+    void OnNotify36(cGameActor* actor, cVehicle* vehicle) override;
+    void OnNotify37(tAIWord, tAIWord) override;
+    void OnNotify38(cGameActor* actor, cVehicle* vehicle, int32_t seat) override;
+    void OnNotify39(cProp* prop) override;
+    void OnMobilePropAttached(cGameActor* actor, cProp* prop) override;  // 42
+    void OnMobilePropDetached(cGameActor* actor, cProp* prop) override;  // 43
+    void OnNotify51(tAIWord, tAIWord, tAIWord, tAIWord, tAIWord, tAIWord) override;
+    void OnNotify52(cGameActor* attacker, cGameActor* victim, cProp* weapon, int32_t hitType, float damage) override;
+    void OnActorKilled(cGameActor* object, cProp*, cGameActor* actor) override;  // 53: player down
+    void OnNotify55(cGameActor* actor, int32_t hitKind, const COORD3* point) override;
+    void OnNotify73(tAIWord, tAIWord, cGameActor* actor) override;
+    void OnNotify78(tAIWord, tAIWord) override;
+    void OnNotify90(tAIWord, tAIWord, tAIWord) override;
+    void OnNotify92(cGameActor* actor, tAIWord status) override;
+    void OnNotify49(cZombieInfo* zombie, cGameActor* victim, int32_t hitType, float value) override;
+    void OnNotify94(cGameActor* actor, cZombieInfo* zombie, int32_t value) override;
+    void OnActorFreedFromZombie(cGameActor* actor, cZombieInfo* zombie) override;  // 96
+    void OnNotify112(cGameActor* survivor) override;
+    void OnNotify113(cGameActor* survivor, tAIWord target) override;
+    void OnNotify117(tAIWord survivor, tAIWord silent) override;
+    void OnNotify118(cGameActor* survivor, bool silent) override;
+    void OnNotify119(tAIWord actor, cGameActor* survivor) override;
+    void OnNotify121(tAIWord survivor) override;
+    void OnNotify125(tAIWord, tAIWord) override;
+    void OnLevelTransitionFinishing() override;  // 140: game reset
+    void OnNotify142() override;
+    void OnNotify152(cVehicle* vehicle, cGameActor* actor, tAIWord speedKmh) override;
+    void OnNotify164(cGameActor* actor, float oldHealth, float newHealth) override;
+    void OnNotify165(cGameActor* actor) override;
+    void OnNotify166(cGameActor* actor) override;
+    void OnNotify167(cGameActor* actor) override;
+    void OnMoneyCollected(cGameActor* actor, int32_t amount, int32_t value) override;  // 168
+    void OnMinigamePlayerFreed() override;                                             // 172: time over
+    void OnNotify171() override;
+    void OnMinigameFinished() override;  // 174
+    void OnNotify175(tAIWord mission) override;
+    void OnMissionStateChanged(tAIWord mission, bool success, bool notify) override;  // 176
+    void OnNotify177(tAIWord) override;
+    void OnCinematicStartingAlt(bool interrupt, cGameActor* actor) override;  // 179
+    void OnNotify180(const cCinematicsItem* cutscene) override;
+    void OnComboStationUsed(tAIWord, bool flag) override;  // 188
+    void OnNotify190(tAIWord, bool flag) override;
+    void OnNotify193(cGameActor* actor) override;
+    void OnNotify194(cGameActor* actor) override;
+    void OnNotify195(cGameActor* actor, cProp* machine, tAIWord) override;
+    void OnPokerTableLeft(cGameActor* actor, cProp* machine) override;  // 196: HUD closed
+    void OnNotify198(cGameActor* actor) override;
+    void OnNotify199(cProp* station, cGameActor* actor) override;
+    void OnComboStationDone(cGameActor* actor, tAIWord) override;  // 200
+    void OnNotify201(int32_t value, tAIWord) override;
+    void OnNotify205(tAIWord) override;
+    void OnNotify206(tAIWord) override;
+    void OnNotify207(cGameActor* actor) override;
+    void OnNotify208(cGameActor* actor) override;
+    void OnCinematicInterrupt(cGameActor* actor) override;  // 210
+
+    // ---- Reactions other subsystems call ----
+    void MinigameNotice() { PostEvent(AV_EVENT_MINIGAME_NOTICE); }
+    // The team's name is the minigame's own ("Red", "Home"): its sounds are named after it.
+    void MinigameTeamScored(int32_t kind, int32_t team, const char* teamName, int32_t points);
+    void MinigameTimerBeep();
+    void LawnMowerBonus();
+    void BossBattleStarts(const char* battleName);
+    void BossBattleEnds(const char* battleName);
+    void PropPickedUp(cGameActor* actor, cProp* prop);
+    // Two players' hamstro balls touched: the local player's side rumbles and hears its power change.
+    void HamstroBallContact(cGameActor* a, cGameActor* b);
+    // Whether a ball contact at this scene time gets its reaction: at most one every 15 frames of a
+    // 30-per-second clock.
+    bool TakeHamstroContact(float sceneSeconds);
+    void BodyFreeze(const COORD3& zombiePosition);
+    void BodyElectrify(const COORD3& zombiePosition);
+    void GlassBreak(const COORD3& point, float sizeA, float sizeB);
+    // The level's audio context: its id, except the level made of several, which takes the loaded
+    // part's number (its own id while none is loaded).
+    static int32_t ChooseAudioLevelContext(int32_t levelId, int32_t subLevel);
+    // The sound bank of a minigame kind; empty for kinds without one.
+    static const char* GetMinigameBank(int32_t kind);
+
+    // ---- Money ----
+    // Pays an amount in hundreds out of the prop as bills; only the machine that owns the prop pays.
+    void PlayMoneyReaction(cDynamicProp* prop, int32_t amount, bool eject, int32_t kind);
+    // A prop's stored money (a cash register pays a random part of it) paid out and cleared.
+    void PlayCashRegisterMoney(cDynamicProp* prop, bool eject);
+    // One "OneHundredDollars" per full 100 scattered around the position; the defeated scatter is
+    // the smaller one.
+    void DropRewardMoney(const COORD3& position, int32_t money, bool defeated);
+    // The bills of an amount in hundreds, largest first.
+    static void CountMoneyBills(int32_t amount, int32_t (&counts)[NUM_BILLS]);
+    static const char* GetBillName(int32_t bill, int32_t kind);
+
+    // ---- Contact sounds ----
+    // Each prop's "%sHit<class>" from its item; true when it played (false without an item or bank).
+    bool PlayPropContactSound(const cDynamicProp* prop, const char* surfaceClass, const COORD3& position,
+                              const char* warningSource);
+    // Both props sound against the other: soft when the other's item is soft, else hard.
+    void DynamicPropCollidedWithDynamicProp(const cDynamicProp* a, const cDynamicProp* b, const COORD3& contact);
+    // The prop against static geometry by the surface's class, then the size sound on grass and
+    // glass for a prop with physics (its body's extents).
+    void DynamicPropCollidedWithStaticProp(const cDynamicProp* prop, int32_t surface, const COORD3& contact,
+                                           const float (*extents)[3]);
+    // A "PropEvent" named by the format from the prop's `AudioItemName`, in its bank ("%s_p" with
+    // bit 0x100 unless the raw bank is asked); false without an item or bank.
+    bool PlayPropEvent(const cProp* prop, const char* format, bool rawBank, const COORD3& position,
+                       const char* subMixPostfix);
+    void PlayBulletImpactSound(const cDynamicProp* prop, int32_t surface, const COORD3& point);
+    void BulletHitOnMetal(const COORD3& target);
+
+    // ---- Body sounds ----
+    // A sound of an actor's body or voice by audio event type; a file hash other than -1 replaces
+    // the name as the asset.
+    virtual void ActorAudioEvent(cGameActor* actor, int32_t type, const char* name, int32_t fileHash);
+    // The same for a zombie, heard only within its range of the listener (the local player).
+    virtual void ZombieAudioEvent(const tZombieAudioSource& zombie, int32_t type, const char* name, int32_t fileHash);
+    // A zombie's death cry at its death speed (silent below 18), its body's destruction and its fall.
+    bool PlayZombieDeathCry(const tZombieAudioSource& zombie, const COORD3& velocity);
+    bool PlayBodyDestroyedSound(const tZombieAudioSource& zombie, uint32_t kind, bool frozen);
+    bool PlayBodyFall(const tZombieAudioSource& zombie, float verticalSpeed, int32_t partKind);
+    // "DeathBig" for a zombie killed by a ridden or carried weapon of that squared speed, by chance.
+    bool PlayRiddenDeathCry(const tZombieAudioSource& zombie, float weaponSpeedSquared);
+    // A scared survivor's subtitle: its time grows with the text, then the subtitle event goes out.
+    void ShowSurvivorSubtitle(int32_t speaker, int32_t textId, int32_t textLength);
+    // The rumble of an attack on a zombie: by hit type, a "KXRBike" gives 9, a weapon's own pattern
+    // (other than 32) wins.
+    void RumbleForAttack(const cGameActor* attacker, int32_t hitType, const char* vehicleName, int32_t pattern);
+    // The sound of a blow on a body; false when the blow has none.
+    bool PlayHitBodySound(const cGameActor* attacker, const COORD3& point, const cDynamicProp* weapon, int32_t hitType,
+                          bool direct);
+
+    // ---- Zombification ----
+    // The TrackZombifiedSurvivor pair in the first free pending record; the number of pending
+    // records after it (asserting when an argument is missing or no record is free).
+    int32_t TrackZombifiedSurvivor(const cAssetFactoryObject* survivor, int32_t zombieIndex, int32_t bodyType);
+    // A dying survivor joins the chosen cutscene in the first free candidate record; false when both
+    // are used.
+    bool AddZombificationCandidate(const cAssetFactoryObject* survivor, bool turns, const COORD3& position);
+    // A killed zombie that a survivor became is no longer tracked by index.
+    void ForgetZombifiedZombie(int32_t zombieIndex);
+    const tZombificationRecord& GetCandidateRecord(int32_t index) const {
+        return mCandidateRecords[index >= 0 && index < NUM_CANDIDATE_RECORDS ? index : 0];
+    }
+
+    // ---- Effects ----
+    // The camera shake of a fall by hit kind; false when the kind does not shake.
+    bool ShakeCameraForFall(int32_t hitKind, float fallHeight);
+    cPropStateTracker& GetPropStateTracker() { return mPropStateTracker; }
+    // An electric arc drawn as effects along the line, each with a light; the number of points.
+    int32_t ElectricArc(const COORD3& from, const COORD3& to, int32_t effectId, int32_t player);
+    int32_t GetArcLightCount() const { return mArcLights; }
+    // An effect whose direction mirrors the incoming one about the surface; the handle, 0 for none.
+    int32_t SpawnReflectedEffect(int32_t effectId, int32_t player, const COORD3& position, const COORD3& incoming,
+                                 const COORD3& normal);
 
     // ---- The hub ----
     void AddListener(cAVListener* listener);
@@ -107,8 +356,25 @@ public:
     int32_t GetScoreboardMovie() const { return mScoreboardMovie; }
     void SetScoreboardMovie(int32_t movie) { mScoreboardMovie = movie; }
 
+protected:
+    // The prop the actor holds, whose item the "-helditem-" sounds use; none until actors carry props.
+    virtual const cDynamicProp* FindHeldProp(const cGameActor*) const { return nullptr; }
+    // Requests a money prop through the environment manager; the prop once it exists, else null.
+    virtual cDynamicProp* RequestMoneyProp(const char* name, const COORD3& position);
+    // Launches a new money prop out of the prop that paid it.
+    virtual void LaunchMoneyFromProp(cDynamicProp& source, cDynamicProp& money);
+
 private:
     void ClearZombificationRecords();
+    // The scene's local player actor, or null.
+    cGameActor* GetLocalPlayer() const;
+    bool IsLocalPlayer(const cGameActor* actor) const;
+    // A local player with a controller: the rumble goes to it.
+    void RumbleActor(const cGameActor* actor, int32_t kind);
+    void PostAudio(const cAudioEvent& event, int32_t category = 0);
+    void PostSurvivorEvent(const void* survivor, int32_t kind);
+    void PostSkillLines(cGameActor* actor, const char* first, const char* second);
+    void PostBodyEffectSound(const char* asset, const char* subMixPostfix, const COORD3& position);
 
     tAVPostEffectNames mPostEffects;
     cScene* mScene;
@@ -132,4 +398,8 @@ private:
     const void* mSafeZoneChoice = nullptr;
     float mSubtitleTimer = 0.0f;
     tSurvivorResolver mSurvivorResolver;
+    cPropStateTracker mPropStateTracker;
+    bool mOutfitComplete = false;
+    int32_t mArcLights = 0;
+    int32_t mLastHamstroContactFrame = -1000;  // lights the arcs added, until there is a light manager to add them to
 };

@@ -45,8 +45,10 @@ void cSequencer::Update(float dt) {
     mTotalTime += step;
     mStepTimer += step;
     mStepCursor = 0;
-    if (mState == SCRIPT_RANDOMIZER_WINNER) RunRandomizerWinner();
-    else if (mState == SCRIPT_JUMBOTRON_COUNTDOWN) RunJumbotronCountdown();
+    if (mState == SCRIPT_RANDOMIZER_WINNER)
+        RunRandomizerWinner();
+    else if (mState == SCRIPT_JUMBOTRON_COUNTDOWN)
+        RunJumbotronCountdown();
     mTimeAtStep = mTotalTime;
 }
 
@@ -133,7 +135,8 @@ void cSequencer::RunJumbotronCountdown() {
         camera->SnapView(COUNTDOWN_HEADING, COUNTDOWN_PITCH);
     }
     if (Advance(mStepTimer >= 0.5f)) {
-        if (cAIManager* ai = AIOf(mManager)) ai->GetHandlerServices().ResetMinigameObjects(cMiniGameManager::MINIGAME_BIKETUTORIAL);
+        if (cAIManager* ai = AIOf(mManager))
+            ai->GetHandlerServices().ResetMinigameObjects(cMiniGameManager::MINIGAME_BIKETUTORIAL);
     }
     if (Advance(mStepTimer >= 0.5f)) {
         Reset();

@@ -19,7 +19,7 @@ public:
     static constexpr const char* SCOREBOARD_MOVIE = "kxr_scoreboard_1.bik";
     static constexpr const char* COUNTDOWN_MOVIE = "gameshow/CountDownGo.bik";
     static constexpr const char* WINNER_MOVIES[NUM_COLOURS] = {"gameshow/JT_Red.bik", "gameshow/JT_Blue.bik",
-                                                              "gameshow/JT_Green.bik", "gameshow/JT_Yellow.bik"};
+                                                               "gameshow/JT_Green.bik", "gameshow/JT_Yellow.bik"};
     static constexpr const char* WINNER_SOUNDS[NUM_COLOURS] = {
         "MinigamePlayerRandomizerRed", "MinigamePlayerRandomizerBlue", "MinigamePlayerRandomizerGreen",
         "MinigamePlayerRandomizerYellow"};

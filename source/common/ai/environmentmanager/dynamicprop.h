@@ -50,6 +50,8 @@ public:
     virtual bool IsActorAlive(const cGameActor&) { return true; }
     // The money payout of an expired prop, in hundreds.
     virtual void PlayMoneyReaction(cDynamicProp&, int32_t) {}
+    // Launches a new money prop out of the prop that paid it.
+    virtual void SpawnMoneyFromProp(cDynamicProp&, cDynamicProp&) {}
     // Whether a minigame runs (props may then stay on their actors while they leave the world).
     virtual bool IsMinigameRunning() { return false; }
     // The main viewport's camera: in its close-follow mode, the actor it follows; else null.

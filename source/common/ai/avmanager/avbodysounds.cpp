@@ -1,0 +1,294 @@
+// The sounds of bodies: actors' footsteps, motion, vocals, voices and global sounds, zombies' sounds
+// within their range of the listener, and the sounds of blows on bodies.
+#include <cstdio>
+#include <cstring>
+
+#include "library/audiolib/common/audioevent.h"
+#include "library/systemlib/common/timer.h"
+#include "source/common/ai/avmanager/actoraudio.h"
+#include "source/common/ai/avmanager/avmanager.h"
+#include "source/common/ai/avmanager/avmanager_local.h"
+#include "source/common/ai/avmanager/collisionsounds.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/assets/assetfactoryobjects/item/baseitem.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/audio/audiomanager.h"
+
+bool gZombieAudioEnabled = true;
+
+namespace {
+
+using avsounds::SoundItem;
+using avsounds::Text;
+
+using namespace actoraudio;
+
+constexpr int32_t NO_FILE_HASH = -1;
+constexpr int32_t HIT_BODY_CATEGORY = 4;
+constexpr int32_t ZOMBIE_FOOTSTEP_CATEGORY = 6;
+constexpr int32_t HELD_HASH_CATEGORY = 2;
+constexpr int32_t MOTION_RANDOM_STREAM = 2;
+constexpr int32_t HIT_TYPE_BULLET = 4;
+
+const char* SubMixPostfix(const cGameActor* actor) {
+    if (actor == nullptr) return "Default";
+    if (actor->IsPlayer()) return actor->mNotLocallyControlled ? "Opponent" : "Player";
+    return "Default";
+}
+
+COORD3 HeadOf(const COORD3& position) { return position + COORD3(0.0f, HEAD_HEIGHT, 0.0f); }
+
+// A name as the asset in the bank, or a prepared hash in its place.
+void SetSound(cAudioEvent& event, const char* name, const char* bank, int32_t fileHash) {
+    if (fileHash != NO_FILE_HASH) {
+        event.SetAssetHash(static_cast<uint32_t>(fileHash));
+    } else {
+        event.SetAsset(name, bank);
+    }
+}
+
+// The motion sounds of types 1 and 2, for actors and zombies alike; false when nothing plays.
+bool FillMotion(cAudioEvent& event, int32_t type, const char* name, int32_t fileHash, const cDynamicProp* held) {
+    if (fileHash != NO_FILE_HASH) {
+        event.SetAssetHash(static_cast<uint32_t>(fileHash));
+        return true;
+    }
+    if (name == nullptr || name[0] == '\0') return false;
+    if (!IsHeldItemName(name)) {
+        event.SetAsset(name, "fx_main");
+        return true;
+    }
+    const cPhysicsItem* item = SoundItem(held);
+    if (item == nullptr) return false;
+    char asset[NAME_LENGTH];
+    char bank[NAME_LENGTH];
+    if (!ResolveHeldItemSound(name, type, Text(item->mAudioItemName), Text(item->mAudioFilename),
+                              static_cast<uint32_t>(item->mAudioActionBits), asset, bank)) {
+        return false;
+    }
+    event.SetAsset(asset, bank);
+    if (held->mTransform != nullptr) event.SetPosition(held->mTransform->mPosition);
+    return true;
+}
+
+}  // namespace
+
+void cAVManager::ActorAudioEvent(cGameActor* actor, int32_t type, const char* name, int32_t fileHash) {
+    if (actor == nullptr) return;
+    const COORD3 position = actor->GetPosition();
+    const int32_t category = GetActorPostCategory(type);
+    const bool remote = actor->mNotLocallyControlled;
+    switch (type) {
+        case AUDIOEVENT_FOOTSTEP: {
+            cAudioEvent event(name);
+            event.SetBool("IsFootstep", true);
+            event.SetBool("IsRemote", remote);
+            event.SetPosition(position);
+            event.SetString("SubMixPostfix", SubMixPostfix(actor));
+            event.SetHash("SurfaceType", GetFootstepSurfaceName(0));
+            event.SetHash("ShoeType", "LeatherShoe");
+            PostAudio(event, category);
+            return;
+        }
+        case AUDIOEVENT_MOTION:
+        case AUDIOEVENT_MOTION_HELD: {
+            cAudioEvent event("Motion");
+            event.SetString("SubMixPostfix", SubMixPostfix(actor));
+            event.SetPosition(position);
+            if (FillMotion(event, type, name, fileHash, FindHeldProp(actor))) PostAudio(event, category);
+            return;
+        }
+        case AUDIOEVENT_VOCALFX: {
+            cAudioEvent event("VocalFX");
+            event.SetBool("IsRemote", remote);
+            event.SetString("SubMixPostfix", SubMixPostfix(actor));
+            event.SetPosition(HeadOf(position));
+            if (fileHash != NO_FILE_HASH) {
+                event.SetAssetHash(static_cast<uint32_t>(fileHash));
+            } else {
+                char bank[NAME_LENGTH];
+                char asset[NAME_LENGTH];
+                // A name without a bank part posts the event without an asset.
+                if (SplitVocalFXName(name, bank, asset)) event.SetAsset(asset, bank);
+            }
+            PostAudio(event, category);
+            return;
+        }
+        case AUDIOEVENT_VOICEGASP: {
+            cAudioEvent event(name);
+            if (fileHash != NO_FILE_HASH) event.SetKindHash(static_cast<uint32_t>(fileHash));
+            if (actor->IsPlayer()) event.SetInt("characterNameID", 1);
+            event.SetBool("IsRemote", remote);
+            event.SetPosition(HeadOf(position));
+            PostAudio(event, category);
+            return;
+        }
+        case AUDIOEVENT_GLOBAL:
+            if (fileHash == NO_FILE_HASH) {
+                cAudioManager::Instance().PostByName(name);
+            } else {
+                cAudioEvent event;
+                event.SetKindHash(static_cast<uint32_t>(fileHash));
+                PostAudio(event, category);
+            }
+            return;
+        case AUDIOEVENT_MOTION_RANDOM: {
+            // Actors carry no velocity yet: a standing actor is thinned out the most.
+            const uint32_t divisor = static_cast<uint32_t>(GetMotionRandomDivisor(0.0f, false));
+            if (Rand(MOTION_RANDOM_STREAM) % divisor != 0) return;
+            cAudioEvent event("Motion");
+            SetSound(event, name, "fx_main", fileHash);
+            event.SetPosition(position);
+            PostAudio(event, category);
+            return;
+        }
+        default: return;
+    }
+}
+
+void cAVManager::ZombieAudioEvent(const tZombieAudioSource& zombie, int32_t type, const char* name, int32_t fileHash) {
+    if (!gZombieAudioEnabled || !zombie.mActive) return;
+    const cGameActor* listener = GetLocalPlayer();
+    const float distance = listener != nullptr ? (zombie.mPosition - listener->GetPosition()).Length() : 0.0f;
+    if (!IsZombieEventAudible(type, zombie.mBodyType, distance)) return;
+    const COORD3 velocity = zombie.mPosition - zombie.mPreviousPosition;
+    switch (type) {
+        case AUDIOEVENT_FOOTSTEP: {
+            cAudioEvent event("FootStep");
+            event.SetString("SubMixPostfix", "Zombie");
+            event.SetPosition(zombie.mPosition);
+            event.SetVelocity(velocity);
+            char asset[NAME_LENGTH];
+            const bool lite = zombie.mBodyType == 23 || zombie.mBodyType == 24;
+            std::snprintf(asset, sizeof(asset), lite ? "%s%s%sLite" : "%s%s%s", name ? name : "",
+                          lite ? "Boots" : "LeatherShoe", "Cement");
+            SetSound(event, asset, lite ? "fx_ftsplite" : "fx_ftspdefault", fileHash);
+            PostAudio(event, ZOMBIE_FOOTSTEP_CATEGORY);
+            return;
+        }
+        case AUDIOEVENT_MOTION:
+        case AUDIOEVENT_MOTION_HELD: {
+            cAudioEvent event("Motion");
+            event.SetString("SubMixPostfix", "Zombie");
+            event.SetPosition(zombie.mPosition);
+            event.SetVelocity(velocity);
+            if (FillMotion(event, type, name, fileHash, nullptr))
+                PostAudio(event, fileHash != NO_FILE_HASH ? HELD_HASH_CATEGORY : ZOMBIE_FOOTSTEP_CATEGORY);
+            return;
+        }
+        case AUDIOEVENT_VOCALFX:
+        case AUDIOEVENT_VOICEGASP: {
+            if (zombie.mSilent) return;
+            cAudioEvent event(name);
+            if (fileHash != NO_FILE_HASH) event.SetKindHash(static_cast<uint32_t>(fileHash));
+            event.SetPosition(HeadOf(zombie.mPosition));
+            if (type == AUDIOEVENT_VOCALFX) {
+                event.SetVelocity(velocity);
+                event.SetInt("BodyType", zombie.mBodyType);
+                event.SetBool("IsGasZombie", zombie.mGasZombie);
+                event.SetString("SubMixPostfix", "Zombie");
+            } else {
+                event.SetBool("IsZombieDialog", true);
+                if (zombie.mBodyType == 22) event.SetHash("ContextInstance", "Looter");
+                if (zombie.mBodyType == 23 || zombie.mBodyType == 24) event.SetHash("ContextInstance", "Merc");
+            }
+            PostAudio(event, 0);
+            return;
+        }
+        default: return;
+    }
+}
+
+bool cAVManager::PlayHitBodySound(const cGameActor* attacker, const COORD3& point, const cDynamicProp* weapon,
+                                  int32_t hitType, bool) {
+    char asset[NAME_LENGTH];
+    const char* bank = "fx_main";
+    const cPhysicsItem* item = SoundItem(weapon);
+    if (item != nullptr) {
+        const char* suffix = nullptr;
+        if (hitType == 3 || hitType == 9 || hitType == 16) suffix = "HitBodyRangeAttack";
+        if (hitType == 30) suffix = "HitBodyIdle";
+        if (hitType == 14) suffix = "HitBodyKnockBack";
+        if (hitType == HIT_TYPE_BULLET) suffix = "BulletHitBody";
+        if (suffix == nullptr) return false;
+        std::snprintf(asset, sizeof(asset), "%s%s", Text(item->mAudioItemName), suffix);
+        bank = Text(item->mAudioFilename);
+    } else {
+        const char* sound = GetUnarmedHitBodySound(hitType, attacker != nullptr);
+        if (sound == nullptr) return false;
+        std::snprintf(asset, sizeof(asset), "%s", sound);
+    }
+    cAudioEvent event("LegacyEvent");
+    event.SetAsset(asset, bank);
+    event.SetPosition(point);
+    event.SetString("SubMixPostfix", SubMixPostfix(attacker));
+    PostAudio(event, HIT_BODY_CATEGORY);
+    return true;
+}
+
+namespace {
+
+constexpr int32_t NO_VIBRATION_PATTERN = 32;
+constexpr int32_t SUBTITLE_KIND = 4;
+
+void FillBodyPart(cAudioEvent& event, const tZombieAudioSource& zombie) {
+    event.SetInt("BodyType", zombie.mBodyType);
+    event.SetBool("IsGasZombie", zombie.mGasZombie);
+    event.SetPosition(zombie.mPosition);
+}
+
+}  // namespace
+
+bool cAVManager::PlayZombieDeathCry(const tZombieAudioSource& zombie, const COORD3& velocity) {
+    if (!IsZombieDeathAudible(velocity.Length())) return false;
+    cAudioEvent event("Death");
+    FillBodyPart(event, zombie);
+    event.SetVelocity(velocity);
+    PostAudio(event);
+    return true;
+}
+
+bool cAVManager::PlayBodyDestroyedSound(const tZombieAudioSource& zombie, uint32_t kind, bool frozen) {
+    const char* sound = GetBodyDestroyedSound(kind, frozen);
+    if (sound == nullptr) return false;
+    cAudioEvent event("LegacyEvent");
+    event.SetAsset(sound, "fx_main");
+    event.SetString("SubMixPostfix", "Zombie");
+    event.SetPosition(zombie.mPosition);
+    PostAudio(event);
+    return true;
+}
+
+bool cAVManager::PlayBodyFall(const tZombieAudioSource& zombie, float verticalSpeed, int32_t partKind) {
+    const char* name = GetBodyFallName(verticalSpeed, partKind);
+    if (name == nullptr) return false;
+    ZombieAudioEvent(zombie, AUDIOEVENT_MOTION, name, NO_FILE_HASH);
+    return true;
+}
+
+bool cAVManager::PlayRiddenDeathCry(const tZombieAudioSource& zombie, float weaponSpeedSquared) {
+    const float chance = GetDeathBigChance(weaponSpeedSquared);
+    if (!(chance > 0.0f)) return false;
+    const float draw =
+        static_cast<float>(Rand(MOTION_RANDOM_STREAM)) / static_cast<float>(RandMax(MOTION_RANDOM_STREAM));
+    if (!(draw < chance)) return false;
+    cAudioEvent event("DeathBig");
+    FillBodyPart(event, zombie);
+    event.SetInt("BodyTypeSelectMode", 1);
+    PostAudio(event);
+    return true;
+}
+
+void cAVManager::ShowSurvivorSubtitle(int32_t speaker, int32_t textId, int32_t textLength) {
+    SetSubtitleTimer(GetSubtitleSeconds(textLength));
+    // The text id travels in the object word; the subtitle has no data of its own.
+    PostEventWithData(speaker, reinterpret_cast<const void*>(static_cast<intptr_t>(textId)), 0, SUBTITLE_KIND);
+}
+
+void cAVManager::RumbleForAttack(const cGameActor* attacker, int32_t hitType, const char* vehicleName,
+                                 int32_t pattern) {
+    int32_t kind = aveffects::GetHitTypeRumble(hitType);
+    if (vehicleName != nullptr && std::strcmp(vehicleName, "KXRBike") == 0) kind = 9;
+    if (pattern != NO_VIBRATION_PATTERN && pattern >= 0) kind = pattern;
+    if (kind != 0) RumbleActor(attacker, kind);
+}

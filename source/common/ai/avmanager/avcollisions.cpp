@@ -1,0 +1,146 @@
+// The sounds of contacts: props against props and static geometry, and bullets against props and
+// the world. Names come from each prop's item; a prop without a bank logs and stays silent.
+#include <cstdio>
+
+#include "library/audiolib/common/audioevent.h"
+#include "library/systemlib/common/debug.h"
+#include "source/common/ai/avmanager/avmanager.h"
+#include "source/common/ai/avmanager/avmanager_local.h"
+#include "source/common/ai/avmanager/collisionsounds.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/assets/assetfactoryobjects/item/baseitem.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/audio/audiomanager.h"
+
+namespace {
+
+using avsounds::AudioBits;
+using avsounds::SoundItem;
+using avsounds::Text;
+
+bool IsSoft(const cDynamicProp* prop) { return (AudioBits(SoundItem(prop)) & collisionsounds::AUDIO_SOFT) != 0; }
+
+}  // namespace
+
+bool cAVManager::PlayPropContactSound(const cDynamicProp* prop, const char* surfaceClass, const COORD3& position,
+                                      const char* warningSource) {
+    const cPhysicsItem* sound = SoundItem(prop);
+    if (sound == nullptr) return false;
+    const cPhysicsItem& item = *sound;
+    char bank[collisionsounds::BANK_NAME_LENGTH];
+    if (!collisionsounds::FormatBankName(Text(item.mAudioFilename), AudioBits(&item), bank)) {
+        dbLog("Warning: cAVManager::%s - No AudioFileName for prop = %s\n", warningSource, prop->GetName());
+        return false;
+    }
+    char name[cAudioManager::NAME_LENGTH];
+    std::snprintf(name, sizeof(name), "%sHit%s", Text(item.mAudioItemName), surfaceClass);
+    tPropAudioRequest request;
+    request.mPosition = position;
+    request.SetSound(name, bank);
+    cAudioManager::Instance().PlayPropAudio(request);
+    return true;
+}
+
+void cAVManager::DynamicPropCollidedWithDynamicProp(const cDynamicProp* a, const cDynamicProp* b,
+                                                    const COORD3& contact) {
+    if (a == nullptr || b == nullptr) return;
+    const cDynamicProp* pair[2][2] = {{a, b}, {b, a}};
+    for (const auto& sides : pair) {
+        PlayPropContactSound(sides[0], IsSoft(sides[1]) ? "SoftSurface" : "HardSurface", contact,
+                             "DynamicPropCollidedWithDynamicProp");
+    }
+}
+
+void cAVManager::DynamicPropCollidedWithStaticProp(const cDynamicProp* prop, int32_t surface, const COORD3& contact,
+                                                   const float (*extents)[3]) {
+    const cPhysicsItem* sound = SoundItem(prop);
+    if (sound == nullptr) return;
+    const cPhysicsItem& item = *sound;
+    const char* itemName = Text(item.mAudioItemName);
+    if (itemName[0] == '\0') {
+        dbLog("Warning: cAVManager::DynamicPropCollidedWithStaticProp - No AudioItemName for prop = %s\n",
+              prop->GetName());
+    } else {
+        PlayPropContactSound(prop, collisionsounds::GetSurfaceClass(surface), contact,
+                             "DynamicPropCollidedWithStaticProp");
+    }
+    char sizeSound[collisionsounds::BANK_NAME_LENGTH];
+    if (extents != nullptr &&
+        collisionsounds::FormatSizeSound(surface, (*extents)[0], (*extents)[1], (*extents)[2], sizeSound)) {
+        tPropAudioRequest request;
+        request.mPosition = contact;
+        request.SetSound(sizeSound, "fx_main");
+        cAudioManager::Instance().PlayPropAudio(request);
+    }
+}
+
+void cAVManager::PlayBulletImpactSound(const cDynamicProp* prop, int32_t surface, const COORD3& point) {
+    cAudioEvent event("BulletHit");
+    // Surfaces arrive from peers' impacts: an index without a name sets no surface type.
+    if (const char* surfaceName = collisionsounds::GetSurfaceName(surface)) event.SetHash("SurfaceType", surfaceName);
+    const cPhysicsItem* item = SoundItem(prop);
+    event.SetHash("BulletType",
+                  collisionsounds::GetBulletType(item ? Text(item->mAudioItemName) : "", AudioBits(item)));
+    event.SetPosition(point);
+    PostAudio(event);
+}
+
+namespace {
+
+const cDynamicProp* AsDynamic(const cProp* prop) {
+    return prop != nullptr && prop->IsDynamic() ? static_cast<const cDynamicProp*>(prop) : nullptr;
+}
+
+}  // namespace
+
+bool cAVManager::PlayPropEvent(const cProp* prop, const char* format, bool rawBank, const COORD3& position,
+                               const char* subMixPostfix) {
+    const cPhysicsItem* item = SoundItem(AsDynamic(prop));
+    if (item == nullptr) return false;
+    char bank[collisionsounds::BANK_NAME_LENGTH];
+    const uint32_t bits = rawBank ? 0u : AudioBits(item);
+    if (!collisionsounds::FormatBankName(Text(item->mAudioFilename), bits, bank)) return false;
+    char name[cAudioEvent::NAME_LENGTH];
+    std::snprintf(name, sizeof(name), format, Text(item->mAudioItemName));
+    cAudioEvent event("PropEvent");
+    event.SetAsset(name, bank);
+    event.SetPosition(position);
+    event.SetString("SubMixPostfix", subMixPostfix);
+    PostAudio(event);
+    return true;
+}
+
+void cAVManager::OnPlayerTookObject(cGameActor* actor, cProp* prop) {
+    if (actor == nullptr || prop == nullptr) return;
+    PlayPropEvent(prop, "%sPickup.sfx", false, actor->GetPosition(), actor->IsPlayer() ? "Player" : "Default");
+}
+
+void cAVManager::OnNotify20(cGameActor* actor, cProp* prop, cZombieInfo*) {
+    const cPhysicsItem* item = SoundItem(AsDynamic(prop));
+    if (item == nullptr || prop->mTransform == nullptr) return;
+    const bool attachSound = (AudioBits(item) & collisionsounds::AUDIO_BODY_ATTACH) != 0;
+    PlayPropEvent(prop, attachSound ? "%sAttachBody" : "%sHitBodyBig", true, prop->mTransform->mPosition,
+                  actor != nullptr && actor->IsPlayer() ? "Player" : "Default");
+}
+
+void cAVManager::OnPropLeftZombie(cProp* prop, cZombieInfo*) {
+    const cPhysicsItem* item = SoundItem(AsDynamic(prop));
+    if (item == nullptr || prop->mTransform == nullptr) return;
+    if ((AudioBits(item) & collisionsounds::AUDIO_BODY_ATTACH) == 0) return;
+    PlayPropEvent(prop, "%sDetachBody", true, prop->mTransform->mPosition, "Zombie");
+}
+
+void cAVManager::OnNotify131(cGameActor* actor, cProp* prop) {
+    if (prop == nullptr || prop->mTransform == nullptr) return;
+    PlayPropEvent(prop, "%sDetonate", false, prop->mTransform->mPosition,
+                  actor != nullptr && actor->IsPlayer() ? "Player" : "Default");
+}
+
+void cAVManager::BulletHitOnMetal(const COORD3& target) {
+    cAudioEvent event("BulletHit");
+    event.SetVolume(1.5f);
+    event.SetHash("BulletType", "SixShooter");
+    event.SetHash("SurfaceType", "MetalSolid");
+    event.SetPosition(target);
+    PostAudio(event);
+}

@@ -1,0 +1,628 @@
+// The AV manager's reactions to AI notifications and to the direct calls of minigames, battles,
+// props and combat: HUD sounds, audio events, pad rumble, camera modes and AV events.
+#include <cstdio>
+#include <cstring>
+
+#include "library/audiolib/common/audioevent.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/avmanager/avmanager.h"
+#include "source/common/ai/avmanager/avmanager_local.h"
+#include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/environmentmanager/prop.h"
+#include "source/common/ai/minigamemanager/minigamemanager.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/level.h"
+#include "source/common/audio/audiomanager.h"
+#include "source/common/camera/cameradirector.h"
+#include "source/common/core/broadcastevents.h"
+#include "source/common/core/rumble.h"
+#include "source/common/core/scene.h"
+#include "source/common/online/onlinesession.h"
+
+bool gDeathSequenceEnabled = true;
+bool gPropHeldForCamera = false;
+float gElectricArcStep = 1.0f;
+
+namespace {
+
+// Minigame banks by kind, used by the team scores.
+constexpr const char* MINIGAME_BANKS[] = {"fx_shootinggallery", "fx_lawnmow", "fx_rumble",     "fx_hamstroball",
+                                          "fx_hattrick",        "fx_lawnmow", "fx_defendarea", "fx_tank",
+                                          "fx_defendarea",      "fx_pike",    "fx_stickit"};
+constexpr int32_t NUM_MINIGAME_BANKS = static_cast<int32_t>(sizeof(MINIGAME_BANKS) / sizeof(MINIGAME_BANKS[0]));
+// The string ids of the skill notices.
+constexpr int32_t STRING_SKILL_FIRST = 12946;
+constexpr int32_t STRING_SKILL_SECOND = 12947;
+constexpr int32_t STRING_SKILL_TEXT = 12945;
+constexpr int32_t STRING_COOP_TOO_FAR = 4063;
+constexpr int32_t NOTICE_VALUE_SPECIAL = 928;
+constexpr float PLAYER_DOWN_FLASH = 0.2f;
+constexpr float PLAYER_DOWN_HEALTH = 100.0f;
+constexpr uint32_t FLAG2_HELD_FOR_CAMERA = 0x1000000;
+// Camera modes the reactions switch to or test.
+constexpr int32_t MODE_VEHICLE = 9;
+constexpr int32_t MODE_POSTER = 12;
+constexpr int32_t MODE_COMBO_BIKE = 14;
+constexpr int32_t LEVEL_WITH_SUB_LEVELS = 4;
+
+bool IsRemote(const cGameActor* actor) { return actor != nullptr && actor->mNotLocallyControlled; }
+
+// Skill texts come from the string table once there is one; until then the notice carries the id.
+void FormatStringId(char* out, size_t size, int32_t id) { std::snprintf(out, size, "#%d", id); }
+
+}  // namespace
+
+// ---- Helpers ----
+
+cGameActor* cAVManager::GetLocalPlayer() const {
+    return mScene != nullptr ? mScene->GetPlayer(mScene->GetLocalUserPlayer()) : nullptr;
+}
+
+bool cAVManager::IsLocalPlayer(const cGameActor* actor) const { return actor != nullptr && actor == GetLocalPlayer(); }
+
+void cAVManager::RumbleActor(const cGameActor* actor, int32_t kind) {
+    if (actor == nullptr || !actor->IsPlayer() || IsRemote(actor) || actor->mControllerIndex == -1) return;
+    StartRumble(actor->mControllerIndex, kind, false);
+}
+
+void cAVManager::PostAudio(const cAudioEvent& event, int32_t category) {
+    cAudioManager::Instance().PostEvent(event, category);
+}
+
+void cAVManager::PostSurvivorEvent(const void* survivor, int32_t kind) {
+    tAVEventData event(AV_EVENT_SURVIVOR);
+    event.mObjects[0] = survivor;
+    event.mValues[0] = kind;
+    DispatchEvent(event);
+}
+
+const char* cAVManager::GetMinigameBank(int32_t kind) {
+    return kind >= 0 && kind < NUM_MINIGAME_BANKS ? MINIGAME_BANKS[kind] : "";
+}
+
+// ---- Notifications ----
+
+void cAVManager::OnNotify9(cGameActor*, tAIWord special, tAIWord) {
+    PostEvent(special != 0 ? AV_EVENT_VEHICLE_SPECIAL : AV_EVENT_VEHICLE);
+}
+
+void cAVManager::OnActorEnteredVehicle(cGameActor* actor, cProp* prop) {
+    if (prop == nullptr) return;
+    if (prop->mTransform != nullptr) prop->mTransform->mFlag2 |= FLAG2_HELD_FOR_CAMERA;
+    gPropHeldForCamera = true;
+    if (actor != nullptr && actor->IsPlayer() && !IsRemote(actor) && IsLocalPlayer(actor))
+        PostEvent(AV_EVENT_PROP_PICKED_UP);
+}
+
+void cAVManager::OnNotify36(cGameActor* actor, cVehicle*) {
+    if (!IsLocalPlayer(actor) || IsRemote(actor)) return;
+    const int32_t mode = mCameraDirector->GetMode();
+    if (mode != 5 && mode != 6 && mode != 7 && mode != MODE_VEHICLE) mCameraDirector->SwitchMode(MODE_VEHICLE);
+}
+
+void cAVManager::OnNotify37(tAIWord, tAIWord) { gPropHeldForCamera = false; }
+
+void cAVManager::OnNotify38(cGameActor* actor, cVehicle*, int32_t) {
+    if (IsLocalPlayer(actor) && mCameraDirector->GetMode() != 5) {
+        mCameraDirector->SetBlend(1.0f);
+        mCameraDirector->SwitchToDefaultMode();
+        // The vehicle's post effect ends with the ride.
+        mPostEffects.mPlaying[1] = -1;
+    }
+    if (!IsRemote(actor)) PostEvent(AV_EVENT_PROP_DROPPED);
+}
+
+void cAVManager::OnNotify39(cProp* prop) {
+    if (prop == nullptr || prop->mTransform == nullptr) return;
+    cAudioEvent event("CollisionEvent");
+    event.SetAsset("FlameWhoosh", "fx_main");
+    event.SetPosition(prop->mTransform->mPosition);
+    PostAudio(event);
+}
+
+void cAVManager::OnMobilePropAttached(cGameActor*, cProp*) { PostEvent(AV_EVENT_MOBILE_ATTACHED); }
+
+void cAVManager::OnMobilePropDetached(cGameActor*, cProp*) { PostEvent(AV_EVENT_MOBILE_DETACHED); }
+
+void cAVManager::OnNotify51(tAIWord, tAIWord, tAIWord, tAIWord, tAIWord, tAIWord) { PostEvent(AV_EVENT_PLAYER_HIT); }
+
+void cAVManager::OnNotify52(cGameActor* attacker, cGameActor* victim, cProp*, int32_t, float) {
+    RumbleActor(attacker, 7);
+    if (victim != nullptr && victim != attacker && victim->IsPlayer() && !IsRemote(victim)) {
+        cAIManager* ai = mScene ? mScene->GetAIManager() : nullptr;
+        if (cBroadcastManager* broadcasts = ai ? ai->GetBroadcastManager() : nullptr) {
+            cAudioOnVardoBroadcastEvent event(victim, 2);
+            broadcasts->Broadcast(event, __FILE__, __LINE__);
+        }
+    }
+    PostEvent(AV_EVENT_PLAYER_HIT);
+}
+
+void cAVManager::OnActorKilled(cGameActor*, cProp*, cGameActor* actor) {
+    if (actor == nullptr || actor->IsNPC()) return;
+    StopAllRumble();
+    if (GetConnectedMesh() == nullptr && !gDeathSequenceEnabled) {
+        cAIManager* ai = mScene ? mScene->GetAIManager() : nullptr;
+        if (cBroadcastManager* broadcasts = ai ? ai->GetBroadcastManager() : nullptr) {
+            cPlayerHealthChangeBroadcastEvent event;
+            event.mActor = actor;
+            event.mCurrentHealth = PLAYER_DOWN_HEALTH;
+            broadcasts->Broadcast(event, __FILE__, __LINE__);
+        }
+        actor->mDown = false;
+        return;
+    }
+    SetPlayerDown(IsRemote(actor));
+    gFlashIntensity = PLAYER_DOWN_FLASH;
+    if (!IsRemote(actor)) mCameraDirector->SwitchToDefaultMode();
+}
+
+void cAVManager::OnNotify55(cGameActor* actor, int32_t hitKind, const COORD3* point) {
+    if (actor == nullptr) return;
+    // The fall's height is measured from where the actor stood when the hit came.
+    ShakeCameraForFall(hitKind, 0.0f);
+    if (hitKind != 10 && hitKind != 21) return;
+    if (point != nullptr && mScene != nullptr) {
+        if (cAIManager* ai = mScene->GetAIManager())
+            ai->SpawnEffect(166, actor, -1, point->x, point->y, point->z, actor->mIndex, -1);
+    }
+    if (!IsRemote(actor)) RumbleActor(actor, aveffects::GetHitTypeRumble(hitKind));
+}
+
+void cAVManager::OnNotify78(tAIWord, tAIWord) { mCameraDirector->SwitchToDefaultMode(); }
+
+void cAVManager::OnNotify90(tAIWord, tAIWord, tAIWord) {
+    const int32_t mode = mCameraDirector->GetMode();
+    if (mode == 21 || mode == 22) mCameraDirector->SwitchToDefaultMode();
+}
+
+void cAVManager::OnNotify92(cGameActor* actor, tAIWord status) {
+    if (actor == nullptr || IsRemote(actor) || status == 0) return;
+    PostEvent(AV_EVENT_ATTACK_WINDOW);
+}
+
+void cAVManager::OnNotify118(cGameActor* survivor, bool silent) {
+    PostSurvivorEvent(survivor, SURVIVOR_RESCUED);
+    if (silent || survivor == nullptr) return;
+    const cNPCItem* character = survivor->GetSpawnCharacter();
+    if (character != nullptr) DropRewardMoney(survivor->GetPosition(), character->mMoneyPacksForRescue, false);
+}
+
+void cAVManager::OnNotify73(tAIWord, tAIWord, cGameActor* actor) {
+    if (actor == nullptr) return;
+    const cNPCItem* character = actor->GetSpawnCharacter();
+    if (character != nullptr) DropRewardMoney(actor->GetPosition(), character->mMoneyPacksForBeingDefeated, true);
+}
+
+void cAVManager::OnNotify49(cZombieInfo*, cGameActor*, int32_t, float) { PostEvent(AV_EVENT_PLAYER_HIT); }
+
+void cAVManager::OnNotify94(cGameActor* actor, cZombieInfo*, int32_t) {
+    if (!IsLocalPlayer(actor)) return;
+    const cAIManager* ai = mScene ? mScene->GetAIManager() : nullptr;
+    const cMiniGameManager* minigames = ai ? ai->GetMiniGameManager() : nullptr;
+    const int32_t minigame = minigames ? minigames->GetCurrentMiniGame() : -1;
+    if (minigame == 2 || minigame == 4) {
+        PostAudio(cAudioEvent("MinigameZombieBitesUser"));
+    } else if (minigame == 10) {
+        cAudioEvent crowd("CrowdOh");
+        crowd.SetInt("Type", 2);
+        PostAudio(crowd);
+    }
+}
+
+void cAVManager::OnActorFreedFromZombie(cGameActor* actor, cZombieInfo*) {
+    PostEvent(AV_EVENT_GRAPPLE_END);
+    if (!IsLocalPlayer(actor)) return;
+    const cAIManager* ai = mScene ? mScene->GetAIManager() : nullptr;
+    const cMiniGameManager* minigames = ai ? ai->GetMiniGameManager() : nullptr;
+    const int32_t minigame = minigames ? minigames->GetCurrentMiniGame() : -1;
+    if (minigame == 2 || minigame == 4) PostAudio(cAudioEvent("MinigameUserRepelZombie"));
+}
+
+void cAVManager::OnNotify112(cGameActor*) {
+    tAVEventData event(AV_EVENT_FOLLOWER);
+    event.mValues[0] = 0;
+    DispatchEvent(event);
+}
+
+void cAVManager::OnNotify113(cGameActor*, tAIWord target) {
+    tAVEventData event(AV_EVENT_FOLLOWER);
+    event.mValues[0] = 1;
+    if (const auto* position = reinterpret_cast<const COORD3*>(target)) event.mPosition = *position;
+    DispatchEvent(event);
+}
+
+void cAVManager::OnNotify117(tAIWord survivor, tAIWord silent) {
+    if (silent == 0) PostSurvivorEvent(reinterpret_cast<const void*>(survivor), SURVIVOR_LEFT);
+}
+
+void cAVManager::OnNotify119(tAIWord, cGameActor* survivor) {
+    PostSurvivorEvent(survivor, SURVIVOR_KILLED);
+    cAudioManager::Instance().PostByName("SurvivorKilled");
+    if (survivor != nullptr) ActorAudioEvent(survivor, 5, "SurvivorDeathOverlay", -1);
+}
+
+void cAVManager::OnNotify121(tAIWord survivor) {
+    PostSurvivorEvent(reinterpret_cast<const void*>(survivor), SURVIVOR_TIMED_OUT);
+    cAudioManager::Instance().PostByName("SurvivorMissionTimeout");
+}
+
+void cAVManager::OnNotify125(tAIWord, tAIWord) { cAudioManager::Instance().PostByName("CharVocalsInterrupt"); }
+
+void cAVManager::OnLevelTransitionFinishing() {
+    OnCinematicInterrupt(nullptr);
+    // The audio manager's level side shuts down here, so it hears no AV events until the next
+    // level is ready and links it again.
+    cAudioManager& audio = cAudioManager::Instance();
+    if (audio.GetAVHub() == this) {
+        RemoveListener(&audio.GetAVListener());
+        audio.SetAVHub(nullptr);
+    }
+    mPostEffects.mPlaying[0] = -1;
+    ClearZombificationRecords();
+}
+
+int32_t cAVManager::ChooseAudioLevelContext(int32_t levelId, int32_t subLevel) {
+    if (levelId != LEVEL_WITH_SUB_LEVELS) return levelId;
+    return subLevel != 0 ? subLevel : LEVEL_WITH_SUB_LEVELS;
+}
+
+void cAVManager::OnNotify142() {
+    const cLevel* level = cLevel::Instance();
+    cAudioManager::Instance().SetLevelContext(
+        ChooseAudioLevelContext(level ? level->GetLevelId() : 0, mScene ? mScene->GetSubLevel() : 0));
+}
+
+void cAVManager::OnNotify152(cVehicle*, cGameActor* actor, tAIWord speedKmh) {
+    // The vehicle's driver and seats are read by the vehicle code; the speed comes with the call.
+    if (static_cast<float>(speedKmh) < VEHICLE_RUMBLE_KMH) return;
+    RumbleActor(actor, 4);
+}
+
+void cAVManager::OnNotify164(cGameActor* actor, float oldHealth, float newHealth) {
+    if (actor == nullptr || IsRemote(actor) || actor->mControllerIndex == -1) return;
+    if (newHealth > oldHealth && newHealth > 0.0f) cAudioManager::Instance().PostByName("HealthGained");
+    PostEvent(AV_EVENT_HEALTH);
+}
+
+void cAVManager::PostSkillLines(cGameActor*, const char* first, const char* second) {
+    tAVEventData event(AV_EVENT_SKILL_LINES);
+    event.mLines[0] = first;
+    event.mLines[1] = second;
+    event.mLineCount = second != nullptr ? 2 : 1;
+    DispatchEvent(event);
+    cAudioManager::Instance().PostByName("AcquiredNewSkill");
+}
+
+void cAVManager::OnNotify165(cGameActor* actor) {
+    // The record arrives in place of the actor: the skill or outfit that completed.
+    const auto* record = reinterpret_cast<const tAVSkillRecord*>(actor);
+    if (record == nullptr || record->mState != tAVSkillRecord::STATE_ACQUIRED) return;
+    mOutfitComplete = true;
+    PostSkillLines(nullptr, "COWBOY OUTFIT COMPLETE!", nullptr);
+}
+
+void cAVManager::OnNotify166(cGameActor* actor) {
+    const auto* record = reinterpret_cast<const tAVSkillRecord*>(actor);
+    if (record == nullptr || record->mState != tAVSkillRecord::STATE_ACQUIRED) return;
+    static char first[tAVEventData::TEXT_LENGTH];
+    static char second[tAVEventData::TEXT_LENGTH];
+    FormatStringId(first, sizeof(first), STRING_SKILL_FIRST);
+    FormatStringId(second, sizeof(second), STRING_SKILL_SECOND);
+    if (mOutfitComplete) {
+        PostSkillLines(nullptr, second, nullptr);
+    } else {
+        PostSkillLines(nullptr, first, second);
+    }
+}
+
+void cAVManager::OnNotify167(cGameActor* actor) {
+    const auto* record = reinterpret_cast<const tAVSkillRecord*>(actor);
+    if (record == nullptr || record->mState != tAVSkillRecord::STATE_ACQUIRED) return;
+    tAVEventData event(AV_EVENT_SKILL_TEXT);
+    FormatStringId(event.mText, sizeof(event.mText), STRING_SKILL_TEXT);
+    DispatchEvent(event);
+    cAudioManager::Instance().PostByName("AcquiredNewSkill");
+}
+
+void cAVManager::OnMinigamePlayerFreed() {
+    const cAIManager* ai = mScene ? mScene->GetAIManager() : nullptr;
+    const cMiniGameManager* minigames = ai ? ai->GetMiniGameManager() : nullptr;
+    const int32_t type = minigames ? minigames->GetCurrentMiniGame() : -1;
+    cAudioEvent event("MinigameTimeOver");
+    event.SetInt("minigameGameType", type);
+    if (type != 11) event.SetInt("minigamePlayer", 0);
+    PostAudio(event);
+}
+
+void cAVManager::OnNotify171() { mCameraDirector->ResetCameraManager(); }
+
+void cAVManager::OnMinigameFinished() { PostEvent(AV_EVENT_MINIGAME_FINISHED); }
+
+void cAVManager::OnNotify175(tAIWord mission) {
+    const auto* info = reinterpret_cast<const tAVMissionInfo*>(mission);
+    if (info == nullptr) return;
+    tAVEventData event(AV_EVENT_MISSION);
+    std::snprintf(event.mText, sizeof(event.mText), "%d Activated", info->mNumber);
+    event.mValues[0] = 1;
+    event.mValues[1] = (info->mKind == 2 || info->mKind == 14) ? 1 : 0;
+    event.mObjects[0] = info;
+    DispatchEvent(event);
+}
+
+void cAVManager::OnMissionStateChanged(tAIWord mission, bool success, bool notify) {
+    const auto* info = reinterpret_cast<const tAVMissionInfo*>(mission);
+    if (!notify || info == nullptr) return;
+    tAVEventData event(AV_EVENT_MISSION);
+    if (info->mKind == 1 || info->mKind == 2 || info->mKind == 14) {
+        if (success) {
+            std::snprintf(event.mText, sizeof(event.mText), "%d Completed", info->mNumber);
+        } else {
+            std::snprintf(event.mText, sizeof(event.mText), "%s", "You have failed to clear your name!");
+        }
+        event.mValues[1] = 1;
+    } else if (!success) {
+        cAudioManager::Instance().PostByName("MissionFailed");
+    }
+    event.mValues[0] = 2;
+    event.mObjects[0] = info;
+    DispatchEvent(event);
+}
+
+void cAVManager::OnNotify177(tAIWord) { PostEvent(AV_EVENT_NOTIFY_177); }
+
+void cAVManager::OnCinematicStartingAlt(bool interrupt, cGameActor* actor) {
+    if (actor != nullptr) {
+        cAudioEvent event("ExternalCelPhoneHangup");
+        event.SetBool("IsRemote", IsRemote(actor));
+        event.SetPosition(actor->GetPosition());
+        PostAudio(event);
+    }
+    if (!interrupt) return;
+    cAudioManager::Instance().PostByName("CharVocalsInterrupt");
+    PostResetEvent();
+}
+
+void cAVManager::OnNotify180(const cCinematicsItem*) { PostEvent(AV_EVENT_CUTSCENE_START); }
+
+void cAVManager::OnComboStationUsed(tAIWord, bool flag) {
+    if (flag) return;
+    mCameraDirector->SnapView(mCameraDirector->GetHeading(), mCameraDirector->GetPitch());
+    mCameraDirector->SwitchToDefaultMode();
+}
+
+void cAVManager::OnNotify190(tAIWord, bool flag) {
+    if (flag) {
+        mCameraDirector->SwitchMode(MODE_POSTER);
+        return;
+    }
+    mCameraDirector->SnapView(mCameraDirector->GetHeading(), mCameraDirector->GetPitch());
+    mCameraDirector->SwitchToDefaultMode();
+}
+
+void cAVManager::OnNotify193(cGameActor* actor) {
+    if (actor == nullptr || !actor->IsPlayer() || IsRemote(actor)) return;
+    PostEvent(AV_EVENT_FADE_TO_BLACK);
+    if (IsLocalPlayer(actor)) mCameraDirector->SwitchToDefaultMode();
+    PostEvent(AV_EVENT_FADE_BACK);
+}
+
+void cAVManager::OnNotify194(cGameActor* actor) { OnNotify193(actor); }
+
+// The machine's bank for the HUD sounds: its item's `AudioFilename`.
+static const char* MachineBank(const cProp* machine) {
+    const cDynamicProp* prop = machine && machine->IsDynamic() ? static_cast<const cDynamicProp*>(machine) : nullptr;
+    const cPhysicsItem* item = avsounds::SoundItem(prop);
+    return item ? avsounds::Text(item->mAudioFilename) : nullptr;
+}
+
+void cAVManager::OnNotify195(cGameActor* actor, cProp* machine, tAIWord) {
+    if (actor == nullptr || IsRemote(actor) || machine == nullptr) return;
+    PostEvent(AV_EVENT_HUD_OPEN);
+    cAudioEvent event("LegacyEvent");
+    const char* bank = MachineBank(machine);
+    event.SetAsset("GHudOpen", bank ? bank : "");
+    PostAudio(event);
+}
+
+void cAVManager::OnPokerTableLeft(cGameActor*, cProp* machine) {
+    PostEvent(AV_EVENT_HUD_CLOSE);
+    const char* bank = MachineBank(machine);
+    if (bank == nullptr) return;
+    cAudioEvent event("LegacyEvent");
+    event.SetAsset("GHudClose", bank);
+    PostAudio(event);
+}
+
+void cAVManager::OnNotify198(cGameActor* actor) {
+    tAVEventData event(AV_EVENT_COOP_TOO_FAR);
+    event.mValues[0] = STRING_COOP_TOO_FAR;
+    event.mValues[1] = 2;
+    DispatchEvent(event);
+    if (actor == nullptr || IsRemote(actor)) return;
+    cAudioManager::Instance().PostByName("HudCoopPlayerTooFarAway");
+    cAIManager* ai = mScene ? mScene->GetAIManager() : nullptr;
+    if (cBroadcastManager* broadcasts = ai ? ai->GetBroadcastManager() : nullptr) {
+        cAudioOnVardoBroadcastEvent broadcast(actor, 1);
+        broadcasts->Broadcast(broadcast, __FILE__, __LINE__);
+    }
+}
+
+void cAVManager::OnNotify199(cProp*, cGameActor*) { PostEvent(AV_EVENT_COMBO_STATION); }
+
+void cAVManager::OnComboStationDone(cGameActor*, tAIWord) { PostEvent(AV_EVENT_COMBO_STATION_DONE); }
+
+void cAVManager::OnNotify201(int32_t value, tAIWord) {
+    mLastNoticeValue = value;
+    PostEvent(AV_EVENT_NOTICE_VALUE);
+    if (value == NOTICE_VALUE_SPECIAL) PostEvent(AV_EVENT_NOTICE_SPECIAL);
+}
+
+void cAVManager::OnNotify205(tAIWord) { PostEvent(4); }
+
+void cAVManager::OnNotify206(tAIWord) { PostEvent(5); }
+
+void cAVManager::OnNotify207(cGameActor*) { PostEvent(AV_EVENT_PHONE); }
+
+void cAVManager::OnNotify208(cGameActor*) {
+    PostEvent(AV_EVENT_CAMERA_DEFAULT);
+    mCameraDirector->SwitchToDefaultMode();
+}
+
+void cAVManager::OnCinematicInterrupt(cGameActor*) {
+    PostEvent(AV_EVENT_COMBO_BIKE_EXIT);
+    // The ride's own camera mode is kept only while the bike still carries the player.
+    if (mCameraDirector->GetMode() == MODE_COMBO_BIKE) mCameraDirector->SwitchToDefaultMode();
+}
+
+// ---- Direct calls ----
+
+void cAVManager::MinigameTeamScored(int32_t kind, int32_t team, const char* teamName, int32_t points) {
+    tAVEventData event(AV_EVENT_TEAM_SCORED);
+    event.mValues[0] = team;
+    event.mValues[1] = points;
+    DispatchEvent(event);
+    char name[cAudioEvent::NAME_LENGTH];
+    std::snprintf(name, sizeof(name), "SIW%sTeam%s", teamName ? teamName : "", points > 0 ? "Scores" : "LoosesPoint");
+    cAudioEvent sound("LegacyEvent");
+    sound.SetAsset(name, GetMinigameBank(kind));
+    PostAudio(sound);
+}
+
+void cAVManager::MinigameTimerBeep() { cAudioManager::Instance().PostByName("TimerBeep"); }
+
+void cAVManager::LawnMowerBonus() {
+    PostEvent(AV_EVENT_LAWN_MOWER_BONUS);
+    cAudioManager::Instance().PostByName("MinigameLawnMowBonusAppear");
+}
+
+void cAVManager::HamstroBallContact(cGameActor* a, cGameActor* b) {
+    const cGameActor* local = GetLocalPlayer();
+    if (local != nullptr) {
+        cAudioEvent contact("HamstroBallOnBallContact");
+        contact.SetPosition(local->GetPosition());
+        const bool aLocal = a != nullptr && a == local;
+        const bool bLocal = b != nullptr && b == local;
+        if (aLocal != bLocal) {
+            cGameActor* other = aLocal ? b : a;
+            RumbleActor(local, 30);
+            PostAudio(contact);
+            cAudioEvent power(aLocal ? "MinigameHamstroballPowerDown" : "MinigameHamstroballPowerUp");
+            power.SetPosition(other != nullptr ? other->GetPosition() : local->GetPosition());
+            PostAudio(power);
+        }
+    }
+    tAVEventData event(AV_EVENT_HAMSTRO_CONTACT);
+    event.mObjects[0] = b;
+    DispatchEvent(event);
+}
+
+bool cAVManager::TakeHamstroContact(float sceneSeconds) {
+    constexpr float FRAMES_PER_SECOND = 30.0f;
+    constexpr int32_t CONTACT_FRAMES = 15;
+    const int32_t frame = static_cast<int32_t>(sceneSeconds * FRAMES_PER_SECOND);
+    if (frame - mLastHamstroContactFrame < CONTACT_FRAMES) return false;
+    mLastHamstroContactFrame = frame;
+    return true;
+}
+
+void cAVManager::BossBattleStarts(const char* battleName) {
+    PostEvent(AV_EVENT_BATTLE_START);
+    char name[cAudioManager::NAME_LENGTH];
+    std::snprintf(name, sizeof(name), "%sBattle%s", battleName ? battleName : "", "Start");
+    cAudioManager::Instance().PostByName(name);
+}
+
+void cAVManager::BossBattleEnds(const char* battleName) {
+    PostEvent(AV_EVENT_BATTLE_END);
+    char name[cAudioManager::NAME_LENGTH];
+    std::snprintf(name, sizeof(name), "%sBattle%s", battleName ? battleName : "", "End");
+    cAudioManager::Instance().PostByName(name);
+}
+
+void cAVManager::PropPickedUp(cGameActor* actor, cProp* prop) {
+    if (IsLocalPlayer(actor)) {
+        tAVEventData event(AV_EVENT_PICKED_UP_BY);
+        event.mObjects[0] = actor;
+        event.mObjects[1] = prop;
+        DispatchEvent(event);
+    }
+    OnPlayerTookObject(actor, prop);
+}
+
+void cAVManager::PostBodyEffectSound(const char* asset, const char* subMixPostfix, const COORD3& position) {
+    cAudioEvent event("LegacyEvent");
+    event.SetAsset(asset, "fx_main");
+    event.SetString("SubMixPostfix", subMixPostfix);
+    event.SetPosition(position);
+    PostAudio(event);
+}
+
+void cAVManager::BodyFreeze(const COORD3& zombiePosition) {
+    PostBodyEffectSound("BodyFreeze", "Zombie", zombiePosition);
+}
+
+void cAVManager::BodyElectrify(const COORD3& zombiePosition) {
+    PostBodyEffectSound("BodyElectrify", "Zombie", zombiePosition);
+}
+
+void cAVManager::GlassBreak(const COORD3& point, float sizeA, float sizeB) {
+    cAudioEvent event("GlassBreak");
+    event.SetFloat("GlassSize", sizeA * sizeB);
+    event.SetPosition(point);
+    PostAudio(event);
+}
+
+// ---- Effects ----
+
+bool cAVManager::ShakeCameraForFall(int32_t hitKind, float fallHeight) {
+    aveffects::tCameraShake shake;
+    if (!aveffects::ComputeCameraShake(hitKind, fallHeight, &shake)) return false;
+    mCameraDirector->Shake(shake.mAmplitude, shake.mDuration, 0.1f);
+    return true;
+}
+
+int32_t cAVManager::ElectricArc(const COORD3& from, const COORD3& to, int32_t effectId, int32_t player) {
+    COORD3 points[aveffects::MAX_ARC_POINTS];
+    const int32_t count = aveffects::ComputeArcPoints(from, to, gElectricArcStep, points, aveffects::MAX_ARC_POINTS);
+    if (count == 0) return 0;
+    // Each point's effect faces along the arc, its right and up taken against the world's up.
+    COORD3 front;
+    (to - from).GetNormalized(front);
+    COORD3 right = Cross(COORD3(0.0f, 1.0f, 0.0f), front);
+    if (right.Normalize() == 0.0f) right = COORD3(1.0f, 0.0f, 0.0f);
+    const COORD3 up = Cross(front, right);
+    cAIManager* ai = mScene ? mScene->GetAIManager() : nullptr;
+    for (int32_t i = 0; i < count; ++i) {
+        ++mArcLights;
+        if (ai == nullptr) continue;
+        MATRIX44 axes;
+        const COORD3 columns[3] = {right, up, front};
+        for (int32_t column = 0; column < 3; ++column) {
+            axes.At(0, column) = columns[column].x;
+            axes.At(1, column) = columns[column].y;
+            axes.At(2, column) = columns[column].z;
+        }
+        axes.SetTranslation(points[i]);
+        ai->SpawnEffectWithAxes(effectId, nullptr, -1, player, -1, axes);
+    }
+    return count;
+}
+
+int32_t cAVManager::SpawnReflectedEffect(int32_t effectId, int32_t player, const COORD3& position,
+                                         const COORD3& incoming, const COORD3& normal) {
+    if (effectId <= 0 || effectId > aveffects::MAX_EFFECT_ID) return 0;
+    cAIManager* ai = mScene ? mScene->GetAIManager() : nullptr;
+    if (ai == nullptr) return 0;
+    const int32_t handle = ai->SpawnEffect(effectId, nullptr, -1, position.x, position.y, position.z, player, -1);
+    if (handle > 0) {
+        MATRIX44 axes;
+        const COORD3 direction = aveffects::ReflectDirection(incoming, normal);
+        axes.At(0, 2) = direction.x;
+        axes.At(1, 2) = direction.y;
+        axes.At(2, 2) = direction.z;
+        ai->SetEffectTransform(handle, position, axes);
+    }
+    return handle;
+}

@@ -1,0 +1,486 @@
+// The AV manager's reactions against recording sinks: the AV events heard, the sounds and audio
+// events posted, the rumble started, the camera modes and the broadcasts sent; then the money.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "library/systemlib/common/hash.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/avmanager/avmanager.h"
+#include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/audio/audiomanager.h"
+#include "source/common/camera/cameradirector.h"
+#include "source/common/core/broadcastevents.h"
+#include "source/common/core/rumble.h"
+#include "source/common/core/tests/gametestworld.h"
+
+namespace {
+
+using gametest::cGameWorld;
+
+struct tHeard {
+    int32_t mId;
+    std::string mText;
+    int32_t mValues[2];
+};
+
+class cHeardListener : public cAVListener {
+public:
+    void OnAVEvent(const tAVEvent* event) override {
+        tHeard heard{event->mId, "", {0, 0}};
+        if (const tAVEventData* data = event->GetData()) {
+            heard.mText = data->mText;
+            for (int32_t i = 0; i < data->mLineCount; ++i) heard.mText += std::string(i ? "|" : "") + data->mLines[i];
+            heard.mValues[0] = data->mValues[0];
+            heard.mValues[1] = data->mValues[1];
+        }
+        mHeard.push_back(heard);
+    }
+    std::vector<int32_t> Ids() const {
+        std::vector<int32_t> ids;
+        for (const tHeard& heard : mHeard) ids.push_back(heard.mId);
+        return ids;
+    }
+    std::vector<tHeard> mHeard;
+};
+
+std::vector<int32_t> gBroadcastTypes;
+std::vector<float> gHealthSent;
+void RecordBroadcast(cScene*, const cBroadcastEvent& event) {
+    gBroadcastTypes.push_back(event.mBroadcastType);
+    if (event.mBroadcastType == cPlayerHealthChangeBroadcastEvent::TYPE)
+        gHealthSent.push_back(static_cast<const cPlayerHealthChangeBroadcastEvent&>(event).mCurrentHealth);
+}
+
+class AVReactions : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gBroadcastTypes.clear();
+        gHealthSent.clear();
+        cAudioManager::Instance().ClearNamedPosts();
+        cAudioManager::Instance().ClearPostedEvents();
+        CreateRumbleDefinitions();
+        SetRumbleOff(false);
+        StopAllRumble();
+        mWorld.Broadcasts().SetSendObserver(RecordBroadcast);
+        av = mWorld.Scene().GetAIManager()->GetAVManager();
+        camera = av->GetCameraDirector();
+        av->AddListener(&mHeard);
+        player = mWorld.Scene().GetPlayer(mWorld.Scene().GetLocalUserPlayer());
+        ASSERT_NE(player, nullptr);
+        player->mControllerIndex = 2;
+    }
+    void TearDown() override {
+        av->RemoveListener(&mHeard);
+        mWorld.Broadcasts().SetSendObserver(nullptr);
+        StopAllRumble();
+        SetRumbleOff(true);
+        DestroyRumbleDefinitions();
+        gFlashIntensity = 1.0f;
+        gDeathSequenceEnabled = true;
+    }
+    static std::vector<std::string> Sounds() {
+        std::vector<std::string> names;
+        const cAudioManager& audio = cAudioManager::Instance();
+        for (int32_t i = 0; audio.GetNamedPost(i) != nullptr; ++i) names.emplace_back(audio.GetNamedPost(i)->mName);
+        return names;
+    }
+    static std::vector<std::string> Events() {
+        std::vector<std::string> kinds;
+        const cAudioManager& audio = cAudioManager::Instance();
+        for (int32_t i = 0; const cAudioEvent* event = audio.GetPostedEvent(i); ++i) {
+            kinds.push_back(std::string(event->GetKind()) + ":" + event->GetAsset() + ":" + event->GetBank());
+        }
+        return kinds;
+    }
+    cGameWorld mWorld;
+    cHeardListener mHeard;
+    cAVManager* av = nullptr;
+    cCameraDirector* camera = nullptr;
+    cPlayerActor* player = nullptr;
+};
+
+TEST_F(AVReactions, HealthGainedPlaysOnlyWhenHealthRises) {
+    av->OnNotify164(player, 40.0f, 60.0f);
+    EXPECT_EQ(Sounds(), (std::vector<std::string>{"HealthGained"}));
+    av->OnNotify164(player, 60.0f, 40.0f);
+    EXPECT_EQ(Sounds().size(), 1u);
+    EXPECT_EQ(mHeard.Ids(), (std::vector<int32_t>{26, 26}));
+    player->mNotLocallyControlled = true;  // a peer's player: nothing here
+    av->OnNotify164(player, 40.0f, 60.0f);
+    EXPECT_EQ(mHeard.Ids().size(), 2u);
+}
+
+TEST_F(AVReactions, MissionNotices) {
+    const tAVMissionInfo story{7, 2};
+    const tAVMissionInfo side{9, 5};
+    av->OnNotify175(reinterpret_cast<tAIWord>(&story));
+    av->OnMissionStateChanged(reinterpret_cast<tAIWord>(&story), true, true);
+    av->OnMissionStateChanged(reinterpret_cast<tAIWord>(&story), false, true);
+    av->OnMissionStateChanged(reinterpret_cast<tAIWord>(&side), false, false);  // no notice asked
+    EXPECT_TRUE(Sounds().empty());
+    av->OnMissionStateChanged(reinterpret_cast<tAIWord>(&side), false, true);
+    ASSERT_EQ(mHeard.mHeard.size(), 4u);
+    const struct {
+        const char* mText;
+        int32_t mState;
+        int32_t mFlag;
+    } expected[] = {
+        {"7 Activated", 1, 1}, {"7 Completed", 2, 1}, {"You have failed to clear your name!", 2, 1}, {"", 2, 0}};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(mHeard.mHeard[i].mId, 21);
+        EXPECT_EQ(mHeard.mHeard[i].mText, expected[i].mText);
+        EXPECT_EQ(mHeard.mHeard[i].mValues[0], expected[i].mState);
+        EXPECT_EQ(mHeard.mHeard[i].mValues[1], expected[i].mFlag);
+    }
+    EXPECT_EQ(Sounds(), (std::vector<std::string>{"MissionFailed"}));
+}
+
+TEST_F(AVReactions, NoticeValuesAndPlainNotices) {
+    av->OnNotify201(928, 0);
+    av->OnNotify201(5, 0);
+    av->OnMinigameFinished();
+    av->OnNotify177(0);
+    av->OnNotify205(0);
+    av->OnNotify206(0);
+    av->OnNotify199(nullptr, player);
+    av->OnComboStationDone(player, 0);
+    EXPECT_EQ(mHeard.Ids(), (std::vector<int32_t>{23, 25, 23, 62, 90, 4, 5, 35, 36}));
+}
+
+TEST_F(AVReactions, VehicleRumbleStartsAtTenKilometresAnHour) {
+    av->OnNotify152(nullptr, player, 9);
+    EXPECT_FALSE(IsRumblePlaying(2, 4));
+    av->OnNotify152(nullptr, player, 10);
+    EXPECT_TRUE(IsRumblePlaying(2, 4));
+}
+
+TEST_F(AVReactions, CameraModesOfTheReactions) {
+    EXPECT_EQ(camera->GetDefaultMode(), 3);
+    camera->SetScheme(cCameraDirector::SCHEME_ALTERNATE);
+    EXPECT_EQ(camera->GetDefaultMode(), 1);
+    camera->SetScheme(0);
+
+    for (int32_t mode : {5, 6, 7, 9}) {
+        camera->SetMode(mode);
+        av->OnNotify36(player, nullptr);
+        EXPECT_EQ(camera->GetMode(), mode);
+    }
+    camera->SetMode(3);
+    av->OnNotify36(player, nullptr);
+    EXPECT_EQ(camera->GetMode(), 9);
+    EXPECT_EQ(camera->GetPreviousMode(), 3);
+    av->OnNotify190(0, true);
+    EXPECT_EQ(camera->GetMode(), 12);
+    av->OnNotify190(0, false);
+    EXPECT_EQ(camera->GetMode(), 3);
+    EXPECT_EQ(camera->GetSnapCount(), 1);
+    camera->SetMode(21);
+    av->OnNotify90(0, 0, 0);
+    EXPECT_EQ(camera->GetMode(), 3);
+    av->OnNotify208(player);
+    EXPECT_EQ(mHeard.Ids(), (std::vector<int32_t>{13}));
+    camera->SetMode(9);
+    av->OnNotify38(player, nullptr, 0);  // the player leaves the vehicle
+    EXPECT_EQ(camera->GetMode(), 3);
+    EXPECT_FLOAT_EQ(camera->GetBlend(), 1.0f);
+    camera->SetMode(5);
+    av->OnNotify38(player, nullptr, 0);
+    EXPECT_EQ(camera->GetMode(), 5);
+    EXPECT_EQ(mHeard.Ids(), (std::vector<int32_t>{13, 34, 34}));
+}
+
+TEST_F(AVReactions, PlayerDownStandsUpAtOnceWithoutTheDeathSequence) {
+    StartRumble(2, 7, true);
+    gDeathSequenceEnabled = false;
+    player->mDown = true;
+    av->OnActorKilled(nullptr, nullptr, player);
+    EXPECT_FALSE(IsRumblePlaying(2, 7));
+    EXPECT_EQ(gHealthSent, (std::vector<float>{100.0f}));
+    EXPECT_FALSE(player->mDown);
+    EXPECT_FALSE(av->IsPlayerDownPending());
+
+    gDeathSequenceEnabled = true;
+    camera->SetMode(9);
+    av->OnActorKilled(nullptr, nullptr, player);
+    EXPECT_EQ(gHealthSent.size(), 1u);
+    EXPECT_TRUE(av->IsPlayerDownPending());
+    EXPECT_FLOAT_EQ(gFlashIntensity, 0.2f);
+    EXPECT_EQ(camera->GetMode(), 3);
+}
+
+TEST_F(AVReactions, MinigameBanksAndTeamScores) {
+    const char* banks[] = {"fx_shootinggallery", "fx_lawnmow", "fx_rumble",     "fx_hamstroball",
+                           "fx_hattrick",        "fx_lawnmow", "fx_defendarea", "fx_tank",
+                           "fx_defendarea",      "fx_pike",    "fx_stickit"};
+    for (int32_t kind = 0; kind < 11; ++kind) EXPECT_STREQ(cAVManager::GetMinigameBank(kind), banks[kind]) << kind;
+    EXPECT_STREQ(cAVManager::GetMinigameBank(11), "");
+    EXPECT_STREQ(cAVManager::GetMinigameBank(-1), "");
+
+    av->MinigameTeamScored(3, 1, "Blue", 2);
+    av->MinigameTeamScored(7, 0, "Red", 0);
+    EXPECT_EQ(Events(), (std::vector<std::string>{"LegacyEvent:SIWBlueTeamScores:fx_hamstroball",
+                                                  "LegacyEvent:SIWRedTeamLoosesPoint:fx_tank"}));
+    ASSERT_EQ(mHeard.mHeard.size(), 2u);
+    EXPECT_EQ(mHeard.mHeard[0].mId, 56);
+    EXPECT_EQ(mHeard.mHeard[0].mValues[0], 1);
+    EXPECT_EQ(mHeard.mHeard[0].mValues[1], 2);
+}
+
+TEST_F(AVReactions, SkillNoticesNeedAnAcquiredRecord) {
+    const tAVSkillRecord acquired{tAVSkillRecord::STATE_ACQUIRED};
+    const tAVSkillRecord pending{0};
+    auto record = [](const tAVSkillRecord& r) {
+        return reinterpret_cast<cGameActor*>(const_cast<tAVSkillRecord*>(&r));
+    };
+    av->OnNotify166(record(pending));
+    EXPECT_TRUE(mHeard.mHeard.empty());
+    av->OnNotify166(record(acquired));  // before the outfit: both lines
+    av->OnNotify165(record(acquired));
+    av->OnNotify166(record(acquired));  // after: the second line only
+    av->OnNotify167(record(acquired));
+    ASSERT_EQ(mHeard.mHeard.size(), 4u);
+    EXPECT_EQ(mHeard.mHeard[0].mText, "#12946|#12947");
+    EXPECT_EQ(mHeard.mHeard[1].mText, "COWBOY OUTFIT COMPLETE!");
+    EXPECT_EQ(mHeard.mHeard[2].mText, "#12947");
+    EXPECT_EQ(mHeard.mHeard[3].mId, 10);
+    EXPECT_EQ(mHeard.mHeard[3].mText, "#12945");
+    EXPECT_EQ(Sounds(), std::vector<std::string>(4, "AcquiredNewSkill"));
+}
+
+TEST_F(AVReactions, TheAudioManagerStopsHearingAtTheGameResetAndHearsAgainAtTheNextLevel) {
+    cAudioManager& audio = cAudioManager::Instance();
+    av->OnNotify143();
+    EXPECT_EQ(audio.GetAVHub(), av);
+    const int32_t heard = audio.GetHudSoundCount();
+    av->PostEvent(cAudioManager::AV_EVENT_TICKER_ACTIVATE);
+    EXPECT_EQ(audio.GetHudSoundCount(), heard + 1);
+    av->OnLevelTransitionFinishing();
+    EXPECT_EQ(audio.GetAVHub(), nullptr);
+    av->PostEvent(cAudioManager::AV_EVENT_TICKER_ACTIVATE);
+    EXPECT_EQ(audio.GetHudSoundCount(), heard + 1);
+    av->OnLevelTransitionFinishing();  // a second reset finds nothing to unlink
+    av->OnNotify143();
+    av->PostEvent(cAudioManager::AV_EVENT_TICKER_ACTIVATE);
+    EXPECT_EQ(audio.GetHudSoundCount(), heard + 2);
+    // The listeners that stayed linked still hear everything.
+    EXPECT_EQ(mHeard.Ids(), (std::vector<int32_t>{109, 128, 15, 128, 15, 109, 128}));
+}
+
+TEST_F(AVReactions, TheLevelAudioContextOfALevelMadeOfSeveral) {
+    EXPECT_EQ(cAVManager::ChooseAudioLevelContext(4, 0), 4);
+    EXPECT_EQ(cAVManager::ChooseAudioLevelContext(4, 2), 2);
+    EXPECT_EQ(cAVManager::ChooseAudioLevelContext(7, 2), 7);
+    mWorld.Scene().SetSubLevel(3);
+    av->OnNotify142();  // no level loaded
+    EXPECT_EQ(cAudioManager::Instance().GetLevelContext(), 0);
+}
+
+TEST_F(AVReactions, DirectCallsOfMinigamesBattlesAndEffects) {
+    av->BossBattleStarts("Postman");
+    av->BossBattleEnds("Postman");
+    av->LawnMowerBonus();
+    av->MinigameTimerBeep();
+    av->OnNotify121(0);
+    av->OnNotify125(0, 0);
+    EXPECT_EQ(Sounds(),
+              (std::vector<std::string>{"PostmanBattleStart", "PostmanBattleEnd", "MinigameLawnMowBonusAppear",
+                                        "TimerBeep", "SurvivorMissionTimeout", "CharVocalsInterrupt"}));
+    av->GlassBreak({1, 2, 3}, 2.0f, 1.5f);
+    const cAudioEvent* glass = cAudioManager::Instance().GetPostedEvent(0);
+    ASSERT_NE(glass, nullptr);
+    ASSERT_NE(glass->FindVariable("GlassSize"), nullptr);
+    EXPECT_FLOAT_EQ(glass->FindVariable("GlassSize")->mFloat, 3.0f);
+    EXPECT_TRUE(av->ShakeCameraForFall(21, 1.25f));
+    EXPECT_FLOAT_EQ(camera->GetShakeAmplitude(), 0.0375f);
+    EXPECT_FLOAT_EQ(camera->GetShakeDuration(), 0.775f);
+    EXPECT_FALSE(av->ShakeCameraForFall(10, 1.25f));
+    EXPECT_EQ(mHeard.Ids(), (std::vector<int32_t>{64, 65, 83, 99}));
+    EXPECT_EQ(mHeard.mHeard[3].mValues[0], cAVManager::SURVIVOR_TIMED_OUT);
+}
+
+TEST_F(AVReactions, SurvivorFollowerAndHudNotices) {
+    const COORD3 target{3.0f, 0.0f, 4.0f};
+    av->OnNotify112(nullptr);
+    av->OnNotify113(nullptr, reinterpret_cast<tAIWord>(&target));
+    av->OnNotify117(0, 1);  // silent: nothing
+    av->OnNotify117(0, 0);
+    av->OnNotify119(0, player);
+    av->OnNotify49(nullptr, player, 0, 0.0f);
+    av->OnNotify180(nullptr);
+    av->OnNotify195(player, nullptr, 0);  // no machine: nothing
+    ASSERT_EQ(mHeard.Ids(), (std::vector<int32_t>{131, 131, 99, 99, 32, 107}));
+    EXPECT_EQ(mHeard.mHeard[0].mValues[0], 0);
+    EXPECT_EQ(mHeard.mHeard[1].mValues[0], 1);
+    EXPECT_EQ(mHeard.mHeard[2].mValues[0], cAVManager::SURVIVOR_LEFT);
+    EXPECT_EQ(mHeard.mHeard[3].mValues[0], cAVManager::SURVIVOR_KILLED);
+    EXPECT_EQ(Sounds(), (std::vector<std::string>{"SurvivorKilled"}));
+    const cAudioEvent* overlay = cAudioManager::Instance().GetPostedEvent(0);
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_STREQ(overlay->GetKind(), "SurvivorDeathOverlay");
+
+    av->OnPokerTableLeft(player, nullptr);
+    EXPECT_EQ(mHeard.Ids().back(), 17);
+    EXPECT_EQ(cAudioManager::Instance().GetPostedEventCount(), 1);  // no machine bank, no close sound
+    av->OnMinigamePlayerFreed();
+    const cAudioEvent* timeOver = cAudioManager::Instance().GetPostedEvent(1);
+    ASSERT_NE(timeOver, nullptr);
+    EXPECT_STREQ(timeOver->GetKind(), "MinigameTimeOver");
+    ASSERT_NE(timeOver->FindVariable("minigameGameType"), nullptr);
+}
+
+TEST_F(AVReactions, ArcsAddALightPerPointAndReflectedEffectsStayInsideTheTable) {
+    EXPECT_EQ(av->ElectricArc({0, 0, 0}, {2.5f, 1.0f, 0}, 219, 0), 3);
+    EXPECT_EQ(av->GetArcLightCount(), 3);
+    const float saved = gElectricArcStep;
+    gElectricArcStep = 0.0f;  // a broken tuning value draws nothing rather than dividing by zero
+    EXPECT_EQ(av->ElectricArc({0, 0, 0}, {2.5f, 0, 0}, 219, 0), 0);
+    gElectricArcStep = saved;
+    EXPECT_EQ(av->SpawnReflectedEffect(371, 0, {0, 0, 0}, {0, -1, 0}, {0, 1, 0}), 0);
+    EXPECT_EQ(av->SpawnReflectedEffect(0, 0, {0, 0, 0}, {0, -1, 0}, {0, 1, 0}), 0);
+}
+
+TEST_F(AVReactions, HamstroBallContactsReactOnceInFifteenFrames) {
+    EXPECT_TRUE(av->TakeHamstroContact(1.0f));
+    EXPECT_FALSE(av->TakeHamstroContact(1.4f));  // a second touch within 0.4 s
+    EXPECT_TRUE(av->TakeHamstroContact(1.5f));
+
+    cPlayerActor* other = mWorld.Scene().GetPlayer(1);
+    ASSERT_NE(other, nullptr);
+    av->HamstroBallContact(player, other);
+    EXPECT_TRUE(IsRumblePlaying(2, 30));
+    EXPECT_EQ(Events(), (std::vector<std::string>{"HamstroBallOnBallContact::", "MinigameHamstroballPowerDown::"}));
+    av->HamstroBallContact(other, player);
+    EXPECT_EQ(Events().back(), "MinigameHamstroballPowerUp::");
+    EXPECT_EQ(mHeard.Ids(), (std::vector<int32_t>{81, 81}));
+}
+
+// ---- Money ----
+
+// Records the bills asked for instead of spawning them, and gives back a prop for each.
+class cMoneyAVManager : public cAVManager {
+public:
+    explicit cMoneyAVManager(cScene* scene) : cAVManager(scene) {}
+    cDynamicProp* RequestMoneyProp(const char* name, const COORD3& position) override {
+        mBills.emplace_back(name);
+        mPositions.push_back(position);
+        return &mBill;
+    }
+    void LaunchMoneyFromProp(cDynamicProp&, cDynamicProp&) override { ++mLaunched; }
+    std::vector<std::string> mBills;
+    std::vector<COORD3> mPositions;
+    int32_t mLaunched = 0;
+    cDynamicProp mBill{nullptr, nullptr, 0};
+};
+
+class Money : public ::testing::Test {
+protected:
+    void SetUp() override {
+        cAudioManager::Instance().ClearPostedEvents();
+        mTransform.mPosition = COORD3(4.0f, 0.0f, 4.0f);
+        mControl = static_cast<uint32_t>(mWorld.Scene().GetLocalUserPlayer());
+        mProp.mControl = &mControl;
+    }
+    std::vector<std::string> Expected(int32_t tens, int32_t thousands, int32_t hundreds, const char* hundred) {
+        std::vector<std::string> bills(static_cast<size_t>(tens), "TenThousandDollars");
+        bills.insert(bills.end(), static_cast<size_t>(thousands), "OneThousandDollars");
+        bills.insert(bills.end(), static_cast<size_t>(hundreds), hundred);
+        return bills;
+    }
+    cGameWorld mWorld;
+    cMoneyAVManager mAV{&mWorld.Scene()};
+    tDynamicPropTransform mTransform;
+    cDynamicProp mProp{nullptr, &mTransform, 0};
+    uint32_t mControl = 0;
+};
+
+TEST_F(Money, APayoutIsSplitIntoBillsLargestFirst) {
+    mAV.PlayMoneyReaction(&mProp, 123, true, 0);
+    EXPECT_EQ(mAV.mBills, Expected(1, 2, 3, "OneHundredDollars"));
+    EXPECT_EQ(mAV.mLaunched, 6);
+    ASSERT_NE(cAudioManager::Instance().GetPostedEvent(0), nullptr);
+    EXPECT_STREQ(cAudioManager::Instance().GetPostedEvent(0)->GetKind(), "EconomyPropDispense");
+    mAV.mBills.clear();
+    mAV.PlayMoneyReaction(&mProp, 123, false, cAVManager::PAYOUT_CASINO);
+    EXPECT_EQ(mAV.mBills, Expected(1, 2, 3, "GamblingDollars"));
+    EXPECT_EQ(mAV.mLaunched, 6);
+    mAV.mBills.clear();
+    for (int32_t amount : {0, -5}) mAV.PlayMoneyReaction(&mProp, amount, true, 0);
+    mAV.PlayMoneyReaction(nullptr, 5, true, 0);
+    EXPECT_TRUE(mAV.mBills.empty());
+    EXPECT_EQ(cAudioManager::Instance().GetPostedEventCount(), 2);
+}
+
+TEST_F(Money, APropOwnedByTheOtherPlayerPaysNothingHere) {
+    mControl = 0x800u | static_cast<uint32_t>(mWorld.Scene().GetLocalUserPlayer() + 1);
+    mAV.PlayMoneyReaction(&mProp, 50, true, 0);
+    EXPECT_TRUE(mAV.mBills.empty());
+}
+
+TEST_F(Money, ACashRegisterPaysARandomPartOfItsStoredMoneyAndForgetsIt) {
+    mProp.mNameHash = HashName("CashRegister");
+    mProp.mReaction = (7u << 10) | 1u;  // the damage divisor above the money stays
+    mAV.PlayCashRegisterMoney(&mProp, false);
+    EXPECT_EQ(mAV.mBills, Expected(0, 0, 1, "OneHundredDollars"));
+    EXPECT_EQ(mProp.mReaction, 7u << 10);
+    mAV.PlayCashRegisterMoney(&mProp, false);  // nothing left
+    EXPECT_EQ(mAV.mBills.size(), 1u);
+
+    mProp.mNameHash = HashName("Safe");
+    mProp.mReaction = 1023u;
+    mAV.mBills.clear();
+    mAV.PlayCashRegisterMoney(&mProp, false);
+    EXPECT_EQ(mAV.mBills, Expected(10, 2, 3, "OneHundredDollars"));
+    EXPECT_EQ(mProp.mReaction, 0u);
+}
+
+TEST_F(Money, SurvivorsDropAHundredPerFullHundredAroundThem) {
+    mAV.DropRewardMoney({10.0f, 0.0f, 10.0f}, 250, false);
+    ASSERT_EQ(mAV.mBills, Expected(0, 0, 2, "OneHundredDollars"));
+    for (const COORD3& spot : mAV.mPositions) {
+        EXPECT_LE(std::abs(spot.x - 10.0f), 2.0f);
+        EXPECT_GE(spot.y, 0.0f);
+        EXPECT_LE(spot.y, 5.0f);
+        EXPECT_LE(std::abs(spot.z - 10.0f), 2.0f);
+    }
+    mAV.mBills.clear();
+    mAV.DropRewardMoney({0.0f, 0.0f, 0.0f}, 99, true);
+    EXPECT_TRUE(mAV.mBills.empty());
+
+    cSurvivorItem survivorItem;
+    survivorItem.mMoneyPacksForRescue = 300;
+    cNPCActor* survivor = mWorld.Scene().GetNPC(0);
+    ASSERT_NE(survivor, nullptr);
+    survivor->SetSpawnCharacter(&survivorItem);
+    mAV.OnNotify118(survivor, true);  // silent: no reward
+    EXPECT_TRUE(mAV.mBills.empty());
+    mAV.OnNotify118(survivor, false);
+    EXPECT_EQ(mAV.mBills.size(), 3u);
+    survivor->SetSpawnCharacter(nullptr);
+}
+
+TEST_F(Money, CollectingMoneySoundsAndTellsTheHud) {
+    cHeardListener heard;
+    mAV.AddListener(&heard);
+    cPlayerActor* player = mWorld.Scene().GetPlayer(0);
+    ASSERT_NE(player, nullptr);
+    mAV.OnMoneyCollected(player, 500, 3);
+    mAV.OnMoneyCollected(player, 0, 3);
+    player->mNotLocallyControlled = true;
+    mAV.OnMoneyCollected(player, 500, 3);
+    mAV.RemoveListener(&heard);
+    ASSERT_EQ(cAudioManager::Instance().GetPostedEventCount(), 1);
+    const cAudioEvent* sound = cAudioManager::Instance().GetPostedEvent(0);
+    EXPECT_STREQ(sound->GetAsset(), "MoneyCollected.sfx");
+    EXPECT_STREQ(sound->GetBank(), "fx_main.big");
+    ASSERT_EQ(heard.mHeard.size(), 2u);
+    EXPECT_EQ(heard.mHeard[0].mId, 11);
+    EXPECT_EQ(heard.mHeard[0].mValues[0], 500);
+    EXPECT_EQ(heard.mHeard[0].mValues[1], 3);
+}
+
+}  // namespace
