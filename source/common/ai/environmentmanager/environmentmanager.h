@@ -20,8 +20,9 @@ class cGameActor;
 class cPropDefManager;
 struct tPropSpawnRequest;
 
-
 class cAssetFactoryObject;
+class cTriggerVolumeProp;
+class cWaypoint;
 
 // One registered world object: the definition it came from, found again by its name hash.
 struct tWorldObjectEntry {
@@ -29,6 +30,9 @@ struct tWorldObjectEntry {
     uint32_t mNameHash = 0;
     COORD3 mPosition;
     const cAssetFactoryObject* mLink = nullptr;  // a grappling point's connected point
+    // A waypoint's neighbours, one per connection its definition names.
+    static constexpr int32_t NUM_NEIGHBOURS = 3;
+    const cAssetFactoryObject* mNeighbours[NUM_NEIGHBOURS] = {};
 };
 
 // A fixed registry of world objects; an entry without a definition is empty.
@@ -41,7 +45,10 @@ struct tWorldObjectTable {
     int32_t Add(const cAssetFactoryObject* definition, uint32_t nameHash, const COORD3& position) {
         for (int32_t i = 0; i < CAPACITY; ++i) {
             if (mEntries[i].mDefinition != nullptr) continue;
-            mEntries[i] = {definition, nameHash, position, nullptr};
+            mEntries[i] = tWorldObjectEntry();
+            mEntries[i].mDefinition = definition;
+            mEntries[i].mNameHash = nameHash;
+            mEntries[i].mPosition = position;
             return i;
         }
         return CAPACITY;
@@ -114,6 +121,7 @@ public:
     static constexpr int32_t MAX_AUDIO_MATERIALS = 16;
     static constexpr int32_t MAX_GRAPPLING_POINTS = 128;
     static constexpr int32_t MAX_ITEM_DEFINITIONS = 75;
+    static constexpr int32_t MAX_TRIGGER_VOLUMES = 75;
 
     // The prop callbacks of kinds 1 to 3: the first registration of a kind wins (false for a later
     // one, and for kind 0 or above 3). Process wide, as the game's registration is.
@@ -287,11 +295,13 @@ public:
         (void)placement;
         ++mRemovedPlacementProps;
     }
-    // Links the spawned waypoints that name connections to the waypoints they name.
-    void LinkSpawnedWaypoints(void* const* waypoints, int32_t count) {
-        (void)waypoints;
-        mLinkedWaypointCount = count;
-    }
+    // Links the spawned waypoints (level waypoint objects) that name connections to the waypoints they name.
+    void LinkSpawnedWaypoints(void* const* waypoints, int32_t count);
+    // For each definition with connections, the definitions of the same list its connection hashes
+    // name become the neighbours of its registered waypoint (the last match of a hash wins).
+    void LinkWaypoints(cWaypoint* const* definitions, int32_t count);
+    // The neighbour a registered waypoint was linked to in a connection slot; null for none.
+    const cAssetFactoryObject* GetWaypointNeighbour(const cAssetFactoryObject* waypoint, int32_t slot) const;
     int32_t GetRemovedPlacementProps() const { return mRemovedPlacementProps; }
     int32_t GetLinkedWaypointCount() const { return mLinkedWaypointCount; }
 
@@ -314,6 +324,23 @@ public:
     bool UnregisterWorldObject(uint32_t nameHash);
     // Empties every world object table (the level's world objects are cleared).
     void ClearWorldObjects();
+    // A trigger volume object of the game object factory, active, named after the definition and
+    // standing at the level's placement of that name (the definition's own position without one).
+    // Its registry index, or -1 when the registry is full (the object then goes back) or no object
+    // could be made.
+    int32_t RegisterTriggerVolume(const cAssetFactoryObject* definition, const COORD3& definitionPosition,
+                                  const COORD3* placementPosition);
+    cTriggerVolumeProp* GetTriggerVolume(int32_t index) const;
+    cTriggerVolumeProp* FindTriggerVolumeByHash(uint32_t nameHash) const;
+    // Compared as text, so two names of one hash are told apart.
+    cTriggerVolumeProp* FindTriggerVolume(const char* name) const;
+    // The entry of index 0..377, or of the first volume made from the definition; null for none.
+    const tWorldObjectEntry* GetEnvironmentVolume(int32_t index) const;
+    const tWorldObjectEntry* FindEnvironmentVolume(const cAssetFactoryObject* definition) const;
+    const tWorldObjectEntry* FindWorldLocator(uint32_t nameHash) const;
+    // The registered trigger volumes counted and their state checksummed, so that two machines can
+    // see that theirs agree.
+    void GetTriggerVolumeReport(int32_t& outActive, int32_t& outTotal, uint32_t& outChecksum) const;
 
     const tWorldObjectTable<MAX_WAYPOINTS>& GetWaypoints() const { return mWaypoints; }
     const tWorldObjectTable<MAX_WORLD_LOCATORS>& GetWorldLocators() const { return mWorldLocators; }
@@ -375,6 +402,7 @@ private:
     tWorldObjectTable<MAX_AUDIO_MATERIALS> mAudioMaterials;
     tWorldObjectTable<MAX_GRAPPLING_POINTS> mGrapplingPoints;
     tWorldObjectTable<MAX_ITEM_DEFINITIONS> mItemDefinitions;
+    cTriggerVolumeProp* mTriggerVolumes[MAX_TRIGGER_VOLUMES] = {};
     int32_t PopFreeSlot();
     void PushFreeSlot(int32_t slot);
     void RebuildFreeSlots();
