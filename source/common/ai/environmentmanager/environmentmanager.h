@@ -19,6 +19,7 @@ class cPhysicsObject;
 class cGameActor;
 class cPropDefManager;
 struct tPropSpawnRequest;
+struct tPropHitRecord;
 
 class cAssetFactoryObject;
 class cTriggerVolumeProp;
@@ -341,6 +342,18 @@ public:
     // The registered trigger volumes counted and their state checksummed, so that two machines can
     // see that theirs agree.
     void GetTriggerVolumeReport(int32_t& outActive, int32_t& outTotal, uint32_t& outChecksum) const;
+
+    // ---- Reactions to props struck, blasts and items used ----
+    void ReactToPropHit(const tPropHitRecord& hit);
+    // Hits that break a static prop's struck part.
+    void ReactToStaticPartHit(const tPropHitRecord& hit);
+    // The blast of the exploding prop, thrown by thrower (may be none), on the props in its reach.
+    void ReactToExplosion(cGameActor* thrower, cDynamicProp* exploding);
+    // drop false: the current inventory item goes back into the actor's hands; true: what it holds
+    // is dropped.
+    void ReactToItemUse(cGameActor* actor, bool drop);
+    // The prop goes away; an actor holding exactly it lets go first.
+    void DiscardHeldProp(cGameActor* actor, cDynamicProp* prop);
 
     const tWorldObjectTable<MAX_WAYPOINTS>& GetWaypoints() const { return mWaypoints; }
     const tWorldObjectTable<MAX_WORLD_LOCATORS>& GetWorldLocators() const { return mWorldLocators; }
