@@ -354,6 +354,8 @@ public:
     void ReactToItemUse(cGameActor* actor, bool drop);
     // The prop goes away; an actor holding exactly it lets go first.
     void DiscardHeldProp(cGameActor* actor, cDynamicProp* prop);
+    // Set while every prop is being reset.
+    bool mResettingAllProps = false;
 
     const tWorldObjectTable<MAX_WAYPOINTS>& GetWaypoints() const { return mWaypoints; }
     const tWorldObjectTable<MAX_WORLD_LOCATORS>& GetWorldLocators() const { return mWorldLocators; }
