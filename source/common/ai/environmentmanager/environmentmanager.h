@@ -20,6 +20,7 @@ class cGameActor;
 class cPropDefManager;
 struct tPropSpawnRequest;
 struct tPropHitRecord;
+struct tStuckPropList;
 
 class cAssetFactoryObject;
 class cTriggerVolumeProp;
@@ -354,6 +355,8 @@ public:
     void ReactToItemUse(cGameActor* actor, bool drop);
     // The prop goes away; an actor holding exactly it lets go first.
     void DiscardHeldProp(cGameActor* actor, cDynamicProp* prop);
+    // Takes the prop off the list (a prop that dies on release dies now) and clears its stuck mark.
+    void RemoveStuckProp(tStuckPropList& list, cDynamicProp* prop);
     // Set while every prop is being reset.
     bool mResettingAllProps = false;
 
