@@ -248,6 +248,8 @@ public:
     // With preferUnflagged, the first match not created as a local copy (FLAG2 bit 25 clear), else
     // the last match.
     cDynamicProp* FindPropByNameHash(uint32_t nameHash, bool preferUnflagged) const;
+    // The first prop whose portable part a zombie of that id holds; null for -1 and for none.
+    cDynamicProp* FindPropHeldBy(int32_t holderId) const;
     bool IsPropInDestroyList(const cProp* prop) const;
     // Puts a fully set-up prop back into a state; false when there is none or it is not set up.
     bool ResetPropByInstanceId(int32_t id, int32_t state);
@@ -403,6 +405,12 @@ protected:
     virtual bool IsSlotMachineInUse(const cDynamicPropExtension& machine) const {
         (void)machine;
         return false;
+    }
+    // The id of the zombie holding the prop's portable part, -1 when none does; no zombie holds one
+    // until the portable prop game object exists.
+    virtual int32_t GetHoldingZombieId(const cDynamicProp& prop) const {
+        (void)prop;
+        return -1;
     }
     // The attachment manager's release of a prop an actor holds, by what the prop is; until it exists
     // the prop's holder link is cleared.
