@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/tests/testprops.h"
 #include "source/common/ai/environmentmanager/propcontrolword.h"
 #include "source/common/assets/gameactors/gameactor.h"
 
@@ -43,10 +44,7 @@ protected:
     void SetUp() override { SetEnvironmentEventServices(&mServices); }
     void TearDown() override { SetEnvironmentEventServices(nullptr); }
     cDynamicProp* Make(const char* name, COORD3 at = {0, 0, 0}) {
-        tDynamicPropParams params;
-        params.mName = name;
-        cDynamicProp* prop = mManager.CreateDynamicProp(params);
-        prop->mTransform->mPosition = at;
+        cDynamicProp* prop = testsupport::MakeNamedProp(mManager, name, at);
         prop->mTransform->mFlag2 |= cDynamicProp::FLAG2_IN_WORLD;
         return prop;
     }

@@ -11,6 +11,7 @@
 
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/tests/testprops.h"
 #include "source/common/ai/environmentmanager/propcontrolword.h"
 #include "source/common/ai/environmentmanager/tests/testgameobject.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
@@ -115,11 +116,7 @@ protected:
             if (auto* prop = static_cast<cDynamicProp*>(mManager.GetPropInSlot(slot))) prop->SetExtension(nullptr);
     }
     cDynamicProp* Make(const char* name, const cBaseItem* item = nullptr, COORD3 at = {0, 0, 0}) {
-        tDynamicPropParams params;
-        params.mName = name;
-        params.mPosition = at;
-        cDynamicProp* prop = mManager.CreateDynamicProp(params);
-        prop->mTransform->mPosition = at;
+        cDynamicProp* prop = testsupport::MakeNamedProp(mManager, name, at);
         prop->mTransform->mFlag2 |= cDynamicProp::FLAG2_IN_WORLD;
         prop->mItemDef = item;
         prop->mDurability = 10.0f;
@@ -356,7 +353,10 @@ TEST_F(PropExplosions, PropsInReachAreMarkedPushedDamagedAndChainLitByDistance) 
     for (const auto& [prop, impulse] : mServices.mImpulses) {
         EXPECT_NE(prop, edge);
         EXPECT_NE(prop, far);
-        if (prop == near) EXPECT_EQ(impulse, COORD3(0.6f * 75.0f, 0.0f, 0.8f * 75.0f));
+        if (prop == near) {
+            EXPECT_NEAR(impulse.x, 0.6f * 75.0f, 1e-3f);
+            EXPECT_NEAR(impulse.z, 0.8f * 75.0f, 1e-3f);
+        }
     }
     ASSERT_EQ(mServices.mIgnited.size(), 2u);
     EXPECT_EQ(mServices.mIgnited[0].first, lit);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/tests/testprops.h"
 #include "source/common/ai/environmentmanager/propcontrolword.h"
 #include "source/common/ai/environmentmanager/prophitreactions.h"
 #include "source/common/core/tests/gametestworld.h"
@@ -34,11 +35,7 @@ protected:
     void SetUp() override { SetPropReactionServices(&mImpulses); }
     void TearDown() override { SetPropReactionServices(nullptr); }
     cDynamicProp* Make(const char* name, COORD3 at = {0, 0, 0}) {
-        tDynamicPropParams params;
-        params.mName = name;
-        cDynamicProp* prop = mManager.CreateDynamicProp(params);
-        prop->mTransform->mPosition = at;
-        return prop;
+        return testsupport::MakeNamedProp(mManager, name, at);
     }
 
     gametest::cGameWorld mWorld;
