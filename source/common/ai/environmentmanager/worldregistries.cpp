@@ -33,22 +33,36 @@ int32_t AddOrSayFull(tWorldObjectTable<CAPACITY>& table, const char* what, const
     return index;
 }
 
+// The entry an object went to, marked as registered; null when its table is full.
+template <int32_t CAPACITY>
+tWorldObjectEntry* AddRegistered(tWorldObjectTable<CAPACITY>& table, const char* what,
+                                 const cAssetFactoryObject* definition, const COORD3& position) {
+    const int32_t index = AddOrSayFull(table, what, definition, position);
+    if (index >= CAPACITY) return nullptr;
+    table.mEntries[index].mRegistered = true;
+    return &table.mEntries[index];
+}
+
 }  // namespace
 
 bool cEnvironmentManager::RegisterWaypoint(const cAssetFactoryObject* definition, int32_t type,
                                            const COORD3& location) {
     if (definition == nullptr || type == 0) return false;
-    return AddOrSayFull(mWaypoints, "waypoint", definition, location) < MAX_WAYPOINTS;
+    return AddRegistered(mWaypoints, "waypoint", definition, location) != nullptr;
 }
 
 bool cEnvironmentManager::RegisterWorldLocator(const cAssetFactoryObject* definition, const COORD3& location) {
     if (definition == nullptr) return false;
-    return AddOrSayFull(mWorldLocators, "world locator", definition, location) < MAX_WORLD_LOCATORS;
+    tWorldObjectEntry* entry = AddRegistered(mWorldLocators, "world locator", definition, location);
+    if (entry == nullptr) return false;
+    if (definition->GetType() == cWorldLocator::TYPE)
+        entry->mRotation = static_cast<const cWorldLocator*>(definition)->mRotation;
+    return true;
 }
 
 bool cEnvironmentManager::RegisterGrapplingPoint(const cAssetFactoryObject* definition, const COORD3& location) {
     if (definition == nullptr) return false;
-    return AddOrSayFull(mGrapplingPoints, "grappling point", definition, location) < MAX_GRAPPLING_POINTS;
+    return AddRegistered(mGrapplingPoints, "grappling point", definition, location) != nullptr;
 }
 
 bool cEnvironmentManager::LinkGrapplingPoint(const cAssetFactoryObject* point, const cAssetFactoryObject* connected) {
@@ -62,12 +76,17 @@ bool cEnvironmentManager::LinkGrapplingPoint(const cAssetFactoryObject* point, c
 
 bool cEnvironmentManager::RegisterEnvironmentAcoustics(const cAssetFactoryObject* definition) {
     if (definition == nullptr) return false;
-    return AddOrSayFull(mAcoustics, "acoustics", definition, ORIGIN) < MAX_ENVIRONMENT_ACOUSTICS;
+    tWorldObjectEntry* entry = AddRegistered(mAcoustics, "acoustics", definition, ORIGIN);
+    // Acoustics start far below the level, where no listener is, until they are applied.
+    if (entry != nullptr) entry->mValues = COORD3(0.0f, -1000.0f, 0.0f);
+    return entry != nullptr;
 }
 
 int32_t cEnvironmentManager::RegisterEnvironmentVolume(const cAssetFactoryObject* definition) {
     if (definition == nullptr) return MAX_ENVIRONMENT_VOLUMES;
-    return AddOrSayFull(mVolumes, "volume", definition, ORIGIN);
+    const int32_t index = AddOrSayFull(mVolumes, "volume", definition, ORIGIN);
+    if (index < MAX_ENVIRONMENT_VOLUMES) mVolumes.mEntries[index].mFlags = tWorldObjectEntry::VOLUME_FLAGS;
+    return index;
 }
 
 bool cEnvironmentManager::RegisterAudioMaterial(const cAssetFactoryObject* definition) {

@@ -11,10 +11,10 @@
 
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
-#include "source/common/ai/environmentmanager/tests/testprops.h"
 #include "source/common/ai/environmentmanager/propcontrolword.h"
 #include "source/common/ai/environmentmanager/tests/testgameobject.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/ai/environmentmanager/tests/testprops.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"

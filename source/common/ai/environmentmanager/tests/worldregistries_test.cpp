@@ -176,3 +176,30 @@ TEST_F(WorldRegistries, TheTriggerVolumeReportChecksumsEachVolumesLineInOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WorldRegistries, RegisteredObjectsKeepTheirIndexAndWhatTheirKindStartsWith) {
+    cWorldLocator locator;
+    locator.SetNameHash(HashName("Spot"));
+    locator.mRotation = QUAT::FromAxisAngle(COORD3(0.0f, 1.0f, 0.0f), 1.0f, false);
+    mManager->RegisterWorldLocator(&Definition("First"), COORD3());
+    ASSERT_TRUE(mManager->RegisterWorldLocator(&locator, COORD3(1.0f, 2.0f, 3.0f)));
+    const tWorldObjectEntry* spot = mManager->FindWorldLocator(HashName("Spot"));
+    EXPECT_EQ(spot->mIndex, 1);
+    EXPECT_TRUE(spot->mRegistered);
+    EXPECT_EQ(spot->mRotation.y, locator.mRotation.y);
+    EXPECT_EQ(spot->mRotation.w, locator.mRotation.w);
+
+    ASSERT_TRUE(mManager->RegisterEnvironmentAcoustics(&Definition("Hall")));
+    const tWorldObjectEntry& hall = mManager->GetEnvironmentAcoustics().mEntries[0];
+    EXPECT_TRUE(hall.mRegistered);
+    EXPECT_EQ(hall.mValues, COORD3(0.0f, -1000.0f, 0.0f));
+
+    EXPECT_EQ(mManager->RegisterEnvironmentVolume(&Definition("Pool")), 0);
+    EXPECT_EQ(mManager->GetEnvironmentVolume(0)->mFlags, 0x3u);
+    EXPECT_FALSE(mManager->GetEnvironmentVolume(0)->mRegistered);
+    EXPECT_EQ(mManager->GetEnvironmentVolume(0)->mIndex, 0);
+}
+
+}  // namespace
