@@ -35,9 +35,9 @@ struct tWorldObjectEntry {
     // A waypoint's neighbours, one per connection its definition names.
     static constexpr int32_t NUM_NEIGHBOURS = 3;
     const cAssetFactoryObject* mNeighbours[NUM_NEIGHBOURS] = {};
-    int32_t mIndex = -1;        // its own index in its registry
-    bool mRegistered = false;   // waypoints, locators, grappling points and acoustics
-    QUAT mRotation;             // a world locator's
+    int32_t mIndex = -1;       // its own index in its registry
+    bool mRegistered = false;  // waypoints, locators, grappling points and acoustics
+    QUAT mRotation;            // a world locator's
     COORD3 mValues{0.0f, 0.0f, 0.0f};
     uint32_t mFlags = 0;
     static constexpr uint32_t VOLUME_FLAGS = 0x1 | 0x2;  // a registered environment volume's flag word
