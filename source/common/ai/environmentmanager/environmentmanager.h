@@ -319,7 +319,8 @@ public:
     // ---- The level's world objects, registered as its world file loads ----
     // A waypoint of Type 0 is not placed; false too when all 200 are taken.
     bool RegisterWaypoint(const cAssetFactoryObject* definition, int32_t type, const COORD3& location);
-    bool RegisterWorldLocator(const cAssetFactoryObject* definition, const COORD3& location);
+    bool RegisterWorldLocator(const cAssetFactoryObject* definition, const COORD3& location,
+                              const QUAT& rotation = QUAT());
     bool RegisterGrapplingPoint(const cAssetFactoryObject* definition, const COORD3& location);
     // Links a registered grappling point to the point it names; false when the first is not registered.
     bool LinkGrapplingPoint(const cAssetFactoryObject* point, const cAssetFactoryObject* connected);

@@ -51,13 +51,12 @@ bool cEnvironmentManager::RegisterWaypoint(const cAssetFactoryObject* definition
     return AddRegistered(mWaypoints, "waypoint", definition, location) != nullptr;
 }
 
-bool cEnvironmentManager::RegisterWorldLocator(const cAssetFactoryObject* definition, const COORD3& location) {
+bool cEnvironmentManager::RegisterWorldLocator(const cAssetFactoryObject* definition, const COORD3& location,
+                                               const QUAT& rotation) {
     if (definition == nullptr) return false;
     tWorldObjectEntry* entry = AddRegistered(mWorldLocators, "world locator", definition, location);
-    if (entry == nullptr) return false;
-    if (definition->GetType() == cWorldLocator::TYPE)
-        entry->mRotation = static_cast<const cWorldLocator*>(definition)->mRotation;
-    return true;
+    if (entry != nullptr) entry->mRotation = rotation;
+    return entry != nullptr;
 }
 
 bool cEnvironmentManager::RegisterGrapplingPoint(const cAssetFactoryObject* definition, const COORD3& location) {

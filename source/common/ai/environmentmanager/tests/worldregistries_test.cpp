@@ -180,16 +180,14 @@ TEST_F(WorldRegistries, TheTriggerVolumeReportChecksumsEachVolumesLineInOrder) {
 namespace {
 
 TEST_F(WorldRegistries, RegisteredObjectsKeepTheirIndexAndWhatTheirKindStartsWith) {
-    cWorldLocator locator;
-    locator.SetNameHash(HashName("Spot"));
-    locator.mRotation = QUAT::FromAxisAngle(COORD3(0.0f, 1.0f, 0.0f), 1.0f, false);
+    const QUAT turned = QUAT::FromAxisAngle(COORD3(0.0f, 1.0f, 0.0f), 1.0f, false);
     mManager->RegisterWorldLocator(&Definition("First"), COORD3());
-    ASSERT_TRUE(mManager->RegisterWorldLocator(&locator, COORD3(1.0f, 2.0f, 3.0f)));
+    ASSERT_TRUE(mManager->RegisterWorldLocator(&Definition("Spot"), COORD3(1.0f, 2.0f, 3.0f), turned));
     const tWorldObjectEntry* spot = mManager->FindWorldLocator(HashName("Spot"));
     EXPECT_EQ(spot->mIndex, 1);
     EXPECT_TRUE(spot->mRegistered);
-    EXPECT_EQ(spot->mRotation.y, locator.mRotation.y);
-    EXPECT_EQ(spot->mRotation.w, locator.mRotation.w);
+    EXPECT_EQ(spot->mRotation.y, turned.y);
+    EXPECT_EQ(spot->mRotation.w, turned.w);
 
     ASSERT_TRUE(mManager->RegisterEnvironmentAcoustics(&Definition("Hall")));
     const tWorldObjectEntry& hall = mManager->GetEnvironmentAcoustics().mEntries[0];
