@@ -2,13 +2,19 @@
 // the AI manager, and the definitions answer what they hold.
 #include "source/common/ai/handlerservices.h"
 
+#include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/effectspawner/effectspawner.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/assetmanagers/minigamesassetmanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/itemmanager.h"
 #include "source/common/core/scene.h"
 #include "source/common/online/onlinesession.h"
 
@@ -21,7 +27,7 @@ bool cHandlerServices::IsPortableItem(const cDynamicProp* prop) {
 }
 
 void cHandlerServices::ApplyDamage(cDynamicProp* prop, float damage, const COORD3* contact) {
-    if (prop) prop->ApplyDamage(damage, contact);
+    if (prop) prop->OnDamageEvent(damage, contact);
 }
 
 float cHandlerServices::GetThrowForce(const cDynamicProp* prop, cGameActor* thrower) {
@@ -73,4 +79,38 @@ bool cHandlerServices::IsMinigameRunning(int32_t minigame) {
 bool cHandlerServices::IsActiveOrMinigameRunning(int32_t minigame) {
     const cMinigamesAssetManager* arena = mScene ? mScene->GetMinigamesAssetManager() : nullptr;
     return (arena && arena->IsActive()) || IsMinigameRunning(minigame);
+}
+
+cNPCItem* cHandlerServices::FindNPCDefinition(const char* name) {
+    cItemManager* items = cItemManager::Instance();
+    if (!items || !name || !name[0]) return nullptr;
+    return AsItem<cNPCItem>(items->FindByName(name, nullptr));
+}
+
+// The spawn kind of a prop an NPC comes with.
+constexpr uint32_t NPC_PROP_SPAWN_KIND = 4;
+
+cDynamicProp* cHandlerServices::SpawnHeldProp(cScene* scene, const char* name, const COORD3& position, int32_t player,
+                                              int32_t rawId) {
+    cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
+    cEnvironmentManager* environment = ai ? ai->GetEnvironmentManager() : nullptr;
+    if (!environment) return nullptr;
+    tPropSpawnRequest request;
+    request.Set(name, position, NPC_PROP_SPAWN_KIND, 0);
+    request.SetInstanceId(player, rawId);
+    const int32_t id = environment->RequestSpawnProp(request, __FILE__, __LINE__);
+    cProp* prop = id == -1 ? nullptr : environment->GetPropByInstanceId(id);
+    return prop ? static_cast<cDynamicProp*>(prop->AsDynamicProp()) : nullptr;
+}
+
+void cHandlerServices::PostActorAVEvent(cAIManager& ai, int32_t id, const tAIWord* values, int32_t count) {
+    cAVManager* av = ai.GetAVManager();
+    if (!av) return;
+    const tAVValuesEvent event(id, values, count);
+    av->DispatchEvent(event);
+}
+
+void cHandlerServices::SetUpBehaviours(cNPCItem* definition, cGameActor* npc) {
+    if (cSurvivorItem* survivor = definition ? definition->As<cSurvivorItem>() : nullptr)
+        survivor->SetUpBehaviours(npc);
 }
