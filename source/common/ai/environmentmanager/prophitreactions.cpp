@@ -96,7 +96,7 @@ void MachineHit(cEnvironmentManager& environment, const tPropHitRecord& hit) {
         victim->mState = static_cast<int32_t>((state & ~HACKED_STATE_BITS) | shifted);
         if (cGameActor* holder = gServices->GetHolder(*attacker)) MarkPlayer(*victim, PlayerOf(holder));
     }
-    victim->ApplyDamage(MACHINE_HIT_DAMAGE, nullptr);
+    gServices->ApplyDamage(*victim, MACHINE_HIT_DAMAGE);
 }
 
 void LightHit(const tPropHitRecord& hit) {
@@ -125,7 +125,7 @@ void OwnershipHit(cEnvironmentManager& environment, const tPropHitRecord& hit) {
         }
     }
     if (victim->GetExtension() == nullptr || !gServices->OnGameObjectHit(*victim, hit))
-        victim->ApplyDamage(OWNERSHIP_HIT_DAMAGE, nullptr);
+        gServices->ApplyDamage(*victim, OWNERSHIP_HIT_DAMAGE);
 }
 
 // The wall burns down below zero, one step a hit, and goes on the hit after it got there: true
@@ -175,7 +175,7 @@ void KnockHit(cEnvironmentManager& environment, const tPropHitRecord& hit) {
         gServices->ApplyAngularImpulse(*victim, hit.mImpulse * KNOCK_ANGULAR_SCALE);
         gServices->ApplyLinearImpulse(*victim, hit.mImpulse * KNOCK_LINEAR_SCALE);
     }
-    victim->ApplyDamage(KNOCK_DAMAGE, nullptr);
+    gServices->ApplyDamage(*victim, KNOCK_DAMAGE);
 }
 
 struct tBlast {
@@ -199,7 +199,7 @@ void PushProp(cDynamicProp& prop, const tBlast& blast, float distanceSq) {
     float damage = GetBlastDamageStep(blast.mForce * (1.0f - std::sqrt(distanceSq) / blast.mRadius));
     if (GameObjectIs(prop, GAMEOBJECT_VEHICLE)) damage *= VEHICLE_BLAST_SCALE;
     if (IsSlotMachine(prop.mItemDef)) damage *= SLOT_MACHINE_BLAST_SCALE;
-    prop.ApplyDamage(damage, nullptr);
+    gServices->ApplyDamage(prop, damage);
 }
 
 void TryChainIgnition(cDynamicProp& prop, const tBlast& blast) {
@@ -248,6 +248,7 @@ void cPropReactionServices::PlayEffect(int32_t, const COORD3&, const COORD3&) {}
 void cPropReactionServices::BreakStaticPart(cDynamicProp&, int32_t, int32_t) {}
 cGameActor* cPropReactionServices::GetHolder(const cDynamicProp& prop) { return prop.GetParentAsActor(); }
 bool cPropReactionServices::CombatAcceptsPair(const cGameActor*, const cDynamicProp&) { return true; }
+void cPropReactionServices::ApplyDamage(cDynamicProp& prop, float amount) { prop.ApplyDamage(amount, nullptr); }
 void cPropReactionServices::ApplyLinearImpulse(cDynamicProp& prop, const COORD3& impulse) {
     prop.ApplyLinearImpulse(impulse);
 }

@@ -69,6 +69,8 @@ public:
     virtual const cDynamicProp* GetComboGarageVehicle() { return nullptr; }
     virtual bool CombatAcceptsPair(const cGameActor* thrower, const cDynamicProp& prop);
     virtual void WakeFromRest(cDynamicProp&) {}
+    // The dynamic prop's damage operation, with no hit point.
+    virtual void ApplyDamage(cDynamicProp& prop, float amount);
     virtual void ApplyLinearImpulse(cDynamicProp& prop, const COORD3& impulse);
     virtual void ApplyAngularImpulse(cDynamicProp& prop, const COORD3& impulse);
     virtual void ForgetTrackedProp(const cDynamicProp&) {}

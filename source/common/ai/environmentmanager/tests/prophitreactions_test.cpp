@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,6 +77,10 @@ public:
     void Ignite(cDynamicProp& prop, float fuse, cGameActor*) override { mIgnited.push_back({&prop, fuse}); }
     void Spray(cDynamicProp&, cDynamicProp&) override { mCalls.push_back("spray"); }
     void WakeFromRest(cDynamicProp&) override { mCalls.push_back("wake"); }
+    // The damage lands at once here: the real operation goes through the prop's damage event.
+    void ApplyDamage(cDynamicProp& prop, float amount) override {
+        prop.mDurability = std::max(0.0f, prop.mDurability - amount);
+    }
     void ApplyLinearImpulse(cDynamicProp& prop, const COORD3& impulse) override {
         mCalls.push_back("linear");
         mImpulses.push_back({&prop, impulse});
