@@ -44,6 +44,23 @@ void cAnimStateController::Reset() {
     ClearInputs();
 }
 
+float tAnimWorkspace::GetLayerTime(int32_t layer) const {
+    if (layer < 0 || layer >= mLayerCount || layer >= MAX_LAYERS) return 0.0f;
+    const tAnimLayer& played = mLayers[layer];
+    if (played.mClipLength > 0.0f) return played.mClipLength;
+    if (played.mBlendSourceLengths[0] > 0.0f) return played.mBlendSourceLengths[0];
+    return played.mBlendSourceLengths[1] > 0.0f ? played.mBlendSourceLengths[1] : 0.0f;
+}
+
+float GetAnimTimeLeft(const cAnimStateController* controller) {
+    const tAnimWorkspace* workspace = controller != nullptr ? controller->GetCurrentWorkspace() : nullptr;
+    if (workspace == nullptr) return 0.0f;
+    const float progress = workspace->mProgress < 0.0f   ? 0.0f
+                           : workspace->mProgress > 1.0f ? 1.0f
+                                                         : workspace->mProgress;
+    return workspace->GetLayerTime(0) * (1.0f - progress);
+}
+
 cAnimationPoser::cAnimationPoser(int32_t jointCount) : mJointCount(jointCount > 0 ? jointCount : 0) {
     if (mJointCount > 1 && gCurrentJointPool) mJoints = gCurrentJointPool->Take(mJointCount);
     if (!mJoints && mJointCount > 0) {

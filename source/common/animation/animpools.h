@@ -18,11 +18,26 @@ struct tPoseLink {
     int32_t mParentIndex = -1;
 };
 
+// One layer of a workspace: the lengths in seconds of its own clip and of its two blend sources,
+// 0 for what it does not play.
+struct tAnimLayer {
+    float mClipLength = 0.0f;
+    float mBlendSourceLengths[2] = {0.0f, 0.0f};
+};
+
 struct tAnimWorkspace {
+    static constexpr int32_t MAX_LAYERS = 4;
     int32_t mState = 0;
     float mTime = 0.0f;
     tPoseLink* mPoseLink = nullptr;
     bool mPoseLinkFromHeap = false;
+    tAnimLayer mLayers[MAX_LAYERS];
+    int32_t mLayerCount = 0;
+    float mProgress = 0.0f;  // through the current animation, 0 to 1
+
+    // The length of what the layer plays: its own clip, else its first and then its second blend
+    // source; 0 when it plays nothing and for a layer the workspace does not have.
+    float GetLayerTime(int32_t layer) const;
 };
 
 template <typename T>
@@ -59,12 +74,22 @@ public:
     int32_t GetPendingInputs(int32_t list) const { return mPendingInputs[list & 1]; }
     void AddPendingInput(int32_t list) { ++mPendingInputs[list & 1]; }
     bool WorkspacesFromHeap() const { return mWorkspacesFromHeap; }
+    // The active one of the two workspaces the controller blends between; null without workspaces.
+    tAnimWorkspace* GetCurrentWorkspace() { return mWorkspaces ? &mWorkspaces[mCurrentWorkspace & 1] : nullptr; }
+    const tAnimWorkspace* GetCurrentWorkspace() const {
+        return mWorkspaces ? &mWorkspaces[mCurrentWorkspace & 1] : nullptr;
+    }
+    void SetCurrentWorkspace(int32_t index) { mCurrentWorkspace = index & 1; }
 
 private:
     tAnimWorkspace* mWorkspaces = nullptr;
     bool mWorkspacesFromHeap = false;
     int32_t mPendingInputs[2] = {};
+    int32_t mCurrentWorkspace = 0;
 };
+
+// The time left in the controller's current animation: the layer-0 time times what is still to play.
+float GetAnimTimeLeft(const cAnimStateController* controller);
 
 // The joints of an actor's pose, drawn from the published joint pool when more than one is needed.
 class cAnimationPoser {

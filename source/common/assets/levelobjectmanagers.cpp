@@ -112,6 +112,12 @@ COORD3 LocationOf(cAssetFactoryObject* object) {
     return location;
 }
 
+QUAT RotationOf(cAssetFactoryObject* object) {
+    QUAT rotation;
+    ReadAssetProperty<PROPERTY_TYPE_ROTATION>(object, "Rotation", &rotation);
+    return rotation;
+}
+
 int32_t IntegerOf(cAssetFactoryObject* object, const char* name, int32_t fallback) {
     int32_t value = fallback;
     ReadAssetProperty<PROPERTY_TYPE_INT>(object, name, &value);
@@ -206,7 +212,7 @@ void cWorldObjectManager::RegisterWorldObjects() {
                 environment->RegisterItemDefinition(object);
     for (cAssetFactoryObject* locator = GetNextObject(WORLD_LOCATOR_TYPE, nullptr); locator != nullptr;
          locator = GetNextObject(WORLD_LOCATOR_TYPE, locator))
-        environment->RegisterWorldLocator(locator, LocationOf(locator));
+        environment->RegisterWorldLocator(locator, LocationOf(locator), RotationOf(locator));
 }
 
 cAssetFactoryObject* cWorldObjectManager::Create(const char* objectName, const char* className) {

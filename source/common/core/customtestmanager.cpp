@@ -736,6 +736,12 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         SpawnTestNPC(words, count);
     } else if (Is(command, "destroynpc") && count >= 2) {
         DestroyTestNPC(words[1]);
+    } else if (Is(command, "getpropdistance") && count >= 2) {
+        // Worked out and formatted like the other distance queries; nothing is sent back.
+        const cProp* prop = FindProp(words[1]);
+        if (prop == nullptr || prop->mTransform == nullptr) return;
+        const COORD3 offset = MainCamera().mPosition - prop->mTransform->mPosition;
+        std::snprintf(text, sizeof(text), "%f", static_cast<double>(offset.Length() + 0.35f));
     } else if (Is(command, "reloadlevel") || Is(command, "get_online_mem") || Is(command, "get-peer-id") ||
                Is(command, "getremoteplayid") || Is(command, "getpropdistance") || Is(command, "getnpcdistance")) {
         // Computed and formatted without a reply.

@@ -17,12 +17,6 @@ class cDynamicProp;
 class cScene;
 class cSequencer;
 
-// What the mission notices read of a mission: its number and its kind.
-struct tAVMissionInfo {
-    int32_t mNumber = 0;
-    int32_t mKind = 0;
-};
-
 // What the skill notices read of a skill or outfit record.
 struct tAVSkillRecord {
     static constexpr int32_t STATE_ACQUIRED = 1;

@@ -10,6 +10,7 @@
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/prop.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
+#include "source/common/ai/missionmanager/mission.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/level.h"
@@ -341,7 +342,7 @@ void cAVManager::OnNotify171() { mCameraDirector->ResetCameraManager(); }
 void cAVManager::OnMinigameFinished() { PostEvent(AV_EVENT_MINIGAME_FINISHED); }
 
 void cAVManager::OnNotify175(tAIWord mission) {
-    const auto* info = reinterpret_cast<const tAVMissionInfo*>(mission);
+    const auto* info = reinterpret_cast<const cMission*>(mission);
     if (info == nullptr) return;
     tAVEventData event(AV_EVENT_MISSION);
     std::snprintf(event.mText, sizeof(event.mText), "%d Activated", info->mNumber);
@@ -352,7 +353,7 @@ void cAVManager::OnNotify175(tAIWord mission) {
 }
 
 void cAVManager::OnMissionStateChanged(tAIWord mission, bool success, bool notify) {
-    const auto* info = reinterpret_cast<const tAVMissionInfo*>(mission);
+    const auto* info = reinterpret_cast<const cMission*>(mission);
     if (!notify || info == nullptr) return;
     tAVEventData event(AV_EVENT_MISSION);
     if (info->mKind == 1 || info->mKind == 2 || info->mKind == 14) {

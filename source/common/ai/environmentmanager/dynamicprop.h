@@ -407,6 +407,7 @@ public:
     int32_t mLevelObjectId = -1;
     bool mHighlight = false;
     int32_t mLifeState = 0;
+    float mSettleTime = 0.0f;  // scene time until which a dispensed prop settles
 
 private:
     float SceneSeconds() const;

@@ -29,6 +29,8 @@ cEnvironmentManager::cEnvironmentManager(cScene* scene) : cPlaceholderManager(sc
 cEnvironmentManager::~cEnvironmentManager() {
     SetReportFreedInstanceIds(false);
     DestroyAllObjects();
+    // The trigger volumes are the factory's objects: they go back before the manager goes.
+    ClearWorldObjects();
     delete[] mTransforms;
     delete[] mDynamicPropPool;
 }

@@ -21,9 +21,12 @@ class cGameActor;
 class cPropDefManager;
 struct tPropSpawnRequest;
 struct tLevelPlacementSource;
-
+struct tPropHitRecord;
+struct tStuckPropList;
 
 class cAssetFactoryObject;
+class cTriggerVolumeProp;
+class cWaypoint;
 
 // One registered world object: the definition it came from, found again by its name hash.
 struct tWorldObjectEntry {
@@ -31,6 +34,15 @@ struct tWorldObjectEntry {
     uint32_t mNameHash = 0;
     COORD3 mPosition;
     const cAssetFactoryObject* mLink = nullptr;  // a grappling point's connected point
+    // A waypoint's neighbours, one per connection its definition names.
+    static constexpr int32_t NUM_NEIGHBOURS = 3;
+    const cAssetFactoryObject* mNeighbours[NUM_NEIGHBOURS] = {};
+    int32_t mIndex = -1;       // its own index in its registry
+    bool mRegistered = false;  // waypoints, locators, grappling points and acoustics
+    QUAT mRotation;            // a world locator's
+    COORD3 mValues{0.0f, 0.0f, 0.0f};
+    uint32_t mFlags = 0;
+    static constexpr uint32_t VOLUME_FLAGS = 0x1 | 0x2;  // a registered environment volume's flag word
 };
 
 // A fixed registry of world objects; an entry without a definition is empty.
@@ -43,7 +55,11 @@ struct tWorldObjectTable {
     int32_t Add(const cAssetFactoryObject* definition, uint32_t nameHash, const COORD3& position) {
         for (int32_t i = 0; i < CAPACITY; ++i) {
             if (mEntries[i].mDefinition != nullptr) continue;
-            mEntries[i] = {definition, nameHash, position, nullptr};
+            mEntries[i] = tWorldObjectEntry();
+            mEntries[i].mDefinition = definition;
+            mEntries[i].mNameHash = nameHash;
+            mEntries[i].mPosition = position;
+            mEntries[i].mIndex = i;
             return i;
         }
         return CAPACITY;
@@ -116,6 +132,7 @@ public:
     static constexpr int32_t MAX_AUDIO_MATERIALS = 16;
     static constexpr int32_t MAX_GRAPPLING_POINTS = 128;
     static constexpr int32_t MAX_ITEM_DEFINITIONS = 75;
+    static constexpr int32_t MAX_TRIGGER_VOLUMES = 75;
 
     // The prop callbacks of kinds 1 to 3: the first registration of a kind wins (false for a later
     // one, and for kind 0 or above 3). Process wide, as the game's registration is.
@@ -255,6 +272,8 @@ public:
     // With preferUnflagged, the first match not created as a local copy (FLAG2 bit 25 clear), else
     // the last match.
     cDynamicProp* FindPropByNameHash(uint32_t nameHash, bool preferUnflagged) const;
+    // The first prop whose portable part a zombie of that id holds; null for -1 and for none.
+    cDynamicProp* FindPropHeldBy(int32_t holderId) const;
     bool IsPropInDestroyList(const cProp* prop) const;
     // Puts a fully set-up prop back into a state; false when there is none or it is not set up.
     bool ResetPropByInstanceId(int32_t id, int32_t state);
@@ -304,18 +323,21 @@ public:
         (void)placement;
         ++mRemovedPlacementProps;
     }
-    // Links the spawned waypoints that name connections to the waypoints they name.
-    void LinkSpawnedWaypoints(void* const* waypoints, int32_t count) {
-        (void)waypoints;
-        mLinkedWaypointCount = count;
-    }
+    // Links the spawned waypoints (level waypoint objects) that name connections to the waypoints they name.
+    void LinkSpawnedWaypoints(void* const* waypoints, int32_t count);
+    // For each definition with connections, the definitions of the same list its connection hashes
+    // name become the neighbours of its registered waypoint (the last match of a hash wins).
+    void LinkWaypoints(cWaypoint* const* definitions, int32_t count);
+    // The neighbour a registered waypoint was linked to in a connection slot; null for none.
+    const cAssetFactoryObject* GetWaypointNeighbour(const cAssetFactoryObject* waypoint, int32_t slot) const;
     int32_t GetRemovedPlacementProps() const { return mRemovedPlacementProps; }
     int32_t GetLinkedWaypointCount() const { return mLinkedWaypointCount; }
 
     // ---- The level's world objects, registered as its world file loads ----
     // A waypoint of Type 0 is not placed; false too when all 200 are taken.
     bool RegisterWaypoint(const cAssetFactoryObject* definition, int32_t type, const COORD3& location);
-    bool RegisterWorldLocator(const cAssetFactoryObject* definition, const COORD3& location);
+    bool RegisterWorldLocator(const cAssetFactoryObject* definition, const COORD3& location,
+                              const QUAT& rotation = QUAT());
     bool RegisterGrapplingPoint(const cAssetFactoryObject* definition, const COORD3& location);
     // Links a registered grappling point to the point it names; false when the first is not registered.
     bool LinkGrapplingPoint(const cAssetFactoryObject* point, const cAssetFactoryObject* connected);
@@ -331,6 +353,39 @@ public:
     bool UnregisterWorldObject(uint32_t nameHash);
     // Empties every world object table (the level's world objects are cleared).
     void ClearWorldObjects();
+    // A trigger volume object of the game object factory, active, named after the definition and
+    // standing at the level's placement of that name (the definition's own position without one).
+    // Its registry index, or -1 when the registry is full (the object then goes back) or no object
+    // could be made.
+    int32_t RegisterTriggerVolume(const cAssetFactoryObject* definition, const COORD3& definitionPosition,
+                                  const COORD3* placementPosition);
+    cTriggerVolumeProp* GetTriggerVolume(int32_t index) const;
+    cTriggerVolumeProp* FindTriggerVolumeByHash(uint32_t nameHash) const;
+    // Compared as text, so two names of one hash are told apart.
+    cTriggerVolumeProp* FindTriggerVolume(const char* name) const;
+    // The entry of index 0..377, or of the first volume made from the definition; null for none.
+    const tWorldObjectEntry* GetEnvironmentVolume(int32_t index) const;
+    const tWorldObjectEntry* FindEnvironmentVolume(const cAssetFactoryObject* definition) const;
+    const tWorldObjectEntry* FindWorldLocator(uint32_t nameHash) const;
+    // The registered trigger volumes counted and their state checksummed, so that two machines can
+    // see that theirs agree.
+    void GetTriggerVolumeReport(int32_t& outActive, int32_t& outTotal, uint32_t& outChecksum) const;
+
+    // ---- Reactions to props struck, blasts and items used ----
+    void ReactToPropHit(const tPropHitRecord& hit);
+    // Hits that break a static prop's struck part.
+    void ReactToStaticPartHit(const tPropHitRecord& hit);
+    // The blast of the exploding prop, thrown by thrower (may be none), on the props in its reach.
+    void ReactToExplosion(cGameActor* thrower, cDynamicProp* exploding);
+    // drop false: the current inventory item goes back into the actor's hands; true: what it holds
+    // is dropped.
+    void ReactToItemUse(cGameActor* actor, bool drop);
+    // The prop goes away; an actor holding exactly it lets go first.
+    void DiscardHeldProp(cGameActor* actor, cDynamicProp* prop);
+    // Takes the prop off the list (a prop that dies on release dies now) and clears its stuck mark.
+    void RemoveStuckProp(tStuckPropList& list, cDynamicProp* prop);
+    // Set while every prop is being reset.
+    bool mResettingAllProps = false;
 
     const tWorldObjectTable<MAX_WAYPOINTS>& GetWaypoints() const { return mWaypoints; }
     const tWorldObjectTable<MAX_WORLD_LOCATORS>& GetWorldLocators() const { return mWorldLocators; }
@@ -376,6 +431,12 @@ protected:
         (void)machine;
         return false;
     }
+    // The id of the zombie holding the prop's portable part, -1 when none does; no zombie holds one
+    // until the portable prop game object exists.
+    virtual int32_t GetHoldingZombieId(const cDynamicProp& prop) const {
+        (void)prop;
+        return -1;
+    }
     // The attachment manager's release of a prop an actor holds, by what the prop is; until it exists
     // the prop's holder link is cleared.
     virtual void ReleaseAttachment(eAttachmentRelease kind, const cGameActor* actor, cDynamicProp& prop);
@@ -392,6 +453,7 @@ private:
     tWorldObjectTable<MAX_AUDIO_MATERIALS> mAudioMaterials;
     tWorldObjectTable<MAX_GRAPPLING_POINTS> mGrapplingPoints;
     tWorldObjectTable<MAX_ITEM_DEFINITIONS> mItemDefinitions;
+    cTriggerVolumeProp* mTriggerVolumes[MAX_TRIGGER_VOLUMES] = {};
     int32_t PopFreeSlot();
     void PushFreeSlot(int32_t slot);
     void RebuildFreeSlots();

@@ -71,6 +71,17 @@ cDynamicProp* cEnvironmentManager::FindPropByNameString(const char* name) const 
     return name != nullptr ? FindPropByDefinitionHash(HashName(name)) : nullptr;
 }
 
+cDynamicProp* cEnvironmentManager::FindPropHeldBy(int32_t holderId) const {
+    if (holderId == -1) return nullptr;
+    for (cProp* slot : mProps) {
+        cDynamicProp* prop = AsDynamic(slot);
+        if (prop != nullptr && prop->GetExtension() != nullptr && prop->GetExtension()->Is(GAMEOBJECT_PORTABLE_PROP) &&
+            GetHoldingZombieId(*prop) == holderId)
+            return prop;
+    }
+    return nullptr;
+}
+
 cDynamicProp* cEnvironmentManager::FindPropByNameHash(uint32_t nameHash, bool preferUnflagged) const {
     cDynamicProp* candidate = nullptr;
     for (cProp* slot : mProps) {

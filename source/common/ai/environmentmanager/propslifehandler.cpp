@@ -5,12 +5,16 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/animation/animpools.h"
+#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
 
 namespace {
 constexpr uint32_t FLAG_LOOSE = 0x2;
 constexpr uint32_t FLAG_NOT_AGED = 0x1000000;
+// The killer's state in which its move does not hold the prop back.
+constexpr int32_t KILLER_STATE_KEEPS_TIMING = 136;
 }  // namespace
 
 void cPropsLifeHandler::SetMode(cDynamicProp& prop, int32_t mode) {
@@ -25,13 +29,18 @@ void cPropsLifeHandler::SetMode(cDynamicProp& prop, int32_t mode) {
 void cPropsLifeHandler::ScheduleDeath(cGameActor* killer, cDynamicProp& prop, float delay, bool fade, float now) {
     const int32_t slot = prop.GetSlot();
     if (slot < 0 || slot >= NUM_SLOTS) return;
+    // A prop the killer holds in its move dies only once the move is over.
+    if (killer != nullptr && prop.GetParentAsActor() == killer &&
+        killer->GetStatusInfo().mAnimState != KILLER_STATE_KEEPS_TIMING)
+        delay = std::max(delay, GetAnimTimeLeft(killer->GetAnimController(0)));
     SetMode(prop, LIFE_DYING);
     mLives[slot] = {now, now + delay, fade, std::min(delay, MAX_FADE_SECONDS), killer};
 }
 
 cPropsLifeHandler::eCheck cPropsLifeHandler::CheckDyingProp(cDynamicProp& prop, float now, bool targetedByBullet) {
     const int32_t slot = prop.GetSlot();
-    if (slot < 0 || slot >= NUM_SLOTS || prop.mTransform == nullptr || prop.mLifeState != LIFE_DYING) return CHECK_NOTHING;
+    if (slot < 0 || slot >= NUM_SLOTS || prop.mTransform == nullptr || prop.mLifeState != LIFE_DYING)
+        return CHECK_NOTHING;
     const uint32_t flag2 = prop.mTransform->mFlag2;
     if ((flag2 & FLAG2_DYING) == 0 || (flag2 & FLAG2_PENDING_DESTROY) != 0) return CHECK_NOTHING;
     const tPropLife& life = mLives[slot];

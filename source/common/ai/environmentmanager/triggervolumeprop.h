@@ -9,6 +9,15 @@
 
 class cAssetFactoryObject;
 
+// What a volume does when used: its action number and how it is used.
+struct tTriggerVolumeAction {
+    int32_t mAction = 0;
+    bool mCoop = false;
+    bool mLine = false;
+    bool mLook = false;
+    bool mInteract = false;
+};
+
 class cTriggerVolumeProp {
 public:
     virtual ~cTriggerVolumeProp() = default;
@@ -20,4 +29,8 @@ public:
     COORD3 mPosition;
     int32_t mState = 0;
     bool mSpawned = false;
+    bool mActive = false;
+    bool mHit = false;
+    int32_t mIndex = -1;  // in the environment manager's registry
+    const tTriggerVolumeAction* mAction = nullptr;
 };

@@ -1,8 +1,17 @@
 // The environment manager's registries of the level's fixed world objects: each keeps the
 // definition it came from under the definition's name hash.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
 #include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/hash.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/gameobjectfactory.h"
+#include "source/common/ai/environmentmanager/triggervolumeprop.h"
 #include "source/common/assets/assetfactory.h"
+#include "source/common/assets/levelobjects.h"
+#include "source/common/assets/worldobjects.h"
 
 namespace {
 
@@ -24,22 +33,35 @@ int32_t AddOrSayFull(tWorldObjectTable<CAPACITY>& table, const char* what, const
     return index;
 }
 
+// The entry an object went to, marked as registered; null when its table is full.
+template <int32_t CAPACITY>
+tWorldObjectEntry* AddRegistered(tWorldObjectTable<CAPACITY>& table, const char* what,
+                                 const cAssetFactoryObject* definition, const COORD3& position) {
+    const int32_t index = AddOrSayFull(table, what, definition, position);
+    if (index >= CAPACITY) return nullptr;
+    table.mEntries[index].mRegistered = true;
+    return &table.mEntries[index];
+}
+
 }  // namespace
 
 bool cEnvironmentManager::RegisterWaypoint(const cAssetFactoryObject* definition, int32_t type,
                                            const COORD3& location) {
     if (definition == nullptr || type == 0) return false;
-    return AddOrSayFull(mWaypoints, "waypoint", definition, location) < MAX_WAYPOINTS;
+    return AddRegistered(mWaypoints, "waypoint", definition, location) != nullptr;
 }
 
-bool cEnvironmentManager::RegisterWorldLocator(const cAssetFactoryObject* definition, const COORD3& location) {
+bool cEnvironmentManager::RegisterWorldLocator(const cAssetFactoryObject* definition, const COORD3& location,
+                                               const QUAT& rotation) {
     if (definition == nullptr) return false;
-    return AddOrSayFull(mWorldLocators, "world locator", definition, location) < MAX_WORLD_LOCATORS;
+    tWorldObjectEntry* entry = AddRegistered(mWorldLocators, "world locator", definition, location);
+    if (entry != nullptr) entry->mRotation = rotation;
+    return entry != nullptr;
 }
 
 bool cEnvironmentManager::RegisterGrapplingPoint(const cAssetFactoryObject* definition, const COORD3& location) {
     if (definition == nullptr) return false;
-    return AddOrSayFull(mGrapplingPoints, "grappling point", definition, location) < MAX_GRAPPLING_POINTS;
+    return AddRegistered(mGrapplingPoints, "grappling point", definition, location) != nullptr;
 }
 
 bool cEnvironmentManager::LinkGrapplingPoint(const cAssetFactoryObject* point, const cAssetFactoryObject* connected) {
@@ -53,12 +75,17 @@ bool cEnvironmentManager::LinkGrapplingPoint(const cAssetFactoryObject* point, c
 
 bool cEnvironmentManager::RegisterEnvironmentAcoustics(const cAssetFactoryObject* definition) {
     if (definition == nullptr) return false;
-    return AddOrSayFull(mAcoustics, "acoustics", definition, ORIGIN) < MAX_ENVIRONMENT_ACOUSTICS;
+    tWorldObjectEntry* entry = AddRegistered(mAcoustics, "acoustics", definition, ORIGIN);
+    // Acoustics start far below the level, where no listener is, until they are applied.
+    if (entry != nullptr) entry->mValues = COORD3(0.0f, -1000.0f, 0.0f);
+    return entry != nullptr;
 }
 
 int32_t cEnvironmentManager::RegisterEnvironmentVolume(const cAssetFactoryObject* definition) {
     if (definition == nullptr) return MAX_ENVIRONMENT_VOLUMES;
-    return AddOrSayFull(mVolumes, "volume", definition, ORIGIN);
+    const int32_t index = AddOrSayFull(mVolumes, "volume", definition, ORIGIN);
+    if (index < MAX_ENVIRONMENT_VOLUMES) mVolumes.mEntries[index].mFlags = tWorldObjectEntry::VOLUME_FLAGS;
+    return index;
 }
 
 bool cEnvironmentManager::RegisterAudioMaterial(const cAssetFactoryObject* definition) {
@@ -83,6 +110,12 @@ bool cEnvironmentManager::UnregisterWorldObject(uint32_t nameHash) {
 }
 
 void cEnvironmentManager::ClearWorldObjects() {
+    cGameObjectFactory* factory = cGameObjectFactory::Instance();
+    for (cTriggerVolumeProp*& volume : mTriggerVolumes) {
+        // Without the factory its objects are gone with it; only the references are left to drop.
+        if (volume != nullptr && factory != nullptr && factory->Owns(volume)) factory->Free(volume);
+        volume = nullptr;
+    }
     mWaypoints.Clear();
     mWorldLocators.Clear();
     mAcoustics.Clear();
@@ -90,4 +123,133 @@ void cEnvironmentManager::ClearWorldObjects() {
     mAudioMaterials.Clear();
     mGrapplingPoints.Clear();
     mItemDefinitions.Clear();
+}
+
+int32_t cEnvironmentManager::RegisterTriggerVolume(const cAssetFactoryObject* definition,
+                                                   const COORD3& definitionPosition, const COORD3* placementPosition) {
+    if (definition == nullptr) return -1;
+    int32_t index = 0;
+    while (index < MAX_TRIGGER_VOLUMES && mTriggerVolumes[index] != nullptr) ++index;
+    if (index == MAX_TRIGGER_VOLUMES) {
+        // Nothing is made for a volume that cannot be kept: an object made first would be lost.
+        dbLog("cEnvironmentManager: the trigger volume table is full (%d); %s is not kept\n", MAX_TRIGGER_VOLUMES,
+              definition->GetName() != nullptr ? definition->GetName() : "");
+        return -1;
+    }
+    cGameObjectFactory* factory = cGameObjectFactory::Instance();
+    cTriggerVolumeProp* volume = factory != nullptr ? factory->Create<cTriggerVolumeProp>() : nullptr;
+    if (volume == nullptr) return -1;
+    volume->mDefinition = definition;
+    volume->mActive = true;
+    volume->mName.Set(definition->GetName() != nullptr ? definition->GetName() : "");
+    volume->mNameHash = HashName(volume->mName.GetText());
+    volume->mPosition = placementPosition != nullptr ? *placementPosition : definitionPosition;
+    volume->mIndex = index;
+    mTriggerVolumes[index] = volume;
+    return index;
+}
+
+cTriggerVolumeProp* cEnvironmentManager::GetTriggerVolume(int32_t index) const {
+    return index >= 0 && index < MAX_TRIGGER_VOLUMES ? mTriggerVolumes[index] : nullptr;
+}
+
+cTriggerVolumeProp* cEnvironmentManager::FindTriggerVolumeByHash(uint32_t nameHash) const {
+    for (cTriggerVolumeProp* volume : mTriggerVolumes)
+        if (volume != nullptr && volume->mNameHash == nameHash) return volume;
+    return nullptr;
+}
+
+cTriggerVolumeProp* cEnvironmentManager::FindTriggerVolume(const char* name) const {
+    if (name == nullptr) return nullptr;
+    for (cTriggerVolumeProp* volume : mTriggerVolumes)
+        if (volume != nullptr && std::strcmp(volume->mName.GetText(), name) == 0) return volume;
+    return nullptr;
+}
+
+const tWorldObjectEntry* cEnvironmentManager::GetEnvironmentVolume(int32_t index) const {
+    if (index < 0 || index >= MAX_ENVIRONMENT_VOLUMES) return nullptr;
+    const tWorldObjectEntry& entry = mVolumes.mEntries[index];
+    return entry.mDefinition != nullptr ? &entry : nullptr;
+}
+
+const tWorldObjectEntry* cEnvironmentManager::FindEnvironmentVolume(const cAssetFactoryObject* definition) const {
+    if (definition == nullptr) return nullptr;
+    for (const tWorldObjectEntry& entry : mVolumes.mEntries)
+        if (entry.mDefinition == definition) return &entry;
+    return nullptr;
+}
+
+const tWorldObjectEntry* cEnvironmentManager::FindWorldLocator(uint32_t nameHash) const {
+    return mWorldLocators.Find(nameHash);
+}
+
+void cEnvironmentManager::LinkWaypoints(cWaypoint* const* definitions, int32_t count) {
+    if (definitions == nullptr) return;
+    for (int32_t i = 0; i < count; ++i) {
+        const cWaypoint* waypoint = definitions[i];
+        if (waypoint == nullptr || !waypoint->mHasConnections) continue;
+        tWorldObjectEntry* entry = nullptr;
+        for (tWorldObjectEntry& candidate : mWaypoints.mEntries)
+            if (candidate.mDefinition == waypoint) entry = &candidate;
+        if (entry == nullptr) continue;
+        for (int32_t slot = 0; slot < tWorldObjectEntry::NUM_NEIGHBOURS && slot < cWaypoint::NUM_CONNECTIONS; ++slot) {
+            for (int32_t j = 0; j < count; ++j)
+                if (definitions[j] != nullptr && definitions[j]->GetNameHash() == waypoint->mLinks[slot])
+                    entry->mNeighbours[slot] = definitions[j];
+        }
+    }
+}
+
+void cEnvironmentManager::LinkSpawnedWaypoints(void* const* waypoints, int32_t count) {
+    mLinkedWaypointCount = count;
+    if (waypoints == nullptr || count <= 0) return;
+    // The definitions the spawned objects came from, in the spawned order; the list is bounded by
+    // the registry, since only registered waypoints take links.
+    cWaypoint* definitions[MAX_WAYPOINTS];
+    int32_t found = 0;
+    for (int32_t i = 0; i < count && found < MAX_WAYPOINTS; ++i) {
+        const cLevelWaypoint* spawned = static_cast<const cLevelWaypoint*>(waypoints[i]);
+        if (spawned != nullptr && spawned->mWaypoint != nullptr) definitions[found++] = spawned->mWaypoint;
+    }
+    LinkWaypoints(definitions, found);
+}
+
+const cAssetFactoryObject* cEnvironmentManager::GetWaypointNeighbour(const cAssetFactoryObject* waypoint,
+                                                                     int32_t slot) const {
+    if (waypoint == nullptr || slot < 0 || slot >= tWorldObjectEntry::NUM_NEIGHBOURS) return nullptr;
+    for (const tWorldObjectEntry& entry : mWaypoints.mEntries)
+        if (entry.mDefinition == waypoint) return entry.mNeighbours[slot];
+    return nullptr;
+}
+
+namespace {
+
+const char* YesNo(bool value) { return value ? "Yes" : "No"; }
+
+}  // namespace
+
+void cEnvironmentManager::GetTriggerVolumeReport(int32_t& outActive, int32_t& outTotal, uint32_t& outChecksum) const {
+    outActive = 0;
+    outTotal = 0;
+    outChecksum = 0;
+    for (int32_t index = 0; index < MAX_TRIGGER_VOLUMES; ++index) {
+        const cTriggerVolumeProp* volume = mTriggerVolumes[index];
+        if (volume == nullptr) continue;
+        ++outTotal;
+        if (volume->mActive) ++outActive;
+        char line[256];
+        int32_t length =
+            std::snprintf(line, sizeof(line), "%d-%s A:%s H:%s (%3.2f, %3.2f, %3.2f) ", index, volume->mName.GetText(),
+                          YesNo(volume->mActive), YesNo(volume->mHit), static_cast<double>(volume->mPosition.x),
+                          static_cast<double>(volume->mPosition.y), static_cast<double>(volume->mPosition.z));
+        if (length < 0) continue;
+        if (length >= static_cast<int32_t>(sizeof(line))) length = sizeof(line) - 1;
+        if (const tTriggerVolumeAction* action = volume->mAction) {
+            const int32_t more = std::snprintf(
+                line + length, sizeof(line) - length, "act=%d coop=%s line=%s look=%s int=%s", action->mAction,
+                YesNo(action->mCoop), YesNo(action->mLine), YesNo(action->mLook), YesNo(action->mInteract));
+            if (more > 0) length = std::min<int32_t>(length + more, sizeof(line) - 1);
+        }
+        outChecksum = ComputeCrcBits(line, static_cast<size_t>(length), outChecksum, 0xEDB88320u);
+    }
 }

@@ -8,6 +8,7 @@
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avmanager.h"
+#include "source/common/ai/missionmanager/mission.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
@@ -116,8 +117,8 @@ TEST_F(AVReactions, HealthGainedPlaysOnlyWhenHealthRises) {
 }
 
 TEST_F(AVReactions, MissionNotices) {
-    const tAVMissionInfo story{7, 2};
-    const tAVMissionInfo side{9, 5};
+    const cMission story{7, 2};
+    const cMission side{9, 5};
     av->OnNotify175(reinterpret_cast<tAIWord>(&story));
     av->OnMissionStateChanged(reinterpret_cast<tAIWord>(&story), true, true);
     av->OnMissionStateChanged(reinterpret_cast<tAIWord>(&story), false, true);

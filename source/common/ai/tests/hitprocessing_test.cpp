@@ -27,6 +27,8 @@ struct tSent {
 std::vector<tSent> gSent;
 
 void RecordSent(cScene*, const cBroadcastEvent& event) {
+    // What a hit player hears goes out from the AV manager's reaction, not from the hit itself.
+    if (event.mBroadcastType == cAudioOnVardoBroadcastEvent::TYPE) return;
     tSent sent;
     sent.mType = event.mBroadcastType;
     switch (event.mBroadcastType) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "source/common/ai/missionmanager/mission.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/npcpartymanager/npcpartymanager.h"
 #include "source/common/ai/tests/storyhandlertestworld.h"
@@ -17,7 +18,10 @@ using namespace handlertest;
 
 class SessionStory : public cStoryHandlerWorld {};
 
-cMission* FakeMission() { return reinterpret_cast<cMission*>(uintptr_t{0x5000}); }
+cMission* FakeMission() {
+    static cMission mission{3, 1};
+    return &mission;
+}
 cMissionObject* FakeAction(int32_t i) { return reinterpret_cast<cMissionObject*>(uintptr_t{0x6000} + 16u * i); }
 
 TEST_F(SessionStory, AMissionTriggerActsOnlyForOneOfTheFourPlayersOrEveryPlayer) {

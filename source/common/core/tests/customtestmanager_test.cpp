@@ -323,6 +323,10 @@ TEST_F(CustomTestManagerTest, PropCommandsMoveTurnAndRemoveThePropOfAnId) {
     cGame::Instance()->GetViewport(14)->GetCamera().mPosition = COORD3(1.0f, 2.0f, -7.0f);
     Run("propfacecam 77");
     EXPECT_NEAR(std::fabs(prop->mTransform->mRotation.y), 1.0f, 1e-5f);
+    // The distance is worked out and formatted, but nothing goes back to the harness.
+    EXPECT_EQ(Run("getpropdistance 77"), tReplies{});
+    EXPECT_EQ(Run("getpropdistance 78"), tReplies{});
+    EXPECT_EQ(Run("getpropdistance"), tReplies{});
     Run("destroyprop 78");
     EXPECT_EQ(environment->GetPropByInstanceId(77), prop);
     Run("destroyprop 77");

@@ -25,20 +25,23 @@ using testsupport::cAssertRecorder;
 using testsupport::cTestGameObject;
 using testsupport::MakeItem;
 
-
 class cLookupEnvironment : public cEnvironmentManager {
 public:
     explicit cLookupEnvironment(cScene* scene = nullptr) : cEnvironmentManager(scene) {}
     cPropDefManager* GetStreamedPropTable() const override { return mStreamed; }
     bool IsSlotMachineInUse(const cDynamicPropExtension& machine) const override { return &machine == mBusy; }
-    void KillProp(cDynamicProp* prop, float delay, bool, bool) override {
-        mKilled.push_back({prop->GetSlot(), delay});
-    }
+    void KillProp(cDynamicProp* prop, float delay, bool, bool) override { mKilled.push_back({prop->GetSlot(), delay}); }
     void ReleaseAttachment(eAttachmentRelease kind, const cGameActor* actor, cDynamicProp& prop) override {
         mReleased.push_back({kind, prop.GetSlot()});
         (void)actor;
         cEnvironmentManager::ReleaseAttachment(kind, actor, prop);
     }
+    int32_t GetHoldingZombieId(const cDynamicProp& prop) const override {
+        for (const auto& [held, zombie] : mZombieHolders)
+            if (held == &prop) return zombie;
+        return -1;
+    }
+    std::vector<std::pair<const cDynamicProp*, int32_t>> mZombieHolders;
     cPropDefManager* mStreamed = nullptr;
     const cDynamicPropExtension* mBusy = nullptr;
     std::vector<std::pair<int32_t, float>> mKilled;
@@ -278,8 +281,8 @@ TEST(PropReleaseTest, AnActorsPropsAreReleasedByTheirKind) {
     tDynamicPropParams params;
     params.mName = "Held";
     std::vector<std::unique_ptr<cTestGameObject>> objects;
-    const int32_t kinds[] = {GAMEOBJECT_VEHICLE, GAMEOBJECT_GUN, GAMEOBJECT_PORTABLE_PROP, GAMEOBJECT_CANNON,
-                             GAMEOBJECT_DOOR, GAMEOBJECT_DOOR};
+    const int32_t kinds[] = {GAMEOBJECT_VEHICLE, GAMEOBJECT_GUN,  GAMEOBJECT_PORTABLE_PROP,
+                             GAMEOBJECT_CANNON,  GAMEOBJECT_DOOR, GAMEOBJECT_DOOR};
     for (int32_t kind : kinds) {
         cDynamicProp* prop = manager.CreateDynamicProp(params);
         objects.push_back(std::make_unique<cTestGameObject>(prop, kind));
@@ -289,9 +292,11 @@ TEST(PropReleaseTest, AnActorsPropsAreReleasedByTheirKind) {
     objects.back()->mParentLink.mParent.SetActor(&other);
     manager.ReleaseAttachmentsOf(&holder);
     using R = cEnvironmentManager;
-    const std::vector<std::pair<int32_t, int32_t>> expected = {
-        {R::RELEASE_VEHICLE, 0}, {R::RELEASE_PLAYER_WEAPON, 1}, {R::RELEASE_CARRIED, 2},
-        {R::RELEASE_CANNON, 3},  {R::RELEASE_GENERAL, 4}};
+    const std::vector<std::pair<int32_t, int32_t>> expected = {{R::RELEASE_VEHICLE, 0},
+                                                               {R::RELEASE_PLAYER_WEAPON, 1},
+                                                               {R::RELEASE_CARRIED, 2},
+                                                               {R::RELEASE_CANNON, 3},
+                                                               {R::RELEASE_GENERAL, 4}};
     EXPECT_EQ(manager.mReleased, expected);
     EXPECT_EQ(static_cast<cDynamicProp*>(manager.GetPropInSlot(0))->GetParentAsActor(), nullptr);
     // Without an actor every held prop goes.
@@ -318,9 +323,9 @@ TEST_F(PropLookupTest, ItemClassNamesMatchWholeAndDrinksAreFoodOfTypeZero) {
         cDynamicProp* mProp;
         bool mExpected;
     } cases[] = {
-        {"cFoodItem", soda, true},       {"cFoodItem", steak, true},     {"cDrinkItem", soda, true},
-        {"cDrinkItem", steak, false},    {"cFirearmItem", handgun, true}, {"cFirearmItem", soda, false},
-        {"cfooditem", soda, false},      {"cPortableItem", soda, false}, {"cFoodItem", nullptr, false},
+        {"cFoodItem", soda, true},    {"cFoodItem", steak, true},      {"cDrinkItem", soda, true},
+        {"cDrinkItem", steak, false}, {"cFirearmItem", handgun, true}, {"cFirearmItem", soda, false},
+        {"cfooditem", soda, false},   {"cPortableItem", soda, false},  {"cFoodItem", nullptr, false},
     };
     for (const tCase& c : cases) EXPECT_EQ(IsPropOfItemClass(c.mClass, c.mProp), c.mExpected) << c.mClass;
     EXPECT_TRUE(IsPortableItem(drink.get()));
@@ -335,8 +340,13 @@ TEST_F(PropLookupTest, AttachMasksBazookasAndTheNameTable) {
     struct tCase {
         const char* mName;
         uint32_t mMask;
-    } cases[] = {{"Pylon", 0x100}, {"Bucket", 0x100}, {"Barrel_Large", 0x30}, {"GiantStuffedBull_dmg", 0x30},
-                 {"ZombieMask", 0x301}, {"FountainLizard", 0x301}, {"Crate", 0}};
+    } cases[] = {{"Pylon", 0x100},
+                 {"Bucket", 0x100},
+                 {"Barrel_Large", 0x30},
+                 {"GiantStuffedBull_dmg", 0x30},
+                 {"ZombieMask", 0x301},
+                 {"FountainLizard", 0x301},
+                 {"Crate", 0}};
     for (const tCase& c : cases) EXPECT_EQ(GetZombieAttachMask(Make(nullptr, c.mName)), c.mMask) << c.mName;
     EXPECT_EQ(GetZombieAttachMask(nullptr), 0u);
     for (const char* name : {"FireworksBazooka", "FireworksBazooka_reward", "FireworksBazooka_Bomber"})
@@ -348,6 +358,26 @@ TEST_F(PropLookupTest, AttachMasksBazookasAndTheNameTable) {
     EXPECT_FALSE(IsUsableSpray(Make(guitar.get())));
     EXPECT_STREQ(GetModelName(nullptr), "");
     EXPECT_STREQ(GetAudioName(spray.get()), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PropLookupTest, APropHeldByAZombieIsFoundByTheZombiesIdThroughItsPortablePart) {
+    cDynamicProp* plain = Make(nullptr, "Crate");
+    cDynamicProp* first = Make(nullptr, "Plank");
+    cDynamicProp* second = Make(nullptr, "Pipe");
+    cTestGameObject firstPart(first, GAMEOBJECT_PLAYER_WEAPON);
+    cTestGameObject secondPart(second, GAMEOBJECT_PORTABLE_PROP);
+    first->SetExtension(&firstPart);
+    second->SetExtension(&secondPart);
+    // Without a portable part the holder does not count.
+    mManager.mZombieHolders = {{plain, 7}, {first, 3}, {second, 7}};
+    EXPECT_EQ(mManager.FindPropHeldBy(7), second);
+    EXPECT_EQ(mManager.FindPropHeldBy(3), first);
+    EXPECT_EQ(mManager.FindPropHeldBy(5), nullptr);
+    EXPECT_EQ(mManager.FindPropHeldBy(-1), nullptr);
 }
 
 }  // namespace

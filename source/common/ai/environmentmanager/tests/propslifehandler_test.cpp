@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/tests/testgameobject.h"
+#include "source/common/animation/animpools.h"
+#include "source/common/assets/gameactors/gameactor.h"
 
 namespace {
 
@@ -101,6 +104,52 @@ TEST_F(PropsLifeHandlerTest, AboveSeventyLoosePropsTheOldestDiesEachFrame) {
     EXPECT_FLOAT_EQ(props[5]->mHighlightTime, 200.0f);
     At(200.0f);
     EXPECT_EQ(props[0]->mLifeState, cPropsLifeHandler::LIFE_DYING);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AnimLayerTime, TheLayerPlaysItsClipElseItsBlendSourcesInOrder) {
+    tAnimWorkspace workspace;
+    workspace.mLayerCount = 3;
+    workspace.mLayers[0].mClipLength = 2.0f;
+    workspace.mLayers[0].mBlendSourceLengths[0] = 5.0f;
+    workspace.mLayers[1].mBlendSourceLengths[0] = 3.0f;
+    workspace.mLayers[1].mBlendSourceLengths[1] = 4.0f;
+    workspace.mLayers[2].mBlendSourceLengths[1] = 4.0f;
+    workspace.mLayers[3].mClipLength = 9.0f;  // beyond the layer count
+    const float expected[] = {2.0f, 3.0f, 4.0f, 0.0f};
+    for (int32_t layer = 0; layer < 4; ++layer) EXPECT_EQ(workspace.GetLayerTime(layer), expected[layer]) << layer;
+    EXPECT_EQ(workspace.GetLayerTime(-1), 0.0f);
+    EXPECT_EQ(GetAnimTimeLeft(nullptr), 0.0f);
+}
+
+TEST_F(PropsLifeHandlerTest, AKillerHoldingThePropKeepsItAliveUntilItsMoveEnds) {
+    cGameActor killer(nullptr);
+    cAnimStateController* controller = killer.GetAnimController(0);
+    controller->SetCurrentWorkspace(1);
+    tAnimWorkspace* move = controller->GetCurrentWorkspace();
+    move->mLayerCount = 1;
+    move->mLayers[0].mClipLength = 4.0f;
+    move->mProgress = 0.25f;  // 3 seconds of the move left
+    cDynamicProp* held = Make();
+    testsupport::cTestGameObject part(held, GAMEOBJECT_PORTABLE_PROP);
+    part.mParentLink.mParent.SetActor(&killer);
+    held->SetExtension(&part);
+    cDynamicProp* dropped = Make();
+    const struct {
+        cDynamicProp* mProp;
+        float mDelay;
+        int32_t mState;
+        float mEnd;
+    } cases[] = {{held, 1.0f, 0, 13.0f}, {held, 5.0f, 0, 15.0f}, {held, 1.0f, 136, 11.0f}, {dropped, 1.0f, 0, 11.0f}};
+    for (const auto& c : cases) {
+        killer.GetStatusInfo().mAnimState = c.mState;
+        Life().ScheduleDeath(&killer, *c.mProp, c.mDelay, false, 10.0f);
+        EXPECT_FLOAT_EQ(Life().GetLife(c.mProp->GetSlot())->mEndTime, c.mEnd) << c.mDelay << " " << c.mState;
+    }
+    held->SetExtension(nullptr);
 }
 
 }  // namespace

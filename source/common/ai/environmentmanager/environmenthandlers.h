@@ -1,0 +1,70 @@
+// The environment manager's answers to the AI's notifications about players and props: marks of a
+// player who left, the reset of every prop, region and per-frame hooks, highlights and pick-ups, and
+// the theatre's showings that its sign and the end of a movie read.
+#pragma once
+
+#include <cstdint>
+
+#include "library/systemlib/common/math.h"
+#include "source/common/ai/environmentmanager/theatreschedule.h"
+
+class cDynamicProp;
+class cEnvironmentManager;
+class cGameActor;
+
+inline constexpr int32_t MOVIE_SIGN_FIRST_TEXT = 2973;
+inline constexpr int32_t MOVIE_SIGN_OTHER_TEXT = 50733;
+inline constexpr int32_t MOVIE_SIGN_NOTHING_TEXT = 50764;
+// The text of the theatre's sign for a showing index (-1: nothing shows).
+int32_t GetMovieSignTextId(int32_t showing);
+// The minutes the story clock moves on to reach the showing's end; never back, even on a clock that
+// has run past 24.
+int32_t GetMinutesToMovieEnd(const tMovieShowing& showing, int32_t clockHour, int32_t clockMinute);
+
+// What the handlers ask of managers and game objects that are not the environment manager's own;
+// neutral answers until those exist, and tests install their own.
+class cEnvironmentEventServices {
+public:
+    virtual ~cEnvironmentEventServices() = default;
+    virtual cGameActor* GetPlayerActor(int32_t) { return nullptr; }
+    // The combo station the actor's status records in use is left.
+    virtual void EndComboStationUse(cGameActor&) {}
+    virtual cGameActor* GetHolder(const cDynamicProp& prop);
+    virtual void ForgetHolder(cDynamicProp&) {}
+    // A use record of the game object in state 3 goes back to 0.
+    virtual void ResetUseRecord(cDynamicProp&) {}
+    // The game object's reset; a portable prop held by a zombie is let go first.
+    virtual void ResetGameObject(cDynamicProp& prop);
+    // The zone manager restores every zone's static props.
+    virtual void RestoreZoneInstances() {}
+    virtual void SendFrameHook(cDynamicProp&, int32_t) {}
+    virtual void RefreshPoweredLook(cDynamicProp&) {}
+    virtual void RefreshVisibility(cDynamicProp&) {}
+    virtual cDynamicProp* GetHighlightedProp(int32_t) { return nullptr; }
+    // Whether the minigame manager's active slot is in use.
+    virtual bool IsMinigameSlotInUse() { return false; }
+    virtual void SendExtensionCommand(cDynamicProp&, int32_t player, int32_t flag) { (void)player, (void)flag; }
+    virtual int32_t GetPlayerIndex(const cGameActor*) { return -1; }
+    // The local player's current trigger volume action, and its prompt.
+    virtual int32_t GetLocalTriggerAction() { return -1; }
+    virtual void SetLocalTriggerPrompt(int32_t) {}
+};
+void SetEnvironmentEventServices(cEnvironmentEventServices* services);
+cEnvironmentEventServices& GetEnvironmentEventServices();
+
+// A player left: props forget that player as holder, and lose the player's marks.
+void ClearPlayerMarks(cEnvironmentManager& environment, int32_t player);
+// Every prop that is neither kept through resets (FLAG 0x200000) nor debris is reset.
+void ResetAllProps(cEnvironmentManager& environment);
+// Placed props whose bounding cube overlaps the box look again at whether they are seen.
+void OnRegionChanged(cEnvironmentManager& environment, const COORD3& boxMin, const COORD3& boxMax);
+void SendFrameHookToProps(cEnvironmentManager& environment, int32_t value);
+void RefreshSlotMachinePower(cEnvironmentManager& environment);
+// The player's highlighted prop shows that player's mark alone.
+void RefreshHighlight(cEnvironmentManager& environment, int32_t player);
+void OnActorPickedUpProp(cGameActor* actor, cDynamicProp* prop);
+void OnActorLetGoOfProp(cGameActor* actor, cDynamicProp* prop);
+// The prop's game object is told the actor's player (4 with flag 1 while a minigame holds the slot).
+void TellPropActorPlayer(cGameActor* actor, cDynamicProp* prop);
+// The theatre sign's prompt, unless a movie is being watched.
+void UpdateMovieSign(int32_t hour, int32_t minute, bool watching);

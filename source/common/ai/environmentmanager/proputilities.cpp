@@ -1,0 +1,59 @@
+// Prop utility operations: highlight marks, dispensed props and the stuck-prop list.
+#include "source/common/ai/environmentmanager/proputilities.h"
+
+#include "library/renderlib/common/model.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/itemclassqueries.h"
+#include "source/common/ai/environmentmanager/propcontrolword.h"
+#include "source/common/ai/environmentmanager/prophitreactions.h"
+#include "source/common/core/scene.h"
+
+void EjectDispensedProp(cDynamicProp* machine, cDynamicProp* item, float tossStrength) {
+    if (machine == nullptr || item == nullptr || machine->mTransform == nullptr) return;
+    COORD3 start = machine->mTransform->mPosition;
+    COORD3 direction(0.0f, 0.0f, 1.0f);
+    const cModelInstance* instance = machine->mModelInstance;
+    if (instance != nullptr && instance->GetPose() != nullptr && instance->GetNumNodes() > DISPENSE_NODE) {
+        const MATRIX44& node = instance->GetPose()[DISPENSE_NODE];
+        start = node.GetTranslation();
+        direction = COORD3(node.At(0, 2), node.At(1, 2), node.At(2, 2));
+        if (IsSlotMachineItem(machine->mItemDef) || IsSlotMachineHugeItem(machine->mItemDef))
+            start = start + direction * SLOT_MACHINE_DISPENSE_OFFSET;
+    }
+    item->SetPosition(start);
+    const float s = DISPENSE_TOSS_SCALE * tossStrength;
+    cPropReactionServices& physics = GetPropReactionServices();
+    // The throw is always up and out; only the axis's level part says which way is out.
+    physics.ApplyLinearImpulse(*item, COORD3(direction.x * 0.25f * s, 2.25f * s, direction.z * 0.25f * s));
+    // Drawn one after the other: the order is part of what peers replay.
+    const float r1 = RandomFloatRange(-0.05f, 0.05f);
+    const float r2 = RandomFloatRange(-0.01f, 0.01f);
+    const float r3 = RandomFloatRange(-0.05f, 0.05f);
+    physics.ApplyAngularImpulse(*item, COORD3(r1 * s, r2 * s, r3 * s));
+    const float now = item->mScene != nullptr ? item->mScene->GetElapsedSeconds() : 0.0f;
+    item->mSettleTime = now + DISPENSE_SETTLE_SECONDS;
+}
+
+void SetHighlightedProp(cDynamicProp*& highlighted, uint32_t actorControlWord, cDynamicProp* prop) {
+    highlighted = prop;
+    if (prop == nullptr || prop->mControl == nullptr) return;
+    const int32_t player = static_cast<int32_t>(actorControlWord & CONTROL_OWNER_BITS);
+    if (player == CONTROL_NOBODY_PLAYER || player > 3) return;
+    SetRenderLayerBits(*prop->mControl, player, 2, true);
+}
+
+void cEnvironmentManager::RemoveStuckProp(tStuckPropList& list, cDynamicProp* prop) {
+    if (prop == nullptr) return;
+    for (int32_t i = 0; i < list.mCount && i < tStuckPropList::MAX_STUCK_PROPS; ++i) {
+        if (list.mEntries[i].mProp != prop) continue;
+        if (list.mEntries[i].mKillOnRelease) KillProp(prop, tStuckPropList::KILL_DELAY, true, true);
+        for (int32_t j = i + 1; j < list.mCount && j < tStuckPropList::MAX_STUCK_PROPS; ++j)
+            list.mEntries[j - 1] = list.mEntries[j];
+        --list.mCount;
+        list.mEntries[list.mCount] = tStuckProp{};
+        break;
+    }
+    // An unlisted prop may still carry the mark from a list that lost it: it goes in any case.
+    if (prop->mTransform != nullptr) prop->mTransform->mFlag2 &= ~tStuckPropList::FLAG2_STUCK;
+}

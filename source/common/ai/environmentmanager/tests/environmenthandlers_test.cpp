@@ -1,0 +1,149 @@
+// The environment manager's notification handlers: a leaving player's marks, the reset of every
+// prop, region, hook and highlight handlers, and the theatre's showings, sign and clock step.
+#include "source/common/ai/environmentmanager/environmenthandlers.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/tests/testprops.h"
+#include "source/common/ai/environmentmanager/propcontrolword.h"
+#include "source/common/assets/gameactors/gameactor.h"
+
+namespace {
+
+class cRecordingEventServices : public cEnvironmentEventServices {
+public:
+    explicit cRecordingEventServices(cEnvironmentManager& environment) : mEnvironment(environment) {}
+    cGameActor* GetPlayerActor(int32_t player) override { return player == 1 ? &mActor : nullptr; }
+    void EndComboStationUse(cGameActor&) override { mCalls.push_back("end station"); }
+    cGameActor* GetHolder(const cDynamicProp& prop) override { return &prop == mHeld ? &mActor : nullptr; }
+    void ForgetHolder(cDynamicProp& prop) override { mCalls.push_back("forget " + std::string(prop.GetName())); }
+    void ResetGameObject(cDynamicProp& prop) override {
+        mCalls.push_back("reset " + std::string(prop.GetName()) + (mEnvironment.mResettingAllProps ? " busy" : ""));
+    }
+    void RestoreZoneInstances() override { mCalls.push_back("restore zones"); }
+    void RefreshVisibility(cDynamicProp& prop) override { mCalls.push_back("see " + std::string(prop.GetName())); }
+    cDynamicProp* GetHighlightedProp(int32_t player) override { return player == 2 ? mHighlighted : nullptr; }
+    int32_t GetLocalTriggerAction() override { return mAction; }
+    void SetLocalTriggerPrompt(int32_t text) override { mPrompt = text; }
+
+    cEnvironmentManager& mEnvironment;
+    cGameActor mActor{nullptr};
+    cDynamicProp* mHeld = nullptr;
+    cDynamicProp* mHighlighted = nullptr;
+    int32_t mAction = THEATRE_ACTION_KIND;
+    int32_t mPrompt = -1;
+    std::vector<std::string> mCalls;
+};
+
+class EnvironmentHandlers : public ::testing::Test {
+protected:
+    void SetUp() override { SetEnvironmentEventServices(&mServices); }
+    void TearDown() override { SetEnvironmentEventServices(nullptr); }
+    cDynamicProp* Make(const char* name, COORD3 at = {0, 0, 0}) {
+        cDynamicProp* prop = testsupport::MakeNamedProp(mManager, name, at);
+        prop->mTransform->mFlag2 |= cDynamicProp::FLAG2_IN_WORLD;
+        return prop;
+    }
+
+    cEnvironmentManager mManager{nullptr};
+    cRecordingEventServices mServices{mManager};
+};
+
+TEST_F(EnvironmentHandlers, ALeavingPlayersMarksGoAndTheOwnerFollowsTheRest) {
+    cDynamicProp* crate = Make("Crate");
+    cDynamicProp* barrel = Make("Barrel");
+    mServices.mHeld = barrel;
+    // Players 1 and 3 at mark 2, player 2 at mark 1: the lowest of the highest owns it.
+    *crate->mControl = (2u << 5) | (1u << 7) | (2u << 9);
+    RecomputeDominantPlayer(*crate->mControl);
+    EXPECT_EQ(*crate->mControl & CONTROL_OWNER_BITS, 1u);
+    ClearPlayerMarks(mManager, 1);
+    EXPECT_EQ(GetControlMark(*crate->mControl, 1), 0u);
+    EXPECT_EQ(*crate->mControl & CONTROL_OWNER_BITS, 3u);
+    EXPECT_EQ(mServices.mCalls, (std::vector<std::string>{"end station", "forget Barrel"}));
+    ClearPlayerMarks(mManager, 3);
+    ClearPlayerMarks(mManager, 2);
+    EXPECT_EQ(*crate->mControl & CONTROL_OWNER_BITS, 4u);
+    ClearPlayerMarks(mManager, 9);  // no such player: nothing breaks
+}
+
+TEST_F(EnvironmentHandlers, ResettingAllPropsSkipsKeptPropsAndDebrisThenRestoresTheZones) {
+    Make("Crate");
+    cDynamicProp* kept = Make("Kept");
+    kept->mTransform->mFlag |= 0x200000;
+    cDynamicProp* piece = Make("Piece");
+    mManager.GetDebris().Add(piece);
+    ResetAllProps(mManager);
+    EXPECT_EQ(mServices.mCalls, (std::vector<std::string>{"reset Crate busy", "restore zones"}));
+    EXPECT_FALSE(mManager.mResettingAllProps);
+}
+
+TEST_F(EnvironmentHandlers, RegionsHooksAndHighlightsReachTheirProps) {
+    cDynamicProp* inside = Make("Inside", {1.0f, 0.0f, 0.0f});
+    cDynamicProp* touching = Make("Touching", {5.1f, 0.0f, 0.0f});  // its cube reaches the box
+    Make("Outside", {9.0f, 0.0f, 0.0f});
+    cDynamicProp* unplaced = Make("Unplaced", {1.0f, 0.0f, 0.0f});
+    unplaced->mTransform->mFlag2 &= ~cDynamicProp::FLAG2_IN_WORLD;
+    inside->GetDynamicTransform()->mBoundingRadius = 0.5f;
+    touching->GetDynamicTransform()->mBoundingRadius = 0.5f;
+    OnRegionChanged(mManager, COORD3(-5.0f, -5.0f, -5.0f), COORD3(5.0f, 5.0f, 5.0f));
+    EXPECT_EQ(mServices.mCalls, (std::vector<std::string>{"see Inside", "see Touching"}));
+
+    // The highlighted prop shows its player's mark alone, unless nobody owns it.
+    mServices.mHighlighted = inside;
+    *inside->mControl = (3u << 3) | (1u << 9) | 0u;
+    RefreshHighlight(mManager, 2);
+    EXPECT_EQ(*inside->mControl & CONTROL_MARK_BITS, 2u << 7);
+    EXPECT_EQ(*inside->mControl & CONTROL_OWNER_BITS, 2u);
+    *inside->mControl = (3u << 3) | 4u;
+    RefreshHighlight(mManager, 2);
+    EXPECT_EQ(*inside->mControl, (3u << 3) | 4u);
+}
+
+TEST(MovieSchedule, ShowingsAndTheSignFollowTheClock) {
+    const struct {
+        int32_t mHour;
+        int32_t mMinute;
+        int32_t mShowing;
+    } times[] = {{13, 0, 0},  {14, 29, 0}, {14, 30, -1}, {15, 0, 1},   {22, 29, 4},
+                 {23, 0, -1}, {0, 0, 5},   {24, 45, 5},  {25, 30, -1}, {12, 59, -1}};
+    for (const auto& t : times)
+        EXPECT_EQ(FindPlayingMovie(t.mHour, t.mMinute), t.mShowing) << t.mHour << ":" << t.mMinute;
+    EXPECT_EQ(GetMovieSignTextId(0), 2973);
+    EXPECT_EQ(GetMovieSignTextId(5), 2978);
+    EXPECT_EQ(GetMovieSignTextId(6), 50733);
+    EXPECT_EQ(GetMovieSignTextId(-1), 50764);
+}
+
+TEST_F(EnvironmentHandlers, TheSignShowsTheShowingOnlyAtTheEntranceAndNotDuringAMovie) {
+    UpdateMovieSign(14, 29, false);
+    EXPECT_EQ(mServices.mPrompt, 2973);
+    UpdateMovieSign(14, 30, false);
+    EXPECT_EQ(mServices.mPrompt, 50764);
+    UpdateMovieSign(14, 29, true);
+    EXPECT_EQ(mServices.mPrompt, 50764);
+    mServices.mAction = 35;
+    UpdateMovieSign(14, 29, false);
+    EXPECT_EQ(mServices.mPrompt, 50764);
+}
+
+TEST(MovieSchedule, TheClockMovesOnToTheEndOfTheMovieAndNeverBack) {
+    const struct {
+        int32_t mShowing;
+        int32_t mHour;
+        int32_t mMinute;
+        int32_t mMinutes;
+    } cases[] = {
+        {0, 13, 10, 80}, {0, 14, 29, 1}, {5, 24, 45, 45},  // the timeshare after midnight: the clock reads 24:45
+        {5, 0, 15, 75},  {0, 15, 0, 0},                    // already past the end
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GetMinutesToMovieEnd(MOVIE_SCHEDULE[c.mShowing], c.mHour, c.mMinute), c.mMinutes)
+            << c.mHour << ":" << c.mMinute;
+}
+
+}  // namespace

@@ -1,0 +1,457 @@
+// The environment manager's reactions to props struck and to blasts: which hit types do what, the
+// machine hacker, the wall of fire, the posters that take paint from behind, knocks that move a
+// prop only on its holder's machine, and the blast's marks, pushes, damage steps and chain fuses.
+#include "source/common/ai/environmentmanager/prophitreactions.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "library/systemlib/common/hash.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/propcontrolword.h"
+#include "source/common/ai/environmentmanager/tests/testgameobject.h"
+#include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/ai/environmentmanager/tests/testprops.h"
+#include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
+#include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
+#include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
+#include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
+#include "source/common/assets/gameactors/gameactor.h"
+
+namespace {
+
+using testsupport::cTestGameObject;
+using testsupport::MakeItem;
+
+class cReactionEnvironment : public cEnvironmentManager {
+public:
+    cReactionEnvironment() : cEnvironmentManager(nullptr) {}
+    void KillProp(cDynamicProp* prop, float delay, bool fade, bool breakage) override {
+        mKilled.push_back(prop);
+        (void)delay, (void)fade, (void)breakage;
+    }
+    std::vector<cDynamicProp*> mKilled;
+};
+
+// Records what the reactions ask of the other managers; actors play as the player set for them.
+class cRecordingServices : public cPropReactionServices {
+public:
+    void PlayEffect(int32_t effectId, const COORD3& position, const COORD3&) override {
+        mCalls.push_back("effect " + std::to_string(effectId));
+        mEffectAt = position;
+    }
+    void BreakStaticPart(cDynamicProp&, int32_t part, int32_t detail) override {
+        mCalls.push_back("break " + std::to_string(part) + " " + std::to_string(detail));
+    }
+    cGameActor* GetHolder(const cDynamicProp& prop) override {
+        for (auto& [held, actor] : mHolders)
+            if (held == &prop) return actor;
+        return nullptr;
+    }
+    void SetHolder(cDynamicProp&, cGameActor* holder) override { mNewHolder = holder; }
+    int32_t GetPlayerIndex(const cGameActor* actor) override {
+        for (int32_t i = 0; i < 4; ++i)
+            if (actor == &mPlayers[i]) return i;
+        return -1;
+    }
+    cGameActor* GetPlayerActor(int32_t player) override {
+        return player >= 0 && player < 4 && mPlayerPresent ? &mPlayers[player] : nullptr;
+    }
+    int32_t GetLocalPlayer() override { return mLocalPlayer; }
+    bool IsActorLocal(const cGameActor* actor) override { return GetPlayerIndex(actor) == mLocalPlayer; }
+    bool OnGameObjectHit(cDynamicProp&, const tPropHitRecord&) override {
+        mCalls.push_back("gameobject hit");
+        return true;
+    }
+    const tExplosiveInfo* GetExplosiveInfo(const cDynamicProp& prop) override {
+        for (auto& [owner, info] : mInfos)
+            if (owner == &prop) return &info;
+        return nullptr;
+    }
+    void SetExplosiveThrower(cDynamicProp&, cGameActor* thrower) override { mNewThrower = thrower; }
+    bool IsFuseIdle(const cDynamicProp&) override { return true; }
+    void Ignite(cDynamicProp& prop, float fuse, cGameActor*) override { mIgnited.push_back({&prop, fuse}); }
+    void Spray(cDynamicProp&, cDynamicProp&) override { mCalls.push_back("spray"); }
+    void WakeFromRest(cDynamicProp&) override { mCalls.push_back("wake"); }
+    // The damage lands at once here: the real operation goes through the prop's damage event.
+    void ApplyDamage(cDynamicProp& prop, float amount) override {
+        prop.mDurability = std::max(0.0f, prop.mDurability - amount);
+    }
+    void ApplyLinearImpulse(cDynamicProp& prop, const COORD3& impulse) override {
+        mCalls.push_back("linear");
+        mImpulses.push_back({&prop, impulse});
+    }
+    void ApplyAngularImpulse(cDynamicProp& prop, const COORD3& impulse) override {
+        mCalls.push_back("angular");
+        mImpulses.push_back({&prop, impulse});
+    }
+    void NotifyLevelExplosion(const COORD3&, float radius) override {
+        mCalls.push_back("level explosion " + std::to_string(static_cast<int32_t>(radius)));
+    }
+    void ReturnInventoryItemToHands(cGameActor&) override { mCalls.push_back("to hands"); }
+    cDynamicProp* GetHeldObject(cGameActor&) override { return mHeld; }
+    void DropHeldObject(cGameActor&, cDynamicProp&) override { mCalls.push_back("drop"); }
+    void AnnounceGoingAway(cDynamicProp&) override { mCalls.push_back("going away"); }
+    void LetGo(cGameActor&, cDynamicProp&) override { mCalls.push_back("let go"); }
+
+    cGameActor mPlayers[4] = {cGameActor(nullptr), cGameActor(nullptr), cGameActor(nullptr), cGameActor(nullptr)};
+    bool mPlayerPresent = true;
+    int32_t mLocalPlayer = 0;
+    std::vector<std::pair<const cDynamicProp*, cGameActor*>> mHolders;
+    std::vector<std::pair<const cDynamicProp*, tExplosiveInfo>> mInfos;
+    std::vector<std::string> mCalls;
+    std::vector<std::pair<cDynamicProp*, COORD3>> mImpulses;
+    std::vector<std::pair<cDynamicProp*, float>> mIgnited;
+    COORD3 mEffectAt;
+    cGameActor* mNewHolder = nullptr;
+    cGameActor* mNewThrower = nullptr;
+    cDynamicProp* mHeld = nullptr;
+};
+
+class PropHitReactions : public ::testing::Test {
+protected:
+    void SetUp() override { SetPropReactionServices(&mServices); }
+    void TearDown() override {
+        SetPropReactionServices(nullptr);
+        for (int32_t slot = 0; slot < cEnvironmentManager::NUM_PROP_SLOTS; ++slot)
+            if (auto* prop = static_cast<cDynamicProp*>(mManager.GetPropInSlot(slot))) prop->SetExtension(nullptr);
+    }
+    cDynamicProp* Make(const char* name, const cBaseItem* item = nullptr, COORD3 at = {0, 0, 0}) {
+        cDynamicProp* prop = testsupport::MakeNamedProp(mManager, name, at);
+        prop->mTransform->mFlag2 |= cDynamicProp::FLAG2_IN_WORLD;
+        prop->mItemDef = item;
+        prop->mDurability = 10.0f;
+        return prop;
+    }
+    cTestGameObject& GiveGameObject(cDynamicProp* prop, int32_t type) {
+        mGameObjects.push_back(std::make_unique<cTestGameObject>(prop, type));
+        prop->SetExtension(mGameObjects.back().get());
+        return *mGameObjects.back();
+    }
+    void Hit(cDynamicProp* victim, int32_t type, const cDynamicProp* attacker, COORD3 impulse = {}) {
+        tPropHitRecord hit;
+        hit.mVictim = victim;
+        hit.mHitType = type;
+        hit.mAttackerId = attacker != nullptr ? attacker->GetInstanceId() : -1;
+        hit.mImpulse = impulse;
+        mManager.ReactToPropHit(hit);
+    }
+    void SetId(cDynamicProp* prop, int32_t id) { prop->mTransform->mInstanceId = id; }
+
+    cRecordingServices mServices;
+    cReactionEnvironment mManager;
+    std::vector<std::unique_ptr<cTestGameObject>> mGameObjects;
+    std::unique_ptr<cPhysicsItem> mPlainItem = MakeItem<cPhysicsItem>("Crate");
+};
+
+TEST_F(PropHitReactions, TheHackerShiftsAMachinesStateOnlyOnceItIsWornDown) {
+    auto slotItem = MakeItem<cSlotMachineItem>("Slots");
+    cDynamicProp* atm = Make("ATM", mPlainItem.get());
+    cDynamicProp* hacker = Make("ATMHacker", mPlainItem.get(), {1, 0, 0});
+    SetId(atm, 1);
+    SetId(hacker, 2);
+    mServices.mHolders.push_back({hacker, &mServices.mPlayers[2]});
+    atm->mState = 0x1105;  // bits above the ten the hacker shifts are kept
+
+    atm->mDurability = 3.0f;
+    Hit(atm, 3, hacker);
+    EXPECT_FLOAT_EQ(atm->mDurability, 1.0f);
+    EXPECT_EQ(atm->mState, 0x1105);
+    EXPECT_EQ(GetControlMark(*atm->mControl, 2), 0u);
+
+    atm->mDurability = 2.0f;
+    Hit(atm, 100, hacker);
+    EXPECT_FLOAT_EQ(atm->mDurability, 0.0f);
+    EXPECT_EQ(atm->mState, 0x1000 | ((0x105 << 2) & 0x3FF));
+    EXPECT_EQ(GetControlMark(*atm->mControl, 2), 2u);
+    EXPECT_TRUE(mServices.mCalls.empty());
+
+    // Any other attacker sparks the machine.
+    cDynamicProp* slots = Make("Slots", slotItem.get(), {0, 0, 5});
+    cDynamicProp* bat = Make("BaseballBat", mPlainItem.get(), {0, 0, 4});
+    SetId(slots, 3);
+    SetId(bat, 4);
+    Hit(slots, 3, bat);
+    EXPECT_EQ(mServices.mCalls, std::vector<std::string>{"effect 219"});
+    EXPECT_EQ(mServices.mEffectAt, COORD3(0.0f, 0.0f, 4.0f));
+    EXPECT_FLOAT_EQ(slots->mDurability, 8.0f);
+
+    // Not a machine, no attacker, or the victim striking itself: nothing.
+    cDynamicProp* crate = Make("Crate", mPlainItem.get());
+    Hit(crate, 3, bat);
+    Hit(slots, 3, nullptr);
+    Hit(slots, 3, slots);
+    EXPECT_FLOAT_EQ(crate->mDurability, 10.0f);
+    EXPECT_FLOAT_EQ(slots->mDurability, 8.0f);
+}
+
+TEST_F(PropHitReactions, TheWallOfFireBurnsBelowZeroAndGoesOnTheNextHit) {
+    const struct {
+        float mHealth;
+        float mAfterFirst;
+        int32_t mKilledAfterFirst;
+        int32_t mKilledAfterSecond;
+    } cases[] = {{0.5f, -0.5f, 0, 1}, {0.0f, 0.0f, 1, 2}, {2.0f, 1.0f, 0, 0}};
+    for (const auto& c : cases) {
+        mManager.mKilled.clear();
+        cDynamicProp* wall = Make("WallOfFire");
+        wall->mDurability = c.mHealth;
+        Hit(wall, 11, nullptr);
+        EXPECT_FLOAT_EQ(wall->mDurability, c.mAfterFirst) << c.mHealth;
+        EXPECT_EQ(static_cast<int32_t>(mManager.mKilled.size()), c.mKilledAfterFirst) << c.mHealth;
+        Hit(wall, 56, nullptr);
+        EXPECT_EQ(static_cast<int32_t>(mManager.mKilled.size()), c.mKilledAfterSecond) << c.mHealth;
+    }
+    cDynamicProp* crate = Make("Crate");
+    Hit(crate, 55, nullptr);
+    EXPECT_FLOAT_EQ(crate->mDurability, 10.0f);
+}
+
+TEST_F(PropHitReactions, AKnockMovesThePropOnlyOnItsHoldersMachine) {
+    cDynamicProp* bat = Make("BaseballBat", mPlainItem.get());
+    SetId(bat, 9);
+    for (int32_t holderPlayer : {1, 0}) {
+        mServices.mCalls.clear();
+        mServices.mImpulses.clear();
+        mServices.mHolders = {{bat, &mServices.mPlayers[holderPlayer]}};
+        cDynamicProp* barrel = Make("Barrel", mPlainItem.get());
+        Hit(barrel, 53, bat, COORD3(1.0f, 0.0f, 0.0f));
+        EXPECT_EQ(GetControlMark(*barrel->mControl, holderPlayer), 2u);
+        EXPECT_FLOAT_EQ(barrel->mDurability, 9.0f);
+        if (holderPlayer == mServices.mLocalPlayer) {
+            EXPECT_EQ(mServices.mCalls, (std::vector<std::string>{"wake", "angular", "linear"}));
+            EXPECT_EQ(mServices.mImpulses[0].second, COORD3(5.0f, 0.0f, 0.0f));
+            EXPECT_EQ(mServices.mImpulses[1].second, COORD3(20.0f, 0.0f, 0.0f));
+        } else {
+            EXPECT_EQ(mServices.mCalls, std::vector<std::string>{"wake"});
+        }
+    }
+    // Immovable props, keys, vehicles and an attacker nobody holds are not knocked.
+    auto key = MakeItem<cKeyItem>("Key");
+    auto vehicle = MakeItem<cVehicleItem>("Cart");
+    cDynamicProp* immovable = Make("Safe", mPlainItem.get());
+    immovable->mTransform->mFlag2 |= 0x100000;
+    cDynamicProp* keyProp = Make("Key", key.get());
+    cDynamicProp* cart = Make("Cart", vehicle.get());
+    cDynamicProp* bare = Make("Bare");
+    for (cDynamicProp* victim : {immovable, keyProp, cart, bare}) {
+        Hit(victim, 59, bat);
+        EXPECT_FLOAT_EQ(victim->mDurability, 10.0f) << victim->GetName();
+    }
+    mServices.mHolders.clear();
+    cDynamicProp* loose = Make("Barrel", mPlainItem.get());
+    Hit(loose, 59, bat);
+    EXPECT_FLOAT_EQ(loose->mDurability, 10.0f);
+}
+
+TEST_F(PropHitReactions, AnOwnershipHitByItselfChangesNothingAndAnUnknownAttackerStillHits) {
+    cDynamicProp* grenade = Make("Grenade", mPlainItem.get());
+    SetId(grenade, 5);
+    Hit(grenade, 10, grenade);
+    EXPECT_FLOAT_EQ(grenade->mDurability, 10.0f);
+    tPropHitRecord hit;
+    hit.mVictim = grenade;
+    hit.mHitType = 46;
+    hit.mAttackerId = 777;  // no prop has it
+    mManager.ReactToPropHit(hit);
+    EXPECT_FLOAT_EQ(grenade->mDurability, 9.5f);
+    EXPECT_EQ(mServices.mNewHolder, nullptr);
+
+    // The attacker's controlling player becomes the holder, and the thrower of an explosive without one.
+    cDynamicProp* pipe = Make("Pipe", mPlainItem.get());
+    SetId(pipe, 6);
+    *pipe->mControl = (*pipe->mControl & ~CONTROL_OWNER_BITS) | 3u;
+    GiveGameObject(grenade, GAMEOBJECT_EXPLOSIVE);
+    Hit(grenade, 10, pipe);
+    EXPECT_EQ(mServices.mNewHolder, &mServices.mPlayers[3]);
+    EXPECT_EQ(mServices.mNewThrower, &mServices.mPlayers[3]);
+    EXPECT_EQ(mServices.mCalls, std::vector<std::string>{"gameobject hit"});
+    EXPECT_FLOAT_EQ(grenade->mDurability, 9.5f);
+}
+
+TEST_F(PropHitReactions, QuellixPostersTakePaintOnlyFromBehind) {
+    auto posterItem = MakeItem<cUtilityItem>("QuellixPoster");
+    posterItem->mCanBeSprayPaintedOver = true;
+    auto sprayItem = MakeItem<cSprayItem>("SprayCan");
+    cDynamicProp* poster = Make("QuellixPoster", posterItem.get());
+    GiveGameObject(poster, GAMEOBJECT_UTILITY_OBJECT);
+    cDynamicProp* can = Make("SprayCan", sprayItem.get());
+    SetId(can, 8);
+    cGameActor sprayer(nullptr);
+    cTestGameObject& canObject = GiveGameObject(can, GAMEOBJECT_PLAYER_WEAPON);
+    canObject.mParentLink.mParent.SetActor(&sprayer);
+    // The poster faces -x: an actor at -x stands in front of it.
+    const struct {
+        COORD3 mActorAt;
+        bool mSprayed;
+    } cases[] = {{{-2.0f, 0.0f, 0.0f}, false}, {{0.0f, 0.0f, 3.0f}, false}, {{2.0f, 0.0f, 0.0f}, true}};
+    for (const auto& c : cases) {
+        mServices.mCalls.clear();
+        sprayer.SetPosition(c.mActorAt);
+        Hit(poster, 23, can);
+        EXPECT_EQ(mServices.mCalls.size(), c.mSprayed ? 1u : 0u) << c.mActorAt.x;
+    }
+    // Any other sprayable poster takes the paint wherever the sprayer stands.
+    auto otherItem = MakeItem<cUtilityItem>("Billboard");
+    otherItem->mCanBeSprayPaintedOver = true;
+    cDynamicProp* billboard = Make("Billboard", otherItem.get());
+    GiveGameObject(billboard, GAMEOBJECT_UTILITY_OBJECT);
+    mServices.mCalls.clear();
+    sprayer.SetPosition(COORD3(-2.0f, 0.0f, 0.0f));
+    Hit(billboard, 74, can);
+    EXPECT_EQ(mServices.mCalls, std::vector<std::string>{"spray"});
+}
+
+TEST_F(PropHitReactions, BlastDamageComesInSteps) {
+    const struct {
+        float mValue;
+        float mDamage;
+    } steps[] = {{-1.0f, 0.0f}, {0.0f, 0.0f},  {0.5f, 1.0f},   {19.0f, 1.0f},   {19.5f, 3.0f},  {49.0f, 3.0f},
+                 {50.0f, 5.0f}, {79.0f, 5.0f}, {80.0f, 10.0f}, {110.0f, 10.0f}, {111.0f, 20.0f}};
+    for (const auto& s : steps) EXPECT_EQ(GetBlastDamageStep(s.mValue), s.mDamage) << s.mValue;
+}
+
+class PropExplosions : public PropHitReactions {
+protected:
+    void SetUp() override {
+        PropHitReactions::SetUp();
+        mBomb = Make("PipeBomb", mPlainItem.get());
+        tExplosiveInfo info;
+        info.mRadius = 10.0f;
+        info.mForce = 100.0f;
+        info.mPush = true;
+        info.mChainIgnition = true;
+        mServices.mInfos.push_back({mBomb, info});
+    }
+    cDynamicProp* Explosive(COORD3 at, bool sticky) {
+        cDynamicProp* prop = Make("Grenade", mPlainItem.get(), at);
+        GiveGameObject(prop, GAMEOBJECT_EXPLOSIVE);
+        tExplosiveInfo info;
+        info.mChain = true;
+        info.mSticky = sticky;
+        mServices.mInfos.push_back({prop, info});
+        return prop;
+    }
+    cDynamicProp* mBomb = nullptr;
+};
+
+TEST_F(PropExplosions, PropsInReachAreMarkedPushedDamagedAndChainLitByDistance) {
+    cDynamicProp* near = Make("Crate", mPlainItem.get(), {3.0f, 0.0f, 4.0f});  // 5 away: x = 50
+    cDynamicProp* edge = Make("Crate", mPlainItem.get(), {6.0f, 8.0f, 0.0f});  // exactly 10 away
+    cDynamicProp* far = Make("Crate", mPlainItem.get(), {11.0f, 0.0f, 0.0f});
+    cDynamicProp* lit = Explosive({4.0f, 0.0f, 0.0f}, false);
+    cDynamicProp* sticky = Explosive({0.0f, 0.0f, 4.0f}, true);
+    *mBomb->mControl = (*mBomb->mControl & ~CONTROL_OWNER_BITS) | 1u;
+    mServices.mLocalPlayer = 1;
+    mManager.ReactToExplosion(nullptr, mBomb);
+
+    EXPECT_EQ(GetControlMark(*near->mControl, 1), 2u);
+    EXPECT_FLOAT_EQ(near->mDurability, 5.0f);
+    // At exactly the radius the prop is marked but neither pushed nor damaged.
+    EXPECT_EQ(GetControlMark(*edge->mControl, 1), 2u);
+    EXPECT_FLOAT_EQ(edge->mDurability, 10.0f);
+    EXPECT_EQ(GetControlMark(*far->mControl, 1), 0u);
+    for (const auto& [prop, impulse] : mServices.mImpulses) {
+        EXPECT_NE(prop, edge);
+        EXPECT_NE(prop, far);
+        if (prop == near) {
+            EXPECT_NEAR(impulse.x, 0.6f * 75.0f, 1e-3f);
+            EXPECT_NEAR(impulse.z, 0.8f * 75.0f, 1e-3f);
+        }
+    }
+    ASSERT_EQ(mServices.mIgnited.size(), 2u);
+    EXPECT_EQ(mServices.mIgnited[0].first, lit);
+    EXPECT_FLOAT_EQ(mServices.mIgnited[0].second, 1.0f);  // 4 / 8 + 0.5
+    EXPECT_EQ(mServices.mIgnited[1].first, sticky);
+    EXPECT_FLOAT_EQ(mServices.mIgnited[1].second, 0.5f);
+    EXPECT_EQ(mServices.mCalls.back(), "level explosion 10");
+}
+
+TEST_F(PropExplosions, APropAtTheBlastPointGoesStraightUp) {
+    cDynamicProp* under = Make("Crate", mPlainItem.get(), {0.0f, 0.0f, 0.0f});
+    mManager.ReactToExplosion(nullptr, mBomb);
+    ASSERT_EQ(mServices.mImpulses.size(), 1u);
+    EXPECT_EQ(mServices.mImpulses[0].first, under);
+    EXPECT_EQ(mServices.mImpulses[0].second, COORD3(0.0f, 100.0f, 0.0f));
+    EXPECT_FLOAT_EQ(under->mDurability, 0.0f);  // x = 100: 10 damage
+}
+
+TEST_F(PropExplosions, SomeBlastsMoveNothingAndRemoteBlastsOnlyMark) {
+    cDynamicProp* crate = Make("Crate", mPlainItem.get(), {1.0f, 0.0f, 0.0f});
+    cDynamicProp* jar = Make("QueenBeeJar", mPlainItem.get());
+    mServices.mInfos.push_back({jar, mServices.mInfos[0].second});
+    mManager.ReactToExplosion(nullptr, jar);
+    cDynamicProp* bare = Make("Dud", mPlainItem.get());  // no explosive info
+    mManager.ReactToExplosion(nullptr, bare);
+    EXPECT_TRUE(mServices.mCalls.empty());
+    EXPECT_EQ(GetControlMark(*crate->mControl, 0), 0u);
+
+    // The responsible player plays on another machine: marked, not pushed.
+    mServices.mLocalPlayer = 2;
+    mManager.ReactToExplosion(&mServices.mPlayers[3], mBomb);
+    EXPECT_EQ(GetControlMark(*crate->mControl, 3), 2u);
+    EXPECT_TRUE(mServices.mImpulses.empty());
+    EXPECT_FLOAT_EQ(crate->mDurability, 10.0f);
+}
+
+TEST_F(PropHitReactions, StaticPartsItemUseAndDiscardingReachTheirManagers) {
+    cDynamicProp* sign = Make("Sign");
+    tPropHitRecord hit;
+    hit.mVictim = sign;
+    hit.mPart = 4;
+    hit.mPartDetail = 7;
+    hit.mAttackerId = 3;
+    for (int32_t type : {53, 59, 0}) {
+        hit.mHitType = type;
+        mManager.ReactToStaticPartHit(hit);
+    }
+    hit.mHitType = 53;
+    hit.mAttackerId = -1;
+    mManager.ReactToStaticPartHit(hit);
+    EXPECT_EQ(mServices.mCalls, (std::vector<std::string>{"break 4 7", "break 4 7"}));
+
+    mServices.mCalls.clear();
+    cGameActor actor(nullptr);
+    mManager.ReactToItemUse(&actor, false);
+    mManager.ReactToItemUse(&actor, true);  // holds nothing
+    mServices.mHeld = sign;
+    mManager.ReactToItemUse(&actor, true);
+    EXPECT_EQ(mServices.mCalls, (std::vector<std::string>{"to hands", "drop"}));
+
+    mServices.mCalls.clear();
+    cDynamicProp* other = Make("Other");
+    mManager.DiscardHeldProp(&actor, other);  // holds another prop: no let-go
+    mManager.DiscardHeldProp(&actor, sign);
+    EXPECT_EQ(mServices.mCalls, (std::vector<std::string>{"going away", "going away", "let go"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PropHitReactions, LightHitsWearOnlyTheHeavyWeaponsBuiltOnThePortableProp) {
+    const struct {
+        int32_t mType;
+        uint8_t mFlags;
+        float mBefore;
+        float mAfter;
+    } cases[] = {
+        {GAMEOBJECT_GUN, 0x4, -1.0f, 0.1f},  // kept at 0.1 at least
+        {GAMEOBJECT_EXPLOSIVE, 0x4, 0.5f, 0.6f}, {GAMEOBJECT_PUSHABLE, 0x4, 0.95f, 1.0f},
+        {GAMEOBJECT_GUN, 0x0, 0.5f, 0.5f},       {GAMEOBJECT_PORTABLE_PROP, 0x4, 0.5f, 0.5f},
+        {GAMEOBJECT_DOOR, 0x4, 0.5f, 0.5f},
+    };
+    for (const auto& c : cases) {
+        cDynamicProp* weapon = Make("Chainsaw");
+        GiveGameObject(weapon, c.mType).mStateFlags = c.mFlags;
+        weapon->mPaint = c.mBefore;
+        Hit(weapon, 1, nullptr);
+        EXPECT_FLOAT_EQ(weapon->mPaint, c.mAfter) << c.mType;
+    }
+}
+
+}  // namespace

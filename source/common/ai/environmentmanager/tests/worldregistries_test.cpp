@@ -1,0 +1,203 @@
+// The environment manager's registries of the level's world objects: the trigger volumes the game
+// object factory makes, the lookups over the registries, the waypoint links and the trigger volume
+// report that peers compare.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "library/systemlib/common/hash.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/gameobjectfactory.h"
+#include "source/common/ai/environmentmanager/triggervolumeprop.h"
+#include "source/common/assets/levelobjects.h"
+#include "source/common/assets/worldobjects.h"
+
+namespace {
+
+class cTestDefinition : public cNamedAssetObject {
+public:
+    explicit cTestDefinition(const char* name) : cNamedAssetObject(name) {}
+    uint32_t GetType() const override { return HashName("cTestDefinition"); }
+};
+
+class WorldRegistries : public ::testing::Test {
+protected:
+    void SetUp() override { mFactory = cGameObjectFactory::CreateInstance(); }
+    void TearDown() override {
+        mManager.reset();
+        cGameObjectFactory::DestroyInstance();
+    }
+    cTestDefinition& Definition(const char* name) {
+        mDefinitions.push_back(std::make_unique<cTestDefinition>(name));
+        mDefinitions.back()->SetNameHash(HashName(name));
+        return *mDefinitions.back();
+    }
+    int32_t Volume(const char* name, const COORD3& at = COORD3(), const COORD3* placement = nullptr) {
+        return mManager->RegisterTriggerVolume(&Definition(name), at, placement);
+    }
+
+    cGameObjectFactory* mFactory = nullptr;
+    std::unique_ptr<cEnvironmentManager> mManager = std::make_unique<cEnvironmentManager>(nullptr);
+    std::vector<std::unique_ptr<cTestDefinition>> mDefinitions;
+};
+
+TEST_F(WorldRegistries, TriggerVolumesStandAtTheirPlacementAndStopAtSeventyFive) {
+    const COORD3 placement(7.0f, 8.0f, 9.0f);
+    EXPECT_EQ(Volume("Door", COORD3(1.0f, 2.0f, 3.0f)), 0);
+    EXPECT_EQ(Volume("Shop", COORD3(1.0f, 2.0f, 3.0f), &placement), 1);
+    const cTriggerVolumeProp* door = mManager->GetTriggerVolume(0);
+    ASSERT_NE(door, nullptr);
+    EXPECT_TRUE(door->mActive);
+    EXPECT_EQ(door->mIndex, 0);
+    EXPECT_STREQ(door->mName.GetText(), "Door");
+    EXPECT_EQ(door->mPosition, COORD3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(mManager->GetTriggerVolume(1)->mPosition, placement);
+    EXPECT_EQ(mManager->RegisterTriggerVolume(nullptr, COORD3(), nullptr), -1);
+
+    for (int32_t i = 2; i < cEnvironmentManager::MAX_TRIGGER_VOLUMES; ++i)
+        EXPECT_EQ(Volume(("V" + std::to_string(i)).c_str()), i);
+    const int32_t used = mFactory->GetTotalNumUsed();
+    EXPECT_EQ(Volume("TheSeventySixth"), -1);
+    EXPECT_EQ(mFactory->GetTotalNumUsed(), used);  // nothing made and lost for it
+    EXPECT_EQ(mManager->FindTriggerVolume("TheSeventySixth"), nullptr);
+    EXPECT_EQ(mManager->GetTriggerVolume(cEnvironmentManager::MAX_TRIGGER_VOLUMES), nullptr);
+    EXPECT_EQ(mManager->GetTriggerVolume(-1), nullptr);
+
+    // Every volume goes back to the factory, and the entries are free again.
+    mManager->ClearWorldObjects();
+    EXPECT_EQ(mFactory->GetTotalNumUsed(), used - cEnvironmentManager::MAX_TRIGGER_VOLUMES);
+    EXPECT_EQ(mManager->GetTriggerVolume(0), nullptr);
+    EXPECT_EQ(Volume("Again"), 0);
+    // The manager's end gives back what is still registered.
+    mManager.reset();
+    EXPECT_EQ(mFactory->GetTotalNumUsed(), used - cEnvironmentManager::MAX_TRIGGER_VOLUMES);
+}
+
+TEST_F(WorldRegistries, TriggerVolumesAreFoundByTextAndByHashAlike) {
+    Volume("Door");
+    Volume("Gate");
+    cTriggerVolumeProp* gate = mManager->GetTriggerVolume(1);
+    EXPECT_EQ(mManager->FindTriggerVolume("Gate"), gate);
+    EXPECT_EQ(mManager->FindTriggerVolumeByHash(HashName("Gate")), gate);
+    EXPECT_EQ(mManager->FindTriggerVolume("gate"), nullptr);  // text, not the case-blind hash
+    EXPECT_EQ(mManager->FindTriggerVolume(nullptr), nullptr);
+    EXPECT_EQ(mManager->FindTriggerVolumeByHash(HashName("Nowhere")), nullptr);
+}
+
+TEST_F(WorldRegistries, LocatorsAndVolumesAreFoundAndTheirNeighboursUnchangedByAFullTable) {
+    std::vector<cTestDefinition*> locators;
+    for (int32_t i = 0; i <= cEnvironmentManager::MAX_WORLD_LOCATORS; ++i) {
+        locators.push_back(&Definition(("L" + std::to_string(i)).c_str()));
+        EXPECT_EQ(mManager->RegisterWorldLocator(locators.back(), COORD3(static_cast<float>(i), 0.0f, 0.0f)),
+                  i < cEnvironmentManager::MAX_WORLD_LOCATORS)
+            << i;
+    }
+    EXPECT_EQ(mManager->FindWorldLocator(HashName("L3"))->mPosition, COORD3(3.0f, 0.0f, 0.0f));
+    EXPECT_EQ(mManager->FindWorldLocator(HashName("L15")), nullptr);
+    for (int32_t i = 0; i <= cEnvironmentManager::MAX_GRAPPLING_POINTS; ++i)
+        EXPECT_EQ(mManager->RegisterGrapplingPoint(&Definition("G"), COORD3()),
+                  i < cEnvironmentManager::MAX_GRAPPLING_POINTS);
+    EXPECT_EQ(mManager->GetWorldLocators().Count(), cEnvironmentManager::MAX_WORLD_LOCATORS);
+    EXPECT_EQ(mManager->GetWaypoints().Count(), 0);
+
+    cTestDefinition& water = Definition("Water");
+    mManager->RegisterEnvironmentVolume(&Definition("Air"));
+    EXPECT_EQ(mManager->RegisterEnvironmentVolume(&water), 1);
+    EXPECT_EQ(mManager->GetEnvironmentVolume(1)->mDefinition, &water);
+    EXPECT_EQ(mManager->FindEnvironmentVolume(&water), mManager->GetEnvironmentVolume(1));
+    EXPECT_EQ(mManager->GetEnvironmentVolume(2), nullptr);
+    EXPECT_EQ(mManager->GetEnvironmentVolume(cEnvironmentManager::MAX_ENVIRONMENT_VOLUMES), nullptr);
+    EXPECT_EQ(mManager->FindEnvironmentVolume(nullptr), nullptr);
+}
+
+TEST_F(WorldRegistries, WaypointLinksTakeTheLastMatchOfEachConnection) {
+    cWaypoint gate, yard, yardAgain, lone;
+    const struct {
+        cWaypoint* mWaypoint;
+        const char* mName;
+    } named[] = {{&gate, "Gate"}, {&yard, "Yard"}, {&yardAgain, "Yard"}, {&lone, "Lone"}};
+    for (const auto& n : named) {
+        n.mWaypoint->mName.Set(n.mName);
+        n.mWaypoint->SetNameHash(HashName(n.mName));
+        n.mWaypoint->mWaypointType = 1;
+        EXPECT_TRUE(mManager->RegisterWaypoint(n.mWaypoint, 1, COORD3()));
+    }
+    gate.mHasConnections = true;
+    gate.mLinks[0] = HashName("Yard");
+    gate.mLinks[1] = HashName("Nowhere");
+    gate.mLinks[2] = HashName("Lone");
+    lone.mLinks[0] = HashName("Gate");  // no connections flag: not linked
+    cWaypoint* list[] = {&gate, &yard, &yardAgain, &lone};
+    mManager->LinkWaypoints(list, 4);
+    EXPECT_EQ(mManager->GetWaypointNeighbour(&gate, 0), &yardAgain);
+    EXPECT_EQ(mManager->GetWaypointNeighbour(&gate, 1), nullptr);
+    EXPECT_EQ(mManager->GetWaypointNeighbour(&gate, 2), &lone);
+    EXPECT_EQ(mManager->GetWaypointNeighbour(&lone, 0), nullptr);
+    EXPECT_EQ(mManager->GetWaypointNeighbour(&gate, 3), nullptr);
+
+    // The spawned objects lead to the same links.
+    cEnvironmentManager other(nullptr);
+    for (cWaypoint* waypoint : list) other.RegisterWaypoint(waypoint, 1, COORD3());
+    cLevelWaypoint spawned[] = {cLevelWaypoint(&gate), cLevelWaypoint(&yard), cLevelWaypoint(&lone)};
+    void* objects[] = {&spawned[0], &spawned[1], &spawned[2]};
+    other.LinkSpawnedWaypoints(objects, 3);
+    EXPECT_EQ(other.GetLinkedWaypointCount(), 3);
+    EXPECT_EQ(other.GetWaypointNeighbour(&gate, 0), &yard);
+    EXPECT_EQ(other.GetWaypointNeighbour(&gate, 2), &lone);
+}
+
+TEST_F(WorldRegistries, TheTriggerVolumeReportChecksumsEachVolumesLineInOrder) {
+    int32_t active = -1;
+    int32_t total = -1;
+    uint32_t checksum = 1;
+    mManager->GetTriggerVolumeReport(active, total, checksum);
+    EXPECT_EQ(active, 0);
+    EXPECT_EQ(total, 0);
+    EXPECT_EQ(checksum, 0u);
+
+    Volume("Door", COORD3(1.0f, 2.0f, 3.0f));
+    Volume("Shop", COORD3(-0.5f, 0.0f, 10.25f));
+    cTriggerVolumeProp* shop = mManager->GetTriggerVolume(1);
+    shop->mActive = false;
+    shop->mHit = true;
+    const tTriggerVolumeAction action{12, true, false, true, false};
+    shop->mAction = &action;
+    mManager->GetTriggerVolumeReport(active, total, checksum);
+    EXPECT_EQ(active, 1);
+    EXPECT_EQ(total, 2);
+    const char* first = "0-Door A:Yes H:No (1.00, 2.00, 3.00) ";
+    const char* second = "1-Shop A:No H:Yes (-0.50, 0.00, 10.25) act=12 coop=Yes line=No look=Yes int=No";
+    uint32_t expected = ComputeCrcBits(first, std::strlen(first), 0, 0xEDB88320u);
+    expected = ComputeCrcBits(second, std::strlen(second), expected, 0xEDB88320u);
+    EXPECT_EQ(checksum, expected);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WorldRegistries, RegisteredObjectsKeepTheirIndexAndWhatTheirKindStartsWith) {
+    const QUAT turned = QUAT::FromAxisAngle(COORD3(0.0f, 1.0f, 0.0f), 1.0f, false);
+    mManager->RegisterWorldLocator(&Definition("First"), COORD3());
+    ASSERT_TRUE(mManager->RegisterWorldLocator(&Definition("Spot"), COORD3(1.0f, 2.0f, 3.0f), turned));
+    const tWorldObjectEntry* spot = mManager->FindWorldLocator(HashName("Spot"));
+    EXPECT_EQ(spot->mIndex, 1);
+    EXPECT_TRUE(spot->mRegistered);
+    EXPECT_EQ(spot->mRotation.y, turned.y);
+    EXPECT_EQ(spot->mRotation.w, turned.w);
+
+    ASSERT_TRUE(mManager->RegisterEnvironmentAcoustics(&Definition("Hall")));
+    const tWorldObjectEntry& hall = mManager->GetEnvironmentAcoustics().mEntries[0];
+    EXPECT_TRUE(hall.mRegistered);
+    EXPECT_EQ(hall.mValues, COORD3(0.0f, -1000.0f, 0.0f));
+
+    EXPECT_EQ(mManager->RegisterEnvironmentVolume(&Definition("Pool")), 0);
+    EXPECT_EQ(mManager->GetEnvironmentVolume(0)->mFlags, 0x3u);
+    EXPECT_FALSE(mManager->GetEnvironmentVolume(0)->mRegistered);
+    EXPECT_EQ(mManager->GetEnvironmentVolume(0)->mIndex, 0);
+}
+
+}  // namespace
