@@ -2,9 +2,15 @@
 // the AI manager, and the definitions answer what they hold.
 #include "source/common/ai/handlerservices.h"
 
+#include "library/systemlib/common/hash.h"
+#include "library/systemlib/common/timer.h"
+
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/effectspawner/effectspawner.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/propspawnrequest.h"
+#include "source/common/ai/zombieinfo.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/assetmanagers/minigamesassetmanager.h"
@@ -73,4 +79,33 @@ bool cHandlerServices::IsMinigameRunning(int32_t minigame) {
 bool cHandlerServices::IsActiveOrMinigameRunning(int32_t minigame) {
     const cMinigamesAssetManager* arena = mScene ? mScene->GetMinigamesAssetManager() : nullptr;
     return (arena && arena->IsActive()) || IsMinigameRunning(minigame);
+}
+
+float cHandlerServices::GetZombieRenderHeading(const cZombieInfo* zombie) { return zombie ? zombie->mHeading : 0.0f; }
+
+uint32_t cHandlerServices::GetItemNameHash(const cDynamicProp* prop) {
+    const char* name = prop && prop->mItemDef ? prop->mItemDef->GetName() : nullptr;
+    return name ? HashName(name) : 0;
+}
+
+bool cHandlerServices::HasPlayerStatus(const cGameActor* actor) { return actor && actor->IsPlayer(); }
+
+void cHandlerServices::SetZombiePosition(cZombieInfo* zombie, const COORD3& position) {
+    if (zombie) zombie->mPosition = position;
+}
+
+cDynamicProp* cHandlerServices::SpawnZombieItem(const tPropSpawnRequest& request) {
+    cAIManager* ai = mScene ? mScene->GetAIManager() : nullptr;
+    cEnvironmentManager* environment = ai ? ai->GetEnvironmentManager() : nullptr;
+    if (!environment) return nullptr;
+    const int32_t id = environment->RequestSpawnProp(request, __FILE__, __LINE__);
+    cProp* prop = id == -1 ? nullptr : environment->GetPropByInstanceId(id);
+    cProp* dynamic = prop ? prop->AsDynamicProp() : nullptr;
+    return dynamic ? static_cast<cDynamicProp*>(dynamic) : nullptr;
+}
+
+// Seconds since the services were first asked.
+float cHandlerServices::GetSceneTime() {
+    static const tTicks start = ReadTimer();
+    return TimerDeltaSeconds(start, ReadTimer());
 }
