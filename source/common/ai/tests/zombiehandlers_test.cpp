@@ -2,7 +2,14 @@
 // props leaving zombies, and the pure rules the damage and explosion handlers use.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "library/systemlib/common/hash.h"
+#include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/ai/tests/handlertestworld.h"
+#include "source/common/ai/zombiemanager.h"
+#include "source/common/assets/assetfactoryobjects/item/baseitem.h"
+#include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 
 namespace {
 
@@ -366,6 +373,528 @@ TEST(BulkActorAIManager, KeepsAtMost32MercenariesAndLootersAndCountsEachKind) {
     bulk.RemoveBulkActor(&zombies[1]);
     EXPECT_EQ(bulk.GetLooterCount(), 15);
     EXPECT_TRUE(bulk.AddBulkActor(&zombies[33]));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace handlertest;
+
+// What the damage, grapple and creation handlers ask, recorded; the zombie records they name.
+class cDamageServices : public cRecordingHandlerServices {
+public:
+    int32_t mZombieCount = ZOMBIE_INDEX + 1;
+    int32_t mArbitration = 0;
+    int32_t mPool = 0;
+    bool mFreeSlots = true;
+    std::vector<int32_t> mAcquired;
+    std::vector<int32_t> mWeaponActions;
+    int32_t mEffectNode = -1;
+    COORD3 mNodes[5];
+    cDynamicProp* mBladeVehicle = nullptr;
+    int32_t mMoveAnimation = -1;
+    cZombieInfo* mMovedZombie = nullptr;
+    int32_t mPartnerAnimation = -1;
+    cZombieInfo* mPartner = nullptr;
+    cZombieInfo* mHolding = nullptr;
+    int32_t mReactionKind = -1;
+    COORD3 mZombiePlacedAt{0.0f, 0.0f, 0.0f};
+    std::vector<std::pair<int32_t, int32_t>> mAnimationStates;
+    bool mDowned = false;
+    bool mSpawnFound = false;
+    std::vector<std::string> mSpawned;
+    std::vector<float> mSpawnHeights;
+    std::vector<cDynamicProp*> mSpawnedProps;
+    int32_t mBattleState = 0;
+    int32_t mBones = 40;
+    tQueenBeeState mBee;
+    bool mHasBee = false;
+    bool mSlotMachine = false;
+    bool mHolder = false;
+    cZombieInfo* mPlaces[10] = {};
+    bool mPlaceUsed[10] = {};
+
+    int32_t GetZombieCount() override { return mZombieCount; }
+    void AcquireZombieForUse(cZombieInfo*, int32_t mode) override { mAcquired.push_back(mode); }
+    int32_t ArbitrateZombieDamage(cZombieInfo*, cGameActor*) override { return mArbitration; }
+    void SetCurrentWeaponAction(cGameActor*, int32_t action) override { mWeaponActions.push_back(action); }
+    int32_t GetPoolOfZombie(int32_t) override { return mPool; }
+    bool HasFreeEventSlots(int32_t) override { return mFreeSlots; }
+    void KillZombieByExplosion(cGameActor*, cZombieInfo*, cZombieInfo* partner, const COORD3&, const COORD3&,
+                               int32_t) override {
+        Call("KillZombieByExplosion");
+        mPartner = partner;
+    }
+    cDynamicProp* GetRiddenBladeVehicle(cGameActor*) override { return mBladeVehicle; }
+    COORD3 GetVehicleNodePosition(cDynamicProp*, int32_t node) override { return mNodes[node]; }
+    void SpawnTimedOnProp(int32_t, int32_t, cDynamicProp*, int32_t node) override { mEffectNode = node; }
+    void PlayZombieHitEffects(const tZombieHitEffects&) override { Call("PlayZombieHitEffects"); }
+    void SetZombieHitMoveRequest(cZombieInfo* zombie, int32_t animation, float, bool) override {
+        if (zombie == mPartner) {
+            mPartnerAnimation = animation;
+            return;
+        }
+        mMovedZombie = zombie;
+        mMoveAnimation = animation;
+    }
+    cZombieInfo* GetHoldingZombie(cGameActor*) override { return mHolding; }
+    void RequestReaction(cGameActor*, int32_t kind, float, float) override { mReactionKind = kind; }
+    void SetZombiePosition(cZombieInfo* zombie, const COORD3& position) override {
+        mZombiePlacedAt = position;
+        cRecordingHandlerServices::SetZombiePosition(zombie, position);
+    }
+    void MarkFreedByCinematic(cGameActor*) override { Call("MarkFreedByCinematic"); }
+    bool IsDowned(const cGameActor*) override { return mDowned; }
+    void RequestAnimationState(cGameActor*, int32_t state, int32_t flags) override {
+        mAnimationStates.emplace_back(state, flags);
+    }
+    bool FindSpawnPoint(const COORD3&, COORD3* found) override {
+        if (mSpawnFound) *found = COORD3(7.0f, 0.0f, 7.0f);
+        return mSpawnFound;
+    }
+    const cBaseItem* mItem = nullptr;
+    bool mPushableItem = false;
+    const cBaseItem* FindItemByHash(uint32_t) override { return mItem; }
+    bool IsPushableItem(const cBaseItem*) override { return mPushableItem; }
+    cDynamicProp* SpawnZombieItem(const tPropSpawnRequest& request) override {
+        mSpawned.push_back(request.mItemName);
+        mSpawnHeights.push_back(request.mPosition.y);
+        if (!mEnvironment) return nullptr;
+        tDynamicPropParams params;
+        params.mName = request.mItemName;
+        params.mInstanceId = mEnvironment->AllocateInstanceId(0, mNextCreatedId++);
+        mSpawnedProps.push_back(mEnvironment->CreateDynamicProp(params));
+        return mSpawnedProps.back();
+    }
+    void MarkEnemyItem(cDynamicProp* prop) override { Call(std::string("MarkEnemyItem:") + prop->GetName()); }
+    int32_t GetBattleState(int32_t battle) override { return battle == 18 ? mBattleState : 0; }
+    int32_t GetZombieBoneCount(const cZombieInfo*) override { return mBones; }
+    bool StartRagdoll(cZombieInfo*) override { return true; }
+    void PinRagdollBone(cZombieInfo*, int32_t bone, cDynamicProp*, const COORD3&, float) override {
+        Call("PinRagdollBone:" + std::to_string(bone));
+    }
+    tQueenBeeState* GetQueenBee(cDynamicProp*) override { return mHasBee ? &mBee : nullptr; }
+    void SetPropPosition(cDynamicProp*, const COORD3&) override { Call("SetPropPosition"); }
+    bool IsSlotMachine(const cDynamicProp*) override { return mSlotMachine; }
+    bool IsZombieHolder(const cDynamicProp*) override { return mHolder; }
+    void SeatZombieAtSlotMachine(cDynamicProp*, cZombieInfo*) override { Call("SeatZombieAtSlotMachine"); }
+    bool GetHolderPlace(const cDynamicProp*, int32_t place, cZombieInfo** zombie, bool* used) override {
+        *zombie = mPlaces[place];
+        *used = mPlaceUsed[place];
+        return true;
+    }
+    void SetHolderPlace(cDynamicProp*, int32_t place, cZombieInfo* zombie) override { mPlaces[place] = zombie; }
+    void SetGrappler(cGameActor*, cZombieInfo*, float fromBehind) override { mGrappledFromBehind = fromBehind; }
+    bool CanBite(const cZombieInfo*, const cGameActor*) override { return true; }
+    float mGrappledFromBehind = -1.0f;
+    float mActorHeading = 0.0f;
+    COORD3 mActorPosition{0.0f, 0.0f, 0.0f};
+    float GetActorHeading(const cGameActor*) override { return mActorHeading; }
+    COORD3 GetActorPosition(const cGameActor*) override { return mActorPosition; }
+};
+
+// The sliced partner and other zombies the zombie manager makes.
+cZombieInfo gMadeZombies[4];
+int32_t gMadeCount = 0;
+cZombieInfo* MakeZombie(const cCreateZombieBroadcastEvent& request) {
+    if (gMadeCount >= 4) return nullptr;
+    cZombieInfo* zombie = &gMadeZombies[gMadeCount++];
+    *zombie = cZombieInfo{};
+    zombie->mIndex = 100 + gMadeCount;
+    zombie->mBodyType = request.mBodyType;
+    zombie->mPosition = request.mPosition;
+    return zombie;
+}
+
+std::vector<int32_t> gSentTypes;
+void NoteSent(cScene*, const cBroadcastEvent& event) { gSentTypes.push_back(event.mBroadcastType); }
+int32_t SentCount(int32_t type) {
+    int32_t count = 0;
+    for (int32_t each : gSentTypes) count += each == type ? 1 : 0;
+    return count;
+}
+
+class ZombieDamage : public cHandlerWorld {
+protected:
+    void SetUp() override {
+        cHandlerWorld::SetUp();
+        gMadeCount = 0;
+        gSentTypes.clear();
+        for (int32_t machine : {HOST, CLIENT}) {
+            mDamage[machine].mEnvironment = &Environment(machine);
+            mDamage[machine].mLocalUser = cTwoSceneSession::UserOf(machine);
+            mAI[machine]->SetHandlerServices(&mDamage[machine]);
+            mSession.Scene(machine).GetZombieManager()->SetZombieCreator(MakeZombie);
+            mSession.Broadcasts(machine).SetSendObserver(NoteSent);
+        }
+        Zombie(CLIENT)->mBodyPart = &mPart;
+    }
+    void TearDown() override {
+        Zombie(CLIENT)->mBodyPart = nullptr;
+        for (int32_t machine : {HOST, CLIENT}) {
+            mSession.Broadcasts(machine).SetSendObserver(nullptr);
+            mSession.Scene(machine).GetZombieManager()->SetZombieCreator(nullptr);
+        }
+        cHandlerWorld::TearDown();
+    }
+    // A hit on the zombie by player 0 with a prop of none.
+    cZombieTakingDamageBroadcastEvent Hit(float health, int32_t attackType, int32_t hitType = 0) {
+        cZombieTakingDamageBroadcastEvent::tPacked packed;
+        packed.mZombieIndex = ZOMBIE_INDEX;
+        packed.mAttackerIndex = 0;
+        packed.mAttackerKind = 0;
+        packed.mHitType = attackType;
+        packed.mReactionKind = hitType;
+        packed.mHitValue = 1;
+        cZombieTakingDamageBroadcastEvent hit;
+        hit.Set(packed, -1, 0x11ad3f72, COORD3(0.0f, 0.0f, 0.0f), COORD3(0.0f, 0.0f, 0.0f), health, 0.5f, 2.0f, -1,
+                0.0f, 0.0f, nullptr, 3);
+        return hit;
+    }
+    cDamageServices mDamage[2];
+    tZombieBodyPart mPart;
+};
+
+TEST_F(ZombieDamage, HealthIsClampedToZeroAndTheOldHealthAndTheKillIsToldOnce) {
+    cZombieInfo* zombie = Zombie(CLIENT);
+    zombie->mHealth = 30.0f;
+    cZombieTakingDamageBroadcastEvent raise = Hit(80.0f, 1);
+    Deliver(CLIENT, raise);
+    EXPECT_FLOAT_EQ(zombie->mHealth, 30.0f) << "a hit never heals";
+    EXPECT_EQ(mAI[CLIENT]->Count("OnNotify59"), 1);
+    EXPECT_EQ(zombie->mDesiredState, cZombieInfo::STATE_TAKINGDAMAGE);
+    EXPECT_TRUE(zombie->mDesiredStateLocked);
+    EXPECT_EQ(mDamage[CLIENT].mMoveAnimation, 0x11ad3f72);
+    EXPECT_EQ(mDamage[CLIENT].mWeaponActions, std::vector<int32_t>{3}) << "player 0 is remote on the client";
+    cZombieTakingDamageBroadcastEvent kill = Hit(-4.0f, 1);
+    Deliver(CLIENT, kill);
+    EXPECT_FLOAT_EQ(zombie->mHealth, 0.0f);
+    EXPECT_TRUE(zombie->IsDead());
+    EXPECT_EQ(mAI[CLIENT]->Count("OnNotify61"), 1);
+    Deliver(CLIENT, kill);
+    EXPECT_EQ(mAI[CLIENT]->Count("OnNotify61"), 1) << "killed once";
+    EXPECT_TRUE(mDamage[CLIENT].mAcquired.empty()) << "no partner, nothing queued";
+}
+
+TEST_F(ZombieDamage, APeersIndicesAndWeaponActionAreBoundedBeforeUse) {
+    cZombieInfo* zombie = Zombie(CLIENT);
+    // A victim past the zombie manager's records is no victim.
+    mDamage[CLIENT].mZombieCount = ZOMBIE_INDEX;
+    cZombieTakingDamageBroadcastEvent hit = Hit(10.0f, 1);
+    Deliver(CLIENT, hit);
+    EXPECT_FLOAT_EQ(zombie->mHealth, 100.0f);
+    mDamage[CLIENT].mZombieCount = ZOMBIE_INDEX + 1;
+    mDamage[CLIENT].mWeaponActions.clear();
+    // A player index above 3 names no attacker.
+    cZombieTakingDamageBroadcastEvent::tPacked packed = hit.Unpack();
+    packed.mAttackerIndex = 7;
+    cZombieTakingDamageBroadcastEvent far = hit;
+    far.Set(packed, -1, 0, COORD3(0.0f, 0.0f, 0.0f), COORD3(0.0f, 0.0f, 0.0f), 90.0f, 0.0f, 1.0f, -1, 0.0f, 0.0f,
+            nullptr, 3);
+    Deliver(CLIENT, far);
+    EXPECT_FLOAT_EQ(zombie->mHealth, 90.0f);
+    EXPECT_EQ(mAI[CLIENT]->Count("OnNotify59"), 0);
+    EXPECT_TRUE(mDamage[CLIENT].mWeaponActions.empty());
+    for (int32_t sent : {8, 9, 255, 0x1FF}) {
+        hit.mWeaponActionDefIndex = sent;
+        Deliver(CLIENT, hit);
+    }
+    EXPECT_EQ(mDamage[CLIENT].mWeaponActions, (std::vector<int32_t>{8, -1, -1, -1}));
+}
+
+TEST_F(ZombieDamage, ASlicedPartnerIsMadeOnlyForOrdinaryZombiesOutsideTheSharedPool) {
+    cZombieInfo* zombie = Zombie(CLIENT);
+    mDamage[CLIENT].mFreeSlots = false;
+    auto slice = [&] {
+        cZombieTakingDamageBroadcastEvent hit = Hit(50.0f, 1);
+        hit.mPackedDataU64 |= cZombieTakingDamageBroadcastEvent::BIT_SLICED;
+        hit.mArbitrarySlicedZombieIndex = 2;
+        Deliver(CLIENT, hit);
+    };
+    struct tCase {
+        int32_t mBodyType;
+        int32_t mPool;
+        bool mMade;
+    };
+    for (const tCase& each : {tCase{0, 0, true}, tCase{22, 0, false}, tCase{26, 0, false}, tCase{32, 0, false},
+                              tCase{27, 0, true}, tCase{0, 4, false}}) {
+        gMadeCount = 0;
+        mDamage[CLIENT].mAcquired.clear();
+        zombie->mBodyType = each.mBodyType;
+        mDamage[CLIENT].mPool = each.mPool;
+        slice();
+        EXPECT_EQ(gMadeCount, each.mMade ? 1 : 0) << each.mBodyType << " pool " << each.mPool;
+        // Without free event slots the pair stays queued and both go out as the handler ends.
+        EXPECT_EQ(mDamage[CLIENT].mAcquired.size(), each.mMade ? 2u : 0u) << each.mBodyType;
+    }
+    // With the cut, the pair is taken off the queue and the partner plays the mirrored animation.
+    zombie->mBodyType = 0;
+    mDamage[CLIENT].mPool = 0;
+    mDamage[CLIENT].mFreeSlots = true;
+    mDamage[CLIENT].mAcquired.clear();
+    slice();
+    EXPECT_EQ(mDamage[CLIENT].Count("KillZombieByExplosion"), 1);
+    EXPECT_TRUE(mDamage[CLIENT].mAcquired.empty());
+    EXPECT_EQ(mDamage[CLIENT].mPartnerAnimation, static_cast<int32_t>(0x6e51d8be));
+}
+
+TEST_F(ZombieDamage, ArbitrationElsewhereAndASettledRagdollStopButStillHandOverTheQueue) {
+    cZombieInfo* zombie = Zombie(CLIENT);
+    mDamage[CLIENT].mFreeSlots = false;
+    mDamage[CLIENT].mArbitration = 1;
+    cZombieTakingDamageBroadcastEvent hit = Hit(50.0f, 1);
+    hit.mPackedDataU64 |= cZombieTakingDamageBroadcastEvent::BIT_SLICED;
+    hit.mArbitrarySlicedZombieIndex = 2;
+    Deliver(CLIENT, hit);
+    EXPECT_FLOAT_EQ(zombie->mHealth, 100.0f);
+    EXPECT_EQ(mDamage[CLIENT].mAcquired, (std::vector<int32_t>{1, 1}));
+    // The short circuit sends the limb explosion of a kill and changes nothing else.
+    mDamage[CLIENT].mArbitration = 2;
+    cZombieTakingDamageBroadcastEvent kill = Hit(0.0f, 1);
+    mSession.As(CLIENT, [&] {});
+    Deliver(CLIENT, kill);
+    EXPECT_EQ(SentCount(cZombieExplodeLimbsBroadcastEvent::TYPE), 1);
+    EXPECT_FLOAT_EQ(zombie->mHealth, 100.0f);
+}
+
+TEST_F(ZombieDamage, AHeldAttackSendsTheInteractionAndEndsBeforeAnyNotification) {
+    cZombieTakingDamageBroadcastEvent held = Hit(0.0f, 27);
+    Deliver(CLIENT, held);
+    EXPECT_EQ(SentCount(cZombieActorInteractBroadcastEvent::TYPE), 1);
+    EXPECT_EQ(mAI[CLIENT]->Count("OnNotify61"), 0);
+    EXPECT_EQ(mAI[CLIENT]->Count("OnNotify59"), 0);
+    EXPECT_EQ(mPart.mStateBlendTime, 0.0f);
+    EXPECT_EQ(mDamage[CLIENT].Count("PlayZombieHitEffects"), 0);
+}
+
+TEST_F(ZombieDamage, TheBladeEffectGoesToTheNearerNodeAndToTheSecondOnATie) {
+    cDynamicProp* bike[2] = {};
+    CreateEverywhere("Bike", bike);
+    mDamage[CLIENT].mBladeVehicle = bike[CLIENT];
+    struct tCase {
+        COORD3 mFirst;
+        COORD3 mSecond;
+        int32_t mNode;
+    };
+    for (const tCase& each : {tCase{COORD3(1.0f, 0.0f, 0.0f), COORD3(2.0f, 0.0f, 0.0f), 0},
+                              tCase{COORD3(3.0f, 0.0f, 0.0f), COORD3(2.0f, 0.0f, 0.0f), 1},
+                              tCase{COORD3(2.0f, 0.0f, 0.0f), COORD3(0.0f, 2.0f, 0.0f), 1}}) {
+        mDamage[CLIENT].mNodes[0] = each.mFirst;
+        mDamage[CLIENT].mNodes[1] = each.mSecond;
+        cZombieTakingDamageBroadcastEvent hit = Hit(90.0f, 7);
+        Deliver(CLIENT, hit);
+        EXPECT_EQ(mDamage[CLIENT].mEffectNode, each.mNode);
+    }
+}
+
+TEST_F(ZombieDamage, AZombieHittingAnActorFreesItTakesItsHealthAndTellsByItsStatus) {
+    cGameActor* player = Player(CLIENT, 1);
+    player->GetStatusInfo().mHealth = 50.0f;
+    cZombieInfo holder;
+    mDamage[CLIENT].mHolding = &holder;
+    cZombieHitActorBroadcastEvent hit;
+    hit.Set(Zombie(CLIENT), player, 3, 20.0f, 1.0f);
+    Deliver(CLIENT, hit);
+    EXPECT_EQ(mAI[CLIENT]->Count("OnActorFreedFromZombie"), 1);
+    EXPECT_EQ(mDamage[CLIENT].mReactionKind, 3);
+    EXPECT_EQ(mAI[CLIENT]->Count("OnNotify49"), 1);
+    Zombie(CLIENT)->mFlags &= ~cZombieInfo::FLAG_ACTIVE;
+    Deliver(CLIENT, hit);
+    EXPECT_EQ(mAI[CLIENT]->Count("OnNotify49"), 1) << "an inactive zombie hits no one";
+}
+
+TEST_F(ZombieDamage, AGrabFromBehindTurnsTheVictimAndCanBiteAndAReleaseTellsTheEscape) {
+    cGameActor* player = Player(CLIENT, 1);
+    cZombieInfo* zombie = Zombie(CLIENT);
+    zombie->mHeading = 3.0f;
+    mDamage[CLIENT].mActorHeading = 0.0f;
+    cZombieGrappledVictimBroadcastEvent grab(player, zombie, 0);
+    Deliver(CLIENT, grab);
+    EXPECT_TRUE(zombie->mFlags & cZombieInfo::FLAG_GRAPPLING);
+    EXPECT_EQ(mPart.mGrabbedActor, player);
+    EXPECT_FLOAT_EQ(mDamage[CLIENT].mGrappledFromBehind, 3.14159265f);
+    EXPECT_EQ(mAI[CLIENT]->Count("OnNotify94"), 1);
+    EXPECT_EQ(mAI[CLIENT]->Count("OnNotify97"), 1);
+    zombie->mHeading = 0.5f;
+    Deliver(CLIENT, grab);
+    EXPECT_FLOAT_EQ(mDamage[CLIENT].mGrappledFromBehind, 0.0f);
+    EXPECT_EQ(mAI[CLIENT]->Count("OnNotify97"), 1) << "bites only from behind";
+    cZombieGrappledVictimBroadcastEvent release(player, zombie, 1);
+    Deliver(CLIENT, release);
+    EXPECT_FALSE(zombie->mFlags & cZombieInfo::FLAG_GRAPPLING);
+    EXPECT_GE(mAI[CLIENT]->Count("OnActorFreedFromZombie"), 1);
+}
+
+TEST_F(ZombieDamage, AConstraintPinsOnlyABoneTheSkeletonHas) {
+    cDynamicProp* spear[2] = {};
+    CreateEverywhere("Spear", spear);
+    cZombieConstraintBroadcastEvent pin;
+    pin.Set(Zombie(CLIENT), COORD3(0.0f, 1.0f, 0.0f), spear[CLIENT], 2.0f, false, 39);
+    Deliver(CLIENT, pin);
+    EXPECT_EQ(mDamage[CLIENT].Count("PinRagdollBone:39"), 1);
+    for (int32_t bone : {40, -1, 500}) {
+        pin.mBoneIndex = bone;
+        Deliver(CLIENT, pin);
+    }
+    EXPECT_EQ(mDamage[CLIENT].mCalls.size(), 1u) << "only the first pin";
+}
+
+TEST_F(ZombieDamage, QueenBeeBehavioursTakeTheirPartsAndTwoChangesNothing) {
+    cDynamicProp* bee[2] = {};
+    CreateEverywhere("QueenBee", bee);
+    mDamage[CLIENT].mHasBee = true;
+    tQueenBeeState& state = mDamage[CLIENT].mBee;
+    cQueenBeeBehaviourChangeBroadcastEvent change;
+    change.SetWithPoint1(bee[CLIENT], COORD3(1.0f, 2.0f, 3.0f));
+    Deliver(CLIENT, change);
+    EXPECT_EQ(state.mBehaviour, 1);
+    EXPECT_EQ(state.mDestination.z, 3.0f);
+    change.Set(bee[CLIENT], Player(CLIENT, 0));
+    Deliver(CLIENT, change);
+    EXPECT_EQ(state.mBehaviour, 3);
+    EXPECT_EQ(state.mTarget, Player(CLIENT, 0));
+    state.mTracking[2] = 5.0f;
+    const tQueenBeeState before = state;
+    change.mBehaviour = 2;
+    Deliver(CLIENT, change);
+    EXPECT_EQ(state.mBehaviour, before.mBehaviour);
+    EXPECT_EQ(state.mTracking[2], 5.0f);
+    change.SetWithPoint6(bee[CLIENT], COORD3(4.0f, 0.0f, 0.0f));
+    Deliver(CLIENT, change);
+    EXPECT_EQ(state.mBehaviour, 6);
+    EXPECT_EQ(state.mTracking[2], 0.0f);
+    EXPECT_EQ(mDamage[CLIENT].Count("SetPropPosition"), 1);
+}
+
+TEST_F(ZombieDamage, AZombieSpawnedOnAPropSitsAtItsSlotMachineOrTheHoldersFirstFreePlace) {
+    cDynamicProp* prop[2] = {};
+    CreateEverywhere("Holder", prop);
+    cZombieSpawnAttachedToPropBroadcastEvent spawn;
+    spawn.SetWithPosition(Zombie(CLIENT), prop[CLIENT], COORD3(3.0f, 0.0f, 0.0f));
+    mDamage[CLIENT].mSlotMachine = true;
+    Deliver(CLIENT, spawn);
+    EXPECT_EQ(mDamage[CLIENT].Count("SeatZombieAtSlotMachine"), 1);
+    EXPECT_EQ(Zombie(CLIENT)->mDesiredState, cZombieInfo::STATE_SLOTFONDLING);
+    EXPECT_FALSE(Zombie(CLIENT)->mDesiredStateLocked);
+    mDamage[CLIENT].mSlotMachine = false;
+    mDamage[CLIENT].mHolder = true;
+    cZombieInfo other;
+    mDamage[CLIENT].mPlaces[0] = &other;
+    mDamage[CLIENT].mPlaceUsed[1] = true;
+    Deliver(CLIENT, spawn);
+    EXPECT_EQ(mDamage[CLIENT].mPlaces[2], Zombie(CLIENT));
+    EXPECT_EQ(Zombie(CLIENT)->mPosition.x, 3.0f);
+    for (cZombieInfo*& place : mDamage[CLIENT].mPlaces) place = &other;
+    Zombie(CLIENT)->mPosition = COORD3(0.0f, 0.0f, 0.0f);
+    Deliver(CLIENT, spawn);
+    EXPECT_EQ(Zombie(CLIENT)->mPosition.x, 0.0f) << "a full holder ignores it";
+}
+
+TEST_F(ZombieDamage, ACinematicFreesTheHeldPlayerAndPlacesTheZombieInFrontOfIt) {
+    cCinematicsItem cinematic;
+    cZombieInfo holder;
+    mDamage[CLIENT].mHolding = &holder;
+    mDamage[CLIENT].mActorPosition = COORD3(1.0f, 0.0f, 1.0f);
+    mDamage[CLIENT].mActorHeading = 1.5707964f;
+    mSession.As(CLIENT, [&] { mSession.Broadcasts(CLIENT).OnNotify180(&cinematic); });
+    EXPECT_EQ(mDamage[CLIENT].Count("MarkFreedByCinematic"), 0) << "the cinematic releases no one";
+    cinematic.mReleasesActors = true;
+    mSession.As(CLIENT, [&] { mSession.Broadcasts(CLIENT).OnNotify180(&cinematic); });
+    EXPECT_GE(mDamage[CLIENT].Count("MarkFreedByCinematic"), 1);
+    EXPECT_NEAR(mDamage[CLIENT].mZombiePlacedAt.x, 1.0f + 0.6858083f, 1e-5f);
+    EXPECT_NEAR(mDamage[CLIENT].mZombiePlacedAt.z, 1.0f, 1e-5f);
+    EXPECT_EQ(SentCount(cZombieActorInteractBroadcastEvent::TYPE), 1);
+    mDamage[CLIENT].mDowned = true;
+    mSession.As(CLIENT, [&] { mSession.Broadcasts(CLIENT).OnNotify181(&cinematic); });
+    EXPECT_EQ(SentCount(cPlayerRevivalBroadcastEvent::TYPE), 1);
+    EXPECT_EQ(mDamage[CLIENT].mAnimationStates, (std::vector<std::pair<int32_t, int32_t>>{{62, 3}, {450, 0}}));
+}
+
+TEST_F(ZombieDamage, CreatedEnemiesAreArmedByKindAndPushablesAreRaised) {
+    struct tCase {
+        int32_t mBodyType;
+        std::vector<std::string> mItems;
+    };
+    for (const tCase& each : {tCase{24, {"Grenade", "MercArmyM16"}}, tCase{25, {"Grenade", "MercAssaultRifle"}},
+                              tCase{22, {"Crowbar", "Spraypaint"}}, tCase{5, {}}}) {
+        mDamage[CLIENT].mSpawned.clear();
+        gMadeCount = 0;
+        cCreateZombieBroadcastEvent create;
+        create.Set(0, COORD3(0.0f, 0.0f, 0.0f), 0.0f, each.mBodyType, 0, 0, 0, 0);
+        Deliver(CLIENT, create);
+        EXPECT_EQ(gMadeCount, 1);
+        EXPECT_EQ(mDamage[CLIENT].mSpawned, each.mItems) << each.mBodyType;
+    }
+    // The looter's weapon follows the bulk actors' counts.
+    cZombieInfo merc;
+    merc.mBodyType = 23;
+    mAI[CLIENT]->GetBulkActorAIManager().AddBulkActor(&merc);
+    mDamage[CLIENT].mSpawned.clear();
+    cCreateZombieBroadcastEvent looter;
+    looter.Set(0, COORD3(0.0f, 0.0f, 0.0f), 0.0f, 22, 0, 0, 0, 0);
+    Deliver(CLIENT, looter);
+    EXPECT_EQ(mDamage[CLIENT].mSpawned[0], "Tomahawk");
+    EXPECT_EQ(mDamage[CLIENT].Count("MarkEnemyItem:Spraypaint"), 2) << "the second item of each looter";
+    EXPECT_EQ(mDamage[CLIENT].Count("MarkEnemyItem:Grenade"), 0);
+    mDamage[CLIENT].mSpawned.clear();
+    looter.mFlags |= 0x800;
+    Deliver(CLIENT, looter);
+    EXPECT_TRUE(mDamage[CLIENT].mSpawned.empty()) << "unarmed";
+    mDamage[CLIENT].mBattleState = 1;
+    cCreateZombieBroadcastEvent merc2;
+    merc2.Set(0, COORD3(0.0f, 0.0f, 0.0f), 0.0f, 24, 0, 0, 0x20, 0);
+    merc2.mCreatingPlayer = 1;
+    gMadeCount = 0;
+    Deliver(CLIENT, merc2);
+    EXPECT_TRUE(mDamage[CLIENT].mSpawned.empty()) << "battle 18 keeps mercenaries unarmed";
+    EXPECT_EQ(gMadeZombies[0].GetOwner(), 1);
+
+    for (const char* name : {"WheelChair", "Dolly", "Cart"}) {
+        cBaseItem item;
+        item.SetName(name, static_cast<int32_t>(std::strlen(name)));
+        mDamage[CLIENT].mItem = &item;
+        mDamage[CLIENT].mPushableItem = true;
+        mDamage[CLIENT].mSpawnHeights.clear();
+        cCreateZombieBroadcastEvent withItem;
+        withItem.Set(0, COORD3(0.0f, 1.0f, 0.0f), 0.0f, 5, 0, 0, 0, 0);
+        withItem.SetPreAttachedItem(HashName(name), 9);
+        Deliver(CLIENT, withItem);
+        ASSERT_EQ(mDamage[CLIENT].mSpawnHeights.size(), 1u);
+        const float raised = std::strcmp(name, "WheelChair") == 0 ? 0.52f : std::strcmp(name, "Dolly") == 0 ? 0.49f : 0.0f;
+        EXPECT_FLOAT_EQ(mDamage[CLIENT].mSpawnHeights[0], 1.0f + raised) << name;
+        mDamage[CLIENT].mItem = nullptr;
+    }
+}
+
+TEST_F(ZombieDamage, TheBroadcastManagerMakesTheZombieOnceAndSendsTheEventOnlyForARecord) {
+    cBroadcastManager& broadcasts = mSession.Broadcasts(HOST);
+    cCreateZombieBroadcastEvent create;
+    create.Set(0, COORD3(5.0f, 0.0f, 5.0f), 0.0f, 5, 0, 0, 0, 0);
+    cZombieInfo* made = nullptr;
+    mSession.As(HOST, [&] { made = broadcasts.CreateZombie(create, __FILE__, __LINE__); });
+    ASSERT_NE(made, nullptr);
+    mSession.Pump();
+    EXPECT_EQ(gMadeCount, 2) << "one here, one on the other machine";
+    EXPECT_EQ(create.mPosition.x, 0.0f) << "no spawn point: the fallback";
+    cCreateZombieBroadcastEvent second;
+    second.Set(0, COORD3(5.0f, 0.0f, 5.0f), 0.0f, 5, 0, 0, 0, 0);
+    mSession.As(HOST, [&] { broadcasts.CreateZombie(second, __FILE__, __LINE__); });
+    EXPECT_EQ(second.mPosition.x, 2.0f) << "the fallback moves on";
+    mDamage[HOST].mSpawnFound = true;
+    gMadeCount = 4;
+    cCreateZombieBroadcastEvent none;
+    const size_t sent = gSentTypes.size();
+    mSession.As(HOST, [&] { EXPECT_EQ(broadcasts.CreateZombie(none, __FILE__, __LINE__), nullptr); });
+    EXPECT_EQ(gSentTypes.size(), sent) << "no zombie, no event";
+    EXPECT_EQ(none.mPosition.x, 7.0f);
+    gMadeCount = 0;
+    cCreateZombieBroadcastEvent hostOnly;
+    hostOnly.mRoutingMode = BROADCAST_HOST_ONLY;
+    mSession.As(CLIENT, [&] {
+        EXPECT_EQ(mSession.Broadcasts(CLIENT).CreateZombie(hostOnly, __FILE__, __LINE__), nullptr);
+    });
+    EXPECT_EQ(gMadeCount, 0);
 }
 
 }  // namespace
