@@ -863,7 +863,6 @@ constexpr int32_t AV_EVENT_ESCAPED = 120;
 constexpr int32_t KEYED_TIMER_GLOBAL_ITEM = 5;
 constexpr float GROUP_GRAB = -1.0f;
 constexpr float GROUP_RELEASE = 0.71f;
-constexpr float PI = 3.14159265f;
 
 bool IsElkHorn(const cProp* prop) {
     const cProp* dynamic = const_cast<cProp*>(prop)->AsDynamicProp();
@@ -873,11 +872,6 @@ bool IsElkHorn(const cProp* prop) {
            std::strcmp(name, "MinigameElkHornGreen") == 0 || std::strcmp(name, "MinigameElkHornYellow") == 0;
 }
 
-float WrapAngle(float angle) {
-    while (angle > PI) angle -= 2.0f * PI;
-    while (angle < -PI) angle += 2.0f * PI;
-    return angle;
-}
 
 void GrabVictim(cScene* owner, cAIManager& ai, cGameActor* victim, cZombieInfo* zombie) {
     cHandlerServices& services = ai.GetHandlerServices();

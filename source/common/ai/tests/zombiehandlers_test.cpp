@@ -252,8 +252,8 @@ TEST_F(ZombieHandlers, FadingPosingSyncChecksAndTargetChangesTakeOnlyWhatThePeer
     ASSERT_TRUE(bulk.AddBulkActor(zombie));
     EXPECT_EQ(bulk.GetMercenaryCount(), 1);
     Deliver(CLIENT, change);
-    EXPECT_EQ(bulk.FindBulkActor(zombie)->mTarget.mActor, Player(CLIENT, 0));
-    EXPECT_EQ(bulk.FindBulkActor(zombie)->mTarget.mLastKnownTime, 4.0f);
+    EXPECT_EQ(bulk.FindBulkActor(zombie)->mCandidates[cBulkActorAIManager::CURRENT].mActor, Player(CLIENT, 0));
+    EXPECT_EQ(bulk.FindBulkActor(zombie)->mCandidates[cBulkActorAIManager::CURRENT].mLastKnownTime, 4.0f);
 }
 
 TEST_F(ZombieHandlers, ExplodedLimbsKillOnlyWhenBothBitsAreSetAndEndALatchThatIsNotAFlameThrower) {
