@@ -10,6 +10,7 @@
 #include "source/common/ai/zombiemanager.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
+#include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
 
 namespace {
 
@@ -895,6 +896,238 @@ TEST_F(ZombieDamage, TheBroadcastManagerMakesTheZombieOnceAndSendsTheEventOnlyFo
         EXPECT_EQ(mSession.Broadcasts(CLIENT).CreateZombie(hostOnly, __FILE__, __LINE__), nullptr);
     });
     EXPECT_EQ(gMadeCount, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The world of the bulk actors, answered by the test: actors, tuning, rays and the sent changes.
+class cFakeBulkWorld : public cBulkActorWorld {
+public:
+    cZombieBehaviourItem mTuning;
+    cGameActor* mActors[14] = {};
+    std::map<const cGameActor*, COORD3> mPositions;
+    bool mRaysClear = true;
+    int32_t mRayCount = 0;
+    int32_t mMissionMode = 2;
+    std::map<std::string, int32_t> mMissionStates;
+    int32_t mBattle1 = 0;
+    int32_t mDay = 0;
+    std::vector<cZombieInfo*> mSphere;
+    std::vector<std::pair<cZombieInfo*, cEnemyTargetChangeBroadcastEvent::tTarget>> mSent;
+
+    int32_t QuerySphere(const COORD3&, float, cZombieInfo** out, int32_t max) override {
+        int32_t n = 0;
+        for (cZombieInfo* zombie : mSphere)
+            if (n < max) out[n++] = zombie;
+        return n;
+    }
+    void CastRays(tRay* rays, int32_t count) override {
+        mRayCount = count;
+        for (int32_t i = 0; i < count; ++i) rays[i].mClear = mRaysClear;
+    }
+    int32_t GetMissionMode() override { return mMissionMode; }
+    int32_t GetMissionState(const char* name) override {
+        auto found = mMissionStates.find(name);
+        return found == mMissionStates.end() ? -1 : found->second;
+    }
+    int32_t GetBattleState(int32_t battle) override { return battle == 1 ? mBattle1 : 0; }
+    int32_t GetDay() override { return mDay; }
+    cGameActor* GetActor(int32_t index) override { return index >= 0 && index < 14 ? mActors[index] : nullptr; }
+    COORD3 GetActorPosition(const cGameActor* actor) override { return mPositions[actor]; }
+    float GetActorHealth(const cGameActor*) override { return 100.0f; }
+    const cZombieBehaviourItem* GetBehaviour(const cZombieInfo*) override { return &mTuning; }
+    bool IsBuilt(const cZombieInfo*) override { return true; }
+    void SendTargetChange(cZombieInfo* zombie, const cEnemyTargetChangeBroadcastEvent::tTarget& target) override {
+        mSent.emplace_back(zombie, target);
+    }
+};
+
+class BulkActors : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mBulk.SetWorld(&mWorld);
+        mBulk.Init();
+        mWorld.mTuning.mAwareOfActorToPursueLOSDistance = 20.0f;
+        mWorld.mTuning.mAwareOfActorToPursueAngle = 60.0f;
+        mWorld.mTuning.mMinDistanceToAttack = 1.0f;
+        mWorld.mTuning.mRangeImmediateThreat = 2.0f;
+        mWorld.mTuning.mAwareOfActorToPursueHearingDistance = 2.0f;
+        mWorld.mTuning.mMemoryOfActorToPursueTime = 5.0f;
+        mMerc.mBodyType = 24;
+        mMerc.mIndex = 1;
+        for (int32_t i = 0; i < 2; ++i) {
+            mPlayers[i].mIndex = i;
+            mWorld.mActors[i] = &mPlayers[i];
+        }
+    }
+    // Runs frames until the mercenary has had its full think (one frame in 32).
+    void RunFrames(int32_t frames, float dt = 0.1f) {
+        for (int32_t i = 0; i < frames; ++i) mBulk.Update(dt);
+    }
+    cFakeBulkWorld mWorld;
+    cBulkActorAIManager mBulk{nullptr};
+    cZombieInfo mMerc;
+    cPlayerActor mPlayers[2] = {cPlayerActor(nullptr, 0, 0), cPlayerActor(nullptr, 0, 1)};
+};
+
+TEST_F(BulkActors, TokensStartAtTheirMaximaAndRefillOneAtATimeWhenDue) {
+    struct tCase {
+        int32_t mState;
+        int32_t mMaximum;
+        float mInterval;
+    };
+    for (const tCase& each : {tCase{26, 9999, 3.0f}, tCase{27, 2, 3.0f}, tCase{30, 1, 0.5f}, tCase{34, 1, 2.0f},
+                              tCase{36, 0, 10.0f}, tCase{38, 1, 3.0f}, tCase{44, 1, 60.0f}, tCase{49, 1, 1.0f},
+                              tCase{50, 1, 1.0f}, tCase{52, 9999, 3.0f}}) {
+        const cBulkActorAIManager::tStateToken* token = mBulk.GetToken(each.mState);
+        ASSERT_NE(token, nullptr) << each.mState;
+        EXPECT_EQ(token->mMaximum, each.mMaximum) << each.mState;
+        EXPECT_EQ(token->mCount, each.mMaximum) << each.mState;
+        EXPECT_FLOAT_EQ(token->mInterval, each.mInterval) << each.mState;
+    }
+    EXPECT_EQ(mBulk.GetToken(25), nullptr);
+    EXPECT_EQ(mBulk.GetToken(53), nullptr);
+    EXPECT_FALSE(mBulk.HasToken(36));
+    mBulk.TakeToken(34);
+    EXPECT_FALSE(mBulk.HasToken(34));
+    EXPECT_FLOAT_EQ(mBulk.GetToken(34)->mRefillTime, 2.0f);
+    mBulk.SetNow(1.9f);
+    mBulk.RefillTokens();
+    EXPECT_FALSE(mBulk.HasToken(34));
+    mBulk.SetNow(2.0f);
+    mBulk.RefillTokens();
+    EXPECT_EQ(mBulk.GetToken(34)->mCount, 1);
+    EXPECT_EQ(mBulk.GetToken(34)->mRefillTime, -1.0f);
+}
+
+TEST_F(BulkActors, GrenadesAreAllowedOnlyByTheDrillsTheBattleOrAStreamingHoldOfModeOne) {
+    using P = cBulkActorAIManager;
+    EXPECT_EQ(P::GrenadePermission(0, 1, 2, false, false).mMaximum, 1);
+    EXPECT_EQ(P::GrenadePermission(0, 0, 0, true, false).mMaximum, 1);
+    EXPECT_EQ(P::GrenadePermission(0, 1, 1, false, true).mMaximum, 0);
+    EXPECT_EQ(P::GrenadePermission(0, 2, 2, false, false).mMaximum, 0);
+    EXPECT_EQ(P::GrenadePermission(1, 0, 0, false, true).mMaximum, 2);
+    EXPECT_FLOAT_EQ(P::GrenadePermission(1, 0, 0, false, true).mInterval, 1.5f);
+    EXPECT_EQ(P::GrenadePermission(1, 1, 2, true, false).mMaximum, 0);
+    EXPECT_EQ(P::GrenadePermission(2, 1, 2, true, true).mMaximum, 0);
+    // Frame by frame with a mercenary about.
+    ASSERT_TRUE(mBulk.AddBulkActor(&mMerc));
+    mWorld.mMissionMode = 0;
+    mWorld.mMissionStates["Case3-2-DrillCorvane"] = 1;
+    mWorld.mMissionStates["Case3-2-DrillZovuzir"] = 2;
+    mWorld.mMissionStates["Case3-2-DrilSlotBarn"] = 2;
+    RunFrames(1);
+    EXPECT_EQ(mBulk.GetToken(36)->mMaximum, 1);
+    EXPECT_EQ(mBulk.GetToken(27)->mMaximum, 2);
+    mWorld.mMissionStates.clear();
+    RunFrames(1);
+    EXPECT_EQ(mBulk.GetToken(36)->mMaximum, 0);
+    mWorld.mMissionMode = 1;
+    mBulk.OnNotify143();
+    EXPECT_EQ(mBulk.GetToken(36)->mCount, 10);
+    EXPECT_FLOAT_EQ(mBulk.GetCountdownA(), 3.5f);
+    RunFrames(1);
+    EXPECT_EQ(mBulk.GetToken(36)->mMaximum, 0) << "outside the battle the frame takes it back";
+    RunFrames(1);
+    EXPECT_EQ(mBulk.GetToken(36)->mCount, 0) << "and the next refill cuts the excess";
+    EXPECT_EQ(mBulk.GetToken(27)->mMaximum, 0) << "no wandering in mode 1";
+    mWorld.mDay = 2;
+    RunFrames(1);
+    EXPECT_EQ(mBulk.GetToken(34)->mMaximum, 2);
+}
+
+TEST_F(BulkActors, ATargetSensedForExactlyHalfASecondIsNotYetAware) {
+    tBulkTargetCandidate candidate;
+    candidate.mLastUnknownTime = 10.0f;
+    cBulkActorAIManager::UpdateAwareness(candidate, 10.5f, true, true, 5.0f);
+    EXPECT_FALSE(candidate.mAware);
+    cBulkActorAIManager::UpdateAwareness(candidate, 10.51f, true, true, 5.0f);
+    EXPECT_TRUE(candidate.mAware);
+    // Out of the senses it is remembered for the memory time, and never outside the chase area.
+    candidate.mLastKnownTime = 10.5f;
+    candidate.mAlerted = true;
+    cBulkActorAIManager::UpdateAwareness(candidate, 15.4f, false, true, 5.0f);
+    EXPECT_TRUE(candidate.mAware);
+    EXPECT_FALSE(candidate.mAlerted);
+    cBulkActorAIManager::UpdateAwareness(candidate, 15.5f, false, true, 5.0f);
+    EXPECT_FALSE(candidate.mAware);
+    cBulkActorAIManager::UpdateAwareness(candidate, 11.0f, false, false, 5.0f);
+    EXPECT_FALSE(candidate.mAware);
+}
+
+TEST_F(BulkActors, TheNearestTargetIsPreferredByThreatThenByDistanceInViewOrMelee) {
+    tBulkTargetCandidate kept;
+    tBulkTargetCandidate tested;
+    tested.mSquaredDistance = 4.0f;
+    EXPECT_FALSE(cBulkActorAIManager::Prefers(tested, kept)) << "neither threat, view nor melee";
+    tested.mInView = true;
+    EXPECT_TRUE(cBulkActorAIManager::Prefers(tested, kept));
+    kept.mImmediateThreat = true;
+    kept.mSquaredDistance = 9.0f;
+    EXPECT_FALSE(cBulkActorAIManager::Prefers(tested, kept)) << "a kept threat stays against a nearer view";
+    tested.mImmediateThreat = true;
+    EXPECT_TRUE(cBulkActorAIManager::Prefers(tested, kept));
+    tested.mSquaredDistance = 10.0f;
+    EXPECT_FALSE(cBulkActorAIManager::Prefers(tested, kept));
+}
+
+TEST_F(BulkActors, AllZeroScoresPickPlayerZeroAndTheFirstHighestWins) {
+    float scores[cBulkActorAIManager::NUM_CANDIDATES] = {};
+    EXPECT_EQ(cBulkActorAIManager::ChooseCandidate(scores), cBulkActorAIManager::PLAYER_0);
+    scores[cBulkActorAIManager::CURRENT] = 5.0f;
+    scores[cBulkActorAIManager::SURVIVOR] = 5.0f;
+    EXPECT_EQ(cBulkActorAIManager::ChooseCandidate(scores), cBulkActorAIManager::SURVIVOR);
+    scores[cBulkActorAIManager::PLAYER_1] = 6.0f;
+    EXPECT_EQ(cBulkActorAIManager::ChooseCandidate(scores), cBulkActorAIManager::PLAYER_1);
+}
+
+TEST_F(BulkActors, AMercenaryScoresAndTargetsTheSeenPlayerAndKeepsItsTargetWhileShooting) {
+    ASSERT_TRUE(mBulk.AddBulkActor(&mMerc));
+    mWorld.mPositions[&mPlayers[0]] = COORD3(0.0f, 0.0f, 10.0f);  // straight ahead, in view
+    mWorld.mPositions[&mPlayers[1]] = COORD3(0.0f, 0.0f, 30.0f);  // beyond the view
+    mMerc.mState = cBulkActorAIManager::MERCSTATE_SHOOT;
+    RunFrames(cBulkActorAIManager::MAX_BULK_ACTORS);
+    EXPECT_TRUE(mWorld.mSent.empty()) << "no change while shooting";
+    EXPECT_EQ(mWorld.mRayCount, 3) << "the player in view and the two side rays; the far one needs no sight";
+    cBulkActorAIManager::tBulkActor* record = mBulk.FindBulkActor(&mMerc);
+    ASSERT_NE(record, nullptr);
+    // Seen: 10 + 10 for a player, 10 facing it, (1 - 100/400) x 10 for its distance.
+    EXPECT_FLOAT_EQ(record->mCandidates[cBulkActorAIManager::PLAYER_0].mScore, 37.5f);
+    EXPECT_FLOAT_EQ(record->mCandidates[cBulkActorAIManager::PLAYER_1].mScore, 0.0f) << "beyond the view";
+    mMerc.mState = 0;
+    mMerc.SetOwner(0);
+    RunFrames(1);
+    ASSERT_EQ(mWorld.mSent.size(), 1u);
+    EXPECT_EQ(mWorld.mSent[0].second.mActor, &mPlayers[0]);
+    mBulk.OnEnemyTargetChange(&mMerc, mWorld.mSent[0].second);
+    RunFrames(1);
+    EXPECT_EQ(mWorld.mSent.size(), 1u) << "the current target is chosen again: nothing sent";
+    // A player killed is forgotten by every candidate.
+    mBulk.OnActorKilled(nullptr, nullptr, &mPlayers[0]);
+    EXPECT_EQ(record->mCandidates[cBulkActorAIManager::CURRENT].mActor, nullptr);
+}
+
+TEST_F(BulkActors, ADeadEnemysRecordIsFreeAtOnceAndATakenHitIsRemembered) {
+    ASSERT_TRUE(mBulk.AddBulkActor(&mMerc));
+    cBulkActorAIManager::tBulkActor* record = mBulk.FindBulkActor(&mMerc);
+    record->mCandidates[cBulkActorAIManager::PLAYER_1].mActor = &mPlayers[1];
+    mWorld.mPositions[&mPlayers[1]] = COORD3(3.0f, 0.0f, 4.0f);
+    mBulk.SetNow(7.0f);
+    mBulk.OnNotify59(&mPlayers[1], &mMerc, nullptr, 2, 10.0f, 0);
+    EXPECT_FLOAT_EQ(record->mCandidates[cBulkActorAIManager::PLAYER_1].mLastKnownTime, 7.0f);
+    EXPECT_EQ(record->mHitCount, 1);
+    EXPECT_FLOAT_EQ(record->mHits[0].mDistance, 5.0f);
+    mBulk.OnNotify59(&mPlayers[1], &mMerc, nullptr, 17, 10.0f, 0);
+    EXPECT_EQ(record->mHitCount, 1) << "attack type 17 is ignored";
+    mBulk.OnNotify61(nullptr, nullptr, nullptr, &mMerc, 0);
+    EXPECT_EQ(mBulk.FindBulkActor(&mMerc), nullptr);
+    EXPECT_EQ(mBulk.GetMercenaryCount(), 0);
+    cZombieInfo looter;
+    looter.mBodyType = 22;
+    mBulk.OnNotify217(&looter);
+    EXPECT_EQ(mBulk.GetLooterCount(), 1);
 }
 
 }  // namespace
