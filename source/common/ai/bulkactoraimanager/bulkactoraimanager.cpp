@@ -3,7 +3,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/core/scene.h"
 #include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
 
@@ -23,7 +26,7 @@ constexpr float MELEE_ABOVE = 1.524f;
 constexpr float THREAT_BAND = 1.524f;
 constexpr float HEARING_BAND = 1.8288f;
 constexpr float SHOOT_PAUSE = 1.0f;
-constexpr int32_t NUM_ACTORS = 14;
+constexpr int32_t NUM_ACTORS = MAX_EVENT_PLAYERS + MAX_EVENT_NPCS;
 constexpr int32_t ATTACK_TYPE_IGNORED = 17;
 constexpr int32_t BATTLE_NO_WANDER = 7;
 constexpr int32_t BATTLE_GRENADES = 1;
@@ -81,6 +84,24 @@ COORD3 cBulkActorWorld::GetActorPosition(const cGameActor* actor) {
 float cBulkActorWorld::GetActorHealth(const cGameActor* actor) {
     return actor ? actor->GetStatusInfo().GetHealth() : 0.0f;
 }
+int32_t cBulkActorWorld::GetLocalPlayer() { return mScene ? mScene->GetLocalUserPlayer() : 0; }
+
+cGameActor* cBulkActorWorld::GetActor(int32_t index) {
+    if (!mScene || index < 0 || index >= NUM_ACTORS) return nullptr;
+    return index < MAX_EVENT_PLAYERS ? static_cast<cGameActor*>(mScene->GetPlayer(index))
+                                     : static_cast<cGameActor*>(mScene->GetNPC(index - MAX_EVENT_PLAYERS));
+}
+
+void cBulkActorWorld::SendTargetChange(cZombieInfo* zombie, const cEnemyTargetChangeBroadcastEvent::tTarget& target) {
+    cAIManager* ai = mScene ? mScene->GetAIManager() : nullptr;
+    cBroadcastManager* broadcasts = ai ? ai->GetBroadcastManager() : nullptr;
+    if (!broadcasts) return;
+    cEnemyTargetChangeBroadcastEvent change;
+    change.Set(zombie, target);
+    change.mRoutingMode = BROADCAST_NORMAL;
+    broadcasts->Broadcast(change, __FILE__, __LINE__);
+}
+
 COORD3 cBulkActorWorld::GetHomePoint(const cZombieInfo* zombie) {
     return zombie ? zombie->mPosition : COORD3(0.0f, 0.0f, 0.0f);
 }
@@ -88,6 +109,7 @@ COORD3 cBulkActorWorld::GetHomePoint(const cZombieInfo* zombie) {
 // ---- Records ----
 
 void cBulkActorAIManager::Init() {
+    mSceneWorld.mScene = GetScene();
     for (tStateToken& token : mTokens) token = tStateToken{};
     auto set = [this](int32_t state, int32_t maximum, float interval) {
         tStateToken& token = mTokens[state - FIRST_TOKEN_STATE];

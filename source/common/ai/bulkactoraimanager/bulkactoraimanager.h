@@ -13,6 +13,7 @@
 #include "source/common/core/broadcastevents.h"
 
 class cGameActor;
+class cScene;
 class cZombieBehaviourItem;
 class cZombieInfo;
 
@@ -89,9 +90,9 @@ public:
     virtual bool GetMissionFlag(const char*) { return false; }
     virtual int32_t GetBattleState(int32_t) { return 0; }
     virtual int32_t GetDay() { return 0; }
-    virtual int32_t GetLocalPlayer() { return 0; }
+    virtual int32_t GetLocalPlayer();
     // Actor 0..13: players 0..3, then NPC slots 0..9.
-    virtual cGameActor* GetActor(int32_t) { return nullptr; }
+    virtual cGameActor* GetActor(int32_t index);
     virtual bool IsHidden(const cGameActor*) { return false; }
     virtual bool IsPartyMember(const cGameActor*) { return false; }
     virtual COORD3 GetActorPosition(const cGameActor* actor);
@@ -101,7 +102,10 @@ public:
     virtual const cZombieBehaviourItem* GetBehaviour(const cZombieInfo*) { return nullptr; }
     virtual bool IsBuilt(const cZombieInfo*) { return false; }
     virtual COORD3 GetHomePoint(const cZombieInfo* zombie);
-    virtual void SendTargetChange(cZombieInfo*, const cEnemyTargetChangeBroadcastEvent::tTarget&) {}
+    // Sent to every machine.
+    virtual void SendTargetChange(cZombieInfo* zombie, const cEnemyTargetChangeBroadcastEvent::tTarget& target);
+    // The scene whose actors and broadcasts the answers use; none answers none.
+    cScene* mScene = nullptr;
 };
 
 class cBulkActorAIManager : public cPlaceholderManager {
@@ -212,7 +216,7 @@ public:
                                                 bool battleRunning);
     float Score(const tBulkActor& record, const tBulkTargetCandidate& candidate) const;
 
-    void SetWorld(cBulkActorWorld* world) { mWorld = world ? world : &mNeutralWorld; }
+    void SetWorld(cBulkActorWorld* world) { mWorld = world ? world : &mSceneWorld; }
     float GetNow() const { return mNow; }
     void SetNow(float now) { mNow = now; }
     float GetCountdownA() const { return mCountdownA; }
@@ -236,8 +240,8 @@ private:
     void ChooseTargets();
     bool IsLive(const tBulkActor& record) const;
 
-    cBulkActorWorld mNeutralWorld;
-    cBulkActorWorld* mWorld = &mNeutralWorld;
+    cBulkActorWorld mSceneWorld;
+    cBulkActorWorld* mWorld = &mSceneWorld;
     tStateToken mTokens[NUM_TOKENS];
     tBulkActor mActors[MAX_BULK_ACTORS];
     int32_t mMercenaries = 0;
