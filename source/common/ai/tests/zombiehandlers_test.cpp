@@ -1131,3 +1131,153 @@ TEST_F(BulkActors, ADeadEnemysRecordIsFreeAtOnceAndATakenHitIsRemembered) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace handlertest;
+
+int32_t gAsserts = 0;
+void CountAssert(const char*, const char*, int) { ++gAsserts; }
+
+class cRideServices : public cDamageServices {
+public:
+    cDynamicProp* mRidden = nullptr;
+    bool mCarries = false;
+    cDynamicProp* GetRiddenVehicle(cGameActor*) override { return mRidden; }
+    bool PushableCarries(const cDynamicProp*, const cZombieInfo*) override { return mCarries; }
+    void AttachZombieToPushable(cDynamicProp*, cZombieInfo*) override { Call("AttachZombieToPushable"); }
+    void DetachZombieFromPushable(cDynamicProp*, cZombieInfo*) override { Call("DetachZombieFromPushable"); }
+    void PlayZombieAnimation(cZombieInfo*, int32_t state, int32_t) override { Call("Play:" + std::to_string(state)); }
+    void AttachPropToZombieBone(cDynamicProp*, cZombieInfo*, int32_t bone, bool) override {
+        Call("AttachPropToZombieBone:" + std::to_string(bone));
+    }
+    void SetPusher(cDynamicProp*, cZombieInfo*) override { Call("SetPusher"); }
+    void DropPushable(cZombieInfo*, cDynamicProp*) override { Call("DropPushable"); }
+    bool HasExplosivePart(const cDynamicProp*) override { return true; }
+    tExplosiveInfo GetExplosiveInfo(const cDynamicProp*) override {
+        tExplosiveInfo info;
+        info.mKind = 1;
+        info.mRadius = 4.0f;
+        return info;
+    }
+    float mNow = 100.0f;
+    float GetSceneTime() override { return mNow; }
+    std::vector<std::string> mSounds;
+    std::vector<int32_t> mTinnitus;
+    void PostExplosionSound(const char* name, cDynamicProp*, int32_t) override { mSounds.push_back(name); }
+    void PostTinnitus(int32_t proximity) override { mTinnitus.push_back(proximity); }
+    COORD3 GetListenerPosition() override { return COORD3(0.0f, 0.0f, 5.0f); }
+    void HandlePropExpired(cGameActor*, cDynamicProp*) override { Call("HandlePropExpired"); }
+};
+
+class ZombieObjects : public ZombieDamage {
+protected:
+    void SetUp() override {
+        ZombieDamage::SetUp();
+        mRide.mEnvironment = &Environment(CLIENT);
+        mRide.mLocalUser = 1;
+        mAI[CLIENT]->SetHandlerServices(&mRide);
+    }
+    cRideServices mRide;
+};
+
+TEST_F(ZombieObjects, TheBladeCycleKillTakesOnlyIndicesItHasAndNeedsTheBike) {
+    const tAssertHook saved = gAssertHandler;
+    gAssertHandler = CountAssert;
+    gAsserts = 0;
+    cZombieKilledByBladcycleBroadcastEvent kill;
+    kill.mPlayerIndex = 9;
+    kill.mZombieIndex = ZOMBIE_INDEX;
+    Deliver(CLIENT, kill);
+    EXPECT_EQ(gAsserts, 1) << "no player 9";
+    kill.mPlayerIndex = 0;
+    kill.mZombieIndex = ZOMBIE_INDEX + 1;
+    Deliver(CLIENT, kill);
+    EXPECT_EQ(gAsserts, 2) << "past the zombie records";
+    kill.mZombieIndex = ZOMBIE_INDEX;
+    Deliver(CLIENT, kill);
+    EXPECT_EQ(gAsserts, 3) << "not on a bike";
+    EXPECT_EQ(SentCount(cZombieTakingDamageBroadcastEvent::TYPE), 0);
+    gAssertHandler = saved;
+    cDynamicProp* bike[2] = {};
+    CreateEverywhere("Bike", bike);
+    mRide.mRidden = bike[CLIENT];
+    Deliver(CLIENT, kill);
+    EXPECT_EQ(SentCount(cZombieTakingDamageBroadcastEvent::TYPE), 1);
+    EXPECT_TRUE(Zombie(CLIENT)->IsDead()) << "the blade's damage, handled on the spot";
+}
+
+TEST_F(ZombieObjects, AZombieTakesAnObjectIntoItsHandsOrPushesAPushable) {
+    cDynamicProp* props[2] = {};
+    CreateEverywhere("Bat", props);
+    cZombieInteractWithObjectBroadcastEvent take;
+    take.mAction = 0;
+    take.mZombie = Zombie(CLIENT);
+    take.mProp = props[CLIENT];
+    Deliver(CLIENT, take);
+    EXPECT_EQ(mRide.Count("AttachPropToZombieBone:29"), 1);
+    EXPECT_EQ(mPart.mHeldProp, props[CLIENT]);
+    EXPECT_EQ(mAI[CLIENT]->Count("OnNotify33"), 1);
+    cZombieInteractWithObjectBroadcastEvent drop = take;
+    drop.mAction = 1;
+    Zombie(CLIENT)->SetOwner(1);
+    Deliver(CLIENT, drop);
+    EXPECT_EQ(SentCount(cDetachPropFromZombieBroadcastEvent::TYPE), 1) << "the owner tells the others";
+    EXPECT_EQ(mAI[CLIENT]->Count("OnNotify34"), 1);
+    mRide.mExtensions[props[CLIENT]] = ePropExtension::PUSHABLE;
+    Deliver(CLIENT, take);
+    EXPECT_EQ(mRide.Count("SetPusher"), 1);
+    Deliver(CLIENT, drop);
+    EXPECT_EQ(mRide.Count("DropPushable"), 1);
+    EXPECT_EQ(mPart.mInteractionTarget, nullptr);
+}
+
+TEST_F(ZombieObjects, ARideTakesTheUsersOwnershipAndARideOnAnotherPushableEndsIt) {
+    cDynamicProp* cart[2] = {};
+    cDynamicProp* other[2] = {};
+    CreateEverywhere("Cart", cart);
+    CreateEverywhere("Barrow", other);
+    mRide.mExtensions[cart[CLIENT]] = ePropExtension::PUSHABLE;
+    mRide.mExtensions[other[CLIENT]] = ePropExtension::PUSHABLE;
+    mRide.mPushableUsers[cart[CLIENT]] = Player(CLIENT, 0);
+    mRide.mCarries = true;
+    cAttachZombieToMoveableBroadcastEvent ride;
+    ride.mType = 0;
+    ride.mZombie = Zombie(CLIENT);
+    ride.mProp = cart[CLIENT];
+    Zombie(CLIENT)->SetOwner(1);
+    Deliver(CLIENT, ride);
+    EXPECT_EQ(mRide.Count("AttachZombieToPushable"), 1);
+    EXPECT_EQ(Zombie(CLIENT)->GetOwner(), 0) << "the pushing player owns it";
+    EXPECT_EQ(mRide.Count("Play:885"), 1);
+    EXPECT_EQ(Zombie(CLIENT)->mDesiredState, cZombieInfo::STATE_RIDINGPUSHABLE);
+    EXPECT_EQ(mPart.mRideProp, cart[CLIENT]);
+    mPart.mLastHitProp = other[CLIENT];
+    Zombie(CLIENT)->mOwnerBits |= cZombieInfo::OWNER_LOCKED;
+    Deliver(CLIENT, ride);
+    EXPECT_EQ(mRide.Count("DetachZombieFromPushable"), 1);
+    EXPECT_FALSE(Zombie(CLIENT)->IsOwnershipLocked());
+    EXPECT_EQ(mRide.Count("AttachZombieToPushable"), 1);
+}
+
+TEST_F(ZombieObjects, AnExplosionSoundsByItsNameAndRingsTheEarsAtMostOnceInTwoSeconds) {
+    cDynamicProp* bomb[2] = {};
+    CreateEverywhere("Dynamite", bomb);
+    cExplosiveExplodeBroadcastEvent explode;
+    explode.mProp = bomb[CLIENT];
+    mRide.mHolders[bomb[CLIENT]] = Player(CLIENT, 1);
+    Deliver(CLIENT, explode);
+    ASSERT_EQ(mRide.mSounds.size(), 1u);
+    EXPECT_EQ(mRide.mSounds[0], "Explode") << "an item without a name";
+    EXPECT_EQ(mRide.mTinnitus, std::vector<int32_t>{1}) << "5 away from a radius of 4: inside 4 x 1.5";
+    EXPECT_EQ(mRide.Count("HandlePropExpired"), 1);
+    EXPECT_EQ(mAI[CLIENT]->Count("NotifyPropReleased"), 1);
+    mRide.mNow = 101.9f;
+    Deliver(CLIENT, explode);
+    EXPECT_EQ(mRide.mTinnitus.size(), 1u);
+    mRide.mNow = 102.0f;
+    Deliver(CLIENT, explode);
+    EXPECT_EQ(mRide.mTinnitus.size(), 2u);
+}
+
+}  // namespace
