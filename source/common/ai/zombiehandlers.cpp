@@ -369,9 +369,9 @@ cZombieInfo* MakeSlicedPartner(cScene* owner, cHandlerServices& services, const 
     cBroadcastManager* broadcasts = Broadcasts(owner);
     if (!broadcasts) return nullptr;
     cCreateZombieBroadcastEvent create;
-    create.SetAt(victim->mPosition, victim->mHeading, victim->mBodyType, 0, victim->mLimbMask, victim->mTypeBits, 0);
-    create.mFlags |= static_cast<uint32_t>(victim->mTint & 0xFF) << 24;
-    if (victim->IsGasZombie()) create.mBurnLevel = 2;
+    // The creation request carries the body and its limbs; the partner takes the victim's look from
+    // the zombie it is made from.
+    create.SetAt(victim->mPosition, victim->mHeading, victim->mBodyType, 0, victim->mLimbMask, 0, 0);
     create.mRoutingMode = BROADCAST_LOCAL_ONLY;
     return broadcasts->CreateZombie(create, __FILE__, __LINE__);
 }
@@ -873,6 +873,15 @@ bool IsElkHorn(const cProp* prop) {
 }
 
 
+// A zombie lets go of a prop: its owner tells every machine to take it off; everyone hears of it.
+void LetGoOfProp(cScene* owner, cAIManager& ai, cZombieInfo* zombie, cDynamicProp* prop) {
+    if (zombie->GetOwner() == owner->GetLocalUserPlayer()) {
+        cDetachPropFromZombieBroadcastEvent detach(zombie, prop);
+        Send(owner, detach, BROADCAST_NORMAL, __FILE__, __LINE__);
+    }
+    ai.OnNotify34(zombie, prop);
+}
+
 void GrabVictim(cScene* owner, cAIManager& ai, cGameActor* victim, cZombieInfo* zombie) {
     cHandlerServices& services = ai.GetHandlerServices();
     zombie->mFlags |= cZombieInfo::FLAG_GRAPPLING;
@@ -883,11 +892,7 @@ void GrabVictim(cScene* owner, cAIManager& ai, cGameActor* victim, cZombieInfo* 
     if (tZombieBodyPart* part = zombie->mBodyPart) {
         services.SetZombieHitMoveRequest(zombie, static_cast<int32_t>(ANIM_GRAPPLE_GRAB), 0.0f, false);
         if (cDynamicProp* held = part->mHeldProp) {
-            if (zombie->GetOwner() == owner->GetLocalUserPlayer()) {
-                cDetachPropFromZombieBroadcastEvent detach(zombie, held);
-                Send(owner, detach, BROADCAST_NORMAL, __FILE__, __LINE__);
-            }
-            ai.OnNotify34(zombie, held);
+            LetGoOfProp(owner, ai, zombie, held);
         }
         part->mGrabbedActor = victim;
     }
@@ -975,11 +980,7 @@ void ZombieInteractWithObjectHandler(cScene* owner, const tBroadcastMessage& env
                 part->mInteractionTarget = nullptr;
             }
         } else {
-            if (zombie->GetOwner() == owner->GetLocalUserPlayer()) {
-                cDetachPropFromZombieBroadcastEvent detach(zombie, prop);
-                Send(owner, detach, BROADCAST_NORMAL, __FILE__, __LINE__);
-            }
-            ai->OnNotify34(zombie, prop);
+            LetGoOfProp(owner, *ai, zombie, prop);
         }
     }
 }
@@ -1249,7 +1250,10 @@ cZombieInfo* cBroadcastManager::CreateZombie(cCreateZombieBroadcastEvent& event,
     cZombieManager* zombies = mOwner ? mOwner->GetZombieManager() : nullptr;
     cHandlerServices* services = Services(mOwner);
     if (!zombies || !services) return nullptr;
-    const bool minigame = services->IsActiveOrMinigameRunning(cMiniGameManager::MINIGAME_NONE);
+    cAIManager* ai = AI(mOwner);
+    const cMiniGameManager* minigames = ai ? ai->GetMiniGameManager() : nullptr;
+    const bool minigame = services->IsActiveOrMinigameRunning(-1) ||
+                          (minigames && minigames->GetCurrentMiniGame() != cMiniGameManager::MINIGAME_NONE);
     if (!minigame && event.mRoutingMode != BROADCAST_NET_ONLY &&
         !(event.mFlags & cCreateZombieBroadcastEvent::FLAG_HALF_POSITION)) {
         COORD3 found;

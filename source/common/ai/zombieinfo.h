@@ -158,8 +158,6 @@ public:
     bool mUsesBodyTypeSelect = false;
     bool mKindEnabled = true;
     uint32_t mLimbMask = 0;
-    int32_t mTint = 0;
-    uint32_t mTypeBits = 0;
     uint32_t mActiveAnimEvents[MAX_ANIM_EVENTS] = {};
     int32_t mActiveAnimEventCount = 0;
 };

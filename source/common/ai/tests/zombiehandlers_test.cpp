@@ -659,6 +659,36 @@ TEST_F(ZombieDamage, ArbitrationElsewhereAndASettledRagdollStopButStillHandOverT
     EXPECT_FLOAT_EQ(zombie->mHealth, 100.0f);
 }
 
+TEST_F(ZombieDamage, ALaunchRagdollsAnUpdatingZombieAndKillsItWhileARemoteOneStartsItsOwnLaunch) {
+    struct cLaunch : cDamageServices {
+        cHandlerServices::tZombieLaunch mLaunch;
+        int32_t mLaunches = 0;
+        void LaunchRagdoll(cZombieInfo*, const tZombieLaunch& launch) override {
+            mLaunch = launch;
+            ++mLaunches;
+        }
+        void StartRemoteLaunch(cZombieInfo*) override { Call("StartRemoteLaunch"); }
+    } launch;
+    launch.mEnvironment = &Environment(CLIENT);
+    launch.mLocalUser = 1;
+    mAI[CLIENT]->SetHandlerServices(&launch);
+    cZombieTakingDamageBroadcastEvent hit = Hit(60.0f, 1, 38);
+    hit.mSliceTravelDir = COORD3(1.0f, 0.0f, 0.0f);
+    hit.mHitMagnitude = 3.0f;
+    Deliver(CLIENT, hit);
+    ASSERT_EQ(launch.mLaunches, 1);
+    EXPECT_FLOAT_EQ(launch.mLaunch.mVector.x, 3.0f) << "the direction by the magnitude";
+    EXPECT_FLOAT_EQ(launch.mLaunch.mVector.y, 10.0f) << "raised without launch info";
+    EXPECT_TRUE(launch.mLaunch.mWithoutItemInfo);
+    EXPECT_EQ(launch.mLaunch.mHitPart, -1) << "hit part 1 is kept";
+    EXPECT_TRUE(Zombie(CLIENT)->IsDead());
+    EXPECT_EQ(mAI[CLIENT]->Count("OnNotify61"), 1);
+    Zombie(CLIENT)->mUpdating = false;
+    Deliver(CLIENT, hit);
+    EXPECT_EQ(launch.Count("StartRemoteLaunch"), 1);
+    mAI[CLIENT]->SetHandlerServices(&mDamage[CLIENT]);
+}
+
 TEST_F(ZombieDamage, AHeldAttackSendsTheInteractionAndEndsBeforeAnyNotification) {
     cZombieTakingDamageBroadcastEvent held = Hit(0.0f, 27);
     Deliver(CLIENT, held);
