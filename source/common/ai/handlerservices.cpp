@@ -109,3 +109,7 @@ float cHandlerServices::GetSceneTime() {
     static const tTicks start = ReadTimer();
     return TimerDeltaSeconds(start, ReadTimer());
 }
+
+void cHandlerServices::SetActorHealth(cGameActor* actor, float health, float) {
+    if (actor) actor->GetStatusInfo().mHealth = health;
+}

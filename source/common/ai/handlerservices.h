@@ -380,7 +380,8 @@ public:
     virtual void TellMinigameZombieCreated(cZombieInfo*) {}
     // The throw-off of a vehicle, the actor's damage record and its telemetry.
     virtual void ThrowOffVehicle(cGameActor*, float, float, const COORD3&) {}
-    virtual void SetActorHealth(cGameActor*, float, float) {}
+    // The actor's new health after a hit of that damage (its last damage; telemetry hears of it).
+    virtual void SetActorHealth(cGameActor* actor, float health, float damage);
     virtual void NoteDeathBy(cGameActor*, int32_t, bool) {}
     virtual bool HasPlayerStatus(const cGameActor* actor);
     // A combat hit record's animation for a zombie the blade cycle kills.

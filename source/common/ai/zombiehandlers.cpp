@@ -1097,7 +1097,7 @@ void HandItemToZombie(cScene* owner, cZombieInfo* zombie, cDynamicProp* prop) {
 }
 
 cDynamicProp* ArmWith(cScene* owner, cHandlerServices& services, cZombieInfo* zombie, const char* name,
-                      bool enemyItem) {
+                      int32_t place) {
     cAIManager* ai = AI(owner);
     cEnvironmentManager* environment = ai ? ai->GetEnvironmentManager() : nullptr;
     const int32_t raw = environment ? environment->PeekNextInstanceId(0) : -1;
@@ -1107,7 +1107,9 @@ cDynamicProp* ArmWith(cScene* owner, cHandlerServices& services, cZombieInfo* zo
     cDynamicProp* prop = services.SpawnZombieItem(request);
     if (!prop) return nullptr;
     HandItemToZombie(owner, zombie, prop);
-    if (enemyItem) services.MarkEnemyItem(prop);
+    // The second item is the enemy's own: its gun or its spray.
+    if (place == 1) services.MarkEnemyItem(prop);
+    if (ai) ai->GetBulkActorAIManager().NoteCarriedItem(zombie, place, prop);
     return prop;
 }
 
@@ -1115,14 +1117,14 @@ void ArmZombie(cScene* owner, cAIManager& ai, cZombieInfo* zombie) {
     cHandlerServices& services = ai.GetHandlerServices();
     if (zombie->IsBodyType23To26()) {
         if (services.GetBattleState(BATTLE_NO_MERCENARY_ARMS) == 1) return;
-        ArmWith(owner, services, zombie, "Grenade", false);
-        ArmWith(owner, services, zombie, zombie->mBodyType == 24 ? "MercArmyM16" : "MercAssaultRifle", true);
+        ArmWith(owner, services, zombie, "Grenade", 0);
+        ArmWith(owner, services, zombie, zombie->mBodyType == 24 ? "MercArmyM16" : "MercAssaultRifle", 1);
     } else if (zombie->IsLooter()) {
         static constexpr const char* WEAPONS[] = {"Crowbar", "Tomahawk", "Flashlight"};
         const cBulkActorAIManager& bulk = ai.GetBulkActorAIManager();
         const int32_t pick = (bulk.GetMercenaryCount() + bulk.GetLooterCount()) % 3;
-        ArmWith(owner, services, zombie, WEAPONS[pick < 0 ? 0 : pick], false);
-        ArmWith(owner, services, zombie, "Spraypaint", true);
+        ArmWith(owner, services, zombie, WEAPONS[pick < 0 ? 0 : pick], 0);
+        ArmWith(owner, services, zombie, "Spraypaint", 1);
     }
 }
 

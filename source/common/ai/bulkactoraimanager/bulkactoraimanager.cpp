@@ -285,6 +285,20 @@ void cBulkActorAIManager::OnActorKilled(cGameActor*, cProp*, cGameActor* actor) 
             if (candidate.mActor == actor) candidate = tBulkTargetCandidate{};
 }
 
+bool cBulkActorAIManager::NoteCarriedItem(const cZombieInfo* zombie, int32_t place, const cProp* prop) {
+    tBulkActor* record = FindBulkActor(zombie);
+    if (!record || place < 0 || place > 1) return false;
+    record->mItems[place] = prop;
+    return true;
+}
+
+void cBulkActorAIManager::OnNotify47(cProp* prop) {
+    if (!prop) return;
+    for (tBulkActor& record : mActors)
+        for (const cProp*& item : record.mItems)
+            if (item == prop) item = nullptr;
+}
+
 void cBulkActorAIManager::OnNotify119(tAIWord, cGameActor* actor) { OnActorKilled(nullptr, nullptr, actor); }
 
 void cBulkActorAIManager::OnNotify59(cGameActor* attacker, cZombieInfo* zombie, cProp*, int32_t attackType,

@@ -158,6 +158,8 @@ public:
         tCylinderZone mThreat, mPreferMelee, mAlert, mHearing;
         tTimedHit mHits[HIT_HISTORY];
         int32_t mHitCount = 0;
+        // What it carries: a mercenary's grenade and gun, a looter's weapon and spray.
+        const cProp* mItems[2] = {};
     };
 
     bool IsBusy() const { return mTimer > 0.0f || mActive; }
@@ -183,7 +185,11 @@ public:
     void TakeToken(int32_t state);
     void RefillTokens();
 
+    // An enemy carries an item in one of its two places; false without a record or a place.
+    bool NoteCarriedItem(const cZombieInfo* zombie, int32_t place, const cProp* prop);
+
     // ---- Notifications ----
+    void OnNotify47(cProp* prop) override;
     void OnNotify49(cZombieInfo* zombie, cGameActor* actor, int32_t attackType, float damage) override;
     void OnNotify50(cZombieInfo* zombie, cGameActor* actor, int32_t attackType) override;
     void OnActorKilled(cGameActor* killer, cProp* prop, cGameActor* actor) override;

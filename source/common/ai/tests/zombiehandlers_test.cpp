@@ -729,6 +729,7 @@ TEST_F(ZombieDamage, AZombieHittingAnActorFreesItTakesItsHealthAndTellsByItsStat
     Deliver(CLIENT, hit);
     EXPECT_EQ(mAI[CLIENT]->Count("OnActorFreedFromZombie"), 1);
     EXPECT_EQ(mDamage[CLIENT].mReactionKind, 3);
+    EXPECT_FLOAT_EQ(player->GetStatusInfo().GetHealth(), 30.0f);
     EXPECT_EQ(mAI[CLIENT]->Count("OnNotify49"), 1);
     Zombie(CLIENT)->mFlags &= ~cZombieInfo::FLAG_ACTIVE;
     Deliver(CLIENT, hit);
@@ -1158,6 +1159,14 @@ TEST_F(BulkActors, ADeadEnemysRecordIsFreeAtOnceAndATakenHitIsRemembered) {
     looter.mBodyType = 22;
     mBulk.OnNotify217(&looter);
     EXPECT_EQ(mBulk.GetLooterCount(), 1);
+    // A destroyed prop is forgotten by the enemy carrying it.
+    // Only the prop's identity is compared.
+    alignas(16) static char storage[16];
+    cProp* spray = reinterpret_cast<cProp*>(storage);
+    ASSERT_TRUE(mBulk.NoteCarriedItem(&looter, 1, spray));
+    EXPECT_FALSE(mBulk.NoteCarriedItem(&looter, 2, spray));
+    mBulk.OnNotify47(spray);
+    EXPECT_EQ(mBulk.FindBulkActor(&looter)->mItems[1], nullptr);
 }
 
 }  // namespace
