@@ -1,7 +1,11 @@
-// The handlers of zombie events: props colliding with, made on, stuck into or taken from zombies,
-// health changes and exploded limbs, fading, posing, dead poses, sync checks, the bulk actors' target
-// changes, and destruction with the acknowledgements every machine counts. Every machine runs the same
-// handler on the same event; an inactive zombie is out of play and every handler ignores it.
+// The handlers of zombie events: damage (with the sliced partner and the queued full updates), kills
+// by blade cycles and exploded limbs, zombies hitting actors, explosions, grapples, riding and pinning,
+// props made on, stuck into, taken by or taken from zombies, slot machines, holders and queen bees,
+// creation with the enemies' arms, fading, posing, dead poses, sync checks, the bulk actors' target
+// changes, and destruction with the acknowledgements every machine counts. Also the broadcast
+// manager's creation of a zombie and its freeing of held actors around cinematics. Every machine
+// runs the same handler on the same event; an inactive zombie is out of play and every handler
+// ignores it.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -388,7 +392,7 @@ void ZombieTakingDamageHandler(cScene* owner, const tBroadcastMessage& envelope,
     const int32_t hitPart = packed.mHitValue;
     const uint64_t word = damage->mPackedDataU64;
 
-    // 1-2: the prop and the attacker.
+    // The prop and the attacker.
     cEnvironmentManager* environment = ai->GetEnvironmentManager();
     cDynamicProp* prop = DynamicPropById(environment, damage->mPropID);
     cGameActor* attacker = nullptr;
@@ -411,14 +415,14 @@ void ZombieTakingDamageHandler(cScene* owner, const tBroadcastMessage& envelope,
     if (attacker && services.IsRemote(attacker))
         services.SetCurrentWeaponAction(attacker, WeaponActionOf(damage->mWeaponActionDefIndex));
 
-    // 3: the victim; from here every way out hands the queued zombies over.
+    // The victim; from here every way out hands the queued zombies over.
     cZombieInfo* victim = PeerZombie(owner, services, packed.mZombieIndex);
     if (!InPlay(victim)) return;
     cQueuedUpdates queued(services);
     tZombieBodyPart* part = victim->mBodyPart;
     if (victim->mUpdating && part && victim->mSlotMachine) services.ReleaseZombieFromSlotMachine(victim);
 
-    // 5-6: the sliced partner.
+    // The sliced partner.
     const bool suppressed = victim->mBodyType >= 32 || IsMercOrLooterBody(victim->mBodyType) ||
                             (part && part->mReactionState != 4);
     const bool sliced = (word & cZombieTakingDamageBroadcastEvent::BIT_SLICED) != 0;
@@ -432,7 +436,7 @@ void ZombieTakingDamageHandler(cScene* owner, const tBroadcastMessage& envelope,
         }
     }
 
-    // 7-8: a settled ragdoll, and who decides the hit.
+    // A settled ragdoll, and who decides the hit.
     if (victim->mUpdating && services.GetRagdollState(victim) == RAGDOLL_STATE_SETTLED) return;
     const int32_t arbitration = services.ArbitrateZombieDamage(victim, attacker);
     if (arbitration == ARBITRATION_ELSEWHERE) return;
@@ -447,7 +451,7 @@ void ZombieTakingDamageHandler(cScene* owner, const tBroadcastMessage& envelope,
         return;
     }
 
-    // 9: health never rises.
+    // Health never rises.
     const float health0 = victim->mHealth;
     const bool aliveBefore = health0 > 0.0f;
     const float lost = health0 - damage->mCurrentZombieHealth;
@@ -456,7 +460,7 @@ void ZombieTakingDamageHandler(cScene* owner, const tBroadcastMessage& envelope,
     if (health < 0.0f) health = 0.0f;
     victim->SetHealth(health);
 
-    // 10: holds end, the body remembers the hit.
+    // Holds end, the body remembers the hit.
     if (victim->mUpdating && part) {
         if (cGameActor* grappler = part->mGrapplingActor) {
             services.ReleaseActorGrapple(grappler, victim);
@@ -483,7 +487,7 @@ void ZombieTakingDamageHandler(cScene* owner, const tBroadcastMessage& envelope,
         }
     }
 
-    // 11: held, thrown and grabbed attacks.
+    // Held, thrown and grabbed attacks.
     if (attackType == 18 || attackType == 19 || attackType == 20 || attackType == ATTACK_TYPE_HELD) {
         cZombieActorInteractBroadcastEvent interact;
         interact.SetKind1(victim, attacker, SYNC_BONE_HELD);
@@ -496,7 +500,7 @@ void ZombieTakingDamageHandler(cScene* owner, const tBroadcastMessage& envelope,
         if (attackType == ATTACK_TYPE_HELD) return;
     }
 
-    // 12: where the hit landed, and its effects.
+    // Where the hit landed, and its effects.
     MATRIX44 frame;
     bool hasFrame = victim->mUpdating ? services.GetZombieBoneMatrix(victim, BONE_SLICE, &frame)
                                       : services.GetZombieRenderMatrix(victim, &frame);
@@ -526,7 +530,7 @@ void ZombieTakingDamageHandler(cScene* owner, const tBroadcastMessage& envelope,
         services.PlayZombieHitEffects(effects);
     }
 
-    // 13-14: flags and launches.
+    // Flags and launches.
     if (hitType == HIT_TYPE_FLAGGED) victim->mHitType10 = true;
     if (hitType == HIT_TYPE_LAUNCH) {
         const bool launchMinigame = services.IsMinigameRunning(MINIGAME_LAUNCH);
@@ -558,7 +562,7 @@ void ZombieTakingDamageHandler(cScene* owner, const tBroadcastMessage& envelope,
         }
     }
 
-    // 15: the cut.
+    // The cut.
     if (sliced && services.HasFreeEventSlots(1) && !suppressed) {
         queued.Remove(partner);
         queued.Remove(victim);
@@ -585,7 +589,7 @@ void ZombieTakingDamageHandler(cScene* owner, const tBroadcastMessage& envelope,
         partner = nullptr;
     }
 
-    // 16: the kill.
+    // The kill.
     prop = DynamicPropById(environment, damage->mPropID);
     const bool killedNow = !(victim->mHealth > 0.0f) && aliveBefore;
     if (killedNow) {
@@ -603,7 +607,7 @@ void ZombieTakingDamageHandler(cScene* owner, const tBroadcastMessage& envelope,
         if (part && part->mLatched) services.EndZombieLatch(victim);
     }
 
-    // 17-18: the hit's animations.
+    // The hit's animations.
     if (victim->mUpdating) {
         services.SetZombieHitMoveRequest(victim, damage->mZombieAnimationToPlay, damage->mDesiredHeading,
                                          attackType == ATTACK_TYPE_EXPLODE);
@@ -619,7 +623,7 @@ void ZombieTakingDamageHandler(cScene* owner, const tBroadcastMessage& envelope,
         if (partner->mBodyPart) partner->mBodyPart->mHitMagnitude = damage->mHitMagnitude * 1.0f;
     }
 
-    // 19-21: who is told, gas deaths and the rabbit bike's award.
+    // Who is told, gas deaths and the rabbit bike's award.
     if (attacker)
         ai->OnNotify59(attacker, victim, prop, attackType, lost, reinterpret_cast<tAIWord>(damage));
     else if (attackerZombie)
@@ -632,7 +636,7 @@ void ZombieTakingDamageHandler(cScene* owner, const tBroadcastMessage& envelope,
         services.GetItemNameHash(prop) == HashName("RabbitBike"))
         services.AwardPrestigePointsAt(attacker, RABBIT_BIKE_PRESTIGE, victim->mPosition);
 
-    // 22: the state.
+    // The state.
     if (victim->mDesiredState != cZombieInfo::STATE_RAGDOLL && victim->mState != cZombieInfo::STATE_RAGDOLL &&
         !victim->IsDead()) {
         const int32_t state = victim->IsBodyType23To26() ? cZombieInfo::STATE_MERC_TAKINGDAMAGE
@@ -642,7 +646,7 @@ void ZombieTakingDamageHandler(cScene* owner, const tBroadcastMessage& envelope,
         if (partner) partner->SetDesiredState(state, false);
     }
 
-    // 23-25: the minigame, dropped props and the weapon's own effect.
+    // The minigame, dropped props and the weapon's own effect.
     if (aliveBefore) services.TellMinigameZombieDamaged(*damage);
     if (victim->GetOwner() == owner->GetLocalUserPlayer() && victim->mUpdating &&
         (victim->mUsesBodyTypeSelect || (victim->IsMercenaryOrLooter() && victim->IsDead())) && part &&
