@@ -1,7 +1,8 @@
 // Fuzz target of the props readers of outside input: the first byte picks the reader, the rest is
 // what a save or a peer sent. The attachment list is read by a prop with five attachment slots in a
 // small manager (nothing may be read outside the input, and a refused list attaches nothing); a
-// peer's network information may never leave the prop's health outside its item's range.
+// peer's network information, damage event or a save may never leave the prop's health outside its
+// item's range, and a peer's prop state is finite and names an owner before it is taken.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,9 @@
 #include "fuzz/fuzzsupport.h"
 #include "fuzz/props/propsfixture.h"
 #include "source/common/ai/aistreams.h"
+#include "source/common/ai/environmentmanager/propcontrolword.h"
+#include "source/common/ai/environmentmanager/savestream.h"
+#include "source/common/ai/onlineai/propnetstate.h"
 
 namespace {
 fuzzprops::cPropsWorld* gWorld = nullptr;
@@ -48,6 +52,51 @@ void ReadNetworkInfo(const uint8_t* data, uint32_t size) {
         __builtin_trap();
     if (!std::isfinite(gWorld->Owner()->mUses)) __builtin_trap();
 }
+
+// The durability a peer's event or a save leaves is always a finite value within the item's range.
+void CheckDurability() {
+    const float health = gWorld->Owner()->mDurability;
+    if (!std::isfinite(health) || health < 0.0f || health > fuzzprops::cPropsWorld::MAXIMUM_DURABILITY)
+        __builtin_trap();
+}
+
+void ReadTakeDamage(const uint8_t* data, uint32_t size) {
+    if (size < 5) return;
+    gWorld->Clear();
+    const COORD3 point(1.0f, 2.0f, 3.0f);
+    gWorld->Owner()->OnDamageEvent(ReadFloat(data), data[4] != 0 ? &point : nullptr);
+    CheckDurability();
+}
+
+void ReadNetState(const uint8_t* data, uint32_t size) {
+    if (size < 5) return;
+    uint32_t word = uint32_t(data[0]) | uint32_t(data[1]) << 8 | uint32_t(data[2]) << 16 | uint32_t(data[3]) << 24;
+    const int32_t sender = data[4] & 0x7;
+    cPropNetState state;
+    int32_t consumed = 0;
+    if (!state.Read(data + 5, static_cast<int32_t>(size - 5), &consumed)) return;
+    if (consumed > static_cast<int32_t>(size - 5) || state.GetOwner() > PROP_NET_SHARED_OWNER) __builtin_trap();
+    // What the receiver would move a body with: finite, and a rotation of unit length.
+    const float length = state.mRotation.Dot(state.mRotation);
+    const COORD3& p = state.mPosition;
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z) || std::fabs(length - 1.0f) > 1e-3f)
+        __builtin_trap();
+    if (!IsPropNetSenderAllowed(state, sender, 0)) return;
+    // The context word is this machine's own: its owner always follows its claims.
+    RecomputeDominantPlayer(word);
+    CheckPropNetContext(word, state, word & 1, 1, "fuzz");
+    if (GetPropContextOwner(word) > PROP_NET_SHARED_OWNER) __builtin_trap();
+}
+
+void ReadSerialize(const uint8_t* data, uint32_t size) {
+    gWorld->Clear();
+    cSaveStream stream = cSaveStream::Reading(data, size);
+    uint32_t cursor = 0;
+    gWorld->Owner()->Serialize(stream, cursor, 0);
+    if (cursor > size) __builtin_trap();
+    CheckDurability();
+    if (gWorld->Owner()->GetLinked() == gWorld->Owner()) __builtin_trap();
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -67,6 +116,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case fuzzprops::READER_NETWORK_INFO:
             ReadNetworkInfo(record.data(), static_cast<uint32_t>(record.size()));
             break;
+        case fuzzprops::READER_TAKE_DAMAGE: ReadTakeDamage(record.data(), static_cast<uint32_t>(record.size())); break;
+        case fuzzprops::READER_NET_STATE: ReadNetState(record.data(), static_cast<uint32_t>(record.size())); break;
+        case fuzzprops::READER_SERIALIZE: ReadSerialize(record.data(), static_cast<uint32_t>(record.size())); break;
         default: break;
     }
     return 0;

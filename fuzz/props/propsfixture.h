@@ -17,6 +17,9 @@ namespace fuzzprops {
 enum eReader : uint8_t {
     READER_SERIALIZE_CHILDREN = 0,
     READER_NETWORK_INFO = 1,  // a peer's health, use count and locator value, 12 bytes little-endian
+    READER_TAKE_DAMAGE = 2,   // a received damage event's amount (4 bytes) and hit point flag (1 byte)
+    READER_NET_STATE = 3,     // a prop's context word (4 bytes) and sender (1 byte), then a prop state
+    READER_SERIALIZE = 4,     // the owner's persistent record as a save holds it
     NUM_READERS
 };
 
@@ -51,12 +54,15 @@ public:
         mOwnerObject->ClearLinks();
         mOwner->mDurability = MAXIMUM_DURABILITY;
         mOwner->mUses = 0.0f;
+        mOwner->mReaction = 0;
+        mOwner->SetLinked(nullptr);
         for (cDynamicProp* child : mChildren) {
             child->mAttachLocatorType = 0;
             child->mAttachLocatorName = 0;
         }
     }
     cDynamicProp* Owner() { return mOwner; }
+    cEnvironmentManager& Manager() { return *mManager; }
     testsupport::cTestGameObject& OwnerObject() { return *mOwnerObject; }
     cDynamicProp* Child(int32_t index) { return mChildren[static_cast<size_t>(index)]; }
 

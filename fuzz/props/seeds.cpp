@@ -9,6 +9,8 @@
 #include "fuzz/fuzzsupport.h"
 #include "fuzz/props/propsfixture.h"
 #include "source/common/ai/aistreams.h"
+#include "source/common/ai/environmentmanager/savestream.h"
+#include "source/common/ai/onlineai/propnetstate.h"
 
 namespace {
 
@@ -48,6 +50,41 @@ bool WriteNetworkInfo(const std::string& path, fuzzprops::cPropsWorld& world, fl
     return WriteSeed(path, fuzzprops::READER_NETWORK_INFO, bytes, sizeof(bytes));
 }
 
+bool WriteTakeDamage(const std::string& path, float amount, bool point) {
+    uint8_t bytes[5];
+    uint32_t word = 0;
+    std::memcpy(&word, &amount, 4);
+    for (int32_t i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(word >> (8 * i));
+    bytes[4] = point ? 1 : 0;
+    return WriteSeed(path, fuzzprops::READER_TAKE_DAMAGE, bytes, sizeof(bytes));
+}
+
+bool WriteNetState(const std::string& path, bool shortForm) {
+    cPropNetState state(shortForm);
+    state.Fill(1, 2, 5, 1, COORD3(1.0f, 2.0f, 3.0f), QUAT(0.0f, 0.6f, 0.0f, 0.8f), COORD3(0.5f, 0.0f, 0.0f),
+               COORD3(0.0f, 1.0f, 0.0f));
+    uint8_t bytes[5 + cPropNetState::FULL_WIRE_SIZE] = {0x29, 0x00, 0x00, 0x00, 1};
+    const int32_t written = state.Write(bytes + 5, cPropNetState::FULL_WIRE_SIZE);
+    return written > 0 && WriteSeed(path, fuzzprops::READER_NET_STATE, bytes, static_cast<uint32_t>(5 + written));
+}
+
+bool WriteSerialize(const std::string& path, fuzzprops::cPropsWorld& world, bool mixed) {
+    world.Clear();
+    cDynamicProp* owner = world.Owner();
+    if (mixed) {
+        owner->mDurability = 4.5f;
+        owner->mReaction = 12;
+        owner->mTransform->mFlag |= cDynamicProp::FLAG_DAMAGED_STATE;
+        world.OwnerObject().AttachProp(0, world.Child(0));
+    }
+    uint8_t buffer[128] = {};
+    cSaveStream stream = cSaveStream::Writing(buffer, sizeof(buffer));
+    uint32_t cursor = 0;
+    const bool ok = owner->Serialize(stream, cursor, 0);
+    owner->mTransform->mFlag &= ~cDynamicProp::FLAG_DAMAGED_STATE;
+    return ok && WriteSeed(path, fuzzprops::READER_SERIALIZE, buffer, cursor);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -58,6 +95,11 @@ int main(int argc, char** argv) {
     for (int32_t children : {0, 2, 4})
         written += WriteChildren(folder + "/children_" + std::to_string(children), world, children) ? 1 : 0;
     written += WriteNetworkInfo(folder + "/network_info", world, 7.5f) ? 1 : 0;
+    written += WriteTakeDamage(folder + "/take_damage", 7.5f, true) ? 1 : 0;
+    written += WriteNetState(folder + "/net_state_full", false) ? 1 : 0;
+    written += WriteNetState(folder + "/net_state_short", true) ? 1 : 0;
+    written += WriteSerialize(folder + "/serialize_plain", world, false) ? 1 : 0;
+    written += WriteSerialize(folder + "/serialize_mixed", world, true) ? 1 : 0;
     std::printf("%d seeds in %s\n", written, folder.c_str());
-    return written == 4 ? 0 : 1;
+    return written == 9 ? 0 : 1;
 }

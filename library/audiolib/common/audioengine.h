@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "library/audiolib/common/audiopresets.h"
+
 class cAudioEngine {
 public:
     static void SetState(bool running);
@@ -12,20 +14,6 @@ public:
 void SetMasterVolume(float volume);
 float GetMasterVolume();
 
-// An asset object's audio parameter record, in field order.
-struct tAudioParameterRecord {
-    int32_t mPriority = 0;
-    int32_t mMaxInstances = 0;
-    float mVolume = 0.0f;
-    float mRange = 0.0f;
-    float mPitch = 0.0f;
-    int32_t mFadeInMs = 0;
-    float mPitchVariance = 0.0f;
-    int32_t mFadeOutMs = 0;
-    float mVolumeVariance = 0.0f;
-    float mSendA = 0.0f;
-    float mSendB = 0.0f;
-    float mCutoff = 0.0f;
-};
-// Clamps each field to its limits, in field order.
-void ClampAudioParameterRecord(tAudioParameterRecord& record);
+// Keeps an asset object's audio parameter record (its reverb preset) within the limits of its
+// fields, in field order.
+void ClampAudioParameterRecord(tI3DL2Reverb& record);

@@ -3,6 +3,7 @@
 
 #include <initializer_list>
 
+#include "library/audiolib/common/audioengine.h"
 #include "library/systemlib/common/hash.h"
 
 namespace {
@@ -45,18 +46,7 @@ T Clamp(T value, T low, T high) {
 
 bool cAudioPresets::RegisterReverb(const char* name, const tI3DL2Reverb& reverb) {
     tI3DL2Reverb clamped = reverb;
-    clamped.mRoom = Clamp(clamped.mRoom, -10000, 0);
-    clamped.mRoomHF = Clamp(clamped.mRoomHF, -10000, 0);
-    clamped.mRoomRolloffFactor = Clamp(clamped.mRoomRolloffFactor, 0.0f, 10.0f);
-    clamped.mDecayTime = Clamp(clamped.mDecayTime, 0.1f, 20.0f);
-    clamped.mDecayHFRatio = Clamp(clamped.mDecayHFRatio, 0.1f, 2.0f);
-    clamped.mReflections = Clamp(clamped.mReflections, -10000, 1000);
-    clamped.mReflectionsDelay = Clamp(clamped.mReflectionsDelay, 0.0f, 0.3f);
-    clamped.mReverb = Clamp(clamped.mReverb, -10000, 2000);
-    clamped.mReverbDelay = Clamp(clamped.mReverbDelay, 0.0f, 0.1f);
-    clamped.mDiffusion = Clamp(clamped.mDiffusion, 0.0f, 100.0f);
-    clamped.mDensity = Clamp(clamped.mDensity, 0.0f, 100.0f);
-    clamped.mHFReference = Clamp(clamped.mHFReference, 20.0f, 20000.0f);
+    ClampAudioParameterRecord(clamped);
     return gReverbs.Register(name, clamped);
 }
 

@@ -483,6 +483,9 @@ cComboGarageManager* cAIManager::GetComboGarageManager() const {
     return GameMember<cComboGarageManager>(AI_MEMBER_COMBO_GARAGE_MANAGER);
 }
 cBattleManager* cAIManager::GetBattleManager() const { return GameMember<cBattleManager>(AI_MEMBER_BATTLE_MANAGER); }
+cNPCPartyManager* cAIManager::GetNPCPartyManager() const {
+    return GameMember<cNPCPartyManager>(AI_MEMBER_NPC_PARTY_MANAGER);
+}
 cSafeHouseManager* cAIManager::GetSafeHouseManager() const {
     return GameMember<cSafeHouseManager>(AI_MEMBER_SAFE_HOUSE_MANAGER);
 }

@@ -27,6 +27,7 @@ class cMissionManager;
 class cComboGarageManager;
 class cInventoryManager;
 class cBattleManager;
+class cNPCPartyManager;
 class cSafeHouseManager;
 class cThemeManager;
 class cMiniGameManager;
@@ -263,6 +264,7 @@ public:
     cSafeHouseManager* GetSafeHouseManager() const;
     cLevel* GetLevel() const;
     cBattleManager* GetBattleManager() const;
+    cNPCPartyManager* GetNPCPartyManager() const;
     cThemeManager* GetThemeManager() const;
     cMiniGameManager* GetMiniGameManager() const;
     // Made with the members; null only once destruction has passed it.

@@ -215,6 +215,7 @@ void RegisterBroadcastHandlers(tHandler (&table)[NUM_BROADCAST_EVENT_TYPES]) {
     broadcasthandlers::RegisterPlayerHandlers(table);
     broadcasthandlers::RegisterZombieHandlers(table);
     broadcasthandlers::RegisterActorHandlers(table);
+    broadcasthandlers::RegisterCombatHandlers(table);
     broadcasthandlers::RegisterNegotiationHandler(table);
     broadcasthandlers::RegisterSessionHandlers(table);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
@@ -85,11 +86,26 @@ uint32_t MirrorSlicedAnimation(uint32_t animation, int32_t hitType);
 // How near an explosion sounds: 0 inside the big radius, 1 inside the small one, else 100.
 int32_t ExplosionProximity(float radius, float distanceSquared, float bigFactor, float smallFactor);
 
+// What the actor and combat handlers share: an AV event with plain values, the scene's time, the
+// weapon action a peer names (0 to 8, else none), and the health a revival gives for the revive
+// item's heal value.
+constexpr int32_t NUM_WEAPON_ACTIONS = 9;
+constexpr int32_t NO_WEAPON_ACTION = -1;
+constexpr float FULL_HEALTH = 100.0f;
+void PostAVEvent(cScene* owner, int32_t id, std::initializer_list<tAIWord> values);
+float SceneSeconds(const cScene* owner);
+int32_t WeaponActionOrNone(int32_t value);
+int32_t RevivedHealth(float healValue);
+// The camera's follow heading while a player carries an NPC of a carry kind: behind the player,
+// turned for kinds 1 and 3, kept within -pi to pi.
+float CarryCameraHeading(float playerHeading, int32_t carryKind);
+
 using tHandlerTable = cBroadcastManager::tHandler (&)[NUM_BROADCAST_EVENT_TYPES];
 void RegisterPropHandlers(tHandlerTable table);
 void RegisterPlayerHandlers(tHandlerTable table);
 void RegisterZombieHandlers(tHandlerTable table);
 void RegisterActorHandlers(tHandlerTable table);
+void RegisterCombatHandlers(tHandlerTable table);
 void RegisterNegotiationHandler(tHandlerTable table);
 void RegisterSessionHandlers(tHandlerTable table);
 // A player left the session: its wait flags, marks and pending requests go, and the waiting notice

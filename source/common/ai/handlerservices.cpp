@@ -4,17 +4,19 @@
 
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/timer.h"
-
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/effectspawner/effectspawner.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
-#include "source/common/ai/zombieinfo.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
+#include "source/common/ai/zombieinfo.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/assetmanagers/minigamesassetmanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/itemmanager.h"
 #include "source/common/core/scene.h"
 #include "source/common/online/onlinesession.h"
 
@@ -27,7 +29,7 @@ bool cHandlerServices::IsPortableItem(const cDynamicProp* prop) {
 }
 
 void cHandlerServices::ApplyDamage(cDynamicProp* prop, float damage, const COORD3* contact) {
-    if (prop) prop->ApplyDamage(damage, contact);
+    if (prop) prop->OnDamageEvent(damage, contact);
 }
 
 float cHandlerServices::GetThrowForce(const cDynamicProp* prop, cGameActor* thrower) {
@@ -94,14 +96,21 @@ void cHandlerServices::SetZombiePosition(cZombieInfo* zombie, const COORD3& posi
     if (zombie) zombie->mPosition = position;
 }
 
-cDynamicProp* cHandlerServices::SpawnZombieItem(const tPropSpawnRequest& request) {
-    cAIManager* ai = mScene ? mScene->GetAIManager() : nullptr;
+namespace {
+// The environment's spawn of the request, and the dynamic prop it made.
+cDynamicProp* RequestSpawn(cScene* scene, const tPropSpawnRequest& request) {
+    cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
     cEnvironmentManager* environment = ai ? ai->GetEnvironmentManager() : nullptr;
     if (!environment) return nullptr;
     const int32_t id = environment->RequestSpawnProp(request, __FILE__, __LINE__);
     cProp* prop = id == -1 ? nullptr : environment->GetPropByInstanceId(id);
     cProp* dynamic = prop ? prop->AsDynamicProp() : nullptr;
     return dynamic ? static_cast<cDynamicProp*>(dynamic) : nullptr;
+}
+}  // namespace
+
+cDynamicProp* cHandlerServices::SpawnZombieItem(const tPropSpawnRequest& request) {
+    return RequestSpawn(mScene, request);
 }
 
 // Seconds since the services were first asked.
@@ -110,6 +119,39 @@ float cHandlerServices::GetSceneTime() {
     return TimerDeltaSeconds(start, ReadTimer());
 }
 
+void cHandlerServices::SetCurrentWeaponAction(cGameActor* actor, int32_t action) {
+    if (actor) actor->GetStatusInfo().mCurrentAction = action;
+}
+
 void cHandlerServices::SetActorHealth(cGameActor* actor, float health, float) {
     if (actor) actor->GetStatusInfo().mHealth = health;
+}
+
+cNPCItem* cHandlerServices::FindNPCDefinition(const char* name) {
+    cItemManager* items = cItemManager::Instance();
+    if (!items || !name || !name[0]) return nullptr;
+    return AsItem<cNPCItem>(items->FindByName(name, nullptr));
+}
+
+// The spawn kind of a prop an NPC comes with.
+constexpr uint32_t NPC_PROP_SPAWN_KIND = 4;
+
+cDynamicProp* cHandlerServices::SpawnHeldProp(cScene* scene, const char* name, const COORD3& position, int32_t player,
+                                              int32_t rawId) {
+    tPropSpawnRequest request;
+    request.Set(name, position, NPC_PROP_SPAWN_KIND, 0);
+    request.SetInstanceId(player, rawId);
+    return RequestSpawn(scene, request);
+}
+
+void cHandlerServices::PostActorAVEvent(cAIManager& ai, int32_t id, const tAIWord* values, int32_t count) {
+    cAVManager* av = ai.GetAVManager();
+    if (!av) return;
+    const tAVValuesEvent event(id, values, count);
+    av->DispatchEvent(event);
+}
+
+void cHandlerServices::SetUpBehaviours(cNPCItem* definition, cGameActor* npc) {
+    if (cSurvivorItem* survivor = definition ? definition->As<cSurvivorItem>() : nullptr)
+        survivor->SetUpBehaviours(npc);
 }

@@ -11,6 +11,7 @@
 
 #include "library/systemlib/common/math.h"
 #include "source/common/ai/aiinterface.h"
+#include "source/common/ai/avmanager/avevent.h"
 #include "source/common/core/broadcastevents.h"
 
 class cAIManager;
@@ -18,6 +19,7 @@ class cBaseItem;
 class cDynamicProp;
 class cGameActor;
 class cMissionObject;
+class cNPCItem;
 class cPhysicsObject;
 class cProp;
 class cScene;
@@ -145,6 +147,19 @@ struct tAutoVardoPropSync {
     int32_t mState = 0;
     bool mRetry = false;
     bool mToggle = false;
+};
+
+// An AV event the actor and combat handlers post: its id and up to four plain values (actors,
+// records, numbers), in the order the event's listeners read them.
+class tAVValuesEvent : public tAVEvent {
+public:
+    static constexpr int32_t NUM_VALUES = 4;
+    tAVValuesEvent(int32_t id, const tAIWord* values, int32_t count) : tAVEvent(id) {
+        mCount = count < 0 ? 0 : (count > NUM_VALUES ? NUM_VALUES : count);
+        for (int32_t i = 0; i < mCount; ++i) mValues[i] = values[i];
+    }
+    tAIWord mValues[NUM_VALUES] = {};
+    int32_t mCount = 0;
 };
 
 class cHandlerServices {
@@ -311,7 +326,7 @@ public:
     // ---- Zombie damage, grapples, riding, creation ----
     // The damage arbitration of the online AI: 0 go on, 1 another machine decides, 2 short circuit.
     virtual int32_t ArbitrateZombieDamage(cZombieInfo*, cGameActor*) { return 0; }
-    virtual void SetCurrentWeaponAction(cGameActor*, int32_t) {}
+    virtual void SetCurrentWeaponAction(cGameActor* actor, int32_t action);
     virtual void ReleaseZombieFromSlotMachine(cZombieInfo*) {}
     // The zombie manager's pool of a zombie slot (4: the shared pool), -1 for none; whether it has
     // free event slots.
@@ -637,6 +652,110 @@ public:
     virtual void RequestCinematicSkip() {}
     virtual void SkipCinematic() {}
     virtual void GiveMissionManagerProp(int32_t, int32_t) {}
+
+    // ---- Actors, NPCs and combat ----
+    // The NPC definition of that name among the item objects; null without one.
+    virtual cNPCItem* FindNPCDefinition(const char* name);
+    // A survivor definition sets its behaviours up for the NPC.
+    virtual void SetUpBehaviours(cNPCItem* definition, cGameActor* npc);
+    // The spawned NPC's status is prepared and takes its go-to point.
+    virtual void PrepareNPCStatus(cGameActor*, const COORD3&) {}
+    virtual void AddZombieAttraction(cGameActor*, float, float, float) {}
+    virtual void SetDisplayName(cGameActor*, const char*) {}
+    // The prop an NPC spawns with, made under the given owner and raw id; null when none is made.
+    virtual cDynamicProp* SpawnHeldProp(cScene* scene, const char* name, const COORD3& position, int32_t player,
+                                        int32_t rawId);
+    virtual void SetPropHealth(cDynamicProp*, float) {}
+    // An AV event with plain values (actors, numbers), posted to the AV manager.
+    virtual void PostActorAVEvent(cAIManager& ai, int32_t id, const tAIWord* values, int32_t count);
+    // The active user's session reports co-op play.
+    virtual bool IsCoopSession() { return IsOnlineCoop(); }
+    // The peer record of a player's machine (0 none).
+    virtual tAIWord GetPeerRecord(int32_t) { return 0; }
+    // The actor that carries the NPC, or none.
+    virtual cGameActor* GetCarrier(const cGameActor*) { return nullptr; }
+    virtual void SetGameOver() {}
+    // The revive item's heal value, and whether its info carries the bonus flag.
+    virtual float GetReviveHealValue(const cDynamicProp*) { return 0.0f; }
+    virtual bool HasReviveBonus(const cDynamicProp*) { return false; }
+    // A timed effect in the actor's status, with the status's effect timer.
+    virtual void StartTimedEffect(cGameActor*, float, float, int32_t) {}
+    virtual void AwardAchievement(cGameActor*, int32_t) {}
+    // The actor plays an animation state at once, with flags.
+    virtual void PlayAnimState(cGameActor*, int32_t, int32_t) {}
+    virtual void ResetControllerHold(cGameActor*) {}
+    // The boss utilities' script and partner records.
+    virtual void ForceScriptAction(cGameActor*, int32_t, const COORD3&, float, float, int32_t) {}
+    virtual void ClearScriptAction(cGameActor*) {}
+    virtual void SetPartnerScript(cGameActor*, cGameActor*, const cPartnerScriptInfoBroadcastEvent&) {}
+    virtual void ClearPartnerScript(cGameActor*, cGameActor*) {}
+    virtual void LinkAnimPartners(cGameActor*, cGameActor*, bool, int32_t) {}
+    virtual void UnlinkAnimPartners(cGameActor*, cGameActor*) {}
+    virtual void GroupActors(cGameActor*, cGameActor*, float) {}
+    virtual void TrackZombifiedSurvivor(uint32_t, cZombieInfo*) {}
+    virtual void SetRootFromBone(cGameActor*) {}
+    virtual void SetAbsTransPosition(cGameActor*, const COORD3&) {}
+    // The boss logic of the boss's kind takes the bits; the boss state info enters a state or starts
+    // its special state.
+    virtual void BossLogicTakeBits(cGameActor*, int32_t, float) {}
+    virtual void EnterBossState(cGameActor*, int32_t) {}
+    virtual void StartBossSpecialState(cGameActor*, float, cGameActor*) {}
+    virtual void ClearScriptedFlag(cGameActor*) {}
+    virtual void LinkPartnerState(cGameActor*, cGameActor*, int32_t, bool) {}
+    virtual void ClearMissionDialogue(cGameActor*) {}
+    // Whether the actor's audio plays, and the audio event the NPC voices after a delay.
+    virtual bool IsActorAudioOn(const cGameActor*) { return true; }
+    virtual void PlayNPCAudioEvent(cGameActor*, const char*, float) {}
+    // The NPC party: the second name list, and the NPC status's group mode.
+    virtual void RemoveFromSecondNameList(uint32_t) {}
+    // The state of the survivor's persistent record.
+    virtual int32_t GetSurvivorRecordState(const cGameActor*) { return 0; }
+    virtual void SetSurvivorRecordState(cGameActor*, int32_t) {}
+    virtual void SetGroupMode(cGameActor*, int32_t) {}
+    // The online AI's arbitration of taking an NPC along: 2 goes on. Without a session nobody contends.
+    virtual int32_t ArbitrateAttachToNPC(cScene*, const cAttachToNPCBroadcastEvent&) { return 2; }
+    // An animation request whose object is another actor.
+    virtual void SetActorAnimRequest(cGameActor*, int32_t, cGameActor*, const COORD3&, float, int32_t) {}
+    // The NPC character's carry kind (0 none); the NPC's components follow the player's.
+    virtual int32_t GetCarryKind(const cGameActor*) { return 0; }
+    virtual bool CanLinkComponents(cGameActor*, cGameActor*) { return true; }
+    virtual void LinkComponents(cGameActor*, cGameActor*) {}
+    // The camera director's two follow heading fields.
+    virtual void SetCarryCameraHeading(float) {}
+    // The inventory manager's drop mark, its put-away of the current item, its return of an item to the
+    // hands.
+    virtual void SetInventoryDropMark(cGameActor*) {}
+    virtual void PutAwayCurrentItem(cGameActor*) {}
+    virtual void RefreshHeldItem(cGameActor*, int32_t) {}
+    // ---- Grapples between zombies and actors (the zombie records' side) ----
+    // The zombie tears a limb row off, with the limb callback of that kind.
+    virtual void SpawnSeveredLimb(cZombieInfo*, cGameActor*, int32_t, int32_t) {}
+    // A desired state locked by the grapple, so the zombie's own rules keep it.
+    virtual void LockZombieDesiredState(cZombieInfo*, int32_t) {}
+    virtual bool IsZombieLocallyOwned(const cZombieInfo*) { return false; }
+    // The zombie's body part marks the grapple or clears it, and records the grappled actor at a sync
+    // bone (none: the actor and hold links cleared).
+    virtual void MarkZombieGrappling(cZombieInfo*, bool) {}
+    virtual void SetZombieGrappleActor(cZombieInfo*, cGameActor*, int32_t) {}
+    // The props stuck in the zombie, at most the count given; how many there are.
+    virtual int32_t GetZombieAttachedProps(cZombieInfo*, cDynamicProp**, int32_t) { return 0; }
+    virtual void ClearZombieOwnershipKind(cZombieInfo*) {}
+    virtual cGameActor* GetZombieHoldingActor(const cZombieInfo*) { return nullptr; }
+    virtual void ReleaseZombieFromActor(cZombieInfo*, cGameActor*) {}
+    virtual void ResetZombieGrapple(cZombieInfo*) {}
+    virtual void SetZombieLastAttacker(cZombieInfo*, cGameActor*, int32_t) {}
+    virtual void StartSecondaryGrapple(cZombieInfo*, cZombieInfo*) {}
+    // The actor's side: a player's status part ends its grapple; the status resets its grapple state.
+    virtual void EndPlayerGrapple(cGameActor*) {}
+    virtual void ResetActorGrapple(cGameActor*) {}
+
+    // The proxy's collision filter word (0 unknown).
+    virtual uint32_t GetProxyFilter(const cGameActor*) { return 0; }
+    // The actor drops what it carries; the scene's blob tracker hears of a blob hit; telemetry of a
+    // health change.
+    virtual void DropCarried(cGameActor*, int32_t) {}
+    virtual void TellBlobTracker(cGameActor*) {}
+    virtual void ReportActorEvent(cGameActor*, float, float, const char*) {}
 
     tAutoVardoPropSync mAutoVardoPropSync;
     tNegotiationState mNegotiation;

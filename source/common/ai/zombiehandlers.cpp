@@ -267,7 +267,6 @@ void EnemyTargetChangeHandler(cScene* owner, const tBroadcastMessage& envelope, 
 constexpr int32_t ATTACKER_KIND_HOLDER = 2;
 constexpr int32_t ATTACKER_KIND_ZOMBIE = 3;
 constexpr int32_t MAX_PLAYER_INDEX = 3;
-constexpr int32_t MAX_WEAPON_ACTION = 8;
 constexpr int32_t ATTACK_TYPE_BLADE_VEHICLE = 7;
 constexpr int32_t ATTACK_TYPE_EXPLODE = 15;
 constexpr int32_t ATTACK_TYPE_HELD = 27;
@@ -357,10 +356,7 @@ float SquaredDistance(const COORD3& a, const COORD3& b) {
 }
 
 // Peers send the low byte of the attacker's weapon action: a valid action or none.
-int32_t WeaponActionOf(int32_t sent) {
-    const int32_t action = static_cast<int8_t>(static_cast<uint8_t>(sent & 0xFF));
-    return action >= 0 && action <= MAX_WEAPON_ACTION ? action : -1;
-}
+int32_t WeaponActionOf(int32_t sent) { return WeaponActionOrNone(static_cast<int8_t>(static_cast<uint8_t>(sent & 0xFF))); }
 
 bool IsBoneSliceAnimation(uint32_t animation) {
     return animation == 0x02e42c27 || animation == 0x7743818b || animation == 0x11ad3f72 || animation == 0x6e51d8be;
@@ -1068,7 +1064,7 @@ void QueenBeeBehaviourChangeHandler(cScene* owner, const tBroadcastMessage& enve
 constexpr uint32_t CREATE_FLAG_QUEEN_BEE = 0x4;
 constexpr uint32_t CREATE_FLAG_OWNED_BY_CREATOR = 0x20;
 constexpr uint32_t CREATE_FLAG_UNARMED = 0x800;
-constexpr int32_t SPAWN_KIND_ZOMBIE_ITEM = 4;
+constexpr uint32_t SPAWN_KIND_ZOMBIE_ITEM = 4;
 constexpr int32_t BATTLE_NO_MERCENARY_ARMS = 18;
 constexpr int32_t BONE_FLOWER = 14;
 constexpr int32_t REPLACEMENT_KIND_TANK = 1;
@@ -1083,11 +1079,8 @@ int32_t EnemyAnimBankKind(int32_t bodyType) {
 
 tPropSpawnRequest ZombieItemRequest(const char* name, const COORD3& position, int32_t player, int32_t rawId) {
     tPropSpawnRequest request;
-    std::snprintf(request.mItemName, sizeof(request.mItemName), "%s", name);
-    request.mPosition = position;
-    request.mOwner = player;
-    request.mRawInstanceId = rawId;
-    request.mOpCode = SPAWN_KIND_ZOMBIE_ITEM;
+    request.Set(name, position, SPAWN_KIND_ZOMBIE_ITEM, 0);
+    request.SetInstanceId(player, rawId);
     return request;
 }
 

@@ -29,6 +29,8 @@ public:
     virtual bool ReservedQuery() const { return false; }
     virtual const char* GetName() const { return nullptr; }
     virtual void SetName(const char*, int32_t) {}
+    // Keeps an audio parameter record the object holds within its limits; nothing for the others.
+    virtual void ClampAudioSettings() {}
 
     // Appends at the end of the child chain.
     void AddChild(cAssetFactoryObject* child);

@@ -38,12 +38,18 @@ void cLevelGameObject::SetIdentity(const char* name) {
     mNameHash = HashName(mName.GetText());
 }
 
+void SetLinkedObject(cLevelGameObject& levelObject, int32_t index, cLevelGameObject* object) {
+    if (index < 0 || index >= cLevelGameObject::NUM_LINKED_OBJECTS) return;
+    levelObject.mLinkedObjects[index] = object;
+}
+
 bool SetWorldObjectProperty(cAssetFactoryObject* object, const char* name, const char* value) {
     if (object == nullptr || name == nullptr || value == nullptr) return false;
     RegisterObjectProperties(object);
     SetAssetPropertyByName(name, static_cast<int32_t>(std::strlen(name)), value,
                            static_cast<int32_t>(std::strlen(value)));
     ClearAssetProperties();
+    object->ClampAudioSettings();
     return true;
 }
 

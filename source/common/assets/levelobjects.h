@@ -29,13 +29,19 @@ public:
 
     void SetIdentity(const char* name);
 
+    static constexpr int32_t NUM_LINKED_OBJECTS = 4;
     cStringName mName;
     uint32_t mNameHash = 0;
     COORD3 mPosition;
+    // The objects its four linked ids name, resolved once the level has loaded.
+    cLevelGameObject* mLinkedObjects[NUM_LINKED_OBJECTS] = {};
 };
+// Puts the object into link slot index 0 to 3; any other index does nothing.
+void SetLinkedObject(cLevelGameObject& levelObject, int32_t index, cLevelGameObject* object);
 
 // Sets a property of the placed world object at run time: the object registers its properties
-// afresh and the value goes to the one whose name matches. False without an object.
+// afresh and the value goes to the one whose name matches; an audio parameter record it holds is then
+// kept within its limits. False without an object.
 bool SetWorldObjectProperty(cAssetFactoryObject* object, const char* name, const char* value);
 
 class cLevelWaypoint : public cLevelGameObject {

@@ -1,7 +1,11 @@
 // The world objects' registrations and checks.
 #include "source/common/assets/worldobjects.h"
 
+#include <cmath>
 #include <cstring>
+
+#include "source/common/ai/environmentmanager/prop.h"
+#include "source/common/assets/levelnames.h"
 
 // ---- cWaypoint ----
 
@@ -105,9 +109,57 @@ COORD3 cPatrolPath::GetMeanPoint() const {
 }
 
 COORD3 cMarkedZone::GetCentre() const {
+    if (IsCircle()) return mPoints[0];
     COORD3 sum;
     for (const COORD3& point : mPoints) sum += point;
     return sum / static_cast<float>(NUM_POINTS);
+}
+
+COORD3 cMarkedZone::GetClosestEdgePoint(const COORD3& point) const {
+    if (IsCircle()) {
+        const COORD3 centre = mPoints[0];
+        const float dx = point.x - centre.x;
+        const float dz = point.z - centre.z;
+        float length = std::sqrt(dx * dx + dz * dz);
+        if (length < MARKED_ZONE_MIN_LENGTH) length = MARKED_ZONE_MIN_LENGTH;
+        return COORD3(centre.x + dx / length * mCircleRadius, centre.y, centre.z + dz / length * mCircleRadius);
+    }
+    COORD3 best = mPoints[0];
+    float bestDistance = 1e20f;
+    for (int32_t i = 0; i < NUM_POINTS; ++i) {
+        COORD3 closest;
+        ClosestPointOnSegment(closest, point, mPoints[(i + 1) % NUM_POINTS], mPoints[i]);
+        const float dx = closest.x - point.x;
+        const float dz = closest.z - point.z;
+        const float distance = dx * dx + dz * dz;
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = closest;
+        }
+    }
+    return best;
+}
+
+void cMarkedZone::DebugDraw(uint32_t colour, cZoneDebugDrawer& drawer) const {
+    const COORD3 lift(0.0f, mHeight, 0.0f);
+    drawer.DrawText(GetCentre(), GetName(), colour);
+    if (IsCircle()) {
+        const COORD3 centre = mPoints[0];
+        COORD3 previous = centre + COORD3(0.0f, 0.0f, mCircleRadius);
+        for (float angle = MARKED_ZONE_RING_STEP; angle < 2.0f * 3.14159265f + MARKED_ZONE_RING_STEP * 0.5f;
+             angle += MARKED_ZONE_RING_STEP) {
+            const COORD3 next = centre + COORD3(std::sin(angle) * mCircleRadius, 0.0f, std::cos(angle) * mCircleRadius);
+            drawer.DrawLine(previous, next, colour);
+            drawer.DrawLine(previous + lift, next + lift, colour);
+            drawer.DrawLine(previous, previous + lift, colour);
+            previous = next;
+        }
+        return;
+    }
+    for (int32_t i = 0; i < NUM_POINTS; ++i) drawer.DrawLine(mPoints[i], mPoints[(i + 1) % NUM_POINTS], colour);
+    for (int32_t i = 0; i < NUM_POINTS; ++i)
+        drawer.DrawLine(mPoints[i] + lift, mPoints[(i + 1) % NUM_POINTS] + lift, colour);
+    for (const COORD3& corner : mPoints) drawer.DrawLine(corner, corner + lift, colour);
 }
 
 // ---- The audio description ----
@@ -184,6 +236,30 @@ bool cEnvironmentVolume::Finalise() {
 tTriggerVolumeSettings& GetTriggerVolumeSettings() {
     static tTriggerVolumeSettings settings;
     return settings;
+}
+
+COORD3 cTriggerVolume::GetVertex(int32_t i) const { return i >= 0 && i < NUM_VERTICES ? mVertices[i] : COORD3(); }
+
+COORD3 cTriggerVolume::GetCentre() const {
+    const COORD3 first = (mVertices[0] + mVertices[1]) * 0.5f;
+    const COORD3 second = (mVertices[2] + mVertices[3]) * 0.5f;
+    COORD3 centre = (first + second) * 0.5f;
+    centre.y += mHeight * 0.5f;
+    return centre;
+}
+
+float cTriggerVolume::GetHeading() const {
+    const COORD3 forward = mRotation.RotateVector(COORD3(0.0f, 0.0f, 1.0f));
+    return std::atan2(forward.x, forward.z);
+}
+
+int32_t cTriggerVolume::GetLevelId() const { return GetLevelIdFromName(mLevel.GetText()); }
+
+bool cTriggerVolume::AcceptsHeldItem(const cProp* held) const {
+    // An item line left out keeps the placement's "undefined": that names no item either.
+    const char* item = mItemName.GetText();
+    if (item == nullptr || item[0] == '\0' || std::strcmp(item, "undefined") == 0) return true;
+    return held != nullptr && held->GetItemNameHash() == HashName(item);
 }
 
 bool cTriggerVolume::Finalise() {

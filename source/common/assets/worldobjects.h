@@ -6,12 +6,15 @@
 
 #include <cstdint>
 
+#include "library/audiolib/common/audioengine.h"
 #include "library/audiolib/common/audiopresets.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/math.h"
 #include "library/systemlib/common/stringname.h"
 #include "source/common/assets/assetfactory.h"
 #include "source/common/assets/layoutobjects.h"
+
+class cProp;
 
 constexpr uint32_t NO_NAME_HASH = 0xFFFFFFFFu;
 
@@ -171,6 +174,18 @@ public:
     float mRadius = 0.0f;
 };
 
+// Where the marked zones' debug drawing goes.
+class cZoneDebugDrawer {
+public:
+    virtual ~cZoneDebugDrawer() = default;
+    virtual void DrawLine(const COORD3& from, const COORD3& to, uint32_t colour) = 0;
+    virtual void DrawText(const COORD3& at, const char* text, uint32_t colour) = 0;
+};
+// The angle between two points of a circle's debug ring.
+constexpr float MARKED_ZONE_RING_STEP = 0.3926991f;  // pi / 8
+// A point this close to a circle's centre (horizontally) counts as this far away.
+constexpr float MARKED_ZONE_MIN_LENGTH = 1e-4f;
+
 class cMarkedZone : public cBossMarker {
 public:
     static constexpr uint32_t TYPE = HashName("cMarkedZone");
@@ -183,8 +198,18 @@ public:
     }
     bool Finalise() override { return FinaliseMarker(StagedBoss()); }
     static cStringName& StagedBoss();
-    // The centre of the outline: the mean of its four points.
+    // A zone with a CircleRadius above 0 is the circle of that radius around its first point;
+    // otherwise the quad of its four points.
+    bool IsCircle() const { return mCircleRadius > 0.0f; }
+    // The circle's centre, or the mean of the quad's four corners.
     COORD3 GetCentre() const;
+    // The point of the zone's edge closest to the point: for a circle the point at the radius in the
+    // point's horizontal direction, at the centre's height; for a quad the closest point of its four
+    // edges by horizontal distance.
+    COORD3 GetClosestEdgePoint(const COORD3& point) const;
+    // Draws the name at the centre, then the outline at the bottom and at the height, with the
+    // vertical edges between.
+    void DebugDraw(uint32_t colour, cZoneDebugDrawer& drawer) const;
 
     template <typename V>
     void DeclareProperties(V& v) {
@@ -236,6 +261,8 @@ public:
     void RegisterProperties() override;
     // Hands the preset to the audio side under the object's name.
     bool Finalise() override;
+    // Keeps the preset within the limits its fields allow.
+    void ClampAudioSettings() override { ClampAudioParameterRecord(mPreset); }
 
     tI3DL2Reverb mPreset;
 };
@@ -320,6 +347,22 @@ public:
         RegisterDeclaredProperties(*this);
     }
     bool Finalise() override;
+
+    static constexpr int32_t NUM_VERTICES = 4;
+    // "Vertex1" to "Vertex4" for i 0 to 3; the origin for any other i.
+    COORD3 GetVertex(int32_t i) const;
+    // Midway between the midpoints of (Vertex1, Vertex2) and (Vertex3, Vertex4), raised by half the
+    // Height.
+    COORD3 GetCentre() const;
+    // The heading of the volume's rotation: where it turns the forward axis, about the vertical.
+    float GetHeading() const;
+    // The level id of the Level name; 0 for none.
+    int32_t GetLevelId() const;
+    // True when the volume names no item, or the held prop is of the item it names.
+    bool AcceptsHeldItem(const cProp* held) const;
+    // The DisplayName string id; 0 reads and is stored as 1.
+    int32_t GetDisplayName() const { return mDisplayName != 0 ? mDisplayName : 1; }
+    void SetDisplayName(int32_t id) { mDisplayName = id != 0 ? id : 1; }
 
     template <typename V>
     void DeclareProperties(V& v) {

@@ -547,9 +547,40 @@ void cEventReader::FlagArray(const char* name, bool* values, int32_t count) {
     Bits(name, bits, count);
 }
 
+namespace {
+
+// The bytes of a character whose first byte this is; a stray byte counts alone.
+int32_t CharacterLength(uint8_t first) {
+    if ((first & 0xE0) == 0xC0) return 2;
+    if ((first & 0xF0) == 0xE0) return 3;
+    if ((first & 0xF8) == 0xF0) return 4;
+    return 1;
+}
+
+// A text cut inside a character loses the bytes of that character it kept.
+int32_t CutAtCharacter(char* text, int32_t length) {
+    int32_t start = length;
+    while (start > 0 && (static_cast<uint8_t>(text[start - 1]) & 0xC0) == 0x80) --start;
+    if (start == 0) return length;
+    const int32_t lead = start - 1;
+    if (lead + CharacterLength(static_cast<uint8_t>(text[lead])) > length) length = lead;
+    text[length] = '\0';
+    return length;
+}
+
+}  // namespace
+
 void cEventReader::Text(const char* name, char* text, int32_t capacity) {
+    const int32_t start = mBuffer.GetPosition();
     // ReadText marks the overrun when no terminator came within the bytes received.
-    if (!mBuffer.ReadText(text, capacity)) dbLog("%s: text without its terminator, discarding\n", name);
+    if (!mBuffer.ReadText(text, capacity)) {
+        dbLog("%s: text without its terminator, discarding\n", name);
+        return;
+    }
+    const int32_t received = mBuffer.GetPosition() - start - 1;
+    if (!text || capacity <= 0 || received < capacity) return;
+    const int32_t kept = CutAtCharacter(text, capacity - 1);
+    dbLog("%s: a text of %d bytes cut to %d\n", name, received, kept);
 }
 
 void cEventReader::PlayerIndex(const char* name, int32_t& value) {

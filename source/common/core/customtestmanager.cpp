@@ -14,12 +14,15 @@
 #include "library/systemlib/common/timer.h"
 #include "platform/shell/shell.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/ai/zombiemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/levelnames.h"
+#include "source/common/core/actormanager.h"
+#include "source/common/core/broadcastevents.h"
 #include "source/common/core/config.h"
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
@@ -252,6 +255,59 @@ cEnvironmentManager* GameEnvironment() {
     cScene* scene = game ? game->GetGameScene() : nullptr;
     cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
     return ai ? ai->GetEnvironmentManager() : nullptr;
+}
+
+cScene* GameScene() {
+    cGame* game = cGame::Instance();
+    return game ? game->GetGameScene() : nullptr;
+}
+
+cBroadcastManager* GameBroadcasts() {
+    cScene* scene = GameScene();
+    cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
+    return ai ? ai->GetBroadcastManager() : nullptr;
+}
+
+// "spawnnpc seconds name [x y z]": the NPC of that definition in a free slot, at the position or
+// at player 0's, idle, marked and still for two seconds more than asked.
+void SpawnTestNPC(const char* const* words, int32_t count) {
+    float seconds = 0.0f;
+    cScene* scene = GameScene();
+    cBroadcastManager* broadcasts = GameBroadcasts();
+    cActorManager* actors = scene ? scene->GetActorManager() : nullptr;
+    if (!ParseFloat(words[1], &seconds) || !broadcasts || !actors) return;
+    COORD3 position(0.0f, 0.0f, 0.0f);
+    if (count >= 6) {
+        if (!ParseFloat(words[3], &position.x) || !ParseFloat(words[4], &position.y) ||
+            !ParseFloat(words[5], &position.z))
+            return;
+    } else if (cPlayerActor* player = FindPlayer(0)) {
+        position = player->GetPosition();
+    } else {
+        return;
+    }
+    const int32_t slot = actors->FindFreeNPCSlot();
+    if (slot < 0) return;
+    cSpawnNPCBroadcastEvent spawn(words[2], position, 0.0f, 0);
+    spawn.mIndexToUse = slot;
+    broadcasts->Broadcast(spawn, __FILE__, __LINE__);
+    cNPCActor* npc = actors->FindNPCByName(words[2], true);
+    if (!npc) return;
+    npc->GetStatusInfo().mSurvivor.SetActivity(0);
+    npc->mFlagged = true;
+    npc->PauseAnimation(static_cast<int32_t>((seconds + 2.0f) * 1000.0f));
+}
+
+void DestroyTestNPC(const char* name) {
+    cScene* scene = GameScene();
+    cBroadcastManager* broadcasts = GameBroadcasts();
+    cActorManager* actors = scene ? scene->GetActorManager() : nullptr;
+    cNPCActor* npc = actors ? actors->FindNPCByName(name, true) : nullptr;
+    if (!npc || !broadcasts) return;
+    cDestroyNPCBroadcastEvent destroy;
+    destroy.mAction = 0;
+    destroy.AddNPC(npc);
+    broadcasts->Broadcast(destroy, __FILE__, __LINE__);
 }
 
 // The camera of the main view; a still one at the origin without a game.
@@ -676,6 +732,10 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         cProp* prop = FindProp(words[1]);
         if (cEnvironmentManager* environment = prop != nullptr ? GameEnvironment() : nullptr)
             environment->DestroyPropByPointer(prop);
+    } else if (Is(command, "spawnnpc") && count >= 3) {
+        SpawnTestNPC(words, count);
+    } else if (Is(command, "destroynpc") && count >= 2) {
+        DestroyTestNPC(words[1]);
     } else if (Is(command, "reloadlevel") || Is(command, "get_online_mem") || Is(command, "get-peer-id") ||
                Is(command, "getremoteplayid") || Is(command, "getpropdistance") || Is(command, "getnpcdistance")) {
         // Computed and formatted without a reply.

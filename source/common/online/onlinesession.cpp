@@ -19,7 +19,18 @@ tPeerLostHandler gPeerLostHandler = nullptr;
 void* gPeerLostContext = nullptr;
 tLocalUserRecord gLocalUserRecords[NUM_LOCAL_USER_RECORDS];
 cP2PClient* gActiveSessionClient = nullptr;
+int32_t gSessionContextParity = 0;
+bool gSessionClosing = false;
 }  // namespace
+
+int32_t GetSessionContextParity() { return gSessionContextParity; }
+void SetSessionContextParity(int32_t parity) { gSessionContextParity = parity & 1; }
+bool IsSessionClosing() { return gSessionClosing; }
+void SetSessionClosing(bool closing) { gSessionClosing = closing; }
+bool IsNetworkSessionActive() {
+    return gConnectedMesh != nullptr && gActiveSessionClient != nullptr && gActiveSessionClient->IsReady() &&
+           !gSessionClosing;
+}
 
 tLocalUserRecord* GetLocalUserRecord(int32_t n) {
     return n >= 0 && n < NUM_LOCAL_USER_RECORDS ? &gLocalUserRecords[n] : nullptr;

@@ -58,6 +58,15 @@ void SetOnlineSessionState(bool isHostOrOffline, cP2PConnMesh* connectedMesh);
 using tPeerLostHandler = void (*)(void* context);
 void SetPeerLostHandler(tPeerLostHandler handler, void* context);
 
+// The session's context bit: it changes with each generation of the session, so that what a peer
+// sent to an earlier one is known as stale. And whether the session is closing.
+int32_t GetSessionContextParity();
+void SetSessionContextParity(int32_t parity);
+bool IsSessionClosing();
+void SetSessionClosing(bool closing);
+// Connected, the active client's mesh ready and the session not closing: what prop states need.
+bool IsNetworkSessionActive();
+
 // The active user's peer-to-peer session client, as the game side asks it: whether it is ready to
 // play, its data-transfer state (set while a load moves data between the machines) and the reset
 // of the gameplay traffic it has queued.

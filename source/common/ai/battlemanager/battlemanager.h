@@ -3,8 +3,10 @@
 
 #include <cstdint>
 
+#include "library/systemlib/common/math.h"
 #include "source/common/ai/placeholdermanager.h"
 
+class cBossBattleActionBroadcastEvent;
 class cGameActor;
 struct tHitInfo;
 
@@ -31,9 +33,26 @@ public:
     virtual void RecordHit(const tHitInfo&) {}
     virtual void OnHit(tHitInfo&) {}
 
+    // What the boss battle events ask of a battle: its own event, its enemies (zombie indices), its
+    // phase, its helicopter and crane, its timing and its throw direction; and its end.
+    virtual void HandleBattleEvent(const cBossBattleActionBroadcastEvent&) {}
+    virtual void TakeEnemies(const int32_t*, int32_t) {}
+    virtual void SwitchPhase(bool) {}
+    virtual void PlaceHelicopter(uint32_t, const COORD3&, const QUAT&) {}
+    virtual void PlaceCrane(const COORD3&, const QUAT&) {}
+    virtual void SetTiming(float, float, float) {}
+    virtual void SetThrowDirection(float) {}
+    virtual void Finish(int32_t completionStatus) {
+        (void)completionStatus;
+        mState = STATE_FINISHED;
+    }
+
     cScene* GetScene() const { return mScene; }
 
+    static constexpr int32_t STATE_ENDING = 2;
+    static constexpr int32_t STATE_FINISHED = 3;
     int32_t mState = 0;
+    float mEndTime = 0.0f;
     // Set by the hit check when the hit is not a repeat of one the victim remembers.
     bool mFreshHit = false;
 
@@ -61,6 +80,17 @@ public:
     }
     // The battles' step after the physics step, the last of the AI manager's late frame step.
     virtual void PostPhysicsStep(float dt) { (void)dt; }
+
+    // The battle of a type; null for a type past the table or a slot without a battle.
+    cBattle* GetBattle(int32_t type) const { return type >= 0 && type < NUM_BATTLE_SLOTS ? mBattles[type] : nullptr; }
+    // A battle that runs or is ending is finished with its completion status; any other stays.
+    bool FinishBattle(int32_t type, int32_t completionStatus) {
+        cBattle* battle = GetBattle(type);
+        if (!battle || (battle->mState != cBattle::STATE_ACTIVE && battle->mState != cBattle::STATE_ENDING))
+            return false;
+        battle->Finish(completionStatus);
+        return true;
+    }
 
     // The first battle slot whose battle is active, or null.
     cBattle* GetFirstActiveBattle() const {

@@ -3,8 +3,10 @@
 #include "source/common/ai/effectspawner/effectspawner.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
+#include "library/renderlib/common/debugrender.h"
 #include "library/renderlib/common/particleeffectmanager.h"
 #include "source/common/ai/effectspawner/effecttable.h"
 #include "source/common/ai/hitinfo.h"
@@ -136,7 +138,7 @@ int32_t cEffectSpawner::SpawnTimed(int32_t effectId, uint32_t owner, cZombieInfo
     const int32_t chosen = FindFreeEffectSlot();
     if (chosen < 0) return -1;
     tEffectSlot& slot = mSlots[chosen];
-    if (slot.mActive && slot.mFollow) mParticles->StopEffect(slot.mInstance);
+    if (slot.mActive && slot.mFollow) StopParticleEffect(slot.mInstance);
     slot = tEffectSlot{};
     slot.mEffectId = effectId;
     slot.mZombie = zombie;
@@ -149,6 +151,7 @@ int32_t cEffectSpawner::SpawnTimed(int32_t effectId, uint32_t owner, cZombieInfo
     slot.mFollow = follow;
     slot.mOffset = offset;
     slot.mPropInstanceId = propInstanceId;
+    slot.mAttached = prop != nullptr;
     if (hit != nullptr) {
         slot.mOrientation = OrientationOf(*hit);
         slot.mPositions[0] = hit->mPosition;
@@ -160,13 +163,76 @@ int32_t cEffectSpawner::SpawnTimed(int32_t effectId, uint32_t owner, cZombieInfo
     return chosen;
 }
 
+void cEffectSpawner::StopParticleEffect(int32_t handle) {
+    mParticles->StopEffect(handle);
+    if (gParticleDebug) gParticleDebugTiming = DEBUG_PARTICLE_TIMING;
+}
+
 void cEffectSpawner::StopAndClear(tEffectSlot& slot) {
-    if (slot.mInstance != -1) mParticles->StopEffect(slot.mInstance);
+    if (slot.mInstance != -1) StopParticleEffect(slot.mInstance);
     slot = tEffectSlot{};
 }
 
-void cEffectSpawner::Init() {
-    for (tEffectSlot& slot : mSlots) slot = tEffectSlot{};
+void cEffectSpawner::Init() { ResetAllEffectSlots(); }
+
+void cEffectSpawner::ResetEffectSlot(int32_t index) {
+    if (index >= 0 && index < NUM_SLOTS) mSlots[index] = tEffectSlot{};
+}
+
+void cEffectSpawner::ResetAllEffectSlots() {
+    for (int32_t i = 0; i < NUM_SLOTS; ++i) ResetEffectSlot(i);
+}
+
+void cEffectSpawner::SetEffectEndTime(int32_t handle, float time) {
+    mParticles->SetScale(handle, time);
+    if (gParticleDebug) gParticleDebugTiming = DEBUG_PARTICLE_TIMING;
+}
+
+bool cEffectSpawner::GetEffectSlotPosition(int32_t index, COORD3& out) const {
+    if (index < 0 || index >= NUM_SLOTS) return false;
+    const tEffectSlot& slot = mSlots[index];
+    if (const cZombieInfo* zombie = slot.mZombie) {
+        if (mHooks.mZombieState && mHooks.mZombieState(zombie) == ZOMBIE_STATE_UNPLACED) return false;
+        out = zombie->GetPosition();
+        MATRIX44 bone;
+        if (mHooks.mZombiePartFrame && mHooks.mZombiePartFrame(zombie, slot.mAttachIndex, &bone))
+            out = bone.TransformPoint(slot.mOffset);
+        return true;
+    }
+    MATRIX44 node;
+    if (slot.mProp != nullptr && mHooks.mPropNodeFrame &&
+        mHooks.mPropNodeFrame(slot.mProp, slot.mPropAttachPoint, slot.mPropAttachMode, &node))
+        out = node.GetTranslation();
+    return true;
+}
+
+bool cEffectSpawner::GetEffectSlotTransform(int32_t index, const COORD3& position, float outRows[3][4]) {
+    if (index < 0 || index >= NUM_SLOTS) return false;
+    tEffectSlot& slot = mSlots[index];
+    MATRIX44 frame;
+    if (slot.mProp != nullptr && mHooks.mPropNodeFrame)
+        mHooks.mPropNodeFrame(slot.mProp, slot.mPropAttachPoint, slot.mPropAttachMode, &frame);
+    frame.SetTranslation(position);
+    // The debug view marks an attached frame once; the flag says it is still to be marked.
+    if (gEffectDebug && slot.mAttached) {
+        static const float MARKER_COLOUR[4] = {1.0f, 1.0f, 0.0f, 1.0f};
+        char marker[64];
+        std::snprintf(marker, sizeof(marker), "effect %d (%.2f, %.2f, %.2f)", index, position.x, position.y,
+                      position.z);
+        DrawDebugText(0.05f, 0.05f + 0.02f * static_cast<float>(index), MARKER_COLOUR, 1.0f, marker);
+        slot.mAttached = false;
+    }
+    for (int32_t row = 0; row < 3; ++row)
+        for (int32_t column = 0; column < 4; ++column) outRows[row][column] = frame.At(row, column);
+    return true;
+}
+
+void cEffectSpawner::ShowLastEffectId() const {
+    static const float WHITE[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    char line[96];
+    std::snprintf(line, sizeof(line), "Last item is %s with id %d", "ENVIRONMENT_STREETLIGHT_MEDIUM_CONTINUAL",
+                  NUM_EFFECTS);
+    DrawDebugText(0.3f, 0.175f, WHITE, 1.0f, line);
 }
 
 void cEffectSpawner::Update(float) {
@@ -181,15 +247,15 @@ void cEffectSpawner::Update(float) {
         if (cZombieInfo* zombie = slot.mZombie) {
             const tZombieUpdateInfo* update = zombie->GetUpdateInfo();
             if (!zombie->IsActive() || (update != nullptr && update->mState == 2)) {
-                mParticles->StopEffect(slot.mInstance);
+                StopParticleEffect(slot.mInstance);
                 slot.mStopped = true;
             } else if (slot.mFollow && slot.mInstance != -1 && (zombie->mPartFlags & cZombieInfo::PART_FLAG_BURNING) &&
                        !zombie->IsProtected()) {
-                mParticles->SetScale(slot.mInstance, gameTime + 0.1f);
+                SetEffectEndTime(slot.mInstance, gameTime + 0.1f);
                 slot.mStopped = true;
             }
         } else if (slot.mProp != nullptr && mHooks.mPropState && mHooks.mPropState(slot.mProp) == 2) {
-            mParticles->StopEffect(slot.mInstance);
+            StopParticleEffect(slot.mInstance);
             slot.mStopped = true;
         }
     }

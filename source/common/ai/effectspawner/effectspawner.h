@@ -27,7 +27,15 @@ struct tEffectAttachHooks {
     bool (*mActorBoneFrame)(const cGameActor* actor, int32_t bone, MATRIX44* frame) = nullptr;
     bool (*mZombiePartFrame)(const cZombieInfo* zombie, int32_t part, MATRIX44* frame) = nullptr;
     float (*mRandom)() = nullptr;  // in [0, 1)
+    // The zombie's state byte; a zombie in ZOMBIE_STATE_UNPLACED has no position to follow.
+    int32_t (*mZombieState)(const cZombieInfo* zombie) = nullptr;
 };
+
+// Debug switches of the particle effects, and the particle timing value that stopping or ending an
+// effect sets while the particle switch is on.
+inline bool gParticleDebug = false;
+inline bool gEffectDebug = false;
+inline float gParticleDebugTiming = 0.0f;
 
 struct tEffectSlot {
     bool mActive = false;
@@ -49,6 +57,7 @@ struct tEffectSlot {
     COORD3 mOffset{0.0f, 0.0f, 0.0f};
     int32_t mPropInstanceId = -1;
     bool mPersistent = false;  // survives StopTransientEffects
+    bool mAttached = false;    // the effect follows a prop node
 };
 
 class cEffectSpawner : public cAIInterface {
@@ -59,6 +68,8 @@ public:
     // The one effect whose definition carries a sound, and that sound.
     static constexpr int32_t SOUND_EFFECT_ID = 154;
     static constexpr int32_t EFFECT_SOUND = 8;
+    static constexpr int32_t ZOMBIE_STATE_UNPLACED = 57;
+    static constexpr float DEBUG_PARTICLE_TIMING = 0.05f;
 
     explicit cEffectSpawner(cScene* scene);
 
@@ -102,6 +113,20 @@ public:
     void StopAllEffects();
     // Every slot but the persistent ones.
     void StopTransientEffects();
+    // Puts one slot (0..44), or all of them, into the empty state.
+    void ResetEffectSlot(int32_t index);
+    void ResetAllEffectSlots();
+    // The particle effect of that handle runs out at that scene time.
+    void SetEffectEndTime(int32_t handle, float time);
+    // The world position slot 0..44 follows: the prop node's, or the zombie bone's with the slot's
+    // offset (the zombie's own without that bone). A slot following neither leaves out unchanged.
+    // False for a zombie with no position to follow and for an index outside the slots.
+    bool GetEffectSlotPosition(int32_t index, COORD3& out) const;
+    // The slot's frame at a position, as three rows of rotation and translation: the prop node's
+    // axes when the slot follows one, the world's otherwise.
+    bool GetEffectSlotTransform(int32_t index, const COORD3& position, float outRows[3][4]);
+    // Debug: the last id of the table on screen.
+    void ShowLastEffectId() const;
     void SetSlotPersistent(int32_t index, bool persistent) {
         if (index >= 0 && index < NUM_SLOTS) mSlots[index].mPersistent = persistent;
     }
@@ -116,6 +141,7 @@ public:
 
 private:
     void StopAndClear(tEffectSlot& slot);
+    void StopParticleEffect(int32_t handle);
     template <typename F>
     void StopSlotsWhere(F&& matches) {
         for (tEffectSlot& slot : mSlots)

@@ -628,16 +628,12 @@ void cDynamicProp::OnTaken(cGameActor* actor) {
         PickUp(actor);
 }
 
-void cDynamicProp::ResetCarryState(cGameActor* actor) {
-    if (mExtension != nullptr)
-        mExtension->OnReleased(actor);
-    else
-        ReleaseFromCarrier(actor);
-}
-
 cPhysicsObject* cDynamicProp::CreatePhysicsObject(cScene* world, const char* name, int32_t index, bool forceKeyframed) {
-    return mExtension != nullptr ? mExtension->CreatePhysicsObject(world, name, index, forceKeyframed)
-                                 : CreateDynamicPhysics(world, name, index, forceKeyframed);
+    cPhysicsObject* object = mExtension != nullptr ? mExtension->CreatePhysicsObject(world, name, index, forceKeyframed)
+                                                   : CreateDynamicPhysics(world, name, index, forceKeyframed);
+    // New bodies start in the world: a hidden prop takes them out again.
+    if (IsHidden() != 0) SetHidden(true, world, 1);
+    return object;
 }
 
 float cDynamicProp::GetPhysicsHeight() const {
@@ -970,16 +966,11 @@ void cDynamicProp::OnAlternatePropRemoved(cDynamicProp* removed) {
     }
 }
 
-// ---- Least forms of the damage steps ----
+// ---- Fire ----
 
 void cDynamicProp::OnFireDamage() {
     if (mExtension != nullptr)
         mExtension->OnFireDamage();
     else
         ApplyDamage(cDynamicPropExtension::FIRE_DAMAGE, nullptr);
-}
-
-void cDynamicProp::ApplyDamage(float damage, const COORD3*) {
-    if ((mStateBits & 0x40) != 0) return;
-    mDurability = std::max(0.0f, mDurability - damage);
 }

@@ -6,11 +6,13 @@
 
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
 #include "source/common/ai/environmentmanager/prop.h"
+#include "source/common/ai/onlineai/propnetstate.h"
 
 class cBaseItem;
 class cEnvironmentManager;
 class cPropAudioEmitter;
 class cGameActor;
+class cSerializeStream;
 
 // The game object kind of a definition by the ordered class tests: the first that matches wins.
 // GAMEOBJECT_NONE for a definition that gets no game object (and for none).
@@ -241,8 +243,6 @@ public:
 
     // ---- The steps of damage, physics, network and effects that the prop calls ----
     // Least forms until those parts are built: each does only what these operations rely on.
-    void LoadAlternateTexture(int32_t index) { (void)index; }
-    void UpdateUses() {}
     void UpdateFlyAudio(float seconds) { (void)seconds; }
     void UpdateEffects(float seconds) { (void)seconds; }
     void PruneEffects() {}
@@ -265,6 +265,13 @@ public:
     // the first of several; null when the factory fails on one, with the count of those made.
     cPhysicsObject* CreateDynamicPhysics(cScene* world, const char* name, int32_t index, bool forceKeyframed,
                                          cPhysicsObject** subObjects = nullptr);
+    // The model mesh a single body is made of: -1 without meshes, 0 with one; with several, for a prop
+    // that is no piece of another, "COL_MAINShape", else "meshCOL_MAINShape", else 0; for a piece, the
+    // mesh its game object enables.
+    int32_t FindMainCollisionMesh() const;
+    // The descriptions the bodies are made from, at most capacity: a collision definition's shapes or
+    // the model's box, else by the game object and the model's meshes. The count.
+    int32_t GatherDynamicCollisionDescriptions(tCollisionDescription* out, int32_t capacity) const;
     // Stores the mode in mTextureBits bits 5 and 6; a body whose adjusted filter differs takes it.
     void SetCollisionMode(int32_t mode);
     int32_t GetCollisionMode() const { return static_cast<int32_t>((mTextureBits >> 5) & 0x3u); }
@@ -286,7 +293,44 @@ public:
     bool MayFreeze() const;
     // The push value of the item: the strength of a detach push.
     float GetPushValue() const;
-    void ApplyDamage(float damage, const COORD3* hitPosition);
+    // ---- Damage (dynamicpropdamage.cpp) ----
+    // Sends the damage event that every machine applies; false, with nothing sent, when the prop
+    // takes no damage. Flags bit 0: the damage comes from a firearm's own shot.
+    bool ApplyDamage(float amount, const COORD3* hitPoint, uint32_t flags = 0);
+    bool CanTakeDamage(uint32_t flags) const;
+    // The amount after the carrying player's divisor or durability buff.
+    float ScaleDamage(float amount) const;
+    // A received damage event, on every machine.
+    void OnDamageEvent(float amount, const COORD3* source);
+    // What zero durability does; the game object's Expire answers when there is one.
+    bool Destroy();
+    bool SwitchToDamagedTexture();
+    bool OnBreakEvent();
+    void UpdateUses();
+    // The prop's contact step: any contact ends a homing throw, and a prop created asleep wakes when
+    // a dynamic prop with horizontal momentum above 25 strikes it. True when it woke.
+    bool OnContact(cDynamicProp* other, const void* contact);
+    // Wakes a prop created asleep: its children hear of it and every body takes back its motion type.
+    void WakeSleepingProp();
+    // Switches to the item's alternate texture index (-16..15); false when refused or pending.
+    bool LoadAlternateTexture(int32_t index);
+
+    // ---- Network and save state (dynamicpropnetstate.cpp) ----
+    // The game object's own state, kind and size where it has a state of its own.
+    const cPropNetState& GetNetState() const;
+    int32_t GetNetKind() const;
+    int32_t GetNetSize() const;
+    bool NeedsNetUpdate(tPropSendTracking& record, bool force);
+    bool FillNetUpdate(tPropSendTracking& record, bool force);
+    // Applies the state the network code buffered for the prop.
+    void SendNetState(bool force);
+    // True when the state was accepted.
+    bool ReceiveNetState(const cPropNetState& state, cPropSyncList& syncList);
+    void ApplyNetMotion(tPropSyncEntry& entry, bool force, cPropSyncList& syncList);
+    // The persistent state through a save or sync stream; a reading stream refuses (false, nothing
+    // changed before the game object's part) a short stream or a value it cannot take.
+    bool Serialize(cSerializeStream& stream, uint32_t& cursor, int32_t channel);
+    tPropNetBuffers mNetBuffers;
     // Fire and similar messages aimed at the prop: game object first, else the fire damage.
     void OnFireDamage();
     // The environment manager whose pool holds the prop; its references resolve through it.

@@ -177,15 +177,8 @@ void cDynamicPropExtension::SpawnAttachments(int32_t) {
     mOwnerProp->SpawnAlternateProp();
 }
 
-void cDynamicPropExtension::OnContact(cDynamicProp* other, const void*) {
-    tPropTransform* transform = mOwnerProp->mTransform;
-    if (other == nullptr || transform == nullptr || (transform->mFlag2 & cDynamicProp::FLAG2_WAKES_ON_MOMENTUM) == 0)
-        return;
-    // Without a physics body the other prop carries no momentum.
-    if (other->mPhysicsObject == nullptr) return;
-    const COORD3 velocity = other->GetLinearVelocity();
-    if (velocity.x * velocity.x + velocity.z * velocity.z > 25.0f * 25.0f)
-        transform->mFlag2 &= ~cDynamicProp::FLAG2_WAKES_ON_MOMENTUM;
+void cDynamicPropExtension::OnContact(cDynamicProp* other, const void* contact) {
+    mOwnerProp->OnContact(other, contact);
 }
 
 void cDynamicPropExtension::Expire() {

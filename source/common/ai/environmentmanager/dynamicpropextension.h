@@ -16,6 +16,8 @@ class cScene;
 class cSerializeStream;
 class cBaseItem;
 class cDynamicPropExtension;
+struct tPropSendTracking;
+struct tPropSyncEntry;
 
 // The game object classes by type id, each with its type query, the name it reports and its direct
 // base among them (NONE: it derives from the extension base itself).
@@ -231,6 +233,12 @@ public:
     virtual void ReleasePhysicsObject(cScene* world);
     virtual cPhysicsObject* GetPhysicsObjectAt(int32_t index) const;
     virtual cPhysicsObject* GetMainPhysicsObject() const;
+    // The body a pushable is pushed by, which alone unfreezes; none for other classes.
+    virtual cPhysicsObject* GetPushableBody() const { return nullptr; }
+    // The rollable's hook: the radius of its sphere body when the body is made.
+    virtual void OnRollRadius(float) {}
+    // The mesh a piece of another prop is made of (the portable prop's); -1 for other classes.
+    virtual int32_t GetMeshIndexToEnable() const { return -1; }
     virtual const cBaseItem* SetItemDefinition(const cBaseItem* definition);
     virtual void SetDamageStyle(int32_t) {}
     virtual void ReleaseDamageStyle(cScene*, bool, uint32_t, uint32_t) {}
@@ -258,6 +266,8 @@ public:
     virtual void OnContact(cDynamicProp* other, const void* contact);
     virtual void OnImpact(const COORD3&, float, float) {}
     virtual void Expire();
+    // A received damage event changed the owner's durability (source: the hit point).
+    virtual void OnDamaged(const COORD3*, float, float) {}
     virtual float GetHealthFraction() const;
     virtual bool MovesChildren() const { return false; }
     virtual void AttachActor(int32_t, cGameActor*) {}
@@ -282,6 +292,11 @@ public:
     virtual bool HandlesNetworkApply() const { return false; }
     virtual bool HandlesNetworkCorrection() const { return false; }
     virtual bool HandlesNetworkRead() const { return false; }
+    // The class's own network logic, run in place of the prop's where the queries above say so.
+    virtual bool NeedsNetUpdate(tPropSendTracking&) { return false; }
+    virtual bool FillNetUpdate(tPropSendTracking&) { return false; }
+    virtual void SendNetState() {}
+    virtual void ApplyNetMotion(tPropSyncEntry&) {}
     virtual void OnPropRemoved(cDynamicProp* removed);
     // The three values of a prop's send information that travel to the peers' copies.
     struct tNetworkInfo {

@@ -4,19 +4,25 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 
 #include "library/physicslib/common/physicslib.h"
 #include "library/physicslib/common/physicsobject.h"
+#include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/timer.h"
 #include "platform/physics/physics.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/itemclassqueries.h"
+#include "source/common/ai/physics/worldcollisionfilter.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/audio/audiomanager.h"
 #include "source/common/audio/propaudioemitter.h"
 #include "source/common/core/scene.h"
 
@@ -122,6 +128,30 @@ void cPropPhysicsKit::Activate(cPhysicsObject& object) {
     if (physics::cBody* body = object.GetEntity()) physics::Activate(body);
 }
 
+bool cPropPhysicsKit::IsActive(const cPhysicsObject& object) {
+    const physics::cBody* body = object.GetEntity();
+    return body != nullptr && physics::IsActive(body);
+}
+
+void cPropPhysicsKit::SetWorldActivation(cPhysicsObject& object, int32_t state) {
+    // Bodies settle by themselves: only the waking needs doing.
+    physics::cWorld* world = physics::cWorld::Get();
+    physics::cBody* body = object.GetEntity();
+    if (state != 1 || world == nullptr || body == nullptr) return;
+    constexpr int32_t MAX_NEIGHBOURS = 32;
+    constexpr float MARGIN = 0.05f;
+    physics::tVector min, max;
+    physics::GetAabb(body, min, max);
+    min = physics::tVector{min.x - MARGIN, min.y - MARGIN, min.z - MARGIN};
+    max = physics::tVector{max.x + MARGIN, max.y + MARGIN, max.z + MARGIN};
+    const physics::cBody* found[MAX_NEIGHBOURS];
+    const int32_t count = world->QueryAabb(min, max, found, MAX_NEIGHBOURS);
+    for (int32_t i = 0; i < count; ++i)
+        if (found[i] != body) physics::Activate(const_cast<physics::cBody*>(found[i]));
+}
+
+void cPropPhysicsKit::SetMaxLinearSpeed(cPhysicsObject& object, float speed) { object.SetMaxLinearVelocity(speed); }
+
 void cPropPhysicsKit::SetMaxAngularSpeed(cPhysicsObject& object, float speed) { object.SetMaxAngularVelocity(speed); }
 
 COORD3 cPropPhysicsKit::GetPosition(const cPhysicsObject& object) { return object.GetPosition(); }
@@ -129,23 +159,14 @@ COORD3 cPropPhysicsKit::GetPosition(const cPhysicsObject& object) { return objec
 void cPropPhysicsKit::SetPosition(cPhysicsObject& object, const COORD3& position) { object.SetPosition(position); }
 
 void cPropPhysicsKit::IgnoreCollisions(cPhysicsObject& a, cPhysicsObject& b, float seconds, float now) {
-    // A pair already running is renewed; else the first free or expired entry takes it.
-    tIgnorePair* slot = nullptr;
-    for (tIgnorePair& pair : mIgnorePairs) {
-        if ((pair.mA == &a && pair.mB == &b) || (pair.mA == &b && pair.mB == &a)) {
-            slot = &pair;
-            break;
-        }
-        if (slot == nullptr && (pair.mA == nullptr || pair.mUntil <= now)) slot = &pair;
-    }
-    if (slot == nullptr) return;
-    *slot = tIgnorePair{&a, &b, now + seconds};
+    if (!GetCollisionIgnorePairs().Add(&a, &b, seconds, now)) return;
+    // Pairs the broadphase already holds are dropped now, not when the two part.
+    UpdateFilter(a);
+    UpdateFilter(b);
 }
 
 bool cPropPhysicsKit::AreCollisionsIgnored(const cPhysicsObject& a, const cPhysicsObject& b, float now) const {
-    for (const tIgnorePair& pair : mIgnorePairs)
-        if (((pair.mA == &a && pair.mB == &b) || (pair.mA == &b && pair.mB == &a)) && now < pair.mUntil) return true;
-    return false;
+    return GetCollisionIgnorePairs().IsIgnored(&a, &b, now);
 }
 
 int32_t cPropPhysicsKit::CastBody(cPhysicsObject& object, const COORD3& to, tPropCastHit* hits, int32_t maxHits) {
@@ -174,6 +195,50 @@ bool cPropPhysicsKit::IsSphereClear(const COORD3& centre, float radius) {
 void SetPropPhysicsKit(cPropPhysicsKit* kit) { gKit = kit != nullptr ? kit : &gDefaultKit; }
 
 cPropPhysicsKit& GetPropPhysicsKit() { return *gKit; }
+
+bool gPropThrowSoundsOff = false;
+
+namespace {
+
+void PostThrowSoundToAudioManager(const tPropThrowSound& sound) {
+    // The audio manager keeps named posts until the engine plays positional events.
+    cAudioManager::Instance().PostAudioEvent(sound.mEvent, "SubMixPostfix", 0);
+}
+void (*gThrowSoundSink)(const tPropThrowSound&) = PostThrowSoundToAudioManager;
+void (*gDebugLineSink)(const COORD3&, const COORD3&, float) = nullptr;
+
+}  // namespace
+
+void SetPropThrowSoundSink(void (*sink)(const tPropThrowSound& sound)) {
+    gThrowSoundSink = sink != nullptr ? sink : PostThrowSoundToAudioManager;
+}
+
+void SetPropDebugLineSink(void (*sink)(const COORD3& from, const COORD3& to, float seconds)) { gDebugLineSink = sink; }
+
+void GetThrowSoundBasis(const COORD3& direction, COORD3& front, COORD3& up) {
+    const COORD3 worldUp(0.0f, 1.0f, 0.0f);
+    front = COORD3(0.0f, 0.0f, 1.0f);
+    up = worldUp;
+    const float length = std::sqrt(Dot(direction, direction));
+    if (!(length > 1e-6f)) return;
+    front = direction * (1.0f / length);
+    const COORD3 side = Cross(front, worldUp);
+    const float sideLength = std::sqrt(Dot(side, side));
+    if (!(sideLength > 1e-6f)) {
+        up = COORD3(0.0f, 0.0f, 1.0f);
+        return;
+    }
+    up = Cross(side * (1.0f / sideLength), front);
+}
+
+const char* GetActorAudioRole(const cGameActor* actor) {
+    if (actor == nullptr) return "Zombie";
+    return actor->IsPlayer() ? "Player" : "Default";
+}
+
+void AdvancePropIgnorePairs(const cScene* scene) {
+    if (scene != nullptr) GetCollisionIgnorePairs().Advance(scene->GetElapsedSeconds());
+}
 
 // ---- The physics of cDynamicProp ----
 
@@ -254,6 +319,89 @@ float cDynamicProp::GetPushValue() const {
     return 1.0f;
 }
 
+namespace {
+
+const cModel* ModelOf(const cProp& prop) {
+    return prop.mModelInstance != nullptr ? prop.mModelInstance->GetModel()
+                                          : cSubmitRender::Instance().GetModel(prop.mModelHandle);
+}
+
+int32_t FindMeshNamed(const cModel& model, const char* name) {
+    const uint32_t hash = HashName(name);
+    for (int32_t i = 0; i < model.GetNumMeshes(); ++i)
+        if (model.GetMesh(i)->mNameHash == hash) return i;
+    return -1;
+}
+
+// The item's shape kind for its model meshes: a mesh, a hull or a sphere; any other is a hull.
+int32_t ItemShapeKind(const cPhysicsItem* item) {
+    const int32_t kind = item != nullptr ? item->mCollisionType : 3;
+    return kind == 0 || kind == 3 || kind == 11 ? kind : 3;
+}
+
+constexpr int32_t SHAPE_KIND_SPHERE = 11;
+
+// The fixed mass properties of the "donuts" prop: the kit's own figures for its shape are off.
+constexpr float DONUTS_FRICTION = 0.99999994f;
+const COORD3 DONUTS_CENTRE_OF_MASS(3.2526379e-10f, 0.00026590755f, 2.4526938e-11f);
+constexpr float DONUTS_INERTIA[9] = {0.0010270092f,  4.1976674e-12f, 2.6685670e-12f, 4.1976674e-12f, 0.0018342823f,
+                                     1.3928809e-12f, 2.6685670e-12f, 1.3928809e-12f, 0.0010270092f};
+
+}  // namespace
+
+float gGlobalPropMass = cDynamicProp::DEFAULT_BODY_MASS;
+
+int32_t cDynamicProp::FindMainCollisionMesh() const {
+    const cModel* model = ModelOf(*this);
+    if (model == nullptr || model->GetNumMeshes() <= 0) return -1;
+    if (model->GetNumMeshes() == 1) return 0;
+    if (mParentItemDef != nullptr) return mExtension != nullptr ? mExtension->GetMeshIndexToEnable() : -1;
+    int32_t mesh = FindMeshNamed(*model, "COL_MAINShape");
+    if (mesh < 0) mesh = FindMeshNamed(*model, "meshCOL_MAINShape");
+    return mesh < 0 ? 0 : mesh;
+}
+
+int32_t cDynamicProp::GatherDynamicCollisionDescriptions(tCollisionDescription* out, int32_t capacity) const {
+    if (out == nullptr || capacity <= 0) return 0;
+    int32_t count = GatherCollisionDescriptions(out);
+    if (count > 0) return std::min(count, capacity);
+    const cModel* model = ModelOf(*this);
+    if (model == nullptr || (model->mFlags & cModel::FLAG_SKINNED) != 0 || model->GetNumMeshes() <= 0) return 0;
+    const int32_t shapeKind = ItemShapeKind(PhysicsItemOf(mItemDef));
+    bool full = false;
+    auto add = [&](int32_t mesh) {
+        if (mesh < 0) return;
+        if (count >= capacity) {
+            full = true;
+            return;
+        }
+        tCollisionDescription& description = out[count++];
+        description = tCollisionDescription{};
+        description.mShapeType = COLLISION_SHAPE_MESH;
+        description.mShapeKind = shapeKind;
+        description.mSource = model->GetMesh(mesh);
+        description.mMeshIndex = mesh;
+        description.mPosition = mTransform->mPosition;
+        description.mRotation = mTransform->mRotation;
+    };
+    if (mExtension != nullptr && mExtension->AsHelicopter() != nullptr) {
+        for (int32_t i = 0; i < model->GetNumMeshes(); ++i)
+            if (model->GetMesh(i)->mCollision) add(i);
+    } else if (mExtension != nullptr && mExtension->AsPushable() != nullptr && model->GetNumMeshes() > 1) {
+        // A pushable is pushed by its own body: without it the prop gets no physics at all.
+        const int32_t push = FindMeshNamed(*model, "COL_PUSHShape");
+        if (push < 0) return 0;
+        add(FindMeshNamed(*model, "COL_MAINShape"));
+        add(push);
+    } else if (IsActive()) {
+        for (int32_t i = 0; i < model->GetNumMeshes(); ++i) add(i);
+    } else {
+        add(FindMainCollisionMesh());
+    }
+    if (full) dbLog("Dynamic prop %s has more meshes than %d descriptions\n", GetName(), capacity);
+    return count;
+}
+
 cPhysicsObject* cDynamicProp::CreateDynamicPhysics(cScene* world, const char* name, int32_t index, bool forceKeyframed,
                                                    cPhysicsObject** subObjects) {
     if (world != nullptr) mScene = world;
@@ -261,7 +409,7 @@ cPhysicsObject* cDynamicProp::CreateDynamicPhysics(cScene* world, const char* na
     if (mTransform == nullptr) return nullptr;
     if (mPhysicsObjects != nullptr && subObjects == nullptr) return mPhysicsObjects[0];
     tCollisionDescription descriptions[MAX_COLLISION_DESCRIPTIONS];
-    int32_t count = GatherCollisionDescriptions(descriptions);
+    int32_t count = GatherDynamicCollisionDescriptions(descriptions, MAX_COLLISION_DESCRIPTIONS);
     // The model sets the count; a prop has room for no more than eight bodies.
     if (count > MAX_DYNAMIC_BODIES) {
         dbLog("Dynamic prop %s has %d collision descriptions: only the first %d are used\n", name, count,
@@ -288,11 +436,36 @@ cPhysicsObject* cDynamicProp::CreateDynamicPhysics(cScene* world, const char* na
             model != nullptr && description.mMeshIndex >= 0 ? model->GetMesh(description.mMeshIndex) : nullptr;
         char meshName[16];
         std::snprintf(meshName, sizeof(meshName), "%08x", mesh != nullptr ? mesh->mNameHash : 0u);
-        std::snprintf(objectName, sizeof(objectName), "%s@%s@%d", name, meshName, index);
+        // An appliance's tread body carries the prop's name as well, so that each appliance's is its own.
+        if (mExtension != nullptr && mExtension->AsAppliance() != nullptr && mesh != nullptr &&
+            mesh->mNameHash == HashName("meshCOL_tred"))
+            std::snprintf(objectName, sizeof(objectName), "%s@%s@%d@%s", name, meshName, index, GetName());
+        else
+            std::snprintf(objectName, sizeof(objectName), "%s@%s@%d", name, meshName, index);
         description.mMotionType = static_cast<eMotionType>(PROP_MOTION_DYNAMIC);
         description.mMask = DYNAMIC_PROP_FILTER;
-        description.mMass = DEFAULT_BODY_MASS;
+        if (item != nullptr) {
+            description.mFriction = item->mFriction;
+            description.mRestitution = item->mRestitution;
+        }
+        description.mFlagByte = (mSpawnBits & 0x2) != 0 ? 1 : 0;
+        // Minigames keep the fixed mass: their props are tuned to it.
+        description.mMass =
+            item != nullptr && !GetDynamicPropServices().IsMinigameRunning() ? gGlobalPropMass : DEFAULT_BODY_MASS;
         description.mQualityKind = item != nullptr ? item->mCollidableQuality : 0;
+        description.mRecentlyHit = (mStateBits & STATE_RECENTLY_HIT) != 0 && mThrowKind == 2;
+        if (description.mShapeType == COLLISION_SHAPE_MESH && description.mShapeKind == SHAPE_KIND_SPHERE) {
+            // A model mesh carries no vertices here: the sphere's radius is 0, as for a shape without any.
+            const float radius = 0.0f;
+            description.mExtents = COORD3(radius, radius, radius);
+            if (mExtension != nullptr) mExtension->OnRollRadius(radius);
+        }
+        if (std::strcmp(name, "donuts") == 0) {
+            description.mFriction = DONUTS_FRICTION;
+            description.mCentreOfMass = DONUTS_CENTRE_OF_MASS;
+            std::copy(std::begin(DONUTS_INERTIA), std::end(DONUTS_INERTIA), description.mInertia);
+            description.mHasMassProperties = true;
+        }
         if (!dynamic) {
             description.mMask = 0;
             description.mMotionType = static_cast<eMotionType>(PROP_MOTION_KEYFRAMED);
@@ -389,6 +562,7 @@ void cDynamicProp::Freeze(cScene*, cPhysicsObject* object, bool keepQuality, uin
         kit.SetFilter(*object, newFilter);
     }
     kit.UpdateFilter(*object);
+    if (kit.IsActive(*object)) kit.SetWorldActivation(*object, 1);
 }
 
 void cDynamicProp::FreezeAll(cScene* world) {
@@ -414,11 +588,24 @@ void cDynamicProp::Unfreeze(cScene*, cPhysicsObject* object) {
         SetCollisionMode(GetCollisionMode());
     }
     kit.Activate(*object);
+    if (kit.IsActive(*object)) kit.SetWorldActivation(*object, 0);
     kit.UpdateFilter(*object);
 }
 
 void cDynamicProp::UnfreezeAll(cScene* world) {
     if (mTransform == nullptr) return;
+    // A pushable keeps its other bodies as they are: only the body it is pushed by moves again.
+    if (cPhysicsObject* pushBody = mExtension != nullptr ? mExtension->GetPushableBody() : nullptr) {
+        cPropPhysicsKit& kit = GetPropPhysicsKit();
+        {
+            cWorldLockScope lock(kit);
+            kit.RestoreMotionType(*pushBody);
+            kit.SetFilter(*pushBody, GetItemCollisionFilter(mItemDef));
+        }
+        kit.UpdateFilter(*pushBody);
+        mTransform->mFlag &= ~FLAG_FROZEN;
+        return;
+    }
     ForEachBody(*this, [&](cPhysicsObject& object) { Unfreeze(world, &object); });
     ForEachChild(*this, [&](cDynamicProp& child) { child.UnfreezeAll(world); });
     mTransform->mFlag &= ~FLAG_FROZEN;
@@ -441,6 +628,7 @@ void cDynamicProp::SetHidden(bool hidden, cScene*, int32_t allowPhysics) {
             kit.SetMotionType(*object, PROP_MOTION_FIXED);
             kit.SetFilter(*object, HIDDEN_PROP_FILTER);
         }
+        if (kit.IsActive(*object)) kit.SetWorldActivation(*object, 1);
         kit.UpdateFilter(*object);
         return;
     }
@@ -455,6 +643,7 @@ void cDynamicProp::SetHidden(bool hidden, cScene*, int32_t allowPhysics) {
     } else {
         RemoveFromPhysicsWorld();
     }
+    if (kit.IsActive(*object)) kit.SetWorldActivation(*object, 0);
 }
 
 void cDynamicProp::Launch(const COORD3& linearVelocity, const COORD3& angularVelocity) {
@@ -465,6 +654,8 @@ void cDynamicProp::Launch(const COORD3& linearVelocity, const COORD3& angularVel
         mTransform->mFlag |= FLAG_LAUNCHED;
         mFlightBits |= 0x1;
     }
+    if (gDebugLineSink != nullptr)
+        gDebugLineSink(mTransform->mPosition, mTransform->mPosition + linearVelocity, LAUNCH_DEBUG_LINE_SECONDS);
     cProp::SetAngularVelocity(angularVelocity);
     cProp::SetLinearVelocity(linearVelocity);
 }
@@ -480,7 +671,19 @@ void cDynamicProp::Throw(cGameActor* thrower, const COORD3& linearVelocity, cons
             kit.IgnoreCollisions(*body, *thrower->mProxy, THROW_IGNORE_SECONDS, SceneSeconds());
         }
     }
-    if (body != nullptr || mPhysicsObjects != nullptr) Launch(linearVelocity, angularVelocity);
+    if (body != nullptr || mPhysicsObjects != nullptr) {
+        Launch(linearVelocity, angularVelocity);
+        if (thrower != nullptr && !gPropThrowSoundsOff && mTransform != nullptr) {
+            tPropThrowSound sound;
+            std::snprintf(sound.mEvent, sizeof(sound.mEvent), "%sThrow", GetAudioName(mItemDef));
+            sound.mPosition = mTransform->mPosition;
+            GetThrowSoundBasis(linearVelocity, sound.mFront, sound.mUp);
+            const cPhysicsItem* item = PhysicsItemOf(mItemDef);
+            sound.mBank = item != nullptr ? PooledText(item->mAudioFilename) : "";
+            sound.mSubMixPostfix = GetActorAudioRole(thrower);
+            gThrowSoundSink(sound);
+        }
+    }
     if (thrower != nullptr && thrower->mGameScene != nullptr)
         mThrowFrame = static_cast<int32_t>(thrower->mGameScene->GetElapsedSeconds() * 30.0f + 0.5f);
 }
@@ -505,6 +708,20 @@ void cDynamicProp::ReleaseFromCarrier(cGameActor* actor) {
     const bool heldWeapon =
         mExtension != nullptr && mExtension->AsPlayerWeapon() != nullptr && GetOwnerActor() != nullptr;
     if (mTransform != nullptr && (mTransform->mFlag & FLAG_FROZEN) != 0 && !heldWeapon) UnfreezeAll(mScene);
+}
+
+void cDynamicProp::ResetCarryState(cGameActor* actor) {
+    // A carried prop may have been slowed or spun up by its carrier: it leaves with the usual limits.
+    if (cPhysicsObject* body = cProp::GetPhysicsObject()) {
+        cPropPhysicsKit& kit = GetPropPhysicsKit();
+        kit.SetMaxLinearSpeed(*body, RELEASED_MAX_LINEAR_SPEED);
+        kit.SetMaxAngularSpeed(*body, MAX_ANGULAR_SPEED);
+    }
+    ResetCarryLayer();
+    if (mExtension != nullptr)
+        mExtension->OnReleased(actor);
+    else
+        ReleaseFromCarrier(actor);
 }
 
 void cDynamicProp::ResetCarryLayer() {

@@ -9,6 +9,8 @@
 
 class cBaseItem;
 class cPhysicsObject;
+class cScene;
+class cGameActor;
 
 // The filter names the items give, with their 32-bit masks, in table order.
 #define WORLD_COLLISION_FILTERS(X)        \
@@ -118,10 +120,17 @@ public:
     virtual void ApplyLinearImpulse(cPhysicsObject& object, const COORD3& impulse);
     virtual void ApplyAngularImpulse(cPhysicsObject& object, const COORD3& impulse);
     virtual void Activate(cPhysicsObject& object);
+    // The kit's activation query: whether the body is awake.
+    virtual bool IsActive(const cPhysicsObject& object);
+    // The world's rigid objects around the body. State 1 wakes those whose boxes meet the body's, so
+    // that nothing stays resting on a body that was frozen or hidden; state 0 leaves them to settle.
+    virtual void SetWorldActivation(cPhysicsObject& object, int32_t state);
+    virtual void SetMaxLinearSpeed(cPhysicsObject& object, float speed);
     virtual void SetMaxAngularSpeed(cPhysicsObject& object, float speed);
     virtual COORD3 GetPosition(const cPhysicsObject& object);
     virtual void SetPosition(cPhysicsObject& object, const COORD3& position);
-    // The two objects do not collide for the seconds given from now, on the scene clock.
+    // The two objects do not collide for the seconds given from now, on the scene clock: the world
+    // collision filter reads the pair, and both bodies' pairs are found again at once.
     virtual void IgnoreCollisions(cPhysicsObject& a, cPhysicsObject& b, float seconds, float now);
     // Whether an ignore pair of the two is still running at now.
     bool AreCollisionsIgnored(const cPhysicsObject& a, const cPhysicsObject& b, float now) const;
@@ -130,16 +139,36 @@ public:
     virtual int32_t CastBody(cPhysicsObject& object, const COORD3& to, tPropCastHit* hits, int32_t maxHits);
     // Whether a sphere at the centre overlaps nothing.
     virtual bool IsSphereClear(const COORD3& centre, float radius);
-
-private:
-    static constexpr int32_t MAX_IGNORE_PAIRS = 64;
-    struct tIgnorePair {
-        const cPhysicsObject* mA = nullptr;
-        const cPhysicsObject* mB = nullptr;
-        float mUntil = 0.0f;
-    };
-    tIgnorePair mIgnorePairs[MAX_IGNORE_PAIRS];
 };
 // Null restores the default.
 void SetPropPhysicsKit(cPropPhysicsKit* kit);
 cPropPhysicsKit& GetPropPhysicsKit();
+// The mass of a prop body whose item asks for one, outside minigames.
+extern float gGlobalPropMass;
+
+// The sound of a thrown prop: the item's "%sThrow" event at the prop, facing along the throw, in the
+// prop's bank and the thrower's sub-mix.
+struct tPropThrowSound {
+    static constexpr int32_t NAME_LENGTH = 64;
+    char mEvent[NAME_LENGTH] = {};
+    COORD3 mPosition{0.0f, 0.0f, 0.0f};
+    COORD3 mFront{0.0f, 0.0f, 1.0f};
+    COORD3 mUp{0.0f, 1.0f, 0.0f};
+    const char* mBank = "";
+    const char* mSubMixPostfix = "";
+};
+// The facing of a throw: the normalised direction, and the up vector from two cross products with the
+// world's up axis. A drop (no direction) faces +z with the world's up; a vertical throw keeps its
+// direction and takes +z as its up, since the cross products have nothing to stand on.
+void GetThrowSoundBasis(const COORD3& direction, COORD3& front, COORD3& up);
+// Where throw sounds go; null restores the audio manager. The debug switch silences them.
+void SetPropThrowSoundSink(void (*sink)(const tPropThrowSound& sound));
+extern bool gPropThrowSoundsOff;
+// The sub-mix postfix of an actor's sounds: "Zombie" for none, "Player" for a player, else "Default".
+const char* GetActorAudioRole(const cGameActor* actor);
+// Where debug lines go (from, to, seconds shown); null draws nothing.
+void SetPropDebugLineSink(void (*sink)(const COORD3& from, const COORD3& to, float seconds));
+constexpr float LAUNCH_DEBUG_LINE_SECONDS = 5.0f;
+
+// The frame's step of the ignore pairs on the scene's clock: the pairs that have ended meet again.
+void AdvancePropIgnorePairs(const cScene* scene);

@@ -8,6 +8,7 @@
 #include "library/systemlib/templates/factory.h"
 #include "source/common/ai/environmentmanager/debrislimiter.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/dynamicpropphysics.h"
 #include "source/common/ai/environmentmanager/prop.h"
 #include "source/common/ai/environmentmanager/propinstanceids.h"
 #include "source/common/ai/environmentmanager/propslifehandler.h"
@@ -136,6 +137,7 @@ public:
     void Update(float) override {
         TrimDestroyList();
         UpdatePropLives();
+        AdvancePropIgnorePairs(GetScene());
     }
     // Dying props fade and, at their end time, are removed on every machine; loose props are bounded.
     void UpdatePropLives();
@@ -168,6 +170,8 @@ public:
     void TrimDestroyList();
     int32_t GetNumDestroyRequests() const { return mNumDynamicPropDestroy; }
     int32_t GetFreeSlotTop() const { return mFreeDynamicPropTop; }
+    // The props being steered towards what their owners sent.
+    cPropSyncList& GetPropSyncList() { return mPropSyncList; }
     uint32_t GetControlWord(int32_t slot) const {
         return slot >= 0 && slot < NUM_PROP_SLOTS ? mDynamicPropControl[slot] : 0;
     }
@@ -385,6 +389,7 @@ private:
     tDynamicPropTransform* mTransforms = nullptr;
     uint32_t mSlotGenerations[NUM_PROP_SLOTS] = {};
     uint32_t mDynamicPropControl[NUM_PROP_SLOTS] = {};
+    cPropSyncList mPropSyncList;
     int16_t mFreeDynamicPropSlots[NUM_PROP_SLOTS] = {};
     int16_t mFreeDynamicPropTop = -1;
     int32_t mDynamicPropDestroyList[MAX_DYNAMICPROPDESTROYLIST] = {};

@@ -8,6 +8,7 @@
 #include "library/systemlib/common/math.h"
 #include "library/systemlib/common/stringname.h"
 #include "library/systemlib/common/timer.h"
+#include "source/common/ai/environmentmanager/propeffect.h"
 #include "source/common/ai/environmentmanager/propflags.h"
 
 class cLevel;
@@ -199,6 +200,7 @@ public:
     float mCameraDistance = 0.0f;
     int32_t mState = 0;
     int32_t mEffectHandles[NUM_EFFECT_SLOTS] = {-1, -1, -1, -1};
+    tPropEffect mPropEffect;
     int32_t mLightCount = 0;
     int32_t mLightIds[3] = {0, -1, -1};
     int32_t mLightStamp[2] = {0, 0};

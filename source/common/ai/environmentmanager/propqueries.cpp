@@ -118,6 +118,11 @@ bool IsPickupCandidate(const cDynamicProp* prop) {
            (prop->mTransform->mFlag & cDynamicProp::FLAG_MAY_BE_PICKED_UP) != 0;
 }
 
+bool IsItemWithPhysics(const cDynamicProp* prop) {
+    const cBaseItem* item = prop != nullptr ? prop->mItemDef : nullptr;
+    return item != nullptr && (item->HasProjectileRecord() || item->HasBounceRecord() || item->HasPhysicsInfo());
+}
+
 void CallExtensionRelease(cDynamicProp& prop) {
     if (cDynamicPropExtension* extension = prop.GetExtension()) extension->Release();
 }

@@ -70,6 +70,9 @@ uint32_t FillNetSendInfo(const cDynamicProp& prop, tPropNetSendInfo& out);
 // A portable item with inventory interaction type 0 on a prop that may be picked up (mFlag bit
 // 0x80000).
 bool IsPickupCandidate(const cDynamicProp* prop);
+// A prop whose item answers any of its three physical record queries: the projectile record, the
+// bounce record or the physics info. False without a prop or an item.
+bool IsItemWithPhysics(const cDynamicProp* prop);
 // The game object's release operation, when the prop has a game object.
 void CallExtensionRelease(cDynamicProp& prop);
 // The world position of the prop's node of a type and name hash (ANY_NAME matches any name) and,

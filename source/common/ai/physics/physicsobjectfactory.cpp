@@ -9,6 +9,7 @@
 #include "library/systemlib/common/memory.h"
 #include "source/common/ai/physics/ragdollfactory.h"
 #include "source/common/ai/physics/shapefactory.h"
+#include "source/common/ai/physics/worldcollisionfilter.h"
 
 namespace {
 struct tQueryFilter {
@@ -217,6 +218,10 @@ cPhysicsObject* cPhysicsObjectFactory::CreateDynamicObject(uint32_t shapeName, c
                                                             description.mMass, object, true, deferred);
         if (body && motion != MOTION_FIXED)
             physics::SetQuality(body, KitQuality(CollisionQuality(description.mQualityKind)));
+        // The kit keeps a diagonal inertia about the shape's own centre: the tensor's diagonal is what it takes.
+        if (body && description.mHasMassProperties)
+            physics::SetLocalInertia(
+                body, physics::tVector{description.mInertia[0], description.mInertia[4], description.mInertia[8]});
     }
     object->AddValue(shapeName);
     if (record) {
@@ -238,6 +243,8 @@ void cPhysicsObjectFactory::ReleaseObject(cPhysicsObject* object, int32_t mode) 
     if (gCollisionGroupManager) gCollisionGroupManager->Release(object);
     // A zombie proxy belongs to its zombie, shapes and all.
     if (object->AsKind3()) return;
+    // A pair naming the object would otherwise outlive it and keep a later object at its address apart.
+    GetCollisionIgnorePairs().Forget(object);
     // Every shape the object names loses one user; a definition's own record only counts its users.
     auto* record = static_cast<tCollisionShape*>(object->mShapeRecord);
     bool recordReleased = false;

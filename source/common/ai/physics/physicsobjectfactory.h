@@ -33,6 +33,21 @@ struct tCollisionDescription {
     float mMass = 1.0f;
     bool mFixed = false;
     int32_t mQualityKind = 0;
+    // What the shape factory builds from a model mesh: 0 a mesh, 3 a convex hull, 11 a sphere.
+    int32_t mShapeKind = 3;
+    // A sphere's radius, in all three.
+    COORD3 mExtents{0.0f, 0.0f, 0.0f};
+    // The item's surface values and flag byte.
+    float mFriction = 0.5f;
+    float mRestitution = 0.4f;
+    uint8_t mFlagByte = 0;
+    // A recently hit prop that is being thrown.
+    bool mRecentlyHit = false;
+    // Mass properties given with the description, in place of those the kit works out from the shape
+    // and the mass: the centre of mass and the inertia tensor (rows).
+    bool mHasMassProperties = false;
+    COORD3 mCentreOfMass{0.0f, 0.0f, 0.0f};
+    float mInertia[9] = {};
 };
 
 // The ready-made filter objects the world queries pass: a type and a mask each, never in the world.

@@ -4,12 +4,73 @@
 #include <cstring>
 
 #include "library/physicslib/common/physicsobject.h"
+#include "library/systemlib/common/debug.h"
 
 namespace {
 
 bool IsNamed(const char* name, const char* wanted) { return name && std::strcmp(name, wanted) == 0; }
 
+cCollisionIgnorePairs gIgnorePairs;
+
 }  // namespace
+
+cCollisionIgnorePairs& GetCollisionIgnorePairs() { return gIgnorePairs; }
+
+bool cCollisionIgnorePairs::Add(cPhysicsObject* a, cPhysicsObject* b, float seconds, float now) {
+    if (a == nullptr || b == nullptr) return false;
+    if (now > mNow) mNow = now;
+    // A pair already kept apart is renewed; else the first free or ended entry takes it.
+    tPair* slot = nullptr;
+    for (tPair& pair : mPairs) {
+        if ((pair.mA == a && pair.mB == b) || (pair.mA == b && pair.mB == a)) {
+            slot = &pair;
+            break;
+        }
+        if (slot == nullptr && (pair.mA == nullptr || pair.mUntil <= mNow)) slot = &pair;
+    }
+    if (slot == nullptr) {
+        dbLog("Collision ignore pairs full: a pair is not kept apart\n");
+        return false;
+    }
+    *slot = tPair{a, b, now + seconds};
+    return true;
+}
+
+bool cCollisionIgnorePairs::IsIgnored(const cPhysicsObject* a, const cPhysicsObject* b, float now) const {
+    if (a == nullptr || b == nullptr) return false;
+    for (const tPair& pair : mPairs)
+        if (((pair.mA == a && pair.mB == b) || (pair.mA == b && pair.mB == a)) && now < pair.mUntil) return true;
+    return false;
+}
+
+void cCollisionIgnorePairs::Advance(float now) {
+    if (now > mNow) mNow = now;
+    for (tPair& pair : mPairs) {
+        if (pair.mA == nullptr || pair.mUntil > mNow) continue;
+        cPhysicsObject* a = pair.mA;
+        cPhysicsObject* b = pair.mB;
+        pair = tPair{};
+        a->UpdateCollisionFilterFull();
+        b->UpdateCollisionFilterFull();
+    }
+}
+
+void cCollisionIgnorePairs::Forget(const cPhysicsObject* object) {
+    if (object == nullptr) return;
+    for (tPair& pair : mPairs)
+        if (pair.mA == object || pair.mB == object) pair = tPair{};
+}
+
+void cCollisionIgnorePairs::Clear() {
+    for (tPair& pair : mPairs) pair = tPair{};
+    mNow = 0.0f;
+}
+
+int32_t cCollisionIgnorePairs::GetCount() const {
+    int32_t count = 0;
+    for (const tPair& pair : mPairs) count += pair.mA != nullptr && pair.mUntil > mNow ? 1 : 0;
+    return count;
+}
 
 cRagdollBoneCollisionHook* GetRagdollBoneCollisionHook() {
     return static_cast<cRagdollBoneCollisionHook*>(GetRagdollVetoHook());
@@ -52,6 +113,7 @@ bool cWorldCollisionFilter::IsCollisionEnabled(cPhysicsObject* a, cPhysicsObject
     }
 
     if (!(a->mType & b->mMask) || !(b->mType & a->mMask) || (a->mGroupBits & b->mGroupBits)) return false;
+    if (gIgnorePairs.IsIgnored(a, b)) return false;
 
     if (mServices.IsPairExcepted(a, b)) return false;
     const bool propSide = a->mType == TYPE_DYNAMIC_PROP || a->mType == TYPE_VEHICLE;

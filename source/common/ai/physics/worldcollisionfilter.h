@@ -39,6 +39,37 @@ private:
     cCollisionFilterServices& mServices;
 };
 
+// Pairs of objects kept apart for a while (a thrown or dropped prop and its thrower), on the scene
+// clock. The world collision filter reads them at the table's time, which every Add and Advance moves
+// on; a pair that ends has both objects' filters asked again, so that the kit finds the pair anew.
+class cCollisionIgnorePairs {
+public:
+    static constexpr int32_t MAX_PAIRS = 64;
+    // Until now + seconds; a pair already kept apart is renewed. False (after a log line) when every
+    // entry still runs.
+    bool Add(cPhysicsObject* a, cPhysicsObject* b, float seconds, float now);
+    bool IsIgnored(const cPhysicsObject* a, const cPhysicsObject* b, float now) const;
+    bool IsIgnored(const cPhysicsObject* a, const cPhysicsObject* b) const { return IsIgnored(a, b, mNow); }
+    // Moves the table's time (never back) and lets the pairs that have ended meet again.
+    void Advance(float now);
+    // Drops every pair of an object that goes away, without touching it.
+    void Forget(const cPhysicsObject* object);
+    void Clear();
+    int32_t GetCount() const;
+    float GetTime() const { return mNow; }
+
+private:
+    struct tPair {
+        cPhysicsObject* mA = nullptr;
+        cPhysicsObject* mB = nullptr;
+        float mUntil = 0.0f;
+    };
+    tPair mPairs[MAX_PAIRS];
+    float mNow = 0.0f;
+};
+// Process wide, like the kit's world.
+cCollisionIgnorePairs& GetCollisionIgnorePairs();
+
 class cWorldCollisionFilter : public cCollisionFilterOwner {
 public:
     static constexpr uint32_t TYPE_STATIC = 1;

@@ -1,9 +1,13 @@
-// The actor and NPC handlers on a machine of a session: what a peer's lists may remove.
+// The actor and NPC handlers on a machine of a session: what a peer's lists may remove, the slots a
+// spawn may take, the battles and party members a peer may name.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include "library/systemlib/common/hash.h"
+#include "source/common/ai/battlemanager/battlemanager.h"
+#include "source/common/ai/npcpartymanager/npcpartymanager.h"
 #include "source/common/ai/tests/handlertestworld.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/core/actormanager.h"
@@ -11,14 +15,6 @@
 namespace {
 
 using namespace handlertest;
-
-class cCharacter : public cNPCItem {
-public:
-    explicit cCharacter(const char* name) {
-        SetName(name, static_cast<int32_t>(std::strlen(name)));
-        SetNameHash(HashName(name));
-    }
-};
 
 class ActorHandlers : public cHandlerWorld {
 protected:
@@ -32,8 +28,26 @@ protected:
         });
         return npc;
     }
+    cWatchedAIManager& Ai() { return *mAI[CLIENT]; }
+    cRecordingHandlerServices& Services() { return mServices[CLIENT]; }
+    cActorManager& Actors() { return *mSession.Scene(CLIENT).GetActorManager(); }
     cCharacter mBoss{"cast_vodevida"};
     cCharacter mOther{"cast_mirel"};
+};
+
+// A battle that records what the boss battle events ask of it.
+class cRecordingBattle : public cBattle {
+public:
+    using cBattle::cBattle;
+    void TakeEnemies(const int32_t*, int32_t count) override { mEnemies = count; }
+    void Finish(int32_t completion) override {
+        mCompletion = completion;
+        cBattle::Finish(completion);
+    }
+    void SwitchPhase(bool on) override { mPhase = on ? 1 : 0; }
+    int32_t mEnemies = -1;
+    int32_t mCompletion = -1;
+    int32_t mPhase = -1;
 };
 
 TEST_F(ActorHandlers, DestroyNPCRemovesTheListedOrAllButTheBossAndDropsAListOverTen) {
@@ -66,6 +80,382 @@ TEST_F(ActorHandlers, DestroyNPCRemovesTheListedOrAllButTheBossAndDropsAListOver
     all.mFlag = false;
     Deliver(CLIENT, all);
     EXPECT_EQ(boss->GetSpawnCharacter(), nullptr);
+}
+
+TEST_F(ActorHandlers, SpawnNPCTakesOnlyOneOfTheTenSlotsAndSetsTheNPCUp) {
+    Services().mDefinitions["cast_mirel"] = &mOther;
+    cSpawnNPCBroadcastEvent spawn("cast_mirel", COORD3(1.0f, 2.0f, 3.0f), 0.5f, 4);
+    for (int32_t slot : {-1, 10, 200}) {
+        spawn.mIndexToUse = slot;
+        Deliver(CLIENT, spawn);
+        EXPECT_EQ(Actors().FindNPCByName("cast_mirel", true), nullptr) << slot;
+    }
+    cSpawnNPCBroadcastEvent unknown("nobody", COORD3(0.0f, 0.0f, 0.0f), 0.0f, 0);
+    unknown.mIndexToUse = 2;
+    Deliver(CLIENT, unknown);
+    EXPECT_EQ(Actors().GetNPC(2)->GetSpawnCharacter(), nullptr) << "no definition, no NPC";
+
+    spawn.mIndexToUse = 2;
+    spawn.mIsJoinedSurvivor = true;
+    spawn.mSpawnName.Set("Mirel");
+    Deliver(CLIENT, spawn);
+    cNPCActor* npc = Actors().GetNPC(2);
+    ASSERT_EQ(npc->GetSpawnCharacter(), &mOther);
+    EXPECT_EQ(npc->GetStatusInfo().mSurvivor.mActivity, 4);
+    EXPECT_TRUE(npc->GetStatusInfo().mPartyMember);
+    EXPECT_EQ(Services().Count("SetUpBehaviours"), 1);
+    EXPECT_EQ(Services().Count("PrepareNPCStatus"), 1);
+    EXPECT_EQ(Services().mAttractions, std::vector<std::string>{"100,100,0"});
+    EXPECT_EQ(Services().mDisplayName, "Mirel");
+    EXPECT_TRUE(Services().mSpawnedPropName.empty());
+}
+
+TEST_F(ActorHandlers, SpawnNPCOfControlStateTwoAttractsLessAndComesWithItsProp) {
+    Services().mDefinitions["cast_vodevida"] = &mBoss;
+    cDynamicProp* props[2] = {};
+    CreateEverywhere("Cleaver", props);
+    Services().mHeldPropToSpawn = props[CLIENT];
+    Actors().GetNPC(3)->mControlState = 2;
+    cSpawnNPCBroadcastEvent spawn("cast_vodevida", COORD3(0.0f, 0.0f, 0.0f), 0.0f, 1);
+    spawn.mIndexToUse = 3;
+    spawn.SetSpawnWithDurability("Cleaver", 40.0f, 1, 12);
+    Deliver(CLIENT, spawn);
+    EXPECT_EQ(Actors().GetNPC(3)->GetSpawnCharacter(), &mBoss);
+    EXPECT_EQ(Services().mAttractions, std::vector<std::string>{"100,3,0"});
+    EXPECT_EQ(Services().mSpawnedPropName, "Cleaver");
+    EXPECT_EQ(Services().mSetPropHealth, 40.0f);
+}
+
+TEST_F(ActorHandlers, BossBattleActionsReachOnlyBattlesOfTheTable) {
+    cBattleManager* battles = Ai().GetBattleManager();
+    ASSERT_NE(battles, nullptr);
+    cRecordingBattle running(&mSession.Scene(CLIENT));
+    cRecordingBattle helicopter(&mSession.Scene(CLIENT));
+    running.mState = cBattle::STATE_ACTIVE;
+    battles->mBattles[3] = &running;
+    battles->mBattles[6] = &helicopter;
+
+    cBossBattleActionBroadcastEvent message;
+    message.SetMessage(2, 125);
+    Deliver(CLIENT, message);
+    const auto* shown = Services().FindAV(66);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->mValues, (std::vector<tAIWord>{2, 2, 5})) << "type, minutes, seconds";
+
+    cBossBattleActionBroadcastEvent finish;
+    finish.SetCompletion(22, 1, 0);
+    Deliver(CLIENT, finish);
+    EXPECT_EQ(Ai().Count("91"), 0) << "battle 22 is past the table";
+    finish.SetCompletion(3, 1, 0);
+    Deliver(CLIENT, finish);
+    EXPECT_EQ(running.mCompletion, 1);
+    EXPECT_EQ(running.mState, cBattle::STATE_FINISHED);
+    EXPECT_EQ(Ai().Count("91"), 1);
+    running.mCompletion = -1;
+    Deliver(CLIENT, finish);
+    EXPECT_EQ(running.mCompletion, -1) << "a finished battle is not finished again";
+
+    cBossBattleActionBroadcastEvent enemies;
+    const int32_t zombies[2] = {4, 5};
+    enemies.SetEnemies(6, zombies, 2);
+    Deliver(CLIENT, enemies);
+    EXPECT_EQ(helicopter.mEnemies, 2);
+    enemies.mNumWorldEnemies = 13;
+    Deliver(CLIENT, enemies);
+    EXPECT_EQ(helicopter.mEnemies, 2) << "more enemies than the list holds";
+
+    cBossBattleActionBroadcastEvent phase;
+    phase.mAction = 6;
+    Deliver(CLIENT, phase);
+    EXPECT_EQ(helicopter.mPhase, 0);
+
+    running.mState = cBattle::STATE_ACTIVE;
+    cBossBattleActionBroadcastEvent end;
+    end.SetEndDeltaTime(2.0f);
+    Deliver(CLIENT, end);
+    EXPECT_EQ(running.mEndTime, broadcasthandlers::SceneSeconds(&mSession.Scene(CLIENT)) - 2.0f);
+    battles->mBattles[3] = nullptr;
+    battles->mBattles[6] = nullptr;
+}
+
+TEST_F(ActorHandlers, NPCPartyEventsKeepTheMembersTheirFlagsAndTheirModes) {
+    cNPCPartyManager* party = Ai().GetNPCPartyManager();
+    ASSERT_NE(party, nullptr);
+    cNPCActor* boss = Spawn(mBoss, 0);
+    cNPCActor* other = Spawn(mOther, 1);
+    cGameActor* const joining[] = {boss, other, nullptr};
+    for (cGameActor* member : joining) {
+        cNPCPartyBroadcastEvent add;
+        add.mAction = 2;
+        add.mActors[0] = member;
+        Deliver(CLIENT, add);
+    }
+    EXPECT_TRUE(party->IsMember(boss));
+    EXPECT_TRUE(party->IsMember(other));
+    EXPECT_EQ(party->GetMember(2), nullptr);
+
+    cNPCPartyBroadcastEvent flags;
+    flags.mAction = 4;
+    flags.mBitlist = 0x402;  // member 1, and a bit past the ten
+    Deliver(CLIENT, flags);
+    EXPECT_FALSE(party->GetMemberFlag(0));
+    EXPECT_TRUE(party->GetMemberFlag(1));
+
+    cNPCPartyBroadcastEvent buff;
+    buff.SetPartyBuff(true);
+    Deliver(CLIENT, buff);
+    EXPECT_EQ(Services().mGroupModes[boss], 1);
+    EXPECT_EQ(Services().mGroupModes[other], 1);
+
+    cNPCPartyBroadcastEvent turned;
+    turned.SetActorName(static_cast<int32_t>(HashName("cast_mirel")));
+    Deliver(CLIENT, turned);
+    Deliver(CLIENT, turned);
+    EXPECT_FALSE(party->IsMember(other));
+    EXPECT_TRUE(party->IsMember(boss));
+    EXPECT_EQ(Services().mSecondListRemovals.size(), 1u) << "a survivor turns once";
+    const auto* notice = Services().FindAV(99);
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->mValues, (std::vector<tAIWord>{reinterpret_cast<tAIWord>(&mOther), 1}));
+
+    cNPCPartyBroadcastEvent angered;
+    angered.SetNameText(boss, "Vo");
+    Deliver(CLIENT, angered);
+    ASSERT_EQ(Ai().Count("120"), 1);
+    EXPECT_EQ(Ai().Find("120")->mArguments[1], static_cast<uintptr_t>('V'));
+}
+
+TEST_F(ActorHandlers, APartyChangeCompletesOnceEveryOnlinePlayerMarkedIt) {
+    cNPCPartyBroadcastEvent done;
+    done.mAction = 1;
+    done.mActors[0] = Player(CLIENT, 0);
+    done.mActors[1] = Player(CLIENT, 1);
+    Deliver(CLIENT, done);
+    EXPECT_EQ(Ai().Count("117"), 1) << "offline one mark is enough";
+
+    Ai().mNotes.clear();
+    Player(CLIENT, 0)->GetStatusInfo().mPartyMarks[1] = false;
+    Services().mOnlineCoop = true;
+    Services().mSessionPlayers = 2;
+    Deliver(CLIENT, done);
+    EXPECT_EQ(Ai().Count("117"), 0) << "player 0 has not marked it yet";
+    done.mActors[1] = Player(CLIENT, 0);
+    Deliver(CLIENT, done);
+    EXPECT_EQ(Ai().Count("117"), 1);
+}
+
+TEST_F(ActorHandlers, SmallActorEventsNeedTheActorsTheyName) {
+    cNPCActor* npc = Spawn(mOther, 1);
+    cPlayNPCAudioEventDataBroadcastEvent audio;
+    audio.Set(npc, "", 0.0f);
+    Deliver(CLIENT, audio);
+    EXPECT_TRUE(Services().mNPCAudio.empty()) << "no sound without a name";
+    audio.Set(npc, "Greet", 0.0f);
+    npc->GetStatusInfo().mHealth = 0.0f;
+    Deliver(CLIENT, audio);
+    EXPECT_TRUE(Services().mNPCAudio.empty()) << "the dead say nothing";
+    npc->GetStatusInfo().mHealth = 10.0f;
+    Services().mAudioOn = false;
+    Deliver(CLIENT, audio);
+    EXPECT_TRUE(Services().mNPCAudio.empty());
+    Services().mAudioOn = true;
+    Deliver(CLIENT, audio);
+    EXPECT_EQ(Services().mNPCAudio, "Greet");
+
+    cBossStateChangeBroadcastEvent state;
+    state.Set(npc, 7);
+    Deliver(CLIENT, state);
+    EXPECT_EQ(Services().mBossState, 7);
+    state.Set(npc, 52);
+    Deliver(CLIENT, state);
+    EXPECT_EQ(Services().Count("StartBossSpecialState"), 1);
+    state.SetTime(npc, 1.0f, true);
+    Deliver(CLIENT, state);
+    EXPECT_EQ(Services().mBossBits, 1);
+
+    cSetNPCLogicBroadcastEvent logic;
+    logic.SetGoTo(npc, COORD3(1.0f, 0.0f, 0.0f));
+    Deliver(CLIENT, logic);
+    logic.mActor = nullptr;
+    Deliver(CLIENT, logic);
+    EXPECT_EQ(Ai().Count("113"), 1);
+
+    cActorBroadcastEvent clear(BROADCAST_TYPE_ACTOR_CLEAR_PENDING_HIT, npc);
+    npc->GetStatusInfo().mPendingHit = true;
+    Deliver(CLIENT, clear);
+    EXPECT_FALSE(npc->GetStatusInfo().mPendingHit);
+}
+
+TEST(CarryCameraHeading, BehindThePlayerTurnedByTheCarryKindWithinAHalfTurn) {
+    constexpr float PI = 3.14159265f;
+    struct tCase {
+        float mHeading;
+        int32_t mKind;
+        float mCamera;
+    };
+    const tCase cases[] = {
+        {0.0f, 0, PI}, {0.5f, 0, 0.5f - PI}, {0.0f, 1, PI * 0.5f}, {0.0f, 3, 0.0f}, {-1.0f, 2, PI - 1.0f},
+    };
+    for (const tCase& entry : cases)
+        EXPECT_NEAR(broadcasthandlers::CarryCameraHeading(entry.mHeading, entry.mKind), entry.mCamera, 1e-5f)
+            << entry.mHeading << " " << entry.mKind;
+}
+
+TEST_F(ActorHandlers, AttachToNPCGoesOnOnlyWhenTheOnlineAIAnswersTwo) {
+    cNPCActor* npc = Spawn(mOther, 1);
+    cGameActor* player = Player(CLIENT, 1);  // the client's own player
+    cAttachToNPCBroadcastEvent take;
+    take.Set(player, npc, false, false);
+    Services().mAttachAnswer = 0;
+    Deliver(CLIENT, take);
+    EXPECT_EQ(Ai().Count("12"), 0);
+    EXPECT_TRUE(Services().mCalls.empty());
+
+    Services().mAttachAnswer = 2;
+    Services().mCarryKind = 1;
+    cDynamicProp* props[2] = {};
+    CreateEverywhere("Bat", props);
+    Services().mHeld = props[CLIENT];
+    npc->mBusy = true;
+    Deliver(CLIENT, take);
+    EXPECT_EQ(Services().mCalls, (std::vector<std::string>{"ActorAnimRequest:171", "ActorAnimRequest:171",
+                                                           "LinkComponents", "PutAwayCurrentItem"}));
+    EXPECT_FALSE(npc->mBusy);
+    EXPECT_NE(Services().mCameraHeading, -1.0f) << "the local player's camera turns";
+    ASSERT_EQ(Ai().Count("12"), 1);
+
+    Services().mCalls.clear();
+    take.Set(player, npc, true, true);  // action 3, dropping what the player holds
+    Deliver(CLIENT, take);
+    EXPECT_EQ(Services().Count("ActorAnimRequest:171"), 0);
+    EXPECT_EQ(Services().Count("SetInventoryDropMark"), 1);
+    EXPECT_EQ(Ai().Count("NotifyPropReleased"), 1);
+
+    cAttachToNPCBroadcastEvent letGo;
+    letGo.SetKind1(player, npc);
+    Deliver(CLIENT, letGo);
+    EXPECT_EQ(Ai().Count("22"), 0) << "only an NPC someone carries is let go";
+    Services().mCarrier = player;
+    Services().mCarryKind = 2;
+    Deliver(CLIENT, letGo);
+    EXPECT_EQ(Ai().Count("22"), 1);
+    EXPECT_TRUE(player->GetStatusInfo().mCarriedSurvivorDropped);
+    EXPECT_EQ(Services().Count("RefreshHeldItem"), 1) << "this survivor hands the item back";
+
+    cAttachToNPCBroadcastEvent noNPC;
+    noNPC.SetKind2(player, nullptr);
+    Deliver(CLIENT, noNPC);
+    EXPECT_EQ(Ai().Count("22"), 1);
+}
+
+TEST_F(ActorHandlers, ZombieActorInteractStartsAndEndsGrapples) {
+    cGameActor* player = Player(CLIENT, 1);
+    cZombieInfo* zombie = Zombie(CLIENT);
+    cDynamicProp* props[2] = {};
+    CreateEverywhere("Axe", props);
+    Services().mZombieLocal = true;
+    Services().mStuckProps = {props[CLIENT]};
+    cZombieActorInteractBroadcastEvent start;
+    start.SetKind1(zombie, player, 7);
+    start.mForceZombieState = 20;
+    Deliver(CLIENT, start);
+    EXPECT_NE(zombie->mFlags & 0x8000u, 0u);
+    EXPECT_EQ(Services().mLockedState, 20);
+    EXPECT_EQ(Services().Count("MarkGrappling"), 1);
+    EXPECT_EQ(Services().Count("GrappleActor:7"), 1);
+    EXPECT_TRUE(player->GetStatusInfo().mGrappled);
+    EXPECT_EQ(player->GetStatusInfo().mGrappleSyncBone, 7);
+    EXPECT_EQ(player->GetStatusInfo().mGrappledZombie, zombie);
+
+    zombie->mHealth = 50.0f;
+    cZombieActorInteractBroadcastEvent end;
+    end.SetKind2(zombie, player);
+    Deliver(CLIENT, end);
+    EXPECT_FALSE(player->GetStatusInfo().mGrappled);
+    EXPECT_EQ(player->GetStatusInfo().mGrappledZombie, nullptr);
+    EXPECT_EQ(Services().mZombieDesiredState, 13) << "a living zombie nobody holds squirms";
+    EXPECT_EQ(Services().Count("NoGrappleActor:34"), 1);
+    EXPECT_EQ(Services().Count("ResetZombieGrapple"), 1);
+    Services().mZombieDesiredState = -1;
+    Services().mZombieHolder = Player(CLIENT, 0);
+    Deliver(CLIENT, end);
+    EXPECT_EQ(Services().Count("ReleaseZombieFromActor"), 1);
+    EXPECT_EQ(Services().mZombieDesiredState, -1);
+
+    cZombieActorInteractBroadcastEvent tear;
+    tear.Set(zombie, nullptr);
+    Deliver(CLIENT, tear);
+    EXPECT_EQ(Services().Count("SpawnSeveredLimb:1"), 0) << "nothing without the actor";
+    tear.Set(zombie, player);
+    Deliver(CLIENT, tear);
+    EXPECT_EQ(Services().Count("SpawnSeveredLimb:1"), 1);
+    EXPECT_EQ(Services().Count("SpawnSeveredLimb:2"), 1);
+    cZombieActorInteractBroadcastEvent reset;
+    reset.SetKind5(player);
+    Deliver(CLIENT, reset);
+    EXPECT_EQ(Services().Count("ResetActorGrapple"), 1);
+}
+
+// Each scripted-scene record needs every actor it names; with them it reaches the boss utilities once.
+TEST_F(ActorHandlers, ScriptRecordsNeedEveryActorTheyName) {
+    cGameActor* actor = Player(CLIENT, 0);
+    cGameActor* partner = Player(CLIENT, 1);
+    cActorScriptInfoBroadcastEvent script;
+    cActorBroadcastEvent clearScript(BROADCAST_TYPE_CLEAR_SCRIPT_INFO);
+    cPartnerScriptInfoBroadcastEvent partnerScript;
+    cActorPairBroadcastEvent clearPartner(BROADCAST_TYPE_CLEAR_PARTNER_SCRIPT_INFO);
+    cActorAnimPartnerBroadcastEvent link;
+    cActorPairBroadcastEvent unlink(BROADCAST_TYPE_ACTOR_CLEAR_ANIM_PARTNER);
+    cActorActorCollisionGroupBroadcastEvent group;
+    cSetActorAbsTransModePositionBroadcastEvent root;
+    cTrackZombifiedSurvivorBroadcastEvent track;
+    struct tCase {
+        cBroadcastEvent* mEvent;
+        const char* mCall;
+        std::function<void(bool)> mFill;  // with or without the second reference
+    };
+    const tCase cases[] = {
+        {&script, "ForceScriptAction", [&](bool all) { script.mActor = all ? actor : nullptr; }},
+        {&clearScript, "ClearScriptAction", [&](bool all) { clearScript.mActor = all ? actor : nullptr; }},
+        {&partnerScript, "SetPartnerScript",
+         [&](bool all) {
+             partnerScript.mActor = actor;
+             partnerScript.mPartner = all ? partner : nullptr;
+         }},
+        {&clearPartner, "ClearPartnerScript",
+         [&](bool all) {
+             clearPartner.mActor = all ? actor : nullptr;
+             clearPartner.mPartner = partner;
+         }},
+        {&link, "LinkAnimPartners",
+         [&](bool all) {
+             link.mActor = actor;
+             link.mPartner = all ? partner : nullptr;
+         }},
+        {&unlink, "UnlinkAnimPartners",
+         [&](bool all) {
+             unlink.mActor = actor;
+             unlink.mPartner = all ? partner : nullptr;
+         }},
+        {&group, "GroupActors",
+         [&](bool all) {
+             group.mActor = actor;
+             group.mSecondActor = all ? partner : nullptr;
+         }},
+        {&root, "SetAbsTransPosition", [&](bool all) { root.Set(COORD3(1.0f, 0.0f, 0.0f), all ? actor : nullptr); }},
+        {&track, "TrackZombifiedSurvivor", [&](bool all) { track.mZombieInfo = all ? Zombie(CLIENT) : nullptr; }},
+    };
+    for (const tCase& entry : cases) {
+        entry.mFill(false);
+        Deliver(CLIENT, *entry.mEvent);
+        EXPECT_EQ(Services().Count(entry.mCall), 0) << entry.mCall;
+        entry.mFill(true);
+        Deliver(CLIENT, *entry.mEvent);
+        EXPECT_EQ(Services().Count(entry.mCall), 1) << entry.mCall;
+    }
+    root.SetFlagged(actor);
+    Deliver(CLIENT, root);
+    EXPECT_EQ(Services().Count("SetRootFromBone"), 1);
 }
 
 }  // namespace

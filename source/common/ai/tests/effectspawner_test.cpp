@@ -247,8 +247,8 @@ TEST_F(EffectSpawner, SlotsAreFoundByKeyAndPersistentOnesOutliveTheTransientStop
     EXPECT_EQ(mSpawner.GetEffectCachedIndex(0), -1);
     EXPECT_EQ(mSpawner.GetEffectCachedIndex(371), -1);
     EXPECT_EQ(mSpawner.GetEffectCachedIndex(5), -1);  // not looked up yet
-    const int32_t keyed = mSpawner.SpawnTimed(5, 9, &mZombie, nullptr, nullptr, -1, COORD3(0.0f, 0.0f, 0.0f), false,
-                                              0, -1, nullptr, -1);
+    const int32_t keyed =
+        mSpawner.SpawnTimed(5, 9, &mZombie, nullptr, nullptr, -1, COORD3(0.0f, 0.0f, 0.0f), false, 0, -1, nullptr, -1);
     const int32_t kept = Timed(nullptr, nullptr, false);
     const int32_t transient = Timed(nullptr, nullptr, false);
     mSpawner.SetSlotPersistent(kept, true);
@@ -270,6 +270,121 @@ TEST_F(EffectSpawner, SlotsAreFoundByKeyAndPersistentOnesOutliveTheTransientStop
     mSpawner.StopAllEffects();
     EXPECT_FALSE(mSpawner.GetSlot(kept).mActive);
     EXPECT_EQ(mParticles->GetLiveCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+int32_t gZombieState = 0;
+bool ZombieBoneFrame(const cZombieInfo*, int32_t bone, MATRIX44* frame) {
+    if (bone != 3) return false;
+    *frame = MATRIX44::FromAxes(COORD3(0.0f, 0.0f, -1.0f), COORD3(0.0f, 1.0f, 0.0f), COORD3(1.0f, 0.0f, 0.0f),
+                                COORD3(10.0f, 0.0f, 0.0f));
+    return true;
+}
+bool PropNodeFrame(const cProp*, int32_t point, int32_t, MATRIX44* frame) {
+    if (point != 7) return false;
+    *frame = MATRIX44::FromAxes(COORD3(0.0f, 1.0f, 0.0f), COORD3(-1.0f, 0.0f, 0.0f), COORD3(0.0f, 0.0f, 1.0f),
+                                COORD3(1.0f, 2.0f, 3.0f));
+    return true;
+}
+
+class EffectSlotFrames : public EffectSpawner {
+protected:
+    void SetUp() override {
+        EffectSpawner::SetUp();
+        tEffectAttachHooks hooks;
+        hooks.mZombieState = [](const cZombieInfo*) { return gZombieState; };
+        hooks.mZombiePartFrame = ZombieBoneFrame;
+        hooks.mPropNodeFrame = PropNodeFrame;
+        mSpawner.SetAttachHooks(hooks);
+        gZombieState = 0;
+        mZombie.mPosition = COORD3(4.0f, 5.0f, 6.0f);
+    }
+    int32_t OnZombieBone(int32_t bone) {
+        return mSpawner.SpawnTimed(5, 0, &mZombie, nullptr, nullptr, bone, COORD3(1.0f, 0.0f, 0.0f), true, 0, -1,
+                                   nullptr, -1);
+    }
+    int32_t OnPropNode(cProp* prop, int32_t point) {
+        return mSpawner.SpawnTimed(5, 0, nullptr, nullptr, prop, -1, COORD3(), true, point, 0, nullptr, -1);
+    }
+};
+
+TEST_F(EffectSlotFrames, ThePositionFollowsTheBoneOrTheNodeOrStays) {
+    tPropTransform transform;
+    cProp prop(&transform);
+    const COORD3 untouched(-9.0f, -9.0f, -9.0f);
+    const struct {
+        int32_t mSlot;
+        int32_t mZombieState;
+        bool mAnswer;
+        COORD3 mPosition;
+    } cases[] = {
+        // The offset goes through the bone's rotation and translation.
+        {OnZombieBone(3), 0, true, COORD3(10.0f, 0.0f, -1.0f)},
+        // Without that bone, the zombie's own position.
+        {OnZombieBone(4), 0, true, COORD3(4.0f, 5.0f, 6.0f)},
+        {OnZombieBone(3), cEffectSpawner::ZOMBIE_STATE_UNPLACED, false, untouched},
+        {OnPropNode(&prop, 7), 0, true, COORD3(1.0f, 2.0f, 3.0f)},
+        {OnPropNode(&prop, 8), 0, true, untouched},
+        {OnPropNode(nullptr, 7), 0, true, untouched},
+        {cEffectSpawner::NUM_SLOTS, 0, false, untouched},
+    };
+    for (const auto& c : cases) {
+        gZombieState = c.mZombieState;
+        COORD3 position = untouched;
+        EXPECT_EQ(mSpawner.GetEffectSlotPosition(c.mSlot, position), c.mAnswer) << c.mSlot;
+        EXPECT_EQ(position, c.mPosition) << c.mSlot;
+    }
+}
+
+TEST_F(EffectSlotFrames, TheTransformIsTheNodesAxesAtThePositionAndMarksOnce) {
+    tPropTransform transform;
+    cProp prop(&transform);
+    const int32_t onNode = OnPropNode(&prop, 7);
+    const int32_t free = Timed(nullptr, nullptr, false);
+    float rows[3][4] = {};
+    ASSERT_TRUE(mSpawner.GetEffectSlotTransform(onNode, COORD3(7.0f, 8.0f, 9.0f), rows));
+    const float expected[3][4] = {{0.0f, -1.0f, 0.0f, 7.0f}, {1.0f, 0.0f, 0.0f, 8.0f}, {0.0f, 0.0f, 1.0f, 9.0f}};
+    for (int32_t row = 0; row < 3; ++row)
+        for (int32_t column = 0; column < 4; ++column) EXPECT_EQ(rows[row][column], expected[row][column]);
+    ASSERT_TRUE(mSpawner.GetEffectSlotTransform(free, COORD3(1.0f, 1.0f, 1.0f), rows));
+    EXPECT_EQ(rows[0][0], 1.0f);
+    EXPECT_EQ(rows[0][1], 0.0f);
+    EXPECT_EQ(rows[2][3], 1.0f);
+    EXPECT_FALSE(mSpawner.GetEffectSlotTransform(-1, COORD3(), rows));
+
+    // The attached mark is spent only while the effect debug view shows it.
+    EXPECT_TRUE(mSpawner.GetSlot(onNode).mAttached);
+    gEffectDebug = true;
+    mSpawner.GetEffectSlotTransform(onNode, COORD3(), rows);
+    gEffectDebug = false;
+    EXPECT_FALSE(mSpawner.GetSlot(onNode).mAttached);
+}
+
+TEST_F(EffectSpawner, EndTimesReachTheParticleAndStopsSetTheDebugTiming) {
+    RegisterAll();
+    const int32_t slot = Timed(nullptr, nullptr, false);
+    mSpawner.Render(0);
+    const int32_t handle = mSpawner.GetSlot(slot).mInstance;
+    ASSERT_NE(handle, -1);
+    gParticleDebugTiming = 0.0f;
+    mSpawner.SetEffectEndTime(handle, 12.5f);
+    EXPECT_EQ(mParticles->GetInstance(handle)->mScale, 12.5f);
+    EXPECT_EQ(gParticleDebugTiming, 0.0f);  // the switch is off
+
+    gParticleDebug = true;
+    mSpawner.StopAllEffects();
+    gParticleDebug = false;
+    EXPECT_EQ(gParticleDebugTiming, cEffectSpawner::DEBUG_PARTICLE_TIMING);
+    gParticleDebugTiming = 0.0f;
+
+    mSpawner.ShowLastEffectId();  // draws nothing without a drawer, but must not fail
+    const int32_t again = Timed(nullptr, nullptr, false);
+    mSpawner.ResetEffectSlot(again);
+    EXPECT_FALSE(mSpawner.GetSlot(again).mActive);
+    mSpawner.ResetEffectSlot(cEffectSpawner::NUM_SLOTS);  // ignored
 }
 
 }  // namespace

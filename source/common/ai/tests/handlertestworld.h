@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcasthandlers.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
@@ -19,6 +21,7 @@
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
 #include "source/common/ai/recordingaiinterface.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/eventreferences.h"
 #include "source/common/core/tests/twoscenesession.h"
@@ -134,6 +137,30 @@ public:
         Note("OnObjectsSwapped", record, 0);
         cAIManager::OnObjectsSwapped(record);
     }
+    // The notifications of the actor and combat handlers, by number with their first three arguments.
+#define WATCH_NUMBERED(slot, parameters, a, b, c) \
+    void OnNotify##slot parameters override { Note(#slot, a, b, c); }
+    WATCH_NUMBERED(51, (tAIWord a, tAIWord b, tAIWord c, tAIWord, tAIWord, tAIWord), a, b, c)
+    WATCH_NUMBERED(65, (tAIWord a, tAIWord b, tAIWord c, tAIWord, tAIWord, tAIWord), a, b, c)
+    WATCH_NUMBERED(67, (tAIWord a, tAIWord b, tAIWord c, tAIWord, tAIWord, tAIWord), a, b, c)
+    WATCH_NUMBERED(71, (tAIWord a, tAIWord b, tAIWord c, tAIWord, tAIWord, tAIWord), a, b, c)
+    WATCH_NUMBERED(52, (cGameActor * a, cGameActor* b, cProp* c, int32_t, float), a, b, c)
+    WATCH_NUMBERED(64, (cGameActor * a, cGameActor* b, cProp* c, int32_t, float, const COORD3*), a, b, c)
+    WATCH_NUMBERED(66, (cGameActor * a, cGameActor* b, cProp* c, int32_t, float, const COORD3*), a, b, c)
+    WATCH_NUMBERED(68, (cGameActor * a, cGameActor* b, cProp* c, int32_t, float, const COORD3*), a, b, c)
+    WATCH_NUMBERED(70, (cGameActor * a, cGameActor* b, cProp* c, int32_t, float, const COORD3*), a, b, c)
+    WATCH_NUMBERED(91, (int32_t a, int32_t b, tAIWord c), a, b, c)
+    WATCH_NUMBERED(98, (cGameActor * a, cGameActor* b), a, b, 0)
+    WATCH_NUMBERED(113, (cGameActor * a, tAIWord b), a, b, 0)
+    WATCH_NUMBERED(117, (tAIWord a, tAIWord b), a, b, 0)
+    WATCH_NUMBERED(119, (tAIWord a, cGameActor* b), a, b, 0)
+    WATCH_NUMBERED(120, (cGameActor * a, int32_t b), a, b, 0)
+    WATCH_NUMBERED(12, (cGameActor * a, cGameActor* b), a, b, 0)
+    WATCH_NUMBERED(22, (cGameActor * a, cGameActor* b), a, b, 0)
+    WATCH_NUMBERED(57, (tAIWord a), a, 0, 0)
+    WATCH_NUMBERED(99, (cGameActor * a), a, 0, 0)
+    WATCH_NUMBERED(112, (cGameActor * a), a, 0, 0)
+#undef WATCH_NUMBERED
 
     struct tNote {
         std::string mName;
@@ -435,11 +462,149 @@ public:
     }
     void AwardPlayerMoney(cGameActor*, int32_t amount, int32_t) override { mMoney += amount; }
 
+    // ---- Actors, NPCs and combat ----
+    struct tAVPosted {
+        int32_t mId = 0;
+        std::vector<tAIWord> mValues;
+    };
+    std::vector<tAVPosted> mAVEvents;
+    std::map<std::string, cNPCItem*> mDefinitions;
+    std::vector<std::string> mAttractions;
+    std::string mDisplayName;
+    cDynamicProp* mHeldPropToSpawn = nullptr;
+    std::string mSpawnedPropName;
+    float mSetPropHealth = -1.0f;
+    bool mCoop = false;
+    cGameActor* mCarrier = nullptr;
+    float mHealValue = 0.0f;
+    bool mReviveBonus = false;
+    int32_t mAnimState = -1;
+    std::map<const cGameActor*, int32_t> mSurvivorStates;
+    std::vector<uint32_t> mSecondListRemovals;
+    std::map<const cGameActor*, int32_t> mGroupModes;
+    bool mAudioOn = true;
+    std::string mNPCAudio;
+    int32_t mBossBits = -1;
+    int32_t mBossState = -1;
+    int32_t mAchievement = -1;
+    int32_t mSessionPlayers = 1;
+    int32_t mAttachAnswer = 2;
+    void ForceScriptAction(cGameActor*, int32_t, const COORD3&, float, float, int32_t) override {
+        Call("ForceScriptAction");
+    }
+    void ClearScriptAction(cGameActor*) override { Call("ClearScriptAction"); }
+    void SetPartnerScript(cGameActor*, cGameActor*, const cPartnerScriptInfoBroadcastEvent&) override {
+        Call("SetPartnerScript");
+    }
+    void ClearPartnerScript(cGameActor*, cGameActor*) override { Call("ClearPartnerScript"); }
+    void LinkAnimPartners(cGameActor*, cGameActor*, bool, int32_t) override { Call("LinkAnimPartners"); }
+    void UnlinkAnimPartners(cGameActor*, cGameActor*) override { Call("UnlinkAnimPartners"); }
+    void GroupActors(cGameActor*, cGameActor*, float) override { Call("GroupActors"); }
+    void TrackZombifiedSurvivor(uint32_t, cZombieInfo*) override { Call("TrackZombifiedSurvivor"); }
+    void SetRootFromBone(cGameActor*) override { Call("SetRootFromBone"); }
+    void SetAbsTransPosition(cGameActor*, const COORD3&) override { Call("SetAbsTransPosition"); }
+    bool mZombieLocal = false;
+    std::vector<cDynamicProp*> mStuckProps;
+    cGameActor* mZombieHolder = nullptr;
+    int32_t mLockedState = -1;
+    void SpawnSeveredLimb(cZombieInfo*, cGameActor*, int32_t row, int32_t) override {
+        Call("SpawnSeveredLimb:" + std::to_string(row));
+    }
+    void LockZombieDesiredState(cZombieInfo*, int32_t state) override { mLockedState = state; }
+    bool IsZombieLocallyOwned(const cZombieInfo*) override { return mZombieLocal; }
+    void MarkZombieGrappling(cZombieInfo*, bool on) override { Call(on ? "MarkGrappling" : "ClearGrappling"); }
+    void SetZombieGrappleActor(cZombieInfo*, cGameActor* actor, int32_t bone) override {
+        Call(std::string(actor ? "GrappleActor:" : "NoGrappleActor:") + std::to_string(bone));
+    }
+    int32_t GetZombieAttachedProps(cZombieInfo*, cDynamicProp** out, int32_t capacity) override {
+        const int32_t count = static_cast<int32_t>(mStuckProps.size());
+        for (int32_t i = 0; i < count && i < capacity; ++i) out[i] = mStuckProps[i];
+        return count;
+    }
+    cGameActor* GetZombieHoldingActor(const cZombieInfo*) override { return mZombieHolder; }
+    void ReleaseZombieFromActor(cZombieInfo*, cGameActor*) override { Call("ReleaseZombieFromActor"); }
+    void ResetZombieGrapple(cZombieInfo*) override { Call("ResetZombieGrapple"); }
+    void PlaceZombieBody(cZombieInfo*) override { Call("PlaceZombieBody"); }
+    void ResetActorGrapple(cGameActor*) override { Call("ResetActorGrapple"); }
+    int32_t mCarryKind = 0;
+    float mCameraHeading = -1.0f;
+    int32_t ArbitrateAttachToNPC(cScene*, const cAttachToNPCBroadcastEvent&) override { return mAttachAnswer; }
+    void SetActorAnimRequest(cGameActor*, int32_t state, cGameActor*, const COORD3&, float, int32_t) override {
+        Call("ActorAnimRequest:" + std::to_string(state));
+    }
+    int32_t GetCarryKind(const cGameActor*) override { return mCarryKind; }
+    void LinkComponents(cGameActor*, cGameActor*) override { Call("LinkComponents"); }
+    void SetCarryCameraHeading(float heading) override { mCameraHeading = heading; }
+    void SetInventoryDropMark(cGameActor*) override { Call("SetInventoryDropMark"); }
+    void PutAwayCurrentItem(cGameActor*) override { Call("PutAwayCurrentItem"); }
+    void RefreshHeldItem(cGameActor*, int32_t) override { Call("RefreshHeldItem"); }
+    int32_t GetSessionPlayerCount() override { return mSessionPlayers; }
+
+    const tAVPosted* FindAV(int32_t id) const {
+        for (const tAVPosted& posted : mAVEvents)
+            if (posted.mId == id) return &posted;
+        return nullptr;
+    }
+    void PostActorAVEvent(cAIManager&, int32_t id, const tAIWord* values, int32_t count) override {
+        mAVEvents.push_back({id, std::vector<tAIWord>(values, values + count)});
+    }
+    cNPCItem* FindNPCDefinition(const char* name) override {
+        auto found = mDefinitions.find(name);
+        return found == mDefinitions.end() ? nullptr : found->second;
+    }
+    void SetUpBehaviours(cNPCItem*, cGameActor*) override { Call("SetUpBehaviours"); }
+    void PrepareNPCStatus(cGameActor*, const COORD3&) override { Call("PrepareNPCStatus"); }
+    void AddZombieAttraction(cGameActor*, float a, float b, float c) override {
+        mAttractions.push_back(std::to_string(int(a)) + "," + std::to_string(int(b)) + "," + std::to_string(int(c)));
+    }
+    void SetDisplayName(cGameActor*, const char* name) override { mDisplayName = name; }
+    cDynamicProp* SpawnHeldProp(cScene*, const char* name, const COORD3&, int32_t, int32_t) override {
+        mSpawnedPropName = name;
+        return mHeldPropToSpawn;
+    }
+    void SetPropHealth(cDynamicProp*, float health) override { mSetPropHealth = health; }
+    bool IsCoopSession() override { return mCoop; }
+    tAIWord GetPeerRecord(int32_t player) override { return 1000 + player; }
+    cGameActor* GetCarrier(const cGameActor*) override { return mCarrier; }
+    void SetGameOver() override { Call("SetGameOver"); }
+    float GetReviveHealValue(const cDynamicProp*) override { return mHealValue; }
+    bool HasReviveBonus(const cDynamicProp*) override { return mReviveBonus; }
+    void StartTimedEffect(cGameActor*, float, float, int32_t) override { Call("StartTimedEffect"); }
+    void AwardAchievement(cGameActor*, int32_t achievement) override { mAchievement = achievement; }
+    void PlayAnimState(cGameActor*, int32_t state, int32_t) override { Call("PlayAnimState:" + std::to_string(state)); }
+    int32_t GetAnimState(cGameActor*) override { return mAnimState; }
+    void ResetControllerHold(cGameActor*) override { Call("ResetControllerHold"); }
+    void RestoreProxyMotionType(cGameActor*) override { Call("RestoreProxyMotionType"); }
+    uint32_t GetProxyFilter(const cGameActor*) override { return mProxyFilters.empty() ? 0 : mProxyFilters.back(); }
+    int32_t GetSurvivorRecordState(const cGameActor* actor) override { return mSurvivorStates[actor]; }
+    void SetSurvivorRecordState(cGameActor* actor, int32_t state) override { mSurvivorStates[actor] = state; }
+    void RemoveFromSecondNameList(uint32_t hash) override { mSecondListRemovals.push_back(hash); }
+    void SetGroupMode(cGameActor* actor, int32_t mode) override { mGroupModes[actor] = mode; }
+    bool IsActorAudioOn(const cGameActor*) override { return mAudioOn; }
+    void PlayNPCAudioEvent(cGameActor*, const char* name, float) override { mNPCAudio = name; }
+    void BossLogicTakeBits(cGameActor*, int32_t bits, float) override { mBossBits = bits; }
+    void EnterBossState(cGameActor*, int32_t state) override { mBossState = state; }
+    void StartBossSpecialState(cGameActor*, float, cGameActor*) override { Call("StartBossSpecialState"); }
+    void DropCarried(cGameActor*, int32_t) override { Call("DropCarried"); }
+    void TellBlobTracker(cGameActor*) override { Call("TellBlobTracker"); }
+    void ReportActorEvent(cGameActor*, float, float, const char* what) override {
+        Call(std::string("ReportActorEvent:") + what);
+    }
+
 private:
     bool Launch(const char* name, bool has) {
         Call(std::string("Launch:") + name);
         if (has) mLaunchedBy = name;
         return has;
+    }
+};
+
+// An NPC definition of a name, for NPCs spawned in tests.
+class cCharacter : public cNPCItem {
+public:
+    explicit cCharacter(const char* name) {
+        SetName(name, static_cast<int32_t>(std::strlen(name)));
+        SetNameHash(HashName(name));
     }
 };
 

@@ -68,7 +68,8 @@ void cGameActor::ResetActor() {
     mPlaced[0] = mPlaced[1] = false;
 }
 
-void cGameActor::Update(float) {
+void cGameActor::Update(float dt) {
+    if (mAnimationPause > 0.0f) mAnimationPause = mAnimationPause > dt ? mAnimationPause - dt : 0.0f;
     ++mUpdateCount;
     mLastUpdateSerial = ++sUpdateSerial;
     TraceServiceCall("cGameActor::Update");

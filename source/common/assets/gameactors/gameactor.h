@@ -224,6 +224,30 @@ public:
     float mRequestedReactionValue = 0.0f;
     // What the survivor behaviours keep of the NPC.
     tSurvivorStatus mSurvivor;
+    // ---- What the actor and combat events keep ----
+    void RequestReaction(int32_t kind, float direction, float value) {
+        mRequestedReaction = kind;
+        mRequestedReactionDirection = direction;
+        mRequestedReactionValue = value;
+    }
+    float mRequestedReactionDirection = 0.0f;
+    bool mPendingHit = false;
+    float mLastVehicleHitTime = 0.0f;
+    // Co-op play: down and waiting for a revival, the revival's countdown (the percent still to go)
+    // and the gauge a downed player's own machine shows.
+    bool mDowned = false;
+    float mReviveCountdown = 0.0f;
+    float mReviveGauge = 0.0f;
+    // An NPC a player killed.
+    bool mKilledByPlayer = false;
+    // A player let go of a survivor it carried.
+    bool mCarriedSurvivorDropped = false;
+    // A zombie grapples the actor, at this bone of the zombie's.
+    bool mGrappled = false;
+    int32_t mGrappleSyncBone = -1;
+    // A player's marks of the players that finished a party change, and the party value it keeps.
+    bool mPartyMarks[4] = {};
+    intptr_t mPartyValue = 0;
 };
 
 class cGameActor : public cSceneObject {
@@ -313,6 +337,9 @@ public:
     // An NPC taken out of the rules (removed or scripted).
     bool mFlagged = false;
     uint32_t mActiveAnimEvents[4] = {};
+    // Seconds the actor's animation stays still (the test harness pauses NPCs it spawns).
+    void PauseAnimation(int32_t milliseconds) { mAnimationPause = milliseconds > 0 ? milliseconds * 0.001f : 0.0f; }
+    float mAnimationPause = 0.0f;
 
 protected:
     cNPCItem* mSpawnCharacter = nullptr;

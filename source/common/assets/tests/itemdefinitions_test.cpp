@@ -393,6 +393,22 @@ TEST_F(ItemDefinitionsTest, AWeaponKeepsItsFirstCardAndAtMostFourInfoItems) {
     EXPECT_EQ(pipe->GetPropHitZombieInfo().mPropHitZombieEffect, 4);
 }
 
+TEST_F(ItemDefinitionsTest, TheStickInformationHasASharedDefaultAndThePieceInformationNone) {
+    ASSERT_TRUE(
+        Parse("cPlayerWeaponItem Spear {\n  cAttachedToZombieInfoItem Stick { StickableAsProjectile = \"true\" }\n}\n"
+              "cPlayerWeaponItem Pipe { }\n"));
+    const cPlayerWeaponItem* spear = Find<cPlayerWeaponItem>("Spear");
+    EXPECT_EQ(&spear->GetAttachedToZombieInfo(), Find<cAttachedToZombieInfoItem>("Stick"));
+    EXPECT_TRUE(spear->GetAttachedToZombieInfo().mStickableAsProjectile);
+    const cPlayerWeaponItem* pipe = Find<cPlayerWeaponItem>("Pipe");
+    const cAttachedToZombieInfoItem& stick = pipe->GetAttachedToZombieInfo();
+    EXPECT_EQ(&stick, &cAttachedToZombieInfoItem::Default());
+    EXPECT_FALSE(stick.mStickableToEnemy || stick.mStickableAsProjectile || stick.mStickArbitrarily ||
+                 stick.mShouldDetonateOnStick);
+    EXPECT_EQ(pipe->FindInfo<cWeaponBreakInfoItem>(), nullptr);
+    EXPECT_EQ(spear->FindInfo<cWeaponBreakInfoItem>(), nullptr);
+}
+
 TEST_F(ItemDefinitionsTest, LimbQueriesReadTheLimbInfoAndMatchNoActionOutsideTheTable) {
     ASSERT_TRUE(
         Parse("cPlayerWeaponItem Sword {\n  cLimbDestroyInfoItem Limbs {\n"

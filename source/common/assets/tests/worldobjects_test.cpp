@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "library/audiolib/common/audiopresets.h"
+#include "source/common/ai/environmentmanager/prop.h"
 #include "source/common/assets/assetclasses.h"
+#include "source/common/assets/levelnames.h"
+#include "source/common/assets/levelobjects.h"
 #include "source/common/assets/tests/testfamily.h"
 
 namespace {
@@ -187,6 +191,124 @@ TEST_F(WorldObjectsTest, GrapplingPointsAlwaysPass) {
     EXPECT_FLOAT_EQ(hook->mHalfAimAngle, 45.0f);
     EXPECT_STREQ(hook->mConnectedGP.GetText(), "Other");
     EXPECT_TRUE(hook->ReservedQuery());
+}
+
+// A held prop of an item, as the volume sees it.
+class cHeldProp : public cProp {
+public:
+    explicit cHeldProp(uint32_t itemNameHash) : cProp(&mRecord), mItemNameHash(itemNameHash) {}
+    uint32_t GetItemNameHash() const override { return mItemNameHash; }
+    tPropTransform mRecord;
+    uint32_t mItemNameHash;
+};
+
+TEST_F(WorldObjectsTest, TriggerVolumesAnswerTheirShapeLevelItemAndDisplayName) {
+    ASSERT_TRUE(Parse(R"(
+        cTriggerVolume Door { Vertex1 = "0,0,0" Vertex2 = "2,0,0" Vertex3 = "2,1,4" Vertex4 = "0,1,4" Height = 3
+                              Rotation = "0,0.70710677,0,0.70710677" Level = "main_menu" ItemName = "Key" }
+        cTriggerVolume Open { Level = "NoSuchLevel" })"));
+    const cTriggerVolume* door = Find<cTriggerVolume>("Door");
+    EXPECT_EQ(door->GetVertex(0), COORD3(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(door->GetVertex(3), COORD3(0.0f, 1.0f, 4.0f));
+    EXPECT_EQ(door->GetVertex(4), COORD3());
+    EXPECT_EQ(door->GetVertex(-1), COORD3());
+    // Midway between (1, 0, 0) and (1, 1, 4), half the height up.
+    EXPECT_EQ(door->GetCentre(), COORD3(1.0f, 2.0f, 2.0f));
+    EXPECT_NEAR(door->GetHeading(), 1.5707964f, 1e-5f);  // a quarter turn takes +z to +x
+    EXPECT_EQ(door->GetLevelId(), LEVEL_MAIN_MENU);
+    EXPECT_EQ(Find<cTriggerVolume>("Open")->GetLevelId(), 0);
+    const cHeldProp key(HashName("Key")), crate(HashName("Crate"));
+    EXPECT_TRUE(door->AcceptsHeldItem(&key));
+    EXPECT_FALSE(door->AcceptsHeldItem(&crate));
+    EXPECT_FALSE(door->AcceptsHeldItem(nullptr));
+    EXPECT_TRUE(Find<cTriggerVolume>("Open")->AcceptsHeldItem(&crate));  // it names no item
+    EXPECT_TRUE(Find<cTriggerVolume>("Open")->AcceptsHeldItem(nullptr));
+    cTriggerVolume* open = Find<cTriggerVolume>("Open");
+    EXPECT_EQ(open->GetDisplayName(), 1);  // none reads as 1
+    open->SetDisplayName(50280);
+    EXPECT_EQ(open->GetDisplayName(), 50280);
+    open->SetDisplayName(0);
+    EXPECT_EQ(open->mDisplayName, 1);
+}
+
+// Counts what a zone draws.
+class cCountingDrawer : public cZoneDebugDrawer {
+public:
+    void DrawLine(const COORD3& from, const COORD3& to, uint32_t) override {
+        ++mLines;
+        mHighest = std::max({mHighest, from.y, to.y});
+    }
+    void DrawText(const COORD3& at, const char* text, uint32_t) override {
+        mText = text;
+        mTextAt = at;
+    }
+    int32_t mLines = 0;
+    float mHighest = -1e9f;
+    std::string mText;
+    COORD3 mTextAt;
+};
+
+TEST_F(WorldObjectsTest, MarkedZonesFindTheirCentreAndClosestEdgePoint) {
+    ASSERT_TRUE(Parse(R"(
+        cMarkedZone Quad { Boss = "boss_diva" Point0 = "0,0,0" Point1 = "4,0,0" Point2 = "4,0,4" Point3 = "0,0,4"
+                           Height = 2 }
+        cMarkedZone Ring { Point0 = "10,1,10" Point1 = "99,0,99" CircleRadius = 3 Height = 2 })"));
+    const cMarkedZone* quad = Find<cMarkedZone>("Quad");
+    const cMarkedZone* ring = Find<cMarkedZone>("Ring");
+    EXPECT_EQ(ring->GetCentre(), COORD3(10.0f, 1.0f, 10.0f));
+    // A point inside the quad lies closest to its nearest edge; one outside to the nearest corner.
+    const struct {
+        COORD3 mPoint, mEdge;
+    } quadCases[] = {{{3.0f, 0.0f, 2.0f}, {4.0f, 0.0f, 2.0f}},
+                     {{1.0f, 5.0f, 0.5f}, {1.0f, 0.0f, 0.0f}},
+                     {{2.0f, 0.0f, 3.9f}, {2.0f, 0.0f, 4.0f}},
+                     {{-3.0f, 0.0f, -3.0f}, {0.0f, 0.0f, 0.0f}}};
+    for (const auto& c : quadCases) EXPECT_EQ(quad->GetClosestEdgePoint(c.mPoint), c.mEdge) << c.mPoint.x;
+    const struct {
+        COORD3 mPoint, mEdge;
+    } ringCases[] = {{{10.0f, 7.0f, 12.0f}, {10.0f, 1.0f, 13.0f}},  // at the centre's height
+                     {{4.0f, 0.0f, 10.0f}, {7.0f, 1.0f, 10.0f}},
+                     {{10.0f, 5.0f, 10.0f}, {10.0f, 1.0f, 10.0f}}};  // no direction: the centre, never NaN
+    for (const auto& c : ringCases) {
+        const COORD3 edge = ring->GetClosestEdgePoint(c.mPoint);
+        EXPECT_NEAR(edge.x, c.mEdge.x, 1e-5f);
+        EXPECT_NEAR(edge.y, c.mEdge.y, 1e-5f);
+        EXPECT_NEAR(edge.z, c.mEdge.z, 1e-5f);
+    }
+    cCountingDrawer quadLines;
+    quad->DebugDraw(0xFFFF0000u, quadLines);
+    EXPECT_EQ(quadLines.mLines, 12);
+    EXPECT_EQ(quadLines.mText, "Quad");
+    EXPECT_EQ(quadLines.mTextAt, COORD3(2.0f, 0.0f, 2.0f));
+    EXPECT_FLOAT_EQ(quadLines.mHighest, 2.0f);
+    cCountingDrawer ringLines;
+    ring->DebugDraw(0xFFFF0000u, ringLines);
+    EXPECT_EQ(ringLines.mLines, 3 * 16);  // sixteen steps round: bottom, top and a vertical each
+    EXPECT_FLOAT_EQ(ringLines.mHighest, 3.0f);
+}
+
+TEST_F(WorldObjectsTest, AcousticsSetAtRunTimeStayWithinTheirLimits) {
+    ASSERT_TRUE(Parse(R"(cEnvironmentAcoustics Hall { Room = -1000 })"));
+    cEnvironmentAcoustics* hall = Find<cEnvironmentAcoustics>("Hall");
+    EXPECT_TRUE(SetWorldObjectProperty(hall, "DecayTime", "45"));
+    EXPECT_FLOAT_EQ(hall->mPreset.mDecayTime, 20.0f);
+    EXPECT_TRUE(SetWorldObjectProperty(hall, "Room", "-20000"));
+    EXPECT_EQ(hall->mPreset.mRoom, -10000);
+    // Other world objects have no audio record to keep.
+    ASSERT_TRUE(Parse(R"(cWaypoint Stop { Radius = 1 })"));
+    EXPECT_TRUE(SetWorldObjectProperty(Find<cWaypoint>("Stop"), "Radius", "50"));
+    EXPECT_FLOAT_EQ(Find<cWaypoint>("Stop")->mRadius, 50.0f);
+}
+
+TEST(LevelGameObjects, LinkedObjectsGoIntoTheirFourSlotsOnly) {
+    cLevelGameObject owner, first, fourth;
+    SetLinkedObject(owner, 0, &first);
+    SetLinkedObject(owner, 3, &fourth);
+    SetLinkedObject(owner, 4, &first);
+    SetLinkedObject(owner, -1, &first);
+    EXPECT_EQ(owner.mLinkedObjects[0], &first);
+    EXPECT_EQ(owner.mLinkedObjects[1], nullptr);
+    EXPECT_EQ(owner.mLinkedObjects[3], &fourth);
 }
 
 }  // namespace

@@ -1033,6 +1033,47 @@ TEST(BroadcastEventTable, EventClassesWithFieldsKeepTheirBytes) {
     }
 }
 
+// A party event's NPC name is read to its terminator within the bytes received: a longer name than
+// the field holds is cut, and never inside a character.
+TEST(BroadcastEventTable, PartyNamesLongerThanTheFieldAreCutAtACharacter) {
+    cNPCPartyBroadcastEvent named;
+    named.SetNameText(nullptr, "x");
+    named.StampHeader(2, 5);
+    uint8_t bytes[256] = {};
+    cPacketBuffer writer(bytes, 256, cPacketBuffer::MODE_BINARY);
+    named.WriteHeader(nullptr, writer);
+    const int32_t nameAt = writer.GetPosition() - 2;  // the "x" and its terminator end the event
+    ASSERT_EQ(bytes[nameAt], 'x');
+    struct tCase {
+        std::string mName;
+        std::string mKept;
+    };
+    const std::string thirty(30, 'a');
+    const tCase cases[] = {
+        {std::string(40, 'n'), std::string(31, 'n')},
+        {thirty + "\xC3\xA9zz", thirty},  // a two-byte character across the cut
+        {std::string(29, 'a') + "\xC3\xA9zz", std::string(29, 'a') + "\xC3\xA9"},  // ends at the cut
+        {thirty + "\xE2\x82\xAC", thirty},                                         // a three-byte one
+        {"Jo", "Jo"},
+    };
+    for (const tCase& entry : cases) {
+        std::vector<uint8_t> unit(bytes, bytes + nameAt);
+        unit.insert(unit.end(), entry.mName.begin(), entry.mName.end());
+        unit.push_back(0);
+        tBroadcastMessage envelope;
+        envelope.Init(cNPCPartyBroadcastEvent::TYPE, BROADCAST_NORMAL, 1, 0.0f, 0.0f, 0.0f, true);
+        envelope.SetLength(static_cast<int32_t>(unit.size()));
+        alignas(BROADCAST_EVENT_ALIGNMENT) uint8_t storage[BROADCAST_EVENT_BUFFER_SIZE];
+        cBroadcastEvent* event = RebuildBroadcastEvent(nullptr, envelope, unit.data(),
+                                                       static_cast<int32_t>(unit.size()), storage, sizeof(storage));
+        ASSERT_NE(event, nullptr) << entry.mName;
+        const auto* party = static_cast<cNPCPartyBroadcastEvent*>(event);
+        EXPECT_EQ(party->mAction, 5);
+        EXPECT_EQ(std::string(party->mNPCName), entry.mKept) << entry.mName;
+        DestroyBroadcastEventInPlace(event);
+    }
+}
+
 TEST(BroadcastEventTable, RebuildRefusesShortLyingAndOverBoundBytes) {
     struct tCase {
         const char* mName;

@@ -13,7 +13,11 @@
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/testing/testsupport.h"
+#include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/core/actormanager.h"
 #include "source/common/core/config.h"
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/render/renderview.h"
@@ -326,6 +330,49 @@ TEST_F(CustomTestManagerTest, PropCommandsMoveTurnAndRemoveThePropOfAnId) {
     EXPECT_EQ(environment->GetPropByInstanceId(77), nullptr);
     // Spawning needs the item: an unknown one makes nothing.
     EXPECT_FALSE(SpawnWeaponAhead(0, 0));
+}
+
+// The harness's NPCs come and go through the spawn and destroy events, so every machine sees them.
+class cTestNPCServices : public cHandlerServices {
+public:
+    cNPCItem* FindNPCDefinition(const char* name) override {
+        return std::strcmp(name, "cast_mirel") == 0 ? mDefinition : nullptr;
+    }
+    cNPCItem* mDefinition = nullptr;
+};
+
+class cTestCharacter : public cNPCItem {
+public:
+    explicit cTestCharacter(const char* name) {
+        SetName(name, static_cast<int32_t>(std::strlen(name)));
+        SetNameHash(HashName(name));
+    }
+};
+
+TEST_F(CustomTestManagerTest, SpawnnpcAndDestroynpcGoThroughTheirEvents) {
+    gametest::cGameWorld world;
+    cTestCharacter mirel("cast_mirel");
+    cTestNPCServices services;
+    services.mDefinition = &mirel;
+    cAIManager* ai = world.Scene().GetAIManager();
+    ai->SetHandlerServices(&services);
+    cActorManager* actors = world.Scene().GetActorManager();
+    ASSERT_NE(actors, nullptr);
+    EXPECT_EQ(Run("spawnnpc x cast_mirel 1 2 3"), tReplies{});
+    EXPECT_EQ(actors->FindNPCByName("cast_mirel", true), nullptr) << "seconds that are no number";
+    Run("spawnnpc 3 nobody 1 2 3");
+    EXPECT_EQ(actors->FindNPCByName("nobody", true), nullptr);
+    Run("spawnnpc 3 cast_mirel 1 2 3");
+    cNPCActor* npc = actors->FindNPCByName("cast_mirel", true);
+    ASSERT_NE(npc, nullptr);
+    EXPECT_TRUE(npc->mFlagged);
+    EXPECT_FLOAT_EQ(npc->mAnimationPause, 5.0f);
+    EXPECT_EQ(npc->GetStatusInfo().mSurvivor.mActivity, 0);
+    Run("destroynpc nobody");
+    EXPECT_EQ(actors->FindNPCByName("cast_mirel", true), npc);
+    Run("destroynpc cast_mirel");
+    EXPECT_EQ(actors->FindNPCByName("cast_mirel", true), nullptr);
+    ai->SetHandlerServices(nullptr);
 }
 
 }  // namespace

@@ -75,6 +75,10 @@ public:
         return delivered;
     }
     size_t InFlight() const { return mInFlight.size(); }
+    // The first unit in flight once more, as a network that repeats a packet would send it.
+    void RepeatFirstInFlight() {
+        if (!mInFlight.empty()) mInFlight.push_back(mInFlight.front());
+    }
     int32_t SentBy(int32_t machine) const { return mMeshes[machine].mSent; }
 
 private:

@@ -904,13 +904,21 @@ TEST_F(DynamicPropTest, ExtensionDefaults) {
 
     prop->mDurability = 4.0f;
     EXPECT_FLOAT_EQ(object.GetHealthFraction(), 0.4f);
+    // Fire damage travels as the damage event every machine applies.
+    static std::vector<float> sent;
+    sent.clear();
+    mWorld.Broadcasts().SetSendObserver([](cScene*, const cBroadcastEvent& event) {
+        if (event.mBroadcastType == cDynamicPropTakeDamageBroadcastEvent::TYPE)
+            sent.push_back(static_cast<const cDynamicPropTakeDamageBroadcastEvent&>(event).mDamage);
+    });
     object.OnFireDamage();
-    EXPECT_FLOAT_EQ(prop->mDurability, 3.5f);
+    EXPECT_EQ(sent, std::vector<float>{0.5f});
     // A held prop takes no fire damage.
     cGameActor actor(&Scene());
     object.mParentLink.mParent.SetActor(&actor);
     object.OnFireDamage();
-    EXPECT_FLOAT_EQ(prop->mDurability, 3.5f);
+    EXPECT_EQ(sent.size(), 1u);
+    mWorld.Broadcasts().SetSendObserver(nullptr);
     // A maximum of 0 counts as whole.
     item->mDurability = 0.0f;
     EXPECT_FLOAT_EQ(object.GetHealthFraction(), 1.0f);

@@ -149,28 +149,55 @@ TEST(PropQueries, SendRecordHoldsTheFieldsInOrder) {
 }
 
 TEST(PropQueries, AudioParametersAreClampedToTheirLimits) {
-    tAudioParameterRecord record;
-    record.mVolume = 11.0f;
-    record.mRange = 0.0f;
-    record.mPitch = 3.0f;
-    record.mFadeInMs = 1001;
-    record.mPitchVariance = -1.0f;
-    record.mFadeOutMs = 5000;
-    record.mVolumeVariance = 0.2f;
-    record.mSendA = 101.0f;
-    record.mSendB = 50.0f;
-    record.mCutoff = 10.0f;
-    ClampAudioParameterRecord(record);
-    EXPECT_FLOAT_EQ(record.mVolume, 10.0f);
-    EXPECT_FLOAT_EQ(record.mRange, 0.1f);
-    EXPECT_FLOAT_EQ(record.mPitch, 2.0f);
-    EXPECT_EQ(record.mFadeInMs, 1000);
-    EXPECT_FLOAT_EQ(record.mPitchVariance, 0.0f);
-    EXPECT_EQ(record.mFadeOutMs, 2000);
-    EXPECT_FLOAT_EQ(record.mVolumeVariance, 0.1f);
-    EXPECT_FLOAT_EQ(record.mSendA, 100.0f);
-    EXPECT_FLOAT_EQ(record.mSendB, 50.0f);
-    EXPECT_FLOAT_EQ(record.mCutoff, 20.0f);
+    tI3DL2Reverb high;
+    high.mRoom = 5;
+    high.mRoomHF = 1;
+    high.mRoomRolloffFactor = 11.0f;
+    high.mDecayTime = 21.0f;
+    high.mDecayHFRatio = 3.0f;
+    high.mReflections = 1001;
+    high.mReflectionsDelay = 0.5f;
+    high.mReverb = 2001;
+    high.mReverbDelay = 0.2f;
+    high.mDiffusion = 101.0f;
+    high.mDensity = 100.5f;
+    high.mHFReference = 30000.0f;
+    ClampAudioParameterRecord(high);
+    EXPECT_EQ(high.mRoom, 0);
+    EXPECT_EQ(high.mRoomHF, 0);
+    EXPECT_FLOAT_EQ(high.mRoomRolloffFactor, 10.0f);
+    EXPECT_FLOAT_EQ(high.mDecayTime, 20.0f);
+    EXPECT_FLOAT_EQ(high.mDecayHFRatio, 2.0f);
+    EXPECT_EQ(high.mReflections, 1000);
+    EXPECT_FLOAT_EQ(high.mReflectionsDelay, 0.3f);
+    EXPECT_EQ(high.mReverb, 2000);
+    EXPECT_FLOAT_EQ(high.mReverbDelay, 0.1f);
+    EXPECT_FLOAT_EQ(high.mDiffusion, 100.0f);
+    EXPECT_FLOAT_EQ(high.mDensity, 100.0f);
+    EXPECT_FLOAT_EQ(high.mHFReference, 20000.0f);
+    tI3DL2Reverb low;
+    low.mRoom = low.mRoomHF = low.mReflections = low.mReverb = -20000;
+    low.mRoomRolloffFactor = low.mReflectionsDelay = low.mReverbDelay = low.mDiffusion = low.mDensity = -1.0f;
+    low.mDecayTime = low.mDecayHFRatio = 0.0f;
+    low.mHFReference = 10.0f;
+    ClampAudioParameterRecord(low);
+    EXPECT_EQ(low.mRoom, -10000);
+    EXPECT_EQ(low.mRoomHF, -10000);
+    EXPECT_EQ(low.mReflections, -10000);
+    EXPECT_EQ(low.mReverb, -10000);
+    EXPECT_FLOAT_EQ(low.mRoomRolloffFactor, 0.0f);
+    EXPECT_FLOAT_EQ(low.mDecayTime, 0.1f);
+    EXPECT_FLOAT_EQ(low.mDecayHFRatio, 0.1f);
+    EXPECT_FLOAT_EQ(low.mReflectionsDelay, 0.0f);
+    EXPECT_FLOAT_EQ(low.mReverbDelay, 0.0f);
+    EXPECT_FLOAT_EQ(low.mDiffusion, 0.0f);
+    EXPECT_FLOAT_EQ(low.mDensity, 0.0f);
+    EXPECT_FLOAT_EQ(low.mHFReference, 20.0f);
+    // A preset within its limits is left as it is.
+    tI3DL2Reverb preset;
+    ClampAudioParameterRecord(preset);
+    EXPECT_EQ(preset.mRoom, tI3DL2Reverb().mRoom);
+    EXPECT_FLOAT_EQ(preset.mDecayTime, tI3DL2Reverb().mDecayTime);
 }
 
 TEST(PropQueries, PickupCandidatesArePortableItemsThatMayBePickedUp) {
@@ -199,6 +226,44 @@ TEST(PropQueries, PickupCandidatesArePortableItemsThatMayBePickedUp) {
     MATRIX44 matrix;
     EXPECT_EQ(GetNodeTransform(*prop, LOCATORTYPE_INTERACT_ICON, position, &matrix, cProp::ANY_NAME), nullptr);
     EXPECT_EQ(position, COORD3(0.0f, 0.0f, 0.0f));
+    prop->mItemDef = nullptr;
+}
+
+// Items that carry one of the three physical records each.
+class cProjectileItem : public cPhysicsItem {
+public:
+    bool HasProjectileRecord() const override { return true; }
+};
+class cBounceItem : public cPhysicsItem {
+public:
+    bool HasBounceRecord() const override { return true; }
+};
+class cPhysicsInfoItem : public cPhysicsItem {
+public:
+    bool HasPhysicsInfo() const override { return true; }
+};
+
+TEST(PropQueries, AnItemWithPhysicsCarriesAnyOfItsThreePhysicalRecords) {
+    gametest::cGameWorld world;
+    cEnvironmentManager manager(&world.Scene());
+    tDynamicPropParams params;
+    params.mName = "Crate";
+    cDynamicProp* prop = manager.CreateDynamicProp(params);
+    ASSERT_NE(prop, nullptr);
+    EXPECT_FALSE(IsItemWithPhysics(prop));  // no item
+    EXPECT_FALSE(IsItemWithPhysics(nullptr));
+    cPhysicsItem plain;
+    cProjectileItem projectile;
+    cBounceItem bounce;
+    cPhysicsInfoItem info;
+    const struct {
+        const cBaseItem* mItem;
+        bool mWithPhysics;
+    } cases[] = {{&plain, false}, {&projectile, true}, {&bounce, true}, {&info, true}};
+    for (const auto& c : cases) {
+        prop->mItemDef = c.mItem;
+        EXPECT_EQ(IsItemWithPhysics(prop), c.mWithPhysics);
+    }
     prop->mItemDef = nullptr;
 }
 

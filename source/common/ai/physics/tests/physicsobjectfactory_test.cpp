@@ -9,6 +9,7 @@
 #include "platform/physics/physics.h"
 #include "source/common/ai/physics/actorproxies.h"
 #include "source/common/ai/physics/shapefactory.h"
+#include "source/common/ai/physics/worldcollisionfilter.h"
 
 namespace {
 
@@ -77,6 +78,21 @@ TEST_F(PhysicsObjectFactory, ADescriptionWithoutAShapeGivesAnObjectWithoutABody)
     EXPECT_EQ(object->mEntity, nullptr);
     EXPECT_FALSE(object->IsInWorld());
     // The factory takes back whatever it still holds when it goes.
+}
+
+TEST_F(PhysicsObjectFactory, AReleasedObjectLeavesNoIgnorePairBehind) {
+    cPhysicsObjectFactory factory;
+    cCollisionIgnorePairs& pairs = GetCollisionIgnorePairs();
+    pairs.Clear();
+    cPhysicsObject* thrown = factory.CreateDynamicObject(1, Description(false), false);
+    cPhysicsObject* thrower = factory.CreateDynamicObject(2, Description(false), false);
+    ASSERT_TRUE(pairs.Add(thrown, thrower, 10.0f, 0.0f));
+    factory.ReleaseObject(thrown, true);
+    // A later object at the same address must not be kept apart from the thrower.
+    EXPECT_FALSE(pairs.IsIgnored(thrown, thrower));
+    EXPECT_EQ(pairs.GetCount(), 0);
+    factory.ReleaseObject(thrower, true);
+    pairs.Clear();
 }
 
 TEST_F(PhysicsObjectFactory, StaticObjectsStandOnCachedShapesWithTheMaskOfTheirMeshFlags) {

@@ -111,4 +111,47 @@ TEST(WorldCollisionFilter, TheBoneHookBelongsToTheLiveFilter) {
     EXPECT_EQ(GetRagdollBoneCollisionHook(), nullptr);
 }
 
+TEST(CollisionIgnorePairs, APairIsKeptApartUntilItEndsOnTheSceneClock) {
+    cCollisionIgnorePairs& pairs = GetCollisionIgnorePairs();
+    pairs.Clear();
+    cWorldCollisionFilter filter;
+    cPhysicsObject prop(2, 0x13CDBFB, 0), player(8, 0x131F9DB, 0), other(8, 0x131F9DB, 0);
+    EXPECT_TRUE(pairs.Add(&prop, &player, 0.4f, 10.0f));
+    EXPECT_FALSE(filter.IsCollisionEnabled(&prop, &player, 0, 0));
+    EXPECT_FALSE(filter.IsCollisionEnabled(&player, &prop, 0, 0));  // either order
+    EXPECT_TRUE(filter.IsCollisionEnabled(&prop, &other, 0, 0));
+    pairs.Advance(10.3f);
+    EXPECT_FALSE(filter.IsCollisionEnabled(&prop, &player, 0, 0));
+    // A renewal of the same pair (either order) extends it rather than taking a second entry.
+    EXPECT_TRUE(pairs.Add(&player, &prop, 1.0f, 10.3f));
+    EXPECT_EQ(pairs.GetCount(), 1);
+    pairs.Advance(11.2f);
+    EXPECT_FALSE(filter.IsCollisionEnabled(&prop, &player, 0, 0));
+    pairs.Advance(11.3f);
+    EXPECT_TRUE(filter.IsCollisionEnabled(&prop, &player, 0, 0));
+    EXPECT_EQ(pairs.GetCount(), 0);
+    // The clock never goes back: a late Advance keeps the pair ended.
+    pairs.Advance(5.0f);
+    EXPECT_FLOAT_EQ(pairs.GetTime(), 11.3f);
+    pairs.Clear();
+}
+
+TEST(CollisionIgnorePairs, AFullTableRefusesAndAForgottenObjectLeavesNoPair) {
+    cCollisionIgnorePairs pairs;
+    cPhysicsObject objects[cCollisionIgnorePairs::MAX_PAIRS + 1] = {};
+    cPhysicsObject thrower(8, 0x131F9DB, 0);
+    for (cPhysicsObject& object : objects) object = cPhysicsObject(2, 0x13CDBFB, 0);
+    for (int32_t i = 0; i < cCollisionIgnorePairs::MAX_PAIRS; ++i)
+        EXPECT_TRUE(pairs.Add(&objects[i], &thrower, 10.0f, 0.0f));
+    EXPECT_FALSE(pairs.Add(&objects[cCollisionIgnorePairs::MAX_PAIRS], &thrower, 10.0f, 0.0f));
+    EXPECT_TRUE(pairs.IsIgnored(&objects[3], &thrower));
+    pairs.Forget(&objects[3]);
+    EXPECT_FALSE(pairs.IsIgnored(&objects[3], &thrower));
+    // The freed entry takes the refused pair; an ended entry is reused as well.
+    EXPECT_TRUE(pairs.Add(&objects[cCollisionIgnorePairs::MAX_PAIRS], &thrower, 10.0f, 0.0f));
+    pairs.Advance(10.0f);
+    EXPECT_EQ(pairs.GetCount(), 0);
+    EXPECT_FALSE(pairs.Add(nullptr, &thrower, 1.0f, 10.0f));
+}
+
 }  // namespace

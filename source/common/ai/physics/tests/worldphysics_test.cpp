@@ -124,4 +124,42 @@ TEST(WorldPhysicsWithLibrary, UpdateStepsTheWorld) {
     DestroyLibPhysics();
 }
 
+TEST(WorldPhysicsWithLibrary, AnIgnorePairLetsABodyFallThroughUntilItEnds) {
+    ASSERT_TRUE(CreateLibPhysics(0x1100000));
+    ASSERT_TRUE(gLibPhysics->Setup(false));
+    {
+        cWorldPhysics world;
+        physics::cShape* slab = physics::CreateBoxShape({4.0f, 0.25f, 4.0f});
+        physics::cShape* box = physics::CreateBoxShape({0.25f, 0.25f, 0.25f});
+        cPhysicsObject ground(8, 0xFFFFFFFF, 0), falling(2, 0xFFFFFFFF, 0), second(2, 0xFFFFFFFF, 0);
+        gLibPhysics->CreateRigidBody(slab, COORD3(0.0f, 0.0f, 0.0f), QUAT(), MOTION_FIXED, 0.0f, &ground, true, false);
+        gLibPhysics->CreateRigidBody(box, COORD3(0.0f, 0.6f, 0.0f), QUAT(), MOTION_DYNAMIC, 1.0f, &falling, true,
+                                     false);
+        gLibPhysics->CreateRigidBody(box, COORD3(2.0f, 0.6f, 0.0f), QUAT(), MOTION_DYNAMIC, 1.0f, &second, true, false);
+        cCollisionIgnorePairs& pairs = GetCollisionIgnorePairs();
+        pairs.Clear();
+        ASSERT_TRUE(pairs.Add(&falling, &ground, 0.4f, 0.0f));
+        falling.UpdateCollisionFilterFull();
+        float now = 0.0f;
+        for (int32_t i = 0; i < 15; ++i) {
+            pairs.Advance(now += 1.0f / 30.0f);
+            world.Update(1.0f / 30.0f);
+        }
+        // The kept-apart body sinks into the slab; the other rests on it.
+        EXPECT_LT(falling.GetPosition().y, 0.2f);
+        EXPECT_GT(second.GetPosition().y, 0.4f);
+        EXPECT_EQ(pairs.GetCount(), 0);
+        // Once the pair has ended the two meet again.
+        EXPECT_TRUE(world.mCollisionFilter->IsCollisionEnabled(&falling, &ground, 0, 0));
+        gLibPhysics->ReleaseEntity(&second, true);
+        gLibPhysics->ReleaseEntity(&falling, true);
+        gLibPhysics->ReleaseEntity(&ground, true);
+        physics::DestroyShape(box);
+        physics::DestroyShape(slab);
+        pairs.Clear();
+    }
+    DestroyLibPhysics();
+    ResetPhysicsObjectIds();
+}
+
 }  // namespace
