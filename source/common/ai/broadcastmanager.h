@@ -11,6 +11,7 @@
 #include "source/common/core/broadcastevents.h"
 
 class cScene;
+class cZombieInfo;
 
 // Events per second over one-second buckets: the last ten make the average; the peak is forgotten
 // after the reset interval.
@@ -90,6 +91,17 @@ public:
     // Clears both batches; the sequence numbers stay until ResetSequences.
     void Init() override;
     void Update(float) override {}
+    // A cinematic that releases actors frees them from the zombies holding them as it starts, and
+    // as it ends places the zombie in front of the player and lifts a player who went down.
+    void OnNotify180(const cCinematicsItem* cinematic) override;
+    void OnNotify181(const cCinematicsItem* cinematic) override;
+
+    // Creates the zombie a filled creation event asks for and sends the event; null, sending
+    // nothing, when no zombie was made or a host-only creation is asked of a client.
+    cZombieInfo* CreateZombie(cCreateZombieBroadcastEvent& event, const char* sourceFile, int32_t line);
+    // While CreateZombie sends its event, the zombie it made: the local delivery takes it rather
+    // than making a second.
+    cZombieInfo* GetZombieBeingSent() const { return mZombieBeingSent; }
 
     // Sends one event: Skip-Completely and a refusing CanSend drop it; every other event is stamped
     // with the local user and its sequence number, traced, and handed to the game object's dispatch,
@@ -146,6 +158,9 @@ private:
     tDirectionStats mStats[2];
     tBroadcastEventMetrics* mMetrics = nullptr;
     int64_t mLastMeterTick = 0;
+    // Where a zombie goes when the spawn finder has no point; it moves on 2 along x each time.
+    COORD3 mFallbackSpawnPosition{0.0f, 0.0f, 0.0f};
+    cZombieInfo* mZombieBeingSent = nullptr;
 };
 
 // The table every broadcast manager is built with: one handler per type, the shared empty handler

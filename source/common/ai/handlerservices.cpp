@@ -6,6 +6,7 @@
 
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/stringname.h"
+#include "library/systemlib/common/timer.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/effectspawner/effectspawner.h"
@@ -14,6 +15,7 @@
 #include "source/common/ai/environmentmanager/launchers.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
+#include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/assetmanagers/minigamesassetmanager.h"
@@ -100,6 +102,50 @@ bool cHandlerServices::IsActiveOrMinigameRunning(int32_t minigame) {
     return (arena && arena->IsActive()) || IsMinigameRunning(minigame);
 }
 
+float cHandlerServices::GetZombieRenderHeading(const cZombieInfo* zombie) { return zombie ? zombie->mHeading : 0.0f; }
+
+uint32_t cHandlerServices::GetItemNameHash(const cDynamicProp* prop) {
+    const char* name = prop && prop->mItemDef ? prop->mItemDef->GetName() : nullptr;
+    return name ? HashName(name) : 0;
+}
+
+bool cHandlerServices::HasPlayerStatus(const cGameActor* actor) { return actor && actor->IsPlayer(); }
+
+void cHandlerServices::SetZombiePosition(cZombieInfo* zombie, const COORD3& position) {
+    if (zombie) zombie->mPosition = position;
+}
+
+namespace {
+// The environment's spawn of the request, and the dynamic prop it made.
+cDynamicProp* RequestSpawn(cScene* scene, const tPropSpawnRequest& request) {
+    cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
+    cEnvironmentManager* environment = ai ? ai->GetEnvironmentManager() : nullptr;
+    if (!environment) return nullptr;
+    const int32_t id = environment->RequestSpawnProp(request, __FILE__, __LINE__);
+    cProp* prop = id == -1 ? nullptr : environment->GetPropByInstanceId(id);
+    cProp* dynamic = prop ? prop->AsDynamicProp() : nullptr;
+    return dynamic ? static_cast<cDynamicProp*>(dynamic) : nullptr;
+}
+}  // namespace
+
+cDynamicProp* cHandlerServices::SpawnZombieItem(const tPropSpawnRequest& request) {
+    return RequestSpawn(mScene, request);
+}
+
+// Seconds since the services were first asked.
+float cHandlerServices::GetSceneTime() {
+    static const tTicks start = ReadTimer();
+    return TimerDeltaSeconds(start, ReadTimer());
+}
+
+void cHandlerServices::SetCurrentWeaponAction(cGameActor* actor, int32_t action) {
+    if (actor) actor->GetStatusInfo().mCurrentAction = action;
+}
+
+void cHandlerServices::SetActorHealth(cGameActor* actor, float health, float) {
+    if (actor) actor->GetStatusInfo().mHealth = health;
+}
+
 cNPCItem* cHandlerServices::FindNPCDefinition(const char* name) {
     cItemManager* items = cItemManager::Instance();
     if (!items || !name || !name[0]) return nullptr;
@@ -111,15 +157,10 @@ constexpr uint32_t NPC_PROP_SPAWN_KIND = 4;
 
 cDynamicProp* cHandlerServices::SpawnHeldProp(cScene* scene, const char* name, const COORD3& position, int32_t player,
                                               int32_t rawId) {
-    cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
-    cEnvironmentManager* environment = ai ? ai->GetEnvironmentManager() : nullptr;
-    if (!environment) return nullptr;
     tPropSpawnRequest request;
     request.Set(name, position, NPC_PROP_SPAWN_KIND, 0);
     request.SetInstanceId(player, rawId);
-    const int32_t id = environment->RequestSpawnProp(request, __FILE__, __LINE__);
-    cProp* prop = id == -1 ? nullptr : environment->GetPropByInstanceId(id);
-    return prop ? static_cast<cDynamicProp*>(prop->AsDynamicProp()) : nullptr;
+    return RequestSpawn(scene, request);
 }
 
 void cHandlerServices::PostActorAVEvent(cAIManager& ai, int32_t id, const tAIWord* values, int32_t count) {

@@ -15,6 +15,7 @@
 #include "source/common/core/broadcastevents.h"
 
 class cAIManager;
+class cBaseItem;
 class cDynamicProp;
 class cGameActor;
 class cMission;
@@ -26,8 +27,21 @@ class cScene;
 class cTriggerVolumeProp;
 class cVehicle;
 struct tHitInfo;
+struct tPropSpawnRequest;
 class cZombieInfo;
 class GamestateMan;
+
+// What a queen bee does and follows, as its behaviour events change it.
+struct tQueenBeeState {
+    static constexpr int32_t NUM_TRACKING = 4;
+    int32_t mBehaviour = 0;
+    COORD3 mParameters{0.0f, 0.0f, 0.0f};
+    bool mHasTargetPosition = false;
+    COORD3 mTargetPosition{0.0f, 0.0f, 0.0f};
+    COORD3 mDestination{0.0f, 0.0f, 0.0f};
+    cGameActor* mTarget = nullptr;
+    float mTracking[NUM_TRACKING] = {};
+};
 
 // What the extension of a dynamic prop is, as the handlers tell them apart.
 enum class ePropExtension : int32_t {
@@ -418,6 +432,156 @@ public:
     // A created prop goes onto the zombie's bone (with the creation's flag) and into its list of props.
     virtual void AttachPropToZombieBone(cDynamicProp*, cZombieInfo*, int32_t, bool) {}
     virtual void RegisterZombieProp(cZombieInfo*, cDynamicProp*) {}
+
+    // ---- Zombie damage, grapples, riding, creation ----
+    // The damage arbitration of the online AI: 0 go on, 1 another machine decides, 2 short circuit.
+    virtual int32_t ArbitrateZombieDamage(cZombieInfo*, cGameActor*) { return 0; }
+    virtual void SetCurrentWeaponAction(cGameActor* actor, int32_t action);
+    virtual void ReleaseZombieFromSlotMachine(cZombieInfo*) {}
+    // The zombie manager's pool of a zombie slot (4: the shared pool), -1 for none; whether it has
+    // free event slots.
+    virtual int32_t GetPoolOfZombie(int32_t) { return -1; }
+    virtual bool HasFreeEventSlots(int32_t) { return false; }
+    // The ragdoll's state (-1 without one); starting one, false when the zombie gets none.
+    virtual int32_t GetRagdollState(const cZombieInfo*) { return -1; }
+    virtual bool StartRagdoll(cZombieInfo*) { return false; }
+    virtual bool IsRagdollPinned(const cZombieInfo*) { return false; }
+    virtual void ReleaseRagdoll(cZombieInfo*) {}
+    virtual void PinRagdollBone(cZombieInfo*, int32_t, cDynamicProp*, const COORD3&, float) {}
+    virtual bool HasAttachablePart(const cDynamicProp*) { return false; }
+    virtual bool IsParentIdle(const cDynamicProp*) { return false; }
+    virtual void NoteZombieStuckToWeapon(cGameActor*, cZombieInfo*) {}
+    virtual void StartRemoteLaunch(cZombieInfo*) {}
+    // A launch of the ragdoll: where it was hit, its push, and by what.
+    struct tZombieLaunch {
+        COORD3 mHitPoint{0.0f, 0.0f, 0.0f};
+        COORD3 mVector{0.0f, 0.0f, 0.0f};
+        int32_t mHitPart = -1;  // -1: kept
+        bool mWithoutItemInfo = false;
+        cDynamicProp* mLauncher = nullptr;
+    };
+    virtual void LaunchRagdoll(cZombieInfo*, const tZombieLaunch&) {}
+    // The launch strength of the prop's item (false when it has no launch info).
+    virtual bool GetLaunchStrength(const cDynamicProp*, float*) { return false; }
+    // A zombie's bone matrix (updating, with a pose) or its render instance's matrix; false without.
+    virtual bool GetZombieBoneMatrix(const cZombieInfo*, int32_t, MATRIX44*) { return false; }
+    virtual bool GetZombieRenderMatrix(const cZombieInfo*, MATRIX44*) { return false; }
+    virtual float GetZombieRenderHeading(const cZombieInfo* zombie);
+    virtual bool GetPropModelNodeAxis(const cDynamicProp*, int32_t, COORD3*) { return false; }
+    // The name hash of the prop's item definition, 0 without one.
+    virtual uint32_t GetItemNameHash(const cDynamicProp* prop);
+    // The vehicle prop the actor rides when its item has the blade flag, and a node of it.
+    virtual cDynamicProp* GetRiddenBladeVehicle(cGameActor*) { return nullptr; }
+    virtual cDynamicProp* GetRiddenVehicle(cGameActor*) { return nullptr; }
+    virtual COORD3 GetVehicleNodePosition(cDynamicProp*, int32_t) { return COORD3(0.0f, 0.0f, 0.0f); }
+    virtual void SpawnTimedOnProp(int32_t, int32_t, cDynamicProp*, int32_t) {}
+    // The AV manager's hit effects of a zombie hit.
+    struct tZombieHitEffects {
+        cGameActor* mActor = nullptr;
+        cZombieInfo* mAttackerZombie = nullptr;
+        cDynamicProp* mProp = nullptr;
+        int32_t mAttackType = 0;
+        cZombieInfo* mVictim = nullptr;
+        COORD3 mWorldPoint{0.0f, 0.0f, 0.0f};
+        int32_t mHitPart = 0;
+        COORD3 mSliceDirection{0.0f, 0.0f, 0.0f};
+        const tPropCollidedSnapshot* mSnapshot = nullptr;
+    };
+    virtual void PlayZombieHitEffects(const tZombieHitEffects&) {}
+    virtual void KillZombieByExplosion(cGameActor*, cZombieInfo*, cZombieInfo*, const COORD3&, const COORD3&, int32_t) {}
+    virtual void SetZombieHitMoveRequest(cZombieInfo*, int32_t, float, bool) {}
+    virtual void FreezeZombie(cZombieInfo*, float, float, const cBaseItem*) {}
+    virtual void ReleaseActorGrapple(cGameActor*, cZombieInfo*) {}
+    virtual bool HasPendingHit(const cGameActor*) { return false; }
+    virtual void ClearPendingHit(cGameActor*) {}
+    virtual void RequestReaction(cGameActor*, int32_t, float, float) {}
+    virtual void AwardPrestigePointsAt(cGameActor*, int32_t, const COORD3&) {}
+    // A prop of a bike named as the rabbit bike, as the prestige award asks.
+    virtual bool IsBikeVehicle(const cDynamicProp*) { return false; }
+    virtual bool IsPlayerWeapon(const cDynamicProp*) { return false; }
+    virtual void ApplyPropHitZombieEffect(cDynamicProp*, cZombieInfo*, const COORD3&, bool) {}
+    // The current minigame hears of a damaged and a created zombie.
+    virtual void TellMinigameZombieDamaged(const cZombieTakingDamageBroadcastEvent&) {}
+    virtual void TellMinigameZombieCreated(cZombieInfo*) {}
+    // The throw-off of a vehicle, the actor's damage record and its telemetry.
+    virtual void ThrowOffVehicle(cGameActor*, float, float, const COORD3&) {}
+    // The actor's new health after a hit of that damage (its last damage; telemetry hears of it).
+    virtual void SetActorHealth(cGameActor* actor, float health, float damage);
+    virtual void NoteDeathBy(cGameActor*, int32_t, bool) {}
+    virtual bool HasPlayerStatus(const cGameActor* actor);
+    // A combat hit record's animation for a zombie the blade cycle kills.
+    virtual int32_t ChooseBladeHitAnimation(cZombieInfo*) { return -1; }
+    virtual int32_t GetArbitrarySliceIndex(int32_t) { return -1; }
+    virtual bool IsGameShowEventComplete() { return false; }
+    // Pushables, holders, slot machines and queen bees as the zombie events use them.
+    virtual bool IsSlotMachine(const cDynamicProp*) { return false; }
+    virtual bool IsZombieHolder(const cDynamicProp*) { return false; }
+    virtual cDynamicProp* GetSlotMachineUser(const cDynamicProp*) { return nullptr; }
+    virtual void SetSlotMachineUser(cDynamicProp*, cZombieInfo*) {}
+    virtual void SeatZombieAtSlotMachine(cDynamicProp*, cZombieInfo*) {}
+    virtual void FreeSlotMachine(cDynamicProp*) {}
+    // The holder's place of ten: its zombie and its used flag.
+    virtual bool GetHolderPlace(const cDynamicProp*, int32_t, cZombieInfo**, bool*) { return false; }
+    virtual void SetHolderPlace(cDynamicProp*, int32_t, cZombieInfo*) {}
+    virtual void SetZombiePosition(cZombieInfo* zombie, const COORD3& position);
+    virtual void SetPusher(cDynamicProp*, cZombieInfo*) {}
+    virtual int32_t GetPropTrackerAnchorCount() { return 0; }
+    virtual void DropPushable(cZombieInfo*, cDynamicProp*) {}
+    virtual bool PushableCarries(const cDynamicProp*, const cZombieInfo*) { return false; }
+    virtual bool PushableCarriesAny(const cDynamicProp*) { return false; }
+    virtual void AttachZombieToPushable(cDynamicProp*, cZombieInfo*) {}
+    virtual void DetachZombieFromPushable(cDynamicProp*, cZombieInfo*) {}
+    virtual bool HasReleasingObject(const cDynamicProp*) { return false; }
+    virtual void ReleaseZombieFromObject(cDynamicProp*, cZombieInfo*) {}
+    virtual void PlayZombieAnimation(cZombieInfo*, int32_t, int32_t) {}
+    virtual void NotifyAVZombieRide(cGameActor*, cDynamicProp*, cZombieInfo*) {}
+    virtual tQueenBeeState* GetQueenBee(cDynamicProp*) { return nullptr; }
+    virtual bool HasRenderFlags(const cDynamicProp*) { return false; }
+    virtual void SetPropPosition(cDynamicProp*, const COORD3&) {}
+    // Grapples: physics groups, the grab alert, the escape minigame, biting and the held object.
+    virtual bool HasGrabAlert(const cGameActor*) { return false; }
+    virtual void SetGrappler(cGameActor*, cZombieInfo*, float) {}
+    virtual void StartZombieSync(cGameActor*) {}
+    virtual void StartGrappleEscape(cGameActor*, bool) {}
+    virtual bool GetStruggleFlag(const cGameActor*) { return false; }
+    virtual bool CanBite(const cZombieInfo*, const cGameActor*) { return false; }
+    virtual bool IsKeptInGlobal(const cProp*) { return false; }
+    virtual bool AllowsReleaseGroup(const cGameActor*) { return false; }
+    virtual void GroupActorWithZombie(cGameActor*, cZombieInfo*, float) {}
+    virtual void PostAVEvent(int32_t) {}
+    // Cinematics free actors: the status marks and the animation requests of the end.
+    virtual void MarkFreedByCinematic(cGameActor*) {}
+    virtual bool IsDowned(const cGameActor*) { return false; }
+    virtual void RequestAnimationState(cGameActor*, int32_t, int32_t) {}
+    // Creating zombies: the queen bee permission, the animation banks, the spawn finder and pools.
+    virtual bool AllowsQueenBees() { return false; }
+    virtual void LoadEnemyAnimBank(int32_t) {}
+    virtual bool FindSpawnPoint(const COORD3&, COORD3*) { return false; }
+    virtual const cBaseItem* FindItemByHash(uint32_t) { return nullptr; }
+    virtual bool IsPushableItem(const cBaseItem*) { return false; }
+    // The environment's spawn of a prop a zombie is made with.
+    virtual cDynamicProp* SpawnZombieItem(const tPropSpawnRequest& request);
+    virtual cDynamicProp* SpawnReplacementProp(const char*, cDynamicProp*, int32_t) { return nullptr; }
+    virtual void SetAttachmentValue(cDynamicProp*, int32_t) {}
+    virtual void MarkEnemyItem(cDynamicProp*) {}
+    virtual int32_t GetBattleState(int32_t) { return 0; }
+    virtual int32_t GetZombieBoneCount(const cZombieInfo*) { return 0; }
+    // Explosions: the explosive's info (its kind, radius and the effect of its attachment 13), the
+    // post effect near the local player, the sounds and the audio values they are played by.
+    struct tExplosiveInfo {
+        int32_t mKind = 0;
+        float mRadius = 0.0f;
+        int32_t mEffect = 0;
+    };
+    virtual bool HasExplosivePart(const cDynamicProp*) { return false; }
+    virtual tExplosiveInfo GetExplosiveInfo(const cDynamicProp*) { return tExplosiveInfo{}; }
+    virtual void PlayExplosionPostEffect(bool) {}
+    virtual void PostExplosionSound(const char*, cDynamicProp*, int32_t) {}
+    virtual float GetAudioTunable(const char*, float fallback) { return fallback; }
+    virtual COORD3 GetListenerPosition() { return COORD3(0.0f, 0.0f, 0.0f); }
+    virtual void PostTinnitus(int32_t) {}
+    virtual float GetSceneTime();
+    virtual void HandlePropExpired(cGameActor*, cDynamicProp*) {}
 
     // ---- Actors and their controllers ----
     // Controlled by another machine: by default a player another machine plays.

@@ -8,6 +8,7 @@
 #include "library/systemlib/common/math.h"
 
 class cDynamicProp;
+class cGameActor;
 class cPhysicsObject;
 
 // What the zombie manager keeps for a zombie while it updates.
@@ -25,6 +26,25 @@ struct tZombieBodyPart {
     int32_t mHitAnimation = -1;  // the current hit animation's name hash
     bool mLatched = false;
     cDynamicProp* mLatchProp = nullptr;
+    // What the damage, grapple and riding events leave on the body.
+    static constexpr int32_t ATTACKER_NONE = 0;
+    static constexpr int32_t ATTACKER_ACTOR = 1;
+    static constexpr int32_t ATTACKER_ZOMBIE = 2;
+    cDynamicProp* mLastHitProp = nullptr;
+    int32_t mLastAttackerKind = ATTACKER_NONE;
+    const void* mLastAttacker = nullptr;
+    float mHitMagnitude = 0.0f;
+    float mReactionCountdown = -1.0f;
+    int32_t mReactionState = 4;  // 4: no reaction under way
+    float mStateBlendTime = -1.0f;
+    cGameActor* mGrabbedActor = nullptr;    // the actor this zombie holds
+    cGameActor* mGrapplingActor = nullptr;  // an actor holding this zombie
+    cDynamicProp* mHeldProp = nullptr;
+    cDynamicProp* mInteractionTarget = nullptr;
+    int32_t mInteractionAnchor = -1;
+    cDynamicProp* mRideProp = nullptr;
+    bool mRiding = false;
+    bool mGasDeath = false;
 };
 
 class cZombieInfo {
@@ -64,6 +84,31 @@ public:
         if (health <= 0.0f) mDead = true;
     }
     bool IsDead() const { return mDead; }
+    // Bit 0x8000 of the flags: the zombie grapples an actor. Bit 0x800 of the owner record: its
+    // ownership is locked.
+    static constexpr uint32_t FLAG_GRAPPLING = 0x8000;
+    static constexpr uint32_t OWNER_LOCKED = 0x800;
+    static constexpr uint32_t OWNER_PLAYER_MASK = 0x7;
+    int32_t GetOwner() const { return static_cast<int32_t>(mOwnerBits & OWNER_PLAYER_MASK); }
+    void SetOwner(int32_t player) {
+        mOwnerBits = (mOwnerBits & ~OWNER_PLAYER_MASK) | (static_cast<uint32_t>(player) & OWNER_PLAYER_MASK);
+    }
+    bool IsOwnershipLocked() const { return (mOwnerBits & OWNER_LOCKED) != 0; }
+    // The state numbers the handlers set: 5 taking damage, 23 riding a pushable, 28 and 45 the
+    // mercenaries' and looters' taking damage, 54 working a slot machine, 56 none.
+    static constexpr int32_t STATE_RAGDOLL = 2;
+    static constexpr int32_t STATE_TAKINGDAMAGE = 5;
+    static constexpr int32_t STATE_RIDINGPUSHABLE = 23;
+    static constexpr int32_t STATE_MERC_TAKINGDAMAGE = 28;
+    static constexpr int32_t STATE_LOOTER_TAKINGDAMAGE = 45;
+    static constexpr int32_t STATE_SLOTFONDLING = 54;
+    static constexpr int32_t STATE_NONE = 56;
+    void SetDesiredState(int32_t state, bool locked) {
+        mDesiredState = state;
+        mDesiredStateLocked = locked;
+    }
+    bool IsLooter() const { return mBodyType == 22; }
+    bool IsMercenaryOrLooter() const { return mBodyType >= 22 && mBodyType <= 26; }
     bool IsTakenForUpdate() const { return (mOwnerBits & OWNER_TAKEN_FOR_UPDATE) != 0; }
     // The dead pose is four bits; the poses that exist are 0 to 3.
     static constexpr int32_t NUM_DEAD_POSES = 4;
@@ -106,6 +151,13 @@ public:
     tZombieUpdateInfo* mUpdateInfo = nullptr;
     // The push the zombie's physics proxy carries into its next step.
     COORD3 mProxyPush{0.0f, 0.0f, 0.0f};
+    int32_t mState = STATE_NONE;  // the low byte of the priority word
+    int32_t mDesiredState = STATE_NONE;
+    bool mDesiredStateLocked = false;
+    bool mHitType10 = false;
+    bool mUsesBodyTypeSelect = false;
+    bool mKindEnabled = true;
+    uint32_t mLimbMask = 0;
     uint32_t mActiveAnimEvents[MAX_ANIM_EVENTS] = {};
     int32_t mActiveAnimEventCount = 0;
 };

@@ -1,13 +1,112 @@
-// The bulk-actor AI: mercenaries and looters. It keeps a record of each (its zombie and its target),
-// and its timer or its active flag keeps the scene updating behind a loading screen.
+// The bulk-actor AI: mercenaries and looters, human enemies that live in the zombie system. For up
+// to 32 of them it keeps five target candidates (the current target, the nearest zombie, the nearest
+// party survivor, player 0 and player 1), senses them through zones of the enemy's tuning and sight
+// rays, remembers where each was last sensed, lets enemies alert each other, scores the candidates
+// and tells every machine of a change of target. It also rations the enemy states through a table
+// of state tokens. Its timer or its active flag keeps the scene updating behind a loading screen.
 #pragma once
 
 #include <cstdint>
 
+#include "library/systemlib/common/math.h"
 #include "source/common/ai/placeholdermanager.h"
 #include "source/common/core/broadcastevents.h"
 
+class cGameActor;
+class cScene;
+class cZombieBehaviourItem;
 class cZombieInfo;
+
+// A lagged aim point on an actor: it moves towards the actor by the lag weight each second.
+struct tTargetTracker {
+    const cGameActor* mActor = nullptr;
+    float mLag = 1.0f;
+    COORD3 mAim{0.0f, 0.0f, 0.0f};
+    void SetTarget(const cGameActor* actor, float lag) {
+        mActor = actor;
+        mLag = lag;
+    }
+    void Advance(const COORD3& actual, float dt);
+};
+
+struct tBulkTargetCandidate {
+    static constexpr float NO_DISTANCE = 1.0e20f;
+    bool mAware = false;
+    bool mImmediateThreat = false;
+    bool mInView = false;
+    bool mInMelee = false;
+    bool mInShoot = false;
+    bool mCanHear = false;
+    bool mCanSee = false;
+    bool mPreferMelee = false;
+    bool mAlerted = false;
+    bool mNeedsSight = false;
+    float mLastUnknownTime = 0.0f;
+    float mLastKnownTime = 0.0f;
+    float mSquaredDistance = NO_DISTANCE;
+    float mScore = 0.0f;
+    tTargetTracker mTracker;
+    COORD3 mLastKnownPosition{0.0f, 0.0f, 0.0f};
+    COORD3 mSightPoint{0.0f, 0.0f, 0.0f};
+    cZombieInfo* mZombie = nullptr;
+    cGameActor* mActor = nullptr;
+    bool HasTarget() const { return mZombie || mActor; }
+};
+
+// A sector of the ground in front of the enemy, and an upright cylinder round it; a height band of
+// 0 tests no height.
+struct tSectorZone {
+    COORD3 mPosition{0.0f, 0.0f, 0.0f};
+    float mHeading = 0.0f;
+    float mRadius = 0.0f;
+    float mHalfAngle = 0.0f;
+    bool Contains(const COORD3& point, float below = 0.0f, float above = 0.0f) const;
+};
+struct tCylinderZone {
+    COORD3 mPosition{0.0f, 0.0f, 0.0f};
+    float mRadius = 0.0f;
+    bool Contains(const COORD3& point, float below = 0.0f, float above = 0.0f) const;
+};
+
+// What the manager asks of the world: the physics kit's sphere query and rays, the clock, missions
+// and battles, the actors and the party, the zombies' tuning, and the broadcast of a target change.
+// Each answer stands neutral until the subsystem behind it takes it over; tests fake it.
+class cBulkActorWorld {
+public:
+    virtual ~cBulkActorWorld() = default;
+    struct tRay {
+        COORD3 mFrom{0.0f, 0.0f, 0.0f};
+        COORD3 mTo{0.0f, 0.0f, 0.0f};
+        const tBulkTargetCandidate* mTarget = nullptr;  // null for a side ray
+        bool mClear = true;                             // nothing stopped it short of its target
+    };
+    // The zombies whose bodies overlap the sphere, at most max.
+    virtual int32_t QuerySphere(const COORD3&, float, cZombieInfo**, int32_t) { return 0; }
+    virtual void SetPhantomBox(const COORD3&, const COORD3&) {}
+    virtual void CastRays(tRay*, int32_t) {}
+    virtual int32_t GetMissionMode() { return 2; }
+    // A mission by name: its state (-1 unknown) and its definition flag.
+    virtual int32_t GetMissionState(const char*) { return -1; }
+    virtual bool GetMissionFlag(const char*) { return false; }
+    virtual int32_t GetBattleState(int32_t) { return 0; }
+    virtual int32_t GetDay() { return 0; }
+    virtual int32_t GetLocalPlayer();
+    // Actor 0..13: players 0..3, then NPC slots 0..9.
+    virtual cGameActor* GetActor(int32_t index);
+    virtual bool IsHidden(const cGameActor*) { return false; }
+    virtual bool IsPartyMember(const cGameActor*) { return false; }
+    virtual COORD3 GetActorPosition(const cGameActor* actor);
+    virtual COORD3 GetHoldBonePosition(const cGameActor* actor) { return GetActorPosition(actor); }
+    virtual float GetActorHealth(const cGameActor* actor);
+    virtual const char* GetCharacterName(const cGameActor*) { return ""; }
+    virtual const cZombieBehaviourItem* GetBehaviour(const cZombieInfo*) { return nullptr; }
+    virtual bool IsBuilt(const cZombieInfo*) { return false; }
+    virtual COORD3 GetHomePoint(const cZombieInfo* zombie);
+    // Sent to every machine.
+    virtual void SendTargetChange(cZombieInfo* zombie, const cEnemyTargetChangeBroadcastEvent::tTarget& target);
+    // The scene whose actors and broadcasts the answers use; none answers none.
+    cScene* mScene = nullptr;
+};
 
 class cBulkActorAIManager : public cPlaceholderManager {
 public:
@@ -18,12 +117,57 @@ public:
     static constexpr int32_t FIRST_MERCENARY_BODY_TYPE = 23;
     static constexpr int32_t LAST_MERCENARY_BODY_TYPE = 26;
 
+    // The enemy states the tokens ration: 26 to 52.
+    static constexpr int32_t FIRST_TOKEN_STATE = 26;
+    static constexpr int32_t NUM_TOKENS = 27;
+    static constexpr int32_t UNLIMITED = 9999;
+    static constexpr int32_t MERCSTATE_WANDER = 27;
+    static constexpr int32_t MERCSTATE_IDLE2AIM = 30;
+    static constexpr int32_t MERCSTATE_CHASE = 33;
+    static constexpr int32_t MERCSTATE_SHOOT = 34;
+    static constexpr int32_t MERCSTATE_MELEE = 35;
+    static constexpr int32_t MERCSTATE_GRENADE = 36;
+    static constexpr int32_t MERCSTATE_RELOADJAM = 38;
+    static constexpr int32_t LOOTERSTATE_POINT = 44;
+    static constexpr int32_t LOOTERSTATE_CHASE = 47;
+    static constexpr int32_t LOOTERSTATE_MELEE = 49;
+    static constexpr int32_t LOOTERSTATE_TAUNT = 50;
+    struct tStateToken {
+        int32_t mMaximum = UNLIMITED;
+        int32_t mCount = 0;
+        float mRefillTime = -1.0f;  // -1: no refill pending
+        float mInterval = 3.0f;
+        float mExtra[2] = {-1.0f, -1.0f};
+    };
+
+    // The candidates by their place in the record.
+    enum eCandidate : int32_t { CURRENT, NEAREST_ZOMBIE, SURVIVOR, PLAYER_0, PLAYER_1, NUM_CANDIDATES };
+    static constexpr int32_t HIT_HISTORY = 20;
+    struct tTimedHit {
+        float mTime = 0.0f;
+        float mDamage = 0.0f;
+        int32_t mAttackType = 0;
+        float mDistance = 0.0f;
+    };
     struct tBulkActor {
         cZombieInfo* mZombie = nullptr;
-        tTarget mTarget;
+        bool mLeftClear = false;
+        bool mRightClear = false;
+        tBulkTargetCandidate mCandidates[NUM_CANDIDATES];
+        tSectorZone mView, mShoot, mMelee;
+        tCylinderZone mThreat, mPreferMelee, mAlert, mHearing;
+        tTimedHit mHits[HIT_HISTORY];
+        int32_t mHitCount = 0;
+        // What it carries: a mercenary's grenade and gun, a looter's weapon and spray.
+        const cProp* mItems[2] = {};
     };
 
     bool IsBusy() const { return mTimer > 0.0f || mActive; }
+
+    // Tokens, every record, the counts and the round robin back to their start.
+    void Init() override;
+    // The frame update: the token refill and its adjustments, then the senses and the targeting.
+    void Update(float dt) override;
 
     // A mercenary or looter joins when its zombie is made; false for another zombie, or when all 32
     // records are taken.
@@ -35,11 +179,82 @@ public:
     // A target change another machine announced; false, changing nothing, for a zombie with no record.
     bool OnEnemyTargetChange(const cZombieInfo* zombie, const tTarget& target);
 
+    // ---- State tokens ----
+    const tStateToken* GetToken(int32_t state) const;
+    bool HasToken(int32_t state) const;
+    void TakeToken(int32_t state);
+    void RefillTokens();
+
+    // An enemy carries an item in one of its two places; false without a record or a place.
+    bool NoteCarriedItem(const cZombieInfo* zombie, int32_t place, const cProp* prop);
+
+    // ---- Notifications ----
+    void OnNotify47(cProp* prop) override;
+    void OnNotify49(cZombieInfo* zombie, cGameActor* actor, int32_t attackType, float damage) override;
+    void OnNotify50(cZombieInfo* zombie, cGameActor* actor, int32_t attackType) override;
+    void OnActorKilled(cGameActor* killer, cProp* prop, cGameActor* actor) override;
+    void OnNotify119(tAIWord a0, cGameActor* actor) override;
+    void OnNotify59(cGameActor* attacker, cZombieInfo* zombie, cProp* prop, int32_t attackType, float damage,
+                    tAIWord event) override;
+    void OnNotify61(cGameActor* actor, cZombieInfo* attacker, cProp* prop, cZombieInfo* victim,
+                    tAIWord record) override;
+    void OnNotify143() override;
+    void OnLevelTransitionFinishing() override { Init(); }
+    void OnNotify217(cZombieInfo* zombie) override;
+
+    // ---- The rules of the senses and the choice, each on its own ----
+    // Whether a tested target takes the place of the kept nearest zombie or survivor.
+    static bool Prefers(const tBulkTargetCandidate& tested, const tBulkTargetCandidate& kept);
+    // Awareness from what is sensed now and the chase area; alerts are cleared.
+    static void UpdateAwareness(tBulkTargetCandidate& candidate, float now, bool sensed, bool chaseArea,
+                                float memoryTime);
+    // The first highest score among player 0, player 1, survivor, nearest zombie and current (in that
+    // order); with every score 0, player 0.
+    static int32_t ChooseCandidate(const float (&scores)[NUM_CANDIDATES]);
+    // The grenade token's maximum and interval by the mission mode and what the missions and the
+    // battle say.
+    struct tGrenadePermission {
+        int32_t mMaximum = 0;
+        float mInterval = 10.0f;
+    };
+    static tGrenadePermission GrenadePermission(int32_t missionMode, int32_t drillsInState1,
+                                                int32_t drillsFinishedUnflagged, bool drillThreeInState1,
+                                                bool battleRunning);
+    float Score(const tBulkActor& record, const tBulkTargetCandidate& candidate) const;
+
+    void SetWorld(cBulkActorWorld* world) { mWorld = world ? world : &mSceneWorld; }
+    float GetNow() const { return mNow; }
+    void SetNow(float now) { mNow = now; }
+    float GetCountdownA() const { return mCountdownA; }
+    int32_t mWanderOverride = -1;
+
     float mTimer = 0.0f;
     bool mActive = false;
 
 private:
+    int32_t GetLocalPlayer() const { return mWorld->GetLocalPlayer(); }
+    void AdjustTokens();
+    void ThinkFully(tBulkActor& record);
+    void FillZones(tBulkActor& record, const cZombieBehaviourItem& tuning);
+    void TestTarget(const tBulkActor& record, tBulkTargetCandidate& candidate, const COORD3& point) const;
+    void CastSight(tBulkActor& record);
+    bool ChaseAreaPasses(const tBulkActor& record, const tBulkTargetCandidate& candidate) const;
+    bool Sensed(const tBulkTargetCandidate& candidate) const;
+    COORD3 TargetPosition(const tBulkTargetCandidate& candidate) const;
+    void SenseAll(float dt);
+    void AlertTeammates();
+    void ChooseTargets();
+    bool IsLive(const tBulkActor& record) const;
+
+    cBulkActorWorld mSceneWorld;
+    cBulkActorWorld* mWorld = &mSceneWorld;
+    tStateToken mTokens[NUM_TOKENS];
     tBulkActor mActors[MAX_BULK_ACTORS];
     int32_t mMercenaries = 0;
     int32_t mLooters = 0;
+    int32_t mRoundRobin = 0;
+    float mCountdownA = 0.0f;
+    float mCountdownB = -1.0f;
+    float mNow = 0.0f;
+    bool mLevelLoad = false;
 };

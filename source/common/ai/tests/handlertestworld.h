@@ -104,6 +104,35 @@ public:
         Note("OnNotify63", actor, zombie, prop);
         cAIManager::OnNotify63(actor, zombie, prop, event);
     }
+    void OnNotify59(cGameActor* actor, cZombieInfo* zombie, cProp* prop, int32_t attack, float damage,
+                    tAIWord event) override {
+        Note("OnNotify59", actor, zombie, attack);
+        cAIManager::OnNotify59(actor, zombie, prop, attack, damage, event);
+    }
+    void OnNotify49(cZombieInfo* zombie, cGameActor* actor, int32_t attack, float damage) override {
+        Note("OnNotify49", zombie, actor, attack);
+        cAIManager::OnNotify49(zombie, actor, attack, damage);
+    }
+    void OnNotify50(cZombieInfo* zombie, cGameActor* actor, int32_t attack) override {
+        Note("OnNotify50", zombie, actor, attack);
+        cAIManager::OnNotify50(zombie, actor, attack);
+    }
+    void OnNotify94(cGameActor* actor, cZombieInfo* zombie, int32_t word) override {
+        Note("OnNotify94", actor, zombie, word);
+        cAIManager::OnNotify94(actor, zombie, word);
+    }
+    void OnNotify97(cGameActor* actor, cZombieInfo* zombie) override {
+        Note("OnNotify97", actor, zombie);
+        cAIManager::OnNotify97(actor, zombie);
+    }
+    void OnNotify33(cZombieInfo* zombie, cProp* prop) override {
+        Note("OnNotify33", zombie, prop);
+        cAIManager::OnNotify33(zombie, prop);
+    }
+    void OnNotify34(cZombieInfo* zombie, cProp* prop) override {
+        Note("OnNotify34", zombie, prop);
+        cAIManager::OnNotify34(zombie, prop);
+    }
     void OnObjectsSwapped(tAIWord record) override {
         Note("OnObjectsSwapped", record, 0);
         cAIManager::OnObjectsSwapped(record);

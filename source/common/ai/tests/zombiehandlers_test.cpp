@@ -2,7 +2,15 @@
 // props leaving zombies, and the pure rules the damage and explosion handlers use.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "library/systemlib/common/hash.h"
+#include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/ai/tests/handlertestworld.h"
+#include "source/common/ai/zombiemanager.h"
+#include "source/common/assets/assetfactoryobjects/item/baseitem.h"
+#include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
+#include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
 
 namespace {
 
@@ -245,8 +253,8 @@ TEST_F(ZombieHandlers, FadingPosingSyncChecksAndTargetChangesTakeOnlyWhatThePeer
     ASSERT_TRUE(bulk.AddBulkActor(zombie));
     EXPECT_EQ(bulk.GetMercenaryCount(), 1);
     Deliver(CLIENT, change);
-    EXPECT_EQ(bulk.FindBulkActor(zombie)->mTarget.mActor, Player(CLIENT, 0));
-    EXPECT_EQ(bulk.FindBulkActor(zombie)->mTarget.mLastKnownTime, 4.0f);
+    EXPECT_EQ(bulk.FindBulkActor(zombie)->mCandidates[cBulkActorAIManager::CURRENT].mActor, Player(CLIENT, 0));
+    EXPECT_EQ(bulk.FindBulkActor(zombie)->mCandidates[cBulkActorAIManager::CURRENT].mLastKnownTime, 4.0f);
 }
 
 TEST_F(ZombieHandlers, ExplodedLimbsKillOnlyWhenBothBitsAreSetAndEndALatchThatIsNotAFlameThrower) {
@@ -366,6 +374,949 @@ TEST(BulkActorAIManager, KeepsAtMost32MercenariesAndLootersAndCountsEachKind) {
     bulk.RemoveBulkActor(&zombies[1]);
     EXPECT_EQ(bulk.GetLooterCount(), 15);
     EXPECT_TRUE(bulk.AddBulkActor(&zombies[33]));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace handlertest;
+
+// What the damage, grapple and creation handlers ask, recorded; the zombie records they name.
+class cDamageServices : public cRecordingHandlerServices {
+public:
+    int32_t mZombieCount = ZOMBIE_INDEX + 1;
+    int32_t mArbitration = 0;
+    int32_t mPool = 0;
+    bool mFreeSlots = true;
+    std::vector<int32_t> mAcquired;
+    std::vector<int32_t> mWeaponActions;
+    int32_t mEffectNode = -1;
+    COORD3 mNodes[5];
+    cDynamicProp* mBladeVehicle = nullptr;
+    int32_t mMoveAnimation = -1;
+    cZombieInfo* mMovedZombie = nullptr;
+    int32_t mPartnerAnimation = -1;
+    cZombieInfo* mPartner = nullptr;
+    cZombieInfo* mHolding = nullptr;
+    int32_t mReactionKind = -1;
+    COORD3 mZombiePlacedAt{0.0f, 0.0f, 0.0f};
+    std::vector<std::pair<int32_t, int32_t>> mAnimationStates;
+    bool mDowned = false;
+    bool mSpawnFound = false;
+    std::vector<std::string> mSpawned;
+    std::vector<float> mSpawnHeights;
+    std::vector<cDynamicProp*> mSpawnedProps;
+    int32_t mBattleState = 0;
+    int32_t mBones = 40;
+    tQueenBeeState mBee;
+    bool mHasBee = false;
+    bool mSlotMachine = false;
+    bool mHolder = false;
+    cZombieInfo* mPlaces[10] = {};
+    bool mPlaceUsed[10] = {};
+
+    int32_t GetZombieCount() override { return mZombieCount; }
+    void AcquireZombieForUse(cZombieInfo*, int32_t mode) override { mAcquired.push_back(mode); }
+    int32_t ArbitrateZombieDamage(cZombieInfo*, cGameActor*) override { return mArbitration; }
+    void SetCurrentWeaponAction(cGameActor*, int32_t action) override { mWeaponActions.push_back(action); }
+    int32_t GetPoolOfZombie(int32_t) override { return mPool; }
+    bool HasFreeEventSlots(int32_t) override { return mFreeSlots; }
+    void KillZombieByExplosion(cGameActor*, cZombieInfo*, cZombieInfo* partner, const COORD3&, const COORD3&,
+                               int32_t) override {
+        Call("KillZombieByExplosion");
+        mPartner = partner;
+    }
+    cDynamicProp* GetRiddenBladeVehicle(cGameActor*) override { return mBladeVehicle; }
+    COORD3 GetVehicleNodePosition(cDynamicProp*, int32_t node) override { return mNodes[node]; }
+    void SpawnTimedOnProp(int32_t, int32_t, cDynamicProp*, int32_t node) override { mEffectNode = node; }
+    void PlayZombieHitEffects(const tZombieHitEffects&) override { Call("PlayZombieHitEffects"); }
+    void SetZombieHitMoveRequest(cZombieInfo* zombie, int32_t animation, float, bool) override {
+        if (zombie == mPartner) {
+            mPartnerAnimation = animation;
+            return;
+        }
+        mMovedZombie = zombie;
+        mMoveAnimation = animation;
+    }
+    cZombieInfo* GetHoldingZombie(cGameActor*) override { return mHolding; }
+    void RequestReaction(cGameActor*, int32_t kind, float, float) override { mReactionKind = kind; }
+    void SetZombiePosition(cZombieInfo* zombie, const COORD3& position) override {
+        mZombiePlacedAt = position;
+        cRecordingHandlerServices::SetZombiePosition(zombie, position);
+    }
+    void MarkFreedByCinematic(cGameActor*) override { Call("MarkFreedByCinematic"); }
+    bool IsDowned(const cGameActor*) override { return mDowned; }
+    void RequestAnimationState(cGameActor*, int32_t state, int32_t flags) override {
+        mAnimationStates.emplace_back(state, flags);
+    }
+    bool FindSpawnPoint(const COORD3&, COORD3* found) override {
+        if (mSpawnFound) *found = COORD3(7.0f, 0.0f, 7.0f);
+        return mSpawnFound;
+    }
+    const cBaseItem* mItem = nullptr;
+    bool mPushableItem = false;
+    const cBaseItem* FindItemByHash(uint32_t) override { return mItem; }
+    bool IsPushableItem(const cBaseItem*) override { return mPushableItem; }
+    cDynamicProp* SpawnZombieItem(const tPropSpawnRequest& request) override {
+        mSpawned.push_back(request.mItemName);
+        mSpawnHeights.push_back(request.mPosition.y);
+        if (!mEnvironment) return nullptr;
+        tDynamicPropParams params;
+        params.mName = request.mItemName;
+        params.mInstanceId = mEnvironment->AllocateInstanceId(0, mNextCreatedId++);
+        mSpawnedProps.push_back(mEnvironment->CreateDynamicProp(params));
+        return mSpawnedProps.back();
+    }
+    void MarkEnemyItem(cDynamicProp* prop) override { Call(std::string("MarkEnemyItem:") + prop->GetName()); }
+    int32_t GetBattleState(int32_t battle) override { return battle == 18 ? mBattleState : 0; }
+    int32_t GetZombieBoneCount(const cZombieInfo*) override { return mBones; }
+    bool StartRagdoll(cZombieInfo*) override { return true; }
+    void PinRagdollBone(cZombieInfo*, int32_t bone, cDynamicProp*, const COORD3&, float) override {
+        Call("PinRagdollBone:" + std::to_string(bone));
+    }
+    tQueenBeeState* GetQueenBee(cDynamicProp*) override { return mHasBee ? &mBee : nullptr; }
+    void SetPropPosition(cDynamicProp*, const COORD3&) override { Call("SetPropPosition"); }
+    bool IsSlotMachine(const cDynamicProp*) override { return mSlotMachine; }
+    bool IsZombieHolder(const cDynamicProp*) override { return mHolder; }
+    void SeatZombieAtSlotMachine(cDynamicProp*, cZombieInfo*) override { Call("SeatZombieAtSlotMachine"); }
+    bool GetHolderPlace(const cDynamicProp*, int32_t place, cZombieInfo** zombie, bool* used) override {
+        *zombie = mPlaces[place];
+        *used = mPlaceUsed[place];
+        return true;
+    }
+    void SetHolderPlace(cDynamicProp*, int32_t place, cZombieInfo* zombie) override { mPlaces[place] = zombie; }
+    void SetGrappler(cGameActor*, cZombieInfo*, float fromBehind) override { mGrappledFromBehind = fromBehind; }
+    bool CanBite(const cZombieInfo*, const cGameActor*) override { return true; }
+    float mGrappledFromBehind = -1.0f;
+    float mActorHeading = 0.0f;
+    COORD3 mActorPosition{0.0f, 0.0f, 0.0f};
+    float GetActorHeading(const cGameActor*) override { return mActorHeading; }
+    COORD3 GetActorPosition(const cGameActor*) override { return mActorPosition; }
+};
+
+// The sliced partner and other zombies the zombie manager makes.
+cZombieInfo gMadeZombies[4];
+int32_t gMadeCount = 0;
+cZombieInfo* MakeZombie(const cCreateZombieBroadcastEvent& request) {
+    if (gMadeCount >= 4) return nullptr;
+    cZombieInfo* zombie = &gMadeZombies[gMadeCount++];
+    *zombie = cZombieInfo{};
+    zombie->mIndex = 100 + gMadeCount;
+    zombie->mBodyType = request.mBodyType;
+    zombie->mPosition = request.mPosition;
+    return zombie;
+}
+
+std::vector<int32_t> gSentTypes;
+void NoteSent(cScene*, const cBroadcastEvent& event) { gSentTypes.push_back(event.mBroadcastType); }
+int32_t SentCount(int32_t type) {
+    int32_t count = 0;
+    for (int32_t each : gSentTypes) count += each == type ? 1 : 0;
+    return count;
+}
+
+class ZombieDamage : public cHandlerWorld {
+protected:
+    void SetUp() override {
+        cHandlerWorld::SetUp();
+        gMadeCount = 0;
+        gSentTypes.clear();
+        for (int32_t machine : {HOST, CLIENT}) {
+            mDamage[machine].mEnvironment = &Environment(machine);
+            mDamage[machine].mLocalUser = cTwoSceneSession::UserOf(machine);
+            mAI[machine]->SetHandlerServices(&mDamage[machine]);
+            mSession.Scene(machine).GetZombieManager()->SetZombieCreator(MakeZombie);
+            mSession.Broadcasts(machine).SetSendObserver(NoteSent);
+        }
+        Zombie(CLIENT)->mBodyPart = &mPart;
+    }
+    void TearDown() override {
+        Zombie(CLIENT)->mBodyPart = nullptr;
+        for (int32_t machine : {HOST, CLIENT}) {
+            mSession.Broadcasts(machine).SetSendObserver(nullptr);
+            mSession.Scene(machine).GetZombieManager()->SetZombieCreator(nullptr);
+        }
+        cHandlerWorld::TearDown();
+    }
+    // A hit on the zombie by player 0 with a prop of none.
+    cZombieTakingDamageBroadcastEvent Hit(float health, int32_t attackType, int32_t hitType = 0) {
+        cZombieTakingDamageBroadcastEvent::tPacked packed;
+        packed.mZombieIndex = ZOMBIE_INDEX;
+        packed.mAttackerIndex = 0;
+        packed.mAttackerKind = 0;
+        packed.mHitType = attackType;
+        packed.mReactionKind = hitType;
+        packed.mHitValue = 1;
+        cZombieTakingDamageBroadcastEvent hit;
+        hit.Set(packed, -1, 0x11ad3f72, COORD3(0.0f, 0.0f, 0.0f), COORD3(0.0f, 0.0f, 0.0f), health, 0.5f, 2.0f, -1,
+                0.0f, 0.0f, nullptr, 3);
+        return hit;
+    }
+    cDamageServices mDamage[2];
+    tZombieBodyPart mPart;
+};
+
+TEST_F(ZombieDamage, HealthIsClampedToZeroAndTheOldHealthAndTheKillIsToldOnce) {
+    cZombieInfo* zombie = Zombie(CLIENT);
+    zombie->mHealth = 30.0f;
+    cZombieTakingDamageBroadcastEvent raise = Hit(80.0f, 1);
+    Deliver(CLIENT, raise);
+    EXPECT_FLOAT_EQ(zombie->mHealth, 30.0f) << "a hit never heals";
+    EXPECT_EQ(mAI[CLIENT]->Count("OnNotify59"), 1);
+    EXPECT_EQ(zombie->mDesiredState, cZombieInfo::STATE_TAKINGDAMAGE);
+    EXPECT_TRUE(zombie->mDesiredStateLocked);
+    EXPECT_EQ(mDamage[CLIENT].mMoveAnimation, 0x11ad3f72);
+    EXPECT_EQ(mDamage[CLIENT].mWeaponActions, std::vector<int32_t>{3}) << "player 0 is remote on the client";
+    cZombieTakingDamageBroadcastEvent kill = Hit(-4.0f, 1);
+    Deliver(CLIENT, kill);
+    EXPECT_FLOAT_EQ(zombie->mHealth, 0.0f);
+    EXPECT_TRUE(zombie->IsDead());
+    EXPECT_EQ(mAI[CLIENT]->Count("OnNotify61"), 1);
+    Deliver(CLIENT, kill);
+    EXPECT_EQ(mAI[CLIENT]->Count("OnNotify61"), 1) << "killed once";
+    EXPECT_TRUE(mDamage[CLIENT].mAcquired.empty()) << "no partner, nothing queued";
+}
+
+TEST_F(ZombieDamage, APeersIndicesAndWeaponActionAreBoundedBeforeUse) {
+    cZombieInfo* zombie = Zombie(CLIENT);
+    // A victim past the zombie manager's records is no victim.
+    mDamage[CLIENT].mZombieCount = ZOMBIE_INDEX;
+    cZombieTakingDamageBroadcastEvent hit = Hit(10.0f, 1);
+    Deliver(CLIENT, hit);
+    EXPECT_FLOAT_EQ(zombie->mHealth, 100.0f);
+    mDamage[CLIENT].mZombieCount = ZOMBIE_INDEX + 1;
+    mDamage[CLIENT].mWeaponActions.clear();
+    // A player index above 3 names no attacker.
+    cZombieTakingDamageBroadcastEvent::tPacked packed = hit.Unpack();
+    packed.mAttackerIndex = 7;
+    cZombieTakingDamageBroadcastEvent far = hit;
+    far.Set(packed, -1, 0, COORD3(0.0f, 0.0f, 0.0f), COORD3(0.0f, 0.0f, 0.0f), 90.0f, 0.0f, 1.0f, -1, 0.0f, 0.0f,
+            nullptr, 3);
+    Deliver(CLIENT, far);
+    EXPECT_FLOAT_EQ(zombie->mHealth, 90.0f);
+    EXPECT_EQ(mAI[CLIENT]->Count("OnNotify59"), 0);
+    EXPECT_TRUE(mDamage[CLIENT].mWeaponActions.empty());
+    for (int32_t sent : {8, 9, 255, 0x1FF}) {
+        hit.mWeaponActionDefIndex = sent;
+        Deliver(CLIENT, hit);
+    }
+    EXPECT_EQ(mDamage[CLIENT].mWeaponActions, (std::vector<int32_t>{8, -1, -1, -1}));
+}
+
+TEST_F(ZombieDamage, ASlicedPartnerIsMadeOnlyForOrdinaryZombiesOutsideTheSharedPool) {
+    cZombieInfo* zombie = Zombie(CLIENT);
+    mDamage[CLIENT].mFreeSlots = false;
+    auto slice = [&] {
+        cZombieTakingDamageBroadcastEvent hit = Hit(50.0f, 1);
+        hit.mPackedDataU64 |= cZombieTakingDamageBroadcastEvent::BIT_SLICED;
+        hit.mArbitrarySlicedZombieIndex = 2;
+        Deliver(CLIENT, hit);
+    };
+    struct tCase {
+        int32_t mBodyType;
+        int32_t mPool;
+        bool mMade;
+    };
+    for (const tCase& each : {tCase{0, 0, true}, tCase{22, 0, false}, tCase{26, 0, false}, tCase{32, 0, false},
+                              tCase{27, 0, true}, tCase{0, 4, false}}) {
+        gMadeCount = 0;
+        mDamage[CLIENT].mAcquired.clear();
+        zombie->mBodyType = each.mBodyType;
+        mDamage[CLIENT].mPool = each.mPool;
+        slice();
+        EXPECT_EQ(gMadeCount, each.mMade ? 1 : 0) << each.mBodyType << " pool " << each.mPool;
+        // Without free event slots the pair stays queued and both go out as the handler ends.
+        EXPECT_EQ(mDamage[CLIENT].mAcquired.size(), each.mMade ? 2u : 0u) << each.mBodyType;
+    }
+    // With the cut, the pair is taken off the queue and the partner plays the mirrored animation.
+    zombie->mBodyType = 0;
+    mDamage[CLIENT].mPool = 0;
+    mDamage[CLIENT].mFreeSlots = true;
+    mDamage[CLIENT].mAcquired.clear();
+    slice();
+    EXPECT_EQ(mDamage[CLIENT].Count("KillZombieByExplosion"), 1);
+    EXPECT_TRUE(mDamage[CLIENT].mAcquired.empty());
+    EXPECT_EQ(mDamage[CLIENT].mPartnerAnimation, static_cast<int32_t>(0x6e51d8be));
+}
+
+TEST_F(ZombieDamage, ArbitrationElsewhereAndASettledRagdollStopButStillHandOverTheQueue) {
+    cZombieInfo* zombie = Zombie(CLIENT);
+    mDamage[CLIENT].mFreeSlots = false;
+    mDamage[CLIENT].mArbitration = 1;
+    cZombieTakingDamageBroadcastEvent hit = Hit(50.0f, 1);
+    hit.mPackedDataU64 |= cZombieTakingDamageBroadcastEvent::BIT_SLICED;
+    hit.mArbitrarySlicedZombieIndex = 2;
+    Deliver(CLIENT, hit);
+    EXPECT_FLOAT_EQ(zombie->mHealth, 100.0f);
+    EXPECT_EQ(mDamage[CLIENT].mAcquired, (std::vector<int32_t>{1, 1}));
+    // The short circuit sends the limb explosion of a kill and changes nothing else.
+    mDamage[CLIENT].mArbitration = 2;
+    cZombieTakingDamageBroadcastEvent kill = Hit(0.0f, 1);
+    mSession.As(CLIENT, [&] {});
+    Deliver(CLIENT, kill);
+    EXPECT_EQ(SentCount(cZombieExplodeLimbsBroadcastEvent::TYPE), 1);
+    EXPECT_FLOAT_EQ(zombie->mHealth, 100.0f);
+}
+
+TEST_F(ZombieDamage, ALaunchRagdollsAnUpdatingZombieAndKillsItWhileARemoteOneStartsItsOwnLaunch) {
+    struct cLaunch : cDamageServices {
+        cHandlerServices::tZombieLaunch mLaunch;
+        int32_t mLaunches = 0;
+        void LaunchRagdoll(cZombieInfo*, const tZombieLaunch& launch) override {
+            mLaunch = launch;
+            ++mLaunches;
+        }
+        void StartRemoteLaunch(cZombieInfo*) override { Call("StartRemoteLaunch"); }
+    } launch;
+    launch.mEnvironment = &Environment(CLIENT);
+    launch.mLocalUser = 1;
+    mAI[CLIENT]->SetHandlerServices(&launch);
+    cZombieTakingDamageBroadcastEvent hit = Hit(60.0f, 1, 38);
+    hit.mSliceTravelDir = COORD3(1.0f, 0.0f, 0.0f);
+    hit.mHitMagnitude = 3.0f;
+    Deliver(CLIENT, hit);
+    ASSERT_EQ(launch.mLaunches, 1);
+    EXPECT_FLOAT_EQ(launch.mLaunch.mVector.x, 3.0f) << "the direction by the magnitude";
+    EXPECT_FLOAT_EQ(launch.mLaunch.mVector.y, 10.0f) << "raised without launch info";
+    EXPECT_TRUE(launch.mLaunch.mWithoutItemInfo);
+    EXPECT_EQ(launch.mLaunch.mHitPart, -1) << "hit part 1 is kept";
+    EXPECT_TRUE(Zombie(CLIENT)->IsDead());
+    EXPECT_EQ(mAI[CLIENT]->Count("OnNotify61"), 1);
+    Zombie(CLIENT)->mUpdating = false;
+    Deliver(CLIENT, hit);
+    EXPECT_EQ(launch.Count("StartRemoteLaunch"), 1);
+    mAI[CLIENT]->SetHandlerServices(&mDamage[CLIENT]);
+}
+
+TEST_F(ZombieDamage, AHeldAttackSendsTheInteractionAndEndsBeforeAnyNotification) {
+    cZombieTakingDamageBroadcastEvent held = Hit(0.0f, 27);
+    Deliver(CLIENT, held);
+    EXPECT_EQ(SentCount(cZombieActorInteractBroadcastEvent::TYPE), 1);
+    EXPECT_EQ(mAI[CLIENT]->Count("OnNotify61"), 0);
+    EXPECT_EQ(mAI[CLIENT]->Count("OnNotify59"), 0);
+    EXPECT_EQ(mPart.mStateBlendTime, 0.0f);
+    EXPECT_EQ(mDamage[CLIENT].Count("PlayZombieHitEffects"), 0);
+}
+
+TEST_F(ZombieDamage, TheBladeEffectGoesToTheNearerNodeAndToTheSecondOnATie) {
+    cDynamicProp* bike[2] = {};
+    CreateEverywhere("Bike", bike);
+    mDamage[CLIENT].mBladeVehicle = bike[CLIENT];
+    struct tCase {
+        COORD3 mFirst;
+        COORD3 mSecond;
+        int32_t mNode;
+    };
+    for (const tCase& each : {tCase{COORD3(1.0f, 0.0f, 0.0f), COORD3(2.0f, 0.0f, 0.0f), 0},
+                              tCase{COORD3(3.0f, 0.0f, 0.0f), COORD3(2.0f, 0.0f, 0.0f), 1},
+                              tCase{COORD3(2.0f, 0.0f, 0.0f), COORD3(0.0f, 2.0f, 0.0f), 1}}) {
+        mDamage[CLIENT].mNodes[0] = each.mFirst;
+        mDamage[CLIENT].mNodes[1] = each.mSecond;
+        cZombieTakingDamageBroadcastEvent hit = Hit(90.0f, 7);
+        Deliver(CLIENT, hit);
+        EXPECT_EQ(mDamage[CLIENT].mEffectNode, each.mNode);
+    }
+}
+
+TEST_F(ZombieDamage, AZombieHittingAnActorFreesItTakesItsHealthAndTellsByItsStatus) {
+    cGameActor* player = Player(CLIENT, 1);
+    player->GetStatusInfo().mHealth = 50.0f;
+    cZombieInfo holder;
+    mDamage[CLIENT].mHolding = &holder;
+    cZombieHitActorBroadcastEvent hit;
+    hit.Set(Zombie(CLIENT), player, 3, 20.0f, 1.0f);
+    Deliver(CLIENT, hit);
+    EXPECT_EQ(mAI[CLIENT]->Count("OnActorFreedFromZombie"), 1);
+    EXPECT_EQ(mDamage[CLIENT].mReactionKind, 3);
+    EXPECT_FLOAT_EQ(player->GetStatusInfo().GetHealth(), 30.0f);
+    EXPECT_EQ(mAI[CLIENT]->Count("OnNotify49"), 1);
+    Zombie(CLIENT)->mFlags &= ~cZombieInfo::FLAG_ACTIVE;
+    Deliver(CLIENT, hit);
+    EXPECT_EQ(mAI[CLIENT]->Count("OnNotify49"), 1) << "an inactive zombie hits no one";
+}
+
+TEST_F(ZombieDamage, AGrabFromBehindTurnsTheVictimAndCanBiteAndAReleaseTellsTheEscape) {
+    cGameActor* player = Player(CLIENT, 1);
+    cZombieInfo* zombie = Zombie(CLIENT);
+    zombie->mHeading = 3.0f;
+    mDamage[CLIENT].mActorHeading = 0.0f;
+    cZombieGrappledVictimBroadcastEvent grab(player, zombie, 0);
+    Deliver(CLIENT, grab);
+    EXPECT_TRUE(zombie->mFlags & cZombieInfo::FLAG_GRAPPLING);
+    EXPECT_EQ(mPart.mGrabbedActor, player);
+    EXPECT_FLOAT_EQ(mDamage[CLIENT].mGrappledFromBehind, 3.14159265f);
+    EXPECT_EQ(mAI[CLIENT]->Count("OnNotify94"), 1);
+    EXPECT_EQ(mAI[CLIENT]->Count("OnNotify97"), 1);
+    zombie->mHeading = 0.5f;
+    Deliver(CLIENT, grab);
+    EXPECT_FLOAT_EQ(mDamage[CLIENT].mGrappledFromBehind, 0.0f);
+    EXPECT_EQ(mAI[CLIENT]->Count("OnNotify97"), 1) << "bites only from behind";
+    cZombieGrappledVictimBroadcastEvent release(player, zombie, 1);
+    Deliver(CLIENT, release);
+    EXPECT_FALSE(zombie->mFlags & cZombieInfo::FLAG_GRAPPLING);
+    EXPECT_GE(mAI[CLIENT]->Count("OnActorFreedFromZombie"), 1);
+}
+
+TEST_F(ZombieDamage, AConstraintPinsOnlyABoneTheSkeletonHas) {
+    cDynamicProp* spear[2] = {};
+    CreateEverywhere("Spear", spear);
+    cZombieConstraintBroadcastEvent pin;
+    pin.Set(Zombie(CLIENT), COORD3(0.0f, 1.0f, 0.0f), spear[CLIENT], 2.0f, false, 39);
+    Deliver(CLIENT, pin);
+    EXPECT_EQ(mDamage[CLIENT].Count("PinRagdollBone:39"), 1);
+    for (int32_t bone : {40, -1, 500}) {
+        pin.mBoneIndex = bone;
+        Deliver(CLIENT, pin);
+    }
+    EXPECT_EQ(mDamage[CLIENT].mCalls.size(), 1u) << "only the first pin";
+}
+
+TEST_F(ZombieDamage, QueenBeeBehavioursTakeTheirPartsAndTwoChangesNothing) {
+    cDynamicProp* bee[2] = {};
+    CreateEverywhere("QueenBee", bee);
+    mDamage[CLIENT].mHasBee = true;
+    tQueenBeeState& state = mDamage[CLIENT].mBee;
+    cQueenBeeBehaviourChangeBroadcastEvent change;
+    change.SetWithPoint1(bee[CLIENT], COORD3(1.0f, 2.0f, 3.0f));
+    Deliver(CLIENT, change);
+    EXPECT_EQ(state.mBehaviour, 1);
+    EXPECT_EQ(state.mDestination.z, 3.0f);
+    change.Set(bee[CLIENT], Player(CLIENT, 0));
+    Deliver(CLIENT, change);
+    EXPECT_EQ(state.mBehaviour, 3);
+    EXPECT_EQ(state.mTarget, Player(CLIENT, 0));
+    state.mTracking[2] = 5.0f;
+    const tQueenBeeState before = state;
+    change.mBehaviour = 2;
+    Deliver(CLIENT, change);
+    EXPECT_EQ(state.mBehaviour, before.mBehaviour);
+    EXPECT_EQ(state.mTracking[2], 5.0f);
+    change.SetWithPoint6(bee[CLIENT], COORD3(4.0f, 0.0f, 0.0f));
+    Deliver(CLIENT, change);
+    EXPECT_EQ(state.mBehaviour, 6);
+    EXPECT_EQ(state.mTracking[2], 0.0f);
+    EXPECT_EQ(mDamage[CLIENT].Count("SetPropPosition"), 1);
+}
+
+TEST_F(ZombieDamage, AZombieSpawnedOnAPropSitsAtItsSlotMachineOrTheHoldersFirstFreePlace) {
+    cDynamicProp* prop[2] = {};
+    CreateEverywhere("Holder", prop);
+    cZombieSpawnAttachedToPropBroadcastEvent spawn;
+    spawn.SetWithPosition(Zombie(CLIENT), prop[CLIENT], COORD3(3.0f, 0.0f, 0.0f));
+    mDamage[CLIENT].mSlotMachine = true;
+    Deliver(CLIENT, spawn);
+    EXPECT_EQ(mDamage[CLIENT].Count("SeatZombieAtSlotMachine"), 1);
+    EXPECT_EQ(Zombie(CLIENT)->mDesiredState, cZombieInfo::STATE_SLOTFONDLING);
+    EXPECT_FALSE(Zombie(CLIENT)->mDesiredStateLocked);
+    mDamage[CLIENT].mSlotMachine = false;
+    mDamage[CLIENT].mHolder = true;
+    cZombieInfo other;
+    mDamage[CLIENT].mPlaces[0] = &other;
+    mDamage[CLIENT].mPlaceUsed[1] = true;
+    Deliver(CLIENT, spawn);
+    EXPECT_EQ(mDamage[CLIENT].mPlaces[2], Zombie(CLIENT));
+    EXPECT_EQ(Zombie(CLIENT)->mPosition.x, 3.0f);
+    for (cZombieInfo*& place : mDamage[CLIENT].mPlaces) place = &other;
+    Zombie(CLIENT)->mPosition = COORD3(0.0f, 0.0f, 0.0f);
+    Deliver(CLIENT, spawn);
+    EXPECT_EQ(Zombie(CLIENT)->mPosition.x, 0.0f) << "a full holder ignores it";
+}
+
+TEST_F(ZombieDamage, ACinematicFreesTheHeldPlayerAndPlacesTheZombieInFrontOfIt) {
+    cCinematicsItem cinematic;
+    cZombieInfo holder;
+    mDamage[CLIENT].mHolding = &holder;
+    mDamage[CLIENT].mActorPosition = COORD3(1.0f, 0.0f, 1.0f);
+    mDamage[CLIENT].mActorHeading = 1.5707964f;
+    mSession.As(CLIENT, [&] { mSession.Broadcasts(CLIENT).OnNotify180(&cinematic); });
+    EXPECT_EQ(mDamage[CLIENT].Count("MarkFreedByCinematic"), 0) << "the cinematic releases no one";
+    cinematic.mReleasesActors = true;
+    mSession.As(CLIENT, [&] { mSession.Broadcasts(CLIENT).OnNotify180(&cinematic); });
+    EXPECT_GE(mDamage[CLIENT].Count("MarkFreedByCinematic"), 1);
+    EXPECT_NEAR(mDamage[CLIENT].mZombiePlacedAt.x, 1.0f + 0.6858083f, 1e-5f);
+    EXPECT_NEAR(mDamage[CLIENT].mZombiePlacedAt.z, 1.0f, 1e-5f);
+    EXPECT_EQ(SentCount(cZombieActorInteractBroadcastEvent::TYPE), 1);
+    mDamage[CLIENT].mDowned = true;
+    mSession.As(CLIENT, [&] { mSession.Broadcasts(CLIENT).OnNotify181(&cinematic); });
+    EXPECT_EQ(SentCount(cPlayerRevivalBroadcastEvent::TYPE), 1);
+    EXPECT_EQ(mDamage[CLIENT].mAnimationStates, (std::vector<std::pair<int32_t, int32_t>>{{62, 3}, {450, 0}}));
+}
+
+TEST_F(ZombieDamage, CreatedEnemiesAreArmedByKindAndPushablesAreRaised) {
+    struct tCase {
+        int32_t mBodyType;
+        std::vector<std::string> mItems;
+    };
+    for (const tCase& each : {tCase{24, {"Grenade", "MercArmyM16"}}, tCase{25, {"Grenade", "MercAssaultRifle"}},
+                              tCase{22, {"Crowbar", "Spraypaint"}}, tCase{5, {}}}) {
+        mDamage[CLIENT].mSpawned.clear();
+        gMadeCount = 0;
+        cCreateZombieBroadcastEvent create;
+        create.Set(0, COORD3(0.0f, 0.0f, 0.0f), 0.0f, each.mBodyType, 0, 0, 0, 0);
+        Deliver(CLIENT, create);
+        EXPECT_EQ(gMadeCount, 1);
+        EXPECT_EQ(mDamage[CLIENT].mSpawned, each.mItems) << each.mBodyType;
+    }
+    // The looter's weapon follows the bulk actors' counts.
+    cZombieInfo merc;
+    merc.mBodyType = 23;
+    mAI[CLIENT]->GetBulkActorAIManager().AddBulkActor(&merc);
+    mDamage[CLIENT].mSpawned.clear();
+    cCreateZombieBroadcastEvent looter;
+    looter.Set(0, COORD3(0.0f, 0.0f, 0.0f), 0.0f, 22, 0, 0, 0, 0);
+    Deliver(CLIENT, looter);
+    EXPECT_EQ(mDamage[CLIENT].mSpawned[0], "Tomahawk");
+    EXPECT_EQ(mDamage[CLIENT].Count("MarkEnemyItem:Spraypaint"), 2) << "the second item of each looter";
+    EXPECT_EQ(mDamage[CLIENT].Count("MarkEnemyItem:Grenade"), 0);
+    mDamage[CLIENT].mSpawned.clear();
+    looter.mFlags |= 0x800;
+    Deliver(CLIENT, looter);
+    EXPECT_TRUE(mDamage[CLIENT].mSpawned.empty()) << "unarmed";
+    mDamage[CLIENT].mBattleState = 1;
+    cCreateZombieBroadcastEvent merc2;
+    merc2.Set(0, COORD3(0.0f, 0.0f, 0.0f), 0.0f, 24, 0, 0, 0x20, 0);
+    merc2.mCreatingPlayer = 1;
+    gMadeCount = 0;
+    Deliver(CLIENT, merc2);
+    EXPECT_TRUE(mDamage[CLIENT].mSpawned.empty()) << "battle 18 keeps mercenaries unarmed";
+    EXPECT_EQ(gMadeZombies[0].GetOwner(), 1);
+
+    for (const char* name : {"WheelChair", "Dolly", "Cart"}) {
+        cBaseItem item;
+        item.SetName(name, static_cast<int32_t>(std::strlen(name)));
+        mDamage[CLIENT].mItem = &item;
+        mDamage[CLIENT].mPushableItem = true;
+        mDamage[CLIENT].mSpawnHeights.clear();
+        cCreateZombieBroadcastEvent withItem;
+        withItem.Set(0, COORD3(0.0f, 1.0f, 0.0f), 0.0f, 5, 0, 0, 0, 0);
+        withItem.SetPreAttachedItem(HashName(name), 9);
+        Deliver(CLIENT, withItem);
+        ASSERT_EQ(mDamage[CLIENT].mSpawnHeights.size(), 1u);
+        const float raised = std::strcmp(name, "WheelChair") == 0 ? 0.52f : std::strcmp(name, "Dolly") == 0 ? 0.49f : 0.0f;
+        EXPECT_FLOAT_EQ(mDamage[CLIENT].mSpawnHeights[0], 1.0f + raised) << name;
+        mDamage[CLIENT].mItem = nullptr;
+    }
+}
+
+TEST_F(ZombieDamage, TheBroadcastManagerMakesTheZombieOnceAndSendsTheEventOnlyForARecord) {
+    cBroadcastManager& broadcasts = mSession.Broadcasts(HOST);
+    cCreateZombieBroadcastEvent create;
+    create.Set(0, COORD3(5.0f, 0.0f, 5.0f), 0.0f, 5, 0, 0, 0, 0);
+    cZombieInfo* made = nullptr;
+    mSession.As(HOST, [&] { made = broadcasts.CreateZombie(create, __FILE__, __LINE__); });
+    ASSERT_NE(made, nullptr);
+    mSession.Pump();
+    EXPECT_EQ(gMadeCount, 2) << "one here, one on the other machine";
+    EXPECT_EQ(create.mPosition.x, 0.0f) << "no spawn point: the fallback";
+    cCreateZombieBroadcastEvent second;
+    second.Set(0, COORD3(5.0f, 0.0f, 5.0f), 0.0f, 5, 0, 0, 0, 0);
+    mSession.As(HOST, [&] { broadcasts.CreateZombie(second, __FILE__, __LINE__); });
+    EXPECT_EQ(second.mPosition.x, 2.0f) << "the fallback moves on";
+    mDamage[HOST].mSpawnFound = true;
+    gMadeCount = 4;
+    cCreateZombieBroadcastEvent none;
+    const size_t sent = gSentTypes.size();
+    mSession.As(HOST, [&] { EXPECT_EQ(broadcasts.CreateZombie(none, __FILE__, __LINE__), nullptr); });
+    EXPECT_EQ(gSentTypes.size(), sent) << "no zombie, no event";
+    EXPECT_EQ(none.mPosition.x, 7.0f);
+    gMadeCount = 0;
+    cCreateZombieBroadcastEvent hostOnly;
+    hostOnly.mRoutingMode = BROADCAST_HOST_ONLY;
+    mSession.As(CLIENT, [&] {
+        EXPECT_EQ(mSession.Broadcasts(CLIENT).CreateZombie(hostOnly, __FILE__, __LINE__), nullptr);
+    });
+    EXPECT_EQ(gMadeCount, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The world of the bulk actors, answered by the test: actors, tuning, rays and the sent changes.
+class cFakeBulkWorld : public cBulkActorWorld {
+public:
+    cZombieBehaviourItem mTuning;
+    cGameActor* mActors[14] = {};
+    std::map<const cGameActor*, COORD3> mPositions;
+    bool mRaysClear = true;
+    int32_t mRayCount = 0;
+    int32_t mMissionMode = 2;
+    std::map<std::string, int32_t> mMissionStates;
+    int32_t mBattle1 = 0;
+    int32_t mDay = 0;
+    std::vector<cZombieInfo*> mSphere;
+    std::vector<std::pair<cZombieInfo*, cEnemyTargetChangeBroadcastEvent::tTarget>> mSent;
+
+    int32_t QuerySphere(const COORD3&, float, cZombieInfo** out, int32_t max) override {
+        int32_t n = 0;
+        for (cZombieInfo* zombie : mSphere)
+            if (n < max) out[n++] = zombie;
+        return n;
+    }
+    void CastRays(tRay* rays, int32_t count) override {
+        mRayCount = count;
+        for (int32_t i = 0; i < count; ++i) rays[i].mClear = mRaysClear;
+    }
+    int32_t GetMissionMode() override { return mMissionMode; }
+    int32_t GetMissionState(const char* name) override {
+        auto found = mMissionStates.find(name);
+        return found == mMissionStates.end() ? -1 : found->second;
+    }
+    int32_t GetBattleState(int32_t battle) override { return battle == 1 ? mBattle1 : 0; }
+    int32_t GetDay() override { return mDay; }
+    cGameActor* GetActor(int32_t index) override { return index >= 0 && index < 14 ? mActors[index] : nullptr; }
+    COORD3 GetActorPosition(const cGameActor* actor) override { return mPositions[actor]; }
+    float GetActorHealth(const cGameActor*) override { return 100.0f; }
+    const cZombieBehaviourItem* GetBehaviour(const cZombieInfo*) override { return &mTuning; }
+    bool IsBuilt(const cZombieInfo*) override { return true; }
+    void SendTargetChange(cZombieInfo* zombie, const cEnemyTargetChangeBroadcastEvent::tTarget& target) override {
+        mSent.emplace_back(zombie, target);
+    }
+};
+
+class BulkActors : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mBulk.SetWorld(&mWorld);
+        mBulk.Init();
+        mWorld.mTuning.mAwareOfActorToPursueLOSDistance = 20.0f;
+        mWorld.mTuning.mAwareOfActorToPursueAngle = 60.0f;
+        mWorld.mTuning.mMinDistanceToAttack = 1.0f;
+        mWorld.mTuning.mRangeImmediateThreat = 2.0f;
+        mWorld.mTuning.mAwareOfActorToPursueHearingDistance = 2.0f;
+        mWorld.mTuning.mMemoryOfActorToPursueTime = 5.0f;
+        mMerc.mBodyType = 24;
+        mMerc.mIndex = 1;
+        for (int32_t i = 0; i < 2; ++i) {
+            mPlayers[i].mIndex = i;
+            mWorld.mActors[i] = &mPlayers[i];
+        }
+    }
+    // Runs frames until the mercenary has had its full think (one frame in 32).
+    void RunFrames(int32_t frames, float dt = 0.1f) {
+        for (int32_t i = 0; i < frames; ++i) mBulk.Update(dt);
+    }
+    cFakeBulkWorld mWorld;
+    cBulkActorAIManager mBulk{nullptr};
+    cZombieInfo mMerc;
+    cPlayerActor mPlayers[2] = {cPlayerActor(nullptr, 0, 0), cPlayerActor(nullptr, 0, 1)};
+};
+
+TEST_F(BulkActors, TokensStartAtTheirMaximaAndRefillOneAtATimeWhenDue) {
+    struct tCase {
+        int32_t mState;
+        int32_t mMaximum;
+        float mInterval;
+    };
+    for (const tCase& each : {tCase{26, 9999, 3.0f}, tCase{27, 2, 3.0f}, tCase{30, 1, 0.5f}, tCase{34, 1, 2.0f},
+                              tCase{36, 0, 10.0f}, tCase{38, 1, 3.0f}, tCase{44, 1, 60.0f}, tCase{49, 1, 1.0f},
+                              tCase{50, 1, 1.0f}, tCase{52, 9999, 3.0f}}) {
+        const cBulkActorAIManager::tStateToken* token = mBulk.GetToken(each.mState);
+        ASSERT_NE(token, nullptr) << each.mState;
+        EXPECT_EQ(token->mMaximum, each.mMaximum) << each.mState;
+        EXPECT_EQ(token->mCount, each.mMaximum) << each.mState;
+        EXPECT_FLOAT_EQ(token->mInterval, each.mInterval) << each.mState;
+    }
+    EXPECT_EQ(mBulk.GetToken(25), nullptr);
+    EXPECT_EQ(mBulk.GetToken(53), nullptr);
+    EXPECT_FALSE(mBulk.HasToken(36));
+    mBulk.TakeToken(34);
+    EXPECT_FALSE(mBulk.HasToken(34));
+    EXPECT_FLOAT_EQ(mBulk.GetToken(34)->mRefillTime, 2.0f);
+    mBulk.SetNow(1.9f);
+    mBulk.RefillTokens();
+    EXPECT_FALSE(mBulk.HasToken(34));
+    mBulk.SetNow(2.0f);
+    mBulk.RefillTokens();
+    EXPECT_EQ(mBulk.GetToken(34)->mCount, 1);
+    EXPECT_EQ(mBulk.GetToken(34)->mRefillTime, -1.0f);
+}
+
+TEST_F(BulkActors, GrenadesAreAllowedOnlyByTheDrillsTheBattleOrAStreamingHoldOfModeOne) {
+    using P = cBulkActorAIManager;
+    EXPECT_EQ(P::GrenadePermission(0, 1, 2, false, false).mMaximum, 1);
+    EXPECT_EQ(P::GrenadePermission(0, 0, 0, true, false).mMaximum, 1);
+    EXPECT_EQ(P::GrenadePermission(0, 1, 1, false, true).mMaximum, 0);
+    EXPECT_EQ(P::GrenadePermission(0, 2, 2, false, false).mMaximum, 0);
+    EXPECT_EQ(P::GrenadePermission(1, 0, 0, false, true).mMaximum, 2);
+    EXPECT_FLOAT_EQ(P::GrenadePermission(1, 0, 0, false, true).mInterval, 1.5f);
+    EXPECT_EQ(P::GrenadePermission(1, 1, 2, true, false).mMaximum, 0);
+    EXPECT_EQ(P::GrenadePermission(2, 1, 2, true, true).mMaximum, 0);
+    // Frame by frame with a mercenary about.
+    ASSERT_TRUE(mBulk.AddBulkActor(&mMerc));
+    mWorld.mMissionMode = 0;
+    mWorld.mMissionStates["Case3-2-DrillCorvane"] = 1;
+    mWorld.mMissionStates["Case3-2-DrillZovuzir"] = 2;
+    mWorld.mMissionStates["Case3-2-DrilSlotBarn"] = 2;
+    RunFrames(1);
+    EXPECT_EQ(mBulk.GetToken(36)->mMaximum, 1);
+    EXPECT_EQ(mBulk.GetToken(27)->mMaximum, 2);
+    mWorld.mMissionStates.clear();
+    RunFrames(1);
+    EXPECT_EQ(mBulk.GetToken(36)->mMaximum, 0);
+    mWorld.mMissionMode = 1;
+    mBulk.OnNotify143();
+    EXPECT_EQ(mBulk.GetToken(36)->mCount, 10);
+    EXPECT_FLOAT_EQ(mBulk.GetCountdownA(), 3.5f);
+    RunFrames(1);
+    EXPECT_EQ(mBulk.GetToken(36)->mMaximum, 0) << "outside the battle the frame takes it back";
+    RunFrames(1);
+    EXPECT_EQ(mBulk.GetToken(36)->mCount, 0) << "and the next refill cuts the excess";
+    EXPECT_EQ(mBulk.GetToken(27)->mMaximum, 0) << "no wandering in mode 1";
+    mWorld.mDay = 2;
+    RunFrames(1);
+    EXPECT_EQ(mBulk.GetToken(34)->mMaximum, 2);
+}
+
+TEST_F(BulkActors, ATargetSensedForExactlyHalfASecondIsNotYetAware) {
+    tBulkTargetCandidate candidate;
+    candidate.mLastUnknownTime = 10.0f;
+    cBulkActorAIManager::UpdateAwareness(candidate, 10.5f, true, true, 5.0f);
+    EXPECT_FALSE(candidate.mAware);
+    cBulkActorAIManager::UpdateAwareness(candidate, 10.51f, true, true, 5.0f);
+    EXPECT_TRUE(candidate.mAware);
+    // Out of the senses it is remembered for the memory time, and never outside the chase area.
+    candidate.mLastKnownTime = 10.5f;
+    candidate.mAlerted = true;
+    cBulkActorAIManager::UpdateAwareness(candidate, 15.4f, false, true, 5.0f);
+    EXPECT_TRUE(candidate.mAware);
+    EXPECT_FALSE(candidate.mAlerted);
+    cBulkActorAIManager::UpdateAwareness(candidate, 15.5f, false, true, 5.0f);
+    EXPECT_FALSE(candidate.mAware);
+    cBulkActorAIManager::UpdateAwareness(candidate, 11.0f, false, false, 5.0f);
+    EXPECT_FALSE(candidate.mAware);
+}
+
+TEST_F(BulkActors, TheNearestTargetIsPreferredByThreatThenByDistanceInViewOrMelee) {
+    tBulkTargetCandidate kept;
+    tBulkTargetCandidate tested;
+    tested.mSquaredDistance = 4.0f;
+    EXPECT_FALSE(cBulkActorAIManager::Prefers(tested, kept)) << "neither threat, view nor melee";
+    tested.mInView = true;
+    EXPECT_TRUE(cBulkActorAIManager::Prefers(tested, kept));
+    kept.mImmediateThreat = true;
+    kept.mSquaredDistance = 9.0f;
+    EXPECT_FALSE(cBulkActorAIManager::Prefers(tested, kept)) << "a kept threat stays against a nearer view";
+    tested.mImmediateThreat = true;
+    EXPECT_TRUE(cBulkActorAIManager::Prefers(tested, kept));
+    tested.mSquaredDistance = 10.0f;
+    EXPECT_FALSE(cBulkActorAIManager::Prefers(tested, kept));
+}
+
+TEST_F(BulkActors, AllZeroScoresPickPlayerZeroAndTheFirstHighestWins) {
+    float scores[cBulkActorAIManager::NUM_CANDIDATES] = {};
+    EXPECT_EQ(cBulkActorAIManager::ChooseCandidate(scores), cBulkActorAIManager::PLAYER_0);
+    scores[cBulkActorAIManager::CURRENT] = 5.0f;
+    scores[cBulkActorAIManager::SURVIVOR] = 5.0f;
+    EXPECT_EQ(cBulkActorAIManager::ChooseCandidate(scores), cBulkActorAIManager::SURVIVOR);
+    scores[cBulkActorAIManager::PLAYER_1] = 6.0f;
+    EXPECT_EQ(cBulkActorAIManager::ChooseCandidate(scores), cBulkActorAIManager::PLAYER_1);
+}
+
+TEST_F(BulkActors, AMercenaryScoresAndTargetsTheSeenPlayerAndKeepsItsTargetWhileShooting) {
+    ASSERT_TRUE(mBulk.AddBulkActor(&mMerc));
+    mWorld.mPositions[&mPlayers[0]] = COORD3(0.0f, 0.0f, 10.0f);  // straight ahead, in view
+    mWorld.mPositions[&mPlayers[1]] = COORD3(0.0f, 0.0f, 30.0f);  // beyond the view
+    mMerc.mState = cBulkActorAIManager::MERCSTATE_SHOOT;
+    RunFrames(cBulkActorAIManager::MAX_BULK_ACTORS);
+    EXPECT_TRUE(mWorld.mSent.empty()) << "no change while shooting";
+    EXPECT_EQ(mWorld.mRayCount, 3) << "the player in view and the two side rays; the far one needs no sight";
+    cBulkActorAIManager::tBulkActor* record = mBulk.FindBulkActor(&mMerc);
+    ASSERT_NE(record, nullptr);
+    // Seen: 10 + 10 for a player, 10 facing it, (1 - 100/400) x 10 for its distance.
+    EXPECT_FLOAT_EQ(record->mCandidates[cBulkActorAIManager::PLAYER_0].mScore, 37.5f);
+    EXPECT_FLOAT_EQ(record->mCandidates[cBulkActorAIManager::PLAYER_1].mScore, 0.0f) << "beyond the view";
+    mMerc.mState = 0;
+    mMerc.SetOwner(0);
+    RunFrames(1);
+    ASSERT_EQ(mWorld.mSent.size(), 1u);
+    EXPECT_EQ(mWorld.mSent[0].second.mActor, &mPlayers[0]);
+    mBulk.OnEnemyTargetChange(&mMerc, mWorld.mSent[0].second);
+    RunFrames(1);
+    EXPECT_EQ(mWorld.mSent.size(), 1u) << "the current target is chosen again: nothing sent";
+    // A player killed is forgotten by every candidate.
+    mBulk.OnActorKilled(nullptr, nullptr, &mPlayers[0]);
+    EXPECT_EQ(record->mCandidates[cBulkActorAIManager::CURRENT].mActor, nullptr);
+}
+
+TEST_F(BulkActors, ADeadEnemysRecordIsFreeAtOnceAndATakenHitIsRemembered) {
+    ASSERT_TRUE(mBulk.AddBulkActor(&mMerc));
+    cBulkActorAIManager::tBulkActor* record = mBulk.FindBulkActor(&mMerc);
+    record->mCandidates[cBulkActorAIManager::PLAYER_1].mActor = &mPlayers[1];
+    mWorld.mPositions[&mPlayers[1]] = COORD3(3.0f, 0.0f, 4.0f);
+    mBulk.SetNow(7.0f);
+    mBulk.OnNotify59(&mPlayers[1], &mMerc, nullptr, 2, 10.0f, 0);
+    EXPECT_FLOAT_EQ(record->mCandidates[cBulkActorAIManager::PLAYER_1].mLastKnownTime, 7.0f);
+    EXPECT_EQ(record->mHitCount, 1);
+    EXPECT_FLOAT_EQ(record->mHits[0].mDistance, 5.0f);
+    mBulk.OnNotify59(&mPlayers[1], &mMerc, nullptr, 17, 10.0f, 0);
+    EXPECT_EQ(record->mHitCount, 1) << "attack type 17 is ignored";
+    mBulk.OnNotify61(nullptr, nullptr, nullptr, &mMerc, 0);
+    EXPECT_EQ(mBulk.FindBulkActor(&mMerc), nullptr);
+    EXPECT_EQ(mBulk.GetMercenaryCount(), 0);
+    cZombieInfo looter;
+    looter.mBodyType = 22;
+    mBulk.OnNotify217(&looter);
+    EXPECT_EQ(mBulk.GetLooterCount(), 1);
+    // A destroyed prop is forgotten by the enemy carrying it.
+    // Only the prop's identity is compared.
+    alignas(16) static char storage[16];
+    cProp* spray = reinterpret_cast<cProp*>(storage);
+    ASSERT_TRUE(mBulk.NoteCarriedItem(&looter, 1, spray));
+    EXPECT_FALSE(mBulk.NoteCarriedItem(&looter, 2, spray));
+    mBulk.OnNotify47(spray);
+    EXPECT_EQ(mBulk.FindBulkActor(&looter)->mItems[1], nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace handlertest;
+
+int32_t gAsserts = 0;
+void CountAssert(const char*, const char*, int) { ++gAsserts; }
+
+class cRideServices : public cDamageServices {
+public:
+    cDynamicProp* mRidden = nullptr;
+    bool mCarries = false;
+    cDynamicProp* GetRiddenVehicle(cGameActor*) override { return mRidden; }
+    bool PushableCarries(const cDynamicProp*, const cZombieInfo*) override { return mCarries; }
+    void AttachZombieToPushable(cDynamicProp*, cZombieInfo*) override { Call("AttachZombieToPushable"); }
+    void DetachZombieFromPushable(cDynamicProp*, cZombieInfo*) override { Call("DetachZombieFromPushable"); }
+    void PlayZombieAnimation(cZombieInfo*, int32_t state, int32_t) override { Call("Play:" + std::to_string(state)); }
+    void AttachPropToZombieBone(cDynamicProp*, cZombieInfo*, int32_t bone, bool) override {
+        Call("AttachPropToZombieBone:" + std::to_string(bone));
+    }
+    void SetPusher(cDynamicProp*, cZombieInfo*) override { Call("SetPusher"); }
+    void DropPushable(cZombieInfo*, cDynamicProp*) override { Call("DropPushable"); }
+    bool HasExplosivePart(const cDynamicProp*) override { return true; }
+    tExplosiveInfo GetExplosiveInfo(const cDynamicProp*) override {
+        tExplosiveInfo info;
+        info.mKind = 1;
+        info.mRadius = 4.0f;
+        return info;
+    }
+    float mNow = 100.0f;
+    float GetSceneTime() override { return mNow; }
+    std::vector<std::string> mSounds;
+    std::vector<int32_t> mTinnitus;
+    void PostExplosionSound(const char* name, cDynamicProp*, int32_t) override { mSounds.push_back(name); }
+    void PostTinnitus(int32_t proximity) override { mTinnitus.push_back(proximity); }
+    COORD3 GetListenerPosition() override { return COORD3(0.0f, 0.0f, 5.0f); }
+    void HandlePropExpired(cGameActor*, cDynamicProp*) override { Call("HandlePropExpired"); }
+};
+
+class ZombieObjects : public ZombieDamage {
+protected:
+    void SetUp() override {
+        ZombieDamage::SetUp();
+        mRide.mEnvironment = &Environment(CLIENT);
+        mRide.mLocalUser = 1;
+        mAI[CLIENT]->SetHandlerServices(&mRide);
+    }
+    cRideServices mRide;
+};
+
+TEST_F(ZombieObjects, TheBladeCycleKillTakesOnlyIndicesItHasAndNeedsTheBike) {
+    const tAssertHook saved = gAssertHandler;
+    gAssertHandler = CountAssert;
+    gAsserts = 0;
+    cZombieKilledByBladcycleBroadcastEvent kill;
+    kill.mPlayerIndex = 9;
+    kill.mZombieIndex = ZOMBIE_INDEX;
+    Deliver(CLIENT, kill);
+    EXPECT_EQ(gAsserts, 1) << "no player 9";
+    kill.mPlayerIndex = 0;
+    kill.mZombieIndex = ZOMBIE_INDEX + 1;
+    Deliver(CLIENT, kill);
+    EXPECT_EQ(gAsserts, 2) << "past the zombie records";
+    kill.mZombieIndex = ZOMBIE_INDEX;
+    Deliver(CLIENT, kill);
+    EXPECT_EQ(gAsserts, 3) << "not on a bike";
+    EXPECT_EQ(SentCount(cZombieTakingDamageBroadcastEvent::TYPE), 0);
+    gAssertHandler = saved;
+    cDynamicProp* bike[2] = {};
+    CreateEverywhere("Bike", bike);
+    mRide.mRidden = bike[CLIENT];
+    Deliver(CLIENT, kill);
+    EXPECT_EQ(SentCount(cZombieTakingDamageBroadcastEvent::TYPE), 1);
+    EXPECT_TRUE(Zombie(CLIENT)->IsDead()) << "the blade's damage, handled on the spot";
+}
+
+TEST_F(ZombieObjects, AZombieTakesAnObjectIntoItsHandsOrPushesAPushable) {
+    cDynamicProp* props[2] = {};
+    CreateEverywhere("Bat", props);
+    cZombieInteractWithObjectBroadcastEvent take;
+    take.mAction = 0;
+    take.mZombie = Zombie(CLIENT);
+    take.mProp = props[CLIENT];
+    Deliver(CLIENT, take);
+    EXPECT_EQ(mRide.Count("AttachPropToZombieBone:29"), 1);
+    EXPECT_EQ(mPart.mHeldProp, props[CLIENT]);
+    EXPECT_EQ(mAI[CLIENT]->Count("OnNotify33"), 1);
+    cZombieInteractWithObjectBroadcastEvent drop = take;
+    drop.mAction = 1;
+    Zombie(CLIENT)->SetOwner(1);
+    Deliver(CLIENT, drop);
+    EXPECT_EQ(SentCount(cDetachPropFromZombieBroadcastEvent::TYPE), 1) << "the owner tells the others";
+    EXPECT_EQ(mAI[CLIENT]->Count("OnNotify34"), 1);
+    mRide.mExtensions[props[CLIENT]] = ePropExtension::PUSHABLE;
+    Deliver(CLIENT, take);
+    EXPECT_EQ(mRide.Count("SetPusher"), 1);
+    Deliver(CLIENT, drop);
+    EXPECT_EQ(mRide.Count("DropPushable"), 1);
+    EXPECT_EQ(mPart.mInteractionTarget, nullptr);
+}
+
+TEST_F(ZombieObjects, ARideTakesTheUsersOwnershipAndARideOnAnotherPushableEndsIt) {
+    cDynamicProp* cart[2] = {};
+    cDynamicProp* other[2] = {};
+    CreateEverywhere("Cart", cart);
+    CreateEverywhere("Barrow", other);
+    mRide.mExtensions[cart[CLIENT]] = ePropExtension::PUSHABLE;
+    mRide.mExtensions[other[CLIENT]] = ePropExtension::PUSHABLE;
+    mRide.mPushableUsers[cart[CLIENT]] = Player(CLIENT, 0);
+    mRide.mCarries = true;
+    cAttachZombieToMoveableBroadcastEvent ride;
+    ride.mType = 0;
+    ride.mZombie = Zombie(CLIENT);
+    ride.mProp = cart[CLIENT];
+    Zombie(CLIENT)->SetOwner(1);
+    Deliver(CLIENT, ride);
+    EXPECT_EQ(mRide.Count("AttachZombieToPushable"), 1);
+    EXPECT_EQ(Zombie(CLIENT)->GetOwner(), 0) << "the pushing player owns it";
+    EXPECT_EQ(mRide.Count("Play:885"), 1);
+    EXPECT_EQ(Zombie(CLIENT)->mDesiredState, cZombieInfo::STATE_RIDINGPUSHABLE);
+    EXPECT_EQ(mPart.mRideProp, cart[CLIENT]);
+    mPart.mLastHitProp = other[CLIENT];
+    Zombie(CLIENT)->mOwnerBits |= cZombieInfo::OWNER_LOCKED;
+    Deliver(CLIENT, ride);
+    EXPECT_EQ(mRide.Count("DetachZombieFromPushable"), 1);
+    EXPECT_FALSE(Zombie(CLIENT)->IsOwnershipLocked());
+    EXPECT_EQ(mRide.Count("AttachZombieToPushable"), 1);
+}
+
+TEST_F(ZombieObjects, AnExplosionSoundsByItsNameAndRingsTheEarsAtMostOnceInTwoSeconds) {
+    cDynamicProp* bomb[2] = {};
+    CreateEverywhere("Dynamite", bomb);
+    cExplosiveExplodeBroadcastEvent explode;
+    explode.mProp = bomb[CLIENT];
+    mRide.mHolders[bomb[CLIENT]] = Player(CLIENT, 1);
+    Deliver(CLIENT, explode);
+    ASSERT_EQ(mRide.mSounds.size(), 1u);
+    EXPECT_EQ(mRide.mSounds[0], "Explode") << "an item without a name";
+    EXPECT_EQ(mRide.mTinnitus, std::vector<int32_t>{1}) << "5 away from a radius of 4: inside 4 x 1.5";
+    EXPECT_EQ(mRide.Count("HandlePropExpired"), 1);
+    EXPECT_EQ(mAI[CLIENT]->Count("NotifyPropReleased"), 1);
+    mRide.mNow = 101.9f;
+    Deliver(CLIENT, explode);
+    EXPECT_EQ(mRide.mTinnitus.size(), 1u);
+    mRide.mNow = 102.0f;
+    Deliver(CLIENT, explode);
+    EXPECT_EQ(mRide.mTinnitus.size(), 2u);
 }
 
 }  // namespace

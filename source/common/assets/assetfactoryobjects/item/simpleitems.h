@@ -150,6 +150,10 @@ public:
 
 class cCinematicsItem : public cPhysicsItem {
     GM_ITEM_CLASS(cCinematicsItem, cPhysicsItem, "cCinematicsItem", ITEM_QUERY_CINEMATICS)
+
+public:
+    // Zombies let go of the actors they hold when the cinematic starts and ends.
+    bool mReleasesActors = false;
 };
 
 class cDummyObjectItem : public cPhysicsItem {
