@@ -149,8 +149,8 @@ public:
     uint32_t mFlags = 0;
     // The meshes the instance leaves out, by mesh index (the first 64).
     uint64_t mHiddenMeshes = 0;
-    bool mStaticInstance = false;  // a zone's scenery
-    float mAnimationTime = 0.0f;   // the clock the instance's animated materials run on
+    bool mStaticInstance = false;     // a zone's scenery
+    float mAnimationTime = 0.0f;      // the clock the instance's animated materials run on
     int32_t mMaterialAnimation = -1;  // the zone's material animation handed to the instance
     int32_t mTextureSet = -1;         // the texture set whose material animation the instance shows
 

@@ -123,7 +123,7 @@ public:
     static constexpr int32_t MAX_PROP_SOUNDS = 32;
     // Before the audio settings rescale them.
     static constexpr float INITIAL_AUDIO_LOAD_RANGES[NUM_AUDIO_KINDS] = {625.0f, 25.0f, 3600.0f, 10000.0f,
-                                                                          100000000.0f};
+                                                                         100000000.0f};
     // One user more of the bank; false when refused (no name, a name too long, a full table).
     bool LoadPropAudio(const char* bankFile, const void* owner, int32_t mode);
     // One user fewer, the bank going after the delay once it has none; false for a bank not loaded.

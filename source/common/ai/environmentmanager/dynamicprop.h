@@ -248,12 +248,12 @@ public:
     static constexpr uint8_t AUDIO_SECONDARY_LOADED = 0x8;
     static constexpr uint8_t AUDIO_BANKS_KEPT = 0x10;
     static constexpr uint8_t AUDIO_BANKS_WANTED = 0x20;
-    static constexpr uint32_t BANK_PRIMARY = 0x10;    // also the mFlag2 bit of a loaded or pending bank
+    static constexpr uint32_t BANK_PRIMARY = 0x10;  // also the mFlag2 bit of a loaded or pending bank
     static constexpr uint32_t BANK_SECONDARY = 0x20;
-    static constexpr uint32_t FLAG2_WATCHED = 0x200000;        // an AI manager watches the prop
-    static constexpr uint32_t FLAG2_KEEP_AUDIO = 0x20000000;   // the banks stay while it is set
-    static constexpr uint32_t FLAG3_EFFECTS_WANTED = 0x20;     // a slot wanted to play this frame
-    static constexpr uint32_t ITEM_AUDIO_FLY = 0x1;            // bits of the item's audio flag word
+    static constexpr uint32_t FLAG2_WATCHED = 0x200000;       // an AI manager watches the prop
+    static constexpr uint32_t FLAG2_KEEP_AUDIO = 0x20000000;  // the banks stay while it is set
+    static constexpr uint32_t FLAG3_EFFECTS_WANTED = 0x20;    // a slot wanted to play this frame
+    static constexpr uint32_t ITEM_AUDIO_FLY = 0x1;           // bits of the item's audio flag word
     static constexpr uint32_t ITEM_AUDIO_SECONDARY_BANK = 0x100;
     // Whether the slot's effect should play now. Asking is part of the frame step: it stamps a start
     // delay and uses up one-shot thresholds.
