@@ -18,6 +18,7 @@
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/zombiemanager.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
+#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/audio/audiomanager.h"
 #include "source/common/audio/propaudioemitter.h"
 #include "source/common/core/tests/gametestworld.h"
@@ -547,6 +548,36 @@ TEST_F(DynamicPropEffectsTest, APlayingEmitterLoadsTheBankAndSetsItsState) {
     EXPECT_NE(prop.mAudioBankFlags & cDynamicProp::AUDIO_BANKS_WANTED, 0);
     prop.UpdateFlyAudio(0.1f);
     EXPECT_EQ(cAudioManager::Instance().GetBankStateCount(), states + 1);
+}
+
+TEST_F(DynamicPropEffectsTest, AHeldPropLoadsItsSecondaryBankAndLetsItGoWhenPutDown) {
+    cDynamicProp& prop = Make(AudioItem(Item("Guitar"), "fx_guitar", true, 1));
+    cMovingObject& object = GiveObject(prop);
+    cAudioManager& audio = cAudioManager::Instance();
+    prop.mTransform->mPosition = COORD3(50.0f, 0.0f, 0.0f);  // beyond kind 1's 25
+    prop.UpdateFlyAudio(0.1f);
+    EXPECT_EQ(audio.GetPropAudioUsers("fx_guitar_p.big"), 0);
+    cGameActor actor(&Scene());
+    object.mParentLink.mParent.SetActor(&actor);
+    // The primary bank first; the secondary once the primary is there.
+    prop.UpdateFlyAudio(0.1f);
+    EXPECT_EQ(audio.GetPropAudioUsers("fx_guitar_p.big"), 1);
+    EXPECT_EQ(audio.GetPropAudioUsers("fx_guitar.big"), 1);
+    object.mParentLink.mParent.Clear();
+    prop.UpdateFlyAudio(0.1f);
+    EXPECT_EQ(audio.GetPropAudioUsers("fx_guitar_p.big"), 0);
+    EXPECT_EQ(audio.GetPropAudioUsers("fx_guitar.big"), 0);
+}
+
+TEST_F(DynamicPropEffectsTest, InstantiationTriggersCodeFourteenAndRestartRespawnsWhatShouldPlay) {
+    cDynamicProp& prop = Make(EffectItem("Sign", EFFECT_TRIGGER_INSTANTIATED, 33));
+    prop.Instantiate(0);  // no model here: the trigger comes first all the same
+    EXPECT_EQ(prop.mEffectStates[0].mTriggered, 1);
+    EXPECT_FLOAT_EQ(prop.mEffectStates[0].mStamp, Scene().GetElapsedSeconds());
+    prop.RestartEffects();
+    EXPECT_EQ(SpawnedEffects(), (std::vector<int32_t>{33}));
+    Make(EffectItem("Dark", 1, 34)).RestartEffects();
+    EXPECT_EQ(SpawnedEffects(), (std::vector<int32_t>{33}));
 }
 
 // ---- Fly sound ----
