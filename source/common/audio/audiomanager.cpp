@@ -24,8 +24,7 @@ bool cAudioVolumeSet::Add(const cAssetFactoryObject* volume, uint32_t volumeType
 
 uint32_t cAudioManager::CreateFileHash(const char* name, const char* bankFile) {
     char asset[160];
-    std::snprintf(asset, sizeof(asset), "%s.big/%s.sfx", bankFile != nullptr ? bankFile : "",
-                  name != nullptr ? name : "");
+    std::snprintf(asset, sizeof(asset), "%s.big/%s.sfx", bankFile != nullptr ? bankFile : "", name != nullptr ? name : "");
     return HashName(asset);
 }
 
