@@ -143,8 +143,14 @@ public:
     bool HasAnimationPlayer() const { return mModel && (mModel->mFlags & cModel::FLAG_ANIMATION_PLAYER) != 0; }
     bool HasRenderData() const { return mModel != nullptr; }
 
+    int32_t GetNumMeshes() const { return mModel ? mModel->GetNumMeshes() : 0; }
+
     MATRIX44 mWorldMatrix;  // identity
     uint32_t mFlags = 0;
+    // The meshes the instance leaves out, by mesh index (the first 64).
+    uint64_t mHiddenMeshes = 0;
+    bool mStaticInstance = false;     // a zone's scenery
+    float mAnimationTime = 0.0f;      // the clock the instance's animated materials run on
     int32_t mMaterialAnimation = -1;  // the zone's material animation handed to the instance
     int32_t mTextureSet = -1;         // the texture set whose material animation the instance shows
 

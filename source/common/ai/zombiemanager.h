@@ -25,6 +25,30 @@ struct tZombieTuningValues {
 };
 inline tZombieTuningValues gZombieTuningValues;
 
+// The objects that draw zombies towards them (noisy props, the helicopter's weapons): at most 49.
+class cZombieAttractionList {
+public:
+    static constexpr int32_t MAX_ENTRIES = 49;
+    struct tEntry {
+        const void* mObject = nullptr;
+        float mRadiusSq = 0.0f;
+        int32_t mPriority = 0;
+        bool mFlag = false;
+    };
+    // An object already listed takes the new values; false for no object or a full list.
+    bool AddActor(const void* object, float radiusSq, int32_t priority, bool flag);
+    // Takes the object off the list; false when it was not on it.
+    bool ReleaseTrackedProp(const void* object);
+    const tEntry* Find(const void* object) const;
+    int32_t GetCount() const { return mCount; }
+    const tEntry* GetEntry(int32_t n) const { return n >= 0 && n < mCount ? &mEntries[n] : nullptr; }
+    void Clear() { mCount = 0; }
+
+private:
+    tEntry mEntries[MAX_ENTRIES];
+    int32_t mCount = 0;
+};
+
 class cZombieManager {
 public:
     // The asset managers and the state recorder are built here, once for the scene's life.
@@ -123,8 +147,11 @@ public:
         mHasGroup[kind] = true;
     }
 
+    cZombieAttractionList& GetAttractionList() { return mAttractionList; }
+
 private:
     void ResetManagers(bool setEntryModes);
+    cZombieAttractionList mAttractionList;
 
     cZombieInfo* mUpdating[MAX_UPDATING_ZOMBIES] = {};
     int32_t mUpdatingCount = 0;

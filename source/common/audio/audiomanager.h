@@ -11,6 +11,7 @@
 
 class cAssetFactoryObject;
 class cAVManager;
+class cGameActor;
 
 // A game-side list of medium volumes ("Water", "Bush") that footsteps and splashes query: it takes
 // the volumes whose type has a bit of its mask, up to its capacity.
@@ -152,6 +153,52 @@ public:
     // Forgets the level's audio description (the level is unloaded, or a test starts afresh).
     void ClearWorldAudio();
 
+    // ---- Prop sound banks, counted by their users, and the sounds props keep playing ----
+    static constexpr int32_t MAX_PROP_BANKS = 64;
+    static constexpr int32_t BANK_NAME_LENGTH = 64;
+    static constexpr int32_t NUM_AUDIO_KINDS = 5;
+    static constexpr int32_t MAX_PROP_SOUNDS = 32;
+    // Before the audio settings rescale them.
+    static constexpr float INITIAL_AUDIO_LOAD_RANGES[NUM_AUDIO_KINDS] = {625.0f, 25.0f, 3600.0f, 10000.0f,
+                                                                         100000000.0f};
+    // One user more of the bank; false when refused (no name, a name too long, a full table).
+    bool LoadPropAudio(const char* bankFile, const void* owner, int32_t mode);
+    // One user fewer, the bank going after the delay once it has none; false for a bank not loaded.
+    bool UnloadPropAudio(const char* bankFile, const void* owner, float delay);
+    int32_t GetPropAudioUsers(const char* bankFile) const;
+    int32_t GetLastPropAudioMode() const { return mLastBankMode; }
+    float GetLastPropAudioDelay() const { return mLastBankDelay; }
+    // The bank state operation; the last request is kept.
+    void SetBankState(const char* bankFile, int32_t state, int32_t mode);
+    const char* GetLastBankStateName() const { return mLastBankState; }
+    int32_t GetBankStateCount() const { return mBankStates; }
+    // The squared distance within which props of an audio kind 0..4 load their banks; 0 for other kinds.
+    float GetAudioLoadRange(int32_t kind) const;
+    void SetAudioLoadRange(int32_t kind, float rangeSq);
+    // The global audio switch.
+    bool IsAudioEnabled() const { return mAudioEnabled; }
+    void SetAudioEnabled(bool enabled) { mAudioEnabled = enabled; }
+    // The sub-mix postfix of an actor: "Player" for a player, "Default" for any other, "Zombie" for none.
+    static const char* GetActorAudioRole(const cGameActor* actor);
+    // A sound event at a position moving with a velocity, from a bank, with a sub-mix postfix: its
+    // handle, or -1 when no sound can be had.
+    struct tPropSound {
+        bool mPlaying = false;
+        char mName[NAME_LENGTH] = {};
+        char mBank[BANK_NAME_LENGTH] = {};
+        char mSubMix[16] = {};
+        COORD3 mPosition{0.0f, 0.0f, 0.0f};
+        COORD3 mVelocity{0.0f, 0.0f, 0.0f};
+    };
+    int32_t StartSound(const char* name, const char* bank, const COORD3& position, const COORD3& velocity,
+                       const char* subMix);
+    void SetSoundMotion(int32_t handle, const COORD3& position, const COORD3& velocity);
+    void StopRequest(int32_t handle);
+    // The playing sound of a handle; null for a stopped one.
+    const tPropSound* GetSound(int32_t handle) const;
+    // Forgets the banks and sounds of props (a test starts afresh); the switch and ranges are restored.
+    void ClearPropAudio();
+
 private:
     struct tWorldAudioObject {
         const cAssetFactoryObject* mDefinition = nullptr;
@@ -193,4 +240,18 @@ private:
     const cAssetFactoryObject* mBoundsVolume = nullptr;
     cAudioVolumeSet mWaterVolumes{"Water", 32, 32};
     cAudioVolumeSet mBushVolumes{"Bush", 90, 64};
+    struct tPropBank {
+        char mName[BANK_NAME_LENGTH] = {};
+        int32_t mUsers = 0;
+    };
+    tPropBank mPropBanks[MAX_PROP_BANKS];
+    int32_t mLastBankMode = 0;
+    float mLastBankDelay = 0.0f;
+    char mLastBankState[BANK_NAME_LENGTH] = {};
+    int32_t mBankStates = 0;
+    float mAudioLoadRanges[NUM_AUDIO_KINDS] = {INITIAL_AUDIO_LOAD_RANGES[0], INITIAL_AUDIO_LOAD_RANGES[1],
+                                               INITIAL_AUDIO_LOAD_RANGES[2], INITIAL_AUDIO_LOAD_RANGES[3],
+                                               INITIAL_AUDIO_LOAD_RANGES[4]};
+    bool mAudioEnabled = true;
+    tPropSound mPropSounds[MAX_PROP_SOUNDS];
 };

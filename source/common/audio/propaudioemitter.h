@@ -24,6 +24,9 @@ public:
         ++mUpdates;
     }
     void SetHidden(bool hidden) { mHidden = hidden; }
+    // Whether one of its sounds plays (the sound engine says; until it plays, whoever set it).
+    bool IsPlaying() const { return mPlaying; }
+    void SetPlaying(bool playing) { mPlaying = playing; }
     uint32_t GetFlags() const { return mFlags; }
     bool IsStarted() const { return mStarted; }
     bool IsHidden() const { return mHidden; }
@@ -35,6 +38,7 @@ private:
     uint32_t mFlags;
     bool mStarted = false;
     bool mHidden = false;
+    bool mPlaying = false;
     int32_t mUpdates = 0;
     COORD3 mPosition{0.0f, 0.0f, 0.0f};
     static inline int64_t sFreeHeapBytes = -1;

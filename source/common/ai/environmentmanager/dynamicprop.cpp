@@ -11,6 +11,7 @@
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/stringname.h"
+#include "source/common/ai/environmentmanager/dynamicpropeffects.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
@@ -240,10 +241,11 @@ cDynamicProp::cDynamicProp(cScene* scene, tDynamicPropTransform* transform, int3
 }
 
 cDynamicProp::~cDynamicProp() {
-    mFlySoundHandle = -1;
+    StopFlySound();
     cPropAudioEmitter::Destroy(mAudioEmitter);
     mAudioEmitter = nullptr;
     StopAllEffects();
+    ReleaseAttraction();
     delete[] mNodeIndices;
     mNodeIndices = nullptr;
 }
@@ -794,6 +796,7 @@ void cDynamicProp::ResetState() {
     mResetTime = SceneSeconds();
     mOwner.Clear();
     for (tEffectState& state : mEffectStates) state = tEffectState();
+    mOneShotMarks = 0;
     mParentItemDef = nullptr;
     mParentPropId = -1;
     mStateBits &= STATE_LIGHTS_VALID | STATE_ACTIVE_AT_PHYSICS;
@@ -905,6 +908,7 @@ MATRIX44 cDynamicProp::GetVehicleBoneMatrix(int32_t index) const {
 }
 
 bool cDynamicProp::Instantiate(int32_t zone) {
+    RestartKeyedTimer(EFFECT_TRIGGER_INSTANTIATED);
     const bool instantiated = cProp::Instantiate(zone);
     const cModel* model = mModelInstance != nullptr ? mModelInstance->GetModel() : nullptr;
     if (instantiated && HasNamedNodes() && model != nullptr) {

@@ -243,12 +243,53 @@ public:
     void ReleaseExtension();
     void SetExtension(cDynamicPropExtension* extension) { mExtension = extension; }
 
-    // ---- The steps of damage, physics, network and effects that the prop calls ----
-    // Least forms until those parts are built: each does only what these operations rely on.
-    void UpdateFlyAudio(float seconds) { (void)seconds; }
-    void UpdateEffects(float seconds) { (void)seconds; }
-    void PruneEffects() {}
-    void UnloadAudioBanks() {}
+    // ---- Effects and sounds (dynamicpropeffects.cpp) ----
+    static constexpr uint8_t AUDIO_BANKS_REQUESTED = 0x1;
+    static constexpr uint8_t AUDIO_BANKS_SUSPENDED = 0x2;
+    static constexpr uint8_t AUDIO_PRIMARY_LOADED = 0x4;
+    static constexpr uint8_t AUDIO_SECONDARY_LOADED = 0x8;
+    static constexpr uint8_t AUDIO_BANKS_KEPT = 0x10;
+    static constexpr uint8_t AUDIO_BANKS_WANTED = 0x20;
+    static constexpr uint32_t BANK_PRIMARY = 0x10;  // also the mFlag2 bit of a loaded or pending bank
+    static constexpr uint32_t BANK_SECONDARY = 0x20;
+    static constexpr uint32_t FLAG2_WATCHED = 0x200000;       // an AI manager watches the prop
+    static constexpr uint32_t FLAG2_KEEP_AUDIO = 0x20000000;  // the banks stay while it is set
+    static constexpr uint32_t FLAG3_EFFECTS_WANTED = 0x20;    // a slot wanted to play this frame
+    static constexpr uint32_t ITEM_AUDIO_FLY = 0x1;           // bits of the item's audio flag word
+    static constexpr uint32_t ITEM_AUDIO_SECONDARY_BANK = 0x100;
+    // Whether the slot's effect should play now. Asking is part of the frame step: it stamps a start
+    // delay and uses up one-shot thresholds.
+    bool ShouldPlayEffect(int32_t slot) const override;
+    void UpdateEffects(float seconds);
+    // Starts the slot's effect (the entry's when the id is 0).
+    void PlayEffect(int32_t slot, int32_t effectId);
+    void RestartEffects();
+    void PruneEffects();
+    // 0 when a slot of the trigger code was restarted, else the code.
+    int32_t RestartKeyedTimer(int32_t code);
+    void ClearKeyedTimer(int32_t code);
+    void StopEffectSlot(int32_t slot, bool immediate);
+    void StopEffectByCode(int32_t code);
+    bool IsEffectRunning(int32_t code) const;
+    bool IsCode5EffectRunning() const { return IsEffectRunning(5); }
+    void SpawnEffectAtLocator(int32_t& handle, int32_t effectId, int32_t locatorType, uint32_t locatorName,
+                              int32_t player);
+    void ReleaseSoundProp();
+    // Takes the prop off the zombie attraction list whatever its item: a prop that goes away leaves
+    // no entry behind.
+    void ReleaseAttraction();
+    // Tracked noisy items leave the zombie attraction list first.
+    void StopAllEffects() override;
+    void LoadAudioBank(uint32_t bank, bool modeFlag, bool streaming);
+    void UnloadAudioBank(uint32_t bank);
+    void UnloadAudioBanks();
+    void SuspendAudioBanks(bool suspend);
+    void UpdateFlyAudio(float seconds);
+    void StopFlySound();
+    // The player index of mOwner: 4 without one or for an owner that is no player.
+    int32_t GetOwnerPlayerIndex() const;
+    // The one-shot thresholds used up (bits 0, 1, 2 for trigger codes 17, 21, 22).
+    uint8_t mOneShotMarks = 0;
     // ---- Physics: bodies, filters, freezing, carrying and throwing ----
     static constexpr int32_t MAX_DYNAMIC_BODIES = 8;
     static constexpr float DEFAULT_BODY_MASS = 100.0f;

@@ -1,0 +1,375 @@
+// Static props: the texture-coordinate animation's phases, offsets and start, the mesh-hide mask,
+// the zone's swap notifications, the texture manager's state moves and the opacity of a draw.
+#include "source/common/ai/environmentmanager/staticprop.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "library/renderlib/common/renderobject.h"
+#include "library/systemlib/common/bigfile.h"
+#include "library/systemlib/common/timer.h"
+#include "library/systemlib/testing/testsupport.h"
+#include "source/common/ai/environmentmanager/tests/propmodelbuilder.h"
+#include "source/common/assets/level.h"
+#include "source/common/core/tests/gametestworld.h"
+#include "source/common/render/shaderconstants.h"
+
+namespace {
+
+using testsupport::cAssertRecorder;
+using testsupport::cPropModelBuilder;
+
+tTicks gWorldClock = 0;
+const tPropClocks kTestClocks{[] { return gWorldClock; }, [] { return tTicks(0); }, [] { return 0.0f; },
+                              [](const cScene*) { return 0.0f; }};
+
+// What the prop tells the zones, the texture manager and the renderer, in order.
+class cRecordingServices : public cStaticPropServices {
+public:
+    void OnPendingZoneState(int32_t zone, int32_t instance, int32_t state) override {
+        Log("pending " + std::to_string(zone) + " " + std::to_string(instance) + " " + std::to_string(state));
+    }
+    void OnInstanceFadedOut(int32_t zone, int32_t instance) override {
+        Log("faded " + std::to_string(zone) + " " + std::to_string(instance));
+    }
+    void MoveTextureSet(int32_t handle, int32_t from, int32_t to) override {
+        Log("move " + std::to_string(handle) + " " + std::to_string(from) + " " + std::to_string(to));
+    }
+    void RegisterTextureSet(int32_t handle, int32_t state) override {
+        Log("register " + std::to_string(handle) + " " + std::to_string(state));
+    }
+    void UnregisterTextureSet(int32_t handle, int32_t state) override {
+        Log("unregister " + std::to_string(handle) + " " + std::to_string(state));
+    }
+    bool GetLevelCameraPosition(COORD3& out) override {
+        out = mCamera;
+        return true;
+    }
+    void BindLights(const int32_t*, int32_t count) override { Log("lights " + std::to_string(count)); }
+    void UnbindLights() override { Log("unbind"); }
+    void PushTint(float r, float g, float b, float a) override {
+        char text[64];
+        snprintf(text, sizeof(text), "tint %.2f %.2f %.2f %.2f", r, g, b, a);
+        Log(text);
+    }
+    void PopTint() override { Log("untint"); }
+    void Submit(cModelInstance&, const MATRIX44&, int32_t mode) override { Log("draw " + std::to_string(mode)); }
+    void SubmitPose(cModelInstance&, int32_t mode) override { Log("pose " + std::to_string(mode)); }
+    void Log(const std::string& line) { mCalls.push_back(line); }
+    std::vector<std::string> Take() {
+        std::vector<std::string> calls;
+        calls.swap(mCalls);
+        return calls;
+    }
+    std::vector<std::string> mCalls;
+    COORD3 mCamera{0.0f, 0.0f, 0.0f};
+};
+
+class StaticPropTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        cAssertRecorder::Clear();
+        SetStaticPropServices(&mServices);
+        ASSERT_TRUE(mLevel.InitModelPools(mHeap.Index(), MODEL_ENTRIES, 4, UV_RECORDS, 4));
+        cLevel::SetInstance(&mLevel);
+        cSubmitRender::Instance().Clear();
+        cProtoShaderConstantManager::Create();
+        gWorldClock = SecondsToTicks(100.0f);
+        SetPropClocks(&kTestClocks);
+        OpenArchive();
+    }
+    void TearDown() override {
+        mProps.clear();
+        SetPropClocks(nullptr);
+        cProtoShaderConstantManager::Destroy();
+        cLevel::SetInstance(nullptr);
+        mLevel.ShutdownModelPools();
+        cSubmitRender::Instance().Clear();
+        SetStaticPropServices(nullptr);
+        cAssertRecorder::Clear();
+    }
+    void OpenArchive() {
+        const std::string path = mFolder.File("zone.big");
+        std::vector<std::string> names;
+        for (int32_t i = 0; i < MODEL_ENTRIES; ++i) names.push_back("m" + std::to_string(i));
+        ASSERT_TRUE(testsupport::WriteTestArchive(path, names));
+        std::ifstream file(path, std::ios::binary);
+        mImage.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        mArchive = std::make_unique<cBigFile>(mImage.data(), mImage.size(), false);
+    }
+    cStaticProp& MakeProp() {
+        mRecords.push_back(std::make_unique<tPropTransform>());
+        mProps.push_back(std::make_unique<cStaticProp>(&mWorld.Scene(), mRecords.back().get()));
+        return *mProps.back();
+    }
+    // A prop placed and loaded as a zone does it, with a model of that many meshes.
+    cStaticProp& MakeReadyProp(int32_t meshes, uint32_t hideMask = 0) {
+        cStaticProp& prop = MakeProp();
+        cPropModelBuilder builder;
+        for (int32_t i = 0; i < meshes; ++i) builder.Mesh(("mesh" + std::to_string(i)).c_str(), false);
+        const std::string entry = "m" + std::to_string(mModels++);
+        prop.mModelHandle = cSubmitRender::Instance().LoadModel(*mArchive, entry.c_str(), 0);
+        if (cModel* model = cSubmitRender::Instance().GetModel(prop.mModelHandle)) *model = builder.Build();
+        prop.mMeshHideMask = hideMask;
+        prop.mTransform->mFlag2 |= cProp::FLAG2_MODEL_LOADED | cProp::FLAG2_TEXTURE_SET_LOADED |
+                                   cProp::FLAG2_PHYSICS_CREATED | cStaticProp::FLAG2_QUEUED;
+        EXPECT_TRUE(prop.Instantiate(0));
+        return prop;
+    }
+    // The running record, set to a phase and a time in it.
+    void SetPhase(cStaticProp& prop, int32_t phase, float time) {
+        auto* record = const_cast<tCustomUVAnimationInfo*>(prop.GetCustomUVAnimInfo());
+        ASSERT_NE(record, nullptr);
+        record->mPhase = phase;
+        record->mPhaseTime = time;
+    }
+    static const float* Constant(const char* name) {
+        return cProtoShaderConstantManager::Instance()->GetConstant(name);
+    }
+
+    static constexpr int32_t UV_RECORDS = 2;
+    static constexpr int32_t MODEL_ENTRIES = 8;
+    testsupport::cTempFolder mFolder;
+    testsupport::cTestHeap mHeap{4u << 20, "Level"};
+    cLevel mLevel;
+    gametest::cGameWorld mWorld;
+    cRecordingServices mServices;
+    std::vector<char> mImage;
+    std::unique_ptr<cBigFile> mArchive;
+    int32_t mModels = 0;
+    std::vector<std::unique_ptr<tPropTransform>> mRecords;
+    std::vector<std::unique_ptr<cStaticProp>> mProps;
+};
+
+TEST_F(StaticPropTest, ConstructionResetsTheRecordForTheZone) {
+    cStaticProp& prop = MakeProp();
+    EXPECT_EQ(prop.AsStaticProp(), &prop);
+    EXPECT_EQ(prop.mPropKind, cProp::KIND_STATIC);
+    EXPECT_EQ(prop.mTransform->mFlag2 & (cStaticProp::FLAG2_AUDIO_BANK_DONE | cProp::FLAG2_ACTIVE),
+              cStaticProp::FLAG2_AUDIO_BANK_DONE);
+    EXPECT_EQ(prop.GetCustomUVAnimInfo(), nullptr);
+    EXPECT_EQ(prop.mOpacity, 2.0f);
+    // A reset gives a held record back to the pool.
+    prop.StartCustomUVAnimation(0);
+    EXPECT_EQ(mLevel.GetCustomUVAnimInfoPool().GetCurrent(), 1);
+    prop.mTransform->mFlag2 |= cProp::FLAG2_ACTIVE;
+    prop.Reset();
+    EXPECT_EQ(prop.GetCustomUVAnimInfo(), nullptr);
+    EXPECT_EQ(mLevel.GetCustomUVAnimInfoPool().GetCurrent(), 0);
+    EXPECT_EQ(prop.mTransform->mFlag2 & cProp::FLAG2_ACTIVE, 0u);
+}
+
+struct tPhaseCase {
+    int32_t mKind, mPhase;
+    float mTime, mSeconds;
+    int32_t mExpectedPhase;
+    float mExpectedTime;
+};
+
+TEST_F(StaticPropTest, AnimationAdvancesThroughItsKindsPhasesAtMostAHundredStepsACall) {
+    const tPhaseCase cases[] = {
+        {0, 0, 0.0f, 13.0f, 1, 1.0f},       // past the first 12 s phase
+        {0, 1, 2.0f, 0.5f, 1, 2.5f},        // inside the 3 s phase
+        {0, 3, 3.0f, 0.5f, 0, 0.0f},        // the last phase wraps to the first
+        {0, 0, 0.0f, 22.5f, 0, 0.0f},       // one whole cycle: 12 + 3 + 4 + 3.5
+        {1, 0, 0.0f, 4.5f, 1, 0.5f},        // 4 s phases
+        {1, 2, 0.0f, 4000.0f, 2, 3600.0f},  // a hundred steps of 4 s, whatever is left stays
+        {2, 1, 1.0f, 100.0f, 1, 1.0f},      // kind 2 does not animate
+    };
+    for (const tPhaseCase& c : cases) {
+        cStaticProp& prop = MakeProp();
+        ASSERT_GE(prop.StartCustomUVAnimation(c.mKind), 0.0f);
+        SetPhase(prop, c.mPhase, c.mTime);
+        prop.AdvanceCustomUVAnimation(c.mSeconds);
+        EXPECT_EQ(prop.GetCustomUVAnimInfo()->mPhase, c.mExpectedPhase) << c.mKind << " " << c.mSeconds;
+        EXPECT_NEAR(prop.GetCustomUVAnimInfo()->mPhaseTime, c.mExpectedTime, 1e-3f) << c.mKind << " " << c.mSeconds;
+        prop.Deinstantiate(nullptr, 0, 0);
+    }
+}
+
+struct tOffsetCase {
+    int32_t mKind, mPhase;
+    float mTime, mU, mV;
+};
+
+TEST_F(StaticPropTest, OffsetsFollowTheKindAndPhaseAndGoToTheShaderConstants) {
+    const tOffsetCase cases[] = {
+        {1, 2, 0.25f, 0.625f, 0.0f},  // (2 + 0.5) x 0.25
+        {1, 3, 2.0f, 1.0f, 0.0f},     // a frame slides in over half a second, no farther
+        {0, 0, 2.0f, 0.25f, 0.0f},    // scrolling
+        {0, 1, 0.7f, 0.0f, 0.5f},     // flipping by half-seconds
+        {0, 2, 1.0f, 0.0f, 0.375f},   // 0.5 - 1 x 0.125
+        {0, 3, 1.7f, 0.0f, 1.5f},     // floor(3.4) x 0.5
+    };
+    for (const tOffsetCase& c : cases) {
+        cStaticProp& prop = MakeProp();
+        ASSERT_GE(prop.StartCustomUVAnimation(c.mKind), 0.0f);
+        SetPhase(prop, c.mPhase, c.mTime);
+        float u = -1.0f, v = -1.0f;
+        ASSERT_TRUE(prop.GetCustomUVOffsets(u, v));
+        EXPECT_FLOAT_EQ(u, c.mU) << c.mKind << " " << c.mPhase;
+        EXPECT_FLOAT_EQ(v, c.mV) << c.mKind << " " << c.mPhase;
+        prop.ApplyCustomUVOffsets();
+        for (const char* name : {"gUVOffset01", "gUVOffset23"}) {
+            ASSERT_NE(Constant(name), nullptr);
+            EXPECT_FLOAT_EQ(Constant(name)[0], c.mU);
+            EXPECT_FLOAT_EQ(Constant(name)[1], c.mV);
+        }
+        ASSERT_NE(Constant("gUVOffset45"), nullptr);
+        EXPECT_EQ(Constant("gUVOffset45")[0], 0.0f);
+        EXPECT_EQ(Constant("gUVOffset45")[1], 0.0f);
+        prop.Deinstantiate(nullptr, 0, 0);
+    }
+    cStaticProp& still = MakeProp();
+    still.StartCustomUVAnimation(2);
+    float u, v;
+    EXPECT_FALSE(still.GetCustomUVOffsets(u, v));
+}
+
+TEST_F(StaticPropTest, StartTakesItsTimeFromRandomStreamTwoAndRefusesASecondStart) {
+    SeedRand(2, 12345);
+    const uint32_t r = Rand(2);
+    SeedRand(2, 12345);
+    cStaticProp& prop = MakeProp();
+    EXPECT_FLOAT_EQ(prop.StartCustomUVAnimation(1), static_cast<float>(r) / 10000.0f);
+    const tCustomUVAnimationInfo* record = prop.GetCustomUVAnimInfo();
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->mKind, 1);
+    EXPECT_EQ(record->mPhase, 0);
+    EXPECT_FLOAT_EQ(record->mPhaseTime, static_cast<float>(r % 10000u) * 0.01f);
+    // A second start is the caller's fault: asserted, and the first record is kept, not leaked.
+    EXPECT_EQ(prop.StartCustomUVAnimation(0), -1.0f);
+    EXPECT_TRUE(cAssertRecorder::Saw("NULL == mCustomUVAnimInfo"));
+    EXPECT_EQ(prop.GetCustomUVAnimInfo(), record);
+    EXPECT_EQ(record->mKind, 1);
+    EXPECT_EQ(mLevel.GetCustomUVAnimInfoPool().GetCurrent(), 1);
+    // Leaving the world gives the record back.
+    prop.Deinstantiate(nullptr, 0, 0);
+    EXPECT_EQ(prop.GetCustomUVAnimInfo(), nullptr);
+    EXPECT_EQ(mLevel.GetCustomUVAnimInfoPool().GetCurrent(), 0);
+}
+
+TEST_F(StaticPropTest, AnEmptyPoolStartsNoAnimation) {
+    for (int32_t i = 0; i < UV_RECORDS; ++i) EXPECT_GE(MakeProp().StartCustomUVAnimation(0), 0.0f);
+    cAssertRecorder::Clear();
+    cStaticProp& prop = MakeProp();
+    EXPECT_EQ(prop.StartCustomUVAnimation(0), -1.0f);
+    EXPECT_EQ(prop.GetCustomUVAnimInfo(), nullptr);
+    prop.AdvanceCustomUVAnimation(1.0f);
+    prop.ApplyCustomUVOffsets();
+    EXPECT_EQ(Constant("gUVOffset01"), nullptr);
+    cAssertRecorder::Clear();
+}
+
+TEST_F(StaticPropTest, InstantiationHidesOnlyMeshesTheModelHas) {
+    // The zone file's mask may name meshes past the model's three.
+    cStaticProp& prop = MakeReadyProp(3, 0xFFFFFFF5u);
+    ASSERT_NE(prop.mModelInstance, nullptr);
+    EXPECT_EQ(prop.mModelInstance->mHiddenMeshes, 0x5u);
+    EXPECT_TRUE(prop.mModelInstance->mStaticInstance);
+    EXPECT_EQ(prop.mTransform->mFlag2 & cStaticProp::FLAG2_QUEUED, 0u);
+    EXPECT_EQ(MakeReadyProp(2, 0).mModelInstance->mHiddenMeshes, 0u);
+}
+
+TEST_F(StaticPropTest, TextureSetsMoveWithTheStateInTheTextureManager) {
+    cStaticProp& prop = MakeProp();
+    prop.mTextureSetHandle = 7;
+    EXPECT_FALSE(prop.SetState(0));
+    EXPECT_TRUE(prop.SetState(3));
+    EXPECT_EQ(prop.mState, 3);
+    prop.OnTextureSetAttached(9, 0);
+    prop.OnTextureSetDetached(9, 0);
+    EXPECT_EQ(mServices.Take(), (std::vector<std::string>{"move 7 0 3", "register 9 3", "unregister 9 3"}));
+}
+
+TEST_F(StaticPropTest, TickReportsTheZoneStateAfterTheFadeInAndAFadeOutOnce) {
+    cStaticProp& prop = MakeReadyProp(1);
+    mServices.Take();
+    mServices.mCamera = COORD3(3.0f, 4.0f, 0.0f);
+    // The fade-in has 0.5 s to run: the pending state waits for it.
+    prop.mFadeStartTicks = gWorldClock;
+    prop.mPendingZoneState = -2;
+    prop.Tick(0.1f, 5, 6);
+    EXPECT_TRUE(mServices.Take().empty());
+    EXPECT_EQ(prop.mPendingZoneState, -2);
+    EXPECT_FLOAT_EQ(prop.mCameraDistance, 5.0f);
+    gWorldClock += SecondsToTicks(0.5f);
+    prop.Tick(0.1f, 5, 6);
+    EXPECT_EQ(mServices.Take(), (std::vector<std::string>{"pending 5 6 -2"}));
+    EXPECT_EQ(prop.mPendingZoneState, -1);
+    // Fading out: told once when the fade-out has run down.
+    prop.mTransform->mFlag |= cStaticProp::FLAG_FADING_OUT;
+    prop.Tick(0.1f, 5, 6);
+    prop.Tick(0.1f, 5, 6);
+    EXPECT_EQ(mServices.Take(), (std::vector<std::string>{"faded 5 6"}));
+    EXPECT_EQ(prop.mTransform->mFlag & cStaticProp::FLAG_FADING_OUT, 0u);
+}
+
+TEST_F(StaticPropTest, TheFlagTimerClearsItsBitWhenItRunsOutEvenBeforeTheZoneIsLoaded) {
+    cStaticProp& prop = MakeProp();
+    prop.mTransform->mFlag |= cStaticProp::FLAG_TIMER_RUNNING;
+    prop.mFlagTimer = 0.25f;
+    prop.Tick(0.2f, 0, 0);
+    EXPECT_NE(prop.mTransform->mFlag & cStaticProp::FLAG_TIMER_RUNNING, 0u);
+    prop.Tick(0.2f, 0, 0);
+    EXPECT_EQ(prop.mTransform->mFlag & cStaticProp::FLAG_TIMER_RUNNING, 0u);
+    EXPECT_EQ(prop.mFlagTimer, 0.0f);
+}
+
+struct tOpacityCase {
+    float mOpacity;
+    std::vector<std::string> mCalls;
+};
+
+TEST_F(StaticPropTest, OpacityChoosesTheDrawOpaqueTintedOrNone) {
+    const tOpacityCase cases[] = {
+        {2.0f, {"lights 0", "draw 2", "unbind"}},
+        {1.0f, {"lights 0", "draw 2", "unbind"}},
+        {0.5f, {"lights 0", "tint 1.00 1.00 1.00 0.50", "draw 3", "untint", "unbind"}},
+        {0.0f, {"lights 0", "unbind"}},
+    };
+    for (const tOpacityCase& c : cases) {
+        cStaticProp& prop = MakeReadyProp(1);
+        prop.mFadeStartTicks = 0;  // faded in long ago
+        prop.mOpacity = c.mOpacity;
+        mServices.Take();
+        prop.Render(&mWorld.Scene());
+        EXPECT_EQ(mServices.Take(), c.mCalls) << c.mOpacity;
+    }
+    // A prop still fading in draws translucent; one with node animations draws its pose.
+    cStaticProp& fading = MakeReadyProp(1);
+    fading.mFadeStartTicks = gWorldClock;
+    mServices.Take();
+    fading.Render(&mWorld.Scene());
+    EXPECT_EQ(mServices.Take(), (std::vector<std::string>{"lights 0", "draw 3", "unbind"}));
+    cStaticProp& posed = MakeReadyProp(1);
+    posed.mFadeStartTicks = 0;
+    posed.mTransform->mFlag |= cProp::FLAG_NODE_ANIMATED;
+    mServices.Take();
+    posed.Render(&mWorld.Scene());
+    EXPECT_EQ(mServices.Take(), (std::vector<std::string>{"lights 0", "pose 2", "unbind"}));
+}
+
+TEST_F(StaticPropTest, RenderSetsTheOffsetsForTheDrawAndResetsThemAfter) {
+    cStaticProp& prop = MakeReadyProp(1);
+    prop.mFadeStartTicks = 0;
+    ASSERT_GE(prop.StartCustomUVAnimation(1), 0.0f);
+    SetPhase(prop, 2, 0.25f);
+    const int32_t before = cProtoShaderConstantManager::Instance()->GetSetCount();
+    prop.Render(&mWorld.Scene());
+    // Three set for the draw, three reset after it.
+    EXPECT_EQ(cProtoShaderConstantManager::Instance()->GetSetCount() - before, 6);
+    EXPECT_EQ(Constant("gUVOffset01")[0], 0.0f);
+    // Not ready: nothing at all.
+    cStaticProp& unready = MakeProp();
+    mServices.Take();
+    unready.Render(&mWorld.Scene());
+    EXPECT_TRUE(mServices.Take().empty());
+}
+
+}  // namespace
