@@ -126,7 +126,6 @@ public:
     void PlayPropAudio(const tPropAudioRequest& request);
     int32_t GetPropAudioCount() const { return mPropAudioCount; }
     const tPropAudioRequest* GetPropAudio(int32_t index) const;  // oldest first
-    void ClearPropAudio() { mPropAudioCount = 0; }
 
     // ---- The level's audio description ----
     // An acoustics preset, an audio material or an environment volume of the level; false when the
@@ -196,7 +195,8 @@ public:
     void StopRequest(int32_t handle);
     // The playing sound of a handle; null for a stopped one.
     const tPropSound* GetSound(int32_t handle) const;
-    // Forgets the banks and sounds of props (a test starts afresh); the switch and ranges are restored.
+    // Forgets the banks, sounds and kept requests of props (a test starts afresh); the switch and
+    // ranges are restored.
     void ClearPropAudio();
 
 private:

@@ -105,4 +105,5 @@ void cAudioManager::ClearPropAudio() {
     mLastBankDelay = 0.0f;
     mLastBankState[0] = '\0';
     mBankStates = 0;
+    mPropAudioCount = 0;
 }
