@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bench/props/releaseorder.h"
+#include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memory.h"
 #include "source/common/ai/environmentmanager/prop.h"
 #include "source/common/assets/assetmanagers.h"
@@ -58,4 +59,13 @@ BENCHMARK(BM_TransModelTakeAndRelease)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The benches run without the game's data files: an assertion about a missing file is reported and
+// the run goes on, as it does in the delivered program.
+int main(int argc, char** argv) {
+    gAssertNoBreak = 1;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -282,7 +282,9 @@ public:
     void CollectClothingDispensers(cProtoAssetFactory& items);
     int32_t GetClothingDispenserCount() const { return mClothingDispenserCount; }
     cClothingDispenserItem* GetClothingDispenser(int32_t index) const {
-        return index >= 0 && index < mClothingDispenserCount ? mClothingDispensers[index] : nullptr;
+        // The array bound too: the optimiser cannot see that the count never passes it.
+        const bool held = index >= 0 && index < mClothingDispenserCount && index < MAX_CLOTHING_DISPENSERS;
+        return held ? mClothingDispensers[index] : nullptr;
     }
 
     template <typename V>
