@@ -5,6 +5,7 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/explosive.h"
 #include "source/common/ai/environmentmanager/propinstanceids.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/core/broadcastevents.h"
@@ -123,6 +124,19 @@ void WritePokerReactions(int32_t (&reactions)[NUM_POKER_REACTION_TYPES], int32_t
     if (tableKind != POKER_TABLE_STRIP) return;
     for (int32_t type = FIRST_STRIP_REACTION_TYPE; type < NUM_POKER_REACTION_TYPES; ++type)
         StorePokerReaction(reactions, type, STRIP_REACTION);
+}
+
+int32_t PutOutExplosives(cEnvironmentManager& environment) {
+    int32_t count = 0;
+    for (int32_t slot = 0; slot < cEnvironmentManager::NUM_PROP_SLOTS; ++slot) {
+        cProp* prop = environment.GetPropInSlot(slot);
+        if (prop == nullptr || !prop->IsDynamic()) continue;
+        cDynamicPropExtension* extension = static_cast<cDynamicProp*>(prop)->GetExtension();
+        auto* explosive =
+            extension != nullptr ? static_cast<cExplosive*>(extension->AnswerQuery(cExplosive::TYPE_ID)) : nullptr;
+        if (explosive != nullptr && explosive->PutOut()) ++count;
+    }
+    return count;
 }
 
 int32_t cPokerTableProps::RequestSpawn(const tPropSpawnRequest& request) {

@@ -60,6 +60,10 @@ bool StorePokerReaction(int32_t (&reactions)[NUM_POKER_REACTION_TYPES], int32_t 
 // Fills the table's reactions: types 0 to 32 at both tables, 33 to 38 (178) at the strip table.
 void WritePokerReactions(int32_t (&reactions)[NUM_POKER_REACTION_TYPES], int32_t tableKind);
 
+// Step one of the set-up: every explosive in the world that is idle or lit here is put out. Answers
+// how many.
+int32_t PutOutExplosives(cEnvironmentManager& environment);
+
 // What the spawning step needs of the world; the defaults go through the environment manager.
 class cPokerTableProps {
 public:

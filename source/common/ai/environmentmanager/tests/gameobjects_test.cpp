@@ -12,6 +12,7 @@
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/explosive.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
+#include "source/common/ai/environmentmanager/pokertablesetup.h"
 #include "source/common/ai/environmentmanager/launchers.h"
 #include "source/common/ai/environmentmanager/propgameobjectops.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
@@ -190,6 +191,34 @@ TEST_F(GameObjectsTest, AnExplosiveHeldByARemotePlayerStaysLitElsewhereAndNeverD
     EXPECT_EQ(explosive->GetFuseState(), cExplosive::FUSE_LIT_ELSEWHERE);
     EXPECT_EQ(explosive->GetFuse(), 0.0f);
     EXPECT_TRUE(mServices.mDetonated.empty());
+}
+
+TEST_F(GameObjectsTest, SittingAtPokerPutsOutIdleAndLocallyLitExplosivesOnly) {
+    auto item = MakeItem<cExplosiveItem>("Grenade");
+    cExplosive* idle = MakeExplosive(*item);
+    cExplosive* litHere = MakeExplosive(*item);
+    cExplosive* litElsewhere = MakeExplosive(*item);
+    cExplosive* detonating = MakeExplosive(*item);
+    litHere->Ignite(3.0f);
+    litHere->RestartKeyedTimer(cExplosive::USE_TIMER);
+    cGameActor partner(&mWorld.Scene());
+    partner.mNotLocallyControlled = true;
+    litElsewhere->mHolder.SetActor(&partner);
+    litElsewhere->Ignite(3.0f);
+    detonating->Ignite(0.0f);
+    ASSERT_TRUE(litHere->IsKeyedTimerRunning(cExplosive::FUSE_TIMER));
+
+    EXPECT_EQ(PutOutExplosives(*mManager), 2);
+    EXPECT_EQ(idle->GetFuseState(), cExplosive::FUSE_IDLE);
+    EXPECT_EQ(litHere->GetFuseState(), cExplosive::FUSE_IDLE);
+    EXPECT_EQ(litHere->GetOwner()->mTransform->mFlag2 & cExplosive::FLAG2_LIT, 0u);
+    EXPECT_FALSE(litHere->IsKeyedTimerRunning(cExplosive::FUSE_TIMER));
+    EXPECT_FALSE(litHere->IsKeyedTimerRunning(cExplosive::USE_TIMER));
+    EXPECT_EQ(litElsewhere->GetFuseState(), cExplosive::FUSE_LIT_ELSEWHERE);
+    EXPECT_EQ(detonating->GetFuseState(), cExplosive::FUSE_DETONATING);
+    // Put out, it no longer counts down.
+    litHere->Update(5.0f);
+    EXPECT_EQ(mServices.mDetonated.size(), 1u);
 }
 
 TEST_F(GameObjectsTest, AClientControlsOnlyTheExplosivesItsOwnPlayerThrew) {
