@@ -47,6 +47,19 @@ struct tNearTargetList {
 };
 void InsertNearTarget(tNearTargetList& list, cDynamicProp* prop, const COORD3& position, const COORD3& playerPosition);
 
+// The thirty best-scored targets, lowest score first, key items pinned at the front.
+struct tScoredTargetList {
+    static constexpr int32_t MAX_ENTRIES = 30;
+    struct tEntry {
+        cDynamicProp* mProp = nullptr;
+        float mScore = 0.0f;
+        bool mPinned = false;
+    };
+    tEntry mEntries[MAX_ENTRIES];
+    int32_t mCount = 0;
+};
+void InsertScoredTarget(tScoredTargetList& list, cDynamicProp* prop, float score);
+
 // A hyphenated name becomes a bank path (each hyphen ".big/", then ".sfx"); other names play from
 // "fx_main" and are copied. False (nothing to play) for no name or a path that does not fit.
 bool BuildSoundEffectPath(const char* name, char* out, int32_t outSize, const char** bank);

@@ -125,4 +125,37 @@ TEST(SmallRecords, NearTargetsPinKeyItemsFirstAndDropPastTen) {
     for (const auto& entry : list.mEntries) EXPECT_NE(entry.mProp, farthest);
 }
 
+TEST(SmallRecords, ScoredTargetsKeepThirtyLowestFirstWithKeyItemsPinned) {
+    gametest::cGameWorld world;
+    cEnvironmentManager manager(&world.Scene());
+    auto crate = MakeItem<cPhysicsItem>("Crate");
+    auto key = MakeItem<cKeyItem>("Key");
+    auto make = [&](const cBaseItem* item) {
+        tDynamicPropParams params;
+        params.mItem = item;
+        return manager.CreateDynamicProp(params);
+    };
+    tScoredTargetList list;
+    InsertScoredTarget(list, nullptr, 1.0f);
+    EXPECT_EQ(list.mCount, 0);
+    cDynamicProp* worst = make(crate.get());
+    InsertScoredTarget(list, worst, 900.0f);
+    for (int32_t i = 0; i < 28; ++i) InsertScoredTarget(list, make(crate.get()), static_cast<float>(i));
+    cDynamicProp* keyProp = make(key.get());
+    InsertScoredTarget(list, keyProp, 5000.0f);
+    ASSERT_EQ(list.mCount, tScoredTargetList::MAX_ENTRIES);
+    EXPECT_EQ(list.mEntries[0].mProp, keyProp);
+    EXPECT_TRUE(list.mEntries[0].mPinned);
+    for (int32_t i = 2; i < list.mCount; ++i)
+        EXPECT_LE(list.mEntries[i - 1].mScore, list.mEntries[i].mScore) << i;
+    EXPECT_EQ(list.mEntries[29].mProp, worst);
+    // The 31st pushes the worst off; one scored beyond every entry is dropped.
+    InsertScoredTarget(list, make(crate.get()), 3.5f);
+    EXPECT_EQ(list.mCount, tScoredTargetList::MAX_ENTRIES);
+    for (const auto& entry : list.mEntries) EXPECT_NE(entry.mProp, worst);
+    cDynamicProp* beyond = make(crate.get());
+    InsertScoredTarget(list, beyond, 1000.0f);
+    for (const auto& entry : list.mEntries) EXPECT_NE(entry.mProp, beyond);
+}
+
 }  // namespace
