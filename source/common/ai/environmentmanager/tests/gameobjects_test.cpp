@@ -18,6 +18,7 @@
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/environmentmanager/vehiclepieces.h"
 #include "source/common/ai/handlerservices.h"
+#include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
 #include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -466,6 +467,23 @@ TEST_F(GameObjectsTest, TheThirtyFirstMotionRecordIsRefused) {
     EXPECT_EQ(table.FindMotionRecord(props[7])->mProp, props[7]);
     EXPECT_EQ(table.FindMotionRecord(props.back()), nullptr);
     EXPECT_EQ(table.FindMotionRecord(nullptr), nullptr);
+}
+
+TEST_F(GameObjectsTest, ZombieHealthMarksTheDeadAndHeldPropsShowUnlessHidden) {
+    cZombieInfo zombie;
+    EXPECT_EQ(SetZombieHealth(zombie, 12.5f), nullptr);
+    EXPECT_FLOAT_EQ(zombie.mHealth, 12.5f);
+    EXPECT_EQ(zombie.mFlags & ZOMBIE_STATUS_DEAD, 0u);
+    EXPECT_EQ(SetZombieHealth(zombie, 0.0f), &zombie.mFlags);
+    EXPECT_NE(zombie.mFlags & ZOMBIE_STATUS_DEAD, 0u);
+    EXPECT_TRUE(zombie.IsDead());
+
+    auto item = MakeItem<cPhysicsItem>("Bat");
+    cDynamicProp* held = Make(item.get());
+    EXPECT_FALSE(IsZombieHeldPropVisible(nullptr));
+    EXPECT_TRUE(IsZombieHeldPropVisible(held));
+    held->mTransform->mFlag2 |= 0x100000;
+    EXPECT_FALSE(IsZombieHeldPropVisible(held));
 }
 
 TEST_F(GameObjectsTest, MotionExtrapolatesOnlyAValidRecord) {
