@@ -111,3 +111,23 @@ COORD3 ClosestPointOnSegment(const COORD3& point, const COORD3& start, const COO
     outFraction = std::clamp(t, 0.0f, 1.0f);
     return start + segment * outFraction;
 }
+
+tVolumeDebugDraw PlanEnvironmentVolumeDebug(uint32_t flags, uint32_t drawMask, uint32_t globalDrawMask, int32_t type,
+                                            int32_t contextKind, float cameraDistanceSq) {
+    constexpr uint32_t HIDDEN = 0x1, AXES = 0x4, ALWAYS_FILLED = 0x8;
+    static constexpr float COLOURS[8][3] = {{0.1f, 0.6f, 1.0f}, {0.1f, 0.1f, 1.0f}, {1.0f, 0.1f, 1.0f},
+                                            {0.0f, 1.0f, 0.0f}, {0.5f, 0.5f, 0.5f}, {1.0f, 0.1f, 0.1f},
+                                            {0.7f, 0.4f, 0.1f}, {1.0f, 1.0f, 0.1f}};
+    tVolumeDebugDraw draw;
+    if ((flags & HIDDEN) != 0 || (drawMask & globalDrawMask) != 0) return draw;
+    draw.mDraw = true;
+    const float* colour = COLOURS[type >= 1 && type <= 7 ? type : 0];
+    for (int32_t i = 0; i < 3; ++i) draw.mFill[i] = colour[i];
+    draw.mFill[3] = 0.3f;
+    draw.mAxes = (flags & AXES) != 0;
+    draw.mOutlineAlpha = draw.mAxes ? 0.3f : 0.1f;
+    draw.mFilled = (flags & (AXES | ALWAYS_FILLED)) != 0 ||
+                   (contextKind == VOLUME_DEBUG_FILL_CONTEXT && cameraDistanceSq < VOLUME_DEBUG_FILL_DISTANCE_SQ);
+    return draw;
+}
+

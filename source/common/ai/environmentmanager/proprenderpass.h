@@ -87,3 +87,21 @@ int32_t ComputeStreamingDistanceScore(const COORD3& position, float radius, floa
 // the minimum gives its start.
 COORD3 ClosestPointOnSegment(const COORD3& point, const COORD3& start, const COORD3& end, float& outFraction,
                              float minimumLength = 1e-6f);
+
+// How the debug view draws one environment volume. Nothing for a hidden volume (flag 0x1) or one
+// whose draw mask meets the global debug mask. The fill colour comes from the volume type at alpha
+// 0.3; the outline is 0.3 opaque for an axes volume (flag 0x4), else 0.1. A volume with neither 0x4
+// nor 0x8 is filled only in a context of kind 14 within 50 units of the camera. An axes volume shows
+// its three axes, any other its outline.
+constexpr int32_t VOLUME_DEBUG_FILL_CONTEXT = 14;
+constexpr float VOLUME_DEBUG_FILL_DISTANCE_SQ = 2500.0f;
+struct tVolumeDebugDraw {
+    bool mDraw = false;
+    bool mFilled = false;
+    bool mAxes = false;  // "X+", "Y+" and "Z+" from the volume's transform
+    float mFill[4] = {};
+    float mOutlineAlpha = 0.0f;
+};
+tVolumeDebugDraw PlanEnvironmentVolumeDebug(uint32_t flags, uint32_t drawMask, uint32_t globalDrawMask, int32_t type,
+                                            int32_t contextKind, float cameraDistanceSq);
+

@@ -149,4 +149,28 @@ TEST(PropRenderPass, ClosestPointOnSegmentClampsToItsEnds) {
     EXPECT_FLOAT_EQ(p.x, 1.0f);
 }
 
+TEST(PropRenderPass, VolumeDebugColoursAlphasAndFillRules) {
+    EXPECT_FALSE(PlanEnvironmentVolumeDebug(0x1, 0, 0, 3, 14, 0.0f).mDraw);   // hidden
+    EXPECT_FALSE(PlanEnvironmentVolumeDebug(0, 0x6, 0x2, 3, 14, 0.0f).mDraw);  // masked away
+    const tVolumeDebugDraw green = PlanEnvironmentVolumeDebug(0, 0x1, 0x2, 3, 14, 2499.0f);
+    ASSERT_TRUE(green.mDraw);
+    EXPECT_EQ(green.mFill[0], 0.0f);
+    EXPECT_EQ(green.mFill[1], 1.0f);
+    EXPECT_EQ(green.mFill[3], 0.3f);
+    EXPECT_EQ(green.mOutlineAlpha, 0.1f);
+    EXPECT_TRUE(green.mFilled);
+    EXPECT_FALSE(green.mAxes);
+    // Plain volumes fill only in context 14 and nearer than 50 units.
+    EXPECT_FALSE(PlanEnvironmentVolumeDebug(0, 0, 0, 3, 14, 2500.0f).mFilled);
+    EXPECT_FALSE(PlanEnvironmentVolumeDebug(0, 0, 0, 3, 13, 0.0f).mFilled);
+    EXPECT_TRUE(PlanEnvironmentVolumeDebug(0x8, 0, 0, 3, 13, 9000.0f).mFilled);
+    const tVolumeDebugDraw axes = PlanEnvironmentVolumeDebug(0x4, 0, 0, 9, 0, 9000.0f);
+    EXPECT_TRUE(axes.mFilled);
+    EXPECT_TRUE(axes.mAxes);
+    EXPECT_EQ(axes.mOutlineAlpha, 0.3f);
+    EXPECT_EQ(axes.mFill[0], 0.1f);  // any other type
+    EXPECT_EQ(axes.mFill[1], 0.6f);
+    EXPECT_EQ(PlanEnvironmentVolumeDebug(0, 0, 0, 6, 0, 0.0f).mFill[1], 0.4f);
+}
+
 }  // namespace
