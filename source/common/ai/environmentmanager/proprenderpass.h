@@ -7,6 +7,8 @@
 
 #include "library/systemlib/common/math.h"
 
+class cDynamicProp;
+class cEnvironmentManager;
 struct tPropTransform;
 
 constexpr uint8_t RENDER_BYTE_ALL_LIGHTS = 0x1;
@@ -104,4 +106,33 @@ struct tVolumeDebugDraw {
 };
 tVolumeDebugDraw PlanEnvironmentVolumeDebug(uint32_t flags, uint32_t drawMask, uint32_t globalDrawMask, int32_t type,
                                             int32_t contextKind, float cameraDistanceSq);
+
+// What the walk needs of one render pass, its render object and its props. Boxes are (min x, min y,
+// min z, max x, max y, max z); light indices are the pass's.
+class cPropRenderTarget {
+public:
+    virtual ~cPropRenderTarget() = default;
+    virtual bool IsPropVisible(const cDynamicProp& prop) = 0;
+    virtual uint8_t GetRenderByte(const cDynamicProp& prop) = 0;
+    // The instanced prop renderer's model of the prop, below 0 for none.
+    virtual int32_t GetInstancedModel(const cDynamicProp& prop) = 0;
+    // The world matrix the instanced renderer takes (a skinned prop's skeleton matrix); null for none.
+    virtual const MATRIX44* GetRenderMatrix(const cDynamicProp& prop) = 0;
+    virtual bool AreOcclusionQueriesOff() = 0;
+    virtual int32_t QueryOcclusion(const float (&box)[6]) = 0;
+    virtual bool LightContainsBox(int32_t passLight, const float (&box)[6]) = 0;
+    virtual bool BoxInShadowRegion(int32_t passLight, const float (&box)[6]) = 0;
+    // The pass's own light, -1 for none, and whether the camera's frustum holds a box.
+    virtual int32_t GetOwnLight() = 0;
+    virtual bool FrustumContainsBox(const float (&box)[6]) = 0;
+    virtual void SetSecondLight(bool on) = 0;
+    virtual void DrawOwn(cDynamicProp& prop, uint32_t litMask, int32_t occlusion) = 0;
+    virtual void SubmitInstanced(cDynamicProp& prop, int32_t model, const MATRIX44& matrix, uint32_t litMask,
+                                 int32_t occlusion) = 0;
+};
+// The pass's props in slot order: each considered prop gets its light masks and is drawn by itself or
+// instanced, and counts in "Dynamic Props Rendering(num)" even when no light reaches it. Answers how
+// many were considered.
+int32_t RenderDynamicProps(cEnvironmentManager& manager, const tPassLight* lights, int32_t lightCount,
+                           cPropRenderTarget& pass, bool forceSecondLight = false);
 
