@@ -81,13 +81,15 @@ namespace {
 // Pinned entries go to the front; the others before the first unpinned entry of a greater value.
 // Every entry from the place on moves back by one; when the list is full the last falls off, and an
 // entry whose place lies beyond the list is dropped.
-template <typename tEntry, int32_t MAX>
-void InsertTargetEntry(tEntry (&entries)[MAX], int32_t& count, const tEntry& entry, float tEntry::*value) {
+template <int32_t MAX>
+void InsertTargetEntry(tTargetList<MAX>& list, const typename tTargetList<MAX>::tEntry& entry) {
+    auto& entries = list.mEntries;
+    int32_t& count = list.mCount;
     int32_t place = 0;
     if (!entry.mPinned) {
         place = count;
         for (int32_t i = 0; i < count; ++i) {
-            if (!entries[i].mPinned && entries[i].*value > entry.*value) {
+            if (!entries[i].mPinned && entries[i].mValue > entry.mValue) {
                 place = i;
                 break;
             }
@@ -110,18 +112,18 @@ void InsertNearTarget(tNearTargetList& list, cDynamicProp* prop, const COORD3& p
         entry.mPinned = true;
     } else {
         if (prop->GetParentAsActor() != nullptr) return;
-        entry.mDistanceSq = (position - playerPosition).LengthSquared();
+        entry.mValue = (position - playerPosition).LengthSquared();
     }
-    InsertTargetEntry(list.mEntries, list.mCount, entry, &tNearTargetList::tEntry::mDistanceSq);
+    InsertTargetEntry(list, entry);
 }
 
 void InsertScoredTarget(tScoredTargetList& list, cDynamicProp* prop, float score) {
     if (prop == nullptr) return;
     tScoredTargetList::tEntry entry;
     entry.mProp = prop;
-    entry.mScore = score;
+    entry.mValue = score;
     entry.mPinned = IsKeyItem(prop->mItemDef);
-    InsertTargetEntry(list.mEntries, list.mCount, entry, &tScoredTargetList::tEntry::mScore);
+    InsertTargetEntry(list, entry);
 }
 
 bool BuildSoundEffectPath(const char* name, char* out, int32_t outSize, const char** bank) {
