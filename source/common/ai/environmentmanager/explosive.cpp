@@ -92,6 +92,15 @@ void cExplosive::Relight(float fuse) {
     Ignite(fuse);
 }
 
+bool cExplosive::PutOut() {
+    if (mFuseState != FUSE_IDLE && mFuseState != FUSE_LIT_HERE) return false;
+    mFuseState = FUSE_IDLE;
+    if (mOwnerProp->mTransform != nullptr) mOwnerProp->mTransform->mFlag2 &= ~FLAG2_LIT;
+    ClearKeyedTimer(FUSE_TIMER);
+    ClearKeyedTimer(USE_TIMER);
+    return true;
+}
+
 void cExplosive::DetonateNow() {
     if (mFuseState >= FUSE_DETONATING) return;
     mFuseState = FUSE_DETONATING;

@@ -15,6 +15,7 @@ public:
     static constexpr uint32_t FLAG_STUCK = 0x1000000;           // FLAG bit 24: a sticky explosive, lit
     static constexpr uint32_t FLAG2_LIT = 0x800000;             // FLAG2 bit 23
     static constexpr int32_t FUSE_TIMER = 16;
+    static constexpr int32_t USE_TIMER = 4;
     static constexpr float HIT_IGNITE_HEALTH = 0.75f;
     static constexpr int32_t NUM_POINTS = 8;
     static constexpr int32_t NUM_COUNTERS = 4;
@@ -38,6 +39,8 @@ public:
     void Relight(float fuse);
     // Idle or lit: detonates at once; nothing once detonating.
     void DetonateNow();
+    // Idle or lit here: back to idle, unlit, its fuse and use timers stopped; true when it was so.
+    bool PutOut();
     void ThrowBy(cGameActor* thrower) { mThrower = tActorHandle::Of(thrower); }
     // Who holds the explosive: an actor carrying it (kind 1) or a prop it is attached to (kind 2).
     void OnPickedUp(cGameActor* actor) override;

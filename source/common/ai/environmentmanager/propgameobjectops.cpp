@@ -5,6 +5,8 @@
 
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/propflags.h"
+#include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
 
 namespace {
@@ -84,4 +86,16 @@ bool ExtrapolateMotion(const tMotionRecord& record, COORD3& outPosition, QUAT& o
     const QUAT spin = angle > 0.0f ? QUAT::FromAxisAngle(turn * (1.0f / angle), angle, false) : QUAT();
     outRotation = QUAT::Multiply(record.mRotation, spin);
     return true;
+}
+
+uint32_t* SetZombieHealth(cZombieInfo& zombie, float health) {
+    zombie.SetHealth(health);
+    if (health > 0.0f) return nullptr;
+    zombie.mFlags |= ZOMBIE_STATUS_DEAD;
+    return &zombie.mFlags;
+}
+
+bool IsZombieHeldPropVisible(const cDynamicProp* heldProp) {
+    return heldProp != nullptr && heldProp->mTransform != nullptr &&
+           (heldProp->mTransform->mFlag2 & tPropFlags::FLAG2_HIDDEN) == 0;
 }

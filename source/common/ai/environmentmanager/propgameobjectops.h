@@ -8,6 +8,13 @@
 #include "library/systemlib/common/math.h"
 
 class cDynamicProp;
+class cZombieInfo;
+
+// A zombie's health stored; at 0 or below its status flags get the dead bit and are answered, else null.
+constexpr uint32_t ZOMBIE_STATUS_DEAD = 0x2000;
+uint32_t* SetZombieHealth(cZombieInfo& zombie, float health);
+// Whether the prop a zombie holds is shown (FLAG2 0x100000 clear); false without a prop.
+bool IsZombieHeldPropVisible(const cDynamicProp* heldProp);
 
 // A physics contact as the filters see it: its kind, the prop it touches, the prop of the other body,
 // and whether it is to be ignored.

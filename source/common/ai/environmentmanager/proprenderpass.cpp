@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "library/systemlib/common/chartz.h"
 #include "library/systemlib/common/debug.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/prop.h"
 
 namespace {
@@ -111,3 +113,93 @@ COORD3 ClosestPointOnSegment(const COORD3& point, const COORD3& start, const COO
     outFraction = std::clamp(t, 0.0f, 1.0f);
     return start + segment * outFraction;
 }
+
+tVolumeDebugDraw PlanEnvironmentVolumeDebug(uint32_t flags, uint32_t drawMask, uint32_t globalDrawMask, int32_t type,
+                                            int32_t contextKind, float cameraDistanceSq) {
+    constexpr uint32_t HIDDEN = 0x1, AXES = 0x4, ALWAYS_FILLED = 0x8;
+    static constexpr float COLOURS[8][3] = {{0.1f, 0.6f, 1.0f}, {0.1f, 0.1f, 1.0f}, {1.0f, 0.1f, 1.0f},
+                                            {0.0f, 1.0f, 0.0f}, {0.5f, 0.5f, 0.5f}, {1.0f, 0.1f, 0.1f},
+                                            {0.7f, 0.4f, 0.1f}, {1.0f, 1.0f, 0.1f}};
+    tVolumeDebugDraw draw;
+    if ((flags & HIDDEN) != 0 || (drawMask & globalDrawMask) != 0) return draw;
+    draw.mDraw = true;
+    const float* colour = COLOURS[type >= 1 && type <= 7 ? type : 0];
+    for (int32_t i = 0; i < 3; ++i) draw.mFill[i] = colour[i];
+    draw.mFill[3] = 0.3f;
+    draw.mAxes = (flags & AXES) != 0;
+    draw.mOutlineAlpha = draw.mAxes ? 0.3f : 0.1f;
+    draw.mFilled = (flags & (AXES | ALWAYS_FILLED)) != 0 ||
+                   (contextKind == VOLUME_DEBUG_FILL_CONTEXT && cameraDistanceSq < VOLUME_DEBUG_FILL_DISTANCE_SQ);
+    return draw;
+}
+
+namespace {
+
+struct tBoxTestContext {
+    cPropRenderTarget* mPass;
+    const cPropLightCache* mCache;
+    const float (*mBox)[6];
+};
+
+bool BoxInLight(void* context, int32_t cacheIndex) {
+    const auto& c = *static_cast<tBoxTestContext*>(context);
+    return c.mPass->LightContainsBox(c.mCache->GetPassIndex(cacheIndex), *c.mBox);
+}
+
+bool BoxInShadow(void* context, int32_t cacheIndex) {
+    const auto& c = *static_cast<tBoxTestContext*>(context);
+    return c.mPass->BoxInShadowRegion(c.mCache->GetPassIndex(cacheIndex), *c.mBox);
+}
+
+uint32_t CacheBitOfPassLight(const cPropLightCache& cache, int32_t passLight) {
+    for (int32_t i = 0; i < cache.GetCount(); ++i)
+        if (cache.GetPassIndex(i) == passLight) return 1u << i;
+    return 0;
+}
+
+}  // namespace
+
+int32_t RenderDynamicProps(cEnvironmentManager& manager, const tPassLight* lights, int32_t lightCount,
+                           cPropRenderTarget& pass, bool forceSecondLight) {
+    cPropLightCache cache;
+    cache.Fill(lights, lightCount);
+    const bool occlusionOff = pass.AreOcclusionQueriesOff();
+    const uint32_t ownLight = CacheBitOfPassLight(cache, pass.GetOwnLight());
+    // Looked up once and kept, as the charts keep their counters for the program's life.
+    static cChartzCounter* counter = nullptr;
+    if (counter == nullptr && gChartzManager.mCounters != nullptr)
+        counter = cChartzManager::GetCounter(PROP_RENDER_COUNTER, cChartzManager::GetFrameTracker("submit"));
+    int32_t considered = 0;
+    for (int32_t slot = 0; slot < cEnvironmentManager::NUM_PROP_SLOTS; ++slot) {
+        cProp* slotProp = manager.GetPropInSlot(slot);
+        if (slotProp == nullptr || !slotProp->IsDynamic()) continue;
+        auto& prop = static_cast<cDynamicProp&>(*slotProp);
+        if (prop.mTransform == nullptr) continue;
+        const uint8_t renderByte = pass.GetRenderByte(prop);
+        if (!IsPropConsideredForRender(*prop.mTransform, renderByte, pass.IsPropVisible(prop))) continue;
+        const uint32_t flag = prop.mTransform->mFlag;
+        const COORD3& at = prop.mTransform->mPosition;
+        const float r = prop.GetDynamicTransform()->mBoundingRadius;
+        const float box[6] = {at.x - r, at.y - r, at.z - r, at.x + r, at.y + r, at.z + r};
+        int32_t occlusion = 0;
+        if ((renderByte & RENDER_BYTE_ALL_LIGHTS) == 0 && !occlusionOff) occlusion = pass.QueryOcclusion(box);
+        tBoxTestContext context{&pass, &cache, &box};
+        tPropLightMasks masks = ComputePropLightMasks(cache, flag, renderByte, {&context, &BoxInLight, &BoxInShadow});
+        if ((masks.mShadow & ownLight) != 0 && pass.FrustumContainsBox(box)) masks.mLit &= ~cache.GetShadowingMask();
+        const uint32_t shadowing = cache.GetShadowingMask();
+        if (((masks.mShadow & shadowing) != 0 && (masks.mLit & shadowing) == 0) || forceSecondLight)
+            pass.SetSecondLight(true);
+        const int32_t model = pass.GetInstancedModel(prop);
+        const MATRIX44* matrix = masks.mLit != 0 && model >= 0 ? pass.GetRenderMatrix(prop) : nullptr;
+        switch (ChoosePropRenderPath(masks.mLit, flag, model, prop.mOpacity, matrix)) {
+            case ePropRenderPath::OWN: pass.DrawOwn(prop, masks.mLit, occlusion); break;
+            case ePropRenderPath::INSTANCED: pass.SubmitInstanced(prop, model, *matrix, masks.mLit, occlusion); break;
+            case ePropRenderPath::NONE: break;
+        }
+        pass.SetSecondLight(false);
+        if (counter != nullptr) counter->Add(1.0f);
+        ++considered;
+    }
+    return considered;
+}
+

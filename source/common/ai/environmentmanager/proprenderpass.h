@@ -7,6 +7,8 @@
 
 #include "library/systemlib/common/math.h"
 
+class cDynamicProp;
+class cEnvironmentManager;
 struct tPropTransform;
 
 constexpr uint8_t RENDER_BYTE_ALL_LIGHTS = 0x1;
@@ -87,3 +89,50 @@ int32_t ComputeStreamingDistanceScore(const COORD3& position, float radius, floa
 // the minimum gives its start.
 COORD3 ClosestPointOnSegment(const COORD3& point, const COORD3& start, const COORD3& end, float& outFraction,
                              float minimumLength = 1e-6f);
+
+// How the debug view draws one environment volume. Nothing for a hidden volume (flag 0x1) or one
+// whose draw mask meets the global debug mask. The fill colour comes from the volume type at alpha
+// 0.3; the outline is 0.3 opaque for an axes volume (flag 0x4), else 0.1. A volume with neither 0x4
+// nor 0x8 is filled only in a context of kind 14 within 50 units of the camera. An axes volume shows
+// its three axes, any other its outline.
+constexpr int32_t VOLUME_DEBUG_FILL_CONTEXT = 14;
+constexpr float VOLUME_DEBUG_FILL_DISTANCE_SQ = 2500.0f;
+struct tVolumeDebugDraw {
+    bool mDraw = false;
+    bool mFilled = false;
+    bool mAxes = false;  // "X+", "Y+" and "Z+" from the volume's transform
+    float mFill[4] = {};
+    float mOutlineAlpha = 0.0f;
+};
+tVolumeDebugDraw PlanEnvironmentVolumeDebug(uint32_t flags, uint32_t drawMask, uint32_t globalDrawMask, int32_t type,
+                                            int32_t contextKind, float cameraDistanceSq);
+
+// What the walk needs of one render pass, its render object and its props. Boxes are (min x, min y,
+// min z, max x, max y, max z); light indices are the pass's.
+class cPropRenderTarget {
+public:
+    virtual ~cPropRenderTarget() = default;
+    virtual bool IsPropVisible(const cDynamicProp& prop) = 0;
+    virtual uint8_t GetRenderByte(const cDynamicProp& prop) = 0;
+    // The instanced prop renderer's model of the prop, below 0 for none.
+    virtual int32_t GetInstancedModel(const cDynamicProp& prop) = 0;
+    // The world matrix the instanced renderer takes (a skinned prop's skeleton matrix); null for none.
+    virtual const MATRIX44* GetRenderMatrix(const cDynamicProp& prop) = 0;
+    virtual bool AreOcclusionQueriesOff() = 0;
+    virtual int32_t QueryOcclusion(const float (&box)[6]) = 0;
+    virtual bool LightContainsBox(int32_t passLight, const float (&box)[6]) = 0;
+    virtual bool BoxInShadowRegion(int32_t passLight, const float (&box)[6]) = 0;
+    // The pass's own light, -1 for none, and whether the camera's frustum holds a box.
+    virtual int32_t GetOwnLight() = 0;
+    virtual bool FrustumContainsBox(const float (&box)[6]) = 0;
+    virtual void SetSecondLight(bool on) = 0;
+    virtual void DrawOwn(cDynamicProp& prop, uint32_t litMask, int32_t occlusion) = 0;
+    virtual void SubmitInstanced(cDynamicProp& prop, int32_t model, const MATRIX44& matrix, uint32_t litMask,
+                                 int32_t occlusion) = 0;
+};
+// The pass's props in slot order: each considered prop gets its light masks and is drawn by itself or
+// instanced, and counts in "Dynamic Props Rendering(num)" even when no light reaches it. Answers how
+// many were considered.
+int32_t RenderDynamicProps(cEnvironmentManager& manager, const tPassLight* lights, int32_t lightCount,
+                           cPropRenderTarget& pass, bool forceSecondLight = false);
+

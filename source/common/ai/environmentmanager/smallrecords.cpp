@@ -76,30 +76,54 @@ float AngleToTarget(const COORD3& position, float heading, const COORD3& target)
     return difference > 180.0f ? 360.0f - difference : difference;
 }
 
-void InsertNearTarget(tNearTargetList& list, cDynamicProp* prop, const COORD3& position, const COORD3& playerPosition) {
-    if (prop == nullptr) return;
-    constexpr int32_t MAX = tNearTargetList::MAX_ENTRIES;
+namespace {
+
+// Pinned entries go to the front; the others before the first unpinned entry of a greater value.
+// Every entry from the place on moves back by one; when the list is full the last falls off, and an
+// entry whose place lies beyond the list is dropped.
+template <int32_t MAX>
+void InsertTargetEntry(tTargetList<MAX>& list, const typename tTargetList<MAX>::tEntry& entry) {
+    auto& entries = list.mEntries;
+    int32_t& count = list.mCount;
     int32_t place = 0;
-    tNearTargetList::tEntry entry;
-    entry.mProp = prop;
-    if (IsKeyItem(prop->mItemDef)) {
-        entry.mPinned = true;
-    } else {
-        if (prop->GetParentAsActor() != nullptr) return;
-        entry.mDistanceSq = (position - playerPosition).LengthSquared();
-        place = list.mCount;
-        for (int32_t i = 0; i < list.mCount; ++i) {
-            if (!list.mEntries[i].mPinned && list.mEntries[i].mDistanceSq > entry.mDistanceSq) {
+    if (!entry.mPinned) {
+        place = count;
+        for (int32_t i = 0; i < count; ++i) {
+            if (!entries[i].mPinned && entries[i].mValue > entry.mValue) {
                 place = i;
                 break;
             }
         }
         if (place >= MAX) return;
     }
-    const int32_t last = list.mCount < MAX ? list.mCount : MAX - 1;
-    for (int32_t i = last; i > place; --i) list.mEntries[i] = list.mEntries[i - 1];
-    list.mEntries[place] = entry;
-    if (list.mCount < MAX) ++list.mCount;
+    const int32_t last = count < MAX ? count : MAX - 1;
+    for (int32_t i = last; i > place; --i) entries[i] = entries[i - 1];
+    entries[place] = entry;
+    if (count < MAX) ++count;
+}
+
+}  // namespace
+
+void InsertNearTarget(tNearTargetList& list, cDynamicProp* prop, const COORD3& position, const COORD3& playerPosition) {
+    if (prop == nullptr) return;
+    tNearTargetList::tEntry entry;
+    entry.mProp = prop;
+    if (IsKeyItem(prop->mItemDef)) {
+        entry.mPinned = true;
+    } else {
+        if (prop->GetParentAsActor() != nullptr) return;
+        entry.mValue = (position - playerPosition).LengthSquared();
+    }
+    InsertTargetEntry(list, entry);
+}
+
+void InsertScoredTarget(tScoredTargetList& list, cDynamicProp* prop, float score) {
+    if (prop == nullptr) return;
+    tScoredTargetList::tEntry entry;
+    entry.mProp = prop;
+    entry.mValue = score;
+    entry.mPinned = IsKeyItem(prop->mItemDef);
+    InsertTargetEntry(list, entry);
 }
 
 bool BuildSoundEffectPath(const char* name, char* out, int32_t outSize, const char** bank) {

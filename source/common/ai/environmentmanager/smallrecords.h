@@ -34,18 +34,26 @@ float GetInteractionRadiusSquared(const tPropTransform& transform, bool far);
 // the direction to the target on the ground plane.
 float AngleToTarget(const COORD3& position, float heading, const COORD3& target);
 
-// The player interface's ten nearest targets: key items pinned at the front, the rest by distance.
-struct tNearTargetList {
-    static constexpr int32_t MAX_ENTRIES = 10;
+// A target list of the player interface: key items pinned at the front, the rest by their value
+// (lowest first).
+template <int32_t N>
+struct tTargetList {
+    static constexpr int32_t MAX_ENTRIES = N;
     struct tEntry {
         cDynamicProp* mProp = nullptr;
-        float mDistanceSq = 0.0f;
+        float mValue = 0.0f;
         bool mPinned = false;
     };
     tEntry mEntries[MAX_ENTRIES];
     int32_t mCount = 0;
 };
+// The ten nearest targets by squared distance from the player.
+using tNearTargetList = tTargetList<10>;
 void InsertNearTarget(tNearTargetList& list, cDynamicProp* prop, const COORD3& position, const COORD3& playerPosition);
+
+// The thirty best-scored targets.
+using tScoredTargetList = tTargetList<30>;
+void InsertScoredTarget(tScoredTargetList& list, cDynamicProp* prop, float score);
 
 // A hyphenated name becomes a bank path (each hyphen ".big/", then ".sfx"); other names play from
 // "fx_main" and are copied. False (nothing to play) for no name or a path that does not fit.

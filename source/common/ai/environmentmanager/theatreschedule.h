@@ -7,6 +7,9 @@
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/math.h"
 
+class cGameActor;
+class cTriggerVolumeProp;
+
 struct tMovieShowing {
     int32_t mStartMinute;  // of the day
     int32_t mEndMinute;
@@ -43,3 +46,61 @@ bool IsWatchedToEnd(float elapsed, float length);
 bool IsPartnerNearSlideEnd(const COORD3& actor, const COORD3& partner);
 // Where the partner lands: 2.0 from the actor, turned about the vertical axis by the angle (degrees).
 COORD3 GetSlidePartnerPosition(const COORD3& actor, float angleDegrees);
+
+// What the theatre and slide actions ask of the rest of the game.
+class cTheatreServices {
+public:
+    virtual ~cTheatreServices() = default;
+    virtual void GetClock(int32_t& hour, int32_t& minute) = 0;
+    // A PlayCinematic event for the player, sent Local-only.
+    virtual void PlayCinematic(int32_t player, const char* cinematic, bool skippable) = 0;
+    // The actor is turned away: the refusal notice, its held object stowed or dropped, the turn to
+    // face away from the volume and the "DoorEvent" and "VardoEmoteNegative" sounds.
+    virtual void TurnAway(cGameActor& actor, float awayHeading) = 0;
+    virtual void PlaySlideSound(cGameActor& actor) = 0;
+    virtual void SetVolumeTriggered(cTriggerVolumeProp& volume, bool triggered) = 0;
+    // Bullets reset and the local player's active combo station left.
+    virtual void OnExclusiveCinematic() = 0;
+    virtual bool IsNetworkClient() = 0;
+    // PostWatchMovieInTheatre, sent Normal.
+    virtual void SendPostWatchMovie(bool watchedToEnd) = 0;
+    virtual bool IsPausedForNetworkLoad() = 0;
+    // Effect 64 above the actor, the one-time slide reward and the actor's movement state 3.
+    virtual void FinishSlide(cGameActor& actor) = 0;
+    // The co-op partner the slide takes along: only for a local actor, with a partner local to no
+    // other machine; false otherwise.
+    virtual bool GetSlidePartner(const cGameActor& actor, COORD3& partnerPosition) = 0;
+    virtual void PlaceSlidePartner(const COORD3& position) = 0;
+    virtual float RandomDegrees() = 0;  // 0 to 360
+    virtual void FinishComboStationUse() = 0;
+};
+
+// The environment manager's theatre and slide interaction state and the trigger action and cinematic
+// hooks that drive it.
+class cTheatreActions {
+public:
+    explicit cTheatreActions(cTheatreServices& services) : mServices(services) {}
+    void Reset();
+    // Kinds 34 and 35; any other kind does nothing.
+    void OnTriggerVolumeUsed(int32_t kind, cGameActor& actor, int32_t player, const COORD3& actorPosition,
+                             float volumeHeading, cTriggerVolumeProp& volume);
+    void OnCinematicStarts(uint32_t cinematicHash, bool exclusive);
+    void OnCinematicEnds(uint32_t cinematicHash, bool exclusive, float elapsed, float length);
+
+    int32_t GetCurrentMovie() const { return mCurrentMovie; }
+    bool IsSlidePending() const { return mSlidePending; }
+    uint32_t GetCurrentCinematic() const { return mCurrentCinematic; }
+    uint32_t GetPreviousCinematic() const { return mPreviousCinematic; }
+
+private:
+    cTheatreServices& mServices;
+    int32_t mCurrentMovie = -1;
+    cGameActor* mActor = nullptr;
+    float mVolumeHeading = 0.0f;
+    COORD3 mActorPosition{0.0f, 0.0f, 0.0f};
+    bool mSlidePending = false;
+    uint32_t mCurrentCinematic = 0;
+    uint32_t mPreviousCinematic = 0;
+    cTriggerVolumeProp* mSlideVolume = nullptr;
+};
+

@@ -13,10 +13,12 @@
 #include "source/common/ai/environmentmanager/explosive.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/launchers.h"
+#include "source/common/ai/environmentmanager/pokertablesetup.h"
 #include "source/common/ai/environmentmanager/propgameobjectops.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/environmentmanager/vehiclepieces.h"
 #include "source/common/ai/handlerservices.h"
+#include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
 #include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -190,6 +192,34 @@ TEST_F(GameObjectsTest, AnExplosiveHeldByARemotePlayerStaysLitElsewhereAndNeverD
     EXPECT_EQ(explosive->GetFuseState(), cExplosive::FUSE_LIT_ELSEWHERE);
     EXPECT_EQ(explosive->GetFuse(), 0.0f);
     EXPECT_TRUE(mServices.mDetonated.empty());
+}
+
+TEST_F(GameObjectsTest, SittingAtPokerPutsOutIdleAndLocallyLitExplosivesOnly) {
+    auto item = MakeItem<cExplosiveItem>("Grenade");
+    cExplosive* idle = MakeExplosive(*item);
+    cExplosive* litHere = MakeExplosive(*item);
+    cExplosive* litElsewhere = MakeExplosive(*item);
+    cExplosive* detonating = MakeExplosive(*item);
+    litHere->Ignite(3.0f);
+    litHere->RestartKeyedTimer(cExplosive::USE_TIMER);
+    cGameActor partner(&mWorld.Scene());
+    partner.mNotLocallyControlled = true;
+    litElsewhere->mHolder.SetActor(&partner);
+    litElsewhere->Ignite(3.0f);
+    detonating->Ignite(0.0f);
+    ASSERT_TRUE(litHere->IsKeyedTimerRunning(cExplosive::FUSE_TIMER));
+
+    EXPECT_EQ(PutOutExplosives(*mManager), 2);
+    EXPECT_EQ(idle->GetFuseState(), cExplosive::FUSE_IDLE);
+    EXPECT_EQ(litHere->GetFuseState(), cExplosive::FUSE_IDLE);
+    EXPECT_EQ(litHere->GetOwner()->mTransform->mFlag2 & cExplosive::FLAG2_LIT, 0u);
+    EXPECT_FALSE(litHere->IsKeyedTimerRunning(cExplosive::FUSE_TIMER));
+    EXPECT_FALSE(litHere->IsKeyedTimerRunning(cExplosive::USE_TIMER));
+    EXPECT_EQ(litElsewhere->GetFuseState(), cExplosive::FUSE_LIT_ELSEWHERE);
+    EXPECT_EQ(detonating->GetFuseState(), cExplosive::FUSE_DETONATING);
+    // Put out, it no longer counts down.
+    litHere->Update(5.0f);
+    EXPECT_EQ(mServices.mDetonated.size(), 1u);
 }
 
 TEST_F(GameObjectsTest, AClientControlsOnlyTheExplosivesItsOwnPlayerThrew) {
@@ -437,6 +467,23 @@ TEST_F(GameObjectsTest, TheThirtyFirstMotionRecordIsRefused) {
     EXPECT_EQ(table.FindMotionRecord(props[7])->mProp, props[7]);
     EXPECT_EQ(table.FindMotionRecord(props.back()), nullptr);
     EXPECT_EQ(table.FindMotionRecord(nullptr), nullptr);
+}
+
+TEST_F(GameObjectsTest, ZombieHealthMarksTheDeadAndHeldPropsShowUnlessHidden) {
+    cZombieInfo zombie;
+    EXPECT_EQ(SetZombieHealth(zombie, 12.5f), nullptr);
+    EXPECT_FLOAT_EQ(zombie.mHealth, 12.5f);
+    EXPECT_EQ(zombie.mFlags & ZOMBIE_STATUS_DEAD, 0u);
+    EXPECT_EQ(SetZombieHealth(zombie, 0.0f), &zombie.mFlags);
+    EXPECT_NE(zombie.mFlags & ZOMBIE_STATUS_DEAD, 0u);
+    EXPECT_TRUE(zombie.IsDead());
+
+    auto item = MakeItem<cPhysicsItem>("Bat");
+    cDynamicProp* held = Make(item.get());
+    EXPECT_FALSE(IsZombieHeldPropVisible(nullptr));
+    EXPECT_TRUE(IsZombieHeldPropVisible(held));
+    held->mTransform->mFlag2 |= 0x100000;
+    EXPECT_FALSE(IsZombieHeldPropVisible(held));
 }
 
 TEST_F(GameObjectsTest, MotionExtrapolatesOnlyAValidRecord) {

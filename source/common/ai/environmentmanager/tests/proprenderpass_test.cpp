@@ -1,15 +1,20 @@
 // The prop render pass's rules: which props are considered, at most 32 cached lights, the lit and
-// shadow masks, the prop's own render against the instanced renderer, and the streaming score.
+// shadow masks, the prop's own render against the instanced renderer, the streaming score, the walk
+// over the slots and the volume debug view.
 #include "source/common/ai/environmentmanager/proprenderpass.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <map>
 #include <vector>
 
 #include "library/systemlib/testing/testsupport.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/prop.h"
+#include "source/common/ai/environmentmanager/tests/testprops.h"
+#include "source/common/core/tests/gametestworld.h"
 
 namespace {
 
@@ -147,6 +152,123 @@ TEST(PropRenderPass, ClosestPointOnSegmentClampsToItsEnds) {
     p = ClosestPointOnSegment(COORD3(50, 0, 0), COORD3(1, 1, 1), COORD3(1, 1, 1), t);
     EXPECT_FLOAT_EQ(t, 0.0f);
     EXPECT_FLOAT_EQ(p.x, 1.0f);
+}
+
+TEST(PropRenderPass, VolumeDebugColoursAlphasAndFillRules) {
+    EXPECT_FALSE(PlanEnvironmentVolumeDebug(0x1, 0, 0, 3, 14, 0.0f).mDraw);   // hidden
+    EXPECT_FALSE(PlanEnvironmentVolumeDebug(0, 0x6, 0x2, 3, 14, 0.0f).mDraw);  // masked away
+    const tVolumeDebugDraw green = PlanEnvironmentVolumeDebug(0, 0x1, 0x2, 3, 14, 2499.0f);
+    ASSERT_TRUE(green.mDraw);
+    EXPECT_EQ(green.mFill[0], 0.0f);
+    EXPECT_EQ(green.mFill[1], 1.0f);
+    EXPECT_EQ(green.mFill[3], 0.3f);
+    EXPECT_EQ(green.mOutlineAlpha, 0.1f);
+    EXPECT_TRUE(green.mFilled);
+    EXPECT_FALSE(green.mAxes);
+    // Plain volumes fill only in context 14 and nearer than 50 units.
+    EXPECT_FALSE(PlanEnvironmentVolumeDebug(0, 0, 0, 3, 14, 2500.0f).mFilled);
+    EXPECT_FALSE(PlanEnvironmentVolumeDebug(0, 0, 0, 3, 13, 0.0f).mFilled);
+    EXPECT_TRUE(PlanEnvironmentVolumeDebug(0x8, 0, 0, 3, 13, 9000.0f).mFilled);
+    const tVolumeDebugDraw axes = PlanEnvironmentVolumeDebug(0x4, 0, 0, 9, 0, 9000.0f);
+    EXPECT_TRUE(axes.mFilled);
+    EXPECT_TRUE(axes.mAxes);
+    EXPECT_EQ(axes.mOutlineAlpha, 0.3f);
+    EXPECT_EQ(axes.mFill[0], 0.1f);  // any other type
+    EXPECT_EQ(axes.mFill[1], 0.6f);
+    EXPECT_EQ(PlanEnvironmentVolumeDebug(0, 0, 0, 6, 0, 0.0f).mFill[1], 0.4f);
+}
+
+// A pass whose answers are set per prop; it records what the walk drew.
+class cFakeRenderTarget : public cPropRenderTarget {
+public:
+    struct tPropSetUp {
+        bool mVisible = true;
+        uint8_t mRenderByte = 0;
+        int32_t mModel = -1;
+        bool mInLights = true;
+        bool mInShadow = false;
+    };
+    struct tDrawn {
+        cDynamicProp* mProp;
+        bool mInstanced;
+        uint32_t mLit;
+        bool mSecondLight;
+    };
+    bool IsPropVisible(const cDynamicProp& prop) override { return mSetUp[&prop].mVisible; }
+    uint8_t GetRenderByte(const cDynamicProp& prop) override { return mSetUp[&prop].mRenderByte; }
+    int32_t GetInstancedModel(const cDynamicProp& prop) override { return mSetUp[&prop].mModel; }
+    const MATRIX44* GetRenderMatrix(const cDynamicProp&) override { return &mMatrix; }
+    bool AreOcclusionQueriesOff() override { return false; }
+    int32_t QueryOcclusion(const float (&box)[6]) override {
+        ++mQueries;
+        mLastBoxWidth = box[3] - box[0];
+        return 7;
+    }
+    bool LightContainsBox(int32_t, const float (&)[6]) override { return mCurrent->mInLights; }
+    bool BoxInShadowRegion(int32_t light, const float (&)[6]) override { return mCurrent->mInShadow && light == 0; }
+    int32_t GetOwnLight() override { return 0; }
+    bool FrustumContainsBox(const float (&)[6]) override { return true; }
+    void SetSecondLight(bool on) override { mSecondLight = on; }
+    void DrawOwn(cDynamicProp& prop, uint32_t lit, int32_t) override { mDrawn.push_back({&prop, false, lit, mSecondLight}); }
+    void SubmitInstanced(cDynamicProp& prop, int32_t, const MATRIX44&, uint32_t lit, int32_t) override {
+        mDrawn.push_back({&prop, true, lit, mSecondLight});
+    }
+    std::map<const cDynamicProp*, tPropSetUp> mSetUp;
+    const tPropSetUp* mCurrent = nullptr;
+    MATRIX44 mMatrix;
+    int32_t mQueries = 0;
+    float mLastBoxWidth = 0.0f;
+    bool mSecondLight = false;
+    std::vector<tDrawn> mDrawn;
+};
+
+// The light tests read the set-up of the prop being walked: the props' slots tell which.
+class cSlotAwareTarget : public cFakeRenderTarget {
+public:
+    uint8_t GetRenderByte(const cDynamicProp& prop) override {
+        mCurrent = &mSetUp[&prop];
+        return mCurrent->mRenderByte;
+    }
+};
+
+TEST(PropRenderPass, TheWalkLightsDrawsAndCountsEveryConsideredProp) {
+    gametest::cGameWorld world;
+    cEnvironmentManager manager(&world.Scene());
+    cSlotAwareTarget pass;
+    auto make = [&](const cFakeRenderTarget::tPropSetUp& setUp) {
+        cDynamicProp* prop = testsupport::MakeNamedProp(manager, "prop", {1.0f, 2.0f, 3.0f});
+        prop->mTransform->mFlag = 0;
+        prop->mTransform->mFlag2 = 0x8000F;
+        prop->GetDynamicTransform()->mBoundingRadius = 0.5f;
+        pass.mSetUp[prop] = setUp;
+        return prop;
+    };
+    cDynamicProp* allLights = make({false, RENDER_BYTE_ALL_LIGHTS, 5, false, false});
+    make({false, 0, -1, true, false});  // not visible: left out
+    cDynamicProp* own = make({true, 0, -1, true, false});
+    cDynamicProp* unlit = make({true, 0, 5, false, false});
+    cDynamicProp* shadowed = make({true, 0, -1, true, true});
+    const tPassLight lights[2] = {{true, cPropLightCache::LIGHT_FLAG_PROPS, 0},
+                                  {true, cPropLightCache::LIGHT_FLAG_PROPS, cPropLightCache::MAIN_LIGHT_KIND}};
+
+    EXPECT_EQ(RenderDynamicProps(manager, lights, 2, pass), 4);  // the unlit prop counts too
+    EXPECT_EQ(pass.mQueries, 3);                                  // not for the all-lights prop
+    EXPECT_FLOAT_EQ(pass.mLastBoxWidth, 1.0f);
+    ASSERT_EQ(pass.mDrawn.size(), 3u);
+    EXPECT_EQ(pass.mDrawn[0].mProp, allLights);
+    EXPECT_TRUE(pass.mDrawn[0].mInstanced);
+    EXPECT_EQ(pass.mDrawn[0].mLit, 0x3u);
+    EXPECT_EQ(pass.mDrawn[1].mProp, own);
+    EXPECT_FALSE(pass.mDrawn[1].mInstanced);
+    EXPECT_EQ(pass.mDrawn[1].mLit, 0x3u);
+    EXPECT_FALSE(pass.mDrawn[1].mSecondLight);
+    // Shadowed by the pass's own light inside the frustum: only the main light lights it, and the
+    // render object draws it with its second light.
+    EXPECT_EQ(pass.mDrawn[2].mProp, shadowed);
+    EXPECT_EQ(pass.mDrawn[2].mLit, 0x2u);
+    EXPECT_TRUE(pass.mDrawn[2].mSecondLight);
+    EXPECT_FALSE(pass.mSecondLight);
+    for (const auto& drawn : pass.mDrawn) EXPECT_NE(drawn.mProp, unlit);
 }
 
 }  // namespace

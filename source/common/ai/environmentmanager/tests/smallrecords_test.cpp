@@ -95,34 +95,63 @@ TEST(SmallRecords, DoorUseNodesLieInTheirKindsGroups) {
     EXPECT_EQ(CompareAscendingStable(a, a), 1);
 }
 
-TEST(SmallRecords, NearTargetsPinKeyItemsFirstAndDropPastTen) {
-    gametest::cGameWorld world;
-    cEnvironmentManager manager(&world.Scene());
-    auto crate = MakeItem<cPhysicsItem>("Crate");
-    auto key = MakeItem<cKeyItem>("Key");
-    auto make = [&](const cBaseItem* item) {
+// Props of a plain and a key item for the target lists.
+class TargetLists : public ::testing::Test {
+protected:
+    cDynamicProp* Make(const cBaseItem* item) {
         tDynamicPropParams params;
         params.mItem = item;
-        return manager.CreateDynamicProp(params);
-    };
+        return mManager.CreateDynamicProp(params);
+    }
+    gametest::cGameWorld mWorld;
+    cEnvironmentManager mManager{&mWorld.Scene()};
+    std::unique_ptr<cPhysicsItem> mCrate = MakeItem<cPhysicsItem>("Crate");
+    std::unique_ptr<cKeyItem> mKey = MakeItem<cKeyItem>("Key");
+};
+
+TEST_F(TargetLists, NearTargetsPinKeyItemsFirstAndDropPastTen) {
     tNearTargetList list;
-    cDynamicProp* far = make(crate.get());
-    cDynamicProp* near = make(crate.get());
+    cDynamicProp* far = Make(mCrate.get());
+    cDynamicProp* near = Make(mCrate.get());
     InsertNearTarget(list, far, COORD3(5.0f, 0.0f, 0.0f), COORD3());
     InsertNearTarget(list, near, COORD3(1.0f, 0.0f, 0.0f), COORD3());
-    cDynamicProp* keyProp = make(key.get());
+    cDynamicProp* keyProp = Make(mKey.get());
     InsertNearTarget(list, keyProp, COORD3(9.0f, 0.0f, 0.0f), COORD3());
     ASSERT_EQ(list.mCount, 3);
     EXPECT_EQ(list.mEntries[0].mProp, keyProp);
     EXPECT_TRUE(list.mEntries[0].mPinned);
     EXPECT_EQ(list.mEntries[1].mProp, near);
     EXPECT_EQ(list.mEntries[2].mProp, far);
-    for (int32_t i = 0; i < 8; ++i) InsertNearTarget(list, make(crate.get()), COORD3(2.0f, 0.0f, 0.0f), COORD3());
+    for (int32_t i = 0; i < 8; ++i) InsertNearTarget(list, Make(mCrate.get()), COORD3(2.0f, 0.0f, 0.0f), COORD3());
     EXPECT_EQ(list.mCount, tNearTargetList::MAX_ENTRIES);
     EXPECT_NE(list.mEntries[9].mProp, far);  // pushed off the end
-    cDynamicProp* farthest = make(crate.get());
+    cDynamicProp* farthest = Make(mCrate.get());
     InsertNearTarget(list, farthest, COORD3(50.0f, 0.0f, 0.0f), COORD3());
     for (const auto& entry : list.mEntries) EXPECT_NE(entry.mProp, farthest);
+}
+
+TEST_F(TargetLists, ScoredTargetsKeepThirtyLowestFirstWithKeyItemsPinned) {
+    tScoredTargetList list;
+    InsertScoredTarget(list, nullptr, 1.0f);
+    EXPECT_EQ(list.mCount, 0);
+    cDynamicProp* worst = Make(mCrate.get());
+    InsertScoredTarget(list, worst, 900.0f);
+    for (int32_t i = 0; i < 28; ++i) InsertScoredTarget(list, Make(mCrate.get()), static_cast<float>(i));
+    cDynamicProp* keyProp = Make(mKey.get());
+    InsertScoredTarget(list, keyProp, 5000.0f);
+    ASSERT_EQ(list.mCount, tScoredTargetList::MAX_ENTRIES);
+    EXPECT_EQ(list.mEntries[0].mProp, keyProp);
+    EXPECT_TRUE(list.mEntries[0].mPinned);
+    for (int32_t i = 2; i < list.mCount; ++i)
+        EXPECT_LE(list.mEntries[i - 1].mValue, list.mEntries[i].mValue) << i;
+    EXPECT_EQ(list.mEntries[29].mProp, worst);
+    // The 31st pushes the worst off; one scored beyond every entry is dropped.
+    InsertScoredTarget(list, Make(mCrate.get()), 3.5f);
+    EXPECT_EQ(list.mCount, tScoredTargetList::MAX_ENTRIES);
+    for (const auto& entry : list.mEntries) EXPECT_NE(entry.mProp, worst);
+    cDynamicProp* beyond = Make(mCrate.get());
+    InsertScoredTarget(list, beyond, 1000.0f);
+    for (const auto& entry : list.mEntries) EXPECT_NE(entry.mProp, beyond);
 }
 
 }  // namespace

@@ -1,0 +1,182 @@
+#include "source/common/ai/environmentmanager/pokertablesetup.h"
+
+#include <cmath>
+
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/explosive.h"
+#include "source/common/ai/environmentmanager/propinstanceids.h"
+#include "source/common/ai/environmentmanager/propspawnrequest.h"
+#include "source/common/core/broadcastevents.h"
+#include "source/common/core/scene.h"
+
+namespace {
+
+constexpr COORD3 ANCHOR_OFFSETS[NUM_POKER_ANCHOR_POINTS] = {
+    {0.75f, 0.4567f, 0.0f}, {0.5f, 0.4567f, -0.1f}, {0.4f, 0.4567f, -0.25f}, {0.25f, 0.4567f, -0.35f}};
+constexpr COORD3 SEAT_OFFSETS[NUM_POKER_TABLE_SEATS] = {{0.901f, 0.4567f, -0.159f},
+                                                        {0.862f, 0.4567f, 0.157f},
+                                                        {0.25f, 0.4567f, 0.19f},
+                                                        {-0.417f, 0.4567f, 0.205f},
+                                                        {-1.069f, 0.4567f, 0.089f}};
+struct tSeatProps {
+    COORD3 mCards[2];
+    COORD3 mChair;
+    float mChairHeading;
+    float mCardAxis;
+};
+constexpr tSeatProps SEAT_PROPS[NUM_POKER_TABLE_SEATS] = {
+    {{{0.98f, 0.425f, -0.27f}, {0.92f, 0.425f, -0.295f}}, {0.95f, -0.45f, -0.9f}, 6.06327f, 3.9f},
+    {{{1.0f, 0.425f, 0.305f}, {0.94f, 0.425f, 0.315f}}, {1.15f, -0.45f, 0.7f}, 3.76991f, 0.3f},
+    {{{0.3f, 0.425f, 0.36f}, {0.24f, 0.425f, 0.36f}}, {0.22f, -0.45f, 0.78f}, 3.14159f, 0.05f},
+    {{{-0.5f, 0.425f, 0.365f}, {-0.56f, 0.425f, 0.355f}}, {-0.55f, -0.45f, 0.78f}, 2.92168f, 0.0f},
+    {{{-1.2f, 0.425f, 0.15f}, {-1.23f, 0.425f, 0.115f}}, {-1.5f, -0.45f, 0.68f}, 2.45044f, 1.9f},
+};
+constexpr const char* CHIP_STACK_NAMES[NUM_POKER_CHIP_COLOURS] = {"poker_whitechipstack", "poker_redchipstack",
+                                                                  "poker_greenchipstack", "poker_blackchipstack"};
+constexpr int32_t ATTACH_CHAIR = 0;
+constexpr int32_t ATTACH_CARD = 1;
+constexpr int32_t ATTACH_DEALER_BUTTON = 2;
+constexpr int32_t ATTACH_ROW_CHIPS = 3;
+constexpr int32_t ATTACH_SEAT_CHIPS = 4;
+
+COORD3 Add(const COORD3& a, const COORD3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+
+tPokerTablePropSpawn Entry(const char* name, int32_t kind, int32_t a, int32_t b, int32_t c) {
+    tPokerTablePropSpawn entry;
+    entry.mItemName = name;
+    entry.mAttachKind = kind;
+    entry.mIndices[0] = a;
+    entry.mIndices[1] = b;
+    entry.mIndices[2] = c;
+    return entry;
+}
+
+// Reaction ids of event types 0 to 32, at both tables.
+constexpr int32_t BASE_REACTIONS[33] = {21,  176, 176, 177, 177, 26, 26, 185, 185, 185, 185, 53, 53, 53, 53, 19, 17,
+                                        14,  10,  10,  60,  184, 1,  1,  96,  96,  96,  96,  77, 77, 77, 77, 35};
+constexpr int32_t STRIP_REACTION = 178;
+constexpr int32_t FIRST_STRIP_REACTION_TYPE = 33;
+
+}  // namespace
+
+tPokerTableLayout ComputePokerTableLayout(const COORD3& table) {
+    tPokerTableLayout layout;
+    for (int32_t i = 0; i < NUM_POKER_ANCHOR_POINTS; ++i) layout.mAnchorPoints[i] = Add(table, ANCHOR_OFFSETS[i]);
+    const float s = std::sin(POKER_CARD_TURN);
+    const float c = std::cos(POKER_CARD_TURN);
+    for (int32_t seat = 0; seat < NUM_POKER_TABLE_SEATS; ++seat) {
+        const tSeatProps& props = SEAT_PROPS[seat];
+        layout.mSeatPoints[seat] = Add(table, SEAT_OFFSETS[seat]);
+        for (int32_t card = 0; card < 2; ++card) layout.mCardPoints[seat][card] = Add(table, props.mCards[card]);
+        layout.mChairPoints[seat] = Add(table, props.mChair);
+        layout.mChairPoints[seat].y += POKER_CHAIR_RAISE;
+        const float half = props.mChairHeading * 0.5f;
+        layout.mChairRotations[seat] = QUAT(0.0f, std::sin(half), 0.0f, std::cos(half));
+        // The axis (h, 0, 1) is never zero: its z is 1.
+        const float length = std::sqrt(props.mCardAxis * props.mCardAxis + 1.0f);
+        layout.mCardRotations[seat] = QUAT(props.mCardAxis / length * s, 0.0f, 1.0f / length * s, c);
+    }
+    return layout;
+}
+
+int32_t BuildPokerTableSpawnPlan(const tPokerTableLayout& layout, tPokerTablePropSpawn (&out)[NUM_POKER_TABLE_PROPS]) {
+    int32_t n = 0;
+    out[n++] = Entry("poker_dealer_button", ATTACH_DEALER_BUTTON, -1, -1, -1);
+    for (int32_t seat = 0; seat < NUM_POKER_TABLE_SEATS; ++seat)
+        for (int32_t colour = 0; colour < NUM_POKER_CHIP_COLOURS; ++colour)
+            out[n++] = Entry(CHIP_STACK_NAMES[colour], ATTACH_SEAT_CHIPS, colour, seat, -1);
+    for (int32_t seat = 0; seat < NUM_POKER_TABLE_SEATS; ++seat) {
+        tPokerTablePropSpawn& chair = out[n++] = Entry("Chair_8", ATTACH_CHAIR, seat, -1, -1);
+        chair.mPosition = layout.mChairPoints[seat];
+        chair.mRotation = layout.mChairRotations[seat];
+        chair.mRotated = true;
+        for (int32_t card = 0; card < 2; ++card) {
+            tPokerTablePropSpawn& entry = out[n++] = Entry("poker_card", ATTACH_CARD, seat, card, -1);
+            entry.mPosition = layout.mCardPoints[seat][card];
+            entry.mRotation = layout.mCardRotations[seat];
+            entry.mRotated = true;
+        }
+        for (int32_t row = 0; row < NUM_POKER_CHIP_ROWS; ++row)
+            for (int32_t colour = 0; colour < NUM_POKER_CHIP_COLOURS; ++colour)
+                out[n++] = Entry(CHIP_STACK_NAMES[colour], ATTACH_ROW_CHIPS, seat, colour, row);
+    }
+    return n;
+}
+
+int32_t GetPokerSkillValue(int32_t setFlagCount) {
+    static constexpr int32_t VALUES[4] = {55, 63, 75, 95};
+    return VALUES[setFlagCount < 0 ? 0 : setFlagCount > 3 ? 3 : setFlagCount];
+}
+
+bool StorePokerReaction(int32_t (&reactions)[NUM_POKER_REACTION_TYPES], int32_t eventType, int32_t reactionId) {
+    if (eventType < 0 || eventType >= NUM_POKER_REACTION_TYPES) return false;
+    const bool anyId = eventType >= FIRST_STRIP_REACTION_TYPE;
+    if (!anyId && (reactionId < 1 || reactionId > POKER_MAX_REACTION_ID)) return false;
+    reactions[eventType] = reactionId;
+    return true;
+}
+
+void WritePokerReactions(int32_t (&reactions)[NUM_POKER_REACTION_TYPES], int32_t tableKind) {
+    for (int32_t type = 0; type < FIRST_STRIP_REACTION_TYPE; ++type)
+        StorePokerReaction(reactions, type, BASE_REACTIONS[type]);
+    if (tableKind != POKER_TABLE_STRIP) return;
+    for (int32_t type = FIRST_STRIP_REACTION_TYPE; type < NUM_POKER_REACTION_TYPES; ++type)
+        StorePokerReaction(reactions, type, STRIP_REACTION);
+}
+
+int32_t PutOutExplosives(cEnvironmentManager& environment) {
+    int32_t count = 0;
+    for (int32_t slot = 0; slot < cEnvironmentManager::NUM_PROP_SLOTS; ++slot) {
+        cProp* prop = environment.GetPropInSlot(slot);
+        if (prop == nullptr || !prop->IsDynamic()) continue;
+        cDynamicPropExtension* extension = static_cast<cDynamicProp*>(prop)->GetExtension();
+        auto* explosive =
+            extension != nullptr ? static_cast<cExplosive*>(extension->AnswerQuery(cExplosive::TYPE_ID)) : nullptr;
+        if (explosive != nullptr && explosive->PutOut()) ++count;
+    }
+    return count;
+}
+
+int32_t cPokerTableProps::RequestSpawn(const tPropSpawnRequest& request) {
+    return mEnvironment.RequestSpawnProp(request, "environmentmanager", 5564);
+}
+
+cDynamicProp* cPokerTableProps::FindProp(int32_t instanceId) {
+    cProp* prop = mEnvironment.GetPropByInstanceId(instanceId);
+    return prop != nullptr && prop->IsDynamic() ? static_cast<cDynamicProp*>(prop) : nullptr;
+}
+
+void cPokerTableProps::SetRotation(cDynamicProp& prop, const QUAT& rotation) { prop.SetRotation(rotation); }
+
+void cPokerTableProps::Announce(cPokerAttachPropBroadcastEvent& event) {
+    cScene* scene = mEnvironment.GetScene();
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    if (cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr)
+        broadcasts->Broadcast(event, "environmentmanager", 5564);
+}
+
+int32_t SpawnPokerTableProps(const tPokerTableLayout& layout, cPokerTableProps& props) {
+    cPropInstanceIds& ids = props.GetEnvironment();
+    tPokerTablePropSpawn plan[NUM_POKER_TABLE_PROPS];
+    const int32_t count = BuildPokerTableSpawnPlan(layout, plan);
+    int32_t announced = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const tPokerTablePropSpawn& entry = plan[i];
+        tPropSpawnRequest request;
+        request.Set(entry.mItemName, entry.mPosition, 0, 0);
+        request.SetInstanceId(PROP_SHARED_OWNER, ids.PeekNextInstanceId(PROP_SHARED_OWNER));
+        const int32_t id = props.RequestSpawn(request);
+        if (id < 0) continue;
+        cDynamicProp* prop = props.FindProp(id);
+        if (prop == nullptr) continue;
+        if (entry.mRotated) props.SetRotation(*prop, entry.mRotation);
+        cPokerAttachPropBroadcastEvent event;
+        event.Set(prop, entry.mAttachKind, entry.mIndices[0], entry.mIndices[1], entry.mIndices[2]);
+        event.mRoutingMode = BROADCAST_LOCAL_ONLY;
+        props.Announce(event);
+        ++announced;
+    }
+    return announced;
+}

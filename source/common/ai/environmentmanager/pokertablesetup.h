@@ -1,0 +1,86 @@
+// Setting up a poker table's props: where the seats, cards and chairs stand around the table prop,
+// the 136 props every machine spawns under ids of the shared owner, the player's reaction table and
+// the skill value from the player's three attribute flags.
+#pragma once
+
+#include <cstdint>
+
+#include "library/systemlib/common/math.h"
+
+class cDynamicProp;
+class cEnvironmentManager;
+class cPokerAttachPropBroadcastEvent;
+struct tPropSpawnRequest;
+
+constexpr int32_t POKER_TABLE_HIGH_ROLLER = 0;
+constexpr int32_t POKER_TABLE_STRIP = 1;
+constexpr int32_t NUM_POKER_TABLE_SEATS = 5;
+constexpr int32_t NUM_POKER_ANCHOR_POINTS = 4;
+constexpr int32_t NUM_POKER_CHIP_COLOURS = 4;
+constexpr int32_t NUM_POKER_CHIP_ROWS = 5;
+// 1 dealer button, 4 chip stacks per seat, and per seat a chair, 2 cards and 5 x 4 chip stacks.
+constexpr int32_t NUM_POKER_TABLE_PROPS = 1 + NUM_POKER_TABLE_SEATS * (NUM_POKER_CHIP_COLOURS + 1 + 2 +
+                                                                         NUM_POKER_CHIP_ROWS * NUM_POKER_CHIP_COLOURS);
+// The table height correction added to every chair point.
+constexpr float POKER_CHAIR_RAISE = 0.16f;
+// The angle whose sine and cosine make a card's half turn, kept at its single-precision value.
+constexpr float POKER_CARD_TURN = 1.5707963705f;
+
+struct tPokerTableLayout {
+    COORD3 mAnchorPoints[NUM_POKER_ANCHOR_POINTS];
+    COORD3 mSeatPoints[NUM_POKER_TABLE_SEATS];
+    COORD3 mCardPoints[NUM_POKER_TABLE_SEATS][2];
+    COORD3 mChairPoints[NUM_POKER_TABLE_SEATS];
+    QUAT mChairRotations[NUM_POKER_TABLE_SEATS];
+    QUAT mCardRotations[NUM_POKER_TABLE_SEATS];
+};
+tPokerTableLayout ComputePokerTableLayout(const COORD3& tablePosition);
+
+// One prop of the table: its item, PokerAttachProp kind and indices (-1 unused), where it starts and
+// the rotation it is given once found (chairs and cards only).
+struct tPokerTablePropSpawn {
+    const char* mItemName = nullptr;
+    int32_t mAttachKind = -1;
+    int32_t mIndices[3] = {-1, -1, -1};
+    COORD3 mPosition{0.0f, 0.0f, 0.0f};
+    QUAT mRotation{0.0f, 0.0f, 0.0f, 1.0f};
+    bool mRotated = false;
+};
+// The props in spawn order; answers NUM_POKER_TABLE_PROPS.
+int32_t BuildPokerTableSpawnPlan(const tPokerTableLayout& layout, tPokerTablePropSpawn (&out)[NUM_POKER_TABLE_PROPS]);
+
+// 55, 63, 75 or 95 for 0 to 3 set flags (counts outside clamp).
+int32_t GetPokerSkillValue(int32_t setFlagCount);
+
+// The player's seat record: one reaction id per poker event type 0 to 38 (0: none).
+constexpr int32_t NUM_POKER_REACTION_TYPES = 39;
+constexpr int32_t POKER_MAX_REACTION_ID = 1186;
+// The id is stored for types 0 to 38 when it lies in 1 to 1186, and for types 33 to 38 whatever it is.
+bool StorePokerReaction(int32_t (&reactions)[NUM_POKER_REACTION_TYPES], int32_t eventType, int32_t reactionId);
+// Fills the table's reactions: types 0 to 32 at both tables, 33 to 38 (178) at the strip table.
+void WritePokerReactions(int32_t (&reactions)[NUM_POKER_REACTION_TYPES], int32_t tableKind);
+
+// Step one of the set-up: every explosive in the world that is idle or lit here is put out. Answers
+// how many.
+int32_t PutOutExplosives(cEnvironmentManager& environment);
+
+// What the spawning step needs of the world; the defaults go through the environment manager.
+class cPokerTableProps {
+public:
+    explicit cPokerTableProps(cEnvironmentManager& environment) : mEnvironment(environment) {}
+    virtual ~cPokerTableProps() = default;
+    // The id the prop will have, or -1.
+    virtual int32_t RequestSpawn(const tPropSpawnRequest& request);
+    virtual cDynamicProp* FindProp(int32_t instanceId);
+    virtual void SetRotation(cDynamicProp& prop, const QUAT& rotation);
+    virtual void Announce(cPokerAttachPropBroadcastEvent& event);
+    cEnvironmentManager& GetEnvironment() { return mEnvironment; }
+
+protected:
+    cEnvironmentManager& mEnvironment;
+};
+
+// Step ten of the set-up: every table prop spawned Local-only with owner 4 and the next raw id of the
+// shared counter (wrapping from 8191 to 0), found by its id, rotated where it is a chair or a card and
+// announced with PokerAttachProp. A prop whose spawn fails is skipped. Answers the props announced.
+int32_t SpawnPokerTableProps(const tPokerTableLayout& layout, cPokerTableProps& props);
