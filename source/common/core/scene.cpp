@@ -454,8 +454,9 @@ void cScene::ResetDebugCamera() {
 }
 
 cDynamicProp* cScene::CreateItem(const cPropCreationRequestBroadcastEvent& request) {
-    if (!cItemManager::Instance() || !mAIManager || !request.mParams.mItemDefinition) return nullptr;
-    cEnvironmentManager* environment = mAIManager->GetEnvironmentManager();
+    cAIManager* ai = GetAIManager();
+    if (!cItemManager::Instance() || !ai || !request.mParams.mItemDefinition) return nullptr;
+    cEnvironmentManager* environment = ai->GetEnvironmentManager();
     cDynamicProp* prop = environment ? environment->HandleItemCreationRequestEx(request) : nullptr;
     if (prop && request.mType == 4) prop->SetLinearVelocity(request.mLinearVelocity);
     return prop;

@@ -392,11 +392,12 @@ cDynamicProp* cEnvironmentManager::HandleItemCreationRequestEx(const cPropCreati
               static_cast<uint32_t>(params.mInstanceId));
         return nullptr;
     }
-    const int32_t id = AllocateInstanceId(owner, params.mInstanceId & 0x1FFF);
-    if (GetPropByInstanceId(id) != nullptr) {
+    // Looked up before the id is claimed, so a request heard twice is one desync, not two.
+    if (GetPropByInstanceId(MakePropInstanceId(owner, params.mInstanceId & 0x1FFF)) != nullptr) {
         DesyncAssert("HandleItemCreationRequestEx - prop w/ this ID already exists?!", "environmentmanager", __LINE__);
         return nullptr;
     }
+    const int32_t id = AllocateInstanceId(owner, params.mInstanceId & 0x1FFF);
     const uint32_t flags = params.mFlags;
     const cBaseItem* item = params.mItemDefinition;
     tDynamicPropParams create;
