@@ -371,9 +371,9 @@ bool ReadCreationPlacement(const cPropCreationParams& params, COORD3& position, 
 }  // namespace
 
 bool cEnvironmentManager::IsCreationOwnerAllowed(int32_t instanceId, int32_t senderUser) {
+    if (senderUser < 0) return true;
     const int32_t owner = (instanceId >> 13) & 0x7;
-    if (owner > PROP_SHARED_OWNER) return false;
-    return senderUser < 0 || owner == PROP_SHARED_OWNER || owner == senderUser;
+    return owner == PROP_SHARED_OWNER || owner == senderUser;
 }
 
 cDynamicProp* cEnvironmentManager::HandleItemCreationRequestEx(const cPropCreationRequestBroadcastEvent& request) {

@@ -233,8 +233,8 @@ public:
     static constexpr uint32_t REQUEST_HIDDEN = 0x40000;
     // Bit 26 of a prop's context word: hidden because it hangs on another prop.
     static constexpr uint32_t NET_CONTEXT_LINKED_HIDDEN = 0x4000000;
-    // Whether a received request may name the owner of its instance id: owners above the shared one
-    // never, a peer (sender 0 to 3) only its own or the shared one; a request made here (sender -1) any.
+    // Whether a received request may name the owner of its instance id: a peer (sender 0 to 3) only its
+    // own or the shared one; a request made here (sender -1) any (the creation refuses owners above 4).
     static bool IsCreationOwnerAllowed(int32_t instanceId, int32_t senderUser);
     // The local road for a prop hanging on the reference prop: made at once on this machine, not sent,
     // hidden and frozen at the reference. Nothing (out unchanged) for an unknown item name.

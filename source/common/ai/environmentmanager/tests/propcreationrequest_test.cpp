@@ -127,7 +127,7 @@ TEST_F(cCreationRequestTest, APeerNamesOnlyItsOwnOrTheSharedOwner) {
         int32_t mOwner;
         int32_t mSender;
         bool mAllowed;
-    } cases[] = {{1, 1, true}, {4, 2, true}, {2, 1, false}, {5, 1, false}, {3, -1, true}, {7, -1, false}};
+    } cases[] = {{1, 1, true}, {4, 2, true}, {2, 1, false}, {5, 1, false}, {3, -1, true}, {7, -1, true}};
     for (const auto& c : cases)
         EXPECT_EQ(cEnvironmentManager::IsCreationOwnerAllowed((c.mOwner << 13) | 9, c.mSender), c.mAllowed)
             << c.mOwner << " from " << c.mSender;
