@@ -218,6 +218,13 @@ void PropCreationRequestHandler(cScene* owner, const tBroadcastMessage& envelope
     cHandlerServices* services = Services(owner);
     if (!services) return;
     auto* request = static_cast<cPropCreationRequestBroadcastEvent*>(event);
+    // A peer's request may name only its own or the shared owner in the id it chose.
+    const int32_t sender = owner && request->GetHeaderUser() != owner->GetLocalUserPlayer() ? request->GetHeaderUser() : -1;
+    if (!cEnvironmentManager::IsCreationOwnerAllowed(request->mParams.mInstanceId, sender)) {
+        dbLog("PropCreationRequest: user %d may not create instance id 0x%x\n", sender,
+              static_cast<uint32_t>(request->mParams.mInstanceId));
+        return;
+    }
     cDynamicProp* prop = services->CreateItem(owner, *request);
     if (!prop) return;
     if ((request->mParams.mFlags & cPropCreationRequestBroadcastEvent::FLAG_OP_CODE) && request->mOpCode >= 1 &&

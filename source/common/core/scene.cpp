@@ -15,7 +15,9 @@
 #include "platform/files/files.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avmanager.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/assets/itemmanager.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/ai/playerinterface.h"
 #include "source/common/ai/playerzombiemeter.h"
@@ -452,9 +454,12 @@ void cScene::ResetDebugCamera() {
 }
 
 cDynamicProp* cScene::CreateItem(const cPropCreationRequestBroadcastEvent& request) {
-    if (!mAIManager || !request.mParams.mItemDefinition) return nullptr;
-    cEnvironmentManager* environment = mAIManager->GetEnvironmentManager();
-    return environment ? environment->HandleItemCreationRequestEx(request) : nullptr;
+    cAIManager* ai = GetAIManager();
+    if (!cItemManager::Instance() || !ai || !request.mParams.mItemDefinition) return nullptr;
+    cEnvironmentManager* environment = ai->GetEnvironmentManager();
+    cDynamicProp* prop = environment ? environment->HandleItemCreationRequestEx(request) : nullptr;
+    if (prop && request.mType == 4) prop->SetLinearVelocity(request.mLinearVelocity);
+    return prop;
 }
 
 void cScene::ShutdownLevelManagers() {

@@ -799,6 +799,8 @@ void cDynamicProp::ResetState() {
     mOneShotMarks = 0;
     mParentItemDef = nullptr;
     mParentPropId = -1;
+    mSubType = 0;
+    mAttribute = 0;
     mStateBits &= STATE_LIGHTS_VALID | STATE_ACTIVE_AT_PHYSICS;
     mLightBlend = -1.0f;
     mLightKey = 0;

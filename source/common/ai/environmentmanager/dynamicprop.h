@@ -427,6 +427,8 @@ public:
     int16_t* mNodeIndices = nullptr;  // NUM_VEHICLE_BONES model node indices, -1 for a missing node
     const cBaseItem* mParentItemDef = nullptr;
     int32_t mParentPropId = -1;
+    int32_t mSubType = 0;    // the creation request's sub type
+    int32_t mAttribute = 0;  // the creation request's attribute
     int32_t mLinkedId = -1;
     float mLightBlend = -1.0f;
     int32_t mLightKey = 0;

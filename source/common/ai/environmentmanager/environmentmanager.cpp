@@ -2,6 +2,7 @@
 // dispensed and preloaded props and the instance id exchange over the broadcast manager.
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -11,6 +12,7 @@
 #include "library/systemlib/common/timer.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/environmentmanager/portableprop.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/calltrace.h"
@@ -353,6 +355,27 @@ void cEnvironmentManager::DestroyPreloadedProps() {
 
 // ---- Item creation and banned item classes ----
 
+namespace {
+// The request's position and rotation may come from a peer: both finite, the rotation one that normalises.
+bool ReadCreationPlacement(const cPropCreationParams& params, COORD3& position, QUAT& rotation) {
+    const COORD3& p = params.mPosition;
+    const QUAT& q = params.mRotation;
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return false;
+    if (!std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z) || !std::isfinite(q.w)) return false;
+    const float lengthSq = q.Dot(q);
+    if (!std::isfinite(lengthSq) || lengthSq < 1e-12f) return false;
+    position = p;
+    rotation = q.GetNormalized();
+    return true;
+}
+}  // namespace
+
+bool cEnvironmentManager::IsCreationOwnerAllowed(int32_t instanceId, int32_t senderUser) {
+    if (senderUser < 0) return true;
+    const int32_t owner = (instanceId >> 13) & 0x7;
+    return owner == PROP_SHARED_OWNER || owner == senderUser;
+}
+
 cDynamicProp* cEnvironmentManager::HandleItemCreationRequestEx(const cPropCreationRequestBroadcastEvent& request) {
     const cPropCreationParams& params = request.mParams;
     const int32_t owner = (params.mInstanceId >> 13) & 0x7;
@@ -362,26 +385,117 @@ cDynamicProp* cEnvironmentManager::HandleItemCreationRequestEx(const cPropCreati
               static_cast<uint32_t>(params.mInstanceId));
         return nullptr;
     }
-    const int32_t id = AllocateInstanceId(owner, params.mInstanceId & 0x1FFF);
-    if (GetPropByInstanceId(id) != nullptr) {
+    COORD3 position;
+    QUAT rotation;
+    if (!ReadCreationPlacement(params, position, rotation)) {
+        dbLog("HandleItemCreationRequestEx: instance id 0x%x has no usable position or rotation; the prop is not made\n",
+              static_cast<uint32_t>(params.mInstanceId));
+        return nullptr;
+    }
+    // Looked up before the id is claimed, so a request heard twice is one desync, not two.
+    if (GetPropByInstanceId(MakePropInstanceId(owner, params.mInstanceId & 0x1FFF)) != nullptr) {
         DesyncAssert("HandleItemCreationRequestEx - prop w/ this ID already exists?!", "environmentmanager", __LINE__);
         return nullptr;
     }
+    const int32_t id = AllocateInstanceId(owner, params.mInstanceId & 0x1FFF);
+    const uint32_t flags = params.mFlags;
+    const cBaseItem* item = params.mItemDefinition;
     tDynamicPropParams create;
-    create.mPosition = params.mPosition;
-    create.mRotation = params.mRotation;
-    create.mItem = params.mItemDefinition;
+    create.mPosition = position;
+    create.mRotation = rotation;
+    create.mItem = item;
     create.mName = params.mName.GetText()[0] != '\0' ? params.mName.GetText() : nullptr;
-    create.mVisibleDistance = params.mItemDefinition != nullptr ? params.mItemDefinition->GetVisibleDistance() : 0.0f;
-    create.mHighlight = (params.mFlags & 0x2) != 0;
-    create.mSecondFlagWordBit = (params.mFlags & 0x4) != 0;
-    create.mGameObjectFlag = (params.mFlags & 0x8) != 0;
-    create.mPassThrough = (params.mFlags & 0x2000) != 0;
+    create.mVisibleDistance = request.mVisibleDistance >= 0.0f ? request.mVisibleDistance
+                              : item != nullptr              ? item->GetVisibleDistance()
+                                                             : 0.0f;
+    create.mHighlight = (flags & 0x2) != 0;
+    create.mSecondFlagWordBit = (flags & 0x4) != 0;
+    create.mGameObjectFlag = (flags & 0x8) != 0;
+    create.mPassThrough = (flags & 0x2000) != 0;
     cDynamicProp* prop = CreateDynamicProp(create);
+    // Only a prop that was made can be dispensed.
     if (prop == nullptr) return nullptr;
-    FinishDynamicProp(prop, id, owner, owner, 0, -1, -1, true);
+    if ((flags & REQUEST_DISPENSED) != 0) AddDispensedItem(prop);
+    tPropTransform* transform = prop->mTransform;
+
+    if (request.mMirroredItemDefinition != nullptr) {
+        prop->mParentItemDef = request.mMirroredItemDefinition;
+        prop->mParentPropId = request.mMirroredParentPropId;
+        if (cPortableProp* portable = GetPortableProp(prop))
+            portable->SetMeshIndexToEnable(request.mMirroredMeshIndexToEnable);
+    }
+
+    if ((flags & REQUEST_STATE_0X20) != 0) prop->mStateBits |= 0x20;
+    if ((flags & REQUEST_NO_DAMAGE) != 0) prop->mStateBits |= 0x40;
+    const bool velvetRope = item != nullptr && item->GetName() != nullptr && strcmp(item->GetName(), "VelvetRope") == 0;
+    if (transform != nullptr) {
+        if (velvetRope) transform->mFlag &= ~cDynamicProp::FLAG_STATIC;
+        if (velvetRope || (flags & REQUEST_WAKES_ON_MOMENTUM) != 0)
+            transform->mFlag2 |= cDynamicProp::FLAG2_WAKES_ON_MOMENTUM;
+    }
+
+    FinishDynamicProp(prop, id, owner, owner, velvetRope ? -1 : 0, -1, -1, true);
+    prop->mSubType = request.mSubType;
+    prop->mAttribute = request.mAttribute;
+    if (transform != nullptr) {
+        if ((request.mAttribute & 0x10) != 0) transform->mFlag &= ~cDynamicProp::FLAG_INTERACTIVE;
+        if ((flags & REQUEST_HIDDEN) != 0) transform->mFlag2 |= cDynamicProp::FLAG2_NO_SPAWN_ATTACHMENTS;
+    }
     if (KillBannedProp(prop)) return prop;
-    if ((params.mFlags & 0x20000) != 0) AddDispensedItem(prop);
+    if (transform != nullptr) {
+        if ((flags & REQUEST_LAUNCHED) != 0) transform->mFlag |= cDynamicProp::FLAG_LAUNCHED;
+        if ((flags & REQUEST_HIDDEN) != 0) {
+            transform->mFlag |= cDynamicProp::FLAG_FROZEN;
+            transform->mFlag2 |= tPropFlags::FLAG2_HIDDEN;
+        }
+        if ((flags & REQUEST_NO_FADE_IN) != 0) transform->mFlag |= cDynamicProp::FLAG_NO_FADE_IN;
+    }
+    return prop;
+}
+
+cDynamicProp* cEnvironmentManager::SpawnReplacementProp(cDynamicProp*& out, const char* itemName,
+                                                        cDynamicProp* reference, bool sameOwner,
+                                                        bool noFadeIn) {
+    cBaseItem* item = FindSpawnItem(itemName);
+    if (item == nullptr) return nullptr;
+    int32_t subType = item->GetTextureSubType();
+    if (subType == 0 && reference != nullptr) subType = reference->mSubType;
+    int32_t id;
+    if (sameOwner && reference != nullptr) {
+        int32_t owner = (reference->GetInstanceId() >> 13) & 0x7;
+        if (owner > PROP_SHARED_OWNER) owner = 0;
+        id = AllocateDynamicInstanceId(owner);
+    } else {
+        id = AllocateLocalInstanceId();
+    }
+    cPropCreationParams params;
+    params.mInstanceId = id;
+    if (reference != nullptr && reference->mTransform != nullptr) {
+        params.mPosition = reference->mTransform->mPosition;
+        params.mRotation = reference->mTransform->mRotation;
+    } else {
+        params.mRotation = QUAT(0.0f, 0.0f, 0.0f, 1.0f);
+    }
+    params.mItemDefinition = item;
+    const char* name = item->GetName() != nullptr ? item->GetName() : "";
+    params.mName.Set(name, static_cast<int32_t>(strlen(name)));
+    params.mFlags = noFadeIn ? REQUEST_NO_FADE_IN : 0;
+    cPropCreationRequestBroadcastEvent request;
+    request.SetFromParams(params);
+    request.mSubType = subType;
+    request.mPropState = -2;
+    request.mParams.mFlags |= cPropCreationRequestBroadcastEvent::FLAG_SUB_TYPE |
+                              cPropCreationRequestBroadcastEvent::FLAG_PROP_STATE;
+    request.mVisibleDistance = item->GetVisibleDistance();
+    // Made here at once: the props hanging on another prop are made by every machine for itself.
+    cScene* scene = GetScene();
+    cDynamicProp* prop = scene != nullptr ? scene->CreateItem(request) : HandleItemCreationRequestEx(request);
+    out = prop;
+    if (prop == nullptr || reference == nullptr) return prop;
+    if (reference->mTransform != nullptr) prop->SetPosition(reference->mTransform->mPosition);
+    prop->SetHidden(true, scene, 1);
+    prop->FreezeAll(scene);
+    if (prop->mControl != nullptr) *prop->mControl |= NET_CONTEXT_LINKED_HIDDEN;
     return prop;
 }
 

@@ -223,6 +223,23 @@ public:
     // listing it as dispensed when the request asks. Null when a prop already has the id or none could
     // be made.
     cDynamicProp* HandleItemCreationRequestEx(const cPropCreationRequestBroadcastEvent& request);
+    // Request flags of a PropCreationRequest read when the prop is made.
+    static constexpr uint32_t REQUEST_NO_FADE_IN = 0x1;
+    static constexpr uint32_t REQUEST_STATE_0X20 = 0x1000;
+    static constexpr uint32_t REQUEST_LAUNCHED = 0x4000;
+    static constexpr uint32_t REQUEST_NO_DAMAGE = 0x8000;
+    static constexpr uint32_t REQUEST_WAKES_ON_MOMENTUM = 0x10000;
+    static constexpr uint32_t REQUEST_DISPENSED = 0x20000;
+    static constexpr uint32_t REQUEST_HIDDEN = 0x40000;
+    // Bit 26 of a prop's context word: hidden because it hangs on another prop.
+    static constexpr uint32_t NET_CONTEXT_LINKED_HIDDEN = 0x4000000;
+    // Whether a received request may name the owner of its instance id: a peer (sender 0 to 3) only its
+    // own or the shared one; a request made here (sender -1) any (the creation refuses owners above 4).
+    static bool IsCreationOwnerAllowed(int32_t instanceId, int32_t senderUser);
+    // The local road for a prop hanging on the reference prop: made at once on this machine, not sent,
+    // hidden and frozen at the reference. Nothing (out unchanged) for an unknown item name.
+    cDynamicProp* SpawnReplacementProp(cDynamicProp*& out, const char* itemName, cDynamicProp* reference,
+                                       bool sameOwner, bool noFadeIn);
     // Sends the creation event of a spawn request: the id the prop will have, or -1 (nothing sent, no
     // id used) for an unknown item. The source file and line go with the event into the trace.
     int32_t RequestSpawnProp(const tPropSpawnRequest& request, const char* sourceFile, int32_t line);

@@ -2,6 +2,7 @@
 // game's participant.
 #include "source/common/ai/environmentmanager/portableprop.h"
 
+#include "library/renderlib/common/model.h"
 #include "library/systemlib/common/debug.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/scene.h"
@@ -26,6 +27,33 @@ cPortableProp* GetPortableProp(const cDynamicProp* prop) {
 }
 
 // ---- Portable prop ----
+
+int32_t cPortableProp::GetNumMeshes() const {
+    const cModelInstance* model = mOwnerProp != nullptr ? mOwnerProp->mModelInstance : nullptr;
+    return model != nullptr ? model->GetNumMeshes() : 0;
+}
+
+void cPortableProp::SetMeshIndexToEnable(int32_t index) {
+    mMeshIndexToEnable = index >= 0 && index < GetNumMeshes() ? index : -1;
+}
+
+void cPortableProp::ApplyPartMask(uint32_t mask, int32_t partCount) {
+    const int32_t meshes = GetNumMeshes();
+    int32_t count = partCount < meshes ? partCount : meshes;
+    if (count > NUM_KEYS) count = NUM_KEYS;
+    if (count < 0) count = 0;
+    mPartMask = mask;
+    mPartCount = count;
+    cModelInstance* model = mOwnerProp != nullptr ? mOwnerProp->mModelInstance : nullptr;
+    if (model == nullptr) return;
+    for (int32_t i = 0; i < count; ++i) {
+        const uint64_t bit = uint64_t{1} << i;
+        if ((mask & (1u << i)) != 0)
+            model->mHiddenMeshes &= ~bit;
+        else
+            model->mHiddenMeshes |= bit;
+    }
+}
 
 cPortableProp::~cPortableProp() {
     for (tEffectRecord& record : mEffectRecords) record = tEffectRecord();

@@ -99,6 +99,18 @@ public:
     // The game object's state after the prop's own: a reading stream refuses what it cannot trust.
     virtual bool SerializeState(cSerializeStream&, uint32_t&) { return true; }
 
+    // ---- The part mask: which of the first 32 meshes are shown, kept across the network ----
+    // The number of meshes of the owner's model; 0 without one.
+    int32_t GetNumMeshes() const;
+    // The collision mesh a piece enables: an index outside the model's meshes becomes -1.
+    void SetMeshIndexToEnable(int32_t index);
+    int32_t GetMeshIndexToEnable() const override { return mMeshIndexToEnable; }
+    // Meshes 0 to count-1 shown where the mask has their bit; the count, which may come from a peer
+    // or a save, is clamped to the model's meshes and to 32.
+    void ApplyPartMask(uint32_t mask, int32_t partCount);
+    uint32_t GetPartMask() const { return mPartMask; }
+    int32_t GetPartCount() const { return mPartCount; }
+
     tEffectRecord mEffectRecords[NUM_EFFECT_RECORDS];
 
 protected:
@@ -110,6 +122,9 @@ private:
     uint32_t mKeyedStateMask = 0;
     float mKeyedTimerStart[NUM_KEYS] = {};
     uint32_t mKeyedTimerMask = 0;
+    int32_t mMeshIndexToEnable = -1;
+    uint32_t mPartMask = 0xFFFFFFFFu;
+    int32_t mPartCount = 0;
 };
 
 // The prop's game object as a portable prop, null otherwise.
