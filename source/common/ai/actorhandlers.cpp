@@ -129,8 +129,9 @@ void StartGrapple(cScene* owner, cHandlerServices& services, cZombieActorInterac
     zombie->mFlags |= ZOMBIE_FLAG_GRAPPLING;
     if (grapple.mForceZombieState != NO_FORCED_STATE)
         services.LockZombieDesiredState(zombie, grapple.mForceZombieState);
+    tZombieBodyPart* part = zombie->mBodyPart;
     if (services.IsZombieLocallyOwned(zombie)) {
-        services.MarkZombieGrappling(zombie, true);
+        if (part) part->mGrappling = true;
         cDynamicProp* stuck[MAX_STUCK_PROPS] = {};
         int32_t count = services.GetZombieAttachedProps(zombie, stuck, MAX_STUCK_PROPS);
         if (count > MAX_STUCK_PROPS) count = MAX_STUCK_PROPS;
@@ -140,7 +141,10 @@ void StartGrapple(cScene* owner, cHandlerServices& services, cZombieActorInterac
             Send(owner, detach, BROADCAST_NORMAL, __FILE__, __LINE__);
         }
     }
-    if (zombie->mUpdating) services.SetZombieGrappleActor(zombie, actor, grapple.mSyncBone);
+    if (zombie->mUpdating && part) {
+        part->mGrabbedActor = actor;
+        part->mGrappleSyncBone = grapple.mSyncBone;
+    }
     cHumanStatusInfo& status = actor->GetStatusInfo();
     status.mGrappleSyncBone = grapple.mSyncBone;
     if (!services.IsRemote(actor)) status.mGrappled = true;
@@ -158,8 +162,11 @@ void EndGrapple(cHandlerServices& services, cZombieInfo* zombie, cGameActor* act
     else if (zombie->mHealth > 0.0f)
         services.SetZombieDesiredState(zombie, ZOMBIE_STATE_SQUIRM);
     if (zombie->mUpdating) {
-        services.MarkZombieGrappling(zombie, false);
-        services.SetZombieGrappleActor(zombie, nullptr, SYNC_BONE_RELEASED);
+        if (tZombieBodyPart* part = zombie->mBodyPart) {
+            part->mGrappling = false;
+            part->mGrabbedActor = nullptr;
+            part->mGrappleSyncBone = SYNC_BONE_RELEASED;
+        }
         services.ResetZombieGrapple(zombie);
     }
     if (zombie->mPhysicsObject) services.PlaceZombieBody(zombie);

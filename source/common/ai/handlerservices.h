@@ -845,10 +845,6 @@ public:
     // A desired state locked by the grapple, so the zombie's own rules keep it.
     virtual void LockZombieDesiredState(cZombieInfo*, int32_t) {}
     virtual bool IsZombieLocallyOwned(const cZombieInfo*) { return false; }
-    // The zombie's body part marks the grapple or clears it, and records the grappled actor at a sync
-    // bone (none: the actor and hold links cleared).
-    virtual void MarkZombieGrappling(cZombieInfo*, bool) {}
-    virtual void SetZombieGrappleActor(cZombieInfo*, cGameActor*, int32_t) {}
     // The props stuck in the zombie, at most the count given; how many there are.
     virtual int32_t GetZombieAttachedProps(cZombieInfo*, cDynamicProp**, int32_t) { return 0; }
     virtual void ClearZombieOwnershipKind(cZombieInfo*) {}

@@ -38,6 +38,8 @@ struct tZombieBodyPart {
     int32_t mReactionState = 4;  // 4: no reaction under way
     float mStateBlendTime = -1.0f;
     cGameActor* mGrabbedActor = nullptr;    // the actor this zombie holds
+    bool mGrappling = false;                // this machine runs the zombie's grapple
+    int32_t mGrappleSyncBone = -1;          // where the grabbed actor is held
     cGameActor* mGrapplingActor = nullptr;  // an actor holding this zombie
     cDynamicProp* mHeldProp = nullptr;
     cDynamicProp* mInteractionTarget = nullptr;

@@ -1,9 +1,12 @@
 #include "source/common/ai/bulkactoraimanager/bulkactoraimanager.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
+#include "library/renderlib/common/debugrender.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/core/scene.h"
@@ -30,6 +33,7 @@ constexpr int32_t NUM_ACTORS = MAX_EVENT_PLAYERS + MAX_EVENT_NPCS;
 constexpr int32_t ATTACK_TYPE_IGNORED = 17;
 constexpr int32_t BATTLE_NO_WANDER = 7;
 constexpr int32_t BATTLE_GRENADES = 1;
+constexpr int32_t AV_EVENT_LEVEL_LOADED = 116;
 
 bool IsLooter(const cZombieInfo* zombie) { return zombie->mBodyType == cBulkActorAIManager::BODY_TYPE_LOOTER; }
 bool IsMercenary(const cZombieInfo* zombie) {
@@ -102,6 +106,16 @@ void cBulkActorWorld::SendTargetChange(cZombieInfo* zombie, const cEnemyTargetCh
     broadcasts->Broadcast(change, __FILE__, __LINE__);
 }
 
+void cBulkActorWorld::PostAVEvent(int32_t id) {
+    cAIManager* ai = mScene ? mScene->GetAIManager() : nullptr;
+    if (cAVManager* av = ai ? ai->GetAVManager() : nullptr) av->PostEvent(id);
+}
+
+void cBulkActorWorld::DrawDebugLine(const tDebugTextCursor& at, const char* text) {
+    static constexpr float WHITE[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    if (DebugTextDrawerExists()) DrawDebugText(at.mX, at.mY, WHITE, 1.0f, text);
+}
+
 COORD3 cBulkActorWorld::GetHomePoint(const cZombieInfo* zombie) {
     return zombie ? zombie->mPosition : COORD3(0.0f, 0.0f, 0.0f);
 }
@@ -131,6 +145,24 @@ void cBulkActorAIManager::Init() {
     mRoundRobin = 0;
     mLevelLoad = false;
     mCountdownB = -1.0f;
+    for (tDebugShot& shot : mDebugShots) shot = tDebugShot{};
+    mDebugShotCount = 0;
+}
+
+void cBulkActorAIManager::OnLevelTransitionFinishing() {
+    if (mHasPhantom) mWorld->DestroyPhantom();
+    mHasPhantom = false;
+    Init();
+}
+
+void cBulkActorAIManager::AddDebugShot(const tDebugShot& shot, const char* text) {
+    if (mDebugShotCount >= MAX_DEBUG_SHOTS) {
+        for (tDebugShot& kept : mDebugShots) kept = tDebugShot{};
+        mDebugShotCount = 0;
+    }
+    tDebugShot& entry = mDebugShots[mDebugShotCount++];
+    entry = shot;
+    std::snprintf(entry.mLabel, sizeof(entry.mLabel), "%s frame<%.2f>", text ? text : "", static_cast<double>(mNow));
 }
 
 bool cBulkActorAIManager::AddBulkActor(cZombieInfo* zombie) {
@@ -334,6 +366,7 @@ void cBulkActorAIManager::OnNotify61(cGameActor*, cZombieInfo*, cProp*, cZombieI
 }
 
 void cBulkActorAIManager::OnNotify143() {
+    if (!mHasPhantom) mHasPhantom = mWorld->CreatePhantom();
     mCountdownA = 2.0f;
     if (mWorld->GetMissionMode() != 1) return;
     tStateToken& grenade = mTokens[MERCSTATE_GRENADE - FIRST_TOKEN_STATE];
@@ -651,7 +684,13 @@ void cBulkActorAIManager::ChooseTargets() {
 void cBulkActorAIManager::Update(float dt) {
     mNow += dt;
     if (mCountdownA > 0.0f) mCountdownA -= dt;
-    if (mCountdownB > 0.0f) mCountdownB -= dt;
+    if (mCountdownB > 0.0f) {
+        mCountdownB -= dt;
+        if (mCountdownB <= 0.0f) {
+            mCountdownB = -1.0f;
+            mWorld->TeleportLooters();
+        }
+    }
     RefillTokens();
     AdjustTokens();
     mRoundRobin = (mRoundRobin + 1) % MAX_BULK_ACTORS;
@@ -660,4 +699,60 @@ void cBulkActorAIManager::Update(float dt) {
     SenseAll(dt);
     AlertTeammates();
     ChooseTargets();
+    if (mLevelLoad) {
+        mLevelLoad = false;
+        mWorld->PostAVEvent(AV_EVENT_LEVEL_LOADED);
+    }
+}
+
+// ---- Debug display ----
+
+void cBulkActorAIManager::DebugText(int32_t, tDebugTextCursor* cursor, float step) {
+    tDebugTextCursor at = cursor ? *cursor : tDebugTextCursor{};
+    char line[96];
+    auto write = [&](const char* text) {
+        mWorld->DrawDebugLine(at, text);
+        at.mY += step;
+    };
+    auto yesNo = [](bool value) { return value ? "true" : "false"; };
+    for (const tBulkActor& record : mActors) {
+        if (!IsLive(record)) continue;
+        write("view");
+        write("shoot");
+        write("melee");
+        if (IsLooter(record.mZombie)) write("chase area");
+        write("hearing");
+        write("alert");
+        write("immediate_threat");
+        write("prefer melee");
+        const tBulkTargetCandidate& current = record.mCandidates[CURRENT];
+        if (current.mActor) {
+            write(mWorld->GetCharacterName(current.mActor));
+        } else if (current.mZombie) {
+            std::snprintf(line, sizeof(line), "zombie %d", current.mZombie->mIndex);
+            write(line);
+        } else {
+            write("NO TARGET");
+        }
+        std::snprintf(line, sizeof(line), "time %.2f", static_cast<double>(mNow));
+        write(line);
+        for (const tBulkTargetCandidate& candidate : record.mCandidates) {
+            if (!candidate.HasTarget()) continue;
+            const bool dead = candidate.mActor ? mWorld->GetActorHealth(candidate.mActor) <= 0.0f
+                                               : candidate.mZombie->IsDead();
+            std::snprintf(line, sizeof(line), "can see: %s", yesNo(candidate.mCanSee));
+            write(line);
+            std::snprintf(line, sizeof(line), "can hear: %s", yesNo(candidate.mCanHear));
+            write(line);
+            std::snprintf(line, sizeof(line), "is dead: %s", yesNo(dead));
+            write(line);
+            std::snprintf(line, sizeof(line), "score: %.4f", static_cast<double>(candidate.mScore));
+            write(line);
+        }
+        if (current.mActor) {
+            const COORD3& from = record.mZombie->mPosition;
+            mWorld->DrawDebugRay(COORD3(from.x, from.y + EYE_HEIGHT, from.z), current.mTracker.mAim);
+        }
+    }
+    if (cursor) *cursor = at;
 }

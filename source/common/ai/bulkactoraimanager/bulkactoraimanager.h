@@ -82,6 +82,10 @@ public:
     };
     // The zombies whose bodies overlap the sphere, at most max.
     virtual int32_t QuerySphere(const COORD3&, float, cZombieInfo**, int32_t) { return 0; }
+    // The sight phantom: made and added to the physics world (false when there is none to make),
+    // and taken out of it and destroyed.
+    virtual bool CreatePhantom() { return false; }
+    virtual void DestroyPhantom() {}
     virtual void SetPhantomBox(const COORD3&, const COORD3&) {}
     virtual void CastRays(tRay*, int32_t) {}
     virtual int32_t GetMissionMode() { return 2; }
@@ -102,6 +106,13 @@ public:
     virtual const cZombieBehaviourItem* GetBehaviour(const cZombieInfo*) { return nullptr; }
     virtual bool IsBuilt(const cZombieInfo*) { return false; }
     virtual COORD3 GetHomePoint(const cZombieInfo* zombie);
+    // An audio-visual event by its number.
+    virtual void PostAVEvent(int32_t id);
+    // Looters are sent back to their places when countdown B runs out.
+    virtual void TeleportLooters() {}
+    // The debug display: a line of text at the cursor, and a ray from one point to another.
+    virtual void DrawDebugLine(const tDebugTextCursor& at, const char* text);
+    virtual void DrawDebugRay(const COORD3&, const COORD3&) {}
     // Sent to every machine.
     virtual void SendTargetChange(cZombieInfo* zombie, const cEnemyTargetChangeBroadcastEvent::tTarget& target);
     // The scene whose actors and broadcasts the answers use; none answers none.
@@ -162,6 +173,18 @@ public:
         const cProp* mItems[2] = {};
     };
 
+    // What an enemy state keeps of a shot for the debug display.
+    static constexpr int32_t MAX_DEBUG_SHOTS = 32;
+    static constexpr int32_t DEBUG_LABEL_SIZE = 64;
+    struct tDebugShot {
+        float mFirst[2] = {};
+        const void* mObject = nullptr;
+        float mSecond[3] = {};
+        bool mFlag = false;
+        char mLabel[DEBUG_LABEL_SIZE] = {};
+        float mThird[4] = {};
+    };
+
     bool IsBusy() const { return mTimer > 0.0f || mActive; }
 
     // Tokens, every record, the counts and the round robin back to their start.
@@ -199,8 +222,17 @@ public:
     void OnNotify61(cGameActor* actor, cZombieInfo* attacker, cProp* prop, cZombieInfo* victim,
                     tAIWord record) override;
     void OnNotify143() override;
-    void OnLevelTransitionFinishing() override { Init(); }
+    // The game reset: the phantom leaves the world, then everything starts again.
+    void OnLevelTransitionFinishing() override;
     void OnNotify217(cZombieInfo* zombie) override;
+    // Every zone of every bulk actor with its label, the target, and what each candidate senses.
+    void DebugText(int32_t viewKind, tDebugTextCursor* cursor, float step) override;
+
+    // ---- Debug shots ----
+    // Kept with the label "<text> frame<time>"; when all 32 are used the list starts again at 0.
+    void AddDebugShot(const tDebugShot& shot, const char* text);
+    int32_t GetDebugShotCount() const { return mDebugShotCount; }
+    const tDebugShot& GetDebugShot(int32_t index) const { return mDebugShots[index]; }
 
     // ---- The rules of the senses and the choice, each on its own ----
     // Whether a tested target takes the place of the kept nearest zombie or survivor.
@@ -226,6 +258,12 @@ public:
     float GetNow() const { return mNow; }
     void SetNow(float now) { mNow = now; }
     float GetCountdownA() const { return mCountdownA; }
+    float GetCountdownB() const { return mCountdownB; }
+    // The looter teleport runs when this runs out.
+    void SetCountdownB(float seconds) { mCountdownB = seconds; }
+    bool HasPhantom() const { return mHasPhantom; }
+    // The next frame after a level load tells the audio-visual side once.
+    void NoteLevelLoaded() { mLevelLoad = true; }
     int32_t mWanderOverride = -1;
 
     float mTimer = 0.0f;
@@ -257,4 +295,7 @@ private:
     float mCountdownB = -1.0f;
     float mNow = 0.0f;
     bool mLevelLoad = false;
+    bool mHasPhantom = false;
+    tDebugShot mDebugShots[MAX_DEBUG_SHOTS];
+    int32_t mDebugShotCount = 0;
 };

@@ -351,6 +351,9 @@ TEST_F(ActorHandlers, AttachToNPCGoesOnOnlyWhenTheOnlineAIAnswersTwo) {
 TEST_F(ActorHandlers, ZombieActorInteractStartsAndEndsGrapples) {
     cGameActor* player = Player(CLIENT, 1);
     cZombieInfo* zombie = Zombie(CLIENT);
+    tZombieBodyPart part;
+    zombie->mBodyPart = &part;
+    zombie->mUpdating = true;
     cDynamicProp* props[2] = {};
     CreateEverywhere("Axe", props);
     Services().mZombieLocal = true;
@@ -361,8 +364,9 @@ TEST_F(ActorHandlers, ZombieActorInteractStartsAndEndsGrapples) {
     Deliver(CLIENT, start);
     EXPECT_NE(zombie->mFlags & 0x8000u, 0u);
     EXPECT_EQ(Services().mLockedState, 20);
-    EXPECT_EQ(Services().Count("MarkGrappling"), 1);
-    EXPECT_EQ(Services().Count("GrappleActor:7"), 1);
+    EXPECT_TRUE(part.mGrappling);
+    EXPECT_EQ(part.mGrabbedActor, player) << "the one record of the grapple the zombie handlers read too";
+    EXPECT_EQ(part.mGrappleSyncBone, 7);
     EXPECT_TRUE(player->GetStatusInfo().mGrappled);
     EXPECT_EQ(player->GetStatusInfo().mGrappleSyncBone, 7);
     EXPECT_EQ(player->GetStatusInfo().mGrappledZombie, zombie);
@@ -374,7 +378,9 @@ TEST_F(ActorHandlers, ZombieActorInteractStartsAndEndsGrapples) {
     EXPECT_FALSE(player->GetStatusInfo().mGrappled);
     EXPECT_EQ(player->GetStatusInfo().mGrappledZombie, nullptr);
     EXPECT_EQ(Services().mZombieDesiredState, 13) << "a living zombie nobody holds squirms";
-    EXPECT_EQ(Services().Count("NoGrappleActor:34"), 1);
+    EXPECT_FALSE(part.mGrappling);
+    EXPECT_EQ(part.mGrabbedActor, nullptr);
+    EXPECT_EQ(part.mGrappleSyncBone, 34);
     EXPECT_EQ(Services().Count("ResetZombieGrapple"), 1);
     Services().mZombieDesiredState = -1;
     Services().mZombieHolder = Player(CLIENT, 0);
@@ -394,6 +400,7 @@ TEST_F(ActorHandlers, ZombieActorInteractStartsAndEndsGrapples) {
     reset.SetKind5(player);
     Deliver(CLIENT, reset);
     EXPECT_EQ(Services().Count("ResetActorGrapple"), 1);
+    zombie->mBodyPart = nullptr;
 }
 
 // Each scripted-scene record needs every actor it names; with them it reaches the boss utilities once.

@@ -512,10 +512,6 @@ public:
     }
     void LockZombieDesiredState(cZombieInfo*, int32_t state) override { mLockedState = state; }
     bool IsZombieLocallyOwned(const cZombieInfo*) override { return mZombieLocal; }
-    void MarkZombieGrappling(cZombieInfo*, bool on) override { Call(on ? "MarkGrappling" : "ClearGrappling"); }
-    void SetZombieGrappleActor(cZombieInfo*, cGameActor* actor, int32_t bone) override {
-        Call(std::string(actor ? "GrappleActor:" : "NoGrappleActor:") + std::to_string(bone));
-    }
     int32_t GetZombieAttachedProps(cZombieInfo*, cDynamicProp** out, int32_t capacity) override {
         const int32_t count = static_cast<int32_t>(mStuckProps.size());
         for (int32_t i = 0; i < count && i < capacity; ++i) out[i] = mStuckProps[i];

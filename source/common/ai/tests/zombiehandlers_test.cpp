@@ -947,7 +947,23 @@ public:
     int32_t mDay = 0;
     std::vector<cZombieInfo*> mSphere;
     std::vector<std::pair<cZombieInfo*, cEnemyTargetChangeBroadcastEvent::tTarget>> mSent;
+    int32_t mPhantomsMade = 0;
+    int32_t mPhantomsDestroyed = 0;
+    int32_t mTeleports = 0;
+    std::vector<std::string> mLines;
+    int32_t mDebugRays = 0;
 
+    bool CreatePhantom() override {
+        ++mPhantomsMade;
+        return true;
+    }
+    void DestroyPhantom() override { ++mPhantomsDestroyed; }
+    void TeleportLooters() override { ++mTeleports; }
+    std::vector<int32_t> mAVEvents;
+    void PostAVEvent(int32_t id) override { mAVEvents.push_back(id); }
+    void DrawDebugLine(const tDebugTextCursor&, const char* text) override { mLines.emplace_back(text); }
+    void DrawDebugRay(const COORD3&, const COORD3&) override { ++mDebugRays; }
+    const char* GetCharacterName(const cGameActor*) override { return "player_one"; }
     int32_t QuerySphere(const COORD3&, float, cZombieInfo** out, int32_t max) override {
         int32_t n = 0;
         for (cZombieInfo* zombie : mSphere)
@@ -1167,6 +1183,102 @@ TEST_F(BulkActors, ADeadEnemysRecordIsFreeAtOnceAndATakenHitIsRemembered) {
     EXPECT_FALSE(mBulk.NoteCarriedItem(&looter, 2, spray));
     mBulk.OnNotify47(spray);
     EXPECT_EQ(mBulk.FindBulkActor(&looter)->mItems[1], nullptr);
+}
+
+TEST_F(BulkActors, ThePhantomIsMadeAtTheFirstStreamingHoldAndLeavesOnlyAtAGameReset) {
+    mBulk.OnNotify143();
+    mBulk.OnNotify143();
+    EXPECT_EQ(mWorld.mPhantomsMade, 1) << "made once";
+    EXPECT_TRUE(mBulk.HasPhantom());
+    mBulk.Init();
+    EXPECT_TRUE(mBulk.HasPhantom()) << "Init leaves the phantom alone";
+    EXPECT_EQ(mWorld.mPhantomsDestroyed, 0);
+    ASSERT_TRUE(mBulk.AddBulkActor(&mMerc));
+    mBulk.OnLevelTransitionFinishing();
+    EXPECT_EQ(mWorld.mPhantomsDestroyed, 1);
+    EXPECT_FALSE(mBulk.HasPhantom());
+    EXPECT_EQ(mBulk.GetMercenaryCount(), 0) << "the reset starts again";
+    mBulk.OnLevelTransitionFinishing();
+    EXPECT_EQ(mWorld.mPhantomsDestroyed, 1) << "nothing to destroy twice";
+    mBulk.OnNotify143();
+    EXPECT_EQ(mWorld.mPhantomsMade, 2) << "the next hold makes it again";
+}
+
+TEST_F(BulkActors, CountdownBRunsTheLooterTeleportOnceWhenItRunsOut) {
+    EXPECT_FLOAT_EQ(mBulk.GetCountdownB(), -1.0f);
+    RunFrames(5);
+    EXPECT_EQ(mWorld.mTeleports, 0) << "not running after Init";
+    mBulk.SetCountdownB(0.25f);
+    RunFrames(2);
+    EXPECT_EQ(mWorld.mTeleports, 0);
+    RunFrames(1);
+    EXPECT_EQ(mWorld.mTeleports, 1);
+    RunFrames(5);
+    EXPECT_EQ(mWorld.mTeleports, 1) << "once";
+    EXPECT_FLOAT_EQ(mBulk.GetCountdownB(), -1.0f);
+}
+
+TEST_F(BulkActors, TheFrameAfterALevelLoadPostsTheLevelLoadedEventOnce) {
+    RunFrames(2);
+    EXPECT_TRUE(mWorld.mAVEvents.empty());
+    mBulk.NoteLevelLoaded();
+    RunFrames(3);
+    EXPECT_EQ(mWorld.mAVEvents, std::vector<int32_t>{116});
+}
+
+TEST_F(BulkActors, DebugShotsAreLabelledWithTheTimeAndStartAgainWhenAll32AreUsed) {
+    mBulk.SetNow(12.345f);
+    cBulkActorAIManager::tDebugShot shot;
+    shot.mFlag = true;
+    shot.mThird[3] = 4.0f;
+    mBulk.AddDebugShot(shot, "aim");
+    ASSERT_EQ(mBulk.GetDebugShotCount(), 1);
+    EXPECT_STREQ(mBulk.GetDebugShot(0).mLabel, "aim frame<12.35>");
+    EXPECT_TRUE(mBulk.GetDebugShot(0).mFlag);
+    EXPECT_FLOAT_EQ(mBulk.GetDebugShot(0).mThird[3], 4.0f);
+    const std::string longText(100, 'x');
+    mBulk.AddDebugShot(shot, longText.c_str());
+    EXPECT_EQ(std::strlen(mBulk.GetDebugShot(1).mLabel), 63u) << "cut to the label's 64 characters";
+    mBulk.AddDebugShot(shot, nullptr);
+    EXPECT_STREQ(mBulk.GetDebugShot(2).mLabel, " frame<12.35>");
+    for (int32_t i = 3; i < cBulkActorAIManager::MAX_DEBUG_SHOTS; ++i) mBulk.AddDebugShot(shot, "fill");
+    EXPECT_EQ(mBulk.GetDebugShotCount(), 32);
+    mBulk.SetNow(1.0f);
+    mBulk.AddDebugShot(cBulkActorAIManager::tDebugShot{}, "again");
+    EXPECT_EQ(mBulk.GetDebugShotCount(), 1) << "the list is cleared and entry 0 reused";
+    EXPECT_STREQ(mBulk.GetDebugShot(0).mLabel, "again frame<1.00>");
+    EXPECT_FALSE(mBulk.GetDebugShot(0).mFlag);
+    EXPECT_STREQ(mBulk.GetDebugShot(1).mLabel, "");
+    mBulk.Init();
+    EXPECT_EQ(mBulk.GetDebugShotCount(), 0);
+}
+
+TEST_F(BulkActors, TheDebugTextShowsEveryZoneTheTargetAndWhatEachCandidateSenses) {
+    mBulk.DebugText(0, nullptr, 0.01f);
+    EXPECT_TRUE(mWorld.mLines.empty()) << "no bulk actors, nothing drawn";
+    ASSERT_TRUE(mBulk.AddBulkActor(&mMerc));
+    mBulk.SetNow(2.5f);
+    tDebugTextCursor cursor;
+    mBulk.DebugText(0, &cursor, 0.01f);
+    const std::vector<std::string> alone = {"view",  "shoot",           "melee",        "hearing",  "alert",
+                                            "immediate_threat", "prefer melee", "NO TARGET", "time 2.50"};
+    EXPECT_EQ(mWorld.mLines, alone);
+    EXPECT_FLOAT_EQ(cursor.mY, 0.09f) << "one step a line";
+    EXPECT_EQ(mWorld.mDebugRays, 0);
+
+    mWorld.mLines.clear();
+    cBulkActorAIManager::tBulkActor* record = mBulk.FindBulkActor(&mMerc);
+    record->mCandidates[cBulkActorAIManager::CURRENT].mActor = &mPlayers[0];
+    record->mCandidates[cBulkActorAIManager::CURRENT].mCanSee = true;
+    record->mCandidates[cBulkActorAIManager::CURRENT].mScore = 37.5f;
+    mMerc.mBodyType = cBulkActorAIManager::BODY_TYPE_LOOTER;
+    mBulk.DebugText(0, nullptr, 0.01f);
+    const std::vector<std::string> targeted = {
+        "view",       "shoot",      "melee",           "chase area",      "hearing",          "alert",
+        "immediate_threat", "prefer melee", "player_one", "time 2.50", "can see: true", "can hear: false",
+        "is dead: false",   "score: 37.5000"};
+    EXPECT_EQ(mWorld.mLines, targeted);
+    EXPECT_EQ(mWorld.mDebugRays, 1) << "the aim ray of the lag tracker";
 }
 
 }  // namespace
