@@ -1,5 +1,192 @@
-// The recipe tables, in their start state before any code runs (constant initialisation).
+// The recipe tables, in their start state before any code runs (constant initialisation), the juice
+// recipe reader and the station's small rules.
 #include "source/common/ai/environmentmanager/combostation.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "library/systemlib/common/datafilemanager.h"
+#include "library/systemlib/common/memory.h"
 
 constinit tComboRecipeTable<COMBO_RECIPE_COUNT> gComboRecipeTable;
 constinit tComboRecipeTable<JUICE_RECIPE_COUNT> gJuiceRecipeTable;
+
+namespace {
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+const char* SkipSpace(const char* p) {
+    while (IsSpace(*p)) ++p;
+    return p;
+}
+
+const char* SkipToLineEnd(const char* p) {
+    while (*p != '\0' && !IsLineEnd(*p)) ++p;
+    return p;
+}
+
+struct tToken {
+    const char* mText = "";
+    int32_t mLength = 0;
+};
+
+// One token: a quoted run of printable characters, or a run up to whitespace or a comma. A "//"
+// where a token starts makes the rest of the line a comment.
+const char* ReadToken(const char* p, tToken* token) {
+    for (;;) {
+        p = SkipSpace(p);
+        if (p[0] == '/' && p[1] == '/') {
+            p = SkipToLineEnd(p);
+            continue;
+        }
+        break;
+    }
+    if (*p == '"') {
+        const char* start = ++p;
+        while (*p != '"' && *p >= ' ' && *p <= '~') ++p;
+        token->mText = start;
+        token->mLength = static_cast<int32_t>(p - start);
+        if (*p == '"') ++p;
+        return p;
+    }
+    const char* start = p;
+    while (*p != '\0' && *p != ',' && !IsSpace(*p)) ++p;
+    token->mText = start;
+    token->mLength = static_cast<int32_t>(p - start);
+    return p;
+}
+
+// The decimal number the token begins with; anything else (or out of range) gives 0.
+float TokenNumber(const tToken& token) {
+    char digits[48];
+    int32_t length = 0;
+    while (length < token.mLength && length < static_cast<int32_t>(sizeof(digits)) - 1 &&
+           std::strchr("0123456789+-.eE", token.mText[length]) != nullptr) {
+        digits[length] = token.mText[length];
+        ++length;
+    }
+    digits[length] = '\0';
+    const float value = std::strtof(digits, nullptr);
+    return std::isfinite(value) ? value : 0.0f;
+}
+
+// Behind a name or the fourth number: on to the next whitespace character, then over one comma.
+const char* SkipFieldEnd(const char* p) {
+    while (*p != '\0' && !IsSpace(*p)) ++p;
+    if (*p == ',') ++p;
+    return p;
+}
+
+const char* ReadName(const char* p, uint32_t* hash, bool* empty) {
+    tToken token;
+    p = ReadToken(p, &token);
+    *empty = token.mLength == 0;
+    *hash = HashName(token.mText, token.mLength);
+    return SkipFieldEnd(p);
+}
+
+// Four numbers; the first three may carry their comma directly behind them.
+const char* ReadRotation(const char* p, QUAT* rotation) {
+    float values[4];
+    for (int32_t i = 0; i < 4; ++i) {
+        tToken token;
+        p = ReadToken(p, &token);
+        values[i] = TokenNumber(token);
+        if (i < 3) {
+            if (*p == ',') ++p;
+        } else {
+            p = SkipFieldEnd(p);
+        }
+    }
+    *rotation = QUAT(values[0], values[1], values[2], values[3]);
+    return p;
+}
+
+}  // namespace
+
+void ReadJuiceRecipes(const char* text, int32_t* count, int32_t capacity, tComboRecipe* table) {
+    if (text == nullptr || *text == '\0') return;
+    *count = 0;
+    const char* p = text;
+    while (*count < capacity) {
+        p = SkipSpace(p);
+        if (*p == '\0') return;
+        if (*p == '#') {
+            p = SkipToLineEnd(p);
+            continue;
+        }
+        tComboRecipe recipe;
+        bool emptyResult = false, emptyA = false, emptyB = false;
+        p = ReadName(p, &recipe.mResult, &emptyResult);
+        if (emptyResult) return;
+        p = ReadName(p, &recipe.mIngredientA, &emptyA);
+        p = ReadRotation(p, &recipe.mRotationA);
+        p = ReadName(p, &recipe.mIngredientB, &emptyB);
+        // The last number keeps its comma: it closes the row.
+        for (int32_t i = 0; i < 4; ++i) {
+            tToken token;
+            p = ReadToken(p, &token);
+            (&recipe.mRotationB.x)[i] = TokenNumber(token);
+            if (i < 3 && *p == ',') ++p;
+        }
+        p = SkipSpace(p);
+        if (*p != ',' || emptyA || emptyB) return;
+        p = SkipToLineEnd(p + 1);
+        table[(*count)++] = recipe;
+    }
+}
+
+void LoadJuiceRecipeTable() {
+    if (gJuiceRecipeTable.mLoaded) return;
+    gJuiceRecipeTable.ResetIfNotLoaded();
+    // A missing file leaves the table empty and still counts as loaded: every pair then makes
+    // "RandomizerJuice".
+    gJuiceRecipeTable.mLoaded = true;
+    if (!cDataFileManager::HasInstance()) return;
+    char* text = cDataFileManager::Instance()->LoadFile(JUICE_RECIPE_FILE, MAP_TEMP, 0, MEM_TEMP, 4);
+    if (text == nullptr) return;
+    ReadJuiceRecipes(text, &gJuiceRecipeTable.mCount, JUICE_RECIPE_COUNT, gJuiceRecipeTable.mRecipes);
+    operator delete[](text);
+}
+
+uint32_t FindRecipeResult(const tComboRecipe* table, int32_t count, uint32_t a, uint32_t b) {
+    for (int32_t i = 0; i < count; ++i) {
+        const tComboRecipe& recipe = table[i];
+        if ((recipe.mIngredientA == a && recipe.mIngredientB == b) ||
+            (recipe.mIngredientA == b && recipe.mIngredientB == a))
+            return recipe.mResult;
+    }
+    return gRandomizerJuiceHash;
+}
+
+int32_t FindFreeSlot(uint32_t occupied, int32_t slotCount) {
+    if (slotCount > COMBO_STATION_MAX_SLOTS) slotCount = COMBO_STATION_MAX_SLOTS;
+    for (int32_t slot = slotCount - 1; slot >= 0; --slot)
+        if ((occupied & (1u << slot)) == 0) return slot;
+    return -1;
+}
+
+tComboDropPlace ComputeComboDropPlace(const COORD3& stand, const COORD3& icon, const COORD3& forward) {
+    constexpr float DROP_DISTANCE = 1.9812241f;
+    constexpr float DROP_RAISE = 0.6f;
+    float dx = stand.x - icon.x, dz = stand.z - icon.z;
+    float length = std::sqrt(dx * dx + dz * dz);
+    if (!(length > 1e-6f)) {
+        dx = forward.x;
+        dz = forward.z;
+        length = std::sqrt(dx * dx + dz * dz);
+        if (!(length > 1e-6f)) {
+            dx = 0.0f;
+            dz = 1.0f;
+            length = 1.0f;
+        }
+    }
+    dx /= length;
+    dz /= length;
+    tComboDropPlace place;
+    place.mPosition = COORD3(stand.x + DROP_DISTANCE * dx, stand.y + DROP_RAISE, stand.z + DROP_DISTANCE * dz);
+    place.mHeading = std::atan2(dx, dz);
+    return place;
+}

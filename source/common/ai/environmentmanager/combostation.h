@@ -36,3 +36,37 @@ constexpr int32_t JUICE_RECIPE_COUNT = 1830;  // from "data/datafile/combostatio
 
 extern tComboRecipeTable<COMBO_RECIPE_COUNT> gComboRecipeTable;
 extern tComboRecipeTable<JUICE_RECIPE_COUNT> gJuiceRecipeTable;
+
+constexpr int32_t COMBO_STATION_MAX_SLOTS = 5;
+inline constexpr uint32_t gRandomizerJuiceHash = HashName("RandomizerJuice");
+inline constexpr uint32_t gCondimentHash = HashName("Condiment");
+
+// Reads the blender's recipe file: per line eleven fields (result, ingredient A and its rotation
+// x y z w, ingredient B and its rotation) and a closing comma; "#" lines and "//" tails are comments.
+// The first malformed row ends the read and keeps the rows before it. The text must be terminated;
+// every skip stops at the terminator, so a file that ends inside a row ends the read there.
+void ReadJuiceRecipes(const char* text, int32_t* count, int32_t capacity, tComboRecipe* table);
+
+inline constexpr const char* JUICE_RECIPE_FILE = "data/datafile/combostation_juices.csv";
+// Fills the juice table from its file once.
+void LoadJuiceRecipeTable();
+
+// The result of the unordered pair (a, b): the first record of the table that holds it, in either
+// order; "RandomizerJuice" when none does.
+uint32_t FindRecipeResult(const tComboRecipe* table, int32_t count, uint32_t a, uint32_t b);
+
+// The highest empty slot below slotCount (bit i of occupied set when slot i holds a prop), -1 when
+// every slot is taken.
+int32_t FindFreeSlot(uint32_t occupied, int32_t slotCount);
+
+// The heat glow of a pan with heatTime seconds of heating left: 0 when put on, 1 when done.
+inline float PanHeatGlow(float heatTime) { return 1.0f - 0.25f * heatTime; }
+
+// Where a vehicle or pushable made at a workbench is set down: 1.9812241 along the horizontal
+// direction from the interact icon locator to the stand position locator, 0.6 up, turned to face
+// along it. When the two locators coincide (a model without them) the station's forward axis serves.
+struct tComboDropPlace {
+    COORD3 mPosition;
+    float mHeading = 0.0f;  // about the up axis
+};
+tComboDropPlace ComputeComboDropPlace(const COORD3& stand, const COORD3& icon, const COORD3& forward);

@@ -1,0 +1,129 @@
+// The combo station's rules: the juice recipe reader (rows it keeps, rows that end the read, files
+// that end mid-row), the unordered first-match lookup, the highest free slot, the pan's glow and
+// where a workbench sets a vehicle down.
+#include "source/common/ai/environmentmanager/combostation.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* ROW = "Juice, Apple, 0.5, 0, 0, 1, Pear, 0, 0.25, 0, 1,\n";
+
+struct tReadResult {
+    int32_t mCount = -1;
+    std::vector<tComboRecipe> mRecipes;
+};
+
+tReadResult Read(const std::string& text, int32_t capacity = 8) {
+    tReadResult result;
+    result.mRecipes.resize(static_cast<size_t>(capacity));
+    result.mCount = 0;
+    ReadJuiceRecipes(text.c_str(), &result.mCount, capacity, result.mRecipes.data());
+    return result;
+}
+
+TEST(JuiceRecipes, ReadsAWellFormedRow) {
+    const tReadResult read = Read(ROW);
+    ASSERT_EQ(read.mCount, 1);
+    const tComboRecipe& recipe = read.mRecipes[0];
+    EXPECT_EQ(recipe.mResult, HashName("Juice"));
+    EXPECT_EQ(recipe.mIngredientA, HashName("Apple"));
+    EXPECT_EQ(recipe.mIngredientB, HashName("Pear"));
+    EXPECT_EQ(recipe.mRotationA, QUAT(0.5f, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(recipe.mRotationB, QUAT(0.0f, 0.25f, 0.0f, 1.0f));
+}
+
+TEST(JuiceRecipes, CountsRowsByLayout) {
+    struct tCase {
+        const char* mName;
+        std::string mText;
+        int32_t mCount;
+    };
+    const tCase cases[] = {
+        {"empty file", "", 0},
+        {"comment lines only", "# one\n#two\r\n  # three", 0},
+        {"no closing comma", "Juice, Apple, 0, 0, 0, 1, Pear, 0, 0, 0, 1\n", 0},
+        {"numbers without blanks", "Juice, Apple, 0.5,0,0,1, Pear, 0,0.25,0,1,\n", 1},
+        {"quoted names", "\"Juice\", \"Apple\", 0, 0, 0, 1, \"Pear\", 0, 0, 0, 1, tail\n", 1},
+        {"no blank after a name's comma", "Juice,Apple, 0, 0, 0, 1, Pear, 0, 0, 0, 1,\n", 0},
+        {"blank before a comma", "Juice , Apple, 0, 0, 0, 1, Pear, 0, 0, 0, 1,\n", 0},
+        {"comment before and between rows", std::string("// note\n") + ROW + "# skip\n" + ROW, 2},
+        {"bad row keeps the rows before it", std::string(ROW) + "Bad , x\n" + ROW, 1},
+        {"file ends inside a row", std::string(ROW) + "Juice, Apple, 0, 0", 1},
+        {"file ends behind a name", std::string(ROW) + "Juice,", 1},
+        {"file ends in a quoted name", std::string(ROW) + "\"Jui", 1},
+        {"last row without line end", std::string(ROW) + "J, A, 0, 0, 0, 1, B, 0, 0, 0, 1,", 2},
+    };
+    for (const tCase& c : cases) {
+        EXPECT_EQ(Read(c.mText).mCount, c.mCount) << c.mName;
+    }
+}
+
+TEST(JuiceRecipes, StopsAtCapacityAndLeavesANullTextAlone) {
+    std::string text;
+    for (int i = 0; i < 5; ++i) text += ROW;
+    EXPECT_EQ(Read(text, 3).mCount, 3);
+
+    int32_t count = 7;
+    tComboRecipe table[1];
+    ReadJuiceRecipes(nullptr, &count, 1, table);
+    EXPECT_EQ(count, 7);
+}
+
+TEST(JuiceRecipes, NumbersReadTheirDecimalPrefixOnly) {
+    const tReadResult read = Read("J, A, 1.5x, nan, inf, 1e99, B, 0x8, -2, .5, 3e-1,\n");
+    ASSERT_EQ(read.mCount, 1);
+    EXPECT_EQ(read.mRecipes[0].mRotationA, QUAT(1.5f, 0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(read.mRecipes[0].mRotationB, QUAT(0.0f, -2.0f, 0.5f, 0.3f));
+}
+
+TEST(ComboRecipes, LookupIsUnorderedAndTheFirstMatchWins) {
+    tComboRecipe table[3];
+    table[0] = {HashName("First"), HashName("Apple"), HashName("Pear"), {}, {}};
+    table[1] = {HashName("Second"), HashName("Pear"), HashName("Apple"), {}, {}};
+    table[2] = {HashName("Mayo"), gCondimentHash, HashName("Egg"), {}, {}};
+    EXPECT_EQ(FindRecipeResult(table, 3, HashName("Pear"), HashName("Apple")), HashName("First"));
+    EXPECT_EQ(FindRecipeResult(table, 3, HashName("Egg"), gCondimentHash), HashName("Mayo"));
+    EXPECT_EQ(FindRecipeResult(table, 3, HashName("Kiwi"), HashName("Apple")), gRandomizerJuiceHash);
+    EXPECT_EQ(FindRecipeResult(table, 1, HashName("Egg"), gCondimentHash), gRandomizerJuiceHash);
+}
+
+TEST(ComboStation, FreeSlotIsTheHighestEmptyOne) {
+    struct tCase {
+        uint32_t mOccupied;
+        int32_t mSlotCount;
+        int32_t mSlot;
+    };
+    const tCase cases[] = {
+        {0x0, 2, 1}, {0x2, 2, 0}, {0x3, 2, -1}, {0x1, 2, 1}, {0x0, 1, 0}, {0x1, 1, -1}, {0x0, 0, -1}, {0x0, 9, 4},
+    };
+    for (const tCase& c : cases)
+        EXPECT_EQ(FindFreeSlot(c.mOccupied, c.mSlotCount), c.mSlot) << c.mOccupied << " of " << c.mSlotCount;
+}
+
+TEST(ComboStation, PanGlowGrowsOverFourSeconds) {
+    const float cases[][2] = {{4.0f, 0.0f}, {2.0f, 0.5f}, {0.0f, 1.0f}};
+    for (const auto& c : cases) EXPECT_FLOAT_EQ(PanHeatGlow(c[0]), c[1]) << c[0];
+}
+
+TEST(ComboStation, ResultIsSetDownInFrontOfTheStandPosition) {
+    const COORD3 stand(1.0f, 2.0f, 3.0f);
+    tComboDropPlace place = ComputeComboDropPlace(stand, COORD3(1.0f, 5.0f, 1.0f), COORD3(1.0f, 0.0f, 0.0f));
+    EXPECT_FLOAT_EQ(place.mPosition.x, 1.0f);
+    EXPECT_FLOAT_EQ(place.mPosition.y, 2.6f);
+    EXPECT_FLOAT_EQ(place.mPosition.z, 3.0f + 1.9812241f);
+    EXPECT_FLOAT_EQ(place.mHeading, 0.0f);
+
+    // Without the locators the two points coincide: the station's forward axis gives the direction.
+    place = ComputeComboDropPlace(stand, stand, COORD3(-1.0f, 0.5f, 0.0f));
+    EXPECT_FLOAT_EQ(place.mPosition.x, 1.0f - 1.9812241f);
+    EXPECT_FLOAT_EQ(place.mPosition.z, 3.0f);
+    EXPECT_FLOAT_EQ(place.mHeading, std::atan2(-1.0f, 0.0f));
+    EXPECT_TRUE(std::isfinite(ComputeComboDropPlace(stand, stand, COORD3()).mHeading));
+}
+
+}  // namespace
