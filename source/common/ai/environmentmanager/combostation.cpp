@@ -151,6 +151,68 @@ void LoadJuiceRecipeTable() {
     operator delete[](text);
 }
 
+namespace {
+
+// The rotation of an alternative first ingredient that no ordinary record uses.
+QUAT FallbackIngredientRotation(uint32_t name) {
+    struct tFallback {
+        uint32_t mName;
+        QUAT mRotation;
+    };
+    static constexpr tFallback FALLBACKS[] = {
+        {HashName("M16"), QUAT(0.5f, -0.5f, -0.5f, 0.5f)},
+        {HashName("BroomHandle"), QUAT(0.0f, 0.0f, 0.70710677f, 0.70710677f)},
+        {HashName("BingoBall_broken"), QUAT(0.0f, 0.0f, 0.0f, 1.0f)},
+        {HashName("GiantStuffedBear_dmg"), QUAT(0.0f, 1.0f, 0.0f, 0.0f)},
+    };
+    for (const tFallback& fallback : FALLBACKS)
+        if (fallback.mName == name) return fallback.mRotation;
+    return QUAT();
+}
+
+}  // namespace
+
+void BuildComboRecipes(const tComboCardRecipe* cards, int32_t cardCount, tComboRecipeTable<COMBO_RECIPE_COUNT>* table) {
+    bool alternative[COMBO_RECIPE_COUNT] = {};
+    int32_t count = 0;
+    bool full = false;
+    for (int32_t i = 0; i < cardCount && count < COMBO_RECIPE_COUNT && !full; ++i) {
+        const tComboCardRecipe& card = cards[i];
+        if (card.mResult == 0) continue;
+        table->mRecipes[count++] = {card.mResult, card.mWeapon1, card.mWeapon2, card.mRotation1, card.mRotation2};
+        for (const uint32_t alt : {card.mAltItem, card.mAltItem2}) {
+            if (alt == 0) continue;
+            if (count >= COMBO_RECIPE_COUNT) {
+                full = true;
+                break;
+            }
+            alternative[count] = true;
+            table->mRecipes[count++] = {card.mResult, alt, card.mWeapon2, QUAT(), card.mRotation2};
+        }
+    }
+    table->mCount = count;
+    for (int32_t i = 0; i < count; ++i) {
+        if (!alternative[i]) continue;
+        tComboRecipe& recipe = table->mRecipes[i];
+        const QUAT* lent = nullptr;
+        for (int32_t j = 0; j < count && lent == nullptr; ++j) {
+            if (j == i || alternative[j]) continue;
+            const tComboRecipe& other = table->mRecipes[j];
+            if (other.mIngredientA == recipe.mIngredientA) lent = &other.mRotationA;
+            else if (other.mIngredientB == recipe.mIngredientA) lent = &other.mRotationB;
+        }
+        recipe.mRotationA = lent != nullptr ? *lent : FallbackIngredientRotation(recipe.mIngredientA);
+    }
+}
+
+QUAT GetIngredientRotation(const tComboRecipeTable<COMBO_RECIPE_COUNT>& table, uint32_t name) {
+    for (const tComboRecipe& recipe : table.mRecipes) {
+        if (recipe.mIngredientA == name) return recipe.mRotationA;
+        if (recipe.mIngredientB == name) return recipe.mRotationB;
+    }
+    return QUAT();
+}
+
 uint32_t FindRecipeResult(const tComboRecipe* table, int32_t count, uint32_t a, uint32_t b) {
     for (int32_t i = 0; i < count; ++i) {
         const tComboRecipe& recipe = table[i];

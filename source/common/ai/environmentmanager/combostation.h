@@ -70,3 +70,25 @@ struct tComboDropPlace {
     float mHeading = 0.0f;  // about the up axis
 };
 tComboDropPlace ComputeComboDropPlace(const COORD3& stand, const COORD3& icon, const COORD3& forward);
+
+// What a combo card gives the workbench's table: name hashes (0 for an empty field) and the two
+// ingredient rotations.
+struct tComboCardRecipe {
+    uint32_t mResult = 0;
+    uint32_t mWeapon1 = 0;
+    uint32_t mWeapon2 = 0;
+    uint32_t mAltItem = 0;
+    uint32_t mAltItem2 = 0;
+    QUAT mRotation1;
+    QUAT mRotation2;
+};
+
+// Fills the workbench table from the cards in order: a record per card with a result, and one per
+// alternative first ingredient, stopping the whole build at the first record that does not fit. An
+// alternative borrows the rotation of the first ordinary record using the same item (as ingredient
+// A before B), else takes the rotation known for its name.
+void BuildComboRecipes(const tComboCardRecipe* cards, int32_t cardCount, tComboRecipeTable<COMBO_RECIPE_COUNT>* table);
+
+// The rotation of an item laid on a workbench: the first record naming it, A before B; identity
+// when none does.
+QUAT GetIngredientRotation(const tComboRecipeTable<COMBO_RECIPE_COUNT>& table, uint32_t name);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,57 @@ TEST(ComboRecipes, LookupIsUnorderedAndTheFirstMatchWins) {
     EXPECT_EQ(FindRecipeResult(table, 3, HashName("Egg"), gCondimentHash), HashName("Mayo"));
     EXPECT_EQ(FindRecipeResult(table, 3, HashName("Kiwi"), HashName("Apple")), gRandomizerJuiceHash);
     EXPECT_EQ(FindRecipeResult(table, 1, HashName("Egg"), gCondimentHash), gRandomizerJuiceHash);
+}
+
+tComboCardRecipe Card(const char* result, const char* a, const char* b, const char* alt = nullptr,
+                      const char* alt2 = nullptr) {
+    tComboCardRecipe card;
+    card.mResult = result != nullptr ? HashName(result) : 0;
+    card.mWeapon1 = HashName(a);
+    card.mWeapon2 = HashName(b);
+    card.mAltItem = alt != nullptr ? HashName(alt) : 0;
+    card.mAltItem2 = alt2 != nullptr ? HashName(alt2) : 0;
+    card.mRotation1 = QUAT(0.1f, 0.0f, 0.0f, 1.0f);
+    card.mRotation2 = QUAT(0.2f, 0.0f, 0.0f, 1.0f);
+    return card;
+}
+
+TEST(ComboRecipes, AlternativesAddRecordsAndBorrowRotations) {
+    tComboCardRecipe cards[] = {
+        Card("Spear", "Pole", "Knife"),
+        Card(nullptr, "Skip", "Me", "Skip"),  // no result: no records
+        Card("Club", "Bat", "Nails", "Pole", "Knife"),
+        Card("Mop", "Rag", "Broom", "M16", "Unknown"),
+    };
+    cards[2].mRotation1 = QUAT(0.3f, 0.0f, 0.0f, 1.0f);
+    auto table = std::make_unique<tComboRecipeTable<COMBO_RECIPE_COUNT>>();
+    BuildComboRecipes(cards, 4, table.get());
+    ASSERT_EQ(table->mCount, 7);
+    const tComboRecipe* r = table->mRecipes;
+    EXPECT_EQ(r[2].mResult, HashName("Club"));
+    EXPECT_EQ(r[2].mIngredientA, HashName("Pole"));
+    EXPECT_EQ(r[2].mIngredientB, HashName("Nails"));
+    EXPECT_EQ(r[2].mRotationA, QUAT(0.1f, 0.0f, 0.0f, 1.0f));  // record 0 uses "Pole" as A
+    EXPECT_EQ(r[3].mRotationA, QUAT(0.2f, 0.0f, 0.0f, 1.0f));  // record 0 uses "Knife" as B
+    EXPECT_EQ(r[5].mRotationA, QUAT(0.5f, -0.5f, -0.5f, 0.5f));  // known by name
+    EXPECT_EQ(r[6].mRotationA, QUAT());
+    EXPECT_EQ(r[6].mRotationB, QUAT(0.2f, 0.0f, 0.0f, 1.0f));
+
+    EXPECT_EQ(GetIngredientRotation(*table, HashName("Bat")), QUAT(0.3f, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(GetIngredientRotation(*table, HashName("Knife")), QUAT(0.2f, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(GetIngredientRotation(*table, HashName("Nothing")), QUAT());
+}
+
+TEST(ComboRecipes, BuildStopsAtTheFirstRecordThatDoesNotFit) {
+    // Two records a card: card 27's first record is the 55th and its alternative does not fit.
+    std::vector<tComboCardRecipe> cards(50, Card("Result", "A", "B", "Alt"));
+    cards[27] = Card("Edge", "A", "B", "Alt");
+    cards[28] = Card("Never", "A", "B");
+    auto table = std::make_unique<tComboRecipeTable<COMBO_RECIPE_COUNT>>();
+    BuildComboRecipes(cards.data(), 50, table.get());
+    EXPECT_EQ(table->mCount, COMBO_RECIPE_COUNT);
+    EXPECT_EQ(table->mRecipes[54].mResult, HashName("Edge"));
+    EXPECT_EQ(table->mRecipes[54].mIngredientA, HashName("A"));  // its alternative did not fit
 }
 
 TEST(ComboStation, FreeSlotIsTheHighestEmptyOne) {
