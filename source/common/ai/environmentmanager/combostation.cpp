@@ -8,6 +8,7 @@
 
 #include "library/systemlib/common/datafilemanager.h"
 #include "library/systemlib/common/memory.h"
+#include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 
 constinit tComboRecipeTable<COMBO_RECIPE_COUNT> gComboRecipeTable;
 constinit tComboRecipeTable<JUICE_RECIPE_COUNT> gJuiceRecipeTable;
@@ -251,4 +252,94 @@ tComboDropPlace ComputeComboDropPlace(const COORD3& stand, const COORD3& icon, c
     place.mPosition = COORD3(stand.x + DROP_DISTANCE * dx, stand.y + DROP_RAISE, stand.z + DROP_DISTANCE * dz);
     place.mHeading = std::atan2(dx, dz);
     return place;
+}
+
+cComboStation::cComboStation(cDynamicProp* owner) : cDynamicPropExtension(owner, TYPE_ID) {
+    for (tParentLink& slot : mSlots) slot.Clear();
+    Reset();
+}
+
+void cComboStation::Init() {
+    // The workbench table needs the combo cards and is filled by the global asset load.
+    LoadJuiceRecipeTable();
+}
+
+void cComboStation::Reset() {
+    mDefinition = nullptr;
+    mBusy = false;
+    mBuildState = 0;
+    mEffectHandle = -1;
+    mHeatTime = 0.0f;
+    gComboRecipeTable.ResetIfNotLoaded();
+    gJuiceRecipeTable.ResetIfNotLoaded();
+    mPromptTextId = 0;
+    mAccessState = ACCESS_FREE;
+    mPromptAlpha = 1.0f;
+    mSlotCount = 2;
+}
+
+void cComboStation::Update(float seconds) {
+    if (GetStationType() == TYPE_STOVE) UpdateStove(seconds);
+}
+
+const cBaseItem* cComboStation::SetItemDefinition(const cBaseItem* definition) {
+    if (const cComboStationItem* station = AsItem<cComboStationItem>(definition)) {
+        mDefinition = station;
+        mSlotCount = station->mPropType == TYPE_STOVE ? 1 : 2;
+        ReleaseAllSlots();
+    }
+    return cDynamicPropExtension::SetItemDefinition(definition);
+}
+
+void cComboStation::AttachProp(int32_t slot, cDynamicProp* prop) {
+    if (slot < 0 || slot >= COMBO_STATION_MAX_SLOTS) return;
+    mSlots[slot].mChild.SetProp(prop);
+}
+
+void cComboStation::DetachProp(int32_t slot) {
+    if (slot < 0 || slot >= COMBO_STATION_MAX_SLOTS) return;
+    mSlots[slot].mChild.Clear();
+}
+
+int32_t cComboStation::GetStationType() const { return mDefinition != nullptr ? mDefinition->mPropType : 0; }
+
+cDynamicProp* cComboStation::GetSlotProp(int32_t slot) const {
+    if (slot < 0 || slot >= COMBO_STATION_MAX_SLOTS) return nullptr;
+    return mSlots[slot].mChild.GetProp();
+}
+
+int32_t cComboStation::CountItems() const {
+    int32_t count = 0;
+    for (int32_t slot = 0; slot < mSlotCount; ++slot) count += GetSlotProp(slot) != nullptr ? 1 : 0;
+    return count;
+}
+
+int32_t cComboStation::FindFreeSlot() const {
+    uint32_t occupied = 0;
+    for (int32_t slot = 0; slot < mSlotCount; ++slot)
+        if (GetSlotProp(slot) != nullptr) occupied |= 1u << slot;
+    return ::FindFreeSlot(occupied, mSlotCount);
+}
+
+void cComboStation::OnItemPlaced(int32_t slot, cDynamicProp* item) {
+    if (slot < 0 || slot >= mSlotCount || item == nullptr) return;
+    AttachProp(slot, item);
+    if (GetStationType() == TYPE_STOVE && item->mItemDefHash == gPanHash) mHeatTime = PAN_HEAT_SECONDS;
+}
+
+void cComboStation::ReleaseSlot(int32_t slot) {
+    if (slot < 0 || slot >= mSlotCount) return;
+    DetachProp(slot);
+}
+
+void cComboStation::ReleaseAllSlots() {
+    for (int32_t slot = 0; slot < mSlotCount; ++slot) ReleaseSlot(slot);
+}
+
+bool cComboStation::UpdateStove(float seconds) {
+    cDynamicProp* pan = GetSlotProp(0);
+    if (CountItems() != 1 || pan == nullptr || pan->mItemDefHash != gPanHash || !(mHeatTime > 0.0f)) return false;
+    mHeatTime -= seconds;
+    // The host alone finishes the heating, and not while a remote player uses the stove.
+    return mHeatTime < 0.0f && mAccessState != ACCESS_REMOTE;
 }

@@ -6,7 +6,10 @@
 #include <cstdint>
 
 #include "library/systemlib/common/math.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/propnametables.h"
+
+class cComboStationItem;
 
 struct tComboRecipe {
     uint32_t mResult = gNoneHash;
@@ -92,3 +95,61 @@ void BuildComboRecipes(const tComboCardRecipe* cards, int32_t cardCount, tComboR
 // The rotation of an item laid on a workbench: the first record naming it, A before B; identity
 // when none does.
 QUAT GetIngredientRotation(const tComboRecipeTable<COMBO_RECIPE_COUNT>& table, uint32_t name);
+
+// cComboStation: the game object of a workbench (Type 1, two slots), a blender (Type 2, two slots) or
+// a stove (Type 3, one slot). Slot changes arrive as events, so both machines move items the same way;
+// a slot index from a peer is checked by the handler before it reaches these operations.
+class cComboStation : public cDynamicPropExtension {
+    GM_GAMEOBJECT_CLASS(cComboStation, cDynamicPropExtension, GAMEOBJECT_COMBO_STATION)
+
+public:
+    enum : int32_t { TYPE_WORKBENCH = 1, TYPE_BLENDER = 2, TYPE_STOVE = 3 };
+    // Who may use the station.
+    enum : int32_t { ACCESS_FREE = 0, ACCESS_REQUESTED = 1, ACCESS_LOCAL = 2, ACCESS_REMOTE = 3 };
+    static constexpr float PAN_HEAT_SECONDS = 4.0f;
+
+    explicit cComboStation(cDynamicProp* owner);
+    void Init();
+
+    void Reset() override;
+    void Update(float seconds) override;
+    void Render(void* passes, int32_t passMask, float seconds) override { mOwnerProp->Render(passes, passMask, seconds); }
+    void PrepareRender(float seconds, void* passData) override { mOwnerProp->PrepareRender(seconds, passData); }
+    const char* GetTypeName() const override { return "ComboStation"; }
+    const cBaseItem* SetItemDefinition(const cBaseItem* definition) override;
+    int32_t GetNumAttachSlots() const override { return COMBO_STATION_MAX_SLOTS; }
+    tParentLink* GetAttachSlots() override { return mSlots; }
+    void AttachProp(int32_t slot, cDynamicProp* prop) override;
+    void DetachProp(int32_t slot) override;
+
+    // The definition's Type, 0 without a definition.
+    int32_t GetStationType() const;
+    int32_t GetSlotCount() const { return mSlotCount; }
+    cDynamicProp* GetSlotProp(int32_t slot) const;
+    int32_t CountItems() const;
+    int32_t FindFreeSlot() const;
+    // An item laid in a slot (event 50 action 0); a pan on a stove starts heating.
+    void OnItemPlaced(int32_t slot, cDynamicProp* item);
+    void ReleaseSlot(int32_t slot);
+    void ReleaseAllSlots();
+    // The stove's heating of a pan; true on the frame it finishes (the host then sends the event).
+    bool UpdateStove(float seconds);
+    float GetHeatTime() const { return mHeatTime; }
+
+    int32_t GetAccessState() const { return mAccessState; }
+    void SetAccessState(int32_t state) { mAccessState = state; }
+    bool IsBusy() const { return mBusy; }
+    void SetBusy(bool busy) { mBusy = busy; }
+
+private:
+    tParentLink mSlots[COMBO_STATION_MAX_SLOTS];
+    const cComboStationItem* mDefinition = nullptr;
+    bool mBusy = false;
+    int32_t mBuildState = 0;
+    int32_t mSlotCount = 2;
+    int32_t mEffectHandle = -1;
+    float mHeatTime = 0.0f;
+    int32_t mPromptTextId = 0;
+    float mPromptAlpha = 1.0f;
+    int32_t mAccessState = ACCESS_FREE;
+};

@@ -10,6 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/gameobjectfactory.h"
+#include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
+#include "source/common/core/tests/gametestworld.h"
+
 namespace {
 
 constexpr const char* ROW = "Juice, Apple, 0.5, 0, 0, 1, Pear, 0, 0.25, 0, 1,\n";
@@ -176,6 +182,81 @@ TEST(ComboStation, ResultIsSetDownInFrontOfTheStandPosition) {
     EXPECT_FLOAT_EQ(place.mPosition.z, 3.0f);
     EXPECT_FLOAT_EQ(place.mHeading, std::atan2(-1.0f, 0.0f));
     EXPECT_TRUE(std::isfinite(ComputeComboDropPlace(stand, stand, COORD3()).mHeading));
+}
+
+class ComboStationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        cGameObjectFactory::CreateInstance();
+        mManager = std::make_unique<cEnvironmentManager>(&mWorld.Scene());
+        mPanItem = testsupport::MakeItem<cPhysicsItem>("Pan");
+        mOtherItem = testsupport::MakeItem<cPhysicsItem>("Spoon");
+    }
+    void TearDown() override {
+        mManager.reset();
+        cGameObjectFactory::DestroyInstance();
+    }
+    cComboStation* MakeStation(int32_t type) {
+        mStationItems.push_back(testsupport::MakeItem<cComboStationItem>("Station"));
+        mStationItems.back()->mPropType = type;
+        tDynamicPropParams params;
+        params.mItem = mStationItems.back().get();
+        cDynamicProp* prop = mManager->CreateDynamicProp(params);
+        return prop != nullptr && prop->GetExtension() != nullptr ? prop->GetExtension()->AsComboStation() : nullptr;
+    }
+    cDynamicProp* MakeProp(const cPhysicsItem* item) {
+        tDynamicPropParams params;
+        params.mItem = item;
+        return mManager->CreateDynamicProp(params);
+    }
+
+    gametest::cGameWorld mWorld;
+    std::unique_ptr<cEnvironmentManager> mManager;
+    std::unique_ptr<cPhysicsItem> mPanItem, mOtherItem;
+    std::vector<std::unique_ptr<cComboStationItem>> mStationItems;
+};
+
+TEST_F(ComboStationTest, ItemsFillTheHighestFreeSlotFirstAndSlotsOutsideTheStationAreRefused) {
+    cComboStation* bench = MakeStation(cComboStation::TYPE_WORKBENCH);
+    ASSERT_NE(bench, nullptr);
+    EXPECT_EQ(bench->GetSlotCount(), 2);
+    cDynamicProp* first = MakeProp(mOtherItem.get());
+    cDynamicProp* second = MakeProp(mOtherItem.get());
+    EXPECT_EQ(bench->FindFreeSlot(), 1);
+    bench->OnItemPlaced(bench->FindFreeSlot(), first);
+    EXPECT_EQ(bench->GetSlotProp(1), first);
+    EXPECT_EQ(bench->FindFreeSlot(), 0);
+    bench->OnItemPlaced(2, second);  // beyond the two slots in use
+    EXPECT_EQ(bench->CountItems(), 1);
+    bench->OnItemPlaced(0, second);
+    EXPECT_EQ(bench->FindFreeSlot(), -1);
+    bench->ReleaseAllSlots();
+    EXPECT_EQ(bench->CountItems(), 0);
+    EXPECT_EQ(MakeStation(cComboStation::TYPE_STOVE)->GetSlotCount(), 1);
+}
+
+TEST_F(ComboStationTest, AStoveHeatsAPanForFourSecondsAndFinishesOnce) {
+    cComboStation* stove = MakeStation(cComboStation::TYPE_STOVE);
+    ASSERT_NE(stove, nullptr);
+    cDynamicProp* pan = MakeProp(mPanItem.get());
+    stove->OnItemPlaced(0, pan);
+    EXPECT_FLOAT_EQ(stove->GetHeatTime(), cComboStation::PAN_HEAT_SECONDS);
+    EXPECT_FALSE(stove->UpdateStove(0.0f)) << "a frame time of 0";
+    EXPECT_FALSE(stove->UpdateStove(3.5f));
+    EXPECT_FLOAT_EQ(PanHeatGlow(stove->GetHeatTime()), 0.875f);
+    EXPECT_TRUE(stove->UpdateStove(1.0f));
+    EXPECT_FALSE(stove->UpdateStove(1.0f)) << "tried once";
+
+    // While a remote player uses the stove the host does not finish it.
+    cComboStation* remote = MakeStation(cComboStation::TYPE_STOVE);
+    remote->OnItemPlaced(0, MakeProp(mPanItem.get()));
+    remote->SetAccessState(cComboStation::ACCESS_REMOTE);
+    EXPECT_FALSE(remote->UpdateStove(5.0f));
+
+    // Anything but a pan does not heat.
+    cComboStation* other = MakeStation(cComboStation::TYPE_STOVE);
+    other->OnItemPlaced(0, MakeProp(mOtherItem.get()));
+    EXPECT_FALSE(other->UpdateStove(5.0f));
 }
 
 }  // namespace
