@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/handlerservices.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
@@ -257,6 +258,27 @@ TEST_F(ComboStationTest, AStoveHeatsAPanForFourSecondsAndFinishesOnce) {
     cComboStation* other = MakeStation(cComboStation::TYPE_STOVE);
     other->OnItemPlaced(0, MakeProp(mOtherItem.get()));
     EXPECT_FALSE(other->UpdateStove(5.0f));
+}
+
+TEST_F(ComboStationTest, TheHandlerSeamActsOnTheStation) {
+    cComboStation* bench = MakeStation(cComboStation::TYPE_WORKBENCH);
+    ASSERT_NE(bench, nullptr);
+    cDynamicProp* station = bench->GetOwner();
+    cDynamicProp* item = MakeProp(mOtherItem.get());
+    cHandlerServices services;
+    EXPECT_EQ(services.GetStationKind(station), cComboStation::TYPE_WORKBENCH);
+    EXPECT_EQ(services.GetStationSlotCount(station), 2);
+    services.SetStationState(station, cComboStation::ACCESS_REMOTE);
+    EXPECT_EQ(bench->GetAccessState(), cComboStation::ACCESS_REMOTE);
+    services.SetStationBusy(station, true);
+    EXPECT_TRUE(services.IsStationBusy(station));
+    services.PlaceInStation(station, item, 1);
+    EXPECT_EQ(bench->GetSlotProp(1), item);
+    services.TakeFromStation(station, 1);
+    EXPECT_EQ(bench->CountItems(), 0);
+    // Anything that is not a station answers the neutral values.
+    EXPECT_EQ(services.GetStationSlotCount(item), 0);
+    EXPECT_EQ(services.GetStationSlotCount(nullptr), 0);
 }
 
 }  // namespace
