@@ -12,6 +12,7 @@
 #include "fuzz/fuzzsupport.h"
 #include "fuzz/props/propsfixture.h"
 #include "source/common/ai/aistreams.h"
+#include "source/common/ai/environmentmanager/combostation.h"
 #include "source/common/ai/environmentmanager/propcontrolword.h"
 #include "source/common/ai/environmentmanager/propjoinstream.h"
 #include "source/common/ai/environmentmanager/savestream.h"
@@ -124,6 +125,18 @@ void ReadJoinStream(uint8_t* data, uint32_t size) {
             __builtin_trap();
     }
 }
+
+// The recipe file as the file manager hands it over: the bytes and a terminator. The reader keeps to
+// its capacity and reads nothing past the terminator.
+void ReadJuiceFile(const uint8_t* data, uint32_t size) {
+    std::vector<char> text(data, data + size);
+    text.push_back('\0');
+    constexpr int32_t CAPACITY = 16;
+    std::vector<tComboRecipe> table(CAPACITY);
+    int32_t count = 0;
+    ReadJuiceRecipes(text.data(), &count, CAPACITY, table.data());
+    if (count < 0 || count > CAPACITY) __builtin_trap();
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -148,6 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case fuzzprops::READER_NET_STATE: ReadNetState(record.data(), static_cast<uint32_t>(record.size())); break;
         case fuzzprops::READER_SERIALIZE: ReadSerialize(record.data(), static_cast<uint32_t>(record.size())); break;
         case fuzzprops::READER_JOIN_STREAM: ReadJoinStream(record.data(), static_cast<uint32_t>(record.size())); break;
+        case fuzzprops::READER_JUICE_RECIPES: ReadJuiceFile(record.data(), static_cast<uint32_t>(record.size())); break;
         default: break;
     }
     return 0;

@@ -21,6 +21,7 @@ enum eReader : uint8_t {
     READER_NET_STATE = 3,     // a prop's context word (4 bytes) and sender (1 byte), then a prop state
     READER_SERIALIZE = 4,     // the owner's persistent record as a save holds it
     READER_JOIN_STREAM = 5,   // the join stream's counts, checksum and id queues of a world without props
+    READER_JUICE_RECIPES = 6,  // any bytes as the blender's recipe file
     NUM_READERS
 };
 

@@ -104,6 +104,15 @@ bool WriteJoinStream(const std::string& path) {
     return ok && WriteSeed(path, fuzzprops::READER_JOIN_STREAM, buffer.data(), cursor);
 }
 
+bool WriteJuiceRecipes(const std::string& path) {
+    const std::string text =
+        "# result, ingredient and rotation, ingredient and rotation\n"
+        "OrangeJuice, Orange, 0, 0, 0, 1, \"Apple\", 0,0,0.5,1, tail\r\n"
+        "// a comment line\nNectarJuice, Condiment, 0, 0, 0, 1, Pear, 0, 0, 0, 1,\n";
+    return WriteSeed(path, fuzzprops::READER_JUICE_RECIPES, reinterpret_cast<const uint8_t*>(text.data()),
+                     static_cast<uint32_t>(text.size()));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -120,6 +129,7 @@ int main(int argc, char** argv) {
     written += WriteSerialize(folder + "/serialize_plain", world, false) ? 1 : 0;
     written += WriteSerialize(folder + "/serialize_mixed", world, true) ? 1 : 0;
     written += WriteJoinStream(folder + "/join_stream") ? 1 : 0;
+    written += WriteJuiceRecipes(folder + "/juice_recipes") ? 1 : 0;
     std::printf("%d seeds in %s\n", written, folder.c_str());
-    return written == 10 ? 0 : 1;
+    return written == 11 ? 0 : 1;
 }

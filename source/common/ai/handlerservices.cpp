@@ -10,6 +10,7 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/effectspawner/effectspawner.h"
+#include "source/common/ai/environmentmanager/combostation.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/launchers.h"
@@ -216,4 +217,47 @@ void cHandlerServices::RequestCinematicSkip() {
 
 void cHandlerServices::SkipCinematic() {
     if (cCinematicManager* cinematics = Cinematics(mScene)) cinematics->SkipCinematic();
+}
+
+namespace {
+cComboStation* StationOf(const cDynamicProp* prop) {
+    cDynamicPropExtension* extension = prop ? prop->GetExtension() : nullptr;
+    return extension ? extension->AsComboStation() : nullptr;
+}
+}  // namespace
+
+int32_t cHandlerServices::GetStationState(const cDynamicProp* station) {
+    const cComboStation* combo = StationOf(station);
+    return combo ? combo->GetAccessState() : 0;
+}
+
+void cHandlerServices::SetStationState(cDynamicProp* station, int32_t state) {
+    if (cComboStation* combo = StationOf(station)) combo->SetAccessState(state);
+}
+
+bool cHandlerServices::IsStationBusy(const cDynamicProp* station) {
+    const cComboStation* combo = StationOf(station);
+    return combo && combo->IsBusy();
+}
+
+void cHandlerServices::SetStationBusy(cDynamicProp* station, bool busy) {
+    if (cComboStation* combo = StationOf(station)) combo->SetBusy(busy);
+}
+
+int32_t cHandlerServices::GetStationKind(const cDynamicProp* station) {
+    const cComboStation* combo = StationOf(station);
+    return combo ? combo->GetStationType() : 0;
+}
+
+int32_t cHandlerServices::GetStationSlotCount(const cDynamicProp* station) {
+    const cComboStation* combo = StationOf(station);
+    return combo ? combo->GetSlotCount() : 0;
+}
+
+void cHandlerServices::PlaceInStation(cDynamicProp* station, cDynamicProp* item, int32_t slot) {
+    if (cComboStation* combo = StationOf(station)) combo->OnItemPlaced(slot, item);
+}
+
+void cHandlerServices::TakeFromStation(cDynamicProp* station, int32_t slot) {
+    if (cComboStation* combo = StationOf(station)) combo->ReleaseSlot(slot);
 }

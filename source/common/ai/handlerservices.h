@@ -662,12 +662,12 @@ public:
 
     // ---- Combo stations and the garage ----
     // The station's state word: 0 free, 2 in use, 3 reserved.
-    virtual int32_t GetStationState(const cDynamicProp*) { return 0; }
-    virtual void SetStationState(cDynamicProp*, int32_t) {}
-    virtual bool IsStationBusy(const cDynamicProp*) { return false; }
-    virtual void SetStationBusy(cDynamicProp*, bool) {}
-    virtual int32_t GetStationKind(const cDynamicProp*) { return 0; }
-    virtual int32_t GetStationSlotCount(const cDynamicProp*) { return 0; }
+    virtual int32_t GetStationState(const cDynamicProp* station);
+    virtual void SetStationState(cDynamicProp* station, int32_t state);
+    virtual bool IsStationBusy(const cDynamicProp* station);
+    virtual void SetStationBusy(cDynamicProp* station, bool busy);
+    virtual int32_t GetStationKind(const cDynamicProp* station);
+    virtual int32_t GetStationSlotCount(const cDynamicProp* station);
     virtual void MarkStation(cGameActor*, cDynamicProp*, bool) {}
     virtual void BuildCombination(cDynamicProp*, cGameActor*, const cCreateCombinationPropBroadcastEvent&) {}
     virtual void NotifyOnlineNewProp(cDynamicProp*, bool) {}
@@ -677,8 +677,8 @@ public:
     virtual void UnlockComboCard(cGameActor*, const char*) {}
     virtual void ResetStation(cDynamicProp*, cGameActor*) {}
     virtual void PlayReaction(cGameActor*, const char*) {}
-    virtual void PlaceInStation(cDynamicProp*, cDynamicProp*, int32_t) {}
-    virtual void TakeFromStation(cDynamicProp*, int32_t) {}
+    virtual void PlaceInStation(cDynamicProp* station, cDynamicProp* item, int32_t slot);
+    virtual void TakeFromStation(cDynamicProp* station, int32_t slot);
     virtual void JoinStationResult(cDynamicProp*, cGameActor*) {}
     virtual float GetPropHealth(const cDynamicProp*) { return 0.0f; }
     virtual void GiveVehicle(cDynamicProp*, cGameActor*) {}

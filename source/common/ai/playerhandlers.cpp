@@ -551,6 +551,8 @@ void CreateCombinationPropHandler(cScene* owner, const tBroadcastMessage& envelo
     switch (combination->mAction) {
         case 2: {
             if (!station || services.GetExtension(station) != ePropExtension::COMBO_STATION) return;
+            // The host decides access: a client waits for the host's answer, even for its own player.
+            if (!IsHostOrOffline()) return;
             if (remote) {
                 const int32_t state = services.GetStationState(station);
                 const bool busy = services.IsStationBusy(station) || state == 1 || state == 2;
@@ -565,7 +567,8 @@ void CreateCombinationPropHandler(cScene* owner, const tBroadcastMessage& envelo
             break;
         }
         case 3:
-            if (!station) return;
+            // An access grant counts only from the machine that decides it.
+            if (!station || event->GetHeaderUser() != GetSessionHostUser()) return;
             services.MarkStation(actor, station, combination->mGrantAccess);
             services.SetStationState(station, combination->mGrantAccess ? 2 : 0);
             break;

@@ -6,7 +6,10 @@
 #include <cstdint>
 
 #include "library/systemlib/common/math.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/propnametables.h"
+
+class cComboStationItem;
 
 struct tComboRecipe {
     uint32_t mResult = gNoneHash;
@@ -36,3 +39,117 @@ constexpr int32_t JUICE_RECIPE_COUNT = 1830;  // from "data/datafile/combostatio
 
 extern tComboRecipeTable<COMBO_RECIPE_COUNT> gComboRecipeTable;
 extern tComboRecipeTable<JUICE_RECIPE_COUNT> gJuiceRecipeTable;
+
+constexpr int32_t COMBO_STATION_MAX_SLOTS = 5;
+inline constexpr uint32_t gRandomizerJuiceHash = HashName("RandomizerJuice");
+inline constexpr uint32_t gCondimentHash = HashName("Condiment");
+
+// Reads the blender's recipe file: per line eleven fields (result, ingredient A and its rotation
+// x y z w, ingredient B and its rotation) and a closing comma; "#" lines and "//" tails are comments.
+// The first malformed row ends the read and keeps the rows before it. The text must be terminated;
+// every skip stops at the terminator, so a file that ends inside a row ends the read there.
+void ReadJuiceRecipes(const char* text, int32_t* count, int32_t capacity, tComboRecipe* table);
+
+inline constexpr const char* JUICE_RECIPE_FILE = "data/datafile/combostation_juices.csv";
+// Fills the juice table from its file once.
+void LoadJuiceRecipeTable();
+
+// The result of the unordered pair (a, b): the first record of the table that holds it, in either
+// order; "RandomizerJuice" when none does.
+uint32_t FindRecipeResult(const tComboRecipe* table, int32_t count, uint32_t a, uint32_t b);
+
+// The highest empty slot below slotCount (bit i of occupied set when slot i holds a prop), -1 when
+// every slot is taken.
+int32_t FindFreeSlot(uint32_t occupied, int32_t slotCount);
+
+// The heat glow of a pan with heatTime seconds of heating left: 0 when put on, 1 when done.
+inline float PanHeatGlow(float heatTime) { return 1.0f - 0.25f * heatTime; }
+
+// Where a vehicle or pushable made at a workbench is set down: 1.9812241 along the horizontal
+// direction from the interact icon locator to the stand position locator, 0.6 up, turned to face
+// along it. When the two locators coincide (a model without them) the station's forward axis serves.
+struct tComboDropPlace {
+    COORD3 mPosition;
+    float mHeading = 0.0f;  // about the up axis
+};
+tComboDropPlace ComputeComboDropPlace(const COORD3& stand, const COORD3& icon, const COORD3& forward);
+
+// What a combo card gives the workbench's table: name hashes (0 for an empty field) and the two
+// ingredient rotations.
+struct tComboCardRecipe {
+    uint32_t mResult = 0;
+    uint32_t mWeapon1 = 0;
+    uint32_t mWeapon2 = 0;
+    uint32_t mAltItem = 0;
+    uint32_t mAltItem2 = 0;
+    QUAT mRotation1;
+    QUAT mRotation2;
+};
+
+// Fills the workbench table from the cards in order: a record per card with a result, and one per
+// alternative first ingredient, stopping the whole build at the first record that does not fit. An
+// alternative borrows the rotation of the first ordinary record using the same item (as ingredient
+// A before B), else takes the rotation known for its name.
+void BuildComboRecipes(const tComboCardRecipe* cards, int32_t cardCount, tComboRecipeTable<COMBO_RECIPE_COUNT>* table);
+
+// The rotation of an item laid on a workbench: the first record naming it, A before B; identity
+// when none does.
+QUAT GetIngredientRotation(const tComboRecipeTable<COMBO_RECIPE_COUNT>& table, uint32_t name);
+
+// cComboStation: the game object of a workbench (Type 1, two slots), a blender (Type 2, two slots) or
+// a stove (Type 3, one slot). Slot changes arrive as events, so both machines move items the same way;
+// a slot index from a peer is checked by the handler before it reaches these operations.
+class cComboStation : public cDynamicPropExtension {
+    GM_GAMEOBJECT_CLASS(cComboStation, cDynamicPropExtension, GAMEOBJECT_COMBO_STATION)
+
+public:
+    enum : int32_t { TYPE_WORKBENCH = 1, TYPE_BLENDER = 2, TYPE_STOVE = 3 };
+    // Who may use the station.
+    enum : int32_t { ACCESS_FREE = 0, ACCESS_REQUESTED = 1, ACCESS_LOCAL = 2, ACCESS_REMOTE = 3 };
+    static constexpr float PAN_HEAT_SECONDS = 4.0f;
+
+    explicit cComboStation(cDynamicProp* owner);
+    void Init();
+
+    void Reset() override;
+    void Update(float seconds) override;
+    void Render(void* passes, int32_t passMask, float seconds) override { mOwnerProp->Render(passes, passMask, seconds); }
+    void PrepareRender(float seconds, void* passData) override { mOwnerProp->PrepareRender(seconds, passData); }
+    const char* GetTypeName() const override { return "ComboStation"; }
+    const cBaseItem* SetItemDefinition(const cBaseItem* definition) override;
+    int32_t GetNumAttachSlots() const override { return COMBO_STATION_MAX_SLOTS; }
+    tParentLink* GetAttachSlots() override { return mSlots; }
+    void AttachProp(int32_t slot, cDynamicProp* prop) override;
+    void DetachProp(int32_t slot) override;
+
+    // The definition's Type, 0 without a definition.
+    int32_t GetStationType() const;
+    int32_t GetSlotCount() const { return mSlotCount; }
+    cDynamicProp* GetSlotProp(int32_t slot) const;
+    int32_t CountItems() const;
+    int32_t FindFreeSlot() const;
+    // An item laid in a slot (event 50 action 0); a pan on a stove starts heating.
+    void OnItemPlaced(int32_t slot, cDynamicProp* item);
+    void ReleaseSlot(int32_t slot);
+    void ReleaseAllSlots();
+    // The stove's heating of a pan; true on the frame it finishes (the host then sends the event).
+    bool UpdateStove(float seconds);
+    float GetHeatTime() const { return mHeatTime; }
+
+    int32_t GetAccessState() const { return mAccessState; }
+    void SetAccessState(int32_t state) { mAccessState = state; }
+    bool IsBusy() const { return mBusy; }
+    void SetBusy(bool busy) { mBusy = busy; }
+
+private:
+    tParentLink mSlots[COMBO_STATION_MAX_SLOTS];
+    const cComboStationItem* mDefinition = nullptr;
+    bool mBusy = false;
+    int32_t mBuildState = 0;
+    int32_t mSlotCount = 2;
+    int32_t mEffectHandle = -1;
+    float mHeatTime = 0.0f;
+    int32_t mPromptTextId = 0;
+    float mPromptAlpha = 1.0f;
+    int32_t mAccessState = ACCESS_FREE;
+};

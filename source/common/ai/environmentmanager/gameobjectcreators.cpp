@@ -2,6 +2,7 @@
 // the factory and set up by its Init.
 #include <array>
 
+#include "source/common/ai/environmentmanager/combostation.h"
 #include "source/common/ai/environmentmanager/explosive.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/launchers.h"
@@ -36,6 +37,7 @@ constexpr std::array<tGameObjectCreator, NUM_GAMEOBJECT_KINDS> GAMEOBJECT_CREATO
     creators[GAMEOBJECT_BEAR_SENTRY_GUN] = &MakeGameObject<cBearSentryGun>;
     creators[GAMEOBJECT_PROJECTILE_LAUNCHING_GUN] = &MakeGameObject<cProjectileLaunchingGun>;
     creators[GAMEOBJECT_ZOMBIE_LURE] = &MakeGameObject<cZombieLure>;
+    creators[GAMEOBJECT_COMBO_STATION] = &MakeGameObject<cComboStation>;
     return creators;
 }();
 

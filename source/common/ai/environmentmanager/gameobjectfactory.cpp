@@ -8,6 +8,7 @@
 
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memory.h"
+#include "source/common/ai/environmentmanager/combostation.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
 #include "source/common/ai/environmentmanager/explosive.h"
 #include "source/common/ai/environmentmanager/launchers.h"
@@ -359,7 +360,7 @@ static_assert(StridesKeepAlignment());
     X(cClothing, sizeof(cDynamicPropExtension)) \
     X(cClothingDispenser, sizeof(cDynamicPropExtension)) \
     X(cItemDispenser, sizeof(cDynamicPropExtension)) \
-    X(cComboStation, sizeof(cDynamicPropExtension)) \
+    X(cComboStation, sizeof(cComboStation)) \
     X(cDoor, sizeof(cDynamicPropExtension)) \
     X(cDummyObject, sizeof(cDynamicPropExtension)) \
     X(cExplosive, sizeof(cExplosive)) \

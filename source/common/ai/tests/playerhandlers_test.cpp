@@ -124,24 +124,50 @@ TEST_F(PlayerHandlers, AComboStationRequestWhileThePeerUsesItIsRefusedAndTheRequ
     CreateEverywhere("Workbench", station);
     for (int32_t machine : {HOST, CLIENT})
         mServices[machine].mExtensions[station[machine]] = ePropExtension::COMBO_STATION;
-    mServices[CLIENT].mStationStates[station[CLIENT]] = 2;  // the client's player is at it
+    mServices[HOST].mStationStates[station[HOST]] = 2;  // the host's player is at it
     cCreateCombinationPropBroadcastEvent request;
+    request.SetKind2(Player(CLIENT, 1), station[CLIENT]);
+    mSession.Send(CLIENT, request);
+    EXPECT_EQ(mServices[CLIENT].mStationStates[station[CLIENT]], 0) << "the client waits for the host";
+    mServices[CLIENT].mStationMarks[Player(CLIENT, 1)] = true;
+    mSession.Pump();
+    EXPECT_EQ(mServices[CLIENT].mStationStates[station[CLIENT]], 0);
+    EXPECT_FALSE(mServices[CLIENT].mStationMarks[Player(CLIENT, 1)]);
+    EXPECT_EQ(mServices[HOST].mStationStates[station[HOST]], 2);
+
+    // A free station is reserved for the requester and granted.
+    mServices[HOST].mStationStates[station[HOST]] = 0;
+    mSession.Send(CLIENT, request);
+    mSession.Pump();
+    EXPECT_EQ(mServices[HOST].mStationStates[station[HOST]], 3);
+    EXPECT_EQ(mServices[CLIENT].mStationStates[station[CLIENT]], 2);
+    EXPECT_TRUE(mServices[CLIENT].mStationMarks[Player(CLIENT, 1)]);
+
+    // The host's own player is granted at once.
+    mServices[HOST].mStationStates[station[HOST]] = 0;
     request.SetKind2(Player(HOST, 0), station[HOST]);
     mSession.Send(HOST, request);
-    EXPECT_EQ(mServices[HOST].mStationStates[station[HOST]], 2) << "the requester's own marks first";
+    EXPECT_EQ(mServices[HOST].mStationStates[station[HOST]], 2);
     EXPECT_TRUE(mServices[HOST].mStationMarks[Player(HOST, 0)]);
+    mSession.Pump();
+    EXPECT_EQ(mServices[CLIENT].mStationStates[station[CLIENT]], 2) << "the client does not answer";
+}
+
+TEST_F(PlayerHandlers, AComboStationGrantFromTheClientIsDropped) {
+    cDynamicProp* station[2] = {};
+    CreateEverywhere("Workbench", station);
+    cCreateCombinationPropBroadcastEvent grant;
+    grant.SetKind3(Player(CLIENT, 0), station[CLIENT], true);
+    mSession.Send(CLIENT, grant);
     mSession.Pump();
     EXPECT_EQ(mServices[HOST].mStationStates[station[HOST]], 0);
     EXPECT_FALSE(mServices[HOST].mStationMarks[Player(HOST, 0)]);
-    EXPECT_EQ(mServices[CLIENT].mStationStates[station[CLIENT]], 2);
 
-    // A free station is reserved for the requester and granted.
-    mServices[CLIENT].mStationStates[station[CLIENT]] = 0;
-    mSession.Send(HOST, request);
+    grant.SetKind3(Player(HOST, 1), station[HOST], true);
+    mSession.Send(HOST, grant);
     mSession.Pump();
-    EXPECT_EQ(mServices[CLIENT].mStationStates[station[CLIENT]], 3);
-    EXPECT_EQ(mServices[HOST].mStationStates[station[HOST]], 2);
-    EXPECT_TRUE(mServices[HOST].mStationMarks[Player(HOST, 0)]);
+    EXPECT_EQ(mServices[CLIENT].mStationStates[station[CLIENT]], 2);
+    EXPECT_TRUE(mServices[CLIENT].mStationMarks[Player(CLIENT, 1)]);
 }
 
 TEST_F(PlayerHandlers, AComboStationSlotThePeerMadeUpIsDropped) {
