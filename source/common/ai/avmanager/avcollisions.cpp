@@ -115,6 +115,17 @@ void cAVManager::OnPlayerTookObject(cGameActor* actor, cProp* prop) {
     PlayPropEvent(prop, "%sPickup.sfx", false, actor->GetPosition(), actor->IsPlayer() ? "Player" : "Default");
 }
 
+void cAVManager::OnActorTookObject(tAIWord actorWord, tAIWord propWord) {
+    cGameActor* actor = reinterpret_cast<cGameActor*>(actorWord);
+    cProp* prop = reinterpret_cast<cProp*>(propWord);
+    cDynamicProp* dynamic = prop != nullptr && prop->IsDynamic() ? static_cast<cDynamicProp*>(prop) : nullptr;
+    if (actor == nullptr || dynamic == nullptr) return;
+    // A prop the actor holds already was picked up, and sounded, before.
+    if (GetDynamicPropServices().IsHeldBy(*dynamic, *actor)) return;
+    PlayPropEvent(prop, "%sPickup.sfx", false, actor->GetPosition(), actor->IsPlayer() ? "Player" : "Default");
+    if (cDynamicPropExtension* extension = dynamic->GetExtension()) extension->OnPickedUp(actor);
+}
+
 void cAVManager::OnNotify20(cGameActor* actor, cProp* prop, cZombieInfo*) {
     const cPhysicsItem* item = SoundItem(AsDynamic(prop));
     if (item == nullptr || prop->mTransform == nullptr) return;

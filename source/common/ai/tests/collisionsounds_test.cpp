@@ -184,4 +184,47 @@ TEST_F(ContactSounds, PickUpAttachDetachAndDetonationSounds) {
     EXPECT_FLOAT_EQ(audio.GetPostedEvent(1)->GetPosition().z, 3.0f);
 }
 
+// The game object told of pick-ups, and services that say who holds what.
+class cPickUpObject : public cDynamicPropExtension {
+public:
+    using cDynamicPropExtension::cDynamicPropExtension;
+    void Reset() override {}
+    void Update(float) override {}
+    void Render(void*, int32_t, float) override {}
+    void PrepareRender(float, void*) override {}
+    const char* GetTypeName() const override { return "PickUpObject"; }
+    int32_t GetNumAttachSlots() const override { return 0; }
+    tParentLink* GetAttachSlots() override { return nullptr; }
+    void OnPickedUp(cGameActor* actor) override { mTakers.push_back(actor); }
+    std::vector<cGameActor*> mTakers;
+};
+class cHoldingServices : public cDynamicPropServices {
+public:
+    bool IsHeldBy(const cDynamicProp&, const cGameActor&) override { return mHeld; }
+    bool mHeld = false;
+};
+
+TEST_F(ContactSounds, APickUpSoundsAndTellsTheGameObjectUnlessTheActorHoldsThePropAlready) {
+    tDynamicPropTransform transform;
+    cDynamicProp prop(nullptr, &transform, 2);
+    prop.mItemDef = &mItemA;
+    cPickUpObject object(&prop, 0);
+    prop.SetExtension(&object);
+    cGameActor actor(nullptr);
+    cHoldingServices services;
+    SetDynamicPropServices(&services);
+    const auto word = [](auto* pointer) { return reinterpret_cast<tAIWord>(pointer); };
+    mAV.OnActorTookObject(word(&actor), word(&prop));
+    mAV.OnActorTookObject(0, word(&prop));
+    mAV.OnActorTookObject(word(&actor), 0);
+    services.mHeld = true;
+    mAV.OnActorTookObject(word(&actor), word(&prop));
+    SetDynamicPropServices(nullptr);
+    prop.SetExtension(nullptr);
+    const cAudioManager& audio = cAudioManager::Instance();
+    ASSERT_EQ(audio.GetPostedEventCount(), 1);
+    EXPECT_STREQ(audio.GetPostedEvent(0)->GetAsset(), "PillowPickup.sfx");
+    EXPECT_EQ(object.mTakers, (std::vector<cGameActor*>{&actor}));
+}
+
 }  // namespace
