@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -72,6 +73,7 @@ TEST(CollisionSounds, BulletTypeIsTheItemsOnlyWithItsBit) {
 
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/tests/testgameobject.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/audio/audiomanager.h"
@@ -185,16 +187,9 @@ TEST_F(ContactSounds, PickUpAttachDetachAndDetonationSounds) {
 }
 
 // The game object told of pick-ups, and services that say who holds what.
-class cPickUpObject : public cDynamicPropExtension {
+class cPickUpObject : public testsupport::cTestGameObject {
 public:
-    using cDynamicPropExtension::cDynamicPropExtension;
-    void Reset() override {}
-    void Update(float) override {}
-    void Render(void*, int32_t, float) override {}
-    void PrepareRender(float, void*) override {}
-    const char* GetTypeName() const override { return "PickUpObject"; }
-    int32_t GetNumAttachSlots() const override { return 0; }
-    tParentLink* GetAttachSlots() override { return nullptr; }
+    using cTestGameObject::cTestGameObject;
     void OnPickedUp(cGameActor* actor) override { mTakers.push_back(actor); }
     std::vector<cGameActor*> mTakers;
 };
@@ -208,7 +203,7 @@ TEST_F(ContactSounds, APickUpSoundsAndTellsTheGameObjectUnlessTheActorHoldsThePr
     tDynamicPropTransform transform;
     cDynamicProp prop(nullptr, &transform, 2);
     prop.mItemDef = &mItemA;
-    cPickUpObject object(&prop, 0);
+    cPickUpObject object(&prop);
     prop.SetExtension(&object);
     cGameActor actor(nullptr);
     cHoldingServices services;
