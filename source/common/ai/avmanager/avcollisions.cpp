@@ -14,6 +14,10 @@
 
 namespace {
 
+// The keyed effect timers a throw and an attach to a body restart.
+constexpr int32_t THROWN_TIMER = 4;
+constexpr int32_t BODY_ATTACH_TIMER = 8;
+
 using avsounds::AudioBits;
 using avsounds::SoundItem;
 using avsounds::Text;
@@ -126,12 +130,18 @@ void cAVManager::OnActorTookObject(tAIWord actorWord, tAIWord propWord) {
     if (cDynamicPropExtension* extension = dynamic->GetExtension()) extension->OnPickedUp(actor);
 }
 
+void cAVManager::OnPropThrown(tAIWord, tAIWord propWord) {
+    cProp* prop = reinterpret_cast<cProp*>(propWord);
+    if (prop != nullptr && prop->IsDynamic()) static_cast<cDynamicProp*>(prop)->RestartKeyedTimer(THROWN_TIMER);
+}
+
 void cAVManager::OnNotify20(cGameActor* actor, cProp* prop, cZombieInfo*) {
     const cPhysicsItem* item = SoundItem(AsDynamic(prop));
     if (item == nullptr || prop->mTransform == nullptr) return;
     const bool attachSound = (AudioBits(item) & collisionsounds::AUDIO_BODY_ATTACH) != 0;
     PlayPropEvent(prop, attachSound ? "%sAttachBody" : "%sHitBodyBig", true, prop->mTransform->mPosition,
                   actor != nullptr && actor->IsPlayer() ? "Player" : "Default");
+    static_cast<cDynamicProp*>(prop)->RestartKeyedTimer(BODY_ATTACH_TIMER);
 }
 
 void cAVManager::OnPropLeftZombie(cProp* prop, cZombieInfo*) {

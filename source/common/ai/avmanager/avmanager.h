@@ -154,6 +154,7 @@ public:
     // ---- Notification reactions ----
     void OnNotify9(cGameActor* actor, tAIWord special, tAIWord) override;
     void OnPlayerTookObject(cGameActor* actor, cProp* prop) override;  // 13: the pick-up sound
+    void OnPropThrown(tAIWord thrower, tAIWord prop) override;        // 133: the prop's thrown timer
     void OnActorTookObject(tAIWord actor, tAIWord prop) override;      // 126: the pick-up sound, then the pick-up
     void OnNotify20(cGameActor* actor, cProp* prop, cZombieInfo*) override;
     void OnPropLeftZombie(cProp* prop, cZombieInfo*) override;  // 31

@@ -199,6 +199,23 @@ public:
     bool mHeld = false;
 };
 
+// A throw restarts the prop's effects keyed 4, an attach to a body those keyed 8; no others.
+TEST_F(ContactSounds, ThrowsAndBodyAttachesRestartTheirKeyedEffects) {
+    mItemA.mPropEffects[0].mOnCondition = 4;
+    mItemA.mPropEffects[1].mOnCondition = 8;
+    tDynamicPropTransform transform;
+    cDynamicProp prop(nullptr, &transform, 2);
+    prop.mItemDef = &mItemA;
+    cGameActor actor(nullptr);
+    mAV.OnPropThrown(0, reinterpret_cast<tAIWord>(&prop));
+    EXPECT_EQ(prop.mEffectStates[0].mTriggered, 1);
+    EXPECT_EQ(prop.mEffectStates[1].mTriggered, 0);
+    mAV.OnNotify20(&actor, &prop, nullptr);
+    EXPECT_EQ(prop.mEffectStates[1].mTriggered, 1);
+    EXPECT_EQ(prop.mEffectStates[2].mTriggered, 0);
+    mAV.OnPropThrown(0, 0);
+}
+
 TEST_F(ContactSounds, APickUpSoundsAndTellsTheGameObjectUnlessTheActorHoldsThePropAlready) {
     tDynamicPropTransform transform;
     cDynamicProp prop(nullptr, &transform, 2);
