@@ -51,6 +51,8 @@ struct tPlayHighLevelEffectsWord {
     bool mHasSnapshot = false;
 };
 tPlayHighLevelEffectsWord UnpackHighLevelEffects(uint64_t packed);
+// The word the sender packs; fields outside their bits are cut to them.
+uint64_t PackHighLevelEffects(const tPlayHighLevelEffectsWord& word);
 MATRIX44 ImpactAxes(const COORD3& direction, const COORD3& position);
 
 // A static prop's id: its index in the zone's static prop array and the zone.

@@ -635,6 +635,23 @@ tPlayHighLevelEffectsWord UnpackHighLevelEffects(uint64_t packed) {
     return word;
 }
 
+uint64_t PackHighLevelEffects(const tPlayHighLevelEffectsWord& word) {
+    const auto field = [](int32_t value, uint64_t mask, int32_t shift) {
+        return (static_cast<uint64_t>(static_cast<uint32_t>(value)) & mask) << shift;
+    };
+    uint64_t packed = field(word.mZombieIndex + 1, 0x1FFF, 0) | field(word.mPropLocator, 0x3F, 13) |
+                      field(word.mBodyLocator + 1, 0x3F, 19) | field(word.mSoundKind + 1, 0xF, 29) |
+                      field(word.mImpactEffect, 0x1FF, 33) | field(word.mBodyEffect, 0x1FF, 42) |
+                      field(word.mPropEffect, 0x1FF, 51);
+    // Players take slots 0 to 3 of kind 0, NPCs slots 0 to 9 of kind 1.
+    if (word.mActorIndex >= 0 && word.mActorIndex < MAX_EVENT_PLAYERS)
+        packed |= field(word.mActorIndex + 1, 0xF, 25);
+    else if (word.mActorIndex >= MAX_EVENT_PLAYERS && word.mActorIndex < MAX_EVENT_PLAYERS + MAX_EVENT_NPCS)
+        packed |= field(word.mActorIndex - MAX_EVENT_PLAYERS + 1, 0xF, 25) | (1ull << 60);
+    if (word.mHasSnapshot) packed |= cPlayHighLevelEffectsBroadcastEvent::BIT_SNAPSHOT;
+    return packed;
+}
+
 tStaticPropId UnpackStaticPropId(int32_t packed) {
     tStaticPropId id;
     id.mIndex = packed & 0xFFFF;

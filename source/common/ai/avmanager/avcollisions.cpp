@@ -14,6 +14,10 @@
 
 namespace {
 
+// The keyed effect timers a throw and an attach to a body restart.
+constexpr int32_t THROWN_TIMER = 4;
+constexpr int32_t BODY_ATTACH_TIMER = 8;
+
 using avsounds::AudioBits;
 using avsounds::SoundItem;
 using avsounds::Text;
@@ -115,12 +119,29 @@ void cAVManager::OnPlayerTookObject(cGameActor* actor, cProp* prop) {
     PlayPropEvent(prop, "%sPickup.sfx", false, actor->GetPosition(), actor->IsPlayer() ? "Player" : "Default");
 }
 
+void cAVManager::OnActorTookObject(tAIWord actorWord, tAIWord propWord) {
+    cGameActor* actor = reinterpret_cast<cGameActor*>(actorWord);
+    cProp* prop = reinterpret_cast<cProp*>(propWord);
+    cDynamicProp* dynamic = prop != nullptr && prop->IsDynamic() ? static_cast<cDynamicProp*>(prop) : nullptr;
+    if (actor == nullptr || dynamic == nullptr) return;
+    // A prop the actor holds already was picked up, and sounded, before.
+    if (GetDynamicPropServices().IsHeldBy(*dynamic, *actor)) return;
+    PlayPropEvent(prop, "%sPickup.sfx", false, actor->GetPosition(), actor->IsPlayer() ? "Player" : "Default");
+    if (cDynamicPropExtension* extension = dynamic->GetExtension()) extension->OnPickedUp(actor);
+}
+
+void cAVManager::OnPropThrown(tAIWord, tAIWord propWord) {
+    cProp* prop = reinterpret_cast<cProp*>(propWord);
+    if (prop != nullptr && prop->IsDynamic()) static_cast<cDynamicProp*>(prop)->RestartKeyedTimer(THROWN_TIMER);
+}
+
 void cAVManager::OnNotify20(cGameActor* actor, cProp* prop, cZombieInfo*) {
     const cPhysicsItem* item = SoundItem(AsDynamic(prop));
     if (item == nullptr || prop->mTransform == nullptr) return;
     const bool attachSound = (AudioBits(item) & collisionsounds::AUDIO_BODY_ATTACH) != 0;
     PlayPropEvent(prop, attachSound ? "%sAttachBody" : "%sHitBodyBig", true, prop->mTransform->mPosition,
                   actor != nullptr && actor->IsPlayer() ? "Player" : "Default");
+    static_cast<cDynamicProp*>(prop)->RestartKeyedTimer(BODY_ATTACH_TIMER);
 }
 
 void cAVManager::OnPropLeftZombie(cProp* prop, cZombieInfo*) {

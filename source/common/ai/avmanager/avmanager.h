@@ -37,6 +37,8 @@ struct tZombieAudioSource {
 };
 // The tuning of electric arcs: metres between their points.
 extern float gElectricArcStep;
+// The tuning of zombie blasts: the fewest seconds of scene time between two.
+extern float gZombieBlastInterval;
 // The global zombie-audio switch.
 extern bool gZombieAudioEnabled;
 
@@ -123,6 +125,7 @@ public:
     // Money: the bills largest first, and the payout kind whose hundreds are gambling chips.
     static constexpr int32_t NUM_BILLS = 3;
     static constexpr int32_t BILL_VALUES[NUM_BILLS] = {10000, 1000, 100};
+    static constexpr int32_t PAYOUT_BILLS = 0;
     static constexpr int32_t PAYOUT_CASINO = 1;
     static constexpr uint32_t STORED_MONEY_MASK = 0x3FF;
     // Notification 152 rumbles from this speed, in km/h.
@@ -151,6 +154,8 @@ public:
     // ---- Notification reactions ----
     void OnNotify9(cGameActor* actor, tAIWord special, tAIWord) override;
     void OnPlayerTookObject(cGameActor* actor, cProp* prop) override;  // 13: the pick-up sound
+    void OnPropThrown(tAIWord thrower, tAIWord prop) override;        // 133: the prop's thrown timer
+    void OnActorTookObject(tAIWord actor, tAIWord prop) override;      // 126: the pick-up sound, then the pick-up
     void OnNotify20(cGameActor* actor, cProp* prop, cZombieInfo*) override;
     void OnPropLeftZombie(cProp* prop, cZombieInfo*) override;  // 31
     void OnNotify131(cGameActor* actor, cProp* prop) override;
@@ -304,6 +309,9 @@ public:
     // An electric arc drawn as effects along the line, each with a light; the number of points.
     int32_t ElectricArc(const COORD3& from, const COORD3& to, int32_t effectId, int32_t player);
     int32_t GetArcLightCount() const { return mArcLights; }
+    // The replicated blast on a zombie (impact 34, body 13, sound kind 1) on the value's body locator;
+    // nothing for value 1 or within the blast interval of the last one. Whether it was sent.
+    bool ZombieBlastEffect(const cZombieInfo* zombie, int32_t value);
     // An effect whose direction mirrors the incoming one about the surface; the handle, 0 for none.
     int32_t SpawnReflectedEffect(int32_t effectId, int32_t player, const COORD3& position, const COORD3& incoming,
                                  const COORD3& normal);

@@ -92,7 +92,7 @@ void cAVManager::PlayCashRegisterMoney(cDynamicProp* prop, bool eject) {
     if (money > 0 && prop->GetItemNameHash() == CASH_REGISTER)
         money = static_cast<int32_t>(Rand(0) % static_cast<uint32_t>(money)) + 1;
     if (money <= 0) return;
-    PlayMoneyReaction(prop, money, eject, 0);
+    PlayMoneyReaction(prop, money, eject, PAYOUT_BILLS);
     prop->mReaction &= ~STORED_MONEY_MASK;
 }
 

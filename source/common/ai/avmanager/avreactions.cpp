@@ -7,10 +7,12 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/avmanager/avmanager_local.h"
+#include "source/common/ai/broadcasthandlers.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/prop.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/missionmanager/mission.h"
+#include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/level.h"
@@ -24,8 +26,14 @@
 bool gDeathSequenceEnabled = true;
 bool gPropHeldForCamera = false;
 float gElectricArcStep = 1.0f;
+float gZombieBlastInterval = 0.5f;
 
 namespace {
+
+// The replicated blast on a zombie: its effects on impact and on the body, and its sound kind.
+constexpr int32_t BLAST_IMPACT_EFFECT = 34;
+constexpr int32_t BLAST_BODY_EFFECT = 13;
+constexpr int32_t BLAST_SOUND_KIND = 1;
 
 // Minigame banks by kind, used by the team scores.
 constexpr const char* MINIGAME_BANKS[] = {"fx_shootinggallery", "fx_lawnmow", "fx_rumble",     "fx_hamstroball",
@@ -576,6 +584,27 @@ void cAVManager::GlassBreak(const COORD3& point, float sizeA, float sizeB) {
 }
 
 // ---- Effects ----
+
+bool cAVManager::ZombieBlastEffect(const cZombieInfo* zombie, int32_t value) {
+    if (zombie == nullptr || value == 1 || mScene == nullptr) return false;
+    const float now = mScene->GetElapsedSeconds();
+    if (now - mLastBlastTime < gZombieBlastInterval) return false;
+    cAIManager* ai = mScene->GetAIManager();
+    cBroadcastManager* broadcasts = ai ? ai->GetBroadcastManager() : nullptr;
+    if (broadcasts == nullptr) return false;
+    broadcasthandlers::tPlayHighLevelEffectsWord word;
+    word.mZombieIndex = zombie->mIndex;
+    word.mBodyLocator = value;
+    word.mSoundKind = BLAST_SOUND_KIND;
+    word.mImpactEffect = BLAST_IMPACT_EFFECT;
+    word.mBodyEffect = BLAST_BODY_EFFECT;
+    cPlayHighLevelEffectsBroadcastEvent event;
+    event.mImpactPosition = zombie->GetPosition();
+    event.mPackedDataU64 = broadcasthandlers::PackHighLevelEffects(word);
+    broadcasts->Broadcast(event, __FILE__, __LINE__);
+    mLastBlastTime = now;
+    return true;
+}
 
 bool cAVManager::ShakeCameraForFall(int32_t hitKind, float fallHeight) {
     aveffects::tCameraShake shake;

@@ -11,6 +11,8 @@
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/stringname.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/environmentmanager/dynamicpropeffects.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
@@ -226,6 +228,12 @@ int32_t GetHoldLocatorType(int32_t attachLocatorType, int32_t carryLayer) {
 }
 
 float cDynamicPropServices::GetActorHeight(const cGameActor& actor) { return actor.GetCapsuleHeight(); }
+
+void cDynamicPropServices::PlayMoneyReaction(cDynamicProp& prop, int32_t money) {
+    cAIManager* ai = prop.mScene != nullptr ? prop.mScene->GetAIManager() : nullptr;
+    cAVManager* av = ai != nullptr ? ai->GetAVManager() : nullptr;
+    if (av != nullptr) av->PlayMoneyReaction(&prop, money, true, cAVManager::PAYOUT_BILLS);
+}
 
 void SetDynamicPropServices(cDynamicPropServices* services) {
     gServices = services != nullptr ? services : &gDefaultServices;

@@ -48,8 +48,9 @@ public:
     virtual float GetActorHeight(const cGameActor& actor);
     // Whether the actor is alive (a dead actor's dropped prop is placed even before it is ready).
     virtual bool IsActorAlive(const cGameActor&) { return true; }
-    // The money payout of an expired prop, in hundreds.
-    virtual void PlayMoneyReaction(cDynamicProp&, int32_t) {}
+    // The money payout of an expired prop, in hundreds: the prop's scene's AV manager drops it as
+    // ejected hundred-dollar bills (not gambling money).
+    virtual void PlayMoneyReaction(cDynamicProp& prop, int32_t money);
     // Launches a new money prop out of the prop that paid it.
     virtual void SpawnMoneyFromProp(cDynamicProp&, cDynamicProp&) {}
     // Whether a minigame runs (props may then stay on their actors while they leave the world).

@@ -9,6 +9,8 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/missionmanager/mission.h"
+#include "source/common/ai/zombieinfo.h"
+#include "source/common/ai/broadcasthandlers.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
@@ -22,6 +24,9 @@
 namespace {
 
 using gametest::cGameWorld;
+using broadcasthandlers::PackHighLevelEffects;
+using broadcasthandlers::tPlayHighLevelEffectsWord;
+using broadcasthandlers::UnpackHighLevelEffects;
 
 struct tHeard {
     int32_t mId;
@@ -51,8 +56,11 @@ public:
 
 std::vector<int32_t> gBroadcastTypes;
 std::vector<float> gHealthSent;
+std::vector<cPlayHighLevelEffectsBroadcastEvent> gEffectsSent;
 void RecordBroadcast(cScene*, const cBroadcastEvent& event) {
     gBroadcastTypes.push_back(event.mBroadcastType);
+    if (event.mBroadcastType == cPlayHighLevelEffectsBroadcastEvent::TYPE)
+        gEffectsSent.push_back(static_cast<const cPlayHighLevelEffectsBroadcastEvent&>(event));
     if (event.mBroadcastType == cPlayerHealthChangeBroadcastEvent::TYPE)
         gHealthSent.push_back(static_cast<const cPlayerHealthChangeBroadcastEvent&>(event).mCurrentHealth);
 }
@@ -62,6 +70,7 @@ protected:
     void SetUp() override {
         gBroadcastTypes.clear();
         gHealthSent.clear();
+        gEffectsSent.clear();
         cAudioManager::Instance().ClearNamedPosts();
         cAudioManager::Instance().ClearPostedEvents();
         CreateRumbleDefinitions();
@@ -345,6 +354,68 @@ TEST_F(AVReactions, ArcsAddALightPerPointAndReflectedEffectsStayInsideTheTable) 
     EXPECT_EQ(av->SpawnReflectedEffect(0, 0, {0, 0, 0}, {0, -1, 0}, {0, 1, 0}), 0);
 }
 
+TEST_F(AVReactions, ZombieBlastsAreSentAtMostOncePerInterval) {
+    cZombieInfo zombie;
+    zombie.mIndex = 41;
+    zombie.mPosition = COORD3(3.0f, 1.0f, -2.0f);
+    const float saved = gZombieBlastInterval;
+    gZombieBlastInterval = 0.5f;
+    struct tCase {
+        float mSeconds;
+        int32_t mValue;
+        bool mSent;
+    };
+    // The last blast starts at 0; value 1 never blasts and does not restart the interval.
+    for (const tCase& c : {tCase{0.4f, 5, false}, tCase{0.6f, 1, false}, tCase{0.6f, 5, true},
+                           tCase{1.0f, 5, false}, tCase{1.1f, 7, true}}) {
+        mWorld.Scene().SetElapsedSeconds(c.mSeconds);
+        EXPECT_EQ(av->ZombieBlastEffect(&zombie, c.mValue), c.mSent) << c.mSeconds << " " << c.mValue;
+    }
+    EXPECT_FALSE(av->ZombieBlastEffect(nullptr, 5));
+    gZombieBlastInterval = saved;
+    ASSERT_EQ(gEffectsSent.size(), 2u);
+    EXPECT_EQ(gEffectsSent[0].mImpactPosition.x, 3.0f);
+    EXPECT_EQ(gEffectsSent[0].mImpactPosition.z, -2.0f);
+    const tPlayHighLevelEffectsWord word = UnpackHighLevelEffects(gEffectsSent[1].mPackedDataU64);
+    EXPECT_EQ(word.mZombieIndex, 41);
+    EXPECT_EQ(word.mImpactEffect, 34);
+    EXPECT_EQ(word.mBodyEffect, 13);
+    EXPECT_EQ(word.mPropEffect, 0);
+    EXPECT_EQ(word.mSoundKind, 1);
+    EXPECT_EQ(word.mBodyLocator, 7);
+    EXPECT_EQ(word.mActorIndex, -1);
+}
+
+// What a sender packs, the handler reads back: players, NPC slots and every field at its edges.
+TEST(HighLevelEffectsWord, PackedFieldsReadBackTheSame) {
+    tPlayHighLevelEffectsWord word;
+    EXPECT_EQ(PackHighLevelEffects(word), 0u);
+    word.mZombieIndex = 8190;
+    word.mPropLocator = 63;
+    word.mBodyLocator = 62;
+    word.mSoundKind = 14;
+    word.mImpactEffect = 370;
+    word.mBodyEffect = 1;
+    word.mPropEffect = 255;
+    word.mHasSnapshot = true;
+    for (int32_t actor : {-1, 0, 3, 4, 13}) {
+        word.mActorIndex = actor;
+        const tPlayHighLevelEffectsWord back = UnpackHighLevelEffects(PackHighLevelEffects(word));
+        EXPECT_EQ(back.mActorIndex, actor);
+        EXPECT_EQ(back.mZombieIndex, 8190);
+        EXPECT_EQ(back.mPropLocator, 63);
+        EXPECT_EQ(back.mBodyLocator, 62);
+        EXPECT_EQ(back.mSoundKind, 14);
+        EXPECT_EQ(back.mImpactEffect, 370);
+        EXPECT_EQ(back.mBodyEffect, 1);
+        EXPECT_EQ(back.mPropEffect, 255);
+        EXPECT_TRUE(back.mHasSnapshot);
+    }
+    // An actor past both groups names none.
+    word.mActorIndex = 14;
+    EXPECT_EQ(UnpackHighLevelEffects(PackHighLevelEffects(word)).mActorIndex, -1);
+}
+
 TEST_F(AVReactions, HamstroBallContactsReactOnceInFifteenFrames) {
     EXPECT_TRUE(av->TakeHamstroContact(1.0f));
     EXPECT_FALSE(av->TakeHamstroContact(1.4f));  // a second touch within 0.4 s
@@ -482,6 +553,27 @@ TEST_F(Money, CollectingMoneySoundsAndTellsTheHud) {
     EXPECT_EQ(heard.mHeard[0].mId, 11);
     EXPECT_EQ(heard.mHeard[0].mValues[0], 500);
     EXPECT_EQ(heard.mHeard[0].mValues[1], 3);
+}
+
+// A destroyed prop pays its stored money through the default prop services to its scene's AV
+// manager, which drops the bills at the prop for the owner alone.
+TEST_F(Money, ADestroyedPropsPayoutReachesItsScenesAVManager) {
+    cDynamicProp prop{&mWorld.Scene(), &mTransform, 0};
+    prop.mControl = &mControl;
+    prop.mReaction = (7u << 10) | 2u;
+    EXPECT_TRUE(prop.Destroy());
+    EXPECT_EQ(prop.mReaction, 7u << 10);  // the money is paid once
+    ASSERT_EQ(cAudioManager::Instance().GetPostedEventCount(), 1);
+    const cAudioEvent* dispense = cAudioManager::Instance().GetPostedEvent(0);
+    EXPECT_STREQ(dispense->GetKind(), "EconomyPropDispense");
+    EXPECT_EQ(dispense->GetPosition().x, 4.0f);
+    EXPECT_EQ(dispense->GetPosition().z, 4.0f);
+    // The other player's prop, and a prop of no scene, pay nothing here.
+    cAudioManager::Instance().ClearPostedEvents();
+    mControl = 0x800u | static_cast<uint32_t>(mWorld.Scene().GetLocalUserPlayer() + 1);
+    GetDynamicPropServices().PlayMoneyReaction(prop, 2);
+    GetDynamicPropServices().PlayMoneyReaction(mProp, 2);
+    EXPECT_EQ(cAudioManager::Instance().GetPostedEventCount(), 0);
 }
 
 }  // namespace

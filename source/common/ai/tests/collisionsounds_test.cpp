@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -72,6 +73,7 @@ TEST(CollisionSounds, BulletTypeIsTheItemsOnlyWithItsBit) {
 
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/tests/testgameobject.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/audio/audiomanager.h"
@@ -182,6 +184,59 @@ TEST_F(ContactSounds, PickUpAttachDetachAndDetonationSounds) {
                           "PropEvent:PillowHitBodyBig:fx_pillow", "PropEvent:PillowAttachBody:fx_pillow",
                           "PropEvent:PillowDetachBody:fx_pillow"}));
     EXPECT_FLOAT_EQ(audio.GetPostedEvent(1)->GetPosition().z, 3.0f);
+}
+
+// The game object told of pick-ups, and services that say who holds what.
+class cPickUpObject : public testsupport::cTestGameObject {
+public:
+    using cTestGameObject::cTestGameObject;
+    void OnPickedUp(cGameActor* actor) override { mTakers.push_back(actor); }
+    std::vector<cGameActor*> mTakers;
+};
+class cHoldingServices : public cDynamicPropServices {
+public:
+    bool IsHeldBy(const cDynamicProp&, const cGameActor&) override { return mHeld; }
+    bool mHeld = false;
+};
+
+// A throw restarts the prop's effects keyed 4, an attach to a body those keyed 8; no others.
+TEST_F(ContactSounds, ThrowsAndBodyAttachesRestartTheirKeyedEffects) {
+    mItemA.mPropEffects[0].mOnCondition = 4;
+    mItemA.mPropEffects[1].mOnCondition = 8;
+    tDynamicPropTransform transform;
+    cDynamicProp prop(nullptr, &transform, 2);
+    prop.mItemDef = &mItemA;
+    cGameActor actor(nullptr);
+    mAV.OnPropThrown(0, reinterpret_cast<tAIWord>(&prop));
+    EXPECT_EQ(prop.mEffectStates[0].mTriggered, 1);
+    EXPECT_EQ(prop.mEffectStates[1].mTriggered, 0);
+    mAV.OnNotify20(&actor, &prop, nullptr);
+    EXPECT_EQ(prop.mEffectStates[1].mTriggered, 1);
+    EXPECT_EQ(prop.mEffectStates[2].mTriggered, 0);
+    mAV.OnPropThrown(0, 0);
+}
+
+TEST_F(ContactSounds, APickUpSoundsAndTellsTheGameObjectUnlessTheActorHoldsThePropAlready) {
+    tDynamicPropTransform transform;
+    cDynamicProp prop(nullptr, &transform, 2);
+    prop.mItemDef = &mItemA;
+    cPickUpObject object(&prop);
+    prop.SetExtension(&object);
+    cGameActor actor(nullptr);
+    cHoldingServices services;
+    SetDynamicPropServices(&services);
+    const auto word = [](auto* pointer) { return reinterpret_cast<tAIWord>(pointer); };
+    mAV.OnActorTookObject(word(&actor), word(&prop));
+    mAV.OnActorTookObject(0, word(&prop));
+    mAV.OnActorTookObject(word(&actor), 0);
+    services.mHeld = true;
+    mAV.OnActorTookObject(word(&actor), word(&prop));
+    SetDynamicPropServices(nullptr);
+    prop.SetExtension(nullptr);
+    const cAudioManager& audio = cAudioManager::Instance();
+    ASSERT_EQ(audio.GetPostedEventCount(), 1);
+    EXPECT_STREQ(audio.GetPostedEvent(0)->GetAsset(), "PillowPickup.sfx");
+    EXPECT_EQ(object.mTakers, (std::vector<cGameActor*>{&actor}));
 }
 
 }  // namespace
