@@ -6,6 +6,7 @@
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/launchers.h"
 #include "source/common/ai/environmentmanager/portableprop.h"
+#include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/environmentmanager/zombielure.h"
 
 namespace {
@@ -36,6 +37,7 @@ constexpr std::array<tGameObjectCreator, NUM_GAMEOBJECT_KINDS> GAMEOBJECT_CREATO
     creators[GAMEOBJECT_BEAR_SENTRY_GUN] = &MakeGameObject<cBearSentryGun>;
     creators[GAMEOBJECT_PROJECTILE_LAUNCHING_GUN] = &MakeGameObject<cProjectileLaunchingGun>;
     creators[GAMEOBJECT_ZOMBIE_LURE] = &MakeGameObject<cZombieLure>;
+    creators[GAMEOBJECT_VEHICLE] = &MakeGameObject<cVehicle>;
     return creators;
 }();
 
