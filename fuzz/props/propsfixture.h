@@ -21,6 +21,7 @@ enum eReader : uint8_t {
     READER_NET_STATE = 3,     // a prop's context word (4 bytes) and sender (1 byte), then a prop state
     READER_SERIALIZE = 4,     // the owner's persistent record as a save holds it
     READER_JOIN_STREAM = 5,   // the join stream's counts, checksum and id queues of a world without props
+    READER_VEHICLE_NET_STATE = 6,  // a short-form flag (1 byte), then a vehicle's state with its driver input
     NUM_READERS
 };
 
