@@ -83,7 +83,7 @@ bool cVehicleNetState::Read(const uint8_t* data, int32_t size, int32_t* consumed
 
 // ---- Life ----
 
-cVehicle::cVehicle(cDynamicProp* owner) : cDynamicPropExtension(owner, TYPE_ID) { Reset(); }
+cVehicle::cVehicle(cDynamicProp* owner) : cDynamicPropExtension(owner, TYPE_ID) { ResetVehicleState(); }
 
 cVehicle::~cVehicle() {
     // Leaving the vehicle ends any spin and its effects.
@@ -92,6 +92,11 @@ cVehicle::~cVehicle() {
 }
 
 void cVehicle::Reset() {
+    if (mOwnerProp != nullptr) mOwnerProp->ResetState();
+    ResetVehicleState();
+}
+
+void cVehicle::ResetVehicleState() {
     if (mVehicleFlags & VFLAG_SLOT_WITHOUT_DEFINITION)
         mVehicleFlags = static_cast<uint8_t>(mVehicleFlags & ~VFLAG_SLOT_WITHOUT_DEFINITION);
     else
@@ -104,8 +109,8 @@ void cVehicle::Reset() {
     if (mOwnerProp != nullptr && mOwnerProp->GetPhysicsObject() != nullptr)
         mPhysicsObject = mOwnerProp->GetPhysicsObject();
 
-    mVehicleFlags = static_cast<uint8_t>(mVehicleFlags & ~(VFLAG_BRAKING | VFLAG_ACCELERATING |
-                                                           VFLAG_NEEDS_RIGHTING | VFLAG_DEFINITION_BOOL));
+    mVehicleFlags = static_cast<uint8_t>(
+        mVehicleFlags & ~(VFLAG_BRAKING | VFLAG_ACCELERATING | VFLAG_NEEDS_RIGHTING | VFLAG_DEFINITION_BOOL));
     mThrottle = mSteerInput = mForwardSpeed = 0.0f;
     mNetSteer = mNetThrottle = mNetBrake = 0.0f;
     mDriveDirection = DRIVE_IDLE;
@@ -380,7 +385,8 @@ int32_t cVehicle::RemovePassenger(cGameActor* actor, bool force) {
         if (force || driver) {
             mVehicleFlags = static_cast<uint8_t>(mVehicleFlags & ~VFLAG_HAS_DRIVER);
             mInputSlot = -1;
-            if (mOwnerProp == nullptr || mOwnerProp->mItemDef == nullptr) mVehicleFlags |= VFLAG_SLOT_WITHOUT_DEFINITION;
+            if (mOwnerProp == nullptr || mOwnerProp->mItemDef == nullptr)
+                mVehicleFlags |= VFLAG_SLOT_WITHOUT_DEFINITION;
             if (IsOwnerReady()) mThrottle = mSteerInput = 0.0f;
         }
         mSeats[seat] = nullptr;

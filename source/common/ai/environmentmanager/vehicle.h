@@ -20,8 +20,8 @@ public:
     static constexpr int32_t SHORT_WIRE_SIZE = cPropNetState::SHORT_WIRE_SIZE + INPUT_WIRE_SIZE;
     static constexpr int32_t FULL_WIRE_SIZE = cPropNetState::FULL_WIRE_SIZE + INPUT_WIRE_SIZE;
 
-    using cPropNetState::cPropNetState;
     using cPropNetState::CopyFrom;
+    using cPropNetState::cPropNetState;
     void CopyFrom(const cVehicleNetState& other);
     void ResetInput() { mSteer = mThrottle = mBrake = 0.0f; }
     int32_t GetWireSize() const { return cPropNetState::GetWireSize() + INPUT_WIRE_SIZE; }
@@ -84,7 +84,10 @@ public:
     // The constructor has already reset the vehicle; the factory's set-up step has nothing left.
     void Init() {}
 
+    // The owner's reset, then the vehicle's own.
     void Reset() override;
+    // The vehicle's own state reset, which construction runs directly whatever a derived class does.
+    void ResetVehicleState();
     void Update(float seconds) override;
     void Render(void* passes, int32_t passMask, float seconds) override;
     void PrepareRender(float seconds, void* passData) override;

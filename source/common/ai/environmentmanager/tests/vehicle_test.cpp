@@ -230,9 +230,9 @@ TEST_F(VehicleTest, BikeKindsDrivenWheelsAndTheSportsCarsWheelOffset) {
         bool mFrontDriven;
         float mOffset1;
     };
-    const tCase cases[] = {{"ChopperBikeSingle", 1, false, 0.0f}, {"GirlsBike", 2, false, 0.0f},
-                           {"WheelchairBike", 3, false, 0.0f},    {"KXRBike", 4, false, 0.0f},
-                           {"Hummer", 0, true, 0.0f},             {"SportsCar", 0, false, -0.3f}};
+    const tCase cases[] = {
+        {"ChopperBikeSingle", 1, false, 0.0f}, {"GirlsBike", 2, false, 0.0f}, {"WheelchairBike", 3, false, 0.0f},
+        {"KXRBike", 4, false, 0.0f},           {"Hummer", 0, true, 0.0f},     {"SportsCar", 0, false, -0.3f}};
     for (const tCase& c : cases) {
         auto item = MakeItem<cVehicleItem>(c.mName);
         cVehicle& vehicle = Make(true, item.get());
