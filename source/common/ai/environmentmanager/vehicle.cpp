@@ -116,7 +116,8 @@ void cVehicle::ResetVehicleState() {
     mDriveDirection = DRIVE_IDLE;
     mSpinState = SPIN_NONE;
     for (int32_t& handle : mEffectHandles) handle = -1;
-    mSideImpulse = mAcceleration = COORD3(0.0f, 0.0f, 0.0f);
+    mSideImpulse = mAcceleration = mStepVelocity = mLastPhysicsPosition = COORD3(0.0f, 0.0f, 0.0f);
+    for (tPartPose& pose : mPartPoses) pose = tPartPose{};
     std::memset(mDamageStatus, 0, sizeof(mDamageStatus));
     for (cDynamicProp*& prop : mWheelContactProps) prop = nullptr;
     mLastAirborneTime = mLastGroundTime = mLastMovingTime = mStuckStartTime = -1.0f;

@@ -74,6 +74,16 @@ public:
     enum : int32_t { DRIVE_IDLE = 0, DRIVE_STOPPED = 1, DRIVE_REVERSE = 2 };
     enum : int32_t { PENDING_FREE = 0, PENDING_ENTER = 1 };
 
+    // A model part's pose; cleared by construction and reset.
+    struct tPartPose {
+        int32_t mId = 0;
+        QUAT mRotation;
+        float mValue = 0.0f;
+        COORD3 mTranslation{0.0f, 0.0f, 0.0f};
+        float mWeight = 0.0f;
+    };
+    static constexpr int32_t NUM_PART_POSES = 8;
+
     struct tPendingEnter {
         int32_t mKind = PENDING_FREE;
         cGameActor* mActor = nullptr;
@@ -203,6 +213,10 @@ public:
     int32_t mNetStateIndex = 0;
     cVehicleNetState mNetState[2];
     cDynamicProp* mWheelContactProps[MAX_WHEELS] = {};
+    const void* mSeatLocators[MAX_SEATS] = {};  // per seat, the model locator of its locator type
+    COORD3 mStepVelocity{0.0f, 0.0f, 0.0f};
+    COORD3 mLastPhysicsPosition{0.0f, 0.0f, 0.0f};
+    tPartPose mPartPoses[NUM_PART_POSES];
 
 protected:
     // The AI manager of a scene, or none.
