@@ -2,7 +2,8 @@
 // what a save or a peer sent. The attachment list is read by a prop with five attachment slots in a
 // small manager (nothing may be read outside the input, and a refused list attaches nothing); a
 // peer's network information, damage event or a save may never leave the prop's health outside its
-// item's range, and a peer's prop state is finite and names an owner before it is taken.
+// item's range, and a peer's prop state is finite and names an owner before it is taken; a vehicle's
+// driver input is finite and in range.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include "source/common/ai/environmentmanager/propcontrolword.h"
 #include "source/common/ai/environmentmanager/propjoinstream.h"
 #include "source/common/ai/environmentmanager/savestream.h"
+#include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/onlineai/propnetstate.h"
 
 namespace {
@@ -137,6 +139,18 @@ void ReadJuiceFile(const uint8_t* data, uint32_t size) {
     ReadJuiceRecipes(text.data(), &count, CAPACITY, table.data());
     if (count < 0 || count > CAPACITY) __builtin_trap();
 }
+
+// A peer's vehicle state: nothing read past it, and a taken record's input is finite and in range.
+void ReadVehicleNetState(const uint8_t* data, uint32_t size) {
+    if (size < 1) return;
+    cVehicleNetState state(data[0] != 0);
+    int32_t consumed = 0;
+    if (!state.Read(data + 1, static_cast<int32_t>(size - 1), &consumed)) return;
+    if (consumed > static_cast<int32_t>(size - 1) || consumed != state.GetWireSize()) __builtin_trap();
+    if (!(state.mSteer >= -1.0f && state.mSteer <= 1.0f) || !(state.mThrottle >= 0.0f && state.mThrottle <= 1.0f) ||
+        !(state.mBrake >= 0.0f && state.mBrake <= 1.0f))
+        __builtin_trap();
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -162,6 +176,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case fuzzprops::READER_SERIALIZE: ReadSerialize(record.data(), static_cast<uint32_t>(record.size())); break;
         case fuzzprops::READER_JOIN_STREAM: ReadJoinStream(record.data(), static_cast<uint32_t>(record.size())); break;
         case fuzzprops::READER_JUICE_RECIPES: ReadJuiceFile(record.data(), static_cast<uint32_t>(record.size())); break;
+        case fuzzprops::READER_VEHICLE_NET_STATE:
+            ReadVehicleNetState(record.data(), static_cast<uint32_t>(record.size()));
+            break;
         default: break;
     }
     return 0;

@@ -12,6 +12,7 @@
 #include "source/common/ai/aistreams.h"
 #include "source/common/ai/environmentmanager/propjoinstream.h"
 #include "source/common/ai/environmentmanager/savestream.h"
+#include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/onlineai/propnetstate.h"
 
 namespace {
@@ -68,6 +69,19 @@ bool WriteNetState(const std::string& path, bool shortForm) {
     uint8_t bytes[5 + cPropNetState::FULL_WIRE_SIZE] = {0x29, 0x00, 0x00, 0x00, 1};
     const int32_t written = state.Write(bytes + 5, cPropNetState::FULL_WIRE_SIZE);
     return written > 0 && WriteSeed(path, fuzzprops::READER_NET_STATE, bytes, static_cast<uint32_t>(5 + written));
+}
+
+bool WriteVehicleNetState(const std::string& path, bool shortForm) {
+    cVehicleNetState state(shortForm);
+    state.Fill(1, 2, 5, 1, COORD3(1.0f, 2.0f, 3.0f), QUAT(0.0f, 0.6f, 0.0f, 0.8f), COORD3(0.5f, 0.0f, 0.0f),
+               COORD3(0.0f, 1.0f, 0.0f));
+    state.mSteer = -0.5f;
+    state.mThrottle = 0.75f;
+    state.mBrake = 0.25f;
+    uint8_t bytes[1 + cVehicleNetState::FULL_WIRE_SIZE] = {static_cast<uint8_t>(shortForm ? 1 : 0)};
+    const int32_t written = state.Write(bytes + 1, cVehicleNetState::FULL_WIRE_SIZE);
+    return written > 0 &&
+           WriteSeed(path, fuzzprops::READER_VEHICLE_NET_STATE, bytes, static_cast<uint32_t>(1 + written));
 }
 
 bool WriteSerialize(const std::string& path, fuzzprops::cPropsWorld& world, bool mixed) {
@@ -130,6 +144,8 @@ int main(int argc, char** argv) {
     written += WriteSerialize(folder + "/serialize_mixed", world, true) ? 1 : 0;
     written += WriteJoinStream(folder + "/join_stream") ? 1 : 0;
     written += WriteJuiceRecipes(folder + "/juice_recipes") ? 1 : 0;
+    written += WriteVehicleNetState(folder + "/vehicle_net_state_full", false) ? 1 : 0;
+    written += WriteVehicleNetState(folder + "/vehicle_net_state_short", true) ? 1 : 0;
     std::printf("%d seeds in %s\n", written, folder.c_str());
-    return written == 11 ? 0 : 1;
+    return written == 13 ? 0 : 1;
 }

@@ -10,6 +10,7 @@
 #include "source/common/ai/combogaragemanager/combogaragemanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"

@@ -10,6 +10,7 @@
 #include "library/systemlib/common/timer.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetmanagers.h"
@@ -317,7 +318,7 @@ bool cActorManager::DespawnNPC(cGameActor* actor, int32_t keepRegistration) {
         cCharacterManager::Instance().DeregisterActor(actor, keepRegistration);
     }
     cHumanStatusInfo& status = actor->GetStatusInfo();
-    if (status.mVehicle && status.mVehicle->mRider == actor) status.mVehicle->ReleaseRider(nullptr);
+    if (status.mVehicle) status.mVehicle->ReleaseRider(actor);
     actor->SetSpawnCharacter(nullptr);
     status.Reset();
     actor->SetPosition(COORD3(DESPAWN_PARK_COORDINATE, DESPAWN_PARK_COORDINATE, DESPAWN_PARK_COORDINATE));

@@ -10,11 +10,14 @@
 #include "library/systemlib/common/memory.h"
 #include "source/common/ai/environmentmanager/propnametables.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
+#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/itemmanager.h"
+#include "source/common/core/actormanager.h"
 #include "source/common/core/config.h"
 #include "source/common/core/controller.h"
 #include "source/common/core/controlmap.h"
 #include "source/common/core/game.h"
+#include "source/common/core/scene.h"
 
 cDebugMenu* gOpenDebugMenu = nullptr;
 cDebugMenu* gShownDebugMenu = nullptr;
@@ -109,8 +112,18 @@ void EnterFreeCamera(int32_t slot) {
     gDebugMenuControllerSlot = slot;
 }
 
+// The local user player rides a vehicle: the free camera keeps out of the ride.
+bool LocalPlayerRidesVehicle() {
+    if (gDebugGameScene == nullptr || gDebugGameScene->GetActorManager() == nullptr) return false;
+    const int32_t local = gDebugGameScene->GetLocalUserPlayer();
+    if (local < 0 || local >= MAX_USER_PLAYERS) return false;
+    const cPlayerActor* player = gDebugGameScene->GetActorManager()->GetPlayer(local);
+    return player != nullptr && player->GetStatusInfo().mVehicle != nullptr;
+}
+
 void FreeCameraChord(int32_t slot) {
     if (slot < 0) return;
+    if (LocalPlayerRidesVehicle()) return;
     const float teleport = GetDebugMenuInput().mAnalog(COMMAND_PLAYER_QUICK_TELEPORT_1, slot);
     const bool reset = GetDebugMenuInput().mDigital(COMMAND_USER_CAM_RESET, slot);
     if (gDebugFreeCamera) {

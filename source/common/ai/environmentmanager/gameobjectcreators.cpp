@@ -7,6 +7,7 @@
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/launchers.h"
 #include "source/common/ai/environmentmanager/portableprop.h"
+#include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/environmentmanager/zombielure.h"
 
 namespace {
@@ -38,6 +39,7 @@ constexpr std::array<tGameObjectCreator, NUM_GAMEOBJECT_KINDS> GAMEOBJECT_CREATO
     creators[GAMEOBJECT_PROJECTILE_LAUNCHING_GUN] = &MakeGameObject<cProjectileLaunchingGun>;
     creators[GAMEOBJECT_ZOMBIE_LURE] = &MakeGameObject<cZombieLure>;
     creators[GAMEOBJECT_COMBO_STATION] = &MakeGameObject<cComboStation>;
+    creators[GAMEOBJECT_VEHICLE] = &MakeGameObject<cVehicle>;
     return creators;
 }();
 

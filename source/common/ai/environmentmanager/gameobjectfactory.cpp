@@ -14,6 +14,7 @@
 #include "source/common/ai/environmentmanager/launchers.h"
 #include "source/common/ai/environmentmanager/portableprop.h"
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
+#include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/environmentmanager/zombielure.h"
 #include "source/common/assets/assetfactory.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
@@ -380,7 +381,7 @@ static_assert(StridesKeepAlignment());
     X(cSlotMachine, sizeof(cDynamicPropExtension)) \
     X(cSlotMachineHuge, sizeof(cDynamicPropExtension)) \
     X(cPawnShopDisplay, sizeof(cDynamicPropExtension)) \
-    X(cVehicle, sizeof(cDynamicPropExtension)) \
+    X(cVehicle, sizeof(cVehicle)) \
     X(cVendingMachine, sizeof(cDynamicPropExtension)) \
     X(cZombieTank, sizeof(cDynamicPropExtension)) \
     X(cMicroGame, sizeof(cMicroGame)) \

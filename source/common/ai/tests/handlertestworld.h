@@ -19,6 +19,7 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
+#include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/recordingaiinterface.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"

@@ -18,7 +18,7 @@ class PlayerHandlers : public cHandlerWorld {};
 TEST_F(PlayerHandlers, GettingIntoAnySeatSendsTheSeatTheVehicleAssignedAndAPeersBadSeatIsDropped) {
     cDynamicProp* bike[2] = {};
     CreateEverywhere("Bike", bike);
-    cVehicle vehicles[2];
+    cVehicle vehicles[2] = {cVehicle(bike[HOST]), cVehicle(bike[CLIENT])};
     for (int32_t machine : {HOST, CLIENT}) {
         vehicles[machine].SetNumSeats(2);
         mServices[machine].mVehicles[bike[machine]] = &vehicles[machine];
@@ -42,14 +42,14 @@ TEST_F(PlayerHandlers, GettingIntoAnySeatSendsTheSeatTheVehicleAssignedAndAPeers
     bad.mActor = Player(HOST, 1);
     const size_t calls = mServices[CLIENT].mCalls.size();
     SendAndPump(HOST, bad, BROADCAST_NET_ONLY);
-    EXPECT_EQ(vehicles[CLIENT].GetSeatOfActor(Player(CLIENT, 1)), -1);
+    EXPECT_FALSE(vehicles[CLIENT].IsSeated(Player(CLIENT, 1)));
     EXPECT_EQ(mServices[CLIENT].mCalls.size(), calls);
 }
 
 TEST_F(PlayerHandlers, AnEjectedRemoteActorGetsTheEjectionFilterAndNoAnimation) {
     cDynamicProp* bike[2] = {};
     CreateEverywhere("Bike", bike);
-    cVehicle vehicle;
+    cVehicle vehicle(bike[CLIENT]);
     vehicle.SetNumSeats(2);
     vehicle.SetPassengerSeat(Player(CLIENT, 0), 1);
     mServices[CLIENT].mVehicles[bike[CLIENT]] = &vehicle;
@@ -59,7 +59,7 @@ TEST_F(PlayerHandlers, AnEjectedRemoteActorGetsTheEjectionFilterAndNoAnimation) 
     eject.mProp = bike[HOST];
     eject.mAction = 4;
     SendAndPump(HOST, eject, BROADCAST_NET_ONLY);
-    EXPECT_EQ(vehicle.GetSeatOfActor(Player(CLIENT, 0)), -1);
+    EXPECT_FALSE(vehicle.IsSeated(Player(CLIENT, 0)));
     EXPECT_TRUE(vehicle.WasLastEjected());
     EXPECT_EQ(Player(CLIENT, 0)->GetStatusInfo().mVehicle, nullptr);
     EXPECT_EQ(mServices[CLIENT].mAnimation, 891);

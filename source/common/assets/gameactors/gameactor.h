@@ -21,57 +21,7 @@ constexpr int32_t ROLE_PLAYER = 1;
 constexpr int32_t ROLE_NPC = 2;
 constexpr int32_t ROLE_NONE = -1;
 
-class cVehicle {
-public:
-    static constexpr int32_t MAX_SEATS = 8;
-    cGameActor* mRider = nullptr;
-    // Clears the rider's physics flags and lets it go.
-    void ReleaseRider(cGameActor* replacement) { mRider = replacement; }
-
-    // The seats, the driver's first; an actor sits in one seat at most.
-    int32_t GetNumSeats() const { return mNumSeats; }
-    void SetNumSeats(int32_t seats) { mNumSeats = seats < 0 ? 0 : seats > MAX_SEATS ? MAX_SEATS : seats; }
-    bool IsValidSeat(int32_t seat) const { return seat >= 0 && seat < mNumSeats; }
-    cGameActor* GetDriver() const { return mNumSeats > 0 ? mPassengers[0] : nullptr; }
-    cGameActor* GetPassenger(int32_t seat) const { return IsValidSeat(seat) ? mPassengers[seat] : nullptr; }
-    // -1 when the actor has no seat.
-    int32_t GetSeatOfActor(const cGameActor* actor) const {
-        for (int32_t seat = 0; actor && seat < mNumSeats; ++seat)
-            if (mPassengers[seat] == actor) return seat;
-        return -1;
-    }
-    // The first free seat; false when every seat is taken (an actor already seated keeps its seat).
-    bool AddPassenger(cGameActor* actor) {
-        if (!actor) return false;
-        if (GetSeatOfActor(actor) >= 0) return true;
-        for (int32_t seat = 0; seat < mNumSeats; ++seat) {
-            if (mPassengers[seat]) continue;
-            mPassengers[seat] = actor;
-            return true;
-        }
-        return false;
-    }
-    // Puts the actor into that seat, out of any other it had; false for a seat the vehicle lacks.
-    bool SetPassengerSeat(cGameActor* actor, int32_t seat) {
-        if (!actor || !IsValidSeat(seat)) return false;
-        RemovePassenger(actor, false);
-        mPassengers[seat] = actor;
-        return true;
-    }
-    void RemovePassenger(const cGameActor* actor, bool ejected) {
-        for (int32_t seat = 0; actor && seat < mNumSeats; ++seat) {
-            if (mPassengers[seat] != actor) continue;
-            mPassengers[seat] = nullptr;
-            mLastEjected = ejected;
-        }
-    }
-    bool WasLastEjected() const { return mLastEjected; }
-
-private:
-    int32_t mNumSeats = 0;
-    cGameActor* mPassengers[MAX_SEATS] = {};
-    bool mLastEjected = false;
-};
+class cVehicle;
 
 // A player's timed condition (sickness and the like): when it started and ends, a stamp that
 // notifications push on, its kind and mode, and a second countdown.

@@ -14,6 +14,9 @@
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/propnametables.h"
+#include "source/common/ai/environmentmanager/vehicle.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/core/actormanager.h"
 #include "source/common/assets/itemmanager.h"
 #include "source/common/core/config.h"
 #include "source/common/core/controller.h"
@@ -305,6 +308,26 @@ TEST_F(DebugMenuTest, LeavingTheFreeCameraClearsItsSlotEvenWhenStationary) {
     CheckDebugInput();
     EXPECT_FALSE(gDebugFreeCamera);
     EXPECT_EQ(gDebugFreeCameraSlot, 16);
+}
+
+TEST_F(DebugMenuTest, TheFreeCameraChordDoesNothingWhileTheLocalPlayerRidesAVehicle) {
+    gConfig.enable_dev_only_debug_tiwwchnt = 1;
+    gDebugMenuIsInGameFlow = [] { return true; };
+    gDevices = {0};
+    cScene scene;
+    cPlayerActor* player = scene.GetActorManager()->GetPlayer(scene.GetLocalUserPlayer());
+    ASSERT_NE(player, nullptr);
+    cVehicle vehicle(nullptr);
+    gDebugGameScene = &scene;
+    gDebugFreeCamera = true;
+    player->GetStatusInfo().mVehicle = &vehicle;
+    Press(COMMAND_USER_CAM_RESET, 0);
+    CheckDebugInput();
+    EXPECT_TRUE(gDebugFreeCamera) << "riding";
+    player->GetStatusInfo().mVehicle = nullptr;
+    CheckDebugInput();
+    EXPECT_FALSE(gDebugFreeCamera);
+    gDebugGameScene = nullptr;
 }
 
 TEST_F(DebugMenuTest, MenuStepMovesOverSelectableEntriesOnly) {
