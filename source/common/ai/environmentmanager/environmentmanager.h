@@ -9,6 +9,7 @@
 #include "source/common/ai/environmentmanager/debrislimiter.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/dynamicpropphysics.h"
+#include "source/common/ai/environmentmanager/environmenthandlers.h"
 #include "source/common/ai/environmentmanager/prop.h"
 #include "source/common/ai/environmentmanager/propinstanceids.h"
 #include "source/common/ai/environmentmanager/propslifehandler.h"
@@ -156,7 +157,10 @@ public:
         TrimDestroyList();
         UpdatePropLives();
         AdvancePropIgnorePairs(GetScene());
+        UpdateTheatreSign();
     }
+    // The theatre sign's prompt from the story clock.
+    void UpdateTheatreSign();
     // Dying props fade and, at their end time, are removed on every machine; loose props are bounded.
     void UpdatePropLives();
     cPropsLifeHandler& GetLifeHandler() { return mLifeHandler; }
@@ -384,8 +388,24 @@ public:
     void DiscardHeldProp(cGameActor* actor, cDynamicProp* prop);
     // Takes the prop off the list (a prop that dies on release dies now) and clears its stuck mark.
     void RemoveStuckProp(tStuckPropList& list, cDynamicProp* prop);
+
+    // ---- The AI's notifications the manager answers (environmenthandlers.cpp) ----
+    void OnPlayerTookObject(cGameActor* actor, cProp* prop) override;
+    void OnNotify23(cGameActor* actor, cProp* prop) override;
+    // A decal ray's hit on a prop and on static geometry: the prop hit record.
+    void OnNotify109(tAIWord hit) override;
+    void OnNotify110(tAIWord hit) override;
+    void OnActorTookObject(tAIWord actor, tAIWord prop) override;
+    // An explosion: the thrower and the exploding game object.
+    void OnNotify132(tAIWord thrower, tAIWord gameObject) override;
+    // Item use: the actor and whether what it holds is dropped.
+    void OnNotify190(tAIWord actor, bool drop) override;
+    // A player was removed from the game.
+    void OnNotify214(int32_t player) override;
     // Set while every prop is being reset.
     bool mResettingAllProps = false;
+    // The movie being watched, set when an actor goes in and cleared by EndMovie.
+    tTheatreVisit mTheatre;
 
     const tWorldObjectTable<MAX_WAYPOINTS>& GetWaypoints() const { return mWaypoints; }
     const tWorldObjectTable<MAX_WORLD_LOCATORS>& GetWorldLocators() const { return mWorldLocators; }
