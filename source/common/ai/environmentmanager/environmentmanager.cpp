@@ -22,6 +22,8 @@ cEnvironmentManager::cEnvironmentManager(cScene* scene) : cPlaceholderManager(sc
     mDynamicPropPool = new uint8_t[sizeof(cDynamicProp) * MAX_DYNAMIC_PROP_OBJECTS]();
     mTransforms = new tDynamicPropTransform[MAX_DYNAMIC_PROP_OBJECTS];
     mSHMatrixFactory.Init(NUM_SH_MATRICES, MAP_RENDER, 0);
+    mBulletOwner.mContext = this;
+    CreateBulletPool();
     cEnvironmentManager::Init();
     Reset();
 }
@@ -31,6 +33,7 @@ cEnvironmentManager::~cEnvironmentManager() {
     DestroyAllObjects();
     // The trigger volumes are the factory's objects: they go back before the manager goes.
     ClearWorldObjects();
+    FreeBulletPool();
     delete[] mTransforms;
     delete[] mDynamicPropPool;
 }
@@ -54,6 +57,7 @@ void cEnvironmentManager::Init() {
 }
 
 void cEnvironmentManager::Reset() {
+    ResetBullets();
     for (cProp*& prop : mProps) prop = nullptr;
     for (int32_t slot = 0; slot < NUM_PROP_SLOTS; ++slot) {
         mTransforms[slot] = tDynamicPropTransform();
@@ -290,6 +294,7 @@ void cEnvironmentManager::DestroyAllObjects() {
 }
 
 void cEnvironmentManager::LevelRestart() {
+    ResetBullets();
     SetReportFreedInstanceIds(false);
     DestroyAllObjects();
     SetReportFreedInstanceIds(true);

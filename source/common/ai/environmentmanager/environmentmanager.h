@@ -6,6 +6,7 @@
 
 #include "library/systemlib/common/math.h"
 #include "library/systemlib/templates/factory.h"
+#include "source/common/ai/environmentmanager/bullet.h"
 #include "source/common/ai/environmentmanager/debrislimiter.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/dynamicpropphysics.h"
@@ -402,10 +403,26 @@ public:
     void OnNotify190(tAIWord actor, bool drop) override;
     // A player was removed from the game.
     void OnNotify214(int32_t player) override;
+    // ---- The bullet pool (worldregistries.cpp) ----
+    static constexpr int32_t NUM_BULLETS = 32;
+    // Every empty entry gets a bullet of the game object factory; FreeBulletPool gives them all back.
+    void CreateBulletPool();
+    void FreeBulletPool();
+    // The first free bullet (id -1), reset; null when all are in use.
+    cBullet* AllocateBullet();
+    // Every bullet back to free, with the owner record.
+    void ResetBullets();
+    cBullet* GetBullet(int32_t index) const { return index >= 0 && index < NUM_BULLETS ? mBullets[index] : nullptr; }
     // Set while every prop is being reset.
     bool mResettingAllProps = false;
     // The movie being watched, set when an actor goes in and cleared by EndMovie.
     tTheatreVisit mTheatre;
+
+private:
+    cBullet* mBullets[NUM_BULLETS] = {};
+    tBulletOwner mBulletOwner;
+
+public:
 
     const tWorldObjectTable<MAX_WAYPOINTS>& GetWaypoints() const { return mWaypoints; }
     const tWorldObjectTable<MAX_WORLD_LOCATORS>& GetWorldLocators() const { return mWorldLocators; }
@@ -438,11 +455,8 @@ protected:
                                          int32_t line);
     // The streaming world's table of streamed props, which ids with bit 30 index; null without a level.
     virtual cPropDefManager* GetStreamedPropTable() const;
-    // Whether a live bullet still targets the prop; no bullets fly yet.
-    virtual bool IsPropTargetedByBullet(const cDynamicProp* prop) const {
-        (void)prop;
-        return false;
-    }
+    // Whether one of the live bullets has the prop as its target.
+    virtual bool IsPropTargetedByBullet(const cDynamicProp* prop) const;
     virtual float GetLifeClock() const;
     // The PropAction removal of a dying prop; false when it could not be sent.
     virtual bool SendPropRemoval(cDynamicProp& prop);
