@@ -6,6 +6,7 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/propcontrolword.h"
+#include "source/common/ai/environmentmanager/prophitreactions.h"
 
 namespace {
 
@@ -22,6 +23,11 @@ void ForEachProp(cEnvironmentManager& environment, F&& visit) {
         if (prop != nullptr && prop->IsDynamic()) visit(*static_cast<cDynamicProp*>(prop));
     }
 }
+
+cDynamicProp* DynamicOf(cProp* prop) {
+    return prop != nullptr && prop->IsDynamic() ? static_cast<cDynamicProp*>(prop) : nullptr;
+}
+cDynamicProp* DynamicOf(tAIWord word) { return DynamicOf(reinterpret_cast<cProp*>(word)); }
 
 int32_t MinuteOfDay(int32_t hour, int32_t minute) { return (((hour % 24) + 24) % 24) * 60 + minute; }
 
@@ -135,3 +141,58 @@ void UpdateMovieSign(int32_t hour, int32_t minute, bool watching) {
     if (watching || gServices->GetLocalTriggerAction() != THEATRE_ACTION_KIND) return;
     gServices->SetLocalTriggerPrompt(GetMovieSignTextId(FindPlayingMovie(hour, minute)));
 }
+
+void EndMovie(tTheatreVisit& visit, bool finished) {
+    if (cGameActor* actor = visit.mActor) {
+        gServices->PlaceActor(*actor, visit.mPosition, visit.mHeading);
+        if (finished && visit.mShowing != nullptr) gServices->RecordMovieWatched(*actor, *visit.mShowing);
+        if (!gServices->IsIncapacitated(*actor)) {
+            gServices->SnapCamera(visit.mHeading, MOVIE_END_CAMERA_PITCH);
+            const int32_t mode = gServices->GetCameraListenerKind() == MOVIE_END_LISTENER_KIND ? 1 : 3;
+            const int32_t old = gServices->GetCameraListenerMode();
+            if (mode != old) gServices->SetCameraListenerMode(mode, old);
+        }
+    }
+    int32_t hour = 0;
+    int32_t minute = 0;
+    if (finished && visit.mShowing != nullptr && gServices->GetStoryClock(hour, minute)) {
+        const int32_t minutes = GetMinutesToMovieEnd(*visit.mShowing, hour, minute);
+        gServices->AdvanceStoryClock(0, minutes / 60, minutes % 60, 0);
+        gServices->DispatchAVEvent(MOVIE_END_AV_EVENT);
+    }
+    visit = tTheatreVisit{};
+}
+
+void cEnvironmentManager::UpdateTheatreSign() {
+    int32_t hour = 0;
+    int32_t minute = 0;
+    if (gServices->GetStoryClock(hour, minute)) UpdateMovieSign(hour, minute, mTheatre.mShowing != nullptr);
+}
+
+// ---- The AI's notifications ----
+
+void cEnvironmentManager::OnPlayerTookObject(cGameActor* actor, cProp* prop) { OnActorPickedUpProp(actor, DynamicOf(prop)); }
+
+void cEnvironmentManager::OnNotify23(cGameActor* actor, cProp* prop) { OnActorLetGoOfProp(actor, DynamicOf(prop)); }
+
+void cEnvironmentManager::OnNotify109(tAIWord hit) {
+    if (const auto* record = reinterpret_cast<const tPropHitRecord*>(hit)) ReactToPropHit(*record);
+}
+
+void cEnvironmentManager::OnNotify110(tAIWord hit) {
+    if (const auto* record = reinterpret_cast<const tPropHitRecord*>(hit)) ReactToStaticPartHit(*record);
+}
+
+void cEnvironmentManager::OnActorTookObject(tAIWord actor, tAIWord prop) {
+    TellPropActorPlayer(reinterpret_cast<cGameActor*>(actor), DynamicOf(prop));
+}
+
+void cEnvironmentManager::OnNotify132(tAIWord thrower, tAIWord gameObject) {
+    // The game object stands for the prop that explodes.
+    const auto* object = reinterpret_cast<const cDynamicPropExtension*>(gameObject);
+    if (object != nullptr) ReactToExplosion(reinterpret_cast<cGameActor*>(thrower), object->GetOwner());
+}
+
+void cEnvironmentManager::OnNotify190(tAIWord actor, bool drop) { ReactToItemUse(reinterpret_cast<cGameActor*>(actor), drop); }
+
+void cEnvironmentManager::OnNotify214(int32_t player) { ClearPlayerMarks(*this, player); }

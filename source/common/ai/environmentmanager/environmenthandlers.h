@@ -21,6 +21,18 @@ int32_t GetMovieSignTextId(int32_t showing);
 // has run past 24.
 int32_t GetMinutesToMovieEnd(const tMovieShowing& showing, int32_t clockHour, int32_t clockMinute);
 
+// The showing being watched: who watches it, and where and which way that actor stood before.
+struct tTheatreVisit {
+    const tMovieShowing* mShowing = nullptr;  // null while no movie is watched
+    cGameActor* mActor = nullptr;
+    float mHeading = 0.0f;
+    COORD3 mPosition{0.0f, 0.0f, 0.0f};
+};
+inline constexpr float MOVIE_END_CAMERA_PITCH = 0.5f;
+inline constexpr int32_t MOVIE_END_AV_EVENT = 109;
+// The camera listener's kind that takes mode 1 after a movie; every other kind takes mode 3.
+inline constexpr int32_t MOVIE_END_LISTENER_KIND = 11;
+
 // What the handlers ask of managers and game objects that are not the environment manager's own;
 // neutral answers until those exist, and tests install their own.
 class cEnvironmentEventServices {
@@ -48,6 +60,20 @@ public:
     // The local player's current trigger volume action, and its prompt.
     virtual int32_t GetLocalTriggerAction() { return -1; }
     virtual void SetLocalTriggerPrompt(int32_t) {}
+    // The story clock's hour (past 24 after midnight) and minute; false while there is no clock.
+    virtual bool GetStoryClock(int32_t& hour, int32_t& minute) { (void)hour, (void)minute; return false; }
+    virtual void AdvanceStoryClock(int32_t days, int32_t hours, int32_t minutes, int32_t seconds) {
+        (void)days, (void)hours, (void)minutes, (void)seconds;
+    }
+    // The end of a movie.
+    virtual void PlaceActor(cGameActor&, const COORD3& position, float heading) { (void)position, (void)heading; }
+    virtual void RecordMovieWatched(cGameActor&, const tMovieShowing&) {}
+    virtual bool IsIncapacitated(const cGameActor&) { return false; }
+    virtual void SnapCamera(float heading, float pitch) { (void)heading, (void)pitch; }
+    virtual int32_t GetCameraListenerKind() { return 0; }
+    virtual int32_t GetCameraListenerMode() { return 0; }
+    virtual void SetCameraListenerMode(int32_t mode, int32_t previous) { (void)mode, (void)previous; }
+    virtual void DispatchAVEvent(int32_t) {}
 };
 void SetEnvironmentEventServices(cEnvironmentEventServices* services);
 cEnvironmentEventServices& GetEnvironmentEventServices();
@@ -68,3 +94,6 @@ void OnActorLetGoOfProp(cGameActor* actor, cDynamicProp* prop);
 void TellPropActorPlayer(cGameActor* actor, cDynamicProp* prop);
 // The theatre sign's prompt, unless a movie is being watched.
 void UpdateMovieSign(int32_t hour, int32_t minute, bool watching);
+// The movie ends (finished: watched to its end): the actor stands where it stood, the camera looks
+// its way, a finished movie moves the story clock on to the showing's end; the visit is over.
+void EndMovie(tTheatreVisit& visit, bool finished);

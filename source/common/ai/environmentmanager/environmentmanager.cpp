@@ -24,6 +24,8 @@ cEnvironmentManager::cEnvironmentManager(cScene* scene) : cPlaceholderManager(sc
     mDynamicPropPool = new uint8_t[sizeof(cDynamicProp) * MAX_DYNAMIC_PROP_OBJECTS]();
     mTransforms = new tDynamicPropTransform[MAX_DYNAMIC_PROP_OBJECTS];
     mSHMatrixFactory.Init(NUM_SH_MATRICES, MAP_RENDER, 0);
+    mBulletOwner.mContext = this;
+    CreateBulletPool();
     cEnvironmentManager::Init();
     Reset();
 }
@@ -33,6 +35,7 @@ cEnvironmentManager::~cEnvironmentManager() {
     DestroyAllObjects();
     // The trigger volumes are the factory's objects: they go back before the manager goes.
     ClearWorldObjects();
+    FreeBulletPool();
     delete[] mTransforms;
     delete[] mDynamicPropPool;
 }
@@ -56,6 +59,7 @@ void cEnvironmentManager::Init() {
 }
 
 void cEnvironmentManager::Reset() {
+    ResetBullets();
     for (cProp*& prop : mProps) prop = nullptr;
     for (int32_t slot = 0; slot < NUM_PROP_SLOTS; ++slot) {
         mTransforms[slot] = tDynamicPropTransform();
@@ -292,6 +296,7 @@ void cEnvironmentManager::DestroyAllObjects() {
 }
 
 void cEnvironmentManager::LevelRestart() {
+    ResetBullets();
     SetReportFreedInstanceIds(false);
     DestroyAllObjects();
     SetReportFreedInstanceIds(true);

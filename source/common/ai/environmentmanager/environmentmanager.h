@@ -6,9 +6,11 @@
 
 #include "library/systemlib/common/math.h"
 #include "library/systemlib/templates/factory.h"
+#include "source/common/ai/environmentmanager/bullet.h"
 #include "source/common/ai/environmentmanager/debrislimiter.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/dynamicpropphysics.h"
+#include "source/common/ai/environmentmanager/environmenthandlers.h"
 #include "source/common/ai/environmentmanager/prop.h"
 #include "source/common/ai/environmentmanager/propinstanceids.h"
 #include "source/common/ai/environmentmanager/propslifehandler.h"
@@ -156,7 +158,10 @@ public:
         TrimDestroyList();
         UpdatePropLives();
         AdvancePropIgnorePairs(GetScene());
+        UpdateTheatreSign();
     }
+    // The theatre sign's prompt from the story clock.
+    void UpdateTheatreSign();
     // Dying props fade and, at their end time, are removed on every machine; loose props are bounded.
     void UpdatePropLives();
     cPropsLifeHandler& GetLifeHandler() { return mLifeHandler; }
@@ -401,8 +406,40 @@ public:
     void DiscardHeldProp(cGameActor* actor, cDynamicProp* prop);
     // Takes the prop off the list (a prop that dies on release dies now) and clears its stuck mark.
     void RemoveStuckProp(tStuckPropList& list, cDynamicProp* prop);
+
+    // ---- The AI's notifications the manager answers (environmenthandlers.cpp) ----
+    void OnPlayerTookObject(cGameActor* actor, cProp* prop) override;
+    void OnNotify23(cGameActor* actor, cProp* prop) override;
+    // A decal ray's hit on a prop and on static geometry: the prop hit record.
+    void OnNotify109(tAIWord hit) override;
+    void OnNotify110(tAIWord hit) override;
+    void OnActorTookObject(tAIWord actor, tAIWord prop) override;
+    // An explosion: the thrower and the exploding game object.
+    void OnNotify132(tAIWord thrower, tAIWord gameObject) override;
+    // Item use: the actor and whether what it holds is dropped.
+    void OnNotify190(tAIWord actor, bool drop) override;
+    // A player was removed from the game.
+    void OnNotify214(int32_t player) override;
+    // ---- The bullet pool (worldregistries.cpp) ----
+    static constexpr int32_t NUM_BULLETS = 32;
+    // Every empty entry gets a bullet of the game object factory; FreeBulletPool gives them all back.
+    void CreateBulletPool();
+    void FreeBulletPool();
+    // The first free bullet (id -1), reset; null when all are in use.
+    cBullet* AllocateBullet();
+    // Every bullet back to free, with the owner record.
+    void ResetBullets();
+    cBullet* GetBullet(int32_t index) const { return index >= 0 && index < NUM_BULLETS ? mBullets[index] : nullptr; }
     // Set while every prop is being reset.
     bool mResettingAllProps = false;
+    // The movie being watched, set when an actor goes in and cleared by EndMovie.
+    tTheatreVisit mTheatre;
+
+private:
+    cBullet* mBullets[NUM_BULLETS] = {};
+    tBulletOwner mBulletOwner;
+
+public:
 
     const tWorldObjectTable<MAX_WAYPOINTS>& GetWaypoints() const { return mWaypoints; }
     const tWorldObjectTable<MAX_WORLD_LOCATORS>& GetWorldLocators() const { return mWorldLocators; }
@@ -435,11 +472,8 @@ protected:
                                          int32_t line);
     // The streaming world's table of streamed props, which ids with bit 30 index; null without a level.
     virtual cPropDefManager* GetStreamedPropTable() const;
-    // Whether a live bullet still targets the prop; no bullets fly yet.
-    virtual bool IsPropTargetedByBullet(const cDynamicProp* prop) const {
-        (void)prop;
-        return false;
-    }
+    // Whether one of the live bullets has the prop as its target.
+    virtual bool IsPropTargetedByBullet(const cDynamicProp* prop) const;
     virtual float GetLifeClock() const;
     // The PropAction removal of a dying prop; false when it could not be sent.
     virtual bool SendPropRemoval(cDynamicProp& prop);

@@ -6,8 +6,15 @@
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/itemclassqueries.h"
 #include "source/common/ai/environmentmanager/propcontrolword.h"
+#include "source/common/ai/environmentmanager/propnametables.h"
 #include "source/common/ai/environmentmanager/prophitreactions.h"
 #include "source/common/core/scene.h"
+
+bool ActorHeldPropIs(cGameActor* actor, int32_t nameIndex) {
+    if (actor == nullptr) return false;
+    const cDynamicProp* held = GetPropReactionServices().GetHeldObject(*actor);
+    return held != nullptr && IsItemNameOfKind(held->GetItemNameHash(), nameIndex);
+}
 
 void EjectDispensedProp(cDynamicProp* machine, cDynamicProp* item, float tossStrength) {
     if (machine == nullptr || item == nullptr || machine->mTransform == nullptr) return;

@@ -5,6 +5,11 @@
 #include <cstdint>
 
 class cDynamicProp;
+class cGameActor;
+
+// Whether the prop the actor holds has the item name of that index of the item name table; false
+// without an actor, a held prop or for an index outside the table.
+bool ActorHeldPropIs(cGameActor* actor, int32_t nameIndex);
 
 // Where a dispensing machine's item comes out, how hard it is thrown and how long it then settles.
 inline constexpr int32_t DISPENSE_NODE = 15;

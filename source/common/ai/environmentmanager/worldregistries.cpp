@@ -253,3 +253,44 @@ void cEnvironmentManager::GetTriggerVolumeReport(int32_t& outActive, int32_t& ou
         outChecksum = ComputeCrcBits(line, static_cast<size_t>(length), outChecksum, 0xEDB88320u);
     }
 }
+
+// ---- The bullet pool ----
+
+void cEnvironmentManager::CreateBulletPool() {
+    cGameObjectFactory* factory = cGameObjectFactory::Instance();
+    if (factory == nullptr) return;
+    for (cBullet*& bullet : mBullets) {
+        if (bullet == nullptr) bullet = factory->Create<cBullet>();
+        if (bullet != nullptr) bullet->Reset(&mBulletOwner);
+    }
+}
+
+void cEnvironmentManager::FreeBulletPool() {
+    cGameObjectFactory* factory = cGameObjectFactory::Instance();
+    for (cBullet*& bullet : mBullets) {
+        // A factory already gone took its objects' memory with it.
+        if (bullet != nullptr && factory != nullptr && factory->Owns(bullet)) factory->Free(bullet);
+        bullet = nullptr;
+    }
+}
+
+cBullet* cEnvironmentManager::AllocateBullet() {
+    for (cBullet* bullet : mBullets) {
+        if (bullet == nullptr || bullet->mId != -1) continue;
+        bullet->Reset(&mBulletOwner);
+        return bullet;
+    }
+    return nullptr;
+}
+
+void cEnvironmentManager::ResetBullets() {
+    for (cBullet* bullet : mBullets)
+        if (bullet != nullptr) bullet->Reset(&mBulletOwner);
+}
+
+bool cEnvironmentManager::IsPropTargetedByBullet(const cDynamicProp* prop) const {
+    if (prop == nullptr) return false;
+    for (const cBullet* bullet : mBullets)
+        if (bullet != nullptr && bullet->IsLive() && bullet->mTarget == prop) return true;
+    return false;
+}

@@ -10,6 +10,7 @@
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/tests/testprops.h"
 #include "source/common/ai/environmentmanager/propcontrolword.h"
+#include "source/common/ai/environmentmanager/prophitreactions.h"
 #include "source/common/assets/gameactors/gameactor.h"
 
 namespace {
@@ -29,6 +30,33 @@ public:
     cDynamicProp* GetHighlightedProp(int32_t player) override { return player == 2 ? mHighlighted : nullptr; }
     int32_t GetLocalTriggerAction() override { return mAction; }
     void SetLocalTriggerPrompt(int32_t text) override { mPrompt = text; }
+    void SendExtensionCommand(cDynamicProp&, int32_t player, int32_t flag) override {
+        mCalls.push_back("tell " + std::to_string(player) + " " + std::to_string(flag));
+    }
+    int32_t GetPlayerIndex(const cGameActor* actor) override { return actor == &mActor ? 1 : -1; }
+    bool GetStoryClock(int32_t& hour, int32_t& minute) override {
+        hour = mHour, minute = mMinute;
+        return mHour >= 0;
+    }
+    void AdvanceStoryClock(int32_t days, int32_t hours, int32_t minutes, int32_t seconds) override {
+        mCalls.push_back("clock " + std::to_string(days) + " " + std::to_string(hours) + " " +
+                         std::to_string(minutes) + " " + std::to_string(seconds));
+    }
+    void PlaceActor(cGameActor&, const COORD3& position, float heading) override {
+        mCalls.push_back("place " + std::to_string(static_cast<int>(position.x)) + " " +
+                         std::to_string(static_cast<int>(heading)));
+    }
+    void RecordMovieWatched(cGameActor&, const tMovieShowing& showing) override {
+        mCalls.push_back(std::string("watched ") + showing.mCinematic);
+    }
+    bool IsIncapacitated(const cGameActor&) override { return mIncapacitated; }
+    void SnapCamera(float, float pitch) override { mCalls.push_back("camera " + std::to_string(pitch)); }
+    int32_t GetCameraListenerKind() override { return mListenerKind; }
+    int32_t GetCameraListenerMode() override { return mListenerMode; }
+    void SetCameraListenerMode(int32_t mode, int32_t previous) override {
+        mCalls.push_back("listener " + std::to_string(mode) + " was " + std::to_string(previous));
+    }
+    void DispatchAVEvent(int32_t event) override { mCalls.push_back("av " + std::to_string(event)); }
 
     cEnvironmentManager& mEnvironment;
     cGameActor mActor{nullptr};
@@ -36,6 +64,11 @@ public:
     cDynamicProp* mHighlighted = nullptr;
     int32_t mAction = THEATRE_ACTION_KIND;
     int32_t mPrompt = -1;
+    int32_t mHour = -1;
+    int32_t mMinute = 0;
+    bool mIncapacitated = false;
+    int32_t mListenerKind = 11;
+    int32_t mListenerMode = 1;
     std::vector<std::string> mCalls;
 };
 
@@ -144,6 +177,76 @@ TEST(MovieSchedule, TheClockMovesOnToTheEndOfTheMovieAndNeverBack) {
     for (const auto& c : cases)
         EXPECT_EQ(GetMinutesToMovieEnd(MOVIE_SCHEDULE[c.mShowing], c.mHour, c.mMinute), c.mMinutes)
             << c.mHour << ":" << c.mMinute;
+}
+
+TEST_F(EnvironmentHandlers, TheManagersUpdateKeepsTheSignToTheStoryClock) {
+    mManager.Update(0.0f);  // no clock yet: the sign is left alone
+    EXPECT_EQ(mServices.mPrompt, -1);
+    mServices.mHour = 14, mServices.mMinute = 29;
+    mManager.Update(0.0f);
+    EXPECT_EQ(mServices.mPrompt, 2973);
+    mServices.mPrompt = -1;
+    mManager.mTheatre.mShowing = &MOVIE_SCHEDULE[0];
+    mManager.Update(0.0f);
+    EXPECT_EQ(mServices.mPrompt, -1);
+}
+
+TEST_F(EnvironmentHandlers, EndingAMovieRestoresTheActorAndMovesTheClockOnOnlyWhenFinished) {
+    mServices.mHour = 24, mServices.mMinute = 45;
+    const tTheatreVisit visit{&MOVIE_SCHEDULE[5], &mServices.mActor, 2.0f, COORD3(7.0f, 0.0f, 0.0f)};
+    mManager.mTheatre = visit;
+    EndMovie(mManager.mTheatre, true);
+    EXPECT_EQ(mServices.mCalls,
+              (std::vector<std::string>{"place 7 2", "watched watch_movie_timeshare", "camera 0.500000",
+                                        "clock 0 0 45 0", "av 109"}));
+    EXPECT_EQ(mManager.mTheatre.mShowing, nullptr);
+    EXPECT_EQ(mManager.mTheatre.mActor, nullptr);
+
+    // Left early, by an actor who is down, with a listener of another kind: no clock, no camera.
+    mServices.mCalls.clear();
+    mServices.mIncapacitated = true;
+    tTheatreVisit early = visit;
+    EndMovie(early, false);
+    EXPECT_EQ(mServices.mCalls, (std::vector<std::string>{"place 7 2"}));
+    mServices.mCalls.clear();
+    mServices.mIncapacitated = false;
+    mServices.mListenerKind = 4;
+    early = visit;
+    EndMovie(early, false);
+    EXPECT_EQ(mServices.mCalls, (std::vector<std::string>{"place 7 2", "camera 0.500000", "listener 3 was 1"}));
+}
+
+// The notifications reach the handlers through the AI interface, as the AI manager raises them.
+TEST_F(EnvironmentHandlers, TheAINotificationsReachTheirHandlers) {
+    cAIInterface& ai = mManager;
+    cDynamicProp* wall = Make("WallOfFire");
+    wall->mDurability = 2.0f;
+    tPropHitRecord hit;
+    hit.mVictim = wall;
+    hit.mHitType = 11;
+    ai.OnNotify109(reinterpret_cast<tAIWord>(&hit));
+    EXPECT_FLOAT_EQ(wall->mDurability, 1.0f);
+    ai.OnNotify109(0);  // no record: nothing
+    ai.OnNotify110(0);
+    ai.OnNotify132(0, 0);
+    ai.OnNotify190(0, true);
+
+    cDynamicProp* crate = Make("Crate");
+    *crate->mControl = (2u << 5) | 1u;
+    ai.OnNotify214(1);
+    EXPECT_EQ(*crate->mControl & CONTROL_OWNER_BITS, 4u);
+
+    mServices.mCalls.clear();
+    ai.OnActorTookObject(reinterpret_cast<tAIWord>(&mServices.mActor), reinterpret_cast<tAIWord>(crate));
+    ai.OnActorTookObject(0, reinterpret_cast<tAIWord>(crate));
+    EXPECT_EQ(mServices.mCalls, (std::vector<std::string>{"tell 1 0"}));
+
+    crate->mHighlight = true;
+    ai.OnPlayerTookObject(&mServices.mActor, crate);
+    EXPECT_NE(crate->mTransform->mFlag & cProp::FLAG_HIGHLIGHTED, 0u);
+    ai.OnNotify23(&mServices.mActor, crate);
+    EXPECT_EQ(crate->mTransform->mFlag & cProp::FLAG_HIGHLIGHTED, 0u);
+    ai.OnPlayerTookObject(&mServices.mActor, nullptr);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "source/common/ai/environmentmanager/tests/testprops.h"
 #include "source/common/ai/environmentmanager/propcontrolword.h"
 #include "source/common/ai/environmentmanager/prophitreactions.h"
+#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/tests/gametestworld.h"
 
 namespace {
@@ -19,6 +20,8 @@ class cImpulseRecorder : public cPropReactionServices {
 public:
     void ApplyLinearImpulse(cDynamicProp&, const COORD3& impulse) override { mLinear.push_back(impulse); }
     void ApplyAngularImpulse(cDynamicProp&, const COORD3& impulse) override { mAngular.push_back(impulse); }
+    cDynamicProp* GetHeldObject(cGameActor&) override { return mHeld; }
+    cDynamicProp* mHeld = nullptr;
     std::vector<COORD3> mLinear;
     std::vector<COORD3> mAngular;
 };
@@ -106,6 +109,17 @@ TEST_F(PropUtilities, RemovingAStuckPropClosesTheGapAndAlwaysClearsItsMark) {
     EXPECT_EQ(unlisted->mTransform->mFlag2 & tStuckPropList::FLAG2_STUCK, 0u);
     EXPECT_EQ(list.mCount, 1);
     mManager.RemoveStuckProp(list, nullptr);
+}
+
+TEST_F(PropUtilities, TheHeldPropIsToldByItsPlaceInTheItemNameTable) {
+    cGameActor actor(nullptr);
+    EXPECT_FALSE(ActorHeldPropIs(&actor, 0));  // holds nothing
+    mImpulses.mHeld = Make("BaseballBat");
+    EXPECT_TRUE(ActorHeldPropIs(&actor, 0));
+    EXPECT_FALSE(ActorHeldPropIs(&actor, 1));
+    EXPECT_FALSE(ActorHeldPropIs(&actor, -1));
+    EXPECT_FALSE(ActorHeldPropIs(&actor, 370));
+    EXPECT_FALSE(ActorHeldPropIs(nullptr, 0));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
+#include "source/common/ai/environmentmanager/tests/testprops.h"
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
 #include "source/common/assets/levelobjects.h"
 #include "source/common/assets/worldobjects.h"
@@ -198,6 +199,40 @@ TEST_F(WorldRegistries, RegisteredObjectsKeepTheirIndexAndWhatTheirKindStartsWit
     EXPECT_EQ(mManager->GetEnvironmentVolume(0)->mFlags, 0x3u);
     EXPECT_FALSE(mManager->GetEnvironmentVolume(0)->mRegistered);
     EXPECT_EQ(mManager->GetEnvironmentVolume(0)->mIndex, 0);
+}
+
+class cBulletEnvironment : public cEnvironmentManager {
+public:
+    using cEnvironmentManager::cEnvironmentManager;
+    using cEnvironmentManager::IsPropTargetedByBullet;
+};
+
+TEST_F(WorldRegistries, ThePoolsThirtyTwoBulletsComeFromTheFactoryAndGoBackWithTheManager) {
+    const int32_t before = mFactory->GetTotalNumUsed();
+    auto manager = std::make_unique<cBulletEnvironment>(nullptr);
+    EXPECT_EQ(mFactory->GetTotalNumUsed(), before + cEnvironmentManager::NUM_BULLETS);
+    cDynamicProp& target = *testsupport::MakeNamedProp(*manager, "Crate", COORD3());
+    std::vector<cBullet*> taken;
+    for (int32_t i = 0; i < cEnvironmentManager::NUM_BULLETS; ++i) {
+        cBullet* bullet = manager->AllocateBullet();
+        ASSERT_NE(bullet, nullptr);
+        bullet->mId = i;  // in use
+        taken.push_back(bullet);
+    }
+    EXPECT_EQ(manager->AllocateBullet(), nullptr);
+    EXPECT_FALSE(manager->IsPropTargetedByBullet(&target));
+    taken[3]->mTarget = &target;
+    EXPECT_FALSE(manager->IsPropTargetedByBullet(&target));  // aimed but not flying
+    taken[3]->mTimer = 0.5f;
+    EXPECT_TRUE(manager->IsPropTargetedByBullet(&target));
+    taken[5]->mId = -1;
+    EXPECT_EQ(manager->AllocateBullet(), taken[5]);
+    manager->ResetBullets();
+    EXPECT_FALSE(manager->IsPropTargetedByBullet(&target));
+    EXPECT_EQ(manager->AllocateBullet(), taken[0]);
+    EXPECT_EQ(taken[0]->mOwner.mContext, manager.get());
+    manager.reset();
+    EXPECT_EQ(mFactory->GetTotalNumUsed(), before);
 }
 
 }  // namespace
