@@ -16,7 +16,7 @@
 #include "source/common/ai/environmentmanager/pokertablesetup.h"
 #include "source/common/ai/environmentmanager/propgameobjectops.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
-#include "source/common/ai/environmentmanager/vehiclepieces.h"
+#include "source/common/ai/environmentmanager/vehiclecontrols.h"
 #include "source/common/ai/handlerservices.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"

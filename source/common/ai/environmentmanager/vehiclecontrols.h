@@ -1,4 +1,4 @@
-// The pieces of the vehicles that live with the props: the list of props a weaponised vehicle has
+// What the props keep of the vehicles: the list of props a weaponised vehicle has
 // launched, the throttle its driver input hands the physics kit, and the velocities of the key-framed
 // motion driver of moving props.
 #pragma once

@@ -1,5 +1,5 @@
 // The weaponised vehicle's launch list, the driver throttle and the key-framed driver's velocities.
-#include "source/common/ai/environmentmanager/vehiclepieces.h"
+#include "source/common/ai/environmentmanager/vehiclecontrols.h"
 
 #include <algorithm>
 #include <cmath>
