@@ -226,6 +226,10 @@ cComboStation* StationOf(const cDynamicProp* prop) {
 }
 }  // namespace
 
+ePropExtension cHandlerServices::GetExtension(const cDynamicProp* prop) {
+    return StationOf(prop) ? ePropExtension::COMBO_STATION : ePropExtension::NONE;
+}
+
 int32_t cHandlerServices::GetStationState(const cDynamicProp* station) {
     const cComboStation* combo = StationOf(station);
     return combo ? combo->GetAccessState() : 0;

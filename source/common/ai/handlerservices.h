@@ -276,7 +276,8 @@ public:
     virtual ~cHandlerServices() = default;
 
     // ---- Props and their extensions ----
-    virtual ePropExtension GetExtension(const cDynamicProp*) { return ePropExtension::NONE; }
+    // A combo station answers as one; the other kinds answer none until their game objects exist.
+    virtual ePropExtension GetExtension(const cDynamicProp* prop);
     // The extension's kind number (1: the kind whose state swap detaches alone).
     virtual int32_t GetExtensionKind(const cDynamicProp*) { return -1; }
     virtual cDynamicProp* CreateItem(cScene* scene, const cPropCreationRequestBroadcastEvent& request);

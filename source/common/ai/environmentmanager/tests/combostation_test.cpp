@@ -266,6 +266,8 @@ TEST_F(ComboStationTest, TheHandlerSeamActsOnTheStation) {
     cDynamicProp* station = bench->GetOwner();
     cDynamicProp* item = MakeProp(mOtherItem.get());
     cHandlerServices services;
+    EXPECT_EQ(services.GetExtension(station), ePropExtension::COMBO_STATION);
+    EXPECT_EQ(services.GetExtension(item), ePropExtension::NONE);
     EXPECT_EQ(services.GetStationKind(station), cComboStation::TYPE_WORKBENCH);
     EXPECT_EQ(services.GetStationSlotCount(station), 2);
     services.SetStationState(station, cComboStation::ACCESS_REMOTE);
