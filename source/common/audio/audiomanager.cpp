@@ -111,6 +111,15 @@ void cAudioManager::PlayHudSound(const char* name) {
     ++mHudSounds;
 }
 
+namespace {
+// The slot of the index-th oldest of the last `capacity` records kept in a ring of that size, or -1.
+int32_t KeptSlot(int32_t count, int32_t capacity, int32_t index) {
+    const int32_t kept = count < capacity ? count : capacity;
+    if (index < 0 || index >= kept) return -1;
+    return (count - kept + index) % capacity;
+}
+}  // namespace
+
 void cAudioManager::PostByName(const char* name) { PostAudioEvent(name, "", 0); }
 
 void cAudioManager::PostAudioEvent(const char* name, const char* variable, int32_t value) {
@@ -128,9 +137,8 @@ void cAudioManager::PostEvent(const cAudioEvent& event, int32_t category) {
 }
 
 const cAudioEvent* cAudioManager::GetPostedEvent(int32_t index, int32_t* category) const {
-    const int32_t kept = mPostedEvents < NUM_KEPT_EVENTS ? mPostedEvents : NUM_KEPT_EVENTS;
-    if (index < 0 || index >= kept) return nullptr;
-    const int32_t slot = (mPostedEvents - kept + index) % NUM_KEPT_EVENTS;
+    const int32_t slot = KeptSlot(mPostedEvents, NUM_KEPT_EVENTS, index);
+    if (slot < 0) return nullptr;
     if (category) *category = mKeptCategories[slot];
     return &mKeptEvents[slot];
 }
@@ -147,13 +155,11 @@ void cAudioManager::PlayPropAudio(const tPropAudioRequest& request) {
 }
 
 const tPropAudioRequest* cAudioManager::GetPropAudio(int32_t index) const {
-    const int32_t kept = mPropAudioCount < NUM_KEPT_EVENTS ? mPropAudioCount : NUM_KEPT_EVENTS;
-    if (index < 0 || index >= kept) return nullptr;
-    return &mKeptPropAudio[(mPropAudioCount - kept + index) % NUM_KEPT_EVENTS];
+    const int32_t slot = KeptSlot(mPropAudioCount, NUM_KEPT_EVENTS, index);
+    return slot < 0 ? nullptr : &mKeptPropAudio[slot];
 }
 
 const cAudioManager::tNamedPost* cAudioManager::GetNamedPost(int32_t index) const {
-    const int32_t kept = mNamedPosts < NUM_KEPT_POSTS ? mNamedPosts : NUM_KEPT_POSTS;
-    if (index < 0 || index >= kept) return nullptr;
-    return &mKeptPosts[(mNamedPosts - kept + index) % NUM_KEPT_POSTS];
+    const int32_t slot = KeptSlot(mNamedPosts, NUM_KEPT_POSTS, index);
+    return slot < 0 ? nullptr : &mKeptPosts[slot];
 }
