@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "library/systemlib/common/datafilemanager.h"
+#include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memory.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 
@@ -133,7 +134,10 @@ void ReadJuiceRecipes(const char* text, int32_t* count, int32_t capacity, tCombo
             if (i < 3 && *p == ',') ++p;
         }
         p = SkipSpace(p);
-        if (*p != ',' || emptyA || emptyB) return;
+        if (*p != ',' || emptyA || emptyB) {
+            dbLog("%s: recipe row %d is malformed; the rows after it are not read\n", JUICE_RECIPE_FILE, *count + 1);
+            return;
+        }
         p = SkipToLineEnd(p + 1);
         table[(*count)++] = recipe;
     }

@@ -68,11 +68,18 @@ int32_t cVehicleNetState::Write(uint8_t* out, int32_t size) const {
 bool cVehicleNetState::Read(const uint8_t* data, int32_t size, int32_t* consumed) {
     cVehicleNetState read(mShortForm != 0);
     int32_t base = 0;
-    if (!read.cPropNetState::Read(data, size, &base) || size - base < INPUT_WIRE_SIZE) return false;
+    if (!read.cPropNetState::Read(data, size, &base)) return false;
+    if (size - base < INPUT_WIRE_SIZE) {
+        dbLog("cVehicleNetState::Read: the record ends before the driver input\n");
+        return false;
+    }
     read.mSteer = ReadFloat(data + base);
     read.mThrottle = ReadFloat(data + base + 4);
     read.mBrake = ReadFloat(data + base + 8);
-    if (!AllFinite(read)) return false;
+    if (!AllFinite(read)) {
+        dbLog("cVehicleNetState::Read: a driver input is not finite\n");
+        return false;
+    }
     read.mSteer = Clamp(read.mSteer, -1.0f, 1.0f);
     read.mThrottle = Clamp(read.mThrottle, 0.0f, 1.0f);
     read.mBrake = Clamp(read.mBrake, 0.0f, 1.0f);
