@@ -99,8 +99,7 @@ bool cHandlerServices::IsMinigameRunning(int32_t minigame) {
 }
 
 bool cHandlerServices::IsActiveOrMinigameRunning(int32_t minigame) {
-    const cMinigamesAssetManager* arena = mScene ? mScene->GetMinigamesAssetManager() : nullptr;
-    return (arena && arena->IsActive()) || IsMinigameRunning(minigame);
+    return IsInMinigameArena() || IsMinigameRunning(minigame);
 }
 
 float cHandlerServices::GetZombieRenderHeading(const cZombieInfo* zombie) { return zombie ? zombie->mHeading : 0.0f; }
