@@ -272,7 +272,9 @@ bool cDynamicPropExtension::SerializeChildren(cSerializeStream& stream, uint32_t
             dbLog("SerializeChildren: child 0x%x refused\n", id);
             return false;
         }
-        auto* child = static_cast<cDynamicProp*>(environment->GetPropByInstanceId(instanceId));
+        // The id may name a streamed or static prop: only a dynamic prop can hang here.
+        cProp* found = environment->GetPropByInstanceId(instanceId);
+        auto* child = found != nullptr ? static_cast<cDynamicProp*>(found->AsDynamicProp()) : nullptr;
         for (int32_t j = 0; child != nullptr && j < i; ++j) {
             if (children[j] == child) {
                 dbLog("SerializeChildren: child 0x%x named twice\n", id);
