@@ -8,6 +8,7 @@
 #include "source/common/ai/aistreams.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/savestream.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/gameactors/gameactor.h"
 
@@ -25,10 +26,6 @@ constexpr int32_t MAX_CHILD_SLOTS = 256;  // the count byte cannot name more
 float MaximumDurability(const cBaseItem* item) {
     const cPhysicsItem* physics = item != nullptr ? item->As<cPhysicsItem>() : nullptr;
     return physics != nullptr ? physics->mDurability : 0.0f;
-}
-
-bool SerializeByte(cSerializeStream& stream, uint32_t& cursor, uint8_t& value) {
-    return stream.SerializeBlock(cursor, &value, 1, 0);
 }
 
 // Whether the prop hangs, through any number of owners, under the candidate.
@@ -240,7 +237,7 @@ bool cDynamicPropExtension::SerializeChildren(cSerializeStream& stream, uint32_t
     if (!stream.IsReading()) {
         uint8_t count = 0;
         for (int32_t i = 0; i < slotCount; ++i) count += slots[i].mChild.GetProp() != nullptr ? 1 : 0;
-        if (!SerializeByte(stream, cursor, count)) return false;
+        if (!SerializeU8(stream, cursor, count)) return false;
         for (int32_t i = 0; i < slotCount; ++i) {
             const cDynamicProp* child = slots[i].mChild.GetProp();
             if (child == nullptr) continue;
@@ -253,7 +250,7 @@ bool cDynamicPropExtension::SerializeChildren(cSerializeStream& stream, uint32_t
 
     // A save or a peer names the children: the whole list is read and checked before any prop moves.
     uint8_t count = 0;
-    if (!SerializeByte(stream, cursor, count)) return false;
+    if (!SerializeU8(stream, cursor, count)) return false;
     if (count > slotCount) {
         dbLog("SerializeChildren: %d children for %d slots refused\n", count, slotCount);
         return false;
@@ -272,7 +269,9 @@ bool cDynamicPropExtension::SerializeChildren(cSerializeStream& stream, uint32_t
             dbLog("SerializeChildren: child 0x%x refused\n", id);
             return false;
         }
-        auto* child = static_cast<cDynamicProp*>(environment->GetPropByInstanceId(instanceId));
+        // The id may name a streamed or static prop: only a dynamic prop can hang here.
+        cProp* found = environment->GetPropByInstanceId(instanceId);
+        auto* child = found != nullptr ? static_cast<cDynamicProp*>(found->AsDynamicProp()) : nullptr;
         for (int32_t j = 0; child != nullptr && j < i; ++j) {
             if (children[j] == child) {
                 dbLog("SerializeChildren: child 0x%x named twice\n", id);

@@ -8,8 +8,10 @@
 
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/testing/testsupport.h"
+#include "source/common/ai/aistreams.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/itemclassqueries.h"
+#include "source/common/ai/environmentmanager/staticprop.h"
 #include "source/common/ai/environmentmanager/tests/testgameobject.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/zonemanager/propdefmanager.h"
@@ -92,6 +94,28 @@ TEST_F(PropLookupTest, InstanceIdsWithBitThirtyGoToTheStreamedTableOnly) {
     EXPECT_EQ(mManager.GetPropByInstanceId(streamedId), nullptr);
     EXPECT_EQ(mManager.GetPropInSlot(-1), nullptr);
     EXPECT_EQ(mManager.GetPropInSlot(2048), nullptr);
+}
+
+// A save or a peer may name any id as a child: a streamed static prop is not one and hangs nowhere.
+TEST_F(PropLookupTest, AChildListNamingAStaticPropAttachesNothing) {
+    gametest::cGameWorld world;
+    cPropDefManager streamed;
+    mManager.mStreamed = &streamed;
+    tPropTransform record;
+    cStaticProp still(&world.Scene(), &record);
+    const uint32_t id = static_cast<uint32_t>(streamed.Register(&still, nullptr, 0, -1));
+    ASSERT_EQ(mManager.GetPropByInstanceId(static_cast<int32_t>(id)), &still);
+    cDynamicProp* owner = Make();
+    cTestGameObject object(owner, GAMEOBJECT_NONE, 2);
+    owner->SetExtension(&object);
+    uint8_t bytes[] = {1, uint8_t(id), uint8_t(id >> 8), uint8_t(id >> 16), uint8_t(id >> 24), 3, 0, 0, 0};
+    cAIMemoryStream stream(bytes, sizeof(bytes), true);
+    uint32_t cursor = 0;
+    EXPECT_TRUE(object.SerializeChildren(stream, cursor, 0));
+    EXPECT_EQ(cursor, sizeof(bytes));
+    for (const tParentLink& slot : object.mSlots) EXPECT_EQ(slot.mChild.GetProp(), nullptr);
+    owner->SetExtension(nullptr);
+    mManager.mStreamed = nullptr;
 }
 
 TEST_F(PropLookupTest, NameLookupsTellThePropsNameFromItsDefinitionsName) {
