@@ -205,7 +205,7 @@ void cZoneStreamingLoader::RemoveStreamedProp(int32_t id, bool okIfNotInList) {
 void cZoneStreamingLoader::OnLoadEnded(int32_t zone, int32_t object) {
     if (mWorld == nullptr) return;
     if (!IsStreamedProp(object) && mWorld->mZoneManager != nullptr) {
-        const tModelInstanceRecord* record = StaticRecord(zone, object);
+        const tModelInstanceRecord* record = FindStaticPropRecord(*mWorld, zone, object);
         if (record == nullptr || (record->mFlags & ZONE_INSTANCE_DESTROYED) != 0) return;
     }
     AddDirect(zone, object, GetStreamingObjectPriority(*mWorld, zone, object), true);
@@ -277,18 +277,10 @@ void cZoneStreamingLoader::Update(bool force) {
     }
 }
 
-// A static prop's instance record in a loaded zone; null for a zone or index that is not there.
-const tModelInstanceRecord* cZoneStreamingLoader::StaticRecord(int32_t zone, int32_t object) const {
-    if (mWorld == nullptr || mWorld->mZoneManager == nullptr) return nullptr;
-    const cZone* owner = mWorld->mZoneManager->GetZone(zone);
-    if (owner == nullptr || object < 0 || object >= owner->GetNumStaticProps()) return nullptr;
-    return &owner->GetContents().mInstances[object];
-}
-
 int32_t cZoneStreamingLoader::PartnerCount(const tEntry& entry, int32_t* partner) const {
     *partner = -1;
-    if (IsStreamedProp(entry.mObjectId)) return 0;
-    const tModelInstanceRecord* record = StaticRecord(entry.mZoneId, entry.mObjectId);
+    if (IsStreamedProp(entry.mObjectId) || mWorld == nullptr) return 0;
+    const tModelInstanceRecord* record = FindStaticPropRecord(*mWorld, entry.mZoneId, entry.mObjectId);
     if (record == nullptr) return 0;
     *partner = record->mPartner;
     return record->mPartnerCount;
@@ -296,7 +288,8 @@ int32_t cZoneStreamingLoader::PartnerCount(const tEntry& entry, int32_t* partner
 
 bool cZoneStreamingLoader::IsPropModelEntry(const tEntry& entry) const {
     if (IsStreamedProp(entry.mObjectId)) return true;
-    const tModelInstanceRecord* record = StaticRecord(entry.mZoneId, entry.mObjectId);
+    if (mWorld == nullptr) return false;
+    const tModelInstanceRecord* record = FindStaticPropRecord(*mWorld, entry.mZoneId, entry.mObjectId);
     return record != nullptr && (record->mFlags & ZONE_INSTANCE_PROP_MODEL) != 0;
 }
 

@@ -13,7 +13,6 @@ class cItemDefinition;
 struct tAdditionalFileLoadGroup;
 struct tStreamingWorld;
 struct tStreamedPropFiles;
-struct tModelInstanceRecord;
 
 class cZoneStreamingLoader {
 public:
@@ -147,7 +146,6 @@ private:
                    const tAdditionalFileLoadGroup* group);
     bool IsLoadAllowed(bool force) const;
     int32_t PartnerCount(const tEntry& entry, int32_t* partner) const;
-    const tModelInstanceRecord* StaticRecord(int32_t zone, int32_t object) const;
 
     tStreamingWorld* mWorld = nullptr;
     tEntry* mEntries = nullptr;
