@@ -39,6 +39,12 @@ int32_t GetStreamingObjectPriority(const tStreamingWorld& world, int32_t zone, i
     return owner->GetPriority(object);
 }
 
+const tModelInstanceRecord* FindStaticPropRecord(const tStreamingWorld& world, int32_t zone, int32_t object) {
+    const cZone* owner = world.mZoneManager != nullptr ? world.mZoneManager->GetZone(zone) : nullptr;
+    if (owner == nullptr || object < 0 || object >= owner->GetNumStaticProps()) return nullptr;
+    return &owner->GetContents().mInstances[object];
+}
+
 // ---- The loader's side ----
 
 uint32_t cStreamingWorldLoaderOwner::ResolveAsyncObjectId(uint32_t id) {
@@ -68,9 +74,9 @@ int32_t cStreamingWorldLoaderOwner::GetUnloadThreshold() {
 
 bool cStreamingWorldLoaderOwner::HasDetailPartner(uint32_t id) {
     if (mWorld.mZoneManager == nullptr || GLOBALOBJ_GET_TYPE(id) != GLOBALOBJTYPE_STATICGEOMETRY) return false;
-    const cZone* zone = mWorld.mZoneManager->GetZone(static_cast<int32_t>(GLOBALOBJ_GET_ZONEID(id)));
-    const int32_t index = static_cast<int32_t>(GLOBALOBJ_GET_INDEX(id));
-    return zone != nullptr && index < zone->GetNumStaticProps() && zone->GetContents().mInstances[index].mPartner >= 0;
+    const tModelInstanceRecord* record = FindStaticPropRecord(
+        mWorld, static_cast<int32_t>(GLOBALOBJ_GET_ZONEID(id)), static_cast<int32_t>(GLOBALOBJ_GET_INDEX(id)));
+    return record != nullptr && record->mPartner >= 0;
 }
 
 tLoadRequestValidity cStreamingWorldLoaderOwner::CheckStreamedTexture(const cZoneLoadRequest& request) {

@@ -16,6 +16,7 @@ class cPropDefManager;
 class cVolumeManager;
 class cPropInstanceRenderer;
 struct tStreamedPropDefinition;
+struct tModelInstanceRecord;
 
 // What a streamed prop definition's object is made of, once its files are in.
 struct tStreamedPropVisuals {
@@ -155,6 +156,8 @@ struct tStreamingWorld {
 // The priority an object's zone computes for it now (streamed props through zone 0); the unload
 // threshold + 1 when its zone or prop is gone.
 int32_t GetStreamingObjectPriority(const tStreamingWorld& world, int32_t zone, int32_t object);
+// A static prop's instance record in a loaded zone; null for a zone or index that is not there.
+const tModelInstanceRecord* FindStaticPropRecord(const tStreamingWorld& world, int32_t zone, int32_t object);
 
 class cZoneLoadRequest;
 struct tAsyncFileOperation;

@@ -107,11 +107,10 @@ int32_t cStreamingWorldTextureManager::AddReference(int32_t handle, int32_t text
     const uint32_t kind = GLOBALOBJ_GET_TYPE(globalId);
     bool pin = globalId == 0xFFFFFFFFu || (kind != GLOBALOBJTYPE_STATICGEOMETRY && kind != GLOBALOBJTYPE_ZONEPIECE);
     if (!pin && kind == GLOBALOBJTYPE_STATICGEOMETRY && mWorld != nullptr && mWorld->mZoneManager != nullptr) {
-        const cZone* zone = mWorld->mZoneManager->GetZone(static_cast<int32_t>(GLOBALOBJ_GET_ZONEID(globalId)));
-        const int32_t index = static_cast<int32_t>(GLOBALOBJ_GET_INDEX(globalId));
-        if (zone != nullptr && index < zone->GetNumStaticProps() &&
-            (zone->GetContents().mInstances[index].mFlags & ZONE_INSTANCE_PROP_MODEL) != 0)
-            pin = true;
+        const tModelInstanceRecord* prop =
+            FindStaticPropRecord(*mWorld, static_cast<int32_t>(GLOBALOBJ_GET_ZONEID(globalId)),
+                                 static_cast<int32_t>(GLOBALOBJ_GET_INDEX(globalId)));
+        if (prop != nullptr && (prop->mFlags & ZONE_INSTANCE_PROP_MODEL) != 0) pin = true;
     }
     if (pin) record.mPinned = true;
     if (!fresh && needsSwitch != nullptr && !record.mPinned) *needsSwitch = NeedsSwitch(handle);

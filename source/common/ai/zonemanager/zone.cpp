@@ -120,10 +120,7 @@ bool cZone::Load(int32_t zoneId, cZoneServices* services, cBigFile& organisation
 
     // Every static prop waits in the streaming list until its model and texture are in.
     mLevelId = static_cast<int32_t>(level);
-    if (instances > 0) ComputeStreamDistances(&mContents.mInstances[0], instances);
-    if (mContents.mDynamicInstances.mCount > 0)
-        ComputeStreamDistances(&mContents.mDynamicInstances[0], mContents.mDynamicInstances.mCount);
-    mParameterSum = gStreamingWorldParameters.Sum();
+    RefreshStreamDistances();
     UpdatePriorities(true);
     for (int32_t i = 0; i < instances; ++i) {
         mProps[i].mWaitingHandle =
@@ -397,6 +394,15 @@ void cZone::ComputeStreamDistances(tModelInstanceRecord* records, int32_t count)
     }
 }
 
+// Both instance tables follow the current parameters, and the sum they were taken at is kept.
+void cZone::RefreshStreamDistances() {
+    if (mContents.mInstances.mCount > 0)
+        ComputeStreamDistances(&mContents.mInstances[0], mContents.mInstances.mCount);
+    if (mContents.mDynamicInstances.mCount > 0)
+        ComputeStreamDistances(&mContents.mDynamicInstances[0], mContents.mDynamicInstances.mCount);
+    mParameterSum = gStreamingWorldParameters.Sum();
+}
+
 void cZone::UpdatePriorities(bool) {
     if (mZoneId < 0) return;
     const tTicks start = ReadTimer();
@@ -449,11 +455,7 @@ void cZone::Update(float) {
     if (mZoneId < 0) return;
     if (!gFinal && gStreamingWorldParameters.Sum() != mParameterSum) {
         dbLog("Streaming world parameters are updated!\n");
-        if (mContents.mInstances.mCount > 0)
-            ComputeStreamDistances(&mContents.mInstances[0], mContents.mInstances.mCount);
-        if (mContents.mDynamicInstances.mCount > 0)
-            ComputeStreamDistances(&mContents.mDynamicInstances[0], mContents.mDynamicInstances.mCount);
-        mParameterSum = gStreamingWorldParameters.Sum();
+        RefreshStreamDistances();
     }
     float view[3];
     mServices->GetViewPosition(view);

@@ -243,6 +243,7 @@ public:
 private:
     void PlaceProp(int32_t instance, tZonePropState& state, uint32_t recordFlags, const char* name);
     void RemoveWaitingBox(tZonePropState& state);
+    void RefreshStreamDistances();
     void Clear();
 
     int32_t mZoneId = -1;

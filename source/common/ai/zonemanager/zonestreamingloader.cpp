@@ -205,9 +205,8 @@ void cZoneStreamingLoader::RemoveStreamedProp(int32_t id, bool okIfNotInList) {
 void cZoneStreamingLoader::OnLoadEnded(int32_t zone, int32_t object) {
     if (mWorld == nullptr) return;
     if (!IsStreamedProp(object) && mWorld->mZoneManager != nullptr) {
-        const cZone* owner = mWorld->mZoneManager->GetZone(zone);
-        if (owner == nullptr || object < 0 || object >= owner->GetNumStaticProps()) return;
-        if ((owner->GetContents().mInstances[object].mFlags & ZONE_INSTANCE_DESTROYED) != 0) return;
+        const tModelInstanceRecord* record = FindStaticPropRecord(*mWorld, zone, object);
+        if (record == nullptr || (record->mFlags & ZONE_INSTANCE_DESTROYED) != 0) return;
     }
     AddDirect(zone, object, GetStreamingObjectPriority(*mWorld, zone, object), true);
 }
@@ -280,20 +279,18 @@ void cZoneStreamingLoader::Update(bool force) {
 
 int32_t cZoneStreamingLoader::PartnerCount(const tEntry& entry, int32_t* partner) const {
     *partner = -1;
-    if (IsStreamedProp(entry.mObjectId) || mWorld == nullptr || mWorld->mZoneManager == nullptr) return 0;
-    const cZone* owner = mWorld->mZoneManager->GetZone(entry.mZoneId);
-    if (owner == nullptr || entry.mObjectId < 0 || entry.mObjectId >= owner->GetNumStaticProps()) return 0;
-    const tModelInstanceRecord& record = owner->GetContents().mInstances[entry.mObjectId];
-    *partner = record.mPartner;
-    return record.mPartnerCount;
+    if (IsStreamedProp(entry.mObjectId) || mWorld == nullptr) return 0;
+    const tModelInstanceRecord* record = FindStaticPropRecord(*mWorld, entry.mZoneId, entry.mObjectId);
+    if (record == nullptr) return 0;
+    *partner = record->mPartner;
+    return record->mPartnerCount;
 }
 
 bool cZoneStreamingLoader::IsPropModelEntry(const tEntry& entry) const {
     if (IsStreamedProp(entry.mObjectId)) return true;
-    if (mWorld == nullptr || mWorld->mZoneManager == nullptr) return false;
-    const cZone* owner = mWorld->mZoneManager->GetZone(entry.mZoneId);
-    if (owner == nullptr || entry.mObjectId < 0 || entry.mObjectId >= owner->GetNumStaticProps()) return false;
-    return (owner->GetContents().mInstances[entry.mObjectId].mFlags & ZONE_INSTANCE_PROP_MODEL) != 0;
+    if (mWorld == nullptr) return false;
+    const tModelInstanceRecord* record = FindStaticPropRecord(*mWorld, entry.mZoneId, entry.mObjectId);
+    return record != nullptr && (record->mFlags & ZONE_INSTANCE_PROP_MODEL) != 0;
 }
 
 bool cZoneStreamingLoader::ProcessInitial(bool loadEverything, int32_t pass) {
@@ -333,13 +330,10 @@ bool cZoneStreamingLoader::ProcessInitial(bool loadEverything, int32_t pass) {
             return true;
         }
     }
-    if (pass != 1) {
-        if (loadEverything)
-            mCount = 0;
-        else
-            KeepLive();
-    }
-    mResume = 0;
+    if (pass != 1)
+        Truncate(loadEverything);
+    else
+        mResume = 0;
     return false;
 }
 
