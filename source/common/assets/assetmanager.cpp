@@ -599,6 +599,18 @@ bool cAssetManager::LoadCustomRowAnimation(int32_t row, const char* name, int32_
     return true;
 }
 
+bool cAssetManager::ReleaseCustomRow(const char* name) {
+    if (name == nullptr || name[0] == '\0') return false;
+    const uint32_t hash = HashName(name);
+    for (tCustomRow& record : mCustomRows) {
+        if (record.mState == CUSTOM_ROW_EMPTY || record.mNameHash != hash) continue;
+        if (record.mBank != nullptr) UnloadBank(BANK_GROUP_WEAPON, record.mBank);
+        record = tCustomRow();
+        return true;
+    }
+    return false;
+}
+
 const cAssetManager::tCustomRow* cAssetManager::GetCustomRow(int32_t row) const {
     return row >= 0 && row < NUM_CUSTOM_ROWS ? &mCustomRows[row] : nullptr;
 }

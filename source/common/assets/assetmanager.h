@@ -156,6 +156,9 @@ public:
     // Notes the bank a row is to hold; a later LoadCustomRowAnimation of the same name loads it.
     bool RequestCustomRow(int32_t row, const char* name);
     bool LoadCustomRowAnimation(int32_t row, const char* name, int32_t option1, int32_t option2);
+    // Gives back one use of a named bank: the first row holding it is emptied and its bank unloaded.
+    // False when no row holds the name.
+    bool ReleaseCustomRow(const char* name);
     const tCustomRow* GetCustomRow(int32_t row) const;
     // The row's bank file name without folder and extension (without a leading "anm_" when the file is
     // an entry of the streamed-assets archive), cut to size - 1 characters and always terminated.

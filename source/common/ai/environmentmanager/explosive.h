@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "source/common/ai/environmentmanager/portableprop.h"
+#include "source/common/ai/environmentmanager/playerweapon.h"
 
 class cExplosive : public cPlayerWeapon {
     GM_BUILT_GAMEOBJECT_CLASS(cExplosive, cPlayerWeapon, GAMEOBJECT_EXPLOSIVE)

@@ -6,6 +6,7 @@
 #include "source/common/ai/environmentmanager/explosive.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/launchers.h"
+#include "source/common/ai/environmentmanager/playerweapon.h"
 #include "source/common/ai/environmentmanager/portableprop.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/environmentmanager/zombielure.h"

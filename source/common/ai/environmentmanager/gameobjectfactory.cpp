@@ -12,6 +12,7 @@
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
 #include "source/common/ai/environmentmanager/explosive.h"
 #include "source/common/ai/environmentmanager/launchers.h"
+#include "source/common/ai/environmentmanager/playerweapon.h"
 #include "source/common/ai/environmentmanager/portableprop.h"
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
 #include "source/common/ai/environmentmanager/vehicle.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "source/common/ai/environmentmanager/portableprop.h"
+#include "source/common/ai/environmentmanager/playerweapon.h"
 
 class cProjectileLauncherItem;
 

@@ -1,5 +1,4 @@
-// The carried-prop family: keyed states and timers, the delayed activation's arming and the micro
-// game's participant.
+// The carried-prop family: keyed states and timers and the part mask.
 #include "source/common/ai/environmentmanager/portableprop.h"
 
 #include "library/renderlib/common/model.h"
@@ -105,33 +104,4 @@ float cPortableProp::GetKeyedTimerSeconds(int32_t key) const {
 
 float cPortableProp::GetClockSeconds() const {
     return mOwnerProp->mScene != nullptr ? mOwnerProp->mScene->GetElapsedSeconds() : 0.0f;
-}
-
-// ---- Delayed activation ----
-
-void cDelayedActivation::Update(float seconds) {
-    cPlayerWeapon::Update(seconds);
-    if (!mArmed) return;
-    cGameObjectServices& services = GetGameObjectServices();
-    cGameActor* holder = GetParentActor();
-    bool disarm = holder == nullptr;
-    if (holder != nullptr && services.IsZombie(*holder)) {
-        if (services.IsZombieActive(*holder)) services.RegisterZombieProp(*holder, *mOwnerProp);
-        if ((services.GetZombieStatus(*holder) & ZOMBIE_FALLEN) != 0) disarm = true;
-    }
-    if (!disarm) return;
-    mArmed = false;
-    ClearKeyedTimer(ARMING_TIMER);
-}
-
-// ---- Micro game ----
-
-bool cMicroGame::SetParticipant(cGameActor* actor) {
-    if (actor == nullptr) {
-        mParticipant.Clear();
-        return false;
-    }
-    const bool refused = !GetGameObjectServices().CanTakePart(*actor);
-    if (!refused) mParticipant = tActorHandle::Of(actor);
-    return refused;
 }

@@ -1,6 +1,5 @@
 // The carried-prop family of game objects: the portable prop with its keyed timed states and keyed
-// timers, the player weapon, the delayed activation and the micro game. The explosive and the
-// launchers build on these in their own headers.
+// timers. The player weapon and the classes built on it have their own headers.
 #pragma once
 
 #include <cstdint>
@@ -129,53 +128,3 @@ private:
 
 // The prop's game object as a portable prop, null otherwise.
 cPortableProp* GetPortableProp(const cDynamicProp* prop);
-
-class cPlayerWeapon : public cPortableProp {
-    GM_BUILT_GAMEOBJECT_CLASS(cPlayerWeapon, cPortableProp, GAMEOBJECT_PLAYER_WEAPON)
-
-public:
-    explicit cPlayerWeapon(cDynamicProp* owner, int32_t type = TYPE_ID) : cPortableProp(owner, type) {}
-};
-
-// A prop that, armed in a zombie's hands, counts as that zombie's until the zombie falls.
-class cDelayedActivation : public cPlayerWeapon {
-    GM_BUILT_GAMEOBJECT_CLASS(cDelayedActivation, cPlayerWeapon, GAMEOBJECT_DELAYED_ACTIVATION)
-
-public:
-    static constexpr uint32_t ZOMBIE_FALLEN = 0x2000;
-    static constexpr int32_t ARMING_TIMER = 1;
-
-    explicit cDelayedActivation(cDynamicProp* owner) : cPlayerWeapon(owner, TYPE_ID) {}
-    void Init() override {
-        mArmed = false;
-        cPlayerWeapon::Init();
-    }
-    void Update(float seconds) override;
-    void Arm() { mArmed = true; }
-    bool IsArmed() const { return mArmed; }
-
-private:
-    bool mArmed = false;
-};
-
-class cMicroGame : public cPlayerWeapon {
-    GM_BUILT_GAMEOBJECT_CLASS(cMicroGame, cPlayerWeapon, GAMEOBJECT_MICRO_GAME)
-
-public:
-    static constexpr int32_t START_STATE = 4;
-
-    explicit cMicroGame(cDynamicProp* owner) : cPlayerWeapon(owner, TYPE_ID) {}
-    // Stores the actor unless it reports that it cannot take part; answers that report (true: refused).
-    bool SetParticipant(cGameActor* actor);
-    cGameActor* GetParticipant() const { return mParticipant.Get(); }
-    int32_t GetState() const { return mState; }
-
-    int32_t mIds[2] = {-1, -1};
-    int32_t mState = START_STATE;
-    float mValues[3] = {};
-    uint8_t mFlag = 0;
-    uint32_t mWords[2] = {};
-
-private:
-    tActorHandle mParticipant;
-};

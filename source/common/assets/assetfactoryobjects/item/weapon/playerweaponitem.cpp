@@ -18,6 +18,8 @@ namespace {
 
 // The items whose held prop shows as a special display.
 constexpr int32_t SPECIAL_DISPLAY_ITEMS[] = {330, 347, 37, 38, 132};
+// RotatingDisplay, NoveltyBeerMug, QueenBeeJar, GiantStuffedBear_dmg, TeddyBearSentryGun.
+constexpr int32_t TIP_PAUSE_ITEMS[] = {330, 347, 36, 38, 132};
 
 // The state of a staged text: its name after the prefix, without regard to case.
 int32_t StateFromText(const cStringName& text) {
@@ -139,6 +141,9 @@ bool cPlayerWeaponItem::Finalise() {
     mSpecialDisplay = false;
     for (int32_t item : SPECIAL_DISPLAY_ITEMS)
         if (IsItemNamed(this, item)) mSpecialDisplay = true;
+    mPausesWhenTipped = false;
+    for (int32_t item : TIP_PAUSE_ITEMS)
+        if (IsItemNamed(this, item)) mPausesWhenTipped = true;
     return ok;
 }
 

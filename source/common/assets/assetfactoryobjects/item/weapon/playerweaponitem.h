@@ -124,6 +124,8 @@ public:
     }
     const char* GetAnimBankName() const { return PooledText(mAnimBankName); }
     bool IsSpecialDisplay() const { return mSpecialDisplay; }
+    // A display piece whose animation holds while it lies tipped over.
+    bool PausesWhenTipped() const { return mPausesWhenTipped; }
     bool NeedsRunJump() const { return mNeedsRunJump; }
 
     template <typename V>
@@ -222,6 +224,7 @@ private:
     cBaseItem* mInfoExtensions[MAX_INFO_EXTENSIONS] = {};
     bool mInfoExtensionsCollected = false;
     bool mSpecialDisplay = false;
+    bool mPausesWhenTipped = false;
     bool mNeedsRunJump = false;
 };
 

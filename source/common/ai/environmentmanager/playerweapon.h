@@ -1,0 +1,207 @@
+// cPlayerWeapon: the base of every prop a player character wields (guns, launchers, explosives, the
+// sentry gun, bouncables, pushables, rideables, micro games): its active state, the props that travel
+// with it, pick-up, release and hiding, its break pieces, its animation bank and the bounce of a free
+// projectile. The delayed activation and the micro game are its smallest derived classes.
+#pragma once
+
+#include <cstdint>
+
+#include "source/common/ai/environmentmanager/portableprop.h"
+
+class cPlayerWeaponItem;
+
+// A free projectile weapon's touch of an actor: the point on its sweep, the unit normal from the
+// actor's segment to it and their squared distance.
+struct tWeaponContact {
+    COORD3 mPoint{0.0f, 0.0f, 0.0f};
+    COORD3 mNormal{0.0f, 1.0f, 0.0f};
+    float mDistanceSq = 0.0f;
+};
+
+// What the weapon base asks of the actors, the attachments, the AI manager and the weapon side, with
+// neutral answers until those are built; tests install their own.
+class cPlayerWeaponServices {
+public:
+    virtual ~cPlayerWeaponServices() = default;
+    // Whether the scene's AI manager has a weapon manager: item tests answer false without one.
+    virtual bool HasWeaponManager(const cScene& scene);
+    // The actor's animation-group query (the value the weapon's bank is requested with).
+    virtual int32_t GetAnimationGroup(const cGameActor&) { return 0; }
+    // The actor's pending weapon move becomes -1.
+    virtual void ClearPendingWeaponMove(cGameActor&) {}
+    // The actor lets go of a prop it carried along with the weapon (its attachment entries).
+    virtual void DetachFromActor(cGameActor&, cDynamicProp&) {}
+    // The prop leaves the actor's hold slots.
+    virtual void ReleaseHeldObject(cGameActor&, cDynamicProp&) {}
+    // The actor slot the hit sweep looks at (0..13): null for an empty slot or an inactive actor.
+    virtual cGameActor* GetSweepActor(const cScene& scene, int32_t slot);
+    virtual COORD3 GetActorPosition(const cGameActor& actor);
+    virtual float GetActorRadius(const cGameActor&) { return 0.4f; }
+    virtual float GetActorHeight(const cGameActor& actor);
+    // The AI manager hears that the prop touched the actor.
+    virtual void OnPropTouchedActor(cDynamicProp&, cGameActor&, const tWeaponContact&) {}
+    // The name of a breakable spawn category, -1 for none.
+    virtual int32_t PickBreakableSpawnName(int32_t) { return -1; }
+    // The item of a picked name, from the asset manager's item table.
+    virtual const cBaseItem* GetBreakableItem(int32_t) { return nullptr; }
+};
+void SetPlayerWeaponServices(cPlayerWeaponServices* services);
+cPlayerWeaponServices& GetPlayerWeaponServices();
+
+class cPlayerWeapon : public cPortableProp {
+    GM_BUILT_GAMEOBJECT_CLASS(cPlayerWeapon, cPortableProp, GAMEOBJECT_PLAYER_WEAPON)
+
+public:
+    // mWeaponFlags.
+    static constexpr uint8_t WEAPON_TIP_PAUSE = 0x1;           // pause the animation when tipped over
+    static constexpr uint8_t WEAPON_ACTIVATION_PENDING = 0x2;  // Activate waits for the owner to load
+    static constexpr uint8_t WEAPON_TAKES_PAINT = 0x4;
+    static constexpr uint8_t WEAPON_ACTIVE = 0x8;
+    static constexpr int32_t ACTIVE_TIMER = 15;
+    static constexpr uint32_t ACTIVE_FILTER_BIT = 0x10;
+    static constexpr uint32_t PICKUP_FILTER_KEPT = 0x400000;
+    static constexpr uint32_t PICKUP_FILTER_ADDED = 0x250000;
+    static constexpr uint32_t HIDDEN_FILTER_ADDED = 0x50000;
+    static constexpr uint32_t FLAG2_LOADED = 0x1F;
+    static constexpr uint32_t FLAG2_SWEEPS = 0x200000;  // a free weapon sweeps for actors while set
+    static constexpr uint32_t FLAG3_ANIMS_REQUESTED = 0x100;
+    // A linked prop follows only once it is farther than 1.0 from where it belongs.
+    static constexpr float LINKED_PROP_DISTANCE_SQ = 1.0f;
+    // Below this vertical part of its up axis the weapon counts as tipped over.
+    static constexpr float TIPPED_UP = 0.9f;
+    static constexpr float ATTRACTION_RADIUS_SQ = 225.0f;
+    static constexpr int32_t ATTRACTION_WEIGHT = 100;
+    static constexpr int32_t NUM_SWEEP_ACTORS = 14;
+    static constexpr float BOUNCE_MINIMUM = -0.05f;
+    static constexpr int32_t NUM_PIECE_RECORDS = 16;
+
+    // The item kinds the base names (entries of the start-up item-name table).
+    enum : int32_t {
+        ITEM_LEAF_BLOWER = 223,
+        ITEM_RC_HELICOPTER = 253,
+        ITEM_GEM_BLOWER = 259,
+        ITEM_HELI_BLADE = 261,
+        ITEM_FOUNTAIN_LIZARD = 265,
+        ITEM_PARA_BLOWER = 266,
+        ITEM_ZOMBIE_THROWER = 301,
+        ITEM_DRILLER = 323,
+    };
+
+    explicit cPlayerWeapon(cDynamicProp* owner, int32_t type = TYPE_ID);
+
+    // ---- Operations the weapon classes replace or extend ----
+    void Update(float seconds) override;
+    const cBaseItem* SetItemDefinition(const cBaseItem* definition) override;
+    void OnModelReady() override;
+    void OnPickedUp(cGameActor* actor) override;
+    void OnReleased(cGameActor* actor) override;
+    void SpawnAttachments(int32_t argument) override;
+    void Expire() override;
+    float GetHealthFraction() const override;
+    void OnHiddenChanged(bool hidden) override;
+
+    // ---- What the base adds ----
+    virtual void Activate();
+    virtual void Deactivate();
+    // The weapon's animation bank; the request itself belongs to the weapon classes.
+    virtual void RequestAnimations(int32_t group, int32_t value);
+    virtual void ReleaseAnimations();
+    virtual bool AreAnimationsLoaded(int32_t group) const;
+    virtual bool AreAnimationsLoading(int32_t group) const;
+    virtual void AddPaint();
+    virtual void SetBreakableCategory(int32_t category);
+    // The item a broken part becomes (none: a copy of this weapon's), its holder's locator id and
+    // whether the piece may break again.
+    virtual void GetPieceItem(int32_t part, const cBaseItem*& item, int32_t& value, bool& flag) const;
+    // The weapon side's steps, empty in the base.
+    virtual void SpawnOwnAttachments(int32_t) {}
+    virtual void LeaveBehind() {}
+    virtual void ReleaseLinkedProp(cGameActor*) {}
+
+    // Whether the owner's item is entry index of the item-name table; false without a weapon manager.
+    bool IsItem(int32_t index) const;
+    bool IsProjectileItem() const;
+    bool IsSpecialGroupItem() const;
+    bool HeldPropLinksBack() const;
+    bool IsActiveWeapon() const { return (mWeaponFlags & WEAPON_ACTIVE) != 0; }
+    bool IsActivationPending() const { return (mWeaponFlags & WEAPON_ACTIVATION_PENDING) != 0; }
+    void UpdatePaintFlag();
+
+    const cPlayerWeaponItem* GetWeaponItem() const { return mWeaponItem; }
+    cDynamicProp* GetHeldProp() const { return mHeldProp.Get(); }
+    cDynamicProp* GetLinkedPropA() const { return mLinkedPropA.Get(); }
+    cDynamicProp* GetLinkedPropB() const { return mLinkedPropB.Get(); }
+    void SetHeldProp(cDynamicProp* prop) { mHeldProp = tPropHandle::Of(prop); }
+    void SetLinkedPropA(cDynamicProp* prop) { mLinkedPropA = tPropHandle::Of(prop); }
+    void SetLinkedPropB(cDynamicProp* prop) { mLinkedPropB = tPropHandle::Of(prop); }
+    int32_t GetBreakableCategory() const { return mBreakableCategory; }
+    const cBaseItem* GetBreakableItem() const { return mBreakableItem; }
+
+    uint8_t mWeaponFlags = 0;
+    // Kept for the weapon classes.
+    int32_t mWeaponValue = 0;
+    float mWeaponTime = 0.0f;
+    int32_t mWeaponCounter = 0;
+
+protected:
+    // The hit sweep of a free projectile weapon over the frame.
+    void SweepForActors(float seconds);
+    // Adds bits to the main body's collision filter word, or keeps only some, and re-evaluates it.
+    void ChangeCollisionFilter(uint32_t keep, uint32_t add);
+
+private:
+    bool IsHeliItem() const { return IsItem(ITEM_RC_HELICOPTER) || IsItem(ITEM_HELI_BLADE); }
+    // A linked prop is shown and hidden with the weapon only while it is not a stand-in's companion.
+    bool LinkedPropFollowsWeapon() const;
+    bool IsTippedOver() const;
+
+    const cPlayerWeaponItem* mWeaponItem = nullptr;
+    tPropHandle mHeldProp;
+    tPropHandle mLinkedPropB;
+    tPropHandle mLinkedPropA;
+    int32_t mBreakableCategory = -1;
+    const cBaseItem* mBreakableItem = nullptr;
+};
+
+// A prop that, armed in a zombie's hands, counts as that zombie's until the zombie falls.
+class cDelayedActivation : public cPlayerWeapon {
+    GM_BUILT_GAMEOBJECT_CLASS(cDelayedActivation, cPlayerWeapon, GAMEOBJECT_DELAYED_ACTIVATION)
+
+public:
+    static constexpr uint32_t ZOMBIE_FALLEN = 0x2000;
+    static constexpr int32_t ARMING_TIMER = 1;
+
+    explicit cDelayedActivation(cDynamicProp* owner) : cPlayerWeapon(owner, TYPE_ID) {}
+    void Init() override {
+        mArmed = false;
+        cPlayerWeapon::Init();
+    }
+    void Update(float seconds) override;
+    void Arm() { mArmed = true; }
+    bool IsArmed() const { return mArmed; }
+
+private:
+    bool mArmed = false;
+};
+
+class cMicroGame : public cPlayerWeapon {
+    GM_BUILT_GAMEOBJECT_CLASS(cMicroGame, cPlayerWeapon, GAMEOBJECT_MICRO_GAME)
+
+public:
+    static constexpr int32_t START_STATE = 4;
+
+    explicit cMicroGame(cDynamicProp* owner) : cPlayerWeapon(owner, TYPE_ID) {}
+    // Stores the actor unless it reports that it cannot take part; answers that report (true: refused).
+    bool SetParticipant(cGameActor* actor);
+    cGameActor* GetParticipant() const { return mParticipant.Get(); }
+    int32_t GetState() const { return mState; }
+
+    int32_t mIds[2] = {-1, -1};
+    int32_t mState = START_STATE;
+    float mValues[3] = {};
+    uint8_t mFlag = 0;
+    uint32_t mWords[2] = {};
+
+private:
+    tActorHandle mParticipant;
+};
