@@ -246,7 +246,7 @@ cPlayerWeapon::cPlayerWeapon(cDynamicProp* owner, int32_t type) : cPortableProp(
 
 bool cPlayerWeapon::IsItem(int32_t index) const {
     if (mOwnerProp->mScene == nullptr || !GetPlayerWeaponServices().HasWeaponManager(*mOwnerProp->mScene)) return false;
-    return IsItemNameOfKind(mOwnerProp->GetItemNameHash(), index);
+    return mOwnerProp->mItemDef != nullptr && IsItemNameOfKind(mOwnerProp->mItemDefHash, index);
 }
 
 bool cPlayerWeapon::IsProjectileItem() const {

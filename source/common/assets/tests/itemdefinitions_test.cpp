@@ -387,8 +387,10 @@ TEST_F(ItemDefinitionsTest, AWeaponKeepsItsFirstCardAndAtMostFourInfoItems) {
     EXPECT_EQ(display->GetWeaponAimWarperInfo()->mMaxRotationLeft, 2.0f);
     EXPECT_EQ(&display->GetPropLifetimeInfo(), Find<cPropLifetimeInfoItem>("I4"));
     EXPECT_TRUE(display->IsSpecialDisplay());
+    EXPECT_TRUE(display->PausesWhenTipped());
     const cPlayerWeaponItem* pipe = Find<cPlayerWeaponItem>("Pipe");
     EXPECT_FALSE(pipe->IsSpecialDisplay());
+    EXPECT_FALSE(pipe->PausesWhenTipped());
     EXPECT_EQ(&pipe->GetPropLifetimeInfo(), &cPropLifetimeInfoItem::Default());
     EXPECT_EQ(pipe->GetPropHitZombieInfo().mPropHitZombieEffect, 4);
 }

@@ -1,0 +1,509 @@
+// The player weapon base: pending activation, the filter bits of activation, pick-up and hiding, the
+// helicopter weapons' zombie attraction, linked props and tipping, the item queries, break pieces, the
+// health of a consumable, the animation bank switch, the breakable category, release with a stand-in
+// and the bounce of a free projectile off an actor.
+#include "source/common/ai/environmentmanager/playerweapon.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "library/physicslib/common/physicsobject.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/gameobjectfactory.h"
+#include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/ai/zombiemanager.h"
+#include "source/common/assets/assetfactoryobjects/item/infoitems.h"
+#include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
+#include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/core/config.h"
+#include "source/common/core/tests/gametestworld.h"
+#include "source/common/online/onlinesession.h"
+
+namespace {
+
+using gametest::cGameWorld;
+using testsupport::MakeItem;
+
+// A body that keeps its velocity, so weapons can be moved without a physics world.
+class cVelocityBody : public cPhysicsObject {
+public:
+    COORD3 GetLinearVelocity() const override { return mVelocity; }
+    void SetLinearVelocity(const COORD3& velocity) override { mVelocity = velocity; }
+    COORD3 mVelocity{0.0f, 0.0f, 0.0f};
+};
+
+struct tTouch {
+    cGameActor* mActor;
+    tWeaponContact mContact;
+};
+
+class cRecordingWeaponServices : public cPlayerWeaponServices {
+public:
+    bool HasWeaponManager(const cScene&) override { return mWeaponManager; }
+    cGameActor* GetSweepActor(const cScene&, int32_t slot) override {
+        return slot >= 0 && slot < static_cast<int32_t>(mActors.size()) ? mActors[slot] : nullptr;
+    }
+    COORD3 GetActorPosition(const cGameActor&) override { return mActorPosition; }
+    float GetActorRadius(const cGameActor&) override { return 0.5f; }
+    float GetActorHeight(const cGameActor&) override { return 2.0f; }
+    void OnPropTouchedActor(cDynamicProp&, cGameActor& actor, const tWeaponContact& contact) override {
+        mTouches.push_back({&actor, contact});
+    }
+    int32_t PickBreakableSpawnName(int32_t category) override {
+        mPickedCategories.push_back(category);
+        return category == 7 ? 42 : -1;
+    }
+    const cBaseItem* GetBreakableItem(int32_t name) override { return name == 42 ? mBreakableItem : nullptr; }
+
+    bool mWeaponManager = true;
+    std::vector<cGameActor*> mActors;
+    COORD3 mActorPosition{0.0f, 0.0f, 0.0f};
+    std::vector<tTouch> mTouches;
+    std::vector<int32_t> mPickedCategories;
+    const cBaseItem* mBreakableItem = nullptr;
+};
+
+class PlayerWeaponTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        cGameObjectFactory::CreateInstance();
+        SetPlayerWeaponServices(&mServices);
+        SetOnlineSessionState(true, nullptr);
+        mManager = std::make_unique<cEnvironmentManager>(&mWorld.Scene());
+    }
+    void TearDown() override {
+        ReleaseWorld();
+        cGameObjectFactory::DestroyInstance();
+        SetPlayerWeaponServices(nullptr);
+        SetOnlineSessionState(true, nullptr);
+    }
+    // The props go before the bodies and items a test made for them.
+    void ReleaseWorld() {
+        for (cDynamicProp* prop : mWithBodies) prop->mPhysicsObject = nullptr;
+        mWithBodies.clear();
+        mManager.reset();
+    }
+    cPlayerWeapon* MakeWeapon(const cBaseItem* item, bool ready = true) {
+        tDynamicPropParams params;
+        params.mItem = item;
+        cDynamicProp* prop = mManager->CreateDynamicProp(params);
+        if (prop == nullptr || prop->GetExtension() == nullptr) return nullptr;
+        if (ready) prop->mTransform->mFlag2 |= cPlayerWeapon::FLAG2_LOADED;
+        return prop->GetExtension()->AsPlayerWeapon();
+    }
+    cPlayerWeapon* MakeNamed(const char* name, bool ready = true) {
+        mItems.push_back(MakeItem<cPlayerWeaponItem>(name));
+        return MakeWeapon(mItems.back().get(), ready);
+    }
+    cVelocityBody& GiveBody(cPlayerWeapon& weapon, uint32_t filter = 0) {
+        mBodies.push_back(std::make_unique<cVelocityBody>());
+        cVelocityBody& body = *mBodies.back();
+        body.mMask = filter;
+        weapon.GetOwner()->mPhysicsObject = &body;
+        mWithBodies.push_back(weapon.GetOwner());
+        return body;
+    }
+    cDynamicProp* MakePlainProp(const COORD3& at) {
+        tDynamicPropParams params;
+        params.mName = "Plank";
+        cDynamicProp* prop = mManager->CreateDynamicProp(params);
+        prop->mTransform->mPosition = at;
+        return prop;
+    }
+
+    cGameWorld mWorld;
+    cRecordingWeaponServices mServices;
+    std::unique_ptr<cEnvironmentManager> mManager;
+    std::vector<std::unique_ptr<cPlayerWeaponItem>> mItems;
+    std::vector<std::unique_ptr<cVelocityBody>> mBodies;
+    std::vector<cDynamicProp*> mWithBodies;
+};
+
+// ---- Activation ----
+
+TEST_F(PlayerWeaponTest, AWeaponActivatedBeforeItLoadsBecomesActiveOnTheFirstUpdateAfterLoading) {
+    cPlayerWeapon* weapon = MakeNamed("Bat", false);
+    ASSERT_NE(weapon, nullptr);
+    EXPECT_STREQ(weapon->GetTypeName(), "PlayerWeapon");
+    // Construction marks the owner's third flag word as a weapon's.
+    EXPECT_EQ(weapon->GetOwner()->GetDynamicTransform()->mFlag3 & 0xCu, 0x8u);
+
+    weapon->Activate();
+    EXPECT_FALSE(weapon->IsActiveWeapon());
+    EXPECT_TRUE(weapon->IsActivationPending());
+    weapon->Update(0.1f);
+    EXPECT_TRUE(weapon->IsActivationPending());
+
+    weapon->GetOwner()->mTransform->mFlag2 |= tPropFlags::FLAG2_READY;
+    weapon->Update(0.1f);
+    EXPECT_TRUE(weapon->IsActiveWeapon());
+    EXPECT_FALSE(weapon->IsActivationPending());
+    EXPECT_NE(weapon->GetOwner()->mTransform->mFlag & tPropFlags::FLAG_INSTANCE_READY, 0u);
+
+    // Losing the load while active waits again, and comes back by itself.
+    weapon->GetOwner()->mTransform->mFlag2 &= ~tPropFlags::FLAG2_MODEL_LOADED;
+    weapon->Update(0.1f);
+    EXPECT_FALSE(weapon->IsActiveWeapon());
+    EXPECT_TRUE(weapon->IsActivationPending());
+    weapon->GetOwner()->mTransform->mFlag2 |= tPropFlags::FLAG2_MODEL_LOADED;
+    weapon->Update(0.1f);
+    EXPECT_TRUE(weapon->IsActiveWeapon());
+}
+
+TEST_F(PlayerWeaponTest, ActivationAddsTheFilterBitExceptForTheBlowersAndTheDriller) {
+    struct {
+        const char* mName;
+        uint32_t mFilter;
+    } const cases[] = {
+        {"BaseballBat", 0x10u}, {"Chainsaw", 0x10u}, {"LeafBlower", 0u}, {"ParaBlower", 0u},
+        {"ZombieThrower", 0u},  {"Driller", 0u},     {"GemBlower", 0u},
+    };
+    for (const auto& c : cases) {
+        cPlayerWeapon* weapon = MakeNamed(c.mName);
+        ASSERT_NE(weapon, nullptr) << c.mName;
+        cVelocityBody& body = GiveBody(*weapon, 0x1u);
+        weapon->Activate();
+        EXPECT_TRUE(weapon->IsActiveWeapon()) << c.mName;
+        EXPECT_EQ(body.mMask, 0x1u | c.mFilter) << c.mName;
+    }
+}
+
+TEST_F(PlayerWeaponTest, HelicopterWeaponsAttractZombiesWhileActiveAndKeepRunningWhenLetGo) {
+    cZombieManager* zombies = mWorld.Scene().GetZombieManager();
+    ASSERT_NE(zombies, nullptr);
+    for (const char* name : {"RCHelicopter", "HeliBlade"}) {
+        cPlayerWeapon* weapon = MakeNamed(name);
+        weapon->Activate();
+        const cZombieAttractionList::tEntry* entry = zombies->GetAttractionList().Find(weapon->GetOwner());
+        ASSERT_NE(entry, nullptr) << name;
+        EXPECT_EQ(entry->mRadiusSq, 225.0f);
+        EXPECT_EQ(entry->mPriority, 100);
+        EXPECT_TRUE(entry->mFlag);
+        weapon->OnReleased(nullptr);
+        EXPECT_TRUE(weapon->IsActiveWeapon()) << name;
+        weapon->Deactivate();
+        EXPECT_EQ(zombies->GetAttractionList().Find(weapon->GetOwner()), nullptr) << name;
+    }
+    cPlayerWeapon* bat = MakeNamed("BaseballBat");
+    bat->Activate();
+    EXPECT_EQ(zombies->GetAttractionList().Find(bat->GetOwner()), nullptr);
+    bat->OnReleased(nullptr);
+    EXPECT_FALSE(bat->IsActiveWeapon());
+}
+
+// ---- Filters of pick-up and hiding ----
+
+TEST_F(PlayerWeaponTest, PickingUpKeepsOnlyTheCarryBitAndHidingAddsTheHiddenBits) {
+    cPlayerWeapon* weapon = MakeNamed("BaseballBat");
+    cVelocityBody& body = GiveBody(*weapon, 0x400000u | 0x1234u);
+    weapon->OnPickedUp(nullptr);
+    EXPECT_EQ(body.mMask, 0x400000u | 0x250000u);
+    body.mMask = 0x3u;
+    weapon->GetOwner()->SetHidden(true, &mWorld.Scene(), 1);
+    EXPECT_EQ(body.mMask, 0x3u | 0x50000u);
+    // Showing again adds nothing.
+    weapon->GetOwner()->SetHidden(false, &mWorld.Scene(), 1);
+    EXPECT_EQ(body.mMask, 0x3u | 0x50000u);
+}
+
+TEST_F(PlayerWeaponTest, PickingUpActivatesAnIdleDrillerOnly) {
+    cPlayerWeapon* driller = MakeNamed("Driller");
+    driller->OnPickedUp(nullptr);
+    EXPECT_TRUE(driller->IsActiveWeapon());
+    cPlayerWeapon* chainsaw = MakeNamed("Chainsaw");
+    chainsaw->Activate();
+    chainsaw->OnPickedUp(nullptr);
+    EXPECT_FALSE(chainsaw->IsActiveWeapon());
+}
+
+// ---- Linked props and tipping ----
+
+TEST_F(PlayerWeaponTest, ALinkedPropFollowsAFreeWeaponOnlyBeyondOneUnit) {
+    cPlayerWeapon* weapon = MakeNamed("BaseballBat");
+    weapon->GetOwner()->mTransform->mPosition = COORD3(0.0f, 0.0f, 0.0f);
+    cDynamicProp* near = MakePlainProp(COORD3(1.0f, 0.0f, 0.0f));
+    cDynamicProp* far = MakePlainProp(COORD3(0.0f, 1.01f, 0.0f));
+    weapon->SetLinkedPropA(near);
+    weapon->SetLinkedPropB(far);
+    weapon->Update(0.1f);
+    EXPECT_EQ(near->mTransform->mPosition.x, 1.0f);
+    EXPECT_EQ(far->mTransform->mPosition.y, 0.0f);
+
+    // A hidden weapon leaves its linked props where they are.
+    far->mTransform->mPosition = COORD3(0.0f, 5.0f, 0.0f);
+    weapon->GetOwner()->mTransform->mFlag2 |= tPropFlags::FLAG2_HIDDEN;
+    weapon->Update(0.1f);
+    EXPECT_EQ(far->mTransform->mPosition.y, 5.0f);
+}
+
+TEST_F(PlayerWeaponTest, AWeaponLyingOnItsSideWithTheTipPauseFlagHoldsItsAnimation) {
+    struct {
+        bool mTipPause;
+        float mAngle;  // about the x axis
+        bool mPaused;
+    } const cases[] = {
+        {true, 1.5707964f, true},    // on its side
+        {true, 0.2f, false},         // up axis still 0.98 vertical
+        {true, 0.5f, true},          // 0.88 vertical: below 0.9
+        {false, 1.5707964f, false},  // no flag
+    };
+    for (const auto& c : cases) {
+        cPlayerWeapon* weapon = MakeNamed("RotatingDisplay");
+        if (c.mTipPause)
+            weapon->mWeaponFlags |= cPlayerWeapon::WEAPON_TIP_PAUSE;
+        else
+            weapon->mWeaponFlags &= static_cast<uint8_t>(~cPlayerWeapon::WEAPON_TIP_PAUSE);
+        weapon->GetOwner()->mTransform->mRotation = QUAT::FromAxisAngle(COORD3(1.0f, 0.0f, 0.0f), c.mAngle, false);
+        weapon->Update(0.1f);
+        EXPECT_EQ((weapon->GetOwner()->mTransform->mFlag & tPropFlags::FLAG_ANIM_PAUSED) != 0, c.mPaused) << c.mAngle;
+    }
+}
+
+// ---- Item queries ----
+
+TEST_F(PlayerWeaponTest, ItemQueriesNeedAWeaponManagerAndFollowTheirLists) {
+    EXPECT_TRUE(MakeNamed("Baseball")->IsProjectileItem());
+    EXPECT_TRUE(MakeNamed("PlateLauncherPlate")->IsProjectileItem());
+    EXPECT_FALSE(MakeNamed("BaseballBat")->IsProjectileItem());
+    EXPECT_TRUE(MakeNamed("BaseballBat")->mWeaponFlags & cPlayerWeapon::WEAPON_TAKES_PAINT);
+    EXPECT_TRUE(MakeNamed("ZombieThrower")->mWeaponFlags & cPlayerWeapon::WEAPON_TAKES_PAINT);
+    EXPECT_FALSE(MakeNamed("Baseball")->mWeaponFlags & cPlayerWeapon::WEAPON_TAKES_PAINT);
+
+    cPlayerWeapon* chainsaw = MakeNamed("Chainsaw");
+    EXPECT_TRUE(chainsaw->IsSpecialGroupItem());
+    chainsaw->Activate();
+    EXPECT_FALSE(chainsaw->IsSpecialGroupItem());
+    EXPECT_FALSE(MakeNamed("BaseballBat")->IsSpecialGroupItem());
+    EXPECT_TRUE(MakeNamed("LeafBlower")->IsItem(cPlayerWeapon::ITEM_LEAF_BLOWER));
+
+    mServices.mWeaponManager = false;
+    cPlayerWeapon* baseball = MakeNamed("Baseball");
+    EXPECT_FALSE(baseball->IsProjectileItem());
+    EXPECT_FALSE(MakeNamed("LeafBlower")->IsItem(cPlayerWeapon::ITEM_LEAF_BLOWER));
+    EXPECT_FALSE(MakeNamed("BaseballBat")->mWeaponFlags & cPlayerWeapon::WEAPON_TAKES_PAINT);
+}
+
+TEST_F(PlayerWeaponTest, AStandInLinksBackWhenItsWeaponCarriesThisOne) {
+    cPlayerWeapon* weapon = MakeNamed("BaseballBat");
+    cPlayerWeapon* standIn = MakeNamed("BaseballBat");
+    EXPECT_FALSE(weapon->HeldPropLinksBack());
+    weapon->SetHeldProp(standIn->GetOwner());
+    EXPECT_FALSE(weapon->HeldPropLinksBack());
+    standIn->SetLinkedPropA(weapon->GetOwner());
+    EXPECT_TRUE(weapon->HeldPropLinksBack());
+    weapon->SetHeldProp(MakePlainProp(COORD3(0.0f, 0.0f, 0.0f)));
+    EXPECT_FALSE(weapon->HeldPropLinksBack());
+}
+
+// ---- Pieces, health and the breakable category ----
+
+TEST_F(PlayerWeaponTest, PiecesComeFromTheBreakInformationOrAreCopies) {
+    cPlayerWeapon* plain = MakeNamed("Bat");
+    const cBaseItem* item = plain->GetWeaponItem();
+    int32_t value = 5;
+    bool flag = false;
+    plain->GetPieceItem(0, item, value, flag);
+    EXPECT_EQ(item, nullptr);
+    EXPECT_EQ(value, 0);
+
+    auto weaponItem = MakeItem<cPlayerWeaponItem>("Oar");
+    auto pieceA = MakeItem<cPlayerWeaponItem>("OarBlade");
+    auto pieceB = MakeItem<cPlayerWeaponItem>("OarHandle");
+    auto info = MakeItem<cWeaponBreakInfoItem>("Break");
+    info->mPieces[0] = {0, pieceA.get(), 9};
+    info->mPieces[1] = {1, pieceB.get(), 10};
+    info->mDisableBreakingForPieces = true;
+    weaponItem->AddChild(info.get());
+    weaponItem->Finalise();
+    cPlayerWeapon* oar = MakeWeapon(weaponItem.get());
+    ASSERT_NE(oar, nullptr);
+    struct {
+        int32_t mPart;
+        const cBaseItem* mItem;
+        int32_t mValue;
+    } const cases[] = {{0, pieceA.get(), 9}, {1, pieceB.get(), 10}, {2, nullptr, -1}, {16, nullptr, 0}};
+    for (const auto& c : cases) {
+        flag = false;
+        oar->GetPieceItem(c.mPart, item, value, flag);
+        EXPECT_EQ(item, c.mItem) << c.mPart;
+        EXPECT_EQ(value, c.mValue) << c.mPart;
+        EXPECT_TRUE(flag) << c.mPart;
+    }
+    ReleaseWorld();
+}
+
+TEST_F(PlayerWeaponTest, AConsumablesHealthIsTheSmallerOfItsUsesAndDurability) {
+    auto spray = MakeItem<cSprayItem>("SprayPaint");
+    spray->mDurability = 100.0f;
+    spray->mSpraySupply = 100.0f;
+    cPlayerWeapon* weapon = MakeWeapon(spray.get());
+    ASSERT_NE(weapon, nullptr);
+    weapon->GetOwner()->mUses = 25.0f;
+    weapon->GetOwner()->mDurability = 50.0f;
+    EXPECT_FLOAT_EQ(weapon->GetHealthFraction(), 0.25f);
+    weapon->GetOwner()->mUses = 90.0f;
+    EXPECT_FLOAT_EQ(weapon->GetHealthFraction(), 0.5f);
+    // A record without uses to count leaves the durability alone, never a division by zero.
+    spray->mSpraySupply = 0.0f;
+    EXPECT_FLOAT_EQ(weapon->GetHealthFraction(), 0.5f);
+    ReleaseWorld();
+}
+
+TEST_F(PlayerWeaponTest, TheBreakableCategoryFallsBackToTheItemsDefaultAndIsRefusedWhenRecentlyHit) {
+    auto item = MakeItem<cPlayerWeaponItem>("Crate");
+    item->mSpawnPropFromCategoryByDefault = 7;
+    auto breakable = MakeItem<cPlayerWeaponItem>("Splinters");
+    mServices.mBreakableItem = breakable.get();
+    cPlayerWeapon* weapon = MakeWeapon(item.get());
+    weapon->SetBreakableCategory(-1);
+    EXPECT_EQ(weapon->GetBreakableCategory(), 7);
+    EXPECT_EQ(weapon->GetBreakableItem(), breakable.get());
+    weapon->SetBreakableCategory(3);
+    EXPECT_EQ(weapon->GetBreakableCategory(), 3);
+    EXPECT_EQ(weapon->GetBreakableItem(), breakable.get());  // no pick: the item stays
+
+    weapon->GetOwner()->mStateBits |= cDynamicProp::STATE_RECENTLY_HIT;
+    weapon->SetBreakableCategory(7);
+    EXPECT_EQ(weapon->GetBreakableCategory(), 3);
+    EXPECT_EQ(weapon->GetBreakableItem(), nullptr);
+    EXPECT_EQ(mServices.mPickedCategories, (std::vector<int32_t>{7, 3}));
+    ReleaseWorld();
+}
+
+// ---- Animation bank ----
+
+TEST_F(PlayerWeaponTest, WithAllWeaponAnimationsLoadedBothQueriesAnswerAndReleasingDoesNothing) {
+    cPlayerWeapon* weapon = MakeNamed("BaseballBat");
+    // Without a bank name the weapon needs nothing loaded.
+    EXPECT_TRUE(weapon->AreAnimationsLoaded(0));
+    EXPECT_TRUE(weapon->AreAnimationsLoading(1));
+
+    gConfig.load_all_weapon_anims = true;
+    weapon->GetOwner()->GetDynamicTransform()->mFlag3 |= cPlayerWeapon::FLAG3_ANIMS_REQUESTED;
+    EXPECT_TRUE(weapon->AreAnimationsLoaded(0));
+    EXPECT_TRUE(weapon->AreAnimationsLoading(2));
+    weapon->ReleaseAnimations();
+    EXPECT_NE(weapon->GetOwner()->GetDynamicTransform()->mFlag3 & cPlayerWeapon::FLAG3_ANIMS_REQUESTED, 0u);
+
+    gConfig.load_all_weapon_anims = false;
+    weapon->ReleaseAnimations();
+    EXPECT_EQ(weapon->GetOwner()->GetDynamicTransform()->mFlag3 & cPlayerWeapon::FLAG3_ANIMS_REQUESTED, 0u);
+}
+
+// ---- Release with a stand-in ----
+
+TEST_F(PlayerWeaponTest, ReleasingAnIntactWeaponSwapsInItsStandIn) {
+    cPlayerWeapon* weapon = MakeNamed("BaseballBat");
+    cDynamicProp* owner = weapon->GetOwner();
+    owner->mDurability = 10.0f;
+    owner->mTransform->mPosition = COORD3(3.0f, 1.0f, 2.0f);
+    cDynamicProp* standIn = MakePlainProp(COORD3(0.0f, 0.0f, 0.0f));
+    standIn->mTransform->mFlag2 |= tPropFlags::FLAG2_HIDDEN;
+    weapon->SetHeldProp(standIn);
+    weapon->OnReleased(nullptr);
+    EXPECT_NE(owner->mTransform->mFlag2 & tPropFlags::FLAG2_HIDDEN, 0u);
+    EXPECT_EQ(standIn->mTransform->mFlag2 & tPropFlags::FLAG2_HIDDEN, 0u);
+    EXPECT_EQ(standIn->mTransform->mPosition.x, 3.0f);
+    EXPECT_NE(standIn->mTransform->mFlag & tPropFlags::FLAG_HIGHLIGHTED, 0u);
+
+    // Picking it up again puts the stand-in away.
+    weapon->OnPickedUp(nullptr);
+    EXPECT_NE(standIn->mTransform->mFlag2 & tPropFlags::FLAG2_HIDDEN, 0u);
+    EXPECT_EQ(standIn->mTransform->mFlag & tPropFlags::FLAG_HIGHLIGHTED, 0u);
+
+    // A broken weapon stays itself: the stand-in is not shown.
+    cPlayerWeapon* broken = MakeNamed("BaseballBat");
+    cDynamicProp* brokenStandIn = MakePlainProp(COORD3(0.0f, 0.0f, 0.0f));
+    brokenStandIn->mTransform->mFlag2 |= tPropFlags::FLAG2_HIDDEN;
+    broken->SetHeldProp(brokenStandIn);
+    broken->GetOwner()->mDurability = 0.0f;
+    broken->OnReleased(nullptr);
+    EXPECT_EQ(broken->GetOwner()->mTransform->mFlag2 & tPropFlags::FLAG2_HIDDEN, 0u);
+    EXPECT_NE(brokenStandIn->mTransform->mFlag2 & tPropFlags::FLAG2_HIDDEN, 0u);
+}
+
+// ---- The hit sweep ----
+
+class PlayerWeaponSweep : public PlayerWeaponTest {
+protected:
+    void SetUp() override {
+        PlayerWeaponTest::SetUp();
+        mActor = std::make_unique<cGameActor>(&mWorld.Scene());
+        mThrower = std::make_unique<cGameActor>(&mWorld.Scene());
+        mServices.mActorPosition = COORD3(1.0f, 0.0f, 0.0f);
+        mBall = MakeNamed("Baseball");
+        mBall->GetOwner()->mTransform->mFlag2 |= cPlayerWeapon::FLAG2_SWEEPS;
+        mBall->GetOwner()->mTransform->mPosition = COORD3(0.0f, 1.0f, 0.0f);
+        mBody = &GiveBody(*mBall);
+    }
+    void TearDown() override {
+        ReleaseWorld();
+        mActor.reset();
+        mThrower.reset();
+        PlayerWeaponTest::TearDown();
+    }
+    std::unique_ptr<cGameActor> mActor, mThrower;
+    cPlayerWeapon* mBall = nullptr;
+    cVelocityBody* mBody = nullptr;
+};
+
+TEST_F(PlayerWeaponSweep, AFreeProjectileBouncesOffTheActorItMeets) {
+    mServices.mActors = {nullptr, mActor.get()};
+    mBody->mVelocity = COORD3(7.0f, 0.0f, 0.0f);
+    mBall->Update(0.1f);  // sweeps from x 0 to 0.7: 0.3 from the actor's axis, inside its 0.5
+    ASSERT_EQ(mServices.mTouches.size(), 1u);
+    const tWeaponContact& contact = mServices.mTouches[0].mContact;
+    EXPECT_EQ(mServices.mTouches[0].mActor, mActor.get());
+    EXPECT_NEAR(contact.mNormal.x, -1.0f, 1e-5f);
+    EXPECT_NEAR(contact.mPoint.x, 0.7f, 1e-5f);
+    EXPECT_NEAR(contact.mDistanceSq, 0.09f, 1e-5f);
+    // n . v = -7 gives m = -0.05: v' = 2 m n - v = (0.1 - 7, 0, 0).
+    EXPECT_NEAR(mBody->mVelocity.x, -6.9f, 1e-4f);
+
+    // Far from the actor nothing is touched.
+    mServices.mTouches.clear();
+    mServices.mActorPosition = COORD3(5.0f, 0.0f, 0.0f);
+    mBody->mVelocity = COORD3(7.0f, 0.0f, 0.0f);
+    mBall->Update(0.1f);
+    EXPECT_TRUE(mServices.mTouches.empty());
+}
+
+TEST_F(PlayerWeaponSweep, ASweepThroughTheActorsAxisTurnsBackInsteadOfDividingByZero) {
+    mServices.mActors = {mActor.get()};
+    mServices.mActorPosition = COORD3(0.0f, 0.0f, 0.0f);  // the ball starts on the axis
+    mBody->mVelocity = COORD3(0.0f, 0.0f, 4.0f);
+    mBall->Update(0.1f);
+    ASSERT_EQ(mServices.mTouches.size(), 1u);
+    const COORD3 n = mServices.mTouches[0].mContact.mNormal;
+    EXPECT_TRUE(std::isfinite(n.x) && std::isfinite(n.y) && std::isfinite(n.z));
+    EXPECT_NEAR(n.z, -1.0f, 1e-5f);
+    EXPECT_NEAR(mBody->mVelocity.z, -3.9f, 1e-4f);
+}
+
+TEST_F(PlayerWeaponSweep, TheSweepSkipsTheThrowerHeldWeaponsAndOtherItems) {
+    mServices.mActors = {mThrower.get()};
+    mServices.mActorPosition = COORD3(1.0f, 0.0f, 0.0f);
+    mBall->GetOwner()->SetOwnerActor(mThrower.get());
+    mBody->mVelocity = COORD3(10.0f, 0.0f, 0.0f);
+    mBall->Update(0.1f);
+    EXPECT_TRUE(mServices.mTouches.empty());
+
+    mServices.mActors = {mActor.get()};
+    mBall->GetOwner()->mTransform->mFlag2 &= ~cPlayerWeapon::FLAG2_SWEEPS;
+    mBall->Update(0.1f);
+    EXPECT_TRUE(mServices.mTouches.empty());
+
+    cPlayerWeapon* bat = MakeNamed("BaseballBat");
+    bat->GetOwner()->mTransform->mFlag2 |= cPlayerWeapon::FLAG2_SWEEPS;
+    bat->GetOwner()->mTransform->mPosition = COORD3(0.0f, 1.0f, 0.0f);
+    GiveBody(*bat).mVelocity = COORD3(10.0f, 0.0f, 0.0f);
+    bat->Update(0.1f);
+    EXPECT_TRUE(mServices.mTouches.empty());
+    EXPECT_EQ(mBody->mVelocity.x, 10.0f);
+}
+
+}  // namespace
