@@ -271,6 +271,32 @@ void cEnvironmentManager::DestroyPropsNamed(const char* name) {
     }
 }
 
+void cEnvironmentManager::Update(float seconds) {
+    mFrameList.ClearEntries();
+    UpdateDynamicProps(seconds);
+    mTimedProps.Run(seconds);
+    if (mFrameList.mSubManager != nullptr) mFrameList.mSubManager->Update(seconds);
+    EndOfFrame();
+}
+
+void cEnvironmentManager::UpdateDynamicProps(float seconds) {
+    TrimDestroyList();
+    // A prop's frame may destroy props: each slot is read as it is reached.
+    for (int32_t slot = 0; slot < NUM_PROP_SLOTS; ++slot) {
+        cProp* prop = mProps[slot];
+        if (prop == nullptr || prop->AsDynamicProp() == nullptr || prop->mTransform == nullptr) continue;
+        const uint32_t flag2 = prop->mTransform->mFlag2;
+        if ((flag2 & cDynamicProp::FLAG2_ACTIVE) == 0 || (flag2 & cDynamicProp::FLAG2_PENDING_DESTROY) != 0) continue;
+        static_cast<cDynamicProp*>(prop)->Tick(seconds);
+    }
+}
+
+void cEnvironmentManager::EndOfFrame() {
+    UpdatePropLives();
+    AdvancePropIgnorePairs(GetScene());
+    UpdateTheatreSign();
+}
+
 void cEnvironmentManager::TrimDestroyList() {
     for (int32_t i = mNumDynamicPropDestroy - 1; i >= 0; --i) {
         const int32_t slot = mDynamicPropDestroyList[i];

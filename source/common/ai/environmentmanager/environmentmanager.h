@@ -10,6 +10,7 @@
 #include "source/common/ai/environmentmanager/debrislimiter.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/dynamicpropphysics.h"
+#include "source/common/ai/environmentmanager/environmentframe.h"
 #include "source/common/ai/environmentmanager/environmenthandlers.h"
 #include "source/common/ai/environmentmanager/prop.h"
 #include "source/common/ai/environmentmanager/propinstanceids.h"
@@ -153,13 +154,16 @@ public:
     // list, the free slot stack (2047 down to 0, so slot 0 is taken first), doors, dispensed and
     // preloaded props.
     void Init() override;
-    // The frame's prop work: the destroy list is trimmed first.
-    void Update(float) override {
-        TrimDestroyList();
-        UpdatePropLives();
-        AdvancePropIgnorePairs(GetScene());
-        UpdateTheatreSign();
-    }
+    // The frame's prop work, in this order: the frame list's entries are cleared, the props updated
+    // (the destroy list trimmed first), the timed-prop list run, the frame list's sub-manager updated,
+    // then the prop table's end-of-frame step.
+    void Update(float seconds) override;
+    // Every prop that takes part in the frame (FLAG2_ACTIVE) runs its frame once.
+    void UpdateDynamicProps(float seconds);
+    // Dying props and the collision-ignore pairs move on; then the theatre sign.
+    void EndOfFrame();
+    tEnvironmentFrameList& GetFrameList() { return mFrameList; }
+    cTimedPropList& GetTimedProps() { return mTimedProps; }
     // The theatre sign's prompt from the story clock.
     void UpdateTheatreSign();
     // Dying props fade and, at their end time, are removed on every machine; loose props are bounded.
@@ -553,6 +557,8 @@ private:
         cEnvironmentManager* mManager;
     };
     cPropsLifeHandler mLifeHandler;
+    tEnvironmentFrameList mFrameList;
+    cTimedPropList mTimedProps;
     cDebrisOwner mDebrisOwner{this};
     cDebrisLimiter mDebris{&mDebrisOwner};
     int32_t mRemovedPlacementProps = 0;
