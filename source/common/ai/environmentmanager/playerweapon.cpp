@@ -570,16 +570,17 @@ void cPlayerWeapon::SetBreakableCategory(int32_t category) {
     if (name != -1) mBreakableItem = services.GetBreakableItem(name);
 }
 
-void cPlayerWeapon::GetPieceItem(int32_t part, const cBaseItem*& item, int32_t& value, bool& flag) const {
+bool cPlayerWeapon::GetPieceItem(int32_t part, const cBaseItem*& item, uint32_t& value, bool& flag) {
     item = nullptr;
     value = 0;
     const cWeaponBreakInfoItem* pieces =
         mWeaponItem != nullptr ? mWeaponItem->FindInfo<cWeaponBreakInfoItem>() : nullptr;
-    if (pieces == nullptr) return;
+    if (pieces == nullptr) return false;
     flag = pieces->mDisableBreakingForPieces;
-    if (part < 0 || part >= NUM_PIECE_RECORDS) return;
+    if (part < 0 || part >= NUM_PIECE_RECORDS) return false;
     item = pieces->mPieces[part].mDefinition;
-    value = pieces->mPieces[part].mHoldLocId;
+    value = static_cast<uint32_t>(pieces->mPieces[part].mHoldLocId);
+    return item != nullptr;
 }
 
 // ---- Delayed activation ----

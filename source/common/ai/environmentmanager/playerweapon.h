@@ -110,9 +110,9 @@ public:
     virtual bool AreAnimationsLoading(int32_t group) const;
     virtual void AddPaint();
     virtual void SetBreakableCategory(int32_t category);
-    // The item a broken part becomes (none: a copy of this weapon's), its holder's locator id and
-    // whether the piece may break again.
-    virtual void GetPieceItem(int32_t part, const cBaseItem*& item, int32_t& value, bool& flag) const;
+    // The item a broken part becomes, its holder's locator id and whether the piece may not break
+    // again; false (item none): the piece is a copy of this weapon.
+    virtual bool GetPieceItem(int32_t part, const cBaseItem*& item, uint32_t& value, bool& flag);
     // The weapon side's steps, empty in the base.
     virtual void SpawnOwnAttachments(int32_t) {}
     virtual void LeaveBehind() {}

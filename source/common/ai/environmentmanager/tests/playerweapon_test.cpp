@@ -304,9 +304,9 @@ TEST_F(PlayerWeaponTest, AStandInLinksBackWhenItsWeaponCarriesThisOne) {
 TEST_F(PlayerWeaponTest, PiecesComeFromTheBreakInformationOrAreCopies) {
     cPlayerWeapon* plain = MakeNamed("Bat");
     const cBaseItem* item = plain->GetWeaponItem();
-    int32_t value = 5;
+    uint32_t value = 5;
     bool flag = false;
-    plain->GetPieceItem(0, item, value, flag);
+    EXPECT_FALSE(plain->GetPieceItem(0, item, value, flag));
     EXPECT_EQ(item, nullptr);
     EXPECT_EQ(value, 0);
 
@@ -324,11 +324,11 @@ TEST_F(PlayerWeaponTest, PiecesComeFromTheBreakInformationOrAreCopies) {
     struct {
         int32_t mPart;
         const cBaseItem* mItem;
-        int32_t mValue;
-    } const cases[] = {{0, pieceA.get(), 9}, {1, pieceB.get(), 10}, {2, nullptr, -1}, {16, nullptr, 0}};
+        uint32_t mValue;
+    } const cases[] = {{0, pieceA.get(), 9u}, {1, pieceB.get(), 10u}, {2, nullptr, 0xFFFFFFFFu}, {16, nullptr, 0u}};
     for (const auto& c : cases) {
         flag = false;
-        oar->GetPieceItem(c.mPart, item, value, flag);
+        EXPECT_EQ(oar->GetPieceItem(c.mPart, item, value, flag), c.mItem != nullptr) << c.mPart;
         EXPECT_EQ(item, c.mItem) << c.mPart;
         EXPECT_EQ(value, c.mValue) << c.mPart;
         EXPECT_TRUE(flag) << c.mPart;
