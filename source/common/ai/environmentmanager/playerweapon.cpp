@@ -12,6 +12,7 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/dynamicpropphysics.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/explosive.h"
 #include "source/common/ai/environmentmanager/propnametables.h"
 #include "source/common/ai/zombiemanager.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
@@ -553,6 +554,11 @@ bool cPlayerWeapon::AreAnimationsLoading(int32_t group) const {
     const char* bank = BankNameOf(mWeaponItem);
     if (gConfig.load_all_weapon_anims || bank == nullptr) return true;
     return HasBankInState(bank, group, cAssetManager::CUSTOM_ROW_REQUESTED);
+}
+
+void cPlayerWeapon::OnAttachedToZombie() {
+    if (mWeaponItem == nullptr || !mWeaponItem->GetAttachedToZombieInfo().mShouldDetonateOnStick) return;
+    if (cExplosive* explosive = AsExplosive()) explosive->Ignite(-1.0f);
 }
 
 // ---- Breaking ----

@@ -12,6 +12,7 @@
 
 #include "library/physicslib/common/physicsobject.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/explosive.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/zombiemanager.h"
@@ -297,6 +298,26 @@ TEST_F(PlayerWeaponTest, AStandInLinksBackWhenItsWeaponCarriesThisOne) {
     EXPECT_TRUE(weapon->HeldPropLinksBack());
     weapon->SetHeldProp(MakePlainProp(COORD3(0.0f, 0.0f, 0.0f)));
     EXPECT_FALSE(weapon->HeldPropLinksBack());
+}
+
+TEST_F(PlayerWeaponTest, AnExplosiveThatDetonatesOnStickIsLitWhenItSticksToAZombie) {
+    auto sticky = MakeItem<cExplosiveItem>("StickyBomb");
+    auto stick = MakeItem<cAttachedToZombieInfoItem>("Stick");
+    stick->mShouldDetonateOnStick = true;
+    sticky->AddChild(stick.get());
+    sticky->Finalise();
+    auto plain = MakeItem<cExplosiveItem>("Grenade");
+    plain->Finalise();
+    cPlayerWeapon* lit = MakeWeapon(sticky.get());
+    cPlayerWeapon* idle = MakeWeapon(plain.get());
+    ASSERT_NE(lit->AsExplosive(), nullptr);
+    lit->OnAttachedToZombie();
+    idle->OnAttachedToZombie();
+    EXPECT_NE(lit->AsExplosive()->GetFuseState(), cExplosive::FUSE_IDLE);
+    EXPECT_EQ(idle->AsExplosive()->GetFuseState(), cExplosive::FUSE_IDLE);
+    // A weapon that is no explosive has nothing to light.
+    MakeNamed("BaseballBat")->OnAttachedToZombie();
+    ReleaseWorld();
 }
 
 // ---- Pieces, health and the breakable category ----
