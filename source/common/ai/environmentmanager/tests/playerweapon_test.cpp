@@ -19,6 +19,7 @@
 #include "source/common/assets/assetfactoryobjects/item/infoitems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
+#include "source/common/assets/assetmanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/config.h"
 #include "source/common/core/tests/gametestworld.h"
@@ -413,6 +414,40 @@ TEST_F(PlayerWeaponTest, WithAllWeaponAnimationsLoadedBothQueriesAnswerAndReleas
     gConfig.load_all_weapon_anims = false;
     weapon->ReleaseAnimations();
     EXPECT_EQ(weapon->GetOwner()->GetDynamicTransform()->mFlag3 & cPlayerWeapon::FLAG3_ANIMS_REQUESTED, 0u);
+}
+
+TEST_F(PlayerWeaponTest, TheBankIsRequestedInTheGroupsRowsOnceAndReleasedOnce) {
+    cAssetManager::Create();
+    cStringName bank;
+    bank.Set("data/anim/weapon/Chainsaw.big", 29);
+    auto item = MakeItem<cPlayerWeaponItem>("Chainsaw");
+    item->mAnimBankName = &bank;
+    cPlayerWeapon* weapon = MakeWeapon(item.get());
+    const auto requested = [&] {
+        return (weapon->GetOwner()->GetDynamicTransform()->mFlag3 & cPlayerWeapon::FLAG3_ANIMS_REQUESTED) != 0;
+    };
+    EXPECT_FALSE(weapon->AreAnimationsLoading(1));
+    EXPECT_FALSE(weapon->AreAnimationsLoaded(1));
+
+    weapon->RequestAnimations(1, 0);
+    EXPECT_TRUE(requested());
+    EXPECT_EQ(cAssetManager::Instance()->GetCustomRow(cAssetManager::CUSTOM_ROWS_PER_PLAYER)->mState,
+              cAssetManager::CUSTOM_ROW_REQUESTED);
+    EXPECT_TRUE(weapon->AreAnimationsLoading(1));
+    EXPECT_TRUE(weapon->AreAnimationsLoading(5));  // any other group: every row
+    EXPECT_FALSE(weapon->AreAnimationsLoading(0));
+    EXPECT_FALSE(weapon->AreAnimationsLoaded(1));
+    // Asked again, no second row is taken.
+    weapon->RequestAnimations(1, 0);
+    EXPECT_EQ(cAssetManager::Instance()->GetCustomRow(cAssetManager::CUSTOM_ROWS_PER_PLAYER + 1)->mState,
+              cAssetManager::CUSTOM_ROW_EMPTY);
+
+    weapon->ReleaseAnimations();
+    EXPECT_FALSE(requested());
+    EXPECT_FALSE(weapon->AreAnimationsLoading(1));
+    ReleaseWorld();
+    item->mAnimBankName = nullptr;
+    cAssetManager::Destroy();
 }
 
 // ---- Release with a stand-in ----
