@@ -599,6 +599,15 @@ bool cAssetManager::LoadCustomRowAnimation(int32_t row, const char* name, int32_
     return true;
 }
 
+void cAssetManager::GetCustomRowRange(int32_t group, int32_t& first, int32_t& count) {
+    first = 0;
+    count = NUM_CUSTOM_ROWS;
+    if (group == 0 || group == 1) {
+        first = group * CUSTOM_ROWS_PER_PLAYER;
+        count = CUSTOM_ROWS_PER_PLAYER;
+    }
+}
+
 bool cAssetManager::ReleaseCustomRow(const char* name) {
     if (name == nullptr || name[0] == '\0') return false;
     const uint32_t hash = HashName(name);
@@ -637,10 +646,7 @@ bool cAssetManager::SerialiseCustomRows(cSerializeStream& stream, uint32_t& curs
     const int32_t player = scene != nullptr ? scene->GetLocalUserPlayer() : 0;
     int32_t first = 0;
     int32_t count = NUM_CUSTOM_ROWS;
-    if (player == 0 || player == 1) {
-        first = player * CUSTOM_ROWS_PER_PLAYER;
-        count = CUSTOM_ROWS_PER_PLAYER;
-    }
+    GetCustomRowRange(player, first, count);
     uint8_t bytes[MAX_BROADCAST_EVENT_BYTES];
     if (!stream.IsReading()) {
         uint32_t held = 0;

@@ -156,6 +156,8 @@ public:
     // Notes the bank a row is to hold; a later LoadCustomRowAnimation of the same name loads it.
     bool RequestCustomRow(int32_t row, const char* name);
     bool LoadCustomRowAnimation(int32_t row, const char* name, int32_t option1, int32_t option2);
+    // The rows of a group or player: 0..13 for 0, 14..27 for 1, all of them for any other value.
+    static void GetCustomRowRange(int32_t group, int32_t& first, int32_t& count);
     // Gives back one use of a named bank: the first row holding it is emptied and its bank unloaded.
     // False when no row holds the name.
     bool ReleaseCustomRow(const char* name);

@@ -178,23 +178,12 @@ cZombieAttractionList* AttractionList(const cDynamicProp& prop) {
     return zombies != nullptr ? &zombies->GetAttractionList() : nullptr;
 }
 
-// The asset manager's custom animation rows of a group: 0 the first player's, 1 the second's, any
-// other value all of them.
-void GroupRows(int32_t group, int32_t& first, int32_t& count) {
-    first = 0;
-    count = cAssetManager::NUM_CUSTOM_ROWS;
-    if (group == 0 || group == 1) {
-        first = group * cAssetManager::CUSTOM_ROWS_PER_PLAYER;
-        count = cAssetManager::CUSTOM_ROWS_PER_PLAYER;
-    }
-}
-
 bool HasBankInState(const char* bank, int32_t group, int32_t state) {
     const cAssetManager* assets = cAssetManager::Instance();
     if (assets == nullptr) return false;
     const uint32_t hash = HashName(bank);
     int32_t first = 0, count = 0;
-    GroupRows(group, first, count);
+    cAssetManager::GetCustomRowRange(group, first, count);
     for (int32_t row = first; row < first + count; ++row) {
         const cAssetManager::tCustomRow* record = assets->GetCustomRow(row);
         if (record != nullptr && record->mState == state && record->mNameHash == hash) return true;
@@ -523,7 +512,7 @@ void cPlayerWeapon::RequestAnimations(int32_t group, int32_t) {
     if (gConfig.load_all_weapon_anims || bank == nullptr || assets == nullptr || record == nullptr) return;
     if ((record->mFlag3 & FLAG3_ANIMS_REQUESTED) != 0) return;
     int32_t first = 0, count = 0;
-    GroupRows(group, first, count);
+    cAssetManager::GetCustomRowRange(group, first, count);
     const uint32_t hash = HashName(bank);
     int32_t freeRow = -1;
     for (int32_t row = first; row < first + count; ++row) {
