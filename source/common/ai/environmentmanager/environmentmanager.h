@@ -153,6 +153,12 @@ public:
     // list, the free slot stack (2047 down to 0, so slot 0 is taken first), doors, dispensed and
     // preloaded props.
     void Init() override;
+    // The join-in-progress stream of the props (propjoinstream.h), in the stream's direction.
+    bool Serialise(cSerializeStream* stream, uint32_t* cursor, uint32_t flags) override;
+    // 1 while Serialise runs: prop game objects send no events of their own then.
+    int32_t mSerialising = 0;
+    // The id of the zombie holding the prop, -1 for none.
+    int32_t GetPropHolderZombieId(const cDynamicProp& prop) const { return GetHoldingZombieId(prop); }
     // The frame's prop work: the destroy list is trimmed first.
     void Update(float) override {
         TrimDestroyList();
@@ -440,7 +446,6 @@ private:
     tBulletOwner mBulletOwner;
 
 public:
-
     const tWorldObjectTable<MAX_WAYPOINTS>& GetWaypoints() const { return mWaypoints; }
     const tWorldObjectTable<MAX_WORLD_LOCATORS>& GetWorldLocators() const { return mWorldLocators; }
     const tWorldObjectTable<MAX_ENVIRONMENT_ACOUSTICS>& GetEnvironmentAcoustics() const { return mAcoustics; }
