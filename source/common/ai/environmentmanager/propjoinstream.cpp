@@ -202,41 +202,42 @@ void BuildPropCreation(cPropJoinWorld& world, const cDynamicProp& prop, cPropCre
     event.mParams.mFlags |= options;
 }
 
+// A reader's run of count events of one type, each dispatched as it is read.
+template <class tEvent>
+bool ReadAndDispatch(cPropJoinWorld& world, cSerializeStream& stream, uint32_t& cursor, int32_t count, int32_t line) {
+    for (int32_t i = 0; i < count; ++i) {
+        tEvent event;
+        if (!SerialiseJoinEvent(stream, cursor, world.GetScene(), event)) return false;
+        DispatchLocally(world, event, line);
+    }
+    return true;
+}
+
 bool SerialiseVolumes(cPropJoinWorld& world, cSerializeStream& stream, uint32_t& cursor) {
     cEnvironmentManager& environment = world.GetEnvironment();
     cScene* scene = world.GetScene();
+    const bool reading = stream.IsReading();
     int32_t actionVolumes = 0, otherVolumes = 0;
-    if (!stream.IsReading()) {
+    if (!reading) {
         for (int32_t slot = 0; slot < MAX_JOIN_VOLUMES; ++slot)
             if (const cTriggerVolumeProp* volume = environment.GetTriggerVolume(slot))
                 ++(world.GetMissionAction(*volume) != nullptr ? actionVolumes : otherVolumes);
     }
     if (!SerialiseJoinCount(stream, cursor, actionVolumes, MAX_JOIN_VOLUMES)) return false;
-    if (stream.IsReading()) {
-        for (int32_t i = 0; i < actionVolumes; ++i) {
-            cTriggerVolumeCreationBroadcastEvent creation;
-            if (!SerialiseJoinEvent(stream, cursor, scene, creation)) return false;
-            DispatchLocally(world, creation, __LINE__);
-        }
-    } else {
-        for (int32_t slot = 0; slot < MAX_JOIN_VOLUMES; ++slot) {
-            const cTriggerVolumeProp* volume = environment.GetTriggerVolume(slot);
-            cMissionObject* action = volume != nullptr ? world.GetMissionAction(*volume) : nullptr;
-            if (action == nullptr) continue;
-            cTriggerVolumeCreationBroadcastEvent creation;
-            world.BuildVolumeCreation(*volume, action, creation);
-            if (!SerialiseJoinEvent(stream, cursor, scene, creation)) return false;
-        }
+    if (reading &&
+        !ReadAndDispatch<cTriggerVolumeCreationBroadcastEvent>(world, stream, cursor, actionVolumes, __LINE__))
+        return false;
+    for (int32_t slot = 0; !reading && slot < MAX_JOIN_VOLUMES; ++slot) {
+        const cTriggerVolumeProp* volume = environment.GetTriggerVolume(slot);
+        cMissionObject* action = volume != nullptr ? world.GetMissionAction(*volume) : nullptr;
+        if (action == nullptr) continue;
+        cTriggerVolumeCreationBroadcastEvent creation;
+        world.BuildVolumeCreation(*volume, action, creation);
+        if (!SerialiseJoinEvent(stream, cursor, scene, creation)) return false;
     }
     if (!SerialiseJoinCount(stream, cursor, otherVolumes, MAX_JOIN_VOLUMES)) return false;
-    if (stream.IsReading()) {
-        for (int32_t i = 0; i < otherVolumes; ++i) {
-            cTriggerVolumeActionBroadcastEvent state;
-            if (!SerialiseJoinEvent(stream, cursor, scene, state)) return false;
-            DispatchLocally(world, state, __LINE__);
-        }
-        return true;
-    }
+    if (reading)
+        return ReadAndDispatch<cTriggerVolumeActionBroadcastEvent>(world, stream, cursor, otherVolumes, __LINE__);
     for (int32_t slot = 0; slot < MAX_JOIN_VOLUMES; ++slot) {
         cTriggerVolumeProp* volume = environment.GetTriggerVolume(slot);
         if (volume == nullptr || world.GetMissionAction(*volume) != nullptr) continue;
