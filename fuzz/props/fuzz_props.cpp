@@ -103,19 +103,15 @@ void ReadSerialize(const uint8_t* data, uint32_t size) {
     if (gWorld->Owner()->GetLinked() == gWorld->Owner()) __builtin_trap();
 }
 
-// A joining machine's read of a world without props: no count above its slots, nothing read past
-// the input, and the id queues it takes always fit their rings.
+// A joining machine's read of the whole stream: no count above its slots, nothing read past the
+// input, every event decoded within its bytes, and the id queues it takes always fit their rings.
 void ReadJoinStream(uint8_t* data, uint32_t size) {
     cAIMemoryStream stream(data, size, true);
     uint32_t cursor = 0;
-    int32_t volumes = 0, others = 0, props = 0;
-    const bool ok = SerialiseJoinCount(stream, cursor, volumes, MAX_JOIN_VOLUMES) &&
-                    SerialiseJoinCount(stream, cursor, others, MAX_JOIN_VOLUMES) &&
-                    SerialiseJoinCount(stream, cursor, props, MAX_JOIN_PROPS) &&
-                    SerialiseJoinChecksum(stream, cursor, 0) && SerialiseJoinQueues(*gJoining, stream, cursor);
-    (void)ok;
+    cPropJoinWorld world(*gJoining);
+    (void)SerialisePropJoinStream(world, stream, cursor, 0);
     if (cursor > size) __builtin_trap();
-    if (volumes > MAX_JOIN_VOLUMES || others > MAX_JOIN_VOLUMES || props > MAX_JOIN_PROPS) __builtin_trap();
+    if (gJoining->mSerialising != 0) __builtin_trap();
     for (int32_t player = 0; player < JOIN_QUEUE_PLAYERS; ++player) {
         const int32_t front = gJoining->GetRecycleFrontIndex(player);
         const int32_t back = gJoining->GetRecycleBackIndex(player);

@@ -20,7 +20,7 @@ enum eReader : uint8_t {
     READER_TAKE_DAMAGE = 2,   // a received damage event's amount (4 bytes) and hit point flag (1 byte)
     READER_NET_STATE = 3,     // a prop's context word (4 bytes) and sender (1 byte), then a prop state
     READER_SERIALIZE = 4,     // the owner's persistent record as a save holds it
-    READER_JOIN_STREAM = 5,   // the join stream's counts, checksum and id queues of a world without props
+    READER_JOIN_STREAM = 5,   // the whole join stream: volumes, props, holders, states, checksum and id queues
     READER_JUICE_RECIPES = 6,  // any bytes as the blender's recipe file
     READER_VEHICLE_NET_STATE = 7,  // a short-form flag (1 byte), then a vehicle's state with its driver input
     NUM_READERS

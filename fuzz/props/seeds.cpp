@@ -110,11 +110,7 @@ bool WriteJoinStream(const std::string& path) {
     std::vector<uint8_t> buffer(20 + 2 * JOIN_QUEUE_BYTES);
     cAIMemoryStream stream(buffer.data(), static_cast<uint32_t>(buffer.size()), false);
     uint32_t cursor = 0;
-    int32_t zero = 0;
-    const bool ok = SerialiseJoinCount(stream, cursor, zero, MAX_JOIN_VOLUMES) &&
-                    SerialiseJoinCount(stream, cursor, zero, MAX_JOIN_VOLUMES) &&
-                    SerialiseJoinCount(stream, cursor, zero, MAX_JOIN_PROPS) &&
-                    SerialiseJoinChecksum(stream, cursor, 0) && SerialiseJoinQueues(host, stream, cursor);
+    const bool ok = host.Serialise(&stream, &cursor, 0);
     return ok && WriteSeed(path, fuzzprops::READER_JOIN_STREAM, buffer.data(), cursor);
 }
 

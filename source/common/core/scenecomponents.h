@@ -111,10 +111,10 @@ public:
     void SetState(int32_t state) { mState = state; }
     int32_t GetState() const { return mState; }
     int32_t GetPreviousState() const { return mPreviousState; }
-
-private:
+    // Moves to the state, remembering the one it leaves.
     void ChangeState(int32_t state);
 
+private:
     [[maybe_unused]] cScene* mOwner;
     int32_t mPreviousState = STATE_IDLE;
     int32_t mState = STATE_IDLE;

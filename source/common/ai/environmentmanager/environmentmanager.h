@@ -164,6 +164,12 @@ public:
     void EndOfFrame();
     tEnvironmentFrameList& GetFrameList() { return mFrameList; }
     cTimedPropList& GetTimedProps() { return mTimedProps; }
+    // The join-in-progress stream of the props (propjoinstream.h), in the stream's direction.
+    bool Serialise(cSerializeStream* stream, uint32_t* cursor, uint32_t flags) override;
+    // 1 while Serialise runs: prop game objects send no events of their own then.
+    int32_t mSerialising = 0;
+    // The id of the zombie holding the prop, -1 for none.
+    int32_t GetPropHolderZombieId(const cDynamicProp& prop) const { return GetHoldingZombieId(prop); }
     // The theatre sign's prompt from the story clock.
     void UpdateTheatreSign();
     // Dying props fade and, at their end time, are removed on every machine; loose props are bounded.
@@ -444,7 +450,6 @@ private:
     tBulletOwner mBulletOwner;
 
 public:
-
     const tWorldObjectTable<MAX_WAYPOINTS>& GetWaypoints() const { return mWaypoints; }
     const tWorldObjectTable<MAX_WORLD_LOCATORS>& GetWorldLocators() const { return mWorldLocators; }
     const tWorldObjectTable<MAX_ENVIRONMENT_ACOUSTICS>& GetEnvironmentAcoustics() const { return mAcoustics; }

@@ -1,6 +1,7 @@
 #include "source/common/ai/environmentmanager/pokertablesetup.h"
 
 #include <cmath>
+#include <iterator>
 
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
@@ -8,8 +9,12 @@
 #include "source/common/ai/environmentmanager/explosive.h"
 #include "source/common/ai/environmentmanager/propinstanceids.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
+#include "source/common/ai/handlerservices.h"
+#include "source/common/ai/pokergamemanager/pokergamemanager.h"
+#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
+#include "source/common/online/onlinesession.h"
 
 namespace {
 
@@ -54,8 +59,8 @@ tPokerTablePropSpawn Entry(const char* name, int32_t kind, int32_t a, int32_t b,
 }
 
 // Reaction ids of event types 0 to 32, at both tables.
-constexpr int32_t BASE_REACTIONS[33] = {21,  176, 176, 177, 177, 26, 26, 185, 185, 185, 185, 53, 53, 53, 53, 19, 17,
-                                        14,  10,  10,  60,  184, 1,  1,  96,  96,  96,  96,  77, 77, 77, 77, 35};
+constexpr int32_t BASE_REACTIONS[33] = {21, 176, 176, 177, 177, 26, 26, 185, 185, 185, 185, 53, 53, 53, 53, 19, 17,
+                                        14, 10,  10,  60,  184, 1,  1,  96,  96,  96,  96,  77, 77, 77, 77, 35};
 constexpr int32_t STRIP_REACTION = 178;
 constexpr int32_t FIRST_STRIP_REACTION_TYPE = 33;
 
@@ -150,11 +155,23 @@ cDynamicProp* cPokerTableProps::FindProp(int32_t instanceId) {
 
 void cPokerTableProps::SetRotation(cDynamicProp& prop, const QUAT& rotation) { prop.SetRotation(rotation); }
 
-void cPokerTableProps::Announce(cPokerAttachPropBroadcastEvent& event) {
-    cScene* scene = mEnvironment.GetScene();
-    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+namespace {
+
+cAIManager* GetAI(cEnvironmentManager& environment) {
+    cScene* scene = environment.GetScene();
+    return scene != nullptr ? scene->GetAIManager() : nullptr;
+}
+
+void BroadcastFromEnvironment(cEnvironmentManager& environment, cBroadcastEvent& event, int32_t line) {
+    cAIManager* ai = GetAI(environment);
     if (cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr)
-        broadcasts->Broadcast(event, "environmentmanager", 5564);
+        broadcasts->Broadcast(event, "environmentmanager", line);
+}
+
+}  // namespace
+
+void cPokerTableProps::Announce(cPokerAttachPropBroadcastEvent& event) {
+    BroadcastFromEnvironment(mEnvironment, event, 5564);
 }
 
 int32_t SpawnPokerTableProps(const tPokerTableLayout& layout, cPokerTableProps& props) {
@@ -179,4 +196,234 @@ int32_t SpawnPokerTableProps(const tPokerTableLayout& layout, cPokerTableProps& 
         ++announced;
     }
     return announced;
+}
+
+const char* const HIGH_ROLLER_OPPONENTS[NUM_HIGH_ROLLER_OPPONENTS] = {"srv_nevada", "srv_jessica", "srv_jacob"};
+
+int32_t ApplyPokerSeats(cPokerGameManager& manager, const tPokerTableLayout& layout, int32_t seatCount) {
+    cPokerGame& game = manager.GetTableGame();
+    for (int32_t seat = 0; seat < NUM_POKER_TABLE_SEATS; ++seat) game.mSeatPoints[seat] = layout.mSeatPoints[seat];
+    for (int32_t i = 0; i < NUM_POKER_ANCHOR_POINTS; ++i) game.mAnchorPoints[i] = layout.mAnchorPoints[i];
+    int32_t seated = 0;
+    for (int32_t seat = 0; seat < seatCount && seat < NUM_POKER_TABLE_SEATS; ++seat) {
+        cPokerPlayer* player = manager.GetPokerPlayer(seat);
+        for (int32_t j = 0; j < cPokerPlayer::NUM_TELLS; ++j) player->mTells[j] = {cPokerPlayer::NUM_TELLS - j, 25};
+        if (game.SitDown(player, seat)) ++seated;
+    }
+    return seated;
+}
+
+int32_t GetStripPokerSeatCount(int32_t seatCount, int32_t candidates) {
+    if (candidates < 0) candidates = 0;
+    const int32_t count = candidates <= 3 ? seatCount - (3 - candidates) : seatCount;
+    return count < 0 ? 0 : count;
+}
+
+cPokerGameManager* cPokerTableServices::GetPokerGameManager() {
+    cAIManager* ai = GetAI(mEnvironment);
+    return ai != nullptr ? ai->GetPokerGameManager() : nullptr;
+}
+
+bool cPokerTableServices::IsHostOrOffline() { return ::IsHostOrOffline(); }
+
+bool cPokerTableServices::IsCoopSession() {
+    cAIManager* ai = GetAI(mEnvironment);
+    return ai != nullptr && ai->GetHandlerServices().IsCoopSession();
+}
+
+bool cPokerTableServices::IsOnlineSession() { return GetConnectedMesh() != nullptr; }
+
+int32_t cPokerTableServices::GetLocalPlayer() {
+    cScene* scene = mEnvironment.GetScene();
+    return scene != nullptr ? scene->GetLocalUserPlayer() : 0;
+}
+
+cGameActor* cPokerTableServices::GetPlayerActor(int32_t player) {
+    cScene* scene = mEnvironment.GetScene();
+    return scene != nullptr && IsValidPlayerIndex(player) ? scene->GetPlayer(player) : nullptr;
+}
+
+void cPokerTableServices::DefuseHeldExplosive() {
+    cAIManager* ai = GetAI(mEnvironment);
+    cGameActor* local = GetPlayerActor(GetLocalPlayer());
+    if (ai == nullptr || local == nullptr) return;
+    cProp* held = ai->GetHandlerServices().GetHeldObject(local);
+    if (held == nullptr || !held->IsDynamic()) return;
+    cDynamicPropExtension* extension = static_cast<cDynamicProp*>(held)->GetExtension();
+    if (auto* explosive =
+            extension != nullptr ? static_cast<cExplosive*>(extension->AnswerQuery(cExplosive::TYPE_ID)) : nullptr)
+        explosive->PutOut();
+}
+
+int32_t cPokerTableServices::GetPokerSeatCount(int32_t tableKind) {
+    if (tableKind != POKER_TABLE_HIGH_ROLLER && tableKind != POKER_TABLE_STRIP) return 0;
+    int32_t count = 4 + (IsCoopSession() ? 1 : 0);
+    if (tableKind == POKER_TABLE_HIGH_ROLLER)
+        for (int32_t i = 0; i < NUM_HIGH_ROLLER_OPPONENTS; ++i)
+            if (IsSurvivorPokerFlagSet(i)) --count;
+    return count;
+}
+
+void cPokerTableServices::SendEvent(cBroadcastEvent& event, int32_t line) {
+    BroadcastFromEnvironment(mEnvironment, event, line);
+}
+
+namespace {
+
+constexpr const char* DEFAULT_PLAYER_NAME = "Vardo";
+
+const char* HumanName(cPokerTableServices& services, int32_t player) {
+    const char* online = services.IsOnlineSession() ? services.GetOnlineUserName(player) : nullptr;
+    return online != nullptr && online[0] != '\0' ? online : DEFAULT_PLAYER_NAME;
+}
+
+void SeatHuman(cPokerTableServices& services, cPokerGameManager& manager, int32_t seat, int32_t player) {
+    const int32_t skill = GetPokerSkillValue(services.CountSkillFlags(player));
+    cPokerPlayer* record = manager.SetUpHumanPlayer(seat, skill, HumanName(services, player));
+    if (record != nullptr) WritePokerReactions(record->mReactions, manager.GetTableGame().GetTableKind());
+    manager.GetTableGame().SetSeatActor(seat, services.GetPlayerActor(player));
+}
+
+void AttachNpc(cPokerTableServices& services, cPokerGameManager& manager, cGameActor* npc, int32_t seat, bool part,
+               int32_t line) {
+    cPokerAttachNpcBroadcastEvent event;
+    if (part)
+        event.SetKind1(npc, seat, false, false);
+    else
+        event.Set(npc, seat, false, false);
+    services.SendEvent(event, line);
+    if (!part) manager.GetTableGame().SetSeatActor(seat, npc);
+}
+
+void SeatStripOpponents(cPokerTableServices& services, cPokerGameManager& manager, int32_t firstSeat,
+                        int32_t seatCount) {
+    tPokerOpponent opponents[MAX_STRIP_OPPONENTS];
+    int32_t picked = services.PickPokerOpponents(opponents);
+    if (picked > MAX_STRIP_OPPONENTS) picked = MAX_STRIP_OPPONENTS;
+    cGameActor* npcs[cDestroyNPCBroadcastEvent::NUM_NPCS * 8] = {};
+    const int32_t numNpcs = services.GetRegisteredNpcs(npcs, static_cast<int32_t>(std::size(npcs)));
+    for (int32_t i = 0; i < numNpcs; ++i) {
+        if (npcs[i] == nullptr || services.IsPokerPlayer(npcs[i])) continue;
+        cDestroyNPCBroadcastEvent destroy;
+        destroy.mAction = 0;
+        destroy.AddNPC(npcs[i]);
+        services.SendEvent(destroy, 483);
+    }
+    cPokerGame& game = manager.GetTableGame();
+    for (int32_t i = 0; i < picked; ++i) {
+        const int32_t seat = firstSeat + i;
+        if (seat >= seatCount) break;
+        const tPokerOpponent& opponent = opponents[i];
+        cGameActor* npc = opponent.mName != nullptr ? services.FindNpcByName(opponent.mName) : nullptr;
+        if (npc == nullptr) continue;
+        services.SetNpcActive(npc, false);
+        AttachNpc(services, manager, npc, seat, false, 545);
+        game.SetOutfitParts(seat, opponent.mOutfitParts);
+        const int32_t from = opponent.mProgress < 0 ? 0 : opponent.mProgress;
+        for (int32_t part = from; part < cPokerGame::NUM_OUTFIT_PARTS; ++part) {
+            const char* partName = opponent.mOutfitParts[part];
+            if (partName == nullptr || partName[0] == '\0') continue;
+            COORD3 point = game.mSeatPoints[seat];
+            point.y += POKER_PART_SPAWN_RAISE;
+            cSpawnNPCBroadcastEvent spawn(partName, point, 0.0f, -1);
+            services.SendEvent(spawn, 574);
+            if (cGameActor* partNpc = services.FindNpcByName(partName))
+                AttachNpc(services, manager, partNpc, seat, true, 581);
+        }
+    }
+    services.SwitchPlayerOutfitToPoker();
+}
+
+void SeatHighRollerOpponents(cPokerTableServices& services, cPokerGameManager& manager, int32_t firstSeat,
+                             int32_t seatCount) {
+    services.TellMissions("DestroyPokerZombies");
+    cGameActor* npcs[cDestroyNPCBroadcastEvent::NUM_NPCS * 8] = {};
+    const int32_t numNpcs = services.GetRegisteredNpcs(npcs, static_cast<int32_t>(std::size(npcs)));
+    for (int32_t i = 0; i < numNpcs; ++i) {
+        if (npcs[i] == nullptr) continue;
+        services.MoveToLocator(npcs[i], "FollowersDuringPoker");
+        services.SetAnimState(npcs[i], POKER_SEATED_ANIMSTATE, POKER_SEATED_ANIMMODE);
+        services.SetNpcActive(npcs[i], false);
+    }
+    for (int32_t i = 0; i < NUM_HIGH_ROLLER_OPPONENTS; ++i) {
+        if (services.IsSurvivorPokerFlagSet(i)) continue;
+        if (cGameActor* survivor = services.FindNpcByName(HIGH_ROLLER_OPPONENTS[i]))
+            services.SetNpcActive(survivor, false);
+    }
+    int32_t next = 0;
+    for (int32_t seat = firstSeat; seat < seatCount; ++seat) {
+        while (next < NUM_HIGH_ROLLER_OPPONENTS && services.IsSurvivorPokerFlagSet(next)) ++next;
+        if (next >= NUM_HIGH_ROLLER_OPPONENTS) break;
+        cGameActor* survivor = services.FindNpcByName(HIGH_ROLLER_OPPONENTS[next++]);
+        if (survivor == nullptr) continue;
+        services.SetNpcActive(survivor, false);
+        AttachNpc(services, manager, survivor, seat, false, 632);
+    }
+}
+
+}  // namespace
+
+bool SetUpPokerTable(cPokerTableServices& services, bool refreshOnly) {
+    cPokerGameManager* manager = services.GetPokerGameManager();
+    if (manager == nullptr) return false;
+    gPokerTableInUse = true;
+    services.DefuseHeldExplosive();
+    PutOutExplosives(services.GetEnvironment());
+    services.FlushDialogueQueue();
+    if (refreshOnly) return true;
+    cDynamicProp* table = manager->GetTable();
+    if (table == nullptr || table->mTransform == nullptr) return false;
+
+    for (int32_t player = 0; player < cPokerGameManager::NUM_PLAYERS; ++player)
+        if (cGameActor* actor = services.GetPlayerActor(player))
+            services.SetAnimState(actor, POKER_SEATED_ANIMSTATE, POKER_SEATED_ANIMMODE);
+
+    const int32_t local = services.GetLocalPlayer();
+    const int32_t partner = local == 0 ? 1 : 0;
+    const bool coop = services.IsCoopSession();
+    manager->SetPartner(services.GetPlayerActor(partner));
+
+    services.SetCameraMode(POKER_CAMERA_MODE);
+    services.ResetViewport(POKER_VIEWPORT, COORD3(0.0f, 0.0f, 0.0f));
+
+    const int32_t kind = manager->GetGame().mGameMode;
+    cPokerGame& game = manager->GetTableGame();
+    game.SetTableKind(kind);
+    int32_t seatCount = services.GetPokerSeatCount(kind);
+    if (kind == POKER_TABLE_STRIP)
+        seatCount = GetStripPokerSeatCount(seatCount, services.CountPokerCandidates());
+    else
+        services.PlayAudioEvent("HighRollerPokerEnter");
+    const int32_t humans = coop ? 2 : 1;
+    game.SetSeatCount(seatCount);
+    game.SetGameState(cPokerGame::STATE_SEATING);
+
+    const tPokerTableLayout layout = ComputePokerTableLayout(table->mTransform->mPosition);
+    ApplyPokerSeats(*manager, layout, game.GetSeatCount());
+
+    if (coop) {
+        // Both machines seat the host first, so the seats agree.
+        const int32_t host = services.IsHostOrOffline() ? local : partner;
+        SeatHuman(services, *manager, 0, host);
+        SeatHuman(services, *manager, 1, host == local ? partner : local);
+    } else {
+        SeatHuman(services, *manager, 0, local);
+        if (kind == POKER_TABLE_STRIP) services.PlayAudioEvent("StripPokerEnter");
+    }
+
+    if (services.IsHostOrOffline()) {
+        if (kind == POKER_TABLE_STRIP)
+            SeatStripOpponents(services, *manager, humans, game.GetSeatCount());
+        else
+            SeatHighRollerOpponents(services, *manager, humans, game.GetSeatCount());
+    }
+
+    SpawnPokerTableProps(layout, services);
+    if (services.IsOnlineSession()) services.SetSessionState(SESSION_STATE_POKER_READY);
+    return true;
+}
+
+bool OpenPokerTable(cPokerTableServices& services) {
+    if (cPokerGameManager* manager = services.GetPokerGameManager()) manager->SetClosePending(false);
+    return SetUpPokerTable(services, false);
 }

@@ -9,6 +9,9 @@
 
 class cDynamicProp;
 class cEnvironmentManager;
+class cGameActor;
+class cBroadcastEvent;
+class cPokerGameManager;
 class cPokerAttachPropBroadcastEvent;
 struct tPropSpawnRequest;
 
@@ -19,8 +22,8 @@ constexpr int32_t NUM_POKER_ANCHOR_POINTS = 4;
 constexpr int32_t NUM_POKER_CHIP_COLOURS = 4;
 constexpr int32_t NUM_POKER_CHIP_ROWS = 5;
 // 1 dealer button, 4 chip stacks per seat, and per seat a chair, 2 cards and 5 x 4 chip stacks.
-constexpr int32_t NUM_POKER_TABLE_PROPS = 1 + NUM_POKER_TABLE_SEATS * (NUM_POKER_CHIP_COLOURS + 1 + 2 +
-                                                                         NUM_POKER_CHIP_ROWS * NUM_POKER_CHIP_COLOURS);
+constexpr int32_t NUM_POKER_TABLE_PROPS =
+    1 + NUM_POKER_TABLE_SEATS * (NUM_POKER_CHIP_COLOURS + 1 + 2 + NUM_POKER_CHIP_ROWS * NUM_POKER_CHIP_COLOURS);
 // The table height correction added to every chair point.
 constexpr float POKER_CHAIR_RAISE = 0.16f;
 // The angle whose sine and cosine make a card's half turn, kept at its single-precision value.
@@ -84,3 +87,82 @@ protected:
 // shared counter (wrapping from 8191 to 0), found by its id, rotated where it is a chair or a card and
 // announced with PokerAttachProp. A prop whose spawn fails is skipped. Answers the props announced.
 int32_t SpawnPokerTableProps(const tPokerTableLayout& layout, cPokerTableProps& props);
+
+// The seat layout of the table game: each of the first seatCount seats gets the tells (5 - j, 25) for
+// j = 0 to 4 and sits down in its seat; the seats' and anchors' points are stored with the game.
+// Answers the seats filled.
+int32_t ApplyPokerSeats(cPokerGameManager& manager, const tPokerTableLayout& layout, int32_t seatCount);
+
+// The strip table opens fewer seats when fewer than three survivors can play: 3 - candidates fewer
+// (none at 3 or more).
+int32_t GetStripPokerSeatCount(int32_t seatCount, int32_t candidates);
+
+// The opponent survivors of the high-roller table, in the order their seats take them.
+constexpr int32_t NUM_HIGH_ROLLER_OPPONENTS = 3;
+extern const char* const HIGH_ROLLER_OPPONENTS[NUM_HIGH_ROLLER_OPPONENTS];
+constexpr int32_t MAX_STRIP_OPPONENTS = 5;
+// How high above its seat point an opponent's outfit part is spawned.
+constexpr float POKER_PART_SPAWN_RAISE = 8.0f;
+constexpr int32_t POKER_SEATED_ANIMSTATE = 536;
+constexpr int32_t POKER_SEATED_ANIMMODE = 3;
+constexpr int32_t POKER_CAMERA_MODE = 6;
+constexpr int32_t POKER_VIEWPORT = 14;
+constexpr int32_t SESSION_STATE_POKER_READY = 6;
+
+// An opponent of the strip table as the pick leaves it: the survivor's name, its six outfit parts and
+// the progress value from which outfit part on part NPCs are spawned.
+struct tPokerOpponent {
+    const char* mName = nullptr;
+    const char* mOutfitParts[6] = {};
+    int32_t mProgress = 0;
+};
+
+// What the rest of the set-up needs of the game: the session, the players, camera, dialogue, audio,
+// the survivors and the NPCs. Each operation stands neutral (or asks the scene where that exists)
+// until its subsystem takes it over; tests hand in recording services.
+class cPokerTableServices : public cPokerTableProps {
+public:
+    using cPokerTableProps::cPokerTableProps;
+    // The scene's poker game manager.
+    virtual cPokerGameManager* GetPokerGameManager();
+    virtual bool IsHostOrOffline();
+    virtual bool IsCoopSession();
+    virtual bool IsOnlineSession();
+    virtual int32_t GetLocalPlayer();
+    // The player actor 0 to 3, null when it does not exist.
+    virtual cGameActor* GetPlayerActor(int32_t player);
+    // The local player's held explosive is defused.
+    virtual void DefuseHeldExplosive();
+    virtual void FlushDialogueQueue() {}
+    virtual void SetAnimState(cGameActor*, int32_t, int32_t) {}
+    virtual void SetCameraMode(int32_t) {}
+    virtual void ResetViewport(int32_t, const COORD3&) {}
+    virtual void PlayAudioEvent(const char*) {}
+    // How many of the player's three skill flags are set.
+    virtual int32_t CountSkillFlags(int32_t) { return 0; }
+    virtual const char* GetOnlineUserName(int32_t) { return nullptr; }
+    virtual int32_t CountPokerCandidates() { return 0; }
+    virtual int32_t PickPokerOpponents(tPokerOpponent (&)[MAX_STRIP_OPPONENTS]) { return 0; }
+    // The registered NPCs (at most max into out); their number.
+    virtual int32_t GetRegisteredNpcs(cGameActor**, int32_t) { return 0; }
+    virtual bool IsPokerPlayer(cGameActor*) { return false; }
+    virtual cGameActor* FindNpcByName(const char*) { return nullptr; }
+    virtual void SetNpcActive(cGameActor*, bool) {}
+    virtual bool IsSurvivorPokerFlagSet(int32_t) { return false; }
+    // The seats the table opens for its kind: 4, one more in a co-op session, one fewer at the
+    // high-roller table for each survivor whose poker flag is set; none for another kind.
+    virtual int32_t GetPokerSeatCount(int32_t tableKind);
+    virtual void TellMissions(const char*) {}
+    virtual void MoveToLocator(cGameActor*, const char*) {}
+    // The local player's outfit parts that are not default ones (part 4 aside) take their poker variants.
+    virtual void SwitchPlayerOutfitToPoker() {}
+    virtual void SendEvent(cBroadcastEvent& event, int32_t line);
+    virtual void SetSessionState(int32_t) {}
+};
+
+// Sitting down at the table: with refreshOnly only the explosives are put out and the dialogue
+// delivered; otherwise the players and opponents are seated, the camera set, the props spawned and
+// an online session told the table is ready. False without a poker game manager or a table prop.
+bool SetUpPokerTable(cPokerTableServices& services, bool refreshOnly);
+// Clears the pending close and sets the table up anew.
+bool OpenPokerTable(cPokerTableServices& services);

@@ -5,8 +5,15 @@
 #include <cstring>
 
 #include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/hash.h"
+#include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/propslifehandler.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/core/scene.h"
+#include "source/common/core/scenecomponents.h"
+#include "source/common/online/onlinesession.h"
 
 namespace {
 
@@ -171,4 +178,39 @@ int32_t CompareAscending(const tSortEntry& left, const tSortEntry& right) {
 
 int32_t CompareAscendingStable(const tSortEntry& left, const tSortEntry& right) {
     return right.mValue > left.mValue ? -1 : 1;
+}
+
+cGameActor* cTargetQueries::GetHolder(const cDynamicProp& prop) { return prop.GetParentAsActor(); }
+
+bool IsTargetCandidate(const cDynamicProp* prop, const tPropTransform& transform, cTargetQueries& queries) {
+    if (prop == nullptr) return false;
+    static const uint32_t QUEEN_BEE_JAR = HashName("QueenBeeJar");
+    const bool queenBeeJar = prop->mItemDef != nullptr && prop->mItemDef->GetNameHash() == QUEEN_BEE_JAR;
+    constexpr uint32_t PLACED = 0x80000u, HIDDEN = 0x100000u, NOT_A_TARGET = 0x200000u;
+    if (!queenBeeJar && ((transform.mFlag2 & PLACED) == 0 || (transform.mFlag2 & HIDDEN) != 0)) return false;
+    if ((transform.mFlag2 & NOT_A_TARGET) != 0 || !queries.IsUsable(*prop) || queries.IsItemLocked(*prop)) return false;
+    if (prop->mLifeState == cPropsLifeHandler::LIFE_DYING) return false;
+    int32_t occupied = 0, seats = 0;
+    if (queries.GetVehicleSeats(*prop, occupied, seats)) return occupied < seats;
+    return queries.GetHolder(*prop) == nullptr;
+}
+
+void cLevelTransitionServices::ReinitialiseManagers(cScene& scene) {
+    if (cAIManager* ai = scene.GetAIManager()) ai->Init();
+}
+
+cGameActor* cLevelTransitionServices::GetPlayerActor(cScene& scene, int32_t player) { return scene.GetPlayer(player); }
+
+bool cLevelTransitionServices::IsConnectedCoopClient() { return !IsHostOrOffline() && GetConnectedMesh() != nullptr; }
+
+void PrepareLevelTransition(cScene& scene, cLevelStartTrigger& trigger, cLevelTransitionServices& services) {
+    services.ReinitialiseManagers(scene);
+    for (int32_t player = 0; player < 4; ++player)
+        if (cGameActor* actor = services.GetPlayerActor(scene, player)) services.HoldStill(actor);
+    if (services.IsConnectedCoopClient()) {
+        trigger.ChangeState(cLevelStartTrigger::STATE_WAITING_FOR_NETWORK);
+        services.StartNetworkWait(trigger);
+    } else {
+        trigger.ChangeState(cLevelStartTrigger::STATE_START_LEVEL);
+    }
 }

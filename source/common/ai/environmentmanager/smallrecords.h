@@ -1,6 +1,7 @@
 // Small lookups and rules the environment manager's users share: the open-addressing slot lookup,
-// key routes, interaction radii and angles, the near-target list of the player interface, the sound
-// effect bank path, the door's use nodes and the sort comparators.
+// key routes, interaction radii and angles, the target lists and the target test of the player
+// interface, the sound effect bank path, the door's use nodes, the sort comparators and the level
+// transition's preparation.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,9 @@
 #include "library/systemlib/common/math.h"
 
 class cDynamicProp;
+class cGameActor;
+class cLevelStartTrigger;
+class cScene;
 struct tPropTransform;
 
 constexpr int32_t ANIMSTATE_MAX = 891;    // no animation state
@@ -71,3 +75,38 @@ struct tSortEntry {
 };
 int32_t CompareAscending(const tSortEntry& left, const tSortEntry& right);
 int32_t CompareAscendingStable(const tSortEntry& left, const tSortEntry& right);
+
+// What the target test asks of a prop beyond its records: its usable test, its item's locked byte,
+// the seats of a vehicle and who holds it. The defaults stand for what is not built yet: every prop
+// is usable and unlocked, none is a vehicle, and the holder is the actor the prop hangs on.
+class cTargetQueries {
+public:
+    virtual ~cTargetQueries() = default;
+    virtual bool IsUsable(const cDynamicProp&) { return true; }
+    virtual bool IsItemLocked(const cDynamicProp&) { return false; }
+    // False for a prop that is not a vehicle; else its occupied seats and its seats.
+    virtual bool GetVehicleSeats(const cDynamicProp&, int32_t&, int32_t&) { return false; }
+    virtual cGameActor* GetHolder(const cDynamicProp& prop);
+};
+// A prop the player may target: placed and not hidden (a queen bee jar in any case), not marked
+// 0x200000, usable, unlocked, not dying, and a vehicle with a free seat or a prop nobody holds.
+bool IsTargetCandidate(const cDynamicProp* prop, const tPropTransform& transform, cTargetQueries& queries);
+
+// What the level transition's preparation needs of the game; the defaults ask the scene and the
+// session. Holding still belongs to the actor and the network wait to the session layer: both stand
+// neutral until those exist.
+class cLevelTransitionServices {
+public:
+    virtual ~cLevelTransitionServices() = default;
+    // Every registered manager of the scene's AI manager runs its Init.
+    virtual void ReinitialiseManagers(cScene& scene);
+    virtual cGameActor* GetPlayerActor(cScene& scene, int32_t player);
+    virtual void HoldStill(cGameActor*) {}
+    virtual bool IsConnectedCoopClient();
+    // Starts the wait whose completion reaches the trigger's OnNetworkWaitComplete.
+    virtual void StartNetworkWait(cLevelStartTrigger&) {}
+};
+// The prepare step of the level-start object: managers re-initialised, the four players held still,
+// then a connected co-op client waits for the network (state 1) and any other machine starts the
+// level (state 2), the previous state remembered.
+void PrepareLevelTransition(cScene& scene, cLevelStartTrigger& trigger, cLevelTransitionServices& services);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "library/systemlib/common/math.h"
 #include "source/common/ai/placeholdermanager.h"
 
 class cDynamicProp;
@@ -40,6 +41,92 @@ struct tPokerGame {
     int32_t mDisplayIndex = 0;
 };
 
+// One seat's player record: who plays it, how the deal leans for it, its tells and its reactions.
+class cPokerPlayer {
+public:
+    static constexpr int32_t NAME_LENGTH = 25;  // 24 characters and the terminator
+    static constexpr int32_t NUM_TELLS = 5;
+    static constexpr int32_t NUM_REACTIONS = 39;
+    static constexpr int32_t NO_REACTION = 1186;
+    static constexpr int32_t DEFAULT_DEAL_BIAS = 50;
+    struct tTell {
+        int32_t mOrder = 0;
+        int32_t mValue = 0;
+    };
+    cPokerPlayer() {
+        for (int32_t& reaction : mReactions) reaction = NO_REACTION;
+    }
+    // Cut to 24 characters; null clears the name.
+    void SetName(const char* name) {
+        int32_t n = 0;
+        for (; name != nullptr && name[n] != '\0' && n < NAME_LENGTH - 1; ++n) mName[n] = name[n];
+        mName[n] = '\0';
+    }
+    char mName[NAME_LENGTH] = {};
+    bool mComputer = false;
+    int32_t mDealBias = DEFAULT_DEAL_BIAS;
+    tTell mTells[NUM_TELLS];
+    int32_t mReactions[NUM_REACTIONS];
+};
+
+// The table game's seating: the seat count, the game state (1 while players sit down), the table
+// kind, the player and actor of each seat, the opponents' outfit parts and where the seats stand.
+class cPokerGame {
+public:
+    static constexpr int32_t NUM_SEATS = tPokerGame::NUM_SEATS;
+    static constexpr int32_t NUM_OUTFIT_PARTS = 6;
+    static constexpr int32_t STATE_SEATING = 1;
+
+    void Reset() { *this = cPokerGame(); }
+    void SetSeatCount(int32_t count) { mSeatCount = count < 0 ? 0 : count > NUM_SEATS ? NUM_SEATS : count; }
+    int32_t GetSeatCount() const { return mSeatCount; }
+    void SetGameState(int32_t state) { mGameState = state; }
+    int32_t GetGameState() const { return mGameState; }
+    void SetTableKind(int32_t kind) { mTableKind = kind; }
+    int32_t GetTableKind() const { return mTableKind; }
+    // Refused unless seating is under way, the player exists, the seat is open and empty.
+    bool SitDown(cPokerPlayer* player, int32_t seat) {
+        if (mGameState != STATE_SEATING || player == nullptr || seat < 0 || seat >= mSeatCount) return false;
+        if (mSeatPlayers[seat] != nullptr) return false;
+        mSeatPlayers[seat] = player;
+        return true;
+    }
+    bool AllSeated() const {
+        if (mGameState != STATE_SEATING) return false;
+        for (int32_t seat = 0; seat < mSeatCount; ++seat)
+            if (mSeatPlayers[seat] == nullptr) return false;
+        return true;
+    }
+    cPokerPlayer* GetSeatPlayer(int32_t seat) const { return IsSeat(seat) ? mSeatPlayers[seat] : nullptr; }
+    cGameActor* GetSeatActor(int32_t seat) const { return IsSeat(seat) ? mSeatActors[seat] : nullptr; }
+    void SetSeatActor(int32_t seat, cGameActor* actor) {
+        if (IsSeat(seat)) mSeatActors[seat] = actor;
+    }
+    // An opponent's outfit parts (character model names, null for none); false for a seat outside the table.
+    bool SetOutfitParts(int32_t seat, const char* const (&parts)[NUM_OUTFIT_PARTS]) {
+        if (!IsSeat(seat)) return false;
+        for (int32_t part = 0; part < NUM_OUTFIT_PARTS; ++part) mOutfitParts[seat][part] = parts[part];
+        return true;
+    }
+    const char* GetOutfitPart(int32_t seat, int32_t part) const {
+        return IsSeat(seat) && part >= 0 && part < NUM_OUTFIT_PARTS ? mOutfitParts[seat][part] : nullptr;
+    }
+    COORD3 mSeatPoints[NUM_SEATS] = {};
+    COORD3 mAnchorPoints[4] = {};
+
+private:
+    static bool IsSeat(int32_t seat) { return seat >= 0 && seat < NUM_SEATS; }
+    int32_t mSeatCount = NUM_SEATS;
+    int32_t mGameState = 0;
+    int32_t mTableKind = 0;
+    cPokerPlayer* mSeatPlayers[NUM_SEATS] = {};
+    cGameActor* mSeatActors[NUM_SEATS] = {};
+    const char* mOutfitParts[NUM_SEATS][NUM_OUTFIT_PARTS] = {};
+};
+
+// Set while a poker table is in use (the table set-up sets it; leaving the table clears it).
+inline bool gPokerTableInUse = false;
+
 class cPokerGameManager : public cPlaceholderManager {
 public:
     static constexpr int32_t NUM_SEATS = tPokerGame::NUM_SEATS;
@@ -65,6 +152,23 @@ public:
     cDynamicProp* GetTable() const { return mTable; }
     cGameActor* GetPlayer() const { return mPlayer; }
     tPokerGame& GetGame() { return mGame; }
+    cPokerGame& GetTableGame() { return mTableGame; }
+    cPokerPlayer* GetPokerPlayer(int32_t seat) { return InRange(seat, NUM_SEATS) ? &mPlayers[seat] : nullptr; }
+    // A human seat: named, given its deal bias, not the computer's, with the table's default reactions
+    // (written by the table set-up).
+    cPokerPlayer* SetUpHumanPlayer(int32_t seat, int32_t dealBias, const char* name) {
+        cPokerPlayer* player = GetPokerPlayer(seat);
+        if (player == nullptr) return nullptr;
+        player->SetName(name);
+        player->mDealBias = dealBias;
+        player->mComputer = false;
+        return player;
+    }
+    // The table waits to be closed; opening it again clears that.
+    bool IsClosePending() const { return mClosePending; }
+    void SetClosePending(bool pending) { mClosePending = pending; }
+    cGameActor* GetPartner() const { return mPartner; }
+    void SetPartner(cGameActor* partner) { mPartner = partner; }
 
     // The props the table is made of: a slot once filled keeps its prop; false for an index outside
     // its table or a filled slot.
@@ -97,6 +201,10 @@ private:
     }
 
     tPokerGame mGame;
+    cPokerGame mTableGame;
+    cPokerPlayer mPlayers[NUM_SEATS];
+    bool mClosePending = false;
+    cGameActor* mPartner = nullptr;
     cDynamicProp* mTable = nullptr;
     cGameActor* mPlayer = nullptr;
     cDynamicProp* mSeatProps[NUM_SEATS] = {};

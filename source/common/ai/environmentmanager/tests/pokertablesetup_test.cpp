@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -13,7 +14,9 @@
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/ai/environmentmanager/tests/testprops.h"
+#include "source/common/ai/pokergamemanager/pokergamemanager.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
+#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/broadcastevents.h"
 
 namespace {
@@ -98,9 +101,9 @@ TEST(PokerTableSetUp, SkillAndReactionTable) {
 
     int32_t highRoller[NUM_POKER_REACTION_TYPES] = {};
     WritePokerReactions(highRoller, POKER_TABLE_HIGH_ROLLER);
-    const std::map<int32_t, int32_t> expected = {{0, 21},  {2, 176},  {4, 177}, {6, 26}, {10, 185}, {11, 53},
-                                                 {15, 19}, {16, 17},  {17, 14}, {19, 10}, {20, 60},  {21, 184},
-                                                 {23, 1},  {24, 96},  {31, 77}, {32, 35}, {33, 0}};
+    const std::map<int32_t, int32_t> expected = {{0, 21},  {2, 176}, {4, 177}, {6, 26},  {10, 185}, {11, 53},
+                                                 {15, 19}, {16, 17}, {17, 14}, {19, 10}, {20, 60},  {21, 184},
+                                                 {23, 1},  {24, 96}, {31, 77}, {32, 35}, {33, 0}};
     for (const auto& [type, id] : expected) EXPECT_EQ(highRoller[type], id) << type;
     int32_t strip[NUM_POKER_REACTION_TYPES] = {};
     WritePokerReactions(strip, POKER_TABLE_STRIP);
@@ -179,6 +182,252 @@ TEST(PokerTableSetUp, SpawnsLocalSharedIdsThatWrapAndSkipsFailedSpawns) {
     EXPECT_EQ(props.mRotations[chair.mProp], layout.mChairRotations[0]);
     EXPECT_EQ(props.mAnnounced[21].mPropType, 3);
     EXPECT_EQ(props.mRotations.size(), 5u);
+}
+
+// The game around the set-up: players, NPCs and survivors by name, the session's answers, and what
+// the set-up asked and sent.
+class cRecordingTableServices : public cPokerTableServices {
+public:
+    explicit cRecordingTableServices(cEnvironmentManager& environment)
+        : cPokerTableServices(environment), mManager(nullptr) {
+        for (int32_t i = 0; i < 2; ++i) mPlayers[i] = std::make_unique<cGameActor>(nullptr);
+        mTable = testsupport::MakeNamedProp(environment, "pokertable_strip", {10.0f, 0.0f, 20.0f});
+    }
+    cGameActor* AddNpc(const std::string& name) {
+        mNpcs.push_back(std::make_unique<cGameActor>(nullptr));
+        mNpcNames[name] = mNpcs.back().get();
+        return mNpcs.back().get();
+    }
+    cPokerGameManager* GetPokerGameManager() override { return &mManager; }
+    bool IsHostOrOffline() override { return mHost; }
+    bool IsCoopSession() override { return mCoop; }
+    bool IsOnlineSession() override { return mOnline; }
+    int32_t GetLocalPlayer() override { return mLocal; }
+    cGameActor* GetPlayerActor(int32_t player) override {
+        return player >= 0 && player < 2 && (player == 0 || mCoop) ? mPlayers[player].get() : nullptr;
+    }
+    void DefuseHeldExplosive() override { mLog.push_back("defuse"); }
+    void FlushDialogueQueue() override { mLog.push_back("flush"); }
+    void SetAnimState(cGameActor* actor, int32_t state, int32_t mode) override {
+        mAnimStates.push_back({actor, state * 10 + mode});
+    }
+    void SetCameraMode(int32_t mode) override { mLog.push_back("camera " + std::to_string(mode)); }
+    void ResetViewport(int32_t viewport, const COORD3&) override {
+        mLog.push_back("viewport " + std::to_string(viewport));
+    }
+    void PlayAudioEvent(const char* name) override { mLog.push_back(name); }
+    int32_t CountSkillFlags(int32_t player) override { return player == 0 ? 3 : 0; }
+    const char* GetOnlineUserName(int32_t player) override { return player == 0 ? "HostUser" : "GuestUser"; }
+    int32_t CountPokerCandidates() override { return mCandidates; }
+    int32_t PickPokerOpponents(tPokerOpponent (&out)[MAX_STRIP_OPPONENTS]) override {
+        int32_t n = 0;
+        for (const tPokerOpponent& opponent : mOpponents) out[n++] = opponent;
+        return n;
+    }
+    int32_t GetRegisteredNpcs(cGameActor** out, int32_t max) override {
+        int32_t n = 0;
+        for (const std::unique_ptr<cGameActor>& npc : mNpcs)
+            if (n < max) out[n++] = npc.get();
+        return n;
+    }
+    bool IsPokerPlayer(cGameActor* npc) override {
+        for (const tPokerOpponent& opponent : mOpponents)
+            if (mNpcNames.count(opponent.mName) && mNpcNames[opponent.mName] == npc) return true;
+        return false;
+    }
+    cGameActor* FindNpcByName(const char* name) override {
+        auto found = mNpcNames.find(name);
+        return found != mNpcNames.end() ? found->second : nullptr;
+    }
+    void SetNpcActive(cGameActor* npc, bool active) override { mActive[npc] = active; }
+    bool IsSurvivorPokerFlagSet(int32_t index) override { return mSurvivorFlags[index]; }
+    void TellMissions(const char* name) override { mLog.push_back(name); }
+    void MoveToLocator(cGameActor* npc, const char* name) override { mLocators[npc] = name; }
+    void SendEvent(cBroadcastEvent& event, int32_t line) override {
+        mEvents.push_back({event.mBroadcastType, line});
+        if (event.mBroadcastType == cPokerAttachNpcBroadcastEvent::TYPE) {
+            auto& attach = static_cast<cPokerAttachNpcBroadcastEvent&>(event);
+            mAttached.push_back({attach.mActor, attach.mSeatIndex * 10 + attach.mAction});
+        }
+        if (event.mBroadcastType == cSpawnNPCBroadcastEvent::TYPE) {
+            auto& spawn = static_cast<cSpawnNPCBroadcastEvent&>(event);
+            mSpawnHeights.push_back(spawn.mPosition.y);
+            AddNpc(spawn.mName);
+        }
+    }
+    cDynamicProp* FindProp(int32_t) override { return nullptr; }
+    void SetSessionState(int32_t state) override { mLog.push_back("session " + std::to_string(state)); }
+
+    cPokerGameManager mManager;
+    cDynamicProp* mTable = nullptr;
+    std::unique_ptr<cGameActor> mPlayers[2];
+    std::vector<std::unique_ptr<cGameActor>> mNpcs;
+    std::map<std::string, cGameActor*> mNpcNames;
+    std::vector<tPokerOpponent> mOpponents;
+    bool mHost = true, mCoop = false, mOnline = false;
+    bool mSurvivorFlags[3] = {};
+    int32_t mLocal = 0;
+    int32_t mCandidates = 3;
+    std::vector<std::string> mLog;
+    std::vector<std::pair<cGameActor*, int32_t>> mAnimStates;
+    std::vector<std::pair<int32_t, int32_t>> mEvents;        // type, line
+    std::vector<std::pair<cGameActor*, int32_t>> mAttached;  // actor, seat * 10 + action
+    std::vector<float> mSpawnHeights;
+    std::map<cGameActor*, bool> mActive;
+    std::map<cGameActor*, std::string> mLocators;
+};
+
+class PokerTableSetUpSteps : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mEnvironment.Init();
+        gPokerTableInUse = false;
+    }
+    void TearDown() override { gPokerTableInUse = false; }
+    void Sit(cRecordingTableServices& services, int32_t kind) {
+        services.mManager.EnterTable(kind, services.mTable, services.mPlayers[0].get());
+    }
+    cPokerEnvironment mEnvironment;
+};
+
+TEST_F(PokerTableSetUpSteps, RefreshOnlyPutsOutExplosivesAndDeliversDialogue) {
+    cRecordingTableServices services(mEnvironment);
+    EXPECT_TRUE(SetUpPokerTable(services, true));
+    EXPECT_TRUE(gPokerTableInUse);
+    EXPECT_EQ(services.mLog, (std::vector<std::string>{"defuse", "flush"}));
+    EXPECT_TRUE(services.mAnimStates.empty());
+    // Without a table the full set-up stops after the first two steps.
+    services.mLog.clear();
+    EXPECT_FALSE(SetUpPokerTable(services, false));
+    EXPECT_EQ(services.mLog, (std::vector<std::string>{"defuse", "flush"}));
+}
+
+TEST_F(PokerTableSetUpSteps, HighRollerSeatsThePlayerAndTheSurvivorsWhoseFlagsAreClear) {
+    cRecordingTableServices services(mEnvironment);
+    cGameActor* follower = services.AddNpc("npc_follower");
+    cGameActor* nevada = services.AddNpc("srv_nevada");
+    cGameActor* jacob = services.AddNpc("srv_jacob");
+    services.AddNpc("srv_jessica");
+    services.mSurvivorFlags[1] = true;  // Jessica was beaten: one seat fewer, and she does not play
+    Sit(services, POKER_TABLE_HIGH_ROLLER);
+    services.mManager.SetClosePending(true);
+    ASSERT_TRUE(OpenPokerTable(services));
+    EXPECT_FALSE(services.mManager.IsClosePending());
+
+    EXPECT_EQ(services.mLog, (std::vector<std::string>{"defuse", "flush", "camera 6", "viewport 14",
+                                                       "HighRollerPokerEnter", "DestroyPokerZombies"}));
+    const cPokerGame& game = services.mManager.GetTableGame();
+    EXPECT_EQ(game.GetSeatCount(), 3);
+    EXPECT_EQ(game.GetGameState(), 1);
+    EXPECT_EQ(game.GetTableKind(), POKER_TABLE_HIGH_ROLLER);
+    EXPECT_TRUE(game.AllSeated());
+    EXPECT_EQ(game.GetSeatPlayer(3), nullptr);
+    EXPECT_FLOAT_EQ(game.mSeatPoints[4].x, 10.0f - 1.069f);
+    // The tells of the seat layout.
+    const cPokerPlayer* human = game.GetSeatPlayer(0);
+    ASSERT_NE(human, nullptr);
+    EXPECT_EQ(human->mTells[0].mOrder, 5);
+    EXPECT_EQ(human->mTells[4].mOrder, 1);
+    EXPECT_EQ(human->mTells[4].mValue, 25);
+    EXPECT_STREQ(human->mName, "Vardo");
+    EXPECT_EQ(human->mDealBias, 95);
+    EXPECT_FALSE(human->mComputer);
+    EXPECT_EQ(human->mReactions[0], 21);
+    EXPECT_EQ(human->mReactions[33], cPokerPlayer::NO_REACTION);
+    EXPECT_EQ(game.GetSeatActor(0), services.mPlayers[0].get());
+
+    // The one player that exists sits; every NPC waits at the followers' locator, seated and inactive.
+    ASSERT_GE(services.mAnimStates.size(), 1u);
+    EXPECT_EQ(services.mAnimStates[0], std::make_pair(services.mPlayers[0].get(), 5363));
+    EXPECT_EQ(services.mLocators[follower], "FollowersDuringPoker");
+    EXPECT_FALSE(services.mActive.at(follower));
+    // Seats 1 and 2 take Nevada and then Jacob, skipping Jessica.
+    ASSERT_EQ(services.mAttached.size(), 2u);
+    EXPECT_EQ(services.mAttached[0], std::make_pair(nevada, 10));
+    EXPECT_EQ(services.mAttached[1], std::make_pair(jacob, 20));
+    EXPECT_EQ(services.mEvents.back(), std::make_pair(99, 632));
+    EXPECT_EQ(game.GetSeatActor(2), jacob);
+    EXPECT_TRUE(gPokerTableInUse);
+}
+
+TEST_F(PokerTableSetUpSteps, StripTableRemovesOtherNpcsAndSpawnsTheOpponentsLaterOutfitParts) {
+    cRecordingTableServices services(mEnvironment);
+    cGameActor* bystander = services.AddNpc("npc_bystander");
+    cGameActor* cora = services.AddNpc("srv_cora_0");
+    tPokerOpponent opponent;
+    opponent.mName = "srv_cora_0";
+    const char* parts[6] = {"srv_cora_0", "srv_cora_1", "srv_cora_2", nullptr, "srv_cora_4", "srv_cora_5"};
+    for (int32_t i = 0; i < 6; ++i) opponent.mOutfitParts[i] = parts[i];
+    opponent.mProgress = 2;
+    services.mOpponents = {opponent, tPokerOpponent{"srv_missing", {}, 0}};
+    services.mCandidates = 1;  // two seats fewer than the four
+    Sit(services, POKER_TABLE_STRIP);
+    ASSERT_TRUE(SetUpPokerTable(services, false));
+
+    EXPECT_EQ(services.mManager.GetTableGame().GetSeatCount(), 2);
+    EXPECT_EQ(services.mLog,
+              (std::vector<std::string>{"defuse", "flush", "camera 6", "viewport 14", "StripPokerEnter"}));
+    const cPokerPlayer* human = services.mManager.GetTableGame().GetSeatPlayer(0);
+    ASSERT_NE(human, nullptr);
+    EXPECT_EQ(human->mReactions[38], 178);
+    // The bystander goes; Cora is seated inactive, then her parts from stage 2 on (3 has none) are
+    // spawned 8 above seat 1's point and attached as the seat's part NPCs.
+    ASSERT_GE(services.mEvents.size(), 2u);
+    EXPECT_EQ(services.mEvents[0], std::make_pair(35, 483));
+    EXPECT_EQ(services.mEvents[1], std::make_pair(99, 545));
+    EXPECT_EQ(std::count(services.mEvents.begin(), services.mEvents.end(), std::make_pair(34, 574)), 3);
+    EXPECT_EQ(std::count(services.mEvents.begin(), services.mEvents.end(), std::make_pair(99, 581)), 3);
+    ASSERT_EQ(services.mSpawnHeights.size(), 3u);
+    EXPECT_FLOAT_EQ(services.mSpawnHeights[0], 0.4567f + 8.0f);
+    EXPECT_EQ(services.mAttached[0], std::make_pair(cora, 10));
+    EXPECT_EQ(services.mAttached[1].second, 11);
+    EXPECT_FALSE(services.mActive.at(cora));
+    EXPECT_EQ(services.mActive.count(bystander), 0u);
+    EXPECT_STREQ(services.mManager.GetTableGame().GetOutfitPart(1, 4), "srv_cora_4");
+}
+
+TEST_F(PokerTableSetUpSteps, CoopSeatsTheHostFirstAndOnlyTheHostSeatsOpponents) {
+    for (const bool host : {true, false}) {
+        cPokerEnvironment environment;
+        environment.Init();
+        cRecordingTableServices services(environment);
+        services.AddNpc("srv_nevada");
+        services.mCoop = services.mOnline = true;
+        services.mHost = host;
+        services.mLocal = host ? 0 : 1;
+        Sit(services, POKER_TABLE_HIGH_ROLLER);
+        ASSERT_TRUE(SetUpPokerTable(services, false));
+        const cPokerGame& game = services.mManager.GetTableGame();
+        EXPECT_EQ(game.GetSeatCount(), 5);
+        // Player 0 hosts: it takes seat 0 on both machines, under its online name and its own skill.
+        EXPECT_STREQ(game.GetSeatPlayer(0)->mName, "HostUser");
+        EXPECT_EQ(game.GetSeatPlayer(0)->mDealBias, 95);
+        EXPECT_STREQ(game.GetSeatPlayer(1)->mName, "GuestUser");
+        EXPECT_EQ(game.GetSeatPlayer(1)->mDealBias, 55);
+        EXPECT_EQ(game.GetSeatActor(0), services.mPlayers[0].get());
+        EXPECT_EQ(game.GetSeatActor(1), services.mPlayers[1].get());
+        EXPECT_EQ(services.mAnimStates.size(), host ? 3u : 2u);  // both players, and on the host the NPC
+        EXPECT_EQ(services.mAttached.size(), host ? 1u : 0u);
+        EXPECT_EQ(services.mLog.back(), "session 6");
+        EXPECT_EQ(services.mManager.GetPartner(), services.mPlayers[host ? 1 : 0].get());
+    }
+}
+
+TEST(PokerTableSetUp, SeatCountsAndSeatLayout) {
+    EXPECT_EQ(GetStripPokerSeatCount(5, 3), 5);
+    EXPECT_EQ(GetStripPokerSeatCount(5, 7), 5);
+    EXPECT_EQ(GetStripPokerSeatCount(5, 0), 2);
+    EXPECT_EQ(GetStripPokerSeatCount(2, 0), 0);
+    cPokerGameManager manager(nullptr);
+    // Seating only while the game is in its seating state; seats above the count stay empty.
+    const tPokerTableLayout layout = ComputePokerTableLayout({0.0f, 0.0f, 0.0f});
+    EXPECT_EQ(ApplyPokerSeats(manager, layout, 3), 0);
+    manager.GetTableGame().SetGameState(cPokerGame::STATE_SEATING);
+    manager.GetTableGame().SetSeatCount(3);
+    EXPECT_EQ(ApplyPokerSeats(manager, layout, 3), 3);
+    EXPECT_TRUE(manager.GetTableGame().AllSeated());
+    EXPECT_EQ(ApplyPokerSeats(manager, layout, 3), 0);  // taken seats refuse a second sitting
+    EXPECT_FALSE(manager.GetTableGame().SitDown(manager.GetPokerPlayer(3), 3));
 }
 
 }  // namespace

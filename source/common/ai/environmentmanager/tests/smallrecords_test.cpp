@@ -1,6 +1,6 @@
 // Small lookups: the slot lookup stops at an empty entry and after one lap, routes come in stored or
 // reversed order, the interaction radii by flags, angles, the near-target list, the sound bank path
-// and the door's use nodes.
+// the door's use nodes, the target test and the level transition's preparation.
 #include "source/common/ai/environmentmanager/smallrecords.h"
 
 #include <gtest/gtest.h>
@@ -8,10 +8,13 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/core/scenecomponents.h"
 #include "source/common/core/tests/gametestworld.h"
 
 namespace {
@@ -142,8 +145,7 @@ TEST_F(TargetLists, ScoredTargetsKeepThirtyLowestFirstWithKeyItemsPinned) {
     ASSERT_EQ(list.mCount, tScoredTargetList::MAX_ENTRIES);
     EXPECT_EQ(list.mEntries[0].mProp, keyProp);
     EXPECT_TRUE(list.mEntries[0].mPinned);
-    for (int32_t i = 2; i < list.mCount; ++i)
-        EXPECT_LE(list.mEntries[i - 1].mValue, list.mEntries[i].mValue) << i;
+    for (int32_t i = 2; i < list.mCount; ++i) EXPECT_LE(list.mEntries[i - 1].mValue, list.mEntries[i].mValue) << i;
     EXPECT_EQ(list.mEntries[29].mProp, worst);
     // The 31st pushes the worst off; one scored beyond every entry is dropped.
     InsertScoredTarget(list, Make(mCrate.get()), 3.5f);
@@ -152,6 +154,91 @@ TEST_F(TargetLists, ScoredTargetsKeepThirtyLowestFirstWithKeyItemsPinned) {
     cDynamicProp* beyond = Make(mCrate.get());
     InsertScoredTarget(list, beyond, 1000.0f);
     for (const auto& entry : list.mEntries) EXPECT_NE(entry.mProp, beyond);
+}
+
+// The target test's answers for what is not built yet, set per case.
+class cFakeTargetQueries : public cTargetQueries {
+public:
+    bool IsUsable(const cDynamicProp&) override { return mUsable; }
+    bool IsItemLocked(const cDynamicProp&) override { return mLocked; }
+    bool GetVehicleSeats(const cDynamicProp&, int32_t& occupied, int32_t& seats) override {
+        occupied = mOccupied;
+        seats = mSeats;
+        return mSeats > 0;
+    }
+    cGameActor* GetHolder(const cDynamicProp&) override { return mHolder; }
+    bool mUsable = true, mLocked = false;
+    int32_t mOccupied = 0, mSeats = 0;
+    cGameActor* mHolder = nullptr;
+};
+
+TEST_F(TargetLists, TargetCandidatesArePlacedShownUsableFreeProps) {
+    std::unique_ptr<cPhysicsItem> jar = MakeItem<cPhysicsItem>("QueenBeeJar");
+    cDynamicProp* crate = Make(mCrate.get());
+    cDynamicProp* jarProp = Make(jar.get());
+    cGameActor holder(nullptr);
+    struct tCase {
+        const char* mWhat;
+        uint32_t mFlag2;
+        bool mJar, mUsable, mLocked, mDying, mHeld;
+        int32_t mOccupied, mSeats;
+        bool mExpected;
+    } cases[] = {
+        {"placed and shown", 0x80000, false, true, false, false, false, 0, 0, true},
+        {"not placed", 0, false, true, false, false, false, 0, 0, false},
+        {"hidden", 0x180000, false, true, false, false, false, 0, 0, false},
+        {"a jar needs neither", 0x100000, true, true, false, false, false, 0, 0, true},
+        {"marked", 0x280000, true, true, false, false, false, 0, 0, false},
+        {"not usable", 0x80000, false, false, false, false, false, 0, 0, false},
+        {"locked", 0x80000, false, true, true, false, false, 0, 0, false},
+        {"dying", 0x80000, false, true, false, true, false, 0, 0, false},
+        {"held", 0x80000, false, true, false, false, true, 0, 0, false},
+        {"vehicle with a free seat", 0x80000, false, true, false, false, true, 1, 2, true},
+        {"full vehicle", 0x80000, false, true, false, false, false, 2, 2, false},
+    };
+    for (const tCase& c : cases) {
+        cDynamicProp* prop = c.mJar ? jarProp : crate;
+        tPropTransform transform;
+        transform.mFlag2 = c.mFlag2;
+        prop->mLifeState = c.mDying ? 2 : 0;
+        cFakeTargetQueries queries;
+        queries.mUsable = c.mUsable;
+        queries.mLocked = c.mLocked;
+        queries.mHolder = c.mHeld ? &holder : nullptr;
+        queries.mOccupied = c.mOccupied;
+        queries.mSeats = c.mSeats;
+        EXPECT_EQ(IsTargetCandidate(prop, transform, queries), c.mExpected) << c.mWhat;
+    }
+    cFakeTargetQueries queries;
+    EXPECT_FALSE(IsTargetCandidate(nullptr, tPropTransform{}, queries));
+}
+
+class cRecordingTransition : public cLevelTransitionServices {
+public:
+    void ReinitialiseManagers(cScene&) override { mCalls.push_back("init"); }
+    cGameActor* GetPlayerActor(cScene&, int32_t player) override { return player == 1 ? &mPlayer : nullptr; }
+    void HoldStill(cGameActor* actor) override { mCalls.push_back(actor == &mPlayer ? "hold 1" : "hold ?"); }
+    bool IsConnectedCoopClient() override { return mClient; }
+    void StartNetworkWait(cLevelStartTrigger&) override { mCalls.push_back("wait"); }
+    cGameActor mPlayer{nullptr};
+    bool mClient = false;
+    std::vector<std::string> mCalls;
+};
+
+TEST(SmallRecords, PrepareLevelTransitionStartsAtOnceUnlessAClientWaitsForTheNetwork) {
+    for (const bool client : {false, true}) {
+        gametest::cGameWorld world;
+        cLevelStartTrigger trigger(&world.Scene());
+        cRecordingTransition services;
+        services.mClient = client;
+        PrepareLevelTransition(world.Scene(), trigger, services);
+        EXPECT_EQ(trigger.GetState(),
+                  client ? cLevelStartTrigger::STATE_WAITING_FOR_NETWORK : cLevelStartTrigger::STATE_START_LEVEL);
+        EXPECT_EQ(trigger.GetPreviousState(), cLevelStartTrigger::STATE_IDLE);
+        std::vector<std::string> expected = {"init", "hold 1"};
+        if (client) expected.push_back("wait");
+        EXPECT_EQ(services.mCalls, expected);
+    }
 }
 
 }  // namespace
