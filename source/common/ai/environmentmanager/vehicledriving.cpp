@@ -48,17 +48,17 @@ bool EveryWheelTouches(const cVehicleDrivingBody& body) {
     return true;
 }
 
-// A prop that holds a stuck vehicle gives way: any dynamic prop but a vehicle or the van.
 void DamageHoldingProp(cDynamicProp* prop) {
-    if (prop == nullptr) return;
-    if (prop->GetExtension() != nullptr && prop->GetExtension()->AsVehicle() != nullptr) return;
-    const char* name = prop->mItemDef != nullptr ? prop->mItemDef->GetName() : nullptr;
-    if (name != nullptr && (HashName(name) == HashName("merc_van") || HashName(name) == HashName("merc_van_dmg")))
-        return;
-    prop->ApplyDamage(tTuning::STUCK_PROP_DAMAGE, nullptr);
+    if (prop != nullptr && GivesWayToStuckVehicle(*prop)) prop->ApplyDamage(tTuning::STUCK_PROP_DAMAGE, nullptr);
 }
 
 }  // namespace
+
+bool GivesWayToStuckVehicle(const cDynamicProp& prop) {
+    if (prop.GetExtension() != nullptr && prop.GetExtension()->AsVehicle() != nullptr) return false;
+    const char* name = prop.mItemDef != nullptr ? prop.mItemDef->GetName() : nullptr;
+    return name == nullptr || (HashName(name) != HashName("merc_van") && HashName(name) != HashName("merc_van_dmg"));
+}
 
 // ---- The input table ----
 

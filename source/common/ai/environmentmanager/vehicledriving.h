@@ -89,6 +89,8 @@ bool GetVehicleButton(const cVehicle* vehicle, const tVehicleInputTable& table);
 float GetDrivingSideImpulse(const cVehicleItem& item, float speedKmh);
 // The brake-to-reverse wait of the vehicle's kind.
 float GetReverseDelay(cVehicle& vehicle);
+// A prop that holds a stuck vehicle takes damage: any dynamic prop but a vehicle or the van.
+bool GivesWayToStuckVehicle(const cDynamicProp& prop);
 // The driver is getting in or out (animation states 137, 138, 667, 669, 866, 867).
 bool IsDriverUnableToDrive(int32_t animState);
 
