@@ -581,3 +581,10 @@ void DestroyVehiclePhysics(tVehicleDrivetrain& drivetrain) {
     drivetrain.mKitVehicle = nullptr;
     if (world != nullptr) world->Unlock();
 }
+
+void DeleteVehicleDrivetrain(tVehicleDrivetrain*& drivetrain) {
+    if (drivetrain == nullptr) return;
+    DestroyVehiclePhysics(*drivetrain);
+    delete drivetrain;
+    drivetrain = nullptr;
+}

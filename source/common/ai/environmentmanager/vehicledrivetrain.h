@@ -219,3 +219,5 @@ cVehiclePhysicsObject* CreateVehiclePhysics(cVehicle& vehicle, tVehicleDrivetrai
                                             int32_t levelKind);
 // Takes the kit vehicle, the reorient action and the body out of the world and frees them.
 void DestroyVehiclePhysics(tVehicleDrivetrain& drivetrain);
+// The physics freed, then the drive train itself; the pointer is cleared. Nothing without one.
+void DeleteVehicleDrivetrain(tVehicleDrivetrain*& drivetrain);

@@ -5,12 +5,15 @@
 
 #include "library/physicslib/common/vehiclephysicsobject.h"
 #include "library/systemlib/common/stringname.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/environmentmanager/prop.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/environmentmanager/vehicledrivetrain.h"
 #include "source/common/ai/physics/physicsobjectfactory.h"
 #include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/core/scene.h"
 #include "source/common/core/vehicleinputtable.h"
 
 namespace {
@@ -366,6 +369,18 @@ void UpdateDriving(cVehicle& vehicle, cVehicleDrivingBody& body, const tVehicleI
     body.ApplyPointImpulse(impulse, sidePoint);
 }
 
+void cVehicle::UpdateDriving() {
+    if (mDrivetrain == nullptr || mOwnerProp == nullptr || mOwnerProp->mScene == nullptr) return;
+    cScene& scene = *mOwnerProp->mScene;
+    cVehicleKitDrivingBody body(*mDrivetrain);
+    tDrivingFrame frame;
+    frame.mNow = scene.GetElapsedSeconds();
+    const cAIManager* ai = scene.GetAIManager();
+    const cBattleManager* battles = ai != nullptr ? ai->GetBattleManager() : nullptr;
+    frame.mTrainBattleRunning = battles != nullptr && battles->mCurrentBattleState == 1;
+    ::UpdateDriving(*this, body, scene.GetVehicleInputTable(), frame);
+}
+
 // ---- The kit's driving body ----
 
 namespace {
@@ -431,10 +446,16 @@ bool cVehicleKitDrivingBody::IsWheelInContact(int32_t wheel) const {
 }
 
 bool cVehicleKitDrivingBody::IsFrontWheelUp() const {
-    if (IsWheelInContact(0)) return false;
-    for (int32_t w = 1; w < GetWheelCount(); ++w)
-        if (IsWheelInContact(w)) return true;
-    return false;
+    // The steering wheels all off the ground and every other one on it.
+    const cVehicleItem* item =
+        mDrivetrain.mDriverInput.mVehicle != nullptr ? mDrivetrain.mDriverInput.mVehicle->mItem : nullptr;
+    if (item == nullptr || GetWheelCount() == 0) return false;
+    for (int32_t w = 0; w < GetWheelCount(); ++w) {
+        const tAxleSet* axle = item->GetAxleSetForWheel(w);
+        const bool steers = axle != nullptr && axle->mDoesWheelSteer;
+        if (IsWheelInContact(w) == steers) return false;
+    }
+    return true;
 }
 
 void cVehicleKitDrivingBody::SetWheelFriction(int32_t wheel, float friction) {
