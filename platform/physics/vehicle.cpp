@@ -382,7 +382,8 @@ void cReorientAction::Step(cWorld&, float dt) {
     // The error about the one axis the action corrects, and the spin about it.
     const float error = bodyUp.cross(btVector3(0, 1, 0)).dot(axis);
     const btVector3 spin = Kit(GetAngularVelocity(mBody));
-    const float correction = (mStrength * error - mDamping * spin.dot(axis)) * dt;
+    // The spring works per second; the damper takes its share of the spin each step.
+    const float correction = mStrength * error * dt - mDamping * spin.dot(axis);
     const tVector inertia = GetLocalInertia(mBody);
     const btVector3 localAxis = Kit(mRotationAxis);
     const float moment = std::fabs(Kit(inertia).dot(localAxis * localAxis));

@@ -332,9 +332,9 @@ private:
     cDefaultSuspension mDefaultSuspension;
 };
 
-// Keeps a body's up axis turned towards the world's up: a spring of the given strength about the
-// axis between them, damped against the spin about it. The rotation axis (in the body's frame) is the
-// one it may correct about; the others stay free.
+// Keeps a body's up axis turned towards the world's up: a spring of the given strength (per second)
+// about the rotation axis (in the body's frame; the others stay free), and a damper that takes its
+// share (0 to 1) of the spin about that axis each step.
 class cReorientAction : public cWorld::cAction {
 public:
     cReorientAction(cBody* body, const tVector& rotationAxis, const tVector& upAxis, float strength, float damping)
