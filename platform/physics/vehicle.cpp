@@ -81,16 +81,20 @@ void cDefaultEngine::CalcEngine(const cVehicle&, float, const tFilteredDriverInp
 }
 
 float cDefaultTransmission::GetCurrentRatio() const {
-    const int32_t gear = Clamp(static_cast<float>(mCurrentGear), 0.0f, static_cast<float>(MAX_VEHICLE_GEARS - 1));
-    const float gearRatio = mNumGears > 0 ? mGearRatios[static_cast<int32_t>(gear)] : 1.0f;
+    const int32_t gear = std::clamp(mCurrentGear, 0, MAX_VEHICLE_GEARS - 1);
+    const float gearRatio = mNumGears > 0 ? mGearRatios[gear] : 1.0f;
     return mPrimaryTransmissionRatio * (mReversing ? -mReverseGearRatio : gearRatio);
 }
 
-float cDefaultTransmission::CalcRpm(const cVehicle& vehicle) {
+float GetTorqueWeightedWheelRpm(const cVehicle& vehicle, const float* wheelTorqueRatios) {
     float sum = 0.0f;
     for (int32_t w = 0; w < vehicle.GetWheelCount(); ++w)
-        sum += vehicle.GetWheelSpinVelocity(w) * RPM_PER_RADIAN_PER_SECOND * mWheelTorqueRatios[w];
-    return std::fabs(GetCurrentRatio() * sum);
+        sum += vehicle.GetWheelSpinVelocity(w) * RPM_PER_RADIAN_PER_SECOND * wheelTorqueRatios[w];
+    return sum;
+}
+
+float cDefaultTransmission::CalcRpm(const cVehicle& vehicle) {
+    return std::fabs(GetCurrentRatio() * GetTorqueWeightedWheelRpm(vehicle, mWheelTorqueRatios));
 }
 
 void cDefaultTransmission::UpdateGear(float dt, float rpm) {
@@ -145,6 +149,12 @@ cVehicle::cVehicle(const tVehicleInfo& info) : mInfo(info) {
     mInfo.tyreMarks.pointsPerWheel = std::clamp(mInfo.tyreMarks.pointsPerWheel, 0, MAX_TYRE_MARK_POINTS);
     if (mInfo.tyreMarks.pointsPerWheel > 0 && mInfo.wheelCount > 0)
         mTyreMarks = new tTyreMarkPoint[static_cast<size_t>(mInfo.tyreMarks.pointsPerWheel * mInfo.wheelCount)];
+    // The chassis turns as the vehicle's data says, per unit of its mass, about its own axes.
+    const float mass = GetMass(mInfo.chassis);
+    if (mInfo.chassisUnitInertiaYaw > 0.0f && mInfo.chassisUnitInertiaRoll > 0.0f &&
+        mInfo.chassisUnitInertiaPitch > 0.0f && mass > 0.0f)
+        SetLocalInertia(mInfo.chassis, tVector{mInfo.chassisUnitInertiaPitch * mass, mInfo.chassisUnitInertiaYaw * mass,
+                                               mInfo.chassisUnitInertiaRoll * mass});
     for (int32_t w = 0; w < mInfo.wheelCount; ++w) {
         mSuspensionLengths[w] = mInfo.wheels[w].suspensionLength;
         if (mInfo.linearCastWheels && mInfo.wheels[w].radius > 0.0f)
@@ -328,8 +338,11 @@ void cVehicle::Step(cWorld& world, float dt) {
             forward.normalize();
             const float speed = pointVelocity.dot(forward);
             float push = wheel.radius > 0.0f ? mTransmission.wheelTorques[w] / wheel.radius * dt : 0.0f;
+            // A hard pedal blocks the wheel once it has been held for the wheels' minimum time.
+            const bool hardPedal = mInput.brake > 0.0f && mInput.brake >= wheel.minPedalInputToBlock;
+            mBrakeHeldTimes[w] = hardPedal ? mBrakeHeldTimes[w] + dt : 0.0f;
             const bool blocked = (mInput.handbrake && wheel.connectedToHandbrake) ||
-                                 (mInput.brake > 0.0f && mInput.brake >= wheel.minPedalInputToBlock);
+                                 (hardPedal && mBrakeHeldTimes[w] >= mInfo.wheelsMinTimeToBlock);
             float stop =
                 blocked
                     ? std::fabs(speed) * share

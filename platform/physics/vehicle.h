@@ -96,6 +96,10 @@ struct tSuspensionWheelState {
 
 class cVehicle;
 
+// The wheels' spin in rpm, each weighted by its share of the torque: what a transmission turns the
+// engine at, before its ratio.
+float GetTorqueWeightedWheelRpm(const cVehicle& vehicle, const float* wheelTorqueRatios);
+
 // The component interfaces. Each runs inside the world's step, once per vehicle step.
 class cVehicleDriverInput {
 public:
@@ -239,6 +243,8 @@ struct tVehicleInfo {
     float torqueYawFactor = 0.0f;
     float extraTorqueFactor = 0.0f;
     float maxVelocityForPositionalFriction = 0.0f;
+    // The chassis inertia per unit of mass about up, forward and right; the body's own unless all three
+    // are positive.
     float chassisUnitInertiaYaw = 0.0f;
     float chassisUnitInertiaRoll = 0.0f;
     float chassisUnitInertiaPitch = 0.0f;
@@ -320,6 +326,7 @@ private:
     float mSpinVelocities[MAX_VEHICLE_WHEELS] = {};
     float mSkidEnergies[MAX_VEHICLE_WHEELS] = {};
     float mSuspensionLengths[MAX_VEHICLE_WHEELS] = {};
+    float mBrakeHeldTimes[MAX_VEHICLE_WHEELS] = {};
     tVector mCenterOfMass;
     cShape* mWheelShapes[MAX_VEHICLE_WHEELS] = {};  // the balls linear-cast wheels sweep
     tTyreMarkPoint* mTyreMarks = nullptr;           // pointsPerWheel a wheel

@@ -125,6 +125,19 @@ TEST_F(KitVehicle, SteeredWheelsTurnAndTheDriverInputFiltersTheStick) {
     EXPECT_TRUE(mVehicle->IsReversing());
 }
 
+TEST_F(KitVehicle, TheChassisTakesItsUnitInertiaPerAxis) {
+    tVehicleInfo info = Car();
+    info.chassisUnitInertiaPitch = 2.0f;
+    info.chassisUnitInertiaYaw = 1.0f;
+    info.chassisUnitInertiaRoll = 0.5f;
+    mVehicle.reset(cVehicle::Create(info));
+    const tVector inertia = GetLocalInertia(mChassis);
+    EXPECT_FLOAT_EQ(inertia.x, 2000.0f);
+    EXPECT_FLOAT_EQ(inertia.y, 1000.0f);
+    EXPECT_FLOAT_EQ(inertia.z, 500.0f);
+    EXPECT_EQ(cVehicle::Create(tVehicleInfo{}), nullptr) << "no chassis";
+}
+
 TEST(KitTransmission, ShiftsByRpmWithTheClutchDelay) {
     cDefaultTransmission gears;
     gears.mNumGears = 3;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "library/physicslib/common/physicslib.h"
 #include "library/physicslib/common/vehiclephysicsobject.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/stringname.h"
@@ -297,19 +298,13 @@ void cVehicleTransmission::CalcTransmission(physics::cVehicle& kit, float dt,
 }
 
 float cVehicleDirectDrive::CalcRpm(const physics::cVehicle& kit) {
-    float sum = 0.0f;
-    for (int32_t w = 0; w < kit.GetWheelCount(); ++w)
-        sum += kit.GetWheelSpinVelocity(w) * physics::RPM_PER_RADIAN_PER_SECOND * mWheelTorqueRatios[w];
-    return GetRatio(kit.IsReversing()) * sum;
+    return GetRatio(kit.IsReversing()) * physics::GetTorqueWeightedWheelRpm(kit, mWheelTorqueRatios);
 }
 
 void cVehicleDirectDrive::CalcTransmission(physics::cVehicle& kit, float, const physics::tFilteredDriverInput& input,
                                            const physics::tEngineOutput& engine, physics::tTransmissionOutput& out) {
     const float ratio = GetRatio(input.reverse);
-    float sum = 0.0f;
-    for (int32_t w = 0; w < kit.GetWheelCount(); ++w)
-        sum += kit.GetWheelSpinVelocity(w) * physics::RPM_PER_RADIAN_PER_SECOND * mWheelTorqueRatios[w];
-    out.rpm = ratio * sum;
+    out.rpm = ratio * physics::GetTorqueWeightedWheelRpm(kit, mWheelTorqueRatios);
     out.mainTorque = ratio * engine.torque;
     for (int32_t w = 0; w < kit.GetWheelCount(); ++w) out.wheelTorques[w] = mWheelTorqueRatios[w] * out.mainTorque;
     out.reversing = input.reverse;
@@ -534,6 +529,7 @@ cVehiclePhysicsObject* CreateVehiclePhysics(cVehicle& vehicle, tVehicleDrivetrai
         }
         drivetrain.mBody = physics::CreateBody(body);
         object->mEntity = drivetrain.mBody;
+        object->mId = NextPhysicsObjectId();
         object->SetOwner(vehicle.GetOwner());
         world->AddBodies(&drivetrain.mBody, 1);
         // 4. The kit vehicle on the body.

@@ -352,6 +352,7 @@ protected:
         mManager.reset();
         mWorldPhysics.reset();
         DestroyLibPhysics();
+        ResetPhysicsObjectIds();
     }
     std::unique_ptr<cWorldPhysics> mWorldPhysics;
     tVehicleDrivetrain mDrivetrain;
@@ -378,6 +379,7 @@ TEST_F(VehiclePhysicsTest, TheChassisEntersTheWorldWithItsVehicleAndReorientActi
     EXPECT_EQ(world->GetLockDepth(), 0);
     EXPECT_EQ(vehicle.mPhysicsObject, object);
     EXPECT_EQ(object->mMask, VEHICLE_BODY_FILTER);
+    EXPECT_GE(object->mId, 0);
     EXPECT_EQ(object->mVehicle, mDrivetrain.mKitVehicle);
     EXPECT_TRUE(object->IsInWorld());
     EXPECT_FLOAT_EQ(object->GetMass(), 1200.0f);
