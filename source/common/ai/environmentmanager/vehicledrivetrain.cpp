@@ -565,6 +565,10 @@ void DestroyVehiclePhysics(tVehicleDrivetrain& drivetrain) {
     if (world != nullptr) world->Lock();
     if (world != nullptr && drivetrain.mReorient != nullptr) world->RemoveAction(drivetrain.mReorient);
     if (world != nullptr && drivetrain.mKitVehicle != nullptr) world->RemoveAction(drivetrain.mKitVehicle);
+    cVehicle* vehicle = drivetrain.mDriverInput.mVehicle;
+    if (vehicle != nullptr && drivetrain.mPhysicsObject != nullptr &&
+        vehicle->mPhysicsObject == drivetrain.mPhysicsObject)
+        vehicle->mPhysicsObject = nullptr;
     delete drivetrain.mPhysicsObject;  // its upright joint leaves the world with it
     if (world != nullptr && drivetrain.mBody != nullptr && physics::IsInWorld(drivetrain.mBody))
         world->RemoveBodies(&drivetrain.mBody, 1);

@@ -17,6 +17,7 @@
 #include "source/common/ai/physics/shapefactory.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
+#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/tests/gametestworld.h"
 
 namespace {
@@ -399,6 +400,32 @@ TEST_F(VehiclePhysicsTest, TheChassisEntersTheWorldWithItsVehicleAndReorientActi
                                    wheels.data(), 0),
               nullptr);
     EXPECT_EQ(world->GetNumBodies(), bodies);
+}
+
+TEST_F(VehiclePhysicsTest, TheVehiclesDrivingStepFeedsTheKitFromTheScenesInputTable) {
+    tCollisionShapeDesc box;
+    box.mKind = SHAPE_DESC_BOX;
+    box.mSize[0] = box.mSize[1] = box.mSize[2] = 1.0f;
+    cVehicle& vehicle = Make(*mItem);
+    vehicle.mDrivetrain = new tVehicleDrivetrain();
+    const std::vector<tWheelGeometry> wheels = DownwardWheels(4);
+    ASSERT_NE(CreateVehiclePhysics(vehicle, *vehicle.mDrivetrain, *mWorldPhysics->GetShapeFactory(), 0x99u, &box, 1,
+                                   *mItem, wheels.data(), 0),
+              nullptr);
+    cPlayerActor driver(&mWorld.Scene(), 0, 1);
+    vehicle.GetOwner()->mTransform->mFlag2 |= tPropFlags::FLAG2_READY;
+    vehicle.GetOwner()->mDurability = 10.0f;
+    vehicle.PlaceActorInSeat(&driver, 0);
+    vehicle.mInputSlot = -1;
+    mWorld.Scene().GetVehicleInputTable().mPlayerThrottle[1] = 0.75f;
+    vehicle.UpdateDriving();
+    EXPECT_EQ(vehicle.mDrivetrain->mKitVehicle->GetDriverInputStatus().accelerator, 0.75f);
+    EXPECT_EQ(vehicle.mNetThrottle, 0.75f);
+    vehicle.RemovePassenger(&driver, true);
+    // The vehicle frees its drive train, and the body leaves the world with it.
+    const int32_t bodies = physics::cWorld::Get()->GetNumBodies();
+    mVehicles.clear();
+    EXPECT_EQ(physics::cWorld::Get()->GetNumBodies(), bodies - 1);
 }
 
 }  // namespace
