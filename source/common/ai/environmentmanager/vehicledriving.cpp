@@ -485,7 +485,10 @@ float cVehicleKitDrivingBody::GetEngineTorque() const {
 }
 
 float cVehicleKitDrivingBody::GetKitSpeedKmh() const {
-    return mDrivetrain.mKitVehicle != nullptr ? std::fabs(mDrivetrain.mKitVehicle->GetForwardSpeed()) * 3.6f : 0.0f;
+    // Whole km/h, as the kit's speed query answers.
+    return mDrivetrain.mKitVehicle != nullptr
+               ? static_cast<float>(static_cast<int32_t>(std::fabs(mDrivetrain.mKitVehicle->GetForwardSpeed()) * 3.6f))
+               : 0.0f;
 }
 
 COORD3 cVehicleKitDrivingBody::GetAxleCentre(int32_t axle) const {
