@@ -232,11 +232,15 @@ TEST_F(VehicleObject, WheelSettersCheckTheirWheelAndTheQueriesWorkWithoutAVehicl
     EXPECT_EQ(mVehicle->GetWheelParams(4), nullptr);
     mObject->SetChassisCenterOfMass(COORD3(0.0f, -0.1f, 0.0f));
     EXPECT_NEAR(mObject->GetChassisCenterOfMassInWorld().y, GetTransform(mChassis).position.y - 0.1f, 1e-5f);
-    cVehicle* other = cVehicle::Create(tVehicleInfo{mChassis, 2, {}});
+    tVehicleInfo info;
+    info.chassis = mChassis;
+    info.wheelCount = 2;
+    cVehicle* other = cVehicle::Create(info);
     mObject->SetVehicle(other);
     EXPECT_EQ(mObject->GetWheelCount(), 4) << "the first vehicle stays";
     delete other;
-    EXPECT_EQ(cVehicle::Create(tVehicleInfo{mChassis, 9, {}}), nullptr);
+    info.wheelCount = 9;
+    EXPECT_EQ(cVehicle::Create(info), nullptr);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "library/systemlib/common/math.h"
 #include "library/systemlib/common/timer.h"
 #include "source/common/core/eventreferences.h"
+#include "source/common/core/vehicleinputtable.h"
 
 class cPropCreationRequestBroadcastEvent;
 
@@ -245,6 +246,7 @@ public:
     cSlotButtonSnapshot* GetSlotButtonSnapshot() const { return mSlotButtons; }
     cLevelStartTrigger* GetLevelStartTrigger() const { return mLevelStartTrigger; }
     cPlayerZombieMeter* GetZombieMeter() const { return mZombieMeter; }
+    tVehicleInputTable& GetVehicleInputTable() { return mVehicleInputTable; }
     static constexpr int32_t NUM_USER_TABLE_RECORDS = 4;
     static constexpr int32_t USER_TABLE_RECORD_WORDS = 26;
     // Zeroed at construction and by every reset.
@@ -294,6 +296,7 @@ private:
     cLevelStartTrigger* mLevelStartTrigger = nullptr;
     cPlayerZombieMeter* mZombieMeter = nullptr;
     int32_t (*mUserTable)[USER_TABLE_RECORD_WORDS] = nullptr;
+    tVehicleInputTable mVehicleInputTable;
 };
 
 class cFrontEndScene : public cSceneBase {

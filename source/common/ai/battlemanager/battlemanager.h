@@ -103,4 +103,5 @@ public:
     bool mHasPendingBattle = false;
     tPendingBattle mPendingBattle;
     cBattle* mBattles[NUM_BATTLE_SLOTS] = {};
+    int32_t mCurrentBattleState = 0;  // 1 while the train battle runs
 };

@@ -7,6 +7,7 @@
 #include "library/systemlib/common/stringname.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/propcontrolword.h"
+#include "source/common/ai/environmentmanager/vehicledrivetrain.h"
 #include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/scene.h"
@@ -93,6 +94,7 @@ bool cVehicleNetState::Read(const uint8_t* data, int32_t size, int32_t* consumed
 cVehicle::cVehicle(cDynamicProp* owner) : cDynamicPropExtension(owner, TYPE_ID) { ResetVehicleState(); }
 
 cVehicle::~cVehicle() {
+    DeleteVehicleDrivetrain(mDrivetrain);
     // Leaving the vehicle ends any spin and its effects.
     mSpinState = SPIN_NONE;
     for (int32_t i = 0; i < 6; ++i) mEffectHandles[i] = -1;
@@ -184,6 +186,8 @@ void cVehicle::Update(float seconds) {
             mVehicleFlags = static_cast<uint8_t>(mVehicleFlags & ~VFLAG_NEEDS_RIGHTING);
         }
     }
+
+    UpdateDriving();
 
     const float now = mOwnerProp->mScene != nullptr ? mOwnerProp->mScene->GetElapsedSeconds() : 0.0f;
     mLastAirborneTime = now;  // no kit wheels touch until the physics build gives the vehicle wheels

@@ -12,6 +12,7 @@
 class cAIManager;
 class cGameActor;
 class cVehicleItem;
+struct tVehicleDrivetrain;
 
 // The prop state followed by the driver's steer, throttle and brake.
 class cVehicleNetState : public cPropNetState {
@@ -106,6 +107,8 @@ public:
     tParentLink* GetAttachSlots() override { return mAttachSlots; }
     void SetDamageStyle(int32_t style) override { mDamageStyle = style; }
     void OnPropRemoved(cDynamicProp* removed) override;
+    // The driving model's frame step over the drive train the physics build made (none without one).
+    virtual void UpdateDriving();
 
     // ---- Network ----
     void* GetNetworkStateRecord() override;
@@ -217,6 +220,7 @@ public:
     COORD3 mStepVelocity{0.0f, 0.0f, 0.0f};
     COORD3 mLastPhysicsPosition{0.0f, 0.0f, 0.0f};
     tPartPose mPartPoses[NUM_PART_POSES];
+    tVehicleDrivetrain* mDrivetrain = nullptr;  // the body, kit vehicle and components; owned
 
 protected:
     // The AI manager of a scene, or none.

@@ -1,0 +1,21 @@
+// The driving input of a scene's vehicles: the player's vehicle control writes it, per input slot and
+// per player, and the vehicles' driving model reads it each frame.
+#pragma once
+
+#include <cstdint>
+
+struct tVehicleInputTable {
+    static constexpr int32_t NUM_SLOTS = 16;
+    static constexpr int32_t NUM_PLAYERS = 4;
+    int32_t mControllerMode[NUM_SLOTS] = {};
+    float mSteer[NUM_SLOTS] = {};
+    float mAxisY[NUM_SLOTS] = {};
+    float mUnused[8] = {};
+    float mThrottle[NUM_SLOTS] = {};
+    float mBrake[NUM_SLOTS] = {};
+    float mPlayerSteer[NUM_PLAYERS] = {};
+    float mPlayerAxisY[NUM_PLAYERS] = {};
+    float mPlayerThrottle[NUM_PLAYERS] = {};
+    float mPlayerBrake[NUM_PLAYERS] = {};
+    uint8_t mButton[NUM_SLOTS] = {};
+};
