@@ -462,15 +462,18 @@ int32_t cPortableProp::BuildBreakPieces(cPropBreakageBroadcastEvent& event, int3
     if (model == nullptr || model->GetModel() == nullptr || CountVisibleMeshes() < 2) return 0;
     const cModel* source = model->GetModel();
     const int32_t meshes = GetNumMeshes() < MAX_BREAK_MESHES ? GetNumMeshes() : MAX_BREAK_MESHES;
+    // Collision meshes are shapes, never parts of a piece.
     bool used[MAX_BREAK_MESHES] = {};
+    int32_t renderMeshes = 0;
     for (int32_t i = 0; i < meshes; ++i) {
         const tModelMesh* mesh = source->GetMesh(i);
-        if (mesh == nullptr || mesh->mCollision) used[i] = true;
+        used[i] = mesh == nullptr || mesh->mCollision;
+        renderMeshes += used[i] ? 0 : 1;
     }
     // Fewer pieces than meshes: the meshes left out are chosen at random.
     cGameObjectServices& services = GetGameObjectServices();
     if (pieceCount >= 0) {
-        for (int32_t excluded = meshes - pieceCount; excluded > 0; --excluded) {
+        for (int32_t excluded = renderMeshes - pieceCount; excluded > 0; --excluded) {
             int32_t index = static_cast<int32_t>(services.Random() % static_cast<uint32_t>(meshes));
             for (int32_t tries = 0; tries < MAX_BREAK_MESHES && used[index]; ++tries) index = (index + 1) % meshes;
             used[index] = true;
