@@ -223,7 +223,6 @@ void cPortableProp::Reset() {
     mPartCount = 0;
     mPartMask = 0xFFFFFFFFu;
     mPartMaskGiven = false;
-    mNumSpawnedPieces = 0;
 }
 
 void cPortableProp::SetPartVisible(int32_t i) {
@@ -575,7 +574,8 @@ bool cPortableProp::SpawnPieces(const cPropBreakageBroadcastEvent& event) {
 
     const bool ownerReady = (mOwnerProp->mTransform->mFlag2 & tPropFlags::FLAG2_READY) == tPropFlags::FLAG2_READY;
     const bool vinylSingle = IsItem(*mOwnerProp, "VinylRecord_Single");
-    mNumSpawnedPieces = 0;
+    cDynamicProp* pieces[MAX_BREAK_MESHES] = {};
+    int32_t numPieces = 0;
     for (int32_t i = 0; i < count; ++i) {
         const uint32_t mask = static_cast<uint32_t>(event.mPieces[i].mEnableMeshBits);
         // Every machine names a piece by the lowest mesh of its group: the first mesh is not sent.
@@ -599,9 +599,9 @@ bool cPortableProp::SpawnPieces(const cPropBreakageBroadcastEvent& event) {
             portable->SetGivenPartMask(mask);
         }
         services.OnPropHit(*piece, 2.0f);
-        mSpawnedPieces[mNumSpawnedPieces++] = piece;
+        pieces[numPieces++] = piece;
     }
-    GroupPieces(nullptr, 0);
+    GroupPieces(pieces, numPieces, nullptr, 0);
 
     // Debris: the linked breakable prop's item, scattered from where the prop broke.
     cDynamicProp* linked = mOwnerProp->GetLinked();
@@ -639,21 +639,22 @@ bool cPortableProp::SpawnPieces(const cPropBreakageBroadcastEvent& event) {
             debris->mTransform->mFlag |= 0x2000000u;
             services.OnPropHit(*debris, 10.0f);
         }
-        if (numDebrisBodies > 0) GroupPieces(debrisBodies, numDebrisBodies);
+        if (numDebrisBodies > 0) GroupPieces(pieces, numPieces, debrisBodies, numDebrisBodies);
     }
 
-    LaunchPieces(mSpawnedPieces, mNumSpawnedPieces);
+    LaunchPieces(pieces, numPieces);
     services.OnPropHit(*mOwnerProp, 0.0f);
     return true;
 }
 
-void cPortableProp::GroupPieces(cPhysicsObject* const* debris, int32_t numDebris) {
+void cPortableProp::GroupPieces(cDynamicProp* const* pieces, int32_t numPieces, cPhysicsObject* const* debris,
+                                int32_t numDebris) {
     if (gCollisionGroupManager == nullptr) return;
     cPhysicsObject* bodies[cCollisionGroupManager::MAX_MEMBERS] = {};
     int32_t count = 0;
     bool everyPieceHasABody = true;
-    for (int32_t i = 0; i < mNumSpawnedPieces; ++i) {
-        const cDynamicPropExtension* extension = mSpawnedPieces[i]->GetExtension();
+    for (int32_t i = 0; i < numPieces; ++i) {
+        const cDynamicPropExtension* extension = pieces[i]->GetExtension();
         cPhysicsObject* body = extension != nullptr ? extension->GetMainPhysicsObject() : nullptr;
         if (body == nullptr) everyPieceHasABody = false;
         if (body != nullptr && count < cCollisionGroupManager::MAX_MEMBERS) bodies[count++] = body;

@@ -212,15 +212,11 @@ public:
     void SetBreakGeneration(int32_t generation) { mBreakGeneration = generation; }
     // The spawned pieces share a collision group for a moment so that they fly apart: alone when each
     // has a body, with the debris for longer.
-    void GroupPieces(cPhysicsObject* const* debris, int32_t numDebris);
+    static void GroupPieces(cDynamicProp* const* pieces, int32_t count, cPhysicsObject* const* debris,
+                            int32_t numDebris);
     // Each piece leaves from the prop's place with its motion (a vinyl single's pieces with less) and
     // a random spread.
     void LaunchPieces(cDynamicProp* const* pieces, int32_t count);
-    // The pieces of the last SpawnPieces on this machine.
-    int32_t GetNumSpawnedPieces() const { return mNumSpawnedPieces; }
-    cDynamicProp* GetSpawnedPiece(int32_t n) const {
-        return n >= 0 && n < mNumSpawnedPieces ? mSpawnedPieces[n] : nullptr;
-    }
 
     tEffectRecord mEffectRecords[NUM_EFFECT_RECORDS];
 
@@ -243,8 +239,6 @@ private:
     bool mPartMaskGiven = false;
     int32_t mBreakGeneration = 0;
     tPortableAttachInfo mAttach;
-    cDynamicProp* mSpawnedPieces[MAX_BREAK_MESHES] = {};
-    int32_t mNumSpawnedPieces = 0;
 };
 
 // The prop's game object as a portable prop, null otherwise.

@@ -412,6 +412,16 @@ protected:
         event.AddPiece(3, 0x2, 1);
         return event;
     }
+    // The pieces made of the prop, lowest slot first.
+    std::vector<cDynamicProp*> Pieces(const cDynamicProp* of) const {
+        std::vector<cDynamicProp*> pieces;
+        for (int32_t slot = 0; slot < cEnvironmentManager::NUM_PROP_SLOTS; ++slot) {
+            cProp* prop = mManager.GetPropInSlot(slot);
+            auto* dynamic = prop != nullptr ? static_cast<cDynamicProp*>(prop->AsDynamicProp()) : nullptr;
+            if (dynamic != nullptr && dynamic->mParentPropId == of->GetInstanceId()) pieces.push_back(dynamic);
+        }
+        return pieces;
+    }
     int32_t NumProps() const {
         int32_t count = 0;
         for (int32_t slot = 0; slot < cEnvironmentManager::NUM_PROP_SLOTS; ++slot)
@@ -462,11 +472,12 @@ TEST_F(cPortablePropBreakTest, PiecesAreTheNextGenerationShowingOnlyTheirMeshes)
     const int32_t before = NumProps();
     ASSERT_TRUE(mPortable->SpawnPieces(TwoPieces()));
     EXPECT_NE(mProp->IsHidden(), 0) << "the broken prop hides";
-    ASSERT_EQ(mPortable->GetNumSpawnedPieces(), 2);
+    const std::vector<cDynamicProp*> pieces = Pieces(mProp);
+    ASSERT_EQ(pieces.size(), 2u);
     EXPECT_EQ(NumProps(), before + 2);
     const uint32_t masks[2] = {0x1, 0x2};
     for (int32_t i = 0; i < 2; ++i) {
-        cDynamicProp* piece = mPortable->GetSpawnedPiece(i);
+        cDynamicProp* piece = pieces[i];
         cPortableProp* portable = GetPortableProp(piece);
         ASSERT_NE(portable, nullptr);
         EXPECT_EQ(piece->mItemDef, mCrate.get());
@@ -498,21 +509,25 @@ TEST_F(cPortablePropBreakTest, PiecesAreTheNextGenerationShowingOnlyTheirMeshes)
 TEST_F(cPortablePropBreakTest, PiecesShareACollisionGroupBrieflyAndLongerWithDebris) {
     ASSERT_TRUE(mPortable->SpawnPieces(TwoPieces()));
     EXPECT_EQ(mGroups.mNumGroups, 0) << "pieces without bodies are not grouped";
+    const std::vector<cDynamicProp*> pieces = Pieces(mProp);
+    ASSERT_EQ(pieces.size(), 2u);
     cFakeBody bodies[2];
-    for (int32_t i = 0; i < 2; ++i) mPortable->GetSpawnedPiece(i)->mPhysicsObject = &bodies[i];
-    mPortable->GroupPieces(nullptr, 0);
+    for (int32_t i = 0; i < 2; ++i) pieces[i]->mPhysicsObject = &bodies[i];
+    cPortableProp::GroupPieces(pieces.data(), 1, nullptr, 0);
+    EXPECT_EQ(mGroups.mNumGroups, 0) << "one piece has nothing to fly apart from";
+    cPortableProp::GroupPieces(pieces.data(), 2, nullptr, 0);
     ASSERT_EQ(mGroups.mNumGroups, 1);
     EXPECT_EQ(mGroups.mGroups[0].mCount, 2);
     EXPECT_FLOAT_EQ(mGroups.mGroups[0].mLifetime, 0.3f);
     cFakeBody debris;
     cPhysicsObject* debrisBodies[1] = {&debris};
-    mPortable->GroupPieces(debrisBodies, 1);
+    cPortableProp::GroupPieces(pieces.data(), 2, debrisBodies, 1);
     ASSERT_EQ(mGroups.mNumGroups, 2);
     EXPECT_EQ(mGroups.mGroups[1].mCount, 3);
     EXPECT_FLOAT_EQ(mGroups.mGroups[1].mLifetime, 1.0f);
     mGroups.ReleaseGroup(1, true);
     mGroups.ReleaseGroup(0, true);
-    for (int32_t i = 0; i < 2; ++i) mPortable->GetSpawnedPiece(i)->mPhysicsObject = nullptr;
+    for (cDynamicProp* piece : pieces) piece->mPhysicsObject = nullptr;
 }
 
 TEST_F(cPortablePropBreakTest, AVinylSinglesPiecesFlyAtAThirdOfItsSpeedButItsDisc) {
