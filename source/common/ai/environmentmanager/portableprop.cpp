@@ -203,6 +203,12 @@ const char* ItemName(const cDynamicProp& prop) {
     return prop.mItemDef != nullptr && prop.mItemDef->GetName() != nullptr ? prop.mItemDef->GetName() : "";
 }
 
+// The zombie's body no longer holds the prop.
+void LeaveZombieBody(cZombieInfo& zombie, const cDynamicProp* prop) {
+    tZombieBodyPart* body = zombie.mBodyPart;
+    if (body != nullptr && body->mHeldProp == prop) body->mHeldProp = nullptr;
+}
+
 bool IsItem(const cDynamicProp& prop, const char* name) { return std::strcmp(ItemName(prop), name) == 0; }
 
 // A random value in [-spread, spread].
@@ -280,6 +286,26 @@ bool cPortableProp::SerializeChildren(cSerializeStream& stream, uint32_t& cursor
     mBreakGeneration = static_cast<int32_t>(generation);
     SetMeshIndexToEnable(static_cast<int32_t>(mesh));
     ApplyPartMask(mask, static_cast<int32_t>(count));
+    return true;
+}
+
+void cPortableProp::FillNetworkInfo(tNetworkInfo& out) const {
+    cDynamicPropExtension::FillNetworkInfo(out);
+    out.mPartMask = mPartMask;
+    out.mPartCount = mPartCount;
+    out.mBreakGeneration = mBreakGeneration;
+    out.mMeshIndexToEnable = mMeshIndexToEnable;
+}
+
+bool cPortableProp::ApplyNetworkInfo(const tNetworkInfo& info) {
+    if (info.mBreakGeneration < 0) {
+        dbLog("ApplyNetworkInfo: break generation %d refused\n", info.mBreakGeneration);
+        return false;
+    }
+    if (!cDynamicPropExtension::ApplyNetworkInfo(info)) return false;
+    mBreakGeneration = info.mBreakGeneration;
+    SetMeshIndexToEnable(info.mMeshIndexToEnable);
+    ApplyPartMask(info.mPartMask, info.mPartCount);
     return true;
 }
 
@@ -387,10 +413,25 @@ void cPortableProp::DetachFromZombie() {
         if (registry != nullptr && registry->Find(mOwnerProp) != nullptr) dbAssert(0 && "sane");
         return;
     }
-    tZombieBodyPart* body = mAttach.mZombie->mBodyPart;
-    if (body != nullptr && body->mHeldProp == mOwnerProp) body->mHeldProp = nullptr;
+    LeaveZombieBody(*mAttach.mZombie, mOwnerProp);
     if (registry != nullptr) registry->Remove(mOwnerProp);
     mAttach = tPortableAttachInfo();
+}
+
+void cPortableProp::Release() {
+    if (!IsAttachedToZombie() || mAttach.mKeyframed != 0) return;
+    LeaveZombieBody(*mAttach.mZombie, mOwnerProp);
+    ReleaseFromZombie();
+}
+
+void cPortableProp::Expire() {
+    cDynamicPropExtension::Expire();
+    if (IsAttachedToZombie()) {
+        cDetachPropFromZombieBroadcastEvent detach(mAttach.mZombie, mOwnerProp);
+        GetGameObjectServices().Broadcast(*mOwnerProp, detach);
+    }
+    const uint32_t ready = tPropFlags::FLAG2_READY | 0x10u;
+    if (mOwnerProp->mTransform != nullptr && (mOwnerProp->mTransform->mFlag2 & ready) == ready) Break(0, 0, -1);
 }
 
 bool cPortableProp::ShouldDropOnHit(const cZombieInfo* zombie) const {

@@ -165,6 +165,10 @@ public:
     // The part mask, its count, the break generation and the mesh to enable follow the base's
     // children; a save or a peer's count is clamped and its mesh index checked before they apply.
     bool SerializeChildren(cSerializeStream& stream, uint32_t& cursor, int32_t argument) override;
+    // The owner's record and the part mask, its count, the break generation and the mesh to enable; a
+    // peer's generation below 0 refuses the record, its count and mesh are held to the model.
+    void FillNetworkInfo(tNetworkInfo& out) const override;
+    bool ApplyNetworkInfo(const tNetworkInfo& info) override;
     // The owner's physics, built for the attachment; a failure is logged with the item and the model.
     cPhysicsObject* CreatePhysicsObject(cScene* world, const char* name, int32_t index, bool forceKeyframed) override;
 
@@ -184,6 +188,11 @@ public:
     void DetachFromZombie();
     bool IsAttachedToZombie() const { return mAttach.mZombie != nullptr; }
     const tPortableAttachInfo& GetAttachInfo() const { return mAttach; }
+    // Let go by its holder: a prop stuck on a zombie (not driven to the bone) falls free.
+    void Release() override;
+    // The prop's life is over: a stuck prop leaves its zombie everywhere, and a ready prop breaks if
+    // it can rather than just going.
+    void Expire() override;
     // Whether a hit knocks the prop off its zombie now.
     bool ShouldDropOnHit(const cZombieInfo* zombie) const;
     // A hit on the stuck prop: knocked off, it tells every machine and the zombie takes the blow.

@@ -279,6 +279,47 @@ TEST_F(cPortablePropTest, LettingGoRestoresGravityAndKeepsThePropClearOfItsZombi
     mServices.mRegistry.Clear();
 }
 
+TEST_F(cPortablePropTest, ReleasingAStuckPropFreesItUnlessItIsDrivenToTheBone) {
+    cDynamicProp* prop = Make(mCrate.get());
+    cPortableProp* portable = GetPortableProp(prop);
+    ASSERT_NE(portable, nullptr);
+    tZombieBodyPart body;
+    mZombie.mBodyPart = &body;
+    tPortableAttachInfo keyframed = Info();
+    keyframed.mKeyframed = 1;
+    ASSERT_TRUE(portable->AttachToZombie(keyframed));
+    portable->Release();
+    EXPECT_TRUE(portable->IsAttachedToZombie());
+    portable->DetachFromZombie();
+
+    ASSERT_TRUE(portable->AttachToZombie(Info()));
+    body.mHeldProp = prop;
+    portable->Release();
+    EXPECT_FALSE(portable->IsAttachedToZombie());
+    EXPECT_EQ(body.mHeldProp, nullptr);
+    EXPECT_EQ(mServices.mRegistry.GetCount(), 0);
+    mZombie.mBodyPart = nullptr;
+}
+
+TEST_F(cPortablePropTest, AStuckPropAtTheEndOfItsLifeLeavesItsZombieAndBreaks) {
+    testsupport::cPropModelBuilder builder;
+    builder.Mesh("door_left", false).Mesh("door_right", false).Mesh("COL_left", true).Mesh("COL_right", true);
+    const cModel model = builder.Build();
+    cDynamicProp* prop = Make(mCrate.get(), &model);
+    cPortableProp* portable = GetPortableProp(prop);
+    ASSERT_NE(portable, nullptr);
+    ASSERT_TRUE(portable->AttachToZombie(Info()));
+    portable->Expire();
+    EXPECT_EQ(mServices.mSent, std::vector<int32_t>{cDetachPropFromZombieBroadcastEvent::TYPE})
+        << "a prop not yet ready does not break";
+    mServices.mSent.clear();
+    prop->mTransform->mFlag2 |= 0x1F;
+    portable->Expire();
+    EXPECT_EQ(mServices.mSent, (std::vector<int32_t>{cDetachPropFromZombieBroadcastEvent::TYPE,
+                                                     cPropBreakageBroadcastEvent::TYPE}));
+    portable->DetachFromZombie();
+}
+
 TEST(cZombiePropRegistryTest, HoldsAHundredAndTwentyPropsEachWithOneZombie) {
     cZombieInfo zombies[2];
     static_assert(cZombiePropRegistry::MAX_ENTRIES == 120);
@@ -597,6 +638,24 @@ TEST_F(cPortablePropBreakTest, ThePartMaskTravelsInTheSaveAndIsShownOnRead) {
     cSaveStream shortStream = cSaveStream::Reading(area, 12);
     cursor = 0;
     EXPECT_FALSE(portable->SerializeChildren(shortStream, cursor, 0));
+}
+
+TEST_F(cPortablePropBreakTest, APiecesNetworkInformationShowsItsMeshesOnTheOtherMachine) {
+    mPortable->SetGivenPartMask(0x2);
+    mPortable->SetBreakGeneration(1);
+    mPortable->SetMeshIndexToEnable(1);
+    cDynamicPropExtension::tNetworkInfo info;
+    mPortable->FillNetworkInfo(info);
+    cDynamicProp* copy = Make(mCrate.get(), &mModel);
+    cPortableProp* portable = GetPortableProp(copy);
+    ASSERT_TRUE(portable->ApplyNetworkInfo(info));
+    EXPECT_EQ(copy->mModelInstance->mHiddenMeshes & 0xF, 0xDu);
+    EXPECT_EQ(portable->GetBreakGeneration(), 1);
+    EXPECT_EQ(portable->GetMeshIndexToEnable(), 1);
+    info.mBreakGeneration = -3;
+    info.mPartMask = 0;
+    EXPECT_FALSE(portable->ApplyNetworkInfo(info));
+    EXPECT_EQ(portable->GetPartMask(), 0x2u) << "a refused record changes nothing";
 }
 
 TEST_F(cPortablePropBreakTest, MeshesFromThirtyTwoUpAreNeverTrackedByThePartMask) {
