@@ -155,8 +155,7 @@ void ReadVehicleNetState(const uint8_t* data, uint32_t size) {
 }
 
 int32_t ReadWord(const uint8_t* bytes) {
-    uint32_t word =
-        uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+    uint32_t word = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
     return static_cast<int32_t>(word);
 }
 

@@ -15,13 +15,13 @@
 #include "library/systemlib/common/timer.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/propspawnrequest.h"
+#include "source/common/ai/environmentmanager/savestream.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/ai/zombiemanager.h"
 #include "source/common/ai/zombiepropregistry.h"
-#include "source/common/ai/environmentmanager/environmentmanager.h"
-#include "source/common/ai/environmentmanager/propspawnrequest.h"
-#include "source/common/ai/environmentmanager/savestream.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -543,7 +543,8 @@ int32_t cPortableProp::BuildBreakPieces(cPropBreakageBroadcastEvent& event, int3
                 dbAssert(0 && "mesh");
                 continue;
             }
-            if (used[k] || other->mCollision || other->mName == nullptr || std::strstr(other->mName, cutName) == nullptr)
+            if (used[k] || other->mCollision || other->mName == nullptr ||
+                std::strstr(other->mName, cutName) == nullptr)
                 continue;
             used[k] = true;
             mask |= 1u << k;
@@ -574,8 +575,7 @@ cDynamicProp* cPortableProp::SpawnPiece(int32_t firstMesh, int32_t player, bool 
     const int32_t owner = direct ? environment->GetLocalPlayerIndex() : player;
     request.SetInstanceId(owner, environment->GetNextRawInstanceId(owner));
     // The event carries the parent's item only to mirror it.
-    request.SetMirroredParent(const_cast<cBaseItem*>(mOwnerProp->mItemDef), mOwnerProp->GetInstanceId(), 0,
-                              firstMesh);
+    request.SetMirroredParent(const_cast<cBaseItem*>(mOwnerProp->mItemDef), mOwnerProp->GetInstanceId(), 0, firstMesh);
     const int32_t id = environment->RequestSpawnProp(request, "portableprop", __LINE__);
     cProp* found = id != -1 ? environment->GetPropByInstanceId(id) : nullptr;
     return found != nullptr ? static_cast<cDynamicProp*>(found->AsDynamicProp()) : nullptr;
@@ -673,8 +673,7 @@ bool cPortableProp::SpawnPieces(const cPropBreakageBroadcastEvent& event) {
                 const COORD3 linear = GetLinearVelocity();
                 const COORD3 angular = GetAngularVelocity();
                 extension->SetLinearVelocity(COORD3(linear.x + offset.x, linear.y + offset.y, linear.z + offset.z));
-                extension->SetAngularVelocity(
-                    COORD3(angular.x + offset.x, angular.y + offset.y, angular.z + offset.z));
+                extension->SetAngularVelocity(COORD3(angular.x + offset.x, angular.y + offset.y, angular.z + offset.z));
                 if (cPhysicsObject* body = extension->GetMainPhysicsObject()) debrisBodies[numDebrisBodies++] = body;
             }
             debris->mTransform->mFlag |= 0x2000000u;

@@ -1,6 +1,8 @@
 // The portable prop stuck on a zombie (the checks of what sticks it, the knock-off delay, letting
 // go), broken into pieces (groups by mesh name, the checks of a peer's break, the pieces' generation,
 // masks, collision groups and launch), its part mask in the save and its physics failure log.
+#include "source/common/ai/environmentmanager/portableprop.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,7 +17,6 @@
 #include "library/renderlib/common/model.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
-#include "source/common/ai/environmentmanager/portableprop.h"
 #include "source/common/ai/environmentmanager/propinstanceids.h"
 #include "source/common/ai/environmentmanager/savestream.h"
 #include "source/common/ai/environmentmanager/tests/propmodelbuilder.h"
@@ -229,9 +230,12 @@ TEST_F(cPortablePropTest, SomeZombiesAndAttachmentsNeverLetAHitKnockThePropOff) 
         bool mMinigame;
         bool mDrops;
     } cases[] = {
-        {"plain zombie", 3, false, false, true, false, true},   {"looter", 22, false, false, true, false, false},
-        {"mercenary", 26, false, false, true, false, false},    {"keyframed", 3, true, false, true, false, false},
-        {"frozen", 3, false, true, true, false, false},         {"owned elsewhere", 3, false, false, false, false, false},
+        {"plain zombie", 3, false, false, true, false, true},
+        {"looter", 22, false, false, true, false, false},
+        {"mercenary", 26, false, false, true, false, false},
+        {"keyframed", 3, true, false, true, false, false},
+        {"frozen", 3, false, true, true, false, false},
+        {"owned elsewhere", 3, false, false, false, false, false},
         {"minigame running", 3, false, false, true, true, false},
     };
     for (const auto& c : cases) {
@@ -315,8 +319,8 @@ TEST_F(cPortablePropTest, AStuckPropAtTheEndOfItsLifeLeavesItsZombieAndBreaks) {
     mServices.mSent.clear();
     prop->mTransform->mFlag2 |= 0x1F;
     portable->Expire();
-    EXPECT_EQ(mServices.mSent, (std::vector<int32_t>{cDetachPropFromZombieBroadcastEvent::TYPE,
-                                                     cPropBreakageBroadcastEvent::TYPE}));
+    EXPECT_EQ(mServices.mSent,
+              (std::vector<int32_t>{cDetachPropFromZombieBroadcastEvent::TYPE, cPropBreakageBroadcastEvent::TYPE}));
     portable->DetachFromZombie();
 }
 
@@ -352,13 +356,13 @@ TEST_F(cPortablePropTest, MeshesAreGroupedByTheirNamesUpToTheGenerationsUndersco
          {{"door_left", false}, {"door_right", false}, {"COL_left", true}, {"COL_right", true}},
          0,
          {{2, 0x1}, {3, 0x2}}},
-        {"a mesh without an underscore",
-         {{"door", false}, {"door_left", false}, {"COL_left", true}},
-         0,
-         {{2, 0x2}}},
+        {"a mesh without an underscore", {{"door", false}, {"door_left", false}, {"COL_left", true}}, 0, {{2, 0x2}}},
         {"no shape of the name", {{"door_left", false}, {"door_up", false}, {"COL_left", true}}, 0, {{2, 0x1}}},
         {"second generation joins the halves",
-         {{"box_lid_a_1", false}, {"box_lid_a_2", false}, {"box_base_b", false}, {"COL_lid_a", true},
+         {{"box_lid_a_1", false},
+          {"box_lid_a_2", false},
+          {"box_base_b", false},
+          {"COL_lid_a", true},
           {"COL_base_b", true}},
          1,
          {{3, 0x3}, {4, 0x4}}},
@@ -483,8 +487,11 @@ TEST_F(cPortablePropBreakTest, APeersBreakIsCheckedWholeBeforeAnythingHidesOrIsM
         int32_t mShape;
         int32_t mMask;
     } cases[] = {
-        {"no meshes", 1, 3, 0},         {"a mesh past the model", 1, 3, 0x12}, {"a render mesh as shape", 1, 0, 0x2},
-        {"a shape past the model", 0, 9, 0x1}, {"a negative shape", 0, -1, 0x1},
+        {"no meshes", 1, 3, 0},
+        {"a mesh past the model", 1, 3, 0x12},
+        {"a render mesh as shape", 1, 0, 0x2},
+        {"a shape past the model", 0, 9, 0x1},
+        {"a negative shape", 0, -1, 0x1},
     };
     const int32_t before = NumProps();
     for (const auto& c : cases) {
