@@ -305,25 +305,6 @@ TEST_F(cPortablePropTest, ReleasingAStuckPropFreesItUnlessItIsDrivenToTheBone) {
     mZombie.mBodyPart = nullptr;
 }
 
-TEST_F(cPortablePropTest, AStuckPropAtTheEndOfItsLifeLeavesItsZombieAndBreaks) {
-    testsupport::cPropModelBuilder builder;
-    builder.Mesh("door_left", false).Mesh("door_right", false).Mesh("COL_left", true).Mesh("COL_right", true);
-    const cModel model = builder.Build();
-    cDynamicProp* prop = Make(mCrate.get(), &model);
-    cPortableProp* portable = GetPortableProp(prop);
-    ASSERT_NE(portable, nullptr);
-    ASSERT_TRUE(portable->AttachToZombie(Info()));
-    portable->Expire();
-    EXPECT_EQ(mServices.mSent, std::vector<int32_t>{cDetachPropFromZombieBroadcastEvent::TYPE})
-        << "a prop not yet ready does not break";
-    mServices.mSent.clear();
-    prop->mTransform->mFlag2 |= 0x1F;
-    portable->Expire();
-    EXPECT_EQ(mServices.mSent,
-              (std::vector<int32_t>{cDetachPropFromZombieBroadcastEvent::TYPE, cPropBreakageBroadcastEvent::TYPE}));
-    portable->DetachFromZombie();
-}
-
 TEST(cZombiePropRegistryTest, HoldsAHundredAndTwentyPropsEachWithOneZombie) {
     cZombieInfo zombies[2];
     static_assert(cZombiePropRegistry::MAX_ENTRIES == 120);
@@ -383,33 +364,6 @@ TEST_F(cPortablePropTest, MeshesAreGroupedByTheirNamesUpToTheGenerationsUndersco
         }
         prop->mModelInstance = nullptr;
     }
-}
-
-TEST_F(cPortablePropTest, APropWithFewerThanTwoVisibleMeshesNeverBreaks) {
-    testsupport::cPropModelBuilder builder;
-    builder.Mesh("door_left", false).Mesh("door_right", false).Mesh("COL_left", true).Mesh("COL_right", true);
-    const cModel model = builder.Build();
-    cDynamicProp* prop = Make(mCrate.get(), &model);
-    cPortableProp* portable = GetPortableProp(prop);
-    ASSERT_NE(portable, nullptr);
-    prop->mModelInstance->mHiddenMeshes = 0x2;
-    EXPECT_FALSE(portable->Break(0, 0, -1));
-    EXPECT_TRUE(mServices.mSent.empty());
-
-    prop->mModelInstance->mHiddenMeshes = 0;
-    ASSERT_TRUE(portable->Break(4, 0, -1));
-    ASSERT_EQ(mServices.mSent.size(), 1u);
-    EXPECT_EQ(mServices.mSent[0], cPropBreakageBroadcastEvent::TYPE);
-    EXPECT_EQ(mServices.mBreakage.mProp, prop);
-    EXPECT_EQ(mServices.mBreakage.mCauseOfBreak, 4);
-    EXPECT_EQ(mServices.mBreakage.mMaxNumPiecesAvailable, 2);
-    EXPECT_EQ(mServices.mBreakage.mNumPiecesAvailable, 2);
-
-    // A thrown prop does not break.
-    mServices.mSent.clear();
-    prop->mThrowKind = 1;
-    EXPECT_FALSE(portable->Break(0, 0, -1));
-    EXPECT_TRUE(mServices.mSent.empty());
 }
 
 TEST_F(cPortablePropTest, APieceCountLeavesRandomMeshesOut) {
@@ -512,6 +466,42 @@ TEST_F(cPortablePropBreakTest, APeersBreakIsCheckedWholeBeforeAnythingHidesOrIsM
     *mProp->mControl = (*mProp->mControl & ~0x7u) | 5u;
     EXPECT_FALSE(mPortable->SpawnPieces(TwoPieces()));
     EXPECT_EQ(NumProps(), before);
+}
+
+TEST_F(cPortablePropBreakTest, APropWithFewerThanTwoVisibleMeshesNeverBreaks) {
+    mProp->mModelInstance->mHiddenMeshes = 0x2;
+    EXPECT_FALSE(mPortable->Break(0, 0, -1));
+    EXPECT_TRUE(mServices.mSent.empty());
+
+    mProp->mModelInstance->mHiddenMeshes = 0;
+    ASSERT_TRUE(mPortable->Break(4, 0, -1));
+    ASSERT_EQ(mServices.mSent.size(), 1u);
+    EXPECT_EQ(mServices.mSent[0], cPropBreakageBroadcastEvent::TYPE);
+    EXPECT_EQ(mServices.mBreakage.mProp, mProp);
+    EXPECT_EQ(mServices.mBreakage.mCauseOfBreak, 4);
+    EXPECT_EQ(mServices.mBreakage.mMaxNumPiecesAvailable, 2);
+    EXPECT_EQ(mServices.mBreakage.mNumPiecesAvailable, 2);
+
+    // A thrown prop does not break.
+    mServices.mSent.clear();
+    mProp->mThrowKind = 1;
+    EXPECT_FALSE(mPortable->Break(0, 0, -1));
+    EXPECT_TRUE(mServices.mSent.empty());
+    mProp->mThrowKind = 0;
+}
+
+TEST_F(cPortablePropBreakTest, AStuckPropAtTheEndOfItsLifeLeavesItsZombieAndBreaks) {
+    ASSERT_TRUE(mPortable->AttachToZombie(Info()));
+    mProp->mTransform->mFlag2 &= ~0x10u;
+    mPortable->Expire();
+    EXPECT_EQ(mServices.mSent, std::vector<int32_t>{cDetachPropFromZombieBroadcastEvent::TYPE})
+        << "a prop not yet ready does not break";
+    mServices.mSent.clear();
+    mProp->mTransform->mFlag2 |= 0x1F;
+    mPortable->Expire();
+    EXPECT_EQ(mServices.mSent,
+              (std::vector<int32_t>{cDetachPropFromZombieBroadcastEvent::TYPE, cPropBreakageBroadcastEvent::TYPE}));
+    mPortable->DetachFromZombie();
 }
 
 TEST_F(cPortablePropBreakTest, PiecesAreTheNextGenerationShowingOnlyTheirMeshes) {
