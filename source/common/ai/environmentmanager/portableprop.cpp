@@ -65,6 +65,11 @@ bool cGameObjectServices::CanCreateDebris(cDynamicProp& prop) {
 
 uint32_t cGameObjectServices::Random() { return Rand(0); }
 
+bool cGameObjectServices::HasStateToSwap(const cDynamicProp& prop) {
+    const cDynamicProp* linked = prop.GetLinked();
+    return linked != nullptr && linked->IsHidden() != 0;
+}
+
 cPortableProp* GetPortableProp(const cDynamicProp* prop) {
     cDynamicPropExtension* extension = prop != nullptr ? prop->GetExtension() : nullptr;
     return extension != nullptr ? extension->AsPortableProp() : nullptr;
@@ -426,12 +431,32 @@ void cPortableProp::Release() {
 
 void cPortableProp::Expire() {
     cDynamicPropExtension::Expire();
+    cGameObjectServices& services = GetGameObjectServices();
     if (IsAttachedToZombie()) {
         cDetachPropFromZombieBroadcastEvent detach(mAttach.mZombie, mOwnerProp);
-        GetGameObjectServices().Broadcast(*mOwnerProp, detach);
+        services.Broadcast(*mOwnerProp, detach);
+    }
+    if (services.HasStateToSwap(*mOwnerProp)) {
+        cSwapPropStateBroadcastEvent swap;
+        swap.Set(2, mOwnerProp);
+        services.Broadcast(*mOwnerProp, swap);
+        return;
     }
     const uint32_t ready = tPropFlags::FLAG2_READY | 0x10u;
-    if (mOwnerProp->mTransform != nullptr && (mOwnerProp->mTransform->mFlag2 & ready) == ready) Break(0, 0, -1);
+    if (mOwnerProp->mTransform != nullptr && (mOwnerProp->mTransform->mFlag2 & ready) == ready && Break(0, 0, -1))
+        return;
+    // A holder lets the used-up prop go, unless it is idle: then the prop stays as it is.
+    if (cGameActor* holder = GetParentActor()) {
+        const bool idle = services.IsActorIdle(*holder);
+        if (!idle) {
+            cPlayerAttachToObjectDataBroadcastEvent attach;
+            attach.Set(holder, mOwnerProp, 4, true);
+            services.Broadcast(*mOwnerProp, attach);
+        }
+        services.HandlePropExpired(*holder, *mOwnerProp);
+        if (idle) return;
+    }
+    if (!IsItem(*mOwnerProp, "ATM") && !IsItem(*mOwnerProp, "ATM_bankrun")) services.OnPropHit(*mOwnerProp, 1.0f);
 }
 
 bool cPortableProp::ShouldDropOnHit(const cZombieInfo* zombie) const {
@@ -563,19 +588,17 @@ bool cPortableProp::Break(int32_t kind, int32_t, int32_t pieceCount) {
     return true;
 }
 
-cDynamicProp* cPortableProp::SpawnPiece(int32_t firstMesh, int32_t player, bool direct) {
+cDynamicProp* cPortableProp::SpawnAtOwner(const char* itemName, int32_t category, int32_t owner, int32_t firstMesh) {
     cEnvironmentManager* environment = mOwnerProp->GetEnvironment();
     if (environment == nullptr || mOwnerProp->mItemDef == nullptr) return nullptr;
     tPropSpawnRequest request;
-    request.Set(ItemName(*mOwnerProp), mOwnerProp->mTransform->mPosition, tPropSpawnRequest::FLAG_NOT_LOCAL_COPY, 0);
-    const bool ready = (mOwnerProp->mTransform->mFlag2 & 0x1Fu) == 0x1Fu;
-    request.mBreakableSpawnCategory = ready ? 3 : 5;
-    // A copy of the prop's own item is this machine's alone; a piece of another item is made under the
-    // breaking player's next id, alike on every machine.
-    const int32_t owner = direct ? environment->GetLocalPlayerIndex() : player;
+    request.Set(itemName, mOwnerProp->mTransform->mPosition, tPropSpawnRequest::FLAG_NOT_LOCAL_COPY, 0);
+    request.mBreakableSpawnCategory = category;
     request.SetInstanceId(owner, environment->GetNextRawInstanceId(owner));
     // The event carries the parent's item only to mirror it.
-    request.SetMirroredParent(const_cast<cBaseItem*>(mOwnerProp->mItemDef), mOwnerProp->GetInstanceId(), 0, firstMesh);
+    if (firstMesh >= 0)
+        request.SetMirroredParent(const_cast<cBaseItem*>(mOwnerProp->mItemDef), mOwnerProp->GetInstanceId(), 0,
+                                  firstMesh);
     const int32_t id = environment->RequestSpawnProp(request, "portableprop", __LINE__);
     cProp* found = id != -1 ? environment->GetPropByInstanceId(id) : nullptr;
     return found != nullptr ? static_cast<cDynamicProp*>(found->AsDynamicProp()) : nullptr;
@@ -614,6 +637,7 @@ bool cPortableProp::SpawnPieces(const cPropBreakageBroadcastEvent& event) {
     if (ownerBody != nullptr) ownerBody->UpdateCollisionFilter(false);
 
     const bool ownerReady = (mOwnerProp->mTransform->mFlag2 & tPropFlags::FLAG2_READY) == tPropFlags::FLAG2_READY;
+    const bool fullyReady = (mOwnerProp->mTransform->mFlag2 & 0x1Fu) == 0x1Fu;
     const bool vinylSingle = IsItem(*mOwnerProp, "VinylRecord_Single");
     cDynamicProp* pieces[MAX_BREAK_MESHES] = {};
     int32_t numPieces = 0;
@@ -627,7 +651,12 @@ bool cPortableProp::SpawnPieces(const cPropBreakageBroadcastEvent& event) {
         const bool named = GetPieceItem(firstMesh, pieceItem, pieceValue, pieceFlag) && pieceItem != nullptr;
         const bool direct = !named || vinylSingle;
         if (direct && (!ownerReady || !services.CanCreateDebris(*mOwnerProp))) continue;
-        cDynamicProp* piece = SpawnPiece(firstMesh, player, direct);
+        // A copy of the prop's own item is this machine's alone; a piece of another item is made
+        // under the breaking player's next id, alike on every machine.
+        cEnvironmentManager* environment = mOwnerProp->GetEnvironment();
+        const int32_t owner = direct && environment != nullptr ? environment->GetLocalPlayerIndex() : player;
+        const char* itemName = direct ? ItemName(*mOwnerProp) : pieceItem->GetName();
+        cDynamicProp* piece = SpawnAtOwner(itemName, fullyReady ? 3 : 5, owner, firstMesh);
         if (piece == nullptr) continue;
         if (!direct) piece->mAttachLocatorName = pieceValue;
         if (pieceFlag)
@@ -656,15 +685,7 @@ bool cPortableProp::SpawnPieces(const cPropBreakageBroadcastEvent& event) {
         int32_t numDebris = 0;
         int32_t numDebrisBodies = 0;
         while (environment != nullptr && numDebris < MAX_DEBRIS && services.CanCreateDebris(*mOwnerProp)) {
-            tPropSpawnRequest request;
-            request.Set(ItemName(*linked), mOwnerProp->mTransform->mPosition, tPropSpawnRequest::FLAG_NOT_LOCAL_COPY,
-                        0);
-            request.mBreakableSpawnCategory = 2;
-            const int32_t local = environment->GetLocalPlayerIndex();
-            request.SetInstanceId(local, environment->GetNextRawInstanceId(local));
-            const int32_t id = environment->RequestSpawnProp(request, "portableprop", __LINE__);
-            cProp* found = id != -1 ? environment->GetPropByInstanceId(id) : nullptr;
-            auto* debris = found != nullptr ? static_cast<cDynamicProp*>(found->AsDynamicProp()) : nullptr;
+            cDynamicProp* debris = SpawnAtOwner(ItemName(*linked), 2, environment->GetLocalPlayerIndex(), -1);
             if (debris == nullptr) break;
             ++numDebris;
             const COORD3 offset(RandomOffset(services, spread), RandomOffset(services, spread),

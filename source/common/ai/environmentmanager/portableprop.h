@@ -61,6 +61,11 @@ public:
     // The body's gravity factor (the kit's half-float) and collision layer; the kit keeps neither yet.
     virtual void SetGravityFactor(cPhysicsObject&, uint16_t) {}
     virtual void SetCollisionLayer(cPhysicsObject&, int32_t) {}
+    // Whether the prop has a state to swap to: its linked replacement, not yet swapped in.
+    virtual bool HasStateToSwap(const cDynamicProp& prop);
+    // The player AI: whether the actor is idle, and its step for a held prop whose life ended.
+    virtual bool IsActorIdle(const cGameActor&) { return false; }
+    virtual void HandlePropExpired(cGameActor&, cDynamicProp&) {}
     // The first value of the weapon item's impact-mode information (0 without one): 0 hands a freed
     // prop to the environment's hit reaction.
     virtual int32_t GetImpactMode(const cDynamicProp&) { return 0; }
@@ -190,8 +195,8 @@ public:
     const tPortableAttachInfo& GetAttachInfo() const { return mAttach; }
     // Let go by its holder: a prop stuck on a zombie (not driven to the bone) falls free.
     void Release() override;
-    // The prop's life is over: a stuck prop leaves its zombie everywhere, and a ready prop breaks if
-    // it can rather than just going.
+    // The prop's life is over: a stuck prop leaves its zombie everywhere; a prop with a state to swap
+    // to swaps, a ready prop breaks if it can, a held one is let go by its holder.
     void Expire() override;
     // Whether a hit knocks the prop off its zombie now.
     bool ShouldDropOnHit(const cZombieInfo* zombie) const;
@@ -240,7 +245,9 @@ private:
     uint32_t mKeyedTimerMask = 0;
     // The collision shape "COL_<text after the cut name's first underscore>"; -1 when there is none.
     int32_t FindBreakShape(const char* cutName) const;
-    cDynamicProp* SpawnPiece(int32_t firstMesh, int32_t player, bool direct);
+    // A prop of the item made at once on this machine at the prop's place under the owner's next id,
+    // with this prop as its mirrored parent when a first mesh is given.
+    cDynamicProp* SpawnAtOwner(const char* itemName, int32_t category, int32_t owner, int32_t firstMesh);
 
     int32_t mMeshIndexToEnable = -1;
     uint32_t mPartMask = 0xFFFFFFFFu;

@@ -61,6 +61,7 @@ public:
     }
     bool CanCreateDebris(cDynamicProp&) override { return mDebrisAllowed-- > 0; }
     void SetGravityFactor(cPhysicsObject&, uint16_t factor) override { mGravity = factor; }
+    void OnPropHit(cDynamicProp& prop, float value) override { mPropHits.push_back({&prop, value}); }
     void SetCollisionLayer(cPhysicsObject&, int32_t layer) override { mLayer = layer; }
     // Half the range: every random offset is 0 and every random index is the scripted one.
     uint32_t Random() override { return mRandom.empty() ? RANDOM_MAX / 2 : Next(); }
@@ -74,6 +75,7 @@ public:
     cPropBreakageBroadcastEvent mBreakage;
     cZombiePropRegistry mRegistry;
     std::vector<tHitInfo> mHits;
+    std::vector<std::pair<cDynamicProp*, float>> mPropHits;
     std::vector<uint32_t> mRandom;
     bool mLocallyOwned = true;
     bool mMinigame = false;
@@ -502,6 +504,24 @@ TEST_F(cPortablePropBreakTest, AStuckPropAtTheEndOfItsLifeLeavesItsZombieAndBrea
     EXPECT_EQ(mServices.mSent,
               (std::vector<int32_t>{cDetachPropFromZombieBroadcastEvent::TYPE, cPropBreakageBroadcastEvent::TYPE}));
     mPortable->DetachFromZombie();
+
+    // A prop whose replacement waits hidden swaps to it instead of breaking.
+    cDynamicProp* replacement = Make(mCrate.get());
+    replacement->mTransform->mFlag2 |= tPropFlags::FLAG2_HIDDEN;
+    mProp->SetLinked(replacement);
+    mServices.mSent.clear();
+    mPortable->Expire();
+    EXPECT_EQ(mServices.mSent, std::vector<int32_t>{cSwapPropStateBroadcastEvent::TYPE});
+    mProp->SetLinked(nullptr);
+
+    // Nothing to swap to and nothing to break into: the prop just goes, through the hit reaction.
+    cDynamicProp* plain = Make(mCrate.get());
+    mServices.mSent.clear();
+    mServices.mPropHits.clear();
+    GetPortableProp(plain)->Expire();
+    EXPECT_TRUE(mServices.mSent.empty());
+    ASSERT_EQ(mServices.mPropHits.size(), 1u);
+    EXPECT_EQ(mServices.mPropHits[0].first, plain);
 }
 
 TEST_F(cPortablePropBreakTest, PiecesAreTheNextGenerationShowingOnlyTheirMeshes) {
@@ -542,6 +562,43 @@ TEST_F(cPortablePropBreakTest, PiecesAreTheNextGenerationShowingOnlyTheirMeshes)
     event.mProp = second;
     EXPECT_TRUE(GetPortableProp(second)->SpawnPieces(event));
     EXPECT_EQ(NumProps(), now);
+}
+
+// A portable prop whose pieces are another item, as the weapons name them.
+class cNamedPiecesProp : public cPortableProp {
+public:
+    cNamedPiecesProp(cDynamicProp* owner, const cBaseItem* item) : cPortableProp(owner), mItem(item) {}
+    bool GetPieceItem(int32_t part, const cBaseItem*& item, uint32_t& value, bool& flag) override {
+        item = mItem;
+        value = 0x70u + static_cast<uint32_t>(part);
+        flag = part == 1;
+        return true;
+    }
+
+private:
+    const cBaseItem* mItem;
+};
+
+TEST_F(cPortablePropBreakTest, PiecesOfANamedItemTakeTheBreakingPlayersNextIdsOnEveryMachine) {
+    auto hinge = testsupport::MakeItem<cPortableItem>("Hinge");
+    mManager.mItems["Hinge"] = hinge.get();
+    cDynamicPropExtension* own = mProp->GetExtension();
+    cNamedPiecesProp named(mProp, hinge.get());
+    mProp->SetExtension(&named);
+    *mProp->mControl = (*mProp->mControl & ~0x7u) | 2u;
+    const int32_t raw = mManager.GetNextRawInstanceId(2);
+    // Not copies of the prop's own item: the debris budget does not hold them back.
+    mServices.mDebrisAllowed = 0;
+    ASSERT_TRUE(named.SpawnPieces(TwoPieces()));
+    const std::vector<cDynamicProp*> pieces = Pieces(mProp);
+    ASSERT_EQ(pieces.size(), 2u);
+    for (int32_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(pieces[i]->mItemDef, hinge.get());
+        EXPECT_EQ(pieces[i]->GetInstanceId(), MakePropInstanceId(2, raw + i));
+        EXPECT_EQ(pieces[i]->mAttachLocatorName, 0x70u + static_cast<uint32_t>(i));
+        EXPECT_EQ((pieces[i]->mStateBits & 0x4) != 0, i == 1);
+    }
+    mProp->SetExtension(own);
 }
 
 TEST_F(cPortablePropBreakTest, PiecesShareACollisionGroupBrieflyAndLongerWithDebris) {
