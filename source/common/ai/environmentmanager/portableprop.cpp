@@ -325,22 +325,26 @@ cPhysicsObject* cPortableProp::CreatePhysicsObject(cScene* world, const char* na
               name != nullptr ? name : "[model nil]");
         return nullptr;
     }
-    if (!IsAttachedToZombie()) return body;
-    cGameObjectServices& services = GetGameObjectServices();
+    if (IsAttachedToZombie()) ApplyAttachedPhysics(*body);
+    return body;
+}
+
+void cPortableProp::ApplyAttachedPhysics(cPhysicsObject& body) {
+    // Driven to the bone, the body keeps what it has; otherwise it hangs weightless in its own layer.
     if (mAttach.mKeyframed == 0) {
-        services.SetGravityFactor(*body, GRAVITY_FACTOR_NONE);
-        services.SetCollisionLayer(*body, ATTACHED_COLLISION_LAYER);
-        body->UpdateCollisionFilter(false);
+        cGameObjectServices& services = GetGameObjectServices();
+        services.SetGravityFactor(body, GRAVITY_FACTOR_NONE);
+        services.SetCollisionLayer(body, ATTACHED_COLLISION_LAYER);
+        body.UpdateCollisionFilter(false);
     }
     if (mAttach.mKeyframed != 0) {
-        body->SetMotionType(MOTION_KEYFRAMED);
+        body.SetMotionType(MOTION_KEYFRAMED);
     } else if (mAttach.mFrozen != 0) {
-        body->SetMotionType(MOTION_FIXED);
+        body.SetMotionType(MOTION_FIXED);
         if (mOwnerProp->mTransform != nullptr) mOwnerProp->mTransform->mFlag2 &= ~tPropFlags::FLAG2_SUB_PHYSICS;
     } else {
-        body->RestoreMotionType();
+        body.RestoreMotionType();
     }
-    return body;
 }
 
 // ---- Portable prop: stuck on a zombie ----
@@ -371,16 +375,8 @@ bool cPortableProp::AttachToZombie(const tPortableAttachInfo& info) {
         if (mAttach.mKeyframed == 0) {
             body->SetLinearVelocity(COORD3(0.0f, 0.0f, 0.0f));
             body->SetAngularVelocity(COORD3(0.0f, 0.0f, 0.0f));
-            services.SetGravityFactor(*body, GRAVITY_FACTOR_NONE);
-            services.SetCollisionLayer(*body, ATTACHED_COLLISION_LAYER);
-            body->UpdateCollisionFilter(false);
         }
-        if (mAttach.mKeyframed != 0)
-            body->SetMotionType(MOTION_KEYFRAMED);
-        else if (mAttach.mFrozen != 0)
-            body->SetMotionType(MOTION_FIXED);
-        else
-            body->RestoreMotionType();
+        ApplyAttachedPhysics(*body);
     }
     return true;
 }

@@ -243,6 +243,8 @@ private:
     uint32_t mKeyedStateMask = 0;
     float mKeyedTimerStart[NUM_KEYS] = {};
     uint32_t mKeyedTimerMask = 0;
+    // The attached body's gravity, layer and motion type, as the attachment's flags say.
+    void ApplyAttachedPhysics(cPhysicsObject& body);
     // The collision shape "COL_<text after the cut name's first underscore>"; -1 when there is none.
     int32_t FindBreakShape(const char* cutName) const;
     // A prop of the item made at once on this machine at the prop's place under the owner's next id,
