@@ -26,6 +26,7 @@
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/ai/zombiepropregistry.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
+#include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
 
@@ -283,6 +284,18 @@ TEST_F(cPortablePropTest, LettingGoRestoresGravityAndKeepsThePropClearOfItsZombi
     portable->DetachFromZombie();
     EXPECT_EQ(testsupport::cAssertRecorder::Count(), 1u);
     mServices.mRegistry.Clear();
+
+    // A freed weapon without an impact mode goes to the environment's hit reaction; a plain prop does not.
+    EXPECT_TRUE(mServices.mPropHits.empty());
+    auto spear = testsupport::MakeItem<cPlayerWeaponItem>("Spear");
+    cDynamicProp* weapon = Make(spear.get());
+    cPortableProp* weaponObject = GetPortableProp(weapon);
+    ASSERT_NE(weaponObject, nullptr);
+    ASSERT_TRUE(weaponObject->AttachToZombie(Info()));
+    weaponObject->ReleaseFromZombie();
+    ASSERT_EQ(mServices.mPropHits.size(), 1u);
+    EXPECT_EQ(mServices.mPropHits[0].first, weapon);
+    EXPECT_FLOAT_EQ(mServices.mPropHits[0].second, 2.0f);
 }
 
 TEST_F(cPortablePropTest, ReleasingAStuckPropFreesItUnlessItIsDrivenToTheBone) {
