@@ -224,6 +224,25 @@ float RandomOffset(cGameObjectServices& services, float spread) {
 
 }  // namespace
 
+void cPortableProp::Update(float seconds) {
+    if (mAnimPauseTime > 0.0f) {
+        cModelInstance* model = OwnerModel(mOwnerProp);
+        const tModelAnimationPlayer* player = model != nullptr ? model->GetAnimationPlayer() : nullptr;
+        if (player == nullptr) {
+            mAnimPauseTime = -1.0f;
+        } else if (player->mTime < mAnimPauseTime && mAnimPauseTime < player->mTime + seconds) {
+            mOwnerProp->PauseModelAnimation(3, 1);
+            mAnimPauseTime = -1.0f;
+        }
+    }
+    // A zombie that may no longer hold props lets this one go on every machine.
+    if (IsAttachedToZombie() && !GetGameObjectServices().CanZombieHoldProps(*mAttach.mZombie)) {
+        cDetachPropFromZombieBroadcastEvent detach(mAttach.mZombie, mOwnerProp);
+        GetGameObjectServices().Broadcast(*mOwnerProp, detach);
+    }
+    mOwnerProp->Update(seconds);
+}
+
 void cPortableProp::Reset() {
     mOwnerProp->ResetState();
     // The registry must not keep a prop that no longer says it is stuck.
@@ -234,6 +253,7 @@ void cPortableProp::Reset() {
     mPartCount = 0;
     mPartMask = 0xFFFFFFFFu;
     mPartMaskGiven = false;
+    mAnimPauseTime = -1.0f;
 }
 
 void cPortableProp::SetPartVisible(int32_t i) {

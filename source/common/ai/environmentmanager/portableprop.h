@@ -51,6 +51,8 @@ public:
     // skeleton is loaded.
     virtual int32_t GetZombieBoneCount(const cZombieInfo&) { return 0; }
     virtual bool IsZombieLocallyOwned(const cZombieInfo&) { return true; }
+    // Whether the zombie's data lets it hold props (its flag 0x100).
+    virtual bool CanZombieHoldProps(const cZombieInfo&) { return true; }
     virtual bool IsMinigameRunning() { return false; }
     // The AI manager's hit resolution; false without one.
     virtual bool ProcessHit(cDynamicProp& prop, tHitInfo& hit);
@@ -117,7 +119,8 @@ public:
     // The set-up the factory runs once the object stands; classes add their own fields first.
     virtual void Init() {}
     void Reset() override;
-    void Update(float seconds) override { mOwnerProp->Update(seconds); }
+    // The prop's own step (the animation pause, the zombie it is stuck on), then the owner's.
+    void Update(float seconds) override;
     void Render(void* passes, int32_t passMask, float seconds) override {
         mOwnerProp->Render(passes, passMask, seconds);
     }
@@ -192,6 +195,9 @@ public:
     void ReleaseFromZombie();
     void DetachFromZombie();
     bool IsAttachedToZombie() const { return mAttach.mZombie != nullptr; }
+    // The model animation time at which the owner's animation (3, 1) pauses, once; -1 for none.
+    void SetAnimPauseTime(float seconds) { mAnimPauseTime = seconds; }
+    float GetAnimPauseTime() const { return mAnimPauseTime; }
     const tPortableAttachInfo& GetAttachInfo() const { return mAttach; }
     // Let go by its holder: a prop stuck on a zombie (not driven to the bone) falls free.
     void Release() override;
@@ -257,6 +263,7 @@ private:
     bool mPartMaskGiven = false;
     int32_t mBreakGeneration = 0;
     tPortableAttachInfo mAttach;
+    float mAnimPauseTime = -1.0f;
 };
 
 // The prop's game object as a portable prop, null otherwise.

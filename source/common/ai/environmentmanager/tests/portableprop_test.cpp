@@ -56,6 +56,7 @@ public:
     int32_t GetZombieBoneCount(const cZombieInfo&) override { return 40; }
     bool IsZombieLocallyOwned(const cZombieInfo&) override { return mLocallyOwned; }
     bool IsMinigameRunning() override { return mMinigame; }
+    bool CanZombieHoldProps(const cZombieInfo&) override { return mZombieHolds; }
     bool ProcessHit(cDynamicProp&, tHitInfo& hit) override {
         mHits.push_back(hit);
         return true;
@@ -80,6 +81,7 @@ public:
     std::vector<uint32_t> mRandom;
     bool mLocallyOwned = true;
     bool mMinigame = false;
+    bool mZombieHolds = true;
     int32_t mDebrisAllowed = 100;
     int32_t mGravity = -1;
     int32_t mLayer = -1;
@@ -318,6 +320,44 @@ TEST_F(cPortablePropTest, ReleasingAStuckPropFreesItUnlessItIsDrivenToTheBone) {
     EXPECT_EQ(body.mHeldProp, nullptr);
     EXPECT_EQ(mServices.mRegistry.GetCount(), 0);
     mZombie.mBodyPart = nullptr;
+}
+
+TEST_F(cPortablePropTest, AZombieThatMayNoLongerHoldPropsLetsGoOfItsProp) {
+    cDynamicProp* prop = Make(mCrate.get());
+    cPortableProp* portable = GetPortableProp(prop);
+    ASSERT_NE(portable, nullptr);
+    ASSERT_TRUE(portable->AttachToZombie(Info()));
+    portable->Update(0.0f);
+    EXPECT_TRUE(mServices.mSent.empty());
+    mServices.mZombieHolds = false;
+    portable->Update(0.0f);
+    EXPECT_EQ(mServices.mSent, std::vector<int32_t>{cDetachPropFromZombieBroadcastEvent::TYPE});
+    portable->DetachFromZombie();
+}
+
+TEST_F(cPortablePropTest, TheAnimationPausesOnceWhenAFramePassesItsPauseTime) {
+    testsupport::cPropModelBuilder builder;
+    builder.Mesh("lid", false).Animation(1, 3, 1).Flags(cModel::FLAG_ANIMATION_PLAYER);
+    const cModel model = builder.Build();
+    cDynamicProp* prop = Make(mCrate.get(), &model);
+    cPortableProp* portable = GetPortableProp(prop);
+    ASSERT_NE(portable, nullptr);
+    tModelAnimationPlayer* player = prop->mModelInstance->GetAnimationPlayer();
+    ASSERT_NE(player, nullptr);
+    player->mTime = 1.0f;
+    portable->SetAnimPauseTime(1.5f);
+    portable->Update(0.25f);
+    EXPECT_EQ(prop->mTransform->mFlag & tPropFlags::FLAG_ANIM_PAUSED, 0u) << "not reached in this frame";
+    EXPECT_FLOAT_EQ(portable->GetAnimPauseTime(), 1.5f);
+    player->mTime = 1.4f;
+    portable->Update(0.25f);
+    EXPECT_NE(prop->mTransform->mFlag & tPropFlags::FLAG_ANIM_PAUSED, 0u);
+    EXPECT_FLOAT_EQ(portable->GetAnimPauseTime(), -1.0f);
+    // Without an animation player the timer is dropped.
+    cDynamicProp* still = Make(mCrate.get());
+    GetPortableProp(still)->SetAnimPauseTime(2.0f);
+    GetPortableProp(still)->Update(0.1f);
+    EXPECT_FLOAT_EQ(GetPortableProp(still)->GetAnimPauseTime(), -1.0f);
 }
 
 TEST(cZombiePropRegistryTest, HoldsAHundredAndTwentyPropsEachWithOneZombie) {
