@@ -3,7 +3,8 @@
 // small manager (nothing may be read outside the input, and a refused list attaches nothing); a
 // peer's network information, damage event or a save may never leave the prop's health outside its
 // item's range, and a peer's prop state is finite and names an owner before it is taken; a vehicle's
-// driver input is finite and in range.
+// driver input is finite and in range; a peer's break is taken whole or not at all (a refused one
+// hides nothing), and a portable prop's saved part mask never names meshes its model lacks.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +20,7 @@
 #include "source/common/ai/environmentmanager/savestream.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/onlineai/propnetstate.h"
+#include "source/common/core/broadcastevents.h"
 
 namespace {
 fuzzprops::cPropsWorld* gWorld = nullptr;
@@ -147,6 +149,47 @@ void ReadVehicleNetState(const uint8_t* data, uint32_t size) {
         !(state.mBrake >= 0.0f && state.mBrake <= 1.0f))
         __builtin_trap();
 }
+
+int32_t ReadWord(const uint8_t* bytes) {
+    uint32_t word = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+    return static_cast<int32_t>(word);
+}
+
+int32_t CountProps() {
+    int32_t count = 0;
+    for (int32_t slot = 0; slot < cEnvironmentManager::NUM_PROP_SLOTS; ++slot)
+        count += gWorld->Manager().GetPropInSlot(slot) != nullptr ? 1 : 0;
+    return count;
+}
+
+// A peer's break: the count byte as sent, the pieces that fit the event's table.
+void ReadPropBreakage(const uint8_t* data, uint32_t size) {
+    if (size < 1) return;
+    gWorld->ClearPortable();
+    cPropBreakageBroadcastEvent event;
+    event.Set(gWorld->PortableProp(), 0, 2);
+    for (uint32_t at = 1; at + 8 <= size; at += 8) event.AddPiece(ReadWord(data + at), ReadWord(data + at + 4), 0);
+    event.mNumPiecesAvailable = data[0];
+    const int32_t before = CountProps();
+    const bool broke = gWorld->PortableObject().SpawnPieces(event);
+    if (!broke && gWorld->PortableProp()->IsHidden() != 0) __builtin_trap();
+    // No item manager here: no piece can be made, whatever the list says.
+    if (CountProps() != before) __builtin_trap();
+}
+
+void ReadPortableSave(uint8_t* data, uint32_t size) {
+    gWorld->ClearPortable();
+    cAIMemoryStream stream(data, size, true);
+    uint32_t cursor = 0;
+    gWorld->PortableObject().SerializeChildren(stream, cursor, 0);
+    if (cursor > size) __builtin_trap();
+    const cPortableProp& portable = gWorld->PortableObject();
+    if (portable.GetPartCount() < 0 || portable.GetPartCount() > fuzzprops::PORTABLE_MESHES) __builtin_trap();
+    if (portable.GetMeshIndexToEnable() < -1 || portable.GetMeshIndexToEnable() >= fuzzprops::PORTABLE_MESHES)
+        __builtin_trap();
+    if (portable.GetBreakGeneration() < 0) __builtin_trap();
+    if ((gWorld->PortableProp()->mModelInstance->mHiddenMeshes >> fuzzprops::PORTABLE_MESHES) != 0) __builtin_trap();
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -174,6 +217,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case fuzzprops::READER_JUICE_RECIPES: ReadJuiceFile(record.data(), static_cast<uint32_t>(record.size())); break;
         case fuzzprops::READER_VEHICLE_NET_STATE:
             ReadVehicleNetState(record.data(), static_cast<uint32_t>(record.size()));
+            break;
+        case fuzzprops::READER_PROP_BREAKAGE:
+            ReadPropBreakage(record.data(), static_cast<uint32_t>(record.size()));
+            break;
+        case fuzzprops::READER_PORTABLE_SAVE:
+            ReadPortableSave(record.data(), static_cast<uint32_t>(record.size()));
             break;
         default: break;
     }

@@ -1,13 +1,16 @@
 // The small world the props readers run in, shared by the fuzz target and its seed writer: an
 // environment manager with an owner whose game object has five attachment slots, four free props
-// and one held by another owner.
+// and one held by another owner, and a portable prop whose model breaks into two pieces.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "library/renderlib/common/model.h"
+#include "library/systemlib/common/hash.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/portableprop.h"
 #include "source/common/ai/environmentmanager/tests/testgameobject.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 
@@ -23,6 +26,8 @@ enum eReader : uint8_t {
     READER_JOIN_STREAM = 5,   // the whole join stream: volumes, props, holders, states, checksum and id queues
     READER_JUICE_RECIPES = 6,  // any bytes as the blender's recipe file
     READER_VEHICLE_NET_STATE = 7,  // a short-form flag (1 byte), then a vehicle's state with its driver input
+    READER_PROP_BREAKAGE = 8,  // a received break's piece count (1 byte), then per piece its shape and meshes (2 x 4)
+    READER_PORTABLE_SAVE = 9,  // a portable prop's part mask, part count, break generation and mesh (4 x 4)
     NUM_READERS
 };
 
@@ -30,6 +35,8 @@ constexpr int32_t OWNER_ID = 0x100;
 constexpr int32_t FIRST_CHILD_ID = 0x101;
 constexpr int32_t NUM_CHILDREN = 4;
 constexpr int32_t HELD_CHILD_ID = 0x201;
+constexpr int32_t PORTABLE_ID = 0x300;
+constexpr int32_t PORTABLE_MESHES = 4;
 
 class cPropsWorld {
 public:
@@ -46,8 +53,16 @@ public:
         mOtherObject = std::make_unique<testsupport::cTestGameObject>(other, GAMEOBJECT_NONE, 1);
         other->SetExtension(mOtherObject.get());
         mOtherObject->AttachProp(0, Make(HELD_CHILD_ID));
+        mPortableProp = Make(PORTABLE_ID);
+        mPortableProp->SetItemDefinition(&mItem);
+        mPortableObject = std::make_unique<cPortableProp>(mPortableProp);
+        mPortableProp->SetExtension(mPortableObject.get());
+        mModel.SetMeshes(mMeshes, PORTABLE_MESHES);
+        mPortableInstance = std::make_unique<cInstModel>(mModel);
+        mPortableProp->mModelInstance = mPortableInstance.get();
     }
     ~cPropsWorld() {
+        mPortableProp->mModelInstance = nullptr;
         // The game objects are this world's, not the factory's.
         for (int32_t slot = 0; slot < cEnvironmentManager::NUM_PROP_SLOTS; ++slot)
             if (auto* prop = static_cast<cDynamicProp*>(mManager->GetPropInSlot(slot))) prop->SetExtension(nullptr);
@@ -68,6 +83,15 @@ public:
     cEnvironmentManager& Manager() { return *mManager; }
     testsupport::cTestGameObject& OwnerObject() { return *mOwnerObject; }
     cDynamicProp* Child(int32_t index) { return mChildren[static_cast<size_t>(index)]; }
+    cDynamicProp* PortableProp() { return mPortableProp; }
+    cPortableProp& PortableObject() { return *mPortableObject; }
+    // Whole and shown again, of the first generation.
+    void ClearPortable() {
+        mPortableProp->mTransform->mFlag2 &= ~tPropFlags::FLAG2_HIDDEN;
+        mPortableObject->SetBreakGeneration(0);
+        mPortableObject->SetMeshIndexToEnable(-1);
+        mPortableObject->ApplyPartMask(0xFFFFFFFFu, PORTABLE_MESHES);
+    }
 
 private:
     cDynamicProp* Make(int32_t id) {
@@ -83,6 +107,14 @@ private:
     std::unique_ptr<testsupport::cTestGameObject> mOwnerObject;
     std::unique_ptr<testsupport::cTestGameObject> mOtherObject;
     std::vector<cDynamicProp*> mChildren;
+    const tModelMesh mMeshes[PORTABLE_MESHES] = {{HashName("door_left"), false, "door_left"},
+                                                 {HashName("door_right"), false, "door_right"},
+                                                 {HashName("COL_left"), true, "COL_left"},
+                                                 {HashName("COL_right"), true, "COL_right"}};
+    cModel mModel;
+    cDynamicProp* mPortableProp = nullptr;
+    std::unique_ptr<cPortableProp> mPortableObject;
+    std::unique_ptr<cInstModel> mPortableInstance;
 };
 
 }  // namespace fuzzprops

@@ -1,6 +1,6 @@
 // Writes the seed corpus of the props readers' fuzz target with the game's own writers: attachment
-// lists of no, two and four children written by the owner that holds them, and a prop's network
-// information as its owner fills it.
+// lists of no, two and four children written by the owner that holds them, a prop's network
+// information as its owner fills it, a portable prop's break as it builds it and its saved part mask.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -14,6 +14,7 @@
 #include "source/common/ai/environmentmanager/savestream.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/onlineai/propnetstate.h"
+#include "source/common/core/broadcastevents.h"
 
 namespace {
 
@@ -123,6 +124,32 @@ bool WriteJuiceRecipes(const std::string& path) {
                      static_cast<uint32_t>(text.size()));
 }
 
+bool WritePropBreakage(const std::string& path, fuzzprops::cPropsWorld& world) {
+    world.ClearPortable();
+    cPropBreakageBroadcastEvent event;
+    if (world.PortableObject().BuildBreakPieces(event, -1) < 2) return false;
+    std::vector<uint8_t> bytes{static_cast<uint8_t>(event.mNumPiecesAvailable)};
+    for (int32_t i = 0; i < event.mNumPiecesAvailable; ++i) {
+        const uint32_t values[2] = {static_cast<uint32_t>(event.mPieces[i].mCollisionMeshIndexToEnable),
+                                    static_cast<uint32_t>(event.mPieces[i].mEnableMeshBits)};
+        for (int32_t b = 0; b < 8; ++b) bytes.push_back(static_cast<uint8_t>(values[b / 4] >> (8 * (b % 4))));
+    }
+    return WriteSeed(path, fuzzprops::READER_PROP_BREAKAGE, bytes.data(), static_cast<uint32_t>(bytes.size()));
+}
+
+bool WritePortableSave(const std::string& path, fuzzprops::cPropsWorld& world) {
+    world.ClearPortable();
+    world.PortableObject().ApplyPartMask(0x5, fuzzprops::PORTABLE_MESHES);
+    world.PortableObject().SetBreakGeneration(1);
+    world.PortableObject().SetMeshIndexToEnable(2);
+    uint8_t buffer[16] = {};
+    cAIMemoryStream stream(buffer, sizeof(buffer), false);
+    uint32_t cursor = 0;
+    const bool ok = world.PortableObject().SerializeChildren(stream, cursor, 0);
+    world.ClearPortable();
+    return ok && WriteSeed(path, fuzzprops::READER_PORTABLE_SAVE, buffer, cursor);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -142,6 +169,8 @@ int main(int argc, char** argv) {
     written += WriteJuiceRecipes(folder + "/juice_recipes") ? 1 : 0;
     written += WriteVehicleNetState(folder + "/vehicle_net_state_full", false) ? 1 : 0;
     written += WriteVehicleNetState(folder + "/vehicle_net_state_short", true) ? 1 : 0;
+    written += WritePropBreakage(folder + "/prop_breakage", world) ? 1 : 0;
+    written += WritePortableSave(folder + "/portable_save", world) ? 1 : 0;
     std::printf("%d seeds in %s\n", written, folder.c_str());
-    return written == 13 ? 0 : 1;
+    return written == 15 ? 0 : 1;
 }

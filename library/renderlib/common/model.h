@@ -46,6 +46,7 @@ struct tModelAnimationRecord {
 struct tModelMesh {
     uint32_t mNameHash = 0;
     bool mCollision = false;
+    const char* mName = nullptr;  // the name's text, held by the model's maker; breaking cuts it into groups
 };
 
 // A loaded model resource: what every instance of it shares.

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "source/common/ai/zombiepropregistry.h"
 #include "source/common/assets/assetmanagers/zombieroutines.h"
 
 class cCreateZombieBroadcastEvent;
@@ -148,10 +149,12 @@ public:
     }
 
     cZombieAttractionList& GetAttractionList() { return mAttractionList; }
+    cZombiePropRegistry& GetPropRegistry() { return mPropRegistry; }
 
 private:
     void ResetManagers(bool setEntryModes);
     cZombieAttractionList mAttractionList;
+    cZombiePropRegistry mPropRegistry;
 
     cZombieInfo* mUpdating[MAX_UPDATING_ZOMBIES] = {};
     int32_t mUpdatingCount = 0;

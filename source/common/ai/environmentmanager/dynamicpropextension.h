@@ -303,6 +303,11 @@ public:
         float mHealth = 0.0f;
         float mUses = 0.0f;
         uint32_t mAttachLocatorName = 0;
+        // A portable prop's part mask, its count, its break generation and its piece's first mesh.
+        uint32_t mPartMask = 0;
+        int32_t mPartCount = 0;
+        int32_t mBreakGeneration = 0;
+        int32_t mMeshIndexToEnable = -1;
     };
     virtual void FillNetworkInfo(tNetworkInfo& out) const;
     // A peer's record: a health that is not finite or lies outside 0..the item's maximum, or a use

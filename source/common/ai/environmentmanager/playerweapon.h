@@ -112,10 +112,10 @@ public:
     virtual void SetBreakableCategory(int32_t category);
     // The item a broken part becomes, its holder's locator id and whether the piece may not break
     // again; false (item none): the piece is a copy of this weapon.
-    virtual bool GetPieceItem(int32_t part, const cBaseItem*& item, uint32_t& value, bool& flag);
+    bool GetPieceItem(int32_t part, const cBaseItem*& item, uint32_t& value, bool& flag) override;
     // What the weapon adds once the portable prop's attachment to a zombie took: an explosive whose
     // stick information says so is lit with its default fuse.
-    void OnAttachedToZombie();
+    void OnAttachedToZombie() override;
     // The weapon side's steps, empty in the base.
     virtual void SpawnOwnAttachments(int32_t) {}
     virtual void LeaveBehind() {}

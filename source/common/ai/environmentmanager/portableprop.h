@@ -6,7 +6,13 @@
 
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 
+class cBroadcastEvent;
 class cExplosive;
+class cPhysicsObject;
+class cPropBreakageBroadcastEvent;
+class cZombieInfo;
+class cZombiePropRegistry;
+struct tHitInfo;
 
 // What the carried props ask of the weapon side, the AI manager, the zombies and the prop tracker,
 // with neutral answers until those are built; tests install their own.
@@ -34,6 +40,38 @@ public:
     virtual void RegisterZombieProp(cGameActor&, cDynamicProp&) {}
     // Whether the actor may take part in a micro game.
     virtual bool CanTakePart(const cGameActor&) { return true; }
+
+    // ---- What a prop stuck on a zombie or broken into pieces asks ----
+    // The events a portable prop sends go through its scene's broadcast manager.
+    virtual void Broadcast(cDynamicProp& prop, cBroadcastEvent& event);
+    // The scene's registry of props stuck on zombies (the zombie manager's); null without one.
+    virtual cZombiePropRegistry* GetZombiePropRegistry(cDynamicProp& prop);
+    // The bones of the zombie skeleton: an attach point outside them is refused. None until the
+    // skeleton is loaded.
+    virtual int32_t GetZombieBoneCount(const cZombieInfo&) { return 0; }
+    virtual bool IsZombieLocallyOwned(const cZombieInfo&) { return true; }
+    // Whether the zombie's data lets it hold props (its flag 0x100).
+    virtual bool CanZombieHoldProps(const cZombieInfo&) { return true; }
+    virtual bool IsMinigameRunning() { return false; }
+    // The AI manager's hit resolution; false without one.
+    virtual bool ProcessHit(cDynamicProp& prop, tHitInfo& hit);
+    // The AI manager's debris budget (live debris and the time since the last).
+    virtual bool CanCreateDebris(cDynamicProp& prop);
+    // The environment manager's reaction to a prop that was hit or made by a break.
+    virtual void OnPropHit(cDynamicProp&, float) {}
+    // The body's gravity factor (the kit's half-float) and collision layer; the kit keeps neither yet.
+    virtual void SetGravityFactor(cPhysicsObject&, uint16_t) {}
+    virtual void SetCollisionLayer(cPhysicsObject&, int32_t) {}
+    // Whether the prop has a state to swap to: its linked replacement, not yet swapped in.
+    virtual bool HasStateToSwap(const cDynamicProp& prop);
+    // The player AI: whether the actor is idle, and its step for a held prop whose life ended.
+    virtual bool IsActorIdle(const cGameActor&) { return false; }
+    virtual void HandlePropExpired(cGameActor&, cDynamicProp&) {}
+    // The first value of the weapon item's impact-mode information (0 without one): 0 hands a freed
+    // prop to the environment's hit reaction.
+    virtual int32_t GetImpactMode(const cDynamicProp&) { return 0; }
+    // Random numbers of the break, from the stream every machine seeds alike: a value in 0..RANDOM_MAX.
+    virtual uint32_t Random();
 };
 void SetGameObjectServices(cGameObjectServices* services);
 cGameObjectServices& GetGameObjectServices();
@@ -42,6 +80,20 @@ cGameObjectServices& GetGameObjectServices();
 #define GM_BUILT_GAMEOBJECT_CLASS(cls, base, id) \
     GM_GAMEOBJECT_CLASS(cls, base, id)           \
     const char* GetTypeName() const override { return GetGameObjectTypeName(TYPE_ID); }
+
+// What sticks a prop on a zombie: the zombie, the bone, the prop's place relative to the bone, the
+// locator of the prop that sits on the bone, how its body follows and when it stuck.
+struct tPortableAttachInfo {
+    static constexpr int32_t DEFAULT_ATTACH_POINT = 30;
+    cZombieInfo* mZombie = nullptr;
+    int32_t mAttachPoint = DEFAULT_ATTACH_POINT;
+    QUAT mRotation;
+    COORD3 mOffset{0.0f, 0.0f, 0.0f};
+    uint32_t mLocatorHash = 0;
+    uint8_t mKeyframed = 0;
+    uint8_t mFrozen = 0;
+    float mTime = -1.0f;
+};
 
 class cPortableProp : public cDynamicPropExtension {
     GM_BUILT_GAMEOBJECT_CLASS(cPortableProp, cDynamicPropExtension, GAMEOBJECT_PORTABLE_PROP)
@@ -65,8 +117,9 @@ public:
 
     // The set-up the factory runs once the object stands; classes add their own fields first.
     virtual void Init() {}
-    void Reset() override { mOwnerProp->ResetState(); }
-    void Update(float seconds) override { mOwnerProp->Update(seconds); }
+    void Reset() override;
+    // The prop's own step (the animation pause, the zombie it is stuck on), then the owner's.
+    void Update(float seconds) override;
     void Render(void* passes, int32_t passMask, float seconds) override {
         mOwnerProp->Render(passes, passMask, seconds);
     }
@@ -105,10 +158,86 @@ public:
     void SetMeshIndexToEnable(int32_t index);
     int32_t GetMeshIndexToEnable() const override { return mMeshIndexToEnable; }
     // Meshes 0 to count-1 shown where the mask has their bit; the count, which may come from a peer
-    // or a save, is clamped to the model's meshes and to 32.
+    // or a save, is clamped to 32 and to the model's meshes (once the model stands).
     void ApplyPartMask(uint32_t mask, int32_t partCount);
     uint32_t GetPartMask() const { return mPartMask; }
     int32_t GetPartCount() const { return mPartCount; }
+    // Mesh i below the part count shown or hidden, with its bit of the mask; other meshes are untracked.
+    void SetPartVisible(int32_t i);
+    void SetPartHidden(int32_t i);
+    // A piece's mask: the next application takes the count from the model.
+    void SetGivenPartMask(uint32_t mask);
+    // The model stands: the mask is shown, or taken from the meshes' visibility when there is none.
+    void OnModelReady() override;
+    // The part mask, its count, the break generation and the mesh to enable follow the base's
+    // children; a save or a peer's count is clamped and its mesh index checked before they apply.
+    bool SerializeChildren(cSerializeStream& stream, uint32_t& cursor, int32_t argument) override;
+    // The owner's record and the part mask, its count, the break generation and the mesh to enable; a
+    // peer's generation below 0 refuses the record, its count and mesh are held to the model.
+    void FillNetworkInfo(tNetworkInfo& out) const override;
+    bool ApplyNetworkInfo(const tNetworkInfo& info) override;
+    // The owner's physics, built for the attachment; a failure is logged with the item and the model.
+    cPhysicsObject* CreatePhysicsObject(cScene* world, const char* name, int32_t index, bool forceKeyframed) override;
+
+    // ---- Stuck on a zombie ----
+    static constexpr int32_t ATTACHED_COLLISION_LAYER = 129;
+    static constexpr uint16_t GRAVITY_FACTOR_NONE = 0;
+    static constexpr uint16_t GRAVITY_FACTOR_ONE = 0x3F80;  // 1.0 as the kit's half-float
+    static constexpr float RELEASE_PAIR_SECONDS = 10.0f;    // the freed prop and its zombie do not collide
+    static constexpr float POP_OFF_SPEED = 15.0f;
+    // A hit this soon after the prop stuck leaves it on: the blow that stuck it is not a knock-off.
+    static constexpr float KNOCK_OFF_DELAY = 0.1f;
+    // The event's record: false (nothing changed) for no zombie, a bone outside the zombie skeleton
+    // or a rotation that is not finite or does not normalise.
+    bool AttachToZombie(const tPortableAttachInfo& info);
+    // The body falls again and keeps clear of the zombie for a while; the prop leaves the registry.
+    void ReleaseFromZombie();
+    void DetachFromZombie();
+    bool IsAttachedToZombie() const { return mAttach.mZombie != nullptr; }
+    // The model animation time at which the owner's animation (3, 1) pauses, once; -1 for none.
+    void SetAnimPauseTime(float seconds) { mAnimPauseTime = seconds; }
+    float GetAnimPauseTime() const { return mAnimPauseTime; }
+    const tPortableAttachInfo& GetAttachInfo() const { return mAttach; }
+    // Let go by its holder: a prop stuck on a zombie (not driven to the bone) falls free.
+    void Release() override;
+    // The prop's life is over: a stuck prop leaves its zombie everywhere; a prop with a state to swap
+    // to swaps, a ready prop breaks if it can, a held one is let go by its holder.
+    void Expire() override;
+    // Whether a hit knocks the prop off its zombie now.
+    bool ShouldDropOnHit(const cZombieInfo* zombie) const;
+    // A hit on the stuck prop: knocked off, it tells every machine and the zombie takes the blow.
+    bool OnDamage(const COORD3& hitPosition, const COORD3& hitDirection);
+
+    // ---- Breaking into pieces ----
+    static constexpr int32_t MAX_BREAK_MESHES = 32;
+    static constexpr int32_t MAX_DEBRIS = 15;
+    static constexpr float PIECE_GROUP_SECONDS = 0.3f;   // pieces fly apart before they collide
+    static constexpr float DEBRIS_GROUP_SECONDS = 1.0f;  // with debris among them
+    static constexpr float VINYL_SINGLE_PIECE_SCALE = 0.3f;
+    int32_t CountVisibleMeshes() const;
+    bool CanBreak() const;
+    // The piece list of a break: excluded meshes chosen at random when pieceCount >= 0, then one
+    // group per cut mesh name with a collision shape "COL_<name>". The number of pieces.
+    int32_t BuildBreakPieces(cPropBreakageBroadcastEvent& event, int32_t pieceCount);
+    // Sends the break to every machine; false when the prop cannot break or has fewer than two
+    // visible meshes.
+    bool Break(int32_t kind, int32_t value, int32_t pieceCount);
+    // The receiving side on every machine: the prop hides and its pieces fly. A peer's list is
+    // checked whole first (piece count, meshes and shapes of this model, the owning player).
+    bool SpawnPieces(const cPropBreakageBroadcastEvent& event);
+    // A class may name another item for a part's piece; false: the piece copies the prop's own item.
+    virtual bool GetPieceItem(int32_t, const cBaseItem*&, uint32_t&, bool&) { return false; }
+    // What a class adds once its attachment to a zombie took; nothing in the base.
+    virtual void OnAttachedToZombie() {}
+    int32_t GetBreakGeneration() const { return mBreakGeneration; }
+    void SetBreakGeneration(int32_t generation) { mBreakGeneration = generation; }
+    // The spawned pieces share a collision group for a moment so that they fly apart: alone when each
+    // has a body, with the debris for longer.
+    static void GroupPieces(cDynamicProp* const* pieces, int32_t count, cPhysicsObject* const* debris,
+                            int32_t numDebris);
+    // Each piece leaves from the prop's place with its motion (a vinyl single's pieces with less) and
+    // a random spread.
+    void LaunchPieces(cDynamicProp* const* pieces, int32_t count);
 
     tEffectRecord mEffectRecords[NUM_EFFECT_RECORDS];
 
@@ -121,9 +250,21 @@ private:
     uint32_t mKeyedStateMask = 0;
     float mKeyedTimerStart[NUM_KEYS] = {};
     uint32_t mKeyedTimerMask = 0;
+    // The attached body's gravity, layer and motion type, as the attachment's flags say.
+    void ApplyAttachedPhysics(cPhysicsObject& body);
+    // The collision shape "COL_<text after the cut name's first underscore>"; -1 when there is none.
+    int32_t FindBreakShape(const char* cutName) const;
+    // A prop of the item made at once on this machine at the prop's place under the owner's next id,
+    // with this prop as its mirrored parent when a first mesh is given.
+    cDynamicProp* SpawnAtOwner(const char* itemName, int32_t category, int32_t owner, int32_t firstMesh);
+
     int32_t mMeshIndexToEnable = -1;
     uint32_t mPartMask = 0xFFFFFFFFu;
     int32_t mPartCount = 0;
+    bool mPartMaskGiven = false;
+    int32_t mBreakGeneration = 0;
+    tPortableAttachInfo mAttach;
+    float mAnimPauseTime = -1.0f;
 };
 
 // The prop's game object as a portable prop, null otherwise.

@@ -47,7 +47,7 @@ public:
         return *this;
     }
     cPropModelBuilder& Mesh(const char* name, bool collision) {
-        mMeshes.push_back(tModelMesh{HashName(name), collision});
+        mMeshes.push_back(tModelMesh{HashName(name), collision, name});
         return *this;
     }
     cPropModelBuilder& Flags(uint32_t flags) {
