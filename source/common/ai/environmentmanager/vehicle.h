@@ -11,7 +11,81 @@
 
 class cAIManager;
 class cGameActor;
+class cVehicle;
 class cVehicleItem;
+struct tCollisionDescription;
+
+// What the vehicle reads from and asks of the physics kit's vehicle on its chassis; the physics build
+// hands one to the vehicle with the body. The defaults answer as a kit vehicle without wheels.
+class cVehicleKit {
+public:
+    virtual ~cVehicleKit() = default;
+    virtual int32_t GetNumWheels() const { return 0; }
+    virtual bool IsWheelInContact(int32_t) const { return false; }
+    virtual COORD3 GetWheelContactPoint(int32_t) const { return COORD3(0.0f, 0.0f, 0.0f); }
+    virtual COORD3 GetWheelContactNormal(int32_t) const { return COORD3(0.0f, 1.0f, 0.0f); }
+    // The wheel's world transform, with or without the kit's own spin, turned further by the angle
+    // about the axle.
+    virtual MATRIX44 GetWheelTransform(int32_t wheel, bool withSpin, float extraAngle) const;
+    virtual float GetWheelSkidEnergy(int32_t) const { return 0.0f; }
+    virtual float GetSuspensionStrength(int32_t) const { return 0.0f; }
+    virtual float GetSuspensionLength(int32_t) const { return 0.0f; }
+    // Friction, viscous friction and the most friction the wheel may have.
+    virtual void GetWheelFriction(int32_t, float out[3]) const { out[0] = out[1] = out[2] = 0.0f; }
+    virtual float GetEngineTorque() const { return 0.0f; }
+    virtual float GetEngineRpm() const { return 0.0f; }
+    virtual int32_t GetCurrentGear() const { return 0; }
+    virtual bool IsReversing() const { return false; }
+    virtual float GetSpeedKmh() const { return 0.0f; }
+    virtual void SetCenterOfMass(const COORD3&) {}
+    // Pitch limit, lean angle, balance value, lean rate and steering angle, for the two-wheeler step.
+    virtual void SetVehicleValues(const float[5]) {}
+    virtual void UpdateTyreMarks(float) {}
+    // Steering, pedals, handbrake and reverse button back to rest.
+    virtual void ClearDriverInput() {}
+    // The action that steps the vehicle with the world; the kit takes the world lock itself.
+    virtual bool IsActionInWorld() const { return false; }
+    virtual void AddAction() {}
+    virtual void RemoveAction() {}
+};
+
+// What the vehicle asks of the physics build, the driving input table, the zombies, audio, rumble
+// and the debug drawing, with neutral answers until those are built; tests install their own.
+class cVehicleServices {
+public:
+    virtual ~cVehicleServices() = default;
+    // The chassis body and its kit vehicle from the shape list and the definition; none leaves the
+    // owner to make its own body. The kit vehicle, when there is one, goes in kit.
+    virtual cPhysicsObject* BuildPhysics(cVehicle&, const tCollisionDescription*, int32_t, uint32_t,
+                                         cVehicleKit** kit) {
+        *kit = nullptr;
+        return nullptr;
+    }
+    // The world's physics step in seconds.
+    virtual float GetPhysicsStep() { return 1.0f / 60.0f; }
+    // A remote player's entries of the vehicle input table, for the local driving model.
+    virtual void SetRemoteDriverInput(int32_t, float, float, float) {}
+    // The controller mode of an input slot of the table.
+    virtual void SetControllerMode(int32_t, int32_t) {}
+    virtual void StartRumble(cGameActor& driver, int32_t effect);
+    // A zombie that no longer touches the vehicle for good (its body flag 0x2000, or it starts to burn).
+    virtual bool IsContactOver(const void*) { return false; }
+    virtual void OnZombieContact(const void*, cVehicle&) {}
+    virtual void PostAudioEvent(const char*, cDynamicProp&) {}
+    // The vehicle's record among the local player's in the scene's audio-visual reaction manager.
+    virtual void* FindOrCreateAudioRecord(cVehicle&) { return nullptr; }
+    virtual void ReleaseAudioRecord(cVehicle&, void*) {}
+    // Tyre smoke at the driven wheels while spinning, kept in the first six handles.
+    virtual void UpdateSpinEffects(cVehicle&) {}
+    virtual void MoveEffectToPoint(int32_t, int32_t) {}
+    // The dynamic prop whose body is at a world point, or none.
+    virtual cDynamicProp* FindPropAt(const COORD3&) { return nullptr; }
+    virtual void DrawText(float x, float y, const char* text);
+    virtual void DrawWorldText(const COORD3&, const char*) {}
+    virtual void DrawLine(const COORD3&, const COORD3&) {}
+};
+void SetVehicleServices(cVehicleServices* services);
+cVehicleServices& GetVehicleServices();
 
 // The prop state followed by the driver's steer, throttle and brake.
 class cVehicleNetState : public cPropNetState {
@@ -89,6 +163,24 @@ public:
         cGameActor* mActor = nullptr;
     };
 
+    // An animation of a model part, driving the bone its key names.
+    struct tPartAnimation {
+        int32_t mKey = 0;
+        int32_t mAnimation = 0;
+        float mTime = 0.0f;
+        uint8_t mMode = 0;
+        uint8_t mLoop = 0;
+    };
+    static constexpr int32_t NUM_PART_ANIMATIONS = 8;
+    static constexpr int32_t MAX_CONTACTS = 12;
+    static constexpr int32_t MAX_SHAPES = 64;
+    static constexpr int32_t NUM_ANIM_EVENT_BONES = 4;
+    static constexpr int32_t FIRST_WHEEL_BONE = 5;  // of the owner's vehicle node indices
+    static constexpr float RIGHTING_LIFT = 0.4f;
+    static constexpr float GROUNDED_SECONDS = 0.35f;
+    static constexpr int32_t SPIN_RUMBLE_EFFECT = 9;
+    static constexpr float WHEEL_SPIN_TURNS_PER_SECOND = 9.5f;
+
     explicit cVehicle(cDynamicProp* owner);
     ~cVehicle() override;
     // The constructor has already reset the vehicle; the factory's set-up step has nothing left.
@@ -106,6 +198,49 @@ public:
     tParentLink* GetAttachSlots() override { return mAttachSlots; }
     void SetDamageStyle(int32_t style) override { mDamageStyle = style; }
     void OnPropRemoved(cDynamicProp* removed) override;
+    // The shape list, the seat locators and the body with its kit vehicle; the owner's physics object.
+    cPhysicsObject* CreatePhysicsObject(cScene* world, const char* name, int32_t index, bool activate) override;
+    // While the owner is fully active: the props under the wheels, the wheel bones, the owner's step.
+    void PostPhysicsUpdate(float seconds) override;
+    // The owner's read-out, then the vehicle's while "vehicle_show_info" is on.
+    void DebugDraw(float cursor[2], float lineHeight) override;
+    void PlayPartAnimation(int32_t key, int32_t animation, int32_t mode, int32_t loop) override {
+        StartPartAnimation(key, animation, mode, loop);
+    }
+    // The entry of the key, a new one when absent; none when all eight are taken by other keys.
+    tPartAnimation* StartPartAnimation(int32_t key, int32_t animation, int32_t mode, int32_t loop);
+    int32_t GetNumPartAnimations() const { return mNumPartAnimations; }
+    // "PropExpired" for a vehicle a player drives that was not already damaged or spawned to go.
+    void Expire() override;
+    // The owner's body frozen (fixed) or given back its motion type.
+    void Freeze();
+    void Unfreeze();
+
+    // ---- The kit vehicle ----
+    void SetKit(cVehicleKit* kit) { mKit = kit; }
+    cVehicleKit* GetKit() const { return mKit; }
+    bool HasAnyWheelContact() const;
+    // False without wheels or touching none; else whether it has been on the ground over 0.35 s.
+    bool IsGroundedFor() const;
+    float GetTotalSkidEnergy() const;
+    float GetSpeedKmh() const;
+    // The kit's speed, 0 without a kit vehicle or before the owner is fully active.
+    int32_t GetKitSpeedKmh() const;
+    bool IsReversing() const { return mDriveDirection == DRIVE_REVERSE; }
+    // True unless a connected game has the owner belong to another machine's player.
+    bool IsDriverLocalOrUnowned() const;
+    // The wheel's world transform, with the spin the driven wheels show while the car spins in place.
+    MATRIX44 GetWheelWorldTransform(int32_t wheel, bool withSpin);
+    void UpdateProceduralAnimation(float seconds);
+    // The driving model and the two-wheeler step.
+    virtual void UpdateDriving() {}
+    virtual void UpdateBalance() {}
+    // The record in the audio-visual reaction manager, made once.
+    void EnsureAudioRecord();
+    void ReleaseAudioRecord();
+    // Zombies touching the vehicle; a full list takes no more.
+    bool AddContact(const void* zombie);
+    int32_t GetNumContacts() const { return mNumContacts; }
 
     // ---- Network ----
     void* GetNetworkStateRecord() override;
@@ -118,6 +253,10 @@ public:
     bool HandlesNetworkCorrection() const override { return HasOccupantInTransition(); }
     // True when an input moved by more than 0.2 since the last send or the last send is over 0.3 s old.
     bool NeedsNetworkSend(const tPropSendTracking& tracking) const;
+    // The input test, else the owner's own test with force set.
+    bool NeedsNetUpdate(tPropSendTracking& tracking) override;
+    // The owner's send with force set; what went out becomes the input last sent.
+    bool FillNetUpdate(tPropSendTracking& tracking) override;
     // The inputs now sent become the ones last sent.
     void MarkInputSent();
     // A received record into the buffer the index selects, marked dirty.
@@ -217,6 +356,10 @@ public:
     COORD3 mStepVelocity{0.0f, 0.0f, 0.0f};
     COORD3 mLastPhysicsPosition{0.0f, 0.0f, 0.0f};
     tPartPose mPartPoses[NUM_PART_POSES];
+    tPartAnimation mPartAnimations[NUM_PART_ANIMATIONS];
+    int32_t mNumPartAnimations = 0;
+    void* mAudioRecord = nullptr;
+    int32_t mAnimEventBones[NUM_ANIM_EVENT_BONES] = {-1, -1, -1, -1};
 
 protected:
     // The AI manager of a scene, or none.
@@ -230,4 +373,15 @@ protected:
     tPendingEnter mPendingEnters[MAX_PENDING_ENTERS];
     tParentLink mAttachSlots[NUM_ATTACH_SLOTS];
     bool mLastEjected = false;
+    cVehicleKit* mKit = nullptr;
+    const void* mContacts[MAX_CONTACTS] = {};
+    int32_t mNumContacts = 0;
+
+private:
+    void DrawReadout();
+    // The actor's body as a seated one, or back to its own motion after leaving.
+    void SeatActorBody(cGameActor& actor);
+    void ReleaseActorBody(cGameActor& actor);
+    void SetBodyFilter(uint32_t filter);
+    void SetControllerVehicle(cGameActor& actor, cVehicle* vehicle);
 };
