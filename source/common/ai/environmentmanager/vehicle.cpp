@@ -482,6 +482,7 @@ cPhysicsObject* cVehicle::CreatePhysicsObject(cScene* world, const char* name, i
     cPhysicsObject* body = GetVehicleServices().BuildPhysics(*this, shapes, numShapes, shapeName, &kit);
     if (body != nullptr) {
         body->SetOwner(mOwnerProp);
+        if (mOwnerProp->mPhysicsObject == nullptr) mOwnerProp->mPhysicsObject = body;
         mKit = kit;
     } else {
         // Without the vehicle build the prop still gets a body of its own.
