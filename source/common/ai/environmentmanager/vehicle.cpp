@@ -12,6 +12,7 @@
 #include "library/systemlib/common/stringname.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/dynamicpropphysics.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/propcontrolword.h"
 #include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -116,12 +117,35 @@ void cVehicleNetState::CopyFrom(const cVehicleNetState& other) {
     mBrake = other.mBrake;
 }
 
+int32_t cVehicleNetState::WriteInput(uint8_t* out, int32_t size) const {
+    if (size < INPUT_WIRE_SIZE) return -1;
+    WriteFloat(out, mSteer);
+    WriteFloat(out + 4, mThrottle);
+    WriteFloat(out + 8, mBrake);
+    return INPUT_WIRE_SIZE;
+}
+
+bool cVehicleNetState::ReadInput(const uint8_t* data, int32_t size) {
+    if (size < INPUT_WIRE_SIZE) {
+        dbLog("cVehicleNetState::Read: the record ends before the driver input\n");
+        return false;
+    }
+    const float steer = ReadFloat(data);
+    const float throttle = ReadFloat(data + 4);
+    const float brake = ReadFloat(data + 8);
+    if (!std::isfinite(steer) || !std::isfinite(throttle) || !std::isfinite(brake)) {
+        dbLog("cVehicleNetState::Read: a driver input is not finite\n");
+        return false;
+    }
+    mSteer = Clamp(steer, -1.0f, 1.0f);
+    mThrottle = Clamp(throttle, 0.0f, 1.0f);
+    mBrake = Clamp(brake, 0.0f, 1.0f);
+    return true;
+}
+
 int32_t cVehicleNetState::Write(uint8_t* out, int32_t size) const {
     const int32_t base = cPropNetState::Write(out, size - INPUT_WIRE_SIZE);
-    if (base < 0 || size - base < INPUT_WIRE_SIZE) return -1;
-    WriteFloat(out + base, mSteer);
-    WriteFloat(out + base + 4, mThrottle);
-    WriteFloat(out + base + 8, mBrake);
+    if (base < 0 || WriteInput(out + base, size - base) < 0) return -1;
     return base + INPUT_WIRE_SIZE;
 }
 
@@ -129,20 +153,7 @@ bool cVehicleNetState::Read(const uint8_t* data, int32_t size, int32_t* consumed
     cVehicleNetState read(mShortForm != 0);
     int32_t base = 0;
     if (!read.cPropNetState::Read(data, size, &base)) return false;
-    if (size - base < INPUT_WIRE_SIZE) {
-        dbLog("cVehicleNetState::Read: the record ends before the driver input\n");
-        return false;
-    }
-    read.mSteer = ReadFloat(data + base);
-    read.mThrottle = ReadFloat(data + base + 4);
-    read.mBrake = ReadFloat(data + base + 8);
-    if (!AllFinite(read)) {
-        dbLog("cVehicleNetState::Read: a driver input is not finite\n");
-        return false;
-    }
-    read.mSteer = Clamp(read.mSteer, -1.0f, 1.0f);
-    read.mThrottle = Clamp(read.mThrottle, 0.0f, 1.0f);
-    read.mBrake = Clamp(read.mBrake, 0.0f, 1.0f);
+    if (!read.ReadInput(data + base, size - base)) return false;
     CopyFrom(read);
     if (consumed != nullptr) *consumed = base + INPUT_WIRE_SIZE;
     return true;
@@ -613,6 +624,29 @@ void cVehicle::Unfreeze() {
     kit.UnlockWorld();
 }
 
+// ---- Attachment slots ----
+
+tObjectReference* cVehicle::AttachSlotChild(int32_t slot) {
+    return slot >= 0 && slot < GetNumAttachSlots() ? &GetAttachSlots()[slot].mChild : nullptr;
+}
+
+void cVehicle::AttachActor(int32_t slot, cGameActor* actor) {
+    if (tObjectReference* child = AttachSlotChild(slot)) child->SetActor(actor);
+}
+
+void cVehicle::AttachProp(int32_t slot, cDynamicProp* prop) {
+    if (tObjectReference* child = AttachSlotChild(slot)) child->SetProp(prop);
+}
+
+void cVehicle::AttachVehicle(int32_t slot, cDynamicPropExtension* vehicle) {
+    if (tObjectReference* child = AttachSlotChild(slot)) child->SetGameObject(tObjectReference::KIND_VEHICLE, vehicle);
+}
+
+void cVehicle::AttachPushable(int32_t slot, cDynamicPropExtension* pushable) {
+    if (tObjectReference* child = AttachSlotChild(slot))
+        child->SetGameObject(tObjectReference::KIND_PUSHABLE, pushable);
+}
+
 // ---- Network ----
 
 void* cVehicle::GetNetworkStateRecord() { return &gSharedNetState; }
@@ -651,6 +685,8 @@ bool cVehicle::ApplyNetworkState(int32_t sessionParity) {
     const cVehicleNetState& record = mNetState[mNetStateIndex == 1 ? 0 : 1];
     mNetStateIndex = mNetStateIndex == 1 ? 0 : 1;
     mNetStateDirty = 0;
+    if (mOwnerProp != nullptr && mOwnerProp->GetEnvironment() != nullptr)
+        mOwnerProp->ReceiveNetState(record, mOwnerProp->GetEnvironment()->GetPropSyncList());
     return ApplyReceivedInput(record, sessionParity);
 }
 
@@ -666,6 +702,20 @@ bool cVehicle::ApplyReceivedInput(const cVehicleNetState& record, int32_t sessio
     mNetSteer = Clamp(record.mSteer, -1.0f, 1.0f);
     mNetThrottle = Clamp(record.mThrottle, 0.0f, 1.0f);
     mNetBrake = Clamp(record.mBrake, 0.0f, 1.0f);
+    return true;
+}
+
+int32_t cVehicle::WriteNetworkExtra(uint8_t* out, int32_t size) const {
+    cVehicleNetState input;
+    FillNetState(input);
+    return input.WriteInput(out, size);
+}
+
+bool cVehicle::ReadNetworkExtra(const cPropNetState& base, const uint8_t* data, int32_t size) {
+    cVehicleNetState received(base.mShortForm != 0);
+    received.cPropNetState::CopyFrom(base);
+    if (size != cVehicleNetState::INPUT_WIRE_SIZE || !received.ReadInput(data, size)) return false;
+    ReadNetworkState(received);
     return true;
 }
 

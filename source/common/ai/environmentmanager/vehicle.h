@@ -8,6 +8,7 @@
 
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/onlineai/propnetstate.h"
+#include "source/common/online/onlinesession.h"
 
 class cAIManager;
 class cGameActor;
@@ -96,6 +97,10 @@ public:
 
     using cPropNetState::CopyFrom;
     using cPropNetState::cPropNetState;
+    // The three inputs as they travel: false, with the record unchanged, when short or not finite.
+    // Steer is clamped to -1..1, the pedals to 0..1.
+    int32_t WriteInput(uint8_t* out, int32_t size) const;
+    bool ReadInput(const uint8_t* data, int32_t size);
     void CopyFrom(const cVehicleNetState& other);
     void ResetInput() { mSteer = mThrottle = mBrake = 0.0f; }
     int32_t GetWireSize() const { return cPropNetState::GetWireSize() + INPUT_WIRE_SIZE; }
@@ -196,6 +201,15 @@ public:
     const char* GetTypeName() const override { return "Vehicle"; }
     int32_t GetNumAttachSlots() const override { return NUM_ATTACH_SLOTS; }
     tParentLink* GetAttachSlots() override { return mAttachSlots; }
+    // A slot outside the eight takes nothing.
+    void AttachActor(int32_t slot, cGameActor* actor) override;
+    void AttachProp(int32_t slot, cDynamicProp* prop) override;
+    void AttachVehicle(int32_t slot, cDynamicPropExtension* vehicle) override;
+    void AttachPushable(int32_t slot, cDynamicPropExtension* pushable) override;
+    void DetachActor(int32_t slot) override { DetachSlot(slot); }
+    void DetachProp(int32_t slot) override { DetachSlot(slot); }
+    void DetachVehicle(int32_t slot) override { DetachSlot(slot); }
+    void DetachPushable(int32_t slot) override { DetachSlot(slot); }
     void SetDamageStyle(int32_t style) override { mDamageStyle = style; }
     void OnPropRemoved(cDynamicProp* removed) override;
     // The shape list, the seat locators and the body with its kit vehicle; the owner's physics object.
@@ -269,6 +283,13 @@ public:
     bool ApplyReceivedInput(const cVehicleNetState& record, int32_t sessionParity);
     // Fills a record's inputs from this vehicle's net inputs.
     void FillNetState(cVehicleNetState& out) const;
+    // The three net inputs after the prop state the owner sends.
+    int32_t WriteNetworkExtra(uint8_t* out, int32_t size) const override;
+    // A peer's prop state and the inputs after it, into the receive buffer; false for inputs that are
+    // short, long or not finite.
+    bool ReadNetworkExtra(const cPropNetState& base, const uint8_t* data, int32_t size) override;
+    // The owner's apply step runs the vehicle's.
+    void SendNetState() override { ApplyNetworkState(GetSessionContextParity()); }
 
     // ---- Seats ----
     int32_t GetNumSeats() const { return mNumSeats; }
@@ -378,6 +399,10 @@ protected:
     int32_t mNumContacts = 0;
 
 private:
+    tObjectReference* AttachSlotChild(int32_t slot);
+    void DetachSlot(int32_t slot) {
+        if (tObjectReference* child = AttachSlotChild(slot)) child->Clear();
+    }
     void DrawReadout();
     // The actor's body as a seated one, or back to its own motion after leaving.
     void SeatActorBody(cGameActor& actor);

@@ -22,6 +22,7 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
+#include "source/common/ai/environmentmanager/dynamicpropnetstate.h"
 #include "source/common/ai/environmentmanager/dynamicpropphysics.h"
 #include "source/common/ai/environmentmanager/propcontrolword.h"
 #include "source/common/ai/environmentmanager/tests/propmodelbuilder.h"
@@ -86,6 +87,11 @@ public:
     bool IsWheelInContact(int32_t) const override { return mContact; }
     float GetSuspensionStrength(int32_t wheel) const override { return 10.0f + static_cast<float>(wheel); }
     float GetEngineRpm() const override { return 3000.0f; }
+    MATRIX44 GetWheelTransform(int32_t, bool, float extraAngle) const override {
+        mAngles.push_back(extraAngle);
+        return MATRIX44::MakeTranslation(COORD3(1.0f, 0.0f, 0.0f));
+    }
+    mutable std::vector<float> mAngles;
     int32_t GetCurrentGear() const override { return 2; }
     void SetVehicleValues(const float values[5]) override { mValues.assign(values, values + 5); }
     void UpdateTyreMarks(float seconds) override { mTyreMarks.push_back(seconds); }
@@ -125,6 +131,7 @@ public:
     bool IsContactOver(const void* zombie) override { return zombie == mOverZombie; }
     void OnZombieContact(const void* zombie, cVehicle&) override { mReactions.push_back(zombie); }
     void PostAudioEvent(const char* event, cDynamicProp&) override { mEvents.push_back(event); }
+    cDynamicProp* FindPropAt(const COORD3&) override { return mUnder; }
     void DrawText(float, float, const char* text) override { mLines.push_back(text); }
     void DrawWorldText(const COORD3&, const char* text) override { mWorldLines.push_back(text); }
     std::vector<tCollisionDescription> mShapes;
@@ -134,6 +141,7 @@ public:
     std::vector<std::vector<float>> mRemoteInputs;
     std::vector<std::pair<int32_t, int32_t>> mRumbles;
     const void* mOverZombie = nullptr;
+    cDynamicProp* mUnder = nullptr;
     std::vector<const void*> mReactions;
     std::vector<std::string> mEvents;
     std::vector<std::string> mLines;
@@ -165,6 +173,9 @@ protected:
         SetActiveSessionClient(nullptr);
         SetOnlineSessionState(true, nullptr);
         gConfig = tConfig{};
+        SetPropNetServices(nullptr);
+        for (auto& vehicle : mVehicles)
+            if (vehicle->GetOwner()->GetExtension() == vehicle.get()) vehicle->GetOwner()->SetExtension(nullptr);
         mVehicles.clear();
         SetVehicleServices(nullptr);
         SetPropPhysicsKit(nullptr);
@@ -226,6 +237,13 @@ TEST_F(VehicleTest, IsTheVehicleKindOfTheFactoryAndResetsToItsStartValues) {
     EXPECT_EQ(vehicle.mEffectHandles[7], -1);
     EXPECT_EQ(vehicle.mLastAirborneTime, -1.0f);
     EXPECT_NE(vehicle.GetOwner()->GetDynamicTransform()->mFlag3 & cVehicle::PRIORITY_CALC_BIT, 0u);
+
+    vehicle.AttachActor(7, Player(0));
+    vehicle.AttachActor(cVehicle::NUM_ATTACH_SLOTS, Player(1));
+    EXPECT_EQ(vehicle.GetAttachSlots()[7].mChild.GetActor(), Player(0));
+    vehicle.DetachActor(7);
+    vehicle.DetachActor(-1);
+    EXPECT_EQ(vehicle.GetAttachSlots()[7].mChild.mKind, tObjectReference::KIND_NONE);
 }
 
 TEST_F(VehicleTest, ASeatCountFromDataIsClampedToOneToFour) {
@@ -466,6 +484,35 @@ TEST_F(VehicleTest, TheUpdateKeepsGroundTimesContactsAndTheDriversValues) {
     EXPECT_EQ(mServices.mRumbles[0], (std::pair<int32_t, int32_t>{1, cVehicle::SPIN_RUMBLE_EFFECT}));
 }
 
+TEST_F(VehicleTest, TheSportsCarsDrivenWheelsSpinInADonutAndAWithdrawnPropIsNoGround) {
+    auto sports = MakeItem<cVehicleItem>("SportsCar");
+    mItem = std::move(sports);
+    cVehicle& vehicle = MakeWithBody();
+    Scene().SetElapsedSeconds(2.0f);
+    vehicle.mSpinState = cVehicle::SPIN_DONUT;
+    const MATRIX44 rear = vehicle.GetWheelWorldTransform(2, true);
+    const MATRIX44 front = vehicle.GetWheelWorldTransform(1, true);
+    ASSERT_EQ(mServices.mKit.mAngles.size(), 2u);
+    EXPECT_NEAR(mServices.mKit.mAngles[0], 2.0f * 9.5f * 2.0f * 3.14159265f, 1e-3f);
+    EXPECT_EQ(mServices.mKit.mAngles[1], 0.0f) << "a front wheel is not driven";
+    EXPECT_FLOAT_EQ(rear.GetTranslation().x, 1.3f);
+    EXPECT_FLOAT_EQ(front.GetTranslation().x, 0.7f);
+
+    tDynamicPropParams params;
+    params.mItem = mItem.get();
+    cDynamicProp* ground = mManager->CreateDynamicProp(params);
+    mServices.mUnder = ground;
+    mServices.mKit.mContact = true;
+    vehicle.PostPhysicsUpdate(0.02f);
+    EXPECT_EQ(vehicle.mWheelContactProps[0], ground);
+    ground->mTransform->mFlag2 |= tPropFlags::FLAG2_WITHDRAWN;
+    vehicle.PostPhysicsUpdate(0.02f);
+    EXPECT_EQ(vehicle.mWheelContactProps[0], nullptr);
+    vehicle.mWheelContactProps[1] = ground;
+    vehicle.OnPropRemoved(ground);
+    EXPECT_EQ(vehicle.mWheelContactProps[1], nullptr);
+}
+
 TEST_F(VehicleTest, ARemotePlayersInputDrivesTheInputTableOnlyForPlayersZeroToThree) {
     cVehicle& vehicle = MakeWithBody();
     vehicle.mVehicleFlags |= cVehicle::VFLAG_HAS_DRIVER;
@@ -654,6 +701,47 @@ TEST_F(VehicleTest, ReceivedInputIsBoundedRefusedWhenNotANumberAndDroppedFromAno
         EXPECT_FLOAT_EQ(vehicle.mNetBrake, c.mWantBrake);
     }
     EXPECT_FALSE(vehicle.ApplyNetworkState(0)) << "nothing waits";
+}
+
+// The units the owner sends, as they would travel.
+class cUnitCatcher : public cPropNetServices {
+public:
+    bool SendPropState(const uint8_t* unit, int32_t length, int32_t, int32_t) override {
+        mUnit.assign(unit, unit + length);
+        return true;
+    }
+    std::vector<uint8_t> mUnit;
+};
+
+TEST_F(VehicleTest, TheDriverInputTravelsAfterThePropStateAndWaitsForTheApplyStep) {
+    cUnitCatcher catcher;
+    SetPropNetServices(&catcher);
+    Connect();
+    cVehicle& vehicle = Make(true);
+    cDynamicProp* prop = vehicle.GetOwner();
+    prop->SetExtension(&vehicle);
+    prop->mTransform->mInstanceId = 0x40;
+    vehicle.mNetSteer = -0.5f;
+    vehicle.mNetThrottle = 1.0f;
+    vehicle.mNetBrake = 0.25f;
+    tPropSendTracking tracking;
+    EXPECT_TRUE(vehicle.NeedsNetUpdate(tracking));
+    ASSERT_TRUE(vehicle.FillNetUpdate(tracking));
+    EXPECT_FALSE(vehicle.NeedsNetworkSend(tracking)) << "what went out is the input last sent";
+    const std::vector<uint8_t> unit = catcher.mUnit;
+    ASSERT_EQ(unit.size(), static_cast<size_t>(tPropNetHeader::WIRE_SIZE + vehicle.mNetState[0].GetWireSize()));
+
+    vehicle.mNetSteer = vehicle.mNetThrottle = vehicle.mNetBrake = 0.0f;
+    EXPECT_FALSE(ReceivePropNetUnit(*mManager, unit.data(), static_cast<int32_t>(unit.size()) - 1, 0));
+    EXPECT_EQ(vehicle.mNetStateDirty, 0);
+    ASSERT_TRUE(ReceivePropNetUnit(*mManager, unit.data(), static_cast<int32_t>(unit.size()), 0));
+    EXPECT_EQ(vehicle.mNetStateDirty, 1);
+    EXPECT_FLOAT_EQ(vehicle.mNetSteer, 0.0f) << "received input waits for the apply step";
+    prop->SendNetState(false);
+    EXPECT_EQ(vehicle.mNetStateDirty, 0);
+    EXPECT_FLOAT_EQ(vehicle.mNetSteer, -0.5f);
+    EXPECT_FLOAT_EQ(vehicle.mNetThrottle, 1.0f);
+    EXPECT_FLOAT_EQ(vehicle.mNetBrake, 0.25f);
 }
 
 TEST(VehicleNetState, RoundTripsItsInputsAfterTheBaseAndRefusesShortOrBadRecords) {
