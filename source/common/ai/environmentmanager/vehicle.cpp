@@ -250,10 +250,10 @@ void cVehicle::Update(float seconds) {
     mAngularVelocity = GetAngularVelocity();
     if (!IsOwnerReady()) return;
 
-    for (tPendingEnter& pending : mPendingEnters) {
-        if (pending.mKind != PENDING_ENTER) continue;
-        cGameActor* actor = pending.mActor;
-        pending = tPendingEnter{};
+    for (cGameActor*& pending : mPendingEnters) {
+        if (pending == nullptr) continue;
+        cGameActor* actor = pending;
+        pending = nullptr;
         --mNumPendingEnters;
         FinishEnter(actor);
     }
@@ -506,7 +506,7 @@ cPhysicsObject* cVehicle::CreatePhysicsObject(cScene* world, const char* name, i
         for (int32_t node = 0; node < model->GetNumNodes(); ++node) {
             const tModelNode* record = model->GetNode(node);
             if (record != nullptr && record->mNameHash == mItem->mAnimEventBones[bone]) {
-                mAnimEventBones[bone] = node;
+                mAnimEventBones[bone] = static_cast<int16_t>(node);
                 break;
             }
         }
@@ -813,11 +813,11 @@ void cVehicle::BeginEnter(cGameActor* actor) {
         return;
     }
     // An actor waits once; when no entry is free its seat is given back so nobody is stranded.
-    for (const tPendingEnter& pending : mPendingEnters)
-        if (pending.mKind == PENDING_ENTER && pending.mActor == actor) return;
-    for (tPendingEnter& pending : mPendingEnters) {
-        if (pending.mKind != PENDING_FREE) continue;
-        pending = {PENDING_ENTER, actor};
+    for (const cGameActor* pending : mPendingEnters)
+        if (pending == actor) return;
+    for (cGameActor*& pending : mPendingEnters) {
+        if (pending != nullptr) continue;
+        pending = actor;
         ++mNumPendingEnters;
         return;
     }
@@ -853,9 +853,9 @@ int32_t cVehicle::RemovePassenger(cGameActor* actor, bool force) {
     if (actor != nullptr) {
         if (driver && mOwnerProp != nullptr && mOwnerProp->mTransform != nullptr)
             mOwnerProp->mTransform->mFlag2 &= ~FLAG2_DRIVER_SEAT_TAKEN;
-        for (tPendingEnter& pending : mPendingEnters) {
-            if (pending.mKind != PENDING_ENTER || pending.mActor != actor) continue;
-            pending = tPendingEnter{};
+        for (cGameActor*& pending : mPendingEnters) {
+            if (pending != actor) continue;
+            pending = nullptr;
             --mNumPendingEnters;
         }
         mSpinState = SPIN_NONE;

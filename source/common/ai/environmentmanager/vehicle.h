@@ -151,7 +151,6 @@ public:
     };
     enum : int32_t { SPIN_QUICK = 0, SPIN_NONE = 1, SPIN_DONUT = 2 };
     enum : int32_t { DRIVE_IDLE = 0, DRIVE_STOPPED = 1, DRIVE_REVERSE = 2 };
-    enum : int32_t { PENDING_FREE = 0, PENDING_ENTER = 1 };
 
     // A model part's pose; cleared by construction and reset.
     struct tPartPose {
@@ -163,10 +162,6 @@ public:
     };
     static constexpr int32_t NUM_PART_POSES = 8;
 
-    struct tPendingEnter {
-        int32_t mKind = PENDING_FREE;
-        cGameActor* mActor = nullptr;
-    };
 
     // An animation of a model part, driving the bone its key names.
     struct tPartAnimation {
@@ -326,7 +321,11 @@ public:
     // The model shift of a wheel along local x: 0.3 on the sports car, minus for odd wheels.
     float GetWheelVisualOffset(int32_t wheel) const;
 
+    // The byte-wide members sit together, so that the object fits its factory pool.
     uint8_t mJumpBoostUsed = 0;
+    uint8_t mVehicleFlags = 0;
+    uint8_t mStuck = 0;
+    uint8_t mNetStateDirty = 0;
     float mPitchLimit = 0.0f;
     float mLeanAngle = 0.0f;
     float mBalanceValue = 0.0f;
@@ -338,7 +337,6 @@ public:
     const cVehicleItem* mItem = nullptr;
     float mFrameTime = 0.0f;
     int32_t mInputSlot = -1;
-    uint8_t mVehicleFlags = 0;
     int32_t mNumWheels = 0;
     QUAT mInitialRotation;
     COORD3 mPrevPosition{0.0f, 0.0f, 0.0f};
@@ -352,7 +350,6 @@ public:
     float mLastAirborneTime = -1.0f;
     float mLastGroundTime = -1.0f;
     float mLastMovingTime = -1.0f;
-    uint8_t mStuck = 0;
     float mStuckStartTime = -1.0f;
     int32_t mSpinState = SPIN_NONE;
     float mSpinStartTime = 0.0f;
@@ -369,7 +366,6 @@ public:
     uint8_t mDamageStatus[MAX_DAMAGE_MESHES] = {};
     float mLastSentInput[3] = {};
     int32_t mCameraShapeIndex = -1;
-    uint8_t mNetStateDirty = 0;
     int32_t mNetStateIndex = 0;
     cVehicleNetState mNetState[2];
     cDynamicProp* mWheelContactProps[MAX_WHEELS] = {};
@@ -380,7 +376,7 @@ public:
     tPartAnimation mPartAnimations[NUM_PART_ANIMATIONS];
     int32_t mNumPartAnimations = 0;
     void* mAudioRecord = nullptr;
-    int32_t mAnimEventBones[NUM_ANIM_EVENT_BONES] = {-1, -1, -1, -1};
+    int16_t mAnimEventBones[NUM_ANIM_EVENT_BONES] = {-1, -1, -1, -1};
 
 protected:
     // The AI manager of a scene, or none.
@@ -389,14 +385,15 @@ protected:
     void SetOwnerClaim(int32_t player, uint32_t claim, bool clearOthers);
 
     int32_t mNumSeats = 1;
-    cGameActor* mSeats[MAX_SEATS] = {};
     int32_t mNumPendingEnters = 0;
-    tPendingEnter mPendingEnters[MAX_PENDING_ENTERS];
+    cGameActor* mSeats[MAX_SEATS] = {};
+    // Actors whose entering waits for the owner to be fully active; a free entry holds none.
+    cGameActor* mPendingEnters[MAX_PENDING_ENTERS] = {};
     tParentLink mAttachSlots[NUM_ATTACH_SLOTS];
-    bool mLastEjected = false;
     cVehicleKit* mKit = nullptr;
     const void* mContacts[MAX_CONTACTS] = {};
     int32_t mNumContacts = 0;
+    bool mLastEjected = false;
 
 private:
     tObjectReference* AttachSlotChild(int32_t slot);
