@@ -923,6 +923,75 @@ bool cVehicle::IsWheelDriven(int32_t wheel) {
     return wheel > 1;
 }
 
+float cVehicle::GetHeight() const {
+    const float base = cDynamicPropExtension::GetHeight();
+    return mItem != nullptr ? base + mItem->mAxleSets[0].mRadius : base;
+}
+
+float cVehicle::GetHeading() const {
+    const QUAT rotation = mPhysicsObject != nullptr ? mPhysicsObject->GetRotation() : mRotation;
+    const COORD3 forward = rotation.RotateVector(COORD3(0.0f, 0.0f, 1.0f));
+    return std::atan2(forward.x, forward.z);
+}
+
+float cVehicle::GetPitch() const {
+    const COORD3 forward = GetWorldMatrix().TransformVector(COORD3(0.0f, 0.0f, 1.0f));
+    return std::atan2(forward.y, std::sqrt(forward.x * forward.x + forward.z * forward.z));
+}
+
+bool cVehicle::IsCart() const {
+    static const uint32_t carts[] = {HashName("IndustrialCart"), HashName("SecurityCart"), HashName("PostalCart")};
+    const cBaseItem* item = mOwnerProp != nullptr ? mOwnerProp->mItemDef : nullptr;
+    if (item == nullptr || item->GetName() == nullptr) return false;
+    const uint32_t hash = HashName(item->GetName());
+    for (uint32_t cart : carts)
+        if (hash == cart) return true;
+    return false;
+}
+
+bool cVehicle::IsFrontWheelUp() const {
+    if (mKit == nullptr || mItem == nullptr || mNumWheels == 0) return false;
+    for (int32_t wheel = 0; wheel < mNumWheels; ++wheel) {
+        const tAxleSet* axle = mItem->GetAxleSetForWheel(wheel);
+        const bool steers = axle != nullptr && axle->mDoesWheelSteer;
+        if (mKit->IsWheelInContact(wheel) == steers) return false;
+    }
+    return true;
+}
+
+bool cVehicle::IsNearerRightFrontWheel(float x, float, float z) const {
+    const COORD3 left = GetWheelWorldPosition(0);
+    const COORD3 right = GetWheelWorldPosition(1);
+    const float toLeft = (x - left.x) * (x - left.x) + (z - left.z) * (z - left.z);
+    const float toRight = (x - right.x) * (x - right.x) + (z - right.z) * (z - right.z);
+    return toRight < toLeft;
+}
+
+COORD3 cVehicle::GetAxleCentre(int32_t axle) const {
+    if (mOwnerProp == nullptr) return COORD3(0.0f, 0.0f, 0.0f);
+    const int32_t first = axle == 0 ? 7 : 5;
+    const COORD3 a = mOwnerProp->GetVehicleBoneMatrix(first).GetTranslation();
+    const COORD3 b = mOwnerProp->GetVehicleBoneMatrix(first + 1).GetTranslation();
+    return (a + b) * 0.5f;
+}
+
+COORD3 cVehicle::GetWheelBonePosition(int32_t wheel) const {
+    if (mOwnerProp == nullptr) return COORD3(0.0f, 0.0f, 0.0f);
+    return mOwnerProp->GetVehicleBoneMatrix(FIRST_WHEEL_BONE + wheel).GetTranslation();
+}
+
+COORD3 cVehicle::GetWheelHardPoint(int32_t wheel) const {
+    const cModel* model = mOwnerProp != nullptr && mOwnerProp->mModelInstance != nullptr
+                              ? mOwnerProp->mModelInstance->GetModel()
+                              : nullptr;
+    const tModelLocator* locator = model != nullptr ? model->FindLocator(31 + wheel, 0xFFFFFFFFu) : nullptr;
+    return locator != nullptr ? locator->mTranslation : COORD3(0.0f, 0.0f, 0.0f);
+}
+
+COORD3 cVehicle::GetWheelWorldPosition(int32_t wheel) const {
+    return GetWorldMatrix().TransformPoint(GetWheelBonePosition(wheel));
+}
+
 float cVehicle::GetWheelVisualOffset(int32_t wheel) const {
     if (!IsSportsCar()) return 0.0f;
     return (wheel & 1) != 0 ? -0.3f : 0.3f;

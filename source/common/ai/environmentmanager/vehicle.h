@@ -313,6 +313,24 @@ public:
     int32_t GetNumPendingEnters() const { return mNumPendingEnters; }
 
     // ---- Queries ----
+    // The body's height with the wheel radius of the first axle.
+    float GetHeight() const override;
+    // atan2(x, z) of the forward axis.
+    float GetHeading() const;
+    // The nose's angle above the horizontal plane, positive when it points up.
+    float GetPitch() const;
+    // The industrial, security and postal carts.
+    bool IsCart() const;
+    // Every steering wheel off the ground and every other wheel on it.
+    bool IsFrontWheelUp() const;
+    // Whether a point is nearer the front right wheel than the front left in the ground plane.
+    bool IsNearerRightFrontWheel(float x, float y, float z) const;
+    // Model-space midpoint of axle 0 (the rear bones) or 1 (the front); a missing bone is the origin.
+    COORD3 GetAxleCentre(int32_t axle) const;
+    COORD3 GetWheelBonePosition(int32_t wheel) const;
+    // The wheel's hard-point locator; the origin without one.
+    COORD3 GetWheelHardPoint(int32_t wheel) const;
+    COORD3 GetWheelWorldPosition(int32_t wheel) const;
     // 1 ChopperBikeSingle, 2 GirlsBike, 3 WheelchairBike, 4 KXRBike, else 0.
     int32_t GetBikeKindIndex() const;
     bool IsSportsCar() const;

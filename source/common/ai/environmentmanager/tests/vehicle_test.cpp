@@ -84,7 +84,7 @@ public:
 class cScriptedKit : public cVehicleKit {
 public:
     int32_t GetNumWheels() const override { return mWheels; }
-    bool IsWheelInContact(int32_t) const override { return mContact; }
+    bool IsWheelInContact(int32_t wheel) const override { return mContact || ((mContactMask >> wheel) & 1u) != 0; }
     float GetSuspensionStrength(int32_t wheel) const override { return 10.0f + static_cast<float>(wheel); }
     float GetEngineRpm() const override { return 3000.0f; }
     MATRIX44 GetWheelTransform(int32_t, bool, float extraAngle) const override {
@@ -107,6 +107,7 @@ public:
     }
     int32_t mWheels = 4;
     bool mContact = false;
+    uint32_t mContactMask = 0;
     bool mInWorld = true;
     int32_t mInputClears = 0;
     std::vector<float> mValues;
@@ -654,6 +655,34 @@ TEST_F(VehicleTest, TheReadOutsFollowTheirSettings) {
     ASSERT_EQ(mServices.mWorldLines.size(), 5u);
     EXPECT_EQ(mServices.mWorldLines[1], "SX: 0.50 Thtl: 0.25");
     EXPECT_EQ(mServices.mWorldLines[2], "Brake: Y Accl: N");
+}
+
+TEST_F(VehicleTest, HeadingPitchCartsAndAFrontWheelUp) {
+    for (auto [name, cart] : {std::pair{"IndustrialCart", true}, {"SecurityCart", true}, {"PostalCart", true},
+                              {"Car", false}}) {
+        auto item = MakeItem<cVehicleItem>(name);
+        EXPECT_EQ(Make(true, item.get()).IsCart(), cart) << name;
+        mVehicles.pop_back();
+    }
+    mItem->mAxleSets[0].mRadius = 0.4f;
+    mItem->mAxleSets[0].mDoesWheelSteer = true;
+    mItem->mNumberOfWheelsPerAxle = 2;
+    mItem->mNumberOfWheels = 4;
+    cVehicle& bodiless = Make(true);
+    bodiless.GetOwner()->mTransform->mRotation = QUAT::FromAxisAngle(COORD3(1.0f, 0.0f, 0.0f), -0.3f, false);
+    EXPECT_NEAR(bodiless.GetPitch(), 0.3f, 1e-5f) << "nose up";
+    bodiless.mRotation = QUAT::FromAxisAngle(COORD3(0.0f, 1.0f, 0.0f), 1.0f, false);
+    EXPECT_NEAR(bodiless.GetHeading(), 1.0f, 1e-5f);
+    cVehicle& vehicle = MakeWithBody();
+    EXPECT_FLOAT_EQ(vehicle.GetHeight(), vehicle.GetOwner()->GetPhysicsHeight() + 0.4f);
+
+    // The front pair steers: it alone in the air is a wheelie.
+    mServices.mKit.mContactMask = 0xC;
+    EXPECT_TRUE(vehicle.IsFrontWheelUp());
+    mServices.mKit.mContactMask = 0xE;
+    EXPECT_FALSE(vehicle.IsFrontWheelUp());
+    mServices.mKit.mContactMask = 0x4;
+    EXPECT_FALSE(vehicle.IsFrontWheelUp());
 }
 
 // ---- Network ----
