@@ -331,6 +331,9 @@ void cVehicle::Update(float seconds) {
     }
 }
 
+// The driving model supplies the step; until it is built the vehicle coasts.
+void cVehicle::UpdateDriving() {}
+
 void cVehicle::Render(void* passes, int32_t passMask, float seconds) {
     if (mVehicleFlags & VFLAG_HAS_DRIVER) DrawReadout();
     if (mOwnerProp != nullptr) mOwnerProp->Render(passes, passMask, seconds);

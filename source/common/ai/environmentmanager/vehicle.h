@@ -207,6 +207,8 @@ public:
     void DetachPushable(int32_t slot) override { DetachSlot(slot); }
     void SetDamageStyle(int32_t style) override { mDamageStyle = style; }
     void OnPropRemoved(cDynamicProp* removed) override;
+    // The driving model's frame step over the drive train the physics build made (none without one).
+    virtual void UpdateDriving();
     // The shape list, the seat locators and the body with its kit vehicle; the owner's physics object.
     cPhysicsObject* CreatePhysicsObject(cScene* world, const char* name, int32_t index, bool activate) override;
     // While the owner is fully active: the props under the wheels, the wheel bones, the owner's step.
@@ -241,8 +243,7 @@ public:
     // The wheel's world transform, with the spin the driven wheels show while the car spins in place.
     MATRIX44 GetWheelWorldTransform(int32_t wheel, bool withSpin);
     void UpdateProceduralAnimation(float seconds);
-    // The driving model and the two-wheeler step.
-    virtual void UpdateDriving() {}
+    // The two-wheeler step.
     virtual void UpdateBalance() {}
     // The record in the audio-visual reaction manager, made once.
     void EnsureAudioRecord();
