@@ -879,6 +879,7 @@ int32_t cVehicle::RemovePassenger(cGameActor* actor, bool force) {
                 mThrottle = mSteerInput = 0.0f;
                 if (mKit != nullptr) mKit->ClearDriverInput();
                 if (cPropAudioEmitter* emitter = mOwnerProp->GetAudioEmitter()) emitter->SetDriverPresent(false);
+                if (force && actor->IsPlayer()) GetVehicleServices().ClearCarryOffset(*actor);
             }
         }
         mSeats[seat] = nullptr;
@@ -890,6 +891,9 @@ int32_t cVehicle::RemovePassenger(cGameActor* actor, bool force) {
                 ai->OnNotify37(reinterpret_cast<tAIWord>(actor), reinterpret_cast<tAIWord>(this));
                 ai->OnNotify38(actor, this, seat);
             }
+            cDynamicProp* held = GetVehicleServices().GetHeldProp(*actor);
+            if (held != nullptr && held->GetPhysicsObject() != nullptr)
+                GetPropPhysicsKit().SetFilter(*held->GetPhysicsObject(), 0);
         }
         if (IsNetworkSessionActive() && !IsDriverLocalOrUnowned()) ReleaseAudioRecord();
     }

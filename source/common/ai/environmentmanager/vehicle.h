@@ -79,6 +79,9 @@ public:
     // Tyre smoke at the driven wheels while spinning, kept in the first six handles.
     virtual void UpdateSpinEffects(cVehicle&) {}
     virtual void MoveEffectToPoint(int32_t, int32_t) {}
+    // The prop an actor holds, or none; a forced exit clears the actor's carry offset.
+    virtual cDynamicProp* GetHeldProp(cGameActor&) { return nullptr; }
+    virtual void ClearCarryOffset(cGameActor&) {}
     // The dynamic prop whose body is at a world point, or none.
     virtual cDynamicProp* FindPropAt(const COORD3&) { return nullptr; }
     virtual void DrawText(float x, float y, const char* text);

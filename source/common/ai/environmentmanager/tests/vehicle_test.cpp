@@ -133,6 +133,8 @@ public:
     void OnZombieContact(const void* zombie, cVehicle&) override { mReactions.push_back(zombie); }
     void PostAudioEvent(const char* event, cDynamicProp&) override { mEvents.push_back(event); }
     cDynamicProp* FindPropAt(const COORD3&) override { return mUnder; }
+    cDynamicProp* GetHeldProp(cGameActor&) override { return mHeld; }
+    void ClearCarryOffset(cGameActor& actor) override { mCarryCleared.push_back(actor.mIndex); }
     void DrawText(float, float, const char* text) override { mLines.push_back(text); }
     void DrawWorldText(const COORD3&, const char* text) override { mWorldLines.push_back(text); }
     std::vector<tCollisionDescription> mShapes;
@@ -143,6 +145,8 @@ public:
     std::vector<std::pair<int32_t, int32_t>> mRumbles;
     const void* mOverZombie = nullptr;
     cDynamicProp* mUnder = nullptr;
+    cDynamicProp* mHeld = nullptr;
+    std::vector<int32_t> mCarryCleared;
     std::vector<const void*> mReactions;
     std::vector<std::string> mEvents;
     std::vector<std::string> mLines;
@@ -424,6 +428,25 @@ TEST_F(VehicleTest, SeatingTurnsTheBodiesAndTheControllerThroughEnteringAndLeavi
         EXPECT_FLOAT_EQ(Player(0)->GetPendingVector().y, 1.0f);
         Player(0)->mProxy = nullptr;
     }
+}
+
+TEST_F(VehicleTest, AForcedExitClearsTheCarryOffsetAndAHeldPropStopsColliding) {
+    cVehicle& vehicle = MakeWithBody();
+    tDynamicPropParams params;
+    params.mName = "Crate";
+    cDynamicProp* held = mManager->CreateDynamicProp(params);
+    cPhysicsObject heldBody;
+    held->mPhysicsObject = &heldBody;
+    mKit.mBodies[&heldBody].mFilter = 0x13CDBFB;
+    mServices.mHeld = held;
+    vehicle.PlaceActorInSeat(Player(1), 0);
+    vehicle.RemovePassenger(Player(1), false);
+    EXPECT_TRUE(mServices.mCarryCleared.empty()) << "a plain exit keeps it";
+    EXPECT_EQ(mKit.mBodies[&heldBody].mFilter, 0u);
+    vehicle.PlaceActorInSeat(Player(1), 0);
+    vehicle.RemovePassenger(Player(1), true);
+    EXPECT_EQ(mServices.mCarryCleared, std::vector<int32_t>{1});
+    held->mPhysicsObject = nullptr;
 }
 
 TEST_F(VehicleTest, TheKitDriverInputIsClearedOnlyWhileThePropIsReady) {
