@@ -24,6 +24,9 @@ public:
         ++mUpdates;
     }
     void SetHidden(bool hidden) { mHidden = hidden; }
+    // A vehicle's driver got in or out: the engine sounds follow.
+    void SetDriverPresent(bool present) { mDriverPresent = present; }
+    bool HasDriver() const { return mDriverPresent; }
     // Whether one of its sounds plays (the sound engine says; until it plays, whoever set it).
     bool IsPlaying() const { return mPlaying; }
     void SetPlaying(bool playing) { mPlaying = playing; }
@@ -39,6 +42,7 @@ private:
     bool mStarted = false;
     bool mHidden = false;
     bool mPlaying = false;
+    bool mDriverPresent = false;
     int32_t mUpdates = 0;
     COORD3 mPosition{0.0f, 0.0f, 0.0f};
     static inline int64_t sFreeHeapBytes = -1;

@@ -16,6 +16,7 @@ class cScene;
 class cSerializeStream;
 class cBaseItem;
 class cDynamicPropExtension;
+class cPropNetState;
 struct tPropSendTracking;
 struct tPropSyncEntry;
 
@@ -296,6 +297,11 @@ public:
     virtual bool NeedsNetUpdate(tPropSendTracking&) { return false; }
     virtual bool FillNetUpdate(tPropSendTracking&) { return false; }
     virtual void SendNetState() {}
+    // The class's own fields after the prop state on the wire: the bytes written, -1 when they do not
+    // fit. A class that reads its own takes the received prop state with the bytes after it; false
+    // refuses the unit.
+    virtual int32_t WriteNetworkExtra(uint8_t*, int32_t) const { return 0; }
+    virtual bool ReadNetworkExtra(const cPropNetState&, const uint8_t*, int32_t size) { return size == 0; }
     virtual void ApplyNetMotion(tPropSyncEntry&) {}
     virtual void OnPropRemoved(cDynamicProp* removed);
     // The three values of a prop's send information that travel to the peers' copies.

@@ -141,7 +141,13 @@ bool cDynamicProp::FillNetUpdate(tPropSendTracking& record, bool force) {
         header.mInstanceId = GetInstanceId();
         uint8_t unit[NET_UNIT_CAPACITY];
         const int32_t headerSize = header.Write(unit, NET_UNIT_CAPACITY);
-        const int32_t stateSize = headerSize > 0 ? state.Write(unit + headerSize, NET_UNIT_CAPACITY - headerSize) : -1;
+        int32_t stateSize = headerSize > 0 ? state.Write(unit + headerSize, NET_UNIT_CAPACITY - headerSize) : -1;
+        // A game object with fields of its own sends them after the prop state.
+        if (stateSize > 0 && mExtension != nullptr) {
+            const int32_t extra = mExtension->WriteNetworkExtra(unit + headerSize + stateSize,
+                                                                NET_UNIT_CAPACITY - headerSize - stateSize);
+            stateSize = extra < 0 ? -1 : stateSize + extra;
+        }
         if (stateSize > 0)
             sent = GetPropNetServices().SendPropState(unit, headerSize + stateSize, GetNetKind(), GetNetSize());
     } else {
@@ -172,8 +178,10 @@ bool ReceivePropNetUnit(cEnvironmentManager& environment, const uint8_t* unit, i
     }
     cPropNetState state(prop->GetNetState().mShortForm != 0);
     int32_t consumed = 0;
+    cDynamicPropExtension* extension = prop->GetExtension();
+    const bool ownRead = extension != nullptr && extension->HandlesNetworkRead();
     if (!state.Read(unit + tPropNetHeader::WIRE_SIZE, length - tPropNetHeader::WIRE_SIZE, &consumed) ||
-        consumed != length - tPropNetHeader::WIRE_SIZE) {
+        (!ownRead && consumed != length - tPropNetHeader::WIRE_SIZE)) {
         dbLog("ReceivePropNetUnit: the state of %s is refused\n", prop->GetName());
         return false;
     }
@@ -181,6 +189,12 @@ bool ReceivePropNetUnit(cEnvironmentManager& environment, const uint8_t* unit, i
     if (!IsPropNetSenderAllowed(state, senderUser, GetSessionHostUser())) {
         dbLog("ReceivePropNetUnit: user %d may not send a state of owner %d for %s\n", senderUser, state.GetOwner(),
               prop->GetName());
+        return false;
+    }
+    if (ownRead) {
+        const int32_t offset = tPropNetHeader::WIRE_SIZE + consumed;
+        if (extension->ReadNetworkExtra(state, unit + offset, length - offset)) return true;
+        dbLog("ReceivePropNetUnit: the state of %s is refused\n", prop->GetName());
         return false;
     }
     prop->mNetBuffers.Next().CopyFrom(state);

@@ -16,7 +16,10 @@ constexpr float NET_ANGULAR_VELOCITY_CHANGE_SQ = 0.2f;
 constexpr float NET_HEADING_DRIFT = 0.5235988f;  // 30 degrees
 constexpr float NET_POSITION_DRIFT_SQ = 0.04f;
 constexpr float NET_AT_REST_SQ = 0.1f;
-constexpr int32_t NET_UNIT_CAPACITY = tPropNetHeader::WIRE_SIZE + cPropNetState::FULL_WIRE_SIZE;
+// Room for a game object's own fields after the prop state (a vehicle's driver input).
+constexpr int32_t NET_UNIT_EXTRA_CAPACITY = 16;
+constexpr int32_t NET_UNIT_CAPACITY =
+    tPropNetHeader::WIRE_SIZE + cPropNetState::FULL_WIRE_SIZE + NET_UNIT_EXTRA_CAPACITY;
 
 // Serialize's flags byte.
 constexpr uint8_t PROP_SAVE_DURABILITY = 0x1;

@@ -8,11 +8,89 @@
 
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/onlineai/propnetstate.h"
+#include "source/common/online/onlinesession.h"
 
 class cAIManager;
 class cGameActor;
+class cVehicle;
 class cVehicleItem;
 struct tVehicleDrivetrain;
+struct tCollisionDescription;
+
+// What the vehicle reads from and asks of the physics kit's vehicle on its chassis; the physics build
+// hands one to the vehicle with the body. The defaults answer as a kit vehicle without wheels.
+class cVehicleKit {
+public:
+    virtual ~cVehicleKit() = default;
+    virtual int32_t GetNumWheels() const { return 0; }
+    virtual bool IsWheelInContact(int32_t) const { return false; }
+    virtual COORD3 GetWheelContactPoint(int32_t) const { return COORD3(0.0f, 0.0f, 0.0f); }
+    virtual COORD3 GetWheelContactNormal(int32_t) const { return COORD3(0.0f, 1.0f, 0.0f); }
+    // The wheel's world transform, with or without the kit's own spin, turned further by the angle
+    // about the axle.
+    virtual MATRIX44 GetWheelTransform(int32_t wheel, bool withSpin, float extraAngle) const;
+    virtual float GetWheelSkidEnergy(int32_t) const { return 0.0f; }
+    virtual float GetSuspensionStrength(int32_t) const { return 0.0f; }
+    virtual float GetSuspensionLength(int32_t) const { return 0.0f; }
+    // Friction, viscous friction and the most friction the wheel may have.
+    virtual void GetWheelFriction(int32_t, float out[3]) const { out[0] = out[1] = out[2] = 0.0f; }
+    virtual float GetEngineTorque() const { return 0.0f; }
+    virtual float GetEngineRpm() const { return 0.0f; }
+    virtual int32_t GetCurrentGear() const { return 0; }
+    virtual bool IsReversing() const { return false; }
+    virtual float GetSpeedKmh() const { return 0.0f; }
+    virtual void SetCenterOfMass(const COORD3&) {}
+    // Pitch limit, lean angle, balance value, lean rate and steering angle, for the two-wheeler step.
+    virtual void SetVehicleValues(const float[5]) {}
+    virtual void UpdateTyreMarks(float) {}
+    // Steering, pedals, handbrake and reverse button back to rest.
+    virtual void ClearDriverInput() {}
+    // The action that steps the vehicle with the world; the kit takes the world lock itself.
+    virtual bool IsActionInWorld() const { return false; }
+    virtual void AddAction() {}
+    virtual void RemoveAction() {}
+};
+
+// What the vehicle asks of the physics build, the driving input table, the zombies, audio, rumble
+// and the debug drawing, with neutral answers until those are built; tests install their own.
+class cVehicleServices {
+public:
+    virtual ~cVehicleServices() = default;
+    // The chassis body and its kit vehicle from the shape list and the definition; none leaves the
+    // owner to make its own body. The kit vehicle, when there is one, goes in kit.
+    virtual cPhysicsObject* BuildPhysics(cVehicle&, const tCollisionDescription*, int32_t, uint32_t,
+                                         cVehicleKit** kit) {
+        *kit = nullptr;
+        return nullptr;
+    }
+    // The world's physics step in seconds.
+    virtual float GetPhysicsStep() { return 1.0f / 60.0f; }
+    // A remote player's entries of the vehicle input table, for the local driving model.
+    virtual void SetRemoteDriverInput(int32_t, float, float, float) {}
+    // The controller mode of an input slot of the table.
+    virtual void SetControllerMode(int32_t, int32_t) {}
+    virtual void StartRumble(cGameActor& driver, int32_t effect);
+    // A zombie that no longer touches the vehicle for good (its body flag 0x2000, or it starts to burn).
+    virtual bool IsContactOver(const void*) { return false; }
+    virtual void OnZombieContact(const void*, cVehicle&) {}
+    virtual void PostAudioEvent(const char*, cDynamicProp&) {}
+    // The vehicle's record among the local player's in the scene's audio-visual reaction manager.
+    virtual void* FindOrCreateAudioRecord(cVehicle&) { return nullptr; }
+    virtual void ReleaseAudioRecord(cVehicle&, void*) {}
+    // Tyre smoke at the driven wheels while spinning, kept in the first six handles.
+    virtual void UpdateSpinEffects(cVehicle&) {}
+    virtual void MoveEffectToPoint(int32_t, int32_t) {}
+    // The prop an actor holds, or none; a forced exit clears the actor's carry offset.
+    virtual cDynamicProp* GetHeldProp(cGameActor&) { return nullptr; }
+    virtual void ClearCarryOffset(cGameActor&) {}
+    // The dynamic prop whose body is at a world point, or none.
+    virtual cDynamicProp* FindPropAt(const COORD3&) { return nullptr; }
+    virtual void DrawText(float x, float y, const char* text);
+    virtual void DrawWorldText(const COORD3&, const char*) {}
+    virtual void DrawLine(const COORD3&, const COORD3&) {}
+};
+void SetVehicleServices(cVehicleServices* services);
+cVehicleServices& GetVehicleServices();
 
 // The prop state followed by the driver's steer, throttle and brake.
 class cVehicleNetState : public cPropNetState {
@@ -23,6 +101,10 @@ public:
 
     using cPropNetState::CopyFrom;
     using cPropNetState::cPropNetState;
+    // The three inputs as they travel: false, with the record unchanged, when short or not finite.
+    // Steer is clamped to -1..1, the pedals to 0..1.
+    int32_t WriteInput(uint8_t* out, int32_t size) const;
+    bool ReadInput(const uint8_t* data, int32_t size);
     void CopyFrom(const cVehicleNetState& other);
     void ResetInput() { mSteer = mThrottle = mBrake = 0.0f; }
     int32_t GetWireSize() const { return cPropNetState::GetWireSize() + INPUT_WIRE_SIZE; }
@@ -73,7 +155,6 @@ public:
     };
     enum : int32_t { SPIN_QUICK = 0, SPIN_NONE = 1, SPIN_DONUT = 2 };
     enum : int32_t { DRIVE_IDLE = 0, DRIVE_STOPPED = 1, DRIVE_REVERSE = 2 };
-    enum : int32_t { PENDING_FREE = 0, PENDING_ENTER = 1 };
 
     // A model part's pose; cleared by construction and reset.
     struct tPartPose {
@@ -85,10 +166,24 @@ public:
     };
     static constexpr int32_t NUM_PART_POSES = 8;
 
-    struct tPendingEnter {
-        int32_t mKind = PENDING_FREE;
-        cGameActor* mActor = nullptr;
+
+    // An animation of a model part, driving the bone its key names.
+    struct tPartAnimation {
+        int32_t mKey = 0;
+        int32_t mAnimation = 0;
+        float mTime = 0.0f;
+        uint8_t mMode = 0;
+        uint8_t mLoop = 0;
     };
+    static constexpr int32_t NUM_PART_ANIMATIONS = 8;
+    static constexpr int32_t MAX_CONTACTS = 12;
+    static constexpr int32_t MAX_SHAPES = 64;
+    static constexpr int32_t NUM_ANIM_EVENT_BONES = 4;
+    static constexpr int32_t FIRST_WHEEL_BONE = 5;  // of the owner's vehicle node indices
+    static constexpr float RIGHTING_LIFT = 0.4f;
+    static constexpr float GROUNDED_SECONDS = 0.35f;
+    static constexpr int32_t SPIN_RUMBLE_EFFECT = 9;
+    static constexpr float WHEEL_SPIN_TURNS_PER_SECOND = 9.5f;
 
     explicit cVehicle(cDynamicProp* owner);
     ~cVehicle() override;
@@ -105,10 +200,61 @@ public:
     const char* GetTypeName() const override { return "Vehicle"; }
     int32_t GetNumAttachSlots() const override { return NUM_ATTACH_SLOTS; }
     tParentLink* GetAttachSlots() override { return mAttachSlots; }
+    // A slot outside the eight takes nothing.
+    void AttachActor(int32_t slot, cGameActor* actor) override;
+    void AttachProp(int32_t slot, cDynamicProp* prop) override;
+    void AttachVehicle(int32_t slot, cDynamicPropExtension* vehicle) override;
+    void AttachPushable(int32_t slot, cDynamicPropExtension* pushable) override;
+    void DetachActor(int32_t slot) override { DetachSlot(slot); }
+    void DetachProp(int32_t slot) override { DetachSlot(slot); }
+    void DetachVehicle(int32_t slot) override { DetachSlot(slot); }
+    void DetachPushable(int32_t slot) override { DetachSlot(slot); }
     void SetDamageStyle(int32_t style) override { mDamageStyle = style; }
     void OnPropRemoved(cDynamicProp* removed) override;
     // The driving model's frame step over the drive train the physics build made (none without one).
     virtual void UpdateDriving();
+    // The shape list, the seat locators and the body with its kit vehicle; the owner's physics object.
+    cPhysicsObject* CreatePhysicsObject(cScene* world, const char* name, int32_t index, bool activate) override;
+    // While the owner is fully active: the props under the wheels, the wheel bones, the owner's step.
+    void PostPhysicsUpdate(float seconds) override;
+    // The owner's read-out, then the vehicle's while "vehicle_show_info" is on.
+    void DebugDraw(float cursor[2], float lineHeight) override;
+    void PlayPartAnimation(int32_t key, int32_t animation, int32_t mode, int32_t loop) override {
+        StartPartAnimation(key, animation, mode, loop);
+    }
+    // The entry of the key, a new one when absent; none when all eight are taken by other keys.
+    tPartAnimation* StartPartAnimation(int32_t key, int32_t animation, int32_t mode, int32_t loop);
+    int32_t GetNumPartAnimations() const { return mNumPartAnimations; }
+    // "PropExpired" for a vehicle a player drives that was not already damaged or spawned to go.
+    void Expire() override;
+    // The owner's body frozen (fixed) or given back its motion type.
+    void Freeze();
+    void Unfreeze();
+
+    // ---- The kit vehicle ----
+    void SetKit(cVehicleKit* kit) { mKit = kit; }
+    cVehicleKit* GetKit() const { return mKit; }
+    bool HasAnyWheelContact() const;
+    // False without wheels or touching none; else whether it has been on the ground over 0.35 s.
+    bool IsGroundedFor() const;
+    float GetTotalSkidEnergy() const;
+    float GetSpeedKmh() const;
+    // The kit's speed, 0 without a kit vehicle or before the owner is fully active.
+    int32_t GetKitSpeedKmh() const;
+    bool IsReversing() const { return mDriveDirection == DRIVE_REVERSE; }
+    // True unless a connected game has the owner belong to another machine's player.
+    bool IsDriverLocalOrUnowned() const;
+    // The wheel's world transform, with the spin the driven wheels show while the car spins in place.
+    MATRIX44 GetWheelWorldTransform(int32_t wheel, bool withSpin);
+    void UpdateProceduralAnimation(float seconds);
+    // The two-wheeler step.
+    virtual void UpdateBalance() {}
+    // The record in the audio-visual reaction manager, made once.
+    void EnsureAudioRecord();
+    void ReleaseAudioRecord();
+    // Zombies touching the vehicle; a full list takes no more.
+    bool AddContact(const void* zombie);
+    int32_t GetNumContacts() const { return mNumContacts; }
 
     // ---- Network ----
     void* GetNetworkStateRecord() override;
@@ -121,6 +267,10 @@ public:
     bool HandlesNetworkCorrection() const override { return HasOccupantInTransition(); }
     // True when an input moved by more than 0.2 since the last send or the last send is over 0.3 s old.
     bool NeedsNetworkSend(const tPropSendTracking& tracking) const;
+    // The input test, else the owner's own test with force set.
+    bool NeedsNetUpdate(tPropSendTracking& tracking) override;
+    // The owner's send with force set; what went out becomes the input last sent.
+    bool FillNetUpdate(tPropSendTracking& tracking) override;
     // The inputs now sent become the ones last sent.
     void MarkInputSent();
     // A received record into the buffer the index selects, marked dirty.
@@ -133,6 +283,13 @@ public:
     bool ApplyReceivedInput(const cVehicleNetState& record, int32_t sessionParity);
     // Fills a record's inputs from this vehicle's net inputs.
     void FillNetState(cVehicleNetState& out) const;
+    // The three net inputs after the prop state the owner sends.
+    int32_t WriteNetworkExtra(uint8_t* out, int32_t size) const override;
+    // A peer's prop state and the inputs after it, into the receive buffer; false for inputs that are
+    // short, long or not finite.
+    bool ReadNetworkExtra(const cPropNetState& base, const uint8_t* data, int32_t size) override;
+    // The owner's apply step runs the vehicle's.
+    void SendNetState() override { ApplyNetworkState(GetSessionContextParity()); }
 
     // ---- Seats ----
     int32_t GetNumSeats() const { return mNumSeats; }
@@ -161,6 +318,24 @@ public:
     int32_t GetNumPendingEnters() const { return mNumPendingEnters; }
 
     // ---- Queries ----
+    // The body's height with the wheel radius of the first axle.
+    float GetHeight() const override;
+    // atan2(x, z) of the forward axis.
+    float GetHeading() const;
+    // The nose's angle above the horizontal plane, positive when it points up.
+    float GetPitch() const;
+    // The industrial, security and postal carts.
+    bool IsCart() const;
+    // Every steering wheel off the ground and every other wheel on it.
+    bool IsFrontWheelUp() const;
+    // Whether a point is nearer the front right wheel than the front left in the ground plane.
+    bool IsNearerRightFrontWheel(float x, float y, float z) const;
+    // Model-space midpoint of axle 0 (the rear bones) or 1 (the front); a missing bone is the origin.
+    COORD3 GetAxleCentre(int32_t axle) const;
+    COORD3 GetWheelBonePosition(int32_t wheel) const;
+    // The wheel's hard-point locator; the origin without one.
+    COORD3 GetWheelHardPoint(int32_t wheel) const;
+    COORD3 GetWheelWorldPosition(int32_t wheel) const;
     // 1 ChopperBikeSingle, 2 GirlsBike, 3 WheelchairBike, 4 KXRBike, else 0.
     int32_t GetBikeKindIndex() const;
     bool IsSportsCar() const;
@@ -169,7 +344,11 @@ public:
     // The model shift of a wheel along local x: 0.3 on the sports car, minus for odd wheels.
     float GetWheelVisualOffset(int32_t wheel) const;
 
+    // The byte-wide members sit together, so that the object fits its factory pool.
     uint8_t mJumpBoostUsed = 0;
+    uint8_t mVehicleFlags = 0;
+    uint8_t mStuck = 0;
+    uint8_t mNetStateDirty = 0;
     float mPitchLimit = 0.0f;
     float mLeanAngle = 0.0f;
     float mBalanceValue = 0.0f;
@@ -181,7 +360,6 @@ public:
     const cVehicleItem* mItem = nullptr;
     float mFrameTime = 0.0f;
     int32_t mInputSlot = -1;
-    uint8_t mVehicleFlags = 0;
     int32_t mNumWheels = 0;
     QUAT mInitialRotation;
     COORD3 mPrevPosition{0.0f, 0.0f, 0.0f};
@@ -195,7 +373,6 @@ public:
     float mLastAirborneTime = -1.0f;
     float mLastGroundTime = -1.0f;
     float mLastMovingTime = -1.0f;
-    uint8_t mStuck = 0;
     float mStuckStartTime = -1.0f;
     int32_t mSpinState = SPIN_NONE;
     float mSpinStartTime = 0.0f;
@@ -212,7 +389,6 @@ public:
     uint8_t mDamageStatus[MAX_DAMAGE_MESHES] = {};
     float mLastSentInput[3] = {};
     int32_t mCameraShapeIndex = -1;
-    uint8_t mNetStateDirty = 0;
     int32_t mNetStateIndex = 0;
     cVehicleNetState mNetState[2];
     cDynamicProp* mWheelContactProps[MAX_WHEELS] = {};
@@ -221,6 +397,10 @@ public:
     COORD3 mLastPhysicsPosition{0.0f, 0.0f, 0.0f};
     tPartPose mPartPoses[NUM_PART_POSES];
     tVehicleDrivetrain* mDrivetrain = nullptr;  // the body, kit vehicle and components; owned
+    tPartAnimation mPartAnimations[NUM_PART_ANIMATIONS];
+    int32_t mNumPartAnimations = 0;
+    void* mAudioRecord = nullptr;
+    int16_t mAnimEventBones[NUM_ANIM_EVENT_BONES] = {-1, -1, -1, -1};
 
 protected:
     // The AI manager of a scene, or none.
@@ -229,9 +409,25 @@ protected:
     void SetOwnerClaim(int32_t player, uint32_t claim, bool clearOthers);
 
     int32_t mNumSeats = 1;
-    cGameActor* mSeats[MAX_SEATS] = {};
     int32_t mNumPendingEnters = 0;
-    tPendingEnter mPendingEnters[MAX_PENDING_ENTERS];
+    cGameActor* mSeats[MAX_SEATS] = {};
+    // Actors whose entering waits for the owner to be fully active; a free entry holds none.
+    cGameActor* mPendingEnters[MAX_PENDING_ENTERS] = {};
     tParentLink mAttachSlots[NUM_ATTACH_SLOTS];
+    cVehicleKit* mKit = nullptr;
+    const void* mContacts[MAX_CONTACTS] = {};
+    int32_t mNumContacts = 0;
     bool mLastEjected = false;
+
+private:
+    tObjectReference* AttachSlotChild(int32_t slot);
+    void DetachSlot(int32_t slot) {
+        if (tObjectReference* child = AttachSlotChild(slot)) child->Clear();
+    }
+    void DrawReadout();
+    // The actor's body as a seated one, or back to its own motion after leaving.
+    void SeatActorBody(cGameActor& actor);
+    void ReleaseActorBody(cGameActor& actor);
+    void SetBodyFilter(uint32_t filter);
+    void SetControllerVehicle(cGameActor& actor, cVehicle* vehicle);
 };

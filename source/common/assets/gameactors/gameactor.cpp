@@ -64,6 +64,7 @@ bool cGameActor::UsesHeapRecords() const {
 
 void cGameActor::ResetActor() {
     mStatusInfo.Reset();
+    mController = cActorController{};
     mHeading = 0.0f;
     mPlaced[0] = mPlaced[1] = false;
 }

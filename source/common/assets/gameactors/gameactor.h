@@ -37,6 +37,26 @@ struct tPlayerCondition {
     void Clear() { *this = tPlayerCondition{}; }
 };
 
+// The vehicle side of an actor's controller: the vehicle it is in, the one it was in before, and its
+// vehicle state (2 while getting in, 0 after leaving).
+class cActorController {
+public:
+    static constexpr int32_t VEHICLE_STATE_NONE = 0;
+    // The previous vehicle is kept when the actor leaves one.
+    void SetVehicle(cVehicle* vehicle) {
+        if (vehicle == nullptr && mVehicle != nullptr) mPreviousVehicle = mVehicle;
+        mVehicle = vehicle;
+    }
+    cVehicle* GetVehicle() const { return mVehicle; }
+    cVehicle* GetPreviousVehicle() const { return mPreviousVehicle; }
+
+    int32_t mVehicleState = VEHICLE_STATE_NONE;
+
+private:
+    cVehicle* mVehicle = nullptr;
+    cVehicle* mPreviousVehicle = nullptr;
+};
+
 class cHumanStatusInfo {
 public:
     void Reset();
@@ -225,6 +245,8 @@ public:
     virtual float GetSize() const { return mSize; }
     virtual bool IsBusyWithSpecialState() const { return mBusy; }
 
+    cActorController& GetController() { return mController; }
+    const cActorController& GetController() const { return mController; }
     cHumanStatusInfo& GetStatusInfo() { return mStatusInfo; }
     const cHumanStatusInfo& GetStatusInfo() const { return mStatusInfo; }
     // The NPC or survivor definition the NPC was spawned with; null while the slot is free.
@@ -252,6 +274,9 @@ public:
         return false;
     }
     float GetHeading() const { return mHeading; }
+    // The direction the actor's next move starts from.
+    void SetPendingVector(const COORD3& vector) { mPendingVector = vector; }
+    const COORD3& GetPendingVector() const { return mPendingVector; }
     float GetCapsuleHeight() const { return mCapsuleHeight; }
     bool UsesHeapRecords() const;
 
@@ -294,7 +319,9 @@ public:
 protected:
     cNPCItem* mSpawnCharacter = nullptr;
     cHumanStatusInfo mStatusInfo;
+    cActorController mController;
     float mHeading = 0.0f;
+    COORD3 mPendingVector{0.0f, 0.0f, 0.0f};
     cAnimStateController* mControllers[NUM_ANIM_CONTROLLERS] = {};
     cAnimationPoser* mPoser = nullptr;
 };
