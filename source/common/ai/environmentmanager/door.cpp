@@ -567,7 +567,11 @@ void cDoor::Open(cGameActor* user, bool instant, int32_t direction, bool playLoc
             services.ActivateAudioEnvironment(mAudioEnvVolume, true);
         } else {
             mUser = user;
-            if (user != nullptr) ComputeUseSide(user->GetPosition(), direction);
+            // A command with no player to stand somewhere still opens the way it names.
+            if (user != nullptr)
+                ComputeUseSide(user->GetPosition(), direction);
+            else if (direction != 0)
+                mDirection = direction;
             if (mState != STATE_LOCKED) {
                 mOwnerProp->SetCollisionMode(1);
                 if (style == STYLE_SWING) {
