@@ -212,6 +212,7 @@ public:
     bool IsPairPrimary() const { return mIsPairPrimary; }
     bool IsBlocked() const { return mBlocked; }
     bool IsMotionStarted() const { return mMotionStarted; }
+    bool IsDontMoveCameraOrPlayer() const { return mDontMoveCameraOrPlayer; }
 
 private:
     bool IsPropLoaded() const;

@@ -379,7 +379,7 @@ TEST_F(PropHandlers, UsingADoorTellsTheAIThenWorksTheDoorAndAsksForItsAnimation)
     use.mProp = door[HOST];
     SendAndPump(HOST, use);
     EXPECT_EQ(mAI[HOST]->Names(), std::vector<std::string>{"OnDoorUsed"});
-    EXPECT_EQ(mServices[HOST].mCalls, (std::vector<std::string>{"DoorSetLocked", "DoorOpen", "SetAnimRequest",
+    EXPECT_EQ(mServices[HOST].mCalls, (std::vector<std::string>{"DoorSetCooperative", "DoorOpen", "SetAnimRequest",
                                                                 "PlayDoorEvent", "PlayLinkedDoorEvent"}));
     EXPECT_EQ(mServices[HOST].mAnimParameter, 38);
     EXPECT_EQ(mServices[CLIENT].mAnimParameter, 6) << "from the door's side";
@@ -393,6 +393,35 @@ TEST_F(PropHandlers, UsingADoorTellsTheAIThenWorksTheDoorAndAsksForItsAnimation)
     EXPECT_EQ(mServices[HOST].mCalls,
               (std::vector<std::string>{"DoorChangeState", "SetAnimRequest", "SetPositionAndHeading", "PlayDoorEvent",
                                         "PlayLinkedDoorEvent"}));
+}
+
+TEST_F(PropHandlers, OnlyTheHostMovesDoorsAndOnlyAPlayersOwnMachineTeleportsOrUnlocksForIt) {
+    cDynamicProp* door[2] = {};
+    CreateEverywhere("Door", door);
+    for (int32_t machine : {HOST, CLIENT}) mServices[machine].mExtensions[door[machine]] = ePropExtension::DOOR;
+    struct tCase {
+        int32_t mKind;
+        int32_t mSender;
+        int32_t mActor;  // player index on the sender
+        bool mActs;
+        const char* mCall;
+    };
+    const tCase cases[] = {
+        {2, CLIENT, 1, false, "DoorChangeState"}, {5, CLIENT, 1, false, "DoorOpen"},
+        {6, CLIENT, 1, false, "DoorOpen"},        {5, HOST, 0, true, "DoorOpen"},
+        {12, CLIENT, 0, false, "DoorOperation"},  {11, CLIENT, 0, false, "DoorOperation"},
+        {12, CLIENT, 1, true, "DoorOperation"},   {11, HOST, 0, true, "DoorOperation"},
+    };
+    for (const tCase& c : cases) {
+        const int32_t receiver = c.mSender == HOST ? CLIENT : HOST;
+        mServices[receiver].mCalls.clear();
+        cDoorInteractionBroadcastEvent event;
+        event.mNextDoorState = c.mKind;
+        event.mActor = Player(c.mSender, c.mActor);
+        event.mProp = door[c.mSender];
+        SendAndPump(c.mSender, event, BROADCAST_NET_ONLY);
+        EXPECT_EQ(mServices[receiver].Count(c.mCall), c.mActs ? 1 : 0) << c.mKind << " from " << c.mSender;
+    }
 }
 
 TEST_F(PropHandlers, ATriggerVolumeIsMadeFromTheCreationFlagsAndAnEmptyPoolAsserts) {

@@ -19,6 +19,7 @@
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/ai/handlerservices.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/layoutobjects.h"
@@ -479,6 +480,27 @@ TEST_F(DoorTest, ABlockedSwingAreaRefusesTheUseOfADoorThatDoesNotMoveThePlayer) 
     mServices.mRaysBlocked = false;
     door->Use(&mUser);
     EXPECT_EQ(mServices.Kinds(), std::vector<int32_t>{cDoor::KIND_CLOSE_REQUEST});
+}
+
+TEST_F(DoorTest, TheHandlerSeamActsOnTheDoor) {
+    Place("BackDoor").mInitialState = 0;
+    cDoor* door = MakeDoor("BackDoor");
+    cDynamicProp* prop = door->GetOwner();
+    cHandlerServices services;
+    EXPECT_EQ(services.GetExtension(prop), ePropExtension::DOOR);
+    EXPECT_TRUE(services.DoorIsLocked(prop));
+    EXPECT_STREQ(services.GetDoorDefinitionName(prop), "BackDoor");
+    services.DoorOperation(prop, &mUser, cDoor::KIND_UNLOCK);
+    EXPECT_EQ(door->GetState(), cDoor::STATE_CLOSED);
+    services.DoorOpen(prop, &mUser, 1, 1, 1, 0);
+    EXPECT_EQ(door->GetState(), cDoor::STATE_OPEN_POSITIVE);
+    services.DoorSetCooperative(prop, true);
+    EXPECT_TRUE(door->IsCooperative());
+    services.DoorChangeState(prop, &mUser, 1, 0, 0);
+    EXPECT_EQ(door->GetState(), cDoor::STATE_CLOSED);
+    // Any other prop answers the neutral values.
+    EXPECT_EQ(services.GetExtension(nullptr), ePropExtension::NONE);
+    EXPECT_TRUE(services.DoorCanPass(nullptr, &mUser));
 }
 
 }  // namespace
