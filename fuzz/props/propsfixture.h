@@ -1,15 +1,18 @@
 // The small world the props readers run in, shared by the fuzz target and its seed writer: an
 // environment manager with an owner whose game object has five attachment slots, four free props
-// and one held by another owner.
+// and one held by another owner; and a door set up from its own placement.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "source/common/ai/environmentmanager/door.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/tests/testgameobject.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
+#include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
+#include "source/common/assets/layoutobjects.h"
 
 namespace fuzzprops {
 
@@ -23,6 +26,7 @@ enum eReader : uint8_t {
     READER_JOIN_STREAM = 5,   // the join stream's counts, checksum and id queues of a world without props
     READER_JUICE_RECIPES = 6,  // any bytes as the blender's recipe file
     READER_VEHICLE_NET_STATE = 7,  // a short-form flag (1 byte), then a vehicle's state with its driver input
+    READER_DOOR_SYNC = 8,          // a door's replicated state as a peer sends it
     NUM_READERS
 };
 
@@ -83,6 +87,40 @@ private:
     std::unique_ptr<testsupport::cTestGameObject> mOwnerObject;
     std::unique_ptr<testsupport::cTestGameObject> mOtherObject;
     std::vector<cDynamicProp*> mChildren;
+};
+
+// A loaded door of the world, operational (setup stage 3) on its placement, closed at the start.
+class cDoorRig : public cDoorServices {
+public:
+    explicit cDoorRig(cEnvironmentManager& manager) {
+        mPlacement.SetName("FuzzDoor", 8);
+        mPlacement.mInitialState = 1;
+        tDynamicPropParams params;
+        params.mName = "FuzzDoor";
+        mProp = manager.CreateDynamicProp(params);
+        mProp->mTransform->mFlag2 |= tPropFlags::FLAG2_READY;
+        SetDoorServices(this);
+        mDoor = std::make_unique<cDoor>(mProp);
+        Restart();
+    }
+    // Closed and operational again, as a new door.
+    void Restart() {
+        mDoor->Reset();
+        mDoor->SetItemDefinition(&mItem);
+        mDoor->FindPlacement("FuzzDoor");
+    }
+    ~cDoorRig() override { SetDoorServices(nullptr); }
+    cDoorPlacement* FindPlacement(cScene*, uint32_t) override { return &mPlacement; }
+    cDynamicProp* FindPropByName(cDynamicProp&, uint32_t) override { return nullptr; }
+    void SendInteraction(cDoor&, int32_t, cGameActor*, float) override {}
+    cGameActor* GetCurrentPlayer(cScene*) override { return nullptr; }
+    cDoor& Door() { return *mDoor; }
+
+private:
+    cDoorItem mItem;
+    cDoorPlacement mPlacement;
+    cDynamicProp* mProp = nullptr;
+    std::unique_ptr<cDoor> mDoor;
 };
 
 }  // namespace fuzzprops

@@ -1,6 +1,6 @@
 // Writes the seed corpus of the props readers' fuzz target with the game's own writers: attachment
 // lists of no, two and four children written by the owner that holds them, and a prop's network
-// information as its owner fills it.
+// information as its owner fills it; a door's sync as the host's door writes it.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -127,6 +127,16 @@ bool WriteJuiceRecipes(const std::string& path) {
                      static_cast<uint32_t>(text.size()));
 }
 
+// A door's sync as an open door of the host writes it.
+bool WriteDoorSync(const std::string& path, fuzzprops::cPropsWorld& world) {
+    fuzzprops::cDoorRig rig(world.Manager());
+    rig.Door().SetState(cDoor::COMMAND_OPEN_POSITIVE_INSTANT);
+    uint8_t buffer[tDoorSyncRecord::SIZE] = {};
+    cAIMemoryStream stream(buffer, sizeof(buffer), false);
+    uint32_t cursor = 0;
+    return rig.Door().SyncState(stream, cursor) && WriteSeed(path, fuzzprops::READER_DOOR_SYNC, buffer, cursor);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -146,6 +156,7 @@ int main(int argc, char** argv) {
     written += WriteJuiceRecipes(folder + "/juice_recipes") ? 1 : 0;
     written += WriteVehicleNetState(folder + "/vehicle_net_state_full", false) ? 1 : 0;
     written += WriteVehicleNetState(folder + "/vehicle_net_state_short", true) ? 1 : 0;
+    written += WriteDoorSync(folder + "/door_sync", world) ? 1 : 0;
     std::printf("%d seeds in %s\n", written, folder.c_str());
-    return written == 13 ? 0 : 1;
+    return written == 14 ? 0 : 1;
 }

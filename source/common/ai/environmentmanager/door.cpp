@@ -26,7 +26,6 @@
 namespace {
 
 constexpr float HALF_PI = 1.57079632679f;
-constexpr float PI = 3.14159265359f;
 constexpr float BOUNDS_TOLERANCE = 0.05f;
 constexpr float WIDTH_MARGIN = 0.15f;
 constexpr float RAY_RAISE = 0.609607f;
