@@ -296,7 +296,13 @@ void cDoor::ApplyPose() {
 
 void cDoor::FindPlacement(const char* name) {
     if (name == nullptr) return;
-    mPlacement = GetDoorServices().FindPlacement(mOwnerProp->mScene, HashName(name));
+    cDoorServices& services = GetDoorServices();
+    mPlacement = services.FindPlacement(mOwnerProp->mScene, HashName(name));
+    if (mPlacement != nullptr) {
+        // A door the missions recorded (an open-only door reached open, an unlocked one) starts so.
+        const int32_t recorded = services.GetRecordedDoorState(mPlacement->GetName());
+        if (recorded >= 0 && recorded < NUM_STATES) mPlacement->mInitialState = recorded;
+    }
     Setup();
 }
 
@@ -685,18 +691,24 @@ void cDoor::Use(cGameActor* user) {
         services.PlaySound(DOOR_EVENT, "ElevatorButtonPress", mItem->GetName(), GetPropPosition(), 0.0f);
 }
 
-void cDoor::HandleOpenRequest(cGameActor* user, float width) {
+bool cDoor::OfferRequestToMissions(const char* suffix, cGameActor* user, float width) {
     cDoorServices& services = GetDoorServices();
-    if (!services.IsHostOrOffline()) return;
     char name[cDynamicProp::NAME_LENGTH + 16];
-    std::snprintf(name, sizeof(name), "%s_Opened", mOwnerProp->mName.GetText());
+    std::snprintf(name, sizeof(name), "%s%s", mOwnerProp->mName.GetText(), suffix);
     bool taken = services.OfferMissionEvent(HashName(name), user);
     if (mSibling != nullptr) {
-        std::snprintf(name, sizeof(name), "%s_Opened", mSibling->mOwnerProp->mName.GetText());
+        std::snprintf(name, sizeof(name), "%s%s", mSibling->mOwnerProp->mName.GetText(), suffix);
         taken = services.OfferMissionEvent(HashName(name), user) || taken;
     }
     mWidth = width;
-    if (taken) return;
+    return taken;
+}
+
+void cDoor::HandleOpenRequest(cGameActor* user, float width) {
+    cDoorServices& services = GetDoorServices();
+    if (!services.IsHostOrOffline()) return;
+    // A mission that takes the request decides; nothing moves.
+    if (OfferRequestToMissions("_Opened", user, width)) return;
     services.SendInteraction(*this, KIND_OPEN, user, 0.0f);
     ShowUnlockNotices(user);
 }
@@ -704,15 +716,7 @@ void cDoor::HandleOpenRequest(cGameActor* user, float width) {
 void cDoor::HandleCloseRequest(cGameActor* user, float width) {
     cDoorServices& services = GetDoorServices();
     if (!services.IsHostOrOffline()) return;
-    char name[cDynamicProp::NAME_LENGTH + 16];
-    std::snprintf(name, sizeof(name), "%s_Closed", mOwnerProp->mName.GetText());
-    bool taken = services.OfferMissionEvent(HashName(name), user);
-    if (mSibling != nullptr) {
-        std::snprintf(name, sizeof(name), "%s_Closed", mSibling->mOwnerProp->mName.GetText());
-        taken = services.OfferMissionEvent(HashName(name), user) || taken;
-    }
-    mWidth = width;
-    if (taken) return;
+    if (OfferRequestToMissions("_Closed", user, width)) return;
     services.SendInteraction(*this, KIND_CLOSE, user, 0.0f);
 }
 

@@ -37,6 +37,8 @@ public:
     // The mission event (hash of the prop's name and "_Opened" or "_Closed"); true when a mission took it.
     virtual bool OfferMissionEvent(uint32_t, cGameActor*) { return false; }
     virtual void RecordDoorState(const cDoor&) {}
+    // The state the missions recorded for the door of that placement name in this level; -1 for none.
+    virtual int32_t GetRecordedDoorState(const char*) { return -1; }
     // ---- Sounds, messages, speech ----
     virtual void PlaySound(const char*, const char*, const char*, const COORD3&, float) {}
     virtual void PlayUserNegative(cGameActor*) {}
@@ -227,6 +229,8 @@ private:
     void RefreshCollisionFilter();
     void EndMovement(int32_t newState);
     void UnlockWithSibling();
+    // The mission event of this leaf's and the sibling's prop name with the suffix; true when taken.
+    bool OfferRequestToMissions(const char* suffix, cGameActor* user, float width);
     COORD3 GetPropPosition() const;
     COORD3 UnitAxis() const;
     void SetAttachSlot(int32_t slot, int32_t kind, cGameActor* actor, cDynamicProp* prop,

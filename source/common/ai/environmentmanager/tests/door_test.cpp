@@ -52,6 +52,7 @@ public:
         return mMissionTakes;
     }
     void RecordDoorState(const cDoor&) override { ++mRecorded; }
+    int32_t GetRecordedDoorState(const char* name) override { return std::strcmp(name, "Recorded") == 0 ? 0 : -1; }
     void PlaySound(const char*, const char* asset, const char*, const COORD3&, float) override {
         mSounds.push_back(asset);
     }
@@ -152,6 +153,10 @@ TEST_F(DoorTest, SetsUpFromItsPlacementAndAnUnsetInitialStateGivesAClosedDoor) {
     EXPECT_EQ(door->GetOwner()->mTransform->mPosition, COORD3(2.0f, 0.0f, 3.0f));
     // Headings run from +z towards +x: an unturned placement's X axis points at pi/2.
     EXPECT_FLOAT_EQ(door->GetClosedAngle(), 0.0f);
+
+    // A door the missions recorded takes the recorded state.
+    Place("Recorded");
+    EXPECT_EQ(MakeDoor("Recorded")->GetState(), cDoor::STATE_LOCKED);
 
     // Without a placement the door waits in stage 0 and its use does nothing.
     cDoor* stray = MakeDoor("NoPlacement");
