@@ -161,7 +161,7 @@ void cDoor::Reset() {
     mAngle = mTargetAngle = mClosedAngle = 0.0f;
     mItem = nullptr;
     mPlacement = nullptr;
-    mUser = nullptr;
+    mUser.Clear();
     mPrerequisiteMission = 0;
     mDirection = 0;
     mPivot = mPlacementPosition = mAxis = mSlideTarget = mSlidePosition = mReferencePoint = COORD3();
@@ -432,9 +432,10 @@ void cDoor::EndMovement(int32_t newState) {
     mState = newState;
     if (closedNow) mOwnerProp->RestoreCollisionMode();
     if (IsOpenRestState(mState) && mPlacement != nullptr && mPlacement->mOpenOnly) services.RecordDoorState(*this);
-    services.SendInteraction(*this, mState, mUser, 0.0f);
-    if (mUser != nullptr)
-        services.RequestUserAnimation(mUser, END_OF_MOVE_ANIMATION, mUser->GetPosition(), mUser->GetHeading());
+    cGameActor* user = mUser.Get();
+    services.SendInteraction(*this, mState, user, 0.0f);
+    if (user != nullptr)
+        services.RequestUserAnimation(user, END_OF_MOVE_ANIMATION, user->GetPosition(), user->GetHeading());
     if (mState == STATE_CLOSED) RefreshCollisionFilter();
     mMotionStarted = false;
 }
@@ -520,7 +521,7 @@ void cDoor::AttemptOpen(cGameActor* user, bool playLockedSound) {
     }
     mPendingCommand = COMMAND_NONE;
     SetPendingBit(false);
-    mUser = user;
+    mUser = tActorHandle::Of(user);
     if (user != nullptr) ComputeUseSide(user->GetPosition(), 0);
 }
 
@@ -571,7 +572,7 @@ void cDoor::Open(cGameActor* user, bool instant, int32_t direction, bool playLoc
             ApplyPose();
             services.ActivateAudioEnvironment(mAudioEnvVolume, true);
         } else {
-            mUser = user;
+            mUser = tActorHandle::Of(user);
             // A command with no player to stand somewhere still opens the way it names.
             if (user != nullptr)
                 ComputeUseSide(user->GetPosition(), direction);
@@ -632,7 +633,7 @@ void cDoor::Close(cGameActor* user, bool instant, int32_t ignored, int32_t depth
         ApplyPose();
         services.ActivateAudioEnvironment(mAudioEnvVolume, false);
     } else {
-        mUser = user;
+        mUser = tActorHandle::Of(user);
         if (user != nullptr) ComputeUseSide(user->GetPosition(), 0);
         if (style == STYLE_SWING) {
             mTargetAngle = mClosedAngle;
@@ -875,7 +876,8 @@ COORD3 cDoor::GetUsePosition() const {
     COORD3 offset = snaps[side] != nullptr ? *snaps[side] : COORD3();
     if (mDirection != 1) offset.z = -offset.z;
     COORD3 result = Add(mReferencePoint, mPlacementRotation.RotateVector(offset));
-    result.y = mUser != nullptr ? mUser->GetPosition().y : mReferencePoint.y;
+    const cGameActor* user = mUser.Get();
+    result.y = user != nullptr ? user->GetPosition().y : mReferencePoint.y;
     return result;
 }
 

@@ -240,7 +240,7 @@ private:
     cDoor* mSibling = nullptr;
     const cDoorItem* mItem = nullptr;
     cDoorPlacement* mPlacement = nullptr;
-    cGameActor* mUser = nullptr;
+    tActorHandle mUser;                 // a despawned actor reads as none
     uint32_t mPrerequisiteMission = 0;  // name hash; 0 for none
     float mAngle = 0.0f;
     float mTargetAngle = 0.0f;

@@ -182,6 +182,10 @@ TEST_F(DoorTest, ASiblingNamedByNoPropKeepsTheDoorInStageOneUntilItComes) {
     EXPECT_FALSE(left->IsPairPrimary());
     EXPECT_EQ(left->GetSibling(), right);
     EXPECT_EQ(right->GetSibling(), left);
+    // A leaf whose sibling's prop goes away holds no sibling.
+    mDoors.pop_back();
+    ASSERT_TRUE(mManager->DestroyProp(right->GetOwner()->GetSlot()));
+    EXPECT_EQ(left->GetSibling(), nullptr);
 }
 
 TEST_F(DoorTest, CommandsWaitUntilTheDoorIsReadyAndAreMirroredToTheSibling) {
