@@ -10,10 +10,12 @@
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/dynamicpropphysics.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/savestream.h"
+#include "source/common/ai/handlerservices.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/layoutobjects.h"
@@ -86,6 +88,15 @@ void cDoorServices::SendInteraction(cDoor& door, int32_t kind, cGameActor* actor
     cDoorInteractionBroadcastEvent event;
     event.Set(actor, door.GetOwner(), kind, width);
     broadcasts->Broadcast(event, "door", __LINE__);
+}
+
+void cDoorServices::ShowHudMessage(cDoor& door, int32_t stringId) {
+    cScene* scene = door.GetOwner()->mScene;
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    cAVManager* av = ai != nullptr ? ai->GetAVManager() : nullptr;
+    if (av == nullptr) return;
+    const tAIWord value = static_cast<tAIWord>(stringId);
+    av->DispatchEvent(tAVValuesEvent(cDoor::HUD_MESSAGE_EVENT, &value, 1));
 }
 
 cGameActor* cDoorServices::GetCurrentPlayer(cScene* scene) {
@@ -493,7 +504,8 @@ int32_t cDoor::SetState(int32_t command) {
             break;
         case COMMAND_TOGGLE:
             if (mState == STATE_LOCKED) {
-                if (mPlacement->mLockedMessage != 0) GetDoorServices().ShowHudMessage(mPlacement->mLockedMessage);
+                if (mPlacement->mLockedMessage != 0)
+                    GetDoorServices().ShowHudMessage(*this, mPlacement->mLockedMessage);
             } else if (mState == STATE_CLOSED) {
                 Open(user, false, 1, true, 0);
             } else if (IsOpenRestState(mState)) {
@@ -669,7 +681,7 @@ void cDoor::Use(cGameActor* user) {
             case STATE_LOCKED:
                 if (mLockedMessageTimer > LOCKED_MESSAGE_INTERVAL) {
                     mLockedMessageTimer = 0.0f;
-                    if (mPlacement->mLockedMessage != 0) services.ShowHudMessage(mPlacement->mLockedMessage);
+                    if (mPlacement->mLockedMessage != 0) services.ShowHudMessage(*this, mPlacement->mLockedMessage);
                 }
                 services.SendInteraction(*this, KIND_LOCKED_ATTEMPT, user, 0.0f);
                 services.PlaySound(DOOR_EVENT, "FEError", "fx_main", GetPropPosition(), 0.0f);
@@ -737,7 +749,7 @@ void cDoor::ShowUnlockNotices(cGameActor* user) {
         mNoticeFrames = 0;
     }
     if (mPlacement->mUnlockedMessage != 0) {
-        services.ShowHudMessage(mPlacement->mUnlockedMessage);
+        services.ShowHudMessage(*this, mPlacement->mUnlockedMessage);
         // Every door behind the same mission has shown its notice with this one.
         const char* mission = mPlacement->mPrerequisiteMission.GetText();
         cLayoutObjectManager* layout =

@@ -43,7 +43,8 @@ public:
     virtual void PlaySound(const char*, const char*, const char*, const COORD3&, float) {}
     virtual void PlayUserNegative(cGameActor*) {}
     virtual void ActivateAudioEnvironment(uint32_t, bool) {}
-    virtual void ShowHudMessage(int32_t) {}
+    // The HUD message (audio-visual event 121) of a string id, through the door's scene.
+    virtual void ShowHudMessage(cDoor& door, int32_t stringId);
     virtual void PostUnlockSpeech(int32_t, cGameActor*) {}
     virtual void PostSpeechReset() {}
     virtual float GetSecondsSinceStart() { return 0.0f; }

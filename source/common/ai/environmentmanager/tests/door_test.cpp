@@ -15,7 +15,9 @@
 
 #include "library/physicslib/common/physicsobject.h"
 #include "library/systemlib/common/hash.h"
+#include "source/common/ai/aimanager.h"
 #include "source/common/ai/aistreams.h"
+#include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
@@ -57,7 +59,7 @@ public:
         mSounds.push_back(asset);
     }
     void PlayUserNegative(cGameActor*) override { ++mNegatives; }
-    void ShowHudMessage(int32_t id) override { mMessages.push_back(id); }
+    void ShowHudMessage(cDoor&, int32_t id) override { mMessages.push_back(id); }
     bool IsRayBlocked(cScene*, const COORD3&, const COORD3&) override { return mRaysBlocked; }
     void TeleportInLevel(cGameActor*, const char* spawnPoint) override { mTeleportedTo = spawnPoint; }
     void RequestLevelTeleport(int32_t, int32_t level, const char*) override { mLevelRequested = level; }
@@ -510,6 +512,30 @@ TEST_F(DoorTest, TheHandlerSeamActsOnTheDoor) {
     // Any other prop answers the neutral values.
     EXPECT_EQ(services.GetExtension(nullptr), ePropExtension::NONE);
     EXPECT_TRUE(services.DoorCanPass(nullptr, &mUser));
+}
+
+class cHudListener : public cAVListener {
+public:
+    void OnAVEvent(const tAVEvent* event) override {
+        // Only the door sends this event here, always with its values.
+        if (event->mId != cDoor::HUD_MESSAGE_EVENT) return;
+        const auto* values = static_cast<const tAVValuesEvent*>(event);
+        if (values->mCount == 1) mStringIds.push_back(static_cast<int32_t>(values->mValues[0]));
+    }
+    std::vector<int32_t> mStringIds;
+};
+
+TEST_F(DoorTest, TheGamesServicesShowTheMessageOnTheScenesHud) {
+    Place("Vault");
+    cDoor* door = MakeDoor("Vault");
+    cAVManager* av = mWorld.Scene().GetAIManager() ? mWorld.Scene().GetAIManager()->GetAVManager() : nullptr;
+    ASSERT_NE(av, nullptr);
+    cHudListener listener;
+    av->AddListener(&listener);
+    cDoorServices game;
+    game.ShowHudMessage(*door, 4242);
+    av->RemoveListener(&listener);
+    EXPECT_EQ(listener.mStringIds, std::vector<int32_t>{4242});
 }
 
 }  // namespace
