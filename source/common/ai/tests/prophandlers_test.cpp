@@ -431,7 +431,9 @@ TEST_F(PropHandlers, OnlyTheHostMovesDoorsAndOnlyAPlayersOwnMachineTeleportsOrUn
 // Each machine's layout has the door's placement; nothing else of the game is asked.
 class cLayoutDoorServices : public cDoorServices {
 public:
-    cDoorPlacement* FindPlacement(cScene* scene, uint32_t) override { return &mPlacements[scene == mHostScene ? 0 : 1]; }
+    cDoorPlacement* FindPlacement(cScene* scene, uint32_t) override {
+        return &mPlacements[scene == mHostScene ? 0 : 1];
+    }
     cGameActor* GetCurrentPlayer(cScene*) override { return nullptr; }
     cScene* mHostScene = nullptr;
     cDoorPlacement mPlacements[2];
