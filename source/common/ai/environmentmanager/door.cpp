@@ -119,10 +119,17 @@ cDynamicProp* cDoorServices::FindPropByName(cDynamicProp& owner, uint32_t nameHa
     return environment != nullptr ? environment->FindPropByName(nameHash) : nullptr;
 }
 
-void cDoorServices::RequestLevelTeleport(int32_t player, int32_t level, const char* spawnPoint) {
-    (void)player;
-    (void)level;
-    (void)spawnPoint;
+void cDoorServices::RequestLevelTeleport(cDoor& door, int32_t player, int32_t level, const char* spawnPoint) {
+    cScene* scene = door.GetOwner()->mScene;
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr;
+    if (broadcasts == nullptr) return;
+    tLevelSwitchInfo info;
+    info.mLevel = level;
+    info.mSpawnPoint = spawnPoint;
+    cNegotiateOperationBroadcastEvent event;
+    event.SetRequest(player, 0, &info, false);
+    broadcasts->Broadcast(event, "door", __LINE__);
 }
 
 void SetDoorServices(cDoorServices* services) {
@@ -141,17 +148,6 @@ bool SerializeDoorSync(cSerializeStream& stream, uint32_t& cursor, tDoorSyncReco
     return SerializeU32(stream, cursor, record.mInstanceId) && SerializeI32(stream, cursor, record.mState) &&
            SerializeI32(stream, cursor, record.mPendingCommand) && SerializeI32(stream, cursor, record.mDirection) &&
            SerializeF32(stream, cursor, record.mAngle) && SerializeU8(stream, cursor, record.mFlags);
-}
-
-void BuildDoorTeleportPayload(int32_t level, const char* spawnPoint, uint8_t out[DOOR_TELEPORT_PAYLOAD_SIZE]) {
-    std::memset(out, 0, DOOR_TELEPORT_PAYLOAD_SIZE);
-    const uint32_t word = static_cast<uint32_t>(level);
-    for (int32_t i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(word >> (8 * i));
-    if (spawnPoint != nullptr) {
-        // At most 63 characters: the 64-byte field always ends in a zero.
-        const size_t length = strnlen(spawnPoint, 63);
-        std::memcpy(out + 4, spawnPoint, length);
-    }
 }
 
 // ---- Construction and the extension's operations ----
@@ -772,7 +768,8 @@ void cDoor::Teleport(cGameActor* user) {
     if (level == services.GetCurrentLevel(mOwnerProp->mScene))
         services.TeleportInLevel(user, mPlacement->mLevelSpawnPoint.GetText());
     else
-        services.RequestLevelTeleport(services.GetPlayerIndex(user), level, mPlacement->mLevelSpawnPoint.GetText());
+        services.RequestLevelTeleport(*this, services.GetPlayerIndex(user), level,
+                                      mPlacement->mLevelSpawnPoint.GetText());
 }
 
 // ---- Sound and queries ----

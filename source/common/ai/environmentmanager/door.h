@@ -56,9 +56,11 @@ public:
     // True when a ray from one point to the other hits what stops a door: a physics object of type
     // code 0x100, or of 0x1000 owned by an object of kind 9.
     virtual bool IsRayBlocked(cScene*, const COORD3&, const COORD3&) { return false; }
-    // A teleport to a spawn point of this level, or the negotiation of another level's.
+    // A teleport to a spawn point of this level, or the negotiation of another level's: a
+    // NegotiateOperation request (operation 0) carrying the level and the spawn point name, which the
+    // event cuts to 63 characters.
     virtual void TeleportInLevel(cGameActor*, const char*) {}
-    virtual void RequestLevelTeleport(int32_t player, int32_t level, const char* spawnPoint);
+    virtual void RequestLevelTeleport(cDoor& door, int32_t player, int32_t level, const char* spawnPoint);
     virtual int32_t GetCurrentLevel(cScene*) { return -1; }
     virtual int32_t GetPlayerIndex(const cGameActor*) { return 0; }
 };
@@ -80,11 +82,6 @@ struct tDoorSyncRecord {
 };
 // Through the stream field by field; false at the first transfer that fails.
 bool SerializeDoorSync(cSerializeStream& stream, uint32_t& cursor, tDoorSyncRecord& record);
-
-// The 72 bytes a teleport to another level negotiates: the level id, the spawn point name (at most 63
-// characters, zero-terminated in 64 bytes) and a zero word, little-endian.
-constexpr int32_t DOOR_TELEPORT_PAYLOAD_SIZE = 72;
-void BuildDoorTeleportPayload(int32_t level, const char* spawnPoint, uint8_t out[DOOR_TELEPORT_PAYLOAD_SIZE]);
 
 class cDoor : public cDynamicPropExtension {
     GM_GAMEOBJECT_CLASS(cDoor, cDynamicPropExtension, GAMEOBJECT_DOOR)

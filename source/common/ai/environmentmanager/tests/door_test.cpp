@@ -62,7 +62,7 @@ public:
     void ShowHudMessage(cDoor&, int32_t id) override { mMessages.push_back(id); }
     bool IsRayBlocked(cScene*, const COORD3&, const COORD3&) override { return mRaysBlocked; }
     void TeleportInLevel(cGameActor*, const char* spawnPoint) override { mTeleportedTo = spawnPoint; }
-    void RequestLevelTeleport(int32_t, int32_t level, const char*) override { mLevelRequested = level; }
+    void RequestLevelTeleport(cDoor&, int32_t, int32_t level, const char*) override { mLevelRequested = level; }
 
     std::vector<int32_t> Kinds() const {
         std::vector<int32_t> kinds;
@@ -452,16 +452,7 @@ TEST_F(DoorTest, TheSyncRoundTripsAndAPeersImpossibleStateIsDropped) {
     }
 }
 
-TEST_F(DoorTest, ATeleportNamesAtMostSixtyThreeCharactersOfTheSpawnPoint) {
-    const std::string longName(80, 'S');
-    uint8_t payload[DOOR_TELEPORT_PAYLOAD_SIZE];
-    BuildDoorTeleportPayload(0x01020304, longName.c_str(), payload);
-    EXPECT_EQ(payload[0], 0x04);
-    EXPECT_EQ(payload[3], 0x01);
-    EXPECT_EQ(payload[4 + 62], 'S');
-    EXPECT_EQ(payload[4 + 63], 0) << "the name field always ends in a zero";
-    for (int32_t i = 68; i < DOOR_TELEPORT_PAYLOAD_SIZE; ++i) EXPECT_EQ(payload[i], 0);
-
+TEST_F(DoorTest, ALockedTeleportDoorIsALockedDoorAndOnceUnlockedEachUseTeleports) {
     // A locked teleport door is a locked door; once unlocked each use teleports.
     cDoorPlacement& placement = Place("Portal");
     placement.mTeleportOnUse = true;
@@ -475,6 +466,18 @@ TEST_F(DoorTest, ATeleportNamesAtMostSixtyThreeCharactersOfTheSpawnPoint) {
     Step(door, 1.1f);
     door->Use(&mUser);
     EXPECT_EQ(mServices.Kinds(), std::vector<int32_t>{cDoor::KIND_TELEPORT});
+
+    // Another level's spawn point is negotiated; the request's name is cut to 63 characters.
+    placement.mLevel.Set("no_such_level");
+    door->Teleport(&mUser);
+    EXPECT_EQ(mServices.mLevelRequested, 0) << "an unknown level name is level 0";
+    const std::string longName(80, 'S');
+    tLevelSwitchInfo info;
+    info.mLevel = 3;
+    info.mSpawnPoint = longName.c_str();
+    cNegotiateOperationBroadcastEvent request;
+    request.SetRequest(0, 0, &info, false);
+    EXPECT_EQ(std::strlen(request.mSpawnPoint), 63u);
 }
 
 TEST_F(DoorTest, ABlockedSwingAreaRefusesTheUseOfADoorThatDoesNotMoveThePlayer) {
