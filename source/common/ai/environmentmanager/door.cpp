@@ -828,7 +828,14 @@ bool cDoor::CanPass(const cGameActor* actor) const {
 
 bool cDoor::CanUserAnimate(const cGameActor* actor) const {
     if (mDontMoveCameraOrPlayer) return false;
-    return GetDoorServices().MayUseDoors(actor);
+    if (actor != nullptr) {
+        // States whose animation the door's must not break into.
+        const int32_t state = actor->GetStatusInfo().mAnimState;
+        if (state == 305 || state == 461 || state == 878 || state == 816) return false;
+        if (actor->IsBusyWithSpecialState()) return false;
+    }
+    cDoorServices& services = GetDoorServices();
+    return services.MayUseDoors(actor) && !services.HoldsPhysicalObject(actor);
 }
 
 int32_t cDoor::GetInteractionTextId() const {

@@ -53,6 +53,8 @@ public:
     virtual void RequestUserAnimation(cGameActor*, int32_t, const COORD3&, float) {}
     // Whether the status word that bars door use is zero for the actor.
     virtual bool MayUseDoors(const cGameActor*) { return true; }
+    // Whether the actor holds an object that has a physics body.
+    virtual bool HoldsPhysicalObject(const cGameActor*) { return false; }
     // True when a ray from one point to the other hits what stops a door: a physics object of type
     // code 0x100, or of 0x1000 owned by an object of kind 9.
     virtual bool IsRayBlocked(cScene*, const COORD3&, const COORD3&) { return false; }

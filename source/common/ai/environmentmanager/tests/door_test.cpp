@@ -541,4 +541,22 @@ TEST_F(DoorTest, TheGamesServicesShowTheMessageOnTheScenesHud) {
     EXPECT_EQ(listener.mStringIds, std::vector<int32_t>{4242});
 }
 
+TEST_F(DoorTest, AUserInAStateTheDoorMustNotBreakIntoIsNotAnimated) {
+    Place("FrontDoor");
+    cDoor* door = MakeDoor("FrontDoor");
+    struct tCase {
+        int32_t mAnimState;
+        bool mBusy;
+        bool mAnimates;
+    };
+    const tCase cases[] = {{891, false, true},  {305, false, false}, {461, false, false},
+                           {878, false, false}, {816, false, false}, {891, true, false}};
+    for (const tCase& c : cases) {
+        cGameActor user(nullptr);
+        user.GetStatusInfo().mAnimState = c.mAnimState;
+        user.mBusy = c.mBusy;
+        EXPECT_EQ(door->CanUserAnimate(&user), c.mAnimates) << c.mAnimState << " " << c.mBusy;
+    }
+}
+
 }  // namespace
