@@ -4,7 +4,8 @@
 // peer's network information, damage event or a save may never leave the prop's health outside its
 // item's range, and a peer's prop state is finite and names an owner before it is taken; a vehicle's
 // driver input is finite and in range; a peer's break is taken whole or not at all (a refused one
-// hides nothing), and a portable prop's saved part mask never names meshes its model lacks.
+// hides nothing), a portable prop's saved part mask never names meshes its model lacks, and a door's
+// state from a peer is always one the door can hold.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include "fuzz/props/propsfixture.h"
 #include "source/common/ai/aistreams.h"
 #include "source/common/ai/environmentmanager/combostation.h"
+#include "source/common/ai/environmentmanager/door.h"
 #include "source/common/ai/environmentmanager/propcontrolword.h"
 #include "source/common/ai/environmentmanager/propjoinstream.h"
 #include "source/common/ai/environmentmanager/savestream.h"
@@ -199,6 +201,25 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return 0;
 }
 
+// A peer's door sync: nothing read past the input, and whatever was sent the door keeps a state,
+// command and direction of its own and a finite angle, also through the next frames.
+void ReadDoorSync(uint8_t* data, uint32_t size) {
+    static fuzzprops::cDoorRig rig(gWorld->Manager());
+    rig.Restart();
+    cDoor& door = rig.Door();
+    cAIMemoryStream stream(data, size, true);
+    uint32_t cursor = 0;
+    door.SyncState(stream, cursor);
+    if (cursor > size) __builtin_trap();
+    for (int32_t frame = 0; frame < 3; ++frame) {
+        if (door.GetState() < 0 || door.GetState() >= cDoor::NUM_STATES || door.GetDirection() < -1 ||
+            door.GetDirection() > 1 || door.GetPendingCommand() < 0 || door.GetPendingCommand() > cDoor::COMMAND_NONE ||
+            !std::isfinite(door.GetAngle()))
+            __builtin_trap();
+        door.Update(0.5f);
+    }
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1 || size > 4096) return 0;
     // A copy of exactly the record, so that any read past it is caught.
@@ -215,6 +236,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case fuzzprops::READER_SERIALIZE: ReadSerialize(record.data(), static_cast<uint32_t>(record.size())); break;
         case fuzzprops::READER_JOIN_STREAM: ReadJoinStream(record.data(), static_cast<uint32_t>(record.size())); break;
         case fuzzprops::READER_JUICE_RECIPES: ReadJuiceFile(record.data(), static_cast<uint32_t>(record.size())); break;
+        case fuzzprops::READER_DOOR_SYNC: ReadDoorSync(record.data(), static_cast<uint32_t>(record.size())); break;
         case fuzzprops::READER_VEHICLE_NET_STATE:
             ReadVehicleNetState(record.data(), static_cast<uint32_t>(record.size()));
             break;

@@ -1,6 +1,7 @@
 // The small world the props readers run in, shared by the fuzz target and its seed writer: an
 // environment manager with an owner whose game object has five attachment slots, four free props
-// and one held by another owner, and a portable prop whose model breaks into two pieces.
+// and one held by another owner, a portable prop whose model breaks into two pieces, and a door set
+// up from its own placement.
 #pragma once
 
 #include <cstdint>
@@ -9,10 +10,13 @@
 
 #include "library/renderlib/common/model.h"
 #include "library/systemlib/common/hash.h"
+#include "source/common/ai/environmentmanager/door.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/portableprop.h"
 #include "source/common/ai/environmentmanager/tests/testgameobject.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
+#include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
+#include "source/common/assets/layoutobjects.h"
 
 namespace fuzzprops {
 
@@ -28,6 +32,7 @@ enum eReader : uint8_t {
     READER_VEHICLE_NET_STATE = 7,  // a short-form flag (1 byte), then a vehicle's state with its driver input
     READER_PROP_BREAKAGE = 8,  // a received break's piece count (1 byte), then per piece its shape and meshes (2 x 4)
     READER_PORTABLE_SAVE = 9,  // a portable prop's part mask, part count, break generation and mesh (4 x 4)
+    READER_DOOR_SYNC = 10,  // a door's replicated state as a peer sends it
     NUM_READERS
 };
 
@@ -115,6 +120,40 @@ private:
     cDynamicProp* mPortableProp = nullptr;
     std::unique_ptr<cPortableProp> mPortableObject;
     std::unique_ptr<cInstModel> mPortableInstance;
+};
+
+// A loaded door of the world, operational (setup stage 3) on its placement, closed at the start.
+class cDoorRig : public cDoorServices {
+public:
+    explicit cDoorRig(cEnvironmentManager& manager) {
+        mPlacement.SetName("FuzzDoor", 8);
+        mPlacement.mInitialState = 1;
+        tDynamicPropParams params;
+        params.mName = "FuzzDoor";
+        mProp = manager.CreateDynamicProp(params);
+        mProp->mTransform->mFlag2 |= tPropFlags::FLAG2_READY;
+        SetDoorServices(this);
+        mDoor = std::make_unique<cDoor>(mProp);
+        Restart();
+    }
+    // Closed and operational again, as a new door.
+    void Restart() {
+        mDoor->Reset();
+        mDoor->SetItemDefinition(&mItem);
+        mDoor->FindPlacement("FuzzDoor");
+    }
+    ~cDoorRig() override { SetDoorServices(nullptr); }
+    cDoorPlacement* FindPlacement(cScene*, uint32_t) override { return &mPlacement; }
+    cDynamicProp* FindPropByName(cDynamicProp&, uint32_t) override { return nullptr; }
+    void SendInteraction(cDoor&, int32_t, cGameActor*, float) override {}
+    cGameActor* GetCurrentPlayer(cScene*) override { return nullptr; }
+    cDoor& Door() { return *mDoor; }
+
+private:
+    cDoorItem mItem;
+    cDoorPlacement mPlacement;
+    cDynamicProp* mProp = nullptr;
+    std::unique_ptr<cDoor> mDoor;
 };
 
 }  // namespace fuzzprops

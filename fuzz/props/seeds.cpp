@@ -1,6 +1,7 @@
 // Writes the seed corpus of the props readers' fuzz target with the game's own writers: attachment
 // lists of no, two and four children written by the owner that holds them, a prop's network
-// information as its owner fills it, a portable prop's break as it builds it and its saved part mask.
+// information as its owner fills it, a portable prop's break as it builds it and its saved part mask,
+// a door's sync as the host's door writes it.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -148,6 +149,14 @@ bool WritePortableSave(const std::string& path, fuzzprops::cPropsWorld& world) {
     const bool ok = world.PortableObject().SerializeChildren(stream, cursor, 0);
     world.ClearPortable();
     return ok && WriteSeed(path, fuzzprops::READER_PORTABLE_SAVE, buffer, cursor);
+// A door's sync as an open door of the host writes it.
+bool WriteDoorSync(const std::string& path, fuzzprops::cPropsWorld& world) {
+    fuzzprops::cDoorRig rig(world.Manager());
+    rig.Door().SetState(cDoor::COMMAND_OPEN_POSITIVE_INSTANT);
+    uint8_t buffer[tDoorSyncRecord::SIZE] = {};
+    cAIMemoryStream stream(buffer, sizeof(buffer), false);
+    uint32_t cursor = 0;
+    return rig.Door().SyncState(stream, cursor) && WriteSeed(path, fuzzprops::READER_DOOR_SYNC, buffer, cursor);
 }
 
 }  // namespace
@@ -171,6 +180,7 @@ int main(int argc, char** argv) {
     written += WriteVehicleNetState(folder + "/vehicle_net_state_short", true) ? 1 : 0;
     written += WritePropBreakage(folder + "/prop_breakage", world) ? 1 : 0;
     written += WritePortableSave(folder + "/portable_save", world) ? 1 : 0;
+    written += WriteDoorSync(folder + "/door_sync", world) ? 1 : 0;
     std::printf("%d seeds in %s\n", written, folder.c_str());
-    return written == 15 ? 0 : 1;
+    return written == 16 ? 0 : 1;
 }

@@ -11,6 +11,7 @@
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/effectspawner/effectspawner.h"
 #include "source/common/ai/environmentmanager/combostation.h"
+#include "source/common/ai/environmentmanager/door.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/launchers.h"
@@ -22,6 +23,7 @@
 #include "source/common/assets/assetmanagers/minigamesassetmanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/itemmanager.h"
+#include "source/common/assets/layoutobjects.h"
 #include "source/common/cinematic/cinematicmanager.h"
 #include "source/common/core/scene.h"
 #include "source/common/online/onlinesession.h"
@@ -225,7 +227,15 @@ cComboStation* StationOf(const cDynamicProp* prop) {
 }
 }  // namespace
 
+namespace {
+cDoor* DoorOf(const cDynamicProp* prop) {
+    cDynamicPropExtension* extension = prop ? prop->GetExtension() : nullptr;
+    return extension ? extension->AsDoor() : nullptr;
+}
+}  // namespace
+
 ePropExtension cHandlerServices::GetExtension(const cDynamicProp* prop) {
+    if (DoorOf(prop)) return ePropExtension::DOOR;
     return StationOf(prop) ? ePropExtension::COMBO_STATION : ePropExtension::NONE;
 }
 
@@ -263,4 +273,83 @@ void cHandlerServices::PlaceInStation(cDynamicProp* station, cDynamicProp* item,
 
 void cHandlerServices::TakeFromStation(cDynamicProp* station, int32_t slot) {
     if (cComboStation* combo = StationOf(station)) combo->ReleaseSlot(slot);
+}
+
+void cHandlerServices::DoorUse(cDynamicProp* prop, cGameActor* actor, int32_t playLockedSound) {
+    if (cDoor* door = DoorOf(prop)) door->AttemptOpen(actor, playLockedSound != 0);
+}
+
+void cHandlerServices::DoorChangeState(cDynamicProp* prop, cGameActor* actor, int32_t instant, int32_t ignored,
+                                       int32_t depth) {
+    if (cDoor* door = DoorOf(prop)) door->Close(actor, instant != 0, ignored, depth);
+}
+
+void cHandlerServices::DoorSetCooperative(cDynamicProp* prop, bool cooperative) {
+    if (cDoor* door = DoorOf(prop)) door->SetCooperative(cooperative);
+}
+
+void cHandlerServices::DoorOpen(cDynamicProp* prop, cGameActor* actor, int32_t instant, int32_t direction,
+                                int32_t playLockedSound, int32_t depth) {
+    if (cDoor* door = DoorOf(prop)) door->Open(actor, instant != 0, direction, playLockedSound != 0, depth);
+}
+
+bool cHandlerServices::DoorSideQuery(cDynamicProp* prop, cGameActor* actor) {
+    const cDoor* door = DoorOf(prop);
+    return door && door->CanUserAnimate(actor);
+}
+
+COORD3 cHandlerServices::GetDoorExitPosition(cDynamicProp* prop) {
+    const cDoor* door = DoorOf(prop);
+    return door ? door->GetExitPosition() : COORD3(0.0f, 0.0f, 0.0f);
+}
+
+COORD3 cHandlerServices::GetDoorUsePosition(cDynamicProp* prop) {
+    const cDoor* door = DoorOf(prop);
+    return door ? door->GetUsePosition() : COORD3(0.0f, 0.0f, 0.0f);
+}
+
+bool cHandlerServices::DoorHasUsePositionFlag(cDynamicProp* prop) {
+    const cDoor* door = DoorOf(prop);
+    return door && door->GetPlacement() && door->GetPlacement()->mMoveVardoOnOpen;
+}
+
+bool cHandlerServices::DoorIsAnimationFree(cDynamicProp* prop) {
+    const cDoor* door = DoorOf(prop);
+    return door && door->IsDontMoveCameraOrPlayer();
+}
+
+bool cHandlerServices::DoorIsLocked(cDynamicProp* prop) {
+    const cDoor* door = DoorOf(prop);
+    return door && door->GetState() == cDoor::STATE_LOCKED;
+}
+
+void cHandlerServices::PlayDoorEvent(cDynamicProp* prop, bool linked) {
+    cDoor* door = DoorOf(prop);
+    if (door && linked) door = door->GetSibling();
+    if (door) door->PlayDoorEvent();
+}
+
+void cHandlerServices::DoorOpenByWidth(cDynamicProp* prop, cGameActor* actor, float width) {
+    if (cDoor* door = DoorOf(prop)) door->HandleOpenRequest(actor, width);
+}
+
+void cHandlerServices::DoorCloseByWidth(cDynamicProp* prop, cGameActor* actor, float width) {
+    if (cDoor* door = DoorOf(prop)) door->HandleCloseRequest(actor, width);
+}
+
+bool cHandlerServices::DoorCanPass(cDynamicProp* prop, cGameActor* actor) {
+    const cDoor* door = DoorOf(prop);
+    return !door || door->CanPass(actor);
+}
+
+const char* cHandlerServices::GetDoorDefinitionName(cDynamicProp* prop) {
+    const cDoor* door = DoorOf(prop);
+    return door && door->GetPlacement() ? door->GetPlacement()->GetName() : "";
+}
+
+void cHandlerServices::DoorOperation(cDynamicProp* prop, cGameActor* actor, int32_t kind) {
+    cDoor* door = DoorOf(prop);
+    if (!door) return;
+    if (kind == cDoor::KIND_TELEPORT) door->Teleport(actor);
+    if (kind == cDoor::KIND_UNLOCK) door->Unlock();
 }

@@ -276,7 +276,8 @@ public:
     virtual ~cHandlerServices() = default;
 
     // ---- Props and their extensions ----
-    // A combo station answers as one; the other kinds answer none until their game objects exist.
+    // Combo stations and doors answer as what they are; the other kinds answer none until their game
+    // objects exist.
     virtual ePropExtension GetExtension(const cDynamicProp* prop);
     // The extension's kind number (1: the kind whose state swap detaches alone).
     virtual int32_t GetExtensionKind(const cDynamicProp*) { return -1; }
@@ -371,23 +372,29 @@ public:
     virtual void ResetMinigameObjects(int32_t) {}
 
     // ---- Doors ----
-    virtual void DoorUse(cDynamicProp*, cGameActor*, int32_t) {}
-    virtual void DoorChangeState(cDynamicProp*, cGameActor*, int32_t, int32_t, int32_t) {}
-    virtual void DoorSetLocked(cDynamicProp*, bool) {}
-    virtual void DoorOpen(cDynamicProp*, cGameActor*, int32_t, int32_t, int32_t, int32_t) {}
-    virtual bool DoorSideQuery(cDynamicProp*, cGameActor*) { return false; }
-    virtual COORD3 GetDoorExitPosition(cDynamicProp*) { return COORD3(0.0f, 0.0f, 0.0f); }
-    virtual COORD3 GetDoorUsePosition(cDynamicProp*) { return COORD3(0.0f, 0.0f, 0.0f); }
-    // The door definition's flags: the use-position flag, no animation, the slow pass.
-    virtual bool DoorHasUsePositionFlag(cDynamicProp*) { return false; }
-    virtual bool DoorIsAnimationFree(cDynamicProp*) { return false; }
-    virtual bool DoorIsSlowPass(cDynamicProp*) { return false; }
-    virtual void PlayDoorEvent(cDynamicProp*, bool) {}
-    virtual void DoorOpenByWidth(cDynamicProp*, cGameActor*, float) {}
-    virtual void DoorCloseByWidth(cDynamicProp*, cGameActor*, float) {}
-    virtual bool DoorCanPass(cDynamicProp*, cGameActor*) { return true; }
-    virtual const char* GetDoorDefinitionName(cDynamicProp*) { return ""; }
-    virtual void DoorOperation(cDynamicProp*, cGameActor*, int32_t) {}
+    // The door's operations, acting on the prop's door game object (nothing for any other prop).
+    virtual void DoorUse(cDynamicProp*, cGameActor*, int32_t playLockedSound);
+    virtual void DoorChangeState(cDynamicProp*, cGameActor*, int32_t instant, int32_t ignored, int32_t depth);
+    virtual void DoorSetCooperative(cDynamicProp*, bool);
+    virtual void DoorOpen(cDynamicProp*, cGameActor*, int32_t instant, int32_t direction, int32_t playLockedSound,
+                          int32_t depth);
+    // Whether the user may be animated through the door.
+    virtual bool DoorSideQuery(cDynamicProp*, cGameActor*);
+    virtual COORD3 GetDoorExitPosition(cDynamicProp*);
+    virtual COORD3 GetDoorUsePosition(cDynamicProp*);
+    // The placement moves the user to the use position when it opens; the door neither moves nor
+    // animates its user; the door is locked.
+    virtual bool DoorHasUsePositionFlag(cDynamicProp*);
+    virtual bool DoorIsAnimationFree(cDynamicProp*);
+    virtual bool DoorIsLocked(cDynamicProp*);
+    virtual void PlayDoorEvent(cDynamicProp*, bool linked);
+    virtual void DoorOpenByWidth(cDynamicProp*, cGameActor*, float);
+    virtual void DoorCloseByWidth(cDynamicProp*, cGameActor*, float);
+    virtual bool DoorCanPass(cDynamicProp*, cGameActor*);
+    // The placement's name, for the telemetry records.
+    virtual const char* GetDoorDefinitionName(cDynamicProp*);
+    // Kinds 11 (teleport) and 12 (unlock).
+    virtual void DoorOperation(cDynamicProp*, cGameActor*, int32_t kind);
     virtual void NotifyAVDoorUsed(cDynamicProp*, cGameActor*) {}
 
     // ---- Actors ----

@@ -361,6 +361,13 @@ void StaticPropDestroyedHandler(cScene* owner, const tBroadcastMessage& envelope
 
 // ---- Doors ----
 
+// Whether the event comes from the machine that controls the actor: the sender's own player acts.
+bool SentByActorsMachine(cScene* owner, const cBroadcastEvent& event, cHandlerServices& services,
+                         const cGameActor* actor) {
+    const bool fromHere = event.GetHeaderUser() == owner->GetLocalUserPlayer();
+    return fromHere != services.IsRemote(actor);
+}
+
 void DoorInteractionHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
     if (!IsFor(envelope, event, cDoorInteractionBroadcastEvent::TYPE)) return;
     cAIManager* ai = AI(owner);
@@ -377,13 +384,15 @@ void DoorInteractionHandler(cScene* owner, const tBroadcastMessage& envelope, cB
         case 5:
         case 6:
         case 8: {
+            // Doors move only as the host decides.
+            if (state != 0 && event->GetHeaderUser() != GetSessionHostUser()) return;
             ai->OnDoorUsed(reinterpret_cast<tAIWord>(actor), reinterpret_cast<tAIWord>(door));
             if (state == 0) {
                 services.DoorUse(door, actor, 1);
             } else if (state == 2) {
                 services.DoorChangeState(door, actor, 0, 1, 0);
             } else {
-                services.DoorSetLocked(door, false);
+                services.DoorSetCooperative(door, false);
                 services.DoorOpen(door, actor, 0, 0, 1, 0);
             }
             const COORD3 exit = services.GetDoorExitPosition(door);
@@ -391,9 +400,12 @@ void DoorInteractionHandler(cScene* owner, const tBroadcastMessage& envelope, cB
             const COORD3 use = services.GetDoorUsePosition(door);
             const COORD3 here = services.GetActorPosition(actor);
             if (services.DoorSideQuery(door, actor)) {
+                // The animation's door event plays the sound.
                 const bool atUse = state == 2 || services.DoorHasUsePositionFlag(door);
                 services.SetAnimRequest(actor, DOOR_ANIMATION, door, atUse ? use : here, heading, DOOR_PARAMETER_SIDE);
-            } else if (!services.DoorIsAnimationFree(door)) {
+                break;
+            }
+            if (!services.DoorIsAnimationFree(door)) {
                 if (state == 2) {
                     services.SetAnimRequest(actor, DOOR_ANIMATION, door, use, heading, DOOR_PARAMETER);
                     services.SetPositionAndHeading(actor, use, heading);
@@ -401,9 +413,11 @@ void DoorInteractionHandler(cScene* owner, const tBroadcastMessage& envelope, cB
                     services.SetAnimRequest(actor, DOOR_ANIMATION, door, here, heading, DOOR_PARAMETER);
                 }
             }
-            if (services.DoorIsSlowPass(door)) services.SetPassSpeedFactor(actor, DOOR_SLOW_PASS);
-            services.PlayDoorEvent(door, false);
-            services.PlayDoorEvent(door, true);
+            if (!services.DoorIsLocked(door)) {
+                services.SetPassSpeedFactor(actor, DOOR_SLOW_PASS);
+                services.PlayDoorEvent(door, false);
+                services.PlayDoorEvent(door, true);
+            }
             break;
         }
         case 9:
@@ -422,7 +436,11 @@ void DoorInteractionHandler(cScene* owner, const tBroadcastMessage& envelope, cB
             break;
         }
         case 11:
-        case 12: services.DoorOperation(door, actor, state); break;
+        case 12:
+            // A player teleports or unlocks for itself only.
+            if (!SentByActorsMachine(owner, *event, services, actor)) return;
+            services.DoorOperation(door, actor, state);
+            break;
         default: break;
     }
 }

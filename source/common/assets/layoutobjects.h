@@ -134,6 +134,8 @@ public:
     cStringName mLevel;
     cStringName mLevelSpawnPoint;
     uint32_t mAudioEnvVolume = 0;
+    // Set at run time when the door becomes unlocked; cleared once its notice has been shown.
+    bool mUnlockNotice = false;
 };
 
 // ---- Points and volumes ----

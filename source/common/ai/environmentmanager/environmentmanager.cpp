@@ -12,6 +12,7 @@
 #include "library/systemlib/common/timer.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/environmentmanager/door.h"
 #include "source/common/ai/environmentmanager/portableprop.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/core/broadcastevents.h"
@@ -122,6 +123,9 @@ cDynamicProp* cEnvironmentManager::CreateDynamicProp(const tDynamicPropParams& p
     transform.mFlag2 |= cDynamicProp::FLAG2_IN_WORLD;
     transform.mPosition = params.mPosition;
     transform.mRotation = params.mRotation;
+    // A door takes its layout from the placement of its name.
+    if (cDynamicPropExtension* extension = prop->GetExtension())
+        if (cDoor* door = extension->AsDoor()) door->FindPlacement(name);
     prop->mParentValue = params.mParent;
     if ((params.mCreationFlags & 0x1) == 0) transform.mFlag |= cDynamicProp::FLAG_STATIC;
     if (params.mSecondFlagWordBit) transform.mFlag |= cDynamicProp::FLAG_SECOND_WORD_BIT;

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "source/common/ai/environmentmanager/combostation.h"
+#include "source/common/ai/environmentmanager/door.h"
 #include "source/common/ai/environmentmanager/explosive.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/launchers.h"
@@ -41,6 +42,7 @@ constexpr std::array<tGameObjectCreator, NUM_GAMEOBJECT_KINDS> GAMEOBJECT_CREATO
     creators[GAMEOBJECT_ZOMBIE_LURE] = &MakeGameObject<cZombieLure>;
     creators[GAMEOBJECT_COMBO_STATION] = &MakeGameObject<cComboStation>;
     creators[GAMEOBJECT_VEHICLE] = &MakeGameObject<cVehicle>;
+    creators[GAMEOBJECT_DOOR] = &MakeGameObject<cDoor>;
     return creators;
 }();
 

@@ -9,6 +9,7 @@
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memory.h"
 #include "source/common/ai/environmentmanager/combostation.h"
+#include "source/common/ai/environmentmanager/door.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
 #include "source/common/ai/environmentmanager/explosive.h"
 #include "source/common/ai/environmentmanager/launchers.h"
@@ -363,7 +364,7 @@ static_assert(StridesKeepAlignment());
     X(cClothingDispenser, sizeof(cDynamicPropExtension)) \
     X(cItemDispenser, sizeof(cDynamicPropExtension)) \
     X(cComboStation, sizeof(cComboStation)) \
-    X(cDoor, sizeof(cDynamicPropExtension)) \
+    X(cDoor, sizeof(cDoor)) \
     X(cDummyObject, sizeof(cDynamicPropExtension)) \
     X(cExplosive, sizeof(cExplosive)) \
     X(cProjectileLauncher, sizeof(cProjectileLauncher)) \

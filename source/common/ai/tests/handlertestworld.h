@@ -361,7 +361,7 @@ public:
 
     void DoorUse(cDynamicProp*, cGameActor*, int32_t) override { Call("DoorUse"); }
     void DoorChangeState(cDynamicProp*, cGameActor*, int32_t, int32_t, int32_t) override { Call("DoorChangeState"); }
-    void DoorSetLocked(cDynamicProp*, bool) override { Call("DoorSetLocked"); }
+    void DoorSetCooperative(cDynamicProp*, bool) override { Call("DoorSetCooperative"); }
     void DoorOpen(cDynamicProp*, cGameActor*, int32_t, int32_t, int32_t, int32_t) override { Call("DoorOpen"); }
     bool DoorSideQuery(cDynamicProp*, cGameActor*) override { return mDoorSide; }
     void PlayDoorEvent(cDynamicProp*, bool linked) override { Call(linked ? "PlayLinkedDoorEvent" : "PlayDoorEvent"); }
@@ -370,6 +370,7 @@ public:
     bool DoorCanPass(cDynamicProp*, cGameActor*) override { return mCanPass; }
     const char* GetDoorDefinitionName(cDynamicProp*) override { return "BackDoor"; }
     void NotifyAVDoorUsed(cDynamicProp*, cGameActor*) override { Call("NotifyAVDoorUsed"); }
+    void DoorOperation(cDynamicProp*, cGameActor*, int32_t) override { Call("DoorOperation"); }
     void SetAnimRequest(cGameActor*, int32_t animation, cDynamicProp*, const COORD3&, float,
                         int32_t parameter) override {
         Call("SetAnimRequest");

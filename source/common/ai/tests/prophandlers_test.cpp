@@ -7,7 +7,11 @@
 #include <cmath>
 
 #include "library/systemlib/testing/testsupport.h"
+#include "source/common/ai/environmentmanager/door.h"
+#include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/tests/handlertestworld.h"
+#include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
+#include "source/common/assets/layoutobjects.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/core/config.h"
 #include "source/common/core/packetbuffer.h"
@@ -379,7 +383,7 @@ TEST_F(PropHandlers, UsingADoorTellsTheAIThenWorksTheDoorAndAsksForItsAnimation)
     use.mProp = door[HOST];
     SendAndPump(HOST, use);
     EXPECT_EQ(mAI[HOST]->Names(), std::vector<std::string>{"OnDoorUsed"});
-    EXPECT_EQ(mServices[HOST].mCalls, (std::vector<std::string>{"DoorSetLocked", "DoorOpen", "SetAnimRequest",
+    EXPECT_EQ(mServices[HOST].mCalls, (std::vector<std::string>{"DoorSetCooperative", "DoorOpen", "SetAnimRequest",
                                                                 "PlayDoorEvent", "PlayLinkedDoorEvent"}));
     EXPECT_EQ(mServices[HOST].mAnimParameter, 38);
     EXPECT_EQ(mServices[CLIENT].mAnimParameter, 6) << "from the door's side";
@@ -393,6 +397,90 @@ TEST_F(PropHandlers, UsingADoorTellsTheAIThenWorksTheDoorAndAsksForItsAnimation)
     EXPECT_EQ(mServices[HOST].mCalls,
               (std::vector<std::string>{"DoorChangeState", "SetAnimRequest", "SetPositionAndHeading", "PlayDoorEvent",
                                         "PlayLinkedDoorEvent"}));
+}
+
+TEST_F(PropHandlers, OnlyTheHostMovesDoorsAndOnlyAPlayersOwnMachineTeleportsOrUnlocksForIt) {
+    cDynamicProp* door[2] = {};
+    CreateEverywhere("Door", door);
+    for (int32_t machine : {HOST, CLIENT}) mServices[machine].mExtensions[door[machine]] = ePropExtension::DOOR;
+    struct tCase {
+        int32_t mKind;
+        int32_t mSender;
+        int32_t mActor;  // player index on the sender
+        bool mActs;
+        const char* mCall;
+    };
+    const tCase cases[] = {
+        {2, CLIENT, 1, false, "DoorChangeState"}, {5, CLIENT, 1, false, "DoorOpen"},
+        {6, CLIENT, 1, false, "DoorOpen"},        {5, HOST, 0, true, "DoorOpen"},
+        {12, CLIENT, 0, false, "DoorOperation"},  {11, CLIENT, 0, false, "DoorOperation"},
+        {12, CLIENT, 1, true, "DoorOperation"},   {11, HOST, 0, true, "DoorOperation"},
+    };
+    for (const tCase& c : cases) {
+        const int32_t receiver = c.mSender == HOST ? CLIENT : HOST;
+        mServices[receiver].mCalls.clear();
+        cDoorInteractionBroadcastEvent event;
+        event.mNextDoorState = c.mKind;
+        event.mActor = Player(c.mSender, c.mActor);
+        event.mProp = door[c.mSender];
+        SendAndPump(c.mSender, event, BROADCAST_NET_ONLY);
+        EXPECT_EQ(mServices[receiver].Count(c.mCall), c.mActs ? 1 : 0) << c.mKind << " from " << c.mSender;
+    }
+}
+
+// Each machine's layout has the door's placement; nothing else of the game is asked.
+class cLayoutDoorServices : public cDoorServices {
+public:
+    cDoorPlacement* FindPlacement(cScene* scene, uint32_t) override {
+        return &mPlacements[scene == mHostScene ? 0 : 1];
+    }
+    cGameActor* GetCurrentPlayer(cScene*) override { return nullptr; }
+    cScene* mHostScene = nullptr;
+    cDoorPlacement mPlacements[2];
+};
+
+TEST_F(PropHandlers, AClientsDoorOpensOnBothMachinesOnlyOnceTheHostGrantsIt) {
+    const bool ownFactory = cGameObjectFactory::Instance() == nullptr;
+    if (ownFactory) cGameObjectFactory::CreateInstance();
+    cLayoutDoorServices doorServices;
+    doorServices.mHostScene = &mSession.Scene(HOST);
+    SetDoorServices(&doorServices);
+    cDoorItem item;
+    item.SetName("door_wood", 9);
+    cHandlerServices real[2];
+    cDoor* door[2] = {};
+    const int32_t raw = Environment(HOST).PeekNextInstanceId(0);
+    for (int32_t machine : {HOST, CLIENT}) {
+        mAI[machine]->SetHandlerServices(&real[machine]);
+        mSession.As(machine, [&] {
+            tDynamicPropParams params;
+            params.mName = "ShopDoor";
+            params.mItem = &item;
+            params.mInstanceId = Environment(machine).AllocateInstanceId(0, raw);
+            cDynamicProp* prop = Environment(machine).CreateDynamicProp(params);
+            ASSERT_NE(prop, nullptr);
+            prop->mTransform->mFlag2 |= tPropFlags::FLAG2_READY;
+            door[machine] = prop->GetExtension() ? prop->GetExtension()->AsDoor() : nullptr;
+        });
+        ASSERT_NE(door[machine], nullptr);
+        ASSERT_EQ(door[machine]->GetSetupStage(), 3);
+        door[machine]->Update(1.1f);
+    }
+    // The client's player asks; until the host answers nothing moves there.
+    mSession.As(CLIENT, [&] { door[CLIENT]->Use(Player(CLIENT, 1)); });
+    EXPECT_EQ(door[CLIENT]->GetState(), cDoor::STATE_CLOSED);
+    mSession.Pump();
+    for (int32_t machine : {HOST, CLIENT}) {
+        const int32_t state = door[machine]->GetState();
+        EXPECT_TRUE(state == cDoor::STATE_OPENING_NEGATIVE || state == cDoor::STATE_OPENING_POSITIVE)
+            << machine << ": " << state;
+    }
+    EXPECT_EQ(door[HOST]->GetState(), door[CLIENT]->GetState()) << "one decision, the same way";
+    for (int32_t machine : {HOST, CLIENT}) mAI[machine]->SetHandlerServices(&mServices[machine]);
+    SetDoorServices(nullptr);
+    for (int32_t machine : {HOST, CLIENT})
+        mSession.As(machine, [&] { Environment(machine).DestroyProp(door[machine]->GetOwner()->GetSlot()); });
+    if (ownFactory) cGameObjectFactory::DestroyInstance();
 }
 
 TEST_F(PropHandlers, ATriggerVolumeIsMadeFromTheCreationFlagsAndAnEmptyPoolAsserts) {

@@ -35,7 +35,9 @@ TEST_F(GameObjectItemsTest, EachKindFailsWithoutWhatItNeeds) {
         {"cItemDispenserItem A { ItemName2 = \"Pie\" }", "cItemDispenserItem A { ItemName1 = \"Pie\" }"},
         {"cPawnShopDisplayItem A { ItemToSpawn = \"Bat\" }", "cPawnShopDisplayItem A { TubeToUse = \"tube\" }"},
         {"cSlotMachineHugeItem A { }", "cSlotMachineHugeItem A { Function = 2 }"},
-        {"cDoorItem A { SpeedFactor = 0 }", "cDoorItem A { SpeedFactor = -1 }"},
+        // A door's speed must be above zero, or its movement would never end.
+        {"cDoorItem A { SpeedFactor = 0 }", "cDoorItem A { SpeedFactor = 0.5 }"},
+        {"cDoorItem A { SpeedFactor = -1 }", "cDoorItem A { SpeedFactor = 2 }"},
     };
     for (const tCase& c : cases) {
         // The pawn shop's tube carries over from the last display read, so each case starts clean.

@@ -232,13 +232,13 @@ TEST_F(GameObjectFactoryTest, ReportsNameEveryClassAndThePools) {
     EXPECT_EQ(cGameObjectFactory::GetReportedClassName(332), nullptr);
     EXPECT_EQ(cGameObjectFactory::GetReportedClassSize(1), static_cast<int32_t>(sizeof(cBaseItem)));
     // A game object class not built yet reports the base it will grow from.
-    bool sawDoor = false;
+    bool sawDummy = false;
     for (int32_t i = 0; i < cGameObjectFactory::NUM_REPORTED_CLASSES; ++i) {
-        if (std::strcmp(cGameObjectFactory::GetReportedClassName(i), "cDoor") != 0) continue;
-        sawDoor = true;
+        if (std::strcmp(cGameObjectFactory::GetReportedClassName(i), "cDummyObject") != 0) continue;
+        sawDummy = true;
         EXPECT_EQ(cGameObjectFactory::GetReportedClassSize(i), static_cast<int32_t>(sizeof(cDynamicPropExtension)));
     }
-    EXPECT_TRUE(sawDoor);
+    EXPECT_TRUE(sawDummy);
 
     tSmall* object = mFactory.Create<tSmall>();
     testing::internal::CaptureStdout();
@@ -293,9 +293,9 @@ TEST_F(GameObjectFactoryTest, CleanSettingFillsAReleasedObjectUpToItsSize) {
 
 TEST_F(GameObjectFactoryTest, GameObjectsAreMadeByTypeIdAndGivenBack) {
     cDynamicProp prop(nullptr, nullptr, 0);
-    // No class is built yet: every id leaves the prop without a game object, and so do ids out of range.
-    for (int32_t type : {-1, 0, 13, 43, 44}) EXPECT_EQ(mFactory.CreateGameObject(type, &prop), nullptr) << type;
-    EXPECT_FALSE(cGameObjectFactory::HasGameObjectClass(13));
+    // An id whose class is not built yet leaves the prop without a game object, and so do ids out of range.
+    for (int32_t type : {-1, 0, 14, 43, 44}) EXPECT_EQ(mFactory.CreateGameObject(type, &prop), nullptr) << type;
+    EXPECT_FALSE(cGameObjectFactory::HasGameObjectClass(14));
     // An existing game object stays when the id names nothing to make.
     testsupport::cTestGameObject kept(&prop);
     prop.SetExtension(&kept);

@@ -77,7 +77,8 @@ bool cClothingDispenserItem::Finalise() {
 bool cDoorItem::Finalise() {
     const bool result = cPhysicsItem::Finalise();
     SetInteraction(*this, 1.0f, 35.0f);
-    return result && mSpeedFactor != 0.0f;
+    // A speed that is not positive (or not a number) would never end a movement.
+    return result && mSpeedFactor > 0.0f;
 }
 
 bool cMicroGameItem::Finalise() {

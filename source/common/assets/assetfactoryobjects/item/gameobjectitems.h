@@ -324,7 +324,7 @@ public:
     static constexpr float DEFAULT_LOAD_DISTANCE = 110.0f;
 
     GM_ITEM_PROPERTIES(cDoorItem, cPhysicsItem)
-    // A door that cannot move fails; every door is used from within 1 metre and 35 degrees.
+    // A door that cannot move (SpeedFactor not above 0) fails; every door is used from within 1 metre and 35 degrees.
     bool Finalise() override;
     float GetLoadDistance() const override { return GetScaledLoadDistance(DEFAULT_LOAD_DISTANCE); }
 
