@@ -16,13 +16,15 @@ namespace fuzzprops {
 // The first input byte picks the reader; later readers take the next numbers.
 enum eReader : uint8_t {
     READER_SERIALIZE_CHILDREN = 0,
-    READER_NETWORK_INFO = 1,  // a peer's health, use count and locator value, 12 bytes little-endian
-    READER_TAKE_DAMAGE = 2,   // a received damage event's amount (4 bytes) and hit point flag (1 byte)
-    READER_NET_STATE = 3,     // a prop's context word (4 bytes) and sender (1 byte), then a prop state
-    READER_SERIALIZE = 4,     // the owner's persistent record as a save holds it
-    READER_JOIN_STREAM = 5,   // the join stream's counts, checksum and id queues of a world without props
-    READER_JUICE_RECIPES = 6,  // any bytes as the blender's recipe file
+    READER_NETWORK_INFO = 1,       // a peer's health, use count and locator value, 12 bytes little-endian
+    READER_TAKE_DAMAGE = 2,        // a received damage event's amount (4 bytes) and hit point flag (1 byte)
+    READER_NET_STATE = 3,          // a prop's context word (4 bytes) and sender (1 byte), then a prop state
+    READER_SERIALIZE = 4,          // the owner's persistent record as a save holds it
+    READER_JOIN_STREAM = 5,        // the join stream's counts, checksum and id queues of a world without props
+    READER_JUICE_RECIPES = 6,      // any bytes as the blender's recipe file
     READER_VEHICLE_NET_STATE = 7,  // a short-form flag (1 byte), then a vehicle's state with its driver input
+    READER_COMBO_STATION_STATE =
+        8,  // a station kind (1 byte), then the prop on the station as a save or a peer sends it
     NUM_READERS
 };
 
@@ -30,6 +32,7 @@ constexpr int32_t OWNER_ID = 0x100;
 constexpr int32_t FIRST_CHILD_ID = 0x101;
 constexpr int32_t NUM_CHILDREN = 4;
 constexpr int32_t HELD_CHILD_ID = 0x201;
+constexpr int32_t FIRST_STATION_ID = 0x300;  // a workbench, a blender and a stove
 
 class cPropsWorld {
 public:

@@ -282,6 +282,10 @@ void cHandlerServices::BuildCombination(cDynamicProp* station, cGameActor* actor
     if (cComboStation* combo = StationOf(station)) combo->OnCombinationCreated(actor, event, result);
 }
 
+void cHandlerServices::ResetStation(cDynamicProp* station, cGameActor* actor) {
+    if (cComboStation* combo = StationOf(station)) combo->ReleaseResult(actor);
+}
+
 void cHandlerServices::ClearBuildMarker(cDynamicProp* station) {
     if (cComboStation* combo = StationOf(station)) combo->SetBuildState(0);
 }

@@ -679,7 +679,8 @@ public:
     virtual const char* GetStationPositionText(const cDynamicProp*) { return ""; }
     virtual bool IsVehicleOrCart(const cDynamicProp*) { return false; }
     virtual void UnlockComboCard(cGameActor*, const char*) {}
-    virtual void ResetStation(cDynamicProp*, cGameActor*) {}
+    // Event 46 action 1 handed the result over: the station lets it go.
+    virtual void ResetStation(cDynamicProp* station, cGameActor* actor);
     virtual void PlayReaction(cGameActor*, const char*) {}
     virtual void PlaceInStation(cDynamicProp* station, cGameActor* actor, cDynamicProp* item, int32_t slot);
     virtual void TakeFromStation(cDynamicProp* station, cDynamicProp* item, int32_t slot);

@@ -19,8 +19,10 @@
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/cinematic/cinematicmanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/config.h"
+#include "source/common/core/scene.h"
 #include "source/common/online/onlinesession.h"
 
 constinit tComboRecipeTable<COMBO_RECIPE_COUNT> gComboRecipeTable;
@@ -295,10 +297,10 @@ void cComboStation::Reset() {
 }
 
 void cComboStation::Update(float seconds) {
-    if (GetStationType() != TYPE_STOVE || !UpdateStove(seconds)) return;
-    // The host alone tells every machine that the pan is done.
-    if (!IsHostOrOffline()) return;
-    SendInteract(2, GetComboStationServices().GetPlayer(0), GetSlotProp(0), 0);
+    if (GetStationType() == TYPE_STOVE && UpdateStove(seconds) && IsHostOrOffline())
+        // The host alone tells every machine that the pan is done.
+        SendInteract(2, GetComboStationServices().GetPlayer(0), GetSlotProp(0), 0);
+    if (mOwnerProp->CheckFlag2(tPropFlags::FLAG2_READY)) UpdateCombination();
 }
 
 const cBaseItem* cComboStation::SetItemDefinition(const cBaseItem* definition) {
@@ -400,6 +402,9 @@ bool cComboStation::UpdateStove(float seconds) {
 namespace {
 cComboStationServices gDefaultComboServices;
 constexpr float JUICE_TOSS_STRENGTH = 1.0f;
+constexpr int32_t ACTOR_CLEAR_PENDING_HIT_EVENT = 71;
+constexpr int32_t LOCATOR_STAND_POSITION = 24;
+constexpr int32_t LOCATOR_INTERACT_ICON = 4;
 cComboStationServices* gComboServices = nullptr;
 
 const cPhysicsItem* PhysicsItemOf(const cDynamicProp* prop) {
@@ -804,4 +809,134 @@ bool cComboStation::SerializeChildren(cSerializeStream& stream, uint32_t& cursor
     if (type == TYPE_STOVE && prop->mItemDefHash == gPanHeatHash)
         StartStoveEffect(GetComboStationServices().GetLocalPlayer());
     return true;
+}
+
+namespace {
+constexpr const char* BUILD_CINEMATICS[] = {"workbench1", "621_combo_bike_1", "622_combo_bike_2"};
+
+bool IsBuildCinematicPlaying(cScene* scene) {
+    const cCinematicManager* cinematics = scene != nullptr ? scene->GetCinematicManager() : nullptr;
+    if (cinematics == nullptr) return false;
+    for (const char* name : BUILD_CINEMATICS)
+        if (cinematics->IsCinematicPlaying(name)) return true;
+    return false;
+}
+}  // namespace
+
+void cComboStation::UpdateCombination() {
+    cComboStationServices& services = GetComboStationServices();
+    cGameActor* player = services.GetLocalPlayer();
+    if (player == nullptr || !mBusy) return;
+    if (GetStationType() == TYPE_BLENDER) {
+        // Near the end of the mix animation every machine is told, until the handler clears mBusy.
+        float time = 0.0f, length = 0.0f;
+        if (services.GetAnimationTimes(*mOwnerProp, &time, &length) && time > 0.0f && time >= length - MIX_END_SECONDS)
+            SendInteract(3, player, GetSlotProp(0), 0);
+        return;
+    }
+    if (mBuildState != 0 && services.GetRememberedStation(*player) == nullptr &&
+        services.IsInAnimState(*player, ANIM_STATE_COMBINE)) {
+        dbLog(
+            "cComboStation::Update() - local player no longer has pointer to combo station. Finishing the build "
+            "process immediately so the combo station can stay in a valid state.\n");
+        mBuildState = 0;
+        services.ClearAnimRequest(*player);
+        services.SetRememberedStation(*player, mOwnerProp);
+        FinishCombination(player);
+        return;
+    }
+    switch (mBuildState) {
+        case 1:
+            if (services.IsInAnimState(*player, ANIM_STATE_COMBINE) ||
+                services.IsInAnimState(*player, ANIM_STATE_MIX)) {
+                mBuildState = 2;
+                services.NotifyBuildStarted(*player, *mOwnerProp);
+            }
+            break;
+        case 2:
+            if (IsBuildCinematicPlaying(mOwnerProp->mScene)) mBuildState = 3;
+            break;
+        case 3:
+            if (!IsBuildCinematicPlaying(mOwnerProp->mScene)) {
+                mBuildState = 0;
+                services.ClearAnimRequest(*player);
+            }
+            break;
+        case 0: FinishCombination(player); break;
+        default: break;
+    }
+}
+
+void cComboStation::FinishCombination(cGameActor* player) {
+    cComboStationServices& services = GetComboStationServices();
+    if (!mBusy || player == nullptr || services.GetRememberedStation(*player) != mOwnerProp ||
+        GetStationType() != TYPE_WORKBENCH)
+        return;
+    mBusy = false;
+    if (services.HasPendingHit(*player)) {
+        cActorBroadcastEvent clearHit(ACTOR_CLEAR_PENDING_HIT_EVENT, player);
+        Broadcast(*mOwnerProp, clearHit, __LINE__);
+    }
+    cCreateCombinationPropBroadcastEvent event;
+    event.SetKind1(player, GetResult(), mOwnerProp);
+    if (cDynamicProp* result = GetResult()) services.MarkComboCardBuilt(*player, *result);
+    Broadcast(*mOwnerProp, event, __LINE__);
+}
+
+void cComboStation::ReleaseResult(cGameActor* actor) {
+    cComboStationServices& services = GetComboStationServices();
+    if (cDynamicProp* result = GetResult()) {
+        cDynamicPropExtension* extension = result->GetExtension();
+        const bool vehicle = extension != nullptr && extension->AsVehicle() != nullptr;
+        if (vehicle || (extension != nullptr && extension->AsPushable() != nullptr)) {
+            const COORD3 stand = mOwnerProp->GetNodeWorldPosition(LOCATOR_STAND_POSITION, 0);
+            const COORD3 icon = mOwnerProp->GetNodeWorldPosition(LOCATOR_INTERACT_ICON, 0);
+            const float heading = GetOwnerHeading();
+            const COORD3 forward(std::sin(heading), 0.0f, std::cos(heading));
+            const tComboDropPlace place = ComputeComboDropPlace(stand, icon, forward);
+            extension->SetOwnerPosition(place.mPosition);
+            extension->SetOwnerRotation(QUAT::FromAxisAngle(COORD3(0.0f, 1.0f, 0.0f), place.mHeading, false));
+            result->UnfreezeAll(mOwnerProp->mScene);
+            if (vehicle) result->SetHidden(false, mOwnerProp->mScene, 1);
+        }
+    }
+    mResult.Clear();
+    if (mOwnerProp->mTransform != nullptr) mOwnerProp->mTransform->mFlag2 &= ~COMBO_FLAG2_STATION_BUSY;
+    if (cDynamicProp* kept = GetSlotProp(0)) {
+        ReleaseSlot(0);
+        if (kept->mTransform != nullptr) kept->mTransform->mFlag2 &= ~COMBO_FLAG2_IN_WORLD;
+        RemoveFromWorld(kept);
+    }
+    if (actor != nullptr && !services.IsLocal(*actor)) services.SetRememberedStation(*actor, nullptr);
+}
+
+void cComboStation::CancelCombination() {
+    if (GetStationType() != TYPE_WORKBENCH) return;
+    if (mOwnerProp->mTransform != nullptr) mOwnerProp->mTransform->mFlag2 &= ~COMBO_FLAG2_STATION_BUSY;
+    RemoveFromWorld(GetResult());
+    mResult.Clear();
+    cDynamicProp* kept = nullptr;
+    for (int32_t slot = 0; slot < mSlotCount; ++slot) {
+        cDynamicProp* prop = GetSlotProp(slot);
+        if (prop == nullptr) continue;
+        ReleaseSlot(slot);
+        if (kept == nullptr) {
+            kept = prop;
+            continue;
+        }
+        if (prop->mTransform != nullptr) prop->mTransform->mFlag2 &= ~COMBO_FLAG2_IN_WORLD;
+        RemoveFromWorld(prop);
+    }
+    if (kept != nullptr) {
+        if (kept->mTransform != nullptr) kept->mTransform->mFlag &= ~COMBO_FLAG_INTERACTIVE;
+        OnItemPlaced(GetComboStationServices().GetLocalPlayer(), 0, kept);
+        kept->mStateBits |= COMBO_STATE_ON_STATION;
+        if (kept->mTransform != nullptr) kept->mTransform->mFlag &= ~COMBO_FLAG_HIGHLIGHT;
+    }
+    // The reset keeps what the station is: its definition and its slots.
+    const cComboStationItem* definition = mDefinition;
+    const int32_t slotCount = mSlotCount;
+    Reset();
+    mDefinition = definition;
+    mSlotCount = slotCount;
 }

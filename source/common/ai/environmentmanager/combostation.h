@@ -146,6 +146,21 @@ public:
     // The text of a front-end string id, "" without one.
     virtual const char* GetString(int32_t) { return ""; }
     virtual void AwardCookingPoints(cGameActor&, cDynamicProp&) {}
+    // The actor's status: the station it remembers, its animation state, its animation request and
+    // a pending hit; the AI manager's notice that a build started.
+    virtual cDynamicProp* GetRememberedStation(cGameActor&) { return nullptr; }
+    virtual void SetRememberedStation(cGameActor&, cDynamicProp*) {}
+    virtual bool IsInAnimState(const cGameActor&, int32_t) { return false; }
+    virtual void ClearAnimRequest(cGameActor&) {}
+    virtual bool HasPendingHit(const cGameActor&) { return false; }
+    virtual void NotifyBuildStarted(cGameActor&, cDynamicProp&) {}
+    // The time and length of the model animation the prop plays; false without one.
+    virtual bool GetAnimationTimes(const cDynamicProp&, float* time, float* length) {
+        (void)time, (void)length;
+        return false;
+    }
+    // The card of a result: marked built unless it is card 49 or already unlocked.
+    virtual void MarkComboCardBuilt(cGameActor&, cDynamicProp&) {}
     // The HUD icon kind of an item definition; 2 without one.
     virtual int32_t GetItemIconKind(const cBaseItem*) { return COMBO_ICON_DEFAULT; }
 };
@@ -166,6 +181,8 @@ public:
     static constexpr uint32_t BLENDER_MIX_ANIMATION = 3;
     // The mix is done this close to the end of the blender's animation.
     static constexpr float MIX_END_SECONDS = 0.35f;
+    static constexpr int32_t ANIM_STATE_COMBINE = 74;  // "CombinePropsWorkbench"
+    static constexpr int32_t ANIM_STATE_MIX = 438;     // "MixDrinks"
 
     explicit cComboStation(cDynamicProp* owner);
     void Init();
@@ -221,6 +238,14 @@ public:
     void OnMixComplete();
     void StartStoveEffect(cGameActor* actor);
     cDynamicProp* GetResult() const { return mResult.GetProp(); }
+    // The workbench's build steps and the blender's end of mix, each frame while the prop is ready.
+    void UpdateCombination();
+    // The builder is done: the result goes to the player (event 46 action 1).
+    void FinishCombination(cGameActor* player);
+    // Event 46 action 1 gave the result to the actor: a vehicle or pushable is set down instead.
+    void ReleaseResult(cGameActor* actor);
+    // A builder who left: one ingredient stays on the bench, the rest and the result go.
+    void CancelCombination();
 
     void UpdatePrompt();
     int32_t GetPromptTextId() const { return mPromptTextId; }

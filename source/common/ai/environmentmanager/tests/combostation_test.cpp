@@ -13,6 +13,7 @@
 
 #include "source/common/ai/aistreams.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/environmentmanager/environmenthandlers.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
@@ -312,11 +313,24 @@ public:
         return ++mNextEffect;
     }
     void StopEffect(int32_t handle) override { mStopped.push_back(handle); }
+    cDynamicProp* GetRememberedStation(cGameActor& actor) override { return mRemembered[&actor]; }
+    void SetRememberedStation(cGameActor& actor, cDynamicProp* station) override { mRemembered[&actor] = station; }
+    bool IsInAnimState(const cGameActor&, int32_t state) override { return state == mAnimState; }
+    void ClearAnimRequest(cGameActor&) override { mSounds.push_back("clear request"); }
+    void NotifyBuildStarted(cGameActor&, cDynamicProp&) override { mSounds.push_back("build started"); }
+    bool GetAnimationTimes(const cDynamicProp&, float* time, float* length) override {
+        *time = mAnimTime;
+        *length = 2.0f;
+        return true;
+    }
     int32_t GetItemIconKind(const cBaseItem* item) override {
         return item != nullptr && item->GetNameHash() == HashName("Pan") ? 5 : 2;
     }
 
     std::map<cGameActor*, cDynamicProp*> mHeld;
+    std::map<cGameActor*, cDynamicProp*> mRemembered;
+    int32_t mAnimState = 0;
+    float mAnimTime = 0.0f;
     cGameActor* mLocal = nullptr;
     int32_t mLocalIndex = 0;
     std::vector<std::string> mSounds;
@@ -350,6 +364,7 @@ void ObserveSent(cScene*, const cBroadcastEvent& event) {
     } else if (sent.mType == cCreateCombinationPropBroadcastEvent::TYPE) {
         const auto& create = static_cast<const cCreateCombinationPropBroadcastEvent&>(event);
         sent.mAction = create.mAction;
+        sent.mItem = create.mResultProp;
         const cBaseItem* result = create.mRequest.mParams.mItemDefinition;
         sent.mResult = result != nullptr ? result->GetNameHash() : 0;
         sent.mSubType = create.mRequest.mSubType;
@@ -652,6 +667,115 @@ TEST_F(ComboStationUse, TheSlotPropTravelsThroughTheStreamAndAStrangeIdLaysNothi
         EXPECT_TRUE(other->SerializeChildren(selfStream, cursor, 0));
         EXPECT_EQ(other->CountItems(), 0) << c.mType;
     }
+}
+
+TEST_F(ComboStationUse, AWorkbenchBuildFollowsTheAnimationAndTheCinematicThenHandsTheResultOver) {
+    cComboStation* bench = MakeStation(cComboStation::TYPE_WORKBENCH);
+    ASSERT_NE(bench, nullptr);
+    cDynamicProp* station = bench->GetOwner();
+    station->mTransform->mFlag2 |= tPropFlags::FLAG2_READY;
+    cDynamicProp* bat = MakeProp(Item("Bat"));
+    cDynamicProp* nails = MakeProp(Item("Nails"));
+    cDynamicProp* result = MakeProp(Item("Spiked"));
+    cCreateCombinationPropBroadcastEvent created;
+    created.mIngredients[0] = bat;
+    created.mIngredients[1] = nails;
+    bench->OnCombinationCreated(mActor.get(), created, result);
+    mServices.mRemembered[mActor.get()] = station;
+    ClearSent();
+
+    bench->Update(0.1f);
+    EXPECT_EQ(bench->GetBuildState(), 1) << "waiting for the build animation";
+    mServices.mAnimState = cComboStation::ANIM_STATE_MIX;
+    bench->Update(0.1f);
+    EXPECT_EQ(bench->GetBuildState(), 2);
+    EXPECT_EQ(mServices.mSounds, (std::vector<std::string>{"build started"}));
+    bench->Update(0.1f);
+    EXPECT_EQ(bench->GetBuildState(), 2) << "no build cinematic yet";
+    bench->SetBuildState(3);
+    bench->Update(0.1f);
+    EXPECT_EQ(bench->GetBuildState(), 0) << "the cinematic is over";
+    EXPECT_TRUE(gSent.empty());
+    bench->Update(0.1f);
+    ASSERT_EQ(gSent.size(), 1u);
+    EXPECT_EQ(gSent[0].mType, cCreateCombinationPropBroadcastEvent::TYPE);
+    EXPECT_EQ(gSent[0].mAction, 1);
+    EXPECT_EQ(gSent[0].mItem, result);
+    EXPECT_FALSE(bench->IsBusy());
+    bench->Update(0.1f);
+    EXPECT_EQ(gSent.size(), 1u) << "finished once";
+
+    // The handover frees the station: the kept ingredient leaves the world with it.
+    ClearSent();
+    bench->ReleaseResult(mActor.get());
+    EXPECT_EQ(bench->GetResult(), nullptr);
+    EXPECT_EQ(bench->CountItems(), 0);
+    ASSERT_EQ(gSent.size(), 1u);
+    EXPECT_EQ(gSent[0].mType, cPropActionBroadcastEvent::TYPE);
+    EXPECT_EQ(gSent[0].mItem, nails);
+}
+
+TEST_F(ComboStationUse, ABuilderWhoLostTheStationIsFinishedAtOnce) {
+    cComboStation* bench = MakeStation(cComboStation::TYPE_WORKBENCH);
+    ASSERT_NE(bench, nullptr);
+    bench->GetOwner()->mTransform->mFlag2 |= tPropFlags::FLAG2_READY;
+    cCreateCombinationPropBroadcastEvent created;
+    bench->OnCombinationCreated(mActor.get(), created, MakeProp(Item("Spiked")));
+    mServices.mAnimState = cComboStation::ANIM_STATE_COMBINE;
+    ClearSent();
+    bench->Update(0.1f);
+    EXPECT_EQ(bench->GetBuildState(), 0);
+    EXPECT_EQ(mServices.mRemembered[mActor.get()], bench->GetOwner()) << "the player has the station again";
+    EXPECT_FALSE(bench->IsBusy());
+    ASSERT_EQ(gSent.size(), 1u);
+    EXPECT_EQ(gSent[0].mAction, 1);
+}
+
+TEST_F(ComboStationUse, ACancelledBuildKeepsOneIngredientAndRemovesTheRest) {
+    cComboStation* bench = MakeStation(cComboStation::TYPE_WORKBENCH);
+    ASSERT_NE(bench, nullptr);
+    cDynamicProp* result = MakeProp(Item("Spiked"));
+    cCreateCombinationPropBroadcastEvent created;
+    bench->OnCombinationCreated(mActor.get(), created, result);
+    cDynamicProp* first = MakeProp(Item("Bat"));
+    cDynamicProp* second = MakeProp(Item("Nails"));
+    bench->OnItemPlaced(0, first);
+    bench->OnItemPlaced(1, second);
+    ClearSent();
+    bench->CancelCombination();
+    EXPECT_EQ(bench->GetSlotProp(0), first);
+    EXPECT_EQ(bench->CountItems(), 1);
+    EXPECT_EQ(bench->GetResult(), nullptr);
+    EXPECT_FALSE(bench->IsBusy());
+    EXPECT_EQ(bench->GetStationType(), cComboStation::TYPE_WORKBENCH);
+    ASSERT_EQ(gSent.size(), 2u);
+    EXPECT_EQ(gSent[0].mItem, result);
+    EXPECT_EQ(gSent[1].mItem, second);
+
+    // A player who drops out gives up the build of the station it remembers.
+    bench->OnCombinationCreated(mActor.get(), created, MakeProp(Item("Spiked")));
+    mServices.mRemembered[mActor.get()] = bench->GetOwner();
+    GetEnvironmentEventServices().EndComboStationUse(*mActor);
+    EXPECT_EQ(bench->GetResult(), nullptr);
+}
+
+TEST_F(ComboStationUse, TheBlendersMixEndsNearTheEndOfItsAnimation) {
+    cComboStation* blender = MakeStation(cComboStation::TYPE_BLENDER);
+    ASSERT_NE(blender, nullptr);
+    blender->GetOwner()->mTransform->mFlag2 |= tPropFlags::FLAG2_READY;
+    cDynamicProp* juice = MakeProp(Item("Sweet"));
+    cCreateCombinationPropBroadcastEvent created;
+    blender->OnCombinationCreated(mActor.get(), created, juice);
+    // The last time is within 0.35 s of the 2 s animation; its event reaches the blender through the handler.
+    const float times[][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.64f, 0.0f}, {1.66f, 1.0f}};
+    for (const auto& t : times) {
+        ClearSent();
+        mServices.mAnimTime = t[0];
+        blender->Update(0.0f);
+        EXPECT_EQ(gSent.size(), t[1] != 0.0f ? 1u : 0u) << t[0];
+    }
+    EXPECT_FALSE(blender->IsBusy()) << "the handler cleared it";
+    EXPECT_EQ(juice->IsHidden(), 0);
 }
 
 }  // namespace
