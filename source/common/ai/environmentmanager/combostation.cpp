@@ -304,12 +304,29 @@ void cComboStation::Update(float seconds) {
 }
 
 const cBaseItem* cComboStation::SetItemDefinition(const cBaseItem* definition) {
-    if (const cComboStationItem* station = AsItem<cComboStationItem>(definition)) {
+    const cComboStationItem* station = AsItem<cComboStationItem>(definition);
+    if (station != nullptr && (station->mPropType < TYPE_WORKBENCH || station->mPropType > TYPE_STOVE)) {
+        // A station of no known kind stays inert: without a definition it neither acts nor streams.
+        dbLog("cComboStation::SetDefinition - %s has Type %d; the station stays inert\n", station->GetName() != nullptr ? station->GetName() : "",
+              station->mPropType);
+    } else if (station != nullptr) {
         mDefinition = station;
         mSlotCount = station->mPropType == TYPE_STOVE ? 1 : 2;
         ReleaseAllSlots();
     }
     return cDynamicPropExtension::SetItemDefinition(definition);
+}
+
+void cComboStation::OnModelReady() {
+    if (GetStationType() != TYPE_BLENDER || !mBusy) return;
+    float time = 0.0f, length = 0.0f;
+    if (GetComboStationServices().GetAnimationTimes(*mOwnerProp, &time, &length) && time > 0.0f) return;
+    PlayMix();
+}
+
+void cComboStation::PlayMix() {
+    // Any second key: the mix plays whatever the model's other animations are.
+    mOwnerProp->PlayAnimation(BLENDER_MIX_ANIMATION, 0, 0, 0x80000001u, false);
 }
 
 void cComboStation::AttachProp(int32_t slot, cDynamicProp* prop) {
@@ -368,7 +385,7 @@ void cComboStation::AttachItem(int32_t slot, cDynamicProp* item) {
     if (type == TYPE_BLENDER) {
         // The second item starts the mix; every item goes out of sight inside the jug.
         if (CountItems() == 1) {
-            mOwnerProp->PlayAnimation(BLENDER_MIX_ANIMATION, 0, 0, 0x80000001u, false);
+            PlayMix();
             GetComboStationServices().PlaySound(*mOwnerProp, "Mix", true);
         }
         item->SetHidden(true, mOwnerProp->mScene, 1);

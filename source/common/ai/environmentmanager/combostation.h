@@ -195,6 +195,8 @@ public:
     const cBaseItem* SetItemDefinition(const cBaseItem* definition) override;
     int32_t GetNumAttachSlots() const override { return COMBO_STATION_MAX_SLOTS; }
     tParentLink* GetAttachSlots() override { return mSlots; }
+    // A blender instantiated while mixing plays its mix again once the animation has run out.
+    void OnModelReady() override;
     void AttachProp(int32_t slot, cDynamicProp* prop) override;
     void DetachProp(int32_t slot) override;
 
@@ -265,6 +267,7 @@ private:
     void AttachItem(int32_t slot, cDynamicProp* item);
     void SendInteract(int32_t action, cGameActor* actor, cDynamicProp* item, int32_t slot);
     void StopStoveEffect();
+    void PlayMix();
     // A prop action of kind 0: every machine removes the prop from its world.
     void RemoveFromWorld(cDynamicProp* prop);
     // A prop laid on the station by a save or a peer.

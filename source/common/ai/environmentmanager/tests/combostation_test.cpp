@@ -246,6 +246,17 @@ TEST_F(ComboStationTest, ItemsFillTheHighestFreeSlotFirstAndSlotsOutsideTheStati
     bench->ReleaseAllSlots();
     EXPECT_EQ(bench->CountItems(), 0);
     EXPECT_EQ(MakeStation(cComboStation::TYPE_STOVE)->GetSlotCount(), 1);
+    // A definition of no known kind leaves the station inert.
+    for (int32_t type : {0, 4}) {
+        cComboStation* inert = MakeStation(type);
+        ASSERT_NE(inert, nullptr);
+        EXPECT_EQ(inert->GetStationType(), 0) << type;
+        uint8_t bytes[4] = {};
+        cAIMemoryStream writer(bytes, sizeof(bytes), false);
+        uint32_t cursor = 0;
+        EXPECT_TRUE(inert->SerializeChildren(writer, cursor, 0));
+        EXPECT_EQ(cursor, 0u) << "nothing streams";
+    }
 }
 
 TEST_F(ComboStationTest, AStoveHeatsAPanForFourSecondsAndFinishesOnce) {
