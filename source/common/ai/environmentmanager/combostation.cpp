@@ -805,11 +805,7 @@ bool cComboStation::SerializeChildren(cSerializeStream& stream, uint32_t& cursor
     cProp* found = environment->GetPropByInstanceId(instanceId);
     auto* prop = found != nullptr ? static_cast<cDynamicProp*>(found->AsDynamicProp()) : nullptr;
     if (prop == nullptr || prop == mOwnerProp) return true;
-    const cDynamicProp* holder = environment->FindAttachOwner(*prop);
-    if (holder != nullptr && holder != mOwnerProp) {
-        dbLog("cComboStation::SerialiseNetState - prop 0x%x is attached elsewhere\n", id);
-        return false;
-    }
+    if (!MayTakeChild(*environment, *prop)) return false;
     if (GetSlotProp(0) == prop) return true;
     if (type == TYPE_BLENDER) {
         AttachItem(0, prop);

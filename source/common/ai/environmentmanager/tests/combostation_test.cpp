@@ -677,6 +677,12 @@ TEST_F(ComboStationUse, TheSlotPropTravelsThroughTheStreamAndAStrangeIdLaysNothi
         cursor = 0;
         EXPECT_TRUE(other->SerializeChildren(selfStream, cursor, 0));
         EXPECT_EQ(other->CountItems(), 0) << c.mType;
+        // A prop another station holds stays there.
+        cAIMemoryStream heldStream(bytes, c.mBytes, true);
+        cursor = 0;
+        EXPECT_FALSE(other->SerializeChildren(heldStream, cursor, 0));
+        EXPECT_EQ(other->CountItems(), 0) << c.mType;
+        EXPECT_EQ(to->GetSlotProp(0), item);
     }
 }
 
