@@ -753,6 +753,7 @@ void cComboStation::OnCombinationCreated(cGameActor* actor, const cCreateCombina
         AttachProp(0, result);
         result->FreezeAll(mOwnerProp->mScene);
     } else if (type == TYPE_WORKBENCH) {
+        if (actor != nullptr) PlaceBuilder(*actor, *result);
         cDynamicProp* kept = ResolveHeld(event.mIngredients[1]);
         if (kept != nullptr) {
             AttachItem(0, kept);
@@ -952,4 +953,18 @@ void cComboStation::CancelCombination() {
     Reset();
     mDefinition = definition;
     mSlotCount = slotCount;
+}
+
+void cComboStation::PlaceBuilder(cGameActor& actor, cDynamicProp& result) {
+    cComboStationServices& services = GetComboStationServices();
+    COORD3 position = actor.GetPosition();
+    float heading = 0.0f;
+    // A remote builder at a station not yet ready here keeps where it stands.
+    if (services.IsLocal(actor) || mOwnerProp->CheckFlag2(tPropFlags::FLAG2_READY)) {
+        position = mOwnerProp->GetNodeWorldPosition(LOCATOR_STAND_POSITION, 0);
+        const COORD3 icon = mOwnerProp->GetNodeWorldPosition(LOCATOR_INTERACT_ICON, 0);
+        heading = std::atan2(icon.x - position.x, icon.z - position.z);
+        services.PlaceActor(actor, position, heading);
+    }
+    services.SetAnimRequest(actor, ANIM_STATE_COMBINE, &result, position, heading, BUILD_REQUEST_FLAGS);
 }

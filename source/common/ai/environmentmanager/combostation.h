@@ -152,6 +152,14 @@ public:
     virtual void SetRememberedStation(cGameActor&, cDynamicProp*) {}
     virtual bool IsInAnimState(const cGameActor&, int32_t) { return false; }
     virtual void ClearAnimRequest(cGameActor&) {}
+    virtual void SetAnimRequest(cGameActor& actor, int32_t state, cDynamicProp* target, const COORD3& position,
+                                float heading, int32_t flags) {
+        (void)actor, (void)state, (void)target, (void)position, (void)heading, (void)flags;
+    }
+    // Moves the actor there, turned about the up axis by the heading.
+    virtual void PlaceActor(cGameActor& actor, const COORD3& position, float heading) {
+        (void)actor, (void)position, (void)heading;
+    }
     virtual bool HasPendingHit(const cGameActor&) { return false; }
     virtual void NotifyBuildStarted(cGameActor&, cDynamicProp&) {}
     // The time and length of the model animation the prop plays; false without one.
@@ -183,6 +191,7 @@ public:
     static constexpr float MIX_END_SECONDS = 0.35f;
     static constexpr int32_t ANIM_STATE_COMBINE = 74;  // "CombinePropsWorkbench"
     static constexpr int32_t ANIM_STATE_MIX = 438;     // "MixDrinks"
+    static constexpr int32_t BUILD_REQUEST_FLAGS = 6;
 
     explicit cComboStation(cDynamicProp* owner);
     void Init();
@@ -268,6 +277,8 @@ private:
     void SendInteract(int32_t action, cGameActor* actor, cDynamicProp* item, int32_t slot);
     void StopStoveEffect();
     void PlayMix();
+    // The builder stands at the stand position facing the interact icon and plays the build.
+    void PlaceBuilder(cGameActor& actor, cDynamicProp& result);
     // A prop action of kind 0: every machine removes the prop from its world.
     void RemoveFromWorld(cDynamicProp* prop);
     // A prop laid on the station by a save or a peer.

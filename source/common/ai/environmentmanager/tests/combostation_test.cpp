@@ -328,6 +328,13 @@ public:
     void SetRememberedStation(cGameActor& actor, cDynamicProp* station) override { mRemembered[&actor] = station; }
     bool IsInAnimState(const cGameActor&, int32_t state) override { return state == mAnimState; }
     void ClearAnimRequest(cGameActor&) override { mSounds.push_back("clear request"); }
+    void SetAnimRequest(cGameActor&, int32_t state, cDynamicProp* target, const COORD3&, float,
+                        int32_t flags) override {
+        mRequest = {state, flags};
+        mRequestTarget = target;
+    }
+    void PlaceActor(cGameActor&, const COORD3&, float) override { ++mPlaced; }
+    bool IsLocal(const cGameActor&) override { return mLocalActor; }
     void NotifyBuildStarted(cGameActor&, cDynamicProp&) override { mSounds.push_back("build started"); }
     bool GetAnimationTimes(const cDynamicProp&, float* time, float* length) override {
         *time = mAnimTime;
@@ -342,6 +349,10 @@ public:
     std::map<cGameActor*, cDynamicProp*> mRemembered;
     int32_t mAnimState = 0;
     float mAnimTime = 0.0f;
+    std::vector<int32_t> mRequest;
+    cDynamicProp* mRequestTarget = nullptr;
+    int32_t mPlaced = 0;
+    bool mLocalActor = true;
     cGameActor* mLocal = nullptr;
     int32_t mLocalIndex = 0;
     std::vector<std::string> mSounds;
@@ -531,6 +542,9 @@ TEST_F(ComboStationUse, TwoIngredientsMakeTheRecipesResultAndTheSecondStaysOnThe
     EXPECT_EQ(bench->GetResult(), result);
     EXPECT_EQ(result->IsHidden(), 1);
     EXPECT_EQ(bench->GetSlotProp(0), nails);
+    EXPECT_EQ(mServices.mRequest, (std::vector<int32_t>{cComboStation::ANIM_STATE_COMBINE, 6}));
+    EXPECT_EQ(mServices.mRequestTarget, result);
+    EXPECT_EQ(mServices.mPlaced, 1) << "the builder stands at the bench";
     ASSERT_EQ(gSent.size(), 1u) << "only the first ingredient leaves the world";
     EXPECT_EQ(gSent[0].mType, cPropActionBroadcastEvent::TYPE);
     EXPECT_EQ(gSent[0].mItem, bat);
@@ -730,6 +744,19 @@ TEST_F(ComboStationUse, AWorkbenchBuildFollowsTheAnimationAndTheCinematicThenHan
     ASSERT_EQ(gSent.size(), 1u);
     EXPECT_EQ(gSent[0].mType, cPropActionBroadcastEvent::TYPE);
     EXPECT_EQ(gSent[0].mItem, nails);
+}
+
+TEST_F(ComboStationUse, ARemoteBuilderAtAStationNotReadyHereKeepsItsPlace) {
+    cComboStation* bench = MakeStation(cComboStation::TYPE_WORKBENCH);
+    ASSERT_NE(bench, nullptr);
+    mServices.mLocalActor = false;
+    cCreateCombinationPropBroadcastEvent created;
+    bench->OnCombinationCreated(mActor.get(), created, MakeProp(Item("Spiked")));
+    EXPECT_EQ(mServices.mPlaced, 0);
+    EXPECT_EQ(mServices.mRequest, (std::vector<int32_t>{cComboStation::ANIM_STATE_COMBINE, 6}));
+    bench->GetOwner()->mTransform->mFlag2 |= tPropFlags::FLAG2_READY;
+    bench->OnCombinationCreated(mActor.get(), created, MakeProp(Item("Spiked")));
+    EXPECT_EQ(mServices.mPlaced, 1);
 }
 
 TEST_F(ComboStationUse, ABuilderWhoLostTheStationIsFinishedAtOnce) {
