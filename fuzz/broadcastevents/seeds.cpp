@@ -65,6 +65,20 @@ int main(int argc, char** argv) {
     party.mAction = 5;
     std::strcpy(party.mNPCName, "survivor");
     written += WriteUnit(folder + "/npc_party_name", party, 0.0f);
+    // The combo station's events of each action as their senders fill them; the references travel
+    // as none here.
+    for (int32_t action = 0; action <= 3; ++action) {
+        cPlayerInteractWithComboStationBroadcastEvent interact;
+        interact.Set(action, nullptr, nullptr, nullptr, 1);
+        written += WriteUnit(folder + "/combo_interact_" + std::to_string(action), interact, 0.0f);
+    }
+    for (int32_t action = 0; action <= 4; ++action) {
+        cCreateCombinationPropBroadcastEvent combination;
+        combination.mAction = action;
+        combination.mGrantAccess = true;
+        combination.mRequest.mSubType = 2;
+        written += WriteUnit(folder + "/combo_create_" + std::to_string(action), combination, 0.0f);
+    }
     cSyncPointBroadcastEvent sync(2, 1);
     written += WriteUnit(folder + "/sync_point", sync, 0.0f);
     std::printf("%d seeds written to %s\n", written, folder.c_str());

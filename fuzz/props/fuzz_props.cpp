@@ -4,12 +4,14 @@
 // peer's network information, damage event or a save may never leave the prop's health outside its
 // item's range, and a peer's prop state is finite and names an owner before it is taken; a vehicle's
 // driver input is finite and in range; a peer's break is taken whole or not at all (a refused one
-// hides nothing), a portable prop's saved part mask never names meshes its model lacks, and a door's
-// state from a peer is always one the door can hold.
+// hides nothing), a portable prop's saved part mask never names meshes its model lacks, a door's
+// state from a peer is always one the door can hold, and a station lays only a free prop of the
+// world in its slot 0.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "fuzz/fuzzsupport.h"
@@ -22,10 +24,17 @@
 #include "source/common/ai/environmentmanager/savestream.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/onlineai/propnetstate.h"
+#include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/core/broadcastevents.h"
 
 namespace {
 fuzzprops::cPropsWorld* gWorld = nullptr;
+// One station of each kind, on props of the props world.
+struct tStations {
+    cComboStationItem mItems[3];
+    std::unique_ptr<cComboStation> mStations[3];
+};
+tStations* gStations = nullptr;
 cEnvironmentManager* gJoining = nullptr;
 
 void ReadChildren(uint8_t* data, uint32_t size) {
@@ -140,6 +149,26 @@ void ReadJuiceFile(const uint8_t* data, uint32_t size) {
     if (count < 0 || count > CAPACITY) __builtin_trap();
 }
 
+// A save's or a peer's prop on a station: nothing read past it, and only a free prop of the world,
+// never the station itself nor a prop held elsewhere, lies in slot 0 and nowhere else.
+void ReadComboStationState(const uint8_t* data, uint32_t size) {
+    if (size < 1) return;
+    cComboStation& station = *gStations->mStations[data[0] % 3];
+    station.ReleaseAllSlots();
+    station.SetBusy(false);
+    std::vector<uint8_t> bytes(data + 1, data + size);
+    cAIMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), true);
+    uint32_t cursor = 0;
+    station.SerializeChildren(stream, cursor, 0);
+    if (cursor > bytes.size()) __builtin_trap();
+    for (int32_t slot = 1; slot < COMBO_STATION_MAX_SLOTS; ++slot)
+        if (station.GetSlotProp(slot) != nullptr) __builtin_trap();
+    const cDynamicProp* laid = station.GetSlotProp(0);
+    if (laid == nullptr) return;
+    if (laid == station.GetOwner() || laid->GetInstanceId() == fuzzprops::HELD_CHILD_ID) __builtin_trap();
+    station.ReleaseAllSlots();
+}
+
 // A peer's vehicle state: nothing read past it, and a taken record's input is finite and in range.
 void ReadVehicleNetState(const uint8_t* data, uint32_t size) {
     if (size < 1) return;
@@ -198,6 +227,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzsupport::QuietStart();
     gWorld = new fuzzprops::cPropsWorld;
     gJoining = new cEnvironmentManager(nullptr);
+    gStations = new tStations;
+    for (int32_t i = 0; i < 3; ++i) {
+        tDynamicPropParams params;
+        params.mName = "Station";
+        cDynamicProp* prop = gWorld->Manager().CreateDynamicProp(params);
+        prop->mTransform->mInstanceId = fuzzprops::FIRST_STATION_ID + i;
+        gStations->mItems[i].mPropType = i + 1;
+        gStations->mStations[i] = std::make_unique<cComboStation>(prop);
+        gStations->mStations[i]->SetItemDefinition(&gStations->mItems[i]);
+    }
     return 0;
 }
 
@@ -245,6 +284,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         case fuzzprops::READER_PORTABLE_SAVE:
             ReadPortableSave(record.data(), static_cast<uint32_t>(record.size()));
+            break;
+        case fuzzprops::READER_COMBO_STATION_STATE:
+            ReadComboStationState(record.data(), static_cast<uint32_t>(record.size()));
             break;
         default: break;
     }

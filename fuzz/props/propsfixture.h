@@ -33,6 +33,7 @@ enum eReader : uint8_t {
     READER_PROP_BREAKAGE = 8,  // a received break's piece count (1 byte), then per piece its shape and meshes (2 x 4)
     READER_PORTABLE_SAVE = 9,  // a portable prop's part mask, part count, break generation and mesh (4 x 4)
     READER_DOOR_SYNC = 10,  // a door's replicated state as a peer sends it
+    READER_COMBO_STATION_STATE = 11,  // a station kind (1 byte), then the prop on its slot as a save or peer sends it
     NUM_READERS
 };
 
@@ -42,6 +43,7 @@ constexpr int32_t NUM_CHILDREN = 4;
 constexpr int32_t HELD_CHILD_ID = 0x201;
 constexpr int32_t PORTABLE_ID = 0x300;
 constexpr int32_t PORTABLE_MESHES = 4;
+constexpr int32_t FIRST_STATION_ID = 0x400;  // a workbench, a blender and a stove
 
 class cPropsWorld {
 public:

@@ -11,10 +11,12 @@
 #include "fuzz/fuzzsupport.h"
 #include "fuzz/props/propsfixture.h"
 #include "source/common/ai/aistreams.h"
+#include "source/common/ai/environmentmanager/combostation.h"
 #include "source/common/ai/environmentmanager/propjoinstream.h"
 #include "source/common/ai/environmentmanager/savestream.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/onlineai/propnetstate.h"
+#include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/core/broadcastevents.h"
 
 namespace {
@@ -149,6 +151,8 @@ bool WritePortableSave(const std::string& path, fuzzprops::cPropsWorld& world) {
     const bool ok = world.PortableObject().SerializeChildren(stream, cursor, 0);
     world.ClearPortable();
     return ok && WriteSeed(path, fuzzprops::READER_PORTABLE_SAVE, buffer, cursor);
+}
+
 // A door's sync as an open door of the host writes it.
 bool WriteDoorSync(const std::string& path, fuzzprops::cPropsWorld& world) {
     fuzzprops::cDoorRig rig(world.Manager());
@@ -157,6 +161,27 @@ bool WriteDoorSync(const std::string& path, fuzzprops::cPropsWorld& world) {
     cAIMemoryStream stream(buffer, sizeof(buffer), false);
     uint32_t cursor = 0;
     return rig.Door().SyncState(stream, cursor) && WriteSeed(path, fuzzprops::READER_DOOR_SYNC, buffer, cursor);
+}
+
+// A station's slot-0 prop as each kind writes it: a child of the world, and the blender's busy byte.
+bool WriteComboStationState(const std::string& path, fuzzprops::cPropsWorld& world, int32_t type) {
+    world.Clear();
+    tDynamicPropParams params;
+    params.mName = "Station";
+    cDynamicProp* prop = world.Manager().CreateDynamicProp(params);
+    prop->mTransform->mInstanceId = fuzzprops::FIRST_STATION_ID + type - 1;
+    cComboStationItem item;
+    item.mPropType = type;
+    cComboStation station(prop);
+    station.SetItemDefinition(&item);
+    station.OnItemPlaced(0, world.Child(0));
+    station.SetBusy(true);
+    uint8_t buffer[8] = {static_cast<uint8_t>(type - 1)};
+    cAIMemoryStream stream(buffer + 1, sizeof(buffer) - 1, false);
+    uint32_t cursor = 0;
+    const bool ok = station.SerializeChildren(stream, cursor, 0);
+    station.ReleaseAllSlots();
+    return ok && WriteSeed(path, fuzzprops::READER_COMBO_STATION_STATE, buffer, cursor + 1);
 }
 
 }  // namespace
@@ -181,6 +206,8 @@ int main(int argc, char** argv) {
     written += WritePropBreakage(folder + "/prop_breakage", world) ? 1 : 0;
     written += WritePortableSave(folder + "/portable_save", world) ? 1 : 0;
     written += WriteDoorSync(folder + "/door_sync", world) ? 1 : 0;
+    for (int32_t type = 1; type <= 3; ++type)
+        written += WriteComboStationState(folder + "/combo_station_" + std::to_string(type), world, type) ? 1 : 0;
     std::printf("%d seeds in %s\n", written, folder.c_str());
-    return written == 16 ? 0 : 1;
+    return written == 19 ? 0 : 1;
 }

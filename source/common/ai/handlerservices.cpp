@@ -267,11 +267,15 @@ int32_t cHandlerServices::GetStationSlotCount(const cDynamicProp* station) {
     return combo ? combo->GetSlotCount() : 0;
 }
 
-void cHandlerServices::PlaceInStation(cDynamicProp* station, cDynamicProp* item, int32_t slot) {
-    if (cComboStation* combo = StationOf(station)) combo->OnItemPlaced(slot, item);
+void cHandlerServices::PlaceInStation(cDynamicProp* station, cGameActor* actor, cDynamicProp* item, int32_t slot) {
+    cComboStation* combo = StationOf(station);
+    if (!combo || !item) return;
+    combo->OnItemPlaced(actor, slot, item);
+    if (combo->GetSlotProp(slot) == item) item->mStateBits |= COMBO_STATE_ON_STATION;
 }
 
-void cHandlerServices::TakeFromStation(cDynamicProp* station, int32_t slot) {
+void cHandlerServices::TakeFromStation(cDynamicProp* station, cDynamicProp* item, int32_t slot) {
+    if (item) item->mStateBits &= static_cast<uint8_t>(~COMBO_STATE_ON_STATION);
     if (cComboStation* combo = StationOf(station)) combo->ReleaseSlot(slot);
 }
 
@@ -352,4 +356,25 @@ void cHandlerServices::DoorOperation(cDynamicProp* prop, cGameActor* actor, int3
     if (!door) return;
     if (kind == cDoor::KIND_TELEPORT) door->Teleport(actor);
     if (kind == cDoor::KIND_UNLOCK) door->Unlock();
+}
+
+void cHandlerServices::OnStationPanHeated(cDynamicProp* station) {
+    if (cComboStation* combo = StationOf(station)) combo->OnPanHeated();
+}
+
+void cHandlerServices::OnStationMixComplete(cDynamicProp* station) {
+    if (cComboStation* combo = StationOf(station)) combo->OnMixComplete();
+}
+
+void cHandlerServices::BuildCombination(cDynamicProp* station, cGameActor* actor,
+                                        const cCreateCombinationPropBroadcastEvent& event, cDynamicProp* result) {
+    if (cComboStation* combo = StationOf(station)) combo->OnCombinationCreated(actor, event, result);
+}
+
+void cHandlerServices::ResetStation(cDynamicProp* station, cGameActor* actor) {
+    if (cComboStation* combo = StationOf(station)) combo->ReleaseResult(actor);
+}
+
+void cHandlerServices::ClearBuildMarker(cDynamicProp* station) {
+    if (cComboStation* combo = StationOf(station)) combo->SetBuildState(0);
 }

@@ -677,17 +677,23 @@ public:
     virtual int32_t GetStationKind(const cDynamicProp* station);
     virtual int32_t GetStationSlotCount(const cDynamicProp* station);
     virtual void MarkStation(cGameActor*, cDynamicProp*, bool) {}
-    virtual void BuildCombination(cDynamicProp*, cGameActor*, const cCreateCombinationPropBroadcastEvent&) {}
+    // The station takes the result that event 46 action 0 made.
+    virtual void BuildCombination(cDynamicProp* station, cGameActor* actor,
+                                  const cCreateCombinationPropBroadcastEvent& event, cDynamicProp* result);
     virtual void NotifyOnlineNewProp(cDynamicProp*, bool) {}
-    virtual void ClearBuildMarker(cDynamicProp*) {}
+    // A remote builder's steps run on its own machine: the build state goes back to 0.
+    virtual void ClearBuildMarker(cDynamicProp* station);
     virtual const char* GetStationPositionText(const cDynamicProp*) { return ""; }
     virtual bool IsVehicleOrCart(const cDynamicProp*) { return false; }
     virtual void UnlockComboCard(cGameActor*, const char*) {}
-    virtual void ResetStation(cDynamicProp*, cGameActor*) {}
+    // Event 46 action 1 handed the result over: the station lets it go.
+    virtual void ResetStation(cDynamicProp* station, cGameActor* actor);
     virtual void PlayReaction(cGameActor*, const char*) {}
-    virtual void PlaceInStation(cDynamicProp* station, cDynamicProp* item, int32_t slot);
-    virtual void TakeFromStation(cDynamicProp* station, int32_t slot);
-    virtual void JoinStationResult(cDynamicProp*, cGameActor*) {}
+    virtual void PlaceInStation(cDynamicProp* station, cGameActor* actor, cDynamicProp* item, int32_t slot);
+    virtual void TakeFromStation(cDynamicProp* station, cDynamicProp* item, int32_t slot);
+    // Event 50 actions 2 and 3: the stove's pan is heated, the blender's mix is done.
+    virtual void OnStationPanHeated(cDynamicProp* station);
+    virtual void OnStationMixComplete(cDynamicProp* station);
     virtual float GetPropHealth(const cDynamicProp*) { return 0.0f; }
     virtual void GiveVehicle(cDynamicProp*, cGameActor*) {}
     virtual void LoadAlternateTexture(cDynamicProp*, int32_t) {}

@@ -581,7 +581,7 @@ void CreateCombinationPropHandler(cScene* owner, const tBroadcastMessage& envelo
             if (!result || !station || services.GetExtension(station) != ePropExtension::COMBO_STATION) return;
             const int32_t kind = services.GetStationKind(station);
             if (kind == 1) ai->OnComboStationUsed(reinterpret_cast<tAIWord>(actor), true);
-            services.BuildCombination(station, actor, *combination);
+            services.BuildCombination(station, actor, *combination, result);
             services.NotifyOnlineNewProp(result, !remote);
             if (!remote) {
                 if (cTelemetryManager* telemetry = ai->GetTelemetryManager())
@@ -636,18 +636,15 @@ void PlayerInteractWithComboStationHandler(cScene* owner, const tBroadcastMessag
             item->SetHighlighted(false);
             services.SetInventoryChanged();
             ai->NotifyPropReleased(actor, item, 0);
-            services.PlaceInStation(station, item, slot);
+            services.PlaceInStation(station, actor, item, slot);
             break;
         case 1:
             if (item->mTransform) item->mTransform->mFlag |= FLAG_ITEM_HELD;
-            services.TakeFromStation(station, slot);
+            services.TakeFromStation(station, item, slot);
             ai->OnPlayerTookObject(actor, item);
             break;
-        case 2:
-            services.JoinStationResult(station, actor);
-            services.ResetStation(station, actor);
-            break;
-        case 3: services.ResetStation(station, actor); break;
+        case 2: services.OnStationPanHeated(station); break;
+        case 3: services.OnStationMixComplete(station); break;
         default: break;
     }
 }

@@ -1693,6 +1693,24 @@ void cCreateCombinationPropBroadcastEvent::SetActors(cGameActor* actor, cDynamic
     mStation = prop;
 }
 
+void cCreateCombinationPropBroadcastEvent::SetCreate(cGameActor* actor, cDynamicProp* first, cDynamicProp* second,
+                                                     cDynamicProp* station, cBaseItem* result, const char* className,
+                                                     const COORD3& position, int32_t instanceId, int32_t subType) {
+    mAction = actor && station && result ? 0 : ACTION_INVALID;
+    mActor = actor;
+    mStation = station;
+    mIngredients[0] = first;
+    mIngredients[1] = second;
+    cPropCreationParams params;
+    params.mInstanceId = instanceId;
+    params.mPosition = position;
+    params.mItemDefinition = result;
+    params.mName.Set(className ? className : "");
+    params.mFlags = cPropCreationRequestBroadcastEvent::FLAG_SUB_TYPE;
+    mRequest.SetFromParams(params);
+    mRequest.mSubType = subType;
+}
+
 template <class tArchive>
 void cCreateCombinationPropBroadcastEvent::Fields(tArchive& archive) {
     archive.U8("mAction", mAction);

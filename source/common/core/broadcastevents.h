@@ -1429,6 +1429,11 @@ public:
     void SetKind2(cGameActor* actor, cDynamicProp* station);
     void SetKind3(cGameActor* actor, cDynamicProp* station, bool grantAccess);
     void SetActors(cGameActor* actor, cDynamicProp* prop);
+    // Action 0: a new prop of the result definition, named by the class name, made at the position
+    // with the given instance id and sub type; action 5 without an actor, a station or a result.
+    void SetCreate(cGameActor* actor, cDynamicProp* first, cDynamicProp* second, cDynamicProp* station,
+                   cBaseItem* result, const char* className, const COORD3& position, int32_t instanceId,
+                   int32_t subType);
     BROADCAST_EVENT_FIELDS;
     int32_t mAction = 0;
     cGameActor* mActor = nullptr;
@@ -1508,7 +1513,16 @@ class cPlayerInteractWithComboStationBroadcastEvent
     : public cFieldsBroadcastEvent<cPlayerInteractWithComboStationBroadcastEvent> {
 public:
     static constexpr int32_t TYPE = 50;
+    static constexpr int32_t ACTION_NONE = 4;
     cPlayerInteractWithComboStationBroadcastEvent() : cFieldsBroadcastEvent(TYPE) {}
+    // The station travels as its owner prop.
+    void Set(int32_t action, cGameActor* actor, cDynamicProp* item, cDynamicProp* station, int32_t slot) {
+        mAction = action;
+        mActor = actor;
+        mItem = item;
+        mStation = station;
+        mSlotInComboStation = slot;
+    }
     BROADCAST_EVENT_FIELDS;
     int32_t mAction = 4;
     cGameActor* mActor = nullptr;      // actions up to 3

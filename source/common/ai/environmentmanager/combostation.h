@@ -10,6 +10,7 @@
 #include "source/common/ai/environmentmanager/propnametables.h"
 
 class cComboStationItem;
+class cCreateCombinationPropBroadcastEvent;
 
 struct tComboRecipe {
     uint32_t mResult = gNoneHash;
@@ -96,6 +97,84 @@ void BuildComboRecipes(const tComboCardRecipe* cards, int32_t cardCount, tComboR
 // when none does.
 QUAT GetIngredientRotation(const tComboRecipeTable<COMBO_RECIPE_COUNT>& table, uint32_t name);
 
+// The station's marks on the props it handles. The ready bits, the in-world bit (19) and the
+// station's own bits live in the second flag word; the interactive (14) and highlight (1) bits in the
+// first; the on-station and station-result marks in the state byte.
+inline constexpr uint32_t COMBO_FLAG_INTERACTIVE = 0x4000;       // mFlag bit 14
+inline constexpr uint32_t COMBO_FLAG_HIGHLIGHT = 0x2;            // mFlag bit 1
+inline constexpr uint32_t COMBO_FLAG2_PAN_ON_STOVE = 0x10000;    // mFlag2 bit 16
+inline constexpr uint32_t COMBO_FLAG2_IN_WORLD = 0x80000;        // mFlag2 bit 19
+inline constexpr uint32_t COMBO_FLAG2_STATION_BUSY = 0x4000000;  // mFlag2 bit 26
+inline constexpr uint8_t COMBO_STATE_RESULT = 0x20;              // mStateBits bit 5
+inline constexpr uint8_t COMBO_STATE_ON_STATION = 0x40;          // mStateBits bit 6
+
+inline constexpr int32_t COMBO_TEXT_COMBINE = 12617;
+inline constexpr int32_t COMBO_TEXT_PLACE = 50795;
+inline constexpr float COMBO_PROMPT_DIMMED = 0.6f;
+inline constexpr int32_t COMBO_ICON_COMBINE = 9;
+inline constexpr int32_t COMBO_ICON_DEFAULT = 2;
+inline constexpr int32_t COMBO_STOVE_EFFECT = 163;
+inline constexpr int32_t COMBO_TUTORIAL_MESSAGE = 13;
+// The prompt of a spray paint follows its sub type: 0 to 5.
+int32_t GetSpraypaintPromptTextId(int32_t subType);
+
+// What the station asks of the actors, the audio, the effects and the front end, which are not the
+// environment manager's own; neutral answers until those exist, and tests install their own.
+class cComboStationServices {
+public:
+    virtual ~cComboStationServices() = default;
+    virtual cDynamicProp* GetHeldObject(cGameActor&) { return nullptr; }
+    // The player of this machine that acts at stations (the scene's local player index).
+    virtual cGameActor* GetLocalPlayer() { return nullptr; }
+    virtual int32_t GetLocalPlayerIndex() { return 0; }
+    virtual cGameActor* GetPlayer(int32_t) { return nullptr; }
+    virtual bool IsLocal(const cGameActor&) { return true; }
+    // An explosive's fire state (above 0 once lit), and its return to idle.
+    virtual int32_t GetFireState(const cDynamicProp&) { return 0; }
+    virtual void ResetFireState(cDynamicProp&) {}
+    virtual void PlaySound(const cDynamicProp& at, const char* cue, bool positioned) {
+        (void)at, (void)cue, (void)positioned;
+    }
+    virtual void PlayFrontEndSound(const char*) {}
+    virtual void PlaySpeech(cGameActor&, const char*) {}
+    virtual void RequestTutorial(int32_t) {}
+    virtual int32_t SpawnEffect(int32_t effect, cGameActor* actor, const COORD3& at) {
+        (void)effect, (void)actor, (void)at;
+        return -1;
+    }
+    virtual void StopEffect(int32_t) {}
+    // The text of a front-end string id, "" without one.
+    virtual const char* GetString(int32_t) { return ""; }
+    virtual void AwardCookingPoints(cGameActor&, cDynamicProp&) {}
+    // The actor's status: the station it remembers, its animation state, its animation request and
+    // a pending hit; the AI manager's notice that a build started.
+    virtual cDynamicProp* GetRememberedStation(cGameActor&) { return nullptr; }
+    virtual void SetRememberedStation(cGameActor&, cDynamicProp*) {}
+    virtual bool IsInAnimState(const cGameActor&, int32_t) { return false; }
+    virtual void ClearAnimRequest(cGameActor&) {}
+    virtual void SetAnimRequest(cGameActor& actor, int32_t state, cDynamicProp* target, const COORD3& position,
+                                float heading, int32_t flags) {
+        (void)actor, (void)state, (void)target, (void)position, (void)heading, (void)flags;
+    }
+    // Moves the actor there, turned about the up axis by the heading.
+    virtual void PlaceActor(cGameActor& actor, const COORD3& position, float heading) {
+        (void)actor, (void)position, (void)heading;
+    }
+    virtual bool HasPendingHit(const cGameActor&) { return false; }
+    virtual void NotifyBuildStarted(cGameActor&, cDynamicProp&) {}
+    // The time and length of the model animation the prop plays; false without one.
+    virtual bool GetAnimationTimes(const cDynamicProp&, float* time, float* length) {
+        (void)time, (void)length;
+        return false;
+    }
+    // The card of a result: marked built unless it is card 49 or already unlocked.
+    virtual void MarkComboCardBuilt(cGameActor&, cDynamicProp&) {}
+    // The HUD icon kind of an item definition; 2 without one.
+    virtual int32_t GetItemIconKind(const cBaseItem*) { return COMBO_ICON_DEFAULT; }
+};
+void SetComboStationServices(cComboStationServices* services);
+cComboStationServices& GetComboStationServices();
+
 // cComboStation: the game object of a workbench (Type 1, two slots), a blender (Type 2, two slots) or
 // a stove (Type 3, one slot). Slot changes arrive as events, so both machines move items the same way;
 // a slot index from a peer is checked by the handler before it reaches these operations.
@@ -107,6 +186,12 @@ public:
     // Who may use the station.
     enum : int32_t { ACCESS_FREE = 0, ACCESS_REQUESTED = 1, ACCESS_LOCAL = 2, ACCESS_REMOTE = 3 };
     static constexpr float PAN_HEAT_SECONDS = 4.0f;
+    static constexpr uint32_t BLENDER_MIX_ANIMATION = 3;
+    // The mix is done this close to the end of the blender's animation.
+    static constexpr float MIX_END_SECONDS = 0.35f;
+    static constexpr int32_t ANIM_STATE_COMBINE = 74;  // "CombinePropsWorkbench"
+    static constexpr int32_t ANIM_STATE_MIX = 438;     // "MixDrinks"
+    static constexpr int32_t BUILD_REQUEST_FLAGS = 6;
 
     explicit cComboStation(cDynamicProp* owner);
     void Init();
@@ -119,6 +204,8 @@ public:
     const cBaseItem* SetItemDefinition(const cBaseItem* definition) override;
     int32_t GetNumAttachSlots() const override { return COMBO_STATION_MAX_SLOTS; }
     tParentLink* GetAttachSlots() override { return mSlots; }
+    // A blender instantiated while mixing plays its mix again once the animation has run out.
+    void OnModelReady() override;
     void AttachProp(int32_t slot, cDynamicProp* prop) override;
     void DetachProp(int32_t slot) override;
 
@@ -128,13 +215,57 @@ public:
     cDynamicProp* GetSlotProp(int32_t slot) const;
     int32_t CountItems() const;
     int32_t FindFreeSlot() const;
-    // An item laid in a slot (event 50 action 0); a pan on a stove starts heating.
+    // An item laid in a slot (event 50 action 0) by the actor (null: nobody in particular); a pan on
+    // a stove starts heating, a heated pan its flame.
+    void OnItemPlaced(cGameActor* actor, int32_t slot, cDynamicProp* item);
     void OnItemPlaced(int32_t slot, cDynamicProp* item);
     void ReleaseSlot(int32_t slot);
     void ReleaseAllSlots();
     // The stove's heating of a pan; true on the frame it finishes (the host then sends the event).
     bool UpdateStove(float seconds);
     float GetHeatTime() const { return mHeatTime; }
+    // The pan's heat glow, 0 off the stove.
+    float GetPanGlow() const { return mPanGlow; }
+
+    // The player acts at the station; the access is free afterwards.
+    void Combine(cGameActor* actor);
+    // The placing operations send event 50 and leave the move to its handler; false when refused.
+    bool PlaceItem(cGameActor* actor);
+    bool AddIngredient(cGameActor* actor);
+    bool PlacePan(cGameActor* actor);
+    bool TakeBackItem(cGameActor* actor);
+    void Reject(cGameActor* actor);
+    bool IsComboItem(cDynamicProp* prop) const;
+    bool CanCombineWith(cDynamicProp* prop) const;
+    // Two items on the station make the creation event of their recipe's result.
+    void MakeCombination(cGameActor* actor);
+    // Event 46 action 0 made the result: the workbench starts building, the blender mixing.
+    void OnCombinationCreated(cGameActor* actor, const cCreateCombinationPropBroadcastEvent& event,
+                              cDynamicProp* result);
+    int32_t GetBuildState() const { return mBuildState; }
+    void SetBuildState(int32_t state) { mBuildState = state; }
+    // Event 50 actions 2 and 3.
+    void OnPanHeated();
+    void OnMixComplete();
+    void StartStoveEffect(cGameActor* actor);
+    cDynamicProp* GetResult() const { return mResult.GetProp(); }
+    // The workbench's build steps and the blender's end of mix, each frame while the prop is ready.
+    void UpdateCombination();
+    // The builder is done: the result goes to the player (event 46 action 1).
+    void FinishCombination(cGameActor* player);
+    // Event 46 action 1 gave the result to the actor: a vehicle or pushable is set down instead.
+    void ReleaseResult(cGameActor* actor);
+    // A builder who left: one ingredient stays on the bench, the rest and the result go.
+    void CancelCombination();
+
+    void UpdatePrompt();
+    int32_t GetPromptTextId() const { return mPromptTextId; }
+    float GetPromptAlpha() const { return mPromptAlpha; }
+    const char* GetPromptText() const;
+    int32_t GetHudIconKind() const;
+
+    // The slot-0 prop (and a blender's busy byte) through a save or a peer's stream.
+    bool SerializeChildren(cSerializeStream& stream, uint32_t& cursor, int32_t argument) override;
 
     int32_t GetAccessState() const { return mAccessState; }
     void SetAccessState(int32_t state) { mAccessState = state; }
@@ -142,7 +273,20 @@ public:
     void SetBusy(bool busy) { mBusy = busy; }
 
 private:
+    void AttachItem(int32_t slot, cDynamicProp* item);
+    void SendInteract(int32_t action, cGameActor* actor, cDynamicProp* item, int32_t slot);
+    void StopStoveEffect();
+    void PlayMix();
+    // The builder stands at the stand position facing the interact icon and plays the build.
+    void PlaceBuilder(cGameActor& actor, cDynamicProp& result);
+    // A prop action of kind 0: every machine removes the prop from its world.
+    void RemoveFromWorld(cDynamicProp* prop);
+    // A prop laid on the station by a save or a peer.
+    void LayOnStation(cDynamicProp* prop);
+
     tParentLink mSlots[COMBO_STATION_MAX_SLOTS];
+    tObjectReference mResult;
+    float mPanGlow = 0.0f;
     const cComboStationItem* mDefinition = nullptr;
     bool mBusy = false;
     int32_t mBuildState = 0;

@@ -40,6 +40,23 @@ bool IsAttachedUnder(const cEnvironmentManager& environment, const cDynamicProp&
 
 }  // namespace
 
+bool cDynamicPropExtension::MayTakeChild(const cEnvironmentManager& environment, const cDynamicProp& child) const {
+    const uint32_t id = static_cast<uint32_t>(child.GetInstanceId());
+    // A prop that hangs on another owner stays where it is.
+    const cDynamicProp* holder = environment.FindAttachOwner(child);
+    if (holder != nullptr && holder != mOwnerProp) {
+        dbLog("SerializeChildren: child 0x%x is attached elsewhere\n", id);
+        return false;
+    }
+    // Nor may a prop hang under what hangs under it: the owners drawing their children would
+    // never end.
+    if (IsAttachedUnder(environment, *mOwnerProp, child)) {
+        dbLog("SerializeChildren: child 0x%x holds its owner\n", id);
+        return false;
+    }
+    return true;
+}
+
 const char* GetGameObjectTypeName(int32_t type) {
     return type >= 0 && type < NUM_GAMEOBJECT_KINDS ? TYPE_NAMES[type] : nullptr;
 }
@@ -278,18 +295,7 @@ bool cDynamicPropExtension::SerializeChildren(cSerializeStream& stream, uint32_t
                 return false;
             }
         }
-        // A prop that hangs on another owner stays where it is.
-        const cDynamicProp* holder = child != nullptr ? environment->FindAttachOwner(*child) : nullptr;
-        if (holder != nullptr && holder != mOwnerProp) {
-            dbLog("SerializeChildren: child 0x%x is attached elsewhere\n", id);
-            return false;
-        }
-        // Nor may a prop hang under what hangs under it: the owners drawing their children would
-        // never end.
-        if (child != nullptr && IsAttachedUnder(*environment, *mOwnerProp, *child)) {
-            dbLog("SerializeChildren: child 0x%x holds its owner\n", id);
-            return false;
-        }
+        if (child != nullptr && !MayTakeChild(*environment, *child)) return false;
         children[i] = child;
         locators[i] = locator;
     }

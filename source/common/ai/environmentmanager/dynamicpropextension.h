@@ -323,6 +323,9 @@ public:
     // stream refuses (false, nothing attached) a count above the slot count, a short stream, the
     // owner's own id, an id named twice and a prop attached to another owner.
     virtual bool SerializeChildren(cSerializeStream& stream, uint32_t& cursor, int32_t argument);
+    // Whether a child a save or a peer names may hang here: not while another owner holds it, nor
+    // when this prop hangs under it (logged either way).
+    bool MayTakeChild(const cEnvironmentManager& environment, const cDynamicProp& child) const;
     virtual void Release() {}
 
     // ---- Non-virtual operations of the classes ----

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "source/common/ai/environmentmanager/combostation.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/propcontrolword.h"
@@ -49,6 +50,12 @@ cGameActor* cEnvironmentEventServices::GetHolder(const cDynamicProp& prop) { ret
 
 void cEnvironmentEventServices::ResetGameObject(cDynamicProp& prop) {
     if (cDynamicPropExtension* extension = prop.GetExtension()) extension->Reset();
+}
+
+void cEnvironmentEventServices::EndComboStationUse(cGameActor& actor) {
+    cDynamicProp* station = GetComboStationServices().GetRememberedStation(actor);
+    cDynamicPropExtension* extension = station != nullptr ? station->GetExtension() : nullptr;
+    if (cComboStation* combo = extension != nullptr ? extension->AsComboStation() : nullptr) combo->CancelCombination();
 }
 
 void SetEnvironmentEventServices(cEnvironmentEventServices* services) {

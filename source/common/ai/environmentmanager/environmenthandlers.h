@@ -39,8 +39,8 @@ class cEnvironmentEventServices {
 public:
     virtual ~cEnvironmentEventServices() = default;
     virtual cGameActor* GetPlayerActor(int32_t) { return nullptr; }
-    // The combo station the actor's status records in use is left.
-    virtual void EndComboStationUse(cGameActor&) {}
+    // The combo station the actor's status records in use is left: its combination is given up.
+    virtual void EndComboStationUse(cGameActor& actor);
     virtual cGameActor* GetHolder(const cDynamicProp& prop);
     virtual void ForgetHolder(cDynamicProp&) {}
     // A use record of the game object in state 3 goes back to 0.

@@ -435,7 +435,7 @@ public:
     void SetStationState(cDynamicProp* station, int32_t state) override { mStationStates[station] = state; }
     int32_t GetStationSlotCount(const cDynamicProp*) override { return mStationSlots; }
     void MarkStation(cGameActor* actor, cDynamicProp*, bool on) override { mStationMarks[actor] = on; }
-    void PlaceInStation(cDynamicProp*, cDynamicProp*, int32_t) override { Call("PlaceInStation"); }
+    void PlaceInStation(cDynamicProp*, cGameActor*, cDynamicProp*, int32_t) override { Call("PlaceInStation"); }
     cZombieInfo* GetHoldingZombie(cGameActor*) override { return mHoldingZombie; }
     bool IsOnlineCoop() override { return mOnlineCoop; }
     void SetZombieDesiredState(cZombieInfo*, int32_t state) override { mZombieDesiredState = state; }

@@ -6,15 +6,23 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "source/common/ai/aistreams.h"
+#include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/environmentmanager/environmenthandlers.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
-#include "source/common/ai/handlerservices.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/ai/handlerservices.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
+#include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
+#include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/core/broadcastevents.h"
 #include "source/common/core/tests/gametestworld.h"
 
 namespace {
@@ -203,13 +211,17 @@ protected:
         tDynamicPropParams params;
         params.mItem = mStationItems.back().get();
         cDynamicProp* prop = mManager->CreateDynamicProp(params);
+        if (prop != nullptr) prop->mTransform->mInstanceId = mNextId++;
         return prop != nullptr && prop->GetExtension() != nullptr ? prop->GetExtension()->AsComboStation() : nullptr;
     }
     cDynamicProp* MakeProp(const cPhysicsItem* item) {
         tDynamicPropParams params;
         params.mItem = item;
-        return mManager->CreateDynamicProp(params);
+        cDynamicProp* prop = mManager->CreateDynamicProp(params);
+        if (prop != nullptr) prop->mTransform->mInstanceId = mNextId++;
+        return prop;
     }
+    int32_t mNextId = 100;
 
     gametest::cGameWorld mWorld;
     std::unique_ptr<cEnvironmentManager> mManager;
@@ -234,6 +246,17 @@ TEST_F(ComboStationTest, ItemsFillTheHighestFreeSlotFirstAndSlotsOutsideTheStati
     bench->ReleaseAllSlots();
     EXPECT_EQ(bench->CountItems(), 0);
     EXPECT_EQ(MakeStation(cComboStation::TYPE_STOVE)->GetSlotCount(), 1);
+    // A definition of no known kind leaves the station inert.
+    for (int32_t type : {0, 4}) {
+        cComboStation* inert = MakeStation(type);
+        ASSERT_NE(inert, nullptr);
+        EXPECT_EQ(inert->GetStationType(), 0) << type;
+        uint8_t bytes[4] = {};
+        cAIMemoryStream writer(bytes, sizeof(bytes), false);
+        uint32_t cursor = 0;
+        EXPECT_TRUE(inert->SerializeChildren(writer, cursor, 0));
+        EXPECT_EQ(cursor, 0u) << "nothing streams";
+    }
 }
 
 TEST_F(ComboStationTest, AStoveHeatsAPanForFourSecondsAndFinishesOnce) {
@@ -274,13 +297,529 @@ TEST_F(ComboStationTest, TheHandlerSeamActsOnTheStation) {
     EXPECT_EQ(bench->GetAccessState(), cComboStation::ACCESS_REMOTE);
     services.SetStationBusy(station, true);
     EXPECT_TRUE(services.IsStationBusy(station));
-    services.PlaceInStation(station, item, 1);
+    services.PlaceInStation(station, nullptr, item, 1);
+    EXPECT_NE(item->mStateBits & COMBO_STATE_ON_STATION, 0);
     EXPECT_EQ(bench->GetSlotProp(1), item);
-    services.TakeFromStation(station, 1);
+    services.TakeFromStation(station, item, 1);
+    EXPECT_EQ(item->mStateBits & COMBO_STATE_ON_STATION, 0);
     EXPECT_EQ(bench->CountItems(), 0);
     // Anything that is not a station answers the neutral values.
     EXPECT_EQ(services.GetStationSlotCount(item), 0);
     EXPECT_EQ(services.GetStationSlotCount(nullptr), 0);
+}
+
+// The station's players, hands and sounds, and every event it sends, as its sender built it.
+class cFakeComboServices : public cComboStationServices {
+public:
+    cDynamicProp* GetHeldObject(cGameActor& actor) override { return mHeld[&actor]; }
+    cGameActor* GetLocalPlayer() override { return mLocal; }
+    int32_t GetLocalPlayerIndex() override { return mLocalIndex; }
+    cGameActor* GetPlayer(int32_t index) override { return index == 0 ? mLocal : nullptr; }
+    void PlaySound(const cDynamicProp&, const char* cue, bool) override { mSounds.push_back(cue); }
+    void PlayFrontEndSound(const char* name) override { mSounds.push_back(std::string("FE:") + name); }
+    void PlaySpeech(cGameActor&, const char* line) override { mSounds.push_back(std::string("speech:") + line); }
+    void RequestTutorial(int32_t message) override { mSounds.push_back("tutorial:" + std::to_string(message)); }
+    int32_t SpawnEffect(int32_t effect, cGameActor*, const COORD3&) override {
+        mEffects.push_back(effect);
+        return ++mNextEffect;
+    }
+    void StopEffect(int32_t handle) override { mStopped.push_back(handle); }
+    cDynamicProp* GetRememberedStation(cGameActor& actor) override { return mRemembered[&actor]; }
+    void SetRememberedStation(cGameActor& actor, cDynamicProp* station) override { mRemembered[&actor] = station; }
+    bool IsInAnimState(const cGameActor&, int32_t state) override { return state == mAnimState; }
+    void ClearAnimRequest(cGameActor&) override { mSounds.push_back("clear request"); }
+    void SetAnimRequest(cGameActor&, int32_t state, cDynamicProp* target, const COORD3&, float,
+                        int32_t flags) override {
+        mRequest = {state, flags};
+        mRequestTarget = target;
+    }
+    void PlaceActor(cGameActor&, const COORD3&, float) override { ++mPlaced; }
+    bool IsLocal(const cGameActor&) override { return mLocalActor; }
+    void NotifyBuildStarted(cGameActor&, cDynamicProp&) override { mSounds.push_back("build started"); }
+    bool GetAnimationTimes(const cDynamicProp&, float* time, float* length) override {
+        *time = mAnimTime;
+        *length = 2.0f;
+        return true;
+    }
+    int32_t GetItemIconKind(const cBaseItem* item) override {
+        return item != nullptr && item->GetNameHash() == HashName("Pan") ? 5 : 2;
+    }
+
+    std::map<cGameActor*, cDynamicProp*> mHeld;
+    std::map<cGameActor*, cDynamicProp*> mRemembered;
+    int32_t mAnimState = 0;
+    float mAnimTime = 0.0f;
+    std::vector<int32_t> mRequest;
+    cDynamicProp* mRequestTarget = nullptr;
+    int32_t mPlaced = 0;
+    bool mLocalActor = true;
+    cGameActor* mLocal = nullptr;
+    int32_t mLocalIndex = 0;
+    std::vector<std::string> mSounds;
+    std::vector<int32_t> mEffects, mStopped;
+    int32_t mNextEffect = 0;
+};
+
+struct tSentEvent {
+    int32_t mType = -1;
+    int32_t mAction = -1;
+    cDynamicProp* mItem = nullptr;
+    cDynamicProp* mStation = nullptr;
+    cGameActor* mActor = nullptr;
+    int32_t mSlot = -1;
+    uint32_t mResult = 0;
+    int32_t mSubType = 0;
+    int32_t mPropState = 0;
+};
+std::vector<tSentEvent> gSent;
+
+void ObserveSent(cScene*, const cBroadcastEvent& event) {
+    tSentEvent sent;
+    sent.mType = event.mBroadcastType;
+    if (sent.mType == cPlayerInteractWithComboStationBroadcastEvent::TYPE) {
+        const auto& interact = static_cast<const cPlayerInteractWithComboStationBroadcastEvent&>(event);
+        sent.mAction = interact.mAction;
+        sent.mItem = interact.mItem;
+        sent.mStation = interact.mStation;
+        sent.mActor = interact.mActor;
+        sent.mSlot = interact.mSlotInComboStation;
+    } else if (sent.mType == cCreateCombinationPropBroadcastEvent::TYPE) {
+        const auto& create = static_cast<const cCreateCombinationPropBroadcastEvent&>(event);
+        sent.mAction = create.mAction;
+        sent.mItem = create.mResultProp;
+        const cBaseItem* result = create.mRequest.mParams.mItemDefinition;
+        sent.mResult = result != nullptr ? result->GetNameHash() : 0;
+        sent.mSubType = create.mRequest.mSubType;
+        sent.mPropState = create.mRequest.mPropState;
+    } else if (sent.mType == cPropActionBroadcastEvent::TYPE) {
+        sent.mItem = static_cast<const cPropActionBroadcastEvent&>(event).mProp;
+    } else {
+        return;
+    }
+    gSent.push_back(sent);
+    // The local handler runs before the send returns: its station operations act at once.
+    if (sent.mType != cPlayerInteractWithComboStationBroadcastEvent::TYPE) return;
+    cHandlerServices services;
+    switch (sent.mAction) {
+        case 0: services.PlaceInStation(sent.mStation, sent.mActor, sent.mItem, sent.mSlot); break;
+        case 1: services.TakeFromStation(sent.mStation, sent.mItem, sent.mSlot); break;
+        case 2: services.OnStationPanHeated(sent.mStation); break;
+        case 3: services.OnStationMixComplete(sent.mStation); break;
+        default: break;
+    }
+}
+
+// Stations on real props: what a station sends as event 50 comes back to it at once through the
+// handler's station operations, as on every machine (the handler's own checks are the handler tests').
+class ComboStationUse : public ComboStationTest {
+protected:
+    void SetUp() override {
+        ComboStationTest::SetUp();
+        mSavedCombo = std::make_unique<tComboRecipeTable<COMBO_RECIPE_COUNT>>(gComboRecipeTable);
+        mSavedJuice = std::make_unique<tComboRecipeTable<JUICE_RECIPE_COUNT>>(gJuiceRecipeTable);
+        // Loaded, so that a station's reset keeps them.
+        gComboRecipeTable.mLoaded = gJuiceRecipeTable.mLoaded = true;
+        gComboRecipeTable.mCount = 1;
+        gComboRecipeTable.mRecipes[0] = {HashName("Spiked"), HashName("Bat"), HashName("Nails"), QUAT(), QUAT()};
+        gJuiceRecipeTable.mCount = 1;
+        gJuiceRecipeTable.mRecipes[0] = {HashName("Sweet"), HashName("Apple"), gCondimentHash, QUAT(), QUAT()};
+        mActor = std::make_unique<cGameActor>(&mWorld.Scene());
+        mServices.mLocal = mActor.get();
+        SetComboStationServices(&mServices);
+        gSent.clear();
+        mWorld.Broadcasts().SetSendObserver(ObserveSent);
+        for (const char* name : {"Bat", "Nails", "Spiked", "Sweet", "RandomizerJuice", "Pan_heat", "Rock"})
+            mItems.push_back(testsupport::MakeItem<cPhysicsItem>(name));
+        mApple = testsupport::MakeItem<cFoodItem>("Apple");
+        mPear = testsupport::MakeItem<cFoodItem>("Pear");
+        mKetchup = testsupport::MakeItem<cSprayItem>("Ketchup");
+        mKetchup->mIsCondiment = true;
+        for (auto& item : mItems) mManager->RegisterItemDefinition(item.get());
+    }
+    void TearDown() override {
+        mWorld.Broadcasts().SetSendObserver(nullptr);
+        SetComboStationServices(nullptr);
+        gComboRecipeTable = *mSavedCombo;
+        gJuiceRecipeTable = *mSavedJuice;
+        ComboStationTest::TearDown();
+    }
+    const cPhysicsItem* Item(const char* name) const {
+        for (const auto& item : mItems)
+            if (item->GetNameHash() == HashName(name)) return item.get();
+        return nullptr;
+    }
+    cDynamicProp* Hold(const cPhysicsItem* item) {
+        cDynamicProp* prop = item != nullptr ? MakeProp(item) : nullptr;
+        mServices.mHeld[mActor.get()] = prop;
+        return prop;
+    }
+    void Act(cComboStation* station) { station->Combine(mActor.get()); }
+    void ClearSent() { gSent.clear(); }
+    std::vector<int32_t> Types() const {
+        std::vector<int32_t> types;
+        for (const tSentEvent& sent : gSent) types.push_back(sent.mType);
+        return types;
+    }
+
+    cFakeComboServices mServices;
+    std::unique_ptr<cGameActor> mActor;
+    std::vector<std::unique_ptr<cPhysicsItem>> mItems;
+    std::unique_ptr<cFoodItem> mApple, mPear;
+    std::unique_ptr<cSprayItem> mKetchup;
+    std::unique_ptr<tComboRecipeTable<COMBO_RECIPE_COUNT>> mSavedCombo;
+    std::unique_ptr<tComboRecipeTable<JUICE_RECIPE_COUNT>> mSavedJuice;
+};
+
+TEST_F(ComboStationUse, AWorkbenchTakesIngredientsHighestSlotFirstAndRefusesWhatDoesNotCombine) {
+    cComboStation* bench = MakeStation(cComboStation::TYPE_WORKBENCH);
+    ASSERT_NE(bench, nullptr);
+    bench->SetAccessState(cComboStation::ACCESS_LOCAL);
+
+    Hold(Item("Rock"));
+    Act(bench);
+    EXPECT_TRUE(gSent.empty()) << "a rock is no ingredient";
+    EXPECT_EQ(mServices.mSounds, (std::vector<std::string>{"speech:VardoComboFail", "Reject"}));
+    EXPECT_EQ(bench->GetAccessState(), cComboStation::ACCESS_FREE);
+
+    cDynamicProp* bat = Hold(Item("Bat"));
+    Act(bench);
+    ASSERT_EQ(gSent.size(), 1u);
+    EXPECT_EQ(gSent[0].mType, cPlayerInteractWithComboStationBroadcastEvent::TYPE);
+    EXPECT_EQ(gSent[0].mAction, 0);
+    EXPECT_EQ(gSent[0].mSlot, 1);
+    EXPECT_EQ(bench->GetSlotProp(1), bat) << "the handler laid it down";
+    EXPECT_NE(bat->mStateBits & COMBO_STATE_ON_STATION, 0);
+
+    // With the bat down only its partner fits; empty hands take the bat back.
+    Hold(Item("Bat"));
+    ClearSent();
+    Act(bench);
+    EXPECT_TRUE(gSent.empty());
+    mServices.mHeld[mActor.get()] = nullptr;
+    Act(bench);
+    ASSERT_EQ(gSent.size(), 1u);
+    EXPECT_EQ(gSent[0].mAction, 1);
+    EXPECT_EQ(gSent[0].mItem, bat);
+    EXPECT_EQ(bench->CountItems(), 0);
+    EXPECT_EQ(bat->mStateBits & COMBO_STATE_ON_STATION, 0);
+
+    // The joining player hands the station back to the host.
+    mServices.mLocalIndex = 1;
+    ClearSent();
+    Hold(Item("Rock"));
+    Act(bench);
+    ASSERT_EQ(gSent.size(), 1u);
+    EXPECT_EQ(gSent[0].mType, cCreateCombinationPropBroadcastEvent::TYPE);
+    EXPECT_EQ(gSent[0].mAction, 4);
+}
+
+TEST_F(ComboStationUse, TwoIngredientsMakeTheRecipesResultAndTheSecondStaysOnTheBench) {
+    cComboStation* bench = MakeStation(cComboStation::TYPE_WORKBENCH);
+    ASSERT_NE(bench, nullptr);
+    cDynamicProp* bat = Hold(Item("Bat"));
+    Act(bench);
+    cDynamicProp* nails = Hold(Item("Nails"));
+    EXPECT_TRUE(bench->CanCombineWith(nails));
+    ClearSent();
+    Act(bench);
+    // The place (event 50), then the creation (event 46), whose handler makes the result.
+    ASSERT_GE(gSent.size(), 2u);
+    EXPECT_EQ(gSent[0].mType, cPlayerInteractWithComboStationBroadcastEvent::TYPE);
+    EXPECT_EQ(gSent[1].mType, cCreateCombinationPropBroadcastEvent::TYPE);
+    EXPECT_EQ(gSent[1].mAction, 0);
+    EXPECT_EQ(gSent[1].mResult, HashName("Spiked"));
+    EXPECT_EQ(gSent[1].mPropState, -2);
+
+    // The created result goes to the station, which keeps the second ingredient on the bench.
+    cDynamicProp* result = MakeProp(Item("Spiked"));
+    cCreateCombinationPropBroadcastEvent event;
+    event.mIngredients[0] = bat;
+    event.mIngredients[1] = nails;
+    ClearSent();
+    bench->OnCombinationCreated(mActor.get(), event, result);
+    EXPECT_TRUE(bench->IsBusy());
+    EXPECT_EQ(bench->GetBuildState(), 1);
+    EXPECT_EQ(bench->GetResult(), result);
+    EXPECT_EQ(result->IsHidden(), 1);
+    EXPECT_EQ(bench->GetSlotProp(0), nails);
+    EXPECT_EQ(mServices.mRequest, (std::vector<int32_t>{cComboStation::ANIM_STATE_COMBINE, 6}));
+    EXPECT_EQ(mServices.mRequestTarget, result);
+    EXPECT_EQ(mServices.mPlaced, 1) << "the builder stands at the bench";
+    ASSERT_EQ(gSent.size(), 1u) << "only the first ingredient leaves the world";
+    EXPECT_EQ(gSent[0].mType, cPropActionBroadcastEvent::TYPE);
+    EXPECT_EQ(gSent[0].mItem, bat);
+}
+
+TEST_F(ComboStationUse, ABlenderMixesFoodAndCondimentsAndAnUnknownPairMakesRandomizerJuice) {
+    cComboStation* blender = MakeStation(cComboStation::TYPE_BLENDER);
+    ASSERT_NE(blender, nullptr);
+    Hold(Item("Rock"));
+    Act(blender);
+    EXPECT_TRUE(gSent.empty());
+
+    cDynamicProp* apple = MakeProp(mApple.get());
+    mServices.mHeld[mActor.get()] = apple;
+    Act(blender);
+    EXPECT_EQ(blender->GetSlotProp(1), apple);
+    EXPECT_EQ(apple->IsHidden(), 1) << "inside the jug";
+    cDynamicProp* ketchup = MakeProp(mKetchup.get());
+    mServices.mHeld[mActor.get()] = ketchup;
+    ClearSent();
+    Act(blender);
+    ASSERT_EQ(Types(), (std::vector<int32_t>{cPlayerInteractWithComboStationBroadcastEvent::TYPE,
+                                             cCreateCombinationPropBroadcastEvent::TYPE}));
+    EXPECT_EQ(gSent[1].mResult, HashName("Sweet")) << "the condiment is looked up as \"Condiment\"";
+    EXPECT_EQ(blender->CountItems(), 0);
+
+    mServices.mHeld[mActor.get()] = MakeProp(mApple.get());
+    Act(blender);
+    mServices.mHeld[mActor.get()] = MakeProp(mPear.get());
+    ClearSent();
+    Act(blender);
+    ASSERT_EQ(gSent.size(), 2u);
+    EXPECT_EQ(gSent[1].mResult, gRandomizerJuiceHash);
+
+    // The mix ends once: the juice comes out and the blender is free.
+    cDynamicProp* juice = MakeProp(Item("Sweet"));
+    cCreateCombinationPropBroadcastEvent event;
+    blender->OnCombinationCreated(mActor.get(), event, juice);
+    EXPECT_EQ(blender->GetSlotProp(0), juice);
+    EXPECT_TRUE(blender->IsBusy());
+    blender->OnMixComplete();
+    EXPECT_FALSE(blender->IsBusy());
+    EXPECT_EQ(blender->CountItems(), 0);
+    EXPECT_EQ(juice->IsHidden(), 0);
+    mServices.mSounds.clear();
+    blender->OnMixComplete();
+    EXPECT_TRUE(mServices.mSounds.empty()) << "only while mixing";
+}
+
+TEST_F(ComboStationUse, TheHostSendsTheHeatedPanOnceAndThePanTurnsIntoItsReplacement) {
+    cComboStation* stove = MakeStation(cComboStation::TYPE_STOVE);
+    ASSERT_NE(stove, nullptr);
+    Hold(Item("Rock"));
+    Act(stove);
+    EXPECT_EQ(mServices.mSounds, (std::vector<std::string>{"FE:FEError"}));
+
+    cDynamicProp* pan = Hold(mPanItem.get());
+    cDynamicProp* heated = MakeProp(Item("Pan_heat"));
+    pan->SetLinked(heated);
+    Act(stove);
+    EXPECT_EQ(stove->GetSlotProp(0), pan);
+    EXPECT_FLOAT_EQ(stove->GetHeatTime(), cComboStation::PAN_HEAT_SECONDS);
+    ClearSent();
+    stove->Update(2.0f);
+    EXPECT_FLOAT_EQ(stove->GetPanGlow(), 0.5f);
+    EXPECT_TRUE(gSent.empty());
+    stove->Update(2.5f);
+    stove->Update(1.0f);
+    ASSERT_EQ(gSent.size(), 1u) << "sent once";
+    EXPECT_EQ(gSent[0].mAction, 2);
+    // Its handler swaps the pan for the heated one, which gets the flame.
+    EXPECT_EQ(stove->GetSlotProp(0), heated);
+    EXPECT_EQ(stove->GetHeatTime(), 0.0f);
+    EXPECT_EQ(mServices.mEffects, (std::vector<int32_t>{COMBO_STOVE_EFFECT}));
+    EXPECT_EQ(stove->GetHudIconKind(), 2);
+    // Taking it off puts the flame out.
+    mServices.mHeld[mActor.get()] = nullptr;
+    Act(stove);
+    EXPECT_EQ(stove->CountItems(), 0);
+    EXPECT_EQ(mServices.mStopped, (std::vector<int32_t>{1}));
+}
+
+TEST_F(ComboStationUse, ThePromptFollowsTheStationAndTheHeldItem) {
+    cComboStation* bench = MakeStation(cComboStation::TYPE_WORKBENCH);
+    ASSERT_NE(bench, nullptr);
+    bench->UpdatePrompt();
+    EXPECT_EQ(bench->GetPromptAlpha(), 1.0f);
+    Hold(Item("Rock"));
+    bench->UpdatePrompt();
+    EXPECT_EQ(bench->GetPromptTextId(), COMBO_TEXT_PLACE);
+    EXPECT_FLOAT_EQ(bench->GetPromptAlpha(), COMBO_PROMPT_DIMMED) << "a rock is no ingredient";
+    Hold(Item("Bat"));
+    bench->UpdatePrompt();
+    EXPECT_FLOAT_EQ(bench->GetPromptAlpha(), 1.0f);
+    Act(bench);
+    EXPECT_EQ(bench->GetHudIconKind(), COMBO_ICON_COMBINE) << "one free slot left";
+    Hold(Item("Nails"));
+    bench->UpdatePrompt();
+    EXPECT_EQ(bench->GetPromptTextId(), COMBO_TEXT_COMBINE);
+
+    const int32_t spray[][2] = {{0, 50804}, {1, 50800}, {2, 50801}, {3, 50804},
+                                {4, 50803}, {5, 50802}, {6, 0},     {-1, 0}};
+    for (const auto& c : spray) EXPECT_EQ(GetSpraypaintPromptTextId(c[0]), c[1]) << c[0];
+}
+
+TEST_F(ComboStationUse, TheSlotPropTravelsThroughTheStreamAndAStrangeIdLaysNothing) {
+    struct tCase {
+        int32_t mType;
+        uint32_t mBytes;
+    };
+    for (const tCase& c : {tCase{cComboStation::TYPE_WORKBENCH, 4}, tCase{cComboStation::TYPE_BLENDER, 5},
+                           tCase{cComboStation::TYPE_STOVE, 4}}) {
+        cComboStation* from = MakeStation(c.mType);
+        cComboStation* to = MakeStation(c.mType);
+        ASSERT_NE(to, nullptr);
+        cDynamicProp* item = MakeProp(Item("Bat"));
+        from->OnItemPlaced(0, item);
+        from->ReleaseSlot(1);
+        if (c.mType == cComboStation::TYPE_BLENDER) from->SetBusy(true);
+        uint8_t bytes[8] = {};
+        cAIMemoryStream writer(bytes, sizeof(bytes), false);
+        uint32_t cursor = 0;
+        ASSERT_TRUE(from->SerializeChildren(writer, cursor, 0));
+        EXPECT_EQ(cursor, c.mBytes) << c.mType;
+        from->ReleaseAllSlots();
+        cAIMemoryStream reader(bytes, cursor, true);
+        cursor = 0;
+        ASSERT_TRUE(to->SerializeChildren(reader, cursor, 0));
+        EXPECT_EQ(to->GetSlotProp(0), item) << c.mType;
+        EXPECT_EQ(to->IsBusy(), c.mType == cComboStation::TYPE_BLENDER);
+
+        // An id of nothing, a short stream and the station itself lay nothing.
+        cComboStation* other = MakeStation(c.mType);
+        uint8_t unknown[5] = {0x55, 0x55, 0x00, 0x00, 1};
+        cAIMemoryStream strange(unknown, c.mBytes, true);
+        cursor = 0;
+        EXPECT_TRUE(other->SerializeChildren(strange, cursor, 0));
+        cAIMemoryStream shortStream(unknown, c.mBytes - 1, true);
+        cursor = 0;
+        EXPECT_FALSE(other->SerializeChildren(shortStream, cursor, 0));
+        const uint32_t self = static_cast<uint32_t>(other->GetOwner()->GetInstanceId());
+        uint8_t own[5] = {uint8_t(self), uint8_t(self >> 8), uint8_t(self >> 16), uint8_t(self >> 24), 0};
+        cAIMemoryStream selfStream(own, c.mBytes, true);
+        cursor = 0;
+        EXPECT_TRUE(other->SerializeChildren(selfStream, cursor, 0));
+        EXPECT_EQ(other->CountItems(), 0) << c.mType;
+        // A prop another station holds stays there.
+        cAIMemoryStream heldStream(bytes, c.mBytes, true);
+        cursor = 0;
+        EXPECT_FALSE(other->SerializeChildren(heldStream, cursor, 0));
+        EXPECT_EQ(other->CountItems(), 0) << c.mType;
+        EXPECT_EQ(to->GetSlotProp(0), item);
+    }
+}
+
+TEST_F(ComboStationUse, AWorkbenchBuildFollowsTheAnimationAndTheCinematicThenHandsTheResultOver) {
+    cComboStation* bench = MakeStation(cComboStation::TYPE_WORKBENCH);
+    ASSERT_NE(bench, nullptr);
+    cDynamicProp* station = bench->GetOwner();
+    station->mTransform->mFlag2 |= tPropFlags::FLAG2_READY;
+    cDynamicProp* bat = MakeProp(Item("Bat"));
+    cDynamicProp* nails = MakeProp(Item("Nails"));
+    cDynamicProp* result = MakeProp(Item("Spiked"));
+    cCreateCombinationPropBroadcastEvent created;
+    created.mIngredients[0] = bat;
+    created.mIngredients[1] = nails;
+    bench->OnCombinationCreated(mActor.get(), created, result);
+    mServices.mRemembered[mActor.get()] = station;
+    ClearSent();
+
+    bench->Update(0.1f);
+    EXPECT_EQ(bench->GetBuildState(), 1) << "waiting for the build animation";
+    mServices.mAnimState = cComboStation::ANIM_STATE_MIX;
+    bench->Update(0.1f);
+    EXPECT_EQ(bench->GetBuildState(), 2);
+    EXPECT_EQ(mServices.mSounds, (std::vector<std::string>{"build started"}));
+    bench->Update(0.1f);
+    EXPECT_EQ(bench->GetBuildState(), 2) << "no build cinematic yet";
+    bench->SetBuildState(3);
+    bench->Update(0.1f);
+    EXPECT_EQ(bench->GetBuildState(), 0) << "the cinematic is over";
+    EXPECT_TRUE(gSent.empty());
+    bench->Update(0.1f);
+    ASSERT_EQ(gSent.size(), 1u);
+    EXPECT_EQ(gSent[0].mType, cCreateCombinationPropBroadcastEvent::TYPE);
+    EXPECT_EQ(gSent[0].mAction, 1);
+    EXPECT_EQ(gSent[0].mItem, result);
+    EXPECT_FALSE(bench->IsBusy());
+    bench->Update(0.1f);
+    EXPECT_EQ(gSent.size(), 1u) << "finished once";
+
+    // The handover frees the station: the kept ingredient leaves the world with it.
+    ClearSent();
+    bench->ReleaseResult(mActor.get());
+    EXPECT_EQ(bench->GetResult(), nullptr);
+    EXPECT_EQ(bench->CountItems(), 0);
+    ASSERT_EQ(gSent.size(), 1u);
+    EXPECT_EQ(gSent[0].mType, cPropActionBroadcastEvent::TYPE);
+    EXPECT_EQ(gSent[0].mItem, nails);
+}
+
+TEST_F(ComboStationUse, ARemoteBuilderAtAStationNotReadyHereKeepsItsPlace) {
+    cComboStation* bench = MakeStation(cComboStation::TYPE_WORKBENCH);
+    ASSERT_NE(bench, nullptr);
+    mServices.mLocalActor = false;
+    cCreateCombinationPropBroadcastEvent created;
+    bench->OnCombinationCreated(mActor.get(), created, MakeProp(Item("Spiked")));
+    EXPECT_EQ(mServices.mPlaced, 0);
+    EXPECT_EQ(mServices.mRequest, (std::vector<int32_t>{cComboStation::ANIM_STATE_COMBINE, 6}));
+    bench->GetOwner()->mTransform->mFlag2 |= tPropFlags::FLAG2_READY;
+    bench->OnCombinationCreated(mActor.get(), created, MakeProp(Item("Spiked")));
+    EXPECT_EQ(mServices.mPlaced, 1);
+}
+
+TEST_F(ComboStationUse, ABuilderWhoLostTheStationIsFinishedAtOnce) {
+    cComboStation* bench = MakeStation(cComboStation::TYPE_WORKBENCH);
+    ASSERT_NE(bench, nullptr);
+    bench->GetOwner()->mTransform->mFlag2 |= tPropFlags::FLAG2_READY;
+    cCreateCombinationPropBroadcastEvent created;
+    bench->OnCombinationCreated(mActor.get(), created, MakeProp(Item("Spiked")));
+    mServices.mAnimState = cComboStation::ANIM_STATE_COMBINE;
+    ClearSent();
+    bench->Update(0.1f);
+    EXPECT_EQ(bench->GetBuildState(), 0);
+    EXPECT_EQ(mServices.mRemembered[mActor.get()], bench->GetOwner()) << "the player has the station again";
+    EXPECT_FALSE(bench->IsBusy());
+    ASSERT_EQ(gSent.size(), 1u);
+    EXPECT_EQ(gSent[0].mAction, 1);
+}
+
+TEST_F(ComboStationUse, ACancelledBuildKeepsOneIngredientAndRemovesTheRest) {
+    cComboStation* bench = MakeStation(cComboStation::TYPE_WORKBENCH);
+    ASSERT_NE(bench, nullptr);
+    cDynamicProp* result = MakeProp(Item("Spiked"));
+    cCreateCombinationPropBroadcastEvent created;
+    bench->OnCombinationCreated(mActor.get(), created, result);
+    cDynamicProp* first = MakeProp(Item("Bat"));
+    cDynamicProp* second = MakeProp(Item("Nails"));
+    bench->OnItemPlaced(0, first);
+    bench->OnItemPlaced(1, second);
+    ClearSent();
+    bench->CancelCombination();
+    EXPECT_EQ(bench->GetSlotProp(0), first);
+    EXPECT_EQ(bench->CountItems(), 1);
+    EXPECT_EQ(bench->GetResult(), nullptr);
+    EXPECT_FALSE(bench->IsBusy());
+    EXPECT_EQ(bench->GetStationType(), cComboStation::TYPE_WORKBENCH);
+    ASSERT_EQ(gSent.size(), 2u);
+    EXPECT_EQ(gSent[0].mItem, result);
+    EXPECT_EQ(gSent[1].mItem, second);
+
+    // A player who drops out gives up the build of the station it remembers.
+    bench->OnCombinationCreated(mActor.get(), created, MakeProp(Item("Spiked")));
+    mServices.mRemembered[mActor.get()] = bench->GetOwner();
+    GetEnvironmentEventServices().EndComboStationUse(*mActor);
+    EXPECT_EQ(bench->GetResult(), nullptr);
+}
+
+TEST_F(ComboStationUse, TheBlendersMixEndsNearTheEndOfItsAnimation) {
+    cComboStation* blender = MakeStation(cComboStation::TYPE_BLENDER);
+    ASSERT_NE(blender, nullptr);
+    blender->GetOwner()->mTransform->mFlag2 |= tPropFlags::FLAG2_READY;
+    cDynamicProp* juice = MakeProp(Item("Sweet"));
+    cCreateCombinationPropBroadcastEvent created;
+    blender->OnCombinationCreated(mActor.get(), created, juice);
+    // The last time is within 0.35 s of the 2 s animation; its event reaches the blender through the handler.
+    const float times[][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.64f, 0.0f}, {1.66f, 1.0f}};
+    for (const auto& t : times) {
+        ClearSent();
+        mServices.mAnimTime = t[0];
+        blender->Update(0.0f);
+        EXPECT_EQ(gSent.size(), t[1] != 0.0f ? 1u : 0u) << t[0];
+    }
+    EXPECT_FALSE(blender->IsBusy()) << "the handler cleared it";
+    EXPECT_EQ(juice->IsHidden(), 0);
 }
 
 }  // namespace
