@@ -410,6 +410,9 @@ public:
     // ---- The AI's notifications the manager answers (environmenthandlers.cpp) ----
     void OnPlayerTookObject(cGameActor* actor, cProp* prop) override;
     void OnNotify23(cGameActor* actor, cProp* prop) override;
+    // A prop stuck into or held by a zombie, and a prop leaving one: the zombie's list follows.
+    void OnNotify20(cGameActor* actor, cProp* prop, cZombieInfo* zombie) override;
+    void OnPropLeftZombie(cProp* prop, cZombieInfo* zombie) override;
     // A decal ray's hit on a prop and on static geometry: the prop hit record.
     void OnNotify109(tAIWord hit) override;
     void OnNotify110(tAIWord hit) override;
