@@ -432,6 +432,10 @@ public:
     cBullet* AllocateBullet();
     // Every bullet back to free, with the owner record.
     void ResetBullets();
+    // Every bullet that flies at the object or that it fired goes back to free.
+    void ResetBulletsAimedBy(const void* object);
+    // An object left the scene: bullets forget it, and when it is one of the props, so does every list.
+    void OnNotify183(void* object) override;
     cBullet* GetBullet(int32_t index) const { return index >= 0 && index < NUM_BULLETS ? mBullets[index] : nullptr; }
     // Set while every prop is being reset.
     bool mResettingAllProps = false;
@@ -512,6 +516,9 @@ private:
     void PushFreeSlot(int32_t slot);
     void RebuildFreeSlots();
     void Unqueue(int32_t slot);
+    // The lists a prop going away leaves: bullets, the other props' links, the debris and the
+    // dispensed items.
+    void ForgetRemovedProp(cDynamicProp* prop);
     void RemoveDestroyEntry(int32_t index);
 
     uint8_t* mDynamicPropPool = nullptr;  // MAX_DYNAMIC_PROP_OBJECTS cDynamicProp objects

@@ -288,6 +288,12 @@ void cEnvironmentManager::ResetBullets() {
         if (bullet != nullptr) bullet->Reset(&mBulletOwner);
 }
 
+void cEnvironmentManager::ResetBulletsAimedBy(const void* object) {
+    if (object == nullptr) return;
+    for (cBullet* bullet : mBullets)
+        if (bullet != nullptr && (bullet->mTarget == object || bullet->mShooter == object)) bullet->Reset(nullptr);
+}
+
 bool cEnvironmentManager::IsPropTargetedByBullet(const cDynamicProp* prop) const {
     if (prop == nullptr) return false;
     for (const cBullet* bullet : mBullets)

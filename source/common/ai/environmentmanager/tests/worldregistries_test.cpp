@@ -235,4 +235,41 @@ TEST_F(WorldRegistries, ThePoolsThirtyTwoBulletsComeFromTheFactoryAndGoBackWithT
     EXPECT_EQ(mFactory->GetTotalNumUsed(), before);
 }
 
+TEST_F(WorldRegistries, AnObjectLeavingTheSceneTakesItsBulletsAndEveryListOfTheProps) {
+    auto manager = std::make_unique<cBulletEnvironment>(nullptr);
+    cDynamicProp& crate = *testsupport::MakeNamedProp(*manager, "Crate", COORD3());
+    cDynamicProp& plank = *testsupport::MakeNamedProp(*manager, "Plank", COORD3());
+    cDynamicProp& barrel = *testsupport::MakeNamedProp(*manager, "Barrel", COORD3());
+    int shooter = 0;
+    cBullet* atCrate = manager->AllocateBullet();
+    atCrate->mId = 1, atCrate->mTimer = 0.5f, atCrate->mTarget = &crate;
+    cBullet* fired = manager->AllocateBullet();
+    fired->mId = 2, fired->mShooter = reinterpret_cast<cGameActor*>(&shooter);
+    cBullet* atBarrel = manager->AllocateBullet();
+    atBarrel->mId = 3, atBarrel->mTimer = 0.5f, atBarrel->mTarget = &barrel;
+    plank.SetLinked(&crate);
+    manager->GetDebris().Add(&crate);
+    manager->AddDispensedItem(&crate);
+
+    cAIInterface& ai = *manager;
+    ai.OnNotify183(nullptr);
+    ai.OnNotify183(&shooter);  // not a prop: only the bullets it fired
+    EXPECT_EQ(fired->mId, -1);
+    EXPECT_EQ(atCrate->mId, 1);
+    EXPECT_TRUE(manager->GetDebris().Contains(&crate));
+
+    ai.OnNotify183(&crate);
+    EXPECT_EQ(atCrate->mId, -1);
+    EXPECT_FALSE(manager->IsPropTargetedByBullet(&crate));
+    EXPECT_EQ(plank.GetLinked(), nullptr);
+    EXPECT_FALSE(manager->GetDebris().Contains(&crate));
+    EXPECT_EQ(manager->GetNumDispensedItems(), 0);
+    EXPECT_EQ(atBarrel->mId, 3);
+
+    // Destroying a prop takes the same path, so no bullet keeps flying at freed memory.
+    ASSERT_TRUE(manager->DestroyProp(barrel.GetSlot()));
+    EXPECT_EQ(atBarrel->mId, -1);
+    EXPECT_EQ(atBarrel->mTarget, nullptr);
+}
+
 }  // namespace
