@@ -28,6 +28,7 @@ struct tStuckPropList;
 
 class cAssetFactoryObject;
 class cTriggerVolumeProp;
+class cLevelGameObject;
 class cWaypoint;
 
 // One registered world object: the definition it came from, found again by its name hash.
@@ -45,6 +46,8 @@ struct tWorldObjectEntry {
     COORD3 mValues{0.0f, 0.0f, 0.0f};
     uint32_t mFlags = 0;
     static constexpr uint32_t VOLUME_FLAGS = 0x1 | 0x2;  // a registered environment volume's flag word
+    // The game object made for the entry (acoustics, volumes and audio materials), the factory's.
+    cLevelGameObject* mObject = nullptr;
 };
 
 // A fixed registry of world objects; an entry without a definition is empty.
@@ -363,10 +366,10 @@ public:
     bool RegisterGrapplingPoint(const cAssetFactoryObject* definition, const COORD3& location);
     // Links a registered grappling point to the point it names; false when the first is not registered.
     bool LinkGrapplingPoint(const cAssetFactoryObject* point, const cAssetFactoryObject* connected);
-    bool RegisterEnvironmentAcoustics(const cAssetFactoryObject* definition);
+    bool RegisterEnvironmentAcoustics(cAssetFactoryObject* definition);
     // The index of the volume, MAX_ENVIRONMENT_VOLUMES when full.
-    int32_t RegisterEnvironmentVolume(const cAssetFactoryObject* definition);
-    bool RegisterAudioMaterial(const cAssetFactoryObject* definition);
+    int32_t RegisterEnvironmentVolume(cAssetFactoryObject* definition);
+    bool RegisterAudioMaterial(cAssetFactoryObject* definition);
     // The trigger volumes and bank machines the environment's cache serves as item definitions.
     bool RegisterItemDefinition(const cAssetFactoryObject* definition);
     const cAssetFactoryObject* FindItemDefinitionByHash(uint32_t nameHash) const;

@@ -15,6 +15,7 @@
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
 #include "source/common/assets/levelobjects.h"
 #include "source/common/assets/worldobjects.h"
+#include "source/common/audio/audiomanager.h"
 
 namespace {
 
@@ -199,6 +200,48 @@ TEST_F(WorldRegistries, RegisteredObjectsKeepTheirIndexAndWhatTheirKindStartsWit
     EXPECT_EQ(mManager->GetEnvironmentVolume(0)->mFlags, 0x3u);
     EXPECT_FALSE(mManager->GetEnvironmentVolume(0)->mRegistered);
     EXPECT_EQ(mManager->GetEnvironmentVolume(0)->mIndex, 0);
+}
+
+TEST_F(WorldRegistries, TheAudioDescriptionGetsGameObjectsThatGoBackWithTheRegistries) {
+    const int32_t before = mFactory->GetTotalNumUsed();
+    cEnvironmentAcoustics hallDefinition;
+    hallDefinition.SetName("Hall", 4);
+    hallDefinition.SetNameHash(HashName("Hall"));
+    ASSERT_TRUE(mManager->RegisterEnvironmentAcoustics(&Definition("Cellar")));
+    ASSERT_TRUE(mManager->RegisterEnvironmentAcoustics(&hallDefinition));
+    EXPECT_EQ(mManager->RegisterEnvironmentVolume(&Definition("Pool")), 0);
+    ASSERT_TRUE(mManager->RegisterAudioMaterial(&Definition("Stone")));
+    EXPECT_EQ(mFactory->GetTotalNumUsed(), before + 4);
+
+    auto* hall = static_cast<cLevelEnvironmentAcoustics*>(mManager->GetEnvironmentAcoustics().mEntries[1].mObject);
+    ASSERT_NE(hall, nullptr);
+    EXPECT_EQ(hall->mDefinition, &hallDefinition);
+    EXPECT_EQ(hall->mIndex, 1);
+    EXPECT_STREQ(hall->mName.GetText(), "Hall");
+    auto* pool = static_cast<cLevelEnvironmentVolume*>(mManager->GetEnvironmentVolume(0)->mObject);
+    ASSERT_NE(pool, nullptr);
+    EXPECT_EQ(pool->mFlags, cLevelEnvironmentVolume::FLAG_CREATED | cLevelEnvironmentVolume::FLAG_REGISTERED);
+    EXPECT_EQ(pool->mIndex, 0);
+    auto* stone = static_cast<cLevelAudioMaterial*>(mManager->GetAudioMaterials().mEntries[0].mObject);
+    ASSERT_NE(stone, nullptr);
+    EXPECT_STREQ(stone->mName.GetText(), "Stone");
+
+    // Applying sets the preset's value and makes the hall what the listener hears.
+    cAudioManager& audio = cAudioManager::Instance();
+    audio.ClearWorldAudio();
+    EXPECT_TRUE(hall->ApplyAcoustics("DecayTime", "2.5"));
+    EXPECT_FLOAT_EQ(hallDefinition.mPreset.mDecayTime, 2.5f);
+    EXPECT_EQ(audio.GetCurrentAcoustics(), hall);
+    EXPECT_EQ(audio.GetAcousticsApplied(), 1);
+    cLevelEnvironmentAcoustics undefined;
+    EXPECT_FALSE(undefined.ApplyAcoustics("DecayTime", "3.0"));
+    EXPECT_EQ(audio.GetAcousticsApplied(), 1);
+    audio.ClearWorldAudio();
+
+    EXPECT_TRUE(mManager->UnregisterWorldObject(HashName("Stone")));
+    EXPECT_EQ(mFactory->GetTotalNumUsed(), before + 3);
+    mManager->ClearWorldObjects();
+    EXPECT_EQ(mFactory->GetTotalNumUsed(), before);
 }
 
 class cBulletEnvironment : public cEnvironmentManager {
