@@ -570,9 +570,8 @@ void cEnvironmentManager::KillBannedProps(const char* className) {
 
 void cEnvironmentManager::Render(int32_t viewKind) {
     const tTicks start = ReadTimer();
-    if (sRenderEnvironment && viewKind == MAIN_SCENE_VIEW) {
-        // Nothing of the manager's own is drawn yet: bullets and the volume debug view come later.
-    }
+    // The volume debug view is not drawn yet.
+    if (sRenderEnvironment && viewKind == MAIN_SCENE_VIEW) DrawBullets();
     // Looked up once and kept, as the charts keep their counters for the program's life.
     if (mRenderCounter == nullptr && gChartzManager.mCounters != nullptr)
         mRenderCounter =

@@ -435,6 +435,8 @@ public:
     cBullet* AllocateBullet();
     // Every bullet back to free, with the owner record.
     void ResetBullets();
+    // Each bullet in flight moves its trail on, or ends its effects once the trail is done.
+    void DrawBullets();
     // Every bullet that flies at the object or that it fired goes back to free.
     void ResetBulletsAimedBy(const void* object);
     // An object left the scene: bullets forget it, and when it is one of the props, so does every list.

@@ -331,14 +331,28 @@ cBullet* cEnvironmentManager::AllocateBullet() {
 }
 
 void cEnvironmentManager::ResetBullets() {
+    cParticleEffectManager& particles = cParticleEffectManager::Instance();
+    for (cBullet* bullet : mBullets) {
+        if (bullet == nullptr) continue;
+        bullet->EndEffects(particles);
+        bullet->Reset(&mBulletOwner);
+    }
+}
+
+void cEnvironmentManager::DrawBullets() {
+    cParticleEffectManager& particles = cParticleEffectManager::Instance();
     for (cBullet* bullet : mBullets)
-        if (bullet != nullptr) bullet->Reset(&mBulletOwner);
+        if (bullet != nullptr) bullet->DrawTrail(particles);
 }
 
 void cEnvironmentManager::ResetBulletsAimedBy(const void* object) {
     if (object == nullptr) return;
     for (cBullet* bullet : mBullets)
-        if (bullet != nullptr && (bullet->mTarget == object || bullet->mShooter == object)) bullet->Reset(nullptr);
+        if (bullet != nullptr && (bullet->mTarget == object || bullet->mShooter == object)) {
+            // Its effects end too: a bullet handed out again must not move the old trail.
+            bullet->EndEffects(cParticleEffectManager::Instance());
+            bullet->Reset(nullptr);
+        }
 }
 
 bool cEnvironmentManager::IsPropTargetedByBullet(const cDynamicProp* prop) const {

@@ -278,6 +278,40 @@ TEST_F(WorldRegistries, ThePoolsThirtyTwoBulletsComeFromTheFactoryAndGoBackWithT
     EXPECT_EQ(mFactory->GetTotalNumUsed(), before);
 }
 
+TEST_F(WorldRegistries, ABulletsTrailFollowsItsPointForItsLengthThenItsEffectsEnd) {
+    cParticleEffectManager& particles = cParticleEffectManager::Instance();
+    particles.Clear();
+    const int32_t definition = particles.AddDefinition("bullet_trail");
+    auto start = [&] { return particles.StartEffect(definition, nullptr, COORD3(), COORD3(), 0, -1); };
+    auto manager = std::make_unique<cBulletEnvironment>(nullptr);
+    cBullet* bullet = manager->AllocateBullet();
+    bullet->mId = 1;
+    bullet->mTrailEffect = start();
+    bullet->mImpactEffect = start();
+    bullet->mTrailLength = 2;
+    bullet->mTrailPoint = COORD3(1.0f, 2.0f, 3.0f);
+    cBullet* idle = manager->AllocateBullet();  // free (id -1): not drawn, though it has an effect
+    idle->mTrailEffect = start();
+    const int32_t idleEffect = idle->mTrailEffect;
+    ASSERT_EQ(particles.GetLiveCount(), 3);
+    for (int32_t frame = 0; frame < 3; ++frame) manager->DrawBullets();  // frames 0, 1 and 2 move it
+    EXPECT_EQ(bullet->mFrameCount, 3);
+    EXPECT_EQ(particles.GetInstance(bullet->mTrailEffect)->mTransform.GetTranslation(), COORD3(1.0f, 2.0f, 3.0f));
+    manager->DrawBullets();  // past its length: both effects end
+    EXPECT_EQ(bullet->mTrailEffect, -1);
+    EXPECT_EQ(bullet->mImpactEffect, -1);
+    EXPECT_EQ(particles.GetLiveCount(), 1);
+    manager->DrawBullets();  // left alone afterwards
+    EXPECT_EQ(bullet->mFrameCount, 3);
+
+    // Resetting the pool stops what is still running.
+    EXPECT_TRUE(particles.IsAlive(idleEffect));
+    manager->ResetBullets();
+    EXPECT_EQ(particles.GetLiveCount(), 0);
+    EXPECT_EQ(idle->mTrailEffect, -1);
+    particles.Clear();
+}
+
 TEST_F(WorldRegistries, AnObjectLeavingTheSceneTakesItsBulletsAndEveryListOfTheProps) {
     auto manager = std::make_unique<cBulletEnvironment>(nullptr);
     cDynamicProp& crate = *testsupport::MakeNamedProp(*manager, "Crate", COORD3());
@@ -290,6 +324,10 @@ TEST_F(WorldRegistries, AnObjectLeavingTheSceneTakesItsBulletsAndEveryListOfTheP
     fired->mId = 2, fired->mShooter = reinterpret_cast<cGameActor*>(&shooter);
     cBullet* atBarrel = manager->AllocateBullet();
     atBarrel->mId = 3, atBarrel->mTimer = 0.5f, atBarrel->mTarget = &barrel;
+    cParticleEffectManager& particles = cParticleEffectManager::Instance();
+    particles.Clear();
+    fired->mTrailEffect = particles.StartEffect(particles.AddDefinition("bullet_trail"), nullptr, COORD3(), COORD3(), 0, -1);
+    ASSERT_NE(fired->mTrailEffect, -1);
     plank.SetLinked(&crate);
     manager->GetDebris().Add(&crate);
     manager->AddDispensedItem(&crate);
@@ -298,6 +336,8 @@ TEST_F(WorldRegistries, AnObjectLeavingTheSceneTakesItsBulletsAndEveryListOfTheP
     ai.OnNotify183(nullptr);
     ai.OnNotify183(&shooter);  // not a prop: only the bullets it fired
     EXPECT_EQ(fired->mId, -1);
+    EXPECT_EQ(fired->mTrailEffect, -1);  // a bullet handed out again starts without the old trail
+    EXPECT_EQ(particles.GetLiveCount(), 0);
     EXPECT_EQ(atCrate->mId, 1);
     EXPECT_TRUE(manager->GetDebris().Contains(&crate));
 
