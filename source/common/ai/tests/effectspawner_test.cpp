@@ -154,6 +154,13 @@ TEST_F(EffectSpawner, TheManagersWrappersScreenIdsAndForwardToTheParticles) {
     EXPECT_EQ(mParticles->GetInstance(handle)->mScale, 2.5f);
     ai.StopEffect(handle);
     EXPECT_FALSE(mParticles->IsAlive(handle));
+    const int owner = 0;
+    const int32_t named = ai.SpawnNamedEffect(cEffectSpawner::GetParticleName(190), &owner, COORD3(7.0f, 8.0f, 9.0f), 0);
+    ASSERT_NE(named, -1);
+    EXPECT_EQ(mParticles->GetInstance(named)->mOwner, &owner);
+    EXPECT_EQ(mParticles->GetInstance(named)->mPropInstanceId, -1);  // on no prop
+    EXPECT_EQ(ai.SpawnNamedEffect("no_such_particle", &owner, COORD3(), 0), -1);
+    EXPECT_EQ(ai.SpawnNamedEffect(nullptr, &owner, COORD3(), 0), -1);
     ai.GetEffectSpawner()->SetParticleManager(nullptr);
 }
 
