@@ -33,6 +33,7 @@ class cThemeManager;
 class cMiniGameManager;
 class cPokerGameManager;
 class cCasinoState;
+class cPrestigePointsManager;
 class cEffectSpawner;
 class cAVManager;
 class cDialogueManager;
@@ -271,6 +272,7 @@ public:
     cMiniGameManager* GetMiniGameManager() const;
     cPokerGameManager* GetPokerGameManager() const;
     cCasinoState* GetCasinoState() const;
+    cPrestigePointsManager* GetPrestigePointsManager() const;
     // The roll a starting minigame draws (0..100), the same on every machine.
     int32_t GetMinigameRoll() const { return mMinigameRoll; }
     void SetMinigameRoll(int32_t roll) { mMinigameRoll = roll; }
