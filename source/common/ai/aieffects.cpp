@@ -54,6 +54,12 @@ int32_t cAIManager::SpawnEffectOnProp(int32_t effectId, uint32_t owner, cProp* p
                    : -1;
 }
 
+int32_t cAIManager::SpawnNamedEffect(const char* name, const void* object, const COORD3& position,
+                                     int32_t spawnWord) {
+    cEffectSpawner* effects = GetEffectSpawner();
+    return effects != nullptr && name != nullptr ? effects->SpawnByName(name, object, position, spawnWord, -1) : -1;
+}
+
 void cAIManager::SetEffectPosition(int32_t handle, const COORD3& position) {
     if (cEffectSpawner* effects = GetEffectSpawner()) effects->GetParticleManager().SetPosition(handle, position);
 }

@@ -470,6 +470,9 @@ cEnvironmentManager* cAIManager::GetEnvironmentManager() const {
     return GameMember<cEnvironmentManager>(AI_MEMBER_ENVIRONMENT_MANAGER);
 }
 cLevel* cAIManager::GetLevel() const { return GameMember<cLevel>(AI_MEMBER_LEVEL); }
+cPrestigePointsManager* cAIManager::GetPrestigePointsManager() const {
+    return GameMember<cPrestigePointsManager>(AI_MEMBER_PRESTIGE_POINTS_MANAGER);
+}
 cMiniGameManager* cAIManager::GetMiniGameManager() const {
     return GameMember<cMiniGameManager>(AI_MEMBER_MINIGAME_MANAGER);
 }

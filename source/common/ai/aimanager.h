@@ -33,6 +33,7 @@ class cThemeManager;
 class cMiniGameManager;
 class cPokerGameManager;
 class cCasinoState;
+class cPrestigePointsManager;
 class cEffectSpawner;
 class cAVManager;
 class cDialogueManager;
@@ -271,6 +272,7 @@ public:
     cMiniGameManager* GetMiniGameManager() const;
     cPokerGameManager* GetPokerGameManager() const;
     cCasinoState* GetCasinoState() const;
+    cPrestigePointsManager* GetPrestigePointsManager() const;
     // The roll a starting minigame draws (0..100), the same on every machine.
     int32_t GetMinigameRoll() const { return mMinigameRoll; }
     void SetMinigameRoll(int32_t roll) { mMinigameRoll = roll; }
@@ -297,6 +299,8 @@ public:
                                 const COORD3& offset, bool follow, int32_t propInstanceId);
     int32_t SpawnEffectOnProp(int32_t effectId, uint32_t owner, cProp* prop, int32_t attachPoint, int32_t attachMode,
                               const tHitInfo* hit);
+    // An effect by its particle name for the object, on no prop: the handle, -1 when it cannot start.
+    int32_t SpawnNamedEffect(const char* name, const void* object, const COORD3& position, int32_t spawnWord);
     void SetEffectPosition(int32_t handle, const COORD3& position);
     // Virtual so that tests can record what props ask of the running effects.
     virtual void SetEffectTransform(int32_t handle, const COORD3& position, const MATRIX44& axes);

@@ -82,6 +82,12 @@ int32_t cHandlerServices::SpawnEffectOnZombie(cAIManager& ai, int32_t id, int32_
                                   false, propId);
 }
 
+int32_t cHandlerServices::GetZombieAttachedProps(cZombieInfo* zombie, cDynamicProp** out, int32_t capacity) {
+    if (zombie == nullptr) return 0;
+    for (int32_t i = 0; i < zombie->mNumAttachedProps && i < capacity; ++i) out[i] = zombie->mAttachedProps[i];
+    return zombie->mNumAttachedProps;
+}
+
 int32_t cHandlerServices::SpawnTimedOnActor(cAIManager& ai, int32_t id, int32_t actorIndex, cGameActor* actor,
                                             int32_t locator, int32_t propId) {
     cEffectSpawner* effects = ai.GetEffectSpawner();

@@ -860,7 +860,7 @@ public:
     virtual void LockZombieDesiredState(cZombieInfo*, int32_t) {}
     virtual bool IsZombieLocallyOwned(const cZombieInfo*) { return false; }
     // The props stuck in the zombie, at most the count given; how many there are.
-    virtual int32_t GetZombieAttachedProps(cZombieInfo*, cDynamicProp**, int32_t) { return 0; }
+    virtual int32_t GetZombieAttachedProps(cZombieInfo* zombie, cDynamicProp** out, int32_t capacity);
     virtual void ClearZombieOwnershipKind(cZombieInfo*) {}
     virtual cGameActor* GetZombieHoldingActor(const cZombieInfo*) { return nullptr; }
     virtual void ReleaseZombieFromActor(cZombieInfo*, cGameActor*) {}

@@ -123,6 +123,30 @@ public:
     // Whether a pusher with that check byte may push the zombie aside.
     bool CanBePushed(uint8_t pushCheck) const { return pushCheck != 0 && !mPushProof; }
     const COORD3& GetPosition() const { return mPosition; }
+    // The props stuck into or held by the zombie. Registering one already listed, or one more than
+    // the list holds, changes nothing and answers false.
+    static constexpr int32_t MAX_ATTACHED_PROPS = 8;
+    bool AttachProp(cDynamicProp* prop) {
+        if (prop == nullptr || HasAttachedProp(prop) || mNumAttachedProps >= MAX_ATTACHED_PROPS) return false;
+        mAttachedProps[mNumAttachedProps++] = prop;
+        return true;
+    }
+    // The prop leaves the list (the last entry takes its place) and is no longer the held prop.
+    void DetachProp(cDynamicProp* prop) {
+        if (prop == nullptr) return;
+        if (mBodyPart != nullptr && mBodyPart->mHeldProp == prop) mBodyPart->mHeldProp = nullptr;
+        for (int32_t i = 0; i < mNumAttachedProps; ++i) {
+            if (mAttachedProps[i] != prop) continue;
+            mAttachedProps[i] = mAttachedProps[--mNumAttachedProps];
+            mAttachedProps[mNumAttachedProps] = nullptr;
+            return;
+        }
+    }
+    bool HasAttachedProp(const cDynamicProp* prop) const {
+        for (int32_t i = 0; i < mNumAttachedProps; ++i)
+            if (mAttachedProps[i] == prop) return true;
+        return false;
+    }
     tZombieUpdateInfo* GetUpdateInfo() { return mUpdateInfo; }
     const tZombieUpdateInfo* GetUpdateInfo() const { return mUpdateInfo; }
 
@@ -162,4 +186,6 @@ public:
     uint32_t mLimbMask = 0;
     uint32_t mActiveAnimEvents[MAX_ANIM_EVENTS] = {};
     int32_t mActiveAnimEventCount = 0;
+    cDynamicProp* mAttachedProps[MAX_ATTACHED_PROPS] = {};
+    int32_t mNumAttachedProps = 0;
 };

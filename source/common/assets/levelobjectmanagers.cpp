@@ -154,6 +154,11 @@ cEnvironmentManager* cWorldObjectManager::GetEnvironmentManager() const {
     return ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
 }
 
+cProtoAssetFactory* cWorldObjectManager::GetLevelPlacements() const {
+    if (mPlacements != nullptr) return mPlacements;
+    return mScene != nullptr ? mScene->GetLayoutObjectManager() : nullptr;
+}
+
 void cWorldObjectManager::ForgetRegistrations() {
     if (cEnvironmentManager* environment = GetEnvironmentManager()) environment->ClearWorldObjects();
     cAudioManager::Instance().ClearWorldAudio();
@@ -204,6 +209,17 @@ void cWorldObjectManager::RegisterWorldObjects() {
         cStringName connected;
         if (ReadAssetProperty<PROPERTY_TYPE_STRING>(point, "ConnectedGP", &connected) && connected.GetText()[0] != '\0')
             environment->LinkGrapplingPoint(point, FindByHash(HashName(connected.GetText()), nullptr));
+    }
+    // A trigger volume stands where the level places an object of its name, else where it says.
+    cProtoAssetFactory* placements = GetLevelPlacements();
+    for (cAssetFactoryObject* volume = GetNextObject(TRIGGER_VOLUME_TYPE, nullptr); volume != nullptr;
+         volume = GetNextObject(TRIGGER_VOLUME_TYPE, volume)) {
+        cAssetFactoryObject* placed =
+            placements != nullptr ? placements->FindByHash(volume->GetNameHash(), nullptr) : nullptr;
+        COORD3 placedAt(0.0f, 0.0f, 0.0f);
+        const bool isPlaced =
+            placed != nullptr && ReadAssetProperty<PROPERTY_TYPE_VECTOR>(placed, "Location", &placedAt);
+        environment->RegisterTriggerVolume(volume, LocationOf(volume), isPlaced ? &placedAt : nullptr);
     }
     for (uint32_t type : {TRIGGER_VOLUME_TYPE, BANK_MACHINE_TYPE})
         for (cAssetFactoryObject* object = GetNextObject(type, nullptr); object != nullptr;

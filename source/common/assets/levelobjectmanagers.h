@@ -50,6 +50,9 @@ public:
     // The environment manager of the scene's AI manager, or the one a test stands in its place.
     cEnvironmentManager* GetEnvironmentManager() const;
     void SetEnvironmentManager(cEnvironmentManager* environment) { mEnvironment = environment; }
+    // The level placements that place trigger volumes: the scene's layout, or the ones a test gives.
+    cProtoAssetFactory* GetLevelPlacements() const;
+    void SetLevelPlacements(cProtoAssetFactory* placements) { mPlacements = placements; }
 
 private:
     void RegisterWorldObjects();
@@ -57,6 +60,7 @@ private:
 
     cScene* mScene;
     cEnvironmentManager* mEnvironment = nullptr;
+    cProtoAssetFactory* mPlacements = nullptr;
 };
 
 class cLayoutObjectManager : public cProtoAssetFactory {

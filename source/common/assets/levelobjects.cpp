@@ -10,6 +10,7 @@
 #include "library/systemlib/common/filesystem.h"
 #include "library/systemlib/common/memory.h"
 #include "source/common/assets/assetproperty.h"
+#include "source/common/audio/audiomanager.h"
 
 namespace {
 
@@ -51,6 +52,21 @@ bool SetWorldObjectProperty(cAssetFactoryObject* object, const char* name, const
     ClearAssetProperties();
     object->ClampAudioSettings();
     return true;
+}
+
+bool cLevelEnvironmentAcoustics::ApplyAcoustics(const char* name, const char* text) {
+    if (mDefinition == nullptr) return false;
+    cAudioManager& audio = cAudioManager::Instance();
+    cMutex& lock = audio.GetAcousticsLock();
+    lock.Lock();
+    const bool set = SetWorldObjectProperty(mDefinition, name, text);
+    if (set) {
+        mDefinition->Finalise();
+        if (audio.GetCurrentAcoustics() != this) audio.SetCurrentAcoustics(this);
+        audio.ApplyCurrentAcoustics();
+    }
+    lock.Unlock();
+    return set;
 }
 
 eMarkerDraw ChooseMarkerDraw(const COORD3& viewPosition, const COORD3& markerPosition, bool inView) {

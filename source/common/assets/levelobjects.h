@@ -128,6 +128,38 @@ public:
     int32_t mState = 0;
 };
 
+// The game objects of the level's audio description. Each keeps the definition it stands for, its
+// name and its index in the environment manager's registry.
+class cLevelEnvironmentAcoustics : public cLevelGameObject {
+public:
+    explicit cLevelEnvironmentAcoustics(cAssetFactoryObject* definition = nullptr) : mDefinition(definition) {}
+    // Sets one property of the preset from its text, has the preset taken up again, and makes these
+    // the acoustics the listener hears. False without a definition.
+    bool ApplyAcoustics(const char* name, const char* text);
+
+    cAssetFactoryObject* mDefinition;
+    int32_t mIndex = -1;
+};
+
+class cLevelEnvironmentVolume : public cLevelGameObject {
+public:
+    static constexpr uint32_t FLAG_CREATED = 0x1;
+    static constexpr uint32_t FLAG_REGISTERED = 0x2;
+    explicit cLevelEnvironmentVolume(cAssetFactoryObject* definition = nullptr) : mDefinition(definition) {}
+
+    cAssetFactoryObject* mDefinition;
+    uint32_t mFlags = FLAG_CREATED;
+    int32_t mIndex = -1;
+};
+
+class cLevelAudioMaterial : public cLevelGameObject {
+public:
+    explicit cLevelAudioMaterial(cAssetFactoryObject* definition = nullptr) : mDefinition(definition) {}
+
+    cAssetFactoryObject* mDefinition;
+    int32_t mIndex = -1;
+};
+
 // ---- Lights and probes ----
 
 // A light record of the light manager as the level's box query reads it.

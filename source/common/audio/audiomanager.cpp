@@ -93,6 +93,8 @@ void cAudioManager::ClearWorldAudio() {
     mVolumeListBrackets = 0;
     mBoundsSet = false;
     mBoundsVolume = nullptr;
+    mCurrentAcoustics = nullptr;
+    mAcousticsApplied = 0;
 }
 
 void cAudioManager::PostSoundEventAt(int32_t soundEvent, const COORD3& position) {

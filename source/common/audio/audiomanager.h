@@ -7,6 +7,7 @@
 
 #include "library/audiolib/common/audioevent.h"
 #include "library/systemlib/common/math.h"
+#include "library/systemlib/common/thread.h"
 #include "source/common/ai/avmanager/avevent.h"
 
 class cAssetFactoryObject;
@@ -151,6 +152,13 @@ public:
     cAudioVolumeSet& GetBushVolumes() { return mBushVolumes; }
     // Forgets the level's audio description (the level is unloaded, or a test starts afresh).
     void ClearWorldAudio();
+    // The acoustics the listener hears now. Changing and applying them happens under the lock, as
+    // the mixer reads them from its own thread. Until the engine plays, applications are counted.
+    cMutex& GetAcousticsLock() { return mAcousticsLock; }
+    const void* GetCurrentAcoustics() const { return mCurrentAcoustics; }
+    void SetCurrentAcoustics(const void* acoustics) { mCurrentAcoustics = acoustics; }
+    void ApplyCurrentAcoustics() { ++mAcousticsApplied; }
+    int32_t GetAcousticsApplied() const { return mAcousticsApplied; }
 
     // ---- Prop sound banks, counted by their users, and the sounds props keep playing ----
     static constexpr int32_t MAX_PROP_BANKS = 64;
@@ -229,6 +237,9 @@ private:
     COORD3 mLastPostedPosition{0.0f, 0.0f, 0.0f};
     tWorldAudioObject mWorldObjects[MAX_WORLD_AUDIO_OBJECTS];
     int32_t mVolumeListBrackets = 0;
+    cMutex mAcousticsLock{"cAudioManager::mAcousticsLock"};
+    const void* mCurrentAcoustics = nullptr;
+    int32_t mAcousticsApplied = 0;
     tNamedPost mKeptPosts[NUM_KEPT_POSTS];
     int32_t mNamedPosts = 0;
     cAudioEvent mKeptEvents[NUM_KEPT_EVENTS];

@@ -128,7 +128,7 @@ int32_t cEffectSpawner::SpawnByName(const char* name, const void* owner, const C
     return mParticles->StartEffect(definition, owner, position, COORD3(0.0f, 0.0f, 0.0f), spawnWord, propInstanceId);
 }
 
-int32_t cEffectSpawner::SpawnTimed(int32_t effectId, uint32_t owner, cZombieInfo* zombie, cGameActor* actor,
+int32_t cEffectSpawner::SpawnTimed(int32_t effectId, tEffectOwnerKey owner, cZombieInfo* zombie, cGameActor* actor,
                                    cProp* prop, int32_t attachIndex, const COORD3& offset, bool follow,
                                    int32_t propAttachPoint, int32_t propAttachMode, const tHitInfo* hit,
                                    int32_t propInstanceId) {
@@ -297,7 +297,7 @@ void cEffectSpawner::Render(int32_t) {
             }
         }
         if (slot.mInstance == -1) {
-            const void* owner = reinterpret_cast<const void*>(static_cast<uintptr_t>(slot.mOwner));
+            const void* owner = reinterpret_cast<const void*>(slot.mOwner);
             slot.mInstance = Spawn(slot.mEffectId, owner, -1, position.x, position.y, position.z, slot.mFollow ? 1 : 0,
                                    slot.mPropInstanceId);
             if (slot.mInstance == -1) {
@@ -339,20 +339,22 @@ int32_t cEffectSpawner::FindFreeEffectSlot() const {
     return -1;
 }
 
-uint32_t cEffectSpawner::GetEffectSlotKey(int32_t index) const {
-    return index >= 0 && index < NUM_SLOTS ? mSlots[index].mOwner : ~0u;
+tEffectOwnerKey cEffectSpawner::GetEffectSlotKey(int32_t index) const {
+    return index >= 0 && index < NUM_SLOTS ? mSlots[index].mOwner : ~tEffectOwnerKey{0};
 }
 
-cZombieInfo* cEffectSpawner::FindEffectSlotZombie(uint32_t key) const {
+cZombieInfo* cEffectSpawner::FindEffectSlotZombie(tEffectOwnerKey key) const {
     for (const tEffectSlot& slot : mSlots)
         if (slot.mActive && slot.mOwner == key) return slot.mZombie;
     return nullptr;
 }
 
-void cEffectSpawner::StopEffectsOfKey(uint32_t key) {
+void cEffectSpawner::StopEffectsOfKey(tEffectOwnerKey key) {
     if (key == 0) return;
     StopSlotsWhere([key](const tEffectSlot& slot) { return slot.mOwner == key; });
 }
+
+void cEffectSpawner::StopEffectsOfOwner(const void* owner) { StopEffectsOfKey(EffectOwnerKeyOf(owner)); }
 
 void cEffectSpawner::StopAllEffects() {
     StopSlotsWhere([](const tEffectSlot&) { return true; });

@@ -37,6 +37,11 @@ inline bool gParticleDebug = false;
 inline bool gEffectDebug = false;
 inline float gParticleDebugTiming = 0.0f;
 
+// What a timed slot remembers of whoever started it: a small key, or the starting object's address,
+// held whole so that two objects never share one.
+using tEffectOwnerKey = uintptr_t;
+inline tEffectOwnerKey EffectOwnerKeyOf(const void* owner) { return reinterpret_cast<tEffectOwnerKey>(owner); }
+
 struct tEffectSlot {
     bool mActive = false;
     int32_t mEffectId = 0;  // as given: variants are resolved when the effect starts
@@ -47,7 +52,7 @@ struct tEffectSlot {
     int32_t mAttachIndex = -1;
     int32_t mPropAttachPoint = 0;
     int32_t mPropAttachMode = 0;
-    uint32_t mOwner = 0;
+    tEffectOwnerKey mOwner = 0;
     int32_t mStartTick = 0;
     bool mStopped = false;
     MATRIX44 mOrientation;
@@ -96,7 +101,7 @@ public:
                         int32_t propInstanceId);
     // Fills a timed slot, started by the next render: its index, or -1 for an id outside 1..370 or
     // when every slot was filled in this tick.
-    int32_t SpawnTimed(int32_t effectId, uint32_t owner, cZombieInfo* zombie, cGameActor* actor, cProp* prop,
+    int32_t SpawnTimed(int32_t effectId, tEffectOwnerKey owner, cZombieInfo* zombie, cGameActor* actor, cProp* prop,
                        int32_t attachIndex, const COORD3& offset, bool follow, int32_t propAttachPoint,
                        int32_t propAttachMode, const tHitInfo* hit, int32_t propInstanceId);
     void StopEffectsOnZombie(const cZombieInfo* zombie);
@@ -105,11 +110,13 @@ public:
     // The first slot not in use, else the first whose frame has passed; -1 when none.
     int32_t FindFreeEffectSlot() const;
     // The owner key of slot 0..44; all bits set for any other index.
-    uint32_t GetEffectSlotKey(int32_t index) const;
+    tEffectOwnerKey GetEffectSlotKey(int32_t index) const;
     // The zombie of the first slot with that owner key, null for none.
-    cZombieInfo* FindEffectSlotZombie(uint32_t key) const;
+    cZombieInfo* FindEffectSlotZombie(tEffectOwnerKey key) const;
     // Every slot of a non-zero owner key.
-    void StopEffectsOfKey(uint32_t key);
+    void StopEffectsOfKey(tEffectOwnerKey key);
+    // Every slot the object started; nothing for none.
+    void StopEffectsOfOwner(const void* owner);
     void StopAllEffects();
     // Every slot but the persistent ones.
     void StopTransientEffects();

@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+#include "library/renderlib/common/particleeffectmanager.h"
+#include "library/systemlib/common/math.h"
+
 class cDynamicProp;
 class cGameActor;
 
@@ -27,6 +30,24 @@ public:
         mFrameCount = 0;
     }
     bool IsLive() const { return mTimer != NOT_LIVE; }
+    // Both of the bullet's effects stop and are forgotten.
+    void EndEffects(cParticleEffectManager& particles) {
+        for (int32_t* effect : {&mTrailEffect, &mImpactEffect}) {
+            if (*effect != -1) particles.StopEffect(*effect);
+            *effect = -1;
+        }
+    }
+    // One frame of the trail: it follows the trail point for the trail's length of frames, then the
+    // bullet's effects end.
+    void DrawTrail(cParticleEffectManager& particles) {
+        if (mId == -1 || mTrailEffect == -1) return;
+        if (mFrameCount <= mTrailLength) {
+            particles.SetPosition(mTrailEffect, mTrailPoint);
+            ++mFrameCount;
+        } else {
+            EndEffects(particles);
+        }
+    }
 
     tBulletOwner mOwner;
     int32_t mId = -1;  // -1 while free
@@ -34,4 +55,8 @@ public:
     cDynamicProp* mTarget = nullptr;
     cGameActor* mShooter = nullptr;
     int32_t mFrameCount = 0;
+    int32_t mTrailEffect = -1;  // particle effect handles, -1 for none
+    int32_t mImpactEffect = -1;
+    int32_t mTrailLength = 0;  // frames
+    COORD3 mTrailPoint{0.0f, 0.0f, 0.0f};
 };

@@ -8,6 +8,7 @@
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/propcontrolword.h"
 #include "source/common/ai/environmentmanager/prophitreactions.h"
+#include "source/common/ai/zombieinfo.h"
 
 namespace {
 
@@ -181,6 +182,14 @@ void cEnvironmentManager::UpdateTheatreSign() {
 void cEnvironmentManager::OnPlayerTookObject(cGameActor* actor, cProp* prop) { OnActorPickedUpProp(actor, DynamicOf(prop)); }
 
 void cEnvironmentManager::OnNotify23(cGameActor* actor, cProp* prop) { OnActorLetGoOfProp(actor, DynamicOf(prop)); }
+
+void cEnvironmentManager::OnNotify20(cGameActor*, cProp* prop, cZombieInfo* zombie) {
+    if (zombie != nullptr) zombie->AttachProp(DynamicOf(prop));
+}
+
+void cEnvironmentManager::OnPropLeftZombie(cProp* prop, cZombieInfo* zombie) {
+    if (zombie != nullptr) zombie->DetachProp(DynamicOf(prop));
+}
 
 void cEnvironmentManager::OnNotify109(tAIWord hit) {
     if (const auto* record = reinterpret_cast<const tPropHitRecord*>(hit)) ReactToPropHit(*record);

@@ -195,19 +195,9 @@ bool cEnvironmentManager::DestroyProp(int32_t slot) {
     if (mDestroyingAll == 0) dbLog("DestroyProp: %d-%s 0x%x\n", slot, prop->GetName(), static_cast<uint32_t>(formerId));
     // A prop destroyed at once leaves the destroy list, so no later trim destroys the slot's next prop.
     Unqueue(slot);
-    // The manager forgets the prop where it lists it.
-    for (cDynamicProp*& item : mDispensedItems) {
-        if (item != prop) continue;
-        item = nullptr;
-        --mNumDispensedItems;
-        break;
-    }
+    ForgetRemovedProp(prop);
     for (int32_t i = 0; i < mNumDoors; ++i)
         if (mDoors[i] == prop) mDoors[i] = nullptr;
-    mDebris.Remove(prop);
-    // Every other prop lets go of it while it still is what its links name.
-    for (cProp* other : mProps)
-        if (other != nullptr && other != prop) static_cast<cDynamicProp*>(other)->OnAlternatePropRemoved(prop);
     prop->ReleaseExtension();
     prop->~cDynamicProp();
     memset(static_cast<void*>(mDynamicPropPool + sizeof(cDynamicProp) * static_cast<size_t>(slot)), 0,
@@ -219,6 +209,31 @@ bool cEnvironmentManager::DestroyProp(int32_t slot) {
     PushFreeSlot(slot);
     FreeInstanceId(formerId);
     return true;
+}
+
+void cEnvironmentManager::ForgetRemovedProp(cDynamicProp* prop) {
+    ResetBulletsAimedBy(prop);
+    // Every other prop lets go of it while it still is what its links name.
+    for (cProp* other : mProps)
+        if (other != nullptr && other != prop) static_cast<cDynamicProp*>(other)->OnAlternatePropRemoved(prop);
+    mDebris.Remove(prop);
+    for (cDynamicProp*& item : mDispensedItems) {
+        if (item != prop) continue;
+        item = nullptr;
+        --mNumDispensedItems;
+        break;
+    }
+}
+
+void cEnvironmentManager::OnNotify183(void* object) {
+    if (object == nullptr) return;
+    // Only an object found among the slots is one of the props; anything else is known by address.
+    for (cProp* prop : mProps) {
+        if (prop != object) continue;
+        ForgetRemovedProp(static_cast<cDynamicProp*>(prop));
+        return;
+    }
+    ResetBulletsAimedBy(object);
 }
 
 cDynamicProp* cEnvironmentManager::ResolveProp(const tPropHandle& handle) const {
@@ -585,9 +600,8 @@ void cEnvironmentManager::KillBannedProps(const char* className) {
 
 void cEnvironmentManager::Render(int32_t viewKind) {
     const tTicks start = ReadTimer();
-    if (sRenderEnvironment && viewKind == MAIN_SCENE_VIEW) {
-        // Nothing of the manager's own is drawn yet: bullets and the volume debug view come later.
-    }
+    // The volume debug view is not drawn yet.
+    if (sRenderEnvironment && viewKind == MAIN_SCENE_VIEW) DrawBullets();
     // Looked up once and kept, as the charts keep their counters for the program's life.
     if (mRenderCounter == nullptr && gChartzManager.mCounters != nullptr)
         mRenderCounter =

@@ -29,6 +29,7 @@ struct tStuckPropList;
 
 class cAssetFactoryObject;
 class cTriggerVolumeProp;
+class cLevelGameObject;
 class cWaypoint;
 
 // One registered world object: the definition it came from, found again by its name hash.
@@ -46,6 +47,8 @@ struct tWorldObjectEntry {
     COORD3 mValues{0.0f, 0.0f, 0.0f};
     uint32_t mFlags = 0;
     static constexpr uint32_t VOLUME_FLAGS = 0x1 | 0x2;  // a registered environment volume's flag word
+    // The game object made for the entry (acoustics, volumes and audio materials), the factory's.
+    cLevelGameObject* mObject = nullptr;
 };
 
 // A fixed registry of world objects; an entry without a definition is empty.
@@ -373,10 +376,10 @@ public:
     bool RegisterGrapplingPoint(const cAssetFactoryObject* definition, const COORD3& location);
     // Links a registered grappling point to the point it names; false when the first is not registered.
     bool LinkGrapplingPoint(const cAssetFactoryObject* point, const cAssetFactoryObject* connected);
-    bool RegisterEnvironmentAcoustics(const cAssetFactoryObject* definition);
+    bool RegisterEnvironmentAcoustics(cAssetFactoryObject* definition);
     // The index of the volume, MAX_ENVIRONMENT_VOLUMES when full.
-    int32_t RegisterEnvironmentVolume(const cAssetFactoryObject* definition);
-    bool RegisterAudioMaterial(const cAssetFactoryObject* definition);
+    int32_t RegisterEnvironmentVolume(cAssetFactoryObject* definition);
+    bool RegisterAudioMaterial(cAssetFactoryObject* definition);
     // The trigger volumes and bank machines the environment's cache serves as item definitions.
     bool RegisterItemDefinition(const cAssetFactoryObject* definition);
     const cAssetFactoryObject* FindItemDefinitionByHash(uint32_t nameHash) const;
@@ -420,6 +423,9 @@ public:
     // ---- The AI's notifications the manager answers (environmenthandlers.cpp) ----
     void OnPlayerTookObject(cGameActor* actor, cProp* prop) override;
     void OnNotify23(cGameActor* actor, cProp* prop) override;
+    // A prop stuck into or held by a zombie, and a prop leaving one: the zombie's list follows.
+    void OnNotify20(cGameActor* actor, cProp* prop, cZombieInfo* zombie) override;
+    void OnPropLeftZombie(cProp* prop, cZombieInfo* zombie) override;
     // A decal ray's hit on a prop and on static geometry: the prop hit record.
     void OnNotify109(tAIWord hit) override;
     void OnNotify110(tAIWord hit) override;
@@ -439,6 +445,12 @@ public:
     cBullet* AllocateBullet();
     // Every bullet back to free, with the owner record.
     void ResetBullets();
+    // Each bullet in flight moves its trail on, or ends its effects once the trail is done.
+    void DrawBullets();
+    // Every bullet that flies at the object or that it fired goes back to free.
+    void ResetBulletsAimedBy(const void* object);
+    // An object left the scene: bullets forget it, and when it is one of the props, so does every list.
+    void OnNotify183(void* object) override;
     cBullet* GetBullet(int32_t index) const { return index >= 0 && index < NUM_BULLETS ? mBullets[index] : nullptr; }
     // Set while every prop is being reset.
     bool mResettingAllProps = false;
@@ -518,6 +530,9 @@ private:
     void PushFreeSlot(int32_t slot);
     void RebuildFreeSlots();
     void Unqueue(int32_t slot);
+    // The lists a prop going away leaves: bullets, the other props' links, the debris and the
+    // dispensed items.
+    void ForgetRemovedProp(cDynamicProp* prop);
     void RemoveDestroyEntry(int32_t index);
 
     uint8_t* mDynamicPropPool = nullptr;  // MAX_DYNAMIC_PROP_OBJECTS cDynamicProp objects

@@ -396,9 +396,9 @@ static_assert(StridesKeepAlignment());
     X(cWatchObject, sizeof(cDynamicPropExtension)) \
     X(cLevelEditorVolume, sizeof(cAssetFactoryObject)) \
     X(cLevelMissionProp, sizeof(cAssetFactoryObject)) \
-    X(cLevelEnvironmentAcoustics, sizeof(cAssetFactoryObject)) \
-    X(cLevelEnvironmentVolume, sizeof(cAssetFactoryObject)) \
-    X(cLevelAudioMaterial, sizeof(cAssetFactoryObject)) \
+    X(cLevelEnvironmentAcoustics, sizeof(cLevelEnvironmentAcoustics)) \
+    X(cLevelEnvironmentVolume, sizeof(cLevelEnvironmentVolume)) \
+    X(cLevelAudioMaterial, sizeof(cLevelAudioMaterial)) \
     X(cLevelGrapplingPoint, sizeof(cLevelGrapplingPoint)) \
     X(cLevelWaypoint, sizeof(cLevelWaypoint)) \
     X(cLevelWorldLocator, sizeof(cLevelWorldLocator)) \

@@ -5,13 +5,16 @@
 #include <cmath>
 
 #include "library/systemlib/common/hash.h"
+#include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/itemclassqueries.h"
 #include "source/common/ai/environmentmanager/propcontrolword.h"
+#include "source/common/ai/prestigepointsmanager/prestigepointsmanager.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/core/scene.h"
 
 namespace {
 
@@ -247,6 +250,11 @@ bool IsBlastedProp(const cDynamicProp& prop) {
 void cPropReactionServices::PlayEffect(int32_t, const COORD3&, const COORD3&) {}
 void cPropReactionServices::BreakStaticPart(cDynamicProp&, int32_t, int32_t) {}
 cGameActor* cPropReactionServices::GetHolder(const cDynamicProp& prop) { return prop.GetParentAsActor(); }
+void cPropReactionServices::ForgetTrackedProp(const cDynamicProp& prop) {
+    const cAIManager* ai = prop.mScene != nullptr ? prop.mScene->GetAIManager() : nullptr;
+    if (cPrestigePointsManager* prestige = ai != nullptr ? ai->GetPrestigePointsManager() : nullptr)
+        prestige->ForgetTrackedProp(&prop);
+}
 bool cPropReactionServices::CombatAcceptsPair(const cGameActor*, const cDynamicProp&) { return true; }
 void cPropReactionServices::ApplyDamage(cDynamicProp& prop, float amount) { prop.ApplyDamage(amount, nullptr); }
 void cPropReactionServices::ApplyLinearImpulse(cDynamicProp& prop, const COORD3& impulse) {

@@ -73,7 +73,8 @@ public:
     virtual void ApplyDamage(cDynamicProp& prop, float amount);
     virtual void ApplyLinearImpulse(cDynamicProp& prop, const COORD3& impulse);
     virtual void ApplyAngularImpulse(cDynamicProp& prop, const COORD3& impulse);
-    virtual void ForgetTrackedProp(const cDynamicProp&) {}
+    // The prestige points manager forgets what it noted of the prop.
+    virtual void ForgetTrackedProp(const cDynamicProp& prop);
     virtual void NotifyLevelExplosion(const COORD3& point, float radius) { (void)point, (void)radius; }
     // Item use and discarding.
     virtual void ReturnInventoryItemToHands(cGameActor&) {}

@@ -43,6 +43,43 @@ tWorldObjectEntry* AddRegistered(tWorldObjectTable<CAPACITY>& table, const char*
     return &table.mEntries[index];
 }
 
+// The entry's game object, made by the factory and told its definition, name and index; without a
+// factory (or a free slot) the entry stands alone.
+template <typename tLevelObject>
+tLevelObject* MakeLevelObject(tWorldObjectEntry& entry, cAssetFactoryObject* definition) {
+    cGameObjectFactory* factory = cGameObjectFactory::Instance();
+    tLevelObject* object = factory != nullptr ? factory->Create<tLevelObject>(definition) : nullptr;
+    if (object == nullptr) return nullptr;
+    object->SetIdentity(definition->GetName() != nullptr ? definition->GetName() : "");
+    object->mIndex = entry.mIndex;
+    entry.mObject = object;
+    return object;
+}
+
+void FreeLevelObject(tWorldObjectEntry& entry) {
+    cGameObjectFactory* factory = cGameObjectFactory::Instance();
+    // Without the factory its objects are gone with it; only the reference is left to drop.
+    if (entry.mObject != nullptr && factory != nullptr && factory->Owns(entry.mObject)) factory->Free(entry.mObject);
+    entry.mObject = nullptr;
+}
+
+template <int32_t CAPACITY>
+void ClearWithObjects(tWorldObjectTable<CAPACITY>& table) {
+    for (tWorldObjectEntry& entry : table.mEntries) FreeLevelObject(entry);
+    table.Clear();
+}
+
+template <int32_t CAPACITY>
+bool RemoveWithObject(tWorldObjectTable<CAPACITY>& table, uint32_t nameHash) {
+    for (tWorldObjectEntry& entry : table.mEntries) {
+        if (entry.mDefinition == nullptr || entry.mNameHash != nameHash) continue;
+        FreeLevelObject(entry);
+        entry = tWorldObjectEntry();
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool cEnvironmentManager::RegisterWaypoint(const cAssetFactoryObject* definition, int32_t type,
@@ -73,24 +110,34 @@ bool cEnvironmentManager::LinkGrapplingPoint(const cAssetFactoryObject* point, c
     return false;
 }
 
-bool cEnvironmentManager::RegisterEnvironmentAcoustics(const cAssetFactoryObject* definition) {
+bool cEnvironmentManager::RegisterEnvironmentAcoustics(cAssetFactoryObject* definition) {
     if (definition == nullptr) return false;
     tWorldObjectEntry* entry = AddRegistered(mAcoustics, "acoustics", definition, ORIGIN);
+    if (entry == nullptr) return false;
     // Acoustics start far below the level, where no listener is, until they are applied.
-    if (entry != nullptr) entry->mValues = COORD3(0.0f, -1000.0f, 0.0f);
-    return entry != nullptr;
+    entry->mValues = COORD3(0.0f, -1000.0f, 0.0f);
+    if (auto* acoustics = MakeLevelObject<cLevelEnvironmentAcoustics>(*entry, definition))
+        acoustics->mPosition = entry->mValues;
+    return true;
 }
 
-int32_t cEnvironmentManager::RegisterEnvironmentVolume(const cAssetFactoryObject* definition) {
+int32_t cEnvironmentManager::RegisterEnvironmentVolume(cAssetFactoryObject* definition) {
     if (definition == nullptr) return MAX_ENVIRONMENT_VOLUMES;
     const int32_t index = AddOrSayFull(mVolumes, "volume", definition, ORIGIN);
-    if (index < MAX_ENVIRONMENT_VOLUMES) mVolumes.mEntries[index].mFlags = tWorldObjectEntry::VOLUME_FLAGS;
+    if (index >= MAX_ENVIRONMENT_VOLUMES) return index;
+    tWorldObjectEntry& entry = mVolumes.mEntries[index];
+    entry.mFlags = tWorldObjectEntry::VOLUME_FLAGS;
+    if (auto* volume = MakeLevelObject<cLevelEnvironmentVolume>(entry, definition))
+        volume->mFlags |= cLevelEnvironmentVolume::FLAG_REGISTERED;
     return index;
 }
 
-bool cEnvironmentManager::RegisterAudioMaterial(const cAssetFactoryObject* definition) {
+bool cEnvironmentManager::RegisterAudioMaterial(cAssetFactoryObject* definition) {
     if (definition == nullptr) return false;
-    return AddOrSayFull(mAudioMaterials, "audio material", definition, ORIGIN) < MAX_AUDIO_MATERIALS;
+    const int32_t index = AddOrSayFull(mAudioMaterials, "audio material", definition, ORIGIN);
+    if (index >= MAX_AUDIO_MATERIALS) return false;
+    MakeLevelObject<cLevelAudioMaterial>(mAudioMaterials.mEntries[index], definition);
+    return true;
 }
 
 bool cEnvironmentManager::RegisterItemDefinition(const cAssetFactoryObject* definition) {
@@ -105,8 +152,8 @@ const cAssetFactoryObject* cEnvironmentManager::FindItemDefinitionByHash(uint32_
 
 bool cEnvironmentManager::UnregisterWorldObject(uint32_t nameHash) {
     // One object is in one table; each table is asked until one held it.
-    return mWaypoints.Remove(nameHash) || mAcoustics.Remove(nameHash) || mVolumes.Remove(nameHash) ||
-           mAudioMaterials.Remove(nameHash);
+    return mWaypoints.Remove(nameHash) || RemoveWithObject(mAcoustics, nameHash) ||
+           RemoveWithObject(mVolumes, nameHash) || RemoveWithObject(mAudioMaterials, nameHash);
 }
 
 void cEnvironmentManager::ClearWorldObjects() {
@@ -118,9 +165,9 @@ void cEnvironmentManager::ClearWorldObjects() {
     }
     mWaypoints.Clear();
     mWorldLocators.Clear();
-    mAcoustics.Clear();
-    mVolumes.Clear();
-    mAudioMaterials.Clear();
+    ClearWithObjects(mAcoustics);
+    ClearWithObjects(mVolumes);
+    ClearWithObjects(mAudioMaterials);
     mGrapplingPoints.Clear();
     mItemDefinitions.Clear();
 }
@@ -284,8 +331,28 @@ cBullet* cEnvironmentManager::AllocateBullet() {
 }
 
 void cEnvironmentManager::ResetBullets() {
+    cParticleEffectManager& particles = cParticleEffectManager::Instance();
+    for (cBullet* bullet : mBullets) {
+        if (bullet == nullptr) continue;
+        bullet->EndEffects(particles);
+        bullet->Reset(&mBulletOwner);
+    }
+}
+
+void cEnvironmentManager::DrawBullets() {
+    cParticleEffectManager& particles = cParticleEffectManager::Instance();
     for (cBullet* bullet : mBullets)
-        if (bullet != nullptr) bullet->Reset(&mBulletOwner);
+        if (bullet != nullptr) bullet->DrawTrail(particles);
+}
+
+void cEnvironmentManager::ResetBulletsAimedBy(const void* object) {
+    if (object == nullptr) return;
+    for (cBullet* bullet : mBullets)
+        if (bullet != nullptr && (bullet->mTarget == object || bullet->mShooter == object)) {
+            // Its effects end too: a bullet handed out again must not move the old trail.
+            bullet->EndEffects(cParticleEffectManager::Instance());
+            bullet->Reset(nullptr);
+        }
 }
 
 bool cEnvironmentManager::IsPropTargetedByBullet(const cDynamicProp* prop) const {

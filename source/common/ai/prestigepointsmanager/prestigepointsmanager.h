@@ -3,7 +3,23 @@
 
 #include "source/common/ai/placeholdermanager.h"
 
+class cDynamicProp;
+
 class cPrestigePointsManager : public cPlaceholderManager {
 public:
     using cPlaceholderManager::cPlaceholderManager;
+
+    // The props whose fate the manager follows, each with the two values that depend on it.
+    static constexpr int32_t NUM_TRACKED_PROPS = 2;
+    struct tTrackedProp {
+        const cDynamicProp* mProp = nullptr;
+        float mValues[2] = {};
+    };
+    // A tracked prop thrown about no longer counts for what the manager noted of it.
+    void ForgetTrackedProp(const cDynamicProp* prop) {
+        if (prop == nullptr) return;
+        for (tTrackedProp& tracked : mTracked)
+            if (tracked.mProp == prop) tracked.mValues[0] = tracked.mValues[1] = 0.0f;
+    }
+    tTrackedProp mTracked[NUM_TRACKED_PROPS];
 };

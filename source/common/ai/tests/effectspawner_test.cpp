@@ -154,6 +154,13 @@ TEST_F(EffectSpawner, TheManagersWrappersScreenIdsAndForwardToTheParticles) {
     EXPECT_EQ(mParticles->GetInstance(handle)->mScale, 2.5f);
     ai.StopEffect(handle);
     EXPECT_FALSE(mParticles->IsAlive(handle));
+    const int owner = 0;
+    const int32_t named = ai.SpawnNamedEffect(cEffectSpawner::GetParticleName(190), &owner, COORD3(7.0f, 8.0f, 9.0f), 0);
+    ASSERT_NE(named, -1);
+    EXPECT_EQ(mParticles->GetInstance(named)->mOwner, &owner);
+    EXPECT_EQ(mParticles->GetInstance(named)->mPropInstanceId, -1);  // on no prop
+    EXPECT_EQ(ai.SpawnNamedEffect("no_such_particle", &owner, COORD3(), 0), -1);
+    EXPECT_EQ(ai.SpawnNamedEffect(nullptr, &owner, COORD3(), 0), -1);
     ai.GetEffectSpawner()->SetParticleManager(nullptr);
 }
 
@@ -255,7 +262,7 @@ TEST_F(EffectSpawner, SlotsAreFoundByKeyAndPersistentOnesOutliveTheTransientStop
     mSpawner.Render(0);
     EXPECT_GE(mSpawner.GetEffectCachedIndex(5), 0);
     EXPECT_EQ(mSpawner.GetEffectSlotKey(keyed), 9u);
-    EXPECT_EQ(mSpawner.GetEffectSlotKey(45), ~0u);
+    EXPECT_EQ(mSpawner.GetEffectSlotKey(45), ~tEffectOwnerKey{0});
     EXPECT_EQ(mSpawner.FindEffectSlotZombie(9), &mZombie);
     EXPECT_EQ(mSpawner.FindEffectSlotZombie(8), nullptr);
     EXPECT_EQ(mSpawner.FindFreeEffectSlot(), 3);
@@ -270,6 +277,29 @@ TEST_F(EffectSpawner, SlotsAreFoundByKeyAndPersistentOnesOutliveTheTransientStop
     mSpawner.StopAllEffects();
     EXPECT_FALSE(mSpawner.GetSlot(kept).mActive);
     EXPECT_EQ(mParticles->GetLiveCount(), 0);
+}
+
+TEST_F(EffectSpawner, AnOwnerStopsOnlyTheSlotsItStarted) {
+    RegisterAll();
+    const int first = 0, second = 0;
+    auto start = [&](const void* owner) {
+        return mSpawner.SpawnTimed(5, EffectOwnerKeyOf(owner), &mZombie, nullptr, nullptr, -1, COORD3(), false, 0, -1,
+                                   nullptr, -1);
+    };
+    const int32_t a = start(&first);
+    const int32_t b = start(&first);
+    const int32_t c = start(&second);
+    const int32_t unowned = start(nullptr);
+    mSpawner.Render(0);
+    ASSERT_EQ(mParticles->GetLiveCount(), 4);
+    EXPECT_EQ(mSpawner.GetEffectSlotKey(c), EffectOwnerKeyOf(&second));  // the whole address is kept
+    mSpawner.StopEffectsOfOwner(nullptr);
+    EXPECT_TRUE(mSpawner.GetSlot(unowned).mActive);
+    mSpawner.StopEffectsOfOwner(&first);
+    EXPECT_FALSE(mSpawner.GetSlot(a).mActive);
+    EXPECT_FALSE(mSpawner.GetSlot(b).mActive);
+    EXPECT_TRUE(mSpawner.GetSlot(c).mActive);
+    EXPECT_EQ(mParticles->GetLiveCount(), 2);
 }
 
 }  // namespace

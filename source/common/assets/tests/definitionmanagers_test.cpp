@@ -17,7 +17,9 @@
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/prop.h"
+#include "source/common/ai/environmentmanager/triggervolumeprop.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/safehousemanager/safehousemanager.h"
 #include "source/common/animation/animationmanager.h"
@@ -686,15 +688,28 @@ TEST_F(ItemManagerTest, TheWorldFileRegistersItsObjectsWithTheEnvironmentAndAudi
           "cEnvironmentVolume Hedge { VolumeType = 65 }\n"
           "cGrapplingPoint Low { ConnectedGP = \"High\" }\n"
           "cGrapplingPoint High { }\n"
-          "cTriggerVolume Exit { }\n"
+          "cTriggerVolume Exit { Location = 7x8x9 }\n"
+          "cTriggerVolume Stage { Location = 7x8x9 }\n"
           "cBankMachineItem Atm { }\n"
           "cWorldLocator Spot { Location = 4x5x6 }\n");
     MountData();
     cAudioManager& audio = cAudioManager::Instance();
     audio.ClearWorldAudio();
+    // The volumes come from the game object factory, which outlives the manager.
+    struct tFactory {
+        tFactory() { cGameObjectFactory::CreateInstance(); }
+        ~tFactory() { cGameObjectFactory::DestroyInstance(); }
+    } factory;
     cEnvironmentManager environment(nullptr);
     cWorldObjectManager world(nullptr, TEST_WORLD_CLASSES, 8);
     world.SetEnvironmentManager(&environment);
+    // The level places one of the volumes somewhere else.
+    cProtoAssetFactory placements(TEST_WORLD_CLASSES, 8);
+    cAssetFactoryObject* placedStage = placements.Create("Stage", "cTriggerVolume");
+    ASSERT_NE(placedStage, nullptr);
+    static_cast<cTestValues*>(placedStage)->mLocation = COORD3(1.0f, 1.0f, 1.0f);
+    world.SetLevelPlacements(&placements);
+    const int32_t usedBeforeLoad = cGameObjectFactory::Instance()->GetTotalNumUsed();
     EXPECT_TRUE(world.LoadWaypoints(LEVEL_CORVANE_CASINO));
 
     EXPECT_EQ(environment.GetWaypoints().Count(), 2);  // a waypoint of Type 0 is not placed
@@ -719,6 +734,13 @@ TEST_F(ItemManagerTest, TheWorldFileRegistersItsObjectsWithTheEnvironmentAndAudi
     EXPECT_EQ(environment.FindItemDefinitionByHash(HashName("Exit")), world.FindByName("Exit", nullptr));
     EXPECT_EQ(environment.FindItemDefinitionByHash(HashName("Atm")), world.FindByName("Atm", nullptr));
     EXPECT_EQ(environment.GetWorldLocators().Find(HashName("Spot"))->mPosition, COORD3(4.0f, 5.0f, 6.0f));
+    const cTriggerVolumeProp* exitVolume = environment.FindTriggerVolume("Exit");
+    ASSERT_NE(exitVolume, nullptr);
+    EXPECT_EQ(exitVolume->mDefinition, world.FindByName("Exit", nullptr));
+    EXPECT_EQ(exitVolume->mPosition, COORD3(7.0f, 8.0f, 9.0f));
+    EXPECT_TRUE(exitVolume->mActive);
+    ASSERT_NE(environment.FindTriggerVolume("Stage"), nullptr);
+    EXPECT_EQ(environment.FindTriggerVolume("Stage")->mPosition, COORD3(1.0f, 1.0f, 1.0f));
 
     // Removing unregisters from both managers; creating registers inside the volume-list bracket.
     EXPECT_TRUE(world.Remove("Pool"));
@@ -738,6 +760,8 @@ TEST_F(ItemManagerTest, TheWorldFileRegistersItsObjectsWithTheEnvironmentAndAudi
     EXPECT_EQ(environment.GetWaypoints().Count(), 0);
     EXPECT_EQ(environment.GetEnvironmentAcoustics().Count(), 0);
     EXPECT_EQ(audio.CountWorldAudioObjects(cAudioManager::WORLD_AUDIO_ACOUSTICS), 0);
+    EXPECT_EQ(environment.GetTriggerVolume(0), nullptr);  // back to the factory
+    EXPECT_EQ(cGameObjectFactory::Instance()->GetTotalNumUsed(), usedBeforeLoad);
     audio.ClearWorldAudio();
 }
 

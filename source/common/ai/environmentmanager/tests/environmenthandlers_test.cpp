@@ -11,6 +11,7 @@
 #include "source/common/ai/environmentmanager/tests/testprops.h"
 #include "source/common/ai/environmentmanager/propcontrolword.h"
 #include "source/common/ai/environmentmanager/prophitreactions.h"
+#include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
 
 namespace {
@@ -247,6 +248,35 @@ TEST_F(EnvironmentHandlers, TheAINotificationsReachTheirHandlers) {
     ai.OnNotify23(&mServices.mActor, crate);
     EXPECT_EQ(crate->mTransform->mFlag & cProp::FLAG_HIGHLIGHTED, 0u);
     ai.OnPlayerTookObject(&mServices.mActor, nullptr);
+}
+
+TEST_F(EnvironmentHandlers, AZombiesListFollowsThePropsStuckIntoItAndLeavingIt) {
+    cAIInterface& ai = mManager;
+    cZombieInfo zombie;
+    tZombieBodyPart body;
+    zombie.mBodyPart = &body;
+    cDynamicProp* props[cZombieInfo::MAX_ATTACHED_PROPS + 1];
+    for (int32_t i = 0; i <= cZombieInfo::MAX_ATTACHED_PROPS; ++i) {
+        props[i] = Make(("Knife" + std::to_string(i)).c_str());
+        ai.OnNotify20(nullptr, props[i], &zombie);
+    }
+    ai.OnNotify20(nullptr, props[0], &zombie);  // listed once only
+    ai.OnNotify20(nullptr, nullptr, &zombie);
+    ai.OnNotify20(nullptr, props[0], nullptr);
+    ASSERT_EQ(zombie.mNumAttachedProps, cZombieInfo::MAX_ATTACHED_PROPS);
+    EXPECT_FALSE(zombie.HasAttachedProp(props[cZombieInfo::MAX_ATTACHED_PROPS]));  // the list was full
+
+    body.mHeldProp = props[1];
+    ai.OnPropLeftZombie(props[1], &zombie);
+    EXPECT_EQ(body.mHeldProp, nullptr);
+    EXPECT_FALSE(zombie.HasAttachedProp(props[1]));
+    EXPECT_EQ(zombie.mAttachedProps[1], props[cZombieInfo::MAX_ATTACHED_PROPS - 1]);  // the last moved in
+    EXPECT_EQ(zombie.mNumAttachedProps, cZombieInfo::MAX_ATTACHED_PROPS - 1);
+    ai.OnPropLeftZombie(props[1], &zombie);  // no longer listed: nothing
+    ai.OnPropLeftZombie(props[0], nullptr);
+    EXPECT_EQ(zombie.mNumAttachedProps, cZombieInfo::MAX_ATTACHED_PROPS - 1);
+    ai.OnNotify20(nullptr, props[cZombieInfo::MAX_ATTACHED_PROPS], &zombie);  // room again
+    EXPECT_TRUE(zombie.HasAttachedProp(props[cZombieInfo::MAX_ATTACHED_PROPS]));
 }
 
 }  // namespace

@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "library/systemlib/common/hash.h"
+#include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/propcontrolword.h"
+#include "source/common/ai/prestigepointsmanager/prestigepointsmanager.h"
 #include "source/common/ai/environmentmanager/tests/testgameobject.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/environmentmanager/tests/testprops.h"
@@ -21,6 +23,7 @@
 #include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/core/tests/gametestworld.h"
 
 namespace {
 
@@ -452,6 +455,26 @@ TEST_F(PropHitReactions, LightHitsWearOnlyTheHeavyWeaponsBuiltOnThePortableProp)
         Hit(weapon, 1, nullptr);
         EXPECT_FLOAT_EQ(weapon->mPaint, c.mAfter) << c.mType;
     }
+}
+
+TEST(PropReactionDefaults, APushedPropNoLongerCountsForWhatThePrestigeManagerNotedOfIt) {
+    gametest::cGameWorld world;
+    cPrestigePointsManager* prestige = world.Scene().GetAIManager()->GetPrestigePointsManager();
+    ASSERT_NE(prestige, nullptr);
+    cEnvironmentManager environment(&world.Scene());
+    cDynamicProp* crate = testsupport::MakeNamedProp(environment, "Crate", COORD3());
+    cDynamicProp* barrel = testsupport::MakeNamedProp(environment, "Barrel", COORD3());
+    ASSERT_EQ(crate->mScene, &world.Scene());
+    prestige->mTracked[0] = {barrel, {5.0f, 6.0f}};
+    prestige->mTracked[1] = {crate, {3.0f, 4.0f}};
+    cPropReactionServices defaults;
+    defaults.ForgetTrackedProp(*crate);
+    EXPECT_EQ(prestige->mTracked[1].mProp, crate);
+    EXPECT_EQ(prestige->mTracked[1].mValues[0], 0.0f);
+    EXPECT_EQ(prestige->mTracked[1].mValues[1], 0.0f);
+    EXPECT_EQ(prestige->mTracked[0].mValues[0], 5.0f);
+    EXPECT_EQ(prestige->mTracked[0].mValues[1], 6.0f);
+    prestige->mTracked[0] = prestige->mTracked[1] = {};
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
 #include "source/common/assets/levelobjects.h"
 #include "source/common/assets/worldobjects.h"
+#include "source/common/audio/audiomanager.h"
 
 namespace {
 
@@ -201,6 +202,48 @@ TEST_F(WorldRegistries, RegisteredObjectsKeepTheirIndexAndWhatTheirKindStartsWit
     EXPECT_EQ(mManager->GetEnvironmentVolume(0)->mIndex, 0);
 }
 
+TEST_F(WorldRegistries, TheAudioDescriptionGetsGameObjectsThatGoBackWithTheRegistries) {
+    const int32_t before = mFactory->GetTotalNumUsed();
+    cEnvironmentAcoustics hallDefinition;
+    hallDefinition.SetName("Hall", 4);
+    hallDefinition.SetNameHash(HashName("Hall"));
+    ASSERT_TRUE(mManager->RegisterEnvironmentAcoustics(&Definition("Cellar")));
+    ASSERT_TRUE(mManager->RegisterEnvironmentAcoustics(&hallDefinition));
+    EXPECT_EQ(mManager->RegisterEnvironmentVolume(&Definition("Pool")), 0);
+    ASSERT_TRUE(mManager->RegisterAudioMaterial(&Definition("Stone")));
+    EXPECT_EQ(mFactory->GetTotalNumUsed(), before + 4);
+
+    auto* hall = static_cast<cLevelEnvironmentAcoustics*>(mManager->GetEnvironmentAcoustics().mEntries[1].mObject);
+    ASSERT_NE(hall, nullptr);
+    EXPECT_EQ(hall->mDefinition, &hallDefinition);
+    EXPECT_EQ(hall->mIndex, 1);
+    EXPECT_STREQ(hall->mName.GetText(), "Hall");
+    auto* pool = static_cast<cLevelEnvironmentVolume*>(mManager->GetEnvironmentVolume(0)->mObject);
+    ASSERT_NE(pool, nullptr);
+    EXPECT_EQ(pool->mFlags, cLevelEnvironmentVolume::FLAG_CREATED | cLevelEnvironmentVolume::FLAG_REGISTERED);
+    EXPECT_EQ(pool->mIndex, 0);
+    auto* stone = static_cast<cLevelAudioMaterial*>(mManager->GetAudioMaterials().mEntries[0].mObject);
+    ASSERT_NE(stone, nullptr);
+    EXPECT_STREQ(stone->mName.GetText(), "Stone");
+
+    // Applying sets the preset's value and makes the hall what the listener hears.
+    cAudioManager& audio = cAudioManager::Instance();
+    audio.ClearWorldAudio();
+    EXPECT_TRUE(hall->ApplyAcoustics("DecayTime", "2.5"));
+    EXPECT_FLOAT_EQ(hallDefinition.mPreset.mDecayTime, 2.5f);
+    EXPECT_EQ(audio.GetCurrentAcoustics(), hall);
+    EXPECT_EQ(audio.GetAcousticsApplied(), 1);
+    cLevelEnvironmentAcoustics undefined;
+    EXPECT_FALSE(undefined.ApplyAcoustics("DecayTime", "3.0"));
+    EXPECT_EQ(audio.GetAcousticsApplied(), 1);
+    audio.ClearWorldAudio();
+
+    EXPECT_TRUE(mManager->UnregisterWorldObject(HashName("Stone")));
+    EXPECT_EQ(mFactory->GetTotalNumUsed(), before + 3);
+    mManager->ClearWorldObjects();
+    EXPECT_EQ(mFactory->GetTotalNumUsed(), before);
+}
+
 class cBulletEnvironment : public cEnvironmentManager {
 public:
     using cEnvironmentManager::cEnvironmentManager;
@@ -233,6 +276,83 @@ TEST_F(WorldRegistries, ThePoolsThirtyTwoBulletsComeFromTheFactoryAndGoBackWithT
     EXPECT_EQ(taken[0]->mOwner.mContext, manager.get());
     manager.reset();
     EXPECT_EQ(mFactory->GetTotalNumUsed(), before);
+}
+
+TEST_F(WorldRegistries, ABulletsTrailFollowsItsPointForItsLengthThenItsEffectsEnd) {
+    cParticleEffectManager& particles = cParticleEffectManager::Instance();
+    particles.Clear();
+    const int32_t definition = particles.AddDefinition("bullet_trail");
+    auto start = [&] { return particles.StartEffect(definition, nullptr, COORD3(), COORD3(), 0, -1); };
+    auto manager = std::make_unique<cBulletEnvironment>(nullptr);
+    cBullet* bullet = manager->AllocateBullet();
+    bullet->mId = 1;
+    bullet->mTrailEffect = start();
+    bullet->mImpactEffect = start();
+    bullet->mTrailLength = 2;
+    bullet->mTrailPoint = COORD3(1.0f, 2.0f, 3.0f);
+    cBullet* idle = manager->AllocateBullet();  // free (id -1): not drawn, though it has an effect
+    idle->mTrailEffect = start();
+    const int32_t idleEffect = idle->mTrailEffect;
+    ASSERT_EQ(particles.GetLiveCount(), 3);
+    for (int32_t frame = 0; frame < 3; ++frame) manager->DrawBullets();  // frames 0, 1 and 2 move it
+    EXPECT_EQ(bullet->mFrameCount, 3);
+    EXPECT_EQ(particles.GetInstance(bullet->mTrailEffect)->mTransform.GetTranslation(), COORD3(1.0f, 2.0f, 3.0f));
+    manager->DrawBullets();  // past its length: both effects end
+    EXPECT_EQ(bullet->mTrailEffect, -1);
+    EXPECT_EQ(bullet->mImpactEffect, -1);
+    EXPECT_EQ(particles.GetLiveCount(), 1);
+    manager->DrawBullets();  // left alone afterwards
+    EXPECT_EQ(bullet->mFrameCount, 3);
+
+    // Resetting the pool stops what is still running.
+    EXPECT_TRUE(particles.IsAlive(idleEffect));
+    manager->ResetBullets();
+    EXPECT_EQ(particles.GetLiveCount(), 0);
+    EXPECT_EQ(idle->mTrailEffect, -1);
+    particles.Clear();
+}
+
+TEST_F(WorldRegistries, AnObjectLeavingTheSceneTakesItsBulletsAndEveryListOfTheProps) {
+    auto manager = std::make_unique<cBulletEnvironment>(nullptr);
+    cDynamicProp& crate = *testsupport::MakeNamedProp(*manager, "Crate", COORD3());
+    cDynamicProp& plank = *testsupport::MakeNamedProp(*manager, "Plank", COORD3());
+    cDynamicProp& barrel = *testsupport::MakeNamedProp(*manager, "Barrel", COORD3());
+    int shooter = 0;
+    cBullet* atCrate = manager->AllocateBullet();
+    atCrate->mId = 1, atCrate->mTimer = 0.5f, atCrate->mTarget = &crate;
+    cBullet* fired = manager->AllocateBullet();
+    fired->mId = 2, fired->mShooter = reinterpret_cast<cGameActor*>(&shooter);
+    cBullet* atBarrel = manager->AllocateBullet();
+    atBarrel->mId = 3, atBarrel->mTimer = 0.5f, atBarrel->mTarget = &barrel;
+    cParticleEffectManager& particles = cParticleEffectManager::Instance();
+    particles.Clear();
+    fired->mTrailEffect = particles.StartEffect(particles.AddDefinition("bullet_trail"), nullptr, COORD3(), COORD3(), 0, -1);
+    ASSERT_NE(fired->mTrailEffect, -1);
+    plank.SetLinked(&crate);
+    manager->GetDebris().Add(&crate);
+    manager->AddDispensedItem(&crate);
+
+    cAIInterface& ai = *manager;
+    ai.OnNotify183(nullptr);
+    ai.OnNotify183(&shooter);  // not a prop: only the bullets it fired
+    EXPECT_EQ(fired->mId, -1);
+    EXPECT_EQ(fired->mTrailEffect, -1);  // a bullet handed out again starts without the old trail
+    EXPECT_EQ(particles.GetLiveCount(), 0);
+    EXPECT_EQ(atCrate->mId, 1);
+    EXPECT_TRUE(manager->GetDebris().Contains(&crate));
+
+    ai.OnNotify183(&crate);
+    EXPECT_EQ(atCrate->mId, -1);
+    EXPECT_FALSE(manager->IsPropTargetedByBullet(&crate));
+    EXPECT_EQ(plank.GetLinked(), nullptr);
+    EXPECT_FALSE(manager->GetDebris().Contains(&crate));
+    EXPECT_EQ(manager->GetNumDispensedItems(), 0);
+    EXPECT_EQ(atBarrel->mId, 3);
+
+    // Destroying a prop takes the same path, so no bullet keeps flying at freed memory.
+    ASSERT_TRUE(manager->DestroyProp(barrel.GetSlot()));
+    EXPECT_EQ(atBarrel->mId, -1);
+    EXPECT_EQ(atBarrel->mTarget, nullptr);
 }
 
 }  // namespace
