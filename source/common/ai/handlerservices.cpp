@@ -15,6 +15,7 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/launchers.h"
+#include "source/common/ai/environmentmanager/portableprop.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/zombieinfo.h"
@@ -232,6 +233,31 @@ cComboStation* StationOf(const cDynamicProp* prop) {
     return extension ? extension->AsComboStation() : nullptr;
 }
 }  // namespace
+
+namespace {
+cPortableProp* PortableOf(const cDynamicProp* prop) {
+    cDynamicPropExtension* extension = prop ? prop->GetExtension() : nullptr;
+    return extension ? extension->AsPortableProp() : nullptr;
+}
+}  // namespace
+
+bool cHandlerServices::BreakPortableProp(const cPropBreakageBroadcastEvent& event) {
+    cPortableProp* portable = PortableOf(event.mProp);
+    return portable != nullptr && portable->SpawnPieces(event);
+}
+
+void cHandlerServices::AttachPropToZombie(cDynamicProp* prop, cZombieInfo* zombie, int32_t bone, const COORD3& offset,
+                                          const QUAT& rotation, int32_t locator) {
+    cPortableProp* portable = PortableOf(prop);
+    if (portable == nullptr) return;
+    tPortableAttachInfo info;
+    info.mZombie = zombie;
+    info.mAttachPoint = bone;
+    info.mRotation = rotation;
+    info.mOffset = offset;
+    info.mLocatorHash = locator == -1 ? 0u : static_cast<uint32_t>(locator);
+    portable->AttachToZombie(info);
+}
 
 namespace {
 cDoor* DoorOf(const cDynamicProp* prop) {

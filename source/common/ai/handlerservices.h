@@ -323,7 +323,8 @@ public:
     virtual void Spray(cDynamicProp*, int32_t, float) {}
     virtual void RestartKeyedTimer(cDynamicProp*, int32_t) {}
     virtual void ClearKeyedTimer(cDynamicProp*, int32_t) {}
-    virtual bool BreakPortableProp(cDynamicProp*, const cPropBreakageBroadcastEvent::tPiece*, int32_t) { return false; }
+    // The event's portable prop hides and its pieces fly; false when it is not one or refuses the list.
+    virtual bool BreakPortableProp(const cPropBreakageBroadcastEvent& event);
     virtual void ActivateDelayed(cDynamicProp*) {}
     virtual void EngageActor(cDynamicProp*, cGameActor*) {}
     virtual void DisengagePlayer(cGameActor*, cDynamicProp*) {}
@@ -436,7 +437,9 @@ public:
     virtual cDynamicProp* GetStuckPart(cDynamicProp*) { return nullptr; }
     virtual void NoteWeaponStuckInZombie(cGameActor*) {}
     // The prop's attach operation onto a zombie's bone, at an offset and rotation and a locator.
-    virtual void AttachPropToZombie(cDynamicProp*, cZombieInfo*, int32_t, const COORD3&, const QUAT&, int32_t) {}
+    // A portable prop sticks on the zombie's bone with the placement the event carries.
+    virtual void AttachPropToZombie(cDynamicProp* prop, cZombieInfo* zombie, int32_t bone, const COORD3& offset,
+                                    const QUAT& rotation, int32_t locator);
     // A created prop goes onto the zombie's bone (with the creation's flag) and into its list of props.
     virtual void AttachPropToZombieBone(cDynamicProp*, cZombieInfo*, int32_t, bool) {}
     virtual void RegisterZombieProp(cZombieInfo*, cDynamicProp*) {}

@@ -565,7 +565,7 @@ void PropBreakageHandler(cScene* owner, const tBroadcastMessage& envelope, cBroa
     const int32_t count = breakage->mNumPiecesAvailable;
     if (count < 0 || count > cPropBreakageBroadcastEvent::NUM_PIECES) return;
     SeedRand(0, static_cast<uint32_t>(breakage->mRandomizerSeed));
-    if (services->BreakPortableProp(breakage->mProp, breakage->mPieces, count))
+    if (services->BreakPortableProp(*breakage))
         services->NotifyAVPropBroke(breakage->mProp);
 }
 

@@ -324,7 +324,7 @@ public:
         mBone = bone;
         mAttachOffset = offset;
     }
-    bool BreakPortableProp(cDynamicProp*, const cPropBreakageBroadcastEvent::tPiece*, int32_t) override {
+    bool BreakPortableProp(const cPropBreakageBroadcastEvent&) override {
         Call("BreakPortableProp");
         return true;
     }

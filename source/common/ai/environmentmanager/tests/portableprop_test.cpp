@@ -17,6 +17,7 @@
 #include "library/renderlib/common/model.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
+#include "source/common/ai/handlerservices.h"
 #include "source/common/ai/environmentmanager/propinstanceids.h"
 #include "source/common/ai/environmentmanager/savestream.h"
 #include "source/common/ai/environmentmanager/tests/propmodelbuilder.h"
@@ -189,6 +190,44 @@ TEST_F(cPortablePropTest, AnEventsBoneAndRotationAreCheckedBeforeThePropSticks) 
     EXPECT_GE(body.mFilterUpdates, 1);
     prop->mPhysicsObject = nullptr;
     portable->DetachFromZombie();
+}
+
+TEST_F(cPortablePropTest, FiveAttachmentSlotsCarryChildrenAndTheirMaskSaysWhichHoldOne) {
+    cDynamicProp* prop = Make(mCrate.get());
+    cDynamicProp* child = Make(mCrate.get());
+    ASSERT_NE(prop, nullptr);
+    ASSERT_NE(child, nullptr);
+    cPortableProp* portable = GetPortableProp(prop);
+    EXPECT_EQ(portable->GetNumAttachSlots(), 5);
+    EXPECT_FALSE(portable->MovesChildren());
+    portable->AttachProp(1, child);
+    portable->AttachProp(5, child);
+    portable->AttachProp(-1, child);
+    EXPECT_EQ(portable->GetAttachSlotMask(), 0x2u) << "slots outside 0..4 take nothing";
+    EXPECT_EQ(portable->GetAttachSlots()[1].mChild.GetProp(), child);
+    EXPECT_TRUE(portable->MovesChildren());
+    portable->AttachPushable(4, GetPortableProp(child));
+    EXPECT_EQ(portable->GetAttachSlotMask(), 0x12u);
+    portable->DetachActor(1);
+    portable->DetachVehicle(4);
+    EXPECT_EQ(portable->GetAttachSlotMask(), 0u) << "every detach clears its slot whatever the kind";
+    EXPECT_EQ(portable->GetAttachSlots()[1].mChild.GetProp(), nullptr);
+    EXPECT_FALSE(portable->MovesChildren());
+}
+
+// The attach event's handler reaches the prop through the handler seam; what is not a portable prop
+// is left alone.
+TEST_F(cPortablePropTest, TheAttachEventsSeamSticksOnlyAPortableProp) {
+    cDynamicProp* prop = Make(mCrate.get());
+    ASSERT_NE(prop, nullptr);
+    cHandlerServices seam;
+    seam.AttachPropToZombie(nullptr, &mZombie, 14, COORD3(0.0f, 0.0f, 0.0f), QUAT(0.0f, 0.0f, 0.0f, 1.0f), -1);
+    seam.AttachPropToZombie(prop, &mZombie, 40, COORD3(0.0f, 0.0f, 0.0f), QUAT(0.0f, 0.0f, 0.0f, 1.0f), -1);
+    EXPECT_EQ(mServices.mRegistry.GetCount(), 0) << "a bone past the skeleton is refused through the seam too";
+    seam.AttachPropToZombie(prop, &mZombie, 14, COORD3(0.0f, 0.1f, 0.0f), QUAT(0.0f, 0.0f, 0.0f, 1.0f), -1);
+    EXPECT_EQ(mServices.mRegistry.Find(prop), &mZombie);
+    EXPECT_EQ(GetPortableProp(prop)->GetAttachInfo().mAttachPoint, 14);
+    GetPortableProp(prop)->DetachFromZombie();
 }
 
 TEST_F(cPortablePropTest, AHitKnocksThePropOffOnlyOnceItHasStuckForATenthOfASecond) {
@@ -521,6 +560,16 @@ TEST_F(cPortablePropBreakTest, APeersBreakIsCheckedWholeBeforeAnythingHidesOrIsM
     *mProp->mControl = (*mProp->mControl & ~0x7u) | 5u;
     EXPECT_FALSE(mPortable->SpawnPieces(TwoPieces()));
     EXPECT_EQ(NumProps(), before);
+}
+
+TEST_F(cPortablePropBreakTest, TheBreakEventsSeamBreaksThePropTheEventNames) {
+    cHandlerServices seam;
+    cPropBreakageBroadcastEvent nothing = TwoPieces();
+    nothing.mProp = nullptr;
+    EXPECT_FALSE(seam.BreakPortableProp(nothing));
+    EXPECT_TRUE(seam.BreakPortableProp(TwoPieces()));
+    EXPECT_NE(mProp->IsHidden(), 0);
+    EXPECT_EQ(Pieces(mProp).size(), 2u);
 }
 
 TEST_F(cPortablePropBreakTest, APropWithFewerThanTwoVisibleMeshesNeverBreaks) {
