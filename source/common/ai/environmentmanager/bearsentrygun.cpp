@@ -2,6 +2,7 @@
 #include "source/common/ai/environmentmanager/bearsentrygun.h"
 
 #include <cstdio>
+#include <initializer_list>
 
 #include "library/systemlib/common/timer.h"
 #include "source/common/ai/environmentmanager/bullet.h"
@@ -72,12 +73,12 @@ void cBearSentryGun::Update(float seconds) {
     switch (mSentryState) {
         case SENTRY_IDLE:
             if (!entered) break;
-            if (record != nullptr) record->mFlag |= FLAG_ANIM_PAUSED;
+            if (record != nullptr) record->mFlag |= tPropFlags::FLAG_ANIM_PAUSED;
             StopScanSound();
             break;
         case SENTRY_SCANNING:
             if (entered) {
-                if (record != nullptr) record->mFlag &= ~FLAG_ANIM_PAUSED;
+                if (record != nullptr) record->mFlag &= ~tPropFlags::FLAG_ANIM_PAUSED;
                 mScanTime = 0.0f;
                 mTalkTime = TALK_START;
             } else {
@@ -129,9 +130,9 @@ void cBearSentryGun::Deactivate() {
 void cBearSentryGun::GetMuzzle(COORD3& position, COORD3* direction) {
     position = mOwnerProp->mTransform != nullptr ? mOwnerProp->mTransform->mPosition : COORD3(0.0f, 0.0f, 0.0f);
     if (!mOwnerProp->CheckFlag2(FLAG2_LOADED) ||
-        mOwnerProp->FindModelNode(LOCATORTYPE_PROJECTILE_LAUNCH_POSITION, ANY_NAME) == nullptr)
+        mOwnerProp->FindModelNode(LOCATORTYPE_PROJECTILE_LAUNCH_POSITION, cProp::ANY_NAME) == nullptr)
         return;
-    const MATRIX44 locator = mOwnerProp->GetNodeMatrix(LOCATORTYPE_PROJECTILE_LAUNCH_POSITION, ANY_NAME, nullptr, false);
+    const MATRIX44 locator = mOwnerProp->GetNodeMatrix(LOCATORTYPE_PROJECTILE_LAUNCH_POSITION, cProp::ANY_NAME, nullptr, false);
     position = locator.GetTranslation();
     if (direction != nullptr) *direction = COORD3(locator.At(0, 2), locator.At(1, 2), locator.At(2, 2));
 }

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "source/common/ai/environmentmanager/bearsentrygun.h"
+#include "source/common/ai/environmentmanager/clothingprops.h"
 #include "source/common/ai/environmentmanager/combostation.h"
 #include "source/common/ai/environmentmanager/door.h"
 #include "source/common/ai/environmentmanager/explosive.h"
@@ -50,6 +51,8 @@ constexpr std::array<tGameObjectCreator, NUM_GAMEOBJECT_KINDS> GAMEOBJECT_CREATO
     creators[GAMEOBJECT_UTILITY_OBJECT] = &MakeGameObject<cUtilityObject>;
     creators[GAMEOBJECT_SAFEHOUSE_GATE] = &MakeGameObject<cSafehouseGate>;
     creators[GAMEOBJECT_WATCH_OBJECT] = &MakeGameObject<cWatchObject>;
+    creators[GAMEOBJECT_CLOTHING] = &MakeGameObject<cClothing>;
+    creators[GAMEOBJECT_BUTTON_PROP] = &MakeGameObject<cButtonProp>;
     return creators;
 }();
 

@@ -9,6 +9,7 @@
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memory.h"
 #include "source/common/ai/environmentmanager/bearsentrygun.h"
+#include "source/common/ai/environmentmanager/clothingprops.h"
 #include "source/common/ai/environmentmanager/combostation.h"
 #include "source/common/ai/environmentmanager/door.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
@@ -360,9 +361,9 @@ static_assert(StridesKeepAlignment());
     X(cBlockingVolume, sizeof(cBlockingVolume)) \
     X(cBumper, sizeof(cDynamicPropExtension)) \
     X(cBouncable, sizeof(cDynamicPropExtension)) \
-    X(cButtonProp, sizeof(cDynamicPropExtension)) \
+    X(cButtonProp, sizeof(cButtonProp)) \
     X(cCannon, sizeof(cDynamicPropExtension)) \
-    X(cClothing, sizeof(cDynamicPropExtension)) \
+    X(cClothing, sizeof(cClothing)) \
     X(cClothingDispenser, sizeof(cDynamicPropExtension)) \
     X(cItemDispenser, sizeof(cDynamicPropExtension)) \
     X(cComboStation, sizeof(cComboStation)) \

@@ -19,7 +19,6 @@ cWorldObjectServices* gServices = &gDefaultServices;
 
 constexpr uint32_t QUELLIX_POSTER = HashName("QuellixPoster");
 constexpr uint32_t QUELLIX_COMBOSIZE_POSTER = HashName("QuellixCombosizePoster");
-constexpr float DEGREES_TO_RADIANS = 0.017453292f;
 constexpr int32_t MAX_TRACKED_MESHES = 64;
 
 // The two sparks of the running gate; one gate stands in the safe house.
@@ -38,7 +37,10 @@ void FlatUnit(float x, float z, float& outX, float& outZ) {
     outZ = z / length;
 }
 
-bool IsClothingRack(const cDynamicProp& prop) { return prop.GetItemNameHash() == gClothingRackHash; }
+// The name hash of the prop's item; 0 without one.
+uint32_t ItemNameHash(const cDynamicProp& prop) { return prop.mItemDef != nullptr ? prop.mItemDef->GetNameHash() : 0; }
+
+bool IsClothingRack(const cDynamicProp& prop) { return ItemNameHash(prop) == gClothingRackHash; }
 
 MATRIX44 ScaledOwnerMatrix(const cDynamicProp& owner, const COORD3& scale) {
     if (owner.mTransform == nullptr) return MATRIX44::MakeScale(scale);
@@ -125,12 +127,22 @@ void cUtilityObject::SetDefaults() {
     mSpinSpeed = 0.0f;
     mSpare[0] = 0;
     mSpare[1] = 0;
-    const uint32_t name = mOwnerProp->GetItemNameHash();
-    if (name == QUELLIX_POSTER || name == QUELLIX_COMBOSIZE_POSTER) {
-        // The posters start unpainted.
-        mOwnerProp->mPaint = 0.0f;
-        mSpare[1] = 0;
-    }
+    ApplyPosterDefaults();
+}
+
+void cUtilityObject::ApplyPosterDefaults() {
+    const uint32_t name = ItemNameHash(*mOwnerProp);
+    if (name != QUELLIX_POSTER && name != QUELLIX_COMBOSIZE_POSTER) return;
+    // The posters start unpainted.
+    mOwnerProp->mPaint = 0.0f;
+    mSpare[1] = 0;
+}
+
+const cBaseItem* cUtilityObject::SetItemDefinition(const cBaseItem* definition) {
+    const cBaseItem* result = cDynamicPropExtension::SetItemDefinition(definition);
+    // The prop is given its item after its game object is made.
+    ApplyPosterDefaults();
+    return result;
 }
 
 void cUtilityObject::Update(float seconds) {
@@ -246,7 +258,7 @@ void cSafehouseGate::SetGateStage(int32_t stage) {
             cModelInstance* model = mOwnerProp->mModelInstance;
             if (tModelAnimationPlayer* player = model != nullptr ? model->GetAnimationPlayer() : nullptr)
                 player->mTime = 0.0f;
-            mOwnerProp->PlayModelAnimation(GATE_ANIMATION_KEY, 0, 0, ANY_SECOND_KEY, false);
+            mOwnerProp->PlayModelAnimation(GATE_ANIMATION_KEY, 0, 0, cProp::ANY_SECOND_KEY, false);
         } else {
             mOwnerProp->ResumeModelAnimation(GATE_ANIMATION_KEY, GATE_ANIMATION_SECOND_KEY);
         }

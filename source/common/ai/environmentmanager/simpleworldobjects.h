@@ -97,6 +97,7 @@ public:
     // Money first, then every machine swaps the prop to its next state.
     void Expire() override;
     void OnFireDamage() override;
+    const cBaseItem* SetItemDefinition(const cBaseItem* definition) override;
     const cBaseItem* GetItemDefinition() const { return mOwnerProp->mItemDef; }
 
     void SetBurning(bool on);
@@ -114,6 +115,7 @@ public:
 
 private:
     void SetDefaults();
+    void ApplyPosterDefaults();
     void Spin();
     void StartBurning();
 };
