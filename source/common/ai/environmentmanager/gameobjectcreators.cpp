@@ -2,6 +2,7 @@
 // the factory and set up by its Init.
 #include <array>
 
+#include "source/common/ai/environmentmanager/appliance.h"
 #include "source/common/ai/environmentmanager/bearsentrygun.h"
 #include "source/common/ai/environmentmanager/clothingprops.h"
 #include "source/common/ai/environmentmanager/combostation.h"
@@ -53,6 +54,7 @@ constexpr std::array<tGameObjectCreator, NUM_GAMEOBJECT_KINDS> GAMEOBJECT_CREATO
     creators[GAMEOBJECT_WATCH_OBJECT] = &MakeGameObject<cWatchObject>;
     creators[GAMEOBJECT_CLOTHING] = &MakeGameObject<cClothing>;
     creators[GAMEOBJECT_BUTTON_PROP] = &MakeGameObject<cButtonProp>;
+    creators[GAMEOBJECT_APPLIANCE] = &MakeGameObject<cAppliance>;
     return creators;
 }();
 

@@ -8,6 +8,7 @@
 
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memory.h"
+#include "source/common/ai/environmentmanager/appliance.h"
 #include "source/common/ai/environmentmanager/bearsentrygun.h"
 #include "source/common/ai/environmentmanager/clothingprops.h"
 #include "source/common/ai/environmentmanager/combostation.h"
@@ -353,7 +354,7 @@ static_assert(StridesKeepAlignment());
     X(cSliceLimbEvent, sizeof(cAssetFactoryObject)) \
     X(cBodyEffectsEvent, sizeof(cAssetFactoryObject)) \
     X(cAwardPPEvent, sizeof(cAssetFactoryObject)) \
-    X(cAppliance, sizeof(cDynamicPropExtension)) \
+    X(cAppliance, sizeof(cAppliance)) \
     X(cBearSentryGun, sizeof(cBearSentryGun)) \
     X(cBike, sizeof(cDynamicPropExtension)) \
     X(cWheelchairBike, sizeof(cDynamicPropExtension)) \
