@@ -15,6 +15,7 @@ cApplianceServices* gServices = &gDefaultServices;
 
 constexpr int32_t NUM_PLAYERS = 4;
 constexpr int32_t SOUND_NAME_LENGTH = 64;
+constexpr float FULL_SPEED_ROUNDING = 1e-4f;
 
 }  // namespace
 
@@ -125,7 +126,9 @@ void cAppliance::Step() {
         --mStepDelay;
         return;
     }
-    mBeltSpeed = std::fmin(mBeltSpeed + SPEED_STEP, FULL_SPEED);
+    // Thirty steps of 0.05 sum to a hair below 1.5 in floats: the belt is full on the thirtieth.
+    mBeltSpeed += SPEED_STEP;
+    if (mBeltSpeed > FULL_SPEED - FULL_SPEED_ROUNDING) mBeltSpeed = FULL_SPEED;
     if (mMotorSound == -1) {
         char name[SOUND_NAME_LENGTH];
         const char* prefix = gServices->GetSoundPrefix(*mOwnerProp);
