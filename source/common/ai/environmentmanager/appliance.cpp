@@ -54,8 +54,7 @@ void cAppliance::Update(float seconds) {
 }
 
 int32_t cAppliance::WorkOutKind() const {
-    const cApplianceItem* item =
-        mOwnerProp->mItemDef != nullptr ? mOwnerProp->mItemDef->As<cApplianceItem>() : nullptr;
+    const cApplianceItem* item = mOwnerProp->mItemDef != nullptr ? mOwnerProp->mItemDef->As<cApplianceItem>() : nullptr;
     if (mOwnerProp->mModelInstance == nullptr || item == nullptr) return KIND_UNKNOWN;
     return item->mPropType == TREADMILL_TYPE ? KIND_TREADMILL : KIND_OTHER;
 }

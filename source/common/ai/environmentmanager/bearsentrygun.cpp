@@ -132,7 +132,8 @@ void cBearSentryGun::GetMuzzle(COORD3& position, COORD3* direction) {
     if (!mOwnerProp->CheckFlag2(FLAG2_LOADED) ||
         mOwnerProp->FindModelNode(LOCATORTYPE_PROJECTILE_LAUNCH_POSITION, cProp::ANY_NAME) == nullptr)
         return;
-    const MATRIX44 locator = mOwnerProp->GetNodeMatrix(LOCATORTYPE_PROJECTILE_LAUNCH_POSITION, cProp::ANY_NAME, nullptr, false);
+    const MATRIX44 locator =
+        mOwnerProp->GetNodeMatrix(LOCATORTYPE_PROJECTILE_LAUNCH_POSITION, cProp::ANY_NAME, nullptr, false);
     position = locator.GetTranslation();
     if (direction != nullptr) *direction = COORD3(locator.At(0, 2), locator.At(1, 2), locator.At(2, 2));
 }

@@ -12,8 +12,8 @@
 #include "source/common/ai/environmentmanager/launchers.h"
 #include "source/common/ai/environmentmanager/playerweapon.h"
 #include "source/common/ai/environmentmanager/portableprop.h"
-#include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/environmentmanager/simpleworldobjects.h"
+#include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/environmentmanager/zombielure.h"
 
 namespace {

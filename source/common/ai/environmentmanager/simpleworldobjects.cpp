@@ -320,8 +320,6 @@ void cWatchObject::PrepareRender(float seconds, void* passData) {
     gServices->PopShaderConstants();
 }
 
-MATRIX44 cWatchObject::GetWorldMatrix() const {
-    return ScaledOwnerMatrix(*mOwnerProp, COORD3(SCALE, SCALE, SCALE));
-}
+MATRIX44 cWatchObject::GetWorldMatrix() const { return ScaledOwnerMatrix(*mOwnerProp, COORD3(SCALE, SCALE, SCALE)); }
 
 const tObjectReference& GetWatchMarker() { return gWatchMarker; }

@@ -212,8 +212,8 @@ TEST_F(ApplianceTest, TheBeltNeedsMoreThanThreePartsAndARunnerInItsMiddle) {
     };
     for (const tCase& c : cases) {
         mGym.mRunners[0].mPosition = c.mPosition;
-        EXPECT_EQ(mTreadmill->IsOnBelt(mGym.mPlayers[0]), c.mOnBelt) << c.mPosition.x << " " << c.mPosition.y << " "
-                                                                    << c.mPosition.z;
+        EXPECT_EQ(mTreadmill->IsOnBelt(mGym.mPlayers[0]), c.mOnBelt)
+            << c.mPosition.x << " " << c.mPosition.y << " " << c.mPosition.z;
     }
     mGym.mRunners[0].mPosition = COORD3(0.0f, 0.1f, 0.0f);
     mProp->mNumPhysicsObjects = 3;

@@ -54,10 +54,12 @@ protected:
         mFireballItem = MakeItem<cExplosiveItem>("Fireball");
         mFireballItem->mMaxDamage = 33.0f;
         mActor = std::make_unique<cGameActor>(&mWorld.Scene());
-        for (int32_t i = 0; i < tProjectileClothing::NUM_PLAYERS; ++i) *GetProjectileClothing(i) = tProjectileClothing();
+        for (int32_t i = 0; i < tProjectileClothing::NUM_PLAYERS; ++i)
+            *GetProjectileClothing(i) = tProjectileClothing();
     }
     void TearDown() override {
-        for (int32_t i = 0; i < tProjectileClothing::NUM_PLAYERS; ++i) *GetProjectileClothing(i) = tProjectileClothing();
+        for (int32_t i = 0; i < tProjectileClothing::NUM_PLAYERS; ++i)
+            *GetProjectileClothing(i) = tProjectileClothing();
         mManager.reset();
         cGameObjectFactory::DestroyInstance();
         SetProjectileClothingServices(nullptr);
@@ -146,15 +148,16 @@ TEST_F(ProjectileClothingTest, TheQueueSkipsPropsThatAreGone) {
 
 TEST_F(ProjectileClothingTest, TheAttackEventLaunchesOnlyInItsStateForAPlayer) {
     mLauncher.mFireball = mFireballItem.get();
-    for (int32_t i = 0; i < tProjectileClothing::NUM_PLAYERS; ++i) GetProjectileClothing(i)->mQueue.Add(MakeProjectile());
+    for (int32_t i = 0; i < tProjectileClothing::NUM_PLAYERS; ++i)
+        GetProjectileClothing(i)->mQueue.Add(MakeProjectile());
     struct tCase {
         int32_t mPlayer;
         int32_t mState;
         int32_t mValue;
         bool mLaunched;
     };
-    const tCase cases[] = {{0, 221, 0, false}, {0, 222, -1, false}, {4, 222, 0, false},
-                           {-1, 222, 0, false}, {1, 222, 0, true},  {3, 222, 5, true}};
+    const tCase cases[] = {{0, 221, 0, false},  {0, 222, -1, false}, {4, 222, 0, false},
+                           {-1, 222, 0, false}, {1, 222, 0, true},   {3, 222, 5, true}};
     for (const tCase& c : cases)
         EXPECT_EQ(OnProjectileClothingEvent(*mActor, c.mPlayer, c.mState, c.mValue), c.mLaunched) << c.mPlayer;
     EXPECT_EQ(mLauncher.mShots.size(), 2u);
