@@ -12,6 +12,7 @@
 
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
+#include "source/common/ai/environmentmanager/prophitreactions.h"
 #include "source/common/ai/environmentmanager/tests/propmodelbuilder.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
@@ -265,6 +266,15 @@ TEST_F(SimpleWorldObjectsTest, FireStartsTheBurnOnceAndOnlyForItemsThatBurn) {
     crate->SetBurning(true);
     EXPECT_TRUE(crate->IsBurning());
     EXPECT_EQ(mServices.mBurnings, 2);
+    // A blast's start sets only a utility object that can burn and is not burning yet.
+    cPropReactionServices blast;
+    cUtilityObject* barrel = MakeUtility("Barrel", true);
+    blast.StartUtilityObject(*barrel->GetOwner());
+    blast.StartUtilityObject(*barrel->GetOwner());
+    blast.StartUtilityObject(*rock->GetOwner());
+    EXPECT_TRUE(barrel->IsBurning());
+    EXPECT_FALSE(rock->IsBurning());
+    EXPECT_EQ(mServices.mBurnings, 3);
 }
 
 TEST_F(SimpleWorldObjectsTest, AnExpiredUtilityObjectDropsItsMoneyOnceAndSwapsToStateTwo) {
