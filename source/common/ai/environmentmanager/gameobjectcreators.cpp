@@ -2,6 +2,9 @@
 // the factory and set up by its Init.
 #include <array>
 
+#include "source/common/ai/environmentmanager/appliance.h"
+#include "source/common/ai/environmentmanager/bearsentrygun.h"
+#include "source/common/ai/environmentmanager/clothingprops.h"
 #include "source/common/ai/environmentmanager/combostation.h"
 #include "source/common/ai/environmentmanager/door.h"
 #include "source/common/ai/environmentmanager/explosive.h"
@@ -9,6 +12,7 @@
 #include "source/common/ai/environmentmanager/launchers.h"
 #include "source/common/ai/environmentmanager/playerweapon.h"
 #include "source/common/ai/environmentmanager/portableprop.h"
+#include "source/common/ai/environmentmanager/simpleworldobjects.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/environmentmanager/zombielure.h"
 
@@ -43,6 +47,14 @@ constexpr std::array<tGameObjectCreator, NUM_GAMEOBJECT_KINDS> GAMEOBJECT_CREATO
     creators[GAMEOBJECT_COMBO_STATION] = &MakeGameObject<cComboStation>;
     creators[GAMEOBJECT_VEHICLE] = &MakeGameObject<cVehicle>;
     creators[GAMEOBJECT_DOOR] = &MakeGameObject<cDoor>;
+    creators[GAMEOBJECT_BLOCKING_VOLUME] = &MakeGameObject<cBlockingVolume>;
+    creators[GAMEOBJECT_DUMMY_OBJECT] = &MakeGameObject<cDummyObject>;
+    creators[GAMEOBJECT_UTILITY_OBJECT] = &MakeGameObject<cUtilityObject>;
+    creators[GAMEOBJECT_SAFEHOUSE_GATE] = &MakeGameObject<cSafehouseGate>;
+    creators[GAMEOBJECT_WATCH_OBJECT] = &MakeGameObject<cWatchObject>;
+    creators[GAMEOBJECT_CLOTHING] = &MakeGameObject<cClothing>;
+    creators[GAMEOBJECT_BUTTON_PROP] = &MakeGameObject<cButtonProp>;
+    creators[GAMEOBJECT_APPLIANCE] = &MakeGameObject<cAppliance>;
     return creators;
 }();
 

@@ -8,6 +8,9 @@
 
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memory.h"
+#include "source/common/ai/environmentmanager/appliance.h"
+#include "source/common/ai/environmentmanager/bearsentrygun.h"
+#include "source/common/ai/environmentmanager/clothingprops.h"
 #include "source/common/ai/environmentmanager/combostation.h"
 #include "source/common/ai/environmentmanager/door.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
@@ -15,6 +18,7 @@
 #include "source/common/ai/environmentmanager/launchers.h"
 #include "source/common/ai/environmentmanager/playerweapon.h"
 #include "source/common/ai/environmentmanager/portableprop.h"
+#include "source/common/ai/environmentmanager/simpleworldobjects.h"
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/environmentmanager/zombielure.h"
@@ -350,22 +354,22 @@ static_assert(StridesKeepAlignment());
     X(cSliceLimbEvent, sizeof(cAssetFactoryObject)) \
     X(cBodyEffectsEvent, sizeof(cAssetFactoryObject)) \
     X(cAwardPPEvent, sizeof(cAssetFactoryObject)) \
-    X(cAppliance, sizeof(cDynamicPropExtension)) \
+    X(cAppliance, sizeof(cAppliance)) \
     X(cBearSentryGun, sizeof(cBearSentryGun)) \
     X(cBike, sizeof(cDynamicPropExtension)) \
     X(cWheelchairBike, sizeof(cDynamicPropExtension)) \
     X(cWheelchairTank, sizeof(cDynamicPropExtension)) \
-    X(cBlockingVolume, sizeof(cDynamicPropExtension)) \
+    X(cBlockingVolume, sizeof(cBlockingVolume)) \
     X(cBumper, sizeof(cDynamicPropExtension)) \
     X(cBouncable, sizeof(cDynamicPropExtension)) \
-    X(cButtonProp, sizeof(cDynamicPropExtension)) \
+    X(cButtonProp, sizeof(cButtonProp)) \
     X(cCannon, sizeof(cDynamicPropExtension)) \
-    X(cClothing, sizeof(cDynamicPropExtension)) \
+    X(cClothing, sizeof(cClothing)) \
     X(cClothingDispenser, sizeof(cDynamicPropExtension)) \
     X(cItemDispenser, sizeof(cDynamicPropExtension)) \
     X(cComboStation, sizeof(cComboStation)) \
     X(cDoor, sizeof(cDoor)) \
-    X(cDummyObject, sizeof(cDynamicPropExtension)) \
+    X(cDummyObject, sizeof(cDummyObject)) \
     X(cExplosive, sizeof(cExplosive)) \
     X(cProjectileLauncher, sizeof(cProjectileLauncher)) \
     X(cClusterLauncher, sizeof(cClusterLauncher)) \
@@ -388,12 +392,12 @@ static_assert(StridesKeepAlignment());
     X(cZombieTank, sizeof(cDynamicPropExtension)) \
     X(cMicroGame, sizeof(cMicroGame)) \
     X(cZombieLure, sizeof(cZombieLure)) \
-    X(cUtilityObject, sizeof(cDynamicPropExtension)) \
+    X(cUtilityObject, sizeof(cUtilityObject)) \
     X(cProjectileLaunchingGun, sizeof(cProjectileLaunchingGun)) \
     X(cQueenBee, sizeof(cDynamicPropExtension)) \
     X(cRideable, sizeof(cDynamicPropExtension)) \
-    X(cSafehouseGate, sizeof(cDynamicPropExtension)) \
-    X(cWatchObject, sizeof(cDynamicPropExtension)) \
+    X(cSafehouseGate, sizeof(cSafehouseGate)) \
+    X(cWatchObject, sizeof(cWatchObject)) \
     X(cLevelEditorVolume, sizeof(cAssetFactoryObject)) \
     X(cLevelMissionProp, sizeof(cAssetFactoryObject)) \
     X(cLevelEnvironmentAcoustics, sizeof(cLevelEnvironmentAcoustics)) \

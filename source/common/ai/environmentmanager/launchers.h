@@ -123,6 +123,12 @@ public:
     explicit cClusterLauncher(cDynamicProp* owner) : cProjectileLauncher(owner, TYPE_ID) {}
 };
 
+// The line a gun's shot is tested along: from the muzzle to the aim end.
+struct tGunHitQuery {
+    COORD3 mStart{0.0f, 0.0f, 0.0f};
+    COORD3 mEnd{0.0f, 0.0f, 0.0f};
+};
+
 class cGun : public cPlayerWeapon {
     GM_BUILT_GAMEOBJECT_CLASS(cGun, cPlayerWeapon, GAMEOBJECT_GUN)
 
@@ -138,13 +144,11 @@ public:
     int32_t mClipSize = 0;
     int32_t mTotalAmmunition = 0;
     int32_t mState = 0;
-};
-
-class cBearSentryGun : public cGun {
-    GM_BUILT_GAMEOBJECT_CLASS(cBearSentryGun, cGun, GAMEOBJECT_BEAR_SENTRY_GUN)
-
-public:
-    explicit cBearSentryGun(cDynamicProp* owner) : cGun(owner, TYPE_ID) {}
+    // The aim: the direction, the point the shot ends at and the hit query a shot flies along.
+    COORD3 mAimDirection{0.0f, 0.0f, 1.0f};
+    COORD3 mAimEnd{0.0f, 0.0f, 0.0f};
+    tGunHitQuery mHitQuery;
+    int32_t mFiringCounter = 0;
 };
 
 class cProjectileLaunchingGun : public cGun {

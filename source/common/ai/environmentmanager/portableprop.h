@@ -228,7 +228,7 @@ public:
     static constexpr float DEBRIS_GROUP_SECONDS = 1.0f;  // with debris among them
     static constexpr float VINYL_SINGLE_PIECE_SCALE = 0.3f;
     int32_t CountVisibleMeshes() const;
-    bool CanBreak() const;
+    virtual bool CanBreak() const;
     // The piece list of a break: excluded meshes chosen at random when pieceCount >= 0, then one
     // group per cut mesh name with a collision shape "COL_<name>". The number of pieces.
     int32_t BuildBreakPieces(cPropBreakageBroadcastEvent& event, int32_t pieceCount);

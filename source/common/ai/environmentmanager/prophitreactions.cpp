@@ -10,6 +10,7 @@
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/itemclassqueries.h"
 #include "source/common/ai/environmentmanager/propcontrolword.h"
+#include "source/common/ai/environmentmanager/simpleworldobjects.h"
 #include "source/common/ai/prestigepointsmanager/prestigepointsmanager.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
@@ -257,6 +258,13 @@ void cPropReactionServices::ForgetTrackedProp(const cDynamicProp& prop) {
 }
 bool cPropReactionServices::CombatAcceptsPair(const cGameActor*, const cDynamicProp&) { return true; }
 void cPropReactionServices::ApplyDamage(cDynamicProp& prop, float amount) { prop.ApplyDamage(amount, nullptr); }
+void cPropReactionServices::StartUtilityObject(cDynamicProp& prop) {
+    cDynamicPropExtension* object = prop.GetExtension();
+    cUtilityObject* utility = object != nullptr ? object->AsUtilityObject() : nullptr;
+    const cUtilityItem* item = prop.mItemDef != nullptr ? prop.mItemDef->As<cUtilityItem>() : nullptr;
+    if (utility != nullptr && item != nullptr && item->mCanBeSetOnFire && !utility->IsBurning())
+        utility->SetBurning(true);
+}
 void cPropReactionServices::ApplyLinearImpulse(cDynamicProp& prop, const COORD3& impulse) {
     prop.ApplyLinearImpulse(impulse);
 }

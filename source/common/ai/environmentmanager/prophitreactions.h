@@ -61,7 +61,8 @@ public:
     // Utility objects (posters and the like).
     virtual bool IsUtilityObjectCompleted(const cDynamicProp&) { return false; }
     virtual void Spray(cDynamicProp& poster, cDynamicProp& attacker) { (void)poster, (void)attacker; }
-    virtual void StartUtilityObject(cDynamicProp&) {}
+    // A blast sets a utility object that can burn on fire, once.
+    virtual void StartUtilityObject(cDynamicProp& prop);
     // Whether the game object keeps its marks to itself.
     virtual bool RefusesMark(const cDynamicProp&) { return false; }
     // The attachment byte's bit 4: attached to an actor, but loosely enough for a blast to move it.

@@ -232,13 +232,13 @@ TEST_F(GameObjectFactoryTest, ReportsNameEveryClassAndThePools) {
     EXPECT_EQ(cGameObjectFactory::GetReportedClassName(332), nullptr);
     EXPECT_EQ(cGameObjectFactory::GetReportedClassSize(1), static_cast<int32_t>(sizeof(cBaseItem)));
     // A game object class not built yet reports the base it will grow from.
-    bool sawDummy = false;
+    bool sawTrain = false;
     for (int32_t i = 0; i < cGameObjectFactory::NUM_REPORTED_CLASSES; ++i) {
-        if (std::strcmp(cGameObjectFactory::GetReportedClassName(i), "cDummyObject") != 0) continue;
-        sawDummy = true;
+        if (std::strcmp(cGameObjectFactory::GetReportedClassName(i), "cKCTrain") != 0) continue;
+        sawTrain = true;
         EXPECT_EQ(cGameObjectFactory::GetReportedClassSize(i), static_cast<int32_t>(sizeof(cDynamicPropExtension)));
     }
-    EXPECT_TRUE(sawDummy);
+    EXPECT_TRUE(sawTrain);
 
     tSmall* object = mFactory.Create<tSmall>();
     testing::internal::CaptureStdout();
@@ -294,8 +294,9 @@ TEST_F(GameObjectFactoryTest, CleanSettingFillsAReleasedObjectUpToItsSize) {
 TEST_F(GameObjectFactoryTest, GameObjectsAreMadeByTypeIdAndGivenBack) {
     cDynamicProp prop(nullptr, nullptr, 0);
     // An id whose class is not built yet leaves the prop without a game object, and so do ids out of range.
-    for (int32_t type : {-1, 0, 14, 43, 44}) EXPECT_EQ(mFactory.CreateGameObject(type, &prop), nullptr) << type;
-    EXPECT_FALSE(cGameObjectFactory::HasGameObjectClass(14));
+    for (int32_t type : {-1, int32_t{GAMEOBJECT_KC_TRAIN}, 44})
+        EXPECT_EQ(mFactory.CreateGameObject(type, &prop), nullptr) << type;
+    EXPECT_FALSE(cGameObjectFactory::HasGameObjectClass(GAMEOBJECT_KC_TRAIN));
     // An existing game object stays when the id names nothing to make.
     testsupport::cTestGameObject kept(&prop);
     prop.SetExtension(&kept);

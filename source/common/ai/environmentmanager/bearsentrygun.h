@@ -1,0 +1,84 @@
+// cBearSentryGun: a placeable gun that, once activated, scans, aims and fires at a target by itself,
+// talks while it scans and breaks after its hits.
+#pragma once
+
+#include <cstdint>
+
+#include "source/common/ai/environmentmanager/launchers.h"
+
+class cBearSentryGun;
+class cBullet;
+
+// What the sentry asks of the combat side (its target, the line query, the firing step, the shot)
+// and of the audio, with neutral answers until those are built; tests install their own.
+class cSentryGunServices {
+public:
+    virtual ~cSentryGunServices() = default;
+    // The scene's target actor; null when there is none.
+    virtual cGameActor* GetTargetActor(cBearSentryGun&) { return nullptr; }
+    // A point at most the radius from the centre.
+    virtual COORD3 RandomPointAround(const COORD3& centre, float radius);
+    // The first obstacle on the line; false when the line is clear.
+    virtual bool FindFirstObstacle(cBearSentryGun&, const COORD3&, const COORD3&, COORD3&) { return false; }
+    // The gun's own steps: before its aim, whether it reports a target, and its firing.
+    virtual void PreAim(cBearSentryGun&) {}
+    virtual bool HasTarget(cBearSentryGun& gun);
+    virtual void UpdateFiring(cBearSentryGun&, float) {}
+    // A bullet from the owner prop for its thrower and holder along the hit query.
+    virtual void FireBullet(cBullet&, cBearSentryGun&, cGameActor*, cGameActor*, const tGunHitQuery&, float) {}
+    // The item's sound prefix; empty without one.
+    virtual const char* GetSoundPrefix(const cDynamicProp&) { return ""; }
+    // A sound at the prop: its handle, -1 when none plays.
+    virtual int32_t PlaySound(cDynamicProp&, const char*, bool /*looping*/) { return -1; }
+    virtual void StopSound(int32_t) {}
+    virtual void SetSoundTransform(int32_t, const MATRIX44&) {}
+};
+void SetSentryGunServices(cSentryGunServices* services);
+cSentryGunServices& GetSentryGunServices();
+
+class cBearSentryGun : public cGun {
+    GM_BUILT_GAMEOBJECT_CLASS(cBearSentryGun, cGun, GAMEOBJECT_BEAR_SENTRY_GUN)
+
+public:
+    enum : int32_t { SENTRY_IDLE = 0, SENTRY_SCANNING = 1, SENTRY_FIRING = 2 };
+    static constexpr float FIRST_AIM_SECONDS = 0.2f;
+    // The first talk comes two seconds into the scan.
+    static constexpr float TALK_START = -6.0f;
+    static constexpr float TALK_GAP = 8.0f;
+    static constexpr float AIM_RADIUS = 0.05f;
+    static constexpr float AIM_LENGTH = 203.20247f;  // two thirds of 304.8037
+    static constexpr int32_t BREAK_KIND = 3;
+
+    explicit cBearSentryGun(cDynamicProp* owner);
+    ~cBearSentryGun() override;
+
+    void Reset() override;
+    void Update(float seconds) override;
+    void OnPickedUp(cGameActor* actor) override;
+    bool CanBreak() const override { return mOwnerProp->mModelInstance != nullptr; }
+    void Activate() override;
+    void Deactivate() override;
+
+    // The owner's position, or its projectile locator's once the owner is loaded; the locator's forward
+    // axis when a direction is asked for.
+    void GetMuzzle(COORD3& position, COORD3* direction);
+    void TakeHit();
+    void Fire();
+    void Aim();
+    void ComputeAim();
+
+    int32_t GetSentryState() const { return mSentryState; }
+    float GetScanTime() const { return mScanTime; }
+    float GetTalkTime() const { return mTalkTime; }
+
+    int32_t mSentryState = SENTRY_IDLE;
+    int32_t mPrevSentryState = SENTRY_IDLE;
+    float mScanTime = 0.0f;
+    float mTalkTime = 0.0f;
+    int32_t mScanSound = -1;
+
+private:
+    void ClearSentryFields();
+    void StopScanSound();
+    void UpdateScanSounds();
+};
