@@ -186,7 +186,13 @@ public:
     void OnNotify125(tAIWord, tAIWord) override;
     void OnLevelTransitionFinishing() override;  // 140: game reset
     void OnNotify142() override;
-    void OnNotify152(cVehicle* vehicle, cGameActor* actor, tAIWord speedKmh) override;
+    // A vehicle against a prop (149) or another vehicle (150): each side's hard contact sound; the
+    // second also rumbles everyone aboard either.
+    void OnNotify149(tAIWord vehicle, tAIWord prop, tAIWord contact, tAIWord) override;
+    void OnNotify150(cVehicle* a, cVehicle* b, const tPhysicsContact* contact) override;
+    // A finished getting-in rumbles everyone aboard; so does a driven vehicle at speed (152).
+    void OnNotify151(cVehicle* vehicle, tAIWord actor, tAIWord seat) override;
+    void OnNotify152(cVehicle* vehicle, cGameActor* actor, tAIWord) override;
     void OnNotify164(cGameActor* actor, float oldHealth, float newHealth) override;
     void OnNotify165(cGameActor* actor) override;
     void OnNotify166(cGameActor* actor) override;
@@ -265,6 +271,9 @@ public:
     // bit 0x100 unless the raw bank is asked); false without an item or bank.
     bool PlayPropEvent(const cProp* prop, const char* format, bool rawBank, const COORD3& position,
                        const char* subMixPostfix);
+    // "%sHitHardSurface%s" of the prop, ending in the suffix for what the other side is made of.
+    bool PlayHardContactAgainst(const cDynamicProp* prop, const cDynamicProp* other, const COORD3& position,
+                                const char* warningSource);
     void PlayBulletImpactSound(const cDynamicProp* prop, int32_t surface, const COORD3& point);
     void BulletHitOnMetal(const COORD3& target);
 
@@ -373,6 +382,7 @@ private:
     bool IsLocalPlayer(const cGameActor* actor) const;
     // A local player with a controller: the rumble goes to it.
     void RumbleActor(const cGameActor* actor, int32_t kind);
+    void RumbleOccupants(const cVehicle& vehicle);
     void PostAudio(const cAudioEvent& event, int32_t category = 0);
     void PostSurvivorEvent(const void* survivor, int32_t kind);
     void PostSkillLines(cGameActor* actor, const char* first, const char* second);
