@@ -19,6 +19,7 @@ namespace {
 constexpr int32_t THROWN_TIMER = 4;
 constexpr int32_t BODY_ATTACH_TIMER = 8;
 
+using avsounds::AsDynamic;
 using avsounds::AudioBits;
 using avsounds::SoundItem;
 using avsounds::Text;
@@ -90,13 +91,6 @@ void cAVManager::PlayBulletImpactSound(const cDynamicProp* prop, int32_t surface
     PostAudio(event);
 }
 
-namespace {
-
-const cDynamicProp* AsDynamic(const cProp* prop) {
-    return prop != nullptr && prop->IsDynamic() ? static_cast<const cDynamicProp*>(prop) : nullptr;
-}
-
-}  // namespace
 
 bool cAVManager::PlayPropEvent(const cProp* prop, const char* format, bool rawBank, const COORD3& position,
                                const char* subMixPostfix) {

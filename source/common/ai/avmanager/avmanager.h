@@ -222,6 +222,24 @@ public:
     void OnNotify208(cGameActor* actor) override;
     void OnCinematicInterrupt(cGameActor* actor) override;  // 210
 
+    // Combat results: the hit-body sound of a blow on a zombie by an actor (59, with the attacker's
+    // rumble) or by a zombie (60), and of a blow on an actor (64 to 68; 64 is direct).
+    void OnNotify59(cGameActor* attacker, cZombieInfo* zombie, cProp* weapon, int32_t hitType, float damage,
+                    tAIWord record) override;
+    void OnNotify60(tAIWord, tAIWord zombie, tAIWord weapon, tAIWord hitType, tAIWord, tAIWord) override;
+    void OnNotify61(cGameActor* killer, cZombieInfo* other, cProp* weapon, cZombieInfo* zombie, tAIWord record) override;
+    void OnNotify64(cGameActor* attacker, cGameActor* victim, cProp* weapon, int32_t hitType, float damage,
+                    const COORD3* point) override;
+    void OnNotify65(tAIWord attacker, tAIWord victim, tAIWord weapon, tAIWord hitType, tAIWord damage,
+                    tAIWord point) override;
+    void OnNotify66(cGameActor* attacker, cGameActor* victim, cProp* weapon, int32_t hitType, float damage,
+                    const COORD3* point) override;
+    void OnNotify67(tAIWord attacker, tAIWord victim, tAIWord weapon, tAIWord hitType, tAIWord damage,
+                    tAIWord point) override;
+    void OnNotify68(cGameActor* attacker, cGameActor* victim, cProp* weapon, int32_t hitType, float damage,
+                    const COORD3* point) override;
+    void OnNotify160(cZombieInfo* zombie, const COORD3* velocity) override;  // zombie death cry
+
     // ---- Reactions other subsystems call ----
     void MinigameNotice() { PostEvent(AV_EVENT_MINIGAME_NOTICE); }
     // The team's name is the minigame's own ("Red", "Home"): its sounds are named after it.
@@ -297,6 +315,9 @@ public:
     // The sound of a blow on a body; false when the blow has none.
     bool PlayHitBodySound(const cGameActor* attacker, const COORD3& point, const cDynamicProp* weapon, int32_t hitType,
                           bool direct);
+
+    // What the zombie sounds read of a zombie record.
+    static tZombieAudioSource GetZombieAudioSource(const cZombieInfo& zombie);
 
     // ---- Zombification ----
     // The TrackZombifiedSurvivor pair in the first free pending record; the number of pending
@@ -383,6 +404,9 @@ private:
     // A local player with a controller: the rumble goes to it.
     void RumbleActor(const cGameActor* actor, int32_t kind);
     void RumbleOccupants(const cVehicle& vehicle);
+    // The hit-body sound of a blow that did damage, at the point (the victim without one).
+    void PlayActorHitBodySound(cGameActor* attacker, cGameActor* victim, cProp* weapon, int32_t hitType, float damage,
+                               const COORD3* point, bool direct);
     void PostAudio(const cAudioEvent& event, int32_t category = 0);
     void PostSurvivorEvent(const void* survivor, int32_t kind);
     void PostSkillLines(cGameActor* actor, const char* first, const char* second);
