@@ -127,6 +127,9 @@ public:
     void PlayPropAudio(const tPropAudioRequest& request);
     int32_t GetPropAudioCount() const { return mPropAudioCount; }
     const tPropAudioRequest* GetPropAudio(int32_t index) const;  // oldest first
+    // The ending a contact sound takes for what the other side is made of (its AudioActionBits);
+    // empty until the sound banks name material variants.
+    const char* GetSurfaceSuffix(uint32_t /*audioActionBits*/) const { return ""; }
 
     // ---- The level's audio description ----
     // An acoustics preset, an audio material or an environment volume of the level; false when the

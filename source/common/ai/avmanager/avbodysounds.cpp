@@ -1,5 +1,6 @@
 // The sounds of bodies: actors' footsteps, motion, vocals, voices and global sounds, zombies' sounds
 // within their range of the listener, and the sounds of blows on bodies.
+#include <bit>
 #include <cstdio>
 #include <cstring>
 
@@ -10,6 +11,8 @@
 #include "source/common/ai/avmanager/avmanager_local.h"
 #include "source/common/ai/avmanager/collisionsounds.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/vehicle.h"
+#include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/audio/audiomanager.h"
@@ -18,6 +21,7 @@ bool gZombieAudioEnabled = true;
 
 namespace {
 
+using avsounds::AsDynamic;
 using avsounds::SoundItem;
 using avsounds::Text;
 
@@ -291,4 +295,98 @@ void cAVManager::RumbleForAttack(const cGameActor* attacker, int32_t hitType, co
     if (vehicleName != nullptr && std::strcmp(vehicleName, "KXRBike") == 0) kind = 9;
     if (pattern != NO_VIBRATION_PATTERN && pattern >= 0) kind = pattern;
     if (kind != 0) RumbleActor(attacker, kind);
+}
+
+// ---- The combat notifications ----
+
+namespace {
+
+// Where a blow on a zombie sounds: above its feet, by who struck.
+constexpr float ACTOR_HIT_ZOMBIE_HEIGHT = 1.3716f;
+constexpr float ZOMBIE_HIT_ZOMBIE_HEIGHT = 1.2192f;
+constexpr int32_t HIT_TYPE_IDLE = 30;
+constexpr int32_t HIT_TYPE_SPARK = 25;
+constexpr int32_t WEAPON_HIT_TIMER = 20;
+
+COORD3 Raised(const COORD3& position, float height) { return COORD3(position.x, position.y + height, position.z); }
+
+// The damage of the notifications that carry it as a word: its float's bits.
+float WordFloat(tAIWord word) { return std::bit_cast<float>(static_cast<uint32_t>(word)); }
+
+const char* VehicleItemName(const cGameActor* actor) {
+    const cVehicle* vehicle = actor != nullptr ? actor->GetStatusInfo().mVehicle : nullptr;
+    const cDynamicProp* owner = vehicle != nullptr ? vehicle->GetOwner() : nullptr;
+    return owner != nullptr && owner->mItemDef != nullptr ? owner->mItemDef->GetName() : nullptr;
+}
+
+}  // namespace
+
+tZombieAudioSource cAVManager::GetZombieAudioSource(const cZombieInfo& zombie) {
+    tZombieAudioSource source;
+    source.mPosition = zombie.GetPosition();
+    source.mPreviousPosition = zombie.GetPosition();
+    source.mBodyType = zombie.mBodyType;
+    source.mActive = (zombie.mFlags & cZombieInfo::FLAG_ACTIVE) != 0;
+    source.mGasZombie = zombie.IsGasZombie();
+    return source;
+}
+
+void cAVManager::OnNotify59(cGameActor* attacker, cZombieInfo* zombie, cProp* weapon, int32_t hitType, float,
+                            tAIWord) {
+    if (zombie == nullptr) return;
+    cDynamicProp* weaponProp = weapon != nullptr && weapon->IsDynamic() ? static_cast<cDynamicProp*>(weapon) : nullptr;
+    PlayHitBodySound(attacker, Raised(zombie->GetPosition(), ACTOR_HIT_ZOMBIE_HEIGHT), weaponProp, hitType,
+                     attacker != nullptr && attacker->IsNPC());
+    RumbleForAttack(attacker, hitType, VehicleItemName(attacker), NO_VIBRATION_PATTERN);
+    if (weaponProp != nullptr && hitType != HIT_TYPE_IDLE && hitType != HIT_TYPE_SPARK)
+        weaponProp->RestartKeyedTimer(WEAPON_HIT_TIMER);
+}
+
+void cAVManager::OnNotify60(tAIWord, tAIWord zombieWord, tAIWord weaponWord, tAIWord hitType, tAIWord, tAIWord) {
+    const cZombieInfo* zombie = reinterpret_cast<const cZombieInfo*>(zombieWord);
+    if (zombie == nullptr) return;
+    PlayHitBodySound(nullptr, Raised(zombie->GetPosition(), ZOMBIE_HIT_ZOMBIE_HEIGHT),
+                     AsDynamic(reinterpret_cast<const cProp*>(weaponWord)), static_cast<int32_t>(hitType), true);
+}
+
+void cAVManager::OnNotify61(cGameActor*, cZombieInfo*, cProp*, cZombieInfo* zombie, tAIWord) {
+    // A survivor who became this zombie is no longer tracked by it.
+    if (zombie != nullptr) ForgetZombifiedZombie(zombie->mIndex);
+}
+
+void cAVManager::PlayActorHitBodySound(cGameActor* attacker, cGameActor* victim, cProp* weapon, int32_t hitType,
+                                       float damage, const COORD3* point, bool direct) {
+    if (attacker == nullptr || victim == nullptr || !(damage > 0.0f)) return;
+    PlayHitBodySound(attacker, point != nullptr ? *point : victim->GetPosition(), AsDynamic(weapon), hitType, direct);
+}
+
+void cAVManager::OnNotify64(cGameActor* attacker, cGameActor* victim, cProp* weapon, int32_t hitType, float damage,
+                            const COORD3* point) {
+    PlayActorHitBodySound(attacker, victim, weapon, hitType, damage, point, true);
+}
+
+void cAVManager::OnNotify65(tAIWord attacker, tAIWord victim, tAIWord weapon, tAIWord hitType, tAIWord damage,
+                            tAIWord point) {
+    PlayActorHitBodySound(reinterpret_cast<cGameActor*>(attacker), reinterpret_cast<cGameActor*>(victim),
+                          reinterpret_cast<cProp*>(weapon), static_cast<int32_t>(hitType), WordFloat(damage),
+                          reinterpret_cast<const COORD3*>(point), false);
+}
+
+void cAVManager::OnNotify66(cGameActor* attacker, cGameActor* victim, cProp* weapon, int32_t hitType, float damage,
+                            const COORD3* point) {
+    PlayActorHitBodySound(attacker, victim, weapon, hitType, damage, point, false);
+}
+
+void cAVManager::OnNotify67(tAIWord attacker, tAIWord victim, tAIWord weapon, tAIWord hitType, tAIWord damage,
+                            tAIWord point) {
+    OnNotify65(attacker, victim, weapon, hitType, damage, point);
+}
+
+void cAVManager::OnNotify68(cGameActor* attacker, cGameActor* victim, cProp* weapon, int32_t hitType, float damage,
+                            const COORD3* point) {
+    PlayActorHitBodySound(attacker, victim, weapon, hitType, damage, point, false);
+}
+
+void cAVManager::OnNotify160(cZombieInfo* zombie, const COORD3* velocity) {
+    if (zombie != nullptr && velocity != nullptr) PlayZombieDeathCry(GetZombieAudioSource(*zombie), *velocity);
 }

@@ -8,6 +8,7 @@
 #include "source/common/ai/avmanager/avmanager_local.h"
 #include "source/common/ai/avmanager/collisionsounds.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/audio/audiomanager.h"
@@ -18,6 +19,7 @@ namespace {
 constexpr int32_t THROWN_TIMER = 4;
 constexpr int32_t BODY_ATTACH_TIMER = 8;
 
+using avsounds::AsDynamic;
 using avsounds::AudioBits;
 using avsounds::SoundItem;
 using avsounds::Text;
@@ -89,13 +91,6 @@ void cAVManager::PlayBulletImpactSound(const cDynamicProp* prop, int32_t surface
     PostAudio(event);
 }
 
-namespace {
-
-const cDynamicProp* AsDynamic(const cProp* prop) {
-    return prop != nullptr && prop->IsDynamic() ? static_cast<const cDynamicProp*>(prop) : nullptr;
-}
-
-}  // namespace
 
 bool cAVManager::PlayPropEvent(const cProp* prop, const char* format, bool rawBank, const COORD3& position,
                                const char* subMixPostfix) {
@@ -164,4 +159,33 @@ void cAVManager::BulletHitOnMetal(const COORD3& target) {
     event.SetHash("SurfaceType", "MetalSolid");
     event.SetPosition(target);
     PostAudio(event);
+}
+
+bool cAVManager::PlayHardContactAgainst(const cDynamicProp* prop, const cDynamicProp* other, const COORD3& position,
+                                        const char* warningSource) {
+    char surfaceClass[cAudioManager::NAME_LENGTH];
+    std::snprintf(surfaceClass, sizeof(surfaceClass), "HardSurface%s",
+                  cAudioManager::Instance().GetSurfaceSuffix(AudioBits(SoundItem(other))));
+    return PlayPropContactSound(prop, surfaceClass, position, warningSource);
+}
+
+void cAVManager::OnNotify149(tAIWord vehicleObject, tAIWord propWord, tAIWord, tAIWord) {
+    const cVehicle* vehicle = reinterpret_cast<const cVehicle*>(vehicleObject);
+    const cDynamicProp* prop = reinterpret_cast<const cDynamicProp*>(propWord);
+    if (vehicle == nullptr || vehicle->GetOwner() == nullptr || prop == nullptr || prop->mTransform == nullptr) return;
+    // Until the contact carries its point, the sounds play where the prop is.
+    const COORD3 position = prop->mTransform->mPosition;
+    PlayPropContactSound(prop, "HardSurface", position, "VehicleCollidedWithDynamicProp");
+    if (!IsSoft(prop)) PlayHardContactAgainst(vehicle->GetOwner(), prop, position, "VehicleCollidedWithDynamicProp");
+}
+
+void cAVManager::OnNotify150(cVehicle* a, cVehicle* b, const tPhysicsContact*) {
+    if (a == nullptr || b == nullptr || a->GetOwner() == nullptr || b->GetOwner() == nullptr) return;
+    const cDynamicProp* sides[2][2] = {{a->GetOwner(), b->GetOwner()}, {b->GetOwner(), a->GetOwner()}};
+    for (const auto& side : sides) {
+        if (IsSoft(side[1]) || side[0]->mTransform == nullptr) continue;
+        PlayHardContactAgainst(side[0], side[1], side[0]->mTransform->mPosition, "VehicleCollidedWithVehicle");
+    }
+    RumbleOccupants(*a);
+    RumbleOccupants(*b);
 }

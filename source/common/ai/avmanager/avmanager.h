@@ -186,7 +186,13 @@ public:
     void OnNotify125(tAIWord, tAIWord) override;
     void OnLevelTransitionFinishing() override;  // 140: game reset
     void OnNotify142() override;
-    void OnNotify152(cVehicle* vehicle, cGameActor* actor, tAIWord speedKmh) override;
+    // A vehicle against a prop (149) or another vehicle (150): each side's hard contact sound; the
+    // second also rumbles everyone aboard either.
+    void OnNotify149(tAIWord vehicle, tAIWord prop, tAIWord contact, tAIWord) override;
+    void OnNotify150(cVehicle* a, cVehicle* b, const tPhysicsContact* contact) override;
+    // A finished getting-in rumbles everyone aboard; so does a driven vehicle at speed (152).
+    void OnNotify151(cVehicle* vehicle, tAIWord actor, tAIWord seat) override;
+    void OnNotify152(cVehicle* vehicle, cGameActor* actor, tAIWord) override;
     void OnNotify164(cGameActor* actor, float oldHealth, float newHealth) override;
     void OnNotify165(cGameActor* actor) override;
     void OnNotify166(cGameActor* actor) override;
@@ -215,6 +221,24 @@ public:
     void OnNotify207(cGameActor* actor) override;
     void OnNotify208(cGameActor* actor) override;
     void OnCinematicInterrupt(cGameActor* actor) override;  // 210
+
+    // Combat results: the hit-body sound of a blow on a zombie by an actor (59, with the attacker's
+    // rumble) or by a zombie (60), and of a blow on an actor (64 to 68; 64 is direct).
+    void OnNotify59(cGameActor* attacker, cZombieInfo* zombie, cProp* weapon, int32_t hitType, float damage,
+                    tAIWord record) override;
+    void OnNotify60(tAIWord, tAIWord zombie, tAIWord weapon, tAIWord hitType, tAIWord, tAIWord) override;
+    void OnNotify61(cGameActor* killer, cZombieInfo* other, cProp* weapon, cZombieInfo* zombie, tAIWord record) override;
+    void OnNotify64(cGameActor* attacker, cGameActor* victim, cProp* weapon, int32_t hitType, float damage,
+                    const COORD3* point) override;
+    void OnNotify65(tAIWord attacker, tAIWord victim, tAIWord weapon, tAIWord hitType, tAIWord damage,
+                    tAIWord point) override;
+    void OnNotify66(cGameActor* attacker, cGameActor* victim, cProp* weapon, int32_t hitType, float damage,
+                    const COORD3* point) override;
+    void OnNotify67(tAIWord attacker, tAIWord victim, tAIWord weapon, tAIWord hitType, tAIWord damage,
+                    tAIWord point) override;
+    void OnNotify68(cGameActor* attacker, cGameActor* victim, cProp* weapon, int32_t hitType, float damage,
+                    const COORD3* point) override;
+    void OnNotify160(cZombieInfo* zombie, const COORD3* velocity) override;  // zombie death cry
 
     // ---- Reactions other subsystems call ----
     void MinigameNotice() { PostEvent(AV_EVENT_MINIGAME_NOTICE); }
@@ -265,6 +289,9 @@ public:
     // bit 0x100 unless the raw bank is asked); false without an item or bank.
     bool PlayPropEvent(const cProp* prop, const char* format, bool rawBank, const COORD3& position,
                        const char* subMixPostfix);
+    // "%sHitHardSurface%s" of the prop, ending in the suffix for what the other side is made of.
+    bool PlayHardContactAgainst(const cDynamicProp* prop, const cDynamicProp* other, const COORD3& position,
+                                const char* warningSource);
     void PlayBulletImpactSound(const cDynamicProp* prop, int32_t surface, const COORD3& point);
     void BulletHitOnMetal(const COORD3& target);
 
@@ -288,6 +315,9 @@ public:
     // The sound of a blow on a body; false when the blow has none.
     bool PlayHitBodySound(const cGameActor* attacker, const COORD3& point, const cDynamicProp* weapon, int32_t hitType,
                           bool direct);
+
+    // What the zombie sounds read of a zombie record.
+    static tZombieAudioSource GetZombieAudioSource(const cZombieInfo& zombie);
 
     // ---- Zombification ----
     // The TrackZombifiedSurvivor pair in the first free pending record; the number of pending
@@ -373,6 +403,10 @@ private:
     bool IsLocalPlayer(const cGameActor* actor) const;
     // A local player with a controller: the rumble goes to it.
     void RumbleActor(const cGameActor* actor, int32_t kind);
+    void RumbleOccupants(const cVehicle& vehicle);
+    // The hit-body sound of a blow that did damage, at the point (the victim without one).
+    void PlayActorHitBodySound(cGameActor* attacker, cGameActor* victim, cProp* weapon, int32_t hitType, float damage,
+                               const COORD3* point, bool direct);
     void PostAudio(const cAudioEvent& event, int32_t category = 0);
     void PostSurvivorEvent(const void* survivor, int32_t kind);
     void PostSkillLines(cGameActor* actor, const char* first, const char* second);

@@ -16,6 +16,10 @@ inline const cPhysicsItem* SoundItem(const cDynamicProp* prop) {
     return static_cast<const cPhysicsItem*>(item);
 }
 
+inline const cDynamicProp* AsDynamic(const cProp* prop) {
+    return prop != nullptr && prop->IsDynamic() ? static_cast<const cDynamicProp*>(prop) : nullptr;
+}
+
 inline uint32_t AudioBits(const cPhysicsItem* item) {
     return item ? static_cast<uint32_t>(item->mAudioActionBits) : 0u;
 }

@@ -10,6 +10,7 @@
 #include "source/common/ai/broadcasthandlers.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/prop.h"
+#include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/missionmanager/mission.h"
 #include "source/common/ai/zombieinfo.h"
@@ -54,6 +55,9 @@ constexpr int32_t MODE_VEHICLE = 9;
 constexpr int32_t MODE_POSTER = 12;
 constexpr int32_t MODE_COMBO_BIKE = 14;
 constexpr int32_t LEVEL_WITH_SUB_LEVELS = 4;
+constexpr int32_t LEVEL_WITHOUT_VEHICLE_VOICE = 14;
+constexpr int32_t VEHICLE_RUMBLE = 4;
+constexpr int32_t BIKE_KIND_OWN_RUMBLE = 4;
 
 bool IsRemote(const cGameActor* actor) { return actor != nullptr && actor->mNotLocallyControlled; }
 
@@ -104,15 +108,30 @@ void cAVManager::OnActorEnteredVehicle(cGameActor* actor, cProp* prop) {
         PostEvent(AV_EVENT_PROP_PICKED_UP);
 }
 
-void cAVManager::OnNotify36(cGameActor* actor, cVehicle*) {
-    if (!IsLocalPlayer(actor) || IsRemote(actor)) return;
-    const int32_t mode = mCameraDirector->GetMode();
-    if (mode != 5 && mode != 6 && mode != 7 && mode != MODE_VEHICLE) mCameraDirector->SwitchMode(MODE_VEHICLE);
+void cAVManager::OnNotify36(cGameActor* actor, cVehicle* vehicle) {
+    if (IsLocalPlayer(actor) && !IsRemote(actor)) {
+        const int32_t mode = mCameraDirector->GetMode();
+        if (mode != 5 && mode != 6 && mode != 7 && mode != MODE_VEHICLE) mCameraDirector->SwitchMode(MODE_VEHICLE);
+    }
+    // The getting-in voice: not in the level that has its own, nor during a minigame, nor for a
+    // vehicle whose driver seat is not taken.
+    if (actor == nullptr || vehicle == nullptr || vehicle->GetOwner() == nullptr) return;
+    const tPropTransform* record = vehicle->GetOwner()->mTransform;
+    if (record == nullptr || (record->mFlag2 & cVehicle::FLAG2_DRIVER_SEAT_TAKEN) == 0) return;
+    const cLevel* level = cLevel::Instance();
+    if (level != nullptr && level->GetLevelId() == LEVEL_WITHOUT_VEHICLE_VOICE) return;
+    const cAIManager* ai = mScene ? mScene->GetAIManager() : nullptr;
+    const cMiniGameManager* minigames = ai ? ai->GetMiniGameManager() : nullptr;
+    if (minigames != nullptr && minigames->GetCurrentMiniGame() != cMiniGameManager::MINIGAME_NONE) return;
+    cAudioEvent event("VardoVehicle");
+    event.SetBool("IsRemote", IsRemote(actor));
+    event.SetPosition(actor->GetPosition());
+    PostAudio(event);
 }
 
 void cAVManager::OnNotify37(tAIWord, tAIWord) { gPropHeldForCamera = false; }
 
-void cAVManager::OnNotify38(cGameActor* actor, cVehicle*, int32_t) {
+void cAVManager::OnNotify38(cGameActor* actor, cVehicle* vehicle, int32_t seat) {
     if (IsLocalPlayer(actor) && mCameraDirector->GetMode() != 5) {
         mCameraDirector->SetBlend(1.0f);
         mCameraDirector->SwitchToDefaultMode();
@@ -120,6 +139,9 @@ void cAVManager::OnNotify38(cGameActor* actor, cVehicle*, int32_t) {
         mPostEffects.mPlaying[1] = -1;
     }
     if (!IsRemote(actor)) PostEvent(AV_EVENT_PROP_DROPPED);
+    // The driver has already left the seat: the seat it had tells that it drove.
+    if (seat == 0 && vehicle != nullptr && vehicle->GetOwner() != nullptr && vehicle->GetOwner()->mTransform != nullptr)
+        vehicle->GetOwner()->mTransform->mFlag2 &= ~FLAG2_HELD_FOR_CAMERA;
 }
 
 void cAVManager::OnNotify39(cProp* prop) {
@@ -283,10 +305,22 @@ void cAVManager::OnNotify142() {
         ChooseAudioLevelContext(level ? level->GetLevelId() : 0, mScene ? mScene->GetSubLevel() : 0));
 }
 
-void cAVManager::OnNotify152(cVehicle*, cGameActor* actor, tAIWord speedKmh) {
-    // The vehicle's driver and seats are read by the vehicle code; the speed comes with the call.
-    if (static_cast<float>(speedKmh) < VEHICLE_RUMBLE_KMH) return;
-    RumbleActor(actor, 4);
+void cAVManager::RumbleOccupants(const cVehicle& vehicle) {
+    for (int32_t seat = 0; seat < vehicle.GetNumSeats(); ++seat)
+        RumbleActor(vehicle.GetSeatOccupant(seat), VEHICLE_RUMBLE);
+}
+
+void cAVManager::OnNotify151(cVehicle* vehicle, tAIWord, tAIWord) {
+    if (vehicle != nullptr) RumbleOccupants(*vehicle);
+}
+
+void cAVManager::OnNotify152(cVehicle* vehicle, cGameActor* actor, tAIWord) {
+    // The dirt bike has a rumble of its own.
+    if (vehicle == nullptr || vehicle->GetDriver() == nullptr || vehicle->GetBikeKindIndex() == BIKE_KIND_OWN_RUMBLE)
+        return;
+    if (!(vehicle->GetSpeedKmh() >= VEHICLE_RUMBLE_KMH)) return;
+    RumbleOccupants(*vehicle);
+    RumbleActor(actor, VEHICLE_RUMBLE);
 }
 
 void cAVManager::OnNotify164(cGameActor* actor, float oldHealth, float newHealth) {

@@ -126,12 +126,15 @@ TEST(ActorAudio, BodyDestroyedSounds) {
 
 // ---- The AV manager's body sounds ----
 
+#include <bit>
 #include <string>
 #include <vector>
 
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/vehicle.h"
+#include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/audio/audiomanager.h"
@@ -270,6 +273,71 @@ TEST_F(BodySounds, DeathsFallsAndDestroyedBodies) {
     for (int32_t i = 0; i < 1000; ++i) cries += mAV.PlayRiddenDeathCry(zombie, 100.0f) ? 1 : 0;
     EXPECT_GT(cries, 350);
     EXPECT_LT(cries, 550);
+}
+
+TEST_F(BodySounds, CombatResultsSoundAtTheZombieOrWhereTheBlowLanded) {
+    const auto word = [](const void* object) { return reinterpret_cast<tAIWord>(object); };
+    cZombieInfo zombie;
+    zombie.mPosition = COORD3(2.0f, 0.0f, 0.0f);
+    cPlayerActor victim(&mWorld.Scene(), 0, 1);
+    victim.SetPosition({5.0f, 0.0f, 0.0f});
+    const COORD3 point(7.0f, 1.0f, 0.0f);
+    mAV.OnNotify59(player, &zombie, nullptr, 0, 5.0f, 0);             // an actor's punch
+    mAV.OnNotify60(0, word(&zombie), 0, 1, 0, 0);                     // another zombie's blow
+    mAV.OnNotify64(player, &victim, nullptr, 10, 0.0f, &point);       // no damage, no sound
+    mAV.OnNotify66(player, &victim, nullptr, 10, 2.0f, &point);
+    mAV.OnNotify65(word(player), word(&victim), 0, 1, std::bit_cast<uint32_t>(3.0f), 0);
+    mAV.OnNotify68(nullptr, &victim, nullptr, 10, 2.0f, &point);      // no attacker
+    mAV.OnNotify59(player, nullptr, nullptr, 0, 5.0f, 0);
+    EXPECT_EQ(Events(), (std::vector<std::string>{
+                            "LegacyEvent:ZombieImpactLightPunch:fx_main", "LegacyEvent:ZombieImpactHeavyPunch:fx_main",
+                            "LegacyEvent:CrunchZombieBack:fx_main", "LegacyEvent:ZombieImpactHeavyPunch:fx_main"}));
+    const cAudioManager& audio = cAudioManager::Instance();
+    EXPECT_FLOAT_EQ(audio.GetPostedEvent(0)->GetPosition().y, 1.3716f);
+    EXPECT_FLOAT_EQ(audio.GetPostedEvent(1)->GetPosition().y, 1.2192f);
+    EXPECT_FLOAT_EQ(audio.GetPostedEvent(2)->GetPosition().x, 7.0f);
+    EXPECT_FLOAT_EQ(audio.GetPostedEvent(3)->GetPosition().x, 5.0f);  // without a point, at the victim
+    // A zombie's death cry at its death speed.
+    cAudioManager::Instance().ClearPostedEvents();
+    const COORD3 slow(17.9f, 0.0f, 0.0f);
+    const COORD3 fast(0.0f, 18.0f, 0.0f);
+    mAV.OnNotify160(&zombie, &slow);
+    mAV.OnNotify160(&zombie, &fast);
+    mAV.OnNotify160(&zombie, nullptr);
+    EXPECT_EQ(Events(), (std::vector<std::string>{"Death::"}));
+}
+
+TEST_F(BodySounds, AnAttackFromTheDirtBikeRumblesAsTheBike) {
+    CreateRumbleDefinitions();
+    SetRumbleOff(false);
+    player->mControllerIndex = 1;
+    cHeldItem bike;
+    bike.SetName("KXRBike", 7);
+    tDynamicPropTransform transform;
+    cDynamicProp owner(nullptr, &transform, 1);
+    owner.mItemDef = &bike;
+    cVehicle vehicle(&owner);
+    player->GetStatusInfo().mVehicle = &vehicle;
+    cZombieInfo zombie;
+    mAV.OnNotify59(player, &zombie, nullptr, 48, 5.0f, 0);
+    player->GetStatusInfo().mVehicle = nullptr;
+    EXPECT_TRUE(IsRumblePlaying(1, 9));
+    EXPECT_FALSE(IsRumblePlaying(1, 2));
+    StopAllRumble();
+    SetRumbleOff(true);
+    DestroyRumbleDefinitions();
+}
+
+// A survivor who became a zombie is no longer tracked by it once that zombie is killed.
+TEST_F(BodySounds, AKilledZombieForgetsTheSurvivorItWas) {
+    char record = 0;
+    const auto* survivor = reinterpret_cast<const cAssetFactoryObject*>(&record);
+    ASSERT_EQ(mAV.TrackZombifiedSurvivor(survivor, 12, 32), 1);
+    cZombieInfo zombie;
+    zombie.mIndex = 12;
+    mAV.OnNotify61(player, nullptr, nullptr, &zombie, 0);
+    EXPECT_EQ(mAV.GetPendingRecord(0).mZombieIndex, -1);
+    EXPECT_EQ(mAV.GetPendingRecord(0).mSurvivor, survivor);
 }
 
 TEST_F(BodySounds, TheSurvivorSubtitleLastsByItsLength) {

@@ -13,6 +13,8 @@
 #include "source/common/ai/broadcasthandlers.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/vehicle.h"
+#include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/audio/audiomanager.h"
@@ -162,11 +164,69 @@ TEST_F(AVReactions, NoticeValuesAndPlainNotices) {
     EXPECT_EQ(mHeard.Ids(), (std::vector<int32_t>{23, 25, 23, 62, 90, 4, 5, 35, 36}));
 }
 
-TEST_F(AVReactions, VehicleRumbleStartsAtTenKilometresAnHour) {
-    av->OnNotify152(nullptr, player, 9);
+// A two-seat vehicle on a prop of the test world, and a second local player to ride it.
+class VehicleReactions : public AVReactions {
+protected:
+    void SetUp() override {
+        AVReactions::SetUp();
+        mVehicle.SetNumSeats(2);
+        mPassenger.mControllerIndex = 3;
+    }
+    void Drive(float kmh) { mVehicle.mLinearVelocity = COORD3(kmh / 3.6f, 0.0f, 0.0f); }
+    tDynamicPropTransform mTransform;
+    cDynamicProp mProp{&mWorld.Scene(), &mTransform, 0};
+    cVehicle mVehicle{&mProp};
+    cPlayerActor mPassenger{&mWorld.Scene(), 0, 1};
+};
+
+TEST_F(VehicleReactions, RumbleAtSpeedNeedsADriverAndTenKilometresAnHour) {
+    Drive(20.0f);
+    av->OnNotify152(&mVehicle, player, 0);  // nobody drives
     EXPECT_FALSE(IsRumblePlaying(2, 4));
-    av->OnNotify152(nullptr, player, 10);
+    ASSERT_TRUE(mVehicle.SetPassengerSeat(player, 0));
+    ASSERT_TRUE(mVehicle.SetPassengerSeat(&mPassenger, 1));
+    Drive(9.9f);
+    av->OnNotify152(&mVehicle, player, 0);
+    EXPECT_FALSE(IsRumblePlaying(2, 4));
+    Drive(10.0f);
+    av->OnNotify152(&mVehicle, nullptr, 0);
     EXPECT_TRUE(IsRumblePlaying(2, 4));
+    EXPECT_TRUE(IsRumblePlaying(3, 4));
+    av->OnNotify152(nullptr, player, 0);  // no vehicle, no reaction
+}
+
+TEST_F(VehicleReactions, GettingInRumblesOnlyTheLocalOccupants) {
+    ASSERT_TRUE(mVehicle.SetPassengerSeat(player, 0));
+    ASSERT_TRUE(mVehicle.SetPassengerSeat(&mPassenger, 1));
+    mPassenger.mNotLocallyControlled = true;
+    av->OnNotify151(&mVehicle, 0, 0);
+    EXPECT_TRUE(IsRumblePlaying(2, 4));
+    EXPECT_FALSE(IsRumblePlaying(3, 4));
+}
+
+TEST_F(VehicleReactions, GettingInSpeaksOnlyWithTheDriverSeatTaken) {
+    av->OnNotify36(player, &mVehicle);
+    EXPECT_TRUE(Events().empty());
+    mTransform.mFlag2 |= cVehicle::FLAG2_DRIVER_SEAT_TAKEN;
+    av->OnNotify36(player, &mVehicle);
+    EXPECT_EQ(Events(), (std::vector<std::string>{"VardoVehicle::"}));
+    EXPECT_EQ(camera->GetMode(), 9);
+    // Not during a minigame.
+    cAudioManager::Instance().ClearPostedEvents();
+    cMiniGameManager* minigames = mWorld.Scene().GetAIManager()->GetMiniGameManager();
+    ASSERT_NE(minigames, nullptr);
+    minigames->SetCurrentMiniGame(3);
+    av->OnNotify36(player, &mVehicle);
+    minigames->SetCurrentMiniGame(cMiniGameManager::MINIGAME_NONE);
+    EXPECT_TRUE(Events().empty());
+}
+
+TEST_F(VehicleReactions, TheDriverLeavingEndsTheCameraHoldOnTheVehicle) {
+    mTransform.mFlag2 |= 0x1000000u;
+    av->OnNotify38(player, &mVehicle, 1);  // a passenger leaves
+    EXPECT_NE(mTransform.mFlag2 & 0x1000000u, 0u);
+    av->OnNotify38(player, &mVehicle, 0);
+    EXPECT_EQ(mTransform.mFlag2 & 0x1000000u, 0u);
 }
 
 TEST_F(AVReactions, CameraModesOfTheReactions) {

@@ -73,6 +73,7 @@ TEST(CollisionSounds, BulletTypeIsTheItemsOnlyWithItsBit) {
 
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/environmentmanager/tests/testgameobject.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -184,6 +185,31 @@ TEST_F(ContactSounds, PickUpAttachDetachAndDetonationSounds) {
                           "PropEvent:PillowHitBodyBig:fx_pillow", "PropEvent:PillowAttachBody:fx_pillow",
                           "PropEvent:PillowDetachBody:fx_pillow"}));
     EXPECT_FLOAT_EQ(audio.GetPostedEvent(1)->GetPosition().z, 3.0f);
+}
+
+TEST_F(ContactSounds, VehiclesSoundHardAgainstWhatIsNotSoft) {
+    mItemB.mAudioActionBits = static_cast<int32_t>(AUDIO_P_BANK);  // the teddy is hard now
+    tDynamicPropTransform transformA;
+    tDynamicPropTransform transformB;
+    cDynamicProp a(nullptr, &transformA, 2);
+    cDynamicProp b(nullptr, &transformB, 3);
+    a.mItemDef = &mItemA;
+    b.mItemDef = &mItemB;
+    cVehicle vehicleA(&a);
+    cVehicle vehicleB(&b);
+    // Each side sounds unless the other is soft.
+    mAV.OnNotify150(&vehicleA, &vehicleB, nullptr);
+    EXPECT_EQ(Played(), (std::vector<std::string>{"PillowHitHardSurface@fx_pillow"}));
+    cAudioManager::Instance().ClearPropAudio();
+    mAV.OnNotify150(&vehicleA, nullptr, nullptr);
+    EXPECT_TRUE(Played().empty());
+    // A vehicle against a prop: the prop's hard sound, then the vehicle's unless the prop is soft.
+    const auto word = [](const void* object) { return reinterpret_cast<tAIWord>(object); };
+    mAV.OnNotify149(word(&vehicleA), word(&b), 0, 0);
+    EXPECT_EQ(Played(), (std::vector<std::string>{"TeddyHitHardSurface@fx_teddy_p", "PillowHitHardSurface@fx_pillow"}));
+    cAudioManager::Instance().ClearPropAudio();
+    mAV.OnNotify149(word(&vehicleB), word(&a), 0, 0);
+    EXPECT_EQ(Played(), (std::vector<std::string>{"PillowHitHardSurface@fx_pillow"}));
 }
 
 // The game object told of pick-ups, and services that say who holds what.
