@@ -340,7 +340,8 @@ bool cPushable::CanGrab(const cGameActor& actor) const {
     const float reach = services.GetPickUpRadius(*this) + GRAB_REACH_EXTRA;
     if (toActor.Length() >= reach || services.IsGrabBlocked(actor, *this)) return false;
     if (services.IsMinigameArena()) return true;
-    if (std::fabs(GetHardpoint(LOCATOR_RIGHT_BACK).y - actorPosition.y) > GRAB_HEIGHT_TOLERANCE) return false;
+    const float hardpointHeight = GetWorldMatrix().TransformPoint(GetHardpoint(LOCATOR_RIGHT_BACK)).y;
+    if (std::fabs(hardpointHeight - actorPosition.y) > GRAB_HEIGHT_TOLERANCE) return false;
     const float angleForPush = mPushableItem != nullptr ? mPushableItem->mAngleForPushDegrees * DEGREES : 0.0f;
     const float toActorHeading = std::atan2(toActor.x, toActor.z);
     if (std::fabs(AngleDifference(toActorHeading, GetOwnerHeading())) <= angleForPush) return false;
