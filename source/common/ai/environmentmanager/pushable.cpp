@@ -55,6 +55,14 @@ void cPushableServices::ApplyHardKeyFrame(cPhysicsObject& body, const COORD3& po
     body.ApplyHardKeyFrame(position, rotation, inverseTime);
 }
 
+void cPushableServices::CreateGroup(cPhysicsObject* const* objects, int32_t count, float lifetime) {
+    if (gCollisionGroupManager != nullptr) gCollisionGroupManager->CreateGroup(objects, count, lifetime, nullptr);
+}
+
+void cPushableServices::SetGroupLifetime(cPhysicsObject* const* objects, int32_t count, float lifetime) {
+    if (gCollisionGroupManager != nullptr) gCollisionGroupManager->FindGroup(objects, count, lifetime);
+}
+
 void cPushableServices::GroupPair(cPhysicsObject& a, cPhysicsObject& b, float lifetime) {
     if (gCollisionGroupManager != nullptr) gCollisionGroupManager->GetGroupForPair(&a, &b, lifetime, nullptr);
 }
@@ -68,6 +76,7 @@ void cPushable::ResetFields() {
     mLastPosition = {0.0f, 0.0f, 0.0f};
     for (COORD3& position : mWheelPositions) position = {0.0f, 0.0f, 0.0f};
     for (QUAT& rotation : mWheelRotations) rotation = QUAT();
+    for (tPushableZombieSlot& slot : mZombieSlots) slot = tPushableZombieSlot();
     mLastHeading = 0.0f;
     mWheelsSetUp = false;
     mRearWheelRadius = mFrontWheelRadius = 0.0f;
@@ -146,6 +155,7 @@ void cPushable::Update(float seconds) {
         mDeferredActivate = false;
         Activate();
     }
+    UpdateZombies(seconds);
 }
 
 void cPushable::PostPhysicsUpdate(float seconds) {
@@ -153,6 +163,7 @@ void cPushable::PostPhysicsUpdate(float seconds) {
     UpdateSteering(seconds);
     cGameActor* pusher = GetPusher();
     if (mOwnerProp->CheckFlag2(tPropFlags::FLAG2_READY) && pusher != nullptr) PlaceForPusher(seconds, *pusher);
+    UpdateZombieSeats(seconds);
     AnimateWheels(pusher);
 }
 
@@ -269,6 +280,7 @@ void cPushable::SetPusher(cGameActor* actor, bool take) {
     }
     AttachPusher(*actor);
     GetPushableServices().OnPushableTaken(*actor, *this);
+    TakeSeatsForPlayer(actor->mIndex);
     mOwnerProp->mTransform->mFlag |= FLAG_PUSHED;
     mOwnerProp->mTransform->mFlag2 |= FLAG2_PUSHED;
 }
@@ -387,11 +399,9 @@ void cPushable::Expire() {
     if (mPassenger.Get() != nullptr)
         ReleasePassenger();
     else
-        DumpZombies(false, nullptr);
+        DumpZombies(false, nullptr, -1, false);
     cPlayerWeapon::Expire();
 }
-
-void cPushable::DumpZombies(bool, const COORD3*) {}
 
 // ---- Network ----
 

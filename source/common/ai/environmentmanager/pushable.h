@@ -34,6 +34,16 @@ struct tPushableGroundSample {
     float mHitHeight = 0.0f;
 };
 
+// One zombie clinging to a seat: its rotation relative to the seat, how far it has been drawn onto the
+// seat (0..1), and the direction and distance from the seat to the zombie when it took hold.
+struct tPushableZombieSlot {
+    cZombieInfo* mZombie = nullptr;
+    QUAT mRotation;
+    float mBlend = 0.0f;
+    COORD3 mDirection{0.0f, 0.0f, 0.0f};
+    float mDistance = 0.0f;
+};
+
 // What the pushable asks of the actors, the AI manager and the physics world, with neutral answers until
 // those are built; tests install their own.
 class cPushableServices {
@@ -58,6 +68,23 @@ public:
     // A peer handed the pushable to a player: the AI manager's hand-over and the AttachPushableToPlayer
     // event (kind 0) for that player, as received.
     virtual void GiveToPlayer(int32_t, cPushable&) {}
+    // ---- The zombies on the seats ----
+    // The world position of one of the zombie's bones; false without its skeleton.
+    virtual bool GetZombieBonePosition(const cZombieInfo&, int32_t, COORD3&) { return false; }
+    virtual bool IsZombieLocallyOwned(const cZombieInfo&) { return true; }
+    // The DoridOvoravu has chipped the zombie: its damage event (kind 13) by the attacking player, and
+    // the zombie manager takes the zombie back for reuse.
+    virtual void ChipZombie(cZombieInfo&, int32_t) {}
+    // The ElectrocutionChair's effect 213 and its sound on a zombie it throws off.
+    virtual void ElectrifyZombie(cZombieInfo&, const COORD3&) {}
+    // Points at the zombie's position, scaled by the local player's attribute bonus.
+    virtual void AwardPoints(cZombieInfo&, int32_t) {}
+    // The index of the zombie's limb nearest to the point, -1 for none.
+    virtual int32_t FindNearestLimb(const cZombieInfo&, const COORD3&, float) { return -1; }
+    virtual bool IsCharging(const cGameActor&) { return false; }
+    // A no-collision group of the objects for the lifetime, and a new lifetime for the group they share.
+    virtual void CreateGroup(cPhysicsObject* const* objects, int32_t count, float lifetime);
+    virtual void SetGroupLifetime(cPhysicsObject* const* objects, int32_t count, float lifetime);
     virtual bool HasPlayerInterface() { return false; }
     // The AI manager's notifications and the inventory's held item.
     virtual void OnPushableTaken(cGameActor&, cPushable&) {}
@@ -179,9 +206,30 @@ public:
     float GetWheelRadius(int32_t wheel) const;
     const QUAT& GetWheelRotation(int32_t wheel) const { return mWheelRotations[wheel]; }
 
-    // ---- Zombies on the seats ----
-    // Dumps the clinging zombies (soft or hard, along a direction); the seats are the zombie layer's.
-    void DumpZombies(bool hard, const COORD3* direction);
+    // ---- Zombies on the seats (pushablezombies.cpp) ----
+    static constexpr uint32_t ZOMBIE_ATTACHED = 0x800;
+    static constexpr uint32_t ZOMBIE_RIDING = 0x100;
+    static constexpr int32_t ATTACH_TIMER = 23;
+    static constexpr int32_t LIMB_TIMER = 1;
+    static constexpr float DETACH_ALL_GROUP_SECONDS = 3.0f;
+    static constexpr float DETACH_GROUP_SECONDS = 0.6f;
+    static constexpr float DUMP_SPREAD = 0.22439948f;  // pi / 14 a zombie
+    static constexpr float LIMB_COOLDOWN_SECONDS = 0.5f;
+    // A zombie takes the next seat; one already attached lets go instead; none detaches them all.
+    // False when the seats the item allows are full.
+    bool AttachZombie(cZombieInfo* zombie);
+    void DetachZombie(cZombieInfo* zombie);
+    int32_t GetNumZombiesAttached() const;
+    cZombieInfo* GetAttachedZombie(int32_t seat) const;
+    bool CanAttachZombie() const { return mAttachCooldown <= 0.0f; }
+    // How many seats the item allows, held to the eight there are.
+    int32_t GetNumZombiesAttachable() const;
+    // Throws count zombies off (all when negative), only on the machine that controls the pushable.
+    void DumpZombies(bool hard, const COORD3* direction, int32_t count, bool harmless);
+    void UpdateZombies(float seconds);
+    void UpdateZombieSeats(float seconds);
+    bool TearLimb(cZombieInfo& zombie, const COORD3& point);
+    const tPushableZombieSlot& GetZombieSlot(int32_t seat) const { return mZombieSlots[seat]; }
 
     const cPushableItem* GetPushableItem() const { return mPushableItem; }
 
@@ -198,6 +246,7 @@ public:
     bool mWheelsSetUp = false;
     float mRearWheelRadius = 0.0f;
     float mFrontWheelRadius = 0.0f;
+    tPushableZombieSlot mZombieSlots[NUM_SEATS];
     cZombieInfo* mRider = nullptr;
     bool mRiderPending = false;
     bool mRiderWaiting = false;
@@ -223,6 +272,12 @@ private:
     // A locator's model-space position (the handle's index 1); the origin without the model or locator.
     COORD3 GetHardpoint(int32_t locator) const;
     bool IsItemNamed(const char* name) const;
+    // Whether this machine decides for the pushable: its local pusher, else its owning player.
+    bool ControlsPushable() const;
+    // The seated zombies follow the pusher's machine.
+    void TakeSeatsForPlayer(int32_t player);
+    // The seat's DRIVERSEAT locator in the world.
+    COORD3 GetSeatPosition(int32_t seat) const;
 
     const cPushableItem* mPushableItem = nullptr;
     tActorHandle mPassenger;
@@ -243,5 +298,9 @@ bool IsGroundTooRough(const tPushableGroundSample samples[4]);
 float TiltFromOffset(float offset, float gap);
 // Whether a contact at the prop's local height and depth counts as an obstacle.
 bool IsContactCounted(float localY, float localZ);
+// The heading zombie k of count is thrown at, about the dump heading.
+float DumpHeading(float heading, int32_t k, int32_t count);
+// The hit type of a dump: 54 in the arena, else 11 hard, 84 harmless, 55 otherwise.
+int32_t DumpHitType(bool hard, bool harmless, bool arena);
 // The spin of a wheel over the travel, negated against the heading; 0 for a radius that is not positive.
 float WheelSpinAngle(const COORD3& travel, float radius, float propHeading);

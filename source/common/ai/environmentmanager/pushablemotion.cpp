@@ -272,7 +272,7 @@ bool cPushable::OnContact(const COORD3& point, const COORD3& normal, float speed
             away.Normalize();
             GetPushableServices().KnockBack(*pusher, away * -KNOCK_BACK_SPEED);
         }
-        DumpZombies(false, nullptr);
+        DumpZombies(false, nullptr, -1, false);
         return true;
     }
     const float turn = std::fabs(alignment) * CONTACT_TURN * (local.x < 0.0f ? 1.0f : -1.0f);
