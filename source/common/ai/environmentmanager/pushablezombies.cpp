@@ -2,13 +2,13 @@
 // DoridOvoravu's chipping, being thrown off, and the limbs a tearing pushable takes.
 #include <cmath>
 
+#include "library/systemlib/common/debug.h"
 #include "source/common/ai/environmentmanager/pushable.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/broadcastevents.h"
-#include "library/systemlib/common/debug.h"
 
 namespace {
 
@@ -143,8 +143,8 @@ void cPushable::DetachZombie(cZombieInfo* zombie) {
 
 bool cPushable::ControlsPushable() const {
     if (const cGameActor* pusher = GetPusher()) return !GetPushableServices().IsRemote(*pusher);
-    const int32_t owner = mOwnerProp->mControl != nullptr ? static_cast<int32_t>(*mOwnerProp->mControl & 0x7u)
-                                                          : OWNER_NONE;
+    const int32_t owner =
+        mOwnerProp->mControl != nullptr ? static_cast<int32_t>(*mOwnerProp->mControl & 0x7u) : OWNER_NONE;
     return owner == GetPushableServices().GetLocalPlayerIndex();
 }
 
@@ -165,7 +165,8 @@ void cPushable::UpdateZombies(float seconds) {
             slot.mDirection = {0.0f, 1.0f, 0.0f};
             slot.mDistance -= SINK_RATE * seconds;
             cGameActor* pusher = GetPusher();
-            const bool controls = pusher != nullptr ? !services.IsRemote(*pusher) : services.IsZombieLocallyOwned(zombie);
+            const bool controls =
+                pusher != nullptr ? !services.IsRemote(*pusher) : services.IsZombieLocallyOwned(zombie);
             if (slot.mDistance < CHIPPED_DEPTH && controls) {
                 services.ChipZombie(zombie, pusher != nullptr ? pusher->mIndex : services.GetLocalPlayerIndex());
                 // The broadcast empties the seats under this loop.
@@ -252,7 +253,8 @@ bool cPushable::TearLimb(cZombieInfo& zombie, const COORD3&) {
     if (mPushableItem == nullptr || mPushableItem->mAlternateMode != 2 || pusher == nullptr ||
         zombie.mBodyPart == nullptr || mLimbCooldown > 0.0f)
         return false;
-    const bool kindTears = zombie.mKind == 1 || zombie.mKind == 2 || (zombie.mKind != 0 && services.IsCharging(*pusher));
+    const bool kindTears =
+        zombie.mKind == 1 || zombie.mKind == 2 || (zombie.mKind != 0 && services.IsCharging(*pusher));
     if (!kindTears) return false;
     const int32_t limb = services.FindNearestLimb(zombie, mOwnerProp->mTransform->mPosition, LIMB_TOLERANCE);
     if (limb < 0 || limb > 7) return false;

@@ -18,6 +18,8 @@
 #include "source/common/ai/environmentmanager/propcontrolword.h"
 #include "source/common/ai/environmentmanager/tests/propmodelbuilder.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/ai/hitinfo.h"
+#include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/broadcastevents.h"
@@ -61,6 +63,11 @@ public:
             mAttachKinds.push_back(static_cast<cAttachPropToPlayerBroadcastEvent&>(event).mAttachType);
     }
     void SetGravityFactor(cPhysicsObject& body, uint16_t factor) override { mGravity[&body] = factor; }
+    bool ProcessHit(cDynamicProp&, tHitInfo& hit) override {
+        mHits.push_back(hit);
+        return true;
+    }
+    std::vector<tHitInfo> mHits;
     std::vector<int32_t> mSent;
     std::vector<int32_t> mAttachKinds;
     std::map<const cPhysicsObject*, uint16_t> mGravity;
@@ -103,6 +110,14 @@ public:
         mGroups.push_back({&a, &b, lifetime});
     }
     void GiveToPlayer(int32_t player, cPushable&) override { mGiven.push_back(player); }
+    void ChipZombie(cZombieInfo& zombie, int32_t player) override { mChipped.push_back({&zombie, player}); }
+    int32_t FindNearestLimb(const cZombieInfo&, const COORD3&, float) override { return mLimb; }
+    void CreateGroup(cPhysicsObject* const*, int32_t count, float lifetime) override {
+        mCreatedGroups.push_back({count, lifetime});
+    }
+    std::vector<std::pair<cZombieInfo*, int32_t>> mChipped;
+    std::vector<std::pair<int32_t, float>> mCreatedGroups;
+    int32_t mLimb = 3;
 
     const cGameActor* mPushing = nullptr;
     bool mRemote = false;
@@ -134,6 +149,11 @@ protected:
         mItem->mAngleForPushDegrees = 100.0f;
         mLawnmower = MakeItem<cPushableItem>("Lawnmower");
         mLawnmower->mPushableType = 1;
+        mItem->mNumberOfZombiesAttachable = 8;
+        mDorid = MakeItem<cPushableItem>("DoridOvoravu");
+        mDorid->mPushableType = 1;
+        mDorid->mNumberOfZombiesAttachable = 8;
+        for (cZombieInfo& zombie : mZombies) zombie.mFlags |= cPushable::ZOMBIE_RIDING;
         for (int32_t i = 0; i < 2; ++i) mPlayers.push_back(std::make_unique<cPlayerActor>(&Scene(), 0, i));
         // A cart 1 m wide and 1 m long: front wheels at z = 1, back wheels at z = 0, the handle behind.
         mBuilder.Locator(cPushable::LOCATOR_HANDLE, cPushable::HANDLE_INDEX, {0.0f, 1.0f, -0.5f})
@@ -161,7 +181,7 @@ protected:
     cPushable& Make(const cPushableItem* item = nullptr) {
         tDynamicPropParams params;
         params.mItem = item != nullptr ? item : mItem.get();
-        params.mName = item != nullptr ? "Lawnmower" : "DrinkCart";
+        params.mName = item != nullptr ? item->GetName() : "DrinkCart";
         cDynamicProp* prop = mManager->CreateDynamicProp(params);
         prop->mTransform->mFlag2 |= tPropFlags::FLAG2_READY;
         if (prop->mControl == nullptr) prop->mControl = &mControl;
@@ -190,6 +210,9 @@ protected:
     std::unique_ptr<cEnvironmentManager> mManager;
     std::unique_ptr<cPushableItem> mItem;
     std::unique_ptr<cPushableItem> mLawnmower;
+    std::unique_ptr<cPushableItem> mDorid;
+    cZombieInfo mZombies[10];
+    cPhysicsObject mZombieBodies[10];
     std::vector<std::unique_ptr<cPlayerActor>> mPlayers;
     std::vector<std::unique_ptr<cPushable>> mPushables;
     testsupport::cPropModelBuilder mBuilder;
@@ -549,6 +572,133 @@ TEST_F(PushableTest, AnImpactTurnsThePropAwayAndAHitOnTheCentreLineOnlyPushesBac
     EXPECT_NEAR(pushable.mImpactTurn, 0.174533f, 1e-5f);  // m / x x 0.5 = m, at the limit
     pushable.ApplyImpact({-0.01f, 0.0f, 1.0f});
     EXPECT_NEAR(pushable.mImpactTurn, -0.174533f, 1e-5f);
+}
+
+// ---- Zombies on the seats ----
+
+TEST_F(PushableTest, AttachingTogglesAndTheSeatsStayAtTheFront) {
+    cPushable& pushable = Make();
+    for (int32_t i = 0; i < 3; ++i) {
+        mZombies[i].mPhysicsObject = &mZombieBodies[i];
+        EXPECT_TRUE(pushable.AttachZombie(&mZombies[i]));
+    }
+    EXPECT_EQ(pushable.GetNumZombiesAttached(), 3);
+    // The zombie in seat 0 lets go: seats 1 and 2 move to 0 and 1.
+    EXPECT_TRUE(pushable.AttachZombie(&mZombies[0]));
+    EXPECT_EQ(pushable.GetNumZombiesAttached(), 2);
+    EXPECT_EQ(pushable.GetAttachedZombie(0), &mZombies[1]);
+    EXPECT_EQ(pushable.GetAttachedZombie(1), &mZombies[2]);
+    EXPECT_EQ(pushable.GetAttachedZombie(2), nullptr);
+    // No zombie: all let go and the two with bodies fly apart for 3 s.
+    mServices.mCreatedGroups.clear();
+    EXPECT_TRUE(pushable.AttachZombie(nullptr));
+    EXPECT_EQ(pushable.GetNumZombiesAttached(), 0);
+    ASSERT_EQ(mServices.mCreatedGroups.size(), 1u);
+    EXPECT_EQ(mServices.mCreatedGroups[0].first, 2);
+    EXPECT_EQ(mServices.mCreatedGroups[0].second, 3.0f);
+}
+
+TEST_F(PushableTest, AFullPushableRefusesTheNextZombieAndTheItemCountIsHeldToEightSeats) {
+    struct {
+        int32_t mAttachable;
+        int32_t mSeats;
+    } cases[] = {{1, 1}, {8, 8}, {20, 8}, {-3, 0}};
+    for (const auto& c : cases) {
+        mItem->mNumberOfZombiesAttachable = c.mAttachable;
+        cPushable& pushable = Make();
+        EXPECT_EQ(pushable.GetNumZombiesAttachable(), c.mSeats);
+        for (int32_t i = 0; i < 10; ++i) EXPECT_EQ(pushable.AttachZombie(&mZombies[i]), i < c.mSeats) << i;
+        EXPECT_EQ(pushable.GetNumZombiesAttached(), c.mSeats);
+    }
+}
+
+TEST_F(PushableTest, ZombiesAreDrawnOntoTheirSeatsAndLetGoWhenTheyStopRiding) {
+    cPushable& pushable = Make();
+    pushable.AttachZombie(&mZombies[0]);
+    pushable.AttachZombie(&mZombies[1]);
+    pushable.mZombieSlots[0].mDistance = 1.0f;
+    pushable.UpdateZombies(0.1f);
+    EXPECT_NEAR(pushable.GetZombieSlot(0).mBlend, 0.3f, 1e-6f);
+    EXPECT_NEAR(pushable.GetZombieSlot(0).mDistance, 0.2f, 1e-6f);
+    pushable.UpdateZombies(0.1f);
+    EXPECT_EQ(pushable.GetZombieSlot(0).mDistance, 0.0f);
+    for (int32_t frame = 0; frame < 5; ++frame) pushable.UpdateZombies(0.1f);
+    EXPECT_EQ(pushable.GetZombieSlot(0).mBlend, 1.0f);
+    mZombies[0].mFlags &= ~cPushable::ZOMBIE_RIDING;
+    pushable.UpdateZombies(0.1f);
+    EXPECT_EQ(pushable.GetNumZombiesAttached(), 1);
+    EXPECT_EQ(pushable.GetAttachedZombie(0), &mZombies[1]);
+}
+
+TEST_F(PushableTest, TheDoridOvoravuChipsAZombieThatSinksBelowOneMetre) {
+    cPushable& pushable = Make(mDorid.get());
+    Push(pushable, Player(1));
+    pushable.AttachZombie(&mZombies[0]);
+    pushable.AttachZombie(&mZombies[1]);
+    mObjects.mSent.clear();
+    for (int32_t frame = 0; frame < 16; ++frame) pushable.UpdateZombies(0.1f);  // sunk to -0.96
+    EXPECT_TRUE(mServices.mChipped.empty());
+    EXPECT_EQ(pushable.GetZombieSlot(0).mDirection, (COORD3{0.0f, 1.0f, 0.0f}));
+    pushable.UpdateZombies(0.1f);
+    ASSERT_EQ(mServices.mChipped.size(), 1u);
+    EXPECT_EQ(mServices.mChipped[0].first, &mZombies[0]);
+    EXPECT_EQ(mServices.mChipped[0].second, 1);
+    EXPECT_EQ(mObjects.mSent, (std::vector<int32_t>{cAttachZombieToMoveableBroadcastEvent::TYPE}));
+}
+
+TEST_F(PushableTest, DumpingSpreadsTheZombiesAboutTheForwardAxisAndThrowsThemUp) {
+    cPushable& pushable = Make();
+    Push(pushable, Player(0));
+    for (int32_t i = 0; i < 3; ++i) pushable.AttachZombie(&mZombies[i]);
+    mObjects.mSent.clear();
+    pushable.DumpZombies(true, nullptr, -1, false);
+    ASSERT_EQ(mObjects.mHits.size(), 3u);
+    const float expected[] = {-0.22439948f, -0.07479983f, 0.07479983f};
+    for (int32_t k = 0; k < 3; ++k) {
+        const tHitInfo& hit = mObjects.mHits[static_cast<size_t>(k)];
+        EXPECT_NEAR(std::atan2(hit.mDirection.x, hit.mDirection.z), expected[k], 1e-5f) << k;
+        EXPECT_NEAR(hit.mDirection.y, std::sin(1.0f), 1e-6f);
+        EXPECT_EQ(hit.mHitType, 11);
+        EXPECT_FLOAT_EQ(hit.mStrength, 3.5f);
+        EXPECT_FLOAT_EQ(hit.mDamage, mItem->mHardDumpDamage);
+        EXPECT_EQ(hit.mAttacker, &Player(0));
+    }
+    EXPECT_EQ(mObjects.mSent, (std::vector<int32_t>{cAttachZombieToMoveableBroadcastEvent::TYPE}));
+    struct {
+        bool mHard, mHarmless, mArena;
+        int32_t mType;
+    } types[] = {{false, false, false, 55}, {true, false, false, 11}, {false, true, false, 84}, {true, true, true, 54}};
+    for (const auto& t : types) EXPECT_EQ(DumpHitType(t.mHard, t.mHarmless, t.mArena), t.mType);
+}
+
+TEST_F(PushableTest, OnlyTheControllingMachineDumps) {
+    mServices.mRemote = true;
+    cPushable& pushable = Make();
+    Push(pushable, Player(0));
+    pushable.AttachZombie(&mZombies[0]);
+    pushable.DumpZombies(false, nullptr, -1, false);
+    EXPECT_TRUE(mObjects.mHits.empty());
+    EXPECT_EQ(pushable.GetNumZombiesAttached(), 1);
+}
+
+TEST_F(PushableTest, ATearingPushableTakesOneLimbAtATime) {
+    mItem->mAlternateMode = 2;
+    cPushable& pushable = Make();
+    Push(pushable, Player(0));
+    tZombieBodyPart part;
+    cZombieInfo& zombie = mZombies[0];
+    zombie.mBodyPart = &part;
+    zombie.mKind = 1;
+    mObjects.mSent.clear();
+    EXPECT_TRUE(pushable.TearLimb(zombie, {0.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(mObjects.mSent, (std::vector<int32_t>{cZombieExplodeLimbsBroadcastEvent::TYPE}));
+    EXPECT_FALSE(pushable.TearLimb(zombie, {0.0f, 0.0f, 0.0f}));  // within 0.5 s
+    for (int32_t frame = 0; frame < 6; ++frame) pushable.Update(0.1f);
+    mServices.mLimb = 8;
+    EXPECT_FALSE(pushable.TearLimb(zombie, {0.0f, 0.0f, 0.0f}));
+    mServices.mLimb = 7;
+    EXPECT_TRUE(pushable.TearLimb(zombie, {0.0f, 0.0f, 0.0f}));
+    zombie.mBodyPart = nullptr;
 }
 
 }  // namespace
