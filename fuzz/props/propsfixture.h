@@ -25,16 +25,16 @@ namespace fuzzprops {
 // The first input byte picks the reader; later readers take the next numbers.
 enum eReader : uint8_t {
     READER_SERIALIZE_CHILDREN = 0,
-    READER_NETWORK_INFO = 1,       // a peer's health, use count and locator value, 12 bytes little-endian
-    READER_TAKE_DAMAGE = 2,        // a received damage event's amount (4 bytes) and hit point flag (1 byte)
-    READER_NET_STATE = 3,          // a prop's context word (4 bytes) and sender (1 byte), then a prop state
-    READER_SERIALIZE = 4,          // the owner's persistent record as a save holds it
-    READER_JOIN_STREAM = 5,        // the whole join stream: volumes, props, holders, states, checksum and id queues
-    READER_JUICE_RECIPES = 6,      // any bytes as the blender's recipe file
+    READER_NETWORK_INFO = 1,  // a peer's health, use count and locator value, 12 bytes little-endian
+    READER_TAKE_DAMAGE = 2,   // a received damage event's amount (4 bytes) and hit point flag (1 byte)
+    READER_NET_STATE = 3,     // a prop's context word (4 bytes) and sender (1 byte), then a prop state
+    READER_SERIALIZE = 4,     // the owner's persistent record as a save holds it
+    READER_JOIN_STREAM = 5,   // the whole join stream: volumes, props, holders, states, checksum and id queues
+    READER_JUICE_RECIPES = 6,  // any bytes as the blender's recipe file
     READER_VEHICLE_NET_STATE = 7,  // a short-form flag (1 byte), then a vehicle's state with its driver input
     READER_PROP_BREAKAGE = 8,  // a received break's piece count (1 byte), then per piece its shape and meshes (2 x 4)
     READER_PORTABLE_SAVE = 9,  // a portable prop's part mask, part count, break generation and mesh (4 x 4)
-    READER_DOOR_SYNC = 10,     // a door's replicated state as a peer sends it
+    READER_DOOR_SYNC = 10,  // a door's replicated state as a peer sends it
     READER_COMBO_STATION_STATE = 11,  // a station kind (1 byte), then the prop on its slot as a save or peer sends it
     READER_PUSHABLE = 12,  // a pushable's hand-over (owner, sender, controller, seats: 4 bytes), then seat toggles
     NUM_READERS

@@ -191,16 +191,8 @@ bool WritePushable(const std::string& path, fuzzprops::cPropsWorld& world) {
     rig.Restart(3, 1);
     cDynamicPropExtension::tNetworkInfo info;
     rig.Pushable().FillNetworkInfo(info);
-    const uint8_t bytes[] = {static_cast<uint8_t>(1),
-                             static_cast<uint8_t>(1),
-                             1,
-                             3,
-                             0,
-                             1,
-                             2,
-                             1,
-                             fuzzprops::cPushableRig::UPDATE,
-                             fuzzprops::cPushableRig::DETACH_ALL};
+    // Owner 1 from player 1, who controls the pushable with three seats; zombies 0, 1 and 2 cling, 1 lets go.
+    const uint8_t bytes[] = {1, 1, 1, 3, 0, 1, 2, 1, fuzzprops::cPushableRig::UPDATE, fuzzprops::cPushableRig::DETACH_ALL};
     return info.mOwner == cPushable::OWNER_NONE && WriteSeed(path, fuzzprops::READER_PUSHABLE, bytes, sizeof(bytes));
 }
 
