@@ -176,7 +176,9 @@ bool cPushable::Place(float seconds, cGameActor* pusher, cZombieInfo* rider, con
     matrix.SetTranslation(position);
     const float roll = TiltFromOffset(samples[2].mHeightOffset - samples[3].mHeightOffset, rightBack.x - leftBack.x);
     const COORD3 rearPivot{0.0f, leftBack.y, leftBack.z};
-    matrix = TurnAboutPoint(matrix, FORWARD, roll, rearPivot);
+    // Ground lower under the right wheels (a larger offset) lowers the right side: with our column
+    // vectors that is a turn by minus the roll about the forward axis.
+    matrix = TurnAboutPoint(matrix, FORWARD, -roll, rearPivot);
     // 9. and 10. The front wheels, and whether the ground lets the pushable be pushed on.
     const COORD3 rightFront = GetHardpoint(LOCATOR_RIGHT_FRONT);
     ProbeGround(matrix.TransformPoint(GetHardpoint(LOCATOR_LEFT_FRONT)), samples[1]);

@@ -509,6 +509,22 @@ TEST_F(PushableTest, PlacementPutsTheHandleInTheHandAndTheWheelsOnTheGround) {
     EXPECT_TRUE(mObjects.mSent.empty());
 }
 
+TEST_F(PushableTest, TheSideOverLowerGroundRollsDown) {
+    cPushable& pushable = Make();
+    Push(pushable, Player(0));
+    // The right-hand wheels stand over ground 0.2 m lower: not a step, the cart rolls to the right.
+    mServices.mGroundHeight = 0.2f;
+    mServices.mStepX = 0.25f;
+    mServices.mStepHeight = 0.0f;
+    mServices.mStepNormal = {0.0f, 1.0f, 0.0f};
+    pushable.PlaceForPusher(1.0f / 30.0f, Player(0));
+    const MATRIX44 world = pushable.GetWorldMatrix();
+    const COORD3 right = world.TransformPoint({0.5f, 0.0f, 0.0f});
+    const COORD3 left = world.TransformPoint({-0.5f, 0.0f, 0.0f});
+    EXPECT_LT(right.y, left.y);
+    EXPECT_NEAR(left.y - right.y, 0.2f / std::sqrt(1.04f), 1e-3f);
+}
+
 TEST_F(PushableTest, AStepUnderAFrontWheelLetsGoAndTellsTheRightSide) {
     struct {
         bool mRemote;
