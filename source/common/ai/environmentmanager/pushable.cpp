@@ -18,9 +18,6 @@ namespace {
 cPushableServices gDefaultPushableServices;
 cPushableServices* gPushableServices = &gDefaultPushableServices;
 
-// The items whose breaking the pushable allows.
-constexpr const char* BREAKABLE_ITEMS[] = {"WheelChair", "ElectrocutionChair", "DoridOvoravu", "DrinkCart",
-                                           "Lawnmower",  "UtilityCart",        "Dolly"};
 constexpr int32_t ATTACH_KIND_RELEASE_PASSENGER = 5;
 constexpr float DEGREES = 0.017453292f;
 // The identity every pushable answers the online code with.

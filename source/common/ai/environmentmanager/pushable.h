@@ -200,6 +200,8 @@ public:
     void LiftFront(cGameActor& pusher, float handHeight);
     void SetUpWheels();
     void AnimateWheels(cGameActor* pusher);
+    // The prop's own contact step stays; this one is the pushed prop meeting an obstacle.
+    using cPlayerWeapon::OnContact;
     // True when it knocked the pusher back.
     bool OnContact(const COORD3& point, const COORD3& normal, float speed);
     void ApplyImpact(const COORD3& point);
