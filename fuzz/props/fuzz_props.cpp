@@ -259,6 +259,41 @@ void ReadDoorSync(uint8_t* data, uint32_t size) {
     }
 }
 
+// A peer's hand-over and seat toggles: the owner is a player or nobody, the seats stay packed at the
+// front, never past the eight seats nor the item's count, and no zombie sits twice.
+void ReadPushable(const uint8_t* data, uint32_t size) {
+    if (size < 4) return;
+    static fuzzprops::cPushableRig rig(gWorld->Manager());
+    rig.Restart(static_cast<int8_t>(data[3]), data[2]);
+    cPushable& pushable = rig.Pushable();
+    cDynamicPropExtension::tNetworkInfo info;
+    pushable.FillNetworkInfo(info);
+    info.mOwner = static_cast<int8_t>(data[0]);
+    info.mSender = static_cast<int8_t>(data[1]);
+    pushable.ApplyNetworkInfo(info);
+    if (pushable.GetOwningPlayer() < 0 || pushable.GetOwningPlayer() > 4) __builtin_trap();
+    for (uint32_t at = 4; at < size; ++at) {
+        const uint8_t step = data[at];
+        if (step == fuzzprops::cPushableRig::DETACH_ALL)
+            pushable.AttachZombie(nullptr);
+        else if (step == fuzzprops::cPushableRig::UPDATE)
+            pushable.UpdateZombies(0.5f);
+        else if (step >= fuzzprops::cPushableRig::STOP_RIDING)
+            rig.Zombie(step - fuzzprops::cPushableRig::STOP_RIDING)->mFlags &= ~cPushable::ZOMBIE_RIDING;
+        else
+            pushable.AttachZombie(rig.Zombie(step));
+        const int32_t count = pushable.GetNumZombiesAttached();
+        if (count > pushable.GetNumZombiesAttachable() || pushable.GetNumZombiesAttachable() > cPushable::NUM_SEATS)
+            __builtin_trap();
+        for (int32_t seat = 0; seat < cPushable::NUM_SEATS; ++seat) {
+            if ((seat < count) != (pushable.GetAttachedZombie(seat) != nullptr)) __builtin_trap();
+            for (int32_t other = seat + 1; other < count; ++other)
+                if (pushable.GetAttachedZombie(other) == pushable.GetAttachedZombie(seat)) __builtin_trap();
+        }
+    }
+    pushable.AttachZombie(nullptr);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1 || size > 4096) return 0;
     // A copy of exactly the record, so that any read past it is caught.
@@ -288,6 +323,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case fuzzprops::READER_COMBO_STATION_STATE:
             ReadComboStationState(record.data(), static_cast<uint32_t>(record.size()));
             break;
+        case fuzzprops::READER_PUSHABLE: ReadPushable(record.data(), static_cast<uint32_t>(record.size())); break;
         default: break;
     }
     return 0;

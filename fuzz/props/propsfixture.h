@@ -13,7 +13,9 @@
 #include "source/common/ai/environmentmanager/door.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/portableprop.h"
+#include "source/common/ai/environmentmanager/pushable.h"
 #include "source/common/ai/environmentmanager/tests/testgameobject.h"
+#include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/layoutobjects.h"
@@ -34,6 +36,7 @@ enum eReader : uint8_t {
     READER_PORTABLE_SAVE = 9,  // a portable prop's part mask, part count, break generation and mesh (4 x 4)
     READER_DOOR_SYNC = 10,  // a door's replicated state as a peer sends it
     READER_COMBO_STATION_STATE = 11,  // a station kind (1 byte), then the prop on its slot as a save or peer sends it
+    READER_PUSHABLE = 12,  // a pushable's hand-over (owner, sender, controller, seats: 4 bytes), then seat toggles
     NUM_READERS
 };
 
@@ -156,6 +159,44 @@ private:
     cDoorPlacement mPlacement;
     cDynamicProp* mProp = nullptr;
     std::unique_ptr<cDoor> mDoor;
+};
+
+// A pushable with ten zombies that may cling to it; the seats it allows come from the record.
+class cPushableRig {
+public:
+    static constexpr int32_t NUM_ZOMBIES = 10;
+    static constexpr uint8_t DETACH_ALL = 0xFF;
+    static constexpr uint8_t UPDATE = 0xFE;       // a frame of the seats
+    static constexpr uint8_t STOP_RIDING = 0xF0;  // 0xF0..0xF9: that zombie no longer rides
+
+    explicit cPushableRig(cEnvironmentManager& manager) {
+        mItem.mPushableType = 1;
+        tDynamicPropParams params;
+        params.mName = "DoridOvoravu";
+        mProp = manager.CreateDynamicProp(params);
+        mProp->mTransform->mFlag2 |= tPropFlags::FLAG2_READY;
+        mProp->mControl = &mControl;
+        mPushable = std::make_unique<cPushable>(mProp);
+        mPushable->SetItemDefinition(&mItem);
+    }
+    ~cPushableRig() { mProp->mControl = nullptr; }
+    // A pushable without zombies, of the seat count, owned by the controller.
+    void Restart(int32_t seats, int32_t controller) {
+        mPushable->AttachZombie(nullptr);
+        mItem.mNumberOfZombiesAttachable = seats;
+        mControl = static_cast<uint32_t>(controller) & 0x7u;
+        for (cZombieInfo& zombie : mZombies) zombie = cZombieInfo();
+        for (cZombieInfo& zombie : mZombies) zombie.mFlags |= cPushable::ZOMBIE_RIDING;
+    }
+    cPushable& Pushable() { return *mPushable; }
+    cZombieInfo* Zombie(int32_t index) { return &mZombies[index % NUM_ZOMBIES]; }
+
+private:
+    cPushableItem mItem;
+    cDynamicProp* mProp = nullptr;
+    uint32_t mControl = 4;
+    std::unique_ptr<cPushable> mPushable;
+    cZombieInfo mZombies[NUM_ZOMBIES];
 };
 
 }  // namespace fuzzprops

@@ -184,6 +184,18 @@ bool WriteComboStationState(const std::string& path, fuzzprops::cPropsWorld& wor
     return ok && WriteSeed(path, fuzzprops::READER_COMBO_STATION_STATE, buffer, cursor + 1);
 }
 
+// A pushable's hand-over as its pusher's machine fills it, then seat toggles: three zombies cling,
+// one lets go, a frame passes and all are let go.
+bool WritePushable(const std::string& path, fuzzprops::cPropsWorld& world) {
+    fuzzprops::cPushableRig rig(world.Manager());
+    rig.Restart(3, 1);
+    cDynamicPropExtension::tNetworkInfo info;
+    rig.Pushable().FillNetworkInfo(info);
+    // Owner 1 from player 1, who controls the pushable with three seats; zombies 0, 1 and 2 cling, 1 lets go.
+    const uint8_t bytes[] = {1, 1, 1, 3, 0, 1, 2, 1, fuzzprops::cPushableRig::UPDATE, fuzzprops::cPushableRig::DETACH_ALL};
+    return info.mOwner == cPushable::OWNER_NONE && WriteSeed(path, fuzzprops::READER_PUSHABLE, bytes, sizeof(bytes));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -208,6 +220,7 @@ int main(int argc, char** argv) {
     written += WriteDoorSync(folder + "/door_sync", world) ? 1 : 0;
     for (int32_t type = 1; type <= 3; ++type)
         written += WriteComboStationState(folder + "/combo_station_" + std::to_string(type), world, type) ? 1 : 0;
+    written += WritePushable(folder + "/pushable", world) ? 1 : 0;
     std::printf("%d seeds in %s\n", written, folder.c_str());
-    return written == 19 ? 0 : 1;
+    return written == 20 ? 0 : 1;
 }

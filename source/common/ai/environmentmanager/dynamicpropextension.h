@@ -314,6 +314,10 @@ public:
         int32_t mPartCount = 0;
         int32_t mBreakGeneration = 0;
         int32_t mMeshIndexToEnable = -1;
+        // A pushed prop's pusher (4 for none), the player whose record it is, and its active state.
+        int32_t mOwner = 4;
+        int32_t mSender = 4;
+        bool mActive = false;
     };
     virtual void FillNetworkInfo(tNetworkInfo& out) const;
     // A peer's record: a health that is not finite or lies outside 0..the item's maximum, or a use

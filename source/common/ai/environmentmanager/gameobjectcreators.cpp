@@ -12,6 +12,7 @@
 #include "source/common/ai/environmentmanager/launchers.h"
 #include "source/common/ai/environmentmanager/playerweapon.h"
 #include "source/common/ai/environmentmanager/portableprop.h"
+#include "source/common/ai/environmentmanager/pushable.h"
 #include "source/common/ai/environmentmanager/simpleworldobjects.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/environmentmanager/zombielure.h"
@@ -55,6 +56,7 @@ constexpr std::array<tGameObjectCreator, NUM_GAMEOBJECT_KINDS> GAMEOBJECT_CREATO
     creators[GAMEOBJECT_CLOTHING] = &MakeGameObject<cClothing>;
     creators[GAMEOBJECT_BUTTON_PROP] = &MakeGameObject<cButtonProp>;
     creators[GAMEOBJECT_APPLIANCE] = &MakeGameObject<cAppliance>;
+    creators[GAMEOBJECT_PUSHABLE] = &MakeGameObject<cPushable>;
     return creators;
 }();
 

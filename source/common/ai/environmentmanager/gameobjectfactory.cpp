@@ -18,6 +18,7 @@
 #include "source/common/ai/environmentmanager/launchers.h"
 #include "source/common/ai/environmentmanager/playerweapon.h"
 #include "source/common/ai/environmentmanager/portableprop.h"
+#include "source/common/ai/environmentmanager/pushable.h"
 #include "source/common/ai/environmentmanager/simpleworldobjects.h"
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
@@ -381,7 +382,7 @@ static_assert(StridesKeepAlignment());
     X(cPlayerWeapon, sizeof(cPlayerWeapon)) \
     X(cPortableProp, sizeof(cPortableProp)) \
     X(cPokerTable, sizeof(cDynamicPropExtension)) \
-    X(cPushable, sizeof(cDynamicPropExtension)) \
+    X(cPushable, sizeof(cPushable)) \
     X(cRollable, sizeof(cDynamicPropExtension)) \
     X(cKCTrain, sizeof(cDynamicPropExtension)) \
     X(cSlotMachine, sizeof(cDynamicPropExtension)) \
