@@ -16,6 +16,7 @@
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/launchers.h"
 #include "source/common/ai/environmentmanager/portableprop.h"
+#include "source/common/ai/environmentmanager/pushable.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/zombieinfo.h"
@@ -266,8 +267,42 @@ cDoor* DoorOf(const cDynamicProp* prop) {
 }
 }  // namespace
 
+namespace {
+cPushable* PushableOf(const cDynamicProp* prop) {
+    cDynamicPropExtension* extension = prop ? prop->GetExtension() : nullptr;
+    return extension ? extension->AsPushable() : nullptr;
+}
+}  // namespace
+
+bool cHandlerServices::PushableCarries(const cDynamicProp* pushable, const cZombieInfo* zombie) {
+    const cPushable* seats = PushableOf(pushable);
+    if (seats == nullptr || zombie == nullptr) return false;
+    for (int32_t seat = 0; seat < seats->GetNumZombiesAttached(); ++seat)
+        if (seats->GetAttachedZombie(seat) == zombie) return true;
+    return false;
+}
+
+bool cHandlerServices::PushableCarriesAny(const cDynamicProp* pushable) {
+    const cPushable* seats = PushableOf(pushable);
+    return seats != nullptr && seats->GetNumZombiesAttached() > 0;
+}
+
+void cHandlerServices::AttachZombieToPushable(cDynamicProp* pushable, cZombieInfo* zombie) {
+    if (cPushable* seats = PushableOf(pushable)) seats->AttachZombie(zombie);
+}
+
+void cHandlerServices::DetachZombieFromPushable(cDynamicProp* pushable, cZombieInfo* zombie) {
+    if (cPushable* seats = PushableOf(pushable)) seats->DetachZombie(zombie);
+}
+
+cGameActor* cHandlerServices::GetPushableUser(const cDynamicProp* pushable) {
+    const cPushable* seats = PushableOf(pushable);
+    return seats != nullptr ? seats->GetPusher() : nullptr;
+}
+
 ePropExtension cHandlerServices::GetExtension(const cDynamicProp* prop) {
     if (DoorOf(prop)) return ePropExtension::DOOR;
+    if (PushableOf(prop)) return ePropExtension::PUSHABLE;
     return StationOf(prop) ? ePropExtension::COMBO_STATION : ePropExtension::NONE;
 }
 

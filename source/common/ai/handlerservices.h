@@ -276,8 +276,8 @@ public:
     virtual ~cHandlerServices() = default;
 
     // ---- Props and their extensions ----
-    // Combo stations and doors answer as what they are; the other kinds answer none until their game
-    // objects exist.
+    // Combo stations, doors and pushables answer as what they are; the other kinds answer none until
+    // their game objects exist.
     virtual ePropExtension GetExtension(const cDynamicProp* prop);
     // The extension's kind number (1: the kind whose state swap detaches alone).
     virtual int32_t GetExtensionKind(const cDynamicProp*) { return -1; }
@@ -538,10 +538,11 @@ public:
     virtual void SetPusher(cDynamicProp*, cZombieInfo*) {}
     virtual int32_t GetPropTrackerAnchorCount() { return 0; }
     virtual void DropPushable(cZombieInfo*, cDynamicProp*) {}
-    virtual bool PushableCarries(const cDynamicProp*, const cZombieInfo*) { return false; }
-    virtual bool PushableCarriesAny(const cDynamicProp*) { return false; }
-    virtual void AttachZombieToPushable(cDynamicProp*, cZombieInfo*) {}
-    virtual void DetachZombieFromPushable(cDynamicProp*, cZombieInfo*) {}
+    // A pushable's seats: whether they hold the zombie (or any), the toggled attach and the detach.
+    virtual bool PushableCarries(const cDynamicProp* pushable, const cZombieInfo* zombie);
+    virtual bool PushableCarriesAny(const cDynamicProp* pushable);
+    virtual void AttachZombieToPushable(cDynamicProp* pushable, cZombieInfo* zombie);
+    virtual void DetachZombieFromPushable(cDynamicProp* pushable, cZombieInfo* zombie);
     virtual bool HasReleasingObject(const cDynamicProp*) { return false; }
     virtual void ReleaseZombieFromObject(cDynamicProp*, cZombieInfo*) {}
     virtual void PlayZombieAnimation(cZombieInfo*, int32_t, int32_t) {}
@@ -637,7 +638,8 @@ public:
     virtual bool ItemDataQuery(const cDynamicProp*) { return false; }
     virtual void InventoryOperation(cGameActor*, int32_t) {}
     virtual void NotifyAVPickup(cGameActor*, cDynamicProp*) {}
-    virtual cGameActor* GetPushableUser(const cDynamicProp*) { return nullptr; }
+    // The actor pushing the pushable, none when nobody does.
+    virtual cGameActor* GetPushableUser(const cDynamicProp* pushable);
     virtual void SetPushableUser(cDynamicProp*, cGameActor*) {}
     virtual bool IsPushableLinkedToActor(const cDynamicProp*) { return false; }
     virtual void NotifyChildren(cDynamicProp*) {}

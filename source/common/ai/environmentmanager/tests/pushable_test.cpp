@@ -18,6 +18,7 @@
 #include "source/common/ai/environmentmanager/propcontrolword.h"
 #include "source/common/ai/environmentmanager/tests/propmodelbuilder.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/ai/handlerservices.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
@@ -612,6 +613,25 @@ TEST_F(PushableTest, AttachingTogglesAndTheSeatsStayAtTheFront) {
     ASSERT_EQ(mServices.mCreatedGroups.size(), 1u);
     EXPECT_EQ(mServices.mCreatedGroups[0].first, 2);
     EXPECT_EQ(mServices.mCreatedGroups[0].second, 3.0f);
+}
+
+// The zombie events reach the seats through the handler seam.
+TEST_F(PushableTest, TheZombieEventsSeamAnswersForThePushablesSeats) {
+    cPushable& pushable = Make();
+    cDynamicProp* prop = pushable.GetOwner();
+    cHandlerServices seam;
+    EXPECT_EQ(seam.GetExtension(prop), ePropExtension::PUSHABLE);
+    EXPECT_FALSE(seam.PushableCarriesAny(prop));
+    seam.AttachZombieToPushable(prop, &mZombies[0]);
+    seam.AttachZombieToPushable(prop, &mZombies[1]);
+    EXPECT_TRUE(seam.PushableCarries(prop, &mZombies[1]));
+    EXPECT_FALSE(seam.PushableCarries(prop, &mZombies[2]));
+    EXPECT_FALSE(seam.PushableCarries(prop, nullptr));
+    seam.DetachZombieFromPushable(prop, &mZombies[0]);
+    EXPECT_FALSE(seam.PushableCarries(prop, &mZombies[0]));
+    EXPECT_TRUE(seam.PushableCarriesAny(prop));
+    EXPECT_EQ(seam.GetPushableUser(prop), nullptr) << "nobody pushes it";
+    EXPECT_FALSE(seam.PushableCarriesAny(nullptr));
 }
 
 TEST_F(PushableTest, AFullPushableRefusesTheNextZombieAndTheItemCountIsHeldToEightSeats) {
