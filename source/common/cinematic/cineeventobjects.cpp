@@ -40,7 +40,8 @@ bool cCineBackendMovieEvent::GetMoviePath(char* buffer, size_t size) const {
 void cCineBackendMovieEvent::OnBegin() {
     mMovie = NO_MOVIE;
     mMovieNameValid = IsPlainMovieName(mMovieName.GetText());
-    if (!mMovieNameValid) dbLog("[CINEMATIC] Movie name \"%.64s\" is not a plain file name; not played\n", mMovieName.GetText());
+    if (!mMovieNameValid)
+        dbLog("[CINEMATIC] Movie name \"%.64s\" is not a plain file name; not played\n", mMovieName.GetText());
 }
 
 void cCineBackendMovieEvent::OnStart() {
@@ -88,10 +89,9 @@ void cCineFade::Update(float fraction) {
     if (mInstantFade) fraction = 1.0f;
     vignette.mPower = CineLerp(mStart.mPower, mEnd.mPower, fraction);
     vignette.mRadius = CineLerp(mStart.mRadius, mEnd.mRadius, fraction);
-    vignette.mColour = COORD4(CineLerp(mStart.mColour.x, mEnd.mColour.x, fraction),
-                              CineLerp(mStart.mColour.y, mEnd.mColour.y, fraction),
-                              CineLerp(mStart.mColour.z, mEnd.mColour.z, fraction),
-                              CineLerp(mStart.mColour.w, mEnd.mColour.w, fraction));
+    vignette.mColour = COORD4(
+        CineLerp(mStart.mColour.x, mEnd.mColour.x, fraction), CineLerp(mStart.mColour.y, mEnd.mColour.y, fraction),
+        CineLerp(mStart.mColour.z, mEnd.mColour.z, fraction), CineLerp(mStart.mColour.w, mEnd.mColour.w, fraction));
 }
 
 void cCineFadeToBlack::RegisterProperties() {

@@ -16,19 +16,19 @@ class cProp;
 class cGameActor;
 
 // X(class): the event classes of this file, in the order of the cinematic class table's report.
-#define GM_CINE_EVENT_OBJECT_CLASSES(X)                                                                        \
-    X(cCineBackendMovieEvent) X(cCinePlaceholder) X(cCinePropEvent) X(cCinePropTransparency)                 \
-    X(cCineStaticPropTransparency) X(cCineScreenTint) X(cCineRimLight) X(cCineLightingEvent)                 \
-    X(cCineKeyShadowEvent) X(cCineParticleEvent) X(cCineHideMeshEvent) X(cCineFog) X(cCineSky)               \
-    X(cCineFadeToBlack) X(cCineFadeOutOfBlack) X(cCinePropLight) X(cCineVignette)
+#define GM_CINE_EVENT_OBJECT_CLASSES(X)                                                                              \
+    X(cCineBackendMovieEvent)                                                                                        \
+    X(cCinePlaceholder) X(cCinePropEvent) X(cCinePropTransparency) X(cCineStaticPropTransparency) X(cCineScreenTint) \
+        X(cCineRimLight) X(cCineLightingEvent) X(cCineKeyShadowEvent) X(cCineParticleEvent) X(cCineHideMeshEvent)    \
+            X(cCineFog) X(cCineSky) X(cCineFadeToBlack) X(cCineFadeOutOfBlack) X(cCinePropLight) X(cCineVignette)
 
 // The construction and registration every class of this file shares: the base's "Time", "Duration" and
 // "Annotation" first, then the class's own in declaration order.
-#define GM_CINE_EVENT_PROPERTIES(cls)                \
-    cls() { ApplyPropertyDefaults(*this); }          \
-    void RegisterProperties() override {             \
-        cCinematicEvent::RegisterProperties();       \
-        RegisterDeclaredProperties(*this);           \
+#define GM_CINE_EVENT_PROPERTIES(cls)          \
+    cls() { ApplyPropertyDefaults(*this); }    \
+    void RegisterProperties() override {       \
+        cCinematicEvent::RegisterProperties(); \
+        RegisterDeclaredProperties(*this);     \
     }
 
 // A start value, an end value and the share of the way between them.
@@ -176,8 +176,8 @@ public:
     template <typename V>
     void DeclareProperties(V& v) {
         static constexpr const char* NAMES[][2] = {
-            {"CharCLOTHColorRGB", "CharCLOTHDotThreshold"},     {"CharSKINColorRGB", "CharSKINDotThreshold"},
-            {"CharHAIRColorRGB", "CharHAIRDotThreshold"},       {"ZombieCLOTHColorRGB", "ZombieCLOTHDotThreshold"},
+            {"CharCLOTHColorRGB", "CharCLOTHDotThreshold"},   {"CharSKINColorRGB", "CharSKINDotThreshold"},
+            {"CharHAIRColorRGB", "CharHAIRDotThreshold"},     {"ZombieCLOTHColorRGB", "ZombieCLOTHDotThreshold"},
             {"ZombieSKINColorRGB", "ZombieSKINDotThreshold"},
         };
         for (int32_t i = 0; i < NUM_GROUPS; ++i) {

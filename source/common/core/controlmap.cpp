@@ -130,8 +130,8 @@ const tControlMapEntry* tControlMap::Find(int32_t action) const {
     return mEntries[action].mValid ? &mEntries[action] : nullptr;
 }
 
-void tControlMap::SetEntry(int32_t index, int32_t valid, int32_t input1, int32_t mode1, int32_t input2,
-                           int32_t mode2, int32_t combination) {
+void tControlMap::SetEntry(int32_t index, int32_t valid, int32_t input1, int32_t mode1, int32_t input2, int32_t mode2,
+                           int32_t combination) {
     if (!mEntries || index < 0 || index >= mCount) return;
     tControlMapEntry& entry = mEntries[index];
     entry.mValid = valid != 0;

@@ -71,12 +71,14 @@ bool IsNetworkSessionActive();
 // play, its data-transfer state (set while a load moves data between the machines) and the reset
 // of the gameplay traffic it has queued.
 // The flow commands, by type 0 to 9.
+// clang-format off
 #define GM_FLOW_COMMANDS(X)                                                               \
     X(FLOW_COMMAND_AUTO_READY_WAITING_FOR_OTHERS) X(FLOW_COMMAND_READY_FOR_GAME_INFO)     \
     X(FLOW_COMMAND_REDUCE_HEARTBEAT) X(FLOW_COMMAND_READY_FOR_PLAY)                      \
     X(FLOW_COMMAND_READY_FOR_NPC_ITEMS) X(FLOW_COMMAND_DONE_OUTFIT_TRANSFER)             \
     X(FLOW_COMMAND_END_OF_POKER_LOAD) X(FLOW_COMMAND_START_DATA_TRANSFER)                \
     X(FLOW_COMMAND_READY_TO_START_CINEMATIC) X(FLOW_COMMAND_READY_TO_TRANSFER_JIP_DATA)
+// clang-format on
 
 enum eFlowCommand : int32_t {
 #define GM_FLOW_COMMAND_ENUM(name) name,

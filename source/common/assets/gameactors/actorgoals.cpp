@@ -21,17 +21,16 @@ constexpr int32_t GOALS_WITH_END[] = {GOAL_THROW, GOAL_SCRIPT, GOAL_REMOTE_ANIM,
 // 36 to 38, 41 and 43 to 48 are not reset.
 constexpr int32_t UNSELECTED = -1;
 constexpr int32_t RESET_ORDER[] = {
-    GOAL_IDLE,         GOAL_DEAD,        GOAL_RUN,          GOAL_JUMP,     GOAL_PICKUP,      GOAL_PUTDOWN,
-    GOAL_FALL,         GOAL_HITREACTION, GOAL_ATTACK,       GOAL_VEHICLE,  UNSELECTED,       GOAL_LADDER,
-    GOAL_LEDGE,        GOAL_THROW,       GOAL_SHOOT,        GOAL_DODGE,    GOAL_SCRIPT,      GOAL_VEHICLE_ATTACK,
-    GOAL_REMOTE_ANIM,  GOAL_PIVOT,       GOAL_RIDEABLE,     GOAL_ROLLABLE, GOAL_CANNON,      GOAL_ZOMBIEGRAPPLE,
-    GOAL_HOLDZOMBIE,   GOAL_BOSSMINIGAME, GOAL_UB_SHOOT,    GOAL_CONSUME,  GOAL_VOMIT,       GOAL_UB_IDLE,
+    GOAL_IDLE,           GOAL_DEAD,         GOAL_RUN,      GOAL_JUMP,     GOAL_PICKUP, GOAL_PUTDOWN,
+    GOAL_FALL,           GOAL_HITREACTION,  GOAL_ATTACK,   GOAL_VEHICLE,  UNSELECTED,  GOAL_LADDER,
+    GOAL_LEDGE,          GOAL_THROW,        GOAL_SHOOT,    GOAL_DODGE,    GOAL_SCRIPT, GOAL_VEHICLE_ATTACK,
+    GOAL_REMOTE_ANIM,    GOAL_PIVOT,        GOAL_RIDEABLE, GOAL_ROLLABLE, GOAL_CANNON, GOAL_ZOMBIEGRAPPLE,
+    GOAL_HOLDZOMBIE,     GOAL_BOSSMINIGAME, GOAL_UB_SHOOT, GOAL_CONSUME,  GOAL_VOMIT,  GOAL_UB_IDLE,
     GOAL_CLEARUPPERBODY, GOAL_SPIN,
 };
 
 constexpr int32_t FORGET_ORDER[] = {GOAL_SCRIPT, GOAL_PICKUP, GOAL_PUTDOWN, GOAL_VEHICLE};
 
-constexpr float TWO_PI = 6.2831855f;
 
 // The heading as a share of a turn, its whole turns dropped.
 float TurnFraction(float heading) {
@@ -46,9 +45,7 @@ float DistanceSquared(const COORD3& a, const COORD3& b) {
 
 }  // namespace
 
-const char* GetActorGoalName(int32_t goal) {
-    return goal >= 0 && goal < NUM_ACTOR_GOALS ? GOAL_NAMES[goal] : "";
-}
+const char* GetActorGoalName(int32_t goal) { return goal >= 0 && goal < NUM_ACTOR_GOALS ? GOAL_NAMES[goal] : ""; }
 
 bool cActorComponents::HasLowerBodyComponent(int32_t goal) {
     return (goal >= 1 && goal <= 3) || (goal >= 5 && goal <= 8) || goal == 10 || goal == 11 ||
@@ -137,8 +134,10 @@ void tAnimGoalSync::Reset() {
 }
 
 const char* const gGiftItemNames[NUM_GIFT_ITEMS] = {
-    "BeachBall", "GiantStuffedRabbit", "GiantStuffedBear", "GiantStuffedDonkey", "GiantStuffedBull", "GiantStuffedElephant",
-    "FunnyPainting", "WaterGun", "Dolly", "BagofMarbles", "PonyOnStick", "TunDra",
+    "BeachBall",          "GiantStuffedRabbit", "GiantStuffedBear",
+    "GiantStuffedDonkey", "GiantStuffedBull",   "GiantStuffedElephant",
+    "FunnyPainting",      "WaterGun",           "Dolly",
+    "BagofMarbles",       "PonyOnStick",        "TunDra",
 };
 
 int32_t FindGiftItem(const char* name) {

@@ -70,9 +70,10 @@ TEST_F(ItemDefQueriesTest, VehicleSoundNamesFollowTheAudioItemNameAndFitTheBuffe
 }
 
 TEST_F(ItemDefQueriesTest, NPCStageCamerasAndMeshesAnswerOnlyInsideTheirTables) {
-    ASSERT_TRUE(Parse("cNPCItem Tiger { SkeletonSlotName = \"SkeletonTiger\" CinematicSkeletonSlotName = "
-                      "\"SkeletonCinematicTiger\" StripPokerCamera1 = 11 StripPokerCamera5 = 15 "
-                      "StripPokerCameraFinal = 16 GeoToDisable_5 = \"hat\" }\n"));
+    ASSERT_TRUE(
+        Parse("cNPCItem Tiger { SkeletonSlotName = \"SkeletonTiger\" CinematicSkeletonSlotName = "
+              "\"SkeletonCinematicTiger\" StripPokerCamera1 = 11 StripPokerCamera5 = 15 "
+              "StripPokerCameraFinal = 16 GeoToDisable_5 = \"hat\" }\n"));
     const cNPCItem* tiger = Find<cNPCItem>("Tiger");
     ASSERT_NE(tiger, nullptr);
     EXPECT_EQ(tiger->GetStripPokerCamera(0), 11);

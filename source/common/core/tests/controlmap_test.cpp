@@ -194,15 +194,24 @@ TEST(ControlLookups, NameTablesMatchByPrefixWithoutCase) {
         const char* text;
         int32_t expected;
     } cases[] = {
-        {FindTriggerMode, "held", 0},         {FindTriggerMode, "Pressed", 1},
-        {FindTriggerMode, "PRESSED", 1},      {FindTriggerMode, "none", 8},
-        {FindTriggerMode, "tap", 5},          {FindTriggerMode, "hold", -1},
-        {FindCombination, "none", 0},         {FindCombination, "OR", 3},
-        {FindCombination, "nor", -1},         {FindControlInputCode, "KEY_A", 30},
-        {FindControlInputCode, "key_left", 203}, {FindControlInputCode, "NONE", 255},
-        {FindControlInputCode, "BUTTON_R1", 255}, {FindControlInputCode, "KEY_NUMPAD", 82},
-        {FindControlInputCode, "BUTTON_", 246},  {FindControlInputCode, "DPAD_LEFT", 195},
-        {FindControlInputCode, "MOUSE_RAW_Y", 269}, {FindControlInputCode, "KEY_AA", -1},
+        {FindTriggerMode, "held", 0},
+        {FindTriggerMode, "Pressed", 1},
+        {FindTriggerMode, "PRESSED", 1},
+        {FindTriggerMode, "none", 8},
+        {FindTriggerMode, "tap", 5},
+        {FindTriggerMode, "hold", -1},
+        {FindCombination, "none", 0},
+        {FindCombination, "OR", 3},
+        {FindCombination, "nor", -1},
+        {FindControlInputCode, "KEY_A", 30},
+        {FindControlInputCode, "key_left", 203},
+        {FindControlInputCode, "NONE", 255},
+        {FindControlInputCode, "BUTTON_R1", 255},
+        {FindControlInputCode, "KEY_NUMPAD", 82},
+        {FindControlInputCode, "BUTTON_", 246},
+        {FindControlInputCode, "DPAD_LEFT", 195},
+        {FindControlInputCode, "MOUSE_RAW_Y", 269},
+        {FindControlInputCode, "KEY_AA", -1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.lookup(c.text, static_cast<int32_t>(std::strlen(c.text))), c.expected) << c.text;

@@ -48,7 +48,13 @@ TEST(TextLog, CountLinesTakesEightyCharactersALine) {
         std::string mText;
         int32_t mLines;
     } cases[] = {
-        {"abc", 1}, {eighty, 1}, {eighty + "x", 2}, {"a\n\nb", 2}, {"", 0}, {"\n", 0}, {eighty + "\n" + eighty + "y", 3},
+        {"abc", 1},
+        {eighty, 1},
+        {eighty + "x", 2},
+        {"a\n\nb", 2},
+        {"", 0},
+        {"\n", 0},
+        {eighty + "\n" + eighty + "y", 3},
     };
     for (const auto& c : cases) EXPECT_EQ(cTextLog::CountLines(c.mText.c_str()), c.mLines) << c.mText;
     EXPECT_EQ(cTextLog::CountLines(nullptr), 0);

@@ -112,11 +112,11 @@ TEST(ActorGoals, ResetRunsInTheBlocksOrderAndClearsTheIds) {
     block.mRequestedGoal = block.mCurrentGoal = 5;
     block.mRequestedUpperGoal = block.mCurrentUpperGoal = 31;
     block.Reset();
-    const tLog expected = {"1:reset",  "17:reset", "2:reset",  "3:reset",  "5:reset",  "6:reset",  "7:reset",
-                           "11:reset", "8:reset",  "10:reset", "unselected:reset",    "13:reset", "14:reset",
-                           "16:reset", "15:reset", "18:reset", "19:reset", "22:reset", "23:reset", "24:reset",
-                           "49:reset", "25:reset", "26:reset", "27:reset", "28:reset", "29:reset", "31:reset",
-                           "30:reset", "39:reset", "34:reset", "33:reset", "50:reset"};
+    const tLog expected = {"1:reset",  "17:reset", "2:reset",  "3:reset",          "5:reset",  "6:reset",  "7:reset",
+                           "11:reset", "8:reset",  "10:reset", "unselected:reset", "13:reset", "14:reset", "16:reset",
+                           "15:reset", "18:reset", "19:reset", "22:reset",         "23:reset", "24:reset", "49:reset",
+                           "25:reset", "26:reset", "27:reset", "28:reset",         "29:reset", "31:reset", "30:reset",
+                           "39:reset", "34:reset", "33:reset", "50:reset"};
     EXPECT_EQ(block.mLog, expected);
     EXPECT_EQ(block.mRequestedGoal, 0);
     EXPECT_EQ(block.mCurrentGoal, 0);
