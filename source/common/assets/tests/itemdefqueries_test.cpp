@@ -24,9 +24,9 @@ TEST_F(ItemDefQueriesTest, HudIconKindTakesTheFirstRuleThatHolds) {
         {"cBikeItem I { }", 5},
         {"cKnowledgeItem I { }", 12},
         {"cFoodItem I { }", 1},
-        {"cMicroGameItem I { }", 5},
+        {"cMicroGameItem I { Type = 2 }", 5},
         {"cPlayerWeaponItem I { }", 0},
-        {"cPushableItem I { }", 0},  // a weapon-like item before the pushable rule
+        {"cPushableItem I { Type = 1 }", 0},  // a weapon-like item before the pushable rule
         {"cApplianceItem I { }", 5},
         {"cRollableItem I { }", 0},
         {"cCannonItem I { }", 0},
@@ -43,9 +43,14 @@ TEST_F(ItemDefQueriesTest, HudIconKindTakesTheFirstRuleThatHolds) {
         {"cPawnShopDisplayItem I { ItemToSpawn = \"quellix\" TubeToUse = \"tube\" }", 5},
         {"cPhysicsItem I { }", 5},
     };
+    int32_t index = 0;
     for (const auto& c : cases) {
-        ASSERT_TRUE(Parse(std::string(c.mDefinition) + "\n")) << c.mDefinition;
-        const cBaseItem* item = Find<cBaseItem>("I");
+        // Each case under a name of its own: the manager keeps the definitions read before.
+        std::string definition = c.mDefinition;
+        const std::string name = "Item" + std::to_string(index++);
+        definition.replace(definition.find(" I "), 3, " " + name + " ");
+        ASSERT_TRUE(Parse(definition + "\n")) << c.mDefinition;
+        const cBaseItem* item = Find<cBaseItem>(name.c_str());
         ASSERT_NE(item, nullptr) << c.mDefinition;
         EXPECT_EQ(GetHudIconKind(*item), c.mKind) << c.mDefinition;
     }
