@@ -27,21 +27,21 @@ TEST_F(ItemDefQueriesTest, HudIconKindTakesTheFirstRuleThatHolds) {
         {"cMicroGameItem I { Type = 2 }", 5},
         {"cPlayerWeaponItem I { }", 0},
         {"cPushableItem I { Type = 1 }", 0},  // a weapon-like item before the pushable rule
-        {"cApplianceItem I { }", 5},
-        {"cRollableItem I { }", 0},
-        {"cCannonItem I { }", 0},
-        {"cComboStationItem I { }", 5},
-        {"cClothingDispenserItem I { }", 8},
-        {"cItemDispenserItem I { }", 0},
+        {"cApplianceItem I { Type = 1 }", 5},
+        {"cRollableItem I { Type = 1 }", 0},
+        {"cCannonItem I { Type = 3 }", 0},
+        {"cComboStationItem I { Type = 1 }", 5},
+        {"cClothingDispenserItem I { OutfitId = 190 }", 8},
+        {"cItemDispenserItem I { ItemName1 = \"Pie\" }", 0},
         {"cButtonPropItem I { }", 5},
-        {"cPhysicsItem I { BodyPartClothingIsAttachedTo = 2 }", 8},
+        {"cUtilityItem I { BodyPartClothingIsAttachedTo = 2 }", 8},
         {"cToolItem I { }", 3},
         {"cMoneyItem I { }", 10},
         {"cKeyItem I { KeyItemID = 85001 }", 13},
         {"cKeyItem I { KeyItemID = 85002 }", 4},
         {"cPawnShopDisplayItem I { ItemToSpawn = \"Quellix\" TubeToUse = \"tube\" }", 13},
         {"cPawnShopDisplayItem I { ItemToSpawn = \"quellix\" TubeToUse = \"tube\" }", 5},
-        {"cPhysicsItem I { }", 5},
+        {"cUtilityItem I { }", 5},  // a plain item
     };
     int32_t index = 0;
     for (const auto& c : cases) {
