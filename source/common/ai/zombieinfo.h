@@ -109,6 +109,13 @@ public:
         mDesiredState = state;
         mDesiredStateLocked = locked;
     }
+    // The zombie classes that stand low: a bouncing prop hits them at the low height.
+    static constexpr uint32_t LOW_HIT_CLASSES[] = {0x63C381BC, 0x87E3AA6C, 0x880599EE, 0x8827AA68, 0x887ECA6B};
+    bool IsLowHitClass() const {
+        for (uint32_t hash : LOW_HIT_CLASSES)
+            if (mDefinitionHash == hash) return true;
+        return false;
+    }
     bool IsLooter() const { return mBodyType == 22; }
     bool IsMercenaryOrLooter() const { return mBodyType >= 22 && mBodyType <= 26; }
     bool IsTakenForUpdate() const { return (mOwnerBits & OWNER_TAKEN_FOR_UPDATE) != 0; }

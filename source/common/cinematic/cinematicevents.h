@@ -14,12 +14,23 @@ class cZombieManager;
 // What every cinematic event gives first: when it runs, how long, and a note for the editor.
 class cCinematicEvent : public cAssetFactoryObject {
 public:
+    // Every event class reports the one type, so the cinematic finds its events whatever their class.
+    static constexpr uint32_t CINE_EVENT_TYPE = HashName("cCineEvent");
+
     cCinematicEvent() { ApplyPropertyDefaults(*this); }
+    uint32_t GetType() const override { return CINE_EVENT_TYPE; }
     void RegisterProperties() override { RegisterDeclaredProperties(*this); }
+    bool ReservedQuery() const override { return true; }
     const char* GetName() const override { return mName.GetText(); }
     void SetName(const char* name, int32_t length) override { mName.Set(name, length); }
     // Called by the cinematic manager when the cinematic reaches the event.
     virtual void RunEvent() {}
+    // The cinematic manager's steps: when the cinematic is set up, when the event's time comes, every
+    // frame of its duration (fraction 0 to 1 of it) and when it is over.
+    virtual void OnBegin() {}
+    virtual void OnStart() {}
+    virtual void Update(float fraction) { (void)fraction; }
+    virtual void OnEnd() {}
 
     template <typename V>
     void DeclareProperties(V& v) {

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "library/systemlib/common/math.h"
+
 class cCameraDirector;
 class cCinematicObjectManager;
 
@@ -16,8 +18,25 @@ public:
     float mTime = 0.0f;
 };
 
+// The screen vignette the cinematics move: how hard it falls off, how far out it starts and its colour.
+struct tVignetteSettings {
+    float mPower = 1.0f;
+    float mRadius = 1.414f;
+    COORD4 mColour{0.0f, 0.0f, 0.0f, 0.4f};
+};
+
 class cCinematicManager {
 public:
+    // The vignette and the screen tint in force: one pair for the game, which the cinematic events
+    // read when they are set up and move while they run.
+    static tVignetteSettings& GetVignetteSettings() { return sVignette; }
+    static COORD4& GetScreenTint() { return sScreenTint; }
+    // Back to the settings the game starts with.
+    static void ResetScreenSettings() {
+        sVignette = tVignetteSettings{};
+        sScreenTint = COORD4{};
+    }
+
     // Makes the cinematic event family, which opens the cinematic archives.
     explicit cCinematicManager(cCameraDirector* cameraDirector);
     ~cCinematicManager();
@@ -55,4 +74,6 @@ private:
     bool mPaused = false;
     bool mSkip = false;
     bool mSkipRequested = false;
+    static inline tVignetteSettings sVignette;
+    static inline COORD4 sScreenTint;
 };

@@ -57,25 +57,21 @@ struct tWord {
     char mEnd = '\0';
 };
 
-// Whether name begins with the word (all of it when whole), without regard to case.
-bool WordMatches(const tWord& word, const char* name, bool whole) {
-    if (word.mLength <= 0 || word.mLength >= MAX_CONTROL_WORD_LENGTH || !name) return false;
-    for (int32_t i = 0; i < word.mLength; ++i) {
-        if (name[i] == '\0' || FoldCase(name[i]) != FoldCase(word.mStart[i])) return false;
+// Whether name begins with the first length characters of text (and ends there when whole), without
+// regard to case; the name's terminator counts as a character, so a shorter name never matches.
+bool WordMatches(const char* text, int32_t length, const char* name, bool whole) {
+    if (!text || length <= 0 || length >= MAX_CONTROL_WORD_LENGTH || !name) return false;
+    for (int32_t i = 0; i < length; ++i) {
+        if (name[i] == '\0' || FoldCase(name[i]) != FoldCase(text[i])) return false;
     }
-    return !whole || name[word.mLength] == '\0';
+    return !whole || name[length] == '\0';
 }
 
 template <size_t N>
-int32_t FindKeyword(const tWord& word, const char* const (&keywords)[N]) {
+int32_t FindKeyword(const char* text, int32_t length, const char* const (&keywords)[N]) {
+    if (length <= 0 || length >= MAX_CONTROL_WORD_LENGTH) return -1;
     for (size_t i = 0; i < N; ++i)
-        if (WordMatches(word, keywords[i], false)) return static_cast<int32_t>(i);
-    return -1;
-}
-
-int32_t FindInputCode(const tWord& word) {
-    for (const tInputRecord& input : INPUTS)
-        if (WordMatches(word, input.mName, false)) return input.mCode;
+        if (WordMatches(text, length, keywords[i], false)) return static_cast<int32_t>(i);
     return -1;
 }
 
@@ -134,6 +130,36 @@ const tControlMapEntry* tControlMap::Find(int32_t action) const {
     return mEntries[action].mValid ? &mEntries[action] : nullptr;
 }
 
+void tControlMap::SetEntry(int32_t index, int32_t valid, int32_t input1, int32_t mode1, int32_t input2, int32_t mode2,
+                           int32_t combination) {
+    if (!mEntries || index < 0 || index >= mCount) return;
+    tControlMapEntry& entry = mEntries[index];
+    entry.mValid = valid != 0;
+    entry.mInput1 = input1;
+    entry.mMode1 = mode1;
+    entry.mInput2 = input2;
+    entry.mMode2 = mode2;
+    entry.mCombination = combination;
+}
+
+int32_t FindTriggerMode(const char* text, int32_t length) { return FindKeyword(text, length, MODE_KEYWORDS); }
+
+int32_t FindCombination(const char* text, int32_t length) { return FindKeyword(text, length, COMBINATION_KEYWORDS); }
+
+int32_t FindControlInputCode(const char* text, int32_t length) {
+    if (length <= 0 || length >= MAX_CONTROL_WORD_LENGTH) return -1;
+    for (const tInputRecord& input : INPUTS)
+        if (WordMatches(text, length, input.mName, false)) return input.mCode;
+    return -1;
+}
+
+int32_t FindControlAction(const tControlMap& map, const char* text, int32_t length) {
+    if (!map.mNameQuery || length <= 0 || length >= MAX_CONTROL_WORD_LENGTH) return -1;
+    for (int32_t i = 0; i < map.mCount; ++i)
+        if (WordMatches(text, length, map.mNameQuery(i), true)) return i;
+    return -1;
+}
+
 uint32_t GetControlActionMask(int32_t action) {
     if (action < 0 || action >= NUM_CONTROL_ACTIONS) return 0;
     return ACTIONS[action].mMask;
@@ -173,14 +199,12 @@ int32_t ReadControlMap(tControlMap& map, const char* text) {
             break;
         }
 
-        int32_t actionIndex = -1;
-        for (int32_t i = 0; i < map.mCount && actionIndex < 0; ++i)
-            if (WordMatches(action, map.mNameQuery(i), true)) actionIndex = i;
-        const int32_t code1 = FindInputCode(input1);
-        const int32_t modeIndex1 = FindKeyword(mode1, MODE_KEYWORDS);
-        const int32_t code2 = FindInputCode(input2);
-        const int32_t modeIndex2 = FindKeyword(mode2, MODE_KEYWORDS);
-        const int32_t combinationIndex = FindKeyword(combination, COMBINATION_KEYWORDS);
+        const int32_t actionIndex = FindControlAction(map, action.mStart, action.mLength);
+        const int32_t code1 = FindControlInputCode(input1.mStart, input1.mLength);
+        const int32_t modeIndex1 = FindTriggerMode(mode1.mStart, mode1.mLength);
+        const int32_t code2 = FindControlInputCode(input2.mStart, input2.mLength);
+        const int32_t modeIndex2 = FindTriggerMode(mode2.mStart, mode2.mLength);
+        const int32_t combinationIndex = FindCombination(combination.mStart, combination.mLength);
         if (actionIndex < 0) {
             LogBadWord(line, "action", action);
         } else if (code1 < 0) {
@@ -194,13 +218,7 @@ int32_t ReadControlMap(tControlMap& map, const char* text) {
         } else if (combinationIndex < 0) {
             LogBadWord(line, "combination", combination);
         } else {
-            tControlMapEntry& entry = map.mEntries[actionIndex];
-            entry.mValid = true;
-            entry.mInput1 = code1;
-            entry.mMode1 = modeIndex1;
-            entry.mInput2 = code2;
-            entry.mMode2 = modeIndex2;
-            entry.mCombination = combinationIndex;
+            map.SetEntry(actionIndex, 1, code1, modeIndex1, code2, modeIndex2, combinationIndex);
             ++bound;
         }
     }

@@ -64,6 +64,10 @@ struct tControlMap {
 
     // The valid entry of an action, else null.
     const tControlMapEntry* Find(int32_t action) const;
+    // Stores the six words of record index (valid flag, input, mode, input, mode, combination); an index
+    // outside the table changes nothing.
+    void SetEntry(int32_t index, int32_t valid, int32_t input1, int32_t mode1, int32_t input2, int32_t mode2,
+                  int32_t combination);
 };
 
 // The game's action table queries, handed to cController::Init.
@@ -74,6 +78,14 @@ const char* GetControlActionName(int32_t action);  // "" outside the table
 constexpr int32_t NUM_CONTROL_INPUT_NAMES = 105;
 const char* GetControlInputName(int32_t index);
 int32_t GetControlInputCode(int32_t index);
+
+// The reader's lookups of a word of the given length, without regard to case and matching a table name that
+// begins with the word; a length of 0 or of MAX_CONTROL_WORD_LENGTH and more gives -1.
+int32_t FindTriggerMode(const char* text, int32_t length);    // eTriggerMode, or -1
+int32_t FindCombination(const char* text, int32_t length);    // eCombination, or -1
+int32_t FindControlInputCode(const char* text, int32_t length);  // the input's code, or -1
+// Action names must match in length as well.
+int32_t FindControlAction(const tControlMap& map, const char* text, int32_t length);
 
 // Map text, zero-terminated: entries "ACTION( INPUT1, MODE1, INPUT2, MODE2, COMBINATION)". A line that
 // does not resolve is logged and skipped; a closing other than ")" ends the text. Returns the number of

@@ -8,6 +8,13 @@
 #include "source/common/core/game.h"
 
 namespace {
+constexpr const char* FLOW_COMMAND_NAMES[] = {
+#define GM_FLOW_COMMAND_NAME(name) #name,
+    GM_FLOW_COMMANDS(GM_FLOW_COMMAND_NAME)
+#undef GM_FLOW_COMMAND_NAME
+};
+static_assert(sizeof(FLOW_COMMAND_NAMES) / sizeof(FLOW_COMMAND_NAMES[0]) == NUM_FLOW_COMMANDS);
+
 bool gIsHostOrOffline = true;
 int32_t gSessionHostUser = 0;
 cP2PConnMesh* gConnectedMesh = nullptr;
@@ -107,4 +114,25 @@ void ReceiveNetworkEvent(const uint8_t* unit, int32_t length, int32_t senderUser
         game->BroadcastEvent(envelope, nullptr, unit + consumed, type, envelope.GetLength(), cGame::EVENT_INCOMING,
                              senderUser);
     }
+}
+
+const char* GetFlowCommandName(int32_t command) {
+    return command >= 0 && command < NUM_FLOW_COMMANDS ? FLOW_COMMAND_NAMES[command] : "invalid";
+}
+
+int32_t cP2PClient::SendFlowCommand(int32_t command, tFlowCommandCallback callback, void* context) {
+    dbLog("sent '%s %s'\n", "tFlow", GetFlowCommandName(command));
+    if (command < 0 || command >= NUM_FLOW_COMMANDS) return command;
+    tFlowCommandSlot& slot = mFlowCommands[command];
+    if (slot.mPending) return command + FLOW_COMMAND_PENDING_OFFSET;
+    slot.mPending = true;
+    slot.mCallback = callback;
+    slot.mContext = context;
+    return SendFlowMessage(command);
+}
+
+int32_t cP2PClient::SendFlowCommandByType(int32_t type, tFlowCommandCallback callback, void* context) {
+    // Negative types are refused as well as those above 9: there is no such command to build.
+    if (type < 0 || type >= NUM_FLOW_COMMANDS) return type;
+    return SendFlowCommand(type, callback, context);
 }

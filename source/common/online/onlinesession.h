@@ -70,8 +70,41 @@ bool IsNetworkSessionActive();
 // The active user's peer-to-peer session client, as the game side asks it: whether it is ready to
 // play, its data-transfer state (set while a load moves data between the machines) and the reset
 // of the gameplay traffic it has queued.
+// The flow commands, by type 0 to 9.
+// clang-format off
+#define GM_FLOW_COMMANDS(X)                                                               \
+    X(FLOW_COMMAND_AUTO_READY_WAITING_FOR_OTHERS) X(FLOW_COMMAND_READY_FOR_GAME_INFO)     \
+    X(FLOW_COMMAND_REDUCE_HEARTBEAT) X(FLOW_COMMAND_READY_FOR_PLAY)                      \
+    X(FLOW_COMMAND_READY_FOR_NPC_ITEMS) X(FLOW_COMMAND_DONE_OUTFIT_TRANSFER)             \
+    X(FLOW_COMMAND_END_OF_POKER_LOAD) X(FLOW_COMMAND_START_DATA_TRANSFER)                \
+    X(FLOW_COMMAND_READY_TO_START_CINEMATIC) X(FLOW_COMMAND_READY_TO_TRANSFER_JIP_DATA)
+// clang-format on
+
+enum eFlowCommand : int32_t {
+#define GM_FLOW_COMMAND_ENUM(name) name,
+    GM_FLOW_COMMANDS(GM_FLOW_COMMAND_ENUM)
+#undef GM_FLOW_COMMAND_ENUM
+        NUM_FLOW_COMMANDS
+};
+// The command's name; "invalid" outside 0 to 9.
+const char* GetFlowCommandName(int32_t command);
+// Called with the command when its answer arrives.
+using tFlowCommandCallback = void (*)(int32_t command, void* context);
+
 class cP2PClient {
 public:
+    // The answer a refused command gives: the command plus this, while it is still pending.
+    static constexpr int32_t FLOW_COMMAND_PENDING_OFFSET = 50;
+
+    virtual ~cP2PClient() = default;
+    // Logs the command, then sends it unless it is still pending (command + 50 then); the callback and
+    // context wait for its answer. The send's result otherwise.
+    int32_t SendFlowCommand(int32_t command, tFlowCommandCallback callback, void* context);
+    // A command of the type; a type outside 0 to 9 sends nothing and answers the type.
+    int32_t SendFlowCommandByType(int32_t type, tFlowCommandCallback callback, void* context);
+    bool IsFlowCommandPending(int32_t command) const {
+        return command >= 0 && command < NUM_FLOW_COMMANDS && mFlowCommands[command].mPending;
+    }
     bool IsReady() const { return mReady; }
     void SetReady(bool ready) { mReady = ready; }
     bool GetDataTransferState() const { return mDataTransfer; }
@@ -79,7 +112,17 @@ public:
     void ResetGameplayTraffic() { ++mGameplayTrafficResets; }
     int32_t GetGameplayTrafficResets() const { return mGameplayTrafficResets; }
 
+protected:
+    // Puts the command on the wire; 0 when it went.
+    virtual int32_t SendFlowMessage(int32_t) { return 0; }
+
 private:
+    struct tFlowCommandSlot {
+        bool mPending = false;
+        tFlowCommandCallback mCallback = nullptr;
+        void* mContext = nullptr;
+    };
+    tFlowCommandSlot mFlowCommands[NUM_FLOW_COMMANDS];
     bool mReady = false;
     bool mDataTransfer = false;
     int32_t mGameplayTrafficResets = 0;

@@ -105,6 +105,43 @@ void cPlayerDataTracker::ResetProgress() {
     Zero(mCountsByType);
     Zero(mProgressBytes);
     Zero(mTwoValuesBeforeOutfit);
+    Zero(mOnceAwardGiven);
+    mAllFiveAwardGiven = 0;
+    mAward10000Given = 0;
+}
+
+namespace {
+constexpr int32_t ONCE_AWARD_TEXT_ID = 2915;
+constexpr int32_t ALL_FIVE_AWARD_TEXT_ID = 2916;
+constexpr int32_t STANDALONE_AWARD_TEXT_ID = 2918;
+constexpr int32_t AWARD_10000_TEXT_ID = 2937;
+constexpr int32_t STANDALONE_AWARD_KIND = 5;
+}  // namespace
+
+void cPlayerDataTracker::AddPrestigePoints(int32_t amount, int32_t) {
+    mPrestigePoints += amount;
+    mPrestigePointsTotal += amount;
+}
+
+void cPlayerDataTracker::AwardOnceByKind(const tOnceAward& award) {
+    if (award.mKind < 0 || award.mKind >= NUM_ONCE_AWARD_KINDS || mOnceAwardGiven[award.mKind]) return;
+    mOnceAwardGiven[award.mKind] = 1;
+    if (award.mKind == STANDALONE_AWARD_KIND) {
+        AddPrestigePoints(award.mAmount, STANDALONE_AWARD_TEXT_ID);
+        return;
+    }
+    AddPrestigePoints(award.mAmount, ONCE_AWARD_TEXT_ID);
+    if (mAllFiveAwardGiven) return;
+    for (int32_t kind = 0; kind < STANDALONE_AWARD_KIND; ++kind)
+        if (!mOnceAwardGiven[kind]) return;
+    AddPrestigePoints(ALL_FIVE_AWARD_BONUS, ALL_FIVE_AWARD_TEXT_ID);
+    mAllFiveAwardGiven = 1;
+}
+
+void cPlayerDataTracker::AwardOnce10000() {
+    if (mAward10000Given) return;
+    mAward10000Given = 1;
+    AddPrestigePoints(ALL_FIVE_AWARD_BONUS, AWARD_10000_TEXT_ID);
 }
 
 void cPlayerDataTracker::ResetForNewGame() {

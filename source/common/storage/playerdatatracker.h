@@ -137,6 +137,24 @@ public:
     int32_t mUnstoredValue;
     uint8_t mUnstoredByte;
 
+    // ---- One-time prestige awards ----
+    static constexpr int32_t NUM_ONCE_AWARD_KINDS = 6;
+    static constexpr int32_t ALL_FIVE_AWARD_BONUS = 10000;
+    struct tOnceAward {
+        int32_t mKind;  // 0 to 5
+        int32_t mAmount;
+    };
+    // Adds prestige points with the text id the player is shown for them.
+    virtual void AddPrestigePoints(int32_t amount, int32_t textId);
+    // Awards a kind once: kinds 0 to 4 also earn the all-five bonus when the last of them is awarded;
+    // kind 5 stands alone. A kind already awarded, or one outside 0 to 5, adds nothing.
+    void AwardOnceByKind(const tOnceAward& award);
+    // Once per game: 10000 points.
+    void AwardOnce10000();
+    uint8_t mOnceAwardGiven[NUM_ONCE_AWARD_KINDS];
+    uint8_t mAllFiveAwardGiven;
+    uint8_t mAward10000Given;
+
     // ---- Loading-screen messages ----
     struct tLoadingMessageEntry {
         int32_t mValue1 = 0;

@@ -8,6 +8,7 @@
 #include "library/systemlib/common/math.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/propnametables.h"
+#include "source/common/assets/assetfactoryobjects/item/itemdefqueries.h"
 
 class cComboStationItem;
 class cCreateCombinationPropBroadcastEvent;
@@ -170,7 +171,9 @@ public:
     // The card of a result: marked built unless it is card 49 or already unlocked.
     virtual void MarkComboCardBuilt(cGameActor&, cDynamicProp&) {}
     // The HUD icon kind of an item definition; 2 without one.
-    virtual int32_t GetItemIconKind(const cBaseItem*) { return COMBO_ICON_DEFAULT; }
+    virtual int32_t GetItemIconKind(const cBaseItem* item) {
+        return item != nullptr ? GetHudIconKind(*item) : COMBO_ICON_DEFAULT;
+    }
 };
 void SetComboStationServices(cComboStationServices* services);
 cComboStationServices& GetComboStationServices();

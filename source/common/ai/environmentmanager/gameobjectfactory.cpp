@@ -36,6 +36,7 @@
 #include "source/common/assets/layoutshapes.h"
 #include "source/common/assets/levelobjects.h"
 #include "source/common/assets/worldobjects.h"
+#include "source/common/cinematic/cineeventobjects.h"
 #include "source/common/cinematic/cinematicevents.h"
 #include "source/common/cinematic/cinematicmanager.h"
 #include "source/common/core/config.h"
@@ -162,24 +163,24 @@ static_assert(StridesKeepAlignment());
     X(cCineZombianceOff, sizeof(cCinematicEvent)) \
     X(cCinePlaySFXEvent, sizeof(cCinematicEvent)) \
     X(cCineAudioEvent, sizeof(cCinematicEvent)) \
-    X(cCineBackendMovieEvent, sizeof(cCinematicEvent)) \
-    X(cCinePlaceholder, sizeof(cCinematicEvent)) \
+    X(cCineBackendMovieEvent, sizeof(cCineBackendMovieEvent)) \
+    X(cCinePlaceholder, sizeof(cCinePlaceholder)) \
     X(cCineStreamAudioFile, sizeof(cCinematicEvent)) \
     X(cCineHUDEvent, sizeof(cCinematicEvent)) \
     X(cCineHeadPopEvent, sizeof(cCinematicEvent)) \
-    X(cCinePropEvent, sizeof(cCinematicEvent)) \
+    X(cCinePropEvent, sizeof(cCinePropEvent)) \
     X(cCinePropAnim, sizeof(cCinematicEvent)) \
-    X(cCinePropTransparency, sizeof(cCinematicEvent)) \
+    X(cCinePropTransparency, sizeof(cCinePropTransparency)) \
     X(cCineNPCTransparency, sizeof(cCinematicEvent)) \
     X(cCineZombieSetLoad, sizeof(cCinematicEvent)) \
-    X(cCineStaticPropTransparency, sizeof(cCinematicEvent)) \
+    X(cCineStaticPropTransparency, sizeof(cCineStaticPropTransparency)) \
     X(cCineDoorEvent, sizeof(cCinematicEvent)) \
     X(cCineDoorPropEvent, sizeof(cCinematicEvent)) \
-    X(cCineScreenTint, sizeof(cCinematicEvent)) \
-    X(cCineRimLight, sizeof(cCinematicEvent)) \
-    X(cCineLightingEvent, sizeof(cCinematicEvent)) \
-    X(cCineKeyShadowEvent, sizeof(cCinematicEvent)) \
-    X(cCineParticleEvent, sizeof(cCinematicEvent)) \
+    X(cCineScreenTint, sizeof(cCineScreenTint)) \
+    X(cCineRimLight, sizeof(cCineRimLight)) \
+    X(cCineLightingEvent, sizeof(cCineLightingEvent)) \
+    X(cCineKeyShadowEvent, sizeof(cCineKeyShadowEvent)) \
+    X(cCineParticleEvent, sizeof(cCineParticleEvent)) \
     X(cCineZombieAnim, sizeof(cCinematicEvent)) \
     X(cCineSpecificZombieAnim, sizeof(cCinematicEvent)) \
     X(cCineZombieSpawn, sizeof(cCinematicEvent)) \
@@ -188,24 +189,24 @@ static_assert(StridesKeepAlignment());
     X(cCineDepthOfFieldEvent, sizeof(cCinematicEvent)) \
     X(cCineAnnotation, sizeof(cCinematicEvent)) \
     X(cCinePointLight, sizeof(cCinematicEvent)) \
-    X(cCineHideMeshEvent, sizeof(cCinematicEvent)) \
+    X(cCineHideMeshEvent, sizeof(cCineHideMeshEvent)) \
     X(cCineMovieEvent, sizeof(cCinematicEvent)) \
     X(cCineHideGeo, sizeof(cCinematicEvent)) \
     X(cCineBright, sizeof(cCinematicEvent)) \
     X(cCineExposure, sizeof(cCinematicEvent)) \
-    X(cCineFog, sizeof(cCinematicEvent)) \
-    X(cCineSky, sizeof(cCinematicEvent)) \
+    X(cCineFog, sizeof(cCineFog)) \
+    X(cCineSky, sizeof(cCineSky)) \
     X(cCineLum, sizeof(cCinematicEvent)) \
     X(cCineDisplayText, sizeof(cCinematicEvent)) \
     X(cCineSubtitle, sizeof(cCinematicEvent)) \
     X(cCineTitleCard, sizeof(cCinematicEvent)) \
     X(cCineFEOverlays, sizeof(cCinematicEvent)) \
-    X(cCineVignette, sizeof(cCinematicEvent)) \
+    X(cCineVignette, sizeof(cCineVignette)) \
     X(cCineSkipFrames, sizeof(cCinematicEvent)) \
-    X(cCineFadeToBlack, sizeof(cCinematicEvent)) \
+    X(cCineFadeToBlack, sizeof(cCineFadeToBlack)) \
     X(cCineShowHeldProps, sizeof(cCinematicEvent)) \
-    X(cCineFadeOutOfBlack, sizeof(cCinematicEvent)) \
-    X(cCinePropLight, sizeof(cCinematicEvent)) \
+    X(cCineFadeOutOfBlack, sizeof(cCineFadeOutOfBlack)) \
+    X(cCinePropLight, sizeof(cCinePropLight)) \
     X(cCineSpawnItemEvent, sizeof(cCinematicEvent)) \
     X(cCineHideItemEvent, sizeof(cCinematicEvent)) \
     X(cCineSH, sizeof(cCinematicEvent)) \

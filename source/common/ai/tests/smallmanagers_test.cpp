@@ -263,6 +263,18 @@ TEST_F(SmallManagers, FoodAndDrinkNamesAreSortedBytewiseAndTheSlotsShuffled) {
     EXPECT_EQ(food.mSlots[8], 0);
 }
 
+TEST(SmallHelpers, FiveZombieClassesAreHitLow) {
+    cZombieInfo zombie;
+    for (uint32_t hash : {0x63C381BCu, 0x87E3AA6Cu, 0x880599EEu, 0x8827AA68u, 0x887ECA6Bu}) {
+        zombie.mDefinitionHash = hash;
+        EXPECT_TRUE(zombie.IsLowHitClass()) << hash;
+    }
+    for (uint32_t hash : {0u, 0x63C381BDu, cPlayerConditionManager::GAS_DEFINITION_A}) {
+        zombie.mDefinitionHash = hash;
+        EXPECT_FALSE(zombie.IsLowHitClass()) << hash;
+    }
+}
+
 TEST(SmallHelpers, SizeForKindAndTheSafeHouseLevels) {
     EXPECT_EQ(SizeForKind(1), 6144);
     EXPECT_EQ(SizeForKind(2), 1024);

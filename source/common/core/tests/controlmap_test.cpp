@@ -188,6 +188,74 @@ TEST_F(ControlMapTest, LaterLineWins) {
     EXPECT_EQ(entry->mMode1, TRIGGER_HELD);
 }
 
+TEST(ControlLookups, NameTablesMatchByPrefixWithoutCase) {
+    const struct {
+        int32_t (*lookup)(const char*, int32_t);
+        const char* text;
+        int32_t expected;
+    } cases[] = {
+        {FindTriggerMode, "held", 0},
+        {FindTriggerMode, "Pressed", 1},
+        {FindTriggerMode, "PRESSED", 1},
+        {FindTriggerMode, "none", 8},
+        {FindTriggerMode, "tap", 5},
+        {FindTriggerMode, "hold", -1},
+        {FindCombination, "none", 0},
+        {FindCombination, "OR", 3},
+        {FindCombination, "nor", -1},
+        {FindControlInputCode, "KEY_A", 30},
+        {FindControlInputCode, "key_left", 203},
+        {FindControlInputCode, "NONE", 255},
+        {FindControlInputCode, "BUTTON_R1", 255},
+        {FindControlInputCode, "KEY_NUMPAD", 82},
+        {FindControlInputCode, "BUTTON_", 246},
+        {FindControlInputCode, "DPAD_LEFT", 195},
+        {FindControlInputCode, "MOUSE_RAW_Y", 269},
+        {FindControlInputCode, "KEY_AA", -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.lookup(c.text, static_cast<int32_t>(std::strlen(c.text))), c.expected) << c.text;
+    // Only the given length is compared: the rest of the text does not matter.
+    EXPECT_EQ(FindTriggerMode("pressed, held", 7), 1);
+    EXPECT_EQ(FindControlInputCode("KEY_Bxyz", 5), 48);
+}
+
+TEST(ControlLookups, LengthsOfZeroAndSixtyFourAndMoreGiveMinusOne) {
+    const std::string longName(MAX_CONTROL_WORD_LENGTH, 'a');
+    for (int32_t length : {0, -1, MAX_CONTROL_WORD_LENGTH, MAX_CONTROL_WORD_LENGTH + 10}) {
+        EXPECT_EQ(FindTriggerMode(longName.c_str(), length), -1);
+        EXPECT_EQ(FindCombination(longName.c_str(), length), -1);
+        EXPECT_EQ(FindControlInputCode(longName.c_str(), length), -1);
+    }
+    tControlMap map;
+    map.mCount = NUM_CONTROL_ACTIONS;
+    map.mNameQuery = GetControlActionName;
+    EXPECT_EQ(FindControlAction(map, "COMMAND_PAUSEMENU", 0), -1);
+}
+
+TEST_F(ControlMapTest, ActionLookupNeedsTheWholeName) {
+    EXPECT_EQ(FindControlAction(mMap, "command_player_jump", 19), COMMAND_PLAYER_JUMP);
+    EXPECT_EQ(FindControlAction(mMap, "COMMAND_PLAYER_JUM", 18), -1);
+    EXPECT_EQ(FindControlAction(mMap, "COMMAND_PLAYER_JUMPX", 20), -1);
+}
+
+TEST_F(ControlMapTest, SetterStoresSixWordsAndIgnoresIndicesOutsideTheTable) {
+    mMap.SetEntry(3, 1, 30, 1, 48, 2, COMBINE_OR);
+    const tControlMapEntry* entry = mMap.Find(3);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->mInput1, 30);
+    EXPECT_EQ(entry->mMode1, 1);
+    EXPECT_EQ(entry->mInput2, 48);
+    EXPECT_EQ(entry->mMode2, 2);
+    EXPECT_EQ(entry->mCombination, COMBINE_OR);
+    mMap.SetEntry(3, 0, 0, 0, 0, 0, 0);
+    EXPECT_EQ(mMap.Find(3), nullptr);
+    mMap.mCount = 4;  // the records past the count must stay untouched
+    mMap.SetEntry(4, 1, 30, 1, 30, 1, 0);
+    mMap.SetEntry(-1, 1, 30, 1, 30, 1, 0);
+    EXPECT_FALSE(mEntries[4].mValid);
+}
+
 TEST(ControlEvaluation, TriggerModesReadTheFrameChannel) {
     // Each row: the values fed one frame each, then the modes that must be true in the last frame.
     const struct {

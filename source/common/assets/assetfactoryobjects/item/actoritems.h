@@ -32,8 +32,13 @@ public:
     bool Finalise() override;
 
     const char* GetPortraitTextureName() const { return PooledText(mPortraitTextureName); }
+    // The mesh names to switch off, for index 0 to 4; null for any other index.
     const char* GetGeoToDisable(int32_t index) const {
-        return index >= 0 && index < NUM_GEO_TO_DISABLE ? PooledText(mGeoToDisable[index]) : "";
+        return index >= 0 && index < NUM_GEO_TO_DISABLE ? PooledText(mGeoToDisable[index]) : nullptr;
+    }
+    // The camera of strip-poker stage 0 to 4, then the final stage 5; 0 for any other stage.
+    int32_t GetStripPokerCamera(int32_t stage) const {
+        return stage >= 0 && stage < NUM_STRIP_POKER_STAGES ? mStripPokerCameras[stage] : 0;
     }
 
     template <typename V>

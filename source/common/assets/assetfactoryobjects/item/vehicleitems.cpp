@@ -84,3 +84,20 @@ bool cWheelchairTankItem::Finalise() {
         mComboCard = AsItem<cComboCardItem>(child);
     return cVehicleItem::Finalise();
 }
+
+namespace {
+const char* FormatVehicleSoundName(const cVehicleItem& item, const char* part, char* buffer, size_t size) {
+    if (buffer == nullptr) return nullptr;
+    if (size == 0) return buffer;
+    std::snprintf(buffer, size, "%s%s", PooledText(item.mAudioItemName), part);
+    return buffer;
+}
+}  // namespace
+
+const char* cVehicleItem::GetSuspensionSoundName(char* buffer, size_t size) const {
+    return FormatVehicleSoundName(*this, "Suspension", buffer, size);
+}
+
+const char* cVehicleItem::GetTransmissionSoundName(char* buffer, size_t size) const {
+    return FormatVehicleSoundName(*this, "Transmission", buffer, size);
+}

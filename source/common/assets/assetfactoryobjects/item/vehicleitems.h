@@ -3,6 +3,7 @@
 // The vehicle game object reads them when it builds and drives its physics vehicle.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "library/systemlib/common/math.h"
@@ -114,6 +115,10 @@ public:
     float GetLoadDistance() const override { return GetScaledLoadDistance(DEFAULT_LOAD_DISTANCE); }
     // Vehicles have no icon.
     const char* GetIconFilename() const override { return ""; }
+    // The audio layer's sound event names: the item's "AudioItemName" (empty without one) followed by the
+    // part, cut to fit the buffer; null for no buffer.
+    const char* GetSuspensionSoundName(char* buffer, size_t size) const;
+    const char* GetTransmissionSoundName(char* buffer, size_t size) const;
     // Every class of the vehicle subtree answers 1.
     virtual int32_t IsVehicleDefinition() const { return 1; }
     // The axle set wheel index uses, or -1 for a wheel the definition does not describe.

@@ -1,0 +1,119 @@
+// The run-time steps of the picture and prop events that act on their own: the movie name check, the
+// prop fade, the screen tint and the vignette settings.
+#include "source/common/cinematic/cineeventobjects.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/hash.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/core/game.h"
+#include "source/common/core/scene.h"
+
+// ---- Movies ----
+
+bool cCineBackendMovieEvent::IsPlainMovieName(const char* name) {
+    if (name == nullptr || name[0] == '\0') return false;
+    const size_t length = std::strlen(name);
+    if (length > static_cast<size_t>(MAX_MOVIE_NAME_LENGTH)) return false;
+    if (std::strcmp(name, ".") == 0 || std::strstr(name, "..") != nullptr) return false;
+    for (size_t i = 0; i < length; ++i) {
+        const char c = name[i];
+        if (c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20) return false;
+    }
+    return true;
+}
+
+bool cCineBackendMovieEvent::GetMoviePath(char* buffer, size_t size) const {
+    if (buffer == nullptr || size == 0 || !IsPlainMovieName(mMovieName.GetText())) return false;
+    const int written = std::snprintf(buffer, size, "%s%s", MOVIE_FOLDER, mMovieName.GetText());
+    if (written < 0 || static_cast<size_t>(written) >= size) {
+        buffer[0] = '\0';
+        return false;
+    }
+    return true;
+}
+
+void cCineBackendMovieEvent::OnBegin() {
+    mMovie = NO_MOVIE;
+    mMovieNameValid = IsPlainMovieName(mMovieName.GetText());
+    if (!mMovieNameValid)
+        dbLog("[CINEMATIC] Movie name \"%.64s\" is not a plain file name; not played\n", mMovieName.GetText());
+}
+
+void cCineBackendMovieEvent::OnStart() {
+    // No movie decoder exists on this platform: the movie never opens, and the cinematic runs on
+    // without it, as it does when a movie file cannot be opened.
+    mMovie = NO_MOVIE;
+}
+
+void cCineBackendMovieEvent::OnEnd() { mMovie = NO_MOVIE; }
+
+// ---- Props ----
+
+void cCinePropTransparency::GetPropInstanceName(char* buffer, size_t size) const {
+    if (buffer == nullptr || size == 0) return;
+    std::snprintf(buffer, size, "%s_%s", mPropName.GetText(), mUniqueNameID.GetText());
+}
+
+void cCinePropTransparency::OnStart() {
+    mProp = nullptr;
+    cGame* game = cGame::Instance();
+    cScene* scene = game != nullptr ? game->GetGameScene() : nullptr;
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
+    if (environment == nullptr) return;
+    char name[128];
+    GetPropInstanceName(name, sizeof(name));
+    mProp = environment->FindPropByName(HashName(name));
+}
+
+void cCinePropTransparency::Update(float fraction) {
+    if (mProp != nullptr) mProp->mFadeAlpha = CineLerp(mTransparencyStart, mTransparencyEnd, fraction);
+}
+
+// ---- The screen ----
+
+void cCineScreenTint::Update(float fraction) {
+    COORD4& tint = cCinematicManager::GetScreenTint();
+    tint.x = CineLerp(mStartColor.x, mEndColor.x, fraction);
+    tint.y = CineLerp(mStartColor.y, mEndColor.y, fraction);
+    tint.z = CineLerp(mStartColor.z, mEndColor.z, fraction);
+}
+
+void cCineFade::Update(float fraction) {
+    tVignetteSettings& vignette = cCinematicManager::GetVignetteSettings();
+    if (mInstantFade) fraction = 1.0f;
+    vignette.mPower = CineLerp(mStart.mPower, mEnd.mPower, fraction);
+    vignette.mRadius = CineLerp(mStart.mRadius, mEnd.mRadius, fraction);
+    vignette.mColour = COORD4(
+        CineLerp(mStart.mColour.x, mEnd.mColour.x, fraction), CineLerp(mStart.mColour.y, mEnd.mColour.y, fraction),
+        CineLerp(mStart.mColour.z, mEnd.mColour.z, fraction), CineLerp(mStart.mColour.w, mEnd.mColour.w, fraction));
+}
+
+void cCineFadeToBlack::RegisterProperties() {
+    cCinematicEvent::RegisterProperties();
+    RegisterDeclaredProperties(*this);
+    const tVignetteSettings& current = cCinematicManager::GetVignetteSettings();
+    mStart.mPower = 0.0f;
+    mStart.mRadius = current.mRadius;
+    mStart.mColour = current.mColour;
+    mEnd = tVignetteSettings{0.0f, 0.0f, COORD4(0.0f, 0.0f, 0.0f, 1.0f)};
+}
+
+void cCineFadeOutOfBlack::RegisterProperties() {
+    cCinematicEvent::RegisterProperties();
+    RegisterDeclaredProperties(*this);
+    mStart = tVignetteSettings{0.0f, 0.0f, COORD4(0.0f, 0.0f, 0.0f, 1.0f)};
+    mEnd = cCinematicManager::GetVignetteSettings();
+}
+
+void cCineVignette::OnStart() { cCinematicManager::GetVignetteSettings() = mStart; }
+
+#define GM_CINE_EVENT_CREATOR(cls) \
+    cAssetFactoryObject* Create##cls() { return CreateAssetObject<cls>(); }
+GM_CINE_EVENT_OBJECT_CLASSES(GM_CINE_EVENT_CREATOR)
+#undef GM_CINE_EVENT_CREATOR

@@ -1,0 +1,464 @@
+// The cinematic events that move the picture and the props: movies, placeholders, prop effects and
+// transparency, screen tint, rim and key lights, fog, sky, fades, vignettes and mesh hiding. Each is
+// made by the cinematic class table and filled from the cinematic's text file; values the file leaves
+// out start at 0, so a missing line never leaves a field undefined.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "library/systemlib/common/math.h"
+#include "library/systemlib/common/stringname.h"
+#include "source/common/cinematic/cinematicevents.h"
+#include "source/common/cinematic/cinematicmanager.h"
+
+class cProp;
+class cGameActor;
+
+// X(class): the event classes of this file, in the order of the cinematic class table's report.
+#define GM_CINE_EVENT_OBJECT_CLASSES(X)                                                                              \
+    X(cCineBackendMovieEvent)                                                                                        \
+    X(cCinePlaceholder) X(cCinePropEvent) X(cCinePropTransparency) X(cCineStaticPropTransparency) X(cCineScreenTint) \
+        X(cCineRimLight) X(cCineLightingEvent) X(cCineKeyShadowEvent) X(cCineParticleEvent) X(cCineHideMeshEvent)    \
+            X(cCineFog) X(cCineSky) X(cCineFadeToBlack) X(cCineFadeOutOfBlack) X(cCinePropLight) X(cCineVignette)
+
+// The construction and registration every class of this file shares: the base's "Time", "Duration" and
+// "Annotation" first, then the class's own in declaration order.
+#define GM_CINE_EVENT_PROPERTIES(cls)          \
+    cls() { ApplyPropertyDefaults(*this); }    \
+    void RegisterProperties() override {       \
+        cCinematicEvent::RegisterProperties(); \
+        RegisterDeclaredProperties(*this);     \
+    }
+
+// A start value, an end value and the share of the way between them.
+inline float CineLerp(float start, float end, float fraction) { return start + (end - start) * fraction; }
+
+class cCineBackendMovieEvent : public cCinematicEvent {
+public:
+    static constexpr int32_t NO_MOVIE = -1;
+    static constexpr const char* MOVIE_FOLDER = "data/movies/";
+    // A movie name is a plain file name inside the movie folder: no folders, no drive, no parent.
+    static constexpr int32_t MAX_MOVIE_NAME_LENGTH = 64;
+
+    GM_CINE_EVENT_PROPERTIES(cCineBackendMovieEvent)
+    // Checks the movie name; one that is not a plain name is logged and never opened.
+    void OnBegin() override;
+    void OnStart() override;
+    void OnEnd() override;
+    // The movie's file, "data/movies/" and the name; false (and nothing written) for a name that is not
+    // plain or does not fit.
+    bool GetMoviePath(char* buffer, size_t size) const;
+    static bool IsPlainMovieName(const char* name);
+
+    template <typename V>
+    void DeclareProperties(V& v) {
+        v(PROPERTY_STRING, "MovieName", mMovieName, "");
+        v(PROPERTY_STRING, "TextureName", mTextureName, "");
+        v(PROPERTY_INT, "TextureWidth", mTextureWidth, 0);
+        v(PROPERTY_INT, "TextureHeight", mTextureHeight, 0);
+    }
+
+    cStringName mMovieName;
+    cStringName mTextureName;
+    int32_t mTextureWidth = 0;
+    int32_t mTextureHeight = 0;
+    int32_t mMovie = NO_MOVIE;
+    bool mMovieNameValid = false;
+};
+
+class cCinePlaceholder : public cCinematicEvent {
+public:
+    GM_CINE_EVENT_PROPERTIES(cCinePlaceholder)
+
+    template <typename V>
+    void DeclareProperties(V& v) {
+        v(PROPERTY_STRING, "Title", mTitle, "");
+        v(PROPERTY_STRING, "Text1", mText1, "");
+        v(PROPERTY_STRING, "Text2", mText2, "");
+        v(PROPERTY_STRING, "Text3", mText3, "");
+        v(PROPERTY_STRING, "Text4", mText4, "");
+        v(PROPERTY_STRING, "Image", mImage, "");
+    }
+
+    cStringName mTitle, mText1, mText2, mText3, mText4, mImage;
+};
+
+class cCinePropEvent : public cCinematicEvent {
+public:
+    static constexpr int32_t NO_PROP_SLOT = -1;
+
+    GM_CINE_EVENT_PROPERTIES(cCinePropEvent)
+    void OnBegin() override { mPropSlot = NO_PROP_SLOT; }
+    void OnEnd() override { mPropSlot = NO_PROP_SLOT; }
+
+    template <typename V>
+    void DeclareProperties(V& v) {
+        v(PROPERTY_STRING, "PropName", mPropName, "");
+        v(PROPERTY_STRING, "UniqueNameID", mUniqueNameID, "");
+        v(PROPERTY_INT, "PropBone", mPropBone, 0);
+    }
+
+    cStringName mPropName;
+    cStringName mUniqueNameID;
+    int32_t mPropBone = 0;
+    int32_t mPropSlot = NO_PROP_SLOT;
+};
+
+class cCinePropTransparency : public cCinematicEvent {
+public:
+    GM_CINE_EVENT_PROPERTIES(cCinePropTransparency)
+    // Finds the prop named PropName, "_" and UniqueNameID in the game scene.
+    void OnStart() override;
+    // The prop's fade factor moves from the start transparency to the end one.
+    void Update(float fraction) override;
+    void OnEnd() override { mProp = nullptr; }
+    // The name the prop is found by; cut to the buffer.
+    void GetPropInstanceName(char* buffer, size_t size) const;
+
+    template <typename V>
+    void DeclareProperties(V& v) {
+        v(PROPERTY_STRING, "PropName", mPropName, "");
+        v(PROPERTY_STRING, "UniqueNameID", mUniqueNameID, "");
+        v(PROPERTY_FLOAT, "mTransparencyStart", mTransparencyStart, 0.0f);
+        v(PROPERTY_FLOAT, "mTransparencyEnd", mTransparencyEnd, 0.0f);
+    }
+
+    cStringName mPropName;
+    cStringName mUniqueNameID;
+    float mTransparencyStart = 0.0f;
+    float mTransparencyEnd = 0.0f;
+    cProp* mProp = nullptr;
+};
+
+class cCineStaticPropTransparency : public cCinematicEvent {
+public:
+    GM_CINE_EVENT_PROPERTIES(cCineStaticPropTransparency)
+    void OnEnd() override { mStaticProp = nullptr; }
+
+    template <typename V>
+    void DeclareProperties(V& v) {
+        v(PROPERTY_STRING, "StaticPropName", mStaticPropName, "");
+        v(PROPERTY_FLOAT, "TransparencyStart", mTransparencyStart, 0.0f);
+        v(PROPERTY_FLOAT, "TransparencyEnd", mTransparencyEnd, 0.0f);
+    }
+
+    cStringName mStaticPropName;
+    float mTransparencyStart = 0.0f;
+    float mTransparencyEnd = 0.0f;
+    void* mStaticProp = nullptr;
+};
+
+class cCineScreenTint : public cCinematicEvent {
+public:
+    GM_CINE_EVENT_PROPERTIES(cCineScreenTint)
+    // The tint's colour moves from the start colour to the end one; its fourth value stays.
+    void Update(float fraction) override;
+
+    template <typename V>
+    void DeclareProperties(V& v) {
+        v(PROPERTY_FOUR_FLOATS, "StartColor", mStartColor, COORD4());
+        v(PROPERTY_FOUR_FLOATS, "EndColor", mEndColor, COORD4());
+    }
+
+    COORD4 mStartColor;
+    COORD4 mEndColor;
+};
+
+class cCineRimLight : public cCinematicEvent {
+public:
+    struct tRimGroup {
+        COORD3 mColorRGB;
+        float mDotThreshold = 0.0f;
+    };
+    GM_CINE_EVENT_PROPERTIES(cCineRimLight)
+
+    template <typename V>
+    void DeclareProperties(V& v) {
+        static constexpr const char* NAMES[][2] = {
+            {"CharCLOTHColorRGB", "CharCLOTHDotThreshold"},   {"CharSKINColorRGB", "CharSKINDotThreshold"},
+            {"CharHAIRColorRGB", "CharHAIRDotThreshold"},     {"ZombieCLOTHColorRGB", "ZombieCLOTHDotThreshold"},
+            {"ZombieSKINColorRGB", "ZombieSKINDotThreshold"},
+        };
+        for (int32_t i = 0; i < NUM_GROUPS; ++i) {
+            v(PROPERTY_VECTOR, NAMES[i][0], mGroups[i].mColorRGB, COORD3(0.0f, 0.0f, 0.0f));
+            v(PROPERTY_FLOAT, NAMES[i][1], mGroups[i].mDotThreshold, 0.0f);
+        }
+    }
+
+    static constexpr int32_t NUM_GROUPS = 5;
+    tRimGroup mGroups[NUM_GROUPS];
+};
+
+class cCineLightingEvent : public cCinematicEvent {
+public:
+    struct tLightingGroup {
+        COORD3 mRGB;
+        COORD3 mMinRGB;
+        COORD3 mDirection;
+        float mQuantScaleValue = 0.0f;
+        float mMaxYHeight = 0.0f;
+        COORD3 mAttenuation;
+        COORD4 mDepthBias;
+        float mFadePercent = 0.0f;
+        COORD4 mCascadeDist;
+        float mCascSliceOverlap = 0.0f;
+        float mCascZeroNearPlane = 0.0f;
+        float mNearPlaneCull = 0.0f;
+    };
+    GM_CINE_EVENT_PROPERTIES(cCineLightingEvent)
+    void Update(float) override {}
+
+    template <typename V>
+    void DeclareProperties(V& v) {
+        DeclareGroup(v, mStart, true);
+        DeclareGroup(v, mEnd, false);
+    }
+
+    tLightingGroup mStart;
+    tLightingGroup mEnd;
+
+private:
+    template <typename V>
+    static void DeclareGroup(V& v, tLightingGroup& g, bool start) {
+        const COORD3 zero3(0.0f, 0.0f, 0.0f);
+        v(PROPERTY_VECTOR, start ? "Start_RGB" : "End_RGB", g.mRGB, zero3);
+        v(PROPERTY_VECTOR, start ? "Start_MinRGB" : "End_MinRGB", g.mMinRGB, zero3);
+        v(PROPERTY_VECTOR, start ? "Start_Direction" : "End_Direction", g.mDirection, zero3);
+        v(PROPERTY_FLOAT, start ? "Start_QuantScaleValue" : "End_QuantScaleValue", g.mQuantScaleValue, 0.0f);
+        v(PROPERTY_FLOAT, start ? "Start_MaxYHeight" : "End_MaxYHeight", g.mMaxYHeight, 0.0f);
+        v(PROPERTY_VECTOR, start ? "Start_Attenuation" : "End_Attenuation", g.mAttenuation, zero3);
+        v(PROPERTY_FOUR_FLOATS, start ? "Start_DepthBias" : "End_DepthBias", g.mDepthBias, COORD4());
+        v(PROPERTY_FLOAT, start ? "Start_FadePercent" : "End_FadePercent", g.mFadePercent, 0.0f);
+        v(PROPERTY_FOUR_FLOATS, start ? "Start_CascadeDist" : "End_CascadeDist", g.mCascadeDist, COORD4());
+        v(PROPERTY_FLOAT, start ? "Start_CascSliceOverlap" : "End_CascSliceOverlap", g.mCascSliceOverlap, 0.0f);
+        v(PROPERTY_FLOAT, start ? "Start_CascZeroNearPlane" : "End_CascZeroNearPlane", g.mCascZeroNearPlane, 0.0f);
+        v(PROPERTY_FLOAT, start ? "Start_NearPlaneCull" : "End_NearPlaneCull", g.mNearPlaneCull, 0.0f);
+    }
+};
+
+class cCineKeyShadowEvent : public cCinematicEvent {
+public:
+    struct tKeyShadowGroup {
+        COORD3 mKeyLightRGB;
+        COORD3 mKeyLightDir;
+        float mMaxYHeight = 0.0f;
+        COORD3 mAttenuation;
+        float mQuantScaleValue = 0.0f;
+        COORD3 mDepthBias;  // three values here, where the lighting event has four
+        float mFadePercent = 0.0f;
+        COORD4 mCascadeDist;
+        float mCascSliceOverlap = 0.0f;
+        float mCascZeroNearPlane = 0.0f;
+        float mNearPlaneCull = 0.0f;
+    };
+    GM_CINE_EVENT_PROPERTIES(cCineKeyShadowEvent)
+    void Update(float) override {}
+
+    template <typename V>
+    void DeclareProperties(V& v) {
+        DeclareGroup(v, mStart, true);
+        DeclareGroup(v, mEnd, false);
+    }
+
+    tKeyShadowGroup mStart;
+    tKeyShadowGroup mEnd;
+
+private:
+    template <typename V>
+    static void DeclareGroup(V& v, tKeyShadowGroup& g, bool start) {
+        const COORD3 zero3(0.0f, 0.0f, 0.0f);
+        v(PROPERTY_VECTOR, start ? "Start_KeyLightRGB" : "End_KeyLightRGB", g.mKeyLightRGB, zero3);
+        v(PROPERTY_VECTOR, start ? "Start_KeyLightDir" : "End_KeyLightDir", g.mKeyLightDir, zero3);
+        v(PROPERTY_FLOAT, start ? "Start_MaxYHeight" : "End_MaxYHeight", g.mMaxYHeight, 0.0f);
+        v(PROPERTY_VECTOR, start ? "Start_Attenuation" : "End_Attenuation", g.mAttenuation, zero3);
+        v(PROPERTY_FLOAT, start ? "Start_QuantScaleValue" : "End_QuantScaleValue", g.mQuantScaleValue, 0.0f);
+        v(PROPERTY_VECTOR, start ? "Start_DepthBias" : "End_DepthBias", g.mDepthBias, zero3);
+        v(PROPERTY_FLOAT, start ? "Start_FadePercent" : "End_FadePercent", g.mFadePercent, 0.0f);
+        v(PROPERTY_FOUR_FLOATS, start ? "Start_CascadeDist" : "End_CascadeDist", g.mCascadeDist, COORD4());
+        v(PROPERTY_FLOAT, start ? "Start_CascSliceOverlap" : "End_CascSliceOverlap", g.mCascSliceOverlap, 0.0f);
+        v(PROPERTY_FLOAT, start ? "Start_CascZeroNearPlane" : "End_CascZeroNearPlane", g.mCascZeroNearPlane, 0.0f);
+        v(PROPERTY_FLOAT, start ? "Start_NearPlaneCull" : "End_NearPlaneCull", g.mNearPlaneCull, 0.0f);
+    }
+};
+
+class cCineParticleEvent : public cCinematicEvent {
+public:
+    static constexpr int32_t NO_BONE = -1;
+
+    GM_CINE_EVENT_PROPERTIES(cCineParticleEvent)
+    void OnEnd() override {
+        mEffect = nullptr;
+        mHost = nullptr;
+        mHostSlot = 0;
+    }
+
+    template <typename V>
+    void DeclareProperties(V& v) {
+        v(PROPERTY_STRING, "Name", mEffectName, "");
+        v(PROPERTY_INT, "PropBone", mPropBone, NO_BONE);
+        v(PROPERTY_BOOL, "Loop", mLoop, false);
+    }
+
+    cStringName mEffectName;
+    int32_t mPropBone = NO_BONE;
+    void* mEffect = nullptr;
+    void* mHost = nullptr;
+    int32_t mHostSlot = 0;
+    bool mLoop = false;
+};
+
+class cCineHideMeshEvent : public cCinematicEvent {
+public:
+    static constexpr int32_t NO_MESH = -1;
+
+    GM_CINE_EVENT_PROPERTIES(cCineHideMeshEvent)
+    void OnEnd() override {
+        mFoundActor = nullptr;
+        mMeshIndex = NO_MESH;
+    }
+
+    template <typename V>
+    void DeclareProperties(V& v) {
+        v(PROPERTY_STRING, "Actor", mActor, "");
+        v(PROPERTY_STRING, "Mesh", mMesh, "");
+        v(PROPERTY_BOOL, "ShowMeshInstead", mShowMeshInstead, false);
+    }
+
+    cStringName mActor;
+    cStringName mMesh;
+    cGameActor* mFoundActor = nullptr;
+    int32_t mMeshIndex = NO_MESH;
+    bool mShowMeshInstead = false;
+};
+
+class cCineFog : public cCinematicEvent {
+public:
+    struct tFogGroup {
+        COORD4 mColour;
+        float mNear = 0.0f;
+        float mFar = 0.0f;
+        float mMax = 0.0f;
+    };
+    GM_CINE_EVENT_PROPERTIES(cCineFog)
+    void Update(float) override {}
+
+    template <typename V>
+    void DeclareProperties(V& v) {
+        v(PROPERTY_FOUR_FLOATS, "Start_Colour", mStart.mColour, COORD4());
+        v(PROPERTY_FLOAT, "Start_Near", mStart.mNear, 0.0f);
+        v(PROPERTY_FLOAT, "Start_Far", mStart.mFar, 0.0f);
+        v(PROPERTY_FLOAT, "Start_Max", mStart.mMax, 0.0f);
+        v(PROPERTY_FOUR_FLOATS, "End_Colour", mEnd.mColour, COORD4());
+        v(PROPERTY_FLOAT, "End_Near", mEnd.mNear, 0.0f);
+        v(PROPERTY_FLOAT, "End_Far", mEnd.mFar, 0.0f);
+        v(PROPERTY_FLOAT, "End_Max", mEnd.mMax, 0.0f);
+    }
+
+    tFogGroup mStart;
+    tFogGroup mEnd;
+};
+
+class cCineSky : public cCinematicEvent {
+public:
+    struct tSkyGroup {
+        float mMidPoint = 0.0f;
+        COORD3 mColour1, mColour2, mColour3;
+    };
+    GM_CINE_EVENT_PROPERTIES(cCineSky)
+    void Update(float) override {}
+
+    template <typename V>
+    void DeclareProperties(V& v) {
+        const COORD3 zero3(0.0f, 0.0f, 0.0f);
+        v(PROPERTY_FLOAT, "Start_MidPoint", mStart.mMidPoint, 0.0f);
+        v(PROPERTY_VECTOR, "Start_Colour1", mStart.mColour1, zero3);
+        v(PROPERTY_VECTOR, "Start_Colour2", mStart.mColour2, zero3);
+        v(PROPERTY_VECTOR, "Start_Colour3", mStart.mColour3, zero3);
+        v(PROPERTY_FLOAT, "End_MidPoint", mEnd.mMidPoint, 0.0f);
+        v(PROPERTY_VECTOR, "End_Colour1", mEnd.mColour1, zero3);
+        v(PROPERTY_VECTOR, "End_Colour2", mEnd.mColour2, zero3);
+        v(PROPERTY_VECTOR, "End_Colour3", mEnd.mColour3, zero3);
+    }
+
+    tSkyGroup mStart;
+    tSkyGroup mEnd;
+};
+
+// The two fades: a vignette from one setting to another, fixed when the file is read; only
+// "InstantFade" comes from the file.
+class cCineFade : public cCinematicEvent {
+public:
+    // Moves the vignette in force from the start setting to the end one.
+    void Update(float fraction) override;
+
+    template <typename V>
+    void DeclareProperties(V& v) {
+        v(PROPERTY_BOOL, "InstantFade", mInstantFade, false);
+    }
+
+    uint8_t mRunState = 0;
+    bool mInstantFade = false;
+    tVignetteSettings mStart{0.0f, 0.0f, COORD4()};
+    tVignetteSettings mEnd{0.0f, 0.0f, COORD4()};
+};
+
+class cCineFadeToBlack : public cCineFade {
+public:
+    cCineFadeToBlack() { ApplyPropertyDefaults(*this); }
+    // From the vignette in force (with no power) to black.
+    void RegisterProperties() override;
+};
+
+class cCineFadeOutOfBlack : public cCineFade {
+public:
+    cCineFadeOutOfBlack() { ApplyPropertyDefaults(*this); }
+    // From black back to the vignette in force.
+    void RegisterProperties() override;
+    // Leaves the vignette at the setting the fade came back to.
+    void OnEnd() override { cCinematicManager::GetVignetteSettings() = mEnd; }
+};
+
+class cCinePropLight : public cCinematicEvent {
+public:
+    GM_CINE_EVENT_PROPERTIES(cCinePropLight)
+
+    template <typename V>
+    void DeclareProperties(V& v) {
+        v(PROPERTY_FOUR_FLOATS, "mPropSHScaleStart", mPropSHScaleStart, COORD4());
+        v(PROPERTY_FOUR_FLOATS, "mPropSHScaleEnd", mPropSHScaleEnd, COORD4());
+        v(PROPERTY_FOUR_FLOATS, "mPropLightDirectionStart", mPropLightDirectionStart, COORD4());
+        v(PROPERTY_FOUR_FLOATS, "mPropLightDirectionEnd", mPropLightDirectionEnd, COORD4());
+        v(PROPERTY_FOUR_FLOATS, "mPropLightColourStart", mPropLightColourStart, COORD4());
+        v(PROPERTY_FOUR_FLOATS, "mPropLightColourEnd", mPropLightColourEnd, COORD4());
+    }
+
+    COORD4 mPropSHScaleStart, mPropSHScaleEnd;
+    COORD4 mPropLightDirectionStart, mPropLightDirectionEnd;
+    COORD4 mPropLightColourStart, mPropLightColourEnd;
+};
+
+class cCineVignette : public cCinematicEvent {
+public:
+    GM_CINE_EVENT_PROPERTIES(cCineVignette)
+    // The vignette in force becomes the start setting.
+    void OnStart() override;
+
+    template <typename V>
+    void DeclareProperties(V& v) {
+        v(PROPERTY_FLOAT, "StartVignettePower", mStart.mPower, 0.0f);
+        v(PROPERTY_FLOAT, "StartVignetteRadius", mStart.mRadius, 0.0f);
+        v(PROPERTY_FOUR_FLOATS, "StartVignetteColor", mStart.mColour, COORD4());
+        v(PROPERTY_FLOAT, "EndVignettePower", mEnd.mPower, 0.0f);
+        v(PROPERTY_FLOAT, "EndVignetteRadius", mEnd.mRadius, 0.0f);
+        v(PROPERTY_FOUR_FLOATS, "EndVignetteColor", mEnd.mColour, COORD4());
+    }
+
+    tVignetteSettings mStart;
+    tVignetteSettings mEnd;
+};
+
+// The creators the cinematic class table names.
+#define GM_CINE_EVENT_CREATOR_DECLARATION(cls) cAssetFactoryObject* Create##cls();
+GM_CINE_EVENT_OBJECT_CLASSES(GM_CINE_EVENT_CREATOR_DECLARATION)
+#undef GM_CINE_EVENT_CREATOR_DECLARATION
