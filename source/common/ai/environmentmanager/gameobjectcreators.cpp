@@ -11,6 +11,7 @@
 #include "source/common/ai/environmentmanager/portableprop.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/environmentmanager/zombielure.h"
+#include "source/common/ai/environmentmanager/zombietank.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ constexpr std::array<tGameObjectCreator, NUM_GAMEOBJECT_KINDS> GAMEOBJECT_CREATO
     creators[GAMEOBJECT_COMBO_STATION] = &MakeGameObject<cComboStation>;
     creators[GAMEOBJECT_VEHICLE] = &MakeGameObject<cVehicle>;
     creators[GAMEOBJECT_DOOR] = &MakeGameObject<cDoor>;
+    creators[GAMEOBJECT_ZOMBIE_TANK] = &MakeGameObject<cZombieTank>;
     return creators;
 }();
 
