@@ -34,6 +34,7 @@ enum eReader : uint8_t {
     READER_PORTABLE_SAVE = 9,  // a portable prop's part mask, part count, break generation and mesh (4 x 4)
     READER_DOOR_SYNC = 10,  // a door's replicated state as a peer sends it
     READER_COMBO_STATION_STATE = 11,  // a station kind (1 byte), then the prop on its slot as a save or peer sends it
+    READER_VEHICLE_EVENTS = 12,  // records of 5: event (VehicleFlip, the tank's grab, its hose), sender, zombie (2), bit
     NUM_READERS
 };
 

@@ -184,6 +184,12 @@ bool WriteComboStationState(const std::string& path, fuzzprops::cPropsWorld& wor
     return ok && WriteSeed(path, fuzzprops::READER_COMBO_STATION_STATE, buffer, cursor + 1);
 }
 
+// A flip, grabs of two zombies by the driver and one by another player, and the hose on and off.
+bool WriteVehicleEvents(const std::string& path) {
+    const uint8_t bytes[] = {0, 0, 0, 0, 1, 1, 0, 3, 0, 0, 1, 0, 4, 0, 0, 1, 2, 5, 0, 0, 2, 0, 0, 0, 1, 2, 0, 0, 0, 0};
+    return WriteSeed(path, fuzzprops::READER_VEHICLE_EVENTS, bytes, sizeof(bytes));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -208,6 +214,7 @@ int main(int argc, char** argv) {
     written += WriteDoorSync(folder + "/door_sync", world) ? 1 : 0;
     for (int32_t type = 1; type <= 3; ++type)
         written += WriteComboStationState(folder + "/combo_station_" + std::to_string(type), world, type) ? 1 : 0;
+    written += WriteVehicleEvents(folder + "/vehicle_events") ? 1 : 0;
     std::printf("%d seeds in %s\n", written, folder.c_str());
-    return written == 19 ? 0 : 1;
+    return written == 20 ? 0 : 1;
 }
