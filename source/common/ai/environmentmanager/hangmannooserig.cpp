@@ -8,9 +8,6 @@
 
 namespace {
 
-constexpr float PI = 3.14159265f;
-constexpr float TWO_PI = 2.0f * PI;
-
 cHangmanNooseRigServices gDefaultRigServices;
 cHangmanNooseRigServices* gRigServices = &gDefaultRigServices;
 

@@ -117,7 +117,7 @@ TEST_F(HangmanNooseRigTest, ALaunchedHookFliesUnderGravityAndDamping) {
     ExpectNear(mRig->mHookPosition, COORD3(2.0f, 1.68f, 3.0f));
     ExpectNear(mRig->mHookVelocity, COORD3(9.5f, -3.04f, 0.0f));
     mRig->Launch(COORD3(0.0f, 0.0f, 0.0f), 2.0f);
-    ExpectNear(mRig->mHookVelocity, COORD3(0.0f, 0.0f, 2.0f)) << "no direction flies ahead";
+    ExpectNear(mRig->mHookVelocity, COORD3(0.0f, 0.0f, 2.0f));  // no direction flies ahead
 }
 
 TEST_F(HangmanNooseRigTest, BeingDisabledBlocksOnlyTheAnchoring) {
@@ -126,14 +126,14 @@ TEST_F(HangmanNooseRigTest, BeingDisabledBlocksOnlyTheAnchoring) {
     mRig->AnchorLeashRope(true);
     EXPECT_EQ(mRig->mMode, cHangmanNooseRig::MODE_TWIRLING);
     mRig->Step(0.01f);
-    ExpectNear(Point(mRig->mThrowRope, 0), L) << "the step still pins the hands";
+    ExpectNear(Point(mRig->mThrowRope, 0), L);  // the step still pins the hands
 
     EXPECT_TRUE(mRig->ApplyAction(cHangmanNooseRig::ACTION_ENABLE, nullptr, nullptr, COORD3(), 0.0f));
     EXPECT_TRUE(mRig->ApplyAction(cHangmanNooseRig::ACTION_ANCHOR_LEASH, nullptr, nullptr, COORD3(), 0.0f));
     EXPECT_EQ(mRig->mMode, cHangmanNooseRig::MODE_LEASHED);
     mTarget->mIndex = 3;
     mRig->Step(0.01f);
-    ExpectNear(Point(mRig->mLeashRope, -1), COORD3(30.0f, 7.0f, 0.0f)) << "the anchoring pins it in mode 4";
+    ExpectNear(Point(mRig->mLeashRope, -1), COORD3(30.0f, 7.0f, 0.0f));  // the anchoring pins it in mode 4
     EXPECT_TRUE(mRig->ApplyAction(cHangmanNooseRig::ACTION_ANCHOR_BOUND, nullptr, nullptr, COORD3(), 0.0f));
     EXPECT_EQ(mRig->mMode, cHangmanNooseRig::MODE_BOUND);
 }
