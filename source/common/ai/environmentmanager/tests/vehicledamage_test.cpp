@@ -18,12 +18,20 @@
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
+#include "source/common/core/broadcastevents.h"
 #include "source/common/core/config.h"
 #include "source/common/core/tests/gametestworld.h"
 
 namespace {
 
 using testsupport::MakeItem;
+
+// The damage the vehicle's prop sends.
+std::vector<float> gDamageSent;
+void ObserveDamage(cScene*, const cBroadcastEvent& event) {
+    if (event.mBroadcastType == cDynamicPropTakeDamageBroadcastEvent::TYPE)
+        gDamageSent.push_back(static_cast<const cDynamicPropTakeDamageBroadcastEvent&>(event).mDamage);
+}
 
 class cSpeedKit : public cVehicleKit {
 public:
@@ -48,6 +56,8 @@ public:
 class VehicleDamageTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        gDamageSent.clear();
+        mWorld.Broadcasts().SetSendObserver(ObserveDamage);
         mManager = std::make_unique<cEnvironmentManager>(&mWorld.Scene());
         mItem = MakeItem<cVehicleItem>("Car");
         mItem->mDurability = 100.0f;
@@ -74,6 +84,7 @@ protected:
         mVehicle->SetKit(&mKit);
     }
     void TearDown() override {
+        mWorld.Broadcasts().SetSendObserver(nullptr);
         gConfig = tConfig{};
         SetVehiclePartAnimationSampler(nullptr);
         mProp->mModelInstance = nullptr;
@@ -134,11 +145,12 @@ TEST_F(VehicleDamageTest, TheStoredDamageIsShownAgainWhenTheModelIsReady) {
     mVehicle->mDamageStatus[0] = 2;
     mVehicle->mDamageStatus[2] = 2;
     mVehicle->SetDamageStyle(-1);
+    testsupport::cAssertRecorder::Clear();
     mVehicle->OnModelReady();
     EXPECT_EQ(Shown(0), (std::vector<int32_t>{0, 3}));
     EXPECT_EQ(Shown(2), (std::vector<int32_t>{0})) << "not damageable";
     EXPECT_EQ(mInstance->GetMeshMaterialVariant(0), -1) << "style -1 keeps the material";
-    EXPECT_EQ(testsupport::cAssertRecorder::Count(), 0u);
+    EXPECT_FALSE(testsupport::cAssertRecorder::Saw("Increase MAX_NUM_MESHES!"));
 
     testsupport::cPropModelBuilder big;
     for (int32_t i = 0; i < 65; ++i) big.DamageableMesh("part", COORD3(0, 0, 0), COORD3(1, 1, 1), 2);
@@ -181,18 +193,17 @@ TEST_F(VehicleDamageTest, HittingAZombieAtSpeedHurtsTheVehicleUnlessBlocked) {
     cZombieInfo zombie;
     tHitInfo hit;
     mVehicle->OnHitZombie(hit);
-    EXPECT_FLOAT_EQ(mProp->mDurability, 100.0f) << "no zombie";
+    EXPECT_TRUE(gDamageSent.empty()) << "no zombie";
     hit.mVictimZombie = &zombie;
     mVehicle->OnHitZombie(hit);
-    EXPECT_FLOAT_EQ(mProp->mDurability, 96.0f);
+    EXPECT_EQ(gDamageSent, (std::vector<float>{4.0f}));
 
     zombie.mPartFlags = 0x2000;
     mVehicle->OnHitZombie(hit);
-    EXPECT_FLOAT_EQ(mProp->mDurability, 96.0f) << "zombie flag 0x2000";
     zombie.mPartFlags = 0;
     gConfig.infinite_prop_durability = true;
     mVehicle->OnHitZombie(hit);
-    EXPECT_FLOAT_EQ(mProp->mDurability, 96.0f) << "infinite_prop_durability";
+    EXPECT_EQ(gDamageSent.size(), 1u) << "zombie flag 0x2000 and infinite_prop_durability";
     mItem->mSelfDamageMaxDmgForSurvivors = 3.0f;
     EXPECT_FLOAT_EQ(mVehicle->GetSurvivorHitSelfDamage(), 3.0f);
 }

@@ -160,12 +160,19 @@ TEST_F(ZombieTankTest, AHeldZombieSlidesBackAfterHalfASecondAndIsHandedBackAfter
     EXPECT_FLOAT_EQ(mTank->GetHeld(0).mPosition.x, 0.512f) << "four fifths each frame";
     EXPECT_EQ(mServices.mSliceNormals[3], COORD3(0.0f, 0.0f, -1.0f));
     for (int32_t i = 0; i < 3; ++i) mTank->Update(0.25f);
-    EXPECT_FLOAT_EQ(mTank->GetHeld(0).mPosition.x, 0.0f) << "snapped to 0 within 0.1";
     EXPECT_EQ(mTank->GetHeldCount(), 1) << "hold time exactly 1.0 is not yet over";
     mTank->Update(0.01f);
     EXPECT_EQ(mTank->GetHeldCount(), 0);
     EXPECT_EQ(mServices.mReleased, (std::vector<int32_t>{3}));
     EXPECT_EQ(mServices.mItemEffects.back(), -cZombieTank::GRIND_ITEM_EFFECT);
+}
+
+TEST_F(ZombieTankTest, AHeldZombieNearTheMiddleIsCentred) {
+    Drive();
+    mZombies[4].mPosition = COORD3(0.12f, 0.0f, 1.0f);
+    ASSERT_TRUE(mTank->GrabZombie(mZombies[4]));
+    mTank->Update(0.1f);
+    EXPECT_FLOAT_EQ(mTank->GetHeld(0).mPosition.x, 0.0f) << "0.096 lies within 0.1";
 }
 
 TEST_F(ZombieTankTest, AZombieThatHasGoneLeavesTheGrinder) {
