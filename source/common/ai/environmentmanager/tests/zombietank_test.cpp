@@ -16,6 +16,8 @@
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/ai/broadcastmanager.h"
+#include "source/common/core/broadcastevents.h"
 #include "source/common/core/tests/gametestworld.h"
 
 namespace {
@@ -97,6 +99,7 @@ protected:
         }
     }
     void TearDown() override {
+        if (mProp->GetExtension() == mTank.get()) mProp->SetExtension(nullptr);
         mTank.reset();
         mManager.reset();
         SetZombieTankServices(nullptr);
@@ -104,6 +107,13 @@ protected:
     void Drive() {
         mTank->AddPassenger(mDriver.get());
         mTank->mInputSlot = 0;
+    }
+    // The handler of the event's type, as if the event had come from the player.
+    void Deliver(cBroadcastEvent& event, int32_t sender) {
+        event.StampHeader(sender, 0);
+        tBroadcastMessage envelope;
+        envelope.mFlags = static_cast<uint32_t>(event.mBroadcastType) << tBroadcastMessage::TYPE_SHIFT;
+        mWorld.Broadcasts().GetHandler(event.mBroadcastType)(&mWorld.Scene(), envelope, &event);
     }
     tHitInfo HitAt(int32_t zombie, const COORD3& position) {
         tHitInfo hit;
@@ -275,6 +285,27 @@ TEST_F(ZombieTankTest, PeerEventsAreTakenOnlyFromTheDrivingPlayer) {
     mTank->ReleaseDamageStyle(nullptr, false, 0, 0);
     EXPECT_FALSE(mTank->mHoseRequest);
     EXPECT_EQ(mServices.mHoseSent, (std::vector<bool>{false}));
+}
+
+TEST_F(ZombieTankTest, TheGrabAndHoseEventsReachTheTankTheyName) {
+    Drive();
+    mProp->SetExtension(mTank.get());
+    cAttachZombieToMoveableBroadcastEvent grab;
+    grab.mType = cZombieTank::GRAB_KIND;
+    grab.mZombie = &mZombies[9];
+    grab.mProp = mProp;
+    Deliver(grab, 1);
+    EXPECT_EQ(mTank->GetHeldCount(), 0) << "from a player who does not drive";
+    Deliver(grab, 0);
+    EXPECT_EQ(mTank->GetHeldCount(), 1);
+
+    cDynamicPropBitfieldBroadcastEvent hose(cZombieTank::HOSE_EVENT);
+    hose.Set(mProp, true);
+    Deliver(hose, 0);
+    EXPECT_TRUE(mTank->mHoseOn);
+    hose.Set(nullptr, false);
+    Deliver(hose, 0);
+    EXPECT_TRUE(mTank->mHoseOn) << "an event naming no prop changes nothing";
 }
 
 }  // namespace
