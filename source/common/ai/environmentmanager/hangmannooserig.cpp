@@ -39,7 +39,7 @@ cHangmanNooseRigServices& GetHangmanNooseRigServices() { return *gRigServices; }
 cHangmanNooseRig::cHangmanNooseRig() {
     cHangmanNooseRigServices& services = GetHangmanNooseRigServices();
     const float lengths[NUM_ROPES] = {mHandsRopeLength, TWO_PI * mLoopRadius, mTwirlRopeLength,
-                                      mThrowRopeLength, mThrowRopeLength,      mLeashRopeLength};
+                                      mThrowRopeLength, mThrowRopeLength,     mLeashRopeLength};
     // 30 points a unit, the loop's own count as the battle builds it.
     const int32_t points[NUM_ROPES] = {42, 25, 18, 120, 120, 18};
     for (int32_t i = 0; i < NUM_ROPES; ++i) mRopes[i] = services.CreateRope(lengths[i], points[i]);
@@ -67,7 +67,8 @@ void cHangmanNooseRig::PlaceAnchors(bool full) {
     const int32_t hands = mHandsRope->GetNumParticles();
     if (full && hands > 1)
         for (int32_t i = 0; i < hands; ++i)
-            mHandsRope->SetParticlePosition(i, left + (right - left) * (static_cast<float>(i) / static_cast<float>(hands - 1)));
+            mHandsRope->SetParticlePosition(
+                i, left + (right - left) * (static_cast<float>(i) / static_cast<float>(hands - 1)));
     mHandsRope->SetParticlePosition(0, left);
     mHandsRope->SetParticlePosition(LastPoint(*mHandsRope), right);
     mThrowRope->SetParticlePosition(0, left);
@@ -136,7 +137,8 @@ void cHangmanNooseRig::AnchorLeashRope(bool lastPoint) {
     cHangmanNooseRigServices& services = GetHangmanNooseRigServices();
     mMode = MODE_LEASHED;
     mLeashRope->SetParticlePosition(0, services.GetBonePosition(*mHolder, BONE_LEFT_HAND));
-    if (lastPoint) mLeashRope->SetParticlePosition(LastPoint(*mLeashRope), services.GetBonePosition(*mTarget, BONE_TARGET));
+    if (lastPoint)
+        mLeashRope->SetParticlePosition(LastPoint(*mLeashRope), services.GetBonePosition(*mTarget, BONE_TARGET));
 }
 
 bool cHangmanNooseRig::ApplyAction(int32_t action, cGameActor* first, cGameActor* second, const COORD3& direction,

@@ -64,7 +64,9 @@ public:
     bool ApplyAction(int32_t action, cGameActor* first, cGameActor* second, const COORD3& direction, float speed);
 
     // The ropes in their step order: hands, loop, twirl, throw, bound, leash.
-    cParticleChainObject* GetRope(int32_t index) const { return index >= 0 && index < NUM_ROPES ? mRopes[index] : nullptr; }
+    cParticleChainObject* GetRope(int32_t index) const {
+        return index >= 0 && index < NUM_ROPES ? mRopes[index] : nullptr;
+    }
 
     cParticleChainObject* mHandsRope = nullptr;
     cParticleChainObject* mLoopRope = nullptr;

@@ -44,12 +44,12 @@ int32_t NodeOfKey(const cModel& model, int32_t key) {
 
 }  // namespace
 
-float cVehiclePartAnimationSampler::Advance(cModelInstance& instance, tModelAnimationPlayer& player,
-                                            int32_t animation, float time, float seconds, int32_t bone,
-                                            tModelPoseJoint& pose) {
+float cVehiclePartAnimationSampler::Advance(cModelInstance& instance, tModelAnimationPlayer& player, int32_t animation,
+                                            float time, float seconds, int32_t bone, tModelPoseJoint& pose) {
     player.mAnimation = animation;
     player.mTime = time + seconds;
-    if (bone >= 0 && bone < instance.GetNumNodes() && instance.GetJoints() != nullptr) pose = instance.GetJoints()[bone];
+    if (bone >= 0 && bone < instance.GetNumNodes() && instance.GetJoints() != nullptr)
+        pose = instance.GetJoints()[bone];
     return player.mTime;
 }
 
@@ -142,8 +142,10 @@ bool cVehicle::UpdateAnimation(float seconds, void* instanceArgument, void*) {
     for (int32_t i = 0; i < mNumPartAnimations; ++i) {
         tPartAnimation& entry = mPartAnimations[i];
         nodes[i] = NodeOfKey(*model, entry.mKey);
-        poses[i] = nodes[i] >= 0 && instance->GetJoints() != nullptr ? instance->GetJoints()[nodes[i]] : tModelPoseJoint{};
-        const float reached = sampler.Advance(*instance, *player, entry.mAnimation, entry.mTime, seconds, nodes[i], poses[i]);
+        poses[i] =
+            nodes[i] >= 0 && instance->GetJoints() != nullptr ? instance->GetJoints()[nodes[i]] : tModelPoseJoint{};
+        const float reached =
+            sampler.Advance(*instance, *player, entry.mAnimation, entry.mTime, seconds, nodes[i], poses[i]);
         // An animation that no longer moves has ended; unless it loops its entry goes.
         entry.mTime = reached == entry.mTime && entry.mLoop == 0 ? -1.0f : reached;
     }

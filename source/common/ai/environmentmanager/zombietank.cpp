@@ -202,8 +202,8 @@ bool cZombieTank::GrabZombie(cZombieInfo& zombie) {
     tHeldZombie& held = mHeldZombies[mHeldCount++];
     held.mZombie = zombie.mIndex;
     QUAT bone;
-    held.mRotation = services.GetZombieBoneRotation(zombie, ZOMBIE_BONE, bone) ? QUAT::Multiply(inverse, bone)
-                                                                                : grinderRotation;
+    held.mRotation =
+        services.GetZombieBoneRotation(zombie, ZOMBIE_BONE, bone) ? QUAT::Multiply(inverse, bone) : grinderRotation;
     held.mPosition = inverse.RotateVector(zombie.GetPosition() - mGrinderMatrix.GetTranslation());
     held.mHoldTime = HOLD_START;
     services.PostAudioEvent(mOwnerProp->mScene, "MgIcegrinderGrind", mGrinderMatrix.GetTranslation());
@@ -242,7 +242,8 @@ bool cZombieTank::ReceiveHose(int32_t sender, bool on) {
 void cZombieTank::SetHoseOn(bool on) {
     mHoseOn = on;
     if (mOwnerProp != nullptr)
-        GetZombieTankServices().PostAudioEvent(mOwnerProp->mScene, on ? "MgIcegrinderSprayStart" : "MgIcegrinderSprayStop",
+        GetZombieTankServices().PostAudioEvent(mOwnerProp->mScene,
+                                               on ? "MgIcegrinderSprayStart" : "MgIcegrinderSprayStop",
                                                mGrinderMatrix.GetTranslation());
 }
 

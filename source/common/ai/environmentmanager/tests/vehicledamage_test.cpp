@@ -42,8 +42,8 @@ public:
 // Animations of a fixed length: the time stops at the end; the driven bone moves up with the time.
 class cFixedLengthSampler : public cVehiclePartAnimationSampler {
 public:
-    float Advance(cModelInstance&, tModelAnimationPlayer& player, int32_t animation, float time, float seconds,
-                  int32_t, tModelPoseJoint& pose) override {
+    float Advance(cModelInstance&, tModelAnimationPlayer& player, int32_t animation, float time, float seconds, int32_t,
+                  tModelPoseJoint& pose) override {
         player.mAnimation = animation;
         const float reached = time + seconds < mLength ? time + seconds : mLength;
         player.mTime = reached;
@@ -170,11 +170,10 @@ TEST_F(VehicleDamageTest, SelfDamageScalesWithTheKitSpeedUpToTheTopSpeed) {
         float mTopSpeed;
         float mExpected;
     } cases[] = {
-        {9.0f, 100.0f, 0.0f},    // below the minimum speed
-        {10.0f, 100.0f, 2.0f},   // exactly the minimum deals damage
-        {50.0f, 100.0f, 10.0f},
-        {150.0f, 100.0f, 20.0f},  // above the top speed: the whole maximum
-        {50.0f, 0.0f, 0.0f},     // a top speed of 0 divides by nothing
+        {9.0f, 100.0f, 0.0f},                             // below the minimum speed
+        {10.0f, 100.0f, 2.0f},                            // exactly the minimum deals damage
+        {50.0f, 100.0f, 10.0f}, {150.0f, 100.0f, 20.0f},  // above the top speed: the whole maximum
+        {50.0f, 0.0f, 0.0f},                              // a top speed of 0 divides by nothing
     };
     for (const tCase& c : cases) {
         mKit.mSpeed = c.mSpeed;

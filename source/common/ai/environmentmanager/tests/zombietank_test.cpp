@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "library/physicslib/common/physicsobject.h"
+#include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
-#include "source/common/ai/broadcastmanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/tests/gametestworld.h"
 
@@ -31,7 +31,9 @@ public:
         auto found = mZombies.find(index);
         return found != mZombies.end() ? found->second : nullptr;
     }
-    void SetZombiePosition(cZombieInfo& zombie, const COORD3& position) override { mPositions[zombie.mIndex] = position; }
+    void SetZombiePosition(cZombieInfo& zombie, const COORD3& position) override {
+        mPositions[zombie.mIndex] = position;
+    }
     void SliceZombie(cZombieInfo& zombie, const COORD3&, const COORD3& normal, float) override {
         mSliceNormals[zombie.mIndex] = normal;
     }
