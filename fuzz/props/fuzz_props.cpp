@@ -19,6 +19,7 @@
 #include "source/common/ai/aistreams.h"
 #include "source/common/ai/environmentmanager/combostation.h"
 #include "source/common/ai/environmentmanager/door.h"
+#include "source/common/ai/environmentmanager/hangmannooserig.h"
 #include "source/common/ai/environmentmanager/propcontrolword.h"
 #include "source/common/ai/environmentmanager/propjoinstream.h"
 #include "source/common/ai/environmentmanager/savestream.h"
@@ -284,6 +285,29 @@ void ReadVehicleEvents(const uint8_t* data, uint32_t size) {
         if (!(tank.mHoseSupply >= 0.0f && tank.mHoseSupply <= 1.0f)) __builtin_trap();
     }
 }
+// The noose actions a peer sends: a launch that is not finite never reaches the hook.
+void ReadNooseActions(const uint8_t* data, uint32_t size) {
+    static cPlayerActor holder(nullptr, 0, 0);
+    static cPlayerActor target(nullptr, 0, 1);
+    cHangmanNooseRig rig;
+    for (uint32_t at = 0; at + 17 <= size; at += 17) {
+        const COORD3 direction(ReadFloat(data + at + 1), ReadFloat(data + at + 5), ReadFloat(data + at + 9));
+        const float speed = ReadFloat(data + at + 13);
+        const int32_t action = data[at] % 8;
+        const COORD3 before = rig.mHookVelocity;
+        const bool taken = rig.ApplyAction(action, &holder, &target, direction, speed);
+        const bool finite = std::isfinite(direction.x) && std::isfinite(direction.y) && std::isfinite(direction.z) &&
+                            std::isfinite(speed);
+        // A launch that is not finite is refused and leaves the hook's flight as it was.
+        if (action == cHangmanNooseRig::ACTION_LAUNCH && !finite &&
+            (taken || !(rig.mHookVelocity.x == before.x) || !(rig.mHookVelocity.y == before.y) ||
+             !(rig.mHookVelocity.z == before.z)) &&
+            std::isfinite(before.x + before.y + before.z))
+            __builtin_trap();
+        rig.Step(0.02f);
+        if (!std::isfinite(rig.mSpinAngle)) __builtin_trap();
+    }
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -353,6 +377,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         case fuzzprops::READER_VEHICLE_EVENTS:
             ReadVehicleEvents(record.data(), static_cast<uint32_t>(record.size()));
+            break;
+        case fuzzprops::READER_NOOSE_ACTIONS:
+            ReadNooseActions(record.data(), static_cast<uint32_t>(record.size()));
             break;
         default: break;
     }
