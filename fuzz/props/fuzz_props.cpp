@@ -5,8 +5,8 @@
 // item's range, and a peer's prop state is finite and names an owner before it is taken; a vehicle's
 // driver input is finite and in range; a peer's break is taken whole or not at all (a refused one
 // hides nothing), a portable prop's saved part mask never names meshes its model lacks, a door's
-// state from a peer is always one the door can hold, and a station lays only a free prop of the
-// world in its slot 0.
+// state from a peer is always one the door can hold, a station lays only a free prop of the world
+// in its slot 0, and the zombie tank's grinder and hose stay within their bounds.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -19,10 +19,15 @@
 #include "source/common/ai/aistreams.h"
 #include "source/common/ai/environmentmanager/combostation.h"
 #include "source/common/ai/environmentmanager/door.h"
+#include "source/common/ai/environmentmanager/hangmannooserig.h"
 #include "source/common/ai/environmentmanager/propcontrolword.h"
 #include "source/common/ai/environmentmanager/propjoinstream.h"
 #include "source/common/ai/environmentmanager/savestream.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
+#include "source/common/ai/environmentmanager/zombietank.h"
+#include "source/common/ai/handlerservices.h"
+#include "source/common/ai/zombieinfo.h"
+#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/ai/onlineai/propnetstate.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/core/broadcastevents.h"
@@ -221,6 +226,88 @@ void ReadPortableSave(uint8_t* data, uint32_t size) {
     if (portable.GetBreakGeneration() < 0) __builtin_trap();
     if ((gWorld->PortableProp()->mModelInstance->mHiddenMeshes >> fuzzprops::PORTABLE_MESHES) != 0) __builtin_trap();
 }
+// A zombie tank driven by player 0, with zombies 0 to 39 this machine holds.
+class cTankRig : public cZombieTankServices {
+public:
+    static constexpr int32_t NUM_ZOMBIES = 40;
+    explicit cTankRig(cEnvironmentManager& manager) : mDriver(nullptr, 0, 0) {
+        for (int32_t i = 0; i < NUM_ZOMBIES; ++i) mZombies[i].mIndex = i;
+        tDynamicPropParams params;
+        params.mName = "FuzzTank";
+        mProp = manager.CreateDynamicProp(params);
+        mProp->mTransform->mFlag2 |= tPropFlags::FLAG2_READY;
+        mTank = std::make_unique<cZombieTank>(mProp);
+        mProp->SetExtension(mTank.get());
+        SetZombieTankServices(this);
+    }
+    void Restart() {
+        mTank = std::make_unique<cZombieTank>(mProp);
+        mProp->SetExtension(mTank.get());
+        mTank->AddPassenger(&mDriver);
+        for (cZombieInfo& zombie : mZombies) zombie.mOwnerBits = 0;
+    }
+    cZombieInfo* FindZombie(cScene*, int32_t index) override {
+        return index >= 0 && index < NUM_ZOMBIES ? &mZombies[index] : nullptr;
+    }
+    void SendGrab(cZombieTank&, cZombieInfo&) override {}
+    void SendHose(cZombieTank&, bool) override {}
+    cDynamicProp* Prop() { return mProp; }
+    cZombieTank& Tank() { return *mTank; }
+
+private:
+    cPlayerActor mDriver;
+    cZombieInfo mZombies[NUM_ZOMBIES];
+    cDynamicProp* mProp = nullptr;
+    std::unique_ptr<cZombieTank> mTank;
+};
+
+// The vehicle events a peer sends, as the handlers take them: whatever arrives, the grinder holds
+// at most 30 distinct zombies and the hose supply stays within 0 to 1.
+void ReadVehicleEvents(const uint8_t* data, uint32_t size) {
+    static cTankRig rig(gWorld->Manager());
+    rig.Restart();
+    cZombieTank& tank = rig.Tank();
+    cHandlerServices services;
+    for (uint32_t at = 0; at + 5 <= size; at += 5) {
+        const int32_t sender = data[at + 1] & 0x3;
+        const int32_t index = static_cast<int32_t>(data[at + 2] | data[at + 3] << 8);
+        const bool bit = (data[at + 4] & 1) != 0;
+        switch (data[at] % 3) {
+            case 0: services.RequestVehicleFlip(bit ? rig.Prop() : gWorld->Owner()); break;
+            case 1: tank.ReceiveGrab(sender, rig.FindZombie(nullptr, index)); break;
+            default: tank.ReceiveHose(sender, bit); break;
+        }
+        tank.Update(0.1f);
+        if (tank.GetHeldCount() < 0 || tank.GetHeldCount() > cZombieTank::MAX_HELD_ZOMBIES) __builtin_trap();
+        for (int32_t i = 0; i < tank.GetHeldCount(); ++i)
+            for (int32_t j = i + 1; j < tank.GetHeldCount(); ++j)
+                if (tank.GetHeld(i).mZombie == tank.GetHeld(j).mZombie) __builtin_trap();
+        if (!(tank.mHoseSupply >= 0.0f && tank.mHoseSupply <= 1.0f)) __builtin_trap();
+    }
+}
+// The noose actions a peer sends: a launch that is not finite never reaches the hook.
+void ReadNooseActions(const uint8_t* data, uint32_t size) {
+    static cPlayerActor holder(nullptr, 0, 0);
+    static cPlayerActor target(nullptr, 0, 1);
+    cHangmanNooseRig rig;
+    for (uint32_t at = 0; at + 17 <= size; at += 17) {
+        const COORD3 direction(ReadFloat(data + at + 1), ReadFloat(data + at + 5), ReadFloat(data + at + 9));
+        const float speed = ReadFloat(data + at + 13);
+        const int32_t action = data[at] % 8;
+        const COORD3 before = rig.mHookVelocity;
+        const bool taken = rig.ApplyAction(action, &holder, &target, direction, speed);
+        const bool finite = std::isfinite(direction.x) && std::isfinite(direction.y) && std::isfinite(direction.z) &&
+                            std::isfinite(speed);
+        // A launch that is not finite is refused and leaves the hook's flight as it was.
+        if (action == cHangmanNooseRig::ACTION_LAUNCH && !finite &&
+            (taken || !(rig.mHookVelocity.x == before.x) || !(rig.mHookVelocity.y == before.y) ||
+             !(rig.mHookVelocity.z == before.z)) &&
+            std::isfinite(before.x + before.y + before.z))
+            __builtin_trap();
+        rig.Step(0.02f);
+        if (!std::isfinite(rig.mSpinAngle)) __builtin_trap();
+    }
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -324,6 +411,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             ReadComboStationState(record.data(), static_cast<uint32_t>(record.size()));
             break;
         case fuzzprops::READER_PUSHABLE: ReadPushable(record.data(), static_cast<uint32_t>(record.size())); break;
+        case fuzzprops::READER_VEHICLE_EVENTS:
+            ReadVehicleEvents(record.data(), static_cast<uint32_t>(record.size()));
+            break;
+        case fuzzprops::READER_NOOSE_ACTIONS:
+            ReadNooseActions(record.data(), static_cast<uint32_t>(record.size()));
+            break;
         default: break;
     }
     return 0;

@@ -37,6 +37,8 @@ enum eReader : uint8_t {
     READER_DOOR_SYNC = 10,  // a door's replicated state as a peer sends it
     READER_COMBO_STATION_STATE = 11,  // a station kind (1 byte), then the prop on its slot as a save or peer sends it
     READER_PUSHABLE = 12,  // a pushable's hand-over (owner, sender, controller, seats: 4 bytes), then seat toggles
+    READER_VEHICLE_EVENTS = 13,  // records of 5: event (VehicleFlip, the tank's grab, its hose), sender, zombie (2), bit
+    READER_NOOSE_ACTIONS = 14,   // records of 17: the noose action (1), launch direction (3 x 4) and speed (4)
     NUM_READERS
 };
 

@@ -196,6 +196,28 @@ bool WritePushable(const std::string& path, fuzzprops::cPropsWorld& world) {
     return info.mOwner == cPushable::OWNER_NONE && WriteSeed(path, fuzzprops::READER_PUSHABLE, bytes, sizeof(bytes));
 }
 
+// A flip, grabs of two zombies by the driver and one by another player, and the hose on and off.
+bool WriteVehicleEvents(const std::string& path) {
+    const uint8_t bytes[] = {0, 0, 0, 0, 1, 1, 0, 3, 0, 0, 1, 0, 4, 0, 0, 1, 2, 5, 0, 0, 2, 0, 0, 0, 1, 2, 0, 0, 0, 0};
+    return WriteSeed(path, fuzzprops::READER_VEHICLE_EVENTS, bytes, sizeof(bytes));
+}
+
+// Attach, a launch of speed 10 along x, the bound anchor and a disable.
+bool WriteNooseActions(const std::string& path) {
+    uint8_t bytes[4 * 17] = {};
+    const uint8_t actions[4] = {2, 3, 4, 1};
+    const float launch[4] = {1.0f, 0.0f, 0.0f, 10.0f};
+    for (int32_t r = 0; r < 4; ++r) {
+        bytes[r * 17] = actions[r];
+        for (int32_t f = 0; f < 4 && r == 1; ++f) {
+            uint32_t word = 0;
+            std::memcpy(&word, &launch[f], sizeof(word));
+            for (int32_t b = 0; b < 4; ++b) bytes[r * 17 + 1 + f * 4 + b] = static_cast<uint8_t>(word >> (8 * b));
+        }
+    }
+    return WriteSeed(path, fuzzprops::READER_NOOSE_ACTIONS, bytes, sizeof(bytes));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -221,6 +243,8 @@ int main(int argc, char** argv) {
     for (int32_t type = 1; type <= 3; ++type)
         written += WriteComboStationState(folder + "/combo_station_" + std::to_string(type), world, type) ? 1 : 0;
     written += WritePushable(folder + "/pushable", world) ? 1 : 0;
+    written += WriteVehicleEvents(folder + "/vehicle_events") ? 1 : 0;
+    written += WriteNooseActions(folder + "/noose_actions") ? 1 : 0;
     std::printf("%d seeds in %s\n", written, folder.c_str());
-    return written == 20 ? 0 : 1;
+    return written == 22 ? 0 : 1;
 }

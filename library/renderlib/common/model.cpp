@@ -84,3 +84,30 @@ void cModelInstance::SetWorldMatrix(const MATRIX44& world) {
 cTransModel::cTransModel(const cModel& model) : cModelInstance(model) {
     for (int32_t i = 0; i < model.GetNumMaterials(); ++i) mMaterialData[i] = model.GetMaterialData()[i];
 }
+
+void cModelInstance::ShowMeshDamage(int32_t mesh, int32_t level, int32_t materialVariant) {
+    if (mesh < 0 || mesh >= MAX_DAMAGE_MESHES || mesh >= GetNumMeshes()) return;
+    mMeshDamageLevels[mesh] = static_cast<uint8_t>(level < 0 ? 0 : level > 255 ? 255 : level);
+    if (materialVariant >= 0 && materialVariant < 0x7FFF)
+        mMeshMaterialVariants[mesh] = static_cast<int16_t>(materialVariant + 1);
+}
+
+int32_t cModelInstance::GetMeshMaterialVariant(int32_t mesh) const {
+    if (mesh < 0 || mesh >= MAX_DAMAGE_MESHES) return -1;
+    return mMeshMaterialVariants[mesh] - 1;
+}
+
+int32_t cModelInstance::GetShownGeometries(int32_t mesh, int32_t* out, int32_t room) const {
+    const tModelMesh* record = mModel != nullptr ? mModel->GetMesh(mesh) : nullptr;
+    if (record == nullptr || out == nullptr || room <= 0 || record->mNumGeometries <= 0) return 0;
+    const int32_t geometries = record->mNumGeometries;
+    int32_t level = mesh < MAX_DAMAGE_MESHES ? mMeshDamageLevels[mesh] : 0;
+    // An undamaged mesh draws its whole geometry; the data's stage count may pass the geometries the
+    // mesh has, so the list stops there.
+    if (level < 1) level = 1;
+    if (level > geometries) level = geometries;
+    if (level > room) level = room;
+    out[0] = 0;
+    for (int32_t i = 1; i < level; ++i) out[i] = geometries - (level - 1) + (i - 1);
+    return level;
+}

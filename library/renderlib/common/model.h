@@ -44,9 +44,14 @@ struct tModelAnimationRecord {
 
 // A mesh of the model by name; collision meshes give static props their shapes.
 struct tModelMesh {
+    static constexpr uint32_t FLAG_DAMAGEABLE = 0x10;  // shows damaged geometry after an impact
     uint32_t mNameHash = 0;
     bool mCollision = false;
     const char* mName = nullptr;  // the name's text, held by the model's maker; breaking cuts it into groups
+    uint32_t mFlags = 0;
+    COORD3 mBoxMin{0.0f, 0.0f, 0.0f};  // the bounding box in model space
+    COORD3 mBoxMax{0.0f, 0.0f, 0.0f};
+    int32_t mNumGeometries = 1;  // the whole geometry first, then the damage stages
 };
 
 // A loaded model resource: what every instance of it shares.
@@ -146,6 +151,15 @@ public:
 
     int32_t GetNumMeshes() const { return mModel ? mModel->GetNumMeshes() : 0; }
 
+    // Damage shown on a mesh: level L draws the mesh's first geometry followed by its last L - 1
+    // (never more than the mesh has), and a variant of -1 keeps the material. Meshes after the 64th
+    // show none.
+    static constexpr int32_t MAX_DAMAGE_MESHES = 64;
+    void ShowMeshDamage(int32_t mesh, int32_t level, int32_t materialVariant);
+    int32_t GetMeshMaterialVariant(int32_t mesh) const;
+    // The geometry indices the mesh draws, into out (room for the mesh's geometry count); the count.
+    int32_t GetShownGeometries(int32_t mesh, int32_t* out, int32_t room) const;
+
     MATRIX44 mWorldMatrix;  // identity
     uint32_t mFlags = 0;
     // The meshes the instance leaves out, by mesh index (the first 64).
@@ -161,6 +175,8 @@ private:
     MATRIX44* mOwnPose = nullptr;
     MATRIX44* mPose = nullptr;
     tModelAnimationPlayer mPlayer;
+    uint8_t mMeshDamageLevels[MAX_DAMAGE_MESHES] = {};
+    int16_t mMeshMaterialVariants[MAX_DAMAGE_MESHES] = {};  // the variant plus one; 0 keeps the material
 };
 
 // An instance with its own copy of the model's per-material data, so that it can be tinted and

@@ -18,6 +18,7 @@
 #include "source/common/ai/environmentmanager/portableprop.h"
 #include "source/common/ai/environmentmanager/pushable.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
+#include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
@@ -42,6 +43,11 @@ bool cHandlerServices::IsPortableItem(const cDynamicProp* prop) {
 bool cHandlerServices::LaunchFromGun(cDynamicProp* prop, int32_t, const tProjectileInfo&) {
     cDynamicPropExtension* extension = prop ? prop->GetExtension() : nullptr;
     return extension && extension->AsProjectileLaunchingGun() != nullptr;
+}
+
+void cHandlerServices::RequestVehicleFlip(cDynamicProp* prop) {
+    cDynamicPropExtension* extension = prop ? prop->GetExtension() : nullptr;
+    if (cVehicle* vehicle = extension ? extension->AsVehicle() : nullptr) vehicle->RequestRighting();
 }
 
 bool cHandlerServices::LaunchFromLauncher(cDynamicProp* prop, int32_t, const tProjectileInfo&) {

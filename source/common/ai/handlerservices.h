@@ -314,7 +314,8 @@ public:
     // A peer's attach offset stays with this prop's attachment record, not the shared definition.
     virtual void SetAttachment(cDynamicProp*, int32_t, const COORD3&, const QUAT&) {}
     virtual void ClearGunReloadCounters(cDynamicProp*) {}
-    virtual void RequestVehicleFlip(cDynamicProp*) {}
+    // A vehicle is put back on its wheels by its next update; any other prop is left alone.
+    virtual void RequestVehicleFlip(cDynamicProp* prop);
     virtual void FinishTimedObject(cDynamicProp*) {}
     // The portable prop's value (0 none).
     virtual tAIWord GetPortableValue(const cDynamicProp*) { return 0; }

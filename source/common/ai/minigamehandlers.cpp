@@ -12,6 +12,7 @@
 #include "source/common/ai/broadcasthandlers.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/zombietank.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/level.h"
@@ -332,6 +333,9 @@ void ZombieTankHoseHandler(cScene* owner, const tBroadcastMessage& envelope, cBr
     if (!IsFor(envelope, event, 42)) return;
     const auto* hose = static_cast<const cDynamicPropBitfieldBroadcastEvent*>(event);
     if (!hose->mProp) return;
+    cDynamicPropExtension* extension = hose->mProp->GetExtension();
+    if (cZombieTank* tank = extension != nullptr ? extension->AsZombieTank() : nullptr)
+        tank->ReceiveHose(event->GetHeaderUser(), hose->mFlag);
     tMinigameStepArgs args = Values({hose->mFlag ? 1 : 0});
     args.mProps[0] = hose->mProp;
     Run(owner, eStep::TANK_HOSE, args);

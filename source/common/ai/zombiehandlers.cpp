@@ -25,6 +25,7 @@
 #include "source/common/storage/gamedata.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/zombietank.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -829,6 +830,12 @@ void AttachZombieToMoveableHandler(cScene* owner, const tBroadcastMessage& envel
         zombie->SetDesiredState(cZombieInfo::STATE_RIDINGPUSHABLE, true);
         services.NotifyAVZombieRide(user, prop, zombie);
     } else if (attach->mType == 1) {
+        // The zombie tank's grinder takes the zombie on every machine, from the driving machine only.
+        cDynamicPropExtension* extension = prop->GetExtension();
+        if (cZombieTank* tank = extension != nullptr ? extension->AsZombieTank() : nullptr) {
+            tank->ReceiveGrab(event->GetHeaderUser(), zombie);
+            return;
+        }
         if (services.HasReleasingObject(prop) && !zombie->IsOwnershipLocked())
             services.ReleaseZombieFromObject(prop, zombie);
     }

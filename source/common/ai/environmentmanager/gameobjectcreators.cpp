@@ -16,6 +16,7 @@
 #include "source/common/ai/environmentmanager/simpleworldobjects.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/environmentmanager/zombielure.h"
+#include "source/common/ai/environmentmanager/zombietank.h"
 
 namespace {
 
@@ -57,6 +58,7 @@ constexpr std::array<tGameObjectCreator, NUM_GAMEOBJECT_KINDS> GAMEOBJECT_CREATO
     creators[GAMEOBJECT_BUTTON_PROP] = &MakeGameObject<cButtonProp>;
     creators[GAMEOBJECT_APPLIANCE] = &MakeGameObject<cAppliance>;
     creators[GAMEOBJECT_PUSHABLE] = &MakeGameObject<cPushable>;
+    creators[GAMEOBJECT_ZOMBIE_TANK] = &MakeGameObject<cZombieTank>;
     return creators;
 }();
 

@@ -23,6 +23,7 @@
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/environmentmanager/zombielure.h"
+#include "source/common/ai/environmentmanager/zombietank.h"
 #include "source/common/assets/assetfactory.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
@@ -391,7 +392,7 @@ static_assert(StridesKeepAlignment());
     X(cPawnShopDisplay, sizeof(cDynamicPropExtension)) \
     X(cVehicle, sizeof(cVehicle)) \
     X(cVendingMachine, sizeof(cDynamicPropExtension)) \
-    X(cZombieTank, sizeof(cDynamicPropExtension)) \
+    X(cZombieTank, sizeof(cZombieTank)) \
     X(cMicroGame, sizeof(cMicroGame)) \
     X(cZombieLure, sizeof(cZombieLure)) \
     X(cUtilityObject, sizeof(cUtilityObject)) \

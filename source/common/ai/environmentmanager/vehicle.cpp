@@ -164,6 +164,8 @@ bool cVehicleNetState::Read(const uint8_t* data, int32_t size, int32_t* consumed
 
 cVehicle::cVehicle(cDynamicProp* owner) : cDynamicPropExtension(owner, TYPE_ID) { ResetVehicleState(); }
 
+cVehicle::cVehicle(cDynamicProp* owner, int32_t typeId) : cDynamicPropExtension(owner, typeId) { ResetVehicleState(); }
+
 cVehicle::~cVehicle() {
     DeleteVehicleDrivetrain(mDrivetrain);
     ReleaseAudioRecord();

@@ -16,6 +16,7 @@ class cVehicle;
 class cVehicleItem;
 struct tVehicleDrivetrain;
 struct tCollisionDescription;
+struct tHitInfo;
 
 // What the vehicle reads from and asks of the physics kit's vehicle on its chassis; the physics build
 // hands one to the vehicle with the body. The defaults answer as a kit vehicle without wheels.
@@ -186,6 +187,8 @@ public:
     static constexpr float WHEEL_SPIN_TURNS_PER_SECOND = 9.5f;
 
     explicit cVehicle(cDynamicProp* owner);
+    // A derived vehicle class records its own type id.
+    cVehicle(cDynamicProp* owner, int32_t typeId);
     ~cVehicle() override;
     // The constructor has already reset the vehicle; the factory's set-up step has nothing left.
     void Init() {}
@@ -225,6 +228,24 @@ public:
     // The entry of the key, a new one when absent; none when all eight are taken by other keys.
     tPartAnimation* StartPartAnimation(int32_t key, int32_t animation, int32_t mode, int32_t loop);
     int32_t GetNumPartAnimations() const { return mNumPartAnimations; }
+    // ---- Damage, righting and part animations (vehicledamage.cpp) ----
+    // The stored damage shown again on the model.
+    void OnModelReady() override;
+    // Damageable meshes around a model-space point take the definition's damage level, once the
+    // vehicle's health is down to 0.85.
+    void OnImpact(const COORD3& point, float, float) override;
+    // Self-damage for running into a zombie; the zombie tank grinds it instead.
+    virtual void OnHitZombie(tHitInfo& hit);
+    float GetSurvivorHitSelfDamage() const;
+    // The maximum scaled by the kit speed over the top speed, 0 below the minimum speed.
+    float GetSelfDamage(float maximum) const;
+    // A level on a mesh, kept in the damage status and shown with the damage style.
+    void SetMeshDamage(int32_t mesh, int32_t level);
+    int32_t GetMeshDamage(int32_t mesh) const;
+    // Put back on the wheels by the next update.
+    void RequestRighting() { mVehicleFlags |= VFLAG_NEEDS_RIGHTING; }
+    // The part animations blended into the pose; true, so the owner runs no animation of its own.
+    bool UpdateAnimation(float seconds, void* instance, void* pose) override;
     // "PropExpired" for a vehicle a player drives that was not already damaged or spawned to go.
     void Expire() override;
     // The owner's body frozen (fixed) or given back its motion type.

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -268,14 +270,20 @@ TEST_F(GameObjectFactoryTest, ReportsNameEveryClassAndThePools) {
 
 // The classes of 25, 50 and 4 slots take large objects that live few at a time. A class whose size
 // falls into one of them must be listed here once it is known how many of its objects live at once:
-// pushables (eight zombie seats each) are placed level props, a few carts and chairs at a time, well
-// under the 50 slots of their class.
+// the zombie tank is the tank minigame's one vehicle; pushables (eight zombie seats each) are placed
+// level props, a few carts and chairs at a time, well under the 50 slots of their class.
 TEST_F(GameObjectFactoryTest, TheFewSlotClassesAreNotCrowded) {
+    const std::string fewAtATime[] = {"cZombieTank"};
     for (int32_t i = 0; i < cGameObjectFactory::NUM_REPORTED_CLASSES; ++i) {
         const int32_t size = cGameObjectFactory::GetReportedClassSize(i);
         int32_t pool = 0;
         while (size > mFactory.GetPool(pool).mStride - cGameObjectFactory::SLOT_OVERHEAD) ++pool;
-        if (std::strcmp(cGameObjectFactory::GetReportedClassName(i), "cPushable") == 0 && pool == 8) continue;
+        const std::string name = cGameObjectFactory::GetReportedClassName(i);
+        if (name == "cPushable" && pool == 8) continue;
+        if (std::find(std::begin(fewAtATime), std::end(fewAtATime), name) != std::end(fewAtATime)) {
+            EXPECT_EQ(pool, 10) << name << " (" << size << " bytes)";
+            continue;
+        }
         EXPECT_TRUE(pool != 7 && pool != 8 && pool != 10)
             << cGameObjectFactory::GetReportedClassName(i) << " (" << size << " bytes) crowds pool " << pool;
     }

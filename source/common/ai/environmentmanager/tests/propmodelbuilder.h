@@ -50,6 +50,17 @@ public:
         mMeshes.push_back(tModelMesh{HashName(name), collision, name});
         return *this;
     }
+    // A mesh that shows damage, with its box and geometry count.
+    cPropModelBuilder& DamageableMesh(const char* name, const COORD3& boxMin, const COORD3& boxMax,
+                                      int32_t geometries, uint32_t flags = tModelMesh::FLAG_DAMAGEABLE) {
+        tModelMesh mesh{HashName(name), false, name};
+        mesh.mFlags = flags;
+        mesh.mBoxMin = boxMin;
+        mesh.mBoxMax = boxMax;
+        mesh.mNumGeometries = geometries;
+        mMeshes.push_back(mesh);
+        return *this;
+    }
     cPropModelBuilder& Flags(uint32_t flags) {
         mFlags |= flags;
         return *this;

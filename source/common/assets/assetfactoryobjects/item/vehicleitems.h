@@ -121,6 +121,8 @@ public:
     const char* GetTransmissionSoundName(char* buffer, size_t size) const;
     // Every class of the vehicle subtree answers 1.
     virtual int32_t IsVehicleDefinition() const { return 1; }
+    // Definitions that take no self-damage from their own collisions; none do yet.
+    virtual bool TakesNoSelfDamage() const { return false; }
     // The axle set wheel index uses, or -1 for a wheel the definition does not describe.
     int32_t GetAxleSetOfWheel(int32_t wheel) const;
     const tAxleSet* GetAxleSetForWheel(int32_t wheel) const {
