@@ -9,6 +9,7 @@
 #include "source/common/ai/environmentmanager/launchers.h"
 #include "source/common/ai/environmentmanager/playerweapon.h"
 #include "source/common/ai/environmentmanager/portableprop.h"
+#include "source/common/ai/environmentmanager/slotmachine.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/environmentmanager/zombielure.h"
 
@@ -43,6 +44,7 @@ constexpr std::array<tGameObjectCreator, NUM_GAMEOBJECT_KINDS> GAMEOBJECT_CREATO
     creators[GAMEOBJECT_COMBO_STATION] = &MakeGameObject<cComboStation>;
     creators[GAMEOBJECT_VEHICLE] = &MakeGameObject<cVehicle>;
     creators[GAMEOBJECT_DOOR] = &MakeGameObject<cDoor>;
+    creators[GAMEOBJECT_SLOT_MACHINE] = &MakeGameObject<cSlotMachine>;
     return creators;
 }();
 

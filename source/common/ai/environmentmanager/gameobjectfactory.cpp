@@ -15,6 +15,7 @@
 #include "source/common/ai/environmentmanager/launchers.h"
 #include "source/common/ai/environmentmanager/playerweapon.h"
 #include "source/common/ai/environmentmanager/portableprop.h"
+#include "source/common/ai/environmentmanager/slotmachine.h"
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/environmentmanager/zombielure.h"
@@ -380,7 +381,7 @@ static_assert(StridesKeepAlignment());
     X(cPushable, sizeof(cDynamicPropExtension)) \
     X(cRollable, sizeof(cDynamicPropExtension)) \
     X(cKCTrain, sizeof(cDynamicPropExtension)) \
-    X(cSlotMachine, sizeof(cDynamicPropExtension)) \
+    X(cSlotMachine, sizeof(cSlotMachine)) \
     X(cSlotMachineHuge, sizeof(cDynamicPropExtension)) \
     X(cPawnShopDisplay, sizeof(cDynamicPropExtension)) \
     X(cVehicle, sizeof(cVehicle)) \
