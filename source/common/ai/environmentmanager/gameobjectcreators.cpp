@@ -10,6 +10,7 @@
 #include "source/common/ai/environmentmanager/playerweapon.h"
 #include "source/common/ai/environmentmanager/portableprop.h"
 #include "source/common/ai/environmentmanager/slotmachine.h"
+#include "source/common/ai/environmentmanager/slotmachinehuge.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/environmentmanager/zombielure.h"
 
@@ -45,6 +46,7 @@ constexpr std::array<tGameObjectCreator, NUM_GAMEOBJECT_KINDS> GAMEOBJECT_CREATO
     creators[GAMEOBJECT_VEHICLE] = &MakeGameObject<cVehicle>;
     creators[GAMEOBJECT_DOOR] = &MakeGameObject<cDoor>;
     creators[GAMEOBJECT_SLOT_MACHINE] = &MakeGameObject<cSlotMachine>;
+    creators[GAMEOBJECT_SLOT_MACHINE_HUGE] = &MakeGameObject<cSlotMachineHuge>;
     return creators;
 }();
 

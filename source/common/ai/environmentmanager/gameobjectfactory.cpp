@@ -16,6 +16,7 @@
 #include "source/common/ai/environmentmanager/playerweapon.h"
 #include "source/common/ai/environmentmanager/portableprop.h"
 #include "source/common/ai/environmentmanager/slotmachine.h"
+#include "source/common/ai/environmentmanager/slotmachinehuge.h"
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/environmentmanager/zombielure.h"
@@ -382,7 +383,7 @@ static_assert(StridesKeepAlignment());
     X(cRollable, sizeof(cDynamicPropExtension)) \
     X(cKCTrain, sizeof(cDynamicPropExtension)) \
     X(cSlotMachine, sizeof(cSlotMachine)) \
-    X(cSlotMachineHuge, sizeof(cDynamicPropExtension)) \
+    X(cSlotMachineHuge, sizeof(cSlotMachineHuge)) \
     X(cPawnShopDisplay, sizeof(cDynamicPropExtension)) \
     X(cVehicle, sizeof(cVehicle)) \
     X(cVendingMachine, sizeof(cDynamicPropExtension)) \

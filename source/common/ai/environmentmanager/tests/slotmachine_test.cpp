@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/savestream.h"
+#include "source/common/ai/environmentmanager/slotmachinehuge.h"
 #include "source/common/ai/environmentmanager/tests/propmodelbuilder.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
@@ -59,6 +61,10 @@ public:
         return true;
     }
     void UnloadPropAudio(const char* bank) override { mLog.push_back("unbank " + std::string(bank)); }
+    bool IsLocalPlayer(const cGameActor*) override { return mLocal; }
+    void PostAudioEvent(const char* asset, const char*, const COORD3&, const char*, int32_t) override {
+        mLog.push_back(std::string("audio ") + asset);
+    }
     void PlayFrontEndSound(const char* sound) override { mLog.push_back(sound); }
 
     struct tValue {
@@ -84,6 +90,7 @@ public:
     int32_t mController = 0;
     int32_t mAttributes = 0;
     bool mScreensFail = false;
+    bool mLocal = true;
     int32_t mNextScreen = 100;
     int32_t mActivateSent = 0;
     std::vector<int32_t> mMoneyTaken, mDrops, mClaims;
@@ -116,6 +123,7 @@ protected:
         for (cDynamicProp* prop : mProps) prop->mModelInstance = nullptr;
         mManager.reset();
         cSlotMachine::ResetScreenSlots();
+        cSlotMachineHuge::ResetHugeScreen();
         SetSlotMachineServices(nullptr);
         cGameObjectFactory::DestroyInstance();
     }
@@ -131,6 +139,7 @@ protected:
         mInstances.push_back(std::make_unique<cInstModel>(mModel));
         prop->mModelInstance = mInstances.back().get();
         mProps.push_back(prop);
+        if (prop->GetExtension()->AsSlotMachineHuge() != nullptr) return nullptr;
         cSlotMachine* machine = prop->GetExtension()->AsSlotMachine();
         if (machine != nullptr) machine->Update(0.0f);  // late set-up
         return machine;
@@ -382,6 +391,160 @@ TEST_F(SlotMachineTest, ItemNamesThatAreNotPlainNamesMakeNoFiles) {
     machine->Activate(nullptr);
     EXPECT_EQ(mServices.mLog.size(), 0u) << "no pack, no layout";
     EXPECT_TRUE(machine->HasFlag(cSlotMachine::SCREEN_ACTIVE));
+}
+
+// ---- The huge machine ----
+
+class SlotMachineHugeTest : public SlotMachineTest {
+protected:
+    // A part of that function and cost, set up.
+    cSlotMachineHuge* MakePart(int32_t function, int32_t cost = 250) {
+        mHugeItems.push_back(testsupport::MakeItem<cSlotMachineHugeItem>("huge_poker"));
+        cSlotMachineHugeItem& item = *mHugeItems.back();
+        item.mFunction = function;
+        item.mCost = cost;
+        item.mSlotTheme = 7;
+        tDynamicPropParams params;
+        params.mItem = &item;
+        params.mName = "huge";
+        cDynamicProp* prop = mManager->CreateDynamicProp(params);
+        if (prop == nullptr || prop->GetExtension() == nullptr) return nullptr;
+        mInstances.push_back(std::make_unique<cInstModel>(mModel));
+        prop->mModelInstance = mInstances.back().get();
+        mProps.push_back(prop);
+        cSlotMachineHuge* part = prop->GetExtension()->AsSlotMachineHuge();
+        if (part != nullptr) part->Update(0.0f);
+        return part;
+    }
+    std::vector<std::unique_ptr<cSlotMachineHugeItem>> mHugeItems;
+};
+
+TEST_F(SlotMachineHugeTest, APressChargesWholeHundredsBeforeTheEventAndSendsTheFullCostWithItsButton) {
+    cSlotMachineHuge* spin = MakePart(15, 250);
+    ASSERT_NE(spin, nullptr);
+    EXPECT_EQ(spin->GetCostHundreds(), 2);
+    EXPECT_EQ(GetSlotMachineBank().GetEntry(15), spin);
+    spin->TryActivate(nullptr);
+    EXPECT_EQ(mServices.mMoneyTaken, std::vector<int32_t>{-200});
+    EXPECT_EQ(mServices.mActivateSent, 1);
+    spin->Activate(nullptr);
+    EXPECT_EQ(mServices.Count("create em_huge_huge_poker.txt 21"), 1);
+    EXPECT_EQ(mServices.Count("show 100 0 21"), 1);
+    EXPECT_EQ(mServices.ValueOf(HashName("Spin")), 250);
+    EXPECT_EQ(mServices.ValueOf(HashName("SlotTheme")), 7);
+    EXPECT_EQ(spin->GetHiddenMeshMask(), 0x80Au);
+
+    // A remote press only opens the screen; every part shares it.
+    cSlotMachineHuge* deal = MakePart(8, 100);
+    ASSERT_NE(deal, nullptr);
+    mServices.mLocal = false;
+    deal->Activate(nullptr);
+    EXPECT_EQ(mServices.ValueOf(HashName("Deal")), -999);
+    EXPECT_EQ(mServices.Count("create em_huge_huge_poker.txt 21"), 1);
+    deal->Update(0.0f);
+    EXPECT_TRUE(deal->HasFlag(cSlotMachineHuge::SCREEN_PRESENT));
+
+    // Too little money drops the press silently.
+    mServices.mMoney = 199;
+    spin->TryActivate(nullptr);
+    EXPECT_EQ(mServices.mActivateSent, 1);
+    EXPECT_EQ(mServices.Count("FEError"), 0);
+
+    mServices.mLog.clear();
+    GetSlotMachineBank().ResetAll();
+    ASSERT_GE(mServices.mLog.size(), 2u);
+    EXPECT_EQ(mServices.mLog[0], "wait");
+    EXPECT_EQ(mServices.mLog[1], "destroy 100 0");
+    EXPECT_EQ(cSlotMachineHuge::GetHugeScreen(), -1);
+}
+
+TEST_F(SlotMachineHugeTest, FunctionsAndCostsOutsideTheBankAndItsEightBitsAreRefused) {
+    const struct {
+        int32_t mFunction;
+        int32_t mCost;
+        bool mTaken;
+        int32_t mHundreds;
+    } cases[] = {{19, 25500, true, 255}, {19, 25600, false, 0}, {19, 30000, false, 0}, {20, 100, false, 0},
+                 {31, 100, false, 0},    {2, -100, false, 0}};
+    for (const auto& c : cases) {
+        cSlotMachineHuge* part = MakePart(c.mFunction, c.mCost);
+        ASSERT_NE(part, nullptr);
+        EXPECT_EQ(part->IsRegistered(), c.mTaken) << c.mFunction << " " << c.mCost;
+        EXPECT_EQ(part->CanPlay(), c.mTaken) << c.mFunction << " " << c.mCost;
+        EXPECT_EQ(part->GetCostHundreds(), c.mHundreds) << c.mFunction << " " << c.mCost;
+        EXPECT_EQ(mHugeItems.back()->Finalise(), c.mTaken) << c.mFunction << " " << c.mCost;
+    }
+    EXPECT_FALSE(GetSlotMachineBank().Configure(20, true, true, 0, 0));
+    EXPECT_FALSE(GetSlotMachineBank().Configure(-1, true, true, 0, 0));
+    EXPECT_TRUE(GetSlotMachineBank().Configure(19, false, false, 3, 77));
+    cSlotMachineHuge* configured = GetSlotMachineBank().GetEntry(19);
+    ASSERT_NE(configured, nullptr);
+    EXPECT_FALSE(configured->CanPlay());
+    EXPECT_EQ(configured->GetCostHundreds(), 0);
+    EXPECT_EQ(configured->GetFunction(), 3);
+    EXPECT_EQ(configured->GetDisplayName(), 77);
+    EXPECT_EQ(configured->GetHiddenMeshMask(), 0xBu) << "the off screen of a part that takes no presses";
+}
+
+TEST_F(SlotMachineHugeTest, OnlyTheAttractPartIsAlwaysEnabledAndPlaysTheAttractSound) {
+    cStringName audio;
+    audio.Set("HugePoker");
+    cSlotMachineHuge* attract = MakePart(1);
+    cSlotMachineHuge* bet = MakePart(14);
+    ASSERT_NE(attract, nullptr);
+    ASSERT_NE(bet, nullptr);
+    for (auto& item : mHugeItems)
+        if (item) item->mAudioItemName = &audio;
+    for (cSlotMachineHuge* part : {attract, bet}) {
+        part->GetOwner()->mTransform->mFlag |= SLOT_FLAG_BUSY;
+        part->GetOwner()->GetDynamicTransform()->mFlag3 |= SLOT_FLAG3_MESH_REFRESH;
+        part->Update(0.0f);
+    }
+    EXPECT_TRUE(attract->CanPlay());
+    EXPECT_FALSE(bet->CanPlay());
+    mServices.mLog.clear();
+    mServices.mNow += 2.0f;
+    attract->Update(0.0f);
+    bet->Update(0.0f);
+    EXPECT_EQ(mServices.Count("audio HugePokerAttract"), 1);
+    attract->Update(0.0f);
+    EXPECT_EQ(mServices.Count("audio HugePokerAttract"), 1) << "not again within the time gap";
+    for (auto& item : mHugeItems)
+        if (item) item->mAudioItemName = nullptr;
+}
+
+TEST_F(SlotMachineHugeTest, SmashingAnyPartDropsFiveHundredOnceAndBreaksEveryPart) {
+    cSlotMachineHuge* screen = MakePart(1);
+    cSlotMachineHuge* hit = MakePart(9);
+    cSlotMachineHuge* stand = MakePart(10);
+    ASSERT_TRUE(screen && hit && stand);
+    hit->Expire();
+    hit->Expire();
+    EXPECT_EQ(mServices.mDrops, std::vector<int32_t>{-5});
+    EXPECT_EQ(mServices.Count("audio EconomyUniqueDestruction"), 1);
+    EXPECT_EQ(mServices.Count("audio SlotEnter"), 1);
+    for (cSlotMachineHuge* part : {screen, hit, stand}) {
+        EXPECT_TRUE(part->HasFlag(cSlotMachineHuge::DESTROYED));
+        EXPECT_EQ(part->GetHiddenMeshMask(), 0x803u);
+    }
+    screen->Expire();
+    EXPECT_EQ(mServices.mDrops, std::vector<int32_t>{-5}) << "the other parts drop nothing";
+}
+
+TEST_F(SlotMachineHugeTest, APartLeavesTheBankWhateverItsFunction) {
+    cSlotMachineHuge* zero = MakePart(0);
+    cSlotMachineHuge* seven = MakePart(7);
+    ASSERT_TRUE(zero && seven);
+    EXPECT_EQ(GetSlotMachineBank().GetEntry(0), zero);
+    for (cSlotMachineHuge* part : {zero, seven}) {
+        cDynamicProp* prop = part->GetOwner();
+        prop->mModelInstance = nullptr;
+        mProps.erase(std::find(mProps.begin(), mProps.end(), prop));
+        ASSERT_TRUE(mManager->DestroyPropByPointer(prop));
+    }
+    EXPECT_EQ(GetSlotMachineBank().GetEntry(0), nullptr);
+    EXPECT_EQ(GetSlotMachineBank().GetEntry(7), nullptr);
+    GetSlotMachineBank().DestroyAll();  // touches no freed part
 }
 
 }  // namespace
