@@ -13,6 +13,8 @@
 #include "source/common/ai/environmentmanager/door.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/portableprop.h"
+#include "source/common/ai/environmentmanager/slotmachine.h"
+#include "source/common/ai/environmentmanager/slotmachinehuge.h"
 #include "source/common/ai/environmentmanager/tests/testgameobject.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
@@ -34,6 +36,9 @@ enum eReader : uint8_t {
     READER_PORTABLE_SAVE = 9,  // a portable prop's part mask, part count, break generation and mesh (4 x 4)
     READER_DOOR_SYNC = 10,  // a door's replicated state as a peer sends it
     READER_COMBO_STATION_STATE = 11,  // a station kind (1 byte), then the prop on its slot as a save or peer sends it
+    READER_SLOT_MACHINE_SAVE = 12,  // a slot machine's attachment list and its byte of payouts and flags
+    // the casino logic's Configure of a huge machine part: index, enabled, use cost, function (a byte each), value (4)
+    READER_HUGE_CONFIGURE = 13,
     NUM_READERS
 };
 
@@ -44,6 +49,9 @@ constexpr int32_t HELD_CHILD_ID = 0x201;
 constexpr int32_t PORTABLE_ID = 0x300;
 constexpr int32_t PORTABLE_MESHES = 4;
 constexpr int32_t FIRST_STATION_ID = 0x400;  // a workbench, a blender and a stove
+constexpr int32_t SLOT_MACHINE_ID = 0x500;
+constexpr int32_t FIRST_HUGE_PART_ID = 0x510;  // the huge machine's parts of functions 1, 2 and 19
+constexpr int32_t HUGE_PART_FUNCTIONS[3] = {1, 2, 19};
 
 class cPropsWorld {
 public:
@@ -156,6 +164,51 @@ private:
     cDoorPlacement mPlacement;
     cDynamicProp* mProp = nullptr;
     std::unique_ptr<cDoor> mDoor;
+};
+
+// A slot machine of the world, and the three parts of a huge machine standing in its bank.
+class cSlotMachineRig {
+public:
+    explicit cSlotMachineRig(cEnvironmentManager& manager) {
+        mItem.mPayoutCount = 5;
+        mMachineProp = Make(manager, SLOT_MACHINE_ID, &mItem);
+        mMachine = std::make_unique<cSlotMachine>(mMachineProp);
+        mMachineProp->SetExtension(mMachine.get());
+        for (int32_t i = 0; i < 3; ++i) {
+            mHugeItems[i].mFunction = HUGE_PART_FUNCTIONS[i];
+            mHugeItems[i].mCost = 1000;
+            cDynamicProp* prop = Make(manager, FIRST_HUGE_PART_ID + i, &mHugeItems[i]);
+            prop->mModelInstance = &mInstance;
+            mParts[i] = std::make_unique<cSlotMachineHuge>(prop);
+            prop->SetExtension(mParts[i].get());
+            mParts[i]->Update(0.0f);  // takes its bank entry
+        }
+    }
+    ~cSlotMachineRig() {
+        for (auto& part : mParts) {
+            part->GetOwner()->mModelInstance = nullptr;
+            part->GetOwner()->SetExtension(nullptr);
+        }
+        mMachineProp->SetExtension(nullptr);
+    }
+    cSlotMachine& Machine() { return *mMachine; }
+    cSlotMachineHuge& Part(int32_t index) { return *mParts[index]; }
+
+private:
+    static cDynamicProp* Make(cEnvironmentManager& manager, int32_t id, const cBaseItem* item) {
+        tDynamicPropParams params;
+        params.mName = "Casino";
+        cDynamicProp* prop = manager.CreateDynamicProp(params);
+        prop->mTransform->mInstanceId = id;
+        prop->SetItemDefinition(item);
+        return prop;
+    }
+    cSlotMachineItem mItem;
+    cSlotMachineHugeItem mHugeItems[3];
+    cInstModel mInstance;
+    cDynamicProp* mMachineProp = nullptr;
+    std::unique_ptr<cSlotMachine> mMachine;
+    std::unique_ptr<cSlotMachineHuge> mParts[3];
 };
 
 }  // namespace fuzzprops

@@ -23,12 +23,18 @@ constexpr uint32_t MeshHash(const char* name) { return HashName(name); }
 
 // The machine's model meshes and the mask bits that hide them.
 constexpr tSlotMeshEntry MESH_TABLE[] = {
-    {MeshHash("slot_screen_dynamicShape"), 0x1},   {MeshHash("slot_screen_staticShape"), 0x2},
-    {MeshHash("slot_screen_staticWinShape"), 0x400}, {MeshHash("slot_screen_staticOffShape"), 0x800},
-    {MeshHash("slot_machineShape"), 0x4},          {MeshHash("slot_buttonsShape"), 0x4},
-    {MeshHash("slot_extraShape"), 0x4},            {MeshHash("slot_logo_dmgShape"), 0x8},
-    {MeshHash("slot_screen_static_dmgShape"), 0x100}, {MeshHash("slot_logoShape"), 0x10},
-    {MeshHash("LOD_slot_machineShape"), 0x20},     {MeshHash("LOD_slot_logo_dmgShape"), 0x40},
+    {MeshHash("slot_screen_dynamicShape"), 0x1},
+    {MeshHash("slot_screen_staticShape"), 0x2},
+    {MeshHash("slot_screen_staticWinShape"), 0x400},
+    {MeshHash("slot_screen_staticOffShape"), 0x800},
+    {MeshHash("slot_machineShape"), 0x4},
+    {MeshHash("slot_buttonsShape"), 0x4},
+    {MeshHash("slot_extraShape"), 0x4},
+    {MeshHash("slot_logo_dmgShape"), 0x8},
+    {MeshHash("slot_screen_static_dmgShape"), 0x100},
+    {MeshHash("slot_logoShape"), 0x10},
+    {MeshHash("LOD_slot_machineShape"), 0x20},
+    {MeshHash("LOD_slot_logo_dmgShape"), 0x40},
     {MeshHash("LOD_slot_logoShape"), 0x80},
 };
 constexpr int32_t MESH_TABLE_COUNT = static_cast<int32_t>(sizeof(MESH_TABLE) / sizeof(MESH_TABLE[0]));
@@ -112,25 +118,16 @@ bool IsSafeSlotFileName(const char* name) {
 
 // ---- cSlotMachine ----
 
-cSlotMachine::cSlotMachine(cDynamicProp* owner) : cDynamicPropExtension(owner, TYPE_ID) { Reset(); }
+cSlotMachine::cSlotMachine(cDynamicProp* owner) : cSlotMachineBase(owner, TYPE_ID) { Reset(); }
 
 cSlotMachine::~cSlotMachine() {
     ReleaseSoundBanks();
     CloseScreen();
-    mAttachSlot.Clear();
 }
 
 const cSlotMachineItem* cSlotMachine::GetItemDefinition() const {
     const cBaseItem* item = mOwnerProp != nullptr ? mOwnerProp->mItemDef : nullptr;
     return item != nullptr && IsSlotMachineItem(item) ? static_cast<const cSlotMachineItem*>(item) : nullptr;
-}
-
-const char* cSlotMachine::GetMachineName() const {
-    const cSlotMachineItem* item = GetItemDefinition();
-    const char* name = item != nullptr ? item->GetName() : nullptr;
-    if (IsSafeSlotFileName(name)) return name;
-    if (name != nullptr) dbLog("slot machine: the item name \"%s\" names no front-end file\n", name);
-    return nullptr;
 }
 
 void cSlotMachine::Reset() {
@@ -175,13 +172,9 @@ bool cSlotMachine::OwnsScreen() const {
 }
 
 uint64_t cSlotMachine::GetHiddenMeshMask() const {
-    uint64_t mask = MASK_NEAR;
-    if (mOwnerProp->mTransform != nullptr) {
-        const COORD3 view = GetSlotMachineServices().GetViewPosition();
-        const COORD3& at = mOwnerProp->mTransform->mPosition;
-        const float dx = at.x - view.x, dy = at.y - view.y, dz = at.z - view.z;
-        if (dx * dx + dy * dy + dz * dz > FAR_DISTANCE_SQ) mask = MASK_FAR;
-    }
+    // Exactly 15 units away still counts as near.
+    uint64_t mask =
+        DistanceSquaredTo(GetSlotMachineServices().GetViewPosition()) > FAR_DISTANCE_SQ ? MASK_FAR : MASK_NEAR;
     const cSlotMachineItem* item = GetItemDefinition();
     if (HasFlag(DISABLED)) return mask | MASK_DISABLED;
     if (item != nullptr && item->mPoweredByZovuzir && !GetSlotMachineServices().IsZovuzirPowerOn())
@@ -309,10 +302,7 @@ void cSlotMachine::UpdateSound(float seconds) {
     if (phase != services.GetPropSoundPhase()) return;
     mOwnerProp->UpdateFlyAudio(seconds);
     if (HasFlag(DISABLED) || !CanPlay() || mOwnerProp->mTransform == nullptr) return;
-    const COORD3 listener = services.GetListenerPosition();
-    const COORD3& at = mOwnerProp->mTransform->mPosition;
-    const float dx = at.x - listener.x, dy = at.y - listener.y, dz = at.z - listener.z;
-    const float distance = dx * dx + dy * dy + dz * dz;
+    const float distance = DistanceSquaredTo(services.GetListenerPosition());
     const float load = services.GetLoadDistanceSq();
     const float ambient = services.GetAmbientDistanceSq();
     char bank[SLOT_NAME_MAX + 16];
@@ -419,7 +409,8 @@ void cSlotMachine::Expire() {
 
 bool cSlotMachine::SerializeChildren(cSerializeStream& stream, uint32_t& cursor, int32_t argument) {
     if (!cDynamicPropExtension::SerializeChildren(stream, cursor, argument)) return false;
-    uint8_t packed = static_cast<uint8_t>(GetPayoutsLeft() * 4 + (HasFlag(PAYOUTS_SET) ? 2 : 0) + (HasFlag(DISABLED) ? 1 : 0));
+    uint8_t packed =
+        static_cast<uint8_t>(GetPayoutsLeft() * 4 + (HasFlag(PAYOUTS_SET) ? 2 : 0) + (HasFlag(DISABLED) ? 1 : 0));
     if (!SerializeU8(stream, cursor, packed)) return false;
     SetFlag(DISABLED, (packed & 0x1) != 0);
     SetFlag(PAYOUTS_SET, (packed & 0x2) != 0);
@@ -490,16 +481,33 @@ void cSlotMachine::DetachZombie() {
     mZombieCollisionPending = false;
 }
 
-void cSlotMachine::Render(void* passes, int32_t passMask, float seconds) {
-    const bool screen = HasFlag(SCREEN_ACTIVE);
-    if (screen) GetSlotMachineServices().PushScreenTexture(FIRST_SCREEN_VIEWPORT + GetScreenSlot());
+// ---- cSlotMachineBase ----
+
+void cSlotMachineBase::Render(void* passes, int32_t passMask, float seconds) {
+    const int32_t viewport = GetScreenViewport();
+    if (viewport >= 0) GetSlotMachineServices().PushScreenTexture(viewport);
     mOwnerProp->Render(passes, passMask, seconds);
-    if (screen) GetSlotMachineServices().PopScreenTexture();
+    if (viewport >= 0) GetSlotMachineServices().PopScreenTexture();
 }
 
-void cSlotMachine::PrepareRender(float seconds, void* passData) {
-    const bool screen = HasFlag(SCREEN_ACTIVE);
-    if (screen) GetSlotMachineServices().PushScreenTexture(FIRST_SCREEN_VIEWPORT + GetScreenSlot());
+void cSlotMachineBase::PrepareRender(float seconds, void* passData) {
+    const int32_t viewport = GetScreenViewport();
+    if (viewport >= 0) GetSlotMachineServices().PushScreenTexture(viewport);
     mOwnerProp->PrepareRender(seconds, passData);
-    if (screen) GetSlotMachineServices().PopScreenTexture();
+    if (viewport >= 0) GetSlotMachineServices().PopScreenTexture();
+}
+
+const char* cSlotMachineBase::GetSafeItemName() const {
+    const cBaseItem* item = mOwnerProp->mItemDef;
+    const char* name = item != nullptr ? item->GetName() : nullptr;
+    if (IsSafeSlotFileName(name)) return name;
+    if (name != nullptr) dbLog("%s: the item name \"%s\" names no front-end file\n", GetTypeName(), name);
+    return nullptr;
+}
+
+float cSlotMachineBase::DistanceSquaredTo(const COORD3& point) const {
+    if (mOwnerProp->mTransform == nullptr) return 0.0f;
+    const COORD3& at = mOwnerProp->mTransform->mPosition;
+    const float dx = at.x - point.x, dy = at.y - point.y, dz = at.z - point.z;
+    return dx * dx + dy * dy + dz * dz;
 }

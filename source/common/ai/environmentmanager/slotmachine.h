@@ -32,16 +32,16 @@ constexpr int32_t SLOT_NAME_MAX = 48;
 bool IsSafeSlotFileName(const char* name);
 
 // The owner prop's bits the machines use.
-inline constexpr uint32_t SLOT_FLAG_BUSY = 0x4000000;          // mFlag: takes no plays
-inline constexpr uint32_t SLOT_FLAG_SPINNING = 0x8000000;      // mFlag: dynamic lighting forced
-inline constexpr uint32_t SLOT_FLAG_MACHINE = 0x10000000;      // mFlag
-inline constexpr uint32_t SLOT_FLAG2_SCREEN = 0x10000;         // mFlag2
-inline constexpr uint32_t SLOT_FLAG3_MESH_REFRESH = 0x40;      // the dynamic record's third word
-inline constexpr uint32_t SLOT_REACTION_MONEY_MASK = 0x3FF;    // hundreds dropped when destroyed
-inline constexpr uint8_t SLOT_SPAWN_BIT_BLOCKED = 0x2;         // mSpawnBits bit 1
-inline constexpr uint32_t SLOT_RENDER_SELF_LIT = 0x800000;     // render flags: a self-lit material
-inline constexpr int32_t SLOT_MONEY_EFFECT = 15;               // keyed effect of a paying spin
-inline constexpr int32_t SLOT_FRONT_END_EVENT_VALUE = 3;       // a front-end event with a name and a value
+inline constexpr uint32_t SLOT_FLAG_BUSY = 0x4000000;        // mFlag: takes no plays
+inline constexpr uint32_t SLOT_FLAG_SPINNING = 0x8000000;    // mFlag: dynamic lighting forced
+inline constexpr uint32_t SLOT_FLAG_MACHINE = 0x10000000;    // mFlag
+inline constexpr uint32_t SLOT_FLAG2_SCREEN = 0x10000;       // mFlag2
+inline constexpr uint32_t SLOT_FLAG3_MESH_REFRESH = 0x40;    // the dynamic record's third word
+inline constexpr uint32_t SLOT_REACTION_MONEY_MASK = 0x3FF;  // hundreds dropped when destroyed
+inline constexpr uint8_t SLOT_SPAWN_BIT_BLOCKED = 0x2;       // mSpawnBits bit 1
+inline constexpr uint32_t SLOT_RENDER_SELF_LIT = 0x800000;   // render flags: a self-lit material
+inline constexpr int32_t SLOT_MONEY_EFFECT = 15;             // keyed effect of a paying spin
+inline constexpr int32_t SLOT_FRONT_END_EVENT_VALUE = 3;     // a front-end event with a name and a value
 
 // What the machines ask of the scene, the player, the front end, the audio and the network, which
 // are not the environment manager's own; neutral answers until those exist, and tests install their own.
@@ -114,9 +114,44 @@ struct tSlotScreen {
     const cSlotMachine* mOwner = nullptr;
 };
 
+// What both kinds of machine share: one attachment slot, and the screen's front-end texture bound as
+// "gSelfIllumTexture" around the prop's render steps while a screen shows.
+class cSlotMachineBase : public cDynamicPropExtension {
+public:
+    using cDynamicPropExtension::cDynamicPropExtension;
+    ~cSlotMachineBase() override { mAttachSlot.Clear(); }
+
+    void Render(void* passes, int32_t passMask, float seconds) override;
+    void PrepareRender(float seconds, void* passData) override;
+    int32_t GetNumAttachSlots() const override { return 1; }
+    tParentLink* GetAttachSlots() override { return &mAttachSlot; }
+    void AttachActor(int32_t, cGameActor* actor) override { mAttachSlot.mChild.SetActor(actor); }
+    void AttachProp(int32_t, cDynamicProp* prop) override { mAttachSlot.mChild.SetProp(prop); }
+    void AttachVehicle(int32_t, cDynamicPropExtension* vehicle) override {
+        mAttachSlot.mChild.SetGameObject(tObjectReference::KIND_VEHICLE, vehicle);
+    }
+    void AttachPushable(int32_t, cDynamicPropExtension* pushable) override {
+        mAttachSlot.mChild.SetGameObject(tObjectReference::KIND_PUSHABLE, pushable);
+    }
+    void DetachActor(int32_t) override { mAttachSlot.mChild.Clear(); }
+    void DetachProp(int32_t) override { mAttachSlot.mChild.Clear(); }
+    void DetachVehicle(int32_t) override { mAttachSlot.mChild.Clear(); }
+    void DetachPushable(int32_t) override { mAttachSlot.mChild.Clear(); }
+
+protected:
+    // The front-end viewport whose texture the screen mesh shows, -1 while no screen shows.
+    virtual int32_t GetScreenViewport() const = 0;
+    // The owner's item name when it may name the machine's pack and layout; null (logged) otherwise.
+    const char* GetSafeItemName() const;
+    // The squared distance from the owner to a point; 0 without a record.
+    float DistanceSquaredTo(const COORD3& point) const;
+
+    tParentLink mAttachSlot;
+};
+
 // cSlotMachine: the game object of a casino slot machine prop.
-class cSlotMachine : public cDynamicPropExtension {
-    GM_GAMEOBJECT_CLASS(cSlotMachine, cDynamicPropExtension, GAMEOBJECT_SLOT_MACHINE)
+class cSlotMachine : public cSlotMachineBase {
+    GM_GAMEOBJECT_CLASS(cSlotMachine, cSlotMachineBase, GAMEOBJECT_SLOT_MACHINE)
 
 public:
     static constexpr int32_t NUM_SCREEN_SLOTS = 4;
@@ -147,27 +182,11 @@ public:
 
     void Reset() override;
     void Update(float seconds) override;
-    void Render(void* passes, int32_t passMask, float seconds) override;
-    void PrepareRender(float seconds, void* passData) override;
     const char* GetTypeName() const override { return "SlotMachine"; }
     MATRIX44* GetRenderTransformBuffer() override { return mRenderTransforms; }
     int32_t GetRenderTransformCount() const override { return 4; }
     uint64_t GetHiddenMeshMask() const override;
     void Expire() override;
-    int32_t GetNumAttachSlots() const override { return 1; }
-    tParentLink* GetAttachSlots() override { return &mAttachSlot; }
-    void AttachActor(int32_t, cGameActor* actor) override { mAttachSlot.mChild.SetActor(actor); }
-    void AttachProp(int32_t, cDynamicProp* prop) override { mAttachSlot.mChild.SetProp(prop); }
-    void AttachVehicle(int32_t, cDynamicPropExtension* vehicle) override {
-        mAttachSlot.mChild.SetGameObject(tObjectReference::KIND_VEHICLE, vehicle);
-    }
-    void AttachPushable(int32_t, cDynamicPropExtension* pushable) override {
-        mAttachSlot.mChild.SetGameObject(tObjectReference::KIND_PUSHABLE, pushable);
-    }
-    void DetachActor(int32_t) override { mAttachSlot.mChild.Clear(); }
-    void DetachProp(int32_t) override { mAttachSlot.mChild.Clear(); }
-    void DetachVehicle(int32_t) override { mAttachSlot.mChild.Clear(); }
-    void DetachPushable(int32_t) override { mAttachSlot.mChild.Clear(); }
     bool CanChangeOwner() const override { return false; }
     bool SerializeChildren(cSerializeStream& stream, uint32_t& cursor, int32_t argument) override;
     void Release() override;
@@ -211,7 +230,10 @@ private:
     void PayOut(float now);
     void UpdateSound(float seconds);
     void BankName(char* out, int32_t size, bool ambient) const;
-    const char* GetMachineName() const;
+    const char* GetMachineName() const { return GetItemDefinition() != nullptr ? GetSafeItemName() : nullptr; }
+    int32_t GetScreenViewport() const override {
+        return HasFlag(SCREEN_ACTIVE) ? FIRST_SCREEN_VIEWPORT + GetScreenSlot() : -1;
+    }
 
     static inline tSlotScreen sScreenSlots[NUM_SCREEN_SLOTS];
     static inline int32_t sNextScreenSlot = 0;
@@ -223,7 +245,6 @@ private:
     float mScreenCloseTime = 0.0f;
     float mEffectStopTime = 0.0f;
     MATRIX44 mRenderTransforms[4];
-    tParentLink mAttachSlot;
     cZombieInfo* mAttachedZombie = nullptr;
     bool mAmbientBankLoaded = false;
     bool mZombieCollisionPending = false;

@@ -28,8 +28,8 @@ constexpr uint64_t MASK_STATIC = 0x809;
 // The name each function sends to the screen when its button is pressed; 0 and 1 (the screen and
 // the attract part) send the empty name.
 constexpr const char* BUTTON_NAMES[cSlotMachineBank::NUM_ENTRIES] = {
-    "",     "",         "Draw",        "Hold1", "Hold2", "Hold3", "Hold4", "Hold5", "Deal",   "Hit",
-    "Stand", "DoubleDown", "Category", "SubCategory", "Bet", "Spin", "Start", "Bet", "BetMax", "Spin",
+    "",      "",           "Draw",     "Hold1",       "Hold2", "Hold3", "Hold4", "Hold5", "Deal",   "Hit",
+    "Stand", "DoubleDown", "Category", "SubCategory", "Bet",   "Spin",  "Start", "Bet",   "BetMax", "Spin",
 };
 constexpr uint32_t ButtonName(int32_t function) { return HashName(BUTTON_NAMES[function]); }
 
@@ -89,27 +89,18 @@ bool cSlotMachineBank::Configure(int32_t index, bool enabled, bool useCost, int3
 
 // ---- cSlotMachineHuge ----
 
-cSlotMachineHuge::cSlotMachineHuge(cDynamicProp* owner) : cDynamicPropExtension(owner, TYPE_ID) { Reset(); }
+cSlotMachineHuge::cSlotMachineHuge(cDynamicProp* owner) : cSlotMachineBase(owner, TYPE_ID) { Reset(); }
 
 cSlotMachineHuge::~cSlotMachineHuge() {
     CloseScreen();
     // Whatever its function, the part leaves the bank, so that no entry names a freed part.
     if (mRegisteredIndex >= 0 && gBank.GetEntry(mRegisteredIndex) == this) gBank.RemoveEntry(mRegisteredIndex);
     mRegisteredIndex = -1;
-    mAttachSlot.Clear();
 }
 
 const cSlotMachineHugeItem* cSlotMachineHuge::GetItemDefinition() const {
     const cBaseItem* item = mOwnerProp != nullptr ? mOwnerProp->mItemDef : nullptr;
     return item != nullptr && IsSlotMachineHugeItem(item) ? static_cast<const cSlotMachineHugeItem*>(item) : nullptr;
-}
-
-const char* cSlotMachineHuge::GetMachineName() const {
-    const cSlotMachineHugeItem* item = GetItemDefinition();
-    const char* name = item != nullptr ? item->GetName() : nullptr;
-    if (IsSafeSlotFileName(name)) return name;
-    if (name != nullptr) dbLog("huge slot machine: the item name \"%s\" names no front-end file\n", name);
-    return nullptr;
 }
 
 void cSlotMachineHuge::SetFunction(int32_t function) {
@@ -201,7 +192,8 @@ void cSlotMachineHuge::LateSetup() {
     if (item->mFunction == ATTRACT_FUNCTION) {
         SetFlag(ENABLED, true);
     } else if (item->mFunction != 0) {
-        SetFlag(ENABLED, (transform->mFlag & SLOT_FLAG_BUSY) == 0 && (mOwnerProp->mSpawnBits & SLOT_SPAWN_BIT_BLOCKED) == 0);
+        SetFlag(ENABLED,
+                (transform->mFlag & SLOT_FLAG_BUSY) == 0 && (mOwnerProp->mSpawnBits & SLOT_SPAWN_BIT_BLOCKED) == 0);
     }
     RefreshMeshes();
 }
@@ -218,16 +210,14 @@ void cSlotMachineHuge::Update(float seconds) {
     const float now = services.GetElapsedSeconds();
     if (now <= mLastAttractTime + item->mAudioAttractTimeGap) return;
     mLastAttractTime = now;
-    const COORD3 listener = services.GetListenerPosition();
-    const COORD3& at = mOwnerProp->mTransform->mPosition;
-    const float dx = at.x - listener.x, dy = at.y - listener.y, dz = at.z - listener.z;
-    if (dx * dx + dy * dy + dz * dz > item->mAudioAttractRadius * item->mAudioAttractRadius) return;
+    if (DistanceSquaredTo(services.GetListenerPosition()) > item->mAudioAttractRadius * item->mAudioAttractRadius)
+        return;
     const char* audio = item->mAudioItemName != nullptr ? item->mAudioItemName->GetText() : nullptr;
     if (!IsSafeSlotFileName(audio)) return;
     char asset[SLOT_NAME_MAX + 16];
     std::snprintf(asset, sizeof(asset), "%sAttract", audio);
     const char* bigFile = item->mAudioFilename != nullptr ? item->mAudioFilename->GetText() : nullptr;
-    services.PostAudioEvent(asset, bigFile, at, nullptr, 0);
+    services.PostAudioEvent(asset, bigFile, mOwnerProp->mTransform->mPosition, nullptr, 0);
 }
 
 void cSlotMachineHuge::TryActivate(cGameActor* actor) {
@@ -299,18 +289,4 @@ void cSlotMachineHuge::Expire() {
     const COORD3 at = mOwnerProp->mTransform != nullptr ? mOwnerProp->mTransform->mPosition : COORD3(0.0f, 0.0f, 0.0f);
     services.PostAudioEvent("SlotEnter", nullptr, at, "SlotTheme", theme);
     services.PostAudioEvent("EconomyUniqueDestruction", nullptr, at, "SlotTheme", theme);
-}
-
-void cSlotMachineHuge::Render(void* passes, int32_t passMask, float seconds) {
-    const bool screen = HasFlag(SCREEN_PRESENT);
-    if (screen) GetSlotMachineServices().PushScreenTexture(SCREEN_VIEWPORT);
-    mOwnerProp->Render(passes, passMask, seconds);
-    if (screen) GetSlotMachineServices().PopScreenTexture();
-}
-
-void cSlotMachineHuge::PrepareRender(float seconds, void* passData) {
-    const bool screen = HasFlag(SCREEN_PRESENT);
-    if (screen) GetSlotMachineServices().PushScreenTexture(SCREEN_VIEWPORT);
-    mOwnerProp->PrepareRender(seconds, passData);
-    if (screen) GetSlotMachineServices().PopScreenTexture();
 }

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "source/common/ai/environmentmanager/dynamicprop.h"
-#include "source/common/ai/environmentmanager/dynamicpropextension.h"
+#include "source/common/ai/environmentmanager/slotmachine.h"
 
 class cSlotMachineHugeItem;
 
@@ -34,8 +34,8 @@ private:
 cSlotMachineBank& GetSlotMachineBank();
 
 // cSlotMachineHuge: the game object of one part of the giant machine.
-class cSlotMachineHuge : public cDynamicPropExtension {
-    GM_GAMEOBJECT_CLASS(cSlotMachineHuge, cDynamicPropExtension, GAMEOBJECT_SLOT_MACHINE_HUGE)
+class cSlotMachineHuge : public cSlotMachineBase {
+    GM_GAMEOBJECT_CLASS(cSlotMachineHuge, cSlotMachineBase, GAMEOBJECT_SLOT_MACHINE_HUGE)
 
 public:
     static constexpr int32_t SCREEN_VIEWPORT = 21;
@@ -57,25 +57,9 @@ public:
 
     void Reset() override;
     void Update(float seconds) override;
-    void Render(void* passes, int32_t passMask, float seconds) override;
-    void PrepareRender(float seconds, void* passData) override;
     const char* GetTypeName() const override { return "SlotMachineHuge"; }
     uint64_t GetHiddenMeshMask() const override;
     void Expire() override;
-    int32_t GetNumAttachSlots() const override { return 1; }
-    tParentLink* GetAttachSlots() override { return &mAttachSlot; }
-    void AttachActor(int32_t, cGameActor* actor) override { mAttachSlot.mChild.SetActor(actor); }
-    void AttachProp(int32_t, cDynamicProp* prop) override { mAttachSlot.mChild.SetProp(prop); }
-    void AttachVehicle(int32_t, cDynamicPropExtension* vehicle) override {
-        mAttachSlot.mChild.SetGameObject(tObjectReference::KIND_VEHICLE, vehicle);
-    }
-    void AttachPushable(int32_t, cDynamicPropExtension* pushable) override {
-        mAttachSlot.mChild.SetGameObject(tObjectReference::KIND_PUSHABLE, pushable);
-    }
-    void DetachActor(int32_t) override { mAttachSlot.mChild.Clear(); }
-    void DetachProp(int32_t) override { mAttachSlot.mChild.Clear(); }
-    void DetachVehicle(int32_t) override { mAttachSlot.mChild.Clear(); }
-    void DetachPushable(int32_t) override { mAttachSlot.mChild.Clear(); }
 
     const cSlotMachineHugeItem* GetItemDefinition() const;
     bool CanPlay() const;
@@ -107,14 +91,14 @@ public:
 private:
     void SetFlag(uint32_t bit, bool on) { mHugeFlags = on ? (mHugeFlags | bit) : (mHugeFlags & ~bit); }
     void LateSetup();
-    const char* GetMachineName() const;
+    const char* GetMachineName() const { return GetItemDefinition() != nullptr ? GetSafeItemName() : nullptr; }
+    int32_t GetScreenViewport() const override { return HasFlag(SCREEN_PRESENT) ? SCREEN_VIEWPORT : -1; }
 
     static inline int32_t sHugeScreen = -1;
 
     cScene* mScene = nullptr;
     uint32_t mHugeFlags = ENABLED;
     float mLastAttractTime = 0.0f;
-    tParentLink mAttachSlot;
     int32_t mRegisteredIndex = -1;
     int32_t mDisplayName = 0;  // the bank entry this part took, whatever its function
 };

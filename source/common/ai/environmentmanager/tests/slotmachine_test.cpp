@@ -345,8 +345,8 @@ TEST_F(SlotMachineTest, TheSavedByteRoundTripsDisabledPayoutsAndTheirSetBitOnly)
     mItem->mPayoutCount = 0;
     cSlotMachine* copy = MakeMachine();
     ASSERT_NE(copy, nullptr);
-    const uint32_t otherBits = copy->GetSlotFlags() & ~(cSlotMachine::DISABLED | cSlotMachine::PAYOUTS_SET |
-                                                          cSlotMachine::PAYOUTS_MASK);
+    const uint32_t otherBits =
+        copy->GetSlotFlags() & ~(cSlotMachine::DISABLED | cSlotMachine::PAYOUTS_SET | cSlotMachine::PAYOUTS_MASK);
     cSaveStream reading = cSaveStream::Reading(area, size);
     cursor = 0;
     ASSERT_TRUE(copy->SerializeChildren(reading, cursor, 0));
@@ -381,7 +381,8 @@ TEST_F(SlotMachineTest, SoundBanksLoadInLowerCaseNearTheListenerWithHysteresis) 
 
 TEST_F(SlotMachineTest, ItemNamesThatAreNotPlainNamesMakeNoFiles) {
     EXPECT_TRUE(IsSafeSlotFileName("slots_lucky-7"));
-    for (const char* bad : {"", "../x", "a/b", "a\\b", "a b", "a%s", "a.b"}) EXPECT_FALSE(IsSafeSlotFileName(bad)) << bad;
+    for (const char* bad : {"", "../x", "a/b", "a\\b", "a b", "a%s", "a.b"})
+        EXPECT_FALSE(IsSafeSlotFileName(bad)) << bad;
     EXPECT_TRUE(IsSafeSlotFileName(std::string(SLOT_NAME_MAX, 'a').c_str()));
     EXPECT_FALSE(IsSafeSlotFileName(std::string(SLOT_NAME_MAX + 1, 'a').c_str()));
 
@@ -464,8 +465,8 @@ TEST_F(SlotMachineHugeTest, FunctionsAndCostsOutsideTheBankAndItsEightBitsAreRef
         int32_t mCost;
         bool mTaken;
         int32_t mHundreds;
-    } cases[] = {{19, 25500, true, 255}, {19, 25600, false, 0}, {19, 30000, false, 0}, {20, 100, false, 0},
-                 {31, 100, false, 0},    {2, -100, false, 0}};
+    } cases[] = {{19, 25500, true, 255}, {19, 25600, false, 0}, {19, 30000, false, 0},
+                 {20, 100, false, 0},    {31, 100, false, 0},   {2, -100, false, 0}};
     for (const auto& c : cases) {
         cSlotMachineHuge* part = MakePart(c.mFunction, c.mCost);
         ASSERT_NE(part, nullptr);
