@@ -11,6 +11,7 @@
 
 #include "library/renderlib/common/model.h"
 #include "library/systemlib/common/hash.h"
+#include "source/common/ai/environmentmanager/environmenthandlers.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/savestream.h"
@@ -298,6 +299,9 @@ TEST_F(SlotMachineTest, TheLookFollowsDistanceThenStateAndHidesTheMatchingMeshes
     mServices.mPower = false;
     EXPECT_FALSE(machine->CanPlay());
     EXPECT_EQ(machine->GetHiddenMeshMask(), 0xE0u | 0x593u);
+    // The power switch refreshes every machine at once: the off screen shows.
+    RefreshSlotMachinePower(*mManager);
+    EXPECT_EQ(mInstances.back()->mHiddenMeshes & 0xF, 0b0111u);
     machine->SetDisabled(true);
     EXPECT_EQ(machine->GetHiddenMeshMask(), 0xE0u | 0xC93u);
 }
