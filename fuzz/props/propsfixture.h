@@ -174,6 +174,7 @@ public:
         mMachineProp = Make(manager, SLOT_MACHINE_ID, &mItem);
         mMachine = std::make_unique<cSlotMachine>(mMachineProp);
         mMachineProp->SetExtension(mMachine.get());
+        mMachineProp->mTransform->mInstanceId = SLOT_MACHINE_ID;  // the machine's reset cleared it
         for (int32_t i = 0; i < 3; ++i) {
             mHugeItems[i].mFunction = HUGE_PART_FUNCTIONS[i];
             mHugeItems[i].mCost = 1000;

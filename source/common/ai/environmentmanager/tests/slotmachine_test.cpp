@@ -437,6 +437,8 @@ TEST_F(SlotMachineHugeTest, APressChargesWholeHundredsBeforeTheEventAndSendsTheF
     EXPECT_EQ(mServices.Count("show 100 0 21"), 1);
     EXPECT_EQ(mServices.ValueOf(HashName("Spin")), 250);
     EXPECT_EQ(mServices.ValueOf(HashName("SlotTheme")), 7);
+    EXPECT_EQ(spin->GetHiddenMeshMask(), 0x809u) << "the part sees the screen on its next frame";
+    spin->Update(0.0f);
     EXPECT_EQ(spin->GetHiddenMeshMask(), 0x80Au);
 
     // A remote press only opens the screen; every part shares it.
