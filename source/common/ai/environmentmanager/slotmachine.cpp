@@ -9,10 +9,16 @@
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/avmanager/avmanager.h"
+#include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/itemclassqueries.h"
 #include "source/common/ai/environmentmanager/savestream.h"
+#include "source/common/ai/handlerservices.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
+#include "source/common/core/broadcastevents.h"
+#include "source/common/core/scene.h"
 
 namespace {
 
@@ -65,6 +71,32 @@ void SetSlotMachineServices(cSlotMachineServices* services) {
 cSlotMachineServices& GetSlotMachineServices() { return *gServices; }
 
 void cSlotMachineServices::WaitForAllDrawsFinished() { cDrawRender::WaitForAllDrawsFinished(); }
+
+float cSlotMachineServices::GetElapsedSeconds(const cDynamicProp& machine) {
+    return machine.mScene != nullptr ? machine.mScene->GetElapsedSeconds() : 0.0f;
+}
+
+void cSlotMachineServices::AwardPlayerMoney(cDynamicProp& machine, cGameActor* actor, int32_t amount) {
+    cAIManager* ai = machine.mScene != nullptr ? machine.mScene->GetAIManager() : nullptr;
+    if (ai != nullptr) ai->GetHandlerServices().AwardPlayerMoney(actor, amount, 0);
+}
+
+void cSlotMachineServices::PlayMoneyReaction(cDynamicProp& machine, int32_t hundreds, bool casino) {
+    cAIManager* ai = machine.mScene != nullptr ? machine.mScene->GetAIManager() : nullptr;
+    cAVManager* av = ai != nullptr ? ai->GetAVManager() : nullptr;
+    if (av != nullptr)
+        av->PlayMoneyReaction(&machine, hundreds, true, casino ? cAVManager::PAYOUT_CASINO : cAVManager::PAYOUT_BILLS);
+}
+
+void cSlotMachineServices::SendMachineActivate(cGameActor* actor, cDynamicProp& machine) {
+    cAIManager* ai = machine.mScene != nullptr ? machine.mScene->GetAIManager() : nullptr;
+    cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr;
+    if (broadcasts == nullptr) return;
+    cMachineActivateBroadcastEvent event;
+    event.mActor = actor;
+    event.mProp = &machine;
+    broadcasts->Broadcast(event, "slotmachine", __LINE__);
+}
 
 // ---- Shared helpers ----
 
@@ -236,7 +268,7 @@ void cSlotMachine::Update(float seconds) {
         }
         if (HasFlag(DISABLED) || services.WantsToLeaveProp(*mAttachedZombie)) DetachZombie();
     }
-    const float now = services.GetElapsedSeconds();
+    const float now = services.GetElapsedSeconds(*mOwnerProp);
     // A spin ends after its time; one that got no screen of its own ends without taking one down.
     if (HasFlag(SCREEN_ACTIVE) && now > mScreenCloseTime) EndSpin(now);
     if (mEffectStopTime > 0.0f && now > mEffectStopTime) {
@@ -386,9 +418,9 @@ void cSlotMachine::Activate(cGameActor* actor) {
         services.SendScreenValue(screen, HashName("BeginSpin"), GetPayoutsLeft() != 0 ? 1 : 0);
     }
     // With or without a screen the spin runs its time, so the machine never stays spinning.
-    mScreenCloseTime = services.GetElapsedSeconds() + SPIN_SECONDS;
+    mScreenCloseTime = services.GetElapsedSeconds(*mOwnerProp) + SPIN_SECONDS;
     mOwnerProp->mTransform->mFlag |= SLOT_FLAG_BUSY;
-    services.AwardPlayerMoney(actor, -item->mCost);
+    services.AwardPlayerMoney(*mOwnerProp, actor, -item->mCost);
     SetFlag(SHOW_WIN, GetPayoutsLeft() != 0);
 }
 

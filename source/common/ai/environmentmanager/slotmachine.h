@@ -49,7 +49,8 @@ class cSlotMachineServices {
 public:
     virtual ~cSlotMachineServices() = default;
     // ---- Scene and player ----
-    virtual float GetElapsedSeconds() { return 0.0f; }
+    // The scene clock of the machine's prop.
+    virtual float GetElapsedSeconds(const cDynamicProp& machine);
     virtual COORD3 GetViewPosition() { return COORD3(0.0f, 0.0f, 0.0f); }
     virtual COORD3 GetListenerPosition() { return COORD3(0.0f, 0.0f, 0.0f); }
     // The player data tracker's money, health and Zovuzir power flag.
@@ -67,11 +68,13 @@ public:
     virtual int32_t CountGamblingAttributes() { return 0; }
     virtual float SumGamblingBonus() { return 0.0f; }
     // ---- Money and network ----
-    virtual void AwardPlayerMoney(cGameActor*, int32_t) {}
+    // The money manager's award (negative: a charge); it does nothing for a remote actor.
+    virtual void AwardPlayerMoney(cDynamicProp& machine, cGameActor* actor, int32_t amount);
     // Bills at the prop: casino winnings or plain hundred-dollar bills.
-    virtual void PlayMoneyReaction(cDynamicProp&, int32_t, bool) {}
+    virtual void PlayMoneyReaction(cDynamicProp& machine, int32_t hundreds, bool casino);
     virtual void SetPropNetworkClaim(cDynamicProp&, int32_t, int32_t, bool) {}
-    virtual void SendMachineActivate(cGameActor*, cDynamicProp&) {}
+    // "MachineActivate" (type 90) with the actor and the machine's prop, to every machine.
+    virtual void SendMachineActivate(cGameActor* actor, cDynamicProp& machine);
     // ---- Front end: packs, screens (handles, -1 for none) and layers ----
     virtual void LoadPack(const char*, bool) {}
     virtual void UnloadPack(uint32_t) {}

@@ -207,7 +207,7 @@ void cSlotMachineHuge::Update(float seconds) {
     if (item == nullptr || mScene == nullptr || !IsRegistered() || GetFunction() != ATTRACT_FUNCTION ||
         mOwnerProp->mTransform == nullptr)
         return;
-    const float now = services.GetElapsedSeconds();
+    const float now = services.GetElapsedSeconds(*mOwnerProp);
     if (now <= mLastAttractTime + item->mAudioAttractTimeGap) return;
     mLastAttractTime = now;
     if (DistanceSquaredTo(services.GetListenerPosition()) > item->mAudioAttractRadius * item->mAudioAttractRadius)
@@ -229,7 +229,7 @@ void cSlotMachineHuge::TryActivate(cGameActor* actor) {
     const int32_t cost = GetCostHundreds() * 100;
     if (services.GetPlayerMoney() < cost) return;
     // The pressing machine alone pays, before the event goes to every peer.
-    services.AwardPlayerMoney(actor, -cost);
+    services.AwardPlayerMoney(*mOwnerProp, actor, -cost);
     services.SendMachineActivate(actor, *mOwnerProp);
 }
 

@@ -26,7 +26,7 @@ namespace {
 // What the machines asked of the game, in order, with a scripted clock and player.
 class cRecordingSlotServices : public cSlotMachineServices {
 public:
-    float GetElapsedSeconds() override { return mNow; }
+    float GetElapsedSeconds(const cDynamicProp&) override { return mNow; }
     COORD3 GetViewPosition() override { return mView; }
     COORD3 GetListenerPosition() override { return mView; }
     int32_t GetPlayerMoney() override { return mMoney; }
@@ -34,7 +34,7 @@ public:
     bool IsZovuzirPowerOn() override { return mPower; }
     int32_t GetLocalControllerSlot() override { return mController; }
     int32_t CountGamblingAttributes() override { return mAttributes; }
-    void AwardPlayerMoney(cGameActor*, int32_t amount) override { mMoneyTaken.push_back(amount); }
+    void AwardPlayerMoney(cDynamicProp&, cGameActor*, int32_t amount) override { mMoneyTaken.push_back(amount); }
     void PlayMoneyReaction(cDynamicProp&, int32_t hundreds, bool casino) override {
         mDrops.push_back(casino ? hundreds : -hundreds);
     }
