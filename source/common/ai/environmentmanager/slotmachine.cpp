@@ -132,7 +132,8 @@ int32_t FindSlotMesh(const cDynamicProp& owner, uint32_t nameHash) {
 void DropPendingSlotMoney(cDynamicProp& owner) {
     const int32_t hundreds = static_cast<int32_t>(owner.mReaction & SLOT_REACTION_MONEY_MASK);
     if (hundreds == 0) return;
-    GetSlotMachineServices().PlayMoneyReaction(owner, hundreds, false);
+    // The same bills every destroyed prop drops.
+    GetDynamicPropServices().PlayMoneyReaction(owner, hundreds);
     owner.mReaction &= ~SLOT_REACTION_MONEY_MASK;
 }
 

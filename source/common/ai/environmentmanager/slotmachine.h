@@ -70,7 +70,7 @@ public:
     // ---- Money and network ----
     // The money manager's award (negative: a charge); it does nothing for a remote actor.
     virtual void AwardPlayerMoney(cDynamicProp& machine, cGameActor* actor, int32_t amount);
-    // Bills at the prop: casino winnings or plain hundred-dollar bills.
+    // Bills at the prop: casino winnings (a paying spin) or plain hundred-dollar bills.
     virtual void PlayMoneyReaction(cDynamicProp& machine, int32_t hundreds, bool casino);
     virtual void SetPropNetworkClaim(cDynamicProp&, int32_t, int32_t, bool) {}
     // "MachineActivate" (type 90) with the actor and the machine's prop, to every machine.

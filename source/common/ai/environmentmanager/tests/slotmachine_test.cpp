@@ -99,12 +99,21 @@ public:
     std::vector<tValue> mValues;
 };
 
+// The bills of a destroyed prop, recorded beside the machine's own drops (as negative hundreds).
+class cRecordingMoneyServices : public cDynamicPropServices {
+public:
+    explicit cRecordingMoneyServices(std::vector<int32_t>& drops) : mDrops(drops) {}
+    void PlayMoneyReaction(cDynamicProp&, int32_t money) override { mDrops.push_back(-money); }
+    std::vector<int32_t>& mDrops;
+};
+
 class SlotMachineTest : public ::testing::Test {
 protected:
     void SetUp() override {
         cGameObjectFactory::CreateInstance();
         mManager = std::make_unique<cEnvironmentManager>(&mWorld.Scene());
         SetSlotMachineServices(&mServices);
+        SetDynamicPropServices(&mMoneyServices);
         cSlotMachine::ResetScreenSlots();
         mItem = testsupport::MakeItem<cSlotMachineItem>("slots_lucky");
         mItem->mCost = 100;
@@ -126,6 +135,7 @@ protected:
         cSlotMachine::ResetScreenSlots();
         cSlotMachineHuge::ResetHugeScreen();
         SetSlotMachineServices(nullptr);
+        SetDynamicPropServices(nullptr);
         cGameObjectFactory::DestroyInstance();
     }
     cSlotMachine* MakeMachine(const COORD3& at = COORD3(1.0f, 2.0f, 3.0f)) {
@@ -155,6 +165,7 @@ protected:
     gametest::cGameWorld mWorld;
     std::unique_ptr<cEnvironmentManager> mManager;
     cRecordingSlotServices mServices;
+    cRecordingMoneyServices mMoneyServices{mServices.mDrops};
     std::unique_ptr<cSlotMachineItem> mItem;
     testsupport::cPropModelBuilder mBuilder;
     cModel mModel;
