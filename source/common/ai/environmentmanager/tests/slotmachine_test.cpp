@@ -558,7 +558,7 @@ TEST_F(SlotMachineHugeTest, APartLeavesTheBankWhateverItsFunction) {
         cDynamicProp* prop = part->GetOwner();
         prop->mModelInstance = nullptr;
         mProps.erase(std::find(mProps.begin(), mProps.end(), prop));
-        ASSERT_TRUE(mManager->DestroyPropByPointer(prop));
+        ASSERT_TRUE(mManager->DestroyProp(prop->GetSlot()));
     }
     EXPECT_EQ(GetSlotMachineBank().GetEntry(0), nullptr);
     EXPECT_EQ(GetSlotMachineBank().GetEntry(7), nullptr);
