@@ -18,6 +18,8 @@
 #include "source/common/ai/environmentmanager/slotmachinehuge.h"
 #include "source/common/ai/environmentmanager/tests/propmodelbuilder.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/ai/handlerservices.h"
+#include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/core/tests/gametestworld.h"
 
@@ -333,6 +335,33 @@ TEST_F(SlotMachineTest, TryActivateSendsTheEventOnlyForAPlayableMachineAndCompla
     machine->Activate(nullptr);
     EXPECT_EQ(mServices.mActivateSent, 1);
     EXPECT_TRUE(mServices.mMoneyTaken.empty()) << "a broken machine takes no plays";
+}
+
+TEST_F(SlotMachineTest, TheMachineEventsPlayTheMachineAndSeatAndFreeItsZombie) {
+    cSlotMachine* machine = MakeMachine();
+    ASSERT_NE(machine, nullptr);
+    cHandlerServices services;
+    EXPECT_TRUE(services.IsSlotMachine(machine->GetOwner()));
+    EXPECT_TRUE(services.ActivateMachine(machine->GetOwner(), nullptr));
+    EXPECT_TRUE(machine->HasFlag(cSlotMachine::SCREEN_ACTIVE));
+    mServices.mNow += 2.0f;
+    machine->Update(0.0f);
+
+    // A seated zombie takes the machine: no play while it sits there, and it goes when the machine breaks.
+    cZombieInfo zombie;
+    services.SeatZombieAtSlotMachine(machine->GetOwner(), &zombie);
+    EXPECT_EQ(machine->GetAttachedZombie(), &zombie);
+    machine->Update(0.0f);
+    EXPECT_EQ(zombie.mSlotMachine, machine->GetOwner());
+    machine->Activate(nullptr);
+    EXPECT_FALSE(machine->HasFlag(cSlotMachine::SCREEN_ACTIVE));
+    services.FreeSlotMachine(machine->GetOwner());
+    EXPECT_EQ(machine->GetAttachedZombie(), nullptr);
+    EXPECT_EQ(zombie.mSlotMachine, nullptr);
+    services.SeatZombieAtSlotMachine(machine->GetOwner(), &zombie);
+    machine->SetDisabled(true);
+    machine->Update(0.0f);
+    EXPECT_EQ(machine->GetAttachedZombie(), nullptr);
 }
 
 TEST_F(SlotMachineTest, ASmashedMachineDropsThreeHundredDollarsOnce) {
