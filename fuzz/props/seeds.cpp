@@ -195,7 +195,7 @@ bool WriteSlotMachineSave(const std::string& path, fuzzprops::cPropsWorld& world
            WriteSeed(path, fuzzprops::READER_SLOT_MACHINE_SAVE, buffer, cursor);
 }
 
-// The casino logic's set-up of part 2: enabled, charging its cost, as function 3 with a name of 77.
+// The casino logic's set-up of the function-2 button: enabled, charging its cost, as function 3, named 77.
 bool WriteHugeConfigure(const std::string& path) {
     const uint8_t record[8] = {2, 1, 1, 3, 77, 0, 0, 0};
     return WriteSeed(path, fuzzprops::READER_HUGE_CONFIGURE, record, sizeof(record));
