@@ -6,7 +6,9 @@
 // driver input is finite and in range; a peer's break is taken whole or not at all (a refused one
 // hides nothing), a portable prop's saved part mask never names meshes its model lacks, a door's
 // state from a peer is always one the door can hold, a station lays only a free prop of the world
-// in its slot 0, and the zombie tank's grinder and hose stay within their bounds.
+// in its slot 0, and the zombie tank's grinder and hose stay within their bounds. A slot machine's
+// saved byte changes only its payouts and two flags, and the casino logic's Configure never names a
+// part or function outside the huge machine's bank.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -381,6 +383,41 @@ void ReadPushable(const uint8_t* data, uint32_t size) {
     pushable.AttachZombie(nullptr);
 }
 
+// One slot machine rig for both casino readers: its huge parts hold the bank's entries.
+fuzzprops::cSlotMachineRig& SlotRig() {
+    static fuzzprops::cSlotMachineRig rig(gWorld->Manager());
+    return rig;
+}
+
+// A save's slot machine record: nothing read past it, and only the payouts, DISABLED and PAYOUTS_SET
+// change.
+void ReadSlotMachineSave(uint8_t* data, uint32_t size) {
+    gWorld->Clear();
+    cSlotMachine& machine = SlotRig().Machine();
+    const uint32_t kept = cSlotMachine::DISABLED | cSlotMachine::PAYOUTS_SET | cSlotMachine::PAYOUTS_MASK;
+    const uint32_t before = machine.GetSlotFlags() & ~kept;
+    cAIMemoryStream stream(data, size, true);
+    uint32_t cursor = 0;
+    machine.SerializeChildren(stream, cursor, 0);
+    machine.ClearLinks();
+    if (cursor > size || (machine.GetSlotFlags() & ~kept) != before || machine.GetPayoutsLeft() > 31) __builtin_trap();
+}
+
+// The casino logic's set-up of a huge machine part from its own tables.
+void ReadHugeConfigure(const uint8_t* data, uint32_t size) {
+    if (size < 8) return;
+    fuzzprops::cSlotMachineRig& rig = SlotRig();
+    int32_t value = 0;
+    std::memcpy(&value, data + 4, sizeof(value));
+    GetSlotMachineBank().Configure(static_cast<int8_t>(data[0]), data[1] != 0, data[2] != 0,
+                                   static_cast<int8_t>(data[3]), value);
+    for (int32_t i = 0; i < 3; ++i) {
+        const int32_t function = rig.Part(i).GetFunction();
+        if (function < 0 || function >= cSlotMachineBank::NUM_ENTRIES || rig.Part(i).GetCostHundreds() > 255)
+            __builtin_trap();
+    }
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1 || size > 4096) return 0;
     // A copy of exactly the record, so that any read past it is caught.
@@ -416,6 +453,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         case fuzzprops::READER_NOOSE_ACTIONS:
             ReadNooseActions(record.data(), static_cast<uint32_t>(record.size()));
+            break;
+        case fuzzprops::READER_SLOT_MACHINE_SAVE:
+            ReadSlotMachineSave(record.data(), static_cast<uint32_t>(record.size()));
+            break;
+        case fuzzprops::READER_HUGE_CONFIGURE:
+            ReadHugeConfigure(record.data(), static_cast<uint32_t>(record.size()));
             break;
         default: break;
     }

@@ -14,6 +14,8 @@
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/portableprop.h"
 #include "source/common/ai/environmentmanager/pushable.h"
+#include "source/common/ai/environmentmanager/slotmachine.h"
+#include "source/common/ai/environmentmanager/slotmachinehuge.h"
 #include "source/common/ai/environmentmanager/tests/testgameobject.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
@@ -39,6 +41,9 @@ enum eReader : uint8_t {
     READER_PUSHABLE = 12,  // a pushable's hand-over (owner, sender, controller, seats: 4 bytes), then seat toggles
     READER_VEHICLE_EVENTS = 13,  // records of 5: event (VehicleFlip, the tank's grab, its hose), sender, zombie (2), bit
     READER_NOOSE_ACTIONS = 14,   // records of 17: the noose action (1), launch direction (3 x 4) and speed (4)
+    READER_SLOT_MACHINE_SAVE = 15,  // a slot machine's attachment list and its byte of payouts and flags
+    // the casino logic's Configure of a huge machine part: index, enabled, use cost, function (a byte each), value (4)
+    READER_HUGE_CONFIGURE = 16,
     NUM_READERS
 };
 
@@ -49,6 +54,9 @@ constexpr int32_t HELD_CHILD_ID = 0x201;
 constexpr int32_t PORTABLE_ID = 0x300;
 constexpr int32_t PORTABLE_MESHES = 4;
 constexpr int32_t FIRST_STATION_ID = 0x400;  // a workbench, a blender and a stove
+constexpr int32_t SLOT_MACHINE_ID = 0x500;
+constexpr int32_t FIRST_HUGE_PART_ID = 0x510;  // the huge machine's parts of functions 1, 2 and 19
+constexpr int32_t HUGE_PART_FUNCTIONS[3] = {1, 2, 19};
 
 class cPropsWorld {
 public:
@@ -199,6 +207,52 @@ private:
     uint32_t mControl = 4;
     std::unique_ptr<cPushable> mPushable;
     cZombieInfo mZombies[NUM_ZOMBIES];
+};
+
+// A slot machine of the world, and the three parts of a huge machine standing in its bank.
+class cSlotMachineRig {
+public:
+    explicit cSlotMachineRig(cEnvironmentManager& manager) {
+        mItem.mPayoutCount = 5;
+        mMachineProp = Make(manager, SLOT_MACHINE_ID, &mItem);
+        mMachine = std::make_unique<cSlotMachine>(mMachineProp);
+        mMachineProp->SetExtension(mMachine.get());
+        mMachineProp->mTransform->mInstanceId = SLOT_MACHINE_ID;  // the machine's reset cleared it
+        for (int32_t i = 0; i < 3; ++i) {
+            mHugeItems[i].mFunction = HUGE_PART_FUNCTIONS[i];
+            mHugeItems[i].mCost = 1000;
+            cDynamicProp* prop = Make(manager, FIRST_HUGE_PART_ID + i, &mHugeItems[i]);
+            prop->mModelInstance = &mInstance;
+            mParts[i] = std::make_unique<cSlotMachineHuge>(prop);
+            prop->SetExtension(mParts[i].get());
+            mParts[i]->Update(0.0f);  // takes its bank entry
+        }
+    }
+    ~cSlotMachineRig() {
+        for (auto& part : mParts) {
+            part->GetOwner()->mModelInstance = nullptr;
+            part->GetOwner()->SetExtension(nullptr);
+        }
+        mMachineProp->SetExtension(nullptr);
+    }
+    cSlotMachine& Machine() { return *mMachine; }
+    cSlotMachineHuge& Part(int32_t index) { return *mParts[index]; }
+
+private:
+    static cDynamicProp* Make(cEnvironmentManager& manager, int32_t id, const cBaseItem* item) {
+        tDynamicPropParams params;
+        params.mName = "Casino";
+        cDynamicProp* prop = manager.CreateDynamicProp(params);
+        prop->mTransform->mInstanceId = id;
+        prop->SetItemDefinition(item);
+        return prop;
+    }
+    cSlotMachineItem mItem;
+    cSlotMachineHugeItem mHugeItems[3];
+    cInstModel mInstance;
+    cDynamicProp* mMachineProp = nullptr;
+    std::unique_ptr<cSlotMachine> mMachine;
+    std::unique_ptr<cSlotMachineHuge> mParts[3];
 };
 
 }  // namespace fuzzprops

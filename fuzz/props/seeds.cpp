@@ -1,7 +1,7 @@
 // Writes the seed corpus of the props readers' fuzz target with the game's own writers: attachment
 // lists of no, two and four children written by the owner that holds them, a prop's network
 // information as its owner fills it, a portable prop's break as it builds it and its saved part mask,
-// a door's sync as the host's door writes it.
+// a door's sync as the host's door writes it, a slot machine's saved byte and a huge machine's set-up.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -218,6 +218,23 @@ bool WriteNooseActions(const std::string& path) {
     return WriteSeed(path, fuzzprops::READER_NOOSE_ACTIONS, bytes, sizeof(bytes));
 }
 
+// A slot machine's record as a save holds it: no child, then its payouts and flags.
+bool WriteSlotMachineSave(const std::string& path, fuzzprops::cPropsWorld& world) {
+    fuzzprops::cSlotMachineRig rig(world.Manager());
+    rig.Machine().SetDisabled(true);
+    uint8_t buffer[16] = {};
+    cAIMemoryStream stream(buffer, sizeof(buffer), false);
+    uint32_t cursor = 0;
+    return rig.Machine().SerializeChildren(stream, cursor, 0) &&
+           WriteSeed(path, fuzzprops::READER_SLOT_MACHINE_SAVE, buffer, cursor);
+}
+
+// The casino logic's set-up of the function-2 button: enabled, charging its cost, as function 3, named 77.
+bool WriteHugeConfigure(const std::string& path) {
+    const uint8_t record[8] = {2, 1, 1, 3, 77, 0, 0, 0};
+    return WriteSeed(path, fuzzprops::READER_HUGE_CONFIGURE, record, sizeof(record));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -245,6 +262,8 @@ int main(int argc, char** argv) {
     written += WritePushable(folder + "/pushable", world) ? 1 : 0;
     written += WriteVehicleEvents(folder + "/vehicle_events") ? 1 : 0;
     written += WriteNooseActions(folder + "/noose_actions") ? 1 : 0;
+    written += WriteSlotMachineSave(folder + "/slot_machine_save", world) ? 1 : 0;
+    written += WriteHugeConfigure(folder + "/huge_configure") ? 1 : 0;
     std::printf("%d seeds in %s\n", written, folder.c_str());
-    return written == 22 ? 0 : 1;
+    return written == 24 ? 0 : 1;
 }

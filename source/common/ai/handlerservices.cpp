@@ -18,6 +18,8 @@
 #include "source/common/ai/environmentmanager/portableprop.h"
 #include "source/common/ai/environmentmanager/pushable.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
+#include "source/common/ai/environmentmanager/slotmachine.h"
+#include "source/common/ai/environmentmanager/slotmachinehuge.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/zombieinfo.h"
@@ -450,4 +452,38 @@ void cHandlerServices::ResetStation(cDynamicProp* station, cGameActor* actor) {
 
 void cHandlerServices::ClearBuildMarker(cDynamicProp* station) {
     if (cComboStation* combo = StationOf(station)) combo->SetBuildState(0);
+}
+
+// ---- Slot machines ----
+
+namespace {
+cSlotMachine* SlotMachineOf(const cDynamicProp* prop) {
+    cDynamicPropExtension* extension = prop != nullptr ? prop->GetExtension() : nullptr;
+    return extension != nullptr ? extension->AsSlotMachine() : nullptr;
+}
+}  // namespace
+
+bool cHandlerServices::IsSlotMachine(const cDynamicProp* prop) { return SlotMachineOf(prop) != nullptr; }
+
+void cHandlerServices::SeatZombieAtSlotMachine(cDynamicProp* prop, cZombieInfo* zombie) {
+    if (cSlotMachine* machine = SlotMachineOf(prop))
+        machine->AttachZombie(zombie, zombie != nullptr && zombie->mBodyPart != nullptr);
+}
+
+void cHandlerServices::FreeSlotMachine(cDynamicProp* prop) {
+    if (cSlotMachine* machine = SlotMachineOf(prop)) machine->DetachZombie();
+}
+
+bool cHandlerServices::ActivateMachine(cDynamicProp* prop, cGameActor* actor) {
+    cDynamicPropExtension* extension = prop != nullptr ? prop->GetExtension() : nullptr;
+    if (extension == nullptr) return false;
+    if (cSlotMachine* machine = extension->AsSlotMachine()) {
+        machine->Activate(actor);
+        return true;
+    }
+    if (cSlotMachineHuge* huge = extension->AsSlotMachineHuge()) {
+        huge->Activate(actor);
+        return true;
+    }
+    return false;
 }

@@ -526,12 +526,12 @@ public:
     virtual int32_t GetArbitrarySliceIndex(int32_t) { return -1; }
     virtual bool IsGameShowEventComplete() { return false; }
     // Pushables, holders, slot machines and queen bees as the zombie events use them.
-    virtual bool IsSlotMachine(const cDynamicProp*) { return false; }
+    virtual bool IsSlotMachine(const cDynamicProp* prop);
     virtual bool IsZombieHolder(const cDynamicProp*) { return false; }
     virtual cDynamicProp* GetSlotMachineUser(const cDynamicProp*) { return nullptr; }
     virtual void SetSlotMachineUser(cDynamicProp*, cZombieInfo*) {}
-    virtual void SeatZombieAtSlotMachine(cDynamicProp*, cZombieInfo*) {}
-    virtual void FreeSlotMachine(cDynamicProp*) {}
+    virtual void SeatZombieAtSlotMachine(cDynamicProp* prop, cZombieInfo* zombie);
+    virtual void FreeSlotMachine(cDynamicProp* prop);
     // The holder's place of ten: its zombie and its used flag.
     virtual bool GetHolderPlace(const cDynamicProp*, int32_t, cZombieInfo**, bool*) { return false; }
     virtual void SetHolderPlace(cDynamicProp*, int32_t, cZombieInfo*) {}
@@ -967,7 +967,8 @@ public:
     // The players of the hand (seats below it are in play).
     virtual int32_t GetPokerPlayerCount() { return 5; }
     virtual void ClearNpcSeatMarker(cGameActor*) {}
-    virtual bool ActivateMachine(cDynamicProp*, cGameActor*) { return false; }
+    // Runs the machine's play: a slot machine or a huge slot machine by its type query.
+    virtual bool ActivateMachine(cDynamicProp* prop, cGameActor* actor);
     virtual void ActivatePawnShopDisplay(cDynamicProp*, cGameActor*, int32_t, int32_t) {}
     virtual void DispatchAVEventWith(int32_t, cBroadcastEvent*) {}
 

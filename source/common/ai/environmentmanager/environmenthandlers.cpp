@@ -8,6 +8,7 @@
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/propcontrolword.h"
 #include "source/common/ai/environmentmanager/prophitreactions.h"
+#include "source/common/ai/environmentmanager/slotmachinehuge.h"
 #include "source/common/ai/zombieinfo.h"
 
 namespace {
@@ -51,6 +52,13 @@ cGameActor* cEnvironmentEventServices::GetHolder(const cDynamicProp& prop) { ret
 
 void cEnvironmentEventServices::ResetGameObject(cDynamicProp& prop) {
     if (cDynamicPropExtension* extension = prop.GetExtension()) extension->Reset();
+}
+
+void cEnvironmentEventServices::RefreshPoweredLook(cDynamicProp& prop) {
+    cDynamicPropExtension* extension = prop.GetExtension();
+    if (extension == nullptr) return;
+    if (cSlotMachine* machine = extension->AsSlotMachine()) machine->RefreshMeshes();
+    if (cSlotMachineHuge* huge = extension->AsSlotMachineHuge()) huge->RefreshMeshes();
 }
 
 void cEnvironmentEventServices::EndComboStationUse(cGameActor& actor) {

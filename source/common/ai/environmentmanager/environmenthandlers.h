@@ -50,7 +50,8 @@ public:
     // The zone manager restores every zone's static props.
     virtual void RestoreZoneInstances() {}
     virtual void SendFrameHook(cDynamicProp&, int32_t) {}
-    virtual void RefreshPoweredLook(cDynamicProp&) {}
+    // A slot machine's meshes follow the Zovuzir power flag.
+    virtual void RefreshPoweredLook(cDynamicProp& prop);
     virtual void RefreshVisibility(cDynamicProp&) {}
     virtual cDynamicProp* GetHighlightedProp(int32_t) { return nullptr; }
     // Whether the minigame manager's active slot is in use.

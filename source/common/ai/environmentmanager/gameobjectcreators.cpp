@@ -14,6 +14,8 @@
 #include "source/common/ai/environmentmanager/portableprop.h"
 #include "source/common/ai/environmentmanager/pushable.h"
 #include "source/common/ai/environmentmanager/simpleworldobjects.h"
+#include "source/common/ai/environmentmanager/slotmachine.h"
+#include "source/common/ai/environmentmanager/slotmachinehuge.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/environmentmanager/zombielure.h"
 #include "source/common/ai/environmentmanager/zombietank.h"
@@ -59,6 +61,8 @@ constexpr std::array<tGameObjectCreator, NUM_GAMEOBJECT_KINDS> GAMEOBJECT_CREATO
     creators[GAMEOBJECT_APPLIANCE] = &MakeGameObject<cAppliance>;
     creators[GAMEOBJECT_PUSHABLE] = &MakeGameObject<cPushable>;
     creators[GAMEOBJECT_ZOMBIE_TANK] = &MakeGameObject<cZombieTank>;
+    creators[GAMEOBJECT_SLOT_MACHINE] = &MakeGameObject<cSlotMachine>;
+    creators[GAMEOBJECT_SLOT_MACHINE_HUGE] = &MakeGameObject<cSlotMachineHuge>;
     return creators;
 }();
 

@@ -20,6 +20,8 @@
 #include "source/common/ai/environmentmanager/portableprop.h"
 #include "source/common/ai/environmentmanager/pushable.h"
 #include "source/common/ai/environmentmanager/simpleworldobjects.h"
+#include "source/common/ai/environmentmanager/slotmachine.h"
+#include "source/common/ai/environmentmanager/slotmachinehuge.h"
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/environmentmanager/zombielure.h"
@@ -387,8 +389,8 @@ static_assert(StridesKeepAlignment());
     X(cPushable, sizeof(cPushable)) \
     X(cRollable, sizeof(cDynamicPropExtension)) \
     X(cKCTrain, sizeof(cDynamicPropExtension)) \
-    X(cSlotMachine, sizeof(cDynamicPropExtension)) \
-    X(cSlotMachineHuge, sizeof(cDynamicPropExtension)) \
+    X(cSlotMachine, sizeof(cSlotMachine)) \
+    X(cSlotMachineHuge, sizeof(cSlotMachineHuge)) \
     X(cPawnShopDisplay, sizeof(cDynamicPropExtension)) \
     X(cVehicle, sizeof(cVehicle)) \
     X(cVendingMachine, sizeof(cDynamicPropExtension)) \

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "library/systemlib/common/debug.h"
+
 namespace {
 
 // The reach every object of some classes is used from, whatever its definition says.
@@ -49,6 +51,12 @@ bool cSlotMachineItem::Finalise() {
 bool cSlotMachineHugeItem::Finalise() {
     const bool result = cPhysicsItem::Finalise();
     mAssets.Take(sAssets, *this);
+    // The part's function indexes the 20-entry button bank, and its cost is kept in 8 bits of hundreds:
+    // values past either would name another entry or silently charge another price.
+    if (mFunction < 0 || mFunction >= NUM_FUNCTIONS || mCost < 0 || mCost > MAX_COST) {
+        dbLog("%s: Function %d or Cost %d is out of range\n", GetName(), mFunction, mCost);
+        return false;
+    }
     return result && mFunction != 0;
 }
 

@@ -206,6 +206,9 @@ class cSlotMachineHugeItem : public cPhysicsItem {
     GM_ITEM_CLASS(cSlotMachineHugeItem, cPhysicsItem, "cSlotMachineHugeItem", ITEM_QUERY_SLOT_MACHINE_HUGE)
 
 public:
+    static constexpr int32_t NUM_FUNCTIONS = 20;
+    static constexpr int32_t MAX_COST = 25500;
+
     GM_ITEM_PROPERTIES(cSlotMachineHugeItem, cPhysicsItem)
     // A huge machine must say which game it plays.
     bool Finalise() override;
