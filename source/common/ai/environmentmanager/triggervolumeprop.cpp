@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "library/renderlib/common/renderobject.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
@@ -12,6 +13,7 @@
 #include "source/common/assets/levelobjects.h"
 #include "source/common/assets/worldobjects.h"
 #include "source/common/core/broadcastevents.h"
+#include "source/common/core/config.h"
 #include "source/common/core/scene.h"
 
 namespace {
@@ -160,6 +162,13 @@ bool IsBallVolume(int32_t type) {
            type == cTriggerVolumeProp::ACTION_BUMPER;
 }
 
+constexpr const char* DEBUG_MESH_NAME = "cTriggerVolumeProp::Init()";
+
+tMarkerSphere& DebugMesh() {
+    static tMarkerSphere mesh;
+    return mesh;
+}
+
 cTriggerVolumeServices gDefaultTriggerVolumeServices;
 cTriggerVolumeServices* gTriggerVolumeServices = &gDefaultTriggerVolumeServices;
 
@@ -229,8 +238,24 @@ int32_t cTriggerVolumeProp::GetZombieKind(const char* name) {
     return kind;
 }
 
+uint32_t cTriggerVolumeProp::GetDebugMeshBuffer() { return DebugMesh().mBuffer; }
+int32_t cTriggerVolumeProp::GetDebugMeshVertexCount() { return DebugMesh().mVertexCount; }
+
+void cTriggerVolumeProp::ReleaseDebugMesh() {
+    tMarkerSphere& mesh = DebugMesh();
+    if (mesh.mVertexCount == 0) return;
+    if (mesh.mBuffer != 0) cSubmitRender::Instance().ReleaseVertexBuffer(mesh.mBuffer);
+    mesh = tMarkerSphere{};
+}
+
+void cTriggerVolumeProp::Render(void*) {
+    // The drawing itself is the debug view's; nothing shows for a player.
+    if (!IsActive() || !gConfig.show_trigger_volume) return;
+}
+
 void cTriggerVolumeProp::Init() {
     cTriggerVolumeServices& services = GetTriggerVolumeServices();
+    BuildMarkerSphere(DebugMesh(), DEBUG_MESH_NAME, 1.0f);
     mState = 0;
     mHeldZombie = nullptr;
     mRetriggerDelay = 0.0f;

@@ -146,7 +146,8 @@ public:
 
     virtual void Init();
     virtual void Update(float dt);
-    virtual void Render(void*) {}
+    // Only the debug view draws a volume, and only while it is active.
+    virtual void Render(void* view);
     virtual cTriggerVolumeProp* AsTriggerVolume() { return this; }
     virtual float GetActorDistance(const cGameActor* actor);
     virtual float GetPriority() const { return 0.0f; }
@@ -162,6 +163,11 @@ public:
     bool ExecuteAction(cScene* scene, cGameActor* actor);
     bool OnActionAccepted(cScene* scene, cGameActor* actor, int32_t kind);
     bool ArePlayersTogether() const;
+    // The ring every circle volume's debug view draws, scaled by its radius: made by the first Init,
+    // released when the environment manager clears its props, and made again by the next Init.
+    static uint32_t GetDebugMeshBuffer();
+    static int32_t GetDebugMeshVertexCount();
+    static void ReleaseDebugMesh();
     // The zombie kind a zombie volume of that name holds: the index of the last kind name equal to it,
     // -1 when none is.
     static int32_t GetZombieKind(const char* name);

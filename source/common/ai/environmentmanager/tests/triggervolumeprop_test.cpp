@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "library/renderlib/common/renderobject.h"
 #include "source/common/ai/environmentmanager/rollable.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/worldobjects.h"
@@ -129,7 +130,10 @@ public:
 class TriggerVolumePropTest : public ::testing::Test {
 protected:
     void SetUp() override { SetTriggerVolumeServices(&mServices); }
-    void TearDown() override { SetTriggerVolumeServices(nullptr); }
+    void TearDown() override {
+        SetTriggerVolumeServices(nullptr);
+        cTriggerVolumeProp::ReleaseDebugMesh();
+    }
 
     // A placed, active volume of the definition, at the origin unless moved.
     void Place(cTriggerVolumeProp& volume, cTriggerVolume& definition, const char* name = "volume") {
@@ -523,6 +527,29 @@ TEST_F(TriggerVolumePropTest, AttractorVolumeJoinsTheListAndLeavesItWhenDestroye
         EXPECT_EQ(mServices.mAttractorRadiusSq, 9.0f);
     }
     EXPECT_EQ(mServices.mAttractorsRemoved, 1);
+}
+
+TEST_F(TriggerVolumePropTest, DebugRingIsMadeOnceAndAgainAfterItsRelease) {
+    cSubmitRender& render = cSubmitRender::Instance();
+    cTriggerVolumeProp::ReleaseDebugMesh();
+    cTriggerVolume definition;
+    cTriggerVolumeProp first, second;
+    Place(first, definition);
+    const uint32_t buffer = cTriggerVolumeProp::GetDebugMeshBuffer();
+    ASSERT_NE(buffer, 0u);
+    const tVertexBuffer* mesh = render.GetVertexBuffer(buffer);
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_STREQ(mesh->mName, "cTriggerVolumeProp::Init()");
+    EXPECT_EQ(mesh->mSize, 760u);
+    EXPECT_EQ(mesh->mPrimitiveSegments, 20);
+    Place(second, definition);
+    EXPECT_EQ(cTriggerVolumeProp::GetDebugMeshBuffer(), buffer);
+    cTriggerVolumeProp::ReleaseDebugMesh();
+    EXPECT_EQ(cTriggerVolumeProp::GetDebugMeshBuffer(), 0u);
+    EXPECT_EQ(cTriggerVolumeProp::GetDebugMeshVertexCount(), 0);
+    EXPECT_EQ(render.GetVertexBuffer(buffer), nullptr);
+    first.Init();
+    EXPECT_NE(cTriggerVolumeProp::GetDebugMeshBuffer(), 0u);
 }
 
 }  // namespace
