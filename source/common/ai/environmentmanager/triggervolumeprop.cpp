@@ -6,9 +6,11 @@
 
 #include "library/renderlib/common/renderobject.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/rollable.h"
+#include "source/common/ai/zombiemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/levelobjects.h"
 #include "source/common/assets/worldobjects.h"
@@ -176,6 +178,20 @@ cTriggerVolumeServices* gTriggerVolumeServices = &gDefaultTriggerVolumeServices;
 
 // ---- Default services ----
 
+namespace {
+
+cBroadcastManager* GetBroadcasts(const cTriggerVolumeProp& volume) {
+    cAIManager* ai = volume.mScene != nullptr ? volume.mScene->GetAIManager() : nullptr;
+    return ai != nullptr ? ai->GetBroadcastManager() : nullptr;
+}
+
+cZombieAttractionList* GetAttractionList(const cTriggerVolumeProp& volume) {
+    cZombieManager* zombies = volume.mScene != nullptr ? volume.mScene->GetZombieManager() : nullptr;
+    return zombies != nullptr ? &zombies->GetAttractionList() : nullptr;
+}
+
+}  // namespace
+
 void cTriggerVolumeServices::GetActorMotion(const cGameActor* actor, COORD3& outPrevious, COORD3& outCurrent) {
     outCurrent = actor != nullptr ? actor->GetPosition() : COORD3();
     outPrevious = outCurrent;
@@ -192,9 +208,55 @@ bool cTriggerVolumeServices::IsActorLocal(const cGameActor* actor) {
 bool cTriggerVolumeServices::IsPlayer(const cGameActor* actor) { return actor != nullptr && actor->IsPlayer(); }
 
 void cTriggerVolumeServices::Broadcast(cTriggerVolumeProp& volume, cBroadcastEvent& event) {
+    if (cBroadcastManager* broadcasts = GetBroadcasts(volume)) broadcasts->Broadcast(event, "triggervolume", __LINE__);
+}
+
+void cTriggerVolumeServices::SendSaveNegotiation(cTriggerVolumeProp& volume, int32_t player) {
+    cNegotiateOperationBroadcastEvent event;
+    event.SetKind4(player, 0, &volume);
+    Broadcast(volume, event);
+}
+
+void cTriggerVolumeServices::SendLevelNegotiation(cTriggerVolumeProp& volume, int32_t player, int32_t level,
+                                                  const char* spawnPoint) {
+    tLevelSwitchInfo info;
+    info.mLevel = level;
+    info.mSpawnPoint = spawnPoint != nullptr ? spawnPoint : "";
+    info.mTriggerVolume = &volume;
+    cNegotiateOperationBroadcastEvent event;
+    event.SetRequest(player, 0, &info, false);
+    Broadcast(volume, event);
+}
+
+void cTriggerVolumeServices::SendUseNegotiation(cTriggerVolumeProp& volume, int32_t player) {
+    cNegotiateOperationBroadcastEvent event;
+    event.SetKind5(player, 0);
+    Broadcast(volume, event);
+}
+
+void cTriggerVolumeServices::PostAVEvent(cTriggerVolumeProp& volume, int32_t id) {
     cAIManager* ai = volume.mScene != nullptr ? volume.mScene->GetAIManager() : nullptr;
-    cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr;
-    if (broadcasts != nullptr) broadcasts->Broadcast(event, "triggervolume", __LINE__);
+    cAVManager* av = ai != nullptr ? ai->GetAVManager() : nullptr;
+    if (av != nullptr) av->DispatchEvent(tAVEvent(id));
+}
+
+cZombieInfo* cTriggerVolumeServices::CreateZombie(cTriggerVolumeProp& volume, int32_t kind, const COORD3& position,
+                                                  float heading) {
+    cBroadcastManager* broadcasts = GetBroadcasts(volume);
+    if (broadcasts == nullptr) return nullptr;
+    cCreateZombieBroadcastEvent event;
+    event.Set(GetLocalPlayerIndex(), position, heading, kind, 0, 0, 0, 0);
+    return broadcasts->CreateZombie(event, "triggervolume", __LINE__);
+}
+
+void cTriggerVolumeServices::AddAttractor(const cTriggerVolumeProp& volume, float radiusSq) {
+    cZombieAttractionList* list = GetAttractionList(volume);
+    // A volume already listed keeps the values it was listed with.
+    if (list != nullptr && list->Find(&volume) == nullptr) list->AddActor(&volume, radiusSq, 100, true);
+}
+
+void cTriggerVolumeServices::RemoveAttractor(const cTriggerVolumeProp& volume) {
+    if (cZombieAttractionList* list = GetAttractionList(volume)) list->ReleaseTrackedProp(&volume);
 }
 
 cTriggerVolumeProp* cTriggerVolumeServices::FindTriggerVolume(cTriggerVolumeProp& from, const char* name) {
@@ -457,7 +519,7 @@ bool cTriggerVolumeProp::RunAction(cGameActor* actor, const cTriggerVolume& defi
             break;
         case 29: services.HandToBattleTrigger(actor); break;
         case 30: services.NotifyBattleVolume(actor, *this); break;
-        case 37: services.PostAVEvent(AV_EVENT_VOLUME); break;
+        case 37: services.PostAVEvent(*this, AV_EVENT_VOLUME); break;
         case 38:
             if (services.IsPlayer(actor) && services.HasActiveController(actor))
                 services.NotifyPlayerVolume(actor, *this);
@@ -469,7 +531,7 @@ bool cTriggerVolumeProp::RunAction(cGameActor* actor, const cTriggerVolume& defi
                 services.PlayActorAnimation(actor, ANIM_USE_DOOR, position, HeadingTowards(position, mPosition));
             }
             break;
-        case 53: services.PostAVEvent(AV_EVENT_VOLUME_2); break;
+        case 53: services.PostAVEvent(*this, AV_EVENT_VOLUME_2); break;
         default:
             // Types that work through Init and Update, or that nothing here answers.
             break;
@@ -570,7 +632,7 @@ bool cTriggerVolumeProp::OnActionAccepted(cScene*, cGameActor* actor, int32_t ki
             if (definition == nullptr) return false;
             if (services.IsNetworkGameConnected()) {
                 if (!services.IsActorLocal(actor)) {
-                    services.PostAVEvent(AV_EVENT_USE_REFUSED);
+                    services.PostAVEvent(*this, AV_EVENT_USE_REFUSED);
                     return false;
                 }
                 services.SendUseNegotiation(*this, services.GetLocalPlayerIndex());

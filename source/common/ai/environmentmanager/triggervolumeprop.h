@@ -60,12 +60,13 @@ public:
     // NegotiateOperation (event 132), operation 0, for the player: the save with the volume; the level
     // change with the level id, the spawn point (null: none) and the volume; the use in its first
     // fixed-kind form.
-    virtual void SendSaveNegotiation(cTriggerVolumeProp&, int32_t) {}
-    virtual void SendLevelNegotiation(cTriggerVolumeProp&, int32_t, int32_t, const char*) {}
-    virtual void SendUseNegotiation(cTriggerVolumeProp&, int32_t) {}
+    virtual void SendSaveNegotiation(cTriggerVolumeProp& volume, int32_t player);
+    virtual void SendLevelNegotiation(cTriggerVolumeProp& volume, int32_t player, int32_t level,
+                                      const char* spawnPoint);
+    virtual void SendUseNegotiation(cTriggerVolumeProp& volume, int32_t player);
     virtual bool IsCoopClientWaitingForPeers() { return false; }
     virtual bool IsNetworkGameConnected() { return false; }
-    virtual void PostAVEvent(int32_t) {}
+    virtual void PostAVEvent(cTriggerVolumeProp& volume, int32_t id);
     virtual void PostAudioEvent(const char*, const char*, const COORD3&) {}
     // The pawn shop dialogue's enter or exit message.
     virtual void PostPawnshopDialogue(const char*) {}
@@ -96,7 +97,8 @@ public:
     virtual void RequestUseAnimation(cGameActor*, const COORD3&, float, int32_t) {}
     virtual void SetActionCameraHeading(float) {}
     // ---- Zombies, effects and attractors ----
-    virtual cZombieInfo* CreateZombie(cTriggerVolumeProp&, int32_t, const COORD3&, float) { return nullptr; }
+    // The zombie the broadcast manager's zombie creation makes for the local player; null for none.
+    virtual cZombieInfo* CreateZombie(cTriggerVolumeProp& volume, int32_t kind, const COORD3& position, float heading);
     // Holds the zombie in its pose at the volume, every frame.
     virtual void HoldZombie(cZombieInfo*, const COORD3&, float, int32_t) {}
     virtual void ReleaseZombie(cZombieInfo*) {}
@@ -104,8 +106,8 @@ public:
     virtual void MoveEffect(int32_t, const COORD3&) {}
     virtual void StopEffect(int32_t) {}
     // Adds the volume to the zombie attraction list unless it is there already.
-    virtual void AddAttractor(const cTriggerVolumeProp&, float) {}
-    virtual void RemoveAttractor(const cTriggerVolumeProp&) {}
+    virtual void AddAttractor(const cTriggerVolumeProp& volume, float radiusSq);
+    virtual void RemoveAttractor(const cTriggerVolumeProp& volume);
 };
 void SetTriggerVolumeServices(cTriggerVolumeServices* services);
 cTriggerVolumeServices& GetTriggerVolumeServices();
