@@ -12,6 +12,7 @@
 #include "source/common/ai/environmentmanager/rollable.h"
 #include "source/common/ai/zombiemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/layoutobjects.h"
 #include "source/common/assets/levelobjects.h"
 #include "source/common/assets/worldobjects.h"
 #include "source/common/core/broadcastevents.h"
@@ -19,42 +20,6 @@
 #include "source/common/core/scene.h"
 
 namespace {
-
-// The zombie kinds a zombie volume can hold, in kind order.
-constexpr const char* ZOMBIE_KIND_NAMES[cTriggerVolumeProp::NUM_ZOMBIE_KINDS] = {
-    "zombie_fat",
-    "zombie_fat_female",
-    "zombie_skinny",
-    "zombie_skinny_female",
-    "zombie_bertha",
-    "zombie_bride",
-    "zombie_cheerleader",
-    "zombie_cocktaildress",
-    "zombie_construction",
-    "zombie_cop",
-    "zombie_dealer",
-    "zombie_kitty",
-    "zombie_knife",
-    "zombie_maintenance",
-    "zombie_protester",
-    "zombie_protester_female",
-    "zombie_sandwich",
-    "zombie_showgirl",
-    "zombie_soldier",
-    "zombie_stripper",
-    "zombie_kxr",
-    "zombie_waitress",
-    "looter",
-    "mercenary",
-    "mercenary_army",
-    "mercenary_helix",
-    "mercenary_kc",
-    "soldier",
-    "zombie_gas",
-    "pro_zombie_bowling",
-    "pro_zombie_trucker",
-    "pro_zombie_cop",
-};
 
 // The pawn shop's dialogue doors: each volume's message and the volume it opens in its place.
 struct tPawnshopSwitch {
@@ -295,8 +260,9 @@ const cTriggerVolume* cTriggerVolumeProp::GetTriggerDefinition() const {
 int32_t cTriggerVolumeProp::GetZombieKind(const char* name) {
     if (name == nullptr) return -1;
     int32_t kind = -1;
-    for (int32_t i = 0; i < NUM_ZOMBIE_KINDS; ++i)
-        if (std::strcmp(name, ZOMBIE_KIND_NAMES[i]) == 0) kind = i;
+    // The zombie kinds are the named body types of the load sets.
+    for (int32_t i = 0; i < NUM_NAMED_BODY_TYPES; ++i)
+        if (std::strcmp(name, ZOMBIE_BODY_TYPE_NAMES[i]) == 0) kind = i;
     return kind;
 }
 

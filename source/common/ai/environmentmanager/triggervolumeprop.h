@@ -121,7 +121,6 @@ public:
     static constexpr float TOGETHER_RANGE = 10.0f;
     static constexpr float FOOT = 0.3048037f;
     static constexpr int32_t NUM_ACTION_TYPES = 54;
-    static constexpr int32_t NUM_ZOMBIE_KINDS = 32;
     // The action types this object treats on its own.
     enum : int32_t {
         ACTION_TELEPORT = 1,
