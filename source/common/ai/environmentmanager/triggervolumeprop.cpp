@@ -244,10 +244,9 @@ cTriggerVolumeProp::~cTriggerVolumeProp() {
     mHeldZombie = nullptr;
     if (mEffect != -1) services.StopEffect(mEffect);
     mEffect = -1;
-    const cTriggerVolume* definition = GetTriggerDefinition();
-    if (definition != nullptr &&
-        (definition->mActionType == ACTION_ATTRACTOR || definition->mActionType == ACTION_ATTRACTOR_2))
-        services.RemoveAttractor(*this);
+    // The level may have dropped the definition already: what the volume joined is remembered here.
+    if (mAttracting) services.RemoveAttractor(*this);
+    mAttracting = false;
 }
 
 const cTriggerVolume* cTriggerVolumeProp::GetTriggerDefinition() const {
@@ -296,8 +295,10 @@ void cTriggerVolumeProp::Init() {
         const COORD3 forward = definition->GetRotation().RotateVector(COORD3(0.0f, 0.0f, 1.0f));
         mEffect = services.SpawnEffect(mName.GetText(), mPosition, forward);
     }
-    if (definition->mActionType == ACTION_ATTRACTOR || definition->mActionType == ACTION_ATTRACTOR_2)
+    if (definition->mActionType == ACTION_ATTRACTOR || definition->mActionType == ACTION_ATTRACTOR_2) {
         services.AddAttractor(*this, definition->mRadius * definition->mRadius);
+        mAttracting = true;
+    }
 }
 
 void cTriggerVolumeProp::Update(float dt) {

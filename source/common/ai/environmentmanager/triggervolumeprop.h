@@ -209,4 +209,5 @@ private:
 
     // The actor height of the first actor measured: later measures keep it.
     float mActorHalfHeight = -1.0f;
+    bool mAttracting = false;
 };
