@@ -250,10 +250,7 @@ cTriggerVolumeProp::~cTriggerVolumeProp() {
 }
 
 const cTriggerVolume* cTriggerVolumeProp::GetTriggerDefinition() const {
-    if (mDefinition == nullptr) return nullptr;
-    const uint32_t type = mDefinition->GetType();
-    if (type != cTriggerVolume::TYPE && type != cBankMachineItem::TYPE) return nullptr;
-    return static_cast<const cTriggerVolume*>(mDefinition);
+    return mDefinition != nullptr ? mDefinition->AsTriggerVolumeDefinition() : nullptr;
 }
 
 int32_t cTriggerVolumeProp::GetZombieKind(const char* name) {
