@@ -57,7 +57,6 @@ constexpr float ZOMBIE_SPAWN_OFFSET = 3.048037f;
 constexpr float WEAPON_SPAWN_OFFSET = 1.5240185f;
 constexpr float BALL_BOOST_SCALE = 100.0f;
 constexpr float BUMPER_SCALE = 10.0f;
-constexpr float ATTRACTOR_RANGE = 100.0f;
 constexpr int32_t ANIM_FACE_VOLUME = 385;
 constexpr int32_t ANIM_USE_DOOR = 313;
 constexpr int32_t AV_EVENT_VOLUME = 24;
