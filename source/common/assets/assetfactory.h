@@ -12,6 +12,8 @@
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/assets/assetproperty.h"
 
+class cTriggerVolume;
+
 // The base of every definition object: its name hash and its three tree links.
 class cAssetFactoryObject {
 public:
@@ -31,6 +33,8 @@ public:
     virtual void SetName(const char*, int32_t) {}
     // Keeps an audio parameter record the object holds within its limits; nothing for the others.
     virtual void ClampAudioSettings() {}
+    // The object as a trigger volume definition; null for every other class.
+    virtual const cTriggerVolume* AsTriggerVolumeDefinition() const { return nullptr; }
 
     // Appends at the end of the child chain.
     void AddChild(cAssetFactoryObject* child);

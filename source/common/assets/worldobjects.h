@@ -347,6 +347,7 @@ public:
         RegisterDeclaredProperties(*this);
     }
     bool Finalise() override;
+    const cTriggerVolume* AsTriggerVolumeDefinition() const override { return this; }
 
     static constexpr int32_t NUM_VERTICES = 4;
     // "Vertex1" to "Vertex4" for i 0 to 3; the origin for any other i.

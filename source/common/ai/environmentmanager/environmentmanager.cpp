@@ -14,6 +14,7 @@
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/door.h"
 #include "source/common/ai/environmentmanager/portableprop.h"
+#include "source/common/ai/environmentmanager/triggervolumeprop.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/calltrace.h"
@@ -337,6 +338,7 @@ void cEnvironmentManager::DestroyAllObjects() {
     dbLog("*** cEnvironmentManager::DestroyAllObjects ***\n");
     for (int32_t slot = 0; slot < NUM_PROP_SLOTS; ++slot) DestroyProp(slot);
     for (uint32_t& control : mDynamicPropControl) control = CONTROL_NOBODY;
+    cTriggerVolumeProp::ReleaseDebugMesh();
     mDestroyingAll = 0;
 }
 

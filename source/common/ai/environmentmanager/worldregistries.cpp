@@ -192,6 +192,8 @@ int32_t cEnvironmentManager::RegisterTriggerVolume(const cAssetFactoryObject* de
     volume->mNameHash = HashName(volume->mName.GetText());
     volume->mPosition = placementPosition != nullptr ? *placementPosition : definitionPosition;
     volume->mIndex = index;
+    volume->mScene = GetScene();
+    volume->Init();
     mTriggerVolumes[index] = volume;
     return index;
 }
