@@ -2,6 +2,7 @@
 // the factory and set up by its Init.
 #include <array>
 
+#include "source/common/ai/environmentmanager/bike.h"
 #include "source/common/ai/environmentmanager/combostation.h"
 #include "source/common/ai/environmentmanager/door.h"
 #include "source/common/ai/environmentmanager/explosive.h"
@@ -10,6 +11,8 @@
 #include "source/common/ai/environmentmanager/playerweapon.h"
 #include "source/common/ai/environmentmanager/portableprop.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
+#include "source/common/ai/environmentmanager/weaponizedvehicle.h"
+#include "source/common/ai/environmentmanager/wheelchair.h"
 #include "source/common/ai/environmentmanager/zombielure.h"
 
 namespace {
@@ -43,6 +46,10 @@ constexpr std::array<tGameObjectCreator, NUM_GAMEOBJECT_KINDS> GAMEOBJECT_CREATO
     creators[GAMEOBJECT_COMBO_STATION] = &MakeGameObject<cComboStation>;
     creators[GAMEOBJECT_VEHICLE] = &MakeGameObject<cVehicle>;
     creators[GAMEOBJECT_DOOR] = &MakeGameObject<cDoor>;
+    creators[GAMEOBJECT_WEAPONIZED_VEHICLE] = &MakeGameObject<cWeaponizedVehicle>;
+    creators[GAMEOBJECT_BIKE] = &MakeGameObject<cBike>;
+    creators[GAMEOBJECT_WHEELCHAIR_BIKE] = &MakeGameObject<cWheelchairBike>;
+    creators[GAMEOBJECT_WHEELCHAIR_TANK] = &MakeGameObject<cWheelchairTank>;
     return creators;
 }();
 

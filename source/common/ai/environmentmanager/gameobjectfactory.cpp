@@ -8,6 +8,7 @@
 
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memory.h"
+#include "source/common/ai/environmentmanager/bike.h"
 #include "source/common/ai/environmentmanager/combostation.h"
 #include "source/common/ai/environmentmanager/door.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
@@ -17,6 +18,8 @@
 #include "source/common/ai/environmentmanager/portableprop.h"
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
+#include "source/common/ai/environmentmanager/weaponizedvehicle.h"
+#include "source/common/ai/environmentmanager/wheelchair.h"
 #include "source/common/ai/environmentmanager/zombielure.h"
 #include "source/common/assets/assetfactory.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
@@ -352,9 +355,9 @@ static_assert(StridesKeepAlignment());
     X(cAwardPPEvent, sizeof(cAssetFactoryObject)) \
     X(cAppliance, sizeof(cDynamicPropExtension)) \
     X(cBearSentryGun, sizeof(cBearSentryGun)) \
-    X(cBike, sizeof(cDynamicPropExtension)) \
-    X(cWheelchairBike, sizeof(cDynamicPropExtension)) \
-    X(cWheelchairTank, sizeof(cDynamicPropExtension)) \
+    X(cBike, sizeof(cBike)) \
+    X(cWheelchairBike, sizeof(cWheelchairBike)) \
+    X(cWheelchairTank, sizeof(cWheelchairTank)) \
     X(cBlockingVolume, sizeof(cDynamicPropExtension)) \
     X(cBumper, sizeof(cDynamicPropExtension)) \
     X(cBouncable, sizeof(cDynamicPropExtension)) \
@@ -370,7 +373,7 @@ static_assert(StridesKeepAlignment());
     X(cProjectileLauncher, sizeof(cProjectileLauncher)) \
     X(cClusterLauncher, sizeof(cClusterLauncher)) \
     X(cFireworksBazooka, sizeof(cFireworksBazooka)) \
-    X(cWeaponizedVehicle, sizeof(cDynamicPropExtension)) \
+    X(cWeaponizedVehicle, sizeof(cWeaponizedVehicle)) \
     X(cDelayedActivation, sizeof(cDelayedActivation)) \
     X(cGun, sizeof(cGun)) \
     X(cHelicopter, sizeof(cDynamicPropExtension)) \

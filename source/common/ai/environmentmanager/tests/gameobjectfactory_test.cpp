@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -267,13 +268,15 @@ TEST_F(GameObjectFactoryTest, ReportsNameEveryClassAndThePools) {
 }
 
 // The classes of 25, 50 and 4 slots take large objects that live few at a time. A class whose size
-// falls into one of them must be listed here once it is known how many of its objects live at once;
-// none does yet.
+// falls into one of them must be listed here once it is known how many of its objects live at once:
+// the weaponised vehicles (bikes and wheelchairs among them) are the few a level rides at once.
 TEST_F(GameObjectFactoryTest, TheFewSlotClassesAreNotCrowded) {
+    const std::set<std::string> few = {"cWeaponizedVehicle", "cBike", "cWheelchairBike", "cWheelchairTank"};
     for (int32_t i = 0; i < cGameObjectFactory::NUM_REPORTED_CLASSES; ++i) {
         const int32_t size = cGameObjectFactory::GetReportedClassSize(i);
         int32_t pool = 0;
         while (size > mFactory.GetPool(pool).mStride - cGameObjectFactory::SLOT_OVERHEAD) ++pool;
+        if (few.count(cGameObjectFactory::GetReportedClassName(i)) != 0) continue;
         EXPECT_TRUE(pool != 7 && pool != 8 && pool != 10)
             << cGameObjectFactory::GetReportedClassName(i) << " (" << size << " bytes) crowds pool " << pool;
     }
