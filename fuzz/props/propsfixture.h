@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -14,8 +15,10 @@
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/portableprop.h"
 #include "source/common/ai/environmentmanager/tests/testgameobject.h"
+#include "source/common/ai/environmentmanager/weaponizedvehicle.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
+#include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
 #include "source/common/assets/layoutobjects.h"
 
 namespace fuzzprops {
@@ -34,6 +37,7 @@ enum eReader : uint8_t {
     READER_PORTABLE_SAVE = 9,  // a portable prop's part mask, part count, break generation and mesh (4 x 4)
     READER_DOOR_SYNC = 10,  // a door's replicated state as a peer sends it
     READER_COMBO_STATION_STATE = 11,  // a station kind (1 byte), then the prop on its slot as a save or peer sends it
+    READER_LAUNCHER_QUEUE = 12,  // a weaponised vehicle's children, then its launcher queue's count and prop id
     NUM_READERS
 };
 
@@ -44,6 +48,8 @@ constexpr int32_t HELD_CHILD_ID = 0x201;
 constexpr int32_t PORTABLE_ID = 0x300;
 constexpr int32_t PORTABLE_MESHES = 4;
 constexpr int32_t FIRST_STATION_ID = 0x400;  // a workbench, a blender and a stove
+constexpr int32_t LAUNCHER_VEHICLE_ID = 0x500;
+constexpr int32_t ROCKET_ID = 0x501;  // the prop the vehicle's launcher throws
 
 class cPropsWorld {
 public:
@@ -156,6 +162,41 @@ private:
     cDoorPlacement mPlacement;
     cDynamicProp* mProp = nullptr;
     std::unique_ptr<cDoor> mDoor;
+};
+
+// A weaponised vehicle whose launcher throws "Rocket", and one rocket lying free in the world.
+class cLauncherVehicleRig {
+public:
+    explicit cLauncherVehicleRig(cEnvironmentManager& manager) {
+        Name(mItem, "GunCar");
+        mItem.mNumberOfSeats = 1;
+        mItem.mLauncherPropToThrow.Set("Rocket");
+        Name(mRocketItem, "Rocket");
+        tDynamicPropParams params;
+        params.mItem = &mItem;
+        cDynamicProp* prop = manager.CreateDynamicProp(params);
+        prop->mTransform->mInstanceId = LAUNCHER_VEHICLE_ID;
+        params.mItem = &mRocketItem;
+        mRocket = manager.CreateDynamicProp(params);
+        mRocket->mTransform->mInstanceId = ROCKET_ID;
+        mVehicle = std::make_unique<cWeaponizedVehicle>(prop);
+        mVehicle->SetItemDefinition(&mItem);
+    }
+    ~cLauncherVehicleRig() { Clear(); }
+    // The queue empty again, so every input starts alike.
+    void Clear() { mVehicle->mProjectileQueue.SetChild(nullptr); }
+    cWeaponizedVehicle& Vehicle() { return *mVehicle; }
+    cDynamicProp* Rocket() { return mRocket; }
+
+private:
+    static void Name(cBaseItem& item, const char* name) {
+        item.SetName(name, static_cast<int32_t>(std::strlen(name)));
+        item.SetNameHash(HashName(name));
+    }
+    cWeaponizedVehicleItem mItem;
+    cBaseItem mRocketItem;
+    cDynamicProp* mRocket = nullptr;
+    std::unique_ptr<cWeaponizedVehicle> mVehicle;
 };
 
 }  // namespace fuzzprops

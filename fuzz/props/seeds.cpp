@@ -1,7 +1,7 @@
 // Writes the seed corpus of the props readers' fuzz target with the game's own writers: attachment
 // lists of no, two and four children written by the owner that holds them, a prop's network
 // information as its owner fills it, a portable prop's break as it builds it and its saved part mask,
-// a door's sync as the host's door writes it.
+// a door's sync as the host's door writes it, a launcher queue as its vehicle writes it.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -184,6 +184,17 @@ bool WriteComboStationState(const std::string& path, fuzzprops::cPropsWorld& wor
     return ok && WriteSeed(path, fuzzprops::READER_COMBO_STATION_STATE, buffer, cursor + 1);
 }
 
+// A launcher queue as the vehicle writes it: empty, and holding its rocket.
+bool WriteLauncherQueue(const std::string& path, fuzzprops::cPropsWorld& world, bool loaded) {
+    fuzzprops::cLauncherVehicleRig rig(world.Manager());
+    if (loaded) rig.Vehicle().mProjectileQueue.SetChild(rig.Rocket());
+    uint8_t buffer[16] = {};
+    cAIMemoryStream stream(buffer, sizeof(buffer), false);
+    uint32_t cursor = 0;
+    const bool ok = rig.Vehicle().SerializeChildren(stream, cursor, 0);
+    return ok && WriteSeed(path, fuzzprops::READER_LAUNCHER_QUEUE, buffer, cursor);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -208,6 +219,8 @@ int main(int argc, char** argv) {
     written += WriteDoorSync(folder + "/door_sync", world) ? 1 : 0;
     for (int32_t type = 1; type <= 3; ++type)
         written += WriteComboStationState(folder + "/combo_station_" + std::to_string(type), world, type) ? 1 : 0;
+    written += WriteLauncherQueue(folder + "/launcher_queue_empty", world, false) ? 1 : 0;
+    written += WriteLauncherQueue(folder + "/launcher_queue_loaded", world, true) ? 1 : 0;
     std::printf("%d seeds in %s\n", written, folder.c_str());
-    return written == 19 ? 0 : 1;
+    return written == 21 ? 0 : 1;
 }
