@@ -44,6 +44,7 @@ protected:
         mItem = MakeItem<cWheelchairBikeItem>("WheelchairBike");
         mItem->mNumberOfSeats = 2;
         mItem->mChairBigWheelRadius = 0.4f;
+        mItem->mNumberOfWheels = 4;
         mItem->mAxleSets[0].mRadius = 0.1f;
         mTankItem = MakeItem<cWheelchairTankItem>("WheelchairTank");
         mTankItem->mNumberOfSeats = 1;
