@@ -16,23 +16,6 @@ constexpr const char* CHAIR_BONE_NAMES[tWheelchairRig::NUM_BONES] = {
     "car_rearwheel_right", "wc_bracket_left",      "wc_bracket_right",
 };
 
-// The node's place in the model under its current pose, through its parents.
-MATRIX44 PoseMatrix(const cModelInstance& instance, int32_t node) {
-    const cModel* model = instance.GetModel();
-    const tModelPoseJoint* joints = instance.GetJoints();
-    MATRIX44 result;
-    for (int32_t depth = 0; model != nullptr && joints != nullptr && depth < instance.GetNumNodes(); ++depth) {
-        if (node < 0 || node >= instance.GetNumNodes()) break;
-        MATRIX44 combined;
-        MATRIX44::Multiply(MATRIX44::FromQuatTranslation(joints[node].mRotation, joints[node].mTranslation), result,
-                           combined);
-        result = combined;
-        const tModelNode* record = model->GetNode(node);
-        node = record != nullptr ? record->mParent : -1;
-    }
-    return result;
-}
-
 // The radius of the definition's wheel block that serves a wheel.
 float WheelRadius(const cVehicleItem& item, int32_t wheel) {
     const tAxleSet* axle = item.GetAxleSetForWheel(wheel);
@@ -75,7 +58,7 @@ void tWheelchairRig::Update(cVehicle& vehicle, float dt, float bigRadius, float 
     };
     auto wheelPoint = [&](int32_t bone, int32_t kitWheel) {
         if (kitWheels) return toVehicle.TransformPoint(vehicle.GetWheelWorldTransform(kitWheel, true).GetTranslation());
-        return PoseMatrix(*instance, mBones[bone]).GetTranslation();
+        return owner->GetNodeModelMatrix(mBones[bone]).GetTranslation();
     };
     auto roll = [&](int32_t bone, float speed, float radius) {
         if (radius <= MIN_RADIUS) return;
@@ -98,7 +81,7 @@ void tWheelchairRig::Update(cVehicle& vehicle, float dt, float bigRadius, float 
     for (const auto& [bracket, wheel] : casters) {
         if (!valid(bracket) || !valid(wheel)) continue;
         tModelPoseJoint& joint = joints[mBones[bracket]];
-        const COORD3 pivot = PoseMatrix(*instance, mBones[bracket]).GetTranslation();
+        const COORD3 pivot = owner->GetNodeModelMatrix(mBones[bracket]).GetTranslation();
         const COORD3 pivotVelocity = velocityAt(pivot);
         const COORD3 wheelAt = pivot + joint.mRotation.RotateVector(joints[mBones[wheel]].mTranslation);
         const COORD3 ahead = wheelAt + velocityAt(wheelAt) * dt - (pivot + pivotVelocity * dt);
