@@ -7,8 +7,9 @@
 // hides nothing), a portable prop's saved part mask never names meshes its model lacks, a door's
 // state from a peer is always one the door can hold, a station lays only a free prop of the world
 // in its slot 0, and the zombie tank's grinder and hose stay within their bounds. A slot machine's
-// saved byte changes only its payouts and two flags, and the casino logic's Configure never names a
-// part or function outside the huge machine's bank.
+// saved byte changes only its payouts and two flags, the casino logic's Configure never names a part
+// or function outside the huge machine's bank, and a launcher queue holds only the prop its launcher
+// throws.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -418,6 +419,20 @@ void ReadHugeConfigure(const uint8_t* data, uint32_t size) {
     }
 }
 
+// A save's or a peer's launcher queue: nothing read past the input, and only the prop the launcher
+// throws, never the vehicle itself nor another prop, waits in it.
+void ReadLauncherQueue(uint8_t* data, uint32_t size) {
+    static fuzzprops::cLauncherVehicleRig rig(gWorld->Manager());
+    rig.Clear();
+    cAIMemoryStream stream(data, size, true);
+    uint32_t cursor = 0;
+    rig.Vehicle().SerializeChildren(stream, cursor, 0);
+    if (cursor > size) __builtin_trap();
+    const cDynamicProp* queued = rig.Vehicle().GetQueuedProp();
+    if (queued != nullptr && queued != rig.Rocket()) __builtin_trap();
+    rig.Clear();
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1 || size > 4096) return 0;
     // A copy of exactly the record, so that any read past it is caught.
@@ -459,6 +474,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         case fuzzprops::READER_HUGE_CONFIGURE:
             ReadHugeConfigure(record.data(), static_cast<uint32_t>(record.size()));
+            break;
+        case fuzzprops::READER_LAUNCHER_QUEUE:
+            ReadLauncherQueue(record.data(), static_cast<uint32_t>(record.size()));
             break;
         default: break;
     }

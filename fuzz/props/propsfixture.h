@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -17,9 +18,11 @@
 #include "source/common/ai/environmentmanager/slotmachine.h"
 #include "source/common/ai/environmentmanager/slotmachinehuge.h"
 #include "source/common/ai/environmentmanager/tests/testgameobject.h"
+#include "source/common/ai/environmentmanager/weaponizedvehicle.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
+#include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
 #include "source/common/assets/layoutobjects.h"
 
 namespace fuzzprops {
@@ -44,6 +47,7 @@ enum eReader : uint8_t {
     READER_SLOT_MACHINE_SAVE = 15,  // a slot machine's attachment list and its byte of payouts and flags
     // the casino logic's Configure of a huge machine part: index, enabled, use cost, function (a byte each), value (4)
     READER_HUGE_CONFIGURE = 16,
+    READER_LAUNCHER_QUEUE = 17,  // a weaponised vehicle's children, then its launcher queue's count and prop id
     NUM_READERS
 };
 
@@ -57,6 +61,8 @@ constexpr int32_t FIRST_STATION_ID = 0x400;  // a workbench, a blender and a sto
 constexpr int32_t SLOT_MACHINE_ID = 0x500;
 constexpr int32_t FIRST_HUGE_PART_ID = 0x510;  // the huge machine's parts of functions 1, 2 and 19
 constexpr int32_t HUGE_PART_FUNCTIONS[3] = {1, 2, 19};
+constexpr int32_t LAUNCHER_VEHICLE_ID = 0x600;
+constexpr int32_t ROCKET_ID = 0x601;  // the prop the vehicle's launcher throws
 
 class cPropsWorld {
 public:
@@ -253,6 +259,41 @@ private:
     cDynamicProp* mMachineProp = nullptr;
     std::unique_ptr<cSlotMachine> mMachine;
     std::unique_ptr<cSlotMachineHuge> mParts[3];
+};
+
+// A weaponised vehicle whose launcher throws "Rocket", and one rocket lying free in the world.
+class cLauncherVehicleRig {
+public:
+    explicit cLauncherVehicleRig(cEnvironmentManager& manager) {
+        Name(mItem, "GunCar");
+        mItem.mNumberOfSeats = 1;
+        mItem.mLauncherPropToThrow.Set("Rocket");
+        Name(mRocketItem, "Rocket");
+        tDynamicPropParams params;
+        params.mItem = &mItem;
+        cDynamicProp* prop = manager.CreateDynamicProp(params);
+        prop->mTransform->mInstanceId = LAUNCHER_VEHICLE_ID;
+        params.mItem = &mRocketItem;
+        mRocket = manager.CreateDynamicProp(params);
+        mRocket->mTransform->mInstanceId = ROCKET_ID;
+        mVehicle = std::make_unique<cWeaponizedVehicle>(prop);
+        mVehicle->SetItemDefinition(&mItem);
+    }
+    ~cLauncherVehicleRig() { Clear(); }
+    // The queue empty again, so every input starts alike.
+    void Clear() { mVehicle->mProjectileQueue.SetChild(nullptr); }
+    cWeaponizedVehicle& Vehicle() { return *mVehicle; }
+    cDynamicProp* Rocket() { return mRocket; }
+
+private:
+    static void Name(cBaseItem& item, const char* name) {
+        item.SetName(name, static_cast<int32_t>(std::strlen(name)));
+        item.SetNameHash(HashName(name));
+    }
+    cWeaponizedVehicleItem mItem;
+    cBaseItem mRocketItem;
+    cDynamicProp* mRocket = nullptr;
+    std::unique_ptr<cWeaponizedVehicle> mVehicle;
 };
 
 }  // namespace fuzzprops

@@ -1,7 +1,8 @@
 // Writes the seed corpus of the props readers' fuzz target with the game's own writers: attachment
 // lists of no, two and four children written by the owner that holds them, a prop's network
 // information as its owner fills it, a portable prop's break as it builds it and its saved part mask,
-// a door's sync as the host's door writes it, a slot machine's saved byte and a huge machine's set-up.
+// a door's sync as the host's door writes it, a slot machine's saved byte, a huge machine's set-up
+// and a launcher queue as its vehicle writes it.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -235,6 +236,17 @@ bool WriteHugeConfigure(const std::string& path) {
     return WriteSeed(path, fuzzprops::READER_HUGE_CONFIGURE, record, sizeof(record));
 }
 
+// A launcher queue as the vehicle writes it: empty, and holding its rocket.
+bool WriteLauncherQueue(const std::string& path, fuzzprops::cPropsWorld& world, bool loaded) {
+    fuzzprops::cLauncherVehicleRig rig(world.Manager());
+    if (loaded) rig.Vehicle().mProjectileQueue.SetChild(rig.Rocket());
+    uint8_t buffer[16] = {};
+    cAIMemoryStream stream(buffer, sizeof(buffer), false);
+    uint32_t cursor = 0;
+    const bool ok = rig.Vehicle().SerializeChildren(stream, cursor, 0);
+    return ok && WriteSeed(path, fuzzprops::READER_LAUNCHER_QUEUE, buffer, cursor);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -264,6 +276,8 @@ int main(int argc, char** argv) {
     written += WriteNooseActions(folder + "/noose_actions") ? 1 : 0;
     written += WriteSlotMachineSave(folder + "/slot_machine_save", world) ? 1 : 0;
     written += WriteHugeConfigure(folder + "/huge_configure") ? 1 : 0;
+    written += WriteLauncherQueue(folder + "/launcher_queue_empty", world, false) ? 1 : 0;
+    written += WriteLauncherQueue(folder + "/launcher_queue_loaded", world, true) ? 1 : 0;
     std::printf("%d seeds in %s\n", written, folder.c_str());
-    return written == 24 ? 0 : 1;
+    return written == 26 ? 0 : 1;
 }

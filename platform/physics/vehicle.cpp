@@ -184,6 +184,10 @@ float cVehicle::GetWheelSpinVelocity(int32_t wheel) const {
     return wheel >= 0 && wheel < mInfo.wheelCount ? mSpinVelocities[wheel] : 0.0f;
 }
 
+float cVehicle::GetWheelSpinAngle(int32_t wheel) const {
+    return wheel >= 0 && wheel < mInfo.wheelCount ? mSpinAngles[wheel] : 0.0f;
+}
+
 float cVehicle::GetWheelSkidEnergy(int32_t wheel) const {
     return wheel >= 0 && wheel < mInfo.wheelCount ? mSkidEnergies[wheel] : 0.0f;
 }
@@ -327,6 +331,7 @@ void cVehicle::Step(cWorld& world, float dt) {
         mSuspensionLengths[w] = length;
         const float rollingSpeed = pointVelocity.dot(rolling);
         mSpinVelocities[w] = wheel.radius > 0.0f ? rollingSpeed / wheel.radius : 0.0f;
+        mSpinAngles[w] = std::fmod(mSpinAngles[w] + mSpinVelocities[w] * dt, 6.2831853f);
         if (!simulated) continue;
         const float force = std::max(suspension.CalcForce(*this, w, state), 0.0f);
         ApplyPointImpulse(chassis, Ours(-along * force * dt), Ours(from));

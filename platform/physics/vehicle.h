@@ -282,6 +282,8 @@ public:
     // Where the wheel touches in the world, or the end of its reach while it is in the air.
     tVector GetWheelContactPoint(int32_t wheel) const;
     float GetWheelSpinVelocity(int32_t wheel) const;  // radians a second
+    // How far the wheel has turned about its axle while rolling on the ground, 0 to 2 pi.
+    float GetWheelSpinAngle(int32_t wheel) const;
     float GetWheelSkidEnergy(int32_t wheel) const;
     float GetWheelSteeringAngle(int32_t wheel) const;
     float GetSuspensionLength(int32_t wheel) const;
@@ -324,6 +326,7 @@ private:
     tVector mContactNormals[MAX_VEHICLE_WHEELS];
     tVector mContactPoints[MAX_VEHICLE_WHEELS];
     float mSpinVelocities[MAX_VEHICLE_WHEELS] = {};
+    float mSpinAngles[MAX_VEHICLE_WHEELS] = {};
     float mSkidEnergies[MAX_VEHICLE_WHEELS] = {};
     float mSuspensionLengths[MAX_VEHICLE_WHEELS] = {};
     float mBrakeHeldTimes[MAX_VEHICLE_WHEELS] = {};

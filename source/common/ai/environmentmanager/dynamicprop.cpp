@@ -896,12 +896,15 @@ bool cDynamicProp::PlayAnimation(uint32_t key, int32_t value, int32_t animation,
 
 MATRIX44 cDynamicProp::GetVehicleBoneMatrix(int32_t index) const {
     // A bone the model lacks is stored as -1; neither it nor an index outside the table names a node.
-    if (mNodeIndices == nullptr || index < 0 || index >= NUM_VEHICLE_BONES || mModelInstance == nullptr)
-        return MATRIX44();
+    if (mNodeIndices == nullptr || index < 0 || index >= NUM_VEHICLE_BONES) return MATRIX44();
+    return GetNodeModelMatrix(mNodeIndices[index]);
+}
+
+MATRIX44 cDynamicProp::GetNodeModelMatrix(int32_t node) const {
+    if (mModelInstance == nullptr) return MATRIX44();
     const cModel* model = mModelInstance->GetModel();
     const tModelPoseJoint* joints = mModelInstance->GetJoints();
     const int32_t count = mModelInstance->GetNumNodes();
-    int32_t node = mNodeIndices[index];
     if (model == nullptr || joints == nullptr || node < 0 || node >= count) return MATRIX44();
     // The node's pose in the model's space: its joint under each parent's, the root's under the identity.
     MATRIX44 result = MATRIX44::FromQuatTranslation(joints[node].mRotation, joints[node].mTranslation);

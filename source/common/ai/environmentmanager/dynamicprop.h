@@ -224,6 +224,8 @@ public:
     // The model-space matrix of vehicle bone entry index; the identity without the bones, for an index
     // outside them and for a bone the model lacks.
     MATRIX44 GetVehicleBoneMatrix(int32_t index) const;
+    // A model node's place in the model under the instance's current pose; the identity for none.
+    MATRIX44 GetNodeModelMatrix(int32_t node) const;
     // The alternate-state prop the item names, spawned hidden with this one; false while the
     // replacement spawn is not there.
     bool SpawnAlternateProp();

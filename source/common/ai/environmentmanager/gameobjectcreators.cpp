@@ -4,6 +4,7 @@
 
 #include "source/common/ai/environmentmanager/appliance.h"
 #include "source/common/ai/environmentmanager/bearsentrygun.h"
+#include "source/common/ai/environmentmanager/bike.h"
 #include "source/common/ai/environmentmanager/clothingprops.h"
 #include "source/common/ai/environmentmanager/combostation.h"
 #include "source/common/ai/environmentmanager/door.h"
@@ -17,6 +18,8 @@
 #include "source/common/ai/environmentmanager/slotmachine.h"
 #include "source/common/ai/environmentmanager/slotmachinehuge.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
+#include "source/common/ai/environmentmanager/weaponizedvehicle.h"
+#include "source/common/ai/environmentmanager/wheelchair.h"
 #include "source/common/ai/environmentmanager/zombielure.h"
 #include "source/common/ai/environmentmanager/zombietank.h"
 
@@ -63,6 +66,10 @@ constexpr std::array<tGameObjectCreator, NUM_GAMEOBJECT_KINDS> GAMEOBJECT_CREATO
     creators[GAMEOBJECT_ZOMBIE_TANK] = &MakeGameObject<cZombieTank>;
     creators[GAMEOBJECT_SLOT_MACHINE] = &MakeGameObject<cSlotMachine>;
     creators[GAMEOBJECT_SLOT_MACHINE_HUGE] = &MakeGameObject<cSlotMachineHuge>;
+    creators[GAMEOBJECT_WEAPONIZED_VEHICLE] = &MakeGameObject<cWeaponizedVehicle>;
+    creators[GAMEOBJECT_BIKE] = &MakeGameObject<cBike>;
+    creators[GAMEOBJECT_WHEELCHAIR_BIKE] = &MakeGameObject<cWheelchairBike>;
+    creators[GAMEOBJECT_WHEELCHAIR_TANK] = &MakeGameObject<cWheelchairTank>;
     return creators;
 }();
 

@@ -10,6 +10,7 @@
 #include "library/systemlib/common/memory.h"
 #include "source/common/ai/environmentmanager/appliance.h"
 #include "source/common/ai/environmentmanager/bearsentrygun.h"
+#include "source/common/ai/environmentmanager/bike.h"
 #include "source/common/ai/environmentmanager/clothingprops.h"
 #include "source/common/ai/environmentmanager/combostation.h"
 #include "source/common/ai/environmentmanager/door.h"
@@ -24,6 +25,8 @@
 #include "source/common/ai/environmentmanager/slotmachinehuge.h"
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
+#include "source/common/ai/environmentmanager/weaponizedvehicle.h"
+#include "source/common/ai/environmentmanager/wheelchair.h"
 #include "source/common/ai/environmentmanager/zombielure.h"
 #include "source/common/ai/environmentmanager/zombietank.h"
 #include "source/common/assets/assetfactory.h"
@@ -361,9 +364,9 @@ static_assert(StridesKeepAlignment());
     X(cAwardPPEvent, sizeof(cAssetFactoryObject)) \
     X(cAppliance, sizeof(cAppliance)) \
     X(cBearSentryGun, sizeof(cBearSentryGun)) \
-    X(cBike, sizeof(cDynamicPropExtension)) \
-    X(cWheelchairBike, sizeof(cDynamicPropExtension)) \
-    X(cWheelchairTank, sizeof(cDynamicPropExtension)) \
+    X(cBike, sizeof(cBike)) \
+    X(cWheelchairBike, sizeof(cWheelchairBike)) \
+    X(cWheelchairTank, sizeof(cWheelchairTank)) \
     X(cBlockingVolume, sizeof(cBlockingVolume)) \
     X(cBumper, sizeof(cDynamicPropExtension)) \
     X(cBouncable, sizeof(cDynamicPropExtension)) \
@@ -379,7 +382,7 @@ static_assert(StridesKeepAlignment());
     X(cProjectileLauncher, sizeof(cProjectileLauncher)) \
     X(cClusterLauncher, sizeof(cClusterLauncher)) \
     X(cFireworksBazooka, sizeof(cFireworksBazooka)) \
-    X(cWeaponizedVehicle, sizeof(cDynamicPropExtension)) \
+    X(cWeaponizedVehicle, sizeof(cWeaponizedVehicle)) \
     X(cDelayedActivation, sizeof(cDelayedActivation)) \
     X(cGun, sizeof(cGun)) \
     X(cHelicopter, sizeof(cDynamicPropExtension)) \

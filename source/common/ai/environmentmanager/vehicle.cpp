@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "library/physicslib/common/physicsproxyobject.h"
+#include "library/physicslib/common/vehiclephysicsobject.h"
 #include "library/renderlib/common/debugrender.h"
 #include "library/renderlib/common/model.h"
 #include "library/systemlib/common/debug.h"
@@ -15,6 +16,9 @@
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/propcontrolword.h"
 #include "source/common/ai/environmentmanager/vehicledrivetrain.h"
+#include "source/common/ai/environmentmanager/vehicledriving.h"
+#include "source/common/ai/physics/shapefactory.h"
+#include "source/common/ai/physics/worldphysics.h"
 #include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/ai/physics/physicsobjectfactory.h"
@@ -99,6 +103,58 @@ void cVehicleServices::StartRumble(cGameActor& driver, int32_t effect) {
     if (driver.mControllerIndex >= 0) ::StartRumble(driver.mControllerIndex, effect, false);
 }
 
+cPhysicsObject* cVehicleServices::BuildPhysics(cVehicle& vehicle, const tCollisionDescription*, int32_t, uint32_t name,
+                                               cVehicleKit** kit) {
+    *kit = nullptr;
+    cDynamicProp* owner = vehicle.GetOwner();
+    cWorldPhysics* world = owner != nullptr && owner->mScene != nullptr ? owner->mScene->GetWorldPhysics() : nullptr;
+    const cModel* model =
+        owner != nullptr && owner->mModelInstance != nullptr ? owner->mModelInstance->GetModel() : nullptr;
+    if (vehicle.mItem == nullptr || world == nullptr || model == nullptr) return nullptr;
+    const COORD3& half = model->mBoxHalfExtents;
+    if (!(half.x > 0.0f && half.y > 0.0f && half.z > 0.0f)) {
+        dbLog("Vehicle %s: the model has no box for the chassis\n", owner->GetName());
+        return nullptr;
+    }
+    tCollisionShapeDesc box;
+    box.mKind = SHAPE_DESC_BOX;
+    box.mSize[0] = half.x;
+    box.mSize[1] = half.y;
+    box.mSize[2] = half.z;
+    tWheelGeometry wheels[MAX_VEHICLE_PHYSICS_WHEELS];
+    for (int32_t wheel = 0; wheel < MAX_VEHICLE_PHYSICS_WHEELS; ++wheel) {
+        wheels[wheel].mHardPoint = vehicle.GetWheelHardPoint(wheel);
+        wheels[wheel].mBonePosition = vehicle.GetWheelBonePosition(wheel);
+    }
+    if (vehicle.mDrivetrain == nullptr) vehicle.mDrivetrain = new tVehicleDrivetrain();
+    // No level kind reaches the vehicles yet: every level drives as an ordinary one.
+    cVehiclePhysicsObject* body = CreateVehiclePhysics(vehicle, *vehicle.mDrivetrain, *world->GetShapeFactory(), name,
+                                                       &box, 1, *vehicle.mItem, wheels, 0);
+    if (body == nullptr) {
+        DeleteVehicleDrivetrain(vehicle.mDrivetrain);
+        return nullptr;
+    }
+    *kit = &vehicle.mDrivetrain->mKit;
+    return body;
+}
+
+void cVehicleServices::SetRemoteDriverInput(cVehicle& vehicle, int32_t player, float throttle, float brake,
+                                            float steer) {
+    cDynamicProp* owner = vehicle.GetOwner();
+    if (owner == nullptr || owner->mScene == nullptr || player < 0 || player >= tVehicleInputTable::NUM_PLAYERS)
+        return;
+    tVehicleInputTable& table = owner->mScene->GetVehicleInputTable();
+    table.mPlayerThrottle[player] = throttle;
+    table.mPlayerBrake[player] = brake;
+    table.mPlayerSteer[player] = steer;
+}
+
+void cVehicleServices::SetControllerMode(cVehicle& vehicle, int32_t mode) {
+    cDynamicProp* owner = vehicle.GetOwner();
+    if (owner == nullptr || owner->mScene == nullptr) return;
+    SetVehicleControllerMode(&vehicle, owner->mScene->GetVehicleInputTable(), mode, vehicle.IsDriverLocalOrUnowned());
+}
+
 void cVehicleServices::DrawText(float x, float y, const char* text) {
     static const float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     DrawDebugText(x, y, kWhite, 1.0f, text);
@@ -162,11 +218,14 @@ bool cVehicleNetState::Read(const uint8_t* data, int32_t size, int32_t* consumed
 
 // ---- Life ----
 
-cVehicle::cVehicle(cDynamicProp* owner) : cDynamicPropExtension(owner, TYPE_ID) { ResetVehicleState(); }
+cVehicle::cVehicle(cDynamicProp* owner, int32_t type) : cDynamicPropExtension(owner, type) { ResetVehicleState(); }
 
-cVehicle::cVehicle(cDynamicProp* owner, int32_t typeId) : cDynamicPropExtension(owner, typeId) { ResetVehicleState(); }
 
 cVehicle::~cVehicle() {
+    // The owner must not keep the body the drive train frees.
+    if (mDrivetrain != nullptr && mOwnerProp != nullptr && mOwnerProp->mPhysicsObject != nullptr &&
+        mOwnerProp->mPhysicsObject == mDrivetrain->mPhysicsObject)
+        mOwnerProp->mPhysicsObject = nullptr;
     DeleteVehicleDrivetrain(mDrivetrain);
     ReleaseAudioRecord();
     // Leaving the vehicle ends any spin and its effects.
@@ -300,7 +359,7 @@ void cVehicle::Update(float seconds) {
     // A remote player's received input drives our copy of the car; an owner outside 0..3 (an NPC
     // driver or nobody) has no entries in the input table.
     if (connected && networkOwner != localPlayer && hasDriver && networkOwner >= 0 && networkOwner < 4)
-        services.SetRemoteDriverInput(networkOwner, mNetThrottle, mNetBrake, mNetSteer);
+        services.SetRemoteDriverInput(*this, networkOwner, mNetThrottle, mNetBrake, mNetSteer);
 
     if (mKit != nullptr) {
         const float values[5] = {mPitchLimit, mLeanAngle, mBalanceValue, mLeanRate, mSteeringAngle};
@@ -841,7 +900,7 @@ void cVehicle::FinishEnter(cGameActor* actor) {
         mVehicleFlags |= VFLAG_HAS_DRIVER;
         SetBodyFilter(FILTER_WITH_DRIVER);
         if (!IsDriverLocalOrUnowned()) EnsureAudioRecord();
-        if (mItem != nullptr) GetVehicleServices().SetControllerMode(mInputSlot, mItem->mVehicleControllerMode);
+        if (mItem != nullptr) GetVehicleServices().SetControllerMode(*this, mItem->mVehicleControllerMode);
     }
     if (mOwnerProp->mUnfrozenWord != -1 && (mOwnerProp->mUnfrozenWord & 0x2) != 0 &&
         (mOwnerProp->mUnfrozenWord & 0x1) == 0)

@@ -50,6 +50,17 @@ public:
     virtual bool IsActionInWorld() const { return false; }
     virtual void AddAction() {}
     virtual void RemoveAction() {}
+    // The two-wheelers' balance: the up direction the balance step keeps, the stabilising constraint,
+    // which constraint axis holds, and the pitch mode (2 while the bike points steeply up or down).
+    virtual COORD3 GetBalanceUp() const { return COORD3(0.0f, 1.0f, 0.0f); }
+    virtual bool IsStabiliserOn() const { return false; }
+    virtual void SetStabiliser(bool) {}
+    virtual void SelectConstraint(int32_t) {}
+    virtual void SetPitchMode(int32_t) {}
+    // Impulses on the chassis at a world point and about a world axis, and a world point's velocity.
+    virtual void ApplyImpulse(const COORD3&, const COORD3&) {}
+    virtual void ApplyAngularImpulse(const COORD3&) {}
+    virtual COORD3 GetPointVelocity(const COORD3&) const { return COORD3(0.0f, 0.0f, 0.0f); }
 };
 
 // What the vehicle asks of the physics build, the driving input table, the zombies, audio, rumble
@@ -58,18 +69,18 @@ class cVehicleServices {
 public:
     virtual ~cVehicleServices() = default;
     // The chassis body and its kit vehicle from the shape list and the definition; none leaves the
-    // owner to make its own body. The kit vehicle, when there is one, goes in kit.
-    virtual cPhysicsObject* BuildPhysics(cVehicle&, const tCollisionDescription*, int32_t, uint32_t,
-                                         cVehicleKit** kit) {
-        *kit = nullptr;
-        return nullptr;
-    }
+    // owner to make its own body. The kit vehicle, when there is one, goes in kit. The default builds
+    // the vehicle's drive train in its scene's physics world: model meshes carry no vertices yet, so the
+    // chassis is the model's box, and the wheels stand at the wheel locators and bones.
+    virtual cPhysicsObject* BuildPhysics(cVehicle& vehicle, const tCollisionDescription* shapes, int32_t count,
+                                         uint32_t name, cVehicleKit** kit);
     // The world's physics step in seconds.
     virtual float GetPhysicsStep() { return 1.0f / 60.0f; }
-    // A remote player's entries of the vehicle input table, for the local driving model.
-    virtual void SetRemoteDriverInput(int32_t, float, float, float) {}
-    // The controller mode of an input slot of the table.
-    virtual void SetControllerMode(int32_t, int32_t) {}
+    // A remote player's throttle, brake and steer into its entries of the vehicle's scene's input
+    // table, for the local driving model; a player outside the four has none.
+    virtual void SetRemoteDriverInput(cVehicle& vehicle, int32_t player, float throttle, float brake, float steer);
+    // The controller mode of the vehicle's input slot in its scene's table.
+    virtual void SetControllerMode(cVehicle& vehicle, int32_t mode);
     virtual void StartRumble(cGameActor& driver, int32_t effect);
     // A zombie that no longer touches the vehicle for good (its body flag 0x2000, or it starts to burn).
     virtual bool IsContactOver(const void*) { return false; }
@@ -186,9 +197,7 @@ public:
     static constexpr int32_t SPIN_RUMBLE_EFFECT = 9;
     static constexpr float WHEEL_SPIN_TURNS_PER_SECOND = 9.5f;
 
-    explicit cVehicle(cDynamicProp* owner);
-    // A derived vehicle class records its own type id.
-    cVehicle(cDynamicProp* owner, int32_t typeId);
+    explicit cVehicle(cDynamicProp* owner, int32_t type = TYPE_ID);
     ~cVehicle() override;
     // The constructor has already reset the vehicle; the factory's set-up step has nothing left.
     void Init() {}
@@ -267,7 +276,7 @@ public:
     bool IsDriverLocalOrUnowned() const;
     // The wheel's world transform, with the spin the driven wheels show while the car spins in place.
     MATRIX44 GetWheelWorldTransform(int32_t wheel, bool withSpin);
-    void UpdateProceduralAnimation(float seconds);
+    virtual void UpdateProceduralAnimation(float seconds);
     // The two-wheeler step.
     virtual void UpdateBalance() {}
     // The record in the audio-visual reaction manager, made once.
@@ -352,11 +361,11 @@ public:
     // Whether a point is nearer the front right wheel than the front left in the ground plane.
     bool IsNearerRightFrontWheel(float x, float y, float z) const;
     // Model-space midpoint of axle 0 (the rear bones) or 1 (the front); a missing bone is the origin.
-    COORD3 GetAxleCentre(int32_t axle) const;
-    COORD3 GetWheelBonePosition(int32_t wheel) const;
+    virtual COORD3 GetAxleCentre(int32_t axle) const;
+    virtual COORD3 GetWheelBonePosition(int32_t wheel) const;
     // The wheel's hard-point locator; the origin without one.
-    COORD3 GetWheelHardPoint(int32_t wheel) const;
-    COORD3 GetWheelWorldPosition(int32_t wheel) const;
+    virtual COORD3 GetWheelHardPoint(int32_t wheel) const;
+    virtual COORD3 GetWheelWorldPosition(int32_t wheel) const;
     // 1 ChopperBikeSingle, 2 GirlsBike, 3 WheelchairBike, 4 KXRBike, else 0.
     int32_t GetBikeKindIndex() const;
     bool IsSportsCar() const;

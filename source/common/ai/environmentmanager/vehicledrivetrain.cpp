@@ -507,8 +507,12 @@ cVehiclePhysicsObject* CreateVehiclePhysics(cVehicle& vehicle, tVehicleDrivetrai
     world->Lock();
     cVehiclePhysicsObject* object = nullptr;
     // 1. The compound shape, built once per name and shared by every vehicle of that model.
-    tCollisionShape* record = shapes.Find(nameHandle);
-    if (record == nullptr) record = shapes.CreateListShape(nameHandle, shapeList, shapeCount);
+    // Each vehicle counts as one user of the shared shape, given back when its physics goes.
+    tCollisionShape* record = shapes.CreateListShape(nameHandle, shapeList, shapeCount);
+    if (record != nullptr) {
+        drivetrain.mShapeFactory = &shapes;
+        drivetrain.mShapeName = nameHandle;
+    }
     physics::tVehicleInfo info;
     if (record != nullptr && record->mShape != nullptr &&
         BuildKitVehicle(vehicle, drivetrain, info, Ours(world->GetGravity()), item, wheels, levelKind)) {
@@ -547,7 +551,7 @@ cVehiclePhysicsObject* CreateVehiclePhysics(cVehicle& vehicle, tVehicleDrivetrai
             object->AddUprightConstraint();
         }
         // 6 and 13. The vehicle steps with the world, and the reorient action keeps it upright.
-        world->AddAction(drivetrain.mKitVehicle);
+        drivetrain.mKit.AddAction();
         drivetrain.mReorient =
             new physics::cReorientAction(drivetrain.mBody, physics::tVector{0.0f, 0.0f, 1.0f},
                                          physics::tVector{0.0f, 1.0f, 0.0f}, REORIENT_STRENGTH, REORIENT_DAMPING);
@@ -555,6 +559,10 @@ cVehiclePhysicsObject* CreateVehiclePhysics(cVehicle& vehicle, tVehicleDrivetrai
         drivetrain.mPhysicsObject = object;
         vehicle.mPhysicsObject = object;
         vehicle.mNumWheels = item.mNumberOfWheels;
+    }
+    if (object == nullptr && drivetrain.mShapeFactory != nullptr) {
+        drivetrain.mShapeFactory->ReleaseShape(drivetrain.mShapeName);
+        drivetrain.mShapeFactory = nullptr;
     }
     world->Unlock();
     return object;
@@ -564,7 +572,7 @@ void DestroyVehiclePhysics(tVehicleDrivetrain& drivetrain) {
     physics::cWorld* world = physics::cWorld::Get();
     if (world != nullptr) world->Lock();
     if (world != nullptr && drivetrain.mReorient != nullptr) world->RemoveAction(drivetrain.mReorient);
-    if (world != nullptr && drivetrain.mKitVehicle != nullptr) world->RemoveAction(drivetrain.mKitVehicle);
+    drivetrain.mKit.RemoveAction();
     cVehicle* vehicle = drivetrain.mDriverInput.mVehicle;
     if (vehicle != nullptr && drivetrain.mPhysicsObject != nullptr &&
         vehicle->mPhysicsObject == drivetrain.mPhysicsObject)
@@ -579,6 +587,8 @@ void DestroyVehiclePhysics(tVehicleDrivetrain& drivetrain) {
     drivetrain.mBody = nullptr;
     drivetrain.mReorient = nullptr;
     drivetrain.mKitVehicle = nullptr;
+    if (drivetrain.mShapeFactory != nullptr) drivetrain.mShapeFactory->ReleaseShape(drivetrain.mShapeName);
+    drivetrain.mShapeFactory = nullptr;
     if (world != nullptr) world->Unlock();
 }
 
@@ -587,4 +597,153 @@ void DeleteVehicleDrivetrain(tVehicleDrivetrain*& drivetrain) {
     DestroyVehiclePhysics(*drivetrain);
     delete drivetrain;
     drivetrain = nullptr;
+}
+
+// ---- What the vehicle reads of the kit vehicle ----
+
+int32_t cVehicleDrivetrainKit::GetNumWheels() const {
+    return mDrivetrain.mKitVehicle != nullptr ? mDrivetrain.mKitVehicle->GetWheelCount() : 0;
+}
+
+bool cVehicleDrivetrainKit::IsWheelInContact(int32_t wheel) const {
+    return mDrivetrain.mKitVehicle != nullptr && mDrivetrain.mKitVehicle->GetWheelContactBody(wheel) != nullptr;
+}
+
+COORD3 cVehicleDrivetrainKit::GetWheelContactPoint(int32_t wheel) const {
+    return mDrivetrain.mKitVehicle != nullptr ? Ours(mDrivetrain.mKitVehicle->GetWheelContactPoint(wheel))
+                                              : cVehicleKit::GetWheelContactPoint(wheel);
+}
+
+COORD3 cVehicleDrivetrainKit::GetWheelContactNormal(int32_t wheel) const {
+    return mDrivetrain.mKitVehicle != nullptr ? Ours(mDrivetrain.mKitVehicle->GetWheelContactNormal(wheel))
+                                              : cVehicleKit::GetWheelContactNormal(wheel);
+}
+
+MATRIX44 cVehicleDrivetrainKit::GetWheelTransform(int32_t wheel, bool withSpin, float extraAngle) const {
+    const physics::cVehicle* kit = mDrivetrain.mKitVehicle;
+    const physics::tWheelParams* params = kit != nullptr ? kit->GetWheelParams(wheel) : nullptr;
+    if (params == nullptr || mDrivetrain.mBody == nullptr) return MATRIX44();
+    const physics::tTransform pose = physics::GetTransform(mDrivetrain.mBody);
+    const QUAT chassis(pose.rotation.x, pose.rotation.y, pose.rotation.z, pose.rotation.w);
+    const COORD3 local = Ours(params->hardpoint) + Ours(params->direction) * kit->GetSuspensionLength(wheel);
+    const QUAT steer = QUAT::FromAxisAngle(COORD3(0.0f, 1.0f, 0.0f), kit->GetWheelSteeringAngle(wheel), false);
+    const float turn = (withSpin ? kit->GetWheelSpinAngle(wheel) : 0.0f) + extraAngle;
+    const QUAT spin = QUAT::FromAxisAngle(COORD3(1.0f, 0.0f, 0.0f), turn, false);
+    const QUAT rotation = QUAT::Multiply(chassis, QUAT::Multiply(steer, spin));
+    return MATRIX44::FromQuatTranslation(rotation, Ours(pose.position) + chassis.RotateVector(local));
+}
+
+float cVehicleDrivetrainKit::GetWheelSkidEnergy(int32_t wheel) const {
+    return mDrivetrain.mKitVehicle != nullptr ? mDrivetrain.mKitVehicle->GetWheelSkidEnergy(wheel) : 0.0f;
+}
+
+float cVehicleDrivetrainKit::GetSuspensionStrength(int32_t wheel) const {
+    const physics::tWheelParams* params =
+        mDrivetrain.mKitVehicle != nullptr ? mDrivetrain.mKitVehicle->GetWheelParams(wheel) : nullptr;
+    return params != nullptr ? params->strength : 0.0f;
+}
+
+float cVehicleDrivetrainKit::GetSuspensionLength(int32_t wheel) const {
+    return mDrivetrain.mKitVehicle != nullptr ? mDrivetrain.mKitVehicle->GetSuspensionLength(wheel) : 0.0f;
+}
+
+void cVehicleDrivetrainKit::GetWheelFriction(int32_t wheel, float out[3]) const {
+    const physics::tWheelParams* params =
+        mDrivetrain.mKitVehicle != nullptr ? mDrivetrain.mKitVehicle->GetWheelParams(wheel) : nullptr;
+    if (params == nullptr) return cVehicleKit::GetWheelFriction(wheel, out);
+    out[0] = params->friction;
+    out[1] = params->viscosityFriction;
+    out[2] = params->maxFriction;
+}
+
+float cVehicleDrivetrainKit::GetEngineTorque() const {
+    return mDrivetrain.mKitVehicle != nullptr ? mDrivetrain.mKitVehicle->GetEngineTorque() : 0.0f;
+}
+
+float cVehicleDrivetrainKit::GetEngineRpm() const {
+    return mDrivetrain.mKitVehicle != nullptr ? mDrivetrain.mKitVehicle->GetEngineRpm() : 0.0f;
+}
+
+int32_t cVehicleDrivetrainKit::GetCurrentGear() const {
+    return mDrivetrain.mKitVehicle != nullptr ? mDrivetrain.mKitVehicle->GetTransmission().gear : 0;
+}
+
+bool cVehicleDrivetrainKit::IsReversing() const {
+    return mDrivetrain.mKitVehicle != nullptr && mDrivetrain.mKitVehicle->IsReversing();
+}
+
+float cVehicleDrivetrainKit::GetSpeedKmh() const {
+    return mDrivetrain.mKitVehicle != nullptr ? std::fabs(mDrivetrain.mKitVehicle->GetForwardSpeed()) * 3.6f : 0.0f;
+}
+
+void cVehicleDrivetrainKit::SetCenterOfMass(const COORD3& centre) {
+    if (mDrivetrain.mKitVehicle != nullptr) mDrivetrain.mKitVehicle->SetCenterOfMass(Kit(centre));
+    if (mDrivetrain.mPhysicsObject != nullptr) mDrivetrain.mPhysicsObject->SetChassisCenterOfMass(centre);
+}
+
+void cVehicleDrivetrainKit::SetVehicleValues(const float values[5]) {
+    if (mDrivetrain.mPhysicsObject != nullptr) mDrivetrain.mPhysicsObject->mLeanAngle = values[1];
+}
+
+void cVehicleDrivetrainKit::ClearDriverInput() {
+    physics::tDriverInputStatus& status = mDrivetrain.mStatus;
+    status.steeringX = status.steeringY = status.accelerator = status.brake = 0.0f;
+    status.handbrake = status.reverseButton = false;
+    if (mDrivetrain.mKitVehicle != nullptr) mDrivetrain.mKitVehicle->SetDriverInputStatus(status);
+}
+
+void cVehicleDrivetrainKit::AddAction() {
+    physics::cWorld* world = physics::cWorld::Get();
+    if (world == nullptr || mDrivetrain.mKitVehicle == nullptr || mActionInWorld) return;
+    world->Lock();
+    world->AddAction(mDrivetrain.mKitVehicle);
+    world->Unlock();
+    mActionInWorld = true;
+}
+
+void cVehicleDrivetrainKit::RemoveAction() {
+    physics::cWorld* world = physics::cWorld::Get();
+    if (world == nullptr || mDrivetrain.mKitVehicle == nullptr || !mActionInWorld) return;
+    world->Lock();
+    world->RemoveAction(mDrivetrain.mKitVehicle);
+    world->Unlock();
+    mActionInWorld = false;
+}
+
+COORD3 cVehicleDrivetrainKit::GetBalanceUp() const {
+    return mDrivetrain.mPhysicsObject != nullptr ? mDrivetrain.mPhysicsObject->mTargetUp : cVehicleKit::GetBalanceUp();
+}
+
+bool cVehicleDrivetrainKit::IsStabiliserOn() const {
+    return mDrivetrain.mPhysicsObject != nullptr && mDrivetrain.mPhysicsObject->HasConstraint();
+}
+
+void cVehicleDrivetrainKit::SetStabiliser(bool on) {
+    cVehiclePhysicsObject* object = mDrivetrain.mPhysicsObject;
+    if (object == nullptr || on == object->HasConstraint()) return;
+    if (on) {
+        object->BuildUprightConstraints();
+        object->AddUprightConstraint();
+    } else {
+        object->RemoveUprightConstraint();
+    }
+}
+
+void cVehicleDrivetrainKit::SelectConstraint(int32_t axis) {
+    if (mDrivetrain.mPhysicsObject != nullptr) mDrivetrain.mPhysicsObject->SetConstraintsAxis(axis);
+}
+
+void cVehicleDrivetrainKit::ApplyImpulse(const COORD3& impulse, const COORD3& point) {
+    if (mDrivetrain.mBody != nullptr) physics::ApplyPointImpulse(mDrivetrain.mBody, Kit(impulse), Kit(point));
+}
+
+void cVehicleDrivetrainKit::ApplyAngularImpulse(const COORD3& impulse) {
+    if (mDrivetrain.mBody != nullptr) physics::ApplyAngularImpulse(mDrivetrain.mBody, Kit(impulse));
+}
+
+COORD3 cVehicleDrivetrainKit::GetPointVelocity(const COORD3& point) const {
+    if (mDrivetrain.mBody == nullptr) return COORD3(0.0f, 0.0f, 0.0f);
+    const COORD3 centre = Ours(physics::GetTransform(mDrivetrain.mBody).position);
+    return Ours(physics::GetLinearVelocity(mDrivetrain.mBody)) +
+           Cross(Ours(physics::GetAngularVelocity(mDrivetrain.mBody)), point - centre);
 }

@@ -8,6 +8,7 @@
 
 #include "library/systemlib/common/math.h"
 #include "platform/physics/vehicle.h"
+#include "source/common/ai/environmentmanager/vehicle.h"
 
 class cBikeItem;
 class cShapeFactory;
@@ -159,6 +160,50 @@ public:
     cVehicleProgressiveSuspension() { mProgressive = true; }
 };
 
+// What the vehicle reads of the kit vehicle its physics build made; without a kit vehicle it answers
+// as the defaults do.
+class cVehicleDrivetrainKit : public cVehicleKit {
+public:
+    explicit cVehicleDrivetrainKit(tVehicleDrivetrain& drivetrain) : mDrivetrain(drivetrain) {}
+    int32_t GetNumWheels() const override;
+    bool IsWheelInContact(int32_t wheel) const override;
+    COORD3 GetWheelContactPoint(int32_t wheel) const override;
+    COORD3 GetWheelContactNormal(int32_t wheel) const override;
+    // The hard point pushed out by the current suspension length, steered about the chassis up and
+    // turned about the axle (x) by the rolled angle when asked, and by the extra angle.
+    MATRIX44 GetWheelTransform(int32_t wheel, bool withSpin, float extraAngle) const override;
+    float GetWheelSkidEnergy(int32_t wheel) const override;
+    float GetSuspensionStrength(int32_t wheel) const override;
+    float GetSuspensionLength(int32_t wheel) const override;
+    void GetWheelFriction(int32_t wheel, float out[3]) const override;
+    float GetEngineTorque() const override;
+    float GetEngineRpm() const override;
+    int32_t GetCurrentGear() const override;
+    bool IsReversing() const override;
+    float GetSpeedKmh() const override;
+    void SetCenterOfMass(const COORD3& centre) override;
+    // The lean angle goes to the physics object, which the lean steering reads.
+    void SetVehicleValues(const float values[5]) override;
+    void ClearDriverInput() override;
+    bool IsActionInWorld() const override { return mActionInWorld; }
+    void AddAction() override;
+    void RemoveAction() override;
+    COORD3 GetBalanceUp() const override;
+    bool IsStabiliserOn() const override;
+    void SetStabiliser(bool on) override;
+    void SelectConstraint(int32_t axis) override;
+    void SetPitchMode(int32_t mode) override { mPitchMode = mode; }
+    int32_t GetPitchMode() const { return mPitchMode; }
+    void ApplyImpulse(const COORD3& impulse, const COORD3& point) override;
+    void ApplyAngularImpulse(const COORD3& impulse) override;
+    COORD3 GetPointVelocity(const COORD3& point) const override;
+
+private:
+    tVehicleDrivetrain& mDrivetrain;
+    int32_t mPitchMode = 0;
+    bool mActionInWorld = false;
+};
+
 // Everything of one vehicle's drive train, held together by the vehicle; the kit vehicle points at the
 // components chosen.
 struct tVehicleDrivetrain {
@@ -189,6 +234,10 @@ struct tVehicleDrivetrain {
     physics::cReorientAction* mReorient = nullptr;
     cVehiclePhysicsObject* mPhysicsObject = nullptr;
     physics::cBody* mBody = nullptr;
+    // The shape factory the chassis shape came from and its name, for giving it back.
+    cShapeFactory* mShapeFactory = nullptr;
+    uint32_t mShapeName = 0;
+    cVehicleDrivetrainKit mKit{*this};
 };
 
 // The reorient action's set-up.

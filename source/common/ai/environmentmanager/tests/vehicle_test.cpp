@@ -125,7 +125,7 @@ public:
         *kit = &mKit;
         return &mBody;
     }
-    void SetRemoteDriverInput(int32_t player, float throttle, float brake, float steer) override {
+    void SetRemoteDriverInput(cVehicle&, int32_t player, float throttle, float brake, float steer) override {
         mRemoteInputs.push_back({static_cast<float>(player), throttle, brake, steer});
     }
     void StartRumble(cGameActor& driver, int32_t effect) override { mRumbles.push_back({driver.mIndex, effect}); }

@@ -12,12 +12,14 @@
 #include "library/physicslib/common/physicslib.h"
 #include "library/physicslib/common/vehiclephysicsobject.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/tests/propmodelbuilder.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/physics/shapefactory.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/core/scene.h"
 #include "source/common/core/tests/gametestworld.h"
 
 namespace {
@@ -426,6 +428,111 @@ TEST_F(VehiclePhysicsTest, TheVehiclesDrivingStepFeedsTheKitFromTheScenesInputTa
     const int32_t bodies = physics::cWorld::Get()->GetNumBodies();
     mVehicles.clear();
     EXPECT_EQ(physics::cWorld::Get()->GetNumBodies(), bodies - 1);
+}
+
+TEST_F(VehiclePhysicsTest, TheDefaultBuildMakesAVehicleThatDrivesOnTheGround) {
+    physics::cWorld* world = physics::cWorld::Get();
+    ASSERT_NE(world, nullptr);
+    physics::cShape* floorShape = physics::CreateBoxShape({200.0f, 1.0f, 200.0f});
+    physics::tBodyInfo floorInfo;
+    floorInfo.shape = floorShape;
+    floorInfo.transform.position = {0.0f, -1.0f, 0.0f};
+    physics::cBody* floor = physics::CreateBody(floorInfo);
+    world->AddBodies(&floor, 1);
+
+    // The wheel locators sit over the wheel bones: each suspension points straight down.
+    testsupport::cPropModelBuilder builder;
+    for (int32_t w = 0; w < 4; ++w) {
+        const COORD3 at((w & 1) != 0 ? -0.8f : 0.8f, 0.0f, w < 2 ? 1.5f : -1.5f);
+        builder.Bone(("wheel" + std::to_string(w)).c_str(), -1, at + COORD3(0.0f, -0.3f, 0.0f));
+        builder.Locator(31 + w, 0, at);
+    }
+    builder.Mesh("COL_MAINShape", true);
+    cModel model = builder.Build();
+    model.mBoxHalfExtents = COORD3(0.9f, 0.3f, 2.0f);
+    cTransModel instance(model);
+    mItem->mWeight = 1000.0f;
+    for (tAxleSet& axle : mItem->mAxleSets) {
+        axle.mWheelsTorqueRatio = 0.5f;
+        axle.mMaxFriction = 2.0f;
+    }
+    mItem->mVehicleTopSpeed = 60.0f;
+    mItem->mEngineMaxTorque = 3000.0f;
+    mItem->mGearsNumberOfGears = 1;
+    mItem->mGearRatio[0] = 1.0f;
+    cVehicle& vehicle = Make(*mItem);
+    cDynamicProp* prop = vehicle.GetOwner();
+    prop->mModelInstance = &instance;
+    prop->mNodeIndices = new int16_t[cDynamicProp::NUM_VEHICLE_BONES];
+    for (int32_t i = 0; i < cDynamicProp::NUM_VEHICLE_BONES; ++i) prop->mNodeIndices[i] = -1;
+    for (int32_t w = 0; w < 4; ++w) prop->mNodeIndices[cVehicle::FIRST_WHEEL_BONE + w] = static_cast<int16_t>(w);
+    prop->mTransform->mPosition = COORD3(0.0f, 0.8f, 0.0f);
+
+    ASSERT_NE(vehicle.CreatePhysicsObject(&mWorld.Scene(), "Zone", 0, false), nullptr);
+    ASSERT_NE(vehicle.mDrivetrain, nullptr);
+    ASSERT_EQ(vehicle.GetKit(), &vehicle.mDrivetrain->mKit);
+    EXPECT_EQ(vehicle.mNumWheels, 4);
+    EXPECT_TRUE(vehicle.GetKit()->IsActionInWorld());
+    const physics::cBody* chassis = vehicle.mDrivetrain->mBody;
+    for (int32_t i = 0; i < 60; ++i) world->Step(1.0f / 60.0f);
+    EXPECT_TRUE(vehicle.HasAnyWheelContact()) << "the car settles on its wheels";
+    // The wheel stands below its hard point, on the chassis's side.
+    const MATRIX44 wheel = vehicle.GetKit()->GetWheelTransform(1, false, 0.0f);
+    EXPECT_LT(wheel.GetTranslation().x, 0.0f);
+    EXPECT_LT(wheel.GetTranslation().y, physics::GetTransform(chassis).position.y);
+
+    cPlayerActor driver(&mWorld.Scene(), 0, 1);
+    prop->mTransform->mFlag2 |= tPropFlags::FLAG2_READY;
+    prop->mDurability = 10.0f;
+    vehicle.PlaceActorInSeat(&driver, 0);
+    vehicle.mInputSlot = -1;
+    mWorld.Scene().GetVehicleInputTable().mPlayerThrottle[1] = 1.0f;
+    const float startZ = physics::GetTransform(chassis).position.z;
+    for (int32_t i = 0; i < 120; ++i) {
+        vehicle.UpdateDriving();
+        world->Step(1.0f / 60.0f);
+    }
+    EXPECT_GT(physics::GetTransform(chassis).position.z - startZ, 1.0f) << "the throttle drives it forward";
+    EXPECT_GT(vehicle.GetKit()->GetSpeedKmh(), 1.0f);
+    EXPECT_GT(vehicle.GetKit()->GetEngineRpm(), 0.0f);
+
+    // Leaving clears the driver input the kit reads; the action can leave the world and come back.
+    vehicle.RemovePassenger(&driver, true);
+    EXPECT_EQ(vehicle.mDrivetrain->mKitVehicle->GetDriverInputStatus().accelerator, 0.0f);
+    const int32_t actions = world->GetNumActions();
+    vehicle.GetKit()->RemoveAction();
+    vehicle.GetKit()->RemoveAction();
+    EXPECT_EQ(world->GetNumActions(), actions - 1);
+    vehicle.GetKit()->AddAction();
+    EXPECT_EQ(world->GetNumActions(), actions);
+    prop->mModelInstance = nullptr;
+    mVehicles.clear();
+    world->RemoveBodies(&floor, 1);
+    physics::DestroyBody(floor);
+    physics::DestroyShape(floorShape);
+}
+
+TEST_F(VehiclePhysicsTest, TheDefaultBuildRefusesWithoutABoxAndWritesTheInputTable) {
+    testsupport::cPropModelBuilder builder;
+    const cModel model = builder.Build();
+    cTransModel instance(model);
+    cVehicle& vehicle = Make(*mItem);
+    vehicle.GetOwner()->mModelInstance = &instance;
+    // No chassis box: the prop makes its own body and there is no drive train.
+    vehicle.CreatePhysicsObject(&mWorld.Scene(), "Zone", 0, false);
+    EXPECT_EQ(vehicle.mDrivetrain, nullptr);
+    EXPECT_EQ(vehicle.GetKit(), nullptr);
+    vehicle.GetOwner()->mModelInstance = nullptr;
+
+    tVehicleInputTable& table = mWorld.Scene().GetVehicleInputTable();
+    GetVehicleServices().SetRemoteDriverInput(vehicle, 2, 0.5f, 0.25f, -1.0f);
+    EXPECT_EQ(table.mPlayerThrottle[2], 0.5f);
+    EXPECT_EQ(table.mPlayerBrake[2], 0.25f);
+    EXPECT_EQ(table.mPlayerSteer[2], -1.0f);
+    GetVehicleServices().SetRemoteDriverInput(vehicle, 4, 0.5f, 0.25f, -1.0f);  // outside the table: nothing
+    vehicle.mInputSlot = 3;
+    GetVehicleServices().SetControllerMode(vehicle, 2);
+    EXPECT_EQ(table.mControllerMode[3], 2);
 }
 
 }  // namespace

@@ -1,0 +1,104 @@
+#include "source/common/ai/environmentmanager/weaponizedvehicle.h"
+
+#include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/hash.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/savestream.h"
+#include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
+#include "source/common/core/scene.h"
+
+cWeaponizedVehicle::cWeaponizedVehicle(cDynamicProp* owner, int32_t type) : cVehicle(owner, type) {}
+
+cWeaponizedVehicle::~cWeaponizedVehicle() { mProjectileQueue.DestroyChild(); }
+
+void cWeaponizedVehicle::ClearWeaponState() {
+    mWeaponState = 0;
+    mWeaponItem = nullptr;
+    mWeaponDefinition = nullptr;
+    mWeaponTimer = 0.0f;
+    mWeaponFlagA = mWeaponFlagB = 0;
+    mWeaponCount = 0;
+    mWeaponValue = 0;
+    mWeaponResetTime = mOwnerProp != nullptr && mOwnerProp->mScene != nullptr ? mOwnerProp->mScene->GetElapsedSeconds()
+                                                                              : 0.0f;
+}
+
+void cWeaponizedVehicle::Reset() {
+    // The vehicle's own reset runs too, so that no zombie contact or seat state outlives it, and the
+    // weapon comes back from the definition, which nothing sets again after a reset.
+    cVehicle::Reset();
+    ClearWeaponState();
+    if (mOwnerProp != nullptr) TakeWeaponDefinition(mOwnerProp->mItemDef);
+}
+
+const cBaseItem* cWeaponizedVehicle::SetItemDefinition(const cBaseItem* definition) {
+    const cBaseItem* result = cVehicle::SetItemDefinition(definition);
+    TakeWeaponDefinition(mOwnerProp->mItemDef);
+    return result;
+}
+
+void cWeaponizedVehicle::TakeWeaponDefinition(const cBaseItem* definition) {
+    mWeaponItem = definition != nullptr ? definition->As<cWeaponizedVehicleItem>() : nullptr;
+    mWeaponDefinition = nullptr;
+    if (mWeaponItem == nullptr || mWeaponItem->mFireWeaponToMimic.GetLength() == 0) return;
+    const cEnvironmentManager* environment = mOwnerProp->GetEnvironment();
+    const cAssetFactoryObject* found =
+        environment != nullptr ? environment->FindItemDefinitionByHash(HashName(mWeaponItem->mFireWeaponToMimic.GetText()))
+                               : nullptr;
+    const auto* weapon = found != nullptr ? static_cast<const cBaseItem*>(found)->As<cWeaponItem>() : nullptr;
+    if (weapon == nullptr) {
+        dbLog("Vehicle %s: no weapon \"%s\" to mimic\n", mOwnerProp->GetName(), mWeaponItem->mFireWeaponToMimic.GetText());
+        return;
+    }
+    mWeaponDefinition = weapon;
+}
+
+void cWeaponizedVehicle::SpawnAttachments(int32_t argument) {
+    cVehicle::SpawnAttachments(argument);
+    if (mWeaponItem == nullptr || mWeaponItem->mLauncherPropToThrow.GetLength() == 0) return;
+    mProjectileQueue.Load(HashName(mWeaponItem->mLauncherPropToThrow.GetText()), mWeaponItem->mLauncherNumberOfThrowables,
+                          mOwnerProp->GetInstanceId());
+}
+
+void cWeaponizedVehicle::OnPropRemoved(cDynamicProp* removed) {
+    if (removed != nullptr && removed == mTrackedProp) mTrackedProp = nullptr;
+    cVehicle::OnPropRemoved(removed);
+}
+
+bool cWeaponizedVehicle::SerializeChildren(cSerializeStream& stream, uint32_t& cursor, int32_t argument) {
+    if (!cVehicle::SerializeChildren(stream, cursor, argument)) return false;
+    if (!stream.IsReading()) {
+        const cDynamicProp* queued = mProjectileQueue.GetChild();
+        uint32_t count = queued != nullptr ? 1u : 0u;
+        if (!SerializeU32(stream, cursor, count)) return false;
+        if (count == 0) return true;
+        uint32_t id = static_cast<uint32_t>(queued->GetInstanceId());
+        return SerializeU32(stream, cursor, id);
+    }
+    uint32_t count = 0;
+    if (!SerializeU32(stream, cursor, count)) return false;
+    if (count == 0) return true;
+    // The queue holds a single prop.
+    if (count > 1) {
+        dbLog("cWeaponizedVehicle::SerializeChildren: %u queued props refused\n", count);
+        return false;
+    }
+    uint32_t id = 0;
+    if (!SerializeU32(stream, cursor, id)) return false;
+    const int32_t instanceId = static_cast<int32_t>(id);
+    cEnvironmentManager* environment = mOwnerProp->GetEnvironment();
+    if (instanceId == -1 || environment == nullptr) return true;
+    cProp* found = environment->GetPropByInstanceId(instanceId);
+    auto* prop = found != nullptr ? static_cast<cDynamicProp*>(found->AsDynamicProp()) : nullptr;
+    if (prop == nullptr || prop == mOwnerProp) return true;
+    // A save or a peer names the prop: only the prop the launcher throws may be queued.
+    const bool launcherProp = mWeaponItem != nullptr && mWeaponItem->mLauncherPropToThrow.GetLength() != 0 &&
+                              prop->mItemDefHash == HashName(mWeaponItem->mLauncherPropToThrow.GetText());
+    if (!launcherProp) {
+        dbLog("cWeaponizedVehicle::SerializeChildren: prop 0x%x is not the launcher's prop\n", id);
+        return false;
+    }
+    if (!MayTakeChild(*environment, *prop)) return false;
+    mProjectileQueue.SetChild(prop);
+    return true;
+}

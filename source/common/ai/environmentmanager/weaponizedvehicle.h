@@ -1,0 +1,52 @@
+// cWeaponizedVehicle: a vehicle that carries a weapon. It mimics the weapon its definition names and
+// keeps the launcher's queue of props to throw; it is the base of the bikes and the wheelchairs.
+#pragma once
+
+#include <cstdint>
+
+#include "source/common/ai/environmentmanager/launchers.h"
+#include "source/common/ai/environmentmanager/vehicle.h"
+
+class cWeaponizedVehicleItem;
+
+class cWeaponizedVehicle : public cVehicle {
+    GM_GAMEOBJECT_CLASS(cWeaponizedVehicle, cVehicle, GAMEOBJECT_WEAPONIZED_VEHICLE)
+
+public:
+    explicit cWeaponizedVehicle(cDynamicProp* owner, int32_t type = TYPE_ID);
+    // The queued prop is destroyed before the vehicle goes.
+    ~cWeaponizedVehicle() override;
+
+    // The vehicle's reset, then the weapon state cleared and the weapon taken again from the owner's
+    // definition (the state alone is what a reset clears).
+    void Reset() override;
+    const cBaseItem* SetItemDefinition(const cBaseItem* definition) override;
+    // The launcher's queue takes the prop to throw, its count and the owner's instance id.
+    void SpawnAttachments(int32_t argument) override;
+    void OnPropRemoved(cDynamicProp* removed) override;
+    // The attached children, then the queue: its count and, while above 0, its prop's instance id
+    // (-1 for none). A read prop joins the queue only when it is the prop the launcher throws.
+    bool SerializeChildren(cSerializeStream& stream, uint32_t& cursor, int32_t argument) override;
+
+    const cWeaponizedVehicleItem* GetWeaponItem() const { return mWeaponItem; }
+    const cBaseItem* GetWeaponDefinition() const { return mWeaponDefinition; }
+    cDynamicProp* GetQueuedProp() const { return mProjectileQueue.GetChild(); }
+
+    const cWeaponizedVehicleItem* mWeaponItem = nullptr;
+    const cBaseItem* mWeaponDefinition = nullptr;
+    int32_t mWeaponState = 0;
+    float mWeaponTimer = 0.0f;
+    float mWeaponResetTime = 0.0f;
+    uint8_t mWeaponFlagA = 0;
+    uint8_t mWeaponFlagB = 0;
+    int32_t mWeaponCount = 0;
+    // The launcher's queue holds one prop at a time.
+    tChildPropLink mProjectileQueue;
+    cDynamicProp* mTrackedProp = nullptr;
+    int32_t mWeaponValue = 0;
+
+private:
+    // The weaponised part of the definition and the weapon it mimics, looked up by name.
+    void TakeWeaponDefinition(const cBaseItem* definition);
+    void ClearWeaponState();
+};
