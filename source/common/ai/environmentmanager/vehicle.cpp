@@ -220,7 +220,6 @@ bool cVehicleNetState::Read(const uint8_t* data, int32_t size, int32_t* consumed
 
 cVehicle::cVehicle(cDynamicProp* owner, int32_t type) : cDynamicPropExtension(owner, type) { ResetVehicleState(); }
 
-
 cVehicle::~cVehicle() {
     // The owner must not keep the body the drive train frees.
     if (mDrivetrain != nullptr && mOwnerProp != nullptr && mOwnerProp->mPhysicsObject != nullptr &&
@@ -231,6 +230,14 @@ cVehicle::~cVehicle() {
     // Leaving the vehicle ends any spin and its effects.
     mSpinState = SPIN_NONE;
     for (int32_t i = 0; i < 6; ++i) mEffectHandles[i] = -1;
+}
+
+void cVehicle::ReleasePhysicsObject(cScene* world) {
+    if (mDrivetrain != nullptr && mDrivetrain->mPhysicsObject != nullptr) {
+        if (mOwnerProp->mPhysicsObject == mDrivetrain->mPhysicsObject) mOwnerProp->mPhysicsObject = nullptr;
+        DestroyVehiclePhysics(*mDrivetrain);
+    }
+    cDynamicPropExtension::ReleasePhysicsObject(world);
 }
 
 void cVehicle::Reset() {

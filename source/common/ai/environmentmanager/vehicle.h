@@ -227,6 +227,9 @@ public:
     virtual void UpdateDriving();
     // The shape list, the seat locators and the body with its kit vehicle; the owner's physics object.
     cPhysicsObject* CreatePhysicsObject(cScene* world, const char* name, int32_t index, bool activate) override;
+    // The drive train's body goes back through the drive train (it never came from the physics object
+    // factory), then the owner's own physics and effects.
+    void ReleasePhysicsObject(cScene* world) override;
     // While the owner is fully active: the props under the wheels, the wheel bones, the owner's step.
     void PostPhysicsUpdate(float seconds) override;
     // The owner's read-out, then the vehicle's while "vehicle_show_info" is on.

@@ -505,6 +505,10 @@ TEST_F(VehiclePhysicsTest, TheDefaultBuildMakesAVehicleThatDrivesOnTheGround) {
     EXPECT_EQ(world->GetNumActions(), actions - 1);
     vehicle.GetKit()->AddAction();
     EXPECT_EQ(world->GetNumActions(), actions);
+    // Unloading the prop gives the drive train's body back once; the vehicle then frees nothing twice.
+    prop->ReleasePhysics(&mWorld.Scene(), true);
+    EXPECT_EQ(prop->mPhysicsObject, nullptr);
+    EXPECT_EQ(vehicle.mDrivetrain->mPhysicsObject, nullptr);
     prop->mModelInstance = nullptr;
     mVehicles.clear();
     world->RemoveBodies(&floor, 1);
