@@ -214,36 +214,6 @@ void cPortableProp::Update(float seconds) {
     mOwnerProp->Update(seconds);
 }
 
-// ---- Attachment slots ----
-
-tObjectReference* cPortableProp::TakeSlot(int32_t slot) {
-    if (slot < 0 || slot >= NUM_ATTACH_SLOTS) return nullptr;
-    mAttachSlotMask |= 1u << slot;
-    return &mAttachSlots[slot].mChild;
-}
-
-void cPortableProp::DetachSlot(int32_t slot) {
-    if (slot < 0 || slot >= NUM_ATTACH_SLOTS) return;
-    mAttachSlots[slot].mChild.Clear();
-    mAttachSlotMask &= ~(1u << slot);
-}
-
-void cPortableProp::AttachActor(int32_t slot, cGameActor* actor) {
-    if (tObjectReference* child = TakeSlot(slot)) child->SetActor(actor);
-}
-
-void cPortableProp::AttachProp(int32_t slot, cDynamicProp* prop) {
-    if (tObjectReference* child = TakeSlot(slot)) child->SetProp(prop);
-}
-
-void cPortableProp::AttachVehicle(int32_t slot, cDynamicPropExtension* vehicle) {
-    if (tObjectReference* child = TakeSlot(slot)) child->SetGameObject(tObjectReference::KIND_VEHICLE, vehicle);
-}
-
-void cPortableProp::AttachPushable(int32_t slot, cDynamicPropExtension* pushable) {
-    if (tObjectReference* child = TakeSlot(slot)) child->SetGameObject(tObjectReference::KIND_PUSHABLE, pushable);
-}
-
 void cPortableProp::Reset() {
     mOwnerProp->ResetState();
     // The registry must not keep a prop that no longer says it is stuck.

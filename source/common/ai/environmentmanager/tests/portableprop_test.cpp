@@ -192,29 +192,6 @@ TEST_F(cPortablePropTest, AnEventsBoneAndRotationAreCheckedBeforeThePropSticks) 
     portable->DetachFromZombie();
 }
 
-TEST_F(cPortablePropTest, FiveAttachmentSlotsCarryChildrenAndTheirMaskSaysWhichHoldOne) {
-    cDynamicProp* prop = Make(mCrate.get());
-    cDynamicProp* child = Make(mCrate.get());
-    ASSERT_NE(prop, nullptr);
-    ASSERT_NE(child, nullptr);
-    cPortableProp* portable = GetPortableProp(prop);
-    EXPECT_EQ(portable->GetNumAttachSlots(), 5);
-    EXPECT_FALSE(portable->MovesChildren());
-    portable->AttachProp(1, child);
-    portable->AttachProp(5, child);
-    portable->AttachProp(-1, child);
-    EXPECT_EQ(portable->GetAttachSlotMask(), 0x2u) << "slots outside 0..4 take nothing";
-    EXPECT_EQ(portable->GetAttachSlots()[1].mChild.GetProp(), child);
-    EXPECT_TRUE(portable->MovesChildren());
-    portable->AttachPushable(4, GetPortableProp(child));
-    EXPECT_EQ(portable->GetAttachSlotMask(), 0x12u);
-    portable->DetachActor(1);
-    portable->DetachVehicle(4);
-    EXPECT_EQ(portable->GetAttachSlotMask(), 0u) << "every detach clears its slot whatever the kind";
-    EXPECT_EQ(portable->GetAttachSlots()[1].mChild.GetProp(), nullptr);
-    EXPECT_FALSE(portable->MovesChildren());
-}
-
 // The attach event's handler reaches the prop through the handler seam; what is not a portable prop
 // is left alone.
 TEST_F(cPortablePropTest, TheAttachEventsSeamSticksOnlyAPortableProp) {
