@@ -506,7 +506,9 @@ TEST_F(VehiclePhysicsTest, TheDefaultBuildMakesAVehicleThatDrivesOnTheGround) {
     vehicle.GetKit()->AddAction();
     EXPECT_EQ(world->GetNumActions(), actions);
     // Unloading the prop gives the drive train's body back once; the vehicle then frees nothing twice.
+    prop->SetExtension(&vehicle);
     prop->ReleasePhysics(&mWorld.Scene(), true);
+    prop->SetExtension(nullptr);
     EXPECT_EQ(prop->mPhysicsObject, nullptr);
     EXPECT_EQ(vehicle.mDrivetrain->mPhysicsObject, nullptr);
     prop->mModelInstance = nullptr;
