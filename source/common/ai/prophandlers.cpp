@@ -278,8 +278,7 @@ void PlayHighLevelEffectsHandler(cScene* owner, const tBroadcastMessage& envelop
                     : static_cast<cGameActor*>(owner->GetNPC(word.mActorIndex - MAX_EVENT_PLAYERS));
     cZombieInfo* zombie = word.mZombieIndex >= 0 ? ResolveZombieIndex13(owner, word.mZombieIndex) : nullptr;
     cEnvironmentManager* environment = ai->GetEnvironmentManager();
-    cProp* found = environment ? environment->GetPropByInstanceId(effects->mPropIndex) : nullptr;
-    cDynamicProp* prop = found ? static_cast<cDynamicProp*>(found->AsDynamicProp()) : nullptr;
+    cDynamicProp* prop = environment ? environment->GetDynamicPropByInstanceId(effects->mPropIndex) : nullptr;
     const int32_t propId = effects->mPropIndex;
 
     const COORD3& impact = effects->mImpactPosition;

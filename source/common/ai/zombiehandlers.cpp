@@ -294,9 +294,7 @@ constexpr int32_t SYNC_BONE_HELD = 34;
 constexpr int32_t RABBIT_BIKE_PRESTIGE = 10;
 
 cDynamicProp* DynamicPropById(cEnvironmentManager* environment, int32_t id) {
-    cProp* prop = id != -1 && environment ? environment->GetPropByInstanceId(id) : nullptr;
-    cProp* dynamic = prop ? prop->AsDynamicProp() : nullptr;
-    return dynamic ? static_cast<cDynamicProp*>(dynamic) : nullptr;
+    return environment ? environment->GetDynamicPropByInstanceId(id) : nullptr;
 }
 
 COORD3 PositionOf(const cProp* prop) {
@@ -541,15 +539,16 @@ void ZombieTakingDamageHandler(cScene* owner, const tBroadcastMessage& envelope,
             cHandlerServices::tZombieLaunch launch;
             launch.mHitPoint = worldPoint;
             if (hitPart != HIT_PART_BODY) launch.mHitPart = hitPart;
-            COORD3 vector(offset.x + damage->mSliceTravelDir.x * scale, offset.y + damage->mSliceTravelDir.y * scale,
-                          offset.z + damage->mSliceTravelDir.z * scale);
+            COORD3 vector = offset + damage->mSliceTravelDir * scale;
             if (launchMinigame) {
-                const float length = std::sqrt(vector.x * vector.x + vector.y * vector.y + vector.z * vector.z);
+                const float length = vector.Length();
                 COORD3 raised(vector.x, vector.y + 100.0f, vector.z);
-                const float raisedLength = std::sqrt(raised.x * raised.x + raised.y * raised.y + raised.z * raised.z);
-                if (raisedLength > 0.0f)
-                    vector = COORD3(raised.x / raisedLength * length, raised.y / raisedLength * length,
-                                    raised.z / raisedLength * length);
+                if (raised.Normalize() > 0.0f) vector = raised * length;
+            }
+            // A peer's direction or magnitude that is not a number must not reach the physics.
+            if (!std::isfinite(vector.x) || !std::isfinite(vector.y) || !std::isfinite(vector.z)) {
+                dbLog("ZombieTakingDamage: a launch that is not finite is dropped\n");
+                vector = COORD3(0.0f, 0.0f, 0.0f);
             }
             launch.mVector = vector;
             launch.mWithoutItemInfo = !itemInfo;

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr float DEGREES = 3.14159265f / 180.0f;
+constexpr float DEGREES = PI / 180.0f;
 constexpr float TINY = 1e-20f;
 // Below this a length or a sine is too small to divide by.
 constexpr float EPSILON = 1e-6f;

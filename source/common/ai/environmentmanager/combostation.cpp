@@ -803,8 +803,7 @@ bool cComboStation::SerializeChildren(cSerializeStream& stream, uint32_t& cursor
     cEnvironmentManager* environment = mOwnerProp->GetEnvironment();
     if (instanceId == -1 || environment == nullptr) return true;
     // A save or a peer names the prop: only another dynamic prop, free of any holder, goes on.
-    cProp* found = environment->GetPropByInstanceId(instanceId);
-    auto* prop = found != nullptr ? static_cast<cDynamicProp*>(found->AsDynamicProp()) : nullptr;
+    cDynamicProp* prop = environment->GetDynamicPropByInstanceId(instanceId);
     if (prop == nullptr || prop == mOwnerProp) return true;
     if (!MayTakeChild(*environment, *prop)) return false;
     if (GetSlotProp(0) == prop) return true;

@@ -62,9 +62,6 @@ bool IsOpenRestState(int32_t state) {
            state == cDoor::STATE_OPEN_SLID;
 }
 
-COORD3 Add(const COORD3& a, const COORD3& b) { return COORD3(a.x + b.x, a.y + b.y, a.z + b.z); }
-COORD3 Sub(const COORD3& a, const COORD3& b) { return COORD3(a.x - b.x, a.y - b.y, a.z - b.z); }
-COORD3 Scale(const COORD3& a, float s) { return COORD3(a.x * s, a.y * s, a.z * s); }
 COORD3 Raise(const COORD3& a, float dy) { return COORD3(a.x, a.y + dy, a.z); }
 
 bool SerializeI32(cSerializeStream& stream, uint32_t& cursor, int32_t& value) {
@@ -283,7 +280,7 @@ COORD3 cDoor::GetPropPosition() const {
 
 COORD3 cDoor::UnitAxis() const {
     const float length = std::sqrt(mAxis.x * mAxis.x + mAxis.y * mAxis.y + mAxis.z * mAxis.z);
-    return length > 1e-6f ? Scale(mAxis, 1.0f / length) : COORD3();
+    return length > 1e-6f ? mAxis * (1.0f / length) : COORD3();
 }
 
 void cDoor::RefreshCollisionFilter() {
@@ -347,7 +344,7 @@ void cDoor::Setup() {
         mSlidePosition = mPlacementPosition;
         mPivot = GetPropPosition();
         mDontMoveCameraOrPlayer = mItem->mDontMoveCameraOrPlayer;
-        mAxis = Sub(mOwnerProp->GetWorldMatrix().TransformPoint(COORD3(1.0f, 0.0f, 0.0f)), GetPropPosition());
+        mAxis = mOwnerProp->GetWorldMatrix().TransformPoint(COORD3(1.0f, 0.0f, 0.0f)) - GetPropPosition();
         mTargetAngle = 0.0f;
         const COORD3 r = mPlacementRotation.RotateVector(COORD3(1.0f, 0.0f, 0.0f));
         mClosedAngle = std::atan2(r.x, r.z) - HALF_PI;
@@ -405,17 +402,17 @@ void cDoor::Update(float seconds) {
                 EndMovement(next);
             }
         } else {
-            const COORD3 step = Scale(UnitAxis(), seconds * GetSpeedFactor());
+            const COORD3 step = UnitAxis() * (seconds * GetSpeedFactor());
             const COORD3 before = mSlidePosition;
-            mSlidePosition = mState == STATE_SLIDING_OPEN ? Sub(mSlidePosition, step) : Add(mSlidePosition, step);
+            mSlidePosition = mState == STATE_SLIDING_OPEN ? mSlidePosition - step : mSlidePosition + step;
             const double dx = static_cast<double>(mSlideTarget.x) - mSlidePosition.x;
             const double dy = static_cast<double>(mSlideTarget.y) - mSlidePosition.y;
             const double dz = static_cast<double>(mSlideTarget.z) - mSlidePosition.z;
             const bool near = std::sqrt(dx * dx + dy * dy + dz * dz) <= SLIDE_SNAP_DISTANCE;
             // A step longer than the snap distance would pass the target for ever: the slide also
             // ends once the step has reached the target along its way.
-            const COORD3 moved = Sub(mSlidePosition, before);
-            const COORD3 toTarget = Sub(mSlideTarget, mSlidePosition);
+            const COORD3 moved = mSlidePosition - before;
+            const COORD3 toTarget = mSlideTarget - mSlidePosition;
             const bool passed = Dot(moved, moved) > 0.0f && Dot(moved, toTarget) <= 0.0f;
             if (near || passed) {
                 mSlidePosition = mSlideTarget;
@@ -575,7 +572,7 @@ void cDoor::Open(cGameActor* user, bool instant, int32_t direction, bool playLoc
             } else if (style == STYLE_SLIDE) {
                 mState = STATE_OPEN_SLID;
                 const float width = GetWidth(true);
-                mSlideTarget = mSlidePosition = Sub(GetPropPosition(), Scale(UnitAxis(), width));
+                mSlideTarget = mSlidePosition = GetPropPosition() - UnitAxis() * width;
             }
             ApplyPose();
             services.ActivateAudioEnvironment(mAudioEnvVolume, true);
@@ -596,7 +593,7 @@ void cDoor::Open(cGameActor* user, bool instant, int32_t direction, bool playLoc
                 } else if (style == STYLE_SLIDE) {
                     mState = STATE_SLIDING_OPEN;
                     const float width = GetWidth(true);
-                    mSlideTarget = Sub(GetPropPosition(), Scale(UnitAxis(), width));
+                    mSlideTarget = GetPropPosition() - UnitAxis() * width;
                     mSlidePosition = GetPropPosition();
                 }
                 if (mDontMoveCameraOrPlayer) mDontMoveTimer = DONT_MOVE_DELAY;
@@ -648,7 +645,7 @@ void cDoor::Close(cGameActor* user, bool instant, int32_t ignored, int32_t depth
             mDirection = mState == STATE_OPEN_NEGATIVE ? 1 : -1;
         } else if (style == STYLE_SLIDE) {
             const float width = GetWidth(true);
-            mSlideTarget = Add(GetPropPosition(), Scale(UnitAxis(), width));
+            mSlideTarget = GetPropPosition() + UnitAxis() * width;
             mSlidePosition = GetPropPosition();
         }
         if (mDontMoveCameraOrPlayer) mDontMoveTimer = DONT_MOVE_DELAY;
@@ -891,7 +888,7 @@ COORD3 cDoor::GetUsePosition() const {
     const int32_t side = mUseSide < 0 ? 0 : (mUseSide > 6 ? 6 : mUseSide);
     COORD3 offset = snaps[side] != nullptr ? *snaps[side] : COORD3();
     if (mDirection != 1) offset.z = -offset.z;
-    COORD3 result = Add(mReferencePoint, mPlacementRotation.RotateVector(offset));
+    COORD3 result = mReferencePoint + mPlacementRotation.RotateVector(offset);
     const cGameActor* user = mUser.Get();
     result.y = user != nullptr ? user->GetPosition().y : mReferencePoint.y;
     return result;
@@ -918,7 +915,7 @@ bool cDoor::IsClear() {
     cDoorServices& services = GetDoorServices();
     cScene* scene = mOwnerProp->mScene;
     const COORD3 position = GetPropPosition();
-    const COORD3 far = mSibling != nullptr ? mSibling->GetPropPosition() : Add(position, Scale(mAxis, GetWidth(true)));
+    const COORD3 far = mSibling != nullptr ? mSibling->GetPropPosition() : position + mAxis * GetWidth(true);
     bool blocked = services.IsRayBlocked(scene, Raise(position, RAY_RAISE), Raise(far, RAY_RAISE)) ||
                    services.IsRayBlocked(scene, GetOpeningPosition(), far);
     if (!blocked && mSibling != nullptr) {
@@ -930,13 +927,13 @@ bool cDoor::IsClear() {
 }
 
 void cDoor::ComputeUseSide(const COORD3& position, int32_t forcedDirection) {
-    const COORD3 d = Sub(position, mPivot);
+    const COORD3 d = position - mPivot;
     const int32_t style = GetMovementStyle();
     const int32_t force = mPlacement != nullptr ? mPlacement->mForceDoorOpenDirection : 0;
     if (style == STYLE_SWING) {
         const MATRIX44 world = mOwnerProp->GetWorldMatrix();
-        const COORD3 xa = Sub(world.TransformPoint(COORD3(1.0f, 0.0f, 0.0f)), mPivot);
-        const COORD3 za = Sub(world.TransformPoint(COORD3(0.0f, 0.0f, 1.0f)), mPivot);
+        const COORD3 xa = world.TransformPoint(COORD3(1.0f, 0.0f, 0.0f)) - mPivot;
+        const COORD3 za = world.TransformPoint(COORD3(0.0f, 0.0f, 1.0f)) - mPivot;
         const COORD3 n = Cross(xa, COORD3(0.0f, 1.0f, 0.0f));
         if (mState == STATE_CLOSED) {
             if (force == 0) {

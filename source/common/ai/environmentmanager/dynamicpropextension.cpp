@@ -287,8 +287,7 @@ bool cDynamicPropExtension::SerializeChildren(cSerializeStream& stream, uint32_t
             return false;
         }
         // The id may name a streamed or static prop: only a dynamic prop can hang here.
-        cProp* found = environment->GetPropByInstanceId(instanceId);
-        auto* child = found != nullptr ? static_cast<cDynamicProp*>(found->AsDynamicProp()) : nullptr;
+        cDynamicProp* child = environment->GetDynamicPropByInstanceId(instanceId);
         for (int32_t j = 0; child != nullptr && j < i; ++j) {
             if (children[j] == child) {
                 dbLog("SerializeChildren: child 0x%x named twice\n", id);

@@ -166,8 +166,7 @@ bool ReceivePropNetUnit(cEnvironmentManager& environment, const uint8_t* unit, i
         dbLog("ReceivePropNetUnit: a unit of %d bytes holds no header\n", length);
         return false;
     }
-    cProp* found = environment.GetPropByInstanceId(header.mInstanceId);
-    cDynamicProp* prop = found != nullptr ? static_cast<cDynamicProp*>(found->AsDynamicProp()) : nullptr;
+    cDynamicProp* prop = environment.GetDynamicPropByInstanceId(header.mInstanceId);
     if (prop == nullptr) {
         dbLog("ReceivePropNetUnit: no prop 0x%x here\n", static_cast<uint32_t>(header.mInstanceId));
         return false;
@@ -342,10 +341,8 @@ bool cDynamicProp::Serialize(cSerializeStream& stream, uint32_t& cursor, int32_t
     if ((flags & PROP_SAVE_LINK) != 0) {
         if (!SerializeU32(stream, cursor, linkedKind) || !SerializeU32(stream, cursor, linkedInstance)) return false;
         const int32_t id = static_cast<int32_t>(linkedInstance);
-        cProp* found = mEnvironment != nullptr && id != -1 && id != GetInstanceId()
-                           ? mEnvironment->GetPropByInstanceId(id)
-                           : nullptr;
-        alternate = found != nullptr ? static_cast<cDynamicProp*>(found->AsDynamicProp()) : nullptr;
+        alternate = mEnvironment != nullptr && id != GetInstanceId() ? mEnvironment->GetDynamicPropByInstanceId(id)
+                                                                     : nullptr;
         // The alternate is hidden and frozen here: only the prop of the alternate's kind may be.
         if (alternate == nullptr || alternate == this || !IsActorOfKind(alternate, static_cast<int32_t>(linkedKind))) {
             dbLog("Serialize: alternate prop 0x%x of kind %d refused for %s\n", linkedInstance,

@@ -298,6 +298,8 @@ public:
     // The first prop whose transform record holds the id; an id with bit 30 names an entry of the
     // streamed prop table instead. Null for -1 or no such prop.
     cProp* GetPropByInstanceId(int32_t id) const;
+    // The same lookup kept to dynamic props: a streamed or static prop the id names answers none.
+    cDynamicProp* GetDynamicPropByInstanceId(int32_t id) const;
     // ---- Lookups over the slots (first match is the lowest slot) ----
     cDynamicProp* FindPropByName(uint32_t nameHash) const;
     cDynamicProp* FindPropByNameString2(const char* name) const;

@@ -588,8 +588,7 @@ cDynamicProp* cPortableProp::SpawnAtOwner(const char* itemName, int32_t category
         request.SetMirroredParent(const_cast<cBaseItem*>(mOwnerProp->mItemDef), mOwnerProp->GetInstanceId(), 0,
                                   firstMesh);
     const int32_t id = environment->RequestSpawnProp(request, "portableprop", __LINE__);
-    cProp* found = id != -1 ? environment->GetPropByInstanceId(id) : nullptr;
-    return found != nullptr ? static_cast<cDynamicProp*>(found->AsDynamicProp()) : nullptr;
+    return environment->GetDynamicPropByInstanceId(id);
 }
 
 bool cPortableProp::SpawnPieces(const cPropBreakageBroadcastEvent& event) {

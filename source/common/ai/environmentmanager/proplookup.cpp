@@ -42,6 +42,11 @@ cProp* cEnvironmentManager::GetPropByInstanceId(int32_t id) const {
     return nullptr;
 }
 
+cDynamicProp* cEnvironmentManager::GetDynamicPropByInstanceId(int32_t id) const {
+    cProp* found = GetPropByInstanceId(id);
+    return found != nullptr ? static_cast<cDynamicProp*>(found->AsDynamicProp()) : nullptr;
+}
+
 cPropDefManager* cEnvironmentManager::GetStreamedPropTable() const {
     cScene* scene = GetScene();
     cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;

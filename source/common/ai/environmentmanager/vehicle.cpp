@@ -1,5 +1,6 @@
 #include "source/common/ai/environmentmanager/vehicle.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -27,6 +28,7 @@
 #include "source/common/core/rumble.h"
 #include "source/common/core/scene.h"
 #include "source/common/online/onlinesession.h"
+#include "source/common/storage/guardedstream.h"
 
 namespace {
 
@@ -39,24 +41,15 @@ bool IsTransitionState(int32_t state) {
     return false;
 }
 
-float Clamp(float value, float low, float high) { return value < low ? low : value > high ? high : value; }
+// Steer −1..1, throttle and brake 0..1: a peer's input is held to what a pad gives.
+void BoundInput(float& steer, float& throttle, float& brake) {
+    steer = std::clamp(steer, -1.0f, 1.0f);
+    throttle = std::clamp(throttle, 0.0f, 1.0f);
+    brake = std::clamp(brake, 0.0f, 1.0f);
+}
 
 bool AllFinite(const cVehicleNetState& record) {
     return std::isfinite(record.mSteer) && std::isfinite(record.mThrottle) && std::isfinite(record.mBrake);
-}
-
-void WriteFloat(uint8_t* out, float value) {
-    uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof(bits));
-    for (int32_t i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(bits >> (8 * i));
-}
-
-float ReadFloat(const uint8_t* in) {
-    uint32_t bits = 0;
-    for (int32_t i = 0; i < 4; ++i) bits |= static_cast<uint32_t>(in[i]) << (8 * i);
-    float value = 0.0f;
-    std::memcpy(&value, &bits, sizeof(value));
-    return value;
 }
 
 // The one record every vehicle answers for the network code's own use.
@@ -176,10 +169,9 @@ void cVehicleNetState::CopyFrom(const cVehicleNetState& other) {
 
 int32_t cVehicleNetState::WriteInput(uint8_t* out, int32_t size) const {
     if (size < INPUT_WIRE_SIZE) return -1;
-    WriteFloat(out, mSteer);
-    WriteFloat(out + 4, mThrottle);
-    WriteFloat(out + 8, mBrake);
-    return INPUT_WIRE_SIZE;
+    float steer = mSteer, throttle = mThrottle, brake = mBrake;
+    cGuardedStream stream = cGuardedStream::Writing(out, static_cast<size_t>(size));
+    return stream.Value(steer) && stream.Value(throttle) && stream.Value(brake) ? INPUT_WIRE_SIZE : -1;
 }
 
 bool cVehicleNetState::ReadInput(const uint8_t* data, int32_t size) {
@@ -187,16 +179,17 @@ bool cVehicleNetState::ReadInput(const uint8_t* data, int32_t size) {
         dbLog("cVehicleNetState::Read: the record ends before the driver input\n");
         return false;
     }
-    const float steer = ReadFloat(data);
-    const float throttle = ReadFloat(data + 4);
-    const float brake = ReadFloat(data + 8);
+    float steer = 0.0f, throttle = 0.0f, brake = 0.0f;
+    cGuardedStream stream = cGuardedStream::Reading(data, static_cast<size_t>(size));
+    if (!stream.Value(steer) || !stream.Value(throttle) || !stream.Value(brake)) return false;
     if (!std::isfinite(steer) || !std::isfinite(throttle) || !std::isfinite(brake)) {
         dbLog("cVehicleNetState::Read: a driver input is not finite\n");
         return false;
     }
-    mSteer = Clamp(steer, -1.0f, 1.0f);
-    mThrottle = Clamp(throttle, 0.0f, 1.0f);
-    mBrake = Clamp(brake, 0.0f, 1.0f);
+    BoundInput(steer, throttle, brake);
+    mSteer = steer;
+    mThrottle = throttle;
+    mBrake = brake;
     return true;
 }
 
@@ -769,9 +762,10 @@ bool cVehicle::ApplyReceivedInput(const cVehicleNetState& record, int32_t sessio
     }
     // A peer's input drives our copy: values that are not numbers are refused, the rest bounded.
     if (!AllFinite(record)) return false;
-    mNetSteer = Clamp(record.mSteer, -1.0f, 1.0f);
-    mNetThrottle = Clamp(record.mThrottle, 0.0f, 1.0f);
-    mNetBrake = Clamp(record.mBrake, 0.0f, 1.0f);
+    mNetSteer = record.mSteer;
+    mNetThrottle = record.mThrottle;
+    mNetBrake = record.mBrake;
+    BoundInput(mNetSteer, mNetThrottle, mNetBrake);
     return true;
 }
 

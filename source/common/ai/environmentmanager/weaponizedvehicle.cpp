@@ -88,8 +88,7 @@ bool cWeaponizedVehicle::SerializeChildren(cSerializeStream& stream, uint32_t& c
     const int32_t instanceId = static_cast<int32_t>(id);
     cEnvironmentManager* environment = mOwnerProp->GetEnvironment();
     if (instanceId == -1 || environment == nullptr) return true;
-    cProp* found = environment->GetPropByInstanceId(instanceId);
-    auto* prop = found != nullptr ? static_cast<cDynamicProp*>(found->AsDynamicProp()) : nullptr;
+    cDynamicProp* prop = environment->GetDynamicPropByInstanceId(instanceId);
     if (prop == nullptr || prop == mOwnerProp) return true;
     // A save or a peer names the prop: only the prop the launcher throws may be queued.
     const bool launcherProp = mWeaponItem != nullptr && mWeaponItem->mLauncherPropToThrow.GetLength() != 0 &&

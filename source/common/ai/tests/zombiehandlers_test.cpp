@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
@@ -686,6 +687,24 @@ TEST_F(ZombieDamage, ALaunchRagdollsAnUpdatingZombieAndKillsItWhileARemoteOneSta
     Zombie(CLIENT)->mUpdating = false;
     Deliver(CLIENT, hit);
     EXPECT_EQ(launch.Count("StartRemoteLaunch"), 1);
+    mAI[CLIENT]->SetHandlerServices(&mDamage[CLIENT]);
+}
+
+TEST_F(ZombieDamage, APeersLaunchThatIsNotFiniteRagdollsWithoutAPush) {
+    struct cLaunch : cDamageServices {
+        cHandlerServices::tZombieLaunch mLaunch;
+        void LaunchRagdoll(cZombieInfo*, const tZombieLaunch& launch) override { mLaunch = launch; }
+    } launch;
+    launch.mEnvironment = &Environment(CLIENT);
+    launch.mLocalUser = 1;
+    mAI[CLIENT]->SetHandlerServices(&launch);
+    cZombieTakingDamageBroadcastEvent hit = Hit(60.0f, 1, 38);
+    hit.mSliceTravelDir = COORD3(1.0f, 0.0f, 0.0f);
+    hit.mHitMagnitude = std::numeric_limits<float>::quiet_NaN();
+    Deliver(CLIENT, hit);
+    EXPECT_EQ(launch.mLaunch.mVector.x, 0.0f);
+    EXPECT_EQ(launch.mLaunch.mVector.y, 0.0f);
+    EXPECT_EQ(launch.mLaunch.mVector.z, 0.0f);
     mAI[CLIENT]->SetHandlerServices(&mDamage[CLIENT]);
 }
 
