@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "library/systemlib/common/stringname.h"
+#include "source/common/ai/clothingmanager/clothingtable.h"
 #include "source/common/ai/placeholdermanager.h"
 
 class cClothingManager : public cPlaceholderManager {
@@ -29,8 +30,12 @@ public:
         if (player >= 0 && player < NUM_PLAYERS && part >= 0 && part < NUM_PARTS) mPartNames[player][part].Set(name);
     }
 
+    cClothingTable& GetOutfitTable() { return mOutfits; }
+    const cClothingTable& GetOutfitTable() const { return mOutfits; }
+
     bool mChangePending = false;
 
 private:
+    cClothingTable mOutfits;
     cStringName mPartNames[NUM_PLAYERS][NUM_PARTS];
 };

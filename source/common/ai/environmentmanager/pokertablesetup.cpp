@@ -10,7 +10,9 @@
 #include "source/common/ai/environmentmanager/propinstanceids.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/ai/handlerservices.h"
+#include "source/common/ai/pokergamemanager/characternames.h"
 #include "source/common/ai/pokergamemanager/pokergamemanager.h"
+#include "source/common/ai/safehousemanager/safehousemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
@@ -217,6 +219,70 @@ int32_t GetStripPokerSeatCount(int32_t seatCount, int32_t candidates) {
     if (candidates < 0) candidates = 0;
     const int32_t count = candidates <= 3 ? seatCount - (3 - candidates) : seatCount;
     return count < 0 ? 0 : count;
+}
+
+namespace {
+
+bool IsPokerCandidate(const tSafehouseEntry& entry) {
+    return entry.mKind == tSafehouseEntry::KIND_POKER_SURVIVOR &&
+           entry.mPokerRecord != tSafehouseEntry::POKER_RECORD_UNSET &&
+           entry.mPokerRecord != tSafehouseEntry::POKER_RECORD_DONE;
+}
+
+// Every entry of every record, in order, until the visitor answers false.
+template <typename Visit>
+void ForEachSafehouseEntry(const cSafehouseRecords& records, Visit visit) {
+    for (int32_t index = 0; index < cSafehouseRecords::NUM_RECORDS; ++index) {
+        const tSafehouseRecord* record = records.GetRecord(index);
+        if (record == nullptr) continue;
+        const int32_t count = record->mCount < 0                               ? 0
+                              : record->mCount > tSafehouseRecord::MAX_ENTRIES ? tSafehouseRecord::MAX_ENTRIES
+                                                                               : record->mCount;
+        for (int32_t i = 0; i < count; ++i)
+            if (!visit(record->mEntries[i])) return;
+    }
+}
+
+}  // namespace
+
+int32_t CountPokerCandidates(const cSafehouseRecords& records) {
+    int32_t count = 0;
+    ForEachSafehouseEntry(records, [&](const tSafehouseEntry& entry) {
+        if (IsPokerCandidate(entry)) ++count;
+        return true;
+    });
+    return count;
+}
+
+int32_t PickPokerOpponents(const cSafehouseRecords& records, const tCharacterNameTable& names,
+                           tPokerOpponent (&out)[MAX_STRIP_OPPONENTS]) {
+    int32_t picked = 0;
+    ForEachSafehouseEntry(records, [&](const tSafehouseEntry& entry) {
+        if (!IsPokerCandidate(entry)) return true;
+        const char* name = FindCharacterNameByHash(names, entry.mNameHash);
+        if (name == nullptr) return true;
+        tPokerOpponent& opponent = out[picked++];
+        opponent = tPokerOpponent();
+        opponent.mName = name;
+        opponent.mProgress = entry.mPokerRecord;
+        if (const tStripSurvivor* survivor = FindStripSurvivor(name))
+            for (int32_t stage = 0; stage < tStripSurvivor::NUM_STAGES; ++stage)
+                opponent.mOutfitParts[stage] = FindCharacterName(names, survivor->mStageModels[stage]);
+        return picked < MAX_STRIP_OPPONENTS;
+    });
+    return picked;
+}
+
+int32_t cPokerTableServices::CountPokerCandidates() {
+    cAIManager* ai = GetAI(mEnvironment);
+    cSafeHouseManager* safeHouse = ai != nullptr ? ai->GetSafeHouseManager() : nullptr;
+    return safeHouse != nullptr ? ::CountPokerCandidates(safeHouse->GetRecords()) : 0;
+}
+
+int32_t cPokerTableServices::PickPokerOpponents(tPokerOpponent (&out)[MAX_STRIP_OPPONENTS]) {
+    cAIManager* ai = GetAI(mEnvironment);
+    cSafeHouseManager* safeHouse = ai != nullptr ? ai->GetSafeHouseManager() : nullptr;
+    return safeHouse != nullptr ? ::PickPokerOpponents(safeHouse->GetRecords(), GetCharacterNameTable(), out) : 0;
 }
 
 cPokerGameManager* cPokerTableServices::GetPokerGameManager() {

@@ -13,6 +13,8 @@ class cGameActor;
 class cBroadcastEvent;
 class cPokerGameManager;
 class cPokerAttachPropBroadcastEvent;
+class cSafehouseRecords;
+struct tCharacterNameTable;
 struct tPropSpawnRequest;
 
 constexpr int32_t POKER_TABLE_HIGH_ROLLER = 0;
@@ -117,6 +119,15 @@ struct tPokerOpponent {
     int32_t mProgress = 0;
 };
 
+// The rescued survivors who may sit at the strip table: those of kind 5 whose poker record is set and
+// not yet 5, over every entry of the 256 safe-house records.
+int32_t CountPokerCandidates(const cSafehouseRecords& records);
+// Up to five opponents for the strip table from the candidates, in record order: each named by its
+// character name (a candidate whose name the table does not know is passed over), with the strip
+// stage models its survivor has in the table (null for a stage the table lacks) and its stored stage.
+int32_t PickPokerOpponents(const cSafehouseRecords& records, const tCharacterNameTable& names,
+                           tPokerOpponent (&out)[MAX_STRIP_OPPONENTS]);
+
 // What the rest of the set-up needs of the game: the session, the players, camera, dialogue, audio,
 // the survivors and the NPCs. Each operation stands neutral (or asks the scene where that exists)
 // until its subsystem takes it over; tests hand in recording services.
@@ -141,8 +152,9 @@ public:
     // How many of the player's three skill flags are set.
     virtual int32_t CountSkillFlags(int32_t) { return 0; }
     virtual const char* GetOnlineUserName(int32_t) { return nullptr; }
-    virtual int32_t CountPokerCandidates() { return 0; }
-    virtual int32_t PickPokerOpponents(tPokerOpponent (&)[MAX_STRIP_OPPONENTS]) { return 0; }
+    // Over the safe-house manager's records and the character name table.
+    virtual int32_t CountPokerCandidates();
+    virtual int32_t PickPokerOpponents(tPokerOpponent (&out)[MAX_STRIP_OPPONENTS]);
     // The registered NPCs (at most max into out); their number.
     virtual int32_t GetRegisteredNpcs(cGameActor**, int32_t) { return 0; }
     virtual bool IsPokerPlayer(cGameActor*) { return false; }

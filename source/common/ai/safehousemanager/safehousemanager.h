@@ -5,6 +5,31 @@
 
 #include "source/common/ai/placeholdermanager.h"
 
+// One rescued survivor of a safe-house record: its character name hash, its kind (5 for a survivor who
+// plays at the strip table) and its poker record (the strip stage 0 to 5; -1 while not set).
+struct tSafehouseEntry {
+    static constexpr int32_t KIND_POKER_SURVIVOR = 5;
+    static constexpr int32_t POKER_RECORD_UNSET = -1;
+    static constexpr int32_t POKER_RECORD_DONE = 5;
+    uint32_t mNameHash = 0;
+    int32_t mKind = 0;
+    int32_t mPokerRecord = POKER_RECORD_UNSET;
+};
+struct tSafehouseRecord {
+    static constexpr int32_t MAX_ENTRIES = 16;
+    tSafehouseEntry mEntries[MAX_ENTRIES];
+    int32_t mCount = 0;
+};
+// The 256 safe-house records of the rescued survivors. The survivors' side fills them; the empty
+// table stands until it exists, and tests hand in their own.
+class cSafehouseRecords {
+public:
+    static constexpr int32_t NUM_RECORDS = 256;
+    virtual ~cSafehouseRecords() = default;
+    // Null for an index outside the table or a record that holds nobody.
+    virtual const tSafehouseRecord* GetRecord(int32_t) const { return nullptr; }
+};
+
 class cSafeHouseManager : public cPlaceholderManager {
 public:
     using cPlaceholderManager::cPlaceholderManager;
@@ -16,8 +41,12 @@ public:
     }
     uint32_t GetLoadFlags() const { return mLoadFlags; }
     int32_t GetLoadCount() const { return mLoadCount; }
+    const cSafehouseRecords& GetRecords() const { return mRecords != nullptr ? *mRecords : sNoRecords; }
+    void SetRecords(const cSafehouseRecords* records) { mRecords = records; }
 
 private:
+    static inline const cSafehouseRecords sNoRecords{};
+    const cSafehouseRecords* mRecords = nullptr;
     uint32_t mLoadFlags = 0;
     int32_t mLoadCount = 0;
 };

@@ -11,10 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "library/systemlib/common/hash.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/ai/environmentmanager/tests/testprops.h"
+#include "source/common/ai/pokergamemanager/characternames.h"
 #include "source/common/ai/pokergamemanager/pokergamemanager.h"
+#include "source/common/ai/safehousemanager/safehousemanager.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/broadcastevents.h"
@@ -411,6 +414,65 @@ TEST_F(PokerTableSetUpSteps, CoopSeatsTheHostFirstAndOnlyTheHostSeatsOpponents) 
         EXPECT_EQ(services.mLog.back(), "session 6");
         EXPECT_EQ(services.mManager.GetPartner(), services.mPlayers[host ? 1 : 0].get());
     }
+}
+
+// Safe-house records made by the test: each survivor in a record of its own, at the given index.
+class cTestSafehouseRecords : public cSafehouseRecords {
+public:
+    void Add(int32_t index, const char* name, int32_t kind, int32_t pokerRecord) {
+        tSafehouseRecord& record = mRecords[index];
+        tSafehouseEntry& entry = record.mEntries[record.mCount++];
+        entry.mNameHash = HashName(name);
+        entry.mKind = kind;
+        entry.mPokerRecord = pokerRecord;
+    }
+    const tSafehouseRecord* GetRecord(int32_t index) const override {
+        auto found = mRecords.find(index);
+        return found != mRecords.end() ? &found->second : nullptr;
+    }
+    std::map<int32_t, tSafehouseRecord> mRecords;
+};
+
+TEST(PokerTableSetUp, CandidatesAreKindFiveSurvivorsWhosePokerRecordIsSetAndNotFive) {
+    cTestSafehouseRecords records;
+    records.Add(0, "srv_woodrow", 5, 0);
+    records.Add(0, "srv_kristin", 5, 4);
+    records.Add(3, "srv_coral", 5, 5);        // stripped to the last stage
+    records.Add(3, "srv_trixielynn", 5, -1);  // no poker record
+    records.Add(7, "srv_nevada", 2, 1);       // not a poker survivor
+    records.Add(255, "srv_jack_0", 5, 2);
+    EXPECT_EQ(CountPokerCandidates(records), 3);
+    EXPECT_EQ(CountPokerCandidates(cSafehouseRecords()), 0);
+    // A record's count beyond its sixteen entries reads only the sixteen.
+    cTestSafehouseRecords full;
+    for (int32_t i = 0; i < tSafehouseRecord::MAX_ENTRIES; ++i) full.Add(1, "srv_woodrow", 5, 1);
+    full.mRecords[1].mCount = 40;
+    EXPECT_EQ(CountPokerCandidates(full), tSafehouseRecord::MAX_ENTRIES);
+}
+
+TEST(PokerTableSetUp, PickedOpponentsCarryTheirStageModelsAndStoredStage) {
+    cTestSafehouseRecords records;
+    records.Add(0, "srv_coral", 5, 5);  // not a candidate
+    records.Add(2, "srv_coral", 5, 2);
+    records.Add(2, "srv_unknown", 5, 1);  // a name the table does not know
+    records.Add(9, "srv_jack_0", 5, 0);
+    tPokerOpponent out[MAX_STRIP_OPPONENTS];
+    ASSERT_EQ(PickPokerOpponents(records, GetCharacterNameTable(), out), 2);
+    EXPECT_STREQ(out[0].mName, "srv_coral");
+    EXPECT_EQ(out[0].mProgress, 2);
+    EXPECT_STREQ(out[0].mOutfitParts[0], "srv_cora_0");
+    EXPECT_STREQ(out[0].mOutfitParts[5], "srv_cora_5");
+    EXPECT_STREQ(out[1].mName, "srv_jack_0");
+    EXPECT_STREQ(out[1].mOutfitParts[3], "srv_jack_3");
+
+    // A stage model the table lacks stays empty; no more than five are picked.
+    const char* const fewNames[] = {"srv_woodrow", "srv_woodrow_1"};
+    const tCharacterNameTable few{fewNames, 2};
+    cTestSafehouseRecords many;
+    for (int32_t i = 0; i < 8; ++i) many.Add(i, "srv_woodrow", 5, 1);
+    ASSERT_EQ(PickPokerOpponents(many, few, out), MAX_STRIP_OPPONENTS);
+    EXPECT_EQ(out[4].mOutfitParts[0], nullptr);
+    EXPECT_STREQ(out[4].mOutfitParts[1], "srv_woodrow_1");
 }
 
 TEST(PokerTableSetUp, SeatCountsAndSeatLayout) {
