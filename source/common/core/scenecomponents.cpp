@@ -8,6 +8,7 @@
 #include "library/renderlib/common/asyncloadmanager.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/stringname.h"
+#include "source/common/ai/environmentmanager/smallrecords.h"
 #include "source/common/assets/levelnames.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/calltrace.h"
@@ -85,6 +86,12 @@ void cSlotInputSnapshot::Update(float) {
 
 int32_t gStartLevelId = 0;
 char gStartLevelName[64] = {};
+
+void cLevelStartTrigger::Prepare() {
+    if (mOwner == nullptr) return;
+    cLevelTransitionServices services;
+    PrepareLevelTransition(*mOwner, *this, services);
+}
 
 void cLevelStartTrigger::ChangeState(int32_t state) {
     mPreviousState = mState;

@@ -99,7 +99,7 @@ public:
     virtual ~cLevelStartTrigger() = default;
     // The level transition's preparation sets the state to 1 or 2; its network wait completes through
     // OnNetworkWaitComplete.
-    virtual void Prepare() {}
+    virtual void Prepare();
     // In state 2 the level start is queued; whenever the trigger ends idle, the render library's
     // asynchronous loads move on.
     virtual void Step();

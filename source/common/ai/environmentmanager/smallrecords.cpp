@@ -36,6 +36,13 @@ static_assert(SumOfGroups() == NUM_DOOR_USE_NODES);
 
 }  // namespace
 
+void CopyTransformRecord(const COORD3& position, const QUAT& rotation, const COORD3& first, const COORD3& second,
+                         tTransformRecord& out) {
+    const float values[13] = {position.x, position.y, position.z, rotation.x, rotation.y, rotation.z, rotation.w,
+                              first.x,    first.y,    first.z,    second.x,   second.y,   second.z};
+    for (int32_t i = 0; i < 13; ++i) out.mValues[i] = values[i];
+}
+
 int32_t FindHashSlot(const uint32_t* table, int32_t size, uint32_t key, uint32_t emptyKey) {
     if (table == nullptr || size <= 0) return -1;
     int32_t index = static_cast<int32_t>(key % static_cast<uint32_t>(size));
@@ -202,6 +209,8 @@ void cLevelTransitionServices::ReinitialiseManagers(cScene& scene) {
 cGameActor* cLevelTransitionServices::GetPlayerActor(cScene& scene, int32_t player) { return scene.GetPlayer(player); }
 
 bool cLevelTransitionServices::IsConnectedCoopClient() { return !IsHostOrOffline() && GetConnectedMesh() != nullptr; }
+
+void cLevelTransitionServices::StartNetworkWait(cLevelStartTrigger& trigger) { trigger.OnNetworkWaitComplete(1); }
 
 void PrepareLevelTransition(cScene& scene, cLevelStartTrigger& trigger, cLevelTransitionServices& services) {
     services.ReinitialiseManagers(scene);

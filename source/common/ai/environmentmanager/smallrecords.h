@@ -17,6 +17,85 @@ struct tPropTransform;
 constexpr int32_t ANIMSTATE_MAX = 891;    // no animation state
 constexpr float MAX_TURN_RATE = 8.7266f;  // 500 degrees in radians
 
+// ---- Record initialisers: each record's defaults are its initialiser; the Init functions reset a
+// record that has been used. ----
+
+// The prop information record.
+struct tPropInfo {
+    int32_t mIds[2] = {0, 0};
+    COORD3 mPositions[2] = {COORD3(0.0f, 0.0f, 0.0f), COORD3(0.0f, 0.0f, 0.0f)};
+    int32_t mAnimStates[2] = {ANIMSTATE_MAX, ANIMSTATE_MAX};
+    uint32_t mFlags = 0;
+    float mVelocityScale = -1.0f;
+    uint8_t mByteFlags = 0;
+    int32_t mCounts[2] = {1, 2};
+};
+inline void InitPropInfo(tPropInfo& record) { record = tPropInfo(); }
+
+// A hit's record: no animation state and the largest turn rate.
+struct tHitRecord {
+    COORD3 mVectors[3] = {COORD3(0.0f, 0.0f, 0.0f), COORD3(0.0f, 0.0f, 0.0f), COORD3(0.0f, 0.0f, 0.0f)};
+    uint32_t mFlags = 0;
+    int32_t mAnimState = ANIMSTATE_MAX;
+    float mTurnRate = MAX_TURN_RATE;
+    uint8_t mBytes[4] = {};
+};
+inline void InitHitRecord(tHitRecord& record) { record = tHitRecord(); }
+
+// A 3x3 rotation in rows.
+struct tRotationRows {
+    COORD3 mRows[3];
+};
+inline void InitIdentityRotation(tRotationRows& record) {
+    record.mRows[0] = COORD3(1.0f, 0.0f, 0.0f);
+    record.mRows[1] = COORD3(0.0f, 1.0f, 0.0f);
+    record.mRows[2] = COORD3(0.0f, 0.0f, 1.0f);
+}
+
+// How a physics object is to be built, before its owner fills it in.
+struct tPhysicsObjectBuildInfo {
+    int32_t mKind = 21;
+    int32_t mId = -1;
+    COORD3 mPosition{0.0f, 0.0f, 0.0f};
+    float mScale[2] = {1.0f, 1.0f};
+    COORD3 mUp{0.0f, 1.0f, 0.0f};
+    COORD3 mLinearVelocity{0.0f, 0.0f, 0.0f};
+    COORD3 mAngularVelocity{0.0f, 0.0f, 0.0f};
+    float mMass = 35.0f;
+    float mSize = 7.0f;
+    int32_t mMode = 3;
+    const char* mDebugName = "tPhysicsObjectBuildInfo()";
+};
+
+// A pose: no owner, no time yet, the identity rotation.
+struct tPoseRecord {
+    const void* mOwner = nullptr;
+    float mTime = -1.0f;
+    QUAT mRotation;
+    COORD3 mPosition{0.0f, 0.0f, 0.0f};
+    COORD3 mVelocity{0.0f, 0.0f, 0.0f};
+};
+
+// A request record: kind 28, no time yet, mode 4.
+struct tRequestRecord {
+    int32_t mKind = 28;
+    int32_t mValues[2] = {0, 0};
+    float mTime = -1.0f;
+    int32_t mMode = 4;
+};
+
+// A range: (0, 0, 10000).
+struct tRangeRecord {
+    float mValues[3] = {0.0f, 0.0f, 10000.0f};
+};
+
+// A transform in thirteen floats: position, rotation and two points.
+struct tTransformRecord {
+    float mValues[13] = {};
+};
+void CopyTransformRecord(const COORD3& position, const QUAT& rotation, const COORD3& first, const COORD3& second,
+                         tTransformRecord& out);
+
 // Open addressing: from key modulo the size, one step at a time (wrapping) until the key (its index)
 // or an empty entry (-1). A full table without the key answers -1 after one lap.
 int32_t FindHashSlot(const uint32_t* table, int32_t size, uint32_t key, uint32_t emptyKey = 0);
@@ -93,8 +172,9 @@ public:
 bool IsTargetCandidate(const cDynamicProp* prop, const tPropTransform& transform, cTargetQueries& queries);
 
 // What the level transition's preparation needs of the game; the defaults ask the scene and the
-// session. Holding still belongs to the actor and the network wait to the session layer: both stand
-// neutral until those exist.
+// session. Holding still belongs to the actor and stands neutral until the actor has it; the session
+// layer has no wait for its peers yet, so the default wait completes at once, as a game without peers
+// does, rather than leave a client waiting for ever.
 class cLevelTransitionServices {
 public:
     virtual ~cLevelTransitionServices() = default;
@@ -104,7 +184,7 @@ public:
     virtual void HoldStill(cGameActor*) {}
     virtual bool IsConnectedCoopClient();
     // Starts the wait whose completion reaches the trigger's OnNetworkWaitComplete.
-    virtual void StartNetworkWait(cLevelStartTrigger&) {}
+    virtual void StartNetworkWait(cLevelStartTrigger& trigger);
 };
 // The prepare step of the level-start object: managers re-initialised, the four players held still,
 // then a connected co-op client waits for the network (state 1) and any other machine starts the

@@ -241,4 +241,57 @@ TEST(SmallRecords, PrepareLevelTransitionStartsAtOnceUnlessAClientWaitsForTheNet
     }
 }
 
+TEST(SmallRecords, TheLevelStartTriggersPrepareRunsTheTransition) {
+    gametest::cGameWorld world;
+    cLevelStartTrigger trigger(&world.Scene());
+    trigger.Prepare();
+    // Offline: no network wait, the level starts on the next step.
+    EXPECT_EQ(trigger.GetState(), cLevelStartTrigger::STATE_START_LEVEL);
+    EXPECT_EQ(trigger.GetPreviousState(), cLevelStartTrigger::STATE_IDLE);
+
+    // Without a wait of the session layer the default wait completes at once, which starts the level.
+    cLevelStartTrigger waiting(&world.Scene());
+    waiting.ChangeState(cLevelStartTrigger::STATE_WAITING_FOR_NETWORK);
+    cLevelTransitionServices services;
+    services.StartNetworkWait(waiting);
+    EXPECT_EQ(waiting.GetState(), cLevelStartTrigger::STATE_IDLE);
+    EXPECT_EQ(waiting.GetPreviousState(), cLevelStartTrigger::STATE_START_LEVEL);
+}
+
+TEST(SmallRecords, RecordInitialisersGiveTheirStartValues) {
+    tPropInfo info;
+    info.mAnimStates[1] = 4;
+    info.mVelocityScale = 2.0f;
+    info.mCounts[0] = 9;
+    InitPropInfo(info);
+    EXPECT_EQ(info.mAnimStates[0], 891);
+    EXPECT_EQ(info.mAnimStates[1], 891);
+    EXPECT_FLOAT_EQ(info.mVelocityScale, -1.0f);
+    EXPECT_EQ(info.mCounts[0], 1);
+    EXPECT_EQ(info.mCounts[1], 2);
+    tHitRecord hit;
+    hit.mAnimState = 3;
+    InitHitRecord(hit);
+    EXPECT_EQ(hit.mAnimState, ANIMSTATE_MAX);
+    EXPECT_NEAR(hit.mTurnRate, 500.0f * 3.14159265f / 180.0f, 1e-4f);
+    tRotationRows rows;
+    InitIdentityRotation(rows);
+    EXPECT_FLOAT_EQ(rows.mRows[1].y, 1.0f);
+    EXPECT_FLOAT_EQ(rows.mRows[1].x, 0.0f);
+    const tPhysicsObjectBuildInfo build;
+    EXPECT_EQ(build.mKind, 21);
+    EXPECT_EQ(build.mId, -1);
+    EXPECT_FLOAT_EQ(build.mMass, 35.0f);
+    EXPECT_FLOAT_EQ(build.mSize, 7.0f);
+    EXPECT_STREQ(build.mDebugName, "tPhysicsObjectBuildInfo()");
+    EXPECT_FLOAT_EQ(tRangeRecord().mValues[2], 10000.0f);
+    EXPECT_EQ(tRequestRecord().mKind, 28);
+    EXPECT_FLOAT_EQ(tPoseRecord().mTime, -1.0f);
+    tTransformRecord transform;
+    CopyTransformRecord(COORD3(1.0f, 2.0f, 3.0f), QUAT(0.0f, 0.0f, 0.0f, 1.0f), COORD3(4.0f, 5.0f, 6.0f),
+                        COORD3(7.0f, 8.0f, 9.0f), transform);
+    EXPECT_FLOAT_EQ(transform.mValues[6], 1.0f);
+    EXPECT_FLOAT_EQ(transform.mValues[12], 9.0f);
+}
+
 }  // namespace
