@@ -2,14 +2,56 @@
 
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
+#include "source/common/ai/environmentmanager/dynamicpropeffects.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/itemclassqueries.h"
 #include "source/common/ai/environmentmanager/savestream.h"
 #include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/audio/audiomanager.h"
 #include "source/common/core/scene.h"
 
-cWeaponizedVehicle::cWeaponizedVehicle(cDynamicProp* owner, int32_t type) : cVehicle(owner, type) {}
+cWeaponizedVehicle::cWeaponizedVehicle(cDynamicProp* owner, int32_t type) : cVehicle(owner, type) {
+    // The launch list's first throw waits on the vehicle's age.
+    mCreationTime = owner != nullptr && owner->mScene != nullptr ? owner->mScene->GetElapsedSeconds() : 0.0f;
+}
 
-cWeaponizedVehicle::~cWeaponizedVehicle() { mProjectileQueue.DestroyChild(); }
+cWeaponizedVehicle::~cWeaponizedVehicle() {
+    UnloadAudioBank();
+    mProjectileQueue.DestroyChild();
+}
+
+void cWeaponizedVehicle::Update(float seconds) {
+    cVehicle::Update(seconds);
+    UpdateAudioBank();
+    if (mLaunchList.GetCount() <= 0) return;
+    cScene* scene = mOwnerProp != nullptr ? mOwnerProp->mScene : nullptr;
+    const float now = scene != nullptr ? scene->GetElapsedSeconds() : mCreationTime;
+    const cGameActor* local = scene != nullptr ? scene->GetPlayer(scene->GetLocalUserPlayer()) : nullptr;
+    const COORD3 target = local != nullptr ? local->GetPosition() : COORD3(0.0f, 0.0f, 0.0f);
+    // The vehicle's own hold of a prop it has not flung belongs to the vehicle side; none holds here.
+    mLaunchList.Update(seconds, now - mCreationTime, target, nullptr, nullptr);
+}
+
+void cWeaponizedVehicle::UpdateAudioBank() {
+    if ((mVehicleFlags & VFLAG_HAS_DRIVER) == 0) {
+        UnloadAudioBank();
+        return;
+    }
+    if (mAudioBankLoaded || mOwnerProp == nullptr) return;
+    // The bank loads once while the vehicle is in use: a name that cannot be a bank is not retried.
+    mAudioBankLoaded = true;
+    if (!BuildPropBankName(GetAudioName(mOwnerProp->mItemDef), false, mAudioBank) ||
+        !cAudioManager::Instance().LoadPropAudio(mAudioBank, this, 0))
+        mAudioBank[0] = '\0';
+}
+
+void cWeaponizedVehicle::UnloadAudioBank() {
+    if (!mAudioBankLoaded) return;
+    mAudioBankLoaded = false;
+    if (mAudioBank[0] != '\0') cAudioManager::Instance().UnloadPropAudio(mAudioBank, this, 0.0f);
+    mAudioBank[0] = '\0';
+}
 
 void cWeaponizedVehicle::ClearWeaponState() {
     mWeaponState = 0;

@@ -4,8 +4,10 @@
 
 #include <cstdint>
 
+#include "source/common/ai/environmentmanager/dynamicpropeffects.h"
 #include "source/common/ai/environmentmanager/launchers.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
+#include "source/common/ai/environmentmanager/vehiclecontrols.h"
 
 class cWeaponizedVehicleItem;
 
@@ -14,8 +16,11 @@ class cWeaponizedVehicle : public cVehicle {
 
 public:
     explicit cWeaponizedVehicle(cDynamicProp* owner, int32_t type = TYPE_ID);
-    // The queued prop is destroyed before the vehicle goes.
+    // The audio bank is given back and the queued prop destroyed before the vehicle goes.
     ~cWeaponizedVehicle() override;
+
+    // The vehicle's step, then its audio bank follows its use and the launched props live out their time.
+    void Update(float seconds) override;
 
     // The vehicle's reset, then the weapon state cleared and the weapon taken again from the owner's
     // definition (the state alone is what a reset clears).
@@ -31,6 +36,16 @@ public:
     const cWeaponizedVehicleItem* GetWeaponItem() const { return mWeaponItem; }
     const cBaseItem* GetWeaponDefinition() const { return mWeaponDefinition; }
     cDynamicProp* GetQueuedProp() const { return mProjectileQueue.GetChild(); }
+    // A launched prop joins the list of props the vehicle keeps an eye on; false when it is full.
+    bool AddLaunchedProp(cDynamicProp* prop, float timeToLive, bool launching, float launchDelay) {
+        return mLaunchList.Add(prop, timeToLive, launching, launchDelay);
+    }
+    const cVehicleLaunchList& GetLaunchList() const { return mLaunchList; }
+    float GetCreationTime() const { return mCreationTime; }
+    // While the vehicle has a driver its item's bank ("<audio name>.big") is loaded, once; otherwise it
+    // is given back when it was loaded.
+    void UpdateAudioBank();
+    bool IsAudioBankLoaded() const { return mAudioBankLoaded; }
 
     const cWeaponizedVehicleItem* mWeaponItem = nullptr;
     const cBaseItem* mWeaponDefinition = nullptr;
@@ -46,6 +61,13 @@ public:
     int32_t mWeaponValue = 0;
 
 private:
+    void UnloadAudioBank();
+
+    cVehicleLaunchList mLaunchList;
+    float mCreationTime = 0.0f;
+    bool mAudioBankLoaded = false;
+    char mAudioBank[PROP_BANK_NAME_LENGTH] = {};
+
     // The weaponised part of the definition and the weapon it mimics, looked up by name.
     void TakeWeaponDefinition(const cBaseItem* definition);
     void ClearWeaponState();

@@ -13,6 +13,7 @@
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
+#include "source/common/audio/audiomanager.h"
 #include "source/common/core/tests/gametestworld.h"
 
 namespace {
@@ -157,6 +158,53 @@ TEST_F(WeaponizedVehicleTest, TheQueuedPropTravelsThroughTheStreamAndDiesWithThe
             break;
         }
     EXPECT_TRUE(mManager->IsPropInDestroyList(rocket));
+}
+
+TEST_F(WeaponizedVehicleTest, HoldsItsAudioBankOnceWhileDrivenAndGivesItBack) {
+    cAudioManager& audio = cAudioManager::Instance();
+    audio.ClearPropAudio();
+    cStringName audioName("guncar");
+    mItem->mAudioItemName = &audioName;
+    mWorld.Scene().SetElapsedSeconds(12.5f);
+    {
+        cWeaponizedVehicle& vehicle = Make(mItem.get());
+        EXPECT_FLOAT_EQ(vehicle.GetCreationTime(), 12.5f);
+        EXPECT_EQ(vehicle.GetLaunchList().GetCount(), 0);
+        vehicle.UpdateAudioBank();
+        EXPECT_EQ(audio.GetPropAudioUsers("guncar.big"), 0);  // nobody drives it
+        vehicle.mVehicleFlags |= cVehicle::VFLAG_HAS_DRIVER;
+        vehicle.UpdateAudioBank();
+        vehicle.UpdateAudioBank();
+        EXPECT_TRUE(vehicle.IsAudioBankLoaded());
+        EXPECT_EQ(audio.GetPropAudioUsers("guncar.big"), 1);
+        vehicle.mVehicleFlags &= static_cast<uint8_t>(~cVehicle::VFLAG_HAS_DRIVER);
+        vehicle.UpdateAudioBank();
+        EXPECT_EQ(audio.GetPropAudioUsers("guncar.big"), 0);
+        vehicle.mVehicleFlags |= cVehicle::VFLAG_HAS_DRIVER;
+        vehicle.UpdateAudioBank();
+        EXPECT_EQ(audio.GetPropAudioUsers("guncar.big"), 1);
+        mVehicles.clear();  // the destructor gives the bank back
+    }
+    EXPECT_EQ(audio.GetPropAudioUsers("guncar.big"), 0);
+    mItem->mAudioItemName = nullptr;
+    audio.ClearPropAudio();
+}
+
+TEST_F(WeaponizedVehicleTest, LaunchedPropsAreFlungOnlyAfterTheVehiclesFirstTwoSeconds) {
+    mWorld.Scene().SetElapsedSeconds(100.0f);
+    cWeaponizedVehicle& vehicle = Make(mItem.get());
+    cDynamicProp* rocket = MakeProp(mRocket.get());
+    ASSERT_TRUE(vehicle.AddLaunchedProp(rocket, 30.0f, true, 0.0f));
+    EXPECT_EQ(vehicle.GetLaunchList().GetCount(), 1);
+    mWorld.Scene().SetElapsedSeconds(101.0f);
+    vehicle.Update(0.5f);
+    EXPECT_FLOAT_EQ(vehicle.GetLaunchList().GetEntry(0).mTimeToLive, 29.5f);
+    EXPECT_FLOAT_EQ(vehicle.GetLaunchList().GetEntry(0).mLaunchDelay, 0.0f);  // too young to fling
+    mWorld.Scene().SetElapsedSeconds(102.5f);
+    vehicle.Update(0.5f);
+    const float delay = vehicle.GetLaunchList().GetEntry(0).mLaunchDelay;
+    EXPECT_GE(delay, 4.0f);
+    EXPECT_LE(delay, 8.0f);
 }
 
 }  // namespace
