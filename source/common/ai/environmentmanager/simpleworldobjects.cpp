@@ -6,11 +6,14 @@
 #include <cmath>
 
 #include "library/renderlib/common/model.h"
+#include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/propnametables.h"
+#include "source/common/ai/prestigepointsmanager/prestigepointsmanager.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/core/broadcastevents.h"
+#include "source/common/core/scene.h"
 
 namespace {
 
@@ -48,6 +51,12 @@ MATRIX44 ScaledOwnerMatrix(const cDynamicProp& owner, const COORD3& scale) {
 }
 
 }  // namespace
+
+void cWorldObjectServices::OnPropBurning(cDynamicProp& prop) {
+    cAIManager* ai = prop.mScene != nullptr ? prop.mScene->GetAIManager() : nullptr;
+    if (cPrestigePointsManager* prestige = ai != nullptr ? ai->GetPrestigePointsManager() : nullptr)
+        prestige->TrackProp(&prop);
+}
 
 void SetWorldObjectServices(cWorldObjectServices* services) {
     gServices = services != nullptr ? services : &gDefaultServices;

@@ -24,7 +24,8 @@ public:
     virtual void PlayAudioEvent(cDynamicProp&, const char* /*bank*/, const char* /*event*/) {}
     // The prestige tracker: a rack turned full circle, a prop caught fire.
     virtual void OnFullTurn(cDynamicProp&) {}
-    virtual void OnPropBurning(cDynamicProp&) {}
+    // A burning prop is reported to the AI manager's prestige points manager.
+    virtual void OnPropBurning(cDynamicProp& prop);
     // The lowest and highest height of a model node's bounds; false when it has none.
     virtual bool GetNodeHeightBounds(const cDynamicProp&, int32_t, float&, float&) { return false; }
     // The member of the game's object table the watch objects copy their marker from.

@@ -21,5 +21,19 @@ public:
         for (tTrackedProp& tracked : mTracked)
             if (tracked.mProp == prop) tracked.mValues[0] = tracked.mValues[1] = 0.0f;
     }
+    // A utility object that starts is followed: it takes the first free place, once; a full pair
+    // follows no more. The pointer is only compared, never followed.
+    bool TrackProp(const cDynamicProp* prop) {
+        if (prop == nullptr) return false;
+        for (const tTrackedProp& tracked : mTracked)
+            if (tracked.mProp == prop) return true;
+        for (tTrackedProp& tracked : mTracked)
+            if (tracked.mProp == nullptr) {
+                tracked = tTrackedProp();
+                tracked.mProp = prop;
+                return true;
+            }
+        return false;
+    }
     tTrackedProp mTracked[NUM_TRACKED_PROPS];
 };

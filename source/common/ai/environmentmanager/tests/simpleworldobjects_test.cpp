@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/prophitreactions.h"
 #include "source/common/ai/environmentmanager/tests/propmodelbuilder.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/ai/prestigepointsmanager/prestigepointsmanager.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
@@ -275,6 +277,25 @@ TEST_F(SimpleWorldObjectsTest, FireStartsTheBurnOnceAndOnlyForItemsThatBurn) {
     EXPECT_TRUE(barrel->IsBurning());
     EXPECT_FALSE(rock->IsBurning());
     EXPECT_EQ(mServices.mBurnings, 3);
+}
+
+TEST_F(SimpleWorldObjectsTest, AStartedUtilityObjectIsReportedToThePrestigeManagerOnce) {
+    SetWorldObjectServices(nullptr);  // the defaults report to the scene's managers
+    cPrestigePointsManager* prestige = mWorld.Scene().GetAIManager()->GetPrestigePointsManager();
+    ASSERT_NE(prestige, nullptr);
+    cPropReactionServices blast;
+    cUtilityObject* first = MakeUtility("Barrel", true);
+    cUtilityObject* second = MakeUtility("Crate", true);
+    cUtilityObject* third = MakeUtility("Box", true);
+    blast.StartUtilityObject(*first->GetOwner());
+    blast.StartUtilityObject(*first->GetOwner());
+    EXPECT_EQ(prestige->mTracked[0].mProp, first->GetOwner());
+    EXPECT_EQ(prestige->mTracked[1].mProp, nullptr);
+    second->SetBurning(true);
+    third->SetBurning(true);  // the pair is full
+    EXPECT_EQ(prestige->mTracked[1].mProp, second->GetOwner());
+    EXPECT_TRUE(third->IsBurning());
+    prestige->mTracked[0] = prestige->mTracked[1] = {};
 }
 
 TEST_F(SimpleWorldObjectsTest, AnExpiredUtilityObjectDropsItsMoneyOnceAndSwapsToStateTwo) {
