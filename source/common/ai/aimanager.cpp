@@ -473,6 +473,7 @@ cLevel* cAIManager::GetLevel() const { return GameMember<cLevel>(AI_MEMBER_LEVEL
 cPrestigePointsManager* cAIManager::GetPrestigePointsManager() const {
     return GameMember<cPrestigePointsManager>(AI_MEMBER_PRESTIGE_POINTS_MANAGER);
 }
+cOnlineAI* cAIManager::GetOnlineAI() const { return GameMember<cOnlineAI>(AI_MEMBER_ONLINE_AI); }
 cMiniGameManager* cAIManager::GetMiniGameManager() const {
     return GameMember<cMiniGameManager>(AI_MEMBER_MINIGAME_MANAGER);
 }

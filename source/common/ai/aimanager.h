@@ -34,6 +34,7 @@ class cMiniGameManager;
 class cPokerGameManager;
 class cCasinoState;
 class cPrestigePointsManager;
+class cOnlineAI;
 class cEffectSpawner;
 class cAVManager;
 class cDialogueManager;
@@ -273,6 +274,7 @@ public:
     cPokerGameManager* GetPokerGameManager() const;
     cCasinoState* GetCasinoState() const;
     cPrestigePointsManager* GetPrestigePointsManager() const;
+    cOnlineAI* GetOnlineAI() const;
     // The roll a starting minigame draws (0..100), the same on every machine.
     int32_t GetMinigameRoll() const { return mMinigameRoll; }
     void SetMinigameRoll(int32_t roll) { mMinigameRoll = roll; }

@@ -12,6 +12,7 @@
 #include "source/common/ai/aistreams.h"
 #include "source/common/ai/broadcasthandlers.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/propgameobjectops.h"
 #include "source/common/ai/environmentmanager/prophitreactions.h"
 #include "source/common/ai/environmentmanager/proputilities.h"
 #include "source/common/ai/environmentmanager/savestream.h"
@@ -470,6 +471,7 @@ bool FormsComboRecipe(uint32_t a, uint32_t b) {
 }
 
 void Broadcast(cDynamicProp& station, cBroadcastEvent& event, int32_t line) {
+    if (IsPropSerialising(station)) return;
     if (cBroadcastManager* broadcasts = broadcasthandlers::Broadcasts(station.mScene))
         broadcasts->Broadcast(event, "combostation", line);
 }

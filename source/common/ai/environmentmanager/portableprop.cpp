@@ -16,6 +16,7 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/propgameobjectops.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/ai/environmentmanager/savestream.h"
 #include "source/common/ai/hitinfo.h"
@@ -43,6 +44,7 @@ void SetGameObjectServices(cGameObjectServices* services) {
 cGameObjectServices& GetGameObjectServices() { return *gServices; }
 
 void cGameObjectServices::Broadcast(cDynamicProp& prop, cBroadcastEvent& event) {
+    if (IsPropSerialising(prop)) return;
     cAIManager* ai = prop.mScene != nullptr ? prop.mScene->GetAIManager() : nullptr;
     if (cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr)
         broadcasts->Broadcast(event, "portableprop", __LINE__);

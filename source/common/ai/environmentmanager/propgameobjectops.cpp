@@ -5,6 +5,7 @@
 
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/propflags.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
@@ -22,6 +23,11 @@ uint32_t ItemHashOf(const cDynamicProp* prop) {
 }
 
 }  // namespace
+
+bool IsPropSerialising(const cDynamicProp& prop) {
+    const cEnvironmentManager* environment = prop.GetEnvironment();
+    return environment != nullptr && environment->mSerialising != 0;
+}
 
 bool AcceptSmallPropContact(const tPropContact& contact) {
     if (contact.mKind != tPropContact::KIND_RIGID_BODY || contact.mProp == nullptr) return false;

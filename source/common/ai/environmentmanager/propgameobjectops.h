@@ -10,6 +10,10 @@
 class cDynamicProp;
 class cZombieInfo;
 
+// While the environment manager writes or reads the join stream, game objects send no events of their
+// own: the stream carries their state, and a peer would see the events twice.
+bool IsPropSerialising(const cDynamicProp& prop);
+
 // A zombie's health stored; at 0 or below its status flags get the dead bit and are answered, else null.
 constexpr uint32_t ZOMBIE_STATUS_DEAD = 0x2000;
 uint32_t* SetZombieHealth(cZombieInfo& zombie, float health);

@@ -14,6 +14,7 @@
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/propinstanceids.h"
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
+#include "source/common/ai/onlineai/onlineai.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/worldobjects.h"
 #include "source/common/core/broadcastevents.h"
@@ -149,7 +150,12 @@ void cPropJoinWorld::Dispatch(cBroadcastEvent& event, int32_t line) {
     if (broadcasts != nullptr) broadcasts->Broadcast(event, "environmentmanager", line);
 }
 
-void cPropJoinWorld::Yield() { kernel::Sleep(0); }
+void cPropJoinWorld::Yield() {
+    kernel::Sleep(0);
+    cScene* scene = GetScene();
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    if (cOnlineAI* online = ai != nullptr ? ai->GetOnlineAI() : nullptr) online->Pump();
+}
 
 // ---- The stream ----
 

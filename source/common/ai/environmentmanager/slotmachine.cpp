@@ -13,6 +13,7 @@
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/itemclassqueries.h"
+#include "source/common/ai/environmentmanager/propgameobjectops.h"
 #include "source/common/ai/environmentmanager/savestream.h"
 #include "source/common/ai/handlerservices.h"
 #include "source/common/ai/zombieinfo.h"
@@ -91,7 +92,7 @@ void cSlotMachineServices::PlayMoneyReaction(cDynamicProp& machine, int32_t hund
 void cSlotMachineServices::SendMachineActivate(cGameActor* actor, cDynamicProp& machine) {
     cAIManager* ai = machine.mScene != nullptr ? machine.mScene->GetAIManager() : nullptr;
     cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr;
-    if (broadcasts == nullptr) return;
+    if (broadcasts == nullptr || IsPropSerialising(machine)) return;
     cMachineActivateBroadcastEvent event;
     event.mActor = actor;
     event.mProp = &machine;

@@ -8,6 +8,7 @@
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/dynamicpropeffects.h"
 #include "source/common/ai/environmentmanager/propcontrolword.h"
+#include "source/common/ai/environmentmanager/propgameobjectops.h"
 #include "source/common/ai/handlerservices.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/zombieinfo.h"
@@ -31,6 +32,7 @@ float HeadingOf(const QUAT& rotation) {
 }
 
 void Broadcast(cDynamicProp& prop, cBroadcastEvent& event, int32_t line) {
+    if (IsPropSerialising(prop)) return;
     cAIManager* ai = AIOf(prop.mScene);
     if (cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr)
         broadcasts->Broadcast(event, "zombietank", line);

@@ -13,12 +13,16 @@
 
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/testing/testsupport.h"
+#include "source/common/ai/aimanager.h"
 #include "source/common/ai/aistreams.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
+#include "source/common/ai/environmentmanager/propgameobjectops.h"
 #include "source/common/ai/environmentmanager/propinstanceids.h"
+#include "source/common/ai/environmentmanager/tests/testprops.h"
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
+#include "source/common/ai/onlineai/onlineai.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/worldobjects.h"
@@ -66,6 +70,16 @@ TEST_F(PropJoinStreamTest, AnEmptyWorldWritesThreeZeroCountsANullChecksumAndTwoQ
     EXPECT_EQ(cursor, size);
     EXPECT_TRUE(std::equal(whole.begin(), whole.begin() + size, buffer.begin()));
     EXPECT_EQ(mHost.mSerialising, 0);
+}
+
+TEST_F(PropJoinStreamTest, GameObjectsSeeTheManagerSerialisingOnlyDuringTheCall) {
+    cDynamicProp* crate = testsupport::MakeNamedProp(mHost, "Crate", COORD3());
+    ASSERT_NE(crate, nullptr);
+    EXPECT_FALSE(IsPropSerialising(*crate));
+    mHost.mSerialising = 1;
+    EXPECT_TRUE(IsPropSerialising(*crate));
+    EXPECT_FALSE(IsPropSerialising(*testsupport::MakeNamedProp(mJoining, "Crate", COORD3())));
+    mHost.mSerialising = 0;
 }
 
 TEST_F(PropJoinStreamTest, TheQueuesOfPlayersZeroAndOneTravelToAFreshManager) {
@@ -230,7 +244,10 @@ public:
             mActionVolumes.push_back(static_cast<const cTriggerVolumeActionBroadcastEvent&>(event).mTriggerVolume);
         }
     }
-    void Yield() override { ++mYields; }
+    void Yield() override {
+        ++mYields;
+        cPropJoinWorld::Yield();
+    }
 
     cJoinReferences& mReferences;
     const cDynamicProp* mDebris = nullptr;
@@ -362,6 +379,10 @@ TEST_F(PropJoinRoundTripTest, TheHostsPropsVolumesHoldersStatesAndQueuesReachThe
     // Three props travel, in slot order; the shared, local and debris props stay behind.
     ASSERT_EQ(joining.mRequests.size(), 3u);
     EXPECT_EQ(joining.mYields, 3);
+    // Each yield pumps the joining scene's online layer once.
+    cOnlineAI* online = mSession.Scene(cSession::CLIENT).GetAIManager()->GetOnlineAI();
+    ASSERT_NE(online, nullptr);
+    EXPECT_EQ(online->GetPumpCount(), 3);
     const cPropCreationRequestBroadcastEvent& first = joining.mRequests[0];
     EXPECT_EQ(first.mParams.mInstanceId, crate->GetInstanceId());
     EXPECT_EQ(first.mParams.mPosition, (COORD3{1.0f, 2.0f, 3.0f}));
