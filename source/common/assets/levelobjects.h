@@ -82,11 +82,12 @@ void BuildMarkerSphere(tMarkerSphere& sphere, const char* name, float radius);
 constexpr float MARKER_SPHERE_RADIUS = 0.15240185f;
 constexpr float GRAPPLING_SPHERE_RADIUS = 0.106681295f;
 
-// A boss marker's game object: its sphere is shared by the class, its position is the marker's.
+// A boss marker's game object: its sphere is shared by the class, its position is the marker's. Made
+// at level load, it starts with no index and runs its Init.
 template <typename tWorldObject, const char* NAME>
 class cLevelMarker : public cLevelGameObject {
 public:
-    explicit cLevelMarker(tWorldObject* object = nullptr) : mObject(object) {}
+    explicit cLevelMarker(tWorldObject* object = nullptr) : mObject(object) { cLevelMarker::Init(); }
     void Init() override { BuildMarkerSphere(Sphere(), NAME, MARKER_SPHERE_RADIUS); }
     // Only while the marker debug switch is on.
     eMarkerDraw DebugDraw(const COORD3& viewPosition, bool inView) const {
@@ -98,6 +99,7 @@ public:
     }
 
     tWorldObject* mObject;
+    int32_t mIndex = -1;
 };
 
 inline constexpr char LEVEL_BOSS_NODE_INIT[] = "cLevelBossNode::Init()";
@@ -110,12 +112,13 @@ using cLevelMarkedZone = cLevelMarker<cMarkedZone, LEVEL_MARKED_ZONE_INIT>;
 
 class cLevelGrapplingPoint : public cLevelGameObject {
 public:
-    explicit cLevelGrapplingPoint(cGrapplingPoint* point = nullptr) : mPoint(point) {}
+    explicit cLevelGrapplingPoint(cGrapplingPoint* point = nullptr) : mPoint(point) { cLevelGrapplingPoint::Init(); }
     void Init() override { BuildMarkerSphere(Sphere(), LEVEL_GRAPPLING_POINT_INIT, GRAPPLING_SPHERE_RADIUS); }
     const char* GetTypeName() const override { return "Level Grappling Point"; }
     static tMarkerSphere& Sphere();
 
     cGrapplingPoint* mPoint;
+    int32_t mIndex = -1;
 };
 
 class cLevelBankMachine : public cLevelGameObject {

@@ -322,13 +322,16 @@ TEST(LevelMarkers, EachClassBuildsItsSphereOnce) {
     render.Clear();
     cLevelBossNode::Sphere() = tMarkerSphere();
     cLevelGrapplingPoint::Sphere() = tMarkerSphere();
+    // Made at level load, each runs its Init at once; a later Init builds nothing more.
     cLevelBossNode first;
     cLevelBossNode second;
     cLevelGrapplingPoint hook;
+    EXPECT_EQ(render.GetLiveVertexBufferCount(), 2);
     first.Init();
-    second.Init();
     hook.Init();
     EXPECT_EQ(render.GetLiveVertexBufferCount(), 2);
+    EXPECT_EQ(first.mIndex, -1);
+    EXPECT_EQ(hook.mIndex, -1);
     EXPECT_EQ(cLevelBossNode::Sphere().mVertexCount, 760);
     const tVertexBuffer* node = render.GetVertexBuffer(cLevelBossNode::Sphere().mBuffer);
     ASSERT_NE(node, nullptr);
