@@ -12,6 +12,7 @@
 #include "source/common/ai/environmentmanager/debrislimiter.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/playerweapon.h"
 #include "source/common/ai/environmentmanager/propinstanceids.h"
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
 #include "source/common/ai/onlineai/onlineai.h"
@@ -148,6 +149,12 @@ void cPropJoinWorld::Dispatch(cBroadcastEvent& event, int32_t line) {
     cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
     cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr;
     if (broadcasts != nullptr) broadcasts->Broadcast(event, "environmentmanager", line);
+}
+
+int32_t cPropJoinWorld::GetBreakableSpawnCategory(const cDynamicProp& prop) {
+    cDynamicPropExtension* extension = prop.GetExtension();
+    const cPlayerWeapon* weapon = extension != nullptr ? extension->AsPlayerWeapon() : nullptr;
+    return weapon != nullptr ? weapon->GetBreakableCategory() : -1;
 }
 
 void cPropJoinWorld::Yield() {

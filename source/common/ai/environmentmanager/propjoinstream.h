@@ -73,7 +73,8 @@ public:
     // The flags the prop's own state and game object add (0x4 for its own 0x200 flag, 0x8 for the
     // attachment test or the game object's first flag).
     virtual uint32_t GetExtraCreationFlags(const cDynamicProp&) { return 0; }
-    virtual int32_t GetBreakableSpawnCategory(const cDynamicProp&) { return -1; }
+    // The category its player weapon breaks into; -1 for none and for a prop of any other kind.
+    virtual int32_t GetBreakableSpawnCategory(const cDynamicProp& prop);
     // The sub type the streamed prop definitions give the prop; false when they give none.
     virtual bool GetStreamedSubType(const cDynamicProp&, int32_t&) { return false; }
     // Who holds the prop: the zombie its game object names, else the actor it hangs on.

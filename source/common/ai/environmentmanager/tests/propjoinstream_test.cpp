@@ -18,13 +18,16 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
+#include "source/common/ai/environmentmanager/playerweapon.h"
 #include "source/common/ai/environmentmanager/propgameobjectops.h"
 #include "source/common/ai/environmentmanager/propinstanceids.h"
+#include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/environmentmanager/tests/testprops.h"
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
 #include "source/common/ai/onlineai/onlineai.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
+#include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
 #include "source/common/assets/worldobjects.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/eventreferences.h"
@@ -80,6 +83,28 @@ TEST_F(PropJoinStreamTest, GameObjectsSeeTheManagerSerialisingOnlyDuringTheCall)
     EXPECT_TRUE(IsPropSerialising(*crate));
     EXPECT_FALSE(IsPropSerialising(*testsupport::MakeNamedProp(mJoining, "Crate", COORD3())));
     mHost.mSerialising = 0;
+}
+
+TEST_F(PropJoinStreamTest, APlayerWeaponTellsTheCategoryItBreaksInto) {
+    cGameObjectFactory::CreateInstance();
+    auto weaponItem = testsupport::MakeItem<cPlayerWeaponItem>("Bat");
+    auto crateItem = testsupport::MakeItem<cPhysicsItem>("Crate");
+    tDynamicPropParams params;
+    params.mItem = weaponItem.get();
+    cDynamicProp* bat = mHost.CreateDynamicProp(params);
+    params.mItem = crateItem.get();
+    cDynamicProp* crate = mHost.CreateDynamicProp(params);
+    ASSERT_TRUE(bat != nullptr && crate != nullptr);
+    ASSERT_NE(bat->GetExtension(), nullptr);
+    cPlayerWeapon* weapon = bat->GetExtension()->AsPlayerWeapon();
+    ASSERT_NE(weapon, nullptr);
+    cPropJoinWorld world(mHost);
+    EXPECT_EQ(world.GetBreakableSpawnCategory(*bat), -1);
+    weapon->SetBreakableCategory(7);
+    EXPECT_EQ(world.GetBreakableSpawnCategory(*bat), 7);
+    EXPECT_EQ(world.GetBreakableSpawnCategory(*crate), -1);
+    mHost.DestroyAllObjects();
+    cGameObjectFactory::DestroyInstance();
 }
 
 TEST_F(PropJoinStreamTest, TheQueuesOfPlayersZeroAndOneTravelToAFreshManager) {
