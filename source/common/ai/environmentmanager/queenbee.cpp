@@ -18,6 +18,7 @@
 #include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
+#include "source/common/online/onlinesession.h"
 
 namespace {
 
@@ -681,6 +682,24 @@ void cQueenBee::StopFlySound() {
     if (mFlySound == -1) return;
     gServices->StopSound(mFlySound);
     mFlySound = -1;
+}
+
+// ---- The network ----
+
+void cQueenBee::SendNetState() {
+    if (mOwnerProp->mNetBuffers.mPending == 0 || mOwnerProp->mControl == nullptr) return;
+    cPropNetState state(false);
+    state.CopyFrom(mOwnerProp->mNetBuffers.Take());
+    if (!CheckPropNetContext(*mOwnerProp->mControl, state, GetSessionContextParity(), mOwnerProp->GetInstanceId(),
+                             mOwnerProp->GetName()))
+        return;
+    const COORD3& p = state.mPosition;
+    const QUAT& q = state.mRotation;
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z) || !std::isfinite(q.x) ||
+        !std::isfinite(q.y) || !std::isfinite(q.z) || !std::isfinite(q.w))
+        return;
+    SetOwnerPosition(p);
+    SetOwnerRotation(q);
 }
 
 // ---- The save ----

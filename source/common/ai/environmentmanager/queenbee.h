@@ -167,6 +167,9 @@ public:
     void SetActive(bool) override {}
     void SpawnAttachments(int32_t argument) override;
     bool HandlesNetworkApply() const override { return true; }
+    // The bee's own application of the next state a peer sent: its position and rotation, taken
+    // only from a state of this session that is finite.
+    void SendNetState() override;
     void OnPropRemoved(cDynamicProp* removed) override;
     // After the base's state: the follow state, the zombie's index, the target's combined actor
     // index, the jar's instance id (-1 each for none) and the behaviour. A reading stream refuses

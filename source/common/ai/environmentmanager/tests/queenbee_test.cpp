@@ -419,6 +419,20 @@ TEST_F(QueenBeeTest, PickingUpTheJarEndsTheBee) {
     EXPECT_EQ(bee->GetJar(), nullptr);
 }
 
+TEST_F(QueenBeeTest, APeersStateMovesTheBeeOnlyWhenFinite) {
+    cQueenBee* bee = MakeBee(mBeeItem.get());
+    ASSERT_NE(bee, nullptr);
+    EXPECT_TRUE(bee->HandlesNetworkApply());
+    const QUAT turned(0.0f, 0.6f, 0.0f, 0.8f);
+    bee->GetOwner()->mNetBuffers.Next().Fill(4, 0, 0, 0, COORD3(3.0f, 1.0f, 2.0f), turned, COORD3(), COORD3());
+    bee->SendNetState();
+    EXPECT_EQ(At(*bee), COORD3(3.0f, 1.0f, 2.0f));
+    EXPECT_EQ(bee->GetOwner()->mTransform->mRotation, turned);
+    bee->GetOwner()->mNetBuffers.Next().Fill(4, 0, 0, 0, COORD3(NAN, 1.0f, 2.0f), turned, COORD3(), COORD3());
+    bee->SendNetState();
+    EXPECT_EQ(At(*bee), COORD3(3.0f, 1.0f, 2.0f));
+}
+
 TEST_F(QueenBeeTest, TheSaveRecordRoundTripsAndRefusesWhatIsNotThere) {
     cQueenBee* bee = MakeBee(mBeeItem.get(), COORD3(), true);
     ASSERT_NE(bee, nullptr);
