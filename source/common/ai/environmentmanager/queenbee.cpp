@@ -191,9 +191,7 @@ COORD3 cQueenBee::Position() const {
     return mOwnerProp->mTransform != nullptr ? mOwnerProp->mTransform->mPosition : COORD3();
 }
 
-void cQueenBee::Render(void* passes, int32_t passMask, float seconds) {
-    mOwnerProp->Render(passes, passMask, seconds);
-}
+void cQueenBee::Render(void* passes, int32_t passMask, float seconds) { mOwnerProp->Render(passes, passMask, seconds); }
 
 void cQueenBee::PrepareRender(float seconds, void* passData) { mOwnerProp->PrepareRender(seconds, passData); }
 
@@ -242,8 +240,7 @@ bool cQueenBee::ApplyBehaviourChange(int32_t kind, cGameActor* actor, const COOR
             break;
         default: SetBehaviour(BEHAVIOUR_STOP_FLYING); break;
     }
-    if (kind == BEHAVIOUR_HOVER || kind == BEHAVIOUR_START_FLYING || kind == BEHAVIOUR_STOP_FLYING)
-        ClearWanderTimers();
+    if (kind == BEHAVIOUR_HOVER || kind == BEHAVIOUR_START_FLYING || kind == BEHAVIOUR_STOP_FLYING) ClearWanderTimers();
     return true;
 }
 
@@ -421,9 +418,9 @@ void cQueenBee::CarryJar() {
     }
     jar->mTransform->mFlag |= cDynamicProp::FLAG_FROZEN;
     SetMeshHidden(*jar, JAR_MESHES, true);
-    const bool atTarget = mBehaviour == BEHAVIOUR_HOVER ||
-                          ((mBehaviour == BEHAVIOUR_RETURN_TO_VENT || mBehaviour == BEHAVIOUR_FOLLOW) &&
-                           (mBeeFlags & FLYING) != 0);
+    const bool atTarget =
+        mBehaviour == BEHAVIOUR_HOVER ||
+        ((mBehaviour == BEHAVIOUR_RETURN_TO_VENT || mBehaviour == BEHAVIOUR_FOLLOW) && (mBeeFlags & FLYING) != 0);
     jar->SetPosition(atTarget ? mTargetPos : Position());
     // Only the host (or an offline game) raises the end, so every machine ends the bee once.
     if (services.IsHeldByActor(*jar) && (mBeeFlags & DYING) == 0 && services.IsHostOrOffline())
@@ -641,9 +638,9 @@ void cQueenBee::Wander(float seconds) {
     if (mWanderTime > mWanderTravel + mWanderInterval) {
         const float polar = services.Random(PI);
         const float azimuth = services.Random(2.0f * PI);
-        const COORD3 point =
-            mTargetPos + COORD3(std::sin(polar) * std::cos(azimuth), std::cos(polar), std::sin(polar) * std::sin(azimuth)) *
-                             WANDER_RADIUS;
+        const COORD3 point = mTargetPos + COORD3(std::sin(polar) * std::cos(azimuth), std::cos(polar),
+                                                 std::sin(polar) * std::sin(azimuth)) *
+                                              WANDER_RADIUS;
         const COORD3 toPoint = point - Position();
         mWanderTravel = toPoint.Length() * 0.5f;
         SetLinearVelocity(COORD3::SafeNormalize(toPoint) * WANDER_SPEED);

@@ -58,9 +58,7 @@ public:
     cDynamicProp* SpawnJar(cDynamicProp&) override { return mJarToSpawn; }
     void ReleaseJar(cDynamicProp& jar) override { mReleased.push_back(&jar); }
     bool IsHeldByActor(const cDynamicProp& jar) override { return &jar == mHeldJar; }
-    void ClaimProp(cDynamicProp& prop, const cGameActor& actor) override {
-        mClaims.push_back({&prop, actor.mIndex});
-    }
+    void ClaimProp(cDynamicProp& prop, const cGameActor& actor) override { mClaims.push_back({&prop, actor.mIndex}); }
     cZombieManager* GetZombieManager(const cDynamicProp&) override { return &mZombies; }
     cZombieInfo* GetZombieByIndex(const cDynamicProp&, int32_t index) override {
         return index >= 0 && index < static_cast<int32_t>(mZombieRecords.size()) ? mZombieRecords[index] : nullptr;
@@ -467,7 +465,8 @@ TEST_F(QueenBeeTest, TheSaveRecordRoundTripsAndRefusesWhatIsNotThere) {
     auto refused = [&](int32_t field, int32_t value) {
         uint8_t bytes[20];
         std::copy(buffer, buffer + 20, bytes);
-        for (int32_t i = 0; i < 4; ++i) bytes[field * 4 + i] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
+        for (int32_t i = 0; i < 4; ++i)
+            bytes[field * 4 + i] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
         cQueenBee* target = MakeBee(mBeeItem.get());
         cAIMemoryStream stream(bytes, sizeof(bytes), true);
         uint32_t at = 0;
