@@ -63,6 +63,7 @@ public:
     cZombieInfo* GetZombieByIndex(const cDynamicProp&, int32_t index) override {
         return index >= 0 && index < static_cast<int32_t>(mZombieRecords.size()) ? mZombieRecords[index] : nullptr;
     }
+    bool HasLeavePropFlag(const cZombieInfo& zombie) override { return &zombie == mLeaving; }
     bool MarkBeeZombie(cZombieInfo& zombie) override {
         mMarked.push_back(&zombie);
         return true;
@@ -95,6 +96,7 @@ public:
     bool mDeliver = true;
     cDynamicProp* mJarToSpawn = nullptr;
     cDynamicProp* mHeldJar = nullptr;
+    const cZombieInfo* mLeaving = nullptr;
     std::vector<cDynamicProp*> mBroken;
     std::vector<cDynamicProp*> mReleased;
     std::vector<std::pair<cDynamicProp*, int32_t>> mClaims;
@@ -393,6 +395,41 @@ TEST_F(QueenBeeTest, AWingmanHuntsOnlyZombiesItMaySting) {
     bee->GetOwner()->mDurability = 0.0f;
     bee->Update(0.1f);
     EXPECT_EQ(mBees->GetPlayerBee(0, 0), nullptr) << "a dead wingman leaves the table";
+}
+
+// A riding bee sits on its zombie's head, hovers over the zombie that leaves it and ends with the
+// zombie that dies.
+TEST_F(QueenBeeTest, ARidingBeeHoversWhenItsZombieLeavesAndEndsWhenItDies) {
+    cQueenBee* bee = MakeBee(mBeeItem.get(), COORD3(), true);
+    ASSERT_NE(bee, nullptr);
+    cZombieInfo zombie;
+    tZombieBodyPart body;
+    zombie.mBodyPart = &body;
+    zombie.mPosition = COORD3(4.0f, 0.0f, 1.0f);
+    bee->SetZombie(&zombie);
+    bee->SetBehaviour(cQueenBee::BEHAVIOUR_RIDE_ZOMBIE);
+    bee->Update(0.1f);
+    EXPECT_EQ(At(*bee), COORD3(4.0f, 1.5240f, 1.0f)) << "five feet over a zombie without a seat";
+    bee->Update(0.1f);
+    EXPECT_EQ(bee->GetJar()->mTransform->mPosition, At(*bee)) << "the jar follows the bee a frame later";
+
+    mServices.mLeaving = &zombie;
+    bee->Update(0.1f);
+    EXPECT_EQ(bee->GetBehaviour(), cQueenBee::BEHAVIOUR_HOVER);
+    EXPECT_EQ(bee->GetZombie(), nullptr);
+    EXPECT_FLOAT_EQ(bee->mTargetPos.y, 1.2192f);
+    EXPECT_EQ(mServices.Count(bee->GetOwner()), 0);
+
+    cQueenBee* rider = MakeBee(mBeeItem.get(), COORD3(), true);
+    mServices.mLeaving = nullptr;
+    rider->SetZombie(&zombie);
+    rider->SetBehaviour(cQueenBee::BEHAVIOUR_RIDE_ZOMBIE);
+    cDynamicProp* jar = rider->GetJar();
+    zombie.SetHealth(0.0f);
+    rider->Update(0.1f);
+    rider->Update(0.1f);
+    EXPECT_EQ(mServices.Count(rider->GetOwner()), 1) << "once";
+    EXPECT_EQ(mServices.Count(jar), 1);
 }
 
 TEST_F(QueenBeeTest, PickingUpTheJarEndsTheBee) {
