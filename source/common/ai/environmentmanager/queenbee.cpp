@@ -17,6 +17,7 @@
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
+#include "source/common/core/eventreferences.h"
 #include "source/common/core/scene.h"
 #include "source/common/online/onlinesession.h"
 
@@ -86,6 +87,11 @@ cGameActor* cQueenBeeServices::GetActorByIndex(const cDynamicProp& bee, int32_t 
 
 cZombieManager* cQueenBeeServices::GetZombieManager(const cDynamicProp& bee) {
     return bee.mScene != nullptr ? bee.mScene->GetZombieManager() : nullptr;
+}
+
+cZombieInfo* cQueenBeeServices::GetZombieByIndex(const cDynamicProp& bee, int32_t index) {
+    cEventReferences* references = GetEventReferences(bee.mScene);
+    return references != nullptr ? references->GetZombieInfo(index) : nullptr;
 }
 
 int32_t cQueenBeeServices::GetPlayerIndex(const cGameActor& actor) {

@@ -70,7 +70,7 @@ public:
     // ---- The zombies ----
     virtual cZombieManager* GetZombieManager(const cDynamicProp& bee);
     // A zombie by its record index; none for an index outside the records.
-    virtual cZombieInfo* GetZombieByIndex(const cDynamicProp&, int32_t) { return nullptr; }
+    virtual cZombieInfo* GetZombieByIndex(const cDynamicProp& bee, int32_t index);
     virtual int32_t GetZombieIndex(const cZombieInfo& zombie) { return zombie.mIndex; }
     virtual bool IsZombieDead(const cZombieInfo& zombie);
     virtual bool HasZombieBody(const cZombieInfo& zombie) { return zombie.mBodyPart != nullptr; }
