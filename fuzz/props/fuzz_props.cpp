@@ -9,7 +9,8 @@
 // in its slot 0, and the zombie tank's grinder and hose stay within their bounds. A slot machine's
 // saved byte changes only its payouts and two flags, the casino logic's Configure never names a part
 // or function outside the huge machine's bank, and a launcher queue holds only the prop its launcher
-// throws.
+// throws. A queen bee takes a peer's behaviour change only with a kind of its own and a finite
+// position, and a save's record only with a zombie of the records, a player and its jar.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +26,7 @@
 #include "source/common/ai/environmentmanager/hangmannooserig.h"
 #include "source/common/ai/environmentmanager/propcontrolword.h"
 #include "source/common/ai/environmentmanager/propjoinstream.h"
+#include "source/common/ai/environmentmanager/queenbee.h"
 #include "source/common/ai/environmentmanager/savestream.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/environmentmanager/zombietank.h"
@@ -34,6 +36,7 @@
 #include "source/common/ai/onlineai/propnetstate.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/core/broadcastevents.h"
+#include "source/common/core/packetbuffer.h"
 
 namespace {
 fuzzprops::cPropsWorld* gWorld = nullptr;
@@ -433,6 +436,62 @@ void ReadLauncherQueue(uint8_t* data, uint32_t size) {
     rig.Clear();
 }
 
+fuzzprops::cQueenBeeRig& QueenBeeRig() {
+    static fuzzprops::cQueenBeeRig rig(gWorld->Manager());
+    return rig;
+}
+
+// Whatever the bee took, it keeps a behaviour of its own and a finite place, also through its frames.
+void CheckQueenBee(fuzzprops::cQueenBeeRig& rig) {
+    cQueenBee& bee = rig.Bee();
+    for (int32_t frame = 0; frame < 3; ++frame) {
+        const int32_t behaviour = bee.GetBehaviour();
+        if (behaviour < cQueenBee::BEHAVIOUR_HOVER || behaviour > cQueenBee::BEHAVIOUR_HUNT) __builtin_trap();
+        const COORD3 at = bee.GetOwner()->mTransform->mPosition;
+        if (!std::isfinite(at.x) || !std::isfinite(at.y) || !std::isfinite(at.z)) __builtin_trap();
+        if (!std::isfinite(bee.mTargetPos.x) || !std::isfinite(bee.mTargetPos.y) || !std::isfinite(bee.mTargetPos.z))
+            __builtin_trap();
+        if (bee.GetZombie() != nullptr && !rig.IsZombie(bee.GetZombie())) __builtin_trap();
+        if (bee.GetJar() != nullptr && bee.GetJar() != rig.Jar()) __builtin_trap();
+        bee.Update(0.1f);
+    }
+}
+
+// A peer's behaviour change as the event's reader rebuilds it: nothing read past it, and a refused
+// change (a kind the bee has not, a position that is not finite) leaves the bee as it was.
+void ReadQueenBeeChange(uint8_t* data, uint32_t size) {
+    fuzzprops::cQueenBeeRig& rig = QueenBeeRig();
+    rig.Restart();
+    cPacketBuffer buffer(data, static_cast<int32_t>(size), cPacketBuffer::MODE_BINARY);
+    cQueenBeeBehaviourChangeBroadcastEvent change;
+    change.Read(nullptr, buffer);
+    if (buffer.IsMalformed()) return;
+    // This machine resolves the event's prop to the bee, and its actor (by the reference's first
+    // byte) to one of its players or none.
+    cGameActor* actor = size > 0 && (data[0] & 1) != 0 ? rig.Player(data[0] >> 1) : nullptr;
+    cQueenBee& bee = rig.Bee();
+    const COORD3 before = bee.GetOwner()->mTransform->mPosition;
+    const bool taken = bee.ApplyBehaviourChange(change.mBehaviour, actor, change.mPosition);
+    if (taken != cQueenBee::IsAcceptableChange(change.mBehaviour, change.mPosition)) __builtin_trap();
+    if (!taken && !(bee.GetOwner()->mTransform->mPosition == before)) __builtin_trap();
+    CheckQueenBee(rig);
+}
+
+// A save's bee record: nothing read past it, and only a zombie of the records, a player and the
+// bee's own jar are taken.
+void ReadQueenBeeSave(uint8_t* data, uint32_t size) {
+    fuzzprops::cQueenBeeRig& rig = QueenBeeRig();
+    rig.Restart();
+    cAIMemoryStream stream(data, size, true);
+    uint32_t cursor = 0;
+    const bool ok = rig.Bee().SerializeChildren(stream, cursor, 0);
+    if (cursor > size) __builtin_trap();
+    cGameActor* target = rig.Bee().GetTarget();
+    if (target != nullptr && !rig.IsPlayer(target)) __builtin_trap();
+    if (!ok && (rig.Bee().GetZombie() != nullptr || rig.Bee().GetJar() != nullptr)) __builtin_trap();
+    CheckQueenBee(rig);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1 || size > 4096) return 0;
     // A copy of exactly the record, so that any read past it is caught.
@@ -477,6 +536,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         case fuzzprops::READER_LAUNCHER_QUEUE:
             ReadLauncherQueue(record.data(), static_cast<uint32_t>(record.size()));
+            break;
+        case fuzzprops::READER_QUEEN_BEE_CHANGE:
+            ReadQueenBeeChange(record.data(), static_cast<uint32_t>(record.size()));
+            break;
+        case fuzzprops::READER_QUEEN_BEE_SAVE:
+            ReadQueenBeeSave(record.data(), static_cast<uint32_t>(record.size()));
             break;
         default: break;
     }

@@ -15,11 +15,13 @@
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/portableprop.h"
 #include "source/common/ai/environmentmanager/pushable.h"
+#include "source/common/ai/environmentmanager/queenbee.h"
 #include "source/common/ai/environmentmanager/slotmachine.h"
 #include "source/common/ai/environmentmanager/slotmachinehuge.h"
 #include "source/common/ai/environmentmanager/tests/testgameobject.h"
 #include "source/common/ai/environmentmanager/weaponizedvehicle.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
@@ -48,6 +50,8 @@ enum eReader : uint8_t {
     // the casino logic's Configure of a huge machine part: index, enabled, use cost, function (a byte each), value (4)
     READER_HUGE_CONFIGURE = 16,
     READER_LAUNCHER_QUEUE = 17,  // a weaponised vehicle's children, then its launcher queue's count and prop id
+    READER_QUEEN_BEE_CHANGE = 18,  // a QueenBeeBehaviourChange's fields as a peer sends them (big-endian)
+    READER_QUEEN_BEE_SAVE = 19,    // a queen bee's five saved fields (4 x 5)
     NUM_READERS
 };
 
@@ -63,6 +67,9 @@ constexpr int32_t FIRST_HUGE_PART_ID = 0x510;  // the huge machine's parts of fu
 constexpr int32_t HUGE_PART_FUNCTIONS[3] = {1, 2, 19};
 constexpr int32_t LAUNCHER_VEHICLE_ID = 0x600;
 constexpr int32_t ROCKET_ID = 0x601;  // the prop the vehicle's launcher throws
+constexpr int32_t QUEEN_BEE_ID = 0x700;
+constexpr int32_t QUEEN_BEE_JAR_ID = 0x701;
+constexpr int32_t QUEEN_BEE_NUM_ZOMBIES = 8;  // the zombie records the bee's world holds
 
 class cPropsWorld {
 public:
@@ -294,6 +301,70 @@ private:
     cBaseItem mRocketItem;
     cDynamicProp* mRocket = nullptr;
     std::unique_ptr<cWeaponizedVehicle> mVehicle;
+};
+
+// A queen bee of the world with its jar, a crate that is no jar, eight zombie records and two
+// players. The bee's breaks are only counted, so the same bee reads every input.
+class cQueenBeeRig : public cQueenBeeServices {
+public:
+    explicit cQueenBeeRig(cEnvironmentManager& manager) : mPlayers{{nullptr, 0, 0}, {nullptr, 0, 1}} {
+        mBeeItem.SetName("QueenBee", 8);
+        mBeeItem.SetNameHash(HashName("QueenBee"));
+        mJarItem.SetName("QueenBeeJar", 11);
+        mJarItem.SetNameHash(HashName("QueenBeeJar"));
+        tDynamicPropParams params;
+        params.mName = "QueenBee";
+        mBee = manager.CreateDynamicProp(params);
+        mBee->SetItemDefinition(&mBeeItem);
+        params.mName = "QueenBeeJar";
+        mJar = manager.CreateDynamicProp(params);
+        mJar->SetItemDefinition(&mJarItem);
+        mJar->mTransform->mInstanceId = QUEEN_BEE_JAR_ID;
+        for (int32_t i = 0; i < QUEEN_BEE_NUM_ZOMBIES; ++i) mZombies[i].mIndex = i;
+        SetQueenBeeServices(this);
+        Restart();
+    }
+    ~cQueenBeeRig() override {
+        mBee->SetExtension(nullptr);
+        SetQueenBeeServices(nullptr);
+    }
+    // A new hovering bee, so every input starts alike.
+    void Restart() {
+        mBee->SetExtension(nullptr);
+        mObject = std::make_unique<cQueenBee>(mBee);
+        mBee->SetExtension(mObject.get());
+        mBee->mTransform->mInstanceId = QUEEN_BEE_ID;
+        mBee->mTransform->mPosition = COORD3(1.0f, 2.0f, 3.0f);
+        mBee->mTransform->mFlag2 |= tPropFlags::FLAG2_READY;
+        mBee->mDurability = 5.0f;
+        for (cZombieInfo& zombie : mZombies) zombie.mPosition = COORD3(1.0f, 0.0f, 3.0f);
+    }
+    void BreakProp(cDynamicProp&) override { ++mBreaks; }
+    cZombieInfo* GetZombieByIndex(const cDynamicProp&, int32_t index) override {
+        return index >= 0 && index < QUEEN_BEE_NUM_ZOMBIES ? &mZombies[index] : nullptr;
+    }
+    cGameActor* GetActorByIndex(const cDynamicProp&, int32_t index) override {
+        return index >= 0 && index < 2 ? &mPlayers[index] : nullptr;
+    }
+    cGameActor* GetLocalPlayer(const cDynamicProp&) override { return &mPlayers[0]; }
+    cQueenBee& Bee() { return *mObject; }
+    cDynamicProp* Jar() { return mJar; }
+    cGameActor* Player(int32_t index) { return &mPlayers[index & 1]; }
+    bool IsZombie(const cZombieInfo* zombie) const {
+        return zombie >= &mZombies[0] && zombie < &mZombies[QUEEN_BEE_NUM_ZOMBIES];
+    }
+    bool IsPlayer(const cGameActor* actor) const { return actor == &mPlayers[0] || actor == &mPlayers[1]; }
+
+    int32_t mBreaks = 0;
+
+private:
+    cQueenBeeItem mBeeItem;
+    cPhysicsItem mJarItem;
+    cDynamicProp* mBee = nullptr;
+    cDynamicProp* mJar = nullptr;
+    std::unique_ptr<cQueenBee> mObject;
+    cZombieInfo mZombies[QUEEN_BEE_NUM_ZOMBIES];
+    cPlayerActor mPlayers[2];
 };
 
 }  // namespace fuzzprops

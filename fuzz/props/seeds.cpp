@@ -2,7 +2,7 @@
 // lists of no, two and four children written by the owner that holds them, a prop's network
 // information as its owner fills it, a portable prop's break as it builds it and its saved part mask,
 // a door's sync as the host's door writes it, a slot machine's saved byte, a huge machine's set-up
-// and a launcher queue as its vehicle writes it.
+// a launcher queue as its vehicle writes it, and a queen bee's behaviour changes and save record.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -14,11 +14,13 @@
 #include "source/common/ai/aistreams.h"
 #include "source/common/ai/environmentmanager/combostation.h"
 #include "source/common/ai/environmentmanager/propjoinstream.h"
+#include "source/common/ai/environmentmanager/queenbee.h"
 #include "source/common/ai/environmentmanager/savestream.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/onlineai/propnetstate.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/core/broadcastevents.h"
+#include "source/common/core/packetbuffer.h"
 
 namespace {
 
@@ -247,6 +249,34 @@ bool WriteLauncherQueue(const std::string& path, fuzzprops::cPropsWorld& world, 
     return ok && WriteSeed(path, fuzzprops::READER_LAUNCHER_QUEUE, buffer, cursor);
 }
 
+// A behaviour change as the bee's machine sends it: return to a vent, start flying, and hunting.
+bool WriteQueenBeeChange(const std::string& path, int32_t kind) {
+    cQueenBeeBehaviourChangeBroadcastEvent change;
+    change.mBehaviour = kind;
+    change.mPosition = COORD3(4.0f, 1.5f, -2.0f);
+    uint8_t buffer[64] = {};
+    cPacketBuffer packet(buffer, sizeof(buffer), cPacketBuffer::MODE_BINARY);
+    change.Write(nullptr, packet);
+    return WriteSeed(path, fuzzprops::READER_QUEEN_BEE_CHANGE, buffer, static_cast<uint32_t>(packet.GetPosition()));
+}
+
+// A bee's record as it saves itself: hovering with its jar, and riding zombie 3 for player 1.
+bool WriteQueenBeeSave(const std::string& path, fuzzprops::cPropsWorld& world, bool riding) {
+    fuzzprops::cQueenBeeRig rig(world.Manager());
+    if (riding) {
+        rig.Bee().SetZombie(rig.GetZombieByIndex(*rig.Bee().GetOwner(), 3));
+        rig.Bee().SetBehaviour(cQueenBee::BEHAVIOUR_RIDE_ZOMBIE);
+        rig.Bee().SetTarget(rig.Player(1));
+    } else {
+        rig.Bee().mJar = tPropHandle::Of(rig.Jar());
+    }
+    uint8_t buffer[32] = {};
+    cAIMemoryStream stream(buffer, sizeof(buffer), false);
+    uint32_t cursor = 0;
+    const bool ok = rig.Bee().SerializeChildren(stream, cursor, 0);
+    return ok && WriteSeed(path, fuzzprops::READER_QUEEN_BEE_SAVE, buffer, cursor);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -278,6 +308,10 @@ int main(int argc, char** argv) {
     written += WriteHugeConfigure(folder + "/huge_configure") ? 1 : 0;
     written += WriteLauncherQueue(folder + "/launcher_queue_empty", world, false) ? 1 : 0;
     written += WriteLauncherQueue(folder + "/launcher_queue_loaded", world, true) ? 1 : 0;
+    for (int32_t kind : {1, 6, 4})
+        written += WriteQueenBeeChange(folder + "/queen_bee_change_" + std::to_string(kind), kind) ? 1 : 0;
+    written += WriteQueenBeeSave(folder + "/queen_bee_save_hovering", world, false) ? 1 : 0;
+    written += WriteQueenBeeSave(folder + "/queen_bee_save_riding", world, true) ? 1 : 0;
     std::printf("%d seeds in %s\n", written, folder.c_str());
-    return written == 26 ? 0 : 1;
+    return written == 31 ? 0 : 1;
 }

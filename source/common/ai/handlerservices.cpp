@@ -17,6 +17,7 @@
 #include "source/common/ai/environmentmanager/launchers.h"
 #include "source/common/ai/environmentmanager/portableprop.h"
 #include "source/common/ai/environmentmanager/pushable.h"
+#include "source/common/ai/environmentmanager/queenbee.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/ai/environmentmanager/slotmachine.h"
 #include "source/common/ai/environmentmanager/slotmachinehuge.h"
@@ -486,4 +487,13 @@ bool cHandlerServices::ActivateMachine(cDynamicProp* prop, cGameActor* actor) {
         return true;
     }
     return false;
+}
+
+bool cHandlerServices::ApplyQueenBeeChange(cDynamicProp* prop, int32_t kind, cGameActor* actor,
+                                           const COORD3& position) {
+    cDynamicPropExtension* extension = prop != nullptr ? prop->GetExtension() : nullptr;
+    cQueenBee* bee = extension != nullptr ? extension->AsQueenBee() : nullptr;
+    if (bee == nullptr) return false;
+    bee->ApplyBehaviourChange(kind, actor, position);
+    return true;
 }

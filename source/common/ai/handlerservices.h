@@ -971,6 +971,9 @@ public:
     virtual bool ActivateMachine(cDynamicProp* prop, cGameActor* actor);
     virtual void ActivatePawnShopDisplay(cDynamicProp*, cGameActor*, int32_t, int32_t) {}
     virtual void DispatchAVEventWith(int32_t, cBroadcastEvent*) {}
+    // A queen bee's behaviour change, handed to the bee game object of the prop: false when the prop
+    // has none.
+    virtual bool ApplyQueenBeeChange(cDynamicProp* prop, int32_t kind, cGameActor* actor, const COORD3& position);
 
     tAutoVardoPropSync mAutoVardoPropSync;
     tNegotiationState mNegotiation;

@@ -26,6 +26,7 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/zombietank.h"
+#include "source/common/ai/environmentmanager/queenbee.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -1027,7 +1028,14 @@ void QueenBeeBehaviourChangeHandler(cScene* owner, const tBroadcastMessage& enve
     if (!IsFor(envelope, event, cQueenBeeBehaviourChangeBroadcastEvent::TYPE)) return;
     auto* change = static_cast<cQueenBeeBehaviourChangeBroadcastEvent*>(event);
     cHandlerServices* services = Services(owner);
-    tQueenBeeState* bee = services && change->mProp ? services->GetQueenBee(change->mProp) : nullptr;
+    if (!services || !change->mProp) return;
+    // A peer's kind outside the bee's and a position that is not finite change nothing.
+    if (!cQueenBee::IsAcceptableChange(change->mBehaviour, change->mPosition)) {
+        dbLog("QueenBeeBehaviourChange: kind %d or its position refused\n", change->mBehaviour);
+        return;
+    }
+    if (services->ApplyQueenBeeChange(change->mProp, change->mBehaviour, change->mActor, change->mPosition)) return;
+    tQueenBeeState* bee = services->GetQueenBee(change->mProp);
     if (!bee) return;
     auto resetTracking = [bee] {
         for (float& value : bee->mTracking) value = 0.0f;

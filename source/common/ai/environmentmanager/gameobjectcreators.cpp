@@ -14,6 +14,7 @@
 #include "source/common/ai/environmentmanager/playerweapon.h"
 #include "source/common/ai/environmentmanager/portableprop.h"
 #include "source/common/ai/environmentmanager/pushable.h"
+#include "source/common/ai/environmentmanager/queenbee.h"
 #include "source/common/ai/environmentmanager/simpleworldobjects.h"
 #include "source/common/ai/environmentmanager/slotmachine.h"
 #include "source/common/ai/environmentmanager/slotmachinehuge.h"
@@ -70,6 +71,7 @@ constexpr std::array<tGameObjectCreator, NUM_GAMEOBJECT_KINDS> GAMEOBJECT_CREATO
     creators[GAMEOBJECT_BIKE] = &MakeGameObject<cBike>;
     creators[GAMEOBJECT_WHEELCHAIR_BIKE] = &MakeGameObject<cWheelchairBike>;
     creators[GAMEOBJECT_WHEELCHAIR_TANK] = &MakeGameObject<cWheelchairTank>;
+    creators[GAMEOBJECT_QUEEN_BEE] = &MakeGameObject<cQueenBee>;
     return creators;
 }();
 

@@ -20,6 +20,7 @@
 #include "source/common/ai/environmentmanager/playerweapon.h"
 #include "source/common/ai/environmentmanager/portableprop.h"
 #include "source/common/ai/environmentmanager/pushable.h"
+#include "source/common/ai/environmentmanager/queenbee.h"
 #include "source/common/ai/environmentmanager/simpleworldobjects.h"
 #include "source/common/ai/environmentmanager/slotmachine.h"
 #include "source/common/ai/environmentmanager/slotmachinehuge.h"
@@ -402,7 +403,7 @@ static_assert(StridesKeepAlignment());
     X(cZombieLure, sizeof(cZombieLure)) \
     X(cUtilityObject, sizeof(cUtilityObject)) \
     X(cProjectileLaunchingGun, sizeof(cProjectileLaunchingGun)) \
-    X(cQueenBee, sizeof(cDynamicPropExtension)) \
+    X(cQueenBee, sizeof(cQueenBee)) \
     X(cRideable, sizeof(cDynamicPropExtension)) \
     X(cSafehouseGate, sizeof(cSafehouseGate)) \
     X(cWatchObject, sizeof(cWatchObject)) \

@@ -2,6 +2,7 @@
 // props leaving zombies, and the pure rules the damage and explosion handlers use.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -816,6 +817,27 @@ TEST_F(ZombieDamage, QueenBeeBehavioursTakeTheirPartsAndTwoChangesNothing) {
     EXPECT_EQ(state.mBehaviour, 6);
     EXPECT_EQ(state.mTracking[2], 0.0f);
     EXPECT_EQ(mDamage[CLIENT].Count("SetPropPosition"), 1);
+}
+
+// A peer's change with a position that is not finite, or of a kind the bee has not, is dropped whole.
+TEST_F(ZombieDamage, QueenBeeChangesOutsideTheBeesKindsOrNotFiniteChangeNothing) {
+    cDynamicProp* bee[2] = {};
+    CreateEverywhere("QueenBee", bee);
+    mDamage[CLIENT].mHasBee = true;
+    tQueenBeeState& state = mDamage[CLIENT].mBee;
+    cQueenBeeBehaviourChangeBroadcastEvent change;
+    change.SetWithPoint1(bee[CLIENT], COORD3(1.0f, 2.0f, 3.0f));
+    Deliver(CLIENT, change);
+    ASSERT_EQ(state.mBehaviour, 1);
+    change.SetWithPoint6(bee[CLIENT], COORD3(NAN, 0.0f, 0.0f));
+    Deliver(CLIENT, change);
+    change.SetWithPoint(bee[CLIENT], COORD3(0.0f, INFINITY, 0.0f));
+    Deliver(CLIENT, change);
+    change.SetWithPoint(bee[CLIENT], COORD3());
+    change.mBehaviour = 9;
+    Deliver(CLIENT, change);
+    EXPECT_EQ(state.mBehaviour, 1);
+    EXPECT_EQ(mDamage[CLIENT].Count("SetPropPosition"), 0);
 }
 
 TEST_F(ZombieDamage, AZombieSpawnedOnAPropSitsAtItsSlotMachineOrTheHoldersFirstFreePlace) {
