@@ -15,6 +15,7 @@
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/missionmanager/mission.h"
+#include "source/common/ai/npcai/npcai.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
@@ -246,6 +247,7 @@ void cAVManager::OnNotify49(cZombieInfo* zombie, cGameActor* victim, int32_t hit
 }
 
 void cAVManager::OnNotify94(cGameActor* actor, cZombieInfo*, int32_t) {
+    if (actor != nullptr && actor->IsNPC()) cNPCAI::PlayVoice(actor, "SurvivorScream");
     if (!IsLocalPlayer(actor)) return;
     const cAIManager* ai = mScene ? mScene->GetAIManager() : nullptr;
     const cMiniGameManager* minigames = ai ? ai->GetMiniGameManager() : nullptr;
@@ -286,8 +288,9 @@ void cAVManager::OnNotify117(tAIWord survivor, tAIWord silent) {
     if (silent == 0) PostSurvivorEvent(reinterpret_cast<const void*>(survivor), SURVIVOR_LEFT);
 }
 
-void cAVManager::OnNotify119(tAIWord, cGameActor* survivor) {
+void cAVManager::OnNotify119(tAIWord actor, cGameActor* survivor) {
     PostSurvivorEvent(survivor, SURVIVOR_KILLED);
+    cNPCAI::PlayVoice(reinterpret_cast<const cGameActor*>(actor), "VardoReactsToSurvivorDeath");
     cAudioManager::Instance().PostByName("SurvivorKilled");
     if (survivor != nullptr) ActorAudioEvent(survivor, 5, "SurvivorDeathOverlay", -1);
 }

@@ -854,4 +854,20 @@ TEST_F(AVReactions, NPCVoicesGetAnAudioContextUntilTheyAreRemoved) {
     EXPECT_FALSE(audio.UnregisterActorContext(npc));
 }
 
+TEST_F(AVReactions, VoiceLinesOfASurvivorsDeathAndAGrabbedNPC) {
+    cAudioManager& audio = cAudioManager::Instance();
+    cNPCActor* npc = mWorld.Scene().GetNPC(0);
+    ASSERT_NE(npc, nullptr);
+    player->SetPosition(COORD3(1.0f, 0.0f, 0.0f));
+    av->OnNotify119(reinterpret_cast<tAIWord>(player), npc);
+    ASSERT_NE(audio.GetPostedEvent(0), nullptr);
+    EXPECT_STREQ(audio.GetPostedEvent(0)->GetKind(), "VardoReactsToSurvivorDeath");
+    EXPECT_FLOAT_EQ(audio.GetPostedEvent(0)->GetPosition().y, 1.6764f);
+    audio.ClearPostedEvents();
+    av->OnNotify94(npc, nullptr, 0);
+    av->OnNotify94(player, nullptr, 0);  // the player does not scream
+    ASSERT_EQ(audio.GetPostedEventCount(), 1);
+    EXPECT_STREQ(audio.GetPostedEvent(0)->GetKind(), "SurvivorScream");
+}
+
 }  // namespace
