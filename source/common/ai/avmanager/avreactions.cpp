@@ -249,6 +249,7 @@ void cAVManager::OnNotify49(cZombieInfo* zombie, cGameActor* victim, int32_t hit
 void cAVManager::OnNotify94(cGameActor* actor, cZombieInfo*, int32_t) {
     if (actor != nullptr && actor->IsNPC()) cNPCAI::PlayVoice(actor, "SurvivorScream");
     if (!IsLocalPlayer(actor)) return;
+    mCameraDirector->React(94);
     const cAIManager* ai = mScene ? mScene->GetAIManager() : nullptr;
     const cMiniGameManager* minigames = ai ? ai->GetMiniGameManager() : nullptr;
     const int32_t minigame = minigames ? minigames->GetCurrentMiniGame() : -1;

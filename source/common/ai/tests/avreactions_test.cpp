@@ -720,6 +720,8 @@ TEST_F(AVReactions, NotificationsHandedToTheCameraDirector) {
         {70, [&] { av->OnNotify70(other, player, nullptr, 0, 5.0f, nullptr); }, true},
         {70, [&] { av->OnNotify70(other, player, nullptr, 0, 0.0f, nullptr); }, false},
         {52, [&] { av->OnNotify52(other, player, nullptr, 0, 5.0f); }, true},
+        {94, [&] { av->OnNotify94(player, nullptr, 0); }, true},
+        {94, [&] { av->OnNotify94(other, nullptr, 0); }, false},
     };
     for (const auto& c : cases) {
         const int32_t before = camera->GetReactionCount();
