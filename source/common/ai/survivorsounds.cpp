@@ -1,6 +1,8 @@
 // Survivor reaction sounds and delays, mood levels, clothing sound materials and death scenes.
 #include "source/common/ai/survivorsounds.h"
 
+#include "source/common/ai/avmanager/zombification.h"
+
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/timer.h"
 
@@ -175,3 +177,18 @@ int32_t ChooseSurvivorDeathScene(const tDeathSceneQuery& query) {
     }
     return lastWithWeight;
 }
+
+// The zombification cutscenes are the death scenes.
+namespace zombification {
+
+bool GetCutscene(int32_t entry, tCutscene* out) {
+    if (entry < 0 || entry >= NUM_SURVIVOR_DEATH_SCENES || out == nullptr) return false;
+    const tSurvivorDeathScene& row = GetSurvivorDeathScene(entry);
+    out->mRow = &row;
+    out->mScene = row.mScene;
+    out->mActor = row.mVoice;
+    out->mTurns = row.mFourthFlag;
+    return true;
+}
+
+}  // namespace zombification

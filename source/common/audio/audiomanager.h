@@ -131,6 +131,35 @@ public:
     // empty until the sound banks name material variants.
     const char* GetSurfaceSuffix(uint32_t /*audioActionBits*/) const { return ""; }
 
+    // The actors whose voices have an audio context: one per actor, as many as a scene has actors
+    // (four players and ten NPCs). Registering twice or past the table, or removing an actor that has
+    // none, changes nothing and answers false.
+    static constexpr int32_t MAX_ACTOR_CONTEXTS = 14;
+    bool RegisterActorContext(const void* actor) {
+        if (actor == nullptr || IsActorContextRegistered(actor)) return false;
+        for (const void*& slot : mActorContexts) {
+            if (slot == nullptr) {
+                slot = actor;
+                return true;
+            }
+        }
+        return false;
+    }
+    bool UnregisterActorContext(const void* actor) {
+        for (const void*& slot : mActorContexts) {
+            if (actor != nullptr && slot == actor) {
+                slot = nullptr;
+                return true;
+            }
+        }
+        return false;
+    }
+    bool IsActorContextRegistered(const void* actor) const {
+        for (const void* slot : mActorContexts)
+            if (actor != nullptr && slot == actor) return true;
+        return false;
+    }
+
     // ---- The level's audio description ----
     // An acoustics preset, an audio material or an environment volume of the level; false when the
     // table is full or the definition is none.
@@ -268,4 +297,5 @@ private:
                                                INITIAL_AUDIO_LOAD_RANGES[4]};
     bool mAudioEnabled = true;
     tPropSound mPropSounds[MAX_PROP_SOUNDS];
+    const void* mActorContexts[MAX_ACTOR_CONTEXTS] = {};
 };

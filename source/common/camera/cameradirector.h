@@ -74,6 +74,57 @@ public:
     float GetPitch() const { return mPitch; }
     int GetApplyCount() const { return mApplyCount; }
 
+    // The director's own reaction to an AI notification the AV manager hands on (hits, bites,
+    // grapples, revivals, aim changes, doors, microgames): the last one and how many came.
+    void React(int32_t notification) {
+        mLastReaction = notification;
+        ++mReactions;
+    }
+    int32_t GetLastReaction() const { return mLastReaction; }
+    int32_t GetReactionCount() const { return mReactions; }
+    // A locked director takes no grapple focus.
+    void SetLocked(bool locked) { mLocked = locked; }
+    bool IsLocked() const { return mLocked; }
+    // The grapple focus on a grabbed actor: false (nothing changes) while locked or already focused.
+    bool StartGrappleFocus(const void* actor, intptr_t value) {
+        if (mLocked || mGrappleActor != nullptr) return false;
+        mGrappleActor = actor;
+        mGrappleValue = value;
+        return true;
+    }
+    void EndGrappleFocus() {
+        mGrappleActor = nullptr;
+        mGrappleValue = 0;
+    }
+    bool IsGrappleFocusActive() const { return mGrappleActor != nullptr; }
+    const void* GetGrappleActor() const { return mGrappleActor; }
+    intptr_t GetGrappleValue() const { return mGrappleValue; }
+    // The camera manager's base heading, the one the player camera turns back to.
+    void SetBaseHeading(float heading) { mBaseHeading = heading; }
+    float GetBaseHeading() const { return mBaseHeading; }
+    // The mode the director keeps to go back to after a garage or station view.
+    void SetStoredMode(int32_t mode) { mStoredMode = mode; }
+    int32_t GetStoredMode() const { return mStoredMode; }
+    // The mode a stored-mode return goes to: the stored one, except that mode 1 belongs to the
+    // alternate scheme only.
+    int32_t GetStoredReturnMode() const {
+        return mStoredMode == 1 && mScheme != SCHEME_ALTERNATE ? GetDefaultMode() : mStoredMode;
+    }
+    // Where a viewport's camera looks from: the target position and its view.
+    struct tViewTarget {
+        int32_t mViewport = -1;
+        float mPosition[3] = {};
+        float mHeading = 0.0f;
+        float mPitch = 0.0f;
+    };
+    void SetViewTarget(int32_t viewport, const float (&position)[3], float heading, float pitch) {
+        mViewTarget.mViewport = viewport;
+        for (int32_t i = 0; i < 3; ++i) mViewTarget.mPosition[i] = position[i];
+        mViewTarget.mHeading = heading;
+        mViewTarget.mPitch = pitch;
+    }
+    const tViewTarget& GetViewTarget() const { return mViewTarget; }
+
 private:
     float mHeading = 0.0f;
     float mPitch = 0.0f;
@@ -94,4 +145,12 @@ private:
     float mShakeAmplitude = 0.0f;
     float mShakeDuration = 0.0f;
     float mShakeBlend = 0.0f;
+    int32_t mLastReaction = -1;
+    int32_t mReactions = 0;
+    bool mLocked = false;
+    const void* mGrappleActor = nullptr;
+    intptr_t mGrappleValue = 0;
+    float mBaseHeading = 0.0f;
+    int32_t mStoredMode = MODE_DEFAULT;
+    tViewTarget mViewTarget;
 };

@@ -16,6 +16,8 @@
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/audio/audiomanager.h"
+#include "source/common/camera/cameradirector.h"
+#include "source/common/core/broadcastevents.h"
 
 bool gZombieAudioEnabled = true;
 
@@ -334,6 +336,7 @@ tZombieAudioSource cAVManager::GetZombieAudioSource(const cZombieInfo& zombie) {
 void cAVManager::OnNotify59(cGameActor* attacker, cZombieInfo* zombie, cProp* weapon, int32_t hitType, float,
                             tAIWord) {
     if (zombie == nullptr) return;
+    mCameraDirector->React(59);
     cDynamicProp* weaponProp = weapon != nullptr && weapon->IsDynamic() ? static_cast<cDynamicProp*>(weapon) : nullptr;
     PlayHitBodySound(attacker, Raised(zombie->GetPosition(), ACTOR_HIT_ZOMBIE_HEIGHT), weaponProp, hitType,
                      attacker != nullptr && attacker->IsNPC());
@@ -389,4 +392,38 @@ void cAVManager::OnNotify68(cGameActor* attacker, cGameActor* victim, cProp* wea
 
 void cAVManager::OnNotify160(cZombieInfo* zombie, const COORD3* velocity) {
     if (zombie != nullptr && velocity != nullptr) PlayZombieDeathCry(GetZombieAudioSource(*zombie), *velocity);
+}
+
+void cAVManager::OnNotify70(cGameActor* attacker, cGameActor* victim, cProp* weapon, int32_t hitType, float damage,
+                            const COORD3*) {
+    if (victim == nullptr || !(damage > 0.0f)) return;
+    PlayHitBodySound(attacker, HeadOf(victim->GetPosition()), AsDynamic(weapon), hitType, false);
+    mCameraDirector->React(70);
+}
+
+namespace {
+
+// What a zombie strikes with: looters and mercenaries swing the prop their body holds.
+const cDynamicProp* ZombieWeapon(const cZombieInfo& zombie) {
+    return zombie.IsMercenaryOrLooter() && zombie.mBodyPart != nullptr ? zombie.mBodyPart->mHeldProp : nullptr;
+}
+
+}  // namespace
+
+void cAVManager::OnNotify50(cZombieInfo* zombie, cGameActor* victim, int32_t hitType) {
+    if (zombie == nullptr || victim == nullptr) return;
+    // The zombie is the one striking: the blow has no attacking actor.
+    PlayHitBodySound(nullptr, victim->GetPosition(), ZombieWeapon(*zombie), hitType, true);
+}
+
+void cAVManager::PlayBiteSound(const cZombieInfo* zombie, const cGameActor* victim, int32_t hitType) {
+    if (zombie == nullptr || victim == nullptr) return;
+    PlayHitBodySound(nullptr, victim->GetPosition(), ZombieWeapon(*zombie), hitType, true);
+}
+
+void cAVManager::OnNotify63(cGameActor*, cZombieInfo* zombie, cProp*, tAIWord record) {
+    const auto* explode = reinterpret_cast<const cZombieExplodeLimbsBroadcastEvent*>(record);
+    if (zombie == nullptr || explode == nullptr) return;
+    // Zombies carry no frozen state yet, so a body destroyed whole never shatters as ice.
+    PlayBodyDestroyedSound(GetZombieAudioSource(*zombie), static_cast<uint32_t>(explode->mLimbsToExplode), false);
 }

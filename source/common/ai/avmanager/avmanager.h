@@ -9,6 +9,7 @@
 #include "source/common/ai/aiinterface.h"
 #include "source/common/ai/avmanager/aveffects.h"
 #include "source/common/ai/avmanager/avevent.h"
+#include "source/common/ai/avmanager/zombification.h"
 
 class cAssetFactoryObject;
 class cAudioEvent;
@@ -206,6 +207,8 @@ public:
     void OnNotify177(tAIWord) override;
     void OnCinematicStartingAlt(bool interrupt, cGameActor* actor) override;  // 179
     void OnNotify180(const cCinematicsItem* cutscene) override;
+    // A cutscene ended: the assembly scene's cheer, and after a level's cutscene the zombification's end.
+    void OnNotify181(const cCinematicsItem* cutscene) override;
     void OnComboStationUsed(tAIWord, bool flag) override;  // 188
     void OnNotify190(tAIWord, bool flag) override;
     void OnNotify193(cGameActor* actor) override;
@@ -239,6 +242,40 @@ public:
     void OnNotify68(cGameActor* attacker, cGameActor* victim, cProp* weapon, int32_t hitType, float damage,
                     const COORD3* point) override;
     void OnNotify160(cZombieInfo* zombie, const COORD3* velocity) override;  // zombie death cry
+    // A blow on an actor (70), a zombie's swipe (50) and the sound of a zombie's body torn apart (63).
+    void OnNotify70(cGameActor* attacker, cGameActor* victim, cProp* weapon, int32_t hitType, float damage,
+                    const COORD3* point) override;
+    void OnNotify50(cZombieInfo* zombie, cGameActor* victim, int32_t hitType) override;
+    void OnNotify63(cGameActor*, cZombieInfo* zombie, cProp*, tAIWord record) override;
+
+    // ---- The game object's switched pairs ----
+    // Let go of a held prop (23): the second pair. Pushables (40, 41), mobile props (42, 43) and
+    // carried props (44, 45): on with an actor, off without one.
+    void OnNotify23(cGameActor* actor, cProp* prop) override;
+    void OnPushableAttached(cGameActor* actor, cProp* prop) override;     // 40
+    void OnPushableDetached(cGameActor* actor, cProp* prop) override;     // 41
+    void OnCarriedPropAttached(cGameActor* actor, cProp* prop) override;  // 44
+    void OnCarriedPropDetached(cGameActor* actor, cProp* prop) override;  // 45
+
+    // ---- Handed on to the camera director ----
+    void OnNotify56(tAIWord, tAIWord, tAIWord, tAIWord, tAIWord) override;
+    void OnNotify77(tAIWord, tAIWord, tAIWord) override;
+    void OnNotify89(tAIWord, tAIWord) override;
+    // A grapple's focus on the local player (95 gained, 97 changed).
+    void OnNotify95(cGameActor* actor, tAIWord value) override;
+    void OnNotify97(cGameActor* actor, cZombieInfo* zombie) override;
+    void OnNotify98(cGameActor* player, cGameActor* reviver) override;
+    void OnNotify99(cGameActor* actor) override;
+    void OnNotify100(cGameActor* actor, tAIWord) override;
+    void OnNotify128(int32_t aimMode) override;
+    void OnNotify189(cGameActor* actor, tAIWord, tAIWord) override;
+    void OnDoorUsed(tAIWord, tAIWord) override;  // 197
+    // The combo garage: back to the stored mode, looking at the object from just off its heading.
+    void OnNotify203(tAIWord object) override;
+    void OnNotify218(tAIWord, tAIWord, tAIWord, tAIWord, tAIWord, tAIWord, tAIWord) override;
+    // The audio context of an actor's character (115 registered, 116 removed).
+    void OnNotify115(cGameActor* actor) override;
+    void OnNotify116(cGameActor* actor) override;
 
     // ---- Reactions other subsystems call ----
     void MinigameNotice() { PostEvent(AV_EVENT_MINIGAME_NOTICE); }
@@ -315,6 +352,8 @@ public:
     // The sound of a blow on a body; false when the blow has none.
     bool PlayHitBodySound(const cGameActor* attacker, const COORD3& point, const cDynamicProp* weapon, int32_t hitType,
                           bool direct);
+    // A zombie's bite or grab on an actor: the blow's sound at the victim.
+    void PlayBiteSound(const cZombieInfo* zombie, const cGameActor* victim, int32_t hitType);
 
     // What the zombie sounds read of a zombie record.
     static tZombieAudioSource GetZombieAudioSource(const cZombieInfo& zombie);
@@ -328,6 +367,19 @@ public:
     bool AddZombificationCandidate(const cAssetFactoryObject* survivor, bool turns, const COORD3& position);
     // A killed zombie that a survivor became is no longer tracked by index.
     void ForgetZombifiedZombie(int32_t zombieIndex);
+    // The chosen cutscene (a row of the survivor death scenes) starts for a dying survivor: it joins
+    // as a candidate (turning when the row turns and its definition allows it), the row and the safe
+    // zone are kept, and the cutscene is sent unless a second turning candidate already plays in it.
+    // False when the survivor cannot join.
+    bool StartZombificationCutscene(const cAssetFactoryObject* survivor, int32_t entry, bool turnAllowed,
+                                    const COORD3& position, const zombification::tSafeZone& zone);
+    bool IsZombificationCutsceneChosen() const { return mZombificationChoice != nullptr; }
+    // The cutscene ended: the turning candidates become zombies, the others come back, the choice is
+    // forgotten, and survivors turned before whose zombies are gone get them again.
+    void EndZombificationCutscene();
+    // A record's survivor made a zombie where the record says, given its health and tracked; null
+    // when no zombie was made.
+    cZombieInfo* CreateZombifiedSurvivor(const tZombificationRecord& record);
     const tZombificationRecord& GetCandidateRecord(int32_t index) const {
         return mCandidateRecords[index >= 0 && index < NUM_CANDIDATE_RECORDS ? index : 0];
     }
@@ -432,6 +484,7 @@ private:
     tZombificationRecord mPendingRecords[NUM_PENDING_RECORDS];
     const void* mZombificationChoice = nullptr;
     const void* mSafeZoneChoice = nullptr;
+    zombification::tSafeZone mSafeZone;
     float mSubtitleTimer = 0.0f;
     tSurvivorResolver mSurvivorResolver;
     cPropStateTracker mPropStateTracker;

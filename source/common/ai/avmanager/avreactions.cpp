@@ -6,19 +6,24 @@
 #include "library/audiolib/common/audioevent.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avmanager.h"
+#include "source/common/ai/avmanager/actoraudio.h"
 #include "source/common/ai/avmanager/avmanager_local.h"
 #include "source/common/ai/broadcasthandlers.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/environmentmanager/dynamicpropextension.h"
 #include "source/common/ai/environmentmanager/prop.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/missionmanager/mission.h"
+#include "source/common/ai/npcai/npcai.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
+#include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/level.h"
 #include "source/common/audio/audiomanager.h"
 #include "source/common/camera/cameradirector.h"
+#include "source/common/cinematic/cinematicmanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/rumble.h"
 #include "source/common/core/scene.h"
@@ -152,13 +157,22 @@ void cAVManager::OnNotify39(cProp* prop) {
     PostAudio(event);
 }
 
-void cAVManager::OnMobilePropAttached(cGameActor*, cProp*) { PostEvent(AV_EVENT_MOBILE_ATTACHED); }
+void cAVManager::OnNotify51(tAIWord attackerWord, tAIWord victimWord, tAIWord weapon, tAIWord hitType, tAIWord,
+                            tAIWord) {
+    auto* attacker = reinterpret_cast<cGameActor*>(attackerWord);
+    auto* victim = reinterpret_cast<cGameActor*>(victimWord);
+    if (attacker != nullptr && victim != nullptr)
+        PlayHitBodySound(attacker, victim->GetPosition() + COORD3(0.0f, actoraudio::HEAD_HEIGHT, 0.0f),
+                         avsounds::AsDynamic(reinterpret_cast<const cProp*>(weapon)), static_cast<int32_t>(hitType),
+                         true);
+    PostEvent(AV_EVENT_PLAYER_HIT);
+}
 
-void cAVManager::OnMobilePropDetached(cGameActor*, cProp*) { PostEvent(AV_EVENT_MOBILE_DETACHED); }
-
-void cAVManager::OnNotify51(tAIWord, tAIWord, tAIWord, tAIWord, tAIWord, tAIWord) { PostEvent(AV_EVENT_PLAYER_HIT); }
-
-void cAVManager::OnNotify52(cGameActor* attacker, cGameActor* victim, cProp*, int32_t, float) {
+void cAVManager::OnNotify52(cGameActor* attacker, cGameActor* victim, cProp* weapon, int32_t hitType, float) {
+    mCameraDirector->React(52);
+    if (victim != nullptr)
+        PlayHitBodySound(attacker, victim->GetPosition() + COORD3(0.0f, actoraudio::HEAD_HEIGHT, 0.0f),
+                         avsounds::AsDynamic(weapon), hitType, false);
     RumbleActor(attacker, 7);
     if (victim != nullptr && victim != attacker && victim->IsPlayer() && !IsRemote(victim)) {
         cAIManager* ai = mScene ? mScene->GetAIManager() : nullptr;
@@ -226,10 +240,16 @@ void cAVManager::OnNotify73(tAIWord, tAIWord, cGameActor* actor) {
     if (character != nullptr) DropRewardMoney(actor->GetPosition(), character->mMoneyPacksForBeingDefeated, true);
 }
 
-void cAVManager::OnNotify49(cZombieInfo*, cGameActor*, int32_t, float) { PostEvent(AV_EVENT_PLAYER_HIT); }
+void cAVManager::OnNotify49(cZombieInfo* zombie, cGameActor* victim, int32_t hitType, float) {
+    mCameraDirector->React(49);
+    PostEvent(AV_EVENT_PLAYER_HIT);
+    PlayBiteSound(zombie, victim, hitType);
+}
 
 void cAVManager::OnNotify94(cGameActor* actor, cZombieInfo*, int32_t) {
+    if (actor != nullptr && actor->IsNPC()) cNPCAI::PlayVoice(actor, "SurvivorScream");
     if (!IsLocalPlayer(actor)) return;
+    mCameraDirector->React(94);
     const cAIManager* ai = mScene ? mScene->GetAIManager() : nullptr;
     const cMiniGameManager* minigames = ai ? ai->GetMiniGameManager() : nullptr;
     const int32_t minigame = minigames ? minigames->GetCurrentMiniGame() : -1;
@@ -249,6 +269,7 @@ void cAVManager::OnActorFreedFromZombie(cGameActor* actor, cZombieInfo*) {
     const cMiniGameManager* minigames = ai ? ai->GetMiniGameManager() : nullptr;
     const int32_t minigame = minigames ? minigames->GetCurrentMiniGame() : -1;
     if (minigame == 2 || minigame == 4) PostAudio(cAudioEvent("MinigameUserRepelZombie"));
+    mCameraDirector->EndGrappleFocus();
 }
 
 void cAVManager::OnNotify112(cGameActor*) {
@@ -268,8 +289,9 @@ void cAVManager::OnNotify117(tAIWord survivor, tAIWord silent) {
     if (silent == 0) PostSurvivorEvent(reinterpret_cast<const void*>(survivor), SURVIVOR_LEFT);
 }
 
-void cAVManager::OnNotify119(tAIWord, cGameActor* survivor) {
+void cAVManager::OnNotify119(tAIWord actor, cGameActor* survivor) {
     PostSurvivorEvent(survivor, SURVIVOR_KILLED);
+    cNPCAI::PlayVoice(reinterpret_cast<const cGameActor*>(actor), "VardoReactsToSurvivorDeath");
     cAudioManager::Instance().PostByName("SurvivorKilled");
     if (survivor != nullptr) ActorAudioEvent(survivor, 5, "SurvivorDeathOverlay", -1);
 }
@@ -428,6 +450,21 @@ void cAVManager::OnCinematicStartingAlt(bool interrupt, cGameActor* actor) {
 }
 
 void cAVManager::OnNotify180(const cCinematicsItem*) { PostEvent(AV_EVENT_CUTSCENE_START); }
+
+void cAVManager::OnNotify181(const cCinematicsItem* cutscene) {
+    if (cutscene == nullptr) return;
+    cGameActor* local = GetLocalPlayer();
+    const char* name = cutscene->GetName();
+    if (local != nullptr && name != nullptr && std::strcmp(name, "male_case_6_4_assemble") == 0) {
+        cAudioEvent cheer("VardoEmotePositive");
+        cheer.SetBool("IsRemote", IsRemote(local));
+        cheer.SetPosition(local->GetPosition());
+        PostAudio(cheer);
+    }
+    if (!cutscene->mLevelTransition) return;
+    PostEvent(AV_EVENT_CUTSCENE_END);
+    EndZombificationCutscene();
+}
 
 void cAVManager::OnComboStationUsed(tAIWord, bool flag) {
     if (flag) return;
@@ -689,4 +726,145 @@ int32_t cAVManager::SpawnReflectedEffect(int32_t effectId, int32_t player, const
         ai->SetEffectTransform(handle, position, axes);
     }
     return handle;
+}
+
+// ---- The game object's switched pairs ----
+
+namespace {
+
+constexpr int32_t FIRST_PAIR = 0;
+constexpr int32_t SECOND_PAIR = 1;
+constexpr int32_t MODE_CARRIED_PROP = 17;
+
+// On with an actor, off without one; props without a game object have nothing to switch.
+void SwitchPair(cProp* prop, int32_t pair, cGameActor* actor) {
+    cDynamicPropExtension* object = prop != nullptr && prop->IsDynamic() ? static_cast<cDynamicProp*>(prop)->GetExtension()
+                                                                         : nullptr;
+    if (object == nullptr) return;
+    if (actor != nullptr) {
+        object->SwitchOn(pair, actor);
+    } else {
+        object->SwitchOff(pair);
+    }
+}
+
+// The heading a prop faces: its rotation's angle, turned the other way when the axis points down.
+float PropHeading(const cProp& prop) {
+    if (prop.mTransform == nullptr) return 0.0f;
+    COORD3 axis;
+    float angle = 0.0f;
+    prop.mTransform->mRotation.ToAxisAngle(axis, angle);
+    return axis.y < 0.0f ? -angle : angle;
+}
+
+}  // namespace
+
+void cAVManager::OnNotify23(cGameActor* actor, cProp* prop) { SwitchPair(prop, SECOND_PAIR, actor); }
+
+void cAVManager::OnPushableAttached(cGameActor* actor, cProp* prop) {
+    mCameraDirector->React(40);
+    SwitchPair(prop, FIRST_PAIR, actor);
+}
+
+void cAVManager::OnPushableDetached(cGameActor* actor, cProp* prop) {
+    mCameraDirector->React(41);
+    SwitchPair(prop, SECOND_PAIR, actor);
+}
+
+void cAVManager::OnMobilePropAttached(cGameActor* actor, cProp* prop) {
+    mCameraDirector->React(42);
+    PostEvent(AV_EVENT_MOBILE_ATTACHED);
+    SwitchPair(prop, FIRST_PAIR, actor);
+}
+
+void cAVManager::OnMobilePropDetached(cGameActor* actor, cProp* prop) {
+    mCameraDirector->React(43);
+    PostEvent(AV_EVENT_MOBILE_DETACHED);
+    SwitchPair(prop, SECOND_PAIR, actor);
+}
+
+void cAVManager::OnCarriedPropAttached(cGameActor* actor, cProp* prop) {
+    // The local player turns to face the way the prop does and the camera settles behind it.
+    if (IsLocalPlayer(actor) && prop != nullptr) {
+        actor->SetHeading(PropHeading(*prop));
+        mCameraDirector->SetBaseHeading(actor->GetHeading());
+        mCameraDirector->SnapView(mCameraDirector->GetHeading(), mCameraDirector->GetPitch());
+        mCameraDirector->SwitchMode(MODE_CARRIED_PROP);
+    }
+    SwitchPair(prop, FIRST_PAIR, actor);
+}
+
+void cAVManager::OnCarriedPropDetached(cGameActor* actor, cProp* prop) {
+    mCameraDirector->React(45);
+    SwitchPair(prop, SECOND_PAIR, actor);
+}
+
+// ---- Handed on to the camera director ----
+
+namespace {
+
+constexpr float GARAGE_HEADING_OFFSET = 0.3927f;
+constexpr float GARAGE_PITCH = 0.3f;
+constexpr int32_t GARAGE_VIEWPORT = 14;
+
+}  // namespace
+
+void cAVManager::OnNotify56(tAIWord, tAIWord, tAIWord, tAIWord, tAIWord) { mCameraDirector->React(56); }
+
+void cAVManager::OnNotify77(tAIWord, tAIWord, tAIWord) { mCameraDirector->React(77); }
+
+void cAVManager::OnNotify89(tAIWord, tAIWord) { mCameraDirector->React(89); }
+
+void cAVManager::OnNotify95(cGameActor* actor, tAIWord value) {
+    if (IsLocalPlayer(actor) && actor->IsPlayer()) mCameraDirector->StartGrappleFocus(actor, value);
+}
+
+void cAVManager::OnNotify97(cGameActor* actor, cZombieInfo* zombie) {
+    if (IsLocalPlayer(actor) && actor->IsPlayer())
+        mCameraDirector->StartGrappleFocus(actor, reinterpret_cast<intptr_t>(zombie));
+}
+
+void cAVManager::OnNotify98(cGameActor*, cGameActor*) { mCameraDirector->React(98); }
+
+void cAVManager::OnNotify99(cGameActor* actor) {
+    if (IsLocalPlayer(actor) && actor->IsPlayer()) mCameraDirector->React(99);
+}
+
+void cAVManager::OnNotify100(cGameActor* actor, tAIWord) {
+    if (IsLocalPlayer(actor) && actor->IsPlayer()) mCameraDirector->React(100);
+}
+
+void cAVManager::OnNotify128(int32_t) { mCameraDirector->React(128); }
+
+void cAVManager::OnNotify189(cGameActor* actor, tAIWord, tAIWord) {
+    if (!IsRemote(actor)) mCameraDirector->React(189);
+}
+
+void cAVManager::OnDoorUsed(tAIWord, tAIWord) { mCameraDirector->React(197); }
+
+void cAVManager::OnNotify203(tAIWord objectWord) {
+    const auto* object = reinterpret_cast<const cGameActor*>(objectWord);
+    if (mScene != nullptr) {
+        if (cCinematicManager* cinematics = mScene->GetCinematicManager()) cinematics->StopCinematic();
+    }
+    mCameraDirector->SwitchMode(mCameraDirector->GetStoredReturnMode());
+    mCameraDirector->SnapView(mCameraDirector->GetHeading(), mCameraDirector->GetPitch());
+    if (object == nullptr) return;
+    const COORD3 position = object->GetPosition();
+    const float target[3] = {position.x, position.y, position.z};
+    mCameraDirector->SetViewTarget(GARAGE_VIEWPORT, target, object->GetHeading() - GARAGE_HEADING_OFFSET, GARAGE_PITCH);
+}
+
+void cAVManager::OnNotify218(tAIWord, tAIWord, tAIWord, tAIWord, tAIWord, tAIWord, tAIWord) {
+    mCameraDirector->React(218);
+}
+
+// ---- Voices ----
+
+void cAVManager::OnNotify115(cGameActor* actor) {
+    if (actor != nullptr && actor->IsNPC()) cAudioManager::Instance().RegisterActorContext(actor);
+}
+
+void cAVManager::OnNotify116(cGameActor* actor) {
+    if (actor != nullptr) cAudioManager::Instance().UnregisterActorContext(actor);
 }

@@ -37,4 +37,14 @@ constexpr float ZONE_HEIGHT = 1.5f;
 // -1 otherwise. Farther zones are never considered.
 int32_t ChooseSafeZone(const COORD3& point, const tSafeZone* zones, int32_t count, const tPlayers& players);
 
+// A row of the cutscene table: the cutscene, the actor the survivor stands in for, and whether the
+// survivor turns. False outside rows 0 to 9.
+struct tCutscene {
+    const void* mRow = nullptr;
+    const char* mScene = nullptr;
+    const char* mActor = nullptr;
+    bool mTurns = false;
+};
+bool GetCutscene(int32_t entry, tCutscene* out);
+
 }  // namespace zombification

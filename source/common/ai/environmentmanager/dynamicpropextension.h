@@ -331,6 +331,11 @@ public:
     // when this prop hangs under it (logged either way).
     bool MayTakeChild(const cEnvironmentManager& environment, const cDynamicProp& child) const;
     virtual void Release() {}
+    // The class's two switched behaviours: a pair is switched on when an actor takes up or holds the
+    // prop in the way the pair stands for, and off when it lets go.
+    static constexpr int32_t NUM_SWITCH_PAIRS = 2;
+    virtual void SwitchOn(int32_t /*pair*/, cGameActor* /*actor*/) {}
+    virtual void SwitchOff(int32_t /*pair*/) {}
 
     // ---- Non-virtual operations of the classes ----
     // The size the owner sends its state with, and the data-unit type: a class's own only with a

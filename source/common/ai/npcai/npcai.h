@@ -4,6 +4,8 @@
 
 #include "source/common/ai/placeholdermanager.h"
 
+class cGameActor;
+
 class cNPCLogicListener : public cPlaceholderManager {
 public:
     using cPlaceholderManager::cPlaceholderManager;
@@ -22,6 +24,10 @@ public:
             listener = nullptr;
         }
     }
+
+    // An actor's voice line: the event named so, at the actor's head, told whether a peer plays the
+    // actor. Nothing without an actor or a name.
+    static void PlayVoice(const cGameActor* actor, const char* eventName);
 
     // The NPC logics' step before the physics, after the player AI's.
     virtual void PrePhysicsUpdate(float) {}

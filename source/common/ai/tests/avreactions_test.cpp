@@ -2,6 +2,7 @@
 // events posted, the rumble started, the camera modes and the broadcasts sent; then the money.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "source/common/ai/broadcasthandlers.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/tests/testgameobject.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
@@ -634,6 +636,240 @@ TEST_F(Money, ADestroyedPropsPayoutReachesItsScenesAVManager) {
     GetDynamicPropServices().PlayMoneyReaction(prop, 2);
     GetDynamicPropServices().PlayMoneyReaction(mProp, 2);
     EXPECT_EQ(cAudioManager::Instance().GetPostedEventCount(), 0);
+}
+
+// A game object that writes down which of its pairs were switched, and how.
+class cSwitchedObject : public testsupport::cTestGameObject {
+public:
+    using cTestGameObject::cTestGameObject;
+    void SwitchOn(int32_t pair, cGameActor* actor) override {
+        mSwitches.push_back("on" + std::to_string(pair));
+        mActor = actor;
+    }
+    void SwitchOff(int32_t pair) override { mSwitches.push_back("off" + std::to_string(pair)); }
+    std::vector<std::string> mSwitches;
+    cGameActor* mActor = nullptr;
+};
+
+TEST_F(AVReactions, HoldingAndLettingGoSwitchTheGameObjectsPairs) {
+    tDynamicPropTransform transform;
+    cDynamicProp prop{&mWorld.Scene(), &transform, 0};
+    cSwitchedObject object{&prop};
+    prop.SetExtension(&object);
+    av->OnNotify23(player, &prop);
+    av->OnNotify23(nullptr, &prop);
+    av->OnPushableAttached(player, &prop);
+    av->OnPushableDetached(nullptr, &prop);
+    av->OnMobilePropAttached(player, &prop);
+    av->OnMobilePropDetached(player, &prop);
+    av->OnCarriedPropAttached(nullptr, &prop);
+    av->OnCarriedPropDetached(player, &prop);
+    EXPECT_EQ(object.mSwitches,
+              (std::vector<std::string>{"on1", "off1", "on0", "off1", "on0", "on1", "off0", "on1"}));
+    EXPECT_EQ(object.mActor, player);
+    EXPECT_EQ(mHeard.Ids(), (std::vector<int32_t>{37, 38}));
+    // Props without a game object, and no prop, switch nothing.
+    prop.SetExtension(nullptr);
+    av->OnNotify23(player, &prop);
+    av->OnPushableAttached(player, nullptr);
+    EXPECT_EQ(object.mSwitches.size(), 8u);
+}
+
+TEST_F(AVReactions, ACarriedPropTurnsTheLocalPlayerToItsHeading) {
+    tDynamicPropTransform transform;
+    cDynamicProp prop{&mWorld.Scene(), &transform, 0};
+    for (const float axisY : {1.0f, -1.0f}) {
+        transform.mRotation = QUAT::FromAxisAngle(COORD3(0.0f, axisY, 0.0f), 0.5f, false);
+        player->SetHeading(0.0f);
+        camera->SetMode(3);
+        const int32_t snaps = camera->GetSnapCount();
+        av->OnCarriedPropAttached(player, &prop);
+        EXPECT_NEAR(player->GetHeading(), 0.5f * axisY, 1e-5f);
+        EXPECT_NEAR(camera->GetBaseHeading(), 0.5f * axisY, 1e-5f);
+        EXPECT_EQ(camera->GetSnapCount(), snaps + 1);
+        EXPECT_EQ(camera->GetMode(), 17);
+    }
+    // Another player's carry leaves the camera alone.
+    cPlayerActor* other = mWorld.Scene().GetPlayer(1 - mWorld.Scene().GetLocalUserPlayer());
+    ASSERT_NE(other, nullptr);
+    camera->SetMode(3);
+    av->OnCarriedPropAttached(other, &prop);
+    EXPECT_EQ(camera->GetMode(), 3);
+}
+
+TEST_F(AVReactions, NotificationsHandedToTheCameraDirector) {
+    cPlayerActor* other = mWorld.Scene().GetPlayer(1 - mWorld.Scene().GetLocalUserPlayer());
+    ASSERT_NE(other, nullptr);
+    const struct {
+        int32_t mNotification;
+        std::function<void()> mRaise;
+        bool mReacts;
+    } cases[] = {
+        {56, [&] { av->OnNotify56(0, 0, 0, 0, 0); }, true},
+        {77, [&] { av->OnNotify77(0, 0, 0); }, true},
+        {89, [&] { av->OnNotify89(0, 0); }, true},
+        {98, [&] { av->OnNotify98(player, other); }, true},
+        {99, [&] { av->OnNotify99(player); }, true},
+        {99, [&] { av->OnNotify99(other); }, false},
+        {100, [&] { av->OnNotify100(player, 0); }, true},
+        {100, [&] { av->OnNotify100(nullptr, 0); }, false},
+        {128, [&] { av->OnNotify128(2); }, true},
+        {189, [&] { av->OnNotify189(player, 0, 0); }, true},
+        {197, [&] { av->OnDoorUsed(0, 0); }, true},
+        {218, [&] { av->OnNotify218(0, 0, 0, 0, 0, 0, 0); }, true},
+        {70, [&] { av->OnNotify70(other, player, nullptr, 0, 5.0f, nullptr); }, true},
+        {70, [&] { av->OnNotify70(other, player, nullptr, 0, 0.0f, nullptr); }, false},
+        {52, [&] { av->OnNotify52(other, player, nullptr, 0, 5.0f); }, true},
+        {94, [&] { av->OnNotify94(player, nullptr, 0); }, true},
+        {94, [&] { av->OnNotify94(other, nullptr, 0); }, false},
+    };
+    for (const auto& c : cases) {
+        const int32_t before = camera->GetReactionCount();
+        c.mRaise();
+        EXPECT_EQ(camera->GetReactionCount(), before + (c.mReacts ? 1 : 0)) << c.mNotification;
+        if (c.mReacts) {
+            EXPECT_EQ(camera->GetLastReaction(), c.mNotification);
+        }
+    }
+    // A peer's microgame is not this camera's business.
+    player->mNotLocallyControlled = true;
+    const int32_t before = camera->GetReactionCount();
+    av->OnNotify189(player, 0, 0);
+    EXPECT_EQ(camera->GetReactionCount(), before);
+}
+
+TEST_F(AVReactions, TheGrappleFocusIsTakenOnceAndNotWhileLocked) {
+    cZombieInfo zombie;
+    camera->SetLocked(true);
+    av->OnNotify95(player, 7);
+    EXPECT_FALSE(camera->IsGrappleFocusActive());
+    camera->SetLocked(false);
+    av->OnNotify95(player, 7);
+    av->OnNotify97(player, &zombie);  // already focused: kept
+    EXPECT_EQ(camera->GetGrappleActor(), player);
+    EXPECT_EQ(camera->GetGrappleValue(), 7);
+    av->OnActorFreedFromZombie(player, &zombie);
+    EXPECT_FALSE(camera->IsGrappleFocusActive());
+    av->OnNotify97(player, &zombie);
+    EXPECT_EQ(camera->GetGrappleValue(), reinterpret_cast<intptr_t>(&zombie));
+    av->OnActorFreedFromZombie(player, &zombie);
+    cPlayerActor* other = mWorld.Scene().GetPlayer(1 - mWorld.Scene().GetLocalUserPlayer());
+    av->OnNotify95(other, 1);  // only the local player's grapple is framed
+    EXPECT_FALSE(camera->IsGrappleFocusActive());
+}
+
+TEST_F(AVReactions, TheComboGarageGoesBackToTheStoredModeAndLooksAtTheObject) {
+    player->SetPosition(COORD3(1.0f, 2.0f, 3.0f));
+    player->SetHeading(1.0f);
+    const struct {
+        int32_t mScheme;
+        int32_t mStored;
+        int32_t mMode;
+    } cases[] = {{0, 9, 9}, {0, 1, 3}, {11, 1, 1}};
+    for (const auto& c : cases) {
+        camera->SetScheme(c.mScheme);
+        camera->SetStoredMode(c.mStored);
+        camera->SetMode(14);
+        const int32_t snaps = camera->GetSnapCount();
+        av->OnNotify203(reinterpret_cast<tAIWord>(player));
+        EXPECT_EQ(camera->GetMode(), c.mMode) << c.mScheme << " " << c.mStored;
+        EXPECT_EQ(camera->GetSnapCount(), snaps + 1);
+    }
+    camera->SetScheme(0);
+    const cCameraDirector::tViewTarget& target = camera->GetViewTarget();
+    EXPECT_EQ(target.mViewport, 14);
+    EXPECT_EQ(target.mPosition[2], 3.0f);
+    EXPECT_FLOAT_EQ(target.mHeading, 1.0f - 0.3927f);
+    EXPECT_FLOAT_EQ(target.mPitch, 0.3f);
+}
+
+TEST_F(AVReactions, BlowsOnActorsAndZombieSwipesSoundAtTheVictim) {
+    cPlayerActor* other = mWorld.Scene().GetPlayer(1 - mWorld.Scene().GetLocalUserPlayer());
+    ASSERT_NE(other, nullptr);
+    player->SetPosition(COORD3(2.0f, 0.0f, 5.0f));
+    cZombieInfo zombie;
+    const struct {
+        std::function<void()> mRaise;
+        const char* mAsset;  // null: silent
+        float mHeight;
+    } cases[] = {
+        {[&] { av->OnNotify70(other, player, nullptr, 1, 10.0f, nullptr); }, "ZombieImpactHeavyPunch", 1.6764f},
+        {[&] { av->OnNotify70(other, player, nullptr, 1, 0.0f, nullptr); }, nullptr, 0.0f},
+        {[&] { av->OnNotify52(other, player, nullptr, 10, 3.0f); }, "CrunchZombieBack", 1.6764f},
+        {[&] { av->OnNotify51(reinterpret_cast<tAIWord>(other), reinterpret_cast<tAIWord>(player), 0, 0, 0, 0); },
+         "ZombieImpactLightPunch", 1.6764f},
+        {[&] { av->OnNotify51(0, reinterpret_cast<tAIWord>(player), 0, 0, 0, 0); }, nullptr, 0.0f},
+        {[&] { av->OnNotify50(&zombie, player, 0); }, "ZombieImpactSwipe", 0.0f},
+        {[&] { av->OnNotify49(&zombie, player, 25, 0.0f); }, "BodySpark", 0.0f},
+        {[&] { av->OnNotify50(nullptr, player, 0); }, nullptr, 0.0f},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        cAudioManager::Instance().ClearPostedEvents();
+        cases[i].mRaise();
+        const cAudioEvent* event = cAudioManager::Instance().GetPostedEvent(0);
+        if (cases[i].mAsset == nullptr) {
+            EXPECT_EQ(event, nullptr) << i;
+            continue;
+        }
+        ASSERT_NE(event, nullptr) << i;
+        EXPECT_STREQ(event->GetAsset(), cases[i].mAsset) << i;
+        EXPECT_FLOAT_EQ(event->GetPosition().y, cases[i].mHeight) << i;
+        EXPECT_EQ(event->GetPosition().z, 5.0f) << i;
+    }
+}
+
+TEST_F(AVReactions, ADestroyedBodySoundsByTheLimbsItLost) {
+    cZombieInfo zombie;
+    cZombieExplodeLimbsBroadcastEvent explode;
+    const struct {
+        int32_t mLimbs;
+        const char* mAsset;
+    } cases[] = {{1, "HeadExplode"}, {32, "BodyExplode"}, {128, "BodyExplode"}, {6, "LimbExplode"}, {0, nullptr}};
+    for (const auto& c : cases) {
+        cAudioManager::Instance().ClearPostedEvents();
+        explode.mLimbsToExplode = c.mLimbs;
+        av->OnNotify63(nullptr, &zombie, nullptr, reinterpret_cast<tAIWord>(&explode));
+        const cAudioEvent* event = cAudioManager::Instance().GetPostedEvent(0);
+        if (c.mAsset == nullptr) {
+            EXPECT_EQ(event, nullptr) << c.mLimbs;
+        } else {
+            ASSERT_NE(event, nullptr) << c.mLimbs;
+            EXPECT_STREQ(event->GetAsset(), c.mAsset);
+        }
+    }
+    cAudioManager::Instance().ClearPostedEvents();
+    av->OnNotify63(nullptr, &zombie, nullptr, 0);
+    EXPECT_EQ(cAudioManager::Instance().GetPostedEventCount(), 0);
+}
+
+TEST_F(AVReactions, NPCVoicesGetAnAudioContextUntilTheyAreRemoved) {
+    cAudioManager& audio = cAudioManager::Instance();
+    cNPCActor* npc = mWorld.Scene().GetNPC(0);
+    ASSERT_NE(npc, nullptr);
+    av->OnNotify115(npc);
+    av->OnNotify115(player);  // players have their own
+    EXPECT_TRUE(audio.IsActorContextRegistered(npc));
+    EXPECT_FALSE(audio.IsActorContextRegistered(player));
+    EXPECT_FALSE(audio.RegisterActorContext(npc));  // once only
+    av->OnNotify116(npc);
+    EXPECT_FALSE(audio.IsActorContextRegistered(npc));
+    EXPECT_FALSE(audio.UnregisterActorContext(npc));
+}
+
+TEST_F(AVReactions, VoiceLinesOfASurvivorsDeathAndAGrabbedNPC) {
+    cAudioManager& audio = cAudioManager::Instance();
+    cNPCActor* npc = mWorld.Scene().GetNPC(0);
+    ASSERT_NE(npc, nullptr);
+    player->SetPosition(COORD3(1.0f, 0.0f, 0.0f));
+    av->OnNotify119(reinterpret_cast<tAIWord>(player), npc);
+    ASSERT_NE(audio.GetPostedEvent(0), nullptr);
+    EXPECT_STREQ(audio.GetPostedEvent(0)->GetKind(), "VardoReactsToSurvivorDeath");
+    EXPECT_FLOAT_EQ(audio.GetPostedEvent(0)->GetPosition().y, 1.6764f);
+    audio.ClearPostedEvents();
+    av->OnNotify94(npc, nullptr, 0);
+    av->OnNotify94(player, nullptr, 0);  // the player does not scream
+    ASSERT_EQ(audio.GetPostedEventCount(), 1);
+    EXPECT_STREQ(audio.GetPostedEvent(0)->GetKind(), "SurvivorScream");
 }
 
 }  // namespace

@@ -5,7 +5,19 @@
 #include <gtest/gtest.h>
 
 #include "library/systemlib/testing/testsupport.h"
+#include <string>
+#include <vector>
+
+#include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avmanager.h"
+#include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/zombieinfo.h"
+#include "source/common/ai/zombiemanager.h"
+#include "source/common/audio/audiomanager.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
+#include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
+#include "source/common/core/broadcastevents.h"
+#include "source/common/core/scene.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/tests/gametestworld.h"
 
@@ -95,6 +107,142 @@ TEST(ZombificationRecords, PendingAndCandidateRecordsFillInOrderAndRefuseWhenFul
     av.OnLevelTransitionFinishing();  // the game reset clears them all
     EXPECT_EQ(av.GetCandidateRecord(0).mSurvivor, nullptr);
     EXPECT_EQ(av.GetPendingRecord(0).mSurvivor, nullptr);
+}
+
+// What the cutscene sends, as its sender built it.
+struct tSent {
+    int32_t mType;
+    std::string mText;  // the cutscene and the two actors of a swap, the survivor kind, the zombie's body
+    int32_t mValue;
+};
+std::vector<tSent> gSent;
+cZombieInfo gMade[4];
+int32_t gMadeCount = 0;
+
+void RecordSent(cScene*, const cBroadcastEvent& event) {
+    tSent sent{event.mBroadcastType, "", event.mRoutingMode};
+    if (event.mBroadcastType == cPlayCinematicBroadcastEvent::TYPE) {
+        const auto& play = static_cast<const cPlayCinematicBroadcastEvent&>(event);
+        sent.mText = std::string(play.mCinematicName) + "|" + play.mActorToSwap + "|" + play.mActorToSwapWith;
+    } else if (event.mBroadcastType == cSurvivorEventDataBroadcastEvent::TYPE) {
+        sent.mText = std::to_string(static_cast<const cSurvivorEventDataBroadcastEvent&>(event).mSurvivorType);
+    } else if (event.mBroadcastType == cCreateZombieBroadcastEvent::TYPE) {
+        const auto& create = static_cast<const cCreateZombieBroadcastEvent&>(event);
+        sent.mText = std::to_string(create.mBodyType) + "/" + std::to_string(create.mFlags & 0x100u);
+    } else if (event.mBroadcastType == cZombieHealthChangeBroadcastEvent::TYPE) {
+        sent.mText = std::to_string(static_cast<int32_t>(
+            static_cast<const cZombieHealthChangeBroadcastEvent&>(event).mCurrentHealth));
+    }
+    gSent.push_back(sent);
+}
+
+cZombieInfo* MakeZombie(const cCreateZombieBroadcastEvent&) {
+    return gMadeCount < 4 ? &gMade[gMadeCount++] : nullptr;
+}
+
+class ZombificationCutscene : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gSent.clear();
+        gMadeCount = 0;
+        mWorld.Broadcasts().SetSendObserver(RecordSent);
+        mWorld.Scene().GetZombieManager()->SetZombieCreator(MakeZombie);
+        av = mWorld.Scene().GetAIManager()->GetAVManager();
+        mFirst.SetName("srv_first", 9);
+        mSecond.SetName("srv_second", 10);
+        mZone.mLocation = COORD3(5.0f, 0.0f, 5.0f);
+        mZone.mHeading = 1.5f;
+    }
+    void TearDown() override {
+        mWorld.Scene().GetZombieManager()->SetZombieCreator(nullptr);
+        mWorld.Broadcasts().SetSendObserver(nullptr);
+    }
+    std::vector<int32_t> Types() const {
+        std::vector<int32_t> types;
+        for (const tSent& sent : gSent) types.push_back(sent.mType);
+        return types;
+    }
+    gametest::cGameWorld mWorld;
+    cAVManager* av = nullptr;
+    cSurvivorItem mFirst;
+    cSurvivorItem mSecond;
+    tSafeZone mZone;
+};
+
+TEST_F(ZombificationCutscene, TheChosenCutsceneSwapsInTheSurvivorAndASecondDeathJoinsIt) {
+    EXPECT_FALSE(av->StartZombificationCutscene(&mFirst, 10, true, {}, mZone));  // no such row
+    ASSERT_TRUE(av->StartZombificationCutscene(&mFirst, 0, true, {1.0f, 0.0f, 1.0f}, mZone));
+    EXPECT_TRUE(av->IsZombificationCutsceneChosen());
+    EXPECT_TRUE(av->GetCandidateRecord(0).mTurns);
+    ASSERT_EQ(gSent.size(), 1u);
+    EXPECT_EQ(gSent[0].mType, cPlayCinematicBroadcastEvent::TYPE);
+    EXPECT_EQ(gSent[0].mText, "601_survivor_deaths|srv_gordon|srv_first");
+    EXPECT_EQ(gSent[0].mValue, BROADCAST_HOST_ONLY);
+    // The second survivor to die in it, of a row that does not turn, is only a candidate to restore.
+    ASSERT_TRUE(av->StartZombificationCutscene(&mSecond, 4, true, {2.0f, 0.0f, 2.0f}, mZone));
+    EXPECT_FALSE(av->GetCandidateRecord(1).mTurns);
+    EXPECT_EQ(gSent.size(), 2u);
+    EXPECT_FALSE(av->StartZombificationCutscene(&mSecond, 4, true, {}, mZone));  // both records used
+
+    // The end turns the first and restores the second (no NPC plays it, so it is spawned again).
+    gSent.clear();
+    av->EndZombificationCutscene();
+    EXPECT_EQ(Types(), (std::vector<int32_t>{cCreateZombieBroadcastEvent::TYPE, cTrackZombifiedSurvivorBroadcastEvent::TYPE,
+                                             cSurvivorEventDataBroadcastEvent::TYPE, cSurvivorEventDataBroadcastEvent::TYPE,
+                                             cSpawnNPCBroadcastEvent::TYPE}));
+    EXPECT_EQ(gSent[0].mText, "32/256");
+    EXPECT_EQ(gSent[1].mValue, BROADCAST_HOST_ONLY);
+    EXPECT_EQ(gSent[2].mText, "3");
+    EXPECT_EQ(gSent[3].mText, "1");
+    EXPECT_FALSE(av->IsZombificationCutsceneChosen());
+    EXPECT_EQ(av->GetCandidateRecord(0).mSurvivor, nullptr);
+    gSent.clear();
+    av->EndZombificationCutscene();  // nothing chosen: nothing happens
+    EXPECT_TRUE(gSent.empty());
+}
+
+TEST_F(ZombificationCutscene, ARowThatTurnsNeedsTheDefinitionToAllowIt) {
+    ASSERT_TRUE(av->StartZombificationCutscene(&mFirst, 0, false, {}, mZone));
+    EXPECT_FALSE(av->GetCandidateRecord(0).mTurns);
+}
+
+TEST_F(ZombificationCutscene, SurvivorsTurnedBeforeGetTheirZombiesBackWithTheirHealth) {
+    tZombificationRecord& pending = av->GetPendingRecord(0);
+    pending.mSurvivor = &mFirst;
+    pending.mZombieBodyType = -1;
+    pending.mHealth = 40;
+    tZombificationRecord& alive = av->GetPendingRecord(1);  // its zombie still exists
+    alive.mSurvivor = &mSecond;
+    alive.mZombieBodyType = 32;
+    ASSERT_TRUE(av->StartZombificationCutscene(&mSecond, 4, true, {}, mZone));
+    gSent.clear();
+    av->EndZombificationCutscene();
+    std::vector<int32_t> expected{cSurvivorEventDataBroadcastEvent::TYPE, cSpawnNPCBroadcastEvent::TYPE,
+                                  cCreateZombieBroadcastEvent::TYPE, cZombieHealthChangeBroadcastEvent::TYPE,
+                                  cTrackZombifiedSurvivorBroadcastEvent::TYPE};
+    EXPECT_EQ(Types(), expected);
+    EXPECT_EQ(gSent[3].mText, "40");
+    EXPECT_EQ(av->GetPendingRecord(0).mSurvivor, nullptr);  // given to the zombie; tracking brings it back
+    EXPECT_EQ(av->GetPendingRecord(1).mSurvivor, &mSecond);
+    // No zombie made: no health and no tracking.
+    gMadeCount = 4;
+    gSent.clear();
+    EXPECT_EQ(av->CreateZombifiedSurvivor(alive), nullptr);
+    EXPECT_EQ(Types(), (std::vector<int32_t>{}));
+}
+
+TEST_F(ZombificationCutscene, ALevelCutscenesEndRunsTheZombificationsEnd) {
+    cCinematicsItem assemble;
+    assemble.SetName("male_case_6_4_assemble", 22);
+    cAudioManager::Instance().ClearPostedEvents();
+    ASSERT_TRUE(av->StartZombificationCutscene(&mFirst, 0, true, {}, mZone));
+    av->OnNotify181(&assemble);
+    EXPECT_TRUE(av->IsZombificationCutsceneChosen());  // not a level's cutscene
+    ASSERT_NE(cAudioManager::Instance().GetPostedEvent(0), nullptr);
+    EXPECT_STREQ(cAudioManager::Instance().GetPostedEvent(0)->GetKind(), "VardoEmotePositive");
+    assemble.mLevelTransition = true;
+    av->OnNotify181(&assemble);
+    EXPECT_FALSE(av->IsZombificationCutsceneChosen());
 }
 
 }  // namespace

@@ -154,6 +154,8 @@ class cCinematicsItem : public cPhysicsItem {
 public:
     // Zombies let go of the actors they hold when the cinematic starts and ends.
     bool mReleasesActors = false;
+    // The cinematic closes a level's transition (the zombification cutscenes among them).
+    bool mLevelTransition = false;
 };
 
 class cDummyObjectItem : public cPhysicsItem {

@@ -1,0 +1,118 @@
+// The zombification cutscene on the AV manager: its start for a dying survivor, and at its end the
+// survivors turned into zombies or brought back.
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/avmanager/avmanager.h"
+#include "source/common/ai/avmanager/zombification.h"
+#include "source/common/ai/broadcastmanager.h"
+#include "source/common/assets/assetfactory.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/core/broadcastevents.h"
+#include "source/common/core/scene.h"
+
+namespace {
+
+constexpr int32_t ZOMBIFIED_BODY_TYPE = 32;
+constexpr int32_t ZOMBIFIED_HEALTH_ATTACK = 36;
+constexpr int32_t SURVIVOR_EVENT_RESTORED = 1;
+constexpr int32_t SURVIVOR_EVENT_TURNED = 3;
+constexpr int32_t NUM_NPC_SLOTS = 10;
+
+cBroadcastManager* Broadcasts(cScene* scene) {
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    return ai != nullptr ? ai->GetBroadcastManager() : nullptr;
+}
+
+void SendSurvivorEvent(cBroadcastManager& broadcasts, const cAssetFactoryObject& survivor, int32_t kind) {
+    cSurvivorEventDataBroadcastEvent event;
+    event.mNPCDefinition = survivor.GetNameHash();
+    event.mSurvivorType = kind;
+    broadcasts.Broadcast(event, __FILE__, __LINE__);
+}
+
+// The NPC that plays the survivor the definition describes, if one is in the scene.
+cNPCActor* FindSurvivorNPC(const cScene& scene, const cAssetFactoryObject& survivor) {
+    for (int32_t slot = 0; slot < NUM_NPC_SLOTS; ++slot) {
+        cNPCActor* npc = scene.GetNPC(slot);
+        const cAssetFactoryObject* character = npc != nullptr ? npc->GetSpawnCharacter() : nullptr;
+        if (character != nullptr && (character == &survivor || character->GetNameHash() == survivor.GetNameHash()))
+            return npc;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool cAVManager::StartZombificationCutscene(const cAssetFactoryObject* survivor, int32_t entry, bool turnAllowed,
+                                            const COORD3& position, const zombification::tSafeZone& zone) {
+    zombification::tCutscene scene;
+    if (survivor == nullptr || !zombification::GetCutscene(entry, &scene)) return false;
+    if (!AddZombificationCandidate(survivor, scene.mTurns && turnAllowed, position)) return false;
+    mZombificationChoice = scene.mRow;
+    mSafeZone = zone;
+    mSafeZoneChoice = &mSafeZone;
+    // A second survivor who turns is already part of the cutscene that plays.
+    if (mCandidateRecords[1].mTurns) return true;
+    cBroadcastManager* broadcasts = Broadcasts(mScene);
+    if (broadcasts == nullptr) return true;
+    const char* survivorName = mCandidateRecords[0].mSurvivor->GetName();
+    cPlayCinematicBroadcastEvent play(mScene->GetLocalUserPlayer(), scene.mScene, false);
+    play.SetActorSwap(scene.mActor, survivorName != nullptr ? survivorName : "", zone.mLocation, zone.mHeading);
+    play.mRoutingMode = BROADCAST_HOST_ONLY;
+    broadcasts->Broadcast(play, __FILE__, __LINE__);
+    return true;
+}
+
+cZombieInfo* cAVManager::CreateZombifiedSurvivor(const tZombificationRecord& record) {
+    cBroadcastManager* broadcasts = Broadcasts(mScene);
+    if (record.mSurvivor == nullptr || broadcasts == nullptr) return nullptr;
+    const int32_t player = mScene->GetLocalUserPlayer();
+    cCreateZombieBroadcastEvent create;
+    create.Set(player, record.mPosition, 0.0f, ZOMBIFIED_BODY_TYPE, 0, 0,
+               cCreateZombieBroadcastEvent::FLAG_ZOMBIFIED_SURVIVOR, 0);
+    create.mZombifiedSurvivorHashName = record.mSurvivor->GetNameHash();
+    cZombieInfo* zombie = broadcasts->CreateZombie(create, __FILE__, __LINE__);
+    if (zombie == nullptr) return nullptr;
+    if (record.mHealth > 0) {
+        cZombieHealthChangeBroadcastEvent health(zombie, static_cast<float>(record.mHealth), GetLocalPlayer(), nullptr,
+                                                 ZOMBIFIED_HEALTH_ATTACK, -1);
+        broadcasts->Broadcast(health, __FILE__, __LINE__);
+    }
+    cTrackZombifiedSurvivorBroadcastEvent track;
+    track.mRoutingMode = BROADCAST_HOST_ONLY;
+    track.mNPCDefinition = record.mSurvivor->GetNameHash();
+    track.mZombieInfo = zombie;
+    broadcasts->Broadcast(track, __FILE__, __LINE__);
+    return zombie;
+}
+
+void cAVManager::EndZombificationCutscene() {
+    if (mZombificationChoice == nullptr) return;
+    cBroadcastManager* broadcasts = Broadcasts(mScene);
+    if (broadcasts != nullptr) {
+        for (const tZombificationRecord& candidate : mCandidateRecords) {
+            if (candidate.mSurvivor == nullptr || !candidate.mTurns) continue;
+            CreateZombifiedSurvivor(candidate);
+            SendSurvivorEvent(*broadcasts, *candidate.mSurvivor, SURVIVOR_EVENT_TURNED);
+        }
+        for (const tZombificationRecord& candidate : mCandidateRecords) {
+            if (candidate.mSurvivor == nullptr || candidate.mTurns) continue;
+            SendSurvivorEvent(*broadcasts, *candidate.mSurvivor, SURVIVOR_EVENT_RESTORED);
+            // A survivor the cutscene took away comes back where it died.
+            if (FindSurvivorNPC(*mScene, *candidate.mSurvivor) == nullptr) {
+                const char* name = candidate.mSurvivor->GetName();
+                cSpawnNPCBroadcastEvent spawn(name != nullptr ? name : "", candidate.mPosition, 0.0f, -1);
+                broadcasts->Broadcast(spawn, __FILE__, __LINE__);
+            }
+        }
+    }
+    for (tZombificationRecord& candidate : mCandidateRecords) candidate = tZombificationRecord{};
+    mZombificationChoice = nullptr;
+    // Survivors turned in an earlier level whose zombies are gone get them back.
+    for (tZombificationRecord& pending : mPendingRecords) {
+        if (pending.mSurvivor == nullptr || pending.mZombieBodyType != -1) continue;
+        const tZombificationRecord copy = pending;
+        pending = tZombificationRecord{};
+        CreateZombifiedSurvivor(copy);
+    }
+}
