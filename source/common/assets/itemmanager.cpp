@@ -109,7 +109,8 @@ void cComboCardTracker::OnCombinationFinished(cGameActor* actor, cProp* station)
     if (actor == nullptr || station == nullptr || scene == nullptr) return;
     if (actor != scene->GetPlayer(scene->GetLocalUserPlayer())) return;
     cProp* dynamic = station->AsDynamicProp();
-    cDynamicPropExtension* extension = dynamic != nullptr ? static_cast<cDynamicProp*>(dynamic)->GetExtension() : nullptr;
+    cDynamicPropExtension* extension =
+        dynamic != nullptr ? static_cast<cDynamicProp*>(dynamic)->GetExtension() : nullptr;
     const cComboStation* combo = extension != nullptr ? extension->AsComboStation() : nullptr;
     const char* name = combo != nullptr ? combo->GetResultWeaponName() : nullptr;
     if (tCardEntry* entry = name != nullptr ? FindEntryByName(name) : nullptr) ++entry->mTimesCreated;

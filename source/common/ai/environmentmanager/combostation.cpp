@@ -1041,7 +1041,8 @@ QUAT RotationOf(const cDynamicProp& prop) { return prop.mTransform != nullptr ? 
 void cComboStation::PositionItemOnBench(cDynamicProp* item, bool forced, bool withRotation) {
     if (GetStationType() != TYPE_WORKBENCH || item == nullptr || item->mTransform == nullptr) return;
     if (withRotation)
-        item->SetRotation(QUAT::Multiply(RotationOf(*mOwnerProp), GetIngredientRotation(gComboRecipeTable, item->mItemDefHash)));
+        item->SetRotation(
+            QUAT::Multiply(RotationOf(*mOwnerProp), GetIngredientRotation(gComboRecipeTable, item->mItemDefHash)));
     const COORD3 target = mOwnerProp->CheckFlag2(tPropFlags::FLAG2_READY)
                               ? mOwnerProp->GetNodeWorldPosition(LOCATOR_ITEM, 0)
                               : PositionOf(*mOwnerProp);
@@ -1085,8 +1086,8 @@ const char* cComboStation::GetResultWeaponName() const {
 void cComboStation::PlaySound(const char* cue, const cDynamicProp& prop, bool positioned) {
     const char* prefix = GetAudioName(prop.mItemDef);
     const cPhysicsItem* item = PhysicsItemOf(&prop);
-    const bool secondary =
-        item != nullptr && (static_cast<uint32_t>(item->mAudioActionBits) & cDynamicProp::ITEM_AUDIO_SECONDARY_BANK) != 0;
+    const bool secondary = item != nullptr && (static_cast<uint32_t>(item->mAudioActionBits) &
+                                               cDynamicProp::ITEM_AUDIO_SECONDARY_BANK) != 0;
     char name[128];
     char bank[128];
     std::snprintf(name, sizeof(name), "%s%s", prefix, cue);

@@ -301,12 +301,15 @@ TEST_F(ComboStationsOnTwoMachines, TheEndOfAMixReleasesTheJuiceOnBothMachines) {
     cCreateCombinationPropBroadcastEvent created;
     for (int32_t machine : {HOST, CLIENT}) {
         ASSERT_NE(StationOf(blender[machine]), nullptr);
-        mSession.As(machine, [&] { StationOf(blender[machine])->OnCombinationCreated(nullptr, created, juice[machine]); });
+        mSession.As(machine,
+                    [&] { StationOf(blender[machine])->OnCombinationCreated(nullptr, created, juice[machine]); });
         ASSERT_TRUE(StationOf(blender[machine])->IsBusy());
         ASSERT_EQ(StationOf(blender[machine])->GetSlotProp(0), juice[machine]);
     }
     mSession.As(HOST, [&] { StationOf(blender[HOST])->Update(0.0f); });
-    mSession.Pump();
+    EXPECT_FALSE(StationOf(blender[HOST])->IsBusy()) << "the sender's own handler ran";
+    EXPECT_TRUE(StationOf(blender[CLIENT])->IsBusy());
+    EXPECT_EQ(mSession.Pump(), 1);
     for (int32_t machine : {HOST, CLIENT}) {
         EXPECT_FALSE(StationOf(blender[machine])->IsBusy()) << machine;
         EXPECT_EQ(StationOf(blender[machine])->CountItems(), 0) << machine;

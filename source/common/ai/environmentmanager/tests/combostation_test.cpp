@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "library/physicslib/common/physicsobject.h"
 #include "source/common/ai/aistreams.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/environmenthandlers.h"
@@ -22,7 +23,6 @@
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
-#include "library/physicslib/common/physicsobject.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/itemmanager.h"
 #include "source/common/core/broadcastevents.h"
@@ -933,11 +933,13 @@ TEST_F(ComboStationUse, TheBuilderStandsOnTheSurfaceBelowTheStandPosition) {
     EXPECT_FLOAT_EQ(mServices.mPlacedAt.y, 2.0f);
     ASSERT_EQ(mServices.mRays.size(), 1u);
     EXPECT_FLOAT_EQ(mServices.mRays[0].first.y, 2.0f + cComboStation::SURFACE_RAY_RAISE);
-    EXPECT_FLOAT_EQ(mServices.mRays[0].second.y, 2.0f + cComboStation::SURFACE_RAY_RAISE - cComboStation::SURFACE_RAY_LENGTH);
+    EXPECT_FLOAT_EQ(mServices.mRays[0].second.y,
+                    2.0f + cComboStation::SURFACE_RAY_RAISE - cComboStation::SURFACE_RAY_LENGTH);
     // A hit halfway down.
     mServices.mRayFraction = 0.5f;
     bench->OnCombinationCreated(mActor.get(), created, MakeProp(Item("Spiked")));
-    EXPECT_FLOAT_EQ(mServices.mPlacedAt.y, 2.0f + cComboStation::SURFACE_RAY_RAISE - 0.5f * cComboStation::SURFACE_RAY_LENGTH);
+    EXPECT_FLOAT_EQ(mServices.mPlacedAt.y,
+                    2.0f + cComboStation::SURFACE_RAY_RAISE - 0.5f * cComboStation::SURFACE_RAY_LENGTH);
     EXPECT_FLOAT_EQ(mServices.mPlacedAt.x, 1.0f);
 }
 
@@ -951,8 +953,8 @@ TEST_F(ComboStationUse, SoundsAreNamedByThePropsAudioAndBank) {
     Act(bench);
     mStationItems.back()->mAudioActionBits = static_cast<int32_t>(cDynamicProp::ITEM_AUDIO_SECONDARY_BANK);
     Act(bench);
-    EXPECT_EQ(mServices.mSounds,
-              (std::vector<std::string>{"speech:VardoComboFail", "BenchReject", "speech:VardoComboFail", "BenchReject"}));
+    EXPECT_EQ(mServices.mSounds, (std::vector<std::string>{"speech:VardoComboFail", "BenchReject",
+                                                           "speech:VardoComboFail", "BenchReject"}));
     EXPECT_EQ(mServices.mBanks, (std::vector<std::string>{"Bench", "Bench_p"}));
     mStationItems.back()->mAudioItemName = nullptr;
 }
