@@ -343,6 +343,11 @@ int32_t cHandlerServices::GetStationSlotCount(const cDynamicProp* station) {
     return combo ? combo->GetSlotCount() : 0;
 }
 
+void cHandlerServices::MarkStation(cGameActor* actor, cDynamicProp* station, bool mark) {
+    if (!actor || !StationOf(station)) return;
+    GetComboStationServices().SetRememberedStation(*actor, mark ? station : nullptr);
+}
+
 void cHandlerServices::PlaceInStation(cDynamicProp* station, cGameActor* actor, cDynamicProp* item, int32_t slot) {
     cComboStation* combo = StationOf(station);
     if (!combo || !item) return;

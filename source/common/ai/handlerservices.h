@@ -682,7 +682,8 @@ public:
     virtual void SetStationBusy(cDynamicProp* station, bool busy);
     virtual int32_t GetStationKind(const cDynamicProp* station);
     virtual int32_t GetStationSlotCount(const cDynamicProp* station);
-    virtual void MarkStation(cGameActor*, cDynamicProp*, bool) {}
+    // The actor remembers the combo station (mark) or forgets it; anything but a station is left alone.
+    virtual void MarkStation(cGameActor* actor, cDynamicProp* station, bool mark);
     // The station takes the result that event 46 action 0 made.
     virtual void BuildCombination(cDynamicProp* station, cGameActor* actor,
                                   const cCreateCombinationPropBroadcastEvent& event, cDynamicProp* result);

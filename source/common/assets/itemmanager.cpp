@@ -9,6 +9,7 @@
 #include "library/systemlib/common/filesystem.h"
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/environmentmanager/combostation.h"
 #include "source/common/ai/environmentmanager/prop.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
@@ -97,6 +98,31 @@ void cComboCardTracker::OnPlayerTookObject(cGameActor* actor, cProp* prop) {
     }
     entry->mFound = true;
     entry->mFirstFind = firstFind;
+}
+
+void cComboCardTracker::OnComboStationDone(cGameActor* actor, tAIWord station) {
+    OnCombinationFinished(actor, reinterpret_cast<cProp*>(station));
+}
+
+void cComboCardTracker::OnCombinationFinished(cGameActor* actor, cProp* station) {
+    const cScene* scene = GetScene();
+    if (actor == nullptr || station == nullptr || scene == nullptr) return;
+    if (actor != scene->GetPlayer(scene->GetLocalUserPlayer())) return;
+    cProp* dynamic = station->AsDynamicProp();
+    cDynamicPropExtension* extension =
+        dynamic != nullptr ? static_cast<cDynamicProp*>(dynamic)->GetExtension() : nullptr;
+    const cComboStation* combo = extension != nullptr ? extension->AsComboStation() : nullptr;
+    const char* name = combo != nullptr ? combo->GetResultWeaponName() : nullptr;
+    if (tCardEntry* entry = name != nullptr ? FindEntryByName(name) : nullptr) ++entry->mTimesCreated;
+}
+
+cComboCardTracker::tCardEntry* cComboCardTracker::FindEntryByName(const char* name) {
+    if (name == nullptr) return nullptr;
+    for (tCardEntry& entry : mEntries) {
+        const auto* card = static_cast<const cComboCardItem*>(entry.mCard);
+        if (card != nullptr && std::strncmp(card->GetResultName(), name, 64) == 0) return &entry;
+    }
+    return nullptr;
 }
 
 bool cComboCardTracker::FormatCard(int32_t index, char lines[5][128]) const {

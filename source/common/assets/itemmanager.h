@@ -40,6 +40,11 @@ public:
     void OnNotify61(cGameActor* killer, cZombieInfo* zombie, cProp* weapon, cZombieInfo*, tAIWord) override;
     // Taking hold of a card's weapon finds the card.
     void OnPlayerTookObject(cGameActor* actor, cProp* prop) override;
+    // A local actor received a workbench's result: the card of the result's weapon counts a build.
+    void OnComboStationDone(cGameActor* actor, tAIWord station) override;
+    void OnCombinationFinished(cGameActor* actor, cProp* station);
+    // The first entry whose card's result item has the name (compared in its first 64 characters).
+    tCardEntry* FindEntryByName(const char* name);
     // The list of cards from the first shown, one line every 0.018 of the screen height from 0.3.
     void DrawCards(int32_t firstCard) const;
     // The five lines of a card's entry; false for an index without a card.

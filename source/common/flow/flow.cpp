@@ -13,6 +13,7 @@
 #include "library/systemlib/common/stringname.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avmanager.h"
+#include "source/common/ai/environmentmanager/combostation.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/zonemanager/zoneasyncloader.h"
 #include "source/common/assets/assetmanager.h"
@@ -502,6 +503,8 @@ void LoadGlobalAssets(void*) {
     if (assets == nullptr || assets->AreGlobalAssetsLoaded()) return;
     tAssetManagerHooks hooks;
     hooks.mGetGameMode = CurrentGameMode;
+    // The combo stations' recipes need the items, which the global load has just read.
+    hooks.mPrepareSpecialProps = [](void*) { cComboStation::LoadRecipeTables(); };
     assets->SetHooks(hooks);
     assets->LoadGlobalAssets();
 }

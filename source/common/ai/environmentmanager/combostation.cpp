@@ -3,26 +3,32 @@
 #include "source/common/ai/environmentmanager/combostation.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "library/physicslib/common/physicsobject.h"
 #include "library/systemlib/common/datafilemanager.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memory.h"
 #include "source/common/ai/aistreams.h"
 #include "source/common/ai/broadcasthandlers.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/itemclassqueries.h"
 #include "source/common/ai/environmentmanager/propgameobjectops.h"
 #include "source/common/ai/environmentmanager/prophitreactions.h"
 #include "source/common/ai/environmentmanager/proputilities.h"
 #include "source/common/ai/environmentmanager/savestream.h"
+#include "source/common/ai/physics/worldphysics.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/itemmanager.h"
 #include "source/common/cinematic/cinematicmanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/config.h"
+#include "source/common/core/game.h"
 #include "source/common/core/scene.h"
 #include "source/common/online/onlinesession.h"
 
@@ -225,6 +231,30 @@ void BuildComboRecipes(const tComboCardRecipe* cards, int32_t cardCount, tComboR
     }
 }
 
+int32_t CollectComboCards(tComboCardRecipe* cards, int32_t capacity) {
+    cItemManager* items = cItemManager::Instance();
+    cComboCardTracker* tracker = items != nullptr ? items->GetComboCardTracker() : nullptr;
+    if (tracker == nullptr) return 0;
+    int32_t count = 0;
+    for (int32_t index = 0; index < cComboCardTracker::CARD_COUNT && count < capacity; ++index) {
+        tComboCardRecipe& recipe = cards[count++];
+        recipe = tComboCardRecipe();
+        const cComboCardTracker::tCardEntry* entry = tracker->GetEntry(index);
+        const auto* card = entry != nullptr ? static_cast<const cComboCardItem*>(entry->mCard) : nullptr;
+        const cBaseItem* result = card != nullptr ? card->GetResultItem() : nullptr;
+        if (result == nullptr) continue;
+        recipe.mResult = result->GetNameHash();
+        recipe.mWeapon1 = card->mWeapon1Hash;
+        recipe.mWeapon2 = card->mWeapon2Hash;
+        // An empty alternative adds no record.
+        recipe.mAltItem = card->mAltItem.GetLength() != 0 ? card->mAltItemHash : 0;
+        recipe.mAltItem2 = card->mAltItem2.GetLength() != 0 ? card->mAltItem2Hash : 0;
+        recipe.mRotation1 = card->mComboStationRotation1;
+        recipe.mRotation2 = card->mComboStationRotation2;
+    }
+    return count;
+}
+
 QUAT GetIngredientRotation(const tComboRecipeTable<COMBO_RECIPE_COUNT>& table, uint32_t name) {
     for (const tComboRecipe& recipe : table.mRecipes) {
         if (recipe.mIngredientA == name) return recipe.mRotationA;
@@ -278,9 +308,21 @@ cComboStation::cComboStation(cDynamicProp* owner) : cDynamicPropExtension(owner,
     Reset();
 }
 
-void cComboStation::Init() {
-    // The workbench table needs the combo cards and is filled by the global asset load.
+// The global asset load has filled the tables already; this does nothing then.
+void cComboStation::Init() { LoadRecipeTables(); }
+
+void cComboStation::LoadRecipeTables() {
+    if (!gComboRecipeTable.mLoaded) {
+        BuildComboRecipes();
+        gComboRecipeTable.mLoaded = true;
+    }
     LoadJuiceRecipeTable();
+}
+
+void cComboStation::BuildComboRecipes() {
+    tComboCardRecipe cards[cComboCardTracker::CARD_COUNT];
+    const int32_t count = CollectComboCards(cards, cComboCardTracker::CARD_COUNT);
+    ::BuildComboRecipes(cards, count, &gComboRecipeTable);
 }
 
 void cComboStation::Reset() {
@@ -301,16 +343,17 @@ void cComboStation::Update(float seconds) {
     if (GetStationType() == TYPE_STOVE && UpdateStove(seconds) && IsHostOrOffline())
         // The host alone tells every machine that the pan is done.
         SendInteract(2, GetComboStationServices().GetPlayer(0), GetSlotProp(0), 0);
-    if (mOwnerProp->CheckFlag2(tPropFlags::FLAG2_READY)) UpdateCombination();
+    if (!mOwnerProp->CheckFlag2(tPropFlags::FLAG2_READY)) return;
+    mOwnerProp->Update(seconds);
+    UpdateCombination();
+    KeepItemsOnStation();
 }
 
 const cBaseItem* cComboStation::SetItemDefinition(const cBaseItem* definition) {
     const cComboStationItem* station = AsItem<cComboStationItem>(definition);
-    if (station != nullptr && (station->mPropType < TYPE_WORKBENCH || station->mPropType > TYPE_STOVE)) {
-        // A station of no known kind stays inert: without a definition it neither acts nor streams.
-        dbLog("cComboStation::SetDefinition - %s has Type %d; the station stays inert\n", station->GetName() != nullptr ? station->GetName() : "",
-              station->mPropType);
-    } else if (station != nullptr) {
+    // A station of no known kind stays inert (the definition's load said so): without a definition it
+    // neither acts nor streams.
+    if (station != nullptr && station->IsKnownStationType()) {
         mDefinition = station;
         mSlotCount = station->mPropType == TYPE_STOVE ? 1 : 2;
         ReleaseAllSlots();
@@ -319,6 +362,10 @@ const cBaseItem* cComboStation::SetItemDefinition(const cBaseItem* definition) {
 }
 
 void cComboStation::OnModelReady() {
+    if (GetStationType() == TYPE_WORKBENCH) {
+        for (int32_t slot = 0; slot < mSlotCount; ++slot) PositionItemOnBench(GetSlotProp(slot), true, true);
+        return;
+    }
     if (GetStationType() != TYPE_BLENDER || !mBusy) return;
     float time = 0.0f, length = 0.0f;
     if (GetComboStationServices().GetAnimationTimes(*mOwnerProp, &time, &length) && time > 0.0f) return;
@@ -365,16 +412,21 @@ void cComboStation::OnItemPlaced(int32_t slot, cDynamicProp* item) { OnItemPlace
 void cComboStation::OnItemPlaced(cGameActor* actor, int32_t slot, cDynamicProp* item) {
     if (slot < 0 || slot >= mSlotCount || item == nullptr) return;
     AttachItem(slot, item);
-    cComboStationServices& services = GetComboStationServices();
     if (GetStationType() == TYPE_STOVE) {
         item->FreezeAll(mOwnerProp->mScene);
+        PositionPanOnStove(item);
         if (item->mItemDefHash == gPanHash)
             mHeatTime = PAN_HEAT_SECONDS;
         else if (item->mItemDefHash == gPanHeatHash)
             StartStoveEffect(actor);
-        services.PlaySound(*item, "HitHardSurface", true);
+        PlaySound("HitHardSurface", *item, true);
     } else if (GetStationType() == TYPE_WORKBENCH) {
-        item->FreezeAll(mOwnerProp->mScene);
+        PositionItemOnBench(item, true, true);
+        // On the bench the item meets nothing.
+        if (cPhysicsObject* body = item->GetPhysicsObject()) {
+            body->mMask = 0;
+            item->FreezeAll(mOwnerProp->mScene);
+        }
     }
 }
 
@@ -387,7 +439,7 @@ void cComboStation::AttachItem(int32_t slot, cDynamicProp* item) {
         // The second item starts the mix; every item goes out of sight inside the jug.
         if (CountItems() == 1) {
             PlayMix();
-            GetComboStationServices().PlaySound(*mOwnerProp, "Mix", true);
+            PlaySound("Mix", *mOwnerProp, true);
         }
         item->SetHidden(true, mOwnerProp->mScene, 1);
     }
@@ -421,8 +473,6 @@ namespace {
 cComboStationServices gDefaultComboServices;
 constexpr float JUICE_TOSS_STRENGTH = 1.0f;
 constexpr int32_t ACTOR_CLEAR_PENDING_HIT_EVENT = 71;
-constexpr int32_t LOCATOR_STAND_POSITION = 24;
-constexpr int32_t LOCATOR_INTERACT_ICON = 4;
 cComboStationServices* gComboServices = nullptr;
 
 const cPhysicsItem* PhysicsItemOf(const cDynamicProp* prop) {
@@ -562,7 +612,7 @@ bool cComboStation::PlaceItem(cGameActor* actor) {
     if (held->GetExtension() != nullptr && held->GetExtension()->AsExplosive() != nullptr)
         services.ResetFireState(*held);
     SendInteract(0, actor, held, slot);
-    services.PlaySound(*held, "HitHardSurface", true);
+    PlaySound("HitHardSurface", *held, true);
     return true;
 }
 
@@ -574,7 +624,7 @@ bool cComboStation::AddIngredient(cGameActor* actor) {
     const bool usable = IsFood(held) || IsCondiment(held) || held->mItemDefHash == HashName("Mayonnaise") ||
                         held->mItemDefHash == HashName("CookingOil");
     if (!usable) return false;
-    services.PlaySound(*mOwnerProp, "Accept", false);
+    PlaySound("Accept", *mOwnerProp, false);
     SendInteract(0, actor, held, slot);
     MakeCombination(actor);
     return true;
@@ -606,7 +656,7 @@ void cComboStation::Reject(cGameActor* actor) {
         return;
     }
     if (actor != nullptr && services.GetHeldObject(*actor) != nullptr) services.PlaySpeech(*actor, "VardoComboFail");
-    services.PlaySound(*mOwnerProp, "Reject", false);
+    PlaySound("Reject", *mOwnerProp, false);
 }
 
 void cComboStation::StopStoveEffect() {
@@ -655,7 +705,7 @@ void cComboStation::OnMixComplete() {
     }
     ReleaseAllSlots();
     if (mOwnerProp->mTransform != nullptr) mOwnerProp->mTransform->mFlag2 &= ~COMBO_FLAG2_STATION_BUSY;
-    GetComboStationServices().PlaySound(*mOwnerProp, "MixComplete", true);
+    PlaySound("MixComplete", *mOwnerProp, true);
     mBusy = false;
 }
 
@@ -759,6 +809,7 @@ void cComboStation::OnCombinationCreated(cGameActor* actor, const cCreateCombina
         cDynamicProp* kept = ResolveHeld(event.mIngredients[1]);
         if (kept != nullptr) {
             AttachItem(0, kept);
+            PositionItemOnBench(kept, true, true);
             kept->mStateBits |= COMBO_STATE_ON_STATION;
             if (kept->mTransform != nullptr) {
                 kept->mTransform->mFlag &= ~COMBO_FLAG_HIGHLIGHT;
@@ -962,10 +1013,138 @@ void cComboStation::PlaceBuilder(cGameActor& actor, cDynamicProp& result) {
     float heading = 0.0f;
     // A remote builder at a station not yet ready here keeps where it stands.
     if (services.IsLocal(actor) || mOwnerProp->CheckFlag2(tPropFlags::FLAG2_READY)) {
-        position = mOwnerProp->GetNodeWorldPosition(LOCATOR_STAND_POSITION, 0);
+        position = GetResultDropPosition();
         const COORD3 icon = mOwnerProp->GetNodeWorldPosition(LOCATOR_INTERACT_ICON, 0);
         heading = std::atan2(icon.x - position.x, icon.z - position.z);
         services.PlaceActor(actor, position, heading);
     }
     services.SetAnimRequest(actor, ANIM_STATE_COMBINE, &result, position, heading, BUILD_REQUEST_FLAGS);
+}
+
+COORD3 cComboStation::FindSurfaceBelow(const COORD3& point) {
+    const COORD3 from(point.x, point.y + SURFACE_RAY_RAISE, point.z);
+    const COORD3 to(from.x, from.y - SURFACE_RAY_LENGTH, from.z);
+    float fraction = 0.0f;
+    if (!GetComboStationServices().CastRay(from, to, &fraction) || !std::isfinite(fraction)) return point;
+    return COORD3(from.x, from.y - SURFACE_RAY_LENGTH * fraction, from.z);
+}
+
+COORD3 cComboStation::GetResultDropPosition() {
+    return FindSurfaceBelow(mOwnerProp->GetNodeWorldPosition(LOCATOR_STAND_POSITION, 0));
+}
+
+namespace {
+COORD3 PositionOf(const cDynamicProp& prop) {
+    return prop.mTransform != nullptr ? prop.mTransform->mPosition : COORD3(0.0f, 0.0f, 0.0f);
+}
+QUAT RotationOf(const cDynamicProp& prop) { return prop.mTransform != nullptr ? prop.mTransform->mRotation : QUAT(); }
+}  // namespace
+
+void cComboStation::PositionItemOnBench(cDynamicProp* item, bool forced, bool withRotation) {
+    if (GetStationType() != TYPE_WORKBENCH || item == nullptr || item->mTransform == nullptr) return;
+    if (withRotation)
+        item->SetRotation(
+            QUAT::Multiply(RotationOf(*mOwnerProp), GetIngredientRotation(gComboRecipeTable, item->mItemDefHash)));
+    const COORD3 target = mOwnerProp->CheckFlag2(tPropFlags::FLAG2_READY)
+                              ? mOwnerProp->GetNodeWorldPosition(LOCATOR_ITEM, 0)
+                              : PositionOf(*mOwnerProp);
+    cPhysicsObject* body = item->GetPhysicsObject();
+    if (body == nullptr) {
+        if (forced) item->SetPosition(target);
+        return;
+    }
+    item->SetPosition(target);
+    float box[6];
+    body->GetAabb(box, 0.05f);
+    COORD3 lifted = target;
+    lifted.y += target.y - BENCH_ITEM_SINK - box[1];
+    item->SetPosition(lifted);
+}
+
+void cComboStation::PositionPanOnStove(cDynamicProp* item) {
+    if (item == nullptr || item->mTransform == nullptr || item->GetPhysicsObject() == nullptr) return;
+    const bool hasLocator = mOwnerProp->FindModelNode(LOCATOR_ITEM, 0) != nullptr;
+    item->SetPosition(hasLocator ? mOwnerProp->GetNodeWorldPosition(LOCATOR_ITEM, 0) : PositionOf(*mOwnerProp));
+    item->SetRotation(QUAT::Multiply(RotationOf(*mOwnerProp), QUAT(0.0f, -0.70710677f, 0.0f, 0.70710677f)));
+}
+
+void cComboStation::KeepItemsOnStation() {
+    if (GetStationType() == TYPE_WORKBENCH) {
+        for (int32_t slot = 0; slot < mSlotCount; ++slot) {
+            cDynamicProp* item = GetSlotProp(slot);
+            if (item != nullptr && item->GetPhysicsObject() != nullptr) PositionItemOnBench(item, false, true);
+        }
+    } else if (GetStationType() == TYPE_STOVE) {
+        PositionPanOnStove(GetSlotProp(0));
+    }
+}
+
+const char* cComboStation::GetResultWeaponName() const {
+    const cDynamicProp* result = ResolveHeld(GetResult());
+    const cBaseItem* definition = result != nullptr ? result->mItemDef : nullptr;
+    return definition != nullptr ? definition->GetName() : nullptr;
+}
+
+void cComboStation::PlaySound(const char* cue, const cDynamicProp& prop, bool positioned) {
+    const char* prefix = GetAudioName(prop.mItemDef);
+    const cPhysicsItem* item = PhysicsItemOf(&prop);
+    const bool secondary = item != nullptr && (static_cast<uint32_t>(item->mAudioActionBits) &
+                                               cDynamicProp::ITEM_AUDIO_SECONDARY_BANK) != 0;
+    char name[128];
+    char bank[128];
+    std::snprintf(name, sizeof(name), "%s%s", prefix, cue);
+    std::snprintf(bank, sizeof(bank), secondary ? "%s_p" : "%s", prefix);
+    GetComboStationServices().PlaySound(prop, name, bank, positioned);
+}
+
+// ---- What the station asks of the actors by default ----
+
+namespace {
+cScene* GameScene() {
+    const cGame* game = cGame::Instance();
+    return game != nullptr ? game->GetGameScene() : nullptr;
+}
+}  // namespace
+
+cGameActor* cComboStationServices::GetLocalPlayer() { return GetPlayer(GetLocalPlayerIndex()); }
+
+int32_t cComboStationServices::GetLocalPlayerIndex() {
+    const cScene* scene = GameScene();
+    return scene != nullptr ? scene->GetLocalUserPlayer() : 0;
+}
+
+cGameActor* cComboStationServices::GetPlayer(int32_t index) {
+    const cScene* scene = GameScene();
+    return scene != nullptr ? scene->GetPlayer(index) : nullptr;
+}
+
+cDynamicProp* cComboStationServices::GetRememberedStation(cGameActor& actor) {
+    return actor.GetStatusInfo().mComboStation.Get();
+}
+
+void cComboStationServices::SetRememberedStation(cGameActor& actor, cDynamicProp* station) {
+    cActorController::SetComboStation(actor.GetStatusInfo(), station);
+}
+
+bool cComboStationServices::HasPendingHit(const cGameActor& actor) { return actor.GetStatusInfo().mPendingHit; }
+
+bool cComboStationServices::CastRay(const COORD3& from, const COORD3& to, float* fraction) {
+    cRayCastHit hit;
+    if (!WorldRayCast(nullptr, from, to, &hit)) return false;
+    *fraction = hit.mFraction;
+    return true;
+}
+
+void cActorController::SetComboStation(cHumanStatusInfo& status, cDynamicProp* station) {
+    if (station != nullptr) {
+        status.mComboStation = tPropHandle::Of(station);
+        status.mComboHudFlag = true;
+        return;
+    }
+    // The flag stays up while the station the actor leaves still holds an item in its first slot.
+    cDynamicProp* left = status.mComboStation.Get();
+    cDynamicPropExtension* extension = left != nullptr ? left->GetExtension() : nullptr;
+    const cComboStation* combo = extension != nullptr ? extension->AsComboStation() : nullptr;
+    if (combo == nullptr || combo->GetSlotProp(0) == nullptr) status.mComboHudFlag = false;
+    status.mComboStation.Clear();
 }

@@ -98,6 +98,10 @@ void BuildComboRecipes(const tComboCardRecipe* cards, int32_t cardCount, tComboR
 // when none does.
 QUAT GetIngredientRotation(const tComboRecipeTable<COMBO_RECIPE_COUNT>& table, uint32_t name);
 
+// What the loaded combo cards give the workbench's table, in card-index order: a card without a
+// result item (the weapon definition it belongs to) gives no result. Answers how many were written.
+int32_t CollectComboCards(tComboCardRecipe* cards, int32_t capacity);
+
 // The station's marks on the props it handles. The ready bits, the in-world bit (19) and the
 // station's own bits live in the second flag word; the interactive (14) and highlight (1) bits in the
 // first; the on-station and station-result marks in the state byte.
@@ -125,16 +129,17 @@ class cComboStationServices {
 public:
     virtual ~cComboStationServices() = default;
     virtual cDynamicProp* GetHeldObject(cGameActor&) { return nullptr; }
-    // The player of this machine that acts at stations (the scene's local player index).
-    virtual cGameActor* GetLocalPlayer() { return nullptr; }
-    virtual int32_t GetLocalPlayerIndex() { return 0; }
-    virtual cGameActor* GetPlayer(int32_t) { return nullptr; }
+    // The player of this machine that acts at stations (the game scene's local player index).
+    virtual cGameActor* GetLocalPlayer();
+    virtual int32_t GetLocalPlayerIndex();
+    virtual cGameActor* GetPlayer(int32_t index);
     virtual bool IsLocal(const cGameActor&) { return true; }
     // An explosive's fire state (above 0 once lit), and its return to idle.
     virtual int32_t GetFireState(const cDynamicProp&) { return 0; }
     virtual void ResetFireState(cDynamicProp&) {}
-    virtual void PlaySound(const cDynamicProp& at, const char* cue, bool positioned) {
-        (void)at, (void)cue, (void)positioned;
+    // A sound of the prop's audio: its name and bank as the station formed them.
+    virtual void PlaySound(const cDynamicProp& at, const char* name, const char* bank, bool positioned) {
+        (void)at, (void)name, (void)bank, (void)positioned;
     }
     virtual void PlayFrontEndSound(const char*) {}
     virtual void PlaySpeech(cGameActor&, const char*) {}
@@ -149,8 +154,8 @@ public:
     virtual void AwardCookingPoints(cGameActor&, cDynamicProp&) {}
     // The actor's status: the station it remembers, its animation state, its animation request and
     // a pending hit; the AI manager's notice that a build started.
-    virtual cDynamicProp* GetRememberedStation(cGameActor&) { return nullptr; }
-    virtual void SetRememberedStation(cGameActor&, cDynamicProp*) {}
+    virtual cDynamicProp* GetRememberedStation(cGameActor& actor);
+    virtual void SetRememberedStation(cGameActor& actor, cDynamicProp* station);
     virtual bool IsInAnimState(const cGameActor&, int32_t) { return false; }
     virtual void ClearAnimRequest(cGameActor&) {}
     virtual void SetAnimRequest(cGameActor& actor, int32_t state, cDynamicProp* target, const COORD3& position,
@@ -161,7 +166,9 @@ public:
     virtual void PlaceActor(cGameActor& actor, const COORD3& position, float heading) {
         (void)actor, (void)position, (void)heading;
     }
-    virtual bool HasPendingHit(const cGameActor&) { return false; }
+    virtual bool HasPendingHit(const cGameActor& actor);
+    // The world ray from one point to another: true on a hit, with the fraction of the way it lies at.
+    virtual bool CastRay(const COORD3& from, const COORD3& to, float* fraction);
     virtual void NotifyBuildStarted(cGameActor&, cDynamicProp&) {}
     // The time and length of the model animation the prop plays; false without one.
     virtual bool GetAnimationTimes(const cDynamicProp&, float* time, float* length) {
@@ -196,8 +203,21 @@ public:
     static constexpr int32_t ANIM_STATE_MIX = 438;     // "MixDrinks"
     static constexpr int32_t BUILD_REQUEST_FLAGS = 6;
 
+    // The stand position, the item and the interact icon locators of a station model.
+    static constexpr int32_t LOCATOR_STAND_POSITION = 24;
+    static constexpr int32_t LOCATOR_ITEM = 18;
+    static constexpr int32_t LOCATOR_INTERACT_ICON = 4;
+    // The surface below a point is looked for from this far above it down to this far below that.
+    static constexpr float SURFACE_RAY_RAISE = 0.15240185f;
+    static constexpr float SURFACE_RAY_LENGTH = 3.048037f;
+    // How far an item on a workbench sinks below the item locator.
+    static constexpr float BENCH_ITEM_SINK = 0.06858084f;
+
     explicit cComboStation(cDynamicProp* owner);
     void Init();
+    // Both recipe tables, each once: the workbench's from the combo cards, the blender's from its file.
+    static void LoadRecipeTables();
+    static void BuildComboRecipes();
 
     void Reset() override;
     void Update(float seconds) override;
@@ -207,7 +227,8 @@ public:
     const cBaseItem* SetItemDefinition(const cBaseItem* definition) override;
     int32_t GetNumAttachSlots() const override { return COMBO_STATION_MAX_SLOTS; }
     tParentLink* GetAttachSlots() override { return mSlots; }
-    // A blender instantiated while mixing plays its mix again once the animation has run out.
+    // A workbench lays its items at the item locator again; a blender instantiated while mixing plays
+    // its mix again once the animation has run out.
     void OnModelReady() override;
     void AttachProp(int32_t slot, cDynamicProp* prop) override;
     void DetachProp(int32_t slot) override;
@@ -254,6 +275,21 @@ public:
     cDynamicProp* GetResult() const { return mResult.GetProp(); }
     // The workbench's build steps and the blender's end of mix, each frame while the prop is ready.
     void UpdateCombination();
+    // Where the builder stands and a workbench's result is made: the stand position locator dropped
+    // onto the surface below it.
+    COORD3 GetResultDropPosition();
+    COORD3 FindSurfaceBelow(const COORD3& point);
+    // An item on a workbench: turned by its ingredient rotation on top of the station's and laid at
+    // the item locator, its lowest point just below it. One without physics moves only when forced.
+    void PositionItemOnBench(cDynamicProp* item, bool forced, bool withRotation);
+    // A pan on a stove: at the item locator, a quarter turn about the up axis from the station.
+    void PositionPanOnStove(cDynamicProp* item);
+    // Each frame: the workbench's items with physics and the stove's pan stay where they belong.
+    void KeepItemsOnStation();
+    // The name of the held result's weapon definition (through a player weapon's owner); null without one.
+    const char* GetResultWeaponName() const;
+    // The cue of the prop's audio: "<sound prefix><cue>" in the prop's bank, "_p" for a secondary bank.
+    void PlaySound(const char* cue, const cDynamicProp& prop, bool positioned);
     // The builder is done: the result goes to the player (event 46 action 1).
     void FinishCombination(cGameActor* player);
     // Event 46 action 1 gave the result to the actor: a vehicle or pushable is set down instead.

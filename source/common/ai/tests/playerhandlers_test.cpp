@@ -2,9 +2,15 @@
 // lines between the two machines of a session, their request-and-answer exchanges included.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/ai/combogaragemanager/combogaragemanager.h"
+#include "source/common/ai/environmentmanager/combostation.h"
+#include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/tests/handlertestworld.h"
+#include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/core/config.h"
 #include "source/common/core/telemetrymanager.h"
 #include "source/common/online/onlinesession.h"
@@ -188,6 +194,130 @@ TEST_F(PlayerHandlers, AComboStationSlotThePeerMadeUpIsDropped) {
     SendAndPump(HOST, put, BROADCAST_NET_ONLY);
     EXPECT_EQ(mServices[CLIENT].Count("PlaceInStation"), 1);
     EXPECT_EQ(mAI[CLIENT]->Count("NotifyPropReleased"), 1);
+}
+
+// The blender's animation as the model would run it: near its end.
+class cMixingServices : public cComboStationServices {
+public:
+    bool GetAnimationTimes(const cDynamicProp&, float* time, float* length) override {
+        *time = 1.9f;
+        *length = 2.0f;
+        return true;
+    }
+};
+
+// Real stations on both machines, under one instance id each, as the level makes them.
+class ComboStationsOnTwoMachines : public PlayerHandlers {
+protected:
+    void SetUp() override {
+        PlayerHandlers::SetUp();
+        mOwnFactory = cGameObjectFactory::Instance() == nullptr;
+        if (mOwnFactory) cGameObjectFactory::CreateInstance();
+        for (int32_t machine : {HOST, CLIENT}) mAI[machine]->SetHandlerServices(&mReal[machine]);
+        mStove.mPropType = cComboStation::TYPE_STOVE;
+        mBlender.mPropType = cComboStation::TYPE_BLENDER;
+        Name(mStove, "Stove");
+        Name(mBlender, "Blender");
+        Name(mPan, "Pan");
+        Name(mPanHeat, "Pan_heat");
+        Name(mJuice, "Sweet");
+    }
+    void TearDown() override {
+        SetComboStationServices(nullptr);
+        for (int32_t machine : {HOST, CLIENT}) {
+            for (cDynamicProp* prop : mMade[machine])
+                mSession.As(machine, [&] { Environment(machine).DestroyProp(prop->GetSlot()); });
+            mAI[machine]->SetHandlerServices(&mServices[machine]);
+        }
+        if (mOwnFactory) cGameObjectFactory::DestroyInstance();
+        PlayerHandlers::TearDown();
+    }
+    template <typename T>
+    static void Name(T& item, const char* name) {
+        item.SetName(name, static_cast<int32_t>(std::strlen(name)));
+        item.SetNameHash(HashName(name));
+    }
+    void Make(const cBaseItem& item, cDynamicProp* (&props)[2]) {
+        const int32_t raw = Environment(HOST).PeekNextInstanceId(0);
+        for (int32_t machine : {HOST, CLIENT}) {
+            mSession.As(machine, [&] {
+                tDynamicPropParams params;
+                params.mName = item.GetName();
+                params.mItem = &item;
+                params.mInstanceId = Environment(machine).AllocateInstanceId(0, raw);
+                props[machine] = Environment(machine).CreateDynamicProp(params);
+            });
+            ASSERT_NE(props[machine], nullptr);
+            props[machine]->mTransform->mFlag2 |= tPropFlags::FLAG2_READY;
+            mMade[machine].push_back(props[machine]);
+        }
+    }
+    static cComboStation* StationOf(cDynamicProp* prop) {
+        return prop->GetExtension() != nullptr ? prop->GetExtension()->AsComboStation() : nullptr;
+    }
+
+    bool mOwnFactory = false;
+    cHandlerServices mReal[2];
+    cComboStationItem mStove, mBlender;
+    cPhysicsItem mPan, mPanHeat, mJuice;
+    std::vector<cDynamicProp*> mMade[2];
+};
+
+TEST_F(ComboStationsOnTwoMachines, TheHostsHeatedPanTurnsIntoItsReplacementOnBothMachines) {
+    cDynamicProp* stove[2] = {};
+    cDynamicProp* pan[2] = {};
+    cDynamicProp* heated[2] = {};
+    Make(mStove, stove);
+    Make(mPan, pan);
+    Make(mPanHeat, heated);
+    for (int32_t machine : {HOST, CLIENT}) {
+        ASSERT_NE(StationOf(stove[machine]), nullptr);
+        pan[machine]->SetLinked(heated[machine]);
+        mSession.As(machine, [&] { StationOf(stove[machine])->OnItemPlaced(0, pan[machine]); });
+    }
+    // The client's stove finishes its own timer but leaves the word to the host.
+    mSession.As(CLIENT, [&] { StationOf(stove[CLIENT])->Update(5.0f); });
+    EXPECT_EQ(mSession.InFlight(), 0u);
+    EXPECT_EQ(StationOf(stove[CLIENT])->GetSlotProp(0), pan[CLIENT]);
+
+    mSession.As(HOST, [&] { StationOf(stove[HOST])->Update(5.0f); });
+    EXPECT_EQ(StationOf(stove[HOST])->GetSlotProp(0), heated[HOST]) << "the sender's own handler ran";
+    EXPECT_EQ(mSession.Pump(), 1);
+    for (int32_t machine : {HOST, CLIENT}) {
+        EXPECT_EQ(StationOf(stove[machine])->GetSlotProp(0), heated[machine]) << machine;
+        EXPECT_EQ(StationOf(stove[machine])->GetHeatTime(), 0.0f) << machine;
+    }
+    mSession.As(HOST, [&] { StationOf(stove[HOST])->Update(5.0f); });
+    EXPECT_EQ(mSession.InFlight(), 0u) << "sent once";
+}
+
+TEST_F(ComboStationsOnTwoMachines, TheEndOfAMixReleasesTheJuiceOnBothMachines) {
+    cMixingServices mixing;
+    SetComboStationServices(&mixing);
+    cDynamicProp* blender[2] = {};
+    cDynamicProp* juice[2] = {};
+    Make(mBlender, blender);
+    Make(mJuice, juice);
+    cCreateCombinationPropBroadcastEvent created;
+    for (int32_t machine : {HOST, CLIENT}) {
+        ASSERT_NE(StationOf(blender[machine]), nullptr);
+        mSession.As(machine,
+                    [&] { StationOf(blender[machine])->OnCombinationCreated(nullptr, created, juice[machine]); });
+        ASSERT_TRUE(StationOf(blender[machine])->IsBusy());
+        ASSERT_EQ(StationOf(blender[machine])->GetSlotProp(0), juice[machine]);
+    }
+    mSession.As(HOST, [&] { StationOf(blender[HOST])->Update(0.0f); });
+    EXPECT_FALSE(StationOf(blender[HOST])->IsBusy()) << "the sender's own handler ran";
+    EXPECT_TRUE(StationOf(blender[CLIENT])->IsBusy());
+    EXPECT_EQ(mSession.Pump(), 1);
+    for (int32_t machine : {HOST, CLIENT}) {
+        EXPECT_FALSE(StationOf(blender[machine])->IsBusy()) << machine;
+        EXPECT_EQ(StationOf(blender[machine])->CountItems(), 0) << machine;
+        EXPECT_EQ(juice[machine]->IsHidden(), 0) << machine;
+    }
+    // The mix is over everywhere: the client's blender has nothing more to say.
+    mSession.As(CLIENT, [&] { StationOf(blender[CLIENT])->Update(0.0f); });
+    EXPECT_EQ(mSession.InFlight(), 0u);
 }
 
 std::vector<std::string> gReports;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "library/systemlib/common/math.h"
+#include "source/common/ai/environmentmanager/dynamicpropextension.h"
 #include "source/common/ai/hitmemory.h"
 #include "source/common/animation/animpools.h"
 #include "source/common/assets/gameactors/survivorstatus.h"
@@ -22,6 +23,7 @@ constexpr int32_t ROLE_NPC = 2;
 constexpr int32_t ROLE_NONE = -1;
 
 class cVehicle;
+class cHumanStatusInfo;
 
 // A player's timed condition (sickness and the like): when it started and ends, a stamp that
 // notifications push on, its kind and mode, and a second countdown.
@@ -49,6 +51,10 @@ public:
     }
     cVehicle* GetVehicle() const { return mVehicle; }
     cVehicle* GetPreviousVehicle() const { return mPreviousVehicle; }
+    // The combo station the actor uses: remembered in its status with the HUD's combo flag raised.
+    // Leaving (null) forgets it, and lowers the flag only once nothing lies in the station's slot 0.
+    // It lives with the station, whose slots it reads.
+    static void SetComboStation(cHumanStatusInfo& status, cDynamicProp* station);
 
     int32_t mVehicleState = VEHICLE_STATE_NONE;
 
@@ -203,6 +209,9 @@ public:
     float mRequestedReactionDirection = 0.0f;
     bool mPendingHit = false;
     float mLastVehicleHitTime = 0.0f;
+    // The combo station the actor uses, and the HUD's combo flag it raised.
+    tPropHandle mComboStation;
+    bool mComboHudFlag = false;
     // Co-op play: down and waiting for a revival, the revival's countdown (the percent still to go)
     // and the gauge a downed player's own machine shows.
     bool mDowned = false;

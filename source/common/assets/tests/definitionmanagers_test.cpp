@@ -416,6 +416,10 @@ TEST_F(ItemManagerTest, TheSampleItemFileLoads) {
     EXPECT_EQ(item("SampleCrate")->As<cPhysicsItem>()->GetDamagedVariant(), item("SampleCrate_dmg"));
     EXPECT_EQ(item("SamplePlank")->GetComboCard(), item("SampleNailedPlankCard"));
     EXPECT_EQ(items.GetComboCardTracker()->GetEntry(0)->mCard, item("SampleNailedPlankCard"));
+    // The card stands for the weapon it belongs to.
+    EXPECT_STREQ(static_cast<cComboCardItem*>(item("SampleNailedPlankCard"))->GetResultName(), "SampleNailedPlank");
+    EXPECT_EQ(items.GetComboCardTracker()->FindEntryByName("SampleNailedPlank"),
+              items.GetComboCardTracker()->GetEntry(0));
     ASSERT_NE(item("SamplePistol"), nullptr);
     EXPECT_NE(item("SamplePistol")->As<cFirearmItem>(), nullptr);
     EXPECT_NE(item("SampleJuice")->As<cFoodItem>(), nullptr);

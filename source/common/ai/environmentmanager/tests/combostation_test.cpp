@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "library/physicslib/common/physicsobject.h"
 #include "source/common/ai/aistreams.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/environmenthandlers.h"
@@ -22,6 +24,7 @@
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/itemmanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/tests/gametestworld.h"
 
@@ -259,6 +262,22 @@ TEST_F(ComboStationTest, ItemsFillTheHighestFreeSlotFirstAndSlotsOutsideTheStati
     }
 }
 
+TEST(ComboStationItem, AStationOfNoKnownTypeIsReportedAtLoadAndStillLoads) {
+    for (int32_t type : {-1, 4}) {
+        cComboStationItem item;
+        item.SetName("OddStation", 10);
+        item.mPropType = type;
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(item.Finalise()) << type;
+        EXPECT_NE(testing::internal::GetCapturedStdout().find("OddStation has Type"), std::string::npos) << type;
+    }
+    cComboStationItem stove;
+    stove.mPropType = cComboStation::TYPE_STOVE;
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(stove.Finalise());
+    EXPECT_EQ(testing::internal::GetCapturedStdout().find("has Type"), std::string::npos);
+}
+
 TEST_F(ComboStationTest, AStoveHeatsAPanForFourSecondsAndFinishesOnce) {
     cComboStation* stove = MakeStation(cComboStation::TYPE_STOVE);
     ASSERT_NE(stove, nullptr);
@@ -315,7 +334,10 @@ public:
     cGameActor* GetLocalPlayer() override { return mLocal; }
     int32_t GetLocalPlayerIndex() override { return mLocalIndex; }
     cGameActor* GetPlayer(int32_t index) override { return index == 0 ? mLocal : nullptr; }
-    void PlaySound(const cDynamicProp&, const char* cue, bool) override { mSounds.push_back(cue); }
+    void PlaySound(const cDynamicProp&, const char* name, const char* bank, bool) override {
+        mSounds.push_back(name);
+        mBanks.push_back(bank);
+    }
     void PlayFrontEndSound(const char* name) override { mSounds.push_back(std::string("FE:") + name); }
     void PlaySpeech(cGameActor&, const char* line) override { mSounds.push_back(std::string("speech:") + line); }
     void RequestTutorial(int32_t message) override { mSounds.push_back("tutorial:" + std::to_string(message)); }
@@ -333,7 +355,16 @@ public:
         mRequest = {state, flags};
         mRequestTarget = target;
     }
-    void PlaceActor(cGameActor&, const COORD3&, float) override { ++mPlaced; }
+    void PlaceActor(cGameActor&, const COORD3& position, float) override {
+        ++mPlaced;
+        mPlacedAt = position;
+    }
+    bool CastRay(const COORD3& from, const COORD3& to, float* fraction) override {
+        mRays.push_back({from, to});
+        if (mRayFraction < 0.0f) return false;
+        *fraction = mRayFraction;
+        return true;
+    }
     bool IsLocal(const cGameActor&) override { return mLocalActor; }
     void NotifyBuildStarted(cGameActor&, cDynamicProp&) override { mSounds.push_back("build started"); }
     bool GetAnimationTimes(const cDynamicProp&, float* time, float* length) override {
@@ -352,10 +383,13 @@ public:
     std::vector<int32_t> mRequest;
     cDynamicProp* mRequestTarget = nullptr;
     int32_t mPlaced = 0;
+    COORD3 mPlacedAt;
+    float mRayFraction = -1.0f;  // a miss
+    std::vector<std::pair<COORD3, COORD3>> mRays;
     bool mLocalActor = true;
     cGameActor* mLocal = nullptr;
     int32_t mLocalIndex = 0;
-    std::vector<std::string> mSounds;
+    std::vector<std::string> mSounds, mBanks;
     std::vector<int32_t> mEffects, mStopped;
     int32_t mNextEffect = 0;
 };
@@ -820,6 +854,209 @@ TEST_F(ComboStationUse, TheBlendersMixEndsNearTheEndOfItsAnimation) {
     }
     EXPECT_FALSE(blender->IsBusy()) << "the handler cleared it";
     EXPECT_EQ(juice->IsHidden(), 0);
+}
+
+// A body that is a box about its position: what an item on a bench is lifted by.
+class cMovingBox : public cPhysicsObject {
+public:
+    void SetPosition(const COORD3& position) override { mAt = position; }
+    void GetAabb(float* out, float tolerance) const override {
+        const float box[6] = {mAt.x - 0.1f - tolerance, mAt.y - 0.2f - tolerance, mAt.z - 0.1f - tolerance,
+                              mAt.x + 0.1f + tolerance, mAt.y + 0.2f + tolerance, mAt.z + 0.1f + tolerance};
+        for (int32_t i = 0; i < 6; ++i) out[i] = box[i];
+    }
+    COORD3 mAt;
+};
+
+TEST_F(ComboStationUse, ABenchLaysItsItemsTurnedAtTheItemLocatorJustBelowItsHeight) {
+    gComboRecipeTable.mRecipes[0].mRotationB = QUAT(0.0f, 0.0f, 0.70710677f, 0.70710677f);  // "Nails"
+    cComboStation* bench = MakeStation(cComboStation::TYPE_WORKBENCH);
+    ASSERT_NE(bench, nullptr);
+    cDynamicProp* station = bench->GetOwner();
+    station->SetPosition(COORD3(2.0f, 1.0f, 3.0f));
+    station->SetRotation(QUAT(0.0f, 0.70710677f, 0.0f, 0.70710677f));
+    const QUAT expected = QUAT::Multiply(station->mTransform->mRotation, gComboRecipeTable.mRecipes[0].mRotationB);
+
+    // Without a body the item moves only when forced.
+    cDynamicProp* nails = MakeProp(Item("Nails"));
+    bench->PositionItemOnBench(nails, false, false);
+    EXPECT_FLOAT_EQ(nails->mTransform->mPosition.x, 0.0f);
+    bench->OnItemPlaced(0, nails);
+    EXPECT_FLOAT_EQ(nails->mTransform->mPosition.x, 2.0f);
+    EXPECT_FLOAT_EQ(nails->mTransform->mRotation.z, expected.z);
+    EXPECT_FLOAT_EQ(nails->mTransform->mRotation.w, expected.w);
+
+    // A body is lifted so that its lowest point lies just below the target, and meets nothing there.
+    cMovingBox box;
+    box.mMask = 0x1234;
+    cDynamicProp* bat = MakeProp(Item("Bat"));
+    bat->mPhysicsObject = &box;
+    bench->OnItemPlaced(1, bat);
+    float aabb[6];
+    box.GetAabb(aabb, 0.05f);
+    EXPECT_NEAR(aabb[1], 1.0f - cComboStation::BENCH_ITEM_SINK, 1e-5f);
+    EXPECT_FLOAT_EQ(box.mAt.x, 2.0f);
+    EXPECT_EQ(box.mMask, 0u);
+    // Each frame of a ready station puts it back.
+    station->mTransform->mFlag2 |= tPropFlags::FLAG2_READY;
+    box.mAt = COORD3(9.0f, 9.0f, 9.0f);
+    bench->Update(0.0f);
+    EXPECT_FLOAT_EQ(box.mAt.x, 2.0f);
+    EXPECT_NEAR(box.mAt.y - 0.25f, 1.0f - cComboStation::BENCH_ITEM_SINK, 1e-5f);
+    bench->ReleaseAllSlots();
+    bat->mPhysicsObject = nullptr;
+}
+
+TEST_F(ComboStationUse, AStovesPanLiesAQuarterTurnFromTheStation) {
+    cComboStation* stove = MakeStation(cComboStation::TYPE_STOVE);
+    ASSERT_NE(stove, nullptr);
+    stove->GetOwner()->SetPosition(COORD3(-1.0f, 0.5f, 4.0f));
+    cMovingBox box;
+    cDynamicProp* pan = MakeProp(mPanItem.get());
+    pan->mPhysicsObject = &box;
+    stove->OnItemPlaced(0, pan);
+    EXPECT_FLOAT_EQ(box.mAt.x, -1.0f);
+    EXPECT_FLOAT_EQ(box.mAt.z, 4.0f);
+    EXPECT_FLOAT_EQ(pan->mTransform->mRotation.y, -0.70710677f);
+    EXPECT_FLOAT_EQ(pan->mTransform->mRotation.w, 0.70710677f);
+    stove->ReleaseAllSlots();
+    pan->mPhysicsObject = nullptr;
+}
+
+TEST_F(ComboStationUse, TheBuilderStandsOnTheSurfaceBelowTheStandPosition) {
+    cComboStation* bench = MakeStation(cComboStation::TYPE_WORKBENCH);
+    ASSERT_NE(bench, nullptr);
+    bench->GetOwner()->SetPosition(COORD3(1.0f, 2.0f, 3.0f));
+    cCreateCombinationPropBroadcastEvent created;
+    // A miss keeps the stand position itself.
+    bench->OnCombinationCreated(mActor.get(), created, MakeProp(Item("Spiked")));
+    EXPECT_FLOAT_EQ(mServices.mPlacedAt.y, 2.0f);
+    ASSERT_EQ(mServices.mRays.size(), 1u);
+    EXPECT_FLOAT_EQ(mServices.mRays[0].first.y, 2.0f + cComboStation::SURFACE_RAY_RAISE);
+    EXPECT_FLOAT_EQ(mServices.mRays[0].second.y,
+                    2.0f + cComboStation::SURFACE_RAY_RAISE - cComboStation::SURFACE_RAY_LENGTH);
+    // A hit halfway down.
+    mServices.mRayFraction = 0.5f;
+    bench->OnCombinationCreated(mActor.get(), created, MakeProp(Item("Spiked")));
+    EXPECT_FLOAT_EQ(mServices.mPlacedAt.y,
+                    2.0f + cComboStation::SURFACE_RAY_RAISE - 0.5f * cComboStation::SURFACE_RAY_LENGTH);
+    EXPECT_FLOAT_EQ(mServices.mPlacedAt.x, 1.0f);
+}
+
+TEST_F(ComboStationUse, SoundsAreNamedByThePropsAudioAndBank) {
+    cComboStation* bench = MakeStation(cComboStation::TYPE_WORKBENCH);
+    ASSERT_NE(bench, nullptr);
+    cStringName audio;
+    audio.Set("Bench", 5);
+    mStationItems.back()->mAudioItemName = &audio;
+    Hold(Item("Rock"));
+    Act(bench);
+    mStationItems.back()->mAudioActionBits = static_cast<int32_t>(cDynamicProp::ITEM_AUDIO_SECONDARY_BANK);
+    Act(bench);
+    EXPECT_EQ(mServices.mSounds, (std::vector<std::string>{"speech:VardoComboFail", "BenchReject",
+                                                           "speech:VardoComboFail", "BenchReject"}));
+    EXPECT_EQ(mServices.mBanks, (std::vector<std::string>{"Bench", "Bench_p"}));
+    mStationItems.back()->mAudioItemName = nullptr;
+}
+
+TEST_F(ComboStationUse, AnActorRemembersItsStationAndTheFlagStaysWhileTheBenchHoldsAnItem) {
+    SetComboStationServices(nullptr);  // the actor's own status
+    cComboStation* bench = MakeStation(cComboStation::TYPE_WORKBENCH);
+    ASSERT_NE(bench, nullptr);
+    cDynamicProp* station = bench->GetOwner();
+    cHumanStatusInfo& status = mActor->GetStatusInfo();
+    cHandlerServices handlers;
+    handlers.MarkStation(mActor.get(), station, true);
+    EXPECT_EQ(GetComboStationServices().GetRememberedStation(*mActor), station);
+    EXPECT_TRUE(status.mComboHudFlag);
+
+    bench->OnItemPlaced(0, MakeProp(Item("Bat")));
+    handlers.MarkStation(mActor.get(), station, false);
+    EXPECT_EQ(status.mComboStation.Get(), nullptr);
+    EXPECT_TRUE(status.mComboHudFlag) << "the bat still lies on the bench";
+
+    cActorController::SetComboStation(status, station);
+    bench->ReleaseAllSlots();
+    cActorController::SetComboStation(status, nullptr);
+    EXPECT_FALSE(status.mComboHudFlag);
+    // Anything but a station is not remembered.
+    handlers.MarkStation(mActor.get(), MakeProp(Item("Rock")), true);
+    EXPECT_EQ(status.mComboStation.Get(), nullptr);
+}
+
+// The item forest of a card list: each card a child of the weapon it makes.
+class ComboCards : public ComboStationUse {
+protected:
+    void SetUp() override {
+        ComboStationUse::SetUp();
+        cItemManager::SetInstance(&mItemManager);
+        gComboRecipeTable.mLoaded = false;
+    }
+    void TearDown() override {
+        cItemManager::SetInstance(nullptr);
+        ComboStationUse::TearDown();
+    }
+    cComboCardItem* AddCard(int32_t index, cBaseItem* weapon, const char* a, const char* b, const char* alt = "") {
+        mCards.push_back(std::make_unique<cComboCardItem>());
+        cComboCardItem* card = mCards.back().get();
+        card->mCardIndexNumber = index;
+        card->mWeapon1.Set(a, static_cast<int32_t>(std::strlen(a)));
+        card->mWeapon2.Set(b, static_cast<int32_t>(std::strlen(b)));
+        card->mAltItem.Set(alt, static_cast<int32_t>(std::strlen(alt)));
+        card->mComboStationRotation1 = QUAT(0.5f, 0.0f, 0.0f, 0.5f);
+        if (weapon != nullptr) weapon->AddChild(card);
+        card->Finalise();
+        return card;
+    }
+
+    cItemManager mItemManager;
+    std::vector<std::unique_ptr<cComboCardItem>> mCards;
+};
+
+TEST_F(ComboCards, TheWorkbenchTableIsBuiltFromTheCardsOfTheirWeapons) {
+    auto spiked = testsupport::MakeItem<cPhysicsItem>("Spiked");
+    auto mace = testsupport::MakeItem<cPhysicsItem>("Mace");
+    AddCard(3, spiked.get(), "Bat", "Nails", "Pole");
+    AddCard(1, mace.get(), "Ball", "Chain");
+    AddCard(2, nullptr, "Lone", "Card");  // belongs to no weapon: makes nothing
+    cComboStation::LoadRecipeTables();
+    ASSERT_TRUE(gComboRecipeTable.mLoaded);
+    ASSERT_EQ(gComboRecipeTable.mCount, 3);
+    const tComboRecipe* r = gComboRecipeTable.mRecipes;
+    EXPECT_EQ(r[0].mResult, HashName("Mace")) << "card-index order";
+    EXPECT_EQ(r[1].mResult, HashName("Spiked"));
+    EXPECT_EQ(r[1].mIngredientA, HashName("Bat"));
+    EXPECT_EQ(r[1].mRotationA, QUAT(0.5f, 0.0f, 0.0f, 0.5f));
+    EXPECT_EQ(r[2].mIngredientA, HashName("Pole"));
+    EXPECT_EQ(r[2].mIngredientB, HashName("Nails"));
+    EXPECT_EQ(mCards[2]->GetResultName(), std::string());
+
+    // Once loaded, a station's construction builds nothing again.
+    gComboRecipeTable.mCount = 1;
+    ASSERT_NE(MakeStation(cComboStation::TYPE_WORKBENCH), nullptr);
+    EXPECT_EQ(gComboRecipeTable.mCount, 1);
+}
+
+TEST_F(ComboCards, ALocalBuilderCountsABuildOnTheCardOfTheResult) {
+    auto spiked = testsupport::MakeItem<cPhysicsItem>("Spiked");
+    AddCard(3, spiked.get(), "Bat", "Nails");
+    cComboCardTracker* tracker = mItemManager.GetComboCardTracker();
+    tracker->SetScene(&mWorld.Scene());
+    EXPECT_EQ(tracker->FindEntryByName("Spiked"), tracker->GetEntry(3));
+    EXPECT_EQ(tracker->FindEntryByName("Mace"), nullptr);
+
+    cComboStation* bench = MakeStation(cComboStation::TYPE_WORKBENCH);
+    ASSERT_NE(bench, nullptr);
+    cGameActor* local = mWorld.Scene().GetPlayer(mWorld.Scene().GetLocalUserPlayer());
+    ASSERT_NE(local, nullptr);
+    tracker->OnCombinationFinished(local, bench->GetOwner());
+    EXPECT_EQ(tracker->GetEntry(3)->mTimesCreated, 0) << "no result on the station";
+    cCreateCombinationPropBroadcastEvent created;
+    bench->OnCombinationCreated(local, created, MakeProp(Item("Spiked")));
+    tracker->OnCombinationFinished(mActor.get(), bench->GetOwner());
+    EXPECT_EQ(tracker->GetEntry(3)->mTimesCreated, 0) << "not the local player";
+    tracker->OnComboStationDone(local, reinterpret_cast<tAIWord>(static_cast<cProp*>(bench->GetOwner())));
+    EXPECT_EQ(tracker->GetEntry(3)->mTimesCreated, 1);
 }
 
 }  // namespace

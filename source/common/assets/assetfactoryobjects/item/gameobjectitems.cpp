@@ -20,6 +20,10 @@ void SetInteraction(cPhysicsItem& item, float distance, float visionAngle) {
 bool cComboStationItem::Finalise() {
     const bool result = cTypedPropItem::Finalise();
     if (mPropType == WIDE_STATION_TYPE) mPlayerInteractVisionAngle = WIDE_STATION_VISION_ANGLE;
+    // Said once here; every station of the definition then stays inert.
+    if (!IsKnownStationType())
+        dbLog("cComboStationItem %s has Type %d, not 1 to 3; its stations stay inert\n",
+              GetName() != nullptr ? GetName() : "", mPropType);
     return result;
 }
 

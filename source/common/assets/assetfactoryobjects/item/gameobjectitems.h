@@ -56,6 +56,8 @@ public:
     static constexpr float WIDE_STATION_VISION_ANGLE = 180.0f;
 
     bool Finalise() override;
+    // A workbench (1), a blender (2) or a stove (3).
+    bool IsKnownStationType() const { return mPropType >= 1 && mPropType <= 3; }
 };
 
 class cButtonPropItem : public cPhysicsItem {

@@ -24,6 +24,15 @@ bool cComboCardItem::Finalise() {
 
 bool cComboCardItem::IsColoured() const { return itemlocal::IsComboCardColoured(mCardIndexNumber); }
 
+// Every object of the item forest is an item definition.
+const cBaseItem* cComboCardItem::GetResultItem() const { return static_cast<const cBaseItem*>(GetParent()); }
+
+const char* cComboCardItem::GetResultName() const {
+    const cBaseItem* result = GetResultItem();
+    const char* name = result != nullptr ? result->GetName() : nullptr;
+    return name != nullptr ? name : "";
+}
+
 float GetComboCardPrestigeMultiplier(const cProp* prop) {
     cItemManager* items = cItemManager::Instance();
     const uint32_t hash = prop != nullptr ? prop->GetItemNameHash() : 0;

@@ -190,6 +190,11 @@ public:
     bool Finalise() override;
     // Whether the player has coloured the card.
     bool IsColoured() const;
+    // The weapon definition the card belongs to (its parent in the item forest), null for a card
+    // standing alone; the card stands for that item's name.
+    const cBaseItem* GetResultItem() const;
+    // The result item's name, "" without one.
+    const char* GetResultName() const;
 
     template <typename V>
     void DeclareProperties(V& v) {
