@@ -48,6 +48,10 @@ enum eReader : uint8_t {
     // the casino logic's Configure of a huge machine part: index, enabled, use cost, function (a byte each), value (4)
     READER_HUGE_CONFIGURE = 16,
     READER_LAUNCHER_QUEUE = 17,  // a weaponised vehicle's children, then its launcher queue's count and prop id
+    // steps of a byte: the zombie events (82 take and let go, 61), the player's (20 take and let go),
+    // seat toggles (21), a rider's records coming and going, and frames
+    READER_PUSHABLE_EVENTS = 18,
+    READER_PUSHABLE_CHILDREN = 19,  // a pushable's rider flags, its event (zombie index, prop id) and base record
     NUM_READERS
 };
 
@@ -63,6 +67,7 @@ constexpr int32_t FIRST_HUGE_PART_ID = 0x510;  // the huge machine's parts of fu
 constexpr int32_t HUGE_PART_FUNCTIONS[3] = {1, 2, 19};
 constexpr int32_t LAUNCHER_VEHICLE_ID = 0x600;
 constexpr int32_t ROCKET_ID = 0x601;  // the prop the vehicle's launcher throws
+constexpr int32_t PUSHABLE_ID = 0x700;
 
 class cPropsWorld {
 public:
@@ -205,6 +210,7 @@ public:
         for (cZombieInfo& zombie : mZombies) zombie.mFlags |= cPushable::ZOMBIE_RIDING;
     }
     cPushable& Pushable() { return *mPushable; }
+    cDynamicProp* Prop() { return mProp; }
     cZombieInfo* Zombie(int32_t index) { return &mZombies[index % NUM_ZOMBIES]; }
 
 private:
