@@ -439,9 +439,9 @@ void ReadPushableEvents(const uint8_t* data, uint32_t size) {
         cZombieInfo* zombie = rig.Zombie(k);
         cPlayerActor& player = players[k & 1];
         switch (data[at] >> 4) {
-            case 0: seam.SetPusher(prop, zombie); break;       // ZombieInteractWithObject, take
-            case 1: seam.DropPushable(zombie, prop); break;    // and let go
-            case 2: seam.ReleaseAttachments(prop); break;      // DetachPropFromZombie
+            case 0: seam.SetPusher(prop, zombie); break;     // ZombieInteractWithObject, take
+            case 1: seam.DropPushable(zombie, prop); break;  // and let go
+            case 2: seam.ReleaseAttachments(prop); break;    // DetachPropFromZombie
             case 3:
                 zombie->mBodyPart = &parts[k % fuzzprops::cPushableRig::NUM_ZOMBIES];
                 zombie->mPhysicsObject = &bodies[k % fuzzprops::cPushableRig::NUM_ZOMBIES];

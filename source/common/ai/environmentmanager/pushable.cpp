@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "library/audiolib/common/audioevent.h"
 #include "library/physicslib/common/collisiongroupmanager.h"
 #include "library/physicslib/common/physicsobject.h"
-#include "library/audiolib/common/audioevent.h"
 #include "library/systemlib/common/debug.h"
 #include "source/common/ai/environmentmanager/dynamicpropphysics.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
@@ -288,7 +288,7 @@ void cPushable::DetachBodies() {
             kit.SetFilter(*body1, ApplyCollisionMode(0, mode));
             StopBody(kit, *body1);
             cGameActor* pusher = mLastPusher.Get();
-            cPhysicsObject* driver = mRider != nullptr ? mRider->mPhysicsObject
+            cPhysicsObject* driver = mRider != nullptr   ? mRider->mPhysicsObject
                                      : pusher != nullptr ? GetPushableServices().GetProxyBody(*pusher)
                                                          : nullptr;
             if (driver != nullptr) GetPushableServices().GroupPair(*body1, *driver, -0.1f);

@@ -39,7 +39,7 @@ constexpr float BRACKET_HANG_UP = 0.9f;
 constexpr float MIN_WHEEL_RADIUS = 1e-4f;
 // The wheel and bracket node names, in the item's order.
 constexpr const char* WHEEL_NODE_NAMES[cPushable::NUM_WHEEL_NODES] = {
-    "car_frontwheelleft", "car_frontwheelright", "car_rearwheelleft",    "car_rearwheelright",
+    "car_frontwheelleft", "car_frontwheelright", "car_rearwheelleft",  "car_rearwheelright",
     "wc_bracketleft",     "wc_bracketright",     "wc_bracketrearleft", "wc_bracketrearright"};
 // Each wheel's spin node and the bracket it turns in: right front, left front, right back, left back.
 struct tWheelNodes {
@@ -418,8 +418,7 @@ void cPushable::AnimateWheel(int32_t wheel, float) {
     const COORD3 position = GetWorldMatrix().TransformPoint(GetHardpoint(WHEEL_HARDPOINTS[wheel]));
     const COORD3 travel = position - mWheelPositions[wheel];
     const tWheelNodes& nodes = WHEEL_NODES[wheel];
-    const bool steered =
-        nodes.mFront ? mPushableItem->mHasFrontWheelBracket : mPushableItem->mHasRearWheelBrackets;
+    const bool steered = nodes.mFront ? mPushableItem->mHasFrontWheelBracket : mPushableItem->mHasRearWheelBrackets;
     const float radius = GetWheelRadius(wheel);
     float angle = 0.0f;
     if (steered) {

@@ -199,10 +199,10 @@ void cPushable::UpdateZombieSeats(float) {
 
 bool cPushable::UpdateSeatAnimation(cZombieInfo& zombie, const cGameActor* pusher, float up) {
     cPushableServices& services = GetPushableServices();
-    const uint32_t animation = IsItemNamed("ElectrocutionChair")             ? SEAT_ANIM_ELECTROCUTION
-                               : IsItemNamed("DoridOvoravu")                 ? SEAT_ANIM_DORID
+    const uint32_t animation = IsItemNamed("ElectrocutionChair")                         ? SEAT_ANIM_ELECTROCUTION
+                               : IsItemNamed("DoridOvoravu")                             ? SEAT_ANIM_DORID
                                : pusher == nullptr || services.IsInAnimState602(*pusher) ? SEAT_ANIM_IDLE
-                                                                                          : SEAT_ANIM_PUSHED;
+                                                                                         : SEAT_ANIM_PUSHED;
     if (zombie.GetGenericAnim() != animation) {
         if (zombie.mState != cZombieInfo::STATE_TAKINGDAMAGE) zombie.PlayGenericAnim(animation);
     } else if (zombie.IsAnimSlotFinished()) {
@@ -234,8 +234,7 @@ void cPushable::PlaceOnSeat(int32_t seat) {
     const MATRIX44 world = GetWorldMatrix();
     const tModelLocator* node = mOwnerProp->FindModelNode(LOCATOR_DRIVER_SEAT, static_cast<uint32_t>(seat));
     const QUAT& propRotation = mOwnerProp->mTransform->mRotation;
-    const QUAT seatRotation =
-        node != nullptr ? QUAT::Multiply(propRotation, node->mRotation) : propRotation;
+    const QUAT seatRotation = node != nullptr ? QUAT::Multiply(propRotation, node->mRotation) : propRotation;
     const QUAT rotation = QUAT::Slerp(seatRotation, slot.mRotation, slot.mBlend);
     COORD3 target = GetSeatPosition(seat) + slot.mDirection * slot.mDistance;
     if (!services.IsMinigameArena() && !services.HasSeatFlag(zombie))

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "library/audiolib/common/audioevent.h"
 #include "library/physicslib/common/physicsobject.h"
 #include "library/renderlib/common/model.h"
 #include "source/common/ai/environmentmanager/dynamicpropphysics.h"
@@ -23,10 +24,9 @@
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/ai/zombiepropregistry.h"
-#include "source/common/audio/audiomanager.h"
-#include "library/audiolib/common/audioevent.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/audio/audiomanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/tests/gametestworld.h"
 
