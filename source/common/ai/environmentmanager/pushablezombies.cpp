@@ -29,7 +29,7 @@ constexpr int32_t DUMP_HIT_CLASS = 9;
 constexpr float LIMB_TOLERANCE = 0.01f;
 constexpr float SEATED_UP = 0.75f;
 constexpr float SEAT_LIFT = 0.1f;
-// How often an idle ride that has run out throws everyone off.
+// An idle ride that has run out throws everyone off on a roll above this: four times in ten.
 constexpr float IDLE_DUMP_CHANCE = 0.6f;
 constexpr uint32_t ZOMBIE_LETS_GO = 0x2000;
 constexpr uint32_t ZOMBIE_OWNED_BY_PLAYER = 0x200;

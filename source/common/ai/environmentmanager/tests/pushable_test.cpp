@@ -1,6 +1,7 @@
 // The pushable: its two bodies while pushed and free, the damping after a release, quick releases,
 // claims, the damage divisor, the grab test, keyframing, the peer's hand-over; and its motion: steering,
-// the probes, letting go on steps and slopes, the lift ramp, contacts, impacts and wheel spin.
+// the probes, letting go on steps and slopes, the lift ramp, contacts, impacts and wheel spin; the
+// riding zombie and its sync, the wheel and bracket nodes, and the zombies' seat animations and places.
 #include "source/common/ai/environmentmanager/pushable.h"
 
 #include <gtest/gtest.h>
