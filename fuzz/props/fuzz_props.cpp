@@ -20,6 +20,7 @@
 
 #include "fuzz/fuzzsupport.h"
 #include "fuzz/props/propsfixture.h"
+#include "library/physicslib/common/physicsobject.h"
 #include "source/common/ai/aistreams.h"
 #include "source/common/ai/environmentmanager/combostation.h"
 #include "source/common/ai/environmentmanager/door.h"
@@ -32,6 +33,7 @@
 #include "source/common/ai/environmentmanager/zombietank.h"
 #include "source/common/ai/handlerservices.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/ai/zombiepropregistry.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/ai/onlineai/propnetstate.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
@@ -387,6 +389,111 @@ void ReadPushable(const uint8_t* data, uint32_t size) {
     pushable.AttachZombie(nullptr);
 }
 
+// What the pushable's events reach around it: a registry of its own, the pusher the player events
+// name, and the zombies of the rig by index; every interaction event it sends is checked.
+class cPushableEventServices : public cGameObjectServices, public cPushableServices {
+public:
+    explicit cPushableEventServices(fuzzprops::cPushableRig& rig) : mRig(rig) {}
+    cZombiePropRegistry* GetZombiePropRegistry(cDynamicProp&) override { return &mRegistry; }
+    void Broadcast(cDynamicProp&, cBroadcastEvent& event) override {
+        if (event.mBroadcastType != cZombieInteractWithObjectBroadcastEvent::TYPE) return;
+        const auto& interact = static_cast<const cZombieInteractWithObjectBroadcastEvent&>(event);
+        if (interact.mProp != mRig.Prop() || interact.mZombie == nullptr || !interact.mZombie->IsActive())
+            __builtin_trap();
+    }
+    bool IsPushing(const cGameActor& actor) override { return &actor == mPushing; }
+    cZombieInfo* FindZombie(cScene*, int32_t index) override {
+        return index >= 0 && index < fuzzprops::cPushableRig::NUM_ZOMBIES ? mRig.Zombie(index) : nullptr;
+    }
+    void Install() {
+        SetGameObjectServices(this);
+        SetPushableServices(this);
+    }
+    void Uninstall() {
+        mRig.Pushable().ReleaseRider();
+        mRig.Pushable().mRiderPending = mRig.Pushable().mRiderWaiting = false;
+        mRig.Pushable().mParentLink.mParent.SetActor(nullptr);
+        mPushing = nullptr;
+        mRegistry.Clear();
+        SetPushableServices(nullptr);
+        SetGameObjectServices(nullptr);
+    }
+
+    fuzzprops::cPushableRig& mRig;
+    cZombiePropRegistry mRegistry;
+    const cGameActor* mPushing = nullptr;
+};
+
+// The zombie and player events as the handlers hand them to a pushable: whoever rides, takes or
+// lets go in whatever order, the registry names the rider alone and the seats stay within the item's.
+void ReadPushableEvents(const uint8_t* data, uint32_t size) {
+    static fuzzprops::cPushableRig rig(gWorld->Manager());
+    static cPlayerActor players[2] = {cPlayerActor(nullptr, 0, 0), cPlayerActor(nullptr, 0, 1)};
+    static tZombieBodyPart parts[fuzzprops::cPushableRig::NUM_ZOMBIES];
+    static cPhysicsObject bodies[fuzzprops::cPushableRig::NUM_ZOMBIES];
+    rig.Restart(8, 0);
+    cPushableEventServices services(rig);
+    services.Install();
+    cPushable& pushable = rig.Pushable();
+    cDynamicProp* prop = rig.Prop();
+    cHandlerServices seam;
+    for (uint32_t at = 0; at < size; ++at) {
+        const int32_t k = data[at] & 0xF;
+        cZombieInfo* zombie = rig.Zombie(k);
+        cPlayerActor& player = players[k & 1];
+        switch (data[at] >> 4) {
+            case 0: seam.SetPusher(prop, zombie); break;     // ZombieInteractWithObject, take
+            case 1: seam.DropPushable(zombie, prop); break;  // and let go
+            case 2: seam.ReleaseAttachments(prop); break;    // DetachPropFromZombie
+            case 3:
+                zombie->mBodyPart = &parts[k % fuzzprops::cPushableRig::NUM_ZOMBIES];
+                zombie->mPhysicsObject = &bodies[k % fuzzprops::cPushableRig::NUM_ZOMBIES];
+                break;
+            case 4:
+                zombie->mBodyPart = nullptr;
+                zombie->mPhysicsObject = nullptr;
+                break;
+            case 5:  // AttachPushableToPlayer, take
+                pushable.mParentLink.mParent.SetActor(&player);
+                services.mPushing = &player;
+                seam.SetPushableUser(prop, &player);
+                break;
+            case 6:  // and let go
+                seam.SetPushableUser(prop, nullptr);
+                services.mPushing = nullptr;
+                pushable.mParentLink.mParent.SetActor(nullptr);
+                break;
+            case 7: pushable.AttachZombie(zombie); break;
+            default:
+                pushable.Update(0.1f);
+                pushable.PostPhysicsUpdate(0.1f);
+                break;
+        }
+        if (services.mRegistry.Find(prop) != pushable.GetRider() ||
+            pushable.GetNumZombiesAttached() > pushable.GetNumZombiesAttachable())
+            __builtin_trap();
+    }
+    services.Uninstall();
+    pushable.AttachZombie(nullptr);
+}
+
+// A peer's or a save's pushable record: the first byte picks the zombie that rides here (none above
+// 9). Nothing is read past the input and only an event naming this prop and a zombie in play is sent.
+void ReadPushableChildren(uint8_t* data, uint32_t size) {
+    if (size < 1) return;
+    static fuzzprops::cPushableRig rig(gWorld->Manager());
+    rig.Restart(8, 0);
+    rig.Prop()->mTransform->mInstanceId = fuzzprops::PUSHABLE_ID;
+    cPushableEventServices services(rig);
+    services.Install();
+    if (data[0] < fuzzprops::cPushableRig::NUM_ZOMBIES) rig.Pushable().SetRider(rig.Zombie(data[0]));
+    cAIMemoryStream stream(data + 1, size - 1, true);
+    uint32_t cursor = 0;
+    rig.Pushable().SerializeChildren(stream, cursor, 0);
+    if (cursor > size - 1) __builtin_trap();
+    services.Uninstall();
+}
+
 // One slot machine rig for both casino readers: its huge parts hold the bank's entries.
 fuzzprops::cSlotMachineRig& SlotRig() {
     static fuzzprops::cSlotMachineRig rig(gWorld->Manager());
@@ -542,6 +649,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         case fuzzprops::READER_QUEEN_BEE_SAVE:
             ReadQueenBeeSave(record.data(), static_cast<uint32_t>(record.size()));
+            break;
+        case fuzzprops::READER_PUSHABLE_EVENTS:
+            ReadPushableEvents(record.data(), static_cast<uint32_t>(record.size()));
+            break;
+        case fuzzprops::READER_PUSHABLE_CHILDREN:
+            ReadPushableChildren(record.data(), static_cast<uint32_t>(record.size()));
             break;
         default: break;
     }

@@ -52,6 +52,10 @@ enum eReader : uint8_t {
     READER_LAUNCHER_QUEUE = 17,  // a weaponised vehicle's children, then its launcher queue's count and prop id
     READER_QUEEN_BEE_CHANGE = 18,  // a QueenBeeBehaviourChange's fields as a peer sends them (big-endian)
     READER_QUEEN_BEE_SAVE = 19,    // a queen bee's five saved fields (4 x 5)
+    // steps of a byte: the zombie events (82 take and let go, 61), the player's (20 take and let go),
+    // seat toggles (21), a rider's records coming and going, and frames
+    READER_PUSHABLE_EVENTS = 20,
+    READER_PUSHABLE_CHILDREN = 21,  // a pushable's rider flags, its event (zombie index, prop id) and base record
     NUM_READERS
 };
 
@@ -70,6 +74,7 @@ constexpr int32_t ROCKET_ID = 0x601;  // the prop the vehicle's launcher throws
 constexpr int32_t QUEEN_BEE_ID = 0x700;
 constexpr int32_t QUEEN_BEE_JAR_ID = 0x701;
 constexpr int32_t QUEEN_BEE_NUM_ZOMBIES = 8;  // the zombie records the bee's world holds
+constexpr int32_t PUSHABLE_ID = 0x800;
 
 class cPropsWorld {
 public:
@@ -212,6 +217,7 @@ public:
         for (cZombieInfo& zombie : mZombies) zombie.mFlags |= cPushable::ZOMBIE_RIDING;
     }
     cPushable& Pushable() { return *mPushable; }
+    cDynamicProp* Prop() { return mProp; }
     cZombieInfo* Zombie(int32_t index) { return &mZombies[index % NUM_ZOMBIES]; }
 
 private:

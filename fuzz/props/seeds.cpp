@@ -277,6 +277,36 @@ bool WriteQueenBeeSave(const std::string& path, fuzzprops::cPropsWorld& world, b
     return ok && WriteSeed(path, fuzzprops::READER_QUEEN_BEE_SAVE, buffer, cursor);
 }
 
+// A zombie's body comes, it takes the pushable and waits a frame, a player takes it, a zombie
+// clings, the player lets go, the rider drops it; then a second rider is freed by the detach event.
+bool WritePushableEvents(const std::string& path) {
+    const uint8_t steps[] = {0x31, 0x01, 0xFF, 0x50, 0x72, 0xFF, 0x60, 0x11, 0x02, 0xFF, 0x20};
+    return WriteSeed(path, fuzzprops::READER_PUSHABLE_EVENTS, steps, sizeof(steps));
+}
+
+// A sync stream carries the rider's event along with the pushable's children.
+class cCarryingStream : public cAIMemoryStream {
+public:
+    using cAIMemoryStream::cAIMemoryStream;
+    bool CarriesChildEvents(int32_t) const override { return true; }
+};
+
+// A ridden pushable's record as its machine sends it (zombie 3 rides) and as a save holds it.
+bool WritePushableChildren(const std::string& path, fuzzprops::cPropsWorld& world, bool carried) {
+    fuzzprops::cPushableRig rig(world.Manager());
+    rig.Restart(8, 0);
+    rig.Prop()->mTransform->mInstanceId = fuzzprops::PUSHABLE_ID;
+    rig.Zombie(3)->mIndex = 3;
+    rig.Pushable().SetRider(rig.Zombie(3));
+    uint8_t buffer[64] = {3};
+    cCarryingStream sync(buffer + 1, sizeof(buffer) - 1, false);
+    cAIMemoryStream save(buffer + 1, sizeof(buffer) - 1, false);
+    uint32_t cursor = 0;
+    const bool ok = rig.Pushable().SerializeChildren(carried ? static_cast<cAIMemoryStream&>(sync) : save, cursor, 0);
+    rig.Pushable().SetRider(nullptr);
+    return ok && WriteSeed(path, fuzzprops::READER_PUSHABLE_CHILDREN, buffer, cursor + 1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -312,6 +342,9 @@ int main(int argc, char** argv) {
         written += WriteQueenBeeChange(folder + "/queen_bee_change_" + std::to_string(kind), kind) ? 1 : 0;
     written += WriteQueenBeeSave(folder + "/queen_bee_save_hovering", world, false) ? 1 : 0;
     written += WriteQueenBeeSave(folder + "/queen_bee_save_riding", world, true) ? 1 : 0;
+    written += WritePushableEvents(folder + "/pushable_events") ? 1 : 0;
+    written += WritePushableChildren(folder + "/pushable_children_sync", world, true) ? 1 : 0;
+    written += WritePushableChildren(folder + "/pushable_children_save", world, false) ? 1 : 0;
     std::printf("%d seeds in %s\n", written, folder.c_str());
-    return written == 31 ? 0 : 1;
+    return written == 34 ? 0 : 1;
 }

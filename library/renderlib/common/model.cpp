@@ -27,6 +27,12 @@ const tModelNode* cModel::GetNode(int32_t index) const {
     return mNodes && index >= 0 && index < mNumNodes ? &mNodes[index] : nullptr;
 }
 
+int32_t cModel::FindNodeIndex(uint32_t nameHash) const {
+    for (int32_t node = 0; mNodes && node < mNumNodes; ++node)
+        if (mNodes[node].mNameHash == nameHash) return node;
+    return -1;
+}
+
 const tModelLocator* cModel::GetLocator(int32_t index) const {
     return index >= 0 && index < mNumLocators ? &mLocators[index] : nullptr;
 }

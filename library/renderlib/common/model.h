@@ -78,6 +78,8 @@ public:
     void SetAnimationRecords(const tModelAnimationRecord* records, int32_t count);
     void SetMeshes(const tModelMesh* meshes, int32_t count);
     const tModelNode* GetNode(int32_t index) const;
+    // The first node of the name hash; -1 when there is none.
+    int32_t FindNodeIndex(uint32_t nameHash) const;
     int32_t GetNumLocators() const { return mNumLocators; }
     const tModelLocator* GetLocator(int32_t index) const;
     // The first locator of the type and name hash (-1 matches any name); -1 when there is none.

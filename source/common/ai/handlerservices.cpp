@@ -309,6 +309,37 @@ cGameActor* cHandlerServices::GetPushableUser(const cDynamicProp* pushable) {
     return seats != nullptr ? seats->GetPusher() : nullptr;
 }
 
+void cHandlerServices::SetPushableUser(cDynamicProp* pushable, cGameActor* actor) {
+    cPushable* cart = PushableOf(pushable);
+    if (cart == nullptr) return;
+    if (actor != nullptr) {
+        cart->SetPusher(actor, true);
+    } else if (cGameActor* pusher = cart->GetPusher()) {
+        cart->SetPusher(pusher, false);
+    }
+}
+
+bool cHandlerServices::IsPushableLinkedToActor(const cDynamicProp* pushable) {
+    const cPushable* cart = PushableOf(pushable);
+    return cart != nullptr && cart->GetParentActor() != nullptr;
+}
+
+void cHandlerServices::SetPusher(cDynamicProp* prop, cZombieInfo* zombie) {
+    if (cPushable* cart = PushableOf(prop)) cart->SetRider(zombie);
+}
+
+void cHandlerServices::DropPushable(cZombieInfo* zombie, cDynamicProp* prop) {
+    cPushable* cart = PushableOf(prop);
+    if (cart == nullptr || zombie == nullptr) return;
+    zombie->DetachProp(prop);
+    // Another zombie may ride it by now: only the rider that lets go frees it.
+    if (cart->GetRider() == zombie) cart->ReleaseRider();
+}
+
+void cHandlerServices::ReleaseAttachments(cDynamicProp* prop) {
+    if (cPushable* cart = PushableOf(prop)) cart->ReleaseRider();
+}
+
 ePropExtension cHandlerServices::GetExtension(const cDynamicProp* prop) {
     if (DoorOf(prop)) return ePropExtension::DOOR;
     if (PushableOf(prop)) return ePropExtension::PUSHABLE;

@@ -287,7 +287,8 @@ public:
     virtual bool IsInHandSlot(cGameActor*, const cProp*) { return false; }
     // Whether the held prop's behaviour object exists with its busy field clear.
     virtual bool IsBehaviourIdle(const cProp*) { return false; }
-    virtual void ReleaseAttachments(cDynamicProp*) {}
+    // A ridden pushable lets its rider go.
+    virtual void ReleaseAttachments(cDynamicProp* prop);
     virtual void SetThrower(cDynamicProp*, cGameActor*) {}
     // The prop's throw operation (its extension's when it has one).
     virtual void ThrowProp(cDynamicProp*, const tEventObjectRef&, const COORD3&, const COORD3&) {}
@@ -536,9 +537,11 @@ public:
     virtual bool GetHolderPlace(const cDynamicProp*, int32_t, cZombieInfo**, bool*) { return false; }
     virtual void SetHolderPlace(cDynamicProp*, int32_t, cZombieInfo*) {}
     virtual void SetZombiePosition(cZombieInfo* zombie, const COORD3& position);
-    virtual void SetPusher(cDynamicProp*, cZombieInfo*) {}
+    // A pushable takes the zombie as its rider.
+    virtual void SetPusher(cDynamicProp* prop, cZombieInfo* zombie);
     virtual int32_t GetPropTrackerAnchorCount() { return 0; }
-    virtual void DropPushable(cZombieInfo*, cDynamicProp*) {}
+    // The zombie lets go of the pushable it rides.
+    virtual void DropPushable(cZombieInfo* zombie, cDynamicProp* prop);
     // A pushable's seats: whether they hold the zombie (or any), the toggled attach and the detach.
     virtual bool PushableCarries(const cDynamicProp* pushable, const cZombieInfo* zombie);
     virtual bool PushableCarriesAny(const cDynamicProp* pushable);
@@ -641,8 +644,10 @@ public:
     virtual void NotifyAVPickup(cGameActor*, cDynamicProp*) {}
     // The actor pushing the pushable, none when nobody does.
     virtual cGameActor* GetPushableUser(const cDynamicProp* pushable);
-    virtual void SetPushableUser(cDynamicProp*, cGameActor*) {}
-    virtual bool IsPushableLinkedToActor(const cDynamicProp*) { return false; }
+    // The actor takes the pushable; none: its pusher lets go.
+    virtual void SetPushableUser(cDynamicProp* pushable, cGameActor* actor);
+    // Whether an actor holds the pushable without pushing it.
+    virtual bool IsPushableLinkedToActor(const cDynamicProp* pushable);
     virtual void NotifyChildren(cDynamicProp*) {}
     virtual cGameActor* GetMobilePropActor(const cDynamicProp*) { return nullptr; }
     virtual void BindCarriedObject(cDynamicProp*, cGameActor*) {}

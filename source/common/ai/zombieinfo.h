@@ -154,6 +154,20 @@ public:
             if (mAttachedProps[i] == prop) return true;
         return false;
     }
+    // The animation the zombie plays: an animation state with its set's key, or one generic
+    // animation by key, whose slot reports when it has run out.
+    void PlayAnimation(int32_t state, uint32_t key) {
+        mAnimationState = state;
+        mAnimationKey = key;
+    }
+    void PlayGenericAnim(uint32_t key) {
+        mGenericAnim = key;
+        mAnimSlotFinished = false;
+    }
+    uint32_t GetGenericAnim() const { return mGenericAnim; }
+    bool IsAnimSlotFinished() const { return mAnimSlotFinished; }
+    void SetDesiredHeading(float heading) { mDesiredHeading = heading; }
+    void SetPosition(const COORD3& position) { mPosition = position; }
     tZombieUpdateInfo* GetUpdateInfo() { return mUpdateInfo; }
     const tZombieUpdateInfo* GetUpdateInfo() const { return mUpdateInfo; }
 
@@ -195,4 +209,11 @@ public:
     int32_t mActiveAnimEventCount = 0;
     cDynamicProp* mAttachedProps[MAX_ATTACHED_PROPS] = {};
     int32_t mNumAttachedProps = 0;
+    int32_t mAnimationState = -1;
+    uint32_t mAnimationKey = 0;
+    uint32_t mGenericAnim = 0;
+    bool mAnimSlotFinished = false;
+    float mDesiredHeading = 0.0f;
+    // The key of the animation set the zombie holds a prop with; 0 for none.
+    uint32_t mHoldAnimationSet = 0;
 };

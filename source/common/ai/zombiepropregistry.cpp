@@ -31,3 +31,7 @@ bool cZombiePropRegistry::Remove(const cDynamicProp* prop) {
     mEntries[mCount] = tEntry();
     return true;
 }
+
+bool cZombiePropRegistry::RemovePair(const cZombieInfo* zombie, const cDynamicProp* prop) {
+    return zombie != nullptr && Find(prop) == zombie && Remove(prop);
+}

@@ -20,6 +20,9 @@ public:
     cZombieInfo* Find(const cDynamicProp* prop) const;
     // False when the prop was not registered.
     bool Remove(const cDynamicProp* prop);
+    // A ridden pushable and its rider part: the entry goes only while it still names that zombie, so
+    // a rider let go late cannot free the prop from the zombie that holds it now.
+    bool RemovePair(const cZombieInfo* zombie, const cDynamicProp* prop);
     int32_t GetCount() const { return mCount; }
     const tEntry* GetEntry(int32_t n) const { return n >= 0 && n < mCount ? &mEntries[n] : nullptr; }
     void Clear() { mCount = 0; }

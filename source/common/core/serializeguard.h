@@ -14,6 +14,9 @@ public:
     virtual bool IsReading() const { return false; }
     // The bytes the stream holds in all, which a reader may not seek past.
     virtual uint64_t GetCapacity() const { return UINT64_MAX; }
+    // Whether a writing stream carries the broadcast events a game object sends along with its
+    // children in that mode: a peer's sync may, a save never does.
+    virtual bool CarriesChildEvents(int32_t /*mode*/) const { return false; }
 
     uint8_t mGuardsEnabled = 0;
     int32_t mNesting = 0;

@@ -638,7 +638,8 @@ bool cPortableProp::SpawnPieces(const cPropBreakageBroadcastEvent& event) {
         uint32_t pieceValue = 0;
         bool pieceFlag = false;
         const bool named = GetPieceItem(firstMesh, pieceItem, pieceValue, pieceFlag) && pieceItem != nullptr;
-        const bool direct = !named || vinylSingle;
+        // A pushable's pieces are copies of itself whatever item it names.
+        const bool direct = !named || vinylSingle || AsPushable() != nullptr;
         if (direct && (!ownerReady || !services.CanCreateDebris(*mOwnerProp))) continue;
         // A copy of the prop's own item is this machine's alone; a piece of another item is made
         // under the breaking player's next id, alike on every machine.

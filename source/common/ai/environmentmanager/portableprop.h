@@ -192,7 +192,8 @@ public:
     bool AttachToZombie(const tPortableAttachInfo& info);
     // The body falls again and keeps clear of the zombie for a while; the prop leaves the registry.
     void ReleaseFromZombie();
-    void DetachFromZombie();
+    // The prop leaves the zombie and the zombie prop registry; a ridden prop has its own form.
+    virtual void DetachFromZombie();
     bool IsAttachedToZombie() const { return mAttach.mZombie != nullptr; }
     // The model animation time at which the owner's animation (3, 1) pauses, once; -1 for none.
     void SetAnimPauseTime(float seconds) { mAnimPauseTime = seconds; }

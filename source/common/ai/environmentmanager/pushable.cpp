@@ -4,14 +4,22 @@
 #include <cmath>
 #include <cstring>
 
+#include "library/audiolib/common/audioevent.h"
 #include "library/physicslib/common/collisiongroupmanager.h"
 #include "library/physicslib/common/physicsobject.h"
 #include "library/systemlib/common/debug.h"
 #include "source/common/ai/environmentmanager/dynamicpropphysics.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/propcontrolword.h"
+#include "source/common/ai/environmentmanager/savestream.h"
+#include "source/common/ai/hitinfo.h"
+#include "source/common/ai/zombieinfo.h"
+#include "source/common/ai/zombiepropregistry.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/audio/audiomanager.h"
 #include "source/common/core/broadcastevents.h"
+#include "source/common/core/scene.h"
 
 namespace {
 
@@ -19,6 +27,8 @@ cPushableServices gDefaultPushableServices;
 cPushableServices* gPushableServices = &gDefaultPushableServices;
 
 constexpr int32_t ATTACH_KIND_RELEASE_PASSENGER = 5;
+// The interaction a rider's sync announces (ZombieInteractWithObject).
+constexpr int32_t INTERACTION_RIDING = 2;
 constexpr float DEGREES = 0.017453292f;
 // The identity every pushable answers the online code with.
 constexpr char PUSHABLE_IDENTITY[] = "Pushable";
@@ -64,6 +74,21 @@ void cPushableServices::GroupPair(cPhysicsObject& a, cPhysicsObject& b, float li
     if (gCollisionGroupManager != nullptr) gCollisionGroupManager->GetGroupForPair(&a, &b, lifetime, nullptr);
 }
 
+bool cPushableServices::IsRiderReady(const cZombieInfo& zombie) {
+    return zombie.mBodyPart != nullptr && zombie.mPhysicsObject != nullptr;
+}
+
+cZombieInfo* cPushableServices::FindZombie(cScene* scene, int32_t index) { return ResolveZombieIndex13(scene, index); }
+
+float cPushableServices::RandomFloat(float maximum) { return ::RandomFloat(maximum); }
+
+void cPushableServices::SubmitZombieCount(int32_t count, int32_t player) {
+    cAudioEvent event("SubmitZombieCount");
+    event.SetInt("NumZombies", count);
+    event.SetInt("minigamePlayer", player);
+    cAudioManager::Instance().PostEvent(event, 0);
+}
+
 cPushable::cPushable(cDynamicProp* owner) : cPlayerWeapon(owner, TYPE_ID) { ResetFields(); }
 
 cPushable::~cPushable() { mActiveBody = nullptr; }
@@ -93,6 +118,8 @@ void cPushable::ResetFields() {
 
 void cPushable::Reset() {
     cPortableProp::Reset();
+    // A reused prop must not stay registered with the zombie that rode it.
+    if (mRider != nullptr) DetachFromZombie();
     ResetFields();
     mWeaponFlags &= 0xF0u;
     if (tDynamicPropTransform* transform = mOwnerProp->GetDynamicTransform())
@@ -148,10 +175,20 @@ void cPushable::Update(float seconds) {
         kit.SetLinearVelocity(*body1, body0->GetLinearVelocity());
         kit.SetAngularVelocity(*body1, body0->GetAngularVelocity());
     }
-    if (mOwnerProp->CheckFlag2(tPropFlags::FLAG2_READY) && mDeferredActivate) {
-        mDeferredActivate = false;
-        Activate();
+    if (mOwnerProp->CheckFlag2(tPropFlags::FLAG2_READY)) {
+        if (mRiderPending && body1 != nullptr) {
+            if (mRider != nullptr && GetPushableServices().IsRiderReady(*mRider))
+                AttachRiderBodies(*mRider);
+            else
+                mRiderWaiting = true;
+            mRiderPending = false;
+        }
+        if (mDeferredActivate) {
+            mDeferredActivate = false;
+            Activate();
+        }
     }
+    UpdateRider();
     UpdateZombies(seconds);
 }
 
@@ -159,7 +196,12 @@ void cPushable::PostPhysicsUpdate(float seconds) {
     cPlayerWeapon::PostPhysicsUpdate(seconds);
     UpdateSteering(seconds);
     cGameActor* pusher = GetPusher();
-    if (mOwnerProp->CheckFlag2(tPropFlags::FLAG2_READY) && pusher != nullptr) PlaceForPusher(seconds, *pusher);
+    if (mOwnerProp->CheckFlag2(tPropFlags::FLAG2_READY)) {
+        if (pusher != nullptr)
+            PlaceForPusher(seconds, *pusher);
+        else if (mRider != nullptr)
+            PlaceForRider(seconds);
+    }
     UpdateZombieSeats(seconds);
     AnimateWheels(pusher);
 }
@@ -171,6 +213,8 @@ cPhysicsObject* cPushable::CreatePhysicsObject(cScene* world, const char* name, 
     cPhysicsObject* body1 = GetBody(1);
     if (cGameActor* pusher = GetPusher()) {
         AttachBodies(GetPushableServices().GetProxyBody(*pusher), GetPlayerWeaponServices().GetActorPosition(*pusher));
+    } else if (mRider != nullptr) {
+        AttachBodies(mRider->mPhysicsObject, mRider->GetPosition());
     } else {
         mActiveBody = GetBody(0);
         if (body1 != nullptr) {
@@ -244,8 +288,10 @@ void cPushable::DetachBodies() {
             kit.SetFilter(*body1, ApplyCollisionMode(0, mode));
             StopBody(kit, *body1);
             cGameActor* pusher = mLastPusher.Get();
-            if (cPhysicsObject* proxy = pusher != nullptr ? GetPushableServices().GetProxyBody(*pusher) : nullptr)
-                GetPushableServices().GroupPair(*body1, *proxy, -0.1f);
+            cPhysicsObject* driver = mRider != nullptr   ? mRider->mPhysicsObject
+                                     : pusher != nullptr ? GetPushableServices().GetProxyBody(*pusher)
+                                                         : nullptr;
+            if (driver != nullptr) GetPushableServices().GroupPair(*body1, *driver, -0.1f);
         }
         if (body0 != nullptr) {
             kit.SetMotionType(*body0, PROP_MOTION_DYNAMIC);
@@ -392,6 +438,18 @@ void cPushable::Expire() {
         StopPushing(*pusher);
         GetPushableServices().OnPushableReleased(*pusher, *this);
         GetPushableServices().OnPropExpired(*pusher, *this);
+    } else if (cZombieInfo* rider = mRider) {
+        // The broadcast may free the rider at once: the hit keeps its own reference.
+        cDetachPropFromZombieBroadcastEvent detach(rider, mOwnerProp);
+        GetGameObjectServices().Broadcast(*mOwnerProp, detach);
+        tHitInfo hit;
+        hit.mVictimZombie = rider;
+        hit.mSourceObject = mOwnerProp;
+        hit.mHitType = EXPIRY_HIT_TYPE;
+        hit.mDamage = 0.0f;
+        hit.mDirection = COORD3::SafeNormalize(rider->GetPosition() - mOwnerProp->mTransform->mPosition);
+        hit.mPosition = rider->GetPosition();
+        GetGameObjectServices().ProcessHit(*mOwnerProp, hit);
     }
     if (mPassenger.Get() != nullptr)
         ReleasePassenger();
@@ -423,4 +481,102 @@ bool cPushable::ApplyNetworkInfo(const tNetworkInfo& info) {
     }
     if (info.mActive && !IsActiveWeapon()) Activate();
     return cPlayerWeapon::ApplyNetworkInfo(info);
+}
+
+bool cPushable::SerializeChildren(cSerializeStream& stream, uint32_t& cursor, int32_t argument) {
+    uint8_t hasRider = mRider != nullptr ? 1 : 0;
+    uint8_t carried = hasRider != 0 && stream.CarriesChildEvents(argument) ? 1 : 0;
+    uint32_t zombieIndex = static_cast<uint32_t>(mRider != nullptr ? mRider->mIndex : -1);
+    uint32_t propId = static_cast<uint32_t>(mOwnerProp->GetInstanceId());
+    if (!SerializeU8(stream, cursor, hasRider) || !SerializeU8(stream, cursor, carried)) return false;
+    if (carried != 0 && (!SerializeU32(stream, cursor, zombieIndex) || !SerializeU32(stream, cursor, propId)))
+        return false;
+    if (!stream.IsReading()) return cPlayerWeapon::SerializeChildren(stream, cursor, argument);
+    // A peer's event is sent on only when it names this prop and a zombie in play here.
+    cZombieInfo* rider = nullptr;
+    if (carried != 0 && hasRider != 0) {
+        if (static_cast<int32_t>(propId) != mOwnerProp->GetInstanceId()) {
+            dbLog("cPushable::SerializeChildren: a rider event for prop 0x%x refused by 0x%x\n", propId,
+                  static_cast<uint32_t>(mOwnerProp->GetInstanceId()));
+            return false;
+        }
+        rider = GetPushableServices().FindZombie(mOwnerProp->mScene, static_cast<int32_t>(zombieIndex));
+        if (rider != nullptr && !rider->IsActive()) rider = nullptr;
+    }
+    if (!cPlayerWeapon::SerializeChildren(stream, cursor, argument)) return false;
+    if (rider != nullptr) {
+        cZombieInteractWithObjectBroadcastEvent event;
+        event.mAction = INTERACTION_RIDING;
+        event.mZombie = rider;
+        event.mProp = mOwnerProp;
+        GetGameObjectServices().Broadcast(*mOwnerProp, event);
+    }
+    return true;
+}
+
+// ---- Breaking and zombies ----
+
+bool cPushable::GetPieceItem(int32_t, const cBaseItem*& item, uint32_t& value, bool& flag) {
+    const cEnvironmentManager* environment = mOwnerProp->GetEnvironment();
+    const cAssetFactoryObject* lamp =
+        environment != nullptr ? environment->FindItemDefinitionByHash(HashName("HotelLamp")) : nullptr;
+    item = static_cast<const cBaseItem*>(lamp);
+    value = 0;
+    flag = false;
+    return item != nullptr;
+}
+
+void cPushable::DetachFromZombie() {
+    if (mRider == nullptr) {
+        cPortableProp::DetachFromZombie();
+        return;
+    }
+    if (cZombiePropRegistry* registry = GetGameObjectServices().GetZombiePropRegistry(*mOwnerProp))
+        registry->RemovePair(mRider, mOwnerProp);
+}
+
+// ---- The riding zombie ----
+
+void cPushable::SetRider(cZombieInfo* zombie) {
+    mRider = zombie;
+    if (zombie == nullptr) return;
+    if (cZombiePropRegistry* registry = GetGameObjectServices().GetZombiePropRegistry(*mOwnerProp))
+        registry->Add(zombie, mOwnerProp);
+    mRiderPending = true;
+}
+
+void cPushable::AttachRiderBodies(cZombieInfo& zombie) {
+    PrepareAttach(zombie.mPhysicsObject, zombie.mHeading, zombie.GetPosition());
+}
+
+void cPushable::UpdateRider() {
+    if (mRider == nullptr) return;
+    cPushableServices& services = GetPushableServices();
+    cPhysicsObject* body1 = GetBody(1);
+    if (services.IsRiderReady(*mRider) && body1 != nullptr) {
+        if (!mRiderWaiting) return;
+        AttachRiderBodies(*mRider);
+        mRiderWaiting = false;
+        if (mRider->mBodyPart != nullptr) mRider->mBodyPart->mHeldProp = mOwnerProp;
+        uint32_t holdSet = 0;
+        if (services.GetHoldAnimationSet(holdSet)) {
+            mRider->mHoldAnimationSet = holdSet;
+            mRider->PlayAnimation(RIDE_ANIM_STATE, holdSet);
+        }
+        return;
+    }
+    // The rider lost what it rides with: the prop is free until it is back.
+    if (mRiderWaiting) return;
+    if (body1 != nullptr) services.RemoveFromWorld(*body1);
+    if (cPhysicsObject* body0 = GetBody(0)) services.RemoveFromWorld(*body0);
+    DetachBodies();
+    mRiderWaiting = true;
+}
+
+void cPushable::ReleaseRider() {
+    if (mRider == nullptr) return;
+    DetachBodies();
+    if (cZombiePropRegistry* registry = GetGameObjectServices().GetZombiePropRegistry(*mOwnerProp))
+        registry->RemovePair(mRider, mOwnerProp);
+    mRider = nullptr;
 }

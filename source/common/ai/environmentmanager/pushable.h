@@ -11,6 +11,8 @@
 
 class cPhysicsObject;
 class cPushableItem;
+class cScene;
+class cSerializeStream;
 class cZombieInfo;
 
 // The owner of a pushed or ridden prop as the online code sees it: rideables, train cars and cannons
@@ -106,6 +108,31 @@ public:
     // The two bodies do not collide for the lifetime (-1: until released; a negative lifetime below
     // that releases the pair that soon).
     virtual void GroupPair(cPhysicsObject& a, cPhysicsObject& b, float lifetime);
+    virtual void RemoveFromWorld(cPhysicsObject&) {}
+    // ---- The riding zombie ----
+    // Whether the zombie has its character, body and animation records.
+    virtual bool IsRiderReady(const cZombieInfo& zombie);
+    // The key of the scene's animation set 7, the one zombies hold a pushable with; false without it.
+    virtual bool GetHoldAnimationSet(uint32_t&) { return false; }
+    // The flag of the rider's character record that hides what it rides.
+    virtual bool HidesRiddenProp(const cZombieInfo&) { return false; }
+    // The zombie of a zombie index a peer names; null for none here.
+    virtual cZombieInfo* FindZombie(cScene* scene, int32_t index);
+    // ---- The seats ----
+    // The pusher's animation state 602, in which the zombies on the seats play their idle ride.
+    virtual bool IsInAnimState602(const cGameActor&) { return false; }
+    virtual float RandomFloat(float maximum);
+    virtual bool HasRagdoll(const cZombieInfo&) { return false; }
+    // The ragdoll's root turned by the rotation and placed so that bone 2 lands on the point.
+    virtual void PlaceRagdoll(cZombieInfo&, const QUAT&, const COORD3&) {}
+    // The height of the zombie's root above its feet: its record's base height plus offset.
+    virtual float GetZombieRootHeight(const cZombieInfo&) { return 0.0f; }
+    // The zombie's seat flag: it sits without the lift above the seat.
+    virtual bool HasSeatFlag(const cZombieInfo&) { return false; }
+    // A loaded prop the zombie holds follows its hold point.
+    virtual void UpdateHeldProp(cZombieInfo&, cDynamicProp&) {}
+    // The arena's audio event "SubmitZombieCount" with the count and the pushing player.
+    virtual void SubmitZombieCount(int32_t count, int32_t player);
 };
 void SetPushableServices(cPushableServices* services);
 cPushableServices& GetPushableServices();
@@ -163,6 +190,13 @@ public:
     void Expire() override;
     void FillNetworkInfo(tNetworkInfo& out) const override;
     bool ApplyNetworkInfo(const tNetworkInfo& info) override;
+    // Whether a zombie rides it and, when the stream carries it, the rider's interaction event; a
+    // peer's event must name this prop and a zombie here before it is sent on. Then the base's.
+    bool SerializeChildren(cSerializeStream& stream, uint32_t& cursor, int32_t argument) override;
+    // The piece a broken pushable leaves names the HotelLamp item.
+    bool GetPieceItem(int32_t part, const cBaseItem*& item, uint32_t& value, bool& flag) override;
+    // Let go by the zombie: the ridden pair leaves the registry when a zombie rides it.
+    void DetachFromZombie() override;
 
     // ---- The ownership interface ----
     const void* GetIdentity() const override;
@@ -189,9 +223,19 @@ public:
     bool IsImpactActive() const { return mImpactTimer > 0.0f; }
     cPhysicsObject* GetBody(int32_t index) const;
 
+    // ---- The riding zombie ----
+    static constexpr int32_t RIDE_ANIM_STATE = 885;
+    static constexpr int32_t EXPIRY_HIT_TYPE = 52;
+    void SetRider(cZombieInfo* zombie);
+    void AttachRiderBodies(cZombieInfo& zombie);
+    void UpdateRider();
+    void ReleaseRider();
+    cZombieInfo* GetRider() const { return mRider; }
+
     // ---- Motion (pushablemotion.cpp) ----
     void UpdateSteering(float seconds);
     void PlaceForPusher(float seconds, cGameActor& pusher);
+    void PlaceForRider(float seconds);
     // False when the ground made the pushable let go; the transform is then left as it was.
     bool Place(float seconds, cGameActor* pusher, cZombieInfo* rider, const COORD3& target, float heading);
     void ProbeGround(const COORD3& point, tPushableGroundSample& out) const;
@@ -207,6 +251,25 @@ public:
     void ApplyImpact(const COORD3& point);
     float GetWheelRadius(int32_t wheel) const;
     const QUAT& GetWheelRotation(int32_t wheel) const { return mWheelRotations[wheel]; }
+    // The model nodes of the wheels and brackets, in the item's order; resolved once per item.
+    enum eWheelNode {
+        NODE_FRONT_WHEEL_LEFT,
+        NODE_FRONT_WHEEL_RIGHT,
+        NODE_REAR_WHEEL_LEFT,
+        NODE_REAR_WHEEL_RIGHT,
+        NODE_BRACKET_LEFT,
+        NODE_BRACKET_RIGHT,
+        NODE_BRACKET_REAR_LEFT,
+        NODE_BRACKET_REAR_RIGHT,
+        NUM_WHEEL_NODES
+    };
+    static constexpr float BRACKET_STEP = 0.1012291f;  // radians a frame
+    // The model node of a wheel node of the item, -1 without one.
+    int32_t GetWheelNode(int32_t which) const;
+    // The bracket turns toward the travel, seen in the prop's frame, by at most one step a frame.
+    void SteerBracket(const COORD3& travel, int32_t which);
+    // A tipped prop's bracket swings to the side away from the tilt.
+    void HangBracket(int32_t which);
 
     // ---- Zombies on the seats (pushablezombies.cpp) ----
     static constexpr uint32_t ZOMBIE_ATTACHED = 0x800;
@@ -217,6 +280,12 @@ public:
     static constexpr float DETACH_GROUP_SECONDS = 0.6f;
     static constexpr float DUMP_SPREAD = 0.22439948f;  // pi / 14 a zombie
     static constexpr float LIMB_COOLDOWN_SECONDS = 0.5f;
+    // The seat animations: the ElectrocutionChair's, the DoridOvoravu's, the idle ride and the ride
+    // while pushed.
+    static constexpr uint32_t SEAT_ANIM_ELECTROCUTION = 0xDCE17A38;
+    static constexpr uint32_t SEAT_ANIM_DORID = 0x2871A3CF;
+    static constexpr uint32_t SEAT_ANIM_IDLE = 0xCEC382C1;
+    static constexpr uint32_t SEAT_ANIM_PUSHED = 0xA72EB48E;
     // A zombie takes the next seat; one already attached lets go instead; none detaches them all.
     // False when the seats the item allows are full.
     bool AttachZombie(cZombieInfo* zombie);
@@ -271,6 +340,10 @@ private:
     void LetGo(float seconds, cGameActor* pusher, cZombieInfo* rider);
     void AnimateWheel(int32_t wheel, float heading);
     void SpinWheel(int32_t wheel, float angle);
+    void SetNodeRotation(int32_t node, const QUAT& rotation);
+    // The seat animation of one zombie; false when it dumped everyone.
+    bool UpdateSeatAnimation(cZombieInfo& zombie, const cGameActor* pusher, float up);
+    void PlaceOnSeat(int32_t seat);
     // A locator's model-space position (the handle's index 1); the origin without the model or locator.
     COORD3 GetHardpoint(int32_t locator) const;
     bool IsItemNamed(const char* name) const;

@@ -1,10 +1,13 @@
 // Where a pushed pushable stands after each physics step: steering, four ground probes, roll, pitch and
 // lift, letting go on steep or stepped ground, knock-back and impacts, and the wheels' spin.
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "library/renderlib/common/model.h"
+#include "library/systemlib/common/hash.h"
 #include "source/common/ai/environmentmanager/pushable.h"
+#include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/broadcastevents.h"
@@ -26,6 +29,29 @@ constexpr float KNOCK_BACK_SPEED = 8.0f;
 constexpr float CONTACT_TURN = 1.7f;
 constexpr float FLOOR_UP = 0.76f;
 constexpr int32_t ATTACH_KIND_LET_GO = 2;
+constexpr int32_t RIDER_HOLD_BONE = 29;
+constexpr float RIDER_HOLD_HEIGHT = 1.2192148f;  // four feet
+// The ride animation keys of the animation set 7: body types 1 and 12 hold it their own way.
+constexpr uint32_t RIDE_KEY_BODY_TYPES_1_12 = 0x67B8A04F;
+constexpr uint32_t RIDE_KEY = 0xDA164D7A;
+constexpr float MIN_BRACKET_TRAVEL_SQ = 1e-5f;
+constexpr float BRACKET_HANG_UP = 0.9f;
+constexpr float MIN_WHEEL_RADIUS = 1e-4f;
+// The wheel and bracket node names, in the item's order.
+constexpr const char* WHEEL_NODE_NAMES[cPushable::NUM_WHEEL_NODES] = {
+    "car_frontwheelleft", "car_frontwheelright", "car_rearwheelleft",  "car_rearwheelright",
+    "wc_bracketleft",     "wc_bracketright",     "wc_bracketrearleft", "wc_bracketrearright"};
+// Each wheel's spin node and the bracket it turns in: right front, left front, right back, left back.
+struct tWheelNodes {
+    int32_t mSpin;
+    int32_t mBracket;
+    bool mFront;
+};
+constexpr tWheelNodes WHEEL_NODES[cPushable::NUM_WHEELS] = {
+    {cPushable::NODE_FRONT_WHEEL_RIGHT, cPushable::NODE_BRACKET_RIGHT, true},
+    {cPushable::NODE_FRONT_WHEEL_LEFT, cPushable::NODE_BRACKET_LEFT, true},
+    {cPushable::NODE_REAR_WHEEL_RIGHT, cPushable::NODE_BRACKET_REAR_LEFT, false},
+    {cPushable::NODE_REAR_WHEEL_LEFT, cPushable::NODE_BRACKET_REAR_RIGHT, false}};
 const COORD3 UP{0.0f, 1.0f, 0.0f};
 const COORD3 RIGHT{1.0f, 0.0f, 0.0f};
 const COORD3 FORWARD{0.0f, 0.0f, 1.0f};
@@ -44,6 +70,12 @@ MATRIX44 TurnAboutPoint(const MATRIX44& matrix, const COORD3& axis, float angle,
 constexpr int32_t WHEEL_HARDPOINTS[cPushable::NUM_WHEELS] = {
     cPushable::LOCATOR_RIGHT_FRONT, cPushable::LOCATOR_LEFT_FRONT, cPushable::LOCATOR_RIGHT_BACK,
     cPushable::LOCATOR_LEFT_BACK};
+
+// A node's height above its parent.
+float NodeHeight(const cDynamicProp& prop, int32_t node) {
+    const tModelPoseJoint* joints = prop.mModelInstance != nullptr ? prop.mModelInstance->GetJoints() : nullptr;
+    return joints != nullptr && node >= 0 ? joints[node].mTranslation.y : 0.0f;
+}
 
 }  // namespace
 
@@ -134,13 +166,40 @@ void cPushable::PlaceForPusher(float seconds, cGameActor& pusher) {
     if (mPushableItem != nullptr && mPushableItem->mAlternateMode == 1) LiftFront(pusher, hand.y);
 }
 
+void cPushable::PlaceForRider(float seconds) {
+    cZombieInfo* rider = mRider;
+    if (rider == nullptr || !rider->IsActive() || mOwnerProp->mModelInstance == nullptr) return;
+    cPushableServices& services = GetPushableServices();
+    if (tZombieBodyPart* part = rider->mBodyPart; part != nullptr && part->mHeldProp == nullptr) {
+        rider->AttachProp(mOwnerProp);
+        part->mHeldProp = mOwnerProp;
+        uint32_t holdSet = 0;
+        if (services.GetHoldAnimationSet(holdSet)) {
+            rider->mHoldAnimationSet = holdSet;
+            const bool ownHold = rider->mBodyType == 1 || rider->mBodyType == 12;
+            rider->PlayAnimation(RIDE_ANIM_STATE, ownHold ? RIDE_KEY_BODY_TYPES_1_12 : RIDE_KEY);
+        }
+    }
+    if (services.HidesRiddenProp(*rider))
+        mOwnerProp->mTransform->mFlag2 |= tPropFlags::FLAG2_HIDDEN;
+    else
+        mOwnerProp->mTransform->mFlag2 &= ~tPropFlags::FLAG2_HIDDEN;
+    COORD3 target;
+    if (!services.GetZombieBonePosition(*rider, RIDER_HOLD_BONE, target))
+        target = rider->GetPosition() + COORD3{0.0f, RIDER_HOLD_HEIGHT, 0.0f};
+    Place(seconds, nullptr, rider, target, rider->mHeading + mHeadingOffset);
+}
+
 bool cPushable::Place(float seconds, cGameActor* pusher, cZombieInfo* rider, const COORD3& target, float heading) {
     // 1. An impact's heading impulse wears off and turns the pusher with it.
     if (mImpactHeading != 0.0f) {
         float step = SignOf(mImpactHeading) * (mImpactStrength * 4.0f + 1.8f) * seconds;
         if (std::fabs(step) > std::fabs(mImpactHeading)) step = mImpactHeading;
         mImpactHeading -= step;
-        if (pusher != nullptr) pusher->SetHeading(pusher->GetHeading() + step);
+        if (pusher != nullptr)
+            pusher->SetHeading(pusher->GetHeading() + step);
+        else if (rider != nullptr)
+            rider->SetDesiredHeading(rider->mHeading + step);
     }
     // 2. The handle meets the target.
     const QUAT rotation = QUAT::FromAxisAngle(UP, heading, false);
@@ -149,7 +208,9 @@ bool cPushable::Place(float seconds, cGameActor* pusher, cZombieInfo* rider, con
     bool lifted = false;
     float liftAngle = 0.0f;
     float zOffset = -mPushBack;
-    const float feet = pusher != nullptr ? GetPlayerWeaponServices().GetActorPosition(*pusher).y : target.y;
+    const float feet = pusher != nullptr  ? GetPlayerWeaponServices().GetActorPosition(*pusher).y
+                       : rider != nullptr ? rider->GetPosition().y
+                                          : target.y;
     if (pusher != nullptr && GetPushableServices().IsInLiftAnimState(*pusher)) {
         const float y = ClampF(target.y - feet, 0.5f, 0.9f);
         liftAngle = (2.25f - 2.5f * y) * -0.72f;
@@ -298,13 +359,33 @@ void cPushable::ApplyImpact(const COORD3& point) {
 
 float cPushable::GetWheelRadius(int32_t wheel) const { return wheel < 2 ? mFrontWheelRadius : mRearWheelRadius; }
 
+int32_t cPushable::GetWheelNode(int32_t which) const {
+    if (mPushableItem == nullptr || which < 0 || which >= NUM_WHEEL_NODES) return -1;
+    const cModel* model = mOwnerProp->mModelInstance != nullptr ? mOwnerProp->mModelInstance->GetModel() : nullptr;
+    // The item's slots are a cache of its model's node numbers, filled by the first of its props.
+    if (!mPushableItem->mRuntimeFlag && model != nullptr) {
+        for (int32_t i = 0; i < NUM_WHEEL_NODES; ++i) {
+            char name[2 * cDynamicProp::NAME_LENGTH];
+            std::snprintf(name, sizeof(name), "%s.%s", mOwnerProp->GetName(), WHEEL_NODE_NAMES[i]);
+            mPushableItem->mRuntimeSlots[i] = model->FindNodeIndex(HashName(name));
+        }
+        mPushableItem->mRuntimeFlag = true;
+    }
+    const int32_t node = mPushableItem->mRuntimeSlots[which];
+    return model != nullptr && node >= 0 && node < model->GetNumNodes() ? node : -1;
+}
+
 void cPushable::SetUpWheels() {
     if (mOwnerProp->mModelInstance == nullptr || mOwnerProp->mTransform == nullptr) return;
     mWheelsSetUp = true;
     if (mPushableItem != nullptr && mPushableItem->mHasParametricWheels) {
-        // The wheel nodes are the model's; without them the wheel radius is the hardpoint's height.
-        mRearWheelRadius = -GetHardpoint(LOCATOR_LEFT_BACK).y;
-        mFrontWheelRadius = -GetHardpoint(LOCATOR_LEFT_FRONT).y;
+        // The wheel's centre above its hardpoint; a model without the nodes puts the centre at the origin.
+        float rear = NodeHeight(*mOwnerProp, GetWheelNode(NODE_REAR_WHEEL_LEFT));
+        if (mPushableItem->mHasRearWheelBrackets) rear += NodeHeight(*mOwnerProp, GetWheelNode(NODE_BRACKET_REAR_LEFT));
+        float front = NodeHeight(*mOwnerProp, GetWheelNode(NODE_FRONT_WHEEL_LEFT));
+        if (mPushableItem->mHasFrontWheelBracket) front += NodeHeight(*mOwnerProp, GetWheelNode(NODE_BRACKET_LEFT));
+        mRearWheelRadius = rear - GetHardpoint(LOCATOR_LEFT_BACK).y;
+        mFrontWheelRadius = front - GetHardpoint(LOCATOR_LEFT_FRONT).y;
     }
     mLastPosition = mOwnerProp->mTransform->mPosition;
     const bool frontWheels = mPushableItem == nullptr || !mPushableItem->mHasNoFrontWheels;
@@ -316,19 +397,69 @@ void cPushable::SetUpWheels() {
 
 void cPushable::AnimateWheels(cGameActor* pusher) {
     if (mPushableItem == nullptr || !mPushableItem->mHasParametricWheels || mOwnerProp->mModelInstance == nullptr ||
-        !mOwnerProp->CheckFlag2(FLAG2_LOADED) || pusher == nullptr)
+        !mOwnerProp->CheckFlag2(FLAG2_LOADED))
         return;
-    const float heading = pusher->GetHeading();
+    if (pusher == nullptr && mRider == nullptr) {
+        if (mPushableItem->mHasFrontWheelBracket) {
+            HangBracket(NODE_BRACKET_RIGHT);
+            HangBracket(NODE_BRACKET_LEFT);
+        }
+        if (mPushableItem->mHasRearWheelBrackets) {
+            HangBracket(NODE_BRACKET_REAR_RIGHT);
+            HangBracket(NODE_BRACKET_REAR_LEFT);
+        }
+        return;
+    }
+    const float heading = pusher != nullptr ? pusher->GetHeading() : mRider->mHeading;
     for (const int32_t wheel : {1, 0, 2, 3}) AnimateWheel(wheel, heading);
 }
 
 void cPushable::AnimateWheel(int32_t wheel, float) {
     const COORD3 position = GetWorldMatrix().TransformPoint(GetHardpoint(WHEEL_HARDPOINTS[wheel]));
     const COORD3 travel = position - mWheelPositions[wheel];
-    SpinWheel(wheel, WheelSpinAngle(travel, GetWheelRadius(wheel), GetOwnerHeading()));
+    const tWheelNodes& nodes = WHEEL_NODES[wheel];
+    const bool steered = nodes.mFront ? mPushableItem->mHasFrontWheelBracket : mPushableItem->mHasRearWheelBrackets;
+    const float radius = GetWheelRadius(wheel);
+    float angle = 0.0f;
+    if (steered) {
+        // A wheel in a turning bracket always rolls forwards in it.
+        SteerBracket(travel, nodes.mBracket);
+        if (radius > MIN_WHEEL_RADIUS) angle = travel.Length() / radius;
+    } else {
+        angle = WheelSpinAngle(travel, radius, GetOwnerHeading());
+    }
+    SpinWheel(wheel, angle);
     mWheelPositions[wheel] = position;
+}
+
+void cPushable::SetNodeRotation(int32_t node, const QUAT& rotation) {
+    tModelPoseJoint* joints = mOwnerProp->mModelInstance != nullptr ? mOwnerProp->mModelInstance->GetJoints() : nullptr;
+    if (joints != nullptr && node >= 0) joints[node].mRotation = rotation;
+}
+
+void cPushable::SteerBracket(const COORD3& travel, int32_t which) {
+    if (travel.x * travel.x + travel.z * travel.z <= MIN_BRACKET_TRAVEL_SQ) return;
+    const int32_t node = GetWheelNode(which);
+    const tModelPoseJoint* joints = mOwnerProp->mModelInstance->GetJoints();
+    if (node < 0 || joints == nullptr) return;
+    const COORD3 forward = joints[node].mRotation.RotateVector(FORWARD);
+    const float current = std::atan2(forward.x, forward.z);
+    MATRIX44 toProp;
+    GetInverseMatrix(GetWorldMatrix(), toProp);
+    const COORD3 local = toProp.TransformVector(travel);
+    const float angle = TurnTowards(current, std::atan2(local.x, local.z), BRACKET_STEP);
+    SetNodeRotation(node, QUAT::FromAxisAngle(UP, angle, false));
+}
+
+void cPushable::HangBracket(int32_t which) {
+    const QUAT& rotation = mOwnerProp->mTransform->mRotation;
+    const COORD3 up = rotation.RotateVector(UP);
+    if (std::fabs(up.y) >= BRACKET_HANG_UP) return;
+    const COORD3 tilt = rotation.GetInverse().RotateVector(up - UP);
+    SetNodeRotation(GetWheelNode(which), QUAT::FromAxisAngle(UP, std::atan2(tilt.x, tilt.z) + PI, false));
 }
 
 void cPushable::SpinWheel(int32_t wheel, float angle) {
     mWheelRotations[wheel] = QUAT::Multiply(mWheelRotations[wheel], QUAT::FromAxisAngle(RIGHT, angle, false));
+    SetNodeRotation(GetWheelNode(WHEEL_NODES[wheel].mSpin), mWheelRotations[wheel]);
 }

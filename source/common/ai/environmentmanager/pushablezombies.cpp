@@ -28,6 +28,9 @@ constexpr int32_t WHEELCHAIR_POINTS = 20;
 constexpr int32_t DUMP_HIT_CLASS = 9;
 constexpr float LIMB_TOLERANCE = 0.01f;
 constexpr float SEATED_UP = 0.75f;
+constexpr float SEAT_LIFT = 0.1f;
+// An idle ride that has run out throws everyone off on a roll above this: four times in ten.
+constexpr float IDLE_DUMP_CHANCE = 0.6f;
 constexpr uint32_t ZOMBIE_LETS_GO = 0x2000;
 constexpr uint32_t ZOMBIE_OWNED_BY_PLAYER = 0x200;
 
@@ -119,6 +122,9 @@ bool cPushable::AttachZombie(cZombieInfo* zombie) {
         slot.mDistance = offset.Length();
         slot.mDirection = COORD3::SafeNormalize(offset);
     }
+    if (services.IsMinigameArena()) {
+        if (const cGameActor* pusher = GetPusher()) services.SubmitZombieCount(count + 1, pusher->mIndex);
+    }
     return true;
 }
 
@@ -180,17 +186,68 @@ void cPushable::UpdateZombies(float seconds) {
 
 void cPushable::UpdateZombieSeats(float) {
     if (mOwnerProp->mTransform == nullptr) return;
-    const COORD3 up = mOwnerProp->mTransform->mRotation.RotateVector({0.0f, 1.0f, 0.0f});
+    const float up = mOwnerProp->mTransform->mRotation.RotateVector({0.0f, 1.0f, 0.0f}).y;
+    const cGameActor* pusher = GetPusher();
     for (int32_t seat = 0; seat < NUM_SEATS && mZombieSlots[seat].mZombie != nullptr; ++seat) {
         cZombieInfo& zombie = *mZombieSlots[seat].mZombie;
         if (!zombie.IsActive()) continue;
-        if ((zombie.mFlags & ZOMBIE_LETS_GO) == 0 && up.y >= SEATED_UP) {
-            zombie.SetDesiredState(cZombieInfo::STATE_RIDINGPUSHABLE, false);
-            continue;
+        // A dump empties the seats under this loop.
+        if (!UpdateSeatAnimation(zombie, pusher, up)) return;
+        PlaceOnSeat(seat);
+    }
+}
+
+bool cPushable::UpdateSeatAnimation(cZombieInfo& zombie, const cGameActor* pusher, float up) {
+    cPushableServices& services = GetPushableServices();
+    const uint32_t animation = IsItemNamed("ElectrocutionChair")                         ? SEAT_ANIM_ELECTROCUTION
+                               : IsItemNamed("DoridOvoravu")                             ? SEAT_ANIM_DORID
+                               : pusher == nullptr || services.IsInAnimState602(*pusher) ? SEAT_ANIM_IDLE
+                                                                                         : SEAT_ANIM_PUSHED;
+    if (zombie.GetGenericAnim() != animation) {
+        if (zombie.mState != cZombieInfo::STATE_TAKINGDAMAGE) zombie.PlayGenericAnim(animation);
+    } else if (zombie.IsAnimSlotFinished()) {
+        zombie.PlayGenericAnim(animation);
+        if (animation == SEAT_ANIM_IDLE && services.RandomFloat(1.0f) > IDLE_DUMP_CHANCE) {
+            DumpZombies(false, nullptr, -1, true);
+            return false;
         }
-        // Tipped over, or the zombie lets go: everyone falls off, and the dump empties the seats.
-        DumpZombies(false, nullptr, -1, true);
+    }
+    if ((zombie.mFlags & ZOMBIE_LETS_GO) == 0 && up >= SEATED_UP) {
+        zombie.SetDesiredState(cZombieInfo::STATE_RIDINGPUSHABLE, false);
+        return true;
+    }
+    // Tipped over, or the zombie lets go: everyone falls off.
+    DumpZombies(false, nullptr, -1, true);
+    return false;
+}
+
+void cPushable::PlaceOnSeat(int32_t seat) {
+    cPushableServices& services = GetPushableServices();
+    tPushableZombieSlot& slot = mZombieSlots[seat];
+    cZombieInfo& zombie = *slot.mZombie;
+    COORD3 bone;
+    if (!services.GetZombieBonePosition(zombie, ZOMBIE_HOLD_BONE, bone)) return;
+    if (!services.HasRagdoll(zombie)) {
+        zombie.SetPosition(mOwnerProp->mTransform->mPosition);
         return;
+    }
+    const MATRIX44 world = GetWorldMatrix();
+    const tModelLocator* node = mOwnerProp->FindModelNode(LOCATOR_DRIVER_SEAT, static_cast<uint32_t>(seat));
+    const QUAT& propRotation = mOwnerProp->mTransform->mRotation;
+    const QUAT seatRotation = node != nullptr ? QUAT::Multiply(propRotation, node->mRotation) : propRotation;
+    const QUAT rotation = QUAT::Slerp(seatRotation, slot.mRotation, slot.mBlend);
+    COORD3 target = GetSeatPosition(seat) + slot.mDirection * slot.mDistance;
+    if (!services.IsMinigameArena() && !services.HasSeatFlag(zombie))
+        target += world.TransformVector({0.0f, SEAT_LIFT, 0.0f});
+    services.PlaceRagdoll(zombie, rotation, target);
+    // The zombie stands where its bone 2 now is.
+    if (services.GetZombieBonePosition(zombie, ZOMBIE_HOLD_BONE, bone))
+        zombie.SetPosition(bone - COORD3{0.0f, services.GetZombieRootHeight(zombie), 0.0f});
+    const COORD3 forward = world.TransformVector({0.0f, 0.0f, 1.0f});
+    zombie.mHeading = std::atan2(forward.x, forward.z);
+    for (int32_t i = 0; i < zombie.mNumAttachedProps; ++i) {
+        cDynamicProp* held = zombie.mAttachedProps[i];
+        if (held != nullptr && held->CheckFlag2(tPropFlags::FLAG2_READY)) services.UpdateHeldProp(zombie, *held);
     }
 }
 

@@ -1,6 +1,7 @@
 // The pushable: its two bodies while pushed and free, the damping after a release, quick releases,
 // claims, the damage divisor, the grab test, keyframing, the peer's hand-over; and its motion: steering,
-// the probes, letting go on steps and slopes, the lift ramp, contacts, impacts and wheel spin.
+// the probes, letting go on steps and slopes, the lift ramp, contacts, impacts and wheel spin; the
+// riding zombie and its sync, the wheel and bracket nodes, and the zombies' seat animations and places.
 #include "source/common/ai/environmentmanager/pushable.h"
 
 #include <gtest/gtest.h>
@@ -11,18 +12,22 @@
 #include <string>
 #include <vector>
 
+#include "library/audiolib/common/audioevent.h"
 #include "library/physicslib/common/physicsobject.h"
 #include "library/renderlib/common/model.h"
 #include "source/common/ai/environmentmanager/dynamicpropphysics.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/propcontrolword.h"
+#include "source/common/ai/environmentmanager/savestream.h"
 #include "source/common/ai/environmentmanager/tests/propmodelbuilder.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/handlerservices.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/ai/zombiepropregistry.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/audio/audiomanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/tests/gametestworld.h"
 
@@ -62,7 +67,14 @@ public:
         mSent.push_back(event.mBroadcastType);
         if (event.mBroadcastType == 20)
             mAttachKinds.push_back(static_cast<cAttachPropToPlayerBroadcastEvent&>(event).mAttachType);
+        if (event.mBroadcastType == cZombieInteractWithObjectBroadcastEvent::TYPE) {
+            const auto& interact = static_cast<cZombieInteractWithObjectBroadcastEvent&>(event);
+            mInteractions.push_back({interact.mAction, interact.mZombie});
+        }
     }
+    cZombiePropRegistry* GetZombiePropRegistry(cDynamicProp&) override { return &mRegistry; }
+    cZombiePropRegistry mRegistry;
+    std::vector<std::pair<int32_t, cZombieInfo*>> mInteractions;
     void SetGravityFactor(cPhysicsObject& body, uint16_t factor) override { mGravity[&body] = factor; }
     bool ProcessHit(cDynamicProp&, tHitInfo& hit) override {
         mHits.push_back(hit);
@@ -116,9 +128,38 @@ public:
     void CreateGroup(cPhysicsObject* const*, int32_t count, float lifetime) override {
         mCreatedGroups.push_back({count, lifetime});
     }
+    bool GetHoldAnimationSet(uint32_t& key) override {
+        key = mHoldSet;
+        return mHoldSet != 0;
+    }
+    bool GetZombieBonePosition(const cZombieInfo&, int32_t bone, COORD3& out) override {
+        const auto found = mBones.find(bone);
+        if (found == mBones.end()) return false;
+        out = found->second;
+        return true;
+    }
+    cZombieInfo* FindZombie(cScene*, int32_t index) override { return index == mZombieIndex ? mZombie : nullptr; }
+    bool IsInAnimState602(const cGameActor&) override { return mIn602; }
+    float RandomFloat(float) override { return mRandom; }
+    bool HasRagdoll(const cZombieInfo&) override { return mRagdoll; }
+    void PlaceRagdoll(cZombieInfo&, const QUAT&, const COORD3& at) override {
+        mRagdollTargets.push_back(at);
+        mBones[2] = at;
+    }
+    float GetZombieRootHeight(const cZombieInfo&) override { return 0.9f; }
+    void SubmitZombieCount(int32_t count, int32_t player) override { mCounts.push_back({count, player}); }
     std::vector<std::pair<cZombieInfo*, int32_t>> mChipped;
     std::vector<std::pair<int32_t, float>> mCreatedGroups;
     int32_t mLimb = 3;
+    uint32_t mHoldSet = 0;
+    std::map<int32_t, COORD3> mBones;
+    int32_t mZombieIndex = -1;
+    cZombieInfo* mZombie = nullptr;
+    bool mIn602 = false;
+    float mRandom = 0.0f;
+    bool mRagdoll = false;
+    std::vector<COORD3> mRagdollTargets;
+    std::vector<std::pair<int32_t, int32_t>> mCounts;
 
     const cGameActor* mPushing = nullptr;
     bool mRemote = false;
@@ -735,6 +776,364 @@ TEST_F(PushableTest, ATearingPushableTakesOneLimbAtATime) {
     mServices.mLimb = 7;
     EXPECT_TRUE(pushable.TearLimb(zombie, {0.0f, 0.0f, 0.0f}));
     zombie.mBodyPart = nullptr;
+}
+
+// ---- The riding zombie ----
+
+TEST_F(PushableTest, ARiderTakesTheBodiesOnceItIsReadyAndLetsGoThroughItsEvents) {
+    cPushable& pushable = Make();
+    cDynamicProp* prop = pushable.GetOwner();
+    cZombieInfo& rider = mZombies[0];
+    rider.mPhysicsObject = &mZombieBodies[0];
+    cHandlerServices seam;
+    seam.SetPusher(prop, &rider);  // ZombieInteractWithObject, action 0
+    EXPECT_EQ(pushable.GetRider(), &rider);
+    EXPECT_EQ(mObjects.mRegistry.Find(prop), &rider);
+    // Without its character record the rider waits, and the prop stays free.
+    pushable.Update(0.1f);
+    EXPECT_TRUE(pushable.mRiderWaiting);
+    EXPECT_NE(pushable.GetMainPhysicsObject(), &mBody1);
+    tZombieBodyPart part;
+    rider.mBodyPart = &part;
+    mServices.mHoldSet = 0x1234u;
+    pushable.Update(0.1f);
+    EXPECT_FALSE(pushable.mRiderWaiting);
+    EXPECT_EQ(pushable.GetMainPhysicsObject(), &mBody1);
+    EXPECT_EQ(part.mHeldProp, prop);
+    EXPECT_EQ(rider.mAnimationState, cPushable::RIDE_ANIM_STATE);
+    EXPECT_EQ(rider.mAnimationKey, 0x1234u);
+    ASSERT_FALSE(mServices.mGroups.empty());
+    EXPECT_EQ(mServices.mGroups.back().mB, &mZombieBodies[0]);
+
+    // Another zombie letting go frees nothing; the rider's drop, or the detach event, frees the prop.
+    seam.DropPushable(&mZombies[1], prop);
+    EXPECT_EQ(pushable.GetRider(), &rider);
+    seam.ReleaseAttachments(prop);  // DetachPropFromZombie
+    EXPECT_EQ(pushable.GetRider(), nullptr);
+    EXPECT_EQ(mObjects.mRegistry.Find(prop), nullptr);
+    EXPECT_EQ(pushable.GetMainPhysicsObject(), &mBody0);
+    seam.SetPusher(prop, &rider);
+    seam.DropPushable(&rider, prop);
+    EXPECT_EQ(pushable.GetRider(), nullptr);
+    rider.mBodyPart = nullptr;
+}
+
+TEST_F(PushableTest, TheRiderHoldsThePushableAtItsBoneOrFourFeetUp) {
+    struct {
+        bool mBone;
+        int32_t mBodyType;
+        uint32_t mKey;
+        COORD3 mExpected;
+    } cases[] = {
+        {true, 1, 0x67B8A04Fu, {0.0f, 0.0f, 0.5f}},   // bone 29 at (0, 1, 0): the handle is there
+        {false, 3, 0xDA164D7Au, {2.0f, 0.0f, 0.5f}},  // 1.2192148 m above the rider at (2, 0, 0)
+    };
+    for (const auto& c : cases) {
+        cPushable& pushable = Make();
+        cZombieInfo rider;
+        tZombieBodyPart part;
+        rider.mBodyPart = &part;
+        rider.mBodyType = c.mBodyType;
+        rider.mPosition = {2.0f, 0.0f, 0.0f};
+        mServices.mBones.clear();
+        if (c.mBone) mServices.mBones[29] = {0.0f, 1.0f, 0.0f};
+        mServices.mHoldSet = 7u;
+        mServices.mGroundHeight = 0.0f;
+        pushable.GetOwner()->mTransform->mFlag2 |= tPropFlags::FLAG2_READY;
+        pushable.SetRider(&rider);
+        pushable.PostPhysicsUpdate(1.0f / 30.0f);
+        const COORD3 at = pushable.GetOwner()->mTransform->mPosition;
+        EXPECT_NEAR(at.x, c.mExpected.x, 1e-4f);
+        EXPECT_NEAR(at.y, c.mExpected.y, 1e-4f);
+        EXPECT_NEAR(at.z, c.mExpected.z, 1e-4f);
+        EXPECT_EQ(part.mHeldProp, pushable.GetOwner());
+        EXPECT_EQ(rider.mAnimationKey, c.mKey);
+        pushable.ReleaseRider();
+    }
+}
+
+TEST_F(PushableTest, AnExpiringRiddenPushableSendsItsRiderOffWithAHarmlessHit) {
+    cPushable& pushable = Make();
+    cZombieInfo& rider = mZombies[0];
+    rider.mPosition = {0.0f, 0.0f, 2.0f};
+    pushable.SetRider(&rider);
+    mObjects.mSent.clear();
+    pushable.Expire();
+    ASSERT_FALSE(mObjects.mSent.empty());
+    EXPECT_EQ(mObjects.mSent[0], cDetachPropFromZombieBroadcastEvent::TYPE);
+    ASSERT_EQ(mObjects.mHits.size(), 1u);
+    EXPECT_EQ(mObjects.mHits[0].mVictimZombie, &rider);
+    EXPECT_EQ(mObjects.mHits[0].mHitType, 52);
+    EXPECT_EQ(mObjects.mHits[0].mDamage, 0.0f);
+    EXPECT_NEAR(mObjects.mHits[0].mDirection.z, 1.0f, 1e-6f);
+}
+
+TEST_F(PushableTest, AZombieLettingGoOfARiddenPushableFreesOnlyItsOwnPair) {
+    cPushable& pushable = Make();
+    cDynamicProp* prop = pushable.GetOwner();
+    pushable.SetRider(&mZombies[0]);
+    // Meanwhile the registry gave the prop to another zombie: the late detach leaves that pair.
+    mObjects.mRegistry.Add(&mZombies[1], prop);
+    pushable.DetachFromZombie();
+    EXPECT_EQ(mObjects.mRegistry.Find(prop), &mZombies[1]);
+    mObjects.mRegistry.Add(&mZombies[0], prop);
+    pushable.DetachFromZombie();
+    EXPECT_EQ(mObjects.mRegistry.Find(prop), nullptr);
+}
+
+// ---- Sync of the rider ----
+
+class cSyncStream : public cSaveStream {
+public:
+    explicit cSyncStream(const cSaveStream& stream) : cSaveStream(stream) {}
+    bool CarriesChildEvents(int32_t) const override { return true; }
+};
+
+TEST_F(PushableTest, TheRiderTravelsAsAnInteractionEventThatMustNameThisPropAndAZombieHere) {
+    cPushable& pushable = Make();
+    pushable.GetOwner()->mTransform->mInstanceId = 0x321;
+    cZombieInfo& rider = mZombies[0];
+    rider.mIndex = 5;
+    pushable.SetRider(&rider);
+    mServices.mZombie = &rider;
+    struct {
+        const char* mName;
+        bool mCarry;
+        int32_t mPropId;
+        int32_t mZombieIndex;
+        bool mAccepted;
+        size_t mEvents;
+    } cases[] = {
+        {"a peer's sync", true, 0x321, 5, true, 1},
+        {"a save carries no event", false, 0x321, 5, true, 0},
+        {"another prop's event", true, 0x322, 5, false, 0},
+        {"a zombie not here", true, 0x321, 6, true, 0},
+    };
+    for (const auto& c : cases) {
+        uint8_t area[64] = {};
+        uint32_t cursor = 0;
+        cSaveStream save = cSaveStream::Writing(area, sizeof(area));
+        cSyncStream sync(cSaveStream::Writing(area, sizeof(area)));
+        cSerializeStream& writer = c.mCarry ? static_cast<cSerializeStream&>(sync) : save;
+        rider.mIndex = c.mZombieIndex;
+        pushable.GetOwner()->mTransform->mInstanceId = c.mPropId;
+        ASSERT_TRUE(pushable.SerializeChildren(writer, cursor, 0)) << c.mName;
+        const uint32_t written = cursor;
+        EXPECT_EQ(written, c.mCarry ? 2u + 8u + 16u : 2u + 16u) << c.mName;
+        pushable.GetOwner()->mTransform->mInstanceId = 0x321;
+        rider.mIndex = 5;
+        mServices.mZombieIndex = 5;
+        mObjects.mInteractions.clear();
+        cSaveStream reader = cSaveStream::Reading(area, written);
+        cursor = 0;
+        EXPECT_EQ(pushable.SerializeChildren(reader, cursor, 0), c.mAccepted) << c.mName;
+        ASSERT_EQ(mObjects.mInteractions.size(), c.mEvents) << c.mName;
+        if (c.mEvents != 0) {
+            EXPECT_EQ(mObjects.mInteractions[0].first, 2);
+            EXPECT_EQ(mObjects.mInteractions[0].second, &rider);
+        }
+    }
+}
+
+TEST_F(PushableTest, ABrokenPushableNamesTheHotelLampForItsPieces) {
+    cPushable& pushable = Make();
+    const cBaseItem* item = nullptr;
+    uint32_t value = 1;
+    bool flag = true;
+    EXPECT_FALSE(pushable.GetPieceItem(0, item, value, flag));
+    auto lamp = MakeItem<cPushableItem>("HotelLamp");
+    mManager->RegisterItemDefinition(lamp.get());
+    EXPECT_TRUE(pushable.GetPieceItem(3, item, value, flag));
+    EXPECT_EQ(item, lamp.get());
+    EXPECT_EQ(value, 0u);
+    EXPECT_FALSE(flag);
+}
+
+// ---- Wheels and brackets ----
+
+TEST_F(PushableTest, WheelsSpinTheirNodesAndBracketsSteerOrHang) {
+    mItem->mHasParametricWheels = true;
+    mItem->mHasFrontWheelBracket = true;
+    // The front wheels turn in brackets 0.1 m up, their centres 0.15 m above that; the back wheels' 0.3 m up.
+    mBuilder.Bone("DrinkCart.car_frontwheelleft", 4, {0.0f, 0.15f, 0.0f})
+        .Bone("DrinkCart.car_frontwheelright", 5, {0.0f, 0.15f, 0.0f})
+        .Bone("DrinkCart.car_rearwheelleft", -1, {-0.5f, 0.3f, 0.0f})
+        .Bone("DrinkCart.car_rearwheelright", -1, {0.5f, 0.3f, 0.0f})
+        .Bone("DrinkCart.wc_bracketleft", -1, {-0.5f, 0.1f, 1.0f})
+        .Bone("DrinkCart.wc_bracketright", -1, {0.5f, 0.1f, 1.0f});
+    mModel = std::make_unique<cModel>(mBuilder.Build());
+    cPushable& pushable = Make();
+    cDynamicProp* prop = pushable.GetOwner();
+    prop->mTransform->mFlag2 |= cPlayerWeapon::FLAG2_LOADED;
+    Push(pushable, Player(0));
+    pushable.SetUpWheels();
+    EXPECT_NEAR(pushable.GetWheelRadius(0), 0.25f, 1e-6f);
+    EXPECT_NEAR(pushable.GetWheelRadius(2), 0.3f, 1e-6f);
+    const tModelPoseJoint* joints = mInstance->GetJoints();
+    auto turnOf = [&](int32_t node, const COORD3& axis) {
+        const COORD3 probe = axis.y != 0.0f ? COORD3{0.0f, 0.0f, 1.0f} : COORD3{0.0f, 1.0f, 0.0f};
+        const COORD3 turned = joints[node].mRotation.RotateVector(probe);
+        return axis.y != 0.0f ? std::atan2(turned.x, turned.z) : std::atan2(-turned.z, turned.y);
+    };
+    const COORD3 right{1.0f, 0.0f, 0.0f};
+    const COORD3 up{0.0f, 1.0f, 0.0f};
+    // Straight ahead 0.3 m: the back wheels turn a radian, the bracketed front wheels 1.2.
+    prop->mTransform->mPosition.z += 0.3f;
+    pushable.AnimateWheels(&Player(0));
+    EXPECT_NEAR(turnOf(pushable.GetWheelNode(cPushable::NODE_REAR_WHEEL_RIGHT), right), -1.0f, 1e-4f);
+    EXPECT_NEAR(turnOf(pushable.GetWheelNode(cPushable::NODE_FRONT_WHEEL_LEFT), right), -1.2f, 1e-4f);
+    EXPECT_NEAR(turnOf(pushable.GetWheelNode(cPushable::NODE_BRACKET_RIGHT), up), 0.0f, 1e-5f);
+    // Sideways: the brackets turn toward the travel by one step a frame.
+    prop->mTransform->mPosition.x += 0.3f;
+    pushable.AnimateWheels(&Player(0));
+    EXPECT_NEAR(turnOf(pushable.GetWheelNode(cPushable::NODE_BRACKET_RIGHT), up), cPushable::BRACKET_STEP, 1e-5f);
+    // Let go and tipped onto its left side, the brackets swing the other way; upright they stay.
+    mServices.mPushing = nullptr;
+    pushable.mParentLink.mParent.SetActor(nullptr);
+    pushable.AnimateWheels(nullptr);
+    EXPECT_NEAR(turnOf(pushable.GetWheelNode(cPushable::NODE_BRACKET_RIGHT), up), cPushable::BRACKET_STEP, 1e-5f);
+    prop->mTransform->mRotation = QUAT::FromAxisAngle({0.0f, 0.0f, 1.0f}, 0.6f, false);
+    pushable.AnimateWheels(nullptr);
+    EXPECT_NEAR(turnOf(pushable.GetWheelNode(cPushable::NODE_BRACKET_RIGHT), up), PI * 0.5f, 1e-4f);
+    EXPECT_NEAR(turnOf(pushable.GetWheelNode(cPushable::NODE_BRACKET_LEFT), up), PI * 0.5f, 1e-4f);
+}
+
+// ---- The seats ----
+
+TEST_F(PushableTest, TheSeatAnimationFollowsTheItemAndThePusher) {
+    auto chair = MakeItem<cPushableItem>("ElectrocutionChair");
+    chair->mNumberOfZombiesAttachable = 8;
+    struct {
+        const cPushableItem* mItem;
+        bool mPushed;
+        bool mIn602;
+        uint32_t mExpected;
+    } cases[] = {
+        {chair.get(), true, false, cPushable::SEAT_ANIM_ELECTROCUTION},
+        {mDorid.get(), true, false, cPushable::SEAT_ANIM_DORID},
+        {nullptr, false, false, cPushable::SEAT_ANIM_IDLE},
+        {nullptr, true, false, cPushable::SEAT_ANIM_PUSHED},
+        {nullptr, true, true, cPushable::SEAT_ANIM_IDLE},
+    };
+    for (const auto& c : cases) {
+        mServices.mPushing = nullptr;
+        mServices.mIn602 = c.mIn602;
+        cPushable& pushable = Make(c.mItem);
+        if (c.mPushed) Push(pushable, Player(0));
+        cZombieInfo zombie;
+        zombie.mFlags |= cPushable::ZOMBIE_RIDING;
+        pushable.AttachZombie(&zombie);
+        pushable.UpdateZombieSeats(0.1f);
+        EXPECT_EQ(zombie.GetGenericAnim(), c.mExpected);
+        EXPECT_EQ(zombie.mDesiredState, cZombieInfo::STATE_RIDINGPUSHABLE);
+        pushable.AttachZombie(nullptr);
+    }
+    // A zombie taking damage finishes that first.
+    cPushable& pushable = Make();
+    cZombieInfo& hurt = mZombies[0];
+    hurt.mState = cZombieInfo::STATE_TAKINGDAMAGE;
+    pushable.AttachZombie(&hurt);
+    pushable.UpdateZombieSeats(0.1f);
+    EXPECT_EQ(hurt.GetGenericAnim(), 0u);
+    hurt.mState = cZombieInfo::STATE_NONE;
+}
+
+TEST_F(PushableTest, AnIdleRideThatRunsOutMayThrowEveryoneOff) {
+    mServices.mIn602 = true;
+    for (const float random : {0.5f, 0.7f}) {
+        mObjects.mHits.clear();
+        mServices.mRandom = random;
+        cPushable& pushable = Make();
+        Push(pushable, Player(0));
+        pushable.AttachZombie(&mZombies[0]);
+        pushable.AttachZombie(&mZombies[1]);
+        pushable.UpdateZombieSeats(0.1f);
+        mZombies[0].mAnimSlotFinished = true;
+        pushable.UpdateZombieSeats(0.1f);
+        EXPECT_FALSE(mZombies[0].IsAnimSlotFinished()) << "started again";
+        if (random > 0.6f) {
+            ASSERT_EQ(mObjects.mHits.size(), 2u);
+            EXPECT_EQ(mObjects.mHits[0].mHitType, 84);  // harmless
+            EXPECT_EQ(mObjects.mHits[0].mDamage, 0.0f);
+        } else {
+            EXPECT_TRUE(mObjects.mHits.empty());
+        }
+        pushable.AttachZombie(nullptr);
+    }
+}
+
+TEST_F(PushableTest, ASeatedZombieIsPlacedOnItsSeatAndFacesForward) {
+    mBuilder.Locator(23, 0, {0.0f, 0.5f, 0.0f});
+    mModel = std::make_unique<cModel>(mBuilder.Build());
+    for (const bool arena : {false, true}) {
+        mServices.mArena = arena;
+        mServices.mRagdoll = true;
+        mServices.mRagdollTargets.clear();
+        cPushable& pushable = Make();
+        pushable.GetOwner()->mTransform->mRotation = QUAT::FromAxisAngle({0.0f, 1.0f, 0.0f}, 0.5f, false);
+        cZombieInfo& zombie = mZombies[0];
+        mServices.mBones[2] = {0.0f, 0.5f, 1.0f};
+        pushable.AttachZombie(&zombie);
+        pushable.UpdateZombieSeats(0.1f);
+        ASSERT_EQ(mServices.mRagdollTargets.size(), 1u);
+        // Seat (0, 0.5, 0), the zombie's bone 1 m ahead of it, 0.1 m up outside the arena.
+        const COORD3 target = mServices.mRagdollTargets[0];
+        EXPECT_NEAR(target.y, arena ? 0.5f : 0.6f, 1e-5f);
+        EXPECT_NEAR(target.z, 1.0f, 1e-5f);
+        EXPECT_NEAR(zombie.GetPosition().y, target.y - 0.9f, 1e-5f);
+        EXPECT_NEAR(zombie.mHeading, 0.5f, 1e-5f);
+        pushable.AttachZombie(nullptr);
+    }
+    // Without a ragdoll the zombie stands at the prop.
+    mServices.mRagdoll = false;
+    cPushable& pushable = Make();
+    pushable.GetOwner()->mTransform->mPosition = {3.0f, 0.0f, 0.0f};
+    pushable.AttachZombie(&mZombies[1]);
+    pushable.UpdateZombieSeats(0.1f);
+    EXPECT_EQ(mZombies[1].GetPosition(), (COORD3{3.0f, 0.0f, 0.0f}));
+}
+
+TEST_F(PushableTest, TheArenaCountsTheZombiesOnAPushedPushable) {
+    for (const bool arena : {false, true}) {
+        mServices.mArena = arena;
+        mServices.mCounts.clear();
+        cPushable& pushable = Make();
+        Push(pushable, Player(1));
+        pushable.AttachZombie(&mZombies[0]);
+        pushable.AttachZombie(&mZombies[1]);
+        if (!arena) {
+            EXPECT_TRUE(mServices.mCounts.empty());
+            continue;
+        }
+        ASSERT_EQ(mServices.mCounts.size(), 2u);
+        EXPECT_EQ(mServices.mCounts[1], (std::pair<int32_t, int32_t>{2, 1}));
+    }
+    // The audio event itself.
+    cAudioManager& audio = cAudioManager::Instance();
+    audio.ClearPostedEvents();
+    cPushableServices().SubmitZombieCount(3, 1);
+    ASSERT_EQ(audio.GetPostedEventCount(), 1);
+    const cAudioEvent* event = audio.GetPostedEvent(0);
+    EXPECT_STREQ(event->GetKind(), "SubmitZombieCount");
+    EXPECT_EQ(event->FindVariable("NumZombies")->mInt, 3);
+    EXPECT_EQ(event->FindVariable("minigamePlayer")->mInt, 1);
+    audio.ClearPostedEvents();
+}
+
+TEST_F(PushableTest, ThePlayerEventsSeamTakesAndLetsGoOfThePushable) {
+    cPushable& pushable = Make();
+    cDynamicProp* prop = pushable.GetOwner();
+    cHandlerServices seam;
+    EXPECT_FALSE(seam.IsPushableLinkedToActor(prop));
+    pushable.mParentLink.mParent.SetActor(&Player(1));
+    EXPECT_TRUE(seam.IsPushableLinkedToActor(prop));
+    mServices.mPushing = &Player(1);
+    seam.SetPushableUser(prop, &Player(1));  // AttachPushableToPlayer, kind 0
+    EXPECT_EQ(pushable.GetHolder(), 1);
+    EXPECT_EQ(pushable.GetMainPhysicsObject(), &mBody1);
+    seam.SetPushableUser(prop, nullptr);  // kind 1 or 2 from the user
+    EXPECT_EQ(pushable.GetHolder(), cPushable::HOLDER_NONE);
+    EXPECT_EQ(pushable.GetMainPhysicsObject(), &mBody0);
 }
 
 }  // namespace

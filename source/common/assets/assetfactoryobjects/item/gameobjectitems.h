@@ -415,9 +415,10 @@ public:
     int32_t mNumberOfZombiesAttachable = 1;
     float mThresholdForZombiePickup = 0.29f;
     bool mAllowRidingZombieToEscape = false;
-    // Read by the pushable game object; no property sets them.
-    int32_t mRuntimeSlots[NUM_RUNTIME_SLOTS] = {-1, -1, -1, -1, -1, -1, -1, -1};
-    bool mRuntimeFlag = false;
+    // The model nodes of the wheels and brackets, resolved by the first pushable of the item that
+    // has its model; no property sets them.
+    mutable int32_t mRuntimeSlots[NUM_RUNTIME_SLOTS] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    mutable bool mRuntimeFlag = false;
 };
 
 // The casino's microgame props: built on the player weapon, but never a weapon a player holds.
