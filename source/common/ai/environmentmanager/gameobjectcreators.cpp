@@ -10,6 +10,7 @@
 #include "source/common/ai/environmentmanager/door.h"
 #include "source/common/ai/environmentmanager/explosive.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
+#include "source/common/ai/environmentmanager/helicopter.h"
 #include "source/common/ai/environmentmanager/launchers.h"
 #include "source/common/ai/environmentmanager/playerweapon.h"
 #include "source/common/ai/environmentmanager/portableprop.h"
@@ -70,6 +71,7 @@ constexpr std::array<tGameObjectCreator, NUM_GAMEOBJECT_KINDS> GAMEOBJECT_CREATO
     creators[GAMEOBJECT_BIKE] = &MakeGameObject<cBike>;
     creators[GAMEOBJECT_WHEELCHAIR_BIKE] = &MakeGameObject<cWheelchairBike>;
     creators[GAMEOBJECT_WHEELCHAIR_TANK] = &MakeGameObject<cWheelchairTank>;
+    creators[GAMEOBJECT_HELICOPTER] = &MakeGameObject<cHelicopter>;
     return creators;
 }();
 

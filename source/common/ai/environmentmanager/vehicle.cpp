@@ -775,10 +775,14 @@ int32_t cVehicle::WriteNetworkExtra(uint8_t* out, int32_t size) const {
     return input.WriteInput(out, size);
 }
 
+bool ReadVehicleNetState(const cPropNetState& base, const uint8_t* data, int32_t size, cVehicleNetState& out) {
+    out.cPropNetState::CopyFrom(base);
+    return size == cVehicleNetState::INPUT_WIRE_SIZE && out.ReadInput(data, size);
+}
+
 bool cVehicle::ReadNetworkExtra(const cPropNetState& base, const uint8_t* data, int32_t size) {
     cVehicleNetState received(base.mShortForm != 0);
-    received.cPropNetState::CopyFrom(base);
-    if (size != cVehicleNetState::INPUT_WIRE_SIZE || !received.ReadInput(data, size)) return false;
+    if (!ReadVehicleNetState(base, data, size, received)) return false;
     ReadNetworkState(received);
     return true;
 }

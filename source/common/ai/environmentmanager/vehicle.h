@@ -130,6 +130,9 @@ public:
     float mThrottle = 0.0f;
     float mBrake = 0.0f;
 };
+// A peer's prop state and the inputs after it into out; false for inputs that are short, long or not
+// finite.
+bool ReadVehicleNetState(const cPropNetState& base, const uint8_t* data, int32_t size, cVehicleNetState& out);
 
 class cVehicle : public cDynamicPropExtension {
     GM_GAMEOBJECT_CLASS(cVehicle, cDynamicPropExtension, GAMEOBJECT_VEHICLE)
@@ -243,8 +246,8 @@ public:
     // ---- Damage, righting and part animations (vehicledamage.cpp) ----
     // The stored damage shown again on the model.
     void OnModelReady() override;
-    // Damageable meshes around a model-space point take the definition's damage level, once the
-    // vehicle's health is down to 0.85.
+    // Damageable meshes around the world point (brought into the model's frame) take the definition's
+    // damage level, once the vehicle's health is down to 0.85.
     void OnImpact(const COORD3& point, float, float) override;
     // Self-damage for running into a zombie; the zombie tank grinds it instead.
     virtual void OnHitZombie(tHitInfo& hit);
