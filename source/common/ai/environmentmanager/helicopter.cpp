@@ -135,7 +135,7 @@ cHelicopterServices& GetHelicopterServices() { return *gHelicopterServices; }
 
 // ---- Life ----
 
-cHelicopter::cHelicopter(cDynamicProp* owner) : cDynamicPropExtension(owner, TYPE_ID) {
+cHelicopter::cHelicopter(cDynamicProp* owner) : cSlotAttachments(owner, TYPE_ID) {
     if (mOwnerProp != nullptr && mOwnerProp->mTransform != nullptr) {
         mPrevPosition = mOwnerProp->mTransform->mPosition;
         mPrevRotation = mOwnerProp->mTransform->mRotation;
@@ -201,6 +201,16 @@ void cHelicopter::Update(float seconds) {
 
 void cHelicopter::Render(void* passes, int32_t passMask, float seconds) {
     mOwnerProp->Render(passes, passMask, seconds);
+    if (gHelicopterBossTuning.mRenderDebugInfo) DrawDebugInfo();
+}
+
+void cHelicopter::DrawDebugInfo() {
+    cHelicopterServices& services = GetHelicopterServices();
+    services.DrawDebugSphere(mAimPoint);
+    services.DrawDebugLine(mLineStart, mLineEnd);
+    for (int32_t point : {POINT_ROTOR, POINT_TAIL, POINT_ROTOR_TIP_FRONT, POINT_ROTOR_TIP_BACK})
+        services.DrawDebugSphere(GetNamedPoint(point));
+    if (cDynamicProp* gun = mGun.Get()) services.DrawDebugLine(services.GetMuzzle(*gun), mAimPoint);
 }
 
 void cHelicopter::PrepareRender(float seconds, void* passData) { mOwnerProp->PrepareRender(seconds, passData); }
@@ -219,31 +229,6 @@ cPhysicsObject* cHelicopter::CreatePhysicsObject(cScene* world, const char* name
 }
 
 // ---- Attachment slots ----
-
-tObjectReference* cHelicopter::AttachSlotChild(int32_t slot) {
-    return slot >= 0 && slot < NUM_ATTACH_SLOTS ? &mAttachSlots[slot].mChild : nullptr;
-}
-
-void cHelicopter::AttachActor(int32_t slot, cGameActor* actor) {
-    if (tObjectReference* child = AttachSlotChild(slot)) child->SetActor(actor);
-}
-
-void cHelicopter::AttachProp(int32_t slot, cDynamicProp* prop) {
-    if (tObjectReference* child = AttachSlotChild(slot)) child->SetProp(prop);
-}
-
-void cHelicopter::AttachVehicle(int32_t slot, cDynamicPropExtension* vehicle) {
-    if (tObjectReference* child = AttachSlotChild(slot)) child->SetGameObject(tObjectReference::KIND_VEHICLE, vehicle);
-}
-
-void cHelicopter::AttachPushable(int32_t slot, cDynamicPropExtension* pushable) {
-    if (tObjectReference* child = AttachSlotChild(slot))
-        child->SetGameObject(tObjectReference::KIND_PUSHABLE, pushable);
-}
-
-void cHelicopter::DetachSlot(int32_t slot) {
-    if (tObjectReference* child = AttachSlotChild(slot)) child->Clear();
-}
 
 void cHelicopter::OnPropRemoved(cDynamicProp* removed) {
     cDynamicPropExtension::OnPropRemoved(removed);

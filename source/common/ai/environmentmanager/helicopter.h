@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "source/common/ai/environmentmanager/slotattachments.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 
 class cAnimatedSetPiece;
@@ -43,12 +44,15 @@ public:
     virtual void SetCollisionLayer(cPhysicsObject& object, uint32_t layer);
     // A bit of a model node's render flags.
     virtual void SetNodeRenderFlag(cDynamicProp&, const char*, uint32_t) {}
+    // The debug display's marks.
+    virtual void DrawDebugSphere(const COORD3&) {}
+    virtual void DrawDebugLine(const COORD3&, const COORD3&) {}
 };
 void SetHelicopterServices(cHelicopterServices* services);
 cHelicopterServices& GetHelicopterServices();
 
-class cHelicopter : public cDynamicPropExtension {
-    GM_GAMEOBJECT_CLASS(cHelicopter, cDynamicPropExtension, GAMEOBJECT_HELICOPTER)
+class cHelicopter : public cSlotAttachments<cDynamicPropExtension> {
+    GM_GAMEOBJECT_CLASS(cHelicopter, cSlotAttachments<cDynamicPropExtension>, GAMEOBJECT_HELICOPTER)
 
 public:
     static constexpr int32_t NUM_ATTACH_SLOTS = 5;
@@ -112,14 +116,6 @@ public:
     COORD3 GetAngularVelocity() const override { return mAngularVelocity; }
     int32_t GetNumAttachSlots() const override { return NUM_ATTACH_SLOTS; }
     tParentLink* GetAttachSlots() override { return mAttachSlots; }
-    void AttachActor(int32_t slot, cGameActor* actor) override;
-    void AttachProp(int32_t slot, cDynamicProp* prop) override;
-    void AttachVehicle(int32_t slot, cDynamicPropExtension* vehicle) override;
-    void AttachPushable(int32_t slot, cDynamicPropExtension* pushable) override;
-    void DetachActor(int32_t slot) override { DetachSlot(slot); }
-    void DetachProp(int32_t slot) override { DetachSlot(slot); }
-    void DetachVehicle(int32_t slot) override { DetachSlot(slot); }
-    void DetachPushable(int32_t slot) override { DetachSlot(slot); }
     // A removed prop no longer counts as the last one that struck, as a companion or as the gun.
     void OnPropRemoved(cDynamicProp* removed) override;
 
@@ -209,8 +205,7 @@ public:
     bool mKillNoted = false;
 
 private:
-    void DetachSlot(int32_t slot);
-    tObjectReference* AttachSlotChild(int32_t slot);
+    void DrawDebugInfo();
     void UpdateGun();
     void PlaceGunAt(cDynamicProp& gun, const COORD3& offset);
     void UpdateBurstAim(cGameActor& target, float clock);
