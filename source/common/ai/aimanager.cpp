@@ -492,6 +492,9 @@ cComboGarageManager* cAIManager::GetComboGarageManager() const {
     return GameMember<cComboGarageManager>(AI_MEMBER_COMBO_GARAGE_MANAGER);
 }
 cBattleManager* cAIManager::GetBattleManager() const { return GameMember<cBattleManager>(AI_MEMBER_BATTLE_MANAGER); }
+cAnimatedSetPiece* cAIManager::GetAnimatedSetPiece() const {
+    return GameMember<cAnimatedSetPiece>(AI_MEMBER_ANIMATED_SET_PIECE);
+}
 cNPCPartyManager* cAIManager::GetNPCPartyManager() const {
     return GameMember<cNPCPartyManager>(AI_MEMBER_NPC_PARTY_MANAGER);
 }

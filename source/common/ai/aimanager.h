@@ -27,6 +27,7 @@ class cMissionManager;
 class cComboGarageManager;
 class cInventoryManager;
 class cBattleManager;
+class cAnimatedSetPiece;
 class cNPCPartyManager;
 class cSafeHouseManager;
 class cThemeManager;
@@ -268,6 +269,7 @@ public:
     cSafeHouseManager* GetSafeHouseManager() const;
     cLevel* GetLevel() const;
     cBattleManager* GetBattleManager() const;
+    cAnimatedSetPiece* GetAnimatedSetPiece() const;
     cNPCPartyManager* GetNPCPartyManager() const;
     cThemeManager* GetThemeManager() const;
     cMiniGameManager* GetMiniGameManager() const;

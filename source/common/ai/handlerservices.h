@@ -182,7 +182,6 @@ enum class eMinigameStep : int32_t {
     CAMERA_DEFAULT,
     BOSS_MINIGAME,
     TEST_OF_STRENGTH,
-    NOOSE,
     HANGMAN_DISARM,
     FAN_HIT,
     GUNSHIP,

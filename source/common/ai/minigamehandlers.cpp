@@ -9,9 +9,11 @@
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/stringname.h"
 #include "library/systemlib/common/timer.h"
+#include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/broadcasthandlers.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/hangmannooserig.h"
 #include "source/common/ai/environmentmanager/zombietank.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -671,16 +673,17 @@ void StartTestOfStrengthHandler(cScene* owner, const tBroadcastMessage& envelope
     Run(owner, eStep::TEST_OF_STRENGTH, args);
 }
 
+// The running battle's rope rig takes the action; without a battle that owns one nothing happens.
 void HangmanNooseHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
-    if (!IsFor(envelope, event, cHangmanNooseActionBroadcastEvent::TYPE)) return;
+    if (!IsFor(envelope, event, cHangmanNooseActionBroadcastEvent::TYPE) || owner == nullptr) return;
     const auto* noose = static_cast<const cHangmanNooseActionBroadcastEvent*>(event);
-    if (noose->mAction < 0 || noose->mAction > 6) return;
-    tMinigameStepArgs args = Values({noose->mAction});
-    args.mActors[0] = noose->mActors[0];
-    args.mActors[1] = noose->mActors[1];
-    args.mVectors[0] = noose->mLaunchDirection;
-    args.mFloat = noose->mLaunchSpeed;
-    Run(owner, eStep::NOOSE, args);
+    cAIManager* ai = owner->GetAIManager();
+    cBattleManager* battles = ai != nullptr ? ai->GetBattleManager() : nullptr;
+    cBattle* battle = battles != nullptr ? battles->GetFirstActiveBattle() : nullptr;
+    cHangmanNooseRig* rig = battle != nullptr ? battle->GetNooseRig() : nullptr;
+    if (rig == nullptr) return;
+    rig->ApplyAction(noose->mAction, noose->mActors[0], noose->mActors[1], noose->mLaunchDirection,
+                     noose->mLaunchSpeed);
 }
 
 void HangmanDisarmHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {

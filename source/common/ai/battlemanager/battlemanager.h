@@ -8,6 +8,7 @@
 
 class cBossBattleActionBroadcastEvent;
 class cGameActor;
+class cHangmanNooseRig;
 struct tHitInfo;
 
 // A battle waiting to start: ready once both of its flags are set.
@@ -46,6 +47,10 @@ public:
         (void)completionStatus;
         mState = STATE_FINISHED;
     }
+    // The running battle's frame step, which the battle manager hands on.
+    virtual void Update(float dt) { (void)dt; }
+    // The noose rope rig the battle owns; only the hangman battle has one.
+    virtual cHangmanNooseRig* GetNooseRig() { return nullptr; }
 
     cScene* GetScene() const { return mScene; }
 
@@ -63,6 +68,10 @@ private:
 class cBattleManager : public cPlaceholderManager {
 public:
     static constexpr int32_t NUM_BATTLE_SLOTS = 22;
+    // The battles by their index in the table.
+    static constexpr int32_t BATTLE_ARMY = 1;
+    static constexpr int32_t BATTLE_HANGMAN = 5;
+    static constexpr int32_t BATTLE_HELICOPTER = 6;
 
     using cPlaceholderManager::cPlaceholderManager;
 
@@ -80,6 +89,10 @@ public:
     }
     // The battles' step after the physics step, the last of the AI manager's late frame step.
     virtual void PostPhysicsStep(float dt) { (void)dt; }
+    // Only the running battle steps.
+    void Update(float dt) override {
+        if (cBattle* battle = GetFirstActiveBattle()) battle->Update(dt);
+    }
 
     // The battle of a type; null for a type past the table or a slot without a battle.
     cBattle* GetBattle(int32_t type) const { return type >= 0 && type < NUM_BATTLE_SLOTS ? mBattles[type] : nullptr; }
@@ -98,6 +111,13 @@ public:
             if (battle && battle->mState == cBattle::STATE_ACTIVE) return battle;
         }
         return nullptr;
+    }
+
+    // The battle's index in the table (6 the helicopter battle, 1 the army battle); -1 for none.
+    int32_t GetBattleIndex(const cBattle* battle) const {
+        for (int32_t i = 0; battle != nullptr && i < NUM_BATTLE_SLOTS; ++i)
+            if (mBattles[i] == battle) return i;
+        return -1;
     }
 
     bool mHasPendingBattle = false;

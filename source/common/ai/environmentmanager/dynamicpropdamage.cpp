@@ -154,7 +154,7 @@ void cDynamicProp::OnDamageEvent(float amount, const COORD3* source) {
     }
     const float old = mDurability;
     mDurability = std::max(old - amount, 0.0f);
-    if (source != nullptr && mExtension != nullptr) mExtension->OnDamaged(source, old, mDurability);
+    if (source != nullptr && mExtension != nullptr) mExtension->OnImpact(*source, old, mDurability);
     if (mDurability > 0.0f) return;
     if (mExtension != nullptr && mExtension->AsVehicle() != nullptr && mTransform != nullptr)
         mTransform->mFlag |= FLAG_DAMAGED_STATE;

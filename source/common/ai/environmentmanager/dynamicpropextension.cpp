@@ -322,6 +322,15 @@ float cDynamicPropExtension::GetOwnerHeading() const {
     return std::atan2(x, z);
 }
 
+COORD3 cDynamicPropExtension::ToOwnerModelSpace(const COORD3& world) const {
+    const tPropTransform* transform = mOwnerProp != nullptr ? mOwnerProp->mTransform : nullptr;
+    if (transform == nullptr) return world;
+    const COORD3 offset = world - transform->mPosition;
+    const QUAT& rotation = transform->mRotation;
+    if (!(rotation.Dot(rotation) > 0.0f)) return offset;
+    return rotation.GetInverse().RotateVector(offset);
+}
+
 bool cDynamicPropExtension::IsParentActorLocal() const {
     const cGameActor* actor = GetParentActor();
     return actor != nullptr && !actor->mNotLocallyControlled;

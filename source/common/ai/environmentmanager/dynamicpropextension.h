@@ -265,10 +265,10 @@ public:
     virtual bool FollowsHolder() const { return true; }
     virtual void SpawnAttachments(int32_t argument);
     virtual void OnContact(cDynamicProp* other, const void* contact);
+    // The owner's durability fell from the first value to the second through damage with a world hit
+    // point.
     virtual void OnImpact(const COORD3&, float, float) {}
     virtual void Expire();
-    // A received damage event changed the owner's durability (source: the hit point).
-    virtual void OnDamaged(const COORD3*, float, float) {}
     virtual float GetHealthFraction() const;
     virtual bool MovesChildren() const { return false; }
     virtual void AttachActor(int32_t, cGameActor*) {}
@@ -350,6 +350,9 @@ public:
     void SetOwnerRotation(const QUAT& rotation);
     // atan2(x, z) of the owner's rotation applied to the forward axis.
     float GetOwnerHeading() const;
+    // A world point in the owner's model frame: less its position, turned back by its rotation (a zero
+    // rotation counts as none).
+    COORD3 ToOwnerModelSpace(const COORD3& world) const;
     bool IsParentActorLocal() const;
     cGameActor* GetParentActor() const { return mParentLink.mParent.GetActor(); }
     // Values below 512 go into the nine bits, so 256..511 read back as -256..-1; larger are ignored.

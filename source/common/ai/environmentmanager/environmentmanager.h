@@ -410,6 +410,9 @@ public:
 
     // ---- Reactions to props struck, blasts and items used ----
     void ReactToPropHit(const tPropHitRecord& hit);
+    // Two props touching: a helicopter among them (the first asked first) is struck by the other; the
+    // helicopter's answer, false without one.
+    bool OnPropContact(cDynamicProp* first, cDynamicProp* second, const COORD3& point);
     // Hits that break a static prop's struck part.
     void ReactToStaticPartHit(const tPropHitRecord& hit);
     // The blast of the exploding prop, thrown by thrower (may be none), on the props in its reach.

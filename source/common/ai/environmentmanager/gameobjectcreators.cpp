@@ -10,6 +10,7 @@
 #include "source/common/ai/environmentmanager/door.h"
 #include "source/common/ai/environmentmanager/explosive.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
+#include "source/common/ai/environmentmanager/helicopter.h"
 #include "source/common/ai/environmentmanager/launchers.h"
 #include "source/common/ai/environmentmanager/playerweapon.h"
 #include "source/common/ai/environmentmanager/portableprop.h"
@@ -72,6 +73,7 @@ constexpr std::array<tGameObjectCreator, NUM_GAMEOBJECT_KINDS> GAMEOBJECT_CREATO
     creators[GAMEOBJECT_WHEELCHAIR_BIKE] = &MakeGameObject<cWheelchairBike>;
     creators[GAMEOBJECT_WHEELCHAIR_TANK] = &MakeGameObject<cWheelchairTank>;
     creators[GAMEOBJECT_QUEEN_BEE] = &MakeGameObject<cQueenBee>;
+    creators[GAMEOBJECT_HELICOPTER] = &MakeGameObject<cHelicopter>;
     return creators;
 }();
 

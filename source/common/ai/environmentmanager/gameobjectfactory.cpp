@@ -16,6 +16,7 @@
 #include "source/common/ai/environmentmanager/door.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
 #include "source/common/ai/environmentmanager/explosive.h"
+#include "source/common/ai/environmentmanager/helicopter.h"
 #include "source/common/ai/environmentmanager/launchers.h"
 #include "source/common/ai/environmentmanager/playerweapon.h"
 #include "source/common/ai/environmentmanager/portableprop.h"
@@ -386,7 +387,7 @@ static_assert(StridesKeepAlignment());
     X(cWeaponizedVehicle, sizeof(cWeaponizedVehicle)) \
     X(cDelayedActivation, sizeof(cDelayedActivation)) \
     X(cGun, sizeof(cGun)) \
-    X(cHelicopter, sizeof(cDynamicPropExtension)) \
+    X(cHelicopter, sizeof(cHelicopter)) \
     X(cPlayerWeapon, sizeof(cPlayerWeapon)) \
     X(cPortableProp, sizeof(cPortableProp)) \
     X(cPokerTable, sizeof(cDynamicPropExtension)) \

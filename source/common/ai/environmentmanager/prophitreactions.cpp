@@ -8,6 +8,7 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/helicopter.h"
 #include "source/common/ai/environmentmanager/itemclassqueries.h"
 #include "source/common/ai/environmentmanager/propcontrolword.h"
 #include "source/common/ai/environmentmanager/simpleworldobjects.h"
@@ -284,6 +285,17 @@ float GetBlastDamageStep(float value) {
     if (value <= 79.0f) return 5.0f;
     if (value <= 110.0f) return 10.0f;
     return 20.0f;
+}
+
+bool cEnvironmentManager::OnPropContact(cDynamicProp* first, cDynamicProp* second, const COORD3& point) {
+    if (first == nullptr || second == nullptr) return false;
+    auto helicopterOf = [](cDynamicProp* prop) {
+        cDynamicPropExtension* object = prop->GetExtension();
+        return object != nullptr ? object->AsHelicopter() : nullptr;
+    };
+    if (cHelicopter* helicopter = helicopterOf(first)) return helicopter->OnPropHit(second, point);
+    if (cHelicopter* helicopter = helicopterOf(second)) return helicopter->OnPropHit(first, point);
+    return false;
 }
 
 void cEnvironmentManager::ReactToPropHit(const tPropHitRecord& hit) {

@@ -211,7 +211,7 @@ bool cVehicleNetState::Read(const uint8_t* data, int32_t size, int32_t* consumed
 
 // ---- Life ----
 
-cVehicle::cVehicle(cDynamicProp* owner, int32_t type) : cDynamicPropExtension(owner, type) { ResetVehicleState(); }
+cVehicle::cVehicle(cDynamicProp* owner, int32_t type) : cSlotAttachments(owner, type) { ResetVehicleState(); }
 
 cVehicle::~cVehicle() {
     // The owner must not keep the body the drive train frees.
@@ -687,29 +687,6 @@ void cVehicle::Unfreeze() {
     kit.UnlockWorld();
 }
 
-// ---- Attachment slots ----
-
-tObjectReference* cVehicle::AttachSlotChild(int32_t slot) {
-    return slot >= 0 && slot < GetNumAttachSlots() ? &GetAttachSlots()[slot].mChild : nullptr;
-}
-
-void cVehicle::AttachActor(int32_t slot, cGameActor* actor) {
-    if (tObjectReference* child = AttachSlotChild(slot)) child->SetActor(actor);
-}
-
-void cVehicle::AttachProp(int32_t slot, cDynamicProp* prop) {
-    if (tObjectReference* child = AttachSlotChild(slot)) child->SetProp(prop);
-}
-
-void cVehicle::AttachVehicle(int32_t slot, cDynamicPropExtension* vehicle) {
-    if (tObjectReference* child = AttachSlotChild(slot)) child->SetGameObject(tObjectReference::KIND_VEHICLE, vehicle);
-}
-
-void cVehicle::AttachPushable(int32_t slot, cDynamicPropExtension* pushable) {
-    if (tObjectReference* child = AttachSlotChild(slot))
-        child->SetGameObject(tObjectReference::KIND_PUSHABLE, pushable);
-}
-
 // ---- Network ----
 
 void* cVehicle::GetNetworkStateRecord() { return &gSharedNetState; }
@@ -775,10 +752,14 @@ int32_t cVehicle::WriteNetworkExtra(uint8_t* out, int32_t size) const {
     return input.WriteInput(out, size);
 }
 
+bool ReadVehicleNetState(const cPropNetState& base, const uint8_t* data, int32_t size, cVehicleNetState& out) {
+    out.cPropNetState::CopyFrom(base);
+    return size == cVehicleNetState::INPUT_WIRE_SIZE && out.ReadInput(data, size);
+}
+
 bool cVehicle::ReadNetworkExtra(const cPropNetState& base, const uint8_t* data, int32_t size) {
     cVehicleNetState received(base.mShortForm != 0);
-    received.cPropNetState::CopyFrom(base);
-    if (size != cVehicleNetState::INPUT_WIRE_SIZE || !received.ReadInput(data, size)) return false;
+    if (!ReadVehicleNetState(base, data, size, received)) return false;
     ReadNetworkState(received);
     return true;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/slotattachments.h"
 #include "source/common/ai/onlineai/propnetstate.h"
 #include "source/common/online/onlinesession.h"
 
@@ -130,9 +131,12 @@ public:
     float mThrottle = 0.0f;
     float mBrake = 0.0f;
 };
+// A peer's prop state and the inputs after it into out; false for inputs that are short, long or not
+// finite.
+bool ReadVehicleNetState(const cPropNetState& base, const uint8_t* data, int32_t size, cVehicleNetState& out);
 
-class cVehicle : public cDynamicPropExtension {
-    GM_GAMEOBJECT_CLASS(cVehicle, cDynamicPropExtension, GAMEOBJECT_VEHICLE)
+class cVehicle : public cSlotAttachments<cDynamicPropExtension> {
+    GM_GAMEOBJECT_CLASS(cVehicle, cSlotAttachments<cDynamicPropExtension>, GAMEOBJECT_VEHICLE)
 
 public:
     static constexpr int32_t MAX_SEATS = 4;
@@ -212,15 +216,6 @@ public:
     const char* GetTypeName() const override { return "Vehicle"; }
     int32_t GetNumAttachSlots() const override { return NUM_ATTACH_SLOTS; }
     tParentLink* GetAttachSlots() override { return mAttachSlots; }
-    // A slot outside the eight takes nothing.
-    void AttachActor(int32_t slot, cGameActor* actor) override;
-    void AttachProp(int32_t slot, cDynamicProp* prop) override;
-    void AttachVehicle(int32_t slot, cDynamicPropExtension* vehicle) override;
-    void AttachPushable(int32_t slot, cDynamicPropExtension* pushable) override;
-    void DetachActor(int32_t slot) override { DetachSlot(slot); }
-    void DetachProp(int32_t slot) override { DetachSlot(slot); }
-    void DetachVehicle(int32_t slot) override { DetachSlot(slot); }
-    void DetachPushable(int32_t slot) override { DetachSlot(slot); }
     void SetDamageStyle(int32_t style) override { mDamageStyle = style; }
     void OnPropRemoved(cDynamicProp* removed) override;
     // The driving model's frame step over the drive train the physics build made (none without one).
@@ -243,8 +238,8 @@ public:
     // ---- Damage, righting and part animations (vehicledamage.cpp) ----
     // The stored damage shown again on the model.
     void OnModelReady() override;
-    // Damageable meshes around a model-space point take the definition's damage level, once the
-    // vehicle's health is down to 0.85.
+    // Damageable meshes around the world point (brought into the model's frame) take the definition's
+    // damage level, once the vehicle's health is down to 0.85.
     void OnImpact(const COORD3& point, float, float) override;
     // Self-damage for running into a zombie; the zombie tank grinds it instead.
     virtual void OnHitZombie(tHitInfo& hit);
@@ -453,10 +448,6 @@ protected:
     bool mLastEjected = false;
 
 private:
-    tObjectReference* AttachSlotChild(int32_t slot);
-    void DetachSlot(int32_t slot) {
-        if (tObjectReference* child = AttachSlotChild(slot)) child->Clear();
-    }
     void DrawReadout();
     // The actor's body as a seated one, or back to its own motion after leaving.
     void SeatActorBody(cGameActor& actor);

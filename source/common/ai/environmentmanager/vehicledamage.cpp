@@ -88,8 +88,10 @@ void cVehicle::OnModelReady() {
         if (IsDamageable(model->GetMesh(mesh)) && mDamageStatus[mesh] > 0) SetMeshDamage(mesh, mDamageStatus[mesh]);
 }
 
-void cVehicle::OnImpact(const COORD3& point, float, float) {
+void cVehicle::OnImpact(const COORD3& worldPoint, float, float) {
     if (mPhysicsObject == nullptr || mOwnerProp == nullptr) return;
+    // The damage comes with a world point; the meshes' boxes are the model's.
+    const COORD3 point = ToOwnerModelSpace(worldPoint);
     if (mOwnerProp->mDurability >= 0.0f && GetHealthFraction() > IMPACT_DAMAGE_HEALTH) return;
     const int32_t level = mItem != nullptr ? mItem->mNumDamageStates : 0;
     const cModel* model = ModelOf(mOwnerProp);

@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "library/physicslib/common/particlechainobject.h"
+#include "source/common/ai/battlemanager/battlehangman.h"
+#include "source/common/ai/broadcastmanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/core/broadcastevents.h"
 #include "source/common/core/tests/gametestworld.h"
 
 namespace {
@@ -158,6 +161,48 @@ TEST_F(HangmanNooseRigTest, EventActionsMapToTheOperationsAndRefuseWhatIsNotFini
     EXPECT_FALSE(mRig->ApplyAction(-1, nullptr, nullptr, COORD3(), 0.0f));
     for (int32_t i = 0; i < 3; ++i) mRig->Step(0.02f);
     EXPECT_TRUE(std::isfinite(mRig->mHookPosition.y)) << "the ropes and the hook keep simulating alone";
+}
+
+// The "HangmanNooseAction" event as received, through its handler.
+void DeliverNooseAction(gametest::cGameWorld& world, cHangmanNooseActionBroadcastEvent& event) {
+    tBroadcastMessage envelope;
+    envelope.mFlags = static_cast<uint32_t>(event.mBroadcastType) << tBroadcastMessage::TYPE_SHIFT;
+    world.Broadcasts().GetHandler(event.mBroadcastType)(&world.Scene(), envelope, &event);
+}
+
+TEST_F(HangmanNooseRigTest, TheRunningHangmanBattlesRigTakesTheNooseEventsAndSteps) {
+    cBattleManager& battles = *mWorld.Scene().GetAIManager()->GetBattleManager();
+    cBattleHangman battle(&mWorld.Scene());
+    battle.Start();
+    cHangmanNooseRig* rig = battle.GetNooseRig();
+    ASSERT_NE(rig, nullptr);
+    EXPECT_EQ(rig->mDisabled, 1) << "made switched off";
+    battle.Start();
+    EXPECT_EQ(battle.GetNooseRig(), rig) << "made once";
+    battles.mBattles[cBattleManager::BATTLE_HANGMAN] = &battle;
+
+    cHangmanNooseActionBroadcastEvent enable;
+    enable.Set(cHangmanNooseRig::ACTION_ENABLE);
+    DeliverNooseAction(mWorld, enable);
+    EXPECT_EQ(rig->mDisabled, 1) << "the battle is not running";
+
+    battle.mState = cBattle::STATE_ACTIVE;
+    DeliverNooseAction(mWorld, enable);
+    EXPECT_EQ(rig->mDisabled, 0);
+    cHangmanNooseActionBroadcastEvent launch;
+    launch.SetLaunch(COORD3(std::numeric_limits<float>::quiet_NaN(), 0, 0), 5.0f);
+    DeliverNooseAction(mWorld, launch);
+    EXPECT_EQ(rig->mMode, cHangmanNooseRig::MODE_IDLE) << "a launch that is not finite is refused";
+    launch.SetLaunch(COORD3(1, 0, 0), 5.0f);
+    DeliverNooseAction(mWorld, launch);
+    EXPECT_EQ(rig->mMode, cHangmanNooseRig::MODE_LAUNCHED);
+
+    battles.Update(0.1f);
+    EXPECT_EQ(static_cast<cPinnedRope*>(rig->mThrowRope)->mSteps, 1) << "the running battle steps its rig";
+    battles.FinishBattle(cBattleManager::BATTLE_HANGMAN, 0);
+    EXPECT_EQ(battle.GetNooseRig(), nullptr) << "the rig goes with the battle";
+    DeliverNooseAction(mWorld, enable);
+    battles.mBattles[cBattleManager::BATTLE_HANGMAN] = nullptr;
 }
 
 }  // namespace

@@ -141,6 +141,18 @@ TEST_F(VehicleDamageTest, AnImpactDamagesTheMeshesAroundItOnceHealthIsDownTo85Pe
     EXPECT_EQ(mVehicle->GetMeshDamage(0), 3) << "no physics object, no damage";
 }
 
+TEST_F(VehicleDamageTest, ADamageEventsWorldPointDamagesTheMeshThereInTheModelsFrame) {
+    mProp->SetExtension(mVehicle.get());
+    mProp->mTransform->mPosition = COORD3(10.0f, 0.0f, 0.0f);
+    mProp->mTransform->mRotation = QUAT::FromAxisAngle(COORD3(0.0f, 1.0f, 0.0f), PI, false);
+    mProp->mDurability = 80.0f;
+    // The door's (0.5, 0.5, 0.5), half a turn round and 10 along x.
+    const COORD3 onDoor(9.5f, 0.5f, -0.5f);
+    mProp->OnDamageEvent(5.0f, &onDoor);
+    EXPECT_EQ(mVehicle->GetMeshDamage(0), 3);
+    EXPECT_EQ(mVehicle->GetMeshDamage(1), 0);
+}
+
 TEST_F(VehicleDamageTest, TheStoredDamageIsShownAgainWhenTheModelIsReady) {
     mVehicle->mDamageStatus[0] = 2;
     mVehicle->mDamageStatus[2] = 2;

@@ -1,0 +1,24 @@
+// The hangman battle: the players against the hangman, who catches his victims with a noose. The
+// battle owns the noose's rope rig for as long as it runs; the "HangmanNooseAction" event drives it.
+#pragma once
+
+#include "source/common/ai/battlemanager/battlemanager.h"
+
+class cBattleHangman : public cBattle {
+public:
+    using cBattle::cBattle;
+    ~cBattleHangman() override;
+
+    // Makes the rope rig once, switched off and with no actors until the boss logic takes it up.
+    void Start();
+    // The rig steps every frame while it exists.
+    void Update(float dt) override;
+    // The rig goes with the battle's end.
+    void Finish(int32_t completionStatus) override;
+    cHangmanNooseRig* GetNooseRig() override { return mNoose; }
+
+private:
+    void DestroyNoose();
+
+    cHangmanNooseRig* mNoose = nullptr;
+};
