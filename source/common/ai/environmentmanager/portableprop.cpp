@@ -214,11 +214,49 @@ void cPortableProp::Update(float seconds) {
     mOwnerProp->Update(seconds);
 }
 
+// ---- Attachment slots ----
+
+tObjectReference* cPortableProp::TakeSlot(int32_t slot) {
+    if (slot < 0 || slot >= NUM_ATTACH_SLOTS) return nullptr;
+    mAttachSlotMask |= 1u << slot;
+    return &mAttachSlots[slot].mChild;
+}
+
+void cPortableProp::DetachSlot(int32_t slot) {
+    if (slot < 0 || slot >= NUM_ATTACH_SLOTS) return;
+    mAttachSlots[slot].mChild.Clear();
+    mAttachSlotMask &= ~(1u << slot);
+}
+
+void cPortableProp::AttachActor(int32_t slot, cGameActor* actor) {
+    if (tObjectReference* child = TakeSlot(slot)) child->SetActor(actor);
+}
+
+void cPortableProp::AttachProp(int32_t slot, cDynamicProp* prop) {
+    if (tObjectReference* child = TakeSlot(slot)) child->SetProp(prop);
+}
+
+void cPortableProp::AttachVehicle(int32_t slot, cDynamicPropExtension* vehicle) {
+    if (tObjectReference* child = TakeSlot(slot)) child->SetGameObject(tObjectReference::KIND_VEHICLE, vehicle);
+}
+
+void cPortableProp::AttachPushable(int32_t slot, cDynamicPropExtension* pushable) {
+    if (tObjectReference* child = TakeSlot(slot)) child->SetGameObject(tObjectReference::KIND_PUSHABLE, pushable);
+}
+
+const cBaseItem* cPortableProp::SetItemDefinition(const cBaseItem* definition) {
+    const cBaseItem* result = cDynamicPropExtension::SetItemDefinition(definition);
+    mPortableItem = definition != nullptr ? definition->As<cPortableItem>() : nullptr;
+    return result;
+}
+
 void cPortableProp::Reset() {
     mOwnerProp->ResetState();
     // The registry must not keep a prop that no longer says it is stuck.
     if (IsAttachedToZombie()) DetachFromZombie();
     mAttach = tPortableAttachInfo();
+    for (tParentLink& slot : mAttachSlots) slot.Clear();
+    mAttachSlotMask = 0;
     mBreakGeneration = 0;
     mMeshIndexToEnable = -1;
     mPartCount = 0;
@@ -664,9 +702,7 @@ bool cPortableProp::SpawnPieces(const cPropBreakageBroadcastEvent& event) {
     cDynamicProp* linked = mOwnerProp->GetLinked();
     if (ownerReady && linked != nullptr && linked->mTransform != nullptr &&
         (linked->mTransform->mFlag2 & 0x1Fu) == 0x1Fu) {
-        const cPortableItem* portableItem =
-            mOwnerProp->mItemDef != nullptr ? mOwnerProp->mItemDef->As<cPortableItem>() : nullptr;
-        const float spread = portableItem != nullptr ? portableItem->mBreakSpread : 0.0f;
+        const float spread = mPortableItem != nullptr ? mPortableItem->mBreakSpread : 0.0f;
         cEnvironmentManager* environment = mOwnerProp->GetEnvironment();
         cPhysicsObject* debrisBodies[MAX_DEBRIS] = {};
         int32_t numDebris = 0;
@@ -719,9 +755,7 @@ void cPortableProp::GroupPieces(cDynamicProp* const* pieces, int32_t numPieces, 
 
 void cPortableProp::LaunchPieces(cDynamicProp* const* pieces, int32_t count) {
     cGameObjectServices& services = GetGameObjectServices();
-    const cPortableItem* portableItem =
-        mOwnerProp->mItemDef != nullptr ? mOwnerProp->mItemDef->As<cPortableItem>() : nullptr;
-    const float spread = portableItem != nullptr ? portableItem->mBreakSpread : 0.0f;
+    const float spread = mPortableItem != nullptr ? mPortableItem->mBreakSpread : 0.0f;
     const bool vinylSingle = IsItem(*mOwnerProp, "VinylRecord_Single");
     const COORD3 linear = GetLinearVelocity();
     const COORD3 angular = GetAngularVelocity();

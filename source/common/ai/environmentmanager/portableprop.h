@@ -8,6 +8,7 @@
 
 class cBroadcastEvent;
 class cExplosive;
+class cPortableItem;
 class cPhysicsObject;
 class cPropBreakageBroadcastEvent;
 class cZombieInfo;
@@ -118,14 +119,30 @@ public:
     // The set-up the factory runs once the object stands; classes add their own fields first.
     virtual void Init() {}
     void Reset() override;
+    // The owner's item, and its portable definition kept for the break's spread.
+    const cBaseItem* SetItemDefinition(const cBaseItem* definition) override;
+    const cPortableItem* GetPortableItem() const { return mPortableItem; }
     // The prop's own step (the animation pause, the zombie it is stuck on), then the owner's.
     void Update(float seconds) override;
     void Render(void* passes, int32_t passMask, float seconds) override {
         mOwnerProp->Render(passes, passMask, seconds);
     }
     void PrepareRender(float seconds, void* passData) override { mOwnerProp->PrepareRender(seconds, passData); }
-    int32_t GetNumAttachSlots() const override { return 0; }
-    tParentLink* GetAttachSlots() override { return nullptr; }
+    // Up to five children (actors, props, vehicles or pushables) ride on the prop; a slot outside
+    // 0..4 takes nothing.
+    static constexpr int32_t NUM_ATTACH_SLOTS = 5;
+    int32_t GetNumAttachSlots() const override { return NUM_ATTACH_SLOTS; }
+    tParentLink* GetAttachSlots() override { return mAttachSlots; }
+    bool MovesChildren() const override { return mAttachSlotMask != 0; }
+    uint32_t GetAttachSlotMask() const { return mAttachSlotMask; }
+    void AttachActor(int32_t slot, cGameActor* actor) override;
+    void AttachProp(int32_t slot, cDynamicProp* prop) override;
+    void AttachVehicle(int32_t slot, cDynamicPropExtension* vehicle) override;
+    void AttachPushable(int32_t slot, cDynamicPropExtension* pushable) override;
+    void DetachActor(int32_t slot) override { DetachSlot(slot); }
+    void DetachProp(int32_t slot) override { DetachSlot(slot); }
+    void DetachVehicle(int32_t slot) override { DetachSlot(slot); }
+    void DetachPushable(int32_t slot) override { DetachSlot(slot); }
 
     // ---- Keyed timed states: kinds 1 to 4; a key outside 0..31 or a kind outside 1..4 is refused ----
     bool SetKeyedState(int32_t key, int32_t value, int32_t kind);
@@ -246,6 +263,12 @@ protected:
     virtual void OnKeyedStateChanging(int32_t) {}
 
 private:
+    // The slot's child reference with its bit set; none for a slot outside 0..4.
+    tObjectReference* TakeSlot(int32_t slot);
+    void DetachSlot(int32_t slot);
+
+    tParentLink mAttachSlots[NUM_ATTACH_SLOTS];
+    uint32_t mAttachSlotMask = 0;
     tKeyedState mKeyedStates[NUM_KEYS];
     uint32_t mKeyedStateMask = 0;
     float mKeyedTimerStart[NUM_KEYS] = {};
@@ -265,6 +288,7 @@ private:
     int32_t mBreakGeneration = 0;
     tPortableAttachInfo mAttach;
     float mAnimPauseTime = -1.0f;
+    const cPortableItem* mPortableItem = nullptr;
 };
 
 // The prop's game object as a portable prop, null otherwise.

@@ -17,6 +17,7 @@
 #include "library/renderlib/common/model.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
+#include "source/common/ai/environmentmanager/playerweapon.h"
 #include "source/common/ai/handlerservices.h"
 #include "source/common/ai/environmentmanager/propinstanceids.h"
 #include "source/common/ai/environmentmanager/savestream.h"
@@ -28,6 +29,7 @@
 #include "source/common/ai/zombiepropregistry.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
+#include "source/common/assets/level.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
 
@@ -190,6 +192,108 @@ TEST_F(cPortablePropTest, AnEventsBoneAndRotationAreCheckedBeforeThePropSticks) 
     EXPECT_GE(body.mFilterUpdates, 1);
     prop->mPhysicsObject = nullptr;
     portable->DetachFromZombie();
+}
+
+TEST_F(cPortablePropTest, FiveAttachmentSlotsCarryChildrenAndTheirMaskSaysWhichHoldOne) {
+    cDynamicProp* prop = Make(mCrate.get());
+    cDynamicProp* child = Make(mCrate.get());
+    ASSERT_NE(prop, nullptr);
+    ASSERT_NE(child, nullptr);
+    cPortableProp* portable = GetPortableProp(prop);
+    EXPECT_EQ(portable->GetNumAttachSlots(), 5);
+    EXPECT_FALSE(portable->MovesChildren());
+    portable->AttachProp(1, child);
+    portable->AttachProp(5, child);
+    portable->AttachProp(-1, child);
+    EXPECT_EQ(portable->GetAttachSlotMask(), 0x2u) << "slots outside 0..4 take nothing";
+    EXPECT_EQ(portable->GetAttachSlots()[1].mChild.GetProp(), child);
+    EXPECT_TRUE(portable->MovesChildren());
+    portable->AttachPushable(4, GetPortableProp(child));
+    EXPECT_EQ(portable->GetAttachSlotMask(), 0x12u);
+    portable->DetachActor(1);
+    portable->DetachVehicle(4);
+    EXPECT_EQ(portable->GetAttachSlotMask(), 0u) << "every detach clears its slot whatever the kind";
+    EXPECT_EQ(portable->GetAttachSlots()[1].mChild.GetProp(), nullptr);
+    EXPECT_FALSE(portable->MovesChildren());
+}
+
+TEST_F(cPortablePropTest, ThePortableDefinitionComesWithTheItemAndAResetKeepsIt) {
+    cDynamicProp* prop = Make(mCrate.get());
+    ASSERT_NE(prop, nullptr);
+    cPortableProp* portable = GetPortableProp(prop);
+    EXPECT_EQ(portable->GetPortableItem(), mCrate.get());
+    cDynamicProp* child = Make(mCrate.get());
+    portable->AttachProp(0, child);
+    portable->Reset();
+    EXPECT_EQ(portable->GetAttachSlotMask(), 0u) << "a reset empties the slots";
+    EXPECT_EQ(portable->GetAttachSlots()[0].mChild.GetProp(), nullptr);
+    EXPECT_EQ(portable->GetPortableItem(), mCrate.get()) << "the item stays, so its definition does";
+    const std::unique_ptr<cBaseItem> plain = testsupport::MakeItem<cBaseItem>("Crate");
+    portable->SetItemDefinition(plain.get());
+    EXPECT_EQ(portable->GetPortableItem(), nullptr);
+}
+
+// A keyed animation remembers where its root joint was from its first animated frame; a new animation
+// (or a forced one) and a weapon that starts animating start from rest, one already running keeps it.
+TEST_F(cPortablePropTest, ANewAnimationStartsItsRootMotionFromRest) {
+    testsupport::cTestHeap heap{1u << 20, "Level"};
+    cLevel level;
+    ASSERT_TRUE(level.InitModelPools(heap.Index(), 0, 0, 0, 2));
+    cLevel::SetInstance(&level);
+    testsupport::cPropModelBuilder builder;
+    builder.Bone("root", -1, COORD3(0.0f, 0.0f, 0.0f)).Mesh("blade", false).Animation(3, 3, 1);
+    builder.Flags(cModel::FLAG_ANIMATION_PLAYER);
+    const cModel model = builder.Build();
+    const std::unique_ptr<cPlayerWeaponItem> saw = testsupport::MakeItem<cPlayerWeaponItem>("Chainsaw");
+    cDynamicProp* prop = Make(saw.get(), &model);
+    ASSERT_NE(prop, nullptr);
+    cPlayerWeapon* weapon = prop->GetExtension()->AsPlayerWeapon();
+    ASSERT_NE(weapon, nullptr);
+    prop->mTransform->mFlag2 |= cPlayerWeapon::FLAG2_LOADED;
+    const QUAT turned(0.0f, 0.6f, 0.0f, 0.8f);
+    const COORD3 moved(1.0f, 0.0f, 2.0f);
+    auto moveRoot = [&] {
+        prop->mModelInstance->GetJoints()[0] = tModelPoseJoint{turned, moved};
+        tPropRotTransInfo* record = prop->GetRootMotion();
+        record->mRotation = turned;
+        record->mTranslation = moved;
+    };
+    auto atRest = [&] {
+        const tPropRotTransInfo* record = prop->GetRootMotion();
+        return record->mRotation.w == 1.0f && record->mRotation.y == 0.0f && record->mTranslation.x == 0.0f &&
+               record->mTranslation.z == 0.0f;
+    };
+
+    EXPECT_TRUE(prop->PlayAnimation(3, 1, 0, 1, false));
+    EXPECT_EQ(prop->GetRootMotion(), nullptr) << "taken on the first animated frame, not before";
+    prop->mModelInstance->GetJoints()[0] = tModelPoseJoint{turned, moved};
+    prop->UpdateModelAnimation(0.1f);
+    ASSERT_NE(prop->GetRootMotion(), nullptr);
+    EXPECT_FLOAT_EQ(prop->GetRootMotion()->mRotation.y, 0.6f) << "filled from the root joint";
+    EXPECT_FLOAT_EQ(prop->GetRootMotion()->mTranslation.z, 2.0f);
+    EXPECT_EQ(level.GetPropRotTransInfoPool().GetCurrent(), 1);
+
+    prop->PlayAnimation(3, 1, 0, 1, false);
+    EXPECT_FALSE(atRest()) << "already running and not forced: kept";
+    prop->PlayAnimation(3, 1, 0, 1, true);
+    EXPECT_TRUE(atRest()) << "forced: from rest";
+
+    moveRoot();
+    weapon->Activate();
+    EXPECT_FALSE(atRest()) << "the weapon was animating already";
+    moveRoot();
+    prop->mTransform->mFlag &= ~tPropFlags::FLAG_ANIMATING;
+    weapon->Activate();
+    EXPECT_TRUE(atRest()) << "a weapon that starts animating starts from rest";
+    EXPECT_NE(prop->mTransform->mFlag & tPropFlags::FLAG_ANIMATING, 0u);
+
+    // The record goes back to the level's pool with the prop.
+    for (cDynamicProp* made : mProps) made->mModelInstance = nullptr;
+    mProps.clear();
+    mManager.DestroyAllObjects();
+    EXPECT_EQ(level.GetPropRotTransInfoPool().GetCurrent(), 0);
+    cLevel::SetInstance(nullptr);
+    level.ShutdownModelPools();
 }
 
 // The attach event's handler reaches the prop through the handler seam; what is not a portable prop
