@@ -9,6 +9,7 @@
 
 #include "library/physicslib/common/collisiongroupmanager.h"
 #include "library/physicslib/common/physicsobject.h"
+#include "library/physicslib/common/physicsproxyobject.h"
 #include "library/renderlib/common/model.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
@@ -160,6 +161,9 @@ float cPortableProp::GetClockSeconds() const {
 // ---- Portable prop: reset, part mask, save and physics ----
 
 namespace {
+
+// The owner's dynamic record says while the prop is stuck on a zombie.
+constexpr uint32_t FLAG3_ON_ZOMBIE = 0x200;
 
 cModelInstance* OwnerModel(const cDynamicProp* prop) { return prop != nullptr ? prop->mModelInstance : nullptr; }
 
@@ -407,11 +411,13 @@ bool cPortableProp::AttachToZombie(const tPortableAttachInfo& info) {
         }
         ApplyAttachedPhysics(*body);
     }
+    if (tDynamicPropTransform* record = mOwnerProp->GetDynamicTransform()) record->mFlag3 |= FLAG3_ON_ZOMBIE;
     OnAttachedToZombie();
     return true;
 }
 
 void cPortableProp::ReleaseFromZombie() {
+    if (tDynamicPropTransform* record = mOwnerProp->GetDynamicTransform()) record->mFlag3 &= ~FLAG3_ON_ZOMBIE;
     if (!IsAttachedToZombie()) return;
     cGameObjectServices& services = GetGameObjectServices();
     cZombieInfo* zombie = mAttach.mZombie;
@@ -696,7 +702,8 @@ bool cPortableProp::SpawnPieces(const cPropBreakageBroadcastEvent& event) {
         services.OnPropHit(*piece, 2.0f);
         pieces[numPieces++] = piece;
     }
-    GroupPieces(pieces, numPieces, nullptr, 0);
+    const cGameActor* thrower = mOwnerProp->GetOwnerActor();
+    GroupPieces(pieces, numPieces, nullptr, 0, thrower != nullptr ? thrower->mProxy : nullptr);
 
     // Debris: the linked breakable prop's item, scattered from where the prop broke.
     cDynamicProp* linked = mOwnerProp->GetLinked();
@@ -732,7 +739,7 @@ bool cPortableProp::SpawnPieces(const cPropBreakageBroadcastEvent& event) {
 }
 
 void cPortableProp::GroupPieces(cDynamicProp* const* pieces, int32_t numPieces, cPhysicsObject* const* debris,
-                                int32_t numDebris) {
+                                int32_t numDebris, cPhysicsObject* thrower) {
     if (gCollisionGroupManager == nullptr) return;
     cPhysicsObject* bodies[cCollisionGroupManager::MAX_MEMBERS] = {};
     int32_t count = 0;
@@ -744,6 +751,8 @@ void cPortableProp::GroupPieces(cDynamicProp* const* pieces, int32_t numPieces, 
         if (body != nullptr && count < cCollisionGroupManager::MAX_MEMBERS) bodies[count++] = body;
     }
     if (numDebris <= 0) {
+        if (everyPieceHasABody && thrower != nullptr && count < cCollisionGroupManager::MAX_MEMBERS)
+            bodies[count++] = thrower;
         if (everyPieceHasABody && count > 1)
             gCollisionGroupManager->CreateGroup(bodies, count, PIECE_GROUP_SECONDS, nullptr);
         return;
@@ -759,9 +768,20 @@ void cPortableProp::LaunchPieces(cDynamicProp* const* pieces, int32_t count) {
     const bool vinylSingle = IsItem(*mOwnerProp, "VinylRecord_Single");
     const COORD3 linear = GetLinearVelocity();
     const COORD3 angular = GetAngularVelocity();
+    cGameActor* holder = GetParentActor();
+    cGameActor* thrower = mOwnerProp->GetOwnerActor();
+    bool handed = false;
     for (int32_t i = 0; i < count; ++i) {
         cDynamicProp* piece = pieces[i];
         piece->mTransform->mFlag |= 0x8000000u;
+        // The break carries no drop flag: a piece that hangs where the prop hung stays in its holder's
+        // hands.
+        if (!handed && holder != nullptr && piece->mCarryKind == mOwnerProp->mCarryKind &&
+            piece->mAttachLocatorName == mOwnerProp->mAttachLocatorName && piece->mThrowKind == 0) {
+            services.SwapHeldProp(*holder, *mOwnerProp, piece);
+            handed = true;
+            continue;
+        }
         // A vinyl single's pieces fall gently; only its disc keeps the record's speed.
         const float scale = vinylSingle && !IsItem(*piece, "VinylRecord_disc") ? VINYL_SINGLE_PIECE_SCALE : 1.0f;
         const COORD3 offset(RandomOffset(services, spread), RandomOffset(services, spread),
@@ -775,7 +795,10 @@ void cPortableProp::LaunchPieces(cDynamicProp* const* pieces, int32_t count) {
                 COORD3(angular.x * scale + offset.x, angular.y * scale + offset.y, angular.z * scale + offset.z));
         }
         piece->mThrowFrame = static_cast<int32_t>(GetClockSeconds() * 30.0f + 0.5f);
+        piece->SetOwnerActor(thrower);
+        if (thrower != nullptr) services.OnThrowerMadePiece(*thrower, *piece);
         piece->mStateBits |= 0x80;
         piece->mTransform->mFlag |= 0x2000000u;
     }
+    if (!handed && holder != nullptr) services.SwapHeldProp(*holder, *mOwnerProp, nullptr);
 }

@@ -73,6 +73,11 @@ public:
     virtual int32_t GetImpactMode(const cDynamicProp&) { return 0; }
     // Random numbers of the break, from the stream every machine seeds alike: a value in 0..RANDOM_MAX.
     virtual uint32_t Random();
+    // The environment manager's hand-over of what an actor holds: the replacement in the held prop's
+    // place, or the held prop let go with none. Nothing until the actors keep hold slots.
+    virtual void SwapHeldProp(cGameActor&, cDynamicProp&, cDynamicProp*) {}
+    // The AI manager's party listener: the thrower of a broken prop made this piece.
+    virtual void OnThrowerMadePiece(cGameActor&, cDynamicProp&) {}
 };
 void SetGameObjectServices(cGameObjectServices* services);
 cGameObjectServices& GetGameObjectServices();
@@ -248,12 +253,13 @@ public:
     virtual void OnAttachedToZombie() {}
     int32_t GetBreakGeneration() const { return mBreakGeneration; }
     void SetBreakGeneration(int32_t generation) { mBreakGeneration = generation; }
-    // The spawned pieces share a collision group for a moment so that they fly apart: alone when each
-    // has a body, with the debris for longer.
+    // The spawned pieces share a collision group for a moment so that they fly apart: alone (with the
+    // body of the prop's thrower, when given) when each has a body, with the debris for longer.
     static void GroupPieces(cDynamicProp* const* pieces, int32_t count, cPhysicsObject* const* debris,
-                            int32_t numDebris);
-    // Each piece leaves from the prop's place with its motion (a vinyl single's pieces with less) and
-    // a random spread.
+                            int32_t numDebris, cPhysicsObject* thrower = nullptr);
+    // The first piece that hangs where the prop hung goes to the prop's holder in its place; each other
+    // piece leaves from the prop's place with its motion (a vinyl single's pieces with less) and a
+    // random spread, thrown by the prop's thrower. A holder given no piece lets go of the prop.
     void LaunchPieces(cDynamicProp* const* pieces, int32_t count);
 
     tEffectRecord mEffectRecords[NUM_EFFECT_RECORDS];
