@@ -232,22 +232,6 @@ void cPortableProp::DetachSlot(int32_t slot) {
     mAttachSlotMask &= ~(1u << slot);
 }
 
-void cPortableProp::AttachActor(int32_t slot, cGameActor* actor) {
-    if (tObjectReference* child = TakeSlot(slot)) child->SetActor(actor);
-}
-
-void cPortableProp::AttachProp(int32_t slot, cDynamicProp* prop) {
-    if (tObjectReference* child = TakeSlot(slot)) child->SetProp(prop);
-}
-
-void cPortableProp::AttachVehicle(int32_t slot, cDynamicPropExtension* vehicle) {
-    if (tObjectReference* child = TakeSlot(slot)) child->SetGameObject(tObjectReference::KIND_VEHICLE, vehicle);
-}
-
-void cPortableProp::AttachPushable(int32_t slot, cDynamicPropExtension* pushable) {
-    if (tObjectReference* child = TakeSlot(slot)) child->SetGameObject(tObjectReference::KIND_PUSHABLE, pushable);
-}
-
 const cBaseItem* cPortableProp::SetItemDefinition(const cBaseItem* definition) {
     const cBaseItem* result = cDynamicPropExtension::SetItemDefinition(definition);
     mPortableItem = definition != nullptr ? definition->As<cPortableItem>() : nullptr;

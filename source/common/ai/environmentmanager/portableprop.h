@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "source/common/ai/environmentmanager/attachslotoperations.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 
 class cBroadcastEvent;
@@ -140,14 +141,7 @@ public:
     tParentLink* GetAttachSlots() override { return mAttachSlots; }
     bool MovesChildren() const override { return mAttachSlotMask != 0; }
     uint32_t GetAttachSlotMask() const { return mAttachSlotMask; }
-    void AttachActor(int32_t slot, cGameActor* actor) override;
-    void AttachProp(int32_t slot, cDynamicProp* prop) override;
-    void AttachVehicle(int32_t slot, cDynamicPropExtension* vehicle) override;
-    void AttachPushable(int32_t slot, cDynamicPropExtension* pushable) override;
-    void DetachActor(int32_t slot) override { DetachSlot(slot); }
-    void DetachProp(int32_t slot) override { DetachSlot(slot); }
-    void DetachVehicle(int32_t slot) override { DetachSlot(slot); }
-    void DetachPushable(int32_t slot) override { DetachSlot(slot); }
+    GM_ATTACH_SLOT_OPERATIONS
 
     // ---- Keyed timed states: kinds 1 to 4; a key outside 0..31 or a kind outside 1..4 is refused ----
     bool SetKeyedState(int32_t key, int32_t value, int32_t kind);

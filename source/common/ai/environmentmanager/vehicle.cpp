@@ -690,25 +690,8 @@ void cVehicle::Unfreeze() {
 
 // ---- Attachment slots ----
 
-tObjectReference* cVehicle::AttachSlotChild(int32_t slot) {
+tObjectReference* cVehicle::TakeSlot(int32_t slot) {
     return slot >= 0 && slot < GetNumAttachSlots() ? &GetAttachSlots()[slot].mChild : nullptr;
-}
-
-void cVehicle::AttachActor(int32_t slot, cGameActor* actor) {
-    if (tObjectReference* child = AttachSlotChild(slot)) child->SetActor(actor);
-}
-
-void cVehicle::AttachProp(int32_t slot, cDynamicProp* prop) {
-    if (tObjectReference* child = AttachSlotChild(slot)) child->SetProp(prop);
-}
-
-void cVehicle::AttachVehicle(int32_t slot, cDynamicPropExtension* vehicle) {
-    if (tObjectReference* child = AttachSlotChild(slot)) child->SetGameObject(tObjectReference::KIND_VEHICLE, vehicle);
-}
-
-void cVehicle::AttachPushable(int32_t slot, cDynamicPropExtension* pushable) {
-    if (tObjectReference* child = AttachSlotChild(slot))
-        child->SetGameObject(tObjectReference::KIND_PUSHABLE, pushable);
 }
 
 // ---- Network ----

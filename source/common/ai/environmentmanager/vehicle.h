@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "source/common/ai/environmentmanager/attachslotoperations.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/onlineai/propnetstate.h"
 #include "source/common/online/onlinesession.h"
@@ -213,14 +214,7 @@ public:
     int32_t GetNumAttachSlots() const override { return NUM_ATTACH_SLOTS; }
     tParentLink* GetAttachSlots() override { return mAttachSlots; }
     // A slot outside the eight takes nothing.
-    void AttachActor(int32_t slot, cGameActor* actor) override;
-    void AttachProp(int32_t slot, cDynamicProp* prop) override;
-    void AttachVehicle(int32_t slot, cDynamicPropExtension* vehicle) override;
-    void AttachPushable(int32_t slot, cDynamicPropExtension* pushable) override;
-    void DetachActor(int32_t slot) override { DetachSlot(slot); }
-    void DetachProp(int32_t slot) override { DetachSlot(slot); }
-    void DetachVehicle(int32_t slot) override { DetachSlot(slot); }
-    void DetachPushable(int32_t slot) override { DetachSlot(slot); }
+    GM_ATTACH_SLOT_OPERATIONS
     void SetDamageStyle(int32_t style) override { mDamageStyle = style; }
     void OnPropRemoved(cDynamicProp* removed) override;
     // The driving model's frame step over the drive train the physics build made (none without one).
@@ -462,9 +456,9 @@ protected:
     bool mLastEjected = false;
 
 private:
-    tObjectReference* AttachSlotChild(int32_t slot);
+    tObjectReference* TakeSlot(int32_t slot);
     void DetachSlot(int32_t slot) {
-        if (tObjectReference* child = AttachSlotChild(slot)) child->Clear();
+        if (tObjectReference* child = TakeSlot(slot)) child->Clear();
     }
     void DrawReadout();
     // The actor's body as a seated one, or back to its own motion after leaving.
