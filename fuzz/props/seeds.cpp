@@ -148,7 +148,7 @@ bool WritePortableSave(const std::string& path, fuzzprops::cPropsWorld& world) {
     world.PortableObject().ApplyPartMask(0x5, fuzzprops::PORTABLE_MESHES);
     world.PortableObject().SetBreakGeneration(1);
     world.PortableObject().SetMeshIndexToEnable(2);
-    uint8_t buffer[16] = {};
+    uint8_t buffer[32] = {};
     cAIMemoryStream stream(buffer, sizeof(buffer), false);
     uint32_t cursor = 0;
     const bool ok = world.PortableObject().SerializeChildren(stream, cursor, 0);

@@ -11,6 +11,7 @@
 #include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/config.h"
+#include "source/common/core/controller.h"
 #include "source/common/core/scene.h"
 
 namespace {
@@ -20,6 +21,8 @@ constexpr float TINY = 1e-20f;
 // Below this a length or a sine is too small to divide by.
 constexpr float EPSILON = 1e-6f;
 constexpr float TEN_DEGREES = 0.17453294f;
+// Shared by every bike: whether the next debug press turns the stabiliser on.
+bool gStabiliserToggle = false;
 
 MATRIX44 Multiply(const MATRIX44& a, const MATRIX44& b) {
     MATRIX44 out;
@@ -254,6 +257,9 @@ tBikeInput cBike::ReadInput() const {
     input.mAccelerator = GetVehicleThrottle(this, table);
     input.mBrake = GetVehicleBrake(this, table);
     input.mHop = GetVehicleButton(this, table);
+    const cGameActor* rider = GetDriver();
+    input.mDebugToggle = rider != nullptr && rider->mControllerIndex >= 0 &&
+                         cController::GetDigital(ACTION_DEBUG_TOGGLE, rider->mControllerIndex);
     return input;
 }
 
@@ -282,6 +288,11 @@ void cBike::UpdateLeanAndHop(const tBikeInput& input, float now, float dt) {
     const bool grounded = HasAnyWheelContact();
     const float lean = std::fabs(forward.y) < STEEP_AXIS && up.y > 0.0f ? input.mLean : 0.0f;
     mBalanceValue = 0.0f;
+    // The tuning switch: each press turns the stabilising constraint off, then on again.
+    if (gConfig.vehicle_enable_debug_buttons && input.mDebugToggle) {
+        mKit->SetStabiliser(gStabiliserToggle);
+        gStabiliserToggle = !gStabiliserToggle;
+    }
 
     if (input.mHop && grounded) {
         if (!mHopCharging) {

@@ -31,6 +31,7 @@ struct tBikeInput {
     float mAccelerator = 0.0f;
     float mBrake = 0.0f;
     bool mHop = false;
+    bool mDebugToggle = false;  // the rider's pad has the debug action pressed
 };
 
 // The lean the rider asks for from the lean input, the speed ratio, the wheelie factor, whether the
@@ -59,6 +60,7 @@ public:
     static constexpr float PITCH_REQUEST = 0.65f;
     static constexpr float PEDAL_REQUEST = 0.4f;
     static constexpr float AIR_PITCH_INPUT = 0.75f;
+    static constexpr int32_t ACTION_DEBUG_TOGGLE = 155;
 
     explicit cBike(cDynamicProp* owner, int32_t type = TYPE_ID);
 

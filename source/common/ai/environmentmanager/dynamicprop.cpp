@@ -19,6 +19,7 @@
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/level.h"
 #include "source/common/audio/propaudioemitter.h"
 #include "source/common/cinematic/cinematicmanager.h"
 #include "source/common/core/scene.h"
@@ -248,12 +249,21 @@ cDynamicProp::cDynamicProp(cScene* scene, tDynamicPropTransform* transform, int3
     mStampTime = SceneSeconds();
 }
 
+namespace {
+void ReleaseRootMotion(tPropRotTransInfo*& record) {
+    if (record == nullptr) return;
+    if (cLevel* level = cLevel::Instance()) level->ReleasePropRotTransInfo(record);
+    record = nullptr;
+}
+}  // namespace
+
 cDynamicProp::~cDynamicProp() {
     StopFlySound();
     cPropAudioEmitter::Destroy(mAudioEmitter);
     mAudioEmitter = nullptr;
     StopAllEffects();
     ReleaseAttraction();
+    ReleaseRootMotion(mRootMotion);
     delete[] mNodeIndices;
     mNodeIndices = nullptr;
 }
@@ -359,6 +369,14 @@ void cDynamicProp::HandleCommand(const char* text) {
 
 void cDynamicProp::UpdateModelAnimation(float seconds) {
     if (mExtension != nullptr && mExtension->UpdateAnimation(seconds, mModelInstance, nullptr)) return;
+    // The first animated frame takes the record that remembers where the root joint was.
+    if (mRootMotion == nullptr && IsPlayingAnimation() && mModelInstance->GetNumNodes() > 0)
+        if (cLevel* level = cLevel::Instance())
+            if ((mRootMotion = level->AllocPropRotTransInfo()) != nullptr) {
+                const tModelPoseJoint& root = mModelInstance->GetJoints()[0];
+                mRootMotion->mRotation = root.mRotation;
+                mRootMotion->mTranslation = root.mTranslation;
+            }
     // The game object's speed scales the step: 100 is the normal rate, a negative speed runs backwards.
     if (mExtension != nullptr) seconds *= static_cast<float>(mExtension->GetAnimationSpeed()) * 0.01f;
     cProp::UpdateModelAnimation(seconds);
@@ -384,6 +402,7 @@ void cDynamicProp::Deinstantiate(cScene* scene, uint32_t flagsA, uint32_t flagsB
     dbAssert(GetDynamicPropServices().IsMinigameRunning() || !carried);
     mLightBlend = -1.0f;
     mLightSet = -1;
+    ReleaseRootMotion(mRootMotion);
     cProp::Deinstantiate(scene, flagsA, flagsB);
 }
 
@@ -891,7 +910,22 @@ void cDynamicProp::StartAudio() {
 }
 
 bool cDynamicProp::PlayAnimation(uint32_t key, int32_t value, int32_t animation, uint32_t secondKey, bool force) {
-    return PlayModelAnimation(key, value, animation, secondKey, force);
+    const bool wasPlaying = IsPlayingAnimation();
+    const bool result = PlayModelAnimation(key, value, animation, secondKey, force);
+    if (!wasPlaying || force) ResetRootMotion();
+    return result;
+}
+
+bool cDynamicProp::IsPlayingAnimation() const {
+    if (mTransform == nullptr || (mTransform->mFlag & FLAG_ANIMATING) == 0 || mModelInstance == nullptr) return false;
+    const tModelAnimationPlayer* player = mModelInstance->GetAnimationPlayer();
+    return player != nullptr && player->HasAnimation();
+}
+
+void cDynamicProp::ResetRootMotion() {
+    if (mRootMotion == nullptr) return;
+    mRootMotion->mRotation = QUAT();
+    mRootMotion->mTranslation = COORD3(0.0f, 0.0f, 0.0f);
 }
 
 MATRIX44 cDynamicProp::GetVehicleBoneMatrix(int32_t index) const {

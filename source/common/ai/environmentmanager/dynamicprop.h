@@ -13,6 +13,7 @@ class cEnvironmentManager;
 class cPropAudioEmitter;
 class cGameActor;
 class cSerializeStream;
+struct tPropRotTransInfo;
 
 // The game object kind of a definition by the ordered class tests: the first that matches wins.
 // GAMEOBJECT_NONE for a definition that gets no game object (and for none).
@@ -198,6 +199,12 @@ public:
     cPropAudioEmitter* GetAudioEmitter() const { return mAudioEmitter; }
     // The keyed model animation; a new one (or a forced one) starts its root motion afresh.
     bool PlayAnimation(uint32_t key, int32_t value, int32_t animation, uint32_t secondKey, bool force);
+    // A keyed animation is running: FLAG_ANIMATING with an animation in the model's player.
+    bool IsPlayingAnimation() const;
+    // The root joint's last rotation and translation of the keyed animation, taken from the level's
+    // pool on the first animated frame; none before. Resetting makes the next animation start from rest.
+    tPropRotTransInfo* GetRootMotion() const { return mRootMotion; }
+    void ResetRootMotion();
     int32_t IsHidden() const { return mTransform != nullptr && (mTransform->mFlag2 & FLAG2_HIDDEN) != 0 ? 1 : 0; }
     // Game object first (its SetItemDefinition, whose default calls back), else SetItemDefinition.
     const cBaseItem* ApplyItemDefinition(const cBaseItem* definition);
@@ -428,6 +435,8 @@ public:
     uint32_t mTextureBits = 0;
     uint8_t mFlightBits = 0;
     int16_t* mNodeIndices = nullptr;  // NUM_VEHICLE_BONES model node indices, -1 for a missing node
+    // From the level's pool, returned when the prop leaves the world.
+    tPropRotTransInfo* mRootMotion = nullptr;
     const cBaseItem* mParentItemDef = nullptr;
     int32_t mParentPropId = -1;
     int32_t mSubType = 0;    // the creation request's sub type

@@ -1,6 +1,7 @@
-// The game object factory's size classes: the game's strides and slot counts, with the game's 12 bytes
-// of bookkeeping per slot. The slot's record and the back pointers hold 32-bit offsets from the block,
-// so that the figures the game states hold with 8-byte pointers.
+// The game object factory's size classes: the game's slot counts, with the game's 12 bytes of
+// bookkeeping per slot. The slot's record and the back pointers hold 32-bit offsets from the block.
+// Objects holding 8-byte pointers are larger than the game's, so the strides of the portable-prop
+// classes are sized for the objects as built here.
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 
 #include <cstdio>
@@ -60,7 +61,7 @@ struct tPoolSize {
 
 constexpr tPoolSize POOL_SIZES[cGameObjectFactory::NUM_POOLS] = {
     {68, 800},   {132, 6710}, {196, 7110}, {260, 2510}, {308, 1000}, {516, 1300},
-    {1028, 700}, {1108, 25},  {1540, 50},  {2052, 572}, {3380, 4},
+    {1396, 700}, {1476, 25},  {1540, 50},  {2052, 572}, {3380, 4},
 };
 
 constexpr int32_t SLOT_OVERHEAD = cGameObjectFactory::SLOT_OVERHEAD;

@@ -288,7 +288,12 @@ void cPlayerWeapon::Activate() {
     }
     mWeaponFlags |= WEAPON_ACTIVE;
     mOwnerProp->RestartKeyedTimer(ACTIVE_TIMER);
-    if (!IsItem(ITEM_PARA_BLOWER)) mOwnerProp->PlayModelAnimation(ACTIVE_KEY, 1, 0, ACTIVE_SECOND_KEY, false);
+    if (!IsItem(ITEM_PARA_BLOWER)) {
+        // A weapon that starts animating starts its root motion from rest; one already running keeps it.
+        const bool wasPlaying = mOwnerProp->IsPlayingAnimation();
+        mOwnerProp->PlayModelAnimation(ACTIVE_KEY, 1, 0, ACTIVE_SECOND_KEY, false);
+        if (!wasPlaying) mOwnerProp->ResetRootMotion();
+    }
     record->mFlag |= tPropFlags::FLAG_INSTANCE_READY;
     const bool blower = IsItem(ITEM_LEAF_BLOWER) || IsItem(ITEM_PARA_BLOWER) || IsItem(ITEM_ZOMBIE_THROWER) ||
                         IsItem(ITEM_DRILLER) || IsItem(ITEM_GEM_BLOWER);

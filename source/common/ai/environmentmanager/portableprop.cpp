@@ -9,6 +9,7 @@
 
 #include "library/physicslib/common/collisiongroupmanager.h"
 #include "library/physicslib/common/physicsobject.h"
+#include "library/physicslib/common/physicsproxyobject.h"
 #include "library/renderlib/common/model.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
@@ -163,6 +164,9 @@ float cPortableProp::GetClockSeconds() const {
 
 namespace {
 
+// The owner's dynamic record says while the prop is stuck on a zombie.
+constexpr uint32_t FLAG3_ON_ZOMBIE = 0x200;
+
 cModelInstance* OwnerModel(const cDynamicProp* prop) { return prop != nullptr ? prop->mModelInstance : nullptr; }
 
 bool IsFinite(const COORD3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
@@ -216,11 +220,33 @@ void cPortableProp::Update(float seconds) {
     mOwnerProp->Update(seconds);
 }
 
+// ---- Attachment slots ----
+
+tObjectReference* cPortableProp::TakeSlot(int32_t slot) {
+    if (slot < 0 || slot >= NUM_ATTACH_SLOTS) return nullptr;
+    mAttachSlotMask |= 1u << slot;
+    return &mAttachSlots[slot].mChild;
+}
+
+void cPortableProp::DetachSlot(int32_t slot) {
+    if (slot < 0 || slot >= NUM_ATTACH_SLOTS) return;
+    mAttachSlots[slot].mChild.Clear();
+    mAttachSlotMask &= ~(1u << slot);
+}
+
+const cBaseItem* cPortableProp::SetItemDefinition(const cBaseItem* definition) {
+    const cBaseItem* result = cDynamicPropExtension::SetItemDefinition(definition);
+    mPortableItem = definition != nullptr ? definition->As<cPortableItem>() : nullptr;
+    return result;
+}
+
 void cPortableProp::Reset() {
     mOwnerProp->ResetState();
     // The registry must not keep a prop that no longer says it is stuck.
     if (IsAttachedToZombie()) DetachFromZombie();
     mAttach = tPortableAttachInfo();
+    for (tParentLink& slot : mAttachSlots) slot.Clear();
+    mAttachSlotMask = 0;
     mBreakGeneration = 0;
     mMeshIndexToEnable = -1;
     mPartCount = 0;
@@ -371,11 +397,13 @@ bool cPortableProp::AttachToZombie(const tPortableAttachInfo& info) {
         }
         ApplyAttachedPhysics(*body);
     }
+    if (tDynamicPropTransform* record = mOwnerProp->GetDynamicTransform()) record->mFlag3 |= FLAG3_ON_ZOMBIE;
     OnAttachedToZombie();
     return true;
 }
 
 void cPortableProp::ReleaseFromZombie() {
+    if (tDynamicPropTransform* record = mOwnerProp->GetDynamicTransform()) record->mFlag3 &= ~FLAG3_ON_ZOMBIE;
     if (!IsAttachedToZombie()) return;
     cGameObjectServices& services = GetGameObjectServices();
     cZombieInfo* zombie = mAttach.mZombie;
@@ -661,15 +689,14 @@ bool cPortableProp::SpawnPieces(const cPropBreakageBroadcastEvent& event) {
         services.OnPropHit(*piece, 2.0f);
         pieces[numPieces++] = piece;
     }
-    GroupPieces(pieces, numPieces, nullptr, 0);
+    const cGameActor* thrower = mOwnerProp->GetOwnerActor();
+    GroupPieces(pieces, numPieces, nullptr, 0, thrower != nullptr ? thrower->mProxy : nullptr);
 
     // Debris: the linked breakable prop's item, scattered from where the prop broke.
     cDynamicProp* linked = mOwnerProp->GetLinked();
     if (ownerReady && linked != nullptr && linked->mTransform != nullptr &&
         (linked->mTransform->mFlag2 & 0x1Fu) == 0x1Fu) {
-        const cPortableItem* portableItem =
-            mOwnerProp->mItemDef != nullptr ? mOwnerProp->mItemDef->As<cPortableItem>() : nullptr;
-        const float spread = portableItem != nullptr ? portableItem->mBreakSpread : 0.0f;
+        const float spread = mPortableItem != nullptr ? mPortableItem->mBreakSpread : 0.0f;
         cEnvironmentManager* environment = mOwnerProp->GetEnvironment();
         cPhysicsObject* debrisBodies[MAX_DEBRIS] = {};
         int32_t numDebris = 0;
@@ -699,7 +726,7 @@ bool cPortableProp::SpawnPieces(const cPropBreakageBroadcastEvent& event) {
 }
 
 void cPortableProp::GroupPieces(cDynamicProp* const* pieces, int32_t numPieces, cPhysicsObject* const* debris,
-                                int32_t numDebris) {
+                                int32_t numDebris, cPhysicsObject* thrower) {
     if (gCollisionGroupManager == nullptr) return;
     cPhysicsObject* bodies[cCollisionGroupManager::MAX_MEMBERS] = {};
     int32_t count = 0;
@@ -711,6 +738,8 @@ void cPortableProp::GroupPieces(cDynamicProp* const* pieces, int32_t numPieces, 
         if (body != nullptr && count < cCollisionGroupManager::MAX_MEMBERS) bodies[count++] = body;
     }
     if (numDebris <= 0) {
+        if (everyPieceHasABody && thrower != nullptr && count < cCollisionGroupManager::MAX_MEMBERS)
+            bodies[count++] = thrower;
         if (everyPieceHasABody && count > 1)
             gCollisionGroupManager->CreateGroup(bodies, count, PIECE_GROUP_SECONDS, nullptr);
         return;
@@ -722,15 +751,24 @@ void cPortableProp::GroupPieces(cDynamicProp* const* pieces, int32_t numPieces, 
 
 void cPortableProp::LaunchPieces(cDynamicProp* const* pieces, int32_t count) {
     cGameObjectServices& services = GetGameObjectServices();
-    const cPortableItem* portableItem =
-        mOwnerProp->mItemDef != nullptr ? mOwnerProp->mItemDef->As<cPortableItem>() : nullptr;
-    const float spread = portableItem != nullptr ? portableItem->mBreakSpread : 0.0f;
+    const float spread = mPortableItem != nullptr ? mPortableItem->mBreakSpread : 0.0f;
     const bool vinylSingle = IsItem(*mOwnerProp, "VinylRecord_Single");
     const COORD3 linear = GetLinearVelocity();
     const COORD3 angular = GetAngularVelocity();
+    cGameActor* holder = GetParentActor();
+    cGameActor* thrower = mOwnerProp->GetOwnerActor();
+    bool handed = false;
     for (int32_t i = 0; i < count; ++i) {
         cDynamicProp* piece = pieces[i];
         piece->mTransform->mFlag |= 0x8000000u;
+        // The break carries no drop flag: a piece that hangs where the prop hung stays in its holder's
+        // hands.
+        if (!handed && holder != nullptr && piece->mCarryKind == mOwnerProp->mCarryKind &&
+            piece->mAttachLocatorName == mOwnerProp->mAttachLocatorName && piece->mThrowKind == 0) {
+            services.SwapHeldProp(*holder, *mOwnerProp, piece);
+            handed = true;
+            continue;
+        }
         // A vinyl single's pieces fall gently; only its disc keeps the record's speed.
         const float scale = vinylSingle && !IsItem(*piece, "VinylRecord_disc") ? VINYL_SINGLE_PIECE_SCALE : 1.0f;
         const COORD3 offset(RandomOffset(services, spread), RandomOffset(services, spread),
@@ -744,7 +782,10 @@ void cPortableProp::LaunchPieces(cDynamicProp* const* pieces, int32_t count) {
                 COORD3(angular.x * scale + offset.x, angular.y * scale + offset.y, angular.z * scale + offset.z));
         }
         piece->mThrowFrame = static_cast<int32_t>(GetClockSeconds() * 30.0f + 0.5f);
+        piece->SetOwnerActor(thrower);
+        if (thrower != nullptr) services.OnThrowerMadePiece(*thrower, *piece);
         piece->mStateBits |= 0x80;
         piece->mTransform->mFlag |= 0x2000000u;
     }
+    if (!handed && holder != nullptr) services.SwapHeldProp(*holder, *mOwnerProp, nullptr);
 }

@@ -5,9 +5,11 @@
 #include <cstdint>
 
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/slotattachments.h"
 
 class cBroadcastEvent;
 class cExplosive;
+class cPortableItem;
 class cPhysicsObject;
 class cPropBreakageBroadcastEvent;
 class cZombieInfo;
@@ -72,6 +74,11 @@ public:
     virtual int32_t GetImpactMode(const cDynamicProp&) { return 0; }
     // Random numbers of the break, from the stream every machine seeds alike: a value in 0..RANDOM_MAX.
     virtual uint32_t Random();
+    // The environment manager's hand-over of what an actor holds: the replacement in the held prop's
+    // place, or the held prop let go with none. Nothing until the actors keep hold slots.
+    virtual void SwapHeldProp(cGameActor&, cDynamicProp&, cDynamicProp*) {}
+    // The AI manager's party listener: the thrower of a broken prop made this piece.
+    virtual void OnThrowerMadePiece(cGameActor&, cDynamicProp&) {}
 };
 void SetGameObjectServices(cGameObjectServices* services);
 cGameObjectServices& GetGameObjectServices();
@@ -95,8 +102,8 @@ struct tPortableAttachInfo {
     float mTime = -1.0f;
 };
 
-class cPortableProp : public cDynamicPropExtension {
-    GM_BUILT_GAMEOBJECT_CLASS(cPortableProp, cDynamicPropExtension, GAMEOBJECT_PORTABLE_PROP)
+class cPortableProp : public cSlotAttachments<cDynamicPropExtension> {
+    GM_BUILT_GAMEOBJECT_CLASS(cPortableProp, cSlotAttachments<cDynamicPropExtension>, GAMEOBJECT_PORTABLE_PROP)
 
 public:
     static constexpr int32_t NUM_KEYS = 32;  // one bit of the mask each
@@ -112,20 +119,28 @@ public:
         int32_t mKey = -1;
     };
 
-    explicit cPortableProp(cDynamicProp* owner, int32_t type = TYPE_ID) : cDynamicPropExtension(owner, type) {}
+    explicit cPortableProp(cDynamicProp* owner, int32_t type = TYPE_ID) : cSlotAttachments(owner, type) {}
     ~cPortableProp() override;
 
     // The set-up the factory runs once the object stands; classes add their own fields first.
     virtual void Init() {}
     void Reset() override;
+    // The owner's item, and its portable definition kept for the break's spread.
+    const cBaseItem* SetItemDefinition(const cBaseItem* definition) override;
+    const cPortableItem* GetPortableItem() const { return mPortableItem; }
     // The prop's own step (the animation pause, the zombie it is stuck on), then the owner's.
     void Update(float seconds) override;
     void Render(void* passes, int32_t passMask, float seconds) override {
         mOwnerProp->Render(passes, passMask, seconds);
     }
     void PrepareRender(float seconds, void* passData) override { mOwnerProp->PrepareRender(seconds, passData); }
-    int32_t GetNumAttachSlots() const override { return 0; }
-    tParentLink* GetAttachSlots() override { return nullptr; }
+    // Up to five children (actors, props, vehicles or pushables) ride on the prop; a slot outside
+    // 0..4 takes nothing.
+    static constexpr int32_t NUM_ATTACH_SLOTS = 5;
+    int32_t GetNumAttachSlots() const override { return NUM_ATTACH_SLOTS; }
+    tParentLink* GetAttachSlots() override { return mAttachSlots; }
+    bool MovesChildren() const override { return mAttachSlotMask != 0; }
+    uint32_t GetAttachSlotMask() const { return mAttachSlotMask; }
 
     // ---- Keyed timed states: kinds 1 to 4; a key outside 0..31 or a kind outside 1..4 is refused ----
     bool SetKeyedState(int32_t key, int32_t value, int32_t kind);
@@ -232,12 +247,13 @@ public:
     virtual void OnAttachedToZombie() {}
     int32_t GetBreakGeneration() const { return mBreakGeneration; }
     void SetBreakGeneration(int32_t generation) { mBreakGeneration = generation; }
-    // The spawned pieces share a collision group for a moment so that they fly apart: alone when each
-    // has a body, with the debris for longer.
+    // The spawned pieces share a collision group for a moment so that they fly apart: alone (with the
+    // body of the prop's thrower, when given) when each has a body, with the debris for longer.
     static void GroupPieces(cDynamicProp* const* pieces, int32_t count, cPhysicsObject* const* debris,
-                            int32_t numDebris);
-    // Each piece leaves from the prop's place with its motion (a vinyl single's pieces with less) and
-    // a random spread.
+                            int32_t numDebris, cPhysicsObject* thrower = nullptr);
+    // The first piece that hangs where the prop hung goes to the prop's holder in its place; each other
+    // piece leaves from the prop's place with its motion (a vinyl single's pieces with less) and a
+    // random spread, thrown by the prop's thrower. A holder given no piece lets go of the prop.
     void LaunchPieces(cDynamicProp* const* pieces, int32_t count);
 
     tEffectRecord mEffectRecords[NUM_EFFECT_RECORDS];
@@ -247,6 +263,12 @@ protected:
     virtual void OnKeyedStateChanging(int32_t) {}
 
 private:
+    // The slot's child reference with its bit set; none for a slot outside 0..4.
+    tObjectReference* TakeSlot(int32_t slot) override;
+    void DetachSlot(int32_t slot) override;
+
+    tParentLink mAttachSlots[NUM_ATTACH_SLOTS];
+    uint32_t mAttachSlotMask = 0;
     tKeyedState mKeyedStates[NUM_KEYS];
     uint32_t mKeyedStateMask = 0;
     float mKeyedTimerStart[NUM_KEYS] = {};
@@ -266,6 +288,7 @@ private:
     int32_t mBreakGeneration = 0;
     tPortableAttachInfo mAttach;
     float mAnimPauseTime = -1.0f;
+    const cPortableItem* mPortableItem = nullptr;
 };
 
 // The prop's game object as a portable prop, null otherwise.

@@ -13,6 +13,7 @@
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/stringname.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/environmentmanager/dynamicpropdamage.h"
 #include "source/common/ai/environmentmanager/dynamicpropphysics.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/propcontrolword.h"
@@ -950,6 +951,13 @@ int32_t cVehicle::RemovePassenger(cGameActor* actor, bool force) {
 
 // ---- Queries ----
 
+bool cVehicle::CanBeModded() const {
+    const cBaseItem* item = mOwnerProp != nullptr ? mOwnerProp->mItemDef : nullptr;
+    const cBikeItem* bike = item != nullptr ? item->As<cBikeItem>() : nullptr;
+    if (bike == nullptr || !bike->mCanBeModdable) return false;
+    return GetPropDamageServices().GetStreamedDefinitionIndex(*mOwnerProp) < MODDABLE_DEFINITIONS;
+}
+
 int32_t cVehicle::GetBikeKindIndex() const {
     const cBaseItem* item = mOwnerProp != nullptr ? mOwnerProp->mItemDef : nullptr;
     if (item == nullptr || item->GetName() == nullptr) return 0;
@@ -966,7 +974,7 @@ bool cVehicle::IsSportsCar() const {
 }
 
 bool cVehicle::IsWheelDriven(int32_t wheel) {
-    if (AsBike() != nullptr) return wheel == 1;
+    if (VehicleAsBike() != nullptr) return wheel == 1;
     const cBaseItem* item = mOwnerProp != nullptr ? mOwnerProp->mItemDef : nullptr;
     if (item != nullptr && item->GetName() != nullptr && HashName(item->GetName()) == HashName("Hummer")) return true;
     return wheel > 1;

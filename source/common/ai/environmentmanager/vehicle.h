@@ -369,6 +369,15 @@ public:
     bool IsSportsCar() const;
     bool IsSpinning() const { return mSpinState == SPIN_QUICK; }
     bool IsWheelDriven(int32_t wheel);
+    // The vehicle's own bike and wheelchair queries: the classes answer themselves, as for the
+    // game object queries.
+    cBike* VehicleAsBike() { return AsBike(); }
+    cWheelchairTank* VehicleAsWheelchairTank() { return AsWheelchairTank(); }
+    cWheelchairBike* VehicleAsWheelchairBike() { return AsWheelchairBike(); }
+    // Whether the combo garage may take the vehicle: a moddable bike definition whose prop is in one
+    // of the first six streamed definitions.
+    static constexpr int32_t MODDABLE_DEFINITIONS = 6;
+    bool CanBeModded() const;
     // The model shift of a wheel along local x: 0.3 on the sports car, minus for odd wheels.
     float GetWheelVisualOffset(int32_t wheel) const;
 

@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "library/renderlib/common/model.h"
+#include "source/common/ai/environmentmanager/dynamicpropdamage.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/tests/propmodelbuilder.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/environmentmanager/vehicledrivetrain.h"
 #include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/core/config.h"
 #include "source/common/core/tests/gametestworld.h"
 
 namespace {
@@ -106,6 +108,55 @@ TEST_F(BikeTest, AnswersTheBikeQueriesAndItsName) {
     EXPECT_EQ(bike.AsVehicle(), &bike);
     EXPECT_EQ(bike.AsWheelchairBike(), nullptr);
     EXPECT_STREQ(bike.GetTypeName(), "Bike");
+    EXPECT_EQ(bike.VehicleAsBike(), &bike);
+    EXPECT_EQ(bike.VehicleAsWheelchairBike(), nullptr);
+    EXPECT_EQ(bike.VehicleAsWheelchairTank(), nullptr);
+}
+
+// The combo garage takes a bike whose definition allows it while its prop is in one of the first six
+// streamed definitions.
+TEST_F(BikeTest, OnlyAModdableBikeInTheFirstSixDefinitionsCanBeModded) {
+    struct cStreamedIndex : cPropDamageServices {
+        int32_t GetStreamedDefinitionIndex(const cDynamicProp&) override { return mIndex; }
+        int32_t mIndex = 0;
+    } services;
+    SetPropDamageServices(&services);
+    cBike& bike = Make();
+    EXPECT_FALSE(bike.CanBeModded()) << "the definition does not allow it";
+    mItem->mCanBeModdable = true;
+    const struct {
+        int32_t mIndex;
+        bool mModdable;
+    } cases[] = {{0, true}, {5, true}, {6, false}};
+    for (const auto& c : cases) {
+        services.mIndex = c.mIndex;
+        EXPECT_EQ(bike.CanBeModded(), c.mModdable) << c.mIndex;
+    }
+    const std::unique_ptr<cVehicleItem> car = MakeItem<cVehicleItem>("SportsCar");
+    cBike& unmoddable = Make(car.get());
+    services.mIndex = 0;
+    EXPECT_FALSE(unmoddable.CanBeModded()) << "only a bike definition carries the property";
+    SetPropDamageServices(nullptr);
+}
+
+TEST_F(BikeTest, TheDebugButtonTogglesTheStabiliserOnlyWithTheSettingOn) {
+    const tConfig saved = gConfig;
+    cBike& bike = Ridden();
+    tBikeInput input;
+    input.mDebugToggle = true;
+    gConfig.vehicle_enable_debug_buttons = 0;
+    bike.UpdateLeanAndHop(input, 0.0f, 0.02f);
+    EXPECT_EQ(mKit.mStabiliserCalls, 0);
+    gConfig.vehicle_enable_debug_buttons = 1;
+    bike.UpdateLeanAndHop(input, 0.0f, 0.02f);
+    EXPECT_EQ(mKit.mStabiliserCalls, 1);
+    EXPECT_FALSE(mKit.mStabiliser) << "the first press turns it off";
+    bike.UpdateLeanAndHop(input, 0.0f, 0.02f);
+    EXPECT_TRUE(mKit.mStabiliser) << "the next turns it on again";
+    input.mDebugToggle = false;
+    bike.UpdateLeanAndHop(input, 0.0f, 0.02f);
+    EXPECT_EQ(mKit.mStabiliserCalls, 2);
+    gConfig = saved;
 }
 
 TEST_F(BikeTest, TheHopChargesUpToFourSecondsAndReleasesOnLeavingTheGroundOrTheButton) {

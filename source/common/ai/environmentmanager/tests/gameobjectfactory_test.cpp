@@ -162,15 +162,15 @@ struct tSized {
     uint8_t mBytes[SIZE] = {};
 };
 
-TEST_F(GameObjectFactoryTest, PoolsHaveTheGamesSizesInOneBlock) {
+TEST_F(GameObjectFactoryTest, PoolsKeepTheGamesSlotCountsInOneBlock) {
     struct tPool {
         int32_t mLargest, mStride, mSlots;
     };
     const tPool pools[] = {{68, 80, 800},    {132, 144, 6710},  {196, 208, 7110},  {260, 272, 2510},
-                           {308, 320, 1000}, {516, 528, 1300},  {1028, 1040, 700}, {1108, 1120, 25},
+                           {308, 320, 1000}, {516, 528, 1300},  {1396, 1408, 700}, {1476, 1488, 25},
                            {1540, 1552, 50}, {2052, 2064, 572}, {3380, 3392, 4}};
     ASSERT_EQ(mFactory.GetNumPools(), 11);
-    EXPECT_EQ(mFactory.GetTotalMemory(), 6226032);
+    EXPECT_EQ(mFactory.GetTotalMemory(), 6492832);
     EXPECT_EQ(mFactory.GetLargestObjectSize(), 3380);
     const uint8_t* next = mFactory.GetPool(0).mFirstObject;
     // The first object sits 16 bytes into the block.
@@ -257,7 +257,7 @@ TEST_F(GameObjectFactoryTest, ReportsNameEveryClassAndThePools) {
     EXPECT_NE(
         log.find("        0         68B                           80B             800             1          1\n"),
         std::string::npos);
-    EXPECT_NE(log.find("    Total mem in factory:                  6226032 bytes\n"), std::string::npos);
+    EXPECT_NE(log.find("    Total mem in factory:                  6492832 bytes\n"), std::string::npos);
     EXPECT_NE(log.find("    Memory currently allocated in factory: 80 bytes\n"), std::string::npos);
     snprintf(line, sizeof(line), "    Memory currently wasted by factory:    %d bytes (%.1f%%)\n",
              68 - static_cast<int32_t>(sizeof(tSmall)), (68.0 - sizeof(tSmall)) * 100.0 / 80.0);
@@ -272,8 +272,8 @@ TEST_F(GameObjectFactoryTest, ReportsNameEveryClassAndThePools) {
 // The classes of 25, 50 and 4 slots take large objects that live few at a time. A class whose size
 // falls into one of them must be listed here once it is known how many of its objects live at once:
 // the zombie tank is the tank minigame's one vehicle and the weaponised vehicles (bikes and
-// wheelchairs among them) are the few a level rides at once; pushables (eight zombie seats each) are
-// placed level props, a few carts and chairs at a time, well under the 50 slots of their class.
+// wheelchairs among them) are the few a level rides at once. The carried props and weapons, with their
+// five attachment slots, fill the 700 slots of pool 6.
 TEST_F(GameObjectFactoryTest, TheFewSlotClassesAreNotCrowded) {
     const std::string fewAtATime[] = {"cZombieTank"};
     const std::set<std::string> few = {"cWeaponizedVehicle", "cBike", "cWheelchairBike", "cWheelchairTank"};
@@ -282,7 +282,6 @@ TEST_F(GameObjectFactoryTest, TheFewSlotClassesAreNotCrowded) {
         int32_t pool = 0;
         while (size > mFactory.GetPool(pool).mStride - cGameObjectFactory::SLOT_OVERHEAD) ++pool;
         const std::string name = cGameObjectFactory::GetReportedClassName(i);
-        if (name == "cPushable" && pool == 8) continue;
         if (few.count(name) != 0) continue;
         if (std::find(std::begin(fewAtATime), std::end(fewAtATime), name) != std::end(fewAtATime)) {
             EXPECT_EQ(pool, 10) << name << " (" << size << " bytes)";

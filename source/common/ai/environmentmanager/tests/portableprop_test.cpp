@@ -17,6 +17,7 @@
 #include "library/renderlib/common/model.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
+#include "source/common/ai/environmentmanager/playerweapon.h"
 #include "source/common/ai/handlerservices.h"
 #include "source/common/ai/environmentmanager/propinstanceids.h"
 #include "source/common/ai/environmentmanager/savestream.h"
@@ -28,6 +29,8 @@
 #include "source/common/ai/zombiepropregistry.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/level.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
 
@@ -66,6 +69,12 @@ public:
     void SetGravityFactor(cPhysicsObject&, uint16_t factor) override { mGravity = factor; }
     void OnPropHit(cDynamicProp& prop, float value) override { mPropHits.push_back({&prop, value}); }
     void SetCollisionLayer(cPhysicsObject&, int32_t layer) override { mLayer = layer; }
+    void SwapHeldProp(cGameActor& holder, cDynamicProp& held, cDynamicProp* replacement) override {
+        mSwaps.push_back({&holder, &held, replacement});
+    }
+    void OnThrowerMadePiece(cGameActor& thrower, cDynamicProp& piece) override {
+        mThrownPieces.push_back({&thrower, &piece});
+    }
     // Half the range: every random offset is 0 and every random index is the scripted one.
     uint32_t Random() override { return mRandom.empty() ? RANDOM_MAX / 2 : Next(); }
     uint32_t Next() {
@@ -74,6 +83,13 @@ public:
         return value;
     }
 
+    struct tSwap {
+        cGameActor* mHolder;
+        cDynamicProp* mHeld;
+        cDynamicProp* mReplacement;
+    };
+    std::vector<tSwap> mSwaps;
+    std::vector<std::pair<cGameActor*, cDynamicProp*>> mThrownPieces;
     std::vector<int32_t> mSent;
     cPropBreakageBroadcastEvent mBreakage;
     cZombiePropRegistry mRegistry;
@@ -192,6 +208,108 @@ TEST_F(cPortablePropTest, AnEventsBoneAndRotationAreCheckedBeforeThePropSticks) 
     portable->DetachFromZombie();
 }
 
+TEST_F(cPortablePropTest, FiveAttachmentSlotsCarryChildrenAndTheirMaskSaysWhichHoldOne) {
+    cDynamicProp* prop = Make(mCrate.get());
+    cDynamicProp* child = Make(mCrate.get());
+    ASSERT_NE(prop, nullptr);
+    ASSERT_NE(child, nullptr);
+    cPortableProp* portable = GetPortableProp(prop);
+    EXPECT_EQ(portable->GetNumAttachSlots(), 5);
+    EXPECT_FALSE(portable->MovesChildren());
+    portable->AttachProp(1, child);
+    portable->AttachProp(5, child);
+    portable->AttachProp(-1, child);
+    EXPECT_EQ(portable->GetAttachSlotMask(), 0x2u) << "slots outside 0..4 take nothing";
+    EXPECT_EQ(portable->GetAttachSlots()[1].mChild.GetProp(), child);
+    EXPECT_TRUE(portable->MovesChildren());
+    portable->AttachPushable(4, GetPortableProp(child));
+    EXPECT_EQ(portable->GetAttachSlotMask(), 0x12u);
+    portable->DetachActor(1);
+    portable->DetachVehicle(4);
+    EXPECT_EQ(portable->GetAttachSlotMask(), 0u) << "every detach clears its slot whatever the kind";
+    EXPECT_EQ(portable->GetAttachSlots()[1].mChild.GetProp(), nullptr);
+    EXPECT_FALSE(portable->MovesChildren());
+}
+
+TEST_F(cPortablePropTest, ThePortableDefinitionComesWithTheItemAndAResetKeepsIt) {
+    cDynamicProp* prop = Make(mCrate.get());
+    ASSERT_NE(prop, nullptr);
+    cPortableProp* portable = GetPortableProp(prop);
+    EXPECT_EQ(portable->GetPortableItem(), mCrate.get());
+    cDynamicProp* child = Make(mCrate.get());
+    portable->AttachProp(0, child);
+    portable->Reset();
+    EXPECT_EQ(portable->GetAttachSlotMask(), 0u) << "a reset empties the slots";
+    EXPECT_EQ(portable->GetAttachSlots()[0].mChild.GetProp(), nullptr);
+    EXPECT_EQ(portable->GetPortableItem(), mCrate.get()) << "the item stays, so its definition does";
+    const std::unique_ptr<cBaseItem> plain = testsupport::MakeItem<cBaseItem>("Crate");
+    portable->SetItemDefinition(plain.get());
+    EXPECT_EQ(portable->GetPortableItem(), nullptr);
+}
+
+// A keyed animation remembers where its root joint was from its first animated frame; a new animation
+// (or a forced one) and a weapon that starts animating start from rest, one already running keeps it.
+TEST_F(cPortablePropTest, ANewAnimationStartsItsRootMotionFromRest) {
+    testsupport::cTestHeap heap{1u << 20, "Level"};
+    cLevel level;
+    ASSERT_TRUE(level.InitModelPools(heap.Index(), 0, 0, 0, 2));
+    cLevel::SetInstance(&level);
+    testsupport::cPropModelBuilder builder;
+    builder.Bone("root", -1, COORD3(0.0f, 0.0f, 0.0f)).Mesh("blade", false).Animation(3, 3, 1);
+    builder.Flags(cModel::FLAG_ANIMATION_PLAYER);
+    const cModel model = builder.Build();
+    const std::unique_ptr<cPlayerWeaponItem> saw = testsupport::MakeItem<cPlayerWeaponItem>("Chainsaw");
+    cDynamicProp* prop = Make(saw.get(), &model);
+    ASSERT_NE(prop, nullptr);
+    cPlayerWeapon* weapon = prop->GetExtension()->AsPlayerWeapon();
+    ASSERT_NE(weapon, nullptr);
+    prop->mTransform->mFlag2 |= cPlayerWeapon::FLAG2_LOADED;
+    const QUAT turned(0.0f, 0.6f, 0.0f, 0.8f);
+    const COORD3 moved(1.0f, 0.0f, 2.0f);
+    auto moveRoot = [&] {
+        prop->mModelInstance->GetJoints()[0] = tModelPoseJoint{turned, moved};
+        tPropRotTransInfo* record = prop->GetRootMotion();
+        record->mRotation = turned;
+        record->mTranslation = moved;
+    };
+    auto atRest = [&] {
+        const tPropRotTransInfo* record = prop->GetRootMotion();
+        return record->mRotation.w == 1.0f && record->mRotation.y == 0.0f && record->mTranslation.x == 0.0f &&
+               record->mTranslation.z == 0.0f;
+    };
+
+    EXPECT_TRUE(prop->PlayAnimation(3, 1, 0, 1, false));
+    EXPECT_EQ(prop->GetRootMotion(), nullptr) << "taken on the first animated frame, not before";
+    prop->mModelInstance->GetJoints()[0] = tModelPoseJoint{turned, moved};
+    prop->UpdateModelAnimation(0.1f);
+    ASSERT_NE(prop->GetRootMotion(), nullptr);
+    EXPECT_FLOAT_EQ(prop->GetRootMotion()->mRotation.y, 0.6f) << "filled from the root joint";
+    EXPECT_FLOAT_EQ(prop->GetRootMotion()->mTranslation.z, 2.0f);
+    EXPECT_EQ(level.GetPropRotTransInfoPool().GetCurrent(), 1);
+
+    prop->PlayAnimation(3, 1, 0, 1, false);
+    EXPECT_FALSE(atRest()) << "already running and not forced: kept";
+    prop->PlayAnimation(3, 1, 0, 1, true);
+    EXPECT_TRUE(atRest()) << "forced: from rest";
+
+    moveRoot();
+    weapon->Activate();
+    EXPECT_FALSE(atRest()) << "the weapon was animating already";
+    moveRoot();
+    prop->mTransform->mFlag &= ~tPropFlags::FLAG_ANIMATING;
+    weapon->Activate();
+    EXPECT_TRUE(atRest()) << "a weapon that starts animating starts from rest";
+    EXPECT_NE(prop->mTransform->mFlag & tPropFlags::FLAG_ANIMATING, 0u);
+
+    // The record goes back to the level's pool with the prop.
+    for (cDynamicProp* made : mProps) made->mModelInstance = nullptr;
+    mProps.clear();
+    mManager.DestroyAllObjects();
+    EXPECT_EQ(level.GetPropRotTransInfoPool().GetCurrent(), 0);
+    cLevel::SetInstance(nullptr);
+    level.ShutdownModelPools();
+}
+
 // The attach event's handler reaches the prop through the handler seam; what is not a portable prop
 // is left alone.
 TEST_F(cPortablePropTest, TheAttachEventsSeamSticksOnlyAPortableProp) {
@@ -284,7 +402,10 @@ TEST_F(cPortablePropTest, LettingGoRestoresGravityAndKeepsThePropClearOfItsZombi
     prop->mPhysicsObject = &body;
     mZombie.mPhysicsObject = &zombieBody;
     ASSERT_TRUE(portable->AttachToZombie(Info()));
+    // The dynamic record's bit 0x200 says the prop is stuck on a zombie.
+    EXPECT_NE(prop->GetDynamicTransform()->mFlag3 & 0x200u, 0u);
     portable->ReleaseFromZombie();
+    EXPECT_EQ(prop->GetDynamicTransform()->mFlag3 & 0x200u, 0u);
     EXPECT_EQ(mServices.mGravity, 0x3F80);
     EXPECT_EQ(mServices.mLayer, prop->mCarryKind);
     ASSERT_EQ(mGroups.mNumGroups, 1);
@@ -704,6 +825,48 @@ TEST_F(cPortablePropBreakTest, PiecesShareACollisionGroupBrieflyAndLongerWithDeb
     for (cDynamicProp* piece : pieces) piece->mPhysicsObject = nullptr;
 }
 
+TEST_F(cPortablePropBreakTest, APieceHangingAsThePropHungStaysInItsHoldersHandsTheRestFlyForItsThrower) {
+    cGameActor holder(&mScene);
+    cGameActor thrower(&mScene);
+    mPortable->mParentLink.mParent.SetActor(&holder);
+    mProp->SetOwnerActor(&thrower);
+    cDynamicProp* pieces[3] = {Make(mCrate.get()), Make(mCrate.get()), Make(mCrate.get())};
+    pieces[0]->mAttachLocatorName = mProp->mAttachLocatorName + 1;  // hangs elsewhere: flies
+    mPortable->LaunchPieces(pieces, 3);
+    ASSERT_EQ(mServices.mSwaps.size(), 1u);
+    EXPECT_EQ(mServices.mSwaps[0].mHolder, &holder);
+    EXPECT_EQ(mServices.mSwaps[0].mHeld, mProp);
+    EXPECT_EQ(mServices.mSwaps[0].mReplacement, pieces[1]) << "the first that hangs alike, and only it";
+    EXPECT_EQ(pieces[1]->mStateBits & 0x80, 0) << "a handed piece is not thrown";
+    ASSERT_EQ(mServices.mThrownPieces.size(), 2u);
+    EXPECT_EQ(mServices.mThrownPieces[0].second, pieces[0]);
+    EXPECT_EQ(mServices.mThrownPieces[1].second, pieces[2]);
+    EXPECT_EQ(pieces[2]->GetOwnerActor(), &thrower);
+    EXPECT_NE(pieces[2]->mStateBits & 0x80, 0);
+
+    // No piece hangs alike: the holder lets go of the broken prop.
+    mServices.mSwaps.clear();
+    for (cDynamicProp* piece : pieces) piece->mThrowKind = 1;
+    mPortable->LaunchPieces(pieces, 3);
+    ASSERT_EQ(mServices.mSwaps.size(), 1u);
+    EXPECT_EQ(mServices.mSwaps[0].mReplacement, nullptr);
+
+    // The thrower's body flies apart from the pieces too.
+    cFakeBody bodies[2];
+    cFakeBody throwerBody;
+    for (int32_t i = 0; i < 2; ++i) pieces[i]->mPhysicsObject = &bodies[i];
+    cPortableProp::GroupPieces(pieces, 2, nullptr, 0, &throwerBody);
+    ASSERT_EQ(mGroups.mNumGroups, 1);
+    EXPECT_EQ(mGroups.mGroups[0].mCount, 3);
+    mGroups.ReleaseGroup(0, true);
+    for (cDynamicProp* piece : pieces) {
+        piece->mPhysicsObject = nullptr;
+        piece->SetOwnerActor(nullptr);
+    }
+    mProp->SetOwnerActor(nullptr);
+    mPortable->mParentLink.mParent.Clear();
+}
+
 TEST_F(cPortablePropBreakTest, AVinylSinglesPiecesFlyAtAThirdOfItsSpeedButItsDisc) {
     auto single = testsupport::MakeItem<cPortableItem>("VinylRecord_Single");
     auto disc = testsupport::MakeItem<cPortableItem>("VinylRecord_disc");
@@ -741,13 +904,13 @@ TEST_F(cPortablePropBreakTest, ThePartMaskTravelsInTheSaveAndIsShownOnRead) {
     cSaveStream writing = cSaveStream::Writing(area, sizeof(area));
     uint32_t cursor = 0;
     ASSERT_TRUE(mPortable->SerializeChildren(writing, cursor, 0));
-    ASSERT_EQ(writing.GetPosition(), 16u) << "four 4-byte values";
-    const uint8_t expected[16] = {2, 0, 0, 0, 4, 0, 0, 0, 1, 0, 0, 0, 3, 0, 0, 0};
+    ASSERT_EQ(writing.GetPosition(), 17u) << "the children's count (none), then four 4-byte values";
+    const uint8_t expected[17] = {0, 2, 0, 0, 0, 4, 0, 0, 0, 1, 0, 0, 0, 3, 0, 0, 0};
     EXPECT_EQ(std::memcmp(area, expected, sizeof(expected)), 0);
 
     cDynamicProp* copy = Make(mCrate.get(), &mModel);
     cPortableProp* portable = GetPortableProp(copy);
-    cSaveStream reading = cSaveStream::Reading(area, 16);
+    cSaveStream reading = cSaveStream::Reading(area, 17);
     cursor = 0;
     ASSERT_TRUE(portable->SerializeChildren(reading, cursor, 0));
     EXPECT_EQ(portable->GetPartMask(), 0x2u);
@@ -757,18 +920,18 @@ TEST_F(cPortablePropBreakTest, ThePartMaskTravelsInTheSaveAndIsShownOnRead) {
     EXPECT_EQ(copy->mModelInstance->mHiddenMeshes & 0xF, 0xDu);
 
     // What a save or a peer cannot mean is held to the model or refused.
-    const uint8_t wild[16] = {0xFF, 0xFF, 0xFF, 0xFF, 40, 0, 0, 0, 0, 0, 0, 0, 9, 0, 0, 0};
-    cSaveStream wildStream = cSaveStream::Reading(wild, 16);
+    const uint8_t wild[17] = {0, 0xFF, 0xFF, 0xFF, 0xFF, 40, 0, 0, 0, 0, 0, 0, 0, 9, 0, 0, 0};
+    cSaveStream wildStream = cSaveStream::Reading(wild, 17);
     cursor = 0;
     ASSERT_TRUE(portable->SerializeChildren(wildStream, cursor, 0));
     EXPECT_EQ(portable->GetPartCount(), 4) << "no more than the model's meshes";
     EXPECT_EQ(portable->GetMeshIndexToEnable(), -1);
-    const uint8_t negative[16] = {0, 0, 0, 0, 4, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0};
-    cSaveStream negativeStream = cSaveStream::Reading(negative, 16);
+    const uint8_t negative[17] = {0, 0, 0, 0, 0, 4, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0};
+    cSaveStream negativeStream = cSaveStream::Reading(negative, 17);
     cursor = 0;
     EXPECT_FALSE(portable->SerializeChildren(negativeStream, cursor, 0));
     EXPECT_EQ(portable->GetBreakGeneration(), 0);
-    cSaveStream shortStream = cSaveStream::Reading(area, 12);
+    cSaveStream shortStream = cSaveStream::Reading(area, 13);
     cursor = 0;
     EXPECT_FALSE(portable->SerializeChildren(shortStream, cursor, 0));
 }

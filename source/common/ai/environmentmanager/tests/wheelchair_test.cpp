@@ -104,6 +104,13 @@ TEST_F(WheelchairTest, TheChairsAnswerTheirOwnQueriesAndFindTheirBones) {
     EXPECT_EQ(tank.AsBike(), nullptr);
     EXPECT_EQ(tank.AsWheelchairBike(), nullptr);
     EXPECT_STREQ(tank.GetTypeName(), "WheelchairTank");
+    // The vehicle's own queries answer alike.
+    EXPECT_EQ(bike.VehicleAsBike(), &bike);
+    EXPECT_EQ(bike.VehicleAsWheelchairBike(), &bike);
+    EXPECT_EQ(bike.VehicleAsWheelchairTank(), nullptr);
+    EXPECT_EQ(tank.VehicleAsWheelchairTank(), &tank);
+    EXPECT_EQ(tank.VehicleAsBike(), nullptr);
+    EXPECT_EQ(tank.VehicleAsWheelchairBike(), nullptr);
     tWheelchairRig rig;
     rig.Lookup(*bike.GetOwner());
     for (int32_t bone = 0; bone < tWheelchairRig::NUM_BONES; ++bone) EXPECT_EQ(rig.mBones[bone], bone);
