@@ -37,6 +37,8 @@ class cPrestigePointsManager;
 class cEffectSpawner;
 class cAVManager;
 class cDialogueManager;
+class cOnlineAI;
+class cAttachmentManager;
 class cZombieInfo;
 
 // The mission actions' execution level: above 0 while an action is running.
@@ -273,6 +275,8 @@ public:
     cPokerGameManager* GetPokerGameManager() const;
     cCasinoState* GetCasinoState() const;
     cPrestigePointsManager* GetPrestigePointsManager() const;
+    cOnlineAI* GetOnlineAI() const;
+    cAttachmentManager* GetAttachmentManager() const;
     // The roll a starting minigame draws (0..100), the same on every machine.
     int32_t GetMinigameRoll() const { return mMinigameRoll; }
     void SetMinigameRoll(int32_t roll) { mMinigameRoll = roll; }

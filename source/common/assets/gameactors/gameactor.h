@@ -158,6 +158,8 @@ public:
         return false;
     }
     int32_t mCurrentAction = -1;  // the weapon action being played, -1 none
+    // The actor asks its weapon to aim; a shot that took its target clears the request.
+    bool mAimRequested = false;
     // The animation workspace of the swing whose prop hit was last told, so a swing tells it once.
     const void* mLastHitNoticeWorkspace = nullptr;
     // The synchronised impact's placement: the offset of the attacker from the victim's spot, the
