@@ -15,6 +15,8 @@
 #include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/onlineai/onlineai.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/assets/assetfactoryobjects/item/baseitem.h"
+#include "source/common/assets/gameactors/actorgoals.h"
 #include "source/common/core/scene.h"
 
 bool ActorHeldPropIs(cGameActor* actor, int32_t nameIndex) {
@@ -157,4 +159,28 @@ bool TakePendingTargetPosition(cGun* weapon, COORD3& out) {
     if (const MATRIX44* bone = zombie->GetBoneMatrix(PENDING_TARGET_BONE)) out = bone->GetTranslation();
     if (cGameActor* holder = weapon->GetParentActor()) holder->GetStatusInfo().mAimRequested = false;
     return true;
+}
+
+namespace {
+
+const cMissionManager* MissionsOf(const cGameActor& actor) {
+    const cAIManager* ai = actor.mGameScene != nullptr ? actor.mGameScene->GetAIManager() : nullptr;
+    return ai != nullptr ? ai->GetMissionManager() : nullptr;
+}
+
+}  // namespace
+
+bool WouldAcceptGift(const cGameActor* actor, cGameActor* other, const uint8_t (&given)[12]) {
+    static_assert(NUM_GIFT_ITEMS == 12, "one given byte per gift");
+    if (actor == nullptr || other == nullptr) return false;
+    const cDynamicProp* held = GetPropReactionServices().GetHeldObject(*other);
+    if (held == nullptr) return false;
+    const cWeaponItem* weapon = held->mItemDef != nullptr ? held->mItemDef->As<cWeaponItem>() : nullptr;
+    const cMissionManager* missions = MissionsOf(*actor);
+    if (actor->mSkeletonKind != GIFT_SKELETON_KIND || weapon == nullptr ||
+        (missions != nullptr && !missions->HasNoType5Mission()))
+        return false;
+    const cMissionManager* otherMissions = MissionsOf(*other);
+    if (!weapon->mGiftable || (otherMissions != nullptr && otherMissions->FindMissionOfType5())) return false;
+    return IsNewGift(weapon->GetName(), given);
 }

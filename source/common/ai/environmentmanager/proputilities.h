@@ -73,5 +73,11 @@ void FlushDialogueQueue(cDialogueManager* dialogue, cOnlineAI* online);
 // one. The zombie's position raised by 1.0, or its bone 15 where its pose has one and it is not aimed
 // at as a body; the holder's aim request is then done.
 inline constexpr int32_t PENDING_TARGET_BONE = 15;
+// The skeleton of the survivors, the only actors that take gifts.
+inline constexpr int32_t GIFT_SKELETON_KIND = 7;
+// Whether the survivor would take what the other actor holds as a gift: a giftable weapon item, no
+// mission of type 5 in the way on either side, and not a gift of the table already given (given:
+// the player's byte per gift).
+bool WouldAcceptGift(const cGameActor* actor, cGameActor* other, const uint8_t (&given)[12]);
 inline constexpr float PENDING_TARGET_RAISE = 1.0f;
 bool TakePendingTargetPosition(cGun* weapon, COORD3& out);

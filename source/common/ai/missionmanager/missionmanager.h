@@ -79,6 +79,11 @@ public:
     void SetPlayerProp(int32_t player, cDynamicProp* prop) {
         if (player >= 0 && player < NUM_PLAYER_PROPS) mPlayerProps[player] = prop;
     }
+    // The running missions of type 5, which the mission code counts: while one runs, survivors take
+    // no gifts.
+    int32_t mType5Missions = 0;
+    bool HasNoType5Mission() const { return mType5Missions <= 0; }
+    bool FindMissionOfType5() const { return mType5Missions > 0; }
     // The level a transition goes to, by name and id.
     static constexpr int32_t LEVEL_NAME_LENGTH = 64;
     void SetLevel(const char* name, int32_t level) {

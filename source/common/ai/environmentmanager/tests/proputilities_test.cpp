@@ -15,11 +15,14 @@
 #include "source/common/ai/environmentmanager/propcontrolword.h"
 #include "source/common/ai/environmentmanager/prophitreactions.h"
 #include "source/common/ai/environmentmanager/tests/testgameobject.h"
+#include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/environmentmanager/tests/testprops.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/npcai/npclogic.h"
 #include "source/common/ai/onlineai/onlineai.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/assets/assetfactoryobjects/item/baseitem.h"
+#include "source/common/assets/gameactors/actorgoals.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/tests/gametestworld.h"
 
@@ -340,6 +343,47 @@ TEST(ActorCommandTarget, TheRecordInitClearsToTheDefaults) {
     EXPECT_EQ(target.mPropInfo.mProp, nullptr);
     EXPECT_EQ(target.mPropInfo.mInstanceId, 0);
     EXPECT_EQ(target.mPropInfo.mNode, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PropUtilities, ASurvivorTakesOnlyAGiftableWeaponNotGivenBefore) {
+    cGameActor survivor(&mWorld.Scene());
+    cGameActor player(&mWorld.Scene());
+    survivor.mSkeletonKind = GIFT_SKELETON_KIND;
+    auto gun = testsupport::MakeItem<cWeaponItem>("WaterGun");
+    auto stick = testsupport::MakeItem<cWeaponItem>("PonyStick");
+    auto crate = testsupport::MakeItem<cBaseItem>("Crate");
+    cDynamicProp* held = Make("Held");
+    mImpulses.mHeld = held;
+    uint8_t given[NUM_GIFT_ITEMS] = {};
+    cMissionManager* missions = mWorld.Scene().GetAIManager()->GetMissionManager();
+    ASSERT_NE(missions, nullptr);
+
+    held->mItemDef = gun.get();
+    EXPECT_FALSE(WouldAcceptGift(&survivor, &player, given));  // not giftable
+    gun->mGiftable = true;
+    EXPECT_TRUE(WouldAcceptGift(&survivor, &player, given));
+    given[FindGiftItem("WaterGun")] = 1;
+    EXPECT_FALSE(WouldAcceptGift(&survivor, &player, given));  // given already
+    held->mItemDef = stick.get();
+    stick->mGiftable = true;
+    EXPECT_TRUE(WouldAcceptGift(&survivor, &player, given));  // not a gift of the table: new
+
+    missions->mType5Missions = 1;
+    EXPECT_FALSE(WouldAcceptGift(&survivor, &player, given));
+    missions->mType5Missions = 0;
+    survivor.mSkeletonKind = 3;
+    EXPECT_FALSE(WouldAcceptGift(&survivor, &player, given));
+    survivor.mSkeletonKind = GIFT_SKELETON_KIND;
+    held->mItemDef = crate.get();
+    EXPECT_FALSE(WouldAcceptGift(&survivor, &player, given));  // no weapon item
+    mImpulses.mHeld = nullptr;
+    EXPECT_FALSE(WouldAcceptGift(&survivor, &player, given));
+    EXPECT_FALSE(WouldAcceptGift(nullptr, &player, given));
+    held->mItemDef = nullptr;
 }
 
 }  // namespace
