@@ -16,6 +16,7 @@ class cCollisionVetoHook;
 enum eMotionType : int32_t {
     MOTION_INVALID = 0,
     MOTION_DYNAMIC = 1,
+    MOTION_SPHERE_INERTIA = 2,  // dynamic, its inertia that of a sphere
     MOTION_KEYFRAMED = 4,
     MOTION_FIXED = 5,
 };

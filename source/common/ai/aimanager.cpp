@@ -501,6 +501,10 @@ cNPCPartyManager* cAIManager::GetNPCPartyManager() const {
 cSafeHouseManager* cAIManager::GetSafeHouseManager() const {
     return GameMember<cSafeHouseManager>(AI_MEMBER_SAFE_HOUSE_MANAGER);
 }
+cOnlineAI* cAIManager::GetOnlineAI() const { return GameMember<cOnlineAI>(AI_MEMBER_ONLINE_AI); }
+cAttachmentManager* cAIManager::GetAttachmentManager() const {
+    return GameMember<cAttachmentManager>(AI_MEMBER_ATTACHMENT_MANAGER);
+}
 
 float cAIManager::SceneClock() const { return mScene ? TicksToSeconds(mScene->GetClock()) : 0.0f; }
 

@@ -39,6 +39,8 @@ class cOnlineAI;
 class cEffectSpawner;
 class cAVManager;
 class cDialogueManager;
+class cOnlineAI;
+class cAttachmentManager;
 class cZombieInfo;
 
 // The mission actions' execution level: above 0 while an action is running.
@@ -277,6 +279,7 @@ public:
     cCasinoState* GetCasinoState() const;
     cPrestigePointsManager* GetPrestigePointsManager() const;
     cOnlineAI* GetOnlineAI() const;
+    cAttachmentManager* GetAttachmentManager() const;
     // The roll a starting minigame draws (0..100), the same on every machine.
     int32_t GetMinigameRoll() const { return mMinigameRoll; }
     void SetMinigameRoll(int32_t roll) { mMinigameRoll = roll; }

@@ -7,6 +7,7 @@
 
 #include "library/systemlib/common/math.h"
 
+class cAIInterface;
 class cDynamicProp;
 class cGameActor;
 class cPhysicsObject;
@@ -131,24 +132,14 @@ public:
     bool CanBePushed(uint8_t pushCheck) const { return pushCheck != 0 && !mPushProof; }
     const COORD3& GetPosition() const { return mPosition; }
     // The props stuck into or held by the zombie. Registering one already listed, or one more than
-    // the list holds, changes nothing and answers false.
+    // the list holds, lists nothing and answers false; the parts the prop covers are marked either
+    // way. A newly listed prop is announced to ai (the prop attached to a zombie), when one is given.
     static constexpr int32_t MAX_ATTACHED_PROPS = 8;
-    bool AttachProp(cDynamicProp* prop) {
-        if (prop == nullptr || HasAttachedProp(prop) || mNumAttachedProps >= MAX_ATTACHED_PROPS) return false;
-        mAttachedProps[mNumAttachedProps++] = prop;
-        return true;
-    }
-    // The prop leaves the list (the last entry takes its place) and is no longer the held prop.
-    void DetachProp(cDynamicProp* prop) {
-        if (prop == nullptr) return;
-        if (mBodyPart != nullptr && mBodyPart->mHeldProp == prop) mBodyPart->mHeldProp = nullptr;
-        for (int32_t i = 0; i < mNumAttachedProps; ++i) {
-            if (mAttachedProps[i] != prop) continue;
-            mAttachedProps[i] = mAttachedProps[--mNumAttachedProps];
-            mAttachedProps[mNumAttachedProps] = nullptr;
-            return;
-        }
-    }
+    bool AttachProp(cDynamicProp* prop, cAIInterface* ai = nullptr);
+    // The prop leaves the list (the last entry takes its place) and the zombie altogether: the parts
+    // it covered show again (unless a limb under them is gone), its body falls freely, it is let go
+    // and has no parent, and it is no longer the held prop.
+    void DetachProp(cDynamicProp* prop);
     bool HasAttachedProp(const cDynamicProp* prop) const {
         for (int32_t i = 0; i < mNumAttachedProps; ++i)
             if (mAttachedProps[i] == prop) return true;
@@ -168,6 +159,12 @@ public:
     bool IsAnimSlotFinished() const { return mAnimSlotFinished; }
     void SetDesiredHeading(float heading) { mDesiredHeading = heading; }
     void SetPosition(const COORD3& position) { mPosition = position; }
+    // Bit 0 of the zombie's flag byte 45: a shot aims at its body, not at a bone.
+    bool IsFlag45Bit0() const { return (mFlag45 & 0x1) != 0; }
+    // The world matrix of a bone of the zombie's pose; none without a pose or for a bone it lacks.
+    const MATRIX44* GetBoneMatrix(int32_t bone) const {
+        return mPoseMatrices != nullptr && bone >= 0 && bone < mNumPoseBones ? &mPoseMatrices[bone] : nullptr;
+    }
     tZombieUpdateInfo* GetUpdateInfo() { return mUpdateInfo; }
     const tZombieUpdateInfo* GetUpdateInfo() const { return mUpdateInfo; }
 
@@ -216,4 +213,17 @@ public:
     float mDesiredHeading = 0.0f;
     // The key of the animation set the zombie holds a prop with; 0 for none.
     uint32_t mHoldAnimationSet = 0;
+    // The body parts hidden or covered (by removed limbs and attached props), and the limbs removed:
+    // bit 0 the head, bit 1 the left arm, bit 2 the right arm.
+    uint8_t mFlag45 = 0;
+    const MATRIX44* mPoseMatrices = nullptr;
+    int32_t mNumPoseBones = 0;
+    uint64_t mPartMask = 0;
+    uint8_t mRemovedLimbs = 0;
+    static constexpr uint8_t REMOVED_HEAD = 0x1;
+    static constexpr uint8_t REMOVED_LEFT_ARM = 0x2;
+    static constexpr uint8_t REMOVED_RIGHT_ARM = 0x4;
+    static constexpr uint64_t PART_LEFT_ARM = 0x10;
+    static constexpr uint64_t PART_RIGHT_ARM = 0x20;
+    static constexpr uint64_t PART_HEAD = 0x100;
 };

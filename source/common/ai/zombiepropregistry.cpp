@@ -1,6 +1,51 @@
 // The registry of props stuck on zombies.
 #include "source/common/ai/zombiepropregistry.h"
 
+#include "library/physicslib/common/physicsobject.h"
+#include "source/common/ai/aiinterface.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/dynamicpropextension.h"
+#include "source/common/ai/environmentmanager/itemclassqueries.h"
+#include "source/common/ai/zombieinfo.h"
+
+namespace {
+
+// Bit 24 of a prop's first flag word: a mercenary or the looter carries it. Flag 0x10: let go.
+constexpr uint32_t PROP_FLAG_CARRIED_BY_ZOMBIE = 0x1000000;
+constexpr uint32_t PROP_FLAG_LET_GO = 0x10;
+
+}  // namespace
+
+bool cZombieInfo::AttachProp(cDynamicProp* prop, cAIInterface* ai) {
+    if (prop == nullptr) return false;
+    mPartMask |= GetZombieAttachMask(prop);
+    if (HasAttachedProp(prop) || mNumAttachedProps >= MAX_ATTACHED_PROPS) return false;
+    mAttachedProps[mNumAttachedProps++] = prop;
+    if (ai != nullptr) ai->OnNotify33(this, prop);
+    return true;
+}
+
+void cZombieInfo::DetachProp(cDynamicProp* prop) {
+    if (prop == nullptr) return;
+    if (IsMercenaryOrLooter() && prop->mTransform != nullptr) prop->mTransform->mFlag &= ~PROP_FLAG_CARRIED_BY_ZOMBIE;
+    // A part whose limb is gone stays hidden: the prop no longer covers it, but nothing is there.
+    uint64_t uncovered = GetZombieAttachMask(prop);
+    if ((mRemovedLimbs & REMOVED_LEFT_ARM) != 0) uncovered &= ~PART_LEFT_ARM;
+    if ((mRemovedLimbs & REMOVED_RIGHT_ARM) != 0) uncovered &= ~PART_RIGHT_ARM;
+    if ((mRemovedLimbs & REMOVED_HEAD) != 0) uncovered &= ~PART_HEAD;
+    mPartMask &= ~uncovered;
+    if (cPhysicsObject* body = prop->GetPhysicsObject()) body->SetMotionType(MOTION_SPHERE_INERTIA);
+    if (prop->mTransform != nullptr) prop->mTransform->mFlag |= PROP_FLAG_LET_GO;
+    if (cDynamicPropExtension* extension = prop->GetExtension()) extension->mParentLink.mParent.Clear();
+    if (mBodyPart != nullptr && mBodyPart->mHeldProp == prop) mBodyPart->mHeldProp = nullptr;
+    for (int32_t i = 0; i < mNumAttachedProps; ++i) {
+        if (mAttachedProps[i] != prop) continue;
+        mAttachedProps[i] = mAttachedProps[--mNumAttachedProps];
+        mAttachedProps[mNumAttachedProps] = nullptr;
+        return;
+    }
+}
+
 int32_t cZombiePropRegistry::IndexOf(const cDynamicProp* prop) const {
     for (int32_t i = 0; prop != nullptr && i < mCount; ++i)
         if (mEntries[i].mProp == prop) return i;

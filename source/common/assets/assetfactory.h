@@ -13,6 +13,7 @@
 #include "source/common/assets/assetproperty.h"
 
 class cTriggerVolume;
+class cEnvironmentVolume;
 
 // The base of every definition object: its name hash and its three tree links.
 class cAssetFactoryObject {
@@ -35,6 +36,8 @@ public:
     virtual void ClampAudioSettings() {}
     // The object as a trigger volume definition; null for every other class.
     virtual const cTriggerVolume* AsTriggerVolumeDefinition() const { return nullptr; }
+    // The object as an environment volume definition; null for every other class.
+    virtual const cEnvironmentVolume* AsEnvironmentVolumeDefinition() const { return nullptr; }
 
     // Appends at the end of the child chain.
     void AddChild(cAssetFactoryObject* child);

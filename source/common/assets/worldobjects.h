@@ -284,6 +284,7 @@ public:
     static constexpr int32_t NUM_AUDIO_HASHES = 8;  // acoustics, event, then the faces +x, -x, +y, -y, +z, -z
     cEnvironmentVolume() : cNamedAssetObject("undefined") { ApplyPropertyDefaults(*this); }
     uint32_t GetType() const override { return TYPE; }
+    const cEnvironmentVolume* AsEnvironmentVolumeDefinition() const override { return this; }
     void RegisterProperties() override;
     // Builds the box from the staged transform, hashes the staged names, clamps the send levels, then
     // resets the staged values for the next volume.

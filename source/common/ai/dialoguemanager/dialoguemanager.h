@@ -1,12 +1,36 @@
 // The dialogue manager: the spoken lines of the missions.
 #pragma once
 
+#include <cstdint>
+
 #include "source/common/ai/placeholdermanager.h"
+
+// A line waiting to be spoken: who speaks it (user players 0 to 3, or another speaker) and the line.
+struct tQueuedDialogueLine {
+    int32_t mSpeaker = -1;
+    uint32_t mLine = 0;
+};
 
 class cDialogueManager : public cPlaceholderManager {
 public:
+    static constexpr int32_t MAX_QUEUED_LINES = 16;
+
     using cPlaceholderManager::cPlaceholderManager;
     // Whether a line waits to be spoken.
-    bool IsLineQueued() const { return mLineQueued; }
+    bool IsLineQueued() const { return mLineQueued || mNumQueuedLines > 0; }
     bool mLineQueued = false;
+
+    // False (nothing queued) when the queue is full.
+    bool QueueLine(int32_t speaker, uint32_t line) {
+        if (mNumQueuedLines >= MAX_QUEUED_LINES) return false;
+        mQueuedLines[mNumQueuedLines++] = {speaker, line};
+        return true;
+    }
+    int32_t GetNumQueuedLines() const { return mNumQueuedLines; }
+    const tQueuedDialogueLine& GetQueuedLine(int32_t n) const { return mQueuedLines[n]; }
+    void ClearQueue() { mNumQueuedLines = 0; }
+
+private:
+    tQueuedDialogueLine mQueuedLines[MAX_QUEUED_LINES];
+    int32_t mNumQueuedLines = 0;
 };

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/combostation.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
@@ -10,6 +11,7 @@
 #include "source/common/ai/environmentmanager/prophitreactions.h"
 #include "source/common/ai/environmentmanager/slotmachinehuge.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/core/scene.h"
 
 namespace {
 
@@ -192,7 +194,9 @@ void cEnvironmentManager::OnPlayerTookObject(cGameActor* actor, cProp* prop) { O
 void cEnvironmentManager::OnNotify23(cGameActor* actor, cProp* prop) { OnActorLetGoOfProp(actor, DynamicOf(prop)); }
 
 void cEnvironmentManager::OnNotify20(cGameActor*, cProp* prop, cZombieInfo* zombie) {
-    if (zombie != nullptr) zombie->AttachProp(DynamicOf(prop));
+    if (zombie == nullptr) return;
+    cAIManager* ai = GetScene() != nullptr ? GetScene()->GetAIManager() : nullptr;
+    zombie->AttachProp(DynamicOf(prop), ai);
 }
 
 void cEnvironmentManager::OnPropLeftZombie(cProp* prop, cZombieInfo* zombie) {

@@ -14,6 +14,7 @@
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/door.h"
 #include "source/common/ai/environmentmanager/portableprop.h"
+#include "source/common/ai/environmentmanager/proputilities.h"
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/core/broadcastevents.h"
@@ -218,6 +219,9 @@ void cEnvironmentManager::ForgetRemovedProp(cDynamicProp* prop) {
     for (cProp* other : mProps)
         if (other != nullptr && other != prop) static_cast<cDynamicProp*>(other)->OnAlternatePropRemoved(prop);
     mDebris.Remove(prop);
+    // The players' interaction lists the session shares drop it too.
+    cAIManager* ai = GetScene() != nullptr ? GetScene()->GetAIManager() : nullptr;
+    if (ai != nullptr) RemoveFromInteractionLists(ai->GetOnlineAI(), prop);
     for (cDynamicProp*& item : mDispensedItems) {
         if (item != prop) continue;
         item = nullptr;

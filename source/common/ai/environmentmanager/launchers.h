@@ -8,6 +8,7 @@
 #include "source/common/ai/environmentmanager/playerweapon.h"
 
 class cProjectileLauncherItem;
+class cZombieInfo;
 
 // The second prop a game object owns (a launcher's loaded projectile, a gun's magazine): it dies with
 // the link.
@@ -149,6 +150,8 @@ public:
     COORD3 mAimEnd{0.0f, 0.0f, 0.0f};
     tGunHitQuery mHitQuery;
     int32_t mFiringCounter = 0;
+    // The zombie the next shot goes for, taken (and cleared) by the shot.
+    cZombieInfo* mPendingTarget = nullptr;
 };
 
 class cProjectileLaunchingGun : public cGun {

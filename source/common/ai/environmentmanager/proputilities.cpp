@@ -2,12 +2,21 @@
 #include "source/common/ai/environmentmanager/proputilities.h"
 
 #include "library/renderlib/common/model.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/attachmentmanager/attachmentmanager.h"
+#include "source/common/ai/dialoguemanager/dialoguemanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/itemclassqueries.h"
+#include "source/common/ai/environmentmanager/launchers.h"
 #include "source/common/ai/environmentmanager/propcontrolword.h"
-#include "source/common/ai/environmentmanager/propnametables.h"
 #include "source/common/ai/environmentmanager/prophitreactions.h"
+#include "source/common/ai/environmentmanager/propnametables.h"
+#include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/ai/onlineai/onlineai.h"
+#include "source/common/ai/zombieinfo.h"
+#include "source/common/assets/assetfactoryobjects/item/baseitem.h"
+#include "source/common/assets/gameactors/actorgoals.h"
 #include "source/common/core/scene.h"
 
 bool ActorHeldPropIs(cGameActor* actor, int32_t nameIndex) {
@@ -63,4 +72,115 @@ void cEnvironmentManager::RemoveStuckProp(tStuckPropList& list, cDynamicProp* pr
     }
     // An unlisted prop may still carry the mark from a list that lost it: it goes in any case.
     if (prop->mTransform != nullptr) prop->mTransform->mFlag2 &= ~tStuckPropList::FLAG2_STUCK;
+}
+
+bool AttachPropToActor(cAttachmentManager* manager, cGameActor* actor, cDynamicProp* prop, bool exclusive) {
+    tActorAttachments* attachments = manager != nullptr ? manager->GetAttachments(actor) : nullptr;
+    if (attachments == nullptr || prop == nullptr) return false;
+    // One prop in the hand at a time.
+    if (attachments->HasKind(tActorAttachments::KIND_HELD_PROP)) return false;
+    cDynamicPropExtension* extension = prop->GetExtension();
+    if (exclusive) {
+        attachments->mExclusive = tPropHandle::Of(prop);
+        if (extension != nullptr) extension->mParentLink.mParent.SetActor(actor);
+        return true;
+    }
+    for (tActorAttachments::tEntry& entry : attachments->mEntries) {
+        if (entry.IsUsed()) continue;
+        entry.mProp = tPropHandle::Of(prop);
+        entry.mKind = tActorAttachments::KIND_HELD_PROP;
+        attachments->mCurrent = entry.mProp;
+        if (extension != nullptr) extension->mParentLink.mParent.SetActor(actor);
+        attachments->mHandSlot = entry.mProp;
+        return true;
+    }
+    return false;
+}
+
+void RemoveFromInteractionList(tInteractionList* list, const cDynamicProp* prop) {
+    if (list == nullptr || prop == nullptr) return;
+    const int32_t count = list->mCount < tInteractionList::MAX_ENTRIES ? list->mCount : tInteractionList::MAX_ENTRIES;
+    for (int32_t i = 0; i < count; ++i) {
+        if (list->mEntries[i] != prop) continue;
+        for (int32_t j = i + 1; j < count; ++j) list->mEntries[j - 1] = list->mEntries[j];
+        list->mEntries[count - 1] = nullptr;
+        --list->mCount;
+        if (list->mSentCount > 0) --list->mSentCount;
+        break;
+    }
+    if (list->mCurrent == prop) list->mCurrent = nullptr;
+    if (list->mLastUsed == prop) list->mLastUsed = nullptr;
+}
+
+void RemoveFromInteractionLists(cOnlineAI* online, const cDynamicProp* prop) {
+    if (online == nullptr) return;
+    for (int32_t player = 0; player < cOnlineAI::NUM_PLAYERS; ++player)
+        RemoveFromInteractionList(online->GetInteractionList(player), prop);
+}
+
+void ReleaseMissionProps(cMissionManager* missions, cAIManager& ai, cEnvironmentManager& environment) {
+    if (missions == nullptr) return;
+    cScene* scene = ai.GetScene();
+    for (int32_t player = 0; player < cMissionManager::NUM_PLAYER_PROPS; ++player) {
+        cDynamicProp* prop = missions->GetPlayerProp(player);
+        if (prop == nullptr) continue;
+        // The slot is emptied first: the prop is gone before anything it tells can ask for it.
+        missions->SetPlayerProp(player, nullptr);
+        cGameActor* actor = scene != nullptr ? scene->GetPlayer(player) : nullptr;
+        ai.NotifyPropReleased(actor, prop, 0);
+        cDynamicProp* going = prop;
+        cDynamicPropExtension* extension = prop->GetExtension();
+        if (cPlayerWeapon* weapon = extension != nullptr ? extension->AsPlayerWeapon() : nullptr) {
+            if (cDynamicProp* parent = weapon->mParentLink.mParent.GetProp()) going = parent;
+        }
+        ai.OnNotify183(going);
+        environment.DestroyPropByPointer(going);
+    }
+}
+
+void FlushDialogueQueue(cDialogueManager* dialogue, cOnlineAI* online) {
+    if (dialogue == nullptr) return;
+    for (int32_t i = 0; i < dialogue->GetNumQueuedLines(); ++i) {
+        const tQueuedDialogueLine& line = dialogue->GetQueuedLine(i);
+        tOnlinePlayerRecord* record = online != nullptr ? online->GetPlayerRecord(line.mSpeaker) : nullptr;
+        if (record != nullptr && !record->AddLine(line.mLine))
+            dbLog("FlushDialogueQueue: player %d's record is full; line 0x%x is not delivered\n", line.mSpeaker,
+                  line.mLine);
+    }
+    dialogue->ClearQueue();
+}
+
+bool TakePendingTargetPosition(cGun* weapon, COORD3& out) {
+    if (weapon == nullptr || weapon->mPendingTarget == nullptr) return false;
+    const cZombieInfo* zombie = weapon->mPendingTarget;
+    weapon->mPendingTarget = nullptr;
+    out = zombie->GetPosition() + COORD3(0.0f, PENDING_TARGET_RAISE, 0.0f);
+    if (zombie->IsFlag45Bit0()) return true;
+    if (const MATRIX44* bone = zombie->GetBoneMatrix(PENDING_TARGET_BONE)) out = bone->GetTranslation();
+    if (cGameActor* holder = weapon->GetParentActor()) holder->GetStatusInfo().mAimRequested = false;
+    return true;
+}
+
+namespace {
+
+const cMissionManager* MissionsOf(const cGameActor& actor) {
+    const cAIManager* ai = actor.mGameScene != nullptr ? actor.mGameScene->GetAIManager() : nullptr;
+    return ai != nullptr ? ai->GetMissionManager() : nullptr;
+}
+
+}  // namespace
+
+bool WouldAcceptGift(const cGameActor* actor, cGameActor* other, const uint8_t (&given)[12]) {
+    static_assert(NUM_GIFT_ITEMS == 12, "one given byte per gift");
+    if (actor == nullptr || other == nullptr) return false;
+    const cDynamicProp* held = GetPropReactionServices().GetHeldObject(*other);
+    if (held == nullptr) return false;
+    const cWeaponItem* weapon = held->mItemDef != nullptr ? held->mItemDef->As<cWeaponItem>() : nullptr;
+    const cMissionManager* missions = MissionsOf(*actor);
+    if (actor->mSkeletonKind != GIFT_SKELETON_KIND || weapon == nullptr ||
+        (missions != nullptr && !missions->HasNoType5Mission()))
+        return false;
+    const cMissionManager* otherMissions = MissionsOf(*other);
+    if (!weapon->mGiftable || (otherMissions != nullptr && otherMissions->FindMissionOfType5())) return false;
+    return IsNewGift(weapon->GetName(), given);
 }

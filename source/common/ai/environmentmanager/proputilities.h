@@ -4,8 +4,18 @@
 
 #include <cstdint>
 
+#include "library/systemlib/common/math.h"
+
+class cAIManager;
+class cAttachmentManager;
+class cDialogueManager;
 class cDynamicProp;
+class cEnvironmentManager;
 class cGameActor;
+class cGun;
+class cMissionManager;
+class cOnlineAI;
+struct tInteractionList;
 
 // Whether the prop the actor holds has the item name of that index of the item name table; false
 // without an actor, a held prop or for an index outside the table.
@@ -39,3 +49,35 @@ struct tStuckPropList {
     tStuckProp mEntries[MAX_STUCK_PROPS];
     int32_t mCount = 0;
 };
+
+// The prop goes to the actor: as its exclusive attachment, or into the first free of its 25
+// attachment entries as the prop in its hand (then also its current attachment and what the hand
+// slot of its attach bone holds). Nothing when the actor already has a prop in the hand, or when
+// every entry is used; false then.
+bool AttachPropToActor(cAttachmentManager* manager, cGameActor* actor, cDynamicProp* prop, bool exclusive);
+
+// The prop leaves one player's interaction list: its entry (both counts go down) and the list's
+// other references to it.
+void RemoveFromInteractionList(tInteractionList* list, const cDynamicProp* prop);
+// The same for every player's list of the online AI.
+void RemoveFromInteractionLists(cOnlineAI* online, const cDynamicProp* prop);
+
+// Each player's mission prop goes: the player lets go of it, and the prop its weapon hangs on (or the
+// prop itself) is announced as going away and destroyed.
+void ReleaseMissionProps(cMissionManager* missions, cAIManager& ai, cEnvironmentManager& environment);
+
+// Every queued line goes: those spoken by user players 0 to 3 into that player's online record.
+void FlushDialogueQueue(cDialogueManager* dialogue, cOnlineAI* online);
+
+// Where the gun's pending target zombie is to be hit, taking (and clearing) the target: false without
+// one. The zombie's position raised by 1.0, or its bone 15 where its pose has one and it is not aimed
+// at as a body; the holder's aim request is then done.
+inline constexpr int32_t PENDING_TARGET_BONE = 15;
+// The skeleton of the survivors, the only actors that take gifts.
+inline constexpr int32_t GIFT_SKELETON_KIND = 7;
+// Whether the survivor would take what the other actor holds as a gift: a giftable weapon item, no
+// mission of type 5 in the way on either side, and not a gift of the table already given (given:
+// the player's byte per gift).
+bool WouldAcceptGift(const cGameActor* actor, cGameActor* other, const uint8_t (&given)[12]);
+inline constexpr float PENDING_TARGET_RAISE = 1.0f;
+bool TakePendingTargetPosition(cGun* weapon, COORD3& out);

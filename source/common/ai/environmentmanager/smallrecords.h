@@ -14,6 +14,9 @@ class cLevelStartTrigger;
 class cScene;
 struct tPropTransform;
 
+// A four-float vector starts as the zero vector, its fourth value 0 as well.
+inline void SetVectorZeroW(COORD4& vector) { vector = COORD4(0.0f, 0.0f, 0.0f, 0.0f); }
+
 constexpr int32_t ANIMSTATE_MAX = 891;    // no animation state
 constexpr float MAX_TURN_RATE = 8.7266f;  // 500 degrees in radians
 

@@ -123,10 +123,18 @@ bool cEnvironmentManager::RegisterEnvironmentAcoustics(cAssetFactoryObject* defi
 
 int32_t cEnvironmentManager::RegisterEnvironmentVolume(cAssetFactoryObject* definition) {
     if (definition == nullptr) return MAX_ENVIRONMENT_VOLUMES;
-    const int32_t index = AddOrSayFull(mVolumes, "volume", definition, ORIGIN);
+    // A volume stands where its box does and keeps the box's half extents, the values its definition
+    // gives after the position.
+    const cEnvironmentVolume* volumeDefinition = definition->AsEnvironmentVolumeDefinition();
+    const COORD3 position = volumeDefinition != nullptr ? volumeDefinition->mBox.mCentre : ORIGIN;
+    const int32_t index = AddOrSayFull(mVolumes, "volume", definition, position);
     if (index >= MAX_ENVIRONMENT_VOLUMES) return index;
     tWorldObjectEntry& entry = mVolumes.mEntries[index];
     entry.mFlags = tWorldObjectEntry::VOLUME_FLAGS;
+    if (volumeDefinition != nullptr) {
+        const float* extents = volumeDefinition->mBox.mHalfExtents;
+        entry.mValues = COORD3(extents[0], extents[1], extents[2]);
+    }
     if (auto* volume = MakeLevelObject<cLevelEnvironmentVolume>(entry, definition))
         volume->mFlags |= cLevelEnvironmentVolume::FLAG_REGISTERED;
     return index;

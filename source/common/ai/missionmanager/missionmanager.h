@@ -71,6 +71,19 @@ public:
     cDynamicProp* GetWatchedProp(int32_t slot) const {
         return slot >= 0 && slot < NUM_WATCHED_PROPS ? mWatchedProps[slot] : nullptr;
     }
+    // The prop each player holds for a mission (none when it holds none).
+    static constexpr int32_t NUM_PLAYER_PROPS = 4;
+    cDynamicProp* GetPlayerProp(int32_t player) const {
+        return player >= 0 && player < NUM_PLAYER_PROPS ? mPlayerProps[player] : nullptr;
+    }
+    void SetPlayerProp(int32_t player, cDynamicProp* prop) {
+        if (player >= 0 && player < NUM_PLAYER_PROPS) mPlayerProps[player] = prop;
+    }
+    // The running missions of type 5, which the mission code counts: while one runs, survivors take
+    // no gifts.
+    int32_t mType5Missions = 0;
+    bool HasNoType5Mission() const { return mType5Missions <= 0; }
+    bool FindMissionOfType5() const { return mType5Missions > 0; }
     // The level a transition goes to, by name and id.
     static constexpr int32_t LEVEL_NAME_LENGTH = 64;
     void SetLevel(const char* name, int32_t level) {
@@ -88,6 +101,7 @@ private:
     const cAssetFactoryObject* mDefinitions[MAX_MISSIONS] = {};
     int32_t mNumberOfMissions = 0;
     cDynamicProp* mWatchedProps[NUM_WATCHED_PROPS] = {};
+    cDynamicProp* mPlayerProps[NUM_PLAYER_PROPS] = {};
     int32_t mCurrentModule = 0;
     int32_t mInitCount = 0;
     int32_t mResolveCount = 0;

@@ -45,6 +45,29 @@ struct tActorCommand {
     bool mMourning[2] = {};
 };
 
+// Where an actor command points: the place to go to and the place to face, the direction, the
+// distance it keeps (-1: none), its mode (2: as it comes) and the prop the command concerns. The
+// record init clears it to exactly this.
+class cActorCommandTarget {
+public:
+    struct tPropInfo {
+        cProp* mProp = nullptr;
+        int32_t mInstanceId = 0;
+        int32_t mNode = 0;
+    };
+    static constexpr int32_t MODE_DEFAULT = 2;
+
+    void Reset() { *this = cActorCommandTarget(); }
+
+    COORD3 mPosition{0.0f, 0.0f, 0.0f};
+    COORD3 mFacePosition{0.0f, 0.0f, 0.0f};
+    COORD3 mDirection{0.0f, 0.0f, 1.0f};
+    float mDistance = -1.0f;
+    int32_t mMode = MODE_DEFAULT;
+    bool mEnabled = true;
+    tPropInfo mPropInfo;
+};
+
 class cAILogic {
 public:
     virtual ~cAILogic() = default;

@@ -1,12 +1,41 @@
 // The online AI: the session's share of gameplay.
 #pragma once
 
+#include <cstdint>
+
 #include "source/common/ai/placeholdermanager.h"
 
+class cDynamicProp;
 class cEnvironmentManager;
+
+// One player's props to interact with, as the session shares them: the entries with their two
+// counts, which rise and fall together, and the props the list names besides its entries.
+struct tInteractionList {
+    static constexpr int32_t MAX_ENTRIES = 30;
+    cDynamicProp* mEntries[MAX_ENTRIES] = {};
+    int32_t mCount = 0;
+    int32_t mSentCount = 0;
+    cDynamicProp* mCurrent = nullptr;
+    cDynamicProp* mLastUsed = nullptr;
+};
+
+// What the session keeps of one user player: the dialogue lines delivered to it.
+struct tOnlinePlayerRecord {
+    static constexpr int32_t MAX_LINES = 16;
+    uint32_t mLines[MAX_LINES] = {};
+    int32_t mNumLines = 0;
+    // False (and nothing kept) when the record is full.
+    bool AddLine(uint32_t line) {
+        if (mNumLines >= MAX_LINES) return false;
+        mLines[mNumLines++] = line;
+        return true;
+    }
+};
 
 class cOnlineAI : public cPlaceholderManager {
 public:
+    static constexpr int32_t NUM_PLAYERS = 4;
+
     using cPlaceholderManager::cPlaceholderManager;
 
     // The props' share of the session's synchronisation, run once a frame after the physics step.
@@ -16,6 +45,16 @@ public:
     virtual void Pump() { ++mPumps; }
     int32_t GetPumpCount() const { return mPumps; }
 
+    // Null outside players 0 to 3.
+    tInteractionList* GetInteractionList(int32_t player) {
+        return player >= 0 && player < NUM_PLAYERS ? &mInteractionLists[player] : nullptr;
+    }
+    tOnlinePlayerRecord* GetPlayerRecord(int32_t player) {
+        return player >= 0 && player < NUM_PLAYERS ? &mPlayerRecords[player] : nullptr;
+    }
+
 private:
     int32_t mPumps = 0;
+    tInteractionList mInteractionLists[NUM_PLAYERS];
+    tOnlinePlayerRecord mPlayerRecords[NUM_PLAYERS];
 };

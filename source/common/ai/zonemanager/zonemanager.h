@@ -10,6 +10,7 @@
 #include "library/systemlib/common/thread.h"
 #include "source/common/ai/zonemanager/zone.h"
 #include "source/common/ai/zonemanager/zonefile.h"
+#include "source/common/ai/zonemanager/zonetimedentries.h"
 
 // One zone file request: collision (kind 1) or a common texture part (kind 3). The generation is the
 // zone load it belongs to, so that a completion arriving after its zone went touches nothing.
@@ -36,6 +37,13 @@ enum eZoneLoadStep : int32_t {
 
 class cZoneManager {
 public:
+    // Stops the timed entries running at now (the main viewport's clock) that refer to the body,
+    // before the body goes; the number stopped.
+    int32_t StopTimedEntriesFor(const cPhysicsObject* physicsObject, float now) {
+        return mTimedEntries.StopEntriesFor(physicsObject, now);
+    }
+    cZoneTimedEntryList& GetTimedEntries() { return mTimedEntries; }
+
     static constexpr int32_t NUM_CALLBACKS = 64;
     static constexpr int32_t CALLBACK_QUEUE_CAPACITY = 65;
     static constexpr int32_t NUM_SLOTS = ZONE_MAX_ZONES;
@@ -128,6 +136,7 @@ public:
     int32_t mRenders = 0;
 
 private:
+    cZoneTimedEntryList mTimedEntries;
     struct tZoneSlot {
         int32_t mZoneId = -1;
         uint32_t mGeneration = 0;

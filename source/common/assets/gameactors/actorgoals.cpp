@@ -3,7 +3,10 @@
 #include "source/common/assets/gameactors/actorgoals.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+
+#include "library/renderlib/common/debugrender.h"
 
 namespace {
 
@@ -150,4 +153,16 @@ int32_t FindGiftItem(const char* name) {
 bool IsNewGift(const char* name, const uint8_t (&given)[NUM_GIFT_ITEMS]) {
     const int32_t gift = FindGiftItem(name);
     return gift < 0 || given[gift] != 1;
+}
+
+void cActorComponents::DrawDebugGoal(float x, float& y, float lineStep) const {
+    if (!sShowDebugGoals) return;
+    static const float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    DrawDebugText(x - 0.05f, y, kWhite, 1.0f, "Current Goal :");
+    y += lineStep;
+    const char* name = GetActorGoalName(mRequestedGoal);
+    char text[64];
+    std::snprintf(text, sizeof(text), "%s", name != nullptr ? name : "");
+    DrawDebugText(x - 0.05f, y, kWhite, 1.0f, text);
+    y += 2.0f * lineStep;
 }

@@ -73,6 +73,10 @@ public:
     bool UpdateGoals();
     // Ends the running lower-body goal, for the four goals that have an end step.
     void EndLowerBodyGoal();
+    // While the goal read-out is on: "Current Goal :" and the goal asked for, from (x - 0.05, y) down;
+    // y moves down three line steps.
+    void DrawDebugGoal(float x, float& y, float lineStep) const;
+    static inline bool sShowDebugGoals = false;
     // Resets the components in the block's order, then every goal id becomes 0.
     virtual void Reset();
     // A prop is going: the script, pick-up, put-down and vehicle goals forget it. The vehicle goal's answer.

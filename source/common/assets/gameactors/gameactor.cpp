@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "library/physicslib/common/physicsproxyobject.h"
 #include "library/systemlib/common/memory.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/physics/worldphysics.h"
@@ -87,7 +88,47 @@ void cGameActor::SendMessage(int32_t message, int32_t argument) {
 }
 
 void cGameActor::SyncPhysicsProxy() {
-    if (mProxy) mProxy->SetPosition(GetPosition());
+    if (mProxy == nullptr) return;
+    const COORD3 up(0.0f, 1.0f, 0.0f);
+    const QUAT heading = QUAT::FromAxisAngle(up, mHeading, false);
+    const int32_t mode = mStatusInfo.mBodyMode;
+    if (mode == cHumanStatusInfo::BODY_MODE_BODY_LEADS || mode == cHumanStatusInfo::BODY_MODE_ACTOR_LEADS) {
+        if (mBodyObject == nullptr) return;
+        if (mode == cHumanStatusInfo::BODY_MODE_BODY_LEADS) {
+            mProxy->SetPosition(mBodyObject->GetPosition() - up * BODY_PROXY_LIFT - up * mProxy->GetShapeOffset());
+        } else {
+            mBodyObject->SetPosition(GetPosition());
+            mBodyObject->SetRotation(heading);
+            mProxy->SetPosition(mBodyObject->GetPosition());
+        }
+        mProxy->SetRotation(mBodyObject->GetRotation());
+        return;
+    }
+    const int32_t state = mProxy->GetShapeIndex();
+    if (state == PROXY_STATE_UNSYNCED) return;
+    COORD3 grounded;
+    mProxy->ProjectOntoGround(grounded, GetPosition(), mHeading);
+    if (state == PROXY_STATE_CRAWL) {
+        // A crawling proxy takes its new place and turn in one step.
+        mProxy->SetTransform(MATRIX44::FromQuatTranslation(heading, grounded));
+        return;
+    }
+    mProxy->SetPosition(grounded);
+    mProxy->SetRotation(heading);
+}
+
+void cGameActor::DisableProxy(bool disable) {
+    if (mProxy == nullptr || !disable) return;
+    mProxy->SetMotionType(MOTION_KEYFRAMED);
+    mProxy->SetLinearVelocity(COORD3(0.0f, 0.0f, 0.0f));
+    mProxy->SetAngularVelocity(COORD3(0.0f, 0.0f, 0.0f));
+    mProxy->mMask = 0;
+    mProxy->UpdateCollisionFilter(false);
+}
+
+void cGameActor::BeginMultiplayerSwitch() {
+    mMultiplayerSwitch = true;
+    DisableProxy(true);
 }
 
 void cGameActor::RenderSecondPass(void*) {}

@@ -12,6 +12,7 @@
 #include "source/common/core/sceneobject.h"
 
 class cScene;
+class cPhysicsObject;
 class cPhysicsProxyObject;
 class cGameActor;
 class cZombieInfo;
@@ -164,6 +165,8 @@ public:
         return false;
     }
     int32_t mCurrentAction = -1;  // the weapon action being played, -1 none
+    // The actor asks its weapon to aim; a shot that took its target clears the request.
+    bool mAimRequested = false;
     // The animation workspace of the swing whose prop hit was last told, so a swing tells it once.
     const void* mLastHitNoticeWorkspace = nullptr;
     // The synchronised impact's placement: the offset of the attacker from the victim's spot, the
@@ -195,6 +198,11 @@ public:
     COORD3 mPushRequest{0.0f, 0.0f, 0.0f};
     bool mPushPending = false;
     tPlayerCondition mCondition;
+    // Which of the actor and its rigid body leads the physics proxy: the body (1), the actor (4), or
+    // neither (any other), when the proxy stands on the ground under the actor.
+    static constexpr int32_t BODY_MODE_BODY_LEADS = 1;
+    static constexpr int32_t BODY_MODE_ACTOR_LEADS = 4;
+    int32_t mBodyMode = 0;
     // The last reaction asked for: kind and value (-1: none).
     int32_t mRequestedReaction = -1;
     float mRequestedReactionValue = 0.0f;
@@ -247,7 +255,12 @@ public:
     virtual void SetScale(const COORD3& scale) { mRecords[0].mScale = scale; }
     virtual void PostUpdate(float dt);
     virtual void SendMessage(int32_t message, int32_t argument);
+    // Puts the physics proxy where the status's body mode says (nothing without a proxy).
     virtual void SyncPhysicsProxy();
+    // The proxy stops taking part in the world: keyframed, still and colliding with nothing.
+    virtual void DisableProxy(bool disable);
+    // A remote player's actor as the game turns from one player to several.
+    void BeginMultiplayerSwitch();
     virtual void RenderSecondPass(void* renderContext);
     virtual void RenderOverlays(void* renderContext);
     virtual bool IsPlayer() const { return false; }
@@ -302,6 +315,17 @@ public:
     // Set for a player actor another machine plays, and for the players of the front end.
     bool mNotLocallyControlled = false;
     cPhysicsProxyObject* mProxy = nullptr;
+    // The actor's rigid body at the physics side, which leads or follows the proxy by the body mode.
+    cPhysicsObject* mBodyObject = nullptr;
+    // The proxy's pose states that SyncPhysicsProxy treats apart: crawling, and one it leaves alone.
+    static constexpr int32_t PROXY_STATE_CRAWL = 2;
+    static constexpr int32_t PROXY_STATE_UNSYNCED = 9;
+    // Over the proxy's own vertical offset, a body leading the proxy stands this much higher.
+    static constexpr float BODY_PROXY_LIFT = 0.25f;
+    // Set by the switch from one player to several.
+    bool mMultiplayerSwitch = false;
+    // The skeleton the actor's model is built on (7: the survivors').
+    int32_t mSkeletonKind = 0;
     int32_t mProxySerial = -1;  // the id of the proxy's physics object
     COORD3 mSpawnPosition{0.0f, 0.0f, 0.0f};
     bool mPlaced[2] = {};

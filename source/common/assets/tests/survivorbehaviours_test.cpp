@@ -542,3 +542,23 @@ TEST_F(SurvivorBehavioursTest, TheGamesWorldFindsTheSurvivorAnNPCWasSpawnedAs) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HostileBehaviour, AFreshRunKeepsTheNPCAndTheCondition) {
+    cHostileBehaviour hostile;
+    cGameActor npc(nullptr);
+    hostile.mNPC = &npc;
+    hostile.mCondition = 3;
+    hostile.mHostileTime = 2.0f;
+    hostile.mTriggered = true;
+    hostile.mCalmTime = 4.0f;
+    hostile.ResetRun();
+    EXPECT_EQ(hostile.mNPC, &npc);
+    EXPECT_EQ(hostile.mCondition, 3);
+    EXPECT_FLOAT_EQ(hostile.mHostileTime, 0.0f);
+    EXPECT_FALSE(hostile.mTriggered);
+    EXPECT_FLOAT_EQ(hostile.mCalmTime, 0.0f);
+}
+
+}  // namespace

@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "source/common/ai/environmentmanager/environmentmanager.h"
-#include "source/common/ai/environmentmanager/tests/testprops.h"
 #include "source/common/ai/environmentmanager/propcontrolword.h"
 #include "source/common/ai/environmentmanager/prophitreactions.h"
+#include "source/common/ai/environmentmanager/tests/testprops.h"
+#include "source/common/ai/recordingaiinterface.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
 
@@ -277,6 +278,47 @@ TEST_F(EnvironmentHandlers, AZombiesListFollowsThePropsStuckIntoItAndLeavingIt) 
     EXPECT_EQ(zombie.mNumAttachedProps, cZombieInfo::MAX_ATTACHED_PROPS - 1);
     ai.OnNotify20(nullptr, props[cZombieInfo::MAX_ATTACHED_PROPS], &zombie);  // room again
     EXPECT_TRUE(zombie.HasAttachedProp(props[cZombieInfo::MAX_ATTACHED_PROPS]));
+}
+
+TEST_F(EnvironmentHandlers, AZombieCoversThePartsOfItsPropsAndLetsThemGoFreely) {
+    cRecordingAIInterface ai;
+    cZombieInfo zombie;
+    zombie.mBodyType = 23;  // a mercenary
+    tZombieBodyPart body;
+    zombie.mBodyPart = &body;
+    cDynamicProp* mask = Make("ZombieMask");  // head and both arms
+    cDynamicProp* pylon = Make("Pylon");      // the top of the head
+    cDynamicProp* crate = Make("Crate");      // nothing
+    EXPECT_TRUE(zombie.AttachProp(mask, &ai));
+    EXPECT_FALSE(zombie.AttachProp(mask, &ai));  // listed already: no second announcement
+    EXPECT_TRUE(zombie.AttachProp(pylon, nullptr));
+    EXPECT_TRUE(zombie.AttachProp(crate, &ai));
+    EXPECT_EQ(zombie.mPartMask, 0x301u);
+    ASSERT_EQ(ai.CountCalls(33), 2);
+    EXPECT_EQ(ai.Calls()[0].mArguments[0], AIArgumentWord(&zombie));
+    EXPECT_EQ(ai.Calls()[0].mArguments[1], AIArgumentWord(static_cast<cProp*>(mask)));
+
+    // The head is gone: the mask's other parts show again, but the head stays hidden.
+    zombie.mRemovedLimbs = cZombieInfo::REMOVED_HEAD;
+    mask->mTransform->mFlag |= 0x1000000;
+    body.mHeldProp = mask;
+    zombie.DetachProp(mask);
+    EXPECT_EQ(zombie.mPartMask, 0x100u);
+    EXPECT_EQ(mask->mTransform->mFlag & 0x1000000u, 0u);  // a mercenary no longer carries it
+    EXPECT_NE(mask->mTransform->mFlag & 0x10u, 0u);       // let go
+    EXPECT_EQ(body.mHeldProp, nullptr);
+    EXPECT_FALSE(zombie.HasAttachedProp(mask));
+    EXPECT_EQ(zombie.mNumAttachedProps, 2);
+
+    // An ordinary zombie leaves the carried bit alone.
+    zombie.mBodyType = 0;
+    zombie.mRemovedLimbs = 0;
+    pylon->mTransform->mFlag |= 0x1000000;
+    zombie.DetachProp(pylon);
+    EXPECT_EQ(zombie.mPartMask, 0u);
+    EXPECT_NE(pylon->mTransform->mFlag & 0x1000000u, 0u);
+    zombie.DetachProp(nullptr);
+    EXPECT_EQ(zombie.mNumAttachedProps, 1);
 }
 
 }  // namespace

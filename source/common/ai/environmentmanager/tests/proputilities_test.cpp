@@ -5,12 +5,24 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
+#include "source/common/ai/attachmentmanager/attachmentmanager.h"
+#include "source/common/ai/dialoguemanager/dialoguemanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
-#include "source/common/ai/environmentmanager/tests/testprops.h"
+#include "source/common/ai/environmentmanager/launchers.h"
 #include "source/common/ai/environmentmanager/propcontrolword.h"
 #include "source/common/ai/environmentmanager/prophitreactions.h"
+#include "source/common/ai/environmentmanager/tests/testgameobject.h"
+#include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/ai/environmentmanager/tests/testprops.h"
+#include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/ai/npcai/npclogic.h"
+#include "source/common/ai/onlineai/onlineai.h"
+#include "source/common/ai/zombieinfo.h"
+#include "source/common/assets/assetfactoryobjects/item/baseitem.h"
+#include "source/common/assets/gameactors/actorgoals.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/tests/gametestworld.h"
 
@@ -36,10 +48,22 @@ public:
 class PropUtilities : public ::testing::Test {
 protected:
     void SetUp() override { SetPropReactionServices(&mImpulses); }
-    void TearDown() override { SetPropReactionServices(nullptr); }
+    void TearDown() override {
+        SetPropReactionServices(nullptr);
+        for (int32_t slot = 0; slot < cEnvironmentManager::NUM_PROP_SLOTS; ++slot)
+            if (auto* prop = static_cast<cDynamicProp*>(mManager.GetPropInSlot(slot))) prop->SetExtension(nullptr);
+    }
     cDynamicProp* Make(const char* name, COORD3 at = {0, 0, 0}) {
         return testsupport::MakeNamedProp(mManager, name, at);
     }
+    // A prop with a game object of that type, which the test owns.
+    cDynamicProp* MakeWithObject(const char* name, int32_t type = GAMEOBJECT_NONE) {
+        cDynamicProp* prop = Make(name);
+        mObjects.push_back(std::make_unique<testsupport::cTestGameObject>(prop, type));
+        prop->SetExtension(mObjects.back().get());
+        return prop;
+    }
+    std::vector<std::unique_ptr<testsupport::cTestGameObject>> mObjects;
 
     gametest::cGameWorld mWorld;
     cImpulseRecorder mImpulses;
@@ -120,6 +144,246 @@ TEST_F(PropUtilities, TheHeldPropIsToldByItsPlaceInTheItemNameTable) {
     EXPECT_FALSE(ActorHeldPropIs(&actor, -1));
     EXPECT_FALSE(ActorHeldPropIs(&actor, 370));
     EXPECT_FALSE(ActorHeldPropIs(nullptr, 0));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PropUtilities, APropGoesIntoTheFirstFreeAttachmentEntryOnlyWhileTheHandIsFree) {
+    cAttachmentManager manager(&mWorld.Scene());
+    cGameActor actor(&mWorld.Scene());
+    actor.mRole = ROLE_PLAYER;
+    actor.mIndex = 2;
+    tActorAttachments* attachments = manager.GetAttachments(&actor);
+    ASSERT_NE(attachments, nullptr);
+
+    cDynamicProp* bat = MakeWithObject("Bat");
+    EXPECT_TRUE(AttachPropToActor(&manager, &actor, bat, false));
+    EXPECT_EQ(attachments->mEntries[0].mProp.Get(), bat);
+    EXPECT_EQ(attachments->mEntries[0].mKind, tActorAttachments::KIND_HELD_PROP);
+    EXPECT_EQ(attachments->mCurrent.Get(), bat);
+    EXPECT_EQ(attachments->mHandSlot.Get(), bat);
+    EXPECT_EQ(bat->GetParentAsActor(), &actor);
+
+    // A second prop finds the hand taken, whether exclusive or not.
+    cDynamicProp* mask = MakeWithObject("Mask");
+    EXPECT_FALSE(AttachPropToActor(&manager, &actor, mask, false));
+    EXPECT_FALSE(AttachPropToActor(&manager, &actor, mask, true));
+    EXPECT_EQ(mask->GetParentAsActor(), nullptr);
+
+    // Entries of other kinds fill the list: with all 25 used nothing is taken.
+    attachments->mEntries[0] = {};
+    for (tActorAttachments::tEntry& entry : attachments->mEntries) {
+        entry.mProp = tPropHandle::Of(mask);
+        entry.mKind = 2;
+    }
+    EXPECT_FALSE(AttachPropToActor(&manager, &actor, bat, false));
+    // The exclusive attachment takes no entry.
+    EXPECT_TRUE(AttachPropToActor(&manager, &actor, bat, true));
+    EXPECT_EQ(attachments->mExclusive.Get(), bat);
+
+    cGameActor stranger(&mWorld.Scene());  // neither a player nor an NPC slot
+    EXPECT_EQ(manager.GetAttachments(&stranger), nullptr);
+    EXPECT_FALSE(AttachPropToActor(&manager, &stranger, bat, false));
+    EXPECT_FALSE(AttachPropToActor(nullptr, &actor, bat, false));
+    EXPECT_FALSE(AttachPropToActor(&manager, &actor, nullptr, true));
+}
+
+TEST_F(PropUtilities, AnInteractionListLetsGoOfAPropInEveryPlace) {
+    cDynamicProp* a = Make("A");
+    cDynamicProp* b = Make("B");
+    cDynamicProp* c = Make("C");
+    tInteractionList list;
+    list.mEntries[0] = a;
+    list.mEntries[1] = b;
+    list.mEntries[2] = c;
+    list.mCount = 3;
+    list.mSentCount = 3;
+    list.mCurrent = b;
+    list.mLastUsed = b;
+    RemoveFromInteractionList(&list, b);
+    EXPECT_EQ(list.mCount, 2);
+    EXPECT_EQ(list.mSentCount, 2);
+    EXPECT_EQ(list.mEntries[0], a);
+    EXPECT_EQ(list.mEntries[1], c);
+    EXPECT_EQ(list.mEntries[2], nullptr);
+    EXPECT_EQ(list.mCurrent, nullptr);
+    EXPECT_EQ(list.mLastUsed, nullptr);
+    RemoveFromInteractionList(&list, b);  // no longer listed: the counts stay
+    EXPECT_EQ(list.mCount, 2);
+    RemoveFromInteractionList(nullptr, a);
+}
+
+TEST_F(PropUtilities, ADestroyedPropLeavesThePlayersInteractionLists) {
+    cAIManager* ai = mWorld.Scene().GetAIManager();
+    cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
+    cOnlineAI* online = ai != nullptr ? ai->GetOnlineAI() : nullptr;
+    ASSERT_NE(environment, nullptr);
+    ASSERT_NE(online, nullptr);
+    cDynamicProp* crate = testsupport::MakeNamedProp(*environment, "Crate", COORD3());
+    tInteractionList& list = *online->GetInteractionList(3);
+    list.mEntries[0] = crate;
+    list.mCount = list.mSentCount = 1;
+    list.mCurrent = crate;
+    EXPECT_TRUE(environment->DestroyProp(crate->GetSlot()));
+    EXPECT_EQ(list.mCount, 0);
+    EXPECT_EQ(list.mEntries[0], nullptr);
+    EXPECT_EQ(list.mCurrent, nullptr);
+    EXPECT_EQ(online->GetInteractionList(4), nullptr);
+}
+
+TEST_F(PropUtilities, MissionPropsAreLetGoAnnouncedAndDestroyedWithTheWeaponsParent) {
+    cAIManager* ai = mWorld.Scene().GetAIManager();
+    ASSERT_NE(ai, nullptr);
+    cMissionManager missions(&mWorld.Scene());
+    cDynamicProp* briefcase = Make("Briefcase");
+    cDynamicProp* cart = Make("Cart");
+    cDynamicProp* gun = MakeWithObject("Gun", GAMEOBJECT_PLAYER_WEAPON);
+    gun->GetExtension()->mParentLink.mParent.SetProp(cart);
+    missions.SetPlayerProp(0, briefcase);
+    missions.SetPlayerProp(3, gun);
+    const int32_t queued = mManager.GetNumDestroyRequests();
+    ReleaseMissionProps(&missions, *ai, mManager);
+    EXPECT_EQ(mManager.GetNumDestroyRequests(), queued + 2);  // the briefcase and the gun's cart
+    EXPECT_TRUE(mManager.DestroyPropByPointer(gun));          // the gun itself was not queued
+    EXPECT_EQ(mManager.GetNumDestroyRequests(), queued + 3);
+    EXPECT_TRUE(mManager.DestroyPropByPointer(briefcase));  // queued already: not twice
+    EXPECT_EQ(mManager.GetNumDestroyRequests(), queued + 3);
+    EXPECT_EQ(missions.GetPlayerProp(0), nullptr);
+    EXPECT_EQ(missions.GetPlayerProp(3), nullptr);
+    ReleaseMissionProps(nullptr, *ai, mManager);
+}
+
+TEST_F(PropUtilities, TheDialogueQueueGoesToTheUserPlayersRecordsAndEmpties) {
+    cDialogueManager dialogue(nullptr);
+    cOnlineAI online(nullptr);
+    dialogue.QueueLine(1, 0x11);
+    dialogue.QueueLine(7, 0x77);   // not a user player: dropped
+    dialogue.QueueLine(-1, 0x99);  // no speaker
+    dialogue.QueueLine(1, 0x12);
+    dialogue.QueueLine(0, 0x01);
+    FlushDialogueQueue(&dialogue, &online);
+    EXPECT_EQ(dialogue.GetNumQueuedLines(), 0);
+    EXPECT_FALSE(dialogue.IsLineQueued());
+    const tOnlinePlayerRecord& one = *online.GetPlayerRecord(1);
+    ASSERT_EQ(one.mNumLines, 2);
+    EXPECT_EQ(one.mLines[0], 0x11u);
+    EXPECT_EQ(one.mLines[1], 0x12u);
+    EXPECT_EQ(online.GetPlayerRecord(0)->mNumLines, 1);
+    EXPECT_EQ(online.GetPlayerRecord(2)->mNumLines, 0);
+
+    // A full record keeps what it has; the queue empties all the same.
+    for (int32_t i = 0; i < tOnlinePlayerRecord::MAX_LINES; ++i) dialogue.QueueLine(2, static_cast<uint32_t>(i));
+    dialogue.QueueLine(2, 0xFF);
+    FlushDialogueQueue(&dialogue, &online);
+    EXPECT_EQ(online.GetPlayerRecord(2)->mNumLines, tOnlinePlayerRecord::MAX_LINES);
+    EXPECT_EQ(dialogue.GetNumQueuedLines(), 0);
+    FlushDialogueQueue(nullptr, &online);
+}
+
+TEST_F(PropUtilities, AGunsPendingTargetIsTakenOnceAtItsBoneOrAboveIt) {
+    cDynamicProp* prop = Make("Pistol");
+    cGun gun(prop);
+    cGameActor holder(&mWorld.Scene());
+    gun.mParentLink.mParent.SetActor(&holder);
+    cZombieInfo zombie;
+    zombie.mPosition = COORD3(1.0f, 2.0f, 3.0f);
+    MATRIX44 bones[16];
+    bones[15].SetTranslation(COORD3(1.0f, 3.5f, 3.2f));
+
+    struct tCase {
+        const char* mWhat;
+        int32_t mBones;
+        uint8_t mFlag45;
+        COORD3 mExpected;
+        bool mAimCleared;
+    };
+    const tCase cases[] = {
+        {"without a pose", 0, 0, COORD3(1.0f, 3.0f, 3.0f), true},
+        {"pose without bone 15", 15, 0, COORD3(1.0f, 3.0f, 3.0f), true},
+        {"at bone 15", 16, 0, COORD3(1.0f, 3.5f, 3.2f), true},
+        {"aimed at as a body", 16, 1, COORD3(1.0f, 3.0f, 3.0f), false},
+    };
+    for (const tCase& c : cases) {
+        zombie.mPoseMatrices = bones;
+        zombie.mNumPoseBones = c.mBones;
+        zombie.mFlag45 = c.mFlag45;
+        holder.GetStatusInfo().mAimRequested = true;
+        gun.mPendingTarget = &zombie;
+        COORD3 out;
+        EXPECT_TRUE(TakePendingTargetPosition(&gun, out)) << c.mWhat;
+        EXPECT_EQ(out, c.mExpected) << c.mWhat;
+        EXPECT_EQ(holder.GetStatusInfo().mAimRequested, !c.mAimCleared) << c.mWhat;
+        EXPECT_EQ(gun.mPendingTarget, nullptr) << c.mWhat;
+        EXPECT_FALSE(TakePendingTargetPosition(&gun, out)) << c.mWhat;  // taken
+    }
+    COORD3 out;
+    EXPECT_FALSE(TakePendingTargetPosition(nullptr, out));
+    gun.mParentLink.Clear();
+}
+
+TEST(ActorCommandTarget, TheRecordInitClearsToTheDefaults) {
+    cActorCommandTarget target;
+    target.mPosition = COORD3(1.0f, 2.0f, 3.0f);
+    target.mFacePosition = COORD3(4.0f, 5.0f, 6.0f);
+    target.mDirection = COORD3(1.0f, 0.0f, 0.0f);
+    target.mDistance = 3.0f;
+    target.mMode = 7;
+    target.mEnabled = false;
+    target.mPropInfo.mInstanceId = 99;
+    target.mPropInfo.mNode = 4;
+    target.Reset();
+    EXPECT_EQ(target.mPosition, COORD3());
+    EXPECT_EQ(target.mFacePosition, COORD3());
+    EXPECT_EQ(target.mDirection, COORD3(0.0f, 0.0f, 1.0f));
+    EXPECT_FLOAT_EQ(target.mDistance, -1.0f);
+    EXPECT_EQ(target.mMode, 2);
+    EXPECT_TRUE(target.mEnabled);
+    EXPECT_EQ(target.mPropInfo.mProp, nullptr);
+    EXPECT_EQ(target.mPropInfo.mInstanceId, 0);
+    EXPECT_EQ(target.mPropInfo.mNode, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PropUtilities, ASurvivorTakesOnlyAGiftableWeaponNotGivenBefore) {
+    cGameActor survivor(&mWorld.Scene());
+    cGameActor player(&mWorld.Scene());
+    survivor.mSkeletonKind = GIFT_SKELETON_KIND;
+    auto gun = testsupport::MakeItem<cWeaponItem>("WaterGun");
+    auto stick = testsupport::MakeItem<cWeaponItem>("PonyStick");
+    auto crate = testsupport::MakeItem<cBaseItem>("Crate");
+    cDynamicProp* held = Make("Held");
+    mImpulses.mHeld = held;
+    uint8_t given[NUM_GIFT_ITEMS] = {};
+    cMissionManager* missions = mWorld.Scene().GetAIManager()->GetMissionManager();
+    ASSERT_NE(missions, nullptr);
+
+    held->mItemDef = gun.get();
+    EXPECT_FALSE(WouldAcceptGift(&survivor, &player, given));  // not giftable
+    gun->mGiftable = true;
+    EXPECT_TRUE(WouldAcceptGift(&survivor, &player, given));
+    given[FindGiftItem("WaterGun")] = 1;
+    EXPECT_FALSE(WouldAcceptGift(&survivor, &player, given));  // given already
+    held->mItemDef = stick.get();
+    stick->mGiftable = true;
+    EXPECT_TRUE(WouldAcceptGift(&survivor, &player, given));  // not a gift of the table: new
+
+    missions->mType5Missions = 1;
+    EXPECT_FALSE(WouldAcceptGift(&survivor, &player, given));
+    missions->mType5Missions = 0;
+    survivor.mSkeletonKind = 3;
+    EXPECT_FALSE(WouldAcceptGift(&survivor, &player, given));
+    survivor.mSkeletonKind = GIFT_SKELETON_KIND;
+    held->mItemDef = crate.get();
+    EXPECT_FALSE(WouldAcceptGift(&survivor, &player, given));  // no weapon item
+    mImpulses.mHeld = nullptr;
+    EXPECT_FALSE(WouldAcceptGift(&survivor, &player, given));
+    EXPECT_FALSE(WouldAcceptGift(nullptr, &player, given));
+    held->mItemDef = nullptr;
 }
 
 }  // namespace

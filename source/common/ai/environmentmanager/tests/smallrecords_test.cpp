@@ -295,3 +295,13 @@ TEST(SmallRecords, RecordInitialisersGiveTheirStartValues) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SmallRecords, AVectorStartsAtZeroWithItsFourthValue) {
+    COORD4 vector(1.0f, 2.0f, 3.0f, 4.0f);
+    SetVectorZeroW(vector);
+    EXPECT_EQ(vector, COORD4(0.0f, 0.0f, 0.0f, 0.0f));
+}
+
+}  // namespace

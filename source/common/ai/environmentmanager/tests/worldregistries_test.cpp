@@ -200,6 +200,20 @@ TEST_F(WorldRegistries, RegisteredObjectsKeepTheirIndexAndWhatTheirKindStartsWit
     EXPECT_EQ(mManager->GetEnvironmentVolume(0)->mFlags, 0x3u);
     EXPECT_FALSE(mManager->GetEnvironmentVolume(0)->mRegistered);
     EXPECT_EQ(mManager->GetEnvironmentVolume(0)->mIndex, 0);
+
+    // A volume definition's entry stands at its box and keeps the box's half extents.
+    cEnvironmentVolume lobby;
+    lobby.SetNameHash(HashName("Lobby"));
+    lobby.mBox.mCentre = COORD3(10.0f, 1.0f, -2.0f);
+    lobby.mBox.mHalfExtents[0] = 2.0f;
+    lobby.mBox.mHalfExtents[1] = 1.0f;
+    lobby.mBox.mHalfExtents[2] = 3.0f;
+    EXPECT_EQ(mManager->RegisterEnvironmentVolume(&lobby), 1);
+    const tWorldObjectEntry* entry = mManager->FindEnvironmentVolume(&lobby);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->mPosition, COORD3(10.0f, 1.0f, -2.0f));
+    EXPECT_EQ(entry->mValues, COORD3(2.0f, 1.0f, 3.0f));
+    EXPECT_EQ(mManager->GetEnvironmentVolume(0)->mValues, COORD3());  // not a volume definition: nothing
 }
 
 TEST_F(WorldRegistries, TheAudioDescriptionGetsGameObjectsThatGoBackWithTheRegistries) {

@@ -212,6 +212,13 @@ public:
     // Whether the survivor is hostile now; the by-turns and precious-item conditions move their
     // countdowns by one call's worth.
     bool IsHostileNow(cGameActor* npc);
+    // A fresh run for the same NPC: the hostile and calm times and the trigger go; the NPC and the
+    // condition stay.
+    void ResetRun() {
+        mHostileTime = 0.0f;
+        mTriggered = false;
+        mCalmTime = 0.0f;
+    }
 
     template <typename V>
     void DeclareProperties(V& v) {

@@ -1,0 +1,136 @@
+// The game actor's physics proxy: where the body mode puts it, and how the switch to several players
+// takes it out of the world.
+#include "source/common/assets/gameactors/gameactor.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "library/physicslib/common/physicsproxyobject.h"
+#include "source/common/assets/gameactors/actorgoals.h"
+
+namespace {
+
+// A proxy without a kit backing that records what it is told.
+class cRecordingProxy : public cActorProxyObject {
+public:
+    cRecordingProxy() : cActorProxyObject(0, 0xFFu, 0) {}
+    void SetPosition(const COORD3& position) override {
+        mCalls.push_back("position");
+        mPosition = position;
+    }
+    void SetRotation(const QUAT& rotation) override {
+        mCalls.push_back("rotation");
+        mRotation = rotation;
+    }
+    void SetTransform(const MATRIX44& matrix) override {
+        mCalls.push_back("transform");
+        mPosition = matrix.GetTranslation();
+        mRotation = matrix.ToQuat();
+    }
+    void SetLinearVelocity(const COORD3& velocity) override { mLinear = velocity; }
+    void SetAngularVelocity(const COORD3& velocity) override { mAngular = velocity; }
+    void UpdateCollisionFilter(bool) override { mCalls.push_back("filter"); }
+    COORD3 mPosition{0.0f, 0.0f, 0.0f};
+    QUAT mRotation;
+    COORD3 mLinear{1.0f, 1.0f, 1.0f};
+    COORD3 mAngular{1.0f, 1.0f, 1.0f};
+    std::vector<std::string> mCalls;
+};
+
+// A rigid body that keeps what it is given.
+class cKeptBody : public cPhysicsObject {
+public:
+    cKeptBody() : cPhysicsObject(0, 0, 0) {}
+    void SetPosition(const COORD3& position) override { mPosition = position; }
+    void SetRotation(const QUAT& rotation) override { mRotation = rotation; }
+    COORD3 GetPosition() const override { return mPosition; }
+    QUAT GetRotation() const override { return mRotation; }
+    COORD3 mPosition{0.0f, 0.0f, 0.0f};
+    QUAT mRotation;
+};
+
+class GameActorProxy : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mActor.mProxy = &mProxy;
+        mActor.SetPosition(COORD3(1.0f, 2.0f, 3.0f));
+        mActor.SetHeading(0.5f);
+        mProxy.SetShapeOffset(0, 0.5f);
+    }
+    void TearDown() override { mActor.mProxy = nullptr; }
+    QUAT Heading() const { return QUAT::FromAxisAngle(COORD3(0.0f, 1.0f, 0.0f), 0.5f, false); }
+
+    cGameActor mActor{nullptr};
+    cRecordingProxy mProxy;
+    cKeptBody mBody;
+};
+
+TEST_F(GameActorProxy, ABodyThatLeadsCarriesTheProxyBelowIt) {
+    mActor.GetStatusInfo().mBodyMode = cHumanStatusInfo::BODY_MODE_BODY_LEADS;
+    mActor.SyncPhysicsProxy();  // no body: nothing
+    EXPECT_TRUE(mProxy.mCalls.empty());
+    mActor.mBodyObject = &mBody;
+    mBody.mPosition = COORD3(4.0f, 5.0f, 6.0f);
+    mBody.mRotation = QUAT::FromAxisAngle(COORD3(0.0f, 1.0f, 0.0f), 1.0f, false);
+    mActor.SyncPhysicsProxy();
+    EXPECT_EQ(mProxy.mPosition, COORD3(4.0f, 5.0f - 0.25f - 0.5f, 6.0f));
+    EXPECT_FLOAT_EQ(mProxy.mRotation.y, mBody.mRotation.y);
+}
+
+TEST_F(GameActorProxy, AnActorThatLeadsPlacesTheBodyAndTheProxyFollows) {
+    mActor.GetStatusInfo().mBodyMode = cHumanStatusInfo::BODY_MODE_ACTOR_LEADS;
+    mActor.mBodyObject = &mBody;
+    mActor.SyncPhysicsProxy();
+    EXPECT_EQ(mBody.mPosition, COORD3(1.0f, 2.0f, 3.0f));
+    EXPECT_FLOAT_EQ(mBody.mRotation.y, Heading().y);
+    EXPECT_EQ(mProxy.mPosition, COORD3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(mProxy.mCalls, (std::vector<std::string>{"position", "rotation"}));
+}
+
+TEST_F(GameActorProxy, OtherwiseTheProxyStandsOnTheGroundUnderTheActor) {
+    mActor.SyncPhysicsProxy();
+    EXPECT_EQ(mProxy.mPosition, COORD3(1.0f, 1.5f, 3.0f));  // down by the shape's offset
+    EXPECT_FLOAT_EQ(mProxy.mRotation.y, Heading().y);
+    EXPECT_EQ(mProxy.mCalls, (std::vector<std::string>{"position", "rotation"}));
+
+    // Crawling: place and turn in one step.
+    mProxy.SetShapeOffset(cGameActor::PROXY_STATE_CRAWL, 0.1f);
+    mProxy.mShapeIndex = cGameActor::PROXY_STATE_CRAWL;
+    mProxy.mCalls.clear();
+    mActor.SyncPhysicsProxy();
+    EXPECT_EQ(mProxy.mCalls, (std::vector<std::string>{"transform"}));
+    EXPECT_NEAR(mProxy.mPosition.y, 1.9f, 1e-5f);
+
+    mProxy.mShapeIndex = cGameActor::PROXY_STATE_UNSYNCED;
+    mProxy.mCalls.clear();
+    mActor.SyncPhysicsProxy();
+    EXPECT_TRUE(mProxy.mCalls.empty());
+}
+
+TEST_F(GameActorProxy, TheMultiplayerSwitchStillsTheProxyAndItCollidesWithNothing) {
+    mActor.BeginMultiplayerSwitch();
+    EXPECT_TRUE(mActor.mMultiplayerSwitch);
+    EXPECT_EQ(mProxy.mLinear, COORD3(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(mProxy.mAngular, COORD3(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(mProxy.mMask, 0u);
+    EXPECT_EQ(mProxy.mCalls, (std::vector<std::string>{"filter"}));
+    cGameActor bare(nullptr);
+    bare.BeginMultiplayerSwitch();  // no proxy: only the mark
+    EXPECT_TRUE(bare.mMultiplayerSwitch);
+}
+
+TEST(ActorGoals, TheDebugGoalReadOutShowsOnlyWhenSwitchedOn) {
+    cActorComponents goals;
+    goals.mRequestedGoal = 16;
+    float y = 0.5f;
+    goals.DrawDebugGoal(0.2f, y, 0.1f);
+    EXPECT_FLOAT_EQ(y, 0.5f);
+    cActorComponents::sShowDebugGoals = true;
+    goals.DrawDebugGoal(0.2f, y, 0.1f);
+    cActorComponents::sShowDebugGoals = false;
+    EXPECT_FLOAT_EQ(y, 0.8f);  // a line for the heading, two after the name
+}
+
+}  // namespace
