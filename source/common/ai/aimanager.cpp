@@ -501,7 +501,6 @@ cNPCPartyManager* cAIManager::GetNPCPartyManager() const {
 cSafeHouseManager* cAIManager::GetSafeHouseManager() const {
     return GameMember<cSafeHouseManager>(AI_MEMBER_SAFE_HOUSE_MANAGER);
 }
-cOnlineAI* cAIManager::GetOnlineAI() const { return GameMember<cOnlineAI>(AI_MEMBER_ONLINE_AI); }
 cAttachmentManager* cAIManager::GetAttachmentManager() const {
     return GameMember<cAttachmentManager>(AI_MEMBER_ATTACHMENT_MANAGER);
 }

@@ -24,6 +24,7 @@ bool gZombieAudioEnabled = true;
 namespace {
 
 using avsounds::AsDynamic;
+using avsounds::HeadOf;
 using avsounds::SoundItem;
 using avsounds::Text;
 
@@ -41,8 +42,6 @@ const char* SubMixPostfix(const cGameActor* actor) {
     if (actor->IsPlayer()) return actor->mNotLocallyControlled ? "Opponent" : "Player";
     return "Default";
 }
-
-COORD3 HeadOf(const COORD3& position) { return position + COORD3(0.0f, HEAD_HEIGHT, 0.0f); }
 
 // A name as the asset in the bank, or a prepared hash in its place.
 void SetSound(cAudioEvent& event, const char* name, const char* bank, int32_t fileHash) {
@@ -411,9 +410,8 @@ const cDynamicProp* ZombieWeapon(const cZombieInfo& zombie) {
 }  // namespace
 
 void cAVManager::OnNotify50(cZombieInfo* zombie, cGameActor* victim, int32_t hitType) {
-    if (zombie == nullptr || victim == nullptr) return;
     // The zombie is the one striking: the blow has no attacking actor.
-    PlayHitBodySound(nullptr, victim->GetPosition(), ZombieWeapon(*zombie), hitType, true);
+    PlayBiteSound(zombie, victim, hitType);
 }
 
 void cAVManager::PlayBiteSound(const cZombieInfo* zombie, const cGameActor* victim, int32_t hitType) {

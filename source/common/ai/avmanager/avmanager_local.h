@@ -2,6 +2,7 @@
 #pragma once
 
 #include "library/systemlib/common/stringname.h"
+#include "source/common/ai/avmanager/actoraudio.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 
@@ -15,6 +16,9 @@ inline const cPhysicsItem* SoundItem(const cDynamicProp* prop) {
     if (item == nullptr || !item->GetQueries().Has(ITEM_QUERY_PHYSICS)) return nullptr;
     return static_cast<const cPhysicsItem*>(item);
 }
+
+// Where a body's voice and blows sound: its head above the position it stands on.
+inline COORD3 HeadOf(const COORD3& position) { return position + COORD3(0.0f, actoraudio::HEAD_HEIGHT, 0.0f); }
 
 inline const cDynamicProp* AsDynamic(const cProp* prop) {
     return prop != nullptr && prop->IsDynamic() ? static_cast<const cDynamicProp*>(prop) : nullptr;

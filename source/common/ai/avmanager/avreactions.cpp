@@ -162,7 +162,7 @@ void cAVManager::OnNotify51(tAIWord attackerWord, tAIWord victimWord, tAIWord we
     auto* attacker = reinterpret_cast<cGameActor*>(attackerWord);
     auto* victim = reinterpret_cast<cGameActor*>(victimWord);
     if (attacker != nullptr && victim != nullptr)
-        PlayHitBodySound(attacker, victim->GetPosition() + COORD3(0.0f, actoraudio::HEAD_HEIGHT, 0.0f),
+        PlayHitBodySound(attacker, avsounds::HeadOf(victim->GetPosition()),
                          avsounds::AsDynamic(reinterpret_cast<const cProp*>(weapon)), static_cast<int32_t>(hitType),
                          true);
     PostEvent(AV_EVENT_PLAYER_HIT);
@@ -171,7 +171,7 @@ void cAVManager::OnNotify51(tAIWord attackerWord, tAIWord victimWord, tAIWord we
 void cAVManager::OnNotify52(cGameActor* attacker, cGameActor* victim, cProp* weapon, int32_t hitType, float) {
     mCameraDirector->React(52);
     if (victim != nullptr)
-        PlayHitBodySound(attacker, victim->GetPosition() + COORD3(0.0f, actoraudio::HEAD_HEIGHT, 0.0f),
+        PlayHitBodySound(attacker, avsounds::HeadOf(victim->GetPosition()),
                          avsounds::AsDynamic(weapon), hitType, false);
     RumbleActor(attacker, 7);
     if (victim != nullptr && victim != attacker && victim->IsPlayer() && !IsRemote(victim)) {

@@ -576,7 +576,6 @@ void cPushable::UpdateRider() {
 void cPushable::ReleaseRider() {
     if (mRider == nullptr) return;
     DetachBodies();
-    if (cZombiePropRegistry* registry = GetGameObjectServices().GetZombiePropRegistry(*mOwnerProp))
-        registry->RemovePair(mRider, mOwnerProp);
+    DetachFromZombie();  // with a rider this only takes the pair out of the registry
     mRider = nullptr;
 }

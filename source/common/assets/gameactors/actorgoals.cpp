@@ -3,7 +3,6 @@
 #include "source/common/assets/gameactors/actorgoals.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 #include "library/renderlib/common/debugrender.h"
@@ -161,8 +160,6 @@ void cActorComponents::DrawDebugGoal(float x, float& y, float lineStep) const {
     DrawDebugText(x - 0.05f, y, kWhite, 1.0f, "Current Goal :");
     y += lineStep;
     const char* name = GetActorGoalName(mRequestedGoal);
-    char text[64];
-    std::snprintf(text, sizeof(text), "%s", name != nullptr ? name : "");
-    DrawDebugText(x - 0.05f, y, kWhite, 1.0f, text);
+    DrawDebugText(x - 0.05f, y, kWhite, 1.0f, name != nullptr ? name : "");
     y += 2.0f * lineStep;
 }
