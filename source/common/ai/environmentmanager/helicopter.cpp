@@ -23,7 +23,6 @@ namespace {
 cHelicopterServices gDefaultHelicopterServices;
 cHelicopterServices* gHelicopterServices = &gDefaultHelicopterServices;
 
-constexpr float MIN_DISTANCE = 1e-20f;
 constexpr float SET_PIECE_BLEND = 1e-20f;
 constexpr float UPPER_BODY_SHARE = 0.75f;  // of the actor's capsule height
 constexpr float BURST_START_SHARE = 0.8f;  // of the burst line's length, behind the aim
@@ -366,8 +365,7 @@ void cHelicopter::StopGunSound(int32_t type) { GetHelicopterServices().StopGunSo
 void cHelicopter::DirectionToTarget(COORD3& out) const {
     cDynamicProp* gun = mGun.Get();
     const COORD3 muzzle = gun != nullptr ? GetHelicopterServices().GetMuzzle(*gun) : GetNamedPoint(-1);
-    const COORD3 delta = mAimPoint - muzzle;
-    out = delta / std::max(delta.Length(), MIN_DISTANCE);
+    out = COORD3::SafeNormalize(mAimPoint - muzzle);
 }
 
 void cHelicopter::UpdateGun() {
@@ -400,7 +398,7 @@ void cHelicopter::PlaceGunAt(cDynamicProp& gun, const COORD3& offset) {
 void cHelicopter::TurnGun(cDynamicProp& gun) {
     if (gun.mTransform == nullptr) return;
     const COORD3 delta = mAimPoint - gun.mTransform->mPosition;
-    const float horizontal = std::sqrt(delta.x * delta.x + delta.z * delta.z);
+    const float horizontal = HorizontalDistance(mAimPoint, gun.mTransform->mPosition);
     mDesiredYaw = WrapAngle(std::atan2(delta.x, delta.z));
     const float pitch = WrapAngle(std::atan2(delta.y, horizontal));
     const float step = WrapAngle(mDesiredYaw - mGunYaw);

@@ -40,8 +40,6 @@ float HorizontalDistanceSq(const COORD3& a, const COORD3& b) {
     return dx * dx + dz * dz;
 }
 
-float Clamp(float value, float low, float high) { return value < low ? low : value > high ? high : value; }
-
 bool IsQueenBeeJar(const cDynamicProp& prop) {
     return prop.mItemDef != nullptr ? prop.mItemDef->GetNameHash() == gQueenBeeJarHash
                                     : prop.mItemDefHash == gQueenBeeJarHash;
@@ -661,11 +659,11 @@ void cQueenBee::Drift() {
     cQueenBeeServices& services = *gServices;
     float* drift[3] = {&mDrift.x, &mDrift.y, &mDrift.z};
     for (float* component : drift)
-        *component = Clamp(*component + (services.Random(2.0f) >= 1.0f ? DRIFT_STEP : -DRIFT_STEP), -1.0f, 1.0f);
+        *component = ClampF(*component + (services.Random(2.0f) >= 1.0f ? DRIFT_STEP : -DRIFT_STEP), -1.0f, 1.0f);
     COORD3 velocity = GetLinearVelocity() + mDrift * DRIFT_SCALE;
-    velocity.x = Clamp(velocity.x, -VELOCITY_CLAMP, VELOCITY_CLAMP);
-    velocity.y = Clamp(velocity.y, -VELOCITY_CLAMP, VELOCITY_CLAMP);
-    velocity.z = Clamp(velocity.z, -VELOCITY_CLAMP, VELOCITY_CLAMP);
+    velocity.x = ClampF(velocity.x, -VELOCITY_CLAMP, VELOCITY_CLAMP);
+    velocity.y = ClampF(velocity.y, -VELOCITY_CLAMP, VELOCITY_CLAMP);
+    velocity.z = ClampF(velocity.z, -VELOCITY_CLAMP, VELOCITY_CLAMP);
     SetLinearVelocity(velocity);
 }
 
@@ -719,12 +717,10 @@ bool cQueenBee::SerializeChildren(cSerializeStream& stream, uint32_t& cursor, in
         fields[2] = static_cast<uint32_t>(target != nullptr ? services.GetActorIndex(*target) : -1);
         fields[3] = static_cast<uint32_t>(jar != nullptr ? jar->GetInstanceId() : -1);
         fields[4] = static_cast<uint32_t>(mBehaviour);
-        for (uint32_t& field : fields)
-            if (!SerializeU32(stream, cursor, field)) return false;
-        return true;
     }
     for (uint32_t& field : fields)
         if (!SerializeU32(stream, cursor, field)) return false;
+    if (!stream.IsReading()) return true;
     const int32_t followState = static_cast<int32_t>(fields[0]);
     const int32_t zombieIndex = static_cast<int32_t>(fields[1]);
     const int32_t actorIndex = static_cast<int32_t>(fields[2]);

@@ -173,8 +173,8 @@ public:
     void OnPropRemoved(cDynamicProp* removed) override;
     // After the base's state: the follow state, the zombie's index, the target's combined actor
     // index, the jar's instance id (-1 each for none) and the behaviour. A reading stream refuses
-    // a zombie index outside the records, an actor index outside 0..13 and a jar that is no
-    // "QueenBeeJar" (nothing of the record taken but the follow state).
+    // the whole record, taking nothing of it, for a zombie index outside the records, an actor index
+    // outside -1..13, a state out of range or a jar that is no "QueenBeeJar".
     bool SerializeChildren(cSerializeStream& stream, uint32_t& cursor, int32_t argument) override;
 
     // Whether a received change may be applied: a kind of 0, 1 or 3 to 7 and a finite position.
