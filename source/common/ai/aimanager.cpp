@@ -60,6 +60,7 @@
 #include "source/common/ai/zombiemanager.h"
 #include "source/common/assets/assetmanagers.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/itemmanager.h"
 #include "source/common/core/calltrace.h"
 #include "source/common/core/config.h"
 #include "source/common/core/game.h"
@@ -286,9 +287,14 @@ cAIInterface* cGameAIMemberFactory::Create(eAIMember member, int32_t index, cSce
         case AI_MEMBER_PLACEHOLDER_A:
         case AI_MEMBER_PLACEHOLDER_B: return Make<cPlaceholderManager>(scene);
         case AI_MEMBER_ATTACHMENT_MANAGER: return Make<cAttachmentManager>(scene);
-        // Made by the asset manager with its own listener; neither exists yet.
-        case AI_MEMBER_CLOTHING_MANAGER:
-        case AI_MEMBER_ASSET_LISTENER: return nullptr;
+        // Made by the asset manager; not yet.
+        case AI_MEMBER_CLOTHING_MANAGER: return nullptr;
+        // The item manager's combo card tracker, listed by one scene's manager at a time.
+        case AI_MEMBER_ASSET_LISTENER: {
+            cItemManager* items = cItemManager::Instance();
+            cComboCardTracker* tracker = items != nullptr ? items->GetComboCardTracker() : nullptr;
+            return tracker != nullptr && tracker->GetManager() == nullptr ? tracker : nullptr;
+        }
         case AI_MEMBER_INVENTORY_MANAGER: return Make<cInventoryManager>(scene);
         case AI_MEMBER_NPC_PARTY_MANAGER: return Make<cNPCPartyManager>(scene);
         case AI_MEMBER_SAFE_HOUSE_MANAGER: return Make<cSafeHouseManager>(scene);
@@ -355,6 +361,8 @@ cAIManager::cAIManager(cScene* scene, cAIMemberFactory& factory)
         if (member == AI_MEMBER_BROADCAST_MANAGER && mGameClasses)
             mBroadcastManager = static_cast<cBroadcastManager*>(made);
         mMembers[member] = made;
+        if (member == AI_MEMBER_ASSET_LISTENER && made && mGameClasses)
+            static_cast<cComboCardTracker*>(made)->SetManager(this);
         if (member != AI_MEMBER_ANIMATED_SET_PIECE && member != AI_MEMBER_CASINO_STATE &&
             member != AI_MEMBER_CONTENT_GATE) {
             AppendListener(made);
@@ -401,6 +409,8 @@ cAIManager::~cAIManager() {
         if (member == AI_MEMBER_CLOTHING_MANAGER && mGameClasses) {
             static_cast<cPlaceholderManager*>(object)->SetScene(nullptr);
         }
+        if (member == AI_MEMBER_ASSET_LISTENER && mGameClasses)
+            static_cast<cComboCardTracker*>(object)->SetManager(nullptr);
         if (!IsOwnedElsewhere(member) && object != &mBulkActorAIManager) {
             if (object == mBroadcastManager) mBroadcastManager = mOwnBroadcastManager;
             mFactory.Destroy(member, object);
@@ -444,6 +454,13 @@ void cAIManager::UnlinkListener(cAIInterface* listener) {
             listener->mNext = nullptr;
             return;
         }
+    }
+}
+
+void cAIManager::ReleaseListener(cAIInterface* listener) {
+    UnlinkListener(listener);
+    for (cAIInterface*& member : mMembers) {
+        if (member == listener && listener) member = nullptr;
     }
 }
 

@@ -223,6 +223,9 @@ public:
     // An object removed from the scene: notification 183 to every listener.
     void OnObjectRemoved(void* object) { OnNotify183(object); }
 
+    // A listener owned elsewhere that ends before this manager leaves the list and its member slot.
+    void ReleaseListener(cAIInterface* listener);
+
     // Walks the list with 210 directly, without the throttle.
     void NotifyListenersSlot210(cGameActor* actor);
 

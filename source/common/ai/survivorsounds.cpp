@@ -57,14 +57,14 @@ void cSurvivorReactionSounds::React(int32_t state, int32_t triggerKind) {
     if (const char* sound = GetSurvivorReactionSound(state)) Play(sound, startTime, extra);
 }
 
-void SetSurvivorStateWithTimer(tSurvivorStatus& status, int32_t state, int32_t firstValue, float duration,
+void SetSurvivorStateWithTimer(tSurvivorReactionState& status, int32_t state, int32_t firstValue, float duration,
                                int32_t thirdValue, int32_t fourthValue, int32_t triggerKind,
                                cSurvivorReactionSounds& sounds) {
-    if (status.mBodyKind == tSurvivorStatus::BODY_KIND_SILENT) {
-        state = tSurvivorStatus::SILENT_STATE;
-    } else if (state == tSurvivorStatus::SUB_STATE_STATE) {
-        for (int32_t& subState : status.mSubStates) subState = tSurvivorStatus::SUB_STATE_VALUE;
-        status.mDuration = tSurvivorStatus::SUB_STATE_SECONDS;
+    if (status.mBodyKind == tSurvivorReactionState::BODY_KIND_SILENT) {
+        state = tSurvivorReactionState::SILENT_STATE;
+    } else if (state == tSurvivorReactionState::SUB_STATE_STATE) {
+        for (int32_t& subState : status.mSubStates) subState = tSurvivorReactionState::SUB_STATE_VALUE;
+        status.mDuration = tSurvivorReactionState::SUB_STATE_SECONDS;
         return;
     }
     if (state != status.mState) {

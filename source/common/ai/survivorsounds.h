@@ -41,7 +41,7 @@ public:
 };
 
 // A survivor's status states as the reactions set them.
-struct tSurvivorStatus {
+struct tSurvivorReactionState {
     static constexpr int32_t BODY_KIND_SILENT = 9;
     static constexpr int32_t SILENT_STATE = 22;
     static constexpr int32_t SUB_STATE_STATE = 18;
@@ -56,7 +56,7 @@ struct tSurvivorStatus {
     int32_t mFourthValue = 0;
     int32_t mSubStates[4] = {};
 };
-void SetSurvivorStateWithTimer(tSurvivorStatus& status, int32_t state, int32_t firstValue, float duration,
+void SetSurvivorStateWithTimer(tSurvivorReactionState& status, int32_t state, int32_t firstValue, float duration,
                                int32_t thirdValue, int32_t fourthValue, int32_t triggerKind,
                                cSurvivorReactionSounds& sounds);
 

@@ -56,12 +56,17 @@ int32_t SuffixLength(const char* name, int32_t* kind) {
 
 // ---- cComboCardTracker ----
 
+cComboCardTracker::~cComboCardTracker() {
+    if (mManager != nullptr) mManager->ReleaseListener(this);
+}
+
 void cComboCardTracker::Clear() {
     for (tCardEntry& entry : mEntries) entry = tCardEntry();
 }
 
 cScene* cComboCardTracker::GetScene() const {
     if (mScene != nullptr) return mScene;
+    if (mManager != nullptr && mManager->GetScene() != nullptr) return mManager->GetScene();
     const cGame* game = cGame::Instance();
     return game != nullptr ? game->GetGameScene() : nullptr;
 }

@@ -12,6 +12,7 @@
 
 class cScene;
 class cItemManager;
+class cAIManager;
 
 // The combo cards in card-index order, with how often each card's weapon was made and used, and
 // whether the player has found the card.
@@ -33,6 +34,8 @@ public:
     };
 
     explicit cComboCardTracker(cItemManager* items = nullptr) : mItems(items) {}
+    // Outlived by the scene, the tracker leaves its manager's list.
+    ~cComboCardTracker() override;
 
     void Init() override {}
     void Update(float) override {}
@@ -55,8 +58,13 @@ public:
     // and the card is not entered.
     bool AddCard(cAssetFactoryObject* card, int32_t index);
     tCardEntry* GetEntry(int32_t index) { return index >= 0 && index < CARD_COUNT ? &mEntries[index] : nullptr; }
-    // The scene whose players and missions count; null: the game's scene.
+    // The scene whose players and missions count; null: the scene of the manager that lists the
+    // tracker, else the game's scene.
     void SetScene(cScene* scene) { mScene = scene; }
+    // The one AI manager whose listener list holds the tracker (the game scene's), or null. The list
+    // is linked through the tracker itself, so it can be in one list only.
+    cAIManager* GetManager() const { return mManager; }
+    void SetManager(cAIManager* manager) { mManager = manager; }
 
 private:
     // The entry of the combo card of the prop's definition, or null.
@@ -65,6 +73,7 @@ private:
 
     cItemManager* mItems;
     cScene* mScene = nullptr;
+    cAIManager* mManager = nullptr;
     tCardEntry mEntries[CARD_COUNT];
 };
 

@@ -81,8 +81,12 @@ public:
     // The hub whose list holds the listener while a level runs; kept by the hub itself.
     cAVManager* GetAVHub() const { return mAVHub; }
     void SetAVHub(cAVManager* hub) { mAVHub = hub; }
-    // The level whose audio is ready; 0 before the first.
-    void LevelReady(int32_t level) { mReadyLevel = level; }
+    // The level whose audio is ready; 0 before the first. The audio's reset between levels: the
+    // actors of the level before went with it, so no audio context stays with one.
+    void LevelReady(int32_t level) {
+        mReadyLevel = level;
+        ClearActorContexts();
+    }
     int32_t GetReadyLevel() const { return mReadyLevel; }
     // The audio context of the level (its id, or the sub-level's for a level made of several).
     void SetLevelContext(int32_t context) { mLevelContext = context; }
@@ -158,6 +162,9 @@ public:
         for (const void* slot : mActorContexts)
             if (actor != nullptr && slot == actor) return true;
         return false;
+    }
+    void ClearActorContexts() {
+        for (const void*& slot : mActorContexts) slot = nullptr;
     }
 
     // ---- The level's audio description ----

@@ -963,15 +963,9 @@ bool cDynamicProp::Instantiate(int32_t zone) {
         for (int32_t i = 0; i < NUM_VEHICLE_BONES; ++i) {
             char name[2 * NAME_LENGTH];
             snprintf(name, sizeof(name), "%s.%s", GetName(), VEHICLE_BONE_NAMES[i]);
-            const uint32_t hash = HashName(name);
-            mNodeIndices[i] = -1;
-            for (int32_t node = 0; node < model->GetNumNodes() && node < INT16_MAX; ++node) {
-                const tModelNode* record = model->GetNode(node);
-                if (record != nullptr && record->mNameHash == hash) {
-                    mNodeIndices[i] = static_cast<int16_t>(node);
-                    break;
-                }
-            }
+            // The table keeps 16-bit indices: a node past them counts as missing.
+            const int32_t node = model->FindNodeIndex(HashName(name));
+            mNodeIndices[i] = static_cast<int16_t>(node < INT16_MAX ? node : -1);
         }
     }
     if (mTransform != nullptr) mTransform->mFlag2 &= ~FLAG2_KEEP_QUEUED;

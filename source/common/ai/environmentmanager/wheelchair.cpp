@@ -31,14 +31,7 @@ void tWheelchairRig::Lookup(const cDynamicProp& owner) {
         if (model == nullptr) continue;
         char name[2 * cDynamicProp::NAME_LENGTH];
         std::snprintf(name, sizeof(name), "%s.%s", owner.GetName(), CHAIR_BONE_NAMES[bone]);
-        const uint32_t hash = HashName(name);
-        for (int32_t node = 0; node < model->GetNumNodes(); ++node) {
-            const tModelNode* record = model->GetNode(node);
-            if (record != nullptr && record->mNameHash == hash) {
-                mBones[bone] = node;
-                break;
-            }
-        }
+        mBones[bone] = model->FindNodeIndex(HashName(name));
     }
 }
 

@@ -856,6 +856,24 @@ TEST_F(AVReactions, NPCVoicesGetAnAudioContextUntilTheyAreRemoved) {
     EXPECT_FALSE(audio.UnregisterActorContext(npc));
 }
 
+// An NPC that goes with its level without a removal must not keep its context into the next level,
+// where its stale entries would fill the table.
+TEST_F(AVReactions, TheLevelsEndTakesTheNPCContextsWithIt) {
+    cAudioManager& audio = cAudioManager::Instance();
+    cNPCActor* npc = mWorld.Scene().GetNPC(0);
+    ASSERT_NE(npc, nullptr);
+    av->OnNotify115(npc);
+    int32_t stale[cAudioManager::MAX_ACTOR_CONTEXTS] = {};
+    for (const int32_t& actor : stale) audio.RegisterActorContext(&actor);
+    EXPECT_FALSE(audio.IsActorContextRegistered(&stale[cAudioManager::MAX_ACTOR_CONTEXTS - 1])) << "full";
+    mWorld.Scene().ShutdownLevelManagers();
+    EXPECT_FALSE(audio.IsActorContextRegistered(npc));
+    EXPECT_FALSE(audio.IsActorContextRegistered(&stale[1]));
+    av->OnNotify115(npc);
+    EXPECT_TRUE(audio.IsActorContextRegistered(npc));
+    audio.ClearActorContexts();
+}
+
 TEST_F(AVReactions, VoiceLinesOfASurvivorsDeathAndAGrabbedNPC) {
     cAudioManager& audio = cAudioManager::Instance();
     cNPCActor* npc = mWorld.Scene().GetNPC(0);

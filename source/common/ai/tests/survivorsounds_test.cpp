@@ -88,7 +88,7 @@ TEST(SurvivorSounds, DelaysComeFromTheTriggerKindsEntryPlusItsExtraSecond) {
 
 TEST(SurvivorSounds, SettingAStateRemembersTheOldOneAndReactsOnlyToAChange) {
     cRecordingSounds sounds;
-    tSurvivorStatus status;
+    tSurvivorReactionState status;
     status.mState = 1;
     SetSurvivorStateWithTimer(status, 8, 5, 4.0f, 6, 7, 0, sounds);
     EXPECT_EQ(status.mPreviousState, 1);
@@ -108,7 +108,7 @@ TEST(SurvivorSounds, SettingAStateRemembersTheOldOneAndReactsOnlyToAChange) {
     EXPECT_EQ(status.mSubStates[3], 9);
     EXPECT_FLOAT_EQ(status.mDuration, 30.0f);
     // Body kind 9 always takes the silent state 22.
-    tSurvivorStatus silent;
+    tSurvivorReactionState silent;
     silent.mBodyKind = 9;
     SetSurvivorStateWithTimer(silent, 0, 1, 1.0f, 0, 0, 0, sounds);
     EXPECT_EQ(silent.mState, 22);

@@ -1059,4 +1059,51 @@ TEST_F(ComboCards, ALocalBuilderCountsABuildOnTheCardOfTheResult) {
     EXPECT_EQ(tracker->GetEntry(3)->mTimesCreated, 1);
 }
 
+// The tracker lives with the item manager, the scenes come and go: the first scene made while it is
+// free lists it, its end frees it again, and a tracker that ends first leaves the list behind clean.
+TEST_F(ComboCards, TheTrackerHearsTheNotificationsOfTheSceneThatListsIt) {
+    auto spiked = testsupport::MakeItem<cPhysicsItem>("Spiked");
+    AddCard(3, spiked.get(), "Bat", "Nails");
+    cComboCardTracker* tracker = mItemManager.GetComboCardTracker();
+    tracker->SetScene(&mWorld.Scene());
+    cComboStation* bench = MakeStation(cComboStation::TYPE_WORKBENCH);
+    ASSERT_NE(bench, nullptr);
+    cGameActor* local = mWorld.Scene().GetPlayer(mWorld.Scene().GetLocalUserPlayer());
+    cCreateCombinationPropBroadcastEvent created;
+    bench->OnCombinationCreated(local, created, MakeProp(Item("Spiked")));
+    const auto station = reinterpret_cast<tAIWord>(static_cast<cProp*>(bench->GetOwner()));
+    EXPECT_EQ(tracker->GetManager(), nullptr) << "made before the items, the world's scene does not list it";
+
+    auto scene = std::make_unique<cScene>();
+    cAIManager* ai = scene->GetAIManager();
+    EXPECT_EQ(tracker->GetManager(), ai);
+    EXPECT_EQ(ai->GetMember(AI_MEMBER_ASSET_LISTENER), tracker);
+    ai->OnComboStationDone(local, station);
+    EXPECT_EQ(tracker->GetEntry(3)->mTimesCreated, 1);
+    {
+        cScene second;
+        EXPECT_EQ(second.GetAIManager()->GetMember(AI_MEMBER_ASSET_LISTENER), nullptr) << "one list at a time";
+        second.GetAIManager()->OnComboStationDone(local, station);
+        EXPECT_EQ(tracker->GetEntry(3)->mTimesCreated, 1);
+    }
+    EXPECT_EQ(tracker->GetManager(), ai);
+    scene.reset();
+    EXPECT_EQ(tracker->GetManager(), nullptr);
+    EXPECT_EQ(tracker->mNext, nullptr);
+
+    scene = std::make_unique<cScene>();
+    EXPECT_EQ(tracker->GetManager(), scene->GetAIManager()) << "the next scene takes it";
+    scene.reset();
+
+    // Items that end before the scene take their tracker out of its list and member slot.
+    auto items = std::make_unique<cItemManager>();
+    cItemManager::SetInstance(items.get());
+    cScene third;
+    EXPECT_EQ(items->GetComboCardTracker()->GetManager(), third.GetAIManager());
+    cItemManager::SetInstance(&mItemManager);
+    items.reset();
+    EXPECT_EQ(third.GetAIManager()->GetMember(AI_MEMBER_ASSET_LISTENER), nullptr);
+    third.GetAIManager()->OnComboStationDone(local, station);  // walks no freed listener
+}
+
 }  // namespace
