@@ -19,6 +19,7 @@
 #include "source/common/ai/environmentmanager/pushable.h"
 #include "source/common/ai/environmentmanager/queenbee.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
+#include "source/common/ai/environmentmanager/dispensers.h"
 #include "source/common/ai/environmentmanager/slotmachine.h"
 #include "source/common/ai/environmentmanager/slotmachinehuge.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
@@ -520,6 +521,10 @@ bool cHandlerServices::ActivateMachine(cDynamicProp* prop, cGameActor* actor) {
     }
     if (cSlotMachineHuge* huge = extension->AsSlotMachineHuge()) {
         huge->Activate(actor);
+        return true;
+    }
+    if (cVendingMachine* vending = extension->AsVendingMachine()) {
+        vending->OnMachineActivate(actor);
         return true;
     }
     return false;
