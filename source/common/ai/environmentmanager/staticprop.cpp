@@ -224,7 +224,8 @@ void SetPropUVOffsets(const float* first, const float* second, const float* thir
     cProtoShaderConstantManager* constants = cProtoShaderConstantManager::Instance();
     if (constants == nullptr) return;
     const float* pairs[] = {first, second, third};
-    for (int32_t i = 0; i < 3; ++i) constants->SetConstant(UV_OFFSET_CONSTANTS[i], pairs[i], pairs[i] != nullptr ? 2 : 0);
+    for (int32_t i = 0; i < 3; ++i)
+        constants->SetConstant(UV_OFFSET_CONSTANTS[i], pairs[i], pairs[i] != nullptr ? 2 : 0);
 }
 
 void ReleasePropUVOffsets() { SetPropUVOffsets(nullptr, nullptr, nullptr); }
