@@ -241,6 +241,17 @@ private:
     cZombieInfo mZombies[NUM_ZOMBIES];
 };
 
+// A machine's prop of the world with its instance id and, when given, its definition.
+inline cDynamicProp* MakeMachineProp(cEnvironmentManager& manager, int32_t id, const cBaseItem* item,
+                                     const char* name) {
+    tDynamicPropParams params;
+    params.mName = name;
+    cDynamicProp* prop = manager.CreateDynamicProp(params);
+    prop->mTransform->mInstanceId = id;
+    if (item != nullptr) prop->SetItemDefinition(item);
+    return prop;
+}
+
 // A slot machine of the world, and the three parts of a huge machine standing in its bank.
 class cSlotMachineRig {
 public:
@@ -272,12 +283,7 @@ public:
 
 private:
     static cDynamicProp* Make(cEnvironmentManager& manager, int32_t id, const cBaseItem* item) {
-        tDynamicPropParams params;
-        params.mName = "Casino";
-        cDynamicProp* prop = manager.CreateDynamicProp(params);
-        prop->mTransform->mInstanceId = id;
-        prop->SetItemDefinition(item);
-        return prop;
+        return MakeMachineProp(manager, id, item, "Casino");
     }
     cSlotMachineItem mItem;
     cSlotMachineHugeItem mHugeItems[3];
@@ -461,12 +467,7 @@ public:
 
 private:
     static cDynamicProp* Make(cEnvironmentManager& manager, int32_t id, const cBaseItem* item) {
-        tDynamicPropParams params;
-        params.mName = "Dispenser";
-        cDynamicProp* prop = manager.CreateDynamicProp(params);
-        prop->mTransform->mInstanceId = id;
-        if (item != nullptr) prop->SetItemDefinition(item);
-        return prop;
+        return MakeMachineProp(manager, id, item, "Dispenser");
     }
     cVendingMachineItem mVendingItem;
     cClothingDispenserItem mShoesItem, mDefaultItem;

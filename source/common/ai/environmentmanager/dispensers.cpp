@@ -129,11 +129,10 @@ const cBaseItem* cClothingDispenser::SetItemDefinition(const cBaseItem* definiti
 
 void cClothingDispenser::Update(float seconds) {
     // An invisible dispenser is only a place to use: once, its body stops and its model hides.
-    if (!mHiddenDone && mOwnerProp->mModelInstance != nullptr && mDispenserPart != nullptr) {
-        if (mDispenserPart->mIsInvisible) {
-            mOwnerProp->Freeze(mScene, mOwnerProp->mPhysicsObject, false, 0);
-            mOwnerProp->SetVisible(false);
-        }
+    if (!mHiddenDone && mOwnerProp->mModelInstance != nullptr && mDispenserPart != nullptr &&
+        mDispenserPart->mIsInvisible) {
+        mOwnerProp->Freeze(mScene, mOwnerProp->mPhysicsObject, false, 0);
+        mOwnerProp->SetVisible(false);
         mHiddenDone = true;
     }
     mOwnerProp->Update(seconds);
@@ -461,7 +460,7 @@ bool cVendingMachine::OnMachineActivate(cGameActor* actor) {
     }
     --mStock;
     char sound[NAME_SIZE + 8];
-    std::snprintf(sound, sizeof(sound), "%sBuy", mOwnerProp->GetName() != nullptr ? mOwnerProp->GetName() : "");
+    std::snprintf(sound, sizeof(sound), "%sBuy", definition->GetName() != nullptr ? definition->GetName() : "");
     const COORD3 at = mOwnerProp->mTransform != nullptr ? mOwnerProp->mTransform->mPosition : COORD3(0, 0, 0);
     services.PostAudioEvent(sound, nullptr, at, nullptr, 0);
     return true;
