@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "library/renderlib/common/model.h"
 #include "source/common/ai/clothingmanager/clothingmanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/savestream.h"
 #include "source/common/ai/environmentmanager/slotmachine.h"
+#include "source/common/ai/environmentmanager/tests/propmodelbuilder.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/handlerservices.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
@@ -264,6 +266,23 @@ TEST_F(DispensersTest, NothingIsDressedWhileAClothingChangeWaits) {
     dispenser->Dispense(mActor.get(), hat, false);
     EXPECT_TRUE(mServices.mEvents.empty());
     EXPECT_EQ(mClothing.GetSource(0, tPart::PART_HEADWEAR)->mGiver, nullptr);
+}
+
+TEST_F(DispensersTest, AnInvisibleDispenserHidesOnceItHasAModel) {
+    cClothingDispenserItem* booth = Clothing("booth", 25, {{tPart::PART_HEADWEAR, "Fedora"}});
+    booth->mIsInvisible = true;
+    cClothingDispenser* dispenser = Dispenser(booth);
+    ASSERT_NE(dispenser, nullptr);
+    dispenser->Update(0.0f);
+    EXPECT_FALSE(dispenser->IsHiddenDone()) << "no model yet";
+    EXPECT_EQ(dispenser->GetOwner()->IsHidden(), 0);
+    cModel model = testsupport::cPropModelBuilder().Mesh("booth", false).Build();
+    cInstModel instance(model);
+    dispenser->GetOwner()->mModelInstance = &instance;
+    dispenser->Update(0.0f);
+    EXPECT_TRUE(dispenser->IsHiddenDone());
+    EXPECT_EQ(dispenser->GetOwner()->IsHidden(), 1);
+    dispenser->GetOwner()->mModelInstance = nullptr;
 }
 
 class ItemDispenserTest : public DispensersTest {
