@@ -20,6 +20,8 @@
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
+#include "source/common/storage/gamedata.h"
+#include "source/common/storage/playerdatatracker.h"
 
 namespace {
 
@@ -78,6 +80,21 @@ const char* GetClothingPartPrefix(int32_t part) { return part >= 0 && part < NUM
 
 float cDispenserServices::GetElapsedSeconds(const cDynamicProp& prop) {
     return prop.mScene != nullptr ? prop.mScene->GetElapsedSeconds() : 0.0f;
+}
+
+int32_t cDispenserServices::GetPlayerMoney(const cGameActor*) { return GetSlotMachineServices().GetPlayerMoney(); }
+
+bool cDispenserServices::IsProgressFlagSet(const cGameActor*, int32_t flag) {
+    const cGameData* data = cGameData::Instance();
+    const cPlayerDataTracker* tracker = data != nullptr ? data->GetTracker() : nullptr;
+    return tracker != nullptr && tracker->GetProgressFlag(flag) != 0;
+}
+
+void cDispenserServices::SetProgressFlag(const cGameActor*, int32_t flag) {
+    const cGameData* data = cGameData::Instance();
+    cPlayerDataTracker* tracker = data != nullptr ? data->GetTracker() : nullptr;
+    if (tracker != nullptr && flag >= 0 && flag < cPlayerDataTracker::NUM_PROGRESS_FLAGS)
+        tracker->mProgressFlags[flag] = 1;
 }
 
 void cDispenserServices::AwardPlayerMoney(cDynamicProp& prop, cGameActor* actor, int32_t amount) {

@@ -27,10 +27,10 @@ public:
     // ---- Scene and player ----
     virtual float GetElapsedSeconds(const cDynamicProp& prop);
     virtual bool IsRemote(const cGameActor*) { return false; }
-    // The player data tracker's money and progress flags (0..23) of the actor's player.
-    virtual int32_t GetPlayerMoney(const cGameActor*) { return 0; }
-    virtual bool IsProgressFlagSet(const cGameActor*, int32_t) { return false; }
-    virtual void SetProgressFlag(const cGameActor*, int32_t) {}
+    // The player data tracker's money and progress flags (0..23): by default the game data's tracker.
+    virtual int32_t GetPlayerMoney(const cGameActor* actor);
+    virtual bool IsProgressFlagSet(const cGameActor* actor, int32_t flag);
+    virtual void SetProgressFlag(const cGameActor* actor, int32_t flag);
     // The cost after the player's discounts.
     virtual int32_t GetDiscountedCost(const cGameActor*, int32_t cost) { return cost; }
     // The money manager's award (negative: a charge).

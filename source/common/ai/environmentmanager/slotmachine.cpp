@@ -22,6 +22,8 @@
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
+#include "source/common/storage/gamedata.h"
+#include "source/common/storage/playerdatatracker.h"
 
 namespace {
 
@@ -77,6 +79,12 @@ void cSlotMachineServices::WaitForAllDrawsFinished() { cDrawRender::WaitForAllDr
 
 float cSlotMachineServices::GetElapsedSeconds(const cDynamicProp& machine) {
     return machine.mScene != nullptr ? machine.mScene->GetElapsedSeconds() : 0.0f;
+}
+
+int32_t cSlotMachineServices::GetPlayerMoney() {
+    const cGameData* data = cGameData::Instance();
+    const cPlayerDataTracker* tracker = data != nullptr ? data->GetTracker() : nullptr;
+    return tracker != nullptr ? tracker->mMoney : 0;
 }
 
 void cSlotMachineServices::AwardPlayerMoney(cDynamicProp& machine, cGameActor* actor, int32_t amount) {

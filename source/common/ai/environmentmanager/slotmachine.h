@@ -54,7 +54,7 @@ public:
     virtual COORD3 GetViewPosition() { return COORD3(0.0f, 0.0f, 0.0f); }
     virtual COORD3 GetListenerPosition() { return COORD3(0.0f, 0.0f, 0.0f); }
     // The player data tracker's money, health and Zovuzir power flag.
-    virtual int32_t GetPlayerMoney() { return 0; }
+    virtual int32_t GetPlayerMoney();
     virtual float GetPlayerHealth() { return 0.0f; }
     virtual bool IsZovuzirPowerOn() { return false; }
     // Whether the actor is the scene's local player.

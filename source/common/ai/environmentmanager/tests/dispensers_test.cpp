@@ -23,6 +23,8 @@
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/tests/gametestworld.h"
+#include "source/common/storage/gamedata.h"
+#include "source/common/storage/playerdatatracker.h"
 
 namespace {
 
@@ -283,6 +285,30 @@ TEST_F(DispensersTest, AnInvisibleDispenserHidesOnceItHasAModel) {
     EXPECT_TRUE(dispenser->IsHiddenDone());
     EXPECT_EQ(dispenser->GetOwner()->IsHidden(), 1);
     dispenser->GetOwner()->mModelInstance = nullptr;
+}
+
+TEST(DispenserServicesTest, TheDefaultsReadAndSetTheGameDataTracker) {
+    const bool hadGameData = cGameData::Instance() != nullptr;
+    cGameData::Create();
+    if (!hadGameData) cGameData::Instance()->Init();
+    cPlayerDataTracker* tracker = cGameData::Instance()->GetTracker();
+    ASSERT_NE(tracker, nullptr);
+    const int32_t money = tracker->mMoney;
+    const uint8_t flags[2] = {tracker->mProgressFlags[5], tracker->mProgressFlags[23]};
+    tracker->mMoney = 700;
+    tracker->mProgressFlags[5] = 1;
+    tracker->mProgressFlags[23] = 0;
+    cDispenserServices services;
+    EXPECT_EQ(services.GetPlayerMoney(nullptr), 700);
+    EXPECT_TRUE(services.IsProgressFlagSet(nullptr, 5));
+    EXPECT_FALSE(services.IsProgressFlagSet(nullptr, 23));
+    services.SetProgressFlag(nullptr, 23);
+    services.SetProgressFlag(nullptr, 24);  // no such flag: nothing written
+    EXPECT_TRUE(services.IsProgressFlagSet(nullptr, 23));
+    tracker->mMoney = money;
+    tracker->mProgressFlags[5] = flags[0];
+    tracker->mProgressFlags[23] = flags[1];
+    if (!hadGameData) cGameData::Destroy();
 }
 
 class ItemDispenserTest : public DispensersTest {
