@@ -32,11 +32,11 @@
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/environmentmanager/zombietank.h"
 #include "source/common/ai/handlerservices.h"
+#include "source/common/ai/onlineai/propnetstate.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/ai/zombiepropregistry.h"
-#include "source/common/assets/gameactors/gameactor.h"
-#include "source/common/ai/onlineai/propnetstate.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
+#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/packetbuffer.h"
 
@@ -514,6 +514,67 @@ void ReadSlotMachineSave(uint8_t* data, uint32_t size) {
     if (cursor > size || (machine.GetSlotFlags() & ~kept) != before || machine.GetPayoutsLeft() > 31) __builtin_trap();
 }
 
+fuzzprops::cDispenserRig& DispenserRig() {
+    static fuzzprops::cDispenserRig rig(gWorld->Manager());
+    return rig;
+}
+
+// The dispensers' services are the rig's while a reader runs, and the defaults again after it.
+struct tDispenserServicesScope {
+    explicit tDispenserServicesScope(fuzzprops::cDispenserRig& rig) {
+        SetDispenserServices(&rig);
+        SetSlotMachineServices(&rig);
+        rig.Restart();
+    }
+    ~tDispenserServicesScope() {
+        SetDispenserServices(nullptr);
+        SetSlotMachineServices(nullptr);
+    }
+};
+
+// A save's vending machine record: nothing read past it, and the stock a byte can hold.
+void ReadVendingSave(uint8_t* data, uint32_t size) {
+    fuzzprops::cDispenserRig& rig = DispenserRig();
+    tDispenserServicesScope scope(rig);
+    cAIMemoryStream stream(data, size, true);
+    uint32_t cursor = 0;
+    const bool ok = rig.Vending().SerializeChildren(stream, cursor, 0);
+    const int32_t stock = rig.Vending().GetStock();
+    if (cursor > size || stock < 0 || stock > 255 || (!ok && stock != fuzzprops::VENDING_STOCK)) __builtin_trap();
+}
+
+// A peer's sale at the machine, the first byte choosing the buyer; sales never take the stock below
+// zero, and only this machine's buyer pays, once for each item.
+void ReadMachineActivate(uint8_t* data, uint32_t size) {
+    fuzzprops::cDispenserRig& rig = DispenserRig();
+    tDispenserServicesScope scope(rig);
+    cPacketBuffer buffer(data, static_cast<int32_t>(size), cPacketBuffer::MODE_BINARY);
+    cMachineActivateBroadcastEvent activate;
+    activate.Read(nullptr, buffer);
+    if (buffer.IsMalformed()) return;
+    cGameActor* buyer = size > 0 ? rig.Player(data[0]) : nullptr;
+    for (int32_t sale = 0; sale <= fuzzprops::VENDING_STOCK; ++sale) rig.Vending().OnMachineActivate(buyer);
+    const bool local = buyer == rig.Player(0);
+    if (rig.Vending().GetStock() != 0 || rig.GetCharged() != (local ? 50 * fuzzprops::VENDING_STOCK : 0))
+        __builtin_trap();
+}
+
+// A peer's clothing event applied as the clothing manager does, then the dispenser used to put its
+// shoes on and take them off again over whatever names it left.
+void ReadPutOnClothing(uint8_t* data, uint32_t size) {
+    fuzzprops::cDispenserRig& rig = DispenserRig();
+    tDispenserServicesScope scope(rig);
+    cPacketBuffer buffer(data, static_cast<int32_t>(size), cPacketBuffer::MODE_BINARY);
+    cPlayerPutOnClothingBroadcastEvent clothing;
+    clothing.Read(nullptr, buffer);
+    if (buffer.IsMalformed()) return;
+    rig.Apply(clothing);
+    rig.Dispenser().Use(rig.Player(0));
+    rig.Dispenser().Use(rig.Player(0));
+    for (int32_t part = 0; part < cClothingManager::NUM_PARTS; ++part)
+        if (rig.Clothing().GetSource(0, part)->mGiver != nullptr) __builtin_trap();
+}
+
 // The casino logic's set-up of a huge machine part from its own tables.
 void ReadHugeConfigure(const uint8_t* data, uint32_t size) {
     if (size < 8) return;
@@ -655,6 +716,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         case fuzzprops::READER_PUSHABLE_CHILDREN:
             ReadPushableChildren(record.data(), static_cast<uint32_t>(record.size()));
+            break;
+        case fuzzprops::READER_VENDING_SAVE:
+            ReadVendingSave(record.data(), static_cast<uint32_t>(record.size()));
+            break;
+        case fuzzprops::READER_MACHINE_ACTIVATE:
+            ReadMachineActivate(record.data(), static_cast<uint32_t>(record.size()));
+            break;
+        case fuzzprops::READER_PUT_ON_CLOTHING:
+            ReadPutOnClothing(record.data(), static_cast<uint32_t>(record.size()));
             break;
         default: break;
     }

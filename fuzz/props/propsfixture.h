@@ -5,12 +5,15 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include "library/renderlib/common/model.h"
 #include "library/systemlib/common/hash.h"
+#include "source/common/ai/clothingmanager/clothingmanager.h"
+#include "source/common/ai/environmentmanager/dispensers.h"
 #include "source/common/ai/environmentmanager/door.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/portableprop.h"
@@ -21,41 +24,48 @@
 #include "source/common/ai/environmentmanager/tests/testgameobject.h"
 #include "source/common/ai/environmentmanager/weaponizedvehicle.h"
 #include "source/common/ai/zombieinfo.h"
-#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
+#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/layoutobjects.h"
+#include "source/common/core/broadcastevents.h"
 
 namespace fuzzprops {
 
 // The first input byte picks the reader; later readers take the next numbers.
 enum eReader : uint8_t {
     READER_SERIALIZE_CHILDREN = 0,
-    READER_NETWORK_INFO = 1,  // a peer's health, use count and locator value, 12 bytes little-endian
-    READER_TAKE_DAMAGE = 2,   // a received damage event's amount (4 bytes) and hit point flag (1 byte)
-    READER_NET_STATE = 3,     // a prop's context word (4 bytes) and sender (1 byte), then a prop state
-    READER_SERIALIZE = 4,     // the owner's persistent record as a save holds it
-    READER_JOIN_STREAM = 5,   // the whole join stream: volumes, props, holders, states, checksum and id queues
-    READER_JUICE_RECIPES = 6,  // any bytes as the blender's recipe file
+    READER_NETWORK_INFO = 1,       // a peer's health, use count and locator value, 12 bytes little-endian
+    READER_TAKE_DAMAGE = 2,        // a received damage event's amount (4 bytes) and hit point flag (1 byte)
+    READER_NET_STATE = 3,          // a prop's context word (4 bytes) and sender (1 byte), then a prop state
+    READER_SERIALIZE = 4,          // the owner's persistent record as a save holds it
+    READER_JOIN_STREAM = 5,        // the whole join stream: volumes, props, holders, states, checksum and id queues
+    READER_JUICE_RECIPES = 6,      // any bytes as the blender's recipe file
     READER_VEHICLE_NET_STATE = 7,  // a short-form flag (1 byte), then a vehicle's state with its driver input
     READER_PROP_BREAKAGE = 8,  // a received break's piece count (1 byte), then per piece its shape and meshes (2 x 4)
     READER_PORTABLE_SAVE = 9,  // a portable prop's part mask, part count, break generation and mesh (4 x 4)
-    READER_DOOR_SYNC = 10,  // a door's replicated state as a peer sends it
+    READER_DOOR_SYNC = 10,     // a door's replicated state as a peer sends it
     READER_COMBO_STATION_STATE = 11,  // a station kind (1 byte), then the prop on its slot as a save or peer sends it
     READER_PUSHABLE = 12,  // a pushable's hand-over (owner, sender, controller, seats: 4 bytes), then seat toggles
-    READER_VEHICLE_EVENTS = 13,  // records of 5: event (VehicleFlip, the tank's grab, its hose), sender, zombie (2), bit
-    READER_NOOSE_ACTIONS = 14,   // records of 17: the noose action (1), launch direction (3 x 4) and speed (4)
+    READER_VEHICLE_EVENTS =
+        13,                     // records of 5: event (VehicleFlip, the tank's grab, its hose), sender, zombie (2), bit
+    READER_NOOSE_ACTIONS = 14,  // records of 17: the noose action (1), launch direction (3 x 4) and speed (4)
     READER_SLOT_MACHINE_SAVE = 15,  // a slot machine's attachment list and its byte of payouts and flags
     // the casino logic's Configure of a huge machine part: index, enabled, use cost, function (a byte each), value (4)
     READER_HUGE_CONFIGURE = 16,
-    READER_LAUNCHER_QUEUE = 17,  // a weaponised vehicle's children, then its launcher queue's count and prop id
+    READER_LAUNCHER_QUEUE = 17,    // a weaponised vehicle's children, then its launcher queue's count and prop id
     READER_QUEEN_BEE_CHANGE = 18,  // a QueenBeeBehaviourChange's fields as a peer sends them (big-endian)
     READER_QUEEN_BEE_SAVE = 19,    // a queen bee's five saved fields (4 x 5)
     // steps of a byte: the zombie events (82 take and let go, 61), the player's (20 take and let go),
     // seat toggles (21), a rider's records coming and going, and frames
     READER_PUSHABLE_EVENTS = 20,
     READER_PUSHABLE_CHILDREN = 21,  // a pushable's rider flags, its event (zombie index, prop id) and base record
+    READER_VENDING_SAVE = 24,       // a vending machine's attachment list (none) and its stock byte
+    // a MachineActivate (type 90) as a peer sends it, bought at the vending machine by player (first byte)
+    READER_MACHINE_ACTIVATE = 25,
+    // a PlayerPutOnClothing (type 49) as a peer sends it, applied, then the clothing dispenser used twice
+    READER_PUT_ON_CLOTHING = 26,
     NUM_READERS
 };
 
@@ -75,6 +85,9 @@ constexpr int32_t QUEEN_BEE_ID = 0x700;
 constexpr int32_t QUEEN_BEE_JAR_ID = 0x701;
 constexpr int32_t QUEEN_BEE_NUM_ZOMBIES = 8;  // the zombie records the bee's world holds
 constexpr int32_t PUSHABLE_ID = 0x800;
+constexpr int32_t VENDING_MACHINE_ID = 0x900;
+constexpr int32_t CLOTHING_DISPENSER_ID = 0x901;
+constexpr int32_t VENDING_STOCK = 3;
 
 class cPropsWorld {
 public:
@@ -228,6 +241,17 @@ private:
     cZombieInfo mZombies[NUM_ZOMBIES];
 };
 
+// A machine's prop of the world with its instance id and, when given, its definition.
+inline cDynamicProp* MakeMachineProp(cEnvironmentManager& manager, int32_t id, const cBaseItem* item,
+                                     const char* name) {
+    tDynamicPropParams params;
+    params.mName = name;
+    cDynamicProp* prop = manager.CreateDynamicProp(params);
+    prop->mTransform->mInstanceId = id;
+    if (item != nullptr) prop->SetItemDefinition(item);
+    return prop;
+}
+
 // A slot machine of the world, and the three parts of a huge machine standing in its bank.
 class cSlotMachineRig {
 public:
@@ -259,12 +283,7 @@ public:
 
 private:
     static cDynamicProp* Make(cEnvironmentManager& manager, int32_t id, const cBaseItem* item) {
-        tDynamicPropParams params;
-        params.mName = "Casino";
-        cDynamicProp* prop = manager.CreateDynamicProp(params);
-        prop->mTransform->mInstanceId = id;
-        prop->SetItemDefinition(item);
-        return prop;
+        return MakeMachineProp(manager, id, item, "Casino");
     }
     cSlotMachineItem mItem;
     cSlotMachineHugeItem mHugeItems[3];
@@ -371,6 +390,95 @@ private:
     std::unique_ptr<cQueenBee> mObject;
     cZombieInfo mZombies[QUEEN_BEE_NUM_ZOMBIES];
     cPlayerActor mPlayers[2];
+};
+
+// A vending machine of stock 3 and a clothing dispenser of shoes, with the player, money and clothing
+// manager they see; player 0 is this machine's.
+class cDispenserRig : public cDispenserServices, public cSlotMachineServices {
+public:
+    explicit cDispenserRig(cEnvironmentManager& manager) : mPlayers{{nullptr, 0, 0}, {nullptr, 0, 1}} {
+        mVendingItem.SetName("Soda", 4);
+        mVendingItem.mCost = 50;
+        mVendingItem.mMaxToDispense = VENDING_STOCK;
+        mVendingItem.mDispensedItem.Set("SodaCan");
+        mVendingProp = Make(manager, VENDING_MACHINE_ID, &mVendingItem);
+        mVending = std::make_unique<cVendingMachine>(mVendingProp);
+        mVendingProp->SetExtension(mVending.get());
+        mDefaultItem.mIsReturnToDefault = true;
+        mShoesItem.SetName("Shoes", 5);
+        mShoesItem.mOutfitId = 98;
+        mShoesItem.mParts[cClothingDispenserItem::PART_FEET] = true;
+        mShoesItem.mParts[cClothingDispenserItem::PART_LEGS] = true;
+        mClothing.GetOutfitTable().GetEntry(98)->mParts[cClothingDispenserItem::PART_FEET].Set("Yellow_Sneakers");
+        mClothing.SetPartFlags("leg_Long_Robe", cClothingManager::LEG_COVERS_FEET);
+        mClothingProp = Make(manager, CLOTHING_DISPENSER_ID, nullptr);
+        mDispenser = std::make_unique<cClothingDispenser>(mClothingProp);
+        mClothingProp->SetExtension(mDispenser.get());
+        mDispenser->SetItemDefinition(&mShoesItem);
+        mClothingProp->mTransform->mInstanceId = CLOTHING_DISPENSER_ID;
+    }
+    ~cDispenserRig() {
+        mVendingProp->SetExtension(nullptr);
+        mClothingProp->SetExtension(nullptr);
+    }
+    // A full machine again, and clothing as a new player wears it.
+    void Restart() {
+        mVending->Reset();
+        mVending->Update(0.0f);
+        mMoney = 1000;
+        mCharged = 0;
+        mClothing.ResetToDefaults(0);
+        mClothing.RecordClothingSources(&mDefaultItem, 0);
+    }
+    cVendingMachine& Vending() { return *mVending; }
+    cClothingDispenser& Dispenser() { return *mDispenser; }
+    cClothingManager& Clothing() { return mClothing; }
+    cGameActor* Player(int32_t index) { return &mPlayers[index & 1]; }
+    int32_t GetCharged() const { return mCharged; }
+
+    // ---- Both services ----
+    float GetElapsedSeconds(const cDynamicProp&) override { return 1.0f; }
+    bool IsRemote(const cGameActor* actor) override { return actor != &mPlayers[0]; }
+    void PlayFrontEndSound(const char*) override {}
+    void PlayFrontEndSound(const char*, const char*) override {}
+    // ---- The vending machine's ----
+    int32_t GetPlayerMoney() override { return mMoney; }
+    bool IsLocalPlayer(const cGameActor* actor) override { return actor == &mPlayers[0]; }
+    void AwardPlayerMoney(cDynamicProp&, cGameActor*, int32_t amount) override {
+        mMoney += amount;
+        mCharged -= amount;
+    }
+    void SendMachineActivate(cGameActor*, cDynamicProp&) override {}
+    cDynamicProp* SpawnProp(cDynamicProp&, const char*) override { return nullptr; }
+    void SendSwapPropState(cDynamicProp&, int32_t) override {}
+    // ---- The clothing dispenser's ----
+    int32_t GetPlayerMoney(const cGameActor*) override { return mMoney; }
+    cClothingManager* GetClothingManager(const cDynamicProp&) override { return &mClothing; }
+    int32_t GetClothingDispenserCount() override { return 1; }
+    cClothingDispenserItem* GetClothingDispenser(int32_t) override { return &mShoesItem; }
+    // The clothing manager's side of the event, as every machine applies it.
+    void BroadcastPutOnClothing(cDynamicProp&, cPlayerPutOnClothingBroadcastEvent& event) override { Apply(event); }
+    void Apply(const cPlayerPutOnClothingBroadcastEvent& event) {
+        if (event.mAction != 0) return;
+        char name[96];
+        std::snprintf(name, sizeof(name), "%s%s", GetClothingPartPrefix(event.mBodyPart), event.mClothingName);
+        mClothing.SetPartName(0, event.mBodyPart, name);
+    }
+
+private:
+    static cDynamicProp* Make(cEnvironmentManager& manager, int32_t id, const cBaseItem* item) {
+        return MakeMachineProp(manager, id, item, "Dispenser");
+    }
+    cVendingMachineItem mVendingItem;
+    cClothingDispenserItem mShoesItem, mDefaultItem;
+    cClothingManager mClothing{nullptr};
+    cDynamicProp* mVendingProp = nullptr;
+    cDynamicProp* mClothingProp = nullptr;
+    std::unique_ptr<cVendingMachine> mVending;
+    std::unique_ptr<cClothingDispenser> mDispenser;
+    cPlayerActor mPlayers[2];
+    int32_t mMoney = 1000;
+    int32_t mCharged = 0;
 };
 
 }  // namespace fuzzprops

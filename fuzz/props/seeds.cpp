@@ -2,7 +2,8 @@
 // lists of no, two and four children written by the owner that holds them, a prop's network
 // information as its owner fills it, a portable prop's break as it builds it and its saved part mask,
 // a door's sync as the host's door writes it, a slot machine's saved byte, a huge machine's set-up
-// a launcher queue as its vehicle writes it, and a queen bee's behaviour changes and save record.
+// a launcher queue as its vehicle writes it, a queen bee's behaviour changes and save record, and a
+// vending machine's stock byte, a sale and clothing events.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -195,7 +196,8 @@ bool WritePushable(const std::string& path, fuzzprops::cPropsWorld& world) {
     cDynamicPropExtension::tNetworkInfo info;
     rig.Pushable().FillNetworkInfo(info);
     // Owner 1 from player 1, who controls the pushable with three seats; zombies 0, 1 and 2 cling, 1 lets go.
-    const uint8_t bytes[] = {1, 1, 1, 3, 0, 1, 2, 1, fuzzprops::cPushableRig::UPDATE, fuzzprops::cPushableRig::DETACH_ALL};
+    const uint8_t bytes[] = {
+        1, 1, 1, 3, 0, 1, 2, 1, fuzzprops::cPushableRig::UPDATE, fuzzprops::cPushableRig::DETACH_ALL};
     return info.mOwner == cPushable::OWNER_NONE && WriteSeed(path, fuzzprops::READER_PUSHABLE, bytes, sizeof(bytes));
 }
 
@@ -307,6 +309,40 @@ bool WritePushableChildren(const std::string& path, fuzzprops::cPropsWorld& worl
     return ok && WriteSeed(path, fuzzprops::READER_PUSHABLE_CHILDREN, buffer, cursor + 1);
 }
 
+// A vending machine's record as it saves itself after one sale, a sale as the buyer's machine sends
+// it, and the dispenser's clothing event for new shoes.
+bool WriteVendingSave(const std::string& path, fuzzprops::cPropsWorld& world) {
+    fuzzprops::cDispenserRig rig(world.Manager());
+    SetSlotMachineServices(&rig);
+    rig.Restart();
+    rig.Vending().OnMachineActivate(rig.Player(1));
+    SetSlotMachineServices(nullptr);
+    uint8_t buffer[16] = {};
+    cAIMemoryStream stream(buffer, sizeof(buffer), false);
+    uint32_t cursor = 0;
+    return rig.Vending().SerializeChildren(stream, cursor, 0) &&
+           WriteSeed(path, fuzzprops::READER_VENDING_SAVE, buffer, cursor);
+}
+
+template <class tEvent>
+bool WriteEvent(const std::string& path, uint8_t reader, tEvent& event) {
+    uint8_t buffer[96] = {};
+    cPacketBuffer packet(buffer, sizeof(buffer), cPacketBuffer::MODE_BINARY);
+    event.Write(nullptr, packet);
+    return WriteSeed(path, reader, buffer, static_cast<uint32_t>(packet.GetPosition()));
+}
+
+bool WriteMachineActivate(const std::string& path) {
+    cMachineActivateBroadcastEvent activate;
+    return WriteEvent(path, fuzzprops::READER_MACHINE_ACTIVATE, activate);
+}
+
+bool WritePutOnClothing(const std::string& path, int32_t part, const char* name) {
+    cPlayerPutOnClothingBroadcastEvent clothing;
+    clothing.Set(nullptr, part, -1, name, true);
+    return WriteEvent(path, fuzzprops::READER_PUT_ON_CLOTHING, clothing);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -345,6 +381,10 @@ int main(int argc, char** argv) {
     written += WritePushableEvents(folder + "/pushable_events") ? 1 : 0;
     written += WritePushableChildren(folder + "/pushable_children_sync", world, true) ? 1 : 0;
     written += WritePushableChildren(folder + "/pushable_children_save", world, false) ? 1 : 0;
+    written += WriteVendingSave(folder + "/vending_save", world) ? 1 : 0;
+    written += WriteMachineActivate(folder + "/machine_activate") ? 1 : 0;
+    written += WritePutOnClothing(folder + "/put_on_clothing_feet", 6, "Yellow_Sneakers_under") ? 1 : 0;
+    written += WritePutOnClothing(folder + "/put_on_clothing_legs", 5, "Long_Robe") ? 1 : 0;
     std::printf("%d seeds in %s\n", written, folder.c_str());
-    return written == 34 ? 0 : 1;
+    return written == 38 ? 0 : 1;
 }

@@ -11,14 +11,15 @@
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/effectspawner/effectspawner.h"
 #include "source/common/ai/environmentmanager/combostation.h"
+#include "source/common/ai/environmentmanager/dispensers.h"
 #include "source/common/ai/environmentmanager/door.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/launchers.h"
 #include "source/common/ai/environmentmanager/portableprop.h"
+#include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/ai/environmentmanager/pushable.h"
 #include "source/common/ai/environmentmanager/queenbee.h"
-#include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/ai/environmentmanager/slotmachine.h"
 #include "source/common/ai/environmentmanager/slotmachinehuge.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
@@ -520,6 +521,10 @@ bool cHandlerServices::ActivateMachine(cDynamicProp* prop, cGameActor* actor) {
     }
     if (cSlotMachineHuge* huge = extension->AsSlotMachineHuge()) {
         huge->Activate(actor);
+        return true;
+    }
+    if (cVendingMachine* vending = extension->AsVendingMachine()) {
+        vending->OnMachineActivate(actor);
         return true;
     }
     return false;

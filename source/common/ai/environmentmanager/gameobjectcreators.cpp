@@ -7,6 +7,7 @@
 #include "source/common/ai/environmentmanager/bike.h"
 #include "source/common/ai/environmentmanager/clothingprops.h"
 #include "source/common/ai/environmentmanager/combostation.h"
+#include "source/common/ai/environmentmanager/dispensers.h"
 #include "source/common/ai/environmentmanager/door.h"
 #include "source/common/ai/environmentmanager/explosive.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
@@ -74,6 +75,9 @@ constexpr std::array<tGameObjectCreator, NUM_GAMEOBJECT_KINDS> GAMEOBJECT_CREATO
     creators[GAMEOBJECT_WHEELCHAIR_TANK] = &MakeGameObject<cWheelchairTank>;
     creators[GAMEOBJECT_QUEEN_BEE] = &MakeGameObject<cQueenBee>;
     creators[GAMEOBJECT_HELICOPTER] = &MakeGameObject<cHelicopter>;
+    creators[GAMEOBJECT_CLOTHING_DISPENSER] = &MakeGameObject<cClothingDispenser>;
+    creators[GAMEOBJECT_ITEM_DISPENSER] = &MakeGameObject<cItemDispenser>;
+    creators[GAMEOBJECT_VENDING_MACHINE] = &MakeGameObject<cVendingMachine>;
     return creators;
 }();
 

@@ -14,6 +14,7 @@
 #include "source/common/ai/environmentmanager/bike.h"
 #include "source/common/ai/environmentmanager/clothingprops.h"
 #include "source/common/ai/environmentmanager/combostation.h"
+#include "source/common/ai/environmentmanager/dispensers.h"
 #include "source/common/ai/environmentmanager/door.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
 #include "source/common/ai/environmentmanager/explosive.h"
@@ -376,8 +377,8 @@ static_assert(StridesKeepAlignment());
     X(cButtonProp, sizeof(cButtonProp)) \
     X(cCannon, sizeof(cDynamicPropExtension)) \
     X(cClothing, sizeof(cClothing)) \
-    X(cClothingDispenser, sizeof(cDynamicPropExtension)) \
-    X(cItemDispenser, sizeof(cDynamicPropExtension)) \
+    X(cClothingDispenser, sizeof(cClothingDispenser)) \
+    X(cItemDispenser, sizeof(cItemDispenser)) \
     X(cComboStation, sizeof(cComboStation)) \
     X(cDoor, sizeof(cDoor)) \
     X(cDummyObject, sizeof(cDummyObject)) \
@@ -399,7 +400,7 @@ static_assert(StridesKeepAlignment());
     X(cSlotMachineHuge, sizeof(cSlotMachineHuge)) \
     X(cPawnShopDisplay, sizeof(cDynamicPropExtension)) \
     X(cVehicle, sizeof(cVehicle)) \
-    X(cVendingMachine, sizeof(cDynamicPropExtension)) \
+    X(cVendingMachine, sizeof(cVendingMachine)) \
     X(cZombieTank, sizeof(cZombieTank)) \
     X(cMicroGame, sizeof(cMicroGame)) \
     X(cZombieLure, sizeof(cZombieLure)) \

@@ -12,14 +12,18 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/itemclassqueries.h"
 #include "source/common/ai/environmentmanager/propgameobjectops.h"
+#include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/ai/environmentmanager/savestream.h"
 #include "source/common/ai/handlerservices.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
+#include "source/common/storage/gamedata.h"
+#include "source/common/storage/playerdatatracker.h"
 
 namespace {
 
@@ -77,6 +81,12 @@ float cSlotMachineServices::GetElapsedSeconds(const cDynamicProp& machine) {
     return machine.mScene != nullptr ? machine.mScene->GetElapsedSeconds() : 0.0f;
 }
 
+int32_t cSlotMachineServices::GetPlayerMoney() {
+    const cGameData* data = cGameData::Instance();
+    const cPlayerDataTracker* tracker = data != nullptr ? data->GetTracker() : nullptr;
+    return tracker != nullptr ? tracker->mMoney : 0;
+}
+
 void cSlotMachineServices::AwardPlayerMoney(cDynamicProp& machine, cGameActor* actor, int32_t amount) {
     cAIManager* ai = machine.mScene != nullptr ? machine.mScene->GetAIManager() : nullptr;
     if (ai != nullptr) ai->GetHandlerServices().AwardPlayerMoney(actor, amount, 0);
@@ -97,6 +107,24 @@ void cSlotMachineServices::SendMachineActivate(cGameActor* actor, cDynamicProp& 
     event.mActor = actor;
     event.mProp = &machine;
     broadcasts->Broadcast(event, "slotmachine", __LINE__);
+}
+
+cDynamicProp* cSlotMachineServices::SpawnProp(cDynamicProp& machine, const char* itemName) {
+    cEnvironmentManager* environment = machine.GetEnvironment();
+    if (environment == nullptr || machine.mTransform == nullptr || itemName == nullptr) return nullptr;
+    tPropSpawnRequest request;
+    request.Set(itemName, machine.mTransform->mPosition,
+                tPropSpawnRequest::FLAG_HIGHLIGHT | tPropSpawnRequest::FLAG_NOT_LOCAL_COPY, 0);
+    return environment->GetDynamicPropByInstanceId(environment->RequestSpawnProp(request, "vendingmachine", __LINE__));
+}
+
+void cSlotMachineServices::SendSwapPropState(cDynamicProp& prop, int32_t state) {
+    cAIManager* ai = prop.mScene != nullptr ? prop.mScene->GetAIManager() : nullptr;
+    cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr;
+    if (broadcasts == nullptr || IsPropSerialising(prop)) return;
+    cSwapPropStateBroadcastEvent event;
+    event.Set(state, &prop);
+    broadcasts->Broadcast(event, "vendingmachine", __LINE__);
 }
 
 // ---- Shared helpers ----

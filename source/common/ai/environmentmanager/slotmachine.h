@@ -54,7 +54,7 @@ public:
     virtual COORD3 GetViewPosition() { return COORD3(0.0f, 0.0f, 0.0f); }
     virtual COORD3 GetListenerPosition() { return COORD3(0.0f, 0.0f, 0.0f); }
     // The player data tracker's money, health and Zovuzir power flag.
-    virtual int32_t GetPlayerMoney() { return 0; }
+    virtual int32_t GetPlayerMoney();
     virtual float GetPlayerHealth() { return 0.0f; }
     virtual bool IsZovuzirPowerOn() { return false; }
     // Whether the actor is the scene's local player.
@@ -73,6 +73,13 @@ public:
     // Bills at the prop: casino winnings (a paying spin) or plain hundred-dollar bills.
     virtual void PlayMoneyReaction(cDynamicProp& machine, int32_t hundreds, bool casino);
     virtual void SetPropNetworkClaim(cDynamicProp&, int32_t, int32_t, bool) {}
+    virtual int32_t GetLocalPlayerIndex() { return 0; }
+    // A prop of the item made at the machine's place (request flags 5), null when none could be.
+    virtual cDynamicProp* SpawnProp(cDynamicProp& machine, const char* itemName);
+    // The new item launched out of the machine.
+    virtual void EjectItemFromProp(cDynamicProp&, cDynamicProp&) {}
+    // "SwapPropState" (type 5) of that kind for the prop.
+    virtual void SendSwapPropState(cDynamicProp& prop, int32_t state);
     // "MachineActivate" (type 90) with the actor and the machine's prop, to every machine.
     virtual void SendMachineActivate(cGameActor* actor, cDynamicProp& machine);
     // ---- Front end: packs, screens (handles, -1 for none) and layers ----

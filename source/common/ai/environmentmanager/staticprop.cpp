@@ -215,18 +215,20 @@ bool cStaticProp::GetCustomUVOffsets(float& u, float& v) const {
 
 void cStaticProp::ApplyCustomUVOffsets() {
     float uv[2];
-    cProtoShaderConstantManager* constants = cProtoShaderConstantManager::Instance();
-    if (constants == nullptr || !GetCustomUVOffsets(uv[0], uv[1])) return;
-    constants->SetConstant(UV_OFFSET_CONSTANTS[0], uv, 2);
-    constants->SetConstant(UV_OFFSET_CONSTANTS[1], uv, 2);
-    constants->SetConstant(UV_OFFSET_CONSTANTS[2], nullptr, 0);
+    if (GetCustomUVOffsets(uv[0], uv[1])) SetPropUVOffsets(uv, uv, nullptr);
 }
 
-void cStaticProp::ResetUVOffsets() {
+void cStaticProp::ResetUVOffsets() { ReleasePropUVOffsets(); }
+
+void SetPropUVOffsets(const float* first, const float* second, const float* third) {
     cProtoShaderConstantManager* constants = cProtoShaderConstantManager::Instance();
     if (constants == nullptr) return;
-    for (const char* name : UV_OFFSET_CONSTANTS) constants->SetConstant(name, nullptr, 0);
+    const float* pairs[] = {first, second, third};
+    for (int32_t i = 0; i < 3; ++i)
+        constants->SetConstant(UV_OFFSET_CONSTANTS[i], pairs[i], pairs[i] != nullptr ? 2 : 0);
 }
+
+void ReleasePropUVOffsets() { SetPropUVOffsets(nullptr, nullptr, nullptr); }
 
 void cStaticProp::ReleaseCustomUVAnimation() {
     // The record goes back to the pool of the level it came from, if that level is still the current one.

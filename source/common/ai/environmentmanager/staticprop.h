@@ -38,6 +38,10 @@ public:
     virtual void SubmitPose(cModelInstance& /*instance*/, int32_t /*mode*/) {}
 };
 void SetStaticPropServices(cStaticPropServices* services);
+// The three UV offset pairs the prop shaders read ("gUVOffset01", "gUVOffset23", "gUVOffset45");
+// a null pair releases its constant. Releasing sets all three free again.
+void SetPropUVOffsets(const float* first, const float* second, const float* third);
+void ReleasePropUVOffsets();
 cStaticPropServices& GetStaticPropServices();
 
 class cStaticProp : public cProp {

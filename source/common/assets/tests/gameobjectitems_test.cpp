@@ -152,4 +152,20 @@ TEST_F(GameObjectItemsTest, LoadDistancesFallBackPerClass) {
     cPawnShopDisplayItem::sTubeToUse.Set("");
 }
 
+// A dispenser's numbers that index tables or travel in a byte are held to their range at load.
+TEST_F(GameObjectItemsTest, DispenserStockAndUnlockAreHeldToTheirRange) {
+    ASSERT_TRUE(Parse(
+        "cVendingMachineItem Big { Cost = 5 DispensedItem = \"Soda\" MaxToDispense = 300 }\n"
+        "cVendingMachineItem Odd { Cost = 5 DispensedItem = \"Soda\" MaxToDispense = -4 }\n"
+        "cVendingMachineItem Full { Cost = 5 DispensedItem = \"Soda\" MaxToDispense = 255 }\n"
+        "cClothingDispenserItem Far { OutfitId = 3 Unlock = 24 Description = 77 }\n"
+        "cClothingDispenserItem Last { OutfitId = 3 Unlock = 23 }\n"));
+    EXPECT_EQ(Find<cVendingMachineItem>("Big")->mMaxToDispense, 255);
+    EXPECT_EQ(Find<cVendingMachineItem>("Odd")->mMaxToDispense, 0);
+    EXPECT_EQ(Find<cVendingMachineItem>("Full")->mMaxToDispense, 255);
+    EXPECT_EQ(Find<cClothingDispenserItem>("Far")->mUnlock, 0);
+    EXPECT_EQ(Find<cClothingDispenserItem>("Far")->mPromptTextId, 77) << "the prompt starts as the description";
+    EXPECT_EQ(Find<cClothingDispenserItem>("Last")->mUnlock, 23);
+}
+
 }  // namespace

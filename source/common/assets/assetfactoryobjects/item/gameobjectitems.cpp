@@ -30,6 +30,11 @@ bool cComboStationItem::Finalise() {
 bool cVendingMachineItem::Finalise() {
     const bool result = cPhysicsItem::Finalise();
     SetInteraction(*this, 1.0f, 90.0f);
+    // The stock is saved as one byte: more would come back as another count.
+    if (mMaxToDispense < 0 || mMaxToDispense > MAX_STOCK) {
+        dbLog("%s: MaxToDispense %d is clamped to 0..%d\n", GetName(), mMaxToDispense, MAX_STOCK);
+        mMaxToDispense = std::clamp(mMaxToDispense, 0, MAX_STOCK);
+    }
     return result && mCost != 0 && mDispensedItem.GetLength() != 0;
 }
 
@@ -83,6 +88,12 @@ bool cItemDispenserItem::Finalise() {
 bool cClothingDispenserItem::Finalise() {
     const bool result = cPhysicsItem::Finalise();
     mParts[PART_HEAD] = mParts[PART_HANDS] = mParts[PART_LEGS] = mParts[PART_CHEST];
+    mPromptTextId = mDescription;
+    // "Unlock" names one of the player's progress flags; another value would name none of them.
+    if (mUnlock < NO_UNLOCK || mUnlock > LAST_UNLOCK) {
+        dbLog("%s: Unlock %d is not a progress flag; the clothing has none\n", GetName(), mUnlock);
+        mUnlock = NO_UNLOCK;
+    }
     return result && (mIsReturnToDefault || (mOutfitId >= NO_OUTFIT && mOutfitId <= LAST_OUTFIT));
 }
 

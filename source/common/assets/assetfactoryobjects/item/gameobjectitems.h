@@ -130,6 +130,8 @@ public:
     int32_t mCost = 0;
     int32_t mMaxToDispense = 0;
     int32_t mSoldOutStringID = 0;
+    // The stock travels as one byte.
+    static constexpr int32_t MAX_STOCK = 255;
 };
 
 class cPawnShopDisplayItem : public cPhysicsItem {
@@ -286,6 +288,8 @@ public:
     };
     static constexpr int32_t NO_OUTFIT = -1;
     static constexpr int32_t LAST_OUTFIT = 190;
+    static constexpr int32_t NO_UNLOCK = 0;
+    static constexpr int32_t LAST_UNLOCK = 23;
 
     GM_ITEM_PROPERTIES(cClothingDispenserItem, cPhysicsItem)
     // The chest covers head, hands and legs too; the outfit must be a row of the table or none,
@@ -320,6 +324,8 @@ public:
     int32_t mUnlock = 0;
     int32_t mDescription = 0;
     cStringName mClothingIconName;
+    // The prompt the dispenser shows now: its description until its clothing is worn.
+    int32_t mPromptTextId = 0;
 };
 
 class cDoorItem : public cPhysicsItem {
