@@ -13,6 +13,8 @@
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/environmentmanager/door.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/microgame.h"
+#include "source/common/ai/environmentmanager/pawnshopdisplay.h"
 #include "source/common/ai/environmentmanager/portableprop.h"
 #include "source/common/ai/environmentmanager/pushable.h"
 #include "source/common/ai/environmentmanager/queenbee.h"
@@ -26,6 +28,7 @@
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
 #include "source/common/assets/layoutobjects.h"
+#include "source/common/economy/economyvalues.h"
 
 namespace fuzzprops {
 
@@ -56,6 +59,10 @@ enum eReader : uint8_t {
     // seat toggles (21), a rider's records coming and going, and frames
     READER_PUSHABLE_EVENTS = 20,
     READER_PUSHABLE_CHILDREN = 21,  // a pushable's rider flags, its event (zombie index, prop id) and base record
+    // the booth's state (1 byte: bit 0 in use), then a MicroGameActivate as a peer sends it
+    READER_MICRO_GAME_ACTIVATE = 32,
+    READER_MICROGAME_CONFIRM = 33,   // the booth's state (1 byte), then a MicrogameActivateConfirm with its header
+    READER_PAWN_SHOP_ACTIVATE = 34,  // frames to run after (1 byte), then a PawnShopDisplayActivate
     NUM_READERS
 };
 
@@ -75,6 +82,8 @@ constexpr int32_t QUEEN_BEE_ID = 0x700;
 constexpr int32_t QUEEN_BEE_JAR_ID = 0x701;
 constexpr int32_t QUEEN_BEE_NUM_ZOMBIES = 8;  // the zombie records the bee's world holds
 constexpr int32_t PUSHABLE_ID = 0x800;
+constexpr int32_t BOOTH_ID = 0xB00;
+constexpr int32_t PAWN_DISPLAY_ID = 0xB01;
 
 class cPropsWorld {
 public:
@@ -370,6 +379,81 @@ private:
     cDynamicProp* mJar = nullptr;
     std::unique_ptr<cQueenBee> mObject;
     cZombieInfo mZombies[QUEEN_BEE_NUM_ZOMBIES];
+    cPlayerActor mPlayers[2];
+};
+
+// A microgame booth and a pawn shop display with their players, the booth's and the display's
+// services answering for them: this machine is player 0's, every player can pay.
+class cCasinoRig : public cMicroGameServices, public cPawnShopDisplayServices {
+public:
+    static constexpr int32_t BOOTH_PRICE = 250;
+    static constexpr int32_t DISPLAY_PRICE = 1000;
+
+    explicit cCasinoRig(cEnvironmentManager& manager) : mPlayers{{nullptr, 0, 0}, {nullptr, 0, 1}} {
+        mBoothItem.SetName("booth_darts", 11);
+        mBoothItem.mMicroGameType = 3;
+        mBoothItem.mCost = BOOTH_PRICE;
+        mDisplayItem.SetName("pawn_case", 9);
+        std::strcpy(mDisplayItem.mItemToSpawn, "Katana");
+        mDisplayItem.mTubeToUse = HashName("Tube_A");
+        cEconomyValues::Create()->SetValue(HashName("Katana"), DISPLAY_PRICE);
+        tDynamicPropParams params;
+        params.mName = "booth";
+        mBooth = manager.CreateDynamicProp(params);
+        mBooth->SetItemDefinition(&mBoothItem);
+        params.mName = "pawn_case";
+        mDisplay = manager.CreateDynamicProp(params);
+        mDisplay->SetItemDefinition(&mDisplayItem);
+        SetMicroGameServices(this);
+        SetPawnShopDisplayServices(this);
+        Restart();
+    }
+    ~cCasinoRig() override {
+        mBooth->SetExtension(nullptr);
+        mDisplay->SetExtension(nullptr);
+        SetMicroGameServices(nullptr);
+        SetPawnShopDisplayServices(nullptr);
+    }
+    // A free booth and a display with nothing pending, so every input starts alike.
+    void Restart() {
+        mBooth->SetExtension(nullptr);
+        mBoothObject = std::make_unique<cMicroGame>(mBooth);
+        mBooth->SetExtension(mBoothObject.get());
+        mBoothObject->SetItemDefinition(&mBoothItem);
+        mBooth->mTransform->mInstanceId = BOOTH_ID;
+        mDisplay->SetExtension(nullptr);
+        mDisplayObject = std::make_unique<cPawnShopDisplay>(mDisplay);
+        mDisplay->SetExtension(mDisplayObject.get());
+        mDisplay->mTransform->mInstanceId = PAWN_DISPLAY_ID;
+        mCharged = 0;
+        mSpawns = 0;
+        mNow = 1.0f;
+    }
+    // cMicroGameServices and cPawnShopDisplayServices.
+    float GetElapsedSeconds(const cDynamicProp&) override { return mNow; }
+    int32_t GetPlayerMoney() override { return 1000000; }
+    float GetPlayerHealth() override { return 100.0f; }
+    int32_t GetLocalPlayerIndex(const cDynamicProp&) override { return 0; }
+    void AwardPlayerMoney(cDynamicProp&, cGameActor*, int32_t amount) override { mCharged -= amount; }
+    int32_t RequestSpawnProp(cDynamicProp&, const tPropSpawnRequest&) override {
+        ++mSpawns;
+        return 1;
+    }
+    cMicroGame& Booth() { return *mBoothObject; }
+    cPawnShopDisplay& Display() { return *mDisplayObject; }
+    cGameActor* Player(int32_t index) { return &mPlayers[index & 1]; }
+
+    float mNow = 1.0f;
+    int32_t mCharged = 0;
+    int32_t mSpawns = 0;
+
+private:
+    cMicroGameItem mBoothItem;
+    cPawnShopDisplayItem mDisplayItem;
+    cDynamicProp* mBooth = nullptr;
+    cDynamicProp* mDisplay = nullptr;
+    std::unique_ptr<cMicroGame> mBoothObject;
+    std::unique_ptr<cPawnShopDisplay> mDisplayObject;
     cPlayerActor mPlayers[2];
 };
 
