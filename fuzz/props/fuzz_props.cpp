@@ -39,6 +39,7 @@
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/packetbuffer.h"
+#include "source/common/online/onlinesession.h"
 
 namespace {
 fuzzprops::cPropsWorld* gWorld = nullptr;
@@ -660,6 +661,88 @@ void ReadQueenBeeSave(uint8_t* data, uint32_t size) {
     CheckQueenBee(rig);
 }
 
+fuzzprops::cCasinoRig& CasinoRig() {
+    static fuzzprops::cCasinoRig rig(gWorld->Manager());
+    return rig;
+}
+
+// A booth's start or end request from a peer: an end frees the booth whoever it names, a request
+// changes nothing on the booth (only the host answers it, with a grant).
+void ReadMicroGameActivate(uint8_t* data, uint32_t size) {
+    if (size < 1) return;
+    fuzzprops::cCasinoRig& rig = CasinoRig();
+    rig.Restart();
+    cHandlerServices handlers;
+    tMinigameStepArgs args;
+    args.mActors[0] = rig.Player(0);
+    args.mProps[0] = rig.Booth().GetOwner();
+    if ((data[0] & 1) != 0) handlers.RunMinigameStep(eMinigameStep::MICROGAME_START, args);
+    const int32_t userBefore = rig.Booth().GetUser();
+    cPacketBuffer buffer(data + 1, static_cast<int32_t>(size - 1), cPacketBuffer::MODE_BINARY);
+    cMicroGameActivateBroadcastEvent activate;
+    activate.Read(nullptr, buffer);
+    if (buffer.IsMalformed()) return;
+    cGameActor* actor = (data[0] & 2) != 0 ? rig.Player(data[0] >> 2) : nullptr;
+    if (handlers.GetMicroGame(rig.Booth().GetOwner()) != &rig.Booth()) __builtin_trap();
+    if (!activate.mActivate) {
+        args.mActors[0] = actor;
+        handlers.RunMinigameStep(eMinigameStep::MICROGAME_STOP, args);
+        if (rig.Booth().GetUser() != cMicroGame::FREE) __builtin_trap();
+    } else if (rig.Booth().GetUser() != userBefore) {
+        __builtin_trap();
+    }
+    rig.Booth().Update(0.1f);
+}
+
+// A grant from a peer: it counts only from the host, and the price is taken only when the booth
+// starts for it; a second grant takes nothing.
+void ReadMicrogameConfirm(uint8_t* data, uint32_t size) {
+    if (size < 1) return;
+    fuzzprops::cCasinoRig& rig = CasinoRig();
+    rig.Restart();
+    cHandlerServices handlers;
+    tMinigameStepArgs args;
+    args.mActors[0] = rig.Player(1);
+    args.mProps[0] = rig.Booth().GetOwner();
+    if ((data[0] & 1) != 0) handlers.RunMinigameStep(eMinigameStep::MICROGAME_START, args);
+    cPacketBuffer buffer(data + 1, static_cast<int32_t>(size - 1), cPacketBuffer::MODE_BINARY);
+    cMicrogameActivateConfirmBroadcastEvent confirm;
+    confirm.Read(nullptr, buffer);
+    if (buffer.IsMalformed()) return;
+    void* booth = handlers.GetMicroGame(rig.Booth().GetOwner());
+    for (int32_t grant = 0; grant < 2; ++grant) {
+        if (confirm.GetHeaderUser() != GetSessionHostUser() || !handlers.IsMicroGameFree(booth)) continue;
+        rig.mCharged += handlers.GetMicroGameValue(booth);
+        args.mActors[0] = rig.Player(0);
+        handlers.RunMinigameStep(eMinigameStep::MICROGAME_START, args);
+        if (rig.Booth().IsFree()) __builtin_trap();
+    }
+    if (rig.mCharged != 0 && rig.mCharged != fuzzprops::cCasinoRig::BOOTH_PRICE) __builtin_trap();
+}
+
+// A sale from a peer: only a player 0..3 is taken, a second sale waits for the first drop, and the
+// drop happens once, on the buyer's machine only.
+void ReadPawnShopActivate(uint8_t* data, uint32_t size) {
+    if (size < 1) return;
+    fuzzprops::cCasinoRig& rig = CasinoRig();
+    rig.Restart();
+    cPacketBuffer buffer(data + 1, static_cast<int32_t>(size - 1), cPacketBuffer::MODE_BINARY);
+    cPawnShopDisplayActivateBroadcastEvent sale;
+    sale.Read(nullptr, buffer);
+    if (buffer.IsMalformed()) return;
+    cHandlerServices handlers;
+    cPawnShopDisplay& display = rig.Display();
+    handlers.ActivatePawnShopDisplay(display.GetOwner(), rig.Player(0), sale.mLocalPlayer, sale.mInstanceId);
+    handlers.ActivatePawnShopDisplay(display.GetOwner(), rig.Player(1), 1, sale.mInstanceId);
+    const bool taken = sale.mLocalPlayer >= 0 && sale.mLocalPlayer <= 3;
+    if (display.GetBuyer() != (taken ? sale.mLocalPlayer : 1)) __builtin_trap();
+    for (int32_t frame = 0; frame < (data[0] & 0x7) + 1; ++frame) {
+        rig.mNow += 1.0f;
+        display.Update(1.0f);
+    }
+    if (rig.mSpawns > (display.GetBuyer() == 0 ? 1 : 0)) __builtin_trap();
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1 || size > 4096) return 0;
     // A copy of exactly the record, so that any read past it is caught.
@@ -725,6 +808,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         case fuzzprops::READER_PUT_ON_CLOTHING:
             ReadPutOnClothing(record.data(), static_cast<uint32_t>(record.size()));
+            break;
+        case fuzzprops::READER_MICRO_GAME_ACTIVATE:
+            ReadMicroGameActivate(record.data(), static_cast<uint32_t>(record.size()));
+            break;
+        case fuzzprops::READER_MICROGAME_CONFIRM:
+            ReadMicrogameConfirm(record.data(), static_cast<uint32_t>(record.size()));
+            break;
+        case fuzzprops::READER_PAWN_SHOP_ACTIVATE:
+            ReadPawnShopActivate(record.data(), static_cast<uint32_t>(record.size()));
             break;
         default: break;
     }

@@ -16,6 +16,8 @@
 #include "source/common/ai/environmentmanager/dispensers.h"
 #include "source/common/ai/environmentmanager/door.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/microgame.h"
+#include "source/common/ai/environmentmanager/pawnshopdisplay.h"
 #include "source/common/ai/environmentmanager/portableprop.h"
 #include "source/common/ai/environmentmanager/pushable.h"
 #include "source/common/ai/environmentmanager/queenbee.h"
@@ -30,6 +32,7 @@
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/layoutobjects.h"
 #include "source/common/core/broadcastevents.h"
+#include "source/common/economy/economyvalues.h"
 
 namespace fuzzprops {
 
@@ -66,6 +69,10 @@ enum eReader : uint8_t {
     READER_MACHINE_ACTIVATE = 25,
     // a PlayerPutOnClothing (type 49) as a peer sends it, applied, then the clothing dispenser used twice
     READER_PUT_ON_CLOTHING = 26,
+    // the booth's state (1 byte: bit 0 in use), then a MicroGameActivate as a peer sends it
+    READER_MICRO_GAME_ACTIVATE = 32,
+    READER_MICROGAME_CONFIRM = 33,   // the booth's state (1 byte), then a MicrogameActivateConfirm with its header
+    READER_PAWN_SHOP_ACTIVATE = 34,  // frames to run after (1 byte), then a PawnShopDisplayActivate
     NUM_READERS
 };
 
@@ -88,6 +95,8 @@ constexpr int32_t PUSHABLE_ID = 0x800;
 constexpr int32_t VENDING_MACHINE_ID = 0x900;
 constexpr int32_t CLOTHING_DISPENSER_ID = 0x901;
 constexpr int32_t VENDING_STOCK = 3;
+constexpr int32_t BOOTH_ID = 0xB00;
+constexpr int32_t PAWN_DISPLAY_ID = 0xB01;
 
 class cPropsWorld {
 public:
@@ -479,6 +488,81 @@ private:
     cPlayerActor mPlayers[2];
     int32_t mMoney = 1000;
     int32_t mCharged = 0;
+};
+
+// A microgame booth and a pawn shop display with their players, the booth's and the display's
+// services answering for them: this machine is player 0's, every player can pay.
+class cCasinoRig : public cMicroGameServices, public cPawnShopDisplayServices {
+public:
+    static constexpr int32_t BOOTH_PRICE = 250;
+    static constexpr int32_t DISPLAY_PRICE = 1000;
+
+    explicit cCasinoRig(cEnvironmentManager& manager) : mPlayers{{nullptr, 0, 0}, {nullptr, 0, 1}} {
+        mBoothItem.SetName("booth_darts", 11);
+        mBoothItem.mMicroGameType = 3;
+        mBoothItem.mCost = BOOTH_PRICE;
+        mDisplayItem.SetName("pawn_case", 9);
+        std::strcpy(mDisplayItem.mItemToSpawn, "Katana");
+        mDisplayItem.mTubeToUse = HashName("Tube_A");
+        cEconomyValues::Create()->SetValue(HashName("Katana"), DISPLAY_PRICE);
+        tDynamicPropParams params;
+        params.mName = "booth";
+        mBooth = manager.CreateDynamicProp(params);
+        mBooth->SetItemDefinition(&mBoothItem);
+        params.mName = "pawn_case";
+        mDisplay = manager.CreateDynamicProp(params);
+        mDisplay->SetItemDefinition(&mDisplayItem);
+        SetMicroGameServices(this);
+        SetPawnShopDisplayServices(this);
+        Restart();
+    }
+    ~cCasinoRig() override {
+        mBooth->SetExtension(nullptr);
+        mDisplay->SetExtension(nullptr);
+        SetMicroGameServices(nullptr);
+        SetPawnShopDisplayServices(nullptr);
+    }
+    // A free booth and a display with nothing pending, so every input starts alike.
+    void Restart() {
+        mBooth->SetExtension(nullptr);
+        mBoothObject = std::make_unique<cMicroGame>(mBooth);
+        mBooth->SetExtension(mBoothObject.get());
+        mBoothObject->SetItemDefinition(&mBoothItem);
+        mBooth->mTransform->mInstanceId = BOOTH_ID;
+        mDisplay->SetExtension(nullptr);
+        mDisplayObject = std::make_unique<cPawnShopDisplay>(mDisplay);
+        mDisplay->SetExtension(mDisplayObject.get());
+        mDisplay->mTransform->mInstanceId = PAWN_DISPLAY_ID;
+        mCharged = 0;
+        mSpawns = 0;
+        mNow = 1.0f;
+    }
+    // cMicroGameServices and cPawnShopDisplayServices.
+    float GetElapsedSeconds(const cDynamicProp&) override { return mNow; }
+    int32_t GetPlayerMoney() override { return 1000000; }
+    float GetPlayerHealth() override { return 100.0f; }
+    int32_t GetLocalPlayerIndex(const cDynamicProp&) override { return 0; }
+    void AwardPlayerMoney(cDynamicProp&, cGameActor*, int32_t amount) override { mCharged -= amount; }
+    int32_t RequestSpawnProp(cDynamicProp&, const tPropSpawnRequest&) override {
+        ++mSpawns;
+        return 1;
+    }
+    cMicroGame& Booth() { return *mBoothObject; }
+    cPawnShopDisplay& Display() { return *mDisplayObject; }
+    cGameActor* Player(int32_t index) { return &mPlayers[index & 1]; }
+
+    float mNow = 1.0f;
+    int32_t mCharged = 0;
+    int32_t mSpawns = 0;
+
+private:
+    cMicroGameItem mBoothItem;
+    cPawnShopDisplayItem mDisplayItem;
+    cDynamicProp* mBooth = nullptr;
+    cDynamicProp* mDisplay = nullptr;
+    std::unique_ptr<cMicroGame> mBoothObject;
+    std::unique_ptr<cPawnShopDisplay> mDisplayObject;
+    cPlayerActor mPlayers[2];
 };
 
 }  // namespace fuzzprops

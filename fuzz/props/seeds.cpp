@@ -343,6 +343,39 @@ bool WritePutOnClothing(const std::string& path, int32_t part, const char* name)
     return WriteEvent(path, fuzzprops::READER_PUT_ON_CLOTHING, clothing);
 }
 
+// The booth's events as a peer sends them: a start request and an end, to a free booth and one in
+// use; a grant as the host sends it.
+bool WriteMicroGameActivate(const std::string& path, uint8_t state, bool start) {
+    cMicroGameActivateBroadcastEvent activate;
+    activate.mActivate = start;
+    uint8_t buffer[64] = {state};
+    cPacketBuffer packet(buffer + 1, sizeof(buffer) - 1, cPacketBuffer::MODE_BINARY);
+    activate.Write(nullptr, packet);
+    return WriteSeed(path, fuzzprops::READER_MICRO_GAME_ACTIVATE, buffer,
+                     static_cast<uint32_t>(packet.GetPosition()) + 1);
+}
+
+bool WriteMicrogameConfirm(const std::string& path, uint8_t state) {
+    cMicrogameActivateConfirmBroadcastEvent confirm;
+    uint8_t buffer[64] = {state};
+    cPacketBuffer packet(buffer + 1, sizeof(buffer) - 1, cPacketBuffer::MODE_BINARY);
+    confirm.Write(nullptr, packet);
+    return WriteSeed(path, fuzzprops::READER_MICROGAME_CONFIRM, buffer,
+                     static_cast<uint32_t>(packet.GetPosition()) + 1);
+}
+
+// A sale as the buyer's machine sends it, by player 0 and by player 2, with three frames after.
+bool WritePawnShopActivate(const std::string& path, int32_t localPlayer) {
+    cPawnShopDisplayActivateBroadcastEvent sale;
+    sale.mLocalPlayer = localPlayer;
+    sale.mInstanceId = 0x2005;
+    uint8_t buffer[64] = {3};
+    cPacketBuffer packet(buffer + 1, sizeof(buffer) - 1, cPacketBuffer::MODE_BINARY);
+    sale.Write(nullptr, packet);
+    return WriteSeed(path, fuzzprops::READER_PAWN_SHOP_ACTIVATE, buffer,
+                     static_cast<uint32_t>(packet.GetPosition()) + 1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -385,6 +418,12 @@ int main(int argc, char** argv) {
     written += WriteMachineActivate(folder + "/machine_activate") ? 1 : 0;
     written += WritePutOnClothing(folder + "/put_on_clothing_feet", 6, "Yellow_Sneakers_under") ? 1 : 0;
     written += WritePutOnClothing(folder + "/put_on_clothing_legs", 5, "Long_Robe") ? 1 : 0;
+    written += WriteMicroGameActivate(folder + "/micro_game_start", 0, true) ? 1 : 0;
+    written += WriteMicroGameActivate(folder + "/micro_game_end", 1, false) ? 1 : 0;
+    written += WriteMicrogameConfirm(folder + "/microgame_confirm_free", 0) ? 1 : 0;
+    written += WriteMicrogameConfirm(folder + "/microgame_confirm_busy", 1) ? 1 : 0;
+    written += WritePawnShopActivate(folder + "/pawn_shop_player_0", 0) ? 1 : 0;
+    written += WritePawnShopActivate(folder + "/pawn_shop_player_2", 2) ? 1 : 0;
     std::printf("%d seeds in %s\n", written, folder.c_str());
-    return written == 38 ? 0 : 1;
+    return written == 44 ? 0 : 1;
 }

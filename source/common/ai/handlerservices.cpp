@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/stringname.h"
 #include "library/systemlib/common/timer.h"
@@ -16,6 +17,9 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/launchers.h"
+#include "source/common/ai/environmentmanager/microgame.h"
+#include "source/common/ai/environmentmanager/pawnshopdisplay.h"
+#include "source/common/ai/environmentmanager/pokertable.h"
 #include "source/common/ai/environmentmanager/portableprop.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/ai/environmentmanager/pushable.h"
@@ -528,6 +532,57 @@ bool cHandlerServices::ActivateMachine(cDynamicProp* prop, cGameActor* actor) {
         return true;
     }
     return false;
+}
+
+// ---- Microgame booths ----
+
+void* cHandlerServices::GetMicroGame(const cDynamicProp* prop) {
+    cDynamicPropExtension* extension = prop != nullptr ? prop->GetExtension() : nullptr;
+    return extension != nullptr ? extension->AsMicroGame() : nullptr;
+}
+
+bool cHandlerServices::MicroGameHasScreen(void* microgame) {
+    return microgame != nullptr && static_cast<cMicroGame*>(microgame)->GetDefinition() != nullptr;
+}
+
+bool cHandlerServices::EconomyMicroGameQuery(void* microgame) {
+    return microgame != nullptr &&
+           GetMicroGameServices().IsMicroGameBusy(static_cast<cMicroGame*>(microgame)->GetMicroGameType());
+}
+
+int32_t cHandlerServices::GetMicroGameValue(void* microgame) {
+    return microgame != nullptr ? static_cast<cMicroGame*>(microgame)->GetStartPrice() : 0;
+}
+
+bool cHandlerServices::IsMicroGameFree(void* microgame) {
+    return microgame != nullptr && static_cast<cMicroGame*>(microgame)->IsFree();
+}
+
+void cHandlerServices::RunMinigameStep(eMinigameStep step, const tMinigameStepArgs& args) {
+    if (step != eMinigameStep::MICROGAME_START && step != eMinigameStep::MICROGAME_STOP) return;
+    // The prop's own booth, whatever GetMicroGame of a derived service answers.
+    cDynamicPropExtension* extension = args.mProps[0] != nullptr ? args.mProps[0]->GetExtension() : nullptr;
+    cMicroGame* booth = extension != nullptr ? extension->AsMicroGame() : nullptr;
+    if (booth != nullptr) booth->OnStartEnd(args.mActors[0], step == eMinigameStep::MICROGAME_START);
+}
+
+// ---- Pawn shop displays and poker tables ----
+
+void cHandlerServices::ActivatePawnShopDisplay(cDynamicProp* prop, cGameActor* buyer, int32_t localPlayer,
+                                               int32_t instanceId) {
+    cDynamicPropExtension* extension = prop != nullptr ? prop->GetExtension() : nullptr;
+    cPawnShopDisplay* display = extension != nullptr ? extension->AsPawnShopDisplay() : nullptr;
+    if (display == nullptr) return;
+    if (localPlayer < 0 || localPlayer > 3) {
+        dbPrintf("PawnShopDisplayActivate: local player %d is not a player, ignored\n", localPlayer);
+        return;
+    }
+    display->OnPurchase(buyer, localPlayer, instanceId);
+}
+
+void cHandlerServices::EngageActor(cDynamicProp* prop, cGameActor* actor) {
+    cDynamicPropExtension* extension = prop != nullptr ? prop->GetExtension() : nullptr;
+    if (cPokerTable* table = extension != nullptr ? extension->AsPokerTable() : nullptr) table->Use(actor);
 }
 
 bool cHandlerServices::ApplyQueenBeeChange(cDynamicProp* prop, int32_t kind, cGameActor* actor,

@@ -327,7 +327,8 @@ public:
     // The event's portable prop hides and its pieces fly; false when it is not one or refuses the list.
     virtual bool BreakPortableProp(const cPropBreakageBroadcastEvent& event);
     virtual void ActivateDelayed(cDynamicProp*) {}
-    virtual void EngageActor(cDynamicProp*, cGameActor*) {}
+    // A poker table seats the actor (its Use); other props take no engagement here.
+    virtual void EngageActor(cDynamicProp* prop, cGameActor* actor);
     virtual void DisengagePlayer(cGameActor*, cDynamicProp*) {}
     virtual void SetPropAudioADSR(cDynamicProp*, int32_t, bool) {}
 
@@ -915,7 +916,8 @@ public:
     virtual void GameDataTakeScene(cScene*) {}
 
     // ---- Minigames and battles: one operation of a minigame's or a battle sequence's object ----
-    virtual void RunMinigameStep(eMinigameStep, const tMinigameStepArgs&) {}
+    // By default only the microgame start and stop reach an object: the booth of the prop.
+    virtual void RunMinigameStep(eMinigameStep step, const tMinigameStepArgs& args);
     // The entries of the table a step's index names (targets, drop points, geometry, microgame types).
     virtual int32_t GetMinigameTableSize(eMinigameStep) { return 0; }
     // The minigame interface's slot of a local player.
@@ -947,10 +949,13 @@ public:
     virtual void LookAtCollision(float) {}
     virtual void ApplyPushableCollision(cDynamicProp*, cDynamicProp*, const tPushableCollision&, int32_t) {}
     virtual void EndPushableArbitration(cDynamicProp*) {}
-    virtual void* GetMicroGame(const cDynamicProp*) { return nullptr; }
-    virtual bool MicroGameHasScreen(void*) { return false; }
-    virtual bool EconomyMicroGameQuery(void*) { return false; }
-    virtual int32_t GetMicroGameValue(void*) { return 0; }
+    // The booth of a microgame prop (its type query), its screen, the economy side's busy query, its
+    // price and whether a confirmed start goes ahead (the booth free, no end pending).
+    virtual void* GetMicroGame(const cDynamicProp* prop);
+    virtual bool MicroGameHasScreen(void* microgame);
+    virtual bool EconomyMicroGameQuery(void* microgame);
+    virtual int32_t GetMicroGameValue(void* microgame);
+    virtual bool IsMicroGameFree(void* microgame);
     virtual int32_t GetPlayerState(int32_t) { return 0; }
     virtual void SetMicroGamePlayerBits(cDynamicProp*, int32_t, int32_t) {}
     virtual void ClearMicroGamePlayerBits(cDynamicProp*) {}
@@ -974,7 +979,8 @@ public:
     virtual void ClearNpcSeatMarker(cGameActor*) {}
     // Runs the machine's play: a slot machine or a huge slot machine by its type query.
     virtual bool ActivateMachine(cDynamicProp* prop, cGameActor* actor);
-    virtual void ActivatePawnShopDisplay(cDynamicProp*, cGameActor*, int32_t, int32_t) {}
+    // A peer's sale at a pawn shop display: its local player must be 0..3 (logged and dropped otherwise).
+    virtual void ActivatePawnShopDisplay(cDynamicProp* prop, cGameActor* buyer, int32_t localPlayer, int32_t instanceId);
     virtual void DispatchAVEventWith(int32_t, cBroadcastEvent*) {}
     // A queen bee's behaviour change, handed to the bee game object of the prop: false when the prop
     // has none.

@@ -501,6 +501,9 @@ void MicrogameActivateConfirmHandler(cScene* owner, const tBroadcastMessage& env
     const auto* confirm = static_cast<const cMicrogameActivateConfirmBroadcastEvent*>(event);
     void* microgame = confirm->mProp && services ? services->GetMicroGame(confirm->mProp) : nullptr;
     if (!microgame || !confirm->mActor) return;
+    // A grant counts only from the host, and it is paid for only when the start goes ahead: a second
+    // grant for a booth in use would take the price for nothing.
+    if (confirm->GetHeaderUser() != GetSessionHostUser() || !services->IsMicroGameFree(microgame)) return;
     services->SetMicroGamePlayerBits(confirm->mProp, confirm->mActor->mIndex, 2);
     services->AwardPlayerMoney(confirm->mActor, -services->GetMicroGameValue(microgame), 0);
     tMinigameStepArgs args;

@@ -3,6 +3,7 @@
 #include "source/common/storage/playerdatatracker.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "library/systemlib/common/debug.h"
 #include "source/common/storage/guardedstream.h"
@@ -291,4 +292,19 @@ int32_t cPlayerDataTracker::PostNextLoadingMessage(tLoadingMessagePoster post) {
         return i;
     }
     return -1;
+}
+
+namespace {
+// The last entry of each table is the price of a step the table has no own price for.
+constexpr int32_t STAKE_PRICES[] = {500,   1000,   2000,   5000,   10000,  15000,  20000, 30000,
+                                    50000, 75000, 100000, 150000, 250000, 500000, 100};
+constexpr int32_t PROGRESS_PRICES[] = {100, 250, 500, 1000, 2500, 5000, 10000, 25000, 50000, 100000, 100};
+}  // namespace
+
+int32_t cPlayerDataTracker::GetStakePrice(uint32_t index) {
+    return index < std::size(STAKE_PRICES) ? STAKE_PRICES[index] : 0;
+}
+
+int32_t cPlayerDataTracker::GetProgressPrice(int32_t index) {
+    return index >= 0 && index < static_cast<int32_t>(std::size(PROGRESS_PRICES)) ? PROGRESS_PRICES[index] : 0;
 }

@@ -74,6 +74,11 @@ public:
     int32_t GetComboCardState(int32_t card) const {
         return card >= 0 && card < NUM_COMBO_ENTRIES ? mComboEntries[card].mValues[0] : 0;
     }
+    // The stake level the stake-priced booths charge by, and the prices of the stake levels and of the
+    // progress steps (0 past the table's end).
+    uint32_t GetStakeLevel() const { return mStakeLevel; }
+    static int32_t GetStakePrice(uint32_t index);
+    static int32_t GetProgressPrice(int32_t index);
     uint8_t GetProgressFlag(int32_t n) const { return (n >= 0 && n < NUM_PROGRESS_FLAGS) ? mProgressFlags[n] : 0; }
     int32_t GetCountByType(int32_t type) const;
     const char* GetOutfitPartName(int32_t part) const;
@@ -136,6 +141,7 @@ public:
     uint8_t mFiveBytes[5];
     int32_t mUnstoredValue;
     uint8_t mUnstoredByte;
+    uint32_t mStakeLevel = 0;
 
     // ---- One-time prestige awards ----
     static constexpr int32_t NUM_ONCE_AWARD_KINDS = 6;

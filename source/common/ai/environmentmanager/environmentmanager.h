@@ -404,6 +404,9 @@ public:
     const tWorldObjectEntry* GetEnvironmentVolume(int32_t index) const;
     const tWorldObjectEntry* FindEnvironmentVolume(const cAssetFactoryObject* definition) const;
     const tWorldObjectEntry* FindWorldLocator(uint32_t nameHash) const;
+    // The registered world locator nearest to the position whose key (its name hash) is the key, any
+    // locator for key 0; null for none. The squared distance goes out, 99999 without a locator.
+    const tWorldObjectEntry* FindNearestLocator(const COORD3& position, float& outDistanceSq, uint32_t key) const;
     // The registered trigger volumes counted and their state checksummed, so that two machines can
     // see that theirs agree.
     void GetTriggerVolumeReport(int32_t& outActive, int32_t& outTotal, uint32_t& outChecksum) const;

@@ -13,7 +13,10 @@
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/helicopter.h"
 #include "source/common/ai/environmentmanager/launchers.h"
+#include "source/common/ai/environmentmanager/microgame.h"
+#include "source/common/ai/environmentmanager/pawnshopdisplay.h"
 #include "source/common/ai/environmentmanager/playerweapon.h"
+#include "source/common/ai/environmentmanager/pokertable.h"
 #include "source/common/ai/environmentmanager/portableprop.h"
 #include "source/common/ai/environmentmanager/pushable.h"
 #include "source/common/ai/environmentmanager/queenbee.h"
@@ -78,6 +81,8 @@ constexpr std::array<tGameObjectCreator, NUM_GAMEOBJECT_KINDS> GAMEOBJECT_CREATO
     creators[GAMEOBJECT_CLOTHING_DISPENSER] = &MakeGameObject<cClothingDispenser>;
     creators[GAMEOBJECT_ITEM_DISPENSER] = &MakeGameObject<cItemDispenser>;
     creators[GAMEOBJECT_VENDING_MACHINE] = &MakeGameObject<cVendingMachine>;
+    creators[GAMEOBJECT_PAWN_SHOP_DISPLAY] = &MakeGameObject<cPawnShopDisplay>;
+    creators[GAMEOBJECT_POKER_TABLE] = &MakeGameObject<cPokerTable>;
     return creators;
 }();
 

@@ -20,7 +20,10 @@
 #include "source/common/ai/environmentmanager/explosive.h"
 #include "source/common/ai/environmentmanager/helicopter.h"
 #include "source/common/ai/environmentmanager/launchers.h"
+#include "source/common/ai/environmentmanager/microgame.h"
+#include "source/common/ai/environmentmanager/pawnshopdisplay.h"
 #include "source/common/ai/environmentmanager/playerweapon.h"
+#include "source/common/ai/environmentmanager/pokertable.h"
 #include "source/common/ai/environmentmanager/portableprop.h"
 #include "source/common/ai/environmentmanager/pushable.h"
 #include "source/common/ai/environmentmanager/queenbee.h"
@@ -392,13 +395,13 @@ static_assert(StridesKeepAlignment());
     X(cHelicopter, sizeof(cHelicopter)) \
     X(cPlayerWeapon, sizeof(cPlayerWeapon)) \
     X(cPortableProp, sizeof(cPortableProp)) \
-    X(cPokerTable, sizeof(cDynamicPropExtension)) \
+    X(cPokerTable, sizeof(cPokerTable)) \
     X(cPushable, sizeof(cPushable)) \
     X(cRollable, sizeof(cDynamicPropExtension)) \
     X(cKCTrain, sizeof(cDynamicPropExtension)) \
     X(cSlotMachine, sizeof(cSlotMachine)) \
     X(cSlotMachineHuge, sizeof(cSlotMachineHuge)) \
-    X(cPawnShopDisplay, sizeof(cDynamicPropExtension)) \
+    X(cPawnShopDisplay, sizeof(cPawnShopDisplay)) \
     X(cVehicle, sizeof(cVehicle)) \
     X(cVendingMachine, sizeof(cVendingMachine)) \
     X(cZombieTank, sizeof(cZombieTank)) \

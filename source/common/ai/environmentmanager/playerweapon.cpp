@@ -599,15 +599,3 @@ void cDelayedActivation::Update(float seconds) {
     mArmed = false;
     ClearKeyedTimer(ARMING_TIMER);
 }
-
-// ---- Micro game ----
-
-bool cMicroGame::SetParticipant(cGameActor* actor) {
-    if (actor == nullptr) {
-        mParticipant.Clear();
-        return false;
-    }
-    const bool refused = !GetGameObjectServices().CanTakePart(*actor);
-    if (!refused) mParticipant = tActorHandle::Of(actor);
-    return refused;
-}

@@ -1,7 +1,7 @@
 // cPlayerWeapon: the base of every prop a player character wields (guns, launchers, explosives, the
 // sentry gun, bouncables, pushables, rideables, micro games): its active state, the props that travel
 // with it, pick-up, release and hiding, its break pieces, its animation bank and the bounce of a free
-// projectile. The delayed activation and the micro game are its smallest derived classes.
+// projectile. The delayed activation is its smallest derived class.
 #pragma once
 
 #include <cstdint>
@@ -185,26 +185,4 @@ public:
 
 private:
     bool mArmed = false;
-};
-
-class cMicroGame : public cPlayerWeapon {
-    GM_BUILT_GAMEOBJECT_CLASS(cMicroGame, cPlayerWeapon, GAMEOBJECT_MICRO_GAME)
-
-public:
-    static constexpr int32_t START_STATE = 4;
-
-    explicit cMicroGame(cDynamicProp* owner) : cPlayerWeapon(owner, TYPE_ID) {}
-    // Stores the actor unless it reports that it cannot take part; answers that report (true: refused).
-    bool SetParticipant(cGameActor* actor);
-    cGameActor* GetParticipant() const { return mParticipant.Get(); }
-    int32_t GetState() const { return mState; }
-
-    int32_t mIds[2] = {-1, -1};
-    int32_t mState = START_STATE;
-    float mValues[3] = {};
-    uint8_t mFlag = 0;
-    uint32_t mWords[2] = {};
-
-private:
-    tActorHandle mParticipant;
 };

@@ -40,8 +40,6 @@ public:
     virtual bool IsZombieActive(const cGameActor&) { return false; }
     virtual uint32_t GetZombieStatus(const cGameActor&) { return 0; }
     virtual void RegisterZombieProp(cGameActor&, cDynamicProp&) {}
-    // Whether the actor may take part in a micro game.
-    virtual bool CanTakePart(const cGameActor&) { return true; }
 
     // ---- What a prop stuck on a zombie or broken into pieces asks ----
     // The events a portable prop sends go through its scene's broadcast manager.

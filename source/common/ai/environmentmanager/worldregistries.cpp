@@ -240,6 +240,24 @@ const tWorldObjectEntry* cEnvironmentManager::FindWorldLocator(uint32_t nameHash
     return mWorldLocators.Find(nameHash);
 }
 
+const tWorldObjectEntry* cEnvironmentManager::FindNearestLocator(const COORD3& position, float& outDistanceSq,
+                                                                  uint32_t key) const {
+    const tWorldObjectEntry* nearest = nullptr;
+    float best = 99999.0f;
+    for (const tWorldObjectEntry& entry : mWorldLocators.mEntries) {
+        if (entry.mDefinition == nullptr || !entry.mRegistered || (key != 0 && entry.mNameHash != key)) continue;
+        const float dx = entry.mPosition.x - position.x, dy = entry.mPosition.y - position.y,
+                    dz = entry.mPosition.z - position.z;
+        const float distanceSq = dx * dx + dy * dy + dz * dz;
+        if (distanceSq < best) {
+            best = distanceSq;
+            nearest = &entry;
+        }
+    }
+    outDistanceSq = best;
+    return nearest;
+}
+
 void cEnvironmentManager::LinkWaypoints(cWaypoint* const* definitions, int32_t count) {
     if (definitions == nullptr) return;
     for (int32_t i = 0; i < count; ++i) {

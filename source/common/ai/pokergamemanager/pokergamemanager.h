@@ -164,6 +164,9 @@ public:
         player->mComputer = false;
         return player;
     }
+    // Set when a player sits down at a poker table; the poker game takes it from there.
+    void SetTableStart(bool start) { mTableStart = start; }
+    bool IsTableStart() const { return mTableStart; }
     // The table waits to be closed; opening it again clears that.
     bool IsClosePending() const { return mClosePending; }
     void SetClosePending(bool pending) { mClosePending = pending; }
@@ -193,6 +196,7 @@ public:
     cGameActor* GetSeatedNpc(int32_t seat) const { return InRange(seat, NUM_SEATS) ? mSeatedNpcs[seat] : nullptr; }
 
 private:
+    bool mTableStart = false;
     static bool InRange(int32_t index, int32_t count) { return index >= 0 && index < count; }
     static bool Fill(cDynamicProp*& slot, cDynamicProp* prop) {
         if (slot) return false;

@@ -296,3 +296,31 @@ TEST_F(MinigameHandlers, OnlyTheHostConfirmsAMicrogameAndNotOneAnotherPlayingPla
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MinigameHandlers, AMicrogameGrantCountsOnlyFromTheHostAndIsPaidOnlyWhenTheStartGoesAhead) {
+    cDynamicProp* machine[2];
+    CreateEverywhere("Microgame", machine);
+    for (int32_t m : {HOST, CLIENT}) {
+        mStory[m].mMicroGame = true;
+        mStory[m].mMoney = 0;
+    }
+    // A grant from the client is dropped everywhere, the client's own copy included.
+    cMicrogameActivateConfirmBroadcastEvent fromClient(Player(CLIENT, 1), machine[CLIENT]);
+    SendAndPump(CLIENT, fromClient);
+    for (int32_t m : {HOST, CLIENT}) {
+        EXPECT_EQ(mStory[m].mMoney, 0) << m;
+        EXPECT_EQ(mStory[m].Steps(eStep::MICROGAME_START), 0) << m;
+    }
+    // A grant for a booth already in use takes no money.
+    mStory[HOST].mMicroGameFree = false;
+    cMicrogameActivateConfirmBroadcastEvent busy(Player(HOST, 0), machine[HOST]);
+    Deliver(HOST, busy);
+    EXPECT_EQ(mStory[HOST].mMoney, 0);
+    mStory[HOST].mMicroGameFree = true;
+    Deliver(HOST, busy);
+    EXPECT_EQ(mStory[HOST].mMoney, -25);
+}
+
+}  // namespace
