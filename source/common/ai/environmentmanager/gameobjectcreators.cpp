@@ -24,6 +24,7 @@
 #include "source/common/ai/environmentmanager/wheelchair.h"
 #include "source/common/ai/environmentmanager/zombielure.h"
 #include "source/common/ai/environmentmanager/zombietank.h"
+#include "source/common/ai/environmentmanager/rideables.h"
 
 namespace {
 
@@ -74,6 +75,8 @@ constexpr std::array<tGameObjectCreator, NUM_GAMEOBJECT_KINDS> GAMEOBJECT_CREATO
     creators[GAMEOBJECT_WHEELCHAIR_TANK] = &MakeGameObject<cWheelchairTank>;
     creators[GAMEOBJECT_QUEEN_BEE] = &MakeGameObject<cQueenBee>;
     creators[GAMEOBJECT_HELICOPTER] = &MakeGameObject<cHelicopter>;
+    creators[GAMEOBJECT_KC_TRAIN] = &MakeGameObject<cKCTrain>;
+    creators[GAMEOBJECT_RIDEABLE] = &MakeGameObject<cRideable>;
     return creators;
 }();
 

@@ -32,6 +32,7 @@
 #include "source/common/ai/environmentmanager/wheelchair.h"
 #include "source/common/ai/environmentmanager/zombielure.h"
 #include "source/common/ai/environmentmanager/zombietank.h"
+#include "source/common/ai/environmentmanager/rideables.h"
 #include "source/common/assets/assetfactory.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
@@ -394,7 +395,7 @@ static_assert(StridesKeepAlignment());
     X(cPokerTable, sizeof(cDynamicPropExtension)) \
     X(cPushable, sizeof(cPushable)) \
     X(cRollable, sizeof(cDynamicPropExtension)) \
-    X(cKCTrain, sizeof(cDynamicPropExtension)) \
+    X(cKCTrain, sizeof(cKCTrain)) \
     X(cSlotMachine, sizeof(cSlotMachine)) \
     X(cSlotMachineHuge, sizeof(cSlotMachineHuge)) \
     X(cPawnShopDisplay, sizeof(cDynamicPropExtension)) \
@@ -406,7 +407,7 @@ static_assert(StridesKeepAlignment());
     X(cUtilityObject, sizeof(cUtilityObject)) \
     X(cProjectileLaunchingGun, sizeof(cProjectileLaunchingGun)) \
     X(cQueenBee, sizeof(cQueenBee)) \
-    X(cRideable, sizeof(cDynamicPropExtension)) \
+    X(cRideable, sizeof(cRideable)) \
     X(cSafehouseGate, sizeof(cSafehouseGate)) \
     X(cWatchObject, sizeof(cWatchObject)) \
     X(cLevelEditorVolume, sizeof(cAssetFactoryObject)) \
