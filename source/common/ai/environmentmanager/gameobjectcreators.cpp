@@ -25,6 +25,8 @@
 #include "source/common/ai/environmentmanager/zombielure.h"
 #include "source/common/ai/environmentmanager/zombietank.h"
 #include "source/common/ai/environmentmanager/rideables.h"
+#include "source/common/ai/environmentmanager/cannon.h"
+#include "source/common/ai/environmentmanager/bouncable.h"
 
 namespace {
 
@@ -77,6 +79,9 @@ constexpr std::array<tGameObjectCreator, NUM_GAMEOBJECT_KINDS> GAMEOBJECT_CREATO
     creators[GAMEOBJECT_HELICOPTER] = &MakeGameObject<cHelicopter>;
     creators[GAMEOBJECT_KC_TRAIN] = &MakeGameObject<cKCTrain>;
     creators[GAMEOBJECT_RIDEABLE] = &MakeGameObject<cRideable>;
+    creators[GAMEOBJECT_CANNON] = &MakeGameObject<cCannon>;
+    creators[GAMEOBJECT_BOUNCABLE] = &MakeGameObject<cBouncable>;
+    creators[GAMEOBJECT_BUMPER] = &MakeGameObject<cBumper>;
     return creators;
 }();
 

@@ -33,6 +33,8 @@
 #include "source/common/ai/environmentmanager/zombielure.h"
 #include "source/common/ai/environmentmanager/zombietank.h"
 #include "source/common/ai/environmentmanager/rideables.h"
+#include "source/common/ai/environmentmanager/cannon.h"
+#include "source/common/ai/environmentmanager/bouncable.h"
 #include "source/common/assets/assetfactory.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
@@ -372,10 +374,10 @@ static_assert(StridesKeepAlignment());
     X(cWheelchairBike, sizeof(cWheelchairBike)) \
     X(cWheelchairTank, sizeof(cWheelchairTank)) \
     X(cBlockingVolume, sizeof(cBlockingVolume)) \
-    X(cBumper, sizeof(cDynamicPropExtension)) \
-    X(cBouncable, sizeof(cDynamicPropExtension)) \
+    X(cBumper, sizeof(cBumper)) \
+    X(cBouncable, sizeof(cBouncable)) \
     X(cButtonProp, sizeof(cButtonProp)) \
-    X(cCannon, sizeof(cDynamicPropExtension)) \
+    X(cCannon, sizeof(cCannon)) \
     X(cClothing, sizeof(cClothing)) \
     X(cClothingDispenser, sizeof(cDynamicPropExtension)) \
     X(cItemDispenser, sizeof(cDynamicPropExtension)) \
