@@ -195,7 +195,8 @@ bool WritePushable(const std::string& path, fuzzprops::cPropsWorld& world) {
     cDynamicPropExtension::tNetworkInfo info;
     rig.Pushable().FillNetworkInfo(info);
     // Owner 1 from player 1, who controls the pushable with three seats; zombies 0, 1 and 2 cling, 1 lets go.
-    const uint8_t bytes[] = {1, 1, 1, 3, 0, 1, 2, 1, fuzzprops::cPushableRig::UPDATE, fuzzprops::cPushableRig::DETACH_ALL};
+    const uint8_t bytes[] = {
+        1, 1, 1, 3, 0, 1, 2, 1, fuzzprops::cPushableRig::UPDATE, fuzzprops::cPushableRig::DETACH_ALL};
     return info.mOwner == cPushable::OWNER_NONE && WriteSeed(path, fuzzprops::READER_PUSHABLE, bytes, sizeof(bytes));
 }
 
@@ -307,6 +308,12 @@ bool WritePushableChildren(const std::string& path, fuzzprops::cPropsWorld& worl
     return ok && WriteSeed(path, fuzzprops::READER_PUSHABLE_CHILDREN, buffer, cursor + 1);
 }
 
+// A cannon manned, switched by its owner and by another player, fired and left.
+bool WriteCannonEvents(const std::string& path) {
+    const uint8_t records[] = {fuzzprops::READER_CANNON_EVENTS, 1, 4, 0, 0, 4, 0, 0, 1, 0, 2, 0, 0, 1, 0, 0};
+    return WriteSeed(path, fuzzprops::READER_CANNON_EVENTS, records + 1, sizeof(records) - 1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -345,6 +352,7 @@ int main(int argc, char** argv) {
     written += WritePushableEvents(folder + "/pushable_events") ? 1 : 0;
     written += WritePushableChildren(folder + "/pushable_children_sync", world, true) ? 1 : 0;
     written += WritePushableChildren(folder + "/pushable_children_save", world, false) ? 1 : 0;
+    written += WriteCannonEvents(folder + "/cannon_events") ? 1 : 0;
     std::printf("%d seeds in %s\n", written, folder.c_str());
-    return written == 34 ? 0 : 1;
+    return written == 35 ? 0 : 1;
 }

@@ -76,7 +76,7 @@ public:
 
     explicit cBouncable(cDynamicProp* owner);
     ~cBouncable() override;
-    void Init() { Reset(); }
+    void Init() override { Reset(); }
 
     void Reset() override;
     void Update(float seconds) override;

@@ -113,14 +113,14 @@ bool cCannon::Use(cGameActor* actor) {
     cCannonServices& services = GetCannonServices();
     if (cGameActor* user = GetUser()) {
         if (user != actor) return false;
-        Release(*actor);
+        Leave(*actor);
         return services.OnActorStopUsingProp(*actor, *mOwnerProp);
     }
     Take(*actor);
     return services.OnActorStartUsingProp(*actor, *mOwnerProp);
 }
 
-void cCannon::Release(cGameActor& actor) {
+void cCannon::Leave(cGameActor& actor) {
     cCannonServices& services = GetCannonServices();
     services.RefreshHeldItem(actor);
     services.SetProxyCollision(actor, RELEASED_PROXY_FILTER, false);

@@ -109,7 +109,7 @@ public:
 private:
     void Aim(cGameActor& user);
     void Take(cGameActor& actor);
-    void Release(cGameActor& actor);
+    void Leave(cGameActor& actor);
     const cBaseItem* GetProjectileItem();
     float FrameTime() const;
 

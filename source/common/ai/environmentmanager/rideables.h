@@ -109,7 +109,7 @@ public:
     static constexpr float FLAT_GROUND_ANGLE = 0.01f;
 
     explicit cRideable(cDynamicProp* owner) : cPlayerWeapon(owner, TYPE_ID) {}
-    void Init() { Reset(); }
+    void Init() override { Reset(); }
 
     void Reset() override;
     void Update(float seconds) override;
