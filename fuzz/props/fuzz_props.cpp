@@ -32,11 +32,11 @@
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/environmentmanager/zombietank.h"
 #include "source/common/ai/handlerservices.h"
-#include "source/common/ai/onlineai/propnetstate.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/ai/zombiepropregistry.h"
-#include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/ai/onlineai/propnetstate.h"
+#include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/packetbuffer.h"
 

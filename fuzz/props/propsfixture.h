@@ -22,10 +22,10 @@
 #include "source/common/ai/environmentmanager/tests/testgameobject.h"
 #include "source/common/ai/environmentmanager/weaponizedvehicle.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
-#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/layoutobjects.h"
 
 namespace fuzzprops {
@@ -33,25 +33,24 @@ namespace fuzzprops {
 // The first input byte picks the reader; later readers take the next numbers.
 enum eReader : uint8_t {
     READER_SERIALIZE_CHILDREN = 0,
-    READER_NETWORK_INFO = 1,       // a peer's health, use count and locator value, 12 bytes little-endian
-    READER_TAKE_DAMAGE = 2,        // a received damage event's amount (4 bytes) and hit point flag (1 byte)
-    READER_NET_STATE = 3,          // a prop's context word (4 bytes) and sender (1 byte), then a prop state
-    READER_SERIALIZE = 4,          // the owner's persistent record as a save holds it
-    READER_JOIN_STREAM = 5,        // the whole join stream: volumes, props, holders, states, checksum and id queues
-    READER_JUICE_RECIPES = 6,      // any bytes as the blender's recipe file
+    READER_NETWORK_INFO = 1,  // a peer's health, use count and locator value, 12 bytes little-endian
+    READER_TAKE_DAMAGE = 2,   // a received damage event's amount (4 bytes) and hit point flag (1 byte)
+    READER_NET_STATE = 3,     // a prop's context word (4 bytes) and sender (1 byte), then a prop state
+    READER_SERIALIZE = 4,     // the owner's persistent record as a save holds it
+    READER_JOIN_STREAM = 5,   // the whole join stream: volumes, props, holders, states, checksum and id queues
+    READER_JUICE_RECIPES = 6,  // any bytes as the blender's recipe file
     READER_VEHICLE_NET_STATE = 7,  // a short-form flag (1 byte), then a vehicle's state with its driver input
     READER_PROP_BREAKAGE = 8,  // a received break's piece count (1 byte), then per piece its shape and meshes (2 x 4)
     READER_PORTABLE_SAVE = 9,  // a portable prop's part mask, part count, break generation and mesh (4 x 4)
-    READER_DOOR_SYNC = 10,     // a door's replicated state as a peer sends it
+    READER_DOOR_SYNC = 10,  // a door's replicated state as a peer sends it
     READER_COMBO_STATION_STATE = 11,  // a station kind (1 byte), then the prop on its slot as a save or peer sends it
     READER_PUSHABLE = 12,  // a pushable's hand-over (owner, sender, controller, seats: 4 bytes), then seat toggles
-    READER_VEHICLE_EVENTS =
-        13,                     // records of 5: event (VehicleFlip, the tank's grab, its hose), sender, zombie (2), bit
-    READER_NOOSE_ACTIONS = 14,  // records of 17: the noose action (1), launch direction (3 x 4) and speed (4)
+    READER_VEHICLE_EVENTS = 13,  // records of 5: event (VehicleFlip, the tank's grab, its hose), sender, zombie (2), bit
+    READER_NOOSE_ACTIONS = 14,   // records of 17: the noose action (1), launch direction (3 x 4) and speed (4)
     READER_SLOT_MACHINE_SAVE = 15,  // a slot machine's attachment list and its byte of payouts and flags
     // the casino logic's Configure of a huge machine part: index, enabled, use cost, function (a byte each), value (4)
     READER_HUGE_CONFIGURE = 16,
-    READER_LAUNCHER_QUEUE = 17,    // a weaponised vehicle's children, then its launcher queue's count and prop id
+    READER_LAUNCHER_QUEUE = 17,  // a weaponised vehicle's children, then its launcher queue's count and prop id
     READER_QUEEN_BEE_CHANGE = 18,  // a QueenBeeBehaviourChange's fields as a peer sends them (big-endian)
     READER_QUEEN_BEE_SAVE = 19,    // a queen bee's five saved fields (4 x 5)
     // steps of a byte: the zombie events (82 take and let go, 61), the player's (20 take and let go),

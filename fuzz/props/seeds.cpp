@@ -195,8 +195,7 @@ bool WritePushable(const std::string& path, fuzzprops::cPropsWorld& world) {
     cDynamicPropExtension::tNetworkInfo info;
     rig.Pushable().FillNetworkInfo(info);
     // Owner 1 from player 1, who controls the pushable with three seats; zombies 0, 1 and 2 cling, 1 lets go.
-    const uint8_t bytes[] = {
-        1, 1, 1, 3, 0, 1, 2, 1, fuzzprops::cPushableRig::UPDATE, fuzzprops::cPushableRig::DETACH_ALL};
+    const uint8_t bytes[] = {1, 1, 1, 3, 0, 1, 2, 1, fuzzprops::cPushableRig::UPDATE, fuzzprops::cPushableRig::DETACH_ALL};
     return info.mOwner == cPushable::OWNER_NONE && WriteSeed(path, fuzzprops::READER_PUSHABLE, bytes, sizeof(bytes));
 }
 
@@ -310,8 +309,8 @@ bool WritePushableChildren(const std::string& path, fuzzprops::cPropsWorld& worl
 
 // A cannon manned, switched by its owner and by another player, fired and left.
 bool WriteCannonEvents(const std::string& path) {
-    const uint8_t records[] = {fuzzprops::READER_CANNON_EVENTS, 1, 4, 0, 0, 4, 0, 0, 1, 0, 2, 0, 0, 1, 0, 0};
-    return WriteSeed(path, fuzzprops::READER_CANNON_EVENTS, records + 1, sizeof(records) - 1);
+    const uint8_t records[] = {1, 4, 0, 0, 4, 0, 0, 1, 0, 2, 0, 0, 1, 0, 0};
+    return WriteSeed(path, fuzzprops::READER_CANNON_EVENTS, records, sizeof(records));
 }
 
 }  // namespace
