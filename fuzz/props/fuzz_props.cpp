@@ -743,6 +743,44 @@ void ReadPawnShopActivate(uint8_t* data, uint32_t size) {
     if (rig.mSpawns > (display.GetBuyer() == 0 ? 1 : 0)) __builtin_trap();
 }
 
+// The cannon's events as peers and its user send them: only its owner switches it, one actor at a
+// time mans it, and its shots stay within the magazine.
+void ReadCannonEvents(const uint8_t* data, uint32_t size) {
+    static cPlayerActor first(nullptr, 0, 0);
+    static cPlayerActor second(nullptr, 0, 1);
+    static cDynamicProp* prop = [] {
+        tDynamicPropParams params;
+        params.mName = "Cannon";
+        params.mInstanceId = fuzzprops::CANNON_ID;
+        return gWorld->Manager().CreateDynamicProp(params);
+    }();
+    cCannon cannon(prop);
+    prop->SetExtension(&cannon);
+    cannon.Init();
+    for (uint32_t at = 0; at + 3 <= size; at += 3) {
+        const int32_t sender = data[at + 1] & 0x7;
+        const bool bit = (data[at + 2] & 1) != 0;
+        const bool activeBefore = cannon.IsActive();
+        switch (data[at] % 3) {
+            case 0:
+                if (cannon.ReceiveSetActive(sender, bit) != (sender == cannon.GetOwnerPlayer())) __builtin_trap();
+                if (sender != cannon.GetOwnerPlayer() && cannon.IsActive() != activeBefore) __builtin_trap();
+                break;
+            case 1: {
+                cGameActor* user = cannon.GetUser();
+                cGameActor* actor = bit ? &second : &first;
+                const bool used = cannon.Use(actor);
+                if (user != nullptr && user != actor && (used || cannon.GetUser() != user)) __builtin_trap();
+                break;
+            }
+            default: cannon.Fire(); break;
+        }
+        cannon.Update(0.1f);
+        if (cannon.GetShots() < 0 || cannon.GetShots() > cCannon::FULL_SHOTS) __builtin_trap();
+    }
+    prop->SetExtension(nullptr);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1 || size > 4096) return 0;
     // A copy of exactly the record, so that any read past it is caught.
@@ -817,6 +855,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         case fuzzprops::READER_PAWN_SHOP_ACTIVATE:
             ReadPawnShopActivate(record.data(), static_cast<uint32_t>(record.size()));
+            break;
+        case fuzzprops::READER_CANNON_EVENTS:
+            ReadCannonEvents(record.data(), static_cast<uint32_t>(record.size()));
             break;
         default: break;
     }

@@ -14,6 +14,7 @@
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/clothingmanager/clothingmanager.h"
 #include "source/common/ai/environmentmanager/dispensers.h"
+#include "source/common/ai/environmentmanager/cannon.h"
 #include "source/common/ai/environmentmanager/door.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/microgame.h"
@@ -73,6 +74,8 @@ enum eReader : uint8_t {
     READER_MICRO_GAME_ACTIVATE = 32,
     READER_MICROGAME_CONFIRM = 33,   // the booth's state (1 byte), then a MicrogameActivateConfirm with its header
     READER_PAWN_SHOP_ACTIVATE = 34,  // frames to run after (1 byte), then a PawnShopDisplayActivate
+    // records of 3: the cannon's event (CannonSetActive 64 as received, a use, its shot 59), sender, bit
+    READER_CANNON_EVENTS = 28,
     NUM_READERS
 };
 
@@ -97,6 +100,7 @@ constexpr int32_t CLOTHING_DISPENSER_ID = 0x901;
 constexpr int32_t VENDING_STOCK = 3;
 constexpr int32_t BOOTH_ID = 0xB00;
 constexpr int32_t PAWN_DISPLAY_ID = 0xB01;
+constexpr int32_t CANNON_ID = 0xA00;
 
 class cPropsWorld {
 public:

@@ -376,6 +376,12 @@ bool WritePawnShopActivate(const std::string& path, int32_t localPlayer) {
                      static_cast<uint32_t>(packet.GetPosition()) + 1);
 }
 
+// A cannon manned, switched by its owner and by another player, fired and left.
+bool WriteCannonEvents(const std::string& path) {
+    const uint8_t records[] = {1, 4, 0, 0, 4, 0, 0, 1, 0, 2, 0, 0, 1, 0, 0};
+    return WriteSeed(path, fuzzprops::READER_CANNON_EVENTS, records, sizeof(records));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -424,6 +430,7 @@ int main(int argc, char** argv) {
     written += WriteMicrogameConfirm(folder + "/microgame_confirm_busy", 1) ? 1 : 0;
     written += WritePawnShopActivate(folder + "/pawn_shop_player_0", 0) ? 1 : 0;
     written += WritePawnShopActivate(folder + "/pawn_shop_player_2", 2) ? 1 : 0;
+    written += WriteCannonEvents(folder + "/cannon_events") ? 1 : 0;
     std::printf("%d seeds in %s\n", written, folder.c_str());
-    return written == 44 ? 0 : 1;
+    return written == 45 ? 0 : 1;
 }

@@ -15,6 +15,7 @@
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/hangmannooserig.h"
 #include "source/common/ai/environmentmanager/zombietank.h"
+#include "source/common/ai/environmentmanager/cannon.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/level.h"
@@ -347,6 +348,10 @@ void CannonSetActiveHandler(cScene* owner, const tBroadcastMessage& envelope, cB
     if (!IsFor(envelope, event, 64)) return;
     const auto* cannon = static_cast<const cDynamicPropBitfieldBroadcastEvent*>(event);
     if (!cannon->mProp) return;
+    // Only a cannon switches, and only when its owning player sent the switch.
+    cDynamicPropExtension* extension = cannon->mProp->GetExtension();
+    cCannon* target = extension != nullptr ? extension->AsCannon() : nullptr;
+    if (target == nullptr || !target->ReceiveSetActive(event->GetHeaderUser(), cannon->mFlag)) return;
     tMinigameStepArgs args = Values({cannon->mFlag ? 1 : 0});
     args.mProps[0] = cannon->mProp;
     Run(owner, eStep::CANNON_ACTIVE, args);

@@ -279,6 +279,7 @@ void cScene::Update(float dt) {
     }
     if (mCinematicManager) mCinematicManager->Update(dt);
     if (level && mLightingTable) ApplyLightingSettings(*mLightingTable);
+    mRideableInput.Fill();
     if (mAIManager) mAIManager->Update(dt);
     bool worldLoaded = level && level->IsWorldLoaded();
     if (zombiesMayRun && worldLoaded && mZombieManager &&

@@ -8,6 +8,7 @@
 #include "library/systemlib/common/math.h"
 #include "library/systemlib/common/timer.h"
 #include "source/common/core/eventreferences.h"
+#include "source/common/core/rideableinput.h"
 #include "source/common/core/vehicleinputtable.h"
 
 class cPropCreationRequestBroadcastEvent;
@@ -247,6 +248,7 @@ public:
     cLevelStartTrigger* GetLevelStartTrigger() const { return mLevelStartTrigger; }
     cPlayerZombieMeter* GetZombieMeter() const { return mZombieMeter; }
     tVehicleInputTable& GetVehicleInputTable() { return mVehicleInputTable; }
+    cRideableInput& GetRideableInput() { return mRideableInput; }
     static constexpr int32_t NUM_USER_TABLE_RECORDS = 4;
     static constexpr int32_t USER_TABLE_RECORD_WORDS = 26;
     // Zeroed at construction and by every reset.
@@ -297,6 +299,7 @@ private:
     cPlayerZombieMeter* mZombieMeter = nullptr;
     int32_t (*mUserTable)[USER_TABLE_RECORD_WORDS] = nullptr;
     tVehicleInputTable mVehicleInputTable;
+    cRideableInput mRideableInput;
 };
 
 class cFrontEndScene : public cSceneBase {

@@ -44,3 +44,10 @@ const float* cProtoShaderConstantManager::GetConstant(const char* name) const {
         if (mConstants[i].mNameHash == hash) return mConstants[i].mValues;
     return nullptr;
 }
+
+bool cProtoShaderConstantManager::ApplyDefault(int32_t setId) {
+    if (setId != SCSID_UV_OFFSETS) return false;
+    // The offsets' constant is the first of them, six pairs wide.
+    SetConstant(UV_OFFSET_CONSTANTS[0], nullptr, 0);
+    return true;
+}

@@ -28,6 +28,9 @@
 #include "source/common/ai/environmentmanager/wheelchair.h"
 #include "source/common/ai/environmentmanager/zombielure.h"
 #include "source/common/ai/environmentmanager/zombietank.h"
+#include "source/common/ai/environmentmanager/rideables.h"
+#include "source/common/ai/environmentmanager/cannon.h"
+#include "source/common/ai/environmentmanager/bouncable.h"
 
 namespace {
 
@@ -83,6 +86,11 @@ constexpr std::array<tGameObjectCreator, NUM_GAMEOBJECT_KINDS> GAMEOBJECT_CREATO
     creators[GAMEOBJECT_VENDING_MACHINE] = &MakeGameObject<cVendingMachine>;
     creators[GAMEOBJECT_PAWN_SHOP_DISPLAY] = &MakeGameObject<cPawnShopDisplay>;
     creators[GAMEOBJECT_POKER_TABLE] = &MakeGameObject<cPokerTable>;
+    creators[GAMEOBJECT_KC_TRAIN] = &MakeGameObject<cKCTrain>;
+    creators[GAMEOBJECT_RIDEABLE] = &MakeGameObject<cRideable>;
+    creators[GAMEOBJECT_CANNON] = &MakeGameObject<cCannon>;
+    creators[GAMEOBJECT_BOUNCABLE] = &MakeGameObject<cBouncable>;
+    creators[GAMEOBJECT_BUMPER] = &MakeGameObject<cBumper>;
     return creators;
 }();
 

@@ -36,6 +36,9 @@
 #include "source/common/ai/environmentmanager/wheelchair.h"
 #include "source/common/ai/environmentmanager/zombielure.h"
 #include "source/common/ai/environmentmanager/zombietank.h"
+#include "source/common/ai/environmentmanager/rideables.h"
+#include "source/common/ai/environmentmanager/cannon.h"
+#include "source/common/ai/environmentmanager/bouncable.h"
 #include "source/common/assets/assetfactory.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
@@ -375,10 +378,10 @@ static_assert(StridesKeepAlignment());
     X(cWheelchairBike, sizeof(cWheelchairBike)) \
     X(cWheelchairTank, sizeof(cWheelchairTank)) \
     X(cBlockingVolume, sizeof(cBlockingVolume)) \
-    X(cBumper, sizeof(cDynamicPropExtension)) \
-    X(cBouncable, sizeof(cDynamicPropExtension)) \
+    X(cBumper, sizeof(cBumper)) \
+    X(cBouncable, sizeof(cBouncable)) \
     X(cButtonProp, sizeof(cButtonProp)) \
-    X(cCannon, sizeof(cDynamicPropExtension)) \
+    X(cCannon, sizeof(cCannon)) \
     X(cClothing, sizeof(cClothing)) \
     X(cClothingDispenser, sizeof(cClothingDispenser)) \
     X(cItemDispenser, sizeof(cItemDispenser)) \
@@ -398,7 +401,7 @@ static_assert(StridesKeepAlignment());
     X(cPokerTable, sizeof(cPokerTable)) \
     X(cPushable, sizeof(cPushable)) \
     X(cRollable, sizeof(cDynamicPropExtension)) \
-    X(cKCTrain, sizeof(cDynamicPropExtension)) \
+    X(cKCTrain, sizeof(cKCTrain)) \
     X(cSlotMachine, sizeof(cSlotMachine)) \
     X(cSlotMachineHuge, sizeof(cSlotMachineHuge)) \
     X(cPawnShopDisplay, sizeof(cPawnShopDisplay)) \
@@ -410,7 +413,7 @@ static_assert(StridesKeepAlignment());
     X(cUtilityObject, sizeof(cUtilityObject)) \
     X(cProjectileLaunchingGun, sizeof(cProjectileLaunchingGun)) \
     X(cQueenBee, sizeof(cQueenBee)) \
-    X(cRideable, sizeof(cDynamicPropExtension)) \
+    X(cRideable, sizeof(cRideable)) \
     X(cSafehouseGate, sizeof(cSafehouseGate)) \
     X(cWatchObject, sizeof(cWatchObject)) \
     X(cLevelEditorVolume, sizeof(cAssetFactoryObject)) \

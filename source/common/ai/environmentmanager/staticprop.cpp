@@ -21,7 +21,7 @@ constexpr float UV_PHASE_SECONDS[2][cStaticProp::NUM_UV_PHASES] = {{12.0f, 3.0f,
 // Kinds 0 and 1 animate; 2 and above (and -1, not set) do not.
 bool Animates(int32_t kind) { return kind == 0 || kind == 1; }
 
-const char* const UV_OFFSET_CONSTANTS[] = {"gUVOffset01", "gUVOffset23", "gUVOffset45"};
+constexpr auto& UV_OFFSET_CONSTANTS = cProtoShaderConstantManager::UV_OFFSET_CONSTANTS;
 
 float SceneSeconds(const cScene* scene) { return scene != nullptr ? scene->GetElapsedSeconds() : 0.0f; }
 }  // namespace

@@ -60,3 +60,11 @@ inline tArmyBossTuning gArmyBossTuning;
 
 // The debug switch under which every hit kills outright.
 inline bool gBossOneHitKills = false;
+
+// The train battle's values the train cars read: the lift every car rides at and the front car's
+// offset in its own frame.
+struct tTrainBossTuning {
+    float mTrainHeightOffset = 2.5f;            // "train_height_offset"
+    COORD3 mTrainFrontOffset{2.4f, -0.8f, 0.0f};  // "train_front_offset"
+};
+inline tTrainBossTuning gTrainBossTuning;

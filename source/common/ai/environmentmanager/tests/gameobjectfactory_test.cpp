@@ -235,13 +235,22 @@ TEST_F(GameObjectFactoryTest, ReportsNameEveryClassAndThePools) {
     EXPECT_EQ(cGameObjectFactory::GetReportedClassName(332), nullptr);
     EXPECT_EQ(cGameObjectFactory::GetReportedClassSize(1), static_cast<int32_t>(sizeof(cBaseItem)));
     // A game object class not built yet reports the base it will grow from.
-    bool sawTrain = false;
-    for (int32_t i = 0; i < cGameObjectFactory::NUM_REPORTED_CLASSES; ++i) {
-        if (std::strcmp(cGameObjectFactory::GetReportedClassName(i), "cKCTrain") != 0) continue;
-        sawTrain = true;
-        EXPECT_EQ(cGameObjectFactory::GetReportedClassSize(i), static_cast<int32_t>(sizeof(cDynamicPropExtension)));
+    const char* const classNames[] = {
+#define GM_TEST_CLASS_NAME(id, cls, query, name, base) #cls,
+        GM_GAMEOBJECT_CLASSES(GM_TEST_CLASS_NAME)
+#undef GM_TEST_CLASS_NAME
+    };
+    for (int32_t type = 0; type < NUM_GAMEOBJECT_KINDS; ++type) {
+        if (cGameObjectFactory::HasGameObjectClass(type)) continue;
+        bool seen = false;
+        for (int32_t i = 0; i < cGameObjectFactory::NUM_REPORTED_CLASSES; ++i) {
+            if (std::strcmp(cGameObjectFactory::GetReportedClassName(i), classNames[type]) != 0) continue;
+            seen = true;
+            EXPECT_EQ(cGameObjectFactory::GetReportedClassSize(i), static_cast<int32_t>(sizeof(cDynamicPropExtension)))
+                << classNames[type];
+        }
+        EXPECT_TRUE(seen) << classNames[type];
     }
-    EXPECT_TRUE(sawTrain);
 
     tSmall* object = mFactory.Create<tSmall>();
     testing::internal::CaptureStdout();
@@ -307,9 +316,10 @@ TEST_F(GameObjectFactoryTest, CleanSettingFillsAReleasedObjectUpToItsSize) {
 TEST_F(GameObjectFactoryTest, GameObjectsAreMadeByTypeIdAndGivenBack) {
     cDynamicProp prop(nullptr, nullptr, 0);
     // An id whose class is not built yet leaves the prop without a game object, and so do ids out of range.
-    for (int32_t type : {-1, int32_t{GAMEOBJECT_KC_TRAIN}, 44})
-        EXPECT_EQ(mFactory.CreateGameObject(type, &prop), nullptr) << type;
-    EXPECT_FALSE(cGameObjectFactory::HasGameObjectClass(GAMEOBJECT_KC_TRAIN));
+    int32_t unbuilt = -1;
+    for (int32_t type = 0; type < NUM_GAMEOBJECT_KINDS && unbuilt < 0; ++type)
+        if (!cGameObjectFactory::HasGameObjectClass(type)) unbuilt = type;
+    for (int32_t type : {-1, unbuilt, 44}) EXPECT_EQ(mFactory.CreateGameObject(type, &prop), nullptr) << type;
     // An existing game object stays when the id names nothing to make.
     testsupport::cTestGameObject kept(&prop);
     prop.SetExtension(&kept);
