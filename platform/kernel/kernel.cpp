@@ -642,3 +642,7 @@ void OutputDebugText(const char* text) {
 }
 
 }  // namespace kernel
+
+namespace kernel {
+uint32_t GetCurrentProcessId() { return static_cast<uint32_t>(getpid()); }
+}  // namespace kernel

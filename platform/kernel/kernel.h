@@ -108,6 +108,7 @@ bool GetProcessAffinityMask(uint64_t* processMask, uint64_t* systemMask);
 bool GetThreadTimes(cThread* thread, uint64_t* kernelTime, uint64_t* userTime);
 
 int32_t GetProcessorCount();
+uint32_t GetCurrentProcessId();
 bool SetPriorityClass(ePriorityClass priorityClass);
 ePriorityClass GetPriorityClass();
 

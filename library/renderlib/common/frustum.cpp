@@ -1,5 +1,8 @@
-// Frustum planes from a view-projection matrix, and the box test of the culling queries.
+// Frustum planes, the sphere and box tests, screen tiles and the frustum array.
 #include "library/renderlib/common/frustum.h"
+
+#include <cmath>
+#include <new>
 
 namespace {
 
@@ -9,42 +12,227 @@ COORD4 RowOf(const MATRIX44& matrix, int row) {
 
 COORD4 Add(const COORD4& a, const COORD4& b) { return {a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w}; }
 COORD4 Subtract(const COORD4& a, const COORD4& b) { return {a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w}; }
+float PlaneDistance(const COORD4& plane, float x, float y, float z) {
+    return plane.x * x + plane.y * y + plane.z * z + plane.w;
+}
+float RowDot(const COORD4& row, const COORD3& p) { return row.x * p.x + row.y * p.y + row.z * p.z + row.w; }
 
-COORD4 Normalised(const COORD4& plane) {
-    float length = plane.XYZ().Length();
-    if (length <= 0.0f) return plane;
-    return {plane.x / length, plane.y / length, plane.z / length, plane.w / length};
+COORD3 NormalisedOr(const COORD3& v, const COORD3& fallback) {
+    const float length = v.Length();
+    return length > 0.0f ? COORD3(v.x / length, v.y / length, v.z / length) : fallback;
 }
 
 }  // namespace
 
+COORD4 NormalisePlane(const COORD4& plane) {
+    const float length = plane.XYZ().Length();
+    if (!(length > 0.0f)) return {0.0f, 0.0f, 0.0f, 0.0f};
+    return {plane.x / length, plane.y / length, plane.z / length, plane.w / length};
+}
+
+cFrustum::cFrustum(const COORD3& eye, const COORD3& direction, float fieldOfView, float aspect, float nearDistance,
+                   float farDistance, const MATRIX44& viewProjection)
+    : mViewProjection(viewProjection), mEye(eye), mNear(nearDistance), mFar(farDistance) {
+    const float depth = farDistance - nearDistance;
+    const float middle = nearDistance + depth / 2.0f;
+    const float h = depth * std::tan(fieldOfView * 3.14159265f / 360.0f);
+    const float half = nearDistance - depth / 2.0f;
+    const float sum = half * half + h * h + (h * aspect) * (h * aspect);
+    mSphereRadius = sum > 0.0f ? std::sqrt(sum) : 0.0f;
+    mSphereCentre = COORD3(eye.x + direction.x * middle, eye.y + direction.y * middle, eye.z + direction.z * middle);
+    BuildPlanes();
+}
+
+void cFrustum::Reset() { *this = cFrustum{}; }
+
+void cFrustum::ClearEye() {
+    mEye = COORD3(0.0f, 0.0f, 0.0f);
+    mSphereCentre = mEye;
+}
+
 void cFrustum::SetFromMatrix(const MATRIX44& viewProjection) {
-    // A clip-space point is inside when -w <= x <= w, -w <= y <= w and 0 <= z <= w; each bound is one
+    ClearEye();
+    mSphereRadius = 0.0f;
+    mViewProjection = viewProjection;
+    BuildPlanes();
+}
+
+void cFrustum::ScaleAndRebuild(const COORD3& scale) {
+    const float factors[3] = {scale.x, scale.y, scale.z};
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 4; ++column) mViewProjection.At(row, column) *= factors[row];
+    BuildPlanes();
+}
+
+void cFrustum::BuildPlanes() {
+    // A clip-space point is inside when 0 <= z <= w, -w <= x <= w and -w <= y <= w; each bound is one
     // combination of the matrix rows applied to the world point.
-    const COORD4 x = RowOf(viewProjection, 0);
-    const COORD4 y = RowOf(viewProjection, 1);
-    const COORD4 z = RowOf(viewProjection, 2);
-    const COORD4 w = RowOf(viewProjection, 3);
-    mPlanes[0] = Normalised(Add(w, x));
-    mPlanes[1] = Normalised(Subtract(w, x));
-    mPlanes[2] = Normalised(Add(w, y));
-    mPlanes[3] = Normalised(Subtract(w, y));
-    mPlanes[4] = Normalised(z);
-    mPlanes[5] = Normalised(Subtract(w, z));
+    const COORD4 x = RowOf(mViewProjection, 0);
+    const COORD4 y = RowOf(mViewProjection, 1);
+    const COORD4 z = RowOf(mViewProjection, 2);
+    const COORD4 w = RowOf(mViewProjection, 3);
+    mPlanes[PLANE_NEAR] = NormalisePlane(z);
+    mPlanes[PLANE_FAR] = NormalisePlane(Subtract(w, z));
+    mPlanes[PLANE_LEFT] = NormalisePlane(Add(w, x));
+    mPlanes[PLANE_RIGHT] = NormalisePlane(Subtract(w, x));
+    mPlanes[PLANE_TOP] = NormalisePlane(Subtract(w, y));
+    mPlanes[PLANE_BOTTOM] = NormalisePlane(Add(w, y));
+    for (int32_t i = 0; i < NUM_PLANES; ++i) {
+        mCornerFlags[i][0] = mPlanes[i].x >= 0.0f ? 1u : 0u;
+        mCornerFlags[i][1] = mPlanes[i].y >= 0.0f ? 1u : 0u;
+        mCornerFlags[i][2] = mPlanes[i].z >= 0.0f ? 1u : 0u;
+    }
+}
+
+bool cFrustum::IsSphereVisible(const COORD3& centre, float radius) const {
+    for (const COORD4& plane : mPlanes)
+        if (PlaneDistance(plane, centre.x, centre.y, centre.z) < -radius) return false;
+    return true;
+}
+
+int32_t cFrustum::ClassifyBox(const COORD3 (&corners)[2]) const {
+    const float box[6] = {corners[0].x, corners[0].y, corners[0].z, corners[1].x, corners[1].y, corners[1].z};
+    return ClassifyBox(box);
 }
 
 int32_t cFrustum::ClassifyBox(const float (&box)[6]) const {
-    bool cut = false;
+    int32_t result = INSIDE;
     for (const COORD4& plane : mPlanes) {
-        // The corner furthest along the normal decides "wholly behind", the nearest one "wholly in front".
-        const float farX = plane.x >= 0.0f ? box[3] : box[0];
-        const float farY = plane.y >= 0.0f ? box[4] : box[1];
-        const float farZ = plane.z >= 0.0f ? box[5] : box[2];
-        if (plane.x * farX + plane.y * farY + plane.z * farZ + plane.w < 0.0f) return OUTSIDE;
+        // The corner nearest against the normal first; only when it is outside does the far one decide.
         const float nearX = plane.x >= 0.0f ? box[0] : box[3];
         const float nearY = plane.y >= 0.0f ? box[1] : box[4];
         const float nearZ = plane.z >= 0.0f ? box[2] : box[5];
-        if (plane.x * nearX + plane.y * nearY + plane.z * nearZ + plane.w < 0.0f) cut = true;
+        if (PlaneDistance(plane, nearX, nearY, nearZ) >= 0.0f) continue;
+        const float farX = plane.x >= 0.0f ? box[3] : box[0];
+        const float farY = plane.y >= 0.0f ? box[4] : box[1];
+        const float farZ = plane.z >= 0.0f ? box[5] : box[2];
+        if (PlaneDistance(plane, farX, farY, farZ) < 0.0f) return OUTSIDE;
+        result = INTERSECTING;
     }
-    return cut ? INTERSECTING : INSIDE;
+    return result;
+}
+
+bool cFrustum::IsBoxCulled(const COORD3 (&corners)[2]) const {
+    for (const COORD4& plane : mPlanes) {
+        const float x = plane.x >= 0.0f ? corners[1].x : corners[0].x;
+        const float y = plane.y >= 0.0f ? corners[1].y : corners[0].y;
+        const float z = plane.z >= 0.0f ? corners[1].z : corners[0].z;
+        if (PlaneDistance(plane, x, y, z) < 0.0f) return true;
+    }
+    return false;
+}
+
+void cFrustum::TestShape(tScreenAxes& axes) const {
+    axes.mViewProjection = mViewProjection;
+    const COORD4& left = mPlanes[PLANE_LEFT];
+    const COORD4& right = mPlanes[PLANE_RIGHT];
+    const COORD4& top = mPlanes[PLANE_TOP];
+    const COORD4& bottom = mPlanes[PLANE_BOTTOM];
+    const COORD3 forward(0.0f, 0.0f, 1.0f);
+    axes.mRight = NormalisedOr(COORD3(left.x - right.x, left.y - right.y, left.z - right.z), forward);
+    axes.mUp = NormalisedOr(COORD3(bottom.x - top.x, bottom.y - top.y, bottom.z - top.z), forward);
+    axes.mRightPositive[0] = axes.mRight.x >= 0.0f;
+    axes.mRightPositive[1] = axes.mRight.y >= 0.0f;
+    axes.mRightPositive[2] = axes.mRight.z >= 0.0f;
+    axes.mUpPositive[0] = axes.mUp.x >= 0.0f;
+    axes.mUpPositive[1] = axes.mUp.y >= 0.0f;
+    axes.mUpPositive[2] = axes.mUp.z >= 0.0f;
+}
+
+namespace {
+
+// The tile of one point along one screen axis, or -1 behind the eye.
+int32_t TileOf(const MATRIX44& matrix, int row, const COORD3& point) {
+    const float w = RowDot(RowOf(matrix, 3), point);
+    if (w < 0.0f) return -1;
+    const float value = RowDot(RowOf(matrix, row), point);
+    float tile = std::fabs(w) - 1e-20f >= 0.0f ? (value / w + 1.0f) * 6.0f : (value + 1.0f) * 6.0f;
+    if (!(tile >= 0.0f)) tile = 0.0f;
+    if (tile > 11.0f) tile = 11.0f;
+    return static_cast<int32_t>(tile);
+}
+
+// Both axes from their lowest and highest points; false when a point lies behind the eye.
+int32_t TilesFromPoints(const tScreenAxes& axes, const COORD3 (&low)[2], const COORD3 (&high)[2], int32_t* tileCount) {
+    uint32_t masks[2] = {};
+    int32_t count = 1;
+    for (int axis = 0; axis < 2; ++axis) {
+        int32_t a = TileOf(axes.mViewProjection, axis, low[axis]);
+        int32_t b = TileOf(axes.mViewProjection, axis, high[axis]);
+        if (a < 0 || b < 0) {
+            if (tileCount) *tileCount = cFrustum::TILES_BEHIND_EYE;
+            return -1;
+        }
+        if (a > b) {
+            const int32_t swap = a;
+            a = b;
+            b = swap;
+        }
+        masks[axis] = (1u << (b + 1)) - (1u << a);
+        count *= b - a + 1;
+    }
+    if (tileCount) *tileCount = count;
+    return static_cast<int32_t>((masks[1] << 16) | masks[0]);
+}
+
+}  // namespace
+
+int32_t GetBoxScreenTiles(const tScreenAxes& axes, const COORD3 (&corners)[2], int32_t* tileCount) {
+    const COORD3* directions[2] = {&axes.mRight, &axes.mUp};
+    COORD3 low[2];
+    COORD3 high[2];
+    for (int axis = 0; axis < 2; ++axis) {
+        const COORD3& d = *directions[axis];
+        low[axis] = COORD3(d.x >= 0.0f ? corners[0].x : corners[1].x, d.y >= 0.0f ? corners[0].y : corners[1].y,
+                           d.z >= 0.0f ? corners[0].z : corners[1].z);
+        high[axis] = COORD3(d.x >= 0.0f ? corners[1].x : corners[0].x, d.y >= 0.0f ? corners[1].y : corners[0].y,
+                            d.z >= 0.0f ? corners[1].z : corners[0].z);
+    }
+    return TilesFromPoints(axes, low, high, tileCount);
+}
+
+int32_t GetSphereScreenTiles(const tScreenAxes& axes, const COORD3& centre, float radius, int32_t* tileCount) {
+    const COORD3* directions[2] = {&axes.mRight, &axes.mUp};
+    COORD3 low[2];
+    COORD3 high[2];
+    for (int axis = 0; axis < 2; ++axis) {
+        const COORD3& d = *directions[axis];
+        low[axis] = COORD3(centre.x - radius * d.x, centre.y - radius * d.y, centre.z - radius * d.z);
+        high[axis] = COORD3(centre.x + radius * d.x, centre.y + radius * d.y, centre.z + radius * d.z);
+    }
+    return TilesFromPoints(axes, low, high, tileCount);
+}
+
+cFrustumArray::cFrustumArray(int32_t capacity)
+    : mCapacity(capacity > 0 ? capacity : 0),
+      mFrustums(mCapacity > 0 ? new (std::nothrow) cFrustum[mCapacity] : nullptr),
+      mInUse(mCapacity > 0 ? new (std::nothrow) uint8_t[mCapacity]() : nullptr) {
+    if (!mFrustums || !mInUse) mCapacity = 0;
+}
+
+cFrustumArray::~cFrustumArray() {
+    delete[] mFrustums;
+    delete[] mInUse;
+}
+
+void cFrustumArray::Set(int32_t index, const cFrustum& frustum) {
+    if (index < 0 || index >= mCapacity) return;
+    mFrustums[index].Copy(frustum);
+    mInUse[index] = 1;
+}
+
+void cFrustumArray::Clear() {
+    for (int32_t i = 0; i < mCapacity; ++i) mInUse[i] = 0;
+}
+
+bool cFrustumArray::IsBoxCulledByAll(const COORD3 (&corners)[2]) const {
+    for (int32_t i = 0; i < mCapacity; ++i)
+        if (mInUse[i] && !mFrustums[i].IsBoxCulled(corners)) return false;
+    return true;
+}
+
+bool cFrustumArray::IsSphereVisibleInAny(const COORD3& centre, float radius) const {
+    for (int32_t i = 0; i < mCapacity; ++i)
+        if (mInUse[i] && mFrustums[i].IsSphereVisible(centre, radius)) return true;
+    return false;
 }

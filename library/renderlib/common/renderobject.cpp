@@ -1,24 +1,8 @@
-// The render object. No device draws yet, so there is never a queued frame to wait for.
+// The recording submit side: render targets, buffers, models, texture sets and textures as the game
+// asked for them. The frame cycle is in submitrender.cpp.
 #include "library/renderlib/common/renderobject.h"
 
 uint32_t gRenderResourceLimits[NUM_RENDER_RESOURCE_LIMITS] = {};
-
-namespace {
-bool gRenderObjectExists = false;
-}
-
-void cDrawRender::WaitForAllDrawsFinished() {}
-
-bool CreateRenderObject() {
-    gRenderObjectExists = true;
-    return true;
-}
-
-void DestroyRenderObject() { gRenderObjectExists = false; }
-
-bool RenderObjectExists() { return gRenderObjectExists; }
-
-// ---- The recording submit side ----
 
 #include <atomic>
 #include <cstring>
@@ -29,11 +13,7 @@ bool RenderObjectExists() { return gRenderObjectExists; }
 #include "library/systemlib/common/filesystem.h"
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/stringname.h"
-
-cSubmitRender& cSubmitRender::Instance() {
-    static cSubmitRender render;
-    return render;
-}
+#include "platform/graphics/graphics.h"
 
 namespace {
 int32_t TakeTarget(tRenderTarget* targets, int32_t count, int32_t width, int32_t height, int32_t format,
@@ -270,6 +250,7 @@ void cSubmitRender::FreeResource(int32_t handle) {
                 FreeResource(i);
     }
     if (resource.mMemory != nullptr) cMemSystem::Free(resource.mMemory);
+    if (resource.mDeviceTexture != 0 && GetDevice()) GetDevice()->Release(resource.mDeviceTexture);
     resource = tRenderResource{};
 }
 
@@ -298,6 +279,12 @@ int32_t cSubmitRender::AddTexture(const char* name, uint32_t memorySize, uint32_
                      memorySize);
         else
             texture.mMemorySize = memorySize;
+    }
+    // The device's copy: a square of 32-bit texels holding the stated size.
+    if (graphics::cDevice* device = GetDevice()) {
+        uint32_t side = 1;
+        while (side < 4096 && static_cast<uint64_t>(side) * side * 4u < memorySize) side *= 2;
+        texture.mDeviceTexture = device->CreateTexture(side, side, 1, 0, 21, 1);
     }
     return handle;
 }
@@ -480,30 +467,6 @@ void cSubmitRender::ReleaseNow(eRenderResourceKind kind, int32_t handle) {
     if (kind == eRenderResourceKind::Texture) ReleaseTexture(handle);
 }
 
-void cSubmitRender::ReleaseDeferred(eRenderResourceKind kind, int32_t handle, int32_t frames) {
-    if (handle < 0) return;
-    if (mDeferredCount >= MAX_DEFERRED_RELEASES) {
-        dbPrintf("Deferred release queue is full: released handle %d at once\n", handle);
-        ReleaseNow(kind, handle);
-        return;
-    }
-    mDeferred[mDeferredCount++] = tDeferredRelease{kind, handle, frames};
-}
-
-void cSubmitRender::SubmitFrame() {
-    ++mSubmittedFrames;
-    int32_t kept = 0;
-    for (int32_t i = 0; i < mDeferredCount; ++i) {
-        tDeferredRelease entry = mDeferred[i];
-        if (--entry.mFrames > 0) {
-            mDeferred[kept++] = entry;
-            continue;
-        }
-        ReleaseNow(entry.mKind, entry.mHandle);
-    }
-    mDeferredCount = kept;
-}
-
 const tRenderResource* cSubmitRender::GetResource(int32_t handle) const {
     if (handle < 0 || handle >= MAX_RESOURCES || mResources[handle].mKind == eRenderResourceKind::None) return nullptr;
     return &mResources[handle];
@@ -544,4 +507,5 @@ void cSubmitRender::Clear() {
     for (tRenderResource& resource : mResources)
         if (resource.mMemory != nullptr) cMemSystem::Free(resource.mMemory);
     *this = cSubmitRender{};
+    DropFrameCycleQueues();
 }

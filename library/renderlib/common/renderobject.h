@@ -7,17 +7,55 @@
 #include "library/renderlib/common/model.h"
 #include "library/systemlib/common/math.h"
 
+struct tRenderFrameCycle;
+
 class cBigFile;
 
 constexpr int32_t NUM_RENDER_RESOURCE_LIMITS = 16;
 extern uint32_t gRenderResourceLimits[NUM_RENDER_RESOURCE_LIMITS];
 
-class cDrawRender {
-public:
-    static void WaitForAllDrawsFinished();
-};
+namespace graphics {
+class cDevice;
+}
 
+// The render capacity settings: graphics start-up writes them through the capacity setters before it
+// creates the render object. Values are the render library's defaults.
+struct tRenderCapacities {
+    int32_t mRenderTargets = 0;
+    int32_t mMaxCOORD4s = 65536;
+    int32_t mCommandBufferWords = 131072;
+    int32_t mTextGlyphs = 2048;
+    int32_t mTempVertexBufferRequests = 128;
+    int32_t mDeferredVertexBufferReleases = 512;
+    int32_t mBoundShaderConstantSetHeapBytes = 0;
+    int32_t mShaderConstantStackDepth = 18;
+    int32_t mShaderConstantNames = 256;
+    int32_t mDynamicTextureStackDepth = 8;
+    int32_t mDynamicTextureSets = 128;
+    int32_t mMirrorViews = 0;
+    int32_t mModels = 0;
+    int32_t mTextures = 0;
+    int32_t mTextureSets = 0;
+    int32_t mFonts = 0;
+    int32_t mTextureStates = 0;
+    int32_t mVertexBuffers = 0;
+    int32_t mIndexBuffers = 0;
+    int32_t mDynamicRendererEntries = 0;
+    int32_t mCompiledShaderDefinitions = 0;
+    int32_t mCompiledPixelShaderDefinitions = 0;
+    int32_t mPixelShaders = 0;
+    int32_t mDynamicDrawNodes = 128;
+    int32_t mTemporaryVertexBuffers = 0;
+};
+extern tRenderCapacities gRenderCapacities;
+
+// Whether the draw thread skips its end-of-frame GPU fence (a render debug variable; on by default).
+extern bool gDisableEndFrameFence;
+
+// The render object: one instance, made by CreateRenderObject with its device, its events and its
+// per-frame memory; null pointers and false when any of them could not be made.
 bool CreateRenderObject();
+// Joins the draw thread when it still runs, then frees what CreateRenderObject made.
 void DestroyRenderObject();
 bool RenderObjectExists();
 
@@ -110,6 +148,7 @@ struct tRenderResource {
     bool mZoneCreation = false;  // made while the creation switch was raised
     void* mMemory = nullptr;
     uint32_t mMemorySize = 0;
+    uint32_t mDeviceTexture = 0;  // textures only: the device's object, 0 without a device
 };
 
 // The render library's allocation-context stack that texture memory comes from.
@@ -149,9 +188,96 @@ public:
     int32_t GetViewCount() const { return mViewCount; }
     int32_t GetViewIndex(int32_t n) const { return n >= 0 && n < mViewCount ? mViews[n] : -1; }
     float GetViewFieldOfView(int32_t n) const { return n >= 0 && n < mViewCount ? mViewFieldOfView[n] : 0.0f; }
-    // Counts the frame and carries out the deferred releases that have waited long enough.
-    void SubmitFrame();
     int32_t GetSubmittedFrames() const { return mSubmittedFrames; }
+
+    // ---- Capacity setters: before CreateRenderObject ----
+    static void SetMaxRenderTargets(int32_t count) { gRenderCapacities.mRenderTargets = count; }
+    static void SetMaxModels(int32_t count) { gRenderCapacities.mModels = count; }
+    static void SetMaxTextures(int32_t count) { gRenderCapacities.mTextures = count; }
+    static void SetMaxTextureSets(int32_t count) { gRenderCapacities.mTextureSets = count; }
+    static void SetMaxFonts(int32_t count) { gRenderCapacities.mFonts = count; }
+    static void SetMaxTextureStates(int32_t count) { gRenderCapacities.mTextureStates = count; }
+    static void SetMaxVertexBuffers(int32_t count) { gRenderCapacities.mVertexBuffers = count; }
+    static void SetMaxIndexBuffers(int32_t count) { gRenderCapacities.mIndexBuffers = count; }
+    static void SetMaxTextGlyphs(int32_t count) { gRenderCapacities.mTextGlyphs = count; }
+    static void SetMaxDynamicRendererEntries(int32_t count) { gRenderCapacities.mDynamicRendererEntries = count; }
+    static void SetMaxCompiledShaderDefinitions(int32_t count) { gRenderCapacities.mCompiledShaderDefinitions = count; }
+    static void SetMaxCompiledPixelShaderDefinitions(int32_t count) {
+        gRenderCapacities.mCompiledPixelShaderDefinitions = count;
+    }
+    static void SetMaxPixelShaders(int32_t count) { gRenderCapacities.mPixelShaders = count; }
+    static void SetMaxDynamicDrawNodes(int32_t count) { gRenderCapacities.mDynamicDrawNodes = count; }
+    static void SetMaxTemporaryVertexBuffers(int32_t count) { gRenderCapacities.mTemporaryVertexBuffers = count; }
+    static void SetBoundShaderConstantSetHeapSize(int32_t bytes) {
+        gRenderCapacities.mBoundShaderConstantSetHeapBytes = bytes;
+    }
+    static void SetMaxMirrorViews(int32_t count) { gRenderCapacities.mMirrorViews = count; }
+
+    // ---- The frame cycle ----
+    // Starts the "Draw Thread" (after the device exists). Without it, EndFrame draws the frame itself on
+    // the calling thread, so a frame is drawn whether or not the thread runs.
+    bool Init();
+    // Asks the draw thread to end and joins it; nothing of the object is freed under a drawing thread.
+    void Shutdown();
+    bool HasDrawThread() const;
+    bool BeginFrame(float frameTime);
+    // Hands the recorded frame to the draw thread.
+    void EndFrame();
+    // Waits until the draw thread has finished the previous frame.
+    void WaitForDraw();
+    uint32_t GetFrameNumber() const;
+    void ResetFrameNumber();
+    int32_t GetFrameParity() const;
+    float GetFrameTime() const;
+    graphics::cDevice* GetDevice() const;
+    // The world loader's game mode code; nothing reads it.
+    void SetGameMode(int32_t) {}
+
+    // Per-frame constant memory of the submit frame, valid until the draw thread has drawn that frame.
+    // Null (logged once a frame) when the request does not fit.
+    COORD4* AllocateCOORD4s(int32_t count);
+    int32_t GetUsedCOORD4s() const;
+    int32_t GetMaxCOORD4s() const;
+    const COORD4* GetCOORD4Buffer(int32_t index) const;
+
+    // ---- Deferred releases ----
+    enum : int32_t {
+        HANDLE_RELEASE_VERTEX_BUFFER = 1,
+        HANDLE_RELEASE_INDEX_BUFFER = 2,
+        HANDLE_RELEASE_MODEL = 3,
+        HANDLE_RELEASE_TEXTURE_SET = 4,
+        HANDLE_RELEASE_MEMORY = 5,
+    };
+    static constexpr int32_t HANDLE_RELEASE_LIST_SIZE = 4096;
+    static constexpr int32_t RELEASE_LIST_SIZE = 4096;
+    // Released once that many EndFrames have passed (a count below 1 counts as 1, after the assertion).
+    // The caller's handle becomes -1.
+    void QueueHandleRelease(int32_t kind, int32_t* handle, int32_t frameToDefer);
+    // A block from new[] of bytes, freed with the next EndFrame.
+    void QueueMemoryRelease(uint8_t* block);
+    // Released once that many frames have been presented.
+    void QueueTextureRelease(int32_t texture, int32_t frames);
+    // An object destroyed at the next EndFrame, once the draw thread has drawn the frames that used it.
+    class cDeferredDelete {
+    public:
+        virtual ~cDeferredDelete() = default;
+    };
+    void QueueModelDelete(cDeferredDelete* object);
+    void QueueModelRelease(int32_t model);
+    void QueueTextureSetRelease(int32_t set);
+    void QueueDynamicModelRelease(int32_t model);
+    // A material whose bound constant handles are built at the next EndFrame.
+    using tMaterialBuild = void (*)(void* material);
+    void SetMaterialBuild(tMaterialBuild build);
+    void QueueMaterialConstantBuild(void* material);
+    // What the dynamic renderer's release does with a dynamic model handle (the dynamic renderer's own).
+    using tDynamicModelRelease = void (*)(int32_t model);
+    void SetDynamicModelRelease(tDynamicModelRelease release);
+    int32_t GetHandleReleaseCount() const;
+    int32_t GetTextureReleaseCount() const;
+    int32_t GetPendingReleaseCount() const;  // every list together
+    // The release steps of EndFrame as one call, immediately or counting down.
+    void ProcessReleaseLists(bool immediate);
 
     // Vertex buffers: handles are 1 and up, 0 when none could be made.
     static constexpr int32_t MAX_VERTEX_BUFFERS = 32;
@@ -246,19 +372,18 @@ public:
     void ReleaseTextureSet(int32_t handle);
     void ReleaseTexture(int32_t handle);
     const tRenderResource* GetResource(int32_t handle) const;
-    // A release the draw side may still be reading for some frames: carried out once that many frames
-    // have been submitted (0 or less: at the next). A full queue releases at once, with an error.
-    static constexpr int32_t MAX_DEFERRED_RELEASES = 256;
+    // A release the draw side may still be reading for some frames: models and texture sets through
+    // the handle release list (counting EndFrames), textures through the texture release list (counting
+    // presented frames). 0 or less counts as 1.
     struct tDeferredRelease {
         eRenderResourceKind mKind = eRenderResourceKind::None;
         int32_t mHandle = -1;
         int32_t mFrames = 0;
     };
     void ReleaseDeferred(eRenderResourceKind kind, int32_t handle, int32_t frames);
-    int32_t GetDeferredReleaseCount() const { return mDeferredCount; }
-    const tDeferredRelease* GetDeferredRelease(int32_t n) const {
-        return n >= 0 && n < mDeferredCount ? &mDeferred[n] : nullptr;
-    }
+    // The model, texture set and texture releases still queued, in the order they were queued.
+    int32_t GetDeferredReleaseCount() const;
+    const tDeferredRelease* GetDeferredRelease(int32_t n) const;
     int32_t GetLiveResourceCount(eRenderResourceKind kind) const;
     // The live resource of that name, or -1.
     int32_t FindResource(eRenderResourceKind kind, const char* name) const;
@@ -325,6 +450,57 @@ private:
     tSubmitCall mCalls[MAX_CALLS];
     int32_t mCallCount = 0;
     void ReleaseNow(eRenderResourceKind kind, int32_t handle);
-    tDeferredRelease mDeferred[MAX_DEFERRED_RELEASES];
-    int32_t mDeferredCount = 0;
+
+protected:
+    friend struct tRenderFrameCycle;
+    void SwapFrame();
+    void DrawFrame();
+    void RunTextureReleaseList(bool immediate, int32_t presents);
+    void RunHandleReleaseList(bool immediate);
+    void DropFrameCycleQueues();
+    static uint32_t DrawThreadMain(void* render);
+    // The frame cycle's state: it outlives Clear, which puts back only the recorded resources.
+    tRenderFrameCycle* mCycle;
+
+public:
+    cSubmitRender();
+};
+
+// The draw side: it replays on the device what the submit side recorded, one frame behind.
+class cDrawRender : public cSubmitRender {
+public:
+    // The render object, or null while none exists.
+    static cDrawRender* DrawInstance();
+    // Makes the draw thread finish all GPU work and runs every deferred release at once. Without a draw
+    // thread the releases run directly.
+    static void WaitForAllDrawsFinished();
+
+    bool IsReadyToRender(float) const { return true; }
+    bool AreAllDrawsFinishedOnGPU() const;
+    bool IsBetweenMTEndFrameAndMTBeginFrame() const;
+    int32_t GetDrawnFrames() const;
+
+    // Textures whose level 0 the draw thread keeps locked while it takes the frame over (list 0 or 1,
+    // at most 8 each: a 9th is refused).
+    static constexpr int32_t MAX_TEXTURE_LOCKS = 8;
+    bool AddTextureLock(int32_t texture, int32_t list);
+    // The position it was found at, or the count when not found.
+    int32_t RemoveTextureLock(int32_t texture, int32_t list);
+    void* GetLockedTexturePointer(int32_t texture, int32_t list) const;
+    int32_t GetTextureLockCount(int32_t list) const;
+
+    // Substitute textures while one render target draws; a 17th is ignored.
+    static constexpr int32_t MAX_TEXTURE_SUBSTITUTIONS = 16;
+    void AddTextureSubstitution(int32_t texture, int32_t substitute, int32_t renderTarget);
+    void RemoveTextureSubstitution(int32_t texture, int32_t substitute, int32_t renderTarget);
+    int32_t GetTextureSubstitutionCount() const;
+
+    // The draw table as the draw thread walks it: per render target its callbacks, whether it is active
+    // and its texture (-2: never drawn), in the draw order.
+    static constexpr int32_t NUM_RENDER_TARGETS = 85;
+    static constexpr int32_t NO_DRAW_TEXTURE = -2;
+    using tRenderTargetCallback = void (*)(int32_t renderTarget);
+    void SetRenderTargetCallbacks(int32_t renderTarget, tRenderTargetCallback before, tRenderTargetCallback after);
+    void SetRenderTargetDrawState(int32_t renderTarget, bool active, int32_t texture);
+    void SetDrawOrder(int32_t position, int32_t renderTarget);
 };

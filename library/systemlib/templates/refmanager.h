@@ -58,8 +58,13 @@ public:
         return index;
     }
 
+    // A free record is not revived: a count may only rise while someone holds it.
     int32_t AddRef(int32_t index) {
         if (!IsValidIndex(index)) return 0;
+        if (mRecords[index].GetRefCount() <= 0) {
+            dbAssert(0 && "cRefManager::AddRef of a free record");
+            return 0;
+        }
         return mRecords[index].AddRef();
     }
 
@@ -69,6 +74,11 @@ public:
         if (index == -1) return 0;
         if (!IsValidIndex(index)) {
             dbAssert(0 && "cRefManager::Release of an index outside the table");
+            return 0;
+        }
+        // A second release of a freed record would drive its count below zero and free its index twice.
+        if (mRecords[index].GetRefCount() <= 0) {
+            dbAssert(0 && "cRefManager::Release of a free record");
             return 0;
         }
         const int32_t count = mRecords[index].ReleaseRef();

@@ -295,6 +295,24 @@ TEST(RefManager, HandsOutIndicesAndReturnsThemAtZero) {
     EXPECT_EQ(cAssertRecorder::Count(), 0u);
 }
 
+TEST(RefManager, AFreeRecordIsNeitherReleasedNorRevived) {
+    cRefManager<tRecord> manager(3, MAP_MISC);
+    const int32_t a = manager.AllocateHandle();
+    const int32_t b = manager.AllocateHandle();
+    EXPECT_EQ(manager.Release(a), 0);
+    cAssertRecorder::Clear();
+    // A second release must not free the index again nor swap a free position into the used part.
+    EXPECT_EQ(manager.Release(a), 0);
+    EXPECT_EQ(manager.AddRef(a), 0);
+    EXPECT_EQ(cAssertRecorder::Count(), 2u);
+    EXPECT_EQ(manager.GetRecord(a)->GetRefCount(), 0);
+    EXPECT_EQ(manager.GetCount(), 1);
+    cAssertRecorder::Clear();
+    manager.Validate();
+    EXPECT_EQ(cAssertRecorder::Count(), 0u);
+    EXPECT_EQ(manager.GetRecord(b)->GetRefCount(), 1);
+}
+
 TEST(RefManager, PendingListHoldsReleasedIndicesUntilFreed) {
     cRefManager<tRecord> manager(3, MAP_MISC, "a name that is longer than thirty-one characters");
     EXPECT_STREQ(manager.GetName(), "a name that is longer than thir");

@@ -343,6 +343,9 @@ void cGame::Render(float elapsedSeconds) {
         mRenderSeconds = TimerDeltaSeconds(start, ReadTimer());
         return;
     }
+    // The render object is a cDrawRender: the draw side says whether this frame can be recorded.
+    if (!static_cast<cDrawRender&>(render).IsReadyToRender(elapsedSeconds)) return;
+    render.BeginFrame(elapsedSeconds);
     mCurrentViewport = NO_VIEWPORT;
     ApplyActivePlayerViewports();
     cScene* scene = GetGameScene();
@@ -377,7 +380,7 @@ void cGame::Render(float elapsedSeconds) {
         float depth = camera.mFar - camera.mNear;
         block.mFarRatio = depth != 0.0f ? camera.mFar / depth : 0.0f;
     }
-    render.SubmitFrame();
+    render.EndFrame();
     mRenderSeconds = TimerDeltaSeconds(start, ReadTimer());
     AddSubmitMilliseconds("Render(ms)", MillisecondsSince(start));
 }

@@ -357,7 +357,25 @@ bool StartGraphics() {
     cController::SetInitialised(true);
     // The devices present at start-up; the front end looks again for ones connected later.
     cController::RefreshDevices();
-    CreateRenderObject();
+    // The capacities the game sizes the render object with, before it exists.
+    cSubmitRender::SetMaxModels(1024);
+    cSubmitRender::SetMaxTextures(4096);
+    cSubmitRender::SetMaxTextureSets(800);
+    cSubmitRender::SetMaxFonts(16);
+    cSubmitRender::SetMaxTextureStates(256);
+    cSubmitRender::SetMaxVertexBuffers(6144);
+    cSubmitRender::SetMaxIndexBuffers(2560);
+    cSubmitRender::SetMaxTextGlyphs(8192);
+    cSubmitRender::SetMaxDynamicRendererEntries(1216);
+    cSubmitRender::SetMaxCompiledShaderDefinitions(228);
+    cSubmitRender::SetMaxCompiledPixelShaderDefinitions(1300);
+    cSubmitRender::SetMaxPixelShaders(1300);
+    cSubmitRender::SetMaxDynamicDrawNodes(128);
+    cSubmitRender::SetMaxTemporaryVertexBuffers(512);
+    cSubmitRender::SetMaxRenderTargets(85);
+    cSubmitRender::SetBoundShaderConstantSetHeapSize(131072);
+    cSubmitRender::SetMaxMirrorViews(1);
+    if (!CreateRenderObject()) return false;
     gApplied = settings;
     RegisterRenderTargetSlots();
     // The shader archives are the render back end's to load; without them it draws nothing.
@@ -365,5 +383,8 @@ bool StartGraphics() {
     cScalabilityProfile::Instance().Load("data/datafile/scalability_profiles.txt", "pc");
     SelectProfile(settings);
     cProtoShaderConstantManager::Create();
+    cSubmitRender::Instance().ResetFrameNumber();
+    // The draw thread starts last, once everything it draws with exists.
+    cSubmitRender::Instance().Init();
     return true;
 }

@@ -115,6 +115,8 @@ void Shutdown() {
     TraceStartupStep("Shutdown", "draws finished");
     cDrawRender::WaitForAllDrawsFinished();
     TraceStartupStep("Shutdown", "render object");
+    // The draw thread ends before anything it could still touch is deleted.
+    cSubmitRender::Instance().Shutdown();
     cProtoShaderConstantManager::Destroy();
     DestroyRenderObject();
     TraceStartupStep("Shutdown", "input devices");

@@ -278,11 +278,11 @@ TEST_F(PropTest, LoadsInOrderAndUnloadReleasesInReverseWithTheFrameDelays) {
 
     cSubmitRender& render = cSubmitRender::Instance();
     EXPECT_EQ(render.GetDeferredReleaseCount(), 3);
-    render.SubmitFrame();
+    render.EndFrame();
     EXPECT_TRUE(Released(eSubmitCall::ReleaseTexture, texture));
     EXPECT_FALSE(Released(eSubmitCall::ReleaseTextureSet, set));
     EXPECT_FALSE(Released(eSubmitCall::ReleaseModel, model));
-    render.SubmitFrame();
+    render.EndFrame();
     EXPECT_TRUE(Released(eSubmitCall::ReleaseTextureSet, set));
     EXPECT_TRUE(Released(eSubmitCall::ReleaseModel, model));
     EXPECT_EQ(render.GetDeferredReleaseCount(), 0);
