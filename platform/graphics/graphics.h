@@ -4,6 +4,7 @@
 // a CPU copy of every resource, so the back end runs and is tested without a display.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -169,6 +170,10 @@ public:
     void ScriptPitch(int32_t pitch);             // the pitch texture locks report (0: width x 4)
 
     // ---- What was recorded ----
+    // The log keeps the first MAX_LOGGED_CALLS calls since it was last taken and counts the rest, so a
+    // device that runs for ever (the headless game) or a huge draw stays within its memory.
+    static constexpr size_t MAX_LOGGED_CALLS = size_t{1} << 18;
+    uint64_t GetDroppedCallCount() const;
     std::vector<tCall> TakeCalls();  // returns the log and clears it
     std::vector<tCall> GetCalls() const;
     int32_t CountCalls(eCall call) const;
@@ -196,6 +201,7 @@ private:
 
     mutable std::mutex mLock;
     std::vector<tCall> mCalls;
+    uint64_t mDroppedCalls = 0;
     std::vector<tResource> mResources;
     std::vector<std::string> mEvents;
     tObject mNextObject = 1;

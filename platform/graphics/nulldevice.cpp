@@ -10,6 +10,10 @@ cNullDevice::cNullDevice() = default;
 cNullDevice::~cNullDevice() = default;
 
 void cNullDevice::Log(eCall call, tObject object, uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+    if (mCalls.size() >= MAX_LOGGED_CALLS) {
+        ++mDroppedCalls;
+        return;
+    }
     tCall entry;
     entry.mCall = call;
     entry.mObject = object;
@@ -316,7 +320,13 @@ std::vector<tCall> cNullDevice::TakeCalls() {
     std::lock_guard<std::mutex> hold(mLock);
     std::vector<tCall> calls;
     calls.swap(mCalls);
+    mDroppedCalls = 0;
     return calls;
+}
+
+uint64_t cNullDevice::GetDroppedCallCount() const {
+    std::lock_guard<std::mutex> hold(mLock);
+    return mDroppedCalls;
 }
 
 std::vector<tCall> cNullDevice::GetCalls() const {

@@ -24,6 +24,18 @@ TEST(NullDevice, LogsCallsInOrderWithTheirArguments) {
     EXPECT_TRUE(device.TakeCalls().empty());
 }
 
+// A device that is never read (the headless game) or a huge draw keeps its log bounded.
+TEST(NullDevice, TheLogKeepsItsFirstCallsAndCountsTheRest) {
+    cNullDevice device;
+    for (size_t i = 0; i < cNullDevice::MAX_LOGGED_CALLS + 3; ++i) device.BeginScene();
+    EXPECT_EQ(device.GetCalls().size(), cNullDevice::MAX_LOGGED_CALLS);
+    EXPECT_EQ(device.GetDroppedCallCount(), 3u);
+    EXPECT_EQ(device.TakeCalls().size(), cNullDevice::MAX_LOGGED_CALLS);
+    EXPECT_EQ(device.GetDroppedCallCount(), 0u);
+    device.Present();
+    EXPECT_EQ(device.CountCalls(eCall::Present), 1);
+}
+
 TEST(NullDevice, BufferLocksKeepWrittenBytesAndRefuseRangesPastTheEnd) {
     cNullDevice device;
     const graphics::tObject buffer = device.CreateVertexBuffer(16, 0, 0, 0);

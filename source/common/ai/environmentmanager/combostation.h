@@ -221,8 +221,6 @@ public:
 
     void Reset() override;
     void Update(float seconds) override;
-    void Render(void* passes, int32_t passMask, float seconds) override { mOwnerProp->Render(passes, passMask, seconds); }
-    void PrepareRender(float seconds, void* passData) override { mOwnerProp->PrepareRender(seconds, passData); }
     const char* GetTypeName() const override { return "ComboStation"; }
     const cBaseItem* SetItemDefinition(const cBaseItem* definition) override;
     int32_t GetNumAttachSlots() const override { return COMBO_STATION_MAX_SLOTS; }

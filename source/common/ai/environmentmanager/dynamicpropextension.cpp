@@ -364,3 +364,11 @@ int32_t cDynamicPropExtension::NotifyChildren() {
     }
     return count;
 }
+
+void cDynamicPropExtension::Render(void* passes, int32_t passMask, float seconds) {
+    mOwnerProp->Render(passes, passMask, seconds);
+}
+
+void cDynamicPropExtension::PrepareRender(float seconds, void* passData) {
+    mOwnerProp->PrepareRender(seconds, passData);
+}

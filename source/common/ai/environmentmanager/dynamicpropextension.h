@@ -220,8 +220,9 @@ public:
     virtual void Reset() = 0;
     // Calls the owner's Update where the class wants the prop's own per-frame work.
     virtual void Update(float seconds) = 0;
-    virtual void Render(void* passes, int32_t passMask, float seconds) = 0;
-    virtual void PrepareRender(float seconds, void* passData) = 0;
+    // The owner's own drawing unless the class draws more.
+    virtual void Render(void* passes, int32_t passMask, float seconds);
+    virtual void PrepareRender(float seconds, void* passData);
     virtual const char* GetTypeName() const = 0;
     virtual int32_t GetNumAttachSlots() const = 0;
     virtual tParentLink* GetAttachSlots() = 0;

@@ -72,10 +72,6 @@ public:
 
     void Reset() override;
     void Update(float seconds) override;
-    void Render(void* passes, int32_t passMask, float seconds) override {
-        mOwnerProp->Render(passes, passMask, seconds);
-    }
-    void PrepareRender(float seconds, void* passData) override { mOwnerProp->PrepareRender(seconds, passData); }
     const char* GetTypeName() const override { return "PawnShopDisplay"; }
     int32_t GetNumAttachSlots() const override { return 0; }
     tParentLink* GetAttachSlots() override { return nullptr; }

@@ -57,10 +57,6 @@ public:
 
     void Reset() override;
     void Update(float seconds) override;
-    void Render(void* passes, int32_t passMask, float seconds) override {
-        mOwnerProp->Render(passes, passMask, seconds);
-    }
-    void PrepareRender(float seconds, void* passData) override { mOwnerProp->PrepareRender(seconds, passData); }
     const char* GetTypeName() const override { return "PokerTable"; }
     int32_t GetNumAttachSlots() const override { return NUM_SEATS; }
     tParentLink* GetAttachSlots() override { return mSeats; }

@@ -128,10 +128,6 @@ public:
     const cPortableItem* GetPortableItem() const { return mPortableItem; }
     // The prop's own step (the animation pause, the zombie it is stuck on), then the owner's.
     void Update(float seconds) override;
-    void Render(void* passes, int32_t passMask, float seconds) override {
-        mOwnerProp->Render(passes, passMask, seconds);
-    }
-    void PrepareRender(float seconds, void* passData) override { mOwnerProp->PrepareRender(seconds, passData); }
     // Up to five children (actors, props, vehicles or pushables) ride on the prop; a slot outside
     // 0..4 takes nothing.
     static constexpr int32_t NUM_ATTACH_SLOTS = 5;

@@ -28,10 +28,6 @@ public:
     void Reset() override;
     // The battle sets the car on its track before each update; the lift goes on once a frame.
     void Update(float seconds) override;
-    void Render(void* passes, int32_t passMask, float seconds) override {
-        mOwnerProp->Render(passes, passMask, seconds);
-    }
-    void PrepareRender(float seconds, void* passData) override { mOwnerProp->PrepareRender(seconds, passData); }
     const char* GetTypeName() const override { return "cKCTrain"; }
     cPhysicsObject* CreatePhysicsObject(cScene* world, const char* name, int32_t index, bool forceKeyframed) override;
     int32_t GetNumAttachSlots() const override { return 0; }

@@ -44,10 +44,6 @@ public:
     cWorldObject(cDynamicProp* owner, int32_t type) : cDynamicPropExtension(owner, type) {}
     // The factory's set-up once the object stands: the constructor did it all.
     void Init() {}
-    void Render(void* passes, int32_t passMask, float seconds) override {
-        mOwnerProp->Render(passes, passMask, seconds);
-    }
-    void PrepareRender(float seconds, void* passData) override { mOwnerProp->PrepareRender(seconds, passData); }
     int32_t GetNumAttachSlots() const override { return 0; }
     tParentLink* GetAttachSlots() override { return nullptr; }
 };

@@ -16,10 +16,6 @@ public:
     void Init() {}
     void Reset() override { mOwnerProp->ResetState(); }
     void Update(float seconds) override { mOwnerProp->Update(seconds); }
-    void Render(void* passes, int32_t passMask, float seconds) override {
-        mOwnerProp->Render(passes, passMask, seconds);
-    }
-    void PrepareRender(float seconds, void* passData) override { mOwnerProp->PrepareRender(seconds, passData); }
     int32_t GetNumAttachSlots() const override { return 1; }
     tParentLink* GetAttachSlots() override { return &mAttachSlot; }
     void AttachActor(int32_t slot, cGameActor* actor) override {

@@ -18,10 +18,6 @@ public:
     void* AnswerQuery(int32_t type) override { return GetQueries().Has(type) ? this : nullptr; }
     void Reset() override { mOwnerProp->ResetState(); }
     void Update(float seconds) override { mOwnerProp->Update(seconds); }
-    void Render(void* passes, int32_t passMask, float seconds) override {
-        mOwnerProp->Render(passes, passMask, seconds);
-    }
-    void PrepareRender(float seconds, void* passData) override { mOwnerProp->PrepareRender(seconds, passData); }
     const char* GetTypeName() const override {
         const char* name = GetGameObjectTypeName(mType);
         return name != nullptr ? name : "TestGameObject";
