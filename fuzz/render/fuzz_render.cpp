@@ -31,6 +31,7 @@ void RunCommands(const uint8_t* data, size_t size) {
     Check(walked <= count);
     graphics::cNullDevice device;
     cCommandExecutor executor(device);
+    executor.SetMaxCommands(1u << 14);
     executor.Execute(words.data(), 0);
     Check(device.GetEventDepth() == 0);
     UnregisterCommandRegion(second);
@@ -85,6 +86,7 @@ void RunStateCommands(const uint8_t* data, size_t size) {
     graphics::cNullDevice device;
     cFuzzResources resources(device);
     cCommandExecutor executor(device, resources);
+    executor.SetMaxCommands(1u << 14);
     executor.ExecuteNode(MakeCommandReference(words.data()));
     executor.ExecuteNode(MakeCommandReference(other.data()));
     Check(device.GetEventDepth() == 0);

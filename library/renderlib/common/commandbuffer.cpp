@@ -336,7 +336,7 @@ bool cCommandExecutor::Run(uint32_t buffer, uint32_t index, int32_t depth) {
     uint32_t drawsIssued = 0;  // of this execution, for the one-shot vertex offsets
     bool ended = true;
     for (;;) {
-        if (++mCommandsRun > MAX_COMMANDS) {
+        if (++mCommandsRun > mMaxCommands) {
             Stop("too many commands");
             break;
         }
@@ -826,8 +826,14 @@ void cCommandExecutor::Draw(uint32_t primitive, uint32_t firstVertex, uint32_t c
             BindIndexBuffer(quadIndices);
             mIndexBuffer = -1;
         }
+        // Each batch counts as a command, so a huge count in an outside block cannot hold the draw
+        // thread for ever.
         const uint32_t quads = count / 4;
         for (uint32_t k = 0; k < quads; k += QUAD_BATCH) {
+            if (++mCommandsRun > mMaxCommands) {
+                Stop("too many commands");
+                break;
+            }
             const uint32_t q = quads - k < QUAD_BATCH ? quads - k : QUAD_BATCH;
             mDevice.DrawIndexedPrimitive(PRIM_TRIANGLE_STRIP, firstVertex + 4 * k, 0, 4 * q, 0, 6 * q - 4);
         }

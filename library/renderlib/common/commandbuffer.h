@@ -320,6 +320,8 @@ public:
     // One draw node's commands: the runtime pass state starts cleared, and the vertex-offset table is
     // emptied after the node when it was written.
     bool ExecuteNode(uint32_t reference);
+    // The commands one execution may run before it stops (MAX_COMMANDS unless set; fuzzing keeps runs short).
+    void SetMaxCommands(uint32_t count) { mMaxCommands = count; }
     // Back to values no real command matches, so the first command of each kind reaches the device.
     void ResetStateCache();
 
@@ -365,6 +367,7 @@ private:
     int32_t mTextureOverride = -1;
     int32_t mTextureStateOverride = -1;
     uint32_t mCommandsRun = 0;
+    uint32_t mMaxCommands = MAX_COMMANDS;
     bool mStopped = false;
 
     // The caches: the last value sent to the device.

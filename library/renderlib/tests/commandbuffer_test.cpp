@@ -211,6 +211,17 @@ TEST_F(ExecutorTest, StopsAtTheRegionsEndAndOnEndlessLoops) {
     deep.mWords[0] = MakeCommand(CMD_CALL, 0);
     EXPECT_TRUE(mExecutor.Execute(deep.mWords.data(), 0));
     EXPECT_TRUE(mExecutor.Stopped());
+
+    // A quad list's batches count as commands: a huge count cannot hold the draw thread.
+    tBlock quads(4);
+    cCommandWriter writer = quads.Writer();
+    writer.Draw(PRIM_QUAD_LIST, 0, 0xFFFFFFFCu);
+    writer.End();
+    mExecutor.SetMaxCommands(10);
+    const int32_t before = mDevice.CountCalls(eCall::DrawIndexedPrimitive);
+    EXPECT_TRUE(mExecutor.Execute(quads.mWords.data(), 0));
+    EXPECT_TRUE(mExecutor.Stopped());
+    EXPECT_EQ(mDevice.CountCalls(eCall::DrawIndexedPrimitive) - before, 9);
 }
 
 }  // namespace
