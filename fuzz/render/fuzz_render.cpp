@@ -63,7 +63,9 @@ public:
     int32_t SelectRuntimePass(uint32_t, uint32_t runtimePass, const tCommandRuntimeState&) override {
         return static_cast<int32_t>(runtimePass & 7u);
     }
-    int32_t GetDynamicTexture(int32_t node, uint32_t hash) override { return node >= 0 ? static_cast<int32_t>(hash & 1u) : -1; }
+    int32_t GetDynamicTexture(int32_t node, uint32_t hash) override {
+        return node >= 0 ? static_cast<int32_t>(hash & 1u) : -1;
+    }
     int32_t GetDynamicVertexBuffer(uint32_t id) override { return static_cast<int32_t>(id % 5u) - 1; }
     int32_t GetQuadIndexBuffer() override { return 1; }
 

@@ -485,7 +485,8 @@ void cCommandExecutor::RunState(uint32_t opcode, uint32_t word, const uint32_t* 
                 offset = static_cast<uint32_t>(mVertexOffsets[*drawsIssued][stream]);
                 mVertexOffsets[*drawsIssued][stream] = -1;
             }
-            if (handle != mStreamBuffers[stream] || offset != mStreamOffsets[stream]) BindVertexBuffer(stream, handle, offset);
+            if (handle != mStreamBuffers[stream] || offset != mStreamOffsets[stream])
+                BindVertexBuffer(stream, handle, offset);
             // The device binding is no longer what a plain SET_VERTEX_BUFFER would make.
             mStreamRebind[stream] = true;
             break;
@@ -516,15 +517,16 @@ void cCommandExecutor::RunState(uint32_t opcode, uint32_t word, const uint32_t* 
         case SET_TEXTURE_STATE: {
             const uint32_t sampler = CommandSlot(word);
             if (sampler >= NUM_SAMPLERS) break;
-            ApplyTextureState(sampler, mTextureStateOverride != -1 ? mTextureStateOverride : CommandSlotHandleValue(word),
-                              true);
+            ApplyTextureState(sampler,
+                              mTextureStateOverride != -1 ? mTextureStateOverride : CommandSlotHandleValue(word), true);
             break;
         }
         case SET_DYNAMIC_TEXTURE:
         case SET_DYNAMIC_TEXTURE_AND_STATE: {
             if (argument >= NUM_SAMPLERS) break;
             BindTexture(argument, mResources.GetDynamicTexture(mDynamicTextureStackNode, extra[0]));
-            if (opcode == SET_DYNAMIC_TEXTURE_AND_STATE) ApplyTextureState(argument, static_cast<int32_t>(extra[1]), true);
+            if (opcode == SET_DYNAMIC_TEXTURE_AND_STATE)
+                ApplyTextureState(argument, static_cast<int32_t>(extra[1]), true);
             break;
         }
         case SET_MIRROR_TEXTURE:
@@ -571,7 +573,8 @@ void cCommandExecutor::RunState(uint32_t opcode, uint32_t word, const uint32_t* 
             for (int32_t i = 0; i < 2; ++i) {
                 if (extra[i] == mDepthBias[i]) continue;
                 mDepthBias[i] = extra[i];
-                mDevice.SetRenderState(i == 0 ? graphics::D3DRS_DEPTHBIAS : graphics::D3DRS_SLOPESCALEDEPTHBIAS, extra[i]);
+                mDevice.SetRenderState(i == 0 ? graphics::D3DRS_DEPTHBIAS : graphics::D3DRS_SLOPESCALEDEPTHBIAS,
+                                       extra[i]);
             }
             break;
         case SET_USER_CLIP_PLANES_ENABLED:
@@ -618,6 +621,18 @@ void cCommandExecutor::RunState(uint32_t opcode, uint32_t word, const uint32_t* 
             MATRIX44 product;
             std::memcpy(p.m, projection, sizeof(p.m));
             std::memcpy(v.m, view, sizeof(v.m));
+            if (mFixedFunction) {
+                // The device's transforms take the matrices transposed.
+                float transposed[2][16];
+                for (int32_t row = 0; row < 4; ++row)
+                    for (int32_t column = 0; column < 4; ++column) {
+                        transposed[0][4 * column + row] = p.At(row, column);
+                        transposed[1][4 * column + row] = v.At(row, column);
+                    }
+                mDevice.SetTransform(graphics::D3DTS_PROJECTION, transposed[0]);
+                mDevice.SetTransform(graphics::D3DTS_VIEW, transposed[1]);
+                break;
+            }
             MATRIX44::Multiply(p, v, product);
             mDevice.SetVertexShaderConstantF(0, product.m, 4);
             break;
@@ -643,7 +658,9 @@ void cCommandExecutor::RunState(uint32_t opcode, uint32_t word, const uint32_t* 
             break;
         case SET_SHADER: BindShader(extra[0], static_cast<int32_t>(argument)); break;
         case SET_SHADER_RUNTIME_PASS: SelectRuntimePass(extra[0], argument); break;
-        case SET_SHADER_RUNTIME_Z_PASS_INDEX: BindShader(extra[0], mResources.GetNthMarkedPass(extra[0], argument)); break;
+        case SET_SHADER_RUNTIME_Z_PASS_INDEX:
+            BindShader(extra[0], mResources.GetNthMarkedPass(extra[0], argument));
+            break;
         case OVERRIDE_DRAW_BULK_INSTANCES:
             mBulkStreams = extra[0];
             mBulkBuffer = static_cast<int32_t>(extra[1]);
@@ -781,7 +798,8 @@ void cCommandExecutor::EndOverrides() {
 
 void cCommandExecutor::DrawIndexed(uint32_t primitive, const uint32_t* extra) {
     mDevice.DrawIndexedPrimitive(primitive, extra[0], extra[1], extra[2],
-                                 extra[3] + static_cast<uint32_t>(mIndexOffset), GetPrimitiveCount(primitive, extra[4]));
+                                 extra[3] + static_cast<uint32_t>(mIndexOffset),
+                                 GetPrimitiveCount(primitive, extra[4]));
 }
 
 void cCommandExecutor::DrawInstancedBulk(uint32_t primitive, const uint32_t* extra) {
@@ -808,7 +826,8 @@ void cCommandExecutor::DrawInstancedBulk(uint32_t primitive, const uint32_t* ext
         }
         mDevice.UnlockBuffer(instances.mObject);
     }
-    for (uint32_t stream = 0; stream < k; ++stream) SetStreamFrequency(stream, count | graphics::D3DSTREAMSOURCE_INDEXEDDATA);
+    for (uint32_t stream = 0; stream < k; ++stream)
+        SetStreamFrequency(stream, count | graphics::D3DSTREAMSOURCE_INDEXEDDATA);
     SetStreamFrequency(k, graphics::D3DSTREAMSOURCE_INSTANCEDATA | 1u);
     if (NeedsPlainBind(k, mBulkBuffer)) BindVertexBuffer(k, mBulkBuffer, 0);
     DrawIndexed(primitive, extra);

@@ -192,8 +192,9 @@ constexpr uint32_t SHADER_CONTEXT_LIGHT_SHIFT = 9;
 constexpr uint32_t SHADER_CONTEXT_LIGHTS = 3u << SHADER_CONTEXT_LIGHT_SHIFT;
 constexpr uint32_t SHADER_CONTEXT_FLAG_14 = 1u << 14;
 constexpr uint32_t MakeShaderContext(uint32_t drawTag, bool flag, uint32_t variants, uint32_t lights, bool flag14) {
-    return (drawTag & SHADER_CONTEXT_DRAW_TAG) | (flag ? SHADER_CONTEXT_FLAG : 0u) | (variants & SHADER_CONTEXT_VARIANTS) |
-           ((lights << SHADER_CONTEXT_LIGHT_SHIFT) & SHADER_CONTEXT_LIGHTS) | (flag14 ? SHADER_CONTEXT_FLAG_14 : 0u);
+    return (drawTag & SHADER_CONTEXT_DRAW_TAG) | (flag ? SHADER_CONTEXT_FLAG : 0u) |
+           (variants & SHADER_CONTEXT_VARIANTS) | ((lights << SHADER_CONTEXT_LIGHT_SHIFT) & SHADER_CONTEXT_LIGHTS) |
+           (flag14 ? SHADER_CONTEXT_FLAG_14 : 0u);
 }
 
 // A 16-bit handle packed beside a slot: 0xFFFF reads as -1.
@@ -246,13 +247,13 @@ using tObject = uint32_t;
 
 // What the executor needs of the pass selection state that the commands carry; cleared per node.
 struct tCommandRuntimeState {
-    uint32_t mShaderContext = 0;    // the argument of SET_SHADER_CONTEXT
-    int32_t mPointLights = -1;      // SET_NUM_POINT_LIGHTS; -1 until set
-    int32_t mCascadePass = -1;      // SET_BULK_CSM_PASS_ID
-    bool mBulk = false;             // START_BULK_RENDERING
+    uint32_t mShaderContext = 0;  // the argument of SET_SHADER_CONTEXT
+    int32_t mPointLights = -1;    // SET_NUM_POINT_LIGHTS; -1 until set
+    int32_t mCascadePass = -1;    // SET_BULK_CSM_PASS_ID
+    bool mBulk = false;           // START_BULK_RENDERING
     uint32_t mBulkByte = 0;
     uint32_t mBulkValue = 0;
-    uint32_t mBulkShader = 0;       // SET_BULK_RENDERER_SHADER_RUNTIME_PASS
+    uint32_t mBulkShader = 0;  // SET_BULK_RENDERER_SHADER_RUNTIME_PASS
     int32_t mBulkRuntimePass = -1;
     bool mShaderBound = false;
 };
@@ -320,6 +321,8 @@ public:
     // One draw node's commands: the runtime pass state starts cleared, and the vertex-offset table is
     // emptied after the node when it was written.
     bool ExecuteNode(uint32_t reference);
+    // Fixed-function mode (the device layer's): the camera goes to the device's transforms, not to c0-c3.
+    void SetFixedFunctionMode(bool on) { mFixedFunction = on; }
     // The commands one execution may run before it stops (MAX_COMMANDS unless set; fuzzing keeps runs short).
     void SetMaxCommands(uint32_t count) { mMaxCommands = count; }
     // Back to values no real command matches, so the first command of each kind reaches the device.
@@ -368,6 +371,7 @@ private:
     int32_t mTextureStateOverride = -1;
     uint32_t mCommandsRun = 0;
     uint32_t mMaxCommands = MAX_COMMANDS;
+    bool mFixedFunction = false;
     bool mStopped = false;
 
     // The caches: the last value sent to the device.

@@ -272,9 +272,16 @@ TEST(CommandWriter, WritesSkinningAndDrawRecordsInTheirFixedShape) {
     ASSERT_TRUE(writer.SetSkinning(&matrices.mWords[0], 6, &matrices.mWords[32]));
     const uint32_t record[6] = {PRIM_TRIANGLE_LIST, 1, 2, 3, 4, 5};
     ASSERT_TRUE(writer.DrawIndexed(record));
-    const uint32_t expected[] = {MakeCommand(SET_VS_CONST, PackRegisters(8, 6)), MakeCommandReference(&matrices.mWords[0]),
-                                 MakeCommand(SET_VS_CONST, PackRegisters(4, 4)), MakeCommandReference(&matrices.mWords[32]),
-                                 MakeCommand(CMD_DRAW_INDEXED, PRIM_TRIANGLE_LIST), 1, 2, 3, 4, 5};
+    const uint32_t expected[] = {MakeCommand(SET_VS_CONST, PackRegisters(8, 6)),
+                                 MakeCommandReference(&matrices.mWords[0]),
+                                 MakeCommand(SET_VS_CONST, PackRegisters(4, 4)),
+                                 MakeCommandReference(&matrices.mWords[32]),
+                                 MakeCommand(CMD_DRAW_INDEXED, PRIM_TRIANGLE_LIST),
+                                 1,
+                                 2,
+                                 3,
+                                 4,
+                                 5};
     ASSERT_EQ(writer.GetPosition(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i) EXPECT_EQ(block.mWords[i], expected[i]) << i;
 
@@ -591,6 +598,17 @@ TEST_F(StateCommandTest, ConstantsAndTheCameraReachTheirRegisters) {
     mDevice.GetClipPlane(2, got);
     EXPECT_EQ(got[3], -5.0f);
     EXPECT_EQ(mDevice.GetRenderState(graphics::D3DRS_BLENDFACTOR), colour);
+
+    // Fixed-function mode: the two transforms, transposed, and no constants.
+    mExecutor.SetFixedFunctionMode(true);
+    const std::vector<graphics::tCall> fixed = RunNode();
+    EXPECT_EQ(Count(fixed, eCall::SetVertexShaderConstantF), 0);
+    float matrix[16];
+    mDevice.GetTransform(graphics::D3DTS_VIEW, matrix);
+    EXPECT_EQ(matrix[12], 1.0f);
+    EXPECT_EQ(matrix[14], 3.0f);
+    mDevice.GetTransform(graphics::D3DTS_PROJECTION, matrix);
+    EXPECT_EQ(matrix[0], 2.0f);
 }
 
 TEST_F(StateCommandTest, ShaderBindsCompareShaderPassNodeAndSet) {
