@@ -1,7 +1,8 @@
 // Fuzz target of the render back end's small readers; the first byte picks the reader. 0: the rest as
 // command words, walked with the one length function and run by the executor on the null device, a
-// second copy registered beside it so that far calls and jumps have somewhere to go. Every run must end
-// and leave the device's named events balanced.
+// second copy registered beside it so that far calls and jumps have somewhere to go; 2: the same with
+// buffers for the state and resource commands. Every run must end and leave the device's named events
+// balanced.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -15,27 +16,6 @@ namespace {
 
 void Check(bool condition) {
     if (!condition) __builtin_trap();
-}
-
-void RunCommands(const uint8_t* data, size_t size) {
-    const size_t count = size / 4;
-    if (count == 0) return;
-    std::vector<uint32_t> words(count);
-    std::memcpy(words.data(), data, count * 4);
-    std::vector<uint32_t> other(words);
-    // Far references in the block name regions 0 and 1: the two copies, registered first.
-    const int32_t first = RegisterCommandRegion(words.data(), static_cast<uint32_t>(count));
-    const int32_t second = RegisterCommandRegion(other.data(), static_cast<uint32_t>(count));
-    uint32_t walked = 0;
-    for (uint32_t i = 0; i < count; i += GetCommandLength(words[i])) ++walked;
-    Check(walked <= count);
-    graphics::cNullDevice device;
-    cCommandExecutor executor(device);
-    executor.SetMaxCommands(1u << 14);
-    executor.Execute(words.data(), 0);
-    Check(device.GetEventDepth() == 0);
-    UnregisterCommandRegion(second);
-    UnregisterCommandRegion(first);
 }
 
 // Buffers of a few sizes on the null device for the state and resource commands to bind, fill and
@@ -75,28 +55,35 @@ public:
     tBuffer mIndexBuffers[NUM_INDEX_BUFFERS];
 };
 
-// 2: the rest as command words run as two nodes with buffers to use, so that every state and resource
-// command reaches its device calls. Every run must end with the events balanced and no buffer locked.
-void RunStateCommands(const uint8_t* data, size_t size) {
+// 0: the block walked with the one length function and run on the null device with no resources; 2:
+// run as two nodes with buffers to use, so that every state and resource command reaches its device
+// calls. A second copy is registered beside the block so that far calls and jumps have somewhere to go.
+// Every run must end with the events balanced and no buffer locked.
+void RunCommands(const uint8_t* data, size_t size, bool withBuffers) {
     const size_t count = size / 4;
     if (count == 0) return;
     std::vector<uint32_t> words(count);
     std::memcpy(words.data(), data, count * 4);
     std::vector<uint32_t> other(words);
+    // Far references in the block name regions 0 and 1: the two copies, registered first.
     const int32_t first = RegisterCommandRegion(words.data(), static_cast<uint32_t>(count));
     const int32_t second = RegisterCommandRegion(other.data(), static_cast<uint32_t>(count));
+    uint32_t walked = 0;
+    for (uint32_t i = 0; i < count; i += GetCommandLength(words[i])) ++walked;
+    Check(walked <= count);
     graphics::cNullDevice device;
-    cFuzzResources resources(device);
-    cCommandExecutor executor(device, resources);
+    cCommandResources none;
+    cFuzzResources buffers(device);
+    cCommandExecutor executor(device, withBuffers ? static_cast<cCommandResources&>(buffers) : none);
     executor.SetMaxCommands(1u << 14);
     executor.ExecuteNode(MakeCommandReference(words.data()));
-    executor.ExecuteNode(MakeCommandReference(other.data()));
+    if (withBuffers) executor.ExecuteNode(MakeCommandReference(other.data()));
     Check(device.GetEventDepth() == 0);
-    for (const cCommandResources::tBuffer& buffer : resources.mVertexBuffers) {
+    for (const cCommandResources::tBuffer& buffer : buffers.mVertexBuffers) {
         Check(device.LockBuffer(buffer.mObject, 0, 0, 0) != nullptr);
         device.UnlockBuffer(buffer.mObject);
     }
-    for (const cCommandResources::tBuffer& buffer : resources.mIndexBuffers) {
+    for (const cCommandResources::tBuffer& buffer : buffers.mIndexBuffers) {
         Check(device.LockBuffer(buffer.mObject, 0, 0, 0) != nullptr);
         device.UnlockBuffer(buffer.mObject);
     }
@@ -111,8 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)started;
     if (size < 1) return 0;
     switch (data[0]) {
-        case 0: RunCommands(data + 1, size - 1); break;
-        case 2: RunStateCommands(data + 1, size - 1); break;
+        case 0: RunCommands(data + 1, size - 1, false); break;
+        case 2: RunCommands(data + 1, size - 1, true); break;
         default: break;
     }
     return 0;
