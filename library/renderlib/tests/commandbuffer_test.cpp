@@ -86,6 +86,12 @@ TEST(CommandWriter, RefusesACommandThatDoesNotFitWhole) {
     EXPECT_TRUE(writer.Draw(PRIM_TRIANGLE_LIST, 0, 3));
     EXPECT_FALSE(writer.Draw(PRIM_TRIANGLE_LIST, 0, 3));  // 3 words left
     EXPECT_EQ(writer.GetPosition(), 3u);
+    // Pairs go whole or not at all, refused as a full buffer (no assertion).
+    testsupport::cAssertRecorder::Clear();
+    EXPECT_TRUE(writer.Write(CMD_NOP, 0));
+    EXPECT_FALSE(writer.SetTexture(0, 1, 2));
+    EXPECT_EQ(writer.GetPosition(), 4u);
+    EXPECT_EQ(testsupport::cAssertRecorder::Count(), 0u);
     EXPECT_TRUE(writer.End());
 }
 
