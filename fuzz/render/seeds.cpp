@@ -1,11 +1,14 @@
-// Writes the seed corpus of the render fuzz target with the command writer: flow control, draws,
-// named events and constants, each block behind the reader byte 0.
+// Writes the seed corpus of the render fuzz target: with the command writer, flow control, draws, named
+// events and constants, each block behind the reader byte 0; with the zone code's occluder meshes, a
+// box and a fan seen from several eyes, and a mesh past the limits, behind the reader byte 1.
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "fuzz/fuzzsupport.h"
+#include "fuzz/render/occludermesh.h"
 #include "library/renderlib/common/commandbuffer.h"
+#include "source/common/ai/zonemanager/zoneoccluder.h"
 
 namespace {
 
@@ -16,6 +19,75 @@ bool Save(const std::string& folder, const char* name, const std::vector<uint32_
     const uint8_t reader = 0;
     bool ok = std::fwrite(&reader, 1, 1, file) == 1 && std::fwrite(words.data(), 4, used, file) == used;
     ok = std::fclose(file) == 0 && ok;
+    return ok;
+}
+
+bool SaveOccluder(const std::string& folder, const char* name, const tOccluderMesh& mesh, const COORD3& eye,
+                  const COORD3& direction, int32_t viewIndex) {
+    fuzzrender::tOccluderView view;
+    view.mEye = eye;
+    view.mDirection = direction;
+    view.mViewIndex = viewIndex;
+    std::vector<uint8_t> bytes = fuzzrender::WriteOccluderInput(mesh, view);
+    bytes.insert(bytes.begin(), 1);
+    const std::string path = folder + "/" + name;
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    ok = std::fclose(file) == 0 && ok;
+    return ok;
+}
+
+// The box -1 .. 1 as the zone stores it: corner bits 0, 1, 2 for +x, +y, +z, outward faces winding
+// counter-clockwise seen from outside.
+tConvexVolume Box() {
+    tConvexVolume v{};
+    for (int c = 0; c < 8; ++c)
+        for (int axis = 0; axis < 3; ++axis) v.mCorners[c][axis] = (c >> axis) & 1 ? 1.0f : -1.0f;
+    const int32_t corners[6][4] = {{1, 3, 7, 5}, {0, 4, 6, 2}, {2, 6, 7, 3}, {0, 1, 5, 4}, {4, 5, 7, 6}, {0, 2, 3, 1}};
+    v.mFaceCount = 6;
+    for (int f = 0; f < 6; ++f) {
+        v.mFaces[f].mNormal[f / 2] = (f % 2 == 0) ? 1.0f : -1.0f;
+        v.mFaces[f].mDistance = -1.0f;
+        v.mFaces[f].mCornerCount = 4;
+        for (int c = 0; c < 4; ++c) v.mFaces[f].mCorners[c] = corners[f][c];
+    }
+    return v;
+}
+
+// A flat hexagon facing -z as six triangles about corner 0: six front faces at once.
+tConvexVolume Fan() {
+    tConvexVolume v{};
+    const float ring[6][2] = {{1, 0}, {0.5f, 0.866f}, {-0.5f, 0.866f}, {-1, 0}, {-0.5f, -0.866f}, {0.5f, -0.866f}};
+    for (int k = 0; k < 6; ++k) {
+        v.mCorners[k + 1][0] = ring[k][0];
+        v.mCorners[k + 1][1] = ring[k][1];
+    }
+    v.mFaceCount = 6;
+    for (int k = 0; k < 6; ++k) {
+        v.mFaces[k].mNormal[2] = -1.0f;
+        v.mFaces[k].mCornerCount = 3;
+        v.mFaces[k].mCorners[1] = (k + 1) % 6 + 1;
+        v.mFaces[k].mCorners[2] = k + 1;
+    }
+    return v;
+}
+
+bool SaveOccluders(const std::string& folder) {
+    tOccluderMesh box;
+    MakeOccluderMesh(Box(), &box);
+    tOccluderMesh fan;
+    MakeOccluderMesh(Fan(), &fan);
+    const COORD3 ahead(0, 0, 1);
+    bool ok = SaveOccluder(folder, "occluder_face_on", box, COORD3(0, 0, -10), ahead, 0);
+    ok = SaveOccluder(folder, "occluder_edge", box, COORD3(-10, 0, -10), COORD3(0.7f, 0, 0.7f), 1) && ok;
+    ok = SaveOccluder(folder, "occluder_corner", box, COORD3(-10, -10, -10), COORD3(0.58f, 0.58f, 0.58f), 5) && ok;
+    ok = SaveOccluder(folder, "occluder_inside", box, COORD3(0.5f, 0, 0), ahead, 2) && ok;
+    ok = SaveOccluder(folder, "occluder_fan", fan, COORD3(0, 0, -10), ahead, 3) && ok;
+    tOccluderMesh crowded = box;
+    crowded.mFaceCount = 16;
+    for (int32_t f = 6; f < 16; ++f) crowded.mFaces[f] = box.mFaces[f % 6];
+    ok = SaveOccluder(folder, "occluder_crowded", crowded, COORD3(0, 0, -10), ahead, 4) && ok;
     return ok;
 }
 
@@ -50,5 +122,6 @@ int main(int argc, char** argv) {
     ok = Save(folder, "draws", words, draws.GetPosition()) && ok;
 
     UnregisterCommandRegion(region);
+    ok = SaveOccluders(folder) && ok;
     return ok ? 0 : 1;
 }
