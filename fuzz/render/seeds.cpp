@@ -1,6 +1,7 @@
 // Writes the seed corpus of the render fuzz target: with the command writer, flow control, draws, named
-// events and constants, each block behind the reader byte 0; with the zone code's occluder meshes, a
-// box and a fan seen from several eyes, and a mesh past the limits, behind the reader byte 1.
+// events and constants, each block behind the reader byte 0; behind the reader byte 1, the zone code's
+// occluder meshes of a box (the zone writer's) and a fan seen from several eyes, and a mesh past the
+// limits.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "fuzz/render/occludermesh.h"
 #include "library/renderlib/common/commandbuffer.h"
 #include "source/common/ai/zonemanager/zoneoccluder.h"
+#include "tools/zonewrite/zonewrite.h"
 
 namespace {
 
@@ -38,23 +40,6 @@ bool SaveOccluder(const std::string& folder, const char* name, const tOccluderMe
     return ok;
 }
 
-// The box -1 .. 1 as the zone stores it: corner bits 0, 1, 2 for +x, +y, +z, outward faces winding
-// counter-clockwise seen from outside.
-tConvexVolume Box() {
-    tConvexVolume v{};
-    for (int c = 0; c < 8; ++c)
-        for (int axis = 0; axis < 3; ++axis) v.mCorners[c][axis] = (c >> axis) & 1 ? 1.0f : -1.0f;
-    const int32_t corners[6][4] = {{1, 3, 7, 5}, {0, 4, 6, 2}, {2, 6, 7, 3}, {0, 1, 5, 4}, {4, 5, 7, 6}, {0, 2, 3, 1}};
-    v.mFaceCount = 6;
-    for (int f = 0; f < 6; ++f) {
-        v.mFaces[f].mNormal[f / 2] = (f % 2 == 0) ? 1.0f : -1.0f;
-        v.mFaces[f].mDistance = -1.0f;
-        v.mFaces[f].mCornerCount = 4;
-        for (int c = 0; c < 4; ++c) v.mFaces[f].mCorners[c] = corners[f][c];
-    }
-    return v;
-}
-
 // A flat hexagon facing -z as six triangles about corner 0: six front faces at once.
 tConvexVolume Fan() {
     tConvexVolume v{};
@@ -75,7 +60,7 @@ tConvexVolume Fan() {
 
 bool SaveOccluders(const std::string& folder) {
     tOccluderMesh box;
-    MakeOccluderMesh(Box(), &box);
+    MakeOccluderMesh(zonewrite::MakeBoxVolume(), &box);
     tOccluderMesh fan;
     MakeOccluderMesh(Fan(), &fan);
     const COORD3 ahead(0, 0, 1);
