@@ -2,14 +2,17 @@
 // command words, walked with the one length function and run by the executor on the null device, a
 // second copy registered beside it so that far calls and jumps have somewhere to go; 2: the same with
 // buffers for the state and resource commands. Every run must end and leave the device's named events
-// balanced.
+// balanced. 1: an occluder mesh and a view of it (occludermesh.h) into the occlusion volume builder,
+// whose volume must stay within its planes.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "fuzz/fuzzsupport.h"
+#include "fuzz/render/occludermesh.h"
 #include "library/renderlib/common/commandbuffer.h"
+#include "library/renderlib/common/occluder.h"
 #include "platform/graphics/graphics.h"
 
 namespace {
@@ -91,6 +94,24 @@ void RunCommands(const uint8_t* data, size_t size, bool withBuffers) {
     UnregisterCommandRegion(first);
 }
 
+void BuildOccluder(const uint8_t* data, size_t size) {
+    tOccluderMesh mesh;
+    fuzzrender::tOccluderView view;
+    fuzzrender::ReadOccluderInput(data, size, &mesh, &view);
+    tOccluderEntry entry;
+    entry.mMesh = &mesh;
+    for (int32_t i = 0; i < OCCLUDER_MAX_VIEWS; ++i) entry.mViewWords[i] = 0x100u + static_cast<uint32_t>(i);
+    tOccluderVolume volume;
+    volume.mOwnerWord = 0xFEED;
+    const bool accepted = BuildOccluderVolume(entry, volume, view.mEye, view.mDirection, view.mViewIndex);
+    Check(volume.mPlaneCount >= 1 && volume.mPlaneCount <= OCCLUDER_MAX_PLANES);
+    Check(volume.mOwnerWord == 0xFEED);
+    const bool viewKnown = view.mViewIndex >= 0 && view.mViewIndex < OCCLUDER_MAX_VIEWS;
+    Check(volume.mViewWord == (viewKnown ? 0x100u + static_cast<uint32_t>(view.mViewIndex) : 0u));
+    if (!accepted) Check(volume.mPlaneCount == 1 && volume.mPlanes[0] == COORD4(0.0f, 0.0f, 0.0f, 1.0f));
+    for (int32_t i = 0; i < volume.mPlaneCount; ++i) Check(volume.mSelectors[i][0] <= 1u);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -99,6 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     switch (data[0]) {
         case 0: RunCommands(data + 1, size - 1, false); break;
+        case 1: BuildOccluder(data + 1, size - 1); break;
         case 2: RunCommands(data + 1, size - 1, true); break;
         default: break;
     }

@@ -1,11 +1,16 @@
-// Writes the seed corpus of the render fuzz target with the command writer: flow control, draws,
-// named events and constants, each block behind the reader byte 0.
+// Writes the seed corpus of the render fuzz target: with the command writer, flow control, draws, named
+// events and constants, each block behind the reader byte 0; behind the reader byte 1, the zone code's
+// occluder meshes of a box (the zone writer's) and a fan seen from several eyes, and a mesh past the
+// limits.
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "fuzz/fuzzsupport.h"
+#include "fuzz/render/occludermesh.h"
 #include "library/renderlib/common/commandbuffer.h"
+#include "source/common/ai/zonemanager/zoneoccluder.h"
+#include "tools/zonewrite/zonewrite.h"
 
 namespace {
 
@@ -16,6 +21,58 @@ bool Save(const std::string& folder, const char* name, const std::vector<uint32_
     if (!file) return false;
     bool ok = std::fwrite(&reader, 1, 1, file) == 1 && std::fwrite(words.data(), 4, used, file) == used;
     ok = std::fclose(file) == 0 && ok;
+    return ok;
+}
+
+bool SaveOccluder(const std::string& folder, const char* name, const tOccluderMesh& mesh, const COORD3& eye,
+                  const COORD3& direction, int32_t viewIndex) {
+    fuzzrender::tOccluderView view;
+    view.mEye = eye;
+    view.mDirection = direction;
+    view.mViewIndex = viewIndex;
+    std::vector<uint8_t> bytes = fuzzrender::WriteOccluderInput(mesh, view);
+    bytes.insert(bytes.begin(), 1);
+    const std::string path = folder + "/" + name;
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    ok = std::fclose(file) == 0 && ok;
+    return ok;
+}
+
+// A flat hexagon facing -z as six triangles about corner 0: six front faces at once.
+tConvexVolume Fan() {
+    tConvexVolume v{};
+    const float ring[6][2] = {{1, 0}, {0.5f, 0.866f}, {-0.5f, 0.866f}, {-1, 0}, {-0.5f, -0.866f}, {0.5f, -0.866f}};
+    for (int k = 0; k < 6; ++k) {
+        v.mCorners[k + 1][0] = ring[k][0];
+        v.mCorners[k + 1][1] = ring[k][1];
+    }
+    v.mFaceCount = 6;
+    for (int k = 0; k < 6; ++k) {
+        v.mFaces[k].mNormal[2] = -1.0f;
+        v.mFaces[k].mCornerCount = 3;
+        v.mFaces[k].mCorners[1] = (k + 1) % 6 + 1;
+        v.mFaces[k].mCorners[2] = k + 1;
+    }
+    return v;
+}
+
+bool SaveOccluders(const std::string& folder) {
+    tOccluderMesh box;
+    MakeOccluderMesh(zonewrite::MakeBoxVolume(), &box);
+    tOccluderMesh fan;
+    MakeOccluderMesh(Fan(), &fan);
+    const COORD3 ahead(0, 0, 1);
+    bool ok = SaveOccluder(folder, "occluder_face_on", box, COORD3(0, 0, -10), ahead, 0);
+    ok = SaveOccluder(folder, "occluder_edge", box, COORD3(-10, 0, -10), COORD3(0.7f, 0, 0.7f), 1) && ok;
+    ok = SaveOccluder(folder, "occluder_corner", box, COORD3(-10, -10, -10), COORD3(0.58f, 0.58f, 0.58f), 5) && ok;
+    ok = SaveOccluder(folder, "occluder_inside", box, COORD3(0.5f, 0, 0), ahead, 2) && ok;
+    ok = SaveOccluder(folder, "occluder_fan", fan, COORD3(0, 0, -10), ahead, 3) && ok;
+    tOccluderMesh crowded = box;
+    crowded.mFaceCount = 16;
+    for (int32_t f = 6; f < 16; ++f) crowded.mFaces[f] = box.mFaces[f % 6];
+    ok = SaveOccluder(folder, "occluder_crowded", crowded, COORD3(0, 0, -10), ahead, 4) && ok;
     return ok;
 }
 
@@ -99,5 +156,6 @@ int main(int argc, char** argv) {
     ok = Save(folder, "states", words, 256, 2) && ok;
 
     UnregisterCommandRegion(region);
+    ok = SaveOccluders(folder) && ok;
     return ok ? 0 : 1;
 }
