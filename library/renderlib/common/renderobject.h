@@ -245,6 +245,9 @@ public:
     // The per-frame device check of EndFrame, while the draw thread is idle: a device that was lost and
     // can be reset again is reset, and the reset callbacks run.
     void CheckDevice();
+    // Reset results the game cannot go on from (a device still lost, no video memory, a driver fault, a
+    // removed device), logged; counted for tests.
+    int32_t GetFatalDeviceErrorCount() const;
 
     // The submit side's draw description, reset at every BeginFrame.
     static void ResetDrawDescription(tDrawDescription& description);
@@ -507,6 +510,7 @@ protected:
     void RunHandleReleaseList(bool immediate);
     void DropFrameCycleQueues();
     void SwapFrameConstantState();
+    void FatalDeviceError(const char* message);
     void DrawAllRenderTargets();
     void DrawRenderTarget(int32_t renderTarget);
     static uint32_t DrawThreadMain(void* render);

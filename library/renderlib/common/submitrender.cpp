@@ -159,6 +159,8 @@ struct tRenderFrameCycle {
     tDrawDescription mDescription;
     int32_t mRenderParity = 0;
     int32_t mCooperativeLevel = 0;
+    int32_t mFatalDeviceErrors = 0;
+    graphics::tPresentParameters mPresentParameters;
 
     // The seven deferred release lists, each with its own mutex.
     cReleaseList<tTextureRelease, cSubmitRender::RELEASE_LIST_SIZE> mTextureReleases{"Texture Release Mutex"};
@@ -329,11 +331,7 @@ cDrawRender* cDrawRender::DrawInstance() {
 }
 
 namespace {
-// Text vertex buffers are written once a frame by the draw thread and read by the device: write-only
-// and managed, so they survive a device reset.
-constexpr uint32_t TEXT_BUFFER_USAGE_WRITE_ONLY = 8;
-constexpr int32_t TEXT_BUFFER_POOL_MANAGED = 1;
-
+// Four vertices a glyph.
 uint32_t TextBytes(int32_t glyphs) {
     return static_cast<uint32_t>(glyphs) * 4u * static_cast<uint32_t>(cSubmitRender::TEXT_VERTEX_STRIDE);
 }
@@ -349,8 +347,9 @@ bool cSubmitRender::Init() {
         cycle.mMaxTextGlyphs = std::clamp(gRenderCapacities.mTextGlyphs, 0, 1 << 20);
         const uint32_t bytes = TextBytes(cycle.mMaxTextGlyphs);
         for (graphics::tObject& buffer : cycle.mTextVertexBuffers) {
-            buffer = bytes > 0 ? cycle.mDevice->CreateVertexBuffer(bytes, TEXT_BUFFER_USAGE_WRITE_ONLY, 0,
-                                                                   TEXT_BUFFER_POOL_MANAGED)
+            // Written once a frame by the draw thread: write-only, and managed so that it survives a reset.
+            buffer = bytes > 0 ? cycle.mDevice->CreateVertexBuffer(bytes, graphics::D3DUSAGE_WRITEONLY, 0,
+                                                                   graphics::D3DPOOL_MANAGED)
                                : 0;
             if (!buffer) dbPrintf("cSubmitRender::Init TextBuffers: no vertex buffer of %u bytes\n", bytes);
         }
@@ -519,16 +518,32 @@ void cSubmitRender::CheckDevice() {
     if (!device) return;
     const int32_t result = device->TestCooperativeLevel();
     cycle.mCooperativeLevel = result;
-    // Still lost, or fine: nothing more this frame.
+    // Fine, or still lost: nothing more this frame.
     if (result != graphics::D3DERR_DEVICENOTRESET) return;
-    const int32_t reset = device->Reset();
-    if (reset != graphics::D3D_OK) {
-        dbPrintf("The device could not be reset (0x%08X); trying again next frame\n", static_cast<uint32_t>(reset));
-        return;
+    device->EvictManagedResources();
+    const int32_t reset = device->Reset(cycle.mPresentParameters);
+    switch (reset) {
+        case graphics::D3D_OK: {
+            cDrawRender& draw = static_cast<cDrawRender&>(*this);
+            draw.ResetDrawSideState();
+            ResetDevice();
+            return;
+        }
+        case graphics::D3DERR_DEVICELOST: FatalDeviceError("Device is still lost.  Free all resources."); return;
+        case graphics::D3DERR_OUTOFVIDEOMEMORY: FatalDeviceError("Out of video memory"); return;
+        case graphics::D3DERR_DRIVERINTERNALERROR: FatalDeviceError("Video Driver Internal Error"); return;
+        case graphics::D3DERR_DEVICEREMOVED: FatalDeviceError("Video device removed"); return;
+        default: return;  // the next frame tests again
     }
-    ResetDrawDescription(cycle.mDeviceCache);
-    ResetDevice();
 }
+
+void cSubmitRender::FatalDeviceError(const char* message) {
+    // The device layer ends the process on these; until it does, the frame goes on and tests again.
+    dbPrintf("Fatal Error: %s\n", message);
+    ++mCycle->mFatalDeviceErrors;
+}
+
+int32_t cSubmitRender::GetFatalDeviceErrorCount() const { return mCycle->mFatalDeviceErrors; }
 
 int32_t cSubmitRender::GetRenderParity() const { return mCycle->mRenderParity; }
 uint32_t cSubmitRender::GetDrawProfilerFrameNumber() const { return mCycle->mDrawProfilerFrame; }
@@ -977,8 +992,11 @@ void cDrawRender::UnbindDeviceResources() {
     device->SetPixelShader(0);
     cache.mShader = -1;
     cache.mPass = -1;
+    device->SetVertexDeclaration(0);
     cycle.mCachedDeclaration = 0;
     cache.mVertexDeclaration = -1;
+    device->SetRenderState(graphics::D3DRS_DEPTHBIAS, 0);
+    device->SetRenderState(graphics::D3DRS_SLOPESCALEDEPTHBIAS, 0);
     cache.mDepthBias = 0.0f;
     cache.mSlopeScaledDepthBias = 0.0f;
 }

@@ -69,7 +69,9 @@ std::vector<eCall> UnbindCalls() {
     std::vector<eCall> calls;
     for (int32_t sampler = 0; sampler < 16; ++sampler) calls.push_back(eCall::SetTexture);
     for (int32_t stream = 0; stream < 4; ++stream) calls.push_back(eCall::SetStreamSource);
-    for (eCall call : {eCall::SetIndices, eCall::SetVertexShader, eCall::SetPixelShader}) calls.push_back(call);
+    for (eCall call : {eCall::SetIndices, eCall::SetVertexShader, eCall::SetPixelShader, eCall::SetVertexDeclaration,
+                       eCall::SetRenderState, eCall::SetRenderState})
+        calls.push_back(call);
     return calls;
 }
 
@@ -425,21 +427,50 @@ TEST_F(FrameCycleTest, TheProfilerFrameNumberReachesTheDrawSide) {
     mRender->mFrameCounter = 0;
 }
 
+int32_t gResets = 0;
+
 TEST_F(FrameCycleTest, ALostDeviceIsResetOnceItCanBe) {
-    static int32_t resets = 0;
-    resets = 0;
-    mRender->RegisterDeviceResetCallback([] { ++resets; });
+    gResets = 0;
+    mRender->RegisterDeviceResetCallback([] { ++gResets; });
     Device().ScriptLost(true);
     mRender->EndFrame();
     EXPECT_EQ(Device().CountCalls(eCall::TestCooperativeLevel), 1);
     EXPECT_EQ(Device().CountCalls(eCall::Reset), 0);
     Device().ScriptLost(false);
+    Device().TakeCalls();
     mRender->EndFrame();
-    EXPECT_EQ(Device().CountCalls(eCall::Reset), 1);
-    EXPECT_EQ(resets, 1);
+    // Managed copies dropped, the reset, then the draw side's caches and the reset callbacks.
+    const std::vector<eCall> calls = CallKinds(Device().TakeCalls());
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(std::vector<eCall>(calls.begin(), calls.begin() + 3),
+              (std::vector<eCall>{eCall::TestCooperativeLevel, eCall::EvictManagedResources, eCall::Reset}));
+    EXPECT_EQ(gResets, 1);
     mRender->EndFrame();
-    EXPECT_EQ(Device().CountCalls(eCall::Reset), 1);
-    EXPECT_EQ(Device().CountCalls(eCall::TestCooperativeLevel), 3);
+    EXPECT_EQ(Device().CountCalls(eCall::Reset), 0);
+    EXPECT_EQ(mRender->GetFatalDeviceErrorCount(), 0);
+}
+
+// What a failed reset does: the four the game cannot go on from are fatal, anything else is tried
+// again the next frame; none of them runs the reset callbacks.
+TEST_F(FrameCycleTest, AFailedResetIsFatalOrTriedAgain) {
+    const struct {
+        int32_t mResult;
+        int32_t mFatal;
+    } cases[] = {
+        {graphics::D3DERR_DEVICELOST, 1},          {graphics::D3DERR_OUTOFVIDEOMEMORY, 1},
+        {graphics::D3DERR_DRIVERINTERNALERROR, 1}, {graphics::D3DERR_DEVICEREMOVED, 1},
+        {graphics::D3DERR_INVALIDCALL, 0},
+    };
+    gResets = 0;
+    mRender->RegisterDeviceResetCallback([] { ++gResets; });
+    for (const auto& entry : cases) {
+        const int32_t fatal = mRender->GetFatalDeviceErrorCount();
+        Device().ScriptCooperativeLevels({graphics::D3DERR_DEVICENOTRESET});
+        Device().ScriptResetResults({entry.mResult});
+        mRender->EndFrame();
+        EXPECT_EQ(mRender->GetFatalDeviceErrorCount() - fatal, entry.mFatal) << std::hex << entry.mResult;
+    }
+    EXPECT_EQ(gResets, 0);
 }
 
 TEST_F(FrameCycleTest, TheTextureManagerOverridesAtMostEightAndPutsEveryOneBack) {
@@ -494,11 +525,19 @@ TEST_F(FrameCycleTest, WaitForAllDrawsFinishedUnbindsEveryDeviceResource) {
         expected.insert(expected.end(), unbind.begin(), unbind.end());
         const std::vector<graphics::tCall> calls = Device().TakeCalls();
         EXPECT_EQ(CallKinds(calls), expected);
+        std::vector<uint32_t> depthBiasStates;
         for (const graphics::tCall& call : calls) {
-            if (call.mCall == eCall::SetTexture || call.mCall == eCall::SetStreamSource) {
+            if (call.mCall == eCall::SetTexture || call.mCall == eCall::SetStreamSource ||
+                call.mCall == eCall::SetVertexDeclaration) {
                 EXPECT_EQ(call.mObject, 0u);
             }
+            if (call.mCall == eCall::SetRenderState) {
+                depthBiasStates.push_back(call.mArguments[0]);
+                EXPECT_EQ(call.mArguments[1], 0u);
+            }
         }
+        EXPECT_EQ(depthBiasStates,
+                  (std::vector<uint32_t>{graphics::D3DRS_DEPTHBIAS, graphics::D3DRS_SLOPESCALEDEPTHBIAS}));
         mRender->Shutdown();
     });
 }
