@@ -37,6 +37,69 @@ void RunCommands(const uint8_t* data, size_t size) {
     UnregisterCommandRegion(first);
 }
 
+// Buffers of a few sizes on the null device for the state and resource commands to bind, fill and
+// copy: vertex buffers 0-3, index buffers 0-1, the quad index buffer 1.
+class cFuzzResources : public cCommandResources {
+public:
+    explicit cFuzzResources(graphics::cNullDevice& device) {
+        const uint32_t sizes[NUM_VERTEX_BUFFERS] = {48 * 8, 64, 80 * 4, 4096};
+        for (int32_t i = 0; i < NUM_VERTEX_BUFFERS; ++i)
+            mVertexBuffers[i] = {device.CreateVertexBuffer(sizes[i], 0, 0, 0), 16u * (i + 1), sizes[i]};
+        for (int32_t i = 0; i < NUM_INDEX_BUFFERS; ++i)
+            mIndexBuffers[i] = {device.CreateIndexBuffer(256u << i, 0, 101, 0), 0, 256u << i};
+    }
+    bool GetVertexBuffer(int32_t handle, tBuffer* out) override {
+        if (handle < 0 || handle >= NUM_VERTEX_BUFFERS) return false;
+        *out = mVertexBuffers[handle];
+        return true;
+    }
+    bool GetIndexBuffer(int32_t handle, tBuffer* out) override {
+        if (handle < 0 || handle >= NUM_INDEX_BUFFERS) return false;
+        *out = mIndexBuffers[handle];
+        return true;
+    }
+    graphics::tObject GetTexture(int32_t handle) override { return handle == 0 ? mVertexBuffers[0].mObject : 0; }
+    int32_t SelectRuntimePass(uint32_t, uint32_t runtimePass, const tCommandRuntimeState&) override {
+        return static_cast<int32_t>(runtimePass & 7u);
+    }
+    int32_t GetDynamicTexture(int32_t node, uint32_t hash) override { return node >= 0 ? static_cast<int32_t>(hash & 1u) : -1; }
+    int32_t GetDynamicVertexBuffer(uint32_t id) override { return static_cast<int32_t>(id % 5u) - 1; }
+    int32_t GetQuadIndexBuffer() override { return 1; }
+
+    static constexpr int32_t NUM_VERTEX_BUFFERS = 4;
+    static constexpr int32_t NUM_INDEX_BUFFERS = 2;
+    tBuffer mVertexBuffers[NUM_VERTEX_BUFFERS];
+    tBuffer mIndexBuffers[NUM_INDEX_BUFFERS];
+};
+
+// 2: the rest as command words run as two nodes with buffers to use, so that every state and resource
+// command reaches its device calls. Every run must end with the events balanced and no buffer locked.
+void RunStateCommands(const uint8_t* data, size_t size) {
+    const size_t count = size / 4;
+    if (count == 0) return;
+    std::vector<uint32_t> words(count);
+    std::memcpy(words.data(), data, count * 4);
+    std::vector<uint32_t> other(words);
+    const int32_t first = RegisterCommandRegion(words.data(), static_cast<uint32_t>(count));
+    const int32_t second = RegisterCommandRegion(other.data(), static_cast<uint32_t>(count));
+    graphics::cNullDevice device;
+    cFuzzResources resources(device);
+    cCommandExecutor executor(device, resources);
+    executor.ExecuteNode(MakeCommandReference(words.data()));
+    executor.ExecuteNode(MakeCommandReference(other.data()));
+    Check(device.GetEventDepth() == 0);
+    for (const cCommandResources::tBuffer& buffer : resources.mVertexBuffers) {
+        Check(device.LockBuffer(buffer.mObject, 0, 0, 0) != nullptr);
+        device.UnlockBuffer(buffer.mObject);
+    }
+    for (const cCommandResources::tBuffer& buffer : resources.mIndexBuffers) {
+        Check(device.LockBuffer(buffer.mObject, 0, 0, 0) != nullptr);
+        device.UnlockBuffer(buffer.mObject);
+    }
+    UnregisterCommandRegion(second);
+    UnregisterCommandRegion(first);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -45,6 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     switch (data[0]) {
         case 0: RunCommands(data + 1, size - 1); break;
+        case 2: RunStateCommands(data + 1, size - 1); break;
         default: break;
     }
     return 0;
