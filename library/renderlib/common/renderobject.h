@@ -14,6 +14,7 @@ class cShaderConstantSetStack;
 class cDynamicTextureSetManager;
 class cDynamicTextureSetBuilder;
 class cTextureManager;
+class cRenderCommandBuffer;
 
 class cBigFile;
 
@@ -262,6 +263,8 @@ public:
     cDynamicTextureSetBuilder* GetDynamicTextureSetBuilder() const;
     cDynamicTextureSetBuilder* GetDrawDynamicTextureSetBuilder() const;
     cTextureManager* GetTextureManager() const;
+    // The frame's two command buffers: the main thread writes the submit half.
+    cRenderCommandBuffer* GetCommandBuffer() const;
     // A live texture's record, or null.
     tRenderResource* GetTextureRecord(int32_t texture);
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "library/renderlib/common/commandbuffer.h"
 #include "library/renderlib/common/dynamictextureset.h"
 #include "library/renderlib/common/gpuassetcreationhelper.h"
 #include "library/renderlib/common/releaselist.h"
@@ -83,7 +84,9 @@ struct tRenderFrameCycle {
     kernel::cWaitable* mTriggerWait = nullptr;
     kernel::cWaitable* mWaitFinished = nullptr;
     COORD4* mCOORD4s[2] = {};
+    int32_t mCOORD4Regions[2] = {-1, -1};  // so that commands may refer to frame constants
     int32_t mMaxCOORD4s = 0;
+    cRenderCommandBuffer mCommandBuffers;
 
     // Started by Init.
     int32_t mDrawThread = -1;
@@ -226,7 +229,10 @@ void FreeCycle(tRenderFrameCycle& cycle) {
     CloseEvent(cycle.mLastFrameDone);
     CloseEvent(cycle.mTriggerWait);
     CloseEvent(cycle.mWaitFinished);
+    cycle.mCommandBuffers.Destroy();
     for (int32_t i = 0; i < 2; ++i) {
+        UnregisterCommandRegion(cycle.mCOORD4Regions[i]);
+        cycle.mCOORD4Regions[i] = -1;
         DeleteArrayAndClear(cycle.mCOORD4s[i]);
         DeleteAndClear(cycle.mShaderConstantStacks[i]);
         DeleteAndClear(cycle.mDynamicTextureBuilders[i]);
@@ -270,10 +276,16 @@ bool CreateOwned(tRenderFrameCycle& cycle, cSubmitRender& render) {
         builder = new (std::nothrow) cDynamicTextureSetBuilder(*cycle.mDynamicTextureSets, dynamicDepth);
         if (!builder || !builder->IsValid()) return false;
     }
-    cycle.mMaxCOORD4s = gRenderCapacities.mMaxCOORD4s > 0 ? gRenderCapacities.mMaxCOORD4s : 1;
-    for (COORD4*& buffer : cycle.mCOORD4s) {
-        buffer = new (std::nothrow) COORD4[cycle.mMaxCOORD4s]();
-        if (!buffer) return false;
+    const int32_t words = std::max(gRenderCapacities.mCommandBufferWords, 1);
+    if (!cycle.mCommandBuffers.Create(static_cast<uint32_t>(words))) return false;
+    cycle.mMaxCOORD4s =
+        std::clamp(gRenderCapacities.mMaxCOORD4s, 1, static_cast<int32_t>(MAX_COMMAND_REGION_WORDS / 4));
+    for (int32_t i = 0; i < 2; ++i) {
+        cycle.mCOORD4s[i] = new (std::nothrow) COORD4[cycle.mMaxCOORD4s]();
+        if (!cycle.mCOORD4s[i]) return false;
+        cycle.mCOORD4Regions[i] =
+            RegisterCommandRegion(cycle.mCOORD4s[i], static_cast<uint32_t>(cycle.mMaxCOORD4s) * 4u);
+        if (cycle.mCOORD4Regions[i] < 0) return false;
     }
     for (tDrawNode*& nodes : cycle.mDrawNodes) {
         nodes = new (std::nothrow) tDrawNode[cSubmitRender::MAX_DRAW_NODES];
@@ -495,8 +507,7 @@ void cSubmitRender::SwapFrame() {
     if (cycle.mTextGlyphs[submitText] > 0) cycle.mTextRing[submitText] = (cycle.mTextRing[submitText] + 1) % 3;
     cycle.mSubmitNodes ^= 1;
     cycle.mDrawNodeCounts[cycle.mSubmitNodes] = 0;
-    // The frame's two command buffers flip here: the submit buffer becomes the draw buffer and the new
-    // submit buffer is written from its start. (Call site of the command buffer's flip.)
+    cycle.mCommandBuffers.FlipCommandBuffer();
     if (gChartzManager.mMaxFrameTrackers > 0) {
         if (cChartzFrameTracker* chart = cChartzManager::GetFrameTracker("draw")) chart->SetFrame(mFrameCounter);
     }
@@ -572,6 +583,9 @@ cDynamicTextureSetBuilder* cSubmitRender::GetDrawDynamicTextureSetBuilder() cons
     return mCycle->mDynamicTextureBuilders[mCycle->mSubmitSide ^ 1];
 }
 cTextureManager* cSubmitRender::GetTextureManager() const { return mCycle->mTextureManager; }
+cRenderCommandBuffer* cSubmitRender::GetCommandBuffer() const {
+    return mCycle->mCommandBuffers.IsCreated() ? &mCycle->mCommandBuffers : nullptr;
+}
 
 // ---- Text and draw nodes of the submit frame ----
 

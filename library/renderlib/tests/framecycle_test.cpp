@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "library/renderlib/common/commandbuffer.h"
 #include "library/renderlib/common/dynamictextureset.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/shaderconstantset.h"
@@ -418,6 +419,24 @@ TEST_F(FrameCycleTest, DrawNodesAreHandedOverAndSortedByKey) {
     EXPECT_FALSE(mRender->PushDrawNode(tDrawNode{}));
     mRender->EndFrame();
     EXPECT_EQ(mRender->GetDrawSideNodeCount(), cSubmitRender::MAX_DRAW_NODES);
+}
+
+TEST_F(FrameCycleTest, TheCommandBuffersFlipAndFrameConstantsCanBeReferenced) {
+    cRenderCommandBuffer& buffers = *mRender->GetCommandBuffer();
+    EXPECT_EQ(buffers.GetWords(), 131072u);
+    const int32_t submit = buffers.GetSubmitIndex();
+    ASSERT_TRUE(buffers.GetWriter().Clear(graphics::D3DCLEAR_TARGET, 0xFF00FF00u));
+    const uint32_t* written = buffers.GetSubmitBuffer();
+    EXPECT_EQ(buffers.GetWritePosition(), 2u);
+    mRender->EndFrame();
+    EXPECT_EQ(buffers.GetSubmitIndex(), submit ^ 1);
+    EXPECT_EQ(buffers.GetWritePosition(), 0u);
+    EXPECT_EQ(buffers.GetDrawBuffer(), written);
+    EXPECT_EQ(CommandOpcode(written[0]), static_cast<uint32_t>(CMD_CLEAR));
+    COORD4* constants = mRender->AllocateCOORD4s(2);
+    const uint32_t reference = MakeCommandReference(constants);
+    EXPECT_NE(reference, NO_COMMAND_REFERENCE);
+    EXPECT_EQ(ResolveCommandReference(reference, 2 * sizeof(COORD4)), constants);
 }
 
 TEST_F(FrameCycleTest, TheProfilerFrameNumberReachesTheDrawSide) {
