@@ -179,8 +179,34 @@ struct tRenderFrameCycle {
     cSubmitRender::tDynamicModelRelease mDynamicModelRelease = nullptr;
     mutable cSubmitRender::tDeferredRelease mDeferredView;
 
-    tRenderFrameCycle() {
-        for (int32_t i = 0; i < cDrawRender::NUM_RENDER_TARGETS; ++i) mDrawOrder[i] = i;
+    tRenderFrameCycle() { ResetObjectState(); }
+
+    // What a fresh render object starts with; the release lists and their hooks are the recording
+    // submit side's and are dropped with it.
+    void ResetObjectState() {
+        for (int32_t i = 0; i < cDrawRender::NUM_RENDER_TARGETS; ++i) {
+            mDrawOrder[i] = i;
+            mBeforeDraw[i] = mAfterDraw[i] = nullptr;
+            mRenderTargetTables[0][i] = mRenderTargetTables[1][i] = tDrawTarget{};
+        }
+        mTextureLockCount[0] = mTextureLockCount[1] = 0;
+        mTextureLockList = 0;
+        mSubstitutionCount = 0;
+        mDrawNodeHighWaterMark = 0;
+        mCOORD4HighWaterMark = 0;
+        mFatalDeviceErrors = 0;
+        mUsedCOORD4s = 0;
+        mCOORD4Buffer = 0;
+        mSubmitSide = 0;
+        mSubmitNodes = 0;
+        mVertexBufferWriteSlot = 0;
+        mVertexBufferReleaseSlot = 1;
+        mTextRing[0] = mTextRing[1] = 0;
+        mCurrentRenderTarget = mCurrentViewport = -1;
+        mRenderTargetsDone = true;
+        mAllDrawsFinishedOnGPU = true;
+        cSubmitRender::ResetDrawDescription(mDescription);
+        cSubmitRender::ResetDrawDescription(mDeviceCache);
     }
 
     static tRenderFrameCycle& Shared() {
@@ -304,6 +330,7 @@ bool CreateRenderObject() {
     tRenderFrameCycle& cycle = tRenderFrameCycle::Shared();
     if (cycle.mCreated) return true;
     cycle.mSubmitThread = GetCurrentThreadIndex();
+    cycle.ResetObjectState();
     cycle.mDevice = new (std::nothrow) graphics::cNullDevice();
     cycle.mDataReady = CreateHandOverEvent("mDrawDataReadyEventHandle: %i");
     cycle.mLastFrameDone = CreateHandOverEvent("mLastFrameDoneEventHandle: %i");
@@ -315,17 +342,6 @@ bool CreateRenderObject() {
         FreeCycle(cycle);
         return false;
     }
-    cycle.mUsedCOORD4s = 0;
-    cycle.mCOORD4Buffer = 0;
-    cycle.mSubmitSide = 0;
-    cycle.mSubmitNodes = 0;
-    cycle.mVertexBufferWriteSlot = 0;
-    cycle.mVertexBufferReleaseSlot = 1;
-    cycle.mTextRing[0] = cycle.mTextRing[1] = 0;
-    cycle.mCurrentRenderTarget = cycle.mCurrentViewport = -1;
-    cycle.mRenderTargetsDone = true;
-    cSubmitRender::ResetDrawDescription(cycle.mDescription);
-    cSubmitRender::ResetDrawDescription(cycle.mDeviceCache);
     cycle.mCreated = true;
     return true;
 }

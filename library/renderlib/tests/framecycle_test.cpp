@@ -289,6 +289,26 @@ TEST_F(FrameCycleTest, TheDrawThreadHandsOverFramesAndEndsAtShutdown) {
     });
 }
 
+// Destruction joins the draw thread before it frees what the thread draws with, even with frames
+// handed over and not yet waited for.
+TEST_F(FrameCycleTest, DestructionJoinsTheDrawThreadFirst) {
+    InitThreads();
+    UnderWatchdog([this] {
+        ASSERT_TRUE(mRender->Init());
+        for (int32_t i = 0; i < 5; ++i) {
+            ASSERT_NE(mRender->AllocateTextGlyphs(1), nullptr);
+            mRender->PushDrawNode(tDrawNode{0, static_cast<uint32_t>(5 - i), 0});
+            mRender->EndFrame();
+        }
+        DestroyRenderObject();
+        EXPECT_FALSE(mRender->HasDrawThread());
+        EXPECT_FALSE(RenderObjectExists());
+        EXPECT_EQ(mRender->GetCommandBuffer(), nullptr);
+        EXPECT_EQ(mRender->AllocateTextGlyphs(1), nullptr);
+        ASSERT_TRUE(CreateRenderObject());
+    });
+}
+
 TEST_F(FrameCycleTest, WaitForAllDrawsWithoutADrawThreadStillReleases) {
     const int32_t texture = Texture("t");
     mRender->QueueTextureRelease(texture, 9);
