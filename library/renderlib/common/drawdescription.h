@@ -1,4 +1,4 @@
-// The draw description the submit side fills piece by piece before a draw, and the draw side's
+// The draw description the submit side fills field by field before a draw, and the draw side's
 // device state cache, which has the same record and one reset for both; and the draw node a draw
 // leaves for the draw thread to sort.
 #pragma once

@@ -572,6 +572,7 @@ public:
     // The draw side's device state: the cache, and what the trigger-wait round and every render target
     // pass put back (no textures, streams, indices, shaders, declaration or depth bias).
     void UnbindDeviceResources();
+    void ResetDeviceStateCache();  // the cache only, as after a device reset
     void ResetDrawSideState();
     const tDeviceStateCache& GetDeviceStateCache() const;
     int32_t GetCurrentRenderTarget() const;  // -1 outside a render target's draw

@@ -429,7 +429,7 @@ uint32_t cSubmitRender::DrawThreadMain(void* parameter) {
             AddChartValue("draw", "Draw(ms)", MillisecondsSince(start));
             kernel::SetEvent(cycle.mLastFrameDone);
         } else if (result == kernel::WAIT_SIGNALLED + 1) {
-            // Every piece of GPU work finished, and nothing left bound that a release could pull away.
+            // All GPU work finished, and nothing left bound that a release could pull away.
             if (graphics::cDevice* device = cycle.mDevice) {
                 const graphics::tObject query = device->CreateQuery(graphics::D3DQUERYTYPE_EVENT);
                 if (query) {
@@ -551,8 +551,7 @@ void cSubmitRender::CheckDevice() {
     const int32_t reset = device->Reset(cycle.mPresentParameters);
     switch (reset) {
         case graphics::D3D_OK: {
-            cDrawRender& draw = static_cast<cDrawRender&>(*this);
-            draw.ResetDrawSideState();
+            static_cast<cDrawRender&>(*this).ResetDeviceStateCache();
             ResetDevice();
             return;
         }
@@ -1031,7 +1030,7 @@ void cDrawRender::UnbindDeviceResources() {
     cache.mSlopeScaledDepthBias = 0.0f;
 }
 
-void cDrawRender::ResetDrawSideState() {
+void cDrawRender::ResetDeviceStateCache() {
     tDeviceStateCache& cache = mCycle->mDeviceCache;
     ResetDrawDescription(cache);
     for (uint32_t& frequency : cache.mStreamFrequencies) frequency = 1;
@@ -1039,6 +1038,10 @@ void cDrawRender::ResetDrawSideState() {
     cache.mIndexOffset = 0;
     cache.mBoundConstantSet = -1;
     cache.mConstantNode = -1;
+}
+
+void cDrawRender::ResetDrawSideState() {
+    ResetDeviceStateCache();
     UnbindDeviceResources();
 }
 
