@@ -11,22 +11,22 @@
 // The sixteen words of pool sizes; the values here are the render library's defaults. The game copies
 // its own record over them before the render library starts.
 struct tRenderPoolSettings {
-    uint32_t mHWDrawInfos = 1024;          // 1 "tHWDrawInfo"
-    uint32_t mHWMaterialPointers = 512;    // 2 "tHWMaterial ptr"
-    uint32_t mMeshDataCopies = 512;        // 3 "Copied data in Mesh"
-    uint32_t mNextGenMeshes = 1024;        // 4 "cNextGenMesh"
-    uint32_t mModels = 512;                // 5 "cModel"
-    uint32_t mHWDrawInfoPointers = 512;    // 6 "tHWDrawInfo ptr"
-    uint32_t mRenderMeshPointers = 128;    // 7 "cRenderMesh ptr"
-    uint32_t mAnimationPosers = 1024;      // 8 "cAnimationPoser"
-    uint32_t mAnimationPoseBuffers = 1024; // 9 "cAnimationPoseBuffer"
-    uint32_t mParametricBonesMaps = 16;    // 10 "ParametricBonesMap"
-    uint32_t mAnimatedGeometries = 1024;   // 11 "cAnimatedGeometryManager"
-    uint32_t mUnread12 = 0;                // 12 to 15: no pool reads them
+    uint32_t mHWDrawInfos = 1024;           // 1 "tHWDrawInfo"
+    uint32_t mHWMaterialPointers = 512;     // 2 "tHWMaterial ptr"
+    uint32_t mMeshDataCopies = 512;         // 3 "Copied data in Mesh"
+    uint32_t mNextGenMeshes = 1024;         // 4 "cNextGenMesh"
+    uint32_t mModels = 512;                 // 5 "cModel"
+    uint32_t mHWDrawInfoPointers = 512;     // 6 "tHWDrawInfo ptr"
+    uint32_t mRenderMeshPointers = 128;     // 7 "cRenderMesh ptr"
+    uint32_t mAnimationPosers = 1024;       // 8 "cAnimationPoser"
+    uint32_t mAnimationPoseBuffers = 1024;  // 9 "cAnimationPoseBuffer"
+    uint32_t mParametricBonesMaps = 16;     // 10 "ParametricBonesMap"
+    uint32_t mAnimatedGeometries = 1024;    // 11 "cAnimatedGeometryManager"
+    uint32_t mUnread12 = 0;                 // 12 to 15: no pool reads them
     uint32_t mUnread13 = 0;
     uint32_t mUnread14 = 0;
     uint32_t mUnread15 = 256;
-    uint32_t mTextureSetBuffers = 0;       // 16 "gFactory_BufForTextureSet"
+    uint32_t mTextureSetBuffers = 0;  // 16 "gFactory_BufForTextureSet"
 };
 static_assert(sizeof(tRenderPoolSettings) == 16 * sizeof(uint32_t), "the pool settings are sixteen words");
 extern tRenderPoolSettings gRenderPoolSettings;
@@ -36,23 +36,24 @@ extern tRenderPoolSettings gRenderPoolSettings;
 // Objects lie on 16-byte strides (they hold pointers and vectors); the mesh data copies on 256-byte ones,
 // the alignment the model archives ask of them. A pointer pool's object holds its 32 or 16 pointers at
 // this platform's pointer size.
-#define RENDER_FACTORY_POOLS(X)                                                                             \
-    X(HWDrawInfo, "tHWDrawInfo", 512, 16, &tRenderPoolSettings::mHWDrawInfos, 0, MAP_RENDER)                  \
-    X(HWMaterialPointers, "tHWMaterial ptr", 32 * sizeof(void*), 16, &tRenderPoolSettings::mHWMaterialPointers, 0, MAP_RENDER) \
-    X(MeshDataCopies, "Copied data in Mesh", 1024, 256, &tRenderPoolSettings::mMeshDataCopies, 0, MAP_RENDER)  \
-    X(Model, "cModel", 492, 16, &tRenderPoolSettings::mModels, 0, MAP_RENDER)                                 \
-    X(HWDrawInfoPointers, "tHWDrawInfo ptr", 32 * sizeof(void*), 16, &tRenderPoolSettings::mHWDrawInfoPointers, 0, MAP_RENDER) \
-    X(RenderMeshPointers, "cRenderMesh ptr", 16 * sizeof(void*), 16, &tRenderPoolSettings::mRenderMeshPointers, 0, MAP_RENDER) \
-    X(AnimationPoser, "cAnimationPoser", 68, 16, &tRenderPoolSettings::mAnimationPosers, 0, MAP_ANIMATION_CORE) \
-    X(AnimationPoseBuffer, "cAnimationPoseBuffer", 116, 16, &tRenderPoolSettings::mAnimationPoseBuffers, 0,    \
-      MAP_ANIMATION_CORE)                                                                                   \
-    X(ParametricBonesMap, "ParametricBonesMap", 80, 16, &tRenderPoolSettings::mParametricBonesMaps, 0,         \
-      MAP_ANIMATION_CORE)                                                                                   \
-    X(AnimatedGeometry, "cAnimatedGeometryManager", 64, 16, &tRenderPoolSettings::mAnimatedGeometries, 0,      \
-      MAP_RENDER)                                                                                           \
-    X(BufForTextureSet, "gFactory_BufForTextureSet", 64, 16, &tRenderPoolSettings::mTextureSetBuffers, 0,      \
-      MAP_RENDER)                                                                                           \
-    X(MidBufForTextureSet, "gFactory_MidBufForTextureSet", 256, 16, nullptr, 512, MAP_RENDER)                 \
+#define RENDER_FACTORY_POOLS(X)                                                                                       \
+    X(HWDrawInfo, "tHWDrawInfo", 512, 16, &tRenderPoolSettings::mHWDrawInfos, 0, MAP_RENDER)                          \
+    X(HWMaterialPointers, "tHWMaterial ptr", 32 * sizeof(void*), 16, &tRenderPoolSettings::mHWMaterialPointers, 0,    \
+      MAP_RENDER)                                                                                                     \
+    X(MeshDataCopies, "Copied data in Mesh", 1024, 256, &tRenderPoolSettings::mMeshDataCopies, 0, MAP_RENDER)         \
+    X(Model, "cModel", 492, 16, &tRenderPoolSettings::mModels, 0, MAP_RENDER)                                         \
+    X(HWDrawInfoPointers, "tHWDrawInfo ptr", 32 * sizeof(void*), 16, &tRenderPoolSettings::mHWDrawInfoPointers, 0,    \
+      MAP_RENDER)                                                                                                     \
+    X(RenderMeshPointers, "cRenderMesh ptr", 16 * sizeof(void*), 16, &tRenderPoolSettings::mRenderMeshPointers, 0,    \
+      MAP_RENDER)                                                                                                     \
+    X(AnimationPoser, "cAnimationPoser", 68, 16, &tRenderPoolSettings::mAnimationPosers, 0, MAP_ANIMATION_CORE)       \
+    X(AnimationPoseBuffer, "cAnimationPoseBuffer", 116, 16, &tRenderPoolSettings::mAnimationPoseBuffers, 0,           \
+      MAP_ANIMATION_CORE)                                                                                             \
+    X(ParametricBonesMap, "ParametricBonesMap", 80, 16, &tRenderPoolSettings::mParametricBonesMaps, 0,                \
+      MAP_ANIMATION_CORE)                                                                                             \
+    X(AnimatedGeometry, "cAnimatedGeometryManager", 64, 16, &tRenderPoolSettings::mAnimatedGeometries, 0, MAP_RENDER) \
+    X(BufForTextureSet, "gFactory_BufForTextureSet", 64, 16, &tRenderPoolSettings::mTextureSetBuffers, 0, MAP_RENDER) \
+    X(MidBufForTextureSet, "gFactory_MidBufForTextureSet", 256, 16, nullptr, 512, MAP_RENDER)                         \
     X(NextGenMesh, "cNextGenMesh", 132, 16, &tRenderPoolSettings::mNextGenMeshes, 0, MAP_RENDER)
 
 enum class eRenderPool : uint8_t {

@@ -63,18 +63,25 @@ TEST_F(RefTableTest, TablesHaveTheLibraryDefaultsAndTheGameSizes) {
         EXPECT_EQ(GetRefTableCapacity(c.mTable), c.mDefault);
     }
     // What graphics start-up sets before the render object exists.
-    cSubmitRender::SetMaxModels(1024);
-    cSubmitRender::SetMaxTextures(4096);
-    cSubmitRender::SetMaxTextureSets(800);
-    cSubmitRender::SetMaxFonts(16);
-    cSubmitRender::SetMaxTextureStates(256);
-    cSubmitRender::SetMaxVertexBuffers(6144);
-    cSubmitRender::SetMaxIndexBuffers(2560);
-    cSubmitRender::SetMaxDynamicRendererEntries(1216);
-    cSubmitRender::SetMaxCompiledShaderDefinitions(228);
-    cSubmitRender::SetMaxCompiledPixelShaderDefinitions(1300);
-    cSubmitRender::SetMaxPixelShaders(1300);
-    cSubmitRender::SetMaxDynamicDrawNodes(128);
+    struct tSetting {
+        void (*mSetter)(int32_t);
+        int32_t mValue;
+    };
+    const tSetting game[] = {
+        {cSubmitRender::SetMaxModels, 1024},
+        {cSubmitRender::SetMaxTextures, 4096},
+        {cSubmitRender::SetMaxTextureSets, 800},
+        {cSubmitRender::SetMaxFonts, 16},
+        {cSubmitRender::SetMaxTextureStates, 256},
+        {cSubmitRender::SetMaxVertexBuffers, 6144},
+        {cSubmitRender::SetMaxIndexBuffers, 2560},
+        {cSubmitRender::SetMaxDynamicRendererEntries, 1216},
+        {cSubmitRender::SetMaxCompiledShaderDefinitions, 228},
+        {cSubmitRender::SetMaxCompiledPixelShaderDefinitions, 1300},
+        {cSubmitRender::SetMaxPixelShaders, 1300},
+        {cSubmitRender::SetMaxDynamicDrawNodes, 128},
+    };
+    for (const tSetting& setting : game) setting.mSetter(setting.mValue);
     for (const tCase& c : cases) EXPECT_EQ(GetRefTableCapacity(c.mTable), c.mGame) << c.mName;
     EXPECT_EQ(GetRefTableInfo(eRefTable::Fonts).mRecordBytes, 4424);
     EXPECT_EQ(GetRefTableInfo(eRefTable::ShaderConstantSets).mPool, MAP_RENDER_SHADERS);
@@ -112,7 +119,8 @@ protected:
         cAssertRecorder::Clear();
     }
     static void UseGameSettings() {
-        gRenderPoolSettings = {3300, 1024, 1750, 4200, 1024, 1536, 576, 4300, 3000, 20, 16, 2560, 255, 1860, 1024, 1152};
+        gRenderPoolSettings = {3300, 1024, 1750, 4200, 1024, 1536, 576,  4300,
+                               3000, 20,   16,   2560, 255,  1860, 1024, 1152};
     }
     tRenderPoolSettings mSaved = gRenderPoolSettings;
 };

@@ -161,7 +161,8 @@ public:
 
     // Whether an address is one of this pool's objects, for owners that also hold heap-made objects.
     bool Contains(const void* object) const {
-        return InBlock(object) && static_cast<uint32_t>(static_cast<const unsigned char*>(object) - mStorage) % mStride == 0;
+        return InBlock(object) &&
+               static_cast<uint32_t>(static_cast<const unsigned char*>(object) - mStorage) % mStride == 0;
     }
     // Whether an address lies between the first and the last object of the block, whatever it points at.
     bool InBlock(const void* object) const {

@@ -202,11 +202,21 @@ TEST(EngineStartupTest, StepsRunInTheirOrderAndShutdownReleasesInReverse) {
 
     // The game's pool sizes, word by word in record order.
     const tRenderPoolSettings& pools = gRenderPoolSettings;
-    const uint32_t words[] = {pools.mHWDrawInfos,        pools.mHWMaterialPointers, pools.mMeshDataCopies,
-                              pools.mNextGenMeshes,      pools.mModels,             pools.mHWDrawInfoPointers,
-                              pools.mRenderMeshPointers, pools.mAnimationPosers,    pools.mAnimationPoseBuffers,
-                              pools.mParametricBonesMaps, pools.mAnimatedGeometries, pools.mUnread12,
-                              pools.mUnread13,           pools.mUnread14,           pools.mUnread15,
+    const uint32_t words[] = {pools.mHWDrawInfos,
+                              pools.mHWMaterialPointers,
+                              pools.mMeshDataCopies,
+                              pools.mNextGenMeshes,
+                              pools.mModels,
+                              pools.mHWDrawInfoPointers,
+                              pools.mRenderMeshPointers,
+                              pools.mAnimationPosers,
+                              pools.mAnimationPoseBuffers,
+                              pools.mParametricBonesMaps,
+                              pools.mAnimatedGeometries,
+                              pools.mUnread12,
+                              pools.mUnread13,
+                              pools.mUnread14,
+                              pools.mUnread15,
                               pools.mTextureSetBuffers};
     const uint32_t game[] = {3300, 1024, 1750, 4200, 1024, 1536, 576, 4300, 3000, 20, 16, 2560, 255, 1860, 1024, 1152};
     for (int32_t n = 0; n < 16; ++n) EXPECT_EQ(words[n], game[n]) << "word " << n + 1;
