@@ -92,19 +92,11 @@ bool cRollableNetState::ReadForce(const uint8_t* data, int32_t size) {
 }
 
 int32_t cRollableNetState::Write(uint8_t* out, int32_t size) const {
-    const int32_t base = cPropNetState::Write(out, size - FORCE_WIRE_SIZE);
-    if (base < 0 || WriteForce(out + base, size - base) < 0) return -1;
-    return base + FORCE_WIRE_SIZE;
+    return WriteExtendedPropNetState(*this, out, size, FORCE_WIRE_SIZE, &cRollableNetState::WriteForce);
 }
 
 bool cRollableNetState::Read(const uint8_t* data, int32_t size, int32_t* consumed) {
-    cRollableNetState read(mShortForm != 0);
-    int32_t base = 0;
-    if (!read.cPropNetState::Read(data, size, &base)) return false;
-    if (!read.ReadForce(data + base, size - base)) return false;
-    CopyFrom(read);
-    if (consumed != nullptr) *consumed = base + FORCE_WIRE_SIZE;
-    return true;
+    return ReadExtendedPropNetState(*this, data, size, consumed, FORCE_WIRE_SIZE, &cRollableNetState::ReadForce);
 }
 
 // ---- What the ball asks of the rest of the game ----

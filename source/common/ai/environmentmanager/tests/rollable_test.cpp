@@ -161,6 +161,13 @@ protected:
     }
     // The last force of the frame's drive, the brake or the air rule.
     COORD3 LastForce() const { return mServices.mForces.empty() ? COORD3() : mServices.mForces.back().mForce; }
+    // One frame that applies exactly one force: that force.
+    COORD3 FrameForce() {
+        mServices.mForces.clear();
+        Frame();
+        EXPECT_EQ(mServices.mForces.size(), 1u);
+        return LastForce();
+    }
 
     gametest::cGameWorld mWorld;
     cRecordingRollableServices mServices;
@@ -291,11 +298,9 @@ TEST_F(RollableTest, AtTopSpeedInputAcrossTheMotionStillSteers) {
     };
     for (const tCase& c : cases) {
         mServices.mDirection = c.mDirection;
-        mServices.mForces.clear();
-        Frame();
-        ASSERT_EQ(mServices.mForces.size(), 1u);
-        EXPECT_NEAR(LastForce().x, c.mForce.x, 0.05f);
-        EXPECT_NEAR(LastForce().z, c.mForce.z, 0.05f);
+        const COORD3 force = FrameForce();
+        EXPECT_NEAR(force.x, c.mForce.x, 0.05f);
+        EXPECT_NEAR(force.z, c.mForce.z, 0.05f);
     }
 }
 
@@ -365,11 +370,9 @@ TEST_F(RollableTest, ARemoteRiderAppliesTheReceivedForceHeldToTheLocalMaximum) {
         state.mForceX = c.mX;
         state.mForceZ = c.mZ;
         ASSERT_TRUE(Ball().ApplyReceivedForce(state, state.GetParity()));
-        mServices.mForces.clear();
-        Frame();
-        ASSERT_EQ(mServices.mForces.size(), 1u);
-        EXPECT_NEAR(LastForce().x, c.mApplied.x, 0.01f);
-        EXPECT_NEAR(LastForce().z, c.mApplied.z, 0.01f);
+        const COORD3 force = FrameForce();
+        EXPECT_NEAR(force.x, c.mApplied.x, 0.01f);
+        EXPECT_NEAR(force.z, c.mApplied.z, 0.01f);
     }
 }
 
