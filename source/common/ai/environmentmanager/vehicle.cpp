@@ -19,11 +19,11 @@
 #include "source/common/ai/environmentmanager/propcontrolword.h"
 #include "source/common/ai/environmentmanager/vehicledrivetrain.h"
 #include "source/common/ai/environmentmanager/vehicledriving.h"
-#include "source/common/ai/physics/physicsobjectfactory.h"
 #include "source/common/ai/physics/shapefactory.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/ai/physics/physicsobjectfactory.h"
 #include "source/common/audio/propaudioemitter.h"
 #include "source/common/core/config.h"
 #include "source/common/core/rumble.h"
@@ -135,7 +135,8 @@ cPhysicsObject* cVehicleServices::BuildPhysics(cVehicle& vehicle, const tCollisi
 void cVehicleServices::SetRemoteDriverInput(cVehicle& vehicle, int32_t player, float throttle, float brake,
                                             float steer) {
     cDynamicProp* owner = vehicle.GetOwner();
-    if (owner == nullptr || owner->mScene == nullptr || player < 0 || player >= tVehicleInputTable::NUM_PLAYERS) return;
+    if (owner == nullptr || owner->mScene == nullptr || player < 0 || player >= tVehicleInputTable::NUM_PLAYERS)
+        return;
     tVehicleInputTable& table = owner->mScene->GetVehicleInputTable();
     table.mPlayerThrottle[player] = throttle;
     table.mPlayerBrake[player] = brake;
