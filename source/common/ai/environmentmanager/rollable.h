@@ -213,7 +213,7 @@ public:
     float GetSpeedValue() const { return mSpeedFraction; }
     bool GetMotionDirection(COORD3& outDirection) const;
     float GetBallHeight() const;
-    virtual void ApplyLinearImpulse(const COORD3& impulse);
+    void ApplyLinearImpulse(const COORD3& impulse);
 
     float GetBoostTime() const { return mBoostTime; }
     float GetAirTime() const { return mAirTime; }
