@@ -10,7 +10,9 @@
 // saved byte changes only its payouts and two flags, the casino logic's Configure never names a part
 // or function outside the huge machine's bank, and a launcher queue holds only the prop its launcher
 // throws. A queen bee takes a peer's behaviour change only with a kind of its own and a finite
-// position, and a save's record only with a zombie of the records, a player and its jar.
+// position, and a save's record only with a zombie of the records, a player and its jar. A rollable
+// takes only a finite drive force, and a thrown bouncing prop or a cannon's shot is taken only with
+// finite motion.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -22,12 +24,14 @@
 #include "fuzz/props/propsfixture.h"
 #include "library/physicslib/common/physicsobject.h"
 #include "source/common/ai/aistreams.h"
+#include "source/common/ai/environmentmanager/bouncable.h"
 #include "source/common/ai/environmentmanager/combostation.h"
 #include "source/common/ai/environmentmanager/door.h"
 #include "source/common/ai/environmentmanager/hangmannooserig.h"
 #include "source/common/ai/environmentmanager/propcontrolword.h"
 #include "source/common/ai/environmentmanager/propjoinstream.h"
 #include "source/common/ai/environmentmanager/queenbee.h"
+#include "source/common/ai/environmentmanager/rollable.h"
 #include "source/common/ai/environmentmanager/savestream.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/environmentmanager/zombietank.h"
@@ -781,6 +785,90 @@ void ReadCannonEvents(const uint8_t* data, uint32_t size) {
     prop->SetExtension(nullptr);
 }
 
+// A peer's rollable state: nothing read past it, a record taken carries a finite force, and the ball
+// takes its force only through its receive buffer, and only a finite one.
+void ReadRollableNetState(const uint8_t* data, uint32_t size) {
+    if (size < 1) return;
+    static cDynamicProp* prop = [] {
+        tDynamicPropParams params;
+        params.mName = "HamsterBall";
+        params.mInstanceId = fuzzprops::ROLLABLE_ID;
+        return gWorld->Manager().CreateDynamicProp(params);
+    }();
+    cRollableNetState state(data[0] != 0);
+    int32_t consumed = 0;
+    const int32_t length = static_cast<int32_t>(size - 1);
+    if (state.Read(data + 1, length, &consumed)) {
+        if (consumed > length || consumed != state.GetWireSize()) __builtin_trap();
+        if (!std::isfinite(state.mForceX) || !std::isfinite(state.mForceZ)) __builtin_trap();
+    }
+    // The same bytes as the ball reads them after the prop state.
+    cPropNetState base(data[0] != 0);
+    int32_t baseSize = 0;
+    if (!base.Read(data + 1, length, &baseSize)) return;
+    cRollable ball(prop);
+    prop->SetExtension(&ball);
+    ball.Init();
+    if (ball.ReadNetworkExtra(base, data + 1 + baseSize, length - baseSize)) {
+        if (length - baseSize != cRollableNetState::FORCE_WIRE_SIZE) __builtin_trap();
+        ball.ApplyNetworkState(base.GetParity());
+    }
+    if (!std::isfinite(ball.GetForceX()) || !std::isfinite(ball.GetForceZ())) __builtin_trap();
+    prop->SetExtension(nullptr);
+}
+
+bool IsFinite(const COORD3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// A peer's throw of a bouncing prop: the receiving check refuses exactly the throws with a value that
+// is not a number, and the bouncable placed where an accepted one says keeps its box finite and within
+// its limits.
+void ReadPropThrown(uint8_t* data, uint32_t size) {
+    static cDynamicProp* prop = [] {
+        tDynamicPropParams params;
+        params.mName = "Bouncable";
+        params.mInstanceId = fuzzprops::BOUNCABLE_ID;
+        return gWorld->Manager().CreateDynamicProp(params);
+    }();
+    static cPhysicsObject body;
+    cPacketBuffer buffer(data, static_cast<int32_t>(size), cPacketBuffer::MODE_BINARY);
+    cPropThrownBroadcastEvent thrown;
+    thrown.Read(nullptr, buffer);
+    if (buffer.IsMalformed()) return;
+    const QUAT& r = thrown.mRotation;
+    const bool finite = IsFinite(thrown.mPosition) && IsFinite(thrown.mVelocity) && IsFinite(thrown.mSpin) &&
+                        std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.z) && std::isfinite(r.w);
+    if (thrown.HasFiniteMotion() != finite) __builtin_trap();
+    if (!finite) return;
+    cBouncable bouncable(prop);
+    prop->SetExtension(&bouncable);
+    bouncable.Init();
+    prop->mPhysicsObject = &body;
+    prop->mTransform->mPosition = thrown.mPosition;
+    bouncable.Update(0.1f);
+    const float limit = cBouncable::PHANTOM_LIMIT + cBouncable::PHANTOM_HALF_EXTENTS.x;
+    for (const COORD3& corner : {bouncable.GetBoxMin(), bouncable.GetBoxMax()})
+        if (!IsFinite(corner) || std::fabs(corner.x) > limit || std::fabs(corner.y) > limit ||
+            std::fabs(corner.z) > limit)
+            __builtin_trap();
+    prop->mPhysicsObject = nullptr;
+    prop->SetExtension(nullptr);
+}
+
+// The cannon's shot as a peer sends it: the receiving check refuses exactly the shots with a position,
+// rotation, velocity or direction that is not a number.
+void ReadCannonShot(uint8_t* data, uint32_t size) {
+    cPacketBuffer buffer(data, static_cast<int32_t>(size), cPacketBuffer::MODE_BINARY);
+    cCreateAndLaunchPropBroadcastEvent shot;
+    shot.Read(nullptr, buffer);
+    if (buffer.IsMalformed()) return;
+    const cPropCreationParams& params = shot.mRequest.mParams;
+    const QUAT& r = params.mRotation;
+    const bool finite = IsFinite(params.mPosition) && IsFinite(shot.mRequest.mLinearVelocity) &&
+                        IsFinite(shot.mDirection) && std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.z) &&
+                        std::isfinite(r.w);
+    if (shot.HasFiniteMotion() != finite) __builtin_trap();
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1 || size > 4096) return 0;
     // A copy of exactly the record, so that any read past it is caught.
@@ -859,6 +947,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case fuzzprops::READER_CANNON_EVENTS:
             ReadCannonEvents(record.data(), static_cast<uint32_t>(record.size()));
             break;
+        case fuzzprops::READER_ROLLABLE_NET_STATE:
+            ReadRollableNetState(record.data(), static_cast<uint32_t>(record.size()));
+            break;
+        case fuzzprops::READER_PROP_THROWN: ReadPropThrown(record.data(), static_cast<uint32_t>(record.size())); break;
+        case fuzzprops::READER_CANNON_SHOT: ReadCannonShot(record.data(), static_cast<uint32_t>(record.size())); break;
         default: break;
     }
     return 0;

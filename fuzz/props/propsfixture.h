@@ -22,6 +22,7 @@
 #include "source/common/ai/environmentmanager/portableprop.h"
 #include "source/common/ai/environmentmanager/pushable.h"
 #include "source/common/ai/environmentmanager/queenbee.h"
+#include "source/common/ai/environmentmanager/rollable.h"
 #include "source/common/ai/environmentmanager/slotmachine.h"
 #include "source/common/ai/environmentmanager/slotmachinehuge.h"
 #include "source/common/ai/environmentmanager/tests/testgameobject.h"
@@ -76,8 +77,13 @@ enum eReader : uint8_t {
     READER_PAWN_SHOP_ACTIVATE = 34,  // frames to run after (1 byte), then a PawnShopDisplayActivate
     // records of 3: the cannon's event (CannonSetActive 64 as received, a use, its shot 59), sender, bit
     READER_CANNON_EVENTS = 28,
-    NUM_READERS
+    READER_ROLLABLE_NET_STATE = 29,  // a short-form flag (1 byte), then a rollable's state with its drive force
+    READER_PROP_THROWN = 30,         // a PropThrown (type 26) as a peer sends it of a bouncing prop
+    READER_CANNON_SHOT = 31,         // the cannon's shot, a CreateAndLaunchProp (type 59) as a peer sends it
+    // One past the highest reader: the numbers are not in order.
+    NUM_READERS = 35
 };
+static_assert(READER_PAWN_SHOP_ACTIVATE < NUM_READERS && READER_CANNON_SHOT < NUM_READERS);
 
 constexpr int32_t OWNER_ID = 0x100;
 constexpr int32_t FIRST_CHILD_ID = 0x101;
@@ -101,6 +107,8 @@ constexpr int32_t VENDING_STOCK = 3;
 constexpr int32_t BOOTH_ID = 0xB00;
 constexpr int32_t PAWN_DISPLAY_ID = 0xB01;
 constexpr int32_t CANNON_ID = 0xA00;
+constexpr int32_t ROLLABLE_ID = 0xA10;
+constexpr int32_t BOUNCABLE_ID = 0xA11;
 
 class cPropsWorld {
 public:

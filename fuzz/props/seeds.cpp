@@ -3,7 +3,8 @@
 // information as its owner fills it, a portable prop's break as it builds it and its saved part mask,
 // a door's sync as the host's door writes it, a slot machine's saved byte, a huge machine's set-up
 // a launcher queue as its vehicle writes it, a queen bee's behaviour changes and save record, and a
-// vending machine's stock byte, a sale and clothing events.
+// vending machine's stock byte, a sale and clothing events, a ball's state with its drive force, a
+// bouncing prop's throw and a cannon's shot.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -13,9 +14,11 @@
 #include "fuzz/fuzzsupport.h"
 #include "fuzz/props/propsfixture.h"
 #include "source/common/ai/aistreams.h"
+#include "source/common/ai/environmentmanager/bouncable.h"
 #include "source/common/ai/environmentmanager/combostation.h"
 #include "source/common/ai/environmentmanager/propjoinstream.h"
 #include "source/common/ai/environmentmanager/queenbee.h"
+#include "source/common/ai/environmentmanager/rollable.h"
 #include "source/common/ai/environmentmanager/savestream.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/onlineai/propnetstate.h"
@@ -382,6 +385,50 @@ bool WriteCannonEvents(const std::string& path) {
     return WriteSeed(path, fuzzprops::READER_CANNON_EVENTS, records, sizeof(records));
 }
 
+// A ball's state as its rider's machine sends it: the prop state, then the drive force the ball fills.
+bool WriteRollableNetState(const std::string& path, fuzzprops::cPropsWorld& world, bool shortForm) {
+    tDynamicPropParams params;
+    params.mName = "HamsterBall";
+    cDynamicProp* prop = world.Manager().CreateDynamicProp(params);
+    cRollable ball(prop);
+    prop->SetExtension(&ball);
+    ball.Init();
+    cRollableNetState force;
+    force.mForceX = 160.0f;
+    force.mForceZ = -80.0f;
+    ball.ApplyReceivedForce(force, force.GetParity());
+    cRollableNetState state(shortForm);
+    state.Fill(1, 2, 5, 0, COORD3(1.0f, 2.0f, 3.0f), QUAT(0.0f, 0.6f, 0.0f, 0.8f), COORD3(0.5f, 0.0f, 0.0f),
+               COORD3(0.0f, 1.0f, 0.0f));
+    ball.FillNetState(state);
+    prop->SetExtension(nullptr);
+    uint8_t bytes[1 + cPropNetState::FULL_WIRE_SIZE + cRollableNetState::FORCE_WIRE_SIZE] = {
+        static_cast<uint8_t>(shortForm ? 1 : 0)};
+    const int32_t written = state.Write(bytes + 1, static_cast<int32_t>(sizeof(bytes)) - 1);
+    return written > 0 &&
+           WriteSeed(path, fuzzprops::READER_ROLLABLE_NET_STATE, bytes, static_cast<uint32_t>(1 + written));
+}
+
+// A bouncing prop's throw on to its next zombie, filled as the bouncable fills it.
+bool WritePropThrown(const std::string& path) {
+    cPropThrownBroadcastEvent thrown;
+    thrown.mPosition = COORD3(0.0f, 0.0f, 0.0f);
+    thrown.mVelocity = cBouncable::FlatLaunchVelocity(COORD3(0.0f, 1.0f, 0.0f), COORD3(4.0f, 1.2f, 3.0f), 20.0f);
+    thrown.mSpin = COORD3(0.0f, 2.0f, 0.0f);
+    return WriteEvent(path, fuzzprops::READER_PROP_THROWN, thrown);
+}
+
+// The cannon's shot as it fires: the projectile's creation ahead of the user, along the camera.
+bool WriteCannonShot(const std::string& path) {
+    cPropCreationParams params;
+    params.mPosition = COORD3(1.0f, cCannon::LAUNCH_LIFT, 2.0f + cCannon::LAUNCH_AHEAD);
+    params.mName = cStringName(cCannon::PROJECTILE_PROP_NAME);
+    cCreateAndLaunchPropBroadcastEvent shot;
+    shot.mRequest.SetFromParams(params);
+    shot.mDirection = COORD3(0.0f, 0.0f, 1.0f);
+    return WriteEvent(path, fuzzprops::READER_CANNON_SHOT, shot);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -431,6 +478,10 @@ int main(int argc, char** argv) {
     written += WritePawnShopActivate(folder + "/pawn_shop_player_0", 0) ? 1 : 0;
     written += WritePawnShopActivate(folder + "/pawn_shop_player_2", 2) ? 1 : 0;
     written += WriteCannonEvents(folder + "/cannon_events") ? 1 : 0;
+    written += WriteRollableNetState(folder + "/rollable_net_state_full", world, false) ? 1 : 0;
+    written += WriteRollableNetState(folder + "/rollable_net_state_short", world, true) ? 1 : 0;
+    written += WritePropThrown(folder + "/prop_thrown") ? 1 : 0;
+    written += WriteCannonShot(folder + "/cannon_shot") ? 1 : 0;
     std::printf("%d seeds in %s\n", written, folder.c_str());
-    return written == 45 ? 0 : 1;
+    return written == 49 ? 0 : 1;
 }

@@ -55,6 +55,10 @@ void PropThrownHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadc
     auto* thrown = static_cast<cPropThrownBroadcastEvent*>(event);
     cDynamicProp* prop = thrown->mProp;
     if (!ai || !prop) return;
+    if (!thrown->HasFiniteMotion()) {
+        dbLog("PropThrown: a motion value for %s is not a number, refused\n", prop->GetName());
+        return;
+    }
     cHandlerServices& services = ai->GetHandlerServices();
     const tEventObjectRef& thrower = thrown->mThrower;
     cGameActor* actor = thrower.mKind == tEventObjectRef::KIND_ACTOR ? thrower.mActor : nullptr;
@@ -170,6 +174,10 @@ void CreateAndLaunchPropHandler(cScene* owner, const tBroadcastMessage& envelope
     cHandlerServices* services = Services(owner);
     if (!services) return;
     auto* launch = static_cast<cCreateAndLaunchPropBroadcastEvent*>(event);
+    if (!launch->HasFiniteMotion()) {
+        dbLog("CreateAndLaunchProp: a position or direction is not a number, refused\n");
+        return;
+    }
     cDynamicProp* prop = services->CreateItem(owner, launch->mRequest);
     if (!prop) return;
     services->PrepareLaunch(prop);

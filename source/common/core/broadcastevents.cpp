@@ -1247,6 +1247,23 @@ void cPropActionBroadcastEvent::Fields(tArchive& archive) {
 }
 INSTANTIATE_EVENT_FIELDS(cPropActionBroadcastEvent);
 
+namespace {
+bool IsFiniteVector(const COORD3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool IsFiniteRotation(const QUAT& q) {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+}  // namespace
+
+bool cPropThrownBroadcastEvent::HasFiniteMotion() const {
+    return IsFiniteVector(mPosition) && IsFiniteRotation(mRotation) && IsFiniteVector(mVelocity) &&
+           IsFiniteVector(mSpin);
+}
+
+bool cCreateAndLaunchPropBroadcastEvent::HasFiniteMotion() const {
+    return IsFiniteVector(mRequest.mParams.mPosition) && IsFiniteRotation(mRequest.mParams.mRotation) &&
+           IsFiniteVector(mRequest.mLinearVelocity) && IsFiniteVector(mDirection);
+}
+
 template <class tArchive>
 void cPropThrownBroadcastEvent::Fields(tArchive& archive) {
     archive.Target(mThrower);

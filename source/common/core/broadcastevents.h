@@ -1021,6 +1021,8 @@ public:
     static constexpr int32_t TYPE = 26;
     cPropThrownBroadcastEvent() : cFieldsBroadcastEvent(TYPE) {}
     BROADCAST_EVENT_FIELDS;
+    // The prop is placed and thrown with what a peer sent: every value must be a number.
+    bool HasFiniteMotion() const;
     tEventObjectRef mThrower;
     cDynamicProp* mProp = nullptr;
     COORD3 mPosition{0.0f, 0.0f, 0.0f};
@@ -1659,6 +1661,8 @@ public:
     static constexpr int32_t TYPE = 59;
     cCreateAndLaunchPropBroadcastEvent() : cFieldsBroadcastEvent(TYPE) {}
     BROADCAST_EVENT_FIELDS;
+    // The projectile is made and launched with what a peer sent: every value must be a number.
+    bool HasFiniteMotion() const;
     cPropCreationRequestBroadcastEvent mRequest;
     COORD3 mDirection{0.0f, 0.0f, 0.0f};
     cGameActor* mActor = nullptr;

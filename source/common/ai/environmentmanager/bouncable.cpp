@@ -7,6 +7,7 @@
 #include "library/renderlib/common/model.h"
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/environmentmanager/portableprop.h"
+#include "source/common/ai/environmentmanager/proputilities.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/infoitems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
@@ -17,14 +18,6 @@ namespace {
 
 cBouncableServices gDefaultBouncableServices;
 cBouncableServices* gBouncableServices = &gDefaultBouncableServices;
-
-// The index of the model's mesh of that name; -1 when it has none.
-int32_t FindMeshIndex(const cModel& model, const char* name) {
-    const uint32_t hash = HashName(name);
-    for (int32_t i = 0; i < model.GetNumMeshes(); ++i)
-        if (const tModelMesh* mesh = model.GetMesh(i); mesh != nullptr && mesh->mNameHash == hash) return i;
-    return -1;
-}
 
 COORD3 Clamped(const COORD3& v, float limit) {
     return {std::clamp(v.x, -limit, limit), std::clamp(v.y, -limit, limit), std::clamp(v.z, -limit, limit)};
@@ -288,8 +281,8 @@ void cBumper::ApplyColour() {
     cModelInstance* instance = mOwnerProp->mModelInstance;
     const cModel* model = instance != nullptr ? instance->GetModel() : nullptr;
     if (mColour < 0 || mColour >= NUM_COLOURS || model == nullptr) return;
-    if (!sMeshTableFilled && FindMeshIndex(*model, MESH_NAMES[0]) >= 0) {
-        for (int32_t i = 0; i < NUM_MESHES; ++i) sMeshIndices[i] = FindMeshIndex(*model, MESH_NAMES[i]);
+    if (!sMeshTableFilled && FindModelMeshIndex(*model, MESH_NAMES[0]) >= 0) {
+        for (int32_t i = 0; i < NUM_MESHES; ++i) sMeshIndices[i] = FindModelMeshIndex(*model, MESH_NAMES[i]);
         sMeshTableFilled = true;
     }
     if (!sMeshTableFilled) return;

@@ -9,6 +9,7 @@
 #include "library/systemlib/common/debug.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/portableprop.h"
+#include "source/common/ai/environmentmanager/proputilities.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/controller.h"
@@ -131,10 +132,8 @@ void cCannon::Take(cGameActor& actor) {
     cCannonServices& services = GetCannonServices();
     if (MayPassOwnership()) SetOwner(services.GetPlayerIndex(actor));
     services.SetProxyCollision(actor, MANNED_PROXY_FILTER, true);
-    if (cDynamicProp* held = services.GetHeldProp(actor)) {
-        const char* item = held->mItemDef != nullptr ? held->mItemDef->GetName() : held->GetName();
-        if (item == nullptr || std::strcmp(item, KEPT_HELD_ITEM) != 0) services.DetachHeldObject(actor);
-    }
+    if (cDynamicProp* held = services.GetHeldProp(actor); held != nullptr && !IsKeptHeldProp(*held))
+        services.DetachHeldObject(actor);
     mParentLink.mParent.SetActor(&actor);
 }
 

@@ -62,7 +62,6 @@ public:
     // Only physics items are fired: their props are dynamic props.
     static constexpr int32_t PROJECTILE_KIND = 2;
     static constexpr const char* PROJECTILE_PROP_NAME = "CannonProjectile";
-    static constexpr const char* KEPT_HELD_ITEM = "ElkHorn";
     static constexpr float ACTIVE_UV_OFFSET = 0.5f;
     static constexpr float INACTIVE_UV_OFFSET = 1.0f;
 

@@ -97,6 +97,8 @@ void cPropPhysicsKit::SetMotionType(cPhysicsObject& object, int32_t motionType) 
 
 void cPropPhysicsKit::RestoreMotionType(cPhysicsObject& object) { object.RestoreMotionType(); }
 
+int32_t cPropPhysicsKit::GetMotionType(const cPhysicsObject& object) { return object.GetMotionType(); }
+
 void cPropPhysicsKit::SetFilter(cPhysicsObject& object, uint32_t filter) { object.mMask = filter; }
 
 uint32_t cPropPhysicsKit::GetFilter(const cPhysicsObject& object) { return object.mMask; }

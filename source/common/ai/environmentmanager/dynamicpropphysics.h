@@ -110,6 +110,7 @@ public:
     virtual bool HasEntity(const cPhysicsObject& object);
     virtual void SetMotionType(cPhysicsObject& object, int32_t motionType);
     virtual void RestoreMotionType(cPhysicsObject& object);
+    virtual int32_t GetMotionType(const cPhysicsObject& object);
     // Stores the filter word; UpdateFilter has the kit find the body's pairs again.
     virtual void SetFilter(cPhysicsObject& object, uint32_t filter);
     virtual uint32_t GetFilter(const cPhysicsObject& object);

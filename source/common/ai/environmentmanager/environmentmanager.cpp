@@ -12,6 +12,7 @@
 #include "library/systemlib/common/timer.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/environmentmanager/bouncable.h"
 #include "source/common/ai/environmentmanager/door.h"
 #include "source/common/ai/environmentmanager/portableprop.h"
 #include "source/common/ai/environmentmanager/proputilities.h"
@@ -582,6 +583,15 @@ bool MatchesBannedClass(const cDynamicProp& prop, const char* className) {
     return false;
 }
 }  // namespace
+
+bool cEnvironmentManager::OnThrownPropHitZombie(cGameActor* thrower, cDynamicProp* prop, cZombieInfo* zombie) {
+    if (prop == nullptr || zombie == nullptr) return false;
+    cDynamicPropExtension* extension = prop->GetExtension();
+    cBouncable* bouncable = extension != nullptr ? extension->AsBouncable() : nullptr;
+    if (bouncable == nullptr || prop->GetParentAsActor() != nullptr) return false;
+    bouncable->BounceOffZombie(prop, zombie, thrower);
+    return true;
+}
 
 bool cEnvironmentManager::KillBannedProp(cDynamicProp* prop) {
     if (prop == nullptr || mNoBanCheck || sBanSwitch) return false;

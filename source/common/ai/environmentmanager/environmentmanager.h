@@ -21,6 +21,7 @@ class cChartzCounter;
 class cPropCreationRequestBroadcastEvent;
 class cPhysicsObject;
 class cGameActor;
+class cZombieInfo;
 class cPropDefManager;
 struct tPropSpawnRequest;
 struct tLevelPlacementSource;
@@ -268,6 +269,10 @@ public:
     bool KillBannedProp(cDynamicProp* prop);
     void KillBannedProps(const char* className);
     static void SetGlobalBanSwitch(bool on) { sBanSwitch = on; }
+
+    // A thrown prop hit a zombie: a bouncable nobody holds springs on from it (true); false for any
+    // other prop, or without a prop or zombie.
+    bool OnThrownPropHitZombie(cGameActor* thrower, cDynamicProp* prop, cZombieInfo* zombie);
 
     // Set by the scene while the AI manager hears of the end of the level.
     void SetLevelUnloading(bool unloading) { mLevelUnloading = unloading; }

@@ -31,6 +31,7 @@
 #include "source/common/ai/environmentmanager/rideables.h"
 #include "source/common/ai/environmentmanager/cannon.h"
 #include "source/common/ai/environmentmanager/bouncable.h"
+#include "source/common/ai/environmentmanager/rollable.h"
 
 namespace {
 
@@ -91,6 +92,7 @@ constexpr std::array<tGameObjectCreator, NUM_GAMEOBJECT_KINDS> GAMEOBJECT_CREATO
     creators[GAMEOBJECT_CANNON] = &MakeGameObject<cCannon>;
     creators[GAMEOBJECT_BOUNCABLE] = &MakeGameObject<cBouncable>;
     creators[GAMEOBJECT_BUMPER] = &MakeGameObject<cBumper>;
+    creators[GAMEOBJECT_ROLLABLE] = &MakeGameObject<cRollable>;
     return creators;
 }();
 

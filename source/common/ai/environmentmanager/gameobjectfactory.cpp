@@ -39,6 +39,7 @@
 #include "source/common/ai/environmentmanager/rideables.h"
 #include "source/common/ai/environmentmanager/cannon.h"
 #include "source/common/ai/environmentmanager/bouncable.h"
+#include "source/common/ai/environmentmanager/rollable.h"
 #include "source/common/assets/assetfactory.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
@@ -400,7 +401,7 @@ static_assert(StridesKeepAlignment());
     X(cPortableProp, sizeof(cPortableProp)) \
     X(cPokerTable, sizeof(cPokerTable)) \
     X(cPushable, sizeof(cPushable)) \
-    X(cRollable, sizeof(cDynamicPropExtension)) \
+    X(cRollable, sizeof(cRollable)) \
     X(cKCTrain, sizeof(cKCTrain)) \
     X(cSlotMachine, sizeof(cSlotMachine)) \
     X(cSlotMachineHuge, sizeof(cSlotMachineHuge)) \

@@ -1,7 +1,10 @@
 // Prop utility operations: highlight marks, dispensed props and the stuck-prop list.
 #include "source/common/ai/environmentmanager/proputilities.h"
 
+#include <cstring>
+
 #include "library/renderlib/common/model.h"
+#include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/attachmentmanager/attachmentmanager.h"
 #include "source/common/ai/dialoguemanager/dialoguemanager.h"
@@ -183,4 +186,16 @@ bool WouldAcceptGift(const cGameActor* actor, cGameActor* other, const uint8_t (
     const cMissionManager* otherMissions = MissionsOf(*other);
     if (!weapon->mGiftable || (otherMissions != nullptr && otherMissions->FindMissionOfType5())) return false;
     return IsNewGift(weapon->GetName(), given);
+}
+
+int32_t FindModelMeshIndex(const cModel& model, const char* name) {
+    const uint32_t hash = HashName(name);
+    for (int32_t i = 0; i < model.GetNumMeshes(); ++i)
+        if (const tModelMesh* mesh = model.GetMesh(i); mesh != nullptr && mesh->mNameHash == hash) return i;
+    return -1;
+}
+
+bool IsKeptHeldProp(const cDynamicProp& held) {
+    const char* item = held.mItemDef != nullptr ? held.mItemDef->GetName() : held.GetName();
+    return item != nullptr && std::strcmp(item, KEPT_HELD_ITEM) == 0;
 }

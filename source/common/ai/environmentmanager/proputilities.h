@@ -14,6 +14,7 @@ class cEnvironmentManager;
 class cGameActor;
 class cGun;
 class cMissionManager;
+class cModel;
 class cOnlineAI;
 struct tInteractionList;
 
@@ -81,3 +82,10 @@ inline constexpr int32_t GIFT_SKELETON_KIND = 7;
 bool WouldAcceptGift(const cGameActor* actor, cGameActor* other, const uint8_t (&given)[12]);
 inline constexpr float PENDING_TARGET_RAISE = 1.0f;
 bool TakePendingTargetPosition(cGun* weapon, COORD3& out);
+
+// The index of the model's mesh of that name; -1 when it has none.
+int32_t FindModelMeshIndex(const cModel& model, const char* name);
+// The one item an actor keeps in hand when it mans or climbs into a prop.
+inline constexpr const char* KEPT_HELD_ITEM = "ElkHorn";
+// Whether the held prop is of that item.
+bool IsKeptHeldProp(const cDynamicProp& held);

@@ -195,19 +195,11 @@ bool cVehicleNetState::ReadInput(const uint8_t* data, int32_t size) {
 }
 
 int32_t cVehicleNetState::Write(uint8_t* out, int32_t size) const {
-    const int32_t base = cPropNetState::Write(out, size - INPUT_WIRE_SIZE);
-    if (base < 0 || WriteInput(out + base, size - base) < 0) return -1;
-    return base + INPUT_WIRE_SIZE;
+    return WriteExtendedPropNetState(*this, out, size, INPUT_WIRE_SIZE, &cVehicleNetState::WriteInput);
 }
 
 bool cVehicleNetState::Read(const uint8_t* data, int32_t size, int32_t* consumed) {
-    cVehicleNetState read(mShortForm != 0);
-    int32_t base = 0;
-    if (!read.cPropNetState::Read(data, size, &base)) return false;
-    if (!read.ReadInput(data + base, size - base)) return false;
-    CopyFrom(read);
-    if (consumed != nullptr) *consumed = base + INPUT_WIRE_SIZE;
-    return true;
+    return ReadExtendedPropNetState(*this, data, size, consumed, INPUT_WIRE_SIZE, &cVehicleNetState::ReadInput);
 }
 
 // ---- Life ----
@@ -444,7 +436,8 @@ void cVehicle::DebugDraw(float cursor[2], float lineHeight) {
         std::snprintf(line, sizeof(line), "Acc: %3.2f, %3.2f, %3.2f", mAcceleration.x, mAcceleration.y,
                       mAcceleration.z);
         put(line);
-        std::snprintf(line, sizeof(line), "Torque: %3.2f", SampleTorque(mKit != nullptr ? mKit->GetEngineTorque() : 0.0f));
+        std::snprintf(line, sizeof(line), "Torque: %3.2f",
+                      SampleTorque(mKit != nullptr ? mKit->GetEngineTorque() : 0.0f));
         put(line);
         std::snprintf(line, sizeof(line), "%01d Contacting Zombie(s)", mNumContacts);
         put(line);
@@ -506,7 +499,7 @@ cPhysicsObject* cVehicle::CreatePhysicsObject(cScene* world, const char* name, i
     if (mOwnerProp == nullptr) return nullptr;
     const cBaseItem* definition = mOwnerProp->mItemDef;
     mItem = definition != nullptr && definition->IsA("cVehicleItem") ? static_cast<const cVehicleItem*>(definition)
-                                                                      : nullptr;
+                                                                     : nullptr;
     const cModel* model = mOwnerProp->mModelInstance != nullptr ? mOwnerProp->mModelInstance->GetModel() : nullptr;
 
     // The collidable meshes make the shape list; the camera's own shape is remembered by name.
@@ -532,8 +525,8 @@ cPhysicsObject* cVehicle::CreatePhysicsObject(cScene* world, const char* name, i
     }
 
     char physicsName[3 * cDynamicProp::NAME_LENGTH];
-    std::snprintf(physicsName, sizeof(physicsName), "%s:%s@%d", name != nullptr ? name : "",
-                  mOwnerProp->GetName(), index);
+    std::snprintf(physicsName, sizeof(physicsName), "%s:%s@%d", name != nullptr ? name : "", mOwnerProp->GetName(),
+                  index);
     const uint32_t shapeName = HashName(physicsName);
 
     // Each seat takes the model locator of its locator type, whose place the definition's seat then
@@ -607,11 +600,9 @@ void cVehicle::PostPhysicsUpdate(float seconds) {
 
 MATRIX44 cVehicle::GetWheelWorldTransform(int32_t wheel, bool withSpin) {
     float extra = 0.0f;
-    if ((AsBike() != nullptr || IsSportsCar()) && (mSpinState == SPIN_DONUT || IsSpinning()) &&
-        IsWheelDriven(wheel)) {
-        const float clock = mOwnerProp != nullptr && mOwnerProp->mScene != nullptr
-                                ? mOwnerProp->mScene->GetElapsedSeconds()
-                                : 0.0f;
+    if ((AsBike() != nullptr || IsSportsCar()) && (mSpinState == SPIN_DONUT || IsSpinning()) && IsWheelDriven(wheel)) {
+        const float clock =
+            mOwnerProp != nullptr && mOwnerProp->mScene != nullptr ? mOwnerProp->mScene->GetElapsedSeconds() : 0.0f;
         extra = clock * WHEEL_SPIN_TURNS_PER_SECOND * 2.0f * 3.14159265f;
     }
     MATRIX44 transform = mKit != nullptr ? mKit->GetWheelTransform(wheel, withSpin, extra) : MATRIX44();

@@ -69,6 +69,28 @@ private:
     bool Serialize(cGuardedStream& stream);
 };
 
+// The record of a state class that adds its own fields after the prop state: the base fields, then the
+// class's (extraSize bytes, through its writer); -1 when it does not fit.
+template <typename tState>
+int32_t WriteExtendedPropNetState(const tState& state, uint8_t* out, int32_t size, int32_t extraSize,
+                                  int32_t (tState::*writeExtra)(uint8_t*, int32_t) const) {
+    const int32_t base = state.cPropNetState::Write(out, size - extraSize);
+    if (base < 0 || (state.*writeExtra)(out + base, size - base) < 0) return -1;
+    return base + extraSize;
+}
+// A peer's record of such a class: false, with the state unchanged, when the base's reader or the
+// class's refuses it. Answers the bytes read through consumed.
+template <typename tState>
+bool ReadExtendedPropNetState(tState& state, const uint8_t* data, int32_t size, int32_t* consumed, int32_t extraSize,
+                              bool (tState::*readExtra)(const uint8_t*, int32_t)) {
+    tState read(state.mShortForm != 0);
+    int32_t base = 0;
+    if (!read.cPropNetState::Read(data, size, &base) || !(read.*readExtra)(data + base, size - base)) return false;
+    state.CopyFrom(read);
+    if (consumed != nullptr) *consumed = base + extraSize;
+    return true;
+}
+
 // The empty state of props whose game object has none of its own.
 const cPropNetState& GetEmptyPropNetState();
 

@@ -5,6 +5,7 @@
 
 #include <bit>
 #include <cmath>
+#include <limits>
 
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/ai/environmentmanager/door.h"
@@ -128,6 +129,23 @@ TEST_F(PropHandlers, ALaunchedPropFliesAtFifteenTimesItsDirection) {
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->mTransform->mFlag & 0x2000u, 0x2000u);
     EXPECT_EQ(mServices[HOST].mThrower, Player(HOST, 0));
+}
+
+TEST_F(PropHandlers, AThrowOrLaunchWithAValueThatIsNotANumberIsRefused) {
+    cDynamicProp* crate[2] = {};
+    CreateEverywhere("Crate", crate);
+    cPropThrownBroadcastEvent thrown;
+    thrown.mProp = crate[HOST];
+    thrown.mVelocity = COORD3(0.0f, std::nanf(""), 2.0f);
+    SendAndPump(HOST, thrown);
+    EXPECT_EQ(mServices[CLIENT].Count("ThrowProp"), 0);
+    EXPECT_EQ(mAI[CLIENT]->Count("OnPropThrown"), 0);
+    cCreateAndLaunchPropBroadcastEvent launch;
+    launch.mDirection = COORD3(std::numeric_limits<float>::infinity(), 0.0f, 0.0f);
+    launch.mActor = Player(HOST, 0);
+    SendAndPump(HOST, launch, BROADCAST_LOCAL_ONLY);
+    EXPECT_EQ(Environment(HOST).GetPropInSlot(1), nullptr);
+    EXPECT_EQ(mServices[HOST].Count("SetThrower"), 0);
 }
 
 TEST_F(PropHandlers, AProjectileGoesToTheFirstLauncherThePropHasAndANonLauncherAsserts) {

@@ -18,6 +18,7 @@
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/assetfactoryobjects/item/infoitems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
+#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/tests/gametestworld.h"
 
@@ -107,10 +108,7 @@ protected:
         mBumperItem = MakeItem<cBumperItem>("BumperCar");
     }
     void TearDown() override {
-        for (auto& bouncable : mBouncables) {
-            bouncable->GetOwner()->mPhysicsObject = nullptr;
-            if (bouncable->GetOwner()->GetExtension() == bouncable.get()) bouncable->GetOwner()->SetExtension(nullptr);
-        }
+        for (cBouncable* bouncable : mBouncables) bouncable->GetOwner()->mPhysicsObject = nullptr;
         mBouncables.clear();
         mManager.reset();
         cGameObjectFactory::DestroyInstance();
@@ -123,12 +121,11 @@ protected:
         params.mName = "Frisbee";
         cDynamicProp* prop = mManager->CreateDynamicProp(params);
         prop->mTransform->mPosition = at;
-        // No item class of ours carries a bounce record yet: the game object is made here.
-        mBouncables.push_back(std::make_unique<cBouncable>(prop));
-        cBouncable& bouncable = *mBouncables.back();
-        prop->SetExtension(&bouncable);
-        bouncable.SetItemDefinition(mItem.get());
-        bouncable.Init();
+        // The weapon's bouncable info makes its game object a bouncable.
+        cBouncable* made = prop->GetExtension() != nullptr ? prop->GetExtension()->AsBouncable() : nullptr;
+        EXPECT_NE(made, nullptr);
+        mBouncables.push_back(made);
+        cBouncable& bouncable = *made;
         mBodies.push_back(std::make_unique<cVelocityBody>());
         prop->mPhysicsObject = mBodies.back().get();
         bouncable.SetLinearVelocity(velocity);
@@ -149,7 +146,7 @@ protected:
     // The prop arrives at the zombie it was launched at.
     void Arrive(cBouncable& bouncable, cZombieInfo* zombie) {
         bouncable.GetOwner()->mTransform->mPosition = zombie->GetPosition() + COORD3(0.0f, 1.0f, -0.5f);
-        bouncable.BounceOffZombie(bouncable.GetOwner(), zombie, nullptr);
+        EXPECT_TRUE(mManager->OnThrownPropHitZombie(nullptr, bouncable.GetOwner(), zombie));
     }
 
     gametest::cGameWorld mWorld;
@@ -157,7 +154,7 @@ protected:
     std::unique_ptr<cEnvironmentManager> mManager;
     std::unique_ptr<cBouncableInfoItem> mInfo;
     std::unique_ptr<cPlayerWeaponItem> mItem;
-    std::vector<std::unique_ptr<cBouncable>> mBouncables;
+    std::vector<cBouncable*> mBouncables;
     std::vector<std::unique_ptr<cVelocityBody>> mBodies;
     std::unique_ptr<cBumperItem> mBumperItem;
 };
@@ -194,6 +191,22 @@ TEST_F(BouncableTest, ThreeHitsSpringFromZombieToZombieThenGlanceOffAtFortyPerce
     ASSERT_EQ(mWorldServices.mThrows.size(), 3u);
     EXPECT_NEAR(mWorldServices.mThrows[2].Length(), 4.0f, 1e-4f);
     EXPECT_EQ(mWorldServices.mFlags, (std::vector<uint32_t>{0x10u, 0u}));
+}
+
+TEST_F(BouncableTest, OnlyABouncableNobodyHoldsSpringsOnFromAZombieItHits) {
+    cZombieInfo* zombie = mWorldServices.Add({0.0f, 0.0f, 0.0f});
+    cBouncable& bouncable = MakeBouncable({0.0f, 1.0f, -0.5f}, {0.0f, 0.0f, 10.0f});
+    EXPECT_FALSE(mManager->OnThrownPropHitZombie(nullptr, bouncable.GetOwner(), nullptr));
+    EXPECT_FALSE(mManager->OnThrownPropHitZombie(nullptr, nullptr, zombie));
+    cBumper& bumper = MakeBumper({0.0f, 0.0f, 0.0f});
+    EXPECT_FALSE(mManager->OnThrownPropHitZombie(nullptr, bumper.GetOwner(), zombie));
+    cPlayerActor holder(&mWorld.Scene(), 0, 0);
+    bouncable.mParentLink.mParent.SetActor(&holder);
+    EXPECT_FALSE(mManager->OnThrownPropHitZombie(nullptr, bouncable.GetOwner(), zombie));
+    EXPECT_TRUE(mWorldServices.mThrows.empty());
+    bouncable.mParentLink.mParent.Clear();
+    EXPECT_TRUE(mManager->OnThrownPropHitZombie(nullptr, bouncable.GetOwner(), zombie));
+    EXPECT_EQ(mWorldServices.mThrows.size(), 1u);
 }
 
 TEST_F(BouncableTest, WithNobodyNearTheFirstZombieItGlancesOff) {

@@ -10,18 +10,13 @@
 
 #include "library/renderlib/common/renderobject.h"
 #include "source/common/ai/environmentmanager/rollable.h"
+#include "source/common/ai/environmentmanager/tests/testball.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/worldobjects.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
 
 namespace {
-
-class cRecordingRollable : public cRollable {
-public:
-    void ApplyLinearImpulse(const COORD3& impulse) override { mImpulses.push_back(impulse); }
-    std::vector<COORD3> mImpulses;
-};
 
 class cRecordingVolumeServices : public cTriggerVolumeServices {
 public:
@@ -225,9 +220,9 @@ TEST_F(TriggerVolumePropTest, BallVolumesReachFurtherAndAnswerTheBallDistance) {
     definition.mActionType = cTriggerVolumeProp::ACTION_BALL;
     cTriggerVolumeProp volume;
     Place(volume, definition);
-    cRecordingRollable ball;
+    testsupport::cTestBall ball;
     ball.SetPosition(COORD3(0.0f, 7.0f, 0.0f));
-    mServices.mBall = &ball;
+    mServices.mBall = ball.mRollable.get();
     volume.mPosition = COORD3(0.0f, 7.0f, 0.0f);
     // The rider's feet are far below; the ball's height is what counts, and 2.3 is within 1 + 1.4.
     mServices.mPrevious = mServices.mCurrent = COORD3(2.3f, 0.0f, 0.0f);
@@ -423,18 +418,18 @@ TEST_F(TriggerVolumePropTest, BallBoostPushesAlongTheMotionAndNotAtRest) {
     definition.mActionType = cTriggerVolumeProp::ACTION_BALL_BOOST;
     cTriggerVolumeProp volume;
     Place(volume, definition);
-    cRecordingRollable ball;
-    mServices.mBall = &ball;
+    testsupport::cTestBall ball;  // a top speed of 10
+    mServices.mBall = ball.mRollable.get();
     EXPECT_TRUE(Run(volume));  // at rest: nothing to push along
-    EXPECT_TRUE(ball.mImpulses.empty());
-    ball.SetMotion(COORD3(3.0f, 0.0f, 4.0f));
+    EXPECT_TRUE(ball.mBody.mImpulses.empty());
+    ball.SetMotion(COORD3(3.0f, 0.0f, 4.0f));  // half the top speed
     EXPECT_TRUE(Run(volume));
-    ASSERT_EQ(ball.mImpulses.size(), 1u);
-    EXPECT_NEAR(ball.mImpulses[0].x, 300.0f, 1e-3f);
-    EXPECT_NEAR(ball.mImpulses[0].z, 400.0f, 1e-3f);
+    ASSERT_EQ(ball.mBody.mImpulses.size(), 1u);
+    EXPECT_NEAR(ball.mBody.mImpulses[0].x, 0.6f * 0.5f * 100.0f, 1e-3f);
+    EXPECT_NEAR(ball.mBody.mImpulses[0].z, 0.8f * 0.5f * 100.0f, 1e-3f);
     mServices.mBall = nullptr;
     EXPECT_TRUE(Run(volume));
-    EXPECT_EQ(ball.mImpulses.size(), 1u);
+    EXPECT_EQ(ball.mBody.mImpulses.size(), 1u);
 }
 
 TEST_F(TriggerVolumePropTest, BumperPushesTheBallUpAndSounds) {
@@ -442,12 +437,12 @@ TEST_F(TriggerVolumePropTest, BumperPushesTheBallUpAndSounds) {
     definition.mActionType = cTriggerVolumeProp::ACTION_BUMPER;
     cTriggerVolumeProp volume;
     Place(volume, definition);
-    cRecordingRollable ball;
-    ball.SetMotion(COORD3(0.0f, 0.0f, 2.0f));
-    mServices.mBall = &ball;
+    testsupport::cTestBall ball;
+    ball.SetMotion(COORD3(0.0f, 0.0f, 2.0f));  // a fifth of the top speed
+    mServices.mBall = ball.mRollable.get();
     EXPECT_TRUE(Run(volume));
-    ASSERT_EQ(ball.mImpulses.size(), 1u);
-    EXPECT_EQ(ball.mImpulses[0], COORD3(0.0f, 20.0f, 0.0f));
+    ASSERT_EQ(ball.mBody.mImpulses.size(), 1u);
+    EXPECT_NEAR(ball.mBody.mImpulses[0].y, 0.2f * 10.0f, 1e-5f);
     EXPECT_EQ(mServices.mLog, std::vector<std::string>{"audio BumperHit fx_hamstroball"});
 }
 

@@ -10,6 +10,7 @@
 #include "source/common/ai/playerbuttons.h"
 #include "source/common/ai/thememanager/thememanager.h"
 #include "source/common/animation/animstatenames.h"
+#include "source/common/assets/assetfactoryobjects/item/infoitems.h"
 #include "source/common/assets/assetfactoryobjects/item/item_local.h"
 #include "source/common/assets/assetmanager.h"
 #include "source/common/audio/audiomanager.h"
@@ -97,6 +98,8 @@ void cPlayerWeaponItem::CollectInfoExtensions() {
         if (child->GetType() == cWeaponInfoExtensionItem::TYPE)
             mInfoExtensions[count++] = static_cast<cBaseItem*>(child);
 }
+
+bool cPlayerWeaponItem::HasBounceRecord() const { return FindInfo<cBouncableInfoItem>() != nullptr; }
 
 void cPlayerWeaponItem::ResolveAnimBank() {
     if (mAnimBankName == nullptr) return;

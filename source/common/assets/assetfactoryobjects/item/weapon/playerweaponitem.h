@@ -119,6 +119,8 @@ public:
     // The default (no effect) when none is attached.
     const cPropHitZombieInfoItem& GetPropHitZombieInfo() const;
     const cAttachedToZombieInfoItem& GetAttachedToZombieInfo() const;
+    // A bouncable info among the info extensions makes the weapon's props bounce on from zombie to zombie.
+    bool HasBounceRecord() const override;
     cBaseItem* GetInfoExtension(int32_t index) const {
         return index >= 0 && index < MAX_INFO_EXTENSIONS ? mInfoExtensions[index] : nullptr;
     }
