@@ -463,6 +463,8 @@ bool cHWRender::CreateDevice() {
     }
     static_cast<cSubmitRender*>(this)->AdoptDevice(device);
     device->GetDeviceCaps(mCaps);
+    // What the shell reports of the adapter comes from the device.
+    shell::SetAdapterMemory(device->GetAvailableTextureMem());
     if (gAfterDeviceCreatedHook) gAfterDeviceCreatedHook(mWindow, mPresentParameters, device);
     mStereo.Initialise(device);
     CreateFixedResources();

@@ -172,6 +172,7 @@ public:
     void BeginGPUTiming(const char* name);
     void EndGPUTiming();
     int32_t GetGPUTimingEntriesInFlight() const { return static_cast<int32_t>(mGPUTimingWrite - mGPUTimingRead); }
+    int32_t GetOpenGPUTimingScopes() const { return mGPUTimingScopeCount; }
     uint64_t GetTimestampFrequency() const { return mTimestampFrequency; }
 
     // ---- What the device made ----

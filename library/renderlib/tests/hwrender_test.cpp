@@ -8,6 +8,7 @@
 #include "library/systemlib/common/inifile.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "platform/graphics/graphics.h"
+#include "platform/shell/shell.h"
 #include "platform/window/window.h"
 
 namespace {
@@ -34,6 +35,8 @@ graphics::cDevice* gCreatedDevice = nullptr;
 void RecordCreated(window::cWindow*, const graphics::tPresentParameters&, graphics::cDevice* device) {
     gCreatedDevice = device;
 }
+int32_t gEndOfSceneHookCalls = 0;
+void RecordEndOfScene() { ++gEndOfSceneHookCalls; }
 int32_t gResetHookCalls = 0;
 void RecordResetHook(const graphics::tPresentParameters&) { ++gResetHookCalls; }
 
@@ -64,6 +67,8 @@ protected:
         SetDeviceExitHook(nullptr);
         gAfterDeviceCreatedHook = nullptr;
         gAfterDeviceResetHook = nullptr;
+        gBeforeEndOfSceneHook = nullptr;
+        shell::SetAdapterMemory(0);
         window::SelectDriver(window::eDriver::Automatic);
         std::memcpy(gSystemSwitches, mSavedSwitches, sizeof(mSavedSwitches));
         cAssertRecorder::Clear();
@@ -474,6 +479,25 @@ TEST_F(HardwareLayerTest, GPUTimingScopesNestFourDeepAndAreCollectedWhenDone) {
     EXPECT_EQ(Device().GetLiveObjectCount(), liveBefore - 2);
 }
 
+// The hundredth scope of a full ring is still closed, or the collection would wait on it for ever.
+TEST_F(HardwareLayerTest, AFullGPUTimingRingClosesItsLastScopeAndRefusesMore) {
+    Script({});
+    ASSERT_TRUE(Init(Windowed()));
+    Switch(SWITCH_RENDER_ENABLE_GPU_TIMING_QUERIES, true);
+    mRender->BeginGPUTiming("GPU(ms)");  // the frequency is read once, at the first scope
+    mRender->EndGPUTiming();
+    Device().ScriptQueryPolls(1 << 30);  // from here on the GPU never finishes
+    for (int32_t i = 0; i < cHWRender::NUM_GPU_TIMING_ENTRIES; ++i) {
+        mRender->BeginGPUTiming("GPU(ms)");
+        mRender->EndGPUTiming();
+    }
+    EXPECT_EQ(mRender->GetGPUTimingEntriesInFlight(), cHWRender::NUM_GPU_TIMING_ENTRIES);
+    EXPECT_EQ(mRender->GetOpenGPUTimingScopes(), 0);
+    mRender->BeginGPUTiming("GPU(ms)");  // out of entries
+    EXPECT_EQ(mRender->GetGPUTimingEntriesInFlight(), cHWRender::NUM_GPU_TIMING_ENTRIES);
+    EXPECT_EQ(mRender->GetOpenGPUTimingScopes(), 0);
+}
+
 TEST_F(HardwareLayerTest, TheDeviceStartsWithItsFixedDeclarationsQuadIndicesAndDrawStates) {
     graphics::cNullInterface& direct3d = Script({});
     ASSERT_TRUE(Init(Windowed()));
@@ -527,14 +551,31 @@ TEST_F(HardwareLayerTest, TheDeviceStartsWithItsFixedDeclarationsQuadIndicesAndD
     ASSERT_TRUE(CreateRenderObject());
 }
 
+TEST_F(HardwareLayerTest, AModeChangeLeavesAQuitForTheMainLoop) {
+    graphics::tNullScript script;
+    script.mModes = {Mode(800, 600, 60), Mode(1280, 720, 60)};
+    Script(script);
+    ASSERT_TRUE(Init(Windowed()));
+    window::PostQuitMessage(3);
+    EXPECT_EQ(mRender->ChangeVideoMode(800, 600, true, false, 60, 0), 0);
+    window::tMessage message;
+    ASSERT_TRUE(window::PeekMessage(&message, true));
+    EXPECT_EQ(message.mMessage, window::MSG_QUIT);
+    EXPECT_EQ(message.mWParam, 3u);
+}
+
 TEST_F(HardwareLayerTest, EndFrameChecksTheDeviceOnceInitialised) {
     mRender->EndFrame();  // no device initialised yet: no test
     EXPECT_EQ(static_cast<graphics::cNullDevice*>(mRender->GetDevice())->CountCalls(eCall::TestCooperativeLevel), 0);
     Script({});
+    gBeforeEndOfSceneHook = RecordEndOfScene;
+    gEndOfSceneHookCalls = 0;
     ASSERT_TRUE(Init(Windowed()));
+    EXPECT_EQ(shell::GetAdapterMemory(), 256u << 20);  // as the device reports it
     mRender->EndFrame();
     mRender->EndFrame();
     EXPECT_EQ(Device().CountCalls(eCall::TestCooperativeLevel), 2);
+    EXPECT_EQ(gEndOfSceneHookCalls, 2);
 }
 
 }  // namespace
