@@ -226,6 +226,7 @@ void cHWRender::FreeModeList() {
 }
 
 bool cHWRender::InitDevice(int32_t, int32_t, int32_t, int32_t, int32_t) {
+    if (mDeviceInitialised) return true;  // one device a run; its callbacks are registered once
     cSubmitRender& render = *static_cast<cSubmitRender*>(this);
     render.ResetFrameNumber();
     if (!CreateDevice()) return false;
