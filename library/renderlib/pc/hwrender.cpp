@@ -625,40 +625,52 @@ int32_t cHWRender::ChangeVideoMode(int32_t width, int32_t height, bool fullscree
 
 // ---- Loss and reset ----
 
-void cHWRender::RegisterManagerCallback(tManagerCallback function, int32_t priority, void* data) {
-    dbAssert(priority >= 0 && priority <= MAX_CALLBACK_PRIORITY);
-    if (priority < 0 || priority > MAX_CALLBACK_PRIORITY) return;
-    for (tManagerSlot& slot : mLostTable) {
+namespace {
+
+template <typename tSlot, typename tFunction>
+void AddCallback(tSlot (&table)[cHWRender::NUM_DEVICE_CALLBACKS], tFunction function, int32_t priority, void* data) {
+    dbAssert(priority >= 0 && priority <= cHWRender::MAX_CALLBACK_PRIORITY);
+    if (priority < 0 || priority > cHWRender::MAX_CALLBACK_PRIORITY) return;
+    for (tSlot& slot : table) {
         if (slot.mFunction) continue;
         slot = {function, priority, data};
         return;
     }
+}
+
+template <typename tSlot, typename tFunction>
+void RemoveCallback(tSlot (&table)[cHWRender::NUM_DEVICE_CALLBACKS], tFunction function, void* data) {
+    for (tSlot& slot : table) {
+        if (slot.mFunction != function || slot.mData != data) continue;
+        slot = tSlot{};
+        return;
+    }
+}
+
+// Every entry of priority 0, then 1, ... 4, each in slot order.
+template <typename tSlot, typename tCall>
+void CallByPriority(const tSlot (&table)[cHWRender::NUM_DEVICE_CALLBACKS], tCall call) {
+    for (int32_t priority = 0; priority <= cHWRender::MAX_CALLBACK_PRIORITY; ++priority)
+        for (const tSlot& slot : table)
+            if (slot.mFunction && slot.mPriority == priority) call(slot);
+}
+
+}  // namespace
+
+void cHWRender::RegisterManagerCallback(tManagerCallback function, int32_t priority, void* data) {
+    AddCallback(mLostTable, function, priority, data);
 }
 
 void cHWRender::RegisterDeviceCallback(tDeviceCallback function, int32_t priority, void* data) {
-    dbAssert(priority >= 0 && priority <= MAX_CALLBACK_PRIORITY);
-    if (priority < 0 || priority > MAX_CALLBACK_PRIORITY) return;
-    for (tDeviceSlot& slot : mResetTable) {
-        if (slot.mFunction) continue;
-        slot = {function, priority, data};
-        return;
-    }
+    AddCallback(mResetTable, function, priority, data);
 }
 
 void cHWRender::UnregisterManagerCallback(tManagerCallback function, void* data) {
-    for (tManagerSlot& slot : mLostTable) {
-        if (slot.mFunction != function || slot.mData != data) continue;
-        slot = tManagerSlot{};
-        return;
-    }
+    RemoveCallback(mLostTable, function, data);
 }
 
 void cHWRender::UnregisterDeviceCallback(tDeviceCallback function, void* data) {
-    for (tDeviceSlot& slot : mResetTable) {
-        if (slot.mFunction != function || slot.mData != data) continue;
-        slot = tDeviceSlot{};
-        return;
-    }
+    RemoveCallback(mResetTable, function, data);
 }
 
 void cHWRender::CheckDevice() {
@@ -672,9 +684,7 @@ void cHWRender::CheckDevice() {
     }
     if (result != graphics::D3DERR_DEVICENOTRESET) return;
 
-    for (int32_t priority = 0; priority <= MAX_CALLBACK_PRIORITY; ++priority)
-        for (const tManagerSlot& slot : mLostTable)
-            if (slot.mFunction && slot.mPriority == priority) slot.mFunction(true, slot.mData);
+    CallByPriority(mLostTable, [](const tManagerSlot& slot) { slot.mFunction(true, slot.mData); });
     device->EvictManagedResources();
     ReleaseGPUTimingQueries();
     const int32_t reset = device->Reset(mPresentParameters);
@@ -682,9 +692,7 @@ void cHWRender::CheckDevice() {
 
     if (reset == graphics::D3D_OK) {
         if (!mPresentParameters.mWindowed) window::ClipCursorToWindow(mWindow, true);
-        for (int32_t priority = 0; priority <= MAX_CALLBACK_PRIORITY; ++priority)
-            for (const tDeviceSlot& slot : mResetTable)
-                if (slot.mFunction && slot.mPriority == priority) slot.mFunction(slot.mData);
+        CallByPriority(mResetTable, [](const tDeviceSlot& slot) { slot.mFunction(slot.mData); });
         return;
     }
     for (const tFatalReset& fatal : FATAL_RESETS) {

@@ -202,16 +202,18 @@ protected:
     ~cHWRender();
 
 private:
-    struct tManagerSlot {
-        tManagerCallback mFunction = nullptr;
+public:
+    // A slot of the lost or the reset table; a null function is free.
+    template <typename tFunction>
+    struct tCallbackSlot {
+        tFunction mFunction = nullptr;
         int32_t mPriority = FREE_CALLBACK_PRIORITY;
         void* mData = nullptr;
     };
-    struct tDeviceSlot {
-        tDeviceCallback mFunction = nullptr;
-        int32_t mPriority = FREE_CALLBACK_PRIORITY;
-        void* mData = nullptr;
-    };
+    using tManagerSlot = tCallbackSlot<tManagerCallback>;
+    using tDeviceSlot = tCallbackSlot<tDeviceCallback>;
+
+private:
     struct tGPUTimingEntry {
         uint32_t mFrame = 0;
         cChartzCounter* mCounter = nullptr;
