@@ -559,6 +559,7 @@ void cSubmitRender::DrawFrame() {
     cycle.mTextureLockList ^= 1;
     // 3-8: every render target in the draw order.
     cycle.mAllDrawsFinishedOnGPU = false;
+    BeginGPUTiming("GPU(ms)");
     for (int32_t position = 0; position < cDrawRender::NUM_RENDER_TARGETS; ++position) {
         const int32_t target = cycle.mDrawOrder[position];
         if (target < 0 || target >= cDrawRender::NUM_RENDER_TARGETS) continue;
@@ -568,6 +569,7 @@ void cSubmitRender::DrawFrame() {
             if (record.mAfter) record.mAfter(target);
         }
     }
+    EndGPUTiming();
     // 9: the surfaces kept at the frame's start.
     if (cycle.mKeptRenderTarget) device->Release(cycle.mKeptRenderTarget);
     if (cycle.mKeptDepthSurface) device->Release(cycle.mKeptDepthSurface);

@@ -576,6 +576,10 @@ TEST_F(HardwareLayerTest, EndFrameChecksTheDeviceOnceInitialised) {
     mRender->EndFrame();
     EXPECT_EQ(Device().CountCalls(eCall::TestCooperativeLevel), 2);
     EXPECT_EQ(gEndOfSceneHookCalls, 2);
+    Switch(SWITCH_RENDER_ENABLE_GPU_TIMING_QUERIES, true);
+    mRender->EndFrame();  // the frame's render targets are timed as one scope
+    EXPECT_EQ(mRender->GetGPUTimingEntriesInFlight(), 1);
+    EXPECT_EQ(mRender->GetOpenGPUTimingScopes(), 0);
 }
 
 }  // namespace
