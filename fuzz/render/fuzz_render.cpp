@@ -1,14 +1,18 @@
 // Fuzz target of the render back end's small readers; the first byte picks the reader. 0: the rest as
 // command words, walked with the one length function and run by the executor on the null device, a
-// second copy registered beside it so that far calls and jumps have somewhere to go. Every run must end
-// and leave the device's named events balanced.
+// second copy registered beside it so that far calls and jumps have somewhere to go; 2: the same with
+// buffers for the state and resource commands. Every run must end and leave the device's named events
+// balanced. 1: an occluder mesh and a view of it (occludermesh.h) into the occlusion volume builder,
+// whose volume must stay within its planes.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "fuzz/fuzzsupport.h"
+#include "fuzz/render/occludermesh.h"
 #include "library/renderlib/common/commandbuffer.h"
+#include "library/renderlib/common/occluder.h"
 #include "platform/graphics/graphics.h"
 
 namespace {
@@ -17,7 +21,48 @@ void Check(bool condition) {
     if (!condition) __builtin_trap();
 }
 
-void RunCommands(const uint8_t* data, size_t size) {
+// Buffers of a few sizes on the null device for the state and resource commands to bind, fill and
+// copy: vertex buffers 0-3, index buffers 0-1, the quad index buffer 1.
+class cFuzzResources : public cCommandResources {
+public:
+    explicit cFuzzResources(graphics::cNullDevice& device) {
+        const uint32_t sizes[NUM_VERTEX_BUFFERS] = {48 * 8, 64, 80 * 4, 4096};
+        for (int32_t i = 0; i < NUM_VERTEX_BUFFERS; ++i)
+            mVertexBuffers[i] = {device.CreateVertexBuffer(sizes[i], 0, 0, 0), 16u * (i + 1), sizes[i]};
+        for (int32_t i = 0; i < NUM_INDEX_BUFFERS; ++i)
+            mIndexBuffers[i] = {device.CreateIndexBuffer(256u << i, 0, 101, 0), 0, 256u << i};
+    }
+    bool GetVertexBuffer(int32_t handle, tBuffer* out) override {
+        if (handle < 0 || handle >= NUM_VERTEX_BUFFERS) return false;
+        *out = mVertexBuffers[handle];
+        return true;
+    }
+    bool GetIndexBuffer(int32_t handle, tBuffer* out) override {
+        if (handle < 0 || handle >= NUM_INDEX_BUFFERS) return false;
+        *out = mIndexBuffers[handle];
+        return true;
+    }
+    graphics::tObject GetTexture(int32_t handle) override { return handle == 0 ? mVertexBuffers[0].mObject : 0; }
+    int32_t SelectRuntimePass(uint32_t, uint32_t runtimePass, const tCommandRuntimeState&) override {
+        return static_cast<int32_t>(runtimePass & 7u);
+    }
+    int32_t GetDynamicTexture(int32_t node, uint32_t hash) override {
+        return node >= 0 ? static_cast<int32_t>(hash & 1u) : -1;
+    }
+    int32_t GetDynamicVertexBuffer(uint32_t id) override { return static_cast<int32_t>(id % 5u) - 1; }
+    int32_t GetQuadIndexBuffer() override { return 1; }
+
+    static constexpr int32_t NUM_VERTEX_BUFFERS = 4;
+    static constexpr int32_t NUM_INDEX_BUFFERS = 2;
+    tBuffer mVertexBuffers[NUM_VERTEX_BUFFERS];
+    tBuffer mIndexBuffers[NUM_INDEX_BUFFERS];
+};
+
+// 0: the block walked with the one length function and run on the null device with no resources; 2:
+// run as two nodes with buffers to use, so that every state and resource command reaches its device
+// calls. A second copy is registered beside the block so that far calls and jumps have somewhere to go.
+// Every run must end with the events balanced and no buffer locked.
+void RunCommands(const uint8_t* data, size_t size, bool withBuffers) {
     const size_t count = size / 4;
     if (count == 0) return;
     std::vector<uint32_t> words(count);
@@ -30,11 +75,41 @@ void RunCommands(const uint8_t* data, size_t size) {
     for (uint32_t i = 0; i < count; i += GetCommandLength(words[i])) ++walked;
     Check(walked <= count);
     graphics::cNullDevice device;
-    cCommandExecutor executor(device);
-    executor.Execute(words.data(), 0);
+    cCommandResources none;
+    cFuzzResources buffers(device);
+    cCommandExecutor executor(device, withBuffers ? static_cast<cCommandResources&>(buffers) : none);
+    executor.SetMaxCommands(1u << 14);
+    executor.ExecuteNode(MakeCommandReference(words.data()));
+    if (withBuffers) executor.ExecuteNode(MakeCommandReference(other.data()));
     Check(device.GetEventDepth() == 0);
+    for (const cCommandResources::tBuffer& buffer : buffers.mVertexBuffers) {
+        Check(device.LockBuffer(buffer.mObject, 0, 0, 0) != nullptr);
+        device.UnlockBuffer(buffer.mObject);
+    }
+    for (const cCommandResources::tBuffer& buffer : buffers.mIndexBuffers) {
+        Check(device.LockBuffer(buffer.mObject, 0, 0, 0) != nullptr);
+        device.UnlockBuffer(buffer.mObject);
+    }
     UnregisterCommandRegion(second);
     UnregisterCommandRegion(first);
+}
+
+void BuildOccluder(const uint8_t* data, size_t size) {
+    tOccluderMesh mesh;
+    fuzzrender::tOccluderView view;
+    fuzzrender::ReadOccluderInput(data, size, &mesh, &view);
+    tOccluderEntry entry;
+    entry.mMesh = &mesh;
+    for (int32_t i = 0; i < OCCLUDER_MAX_VIEWS; ++i) entry.mViewWords[i] = 0x100u + static_cast<uint32_t>(i);
+    tOccluderVolume volume;
+    volume.mOwnerWord = 0xFEED;
+    const bool accepted = BuildOccluderVolume(entry, volume, view.mEye, view.mDirection, view.mViewIndex);
+    Check(volume.mPlaneCount >= 1 && volume.mPlaneCount <= OCCLUDER_MAX_PLANES);
+    Check(volume.mOwnerWord == 0xFEED);
+    const bool viewKnown = view.mViewIndex >= 0 && view.mViewIndex < OCCLUDER_MAX_VIEWS;
+    Check(volume.mViewWord == (viewKnown ? 0x100u + static_cast<uint32_t>(view.mViewIndex) : 0u));
+    if (!accepted) Check(volume.mPlaneCount == 1 && volume.mPlanes[0] == COORD4(0.0f, 0.0f, 0.0f, 1.0f));
+    for (int32_t i = 0; i < volume.mPlaneCount; ++i) Check(volume.mSelectors[i][0] <= 1u);
 }
 
 }  // namespace
@@ -44,7 +119,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)started;
     if (size < 1) return 0;
     switch (data[0]) {
-        case 0: RunCommands(data + 1, size - 1); break;
+        case 0: RunCommands(data + 1, size - 1, false); break;
+        case 1: BuildOccluder(data + 1, size - 1); break;
+        case 2: RunCommands(data + 1, size - 1, true); break;
         default: break;
     }
     return 0;

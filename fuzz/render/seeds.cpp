@@ -1,21 +1,78 @@
-// Writes the seed corpus of the render fuzz target with the command writer: flow control, draws,
-// named events and constants, each block behind the reader byte 0.
+// Writes the seed corpus of the render fuzz target: with the command writer, flow control, draws, named
+// events and constants, each block behind the reader byte 0; behind the reader byte 1, the zone code's
+// occluder meshes of a box (the zone writer's) and a fan seen from several eyes, and a mesh past the
+// limits.
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "fuzz/fuzzsupport.h"
+#include "fuzz/render/occludermesh.h"
 #include "library/renderlib/common/commandbuffer.h"
+#include "source/common/ai/zonemanager/zoneoccluder.h"
+#include "tools/zonewrite/zonewrite.h"
 
 namespace {
 
-bool Save(const std::string& folder, const char* name, const std::vector<uint32_t>& words, uint32_t used) {
+bool Save(const std::string& folder, const char* name, const std::vector<uint32_t>& words, uint32_t used,
+          uint8_t reader = 0) {
     const std::string path = folder + "/" + name;
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return false;
-    const uint8_t reader = 0;
     bool ok = std::fwrite(&reader, 1, 1, file) == 1 && std::fwrite(words.data(), 4, used, file) == used;
     ok = std::fclose(file) == 0 && ok;
+    return ok;
+}
+
+bool SaveOccluder(const std::string& folder, const char* name, const tOccluderMesh& mesh, const COORD3& eye,
+                  const COORD3& direction, int32_t viewIndex) {
+    fuzzrender::tOccluderView view;
+    view.mEye = eye;
+    view.mDirection = direction;
+    view.mViewIndex = viewIndex;
+    std::vector<uint8_t> bytes = fuzzrender::WriteOccluderInput(mesh, view);
+    bytes.insert(bytes.begin(), 1);
+    const std::string path = folder + "/" + name;
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    ok = std::fclose(file) == 0 && ok;
+    return ok;
+}
+
+// A flat hexagon facing -z as six triangles about corner 0: six front faces at once.
+tConvexVolume Fan() {
+    tConvexVolume v{};
+    const float ring[6][2] = {{1, 0}, {0.5f, 0.866f}, {-0.5f, 0.866f}, {-1, 0}, {-0.5f, -0.866f}, {0.5f, -0.866f}};
+    for (int k = 0; k < 6; ++k) {
+        v.mCorners[k + 1][0] = ring[k][0];
+        v.mCorners[k + 1][1] = ring[k][1];
+    }
+    v.mFaceCount = 6;
+    for (int k = 0; k < 6; ++k) {
+        v.mFaces[k].mNormal[2] = -1.0f;
+        v.mFaces[k].mCornerCount = 3;
+        v.mFaces[k].mCorners[1] = (k + 1) % 6 + 1;
+        v.mFaces[k].mCorners[2] = k + 1;
+    }
+    return v;
+}
+
+bool SaveOccluders(const std::string& folder) {
+    tOccluderMesh box;
+    MakeOccluderMesh(zonewrite::MakeBoxVolume(), &box);
+    tOccluderMesh fan;
+    MakeOccluderMesh(Fan(), &fan);
+    const COORD3 ahead(0, 0, 1);
+    bool ok = SaveOccluder(folder, "occluder_face_on", box, COORD3(0, 0, -10), ahead, 0);
+    ok = SaveOccluder(folder, "occluder_edge", box, COORD3(-10, 0, -10), COORD3(0.7f, 0, 0.7f), 1) && ok;
+    ok = SaveOccluder(folder, "occluder_corner", box, COORD3(-10, -10, -10), COORD3(0.58f, 0.58f, 0.58f), 5) && ok;
+    ok = SaveOccluder(folder, "occluder_inside", box, COORD3(0.5f, 0, 0), ahead, 2) && ok;
+    ok = SaveOccluder(folder, "occluder_fan", fan, COORD3(0, 0, -10), ahead, 3) && ok;
+    tOccluderMesh crowded = box;
+    crowded.mFaceCount = 16;
+    for (int32_t f = 6; f < 16; ++f) crowded.mFaces[f] = box.mFaces[f % 6];
+    ok = SaveOccluder(folder, "occluder_crowded", crowded, COORD3(0, 0, -10), ahead, 4) && ok;
     return ok;
 }
 
@@ -49,6 +106,56 @@ int main(int argc, char** argv) {
     draws.End();
     ok = Save(folder, "draws", words, draws.GetPosition()) && ok;
 
+    // Reader 2: state and resource commands on the target's buffers (vertex 0-3, index 0-1), their data
+    // referred to inside the block itself.
+    cCommandWriter states(words.data(), 256);
+    const uint32_t data = MakeCommandReference(&words[192]);
+    const uint32_t frequency = 2;
+    const uint32_t bias[2] = {0x3F800000u, 0x40000000u};
+    const uint32_t drawB = 0x71;
+    const uint32_t stencil[2] = {1, 2};
+    const uint32_t shader = 0x1234u;
+    const uint32_t offsets[2] = {1, 3};
+    const uint32_t vertexOffset = 2;
+    const uint32_t indexOffset = 6;
+    states.Write(SET_VERTEX_DECL, 1);
+    states.SetTexture(2, 0, 1);
+    states.Write(SET_STREAM_FREQ, 1, &frequency, 1);
+    states.Write(SET_DEPTH_BIAS, 0, bias, 2);
+    states.Write(SET_USER_CLIP_PLANES_ENABLED, 3);
+    states.Write(SET_DRAW_STATE, 0xF80E, &drawB, 1);
+    states.Write(CMD_SET_STENCIL, 5, stencil, 2);
+    states.Write(SET_SHADER_CONTEXT, 0x25);
+    states.Write(SET_SHADER_RUNTIME_PASS, 3, &shader, 1);
+    states.Write(OVERRIDE_VB_OFFSET, 0, offsets, 2);
+    states.Write(SET_OFFSET_VERTEX_BUFFER, PackSlotHandle(0, 3), &vertexOffset, 1);
+    states.Write(SET_OFFSET_INDEX_BUFFER, 0, &indexOffset, 1);
+    states.DrawIndexed(PRIM_TRIANGLE_LIST, 0, 0, 6, 0, 6);
+    const uint32_t fill[2] = {32, data};
+    states.Write(FILL_DYNAMIC_VERTEX_BUFFER, 1, fill, 2);
+    const uint32_t add[3] = {16, 16, data};
+    states.Write(ADD_TO_DYNAMIC_VERTEX_BUFFER, 3, add, 3);
+    states.Write(FILL_DYNAMIC_INDEX_BUFFER, 0, fill, 2);
+    const uint32_t copy[3] = {1, 0, 48};
+    states.Write(COPY_DYNAMIC_VERTEX_BUFFER, 3, copy, 3);
+    uint32_t particles[14] = {2, 0};
+    states.Write(SET_PARTICLE_EMITTER_DATA, 1, particles, 14);
+    particles[1] = 0x80000000u;
+    states.Write(SET_PARTICLE_EMITTER_DATA, 0, particles, 14);
+    const uint32_t camera[2] = {data, MakeCommandReference(&words[208])};
+    states.Write(SET_PROJ_VIEW, 0, camera, 2);
+    states.Write(SET_PS_CONST, PackRegisters(0, 4), &data, 1);
+    const uint32_t bulk[4] = {1, 2, MakeCommandReference(&words[224]), 2};
+    states.Write(OVERRIDE_DRAW_BULK_INSTANCES, 0, bulk, 4);
+    states.DrawIndexed(PRIM_TRIANGLE_STRIP, 0, 0, 6, 0, 4);
+    states.Write(SET_DYNAMIC_VERTEX_BUFFER, PackSlotHandle(0, 2));
+    states.Draw(PRIM_QUAD_LIST, 0, 16);
+    states.End();
+    words[224] = data;
+    words[227] = MakeCommandReference(&words[240]);
+    ok = Save(folder, "states", words, 256, 2) && ok;
+
     UnregisterCommandRegion(region);
+    ok = SaveOccluders(folder) && ok;
     return ok ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 #include "tools/zonewrite/zonewrite.h"
 
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -210,6 +211,27 @@ tCollisionListEntry MakeCollisionEntry(const char* meshName, const char* modelNa
     }
     e.mGroupKey = groupKey;
     return e;
+}
+
+tConvexVolume MakeBoxVolume() {
+    tConvexVolume v{};
+    for (int i = 0; i < 3; ++i) {
+        v.mBox[i] = -1.0f;
+        v.mBox[i + 3] = 1.0f;
+    }
+    v.mRadius = std::sqrt(3.0f);
+    for (int c = 0; c < ZONE_VOLUME_CORNERS; ++c)
+        for (int axis = 0; axis < 3; ++axis) v.mCorners[c][axis] = (c >> axis) & 1 ? 1.0f : -1.0f;
+    // +x, -x, +y, -y, +z, -z.
+    const int32_t corners[6][4] = {{1, 3, 7, 5}, {0, 4, 6, 2}, {2, 6, 7, 3}, {0, 1, 5, 4}, {4, 5, 7, 6}, {0, 2, 3, 1}};
+    v.mFaceCount = 6;
+    for (int f = 0; f < 6; ++f) {
+        v.mFaces[f].mNormal[f / 2] = (f % 2 == 0) ? 1.0f : -1.0f;
+        v.mFaces[f].mDistance = -1.0f;
+        v.mFaces[f].mCornerCount = 4;
+        for (int c = 0; c < 4; ++c) v.mFaces[f].mCorners[c] = corners[f][c];
+    }
+    return v;
 }
 
 std::vector<tEntry> OrganisationEntries(const tZone& zone) {

@@ -35,6 +35,10 @@ tBytes CollisionEntryBytes(const tCollisionListEntry& entry);
 tZoneRecord MakeZoneRecord(const char* name, uint32_t mask);
 tModelInstanceRecord MakeInstance(const char* instanceName, const char* modelName);
 tCollisionListEntry MakeCollisionEntry(const char* meshName, const char* modelName, uint32_t groupKey);
+// The closed box -1 .. 1 as a convex volume (an occluder's, say): corner c has x, y, z = +1 where bits
+// 0, 1, 2 of c are set; the six faces face outwards and wind counter-clockwise seen from outside, so
+// an edge that two faces share runs one way in each.
+tConvexVolume MakeBoxVolume();
 
 // A zone's contents. A count entry is written for every list that has records.
 struct tZone {

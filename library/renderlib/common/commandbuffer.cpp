@@ -2,8 +2,10 @@
 #include "library/renderlib/common/commandbuffer.h"
 
 #include <cstring>
+#include <new>
 
 #include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/math.h"
 #include "library/systemlib/common/thread.h"
 #include "platform/graphics/graphics.h"
 
@@ -119,17 +121,20 @@ uint32_t GetCommandReferenceWordsLeft(uint32_t reference) {
 
 // ---- Writing ----
 
+bool cCommandWriter::Fits(uint32_t words) {
+    if (static_cast<uint64_t>(mPosition) + words <= mCapacity) return true;
+    if (!mFullLogged) dbPrintf("Command buffer full: %u words\n", mCapacity);
+    mFullLogged = true;
+    return false;
+}
+
 bool cCommandWriter::Write(uint32_t opcode, uint32_t argument, const uint32_t* extra, uint32_t extraCount) {
     const uint32_t word = MakeCommand(opcode, argument);
     if (GetCommandLength(word) != 1 + extraCount || (extraCount > 0 && !extra)) {
         dbAssert(0 && "a command with the wrong number of extra words");
         return false;
     }
-    if (static_cast<uint64_t>(mPosition) + 1 + extraCount > mCapacity) {
-        if (!mFullLogged) dbPrintf("Command buffer full: %u words\n", mCapacity);
-        mFullLogged = true;
-        return false;
-    }
+    if (!Fits(1 + extraCount)) return false;
     mWords[mPosition++] = word;
     for (uint32_t i = 0; i < extraCount; ++i) mWords[mPosition++] = extra[i];
     return true;
@@ -157,7 +162,7 @@ bool cCommandWriter::DrawIndexed(uint32_t primitive, uint32_t baseVertex, uint32
 }
 
 bool cCommandWriter::SetTexture(uint32_t sampler, uint32_t texture, uint32_t state) {
-    if (static_cast<uint64_t>(mPosition) + 2 > mCapacity) return Write(CMD_NOP, 0, nullptr, 1);  // logs full
+    if (!Fits(2)) return false;
     return Write(SET_TEXTURE, PackSlotHandle(sampler, texture)) &&
            Write(SET_TEXTURE_STATE, PackSlotHandle(sampler, state));
 }
@@ -166,15 +171,26 @@ bool cCommandWriter::SetVertexConstantsImmediate(uint32_t firstRegister, const f
     if (registers == 0 || registers > 0xFFFu || !values) return false;
     const uint32_t word = MakeCommand(SET_VS_CONST_IMM, PackRegisters(firstRegister, registers));
     const uint32_t length = GetCommandLength(word);
-    if (static_cast<uint64_t>(mPosition) + length > mCapacity) {
-        if (!mFullLogged) dbPrintf("Command buffer full: %u words\n", mCapacity);
-        mFullLogged = true;
-        return false;
-    }
+    if (!Fits(length)) return false;
     mWords[mPosition++] = word;
     std::memcpy(mWords + mPosition, values, (length - 1) * 4u);
     mPosition += length - 1;
     return true;
+}
+
+bool cCommandWriter::SetSkinning(const void* skinningMatrices, uint32_t registers, const void* secondMatrix) {
+    dbAssert(skinningMatrices != nullptr && "NULL != skinning_matrices");
+    if (!skinningMatrices || !secondMatrix || registers == 0 || registers > 0xFFFu) return false;
+    const uint32_t matrices = MakeCommandReference(skinningMatrices);
+    const uint32_t second = MakeCommandReference(secondMatrix);
+    if (matrices == NO_COMMAND_REFERENCE || second == NO_COMMAND_REFERENCE) return false;
+    if (!Fits(4)) return false;
+    return Write(SET_VS_CONST, PackRegisters(8, registers), &matrices, 1) &&
+           Write(SET_VS_CONST, PackRegisters(4, 4), &second, 1);
+}
+
+bool cCommandWriter::DrawIndexed(const uint32_t* record) {
+    return record && DrawIndexed(record[0], record[1], record[2], record[3], record[4], record[5]);
 }
 
 bool cCommandWriter::SetNamedEvent(const char* name) {
@@ -183,7 +199,93 @@ bool cCommandWriter::SetNamedEvent(const char* name) {
     return Write(SET_NAMED_EVENT, 0, extra, 8);
 }
 
+// ---- The frame's two command buffers ----
+
+cRenderCommandBuffer::~cRenderCommandBuffer() { Destroy(); }
+
+bool cRenderCommandBuffer::Create(uint32_t words) {
+    Destroy();
+    if (words == 0 || words > MAX_COMMAND_REGION_WORDS) {
+        dbPrintf("Command buffers of %u words cannot be made\n", words);
+        return false;
+    }
+    for (int32_t i = 0; i < 2; ++i) {
+        mHalves[i] = new (std::nothrow) uint32_t[words];
+        if (mHalves[i]) {
+            for (uint32_t w = 0; w < words; ++w) mHalves[i][w] = MakeCommand(CMD_END, 0);
+            mRegions[i] = RegisterCommandRegion(mHalves[i], words);
+        }
+        if (!mHalves[i] || mRegions[i] < 0) {
+            dbPrintf("Command buffers of %u words cannot be made\n", words);
+            Destroy();
+            return false;
+        }
+    }
+    mWords = words;
+    mSubmit = 0;
+    mWriter = cCommandWriter(mHalves[0], words);
+    return true;
+}
+
+void cRenderCommandBuffer::Destroy() {
+    for (int32_t i = 0; i < 2; ++i) {
+        UnregisterCommandRegion(mRegions[i]);
+        mRegions[i] = -1;
+        delete[] mHalves[i];
+        mHalves[i] = nullptr;
+    }
+    mWords = 0;
+    mSubmit = 0;
+    mWriter = cCommandWriter(nullptr, 0);
+}
+
+void cRenderCommandBuffer::FlipCommandBuffer() {
+    if (!IsCreated()) return;
+    mSubmit ^= 1;
+    mWriter = cCommandWriter(mHalves[mSubmit], mWords);
+}
+
 // ---- Executing ----
+
+cCommandExecutor::cCommandExecutor(graphics::cDevice& device) : mDevice(device), mResources(mNoResources) {
+    ResetStateCache();
+}
+
+cCommandExecutor::cCommandExecutor(graphics::cDevice& device, cCommandResources& resources)
+    : mDevice(device), mResources(resources) {
+    ResetStateCache();
+}
+
+void cCommandExecutor::ResetStateCache() {
+    for (int32_t i = 0; i < NUM_SAMPLERS; ++i) mTextures[i] = mTextureStates[i] = -1;
+    for (int32_t i = 0; i < NUM_STREAMS; ++i) {
+        mStreamBuffers[i] = -1;
+        mStreamOffsets[i] = 0;
+        mStreamFrequencies[i] = 1;
+        mStreamRebind[i] = false;
+    }
+    mIndexBuffer = -1;
+    mIndexOffset = 0;
+    mDeclaration = -1;
+    mDrawState[0] = 0xFFFFFFu;
+    mDrawState[1] = 0xFFFFFFFFu;
+    mStencil[0] = mStencil[1] = mStencil[2] = 0xFFFFFFFFu;
+    mDepthBias[0] = mDepthBias[1] = 0;  // the bits of 0.0f
+    mClipPlanes = 0;
+    mShader = 0;
+    mPass = -1;
+    mShaderNode = -1;
+    mShaderSet = -1;
+    mHasShader = false;
+    for (auto& draw : mVertexOffsets)
+        for (int32_t& offset : draw) offset = -1;
+    mVertexOffsetsWritten = false;
+}
+
+int32_t cCommandExecutor::GetVertexOffsetOverride(int32_t draw, int32_t stream) const {
+    if (draw < 0 || draw >= OFFSET_DRAWS || stream < 0 || stream >= NUM_STREAMS) return -1;
+    return mVertexOffsets[draw][stream];
+}
 
 void cCommandExecutor::Stop(const char* why) {
     if (!mStopped) dbPrintf("Render commands stopped: %s\n", why);
@@ -203,6 +305,20 @@ bool cCommandExecutor::ExecuteReference(uint32_t reference) {
     return Run(reference, reference & 0xFFFFFFu, 0);
 }
 
+bool cCommandExecutor::ExecuteNode(uint32_t reference) {
+    mRuntime = tCommandRuntimeState{};
+    mSetProjView = false;
+    const bool ended = ExecuteReference(reference);
+    if (mVertexOffsetsWritten) {
+        for (auto& draw : mVertexOffsets)
+            for (int32_t& offset : draw) offset = -1;
+        mVertexOffsetsWritten = false;
+    }
+    return ended;
+}
+
+using tBuffer = cCommandResources::tBuffer;
+
 namespace {
 constexpr uint32_t REGION_MASK = 0xFF000000u;
 constexpr uint32_t OFFSET_MASK = 0xFFFFFFu;
@@ -217,9 +333,10 @@ bool cCommandExecutor::Run(uint32_t buffer, uint32_t index, int32_t depth) {
     uint32_t region = buffer & REGION_MASK;
     uint32_t base = buffer & OFFSET_MASK;
     int32_t eventsOpened = 0;
+    uint32_t drawsIssued = 0;  // of this execution, for the one-shot vertex offsets
     bool ended = true;
     for (;;) {
-        if (++mCommandsRun > MAX_COMMANDS) {
+        if (++mCommandsRun > mMaxCommands) {
             Stop("too many commands");
             break;
         }
@@ -286,12 +403,25 @@ bool cCommandExecutor::Run(uint32_t buffer, uint32_t index, int32_t depth) {
                 if (flags) mDevice.Clear(flags, extra[0], 1.0f, 0);
                 break;
             }
-            case CMD_DRAW: Draw(argument, extra[0], extra[1]); break;
-            case CMD_DRAW_INDEXED:
-                mDevice.DrawIndexedPrimitive(argument, extra[0], extra[1], extra[2], extra[3],
-                                             GetPrimitiveCount(argument, extra[4]));
+            case CMD_DRAW:
+                Draw(argument, extra[0], extra[1]);
+                ++drawsIssued;
+                break;
+            case CMD_DRAW_INDEXED: {
+                tBuffer vertices;
+                tBuffer indices;
+                // Nothing is drawn from buffers that are not valid and loaded; the overrides stay.
+                if (!mResources.GetVertexBuffer(mStreamBuffers[0], &vertices) ||
+                    !mResources.GetIndexBuffer(mIndexBuffer, &indices))
+                    break;
+                if (mBulkCount > 0)
+                    DrawInstancedBulk(argument, extra);
+                else
+                    DrawIndexed(argument, extra);
+                ++drawsIssued;
                 EndOverrides();
                 break;
+            }
             case OVERRIDE_DRAW_STATE:
                 // Bit 20 of word A set: no override.
                 mDrawStateOverride = (argument & (1u << 20)) == 0;
@@ -310,11 +440,354 @@ bool cCommandExecutor::Run(uint32_t buffer, uint32_t index, int32_t depth) {
                 ++eventsOpened;
                 break;
             }
-            default: break;  // state commands reach the device with the resource managers
+            default: RunState(opcode, word, extra, &drawsIssued); break;
         }
     }
     for (; eventsOpened > 0; --eventsOpened) mDevice.EndEvent();
     return ended;
+}
+
+void cCommandExecutor::RunState(uint32_t opcode, uint32_t word, const uint32_t* extra, uint32_t* drawsIssued) {
+    const uint32_t argument = CommandArgument(word);
+    switch (opcode) {
+        case SET_VERTEX_DECL: {
+            const int32_t declaration = CommandHandle(argument);
+            if (declaration == mDeclaration) break;
+            mDeclaration = declaration;
+            mDevice.SetVertexDeclaration(mResources.GetVertexDeclaration(declaration));
+            break;
+        }
+        case SET_VERTEX_BUFFER: {
+            const uint32_t stream = CommandSlot(word);
+            if (stream >= NUM_STREAMS) break;
+            const int32_t handle = CommandSlotHandleValue(word);
+            if (NeedsPlainBind(stream, handle)) BindVertexBuffer(stream, handle, 0);
+            break;
+        }
+        case SET_DYNAMIC_VERTEX_BUFFER: {
+            const uint32_t stream = CommandSlot(word);
+            if (stream >= NUM_STREAMS) break;
+            const int32_t handle = mResources.GetDynamicVertexBuffer(CommandSlotHandle(word));
+            if (handle == -1 && stream == 0) {
+                mStreamBuffers[0] = -1;
+                break;
+            }
+            if (NeedsPlainBind(stream, handle)) BindVertexBuffer(stream, handle, 0);
+            break;
+        }
+        case SET_OFFSET_VERTEX_BUFFER: {
+            const uint32_t stream = CommandSlot(word);
+            if (stream >= NUM_STREAMS) break;
+            const int32_t handle = CommandSlotHandleValue(word);
+            uint32_t offset = extra[0];
+            // A pending one-shot offset for this draw of the execution and this stream replaces it.
+            if (*drawsIssued < static_cast<uint32_t>(OFFSET_DRAWS) && mVertexOffsets[*drawsIssued][stream] >= 0) {
+                offset = static_cast<uint32_t>(mVertexOffsets[*drawsIssued][stream]);
+                mVertexOffsets[*drawsIssued][stream] = -1;
+            }
+            if (handle != mStreamBuffers[stream] || offset != mStreamOffsets[stream])
+                BindVertexBuffer(stream, handle, offset);
+            // The device binding is no longer what a plain SET_VERTEX_BUFFER would make.
+            mStreamRebind[stream] = true;
+            break;
+        }
+        case OVERRIDE_VB_OFFSET: {
+            const uint32_t draw = argument;
+            const uint32_t stream = extra[0];
+            if (draw >= static_cast<uint32_t>(OFFSET_DRAWS) || stream >= static_cast<uint32_t>(NUM_STREAMS)) break;
+            mVertexOffsets[draw][stream] = static_cast<int32_t>(extra[1]) < 0 ? -1 : static_cast<int32_t>(extra[1]);
+            mVertexOffsetsWritten = true;
+            break;
+        }
+        case SET_INDEX_BUFFER:
+            BindIndexBuffer(CommandHandle(argument));
+            mIndexOffset = 0;
+            break;
+        case SET_OFFSET_INDEX_BUFFER:
+            BindIndexBuffer(CommandHandle(argument));
+            mIndexOffset = static_cast<int32_t>(extra[0]);
+            break;
+        case SET_TEXTURE: {
+            const uint32_t sampler = CommandSlot(word);
+            if (sampler >= NUM_SAMPLERS) break;
+            BindTexture(sampler, mTextureOverride != -1 ? mTextureOverride : CommandSlotHandleValue(word));
+            if (mTextureStateOverride != -1) ApplyTextureState(sampler, mTextureStateOverride, false);
+            break;
+        }
+        case SET_TEXTURE_STATE: {
+            const uint32_t sampler = CommandSlot(word);
+            if (sampler >= NUM_SAMPLERS) break;
+            ApplyTextureState(sampler,
+                              mTextureStateOverride != -1 ? mTextureStateOverride : CommandSlotHandleValue(word), true);
+            break;
+        }
+        case SET_DYNAMIC_TEXTURE:
+        case SET_DYNAMIC_TEXTURE_AND_STATE: {
+            if (argument >= NUM_SAMPLERS) break;
+            BindTexture(argument, mResources.GetDynamicTexture(mDynamicTextureStackNode, extra[0]));
+            if (opcode == SET_DYNAMIC_TEXTURE_AND_STATE)
+                ApplyTextureState(argument, static_cast<int32_t>(extra[1]), true);
+            break;
+        }
+        case SET_MIRROR_TEXTURE:
+            if (argument < NUM_SAMPLERS) BindTexture(argument, mResources.GetMirrorTexture(extra[0]));
+            break;
+        case SET_DRAW_STATE: {
+            uint32_t a = argument;
+            uint32_t b = extra[0];
+            if (mDrawStateOverride) {
+                a = mDrawStateWords[0];
+                b = mDrawStateWords[1];
+            }
+            if (a == mDrawState[0] && b == mDrawState[1]) break;
+            mDrawState[0] = a;
+            mDrawState[1] = b;
+            mResources.ApplyDrawState(mDevice, a, b);
+            break;
+        }
+        case CMD_SET_STENCIL: {
+            const uint32_t words[3] = {argument, extra[0], extra[1]};
+            if (std::memcmp(words, mStencil, sizeof(words)) == 0) break;
+            std::memcpy(mStencil, words, sizeof(words));
+            mResources.ApplyStencilState(mDevice, mStencil);
+            break;
+        }
+        case SET_PARTICLE_EMITTER_DATA: WriteParticleElements(argument, extra); break;
+        case FILL_DYNAMIC_VERTEX_BUFFER:
+            CopyToBuffer(false, CommandHandle(argument), 0, extra[0], extra[1], graphics::D3DLOCK_DISCARD);
+            break;
+        case ADD_TO_DYNAMIC_VERTEX_BUFFER:
+            CopyToBuffer(false, CommandHandle(argument), extra[0], extra[1], extra[2], graphics::D3DLOCK_NOOVERWRITE);
+            break;
+        case FILL_DYNAMIC_INDEX_BUFFER:
+            CopyToBuffer(true, CommandHandle(argument), 0, extra[0], extra[1], graphics::D3DLOCK_DISCARD);
+            break;
+        case COPY_DYNAMIC_VERTEX_BUFFER:
+            CopyVertexBuffer(CommandHandle(argument), static_cast<int32_t>(extra[0]), extra[1], extra[2]);
+            break;
+        case SET_CONST_COLOR: mDevice.SetRenderState(graphics::D3DRS_BLENDFACTOR, extra[0]); break;
+        case SET_STREAM_FREQ:
+            if (argument < NUM_STREAMS) SetStreamFrequency(argument, extra[0]);
+            break;
+        case SET_DEPTH_BIAS:
+            for (int32_t i = 0; i < 2; ++i) {
+                if (extra[i] == mDepthBias[i]) continue;
+                mDepthBias[i] = extra[i];
+                mDevice.SetRenderState(i == 0 ? graphics::D3DRS_DEPTHBIAS : graphics::D3DRS_SLOPESCALEDEPTHBIAS,
+                                       extra[i]);
+            }
+            break;
+        case SET_USER_CLIP_PLANES_ENABLED:
+            if (argument == mClipPlanes) break;
+            mClipPlanes = argument;
+            mDevice.SetRenderState(graphics::D3DRS_CLIPPLANEENABLE, argument);
+            break;
+        case SET_USER_CLIP_PLANE:
+            if (argument < 6) {
+                float plane[4];
+                std::memcpy(plane, extra, sizeof(plane));
+                mDevice.SetClipPlane(argument, plane);
+            }
+            break;
+        case SET_VS_CONST:
+        case SET_PS_CONST: {
+            const uint32_t count = CommandRegisterCount(word);
+            const void* values = ResolveCommandReference(extra[0], count * 16u);
+            if (!values || count == 0) break;
+            if (opcode == SET_VS_CONST)
+                mDevice.SetVertexShaderConstantF(CommandFirstRegister(word), static_cast<const float*>(values), count);
+            else
+                mDevice.SetPixelShaderConstantF(CommandFirstRegister(word), static_cast<const float*>(values), count);
+            break;
+        }
+        case SET_VS_CONST_IMM:
+        case SET_PS_CONST_IMM: {
+            const uint32_t count = CommandRegisterCount(word);
+            if (count == 0) break;
+            const float* values = reinterpret_cast<const float*>(extra);
+            if (opcode == SET_VS_CONST_IMM)
+                mDevice.SetVertexShaderConstantF(CommandFirstRegister(word), values, count);
+            else
+                mDevice.SetPixelShaderConstantF(CommandFirstRegister(word), values, count);
+            break;
+        }
+        case SET_PROJ_VIEW: {
+            const void* projection = ResolveCommandReference(extra[0], sizeof(MATRIX44));
+            const void* view = ResolveCommandReference(extra[1], sizeof(MATRIX44));
+            mSetProjView = true;
+            if (!projection || !view) break;
+            MATRIX44 p;
+            MATRIX44 v;
+            MATRIX44 product;
+            std::memcpy(p.m, projection, sizeof(p.m));
+            std::memcpy(v.m, view, sizeof(v.m));
+            if (mFixedFunction) {
+                // The device's transforms take the matrices transposed.
+                float transposed[2][16];
+                for (int32_t row = 0; row < 4; ++row)
+                    for (int32_t column = 0; column < 4; ++column) {
+                        transposed[0][4 * column + row] = p.At(row, column);
+                        transposed[1][4 * column + row] = v.At(row, column);
+                    }
+                mDevice.SetTransform(graphics::D3DTS_PROJECTION, transposed[0]);
+                mDevice.SetTransform(graphics::D3DTS_VIEW, transposed[1]);
+                break;
+            }
+            MATRIX44::Multiply(p, v, product);
+            mDevice.SetVertexShaderConstantF(0, product.m, 4);
+            break;
+        }
+        case SET_SHADER_CONSTANT_STACK_NODE: mConstantStackNode = CommandHandle(argument); break;
+        case SET_BOUND_CONSTANT_SET_HANDLE: mBoundConstantSet = CommandHandle(argument); break;
+        case SET_IMMEDIATE_BOUND_CONSTANT_SET_HANDLE:
+            if (argument != COMMAND_NO_HANDLE) mBoundConstantSet = static_cast<int32_t>(argument);
+            if (mRuntime.mBulkRuntimePass != -1) SelectRuntimePass(mRuntime.mBulkShader, mRuntime.mBulkRuntimePass);
+            break;
+        case SET_DYNAMIC_TEXTURE_STACK_NODE: mDynamicTextureStackNode = CommandHandle(argument); break;
+        case SET_NUM_POINT_LIGHTS: mRuntime.mPointLights = static_cast<int32_t>(argument); break;
+        case SET_SHADER_CONTEXT: mRuntime.mShaderContext = argument; break;
+        case SET_BULK_CSM_PASS_ID: mRuntime.mCascadePass = static_cast<int32_t>(argument); break;
+        case START_BULK_RENDERING:
+            mRuntime.mBulkByte = argument & 0xFFu;
+            mRuntime.mBulk = mRuntime.mBulkByte != 0;
+            mRuntime.mBulkValue = argument >> 8;
+            break;
+        case SET_BULK_RENDERER_SHADER_RUNTIME_PASS:
+            mRuntime.mBulkShader = extra[0];
+            mRuntime.mBulkRuntimePass = static_cast<int32_t>(argument);
+            break;
+        case SET_SHADER: BindShader(extra[0], static_cast<int32_t>(argument)); break;
+        case SET_SHADER_RUNTIME_PASS: SelectRuntimePass(extra[0], argument); break;
+        case SET_SHADER_RUNTIME_Z_PASS_INDEX:
+            BindShader(extra[0], mResources.GetNthMarkedPass(extra[0], argument));
+            break;
+        case OVERRIDE_DRAW_BULK_INSTANCES:
+            mBulkStreams = extra[0];
+            mBulkBuffer = static_cast<int32_t>(extra[1]);
+            mBulkRecords = extra[2];
+            mBulkCount = extra[3];
+            break;
+        default: break;  // the material commands and the texture matrix have no effect here
+    }
+}
+
+bool cCommandExecutor::NeedsPlainBind(uint32_t stream, int32_t handle) const {
+    return handle != mStreamBuffers[stream] || mStreamOffsets[stream] != 0 || mStreamRebind[stream];
+}
+
+void cCommandExecutor::BindVertexBuffer(uint32_t stream, int32_t handle, uint32_t offset) {
+    tBuffer buffer;
+    if (!mResources.GetVertexBuffer(handle, &buffer)) buffer = tBuffer{};
+    mStreamBuffers[stream] = handle;
+    mStreamOffsets[stream] = offset;
+    mStreamRebind[stream] = false;
+    mDevice.SetStreamSource(stream, buffer.mObject, static_cast<uint32_t>(uint64_t{offset} * buffer.mStride),
+                            buffer.mStride);
+}
+
+void cCommandExecutor::BindIndexBuffer(int32_t handle) {
+    if (handle == mIndexBuffer) return;
+    tBuffer buffer;
+    if (!mResources.GetIndexBuffer(handle, &buffer)) buffer = tBuffer{};
+    mIndexBuffer = handle;
+    mDevice.SetIndices(buffer.mObject);
+}
+
+void cCommandExecutor::BindTexture(uint32_t sampler, int32_t texture) {
+    if (texture == mTextures[sampler]) return;
+    mTextures[sampler] = texture;
+    mDevice.SetTexture(sampler, mResources.GetTexture(texture));
+}
+
+void cCommandExecutor::ApplyTextureState(uint32_t sampler, int32_t state, bool compare) {
+    if (compare && state == mTextureStates[sampler]) return;
+    mTextureStates[sampler] = state;
+    mResources.ApplyTextureState(mDevice, sampler, state);
+}
+
+void cCommandExecutor::SetStreamFrequency(uint32_t stream, uint32_t frequency) {
+    if (frequency == mStreamFrequencies[stream]) return;
+    mStreamFrequencies[stream] = frequency;
+    mDevice.SetStreamSourceFreq(stream, frequency);
+}
+
+void cCommandExecutor::BindShader(uint32_t shader, int32_t pass) {
+    if (mHasShader && shader == mShader && pass == mPass && mConstantStackNode == mShaderNode &&
+        mBoundConstantSet == mShaderSet) {
+        mRuntime.mShaderBound = true;
+        return;
+    }
+    // An unknown shader is remembered all the same, so the same pair is not tried again and again.
+    mResources.BindShaderPass(mDevice, shader, pass, mConstantStackNode, mBoundConstantSet);
+    mHasShader = true;
+    mShader = shader;
+    mPass = pass;
+    mShaderNode = mConstantStackNode;
+    mShaderSet = mBoundConstantSet;
+    mRuntime.mShaderBound = true;
+}
+
+void cCommandExecutor::SelectRuntimePass(uint32_t shader, uint32_t runtimePass) {
+    const int32_t pass = mResources.SelectRuntimePass(shader, runtimePass, mRuntime);
+    if (pass < 0) return;
+    BindShader(shader, pass);
+}
+
+void cCommandExecutor::CopyToBuffer(bool index, int32_t handle, uint32_t offset, uint32_t bytes, uint32_t source,
+                                    uint32_t flags) {
+    tBuffer buffer;
+    const bool valid = index ? mResources.GetIndexBuffer(handle, &buffer) : mResources.GetVertexBuffer(handle, &buffer);
+    const void* from = ResolveCommandReference(source, bytes);
+    if (!valid || !from || bytes == 0 || uint64_t{offset} + bytes > buffer.mBytes) return;
+    void* to = mDevice.LockBuffer(buffer.mObject, offset, bytes, flags);
+    if (!to) return;
+    std::memcpy(to, from, bytes);
+    mDevice.UnlockBuffer(buffer.mObject);
+}
+
+void cCommandExecutor::CopyVertexBuffer(int32_t destination, int32_t source, uint32_t offset, uint32_t bytes) {
+    tBuffer to;
+    tBuffer from;
+    if (!mResources.GetVertexBuffer(destination, &to) || !mResources.GetVertexBuffer(source, &from) || bytes == 0 ||
+        uint64_t{offset} + bytes > to.mBytes || uint64_t{offset} + bytes > from.mBytes || to.mObject == from.mObject)
+        return;
+    const void* read = mDevice.LockBuffer(from.mObject, offset, bytes, graphics::D3DLOCK_READONLY);
+    if (!read) return;
+    void* write = mDevice.LockBuffer(to.mObject, offset, bytes, graphics::D3DLOCK_NOOVERWRITE);
+    if (write) {
+        std::memcpy(write, read, bytes);
+        mDevice.UnlockBuffer(to.mObject);
+    }
+    mDevice.UnlockBuffer(from.mObject);
+}
+
+void cCommandExecutor::WriteParticleElements(uint32_t elementIndex, const uint32_t* extra) {
+    const uint32_t count = extra[0];
+    const bool fill = (extra[1] & 0x80000000u) != 0;
+    tBuffer buffer;
+    if (!mResources.GetVertexBuffer(static_cast<int32_t>(extra[1] & 0x7FFFFFFFu), &buffer)) return;
+    const uint32_t* element = extra + 2;
+    const uint64_t size = PARTICLE_ELEMENT_BYTES;
+    if (fill) {
+        // 2n copies from element 0.
+        const uint64_t bytes = 2 * uint64_t{count} * size;
+        if (bytes == 0 || bytes > buffer.mBytes) return;
+        uint8_t* to = static_cast<uint8_t*>(mDevice.LockBuffer(buffer.mObject, 0, static_cast<uint32_t>(bytes), 0));
+        if (!to) return;
+        for (uint64_t i = 0; i < 2 * uint64_t{count}; ++i) std::memcpy(to + i * size, element, size);
+        mDevice.UnlockBuffer(buffer.mObject);
+        return;
+    }
+    // The element at its index and at index + n: the two halves the particles read in turn.
+    const uint64_t at[2] = {uint64_t{elementIndex} * size, (uint64_t{elementIndex} + count) * size};
+    for (uint64_t offset : at) {
+        if (offset + size > buffer.mBytes) continue;
+        void* to = mDevice.LockBuffer(buffer.mObject, static_cast<uint32_t>(offset), static_cast<uint32_t>(size),
+                                      graphics::D3DLOCK_NOOVERWRITE);
+        if (!to) continue;
+        std::memcpy(to, element, size);
+        mDevice.UnlockBuffer(buffer.mObject);
+    }
 }
 
 void cCommandExecutor::EndOverrides() {
@@ -323,13 +796,63 @@ void cCommandExecutor::EndOverrides() {
     mTextureStateOverride = -1;
 }
 
+void cCommandExecutor::DrawIndexed(uint32_t primitive, const uint32_t* extra) {
+    mDevice.DrawIndexedPrimitive(primitive, extra[0], extra[1], extra[2],
+                                 extra[3] + static_cast<uint32_t>(mIndexOffset),
+                                 GetPrimitiveCount(primitive, extra[4]));
+}
+
+void cCommandExecutor::DrawInstancedBulk(uint32_t primitive, const uint32_t* extra) {
+    const uint32_t count = mBulkCount;
+    const uint32_t k = mBulkStreams;
+    mBulkCount = 0;
+    tBuffer instances;
+    const uint32_t* records = static_cast<const uint32_t*>(ResolveCommandReference(mBulkRecords, count * 12u));
+    const uint64_t bytes = uint64_t{count} * BULK_INSTANCE_BYTES;
+    if (k >= static_cast<uint32_t>(NUM_STREAMS) || count > 0xFFFFFFu || !records ||
+        !mResources.GetVertexBuffer(mBulkBuffer, &instances) || bytes > instances.mBytes) {
+        dbPrintf("An instanced draw of %u instances cannot be made; drawn once\n", count);
+        DrawIndexed(primitive, extra);
+        return;
+    }
+    // One 80-byte element per instance: its 3x4 world matrix, then zeros.
+    uint8_t* to = static_cast<uint8_t*>(
+        mDevice.LockBuffer(instances.mObject, 0, static_cast<uint32_t>(bytes), graphics::D3DLOCK_DISCARD));
+    if (to) {
+        std::memset(to, 0, static_cast<size_t>(bytes));
+        for (uint32_t i = 0; i < count; ++i) {
+            const void* matrix = ResolveCommandReference(records[3 * i], 48);
+            if (matrix) std::memcpy(to + uint64_t{i} * BULK_INSTANCE_BYTES, matrix, 48);
+        }
+        mDevice.UnlockBuffer(instances.mObject);
+    }
+    for (uint32_t stream = 0; stream < k; ++stream)
+        SetStreamFrequency(stream, count | graphics::D3DSTREAMSOURCE_INDEXEDDATA);
+    SetStreamFrequency(k, graphics::D3DSTREAMSOURCE_INSTANCEDATA | 1u);
+    if (NeedsPlainBind(k, mBulkBuffer)) BindVertexBuffer(k, mBulkBuffer, 0);
+    DrawIndexed(primitive, extra);
+    for (uint32_t stream = 0; stream <= k; ++stream) SetStreamFrequency(stream, 1);
+}
+
 void cCommandExecutor::Draw(uint32_t primitive, uint32_t firstVertex, uint32_t count) {
     if (primitive != PRIM_QUAD_LIST) {
         mDevice.DrawPrimitive(primitive, firstVertex, GetPrimitiveCount(primitive, count));
     } else {
-        // Indexed strips through the shared quad index buffer, at most QUAD_BATCH quads at a time.
+        // Indexed strips through the shared quad index buffer, at most QUAD_BATCH quads at a time. The
+        // cached index buffer is then none, so the next SET_INDEX_BUFFER binds again.
+        const int32_t quadIndices = mResources.GetQuadIndexBuffer();
+        if (quadIndices != mIndexBuffer) {
+            BindIndexBuffer(quadIndices);
+            mIndexBuffer = -1;
+        }
+        // Each batch counts as a command, so a huge count in an outside block cannot hold the draw
+        // thread for ever.
         const uint32_t quads = count / 4;
         for (uint32_t k = 0; k < quads; k += QUAD_BATCH) {
+            if (++mCommandsRun > mMaxCommands) {
+                Stop("too many commands");
+                break;
+            }
             const uint32_t q = quads - k < QUAD_BATCH ? quads - k : QUAD_BATCH;
             mDevice.DrawIndexedPrimitive(PRIM_TRIANGLE_STRIP, firstVertex + 4 * k, 0, 4 * q, 0, 6 * q - 4);
         }

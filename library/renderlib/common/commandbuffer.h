@@ -162,6 +162,12 @@ public:
                      uint32_t firstIndex, uint32_t indexCount);
     bool SetTexture(uint32_t sampler, uint32_t texture, uint32_t state);  // SET_TEXTURE then SET_TEXTURE_STATE
     bool SetVertexConstantsImmediate(uint32_t firstRegister, const float* values, uint32_t registers);
+    // SET_VS_CONST from register 8 for the skinning matrices, then from register 4 for four registers
+    // of the second matrix; nothing is written for null matrices (asserted).
+    bool SetSkinning(const void* skinningMatrices, uint32_t registers, const void* secondMatrix);
+    // One CMD_DRAW_INDEXED from a draw record: primitive code, base vertex index, minimum vertex index,
+    // vertex count, first index, index count.
+    bool DrawIndexed(const uint32_t* record);
     bool SetNamedEvent(const char* name);
 
     uint32_t GetPosition() const { return mPosition; }
@@ -169,45 +175,239 @@ public:
     uint32_t* GetWords() const { return mWords; }
 
 private:
+    bool Fits(uint32_t words);  // logs a full buffer once
+
     uint32_t* mWords;
     uint32_t mCapacity;
     uint32_t mPosition = 0;
     bool mFullLogged = false;
 };
 
+// The argument of SET_SHADER_CONTEXT: the draw tag in bits 0-3, a context flag in bit 4, the shader
+// variant flags in bits 5-8 and 12, the point-light count in bits 9-10 and a further flag in bit 14.
+constexpr uint32_t SHADER_CONTEXT_DRAW_TAG = 0xFu;
+constexpr uint32_t SHADER_CONTEXT_FLAG = 1u << 4;
+constexpr uint32_t SHADER_CONTEXT_VARIANTS = 0x20u | 0x40u | 0x80u | 0x100u | 0x1000u;
+constexpr uint32_t SHADER_CONTEXT_LIGHT_SHIFT = 9;
+constexpr uint32_t SHADER_CONTEXT_LIGHTS = 3u << SHADER_CONTEXT_LIGHT_SHIFT;
+constexpr uint32_t SHADER_CONTEXT_FLAG_14 = 1u << 14;
+constexpr uint32_t MakeShaderContext(uint32_t drawTag, bool flag, uint32_t variants, uint32_t lights, bool flag14) {
+    return (drawTag & SHADER_CONTEXT_DRAW_TAG) | (flag ? SHADER_CONTEXT_FLAG : 0u) |
+           (variants & SHADER_CONTEXT_VARIANTS) | ((lights << SHADER_CONTEXT_LIGHT_SHIFT) & SHADER_CONTEXT_LIGHTS) |
+           (flag14 ? SHADER_CONTEXT_FLAG_14 : 0u);
+}
+
+// A 16-bit handle packed beside a slot: 0xFFFF reads as -1.
+constexpr int32_t CommandSlotHandleValue(uint32_t word) {
+    return CommandSlotHandle(word) == 0xFFFFu ? -1 : static_cast<int32_t>(CommandSlotHandle(word));
+}
+
+// ---- The frame's two command buffers ----
+// The main thread writes the submit half while the draw thread replays the other; the frame swap flips
+// them while the draw thread is idle. Both halves are registered regions, so commands may refer to them.
+class cRenderCommandBuffer {
+public:
+    static constexpr uint32_t DEFAULT_WORDS = 131072;
+
+    cRenderCommandBuffer() = default;
+    ~cRenderCommandBuffer();
+    cRenderCommandBuffer(const cRenderCommandBuffer&) = delete;
+    cRenderCommandBuffer& operator=(const cRenderCommandBuffer&) = delete;
+
+    // Two halves of that many words each, filled with CMD_END; false (nothing kept, logged) when the
+    // memory or a region cannot be had.
+    bool Create(uint32_t words);
+    void Destroy();
+    bool IsCreated() const { return mHalves[0] != nullptr; }
+
+    // Makes the other half the submit half and puts its write position at its start.
+    void FlipCommandBuffer();
+
+    int32_t GetSubmitIndex() const { return mSubmit; }
+    uint32_t GetWords() const { return mWords; }
+    uint32_t* GetSubmitBuffer() const { return mHalves[mSubmit]; }
+    const uint32_t* GetDrawBuffer() const { return mHalves[mSubmit ^ 1]; }
+    const uint32_t* GetBuffer(int32_t index) const { return index == 0 || index == 1 ? mHalves[index] : nullptr; }
+    // The writer at the submit half's write position.
+    cCommandWriter& GetWriter() { return mWriter; }
+    uint32_t GetWritePosition() const { return mWriter.GetPosition(); }
+
+private:
+    uint32_t* mHalves[2] = {};
+    int32_t mRegions[2] = {-1, -1};
+    uint32_t mWords = 0;
+    int32_t mSubmit = 0;
+    cCommandWriter mWriter{nullptr, 0};
+};
+
 namespace graphics {
 class cDevice;
-}
+using tObject = uint32_t;
+}  // namespace graphics
+
+// What the executor needs of the pass selection state that the commands carry; cleared per node.
+struct tCommandRuntimeState {
+    uint32_t mShaderContext = 0;  // the argument of SET_SHADER_CONTEXT
+    int32_t mPointLights = -1;    // SET_NUM_POINT_LIGHTS; -1 until set
+    int32_t mCascadePass = -1;    // SET_BULK_CSM_PASS_ID
+    bool mBulk = false;           // START_BULK_RENDERING
+    uint32_t mBulkByte = 0;
+    uint32_t mBulkValue = 0;
+    uint32_t mBulkShader = 0;  // SET_BULK_RENDERER_SHADER_RUNTIME_PASS
+    int32_t mBulkRuntimePass = -1;
+    bool mShaderBound = false;
+};
+
+// What the executor needs of the resource managers, the shader tables and the draw-state code: handles
+// turned into device objects, texture, draw and stencil states applied, shader passes chosen and bound,
+// dynamic and mirror textures found. This base knows no resource: every handle reads as invalid and
+// nothing is applied, so commands naming resources bind nothing.
+class cCommandResources {
+public:
+    struct tBuffer {
+        graphics::tObject mObject = 0;
+        uint32_t mStride = 0;  // vertex buffers: the element size
+        uint32_t mBytes = 0;
+    };
+    virtual ~cCommandResources() = default;
+    // False for a handle that is not a valid, loaded buffer.
+    virtual bool GetVertexBuffer(int32_t, tBuffer*) { return false; }
+    virtual bool GetIndexBuffer(int32_t, tBuffer*) { return false; }
+    virtual graphics::tObject GetTexture(int32_t) { return 0; }
+    virtual graphics::tObject GetVertexDeclaration(int32_t) { return 0; }
+    // The sampler states of a texture state record.
+    virtual void ApplyTextureState(graphics::cDevice&, uint32_t, int32_t) {}
+    // The two draw-state words and the three stencil words, as their bit layouts say.
+    virtual void ApplyDrawState(graphics::cDevice&, uint32_t, uint32_t) {}
+    virtual void ApplyStencilState(graphics::cDevice&, const uint32_t*) {}
+    // Binds a shader's pass with its constants under the given constant node and bound set; false
+    // when the shader is unknown.
+    virtual bool BindShaderPass(graphics::cDevice&, uint32_t, int32_t, int32_t, int32_t) { return false; }
+    // The pass the runtime state selects for a runtime pass id, -1 when none.
+    virtual int32_t SelectRuntimePass(uint32_t, uint32_t, const tCommandRuntimeState&) { return -1; }
+    // The shader's n-th pass marked as a depth pass, 0 when there is none.
+    virtual int32_t GetNthMarkedPass(uint32_t, uint32_t) { return 0; }
+    // The texture the dynamic texture sets give for a sampler name at a stack node, -1 when none.
+    virtual int32_t GetDynamicTexture(int32_t, uint32_t) { return -1; }
+    // The mirror texture registered under a key for the frame being drawn, else the default one.
+    virtual int32_t GetMirrorTexture(uint32_t) { return -1; }
+    // The vertex buffer of a draw-thread temporary vertex buffer request, -1 when none.
+    virtual int32_t GetDynamicVertexBuffer(uint32_t) { return -1; }
+    // The shared index buffer quad lists draw through.
+    virtual int32_t GetQuadIndexBuffer() { return -1; }
+};
 
 // Replays commands on a device. Every read is bounded by the region of the buffer it reads from, the
 // call depth and the number of commands one execution may run; a reader that would leave those bounds
-// stops as at CMD_END, logged.
+// stops as at CMD_END, logged. The caches persist across executions (one frame's nodes) and change
+// the device only when a value changes.
 class cCommandExecutor {
 public:
     static constexpr int32_t MAX_CALL_DEPTH = 16;
     static constexpr uint32_t MAX_COMMANDS = 1u << 20;
     static constexpr uint32_t QUAD_BATCH = 256;
+    static constexpr int32_t NUM_SAMPLERS = 16;
+    static constexpr int32_t NUM_STREAMS = 4;
+    static constexpr int32_t OFFSET_DRAWS = 4;
+    static constexpr uint32_t PARTICLE_ELEMENT_BYTES = 48;
+    static constexpr uint32_t BULK_INSTANCE_BYTES = 80;
 
-    explicit cCommandExecutor(graphics::cDevice& device) : mDevice(device) {}
+    explicit cCommandExecutor(graphics::cDevice& device);
+    cCommandExecutor(graphics::cDevice& device, cCommandResources& resources);
+
     // Runs the registered buffer that holds words from wordIndex on; true when CMD_END (or a stop) ended it.
     bool Execute(const uint32_t* words, uint32_t wordIndex);
     bool ExecuteReference(uint32_t reference);
+    // One draw node's commands: the runtime pass state starts cleared, and the vertex-offset table is
+    // emptied after the node when it was written.
+    bool ExecuteNode(uint32_t reference);
+    // Fixed-function mode (the device layer's): the camera goes to the device's transforms, not to c0-c3.
+    void SetFixedFunctionMode(bool on) { mFixedFunction = on; }
+    // The commands one execution may run before it stops (MAX_COMMANDS unless set; fuzzing keeps runs short).
+    void SetMaxCommands(uint32_t count) { mMaxCommands = count; }
+    // Back to values no real command matches, so the first command of each kind reaches the device.
+    void ResetStateCache();
+
     bool HasDrawStateOverride() const { return mDrawStateOverride; }
     int32_t GetTextureOverride() const { return mTextureOverride; }
+    int32_t GetTextureStateOverride() const { return mTextureStateOverride; }
     uint32_t GetCommandsRun() const { return mCommandsRun; }
     bool Stopped() const { return mStopped; }
+    int32_t GetVertexOffsetOverride(int32_t draw, int32_t stream) const;
+    const tCommandRuntimeState& GetRuntimeState() const { return mRuntime; }
+    int32_t GetConstantStackNode() const { return mConstantStackNode; }
+    int32_t GetBoundConstantSet() const { return mBoundConstantSet; }
+    int32_t GetDynamicTextureStackNode() const { return mDynamicTextureStackNode; }
+    int32_t GetIndexOffset() const { return mIndexOffset; }
+    // Whether SET_PROJ_VIEW ran since the last node began: the next node then restores its own camera.
+    bool HasSetProjView() const { return mSetProjView; }
 
 private:
     bool Run(uint32_t buffer, uint32_t index, int32_t depth);
     void Stop(const char* why);
+    void RunState(uint32_t opcode, uint32_t word, const uint32_t* extra, uint32_t* drawsIssued);
     void Draw(uint32_t primitive, uint32_t firstVertex, uint32_t count);
+    void DrawIndexed(uint32_t primitive, const uint32_t* extra);
+    void DrawInstancedBulk(uint32_t primitive, const uint32_t* extra);
     void EndOverrides();
+    bool NeedsPlainBind(uint32_t stream, int32_t handle) const;
+    void BindVertexBuffer(uint32_t stream, int32_t handle, uint32_t offset);
+    void BindIndexBuffer(int32_t handle);
+    void BindTexture(uint32_t sampler, int32_t texture);
+    void ApplyTextureState(uint32_t sampler, int32_t state, bool compare);
+    void SetStreamFrequency(uint32_t stream, uint32_t frequency);
+    void BindShader(uint32_t shader, int32_t pass);
+    void SelectRuntimePass(uint32_t shader, uint32_t runtimePass);
+    void CopyToBuffer(bool index, int32_t handle, uint32_t offset, uint32_t bytes, uint32_t source, uint32_t flags);
+    void WriteParticleElements(uint32_t elementIndex, const uint32_t* extra);
+    void CopyVertexBuffer(int32_t destination, int32_t source, uint32_t offset, uint32_t bytes);
 
     graphics::cDevice& mDevice;
+    cCommandResources mNoResources;
+    cCommandResources& mResources;
     bool mDrawStateOverride = false;
     uint32_t mDrawStateWords[2] = {};
     int32_t mTextureOverride = -1;
     int32_t mTextureStateOverride = -1;
     uint32_t mCommandsRun = 0;
+    uint32_t mMaxCommands = MAX_COMMANDS;
+    bool mFixedFunction = false;
     bool mStopped = false;
+
+    // The caches: the last value sent to the device.
+    int32_t mTextures[NUM_SAMPLERS];
+    int32_t mTextureStates[NUM_SAMPLERS];
+    int32_t mStreamBuffers[NUM_STREAMS];
+    uint32_t mStreamOffsets[NUM_STREAMS];
+    uint32_t mStreamFrequencies[NUM_STREAMS];
+    bool mStreamRebind[NUM_STREAMS];  // bound with an offset: a plain bind must reach the device
+    int32_t mIndexBuffer = -1;
+    int32_t mIndexOffset = 0;
+    int32_t mDeclaration = -1;
+    uint32_t mDrawState[2] = {};
+    uint32_t mStencil[3] = {};
+    uint32_t mDepthBias[2] = {};
+    uint32_t mClipPlanes = 0;
+    uint32_t mShader = 0;
+    int32_t mPass = -1;
+    int32_t mShaderNode = -1;
+    int32_t mShaderSet = -1;
+    bool mHasShader = false;
+
+    // State the commands carry for later commands.
+    int32_t mConstantStackNode = -1;
+    int32_t mBoundConstantSet = -1;
+    int32_t mDynamicTextureStackNode = -1;
+    tCommandRuntimeState mRuntime;
+    bool mSetProjView = false;
+
+    // One-shot offsets of SET_OFFSET_VERTEX_BUFFER: per draw of an execution and stream, -1 none.
+    int32_t mVertexOffsets[OFFSET_DRAWS][NUM_STREAMS];
+    bool mVertexOffsetsWritten = false;
+
+    // OVERRIDE_DRAW_BULK_INSTANCES: makes the next indexed draw an instanced one (count 0: none).
+    uint32_t mBulkStreams = 0;
+    int32_t mBulkBuffer = -1;
+    uint32_t mBulkRecords = 0;
+    uint32_t mBulkCount = 0;
 };

@@ -1,8 +1,11 @@
-// Frustum planes, the sphere and box tests, screen tiles and the frustum array.
+// Frustum planes, the sphere and box tests, screen tiles, depth slices, the frustum array and the
+// culling camera.
 #include "library/renderlib/common/frustum.h"
 
 #include <cmath>
 #include <new>
+
+#include "library/renderlib/common/viewmath.h"
 
 namespace {
 
@@ -58,9 +61,7 @@ void cFrustum::SetFromMatrix(const MATRIX44& viewProjection) {
 }
 
 void cFrustum::ScaleAndRebuild(const COORD3& scale) {
-    const float factors[3] = {scale.x, scale.y, scale.z};
-    for (int row = 0; row < 3; ++row)
-        for (int column = 0; column < 4; ++column) mViewProjection.At(row, column) *= factors[row];
+    ScaleMatrixRows(mViewProjection, scale);
     BuildPlanes();
 }
 
@@ -234,5 +235,91 @@ bool cFrustumArray::IsBoxCulledByAll(const COORD3 (&corners)[2]) const {
 bool cFrustumArray::IsSphereVisibleInAny(const COORD3& centre, float radius) const {
     for (int32_t i = 0; i < mCapacity; ++i)
         if (mInUse[i] && mFrustums[i].IsSphereVisible(centre, radius)) return true;
+    return false;
+}
+
+namespace {
+
+// Slices 0 and 3 are open towards the eye: only their far bound is tested (slice 0's near bound
+// already decided whether anything is overlapped at all).
+uint32_t DepthSliceBits(float nearest, float farthest, const tDepthSlice (&slices)[4], uint32_t mask) {
+    if (farthest < slices[0].mNear) return 0;
+    uint32_t result = 0;
+    for (int32_t k = 0; k < 4; ++k) {
+        if ((mask & (1u << k)) == 0) continue;
+        bool overlaps = nearest < slices[k].mFar;
+        if (k == 1 || k == 2) overlaps = overlaps && farthest >= slices[k].mNear;
+        if (overlaps) result |= DEPTH_SLICE_BITS[k];
+    }
+    return result;
+}
+
+}  // namespace
+
+uint32_t ClassifyBoxDepthSlices(const COORD3 (&corners)[2], const uint32_t (&flags)[3], const COORD4& plane,
+                                const tDepthSlice (&slices)[4], uint32_t mask) {
+    const COORD3 deepest(flags[0] ? corners[1].x : corners[0].x, flags[1] ? corners[1].y : corners[0].y,
+                         flags[2] ? corners[1].z : corners[0].z);
+    const COORD3 shallowest(flags[0] ? corners[0].x : corners[1].x, flags[1] ? corners[0].y : corners[1].y,
+                            flags[2] ? corners[0].z : corners[1].z);
+    return DepthSliceBits(RowDot(plane, shallowest), RowDot(plane, deepest), slices, mask);
+}
+
+uint32_t ClassifySphereDepthSlices(const COORD3& centre, float diameter, const COORD4& plane,
+                                   const tDepthSlice (&slices)[4], uint32_t mask) {
+    const float nearest = RowDot(plane, centre) - diameter / 2.0f;
+    return DepthSliceBits(nearest, nearest + diameter, slices, mask);
+}
+
+int32_t GetPointDepthSlice(const COORD3& point, const COORD4& plane, const tDepthSlice (&slices)[4]) {
+    const float depth = RowDot(plane, point);
+    if (depth < slices[0].mNear) return -1;
+    for (int32_t k = 0; k < 4; ++k)
+        if (slices[k].mFar > depth) return k;
+    return -1;
+}
+
+cRenderCamera::cRenderCamera(const COORD3& eye, const MATRIX44& matrix, float referenceDepth, float secondDepth,
+                             float minimumSize, float nearRadius)
+    : mEye(eye), mReferenceDepth(referenceDepth), mMinimumSize(minimumSize), mNearRadius(nearRadius) {
+    // A short horizontal step at each depth, projected: how its screen length changes is the ratio.
+    const COORD4 points[4] = {{0.0f, 0.0f, referenceDepth, 1.0f},
+                              {0.1f, 0.0f, referenceDepth, 1.0f},
+                              {0.0f, 0.0f, secondDepth, 1.0f},
+                              {0.1f, 0.0f, secondDepth, 1.0f}};
+    float screen[4][2];
+    for (int32_t i = 0; i < 4; ++i) {
+        const COORD4 p = matrix.TransformCOORD4(points[i]);
+        screen[i][0] = p.x / p.w;
+        screen[i][1] = p.y / p.w;
+    }
+    const float first = std::hypot(screen[1][0] - screen[0][0], screen[1][1] - screen[0][1]);
+    const float second = std::hypot(screen[3][0] - screen[2][0], screen[3][1] - screen[2][1]);
+    mSizeRatio = first > 0.0f && second > 0.0f ? second / first : 0.0f;
+}
+
+void cRenderCamera::AddPlane(const COORD4& plane) {
+    if (mPlaneCount >= MAX_PLANES) return;
+    const COORD4 unit = NormalisePlane(plane);
+    mPlanes[mPlaneCount] = unit;
+    mSelectors[mPlaneCount][0] = unit.x >= 0.0f ? 1u : 0u;
+    mSelectors[mPlaneCount][1] = unit.y >= 0.0f ? 1u : 0u;
+    mSelectors[mPlaneCount][2] = unit.z >= 0.0f ? 1u : 0u;
+    ++mPlaneCount;
+}
+
+bool cRenderCamera::TestBox(const COORD3 (&corners)[2]) const {
+    const COORD3 centre = (corners[0] + corners[1]) * 0.5f;
+    const float distance = (centre - mEye).Length();
+    if (distance > mNearRadius) {
+        const float diagonal = (corners[1] - corners[0]).Length();
+        if (mMinimumSize >= (distance / mReferenceDepth * (mSizeRatio - 1.0f) + 1.0f) * diagonal) return true;
+    }
+    for (int32_t i = 0; i < mPlaneCount; ++i) {
+        const COORD3 deepest(mSelectors[i][0] ? corners[1].x : corners[0].x,
+                             mSelectors[i][1] ? corners[1].y : corners[0].y,
+                             mSelectors[i][2] ? corners[1].z : corners[0].z);
+        if (PlaneDistance(mPlanes[i], deepest.x, deepest.y, deepest.z) < 0.0f) return true;
+    }
     return false;
 }

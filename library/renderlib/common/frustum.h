@@ -1,6 +1,7 @@
-// The view frustum as the renderer culls with it, its screen-tile coverage, the frame's list of views
-// the spatial queries test at once, and the frustum array. Pure geometry: nothing here touches a
-// device or keeps global state, and any thread may call it.
+// The view frustum as the renderer culls with it, its screen-tile coverage, the depth slices of the
+// shadow cascades, the frame's list of views the spatial queries test at once, the frustum array and
+// the culling camera. Pure geometry: nothing here touches a device or keeps global state, and any
+// thread may call it.
 #pragma once
 
 #include <cstdint>
@@ -50,6 +51,7 @@ public:
     void Copy(const cFrustum& other) { *this = other; }
     void ClearEye();
     void SetFromMatrix(const MATRIX44& viewProjection);
+    // Rows 0, 1 and 2 of the matrix times the scale's x, y and z, then the planes again.
     void ScaleAndRebuild(const COORD3& scale);
 
     bool IsSphereVisible(const COORD3& centre, float radius) const;
@@ -97,4 +99,52 @@ struct tViewList {
     static constexpr int32_t MAX_VIEWS = 32;
     int32_t mCount = 0;
     cFrustum mViews[MAX_VIEWS];
+};
+
+// ---- Depth slices of the shadow cascades ----
+
+// The cascades' slice bits, slices 0 to 3.
+constexpr uint32_t DEPTH_SLICE_BITS[4] = {0x40, 0x80, 0x100, 0x1000};
+
+struct tDepthSlice {
+    float mNear;
+    float mFar;
+};
+
+// Depths are plane . (p, 1). `flags` are the plane's x, y and z >= 0: they pick the box's deepest corner.
+// 0 when the box lies wholly in front of slice 0's near bound, else the bits of the slices of `mask`
+// (bit k for slice k) that it overlaps.
+uint32_t ClassifyBoxDepthSlices(const COORD3 (&corners)[2], const uint32_t (&flags)[3], const COORD4& plane,
+                                const tDepthSlice (&slices)[4], uint32_t mask);
+uint32_t ClassifySphereDepthSlices(const COORD3& centre, float diameter, const COORD4& plane,
+                                   const tDepthSlice (&slices)[4], uint32_t mask);
+// The slice 0 .. 3 a point's depth lies in, or -1.
+int32_t GetPointDepthSlice(const COORD3& point, const COORD4& plane, const tDepthSlice (&slices)[4]);
+
+// ---- The culling camera ----
+
+// Culls boxes that project smaller than a minimum size beyond a near radius, and boxes outside any of
+// up to 10 planes.
+class cRenderCamera {
+public:
+    static constexpr int32_t MAX_PLANES = 10;
+
+    COORD3 mEye{0.0f, 0.0f, 0.0f};
+    // How much larger a box appears at the second depth than at the reference depth.
+    float mSizeRatio = 0.0f;
+    float mReferenceDepth = 0.0f;
+    float mMinimumSize = 0.0f;
+    float mNearRadius = 0.0f;
+    COORD4 mPlanes[MAX_PLANES];
+    // Per plane: 1 when normal x, y, z >= 0 (the box corner that lies deepest inside).
+    uint32_t mSelectors[MAX_PLANES][3] = {};
+    int32_t mPlaneCount = 0;
+
+    cRenderCamera() = default;
+    // The depths are clip-space depths of the matrix.
+    cRenderCamera(const COORD3& eye, const MATRIX44& matrix, float referenceDepth, float secondDepth, float minimumSize,
+                  float nearRadius);
+    // Normalised; ignored once 10 planes are stored.
+    void AddPlane(const COORD4& plane);
+    bool TestBox(const COORD3 (&corners)[2]) const;
 };

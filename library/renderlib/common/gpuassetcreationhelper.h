@@ -9,7 +9,7 @@
 
 class cGPUAssetCreationHelper {
 public:
-    static constexpr int32_t MAX_EVENTS = 1024;
+    static constexpr int32_t MAX_EVENTS = 4096;
     using tCallback = void (*)(void* argument, void* data);
 
     // False (nothing queued, after the assertion) when the queue is full.

@@ -441,6 +441,12 @@ void cSubmitRender::ReleaseTextureSet(int32_t handle) {
     ReleaseResource(eRenderResourceKind::TextureSet, handle, eSubmitCall::ReleaseTextureSet);
 }
 
+tRenderResource* cSubmitRender::GetTextureRecord(int32_t texture) {
+    if (texture < 0 || texture >= MAX_RESOURCES || mResources[texture].mKind != eRenderResourceKind::Texture)
+        return nullptr;
+    return &mResources[texture];
+}
+
 void cSubmitRender::ReleaseTexture(int32_t handle) {
     ReleaseResource(eRenderResourceKind::Texture, handle, eSubmitCall::ReleaseTexture);
 }

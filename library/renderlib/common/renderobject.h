@@ -4,11 +4,18 @@
 
 #include <cstdint>
 
+#include "library/renderlib/common/drawdescription.h"
 #include "library/renderlib/common/model.h"
 #include "library/renderlib/pc/hwrender.h"
 #include "library/systemlib/common/math.h"
 
 struct tRenderFrameCycle;
+class cShaderConstantSetManager;
+class cShaderConstantSetStack;
+class cDynamicTextureSetManager;
+class cDynamicTextureSetBuilder;
+class cTextureManager;
+class cRenderCommandBuffer;
 
 class cBigFile;
 
@@ -233,6 +240,47 @@ public:
     void AdoptDevice(graphics::cDevice* device);
     // The world loader's game mode code; nothing reads it.
     void SetGameMode(int32_t) {}
+    // Flips at every BeginFrame (the submit frame parity flips at every EndFrame).
+    int32_t GetRenderParity() const;
+    // The profiler frame number (mFrameCounter) as EndFrame last handed it to the draw side.
+    uint32_t GetDrawProfilerFrameNumber() const;
+
+    // The submit side's draw description, reset at every BeginFrame.
+    static void ResetDrawDescription(tDrawDescription& description);
+    tDrawDescription& GetDrawDescription();
+
+    // The managers the render object owns (null while no render object exists). The set stacks and
+    // builders come in pairs that swap roles at every EndFrame: the main thread writes the submit one.
+    cShaderConstantSetManager* GetShaderConstantSetManager() const;
+    cShaderConstantSetStack* GetShaderConstantSetStack() const;
+    cShaderConstantSetStack* GetDrawShaderConstantSetStack() const;
+    cDynamicTextureSetManager* GetDynamicTextureSetManager() const;
+    cDynamicTextureSetBuilder* GetDynamicTextureSetBuilder() const;
+    cDynamicTextureSetBuilder* GetDrawDynamicTextureSetBuilder() const;
+    cTextureManager* GetTextureManager() const;
+    // The frame's two command buffers: the main thread writes the submit half.
+    cRenderCommandBuffer* GetCommandBuffer() const;
+    // A live texture's record, or null.
+    tRenderResource* GetTextureRecord(int32_t texture);
+
+    // Text glyphs of the frame: four vertices of TEXT_VERTEX_STRIDE bytes each in the submit staging
+    // buffer, copied into one of three text vertex buffers by the draw thread. Null when the frame's
+    // glyph capacity would be passed.
+    static constexpr int32_t TEXT_VERTEX_STRIDE = 24;
+    static constexpr int32_t NUM_TEXT_VERTEX_BUFFERS = 3;
+    uint8_t* AllocateTextGlyphs(int32_t count);
+    int32_t GetTextGlyphCount() const;
+    uint32_t GetTextVertexBuffer(int32_t n) const;  // device objects, made by Init
+    int32_t GetTextRingIndex(int32_t staging) const;
+    int32_t GetSubmitTextStaging() const;
+
+    // Draw nodes of the frame: the submit array, handed to the draw side at EndFrame and sorted there.
+    static constexpr int32_t MAX_DRAW_NODES = 14000;
+    bool PushDrawNode(const tDrawNode& node);
+    int32_t GetDrawNodeCount() const;
+    int32_t GetDrawSideNodeCount() const;
+    const tDrawNode* GetDrawSideNodes() const;
+    int32_t GetDrawNodeHighWaterMark() const;
 
     // Per-frame constant memory of the submit frame, valid until the draw thread has drawn that frame.
     // Null (logged once a frame) when the request does not fit.
@@ -458,6 +506,9 @@ protected:
     void RunTextureReleaseList(bool immediate, int32_t presents);
     void RunHandleReleaseList(bool immediate);
     void DropFrameCycleQueues();
+    void SwapFrameConstantState();
+    void DrawAllRenderTargets();
+    void DrawRenderTarget(int32_t renderTarget);
     static uint32_t DrawThreadMain(void* render);
     // The frame cycle's state: it outlives Clear, which puts back only the recorded resources.
     tRenderFrameCycle* mCycle;
@@ -501,6 +552,22 @@ public:
     static constexpr int32_t NO_DRAW_TEXTURE = -2;
     using tRenderTargetCallback = void (*)(int32_t renderTarget);
     void SetRenderTargetCallbacks(int32_t renderTarget, tRenderTargetCallback before, tRenderTargetCallback after);
-    void SetRenderTargetDrawState(int32_t renderTarget, bool active, int32_t texture);
+    // Written into both render target tables unless submit-only; writing the draw table is refused
+    // (asserted) while the draw thread takes a frame over.
+    void SetRenderTargetDrawState(int32_t renderTarget, bool active, int32_t texture, bool submitOnly = false);
     void SetDrawOrder(int32_t position, int32_t renderTarget);
+
+    // Vertex buffers made for one frame: released by the third EndFrame after, when no frame in flight
+    // can still read them.
+    void QueueDeferredVertexBufferRelease(uint32_t buffer);
+    int32_t GetDeferredVertexBufferReleaseCount() const;
+
+    // The draw side's device state: the cache, and what the trigger-wait round and every render target
+    // pass put back (no textures, streams, indices, shaders, declaration or depth bias).
+    void UnbindDeviceResources();
+    void ResetDeviceStateCache();  // the cache only, as after a device reset
+    void ResetDrawSideState();
+    const tDeviceStateCache& GetDeviceStateCache() const;
+    int32_t GetCurrentRenderTarget() const;  // -1 outside a render target's draw
+    bool AreRenderTargetsDone() const;
 };

@@ -1,14 +1,19 @@
 // The frame cycle of the render object: the hand-over of each recorded frame from the main thread to
 // the "Draw Thread" through four auto-reset events, the double-buffered per-frame memory, and the
 // deferred release lists that keep a resource alive until no frame in flight can still use it.
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <new>
 
+#include "library/renderlib/common/commandbuffer.h"
+#include "library/renderlib/common/dynamictextureset.h"
 #include "library/renderlib/common/gpuassetcreationhelper.h"
 #include "library/renderlib/common/releaselist.h"
 #include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/common/shaderconstantset.h"
+#include "library/renderlib/common/texturemanager.h"
 #include "library/systemlib/common/chartz.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/thread.h"
@@ -47,9 +52,8 @@ struct tTextureSubstitution {
     int32_t mRenderTarget = -1;
 };
 
+// A render target's record in the submit and draw tables.
 struct tDrawTarget {
-    cDrawRender::tRenderTargetCallback mBefore = nullptr;
-    cDrawRender::tRenderTargetCallback mAfter = nullptr;
     bool mActive = false;
     int32_t mTexture = -1;
 };
@@ -80,7 +84,9 @@ struct tRenderFrameCycle {
     kernel::cWaitable* mTriggerWait = nullptr;
     kernel::cWaitable* mWaitFinished = nullptr;
     COORD4* mCOORD4s[2] = {};
+    int32_t mCOORD4Regions[2] = {-1, -1};  // so that commands may refer to frame constants
     int32_t mMaxCOORD4s = 0;
+    cRenderCommandBuffer mCommandBuffers;
 
     // Started by Init.
     int32_t mDrawThread = -1;
@@ -107,10 +113,54 @@ struct tRenderFrameCycle {
     int32_t mTextureLockList = 0;
     tTextureSubstitution mSubstitutions[cDrawRender::MAX_TEXTURE_SUBSTITUTIONS];
     int32_t mSubstitutionCount = 0;
-    tDrawTarget mDrawTargets[cDrawRender::NUM_RENDER_TARGETS];
+    cDrawRender::tRenderTargetCallback mBeforeDraw[cDrawRender::NUM_RENDER_TARGETS] = {};
+    cDrawRender::tRenderTargetCallback mAfterDraw[cDrawRender::NUM_RENDER_TARGETS] = {};
     int32_t mDrawOrder[cDrawRender::NUM_RENDER_TARGETS] = {};
     graphics::tObject mKeptRenderTarget = 0;
     graphics::tObject mKeptDepthSurface = 0;
+    tDeviceStateCache mDeviceCache;
+    int32_t mCurrentRenderTarget = -1;
+    int32_t mCurrentViewport = -1;
+    uint32_t mConstantColour = 0xFFFFFFu;
+    uint32_t mCachedDeclaration = 0;
+    uint8_t mShaderConstantTable[1024] = {};
+    std::atomic<bool> mRenderTargetsDone{true};
+    uint32_t mDrawProfilerFrame = 0;
+
+    // Double-buffered per-frame state: [mSubmitSide] is written by the main thread, the other copy is
+    // read by the draw thread; SwapFrameConstantState exchanges them.
+    int32_t mSubmitSide = 0;
+    tDrawTarget mRenderTargetTables[2][cDrawRender::NUM_RENDER_TARGETS];
+    cShaderConstantSetStack* mShaderConstantStacks[2] = {};
+    cDynamicTextureSetBuilder* mDynamicTextureBuilders[2] = {};
+    uint8_t* mTextStaging[2] = {};
+    int32_t mTextGlyphs[2] = {};
+    int32_t mTextRing[2] = {};
+    int32_t mMaxTextGlyphs = 0;
+    graphics::tObject mTextVertexBuffers[cSubmitRender::NUM_TEXT_VERTEX_BUFFERS] = {};
+
+    // The draw-node arrays: [mSubmitNodes] is the submit array.
+    tDrawNode* mDrawNodes[2] = {};
+    int32_t mDrawNodeCounts[2] = {};
+    int32_t mSubmitNodes = 0;
+    int32_t mDrawNodeHighWaterMark = 0;
+    bool mDrawNodesFullLogged = false;
+
+    // The draw side's ring of three frames of vertex buffer releases.
+    uint32_t* mVertexBufferReleases[3] = {};
+    int32_t mVertexBufferReleaseCounts[3] = {};
+    int32_t mMaxVertexBufferReleases = 0;
+    int32_t mVertexBufferWriteSlot = 0;
+    int32_t mVertexBufferReleaseSlot = 1;
+
+    // The managers the render object owns.
+    cShaderConstantSetManager* mShaderConstantSets = nullptr;
+    cDynamicTextureSetManager* mDynamicTextureSets = nullptr;
+    cTextureManager* mTextureManager = nullptr;
+
+    // The submit side.
+    tDrawDescription mDescription;
+    int32_t mRenderParity = 0;
 
     // The seven deferred release lists, each with its own mutex.
     cReleaseList<tTextureRelease, cSubmitRender::RELEASE_LIST_SIZE> mTextureReleases{"Texture Release Mutex"};
@@ -126,8 +176,33 @@ struct tRenderFrameCycle {
     cSubmitRender::tDynamicModelRelease mDynamicModelRelease = nullptr;
     mutable cSubmitRender::tDeferredRelease mDeferredView;
 
-    tRenderFrameCycle() {
-        for (int32_t i = 0; i < cDrawRender::NUM_RENDER_TARGETS; ++i) mDrawOrder[i] = i;
+    tRenderFrameCycle() { ResetObjectState(); }
+
+    // What a fresh render object starts with; the release lists and their hooks are the recording
+    // submit side's and are dropped with it.
+    void ResetObjectState() {
+        for (int32_t i = 0; i < cDrawRender::NUM_RENDER_TARGETS; ++i) {
+            mDrawOrder[i] = i;
+            mBeforeDraw[i] = mAfterDraw[i] = nullptr;
+            mRenderTargetTables[0][i] = mRenderTargetTables[1][i] = tDrawTarget{};
+        }
+        mTextureLockCount[0] = mTextureLockCount[1] = 0;
+        mTextureLockList = 0;
+        mSubstitutionCount = 0;
+        mDrawNodeHighWaterMark = 0;
+        mCOORD4HighWaterMark = 0;
+        mUsedCOORD4s = 0;
+        mCOORD4Buffer = 0;
+        mSubmitSide = 0;
+        mSubmitNodes = 0;
+        mVertexBufferWriteSlot = 0;
+        mVertexBufferReleaseSlot = 1;
+        mTextRing[0] = mTextRing[1] = 0;
+        mCurrentRenderTarget = mCurrentViewport = -1;
+        mRenderTargetsDone = true;
+        mAllDrawsFinishedOnGPU = true;
+        cSubmitRender::ResetDrawDescription(mDescription);
+        cSubmitRender::ResetDrawDescription(mDeviceCache);
     }
 
     static tRenderFrameCycle& Shared() {
@@ -159,18 +234,91 @@ void CloseEvent(kernel::cWaitable*& event) {
     event = nullptr;
 }
 
+template <typename T>
+void DeleteAndClear(T*& object) {
+    delete object;
+    object = nullptr;
+}
+
+template <typename T>
+void DeleteArrayAndClear(T*& block) {
+    delete[] block;
+    block = nullptr;
+}
+
 void FreeCycle(tRenderFrameCycle& cycle) {
     CloseEvent(cycle.mDataReady);
     CloseEvent(cycle.mLastFrameDone);
     CloseEvent(cycle.mTriggerWait);
     CloseEvent(cycle.mWaitFinished);
-    for (COORD4*& buffer : cycle.mCOORD4s) {
-        delete[] buffer;
-        buffer = nullptr;
+    cycle.mCommandBuffers.Destroy();
+    for (int32_t i = 0; i < 2; ++i) {
+        UnregisterCommandRegion(cycle.mCOORD4Regions[i]);
+        cycle.mCOORD4Regions[i] = -1;
+        DeleteArrayAndClear(cycle.mCOORD4s[i]);
+        DeleteAndClear(cycle.mShaderConstantStacks[i]);
+        DeleteAndClear(cycle.mDynamicTextureBuilders[i]);
+        DeleteArrayAndClear(cycle.mTextStaging[i]);
+        DeleteArrayAndClear(cycle.mDrawNodes[i]);
+        cycle.mTextGlyphs[i] = cycle.mDrawNodeCounts[i] = 0;
     }
-    delete cycle.mDevice;
-    cycle.mDevice = nullptr;
+    for (int32_t i = 0; i < 3; ++i) {
+        DeleteArrayAndClear(cycle.mVertexBufferReleases[i]);
+        cycle.mVertexBufferReleaseCounts[i] = 0;
+    }
+    DeleteAndClear(cycle.mShaderConstantSets);
+    DeleteAndClear(cycle.mDynamicTextureSets);
+    DeleteAndClear(cycle.mTextureManager);
+    for (graphics::tObject& buffer : cycle.mTextVertexBuffers) {
+        if (buffer && cycle.mDevice) cycle.mDevice->Release(buffer);
+        buffer = 0;
+    }
+    DeleteAndClear(cycle.mDevice);
     cycle.mCreated = false;
+}
+
+// The managers and per-frame memory, in the order the render object builds them; false when one
+// could not be made.
+bool CreateOwned(tRenderFrameCycle& cycle, cSubmitRender& render) {
+    cycle.mTextureManager = new (std::nothrow) cTextureManager(render);
+    cycle.mShaderConstantSets = new (std::nothrow) cShaderConstantSetManager(cShaderConstantSetManager::MAX_SETS);
+    if (!cycle.mTextureManager || !cycle.mShaderConstantSets || cycle.mShaderConstantSets->GetCapacity() == 0)
+        return false;
+    const int32_t stackDepth = std::max(gRenderCapacities.mShaderConstantStackDepth, 1);
+    const int32_t dynamicSets = std::clamp(gRenderCapacities.mDynamicTextureSets, 1, 32767);
+    const int32_t dynamicDepth = std::max(gRenderCapacities.mDynamicTextureStackDepth, 1);
+    for (cShaderConstantSetStack*& stack : cycle.mShaderConstantStacks) {
+        stack = new (std::nothrow)
+            cShaderConstantSetStack(*cycle.mShaderConstantSets, stackDepth, cShaderConstantSetManager::MAX_SETS);
+        if (!stack || !stack->IsValid()) return false;
+    }
+    cycle.mDynamicTextureSets = new (std::nothrow) cDynamicTextureSetManager(static_cast<int16_t>(dynamicSets));
+    if (!cycle.mDynamicTextureSets || cycle.mDynamicTextureSets->GetCapacity() == 0) return false;
+    for (cDynamicTextureSetBuilder*& builder : cycle.mDynamicTextureBuilders) {
+        builder = new (std::nothrow) cDynamicTextureSetBuilder(*cycle.mDynamicTextureSets, dynamicDepth);
+        if (!builder || !builder->IsValid()) return false;
+    }
+    const int32_t words = std::max(gRenderCapacities.mCommandBufferWords, 1);
+    if (!cycle.mCommandBuffers.Create(static_cast<uint32_t>(words))) return false;
+    cycle.mMaxCOORD4s =
+        std::clamp(gRenderCapacities.mMaxCOORD4s, 1, static_cast<int32_t>(MAX_COMMAND_REGION_WORDS / 4));
+    for (int32_t i = 0; i < 2; ++i) {
+        cycle.mCOORD4s[i] = new (std::nothrow) COORD4[cycle.mMaxCOORD4s]();
+        if (!cycle.mCOORD4s[i]) return false;
+        cycle.mCOORD4Regions[i] =
+            RegisterCommandRegion(cycle.mCOORD4s[i], static_cast<uint32_t>(cycle.mMaxCOORD4s) * 4u);
+        if (cycle.mCOORD4Regions[i] < 0) return false;
+    }
+    for (tDrawNode*& nodes : cycle.mDrawNodes) {
+        nodes = new (std::nothrow) tDrawNode[cSubmitRender::MAX_DRAW_NODES];
+        if (!nodes) return false;
+    }
+    cycle.mMaxVertexBufferReleases = std::max(gRenderCapacities.mDeferredVertexBufferReleases, 1);
+    for (uint32_t*& slot : cycle.mVertexBufferReleases) {
+        slot = new (std::nothrow) uint32_t[static_cast<size_t>(cycle.mMaxVertexBufferReleases)]();
+        if (!slot) return false;
+    }
+    return true;
 }
 }  // namespace
 
@@ -178,21 +326,18 @@ bool CreateRenderObject() {
     tRenderFrameCycle& cycle = tRenderFrameCycle::Shared();
     if (cycle.mCreated) return true;
     cycle.mSubmitThread = GetCurrentThreadIndex();
+    cycle.ResetObjectState();
     cycle.mDevice = new (std::nothrow) graphics::cNullDevice();
     cycle.mDataReady = CreateHandOverEvent("mDrawDataReadyEventHandle: %i");
     cycle.mLastFrameDone = CreateHandOverEvent("mLastFrameDoneEventHandle: %i");
     cycle.mTriggerWait = CreateHandOverEvent("mTriggerWaitEventHandle: %i");
     cycle.mWaitFinished = CreateHandOverEvent("mWaitFinishedEventHandle: %i");
-    cycle.mMaxCOORD4s = gRenderCapacities.mMaxCOORD4s > 0 ? gRenderCapacities.mMaxCOORD4s : 1;
-    for (COORD4*& buffer : cycle.mCOORD4s) buffer = new (std::nothrow) COORD4[cycle.mMaxCOORD4s]();
     if (!cycle.mDevice || !cycle.mDataReady || !cycle.mLastFrameDone || !cycle.mTriggerWait || !cycle.mWaitFinished ||
-        !cycle.mCOORD4s[0] || !cycle.mCOORD4s[1]) {
+        !CreateOwned(cycle, cSubmitRender::Instance())) {
         dbPrintf("The render object could not be created\n");
         FreeCycle(cycle);
         return false;
     }
-    cycle.mUsedCOORD4s = 0;
-    cycle.mCOORD4Buffer = 0;
     cycle.mCreated = true;
     return true;
 }
@@ -210,10 +355,37 @@ cDrawRender* cDrawRender::DrawInstance() {
     return RenderObjectExists() ? static_cast<cDrawRender*>(&cSubmitRender::Instance()) : nullptr;
 }
 
+namespace {
+// Four vertices a glyph.
+uint32_t TextBytes(int32_t glyphs) {
+    return static_cast<uint32_t>(glyphs) * 4u * static_cast<uint32_t>(cSubmitRender::TEXT_VERTEX_STRIDE);
+}
+}  // namespace
+
 bool cSubmitRender::Init() {
     tRenderFrameCycle& cycle = *mCycle;
     if (!cycle.mCreated) return false;
     if (cycle.mDrawThread >= 0) return true;
+    // The text buffers are made once; a second Init (after a Shutdown) keeps them.
+    if (!cycle.mTextStaging[0]) {
+        cycle.mTextRing[0] = cycle.mTextRing[1] = 0;
+        cycle.mMaxTextGlyphs = std::clamp(gRenderCapacities.mTextGlyphs, 0, 1 << 20);
+        const uint32_t bytes = TextBytes(cycle.mMaxTextGlyphs);
+        for (graphics::tObject& buffer : cycle.mTextVertexBuffers) {
+            // Written once a frame by the draw thread: write-only, and managed so that it survives a reset.
+            buffer = bytes > 0 ? cycle.mDevice->CreateVertexBuffer(bytes, graphics::D3DUSAGE_WRITEONLY, 0,
+                                                                   graphics::D3DPOOL_MANAGED)
+                               : 0;
+            if (!buffer) dbPrintf("cSubmitRender::Init TextBuffers: no vertex buffer of %u bytes\n", bytes);
+        }
+        for (uint8_t*& staging : cycle.mTextStaging) {
+            staging = new (std::nothrow) uint8_t[bytes > 0 ? bytes : 1]();
+            if (!staging) {
+                dbPrintf("cSubmitRender::Init: no text staging buffer of %u bytes\n", bytes);
+                return false;
+            }
+        }
+    }
     cycle.mExitRequested = false;
     cycle.mDrawThread = CreateThreadWrapper(&cSubmitRender::DrawThreadMain, kernel::THREAD_PRIORITY_NORMAL, this,
                                             "Draw Thread", 0x10000);
@@ -240,7 +412,7 @@ void cSubmitRender::Shutdown() {
 bool cSubmitRender::HasDrawThread() const { return mCycle->mDrawThread >= 0; }
 
 uint32_t cSubmitRender::DrawThreadMain(void* parameter) {
-    cSubmitRender& render = *static_cast<cSubmitRender*>(parameter);
+    cDrawRender& render = *static_cast<cDrawRender*>(parameter);
     tRenderFrameCycle& cycle = *render.mCycle;
     // So that the first EndFrame does not wait.
     kernel::SetEvent(cycle.mLastFrameDone);
@@ -254,6 +426,7 @@ uint32_t cSubmitRender::DrawThreadMain(void* parameter) {
             AddChartValue("draw", "Draw(ms)", MillisecondsSince(start));
             kernel::SetEvent(cycle.mLastFrameDone);
         } else if (result == kernel::WAIT_SIGNALLED + 1) {
+            // All GPU work finished, and nothing left bound that a release could pull away.
             if (graphics::cDevice* device = cycle.mDevice) {
                 const graphics::tObject query = device->CreateQuery(graphics::D3DQUERYTYPE_EVENT);
                 if (query) {
@@ -262,6 +435,7 @@ uint32_t cSubmitRender::DrawThreadMain(void* parameter) {
                     }
                     device->Release(query);
                 }
+                render.UnbindDeviceResources();
             }
             kernel::SetEvent(cycle.mWaitFinished);
         }
@@ -276,6 +450,12 @@ bool cSubmitRender::BeginFrame(float frameTime) {
     tRenderFrameCycle& cycle = *mCycle;
     cycle.mFrameTime = frameTime;
     cycle.mCOORD4OverflowLogged = false;
+    cycle.mDrawNodesFullLogged = false;
+    cycle.mRenderParity ^= 1;
+    ResetDrawDescription(cycle.mDescription);
+    cycle.mTextGlyphs[cycle.mSubmitSide] = 0;
+    if (cycle.mShaderConstantSets)
+        AddChartValue("submit", "Shader Constant Sets", static_cast<float>(cycle.mShaderConstantSets->GetCount()));
     return true;
 }
 
@@ -295,7 +475,7 @@ void cSubmitRender::EndFrame() {
     SwapFrame();
     ++cycle.mFrameNumber;
     ++mSubmittedFrames;
-    CheckDevice();
+    if (cycle.mCreated) CheckDevice();
     if (cycle.mDrawThread >= 0) {
         kernel::SetEvent(cycle.mDataReady);
     } else if (cycle.mCreated) {
@@ -307,6 +487,7 @@ void cSubmitRender::EndFrame() {
     }
 }
 
+// The draw thread is idle here: everything the two threads share changes hands.
 void cSubmitRender::SwapFrame() {
     tRenderFrameCycle& cycle = *mCycle;
     ProcessReleaseLists(false);
@@ -316,12 +497,115 @@ void cSubmitRender::SwapFrame() {
         RunTextureReleaseList(false, presents - cycle.mPresentsCounted);
         cycle.mPresentsCounted = presents;
     }
+    SwapFrameConstantState();
     cycle.mParity ^= 1;
     if (cycle.mUsedCOORD4s > cycle.mCOORD4HighWaterMark) cycle.mCOORD4HighWaterMark = cycle.mUsedCOORD4s;
-    dbAssert(cycle.mUsedCOORD4s < cycle.mMaxCOORD4s || !cycle.mCreated);
+    if (cycle.mCreated) {
+        dbAssert(cycle.mUsedCOORD4s < cycle.mMaxCOORD4s &&
+                 "COORD4 pool overflow. (Too late, memory has already been stomped. But a debug build will catch it "
+                 "when it happens.)");
+    }
     cycle.mUsedCOORD4s = 0;
     cycle.mCOORD4Buffer ^= 1;
+    if (cycle.mCreated) {
+        // The oldest of three frames of vertex buffer releases: no frame in flight reads them now.
+        const int32_t oldest = cycle.mVertexBufferReleaseSlot;
+        for (int32_t i = 0; i < cycle.mVertexBufferReleaseCounts[oldest]; ++i)
+            ReleaseVertexBuffer(cycle.mVertexBufferReleases[oldest][i]);
+        cycle.mVertexBufferReleaseCounts[oldest] = 0;
+        cycle.mVertexBufferWriteSlot = (cycle.mVertexBufferWriteSlot + 1) % 3;
+        cycle.mVertexBufferReleaseSlot = (cycle.mVertexBufferReleaseSlot + 1) % 3;
+    }
+    const int32_t submitText = cycle.mSubmitSide;
+    if (cycle.mTextGlyphs[submitText] > 0) cycle.mTextRing[submitText] = (cycle.mTextRing[submitText] + 1) % 3;
+    cycle.mSubmitNodes ^= 1;
+    cycle.mDrawNodeCounts[cycle.mSubmitNodes] = 0;
+    cycle.mCommandBuffers.FlipCommandBuffer();
+    if (gChartzManager.mMaxFrameTrackers > 0) {
+        if (cChartzFrameTracker* chart = cChartzManager::GetFrameTracker("draw")) chart->SetFrame(mFrameCounter);
+    }
+    cycle.mDrawProfilerFrame = mFrameCounter;
 }
+
+void cSubmitRender::SwapFrameConstantState() {
+    tRenderFrameCycle& cycle = *mCycle;
+    cycle.mSubmitSide ^= 1;
+    // The copies the draw thread has just finished with start the new submit frame empty.
+    const int32_t side = cycle.mSubmitSide;
+    if (cycle.mShaderConstantStacks[side]) cycle.mShaderConstantStacks[side]->ResetFrame();
+    if (cycle.mDynamicTextureBuilders[side]) cycle.mDynamicTextureBuilders[side]->ResetFrame();
+}
+
+
+int32_t cSubmitRender::GetRenderParity() const { return mCycle->mRenderParity; }
+uint32_t cSubmitRender::GetDrawProfilerFrameNumber() const { return mCycle->mDrawProfilerFrame; }
+
+void cSubmitRender::ResetDrawDescription(tDrawDescription& description) {
+    description = tDrawDescription{};
+    for (int32_t& texture : description.mTextures) texture = -1;
+    for (int32_t& state : description.mTextureStates) state = -1;
+    for (int32_t& buffer : description.mVertexBuffers) buffer = -1;
+}
+
+tDrawDescription& cSubmitRender::GetDrawDescription() { return mCycle->mDescription; }
+
+cShaderConstantSetManager* cSubmitRender::GetShaderConstantSetManager() const { return mCycle->mShaderConstantSets; }
+cShaderConstantSetStack* cSubmitRender::GetShaderConstantSetStack() const {
+    return mCycle->mShaderConstantStacks[mCycle->mSubmitSide];
+}
+cShaderConstantSetStack* cSubmitRender::GetDrawShaderConstantSetStack() const {
+    return mCycle->mShaderConstantStacks[mCycle->mSubmitSide ^ 1];
+}
+cDynamicTextureSetManager* cSubmitRender::GetDynamicTextureSetManager() const { return mCycle->mDynamicTextureSets; }
+cDynamicTextureSetBuilder* cSubmitRender::GetDynamicTextureSetBuilder() const {
+    return mCycle->mDynamicTextureBuilders[mCycle->mSubmitSide];
+}
+cDynamicTextureSetBuilder* cSubmitRender::GetDrawDynamicTextureSetBuilder() const {
+    return mCycle->mDynamicTextureBuilders[mCycle->mSubmitSide ^ 1];
+}
+cTextureManager* cSubmitRender::GetTextureManager() const { return mCycle->mTextureManager; }
+cRenderCommandBuffer* cSubmitRender::GetCommandBuffer() const {
+    return mCycle->mCommandBuffers.IsCreated() ? &mCycle->mCommandBuffers : nullptr;
+}
+
+// ---- Text and draw nodes of the submit frame ----
+
+uint8_t* cSubmitRender::AllocateTextGlyphs(int32_t count) {
+    tRenderFrameCycle& cycle = *mCycle;
+    uint8_t* staging = cycle.mTextStaging[cycle.mSubmitSide];
+    int32_t& glyphs = cycle.mTextGlyphs[cycle.mSubmitSide];
+    if (!staging || count <= 0 || count > cycle.mMaxTextGlyphs - glyphs) return nullptr;
+    uint8_t* vertices = staging + TextBytes(glyphs);
+    glyphs += count;
+    return vertices;
+}
+
+int32_t cSubmitRender::GetTextGlyphCount() const { return mCycle->mTextGlyphs[mCycle->mSubmitSide]; }
+uint32_t cSubmitRender::GetTextVertexBuffer(int32_t n) const {
+    return n >= 0 && n < NUM_TEXT_VERTEX_BUFFERS ? mCycle->mTextVertexBuffers[n] : 0;
+}
+int32_t cSubmitRender::GetTextRingIndex(int32_t staging) const {
+    return staging == 0 || staging == 1 ? mCycle->mTextRing[staging] : -1;
+}
+int32_t cSubmitRender::GetSubmitTextStaging() const { return mCycle->mSubmitSide; }
+
+bool cSubmitRender::PushDrawNode(const tDrawNode& node) {
+    tRenderFrameCycle& cycle = *mCycle;
+    tDrawNode* nodes = cycle.mDrawNodes[cycle.mSubmitNodes];
+    int32_t& count = cycle.mDrawNodeCounts[cycle.mSubmitNodes];
+    if (!nodes || count >= MAX_DRAW_NODES) {
+        if (nodes && !cycle.mDrawNodesFullLogged) dbPrintf("Draw nodes full: %d a frame\n", MAX_DRAW_NODES);
+        cycle.mDrawNodesFullLogged = true;
+        return false;
+    }
+    nodes[count++] = node;
+    return true;
+}
+
+int32_t cSubmitRender::GetDrawNodeCount() const { return mCycle->mDrawNodeCounts[mCycle->mSubmitNodes]; }
+int32_t cSubmitRender::GetDrawSideNodeCount() const { return mCycle->mDrawNodeCounts[mCycle->mSubmitNodes ^ 1]; }
+const tDrawNode* cSubmitRender::GetDrawSideNodes() const { return mCycle->mDrawNodes[mCycle->mSubmitNodes ^ 1]; }
+int32_t cSubmitRender::GetDrawNodeHighWaterMark() const { return mCycle->mDrawNodeHighWaterMark; }
 
 uint32_t cSubmitRender::GetFrameNumber() const { return mCycle->mFrameNumber; }
 void cSubmitRender::ResetFrameNumber() { mCycle->mFrameNumber = 0; }
@@ -557,19 +841,32 @@ void cSubmitRender::DrawFrame() {
         lock.mData = nullptr;
     }
     cycle.mTextureLockList ^= 1;
-    // 3-8: every render target in the draw order.
     cycle.mAllDrawsFinishedOnGPU = false;
-    BeginGPUTiming("GPU(ms)");
-    for (int32_t position = 0; position < cDrawRender::NUM_RENDER_TARGETS; ++position) {
-        const int32_t target = cycle.mDrawOrder[position];
-        if (target < 0 || target >= cDrawRender::NUM_RENDER_TARGETS) continue;
-        const tDrawTarget& record = cycle.mDrawTargets[target];
-        if (record.mBefore) record.mBefore(target);
-        if (record.mActive && record.mTexture != cDrawRender::NO_DRAW_TEXTURE) {
-            if (record.mAfter) record.mAfter(target);
+    // 4: the text the main thread staged for this frame.
+    const int32_t text = cycle.mSubmitSide ^ 1;
+    const graphics::tObject textBuffer = cycle.mTextVertexBuffers[cycle.mTextRing[text]];
+    if (cycle.mTextGlyphs[text] > 0 && textBuffer && cycle.mTextStaging[text]) {
+        const uint32_t bytes = TextBytes(cycle.mTextGlyphs[text]);
+        if (void* vertices = device->LockBuffer(textBuffer, 0, bytes, 0)) {
+            std::memcpy(vertices, cycle.mTextStaging[text], bytes);
+            device->UnlockBuffer(textBuffer);
         }
     }
+    // 6-7: every render target in the draw order.
+    cycle.mRenderTargetsDone = false;
+    BeginGPUTiming("GPU(ms)");
+    DrawAllRenderTargets();
     EndGPUTiming();
+    // 8: the draw side's caches start the next frame empty.
+    cycle.mCurrentRenderTarget = -1;
+    cycle.mCurrentViewport = -1;
+    cycle.mConstantColour = 0xFFFFFFu;
+    cycle.mDeviceCache.mDepthBias = 0.0f;
+    cycle.mDeviceCache.mSlopeScaledDepthBias = 0.0f;
+    cycle.mCachedDeclaration = 0;
+    cycle.mDeviceCache.mVertexDeclaration = -1;
+    std::memset(cycle.mShaderConstantTable, 0, sizeof(cycle.mShaderConstantTable));
+    cycle.mRenderTargetsDone = true;
     // 9: the surfaces kept at the frame's start.
     if (cycle.mKeptRenderTarget) device->Release(cycle.mKeptRenderTarget);
     if (cycle.mKeptDepthSurface) device->Release(cycle.mKeptDepthSurface);
@@ -602,6 +899,43 @@ void cSubmitRender::DrawFrame() {
     }
 }
 
+void cSubmitRender::DrawAllRenderTargets() {
+    tRenderFrameCycle& cycle = *mCycle;
+    cDrawRender& draw = static_cast<cDrawRender&>(*this);
+    draw.ResetDrawSideState();
+    const int32_t nodes = cycle.mSubmitNodes ^ 1;
+    const int32_t count = cycle.mDrawNodeCounts[nodes];
+    if (count > cycle.mDrawNodeHighWaterMark) cycle.mDrawNodeHighWaterMark = count;
+    if (cycle.mDrawNodes[nodes]) std::sort(cycle.mDrawNodes[nodes], cycle.mDrawNodes[nodes] + count, DrawNodeBefore);
+    cycle.mCurrentRenderTarget = -1;
+    const tDrawTarget* table = cycle.mRenderTargetTables[cycle.mSubmitSide ^ 1];
+    for (int32_t position = 0; position < cDrawRender::NUM_RENDER_TARGETS; ++position) {
+        const int32_t target = cycle.mDrawOrder[position];
+        if (target < 0 || target >= cDrawRender::NUM_RENDER_TARGETS) continue;
+        if (cycle.mBeforeDraw[target]) cycle.mBeforeDraw[target](target);
+        if (!table[target].mActive || table[target].mTexture == cDrawRender::NO_DRAW_TEXTURE) continue;
+        DrawRenderTarget(target);
+        if (cycle.mAfterDraw[target]) cycle.mAfterDraw[target](target);
+    }
+    draw.ResetDrawSideState();
+}
+
+void cSubmitRender::DrawRenderTarget(int32_t renderTarget) {
+    tRenderFrameCycle& cycle = *mCycle;
+    cycle.mCurrentRenderTarget = renderTarget;
+    // The movie textures: the device sees the substitute's texture wherever the texture is bound while
+    // this render target draws.
+    for (int32_t i = 0; i < cycle.mSubstitutionCount; ++i) {
+        const tTextureSubstitution& entry = cycle.mSubstitutions[i];
+        if (entry.mRenderTarget == renderTarget && cycle.mTextureManager)
+            cycle.mTextureManager->OverrideTexture(entry.mTexture, entry.mSubstitute);
+    }
+    // Its viewports draw here once render targets have viewports; a target that skips them still puts
+    // every substitution back, or the texture would keep the substitute's device object.
+    if (cycle.mTextureManager) cycle.mTextureManager->RestoreOverrides();
+    cycle.mCurrentRenderTarget = -1;
+}
+
 void cDrawRender::WaitForAllDrawsFinished() {
     cDrawRender& render = static_cast<cDrawRender&>(cSubmitRender::Instance());
     tRenderFrameCycle& cycle = *render.mCycle;
@@ -610,12 +944,89 @@ void cDrawRender::WaitForAllDrawsFinished() {
         kernel::SetEvent(cycle.mTriggerWait);
         while (kernel::WaitForOne(cycle.mWaitFinished, kernel::WAIT_INFINITE, true) == kernel::WAIT_IO_COMPLETION) {
         }
+    } else if (cycle.mCreated) {
+        // No draw thread to ask: the device is ours here.
+        render.UnbindDeviceResources();
     }
     render.RunTextureReleaseList(true, 0);
     render.ProcessReleaseLists(true);
+    if (cycle.mCreated) {
+        for (int32_t slot = 0; slot < 3; ++slot) {
+            for (int32_t i = 0; i < cycle.mVertexBufferReleaseCounts[slot]; ++i)
+                render.ReleaseVertexBuffer(cycle.mVertexBufferReleases[slot][i]);
+            cycle.mVertexBufferReleaseCounts[slot] = 0;
+        }
+    }
     cycle.mAllDrawsFinishedOnGPU = true;
     if (cycle.mWaitFinished) kernel::ResetEvent(cycle.mWaitFinished);
 }
+
+void cDrawRender::QueueDeferredVertexBufferRelease(uint32_t buffer) {
+    tRenderFrameCycle& cycle = *mCycle;
+    if (buffer == 0) return;
+    const int32_t slot = cycle.mVertexBufferWriteSlot;
+    if (!cycle.mCreated || cycle.mVertexBufferReleaseCounts[slot] >= cycle.mMaxVertexBufferReleases) {
+        // A full frame of releases: the handle list releases it after the same three EndFrames.
+        int32_t handle = static_cast<int32_t>(buffer);
+        QueueHandleRelease(HANDLE_RELEASE_VERTEX_BUFFER, &handle, 3);
+        return;
+    }
+    cycle.mVertexBufferReleases[slot][cycle.mVertexBufferReleaseCounts[slot]++] = buffer;
+}
+
+int32_t cDrawRender::GetDeferredVertexBufferReleaseCount() const {
+    const tRenderFrameCycle& cycle = *mCycle;
+    return cycle.mVertexBufferReleaseCounts[0] + cycle.mVertexBufferReleaseCounts[1] +
+           cycle.mVertexBufferReleaseCounts[2];
+}
+
+void cDrawRender::UnbindDeviceResources() {
+    tRenderFrameCycle& cycle = *mCycle;
+    graphics::cDevice* device = cycle.mDevice;
+    if (!device) return;
+    tDeviceStateCache& cache = cycle.mDeviceCache;
+    for (uint32_t sampler = 0; sampler < tDrawDescription::NUM_SAMPLERS; ++sampler) {
+        device->SetTexture(sampler, 0);
+        cache.mTextures[sampler] = -1;
+    }
+    for (uint32_t stream = 0; stream < tDrawDescription::NUM_STREAMS; ++stream) {
+        device->SetStreamSource(stream, 0, 0, 0);
+        cache.mVertexBuffers[stream] = -1;
+        cache.mStreamOffsets[stream] = 0;
+    }
+    device->SetIndices(0);
+    cache.mIndexBuffer = -1;
+    device->SetVertexShader(0);
+    device->SetPixelShader(0);
+    cache.mShader = -1;
+    cache.mPass = -1;
+    device->SetVertexDeclaration(0);
+    cycle.mCachedDeclaration = 0;
+    cache.mVertexDeclaration = -1;
+    device->SetRenderState(graphics::D3DRS_DEPTHBIAS, 0);
+    device->SetRenderState(graphics::D3DRS_SLOPESCALEDEPTHBIAS, 0);
+    cache.mDepthBias = 0.0f;
+    cache.mSlopeScaledDepthBias = 0.0f;
+}
+
+void cDrawRender::ResetDeviceStateCache() {
+    tDeviceStateCache& cache = mCycle->mDeviceCache;
+    ResetDrawDescription(cache);
+    for (uint32_t& frequency : cache.mStreamFrequencies) frequency = 1;
+    for (uint32_t& offset : cache.mStreamOffsets) offset = 0;
+    cache.mIndexOffset = 0;
+    cache.mBoundConstantSet = -1;
+    cache.mConstantNode = -1;
+}
+
+void cDrawRender::ResetDrawSideState() {
+    ResetDeviceStateCache();
+    UnbindDeviceResources();
+}
+
+const tDeviceStateCache& cDrawRender::GetDeviceStateCache() const { return mCycle->mDeviceCache; }
+int32_t cDrawRender::GetCurrentRenderTarget() const { return mCycle->mCurrentRenderTarget; }
+bool cDrawRender::AreRenderTargetsDone() const { return mCycle->mRenderTargetsDone; }
 
 bool cDrawRender::AreAllDrawsFinishedOnGPU() const { return mCycle->mAllDrawsFinishedOnGPU; }
 bool cDrawRender::IsBetweenMTEndFrameAndMTBeginFrame() const { return mCycle->mBetweenEndFrameAndBeginFrame; }
@@ -682,14 +1093,22 @@ int32_t cDrawRender::GetTextureSubstitutionCount() const { return mCycle->mSubst
 void cDrawRender::SetRenderTargetCallbacks(int32_t renderTarget, tRenderTargetCallback before,
                                            tRenderTargetCallback after) {
     if (renderTarget < 0 || renderTarget >= NUM_RENDER_TARGETS) return;
-    mCycle->mDrawTargets[renderTarget].mBefore = before;
-    mCycle->mDrawTargets[renderTarget].mAfter = after;
+    mCycle->mBeforeDraw[renderTarget] = before;
+    mCycle->mAfterDraw[renderTarget] = after;
 }
 
-void cDrawRender::SetRenderTargetDrawState(int32_t renderTarget, bool active, int32_t texture) {
+void cDrawRender::SetRenderTargetDrawState(int32_t renderTarget, bool active, int32_t texture, bool submitOnly) {
     if (renderTarget < 0 || renderTarget >= NUM_RENDER_TARGETS) return;
-    mCycle->mDrawTargets[renderTarget].mActive = active;
-    mCycle->mDrawTargets[renderTarget].mTexture = texture;
+    tRenderFrameCycle& cycle = *mCycle;
+    const bool bSubmitOnlyRTInfo = submitOnly;
+    if (RenderObjectExists())
+        dbAssert(bSubmitOnlyRTInfo || !cDrawRender::DrawInstance()->IsBetweenMTEndFrameAndMTBeginFrame());
+    const bool drawTableFree = !cycle.mBetweenEndFrameAndBeginFrame;
+    for (int32_t side = 0; side < 2; ++side) {
+        const bool submitTable = side == cycle.mSubmitSide;
+        if (!submitTable && (bSubmitOnlyRTInfo || !drawTableFree)) continue;
+        cycle.mRenderTargetTables[side][renderTarget] = tDrawTarget{active, texture};
+    }
 }
 
 void cDrawRender::SetDrawOrder(int32_t position, int32_t renderTarget) {

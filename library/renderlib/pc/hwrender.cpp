@@ -675,7 +675,7 @@ void cHWRender::UnregisterDeviceCallback(tDeviceCallback function, void* data) {
 
 void cHWRender::CheckDevice() {
     graphics::cDevice* device = Device();
-    if (!device || !mDeviceInitialised) return;
+    if (!device) return;
     int32_t result = device->TestCooperativeLevel();
     mLastCooperativeLevel = result;
     if (mForceReset) {
@@ -691,6 +691,7 @@ void cHWRender::CheckDevice() {
     if (gAfterDeviceResetHook) gAfterDeviceResetHook(mPresentParameters);
 
     if (reset == graphics::D3D_OK) {
+        static_cast<cDrawRender*>(this)->ResetDeviceStateCache();
         if (!mPresentParameters.mWindowed) window::ClipCursorToWindow(mWindow, true);
         CallByPriority(mResetTable, [](const tDeviceSlot& slot) { slot.mFunction(slot.mData); });
         return;

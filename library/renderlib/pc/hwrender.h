@@ -163,7 +163,8 @@ public:
     // Frees the first slot whose function and data both match.
     void UnregisterManagerCallback(tManagerCallback function, void* data);
     void UnregisterDeviceCallback(tDeviceCallback function, void* data);
-    // Every EndFrame, while the draw thread is idle: resets a device that can be reset.
+    // Every EndFrame, while the draw thread is idle (the render object's device before InitDevice too):
+    // resets a device that can be reset.
     void CheckDevice();
     int32_t GetLastCooperativeLevel() const { return mLastCooperativeLevel; }
     bool IsForceReset() const { return mForceReset; }

@@ -2,9 +2,16 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <future>
+#include <string>
+#include <vector>
 
+#include "library/renderlib/common/commandbuffer.h"
+#include "library/renderlib/common/dynamictextureset.h"
 #include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/common/shaderconstantset.h"
+#include "library/renderlib/common/texturemanager.h"
 #include "library/systemlib/common/thread.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "platform/graphics/graphics.h"
@@ -58,6 +65,23 @@ TEST_F(FrameCycleTest, CreationGivesBothInstancesAndDestructionClearsThem) {
     mRender = cDrawRender::DrawInstance();
 }
 
+// What the draw side puts back around every render target pass and in the trigger-wait round.
+std::vector<eCall> UnbindCalls() {
+    std::vector<eCall> calls;
+    for (int32_t sampler = 0; sampler < 16; ++sampler) calls.push_back(eCall::SetTexture);
+    for (int32_t stream = 0; stream < 4; ++stream) calls.push_back(eCall::SetStreamSource);
+    for (eCall call : {eCall::SetIndices, eCall::SetVertexShader, eCall::SetPixelShader, eCall::SetVertexDeclaration,
+                       eCall::SetRenderState, eCall::SetRenderState})
+        calls.push_back(call);
+    return calls;
+}
+
+std::vector<eCall> CallKinds(const std::vector<graphics::tCall>& log) {
+    std::vector<eCall> calls;
+    for (const graphics::tCall& call : log) calls.push_back(call.mCall);
+    return calls;
+}
+
 TEST_F(FrameCycleTest, EveryEndFrameDrawsOneSceneAndCountsTheFrameEmptyOrNot) {
     const uint32_t frame = mRender->GetFrameNumber();
     const int32_t parity = mRender->GetFrameParity();
@@ -67,14 +91,18 @@ TEST_F(FrameCycleTest, EveryEndFrameDrawsOneSceneAndCountsTheFrameEmptyOrNot) {
     }
     EXPECT_EQ(mRender->GetFrameNumber(), frame + 2);
     EXPECT_EQ(mRender->GetFrameParity(), parity);
-    std::vector<eCall> calls;
-    for (const graphics::tCall& call : Device().TakeCalls()) calls.push_back(call.mCall);
-    const std::vector<eCall> frameCalls = {eCall::BeginScene, eCall::GetRenderTarget, eCall::GetDepthStencilSurface,
-                                           eCall::Release,    eCall::Release,         eCall::EndScene,
-                                           eCall::Present};
+    // The device check, then the frame: scene, kept surfaces, the render target pass opened and closed.
+    std::vector<eCall> frameCalls = {eCall::TestCooperativeLevel, eCall::BeginScene, eCall::GetRenderTarget,
+                                     eCall::GetDepthStencilSurface};
+    const std::vector<eCall> unbind = UnbindCalls();
+    frameCalls.insert(frameCalls.end(), unbind.begin(), unbind.end());
+    frameCalls.insert(frameCalls.end(), unbind.begin(), unbind.end());
+    frameCalls.insert(frameCalls.end(), {eCall::Release, eCall::Release, eCall::EndScene, eCall::Present});
     std::vector<eCall> expected = frameCalls;
     expected.insert(expected.end(), frameCalls.begin(), frameCalls.end());
-    EXPECT_EQ(calls, expected);
+    EXPECT_EQ(CallKinds(Device().TakeCalls()), expected);
+    EXPECT_EQ(mRender->GetCurrentRenderTarget(), -1);
+    EXPECT_TRUE(mRender->AreRenderTargetsDone());
 }
 
 TEST_F(FrameCycleTest, TheFenceRunsOnlyWhileNotSwitchedOff) {
@@ -261,6 +289,26 @@ TEST_F(FrameCycleTest, TheDrawThreadHandsOverFramesAndEndsAtShutdown) {
     });
 }
 
+// Destruction joins the draw thread before it frees what the thread draws with, even with frames
+// handed over and not yet waited for.
+TEST_F(FrameCycleTest, DestructionJoinsTheDrawThreadFirst) {
+    InitThreads();
+    UnderWatchdog([this] {
+        ASSERT_TRUE(mRender->Init());
+        for (int32_t i = 0; i < 5; ++i) {
+            ASSERT_NE(mRender->AllocateTextGlyphs(1), nullptr);
+            mRender->PushDrawNode(tDrawNode{0, static_cast<uint32_t>(5 - i), 0});
+            mRender->EndFrame();
+        }
+        DestroyRenderObject();
+        EXPECT_FALSE(mRender->HasDrawThread());
+        EXPECT_FALSE(RenderObjectExists());
+        EXPECT_EQ(mRender->GetCommandBuffer(), nullptr);
+        EXPECT_EQ(mRender->AllocateTextGlyphs(1), nullptr);
+        ASSERT_TRUE(CreateRenderObject());
+    });
+}
+
 TEST_F(FrameCycleTest, WaitForAllDrawsWithoutADrawThreadStillReleases) {
     const int32_t texture = Texture("t");
     mRender->QueueTextureRelease(texture, 9);
@@ -272,6 +320,327 @@ TEST_F(FrameCycleTest, WaitForAllDrawsWithoutADrawThreadStillReleases) {
     cDrawRender::WaitForAllDrawsFinished();  // no render object at all
     EXPECT_FALSE(Live(other));
     ASSERT_TRUE(CreateRenderObject());
+}
+
+TEST_F(FrameCycleTest, BeginFrameStartsTheSubmitFrameAfresh) {
+    const int32_t parity = mRender->GetRenderParity();
+    mRender->GetDrawDescription().mTextures[3] = 12;
+    mRender->GetDrawDescription().mIndexBuffer = 4;
+    mRender->BeginFrame(0.02f);
+    EXPECT_EQ(mRender->GetRenderParity(), parity ^ 1);
+    EXPECT_EQ(mRender->GetFrameTime(), 0.02f);
+    EXPECT_EQ(mRender->GetDrawDescription().mTextures[3], -1);
+    EXPECT_EQ(mRender->GetDrawDescription().mIndexBuffer, -1);
+    EXPECT_EQ(mRender->GetDrawDescription().mDrawState[0], 0xFFFFFFu);
+    EXPECT_EQ(mRender->GetDrawDescription().mDrawState[1], 0xFFFFFFFFu);
+}
+
+// A set released on a stack is freed when that stack is next reset: two frame boundaries later, once
+// the draw thread drew every frame that could name it.
+TEST_F(FrameCycleTest, StacksSwapRolesAndFreeTheirReleasesTwoFramesLater) {
+    cShaderConstantSetManager& sets = *mRender->GetShaderConstantSetManager();
+    cShaderConstantSetStack* first = mRender->GetShaderConstantSetStack();
+    const int32_t set = sets.AllocateHandle();
+    ASSERT_GE(set, 0);
+    first->Push(set, 0);
+    first->Pop(0);
+    EXPECT_EQ(first->ReleaseSet(set), set);
+    cDynamicTextureSetManager& textureSets = *mRender->GetDynamicTextureSetManager();
+    cDynamicTextureSetBuilder* builder = mRender->GetDynamicTextureSetBuilder();
+    const int32_t textureSet = textureSets.AllocateHandle();
+    builder->AddRelease(textureSet);
+
+    mRender->EndFrame();
+    EXPECT_EQ(mRender->GetDrawShaderConstantSetStack(), first);
+    EXPECT_NE(mRender->GetShaderConstantSetStack(), first);
+    EXPECT_EQ(mRender->GetDrawDynamicTextureSetBuilder(), builder);
+    EXPECT_EQ(sets.GetCount(), 1);  // the draw thread may still read it
+    EXPECT_EQ(textureSets.GetCount(), 1);
+    mRender->EndFrame();
+    EXPECT_EQ(mRender->GetShaderConstantSetStack(), first);
+    EXPECT_EQ(sets.GetCount(), 0);
+    EXPECT_EQ(textureSets.GetCount(), 0);
+    EXPECT_EQ(first->GetReleaseCount(), 0);
+    EXPECT_EQ(first->GetNodeCount(), 0);
+}
+
+TEST_F(FrameCycleTest, ASetLeftPushedAcrossTheFrameAsserts) {
+    cShaderConstantSetStack* stack = mRender->GetShaderConstantSetStack();
+    EXPECT_EQ(stack->Push(mRender->GetShaderConstantSetManager()->AllocateHandle(), 0), 1);
+    mRender->EndFrame();
+    EXPECT_FALSE(cAssertRecorder::Saw("You have probably tried to push a set across multiple frames"));
+    mRender->EndFrame();
+    EXPECT_TRUE(cAssertRecorder::Saw("You have probably tried to push a set across multiple frames"));
+    EXPECT_EQ(stack->GetDepth(), 0);
+}
+
+std::vector<int32_t> gDrawn;
+void AfterDraw(int32_t target) { gDrawn.push_back(target); }
+
+// Persistent settings go into both render target tables; a submit-only one reaches the draw side with
+// the frame it was written in and stays in that one table, drawn every other frame.
+TEST_F(FrameCycleTest, RenderTargetTablesChangeRolesAtEndFrame) {
+    gDrawn.clear();
+    mRender->SetRenderTargetCallbacks(7, nullptr, AfterDraw);
+    mRender->SetRenderTargetCallbacks(8, nullptr, AfterDraw);
+    mRender->SetRenderTargetDrawState(7, true, 0);
+    mRender->SetRenderTargetDrawState(8, true, 0, true);
+    mRender->EndFrame();
+    mRender->EndFrame();
+    mRender->EndFrame();
+    EXPECT_EQ(gDrawn, (std::vector<int32_t>{7, 8, 7, 7, 8}));
+    EXPECT_EQ(cAssertRecorder::Count(), 0u);
+    for (int32_t target : {7, 8}) {
+        mRender->SetRenderTargetCallbacks(target, nullptr, nullptr);
+        mRender->SetRenderTargetDrawState(target, false, -1);
+    }
+}
+
+TEST_F(FrameCycleTest, DeferredVertexBuffersGoAtTheThirdEndFrameAndNoneIsLost) {
+    const uint32_t buffer = mRender->CreateVertexBuffer(4, 6, 0, 0, "one frame", 1);
+    const uint32_t late = mRender->CreateVertexBuffer(4, 6, 0, 0, "one too many", 1);
+    ASSERT_NE(buffer, 0u);
+    mRender->QueueDeferredVertexBufferRelease(buffer);
+    // A full frame of releases (of a buffer that is gone) sends the next one to the handle list.
+    for (int32_t i = 1; i < gRenderCapacities.mDeferredVertexBufferReleases; ++i)
+        mRender->QueueDeferredVertexBufferRelease(cSubmitRender::MAX_VERTEX_BUFFERS);
+    mRender->QueueDeferredVertexBufferRelease(late);
+    EXPECT_EQ(mRender->GetHandleReleaseCount(), 1);
+    for (int32_t frame = 1; frame <= 3; ++frame) {
+        EXPECT_NE(mRender->GetVertexBuffer(buffer), nullptr) << frame;
+        EXPECT_NE(mRender->GetVertexBuffer(late), nullptr) << frame;
+        mRender->EndFrame();
+    }
+    EXPECT_EQ(mRender->GetVertexBuffer(buffer), nullptr);
+    EXPECT_EQ(mRender->GetVertexBuffer(late), nullptr);
+    EXPECT_EQ(mRender->GetDeferredVertexBufferReleaseCount(), 0);
+
+    const uint32_t again = mRender->CreateVertexBuffer(4, 6, 0, 0, "waited for", 1);
+    mRender->QueueDeferredVertexBufferRelease(again);
+    cDrawRender::WaitForAllDrawsFinished();
+    EXPECT_EQ(mRender->GetVertexBuffer(again), nullptr);
+}
+
+TEST_F(FrameCycleTest, DrawNodesAreHandedOverAndSortedByKey) {
+    const tDrawNode nodes[] = {{0, 2, 5}, {0, 1, 9}, {0, 2, 1}, {0, 1, 3}};
+    for (const tDrawNode& node : nodes) EXPECT_TRUE(mRender->PushDrawNode(node));
+    EXPECT_EQ(mRender->GetDrawNodeCount(), 4);
+    mRender->EndFrame();
+    EXPECT_EQ(mRender->GetDrawNodeCount(), 0);
+    ASSERT_EQ(mRender->GetDrawSideNodeCount(), 4);
+    const tDrawNode* drawn = mRender->GetDrawSideNodes();
+    const uint32_t expected[][2] = {{1, 3}, {1, 9}, {2, 1}, {2, 5}};
+    for (int32_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(drawn[i].mKeyHigh, expected[i][0]) << i;
+        EXPECT_EQ(drawn[i].mKeyLow, expected[i][1]) << i;
+    }
+    EXPECT_EQ(mRender->GetDrawNodeHighWaterMark(), 4);
+    for (int32_t i = 0; i < cSubmitRender::MAX_DRAW_NODES; ++i) mRender->PushDrawNode(tDrawNode{});
+    EXPECT_FALSE(mRender->PushDrawNode(tDrawNode{}));
+    mRender->EndFrame();
+    EXPECT_EQ(mRender->GetDrawSideNodeCount(), cSubmitRender::MAX_DRAW_NODES);
+}
+
+TEST_F(FrameCycleTest, TheCommandBuffersFlipAndFrameConstantsCanBeReferenced) {
+    cRenderCommandBuffer& buffers = *mRender->GetCommandBuffer();
+    EXPECT_EQ(buffers.GetWords(), 131072u);
+    const int32_t submit = buffers.GetSubmitIndex();
+    ASSERT_TRUE(buffers.GetWriter().Clear(graphics::D3DCLEAR_TARGET, 0xFF00FF00u));
+    const uint32_t* written = buffers.GetSubmitBuffer();
+    EXPECT_EQ(buffers.GetWritePosition(), 2u);
+    mRender->EndFrame();
+    EXPECT_EQ(buffers.GetSubmitIndex(), submit ^ 1);
+    EXPECT_EQ(buffers.GetWritePosition(), 0u);
+    EXPECT_EQ(buffers.GetDrawBuffer(), written);
+    EXPECT_EQ(CommandOpcode(written[0]), static_cast<uint32_t>(CMD_CLEAR));
+    COORD4* constants = mRender->AllocateCOORD4s(2);
+    const uint32_t reference = MakeCommandReference(constants);
+    EXPECT_NE(reference, NO_COMMAND_REFERENCE);
+    EXPECT_EQ(ResolveCommandReference(reference, 2 * sizeof(COORD4)), constants);
+}
+
+TEST_F(FrameCycleTest, TheProfilerFrameNumberReachesTheDrawSide) {
+    mRender->mFrameCounter = 41;
+    mRender->EndFrame();
+    EXPECT_EQ(mRender->GetDrawProfilerFrameNumber(), 41u);
+    mRender->mFrameCounter = 0;
+}
+
+int32_t gResets = 0;
+void CountReset(void*) { ++gResets; }
+int32_t gFatalExits = 0;
+void CountFatalExit(int32_t code, const char*, const char*) {
+    EXPECT_EQ(code, -1);
+    ++gFatalExits;
+}
+
+// The device the hardware layer creates over a null interface, so that EndFrame checks it.
+void InitialiseNullDevice(cDrawRender& render) {
+    render.SetInterface(new graphics::cNullInterface());
+    tDisplaySettings settings;
+    settings.mWidth = 1280;
+    settings.mHeight = 720;
+    render.SetDisplaySettings(settings);
+    ASSERT_TRUE(render.InitDevice(1280, 720, 0, 0, 0));
+}
+
+TEST_F(FrameCycleTest, ALostDeviceIsResetOnceItCanBe) {
+    InitialiseNullDevice(*mRender);
+    gResets = 0;
+    mRender->RegisterDeviceCallback(CountReset, 1, nullptr);
+    Device().ScriptLost(true);
+    Device().TakeCalls();
+    mRender->EndFrame();
+    EXPECT_EQ(Device().CountCalls(eCall::TestCooperativeLevel), 1);
+    EXPECT_EQ(Device().CountCalls(eCall::Reset), 0);
+    Device().ScriptLost(false);
+    Device().TakeCalls();
+    mRender->EndFrame();
+    // Managed copies dropped, the reset, then the draw side's caches and the reset callbacks.
+    const std::vector<eCall> calls = CallKinds(Device().TakeCalls());
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(std::vector<eCall>(calls.begin(), calls.begin() + 3),
+              (std::vector<eCall>{eCall::TestCooperativeLevel, eCall::EvictManagedResources, eCall::Reset}));
+    EXPECT_EQ(gResets, 1);
+    mRender->EndFrame();
+    EXPECT_EQ(Device().CountCalls(eCall::Reset), 0);
+    mRender->UnregisterDeviceCallback(CountReset, nullptr);
+}
+
+// What a failed reset does: the four the game cannot go on from end the process, anything else is tried
+// again the next frame; none of them runs the reset callbacks.
+TEST_F(FrameCycleTest, AFailedResetIsFatalOrTriedAgain) {
+    const struct {
+        int32_t mResult;
+        int32_t mFatal;
+    } cases[] = {
+        {graphics::D3DERR_DEVICELOST, 1},          {graphics::D3DERR_OUTOFVIDEOMEMORY, 1},
+        {graphics::D3DERR_DRIVERINTERNALERROR, 1}, {graphics::D3DERR_DEVICEREMOVED, 1},
+        {graphics::D3DERR_INVALIDCALL, 0},
+    };
+    InitialiseNullDevice(*mRender);
+    SetDeviceExitHook(CountFatalExit);
+    gResets = 0;
+    gFatalExits = 0;
+    mRender->RegisterDeviceCallback(CountReset, 1, nullptr);
+    for (const auto& entry : cases) {
+        const int32_t fatal = gFatalExits;
+        Device().ScriptCooperativeLevels({graphics::D3DERR_DEVICENOTRESET});
+        Device().ScriptResetResults({entry.mResult});
+        mRender->EndFrame();
+        EXPECT_EQ(gFatalExits - fatal, entry.mFatal) << std::hex << entry.mResult;
+    }
+    EXPECT_EQ(gResets, 0);
+    mRender->UnregisterDeviceCallback(CountReset, nullptr);
+    SetDeviceExitHook(nullptr);
+}
+
+TEST_F(FrameCycleTest, TheTextureManagerOverridesAtMostEightAndPutsEveryOneBack) {
+    cTextureManager& textures = *mRender->GetTextureManager();
+    int32_t handles[10];
+    uint32_t objects[10];
+    for (int32_t i = 0; i < 10; ++i) {
+        handles[i] = Texture(("t" + std::to_string(i)).c_str());
+        objects[i] = textures.GetDeviceTexture(handles[i]);
+        ASSERT_NE(objects[i], 0u);
+    }
+    textures.OverrideTexture(handles[0], handles[0]);
+    EXPECT_EQ(textures.GetOverrideCount(), 0);
+    textures.OverrideTexture(handles[0], handles[1]);
+    textures.OverrideTexture(handles[0], handles[2]);  // twice: it still ends with its own object
+    for (int32_t i = 3; i < 10; ++i) textures.OverrideTexture(handles[i], handles[1]);
+    EXPECT_EQ(textures.GetOverrideCount(), 8);
+    EXPECT_EQ(textures.GetDeviceTexture(handles[0]), objects[2]);
+    EXPECT_EQ(textures.GetDeviceTexture(handles[8]), objects[1]);
+    EXPECT_EQ(textures.GetDeviceTexture(handles[9]), objects[9]);  // the ninth is ignored
+    textures.RestoreOverrides();
+    EXPECT_EQ(textures.GetOverrideCount(), 0);
+    for (int32_t i = 0; i < 10; ++i) EXPECT_EQ(textures.GetDeviceTexture(handles[i]), objects[i]) << i;
+}
+
+TEST_F(FrameCycleTest, SubstitutionsHoldOnlyWhileTheirRenderTargetDraws) {
+    const int32_t movie = Texture("movie");
+    const int32_t frame = Texture("frame");
+    cTextureManager& textures = *mRender->GetTextureManager();
+    const uint32_t own = textures.GetDeviceTexture(movie);
+    mRender->SetRenderTargetDrawState(9, true, 0);
+    mRender->AddTextureSubstitution(movie, frame, 9);
+    mRender->AddTextureSubstitution(movie, frame, 10);  // a target that does not draw
+    mRender->EndFrame();
+    EXPECT_EQ(textures.GetOverrideCount(), 0);
+    EXPECT_EQ(textures.GetDeviceTexture(movie), own);
+    mRender->SetRenderTargetDrawState(9, false, -1);
+    mRender->RemoveTextureSubstitution(movie, frame, 9);
+    mRender->RemoveTextureSubstitution(movie, frame, 10);
+}
+
+TEST_F(FrameCycleTest, WaitForAllDrawsFinishedUnbindsEveryDeviceResource) {
+    InitThreads();
+    UnderWatchdog([this] {
+        ASSERT_TRUE(mRender->Init());
+        mRender->EndFrame();
+        cDrawRender::WaitForAllDrawsFinished();
+        Device().TakeCalls();
+        cDrawRender::WaitForAllDrawsFinished();
+        std::vector<eCall> expected = {eCall::CreateQuery, eCall::IssueQuery, eCall::GetQueryData, eCall::Release};
+        const std::vector<eCall> unbind = UnbindCalls();
+        expected.insert(expected.end(), unbind.begin(), unbind.end());
+        const std::vector<graphics::tCall> calls = Device().TakeCalls();
+        EXPECT_EQ(CallKinds(calls), expected);
+        std::vector<uint32_t> depthBiasStates;
+        for (const graphics::tCall& call : calls) {
+            if (call.mCall == eCall::SetTexture || call.mCall == eCall::SetStreamSource ||
+                call.mCall == eCall::SetVertexDeclaration) {
+                EXPECT_EQ(call.mObject, 0u);
+            }
+            if (call.mCall == eCall::SetRenderState) {
+                depthBiasStates.push_back(call.mArguments[0]);
+                EXPECT_EQ(call.mArguments[1], 0u);
+            }
+        }
+        EXPECT_EQ(depthBiasStates,
+                  (std::vector<uint32_t>{graphics::D3DRS_DEPTHBIAS, graphics::D3DRS_SLOPESCALEDEPTHBIAS}));
+        mRender->Shutdown();
+    });
+}
+
+// The draw thread copies the glyphs the main thread staged into the text vertex buffer of that staging
+// buffer's ring, which moves on once its staging buffer has been drawn with glyphs.
+TEST_F(FrameCycleTest, StagedTextReachesTheRingsVertexBuffer) {
+    InitThreads();
+    UnderWatchdog([this] {
+        ASSERT_TRUE(mRender->Init());
+        const uint32_t bytes = static_cast<uint32_t>(gRenderCapacities.mTextGlyphs) * 4u *
+                               static_cast<uint32_t>(cSubmitRender::TEXT_VERTEX_STRIDE);
+        std::vector<uint32_t> buffers;
+        for (int32_t i = 0; i < cSubmitRender::NUM_TEXT_VERTEX_BUFFERS; ++i) {
+            buffers.push_back(mRender->GetTextVertexBuffer(i));
+            ASSERT_TRUE(Device().IsLive(buffers.back()));
+            EXPECT_EQ(Device().GetBytes(buffers.back()).size(), bytes);
+        }
+        Device().TakeCalls();
+        const uint32_t glyphBytes = 4u * cSubmitRender::TEXT_VERTEX_STRIDE;
+        for (int32_t frame = 0; frame < 3; ++frame) {
+            mRender->BeginFrame(0.016f);
+            EXPECT_EQ(mRender->GetTextGlyphCount(), 0);
+            uint8_t* vertices = mRender->AllocateTextGlyphs(2);
+            ASSERT_NE(vertices, nullptr);
+            std::memset(vertices, 0x40 + frame, 2 * glyphBytes);
+            EXPECT_EQ(mRender->AllocateTextGlyphs(gRenderCapacities.mTextGlyphs - 1), nullptr);
+            mRender->EndFrame();
+        }
+        cDrawRender::WaitForAllDrawsFinished();
+        std::vector<uint32_t> locked;
+        for (const graphics::tCall& call : Device().TakeCalls()) {
+            if (call.mCall != eCall::LockBuffer) continue;
+            locked.push_back(call.mObject);
+            EXPECT_EQ(call.mArguments[1], 2 * glyphBytes);
+        }
+        EXPECT_EQ(locked, (std::vector<uint32_t>{buffers[0], buffers[0], buffers[1]}));
+        EXPECT_EQ(Device().GetBytes(buffers[0])[0], 0x41);
+        EXPECT_EQ(Device().GetBytes(buffers[1])[2 * glyphBytes - 1], 0x42);
+        mRender->Shutdown();
+    });
 }
 
 }  // namespace

@@ -564,9 +564,9 @@ TEST_F(HardwareLayerTest, AModeChangeLeavesAQuitForTheMainLoop) {
     EXPECT_EQ(message.mWParam, 3u);
 }
 
-TEST_F(HardwareLayerTest, EndFrameChecksTheDeviceOnceInitialised) {
-    mRender->EndFrame();  // no device initialised yet: no test
-    EXPECT_EQ(static_cast<graphics::cNullDevice*>(mRender->GetDevice())->CountCalls(eCall::TestCooperativeLevel), 0);
+TEST_F(HardwareLayerTest, EveryEndFrameChecksTheDeviceAndCallsTheEndOfSceneHook) {
+    mRender->EndFrame();  // the render object's own device is checked as well
+    EXPECT_EQ(static_cast<graphics::cNullDevice*>(mRender->GetDevice())->CountCalls(eCall::TestCooperativeLevel), 1);
     Script({});
     gBeforeEndOfSceneHook = RecordEndOfScene;
     gEndOfSceneHookCalls = 0;

@@ -13,6 +13,7 @@
 #include "source/common/ai/zonemanager/zoneasyncloader.h"
 #include "source/common/ai/zonemanager/zoneloadrequest.h"
 #include "source/common/ai/zonemanager/zonemanager.h"
+#include "source/common/ai/zonemanager/zoneoccluder.h"
 
 bool cZoneServices::AreLoaderQueuesEmpty() {
     cZoneAsyncLoader* loader = cZoneAsyncLoader::Instance();
@@ -39,6 +40,8 @@ void cZone::Clear() {
     delete[] mProps;
     delete[] mGroupStates;
     delete[] mOccluderHandles;
+    delete[] mOccluderMeshes;
+    delete[] mOccluderEntries;
     delete[] mProbeHandles;
     delete[] mLightHandles;
     mProbeHandles = nullptr;
@@ -46,6 +49,8 @@ void cZone::Clear() {
     mProps = nullptr;
     mGroupStates = nullptr;
     mOccluderHandles = nullptr;
+    mOccluderMeshes = nullptr;
+    mOccluderEntries = nullptr;
     mContents.Release();
     mGeometry = tZonePropState{};
     mGeometryName[0] = '\0';
@@ -92,6 +97,12 @@ bool cZone::Load(int32_t zoneId, cZoneServices* services, cBigFile& organisation
             ZONE_OCTREE_OCCLUDER, 4,
             MakeGlobalObjectId(GLOBALOBJTYPE_OCCLUDER, level, zoneId, static_cast<uint32_t>(o)),
             mContents.mOccluders[o].mVolume.mBox);
+    mOccluderMeshes = new tOccluderMesh[occluders > 0 ? occluders : 1];
+    mOccluderEntries = new tOccluderEntry[occluders > 0 ? occluders : 1];
+    for (int32_t o = 0; o < occluders; ++o) {
+        MakeOccluderMesh(mContents.mOccluders[o].mVolume, &mOccluderMeshes[o]);
+        MakeOccluderEntry(mContents.mOccluders[o], &mOccluderMeshes[o], &mOccluderEntries[o]);
+    }
 
     mProbeHandles = new int32_t[mContents.mProbes.mCount > 0 ? mContents.mProbes.mCount : 1];
     for (int32_t p = 0; p < mContents.mProbes.mCount; ++p) {
@@ -442,6 +453,11 @@ bool cZone::IsBeyondNearDistance(int32_t instance, const float (&view)[3]) const
     float nearDistance = record.mNearDistance;
     if (nearDistance < tuning.mFadeThreshold) nearDistance *= tuning.mFadeScale;
     return Distance(view, record.mSphereCentre) - 0.01f - record.mSphereRadius > nearDistance;
+}
+
+const tOccluderEntry* cZone::GetOccluderEntry(int32_t occluder) const {
+    if (occluder < 0 || occluder >= mContents.mOccluders.mCount || mOccluderEntries == nullptr) return nullptr;
+    return &mOccluderEntries[occluder];
 }
 
 int32_t cZone::GetOccluderImportance(int32_t occluder, const float (&view)[3]) const {

@@ -11,6 +11,8 @@
 
 class cBigFile;
 class cZoneManager;
+struct tOccluderEntry;
+struct tOccluderMesh;
 struct tZoneFileCallback;
 struct tZonePropState;
 
@@ -218,6 +220,9 @@ public:
     bool IsBeyondNearDistance(int32_t instance, const float (&view)[3]) const;
     // d = distance to the centre - 1 - radius (at least 0.1); trunc(min(r / d, 100) x 1000).
     int32_t GetOccluderImportance(int32_t occluder, const float (&view)[3]) const;
+    // The occluder's entry for the render library's occlusion volume builder (its mesh made from the
+    // record when the zone loaded); null for an index out of range.
+    const tOccluderEntry* GetOccluderEntry(int32_t occluder) const;
     uint32_t GetGlobalId(int32_t instance) const {
         return instance >= 0 && instance < mContents.mInstances.mCount ? mProps[instance].mGlobalId : 0;
     }
@@ -254,6 +259,8 @@ private:
     tZonePropState* mProps = nullptr;
     tZoneGroupState* mGroupStates = nullptr;
     int32_t* mOccluderHandles = nullptr;
+    tOccluderMesh* mOccluderMeshes = nullptr;
+    tOccluderEntry* mOccluderEntries = nullptr;
     int32_t* mProbeHandles = nullptr;
     int32_t* mLightHandles = nullptr;
     tZonePropState mGeometry;

@@ -14,6 +14,7 @@
 #include "library/systemlib/common/timer.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/ai/zonemanager/zoneloadrequest.h"
+#include "source/common/ai/zonemanager/zoneoccluder.h"
 #include "tools/zonewrite/zonewrite.h"
 
 namespace {
@@ -439,6 +440,24 @@ TEST_F(ZoneManagerTest, CollisionMeshesGoToTheirInstancesAndTheGeometryObject) {
     EXPECT_STREQ(cZoneManager::GetLoadLogName(0),
                  "Too many collision meshes in one model! Artists should take care of the collision!");
     EXPECT_STREQ(cZoneManager::GetLoadLogName(1), "There are too many collision meshes without parent!");
+}
+
+// Each occluder keeps its mesh and entry for the occlusion volumes of its views.
+TEST_F(ZoneManagerTest, OccludersKeepAnEntryForTheirVolumes) {
+    zonewrite::tZone zone = SimpleZone();
+    zone.mOccluders = {tOccluderRecord{zonewrite::MakeBoxVolume(), 0x2A}};
+    WriteLevel({zone});
+    mManager.Update(0x1u, true);
+    const cZone* loaded = mManager.GetZone(0);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetOccluderEntry(1), nullptr);
+    EXPECT_EQ(loaded->GetOccluderEntry(-1), nullptr);
+    const tOccluderEntry* entry = loaded->GetOccluderEntry(0);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->mWord, 0x2Au);
+    tOccluderVolume volume;
+    EXPECT_TRUE(BuildOccluderVolume(*entry, volume, COORD3(0, 0, -10), COORD3(0, 0, 1), 0));
+    EXPECT_EQ(volume.mPlaneCount, 5);
 }
 
 TEST_F(ZoneManagerTest, StaticPropsStreamInOnlyWithModelAndTexture) {
