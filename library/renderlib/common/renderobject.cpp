@@ -2,8 +2,6 @@
 // asked for them. The frame cycle is in submitrender.cpp.
 #include "library/renderlib/common/renderobject.h"
 
-uint32_t gRenderResourceLimits[NUM_RENDER_RESOURCE_LIMITS] = {};
-
 #include <atomic>
 #include <cstring>
 

@@ -19,9 +19,6 @@ class cRenderCommandBuffer;
 
 class cBigFile;
 
-constexpr int32_t NUM_RENDER_RESOURCE_LIMITS = 16;
-extern uint32_t gRenderResourceLimits[NUM_RENDER_RESOURCE_LIMITS];
-
 namespace graphics {
 class cDevice;
 }
@@ -41,17 +38,17 @@ struct tRenderCapacities {
     int32_t mDynamicTextureStackDepth = 8;
     int32_t mDynamicTextureSets = 128;
     int32_t mMirrorViews = 0;
-    int32_t mModels = 0;
-    int32_t mTextures = 0;
-    int32_t mTextureSets = 0;
-    int32_t mFonts = 0;
-    int32_t mTextureStates = 0;
-    int32_t mVertexBuffers = 0;
-    int32_t mIndexBuffers = 0;
-    int32_t mDynamicRendererEntries = 0;
-    int32_t mCompiledShaderDefinitions = 0;
-    int32_t mCompiledPixelShaderDefinitions = 0;
-    int32_t mPixelShaders = 0;
+    int32_t mModels = 256;
+    int32_t mTextures = 1024;
+    int32_t mTextureSets = 64;
+    int32_t mFonts = 16;
+    int32_t mTextureStates = 256;
+    int32_t mVertexBuffers = 2304;
+    int32_t mIndexBuffers = 1024;
+    int32_t mDynamicRendererEntries = 1024;
+    int32_t mCompiledShaderDefinitions = 128;
+    int32_t mCompiledPixelShaderDefinitions = 420;
+    int32_t mPixelShaders = 384;
     int32_t mDynamicDrawNodes = 128;
     int32_t mTemporaryVertexBuffers = 0;
 };

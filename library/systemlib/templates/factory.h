@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <new>
 
 #include "library/systemlib/common/debug.h"
@@ -82,117 +83,188 @@ private:
     static inline int32_t sCount = 0;
 };
 
-template <typename T>
-class cFactory : public cFactoryBase {
+// FactoryPool: a fixed count of equal blocks of raw storage in one block, for small and frequent
+// allocations. Each object is followed by a 4-byte link word: on a free object the number of the next
+// free one (0 ends the list), on a handed-out one its own number, so that a second free is recognised.
+// Objects lie on a stride of the object size plus the link, rounded up to the pool's alignment, so
+// every object keeps that alignment.
+class FactoryPool : public cFactoryBase {
 public:
-    explicit cFactory(const char* name) : cFactoryBase(name) {}
-    ~cFactory() override { Shutdown(); }
+    FactoryPool(const char* name, uint32_t objectSize, uint32_t alignment = 16)
+        : cFactoryBase(name),
+          mObjectSize(objectSize),
+          mAlignment(alignment < 4 ? 4u : alignment),
+          mStride(static_cast<uint32_t>(AlignUp(objectSize + LINK_BYTES, mAlignment))) {}
+    ~FactoryPool() override { Shutdown(); }
 
-    // Builds maxCount slots and registers the pool; a count of 0 or less leaves it empty and unregistered.
+    static constexpr uint32_t LINK_BYTES = 4;
+
+    // Builds maxCount objects and registers the pool; a count of 0 or less leaves it empty and unregistered.
     bool Init(int32_t maxCount, eMemAnalysisPool pool, int32_t heap) {
         cMutexLock lock(mMutex);
-        dbAssert(mSlots == nullptr);
-        if (mSlots != nullptr) return false;
+        dbAssert(mStorage == nullptr);
+        if (mStorage != nullptr) return false;
+        mMaxCount = 0;
+        if (maxCount <= 0) return true;
+        if (static_cast<uint64_t>(maxCount) * mStride > 0x7FFFFFFFull) {
+            dbLog("FactoryPool %s: %d objects do not fit one allocation\n", mName, maxCount);
+            return false;
+        }
+        const uint32_t blockAlignment = mAlignment > 16 ? mAlignment : 16u;
+        mStorage = new (pool, heap, MEM_PERM, blockAlignment) unsigned char[static_cast<size_t>(maxCount) * mStride];
+        if (mStorage == nullptr) return false;
         mMaxCount = maxCount;
-        if (maxCount <= 0) {
-            mMaxCount = 0;
-            return true;
-        }
-        if (static_cast<uint64_t>(maxCount) * sizeof(tSlot) > 0x7FFFFFFFull) {
-            dbLog("cFactory %s: %d slots do not fit one allocation\n", mName, maxCount);
-            mMaxCount = 0;
-            return false;
-        }
-        mSlots = new (pool, heap, MEM_PERM, AllocationAlignment()) tSlot[static_cast<size_t>(maxCount)];
-        if (mSlots == nullptr) {
-            mMaxCount = 0;
-            return false;
-        }
-        mTotalSize = static_cast<int32_t>(maxCount * sizeof(tSlot));
+        mTotalSize = static_cast<int32_t>(static_cast<uint32_t>(maxCount) * mStride);
         mCurrent = 0;
         mWatermark = 0;
-        for (int32_t i = 0; i + 1 < maxCount; ++i) mSlots[i].mNext = &mSlots[i + 1];
-        mSlots[maxCount - 1].mNext = nullptr;
-        mToAllocate = &mSlots[0];
-        mLastSlot = &mSlots[maxCount - 1];
+        for (int32_t i = 0; i < maxCount; ++i) SetLink(static_cast<uint32_t>(i + 1), i + 1 < maxCount ? i + 2 : 0u);
+        mToAllocate = 1;
         cFactoryRegistry::Register(this);
         return true;
     }
 
-    // A default-constructed object, or null (after the factory report) when every slot is handed out.
-    T* Allocate() {
+    // An object's storage, or null (after the factory report) when every object is handed out.
+    void* Allocate() {
         cMutexLock lock(mMutex);
-        if (mToAllocate == nullptr) {
+        if (mToAllocate == 0) {
             cFactoryRegistry::Print();
-            dbAssert(mToAllocate && "No more slot to allocate! Increase the max count!");
+            dbAssertFailed("mToAllocate && \"No more slot to allocate! Increase the max count!\"",
+                           "library/systemlib/common/templates/factory", __LINE__);
             return nullptr;
         }
-        tSlot* slot = mToAllocate;
-        mToAllocate = slot->mNext;
-        slot->mNext = slot;
-        ++mCurrent;
-        if (mCurrent > mWatermark) mWatermark = mCurrent;
-        return new (slot->mStorage) T();
+        return Take();
+    }
+    // An object's storage while one is free, else null without a report: for owners with a fallback,
+    // so that testing for a free object and taking it are one step under the mutex.
+    void* TryAllocate() {
+        cMutexLock lock(mMutex);
+        return mToAllocate == 0 ? nullptr : Take();
+    }
+    bool HasFreeObject() {
+        cMutexLock lock(mMutex);
+        return mToAllocate != 0;
     }
 
-    // Destroys the object, returns its slot (reused first) and clears the caller's pointer. An object
-    // from elsewhere, or one already returned, asserts and changes nothing: a second push would put the
-    // slot on the free list twice and hand it to two owners.
-    void Free(T*& object) {
+    // Returns an object (reused first) and clears the caller's pointer. An object from elsewhere, or one
+    // already returned, asserts and changes nothing: a second push would put it on the free list twice
+    // and hand it to two owners.
+    void Free(void*& object) {
         if (object == nullptr) return;
         cMutexLock lock(mMutex);
-        if (!Contains(object)) {
-            dbAssert(0 && "cFactory::Free of an object that is not from this pool");
-            return;
-        }
-        tSlot* slot = reinterpret_cast<tSlot*>(object);
-        if (slot->mNext != slot) {
-            dbAssert(0 && "cFactory::Free of an object that is already free");
-            return;
-        }
-        object->~T();
-        slot->mNext = mToAllocate;
-        mToAllocate = slot;
+        if (!IsHandedOut(object)) return;
+        const uint32_t number = NumberOf(object);
+        SetLink(number, mToAllocate);
+        mToAllocate = number;
         --mCurrent;
         object = nullptr;
     }
 
     // Whether an address is one of this pool's objects, for owners that also hold heap-made objects.
     bool Contains(const void* object) const {
-        const unsigned char* address = static_cast<const unsigned char*>(object);
-        return InBlock(object) && (address - mSlots[0].mStorage) % sizeof(tSlot) == 0;
+        return InBlock(object) &&
+               static_cast<uint32_t>(static_cast<const unsigned char*>(object) - mStorage) % mStride == 0;
     }
     // Whether an address lies between the first and the last object of the block, whatever it points at.
     bool InBlock(const void* object) const {
         const unsigned char* address = static_cast<const unsigned char*>(object);
-        return mSlots != nullptr && address >= mSlots[0].mStorage && address <= mLastSlot->mStorage;
+        return mStorage != nullptr && address >= mStorage && address <= GetLastObject();
     }
-    const T* GetFirstObject() const { return mSlots ? reinterpret_cast<const T*>(mSlots[0].mStorage) : nullptr; }
-    const T* GetLastObject() const { return mLastSlot ? reinterpret_cast<const T*>(mLastSlot->mStorage) : nullptr; }
+    // Whether an address lies in the storage block, its first and last byte included.
+    bool InStorage(const void* object) const {
+        const unsigned char* address = static_cast<const unsigned char*>(object);
+        return mStorage != nullptr && address >= mStorage &&
+               address < mStorage + static_cast<size_t>(mMaxCount) * mStride;
+    }
+    const unsigned char* GetFirstObject() const { return mStorage; }
+    const unsigned char* GetLastObject() const {
+        return mStorage ? mStorage + static_cast<size_t>(mMaxCount - 1) * mStride : nullptr;
+    }
+    uint32_t GetObjectSize() const { return mObjectSize; }
+    uint32_t GetAlignment() const { return mAlignment; }
+    uint32_t GetStride() const { return mStride; }
 
     void Shutdown() {
         if (mMaxCount <= 0) return;
         cMutexLock lock(mMutex);
         cFactoryRegistry::Unregister(this);
-        delete[] mSlots;
-        mSlots = nullptr;
-        mToAllocate = nullptr;
-        mLastSlot = nullptr;
+        delete[] mStorage;
+        mStorage = nullptr;
+        mToAllocate = 0;
         mWatermark = 0;
         mCurrent = 0;
         mMaxCount = 0;
+        mTotalSize = 0;
+    }
+
+protected:
+    // A handed-out object of this pool; anything else asserts. Under the mutex.
+    bool IsHandedOut(const void* object) const {
+        if (!Contains(object)) {
+            dbAssert(0 && "FactoryPool::Free of an object that is not from this pool");
+            return false;
+        }
+        const uint32_t number = NumberOf(object);
+        if (GetLink(number) != number) {
+            dbAssert(0 && "FactoryPool::Free of an object that is already free");
+            return false;
+        }
+        return true;
     }
 
 private:
-    // The object followed by the free-list link. A handed-out slot links to itself, which no free slot
-    // does (the free list ends in null and never loops), so a second release is recognised.
-    struct tSlot {
-        alignas(T) unsigned char mStorage[sizeof(T)];
-        tSlot* mNext;
-    };
-    static constexpr uint32_t AllocationAlignment() { return alignof(tSlot) > 16 ? alignof(tSlot) : 16u; }
+    // Objects are numbered from 1, so that 0 can end the free list.
+    unsigned char* ObjectAt(uint32_t number) const { return mStorage + static_cast<size_t>(number - 1) * mStride; }
+    uint32_t NumberOf(const void* object) const {
+        return static_cast<uint32_t>(static_cast<const unsigned char*>(object) - mStorage) / mStride + 1;
+    }
+    uint32_t GetLink(uint32_t number) const {
+        uint32_t link;
+        std::memcpy(&link, ObjectAt(number) + mObjectSize, sizeof(link));
+        return link;
+    }
+    void SetLink(uint32_t number, uint32_t link) { std::memcpy(ObjectAt(number) + mObjectSize, &link, sizeof(link)); }
+    void* Take() {
+        const uint32_t number = mToAllocate;
+        mToAllocate = GetLink(number);
+        SetLink(number, number);
+        ++mCurrent;
+        if (mCurrent > mWatermark) mWatermark = mCurrent;
+        return ObjectAt(number);
+    }
 
-    tSlot* mSlots = nullptr;
-    tSlot* mToAllocate = nullptr;
-    tSlot* mLastSlot = nullptr;
+    const uint32_t mObjectSize;
+    const uint32_t mAlignment;
+    const uint32_t mStride;
+    unsigned char* mStorage = nullptr;
+    uint32_t mToAllocate = 0;  // the first free object's number, 0 when none is free
+};
+
+// A pool of objects of one type: FactoryPool's storage, with construction on Allocate and destruction
+// on Free.
+template <typename T>
+class cFactory : public FactoryPool {
+public:
+    explicit cFactory(const char* name)
+        : FactoryPool(name, sizeof(T), alignof(T) > 16 ? static_cast<uint32_t>(alignof(T)) : 16u) {}
+
+    // A default-constructed object, or null (after the factory report) when every object is handed out.
+    T* Allocate() {
+        void* storage = FactoryPool::Allocate();
+        return storage != nullptr ? new (storage) T() : nullptr;
+    }
+
+    // Destroys the object, returns it (reused first) and clears the caller's pointer; an object from
+    // elsewhere, or one already returned, asserts and changes nothing.
+    void Free(T*& object) {
+        if (object == nullptr) return;
+        cMutexLock lock(mMutex);
+        if (!IsHandedOut(object)) return;
+        object->~T();
+        void* storage = object;
+        FactoryPool::Free(storage);
+        object = nullptr;
+    }
+
+    const T* GetFirstObject() const { return reinterpret_cast<const T*>(FactoryPool::GetFirstObject()); }
+    const T* GetLastObject() const { return reinterpret_cast<const T*>(FactoryPool::GetLastObject()); }
 };

@@ -158,10 +158,7 @@ public:
 
     // The index of a pair with the key, or -1; sorts first when an append came since the last sort.
     int32_t Find(int32_t key) {
-        if (!mSorted) {
-            sortedpair_detail::StableSort(mPairs, mCount);
-            mSorted = true;
-        }
+        SortIfNeeded();
         int32_t lo = 0, hi = mCount - 1;
         while (lo <= hi) {
             const int32_t mid = lo + (hi - lo) / 2;
@@ -173,6 +170,30 @@ public:
                 return mid;
         }
         return -1;
+    }
+
+    // The index of the first pair with the key (pairs of one key stay in their append order), or -1.
+    int32_t FindFirst(int32_t key) {
+        SortIfNeeded();
+        int32_t lo = 0, hi = mCount;
+        while (lo < hi) {
+            const int32_t mid = lo + (hi - lo) / 2;
+            if (mPairs[mid].mKey < key)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        return (lo < mCount && mPairs[lo].mKey == key) ? lo : -1;
+    }
+
+    // Removes one pair; the others keep their order, so a sorted array stays sorted.
+    void RemoveAt(int32_t index) {
+        if (index < 0 || index >= mCount) {
+            dbAssert(index >= 0 && index < mCount);
+            return;
+        }
+        for (int32_t i = index + 1; i < mCount; ++i) mPairs[i - 1] = mPairs[i];
+        --mCount;
     }
 
     // The value stored under the key, or INVALID_HANDLE.
@@ -190,6 +211,12 @@ public:
     }
 
 private:
+    void SortIfNeeded() {
+        if (mSorted) return;
+        sortedpair_detail::StableSort(mPairs, mCount);
+        mSorted = true;
+    }
+
     int32_t mCount = 0;
     int32_t mCapacity = 0;
     bool mSorted = true;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -268,6 +269,44 @@ TEST(FactoryRegistry, UnregisterSwapsWithTheLastAndThirtyThirdPoolStaysOut) {
     EXPECT_EQ(cFactoryRegistry::GetCount(), before);
 }
 
+TEST(FactoryPool, KeepsItsLinkWordBehindEachObjectOnAnAlignedStride) {
+    struct tCase {
+        uint32_t mObjectSize;
+        uint32_t mAlignment;
+        uint32_t mStride;
+    };
+    const tCase cases[] = {{64, 16, 80}, {60, 4, 64}, {1024, 256, 1280}, {492, 16, 496}, {1, 1, 8}};
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mObjectSize);
+        FactoryPool pool("cRenderMesh ptr", c.mObjectSize, c.mAlignment);
+        EXPECT_EQ(pool.GetStride(), c.mStride);
+        ASSERT_TRUE(pool.Init(3, MAP_RENDER, 0));
+        EXPECT_EQ(pool.GetTotalSize(), static_cast<int32_t>(3 * c.mStride));
+        void* objects[3];
+        for (void*& object : objects) {
+            object = pool.Allocate();
+            ASSERT_NE(object, nullptr);
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(object) % pool.GetAlignment(), 0u);
+            std::memset(object, 0xA5, c.mObjectSize);  // the whole payload is the caller's
+        }
+        EXPECT_FALSE(pool.HasFreeObject());
+        EXPECT_EQ(pool.TryAllocate(), nullptr);
+        EXPECT_EQ(cAssertRecorder::Count(), 0u) << "trying reports nothing";
+        void* middle = objects[1];
+        pool.Free(objects[1]);
+        EXPECT_EQ(objects[1], nullptr);
+        EXPECT_TRUE(pool.HasFreeObject());
+        EXPECT_EQ(pool.TryAllocate(), middle);
+        // The storage runs from its first to its last byte; the objects' range ends at the last one's start.
+        const unsigned char* last = pool.GetLastObject();
+        EXPECT_TRUE(pool.InStorage(pool.GetFirstObject()));
+        EXPECT_TRUE(pool.InStorage(last + c.mStride - 1));
+        EXPECT_FALSE(pool.InStorage(last + c.mStride));
+        EXPECT_FALSE(pool.InStorage(pool.GetFirstObject() - 1));
+        EXPECT_FALSE(pool.InBlock(last + 1));
+    }
+}
+
 struct tRecord : cRefCounted {
     int32_t mPayload = 0;
 };
@@ -284,7 +323,7 @@ TEST(RefManager, HandsOutIndicesAndReturnsThemAtZero) {
     manager.Validate();
     EXPECT_EQ(cAssertRecorder::Count(), 0u);
 
-    EXPECT_EQ(manager.AddRef(a), 2);
+    EXPECT_EQ(manager.AddReference(a), 2);
     EXPECT_EQ(manager.Release(a), 1);
     EXPECT_EQ(manager.GetCount(), 2);
     EXPECT_EQ(manager.Release(a), 0);
@@ -303,7 +342,7 @@ TEST(RefManager, AFreeRecordIsNeitherReleasedNorRevived) {
     cAssertRecorder::Clear();
     // A second release must not free the index again nor swap a free position into the used part.
     EXPECT_EQ(manager.Release(a), 0);
-    EXPECT_EQ(manager.AddRef(a), 0);
+    EXPECT_EQ(manager.AddReference(a), 0);
     EXPECT_EQ(cAssertRecorder::Count(), 2u);
     EXPECT_EQ(manager.GetRecord(a)->GetRefCount(), 0);
     EXPECT_EQ(manager.GetCount(), 1);
@@ -336,6 +375,151 @@ TEST(RefManager, ValidateReportsCountsThatDisagreeWithThePool) {
     EXPECT_TRUE(cAssertRecorder::Saw("object.GetRefCount() == 0"));
     EXPECT_FALSE(cAssertRecorder::Saw("mIndexLocation[mIndices[i]] == i"));
     cAssertRecorder::Clear();
+}
+
+TEST(RefManager, FreshTableGivesLowestHandlesFirstAndAReleasedOneComesBack) {
+    constexpr int32_t CAPACITY = 5;
+    cRefManager<tRecord> manager(CAPACITY, MAP_MISC, "cTextureStateManager");
+    for (int32_t n = 0; n < CAPACITY; ++n) EXPECT_EQ(manager.AllocateHandle(), n);
+    EXPECT_EQ(manager.AllocateHandle(), -1);
+    EXPECT_EQ(manager.GetHighWaterMark(), CAPACITY + 1);
+    for (int32_t n = 3; n < CAPACITY; ++n) manager.Release(n);
+    EXPECT_EQ(manager.GetHighWaterMark(), CAPACITY + 1);
+
+    // 0, 1, 2 in use; releasing 0 moves the last used handle into its position.
+    EXPECT_EQ(manager.Release(0), 0);
+    ASSERT_EQ(manager.GetCount(), 2);
+    EXPECT_EQ(manager.GetHandleAt(0), 2);
+    EXPECT_EQ(manager.GetHandleAt(1), 1);
+    EXPECT_EQ(manager.GetHandleAt(2), -1);
+    EXPECT_FALSE(manager.IsValid(0));
+    EXPECT_TRUE(manager.IsValid(2));
+    EXPECT_EQ(manager.AllocateHandle(), 0);
+    manager.Validate();
+    EXPECT_EQ(cAssertRecorder::Count(), 0u);
+}
+
+TEST(RefManager, OutOfRangeHandlesReadRecordZeroAndWriteNothing) {
+    cRefManager<tRecord> manager(3, MAP_MISC);
+    const int32_t first = manager.AllocateHandle();
+    manager.GetRecord(first)->mPayload = 7;
+    for (const int32_t handle : {-1, -5, 3, 40000}) {
+        SCOPED_TRACE(handle);
+        EXPECT_EQ(&manager.GetObject(handle), &manager.GetObject(0));
+        EXPECT_EQ(manager.GetObject(handle).mPayload, 7);
+        EXPECT_EQ(manager.GetRecord(handle), nullptr);
+        EXPECT_FALSE(manager.IsValid(handle));
+        EXPECT_EQ(manager.AddReference(handle), 0);
+        EXPECT_EQ(manager.Release(handle), 0);
+    }
+    cAssertRecorder::Clear();
+    EXPECT_EQ(manager.GetObject(0).GetRefCount(), 1) << "record 0 kept its count";
+    EXPECT_EQ(manager.GetCount(), 1);
+}
+
+TEST(RefManager, ValidateChecksTheIndexTablesThenTheUsedThenTheFreeRecords) {
+    cRefManager<tRecord> manager(2, MAP_MISC);
+    const int32_t a = manager.AllocateHandle();
+    manager.GetRecord(1 - a)->AddRef();  // free, but counted
+    manager.GetRecord(a)->ReleaseRef();  // held, but its count is 0
+    cAssertRecorder::Clear();
+    manager.Validate();
+    const std::vector<std::string> seen = cAssertRecorder::Take();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], "object.GetRefCount() > 0");
+    EXPECT_EQ(seen[1], "object.GetRefCount() == 0");
+}
+
+// A table whose last releases are counted, as a manager frees its device objects there.
+struct tCountingTable : cRefManager<tRecord> {
+    using cRefManager<tRecord>::cRefManager;
+    void OnLastRelease(int32_t handle) override { mFreed.push_back(handle); }
+    std::vector<int32_t> mFreed;
+};
+
+TEST(RefManager, ReleaseAllDropsEveryReferenceOfEveryRecordInUse) {
+    for (const bool pending : {false, true}) {
+        SCOPED_TRACE(pending);
+        tCountingTable table(4, MAP_MISC);
+        if (pending) {
+            ASSERT_TRUE(table.EnablePendingList());
+        }
+        const int32_t a = table.AllocateHandle();
+        const int32_t b = table.AllocateHandle();
+        const int32_t c = table.AllocateHandle();
+        table.AddReference(a);
+        table.AddReference(a);
+        table.AddReference(c);
+        table.ReleaseAll();
+        EXPECT_EQ(table.GetCount(), 0);
+        EXPECT_EQ(table.GetPendingCount(), 0);
+        // Without a pending list each release moves the last used record to the front; with one the
+        // released records stay where they are until the end.
+        EXPECT_EQ(table.mFreed, pending ? (std::vector<int32_t>{a, b, c}) : (std::vector<int32_t>{a, c, b}));
+        table.Validate();
+        EXPECT_EQ(cAssertRecorder::Count(), 0u);
+        EXPECT_EQ(table.AllocateHandle(), pending ? c : b) << "the pool is whole again";
+    }
+}
+
+TEST(RefManager, FindFirstSearchesRecordsInUseInIterationOrder) {
+    cRefManager<tRecord> manager(4, MAP_MISC);
+    for (int32_t n = 0; n < 4; ++n) manager.GetRecord(manager.AllocateHandle())->mPayload = n % 2;
+    manager.Release(1);  // handle 3 takes position 1
+    auto odd = [](const tRecord& record) { return record.mPayload == 1; };
+    EXPECT_EQ(manager.FindFirst(odd), 3);
+    manager.Release(3);
+    EXPECT_EQ(manager.FindFirst(odd), -1);
+}
+
+TEST(RefManager, CapacityAboveTheSixteenBitPoolIsCut) {
+    cRefManager<tRecord> manager(40000, MAP_MISC);
+    EXPECT_EQ(manager.GetCapacity(), 32767);
+    EXPECT_EQ(cAssertRecorder::Count(), 1u);
+    cAssertRecorder::Clear();
+}
+
+TEST(NamedRefManager, FindsByKeyAndStoredNameAndForgetsAtTheLastRelease) {
+    cNamedRefManager<tRecord> shaders(4, MAP_MISC, "cPixelShaderManager");
+    // Two names under one key, as two names with one hash would be.
+    const int32_t first = shaders.AllocateHandle(0x1234u, "lit");
+    const int32_t second = shaders.AllocateHandle(0x1234u, "unlit");
+    const int32_t other = shaders.AllocateHandle(0x99u);
+    EXPECT_FALSE(shaders.GetPairs().IsSorted());
+    EXPECT_EQ(shaders.FindHandle(0x1234u, "unlit"), second);
+    EXPECT_EQ(shaders.FindHandle(0x1234u, "lit"), first);
+    EXPECT_EQ(shaders.FindHandle(0x1234u, "dark"), -1);
+    EXPECT_EQ(shaders.FindHandle(0x1234u), first);
+    EXPECT_EQ(shaders.FindHandle(0x99u), other);
+    EXPECT_EQ(shaders.FindHandle(0x98u), -1);
+    EXPECT_EQ(shaders.GetObject(first).GetRefCount(), 1) << "finding adds no reference";
+
+    shaders.AddReference(first);
+    EXPECT_EQ(shaders.Release(first), 1);
+    EXPECT_EQ(shaders.FindHandle(0x1234u, "lit"), first);
+    EXPECT_EQ(shaders.Release(first), 0);
+    EXPECT_EQ(shaders.FindHandle(0x1234u, "lit"), -1);
+    EXPECT_EQ(shaders.FindHandle(0x1234u), second);
+    EXPECT_EQ(shaders.GetPairs().GetCount(), 2);
+    shaders.ReleaseAll();
+    EXPECT_EQ(shaders.GetPairs().GetCount(), 0);
+    const int32_t again = shaders.AllocateHandle(1u);
+    EXPECT_EQ(shaders.FindHandle(1u), again);
+    EXPECT_EQ(shaders.FindHandle(0x99u), -1);
+    EXPECT_EQ(cAssertRecorder::Count(), 0u);
+}
+
+TEST(NamedRefManager, ANameIsCutToTheStoredLengthBeforeItIsHashed) {
+    cNamedRefManager<tRecord> table(2, MAP_MISC);
+    const std::string stem(cNamedRefManager<tRecord>::MAX_STORED_NAME - 1, 'x');
+    const std::string longName = stem + "_diffuse";
+    const int32_t handle = table.AllocateHandleByName(longName.c_str());
+    EXPECT_EQ(table.GetStoredName(handle), stem);
+    EXPECT_EQ(table.GetKey(handle), HashName(stem.c_str()));
+    // Whatever follows the stored length cannot tell two names apart: both name the stored text.
+    EXPECT_EQ(table.FindHandleByName((stem + "_normal").c_str()), handle);
+    EXPECT_EQ(table.FindHandleByName(stem.c_str()), handle);
+    EXPECT_EQ(table.FindHandleByName("x"), -1);
 }
 
 TEST(SortedPairArray, SortsOnFindAndSearchesSigned) {
@@ -378,6 +562,25 @@ TEST(SortedPairArray, SortIsStableForEqualKeys) {
             ASSERT_EQ(pairs.GetPair(i).mValue, expected[i].second) << i;
         }
     }
+}
+
+TEST(SortedPairArray, FindFirstGivesTheFirstOfEqualKeysAndRemovalKeepsTheOrder) {
+    cSortedPairArray pairs;
+    ASSERT_TRUE(pairs.Init(6, MAP_MISC, 0, MEM_PERM));
+    for (const int32_t key : {4, 2, 4, 9, 4}) pairs.Append(key, pairs.GetCount());
+    EXPECT_EQ(pairs.FindFirst(4), 1);  // after 2
+    EXPECT_EQ(pairs.GetPair(1).mValue, 0);
+    EXPECT_EQ(pairs.FindFirst(3), -1);
+    EXPECT_EQ(pairs.FindFirst(10), -1);
+    pairs.RemoveAt(1);
+    EXPECT_TRUE(pairs.IsSorted());
+    EXPECT_EQ(pairs.FindFirst(4), 1);
+    EXPECT_EQ(pairs.GetPair(1).mValue, 2);
+    EXPECT_EQ(pairs.Find(9), 3);
+    pairs.RemoveAt(7);
+    EXPECT_EQ(cAssertRecorder::Count(), 1u);
+    cAssertRecorder::Clear();
+    EXPECT_EQ(pairs.GetCount(), 4);
 }
 
 TEST(SortedPairArray, RefusesOversizedCapacityAndAppendsPastTheEnd) {

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "library/renderlib/common/debugrender.h"
-#include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/common/factorypools.h"
 #include "library/renderlib/common/renderresources.h"
 #include "library/systemlib/common/asyncfilesystem.h"
 #include "library/systemlib/common/bigfile.h"
@@ -60,8 +60,9 @@ constexpr const char* DATA_ARCHIVE = "data/datafile.big";
 constexpr int32_t CHARTZ_COUNTERS = 120;
 constexpr int32_t CHARTZ_HISTORY = 150;
 constexpr int32_t CHARTZ_FRAME_TRACKERS = 6;
-constexpr uint32_t RENDER_RESOURCE_LIMITS[NUM_RENDER_RESOURCE_LIMITS] = {
-    3300, 1024, 1750, 4200, 1024, 1536, 576, 4300, 3000, 20, 16, 2560, 255, 1860, 1024, 1152};
+// The game's pool sizes, copied over the render library's defaults before the render library starts.
+constexpr tRenderPoolSettings GAME_POOL_SETTINGS = {3300, 1024, 1750, 4200, 1024, 1536, 576,  4300,
+                                                    3000, 20,   16,   2560, 255,  1860, 1024, 1152};
 
 // Kept so the block stays reachable: it goes back to the system with the process.
 void* gPrimaryHeapBlock = nullptr;
@@ -219,7 +220,7 @@ bool EconomyValues() {
 }
 
 bool RenderResourceLimits() {
-    std::memcpy(gRenderResourceLimits, RENDER_RESOURCE_LIMITS, sizeof(gRenderResourceLimits));
+    gRenderPoolSettings = GAME_POOL_SETTINGS;
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "library/renderlib/common/factorypools.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/scalabilityprofile.h"
 #include "library/systemlib/common/debug.h"
@@ -384,6 +385,9 @@ bool StartGraphics() {
     cSubmitRender::SetBoundShaderConstantSetHeapSize(131072);
     cSubmitRender::SetMaxMirrorViews(1);
     if (!CreateRenderObject()) return false;
+    // The render library's fixed-count pools, from the pool settings engine start-up wrote, before the
+    // first model is loaded.
+    InitRenderLibraryPools();
     gApplied = settings;
     RegisterRenderTargetSlots();
     // The shader archives are the render back end's to load; without them it draws nothing.

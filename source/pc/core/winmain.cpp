@@ -6,6 +6,7 @@
 #include <new>
 
 #include "library/audiolib/common/audioengine.h"
+#include "library/renderlib/common/factorypools.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/asyncfilesystem.h"
 #include "library/systemlib/common/debug.h"
@@ -118,6 +119,8 @@ void Shutdown() {
     // The draw thread ends before anything it could still touch is deleted.
     cSubmitRender::Instance().Shutdown();
     cProtoShaderConstantManager::Destroy();
+    // The render library's shutdown ends with its pools, before the render object goes.
+    ShutdownRenderLibraryPools();
     DestroyRenderObject();
     TraceStartupStep("Shutdown", "input devices");
     cController::Shutdown();

@@ -62,7 +62,7 @@ int32_t cIconGroupManager::GetIconGroup(int32_t icon, bool addReference) {
         return -1;
     }
     const int32_t group = mMapFromIconHandleToIconGroupHandle[icon];
-    if (addReference && group != -1) AddRef(group);
+    if (addReference && group != -1) AddReference(group);
     return group;
 }
 

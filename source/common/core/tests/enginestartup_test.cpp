@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/common/factorypools.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/jobmanager.h"
 #include "library/systemlib/common/memory.h"
@@ -200,9 +200,26 @@ TEST(EngineStartupTest, StepsRunInTheirOrderAndShutdownReleasesInReverse) {
     // clang-format on
     EXPECT_EQ(gSteps, startup);
 
-    const uint32_t limits[] = {3300, 1024, 1750, 4200, 1024, 1536, 576,  4300,
-                               3000, 20,   16,   2560, 255,  1860, 1024, 1152};
-    for (int32_t n = 0; n < NUM_RENDER_RESOURCE_LIMITS; ++n) EXPECT_EQ(gRenderResourceLimits[n], limits[n]) << n;
+    // The game's pool sizes, word by word in record order.
+    const tRenderPoolSettings& pools = gRenderPoolSettings;
+    const uint32_t words[] = {pools.mHWDrawInfos,
+                              pools.mHWMaterialPointers,
+                              pools.mMeshDataCopies,
+                              pools.mNextGenMeshes,
+                              pools.mModels,
+                              pools.mHWDrawInfoPointers,
+                              pools.mRenderMeshPointers,
+                              pools.mAnimationPosers,
+                              pools.mAnimationPoseBuffers,
+                              pools.mParametricBonesMaps,
+                              pools.mAnimatedGeometries,
+                              pools.mUnread12,
+                              pools.mUnread13,
+                              pools.mUnread14,
+                              pools.mUnread15,
+                              pools.mTextureSetBuffers};
+    const uint32_t game[] = {3300, 1024, 1750, 4200, 1024, 1536, 576, 4300, 3000, 20, 16, 2560, 255, 1860, 1024, 1152};
+    for (int32_t n = 0; n < 16; ++n) EXPECT_EQ(words[n], game[n]) << "word " << n + 1;
     EXPECT_EQ(gConfig.soak_test_timeout_in_seconds, 120);
 
     // Nanny regions in their order, "Permanent" current; heap 0 is the primary heap.
