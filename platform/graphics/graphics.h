@@ -808,6 +808,10 @@ private:
     tObject MakeSurface(tObject parent, uint32_t index, uint32_t width, uint32_t height, int32_t format, uint32_t usage,
                         int32_t multiSample);
     tObject MakeShader(const void* code, uint32_t bytes);
+    template <typename T>
+    void StoreConstants(eCall call, T (*table)[4], uint32_t capacity, uint32_t first, const T* values,
+                        uint32_t registers);
+    void StoreBooleans(eCall call, int32_t* table, uint32_t first, const int32_t* values, uint32_t count);
 
     mutable std::mutex mLock;
     std::vector<tCall> mCalls;

@@ -766,42 +766,46 @@ void cNullDevice::SetTransform(uint32_t state, const float matrix[16]) {
     if (slot >= 0 && matrix) std::memcpy(mTransforms[slot], matrix, sizeof(mTransforms[slot]));
 }
 
-void cNullDevice::SetVertexShaderConstantF(uint32_t first, const float* values, uint32_t registers) {
+// Constants of both shaders: the call is logged with its first register and count, and the values are
+// kept as far as the registers reach.
+template <typename T>
+void cNullDevice::StoreConstants(eCall call, T (*table)[4], uint32_t capacity, uint32_t first, const T* values,
+                                 uint32_t registers) {
     std::lock_guard<std::mutex> hold(mLock);
-    Log(eCall::SetVertexShaderConstantF, 0, first, registers);
-    StoreRegisters(mVertexConstants, MAX_VERTEX_SHADER_CONSTANTS, first, values, registers);
+    Log(call, 0, first, registers);
+    StoreRegisters(table, capacity, first, values, registers);
+}
+
+void cNullDevice::StoreBooleans(eCall call, int32_t* table, uint32_t first, const int32_t* values, uint32_t count) {
+    std::lock_guard<std::mutex> hold(mLock);
+    Log(call, 0, first, count);
+    for (uint32_t i = 0; values && i < count && first + i < MAX_BOOLEAN_CONSTANTS; ++i) table[first + i] = values[i];
+}
+
+void cNullDevice::SetVertexShaderConstantF(uint32_t first, const float* values, uint32_t registers) {
+    StoreConstants(eCall::SetVertexShaderConstantF, mVertexConstants, MAX_VERTEX_SHADER_CONSTANTS, first, values,
+                   registers);
 }
 
 void cNullDevice::SetVertexShaderConstantI(uint32_t first, const int32_t* values, uint32_t registers) {
-    std::lock_guard<std::mutex> hold(mLock);
-    Log(eCall::SetVertexShaderConstantI, 0, first, registers);
-    StoreRegisters(mVertexIntegers, MAX_INTEGER_CONSTANTS, first, values, registers);
+    StoreConstants(eCall::SetVertexShaderConstantI, mVertexIntegers, MAX_INTEGER_CONSTANTS, first, values, registers);
 }
 
 void cNullDevice::SetVertexShaderConstantB(uint32_t first, const int32_t* values, uint32_t count) {
-    std::lock_guard<std::mutex> hold(mLock);
-    Log(eCall::SetVertexShaderConstantB, 0, first, count);
-    for (uint32_t i = 0; values && i < count && first + i < MAX_BOOLEAN_CONSTANTS; ++i)
-        mVertexBooleans[first + i] = values[i];
+    StoreBooleans(eCall::SetVertexShaderConstantB, mVertexBooleans, first, values, count);
 }
 
 void cNullDevice::SetPixelShaderConstantF(uint32_t first, const float* values, uint32_t registers) {
-    std::lock_guard<std::mutex> hold(mLock);
-    Log(eCall::SetPixelShaderConstantF, 0, first, registers);
-    StoreRegisters(mPixelConstants, MAX_PIXEL_SHADER_CONSTANTS, first, values, registers);
+    StoreConstants(eCall::SetPixelShaderConstantF, mPixelConstants, MAX_PIXEL_SHADER_CONSTANTS, first, values,
+                   registers);
 }
 
 void cNullDevice::SetPixelShaderConstantI(uint32_t first, const int32_t* values, uint32_t registers) {
-    std::lock_guard<std::mutex> hold(mLock);
-    Log(eCall::SetPixelShaderConstantI, 0, first, registers);
-    StoreRegisters(mPixelIntegers, MAX_INTEGER_CONSTANTS, first, values, registers);
+    StoreConstants(eCall::SetPixelShaderConstantI, mPixelIntegers, MAX_INTEGER_CONSTANTS, first, values, registers);
 }
 
 void cNullDevice::SetPixelShaderConstantB(uint32_t first, const int32_t* values, uint32_t count) {
-    std::lock_guard<std::mutex> hold(mLock);
-    Log(eCall::SetPixelShaderConstantB, 0, first, count);
-    for (uint32_t i = 0; values && i < count && first + i < MAX_BOOLEAN_CONSTANTS; ++i)
-        mPixelBooleans[first + i] = values[i];
+    StoreBooleans(eCall::SetPixelShaderConstantB, mPixelBooleans, first, values, count);
 }
 
 // The plane index rides in the object word, the four floats' bits in the arguments.

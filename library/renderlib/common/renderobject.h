@@ -6,6 +6,7 @@
 
 #include "library/renderlib/common/drawdescription.h"
 #include "library/renderlib/common/model.h"
+#include "library/renderlib/pc/hwrender.h"
 #include "library/systemlib/common/math.h"
 
 struct tRenderFrameCycle;
@@ -163,12 +164,11 @@ struct tSubmitCall {
     uint32_t mBuffer = 0;  // the buffer, layer, level or view the call names
 };
 
-class cSubmitRender {
+class cSubmitRender : public cHWRender {
 public:
     static constexpr int32_t MAX_TARGETS = 64;
     static constexpr int32_t NUM_TARGET_SLOTS = 64;
     static constexpr int32_t MAX_DRAW_VIEWS = 18;
-    using tDeviceResetCallback = void (*)();
 
     static cSubmitRender& Instance();
     // Handles are 0 and up; -1 when no record is left.
@@ -179,8 +179,6 @@ public:
     const tRenderTarget* GetTarget(int32_t handle) const;
     const tRenderTargetSlot* GetSlot(int32_t slot) const;
     int32_t GetLiveTargetCount() const;
-    void RegisterDeviceResetCallback(tDeviceResetCallback callback);
-    void ResetDevice();  // runs every registered callback, as after a device reset
 
     bool CanDraw() const { return mCanDraw; }
     void SetCanDraw(bool canDraw) { mCanDraw = canDraw; }
@@ -234,18 +232,15 @@ public:
     int32_t GetFrameParity() const;
     float GetFrameTime() const;
     graphics::cDevice* GetDevice() const;
+    // The device the hardware layer created takes the place of the one made with the object (before the
+    // draw thread starts).
+    void AdoptDevice(graphics::cDevice* device);
     // The world loader's game mode code; nothing reads it.
     void SetGameMode(int32_t) {}
     // Flips at every BeginFrame (the submit frame parity flips at every EndFrame).
     int32_t GetRenderParity() const;
     // The profiler frame number (mFrameCounter) as EndFrame last handed it to the draw side.
     uint32_t GetDrawProfilerFrameNumber() const;
-    // The per-frame device check of EndFrame, while the draw thread is idle: a device that was lost and
-    // can be reset again is reset, and the reset callbacks run.
-    void CheckDevice();
-    // Reset results the game cannot go on from (a device still lost, no video memory, a driver fault, a
-    // removed device), logged; counted for tests.
-    int32_t GetFatalDeviceErrorCount() const;
 
     // The submit side's draw description, reset at every BeginFrame.
     static void ResetDrawDescription(tDrawDescription& description);
@@ -470,7 +465,6 @@ public:
 private:
     tRenderTarget mTargets[MAX_TARGETS];
     tRenderTargetSlot mSlots[NUM_TARGET_SLOTS];
-    tDeviceResetCallback mResetCallbacks[4] = {};
     int32_t mViews[MAX_DRAW_VIEWS] = {};
     float mViewFieldOfView[MAX_DRAW_VIEWS] = {};
     int32_t mViewCount = 0;
@@ -510,7 +504,6 @@ protected:
     void RunHandleReleaseList(bool immediate);
     void DropFrameCycleQueues();
     void SwapFrameConstantState();
-    void FatalDeviceError(const char* message);
     void DrawAllRenderTargets();
     void DrawRenderTarget(int32_t renderTarget);
     static uint32_t DrawThreadMain(void* render);

@@ -161,9 +161,6 @@ struct tRenderFrameCycle {
     // The submit side.
     tDrawDescription mDescription;
     int32_t mRenderParity = 0;
-    int32_t mCooperativeLevel = 0;
-    int32_t mFatalDeviceErrors = 0;
-    graphics::tPresentParameters mPresentParameters;
 
     // The seven deferred release lists, each with its own mutex.
     cReleaseList<tTextureRelease, cSubmitRender::RELEASE_LIST_SIZE> mTextureReleases{"Texture Release Mutex"};
@@ -194,7 +191,6 @@ struct tRenderFrameCycle {
         mSubstitutionCount = 0;
         mDrawNodeHighWaterMark = 0;
         mCOORD4HighWaterMark = 0;
-        mFatalDeviceErrors = 0;
         mUsedCOORD4s = 0;
         mCOORD4Buffer = 0;
         mSubmitSide = 0;
@@ -349,6 +345,7 @@ bool CreateRenderObject() {
 void DestroyRenderObject() {
     tRenderFrameCycle& cycle = tRenderFrameCycle::Shared();
     cSubmitRender::Instance().Shutdown();
+    cSubmitRender::Instance().ShutdownHardwareLayer();
     FreeCycle(cycle);
 }
 
@@ -539,37 +536,6 @@ void cSubmitRender::SwapFrameConstantState() {
     if (cycle.mDynamicTextureBuilders[side]) cycle.mDynamicTextureBuilders[side]->ResetFrame();
 }
 
-void cSubmitRender::CheckDevice() {
-    tRenderFrameCycle& cycle = *mCycle;
-    graphics::cDevice* device = cycle.mDevice;
-    if (!device) return;
-    const int32_t result = device->TestCooperativeLevel();
-    cycle.mCooperativeLevel = result;
-    // Fine, or still lost: nothing more this frame.
-    if (result != graphics::D3DERR_DEVICENOTRESET) return;
-    device->EvictManagedResources();
-    const int32_t reset = device->Reset(cycle.mPresentParameters);
-    switch (reset) {
-        case graphics::D3D_OK: {
-            static_cast<cDrawRender&>(*this).ResetDeviceStateCache();
-            ResetDevice();
-            return;
-        }
-        case graphics::D3DERR_DEVICELOST: FatalDeviceError("Device is still lost.  Free all resources."); return;
-        case graphics::D3DERR_OUTOFVIDEOMEMORY: FatalDeviceError("Out of video memory"); return;
-        case graphics::D3DERR_DRIVERINTERNALERROR: FatalDeviceError("Video Driver Internal Error"); return;
-        case graphics::D3DERR_DEVICEREMOVED: FatalDeviceError("Video device removed"); return;
-        default: return;  // the next frame tests again
-    }
-}
-
-void cSubmitRender::FatalDeviceError(const char* message) {
-    // The device layer ends the process on these; until it does, the frame goes on and tests again.
-    dbPrintf("Fatal Error: %s\n", message);
-    ++mCycle->mFatalDeviceErrors;
-}
-
-int32_t cSubmitRender::GetFatalDeviceErrorCount() const { return mCycle->mFatalDeviceErrors; }
 
 int32_t cSubmitRender::GetRenderParity() const { return mCycle->mRenderParity; }
 uint32_t cSubmitRender::GetDrawProfilerFrameNumber() const { return mCycle->mDrawProfilerFrame; }
@@ -646,6 +612,14 @@ void cSubmitRender::ResetFrameNumber() { mCycle->mFrameNumber = 0; }
 int32_t cSubmitRender::GetFrameParity() const { return mCycle->mParity; }
 float cSubmitRender::GetFrameTime() const { return mCycle->mFrameTime; }
 graphics::cDevice* cSubmitRender::GetDevice() const { return mCycle->mDevice; }
+
+void cSubmitRender::AdoptDevice(graphics::cDevice* device) {
+    tRenderFrameCycle& cycle = *mCycle;
+    dbAssert(cycle.mDrawThread < 0);
+    if (cycle.mDevice == device) return;
+    delete cycle.mDevice;
+    cycle.mDevice = device;
+}
 
 // ---- Per-frame constant memory ----
 
@@ -880,7 +854,9 @@ void cSubmitRender::DrawFrame() {
     }
     // 6-7: every render target in the draw order.
     cycle.mRenderTargetsDone = false;
+    BeginGPUTiming("GPU(ms)");
     DrawAllRenderTargets();
+    EndGPUTiming();
     // 8: the draw side's caches start the next frame empty.
     cycle.mCurrentRenderTarget = -1;
     cycle.mCurrentViewport = -1;
@@ -895,6 +871,8 @@ void cSubmitRender::DrawFrame() {
     if (cycle.mKeptRenderTarget) device->Release(cycle.mKeptRenderTarget);
     if (cycle.mKeptDepthSurface) device->Release(cycle.mKeptDepthSurface);
     cycle.mKeptRenderTarget = cycle.mKeptDepthSurface = 0;
+    // 10: the device hook before the scene ends.
+    if (gBeforeEndOfSceneHook) gBeforeEndOfSceneHook();
     // 11: the end-of-frame fence.
     if (!gDisableEndFrameFence) {
         const tTicks start = ReadTimer();
@@ -909,7 +887,8 @@ void cSubmitRender::DrawFrame() {
     }
     // 12-14.
     device->EndScene();
-    device->Present();
+    if (gAfterEndOfSceneHook) gAfterEndOfSceneHook();
+    device->Present(nullptr, GetPresentDestination());
     ++cycle.mDrawnFrames;
     ++cycle.mPresents;
     // With a draw thread the presents are counted at the hand-over, where the main thread owns the

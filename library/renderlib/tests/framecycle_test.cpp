@@ -467,11 +467,29 @@ TEST_F(FrameCycleTest, TheProfilerFrameNumberReachesTheDrawSide) {
 }
 
 int32_t gResets = 0;
+void CountReset(void*) { ++gResets; }
+int32_t gFatalExits = 0;
+void CountFatalExit(int32_t code, const char*, const char*) {
+    EXPECT_EQ(code, -1);
+    ++gFatalExits;
+}
+
+// The device the hardware layer creates over a null interface, so that EndFrame checks it.
+void InitialiseNullDevice(cDrawRender& render) {
+    render.SetInterface(new graphics::cNullInterface());
+    tDisplaySettings settings;
+    settings.mWidth = 1280;
+    settings.mHeight = 720;
+    render.SetDisplaySettings(settings);
+    ASSERT_TRUE(render.InitDevice(1280, 720, 0, 0, 0));
+}
 
 TEST_F(FrameCycleTest, ALostDeviceIsResetOnceItCanBe) {
+    InitialiseNullDevice(*mRender);
     gResets = 0;
-    mRender->RegisterDeviceResetCallback([] { ++gResets; });
+    mRender->RegisterDeviceCallback(CountReset, 1, nullptr);
     Device().ScriptLost(true);
+    Device().TakeCalls();
     mRender->EndFrame();
     EXPECT_EQ(Device().CountCalls(eCall::TestCooperativeLevel), 1);
     EXPECT_EQ(Device().CountCalls(eCall::Reset), 0);
@@ -486,10 +504,10 @@ TEST_F(FrameCycleTest, ALostDeviceIsResetOnceItCanBe) {
     EXPECT_EQ(gResets, 1);
     mRender->EndFrame();
     EXPECT_EQ(Device().CountCalls(eCall::Reset), 0);
-    EXPECT_EQ(mRender->GetFatalDeviceErrorCount(), 0);
+    mRender->UnregisterDeviceCallback(CountReset, nullptr);
 }
 
-// What a failed reset does: the four the game cannot go on from are fatal, anything else is tried
+// What a failed reset does: the four the game cannot go on from end the process, anything else is tried
 // again the next frame; none of them runs the reset callbacks.
 TEST_F(FrameCycleTest, AFailedResetIsFatalOrTriedAgain) {
     const struct {
@@ -500,16 +518,21 @@ TEST_F(FrameCycleTest, AFailedResetIsFatalOrTriedAgain) {
         {graphics::D3DERR_DRIVERINTERNALERROR, 1}, {graphics::D3DERR_DEVICEREMOVED, 1},
         {graphics::D3DERR_INVALIDCALL, 0},
     };
+    InitialiseNullDevice(*mRender);
+    SetDeviceExitHook(CountFatalExit);
     gResets = 0;
-    mRender->RegisterDeviceResetCallback([] { ++gResets; });
+    gFatalExits = 0;
+    mRender->RegisterDeviceCallback(CountReset, 1, nullptr);
     for (const auto& entry : cases) {
-        const int32_t fatal = mRender->GetFatalDeviceErrorCount();
+        const int32_t fatal = gFatalExits;
         Device().ScriptCooperativeLevels({graphics::D3DERR_DEVICENOTRESET});
         Device().ScriptResetResults({entry.mResult});
         mRender->EndFrame();
-        EXPECT_EQ(mRender->GetFatalDeviceErrorCount() - fatal, entry.mFatal) << std::hex << entry.mResult;
+        EXPECT_EQ(gFatalExits - fatal, entry.mFatal) << std::hex << entry.mResult;
     }
     EXPECT_EQ(gResets, 0);
+    mRender->UnregisterDeviceCallback(CountReset, nullptr);
+    SetDeviceExitHook(nullptr);
 }
 
 TEST_F(FrameCycleTest, TheTextureManagerOverridesAtMostEightAndPutsEveryOneBack) {
