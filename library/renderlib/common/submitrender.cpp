@@ -13,6 +13,7 @@
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/thread.h"
 #include "library/systemlib/common/timer.h"
+#include "platform/graphics/gldevice.h"
 #include "platform/graphics/graphics.h"
 #include "platform/kernel/kernel.h"
 
@@ -178,7 +179,7 @@ bool CreateRenderObject() {
     tRenderFrameCycle& cycle = tRenderFrameCycle::Shared();
     if (cycle.mCreated) return true;
     cycle.mSubmitThread = GetCurrentThreadIndex();
-    cycle.mDevice = new (std::nothrow) graphics::cNullDevice();
+    cycle.mDevice = graphics::CreateDevice();
     cycle.mDataReady = CreateHandOverEvent("mDrawDataReadyEventHandle: %i");
     cycle.mLastFrameDone = CreateHandOverEvent("mLastFrameDoneEventHandle: %i");
     cycle.mTriggerWait = CreateHandOverEvent("mTriggerWaitEventHandle: %i");

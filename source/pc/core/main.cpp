@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/graphics/gldevice.h"
 #include "platform/window/window.h"
 #include "source/pc/core/winmain.h"
 
@@ -15,6 +16,13 @@ int main(int argc, char** argv) {
         const char* argument = argv[index];
         if (std::strcmp(argument, "--headless") == 0) {
             window::SelectDriver(window::eDriver::Headless);
+        } else if (std::strncmp(argument, "--graphics=", 11) == 0) {
+            graphics::eDeviceChoice choice = graphics::eDeviceChoice::Automatic;
+            if (!graphics::ParseDeviceChoice(argument + 11, &choice)) {
+                std::fprintf(stderr, "gravemarch2: --graphics needs gl or null, not \"%s\"\n", argument + 11);
+                return 2;
+            }
+            graphics::SelectDevice(choice);
         } else if (std::strncmp(argument, "--frames=", 9) == 0) {
             uint32_t frames = 0;
             if (!ParseFrameCountOption(argument + 9, &frames)) {
