@@ -1,4 +1,5 @@
-// The recording null device: a log of calls and CPU copies of resources, no display.
+// The recording null device and its interface: a log of calls, CPU copies of resources and the
+// device's state, scripted answers, no display.
 #include <algorithm>
 #include <cstring>
 
@@ -6,7 +7,118 @@
 
 namespace graphics {
 
-cNullDevice::cNullDevice() = default;
+namespace {
+
+uint32_t FloatBits(float value) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return bits;
+}
+
+uint32_t FullChainLevels(uint32_t width, uint32_t height) {
+    uint32_t levels = 1;
+    while (width > 1 || height > 1) {
+        width = std::max(1u, width / 2);
+        height = std::max(1u, height / 2);
+        ++levels;
+    }
+    return levels;
+}
+
+uint32_t LevelSize(uint32_t size, uint32_t level) { return level >= 32 ? 1u : std::max(1u, size >> level); }
+
+// Unknown formats keep four bytes a texel, so a lock always has room for what a caller may write.
+uint32_t RowBytes(int32_t format, uint32_t width) {
+    const uint32_t bytes = GetRowBytes(format, width);
+    return bytes != 0 ? bytes : width * 4u;
+}
+
+size_t LevelBytes(int32_t format, uint32_t width, uint32_t height) {
+    return static_cast<size_t>(RowBytes(format, width)) * GetStoredRows(format, height);
+}
+
+bool IsFourByteColour(int32_t format) {
+    return format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8 || format == D3DFMT_A8B8G8R8;
+}
+
+// A 2x2 box filter of one 8-bit-channel level into the next.
+void BoxFilter(const std::vector<uint8_t>& source, uint32_t width, uint32_t height, std::vector<uint8_t>& target) {
+    const uint32_t targetWidth = std::max(1u, width / 2);
+    const uint32_t targetHeight = std::max(1u, height / 2);
+    for (uint32_t y = 0; y < targetHeight; ++y) {
+        for (uint32_t x = 0; x < targetWidth; ++x) {
+            for (uint32_t channel = 0; channel < 4; ++channel) {
+                uint32_t sum = 0;
+                for (uint32_t dy = 0; dy < 2; ++dy) {
+                    for (uint32_t dx = 0; dx < 2; ++dx) {
+                        const uint32_t sx = std::min(width - 1, x * 2 + dx);
+                        const uint32_t sy = std::min(height - 1, y * 2 + dy);
+                        sum += source[(static_cast<size_t>(sy) * width + sx) * 4 + channel];
+                    }
+                }
+                target[(static_cast<size_t>(y) * targetWidth + x) * 4 + channel] = static_cast<uint8_t>((sum + 2) / 4);
+            }
+        }
+    }
+}
+
+int32_t TransformSlot(uint32_t state) {
+    switch (state) {
+        case D3DTS_VIEW: return 0;
+        case D3DTS_PROJECTION: return 1;
+        case D3DTS_TEXTURE0: return 2;
+        case D3DTS_WORLD: return 3;
+        default: return -1;
+    }
+}
+
+// Pixel samplers 0-15, then the vertex samplers 257-260.
+int32_t SamplerSlot(uint32_t sampler) {
+    if (sampler < MAX_SAMPLERS) return static_cast<int32_t>(sampler);
+    if (sampler >= D3DVERTEXTEXTURESAMPLER0 && sampler < D3DVERTEXTEXTURESAMPLER0 + 4)
+        return static_cast<int32_t>(MAX_SAMPLERS + sampler - D3DVERTEXTEXTURESAMPLER0);
+    return -1;
+}
+
+template <typename T>
+void StoreRegisters(T (*table)[4], uint32_t capacity, uint32_t first, const T* values, uint32_t registers) {
+    if (!values) return;
+    for (uint32_t i = 0; i < registers && first + i < capacity; ++i)
+        for (uint32_t c = 0; c < 4; ++c) table[first + i][c] = values[i * 4 + c];
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// cNullDevice
+
+cNullDevice::cNullDevice() : cNullDevice(tNullScript{}) {}
+
+cNullDevice::cNullDevice(const tNullScript& script) : mScript(script) {
+    // The device's documented defaults for the states the back end compares against.
+    mRenderStates[D3DRS_ZENABLE] = 1;
+    mRenderStates[D3DRS_ZWRITEENABLE] = 1;
+    mRenderStates[D3DRS_SRCBLEND] = 2;
+    mRenderStates[D3DRS_DESTBLEND] = 1;
+    mRenderStates[D3DRS_CULLMODE] = 3;
+    mRenderStates[D3DRS_ZFUNC] = 4;
+    mRenderStates[D3DRS_ALPHAFUNC] = 8;
+    mRenderStates[D3DRS_COLORWRITEENABLE] = 0xF;
+    mRenderStates[D3DRS_BLENDOP] = 1;
+    mRenderStates[D3DRS_STENCILMASK] = 0xFFFFFFFFu;
+    mRenderStates[D3DRS_STENCILWRITEMASK] = 0xFFFFFFFFu;
+    for (auto& sampler : mSamplerStates) {
+        sampler[D3DSAMP_ADDRESSU] = 1;
+        sampler[D3DSAMP_ADDRESSV] = 1;
+        sampler[D3DSAMP_ADDRESSW] = 1;
+        sampler[D3DSAMP_MAGFILTER] = D3DTEXF_POINT;
+        sampler[D3DSAMP_MINFILTER] = D3DTEXF_POINT;
+        sampler[D3DSAMP_MAXANISOTROPY] = 1;
+    }
+    for (auto& matrix : mTransforms)
+        for (int i = 0; i < 4; ++i) matrix[i * 5] = 1.0f;
+}
+
 cNullDevice::~cNullDevice() = default;
 
 void cNullDevice::Log(eCall call, tObject object, uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
@@ -48,17 +160,38 @@ bool cNullDevice::TakeCreationFailure() {
     return true;
 }
 
+// ---- Loss, reset and presentation ----
+
 int32_t cNullDevice::TestCooperativeLevel() {
     std::lock_guard<std::mutex> hold(mLock);
     Log(eCall::TestCooperativeLevel, 0);
+    if (!mCooperativeLevels.empty()) {
+        const int32_t result = mCooperativeLevels.front();
+        mCooperativeLevels.erase(mCooperativeLevels.begin());
+        return result;
+    }
     if (mLost) return D3DERR_DEVICELOST;
     return mNeedsReset ? D3DERR_DEVICENOTRESET : D3D_OK;
 }
 
-int32_t cNullDevice::Reset() {
+int32_t cNullDevice::Reset(tPresentParameters& parameters) {
     std::lock_guard<std::mutex> hold(mLock);
-    Log(eCall::Reset, 0);
-    if (mLost) return D3DERR_DEVICELOST;
+    Log(eCall::Reset, 0, parameters.mBackBufferWidth, parameters.mBackBufferHeight, parameters.mWindowed ? 1u : 0u,
+        parameters.mPresentationInterval);
+    mResets.push_back(parameters);
+    if (!mResetResults.empty()) {
+        const int32_t result = mResetResults.front();
+        mResetResults.erase(mResetResults.begin());
+        if (result != D3D_OK) {
+            mNeedsReset = true;
+            return result;
+        }
+    } else if (mLost) {
+        return D3DERR_DEVICELOST;
+    }
+    if (parameters.mBackBufferWidth == 0) parameters.mBackBufferWidth = mScript.mDesktopMode.mWidth;
+    if (parameters.mBackBufferHeight == 0) parameters.mBackBufferHeight = mScript.mDesktopMode.mHeight;
+    if (parameters.mBackBufferFormat == D3DFMT_UNKNOWN) parameters.mBackBufferFormat = D3DFMT_X8R8G8B8;
     mNeedsReset = false;
     return D3D_OK;
 }
@@ -75,19 +208,45 @@ int32_t cNullDevice::EndScene() {
     return D3D_OK;
 }
 
-int32_t cNullDevice::Present() {
+int32_t cNullDevice::Present(const tRect* source, const tRect* destination) {
     std::lock_guard<std::mutex> hold(mLock);
-    Log(eCall::Present, 0);
+    Log(eCall::Present, 0, source ? 1u : 0u, destination ? 1u : 0u);
+    tPresentRects rects;
+    rects.mHasSource = source != nullptr;
+    rects.mHasDestination = destination != nullptr;
+    if (source) rects.mSource = *source;
+    if (destination) rects.mDestination = *destination;
+    if (mPresents.size() < MAX_LOGGED_CALLS) mPresents.push_back(rects);
     return mLost ? D3DERR_DEVICELOST : D3D_OK;
 }
 
 int32_t cNullDevice::Clear(uint32_t flags, uint32_t colour, float depth, uint32_t stencil) {
     std::lock_guard<std::mutex> hold(mLock);
-    uint32_t depthBits = 0;
-    std::memcpy(&depthBits, &depth, sizeof(depthBits));
-    Log(eCall::Clear, 0, flags, colour, depthBits, stencil);
+    Log(eCall::Clear, 0, flags, colour, FloatBits(depth), stencil);
     return D3D_OK;
 }
+
+int32_t cNullDevice::GetDeviceCaps(tCaps& caps) {
+    std::lock_guard<std::mutex> hold(mLock);
+    Log(eCall::GetDeviceCaps, 0);
+    caps = mScript.mCaps;
+    return D3D_OK;
+}
+
+uint32_t cNullDevice::GetAvailableTextureMem() {
+    std::lock_guard<std::mutex> hold(mLock);
+    Log(eCall::GetAvailableTextureMem, 0);
+    return mScript.mAvailableTextureMem;
+}
+
+int32_t cNullDevice::EvictManagedResources() {
+    std::lock_guard<std::mutex> hold(mLock);
+    Log(eCall::EvictManagedResources, 0);
+    ++mEvictions;
+    return D3D_OK;
+}
+
+// ---- Queries ----
 
 tObject cNullDevice::CreateQuery(int32_t type) {
     std::lock_guard<std::mutex> hold(mLock);
@@ -96,7 +255,8 @@ tObject cNullDevice::CreateQuery(int32_t type) {
         return 0;
     }
     tResource query;
-    query.mKind = eCall::CreateQuery;
+    query.mKind = eKind::Query;
+    query.mQueryType = type;
     query.mPollsLeft = mQueryPolls;
     const tObject object = Add(std::move(query));
     Log(eCall::CreateQuery, object, static_cast<uint32_t>(type));
@@ -106,108 +266,371 @@ tObject cNullDevice::CreateQuery(int32_t type) {
 int32_t cNullDevice::IssueQuery(tObject query, uint32_t flags) {
     std::lock_guard<std::mutex> hold(mLock);
     Log(eCall::IssueQuery, query, flags);
-    return Find(query) ? D3D_OK : D3DERR_INVALIDCALL;
+    tResource* resource = Find(query);
+    if (!resource || resource->mKind != eKind::Query) return D3DERR_INVALIDCALL;
+    if ((flags & D3DISSUE_END) && resource->mQueryType == D3DQUERYTYPE_TIMESTAMP) {
+        mClock += mScript.mTimestampStep;
+        resource->mQueryValue = mClock;
+    }
+    resource->mPollsLeft = mQueryPolls;
+    return D3D_OK;
 }
 
-int32_t cNullDevice::GetQueryData(tObject query, uint32_t flags) {
+int32_t cNullDevice::GetQueryData(tObject query, void* data, uint32_t size, uint32_t flags) {
     std::lock_guard<std::mutex> hold(mLock);
-    Log(eCall::GetQueryData, query, flags);
+    Log(eCall::GetQueryData, query, flags, size);
     tResource* resource = Find(query);
-    if (!resource) return D3DERR_INVALIDCALL;
+    if (!resource || resource->mKind != eKind::Query) return D3DERR_INVALIDCALL;
     if (resource->mPollsLeft > 0) {
         --resource->mPollsLeft;
         return S_FALSE;
     }
+    if (!data || size == 0) return D3D_OK;
+    uint64_t value = 0;
+    uint32_t valueBytes = 4;
+    switch (resource->mQueryType) {
+        case D3DQUERYTYPE_EVENT: value = 1; break;  // the work is done
+        case D3DQUERYTYPE_TIMESTAMPDISJOINT: value = 0; break;
+        case D3DQUERYTYPE_TIMESTAMP:
+            value = resource->mQueryValue;
+            valueBytes = 8;
+            break;
+        case D3DQUERYTYPE_TIMESTAMPFREQ:
+            value = mScript.mTimestampFrequency;
+            valueBytes = 8;
+            break;
+        default: break;
+    }
+    if (size < valueBytes) return D3DERR_INVALIDCALL;
+    if (valueBytes == 8) {
+        std::memcpy(data, &value, 8);
+    } else {
+        const uint32_t word = static_cast<uint32_t>(value);
+        std::memcpy(data, &word, 4);
+    }
     return D3D_OK;
+}
+
+// ---- Surfaces and targets ----
+
+tObject cNullDevice::MakeSurface(tObject parent, uint32_t index, uint32_t width, uint32_t height, int32_t format,
+                                 uint32_t usage, int32_t multiSample) {
+    tResource surface;
+    surface.mKind = eKind::Surface;
+    surface.mParent = parent;
+    surface.mParentIndex = index;
+    surface.mWidth = width;
+    surface.mHeight = height;
+    surface.mFormat = format;
+    surface.mUsage = usage;
+    surface.mMultiSample = multiSample;
+    surface.mLevelCount = 1;
+    if (parent == 0) surface.mLevels.emplace_back(LevelBytes(format, width, height), uint8_t{0});
+    return Add(std::move(surface));
 }
 
 tObject cNullDevice::GetRenderTarget(int32_t index) {
     std::lock_guard<std::mutex> hold(mLock);
-    tResource surface;
-    surface.mKind = eCall::GetRenderTarget;
-    const tObject object = Add(std::move(surface));
+    const tObject object = MakeSurface(0, 0, mScript.mDesktopMode.mWidth, mScript.mDesktopMode.mHeight, D3DFMT_X8R8G8B8,
+                                       D3DUSAGE_RENDERTARGET, D3DMULTISAMPLE_NONE);
     Log(eCall::GetRenderTarget, object, static_cast<uint32_t>(index));
     return object;
 }
 
 tObject cNullDevice::GetDepthStencilSurface() {
     std::lock_guard<std::mutex> hold(mLock);
-    tResource surface;
-    surface.mKind = eCall::GetDepthStencilSurface;
-    const tObject object = Add(std::move(surface));
+    const tObject object = MakeSurface(0, 0, mScript.mDesktopMode.mWidth, mScript.mDesktopMode.mHeight, D3DFMT_D24S8,
+                                       D3DUSAGE_DEPTHSTENCIL, D3DMULTISAMPLE_NONE);
     Log(eCall::GetDepthStencilSurface, object);
     return object;
+}
+
+tObject cNullDevice::CreateRenderTargetSurface(uint32_t width, uint32_t height, int32_t format, int32_t multiSample,
+                                               uint32_t, bool) {
+    std::lock_guard<std::mutex> hold(mLock);
+    tObject object = 0;
+    if (!TakeCreationFailure() && width != 0 && height != 0)
+        object = MakeSurface(0, 0, width, height, format, D3DUSAGE_RENDERTARGET, multiSample);
+    Log(eCall::CreateRenderTargetSurface, object, width, height, static_cast<uint32_t>(format),
+        static_cast<uint32_t>(multiSample));
+    return object;
+}
+
+tObject cNullDevice::CreateDepthStencilSurface(uint32_t width, uint32_t height, int32_t format, int32_t multiSample,
+                                               uint32_t, bool) {
+    std::lock_guard<std::mutex> hold(mLock);
+    tObject object = 0;
+    if (!TakeCreationFailure() && width != 0 && height != 0)
+        object = MakeSurface(0, 0, width, height, format, D3DUSAGE_DEPTHSTENCIL, multiSample);
+    Log(eCall::CreateDepthStencilSurface, object, width, height, static_cast<uint32_t>(format),
+        static_cast<uint32_t>(multiSample));
+    return object;
+}
+
+tObject cNullDevice::GetSurfaceLevel(tObject texture, uint32_t level) {
+    std::lock_guard<std::mutex> hold(mLock);
+    const tResource* resource = Find(texture);
+    tObject object = 0;
+    if (resource && resource->mKind == eKind::Texture && level < resource->mLevelCount) {
+        object = MakeSurface(texture, level, LevelSize(resource->mWidth, level), LevelSize(resource->mHeight, level),
+                             resource->mFormat, resource->mUsage, resource->mMultiSample);
+    }
+    Log(eCall::GetSurfaceLevel, object, texture, level);
+    return object;
+}
+
+tObject cNullDevice::GetCubeMapSurface(tObject cube, uint32_t face, uint32_t level) {
+    std::lock_guard<std::mutex> hold(mLock);
+    const tResource* resource = Find(cube);
+    tObject object = 0;
+    if (resource && resource->mKind == eKind::CubeTexture && face < NUM_CUBE_FACES && level < resource->mLevelCount) {
+        object =
+            MakeSurface(cube, face * resource->mLevelCount + level, LevelSize(resource->mWidth, level),
+                        LevelSize(resource->mWidth, level), resource->mFormat, resource->mUsage, D3DMULTISAMPLE_NONE);
+    }
+    Log(eCall::GetCubeMapSurface, object, cube, face, level);
+    return object;
+}
+
+int32_t cNullDevice::GetLevelDesc(tObject object, uint32_t level, tSurfaceDesc& desc) {
+    std::lock_guard<std::mutex> hold(mLock);
+    const tResource* resource = Find(object);
+    if (!resource) return D3DERR_INVALIDCALL;
+    desc = tSurfaceDesc{};
+    desc.mFormat = resource->mFormat;
+    desc.mUsage = resource->mUsage;
+    desc.mPool = resource->mPool;
+    desc.mMultiSampleType = resource->mMultiSample;
+    switch (resource->mKind) {
+        case eKind::Surface:
+            desc.mType = D3DRTYPE_SURFACE;
+            desc.mWidth = resource->mWidth;
+            desc.mHeight = resource->mHeight;
+            return D3D_OK;
+        case eKind::Texture:
+        case eKind::CubeTexture:
+            if (level >= resource->mLevelCount) return D3DERR_INVALIDCALL;
+            desc.mType = D3DRTYPE_SURFACE;
+            desc.mWidth = LevelSize(resource->mWidth, level);
+            desc.mHeight = LevelSize(resource->mHeight, level);
+            return D3D_OK;
+        default: return D3DERR_INVALIDCALL;
+    }
+}
+
+uint32_t cNullDevice::GetLevelCount(tObject texture) {
+    std::lock_guard<std::mutex> hold(mLock);
+    const tResource* resource = Find(texture);
+    if (!resource || (resource->mKind != eKind::Texture && resource->mKind != eKind::CubeTexture)) return 0;
+    return resource->mLevelCount;
+}
+
+int32_t cNullDevice::SetRenderTarget(uint32_t index, tObject surface) {
+    std::lock_guard<std::mutex> hold(mLock);
+    Log(eCall::SetRenderTarget, surface, index);
+    if (index >= 4 || (index == 0 && surface == 0)) return D3DERR_INVALIDCALL;
+    if (surface != 0 && !Find(surface)) return D3DERR_INVALIDCALL;
+    mRenderTargets[index] = surface;
+    return D3D_OK;
+}
+
+int32_t cNullDevice::SetDepthStencilSurface(tObject surface) {
+    std::lock_guard<std::mutex> hold(mLock);
+    Log(eCall::SetDepthStencilSurface, surface);
+    if (surface != 0 && !Find(surface)) return D3DERR_INVALIDCALL;
+    mDepthStencil = surface;
+    return D3D_OK;
+}
+
+// Whole surfaces of one size and format are copied, so tests see the bytes arrive; anything else is
+// only recorded.
+int32_t cNullDevice::StretchRect(tObject source, const tRect* sourceRect, tObject destination,
+                                 const tRect* destinationRect, uint32_t filter) {
+    std::lock_guard<std::mutex> hold(mLock);
+    Log(eCall::StretchRect, source, destination, filter, (sourceRect ? 1u : 0u) | (destinationRect ? 2u : 0u));
+    tResource* from = Find(source);
+    tResource* to = Find(destination);
+    if (!from || !to || from->mKind != eKind::Surface || to->mKind != eKind::Surface) return D3DERR_INVALIDCALL;
+    auto bytesOf = [this](tResource* surface) -> std::vector<uint8_t>* {
+        if (surface->mParent == 0) return &surface->mLevels[0];
+        tResource* parent = Find(surface->mParent);
+        if (!parent || surface->mParentIndex >= parent->mLevels.size()) return nullptr;
+        return &parent->mLevels[surface->mParentIndex];
+    };
+    std::vector<uint8_t>* fromBytes = bytesOf(from);
+    std::vector<uint8_t>* toBytes = bytesOf(to);
+    if (!fromBytes || !toBytes) return D3DERR_INVALIDCALL;
+    if (!sourceRect && !destinationRect && from->mWidth == to->mWidth && from->mHeight == to->mHeight &&
+        from->mFormat == to->mFormat && fromBytes->size() == toBytes->size())
+        *toBytes = *fromBytes;
+    return D3D_OK;
+}
+
+int32_t cNullDevice::SetViewport(const tViewport& viewport) {
+    std::lock_guard<std::mutex> hold(mLock);
+    Log(eCall::SetViewport, 0, viewport.mX, viewport.mY, viewport.mWidth, viewport.mHeight);
+    mViewport = viewport;
+    return D3D_OK;
+}
+
+int32_t cNullDevice::SetScissorRect(const tRect& rect) {
+    std::lock_guard<std::mutex> hold(mLock);
+    Log(eCall::SetScissorRect, 0, static_cast<uint32_t>(rect.mLeft), static_cast<uint32_t>(rect.mTop),
+        static_cast<uint32_t>(rect.mRight), static_cast<uint32_t>(rect.mBottom));
+    return D3D_OK;
+}
+
+// ---- Textures ----
+
+tObject cNullDevice::MakeTexture(eKind kind, uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
+                                 int32_t format, int32_t pool) {
+    tResource texture;
+    texture.mKind = kind;
+    texture.mWidth = width;
+    texture.mHeight = height;
+    texture.mFormat = format;
+    texture.mUsage = usage;
+    texture.mPool = pool;
+    const uint32_t chain = FullChainLevels(width, height);
+    texture.mLevelCount = levels == 0 ? chain : std::min(levels, chain);
+    const uint32_t faces = kind == eKind::CubeTexture ? NUM_CUBE_FACES : 1;
+    for (uint32_t face = 0; face < faces; ++face)
+        for (uint32_t level = 0; level < texture.mLevelCount; ++level)
+            texture.mLevels.emplace_back(LevelBytes(format, LevelSize(width, level), LevelSize(height, level)),
+                                         uint8_t{0});
+    return Add(std::move(texture));
 }
 
 tObject cNullDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, int32_t format,
                                    int32_t pool) {
     std::lock_guard<std::mutex> hold(mLock);
-    if (TakeCreationFailure() || width == 0 || height == 0) {
-        Log(eCall::CreateTexture, 0, width, height, levels, usage);
-        return 0;
-    }
-    tResource texture;
-    texture.mKind = eCall::CreateTexture;
-    texture.mWidth = width;
-    texture.mHeight = height;
-    const uint32_t count = levels == 0 ? 1 : levels;
-    uint32_t w = width;
-    uint32_t h = height;
-    for (uint32_t i = 0; i < count; ++i) {
-        texture.mLevels.emplace_back(static_cast<size_t>(w) * h * 4u, uint8_t{0});
-        w = std::max(1u, w / 2);
-        h = std::max(1u, h / 2);
-    }
-    const tObject object = Add(std::move(texture));
+    tObject object = 0;
+    if (!TakeCreationFailure() && width != 0 && height != 0)
+        object = MakeTexture(eKind::Texture, width, height, levels, usage, format, pool);
     Log(eCall::CreateTexture, object, width, height, levels,
         static_cast<uint32_t>(format) ^ (usage << 24) ^ (static_cast<uint32_t>(pool) << 28));
     return object;
+}
+
+void* cNullDevice::LockLevel(tResource* resource, uint32_t index, uint32_t level, int32_t* pitch) {
+    if (index >= resource->mLevels.size() || resource->mLockedLevel >= 0) return nullptr;
+    resource->mLockedLevel = static_cast<int32_t>(index);
+    if (pitch)
+        *pitch = mPitch != 0 ? mPitch
+                             : static_cast<int32_t>(RowBytes(resource->mFormat, LevelSize(resource->mWidth, level)));
+    return resource->mLevels[index].data();
 }
 
 void* cNullDevice::LockTexture(tObject texture, uint32_t level, uint32_t flags, int32_t* pitch) {
     std::lock_guard<std::mutex> hold(mLock);
     Log(eCall::LockTexture, texture, level, flags);
     tResource* resource = Find(texture);
-    if (!resource || resource->mKind != eCall::CreateTexture || level >= resource->mLevels.size() || resource->mLocked)
-        return nullptr;
-    resource->mLocked = true;
-    if (pitch) *pitch = mPitch != 0 ? mPitch : static_cast<int32_t>(std::max(1u, resource->mWidth >> level) * 4u);
-    return resource->mLevels[level].data();
+    if (!resource || resource->mKind != eKind::Texture || level >= resource->mLevelCount) return nullptr;
+    return LockLevel(resource, level, level, pitch);
 }
 
 int32_t cNullDevice::UnlockTexture(tObject texture, uint32_t level) {
     std::lock_guard<std::mutex> hold(mLock);
     Log(eCall::UnlockTexture, texture, level);
     tResource* resource = Find(texture);
-    if (!resource || !resource->mLocked) return D3DERR_INVALIDCALL;
-    resource->mLocked = false;
+    if (!resource || resource->mKind != eKind::Texture || resource->mLockedLevel != static_cast<int32_t>(level))
+        return D3DERR_INVALIDCALL;
+    resource->mLockedLevel = -1;
     return D3D_OK;
 }
 
+tObject cNullDevice::CreateCubeTexture(uint32_t edge, uint32_t levels, uint32_t usage, int32_t format, int32_t pool) {
+    std::lock_guard<std::mutex> hold(mLock);
+    tObject object = 0;
+    if (!TakeCreationFailure() && edge != 0)
+        object = MakeTexture(eKind::CubeTexture, edge, edge, levels, usage, format, pool);
+    Log(eCall::CreateCubeTexture, object, edge, levels, usage,
+        static_cast<uint32_t>(format) ^ (static_cast<uint32_t>(pool) << 28));
+    return object;
+}
+
+void* cNullDevice::LockCubeTexture(tObject cube, uint32_t face, uint32_t level, uint32_t flags, int32_t* pitch) {
+    std::lock_guard<std::mutex> hold(mLock);
+    Log(eCall::LockCubeTexture, cube, face, level, flags);
+    tResource* resource = Find(cube);
+    if (!resource || resource->mKind != eKind::CubeTexture || face >= NUM_CUBE_FACES || level >= resource->mLevelCount)
+        return nullptr;
+    return LockLevel(resource, face * resource->mLevelCount + level, level, pitch);
+}
+
+int32_t cNullDevice::UnlockCubeTexture(tObject cube, uint32_t face, uint32_t level) {
+    std::lock_guard<std::mutex> hold(mLock);
+    Log(eCall::UnlockCubeTexture, cube, face, level);
+    tResource* resource = Find(cube);
+    if (!resource || resource->mKind != eKind::CubeTexture || face >= NUM_CUBE_FACES ||
+        resource->mLockedLevel != static_cast<int32_t>(face * resource->mLevelCount + level))
+        return D3DERR_INVALIDCALL;
+    resource->mLockedLevel = -1;
+    return D3D_OK;
+}
+
+tObject cNullDevice::D3DXCreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, int32_t format,
+                                       int32_t pool) {
+    std::lock_guard<std::mutex> hold(mLock);
+    const uint32_t fittedWidth = std::min(std::max(width, 1u), std::max(mScript.mCaps.mMaxTextureWidth, 1u));
+    const uint32_t fittedHeight = std::min(std::max(height, 1u), std::max(mScript.mCaps.mMaxTextureHeight, 1u));
+    tObject object = 0;
+    if (!TakeCreationFailure())
+        object = MakeTexture(eKind::Texture, fittedWidth, fittedHeight, levels, usage, format, pool);
+    Log(eCall::D3DXCreateTexture, object, fittedWidth, fittedHeight, levels,
+        static_cast<uint32_t>(format) ^ (usage << 24) ^ (static_cast<uint32_t>(pool) << 28));
+    return object;
+}
+
+int32_t cNullDevice::D3DXFilterTexture(tObject texture, uint32_t sourceLevel, uint32_t filter) {
+    std::lock_guard<std::mutex> hold(mLock);
+    Log(eCall::D3DXFilterTexture, texture, sourceLevel, filter);
+    tResource* resource = Find(texture);
+    if (!resource || (resource->mKind != eKind::Texture && resource->mKind != eKind::CubeTexture))
+        return D3DERR_INVALIDCALL;
+    const uint32_t first = sourceLevel == D3DX_DEFAULT ? 0 : sourceLevel;
+    if (first >= resource->mLevelCount) return D3DERR_INVALIDCALL;
+    if (!IsFourByteColour(resource->mFormat)) return D3D_OK;  // other formats keep what was written
+    const uint32_t faces = resource->mKind == eKind::CubeTexture ? NUM_CUBE_FACES : 1;
+    for (uint32_t face = 0; face < faces; ++face) {
+        for (uint32_t level = first; level + 1 < resource->mLevelCount; ++level) {
+            const size_t index = static_cast<size_t>(face) * resource->mLevelCount + level;
+            BoxFilter(resource->mLevels[index], LevelSize(resource->mWidth, level), LevelSize(resource->mHeight, level),
+                      resource->mLevels[index + 1]);
+        }
+    }
+    return D3D_OK;
+}
+
+// ---- Buffers ----
+
 tObject cNullDevice::CreateVertexBuffer(uint32_t bytes, uint32_t usage, uint32_t format, int32_t pool) {
     std::lock_guard<std::mutex> hold(mLock);
-    if (TakeCreationFailure() || bytes == 0) {
-        Log(eCall::CreateVertexBuffer, 0, bytes, usage, format, static_cast<uint32_t>(pool));
-        return 0;
+    tObject object = 0;
+    if (!TakeCreationFailure() && bytes != 0) {
+        tResource buffer;
+        buffer.mKind = eKind::VertexBuffer;
+        buffer.mUsage = usage;
+        buffer.mPool = pool;
+        buffer.mLevels.emplace_back(bytes, uint8_t{0});
+        object = Add(std::move(buffer));
     }
-    tResource buffer;
-    buffer.mKind = eCall::CreateVertexBuffer;
-    buffer.mLevels.emplace_back(bytes, uint8_t{0});
-    const tObject object = Add(std::move(buffer));
     Log(eCall::CreateVertexBuffer, object, bytes, usage, format, static_cast<uint32_t>(pool));
     return object;
 }
 
 tObject cNullDevice::CreateIndexBuffer(uint32_t bytes, uint32_t usage, int32_t format, int32_t pool) {
     std::lock_guard<std::mutex> hold(mLock);
-    if (TakeCreationFailure() || bytes == 0) {
-        Log(eCall::CreateIndexBuffer, 0, bytes, usage, static_cast<uint32_t>(format), static_cast<uint32_t>(pool));
-        return 0;
+    tObject object = 0;
+    if (!TakeCreationFailure() && bytes != 0) {
+        tResource buffer;
+        buffer.mKind = eKind::IndexBuffer;
+        buffer.mFormat = format;
+        buffer.mUsage = usage;
+        buffer.mPool = pool;
+        buffer.mLevels.emplace_back(bytes, uint8_t{0});
+        object = Add(std::move(buffer));
     }
-    tResource buffer;
-    buffer.mKind = eCall::CreateIndexBuffer;
-    buffer.mLevels.emplace_back(bytes, uint8_t{0});
-    const tObject object = Add(std::move(buffer));
     Log(eCall::CreateIndexBuffer, object, bytes, usage, static_cast<uint32_t>(format), static_cast<uint32_t>(pool));
     return object;
 }
@@ -216,13 +639,13 @@ void* cNullDevice::LockBuffer(tObject buffer, uint32_t offset, uint32_t size, ui
     std::lock_guard<std::mutex> hold(mLock);
     Log(eCall::LockBuffer, buffer, offset, size, flags);
     tResource* resource = Find(buffer);
-    if (!resource || resource->mLocked ||
-        (resource->mKind != eCall::CreateVertexBuffer && resource->mKind != eCall::CreateIndexBuffer))
+    if (!resource || resource->mLockedLevel >= 0 ||
+        (resource->mKind != eKind::VertexBuffer && resource->mKind != eKind::IndexBuffer))
         return nullptr;
     const uint64_t length = resource->mLevels[0].size();
     const uint64_t end = size == 0 ? length : static_cast<uint64_t>(offset) + size;
     if (offset >= length || end > length) return nullptr;
-    resource->mLocked = true;
+    resource->mLockedLevel = 0;
     return resource->mLevels[0].data() + offset;
 }
 
@@ -230,9 +653,81 @@ int32_t cNullDevice::UnlockBuffer(tObject buffer) {
     std::lock_guard<std::mutex> hold(mLock);
     Log(eCall::UnlockBuffer, buffer);
     tResource* resource = Find(buffer);
-    if (!resource || !resource->mLocked) return D3DERR_INVALIDCALL;
-    resource->mLocked = false;
+    if (!resource || resource->mLockedLevel < 0 ||
+        (resource->mKind != eKind::VertexBuffer && resource->mKind != eKind::IndexBuffer))
+        return D3DERR_INVALIDCALL;
+    resource->mLockedLevel = -1;
     return D3D_OK;
+}
+
+// ---- Declarations and shaders ----
+
+tObject cNullDevice::CreateVertexDeclaration(const tVertexElement* elements) {
+    std::lock_guard<std::mutex> hold(mLock);
+    tResource declaration;
+    declaration.mKind = eKind::Declaration;
+    bool valid = elements != nullptr;
+    uint32_t count = 0;
+    while (valid && !IsDeclarationEnd(elements[count])) {
+        const tVertexElement& element = elements[count];
+        if (count >= MAXD3DDECLLENGTH || element.mStream >= 16 || element.mType >= D3DDECLTYPE_UNUSED) {
+            valid = false;
+            break;
+        }
+        declaration.mElements.push_back(element);
+        ++count;
+    }
+    tObject object = 0;
+    if (valid && !TakeCreationFailure()) {
+        declaration.mElements.push_back(D3DDECL_END);
+        object = Add(std::move(declaration));
+    }
+    Log(eCall::CreateVertexDeclaration, object, count);
+    return object;
+}
+
+int32_t cNullDevice::GetDeclaration(tObject declaration, tVertexElement* elements, uint32_t* count) {
+    std::lock_guard<std::mutex> hold(mLock);
+    const tResource* resource = Find(declaration);
+    if (!resource || resource->mKind != eKind::Declaration || !count) return D3DERR_INVALIDCALL;
+    const uint32_t total = static_cast<uint32_t>(resource->mElements.size());
+    if (!elements) {
+        *count = total;
+        return D3D_OK;
+    }
+    if (*count < total) return D3DERR_INVALIDCALL;
+    std::copy(resource->mElements.begin(), resource->mElements.end(), elements);
+    *count = total;
+    return D3D_OK;
+}
+
+void cNullDevice::SetVertexDeclaration(tObject declaration) {
+    std::lock_guard<std::mutex> hold(mLock);
+    Log(eCall::SetVertexDeclaration, declaration);
+    mDeclaration = declaration;
+}
+
+tObject cNullDevice::MakeShader(const void* code, uint32_t bytes) {
+    if (!code || bytes == 0 || TakeCreationFailure()) return 0;
+    tResource shader;
+    shader.mKind = eKind::Shader;
+    const uint8_t* begin = static_cast<const uint8_t*>(code);
+    shader.mLevels.emplace_back(begin, begin + bytes);
+    return Add(std::move(shader));
+}
+
+tObject cNullDevice::CreateVertexShader(const void* code, uint32_t bytes) {
+    std::lock_guard<std::mutex> hold(mLock);
+    const tObject object = MakeShader(code, bytes);
+    Log(eCall::CreateVertexShader, object, bytes);
+    return object;
+}
+
+tObject cNullDevice::CreatePixelShader(const void* code, uint32_t bytes) {
+    std::lock_guard<std::mutex> hold(mLock);
+    const tObject object = MakeShader(code, bytes);
+    Log(eCall::CreatePixelShader, object, bytes);
+    return object;
 }
 
 void cNullDevice::Release(tObject object) {
@@ -243,6 +738,83 @@ void cNullDevice::Release(tObject object) {
                      mResources.end());
 }
 
+// ---- States ----
+
+void cNullDevice::SetRenderState(uint32_t state, uint32_t value) {
+    std::lock_guard<std::mutex> hold(mLock);
+    Log(eCall::SetRenderState, 0, state, value);
+    if (state < MAX_RENDER_STATES) mRenderStates[state] = value;
+}
+
+void cNullDevice::SetSamplerState(uint32_t sampler, uint32_t state, uint32_t value) {
+    std::lock_guard<std::mutex> hold(mLock);
+    Log(eCall::SetSamplerState, 0, sampler, state, value);
+    const int32_t slot = SamplerSlot(sampler);
+    if (slot >= 0 && state < MAX_SAMPLER_STATES) mSamplerStates[slot][state] = value;
+}
+
+void cNullDevice::SetTextureStageState(uint32_t stage, uint32_t state, uint32_t value) {
+    std::lock_guard<std::mutex> hold(mLock);
+    Log(eCall::SetTextureStageState, 0, stage, state, value);
+    if (stage < 8 && state < MAX_TEXTURE_STAGE_STATES) mTextureStageStates[stage][state] = value;
+}
+
+void cNullDevice::SetTransform(uint32_t state, const float matrix[16]) {
+    std::lock_guard<std::mutex> hold(mLock);
+    Log(eCall::SetTransform, 0, state);
+    const int32_t slot = TransformSlot(state);
+    if (slot >= 0 && matrix) std::memcpy(mTransforms[slot], matrix, sizeof(mTransforms[slot]));
+}
+
+void cNullDevice::SetVertexShaderConstantF(uint32_t first, const float* values, uint32_t registers) {
+    std::lock_guard<std::mutex> hold(mLock);
+    Log(eCall::SetVertexShaderConstantF, 0, first, registers);
+    StoreRegisters(mVertexConstants, MAX_VERTEX_SHADER_CONSTANTS, first, values, registers);
+}
+
+void cNullDevice::SetVertexShaderConstantI(uint32_t first, const int32_t* values, uint32_t registers) {
+    std::lock_guard<std::mutex> hold(mLock);
+    Log(eCall::SetVertexShaderConstantI, 0, first, registers);
+    StoreRegisters(mVertexIntegers, MAX_INTEGER_CONSTANTS, first, values, registers);
+}
+
+void cNullDevice::SetVertexShaderConstantB(uint32_t first, const int32_t* values, uint32_t count) {
+    std::lock_guard<std::mutex> hold(mLock);
+    Log(eCall::SetVertexShaderConstantB, 0, first, count);
+    for (uint32_t i = 0; values && i < count && first + i < MAX_BOOLEAN_CONSTANTS; ++i)
+        mVertexBooleans[first + i] = values[i];
+}
+
+void cNullDevice::SetPixelShaderConstantF(uint32_t first, const float* values, uint32_t registers) {
+    std::lock_guard<std::mutex> hold(mLock);
+    Log(eCall::SetPixelShaderConstantF, 0, first, registers);
+    StoreRegisters(mPixelConstants, MAX_PIXEL_SHADER_CONSTANTS, first, values, registers);
+}
+
+void cNullDevice::SetPixelShaderConstantI(uint32_t first, const int32_t* values, uint32_t registers) {
+    std::lock_guard<std::mutex> hold(mLock);
+    Log(eCall::SetPixelShaderConstantI, 0, first, registers);
+    StoreRegisters(mPixelIntegers, MAX_INTEGER_CONSTANTS, first, values, registers);
+}
+
+void cNullDevice::SetPixelShaderConstantB(uint32_t first, const int32_t* values, uint32_t count) {
+    std::lock_guard<std::mutex> hold(mLock);
+    Log(eCall::SetPixelShaderConstantB, 0, first, count);
+    for (uint32_t i = 0; values && i < count && first + i < MAX_BOOLEAN_CONSTANTS; ++i)
+        mPixelBooleans[first + i] = values[i];
+}
+
+// The plane index rides in the object word, the four floats' bits in the arguments.
+void cNullDevice::SetClipPlane(uint32_t index, const float plane[4]) {
+    std::lock_guard<std::mutex> hold(mLock);
+    if (!plane) {
+        Log(eCall::SetClipPlane, index);
+        return;
+    }
+    Log(eCall::SetClipPlane, index, FloatBits(plane[0]), FloatBits(plane[1]), FloatBits(plane[2]), FloatBits(plane[3]));
+    if (index < MAX_CLIP_PLANES) std::memcpy(mClipPlanes[index], plane, sizeof(mClipPlanes[index]));
+}
+
 void cNullDevice::SetTexture(uint32_t sampler, tObject texture) {
     std::lock_guard<std::mutex> hold(mLock);
     Log(eCall::SetTexture, texture, sampler);
@@ -251,6 +823,11 @@ void cNullDevice::SetTexture(uint32_t sampler, tObject texture) {
 void cNullDevice::SetStreamSource(uint32_t stream, tObject buffer, uint32_t offset, uint32_t stride) {
     std::lock_guard<std::mutex> hold(mLock);
     Log(eCall::SetStreamSource, buffer, stream, offset, stride);
+}
+
+void cNullDevice::SetStreamSourceFreq(uint32_t stream, uint32_t setting) {
+    std::lock_guard<std::mutex> hold(mLock);
+    Log(eCall::SetStreamSourceFreq, 0, stream, setting);
 }
 
 void cNullDevice::SetIndices(tObject buffer) {
@@ -282,10 +859,15 @@ void cNullDevice::DrawIndexedPrimitive(uint32_t primitive, uint32_t baseVertex, 
         primitives);
 }
 
+void cNullDevice::DrawPrimitiveUP(uint32_t primitive, uint32_t primitives, const void* vertices, uint32_t stride) {
+    std::lock_guard<std::mutex> hold(mLock);
+    Log(eCall::DrawPrimitiveUP, 0, primitive, primitives, stride, vertices ? 1u : 0u);
+}
+
 void cNullDevice::BeginEvent(const char* name) {
     std::lock_guard<std::mutex> hold(mLock);
     Log(eCall::BeginEvent, 0);
-    mEvents.emplace_back(name ? name : "");
+    if (mEvents.size() < MAX_LOGGED_CALLS) mEvents.emplace_back(name ? name : "");
     ++mEventDepth;
 }
 
@@ -294,6 +876,8 @@ void cNullDevice::EndEvent() {
     Log(eCall::EndEvent, 0);
     --mEventDepth;
 }
+
+// ---- Scripting ----
 
 void cNullDevice::ScriptQueryPolls(int32_t polls) {
     std::lock_guard<std::mutex> hold(mLock);
@@ -315,6 +899,23 @@ void cNullDevice::ScriptPitch(int32_t pitch) {
     std::lock_guard<std::mutex> hold(mLock);
     mPitch = pitch;
 }
+
+void cNullDevice::ScriptCooperativeLevels(std::vector<int32_t> results) {
+    std::lock_guard<std::mutex> hold(mLock);
+    mCooperativeLevels = std::move(results);
+}
+
+void cNullDevice::ScriptResetResults(std::vector<int32_t> results) {
+    std::lock_guard<std::mutex> hold(mLock);
+    mResetResults = std::move(results);
+}
+
+void cNullDevice::ScriptCaps(const tCaps& caps) {
+    std::lock_guard<std::mutex> hold(mLock);
+    mScript.mCaps = caps;
+}
+
+// ---- What was recorded ----
 
 std::vector<tCall> cNullDevice::TakeCalls() {
     std::lock_guard<std::mutex> hold(mLock);
@@ -357,6 +958,14 @@ std::vector<uint8_t> cNullDevice::GetBytes(tObject object) const {
     return resource->mLevels[0];
 }
 
+std::vector<uint8_t> cNullDevice::GetLevelBytes(tObject object, uint32_t face, uint32_t level) const {
+    std::lock_guard<std::mutex> hold(mLock);
+    const tResource* resource = Find(object);
+    if (!resource || level >= resource->mLevelCount) return {};
+    const size_t index = static_cast<size_t>(face) * resource->mLevelCount + level;
+    return index < resource->mLevels.size() ? resource->mLevels[index] : std::vector<uint8_t>{};
+}
+
 int32_t cNullDevice::GetEventDepth() const {
     std::lock_guard<std::mutex> hold(mLock);
     return mEventDepth;
@@ -365,6 +974,217 @@ int32_t cNullDevice::GetEventDepth() const {
 std::vector<std::string> cNullDevice::GetEventNames() const {
     std::lock_guard<std::mutex> hold(mLock);
     return mEvents;
+}
+
+std::vector<tPresentParameters> cNullDevice::GetResets() const {
+    std::lock_guard<std::mutex> hold(mLock);
+    return mResets;
+}
+
+std::vector<cNullDevice::tPresentRects> cNullDevice::GetPresents() const {
+    std::lock_guard<std::mutex> hold(mLock);
+    return mPresents;
+}
+
+uint32_t cNullDevice::GetRenderState(uint32_t state) const {
+    std::lock_guard<std::mutex> hold(mLock);
+    return state < MAX_RENDER_STATES ? mRenderStates[state] : 0;
+}
+
+uint32_t cNullDevice::GetSamplerState(uint32_t sampler, uint32_t state) const {
+    std::lock_guard<std::mutex> hold(mLock);
+    const int32_t slot = SamplerSlot(sampler);
+    return slot >= 0 && state < MAX_SAMPLER_STATES ? mSamplerStates[slot][state] : 0;
+}
+
+uint32_t cNullDevice::GetTextureStageState(uint32_t stage, uint32_t state) const {
+    std::lock_guard<std::mutex> hold(mLock);
+    return stage < 8 && state < MAX_TEXTURE_STAGE_STATES ? mTextureStageStates[stage][state] : 0;
+}
+
+void cNullDevice::GetVertexShaderConstant(uint32_t reg, float values[4]) const {
+    std::lock_guard<std::mutex> hold(mLock);
+    for (uint32_t c = 0; c < 4; ++c) values[c] = reg < MAX_VERTEX_SHADER_CONSTANTS ? mVertexConstants[reg][c] : 0.0f;
+}
+
+void cNullDevice::GetPixelShaderConstant(uint32_t reg, float values[4]) const {
+    std::lock_guard<std::mutex> hold(mLock);
+    for (uint32_t c = 0; c < 4; ++c) values[c] = reg < MAX_PIXEL_SHADER_CONSTANTS ? mPixelConstants[reg][c] : 0.0f;
+}
+
+void cNullDevice::GetClipPlane(uint32_t index, float plane[4]) const {
+    std::lock_guard<std::mutex> hold(mLock);
+    for (uint32_t c = 0; c < 4; ++c) plane[c] = index < MAX_CLIP_PLANES ? mClipPlanes[index][c] : 0.0f;
+}
+
+void cNullDevice::GetTransform(uint32_t state, float matrix[16]) const {
+    std::lock_guard<std::mutex> hold(mLock);
+    const int32_t slot = TransformSlot(state);
+    for (int i = 0; i < 16; ++i) matrix[i] = slot >= 0 ? mTransforms[slot][i] : 0.0f;
+}
+
+tObject cNullDevice::GetCurrentRenderTarget(uint32_t index) const {
+    std::lock_guard<std::mutex> hold(mLock);
+    return index < 4 ? mRenderTargets[index] : 0;
+}
+
+tObject cNullDevice::GetCurrentDepthStencil() const {
+    std::lock_guard<std::mutex> hold(mLock);
+    return mDepthStencil;
+}
+
+tObject cNullDevice::GetCurrentDeclaration() const {
+    std::lock_guard<std::mutex> hold(mLock);
+    return mDeclaration;
+}
+
+tViewport cNullDevice::GetViewport() const {
+    std::lock_guard<std::mutex> hold(mLock);
+    return mViewport;
+}
+
+std::vector<uint8_t> cNullDevice::GetShaderCode(tObject shader) const {
+    std::lock_guard<std::mutex> hold(mLock);
+    const tResource* resource = Find(shader);
+    if (!resource || resource->mKind != eKind::Shader) return {};
+    return resource->mLevels[0];
+}
+
+int32_t cNullDevice::GetEvictionCount() const {
+    std::lock_guard<std::mutex> hold(mLock);
+    return mEvictions;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// cNullInterface
+
+namespace {
+
+int32_t ModeFormat(const tDisplayMode& mode) { return mode.mFormat == D3DFMT_UNKNOWN ? D3DFMT_X8R8G8B8 : mode.mFormat; }
+
+}  // namespace
+
+cNullInterface::cNullInterface() = default;
+cNullInterface::cNullInterface(const tNullScript& script) : mScript(script) {}
+cNullInterface::~cNullInterface() = default;
+
+void cNullInterface::Log(eCall call, uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+    if (mCalls.size() >= cNullDevice::MAX_LOGGED_CALLS) return;
+    tCall entry;
+    entry.mCall = call;
+    entry.mArguments[0] = a;
+    entry.mArguments[1] = b;
+    entry.mArguments[2] = c;
+    entry.mArguments[3] = d;
+    mCalls.push_back(entry);
+}
+
+uint32_t cNullInterface::GetAdapterCount() {
+    std::lock_guard<std::mutex> hold(mLock);
+    Log(eCall::GetAdapterCount);
+    return mScript.mAdapterCount;
+}
+
+uint32_t cNullInterface::GetAdapterModeCount(uint32_t adapter, int32_t format) {
+    std::lock_guard<std::mutex> hold(mLock);
+    Log(eCall::GetAdapterModeCount, adapter, static_cast<uint32_t>(format));
+    if (adapter >= mScript.mAdapterCount) return 0;
+    return static_cast<uint32_t>(
+        std::count_if(mScript.mModes.begin(), mScript.mModes.end(),
+                      [format](const tDisplayMode& mode) { return ModeFormat(mode) == format; }));
+}
+
+int32_t cNullInterface::EnumAdapterModes(uint32_t adapter, int32_t format, uint32_t index, tDisplayMode& mode) {
+    std::lock_guard<std::mutex> hold(mLock);
+    Log(eCall::EnumAdapterModes, adapter, static_cast<uint32_t>(format), index);
+    if (adapter >= mScript.mAdapterCount) return D3DERR_INVALIDCALL;
+    uint32_t seen = 0;
+    for (const tDisplayMode& candidate : mScript.mModes) {
+        if (ModeFormat(candidate) != format) continue;
+        if (seen++ == index) {
+            mode = candidate;
+            mode.mFormat = format;
+            return D3D_OK;
+        }
+    }
+    return D3DERR_INVALIDCALL;
+}
+
+int32_t cNullInterface::GetAdapterDisplayMode(uint32_t adapter, tDisplayMode& mode) {
+    std::lock_guard<std::mutex> hold(mLock);
+    Log(eCall::GetAdapterDisplayMode, adapter);
+    if (adapter >= mScript.mAdapterCount) return D3DERR_INVALIDCALL;
+    mode = mScript.mDesktopMode;
+    return D3D_OK;
+}
+
+int32_t cNullInterface::GetDeviceCaps(uint32_t adapter, int32_t deviceType, tCaps& caps) {
+    std::lock_guard<std::mutex> hold(mLock);
+    Log(eCall::GetInterfaceCaps, adapter, static_cast<uint32_t>(deviceType));
+    if (adapter >= mScript.mAdapterCount) return D3DERR_INVALIDCALL;
+    caps = mScript.mCaps;
+    caps.mDeviceType = deviceType;
+    caps.mAdapterOrdinal = adapter;
+    return D3D_OK;
+}
+
+int32_t cNullInterface::CheckDeviceFormat(uint32_t adapter, int32_t deviceType, int32_t adapterFormat, uint32_t usage,
+                                          int32_t resourceType, int32_t checkFormat) {
+    std::lock_guard<std::mutex> hold(mLock);
+    Log(eCall::CheckDeviceFormat, static_cast<uint32_t>(deviceType), static_cast<uint32_t>(adapterFormat), usage,
+        static_cast<uint32_t>(checkFormat));
+    (void)resourceType;
+    if (adapter >= mScript.mAdapterCount) return D3DERR_INVALIDCALL;
+    if ((usage & D3DUSAGE_RENDERTARGET) == 0) return D3D_OK;
+    const auto& formats = mScript.mRenderTargetFormats;
+    return std::find(formats.begin(), formats.end(), checkFormat) != formats.end() ? D3D_OK : D3DERR_NOTAVAILABLE;
+}
+
+int32_t cNullInterface::CheckDeviceMultiSampleType(uint32_t adapter, int32_t deviceType, int32_t format, bool windowed,
+                                                   int32_t multiSampleType, uint32_t* qualityLevels) {
+    std::lock_guard<std::mutex> hold(mLock);
+    Log(eCall::CheckDeviceMultiSampleType, static_cast<uint32_t>(deviceType), static_cast<uint32_t>(format),
+        windowed ? 1u : 0u, static_cast<uint32_t>(multiSampleType));
+    if (adapter >= mScript.mAdapterCount) return D3DERR_INVALIDCALL;
+    const auto& types = mScript.mMultiSampleTypes;
+    if (std::find(types.begin(), types.end(), multiSampleType) == types.end()) return D3DERR_NOTAVAILABLE;
+    if (qualityLevels) *qualityLevels = 1;
+    return D3D_OK;
+}
+
+int32_t cNullInterface::CreateDevice(uint32_t adapter, int32_t deviceType, tWindow focusWindow, uint32_t behaviorFlags,
+                                     tPresentParameters& parameters, cDevice** device) {
+    std::lock_guard<std::mutex> hold(mLock);
+    Log(eCall::CreateDevice, adapter, static_cast<uint32_t>(deviceType), behaviorFlags);
+    if (device) *device = nullptr;
+    tCreation creation;
+    creation.mArguments = {adapter, deviceType, focusWindow, behaviorFlags};
+    creation.mParameters = parameters;
+    int32_t result = D3D_OK;
+    if (!mScript.mCreateResults.empty()) {
+        result = mScript.mCreateResults.front();
+        mScript.mCreateResults.erase(mScript.mCreateResults.begin());
+    }
+    if (result == D3D_OK && (!device || adapter >= mScript.mAdapterCount)) result = D3DERR_INVALIDCALL;
+    creation.mResult = result;
+    mCreations.push_back(creation);
+    if (result != D3D_OK) return result;
+    if (parameters.mBackBufferWidth == 0) parameters.mBackBufferWidth = mScript.mDesktopMode.mWidth;
+    if (parameters.mBackBufferHeight == 0) parameters.mBackBufferHeight = mScript.mDesktopMode.mHeight;
+    if (parameters.mBackBufferFormat == D3DFMT_UNKNOWN) parameters.mBackBufferFormat = D3DFMT_X8R8G8B8;
+    mLastDevice = new cNullDevice(mScript);
+    *device = mLastDevice;
+    return D3D_OK;
+}
+
+std::vector<cNullInterface::tCreation> cNullInterface::GetCreations() const {
+    std::lock_guard<std::mutex> hold(mLock);
+    return mCreations;
+}
+
+std::vector<tCall> cNullInterface::GetCalls() const {
+    std::lock_guard<std::mutex> hold(mLock);
+    return mCalls;
 }
 
 }  // namespace graphics
