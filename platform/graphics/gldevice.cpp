@@ -25,22 +25,6 @@ namespace graphics {
 
 namespace {
 
-// Texture formats in the device's numbering.
-constexpr int32_t FORMAT_A8R8G8B8 = 21;
-constexpr int32_t FORMAT_X8R8G8B8 = 22;
-constexpr int32_t FORMAT_A8 = 28;
-constexpr int32_t FORMAT_L8 = 50;
-constexpr int32_t FORMAT_A8L8 = 51;
-constexpr int32_t FORMAT_A16B16G16R16F = 113;
-constexpr int32_t FORMAT_R32F = 114;
-constexpr int32_t FORMAT_A32B32G32R32F = 116;
-constexpr int32_t FORMAT_DXT1 = 0x31545844;
-constexpr int32_t FORMAT_DXT3 = 0x33545844;
-constexpr int32_t FORMAT_DXT5 = 0x35545844;
-
-constexpr int32_t QUERY_TIMESTAMP = 10;
-constexpr int32_t QUERY_TIMESTAMP_DISJOINT = 11;
-constexpr int32_t QUERY_TIMESTAMP_FREQUENCY = 12;
 // GL timestamps count nanoseconds.
 constexpr uint64_t TIMESTAMP_FREQUENCY = 1000000000ull;
 
@@ -48,46 +32,52 @@ constexpr GLenum COMPRESSED_RGB_S3TC_DXT1 = 0x83F0;
 constexpr GLenum COMPRESSED_RGBA_S3TC_DXT3 = 0x83F2;
 constexpr GLenum COMPRESSED_RGBA_S3TC_DXT5 = 0x83F3;
 
-// How a texture format is kept and handed to GL. Block formats store 4x4 blocks; the others single texels.
+// How a texture format is handed to GL (block formats compressed: no layout).
 struct tTextureFormat {
     int32_t mFormat;
-    uint32_t mBlockBytes;
-    uint32_t mBlockSize;
     GLenum mInternal;
     GLenum mLayout;
     GLenum mType;
     GLint mSwizzle[4];
 };
 
-// The channel order of a D3DCOLOR-style texel (B, G, R, A in memory) is GL's BGRA with reversed 8-bit packing.
+// A D3DCOLOR-style texel (B, G, R, A in memory) is GL's BGRA with reversed 8-bit packing.
 constexpr tTextureFormat TEXTURE_FORMATS[] = {
-    {FORMAT_A8R8G8B8, 4, 1, GL_RGBA8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA}},
-    {FORMAT_X8R8G8B8, 4, 1, GL_RGBA8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, {GL_RED, GL_GREEN, GL_BLUE, GL_ONE}},
-    {FORMAT_A8, 1, 1, GL_R8, GL_RED, GL_UNSIGNED_BYTE, {GL_ZERO, GL_ZERO, GL_ZERO, GL_RED}},
-    {FORMAT_L8, 1, 1, GL_R8, GL_RED, GL_UNSIGNED_BYTE, {GL_RED, GL_RED, GL_RED, GL_ONE}},
-    {FORMAT_A8L8, 2, 1, GL_RG8, GL_RG, GL_UNSIGNED_BYTE, {GL_RED, GL_RED, GL_RED, GL_GREEN}},
-    {FORMAT_A16B16G16R16F, 8, 1, GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT, {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA}},
-    {FORMAT_R32F, 4, 1, GL_R32F, GL_RED, GL_FLOAT, {GL_RED, GL_ONE, GL_ONE, GL_ONE}},
-    {FORMAT_A32B32G32R32F, 16, 1, GL_RGBA32F, GL_RGBA, GL_FLOAT, {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA}},
-    {FORMAT_DXT1, 8, 4, COMPRESSED_RGB_S3TC_DXT1, 0, 0, {GL_RED, GL_GREEN, GL_BLUE, GL_ONE}},
-    {FORMAT_DXT3, 16, 4, COMPRESSED_RGBA_S3TC_DXT3, 0, 0, {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA}},
-    {FORMAT_DXT5, 16, 4, COMPRESSED_RGBA_S3TC_DXT5, 0, 0, {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA}},
+    {D3DFMT_A8R8G8B8, GL_RGBA8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA}},
+    {D3DFMT_X8R8G8B8, GL_RGBA8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, {GL_RED, GL_GREEN, GL_BLUE, GL_ONE}},
+    {D3DFMT_A8, GL_R8, GL_RED, GL_UNSIGNED_BYTE, {GL_ZERO, GL_ZERO, GL_ZERO, GL_RED}},
+    {D3DFMT_L8, GL_R8, GL_RED, GL_UNSIGNED_BYTE, {GL_RED, GL_RED, GL_RED, GL_ONE}},
+    {D3DFMT_A8L8, GL_RG8, GL_RG, GL_UNSIGNED_BYTE, {GL_RED, GL_RED, GL_RED, GL_GREEN}},
+    {D3DFMT_G16R16F, GL_RG16F, GL_RG, GL_HALF_FLOAT, {GL_RED, GL_GREEN, GL_ONE, GL_ONE}},
+    {D3DFMT_A16B16G16R16F, GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT, {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA}},
+    {D3DFMT_R32F, GL_R32F, GL_RED, GL_FLOAT, {GL_RED, GL_ONE, GL_ONE, GL_ONE}},
+    {D3DFMT_A32B32G32R32F, GL_RGBA32F, GL_RGBA, GL_FLOAT, {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA}},
+    {D3DFMT_DXT1, COMPRESSED_RGB_S3TC_DXT1, 0, 0, {GL_RED, GL_GREEN, GL_BLUE, GL_ONE}},
+    {D3DFMT_DXT3, COMPRESSED_RGBA_S3TC_DXT3, 0, 0, {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA}},
+    {D3DFMT_DXT5, COMPRESSED_RGBA_S3TC_DXT5, 0, 0, {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA}},
 };
-// Formats the device does not hand to GL yet keep a 4-byte shadow, so their loaders still run.
-constexpr tTextureFormat SHADOW_ONLY_FORMAT = {0, 4, 1, 0, 0, 0, {}};
 
-const tTextureFormat& FindTextureFormat(int32_t format) {
+// Null for a format the device keeps as a CPU copy only.
+const tTextureFormat* FindTextureFormat(int32_t format) {
     for (const tTextureFormat& entry : TEXTURE_FORMATS)
-        if (entry.mFormat == format) return entry;
-    return SHADOW_ONLY_FORMAT;
+        if (entry.mFormat == format) return &entry;
+    return nullptr;
 }
 
-uint32_t RowBytes(const tTextureFormat& format, uint32_t width) {
-    return (width + format.mBlockSize - 1) / format.mBlockSize * format.mBlockBytes;
+// Formats the device draws into: the back buffer's and the floating-point targets.
+constexpr int32_t RENDER_TARGET_FORMATS[] = {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_A16B16G16R16F, D3DFMT_G16R16F,
+                                             D3DFMT_R32F};
+constexpr int32_t DEPTH_FORMATS[] = {D3DFMT_D24S8, D3DFMT_D24X8, D3DFMT_D16, D3DFMT_D32};
+
+template <size_t N>
+bool Contains(const int32_t (&list)[N], int32_t value) {
+    return std::find(std::begin(list), std::end(list), value) != std::end(list);
 }
 
-uint32_t RowCount(const tTextureFormat& format, uint32_t height) {
-    return (height + format.mBlockSize - 1) / format.mBlockSize;
+// Unknown formats keep four bytes a texel, so a lock always has room for what a caller may write.
+uint32_t ShadowRowBytes(int32_t format, uint32_t width) {
+    const uint32_t bytes = GetRowBytes(format, width);
+    return bytes != 0 ? bytes : width * 4u;
 }
 
 // Each text once per process, so a call made every frame does not flood the log.
@@ -120,6 +110,17 @@ protected:
 class cSdlContext final : public cContext {
 public:
     static cSdlContext* Create(window::cWindow* gameWindow, SDL_Window* window, std::string* reason) {
+        // SDL unloads the GL library with the last GL window and closes the display when its video ends,
+        // which unloads the driver; but the render object, and with it this context, outlives the game
+        // window. References of our own keep the video and the library (and with them the driver) until
+        // the process ends, so the context is deleted properly and what the driver keeps stays reachable
+        // rather than lost with an unloaded library.
+        static const bool keptVideo = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        (void)keptVideo;
+        if (SDL_GL_LoadLibrary(nullptr) != 0) {
+            *reason = std::string("SDL could not load the GL library: ") + SDL_GetError();
+            return nullptr;
+        }
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -265,23 +266,33 @@ void* LoadThroughContext(const char* name) { return gLoadingContext->GetProcAddr
 // ---- The device's state ----
 
 struct cGlDevice::tImpl {
-    enum class eKind : uint8_t { Query, Surface, Texture, VertexBuffer, IndexBuffer };
+    enum class eKind : uint8_t { Query, Surface, Texture, CubeTexture, VertexBuffer, IndexBuffer, Declaration, Shader };
+    // What a surface stands for.
+    enum eSurface : int32_t { BACK_BUFFER = 0, DEPTH_STENCIL = 1, TEXTURE_LEVEL = 2, STANDALONE = 3 };
 
     struct tResource {
         eKind mKind = eKind::Query;
-        int32_t mType = 0;  // query type or texture format
+        int32_t mType = 0;  // query type, surface kind
+        int32_t mFormat = D3DFMT_UNKNOWN;
+        uint32_t mUsage = 0;
+        int32_t mPool = D3DPOOL_DEFAULT;
         uint32_t mWidth = 0;
         uint32_t mHeight = 0;
-        std::vector<std::vector<uint8_t>> mShadow;  // texture levels, or the one buffer
+        uint32_t mLevelCount = 0;
+        // Texture levels (cubes face-major, levels of face 0 first), the one buffer, or a shader's code.
+        std::vector<std::vector<uint8_t>> mShadow;
         std::vector<uint8_t> mDirtyLevels;
+        std::vector<tVertexElement> mElements;
         uint32_t mDirtyBegin = 0;  // buffers: the bytes written since the last upload
         uint32_t mDirtyEnd = 0;
-        bool mLocked = false;
+        int32_t mLockedIndex = -1;  // the shadow index locked, -1 none
         bool mLockWrites = false;
         uint32_t mLockBegin = 0;
         uint32_t mLockEnd = 0;
-        bool mPending = false;  // on the upload list
-        GLuint mName = 0;       // made by the drawing thread
+        bool mPending = false;          // on the upload list
+        bool mGenerateMipmaps = false;  // the helper library's filter, done by GL after the next upload
+        tObject mParent = 0;            // a texture level's surface: its texture
+        GLuint mName = 0;               // made by the drawing thread
         GLsync mFence = nullptr;
         bool mIssued = false;
         uint64_t mValue = 0;
@@ -298,6 +309,7 @@ struct cGlDevice::tImpl {
     tGlFunctions gl;
     std::string mRenderer;
     uint64_t mId = 0;
+    tCaps mCaps;
 
     std::atomic<std::thread::id> mOwner{};
     bool mOwnerRefusalLogged = false;
@@ -318,19 +330,26 @@ struct cGlDevice::tImpl {
     int32_t mPendingWidth = 0;
     int32_t mPendingHeight = 0;
     bool mResizePending = false;
-    int32_t mViewport[4] = {};
-    float mDepthRange[2] = {0.0f, 1.0f};
+    tViewport mViewport;
+    tRect mScissor;
 
     bool Acquire();
     void Unbind();
     bool MakeBackBuffer(int32_t width, int32_t height);
     void DeleteBackBuffer();
     void ApplyPending();
+    void ApplyPendingLocked();
     void Upload(tResource& resource);
     void DeleteNow(const tDeletion& deletion);
     tObject Add(tResource resource);
     tResource* Find(tObject object, eKind kind);
+    tResource* FindTexture(tObject object);
     int32_t PollQuery(tResource& query, uint32_t flags);
+    tObject MakeTexture(eKind kind, uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, int32_t format,
+                        int32_t pool);
+    void* LockLevel(tObject object, eKind kind, uint32_t index, uint32_t level, uint32_t flags, int32_t* pitch);
+    int32_t UnlockLevel(tObject object, eKind kind, uint32_t index);
+    tObject MakeSurface(int32_t type, tObject parent, uint32_t width, uint32_t height, int32_t format, uint32_t usage);
 };
 
 namespace {
@@ -352,6 +371,25 @@ struct tHeldContexts {
     }
 };
 thread_local tHeldContexts gHeldContexts;
+
+uint32_t LevelSize(uint32_t size, uint32_t level) { return level >= 32 ? 1u : std::max(1u, size >> level); }
+
+uint32_t FullChain(uint32_t width, uint32_t height) {
+    uint32_t levels = 1;
+    for (uint32_t size = std::max(width, height); size > 1; size /= 2) ++levels;
+    return levels;
+}
+
+// The device's caps on GL: shader model 3, no presentation interval two, GL 3.3's guaranteed limits.
+tCaps GlCaps() {
+    tCaps caps;
+    caps.mPresentationIntervals = D3DPRESENT_INTERVAL_ONE | D3DPRESENT_INTERVAL_IMMEDIATE;
+    caps.mVertexShaderVersion = D3DVS_VERSION(3, 0);
+    caps.mPixelShaderVersion = D3DPS_VERSION(3, 0);
+    caps.mMaxTextureWidth = 8192;
+    caps.mMaxTextureHeight = 8192;
+    return caps;
+}
 
 }  // namespace
 
@@ -398,11 +436,8 @@ bool cGlDevice::tImpl::MakeBackBuffer(int32_t width, int32_t height) {
     mHeight = height;
     // Rows are stored top-first, as the game locks and samples them, so the viewport's rows count from
     // the top in GL's numbering too; the picture is turned upright when it is shown.
-    mViewport[0] = mViewport[1] = 0;
-    mViewport[2] = width;
-    mViewport[3] = height;
-    mDepthRange[0] = 0.0f;
-    mDepthRange[1] = 1.0f;
+    mViewport = tViewport{0, 0, static_cast<uint32_t>(width), static_cast<uint32_t>(height), 0.0f, 1.0f};
+    mScissor = tRect{0, 0, width, height};
     gl.Viewport(0, 0, width, height);
     gl.DepthRange(0.0, 1.0);
     return true;
@@ -418,20 +453,25 @@ void cGlDevice::tImpl::DeleteBackBuffer() {
 
 void cGlDevice::tImpl::DeleteNow(const tDeletion& deletion) {
     switch (deletion.mKind) {
-        case eKind::Texture: gl.DeleteTextures(1, &deletion.mName); break;
+        case eKind::Texture:
+        case eKind::CubeTexture: gl.DeleteTextures(1, &deletion.mName); break;
         case eKind::VertexBuffer:
         case eKind::IndexBuffer: gl.DeleteBuffers(1, &deletion.mName); break;
         case eKind::Query:
             if (deletion.mName) gl.DeleteQueries(1, &deletion.mName);
             if (deletion.mFence) gl.DeleteSync(deletion.mFence);
             break;
-        case eKind::Surface: break;
+        default: break;
     }
 }
 
-// The work other threads recorded: a resize, deletions, then uploads of what was written.
 void cGlDevice::tImpl::ApplyPending() {
     std::lock_guard<std::mutex> hold(mLock);
+    ApplyPendingLocked();
+}
+
+// The work other threads recorded: a resize, deletions, then uploads of what was written.
+void cGlDevice::tImpl::ApplyPendingLocked() {
     if (mResizePending) {
         mResizePending = false;
         if (mPendingWidth != mWidth || mPendingHeight != mHeight) {
@@ -446,8 +486,8 @@ void cGlDevice::tImpl::ApplyPending() {
         auto found = mResources.find(object);
         if (found == mResources.end()) continue;
         tResource& resource = found->second;
-        // A resource still locked is written to right now: it goes up once it is unlocked.
-        if (resource.mLocked) {
+        // A resource still locked is being written right now: it goes up once it is unlocked.
+        if (resource.mLockedIndex >= 0) {
             kept.push_back(object);
             continue;
         }
@@ -458,45 +498,47 @@ void cGlDevice::tImpl::ApplyPending() {
 }
 
 void cGlDevice::tImpl::Upload(tResource& resource) {
-    if (resource.mKind == eKind::Texture) {
-        const tTextureFormat& format = FindTextureFormat(resource.mType);
-        if (format.mInternal == 0) {
+    if (resource.mKind == eKind::Texture || resource.mKind == eKind::CubeTexture) {
+        const tTextureFormat* format = FindTextureFormat(resource.mFormat);
+        if (!format) {
             LogOnce("a texture format the GL device does not upload yet keeps its CPU copy only");
             return;
         }
+        const bool cube = resource.mKind == eKind::CubeTexture;
+        const GLenum target = cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
         const bool created = resource.mName == 0;
+        if (created) gl.GenTextures(1, &resource.mName);
+        gl.BindTexture(target, resource.mName);
         if (created) {
-            gl.GenTextures(1, &resource.mName);
-            gl.BindTexture(GL_TEXTURE_2D, resource.mName);
-            gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(resource.mShadow.size()) - 1);
-            gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, format.mSwizzle[0]);
-            gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, format.mSwizzle[1]);
-            gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, format.mSwizzle[2]);
-            gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, format.mSwizzle[3]);
-        } else {
-            gl.BindTexture(GL_TEXTURE_2D, resource.mName);
+            gl.TexParameteri(target, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(resource.mLevelCount) - 1);
+            gl.TexParameteri(target, GL_TEXTURE_SWIZZLE_R, format->mSwizzle[0]);
+            gl.TexParameteri(target, GL_TEXTURE_SWIZZLE_G, format->mSwizzle[1]);
+            gl.TexParameteri(target, GL_TEXTURE_SWIZZLE_B, format->mSwizzle[2]);
+            gl.TexParameteri(target, GL_TEXTURE_SWIZZLE_A, format->mSwizzle[3]);
         }
         gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        uint32_t width = resource.mWidth;
-        uint32_t height = resource.mHeight;
-        for (size_t level = 0; level < resource.mShadow.size(); ++level) {
-            if (created || resource.mDirtyLevels[level]) {
-                const std::vector<uint8_t>& bytes = resource.mShadow[level];
-                if (format.mLayout == 0) {
-                    gl.CompressedTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), format.mInternal,
-                                            static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0,
+        const uint32_t faces = cube ? NUM_CUBE_FACES : 1;
+        for (uint32_t face = 0; face < faces; ++face) {
+            const GLenum faceTarget = cube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face : GL_TEXTURE_2D;
+            for (uint32_t level = 0; level < resource.mLevelCount; ++level) {
+                const size_t index = static_cast<size_t>(face) * resource.mLevelCount + level;
+                if (!created && !resource.mDirtyLevels[index]) continue;
+                const std::vector<uint8_t>& bytes = resource.mShadow[index];
+                const auto width = static_cast<GLsizei>(LevelSize(resource.mWidth, level));
+                const auto height = static_cast<GLsizei>(LevelSize(resource.mHeight, level));
+                if (format->mLayout == 0) {
+                    gl.CompressedTexImage2D(faceTarget, static_cast<GLint>(level), format->mInternal, width, height, 0,
                                             static_cast<GLsizei>(bytes.size()), bytes.data());
                 } else {
-                    gl.TexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), static_cast<GLint>(format.mInternal),
-                                  static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0, format.mLayout,
-                                  format.mType, bytes.data());
+                    gl.TexImage2D(faceTarget, static_cast<GLint>(level), static_cast<GLint>(format->mInternal), width,
+                                  height, 0, format->mLayout, format->mType, bytes.data());
                 }
-                resource.mDirtyLevels[level] = 0;
+                resource.mDirtyLevels[index] = 0;
             }
-            width = std::max(1u, width / 2);
-            height = std::max(1u, height / 2);
         }
-        gl.BindTexture(GL_TEXTURE_2D, 0);
+        if (resource.mGenerateMipmaps && format->mLayout != 0) gl.GenerateMipmap(target);
+        resource.mGenerateMipmaps = false;
+        gl.BindTexture(target, 0);
         return;
     }
     if (resource.mKind == eKind::VertexBuffer || resource.mKind == eKind::IndexBuffer) {
@@ -527,6 +569,11 @@ cGlDevice::tImpl::tResource* cGlDevice::tImpl::Find(tObject object, eKind kind) 
     return &found->second;
 }
 
+cGlDevice::tImpl::tResource* cGlDevice::tImpl::FindTexture(tObject object) {
+    tResource* texture = Find(object, eKind::Texture);
+    return texture ? texture : Find(object, eKind::CubeTexture);
+}
+
 // ---- Creation ----
 
 cGlDevice* cGlDevice::Create(const tGlDeviceOptions& options, std::string* reason) {
@@ -546,6 +593,7 @@ cGlDevice* cGlDevice::Create(const tGlDeviceOptions& options, std::string* reaso
 
     tImpl* impl = new tImpl;
     impl->mContext = context;
+    impl->mCaps = GlCaps();
     const char* missing = nullptr;
     gLoadingContext = context;
     const bool loaded = impl->gl.Load(LoadThroughContext, &missing);
@@ -569,6 +617,9 @@ cGlDevice* cGlDevice::Create(const tGlDeviceOptions& options, std::string* reaso
         const GLubyte* version = impl->gl.GetString(GL_VERSION);
         impl->mRenderer = std::string(renderer ? reinterpret_cast<const char*>(renderer) : "?") + ", " +
                           (version ? reinterpret_cast<const char*>(version) : "?");
+        GLint maxSize = 0;
+        impl->gl.GetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+        if (maxSize > 0) impl->mCaps.mMaxTextureWidth = impl->mCaps.mMaxTextureHeight = static_cast<uint32_t>(maxSize);
         // Core contexts draw nothing without a vertex array object bound.
         impl->gl.GenVertexArrays(1, &impl->mVertexArray);
         impl->gl.BindVertexArray(impl->mVertexArray);
@@ -620,22 +671,30 @@ cGlDevice::~cGlDevice() {
     delete mImpl;
 }
 
-// ---- Presentation ----
+// ---- Loss, reset and presentation ----
 
 int32_t cGlDevice::TestCooperativeLevel() { return D3D_OK; }
 
-// The device is never lost; a Reset takes the size set last, applied by the drawing thread.
-int32_t cGlDevice::Reset() {
+// Never lost: a Reset takes the new size, which the drawing thread applies before its next call. A size
+// of 0 keeps the current one; the parameters come back with the sizes the device uses.
+int32_t cGlDevice::Reset(tPresentParameters& parameters) {
     std::lock_guard<std::mutex> hold(mImpl->mLock);
-    if (mImpl->mPendingWidth > 0 && mImpl->mPendingHeight > 0) mImpl->mResizePending = true;
-    return D3D_OK;
-}
-
-void cGlDevice::SetBackBufferSize(int32_t width, int32_t height) {
-    std::lock_guard<std::mutex> hold(mImpl->mLock);
-    if (width <= 0 || height <= 0) return;
+    const int32_t width = parameters.mBackBufferWidth > 0
+                              ? static_cast<int32_t>(parameters.mBackBufferWidth)
+                              : (mImpl->mResizePending ? mImpl->mPendingWidth : mImpl->mWidth);
+    const int32_t height = parameters.mBackBufferHeight > 0
+                               ? static_cast<int32_t>(parameters.mBackBufferHeight)
+                               : (mImpl->mResizePending ? mImpl->mPendingHeight : mImpl->mHeight);
+    if (width > static_cast<int32_t>(mImpl->mCaps.mMaxTextureWidth) ||
+        height > static_cast<int32_t>(mImpl->mCaps.mMaxTextureHeight))
+        return D3DERR_INVALIDCALL;
     mImpl->mPendingWidth = width;
     mImpl->mPendingHeight = height;
+    mImpl->mResizePending = true;
+    parameters.mBackBufferWidth = static_cast<uint32_t>(width);
+    parameters.mBackBufferHeight = static_cast<uint32_t>(height);
+    if (parameters.mBackBufferFormat == D3DFMT_UNKNOWN) parameters.mBackBufferFormat = D3DFMT_X8R8G8B8;
+    return D3D_OK;
 }
 
 void cGlDevice::GetBackBufferSize(int32_t* width, int32_t* height) const {
@@ -653,7 +712,9 @@ int32_t cGlDevice::BeginScene() {
 
 int32_t cGlDevice::EndScene() { return mImpl->Acquire() ? D3D_OK : D3DERR_INVALIDCALL; }
 
-int32_t cGlDevice::Present() {
+// Headless the frame is finished in the offscreen buffer; with a window it is copied in, upright, to the
+// destination rectangle (the whole window when none), and swapped.
+int32_t cGlDevice::Present(const tRect* source, const tRect* destination) {
     tImpl& impl = *mImpl;
     if (!impl.Acquire()) return D3DERR_INVALIDCALL;
     tGlFunctions& gl = impl.gl;
@@ -661,29 +722,21 @@ int32_t cGlDevice::Present() {
     if (impl.mContext->HasWindow()) {
         int32_t width = 0, height = 0;
         impl.mContext->GetDrawableSize(&width, &height);
-        // The back buffer's rows are top-first: the blit turns the picture upright for the window.
+        const tRect from = source ? *source : tRect{0, 0, impl.mWidth, impl.mHeight};
+        const tRect to = destination ? *destination : tRect{0, 0, width, height};
         gl.BindFramebuffer(GL_READ_FRAMEBUFFER, impl.mFramebuffer);
         gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        gl.BlitFramebuffer(0, 0, impl.mWidth, impl.mHeight, 0, height, width, 0, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        gl.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        gl.Clear(GL_COLOR_BUFFER_BIT);
+        // Source rows are top-first and the window's bottom-first: the destination runs upside down.
+        gl.BlitFramebuffer(from.mLeft, from.mTop, from.mRight, from.mBottom, to.mLeft, height - to.mTop, to.mRight,
+                           height - to.mBottom, GL_COLOR_BUFFER_BIT, GL_LINEAR);
         impl.mContext->Swap();
         gl.BindFramebuffer(GL_FRAMEBUFFER, impl.mFramebuffer);
     } else {
         gl.Flush();
     }
     return D3D_OK;
-}
-
-void cGlDevice::SetViewport(int32_t x, int32_t y, int32_t width, int32_t height, float minZ, float maxZ) {
-    tImpl& impl = *mImpl;
-    if (!impl.Acquire()) return;
-    impl.mViewport[0] = x;
-    impl.mViewport[1] = y;
-    impl.mViewport[2] = width;
-    impl.mViewport[3] = height;
-    impl.mDepthRange[0] = minZ;
-    impl.mDepthRange[1] = maxZ;
-    impl.gl.Viewport(x, y, width, height);
-    impl.gl.DepthRange(minZ, maxZ);
 }
 
 // A clear fills the viewport's rectangle only, with every channel and all depth and stencil bits.
@@ -710,19 +763,34 @@ int32_t cGlDevice::Clear(uint32_t flags, uint32_t colour, float depth, uint32_t 
         gl.StencilMask(0xFFFFFFFFu);
     }
     if (mask == 0) return D3DERR_INVALIDCALL;
+    const tViewport& viewport = impl.mViewport;
     gl.BindFramebuffer(GL_FRAMEBUFFER, impl.mFramebuffer);
     gl.Enable(GL_SCISSOR_TEST);
-    gl.Scissor(impl.mViewport[0], impl.mViewport[1], impl.mViewport[2], impl.mViewport[3]);
+    gl.Scissor(static_cast<GLint>(viewport.mX), static_cast<GLint>(viewport.mY), static_cast<GLsizei>(viewport.mWidth),
+               static_cast<GLsizei>(viewport.mHeight));
     gl.Clear(mask);
     gl.Disable(GL_SCISSOR_TEST);
     return D3D_OK;
 }
 
+// ---- What the device is ----
+
+int32_t cGlDevice::GetDeviceCaps(tCaps& caps) {
+    caps = mImpl->mCaps;
+    return D3D_OK;
+}
+
+// GL has no portable figure for it; the amount the game's texture budget assumes of a small card.
+uint32_t cGlDevice::GetAvailableTextureMem() { return 256u << 20; }
+
+// Managed resources keep their CPU copies, so there is nothing to drop and nothing to make again.
+int32_t cGlDevice::EvictManagedResources() { return D3D_OK; }
+
 // ---- Queries ----
 
 tObject cGlDevice::CreateQuery(int32_t type) {
-    if (type != D3DQUERYTYPE_EVENT && type != QUERY_TIMESTAMP && type != QUERY_TIMESTAMP_DISJOINT &&
-        type != QUERY_TIMESTAMP_FREQUENCY) {
+    if (type != D3DQUERYTYPE_EVENT && type != D3DQUERYTYPE_TIMESTAMP && type != D3DQUERYTYPE_TIMESTAMPDISJOINT &&
+        type != D3DQUERYTYPE_TIMESTAMPFREQ) {
         LogOnce("a query type the GL device does not have was asked for");
         return 0;
     }
@@ -744,7 +812,7 @@ int32_t cGlDevice::IssueQuery(tObject query, uint32_t flags) {
     if (resource->mType == D3DQUERYTYPE_EVENT) {
         if (resource->mFence) gl.DeleteSync(resource->mFence);
         resource->mFence = gl.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-    } else if (resource->mType == QUERY_TIMESTAMP) {
+    } else if (resource->mType == D3DQUERYTYPE_TIMESTAMP) {
         if (resource->mName == 0) gl.GenQueries(1, &resource->mName);
         gl.QueryCounter(resource->mName, GL_TIMESTAMP);
     }
@@ -753,20 +821,20 @@ int32_t cGlDevice::IssueQuery(tObject query, uint32_t flags) {
 }
 
 // The event query is a fence: a flushing poll waits for it a moment on the client side, so a caller that
-// spins on it does not spin hot.
+// spins on it does not spin hot. Timestamps are GL's, in nanoseconds.
 int32_t cGlDevice::tImpl::PollQuery(tResource& query, uint32_t flags) {
     switch (query.mType) {
         case D3DQUERYTYPE_EVENT: {
+            query.mValue = 1;
             if (!query.mFence) return D3D_OK;
             const bool flush = (flags & D3DGETDATA_FLUSH) != 0;
             const GLenum result =
                 gl.ClientWaitSync(query.mFence, flush ? GL_SYNC_FLUSH_COMMANDS_BIT : 0, flush ? 1000000u : 0u);
             if (result == GL_TIMEOUT_EXPIRED) return S_FALSE;
             if (result == GL_WAIT_FAILED) return D3DERR_INVALIDCALL;
-            query.mValue = 1;
             return D3D_OK;
         }
-        case QUERY_TIMESTAMP: {
+        case D3DQUERYTYPE_TIMESTAMP: {
             if (!query.mIssued || query.mName == 0) return S_FALSE;
             if (flags & D3DGETDATA_FLUSH) gl.Flush();
             GLint available = 0;
@@ -777,97 +845,307 @@ int32_t cGlDevice::tImpl::PollQuery(tResource& query, uint32_t flags) {
             query.mValue = value;
             return D3D_OK;
         }
-        case QUERY_TIMESTAMP_FREQUENCY: query.mValue = TIMESTAMP_FREQUENCY; return D3D_OK;
+        case D3DQUERYTYPE_TIMESTAMPFREQ: query.mValue = TIMESTAMP_FREQUENCY; return D3D_OK;
         default: query.mValue = 0; return D3D_OK;  // timestamps are never disjoint here
     }
 }
 
-int32_t cGlDevice::GetQueryData(tObject query, uint32_t flags) {
+int32_t cGlDevice::GetQueryData(tObject query, void* data, uint32_t size, uint32_t flags) {
     tImpl& impl = *mImpl;
     if (!impl.Acquire()) return D3DERR_INVALIDCALL;
     std::lock_guard<std::mutex> hold(impl.mLock);
     tImpl::tResource* resource = impl.Find(query, tImpl::eKind::Query);
     if (!resource) return D3DERR_INVALIDCALL;
-    return impl.PollQuery(*resource, flags);
+    const int32_t result = impl.PollQuery(*resource, flags);
+    if (result != D3D_OK || !data || size == 0) return result;
+    // Events and the disjoint flag are a BOOL; timestamps and the frequency 64-bit counts.
+    const bool wide = resource->mType == D3DQUERYTYPE_TIMESTAMP || resource->mType == D3DQUERYTYPE_TIMESTAMPFREQ;
+    if (wide) {
+        const uint64_t value = resource->mValue;
+        std::memcpy(data, &value, std::min<size_t>(size, sizeof(value)));
+    } else {
+        const int32_t value = static_cast<int32_t>(resource->mValue);
+        std::memcpy(data, &value, std::min<size_t>(size, sizeof(value)));
+    }
+    return D3D_OK;
 }
 
-// ---- Surfaces ----
+// ---- Surfaces and targets ----
+
+tObject cGlDevice::tImpl::MakeSurface(int32_t type, tObject parent, uint32_t width, uint32_t height, int32_t format,
+                                      uint32_t usage) {
+    std::lock_guard<std::mutex> hold(mLock);
+    tResource surface;
+    surface.mKind = eKind::Surface;
+    surface.mType = type;
+    surface.mParent = parent;
+    surface.mWidth = width;
+    surface.mHeight = height;
+    surface.mFormat = format;
+    surface.mUsage = usage;
+    return Add(std::move(surface));
+}
 
 tObject cGlDevice::GetRenderTarget(int32_t index) {
     if (index != 0) return 0;
-    std::lock_guard<std::mutex> hold(mImpl->mLock);
-    tImpl::tResource surface;
-    surface.mKind = tImpl::eKind::Surface;
-    return mImpl->Add(std::move(surface));
+    int32_t width = 0, height = 0;
+    GetBackBufferSize(&width, &height);
+    return mImpl->MakeSurface(tImpl::BACK_BUFFER, 0, static_cast<uint32_t>(width), static_cast<uint32_t>(height),
+                              D3DFMT_X8R8G8B8, D3DUSAGE_RENDERTARGET);
 }
 
 tObject cGlDevice::GetDepthStencilSurface() {
-    std::lock_guard<std::mutex> hold(mImpl->mLock);
-    tImpl::tResource surface;
-    surface.mKind = tImpl::eKind::Surface;
-    surface.mType = 1;
-    return mImpl->Add(std::move(surface));
+    int32_t width = 0, height = 0;
+    GetBackBufferSize(&width, &height);
+    return mImpl->MakeSurface(tImpl::DEPTH_STENCIL, 0, static_cast<uint32_t>(width), static_cast<uint32_t>(height),
+                              D3DFMT_D24S8, D3DUSAGE_DEPTHSTENCIL);
 }
 
-// ---- Textures and buffers: CPU shadows, uploaded by the drawing thread ----
+// Surfaces of their own are described but not drawn into yet.
+tObject cGlDevice::CreateRenderTargetSurface(uint32_t width, uint32_t height, int32_t format, int32_t, uint32_t, bool) {
+    if (width == 0 || height == 0) return 0;
+    LogOnce("render-target surfaces are not drawn into on the OpenGL device yet");
+    return mImpl->MakeSurface(tImpl::STANDALONE, 0, width, height, format, D3DUSAGE_RENDERTARGET);
+}
 
-tObject cGlDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t, int32_t format, int32_t) {
-    if (width == 0 || height == 0 || width > 16384 || height > 16384) return 0;
-    const tTextureFormat& layout = FindTextureFormat(format);
+tObject cGlDevice::CreateDepthStencilSurface(uint32_t width, uint32_t height, int32_t format, int32_t, uint32_t, bool) {
+    if (width == 0 || height == 0) return 0;
+    LogOnce("depth surfaces are not drawn into on the OpenGL device yet");
+    return mImpl->MakeSurface(tImpl::STANDALONE, 0, width, height, format, D3DUSAGE_DEPTHSTENCIL);
+}
+
+tObject cGlDevice::GetSurfaceLevel(tObject texture, uint32_t level) {
+    uint32_t width = 0, height = 0, usage = 0;
+    int32_t format = D3DFMT_UNKNOWN;
+    {
+        std::lock_guard<std::mutex> hold(mImpl->mLock);
+        const tImpl::tResource* resource = mImpl->Find(texture, tImpl::eKind::Texture);
+        if (!resource || level >= resource->mLevelCount) return 0;
+        width = LevelSize(resource->mWidth, level);
+        height = LevelSize(resource->mHeight, level);
+        format = resource->mFormat;
+        usage = resource->mUsage;
+    }
+    return mImpl->MakeSurface(tImpl::TEXTURE_LEVEL, texture, width, height, format, usage);
+}
+
+tObject cGlDevice::GetCubeMapSurface(tObject cube, uint32_t face, uint32_t level) {
+    uint32_t edge = 0, usage = 0;
+    int32_t format = D3DFMT_UNKNOWN;
+    {
+        std::lock_guard<std::mutex> hold(mImpl->mLock);
+        const tImpl::tResource* resource = mImpl->Find(cube, tImpl::eKind::CubeTexture);
+        if (!resource || face >= NUM_CUBE_FACES || level >= resource->mLevelCount) return 0;
+        edge = LevelSize(resource->mWidth, level);
+        format = resource->mFormat;
+        usage = resource->mUsage;
+    }
+    return mImpl->MakeSurface(tImpl::TEXTURE_LEVEL, cube, edge, edge, format, usage);
+}
+
+int32_t cGlDevice::GetLevelDesc(tObject object, uint32_t level, tSurfaceDesc& desc) {
+    std::lock_guard<std::mutex> hold(mImpl->mLock);
+    auto found = mImpl->mResources.find(object);
+    if (found == mImpl->mResources.end()) return D3DERR_INVALIDCALL;
+    const tImpl::tResource& resource = found->second;
+    desc = tSurfaceDesc{};
+    desc.mFormat = resource.mFormat;
+    desc.mUsage = resource.mUsage;
+    desc.mPool = resource.mPool;
+    if (resource.mKind == tImpl::eKind::Surface) {
+        desc.mType = D3DRTYPE_SURFACE;
+        desc.mWidth = resource.mWidth;
+        desc.mHeight = resource.mHeight;
+        return D3D_OK;
+    }
+    if (resource.mKind != tImpl::eKind::Texture && resource.mKind != tImpl::eKind::CubeTexture)
+        return D3DERR_INVALIDCALL;
+    if (level >= resource.mLevelCount) return D3DERR_INVALIDCALL;
+    desc.mType = D3DRTYPE_SURFACE;
+    desc.mWidth = LevelSize(resource.mWidth, level);
+    desc.mHeight = LevelSize(resource.mHeight, level);
+    return D3D_OK;
+}
+
+uint32_t cGlDevice::GetLevelCount(tObject texture) {
+    std::lock_guard<std::mutex> hold(mImpl->mLock);
+    const tImpl::tResource* resource = mImpl->FindTexture(texture);
+    return resource ? resource->mLevelCount : 0;
+}
+
+// Only the back buffer is drawn into so far: setting it back is accepted, any other target is not.
+int32_t cGlDevice::SetRenderTarget(uint32_t index, tObject surface) {
+    {
+        std::lock_guard<std::mutex> hold(mImpl->mLock);
+        const tImpl::tResource* resource = mImpl->Find(surface, tImpl::eKind::Surface);
+        if (index == 0 && resource && resource->mType == tImpl::BACK_BUFFER) return D3D_OK;
+        if (index > 0 && surface == 0) return D3D_OK;
+    }
+    LogOnce("render targets other than the back buffer are not drawn into on the OpenGL device yet");
+    return D3DERR_NOTAVAILABLE;
+}
+
+int32_t cGlDevice::SetDepthStencilSurface(tObject surface) {
+    {
+        std::lock_guard<std::mutex> hold(mImpl->mLock);
+        const tImpl::tResource* resource = mImpl->Find(surface, tImpl::eKind::Surface);
+        if (surface == 0 || (resource && resource->mType == tImpl::DEPTH_STENCIL)) return D3D_OK;
+    }
+    LogOnce("depth surfaces other than the back buffer's are not drawn into on the OpenGL device yet");
+    return D3DERR_NOTAVAILABLE;
+}
+
+int32_t cGlDevice::StretchRect(tObject, const tRect*, tObject, const tRect*, uint32_t) {
+    LogOnce("StretchRect does nothing on the OpenGL device yet");
+    return D3DERR_NOTAVAILABLE;
+}
+
+// The viewport in back-buffer pixels, rows counted from the top as the back buffer stores them.
+int32_t cGlDevice::SetViewport(const tViewport& viewport) {
+    tImpl& impl = *mImpl;
+    if (!impl.Acquire()) return D3DERR_INVALIDCALL;
+    if (viewport.mWidth == 0 || viewport.mHeight == 0 ||
+        static_cast<uint64_t>(viewport.mX) + viewport.mWidth > static_cast<uint64_t>(impl.mWidth) ||
+        static_cast<uint64_t>(viewport.mY) + viewport.mHeight > static_cast<uint64_t>(impl.mHeight))
+        return D3DERR_INVALIDCALL;
+    impl.mViewport = viewport;
+    impl.gl.Viewport(static_cast<GLint>(viewport.mX), static_cast<GLint>(viewport.mY),
+                     static_cast<GLsizei>(viewport.mWidth), static_cast<GLsizei>(viewport.mHeight));
+    impl.gl.DepthRange(viewport.mMinZ, viewport.mMaxZ);
+    return D3D_OK;
+}
+
+int32_t cGlDevice::SetScissorRect(const tRect& rect) {
+    if (rect.mRight < rect.mLeft || rect.mBottom < rect.mTop) return D3DERR_INVALIDCALL;
+    mImpl->mScissor = rect;
+    return D3D_OK;
+}
+
+// ---- Textures: CPU shadows, uploaded by the drawing thread ----
+
+tObject cGlDevice::tImpl::MakeTexture(eKind kind, uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
+                                      int32_t format, int32_t pool) {
+    if (width == 0 || height == 0 || width > mCaps.mMaxTextureWidth || height > mCaps.mMaxTextureHeight) return 0;
+    const uint32_t chain = FullChain(width, height);
     // No level count makes the whole chain down to 1 x 1.
-    uint32_t chain = 1;
-    for (uint32_t size = std::max(width, height); size > 1; size /= 2) ++chain;
     const uint32_t count = levels == 0 ? chain : std::min(levels, chain);
-    tImpl::tResource texture;
-    texture.mKind = tImpl::eKind::Texture;
-    texture.mType = format;
+    tResource texture;
+    texture.mKind = kind;
+    texture.mFormat = format;
+    texture.mUsage = usage;
+    texture.mPool = pool;
     texture.mWidth = width;
     texture.mHeight = height;
-    uint32_t w = width, h = height;
-    for (uint32_t i = 0; i < count; ++i) {
-        texture.mShadow.emplace_back(static_cast<size_t>(RowBytes(layout, w)) * RowCount(layout, h), uint8_t{0});
-        w = std::max(1u, w / 2);
-        h = std::max(1u, h / 2);
+    texture.mLevelCount = count;
+    const uint32_t faces = kind == eKind::CubeTexture ? NUM_CUBE_FACES : 1;
+    for (uint32_t face = 0; face < faces; ++face) {
+        for (uint32_t level = 0; level < count; ++level) {
+            const uint32_t w = LevelSize(width, level);
+            const uint32_t h = LevelSize(height, level);
+            texture.mShadow.emplace_back(static_cast<size_t>(ShadowRowBytes(format, w)) * GetStoredRows(format, h),
+                                         uint8_t{0});
+        }
     }
-    texture.mDirtyLevels.assign(count, 0);
+    texture.mDirtyLevels.assign(texture.mShadow.size(), 0);
     texture.mPending = true;
-    std::lock_guard<std::mutex> hold(mImpl->mLock);
-    const tObject object = mImpl->Add(std::move(texture));
-    mImpl->mPendingUploads.push_back(object);
+    std::lock_guard<std::mutex> hold(mLock);
+    const tObject object = Add(std::move(texture));
+    mPendingUploads.push_back(object);
     return object;
 }
 
-void* cGlDevice::LockTexture(tObject texture, uint32_t level, uint32_t flags, int32_t* pitch) {
-    std::lock_guard<std::mutex> hold(mImpl->mLock);
-    tImpl::tResource* resource = mImpl->Find(texture, tImpl::eKind::Texture);
-    if (!resource || resource->mLocked || level >= resource->mShadow.size()) return nullptr;
-    resource->mLocked = true;
+void* cGlDevice::tImpl::LockLevel(tObject object, eKind kind, uint32_t index, uint32_t level, uint32_t flags,
+                                  int32_t* pitch) {
+    std::lock_guard<std::mutex> hold(mLock);
+    tResource* resource = Find(object, kind);
+    if (!resource || resource->mLockedIndex >= 0 || level >= resource->mLevelCount) return nullptr;
+    const uint32_t shadow = index * resource->mLevelCount + level;
+    resource->mLockedIndex = static_cast<int32_t>(shadow);
     resource->mLockWrites = !(flags & D3DLOCK_READONLY);
-    resource->mLockBegin = level;
-    if (pitch)
-        *pitch =
-            static_cast<int32_t>(RowBytes(FindTextureFormat(resource->mType), std::max(1u, resource->mWidth >> level)));
-    return resource->mShadow[level].data();
+    if (pitch) *pitch = static_cast<int32_t>(ShadowRowBytes(resource->mFormat, LevelSize(resource->mWidth, level)));
+    return resource->mShadow[shadow].data();
 }
 
-int32_t cGlDevice::UnlockTexture(tObject texture, uint32_t level) {
-    std::lock_guard<std::mutex> hold(mImpl->mLock);
-    tImpl::tResource* resource = mImpl->Find(texture, tImpl::eKind::Texture);
-    if (!resource || !resource->mLocked || level != resource->mLockBegin) return D3DERR_INVALIDCALL;
-    resource->mLocked = false;
+int32_t cGlDevice::tImpl::UnlockLevel(tObject object, eKind kind, uint32_t index) {
+    std::lock_guard<std::mutex> hold(mLock);
+    tResource* resource = Find(object, kind);
+    if (!resource || resource->mLockedIndex != static_cast<int32_t>(index)) return D3DERR_INVALIDCALL;
+    resource->mLockedIndex = -1;
     if (resource->mLockWrites) {
-        resource->mDirtyLevels[level] = 1;
-        if (!resource->mPending) mImpl->mPendingUploads.push_back(texture);
+        resource->mDirtyLevels[index] = 1;
+        if (!resource->mPending) mPendingUploads.push_back(object);
         resource->mPending = true;
     }
     return D3D_OK;
 }
 
+tObject cGlDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, int32_t format,
+                                 int32_t pool) {
+    return mImpl->MakeTexture(tImpl::eKind::Texture, width, height, levels, usage, format, pool);
+}
+
+void* cGlDevice::LockTexture(tObject texture, uint32_t level, uint32_t flags, int32_t* pitch) {
+    return mImpl->LockLevel(texture, tImpl::eKind::Texture, 0, level, flags, pitch);
+}
+
+int32_t cGlDevice::UnlockTexture(tObject texture, uint32_t level) {
+    return mImpl->UnlockLevel(texture, tImpl::eKind::Texture, level);
+}
+
+tObject cGlDevice::CreateCubeTexture(uint32_t edge, uint32_t levels, uint32_t usage, int32_t format, int32_t pool) {
+    return mImpl->MakeTexture(tImpl::eKind::CubeTexture, edge, edge, levels, usage, format, pool);
+}
+
+void* cGlDevice::LockCubeTexture(tObject cube, uint32_t face, uint32_t level, uint32_t flags, int32_t* pitch) {
+    if (face >= NUM_CUBE_FACES) return nullptr;
+    return mImpl->LockLevel(cube, tImpl::eKind::CubeTexture, face, level, flags, pitch);
+}
+
+int32_t cGlDevice::UnlockCubeTexture(tObject cube, uint32_t face, uint32_t level) {
+    if (face >= NUM_CUBE_FACES) return D3DERR_INVALIDCALL;
+    uint32_t levels = GetLevelCount(cube);
+    if (level >= levels) return D3DERR_INVALIDCALL;
+    return mImpl->UnlockLevel(cube, tImpl::eKind::CubeTexture, face * levels + level);
+}
+
+tObject cGlDevice::D3DXCreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, int32_t format,
+                                     int32_t pool) {
+    const tCaps& caps = mImpl->mCaps;
+    const uint32_t fittedWidth = std::min(std::max(width, 1u), caps.mMaxTextureWidth);
+    const uint32_t fittedHeight = std::min(std::max(height, 1u), caps.mMaxTextureHeight);
+    return CreateTexture(fittedWidth, fittedHeight, levels, usage, format, pool);
+}
+
+// The levels below the source are made by GL from it, after its next upload; the CPU copies of those
+// levels keep what was written to them.
+int32_t cGlDevice::D3DXFilterTexture(tObject texture, uint32_t sourceLevel, uint32_t) {
+    std::lock_guard<std::mutex> hold(mImpl->mLock);
+    tImpl::tResource* resource = mImpl->FindTexture(texture);
+    if (!resource) return D3DERR_INVALIDCALL;
+    const uint32_t first = sourceLevel == D3DX_DEFAULT ? 0 : sourceLevel;
+    if (first >= resource->mLevelCount) return D3DERR_INVALIDCALL;
+    if (first != 0) {
+        LogOnce("filtering from a level other than the first is not done on the OpenGL device yet");
+        return D3D_OK;
+    }
+    resource->mGenerateMipmaps = true;
+    resource->mDirtyLevels[0] = 1;
+    if (!resource->mPending) mImpl->mPendingUploads.push_back(texture);
+    resource->mPending = true;
+    return D3D_OK;
+}
+
+// ---- Buffers ----
+
 namespace {
-tObject CreateBuffer(cGlDevice::tImpl& impl, cGlDevice::tImpl::eKind kind, uint32_t bytes) {
+tObject CreateBuffer(cGlDevice::tImpl& impl, cGlDevice::tImpl::eKind kind, uint32_t bytes, uint32_t usage,
+                     int32_t format, int32_t pool) {
     if (bytes == 0) return 0;
     cGlDevice::tImpl::tResource buffer;
     buffer.mKind = kind;
+    buffer.mUsage = usage;
+    buffer.mFormat = format;
+    buffer.mPool = pool;
     buffer.mShadow.emplace_back(bytes, uint8_t{0});
     buffer.mPending = true;
     std::lock_guard<std::mutex> hold(impl.mLock);
@@ -877,12 +1155,12 @@ tObject CreateBuffer(cGlDevice::tImpl& impl, cGlDevice::tImpl::eKind kind, uint3
 }
 }  // namespace
 
-tObject cGlDevice::CreateVertexBuffer(uint32_t bytes, uint32_t, uint32_t, int32_t) {
-    return CreateBuffer(*mImpl, tImpl::eKind::VertexBuffer, bytes);
+tObject cGlDevice::CreateVertexBuffer(uint32_t bytes, uint32_t usage, uint32_t, int32_t pool) {
+    return CreateBuffer(*mImpl, tImpl::eKind::VertexBuffer, bytes, usage, D3DFMT_UNKNOWN, pool);
 }
 
-tObject cGlDevice::CreateIndexBuffer(uint32_t bytes, uint32_t, int32_t, int32_t) {
-    return CreateBuffer(*mImpl, tImpl::eKind::IndexBuffer, bytes);
+tObject cGlDevice::CreateIndexBuffer(uint32_t bytes, uint32_t usage, int32_t format, int32_t pool) {
+    return CreateBuffer(*mImpl, tImpl::eKind::IndexBuffer, bytes, usage, format, pool);
 }
 
 void* cGlDevice::LockBuffer(tObject buffer, uint32_t offset, uint32_t size, uint32_t flags) {
@@ -890,13 +1168,13 @@ void* cGlDevice::LockBuffer(tObject buffer, uint32_t offset, uint32_t size, uint
     auto found = mImpl->mResources.find(buffer);
     if (found == mImpl->mResources.end()) return nullptr;
     tImpl::tResource& resource = found->second;
-    if (resource.mLocked ||
+    if (resource.mLockedIndex >= 0 ||
         (resource.mKind != tImpl::eKind::VertexBuffer && resource.mKind != tImpl::eKind::IndexBuffer))
         return nullptr;
     const uint64_t length = resource.mShadow[0].size();
     const uint64_t end = size == 0 ? length : static_cast<uint64_t>(offset) + size;
     if (offset >= length || end > length) return nullptr;
-    resource.mLocked = true;
+    resource.mLockedIndex = 0;
     resource.mLockWrites = !(flags & D3DLOCK_READONLY);
     resource.mLockBegin = offset;
     resource.mLockEnd = static_cast<uint32_t>(end);
@@ -906,9 +1184,11 @@ void* cGlDevice::LockBuffer(tObject buffer, uint32_t offset, uint32_t size, uint
 int32_t cGlDevice::UnlockBuffer(tObject buffer) {
     std::lock_guard<std::mutex> hold(mImpl->mLock);
     auto found = mImpl->mResources.find(buffer);
-    if (found == mImpl->mResources.end() || !found->second.mLocked) return D3DERR_INVALIDCALL;
+    if (found == mImpl->mResources.end() || found->second.mLockedIndex < 0) return D3DERR_INVALIDCALL;
     tImpl::tResource& resource = found->second;
-    resource.mLocked = false;
+    if (resource.mKind != tImpl::eKind::VertexBuffer && resource.mKind != tImpl::eKind::IndexBuffer)
+        return D3DERR_INVALIDCALL;
+    resource.mLockedIndex = -1;
     if (!resource.mLockWrites) return D3D_OK;
     // The dirty range grows to cover every write since the last upload.
     if (resource.mDirtyEnd > resource.mDirtyBegin) {
@@ -923,6 +1203,58 @@ int32_t cGlDevice::UnlockBuffer(tObject buffer) {
     return D3D_OK;
 }
 
+// ---- Declarations and shaders ----
+
+tObject cGlDevice::CreateVertexDeclaration(const tVertexElement* elements) {
+    if (!elements) return 0;
+    tImpl::tResource declaration;
+    declaration.mKind = tImpl::eKind::Declaration;
+    for (uint32_t i = 0; !IsDeclarationEnd(elements[i]); ++i) {
+        if (i >= MAXD3DDECLLENGTH || elements[i].mStream >= 16 || GetDeclarationTypeSize(elements[i].mType) == 0)
+            return 0;
+        declaration.mElements.push_back(elements[i]);
+    }
+    declaration.mElements.push_back(D3DDECL_END);
+    std::lock_guard<std::mutex> hold(mImpl->mLock);
+    return mImpl->Add(std::move(declaration));
+}
+
+int32_t cGlDevice::GetDeclaration(tObject declaration, tVertexElement* elements, uint32_t* count) {
+    std::lock_guard<std::mutex> hold(mImpl->mLock);
+    const tImpl::tResource* resource = mImpl->Find(declaration, tImpl::eKind::Declaration);
+    if (!resource || !count) return D3DERR_INVALIDCALL;
+    const auto total = static_cast<uint32_t>(resource->mElements.size());
+    if (elements) {
+        if (*count < total) return D3DERR_INVALIDCALL;
+        std::copy(resource->mElements.begin(), resource->mElements.end(), elements);
+    }
+    *count = total;
+    return D3D_OK;
+}
+
+void cGlDevice::SetVertexDeclaration(tObject) {
+    LogOnce("vertex declarations are not drawn with on the OpenGL device yet");
+}
+
+// The program text is kept for the programs the device will build from it; nothing compiles it yet.
+tObject cGlDevice::CreateVertexShader(const void* code, uint32_t bytes) {
+    if (!code || bytes == 0) return 0;
+    tImpl::tResource shader;
+    shader.mKind = tImpl::eKind::Shader;
+    shader.mShadow.emplace_back(static_cast<const uint8_t*>(code), static_cast<const uint8_t*>(code) + bytes);
+    std::lock_guard<std::mutex> hold(mImpl->mLock);
+    return mImpl->Add(std::move(shader));
+}
+
+tObject cGlDevice::CreatePixelShader(const void* code, uint32_t bytes) {
+    const tObject shader = CreateVertexShader(code, bytes);
+    if (shader) {
+        std::lock_guard<std::mutex> hold(mImpl->mLock);
+        mImpl->mResources[shader].mType = 1;
+    }
+    return shader;
+}
+
 // Any thread: the CPU side goes now, the GL object with the drawing thread's next call.
 void cGlDevice::Release(tObject object) {
     std::lock_guard<std::mutex> hold(mImpl->mLock);
@@ -934,6 +1266,36 @@ void cGlDevice::Release(tObject object) {
     mImpl->mResources.erase(found);
 }
 
+// ---- States: nothing draws with them yet ----
+
+void cGlDevice::SetRenderState(uint32_t, uint32_t) { LogOnce("SetRenderState does nothing on the OpenGL device yet"); }
+void cGlDevice::SetSamplerState(uint32_t, uint32_t, uint32_t) {
+    LogOnce("SetSamplerState does nothing on the OpenGL device yet");
+}
+void cGlDevice::SetTextureStageState(uint32_t, uint32_t, uint32_t) {
+    LogOnce("SetTextureStageState does nothing on the OpenGL device yet");
+}
+void cGlDevice::SetTransform(uint32_t, const float*) { LogOnce("SetTransform does nothing on the OpenGL device yet"); }
+void cGlDevice::SetVertexShaderConstantF(uint32_t, const float*, uint32_t) {
+    LogOnce("shader constants do nothing on the OpenGL device yet");
+}
+void cGlDevice::SetVertexShaderConstantI(uint32_t, const int32_t*, uint32_t) {
+    LogOnce("shader constants do nothing on the OpenGL device yet");
+}
+void cGlDevice::SetVertexShaderConstantB(uint32_t, const int32_t*, uint32_t) {
+    LogOnce("shader constants do nothing on the OpenGL device yet");
+}
+void cGlDevice::SetPixelShaderConstantF(uint32_t, const float*, uint32_t) {
+    LogOnce("shader constants do nothing on the OpenGL device yet");
+}
+void cGlDevice::SetPixelShaderConstantI(uint32_t, const int32_t*, uint32_t) {
+    LogOnce("shader constants do nothing on the OpenGL device yet");
+}
+void cGlDevice::SetPixelShaderConstantB(uint32_t, const int32_t*, uint32_t) {
+    LogOnce("shader constants do nothing on the OpenGL device yet");
+}
+void cGlDevice::SetClipPlane(uint32_t, const float*) { LogOnce("SetClipPlane does nothing on the OpenGL device yet"); }
+
 // ---- Bindings and draws ----
 
 // What a draw will read is brought up to date before it is bound.
@@ -943,6 +1305,10 @@ void cGlDevice::SetTexture(uint32_t, tObject) {
 
 void cGlDevice::SetStreamSource(uint32_t, tObject, uint32_t, uint32_t) {
     if (mImpl->Acquire()) mImpl->ApplyPending();
+}
+
+void cGlDevice::SetStreamSourceFreq(uint32_t, uint32_t) {
+    LogOnce("SetStreamSourceFreq does nothing on the OpenGL device yet");
 }
 
 void cGlDevice::SetIndices(tObject) {
@@ -960,6 +1326,10 @@ void cGlDevice::DrawIndexedPrimitive(uint32_t, uint32_t, uint32_t, uint32_t, uin
     LogOnce("DrawIndexedPrimitive does nothing on the OpenGL device yet");
 }
 
+void cGlDevice::DrawPrimitiveUP(uint32_t, uint32_t, const void*, uint32_t) {
+    LogOnce("DrawPrimitiveUP does nothing on the OpenGL device yet");
+}
+
 void cGlDevice::BeginEvent(const char*) {}
 void cGlDevice::EndEvent() {}
 
@@ -968,6 +1338,7 @@ void cGlDevice::EndEvent() {}
 bool cGlDevice::ReadBackBuffer(int32_t x, int32_t y, int32_t width, int32_t height, std::vector<uint32_t>* pixels) {
     tImpl& impl = *mImpl;
     if (!pixels || !impl.Acquire()) return false;
+    impl.ApplyPending();
     if (x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > impl.mWidth || y + height > impl.mHeight)
         return false;
     pixels->assign(static_cast<size_t>(width) * height, 0u);
@@ -980,16 +1351,16 @@ bool cGlDevice::ReadBackBuffer(int32_t x, int32_t y, int32_t width, int32_t heig
 bool cGlDevice::ReadTextureLevel(tObject texture, uint32_t level, std::vector<uint8_t>* bytes) {
     tImpl& impl = *mImpl;
     if (!bytes || !impl.Acquire()) return false;
-    impl.ApplyPending();
     std::lock_guard<std::mutex> hold(impl.mLock);
+    impl.ApplyPendingLocked();
     tImpl::tResource* resource = impl.Find(texture, tImpl::eKind::Texture);
-    if (!resource || resource->mName == 0 || level >= resource->mShadow.size()) return false;
-    const tTextureFormat& format = FindTextureFormat(resource->mType);
-    if (format.mLayout == 0) return false;
+    if (!resource || resource->mName == 0 || level >= resource->mLevelCount) return false;
+    const tTextureFormat* format = FindTextureFormat(resource->mFormat);
+    if (!format || format->mLayout == 0) return false;
     bytes->assign(resource->mShadow[level].size(), 0);
     impl.gl.BindTexture(GL_TEXTURE_2D, resource->mName);
     impl.gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
-    impl.gl.GetTexImage(GL_TEXTURE_2D, static_cast<GLint>(level), format.mLayout, format.mType, bytes->data());
+    impl.gl.GetTexImage(GL_TEXTURE_2D, static_cast<GLint>(level), format->mLayout, format->mType, bytes->data());
     impl.gl.BindTexture(GL_TEXTURE_2D, 0);
     return impl.gl.GetError() == GL_NO_ERROR;
 }
@@ -997,8 +1368,8 @@ bool cGlDevice::ReadTextureLevel(tObject texture, uint32_t level, std::vector<ui
 bool cGlDevice::ReadBufferContents(tObject buffer, std::vector<uint8_t>* bytes) {
     tImpl& impl = *mImpl;
     if (!bytes || !impl.Acquire()) return false;
-    impl.ApplyPending();
     std::lock_guard<std::mutex> hold(impl.mLock);
+    impl.ApplyPendingLocked();
     auto found = impl.mResources.find(buffer);
     if (found == impl.mResources.end() || found->second.mName == 0) return false;
     bytes->assign(found->second.mShadow[0].size(), 0);
@@ -1011,13 +1382,116 @@ bool cGlDevice::ReadBufferContents(tObject buffer, std::vector<uint8_t>* bytes) 
 bool cGlDevice::PresentsToWindow() const { return mImpl->mContext->PresentsToWindow(); }
 std::string cGlDevice::GetRendererName() const { return mImpl->mRenderer; }
 
+// ---- The GL interface ----
+
+uint32_t cGlInterface::GetAdapterCount() { return 1; }
+
+// The display's modes as the window layer lists them, all of the desktop's format.
+uint32_t cGlInterface::GetAdapterModeCount(uint32_t adapter, int32_t format) {
+    if (adapter != 0 || format != D3DFMT_X8R8G8B8) return 0;
+    return static_cast<uint32_t>(std::max(0, window::GetDisplayModeCount()));
+}
+
+int32_t cGlInterface::EnumAdapterModes(uint32_t adapter, int32_t format, uint32_t index, tDisplayMode& mode) {
+    window::tDisplayMode found;
+    if (adapter != 0 || format != D3DFMT_X8R8G8B8 || !window::GetDisplayMode(static_cast<int32_t>(index), &found))
+        return D3DERR_INVALIDCALL;
+    mode = {static_cast<uint32_t>(found.mWidth), static_cast<uint32_t>(found.mHeight),
+            static_cast<uint32_t>(found.mRefreshRate), D3DFMT_X8R8G8B8};
+    return D3D_OK;
+}
+
+int32_t cGlInterface::GetAdapterDisplayMode(uint32_t adapter, tDisplayMode& mode) {
+    window::tDisplayMode found;
+    if (adapter != 0 || !window::GetDesktopDisplayMode(&found)) return D3DERR_INVALIDCALL;
+    mode = {static_cast<uint32_t>(found.mWidth), static_cast<uint32_t>(found.mHeight),
+            static_cast<uint32_t>(found.mRefreshRate), D3DFMT_X8R8G8B8};
+    return D3D_OK;
+}
+
+int32_t cGlInterface::GetDeviceCaps(uint32_t adapter, int32_t deviceType, tCaps& caps) {
+    if (adapter != 0) return D3DERR_INVALIDCALL;
+    caps = GlCaps();
+    caps.mDeviceType = deviceType;
+    return D3D_OK;
+}
+
+// Render targets of the formats the device draws into, depth surfaces of the depth formats, and textures
+// of the formats it uploads (others keep CPU copies only).
+int32_t cGlInterface::CheckDeviceFormat(uint32_t adapter, int32_t, int32_t, uint32_t usage, int32_t,
+                                        int32_t checkFormat) {
+    if (adapter != 0) return D3DERR_INVALIDCALL;
+    if (usage & D3DUSAGE_RENDERTARGET)
+        return Contains(RENDER_TARGET_FORMATS, checkFormat) ? D3D_OK : D3DERR_NOTAVAILABLE;
+    if (usage & D3DUSAGE_DEPTHSTENCIL) return Contains(DEPTH_FORMATS, checkFormat) ? D3D_OK : D3DERR_NOTAVAILABLE;
+    return FindTextureFormat(checkFormat) ? D3D_OK : D3DERR_NOTAVAILABLE;
+}
+
+// The back buffer has no multisampling.
+int32_t cGlInterface::CheckDeviceMultiSampleType(uint32_t adapter, int32_t, int32_t, bool, int32_t multiSampleType,
+                                                 uint32_t* qualityLevels) {
+    if (adapter != 0 || multiSampleType != D3DMULTISAMPLE_NONE) return D3DERR_NOTAVAILABLE;
+    if (qualityLevels) *qualityLevels = 1;
+    return D3D_OK;
+}
+
+// The focus window is the game's platform window; a GL context that cannot be made is reported and the
+// null device stands in, so the game runs on.
+int32_t cGlInterface::CreateDevice(uint32_t adapter, int32_t, tWindow focusWindow, uint32_t,
+                                   tPresentParameters& parameters, cDevice** device) {
+    if (!device || adapter != 0) return D3DERR_INVALIDCALL;
+    *device = nullptr;
+    tGlDeviceOptions options;
+    options.mWindow = focusWindow ? static_cast<window::cWindow*>(focusWindow) : window::GetFirstWindow();
+    options.mWidth = static_cast<int32_t>(parameters.mBackBufferWidth);
+    options.mHeight = static_cast<int32_t>(parameters.mBackBufferHeight);
+    if (!options.mWindow && (options.mWidth <= 0 || options.mHeight <= 0)) {
+        options.mWidth = 1280;
+        options.mHeight = 720;
+    }
+    std::string reason;
+    if (cGlDevice* made = cGlDevice::Create(options, &reason)) {
+        std::fprintf(stderr, "Graphics device: OpenGL (%s)%s\n", made->GetRendererName().c_str(),
+                     made->PresentsToWindow() ? "" : ", offscreen");
+        int32_t width = 0, height = 0;
+        made->GetBackBufferSize(&width, &height);
+        parameters.mBackBufferWidth = static_cast<uint32_t>(width);
+        parameters.mBackBufferHeight = static_cast<uint32_t>(height);
+        if (parameters.mBackBufferFormat == D3DFMT_UNKNOWN) parameters.mBackBufferFormat = D3DFMT_X8R8G8B8;
+        *device = made;
+        return D3D_OK;
+    }
+    std::fprintf(stderr, "Graphics device: OpenGL could not start (%s); using the null device\n", reason.c_str());
+    cNullInterface fallback;
+    return fallback.CreateDevice(0, D3DDEVTYPE_HAL, focusWindow, 0, parameters, device);
+}
+
 // ---- The device choice ----
 
 namespace {
+
 std::atomic<eDeviceChoice> gDeviceChoice{eDeviceChoice::Automatic};
+
+// GL by name, or automatically when the game's window is a real one.
+bool WantsGl() {
+    const eDeviceChoice choice = gDeviceChoice;
+    if (choice != eDeviceChoice::Automatic) return choice == eDeviceChoice::Gl;
+    window::cWindow* gameWindow = window::GetFirstWindow();
+    return gameWindow && window::GetSdlWindow(gameWindow) != nullptr;
 }
 
-void SelectDevice(eDeviceChoice choice) { gDeviceChoice = choice; }
+cInterface* CreateChosenInterface(uint32_t) {
+    if (WantsGl()) return new (std::nothrow) cGlInterface();
+    return new (std::nothrow) cNullInterface();
+}
+
+}  // namespace
+
+void SelectDevice(eDeviceChoice choice) {
+    gDeviceChoice = choice;
+    SetInterfaceFactory(CreateChosenInterface);
+}
+
 eDeviceChoice GetSelectedDevice() { return gDeviceChoice; }
 
 bool ParseDeviceChoice(const char* text, eDeviceChoice* choice) {
@@ -1034,27 +1508,25 @@ bool ParseDeviceChoice(const char* text, eDeviceChoice* choice) {
     return true;
 }
 
+// Through the interface of the chosen device, at the window's size (headless: the default mode's).
 cDevice* CreateDevice() {
+    cInterface* chosen = WantsGl() ? static_cast<cInterface*>(new (std::nothrow) cGlInterface())
+                                   : static_cast<cInterface*>(new (std::nothrow) cNullInterface());
+    if (!chosen) return nullptr;
+    tPresentParameters parameters;
     window::cWindow* gameWindow = window::GetFirstWindow();
-    const bool realWindow = gameWindow && window::GetSdlWindow(gameWindow) != nullptr;
-    const eDeviceChoice choice = gDeviceChoice;
-    const bool wantGl = choice == eDeviceChoice::Gl || (choice == eDeviceChoice::Automatic && realWindow);
-    if (wantGl) {
-        tGlDeviceOptions options;
-        options.mWindow = gameWindow;
-        if (!gameWindow) {
-            options.mWidth = 1280;
-            options.mHeight = 720;
-        }
-        std::string reason;
-        if (cGlDevice* device = cGlDevice::Create(options, &reason)) {
-            std::fprintf(stderr, "Graphics device: OpenGL (%s)%s\n", device->GetRendererName().c_str(),
-                         device->PresentsToWindow() ? "" : ", offscreen");
-            return device;
-        }
-        std::fprintf(stderr, "Graphics device: OpenGL could not start (%s); using the null device\n", reason.c_str());
+    if (gameWindow) {
+        int32_t width = 0, height = 0;
+        window::GetClientSize(gameWindow, &width, &height);
+        parameters.mBackBufferWidth = static_cast<uint32_t>(std::max(0, width));
+        parameters.mBackBufferHeight = static_cast<uint32_t>(std::max(0, height));
     }
-    return new (std::nothrow) cNullDevice();
+    parameters.mBackBufferFormat = D3DFMT_X8R8G8B8;
+    cDevice* device = nullptr;
+    chosen->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, gameWindow,
+                         D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_MULTITHREADED, parameters, &device);
+    delete chosen;
+    return device;
 }
 
 }  // namespace graphics

@@ -7,7 +7,7 @@
 
 namespace graphics {
 
-// Every entry is required but those marked optional, which the device checks before use.
+// Every entry is required: a context without one of them is not used.
 #define GM_GL_FUNCTIONS(X)                                       \
     X(PFNGLGETSTRINGPROC, GetString)                             \
     X(PFNGLGETINTEGERVPROC, GetIntegerv)                         \
@@ -46,6 +46,7 @@ namespace graphics {
     X(PFNGLCOMPRESSEDTEXIMAGE2DPROC, CompressedTexImage2D)       \
     X(PFNGLTEXPARAMETERIPROC, TexParameteri)                     \
     X(PFNGLGETTEXIMAGEPROC, GetTexImage)                         \
+    X(PFNGLGENERATEMIPMAPPROC, GenerateMipmap)                   \
     X(PFNGLGENBUFFERSPROC, GenBuffers)                           \
     X(PFNGLDELETEBUFFERSPROC, DeleteBuffers)                     \
     X(PFNGLBINDBUFFERPROC, BindBuffer)                           \

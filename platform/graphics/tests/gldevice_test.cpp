@@ -81,7 +81,7 @@ TEST_F(GlDevice, AClearedBackBufferReadsBackItsColour) {
 TEST_F(GlDevice, AClearFillsOnlyTheViewportRectangle) {
     mDevice->BeginScene();
     mDevice->Clear(graphics::D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
-    mDevice->SetViewport(8, 4, 16, 10, 0.0f, 1.0f);
+    EXPECT_EQ(mDevice->SetViewport({8, 4, 16, 10, 0.0f, 1.0f}), graphics::D3D_OK);
     mDevice->Clear(graphics::D3DCLEAR_TARGET, 0xFFFFFFFFu, 1.0f, 0);
     mDevice->EndScene();
     std::vector<uint32_t> pixels;
@@ -102,9 +102,12 @@ TEST_F(GlDevice, AClearFillsOnlyTheViewportRectangle) {
 
 // A Reset takes the new size; the drawing thread applies it before its next frame, with a full viewport.
 TEST_F(GlDevice, AResetResizesTheBackBufferBeforeTheNextFrame) {
-    mDevice->SetViewport(0, 0, 4, 4, 0.0f, 1.0f);
-    mDevice->SetBackBufferSize(32, 20);
-    EXPECT_EQ(mDevice->Reset(), graphics::D3D_OK);
+    mDevice->SetViewport({0, 0, 4, 4, 0.0f, 1.0f});
+    graphics::tPresentParameters parameters;
+    parameters.mBackBufferWidth = 32;
+    parameters.mBackBufferHeight = 20;
+    EXPECT_EQ(mDevice->Reset(parameters), graphics::D3D_OK);
+    EXPECT_EQ(mDevice->TestCooperativeLevel(), graphics::D3D_OK);
     ASSERT_EQ(mDevice->BeginScene(), graphics::D3D_OK);
     int32_t width = 0, height = 0;
     mDevice->GetBackBufferSize(&width, &height);
@@ -189,6 +192,65 @@ TEST_F(GlDevice, TheContextStaysWithTheDrawingThreadUntilItEnds) {
     });
     drawThread.join();
     EXPECT_EQ(PixelAt(0, 0), 0xFF00FFFFu);
+}
+
+// Timestamps are GL's own, counting nanoseconds.
+TEST_F(GlDevice, TimestampQueriesCountNanoseconds) {
+    const graphics::tObject frequency = mDevice->CreateQuery(graphics::D3DQUERYTYPE_TIMESTAMPFREQ);
+    uint64_t value = 0;
+    ASSERT_EQ(mDevice->GetQueryData(frequency, &value, sizeof(value), graphics::D3DGETDATA_FLUSH), graphics::D3D_OK);
+    EXPECT_EQ(value, 1000000000u);
+    const graphics::tObject start = mDevice->CreateQuery(graphics::D3DQUERYTYPE_TIMESTAMP);
+    const graphics::tObject end = mDevice->CreateQuery(graphics::D3DQUERYTYPE_TIMESTAMP);
+    EXPECT_EQ(mDevice->GetQueryData(start, &value, sizeof(value), 0), graphics::S_FALSE);  // not issued
+    mDevice->BeginScene();
+    mDevice->IssueQuery(start, graphics::D3DISSUE_END);
+    mDevice->Clear(graphics::D3DCLEAR_TARGET, 0xFF808080u, 1.0f, 0);
+    mDevice->IssueQuery(end, graphics::D3DISSUE_END);
+    uint64_t times[2] = {};
+    const graphics::tObject queries[2] = {start, end};
+    for (int32_t i = 0; i < 2; ++i) {
+        int32_t result = graphics::S_FALSE;
+        for (int32_t poll = 0; poll < 1000000 && result == graphics::S_FALSE; ++poll)
+            result = mDevice->GetQueryData(queries[i], &times[i], sizeof(times[i]), graphics::D3DGETDATA_FLUSH);
+        ASSERT_EQ(result, graphics::D3D_OK);
+    }
+    EXPECT_GT(times[0], 0u);
+    EXPECT_LE(times[0], times[1]);
+    for (graphics::tObject query : {frequency, start, end}) mDevice->Release(query);
+}
+
+TEST(GlInterface, ReportsShaderModelThreeItsRenderTargetFormatsAndNoIntervalTwo) {
+    graphics::cGlInterface gl;
+    graphics::tCaps caps;
+    ASSERT_EQ(gl.GetDeviceCaps(0, graphics::D3DDEVTYPE_HAL, caps), graphics::D3D_OK);
+    EXPECT_GE(graphics::D3DSHADER_VERSION_MAJOR(caps.mVertexShaderVersion), 3u);
+    EXPECT_GE(graphics::D3DSHADER_VERSION_MAJOR(caps.mPixelShaderVersion), 3u);
+    EXPECT_EQ(caps.mPresentationIntervals & graphics::D3DPRESENT_INTERVAL_TWO, 0u);
+    const struct {
+        int32_t mFormat;
+        uint32_t mUsage;
+        int32_t mResult;
+    } cases[] = {
+        {graphics::D3DFMT_A16B16G16R16F, graphics::D3DUSAGE_RENDERTARGET, graphics::D3D_OK},
+        {graphics::D3DFMT_A8R8G8B8, graphics::D3DUSAGE_RENDERTARGET, graphics::D3D_OK},
+        {graphics::D3DFMT_L8, graphics::D3DUSAGE_RENDERTARGET, graphics::D3DERR_NOTAVAILABLE},
+        {graphics::D3DFMT_D24S8, graphics::D3DUSAGE_DEPTHSTENCIL, graphics::D3D_OK},
+        {graphics::D3DFMT_DXT5, 0, graphics::D3D_OK},
+        {graphics::D3DFMT_V8U8, 0, graphics::D3DERR_NOTAVAILABLE},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(gl.CheckDeviceFormat(0, graphics::D3DDEVTYPE_HAL, graphics::D3DFMT_X8R8G8B8, c.mUsage,
+                                       graphics::D3DRTYPE_TEXTURE, c.mFormat),
+                  c.mResult)
+            << c.mFormat;
+    }
+    uint32_t quality = 0;
+    EXPECT_EQ(gl.CheckDeviceMultiSampleType(0, graphics::D3DDEVTYPE_HAL, graphics::D3DFMT_X8R8G8B8, true,
+                                            graphics::D3DMULTISAMPLE_NONE, &quality),
+              graphics::D3D_OK);
+    EXPECT_EQ(gl.CheckDeviceMultiSampleType(0, graphics::D3DDEVTYPE_HAL, graphics::D3DFMT_X8R8G8B8, true, 2, nullptr),
+              graphics::D3DERR_NOTAVAILABLE);
 }
 
 TEST(GraphicsDeviceChoice, ParsesTheStartUpOptionAndDefaultsToNullHeadless) {
