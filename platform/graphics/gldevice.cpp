@@ -1489,6 +1489,7 @@ cInterface* CreateChosenInterface(uint32_t) {
 
 void SelectDevice(eDeviceChoice choice) {
     gDeviceChoice = choice;
+    window::RequestOpenGlWindows(choice != eDeviceChoice::Null);
     SetInterfaceFactory(CreateChosenInterface);
 }
 

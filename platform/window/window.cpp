@@ -38,6 +38,7 @@ namespace {
 
 struct tState {
     eDriver mRequested = eDriver::Automatic;
+    bool mOpenGl = false;
     bool mSdlVideo = false;
     std::map<std::string, tWindowProcedure> mClasses;
     std::vector<cWindow*> mWindows;
@@ -288,10 +289,11 @@ cWindow* CreateWindow(const char* className, const char16_t* title, int32_t x, i
     window->mWidth = clientWidth;
     window->mHeight = clientHeight;
     if (WantSdl() && StartSdlVideo()) {
-        // An OpenGL window, so the graphics device can make its context on it; without GL, a plain one.
+        // An OpenGL window when the graphics device asked for one; where GL cannot be had, a plain one.
         const std::string utf8 = ToUtf8(title);
-        window->mSdlWindow =
-            SDL_CreateWindow(utf8.c_str(), x, y, clientWidth, clientHeight, SDL_WINDOW_SHOWN | SDL_WINDOW_OPENGL);
+        if (state.mOpenGl)
+            window->mSdlWindow =
+                SDL_CreateWindow(utf8.c_str(), x, y, clientWidth, clientHeight, SDL_WINDOW_SHOWN | SDL_WINDOW_OPENGL);
         if (!window->mSdlWindow)
             window->mSdlWindow = SDL_CreateWindow(utf8.c_str(), x, y, clientWidth, clientHeight, SDL_WINDOW_SHOWN);
         if (window->mSdlWindow) {
@@ -323,6 +325,8 @@ bool IsWindow(cWindow* window) {
         if (known == window) return !window->mDestroyed;
     return false;
 }
+
+void RequestOpenGlWindows(bool openGl) { State().mOpenGl = openGl; }
 
 cWindow* GetFirstWindow() { return FirstLiveWindow(); }
 
