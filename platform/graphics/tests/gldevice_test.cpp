@@ -179,6 +179,33 @@ TEST_F(GlDevice, WritesOnAnotherThreadReachGlThroughTheDrawingThread) {
     EXPECT_EQ(mDevice->LockTexture(texture, 0, 0, nullptr), nullptr);
 }
 
+// The helper library's filter makes the levels below the first from it; GL averages 2 x 2 texels.
+TEST_F(GlDevice, FilteredTexturesGetTheirLowerLevelsFromTheFirst) {
+    const graphics::tObject texture = mDevice->D3DXCreateTexture(2, 2, 0, 0, graphics::D3DFMT_A8R8G8B8, 1);
+    ASSERT_NE(texture, 0u);
+    EXPECT_EQ(mDevice->GetLevelCount(texture), 2u);
+    int32_t pitch = 0;
+    auto* texels = static_cast<uint32_t*>(mDevice->LockTexture(texture, 0, 0, &pitch));
+    ASSERT_NE(texels, nullptr);
+    EXPECT_EQ(pitch, 8);
+    const uint32_t level0[4] = {0xFF000000u, 0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u};
+    std::memcpy(texels, level0, sizeof(level0));
+    mDevice->UnlockTexture(texture, 0);
+    EXPECT_EQ(mDevice->D3DXFilterTexture(texture, graphics::D3DX_DEFAULT, graphics::D3DX_FILTER_BOX),
+              graphics::D3D_OK);
+    std::vector<uint8_t> read;
+    ASSERT_TRUE(mDevice->ReadTextureLevel(texture, 1, &read));
+    ASSERT_EQ(read.size(), 4u);
+    // B, G, R, A: each colour channel is one bright texel of four.
+    for (int32_t channel = 0; channel < 3; ++channel) EXPECT_NEAR(read[channel], 64, 1) << channel;
+    EXPECT_EQ(read[3], 255);
+    graphics::tSurfaceDesc desc;
+    ASSERT_EQ(mDevice->GetLevelDesc(texture, 1, desc), graphics::D3D_OK);
+    EXPECT_EQ(desc.mWidth, 1u);
+    EXPECT_EQ(desc.mFormat, graphics::D3DFMT_A8R8G8B8);
+    mDevice->Release(texture);
+}
+
 // The context belongs to the thread that draws: another live thread's calls are refused, and once the
 // drawing thread ends, the next thread takes the context over.
 TEST_F(GlDevice, TheContextStaysWithTheDrawingThreadUntilItEnds) {
