@@ -66,22 +66,6 @@ int32_t cSubmitRender::GetLiveTargetCount() const {
     return count;
 }
 
-void cSubmitRender::RegisterDeviceResetCallback(tDeviceResetCallback callback) {
-    for (tDeviceResetCallback& slot : mResetCallbacks) {
-        if (slot == callback) return;
-        if (!slot) {
-            slot = callback;
-            return;
-        }
-    }
-}
-
-void cSubmitRender::ResetDevice() {
-    for (tDeviceResetCallback callback : mResetCallbacks) {
-        if (callback) callback();
-    }
-}
-
 void cSubmitRender::PushView(int32_t viewIndex, float fieldOfView, float, float, float) {
     if (mViewCount >= MAX_DRAW_VIEWS) return;
     mViews[mViewCount] = viewIndex;

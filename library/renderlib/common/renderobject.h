@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "library/renderlib/common/model.h"
+#include "library/renderlib/pc/hwrender.h"
 #include "library/systemlib/common/math.h"
 
 struct tRenderFrameCycle;
@@ -159,12 +160,11 @@ struct tSubmitCall {
     uint32_t mBuffer = 0;  // the buffer, layer, level or view the call names
 };
 
-class cSubmitRender {
+class cSubmitRender : public cHWRender {
 public:
     static constexpr int32_t MAX_TARGETS = 64;
     static constexpr int32_t NUM_TARGET_SLOTS = 64;
     static constexpr int32_t MAX_DRAW_VIEWS = 18;
-    using tDeviceResetCallback = void (*)();
 
     static cSubmitRender& Instance();
     // Handles are 0 and up; -1 when no record is left.
@@ -175,8 +175,6 @@ public:
     const tRenderTarget* GetTarget(int32_t handle) const;
     const tRenderTargetSlot* GetSlot(int32_t slot) const;
     int32_t GetLiveTargetCount() const;
-    void RegisterDeviceResetCallback(tDeviceResetCallback callback);
-    void ResetDevice();  // runs every registered callback, as after a device reset
 
     bool CanDraw() const { return mCanDraw; }
     void SetCanDraw(bool canDraw) { mCanDraw = canDraw; }
@@ -230,6 +228,9 @@ public:
     int32_t GetFrameParity() const;
     float GetFrameTime() const;
     graphics::cDevice* GetDevice() const;
+    // The device the hardware layer created takes the place of the one made with the object (before the
+    // draw thread starts).
+    void AdoptDevice(graphics::cDevice* device);
     // The world loader's game mode code; nothing reads it.
     void SetGameMode(int32_t) {}
 
@@ -419,7 +420,6 @@ public:
 private:
     tRenderTarget mTargets[MAX_TARGETS];
     tRenderTargetSlot mSlots[NUM_TARGET_SLOTS];
-    tDeviceResetCallback mResetCallbacks[4] = {};
     int32_t mViews[MAX_DRAW_VIEWS] = {};
     float mViewFieldOfView[MAX_DRAW_VIEWS] = {};
     int32_t mViewCount = 0;

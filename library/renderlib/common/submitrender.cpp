@@ -201,6 +201,7 @@ bool CreateRenderObject() {
 void DestroyRenderObject() {
     tRenderFrameCycle& cycle = tRenderFrameCycle::Shared();
     cSubmitRender::Instance().Shutdown();
+    cSubmitRender::Instance().ShutdownHardwareLayer();
     FreeCycle(cycle);
 }
 
@@ -295,6 +296,7 @@ void cSubmitRender::EndFrame() {
     SwapFrame();
     ++cycle.mFrameNumber;
     ++mSubmittedFrames;
+    CheckDevice();
     if (cycle.mDrawThread >= 0) {
         kernel::SetEvent(cycle.mDataReady);
     } else if (cycle.mCreated) {
@@ -327,6 +329,14 @@ void cSubmitRender::ResetFrameNumber() { mCycle->mFrameNumber = 0; }
 int32_t cSubmitRender::GetFrameParity() const { return mCycle->mParity; }
 float cSubmitRender::GetFrameTime() const { return mCycle->mFrameTime; }
 graphics::cDevice* cSubmitRender::GetDevice() const { return mCycle->mDevice; }
+
+void cSubmitRender::AdoptDevice(graphics::cDevice* device) {
+    tRenderFrameCycle& cycle = *mCycle;
+    dbAssert(cycle.mDrawThread < 0);
+    if (cycle.mDevice == device) return;
+    delete cycle.mDevice;
+    cycle.mDevice = device;
+}
 
 // ---- Per-frame constant memory ----
 
@@ -563,6 +573,8 @@ void cSubmitRender::DrawFrame() {
     if (cycle.mKeptRenderTarget) device->Release(cycle.mKeptRenderTarget);
     if (cycle.mKeptDepthSurface) device->Release(cycle.mKeptDepthSurface);
     cycle.mKeptRenderTarget = cycle.mKeptDepthSurface = 0;
+    // 10: the device hook before the scene ends.
+    if (gBeforeEndOfSceneHook) gBeforeEndOfSceneHook();
     // 11: the end-of-frame fence.
     if (!gDisableEndFrameFence) {
         const tTicks start = ReadTimer();
@@ -577,7 +589,8 @@ void cSubmitRender::DrawFrame() {
     }
     // 12-14.
     device->EndScene();
-    device->Present();
+    if (gAfterEndOfSceneHook) gAfterEndOfSceneHook();
+    device->Present(nullptr, GetPresentDestination());
     ++cycle.mDrawnFrames;
     ++cycle.mPresents;
     // With a draw thread the presents are counted at the hand-over, where the main thread owns the

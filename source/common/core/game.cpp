@@ -58,7 +58,10 @@ cRenderView::eRole RoleOf(int32_t index) {
     return cRenderView::eRole::Second;
 }
 
-void OnDeviceReset() {
+// After the managers have made their default-pool resources again (priority 1).
+constexpr int32_t GAME_DEVICE_RESET_PRIORITY = 2;
+
+void OnDeviceReset(void*) {
     cGame* game = cGame::Instance();
     if (!game) return;
     if (cRenderView* cubeMap = game->GetViewport(4)) cubeMap->RecreateResources();
@@ -115,11 +118,12 @@ cGame::cGame() {
     mSequenceResetPending = 0;
     mSavedSwitches[0] = mSavedSwitches[1] = 0;
     mDispatchDepth = 0;
-    render.RegisterDeviceResetCallback(OnDeviceReset);
+    render.RegisterDeviceCallback(OnDeviceReset, GAME_DEVICE_RESET_PRIORITY, nullptr);
 }
 
 cGame::~cGame() {
     cSubmitRender& render = cSubmitRender::Instance();
+    render.UnregisterDeviceCallback(OnDeviceReset, nullptr);
     ReleaseShadowTargets();
     const int32_t targets[] = {mMainColourTarget, mMSAADepthTarget,  mTarget512x256,
                                mTarget128x128,    mTargets128x64[0], mTargets128x64[1],

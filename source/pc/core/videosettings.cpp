@@ -16,6 +16,7 @@
 #include "source/common/core/config.h"
 #include "source/common/core/controller.h"
 #include "source/common/core/controlmap.h"
+#include "source/common/online/online.h"
 #include "source/common/render/shaderconstants.h"
 #include "source/pc/core/winmain.h"
 
@@ -150,6 +151,8 @@ void SelectProfile(const tVideoSettings& settings) {
     SelectOptionValue(TEXTURE_FILTERING, settings.mTextureFiltering);
     SelectOptionValue(SHADOW_QUALITY, settings.mShadowQuality);
 }
+
+bool FilterOnlineMessage(window::tMessage* message) { return PreTranslateOnlineMessage(message) != 0; }
 
 const char* SelectedName(int32_t option, int32_t value) {
     if (cScalabilityProfile::GetValueOption(value) != option) value = cScalabilityProfile::GetDefaultValue(option);
@@ -313,7 +316,12 @@ bool ApplyVideoSettingLevel(int32_t width, int32_t height, bool fullScreen, bool
     gApplied.mRefresh = refresh;
     gApplied.mMultisampling = multisampling;
     gApplied.mGamma = gamma;
-    if (RenderObjectExists()) cDrawRender::WaitForAllDrawsFinished();
+    // A new display mode waits for the draws itself and has the next frame reset the device.
+    cSubmitRender& render = cSubmitRender::Instance();
+    if (RenderObjectExists() && render.IsDeviceInitialised())
+        render.ChangeVideoMode(width, height, fullScreen, verticalSync, refresh, MultisamplingValue(multisampling));
+    else if (RenderObjectExists())
+        cDrawRender::WaitForAllDrawsFinished();
     tVideoSettings selected = gApplied;
     selected.mZombieCounts = zombieCounts;
     selected.mCombinedBlur = combinedBlur;
@@ -383,8 +391,21 @@ bool StartGraphics() {
     cScalabilityProfile::Instance().Load("data/datafile/scalability_profiles.txt", "pc");
     SelectProfile(settings);
     cProtoShaderConstantManager::Create();
-    cSubmitRender::Instance().ResetFrameNumber();
+    // The display settings, then the device over the game window. The online service sees the window
+    // messages a mode change pumps; it has no overlay here, so the device hooks stay unset.
+    cSubmitRender& render = cSubmitRender::Instance();
+    tDisplaySettings display;
+    display.mWidth = settings.mWidth;
+    display.mHeight = settings.mHeight;
+    display.mFullscreen = settings.mFullScreen != 0;
+    display.mVerticalSync = settings.mVerticalSync != 0;
+    display.mRefreshRate = settings.mRefresh;
+    display.mWindowStyle = WINDOW_STYLE_VISIBLE_OVERLAPPED;
+    render.SetDisplaySettings(display);
+    render.SetGameWindow(gMainWindow);
+    gPlatformMessageFilter = FilterOnlineMessage;
+    if (!render.InitDevice(settings.mWidth, settings.mHeight, 0, 0, 0)) return false;
     // The draw thread starts last, once everything it draws with exists.
-    cSubmitRender::Instance().Init();
+    render.Init();
     return true;
 }

@@ -8,9 +8,11 @@
 #include <iterator>
 #include <string>
 
+#include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/scalabilityprofile.h"
 #include "library/systemlib/common/stringname.h"
 #include "library/systemlib/testing/testsupport.h"
+#include "platform/graphics/graphics.h"
 #include "platform/window/window.h"
 #include "source/common/core/config.h"
 #include "source/pc/core/winmain.h"
@@ -210,6 +212,36 @@ TEST_F(VideoSettingsTest, RenderTargetSlotsAndShaderArchives) {
     EXPECT_STREQ(GetShaderArchiveName(0), "data/shaders/gravemarch-sd.big");
     EXPECT_STREQ(GetShaderArchiveName(6), "data/shaders/gravemarch-ss.big");
     EXPECT_EQ(GetShaderArchiveName(7), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// With a device, applied settings become a video mode change: the next frame resets the device with
+// the new size.
+TEST_F(VideoSettingsTest, AppliedSettingsChangeTheVideoModeOfAnInitialisedDevice) {
+    char savedFolder[SAVE_FOLDER_PATH_LENGTH];
+    SafeStrCopy(savedFolder, gSaveFolderPath, sizeof(savedFolder));
+    SafeStrCopy(gSaveFolderPath, mTemp.Path().c_str(), sizeof(gSaveFolderPath));
+    window::SelectDriver(window::eDriver::Headless);
+    ASSERT_TRUE(CreateRenderObject());
+    cSubmitRender& render = cSubmitRender::Instance();
+    render.SetModeChangePumpSeconds(0.0f);
+    render.SetInterface(new graphics::cNullInterface());
+    tDisplaySettings display;
+    display.mWidth = 1280;
+    display.mHeight = 720;
+    render.SetDisplaySettings(display);
+    ASSERT_TRUE(render.InitDevice(1280, 720, 0, 0, 0));
+    EXPECT_TRUE(ApplyVideoSettingLevel(1024, 768, false, false, 60, 0, 1.0f, ZOMBIE_COUNTS_ONE, COMBINED_BLUR_ENABLED,
+                                       TF_ANISOX4, SHADOW_QUALITY_LOW, false));
+    EXPECT_TRUE(render.IsForceReset());
+    EXPECT_EQ(render.GetPresentParameters().mBackBufferWidth, 1024u);
+    DestroyRenderObject();
+    render.SetModeChangePumpSeconds(2.0f);
+    window::SelectDriver(window::eDriver::Automatic);
+    SafeStrCopy(gSaveFolderPath, savedFolder, sizeof(gSaveFolderPath));
 }
 
 }  // namespace
