@@ -1509,25 +1509,4 @@ bool ParseDeviceChoice(const char* text, eDeviceChoice* choice) {
     return true;
 }
 
-// Through the interface of the chosen device, at the window's size (headless: the default mode's).
-cDevice* CreateDevice() {
-    cInterface* chosen = WantsGl() ? static_cast<cInterface*>(new (std::nothrow) cGlInterface())
-                                   : static_cast<cInterface*>(new (std::nothrow) cNullInterface());
-    if (!chosen) return nullptr;
-    tPresentParameters parameters;
-    window::cWindow* gameWindow = window::GetFirstWindow();
-    if (gameWindow) {
-        int32_t width = 0, height = 0;
-        window::GetClientSize(gameWindow, &width, &height);
-        parameters.mBackBufferWidth = static_cast<uint32_t>(std::max(0, width));
-        parameters.mBackBufferHeight = static_cast<uint32_t>(std::max(0, height));
-    }
-    parameters.mBackBufferFormat = D3DFMT_X8R8G8B8;
-    cDevice* device = nullptr;
-    chosen->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, gameWindow,
-                         D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_MULTITHREADED, parameters, &device);
-    delete chosen;
-    return device;
-}
-
 }  // namespace graphics

@@ -27,9 +27,6 @@ void SelectDevice(eDeviceChoice choice);
 eDeviceChoice GetSelectedDevice();
 // "gl" or "null", as the start-up option gives them; false for anything else.
 bool ParseDeviceChoice(const char* text, eDeviceChoice* choice);
-// The device the render object draws with, made through the chosen interface at the window's size: a GL
-// device that cannot be made is reported and replaced by the null device, so the game always has one.
-cDevice* CreateDevice();
 
 // ---- The GL device ----
 

@@ -13,7 +13,6 @@
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/thread.h"
 #include "library/systemlib/common/timer.h"
-#include "platform/graphics/gldevice.h"
 #include "platform/graphics/graphics.h"
 #include "platform/kernel/kernel.h"
 
@@ -179,7 +178,7 @@ bool CreateRenderObject() {
     tRenderFrameCycle& cycle = tRenderFrameCycle::Shared();
     if (cycle.mCreated) return true;
     cycle.mSubmitThread = GetCurrentThreadIndex();
-    cycle.mDevice = graphics::CreateDevice();
+    cycle.mDevice = new (std::nothrow) graphics::cNullDevice();
     cycle.mDataReady = CreateHandOverEvent("mDrawDataReadyEventHandle: %i");
     cycle.mLastFrameDone = CreateHandOverEvent("mLastFrameDoneEventHandle: %i");
     cycle.mTriggerWait = CreateHandOverEvent("mTriggerWaitEventHandle: %i");

@@ -293,7 +293,7 @@ TEST_F(HardwareLayerTest, PresentationParametersFollowTheSettingsAndSwitches) {
         tDisplaySettings settings = c.mFullscreen ? Fullscreen(1280, 720, 85) : Windowed();
         settings.mVerticalSync = c.mVerticalSync;
         ASSERT_TRUE(Init(settings));
-        const graphics::tPresentParameters& parameters = direct3d.GetCreations().back().mParameters;
+        const graphics::tPresentParameters parameters = direct3d.GetCreations().back().mParameters;
         EXPECT_EQ(parameters.mPresentationInterval, c.mInterval);
         EXPECT_EQ(parameters.mWindowed, c.mWindowed);
         EXPECT_EQ(parameters.mFullScreenRefreshRateInHz, c.mRefresh);
@@ -336,7 +336,7 @@ TEST_F(HardwareLayerTest, FullscreenChoosesTheModeByRefreshThenByTheDesktopAspec
         graphics::cNullInterface& direct3d = Script(script);
         ASSERT_TRUE(Init(c.mSettings));
         EXPECT_EQ(mRender->GetCurrentModeIndex(), c.mMode);
-        const graphics::tPresentParameters& parameters = direct3d.GetCreations().back().mParameters;
+        const graphics::tPresentParameters parameters = direct3d.GetCreations().back().mParameters;
         EXPECT_EQ(parameters.mBackBufferWidth, c.mWidth);
         EXPECT_EQ(parameters.mFullScreenRefreshRateInHz, c.mRefresh);
         EXPECT_EQ(parameters.mWindowed, c.mWindowed);

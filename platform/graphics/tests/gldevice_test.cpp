@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/window/window.h"
+
 namespace {
 
 using graphics::cGlDevice;
@@ -191,8 +193,7 @@ TEST_F(GlDevice, FilteredTexturesGetTheirLowerLevelsFromTheFirst) {
     const uint32_t level0[4] = {0xFF000000u, 0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u};
     std::memcpy(texels, level0, sizeof(level0));
     mDevice->UnlockTexture(texture, 0);
-    EXPECT_EQ(mDevice->D3DXFilterTexture(texture, graphics::D3DX_DEFAULT, graphics::D3DX_FILTER_BOX),
-              graphics::D3D_OK);
+    EXPECT_EQ(mDevice->D3DXFilterTexture(texture, graphics::D3DX_DEFAULT, graphics::D3DX_FILTER_BOX), graphics::D3D_OK);
     std::vector<uint8_t> read;
     ASSERT_TRUE(mDevice->ReadTextureLevel(texture, 1, &read));
     ASSERT_EQ(read.size(), 4u);
@@ -298,10 +299,24 @@ TEST(GraphicsDeviceChoice, ParsesTheStartUpOptionAndDefaultsToNullHeadless) {
         EXPECT_EQ(choice, c.mChoice) << c.mText;
     }
     EXPECT_FALSE(graphics::ParseDeviceChoice(nullptr, nullptr));
-    // No window at all: the automatic choice is the null device.
-    ASSERT_EQ(graphics::GetSelectedDevice(), graphics::eDeviceChoice::Automatic);
-    std::unique_ptr<graphics::cDevice> device(graphics::CreateDevice());
-    EXPECT_NE(dynamic_cast<graphics::cNullDevice*>(device.get()), nullptr);
+    // The choice installs the interface the device layer creates its device from; with no window at all
+    // the automatic choice is the null one.
+    const struct {
+        graphics::eDeviceChoice mChoice;
+        bool mGl;
+    } choices[] = {
+        {graphics::eDeviceChoice::Gl, true},
+        {graphics::eDeviceChoice::Null, false},
+        {graphics::eDeviceChoice::Automatic, false},
+    };
+    for (const auto& c : choices) {
+        graphics::SelectDevice(c.mChoice);
+        std::unique_ptr<graphics::cInterface> chosen(graphics::CreateInterface(graphics::D3D_SDK_VERSION));
+        EXPECT_EQ(dynamic_cast<graphics::cGlInterface*>(chosen.get()) != nullptr, c.mGl);
+        EXPECT_EQ(dynamic_cast<graphics::cNullInterface*>(chosen.get()) != nullptr, !c.mGl);
+    }
+    graphics::SetInterfaceFactory(nullptr);
+    window::RequestOpenGlWindows(false);
 }
 
 }  // namespace
