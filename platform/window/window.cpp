@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <signal.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,6 +38,7 @@ namespace {
 
 struct tState {
     eDriver mRequested = eDriver::Automatic;
+    bool mOpenGl = false;
     bool mSdlVideo = false;
     std::map<std::string, tWindowProcedure> mClasses;
     std::vector<cWindow*> mWindows;
@@ -46,6 +48,12 @@ struct tState {
     uint32_t mCloseAfterFrames = 0;
     uint32_t mFramesRendered = 0;
     bool mCloseSent = false;
+    struct tListener {
+        cWindow* mWindow;
+        tDestroyListener mListener;
+        void* mData;
+    };
+    std::vector<tListener> mDestroyListeners;
 };
 
 tState& State() {
@@ -281,7 +289,13 @@ cWindow* CreateWindow(const char* className, const char16_t* title, int32_t x, i
     window->mWidth = clientWidth;
     window->mHeight = clientHeight;
     if (WantSdl() && StartSdlVideo()) {
-        window->mSdlWindow = SDL_CreateWindow(ToUtf8(title).c_str(), x, y, clientWidth, clientHeight, SDL_WINDOW_SHOWN);
+        // An OpenGL window when the graphics device asked for one; where GL cannot be had, a plain one.
+        const std::string utf8 = ToUtf8(title);
+        if (state.mOpenGl)
+            window->mSdlWindow =
+                SDL_CreateWindow(utf8.c_str(), x, y, clientWidth, clientHeight, SDL_WINDOW_SHOWN | SDL_WINDOW_OPENGL);
+        if (!window->mSdlWindow)
+            window->mSdlWindow = SDL_CreateWindow(utf8.c_str(), x, y, clientWidth, clientHeight, SDL_WINDOW_SHOWN);
         if (window->mSdlWindow) {
             window->mSdlId = SDL_GetWindowID(window->mSdlWindow);
         } else {
@@ -312,10 +326,46 @@ bool IsWindow(cWindow* window) {
     return false;
 }
 
+void RequestOpenGlWindows(bool openGl) { State().mOpenGl = openGl; }
+
+cWindow* GetFirstWindow() { return FirstLiveWindow(); }
+
+void AddDestroyListener(cWindow* window, tDestroyListener listener, void* data) {
+    if (IsWindow(window) && listener) State().mDestroyListeners.push_back({window, listener, data});
+}
+
+void RemoveDestroyListener(cWindow* window, tDestroyListener listener, void* data) {
+    auto& listeners = State().mDestroyListeners;
+    for (auto it = listeners.begin(); it != listeners.end(); ++it) {
+        if (it->mWindow == window && it->mListener == listener && it->mData == data) {
+            listeners.erase(it);
+            return;
+        }
+    }
+}
+
+namespace {
+void TellDestroyListeners(cWindow* window) {
+    auto& listeners = State().mDestroyListeners;
+    for (size_t i = 0; i < listeners.size();) {
+        if (listeners[i].mWindow != window) {
+            ++i;
+            continue;
+        }
+        const tState::tListener listener = listeners[i];
+        listeners.erase(listeners.begin() + static_cast<std::ptrdiff_t>(i));
+        listener.mListener(window, listener.mData);
+    }
+}
+}  // namespace
+
+void* GetSdlWindow(cWindow* window) { return IsWindow(window) ? window->mSdlWindow : nullptr; }
+
 void DestroyWindow(cWindow* window) {
     if (!IsWindow(window)) return;
     window->mDestroyed = true;
     window->mProcedure(window, MSG_DESTROY, 0, 0);
+    TellDestroyListeners(window);
     if (window->mSdlWindow) {
         SDL_DestroyWindow(window->mSdlWindow);
         window->mSdlWindow = nullptr;
@@ -427,9 +477,11 @@ void UnregisterSessionNotification(cWindow*) {}
 void Shutdown() {
     tState& state = State();
     for (cWindow* window : state.mWindows) {
+        TellDestroyListeners(window);
         if (window->mSdlWindow) SDL_DestroyWindow(window->mSdlWindow);
         delete window;
     }
+    state.mDestroyListeners.clear();
     state.mWindows.clear();
     state.mPosted.clear();
     state.mClasses.clear();

@@ -66,6 +66,18 @@ void MoveWindow(cWindow* window, int32_t x, int32_t y);
 void GetClientSize(cWindow* window, int32_t* width, int32_t* height);
 void DestroyWindow(cWindow* window);  // sends MSG_DESTROY to the window's procedure first
 bool IsWindow(cWindow* window);
+// Real windows made after this can carry an OpenGL context (the graphics device's choice); off by
+// default, so that a window nobody draws into with GL does not load a GL driver.
+void RequestOpenGlWindows(bool openGl);
+// The first live window (the game's own), or null.
+cWindow* GetFirstWindow();
+// The SDL_Window behind a real window, for the graphics device's context; null for a headless one.
+void* GetSdlWindow(cWindow* window);
+// Called on the main thread just before the window's SDL window goes, so that whatever draws into it
+// (the graphics device, on its own thread) stops first. Each listener is called once.
+using tDestroyListener = void (*)(cWindow* window, void* data);
+void AddDestroyListener(cWindow* window, tDestroyListener listener, void* data);
+void RemoveDestroyListener(cWindow* window, tDestroyListener listener, void* data);
 
 // Takes the next message, pumping the driver first. MSG_QUIT comes once the posted messages are taken.
 bool PeekMessage(tMessage* message, bool remove);

@@ -107,6 +107,33 @@ TEST_F(WindowTest, UnknownClassAndBadSizeGiveNoWindow) {
     EXPECT_FALSE(GetDisplayMode(GetDisplayModeCount(), &mode));
 }
 
+// Whatever draws into a window hears of its end first, once; a listener taken back hears nothing.
+TEST_F(WindowTest, DestroyListenersHearOfTheWindowsEndOnce) {
+    cWindow* window = CreateWindow("Gravemarch2WindowClass", u"Gravemarch II", 0, 0, 64, 48);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(GetFirstWindow(), window);
+    EXPECT_EQ(GetSdlWindow(window), nullptr) << "a headless window has no SDL window";
+    struct tHeard {
+        int32_t mCalls = 0;
+        cWindow* mWindow = nullptr;
+    } kept, removed;
+    auto listener = [](cWindow* ended, void* data) {
+        auto* heard = static_cast<tHeard*>(data);
+        ++heard->mCalls;
+        heard->mWindow = ended;
+    };
+    AddDestroyListener(window, listener, &kept);
+    AddDestroyListener(window, listener, &removed);
+    RemoveDestroyListener(window, listener, &removed);
+    DestroyWindow(window);
+    DestroyWindow(window);
+    Shutdown();
+    EXPECT_EQ(kept.mCalls, 1);
+    EXPECT_EQ(kept.mWindow, window);
+    EXPECT_EQ(removed.mCalls, 0);
+    EXPECT_EQ(GetFirstWindow(), nullptr);
+}
+
 TEST_F(WindowTest, SdlWindowOnTheOffscreenDriver) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     SelectDriver(eDriver::Sdl);

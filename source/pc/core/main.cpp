@@ -5,16 +5,23 @@
 #include <cstring>
 #include <string>
 
+#include "platform/graphics/gldevice.h"
 #include "platform/window/window.h"
 #include "source/pc/core/winmain.h"
 
 int main(int argc, char** argv) {
     window::InstallQuitSignals();
     std::string commandLine;
+    graphics::eDeviceChoice device = graphics::eDeviceChoice::Automatic;
     for (int index = 1; index < argc; ++index) {
         const char* argument = argv[index];
         if (std::strcmp(argument, "--headless") == 0) {
             window::SelectDriver(window::eDriver::Headless);
+        } else if (std::strncmp(argument, "--graphics=", 11) == 0) {
+            if (!graphics::ParseDeviceChoice(argument + 11, &device)) {
+                std::fprintf(stderr, "gravemarch2: --graphics needs gl or null, not \"%s\"\n", argument + 11);
+                return 2;
+            }
         } else if (std::strncmp(argument, "--frames=", 9) == 0) {
             uint32_t frames = 0;
             if (!ParseFrameCountOption(argument + 9, &frames)) {
@@ -36,5 +43,7 @@ int main(int argc, char** argv) {
             commandLine += argument;
         }
     }
+    // GL with a display, the null device headless, unless the option names one.
+    graphics::SelectDevice(device);
     return WinMain(nullptr, nullptr, commandLine.c_str(), 1);
 }

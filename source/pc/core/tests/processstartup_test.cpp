@@ -274,14 +274,38 @@ TEST_F(ProcessTest, TheStartUpLoadsTheGlobalAssetsOnce) {
     EXPECT_NE(output.find("End of LoadGlobalAssets in "), std::string::npos) << output;
 }
 
-// A bounded run with a real window (on a virtual display) ends through the ordered shutdown too.
+// A bounded run with a real window (on a virtual display) draws on the OpenGL device and ends through the
+// shutdown. The display's libraries keep a little memory to the end, which the suppressions name.
 TEST_F(ProcessTest, BoundedRunOnAVirtualDisplayEndsThroughTheShutdown) {
     ASSERT_EQ(std::system("command -v xvfb-run >/dev/null 2>&1"), 0) << "scripts/setup installs xvfb";
     std::string output;
-    EXPECT_EQ(RunGame("xvfb-run -a", "--frames=300", &output), 0) << output;
+    const std::string environment = std::string("env GALLIUM_DRIVER=llvmpipe LSAN_OPTIONS=suppressions=") +
+                                    GM_DISPLAY_LEAK_SUPPRESSIONS + " xvfb-run -a";
+    EXPECT_EQ(RunGame(environment, "--frames=300", &output), 0) << output;
     EXPECT_NE(output.find("Main loop: quit after 300 frames"), std::string::npos) << output;
     EXPECT_EQ(output.find("running headless"), std::string::npos) << "the window must be a real one\n" << output;
+    EXPECT_NE(output.find("Graphics device: OpenGL ("), std::string::npos) << output;
+    EXPECT_EQ(output.find(", offscreen\n"), std::string::npos) << "frames go to the window\n" << output;
     EXPECT_EQ(ShutdownStepsIn(output), SHUTDOWN_STEPS) << output;
+}
+
+// Headless, the GL device is asked for by name: EGL without a surface, frames drawn offscreen. Without a
+// context it falls back to the null device, which only CI treats as a failure.
+TEST_F(ProcessTest, HeadlessRunOnTheGlDeviceDrawsOffscreen) {
+    std::string output;
+    EXPECT_EQ(RunGame("env GALLIUM_DRIVER=llvmpipe", "--headless --graphics=gl --frames=30", &output), 0) << output;
+    const char* ci = std::getenv("CI");
+    if (output.find("OpenGL could not start") != std::string::npos && !(ci && std::strcmp(ci, "true") == 0))
+        GTEST_SKIP() << "no OpenGL context here; the headless GL run is not tested";
+    EXPECT_NE(output.find("Graphics device: OpenGL ("), std::string::npos) << output;
+    EXPECT_NE(output.find(", offscreen\n"), std::string::npos) << output;
+    EXPECT_EQ(ShutdownStepsIn(output), SHUTDOWN_STEPS) << output;
+}
+
+TEST_F(ProcessTest, AnUnknownGraphicsDeviceIsRefused) {
+    std::string output;
+    EXPECT_EQ(RunGame("", "--headless --graphics=direct3d --frames=3", &output), 2) << output;
+    EXPECT_NE(output.find("--graphics needs gl or null, not \"direct3d\""), std::string::npos) << output;
 }
 
 }  // namespace

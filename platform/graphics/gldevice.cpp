@@ -1,0 +1,1512 @@
+// The OpenGL 3.3 core device. The context lives on one thread at a time: made and checked at creation,
+// then let go, and taken by the first thread that makes a device call (the draw thread), which keeps it
+// until it ends. Resource work from other threads goes through CPU shadows under a lock and reaches GL
+// when the drawing thread next calls the device.
+#include "platform/graphics/gldevice.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <new>
+#include <set>
+#include <thread>
+
+#include "platform/graphics/glfunctions.h"
+#include "platform/window/window.h"
+
+namespace graphics {
+
+namespace {
+
+// GL timestamps count nanoseconds.
+constexpr uint64_t TIMESTAMP_FREQUENCY = 1000000000ull;
+
+constexpr GLenum COMPRESSED_RGB_S3TC_DXT1 = 0x83F0;
+constexpr GLenum COMPRESSED_RGBA_S3TC_DXT3 = 0x83F2;
+constexpr GLenum COMPRESSED_RGBA_S3TC_DXT5 = 0x83F3;
+
+// How a texture format is handed to GL (block formats compressed: no layout).
+struct tTextureFormat {
+    int32_t mFormat;
+    GLenum mInternal;
+    GLenum mLayout;
+    GLenum mType;
+    GLint mSwizzle[4];
+};
+
+// A D3DCOLOR-style texel (B, G, R, A in memory) is GL's BGRA with reversed 8-bit packing.
+constexpr tTextureFormat TEXTURE_FORMATS[] = {
+    {D3DFMT_A8R8G8B8, GL_RGBA8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA}},
+    {D3DFMT_X8R8G8B8, GL_RGBA8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, {GL_RED, GL_GREEN, GL_BLUE, GL_ONE}},
+    {D3DFMT_A8, GL_R8, GL_RED, GL_UNSIGNED_BYTE, {GL_ZERO, GL_ZERO, GL_ZERO, GL_RED}},
+    {D3DFMT_L8, GL_R8, GL_RED, GL_UNSIGNED_BYTE, {GL_RED, GL_RED, GL_RED, GL_ONE}},
+    {D3DFMT_A8L8, GL_RG8, GL_RG, GL_UNSIGNED_BYTE, {GL_RED, GL_RED, GL_RED, GL_GREEN}},
+    {D3DFMT_G16R16F, GL_RG16F, GL_RG, GL_HALF_FLOAT, {GL_RED, GL_GREEN, GL_ONE, GL_ONE}},
+    {D3DFMT_A16B16G16R16F, GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT, {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA}},
+    {D3DFMT_R32F, GL_R32F, GL_RED, GL_FLOAT, {GL_RED, GL_ONE, GL_ONE, GL_ONE}},
+    {D3DFMT_A32B32G32R32F, GL_RGBA32F, GL_RGBA, GL_FLOAT, {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA}},
+    {D3DFMT_DXT1, COMPRESSED_RGB_S3TC_DXT1, 0, 0, {GL_RED, GL_GREEN, GL_BLUE, GL_ONE}},
+    {D3DFMT_DXT3, COMPRESSED_RGBA_S3TC_DXT3, 0, 0, {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA}},
+    {D3DFMT_DXT5, COMPRESSED_RGBA_S3TC_DXT5, 0, 0, {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA}},
+};
+
+// Null for a format the device keeps as a CPU copy only.
+const tTextureFormat* FindTextureFormat(int32_t format) {
+    for (const tTextureFormat& entry : TEXTURE_FORMATS)
+        if (entry.mFormat == format) return &entry;
+    return nullptr;
+}
+
+// Formats the device draws into: the back buffer's and the floating-point targets.
+constexpr int32_t RENDER_TARGET_FORMATS[] = {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_A16B16G16R16F, D3DFMT_G16R16F,
+                                             D3DFMT_R32F};
+constexpr int32_t DEPTH_FORMATS[] = {D3DFMT_D24S8, D3DFMT_D24X8, D3DFMT_D16, D3DFMT_D32};
+
+template <size_t N>
+bool Contains(const int32_t (&list)[N], int32_t value) {
+    return std::find(std::begin(list), std::end(list), value) != std::end(list);
+}
+
+// Unknown formats keep four bytes a texel, so a lock always has room for what a caller may write.
+uint32_t ShadowRowBytes(int32_t format, uint32_t width) {
+    const uint32_t bytes = GetRowBytes(format, width);
+    return bytes != 0 ? bytes : width * 4u;
+}
+
+// Each text once per process, so a call made every frame does not flood the log.
+void LogOnce(const char* text) {
+    static std::mutex lock;
+    static std::set<std::string> logged;
+    std::lock_guard<std::mutex> hold(lock);
+    if (logged.insert(text).second) std::fprintf(stderr, "graphics: %s\n", text);
+}
+
+// ---- Contexts ----
+
+class cContext {
+public:
+    virtual ~cContext() = default;
+    virtual bool MakeCurrent(bool current) = 0;
+    virtual void Swap() = 0;
+    virtual void* GetProcAddress(const char* name) = 0;
+    virtual bool PresentsToWindow() const = 0;
+    virtual void GetDrawableSize(int32_t* width, int32_t* height) = 0;
+    // Held while presenting; a window that was closed is not presented into any more.
+    virtual std::mutex& GetWindowLock() { return mWindowLock; }
+    virtual bool HasWindow() const { return false; }
+
+protected:
+    std::mutex mWindowLock;
+};
+
+// A context on the game's SDL2 window, current on the thread that made it until MakeCurrent(false).
+class cSdlContext final : public cContext {
+public:
+    static cSdlContext* Create(window::cWindow* gameWindow, SDL_Window* window, std::string* reason) {
+        // SDL unloads the GL library with the last GL window and closes the display when its video ends,
+        // which unloads the driver; but the render object, and with it this context, outlives the game
+        // window. References of our own keep the video and the library (and with them the driver) until
+        // the process ends, so the context is deleted properly and what the driver keeps stays reachable
+        // rather than lost with an unloaded library.
+        static const bool keptVideo = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        (void)keptVideo;
+        if (SDL_GL_LoadLibrary(nullptr) != 0) {
+            *reason = std::string("SDL could not load the GL library: ") + SDL_GetError();
+            return nullptr;
+        }
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GLContext context = SDL_GL_CreateContext(window);
+        if (!context) {
+            *reason = std::string("SDL could not make a 3.3 core context: ") + SDL_GetError();
+            return nullptr;
+        }
+        // Presentation runs as fast as the frames come; waiting for the display is the settings' choice.
+        SDL_GL_SetSwapInterval(0);
+        cSdlContext* made = new cSdlContext(gameWindow, window, context);
+        window::AddDestroyListener(gameWindow, &cSdlContext::OnWindowDestroyed, made);
+        return made;
+    }
+    ~cSdlContext() override {
+        window::RemoveDestroyListener(mGameWindow, &cSdlContext::OnWindowDestroyed, this);
+        SDL_GL_DeleteContext(mContext);
+    }
+    // Main thread, before the window goes: a present under way ends first, and none follows.
+    static void OnWindowDestroyed(window::cWindow*, void* data) {
+        cSdlContext& context = *static_cast<cSdlContext*>(data);
+        std::lock_guard<std::mutex> hold(context.mWindowLock);
+        context.mWindowGone = true;
+    }
+    bool HasWindow() const override { return !mWindowGone; }
+    bool MakeCurrent(bool current) override {
+        // Letting go needs no window; taking the context needs its window.
+        if (!current) return SDL_GL_MakeCurrent(nullptr, nullptr) == 0;
+        std::lock_guard<std::mutex> hold(mWindowLock);
+        return !mWindowGone && SDL_GL_MakeCurrent(mWindow, mContext) == 0;
+    }
+    void Swap() override { SDL_GL_SwapWindow(mWindow); }
+    void* GetProcAddress(const char* name) override { return SDL_GL_GetProcAddress(name); }
+    bool PresentsToWindow() const override { return true; }
+    void GetDrawableSize(int32_t* width, int32_t* height) override {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(mWindow, &w, &h);
+        *width = w;
+        *height = h;
+    }
+
+private:
+    cSdlContext(window::cWindow* gameWindow, SDL_Window* window, SDL_GLContext context)
+        : mGameWindow(gameWindow), mWindow(window), mContext(context) {}
+    window::cWindow* mGameWindow;
+    SDL_Window* mWindow;
+    SDL_GLContext mContext;
+    bool mWindowGone = false;
+};
+
+// The EGL display is one per process and stays initialised until the process ends (EGL ends it then):
+// terminating it with each device would unload the driver and lose what it keeps for the next context.
+std::mutex gEglLock;
+EGLDisplay gEglDisplay = EGL_NO_DISPLAY;
+
+bool HasExtension(const char* list, const char* name) {
+    if (!list) return false;
+    const size_t length = std::strlen(name);
+    for (const char* at = std::strstr(list, name); at; at = std::strstr(at + length, name))
+        if ((at == list || at[-1] == ' ') && (at[length] == ' ' || at[length] == '\0')) return true;
+    return false;
+}
+
+EGLDisplay GetEglDisplay(std::string* reason) {
+    std::lock_guard<std::mutex> hold(gEglLock);
+    if (gEglDisplay != EGL_NO_DISPLAY) return gEglDisplay;
+    EGLDisplay display = EGL_NO_DISPLAY;
+    // Without a surface there is no native display to name: Mesa's surfaceless platform needs none.
+    const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+    auto getPlatformDisplay =
+        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    if (getPlatformDisplay && HasExtension(clientExtensions, "EGL_MESA_platform_surfaceless"))
+        display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (display == EGL_NO_DISPLAY) display = eglGetDisplay(EGL_DEFAULT_DISPLAY);
+    EGLint major = 0, minor = 0;
+    if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor)) {
+        char text[64];
+        std::snprintf(text, sizeof(text), "EGL could not start (0x%x)", static_cast<unsigned>(eglGetError()));
+        *reason = text;
+        return EGL_NO_DISPLAY;
+    }
+    gEglDisplay = display;
+    return display;
+}
+
+// A context with no surface at all: everything is drawn into the device's own framebuffer.
+class cEglContext final : public cContext {
+public:
+    static cEglContext* Create(std::string* reason) {
+        EGLDisplay display = GetEglDisplay(reason);
+        if (display == EGL_NO_DISPLAY) return nullptr;
+        auto fail = [&](const char* what) -> cEglContext* {
+            char text[128];
+            std::snprintf(text, sizeof(text), "%s (0x%x)", what, static_cast<unsigned>(eglGetError()));
+            *reason = text;
+            return nullptr;
+        };
+        const char* extensions = eglQueryString(display, EGL_EXTENSIONS);
+        if (!HasExtension(extensions, "EGL_KHR_surfaceless_context"))
+            return fail("EGL cannot make a context current without a surface");
+        if (!eglBindAPI(EGL_OPENGL_API)) return fail("EGL has no desktop OpenGL");
+        EGLConfig config = EGL_NO_CONFIG_KHR;
+        if (!HasExtension(extensions, "EGL_KHR_no_config_context")) {
+            const EGLint wanted[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
+            EGLint count = 0;
+            if (!eglChooseConfig(display, wanted, &config, 1, &count) || count < 1)
+                return fail("EGL has no configuration for desktop OpenGL");
+        }
+        const EGLint attributes[] = {
+            EGL_CONTEXT_MAJOR_VERSION,           3,       EGL_CONTEXT_MINOR_VERSION, 3, EGL_CONTEXT_OPENGL_PROFILE_MASK,
+            EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
+        EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, attributes);
+        if (context == EGL_NO_CONTEXT) return fail("EGL could not make a 3.3 core context");
+        if (!eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {
+            eglDestroyContext(display, context);
+            return fail("EGL could not make the context current");
+        }
+        return new cEglContext(display, context);
+    }
+    ~cEglContext() override { eglDestroyContext(mDisplay, mContext); }
+    bool MakeCurrent(bool current) override {
+        if (current) return eglMakeCurrent(mDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, mContext) == EGL_TRUE;
+        return eglMakeCurrent(mDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT) == EGL_TRUE;
+    }
+    void Swap() override {}
+    void* GetProcAddress(const char* name) override { return reinterpret_cast<void*>(eglGetProcAddress(name)); }
+    bool PresentsToWindow() const override { return false; }
+    void GetDrawableSize(int32_t* width, int32_t* height) override { *width = *height = 0; }
+
+private:
+    cEglContext(EGLDisplay display, EGLContext context) : mDisplay(display), mContext(context) {}
+    EGLDisplay mDisplay;
+    EGLContext mContext;
+};
+
+// The loader has no context argument, so the table is filled through the context being set up.
+thread_local cContext* gLoadingContext = nullptr;
+void* LoadThroughContext(const char* name) { return gLoadingContext->GetProcAddress(name); }
+
+}  // namespace
+
+// ---- The device's state ----
+
+struct cGlDevice::tImpl {
+    enum class eKind : uint8_t { Query, Surface, Texture, CubeTexture, VertexBuffer, IndexBuffer, Declaration, Shader };
+    // What a surface stands for.
+    enum eSurface : int32_t { BACK_BUFFER = 0, DEPTH_STENCIL = 1, TEXTURE_LEVEL = 2, STANDALONE = 3 };
+
+    struct tResource {
+        eKind mKind = eKind::Query;
+        int32_t mType = 0;  // query type, surface kind
+        int32_t mFormat = D3DFMT_UNKNOWN;
+        uint32_t mUsage = 0;
+        int32_t mPool = D3DPOOL_DEFAULT;
+        uint32_t mWidth = 0;
+        uint32_t mHeight = 0;
+        uint32_t mLevelCount = 0;
+        // Texture levels (cubes face-major, levels of face 0 first), the one buffer, or a shader's code.
+        std::vector<std::vector<uint8_t>> mShadow;
+        std::vector<uint8_t> mDirtyLevels;
+        std::vector<tVertexElement> mElements;
+        uint32_t mDirtyBegin = 0;  // buffers: the bytes written since the last upload
+        uint32_t mDirtyEnd = 0;
+        int32_t mLockedIndex = -1;  // the shadow index locked, -1 none
+        bool mLockWrites = false;
+        uint32_t mLockBegin = 0;
+        uint32_t mLockEnd = 0;
+        bool mPending = false;          // on the upload list
+        bool mGenerateMipmaps = false;  // the helper library's filter, done by GL after the next upload
+        tObject mParent = 0;            // a texture level's surface: its texture
+        GLuint mName = 0;               // made by the drawing thread
+        GLsync mFence = nullptr;
+        bool mIssued = false;
+        uint64_t mValue = 0;
+    };
+
+    // A GL object whose device object was released, deleted by the drawing thread.
+    struct tDeletion {
+        eKind mKind = eKind::Query;
+        GLuint mName = 0;
+        GLsync mFence = nullptr;
+    };
+
+    cContext* mContext = nullptr;
+    tGlFunctions gl;
+    std::string mRenderer;
+    uint64_t mId = 0;
+    tCaps mCaps;
+
+    std::atomic<std::thread::id> mOwner{};
+    bool mOwnerRefusalLogged = false;
+
+    mutable std::mutex mLock;
+    std::map<tObject, tResource> mResources;
+    std::vector<tObject> mPendingUploads;
+    std::vector<tDeletion> mDeletions;
+    tObject mNextObject = 1;
+
+    // The back buffer: the offscreen framebuffer every frame draws into.
+    GLuint mFramebuffer = 0;
+    GLuint mColour = 0;
+    GLuint mDepthStencil = 0;
+    GLuint mVertexArray = 0;
+    int32_t mWidth = 0;
+    int32_t mHeight = 0;
+    int32_t mPendingWidth = 0;
+    int32_t mPendingHeight = 0;
+    bool mResizePending = false;
+    tViewport mViewport;
+    tRect mScissor;
+
+    bool Acquire();
+    void Unbind();
+    bool MakeBackBuffer(int32_t width, int32_t height);
+    void DeleteBackBuffer();
+    void ApplyPending();
+    void ApplyPendingLocked();
+    void Upload(tResource& resource);
+    void DeleteNow(const tDeletion& deletion);
+    tObject Add(tResource resource);
+    tResource* Find(tObject object, eKind kind);
+    tResource* FindTexture(tObject object);
+    int32_t PollQuery(tResource& query, uint32_t flags);
+    tObject MakeTexture(eKind kind, uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, int32_t format,
+                        int32_t pool);
+    void* LockLevel(tObject object, eKind kind, uint32_t index, uint32_t level, uint32_t flags, int32_t* pitch);
+    int32_t UnlockLevel(tObject object, eKind kind, uint32_t index);
+    tObject MakeSurface(int32_t type, tObject parent, uint32_t width, uint32_t height, int32_t format, uint32_t usage);
+};
+
+namespace {
+
+// Which devices hold their context on the current thread; a thread that ends lets its contexts go, so the
+// next thread (the main thread at shutdown) can take them.
+std::mutex gDevicesLock;
+std::map<uint64_t, cGlDevice::tImpl*> gLiveDevices;
+uint64_t gNextDeviceId = 1;
+
+struct tHeldContexts {
+    std::vector<uint64_t> mDevices;
+    ~tHeldContexts() {
+        std::lock_guard<std::mutex> hold(gDevicesLock);
+        for (uint64_t id : mDevices) {
+            auto found = gLiveDevices.find(id);
+            if (found != gLiveDevices.end()) found->second->Unbind();
+        }
+    }
+};
+thread_local tHeldContexts gHeldContexts;
+
+uint32_t LevelSize(uint32_t size, uint32_t level) { return level >= 32 ? 1u : std::max(1u, size >> level); }
+
+uint32_t FullChain(uint32_t width, uint32_t height) {
+    uint32_t levels = 1;
+    for (uint32_t size = std::max(width, height); size > 1; size /= 2) ++levels;
+    return levels;
+}
+
+// The device's caps on GL: shader model 3, no presentation interval two, GL 3.3's guaranteed limits.
+tCaps GlCaps() {
+    tCaps caps;
+    caps.mPresentationIntervals = D3DPRESENT_INTERVAL_ONE | D3DPRESENT_INTERVAL_IMMEDIATE;
+    caps.mVertexShaderVersion = D3DVS_VERSION(3, 0);
+    caps.mPixelShaderVersion = D3DPS_VERSION(3, 0);
+    caps.mMaxTextureWidth = 8192;
+    caps.mMaxTextureHeight = 8192;
+    return caps;
+}
+
+}  // namespace
+
+bool cGlDevice::tImpl::Acquire() {
+    const std::thread::id self = std::this_thread::get_id();
+    const std::thread::id owner = mOwner.load();
+    if (owner == self) return true;
+    if (owner != std::thread::id()) {
+        std::lock_guard<std::mutex> hold(mLock);
+        if (!mOwnerRefusalLogged)
+            std::fprintf(stderr, "graphics: a GL device call came from a thread other than the drawing one; skipped\n");
+        mOwnerRefusalLogged = true;
+        return false;
+    }
+    if (!mContext->MakeCurrent(true)) {
+        LogOnce("the GL context could not be made current");
+        return false;
+    }
+    mOwner = self;
+    gHeldContexts.mDevices.push_back(mId);
+    ApplyPending();
+    return true;
+}
+
+void cGlDevice::tImpl::Unbind() {
+    mContext->MakeCurrent(false);
+    mOwner = std::thread::id();
+}
+
+bool cGlDevice::tImpl::MakeBackBuffer(int32_t width, int32_t height) {
+    gl.GenFramebuffers(1, &mFramebuffer);
+    gl.GenRenderbuffers(1, &mColour);
+    gl.GenRenderbuffers(1, &mDepthStencil);
+    gl.BindRenderbuffer(GL_RENDERBUFFER, mColour);
+    gl.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    gl.BindRenderbuffer(GL_RENDERBUFFER, mDepthStencil);
+    gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    gl.BindRenderbuffer(GL_RENDERBUFFER, 0);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, mFramebuffer);
+    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, mColour);
+    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, mDepthStencil);
+    if (gl.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
+    mWidth = width;
+    mHeight = height;
+    // Rows are stored top-first, as the game locks and samples them, so the viewport's rows count from
+    // the top in GL's numbering too; the picture is turned upright when it is shown.
+    mViewport = tViewport{0, 0, static_cast<uint32_t>(width), static_cast<uint32_t>(height), 0.0f, 1.0f};
+    mScissor = tRect{0, 0, width, height};
+    gl.Viewport(0, 0, width, height);
+    gl.DepthRange(0.0, 1.0);
+    return true;
+}
+
+void cGlDevice::tImpl::DeleteBackBuffer() {
+    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (mFramebuffer) gl.DeleteFramebuffers(1, &mFramebuffer);
+    if (mColour) gl.DeleteRenderbuffers(1, &mColour);
+    if (mDepthStencil) gl.DeleteRenderbuffers(1, &mDepthStencil);
+    mFramebuffer = mColour = mDepthStencil = 0;
+}
+
+void cGlDevice::tImpl::DeleteNow(const tDeletion& deletion) {
+    switch (deletion.mKind) {
+        case eKind::Texture:
+        case eKind::CubeTexture: gl.DeleteTextures(1, &deletion.mName); break;
+        case eKind::VertexBuffer:
+        case eKind::IndexBuffer: gl.DeleteBuffers(1, &deletion.mName); break;
+        case eKind::Query:
+            if (deletion.mName) gl.DeleteQueries(1, &deletion.mName);
+            if (deletion.mFence) gl.DeleteSync(deletion.mFence);
+            break;
+        default: break;
+    }
+}
+
+void cGlDevice::tImpl::ApplyPending() {
+    std::lock_guard<std::mutex> hold(mLock);
+    ApplyPendingLocked();
+}
+
+// The work other threads recorded: a resize, deletions, then uploads of what was written.
+void cGlDevice::tImpl::ApplyPendingLocked() {
+    if (mResizePending) {
+        mResizePending = false;
+        if (mPendingWidth != mWidth || mPendingHeight != mHeight) {
+            DeleteBackBuffer();
+            if (!MakeBackBuffer(mPendingWidth, mPendingHeight)) LogOnce("the resized back buffer is incomplete");
+        }
+    }
+    for (const tDeletion& deletion : mDeletions) DeleteNow(deletion);
+    mDeletions.clear();
+    std::vector<tObject> kept;
+    for (tObject object : mPendingUploads) {
+        auto found = mResources.find(object);
+        if (found == mResources.end()) continue;
+        tResource& resource = found->second;
+        // A resource still locked is being written right now: it goes up once it is unlocked.
+        if (resource.mLockedIndex >= 0) {
+            kept.push_back(object);
+            continue;
+        }
+        Upload(resource);
+        resource.mPending = false;
+    }
+    mPendingUploads.swap(kept);
+}
+
+void cGlDevice::tImpl::Upload(tResource& resource) {
+    if (resource.mKind == eKind::Texture || resource.mKind == eKind::CubeTexture) {
+        const tTextureFormat* format = FindTextureFormat(resource.mFormat);
+        if (!format) {
+            LogOnce("a texture format the GL device does not upload yet keeps its CPU copy only");
+            return;
+        }
+        const bool cube = resource.mKind == eKind::CubeTexture;
+        const GLenum target = cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
+        const bool created = resource.mName == 0;
+        if (created) gl.GenTextures(1, &resource.mName);
+        gl.BindTexture(target, resource.mName);
+        if (created) {
+            gl.TexParameteri(target, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(resource.mLevelCount) - 1);
+            gl.TexParameteri(target, GL_TEXTURE_SWIZZLE_R, format->mSwizzle[0]);
+            gl.TexParameteri(target, GL_TEXTURE_SWIZZLE_G, format->mSwizzle[1]);
+            gl.TexParameteri(target, GL_TEXTURE_SWIZZLE_B, format->mSwizzle[2]);
+            gl.TexParameteri(target, GL_TEXTURE_SWIZZLE_A, format->mSwizzle[3]);
+        }
+        gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        const uint32_t faces = cube ? NUM_CUBE_FACES : 1;
+        for (uint32_t face = 0; face < faces; ++face) {
+            const GLenum faceTarget = cube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face : GL_TEXTURE_2D;
+            for (uint32_t level = 0; level < resource.mLevelCount; ++level) {
+                const size_t index = static_cast<size_t>(face) * resource.mLevelCount + level;
+                if (!created && !resource.mDirtyLevels[index]) continue;
+                const std::vector<uint8_t>& bytes = resource.mShadow[index];
+                const auto width = static_cast<GLsizei>(LevelSize(resource.mWidth, level));
+                const auto height = static_cast<GLsizei>(LevelSize(resource.mHeight, level));
+                if (format->mLayout == 0) {
+                    gl.CompressedTexImage2D(faceTarget, static_cast<GLint>(level), format->mInternal, width, height, 0,
+                                            static_cast<GLsizei>(bytes.size()), bytes.data());
+                } else {
+                    gl.TexImage2D(faceTarget, static_cast<GLint>(level), static_cast<GLint>(format->mInternal), width,
+                                  height, 0, format->mLayout, format->mType, bytes.data());
+                }
+                resource.mDirtyLevels[index] = 0;
+            }
+        }
+        if (resource.mGenerateMipmaps && format->mLayout != 0) gl.GenerateMipmap(target);
+        resource.mGenerateMipmaps = false;
+        gl.BindTexture(target, 0);
+        return;
+    }
+    if (resource.mKind == eKind::VertexBuffer || resource.mKind == eKind::IndexBuffer) {
+        const std::vector<uint8_t>& bytes = resource.mShadow[0];
+        if (resource.mName == 0) {
+            gl.GenBuffers(1, &resource.mName);
+            gl.BindBuffer(GL_COPY_WRITE_BUFFER, resource.mName);
+            gl.BufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(bytes.size()), bytes.data(), GL_DYNAMIC_DRAW);
+        } else if (resource.mDirtyEnd > resource.mDirtyBegin) {
+            gl.BindBuffer(GL_COPY_WRITE_BUFFER, resource.mName);
+            gl.BufferSubData(GL_COPY_WRITE_BUFFER, resource.mDirtyBegin, resource.mDirtyEnd - resource.mDirtyBegin,
+                             bytes.data() + resource.mDirtyBegin);
+        }
+        gl.BindBuffer(GL_COPY_WRITE_BUFFER, 0);
+        resource.mDirtyBegin = resource.mDirtyEnd = 0;
+    }
+}
+
+tObject cGlDevice::tImpl::Add(tResource resource) {
+    const tObject object = mNextObject++;
+    mResources.emplace(object, std::move(resource));
+    return object;
+}
+
+cGlDevice::tImpl::tResource* cGlDevice::tImpl::Find(tObject object, eKind kind) {
+    auto found = mResources.find(object);
+    if (found == mResources.end() || found->second.mKind != kind) return nullptr;
+    return &found->second;
+}
+
+cGlDevice::tImpl::tResource* cGlDevice::tImpl::FindTexture(tObject object) {
+    tResource* texture = Find(object, eKind::Texture);
+    return texture ? texture : Find(object, eKind::CubeTexture);
+}
+
+// ---- Creation ----
+
+cGlDevice* cGlDevice::Create(const tGlDeviceOptions& options, std::string* reason) {
+    std::string ignored;
+    if (!reason) reason = &ignored;
+    int32_t width = options.mWidth;
+    int32_t height = options.mHeight;
+    if ((width <= 0 || height <= 0) && options.mWindow) window::GetClientSize(options.mWindow, &width, &height);
+    if (width <= 0 || height <= 0) {
+        *reason = "the back buffer has no size";
+        return nullptr;
+    }
+    SDL_Window* sdlWindow = options.mWindow ? static_cast<SDL_Window*>(window::GetSdlWindow(options.mWindow)) : nullptr;
+    cContext* context = sdlWindow ? static_cast<cContext*>(cSdlContext::Create(options.mWindow, sdlWindow, reason))
+                                  : static_cast<cContext*>(cEglContext::Create(reason));
+    if (!context) return nullptr;
+
+    tImpl* impl = new tImpl;
+    impl->mContext = context;
+    impl->mCaps = GlCaps();
+    const char* missing = nullptr;
+    gLoadingContext = context;
+    const bool loaded = impl->gl.Load(LoadThroughContext, &missing);
+    gLoadingContext = nullptr;
+    GLint major = 0, minor = 0;
+    if (loaded) {
+        impl->gl.GetIntegerv(GL_MAJOR_VERSION, &major);
+        impl->gl.GetIntegerv(GL_MINOR_VERSION, &minor);
+    }
+    bool ready = loaded && (major > 3 || (major == 3 && minor >= 3));
+    if (!loaded) {
+        *reason = std::string("the GL entry point ") + missing + " is missing";
+    } else if (!ready) {
+        *reason = "the context is older than OpenGL 3.3";
+    } else if (!impl->MakeBackBuffer(width, height)) {
+        *reason = "the offscreen back buffer is incomplete";
+        ready = false;
+    }
+    if (ready) {
+        const GLubyte* renderer = impl->gl.GetString(GL_RENDERER);
+        const GLubyte* version = impl->gl.GetString(GL_VERSION);
+        impl->mRenderer = std::string(renderer ? reinterpret_cast<const char*>(renderer) : "?") + ", " +
+                          (version ? reinterpret_cast<const char*>(version) : "?");
+        GLint maxSize = 0;
+        impl->gl.GetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+        if (maxSize > 0) impl->mCaps.mMaxTextureWidth = impl->mCaps.mMaxTextureHeight = static_cast<uint32_t>(maxSize);
+        // Core contexts draw nothing without a vertex array object bound.
+        impl->gl.GenVertexArrays(1, &impl->mVertexArray);
+        impl->gl.BindVertexArray(impl->mVertexArray);
+        impl->gl.Finish();
+    } else if (loaded) {
+        impl->DeleteBackBuffer();
+    }
+    // Handed over: the first thread that calls the device takes the context.
+    context->MakeCurrent(false);
+    if (!ready) {
+        delete context;
+        delete impl;
+        return nullptr;
+    }
+    {
+        std::lock_guard<std::mutex> hold(gDevicesLock);
+        impl->mId = gNextDeviceId++;
+        gLiveDevices[impl->mId] = impl;
+    }
+    return new cGlDevice(impl);
+}
+
+cGlDevice::cGlDevice(tImpl* impl) : mImpl(impl) {}
+
+cGlDevice::~cGlDevice() {
+    tImpl& impl = *mImpl;
+    {
+        std::lock_guard<std::mutex> hold(gDevicesLock);
+        gLiveDevices.erase(impl.mId);
+    }
+    // GL objects go with the context; they are deleted first when this thread can take it.
+    const std::thread::id owner = impl.mOwner.load();
+    const bool usable =
+        owner == std::this_thread::get_id() || (owner == std::thread::id() && impl.mContext->MakeCurrent(true));
+    if (usable) {
+        std::lock_guard<std::mutex> hold(impl.mLock);
+        for (const tImpl::tDeletion& deletion : impl.mDeletions) impl.DeleteNow(deletion);
+        for (auto& [object, resource] : impl.mResources)
+            impl.DeleteNow({resource.mKind, resource.mName, resource.mFence});
+        impl.DeleteBackBuffer();
+        if (impl.mVertexArray) impl.gl.DeleteVertexArrays(1, &impl.mVertexArray);
+        impl.mContext->MakeCurrent(false);
+        auto& held = gHeldContexts.mDevices;
+        held.erase(std::remove(held.begin(), held.end(), impl.mId), held.end());
+    } else if (owner != std::thread::id()) {
+        std::fprintf(stderr, "graphics: the GL device was destroyed while another thread held its context\n");
+    }
+    delete impl.mContext;
+    delete mImpl;
+}
+
+// ---- Loss, reset and presentation ----
+
+int32_t cGlDevice::TestCooperativeLevel() { return D3D_OK; }
+
+// Never lost: a Reset takes the new size, which the drawing thread applies before its next call. A size
+// of 0 keeps the current one; the parameters come back with the sizes the device uses.
+int32_t cGlDevice::Reset(tPresentParameters& parameters) {
+    std::lock_guard<std::mutex> hold(mImpl->mLock);
+    const int32_t width = parameters.mBackBufferWidth > 0
+                              ? static_cast<int32_t>(parameters.mBackBufferWidth)
+                              : (mImpl->mResizePending ? mImpl->mPendingWidth : mImpl->mWidth);
+    const int32_t height = parameters.mBackBufferHeight > 0
+                               ? static_cast<int32_t>(parameters.mBackBufferHeight)
+                               : (mImpl->mResizePending ? mImpl->mPendingHeight : mImpl->mHeight);
+    if (width > static_cast<int32_t>(mImpl->mCaps.mMaxTextureWidth) ||
+        height > static_cast<int32_t>(mImpl->mCaps.mMaxTextureHeight))
+        return D3DERR_INVALIDCALL;
+    mImpl->mPendingWidth = width;
+    mImpl->mPendingHeight = height;
+    mImpl->mResizePending = true;
+    parameters.mBackBufferWidth = static_cast<uint32_t>(width);
+    parameters.mBackBufferHeight = static_cast<uint32_t>(height);
+    if (parameters.mBackBufferFormat == D3DFMT_UNKNOWN) parameters.mBackBufferFormat = D3DFMT_X8R8G8B8;
+    return D3D_OK;
+}
+
+void cGlDevice::GetBackBufferSize(int32_t* width, int32_t* height) const {
+    std::lock_guard<std::mutex> hold(mImpl->mLock);
+    if (width) *width = mImpl->mWidth;
+    if (height) *height = mImpl->mHeight;
+}
+
+int32_t cGlDevice::BeginScene() {
+    if (!mImpl->Acquire()) return D3DERR_INVALIDCALL;
+    mImpl->ApplyPending();
+    mImpl->gl.BindFramebuffer(GL_FRAMEBUFFER, mImpl->mFramebuffer);
+    return D3D_OK;
+}
+
+int32_t cGlDevice::EndScene() { return mImpl->Acquire() ? D3D_OK : D3DERR_INVALIDCALL; }
+
+// Headless the frame is finished in the offscreen buffer; with a window it is copied in, upright, to the
+// destination rectangle (the whole window when none), and swapped.
+int32_t cGlDevice::Present(const tRect* source, const tRect* destination) {
+    tImpl& impl = *mImpl;
+    if (!impl.Acquire()) return D3DERR_INVALIDCALL;
+    tGlFunctions& gl = impl.gl;
+    std::unique_lock<std::mutex> windowHold(impl.mContext->GetWindowLock());
+    if (impl.mContext->HasWindow()) {
+        int32_t width = 0, height = 0;
+        impl.mContext->GetDrawableSize(&width, &height);
+        const tRect from = source ? *source : tRect{0, 0, impl.mWidth, impl.mHeight};
+        const tRect to = destination ? *destination : tRect{0, 0, width, height};
+        gl.BindFramebuffer(GL_READ_FRAMEBUFFER, impl.mFramebuffer);
+        gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        gl.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        gl.Clear(GL_COLOR_BUFFER_BIT);
+        // Source rows are top-first and the window's bottom-first: the destination runs upside down.
+        gl.BlitFramebuffer(from.mLeft, from.mTop, from.mRight, from.mBottom, to.mLeft, height - to.mTop, to.mRight,
+                           height - to.mBottom, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        impl.mContext->Swap();
+        gl.BindFramebuffer(GL_FRAMEBUFFER, impl.mFramebuffer);
+    } else {
+        gl.Flush();
+    }
+    return D3D_OK;
+}
+
+// A clear fills the viewport's rectangle only, with every channel and all depth and stencil bits.
+int32_t cGlDevice::Clear(uint32_t flags, uint32_t colour, float depth, uint32_t stencil) {
+    tImpl& impl = *mImpl;
+    if (!impl.Acquire()) return D3DERR_INVALIDCALL;
+    tGlFunctions& gl = impl.gl;
+    GLbitfield mask = 0;
+    if (flags & D3DCLEAR_TARGET) {
+        mask |= GL_COLOR_BUFFER_BIT;
+        gl.ClearColor(static_cast<float>((colour >> 16) & 0xFF) / 255.0f,
+                      static_cast<float>((colour >> 8) & 0xFF) / 255.0f, static_cast<float>(colour & 0xFF) / 255.0f,
+                      static_cast<float>(colour >> 24) / 255.0f);
+        gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    }
+    if (flags & D3DCLEAR_ZBUFFER) {
+        mask |= GL_DEPTH_BUFFER_BIT;
+        gl.ClearDepth(depth);
+        gl.DepthMask(GL_TRUE);
+    }
+    if (flags & D3DCLEAR_STENCIL) {
+        mask |= GL_STENCIL_BUFFER_BIT;
+        gl.ClearStencil(static_cast<GLint>(stencil));
+        gl.StencilMask(0xFFFFFFFFu);
+    }
+    if (mask == 0) return D3DERR_INVALIDCALL;
+    const tViewport& viewport = impl.mViewport;
+    gl.BindFramebuffer(GL_FRAMEBUFFER, impl.mFramebuffer);
+    gl.Enable(GL_SCISSOR_TEST);
+    gl.Scissor(static_cast<GLint>(viewport.mX), static_cast<GLint>(viewport.mY), static_cast<GLsizei>(viewport.mWidth),
+               static_cast<GLsizei>(viewport.mHeight));
+    gl.Clear(mask);
+    gl.Disable(GL_SCISSOR_TEST);
+    return D3D_OK;
+}
+
+// ---- What the device is ----
+
+int32_t cGlDevice::GetDeviceCaps(tCaps& caps) {
+    caps = mImpl->mCaps;
+    return D3D_OK;
+}
+
+// GL has no portable figure for it; the amount the game's texture budget assumes of a small card.
+uint32_t cGlDevice::GetAvailableTextureMem() { return 256u << 20; }
+
+// Managed resources keep their CPU copies, so there is nothing to drop and nothing to make again.
+int32_t cGlDevice::EvictManagedResources() { return D3D_OK; }
+
+// ---- Queries ----
+
+tObject cGlDevice::CreateQuery(int32_t type) {
+    if (type != D3DQUERYTYPE_EVENT && type != D3DQUERYTYPE_TIMESTAMP && type != D3DQUERYTYPE_TIMESTAMPDISJOINT &&
+        type != D3DQUERYTYPE_TIMESTAMPFREQ) {
+        LogOnce("a query type the GL device does not have was asked for");
+        return 0;
+    }
+    std::lock_guard<std::mutex> hold(mImpl->mLock);
+    tImpl::tResource query;
+    query.mKind = tImpl::eKind::Query;
+    query.mType = type;
+    return mImpl->Add(std::move(query));
+}
+
+int32_t cGlDevice::IssueQuery(tObject query, uint32_t flags) {
+    tImpl& impl = *mImpl;
+    if (!impl.Acquire()) return D3DERR_INVALIDCALL;
+    std::lock_guard<std::mutex> hold(impl.mLock);
+    tImpl::tResource* resource = impl.Find(query, tImpl::eKind::Query);
+    if (!resource) return D3DERR_INVALIDCALL;
+    if (!(flags & D3DISSUE_END)) return D3D_OK;
+    tGlFunctions& gl = impl.gl;
+    if (resource->mType == D3DQUERYTYPE_EVENT) {
+        if (resource->mFence) gl.DeleteSync(resource->mFence);
+        resource->mFence = gl.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    } else if (resource->mType == D3DQUERYTYPE_TIMESTAMP) {
+        if (resource->mName == 0) gl.GenQueries(1, &resource->mName);
+        gl.QueryCounter(resource->mName, GL_TIMESTAMP);
+    }
+    resource->mIssued = true;
+    return D3D_OK;
+}
+
+// The event query is a fence: a flushing poll waits for it a moment on the client side, so a caller that
+// spins on it does not spin hot. Timestamps are GL's, in nanoseconds.
+int32_t cGlDevice::tImpl::PollQuery(tResource& query, uint32_t flags) {
+    switch (query.mType) {
+        case D3DQUERYTYPE_EVENT: {
+            query.mValue = 1;
+            if (!query.mFence) return D3D_OK;
+            const bool flush = (flags & D3DGETDATA_FLUSH) != 0;
+            const GLenum result =
+                gl.ClientWaitSync(query.mFence, flush ? GL_SYNC_FLUSH_COMMANDS_BIT : 0, flush ? 1000000u : 0u);
+            if (result == GL_TIMEOUT_EXPIRED) return S_FALSE;
+            if (result == GL_WAIT_FAILED) return D3DERR_INVALIDCALL;
+            return D3D_OK;
+        }
+        case D3DQUERYTYPE_TIMESTAMP: {
+            if (!query.mIssued || query.mName == 0) return S_FALSE;
+            if (flags & D3DGETDATA_FLUSH) gl.Flush();
+            GLint available = 0;
+            gl.GetQueryObjectiv(query.mName, GL_QUERY_RESULT_AVAILABLE, &available);
+            if (!available) return S_FALSE;
+            GLuint64 value = 0;
+            gl.GetQueryObjectui64v(query.mName, GL_QUERY_RESULT, &value);
+            query.mValue = value;
+            return D3D_OK;
+        }
+        case D3DQUERYTYPE_TIMESTAMPFREQ: query.mValue = TIMESTAMP_FREQUENCY; return D3D_OK;
+        default: query.mValue = 0; return D3D_OK;  // timestamps are never disjoint here
+    }
+}
+
+int32_t cGlDevice::GetQueryData(tObject query, void* data, uint32_t size, uint32_t flags) {
+    tImpl& impl = *mImpl;
+    if (!impl.Acquire()) return D3DERR_INVALIDCALL;
+    std::lock_guard<std::mutex> hold(impl.mLock);
+    tImpl::tResource* resource = impl.Find(query, tImpl::eKind::Query);
+    if (!resource) return D3DERR_INVALIDCALL;
+    const int32_t result = impl.PollQuery(*resource, flags);
+    if (result != D3D_OK || !data || size == 0) return result;
+    // Events and the disjoint flag are a BOOL; timestamps and the frequency 64-bit counts.
+    const bool wide = resource->mType == D3DQUERYTYPE_TIMESTAMP || resource->mType == D3DQUERYTYPE_TIMESTAMPFREQ;
+    if (wide) {
+        const uint64_t value = resource->mValue;
+        std::memcpy(data, &value, std::min<size_t>(size, sizeof(value)));
+    } else {
+        const int32_t value = static_cast<int32_t>(resource->mValue);
+        std::memcpy(data, &value, std::min<size_t>(size, sizeof(value)));
+    }
+    return D3D_OK;
+}
+
+// ---- Surfaces and targets ----
+
+tObject cGlDevice::tImpl::MakeSurface(int32_t type, tObject parent, uint32_t width, uint32_t height, int32_t format,
+                                      uint32_t usage) {
+    std::lock_guard<std::mutex> hold(mLock);
+    tResource surface;
+    surface.mKind = eKind::Surface;
+    surface.mType = type;
+    surface.mParent = parent;
+    surface.mWidth = width;
+    surface.mHeight = height;
+    surface.mFormat = format;
+    surface.mUsage = usage;
+    return Add(std::move(surface));
+}
+
+tObject cGlDevice::GetRenderTarget(int32_t index) {
+    if (index != 0) return 0;
+    int32_t width = 0, height = 0;
+    GetBackBufferSize(&width, &height);
+    return mImpl->MakeSurface(tImpl::BACK_BUFFER, 0, static_cast<uint32_t>(width), static_cast<uint32_t>(height),
+                              D3DFMT_X8R8G8B8, D3DUSAGE_RENDERTARGET);
+}
+
+tObject cGlDevice::GetDepthStencilSurface() {
+    int32_t width = 0, height = 0;
+    GetBackBufferSize(&width, &height);
+    return mImpl->MakeSurface(tImpl::DEPTH_STENCIL, 0, static_cast<uint32_t>(width), static_cast<uint32_t>(height),
+                              D3DFMT_D24S8, D3DUSAGE_DEPTHSTENCIL);
+}
+
+// Surfaces of their own are described but not drawn into yet.
+tObject cGlDevice::CreateRenderTargetSurface(uint32_t width, uint32_t height, int32_t format, int32_t, uint32_t, bool) {
+    if (width == 0 || height == 0) return 0;
+    LogOnce("render-target surfaces are not drawn into on the OpenGL device yet");
+    return mImpl->MakeSurface(tImpl::STANDALONE, 0, width, height, format, D3DUSAGE_RENDERTARGET);
+}
+
+tObject cGlDevice::CreateDepthStencilSurface(uint32_t width, uint32_t height, int32_t format, int32_t, uint32_t, bool) {
+    if (width == 0 || height == 0) return 0;
+    LogOnce("depth surfaces are not drawn into on the OpenGL device yet");
+    return mImpl->MakeSurface(tImpl::STANDALONE, 0, width, height, format, D3DUSAGE_DEPTHSTENCIL);
+}
+
+tObject cGlDevice::GetSurfaceLevel(tObject texture, uint32_t level) {
+    uint32_t width = 0, height = 0, usage = 0;
+    int32_t format = D3DFMT_UNKNOWN;
+    {
+        std::lock_guard<std::mutex> hold(mImpl->mLock);
+        const tImpl::tResource* resource = mImpl->Find(texture, tImpl::eKind::Texture);
+        if (!resource || level >= resource->mLevelCount) return 0;
+        width = LevelSize(resource->mWidth, level);
+        height = LevelSize(resource->mHeight, level);
+        format = resource->mFormat;
+        usage = resource->mUsage;
+    }
+    return mImpl->MakeSurface(tImpl::TEXTURE_LEVEL, texture, width, height, format, usage);
+}
+
+tObject cGlDevice::GetCubeMapSurface(tObject cube, uint32_t face, uint32_t level) {
+    uint32_t edge = 0, usage = 0;
+    int32_t format = D3DFMT_UNKNOWN;
+    {
+        std::lock_guard<std::mutex> hold(mImpl->mLock);
+        const tImpl::tResource* resource = mImpl->Find(cube, tImpl::eKind::CubeTexture);
+        if (!resource || face >= NUM_CUBE_FACES || level >= resource->mLevelCount) return 0;
+        edge = LevelSize(resource->mWidth, level);
+        format = resource->mFormat;
+        usage = resource->mUsage;
+    }
+    return mImpl->MakeSurface(tImpl::TEXTURE_LEVEL, cube, edge, edge, format, usage);
+}
+
+int32_t cGlDevice::GetLevelDesc(tObject object, uint32_t level, tSurfaceDesc& desc) {
+    std::lock_guard<std::mutex> hold(mImpl->mLock);
+    auto found = mImpl->mResources.find(object);
+    if (found == mImpl->mResources.end()) return D3DERR_INVALIDCALL;
+    const tImpl::tResource& resource = found->second;
+    desc = tSurfaceDesc{};
+    desc.mFormat = resource.mFormat;
+    desc.mUsage = resource.mUsage;
+    desc.mPool = resource.mPool;
+    if (resource.mKind == tImpl::eKind::Surface) {
+        desc.mType = D3DRTYPE_SURFACE;
+        desc.mWidth = resource.mWidth;
+        desc.mHeight = resource.mHeight;
+        return D3D_OK;
+    }
+    if (resource.mKind != tImpl::eKind::Texture && resource.mKind != tImpl::eKind::CubeTexture)
+        return D3DERR_INVALIDCALL;
+    if (level >= resource.mLevelCount) return D3DERR_INVALIDCALL;
+    desc.mType = D3DRTYPE_SURFACE;
+    desc.mWidth = LevelSize(resource.mWidth, level);
+    desc.mHeight = LevelSize(resource.mHeight, level);
+    return D3D_OK;
+}
+
+uint32_t cGlDevice::GetLevelCount(tObject texture) {
+    std::lock_guard<std::mutex> hold(mImpl->mLock);
+    const tImpl::tResource* resource = mImpl->FindTexture(texture);
+    return resource ? resource->mLevelCount : 0;
+}
+
+// Only the back buffer is drawn into so far: setting it back is accepted, any other target is not.
+int32_t cGlDevice::SetRenderTarget(uint32_t index, tObject surface) {
+    {
+        std::lock_guard<std::mutex> hold(mImpl->mLock);
+        const tImpl::tResource* resource = mImpl->Find(surface, tImpl::eKind::Surface);
+        if (index == 0 && resource && resource->mType == tImpl::BACK_BUFFER) return D3D_OK;
+        if (index > 0 && surface == 0) return D3D_OK;
+    }
+    LogOnce("render targets other than the back buffer are not drawn into on the OpenGL device yet");
+    return D3DERR_NOTAVAILABLE;
+}
+
+int32_t cGlDevice::SetDepthStencilSurface(tObject surface) {
+    {
+        std::lock_guard<std::mutex> hold(mImpl->mLock);
+        const tImpl::tResource* resource = mImpl->Find(surface, tImpl::eKind::Surface);
+        if (surface == 0 || (resource && resource->mType == tImpl::DEPTH_STENCIL)) return D3D_OK;
+    }
+    LogOnce("depth surfaces other than the back buffer's are not drawn into on the OpenGL device yet");
+    return D3DERR_NOTAVAILABLE;
+}
+
+int32_t cGlDevice::StretchRect(tObject, const tRect*, tObject, const tRect*, uint32_t) {
+    LogOnce("StretchRect does nothing on the OpenGL device yet");
+    return D3DERR_NOTAVAILABLE;
+}
+
+// The viewport in back-buffer pixels, rows counted from the top as the back buffer stores them.
+int32_t cGlDevice::SetViewport(const tViewport& viewport) {
+    tImpl& impl = *mImpl;
+    if (!impl.Acquire()) return D3DERR_INVALIDCALL;
+    if (viewport.mWidth == 0 || viewport.mHeight == 0 ||
+        static_cast<uint64_t>(viewport.mX) + viewport.mWidth > static_cast<uint64_t>(impl.mWidth) ||
+        static_cast<uint64_t>(viewport.mY) + viewport.mHeight > static_cast<uint64_t>(impl.mHeight))
+        return D3DERR_INVALIDCALL;
+    impl.mViewport = viewport;
+    impl.gl.Viewport(static_cast<GLint>(viewport.mX), static_cast<GLint>(viewport.mY),
+                     static_cast<GLsizei>(viewport.mWidth), static_cast<GLsizei>(viewport.mHeight));
+    impl.gl.DepthRange(viewport.mMinZ, viewport.mMaxZ);
+    return D3D_OK;
+}
+
+int32_t cGlDevice::SetScissorRect(const tRect& rect) {
+    if (rect.mRight < rect.mLeft || rect.mBottom < rect.mTop) return D3DERR_INVALIDCALL;
+    mImpl->mScissor = rect;
+    return D3D_OK;
+}
+
+// ---- Textures: CPU shadows, uploaded by the drawing thread ----
+
+tObject cGlDevice::tImpl::MakeTexture(eKind kind, uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
+                                      int32_t format, int32_t pool) {
+    if (width == 0 || height == 0 || width > mCaps.mMaxTextureWidth || height > mCaps.mMaxTextureHeight) return 0;
+    const uint32_t chain = FullChain(width, height);
+    // No level count makes the whole chain down to 1 x 1.
+    const uint32_t count = levels == 0 ? chain : std::min(levels, chain);
+    tResource texture;
+    texture.mKind = kind;
+    texture.mFormat = format;
+    texture.mUsage = usage;
+    texture.mPool = pool;
+    texture.mWidth = width;
+    texture.mHeight = height;
+    texture.mLevelCount = count;
+    const uint32_t faces = kind == eKind::CubeTexture ? NUM_CUBE_FACES : 1;
+    for (uint32_t face = 0; face < faces; ++face) {
+        for (uint32_t level = 0; level < count; ++level) {
+            const uint32_t w = LevelSize(width, level);
+            const uint32_t h = LevelSize(height, level);
+            texture.mShadow.emplace_back(static_cast<size_t>(ShadowRowBytes(format, w)) * GetStoredRows(format, h),
+                                         uint8_t{0});
+        }
+    }
+    texture.mDirtyLevels.assign(texture.mShadow.size(), 0);
+    texture.mPending = true;
+    std::lock_guard<std::mutex> hold(mLock);
+    const tObject object = Add(std::move(texture));
+    mPendingUploads.push_back(object);
+    return object;
+}
+
+void* cGlDevice::tImpl::LockLevel(tObject object, eKind kind, uint32_t index, uint32_t level, uint32_t flags,
+                                  int32_t* pitch) {
+    std::lock_guard<std::mutex> hold(mLock);
+    tResource* resource = Find(object, kind);
+    if (!resource || resource->mLockedIndex >= 0 || level >= resource->mLevelCount) return nullptr;
+    const uint32_t shadow = index * resource->mLevelCount + level;
+    resource->mLockedIndex = static_cast<int32_t>(shadow);
+    resource->mLockWrites = !(flags & D3DLOCK_READONLY);
+    if (pitch) *pitch = static_cast<int32_t>(ShadowRowBytes(resource->mFormat, LevelSize(resource->mWidth, level)));
+    return resource->mShadow[shadow].data();
+}
+
+int32_t cGlDevice::tImpl::UnlockLevel(tObject object, eKind kind, uint32_t index) {
+    std::lock_guard<std::mutex> hold(mLock);
+    tResource* resource = Find(object, kind);
+    if (!resource || resource->mLockedIndex != static_cast<int32_t>(index)) return D3DERR_INVALIDCALL;
+    resource->mLockedIndex = -1;
+    if (resource->mLockWrites) {
+        resource->mDirtyLevels[index] = 1;
+        if (!resource->mPending) mPendingUploads.push_back(object);
+        resource->mPending = true;
+    }
+    return D3D_OK;
+}
+
+tObject cGlDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, int32_t format,
+                                 int32_t pool) {
+    return mImpl->MakeTexture(tImpl::eKind::Texture, width, height, levels, usage, format, pool);
+}
+
+void* cGlDevice::LockTexture(tObject texture, uint32_t level, uint32_t flags, int32_t* pitch) {
+    return mImpl->LockLevel(texture, tImpl::eKind::Texture, 0, level, flags, pitch);
+}
+
+int32_t cGlDevice::UnlockTexture(tObject texture, uint32_t level) {
+    return mImpl->UnlockLevel(texture, tImpl::eKind::Texture, level);
+}
+
+tObject cGlDevice::CreateCubeTexture(uint32_t edge, uint32_t levels, uint32_t usage, int32_t format, int32_t pool) {
+    return mImpl->MakeTexture(tImpl::eKind::CubeTexture, edge, edge, levels, usage, format, pool);
+}
+
+void* cGlDevice::LockCubeTexture(tObject cube, uint32_t face, uint32_t level, uint32_t flags, int32_t* pitch) {
+    if (face >= NUM_CUBE_FACES) return nullptr;
+    return mImpl->LockLevel(cube, tImpl::eKind::CubeTexture, face, level, flags, pitch);
+}
+
+int32_t cGlDevice::UnlockCubeTexture(tObject cube, uint32_t face, uint32_t level) {
+    if (face >= NUM_CUBE_FACES) return D3DERR_INVALIDCALL;
+    uint32_t levels = GetLevelCount(cube);
+    if (level >= levels) return D3DERR_INVALIDCALL;
+    return mImpl->UnlockLevel(cube, tImpl::eKind::CubeTexture, face * levels + level);
+}
+
+tObject cGlDevice::D3DXCreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, int32_t format,
+                                     int32_t pool) {
+    const tCaps& caps = mImpl->mCaps;
+    const uint32_t fittedWidth = std::min(std::max(width, 1u), caps.mMaxTextureWidth);
+    const uint32_t fittedHeight = std::min(std::max(height, 1u), caps.mMaxTextureHeight);
+    return CreateTexture(fittedWidth, fittedHeight, levels, usage, format, pool);
+}
+
+// The levels below the source are made by GL from it, after its next upload; the CPU copies of those
+// levels keep what was written to them.
+int32_t cGlDevice::D3DXFilterTexture(tObject texture, uint32_t sourceLevel, uint32_t) {
+    std::lock_guard<std::mutex> hold(mImpl->mLock);
+    tImpl::tResource* resource = mImpl->FindTexture(texture);
+    if (!resource) return D3DERR_INVALIDCALL;
+    const uint32_t first = sourceLevel == D3DX_DEFAULT ? 0 : sourceLevel;
+    if (first >= resource->mLevelCount) return D3DERR_INVALIDCALL;
+    if (first != 0) {
+        LogOnce("filtering from a level other than the first is not done on the OpenGL device yet");
+        return D3D_OK;
+    }
+    resource->mGenerateMipmaps = true;
+    resource->mDirtyLevels[0] = 1;
+    if (!resource->mPending) mImpl->mPendingUploads.push_back(texture);
+    resource->mPending = true;
+    return D3D_OK;
+}
+
+// ---- Buffers ----
+
+namespace {
+tObject CreateBuffer(cGlDevice::tImpl& impl, cGlDevice::tImpl::eKind kind, uint32_t bytes, uint32_t usage,
+                     int32_t format, int32_t pool) {
+    if (bytes == 0) return 0;
+    cGlDevice::tImpl::tResource buffer;
+    buffer.mKind = kind;
+    buffer.mUsage = usage;
+    buffer.mFormat = format;
+    buffer.mPool = pool;
+    buffer.mShadow.emplace_back(bytes, uint8_t{0});
+    buffer.mPending = true;
+    std::lock_guard<std::mutex> hold(impl.mLock);
+    const tObject object = impl.Add(std::move(buffer));
+    impl.mPendingUploads.push_back(object);
+    return object;
+}
+}  // namespace
+
+tObject cGlDevice::CreateVertexBuffer(uint32_t bytes, uint32_t usage, uint32_t, int32_t pool) {
+    return CreateBuffer(*mImpl, tImpl::eKind::VertexBuffer, bytes, usage, D3DFMT_UNKNOWN, pool);
+}
+
+tObject cGlDevice::CreateIndexBuffer(uint32_t bytes, uint32_t usage, int32_t format, int32_t pool) {
+    return CreateBuffer(*mImpl, tImpl::eKind::IndexBuffer, bytes, usage, format, pool);
+}
+
+void* cGlDevice::LockBuffer(tObject buffer, uint32_t offset, uint32_t size, uint32_t flags) {
+    std::lock_guard<std::mutex> hold(mImpl->mLock);
+    auto found = mImpl->mResources.find(buffer);
+    if (found == mImpl->mResources.end()) return nullptr;
+    tImpl::tResource& resource = found->second;
+    if (resource.mLockedIndex >= 0 ||
+        (resource.mKind != tImpl::eKind::VertexBuffer && resource.mKind != tImpl::eKind::IndexBuffer))
+        return nullptr;
+    const uint64_t length = resource.mShadow[0].size();
+    const uint64_t end = size == 0 ? length : static_cast<uint64_t>(offset) + size;
+    if (offset >= length || end > length) return nullptr;
+    resource.mLockedIndex = 0;
+    resource.mLockWrites = !(flags & D3DLOCK_READONLY);
+    resource.mLockBegin = offset;
+    resource.mLockEnd = static_cast<uint32_t>(end);
+    return resource.mShadow[0].data() + offset;
+}
+
+int32_t cGlDevice::UnlockBuffer(tObject buffer) {
+    std::lock_guard<std::mutex> hold(mImpl->mLock);
+    auto found = mImpl->mResources.find(buffer);
+    if (found == mImpl->mResources.end() || found->second.mLockedIndex < 0) return D3DERR_INVALIDCALL;
+    tImpl::tResource& resource = found->second;
+    if (resource.mKind != tImpl::eKind::VertexBuffer && resource.mKind != tImpl::eKind::IndexBuffer)
+        return D3DERR_INVALIDCALL;
+    resource.mLockedIndex = -1;
+    if (!resource.mLockWrites) return D3D_OK;
+    // The dirty range grows to cover every write since the last upload.
+    if (resource.mDirtyEnd > resource.mDirtyBegin) {
+        resource.mDirtyBegin = std::min(resource.mDirtyBegin, resource.mLockBegin);
+        resource.mDirtyEnd = std::max(resource.mDirtyEnd, resource.mLockEnd);
+    } else {
+        resource.mDirtyBegin = resource.mLockBegin;
+        resource.mDirtyEnd = resource.mLockEnd;
+    }
+    if (!resource.mPending) mImpl->mPendingUploads.push_back(buffer);
+    resource.mPending = true;
+    return D3D_OK;
+}
+
+// ---- Declarations and shaders ----
+
+tObject cGlDevice::CreateVertexDeclaration(const tVertexElement* elements) {
+    if (!elements) return 0;
+    tImpl::tResource declaration;
+    declaration.mKind = tImpl::eKind::Declaration;
+    for (uint32_t i = 0; !IsDeclarationEnd(elements[i]); ++i) {
+        if (i >= MAXD3DDECLLENGTH || elements[i].mStream >= 16 || GetDeclarationTypeSize(elements[i].mType) == 0)
+            return 0;
+        declaration.mElements.push_back(elements[i]);
+    }
+    declaration.mElements.push_back(D3DDECL_END);
+    std::lock_guard<std::mutex> hold(mImpl->mLock);
+    return mImpl->Add(std::move(declaration));
+}
+
+int32_t cGlDevice::GetDeclaration(tObject declaration, tVertexElement* elements, uint32_t* count) {
+    std::lock_guard<std::mutex> hold(mImpl->mLock);
+    const tImpl::tResource* resource = mImpl->Find(declaration, tImpl::eKind::Declaration);
+    if (!resource || !count) return D3DERR_INVALIDCALL;
+    const auto total = static_cast<uint32_t>(resource->mElements.size());
+    if (elements) {
+        if (*count < total) return D3DERR_INVALIDCALL;
+        std::copy(resource->mElements.begin(), resource->mElements.end(), elements);
+    }
+    *count = total;
+    return D3D_OK;
+}
+
+void cGlDevice::SetVertexDeclaration(tObject) {
+    LogOnce("vertex declarations are not drawn with on the OpenGL device yet");
+}
+
+// The program text is kept for the programs the device will build from it; nothing compiles it yet.
+tObject cGlDevice::CreateVertexShader(const void* code, uint32_t bytes) {
+    if (!code || bytes == 0) return 0;
+    tImpl::tResource shader;
+    shader.mKind = tImpl::eKind::Shader;
+    shader.mShadow.emplace_back(static_cast<const uint8_t*>(code), static_cast<const uint8_t*>(code) + bytes);
+    std::lock_guard<std::mutex> hold(mImpl->mLock);
+    return mImpl->Add(std::move(shader));
+}
+
+tObject cGlDevice::CreatePixelShader(const void* code, uint32_t bytes) {
+    const tObject shader = CreateVertexShader(code, bytes);
+    if (shader) {
+        std::lock_guard<std::mutex> hold(mImpl->mLock);
+        mImpl->mResources[shader].mType = 1;
+    }
+    return shader;
+}
+
+// Any thread: the CPU side goes now, the GL object with the drawing thread's next call.
+void cGlDevice::Release(tObject object) {
+    std::lock_guard<std::mutex> hold(mImpl->mLock);
+    auto found = mImpl->mResources.find(object);
+    if (found == mImpl->mResources.end()) return;
+    const tImpl::tResource& resource = found->second;
+    if (resource.mName || resource.mFence)
+        mImpl->mDeletions.push_back({resource.mKind, resource.mName, resource.mFence});
+    mImpl->mResources.erase(found);
+}
+
+// ---- States: nothing draws with them yet ----
+
+void cGlDevice::SetRenderState(uint32_t, uint32_t) { LogOnce("SetRenderState does nothing on the OpenGL device yet"); }
+void cGlDevice::SetSamplerState(uint32_t, uint32_t, uint32_t) {
+    LogOnce("SetSamplerState does nothing on the OpenGL device yet");
+}
+void cGlDevice::SetTextureStageState(uint32_t, uint32_t, uint32_t) {
+    LogOnce("SetTextureStageState does nothing on the OpenGL device yet");
+}
+void cGlDevice::SetTransform(uint32_t, const float*) { LogOnce("SetTransform does nothing on the OpenGL device yet"); }
+void cGlDevice::SetVertexShaderConstantF(uint32_t, const float*, uint32_t) {
+    LogOnce("shader constants do nothing on the OpenGL device yet");
+}
+void cGlDevice::SetVertexShaderConstantI(uint32_t, const int32_t*, uint32_t) {
+    LogOnce("shader constants do nothing on the OpenGL device yet");
+}
+void cGlDevice::SetVertexShaderConstantB(uint32_t, const int32_t*, uint32_t) {
+    LogOnce("shader constants do nothing on the OpenGL device yet");
+}
+void cGlDevice::SetPixelShaderConstantF(uint32_t, const float*, uint32_t) {
+    LogOnce("shader constants do nothing on the OpenGL device yet");
+}
+void cGlDevice::SetPixelShaderConstantI(uint32_t, const int32_t*, uint32_t) {
+    LogOnce("shader constants do nothing on the OpenGL device yet");
+}
+void cGlDevice::SetPixelShaderConstantB(uint32_t, const int32_t*, uint32_t) {
+    LogOnce("shader constants do nothing on the OpenGL device yet");
+}
+void cGlDevice::SetClipPlane(uint32_t, const float*) { LogOnce("SetClipPlane does nothing on the OpenGL device yet"); }
+
+// ---- Bindings and draws ----
+
+// What a draw will read is brought up to date before it is bound.
+void cGlDevice::SetTexture(uint32_t, tObject) {
+    if (mImpl->Acquire()) mImpl->ApplyPending();
+}
+
+void cGlDevice::SetStreamSource(uint32_t, tObject, uint32_t, uint32_t) {
+    if (mImpl->Acquire()) mImpl->ApplyPending();
+}
+
+void cGlDevice::SetStreamSourceFreq(uint32_t, uint32_t) {
+    LogOnce("SetStreamSourceFreq does nothing on the OpenGL device yet");
+}
+
+void cGlDevice::SetIndices(tObject) {
+    if (mImpl->Acquire()) mImpl->ApplyPending();
+}
+
+void cGlDevice::SetVertexShader(tObject) { LogOnce("SetVertexShader does nothing on the OpenGL device yet"); }
+void cGlDevice::SetPixelShader(tObject) { LogOnce("SetPixelShader does nothing on the OpenGL device yet"); }
+
+void cGlDevice::DrawPrimitive(uint32_t, uint32_t, uint32_t) {
+    LogOnce("DrawPrimitive does nothing on the OpenGL device yet");
+}
+
+void cGlDevice::DrawIndexedPrimitive(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {
+    LogOnce("DrawIndexedPrimitive does nothing on the OpenGL device yet");
+}
+
+void cGlDevice::DrawPrimitiveUP(uint32_t, uint32_t, const void*, uint32_t) {
+    LogOnce("DrawPrimitiveUP does nothing on the OpenGL device yet");
+}
+
+void cGlDevice::BeginEvent(const char*) {}
+void cGlDevice::EndEvent() {}
+
+// ---- Read-back ----
+
+bool cGlDevice::ReadBackBuffer(int32_t x, int32_t y, int32_t width, int32_t height, std::vector<uint32_t>* pixels) {
+    tImpl& impl = *mImpl;
+    if (!pixels || !impl.Acquire()) return false;
+    impl.ApplyPending();
+    if (x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > impl.mWidth || y + height > impl.mHeight)
+        return false;
+    pixels->assign(static_cast<size_t>(width) * height, 0u);
+    impl.gl.BindFramebuffer(GL_FRAMEBUFFER, impl.mFramebuffer);
+    impl.gl.PixelStorei(GL_PACK_ALIGNMENT, 4);
+    impl.gl.ReadPixels(x, y, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels->data());
+    return impl.gl.GetError() == GL_NO_ERROR;
+}
+
+bool cGlDevice::ReadTextureLevel(tObject texture, uint32_t level, std::vector<uint8_t>* bytes) {
+    tImpl& impl = *mImpl;
+    if (!bytes || !impl.Acquire()) return false;
+    std::lock_guard<std::mutex> hold(impl.mLock);
+    impl.ApplyPendingLocked();
+    tImpl::tResource* resource = impl.Find(texture, tImpl::eKind::Texture);
+    if (!resource || resource->mName == 0 || level >= resource->mLevelCount) return false;
+    const tTextureFormat* format = FindTextureFormat(resource->mFormat);
+    if (!format || format->mLayout == 0) return false;
+    bytes->assign(resource->mShadow[level].size(), 0);
+    impl.gl.BindTexture(GL_TEXTURE_2D, resource->mName);
+    impl.gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    impl.gl.GetTexImage(GL_TEXTURE_2D, static_cast<GLint>(level), format->mLayout, format->mType, bytes->data());
+    impl.gl.BindTexture(GL_TEXTURE_2D, 0);
+    return impl.gl.GetError() == GL_NO_ERROR;
+}
+
+bool cGlDevice::ReadBufferContents(tObject buffer, std::vector<uint8_t>* bytes) {
+    tImpl& impl = *mImpl;
+    if (!bytes || !impl.Acquire()) return false;
+    std::lock_guard<std::mutex> hold(impl.mLock);
+    impl.ApplyPendingLocked();
+    auto found = impl.mResources.find(buffer);
+    if (found == impl.mResources.end() || found->second.mName == 0) return false;
+    bytes->assign(found->second.mShadow[0].size(), 0);
+    impl.gl.BindBuffer(GL_COPY_READ_BUFFER, found->second.mName);
+    impl.gl.GetBufferSubData(GL_COPY_READ_BUFFER, 0, static_cast<GLsizeiptr>(bytes->size()), bytes->data());
+    impl.gl.BindBuffer(GL_COPY_READ_BUFFER, 0);
+    return impl.gl.GetError() == GL_NO_ERROR;
+}
+
+bool cGlDevice::PresentsToWindow() const { return mImpl->mContext->PresentsToWindow(); }
+std::string cGlDevice::GetRendererName() const { return mImpl->mRenderer; }
+
+// ---- The GL interface ----
+
+uint32_t cGlInterface::GetAdapterCount() { return 1; }
+
+// The display's modes as the window layer lists them, all of the desktop's format.
+uint32_t cGlInterface::GetAdapterModeCount(uint32_t adapter, int32_t format) {
+    if (adapter != 0 || format != D3DFMT_X8R8G8B8) return 0;
+    return static_cast<uint32_t>(std::max(0, window::GetDisplayModeCount()));
+}
+
+int32_t cGlInterface::EnumAdapterModes(uint32_t adapter, int32_t format, uint32_t index, tDisplayMode& mode) {
+    window::tDisplayMode found;
+    if (adapter != 0 || format != D3DFMT_X8R8G8B8 || !window::GetDisplayMode(static_cast<int32_t>(index), &found))
+        return D3DERR_INVALIDCALL;
+    mode = {static_cast<uint32_t>(found.mWidth), static_cast<uint32_t>(found.mHeight),
+            static_cast<uint32_t>(found.mRefreshRate), D3DFMT_X8R8G8B8};
+    return D3D_OK;
+}
+
+int32_t cGlInterface::GetAdapterDisplayMode(uint32_t adapter, tDisplayMode& mode) {
+    window::tDisplayMode found;
+    if (adapter != 0 || !window::GetDesktopDisplayMode(&found)) return D3DERR_INVALIDCALL;
+    mode = {static_cast<uint32_t>(found.mWidth), static_cast<uint32_t>(found.mHeight),
+            static_cast<uint32_t>(found.mRefreshRate), D3DFMT_X8R8G8B8};
+    return D3D_OK;
+}
+
+int32_t cGlInterface::GetDeviceCaps(uint32_t adapter, int32_t deviceType, tCaps& caps) {
+    if (adapter != 0) return D3DERR_INVALIDCALL;
+    caps = GlCaps();
+    caps.mDeviceType = deviceType;
+    return D3D_OK;
+}
+
+// Render targets of the formats the device draws into, depth surfaces of the depth formats, and textures
+// of the formats it uploads (others keep CPU copies only).
+int32_t cGlInterface::CheckDeviceFormat(uint32_t adapter, int32_t, int32_t, uint32_t usage, int32_t,
+                                        int32_t checkFormat) {
+    if (adapter != 0) return D3DERR_INVALIDCALL;
+    if (usage & D3DUSAGE_RENDERTARGET)
+        return Contains(RENDER_TARGET_FORMATS, checkFormat) ? D3D_OK : D3DERR_NOTAVAILABLE;
+    if (usage & D3DUSAGE_DEPTHSTENCIL) return Contains(DEPTH_FORMATS, checkFormat) ? D3D_OK : D3DERR_NOTAVAILABLE;
+    return FindTextureFormat(checkFormat) ? D3D_OK : D3DERR_NOTAVAILABLE;
+}
+
+// The back buffer has no multisampling.
+int32_t cGlInterface::CheckDeviceMultiSampleType(uint32_t adapter, int32_t, int32_t, bool, int32_t multiSampleType,
+                                                 uint32_t* qualityLevels) {
+    if (adapter != 0 || multiSampleType != D3DMULTISAMPLE_NONE) return D3DERR_NOTAVAILABLE;
+    if (qualityLevels) *qualityLevels = 1;
+    return D3D_OK;
+}
+
+// The focus window is the game's platform window; a GL context that cannot be made is reported and the
+// null device stands in, so the game runs on.
+int32_t cGlInterface::CreateDevice(uint32_t adapter, int32_t, tWindow focusWindow, uint32_t,
+                                   tPresentParameters& parameters, cDevice** device) {
+    if (!device || adapter != 0) return D3DERR_INVALIDCALL;
+    *device = nullptr;
+    tGlDeviceOptions options;
+    options.mWindow = focusWindow ? static_cast<window::cWindow*>(focusWindow) : window::GetFirstWindow();
+    options.mWidth = static_cast<int32_t>(parameters.mBackBufferWidth);
+    options.mHeight = static_cast<int32_t>(parameters.mBackBufferHeight);
+    if (!options.mWindow && (options.mWidth <= 0 || options.mHeight <= 0)) {
+        options.mWidth = 1280;
+        options.mHeight = 720;
+    }
+    std::string reason;
+    if (cGlDevice* made = cGlDevice::Create(options, &reason)) {
+        std::fprintf(stderr, "Graphics device: OpenGL (%s)%s\n", made->GetRendererName().c_str(),
+                     made->PresentsToWindow() ? "" : ", offscreen");
+        int32_t width = 0, height = 0;
+        made->GetBackBufferSize(&width, &height);
+        parameters.mBackBufferWidth = static_cast<uint32_t>(width);
+        parameters.mBackBufferHeight = static_cast<uint32_t>(height);
+        if (parameters.mBackBufferFormat == D3DFMT_UNKNOWN) parameters.mBackBufferFormat = D3DFMT_X8R8G8B8;
+        *device = made;
+        return D3D_OK;
+    }
+    std::fprintf(stderr, "Graphics device: OpenGL could not start (%s); using the null device\n", reason.c_str());
+    cNullInterface fallback;
+    return fallback.CreateDevice(0, D3DDEVTYPE_HAL, focusWindow, 0, parameters, device);
+}
+
+// ---- The device choice ----
+
+namespace {
+
+std::atomic<eDeviceChoice> gDeviceChoice{eDeviceChoice::Automatic};
+
+// GL by name, or automatically when the game's window is a real one.
+bool WantsGl() {
+    const eDeviceChoice choice = gDeviceChoice;
+    if (choice != eDeviceChoice::Automatic) return choice == eDeviceChoice::Gl;
+    window::cWindow* gameWindow = window::GetFirstWindow();
+    return gameWindow && window::GetSdlWindow(gameWindow) != nullptr;
+}
+
+cInterface* CreateChosenInterface(uint32_t) {
+    if (WantsGl()) return new (std::nothrow) cGlInterface();
+    return new (std::nothrow) cNullInterface();
+}
+
+}  // namespace
+
+void SelectDevice(eDeviceChoice choice) {
+    gDeviceChoice = choice;
+    window::RequestOpenGlWindows(choice != eDeviceChoice::Null);
+    SetInterfaceFactory(CreateChosenInterface);
+}
+
+eDeviceChoice GetSelectedDevice() { return gDeviceChoice; }
+
+bool ParseDeviceChoice(const char* text, eDeviceChoice* choice) {
+    if (!text) return false;
+    eDeviceChoice parsed;
+    if (std::strcmp(text, "gl") == 0) {
+        parsed = eDeviceChoice::Gl;
+    } else if (std::strcmp(text, "null") == 0) {
+        parsed = eDeviceChoice::Null;
+    } else {
+        return false;
+    }
+    if (choice) *choice = parsed;
+    return true;
+}
+
+}  // namespace graphics

@@ -1,0 +1,322 @@
+// The OpenGL device headless, on EGL without a surface (Mesa's llvmpipe here): pixels read back from its
+// back buffer, the drawing-thread rule and the uploads of what other threads wrote. Without a context the
+// tests skip, except under CI, where a missing context is a failure.
+#include "platform/graphics/gldevice.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/window/window.h"
+
+namespace {
+
+using graphics::cGlDevice;
+
+bool RunningUnderCi() {
+    const char* ci = std::getenv("CI");
+    return ci && std::strcmp(ci, "true") == 0;
+}
+
+std::unique_ptr<cGlDevice> MakeHeadlessDevice(int32_t width, int32_t height, std::string* reason) {
+    // The software rasterizer, so every machine draws the same pixels.
+    setenv("GALLIUM_DRIVER", "llvmpipe", 0);
+    graphics::tGlDeviceOptions options;
+    options.mWidth = width;
+    options.mHeight = height;
+    return std::unique_ptr<cGlDevice>(cGlDevice::Create(options, reason));
+}
+
+class GlDevice : public ::testing::Test {
+protected:
+    static constexpr int32_t WIDTH = 64;
+    static constexpr int32_t HEIGHT = 48;
+    void SetUp() override {
+        std::string reason;
+        mDevice = MakeHeadlessDevice(WIDTH, HEIGHT, &reason);
+        if (mDevice) return;
+        if (RunningUnderCi()) FAIL() << "no OpenGL 3.3 context could be made: " << reason;
+        GTEST_SKIP() << "no OpenGL 3.3 context here (" << reason << "); the GL device is not tested";
+    }
+    uint32_t PixelAt(int32_t x, int32_t y) {
+        std::vector<uint32_t> pixel;
+        EXPECT_TRUE(mDevice->ReadBackBuffer(x, y, 1, 1, &pixel));
+        return pixel.empty() ? 0u : pixel[0];
+    }
+    std::unique_ptr<cGlDevice> mDevice;
+};
+
+TEST_F(GlDevice, ReportsItselfHeadlessAndNeverLost) {
+    EXPECT_FALSE(mDevice->PresentsToWindow());
+    EXPECT_FALSE(mDevice->GetRendererName().empty());
+    EXPECT_EQ(mDevice->TestCooperativeLevel(), graphics::D3D_OK);
+    int32_t width = 0, height = 0;
+    mDevice->GetBackBufferSize(&width, &height);
+    EXPECT_EQ(width, WIDTH);
+    EXPECT_EQ(height, HEIGHT);
+}
+
+TEST_F(GlDevice, AClearedBackBufferReadsBackItsColour) {
+    const uint32_t colours[] = {0xFF00FF00u, 0xFFFF0000u, 0x800000FFu, 0x00000000u, 0xFF123456u};
+    for (uint32_t colour : colours) {
+        ASSERT_EQ(mDevice->BeginScene(), graphics::D3D_OK);
+        EXPECT_EQ(mDevice->Clear(graphics::D3DCLEAR_TARGET | graphics::D3DCLEAR_ZBUFFER, colour, 1.0f, 0),
+                  graphics::D3D_OK);
+        mDevice->EndScene();
+        std::vector<uint32_t> pixels;
+        ASSERT_TRUE(mDevice->ReadBackBuffer(0, 0, WIDTH, HEIGHT, &pixels));
+        EXPECT_EQ(pixels.size(), static_cast<size_t>(WIDTH * HEIGHT));
+        for (uint32_t pixel : pixels) ASSERT_EQ(pixel, colour) << std::hex << colour;
+        EXPECT_EQ(mDevice->Present(), graphics::D3D_OK);
+    }
+    std::vector<uint32_t> outside;
+    EXPECT_FALSE(mDevice->ReadBackBuffer(WIDTH - 1, 0, 2, 1, &outside));
+}
+
+// Rows count from the top, as the game addresses its targets: a viewport at (8, 4) of 16 x 10 clears
+// exactly those pixels, counted from the top-left corner.
+TEST_F(GlDevice, AClearFillsOnlyTheViewportRectangle) {
+    mDevice->BeginScene();
+    mDevice->Clear(graphics::D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+    EXPECT_EQ(mDevice->SetViewport({8, 4, 16, 10, 0.0f, 1.0f}), graphics::D3D_OK);
+    mDevice->Clear(graphics::D3DCLEAR_TARGET, 0xFFFFFFFFu, 1.0f, 0);
+    mDevice->EndScene();
+    std::vector<uint32_t> pixels;
+    ASSERT_TRUE(mDevice->ReadBackBuffer(0, 0, WIDTH, HEIGHT, &pixels));
+    int32_t inside = 0;
+    for (int32_t y = 0; y < HEIGHT; ++y) {
+        for (int32_t x = 0; x < WIDTH; ++x) {
+            const bool within = x >= 8 && x < 24 && y >= 4 && y < 14;
+            inside += within;
+            ASSERT_EQ(pixels[static_cast<size_t>(y * WIDTH + x)], within ? 0xFFFFFFFFu : 0xFF000000u)
+                << "at " << x << ", " << y;
+        }
+    }
+    EXPECT_EQ(inside, 160);
+    EXPECT_EQ(PixelAt(8, 4), 0xFFFFFFFFu);
+    EXPECT_EQ(PixelAt(7, 4), 0xFF000000u);
+}
+
+// A Reset takes the new size; the drawing thread applies it before its next frame, with a full viewport.
+TEST_F(GlDevice, AResetResizesTheBackBufferBeforeTheNextFrame) {
+    mDevice->SetViewport({0, 0, 4, 4, 0.0f, 1.0f});
+    graphics::tPresentParameters parameters;
+    parameters.mBackBufferWidth = 32;
+    parameters.mBackBufferHeight = 20;
+    EXPECT_EQ(mDevice->Reset(parameters), graphics::D3D_OK);
+    EXPECT_EQ(mDevice->TestCooperativeLevel(), graphics::D3D_OK);
+    ASSERT_EQ(mDevice->BeginScene(), graphics::D3D_OK);
+    int32_t width = 0, height = 0;
+    mDevice->GetBackBufferSize(&width, &height);
+    EXPECT_EQ(width, 32);
+    EXPECT_EQ(height, 20);
+    mDevice->Clear(graphics::D3DCLEAR_TARGET, 0xFF0000FFu, 1.0f, 0);
+    std::vector<uint32_t> pixels;
+    ASSERT_TRUE(mDevice->ReadBackBuffer(0, 0, 32, 20, &pixels));
+    for (uint32_t pixel : pixels) ASSERT_EQ(pixel, 0xFF0000FFu);
+    EXPECT_FALSE(mDevice->ReadBackBuffer(0, 0, WIDTH, HEIGHT, &pixels));
+}
+
+TEST_F(GlDevice, EventQueryIsAFenceThatCompletes) {
+    const graphics::tObject query = mDevice->CreateQuery(graphics::D3DQUERYTYPE_EVENT);
+    ASSERT_NE(query, 0u);
+    mDevice->BeginScene();
+    mDevice->Clear(graphics::D3DCLEAR_TARGET, 0xFF336699u, 1.0f, 0);
+    EXPECT_EQ(mDevice->IssueQuery(query, graphics::D3DISSUE_END), graphics::D3D_OK);
+    int32_t result = graphics::S_FALSE;
+    // Each flushing poll waits up to a millisecond: a minute bounds a broken driver.
+    for (int32_t poll = 0; poll < 60000 && result == graphics::S_FALSE; ++poll)
+        result = mDevice->GetQueryData(query, graphics::D3DGETDATA_FLUSH);
+    EXPECT_EQ(result, graphics::D3D_OK);
+    mDevice->Release(query);
+    EXPECT_EQ(mDevice->GetQueryData(query, graphics::D3DGETDATA_FLUSH), graphics::D3DERR_INVALIDCALL);
+    EXPECT_EQ(mDevice->CreateQuery(99), 0u);
+}
+
+// Loaders write on their own thread; the drawing thread uploads before first use, and a second write
+// reaches GL as its dirty range only.
+TEST_F(GlDevice, WritesOnAnotherThreadReachGlThroughTheDrawingThread) {
+    graphics::tObject texture = 0, buffer = 0;
+    std::thread loader([&] {
+        texture = mDevice->CreateTexture(4, 2, 1, 0, 21, 1);
+        int32_t pitch = 0;
+        auto* texels = static_cast<uint8_t*>(mDevice->LockTexture(texture, 0, 0, &pitch));
+        ASSERT_NE(texels, nullptr);
+        EXPECT_EQ(pitch, 16);
+        for (int32_t i = 0; i < 32; ++i) texels[i] = static_cast<uint8_t>(i * 7);
+        mDevice->UnlockTexture(texture, 0);
+        buffer = mDevice->CreateVertexBuffer(64, 0, 0, 0);
+        auto* bytes = static_cast<uint8_t*>(mDevice->LockBuffer(buffer, 0, 0, 0));
+        ASSERT_NE(bytes, nullptr);
+        for (int32_t i = 0; i < 64; ++i) bytes[i] = static_cast<uint8_t>(i);
+        mDevice->UnlockBuffer(buffer);
+        EXPECT_EQ(mDevice->LockBuffer(buffer, 60, 8, 0), nullptr);
+    });
+    loader.join();
+    std::vector<uint8_t> read;
+    ASSERT_TRUE(mDevice->ReadTextureLevel(texture, 0, &read));
+    ASSERT_EQ(read.size(), 32u);
+    for (int32_t i = 0; i < 32; ++i) EXPECT_EQ(read[i], static_cast<uint8_t>(i * 7));
+    ASSERT_TRUE(mDevice->ReadBufferContents(buffer, &read));
+    for (int32_t i = 0; i < 64; ++i) ASSERT_EQ(read[i], static_cast<uint8_t>(i));
+
+    std::thread writer([&] {
+        auto* bytes = static_cast<uint8_t*>(mDevice->LockBuffer(buffer, 16, 4, 0));
+        ASSERT_NE(bytes, nullptr);
+        std::memset(bytes, 0xEE, 4);
+        mDevice->UnlockBuffer(buffer);
+    });
+    writer.join();
+    mDevice->BeginScene();
+    ASSERT_TRUE(mDevice->ReadBufferContents(buffer, &read));
+    for (int32_t i = 0; i < 64; ++i) ASSERT_EQ(read[i], (i >= 16 && i < 20) ? 0xEE : static_cast<uint8_t>(i)) << i;
+    mDevice->Release(texture);
+    mDevice->Release(buffer);
+    EXPECT_FALSE(mDevice->ReadBufferContents(buffer, &read));
+    EXPECT_EQ(mDevice->LockTexture(texture, 0, 0, nullptr), nullptr);
+}
+
+// The helper library's filter makes the levels below the first from it; GL averages 2 x 2 texels.
+TEST_F(GlDevice, FilteredTexturesGetTheirLowerLevelsFromTheFirst) {
+    const graphics::tObject texture = mDevice->D3DXCreateTexture(2, 2, 0, 0, graphics::D3DFMT_A8R8G8B8, 1);
+    ASSERT_NE(texture, 0u);
+    EXPECT_EQ(mDevice->GetLevelCount(texture), 2u);
+    int32_t pitch = 0;
+    auto* texels = static_cast<uint32_t*>(mDevice->LockTexture(texture, 0, 0, &pitch));
+    ASSERT_NE(texels, nullptr);
+    EXPECT_EQ(pitch, 8);
+    const uint32_t level0[4] = {0xFF000000u, 0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u};
+    std::memcpy(texels, level0, sizeof(level0));
+    mDevice->UnlockTexture(texture, 0);
+    EXPECT_EQ(mDevice->D3DXFilterTexture(texture, graphics::D3DX_DEFAULT, graphics::D3DX_FILTER_BOX), graphics::D3D_OK);
+    std::vector<uint8_t> read;
+    ASSERT_TRUE(mDevice->ReadTextureLevel(texture, 1, &read));
+    ASSERT_EQ(read.size(), 4u);
+    // B, G, R, A: each colour channel is one bright texel of four.
+    for (int32_t channel = 0; channel < 3; ++channel) EXPECT_NEAR(read[channel], 64, 1) << channel;
+    EXPECT_EQ(read[3], 255);
+    graphics::tSurfaceDesc desc;
+    ASSERT_EQ(mDevice->GetLevelDesc(texture, 1, desc), graphics::D3D_OK);
+    EXPECT_EQ(desc.mWidth, 1u);
+    EXPECT_EQ(desc.mFormat, graphics::D3DFMT_A8R8G8B8);
+    mDevice->Release(texture);
+}
+
+// The context belongs to the thread that draws: another live thread's calls are refused, and once the
+// drawing thread ends, the next thread takes the context over.
+TEST_F(GlDevice, TheContextStaysWithTheDrawingThreadUntilItEnds) {
+    std::thread drawThread([&] {
+        EXPECT_EQ(mDevice->BeginScene(), graphics::D3D_OK);
+        EXPECT_EQ(mDevice->Clear(graphics::D3DCLEAR_TARGET, 0xFF00FFFFu, 1.0f, 0), graphics::D3D_OK);
+        EXPECT_EQ(mDevice->EndScene(), graphics::D3D_OK);
+        EXPECT_EQ(mDevice->Present(), graphics::D3D_OK);
+        std::thread other([&] { EXPECT_EQ(mDevice->BeginScene(), graphics::D3DERR_INVALIDCALL); });
+        other.join();
+    });
+    drawThread.join();
+    EXPECT_EQ(PixelAt(0, 0), 0xFF00FFFFu);
+}
+
+// Timestamps are GL's own, counting nanoseconds.
+TEST_F(GlDevice, TimestampQueriesCountNanoseconds) {
+    const graphics::tObject frequency = mDevice->CreateQuery(graphics::D3DQUERYTYPE_TIMESTAMPFREQ);
+    uint64_t value = 0;
+    ASSERT_EQ(mDevice->GetQueryData(frequency, &value, sizeof(value), graphics::D3DGETDATA_FLUSH), graphics::D3D_OK);
+    EXPECT_EQ(value, 1000000000u);
+    const graphics::tObject start = mDevice->CreateQuery(graphics::D3DQUERYTYPE_TIMESTAMP);
+    const graphics::tObject end = mDevice->CreateQuery(graphics::D3DQUERYTYPE_TIMESTAMP);
+    EXPECT_EQ(mDevice->GetQueryData(start, &value, sizeof(value), 0), graphics::S_FALSE);  // not issued
+    mDevice->BeginScene();
+    mDevice->IssueQuery(start, graphics::D3DISSUE_END);
+    mDevice->Clear(graphics::D3DCLEAR_TARGET, 0xFF808080u, 1.0f, 0);
+    mDevice->IssueQuery(end, graphics::D3DISSUE_END);
+    uint64_t times[2] = {};
+    const graphics::tObject queries[2] = {start, end};
+    for (int32_t i = 0; i < 2; ++i) {
+        int32_t result = graphics::S_FALSE;
+        for (int32_t poll = 0; poll < 1000000 && result == graphics::S_FALSE; ++poll)
+            result = mDevice->GetQueryData(queries[i], &times[i], sizeof(times[i]), graphics::D3DGETDATA_FLUSH);
+        ASSERT_EQ(result, graphics::D3D_OK);
+    }
+    EXPECT_GT(times[0], 0u);
+    EXPECT_LE(times[0], times[1]);
+    for (graphics::tObject query : {frequency, start, end}) mDevice->Release(query);
+}
+
+TEST(GlInterface, ReportsShaderModelThreeItsRenderTargetFormatsAndNoIntervalTwo) {
+    graphics::cGlInterface gl;
+    graphics::tCaps caps;
+    ASSERT_EQ(gl.GetDeviceCaps(0, graphics::D3DDEVTYPE_HAL, caps), graphics::D3D_OK);
+    EXPECT_GE(graphics::D3DSHADER_VERSION_MAJOR(caps.mVertexShaderVersion), 3u);
+    EXPECT_GE(graphics::D3DSHADER_VERSION_MAJOR(caps.mPixelShaderVersion), 3u);
+    EXPECT_EQ(caps.mPresentationIntervals & graphics::D3DPRESENT_INTERVAL_TWO, 0u);
+    const struct {
+        int32_t mFormat;
+        uint32_t mUsage;
+        int32_t mResult;
+    } cases[] = {
+        {graphics::D3DFMT_A16B16G16R16F, graphics::D3DUSAGE_RENDERTARGET, graphics::D3D_OK},
+        {graphics::D3DFMT_A8R8G8B8, graphics::D3DUSAGE_RENDERTARGET, graphics::D3D_OK},
+        {graphics::D3DFMT_L8, graphics::D3DUSAGE_RENDERTARGET, graphics::D3DERR_NOTAVAILABLE},
+        {graphics::D3DFMT_D24S8, graphics::D3DUSAGE_DEPTHSTENCIL, graphics::D3D_OK},
+        {graphics::D3DFMT_DXT5, 0, graphics::D3D_OK},
+        {graphics::D3DFMT_V8U8, 0, graphics::D3DERR_NOTAVAILABLE},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(gl.CheckDeviceFormat(0, graphics::D3DDEVTYPE_HAL, graphics::D3DFMT_X8R8G8B8, c.mUsage,
+                                       graphics::D3DRTYPE_TEXTURE, c.mFormat),
+                  c.mResult)
+            << c.mFormat;
+    }
+    uint32_t quality = 0;
+    EXPECT_EQ(gl.CheckDeviceMultiSampleType(0, graphics::D3DDEVTYPE_HAL, graphics::D3DFMT_X8R8G8B8, true,
+                                            graphics::D3DMULTISAMPLE_NONE, &quality),
+              graphics::D3D_OK);
+    EXPECT_EQ(gl.CheckDeviceMultiSampleType(0, graphics::D3DDEVTYPE_HAL, graphics::D3DFMT_X8R8G8B8, true, 2, nullptr),
+              graphics::D3DERR_NOTAVAILABLE);
+}
+
+TEST(GraphicsDeviceChoice, ParsesTheStartUpOptionAndDefaultsToNullHeadless) {
+    const struct {
+        const char* mText;
+        bool mValid;
+        graphics::eDeviceChoice mChoice;
+    } cases[] = {
+        {"gl", true, graphics::eDeviceChoice::Gl},
+        {"null", true, graphics::eDeviceChoice::Null},
+        {"GL", false, graphics::eDeviceChoice::Automatic},
+        {"", false, graphics::eDeviceChoice::Automatic},
+        {"opengl", false, graphics::eDeviceChoice::Automatic},
+    };
+    for (const auto& c : cases) {
+        graphics::eDeviceChoice choice = graphics::eDeviceChoice::Automatic;
+        EXPECT_EQ(graphics::ParseDeviceChoice(c.mText, &choice), c.mValid) << c.mText;
+        EXPECT_EQ(choice, c.mChoice) << c.mText;
+    }
+    EXPECT_FALSE(graphics::ParseDeviceChoice(nullptr, nullptr));
+    // The choice installs the interface the device layer creates its device from; with no window at all
+    // the automatic choice is the null one.
+    const struct {
+        graphics::eDeviceChoice mChoice;
+        bool mGl;
+    } choices[] = {
+        {graphics::eDeviceChoice::Gl, true},
+        {graphics::eDeviceChoice::Null, false},
+        {graphics::eDeviceChoice::Automatic, false},
+    };
+    for (const auto& c : choices) {
+        graphics::SelectDevice(c.mChoice);
+        std::unique_ptr<graphics::cInterface> chosen(graphics::CreateInterface(graphics::D3D_SDK_VERSION));
+        EXPECT_EQ(dynamic_cast<graphics::cGlInterface*>(chosen.get()) != nullptr, c.mGl);
+        EXPECT_EQ(dynamic_cast<graphics::cNullInterface*>(chosen.get()) != nullptr, !c.mGl);
+    }
+    graphics::SetInterfaceFactory(nullptr);
+    window::RequestOpenGlWindows(false);
+}
+
+}  // namespace
