@@ -799,6 +799,8 @@ private:
     };
     void Log(eCall call, tObject object, uint32_t a = 0, uint32_t b = 0, uint32_t c = 0, uint32_t d = 0);
     tObject Add(tResource resource);
+    tObject AddBuffer(eKind kind, uint32_t bytes, uint32_t usage, int32_t format, int32_t pool);
+    static bool IsBuffer(eKind kind) { return kind == eKind::VertexBuffer || kind == eKind::IndexBuffer; }
     tResource* Find(tObject object);
     const tResource* Find(tObject object) const;
     bool TakeCreationFailure();

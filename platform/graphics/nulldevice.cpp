@@ -606,42 +606,35 @@ int32_t cNullDevice::D3DXFilterTexture(tObject texture, uint32_t sourceLevel, ui
 
 tObject cNullDevice::CreateVertexBuffer(uint32_t bytes, uint32_t usage, uint32_t format, int32_t pool) {
     std::lock_guard<std::mutex> hold(mLock);
-    tObject object = 0;
-    if (!TakeCreationFailure() && bytes != 0) {
-        tResource buffer;
-        buffer.mKind = eKind::VertexBuffer;
-        buffer.mUsage = usage;
-        buffer.mPool = pool;
-        buffer.mLevels.emplace_back(bytes, uint8_t{0});
-        object = Add(std::move(buffer));
-    }
+    const tObject object = AddBuffer(eKind::VertexBuffer, bytes, usage, 0, pool);
     Log(eCall::CreateVertexBuffer, object, bytes, usage, format, static_cast<uint32_t>(pool));
     return object;
 }
 
 tObject cNullDevice::CreateIndexBuffer(uint32_t bytes, uint32_t usage, int32_t format, int32_t pool) {
     std::lock_guard<std::mutex> hold(mLock);
-    tObject object = 0;
-    if (!TakeCreationFailure() && bytes != 0) {
-        tResource buffer;
-        buffer.mKind = eKind::IndexBuffer;
-        buffer.mFormat = format;
-        buffer.mUsage = usage;
-        buffer.mPool = pool;
-        buffer.mLevels.emplace_back(bytes, uint8_t{0});
-        object = Add(std::move(buffer));
-    }
+    const tObject object = AddBuffer(eKind::IndexBuffer, bytes, usage, format, pool);
     Log(eCall::CreateIndexBuffer, object, bytes, usage, static_cast<uint32_t>(format), static_cast<uint32_t>(pool));
     return object;
+}
+
+// A buffer of zeroes, or 0 when the creation is scripted to fail or asks for nothing. Under mLock.
+tObject cNullDevice::AddBuffer(eKind kind, uint32_t bytes, uint32_t usage, int32_t format, int32_t pool) {
+    if (TakeCreationFailure() || bytes == 0) return 0;
+    tResource buffer;
+    buffer.mKind = kind;
+    buffer.mFormat = format;
+    buffer.mUsage = usage;
+    buffer.mPool = pool;
+    buffer.mLevels.emplace_back(bytes, uint8_t{0});
+    return Add(std::move(buffer));
 }
 
 void* cNullDevice::LockBuffer(tObject buffer, uint32_t offset, uint32_t size, uint32_t flags) {
     std::lock_guard<std::mutex> hold(mLock);
     Log(eCall::LockBuffer, buffer, offset, size, flags);
     tResource* resource = Find(buffer);
-    if (!resource || resource->mLockedLevel >= 0 ||
-        (resource->mKind != eKind::VertexBuffer && resource->mKind != eKind::IndexBuffer))
-        return nullptr;
+    if (!resource || resource->mLockedLevel >= 0 || !IsBuffer(resource->mKind)) return nullptr;
     const uint64_t length = resource->mLevels[0].size();
     const uint64_t end = size == 0 ? length : static_cast<uint64_t>(offset) + size;
     if (offset >= length || end > length) return nullptr;
@@ -653,9 +646,7 @@ int32_t cNullDevice::UnlockBuffer(tObject buffer) {
     std::lock_guard<std::mutex> hold(mLock);
     Log(eCall::UnlockBuffer, buffer);
     tResource* resource = Find(buffer);
-    if (!resource || resource->mLockedLevel < 0 ||
-        (resource->mKind != eKind::VertexBuffer && resource->mKind != eKind::IndexBuffer))
-        return D3DERR_INVALIDCALL;
+    if (!resource || resource->mLockedLevel < 0 || !IsBuffer(resource->mKind)) return D3DERR_INVALIDCALL;
     resource->mLockedLevel = -1;
     return D3D_OK;
 }
