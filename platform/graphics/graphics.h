@@ -800,6 +800,8 @@ private:
     void Log(eCall call, tObject object, uint32_t a = 0, uint32_t b = 0, uint32_t c = 0, uint32_t d = 0);
     tObject Add(tResource resource);
     tObject AddBuffer(eKind kind, uint32_t bytes, uint32_t usage, int32_t format, int32_t pool);
+    tObject CreateSurface(eCall call, uint32_t usage, uint32_t width, uint32_t height, int32_t format,
+                          int32_t multiSample);
     static bool IsBuffer(eKind kind) { return kind == eKind::VertexBuffer || kind == eKind::IndexBuffer; }
     tResource* Find(tObject object);
     const tResource* Find(tObject object) const;

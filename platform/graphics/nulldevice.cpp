@@ -347,23 +347,21 @@ tObject cNullDevice::GetDepthStencilSurface() {
 
 tObject cNullDevice::CreateRenderTargetSurface(uint32_t width, uint32_t height, int32_t format, int32_t multiSample,
                                                uint32_t, bool) {
-    std::lock_guard<std::mutex> hold(mLock);
-    tObject object = 0;
-    if (!TakeCreationFailure() && width != 0 && height != 0)
-        object = MakeSurface(0, 0, width, height, format, D3DUSAGE_RENDERTARGET, multiSample);
-    Log(eCall::CreateRenderTargetSurface, object, width, height, static_cast<uint32_t>(format),
-        static_cast<uint32_t>(multiSample));
-    return object;
+    return CreateSurface(eCall::CreateRenderTargetSurface, D3DUSAGE_RENDERTARGET, width, height, format, multiSample);
 }
 
 tObject cNullDevice::CreateDepthStencilSurface(uint32_t width, uint32_t height, int32_t format, int32_t multiSample,
                                                uint32_t, bool) {
+    return CreateSurface(eCall::CreateDepthStencilSurface, D3DUSAGE_DEPTHSTENCIL, width, height, format, multiSample);
+}
+
+tObject cNullDevice::CreateSurface(eCall call, uint32_t usage, uint32_t width, uint32_t height, int32_t format,
+                                   int32_t multiSample) {
     std::lock_guard<std::mutex> hold(mLock);
     tObject object = 0;
     if (!TakeCreationFailure() && width != 0 && height != 0)
-        object = MakeSurface(0, 0, width, height, format, D3DUSAGE_DEPTHSTENCIL, multiSample);
-    Log(eCall::CreateDepthStencilSurface, object, width, height, static_cast<uint32_t>(format),
-        static_cast<uint32_t>(multiSample));
+        object = MakeSurface(0, 0, width, height, format, usage, multiSample);
+    Log(call, object, width, height, static_cast<uint32_t>(format), static_cast<uint32_t>(multiSample));
     return object;
 }
 
