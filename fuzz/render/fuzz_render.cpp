@@ -3,7 +3,8 @@
 // second copy registered beside it so that far calls and jumps have somewhere to go; 2: the same with
 // buffers for the state and resource commands. Every run must end and leave the device's named events
 // balanced. 1: an occluder mesh and a view of it (occludermesh.h) into the occlusion volume builder,
-// whose volume must stay within its planes.
+// whose volume must stay within its planes. 4: the rest as render debug variable text, read to its end
+// and never past it; a reset then brings back the defaults.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "fuzz/render/occludermesh.h"
 #include "library/renderlib/common/commandbuffer.h"
 #include "library/renderlib/common/occluder.h"
+#include "library/renderlib/common/renderdebugvariables.h"
 #include "platform/graphics/graphics.h"
 
 namespace {
@@ -112,6 +114,16 @@ void BuildOccluder(const uint8_t* data, size_t size) {
     for (int32_t i = 0; i < volume.mPlaneCount; ++i) Check(volume.mSelectors[i][0] <= 1u);
 }
 
+// The text is copied to a block that ends at its terminator, so a read past it is seen.
+void ReadDebugVariables(const uint8_t* data, size_t size) {
+    std::vector<char> text(data, data + size);
+    text.push_back('\0');
+    ParseRenderDebugVariables(text.data());
+    ParseRenderDebugVariables(nullptr);
+    Check(gDrawVertexBuffers && gDisableEndFrameFence && gForceZombieBackfaceCulling && !gDumpRenderFrame);
+    Check(gFinalGamma == 1.0f && gBulkInstanceCount == -1 && gForceLayer == -1);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -122,6 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 0: RunCommands(data + 1, size - 1, false); break;
         case 1: BuildOccluder(data + 1, size - 1); break;
         case 2: RunCommands(data + 1, size - 1, true); break;
+        case 4: ReadDebugVariables(data + 1, size - 1); break;
         default: break;
     }
     return 0;

@@ -1,7 +1,7 @@
 // Writes the seed corpus of the render fuzz target: with the command writer, flow control, draws, named
 // events and constants, each block behind the reader byte 0; behind the reader byte 1, the zone code's
 // occluder meshes of a box (the zone writer's) and a fan seen from several eyes, and a mesh past the
-// limits.
+// limits; behind the reader byte 4, render debug variable texts of our own.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -62,6 +62,25 @@ bool SaveOccluders(const std::string& folder) {
     crowded.mFaceCount = 16;
     for (int32_t f = 6; f < 16; ++f) crowded.mFaces[f] = box.mFaces[f % 6];
     ok = SaveOccluder(folder, "occluder_crowded", crowded, COORD3(0, 0, -10), ahead, 4) && ok;
+    return ok;
+}
+
+bool SaveText(const std::string& folder, const char* name, const std::string& text) {
+    const std::string path = folder + "/" + name;
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    const uint8_t reader = 4;
+    bool ok = std::fwrite(&reader, 1, 1, file) == 1 && std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    ok = std::fclose(file) == 0 && ok;
+    return ok;
+}
+
+bool SaveDebugVariableTexts(const std::string& folder) {
+    bool ok = SaveText(folder, "debug_variables",
+                       "gDrawText = true\ngDrawParticles = 0\ngForceLayer = 3\ngFinalGamma = 2.2\n"
+                       "gBulkInstanceCount = -12\ngDumpRenderFrame = 1\r\ngDisableEndFrameFence = false\n"
+                       "gNoSuchVariable = 1\n// a comment\n   gdrawaxes = 1\n");
+    ok = SaveText(folder, "debug_variables_cut", "gDrawAxes = 1\ngFinalGamma =") && ok;
     return ok;
 }
 
@@ -146,5 +165,6 @@ int main(int argc, char** argv) {
 
     UnregisterCommandRegion(region);
     ok = SaveOccluders(folder) && ok;
+    ok = SaveDebugVariableTexts(folder) && ok;
     return ok ? 0 : 1;
 }

@@ -54,9 +54,6 @@ struct tRenderCapacities {
 };
 extern tRenderCapacities gRenderCapacities;
 
-// Whether the draw thread skips its end-of-frame GPU fence (a render debug variable; on by default).
-extern bool gDisableEndFrameFence;
-
 // The render object: one instance, made by CreateRenderObject with its device, its events and its
 // per-frame memory; null pointers and false when any of them could not be made.
 bool CreateRenderObject();

@@ -11,6 +11,7 @@
 #include "library/renderlib/common/dynamictextureset.h"
 #include "library/renderlib/common/gpuassetcreationhelper.h"
 #include "library/renderlib/common/releaselist.h"
+#include "library/renderlib/common/renderdebugvariables.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/shaderconstantset.h"
 #include "library/renderlib/common/texturemanager.h"
@@ -22,7 +23,6 @@
 #include "platform/kernel/kernel.h"
 
 tRenderCapacities gRenderCapacities;
-bool gDisableEndFrameFence = true;
 
 namespace {
 

@@ -406,8 +406,7 @@ bool cHWRender::TryCreateDevice(uint32_t adapter, int32_t deviceType, uint32_t v
 
 bool cHWRender::CreateDevice() {
     GetDesktopResolution(nullptr, nullptr, &mDesktopAspect);
-    if (!mDirect3D) mDirect3D = graphics::CreateInterface(graphics::D3D_SDK_VERSION);
-    if (!mDirect3D) {
+    if (!OpenInterface()) {
         ExitWithMessage(EXIT_FATAL_DEVICE_ERROR, NO_DEVICE_TEXT, FATAL_CAPTION);
         return false;
     }
@@ -423,7 +422,7 @@ bool cHWRender::CreateDevice() {
     }
     mFixupRectangle = {};
     const bool fixedUp = FixupResolution(&mDisplaySettings.mWidth, &mDisplaySettings.mHeight, &mFixupRectangle);
-    mMultiSampleSetting = cScalabilityProfile::Instance().GetSelectedValue(MSAA_TYPE);
+    mMultiSampleSetting = cScalabilityProfile::Instance().GetOptionValue(MSAA_TYPE);
     if (mMultiSampleSetting < 0) mMultiSampleSetting = 0;
     FillPresentParameters(fixedUp);
     if (mDisplaySettings.mFullscreen) window::ClipCursorToWindow(mWindow, true);
@@ -550,8 +549,23 @@ int32_t cHWRender::GetDefaultDisplayMode() const {
 
 int32_t cHWRender::MultiSampleLevelToType(int32_t level) { return level <= 0 ? 0 : level + 1; }
 
+bool cHWRender::OpenInterface() {
+    if (!mDirect3D) mDirect3D = graphics::CreateInterface(graphics::D3D_SDK_VERSION);
+    return mDirect3D != nullptr;
+}
+
+uint32_t cHWRender::GetMaxAnisotropy() {
+    if (mDeviceInitialised) return mCaps.mMaxAnisotropy;
+    // Before the device the adapter's caps answer, as the device will be made from them.
+    graphics::tCaps caps;
+    if (!OpenInterface() ||
+        mDirect3D->GetDeviceCaps(graphics::D3DADAPTER_DEFAULT, graphics::D3DDEVTYPE_HAL, caps) != graphics::D3D_OK)
+        return 1;
+    return caps.mMaxAnisotropy;
+}
+
 bool cHWRender::IsMultiSampleTypeSupported(int32_t textureFormatCode, int32_t multiSampleLevel) {
-    if (!mDirect3D || multiSampleLevel < 0 || multiSampleLevel > 15) return false;
+    if (multiSampleLevel < 0 || multiSampleLevel > 15 || !OpenInterface()) return false;
     const int32_t result = mDirect3D->CheckDeviceMultiSampleType(
         graphics::D3DADAPTER_DEFAULT, graphics::D3DDEVTYPE_HAL, TextureFormatToD3DFormat(textureFormatCode),
         mPresentParameters.mWindowed, MultiSampleLevelToType(multiSampleLevel), nullptr);
@@ -792,4 +806,30 @@ void cHWRender::EndGPUTiming() {
     // Closed even with the ring full: a scope left open would stop the collection for good.
     const uint32_t opened = mGPUTimingScopes[--mGPUTimingScopeCount];
     device->IssueQuery(mGPUTimings[opened % NUM_GPU_TIMING_ENTRIES].mEnd, graphics::D3DISSUE_END);
+}
+
+// ---- Which scalability values the device can offer ----
+
+namespace {
+
+class cDeviceAvailabilityCheck final : public cScalabilityAvailabilityCheck {
+public:
+    bool IsAvailable(int32_t option, int32_t value) override {
+        if (option < 0 || option >= NUM_SCALABILITY_OPTIONS) return false;
+        const tScalabilityValue* entry = cScalabilityProfile::GetValue(value);
+        if (entry == nullptr) return false;
+        if (option != MSAA_TYPE && option != TEXTURE_FILTERING) return true;
+        // Without a render object there is no device to ask: only what needs none is offered.
+        if (!RenderObjectExists()) return entry->mInt <= (option == MSAA_TYPE ? 0 : 1);
+        cSubmitRender& render = cSubmitRender::Instance();
+        if (option == MSAA_TYPE) return render.IsMultiSampleTypeSupported(0, entry->mInt);
+        return static_cast<uint32_t>(entry->mInt) <= render.GetMaxAnisotropy();
+    }
+};
+
+}  // namespace
+
+cScalabilityAvailabilityCheck& GetRenderAvailabilityCheck() {
+    static cDeviceAvailabilityCheck check;
+    return check;
 }

@@ -146,7 +146,12 @@ public:
     int32_t GetCurrentRefreshRate() const { return mRefreshRate; }
     // Multisample level 0 is type 0, level i >= 1 type i + 1.
     static int32_t MultiSampleLevelToType(int32_t level);
+    // Asks the interface (opened when there is none yet, as the device is made from it).
     bool IsMultiSampleTypeSupported(int32_t textureFormatCode, int32_t multiSampleLevel);
+    // The device's maximum anisotropy, or the adapter's before the device exists (1 when unknown).
+    uint32_t GetMaxAnisotropy();
+    // Creates the run's interface when none was set; false when it cannot be made.
+    bool OpenInterface();
 
     // The chosen mode index, or -1; a change to the current settings returns at once. The device is
     // reset with the new parameters by the next CheckDevice.

@@ -9,6 +9,7 @@
 
 #include "library/renderlib/common/commandbuffer.h"
 #include "library/renderlib/common/dynamictextureset.h"
+#include "library/renderlib/common/renderdebugvariables.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/shaderconstantset.h"
 #include "library/renderlib/common/texturemanager.h"

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "library/renderlib/common/renderdebugvariables.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/memory.h"
@@ -90,7 +91,6 @@ constexpr int32_t JOINED_KEYBOARD_MOUSE = 4;
 // Values the "System Menu" edits.
 float gDebugGamma = 1.0f;
 float gArtificialSlowDown = -1.0f;
-bool gDrawText = true;
 
 bool InGame() { return gDebugMenuIsInGameFlow && gDebugMenuIsInGameFlow(); }
 int32_t OwnerId() { return static_cast<int32_t>(HashName("cDebugMenu")); }

@@ -238,9 +238,7 @@ tVideoSettings ReadVideoSettings(const char* path) {
                    {TEXTURE_FILTERING, &settings.mTextureFiltering},
                    {SHADOW_QUALITY, &settings.mShadowQuality}};
     for (const tOptionField& option : options) {
-        const int32_t value = cScalabilityProfile::FindValue(
-            option.mOption, ini->GetValue(cScalabilityProfile::GetOptionName(option.mOption)));
-        *option.mField = value >= 0 ? value : cScalabilityProfile::GetDefaultValue(option.mOption);
+        *option.mField = cScalabilityProfile::ReadOptionFromSettings(*ini, option.mOption);
     }
     DestroySettings();
     operator delete[](text);
@@ -288,12 +286,12 @@ bool WriteVideoSettings(const char* path, const tVideoSettings& settings) {
 tVideoSettings GetVideoSettings() {
     const cScalabilityProfile& profile = cScalabilityProfile::Instance();
     tVideoSettings settings = gApplied;
-    settings.mFullScreen = profile.GetSelectedValue(FULLSCREEN) == FULLSCREEN_ENABLED ? 1 : 0;
-    settings.mMultisampling = profile.GetSelectedValue(MSAA_TYPE);
-    settings.mZombieCounts = profile.GetSelectedValue(ZOMBIE_COUNTS);
-    settings.mCombinedBlur = profile.GetSelectedValue(COMBINED_BLUR);
-    settings.mTextureFiltering = profile.GetSelectedValue(TEXTURE_FILTERING);
-    settings.mShadowQuality = profile.GetSelectedValue(SHADOW_QUALITY);
+    settings.mFullScreen = profile.GetOptionValue(FULLSCREEN) == FULLSCREEN_ENABLED ? 1 : 0;
+    settings.mMultisampling = profile.GetOptionValue(MSAA_TYPE);
+    settings.mZombieCounts = profile.GetOptionValue(ZOMBIE_COUNTS);
+    settings.mCombinedBlur = profile.GetOptionValue(COMBINED_BLUR);
+    settings.mTextureFiltering = profile.GetOptionValue(TEXTURE_FILTERING);
+    settings.mShadowQuality = profile.GetOptionValue(SHADOW_QUALITY);
     return settings;
 }
 
@@ -392,7 +390,7 @@ bool StartGraphics() {
     RegisterRenderTargetSlots();
     // The shader archives are the render back end's to load; without them it draws nothing.
     for (const char* archive : SHADER_ARCHIVES) dbLog("Shader archive: %s\n", archive);
-    cScalabilityProfile::Instance().Load("data/datafile/scalability_profiles.txt", "pc");
+    cScalabilityProfile::Instance().ApplyProfile("data/datafile/scalability_profiles.txt", "pc");
     SelectProfile(settings);
     cProtoShaderConstantManager::Create();
     // The display settings, then the device over the game window. The online service sees the window

@@ -99,7 +99,7 @@ TEST_F(VideoSettingsTest, ReadsValuesWithTheirClampsAndDefaults) {
     EXPECT_TRUE(ApplyVideoSettingLevel(nine.mWidth, nine.mHeight, false, true, 60, nine.mMultisampling, 1.0f,
                                        nine.mZombieCounts, nine.mCombinedBlur, nine.mTextureFiltering,
                                        nine.mShadowQuality, false));
-    EXPECT_EQ(cScalabilityProfile::Instance().GetSelectedValue(MSAA_TYPE), MSAA_NONE);
+    EXPECT_EQ(cScalabilityProfile::Instance().GetOptionValue(MSAA_TYPE), MSAA_NONE);
     EXPECT_EQ(ReadVideoSettings(mTemp.File("rendersettings.ini").c_str()).mMultisampling, 0);
     SafeStrCopy(gSaveFolderPath, savedFolder, sizeof(gSaveFolderPath));
     EXPECT_EQ(ReadVideoSettings(mTemp.File("absent.ini").c_str()).mGamma, 1.0f);
