@@ -15,6 +15,7 @@ class cShaderConstantSetStack;
 class cDynamicTextureSetManager;
 class cDynamicTextureSetBuilder;
 class cTextureManager;
+class cVertexDeclarationManager;
 class cRenderCommandBuffer;
 
 class cBigFile;
@@ -255,6 +256,12 @@ public:
     cDynamicTextureSetBuilder* GetDynamicTextureSetBuilder() const;
     cDynamicTextureSetBuilder* GetDrawDynamicTextureSetBuilder() const;
     cTextureManager* GetTextureManager() const;
+    // Vertex declarations shared by their elements (-1: refused or none left); a release sets the
+    // caller's handle to -1.
+    cVertexDeclarationManager* GetVertexDeclarationManager() const;
+    int32_t CreateVertexDeclaration(const graphics::tVertexElement* elements);
+    void ReleaseVertexDeclaration(int32_t* handle);
+    int32_t GetVertexDeclarationSize(int32_t handle) const;
     // The frame's two command buffers: the main thread writes the submit half.
     cRenderCommandBuffer* GetCommandBuffer() const;
     // A live texture's record, or null.

@@ -14,6 +14,7 @@
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/shaderconstantset.h"
 #include "library/renderlib/common/texturemanager.h"
+#include "library/renderlib/common/vertexdeclaration.h"
 #include "library/systemlib/common/chartz.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/thread.h"
@@ -157,6 +158,7 @@ struct tRenderFrameCycle {
     cShaderConstantSetManager* mShaderConstantSets = nullptr;
     cDynamicTextureSetManager* mDynamicTextureSets = nullptr;
     cTextureManager* mTextureManager = nullptr;
+    cVertexDeclarationManager* mVertexDeclarations = nullptr;
 
     // The submit side.
     tDrawDescription mDescription;
@@ -269,6 +271,7 @@ void FreeCycle(tRenderFrameCycle& cycle) {
     DeleteAndClear(cycle.mShaderConstantSets);
     DeleteAndClear(cycle.mDynamicTextureSets);
     DeleteAndClear(cycle.mTextureManager);
+    DeleteAndClear(cycle.mVertexDeclarations);
     for (graphics::tObject& buffer : cycle.mTextVertexBuffers) {
         if (buffer && cycle.mDevice) cycle.mDevice->Release(buffer);
         buffer = 0;
@@ -281,6 +284,8 @@ void FreeCycle(tRenderFrameCycle& cycle) {
 // could not be made.
 bool CreateOwned(tRenderFrameCycle& cycle, cSubmitRender& render) {
     cycle.mTextureManager = new (std::nothrow) cTextureManager(render);
+    cycle.mVertexDeclarations = new (std::nothrow) cVertexDeclarationManager(cycle.mDevice);
+    if (!cycle.mVertexDeclarations || cycle.mVertexDeclarations->GetCapacity() == 0) return false;
     cycle.mShaderConstantSets = new (std::nothrow) cShaderConstantSetManager(cShaderConstantSetManager::MAX_SETS);
     if (!cycle.mTextureManager || !cycle.mShaderConstantSets || cycle.mShaderConstantSets->GetCapacity() == 0)
         return false;
@@ -619,6 +624,27 @@ void cSubmitRender::AdoptDevice(graphics::cDevice* device) {
     if (cycle.mDevice == device) return;
     delete cycle.mDevice;
     cycle.mDevice = device;
+    if (cycle.mVertexDeclarations) cycle.mVertexDeclarations->SetDevice(device);
+}
+
+// ---- Vertex declarations ----
+
+cVertexDeclarationManager* cSubmitRender::GetVertexDeclarationManager() const { return mCycle->mVertexDeclarations; }
+
+int32_t cSubmitRender::CreateVertexDeclaration(const graphics::tVertexElement* elements) {
+    return mCycle->mVertexDeclarations ? mCycle->mVertexDeclarations->CreateVertexDeclaration(elements) : -1;
+}
+
+void cSubmitRender::ReleaseVertexDeclaration(int32_t* handle) {
+    if (mCycle->mVertexDeclarations) {
+        mCycle->mVertexDeclarations->ReleaseVertexDeclaration(handle);
+    } else if (handle) {
+        *handle = -1;
+    }
+}
+
+int32_t cSubmitRender::GetVertexDeclarationSize(int32_t handle) const {
+    return mCycle->mVertexDeclarations ? mCycle->mVertexDeclarations->GetVertexSize(handle) : 0;
 }
 
 // ---- Per-frame constant memory ----
