@@ -58,23 +58,28 @@ bool cGpuAssetCreationHelper::QueueCopy(void* destination, const void* source, u
     return Queue({EVENT_COPY, {reinterpret_cast<uintptr_t>(destination), reinterpret_cast<uintptr_t>(source), bytes}});
 }
 
-bool cGpuAssetCreationHelper::QueueVertexBufferFill(tBufferDescription* description, const void* data) {
+void cGpuAssetCreationHelper::MarkFill(uint32_t kind, int32_t handle, bool notCompleted) {
+    if (kind == EVENT_VERTEX_BUFFER_FILL && mVertexBuffers != nullptr)
+        mVertexBuffers->SetNotCompleted(handle, notCompleted);
+    // Index buffers are marked like the vertex buffers: a last release before the fill waits for it.
+    if (kind == EVENT_INDEX_BUFFER_FILL && mIndexBuffers != nullptr)
+        mIndexBuffers->SetNotCompleted(handle, notCompleted);
+}
+
+bool cGpuAssetCreationHelper::QueueFill(uint32_t kind, tBufferDescription* description, const void* data) {
     if (description == nullptr) return false;
-    if (mVertexBuffers != nullptr) mVertexBuffers->SetNotCompleted(description->mHandle, true);
-    const bool queued = Queue(
-        {EVENT_VERTEX_BUFFER_FILL, {reinterpret_cast<uintptr_t>(description), reinterpret_cast<uintptr_t>(data), 0}});
-    if (!queued && mVertexBuffers != nullptr) mVertexBuffers->SetNotCompleted(description->mHandle, false);
+    MarkFill(kind, description->mHandle, true);
+    const bool queued = Queue({kind, {reinterpret_cast<uintptr_t>(description), reinterpret_cast<uintptr_t>(data), 0}});
+    if (!queued) MarkFill(kind, description->mHandle, false);
     return queued;
 }
 
+bool cGpuAssetCreationHelper::QueueVertexBufferFill(tBufferDescription* description, const void* data) {
+    return QueueFill(EVENT_VERTEX_BUFFER_FILL, description, data);
+}
+
 bool cGpuAssetCreationHelper::QueueIndexBufferFill(tBufferDescription* description, const void* data) {
-    if (description == nullptr) return false;
-    // Marked like the vertex buffers: a last release before the fill waits for it.
-    if (mIndexBuffers != nullptr) mIndexBuffers->SetNotCompleted(description->mHandle, true);
-    const bool queued = Queue(
-        {EVENT_INDEX_BUFFER_FILL, {reinterpret_cast<uintptr_t>(description), reinterpret_cast<uintptr_t>(data), 0}});
-    if (!queued && mIndexBuffers != nullptr) mIndexBuffers->SetNotCompleted(description->mHandle, false);
-    return queued;
+    return QueueFill(EVENT_INDEX_BUFFER_FILL, description, data);
 }
 
 bool cGpuAssetCreationHelper::QueueFree(void* block) {

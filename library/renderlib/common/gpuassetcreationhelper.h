@@ -57,6 +57,8 @@ public:
     void ProcessQueue();
 
 private:
+    bool QueueFill(uint32_t kind, tBufferDescription* description, const void* data);
+    void MarkFill(uint32_t kind, int32_t handle, bool notCompleted);
     void Run(const tEvent& event);
     void FillBuffer(const tEvent& event, bool vertex);
 

@@ -63,7 +63,8 @@ int32_t cVertexBufferManager::AllocateVertexBuffer() {
 int32_t cVertexBufferManager::CreateVertexBuffer(int32_t count, int32_t elementSize, const char* name) {
     uint32_t bytes = 0;
     if (mDevice == nullptr || !BufferBytes(count, elementSize, &bytes)) return -1;
-    const graphics::tObject buffer = mDevice->CreateVertexBuffer(bytes, VB_USAGE_WRITEONLY, 0, graphics::D3DPOOL_MANAGED);
+    const graphics::tObject buffer =
+        mDevice->CreateVertexBuffer(bytes, VB_USAGE_WRITEONLY, 0, graphics::D3DPOOL_MANAGED);
     if (buffer == 0) return -1;
     const int32_t handle = AllocateVertexBuffer();
     if (handle == -1) {
@@ -108,13 +109,8 @@ void cVertexBufferManager::Unlock(int32_t handle) {
 
 int32_t cVertexBufferManager::Release(int32_t handle) {
     cMutexLock lock(mLock);
-    tVertexBufferRecord* record = GetRecord(handle);
-    if (record != nullptr && record->GetRefCount() == 1 && record->mNotCompleted) {
-        // The queued fill would write into a freed buffer: it frees the buffer once it has run.
-        Check(false, "false == GetObject( handle ).mNotCompleted", VB_SOURCE, __LINE__);
-        record->mReleaseWhenCompleted = true;
-        return 0;
-    }
+    // The queued fill would write into a freed buffer: it frees the buffer once it has run.
+    if (DeferLastRelease(handle, VB_SOURCE, __LINE__)) return 0;
     return cRefManager::Release(handle);
 }
 
@@ -130,11 +126,7 @@ void cVertexBufferManager::OnLastRelease(int32_t handle) {
 
 void cVertexBufferManager::ReleaseEverything() {
     cMutexLock lock(mLock);
-    for (int32_t position = 0; position < GetCount(); ++position) {
-        tVertexBufferRecord& record = *GetRecord(GetHandleAt(position));
-        record.mNotCompleted = record.mReleaseWhenCompleted = false;
-    }
-    ReleaseAll();
+    ReleaseAllRecords();
 }
 
 bool cVertexBufferManager::IsValid(int32_t handle) {
@@ -146,11 +138,7 @@ void cVertexBufferManager::SetNotCompleted(int32_t handle, bool notCompleted) {
     bool release = false;
     {
         cMutexLock lock(mLock);
-        tVertexBufferRecord* record = GetRecord(handle);
-        if (record == nullptr || record->GetRefCount() <= 0) return;
-        record->mNotCompleted = notCompleted;
-        release = !notCompleted && record->mReleaseWhenCompleted;
-        if (release) record->mReleaseWhenCompleted = false;
+        release = Mark(handle, notCompleted);
     }
     if (release) Release(handle);
 }
@@ -166,48 +154,24 @@ int32_t cVertexBufferManager::GetSize(int32_t handle) const {
     return GetObject(handle).mCount * GetObject(handle).mElementSize;
 }
 
-int64_t cVertexBufferManager::GetMemoryInUse() const {
-    int64_t total = 0;
-    for (int32_t position = 0; position < GetCount(); ++position) {
-        const tVertexBufferRecord& record = GetObject(GetHandleAt(position));
-        total += static_cast<int64_t>(record.mCount) * record.mElementSize;
-    }
-    return total;
-}
-
-void cVertexBufferManager::PrintReport() const {
-    dbPrintf("vertex_buffer_memory=%i\n", static_cast<int>(GetMemoryInUse()));
-    for (int32_t position = 0; position < GetCount(); ++position) PrintBuffer(GetHandleAt(position));
-}
-
-void cVertexBufferManager::PrintBuffer(int32_t handle) const {
-    const tVertexBufferRecord& record = GetObject(handle);
-    dbPrintf("<%4d>  %7d  %3d  %s\n", handle, record.mCount, record.mElementSize, record.mName);
+graphics::tObject cVertexBufferManager::MakeDeviceBuffer(const tVertexBufferRecord& record) {
+    uint32_t bytes = 0;
+    if (!BufferBytes(record.mCount, record.mElementSize, &bytes)) return 0;
+    return mDevice->CreateVertexBuffer(bytes, record.mUsage, 0, record.mPool);
 }
 
 void cVertexBufferManager::OnDeviceLost(bool lost, void* data) {
     auto* manager = static_cast<cVertexBufferManager*>(data);
     if (!lost || manager->mDevice == nullptr) return;
     cMutexLock lock(manager->mLock);
-    for (int32_t position = 0; position < manager->GetCount(); ++position) {
-        tVertexBufferRecord& record = *manager->GetRecord(manager->GetHandleAt(position));
-        if (record.mPool != graphics::D3DPOOL_DEFAULT || record.mBuffer == 0) continue;
-        manager->mDevice->Release(record.mBuffer);
-        record.mBuffer = 0;
-    }
+    manager->DropDefaultPool();
 }
 
 void cVertexBufferManager::OnDeviceReset(void* data) {
     auto* manager = static_cast<cVertexBufferManager*>(data);
     if (manager->mDevice == nullptr) return;
     cMutexLock lock(manager->mLock);
-    for (int32_t position = 0; position < manager->GetCount(); ++position) {
-        tVertexBufferRecord& record = *manager->GetRecord(manager->GetHandleAt(position));
-        if (record.mPool != graphics::D3DPOOL_DEFAULT || record.mBuffer != 0) continue;
-        uint32_t bytes = 0;
-        if (BufferBytes(record.mCount, record.mElementSize, &bytes))
-            record.mBuffer = manager->mDevice->CreateVertexBuffer(bytes, record.mUsage, 0, record.mPool);
-    }
+    manager->RemakeDefaultPool();
 }
 
 // ---- Index buffers ----
@@ -245,11 +209,7 @@ int32_t cIndexBufferManager::CreateIndexBuffer(int32_t count, int32_t indexSize,
     SafeStrCopy(record.mName, name != nullptr ? name : "", sizeof(record.mName));
     record.mPool = graphics::D3DPOOL_MANAGED;
     record.mUsage = VB_USAGE_WRITEONLY;
-    record.mBuffer = 0;
-    const int32_t format = GetIndexFormat(indexSize);
-    uint32_t bytes = 0;
-    if (format != 0 && mDevice != nullptr && BufferBytes(count, indexSize, &bytes))
-        record.mBuffer = mDevice->CreateIndexBuffer(bytes, record.mUsage, format, record.mPool);
+    record.mBuffer = mDevice != nullptr ? MakeDeviceBuffer(record) : 0;
     if (record.mBuffer == 0) {
         // A handle without a buffer would be filled and drawn as if it had one.
         dbLog("Index buffer \"%s\" of %d x %d bytes could not be made\n", record.mName, count, indexSize);
@@ -271,12 +231,7 @@ void cIndexBufferManager::Unlock(int32_t handle) {
 }
 
 int32_t cIndexBufferManager::Release(int32_t handle) {
-    tIndexBufferRecord* record = GetRecord(handle);
-    if (record != nullptr && record->GetRefCount() == 1 && record->mNotCompleted) {
-        Check(false, "false == GetObject( handle ).mNotCompleted", IB_SOURCE, __LINE__);
-        record->mReleaseWhenCompleted = true;
-        return 0;
-    }
+    if (DeferLastRelease(handle, IB_SOURCE, __LINE__)) return 0;
     return cRefManager::Release(handle);
 }
 
@@ -288,22 +243,10 @@ void cIndexBufferManager::OnLastRelease(int32_t handle) {
     record.mCount = record.mIndexSize = 0;
 }
 
-void cIndexBufferManager::ReleaseEverything() {
-    for (int32_t position = 0; position < GetCount(); ++position) {
-        tIndexBufferRecord& record = *GetRecord(GetHandleAt(position));
-        record.mNotCompleted = record.mReleaseWhenCompleted = false;
-    }
-    ReleaseAll();
-}
+void cIndexBufferManager::ReleaseEverything() { ReleaseAllRecords(); }
 
 void cIndexBufferManager::SetNotCompleted(int32_t handle, bool notCompleted) {
-    tIndexBufferRecord* record = GetRecord(handle);
-    if (record == nullptr || record->GetRefCount() <= 0) return;
-    record->mNotCompleted = notCompleted;
-    if (!notCompleted && record->mReleaseWhenCompleted) {
-        record->mReleaseWhenCompleted = false;
-        Release(handle);
-    }
+    if (Mark(handle, notCompleted)) Release(handle);
 }
 
 bool cIndexBufferManager::IsNotCompleted(int32_t handle) const {
@@ -317,47 +260,22 @@ int32_t cIndexBufferManager::GetSize(int32_t handle) const {
     return GetObject(handle).mCount * GetObject(handle).mIndexSize;
 }
 
-int64_t cIndexBufferManager::GetMemoryInUse() const {
-    int64_t total = 0;
-    for (int32_t position = 0; position < GetCount(); ++position) {
-        const tIndexBufferRecord& record = GetObject(GetHandleAt(position));
-        total += static_cast<int64_t>(record.mCount) * record.mIndexSize;
-    }
-    return total;
-}
-
-void cIndexBufferManager::PrintReport() const {
-    dbPrintf("index_buffer_memory=%i\n", static_cast<int>(GetMemoryInUse()));
-    for (int32_t position = 0; position < GetCount(); ++position) PrintBuffer(GetHandleAt(position));
-}
-
-void cIndexBufferManager::PrintBuffer(int32_t handle) const {
-    const tIndexBufferRecord& record = GetObject(handle);
-    dbPrintf("<%4d>  %7d  %3d  %s\n", handle, record.mCount, record.mIndexSize, record.mName);
+graphics::tObject cIndexBufferManager::MakeDeviceBuffer(const tIndexBufferRecord& record) {
+    // Sizes other than 2 and 4 have no format: nothing is made.
+    const int32_t format = GetIndexFormat(record.mIndexSize);
+    uint32_t bytes = 0;
+    if (format == 0 || !BufferBytes(record.mCount, record.mIndexSize, &bytes)) return 0;
+    return mDevice->CreateIndexBuffer(bytes, record.mUsage, format, record.mPool);
 }
 
 void cIndexBufferManager::OnDeviceLost(bool lost, void* data) {
     auto* manager = static_cast<cIndexBufferManager*>(data);
-    if (!lost || manager->mDevice == nullptr) return;
-    for (int32_t position = 0; position < manager->GetCount(); ++position) {
-        tIndexBufferRecord& record = *manager->GetRecord(manager->GetHandleAt(position));
-        if (record.mPool != graphics::D3DPOOL_DEFAULT || record.mBuffer == 0) continue;
-        manager->mDevice->Release(record.mBuffer);
-        record.mBuffer = 0;
-    }
+    if (lost && manager->mDevice != nullptr) manager->DropDefaultPool();
 }
 
 void cIndexBufferManager::OnDeviceReset(void* data) {
     auto* manager = static_cast<cIndexBufferManager*>(data);
-    if (manager->mDevice == nullptr) return;
-    for (int32_t position = 0; position < manager->GetCount(); ++position) {
-        tIndexBufferRecord& record = *manager->GetRecord(manager->GetHandleAt(position));
-        const int32_t format = GetIndexFormat(record.mIndexSize);
-        if (record.mPool != graphics::D3DPOOL_DEFAULT || record.mBuffer != 0 || format == 0) continue;
-        uint32_t bytes = 0;
-        if (BufferBytes(record.mCount, record.mIndexSize, &bytes))
-            record.mBuffer = manager->mDevice->CreateIndexBuffer(bytes, record.mUsage, format, record.mPool);
-    }
+    if (manager->mDevice != nullptr) manager->RemakeDefaultPool();
 }
 
 // ---- The shared double-buffered vertex buffer ----

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/thread.h"
 #include "library/systemlib/templates/refmanager.h"
 #include "platform/graphics/graphics.h"
@@ -34,6 +35,7 @@ struct tVertexBufferRecord : public cRefCounted {
     graphics::tObject mBuffer = 0;
     bool mNotCompleted = false;
     bool mReleaseWhenCompleted = false;  // its last release came while the fill was queued
+    int32_t GetElementBytes() const { return mElementSize; }
 };
 
 struct tIndexBufferRecord : public cRefCounted {
@@ -46,19 +48,86 @@ struct tIndexBufferRecord : public cRefCounted {
     int32_t mCount = 0;
     int32_t mIndexSize = 0;
     graphics::tObject mBuffer = 0;
+    int32_t GetElementBytes() const { return mIndexSize; }
 };
 
 // The buffer managers' shared half: the device, the deferred last release of a marked record, the
 // loss and reset of default-pool buffers, and the memory report.
 template <typename tRecord>
 class cBufferManager : public cRefManager<tRecord> {
+    using tBase = cRefManager<tRecord>;
+
 public:
     cBufferManager(int32_t capacity, const char* name, graphics::cDevice* device)
-        : cRefManager<tRecord>(capacity, MAP_RENDER, name), mDevice(device) {}
+        : tBase(capacity, MAP_RENDER, name), mDevice(device) {}
     void SetDevice(graphics::cDevice* device) { mDevice = device; }
     graphics::cDevice* GetDevice() const { return mDevice; }
 
+    // count x element bytes over the buffers in use.
+    int64_t GetMemoryInUse() const {
+        int64_t total = 0;
+        for (int32_t position = 0; position < this->GetCount(); ++position) {
+            const tRecord& record = this->GetObject(this->GetHandleAt(position));
+            total += static_cast<int64_t>(record.mCount) * record.GetElementBytes();
+        }
+        return total;
+    }
+    void PrintBuffer(int32_t handle) const {
+        const tRecord& record = this->GetObject(handle);
+        dbPrintf("<%4d>  %7d  %3d  %s\n", handle, record.mCount, record.GetElementBytes(), record.mName);
+    }
+
 protected:
+    // The device buffer of a record as it was described; 0 when the device makes none.
+    virtual graphics::tObject MakeDeviceBuffer(const tRecord& record) = 0;
+
+    void PrintReport(const char* memoryLine) const {
+        dbPrintf(memoryLine, static_cast<int>(GetMemoryInUse()));
+        for (int32_t position = 0; position < this->GetCount(); ++position) PrintBuffer(this->GetHandleAt(position));
+    }
+    // Device loss drops the default-pool buffers; the reset makes them again (their contents are not
+    // restored).
+    void DropDefaultPool() {
+        for (int32_t position = 0; position < this->GetCount(); ++position) {
+            tRecord& record = *this->GetRecord(this->GetHandleAt(position));
+            if (record.mPool != graphics::D3DPOOL_DEFAULT || record.mBuffer == 0) continue;
+            mDevice->Release(record.mBuffer);
+            record.mBuffer = 0;
+        }
+    }
+    void RemakeDefaultPool() {
+        for (int32_t position = 0; position < this->GetCount(); ++position) {
+            tRecord& record = *this->GetRecord(this->GetHandleAt(position));
+            if (record.mPool == graphics::D3DPOOL_DEFAULT && record.mBuffer == 0)
+                record.mBuffer = MakeDeviceBuffer(record);
+        }
+    }
+    // A last release of a record whose fill is queued waits for the fill (asserted): true when it waits.
+    bool DeferLastRelease(int32_t handle, const char* source, int line) {
+        tRecord* record = this->GetRecord(handle);
+        if (record == nullptr || record->GetRefCount() != 1 || !record->mNotCompleted) return false;
+        dbAssertFailed("false == GetObject( handle ).mNotCompleted", source, line);
+        record->mReleaseWhenCompleted = true;
+        return true;
+    }
+    // Sets or clears the mark; true when the clear finds a release that waited for it.
+    bool Mark(int32_t handle, bool notCompleted) {
+        tRecord* record = this->GetRecord(handle);
+        if (record == nullptr || record->GetRefCount() <= 0) return false;
+        record->mNotCompleted = notCompleted;
+        const bool release = !notCompleted && record->mReleaseWhenCompleted;
+        if (release) record->mReleaseWhenCompleted = false;
+        return release;
+    }
+    // Shutdown: no fill runs any more, every record goes.
+    void ReleaseAllRecords() {
+        for (int32_t position = 0; position < this->GetCount(); ++position) {
+            tRecord& record = *this->GetRecord(this->GetHandleAt(position));
+            record.mNotCompleted = record.mReleaseWhenCompleted = false;
+        }
+        this->ReleaseAll();
+    }
+
     graphics::cDevice* mDevice;
 };
 
@@ -88,9 +157,7 @@ public:
     bool IsNotCompleted(int32_t handle);
     int32_t GetElementSize(int32_t handle) const;
     int32_t GetSize(int32_t handle) const;
-    int64_t GetMemoryInUse() const;
-    void PrintReport() const;
-    void PrintBuffer(int32_t handle) const;
+    void PrintReport() const { cBufferManager::PrintReport("vertex_buffer_memory=%i\n"); }
     cMutex& GetLock() { return mLock; }
 
     // Registered with the device callbacks: default-pool buffers are dropped on loss, made on reset.
@@ -99,6 +166,7 @@ public:
 
 private:
     void OnLastRelease(int32_t handle) override;
+    graphics::tObject MakeDeviceBuffer(const tVertexBufferRecord& record) override;
     cMutex mLock{"cVertexBufferManager"};
 };
 
@@ -121,9 +189,7 @@ public:
     using cBufferManager<tIndexBufferRecord>::GetCount;  // the records in use
     int32_t GetCount(int32_t handle) const;
     int32_t GetSize(int32_t handle) const;
-    int64_t GetMemoryInUse() const;
-    void PrintReport() const;
-    void PrintBuffer(int32_t handle) const;
+    void PrintReport() const { cBufferManager::PrintReport("index_buffer_memory=%i\n"); }
     static int32_t GetIndexFormat(int32_t indexSize);
 
     static void OnDeviceLost(bool lost, void* manager);
@@ -131,6 +197,7 @@ public:
 
 private:
     void OnLastRelease(int32_t handle) override;
+    graphics::tObject MakeDeviceBuffer(const tIndexBufferRecord& record) override;
 };
 
 // A double-buffered vertex buffer filled through a system-memory staging block.

@@ -45,7 +45,8 @@ uint32_t cVertexDeclarationManager::HashElements(const tVertexElement* elements,
 
 int32_t cVertexDeclarationManager::ComputeVertexSize(const tVertexElement* elements, int32_t count) {
     int32_t size = 0;
-    for (int32_t i = 0; i < count; ++i) size += static_cast<int32_t>(graphics::GetDeclarationTypeSize(elements[i].mType));
+    for (int32_t i = 0; i < count; ++i)
+        size += static_cast<int32_t>(graphics::GetDeclarationTypeSize(elements[i].mType));
     return size;
 }
 
@@ -106,7 +107,8 @@ void cVertexDeclarationManager::Remap(int32_t handle) {
     uint16_t offset = 0;
     for (int32_t i = 0; i < count; ++i) {
         tVertexElement element = record.mElements[i];
-        if (element.mUsage == graphics::D3DDECLUSAGE_BLENDWEIGHT || element.mUsage == graphics::D3DDECLUSAGE_BLENDINDICES)
+        if (element.mUsage == graphics::D3DDECLUSAGE_BLENDWEIGHT ||
+            element.mUsage == graphics::D3DDECLUSAGE_BLENDINDICES)
             continue;
         if (element.mUsage == graphics::D3DDECLUSAGE_NORMAL) remap.mFlags |= tVertexDeclRemap::HAS_NORMAL;
         if (element.mUsage == graphics::D3DDECLUSAGE_COLOR) remap.mFlags |= tVertexDeclRemap::HAS_COLOUR;

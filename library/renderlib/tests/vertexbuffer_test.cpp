@@ -61,8 +61,9 @@ TEST_F(BufferTest, LockModesRangesAndFlags) {
     EXPECT_EQ(mVertexBuffers.Lock(handle, 8, 3, 2), nullptr);
     EXPECT_EQ(mVertexBuffers.Lock(handle, -1, 1, 2), nullptr);
     const std::string log = testing::internal::GetCapturedStdout();
-    EXPECT_NE(log.find("ERROR: Couldn't create vertex buffer [" + std::to_string(handle) + ", 3, 16, 8, 1].  Result was"),
-              std::string::npos);
+    EXPECT_NE(
+        log.find("ERROR: Couldn't create vertex buffer [" + std::to_string(handle) + ", 3, 16, 8, 1].  Result was"),
+        std::string::npos);
     EXPECT_TRUE(cAssertRecorder::Saw("ERROR: Couldn't create vertex buffer."));
 }
 

@@ -1,9 +1,10 @@
 // Vertex declarations: sharing by elements, sizes, the fixed-function twins and refused lists.
+#include "library/renderlib/common/vertexdeclaration.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "library/renderlib/common/vertexdeclaration.h"
 #include "library/systemlib/common/hash.h"
 #include "platform/graphics/graphics.h"
 
@@ -96,7 +97,8 @@ TEST_F(VertexDeclarationTest, RefusedListsAndAFullTableGiveMinusOne) {
     const tVertexElement badType[] = {Element(0, 17, D3DDECLUSAGE_POSITION), D3DDECL_END};
     const tVertexElement badUsage[] = {Element(0, D3DDECLTYPE_FLOAT3, 14), D3DDECL_END};
     std::vector<tVertexElement> noEnd(MAX_NUM_VERTEX_ELEMENTS, Element(0, D3DDECLTYPE_FLOAT1, D3DDECLUSAGE_TEXCOORD));
-    std::vector<tVertexElement> justFits(MAX_NUM_VERTEX_ELEMENTS - 1, Element(0, D3DDECLTYPE_FLOAT1, D3DDECLUSAGE_TEXCOORD));
+    std::vector<tVertexElement> justFits(MAX_NUM_VERTEX_ELEMENTS - 1,
+                                         Element(0, D3DDECLTYPE_FLOAT1, D3DDECLUSAGE_TEXCOORD));
     justFits.push_back(D3DDECL_END);
     testing::internal::CaptureStdout();
     EXPECT_EQ(mManager.CreateVertexDeclaration(badType), -1);
