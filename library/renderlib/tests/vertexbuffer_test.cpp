@@ -236,18 +236,25 @@ class RenderBufferTest : public ::testing::Test {
 protected:
     void SetUp() override {
         cAssertRecorder::Clear();
+        // The game's table sizes, as graphics start-up sets them.
+        cSubmitRender::SetMaxVertexBuffers(6144);
+        cSubmitRender::SetMaxIndexBuffers(2560);
         ASSERT_TRUE(CreateRenderObject());
         mRender = &cSubmitRender::Instance();
     }
     void TearDown() override {
         DestroyRenderObject();
+        gRenderCapacities = mSaved;
         cAssertRecorder::Clear();
     }
+    tRenderCapacities mSaved = gRenderCapacities;
     graphics::cNullDevice& Device() { return *static_cast<graphics::cNullDevice*>(mRender->GetDevice()); }
     cSubmitRender* mRender = nullptr;
 };
 
 TEST_F(RenderBufferTest, FromDataFillsNowOrThroughTheQueue) {
+    EXPECT_EQ(mRender->GetVertexBufferManager()->GetCapacity(), 6144);
+    EXPECT_EQ(mRender->GetIndexBufferManager()->GetCapacity(), 2560);
     const uint8_t data[24] = {9, 8, 7, 6};
     tBufferDescription none{"none", data, 77, 4, 0};
     EXPECT_EQ(mRender->CreateVertexBufferFromData(none, 0), 0);
