@@ -4,7 +4,10 @@
 // buffers for the state and resource commands. Every run must end and leave the device's named events
 // balanced. 1: an occluder mesh and a view of it (occludermesh.h) into the occlusion volume builder,
 // whose volume must stay within its planes. 4: the rest as render debug variable text, read to its end
-// and never past it; a reset then brings back the defaults.
+// and never past it; a reset then brings back the defaults. 5: the rest as vertex declaration element
+// lists, each ended by the first end marker, shared into one table on the null device: a list is refused
+// or gets a record whose size is its elements' and whose twin has no blend data; releasing everything
+// frees every object.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -15,6 +18,7 @@
 #include "library/renderlib/common/commandbuffer.h"
 #include "library/renderlib/common/occluder.h"
 #include "library/renderlib/common/renderdebugvariables.h"
+#include "library/renderlib/common/vertexdeclaration.h"
 #include "platform/graphics/graphics.h"
 
 namespace {
@@ -124,6 +128,43 @@ void ReadDebugVariables(const uint8_t* data, size_t size) {
     Check(gFinalGamma == 1.0f && gBulkInstanceCount == -1 && gForceLayer == -1);
 }
 
+void ShareDeclarations(const uint8_t* data, size_t size) {
+    using graphics::tVertexElement;
+    // Room for the longest list the table reads, so that a list without an end marker is read in bounds.
+    const size_t count = size / sizeof(tVertexElement);
+    std::vector<tVertexElement> elements(count + MAX_NUM_VERTEX_ELEMENTS);
+    std::memcpy(elements.data(), data, count * sizeof(tVertexElement));
+    graphics::cNullDevice device;
+    std::vector<int32_t> handles;
+    {
+        cVertexDeclarationManager manager(&device);
+        size_t start = 0;
+        while (start < count) {
+            const int32_t handle = manager.CreateVertexDeclaration(&elements[start]);
+            const int32_t length = cVertexDeclarationManager::CountElements(&elements[start]);
+            if (length < 0) Check(handle == -1);
+            if (handle != -1) {
+                Check(manager.IsValid(handle));
+                Check(manager.GetVertexSize(handle) ==
+                      cVertexDeclarationManager::ComputeVertexSize(&elements[start], length));
+                const tVertexDeclRemap& remap = manager.GetRemap(handle);
+                if (remap.mHandle != -1) {
+                    const tVertexDeclarationRecord& twin = manager.GetObject(remap.mHandle);
+                    for (int32_t i = 0; i + 1 < twin.mElementCount; ++i) {
+                        Check(twin.mElements[i].mUsage != graphics::D3DDECLUSAGE_BLENDWEIGHT);
+                        Check(twin.mElements[i].mUsage != graphics::D3DDECLUSAGE_BLENDINDICES);
+                    }
+                }
+                handles.push_back(handle);
+            }
+            start += length < 0 ? MAX_NUM_VERTEX_ELEMENTS : static_cast<size_t>(length) + 1;
+        }
+        for (size_t i = 0; i < handles.size(); i += 2) manager.ReleaseVertexDeclaration(&handles[i]);
+        for (size_t i = 0; i < handles.size(); i += 2) Check(handles[i] == -1);
+    }
+    Check(device.GetLiveObjectCount() == 0);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -135,6 +176,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 1: BuildOccluder(data + 1, size - 1); break;
         case 2: RunCommands(data + 1, size - 1, true); break;
         case 4: ReadDebugVariables(data + 1, size - 1); break;
+        case 5: ShareDeclarations(data + 1, size - 1); break;
         default: break;
     }
     return 0;

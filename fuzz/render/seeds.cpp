@@ -9,6 +9,7 @@
 #include "fuzz/fuzzsupport.h"
 #include "fuzz/render/occludermesh.h"
 #include "library/renderlib/common/commandbuffer.h"
+#include "platform/graphics/graphics.h"
 #include "source/common/ai/zonemanager/zoneoccluder.h"
 #include "tools/zonewrite/zonewrite.h"
 
@@ -66,13 +67,27 @@ bool SaveOccluders(const std::string& folder) {
 }
 
 bool SaveText(const std::string& folder, const char* name, const std::string& text) {
-    const std::string path = folder + "/" + name;
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    const uint8_t reader = 4;
-    bool ok = std::fwrite(&reader, 1, 1, file) == 1 && std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    ok = std::fclose(file) == 0 && ok;
-    return ok;
+    return fuzzsupport::WriteSeed(folder + "/" + name, 4, text.data(), text.size());
+}
+
+// Reader 5: element lists as the shader and model loaders hand them over, behind the reader byte.
+bool SaveDeclarations(const std::string& folder) {
+    using namespace graphics;
+    const tVertexElement skinned[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+                                      {0, 12, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_BLENDWEIGHT, 0},
+                                      {0, 28, D3DDECLTYPE_UBYTE4, 0, D3DDECLUSAGE_BLENDINDICES, 0},
+                                      {0, 32, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_NORMAL, 0},
+                                      {0, 44, D3DDECLTYPE_D3DCOLOR, 0, D3DDECLUSAGE_COLOR, 0},
+                                      D3DDECL_END,
+                                      {0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+                                      {0, 12, D3DDECLTYPE_FLOAT16_2, 0, D3DDECLUSAGE_TEXCOORD, 0},
+                                      {1, 0, D3DDECLTYPE_DEC3N, 0, D3DDECLUSAGE_TANGENT, 0},
+                                      D3DDECL_END,
+                                      {0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+                                      {0, 12, D3DDECLTYPE_FLOAT16_2, 0, D3DDECLUSAGE_TEXCOORD, 0},
+                                      {1, 0, D3DDECLTYPE_DEC3N, 0, D3DDECLUSAGE_TANGENT, 0},
+                                      D3DDECL_END};
+    return fuzzsupport::WriteSeed(folder + "/declarations", 5, skinned, sizeof(skinned));
 }
 
 bool SaveDebugVariableTexts(const std::string& folder) {
@@ -166,5 +181,6 @@ int main(int argc, char** argv) {
     UnregisterCommandRegion(region);
     ok = SaveOccluders(folder) && ok;
     ok = SaveDebugVariableTexts(folder) && ok;
+    ok = SaveDeclarations(folder) && ok;
     return ok ? 0 : 1;
 }

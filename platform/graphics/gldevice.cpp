@@ -1189,6 +1189,44 @@ int32_t cGlDevice::UnlockBuffer(tObject buffer) {
 
 // ---- Declarations and shaders ----
 
+int32_t GetGlAttributeLocation(uint8_t usage, uint8_t usageIndex) {
+    switch (usage) {
+        case D3DDECLUSAGE_POSITION:
+        case D3DDECLUSAGE_POSITIONT: return usageIndex == 0 ? 0 : -1;
+        case D3DDECLUSAGE_BLENDWEIGHT: return usageIndex == 0 ? 1 : -1;
+        case D3DDECLUSAGE_BLENDINDICES: return usageIndex == 0 ? 2 : -1;
+        case D3DDECLUSAGE_NORMAL: return usageIndex == 0 ? 3 : -1;
+        case D3DDECLUSAGE_TANGENT: return usageIndex == 0 ? 4 : -1;
+        case D3DDECLUSAGE_BINORMAL: return usageIndex == 0 ? 5 : -1;
+        case D3DDECLUSAGE_COLOR: return usageIndex == 0 ? 6 : 7;
+        case D3DDECLUSAGE_TEXCOORD: return usageIndex < 8 ? 8 + usageIndex : -1;
+        default: return -1;
+    }
+}
+
+bool GetGlVertexAttribute(const tVertexElement& element, tGlVertexAttribute* attribute) {
+    constexpr uint32_t BYTE_U = 0x1401, SHORT_S = 0x1402, SHORT_U = 0x1403, FLOAT = 0x1406, HALF = 0x140B;
+    constexpr uint32_t PACKED_U = 0x8368, PACKED_S = 0x8D9F;  // unsigned and signed 2_10_10_10_REV
+    constexpr int32_t BGRA = 0x80E1;
+    struct tFormat {
+        int32_t mSize;
+        uint32_t mType;
+        bool mNormalised;
+    };
+    static constexpr tFormat FORMATS[] = {
+        {1, FLOAT, false},    {2, FLOAT, false},   {3, FLOAT, false},    {4, FLOAT, false},   {BGRA, BYTE_U, true},
+        {4, BYTE_U, false},   {2, SHORT_S, false}, {4, SHORT_S, false},  {4, BYTE_U, true},   {2, SHORT_S, true},
+        {4, SHORT_S, true},   {2, SHORT_U, true},  {4, SHORT_U, true},   {4, PACKED_U, false}, {4, PACKED_S, true},
+        {2, HALF, false},     {4, HALF, false},
+    };
+    if (!attribute || element.mType >= sizeof(FORMATS) / sizeof(FORMATS[0])) return false;
+    const int32_t location = GetGlAttributeLocation(element.mUsage, element.mUsageIndex);
+    if (location < 0) return false;
+    const tFormat& format = FORMATS[element.mType];
+    *attribute = {element.mStream, element.mOffset, location, format.mSize, format.mType, format.mNormalised};
+    return true;
+}
+
 tObject cGlDevice::CreateVertexDeclaration(const tVertexElement* elements) {
     if (!elements) return 0;
     tImpl::tResource declaration;

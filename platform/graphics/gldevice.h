@@ -139,6 +139,26 @@ private:
     tImpl* mImpl;
 };
 
+// ---- Vertex layouts ----
+
+// How the device reads one declaration element from its stream: a vertex array attribute. D3DCOLOR is
+// four normalised bytes in BGRA order (size GL_BGRA), UBYTE4 four unnormalised bytes, UDEC3 and DEC3N
+// the 2_10_10_10 packed types, FLOAT16 half floats.
+struct tGlVertexAttribute {
+    uint32_t mStream = 0;
+    uint32_t mOffset = 0;
+    int32_t mLocation = -1;
+    int32_t mSize = 0;  // components, or GL_BGRA
+    uint32_t mType = 0;
+    bool mNormalised = false;
+};
+// The one attribute location of a (usage, usage index), shared with the programs' prelude: position 0,
+// blend weights 1, blend indices 2, normal 3, tangent 4, binormal 5, colour 0 at 6 and any other
+// colour at 7, texture coordinates 0-7 at 8-15; -1 for what has none.
+int32_t GetGlAttributeLocation(uint8_t usage, uint8_t usageIndex);
+// False for an unknown type or an element without a location (it is not read).
+bool GetGlVertexAttribute(const tVertexElement& element, tGlVertexAttribute* attribute);
+
 // The interface the GL device is created from: one adapter, the display's modes, the GL device's caps
 // and the formats it renders to and uploads.
 class cGlInterface final : public cInterface {

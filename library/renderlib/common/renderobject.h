@@ -15,6 +15,10 @@ class cShaderConstantSetStack;
 class cDynamicTextureSetManager;
 class cDynamicTextureSetBuilder;
 class cTextureManager;
+class cVertexDeclarationManager;
+class cVertexBufferManager;
+class cIndexBufferManager;
+struct tBufferDescription;
 class cRenderCommandBuffer;
 
 class cBigFile;
@@ -252,6 +256,38 @@ public:
     cDynamicTextureSetBuilder* GetDynamicTextureSetBuilder() const;
     cDynamicTextureSetBuilder* GetDrawDynamicTextureSetBuilder() const;
     cTextureManager* GetTextureManager() const;
+    // Vertex declarations shared by their elements (-1: refused or none left); a release sets the
+    // caller's handle to -1.
+    cVertexDeclarationManager* GetVertexDeclarationManager() const;
+    int32_t CreateVertexDeclaration(const graphics::tVertexElement* elements);
+    void ReleaseVertexDeclaration(int32_t* handle);
+    int32_t GetVertexDeclarationSize(int32_t handle) const;
+    // Vertex and index buffers by handle (-1 none). The pool and flags of a creation do not change
+    // what is made; a from-data creation with this flag fills through the GPU asset creation queue.
+    static constexpr uint32_t CREATE_FILL_QUEUED = 0x10;
+    cVertexBufferManager* GetVertexBufferManager() const;
+    cIndexBufferManager* GetIndexBufferManager() const;
+    int32_t CreateVertexBufferForDeclaration(int32_t count, int32_t elementSize, int32_t pool, const char* name,
+                                             uint32_t flags);
+    // Always 0; the description's handle is written unless its element size is 0.
+    int32_t CreateVertexBufferFromData(tBufferDescription& description, uint32_t flags);
+    void FillVertexBuffer(const tBufferDescription& description);
+    void* LockVertexBuffer(int32_t handle, int32_t first, int32_t count, int32_t mode);
+    void UnlockVertexBuffer(int32_t handle);
+    int32_t GetVertexBufferElementSize(int32_t handle) const;
+    int32_t GetVertexBufferSize(int32_t handle) const;
+    // The remaining count; the caller's handle becomes -1.
+    int32_t ReleaseVertexBuffer(int32_t* handle);
+    int32_t CreateIndexBuffer(int32_t count, int32_t indexSize, int32_t, const char* name);
+    int32_t CreateIndexBufferFromData(tBufferDescription& description, uint32_t flags);
+    void* LockIndexBuffer(int32_t handle);
+    void UnlockIndexBuffer(int32_t handle);
+    int32_t GetIndexBufferIndexSize(int32_t handle) const;
+    int32_t GetIndexBufferCount(int32_t handle) const;
+    int32_t GetIndexBufferSize(int32_t handle) const;
+    int32_t ReleaseIndexBuffer(int32_t* handle);
+    void PrintVertexBufferHandle(int32_t handle) const;
+    void PrintIndexBufferHandle(int32_t handle) const;
     // The frame's two command buffers: the main thread writes the submit half.
     cRenderCommandBuffer* GetCommandBuffer() const;
     // A live texture's record, or null.

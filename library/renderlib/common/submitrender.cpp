@@ -15,6 +15,9 @@
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/shaderconstantset.h"
 #include "library/renderlib/common/texturemanager.h"
+#include "library/renderlib/common/refmanagertable.h"
+#include "library/renderlib/common/vertexbuffermanager.h"
+#include "library/renderlib/common/vertexdeclaration.h"
 #include "library/systemlib/common/chartz.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/thread.h"
@@ -157,6 +160,9 @@ struct tRenderFrameCycle {
     cShaderConstantSetManager* mShaderConstantSets = nullptr;
     cDynamicTextureSetManager* mDynamicTextureSets = nullptr;
     cTextureManager* mTextureManager = nullptr;
+    cVertexDeclarationManager* mVertexDeclarations = nullptr;
+    cVertexBufferManager* mVertexBuffers = nullptr;
+    cIndexBufferManager* mIndexBuffers = nullptr;
 
     // The submit side.
     tDrawDescription mDescription;
@@ -269,6 +275,19 @@ void FreeCycle(tRenderFrameCycle& cycle) {
     DeleteAndClear(cycle.mShaderConstantSets);
     DeleteAndClear(cycle.mDynamicTextureSets);
     DeleteAndClear(cycle.mTextureManager);
+    cSubmitRender& render = cSubmitRender::Instance();
+    if (cycle.mVertexBuffers) {
+        render.UnregisterManagerCallback(cVertexBufferManager::OnDeviceLost, cycle.mVertexBuffers);
+        render.UnregisterDeviceCallback(cVertexBufferManager::OnDeviceReset, cycle.mVertexBuffers);
+    }
+    if (cycle.mIndexBuffers) {
+        render.UnregisterManagerCallback(cIndexBufferManager::OnDeviceLost, cycle.mIndexBuffers);
+        render.UnregisterDeviceCallback(cIndexBufferManager::OnDeviceReset, cycle.mIndexBuffers);
+    }
+    GetGPUAssetCreationHelper().SetBufferManagers(nullptr, nullptr);
+    DeleteAndClear(cycle.mVertexBuffers);
+    DeleteAndClear(cycle.mIndexBuffers);
+    DeleteAndClear(cycle.mVertexDeclarations);
     for (graphics::tObject& buffer : cycle.mTextVertexBuffers) {
         if (buffer && cycle.mDevice) cycle.mDevice->Release(buffer);
         buffer = 0;
@@ -281,6 +300,18 @@ void FreeCycle(tRenderFrameCycle& cycle) {
 // could not be made.
 bool CreateOwned(tRenderFrameCycle& cycle, cSubmitRender& render) {
     cycle.mTextureManager = new (std::nothrow) cTextureManager(render);
+    cycle.mVertexDeclarations = new (std::nothrow) cVertexDeclarationManager(cycle.mDevice);
+    if (!cycle.mVertexDeclarations || cycle.mVertexDeclarations->GetCapacity() == 0) return false;
+    cycle.mVertexBuffers =
+        new (std::nothrow) cVertexBufferManager(GetRefTableCapacity(eRefTable::VertexBuffers), cycle.mDevice);
+    cycle.mIndexBuffers =
+        new (std::nothrow) cIndexBufferManager(GetRefTableCapacity(eRefTable::IndexBuffers), cycle.mDevice);
+    if (!cycle.mVertexBuffers || !cycle.mIndexBuffers) return false;
+    GetGPUAssetCreationHelper().SetBufferManagers(cycle.mVertexBuffers, cycle.mIndexBuffers);
+    render.RegisterManagerCallback(cVertexBufferManager::OnDeviceLost, 3, cycle.mVertexBuffers);
+    render.RegisterDeviceCallback(cVertexBufferManager::OnDeviceReset, 1, cycle.mVertexBuffers);
+    render.RegisterManagerCallback(cIndexBufferManager::OnDeviceLost, 3, cycle.mIndexBuffers);
+    render.RegisterDeviceCallback(cIndexBufferManager::OnDeviceReset, 1, cycle.mIndexBuffers);
     cycle.mShaderConstantSets = new (std::nothrow) cShaderConstantSetManager(cShaderConstantSetManager::MAX_SETS);
     if (!cycle.mTextureManager || !cycle.mShaderConstantSets || cycle.mShaderConstantSets->GetCapacity() == 0)
         return false;
@@ -619,6 +650,153 @@ void cSubmitRender::AdoptDevice(graphics::cDevice* device) {
     if (cycle.mDevice == device) return;
     delete cycle.mDevice;
     cycle.mDevice = device;
+    if (cycle.mVertexDeclarations) cycle.mVertexDeclarations->SetDevice(device);
+    if (cycle.mVertexBuffers) cycle.mVertexBuffers->SetDevice(device);
+    if (cycle.mIndexBuffers) cycle.mIndexBuffers->SetDevice(device);
+}
+
+// ---- Vertex declarations ----
+
+cVertexDeclarationManager* cSubmitRender::GetVertexDeclarationManager() const { return mCycle->mVertexDeclarations; }
+
+int32_t cSubmitRender::CreateVertexDeclaration(const graphics::tVertexElement* elements) {
+    return mCycle->mVertexDeclarations ? mCycle->mVertexDeclarations->CreateVertexDeclaration(elements) : -1;
+}
+
+void cSubmitRender::ReleaseVertexDeclaration(int32_t* handle) {
+    if (mCycle->mVertexDeclarations) {
+        mCycle->mVertexDeclarations->ReleaseVertexDeclaration(handle);
+    } else if (handle) {
+        *handle = -1;
+    }
+}
+
+int32_t cSubmitRender::GetVertexDeclarationSize(int32_t handle) const {
+    return mCycle->mVertexDeclarations ? mCycle->mVertexDeclarations->GetVertexSize(handle) : 0;
+}
+
+// ---- Vertex and index buffers ----
+
+cVertexBufferManager* cSubmitRender::GetVertexBufferManager() const { return mCycle->mVertexBuffers; }
+cIndexBufferManager* cSubmitRender::GetIndexBufferManager() const { return mCycle->mIndexBuffers; }
+
+int32_t cSubmitRender::CreateVertexBufferForDeclaration(int32_t count, int32_t elementSize, int32_t, const char* name,
+                                                        uint32_t) {
+    return mCycle->mVertexBuffers ? mCycle->mVertexBuffers->CreateVertexBuffer(count, elementSize, name) : -1;
+}
+
+int32_t cSubmitRender::CreateVertexBufferFromData(tBufferDescription& description, uint32_t flags) {
+    if (description.mElementSize == 0) return 0;
+    description.mHandle = CreateVertexBufferForDeclaration(description.mCount, description.mElementSize, 0,
+                                                           description.mName, flags);
+    // Without a handle nothing is filled: record 0 belongs to someone else.
+    if (description.mHandle == -1) return 0;
+    if ((flags & CREATE_FILL_QUEUED) != 0) {
+        if (!GetGPUAssetCreationHelper().QueueVertexBufferFill(&description, description.mData))
+            FillVertexBuffer(description);
+    } else {
+        FillVertexBuffer(description);
+    }
+    return 0;
+}
+
+namespace {
+// Copies count x size bytes of the description into a locked whole buffer; false when nothing was locked.
+bool CopyDescription(void* locked, const tBufferDescription& description) {
+    if (locked == nullptr) return false;
+    const int64_t bytes = static_cast<int64_t>(description.mCount) * description.mElementSize;
+    if (description.mData != nullptr && bytes > 0) std::memcpy(locked, description.mData, static_cast<size_t>(bytes));
+    return true;
+}
+}  // namespace
+
+void cSubmitRender::FillVertexBuffer(const tBufferDescription& description) {
+    cVertexBufferManager* buffers = mCycle->mVertexBuffers;
+    if (!buffers || description.mHandle < 0) return;
+    if (CopyDescription(buffers->Lock(description.mHandle, 0, 0, 2), description))
+        buffers->Unlock(description.mHandle);
+}
+
+void* cSubmitRender::LockVertexBuffer(int32_t handle, int32_t first, int32_t count, int32_t mode) {
+    return mCycle->mVertexBuffers ? mCycle->mVertexBuffers->Lock(handle, first, count, mode) : nullptr;
+}
+
+void cSubmitRender::UnlockVertexBuffer(int32_t handle) {
+    if (mCycle->mVertexBuffers) mCycle->mVertexBuffers->Unlock(handle);
+}
+
+int32_t cSubmitRender::GetVertexBufferElementSize(int32_t handle) const {
+    return mCycle->mVertexBuffers ? mCycle->mVertexBuffers->GetElementSize(handle) : 0;
+}
+
+int32_t cSubmitRender::GetVertexBufferSize(int32_t handle) const {
+    return mCycle->mVertexBuffers ? mCycle->mVertexBuffers->GetSize(handle) : 0;
+}
+
+int32_t cSubmitRender::ReleaseVertexBuffer(int32_t* handle) {
+    if (!handle || *handle == -1) return 0;
+    const int32_t released = *handle;
+    *handle = -1;
+    return mCycle->mVertexBuffers ? mCycle->mVertexBuffers->Release(released) : 0;
+}
+
+int32_t cSubmitRender::CreateIndexBuffer(int32_t count, int32_t indexSize, int32_t, const char* name) {
+    return mCycle->mIndexBuffers ? mCycle->mIndexBuffers->CreateIndexBuffer(count, indexSize, name) : -1;
+}
+
+int32_t cSubmitRender::CreateIndexBufferFromData(tBufferDescription& description, uint32_t flags) {
+    description.mHandle = CreateIndexBuffer(description.mCount, description.mElementSize, 0, description.mName);
+    if (description.mHandle == -1) return 0;
+    if ((flags & CREATE_FILL_QUEUED) != 0 &&
+        GetGPUAssetCreationHelper().QueueIndexBufferFill(&description, description.mData))
+        return 0;
+    if (CopyDescription(LockIndexBuffer(description.mHandle), description)) UnlockIndexBuffer(description.mHandle);
+    return 0;
+}
+
+void* cSubmitRender::LockIndexBuffer(int32_t handle) {
+    return mCycle->mIndexBuffers ? mCycle->mIndexBuffers->Lock(handle) : nullptr;
+}
+
+void cSubmitRender::UnlockIndexBuffer(int32_t handle) {
+    if (mCycle->mIndexBuffers) mCycle->mIndexBuffers->Unlock(handle);
+}
+
+int32_t cSubmitRender::GetIndexBufferIndexSize(int32_t handle) const {
+    return mCycle->mIndexBuffers ? mCycle->mIndexBuffers->GetIndexSize(handle) : 0;
+}
+
+int32_t cSubmitRender::GetIndexBufferCount(int32_t handle) const {
+    return mCycle->mIndexBuffers ? mCycle->mIndexBuffers->GetCount(handle) : 0;
+}
+
+int32_t cSubmitRender::GetIndexBufferSize(int32_t handle) const {
+    return mCycle->mIndexBuffers ? mCycle->mIndexBuffers->GetSize(handle) : 0;
+}
+
+int32_t cSubmitRender::ReleaseIndexBuffer(int32_t* handle) {
+    if (!handle || *handle == -1) return 0;
+    const int32_t released = *handle;
+    *handle = -1;
+    return mCycle->mIndexBuffers ? mCycle->mIndexBuffers->Release(released) : 0;
+}
+
+void cSubmitRender::PrintVertexBufferHandle(int32_t handle) const {
+    cVertexBufferManager* buffers = mCycle->mVertexBuffers;
+    if (!buffers) return;
+    dbPrintf("vb_handle=%i\n", handle);
+    dbPrintf(buffers->IsValid(handle) ? "vb_handle_is_valid=true\n" : "vb_handle_is_valid=false\n");
+    dbPrintf("vb_ref_count=%i\n", buffers->GetObject(handle).GetRefCount());
+    dbPrintf("vb_name=%s\n", buffers->GetObject(handle).mName);
+}
+
+void cSubmitRender::PrintIndexBufferHandle(int32_t handle) const {
+    cIndexBufferManager* buffers = mCycle->mIndexBuffers;
+    if (!buffers) return;
+    dbPrintf("in_handle=%i\n", handle);
+    dbPrintf(buffers->IsValid(handle) ? "in_handle_is_valid=true\n" : "in_handle_is_valid=false\n");
+    dbPrintf("ib_ref_count=%i\n", buffers->GetObject(handle).GetRefCount());
+    dbPrintf("ib_name=%s\n", buffers->GetObject(handle).mName);
 }
 
 // ---- Per-frame constant memory ----
@@ -730,7 +908,8 @@ void cSubmitRender::RunHandleReleaseList(bool immediate) {
             case HANDLE_RELEASE_MODEL: ReleaseModel(entry.mHandle); break;
             case HANDLE_RELEASE_TEXTURE_SET: ReleaseTextureSet(entry.mHandle); break;
             case HANDLE_RELEASE_MEMORY: delete[] entry.mBlock; break;
-            default: break;  // index buffers have no manager of their own yet
+            case HANDLE_RELEASE_INDEX_BUFFER: ReleaseIndexBuffer(&entry.mHandle); break;
+            default: break;
         }
         return false;
     });

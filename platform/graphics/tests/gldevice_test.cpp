@@ -319,4 +319,40 @@ TEST(GraphicsDeviceChoice, ParsesTheStartUpOptionAndDefaultsToNullHeadless) {
     window::RequestOpenGlWindows(false);
 }
 
+// The vertex layout of each element type, at one location per (usage, index); no context needed.
+TEST(GlVertexLayout, EachTypeHasItsFormatAndEachUsageItsLocation) {
+    using namespace graphics;
+    struct tCase {
+        uint8_t mType;
+        int32_t mSize;
+        uint32_t mType_;
+        bool mNormalised;
+    };
+    const tCase cases[] = {
+        {D3DDECLTYPE_FLOAT3, 3, 0x1406, false},   {D3DDECLTYPE_D3DCOLOR, 0x80E1, 0x1401, true},
+        {D3DDECLTYPE_UBYTE4, 4, 0x1401, false},   {D3DDECLTYPE_UBYTE4N, 4, 0x1401, true},
+        {D3DDECLTYPE_SHORT2N, 2, 0x1402, true},   {D3DDECLTYPE_USHORT4N, 4, 0x1403, true},
+        {D3DDECLTYPE_UDEC3, 4, 0x8368, false},    {D3DDECLTYPE_DEC3N, 4, 0x8D9F, true},
+        {D3DDECLTYPE_FLOAT16_2, 2, 0x140B, false}, {D3DDECLTYPE_FLOAT16_4, 4, 0x140B, false},
+    };
+    for (const tCase& c : cases) {
+        tGlVertexAttribute attribute;
+        ASSERT_TRUE(GetGlVertexAttribute({1, 24, c.mType, 0, D3DDECLUSAGE_TEXCOORD, 2}, &attribute)) << int(c.mType);
+        EXPECT_EQ(attribute.mSize, c.mSize) << int(c.mType);
+        EXPECT_EQ(attribute.mType, c.mType_) << int(c.mType);
+        EXPECT_EQ(attribute.mNormalised, c.mNormalised) << int(c.mType);
+        EXPECT_EQ(attribute.mStream, 1u);
+        EXPECT_EQ(attribute.mOffset, 24u);
+        EXPECT_EQ(attribute.mLocation, 10);
+    }
+    tGlVertexAttribute attribute;
+    EXPECT_FALSE(GetGlVertexAttribute({0, 0, D3DDECLTYPE_UNUSED, 0, D3DDECLUSAGE_POSITION, 0}, &attribute));
+    EXPECT_FALSE(GetGlVertexAttribute({0, 0, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 8}, &attribute));
+    EXPECT_EQ(GetGlAttributeLocation(D3DDECLUSAGE_POSITION, 0), 0);
+    EXPECT_EQ(GetGlAttributeLocation(D3DDECLUSAGE_NORMAL, 0), 3);
+    EXPECT_EQ(GetGlAttributeLocation(D3DDECLUSAGE_COLOR, 0), 6);
+    EXPECT_EQ(GetGlAttributeLocation(D3DDECLUSAGE_COLOR, 4), 7);
+    EXPECT_EQ(GetGlAttributeLocation(D3DDECLUSAGE_FOG, 0), -1);
+}
+
 }  // namespace
