@@ -291,6 +291,9 @@ bool cSubmitRender::InitViewportPools(int32_t layerRecords, int32_t drawNodes, i
     if (layerRecords < 0 || sortNodeRecords < 0 || pairs < 0) return false;
     if (drawNodes != MAX_DRAW_NODES)
         dbPrintf("InitViewportPools: the draw-node arrays hold %d nodes, not %d\n", MAX_DRAW_NODES, drawNodes);
+    // No viewport may outlive the pools it took from.
+    for (auto& table : state.mTables)
+        for (tRenderTargetInfo& info : table) FreeViewports(info);
     delete[] state.mLayerPool;
     delete[] state.mSortNodePool;
     delete[] state.mPairPool;
