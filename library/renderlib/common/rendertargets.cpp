@@ -261,8 +261,8 @@ void cSubmitRender::SetRenderTargetCubeFace(int32_t renderTarget, int32_t face) 
     WriteTables(renderTarget, false, [&](tRenderTargetInfo& info) { info.mWords[8] = face; });
 }
 
-void cSubmitRender::SetRenderTargetClear(int32_t renderTarget, bool clearColour, bool clearDepth,
-                                         const COORD4& colour, float depth) {
+void cSubmitRender::SetRenderTargetClear(int32_t renderTarget, bool clearColour, bool clearDepth, const COORD4& colour,
+                                         float depth) {
     WriteTables(renderTarget, false, [&](tRenderTargetInfo& info) {
         info.Bytes()[52] = clearColour ? 1 : 0;
         info.Bytes()[53] = clearDepth ? 1 : 0;
@@ -285,8 +285,7 @@ void cSubmitRender::GetRenderTargetLabel(const tRenderTargetInfo& info, char* te
 
 // ---- Viewports and their pools ----
 
-bool cSubmitRender::InitViewportPools(int32_t layerRecords, int32_t drawNodes, int32_t sortNodeRecords,
-                                      int32_t pairs) {
+bool cSubmitRender::InitViewportPools(int32_t layerRecords, int32_t drawNodes, int32_t sortNodeRecords, int32_t pairs) {
     tRenderTargetState& state = RenderTargetState();
     if (layerRecords < 0 || sortNodeRecords < 0 || pairs < 0) return false;
     if (drawNodes != MAX_DRAW_NODES)
@@ -356,8 +355,8 @@ void cSubmitRender::SetViewportInfo(int32_t renderTarget, int32_t viewport, int3
     const tRenderTargetInfo* info = SubmitInfo(renderTarget);
     if (!info || viewport < 0 || viewport >= info->ViewportCount() || layerCount < 0 ||
         layerCount > MAX_LAYERS_PER_VIEWPORT) {
-        dbPrintf("SetViewportInfo: viewport %d of render target %d with %d layers is refused\n", viewport,
-                 renderTarget, layerCount);
+        dbPrintf("SetViewportInfo: viewport %d of render target %d with %d layers is refused\n", viewport, renderTarget,
+                 layerCount);
         return;
     }
     tRenderTargetState& state = RenderTargetState();
@@ -439,8 +438,7 @@ bool cSubmitRender::SetRenderPass(int32_t renderTarget, int32_t viewport, int32_
     tRenderTargetState& state = RenderTargetState();
     const cViewportInfo* record = GetViewportInfo(renderTarget, viewport);
     if (!record || layer < 0 || layer >= record->mLayerCount) {
-        dbPrintf("SetRenderPass: render target %d, viewport %d, layer %d is refused\n", renderTarget, viewport,
-                 layer);
+        dbPrintf("SetRenderPass: render target %d, viewport %d, layer %d is refused\n", renderTarget, viewport, layer);
         state.mPassRefused = true;
         return false;
     }
@@ -670,8 +668,8 @@ bool cSubmitRender::CreateDeviceTextureResources(tRenderResource& texture) {
     if (hw_texture.mMultiSampleLevel > 0 && !(hw_texture.mUsage & graphics::D3DUSAGE_DEPTHSTENCIL))
         hw_texture.mMultiSampleSurface =
             device->CreateRenderTargetSurface(width, height, format, multiSampleType, 0, false);
-    const bool made = (hw_texture.mUsage & graphics::D3DUSAGE_DEPTHSTENCIL) ? hw_texture.mSurface != 0
-                                                                            : texture.mDeviceTexture != 0;
+    const bool made =
+        (hw_texture.mUsage & graphics::D3DUSAGE_DEPTHSTENCIL) ? hw_texture.mSurface != 0 : texture.mDeviceTexture != 0;
     if (!made)
         dbPrintf("The device resources of texture \"%s\" (%d x %d, format %d) could not be made\n", texture.mName,
                  hw_texture.mWidth, hw_texture.mHeight, hw_texture.mFormat);
@@ -808,8 +806,7 @@ int32_t cSubmitRender::FindDrawFramePair(int32_t mirrorKey) const {
 
 // ---- The draw side ----
 
-void SetUpRenderTarget(cSubmitRender& render, const tRenderTargetInfo& info, uint32_t keptColour,
-                       uint32_t keptDepth) {
+void SetUpRenderTarget(cSubmitRender& render, const tRenderTargetInfo& info, uint32_t keptColour, uint32_t keptDepth) {
     graphics::cDevice* device = render.GetDevice();
     tRenderTargetState& state = RenderTargetState();
     state.mBoundColour = state.mBoundDepth = 0;

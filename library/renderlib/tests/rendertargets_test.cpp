@@ -146,7 +146,7 @@ TEST_F(RenderTargetTest, FullPoolsAndPassesOutsideTheCountsAreRefused) {
     struct tCase {
         int32_t mTarget, mViewport, mLayer;
         bool mTaken;
-    } cases[] = {{1, 0, 1, true}, {1, 0, 2, false}, {1, 1, 0, false}, {1, 2, 0, false},
+    } cases[] = {{1, 0, 1, true},   {1, 0, 2, false},  {1, 1, 0, false},  {1, 2, 0, false},
                  {85, 0, 0, false}, {-1, 0, 0, false}, {1, 0, -1, false}, {7, 0, 0, false}};
     MATRIX44 camera;
     camera.m[0] = 5.0f;
@@ -155,7 +155,8 @@ TEST_F(RenderTargetTest, FullPoolsAndPassesOutsideTheCountsAreRefused) {
         EXPECT_EQ(mRender->SetRenderPass(c.mTarget, c.mViewport, c.mLayer, 0, 0, 0, nullptr, nullptr), c.mTaken);
         EXPECT_EQ(mRender->GetCurrentRenderTargetNumber(), c.mTaken ? c.mTarget : -1);
         mRender->SetCameraProjectionMatrix(camera);
-        const bool intoTheLayer = mRender->GetProjectionMatrix() == mRender->GetViewportInfo(1, 0)->mLayers[1].mProjection;
+        const bool intoTheLayer =
+            mRender->GetProjectionMatrix() == mRender->GetViewportInfo(1, 0)->mLayers[1].mProjection;
         EXPECT_EQ(intoTheLayer, c.mTaken);
         if (!c.mTaken) {
             EXPECT_NE(mRender->GetProjectionMatrix()->m[0], 5.0f);  // fresh every time
