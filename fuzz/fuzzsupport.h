@@ -2,6 +2,7 @@
 // lines of refused input stay off; the refusals themselves are what is tested.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -33,6 +34,14 @@ inline std::string SeedFolder(int argc, char** argv, const char* tool) {
         return {};
     }
     return argv[1];
+}
+
+// Writes one seed: the reader byte that picks the target's reader, then the bytes.
+inline bool WriteSeed(const std::string& path, uint8_t reader, const void* data, size_t size) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return false;
+    const bool written = std::fwrite(&reader, 1, 1, file) == 1 && std::fwrite(data, 1, size, file) == size;
+    return std::fclose(file) == 0 && written;
 }
 
 }  // namespace fuzzsupport

@@ -16,12 +16,7 @@ namespace {
 
 bool Save(const std::string& folder, const char* name, const std::vector<uint32_t>& words, uint32_t used,
           uint8_t reader = 0) {
-    const std::string path = folder + "/" + name;
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    bool ok = std::fwrite(&reader, 1, 1, file) == 1 && std::fwrite(words.data(), 4, used, file) == used;
-    ok = std::fclose(file) == 0 && ok;
-    return ok;
+    return fuzzsupport::WriteSeed(folder + "/" + name, reader, words.data(), size_t{used} * 4);
 }
 
 bool SaveOccluder(const std::string& folder, const char* name, const tOccluderMesh& mesh, const COORD3& eye,
@@ -30,14 +25,8 @@ bool SaveOccluder(const std::string& folder, const char* name, const tOccluderMe
     view.mEye = eye;
     view.mDirection = direction;
     view.mViewIndex = viewIndex;
-    std::vector<uint8_t> bytes = fuzzrender::WriteOccluderInput(mesh, view);
-    bytes.insert(bytes.begin(), 1);
-    const std::string path = folder + "/" + name;
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    ok = std::fclose(file) == 0 && ok;
-    return ok;
+    const std::vector<uint8_t> bytes = fuzzrender::WriteOccluderInput(mesh, view);
+    return fuzzsupport::WriteSeed(folder + "/" + name, 1, bytes.data(), bytes.size());
 }
 
 // A flat hexagon facing -z as six triangles about corner 0: six front faces at once.

@@ -16,10 +16,7 @@
 namespace {
 
 bool WriteSeed(const std::string& folder, const char* name, uint8_t pathByte, const uint8_t* data, size_t size) {
-    std::FILE* file = std::fopen((folder + "/" + name).c_str(), "wb");
-    if (file == nullptr) return false;
-    const bool written = std::fwrite(&pathByte, 1, 1, file) == 1 && std::fwrite(data, 1, size, file) == size;
-    return std::fclose(file) == 0 && written;
+    return fuzzsupport::WriteSeed(folder + "/" + name, pathByte, data, size);
 }
 
 std::vector<uint8_t> ReadWhole(const std::string& path) {

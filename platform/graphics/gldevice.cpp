@@ -74,12 +74,6 @@ bool Contains(const int32_t (&list)[N], int32_t value) {
     return std::find(std::begin(list), std::end(list), value) != std::end(list);
 }
 
-// Unknown formats keep four bytes a texel, so a lock always has room for what a caller may write.
-uint32_t ShadowRowBytes(int32_t format, uint32_t width) {
-    const uint32_t bytes = GetRowBytes(format, width);
-    return bytes != 0 ? bytes : width * 4u;
-}
-
 // Each text once per process, so a call made every frame does not flood the log.
 void LogOnce(const char* text) {
     static std::mutex lock;
@@ -312,7 +306,6 @@ struct cGlDevice::tImpl {
     tCaps mCaps;
 
     std::atomic<std::thread::id> mOwner{};
-    bool mOwnerRefusalLogged = false;
 
     mutable std::mutex mLock;
     std::map<tObject, tResource> mResources;
@@ -342,6 +335,11 @@ struct cGlDevice::tImpl {
     void Upload(tResource& resource);
     void DeleteNow(const tDeletion& deletion);
     tObject Add(tResource resource);
+    // Puts a resource on the drawing thread's upload list once. Under mLock.
+    void QueueUpload(tObject object, tResource& resource) {
+        if (!resource.mPending) mPendingUploads.push_back(object);
+        resource.mPending = true;
+    }
     tResource* Find(tObject object, eKind kind);
     tResource* FindTexture(tObject object);
     int32_t PollQuery(tResource& query, uint32_t flags);
@@ -372,14 +370,6 @@ struct tHeldContexts {
 };
 thread_local tHeldContexts gHeldContexts;
 
-uint32_t LevelSize(uint32_t size, uint32_t level) { return level >= 32 ? 1u : std::max(1u, size >> level); }
-
-uint32_t FullChain(uint32_t width, uint32_t height) {
-    uint32_t levels = 1;
-    for (uint32_t size = std::max(width, height); size > 1; size /= 2) ++levels;
-    return levels;
-}
-
 // The device's caps on GL: shader model 3, no presentation interval two, GL 3.3's guaranteed limits.
 tCaps GlCaps() {
     tCaps caps;
@@ -398,10 +388,7 @@ bool cGlDevice::tImpl::Acquire() {
     const std::thread::id owner = mOwner.load();
     if (owner == self) return true;
     if (owner != std::thread::id()) {
-        std::lock_guard<std::mutex> hold(mLock);
-        if (!mOwnerRefusalLogged)
-            std::fprintf(stderr, "graphics: a GL device call came from a thread other than the drawing one; skipped\n");
-        mOwnerRefusalLogged = true;
+        LogOnce("a GL device call came from a thread other than the drawing one; skipped");
         return false;
     }
     if (!mContext->MakeCurrent(true)) {
@@ -524,8 +511,8 @@ void cGlDevice::tImpl::Upload(tResource& resource) {
                 const size_t index = static_cast<size_t>(face) * resource.mLevelCount + level;
                 if (!created && !resource.mDirtyLevels[index]) continue;
                 const std::vector<uint8_t>& bytes = resource.mShadow[index];
-                const auto width = static_cast<GLsizei>(LevelSize(resource.mWidth, level));
-                const auto height = static_cast<GLsizei>(LevelSize(resource.mHeight, level));
+                const auto width = static_cast<GLsizei>(GetLevelSize(resource.mWidth, level));
+                const auto height = static_cast<GLsizei>(GetLevelSize(resource.mHeight, level));
                 if (format->mLayout == 0) {
                     gl.CompressedTexImage2D(faceTarget, static_cast<GLint>(level), format->mInternal, width, height, 0,
                                             static_cast<GLsizei>(bytes.size()), bytes.data());
@@ -921,8 +908,8 @@ tObject cGlDevice::GetSurfaceLevel(tObject texture, uint32_t level) {
         std::lock_guard<std::mutex> hold(mImpl->mLock);
         const tImpl::tResource* resource = mImpl->Find(texture, tImpl::eKind::Texture);
         if (!resource || level >= resource->mLevelCount) return 0;
-        width = LevelSize(resource->mWidth, level);
-        height = LevelSize(resource->mHeight, level);
+        width = GetLevelSize(resource->mWidth, level);
+        height = GetLevelSize(resource->mHeight, level);
         format = resource->mFormat;
         usage = resource->mUsage;
     }
@@ -936,7 +923,7 @@ tObject cGlDevice::GetCubeMapSurface(tObject cube, uint32_t face, uint32_t level
         std::lock_guard<std::mutex> hold(mImpl->mLock);
         const tImpl::tResource* resource = mImpl->Find(cube, tImpl::eKind::CubeTexture);
         if (!resource || face >= NUM_CUBE_FACES || level >= resource->mLevelCount) return 0;
-        edge = LevelSize(resource->mWidth, level);
+        edge = GetLevelSize(resource->mWidth, level);
         format = resource->mFormat;
         usage = resource->mUsage;
     }
@@ -962,8 +949,8 @@ int32_t cGlDevice::GetLevelDesc(tObject object, uint32_t level, tSurfaceDesc& de
         return D3DERR_INVALIDCALL;
     if (level >= resource.mLevelCount) return D3DERR_INVALIDCALL;
     desc.mType = D3DRTYPE_SURFACE;
-    desc.mWidth = LevelSize(resource.mWidth, level);
-    desc.mHeight = LevelSize(resource.mHeight, level);
+    desc.mWidth = GetLevelSize(resource.mWidth, level);
+    desc.mHeight = GetLevelSize(resource.mHeight, level);
     return D3D_OK;
 }
 
@@ -1026,7 +1013,7 @@ int32_t cGlDevice::SetScissorRect(const tRect& rect) {
 tObject cGlDevice::tImpl::MakeTexture(eKind kind, uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
                                       int32_t format, int32_t pool) {
     if (width == 0 || height == 0 || width > mCaps.mMaxTextureWidth || height > mCaps.mMaxTextureHeight) return 0;
-    const uint32_t chain = FullChain(width, height);
+    const uint32_t chain = GetFullChainLevels(width, height);
     // No level count makes the whole chain down to 1 x 1.
     const uint32_t count = levels == 0 ? chain : std::min(levels, chain);
     tResource texture;
@@ -1040,9 +1027,9 @@ tObject cGlDevice::tImpl::MakeTexture(eKind kind, uint32_t width, uint32_t heigh
     const uint32_t faces = kind == eKind::CubeTexture ? NUM_CUBE_FACES : 1;
     for (uint32_t face = 0; face < faces; ++face) {
         for (uint32_t level = 0; level < count; ++level) {
-            const uint32_t w = LevelSize(width, level);
-            const uint32_t h = LevelSize(height, level);
-            texture.mShadow.emplace_back(static_cast<size_t>(ShadowRowBytes(format, w)) * GetStoredRows(format, h),
+            const uint32_t w = GetLevelSize(width, level);
+            const uint32_t h = GetLevelSize(height, level);
+            texture.mShadow.emplace_back(GetLockLevelBytes(format, w, h),
                                          uint8_t{0});
         }
     }
@@ -1062,7 +1049,7 @@ void* cGlDevice::tImpl::LockLevel(tObject object, eKind kind, uint32_t index, ui
     const uint32_t shadow = index * resource->mLevelCount + level;
     resource->mLockedIndex = static_cast<int32_t>(shadow);
     resource->mLockWrites = !(flags & D3DLOCK_READONLY);
-    if (pitch) *pitch = static_cast<int32_t>(ShadowRowBytes(resource->mFormat, LevelSize(resource->mWidth, level)));
+    if (pitch) *pitch = static_cast<int32_t>(GetLockRowBytes(resource->mFormat, GetLevelSize(resource->mWidth, level)));
     return resource->mShadow[shadow].data();
 }
 
@@ -1073,8 +1060,7 @@ int32_t cGlDevice::tImpl::UnlockLevel(tObject object, eKind kind, uint32_t index
     resource->mLockedIndex = -1;
     if (resource->mLockWrites) {
         resource->mDirtyLevels[index] = 1;
-        if (!resource->mPending) mPendingUploads.push_back(object);
-        resource->mPending = true;
+        QueueUpload(object, *resource);
     }
     return D3D_OK;
 }
@@ -1130,8 +1116,7 @@ int32_t cGlDevice::D3DXFilterTexture(tObject texture, uint32_t sourceLevel, uint
     }
     resource->mGenerateMipmaps = true;
     resource->mDirtyLevels[0] = 1;
-    if (!resource->mPending) mImpl->mPendingUploads.push_back(texture);
-    resource->mPending = true;
+    mImpl->QueueUpload(texture, *resource);
     return D3D_OK;
 }
 
@@ -1198,8 +1183,7 @@ int32_t cGlDevice::UnlockBuffer(tObject buffer) {
         resource.mDirtyBegin = resource.mLockBegin;
         resource.mDirtyEnd = resource.mLockEnd;
     }
-    if (!resource.mPending) mImpl->mPendingUploads.push_back(buffer);
-    resource.mPending = true;
+    mImpl->QueueUpload(buffer, resource);
     return D3D_OK;
 }
 

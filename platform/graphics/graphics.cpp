@@ -2,6 +2,8 @@
 // interface a run's device comes from.
 #include "platform/graphics/graphics.h"
 
+#include <algorithm>
+
 namespace graphics {
 
 namespace {
@@ -80,6 +82,23 @@ uint32_t GetRowBytes(int32_t format, uint32_t width) {
 }
 
 uint32_t GetStoredRows(int32_t format, uint32_t height) { return IsBlockFormat(format) ? (height + 3) / 4 : height; }
+
+uint32_t GetLevelSize(uint32_t size, uint32_t level) { return level >= 32 ? 1u : std::max(1u, size >> level); }
+
+uint32_t GetFullChainLevels(uint32_t width, uint32_t height) {
+    uint32_t levels = 1;
+    for (uint32_t size = std::max(width, height); size > 1; size /= 2) ++levels;
+    return levels;
+}
+
+uint32_t GetLockRowBytes(int32_t format, uint32_t width) {
+    const uint32_t bytes = GetRowBytes(format, width);
+    return bytes != 0 ? bytes : width * 4u;
+}
+
+size_t GetLockLevelBytes(int32_t format, uint32_t width, uint32_t height) {
+    return static_cast<size_t>(GetLockRowBytes(format, width)) * GetStoredRows(format, height);
+}
 
 uint32_t GetDeclarationTypeSize(uint8_t type) {
     static constexpr uint8_t SIZES[] = {4, 8, 12, 16, 4, 4, 4, 8, 4, 4, 8, 4, 8, 4, 4, 4, 8};

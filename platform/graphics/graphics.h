@@ -87,6 +87,12 @@ constexpr int32_t D3DFMT_DXT5 = 0x35545844;
 uint32_t GetRowBytes(int32_t format, uint32_t width);
 // Rows of the level as stored (block formats: rows of blocks).
 uint32_t GetStoredRows(int32_t format, uint32_t height);
+// What both devices keep of a level: its size, the levels of a full chain, and the bytes of a lock
+// (an unknown format keeps four bytes a texel, so a lock always has room for what a caller may write).
+uint32_t GetLevelSize(uint32_t size, uint32_t level);
+uint32_t GetFullChainLevels(uint32_t width, uint32_t height);
+uint32_t GetLockRowBytes(int32_t format, uint32_t width);
+size_t GetLockLevelBytes(int32_t format, uint32_t width, uint32_t height);
 
 // Pools, usages and resource types.
 constexpr int32_t D3DPOOL_DEFAULT = 0;
@@ -799,6 +805,10 @@ private:
     };
     void Log(eCall call, tObject object, uint32_t a = 0, uint32_t b = 0, uint32_t c = 0, uint32_t d = 0);
     tObject Add(tResource resource);
+    tObject AddBuffer(eKind kind, uint32_t bytes, uint32_t usage, int32_t format, int32_t pool);
+    tObject CreateSurface(eCall call, uint32_t usage, uint32_t width, uint32_t height, int32_t format,
+                          int32_t multiSample);
+    static bool IsBuffer(eKind kind) { return kind == eKind::VertexBuffer || kind == eKind::IndexBuffer; }
     tResource* Find(tObject object);
     const tResource* Find(tObject object) const;
     bool TakeCreationFailure();

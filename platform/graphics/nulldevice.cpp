@@ -15,28 +15,6 @@ uint32_t FloatBits(float value) {
     return bits;
 }
 
-uint32_t FullChainLevels(uint32_t width, uint32_t height) {
-    uint32_t levels = 1;
-    while (width > 1 || height > 1) {
-        width = std::max(1u, width / 2);
-        height = std::max(1u, height / 2);
-        ++levels;
-    }
-    return levels;
-}
-
-uint32_t LevelSize(uint32_t size, uint32_t level) { return level >= 32 ? 1u : std::max(1u, size >> level); }
-
-// Unknown formats keep four bytes a texel, so a lock always has room for what a caller may write.
-uint32_t RowBytes(int32_t format, uint32_t width) {
-    const uint32_t bytes = GetRowBytes(format, width);
-    return bytes != 0 ? bytes : width * 4u;
-}
-
-size_t LevelBytes(int32_t format, uint32_t width, uint32_t height) {
-    return static_cast<size_t>(RowBytes(format, width)) * GetStoredRows(format, height);
-}
-
 bool IsFourByteColour(int32_t format) {
     return format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8 || format == D3DFMT_A8B8G8R8;
 }
@@ -325,7 +303,7 @@ tObject cNullDevice::MakeSurface(tObject parent, uint32_t index, uint32_t width,
     surface.mUsage = usage;
     surface.mMultiSample = multiSample;
     surface.mLevelCount = 1;
-    if (parent == 0) surface.mLevels.emplace_back(LevelBytes(format, width, height), uint8_t{0});
+    if (parent == 0) surface.mLevels.emplace_back(GetLockLevelBytes(format, width, height), uint8_t{0});
     return Add(std::move(surface));
 }
 
@@ -347,23 +325,21 @@ tObject cNullDevice::GetDepthStencilSurface() {
 
 tObject cNullDevice::CreateRenderTargetSurface(uint32_t width, uint32_t height, int32_t format, int32_t multiSample,
                                                uint32_t, bool) {
-    std::lock_guard<std::mutex> hold(mLock);
-    tObject object = 0;
-    if (!TakeCreationFailure() && width != 0 && height != 0)
-        object = MakeSurface(0, 0, width, height, format, D3DUSAGE_RENDERTARGET, multiSample);
-    Log(eCall::CreateRenderTargetSurface, object, width, height, static_cast<uint32_t>(format),
-        static_cast<uint32_t>(multiSample));
-    return object;
+    return CreateSurface(eCall::CreateRenderTargetSurface, D3DUSAGE_RENDERTARGET, width, height, format, multiSample);
 }
 
 tObject cNullDevice::CreateDepthStencilSurface(uint32_t width, uint32_t height, int32_t format, int32_t multiSample,
                                                uint32_t, bool) {
+    return CreateSurface(eCall::CreateDepthStencilSurface, D3DUSAGE_DEPTHSTENCIL, width, height, format, multiSample);
+}
+
+tObject cNullDevice::CreateSurface(eCall call, uint32_t usage, uint32_t width, uint32_t height, int32_t format,
+                                   int32_t multiSample) {
     std::lock_guard<std::mutex> hold(mLock);
     tObject object = 0;
     if (!TakeCreationFailure() && width != 0 && height != 0)
-        object = MakeSurface(0, 0, width, height, format, D3DUSAGE_DEPTHSTENCIL, multiSample);
-    Log(eCall::CreateDepthStencilSurface, object, width, height, static_cast<uint32_t>(format),
-        static_cast<uint32_t>(multiSample));
+        object = MakeSurface(0, 0, width, height, format, usage, multiSample);
+    Log(call, object, width, height, static_cast<uint32_t>(format), static_cast<uint32_t>(multiSample));
     return object;
 }
 
@@ -372,7 +348,7 @@ tObject cNullDevice::GetSurfaceLevel(tObject texture, uint32_t level) {
     const tResource* resource = Find(texture);
     tObject object = 0;
     if (resource && resource->mKind == eKind::Texture && level < resource->mLevelCount) {
-        object = MakeSurface(texture, level, LevelSize(resource->mWidth, level), LevelSize(resource->mHeight, level),
+        object = MakeSurface(texture, level, GetLevelSize(resource->mWidth, level), GetLevelSize(resource->mHeight, level),
                              resource->mFormat, resource->mUsage, resource->mMultiSample);
     }
     Log(eCall::GetSurfaceLevel, object, texture, level);
@@ -385,8 +361,8 @@ tObject cNullDevice::GetCubeMapSurface(tObject cube, uint32_t face, uint32_t lev
     tObject object = 0;
     if (resource && resource->mKind == eKind::CubeTexture && face < NUM_CUBE_FACES && level < resource->mLevelCount) {
         object =
-            MakeSurface(cube, face * resource->mLevelCount + level, LevelSize(resource->mWidth, level),
-                        LevelSize(resource->mWidth, level), resource->mFormat, resource->mUsage, D3DMULTISAMPLE_NONE);
+            MakeSurface(cube, face * resource->mLevelCount + level, GetLevelSize(resource->mWidth, level),
+                        GetLevelSize(resource->mWidth, level), resource->mFormat, resource->mUsage, D3DMULTISAMPLE_NONE);
     }
     Log(eCall::GetCubeMapSurface, object, cube, face, level);
     return object;
@@ -411,8 +387,8 @@ int32_t cNullDevice::GetLevelDesc(tObject object, uint32_t level, tSurfaceDesc& 
         case eKind::CubeTexture:
             if (level >= resource->mLevelCount) return D3DERR_INVALIDCALL;
             desc.mType = D3DRTYPE_SURFACE;
-            desc.mWidth = LevelSize(resource->mWidth, level);
-            desc.mHeight = LevelSize(resource->mHeight, level);
+            desc.mWidth = GetLevelSize(resource->mWidth, level);
+            desc.mHeight = GetLevelSize(resource->mHeight, level);
             return D3D_OK;
         default: return D3DERR_INVALIDCALL;
     }
@@ -491,12 +467,12 @@ tObject cNullDevice::MakeTexture(eKind kind, uint32_t width, uint32_t height, ui
     texture.mFormat = format;
     texture.mUsage = usage;
     texture.mPool = pool;
-    const uint32_t chain = FullChainLevels(width, height);
+    const uint32_t chain = GetFullChainLevels(width, height);
     texture.mLevelCount = levels == 0 ? chain : std::min(levels, chain);
     const uint32_t faces = kind == eKind::CubeTexture ? NUM_CUBE_FACES : 1;
     for (uint32_t face = 0; face < faces; ++face)
         for (uint32_t level = 0; level < texture.mLevelCount; ++level)
-            texture.mLevels.emplace_back(LevelBytes(format, LevelSize(width, level), LevelSize(height, level)),
+            texture.mLevels.emplace_back(GetLockLevelBytes(format, GetLevelSize(width, level), GetLevelSize(height, level)),
                                          uint8_t{0});
     return Add(std::move(texture));
 }
@@ -517,7 +493,7 @@ void* cNullDevice::LockLevel(tResource* resource, uint32_t index, uint32_t level
     resource->mLockedLevel = static_cast<int32_t>(index);
     if (pitch)
         *pitch = mPitch != 0 ? mPitch
-                             : static_cast<int32_t>(RowBytes(resource->mFormat, LevelSize(resource->mWidth, level)));
+                             : static_cast<int32_t>(GetLockRowBytes(resource->mFormat, GetLevelSize(resource->mWidth, level)));
     return resource->mLevels[index].data();
 }
 
@@ -595,7 +571,7 @@ int32_t cNullDevice::D3DXFilterTexture(tObject texture, uint32_t sourceLevel, ui
     for (uint32_t face = 0; face < faces; ++face) {
         for (uint32_t level = first; level + 1 < resource->mLevelCount; ++level) {
             const size_t index = static_cast<size_t>(face) * resource->mLevelCount + level;
-            BoxFilter(resource->mLevels[index], LevelSize(resource->mWidth, level), LevelSize(resource->mHeight, level),
+            BoxFilter(resource->mLevels[index], GetLevelSize(resource->mWidth, level), GetLevelSize(resource->mHeight, level),
                       resource->mLevels[index + 1]);
         }
     }
@@ -606,42 +582,35 @@ int32_t cNullDevice::D3DXFilterTexture(tObject texture, uint32_t sourceLevel, ui
 
 tObject cNullDevice::CreateVertexBuffer(uint32_t bytes, uint32_t usage, uint32_t format, int32_t pool) {
     std::lock_guard<std::mutex> hold(mLock);
-    tObject object = 0;
-    if (!TakeCreationFailure() && bytes != 0) {
-        tResource buffer;
-        buffer.mKind = eKind::VertexBuffer;
-        buffer.mUsage = usage;
-        buffer.mPool = pool;
-        buffer.mLevels.emplace_back(bytes, uint8_t{0});
-        object = Add(std::move(buffer));
-    }
+    const tObject object = AddBuffer(eKind::VertexBuffer, bytes, usage, 0, pool);
     Log(eCall::CreateVertexBuffer, object, bytes, usage, format, static_cast<uint32_t>(pool));
     return object;
 }
 
 tObject cNullDevice::CreateIndexBuffer(uint32_t bytes, uint32_t usage, int32_t format, int32_t pool) {
     std::lock_guard<std::mutex> hold(mLock);
-    tObject object = 0;
-    if (!TakeCreationFailure() && bytes != 0) {
-        tResource buffer;
-        buffer.mKind = eKind::IndexBuffer;
-        buffer.mFormat = format;
-        buffer.mUsage = usage;
-        buffer.mPool = pool;
-        buffer.mLevels.emplace_back(bytes, uint8_t{0});
-        object = Add(std::move(buffer));
-    }
+    const tObject object = AddBuffer(eKind::IndexBuffer, bytes, usage, format, pool);
     Log(eCall::CreateIndexBuffer, object, bytes, usage, static_cast<uint32_t>(format), static_cast<uint32_t>(pool));
     return object;
+}
+
+// A buffer of zeroes, or 0 when the creation is scripted to fail or asks for nothing. Under mLock.
+tObject cNullDevice::AddBuffer(eKind kind, uint32_t bytes, uint32_t usage, int32_t format, int32_t pool) {
+    if (TakeCreationFailure() || bytes == 0) return 0;
+    tResource buffer;
+    buffer.mKind = kind;
+    buffer.mFormat = format;
+    buffer.mUsage = usage;
+    buffer.mPool = pool;
+    buffer.mLevels.emplace_back(bytes, uint8_t{0});
+    return Add(std::move(buffer));
 }
 
 void* cNullDevice::LockBuffer(tObject buffer, uint32_t offset, uint32_t size, uint32_t flags) {
     std::lock_guard<std::mutex> hold(mLock);
     Log(eCall::LockBuffer, buffer, offset, size, flags);
     tResource* resource = Find(buffer);
-    if (!resource || resource->mLockedLevel >= 0 ||
-        (resource->mKind != eKind::VertexBuffer && resource->mKind != eKind::IndexBuffer))
-        return nullptr;
+    if (!resource || resource->mLockedLevel >= 0 || !IsBuffer(resource->mKind)) return nullptr;
     const uint64_t length = resource->mLevels[0].size();
     const uint64_t end = size == 0 ? length : static_cast<uint64_t>(offset) + size;
     if (offset >= length || end > length) return nullptr;
@@ -653,9 +622,7 @@ int32_t cNullDevice::UnlockBuffer(tObject buffer) {
     std::lock_guard<std::mutex> hold(mLock);
     Log(eCall::UnlockBuffer, buffer);
     tResource* resource = Find(buffer);
-    if (!resource || resource->mLockedLevel < 0 ||
-        (resource->mKind != eKind::VertexBuffer && resource->mKind != eKind::IndexBuffer))
-        return D3DERR_INVALIDCALL;
+    if (!resource || resource->mLockedLevel < 0 || !IsBuffer(resource->mKind)) return D3DERR_INVALIDCALL;
     resource->mLockedLevel = -1;
     return D3D_OK;
 }

@@ -277,6 +277,10 @@ void cCommandExecutor::ResetStateCache() {
     mShaderNode = -1;
     mShaderSet = -1;
     mHasShader = false;
+    ClearVertexOffsets();
+}
+
+void cCommandExecutor::ClearVertexOffsets() {
     for (auto& draw : mVertexOffsets)
         for (int32_t& offset : draw) offset = -1;
     mVertexOffsetsWritten = false;
@@ -309,11 +313,7 @@ bool cCommandExecutor::ExecuteNode(uint32_t reference) {
     mRuntime = tCommandRuntimeState{};
     mSetProjView = false;
     const bool ended = ExecuteReference(reference);
-    if (mVertexOffsetsWritten) {
-        for (auto& draw : mVertexOffsets)
-            for (int32_t& offset : draw) offset = -1;
-        mVertexOffsetsWritten = false;
-    }
+    if (mVertexOffsetsWritten) ClearVertexOffsets();
     return ended;
 }
 

@@ -345,6 +345,7 @@ public:
 private:
     bool Run(uint32_t buffer, uint32_t index, int32_t depth);
     void Stop(const char* why);
+    void ClearVertexOffsets();
     void RunState(uint32_t opcode, uint32_t word, const uint32_t* extra, uint32_t* drawsIssued);
     void Draw(uint32_t primitive, uint32_t firstVertex, uint32_t count);
     void DrawIndexed(uint32_t primitive, const uint32_t* extra);

@@ -664,6 +664,11 @@ void CallByPriority(const tSlot (&table)[cHWRender::NUM_DEVICE_CALLBACKS], tCall
             if (slot.mFunction && slot.mPriority == priority) call(slot);
 }
 
+// The chart the GPU timings go to; none while the charts are off.
+cChartzFrameTracker* GpuFrameTracker() {
+    return gChartzManager.mMaxFrameTrackers > 0 ? cChartzManager::GetFrameTracker("gpu") : nullptr;
+}
+
 }  // namespace
 
 void cHWRender::RegisterManagerCallback(tManagerCallback function, int32_t priority, void* data) {
@@ -738,9 +743,7 @@ void cHWRender::CollectGPUTimings() {
         if (device->GetQueryData(entry.mEnd, &end, sizeof(end), 0) != graphics::D3D_OK) return;
         uint64_t start = 0;
         device->GetQueryData(entry.mStart, &start, sizeof(start), 0);
-        if (cChartzFrameTracker* tracker =
-                gChartzManager.mMaxFrameTrackers > 0 ? cChartzManager::GetFrameTracker("gpu") : nullptr)
-            tracker->SetFrame(entry.mFrame);
+        if (cChartzFrameTracker* tracker = GpuFrameTracker()) tracker->SetFrame(entry.mFrame);
         if (entry.mCounter && mTimestampFrequency > 0)
             entry.mCounter->Add(static_cast<float>(static_cast<double>(end - start) /
                                                    (static_cast<double>(mTimestampFrequency) * 0.001)));
@@ -779,8 +782,7 @@ void cHWRender::BeginGPUTiming(const char* name) {
     tGPUTimingEntry& entry = mGPUTimings[mGPUTimingWrite % NUM_GPU_TIMING_ENTRIES];
     entry.mStart = device->CreateQuery(graphics::D3DQUERYTYPE_TIMESTAMP);
     entry.mEnd = device->CreateQuery(graphics::D3DQUERYTYPE_TIMESTAMP);
-    cChartzFrameTracker* tracker =
-        gChartzManager.mMaxFrameTrackers > 0 ? cChartzManager::GetFrameTracker("gpu") : nullptr;
+    cChartzFrameTracker* tracker = GpuFrameTracker();
     entry.mCounter = gChartzManager.mMaxCounters > 0 && tracker ? cChartzManager::GetCounter(name, tracker) : nullptr;
     entry.mFrame = static_cast<const cSubmitRender*>(this)->GetFrameNumber();
     mGPUTimingScopes[mGPUTimingScopeCount++] = mGPUTimingWrite;

@@ -17,6 +17,7 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/itemclassqueries.h"
+#include "source/common/ai/environmentmanager/proputilities.h"
 #include "source/common/ai/physics/worldcollisionfilter.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
@@ -328,13 +329,6 @@ const cModel* ModelOf(const cProp& prop) {
                                           : cSubmitRender::Instance().GetModel(prop.mModelHandle);
 }
 
-int32_t FindMeshNamed(const cModel& model, const char* name) {
-    const uint32_t hash = HashName(name);
-    for (int32_t i = 0; i < model.GetNumMeshes(); ++i)
-        if (model.GetMesh(i)->mNameHash == hash) return i;
-    return -1;
-}
-
 // The item's shape kind for its model meshes: a mesh, a hull or a sphere; any other is a hull.
 int32_t ItemShapeKind(const cPhysicsItem* item) {
     const int32_t kind = item != nullptr ? item->mCollisionType : 3;
@@ -358,8 +352,8 @@ int32_t cDynamicProp::FindMainCollisionMesh() const {
     if (model == nullptr || model->GetNumMeshes() <= 0) return -1;
     if (model->GetNumMeshes() == 1) return 0;
     if (mParentItemDef != nullptr) return mExtension != nullptr ? mExtension->GetMeshIndexToEnable() : -1;
-    int32_t mesh = FindMeshNamed(*model, "COL_MAINShape");
-    if (mesh < 0) mesh = FindMeshNamed(*model, "meshCOL_MAINShape");
+    int32_t mesh = FindModelMeshIndex(*model, "COL_MAINShape");
+    if (mesh < 0) mesh = FindModelMeshIndex(*model, "meshCOL_MAINShape");
     return mesh < 0 ? 0 : mesh;
 }
 
@@ -391,9 +385,9 @@ int32_t cDynamicProp::GatherDynamicCollisionDescriptions(tCollisionDescription* 
             if (model->GetMesh(i)->mCollision) add(i);
     } else if (mExtension != nullptr && mExtension->AsPushable() != nullptr && model->GetNumMeshes() > 1) {
         // A pushable is pushed by its own body: without it the prop gets no physics at all.
-        const int32_t push = FindMeshNamed(*model, "COL_PUSHShape");
+        const int32_t push = FindModelMeshIndex(*model, "COL_PUSHShape");
         if (push < 0) return 0;
-        add(FindMeshNamed(*model, "COL_MAINShape"));
+        add(FindModelMeshIndex(*model, "COL_MAINShape"));
         add(push);
     } else if (IsActive()) {
         for (int32_t i = 0; i < model->GetNumMeshes(); ++i) add(i);

@@ -160,7 +160,6 @@ void cRollable::Reset() {
     mRotation = mOwnerProp->mTransform != nullptr ? mOwnerProp->mTransform->mRotation : QUAT();
     mRadius = -1.0f;
     mGyroscope = false;
-    mGyroscopePosition = GYROSCOPE_POSITION;
     mNetBuffers.mPending = 0;
     mNetBuffers.mIndex = 0;
     for (tParentLink& slot : mAttachSlots) slot.Clear();
@@ -174,14 +173,12 @@ void cRollable::Reset() {
 cPhysicsObject* cRollable::CreatePhysicsObject(cScene* world, const char* name, int32_t index, bool forceKeyframed) {
     cPhysicsObject* object = mOwnerProp->CreatePhysicsObject(world, name, index, forceKeyframed);
     if (object == nullptr) return nullptr;
-    cPropPhysicsKit& kit = GetPropPhysicsKit();
     if (IsGyroscopeItem()) {
         mGyroscope = true;
-        kit.SetMotionType(*object, FIXED_MOTION_TYPE);
+        GetPropPhysicsKit().SetMotionType(*object, FIXED_MOTION_TYPE);
         if (mOwnerProp->mTransform != nullptr) mOwnerProp->mTransform->mFlag2 &= ~tPropFlags::FLAG2_SUB_PHYSICS;
     } else {
-        kit.SetMotionType(*object, RIDING_MOTION_TYPE);
-        kit.UpdateFilter(*object);
+        MakeBodyDynamic(*object);
     }
     return object;
 }
@@ -394,7 +391,7 @@ void cRollable::UpdateModelRotation(float seconds) {
     if (mGyroscope && body != nullptr && GetPropPhysicsKit().GetMotionType(*body) == KEYFRAMED_MOTION_TYPE) {
         // The keyframe moves the body there over one frame; without a frame there is nothing to move.
         if (seconds > 0.0f)
-            GetRollableServices().ApplyHardKeyFrame(*body, mGyroscopePosition, mRotation.GetNormalized(),
+            GetRollableServices().ApplyHardKeyFrame(*body, GYROSCOPE_POSITION, mRotation.GetNormalized(),
                                                     1.0f / seconds);
         return;
     }

@@ -256,7 +256,6 @@ private:
     QUAT mRotation;
     float mRadius = -1.0f;
     bool mGyroscope = false;
-    COORD3 mGyroscopePosition = GYROSCOPE_POSITION;
     struct tNetBuffers {
         int32_t mPending = 0;
         int32_t mIndex = 0;
