@@ -13,57 +13,6 @@
 #include "library/systemlib/common/stringname.h"
 #include "platform/graphics/graphics.h"
 
-namespace {
-int32_t TakeTarget(tRenderTarget* targets, int32_t count, int32_t width, int32_t height, int32_t format,
-                   const char* name, bool depth) {
-    for (int32_t i = 0; i < count; ++i) {
-        if (targets[i].mLive) continue;
-        targets[i] = tRenderTarget{};
-        targets[i].mWidth = width;
-        targets[i].mHeight = height;
-        targets[i].mFormat = format;
-        targets[i].mDepth = depth;
-        targets[i].mLive = true;
-        SafeStrCopy(targets[i].mName, name, sizeof(targets[i].mName));
-        return i;
-    }
-    return -1;
-}
-}  // namespace
-
-int32_t cSubmitRender::CreateRenderTarget(int32_t width, int32_t height, int32_t format, const char* name) {
-    return TakeTarget(mTargets, MAX_TARGETS, width, height, format, name, false);
-}
-
-int32_t cSubmitRender::CreateDepthTarget(int32_t width, int32_t height, int32_t format, const char* name) {
-    return TakeTarget(mTargets, MAX_TARGETS, width, height, format, name, true);
-}
-
-void cSubmitRender::ReleaseRenderTarget(int32_t handle) {
-    if (handle >= 0 && handle < MAX_TARGETS) mTargets[handle].mLive = false;
-}
-
-void cSubmitRender::BindRenderTarget(int32_t slot, int32_t colourHandle, int32_t depthHandle) {
-    if (slot < 0 || slot >= NUM_TARGET_SLOTS) return;
-    mSlots[slot].mColour = colourHandle;
-    mSlots[slot].mDepth = depthHandle;
-}
-
-const tRenderTarget* cSubmitRender::GetTarget(int32_t handle) const {
-    if (handle < 0 || handle >= MAX_TARGETS || !mTargets[handle].mLive) return nullptr;
-    return &mTargets[handle];
-}
-
-const tRenderTargetSlot* cSubmitRender::GetSlot(int32_t slot) const {
-    return slot >= 0 && slot < NUM_TARGET_SLOTS ? &mSlots[slot] : nullptr;
-}
-
-int32_t cSubmitRender::GetLiveTargetCount() const {
-    int32_t count = 0;
-    for (const tRenderTarget& target : mTargets) count += target.mLive ? 1 : 0;
-    return count;
-}
-
 void cSubmitRender::PushView(int32_t viewIndex, float fieldOfView, float, float, float) {
     if (mViewCount >= MAX_DRAW_VIEWS) return;
     mViews[mViewCount] = viewIndex;
@@ -233,6 +182,9 @@ void cSubmitRender::FreeResource(int32_t handle) {
     }
     if (resource.mMemory != nullptr) cMemSystem::Free(resource.mMemory);
     if (resource.mDeviceTexture != 0 && GetDevice()) GetDevice()->Release(resource.mDeviceTexture);
+    if (resource.mHardware.mSurface != 0 && GetDevice()) GetDevice()->Release(resource.mHardware.mSurface);
+    if (resource.mHardware.mMultiSampleSurface != 0 && GetDevice())
+        GetDevice()->Release(resource.mHardware.mMultiSampleSurface);
     resource = tRenderResource{};
 }
 

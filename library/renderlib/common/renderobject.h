@@ -6,6 +6,7 @@
 
 #include "library/renderlib/common/drawdescription.h"
 #include "library/renderlib/common/model.h"
+#include "library/renderlib/common/rendertargets.h"
 #include "library/renderlib/pc/hwrender.h"
 #include "library/systemlib/common/math.h"
 
@@ -65,21 +66,8 @@ bool CreateRenderObject();
 void DestroyRenderObject();
 bool RenderObjectExists();
 
-// The submit side as the game object uses it. No device draws yet, so it records what it is given:
-// render targets and their slots, the frame's draw list and camera block, and the frame counter.
-struct tRenderTarget {
-    int32_t mWidth = 0;
-    int32_t mHeight = 0;
-    int32_t mFormat = 0;
-    bool mDepth = false;
-    bool mLive = false;
-    char mName[64] = {};
-};
-
-struct tRenderTargetSlot {
-    int32_t mColour = -1;
-    int32_t mDepth = -1;
-};
+// The submit side as the game object uses it: the frame's draw list and camera block, and the frame
+// counter.
 
 struct tRenderCameraBlock {
     float mFieldOfView = 0.0f;
@@ -155,6 +143,7 @@ struct tRenderResource {
     void* mMemory = nullptr;
     uint32_t mMemorySize = 0;
     uint32_t mDeviceTexture = 0;  // textures only: the device's object, 0 without a device
+    tHWTexture mHardware;         // textures only
 };
 
 // The render library's allocation-context stack that texture memory comes from.
@@ -167,19 +156,111 @@ struct tSubmitCall {
 
 class cSubmitRender : public cHWRender {
 public:
-    static constexpr int32_t MAX_TARGETS = 64;
-    static constexpr int32_t NUM_TARGET_SLOTS = 64;
     static constexpr int32_t MAX_DRAW_VIEWS = 18;
 
     static cSubmitRender& Instance();
-    // Handles are 0 and up; -1 when no record is left.
-    int32_t CreateRenderTarget(int32_t width, int32_t height, int32_t format, const char* name);
-    int32_t CreateDepthTarget(int32_t width, int32_t height, int32_t format, const char* name);
-    void ReleaseRenderTarget(int32_t handle);
-    void BindRenderTarget(int32_t slot, int32_t colourHandle, int32_t depthHandle);
-    const tRenderTarget* GetTarget(int32_t handle) const;
-    const tRenderTargetSlot* GetSlot(int32_t slot) const;
-    int32_t GetLiveTargetCount() const;
+
+    // ---- Render targets (main thread) ----
+    // Setters write the submit and the draw table; with submit-only set only the submit table. Writing
+    // the draw table while the draw thread takes a frame over is asserted. Numbers, words, bytes and
+    // faces out of range are refused.
+    void SetRenderTargetInfo(int32_t renderTarget, int32_t word, int32_t value, bool submitOnly = false);
+    int32_t GetRenderTargetValue(int32_t renderTarget, int32_t word) const;
+    // Once for each render target used, before its viewports' SetViewportInfo.
+    void InitRenderTarget(int32_t renderTarget, int32_t viewportCount, const char* name);
+    void SetRenderTargetUserWord(int32_t renderTarget, int32_t value);
+    void SetRenderTargetTexture(int32_t renderTarget, int32_t depthTexture);
+    void SetRenderTargetFlag(int32_t renderTarget, bool active, bool submitOnly = false);
+    void SetDrawRenderTargetActive(int32_t renderTarget, bool active);
+    bool IsRenderTargetActive(int32_t renderTarget) const;
+    void SetRenderTargetByte(int32_t renderTarget, int32_t index, uint8_t value);
+    uint8_t GetRenderTargetByte(int32_t renderTarget, int32_t index) const;
+    void SetRenderTargetOption(int32_t renderTarget, int32_t index, uint8_t value);
+    void SetRenderTargetCubeFace(int32_t renderTarget, int32_t face);
+    void SetRenderTargetClear(int32_t renderTarget, bool clearColour, bool clearDepth, const COORD4& colour,
+                              float depth);
+    void SetRenderTargetDepthClear(int32_t renderTarget, bool clearDepth, float depth);
+    static void GetRenderTargetLabel(const tRenderTargetInfo& info, char* text, int32_t size);
+    const tRenderTargetInfo* GetRenderTargetInfo(int32_t renderTarget) const;  // the submit table's
+    int32_t GetRenderTargetDepth(int32_t renderTarget) const { return GetRenderTargetValue(renderTarget, 1); }
+    // Viewports: both tables. The layer records, a sort-node record and its four pairs come from the pools.
+    void SetViewportInfo(int32_t renderTarget, int32_t viewport, int32_t layerCount, const char* name);
+    void SetViewport(int32_t renderTarget, int32_t viewport, bool clearColour, bool clearDepth, const COORD4& colour);
+    void SetLayerSettings(int32_t renderTarget, int32_t viewport, int32_t layer, int32_t first, int32_t second);
+    // The submit table's viewport, or null.
+    cViewportInfo* GetViewportInfo(int32_t renderTarget, int32_t viewport);
+    // Graphics start-up: the layer record pool, the draw nodes per frame (the arrays hold MAX_DRAW_NODES),
+    // the sort-node record pool and the shader constant key-value pair pool.
+    bool InitViewportPools(int32_t layerRecords, int32_t drawNodes, int32_t sortNodeRecords, int32_t pairs);
+    // Width and height: the back buffer for colour -1; for -2 the depth target's; else the texture's.
+    tTargetSize GetRenderTargetSize(int32_t renderTarget);
+    tTargetSize GetInverseRenderTargetSize(int32_t renderTarget);
+    // 1 when the viewport or the render target has no height.
+    float GetViewportAspect(int32_t renderTarget, int32_t viewport);
+    float GetAspectRatio() const;
+    void SetRenderTargetRect(int32_t, int32_t, const float*, const float*) {}
+    void SetRenderTargetRectFlag(int32_t, bool) {}
+
+    // ---- Render passes and stacks ----
+    // A pass outside the render target's viewports or the viewport's layers is refused (logged): the
+    // matrix accessors then give a fresh layer of their own and nothing is selected.
+    bool SetRenderPass(int32_t renderTarget, int32_t viewport, int32_t layer, uint8_t stencil, uint8_t shadow,
+                       uint8_t depth, const int32_t* passParameters, const cFrustum* frustum);
+    void SetPassParameters(const int32_t* parameters);
+    const int32_t* GetPassParameters() const;
+    bool PushRenderState();
+    void PopRenderState();
+    bool PushLayer();
+    void PopLayer();
+    tLayerStackEntry& GetLayerStackTop();
+    int32_t GetLayerStackDepth() const;
+    int32_t GetCurrentRenderTargetNumber() const;
+    int32_t GetCurrentViewportNumber() const;
+    uint8_t GetPassStateByte(int32_t index) const;
+    MATRIX44* GetProjectionMatrix();
+    MATRIX44* GetViewMatrix();
+    void SetCameraProjectionMatrix(const MATRIX44& matrix);
+    void SetCameraViewMatrix(const MATRIX44& matrix);
+    const cFrustum* GetFrustum() const;
+    void SetFrustumOverride(const cFrustum* frustum);
+    float GetViewDepth(const COORD3& point);
+    uint32_t GetDepthSortKey(const COORD3& point);
+    // Texture states: push a copy of the top, change it and take its handle.
+    tTextureState& PushTextureState();
+    void PopTextureState();
+    int32_t AcquireTextureState();
+    int32_t AcquireTextureStateAndPop();
+    const tTextureState* GetTextureState(int32_t handle) const;
+
+    // ---- Configured render target, viewport and layer numbers (all -1 at construction) ----
+    void SetConfiguredNumber(int32_t index, int32_t value);
+    int32_t GetConfiguredNumber(int32_t index) const;
+
+    // ---- Render target textures ----
+    static constexpr uint32_t FULL_MIP_CHAIN = 0x10000;
+    static constexpr uint32_t CATEGORY_CUBE = 1u << 3;
+    int32_t CreateRenderTarget(int32_t width, int32_t height, int32_t format, uint32_t mipLevels,
+                               uint32_t categoryFlags, int32_t multiSampleLevel);
+    int32_t CreateDepthStencilTarget(int32_t width, int32_t height, int32_t format, int32_t ignored,
+                                     uint32_t categoryFlags, int32_t multiSampleLevel, const char* name);
+    bool CreateDeviceTextureResources(tRenderResource& texture);
+    int32_t ReleaseRenderTargetTexture(int32_t* texture);
+    void RegisterScreenRelativeTexture(int32_t texture, int32_t divisor, float widthFactor);
+    void UnregisterScreenRelativeTexture(int32_t texture);
+    // The reset handler's work: screen-relative textures follow the back buffer.
+    void ResizeScreenRelativeTextures();
+
+    // ---- Mirror views ----
+    void AgeMirrorViews();
+    bool AddMirrorView(const tSceneMirror* mirror, int32_t word, const float* matrix);
+    int32_t CountMirrorViews() const;
+    int32_t FindMirrorView(int32_t n) const;
+    void GetMirrorView(int32_t n, const tSceneMirror** mirror, const float** matrix) const;
+    // 0 when the point is at the mirror's centre or the camera has no field of view.
+    float GetMirrorWeight(const tSceneMirror& mirror, const float* matrix, const COORD3& point);
+    // At most 10 a frame; an 11th is refused (logged).
+    bool AddFramePair(int32_t mirrorKey, int32_t texture);
+    int32_t FindDrawFramePair(int32_t mirrorKey) const;  // the draw parity's texture or -1
 
     bool CanDraw() const { return mCanDraw; }
     void SetCanDraw(bool canDraw) { mCanDraw = canDraw; }
@@ -496,8 +577,6 @@ public:
     void Clear();
 
 private:
-    tRenderTarget mTargets[MAX_TARGETS];
-    tRenderTargetSlot mSlots[NUM_TARGET_SLOTS];
     int32_t mViews[MAX_DRAW_VIEWS] = {};
     float mViewFieldOfView[MAX_DRAW_VIEWS] = {};
     int32_t mViewCount = 0;
@@ -582,9 +661,6 @@ public:
     static constexpr int32_t NO_DRAW_TEXTURE = -2;
     using tRenderTargetCallback = void (*)(int32_t renderTarget);
     void SetRenderTargetCallbacks(int32_t renderTarget, tRenderTargetCallback before, tRenderTargetCallback after);
-    // Written into both render target tables unless submit-only; writing the draw table is refused
-    // (asserted) while the draw thread takes a frame over.
-    void SetRenderTargetDrawState(int32_t renderTarget, bool active, int32_t texture, bool submitOnly = false);
     void SetDrawOrder(int32_t position, int32_t renderTarget);
 
     // Vertex buffers made for one frame: released by the third EndFrame after, when no frame in flight

@@ -55,12 +55,6 @@ struct tTextureSubstitution {
     int32_t mRenderTarget = -1;
 };
 
-// A render target's record in the submit and draw tables.
-struct tDrawTarget {
-    bool mActive = false;
-    int32_t mTexture = -1;
-};
-
 void AddChartValue(const char* chartName, const char* counterName, float value) {
     if (gChartzManager.mMaxCounters <= 0 || gChartzManager.mMaxFrameTrackers <= 0) return;
     cChartzFrameTracker* chart = cChartzManager::GetFrameTracker(chartName);
@@ -133,7 +127,6 @@ struct tRenderFrameCycle {
     // Double-buffered per-frame state: [mSubmitSide] is written by the main thread, the other copy is
     // read by the draw thread; SwapFrameConstantState exchanges them.
     int32_t mSubmitSide = 0;
-    tDrawTarget mRenderTargetTables[2][cDrawRender::NUM_RENDER_TARGETS];
     cShaderConstantSetStack* mShaderConstantStacks[2] = {};
     cDynamicTextureSetBuilder* mDynamicTextureBuilders[2] = {};
     uint8_t* mTextStaging[2] = {};
@@ -190,8 +183,8 @@ struct tRenderFrameCycle {
         for (int32_t i = 0; i < cDrawRender::NUM_RENDER_TARGETS; ++i) {
             mDrawOrder[i] = i;
             mBeforeDraw[i] = mAfterDraw[i] = nullptr;
-            mRenderTargetTables[0][i] = mRenderTargetTables[1][i] = tDrawTarget{};
         }
+        ResetRenderTargetState();
         mTextureLockCount[0] = mTextureLockCount[1] = 0;
         mTextureLockList = 0;
         mSubstitutionCount = 0;
@@ -485,6 +478,7 @@ bool cSubmitRender::BeginFrame(float frameTime) {
     cycle.mRenderParity ^= 1;
     ResetDrawDescription(cycle.mDescription);
     cycle.mTextGlyphs[cycle.mSubmitSide] = 0;
+    BeginRenderTargetFrame();
     if (cycle.mShaderConstantSets)
         AddChartValue("submit", "Shader Constant Sets", static_cast<float>(cycle.mShaderConstantSets->GetCount()));
     return true;
@@ -561,6 +555,7 @@ void cSubmitRender::SwapFrame() {
 void cSubmitRender::SwapFrameConstantState() {
     tRenderFrameCycle& cycle = *mCycle;
     cycle.mSubmitSide ^= 1;
+    RenderTargetState().mSubmitTable = cycle.mSubmitSide;
     // The copies the draw thread has just finished with start the new submit frame empty.
     const int32_t side = cycle.mSubmitSide;
     if (cycle.mShaderConstantStacks[side]) cycle.mShaderConstantStacks[side]->ResetFrame();
@@ -1087,12 +1082,12 @@ void cSubmitRender::DrawAllRenderTargets() {
     if (count > cycle.mDrawNodeHighWaterMark) cycle.mDrawNodeHighWaterMark = count;
     if (cycle.mDrawNodes[nodes]) std::sort(cycle.mDrawNodes[nodes], cycle.mDrawNodes[nodes] + count, DrawNodeBefore);
     cycle.mCurrentRenderTarget = -1;
-    const tDrawTarget* table = cycle.mRenderTargetTables[cycle.mSubmitSide ^ 1];
     for (int32_t position = 0; position < cDrawRender::NUM_RENDER_TARGETS; ++position) {
         const int32_t target = cycle.mDrawOrder[position];
         if (target < 0 || target >= cDrawRender::NUM_RENDER_TARGETS) continue;
         if (cycle.mBeforeDraw[target]) cycle.mBeforeDraw[target](target);
-        if (!table[target].mActive || table[target].mTexture == cDrawRender::NO_DRAW_TEXTURE) continue;
+        const tRenderTargetInfo& info = GetDrawRenderTargetInfo(target);
+        if (!info.Active() || info.Colour() == cDrawRender::NO_DRAW_TEXTURE) continue;
         DrawRenderTarget(target);
         if (cycle.mAfterDraw[target]) cycle.mAfterDraw[target](target);
     }
@@ -1109,8 +1104,16 @@ void cSubmitRender::DrawRenderTarget(int32_t renderTarget) {
         if (entry.mRenderTarget == renderTarget && cycle.mTextureManager)
             cycle.mTextureManager->OverrideTexture(entry.mTexture, entry.mSubstitute);
     }
-    // Its viewports draw here once render targets have viewports; a target that skips them still puts
-    // every substitution back, or the texture would keep the substitute's device object.
+    const tRenderTargetInfo& info = GetDrawRenderTargetInfo(renderTarget);
+    SetUpRenderTarget(*this, info, cycle.mKeptRenderTarget, cycle.mKeptDepthSurface);
+    for (int32_t viewport = 0; viewport < info.ViewportCount(); ++viewport) {
+        if (!info.mViewports[viewport].mEnabled) continue;
+        cycle.mCurrentViewport = viewport;
+        SetUpViewport(*this, info.mViewports[viewport]);
+    }
+    cycle.mCurrentViewport = -1;
+    FinishRenderTarget(*this, info);
+    // Every substitution goes back, or the texture would keep the substitute's device object.
     if (cycle.mTextureManager) cycle.mTextureManager->RestoreOverrides();
     cycle.mCurrentRenderTarget = -1;
 }
@@ -1274,20 +1277,6 @@ void cDrawRender::SetRenderTargetCallbacks(int32_t renderTarget, tRenderTargetCa
     if (renderTarget < 0 || renderTarget >= NUM_RENDER_TARGETS) return;
     mCycle->mBeforeDraw[renderTarget] = before;
     mCycle->mAfterDraw[renderTarget] = after;
-}
-
-void cDrawRender::SetRenderTargetDrawState(int32_t renderTarget, bool active, int32_t texture, bool submitOnly) {
-    if (renderTarget < 0 || renderTarget >= NUM_RENDER_TARGETS) return;
-    tRenderFrameCycle& cycle = *mCycle;
-    const bool bSubmitOnlyRTInfo = submitOnly;
-    if (RenderObjectExists())
-        dbAssert(bSubmitOnlyRTInfo || !cDrawRender::DrawInstance()->IsBetweenMTEndFrameAndMTBeginFrame());
-    const bool drawTableFree = !cycle.mBetweenEndFrameAndBeginFrame;
-    for (int32_t side = 0; side < 2; ++side) {
-        const bool submitTable = side == cycle.mSubmitSide;
-        if (!submitTable && (bSubmitOnlyRTInfo || !drawTableFree)) continue;
-        cycle.mRenderTargetTables[side][renderTarget] = tDrawTarget{active, texture};
-    }
 }
 
 void cDrawRender::SetDrawOrder(int32_t position, int32_t renderTarget) {

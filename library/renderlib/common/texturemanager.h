@@ -6,6 +6,46 @@
 
 class cSubmitRender;
 
+// What the device made of a texture record, and how: size, format code, levels (0: the full chain),
+// usage, pool, multisample level and cube flag. Render-target textures keep a depth-stencil surface or
+// a separate multisampled surface beside the texture object.
+struct tHWTexture {
+    int32_t mWidth = 0;
+    int32_t mHeight = 0;
+    int32_t mFormat = 0;
+    int32_t mLevels = 1;
+    uint32_t mUsage = 0;
+    int32_t mPool = 0;
+    int32_t mMultiSampleLevel = 0;
+    int32_t mMultiSampleType = 0;  // the device's, from the level
+    bool mCube = false;
+    uint32_t mCategoryFlags = 0;
+    uint32_t mSurface = 0;             // depth-stencil usage: the surface itself
+    uint32_t mMultiSampleSurface = 0;  // what a multisampled render target draws into
+};
+
+// A texture state: address U and V, two filter codes, the mip filter code, a sixth code and four floats.
+struct tTextureState {
+    int32_t mCodes[6] = {1, 1, 2, 2, 1, 0};
+    float mFloats[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    bool operator==(const tTextureState& other) const;
+};
+
+// Texture states are shared by value: the same state always gives the same handle.
+class cTextureStateTable {
+public:
+    static constexpr int32_t MAX_STATES = 256;
+    void Reset() { mCount = 0; }
+    // -1 (logged) when the table is full.
+    int32_t Acquire(const tTextureState& state);
+    const tTextureState* Get(int32_t handle) const;
+    int32_t GetCount() const { return mCount; }
+
+private:
+    tTextureState mStates[MAX_STATES];
+    int32_t mCount = 0;
+};
+
 class cTextureManager {
 public:
     static constexpr int32_t MAX_OVERRIDES = 8;

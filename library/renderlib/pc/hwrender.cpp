@@ -237,14 +237,17 @@ bool cHWRender::InitDevice(int32_t, int32_t, int32_t, int32_t, int32_t) {
     // The draw side has nothing of its own to let go of before a reset.
     RegisterManagerCallback(IgnoreLoss, MAX_CALLBACK_PRIORITY, this);
     RegisterDeviceCallback(ResizeRenderTargets, 0, this);
+    InitMirrorViews(gRenderCapacities.mMirrorViews);
     mDeviceInitialised = true;
     return true;
 }
 
 void cHWRender::IgnoreLoss(bool, void*) {}
 
-// The render targets' textures follow the back buffer's new size; until they exist there is none to resize.
-void cHWRender::ResizeRenderTargets(void*) {}
+// Screen-relative textures take their new sizes before the texture manager makes them again.
+void cHWRender::ResizeRenderTargets(void* render) {
+    static_cast<cSubmitRender*>(static_cast<cHWRender*>(render))->ResizeScreenRelativeTextures();
+}
 
 void cHWRender::ShutdownHardwareLayer() {
     ReleaseGPUTimingQueries();
@@ -510,6 +513,12 @@ void cHWRender::ReleaseFixedResources() {
 
 graphics::tObject cHWRender::GetFixedDeclaration(int32_t index) const {
     return index >= 1 && index <= NUM_FIXED_DECLARATIONS ? mFixedDeclarations[index - 1] : 0;
+}
+
+void cHWRender::SetModelDrawState(int32_t entry, uint32_t wordA, uint32_t wordB) {
+    if (entry < 0 || entry >= NUM_MODEL_DRAW_STATES) return;
+    mModelDrawStates[entry][0] = wordA;
+    mModelDrawStates[entry][1] = wordB;
 }
 
 uint32_t cHWRender::GetModelDrawStateA(int32_t entry) const {

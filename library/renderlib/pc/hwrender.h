@@ -197,6 +197,7 @@ public:
     // The model draw-state pairs by entry (row x 12 + column x 4 + sub-pass); word A, then word B.
     uint32_t GetModelDrawStateA(int32_t entry) const;
     uint32_t GetModelDrawStateB(int32_t entry) const;
+    void SetModelDrawState(int32_t entry, uint32_t wordA, uint32_t wordB);
     cStereoState& GetStereoState() { return mStereo; }
     uint32_t GetWindowStyle() const { return mWindowStyle; }
     // The last texts the creation announced on the trace print, oldest first (at most 4).

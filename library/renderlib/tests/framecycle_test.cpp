@@ -42,6 +42,11 @@ protected:
     graphics::cNullDevice& Device() { return *static_cast<graphics::cNullDevice*>(mRender->GetDevice()); }
     int32_t Texture(const char* name) { return mRender->CreateTexture(nullptr, 0, name, 0, 0); }
     bool Live(int32_t handle) { return mRender->GetResource(handle) != nullptr; }
+    // A render target's active flag and colour target, in both tables or only the submit one.
+    void ShowTarget(int32_t target, bool active, int32_t colour, bool submitOnly = false) {
+        mRender->SetRenderTargetFlag(target, active, submitOnly);
+        mRender->SetRenderTargetInfo(target, 0, colour, submitOnly);
+    }
 
     // Runs the body on another thread and fails, rather than hangs, when it does not end.
     template <typename tBody>
@@ -253,15 +258,15 @@ TEST_F(FrameCycleTest, ATargetWithTextureMinusTwoGetsOnlyItsBeforeCallback) {
     gCallbacks.clear();
     mRender->SetRenderTargetCallbacks(5, Before, After);
     mRender->SetRenderTargetCallbacks(6, Before, After);
-    mRender->SetRenderTargetDrawState(5, true, cDrawRender::NO_DRAW_TEXTURE);
-    mRender->SetRenderTargetDrawState(6, true, 0);
+    ShowTarget(5, true, cDrawRender::NO_DRAW_TEXTURE);
+    ShowTarget(6, true, 0);
     mRender->EndFrame();
     mRender->EndFrame();
     EXPECT_EQ(gCallbacks, (std::vector<int32_t>{5, 6, 1006, 5, 6, 1006}));
     mRender->SetRenderTargetCallbacks(5, nullptr, nullptr);
     mRender->SetRenderTargetCallbacks(6, nullptr, nullptr);
-    mRender->SetRenderTargetDrawState(5, false, -1);
-    mRender->SetRenderTargetDrawState(6, false, -1);
+    ShowTarget(5, false, -1);
+    ShowTarget(6, false, -1);
 }
 
 TEST_F(FrameCycleTest, TheDrawThreadHandsOverFramesAndEndsAtShutdown) {
@@ -384,8 +389,8 @@ TEST_F(FrameCycleTest, RenderTargetTablesChangeRolesAtEndFrame) {
     gDrawn.clear();
     mRender->SetRenderTargetCallbacks(7, nullptr, AfterDraw);
     mRender->SetRenderTargetCallbacks(8, nullptr, AfterDraw);
-    mRender->SetRenderTargetDrawState(7, true, 0);
-    mRender->SetRenderTargetDrawState(8, true, 0, true);
+    ShowTarget(7, true, 0);
+    ShowTarget(8, true, 0, true);
     mRender->EndFrame();
     mRender->EndFrame();
     mRender->EndFrame();
@@ -393,7 +398,7 @@ TEST_F(FrameCycleTest, RenderTargetTablesChangeRolesAtEndFrame) {
     EXPECT_EQ(cAssertRecorder::Count(), 0u);
     for (int32_t target : {7, 8}) {
         mRender->SetRenderTargetCallbacks(target, nullptr, nullptr);
-        mRender->SetRenderTargetDrawState(target, false, -1);
+        ShowTarget(target, false, -1);
     }
 }
 
@@ -564,13 +569,13 @@ TEST_F(FrameCycleTest, SubstitutionsHoldOnlyWhileTheirRenderTargetDraws) {
     const int32_t frame = Texture("frame");
     cTextureManager& textures = *mRender->GetTextureManager();
     const uint32_t own = textures.GetDeviceTexture(movie);
-    mRender->SetRenderTargetDrawState(9, true, 0);
+    ShowTarget(9, true, 0);
     mRender->AddTextureSubstitution(movie, frame, 9);
     mRender->AddTextureSubstitution(movie, frame, 10);  // a target that does not draw
     mRender->EndFrame();
     EXPECT_EQ(textures.GetOverrideCount(), 0);
     EXPECT_EQ(textures.GetDeviceTexture(movie), own);
-    mRender->SetRenderTargetDrawState(9, false, -1);
+    ShowTarget(9, false, -1);
     mRender->RemoveTextureSubstitution(movie, frame, 9);
     mRender->RemoveTextureSubstitution(movie, frame, 10);
 }

@@ -38,11 +38,14 @@ constexpr int32_t BACK_BUFFER_WIDTH = 1280;
 constexpr int32_t BACK_BUFFER_HEIGHT = 720;
 constexpr int32_t FORMAT_COLOUR = 20;
 constexpr int32_t FORMAT_DEPTH = 25;
-constexpr int32_t SLOT_512X256 = 21;
-constexpr int32_t SLOT_128X128 = 22;
-constexpr int32_t SLOT_128X64_FIRST = 23;
-constexpr int32_t SLOT_SCREEN = 41;
-constexpr int32_t SLOT_HDR = 57;
+// The render targets the game object fills (graphics start-up names them and their viewports).
+constexpr int32_t RT_OFFSCREEN_FE = 21;
+constexpr int32_t RT_OFFSCREEN_WATCH = 22;
+constexpr int32_t RT_128X64_FIRST = 23;
+constexpr int32_t RT_ZPREPASS = 41;
+constexpr int32_t RT_HDR = 57;
+constexpr int32_t RT_CUBE_MAP_FIRST = 8;
+constexpr int32_t RT_CUBE_MAP_LAST = 19;
 constexpr int32_t NUM_CASCADES = 4;
 constexpr const char* kNoIsoSerial = "No ISO Serialization Data";
 
@@ -75,6 +78,13 @@ void LogNetworkSwitch(const char* line) {
 
 float MillisecondsSince(tTicks start) { return TimerDeltaSeconds(start, ReadTimer()) * 1000.0f; }
 
+// No colour and no depth target: the render target is not drawn.
+void ClearRenderTargetTextures(int32_t target) {
+    cSubmitRender& render = cSubmitRender::Instance();
+    render.SetRenderTargetInfo(target, 0, NO_RENDER_TARGET);
+    render.SetRenderTargetTexture(target, NO_RENDER_TARGET);
+}
+
 }  // namespace
 
 // ---- Construction ----
@@ -94,21 +104,23 @@ cGame::cGame() {
     mCurrentViewport = NO_VIEWPORT;
 
     cSubmitRender& render = cSubmitRender::Instance();
-    mMainColourTarget = render.CreateRenderTarget(BACK_BUFFER_WIDTH, BACK_BUFFER_HEIGHT, FORMAT_COLOUR, "mainColour");
-    mMSAADepthTarget =
-        render.CreateDepthTarget(BACK_BUFFER_WIDTH, BACK_BUFFER_HEIGHT, FORMAT_DEPTH, "cGame::mMSAADepthTarget");
-    mTarget512x256 = render.CreateRenderTarget(512, 256, FORMAT_COLOUR, "512x256");
-    render.BindRenderTarget(SLOT_512X256, mTarget512x256, -1);
+    mMainColourTarget = render.CreateRenderTarget(BACK_BUFFER_WIDTH, BACK_BUFFER_HEIGHT, FORMAT_COLOUR, 0, 0, 0);
+    mMSAADepthTarget = render.CreateDepthStencilTarget(BACK_BUFFER_WIDTH, BACK_BUFFER_HEIGHT, FORMAT_DEPTH, 0, 0, 0,
+                                                       "cGame::mMSAADepthTarget");
+    mTarget512x256 = render.CreateRenderTarget(512, 256, FORMAT_COLOUR, 0, 0, 0);
+    render.SetRenderTargetInfo(RT_OFFSCREEN_FE, 0, mTarget512x256);
     for (int32_t i = 0; i < 4; ++i) {
-        mTargets128x64[i] = render.CreateRenderTarget(128, 64, FORMAT_COLOUR, "128x64");
-        render.BindRenderTarget(SLOT_128X64_FIRST + i, mTargets128x64[i], -1);
+        mTargets128x64[i] = render.CreateRenderTarget(128, 64, FORMAT_COLOUR, 0, 0, 0);
+        render.SetRenderTargetInfo(RT_128X64_FIRST + i, 0, mTargets128x64[i]);
     }
-    mTarget128x128 = render.CreateRenderTarget(128, 128, FORMAT_COLOUR, "128x128");
-    render.BindRenderTarget(SLOT_128X128, mTarget128x128, -1);
-    mDepthPrepassTarget = render.CreateRenderTarget(BACK_BUFFER_WIDTH, BACK_BUFFER_HEIGHT, FORMAT_COLOUR, "screen");
-    render.BindRenderTarget(SLOT_SCREEN, mDepthPrepassTarget, mMSAADepthTarget);
-    for (int32_t slot = 1; slot <= 4; ++slot) render.BindRenderTarget(slot, -1, -1);
-    for (int32_t slot = 8; slot <= 19; ++slot) render.BindRenderTarget(slot, -1, -1);
+    mTarget128x128 = render.CreateRenderTarget(128, 128, FORMAT_COLOUR, 0, 0, 0);
+    render.SetRenderTargetInfo(RT_OFFSCREEN_WATCH, 0, mTarget128x128);
+    mDepthPrepassTarget = render.CreateRenderTarget(BACK_BUFFER_WIDTH, BACK_BUFFER_HEIGHT, FORMAT_COLOUR, 0, 0, 0);
+    render.SetRenderTargetInfo(RT_ZPREPASS, 0, mDepthPrepassTarget);
+    render.SetRenderTargetTexture(RT_ZPREPASS, mMSAADepthTarget);
+    // The cascades and cube maps draw nothing until their views give them textures.
+    for (int32_t target = 1; target <= NUM_CASCADES; ++target) ClearRenderTargetTextures(target);
+    for (int32_t target = RT_CUBE_MAP_FIRST; target <= RT_CUBE_MAP_LAST; ++target) ClearRenderTargetTextures(target);
 
     gConfig.ScreenScale = 1.0f;
     ReadIsoSerial();
@@ -125,12 +137,10 @@ cGame::~cGame() {
     cSubmitRender& render = cSubmitRender::Instance();
     render.UnregisterDeviceCallback(OnDeviceReset, nullptr);
     ReleaseShadowTargets();
-    const int32_t targets[] = {mMainColourTarget, mMSAADepthTarget,  mTarget512x256,
-                               mTarget128x128,    mTargets128x64[0], mTargets128x64[1],
-                               mTargets128x64[2], mTargets128x64[3], mDepthPrepassTarget};
-    for (int32_t handle : targets) {
-        if (handle >= 0) render.ReleaseRenderTarget(handle);
-    }
+    int32_t* targets[] = {&mMainColourTarget, &mMSAADepthTarget,  &mTarget512x256,
+                          &mTarget128x128,    &mTargets128x64[0], &mTargets128x64[1],
+                          &mTargets128x64[2], &mTargets128x64[3], &mDepthPrepassTarget};
+    for (int32_t* handle : targets) render.ReleaseRenderTargetTexture(handle);
     for (cRenderView*& view : mViewports) {
         delete view;
         view = nullptr;
@@ -611,16 +621,17 @@ void cGame::CreateShadowTargets(bool useLevelTiles) {
     mCascadeTileSize = 32;
     cSubmitRender& render = cSubmitRender::Instance();
     int32_t width = mCascadeTileCount * mCascadeTileSize;
-    mCascadedShadowMapRenderTargetHandle =
-        render.CreateDepthTarget(width, mCascadeTileSize, FORMAT_DEPTH, "cGame::mCascadedShadowMapRenderTargetHandle");
-    mCascadedShadowColourTarget = render.CreateRenderTarget(width, mCascadeTileSize, FORMAT_COLOUR, "cascadeColour");
+    mCascadedShadowMapRenderTargetHandle = render.CreateDepthStencilTarget(
+        width, mCascadeTileSize, FORMAT_DEPTH, 0, 0, 0, "cGame::mCascadedShadowMapRenderTargetHandle");
+    mCascadedShadowColourTarget = render.CreateRenderTarget(width, mCascadeTileSize, FORMAT_COLOUR, 0, 0, 0);
     ConfigureShadowCascades();
 }
 
 void cGame::ConfigureShadowCascades() {
     cSubmitRender& render = cSubmitRender::Instance();
-    for (int32_t slot = 1; slot <= NUM_CASCADES; ++slot) {
-        render.BindRenderTarget(slot, mCascadedShadowColourTarget, mCascadedShadowMapRenderTargetHandle);
+    for (int32_t target = 1; target <= NUM_CASCADES; ++target) {
+        render.SetRenderTargetInfo(target, 0, mCascadedShadowColourTarget);
+        render.SetRenderTargetTexture(target, mCascadedShadowMapRenderTargetHandle);
     }
     for (int32_t i = 0; i < NUM_CASCADES; ++i) {
         if (mViewports[i]) mViewports[i]->SetCascadeTileCount(mCascadeTileCount);
@@ -629,18 +640,16 @@ void cGame::ConfigureShadowCascades() {
 
 void cGame::ReleaseShadowTargets() {
     cSubmitRender& render = cSubmitRender::Instance();
-    if (mCascadedShadowMapRenderTargetHandle >= 0) render.ReleaseRenderTarget(mCascadedShadowMapRenderTargetHandle);
-    if (mCascadedShadowColourTarget >= 0) render.ReleaseRenderTarget(mCascadedShadowColourTarget);
-    mCascadedShadowMapRenderTargetHandle = -1;
-    mCascadedShadowColourTarget = -1;
-    for (int32_t slot = 1; slot <= NUM_CASCADES; ++slot) render.BindRenderTarget(slot, -1, -1);
+    render.ReleaseRenderTargetTexture(&mCascadedShadowMapRenderTargetHandle);
+    render.ReleaseRenderTargetTexture(&mCascadedShadowColourTarget);
+    for (int32_t target = 1; target <= NUM_CASCADES; ++target) ClearRenderTargetTextures(target);
 }
 
 void cGame::ReleaseLevelRender() {
     for (cRenderView* view : mViewports) {
         if (view) view->ReleaseLevel();
     }
-    cSubmitRender::Instance().BindRenderTarget(SLOT_SCREEN, -1, -1);
+    ClearRenderTargetTextures(RT_ZPREPASS);
     ReleaseShadowTargets();
     mCascadeTilesFromLevel = 0;
 }
@@ -666,7 +675,9 @@ void cGame::SetMultiViewMode(bool on) {
 }
 
 void cGame::SetupHdrTarget() {
-    cSubmitRender::Instance().BindRenderTarget(SLOT_HDR, mMainColourTarget, mMSAADepthTarget);
+    cSubmitRender& render = cSubmitRender::Instance();
+    render.SetRenderTargetInfo(RT_HDR, 0, mMainColourTarget);
+    render.SetRenderTargetTexture(RT_HDR, mMSAADepthTarget);
 }
 
 void cGame::AttachHdrTarget(cRenderView* viewport) {

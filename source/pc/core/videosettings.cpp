@@ -32,83 +32,67 @@ constexpr const char* SHADER_ARCHIVES[NUM_SHADER_ARCHIVES] = {
     "data/shaders/gravemarch-vs.big", "data/shaders/gravemarch-ps.big", "data/shaders/gravemarch-sc.big",
     "data/shaders/gravemarch-ss.big"};
 
-// The slot table as runs of slots: a name (or a format taking a running number), the entry count, and
-// for paired names the step between slots of one name.
-struct tSlotRun {
+// The render targets graphics start-up initialises, as runs: a name (or a format taking a running
+// number), the step between targets of one name, the viewports of each and the layers of each viewport.
+struct tRenderTargetRun {
     int32_t mFirst;
     int32_t mCount;
     int32_t mStep;
     const char* mName;  // null: no name
     bool mNumbered;
-    int32_t mEntries;
+    int32_t mViewports;
+    int32_t mLayers;
 };
-constexpr tSlotRun SLOT_RUNS[] = {
-    {0, 1, 1, "Zombie Sprites", false, 90},
-    {1, 4, 1, "Cascaded Shadow Map %d", true, 4},
-    {5, 1, 1, "sprite_crowd", false, 64},
-    {6, 1, 1, "sprite_crowd_empty_seat", false, 8},
-    {7, 1, 1, "PIP", false, 1},
-    {8, 6, 2, "Cube Map %d", true, 1},
-    {9, 6, 2, "Cube Map Blend %d", true, 1},
-    {20, 1, 1, nullptr, false, 1},
-    {21, 1, 1, "OffscreenFE", false, 1},
-    {22, 1, 1, "OffscreenWatch", false, 1},
-    {23, 4, 1, nullptr, false, 1},
-    {27, 14, 1, "SkinnedDecals", false, 1},
-    {41, 1, 1, "ZPrepass", false, 1},
-    {42, 9, 1, "actor_icon", false, 1},
-    {51, 5, 1, "backend_movie", false, 1},
-    {56, 1, 1, "particle shadow scale", false, 1},
-    {57, 1, 1, "hdr", false, 1},
-    {58, 1, 1, "Velocity", false, 1},
-    {59, 1, 1, "HDRFormatConversion", false, 1},
-    {60, 1, 1, "HDRLum256", false, 1},
-    {61, 1, 1, "HDRLum64", false, 1},
-    {62, 1, 1, "HDRLum8", false, 1},
-    {63, 1, 1, "HDRLum1", false, 1},
-    {64, 1, 1, nullptr, false, 1},
-    {65, 1, 1, "HDRHalfSize", false, 1},
-    {66, 1, 1, "HDRBrightPass", false, 1},
-    {67, 6, 1, nullptr, false, 1},
-    {73, 1, 1, "Velocity Blur", false, 1},
-    {74, 1, 1, "DOFDown", false, 1},
-    {75, 1, 1, "DOFBlurX", false, 1},
-    {76, 1, 1, "DOFBlurY", false, 1},
-    {77, 1, 1, "DepthDown", false, 1},
-    {78, 1, 1, "DepthBlurX", false, 1},
-    {79, 1, 1, "DepthBlurY", false, 1},
-    {80, 1, 1, "HDRComposite", false, 1},
-    {81, 1, 1, "ColourCube", false, 1},
-    {82, 1, 1, "ColourCube2", false, 1},
-    {83, 1, 1, "ColourCube3", false, 1},
-    {84, 1, 1, "Default", false, 1},
+constexpr tRenderTargetRun RENDER_TARGET_RUNS[] = {
+    {0, 1, 1, "Zombie Sprites", false, 90, 1},
+    {1, 4, 1, "Cascaded Shadow Map %d", true, 4, 1},
+    {5, 1, 1, "sprite_crowd", false, 64, 1},
+    {6, 1, 1, "sprite_crowd_empty_seat", false, 8, 1},
+    {7, 1, 1, "PIP", false, 1, 16},
+    {8, 6, 2, "Cube Map %d", true, 1, 10},
+    {9, 6, 2, "Cube Map Blend %d", true, 1, 10},
+    {20, 1, 1, nullptr, false, 1, 16},
+    {21, 1, 1, "OffscreenFE", false, 1, 16},
+    {22, 1, 1, "OffscreenWatch", false, 1, 16},
+    {23, 4, 1, nullptr, false, 1, 1},
+    {27, 14, 1, "SkinnedDecals", false, 1, 1},
+    {41, 1, 1, "ZPrepass", false, 1, 16},
+    {42, 9, 1, "actor_icon", false, 1, 4},
+    {51, 5, 1, "backend_movie", false, 1, 1},
+    {56, 1, 1, "particle shadow scale", false, 1, 1},
+    {57, 1, 1, "hdr", false, 1, 16},
+    {58, 1, 1, "Velocity", false, 1, 16},
+    {59, 1, 1, "HDRFormatConversion", false, 1, 1},
+    {60, 1, 1, "HDRLum256", false, 1, 1},
+    {61, 1, 1, "HDRLum64", false, 1, 1},
+    {62, 1, 1, "HDRLum8", false, 1, 1},
+    {63, 1, 1, "HDRLum1", false, 1, 1},
+    {64, 1, 1, nullptr, false, 1, 1},
+    {65, 1, 1, "HDRHalfSize", false, 1, 1},
+    {66, 1, 1, "HDRBrightPass", false, 1, 1},
+    {67, 6, 1, nullptr, false, 1, 1},
+    {73, 1, 1, "Velocity Blur", false, 1, 1},
+    {74, 1, 1, "DOFDown", false, 1, 1},
+    {75, 1, 1, "DOFBlurX", false, 1, 1},
+    {76, 1, 1, "DOFBlurY", false, 1, 1},
+    {77, 1, 1, "DepthDown", false, 1, 1},
+    {78, 1, 1, "DepthBlurX", false, 1, 1},
+    {79, 1, 1, "DepthBlurY", false, 1, 1},
+    {80, 1, 1, "HDRComposite", false, 1, 1},
+    {81, 1, 1, "ColourCube", false, 1, 1},
+    {82, 1, 1, "ColourCube2", false, 1, 1},
+    {83, 1, 1, "ColourCube3", false, 1, 1},
+    {84, 1, 1, "Default", false, 1, 16},
 };
 
-struct tSlot {
-    char mName[32];
-    bool mNamed;
-    int32_t mEntries;
-    bool mRegistered;
-};
-tSlot gSlots[NUM_RENDER_TARGET_SLOTS];
-bool gSlotsBuilt = false;
-
-void BuildSlotTable() {
-    if (gSlotsBuilt) return;
-    for (const tSlotRun& run : SLOT_RUNS) {
-        for (int32_t i = 0; i < run.mCount; ++i) {
-            tSlot& slot = gSlots[run.mFirst + i * run.mStep];
-            slot.mEntries = run.mEntries;
-            slot.mNamed = run.mName != nullptr;
-            if (run.mName == nullptr) continue;
-            if (run.mNumbered)
-                std::snprintf(slot.mName, sizeof(slot.mName), run.mName, i);
-            else
-                SafeStrCopy(slot.mName, run.mName, sizeof(slot.mName));
-        }
-    }
-    gSlotsBuilt = true;
-}
+// The render object's configured render target, viewport and layer numbers, in order.
+constexpr int32_t CONFIGURED_NUMBERS[16] = {84, 0, 8, 9, 2, 4, -1, -1, -1, -1, 2, 2, 13, 57, 1, 4};
+constexpr int32_t LAYER_RECORDS = 1950;
+constexpr int32_t DRAW_NODES = 14000;
+constexpr int32_t SORT_NODE_RECORDS = 660;
+constexpr int32_t SHADER_CONSTANT_PAIRS = 2640;
+// The debug overlay draws over the back buffer with its automatic depth buffer.
+constexpr int32_t DEFAULT_RENDER_TARGET = 84;
 
 // What the render object was last given: the display mode and the gamma.
 tVideoSettings gApplied;
@@ -332,21 +316,31 @@ bool ApplyVideoSettingLevel(int32_t width, int32_t height, bool fullScreen, bool
     return true;
 }
 
-const char* GetRenderTargetSlotName(int32_t slot) {
-    if (slot < 0 || slot >= NUM_RENDER_TARGET_SLOTS) return nullptr;
-    BuildSlotTable();
-    return gSlots[slot].mNamed ? gSlots[slot].mName : nullptr;
-}
-
-int32_t GetRenderTargetSlotEntries(int32_t slot) {
-    if (slot < 0 || slot >= NUM_RENDER_TARGET_SLOTS) return 0;
-    BuildSlotTable();
-    return gSlots[slot].mEntries;
-}
-
-void RegisterRenderTargetSlots() {
-    BuildSlotTable();
-    for (tSlot& slot : gSlots) slot.mRegistered = true;
+bool InitRenderTargets() {
+    cSubmitRender& render = cSubmitRender::Instance();
+    cDrawRender& draw = static_cast<cDrawRender&>(render);
+    if (!render.InitViewportPools(LAYER_RECORDS, DRAW_NODES, SORT_NODE_RECORDS, SHADER_CONSTANT_PAIRS)) return false;
+    for (const tRenderTargetRun& run : RENDER_TARGET_RUNS) {
+        for (int32_t i = 0; i < run.mCount; ++i) {
+            const int32_t target = run.mFirst + i * run.mStep;
+            char name[32] = {};
+            if (run.mName != nullptr && run.mNumbered)
+                std::snprintf(name, sizeof(name), run.mName, i);
+            else if (run.mName != nullptr)
+                SafeStrCopy(name, run.mName, sizeof(name));
+            render.InitRenderTarget(target, run.mViewports, run.mName != nullptr ? name : nullptr);
+            for (int32_t viewport = 0; viewport < run.mViewports; ++viewport)
+                render.SetViewportInfo(target, viewport, run.mLayers, nullptr);
+            // The scene's own draws come with scene rendering: no target has callbacks yet, and they
+            // draw in their numbers' order.
+            draw.SetRenderTargetCallbacks(target, nullptr, nullptr);
+            draw.SetDrawOrder(target, target);
+        }
+    }
+    render.SetRenderTargetInfo(DEFAULT_RENDER_TARGET, 0, -1);
+    render.SetRenderTargetTexture(DEFAULT_RENDER_TARGET, -1);
+    for (int32_t i = 0; i < 16; ++i) render.SetConfiguredNumber(i, CONFIGURED_NUMBERS[i]);
+    return true;
 }
 
 const char* GetShaderArchiveName(int32_t index) {
@@ -387,7 +381,7 @@ bool StartGraphics() {
     // first model is loaded.
     InitRenderLibraryPools();
     gApplied = settings;
-    RegisterRenderTargetSlots();
+    if (!InitRenderTargets()) return false;
     // The shader archives are the render back end's to load; without them it draws nothing.
     for (const char* archive : SHADER_ARCHIVES) dbLog("Shader archive: %s\n", archive);
     cScalabilityProfile::Instance().ApplyProfile("data/datafile/scalability_profiles.txt", "pc");

@@ -13,7 +13,6 @@ constexpr float MAX_GAMMA = 5.0f;
 constexpr int32_t MAX_MSAA = 16;
 constexpr int32_t MAX_RENDER_SETTINGS_TEXT = 4095;
 constexpr const char* RENDER_SETTINGS_FILE = "rendersettings.ini";
-constexpr int32_t NUM_RENDER_TARGET_SLOTS = 85;
 constexpr int32_t NUM_SHADER_ARCHIVES = 7;
 
 struct tVideoSettings {
@@ -51,10 +50,9 @@ bool ApplyVideoSettingLevel(int32_t width, int32_t height, bool fullScreen, bool
                             int32_t multisampling, float gamma, int32_t zombieCounts, int32_t combinedBlur,
                             int32_t textureFiltering, int32_t shadowQuality, bool updateSceneView);
 
-// The render-target slots by number: the name (null for an unnamed slot) and the entry count.
-const char* GetRenderTargetSlotName(int32_t slot);
-int32_t GetRenderTargetSlotEntries(int32_t slot);
-void RegisterRenderTargetSlots();
+// The render targets with their viewports, layers, callbacks and draw order, the viewport pools and the
+// configured render target numbers (after CreateRenderObject). False when the pools cannot be made.
+bool InitRenderTargets();
 // The shader archives in their load order.
 const char* GetShaderArchiveName(int32_t index);
 

@@ -7,6 +7,7 @@
 
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/testing/testsupport.h"
+#include "platform/graphics/graphics.h"
 #include "source/common/cinematic/cinematicmanager.h"
 #include "source/common/core/replay.h"
 #include "source/common/core/sceneobject.h"
@@ -255,24 +256,37 @@ TEST(GameObject, MultiViewTuningAndShadowTargets) {
     EXPECT_FLOAT_EQ(render.mShadowTuning[1], 1.1f);
     EXPECT_FLOAT_EQ(render.mShadowTuning[2], 0.8f);
 
-    int32_t live = render.GetLiveTargetCount();
+    const int32_t live = render.GetLiveResourceCount(eRenderResourceKind::Texture);
     game.CreateShadowTargets(false);
     EXPECT_EQ(game.GetCascadeTileCount(), 1);
     EXPECT_EQ(game.GetCascadeTileSize(), 32);
-    const tRenderTarget* depth = render.GetTarget(game.GetCascadedShadowMapHandle());
+    const tRenderResource* depth = render.GetResource(game.GetCascadedShadowMapHandle());
     ASSERT_NE(depth, nullptr);
-    EXPECT_EQ(depth->mFormat, 25);
+    EXPECT_EQ(depth->mHardware.mFormat, 25);
+    EXPECT_EQ(depth->mHardware.mUsage, graphics::D3DUSAGE_DEPTHSTENCIL);
     EXPECT_STREQ(depth->mName, "cGame::mCascadedShadowMapRenderTargetHandle");
-    for (int32_t slot = 1; slot <= 4; ++slot)
-        EXPECT_EQ(render.GetSlot(slot)->mDepth, game.GetCascadedShadowMapHandle());
+    for (int32_t target = 1; target <= 4; ++target) {
+        EXPECT_EQ(render.GetRenderTargetDepth(target), game.GetCascadedShadowMapHandle());
+        EXPECT_TRUE(render.GetRenderTargetInfo(target)->HasStencil());
+        EXPECT_GE(render.GetRenderTargetValue(target, 0), 0);
+    }
     EXPECT_EQ(game.GetViewport(2)->GetCascadeTileCount(), 1);
-    EXPECT_EQ(render.GetLiveTargetCount(), live + 2);
+    EXPECT_EQ(render.GetLiveResourceCount(eRenderResourceKind::Texture), live + 2);
     game.ReleaseShadowTargets();
-    EXPECT_EQ(render.GetLiveTargetCount(), live);
-    for (int32_t slot = 1; slot <= 4; ++slot) EXPECT_EQ(render.GetSlot(slot)->mDepth, -1);
+    EXPECT_EQ(game.GetCascadedShadowMapHandle(), -1);
+    cDrawRender::WaitForAllDrawsFinished();  // render target textures go one frame later
+    EXPECT_EQ(render.GetLiveResourceCount(eRenderResourceKind::Texture), live);
+    for (int32_t target = 1; target <= 4; ++target) {
+        EXPECT_EQ(render.GetRenderTargetDepth(target), NO_RENDER_TARGET);
+        EXPECT_EQ(render.GetRenderTargetValue(target, 0), NO_RENDER_TARGET);
+    }
     game.ReleaseShadowTargets();  // nothing left to release
-    EXPECT_EQ(render.GetLiveTargetCount(), live);
-    EXPECT_EQ(render.GetSlot(21)->mColour >= 0, true);
+    cDrawRender::WaitForAllDrawsFinished();
+    EXPECT_EQ(render.GetLiveResourceCount(eRenderResourceKind::Texture), live);
+    EXPECT_GE(render.GetRenderTargetValue(21, 0), 0);  // the offscreen front end's 512 x 256
+    game.SetupHdrTarget();
+    EXPECT_GE(render.GetRenderTargetValue(57, 0), 0);
+    EXPECT_GE(render.GetRenderTargetDepth(57), 0);
 }
 
 int32_t gGuideBars = 0;

@@ -189,26 +189,47 @@ TEST_F(VideoSettingsTest, OverrideRenderSettingsChangesTheDefaults) {
     EXPECT_EQ(plain.mGamma, 1.0f);
 }
 
-TEST_F(VideoSettingsTest, RenderTargetSlotsAndShaderArchives) {
+TEST_F(VideoSettingsTest, RenderTargetsAndShaderArchives) {
+    ASSERT_TRUE(InitRenderTargets());
+    const cSubmitRender& render = cSubmitRender::Instance();
     struct tCase {
-        int32_t mSlot;
+        int32_t mTarget;
         const char* mName;
-        int32_t mEntries;
-    } cases[] = {{0, "Zombie Sprites", 90}, {4, "Cascaded Shadow Map 3", 4},
-                 {5, "sprite_crowd", 64},   {6, "sprite_crowd_empty_seat", 8},
-                 {8, "Cube Map 0", 1},      {19, "Cube Map Blend 5", 1},
-                 {20, nullptr, 1},          {40, "SkinnedDecals", 1},
-                 {63, "HDRLum1", 1},        {72, nullptr, 1},
-                 {83, "ColourCube3", 1},    {84, "Default", 1},
-                 {85, nullptr, 0}};
+        int32_t mViewports;
+        int32_t mLayers;
+    } cases[] = {{0, "Zombie Sprites", 90, 1}, {4, "Cascaded Shadow Map 3", 4, 1},
+                 {5, "sprite_crowd", 64, 1},   {6, "sprite_crowd_empty_seat", 8, 1},
+                 {8, "Cube Map 0", 1, 10},     {19, "Cube Map Blend 5", 1, 10},
+                 {20, "unknown", 1, 16},       {40, "SkinnedDecals", 1, 1},
+                 {63, "HDRLum1", 1, 1},        {72, "unknown", 1, 1},
+                 {83, "ColourCube3", 1, 1},    {84, "Default", 1, 16}};
     for (const tCase& c : cases) {
-        SCOPED_TRACE(c.mSlot);
-        if (c.mName)
-            EXPECT_STREQ(GetRenderTargetSlotName(c.mSlot), c.mName);
-        else
-            EXPECT_EQ(GetRenderTargetSlotName(c.mSlot), nullptr);
-        EXPECT_EQ(GetRenderTargetSlotEntries(c.mSlot), c.mEntries);
+        SCOPED_TRACE(c.mTarget);
+        const tRenderTargetInfo* info = render.GetRenderTargetInfo(c.mTarget);
+        ASSERT_NE(info, nullptr);
+        EXPECT_STREQ(info->Name(), c.mName);
+        EXPECT_EQ(info->ViewportCount(), c.mViewports);
+        EXPECT_TRUE(info->Active());
+        for (int32_t v = 0; v < c.mViewports; ++v) {
+            EXPECT_EQ(info->mViewports[v].mLayerCount, c.mLayers);
+            EXPECT_NE(info->mViewports[v].mSortNode, nullptr);
+        }
     }
+    EXPECT_EQ(render.GetRenderTargetInfo(85), nullptr);
+    // Only the debug overlay's target draws until the game gives the others their textures.
+    EXPECT_EQ(render.GetRenderTargetValue(84, 0), -1);
+    EXPECT_EQ(render.GetRenderTargetDepth(84), -1);
+    EXPECT_TRUE(render.IsRenderTargetActive(84));
+    EXPECT_FALSE(render.IsRenderTargetActive(57));
+    const int32_t numbers[16] = {84, 0, 8, 9, 2, 4, -1, -1, -1, -1, 2, 2, 13, 57, 1, 4};
+    for (int32_t i = 0; i < 16; ++i) EXPECT_EQ(render.GetConfiguredNumber(i), numbers[i]) << i;
+    const tRenderTargetState& state = RenderTargetState();
+    EXPECT_EQ(state.mMaxPerLayerDatas, 1950);
+    EXPECT_EQ(state.mMaxShaderConstantSets, 660);
+    EXPECT_EQ(state.mMaxShaderConstantKeyValuePairs, 2640);
+    EXPECT_LE(state.mNumPerLayerDatas, 1950);
+    EXPECT_EQ(testsupport::cAssertRecorder::Count(), 0u);
+    ResetRenderTargetState();
     EXPECT_STREQ(GetShaderArchiveName(0), "data/shaders/gravemarch-sd.big");
     EXPECT_STREQ(GetShaderArchiveName(6), "data/shaders/gravemarch-ss.big");
     EXPECT_EQ(GetShaderArchiveName(7), nullptr);
