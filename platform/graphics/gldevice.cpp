@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <compare>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -286,6 +287,8 @@ struct cGlDevice::tImpl {
         bool mPending = false;          // on the upload list
         bool mGenerateMipmaps = false;  // the helper library's filter, done by GL after the next upload
         tObject mParent = 0;            // a texture level's surface: its texture
+        uint32_t mFace = 0;             // a texture level's surface: the cube face (D3D's order is GL's) and level
+        uint32_t mLevel = 0;
         GLuint mName = 0;               // made by the drawing thread
         GLsync mFence = nullptr;
         bool mIssued = false;
@@ -326,6 +329,24 @@ struct cGlDevice::tImpl {
     tViewport mViewport;
     tRect mScissor;
 
+    // What frames draw into: surfaces of the device's own, the back buffer's when none (or released).
+    tObject mColourTarget = 0;
+    tObject mDepthTarget = 0;
+    bool mDepthIsBackBuffers = true;
+    int32_t mTargetWidth = 0;
+    int32_t mTargetHeight = 0;
+    // One framebuffer per pair of attachments, kept until one of them is deleted.
+    struct tAttachment {
+        GLenum mTarget = 0;  // GL_RENDERBUFFER, GL_TEXTURE_2D or a cube face; 0 none
+        GLuint mName = 0;
+        GLint mLevel = 0;
+        bool mStencil = false;  // depth: the renderbuffer has stencil bits
+        uint32_t mWidth = 0;
+        uint32_t mHeight = 0;
+        auto operator<=>(const tAttachment&) const = default;
+    };
+    std::map<std::pair<tAttachment, tAttachment>, GLuint> mFramebuffers;
+
     bool Acquire();
     void Unbind();
     bool MakeBackBuffer(int32_t width, int32_t height);
@@ -348,6 +369,11 @@ struct cGlDevice::tImpl {
     void* LockLevel(tObject object, eKind kind, uint32_t index, uint32_t level, uint32_t flags, int32_t* pitch);
     int32_t UnlockLevel(tObject object, eKind kind, uint32_t index);
     tObject MakeSurface(int32_t type, tObject parent, uint32_t width, uint32_t height, int32_t format, uint32_t usage);
+    // Render targets, on the drawing thread under mLock.
+    bool Resolve(tObject surface, bool depth, tAttachment* attachment);
+    GLuint GetFramebuffer(const tAttachment& colour, const tAttachment& depth);
+    void ForgetFramebuffers(GLenum target, GLuint name);
+    void BindCurrent();
 };
 
 namespace {
@@ -421,6 +447,11 @@ bool cGlDevice::tImpl::MakeBackBuffer(int32_t width, int32_t height) {
     if (gl.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
     mWidth = width;
     mHeight = height;
+    mColourTarget = 0;
+    mDepthTarget = 0;
+    mDepthIsBackBuffers = true;
+    mTargetWidth = width;
+    mTargetHeight = height;
     // Rows are stored top-first, as the game locks and samples them, so the viewport's rows count from
     // the top in GL's numbering too; the picture is turned upright when it is shown.
     mViewport = tViewport{0, 0, static_cast<uint32_t>(width), static_cast<uint32_t>(height), 0.0f, 1.0f};
@@ -432,6 +463,8 @@ bool cGlDevice::tImpl::MakeBackBuffer(int32_t width, int32_t height) {
 
 void cGlDevice::tImpl::DeleteBackBuffer() {
     gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    ForgetFramebuffers(GL_RENDERBUFFER, mColour);
+    ForgetFramebuffers(GL_RENDERBUFFER, mDepthStencil);
     if (mFramebuffer) gl.DeleteFramebuffers(1, &mFramebuffer);
     if (mColour) gl.DeleteRenderbuffers(1, &mColour);
     if (mDepthStencil) gl.DeleteRenderbuffers(1, &mDepthStencil);
@@ -441,7 +474,14 @@ void cGlDevice::tImpl::DeleteBackBuffer() {
 void cGlDevice::tImpl::DeleteNow(const tDeletion& deletion) {
     switch (deletion.mKind) {
         case eKind::Texture:
-        case eKind::CubeTexture: gl.DeleteTextures(1, &deletion.mName); break;
+        case eKind::CubeTexture:
+            ForgetFramebuffers(GL_TEXTURE_2D, deletion.mName);
+            gl.DeleteTextures(1, &deletion.mName);
+            break;
+        case eKind::Surface:
+            ForgetFramebuffers(GL_RENDERBUFFER, deletion.mName);
+            gl.DeleteRenderbuffers(1, &deletion.mName);
+            break;
         case eKind::VertexBuffer:
         case eKind::IndexBuffer: gl.DeleteBuffers(1, &deletion.mName); break;
         case eKind::Query:
@@ -692,8 +732,9 @@ void cGlDevice::GetBackBufferSize(int32_t* width, int32_t* height) const {
 
 int32_t cGlDevice::BeginScene() {
     if (!mImpl->Acquire()) return D3DERR_INVALIDCALL;
-    mImpl->ApplyPending();
-    mImpl->gl.BindFramebuffer(GL_FRAMEBUFFER, mImpl->mFramebuffer);
+    std::lock_guard<std::mutex> hold(mImpl->mLock);
+    mImpl->ApplyPendingLocked();
+    mImpl->BindCurrent();
     return D3D_OK;
 }
 
@@ -719,14 +760,16 @@ int32_t cGlDevice::Present(const tRect* source, const tRect* destination) {
         gl.BlitFramebuffer(from.mLeft, from.mTop, from.mRight, from.mBottom, to.mLeft, height - to.mTop, to.mRight,
                            height - to.mBottom, GL_COLOR_BUFFER_BIT, GL_LINEAR);
         impl.mContext->Swap();
-        gl.BindFramebuffer(GL_FRAMEBUFFER, impl.mFramebuffer);
+        std::lock_guard<std::mutex> hold(impl.mLock);
+        impl.BindCurrent();
     } else {
         gl.Flush();
     }
     return D3D_OK;
 }
 
-// A clear fills the viewport's rectangle only, with every channel and all depth and stencil bits.
+// A clear fills the viewport's rectangle of the bound target only, with every channel and all depth and
+// stencil bits whatever the write masks say.
 int32_t cGlDevice::Clear(uint32_t flags, uint32_t colour, float depth, uint32_t stencil) {
     tImpl& impl = *mImpl;
     if (!impl.Acquire()) return D3DERR_INVALIDCALL;
@@ -751,7 +794,14 @@ int32_t cGlDevice::Clear(uint32_t flags, uint32_t colour, float depth, uint32_t 
     }
     if (mask == 0) return D3DERR_INVALIDCALL;
     const tViewport& viewport = impl.mViewport;
-    gl.BindFramebuffer(GL_FRAMEBUFFER, impl.mFramebuffer);
+    {
+        std::lock_guard<std::mutex> hold(impl.mLock);
+        impl.ApplyPendingLocked();
+        if ((mask & (GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT)) && !impl.mDepthIsBackBuffers &&
+            !impl.Find(impl.mDepthTarget, tImpl::eKind::Surface))
+            return D3DERR_INVALIDCALL;
+        impl.BindCurrent();
+    }
     gl.Enable(GL_SCISSOR_TEST);
     gl.Scissor(static_cast<GLint>(viewport.mX), static_cast<GLint>(viewport.mY), static_cast<GLsizei>(viewport.mWidth),
                static_cast<GLsizei>(viewport.mHeight));
@@ -888,16 +938,17 @@ tObject cGlDevice::GetDepthStencilSurface() {
                               D3DFMT_D24S8, D3DUSAGE_DEPTHSTENCIL);
 }
 
-// Surfaces of their own are described but not drawn into yet.
-tObject cGlDevice::CreateRenderTargetSurface(uint32_t width, uint32_t height, int32_t format, int32_t, uint32_t, bool) {
-    if (width == 0 || height == 0) return 0;
-    LogOnce("render-target surfaces are not drawn into on the OpenGL device yet");
+// Surfaces of their own are renderbuffers, made by the drawing thread when first drawn into. Only
+// single-sampled ones are made (the device reports no multisampling).
+tObject cGlDevice::CreateRenderTargetSurface(uint32_t width, uint32_t height, int32_t format, int32_t multiSample,
+                                             uint32_t, bool) {
+    if (width == 0 || height == 0 || multiSample > 1 || !Contains(RENDER_TARGET_FORMATS, format)) return 0;
     return mImpl->MakeSurface(tImpl::STANDALONE, 0, width, height, format, D3DUSAGE_RENDERTARGET);
 }
 
-tObject cGlDevice::CreateDepthStencilSurface(uint32_t width, uint32_t height, int32_t format, int32_t, uint32_t, bool) {
-    if (width == 0 || height == 0) return 0;
-    LogOnce("depth surfaces are not drawn into on the OpenGL device yet");
+tObject cGlDevice::CreateDepthStencilSurface(uint32_t width, uint32_t height, int32_t format, int32_t multiSample,
+                                             uint32_t, bool) {
+    if (width == 0 || height == 0 || multiSample > 1 || !Contains(DEPTH_FORMATS, format)) return 0;
     return mImpl->MakeSurface(tImpl::STANDALONE, 0, width, height, format, D3DUSAGE_DEPTHSTENCIL);
 }
 
@@ -913,7 +964,10 @@ tObject cGlDevice::GetSurfaceLevel(tObject texture, uint32_t level) {
         format = resource->mFormat;
         usage = resource->mUsage;
     }
-    return mImpl->MakeSurface(tImpl::TEXTURE_LEVEL, texture, width, height, format, usage);
+    const tObject surface = mImpl->MakeSurface(tImpl::TEXTURE_LEVEL, texture, width, height, format, usage);
+    std::lock_guard<std::mutex> hold(mImpl->mLock);
+    mImpl->Find(surface, tImpl::eKind::Surface)->mLevel = level;
+    return surface;
 }
 
 tObject cGlDevice::GetCubeMapSurface(tObject cube, uint32_t face, uint32_t level) {
@@ -927,7 +981,12 @@ tObject cGlDevice::GetCubeMapSurface(tObject cube, uint32_t face, uint32_t level
         format = resource->mFormat;
         usage = resource->mUsage;
     }
-    return mImpl->MakeSurface(tImpl::TEXTURE_LEVEL, cube, edge, edge, format, usage);
+    const tObject surface = mImpl->MakeSurface(tImpl::TEXTURE_LEVEL, cube, edge, edge, format, usage);
+    std::lock_guard<std::mutex> hold(mImpl->mLock);
+    tImpl::tResource* resource = mImpl->Find(surface, tImpl::eKind::Surface);
+    resource->mFace = face;
+    resource->mLevel = level;
+    return surface;
 }
 
 int32_t cGlDevice::GetLevelDesc(tObject object, uint32_t level, tSurfaceDesc& desc) {
@@ -960,40 +1019,218 @@ uint32_t cGlDevice::GetLevelCount(tObject texture) {
     return resource ? resource->mLevelCount : 0;
 }
 
-// Only the back buffer is drawn into so far: setting it back is accepted, any other target is not.
-int32_t cGlDevice::SetRenderTarget(uint32_t index, tObject surface) {
-    {
-        std::lock_guard<std::mutex> hold(mImpl->mLock);
-        const tImpl::tResource* resource = mImpl->Find(surface, tImpl::eKind::Surface);
-        if (index == 0 && resource && resource->mType == tImpl::BACK_BUFFER) return D3D_OK;
-        if (index > 0 && surface == 0) return D3D_OK;
+// What a surface stands for in GL: the back buffer's renderbuffers, a texture level or face, or a
+// renderbuffer of its own (made here, on first use). False for what cannot be drawn into.
+bool cGlDevice::tImpl::Resolve(tObject object, bool depth, tAttachment* attachment) {
+    *attachment = tAttachment{};
+    if (object == 0) {
+        attachment->mTarget = GL_RENDERBUFFER;
+        attachment->mName = depth ? mDepthStencil : mColour;
+        attachment->mStencil = depth;
+        attachment->mWidth = static_cast<uint32_t>(mWidth);
+        attachment->mHeight = static_cast<uint32_t>(mHeight);
+        return true;
     }
-    LogOnce("render targets other than the back buffer are not drawn into on the OpenGL device yet");
-    return D3DERR_NOTAVAILABLE;
+    tResource* surface = Find(object, eKind::Surface);
+    if (!surface) return false;
+    const bool isDepth = (surface->mUsage & D3DUSAGE_DEPTHSTENCIL) != 0;
+    if (isDepth != depth) return false;
+    attachment->mWidth = surface->mWidth;
+    attachment->mHeight = surface->mHeight;
+    switch (surface->mType) {
+        case BACK_BUFFER:
+        case DEPTH_STENCIL: return Resolve(0, depth, attachment);
+        case TEXTURE_LEVEL: {
+            tResource* texture = FindTexture(surface->mParent);
+            if (!texture || texture->mName == 0 || depth) return false;
+            attachment->mTarget = texture->mKind == eKind::CubeTexture ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + surface->mFace
+                                                                       : GL_TEXTURE_2D;
+            attachment->mName = texture->mName;
+            attachment->mLevel = static_cast<GLint>(surface->mLevel);
+            return true;
+        }
+        default: break;
+    }
+    attachment->mTarget = GL_RENDERBUFFER;
+    attachment->mStencil = surface->mFormat == D3DFMT_D24S8;
+    if (surface->mName == 0) {
+        GLenum internal = GL_DEPTH24_STENCIL8;
+        switch (surface->mFormat) {
+            case D3DFMT_D24S8: internal = GL_DEPTH24_STENCIL8; break;
+            case D3DFMT_D24X8: internal = GL_DEPTH_COMPONENT24; break;
+            case D3DFMT_D16: internal = GL_DEPTH_COMPONENT16; break;
+            case D3DFMT_D32: internal = GL_DEPTH_COMPONENT32; break;
+            default: {
+                const tTextureFormat* format = FindTextureFormat(surface->mFormat);
+                if (!format) return false;
+                internal = format->mInternal;
+            }
+        }
+        gl.GenRenderbuffers(1, &surface->mName);
+        gl.BindRenderbuffer(GL_RENDERBUFFER, surface->mName);
+        gl.RenderbufferStorage(GL_RENDERBUFFER, internal, static_cast<GLsizei>(surface->mWidth),
+                               static_cast<GLsizei>(surface->mHeight));
+        gl.BindRenderbuffer(GL_RENDERBUFFER, 0);
+    }
+    attachment->mName = surface->mName;
+    return true;
+}
+
+// The framebuffer of a colour and depth pair (either may be none), made once; zero when incomplete.
+GLuint cGlDevice::tImpl::GetFramebuffer(const tAttachment& colour, const tAttachment& depth) {
+    if (colour.mTarget == GL_RENDERBUFFER && colour.mName == mColour && depth.mTarget == GL_RENDERBUFFER &&
+        depth.mName == mDepthStencil)
+        return mFramebuffer;
+    const auto key = std::make_pair(colour, depth);
+    auto found = mFramebuffers.find(key);
+    if (found != mFramebuffers.end()) return found->second;
+    GLuint framebuffer = 0;
+    gl.GenFramebuffers(1, &framebuffer);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    if (colour.mTarget == GL_RENDERBUFFER)
+        gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour.mName);
+    else if (colour.mTarget != 0)
+        gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, colour.mTarget, colour.mName, colour.mLevel);
+    if (depth.mTarget != 0)
+        gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, depth.mStencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+                                   GL_RENDERBUFFER, depth.mName);
+    if (gl.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        LogOnce("a render target and depth surface pair makes no complete framebuffer");
+        gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+        gl.DeleteFramebuffers(1, &framebuffer);
+        return 0;
+    }
+    mFramebuffers.emplace(key, framebuffer);
+    return framebuffer;
+}
+
+// A GL object going: the framebuffers it was part of go with it.
+void cGlDevice::tImpl::ForgetFramebuffers(GLenum target, GLuint name) {
+    const auto uses = [&](const tAttachment& attachment) {
+        const bool renderbuffer = attachment.mTarget == GL_RENDERBUFFER;
+        return attachment.mTarget != 0 && attachment.mName == name && renderbuffer == (target == GL_RENDERBUFFER);
+    };
+    for (auto entry = mFramebuffers.begin(); entry != mFramebuffers.end();) {
+        if (uses(entry->first.first) || uses(entry->first.second)) {
+            gl.DeleteFramebuffers(1, &entry->second);
+            entry = mFramebuffers.erase(entry);
+        } else {
+            ++entry;
+        }
+    }
+}
+
+// Binds the framebuffer of the targets set; the back buffer when they are gone or make none.
+void cGlDevice::tImpl::BindCurrent() {
+    tAttachment colour, depth;
+    GLuint framebuffer = 0;
+    if (Resolve(mColourTarget, false, &colour)) {
+        if (mDepthIsBackBuffers) {
+            Resolve(0, true, &depth);
+        } else if (mDepthTarget != 0 && !Resolve(mDepthTarget, true, &depth)) {
+            depth = tAttachment{};
+        }
+        framebuffer = GetFramebuffer(colour, depth);
+    }
+    gl.BindFramebuffer(GL_FRAMEBUFFER, framebuffer ? framebuffer : mFramebuffer);
+}
+
+// Only the first target is drawn into; clearing the others is accepted. Setting the first makes the
+// viewport its whole surface, as the game expects.
+int32_t cGlDevice::SetRenderTarget(uint32_t index, tObject surface) {
+    tImpl& impl = *mImpl;
+    if (index > 0) {
+        if (surface == 0) return D3D_OK;
+        LogOnce("render targets past the first are not drawn into on the OpenGL device yet");
+        return D3DERR_NOTAVAILABLE;
+    }
+    if (!impl.Acquire()) return D3DERR_INVALIDCALL;
+    std::lock_guard<std::mutex> hold(impl.mLock);
+    impl.ApplyPendingLocked();
+    tImpl::tAttachment colour;
+    if (surface == 0 || !impl.Resolve(surface, false, &colour)) return D3DERR_INVALIDCALL;
+    const tImpl::tResource* resource = impl.Find(surface, tImpl::eKind::Surface);
+    impl.mColourTarget = resource->mType == tImpl::BACK_BUFFER ? 0 : surface;
+    impl.mTargetWidth = static_cast<int32_t>(colour.mWidth);
+    impl.mTargetHeight = static_cast<int32_t>(colour.mHeight);
+    impl.mViewport = tViewport{0, 0, colour.mWidth, colour.mHeight, 0.0f, 1.0f};
+    impl.gl.Viewport(0, 0, impl.mTargetWidth, impl.mTargetHeight);
+    impl.gl.DepthRange(0.0, 1.0);
+    impl.BindCurrent();
+    return D3D_OK;
 }
 
 int32_t cGlDevice::SetDepthStencilSurface(tObject surface) {
-    {
-        std::lock_guard<std::mutex> hold(mImpl->mLock);
-        const tImpl::tResource* resource = mImpl->Find(surface, tImpl::eKind::Surface);
-        if (surface == 0 || (resource && resource->mType == tImpl::DEPTH_STENCIL)) return D3D_OK;
+    tImpl& impl = *mImpl;
+    if (!impl.Acquire()) return D3DERR_INVALIDCALL;
+    std::lock_guard<std::mutex> hold(impl.mLock);
+    impl.ApplyPendingLocked();
+    tImpl::tAttachment depth;
+    if (surface != 0 && !impl.Resolve(surface, true, &depth)) return D3DERR_INVALIDCALL;
+    const tImpl::tResource* resource = surface ? impl.Find(surface, tImpl::eKind::Surface) : nullptr;
+    impl.mDepthIsBackBuffers = resource && resource->mType == tImpl::DEPTH_STENCIL;
+    impl.mDepthTarget = impl.mDepthIsBackBuffers ? 0 : surface;
+    impl.BindCurrent();
+    return D3D_OK;
+}
+
+namespace {
+
+// A rectangle inside a surface of the given size (the whole surface when none); false when empty or out.
+bool FitRect(const tRect* rect, uint32_t width, uint32_t height, tRect* fitted) {
+    *fitted = rect ? *rect : tRect{0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)};
+    return fitted->mLeft >= 0 && fitted->mTop >= 0 && fitted->mLeft < fitted->mRight &&
+           fitted->mTop < fitted->mBottom && static_cast<uint32_t>(fitted->mRight) <= width &&
+           static_cast<uint32_t>(fitted->mBottom) <= height;
+}
+
+}  // namespace
+
+// A framebuffer blit between two colour surfaces (linear or point filtered), or two depth surfaces
+// whole and unfiltered. Both keep rows top-first, so nothing turns over.
+int32_t cGlDevice::StretchRect(tObject source, const tRect* sourceRect, tObject destination,
+                               const tRect* destinationRect, uint32_t filter) {
+    tImpl& impl = *mImpl;
+    if (!impl.Acquire()) return D3DERR_INVALIDCALL;
+    std::lock_guard<std::mutex> hold(impl.mLock);
+    impl.ApplyPendingLocked();
+    const tImpl::tResource* from = impl.Find(source, tImpl::eKind::Surface);
+    const tImpl::tResource* to = impl.Find(destination, tImpl::eKind::Surface);
+    if (!from || !to || source == destination) return D3DERR_INVALIDCALL;
+    const bool depth = (from->mUsage & D3DUSAGE_DEPTHSTENCIL) != 0;
+    tImpl::tAttachment read, draw;
+    if (!impl.Resolve(source, depth, &read) || !impl.Resolve(destination, depth, &draw)) return D3DERR_INVALIDCALL;
+    tRect readRect, drawRect;
+    if (!FitRect(sourceRect, read.mWidth, read.mHeight, &readRect) ||
+        !FitRect(destinationRect, draw.mWidth, draw.mHeight, &drawRect))
+        return D3DERR_INVALIDCALL;
+    if (depth && (sourceRect || destinationRect || read.mWidth != draw.mWidth || read.mHeight != draw.mHeight))
+        return D3DERR_INVALIDCALL;
+    const tImpl::tAttachment none;
+    const GLuint readFramebuffer = depth ? impl.GetFramebuffer(none, read) : impl.GetFramebuffer(read, none);
+    const GLuint drawFramebuffer = depth ? impl.GetFramebuffer(none, draw) : impl.GetFramebuffer(draw, none);
+    if (readFramebuffer == 0 || drawFramebuffer == 0) {
+        impl.BindCurrent();
+        return D3DERR_INVALIDCALL;
     }
-    LogOnce("depth surfaces other than the back buffer's are not drawn into on the OpenGL device yet");
-    return D3DERR_NOTAVAILABLE;
+    impl.gl.BindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer);
+    impl.gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, drawFramebuffer);
+    const GLbitfield mask =
+        depth ? (GL_DEPTH_BUFFER_BIT | (read.mStencil && draw.mStencil ? GL_STENCIL_BUFFER_BIT : 0)) : GL_COLOR_BUFFER_BIT;
+    const GLenum glFilter = !depth && filter == D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST;
+    impl.gl.BlitFramebuffer(readRect.mLeft, readRect.mTop, readRect.mRight, readRect.mBottom, drawRect.mLeft,
+                            drawRect.mTop, drawRect.mRight, drawRect.mBottom, mask, glFilter);
+    impl.BindCurrent();
+    return D3D_OK;
 }
 
-int32_t cGlDevice::StretchRect(tObject, const tRect*, tObject, const tRect*, uint32_t) {
-    LogOnce("StretchRect does nothing on the OpenGL device yet");
-    return D3DERR_NOTAVAILABLE;
-}
-
-// The viewport in back-buffer pixels, rows counted from the top as the back buffer stores them.
+// The viewport in the bound target's pixels, rows counted from the top as targets store them.
 int32_t cGlDevice::SetViewport(const tViewport& viewport) {
     tImpl& impl = *mImpl;
     if (!impl.Acquire()) return D3DERR_INVALIDCALL;
     if (viewport.mWidth == 0 || viewport.mHeight == 0 ||
-        static_cast<uint64_t>(viewport.mX) + viewport.mWidth > static_cast<uint64_t>(impl.mWidth) ||
-        static_cast<uint64_t>(viewport.mY) + viewport.mHeight > static_cast<uint64_t>(impl.mHeight))
+        static_cast<uint64_t>(viewport.mX) + viewport.mWidth > static_cast<uint64_t>(impl.mTargetWidth) ||
+        static_cast<uint64_t>(viewport.mY) + viewport.mHeight > static_cast<uint64_t>(impl.mTargetHeight))
         return D3DERR_INVALIDCALL;
     impl.mViewport = viewport;
     impl.gl.Viewport(static_cast<GLint>(viewport.mX), static_cast<GLint>(viewport.mY),
@@ -1364,10 +1601,13 @@ bool cGlDevice::ReadBackBuffer(int32_t x, int32_t y, int32_t width, int32_t heig
     if (x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > impl.mWidth || y + height > impl.mHeight)
         return false;
     pixels->assign(static_cast<size_t>(width) * height, 0u);
-    impl.gl.BindFramebuffer(GL_FRAMEBUFFER, impl.mFramebuffer);
+    impl.gl.BindFramebuffer(GL_READ_FRAMEBUFFER, impl.mFramebuffer);
     impl.gl.PixelStorei(GL_PACK_ALIGNMENT, 4);
     impl.gl.ReadPixels(x, y, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels->data());
-    return impl.gl.GetError() == GL_NO_ERROR;
+    const bool read = impl.gl.GetError() == GL_NO_ERROR;
+    std::lock_guard<std::mutex> hold(impl.mLock);
+    impl.BindCurrent();
+    return read;
 }
 
 bool cGlDevice::ReadTextureLevel(tObject texture, uint32_t level, std::vector<uint8_t>* bytes) {

@@ -207,6 +207,119 @@ TEST_F(GlDevice, FilteredTexturesGetTheirLowerLevelsFromTheFirst) {
     mDevice->Release(texture);
 }
 
+// The texels of a level read back as D3DCOLOR values (the device keeps them B, G, R, A in memory).
+std::vector<uint32_t> ReadColours(cGlDevice& device, graphics::tObject texture, uint32_t level) {
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(device.ReadTextureLevel(texture, level, &bytes));
+    std::vector<uint32_t> colours(bytes.size() / 4);
+    if (!colours.empty()) std::memcpy(colours.data(), bytes.data(), colours.size() * 4);
+    return colours;
+}
+
+// Drawing into a texture: its surface is bound through a framebuffer of its own, cleared within the
+// viewport (which the bind makes the whole surface), and the back buffer is left as it was.
+TEST_F(GlDevice, ARenderTargetTextureTakesClearsWithinItsViewport) {
+    constexpr uint32_t EDGE = 32;
+    const graphics::tObject texture = mDevice->CreateTexture(EDGE, EDGE, 1, graphics::D3DUSAGE_RENDERTARGET,
+                                                             graphics::D3DFMT_A8R8G8B8, graphics::D3DPOOL_DEFAULT);
+    ASSERT_NE(texture, 0u);
+    const graphics::tObject surface = mDevice->GetSurfaceLevel(texture, 0);
+    const graphics::tObject backBuffer = mDevice->GetRenderTarget(0);
+    const graphics::tObject depth = mDevice->CreateDepthStencilSurface(EDGE, EDGE, graphics::D3DFMT_D24S8, 0, 0, false);
+    ASSERT_NE(depth, 0u);
+    ASSERT_EQ(mDevice->BeginScene(), graphics::D3D_OK);
+    mDevice->Clear(graphics::D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+    ASSERT_EQ(mDevice->SetRenderTarget(0, surface), graphics::D3D_OK);
+    ASSERT_EQ(mDevice->SetDepthStencilSurface(depth), graphics::D3D_OK);
+    EXPECT_EQ(mDevice->Clear(graphics::D3DCLEAR_TARGET | graphics::D3DCLEAR_ZBUFFER | graphics::D3DCLEAR_STENCIL,
+                             0xFF336699u, 1.0f, 0),
+              graphics::D3D_OK);
+    for (uint32_t colour : ReadColours(*mDevice, texture, 0)) ASSERT_EQ(colour, 0xFF336699u);
+    // A viewport past the 32 x 32 target is refused; one inside it bounds the next clear.
+    EXPECT_EQ(mDevice->SetViewport({40, 0, 4, 4, 0.0f, 1.0f}), graphics::D3DERR_INVALIDCALL);
+    ASSERT_EQ(mDevice->SetViewport({4, 10, 12, 6, 0.0f, 1.0f}), graphics::D3D_OK);
+    mDevice->Clear(graphics::D3DCLEAR_TARGET, 0xFFFFFFFFu, 1.0f, 0);
+    const std::vector<uint32_t> texels = ReadColours(*mDevice, texture, 0);
+    ASSERT_EQ(texels.size(), static_cast<size_t>(EDGE * EDGE));
+    for (uint32_t y = 0; y < EDGE; ++y) {
+        for (uint32_t x = 0; x < EDGE; ++x) {
+            const bool within = x >= 4 && x < 16 && y >= 10 && y < 16;
+            ASSERT_EQ(texels[y * EDGE + x], within ? 0xFFFFFFFFu : 0xFF336699u) << "at " << x << ", " << y;
+        }
+    }
+    // Back to the back buffer (framebuffers cached per pair): it kept its own colour.
+    ASSERT_EQ(mDevice->SetRenderTarget(0, backBuffer), graphics::D3D_OK);
+    ASSERT_EQ(mDevice->SetDepthStencilSurface(mDevice->GetDepthStencilSurface()), graphics::D3D_OK);
+    EXPECT_EQ(PixelAt(5, 12), 0xFF000000u);
+    ASSERT_EQ(mDevice->SetRenderTarget(0, surface), graphics::D3D_OK);
+    mDevice->Clear(graphics::D3DCLEAR_TARGET, 0xFF00FF00u, 1.0f, 0);
+    EXPECT_EQ(ReadColours(*mDevice, texture, 0)[0], 0xFF00FF00u);
+    mDevice->EndScene();
+    // A depth surface is no colour target, nor a colour surface a depth one.
+    EXPECT_EQ(mDevice->SetRenderTarget(0, depth), graphics::D3DERR_INVALIDCALL);
+    EXPECT_EQ(mDevice->SetDepthStencilSurface(surface), graphics::D3DERR_INVALIDCALL);
+    mDevice->SetRenderTarget(0, backBuffer);
+    mDevice->Release(depth);
+    mDevice->Release(surface);
+    mDevice->Release(texture);
+}
+
+// The lower levels of a 256 x 256 chain rebuilt one from the one above by linear StretchRect: alternate
+// columns of red average out, and the bright top half (green) and left half (blue) stay where they were.
+TEST_F(GlDevice, LinearStretchRectRebuildsAMipChain) {
+    constexpr uint32_t EDGE = 256;
+    const graphics::tObject texture = mDevice->CreateTexture(EDGE, EDGE, 4, graphics::D3DUSAGE_RENDERTARGET,
+                                                             graphics::D3DFMT_A8R8G8B8, graphics::D3DPOOL_DEFAULT);
+    ASSERT_NE(texture, 0u);
+    ASSERT_EQ(mDevice->GetLevelCount(texture), 4u);
+    int32_t pitch = 0;
+    auto* texels = static_cast<uint32_t*>(mDevice->LockTexture(texture, 0, 0, &pitch));
+    ASSERT_NE(texels, nullptr);
+    for (uint32_t y = 0; y < EDGE; ++y) {
+        for (uint32_t x = 0; x < EDGE; ++x) {
+            texels[y * EDGE + x] =
+                0xFF000000u | (x % 2 ? 0xFF0000u : 0u) | (y < EDGE / 2 ? 0xFF00u : 0u) | (x < EDGE / 2 ? 0xFFu : 0u);
+        }
+    }
+    mDevice->UnlockTexture(texture, 0);
+    ASSERT_EQ(mDevice->BeginScene(), graphics::D3D_OK);
+    for (uint32_t level = 1; level < 4; ++level) {
+        const graphics::tObject above = mDevice->GetSurfaceLevel(texture, level - 1);
+        const graphics::tObject below = mDevice->GetSurfaceLevel(texture, level);
+        ASSERT_EQ(mDevice->StretchRect(above, nullptr, below, nullptr, graphics::D3DTEXF_LINEAR), graphics::D3D_OK);
+        mDevice->Release(above);
+        mDevice->Release(below);
+    }
+    mDevice->EndScene();
+    for (uint32_t level = 1; level < 4; ++level) {
+        const uint32_t edge = EDGE >> level;
+        const std::vector<uint32_t> colours = ReadColours(*mDevice, texture, level);
+        ASSERT_EQ(colours.size(), static_cast<size_t>(edge * edge)) << level;
+        for (uint32_t y = 0; y < edge; ++y) {
+            for (uint32_t x = 0; x < edge; ++x) {
+                const uint32_t colour = colours[y * edge + x];
+                ASSERT_NEAR(static_cast<int32_t>((colour >> 16) & 0xFF), 128, 2) << level << " at " << x << ", " << y;
+                ASSERT_EQ((colour >> 8) & 0xFF, y < edge / 2 ? 0xFFu : 0u) << level << " at " << x << ", " << y;
+                ASSERT_EQ(colour & 0xFF, x < edge / 2 ? 0xFFu : 0u) << level << " at " << x << ", " << y;
+            }
+        }
+    }
+    // Point filtering takes one column of each pair: the red is all or nothing.
+    const graphics::tObject top = mDevice->GetSurfaceLevel(texture, 0);
+    const graphics::tObject next = mDevice->GetSurfaceLevel(texture, 1);
+    mDevice->BeginScene();
+    EXPECT_EQ(mDevice->StretchRect(top, nullptr, next, nullptr, graphics::D3DTEXF_POINT), graphics::D3D_OK);
+    const graphics::tRect outside{0, 0, 300, 10};
+    EXPECT_EQ(mDevice->StretchRect(top, &outside, next, nullptr, graphics::D3DTEXF_LINEAR),
+              graphics::D3DERR_INVALIDCALL);
+    mDevice->EndScene();
+    const uint32_t red = (ReadColours(*mDevice, texture, 1)[0] >> 16) & 0xFF;
+    EXPECT_TRUE(red == 0 || red == 255) << red;
+    mDevice->Release(top);
+    mDevice->Release(next);
+    mDevice->Release(texture);
+}
+
 // The context belongs to the thread that draws: another live thread's calls are refused, and once the
 // drawing thread ends, the next thread takes the context over.
 TEST_F(GlDevice, TheContextStaysWithTheDrawingThreadUntilItEnds) {
