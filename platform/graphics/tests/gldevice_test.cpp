@@ -320,6 +320,38 @@ TEST_F(GlDevice, LinearStretchRectRebuildsAMipChain) {
     mDevice->Release(texture);
 }
 
+// Each face of a cube target is a surface of its own: cleared apart, and copied out by StretchRect.
+TEST_F(GlDevice, CubeFacesAreTargetsOfTheirOwn) {
+    constexpr uint32_t EDGE = 8;
+    const graphics::tObject cube = mDevice->CreateCubeTexture(EDGE, 1, graphics::D3DUSAGE_RENDERTARGET,
+                                                              graphics::D3DFMT_A8R8G8B8, graphics::D3DPOOL_DEFAULT);
+    const graphics::tObject copy = mDevice->CreateTexture(EDGE, EDGE, 1, graphics::D3DUSAGE_RENDERTARGET,
+                                                          graphics::D3DFMT_A8R8G8B8, graphics::D3DPOOL_DEFAULT);
+    ASSERT_NE(cube, 0u);
+    ASSERT_NE(copy, 0u);
+    const graphics::tObject copySurface = mDevice->GetSurfaceLevel(copy, 0);
+    const graphics::tObject backBuffer = mDevice->GetRenderTarget(0);
+    mDevice->BeginScene();
+    std::vector<graphics::tObject> faces;
+    for (uint32_t face = 0; face < graphics::NUM_CUBE_FACES; ++face) {
+        faces.push_back(mDevice->GetCubeMapSurface(cube, face, 0));
+        ASSERT_EQ(mDevice->SetRenderTarget(0, faces.back()), graphics::D3D_OK);
+        mDevice->Clear(graphics::D3DCLEAR_TARGET, 0xFF000010u * (face + 1), 1.0f, 0);
+    }
+    mDevice->SetRenderTarget(0, backBuffer);
+    for (uint32_t face = 0; face < graphics::NUM_CUBE_FACES; ++face) {
+        ASSERT_EQ(mDevice->StretchRect(faces[face], nullptr, copySurface, nullptr, graphics::D3DTEXF_POINT),
+                  graphics::D3D_OK);
+        EXPECT_EQ(ReadColours(*mDevice, copy, 0)[EDGE * EDGE - 1], 0xFF000010u * (face + 1)) << face;
+    }
+    mDevice->EndScene();
+    EXPECT_EQ(mDevice->GetCubeMapSurface(cube, graphics::NUM_CUBE_FACES, 0), 0u);
+    for (graphics::tObject face : faces) mDevice->Release(face);
+    mDevice->Release(copySurface);
+    mDevice->Release(copy);
+    mDevice->Release(cube);
+}
+
 // The context belongs to the thread that draws: another live thread's calls are refused, and once the
 // drawing thread ends, the next thread takes the context over.
 TEST_F(GlDevice, TheContextStaysWithTheDrawingThreadUntilItEnds) {
