@@ -287,8 +287,8 @@ struct cGlDevice::tImpl {
         bool mPending = false;          // on the upload list
         bool mGenerateMipmaps = false;  // the helper library's filter, done by GL after the next upload
         tObject mParent = 0;            // a texture level's surface: its texture
-        uint32_t mFace = 0;             // a texture level's surface: the cube face (D3D's order is GL's) and level
-        uint32_t mLevel = 0;
+        uint32_t mFace = 0;             // a level's surface: its cube face (D3D's order is GL's)
+        uint32_t mLevel = 0;            // and level
         GLuint mName = 0;               // made by the drawing thread
         GLsync mFence = nullptr;
         bool mIssued = false;
@@ -1043,8 +1043,8 @@ bool cGlDevice::tImpl::Resolve(tObject object, bool depth, tAttachment* attachme
         case TEXTURE_LEVEL: {
             tResource* texture = FindTexture(surface->mParent);
             if (!texture || texture->mName == 0 || depth) return false;
-            attachment->mTarget = texture->mKind == eKind::CubeTexture ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + surface->mFace
-                                                                       : GL_TEXTURE_2D;
+            attachment->mTarget =
+                texture->mKind == eKind::CubeTexture ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + surface->mFace : GL_TEXTURE_2D;
             attachment->mName = texture->mName;
             attachment->mLevel = static_cast<GLint>(surface->mLevel);
             return true;
@@ -1215,8 +1215,8 @@ int32_t cGlDevice::StretchRect(tObject source, const tRect* sourceRect, tObject 
     }
     impl.gl.BindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer);
     impl.gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, drawFramebuffer);
-    const GLbitfield mask =
-        depth ? (GL_DEPTH_BUFFER_BIT | (read.mStencil && draw.mStencil ? GL_STENCIL_BUFFER_BIT : 0)) : GL_COLOR_BUFFER_BIT;
+    const GLbitfield mask = depth ? (GL_DEPTH_BUFFER_BIT | (read.mStencil && draw.mStencil ? GL_STENCIL_BUFFER_BIT : 0))
+                                  : GL_COLOR_BUFFER_BIT;
     const GLenum glFilter = !depth && filter == D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST;
     impl.gl.BlitFramebuffer(readRect.mLeft, readRect.mTop, readRect.mRight, readRect.mBottom, drawRect.mLeft,
                             drawRect.mTop, drawRect.mRight, drawRect.mBottom, mask, glFilter);
