@@ -3,6 +3,7 @@
 #include "library/renderlib/common/renderobject.h"
 
 #include <atomic>
+#include <cmath>
 #include <cstring>
 
 #include "library/renderlib/common/gpuassetcreationhelper.h"
@@ -20,85 +21,50 @@ void cSubmitRender::PushView(int32_t viewIndex, float fieldOfView, float, float,
     ++mViewCount;
 }
 
-uint32_t cSubmitRender::CreateDebugSphereBuffer(const char* name, float radius) {
-    const uint32_t buffer = CreateVertexBuffer(DEBUG_SPHERE_VERTICES, DEBUG_SPHERE_FORMAT, 0, 0, name, 1);
-    if (buffer == 0) return 0;
+namespace {
+// One debug vertex: position and an ARGB colour.
+void PutDebugVertex(uint8_t*& out, float x, float y, float z, uint32_t colour) {
+    const float position[3] = {x, y, z};
+    std::memcpy(out, position, sizeof(position));
+    std::memcpy(out + sizeof(position), &colour, sizeof(colour));
+    out += cSubmitRender::DEBUG_SPHERE_VERTEX_SIZE;
+}
+
+// segments - 1 latitude bands from pole to pole, each a strip of segments point pairs around the z axis:
+// band d joins latitudes d / (segments - 1) x pi and (d + 1) / (segments - 1) x pi, pair j lies at
+// longitude j / (segments - 1) x 2 pi. Returns the vertices written.
+int32_t WriteDebugSphere(uint8_t* out, const COORD3& centre, float radius, int32_t segments, uint32_t colour) {
+    if (segments < 2) return 0;
+    const float step = 3.14159265f / static_cast<float>(segments - 1);
+    int32_t written = 0;
+    for (int32_t band = 0; band < segments - 1; ++band) {
+        const float latitudes[2] = {static_cast<float>(band) * step, static_cast<float>(band + 1) * step};
+        for (int32_t j = 0; j < segments; ++j) {
+            const float longitude = static_cast<float>(j) * 2.0f * step;
+            for (const float latitude : latitudes) {
+                PutDebugVertex(out, centre.x + radius * std::sin(latitude) * std::cos(longitude),
+                               centre.y + radius * std::sin(latitude) * std::sin(longitude),
+                               centre.z + radius * std::cos(latitude), colour);
+                ++written;
+            }
+        }
+    }
+    return written;
+}
+}  // namespace
+
+int32_t cSubmitRender::CreateDebugSphereBuffer(const char* name, float radius) {
+    const int32_t buffer =
+        CreateVertexBufferForDeclaration(DEBUG_SPHERE_VERTICES, DEBUG_SPHERE_VERTEX_SIZE, 0, name, 0);
+    if (buffer == -1) return -1;
     LockRender();
-    if (LockVertexBuffer(buffer)) {
-        WriteDebugPrimitive(buffer, COORD3(0.0f, 0.0f, 0.0f), radius, DEBUG_SPHERE_SEGMENTS, DEBUG_SPHERE_COLOUR);
+    if (void* vertices = LockVertexBuffer(buffer, 0, 0, 2)) {
+        WriteDebugSphere(static_cast<uint8_t*>(vertices), COORD3(0.0f, 0.0f, 0.0f), radius, DEBUG_SPHERE_SEGMENTS,
+                         DEBUG_SPHERE_COLOUR);
         UnlockVertexBuffer(buffer);
     }
     UnlockRender();
     return buffer;
-}
-
-uint32_t cSubmitRender::CreateVertexBuffer(uint32_t size, int32_t declaration, uint32_t flags, int32_t usage,
-                                           const char* name, int32_t count) {
-    for (int32_t i = 0; i < MAX_VERTEX_BUFFERS; ++i) {
-        tVertexBuffer& buffer = mVertexBuffers[i];
-        if (buffer.mLive) continue;
-        buffer = tVertexBuffer{};
-        buffer.mSize = size;
-        buffer.mDeclaration = declaration;
-        buffer.mFlags = flags;
-        buffer.mUsage = usage;
-        buffer.mCount = count;
-        buffer.mLive = true;
-        SafeStrCopy(buffer.mName, name ? name : "", sizeof(buffer.mName));
-        const uint32_t handle = static_cast<uint32_t>(i) + 1;
-        RecordCall(eSubmitCall::CreateVertexBuffer, handle);
-        return handle;
-    }
-    RecordCall(eSubmitCall::CreateVertexBuffer, 0);
-    return 0;
-}
-
-tVertexBuffer* cSubmitRender::FindVertexBuffer(uint32_t buffer) {
-    if (buffer == 0 || buffer > static_cast<uint32_t>(MAX_VERTEX_BUFFERS)) return nullptr;
-    tVertexBuffer& record = mVertexBuffers[buffer - 1];
-    return record.mLive ? &record : nullptr;
-}
-
-const tVertexBuffer* cSubmitRender::GetVertexBuffer(uint32_t buffer) const {
-    return const_cast<cSubmitRender*>(this)->FindVertexBuffer(buffer);
-}
-
-bool cSubmitRender::LockVertexBuffer(uint32_t buffer) {
-    RecordCall(eSubmitCall::LockVertexBuffer, buffer);
-    tVertexBuffer* record = FindVertexBuffer(buffer);
-    if (!record || record->mLocked) return false;
-    record->mLocked = true;
-    return true;
-}
-
-bool cSubmitRender::WriteDebugPrimitive(uint32_t buffer, const COORD3& centre, float radius, int32_t segments,
-                                        uint32_t colour) {
-    RecordCall(eSubmitCall::WriteDebugPrimitive, buffer);
-    tVertexBuffer* record = FindVertexBuffer(buffer);
-    if (!record || !record->mLocked) return false;
-    ++record->mPrimitiveCount;
-    record->mPrimitiveCentre = centre;
-    record->mPrimitiveRadius = radius;
-    record->mPrimitiveSegments = segments;
-    record->mPrimitiveColour = colour;
-    record->mPrimitiveUnderRenderLock = IsRenderLocked();
-    return true;
-}
-
-void cSubmitRender::UnlockVertexBuffer(uint32_t buffer) {
-    RecordCall(eSubmitCall::UnlockVertexBuffer, buffer);
-    if (tVertexBuffer* record = FindVertexBuffer(buffer)) record->mLocked = false;
-}
-
-void cSubmitRender::ReleaseVertexBuffer(uint32_t buffer) {
-    RecordCall(eSubmitCall::ReleaseVertexBuffer, buffer);
-    if (tVertexBuffer* record = FindVertexBuffer(buffer)) *record = tVertexBuffer{};
-}
-
-int32_t cSubmitRender::GetLiveVertexBufferCount() const {
-    int32_t count = 0;
-    for (const tVertexBuffer& buffer : mVertexBuffers) count += buffer.mLive ? 1 : 0;
-    return count;
 }
 
 void cSubmitRender::LockRender() {

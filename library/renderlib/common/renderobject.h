@@ -76,32 +76,9 @@ struct tRenderCameraBlock {
     float mFarRatio = 0.0f;
 };
 
-// A vertex buffer as the submit side was asked for it, with the debug primitive last written into it.
-struct tVertexBuffer {
-    uint32_t mSize = 0;
-    int32_t mDeclaration = 0;
-    uint32_t mFlags = 0;
-    int32_t mUsage = 0;
-    int32_t mCount = 0;
-    char mName[64] = {};
-    bool mLive = false;
-    bool mLocked = false;
-    int32_t mPrimitiveCount = 0;
-    COORD3 mPrimitiveCentre{0.0f, 0.0f, 0.0f};
-    float mPrimitiveRadius = 0.0f;
-    int32_t mPrimitiveSegments = 0;
-    uint32_t mPrimitiveColour = 0;
-    bool mPrimitiveUnderRenderLock = false;
-};
-
-// The vertex-buffer, render-lock, layer, sky and view-state calls in the order they were made (the last
+// The render-lock, layer, sky, view-state and resource calls in the order they were made (the last
 // MAX_CALLS of them).
 enum class eSubmitCall : uint8_t {
-    CreateVertexBuffer,
-    LockVertexBuffer,
-    WriteDebugPrimitive,
-    UnlockVertexBuffer,
-    ReleaseVertexBuffer,
     LockRender,
     UnlockRender,
     EnableRenderLayer,
@@ -150,7 +127,7 @@ struct tRenderResource {
 constexpr int32_t RENDER_TEXTURE_HEAP_STACK = 3;
 
 struct tSubmitCall {
-    eSubmitCall mCall = eSubmitCall::CreateVertexBuffer;
+    eSubmitCall mCall = eSubmitCall::LockRender;
     uint32_t mBuffer = 0;  // the buffer, layer, level or view the call names
 };
 
@@ -439,25 +416,16 @@ public:
     // The release steps of EndFrame as one call, immediately or counting down.
     void ProcessReleaseLists(bool immediate);
 
-    // Vertex buffers: handles are 1 and up, 0 when none could be made.
-    static constexpr int32_t MAX_VERTEX_BUFFERS = 32;
     static constexpr int32_t MAX_CALLS = 64;
-    uint32_t CreateVertexBuffer(uint32_t size, int32_t declaration, uint32_t flags, int32_t usage, const char* name,
-                                int32_t count);
-    bool LockVertexBuffer(uint32_t buffer);
-    // A debug outline of the given radius and segment count into a locked buffer; false when not locked.
-    bool WriteDebugPrimitive(uint32_t buffer, const COORD3& centre, float radius, int32_t segments, uint32_t colour);
-    void UnlockVertexBuffer(uint32_t buffer);
-    void ReleaseVertexBuffer(uint32_t buffer);
-    const tVertexBuffer* GetVertexBuffer(uint32_t buffer) const;
-    int32_t GetLiveVertexBufferCount() const;
-    // The debug sphere every marker kind draws: 760 vertices in format 6, 20 segments, grey
-    // 0x88888888, centred at the origin, filled under the buffer lock. 0 when no buffer could be made.
-    static constexpr uint32_t DEBUG_SPHERE_VERTICES = 760;
-    static constexpr int32_t DEBUG_SPHERE_FORMAT = 6;
+    // The debug sphere every marker kind draws: 760 vertices of the debug vertex format (position and
+    // an ARGB colour, 16 bytes), 19 triangle strips of 20 point pairs for 20 segments, grey 0x88888888,
+    // centred at the origin, written through the buffer lock under the render lock. -1 when no buffer
+    // could be made.
+    static constexpr int32_t DEBUG_SPHERE_VERTICES = 760;
+    static constexpr int32_t DEBUG_SPHERE_VERTEX_SIZE = 16;
     static constexpr int32_t DEBUG_SPHERE_SEGMENTS = 20;
     static constexpr uint32_t DEBUG_SPHERE_COLOUR = 0x88888888u;
-    uint32_t CreateDebugSphereBuffer(const char* name, float radius);
+    int32_t CreateDebugSphereBuffer(const char* name, float radius);
 
     // The renderer's buffer lock, held while buffers are filled outside the draw thread's reach.
     void LockRender();
@@ -582,9 +550,7 @@ private:
     int32_t mViewCount = 0;
     int32_t mSubmittedFrames = 0;
     bool mCanDraw = true;
-    tVertexBuffer* FindVertexBuffer(uint32_t buffer);
     void RecordCall(eSubmitCall call, uint32_t buffer);
-    tVertexBuffer mVertexBuffers[MAX_VERTEX_BUFFERS];
     int32_t mRenderLockDepth = 0;
     uint32_t mDisabledLayers = 0;
     int32_t mViewStateDepth = 0;
@@ -665,7 +631,7 @@ public:
 
     // Vertex buffers made for one frame: released by the third EndFrame after, when no frame in flight
     // can still read them.
-    void QueueDeferredVertexBufferRelease(uint32_t buffer);
+    void QueueDeferredVertexBufferRelease(int32_t buffer);
     int32_t GetDeferredVertexBufferReleaseCount() const;
 
     // The draw side's device state: the cache, and what the trigger-wait round and every render target

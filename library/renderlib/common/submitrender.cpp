@@ -143,7 +143,7 @@ struct tRenderFrameCycle {
     bool mDrawNodesFullLogged = false;
 
     // The draw side's ring of three frames of vertex buffer releases.
-    uint32_t* mVertexBufferReleases[3] = {};
+    int32_t* mVertexBufferReleases[3] = {};
     int32_t mVertexBufferReleaseCounts[3] = {};
     int32_t mMaxVertexBufferReleases = 0;
     int32_t mVertexBufferWriteSlot = 0;
@@ -338,8 +338,8 @@ bool CreateOwned(tRenderFrameCycle& cycle, cSubmitRender& render) {
         if (!nodes) return false;
     }
     cycle.mMaxVertexBufferReleases = std::max(gRenderCapacities.mDeferredVertexBufferReleases, 1);
-    for (uint32_t*& slot : cycle.mVertexBufferReleases) {
-        slot = new (std::nothrow) uint32_t[static_cast<size_t>(cycle.mMaxVertexBufferReleases)]();
+    for (int32_t*& slot : cycle.mVertexBufferReleases) {
+        slot = new (std::nothrow) int32_t[static_cast<size_t>(cycle.mMaxVertexBufferReleases)]();
         if (!slot) return false;
     }
     return true;
@@ -536,7 +536,7 @@ void cSubmitRender::SwapFrame() {
         // The oldest of three frames of vertex buffer releases: no frame in flight reads them now.
         const int32_t oldest = cycle.mVertexBufferReleaseSlot;
         for (int32_t i = 0; i < cycle.mVertexBufferReleaseCounts[oldest]; ++i)
-            ReleaseVertexBuffer(cycle.mVertexBufferReleases[oldest][i]);
+            ReleaseVertexBuffer(&cycle.mVertexBufferReleases[oldest][i]);
         cycle.mVertexBufferReleaseCounts[oldest] = 0;
         cycle.mVertexBufferWriteSlot = (cycle.mVertexBufferWriteSlot + 1) % 3;
         cycle.mVertexBufferReleaseSlot = (cycle.mVertexBufferReleaseSlot + 1) % 3;
@@ -899,7 +899,7 @@ void cSubmitRender::RunHandleReleaseList(bool immediate) {
     mCycle->mHandleReleases.Process([this, immediate](tHandleRelease& entry) {
         if (!CountDown(entry.mFramesLeft, immediate, 1)) return true;
         switch (entry.mKind) {
-            case HANDLE_RELEASE_VERTEX_BUFFER: ReleaseVertexBuffer(static_cast<uint32_t>(entry.mHandle)); break;
+            case HANDLE_RELEASE_VERTEX_BUFFER: ReleaseVertexBuffer(&entry.mHandle); break;
             case HANDLE_RELEASE_MODEL: ReleaseModel(entry.mHandle); break;
             case HANDLE_RELEASE_TEXTURE_SET: ReleaseTextureSet(entry.mHandle); break;
             case HANDLE_RELEASE_MEMORY: delete[] entry.mBlock; break;
@@ -1135,7 +1135,7 @@ void cDrawRender::WaitForAllDrawsFinished() {
     if (cycle.mCreated) {
         for (int32_t slot = 0; slot < 3; ++slot) {
             for (int32_t i = 0; i < cycle.mVertexBufferReleaseCounts[slot]; ++i)
-                render.ReleaseVertexBuffer(cycle.mVertexBufferReleases[slot][i]);
+                render.ReleaseVertexBuffer(&cycle.mVertexBufferReleases[slot][i]);
             cycle.mVertexBufferReleaseCounts[slot] = 0;
         }
     }
@@ -1143,14 +1143,13 @@ void cDrawRender::WaitForAllDrawsFinished() {
     if (cycle.mWaitFinished) kernel::ResetEvent(cycle.mWaitFinished);
 }
 
-void cDrawRender::QueueDeferredVertexBufferRelease(uint32_t buffer) {
+void cDrawRender::QueueDeferredVertexBufferRelease(int32_t buffer) {
     tRenderFrameCycle& cycle = *mCycle;
-    if (buffer == 0) return;
+    if (buffer < 0) return;
     const int32_t slot = cycle.mVertexBufferWriteSlot;
     if (!cycle.mCreated || cycle.mVertexBufferReleaseCounts[slot] >= cycle.mMaxVertexBufferReleases) {
         // A full frame of releases: the handle list releases it after the same three EndFrames.
-        int32_t handle = static_cast<int32_t>(buffer);
-        QueueHandleRelease(HANDLE_RELEASE_VERTEX_BUFFER, &handle, 3);
+        QueueHandleRelease(HANDLE_RELEASE_VERTEX_BUFFER, &buffer, 3);
         return;
     }
     cycle.mVertexBufferReleases[slot][cycle.mVertexBufferReleaseCounts[slot]++] = buffer;

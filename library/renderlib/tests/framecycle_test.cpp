@@ -13,6 +13,7 @@
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/shaderconstantset.h"
 #include "library/renderlib/common/texturemanager.h"
+#include "library/renderlib/common/vertexbuffermanager.h"
 #include "library/systemlib/common/thread.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "platform/graphics/graphics.h"
@@ -403,28 +404,45 @@ TEST_F(FrameCycleTest, RenderTargetTablesChangeRolesAtEndFrame) {
 }
 
 TEST_F(FrameCycleTest, DeferredVertexBuffersGoAtTheThirdEndFrameAndNoneIsLost) {
-    const uint32_t buffer = mRender->CreateVertexBuffer(4, 6, 0, 0, "one frame", 1);
-    const uint32_t late = mRender->CreateVertexBuffer(4, 6, 0, 0, "one too many", 1);
-    ASSERT_NE(buffer, 0u);
+    const int32_t buffer = mRender->CreateVertexBufferForDeclaration(4, 16, 0, "one frame", 0);
+    const int32_t late = mRender->CreateVertexBufferForDeclaration(4, 16, 0, "one too many", 0);
+    ASSERT_NE(buffer, -1);
+    ASSERT_NE(late, -1);
+    cVertexBufferManager& buffers = *mRender->GetVertexBufferManager();
+    const graphics::tObject objects[] = {buffers.GetObject(buffer).mBuffer, buffers.GetObject(late).mBuffer};
+    mRender->QueueDeferredVertexBufferRelease(-1);  // no buffer: nothing queued
+    EXPECT_EQ(mRender->GetDeferredVertexBufferReleaseCount(), 0);
     mRender->QueueDeferredVertexBufferRelease(buffer);
-    // A full frame of releases (of a buffer that is gone) sends the next one to the handle list.
-    for (int32_t i = 1; i < gRenderCapacities.mDeferredVertexBufferReleases; ++i)
-        mRender->QueueDeferredVertexBufferRelease(cSubmitRender::MAX_VERTEX_BUFFERS);
+    // A full frame of releases sends the next one to the handle list.
+    std::vector<int32_t> fillers;
+    for (int32_t i = 1; i < gRenderCapacities.mDeferredVertexBufferReleases; ++i) {
+        fillers.push_back(mRender->CreateVertexBufferForDeclaration(1, 16, 0, "filler", 0));
+        ASSERT_NE(fillers.back(), -1);
+        mRender->QueueDeferredVertexBufferRelease(fillers.back());
+    }
     mRender->QueueDeferredVertexBufferRelease(late);
     EXPECT_EQ(mRender->GetHandleReleaseCount(), 1);
     for (int32_t frame = 1; frame <= 3; ++frame) {
-        EXPECT_NE(mRender->GetVertexBuffer(buffer), nullptr) << frame;
-        EXPECT_NE(mRender->GetVertexBuffer(late), nullptr) << frame;
+        EXPECT_TRUE(buffers.IsValid(buffer)) << frame;
+        EXPECT_TRUE(buffers.IsValid(late)) << frame;
+        for (graphics::tObject object : objects) EXPECT_TRUE(Device().IsLive(object)) << frame;
         mRender->EndFrame();
     }
-    EXPECT_EQ(mRender->GetVertexBuffer(buffer), nullptr);
-    EXPECT_EQ(mRender->GetVertexBuffer(late), nullptr);
+    EXPECT_FALSE(buffers.IsValid(buffer));
+    EXPECT_FALSE(buffers.IsValid(late));
+    for (int32_t filler : fillers) EXPECT_FALSE(buffers.IsValid(filler));
+    for (graphics::tObject object : objects) EXPECT_FALSE(Device().IsLive(object));
     EXPECT_EQ(mRender->GetDeferredVertexBufferReleaseCount(), 0);
+    EXPECT_EQ(mRender->GetHandleReleaseCount(), 0);
+    EXPECT_EQ(cAssertRecorder::Count(), 0u);
 
-    const uint32_t again = mRender->CreateVertexBuffer(4, 6, 0, 0, "waited for", 1);
+    const int32_t again = mRender->CreateVertexBufferForDeclaration(4, 16, 0, "waited for", 0);
+    ASSERT_NE(again, -1);
+    const graphics::tObject againObject = buffers.GetObject(again).mBuffer;
     mRender->QueueDeferredVertexBufferRelease(again);
     cDrawRender::WaitForAllDrawsFinished();
-    EXPECT_EQ(mRender->GetVertexBuffer(again), nullptr);
+    EXPECT_FALSE(buffers.IsValid(again));
+    EXPECT_FALSE(Device().IsLive(againObject));
 }
 
 TEST_F(FrameCycleTest, DrawNodesAreHandedOverAndSortedByKey) {

@@ -13,16 +13,15 @@ cAIInterface::~cAIInterface() {
 }
 
 void cAIInterface::CreateDebugDrawBuffer() {
-    const uint32_t buffer =
+    const int32_t buffer =
         cSubmitRender::Instance().CreateDebugSphereBuffer(AI_DEBUG_BUFFER_NAME, AI_DEBUG_BUFFER_RADIUS);
     // Without a buffer the size stays 0, so the next construction tries again and drawing skips.
-    if (buffer == 0) return;
+    if (buffer == -1) return;
     mDebugBuffer = buffer;
     mDebugBufferSize = AI_DEBUG_BUFFER_SIZE;
 }
 
 void cAIInterface::ReleaseDebugDrawBuffer() {
-    cSubmitRender::Instance().ReleaseVertexBuffer(mDebugBuffer);
-    mDebugBuffer = 0;
+    cSubmitRender::Instance().ReleaseVertexBuffer(&mDebugBuffer);
     mDebugBufferSize = 0;
 }

@@ -345,7 +345,6 @@ constexpr float AI_GUARD_SECONDS = 1.0f;
 
 // The shared debug-draw buffer: a debug outline around the origin that every interface may draw.
 constexpr uint32_t AI_DEBUG_BUFFER_SIZE = 760;
-constexpr int32_t AI_DEBUG_BUFFER_FORMAT = 6;
 constexpr float AI_DEBUG_BUFFER_RADIUS = 1.0f;
 constexpr int32_t AI_DEBUG_BUFFER_SEGMENTS = 20;
 constexpr uint32_t AI_DEBUG_BUFFER_COLOUR = 0x88888888u;
@@ -371,10 +370,10 @@ public:
     // The following interface in the AI manager's listener list; only the AI manager links it.
     cAIInterface* mNext = nullptr;
 
-    // The shared debug-draw buffer's handle, or 0 while there is none. Any interface's destruction
+    // The shared debug-draw buffer's handle, or -1 while there is none. Any interface's destruction
     // releases the buffer while others live on, so drawing code asks here each time and never keeps
     // a copy of the handle.
-    static uint32_t GetDebugDrawBuffer() { return mDebugBufferSize != 0 ? mDebugBuffer : 0; }
+    static int32_t GetDebugDrawBuffer() { return mDebugBufferSize != 0 ? mDebugBuffer : -1; }
     static uint32_t GetDebugDrawBufferSize() { return mDebugBufferSize; }
 
 private:
@@ -382,7 +381,7 @@ private:
     static void ReleaseDebugDrawBuffer();
 
     static inline uint32_t mDebugBufferSize = 0;
-    static inline uint32_t mDebugBuffer = 0;
+    static inline int32_t mDebugBuffer = -1;
 };
 
 #undef AI_DECLARE_DEFAULT

@@ -77,7 +77,7 @@ eMarkerDraw ChooseMarkerDraw(const COORD3& viewPosition, const COORD3& markerPos
 
 void BuildMarkerSphere(tMarkerSphere& sphere, const char* name, float radius) {
     if (sphere.mVertexCount != 0) return;
-    sphere.mVertexCount = static_cast<int32_t>(cSubmitRender::DEBUG_SPHERE_VERTICES);
+    sphere.mVertexCount = cSubmitRender::DEBUG_SPHERE_VERTICES;
     sphere.mBuffer = cSubmitRender::Instance().CreateDebugSphereBuffer(name, radius);
 }
 

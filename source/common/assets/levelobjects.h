@@ -75,7 +75,7 @@ eMarkerDraw ChooseMarkerDraw(const COORD3& viewPosition, const COORD3& markerPos
 // The debug sphere a marker class shares: built by the first object of the class that initialises.
 struct tMarkerSphere {
     int32_t mVertexCount = 0;
-    uint32_t mBuffer = 0;
+    int32_t mBuffer = -1;
 };
 void BuildMarkerSphere(tMarkerSphere& sphere, const char* name, float radius);
 

@@ -261,13 +261,13 @@ int32_t cTriggerVolumeProp::GetZombieKind(const char* name) {
     return kind;
 }
 
-uint32_t cTriggerVolumeProp::GetDebugMeshBuffer() { return DebugMesh().mBuffer; }
+int32_t cTriggerVolumeProp::GetDebugMeshBuffer() { return DebugMesh().mBuffer; }
 int32_t cTriggerVolumeProp::GetDebugMeshVertexCount() { return DebugMesh().mVertexCount; }
 
 void cTriggerVolumeProp::ReleaseDebugMesh() {
     tMarkerSphere& mesh = DebugMesh();
     if (mesh.mVertexCount == 0) return;
-    if (mesh.mBuffer != 0) cSubmitRender::Instance().ReleaseVertexBuffer(mesh.mBuffer);
+    cSubmitRender::Instance().ReleaseVertexBuffer(&mesh.mBuffer);
     mesh = tMarkerSphere{};
 }
 

@@ -166,7 +166,7 @@ public:
     bool ArePlayersTogether() const;
     // The ring every circle volume's debug view draws, scaled by its radius: made by the first Init,
     // released when the environment manager clears its props, and made again by the next Init.
-    static uint32_t GetDebugMeshBuffer();
+    static int32_t GetDebugMeshBuffer();
     static int32_t GetDebugMeshVertexCount();
     static void ReleaseDebugMesh();
     // The zombie kind a zombie volume of that name holds: the index of the last kind name equal to it,

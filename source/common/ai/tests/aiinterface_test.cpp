@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/common/vertexbuffermanager.h"
+#include "library/renderlib/testing/rendertesting.h"
+#include "platform/graphics/graphics.h"
 #include "source/common/ai/recordingaiinterface.h"
 
 namespace {
@@ -238,80 +241,84 @@ protected:
     void SetUp() override {
         // No interface outlives its test, and the last one gone took the buffer with it.
         ASSERT_EQ(cAIInterface::GetDebugDrawBufferSize(), 0u);
+        ASSERT_TRUE(mRenderObject.IsCreated());
         Render().Clear();
+        mCreatedBefore = Device().CountCalls(graphics::eCall::CreateVertexBuffer);
+        mBuffersBefore = Render().GetVertexBufferManager()->GetCount();
     }
-    void TearDown() override { Render().Clear(); }
     static cSubmitRender& Render() { return cSubmitRender::Instance(); }
+    graphics::cNullDevice& Device() { return mRenderObject.Device(); }
+    int32_t Created() { return Device().CountCalls(graphics::eCall::CreateVertexBuffer) - mCreatedBefore; }
+    int32_t LiveBuffers() { return Render().GetVertexBufferManager()->GetCount() - mBuffersBefore; }
+    rendertesting::cNullRenderObject mRenderObject;
+    int32_t mCreatedBefore = 0;
+    int32_t mBuffersBefore = 0;
 };
 
 TEST_F(AIInterfaceDebugBuffer, FirstConstructionFillsTheBufferUnderTheRenderLock) {
     cRecordingAIInterface first;
-    const uint32_t handle = cAIInterface::GetDebugDrawBuffer();
-    ASSERT_NE(handle, 0u);
+    const int32_t handle = cAIInterface::GetDebugDrawBuffer();
+    ASSERT_NE(handle, -1);
     EXPECT_EQ(cAIInterface::GetDebugDrawBufferSize(), 760u);
-    const tVertexBuffer* buffer = Render().GetVertexBuffer(handle);
-    ASSERT_NE(buffer, nullptr);
-    EXPECT_EQ(buffer->mSize, 760u);
-    EXPECT_EQ(buffer->mDeclaration, 6);
-    EXPECT_STREQ(buffer->mName, "cAIInterface");
-    EXPECT_EQ(buffer->mPrimitiveCount, 1);
-    EXPECT_EQ(buffer->mPrimitiveRadius, 1.0f);
-    EXPECT_EQ(buffer->mPrimitiveSegments, 20);
-    EXPECT_EQ(buffer->mPrimitiveColour, 0x88888888u);
-    EXPECT_EQ(buffer->mPrimitiveCentre.x, 0.0f);
-    EXPECT_EQ(buffer->mPrimitiveCentre.y, 0.0f);
-    EXPECT_EQ(buffer->mPrimitiveCentre.z, 0.0f);
-    EXPECT_TRUE(buffer->mPrimitiveUnderRenderLock);
-    EXPECT_FALSE(buffer->mLocked);
+    rendertesting::ExpectDebugSphere(handle, "cAIInterface", 1.0f);
+    // Made, then locked, written and unlocked on the device once, all inside the one render lock.
+    const graphics::tObject object = rendertesting::ReadVertexBuffer(handle).mObject;
+    EXPECT_EQ(rendertesting::CallsOn(object),
+              (std::vector<graphics::eCall>{graphics::eCall::CreateVertexBuffer, graphics::eCall::LockBuffer,
+                                            graphics::eCall::UnlockBuffer}));
     EXPECT_FALSE(Render().IsRenderLocked());
-    const eSubmitCall order[] = {eSubmitCall::CreateVertexBuffer, eSubmitCall::LockRender,
-                                 eSubmitCall::LockVertexBuffer,   eSubmitCall::WriteDebugPrimitive,
-                                 eSubmitCall::UnlockVertexBuffer, eSubmitCall::UnlockRender};
+    const eSubmitCall order[] = {eSubmitCall::LockRender, eSubmitCall::UnlockRender};
     ASSERT_EQ(Render().GetCallCount(), static_cast<int32_t>(std::size(order)));
     for (int32_t n = 0; n < Render().GetCallCount(); ++n) EXPECT_EQ(Render().GetCall(n)->mCall, order[n]) << n;
     EXPECT_EQ(first.mNext, nullptr);
 
     cRecordingAIInterface second;
-    EXPECT_EQ(Render().CountCalls(eSubmitCall::CreateVertexBuffer), 1);
+    EXPECT_EQ(Created(), 1);
     EXPECT_EQ(cAIInterface::GetDebugDrawBuffer(), handle);
-    EXPECT_EQ(Render().GetLiveVertexBufferCount(), 1);
+    EXPECT_EQ(LiveBuffers(), 1);
 }
 
 TEST_F(AIInterfaceDebugBuffer, AnyDestructionReleasesTheBufferAndTheNextConstructionMakesItAgain) {
     cRecordingAIInterface survivor;
+    graphics::tObject object = 0;
     {
         cRecordingAIInterface zone;
-        EXPECT_NE(cAIInterface::GetDebugDrawBuffer(), 0u);
+        EXPECT_NE(cAIInterface::GetDebugDrawBuffer(), -1);
+        object = rendertesting::ReadVertexBuffer(cAIInterface::GetDebugDrawBuffer()).mObject;
+        ASSERT_TRUE(Device().IsLive(object));
     }
-    EXPECT_EQ(Render().CountCalls(eSubmitCall::ReleaseVertexBuffer), 1);
-    EXPECT_EQ(Render().GetLiveVertexBufferCount(), 0);
+    EXPECT_FALSE(Device().IsLive(object));
+    EXPECT_EQ(LiveBuffers(), 0);
     EXPECT_EQ(cAIInterface::GetDebugDrawBufferSize(), 0u);
     // The interface that lives on finds no buffer to draw with, rather than a released one.
-    EXPECT_EQ(cAIInterface::GetDebugDrawBuffer(), 0u);
+    EXPECT_EQ(cAIInterface::GetDebugDrawBuffer(), -1);
 
     {
         cRecordingAIInterface next;
-        EXPECT_EQ(Render().CountCalls(eSubmitCall::CreateVertexBuffer), 2);
-        EXPECT_NE(cAIInterface::GetDebugDrawBuffer(), 0u);
+        EXPECT_EQ(Created(), 2);
+        EXPECT_NE(cAIInterface::GetDebugDrawBuffer(), -1);
         EXPECT_EQ(cAIInterface::GetDebugDrawBufferSize(), 760u);
+        object = rendertesting::ReadVertexBuffer(cAIInterface::GetDebugDrawBuffer()).mObject;
     }
-    EXPECT_EQ(Render().CountCalls(eSubmitCall::ReleaseVertexBuffer), 2);
+    EXPECT_FALSE(Device().IsLive(object));
+    EXPECT_EQ(LiveBuffers(), 0);
     // The survivor's own destruction finds nothing left to release.
 }
 
 TEST_F(AIInterfaceDebugBuffer, ABufferThatCannotBeMadeIsTriedAgainByTheNextConstruction) {
-    uint32_t taken[cSubmitRender::MAX_VERTEX_BUFFERS];
-    for (uint32_t& handle : taken) handle = Render().CreateVertexBuffer(16, 0, 0, 0, "filler", 1);
+    Device().ScriptCreationFailures(1);
     {
         cRecordingAIInterface starved;
         EXPECT_EQ(cAIInterface::GetDebugDrawBufferSize(), 0u);
-        EXPECT_EQ(cAIInterface::GetDebugDrawBuffer(), 0u);
+        EXPECT_EQ(cAIInterface::GetDebugDrawBuffer(), -1);
         EXPECT_EQ(Render().CountCalls(eSubmitCall::LockRender), 0);
-        Render().ReleaseVertexBuffer(taken[0]);
+        EXPECT_EQ(LiveBuffers(), 0);
         cRecordingAIInterface later;
         EXPECT_EQ(cAIInterface::GetDebugDrawBufferSize(), 760u);
+        EXPECT_EQ(LiveBuffers(), 1);
     }
     EXPECT_EQ(cAIInterface::GetDebugDrawBufferSize(), 0u);
+    EXPECT_EQ(LiveBuffers(), 0);
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/common/vertexbuffermanager.h"
+#include "library/renderlib/testing/rendertesting.h"
 #include "library/systemlib/common/asyncfilesystem.h"
 #include "library/systemlib/common/filesystem.h"
 #include "library/systemlib/common/thread.h"
@@ -318,35 +320,34 @@ TEST(LevelMarkers, DrawWithin40AndNameWithin15) {
 }
 
 TEST(LevelMarkers, EachClassBuildsItsSphereOnce) {
+    rendertesting::cNullRenderObject renderObject;
+    ASSERT_TRUE(renderObject.IsCreated());
     cSubmitRender& render = cSubmitRender::Instance();
-    render.Clear();
+    cVertexBufferManager& buffers = *render.GetVertexBufferManager();
+    const int32_t before = buffers.GetCount();
     cLevelBossNode::Sphere() = tMarkerSphere();
     cLevelGrapplingPoint::Sphere() = tMarkerSphere();
     // Made at level load, each runs its Init at once; a later Init builds nothing more.
     cLevelBossNode first;
     cLevelBossNode second;
     cLevelGrapplingPoint hook;
-    EXPECT_EQ(render.GetLiveVertexBufferCount(), 2);
+    EXPECT_EQ(buffers.GetCount() - before, 2);
     first.Init();
     hook.Init();
-    EXPECT_EQ(render.GetLiveVertexBufferCount(), 2);
+    EXPECT_EQ(buffers.GetCount() - before, 2);
     EXPECT_EQ(first.mIndex, -1);
     EXPECT_EQ(hook.mIndex, -1);
     EXPECT_EQ(cLevelBossNode::Sphere().mVertexCount, 760);
-    const tVertexBuffer* node = render.GetVertexBuffer(cLevelBossNode::Sphere().mBuffer);
-    ASSERT_NE(node, nullptr);
-    EXPECT_STREQ(node->mName, "cLevelBossNode::Init()");
-    EXPECT_EQ(node->mDeclaration, 6);
-    EXPECT_FLOAT_EQ(node->mPrimitiveRadius, 0.15240185f);
-    EXPECT_EQ(node->mPrimitiveColour, 0x88888888u);
-    EXPECT_TRUE(node->mPrimitiveUnderRenderLock);
-    const tVertexBuffer* grapple = render.GetVertexBuffer(cLevelGrapplingPoint::Sphere().mBuffer);
-    ASSERT_NE(grapple, nullptr);
-    EXPECT_FLOAT_EQ(grapple->mPrimitiveRadius, 0.106681295f);
+    rendertesting::ExpectDebugSphere(cLevelBossNode::Sphere().mBuffer, "cLevelBossNode::Init()", 0.15240185f);
+    rendertesting::ExpectDebugSphere(cLevelGrapplingPoint::Sphere().mBuffer, "cLevelGrapplingPoint::Init()",
+                                     0.106681295f);
+    // Each written under its own render lock, which is free again.
+    EXPECT_EQ(render.CountCalls(eSubmitCall::LockRender), 2);
+    EXPECT_EQ(render.CountCalls(eSubmitCall::UnlockRender), 2);
+    EXPECT_FALSE(render.IsRenderLocked());
     EXPECT_STREQ(first.GetTypeName(), "");
     EXPECT_STREQ(hook.GetTypeName(), "Level Grappling Point");
     EXPECT_FLOAT_EQ(hook.QueryValue(), -100.0f);
-    render.Clear();
     cLevelBossNode::Sphere() = tMarkerSphere();
     cLevelGrapplingPoint::Sphere() = tMarkerSphere();
 }

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/testing/rendertesting.h"
+#include "platform/graphics/graphics.h"
 #include "source/common/ai/environmentmanager/rollable.h"
 #include "source/common/ai/environmentmanager/tests/testball.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -525,26 +527,29 @@ TEST_F(TriggerVolumePropTest, AttractorVolumeJoinsTheListAndLeavesItWhenDestroye
 }
 
 TEST_F(TriggerVolumePropTest, DebugRingIsMadeOnceAndAgainAfterItsRelease) {
-    cSubmitRender& render = cSubmitRender::Instance();
     cTriggerVolumeProp::ReleaseDebugMesh();
+    rendertesting::cNullRenderObject renderObject;
+    ASSERT_TRUE(renderObject.IsCreated());
     cTriggerVolume definition;
     cTriggerVolumeProp first, second;
+    const int32_t created = renderObject.Device().CountCalls(graphics::eCall::CreateVertexBuffer);
     Place(first, definition);
-    const uint32_t buffer = cTriggerVolumeProp::GetDebugMeshBuffer();
-    ASSERT_NE(buffer, 0u);
-    const tVertexBuffer* mesh = render.GetVertexBuffer(buffer);
-    ASSERT_NE(mesh, nullptr);
-    EXPECT_STREQ(mesh->mName, "cTriggerVolumeProp::Init()");
-    EXPECT_EQ(mesh->mSize, 760u);
-    EXPECT_EQ(mesh->mPrimitiveSegments, 20);
+    const int32_t buffer = cTriggerVolumeProp::GetDebugMeshBuffer();
+    ASSERT_NE(buffer, -1);
+    EXPECT_EQ(cTriggerVolumeProp::GetDebugMeshVertexCount(), 760);
+    rendertesting::ExpectDebugSphere(buffer, "cTriggerVolumeProp::Init()", 1.0f);
+    const graphics::tObject object = rendertesting::ReadVertexBuffer(buffer).mObject;
     Place(second, definition);
     EXPECT_EQ(cTriggerVolumeProp::GetDebugMeshBuffer(), buffer);
+    EXPECT_EQ(renderObject.Device().CountCalls(graphics::eCall::CreateVertexBuffer) - created, 1);
     cTriggerVolumeProp::ReleaseDebugMesh();
-    EXPECT_EQ(cTriggerVolumeProp::GetDebugMeshBuffer(), 0u);
+    EXPECT_EQ(cTriggerVolumeProp::GetDebugMeshBuffer(), -1);
     EXPECT_EQ(cTriggerVolumeProp::GetDebugMeshVertexCount(), 0);
-    EXPECT_EQ(render.GetVertexBuffer(buffer), nullptr);
+    EXPECT_FALSE(renderObject.Device().IsLive(object));
+    EXPECT_FALSE(rendertesting::ReadVertexBuffer(buffer).mValid);
     first.Init();
-    EXPECT_NE(cTriggerVolumeProp::GetDebugMeshBuffer(), 0u);
+    EXPECT_NE(cTriggerVolumeProp::GetDebugMeshBuffer(), -1);
+    cTriggerVolumeProp::ReleaseDebugMesh();
 }
 
 }  // namespace

@@ -1,0 +1,112 @@
+#pragma once
+// For tests of code that makes vertex buffers through the render object: the render object on the null
+// device, what the device was asked for and holds of one buffer, and the shared debug sphere's check.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/common/vertexbuffermanager.h"
+#include "platform/graphics/graphics.h"
+
+namespace rendertesting {
+
+// A fresh render object on the null device while it lives, and none after it.
+class cNullRenderObject {
+public:
+    cNullRenderObject() {
+        cSubmitRender::Instance().Clear();
+        mCreated = CreateRenderObject();
+    }
+    ~cNullRenderObject() {
+        DestroyRenderObject();
+        cSubmitRender::Instance().Clear();
+    }
+    cNullRenderObject(const cNullRenderObject&) = delete;
+    cNullRenderObject& operator=(const cNullRenderObject&) = delete;
+    bool IsCreated() const { return mCreated; }
+    graphics::cNullDevice& Device() const {
+        return *static_cast<graphics::cNullDevice*>(cSubmitRender::Instance().GetDevice());
+    }
+
+private:
+    bool mCreated = false;
+};
+
+// A vertex buffer by its handle: its record, the size the device was given and the device's bytes.
+struct tDeviceVertexBuffer {
+    bool mValid = false;  // a valid handle whose device object is live
+    std::string mName;
+    int32_t mCount = 0;
+    int32_t mElementSize = 0;
+    uint32_t mCreatedBytes = 0;
+    graphics::tObject mObject = 0;
+    std::vector<uint8_t> mBytes;
+};
+
+inline tDeviceVertexBuffer ReadVertexBuffer(int32_t handle) {
+    tDeviceVertexBuffer result;
+    cSubmitRender& render = cSubmitRender::Instance();
+    cVertexBufferManager* buffers = render.GetVertexBufferManager();
+    auto* device = static_cast<graphics::cNullDevice*>(render.GetDevice());
+    if (!buffers || !device || !buffers->IsValid(handle)) return result;
+    const tVertexBufferRecord& record = buffers->GetObject(handle);
+    result.mName = record.mName;
+    result.mCount = record.mCount;
+    result.mElementSize = record.mElementSize;
+    result.mObject = record.mBuffer;
+    for (const graphics::tCall& call : device->GetCalls())
+        if (call.mCall == graphics::eCall::CreateVertexBuffer && call.mObject == record.mBuffer)
+            result.mCreatedBytes = call.mArguments[0];
+    result.mValid = device->IsLive(record.mBuffer);
+    result.mBytes = device->GetBytes(record.mBuffer);
+    return result;
+}
+
+// The device calls on one object, in order.
+inline std::vector<graphics::eCall> CallsOn(graphics::tObject object) {
+    std::vector<graphics::eCall> calls;
+    auto* device = static_cast<graphics::cNullDevice*>(cSubmitRender::Instance().GetDevice());
+    if (!device) return calls;
+    for (const graphics::tCall& call : device->GetCalls())
+        if (call.mObject == object) calls.push_back(call.mCall);
+    return calls;
+}
+
+// The debug sphere of that name and radius: 760 vertices of 16 bytes (position, colour 0x88888888) on
+// the sphere about the origin, from the pole at +z to the pole at -z.
+inline void ExpectDebugSphere(int32_t handle, const char* name, float radius) {
+    const tDeviceVertexBuffer buffer = ReadVertexBuffer(handle);
+    ASSERT_TRUE(buffer.mValid) << name;
+    EXPECT_EQ(buffer.mName, name);
+    EXPECT_EQ(buffer.mCount, 760);
+    EXPECT_EQ(buffer.mElementSize, 16);
+    EXPECT_EQ(buffer.mCreatedBytes, 760u * 16u);
+    ASSERT_EQ(buffer.mBytes.size(), 760u * 16u);
+    auto vertex = [&](int32_t n, float position[3], uint32_t& colour) {
+        std::memcpy(position, buffer.mBytes.data() + n * 16, 12);
+        std::memcpy(&colour, buffer.mBytes.data() + n * 16 + 12, 4);
+    };
+    for (int32_t n = 0; n < 760; ++n) {
+        float p[3];
+        uint32_t colour = 0;
+        vertex(n, p, colour);
+        ASSERT_EQ(colour, 0x88888888u) << n;
+        ASSERT_NEAR(std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]), radius, radius * 1e-5f) << n;
+    }
+    float p[3];
+    uint32_t colour = 0;
+    vertex(0, p, colour);  // the first strip starts at the top pole ...
+    EXPECT_NEAR(p[2], radius, radius * 1e-6f);
+    vertex(1, p, colour);  // ... and pairs it with the first step down, at longitude 0
+    EXPECT_NEAR(p[0], radius * std::sin(3.14159265f / 19.0f), radius * 1e-5f);
+    EXPECT_NEAR(p[1], 0.0f, radius * 1e-5f);
+    vertex(759, p, colour);  // the last ends at the bottom pole
+    EXPECT_NEAR(p[2], -radius, radius * 1e-5f);
+}
+
+}  // namespace rendertesting
