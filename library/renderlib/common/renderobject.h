@@ -577,6 +577,7 @@ private:
 protected:
     friend struct tRenderFrameCycle;
     void SwapFrame();
+    void ReleaseDeferredVertexBuffers(int32_t slot);  // one frame's slot of the three-frame ring
     void DrawFrame();
     void RunTextureReleaseList(bool immediate, int32_t presents);
     void RunHandleReleaseList(bool immediate);

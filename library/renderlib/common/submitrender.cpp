@@ -146,8 +146,7 @@ struct tRenderFrameCycle {
     int32_t* mVertexBufferReleases[3] = {};
     int32_t mVertexBufferReleaseCounts[3] = {};
     int32_t mMaxVertexBufferReleases = 0;
-    int32_t mVertexBufferWriteSlot = 0;
-    int32_t mVertexBufferReleaseSlot = 1;
+    int32_t mVertexBufferWriteSlot = 0;  // the oldest slot is the one after it
 
     // The managers the render object owns.
     cShaderConstantSetManager* mShaderConstantSets = nullptr;
@@ -195,7 +194,6 @@ struct tRenderFrameCycle {
         mSubmitSide = 0;
         mSubmitNodes = 0;
         mVertexBufferWriteSlot = 0;
-        mVertexBufferReleaseSlot = 1;
         mTextRing[0] = mTextRing[1] = 0;
         mCurrentRenderTarget = mCurrentViewport = -1;
         mRenderTargetsDone = true;
@@ -512,6 +510,13 @@ void cSubmitRender::EndFrame() {
     }
 }
 
+void cSubmitRender::ReleaseDeferredVertexBuffers(int32_t slot) {
+    tRenderFrameCycle& cycle = *mCycle;
+    for (int32_t i = 0; i < cycle.mVertexBufferReleaseCounts[slot]; ++i)
+        ReleaseVertexBuffer(&cycle.mVertexBufferReleases[slot][i]);
+    cycle.mVertexBufferReleaseCounts[slot] = 0;
+}
+
 // The draw thread is idle here: everything the two threads share changes hands.
 void cSubmitRender::SwapFrame() {
     tRenderFrameCycle& cycle = *mCycle;
@@ -534,12 +539,8 @@ void cSubmitRender::SwapFrame() {
     cycle.mCOORD4Buffer ^= 1;
     if (cycle.mCreated) {
         // The oldest of three frames of vertex buffer releases: no frame in flight reads them now.
-        const int32_t oldest = cycle.mVertexBufferReleaseSlot;
-        for (int32_t i = 0; i < cycle.mVertexBufferReleaseCounts[oldest]; ++i)
-            ReleaseVertexBuffer(&cycle.mVertexBufferReleases[oldest][i]);
-        cycle.mVertexBufferReleaseCounts[oldest] = 0;
+        ReleaseDeferredVertexBuffers((cycle.mVertexBufferWriteSlot + 1) % 3);
         cycle.mVertexBufferWriteSlot = (cycle.mVertexBufferWriteSlot + 1) % 3;
-        cycle.mVertexBufferReleaseSlot = (cycle.mVertexBufferReleaseSlot + 1) % 3;
     }
     const int32_t submitText = cycle.mSubmitSide;
     if (cycle.mTextGlyphs[submitText] > 0) cycle.mTextRing[submitText] = (cycle.mTextRing[submitText] + 1) % 3;
@@ -1133,11 +1134,7 @@ void cDrawRender::WaitForAllDrawsFinished() {
     render.RunTextureReleaseList(true, 0);
     render.ProcessReleaseLists(true);
     if (cycle.mCreated) {
-        for (int32_t slot = 0; slot < 3; ++slot) {
-            for (int32_t i = 0; i < cycle.mVertexBufferReleaseCounts[slot]; ++i)
-                render.ReleaseVertexBuffer(&cycle.mVertexBufferReleases[slot][i]);
-            cycle.mVertexBufferReleaseCounts[slot] = 0;
-        }
+        for (int32_t slot = 0; slot < 3; ++slot) render.ReleaseDeferredVertexBuffers(slot);
     }
     cycle.mAllDrawsFinishedOnGPU = true;
     if (cycle.mWaitFinished) kernel::ResetEvent(cycle.mWaitFinished);
