@@ -268,12 +268,8 @@ void cScalabilityProfile::ApplyProfile(const char* path, const char* profileName
     }
     for (const cTextNode* child = profile->mFirstChild; child != nullptr; child = child->mNextSibling) {
         if (!IsSelectedOption(child)) continue;
-        const uint32_t hash = HashNameNoCase(static_cast<const cSelectedOptionNode*>(child)->mOption);
-        for (int32_t value = 0; value < NUM_SCALABILITY_VALUES; ++value) {
-            if (Table().mValues[value].mNameHash != hash) continue;
-            SelectValue(value);  // an unavailable value keeps the option as it was
-            break;
-        }
+        const int32_t value = FindValueByName(static_cast<const cSelectedOptionNode*>(child)->mOption);
+        if (value < NUM_SCALABILITY_VALUES) SelectValue(value);  // an unavailable value keeps the option as it was
     }
 }
 

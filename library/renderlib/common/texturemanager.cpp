@@ -26,14 +26,6 @@ uint32_t cTextureManager::GetDeviceTexture(int32_t texture) const {
     return record ? record->mDeviceTexture : 0;
 }
 
-bool tTextureState::operator==(const tTextureState& other) const {
-    for (int32_t i = 0; i < 6; ++i)
-        if (mCodes[i] != other.mCodes[i]) return false;
-    for (int32_t i = 0; i < 4; ++i)
-        if (mFloats[i] != other.mFloats[i]) return false;
-    return true;
-}
-
 int32_t cTextureStateTable::Acquire(const tTextureState& state) {
     for (int32_t i = 0; i < mCount; ++i)
         if (mStates[i] == state) return i;

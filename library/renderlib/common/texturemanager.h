@@ -28,7 +28,7 @@ struct tHWTexture {
 struct tTextureState {
     int32_t mCodes[6] = {1, 1, 2, 2, 1, 0};
     float mFloats[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    bool operator==(const tTextureState& other) const;
+    bool operator==(const tTextureState&) const = default;
 };
 
 // Texture states are shared by value: the same state always gives the same handle.

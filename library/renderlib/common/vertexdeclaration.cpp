@@ -28,7 +28,7 @@ int32_t cVertexDeclarationManager::CountElements(const tVertexElement* elements)
     if (elements == nullptr) return -1;
     for (int32_t i = 0; i < MAX_NUM_VERTEX_ELEMENTS; ++i) {
         const tVertexElement& element = elements[i];
-        if (element.mStream == END_STREAM) return i;
+        if (graphics::IsDeclarationEnd(element)) return i;
         if (element.mType >= graphics::D3DDECLTYPE_UNUSED || element.mUsage >= NUM_DECL_USAGES) {
             dbLog("Vertex declaration refused: element %d has type %u and usage %u\n", i, element.mType,
                   element.mUsage);

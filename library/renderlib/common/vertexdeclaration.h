@@ -31,7 +31,6 @@ struct tVertexDeclRemap {
 class cVertexDeclarationManager : public cRefManager<tVertexDeclarationRecord> {
 public:
     static constexpr int32_t CAPACITY = 128;
-    static constexpr uint32_t END_STREAM = 0xFF;
 
     // The device may be null (tests): the records then keep no device object.
     explicit cVertexDeclarationManager(graphics::cDevice* device);

@@ -78,12 +78,14 @@ void LogNetworkSwitch(const char* line) {
 
 float MillisecondsSince(tTicks start) { return TimerDeltaSeconds(start, ReadTimer()) * 1000.0f; }
 
-// No colour and no depth target: the render target is not drawn.
-void ClearRenderTargetTextures(int32_t target) {
+// A render target's colour and depth textures; with neither the target is not drawn.
+void SetRenderTargetTextures(int32_t target, int32_t colour, int32_t depth) {
     cSubmitRender& render = cSubmitRender::Instance();
-    render.SetRenderTargetInfo(target, 0, NO_RENDER_TARGET);
-    render.SetRenderTargetTexture(target, NO_RENDER_TARGET);
+    render.SetRenderTargetInfo(target, 0, colour);
+    render.SetRenderTargetTexture(target, depth);
 }
+
+void ClearRenderTargetTextures(int32_t target) { SetRenderTargetTextures(target, NO_RENDER_TARGET, NO_RENDER_TARGET); }
 
 }  // namespace
 
@@ -116,8 +118,7 @@ cGame::cGame() {
     mTarget128x128 = render.CreateRenderTarget(128, 128, FORMAT_COLOUR, 0, 0, 0);
     render.SetRenderTargetInfo(RT_OFFSCREEN_WATCH, 0, mTarget128x128);
     mDepthPrepassTarget = render.CreateRenderTarget(BACK_BUFFER_WIDTH, BACK_BUFFER_HEIGHT, FORMAT_COLOUR, 0, 0, 0);
-    render.SetRenderTargetInfo(RT_ZPREPASS, 0, mDepthPrepassTarget);
-    render.SetRenderTargetTexture(RT_ZPREPASS, mMSAADepthTarget);
+    SetRenderTargetTextures(RT_ZPREPASS, mDepthPrepassTarget, mMSAADepthTarget);
     // The cascades and cube maps draw nothing until their views give them textures.
     for (int32_t target = 1; target <= NUM_CASCADES; ++target) ClearRenderTargetTextures(target);
     for (int32_t target = RT_CUBE_MAP_FIRST; target <= RT_CUBE_MAP_LAST; ++target) ClearRenderTargetTextures(target);
@@ -628,11 +629,8 @@ void cGame::CreateShadowTargets(bool useLevelTiles) {
 }
 
 void cGame::ConfigureShadowCascades() {
-    cSubmitRender& render = cSubmitRender::Instance();
-    for (int32_t target = 1; target <= NUM_CASCADES; ++target) {
-        render.SetRenderTargetInfo(target, 0, mCascadedShadowColourTarget);
-        render.SetRenderTargetTexture(target, mCascadedShadowMapRenderTargetHandle);
-    }
+    for (int32_t target = 1; target <= NUM_CASCADES; ++target)
+        SetRenderTargetTextures(target, mCascadedShadowColourTarget, mCascadedShadowMapRenderTargetHandle);
     for (int32_t i = 0; i < NUM_CASCADES; ++i) {
         if (mViewports[i]) mViewports[i]->SetCascadeTileCount(mCascadeTileCount);
     }
@@ -674,11 +672,7 @@ void cGame::SetMultiViewMode(bool on) {
     }
 }
 
-void cGame::SetupHdrTarget() {
-    cSubmitRender& render = cSubmitRender::Instance();
-    render.SetRenderTargetInfo(RT_HDR, 0, mMainColourTarget);
-    render.SetRenderTargetTexture(RT_HDR, mMSAADepthTarget);
-}
+void cGame::SetupHdrTarget() { SetRenderTargetTextures(RT_HDR, mMainColourTarget, mMSAADepthTarget); }
 
 void cGame::AttachHdrTarget(cRenderView* viewport) {
     if (!viewport || gConfig.RENDER_disable_fp) return;
