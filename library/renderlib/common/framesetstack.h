@@ -22,20 +22,23 @@ public:
           mMaxNodes(maxNodes),
           mMaxReleases(maxReleases),
           mDepthNodes(new (std::nothrow) int32_t[static_cast<size_t>(maxDepth)]()),
+          mDepthIds(new (std::nothrow) int32_t[static_cast<size_t>(maxDepth)]()),
           mNodes(new (std::nothrow) tNode[static_cast<size_t>(maxNodes)]),
           mReleases(new (std::nothrow) int32_t[static_cast<size_t>(maxReleases)]()) {}
     ~cFrameSetStack() {
         delete[] mDepthNodes;
+        delete[] mDepthIds;
         delete[] mNodes;
         delete[] mReleases;
     }
     cFrameSetStack(const cFrameSetStack&) = delete;
     cFrameSetStack& operator=(const cFrameSetStack&) = delete;
 
-    bool IsValid() const { return mDepthNodes && mNodes && mReleases; }
+    bool IsValid() const { return mDepthNodes && mDepthIds && mNodes && mReleases; }
 
-    // The new depth; the depth stays when the stack or the node pool is full (the caller's limit).
-    int32_t Push(int32_t handle) {
+    // The new depth; the depth stays when the stack or the node pool is full (the caller's limit). The
+    // id is kept with the depth, so that a pop can tell whose set it takes.
+    int32_t Push(int32_t handle, int32_t id = 0) {
         if (!IsValid() || mDepth + 1 >= mMaxDepth || mNodeCount >= mMaxNodes) {
             dbPrintf("%s: frame stack full, set %d not pushed\n", mManager.GetName(), handle);
             return mDepth;
@@ -44,6 +47,7 @@ public:
         node.mParent = mDepth > 0 ? mDepthNodes[mDepth] : -1;
         node.mHandle = handle;
         mDepthNodes[++mDepth] = mNodeCount++;
+        mDepthIds[mDepth] = id;
         return mDepth;
     }
     // The top node's set, or -1 when the stack is empty.
@@ -52,6 +56,8 @@ public:
         return mNodes[mDepthNodes[mDepth--]].mHandle;
     }
     int32_t GetTopNode() const { return mDepth > 0 ? mDepthNodes[mDepth] : -1; }
+    // The id the top set was pushed with; -1 on an empty stack.
+    int32_t GetTopId() const { return mDepth > 0 ? mDepthIds[mDepth] : -1; }
     const tNode* GetNode(int32_t node) const { return node >= 0 && node < mNodeCount ? &mNodes[node] : nullptr; }
 
     // One reference of the set, dropped when this stack is next reset; its position, or -1 (logged)
@@ -76,6 +82,9 @@ public:
     }
 
     int32_t GetDepth() const { return mDepth; }
+    int32_t GetMaxDepth() const { return mMaxDepth; }
+    int32_t GetMaxNodes() const { return mMaxNodes; }
+    int32_t GetMaxReleases() const { return mMaxReleases; }
     int32_t GetNodeCount() const { return mNodeCount; }
     int32_t GetReleaseCount() const { return mReleaseCount; }
     tManager& GetManager() const { return mManager; }
@@ -86,6 +95,7 @@ private:
     int32_t mMaxNodes;
     int32_t mMaxReleases;
     int32_t* mDepthNodes;  // depth 0 holds no node
+    int32_t* mDepthIds;
     tNode* mNodes;
     int32_t* mReleases;
     int32_t mDepth = 0;

@@ -13,6 +13,7 @@
 struct tRenderFrameCycle;
 class cShaderConstantSetManager;
 class cShaderConstantSetStack;
+class cShaderConstantNameRegistry;
 class cDynamicTextureSetManager;
 class cDynamicTextureSetBuilder;
 class cTextureManager;
@@ -310,6 +311,18 @@ public:
     cShaderConstantSetManager* GetShaderConstantSetManager() const;
     cShaderConstantSetStack* GetShaderConstantSetStack() const;
     cShaderConstantSetStack* GetDrawShaderConstantSetStack() const;
+    cShaderConstantNameRegistry* GetShaderConstantNameRegistry() const;
+    // Pops of the current submit stack; the ones that release queue the popped set for release (the UV
+    // offsets' set was queued when it was pushed). Without a render object they do nothing.
+    void PopUVOffsets();
+    void PopAndReleaseTransparency();
+    void PopAndReleaseDebugRect();
+    void PopAndReleaseFinalGamma();
+    // An emitter's three sets: each that is not -1 pushed in order under its shared id; the release
+    // queues all three and sets them to -1.
+    static constexpr int32_t NUM_EMITTER_SETS = 3;
+    void PushEmitterSets(const int32_t* sets);
+    void ReleaseEmitterSets(int32_t* sets);
     cDynamicTextureSetManager* GetDynamicTextureSetManager() const;
     cDynamicTextureSetBuilder* GetDynamicTextureSetBuilder() const;
     cDynamicTextureSetBuilder* GetDrawDynamicTextureSetBuilder() const;

@@ -150,6 +150,7 @@ struct tRenderFrameCycle {
 
     // The managers the render object owns.
     cShaderConstantSetManager* mShaderConstantSets = nullptr;
+    cShaderConstantNameRegistry* mShaderConstantNames = nullptr;
     cDynamicTextureSetManager* mDynamicTextureSets = nullptr;
     cTextureManager* mTextureManager = nullptr;
     cVertexDeclarationManager* mVertexDeclarations = nullptr;
@@ -263,6 +264,7 @@ void FreeCycle(tRenderFrameCycle& cycle) {
         DeleteArrayAndClear(cycle.mVertexBufferReleases[i]);
         cycle.mVertexBufferReleaseCounts[i] = 0;
     }
+    DeleteAndClear(cycle.mShaderConstantNames);
     DeleteAndClear(cycle.mShaderConstantSets);
     DeleteAndClear(cycle.mDynamicTextureSets);
     DeleteAndClear(cycle.mTextureManager);
@@ -314,6 +316,10 @@ bool CreateOwned(tRenderFrameCycle& cycle, cSubmitRender& render) {
             cShaderConstantSetStack(*cycle.mShaderConstantSets, stackDepth, cShaderConstantSetManager::MAX_SETS);
         if (!stack || !stack->IsValid()) return false;
     }
+    cycle.mShaderConstantNames = new (std::nothrow) cShaderConstantNameRegistry(
+        *cycle.mShaderConstantSets, GetRefTableCapacity(eRefTable::VirtualShaderConstantRegisters));
+    if (!cycle.mShaderConstantNames || cycle.mShaderConstantNames->GetCapacity() == 0) return false;
+    cycle.mShaderConstantNames->SetDrawStack(cycle.mShaderConstantStacks[cycle.mSubmitSide ^ 1]);
     cycle.mDynamicTextureSets = new (std::nothrow) cDynamicTextureSetManager(static_cast<int16_t>(dynamicSets));
     if (!cycle.mDynamicTextureSets || cycle.mDynamicTextureSets->GetCapacity() == 0) return false;
     for (cDynamicTextureSetBuilder*& builder : cycle.mDynamicTextureBuilders) {
@@ -561,6 +567,7 @@ void cSubmitRender::SwapFrameConstantState() {
     const int32_t side = cycle.mSubmitSide;
     if (cycle.mShaderConstantStacks[side]) cycle.mShaderConstantStacks[side]->ResetFrame();
     if (cycle.mDynamicTextureBuilders[side]) cycle.mDynamicTextureBuilders[side]->ResetFrame();
+    if (cycle.mShaderConstantNames) cycle.mShaderConstantNames->SetDrawStack(cycle.mShaderConstantStacks[side ^ 1]);
 }
 
 
@@ -583,6 +590,40 @@ cShaderConstantSetStack* cSubmitRender::GetShaderConstantSetStack() const {
 cShaderConstantSetStack* cSubmitRender::GetDrawShaderConstantSetStack() const {
     return mCycle->mShaderConstantStacks[mCycle->mSubmitSide ^ 1];
 }
+cShaderConstantNameRegistry* cSubmitRender::GetShaderConstantNameRegistry() const {
+    return mCycle->mShaderConstantNames;
+}
+
+void cSubmitRender::PopUVOffsets() {
+    if (cShaderConstantSetStack* stack = GetShaderConstantSetStack()) stack->Pop(SCSID_UV_OFFSETS);
+}
+
+namespace {
+void PopAndRelease(cShaderConstantSetStack* stack, int32_t id) {
+    if (stack) stack->ReleaseSet(stack->Pop(id));
+}
+}  // namespace
+
+void cSubmitRender::PopAndReleaseTransparency() { PopAndRelease(GetShaderConstantSetStack(), SCSID_TRANSPARENCY); }
+void cSubmitRender::PopAndReleaseDebugRect() { PopAndRelease(GetShaderConstantSetStack(), SCSID_DEBUG_RECT); }
+void cSubmitRender::PopAndReleaseFinalGamma() { PopAndRelease(GetShaderConstantSetStack(), SCSID_FINAL_GAMMA); }
+
+void cSubmitRender::PushEmitterSets(const int32_t* sets) {
+    cShaderConstantSetStack* stack = GetShaderConstantSetStack();
+    if (!stack || !sets) return;
+    for (int32_t i = 0; i < NUM_EMITTER_SETS; ++i)
+        if (sets[i] != -1) stack->Push(sets[i], SCSID_EMITTER_PERMANENT_SHARED);
+}
+
+void cSubmitRender::ReleaseEmitterSets(int32_t* sets) {
+    cShaderConstantSetStack* stack = GetShaderConstantSetStack();
+    if (!sets) return;
+    for (int32_t i = 0; i < NUM_EMITTER_SETS; ++i) {
+        if (stack) stack->ReleaseSet(sets[i]);
+        sets[i] = -1;
+    }
+}
+
 cDynamicTextureSetManager* cSubmitRender::GetDynamicTextureSetManager() const { return mCycle->mDynamicTextureSets; }
 cDynamicTextureSetBuilder* cSubmitRender::GetDynamicTextureSetBuilder() const {
     return mCycle->mDynamicTextureBuilders[mCycle->mSubmitSide];
