@@ -32,7 +32,7 @@ void StoreName(char* destination, const char* name) {
 void FreeViewports(tRenderTargetInfo& info) {
     for (int32_t v = info.ViewportCount() - 1; v >= 0 && info.mViewports; --v) {
         cViewportInfo& viewport = info.mViewports[v];
-        if (viewport.mSortNode) *viewport.mSortNode = tSortNodeRecord{};
+        if (viewport.mSortNode) *viewport.mSortNode = cShaderConstantSet{};
         viewport.mSortNode = nullptr;
         viewport.mLayers = nullptr;
     }
@@ -297,8 +297,8 @@ bool cSubmitRender::InitViewportPools(int32_t layerRecords, int32_t drawNodes, i
     delete[] state.mSortNodePool;
     delete[] state.mPairPool;
     state.mLayerPool = new (std::nothrow) tLayerInfo[static_cast<size_t>(layerRecords)];
-    state.mSortNodePool = new (std::nothrow) tSortNodeRecord[static_cast<size_t>(sortNodeRecords)];
-    state.mPairPool = new (std::nothrow) tShaderConstantPair[static_cast<size_t>(pairs)];
+    state.mSortNodePool = new (std::nothrow) cShaderConstantSet[static_cast<size_t>(sortNodeRecords)];
+    state.mPairPool = new (std::nothrow) tShaderConstantSetPair[static_cast<size_t>(pairs)];
     state.mMaxPerLayerDatas = state.mLayerPool ? layerRecords : 0;
     state.mMaxShaderConstantSets = state.mSortNodePool ? sortNodeRecords : 0;
     state.mMaxShaderConstantKeyValuePairs = state.mPairPool ? pairs : 0;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "library/renderlib/common/frustum.h"
+#include "library/renderlib/common/shaderconstantset.h"
 #include "library/renderlib/common/texturemanager.h"
 #include "library/systemlib/common/math.h"
 
@@ -45,17 +46,6 @@ struct tLayerInfo {
     void Reset();
 };
 
-struct tShaderConstantPair {
-    int32_t mKey = 0;
-    int32_t mValue = 0;
-};
-
-struct tSortNodeRecord {
-    tShaderConstantPair* mPairs = nullptr;
-    uint16_t mCapacity = 0;
-    uint16_t mCount = 0;
-};
-
 struct tDrawNode;
 
 struct cViewportInfo {
@@ -72,7 +62,7 @@ struct cViewportInfo {
     float mFurther[8] = {};
     char mName[32] = "unknown";
     const tDrawNode* mLastNode = nullptr;
-    tSortNodeRecord* mSortNode = nullptr;
+    cShaderConstantSet* mSortNode = nullptr;
     int32_t mNodeCount = 0;
 };
 
@@ -146,10 +136,10 @@ struct tRenderTargetState {
     tLayerInfo* mLayerPool = nullptr;
     int32_t mNumPerLayerDatas = 0;
     int32_t mMaxPerLayerDatas = 0;
-    tSortNodeRecord* mSortNodePool = nullptr;
+    cShaderConstantSet* mSortNodePool = nullptr;
     int32_t mNumShaderConstantSets = 0;
     int32_t mMaxShaderConstantSets = 0;
-    tShaderConstantPair* mPairPool = nullptr;
+    tShaderConstantSetPair* mPairPool = nullptr;
     int32_t mNumShaderConstantKeyValuePairs = 0;
     int32_t mMaxShaderConstantKeyValuePairs = 0;
 

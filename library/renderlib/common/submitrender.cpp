@@ -1133,6 +1133,9 @@ void cSubmitRender::DrawAllRenderTargets() {
         DrawRenderTarget(target);
         if (cycle.mAfterDraw[target]) cycle.mAfterDraw[target](target);
     }
+    // The next frame's nodes come from the other stack: a node number kept from this frame would name
+    // another chain there.
+    if (cycle.mShaderConstantNames) cycle.mShaderConstantNames->SetActiveNode(-1);
     draw.ResetDrawSideState();
 }
 
