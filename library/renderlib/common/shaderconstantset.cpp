@@ -158,8 +158,9 @@ void cShaderConstantNameRegistry::SetLastReader(int32_t index, const tShaderCons
 
 void cShaderConstantNameRegistry::EmptyValueStacks() {
     // The entries go too: a value left behind would point into constant memory of a frame long drawn.
-    for (int32_t position = 0; position < GetCount(); ++position) {
-        tShaderConstantRecord& record = mRecords[GetHandleAt(position)];
+    // Every record is walked, not the ones in use: the main thread may be registering a name meanwhile.
+    for (int32_t index = 0; index < GetCapacity(); ++index) {
+        tShaderConstantRecord& record = mRecords[index];
         record.mValueDepth = 0;
         for (const COORD4*& value : record.mValues) value = nullptr;
     }
