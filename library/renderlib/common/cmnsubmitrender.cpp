@@ -347,10 +347,7 @@ void cSubmitRender::DrawPrimitivesRuntimePass(int32_t primitive, int32_t firstVe
     tDrawDescription& description = GetDrawDescription();
     StoreDraw(description, primitive, drawStateA, drawStateB, shader, description.mPass, false);
     StoreNonIndexed(description, firstVertex, vertexCount);
-    tBlockDraw draw;
-    draw.mRuntimePass = true;
-    draw.mRuntimePassId = runtimePass;
-    SubmitDraw(*this, draw, attach);
+    SubmitDraw(*this, {.mRuntimePass = true, .mRuntimePassId = runtimePass}, attach);
 }
 
 void cSubmitRender::DrawDynamicPrimitives(int32_t primitive, int32_t firstVertex, int32_t vertexCount,
@@ -360,9 +357,7 @@ void cSubmitRender::DrawDynamicPrimitives(int32_t primitive, int32_t firstVertex
     tDrawDescription& description = GetDrawDescription();
     StoreDraw(description, primitive, drawStateA, drawStateB, shader, pass, false);
     StoreNonIndexed(description, firstVertex, vertexCount);
-    tBlockDraw draw;
-    draw.mStreams = eStreams::Dynamic;
-    SubmitDraw(*this, draw, attach);
+    SubmitDraw(*this, {.mStreams = eStreams::Dynamic}, attach);
 }
 
 void cSubmitRender::DrawIndexedPrimitives(int32_t primitive, int32_t baseVertex, int32_t minIndex, int32_t vertexCount,
@@ -385,9 +380,7 @@ void cSubmitRender::DrawDynamicIndexedPrimitives(int32_t primitive, int32_t base
     StoreDraw(description, primitive, drawStateA, drawStateB, shader, pass, true);
     StoreIndexed(description, baseVertex, minIndex, vertexCount, firstIndex, indexCount);
     description.mInstanceCount = 0;
-    tBlockDraw draw;
-    draw.mStreams = eStreams::Dynamic;
-    SubmitDraw(*this, draw, attach);
+    SubmitDraw(*this, {.mStreams = eStreams::Dynamic}, attach);
 }
 
 void cSubmitRender::DrawInstancedIndexedPrimitives(int32_t primitive, const int32_t* streamOffsets,
@@ -399,11 +392,8 @@ void cSubmitRender::DrawInstancedIndexedPrimitives(int32_t primitive, const int3
     StoreDraw(description, primitive, drawStateA, drawStateB, shader, pass, true);
     StoreIndexed(description, 0, 0, vertexCount, 0, indexCount);
     description.mInstanceCount = instanceCount;
-    tBlockDraw draw;
-    draw.mStreams = eStreams::Instanced;
-    draw.mStreamOffsets = streamOffsets;
-    draw.mFrequencies = frequencies;
-    SubmitDraw(*this, draw, attach);
+    SubmitDraw(*this, {.mStreams = eStreams::Instanced, .mStreamOffsets = streamOffsets, .mFrequencies = frequencies},
+               attach);
 }
 
 void cSubmitRender::DrawInstancedPrimitives(int32_t primitive, const int32_t* streamOffsets, const int32_t* frequencies,
@@ -416,11 +406,8 @@ void cSubmitRender::DrawInstancedPrimitives(int32_t primitive, const int32_t* st
     description.mVertexCount = vertexCount;
     description.mIndexBuffer = -1;
     description.mInstanceCount = instanceCount;
-    tBlockDraw draw;
-    draw.mStreams = eStreams::Instanced;
-    draw.mStreamOffsets = streamOffsets;
-    draw.mFrequencies = frequencies;
-    SubmitDraw(*this, draw, attach);
+    SubmitDraw(*this, {.mStreams = eStreams::Instanced, .mStreamOffsets = streamOffsets, .mFrequencies = frequencies},
+               attach);
 }
 
 // ---- Node adders ----
@@ -688,20 +675,24 @@ bool cSubmitRender::CopyDynamicVertexBuffer(int32_t destination, int32_t source,
     return buffer->GetWriter().Write(COPY_DYNAMIC_VERTEX_BUFFER, Handle24(destination), extra, 3);
 }
 
-bool cSubmitRender::FillDynamicVertexBuffer(int32_t vertexBuffer, const void* source, uint32_t byteCount) {
-    cRenderCommandBuffer* buffer = GetCommandBuffer();
-    const uint32_t reference = SourceReference("FillDynamicVertexBuffer", source, byteCount);
+namespace {
+// FILL_DYNAMIC_VERTEX_BUFFER and FILL_DYNAMIC_INDEX_BUFFER: the byte count, then the source.
+bool WriteFill(cSubmitRender& render, uint32_t opcode, const char* what, int32_t handle, const void* source,
+               uint32_t byteCount) {
+    cRenderCommandBuffer* buffer = render.GetCommandBuffer();
+    const uint32_t reference = SourceReference(what, source, byteCount);
     if (!buffer || reference == NO_COMMAND_REFERENCE) return false;
     const uint32_t extra[2] = {byteCount, reference};
-    return buffer->GetWriter().Write(FILL_DYNAMIC_VERTEX_BUFFER, Handle24(vertexBuffer), extra, 2);
+    return buffer->GetWriter().Write(opcode, Handle24(handle), extra, 2);
+}
+}  // namespace
+
+bool cSubmitRender::FillDynamicVertexBuffer(int32_t vertexBuffer, const void* source, uint32_t byteCount) {
+    return WriteFill(*this, FILL_DYNAMIC_VERTEX_BUFFER, "FillDynamicVertexBuffer", vertexBuffer, source, byteCount);
 }
 
 bool cSubmitRender::FillDynamicIndexBuffer(int32_t indexBuffer, const void* source, uint32_t byteCount) {
-    cRenderCommandBuffer* buffer = GetCommandBuffer();
-    const uint32_t reference = SourceReference("FillDynamicIndexBuffer", source, byteCount);
-    if (!buffer || reference == NO_COMMAND_REFERENCE) return false;
-    const uint32_t extra[2] = {byteCount, reference};
-    return buffer->GetWriter().Write(FILL_DYNAMIC_INDEX_BUFFER, Handle24(indexBuffer), extra, 2);
+    return WriteFill(*this, FILL_DYNAMIC_INDEX_BUFFER, "FillDynamicIndexBuffer", indexBuffer, source, byteCount);
 }
 
 bool cSubmitRender::EmitDynamicTextureAndState(int32_t sampler, uint32_t samplerNameHash, int32_t textureState) {

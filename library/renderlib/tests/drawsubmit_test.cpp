@@ -10,6 +10,7 @@
 #include "library/renderlib/common/renderdebugvariables.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/shaderconstantset.h"
+#include "library/renderlib/testing/rendertesting.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "platform/graphics/graphics.h"
@@ -35,8 +36,7 @@ class DrawSubmitTest : public ::testing::Test {
 protected:
     void SetUp() override {
         cAssertRecorder::Clear();
-        cSubmitRender::Instance().Clear();
-        ASSERT_TRUE(CreateRenderObject());
+        ASSERT_TRUE(mObject.IsCreated());
         mRender = cDrawRender::DrawInstance();
         ASSERT_TRUE(mRender->InitViewportPools(64, cSubmitRender::MAX_DRAW_NODES, 16, 64));
         mRender->InitRenderTarget(2, 2, "target");
@@ -46,8 +46,6 @@ protected:
         ASSERT_TRUE(mRender->SetRenderPass(2, 0, 0, 0, 0, 0, nullptr, nullptr));
     }
     void TearDown() override {
-        DestroyRenderObject();
-        cSubmitRender::Instance().Clear();
         gDrawVertexBuffers = true;
         cAssertRecorder::Clear();
     }
@@ -91,6 +89,7 @@ protected:
         mRender->GetLayerStackTop().mSortKey = sortKey;
     }
 
+    rendertesting::cNullRenderObject mObject;
     cDrawRender* mRender = nullptr;
 };
 
