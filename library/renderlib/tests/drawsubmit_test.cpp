@@ -389,6 +389,23 @@ TEST_F(DrawSubmitTest, LayersSortKeysAndAttachOrderTheNodes) {
     EXPECT_EQ(element[11], 12.0f);
 }
 
+TEST_F(DrawSubmitTest, TheDrawSideTakesTheFrameInKeyOrder) {
+    const COORD3 values[4] = {};
+    SetLayer(1, 0);
+    const tDrawNode late = *Draw();
+    SetLayer(0, 9);
+    const tDrawNode first = *Draw();
+    const tDrawNode second = *Draw();
+    const tDrawNode data = *mRender->AddParticleEmitterDataNode(6, 0, 4, values, false);
+    mRender->EndFrame();
+    ASSERT_EQ(mRender->GetDrawSideNodeCount(), 4);
+    const tDrawNode* sorted = mRender->GetDrawSideNodes();
+    std::vector<uint32_t> offsets;
+    for (int32_t i = 0; i < 4; ++i) offsets.push_back(DrawNodeWordOffset(sorted[i]));
+    EXPECT_EQ(offsets, (std::vector<uint32_t>{DrawNodeWordOffset(data), DrawNodeWordOffset(first),
+                                              DrawNodeWordOffset(second), DrawNodeWordOffset(late)}));
+}
+
 TEST_F(DrawSubmitTest, TextureOverrideWithEmptySlotZeroStillTravelsWithTheNode) {
     mRender->GetDrawSubmitSettings().mTextureOverride = 20;
     mRender->GetDrawSubmitSettings().mTextureStateOverride = 3;
