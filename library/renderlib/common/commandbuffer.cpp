@@ -223,6 +223,7 @@ bool cRenderCommandBuffer::Create(uint32_t words) {
     }
     mWords = words;
     mSubmit = 0;
+    mNodeStart = 0;
     mWriter = cCommandWriter(mHalves[0], words);
     return true;
 }
@@ -236,6 +237,7 @@ void cRenderCommandBuffer::Destroy() {
     }
     mWords = 0;
     mSubmit = 0;
+    mNodeStart = 0;
     mWriter = cCommandWriter(nullptr, 0);
 }
 
@@ -243,6 +245,7 @@ void cRenderCommandBuffer::FlipCommandBuffer() {
     if (!IsCreated()) return;
     mSubmit ^= 1;
     mWriter = cCommandWriter(mHalves[mSubmit], mWords);
+    mNodeStart = 0;
 }
 
 // ---- Executing ----

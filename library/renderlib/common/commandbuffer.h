@@ -231,12 +231,23 @@ public:
     // The writer at the submit half's write position.
     cCommandWriter& GetWriter() { return mWriter; }
     uint32_t GetWritePosition() const { return mWriter.GetPosition(); }
+    uint32_t GetWordsLeft() const { return mWords - mWriter.GetPosition(); }
+    // Where the next draw node's or block's commands begin: the end of the last one written. Both
+    // positions start at the half's start.
+    uint32_t GetNodeStartPosition() const { return mNodeStart; }
+    void MarkNodeStart() { mNodeStart = mWriter.GetPosition(); }
+    // The reference of a word of the submit half, for commands that jump into it.
+    uint32_t GetSubmitReference(uint32_t wordIndex) const {
+        return IsCreated() && wordIndex < mWords ? static_cast<uint32_t>(mRegions[mSubmit]) << 24 | wordIndex
+                                                 : NO_COMMAND_REFERENCE;
+    }
 
 private:
     uint32_t* mHalves[2] = {};
     int32_t mRegions[2] = {-1, -1};
     uint32_t mWords = 0;
     int32_t mSubmit = 0;
+    uint32_t mNodeStart = 0;
     cCommandWriter mWriter{nullptr, 0};
 };
 

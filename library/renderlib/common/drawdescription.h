@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "library/renderlib/common/drawstate.h"
 #include "library/systemlib/common/math.h"
 
 struct tDrawDescription {
@@ -41,6 +42,48 @@ struct tDeviceStateCache : tDrawDescription {
     int32_t mConstantNode = -1;
 };
 
+// A one-shot vertex offset for one stream of the n-th draw of a node.
+struct tVertexOffsetOverride {
+    int32_t mDrawIndex = 0;
+    int32_t mStream = 0;
+    int32_t mOffset = 0;
+};
+
+// The submit side's settings that the draw block writers and the node adders read besides the draw
+// description. Owners write the fields they own: model drawing the overrides and the pending offsets,
+// scene code the shader context bits and the depth-bias override.
+struct tDrawSubmitSettings {
+    static constexpr int32_t MAX_VERTEX_OFFSET_OVERRIDES = 32;
+    static constexpr int32_t NUM_CLIP_PLANES = 6;
+    static constexpr uint32_t NO_DRAW_STATE_OVERRIDE = 1u << 20;  // in word A: no override
+
+    uint32_t mDrawStateOverride[2] = {0xFFFFFFu, 0xFFFFFFFFu};
+    uint32_t mBlockDrawStateOverride[2] = {0xFFFFFFu, 0xFFFFFFFFu};  // for prebuilt blocks
+    int32_t mTextureOverride = -1;                                   // sampler 0
+    int32_t mTextureStateOverride = -1;
+    tVertexOffsetOverride mVertexOffsets[MAX_VERTEX_OFFSET_OVERRIDES];
+    int32_t mVertexOffsetCount = 0;
+    cDrawState mBaseStencil;
+    uint32_t mClipPlaneMask = 0;
+    float mClipPlanes[NUM_CLIP_PLANES][4] = {};
+    // The shader context: draw tag (low four bits), the flag at bit 9, the one-bit fields at bits 4 and
+    // 14 and the pre-shifted variant bits.
+    uint32_t mDrawTag = 0;
+    uint32_t mShaderContextFlag = 0;
+    bool mShaderContextBit4 = false;
+    bool mShaderContextBit14 = false;
+    uint32_t mShaderVariantFlags = 0;
+    // Replaces the description's pair when either value is non-zero.
+    float mDepthBiasOverride[2] = {};
+    bool mEmitSecondMatrix = false;
+    int32_t mSceneTexture = -1;
+    bool mClearDepthOnce = false;
+
+    static constexpr bool IsDrawStateOverrideActive(const uint32_t* pair) {
+        return (pair[0] & NO_DRAW_STATE_OVERRIDE) == 0;
+    }
+};
+
 // 12 bytes: node flags and the 64-bit key (render target 7 bits, viewport 7, layer 4, sort key 28,
 // command word offset 18). Nodes sort by (key high, key low) as unsigned numbers, so equal sort keys
 // keep their submission order.
@@ -54,3 +97,78 @@ static_assert(sizeof(tDrawNode) == 12);
 constexpr bool DrawNodeBefore(const tDrawNode& a, const tDrawNode& b) {
     return a.mKeyHigh != b.mKeyHigh ? a.mKeyHigh < b.mKeyHigh : a.mKeyLow < b.mKeyLow;
 }
+
+// The key's fields: each value is cut to its width, so a wide value never spills into its neighbour.
+constexpr uint32_t DRAW_NODE_SORT_KEY_MASK = 0xFFFFFFFu;
+constexpr uint32_t DRAW_NODE_WORD_OFFSET_LIMIT = 1u << 18;
+constexpr tDrawNode MakeDrawNode(uint32_t flags, uint32_t renderTarget, uint32_t viewport, uint32_t layer,
+                                 uint32_t sortKey, uint32_t wordOffset) {
+    sortKey &= DRAW_NODE_SORT_KEY_MASK;
+    return tDrawNode{flags,
+                     (renderTarget & 0x7Fu) << 25 | (viewport & 0x7Fu) << 18 | (layer & 0xFu) << 14 | sortKey >> 14,
+                     (sortKey & 0x3FFFu) << 18 | (wordOffset & (DRAW_NODE_WORD_OFFSET_LIMIT - 1))};
+}
+constexpr uint32_t DrawNodeRenderTarget(const tDrawNode& node) { return node.mKeyHigh >> 25; }
+constexpr uint32_t DrawNodeViewport(const tDrawNode& node) { return (node.mKeyHigh >> 18) & 0x7Fu; }
+constexpr uint32_t DrawNodeLayer(const tDrawNode& node) { return (node.mKeyHigh >> 14) & 0xFu; }
+constexpr uint32_t DrawNodeSortKey(const tDrawNode& node) {
+    return (node.mKeyHigh & 0x3FFFu) << 14 | node.mKeyLow >> 18;
+}
+constexpr uint32_t DrawNodeWordOffset(const tDrawNode& node) {
+    return node.mKeyLow & (DRAW_NODE_WORD_OFFSET_LIMIT - 1);
+}
+
+// Node flags: the device states a node's commands change, which the next node puts back.
+constexpr uint32_t NODE_FLAG_TEXTURES = 0xFFFFu;  // one bit per sampler slot holding a texture
+constexpr uint32_t NODE_FLAG_STREAM_FREQUENCY_0 = 0x100u;
+constexpr uint32_t NODE_FLAG_BOUND_CONSTANT_SET = 0x2000u;
+constexpr uint32_t NODE_FLAG_CLIP_PLANES = 0x4000u;
+constexpr uint32_t NODE_FLAG_DEPTH_BIAS = 0x8000u;
+constexpr uint32_t NODE_FLAG_STENCIL = 0x10000u;
+constexpr uint32_t NODE_FLAG_PROJ_VIEW = 1u << 27;
+constexpr uint32_t NODE_FLAG_RESET_ALL = 1u << 31;
+
+// What a draw block's writer leaves for the node adders, and what a model strip is drawn from: the
+// node flags of the main entry and of the block entry, the reference of the block's first command word,
+// and for a prebuilt block the word index of its block entry.
+struct tHWDrawInfo {
+    uint32_t mNodeFlags = 0;
+    uint32_t mBlockNodeFlags = 0;
+    uint32_t mCommands = 0xFFFFFFFFu;
+    uint32_t mBlockEntry = 0;
+};
+
+// One strip of a mesh as the bulk renderer draws it: hashes of its shader, texture and buffer commands,
+// its entries and strip words, and its instance records.
+struct tDrawNodeInfo {
+    static constexpr int32_t INSTANCE_RECORD_BYTES = 12;
+    static constexpr int32_t INSTANCE_VERTEX_BYTES = 80;
+    static constexpr uint16_t NO_INSTANCED_VERTEX_BUFFER = 0xFFFFu;
+    // The words of a render strip record that Init reads.
+    enum : int32_t { STRIP_MATERIAL = 0, STRIP_FIRST_NODE_MATRIX = 3, STRIP_NODE_MATRIX_COUNT = 4, STRIP_WORDS = 7 };
+
+    uint32_t mShaderHash = 0;
+    uint32_t mTextureHash = 0;
+    uint32_t mBufferHash = 0;
+    int32_t mMeshIndex = 0;
+    int32_t mModelIndex = 0;
+    uint32_t mDrawState[2] = {};
+    uint32_t mMainEntry = 0xFFFFFFFFu;  // command references
+    uint32_t mBlockEntry = 0xFFFFFFFFu;
+    int32_t mMaterialIndex = -1;
+    int32_t mFirstNodeMatrix = 0;
+    int32_t mNodeMatrixCount = 0;
+    uint8_t* mInstances[2] = {};  // INSTANCE_RECORD_BYTES each, one array per frame parity
+    uint16_t mInstancedVertexBuffer = NO_INSTANCED_VERTEX_BUFFER;
+    uint8_t mToggle = 0;
+    uint8_t mHighestStream = 0;
+    uint8_t mTranslucent = 0;
+
+    // Fills the record from the caller's values, the strip's draw info and its render strip words, and
+    // hashes the commands of the main entry up to its draw. With a capacity above 0 the instanced vertex
+    // buffer and the two instance arrays are made (false when they could not be).
+    bool Init(int32_t modelIndex, int32_t meshIndex, const tHWDrawInfo& drawInfo, const int32_t* renderStrip,
+              int32_t instanceCapacity);
+    // Gives back what Init made.
+    void Release();
+};

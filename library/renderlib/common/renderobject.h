@@ -382,6 +382,85 @@ public:
     int32_t GetDrawSideNodeCount() const;
     const tDrawNode* GetDrawSideNodes() const;
     int32_t GetDrawNodeHighWaterMark() const;
+    // The next node of the submit array, or null when it is full (nothing logged).
+    tDrawNode* AllocateDrawNode();
+
+    // ---- Draw submission (main thread) ----
+    // The draw description's setters; a slot, stream or plane out of range is refused (logged).
+    void SetTexture(int32_t slot, int32_t texture);
+    void SetTextureState(int32_t slot, int32_t textureState);
+    void SetStreamSource(int32_t stream, int32_t vertexBuffer);
+    void SetVertexDeclaration(int32_t declaration);
+    void SetIndexBuffer(int32_t indexBuffer);
+    void SetDrawTag(uint32_t value);
+    void SetShaderContextFlag(uint32_t flag);  // stored as 1 for any non-zero flag
+    void SetBaseDrawState(uint32_t word0, uint32_t word1, uint32_t word2);
+    void ResetBaseDrawState();
+    void SetUserClipPlane(int32_t index, const float* plane);
+    void DisableUserClipPlane(int32_t index);
+    void ResetPassParameters();
+    // Every node added while entries are pending carries them; a 33rd is refused (logged).
+    bool AddVertexOffsetOverride(int32_t drawIndex, int32_t stream, int32_t offset);
+    // What node adders read besides the description; owners write the fields they own directly.
+    tDrawSubmitSettings& GetDrawSubmitSettings();
+
+    // Draw calls: the block, the node's constants, the node. A draw that does not fit the command buffer
+    // is dropped whole (logged once a frame); nothing is written without a current render target.
+    void DrawPrimitives(int32_t primitive, int32_t firstVertex, int32_t vertexCount, uint32_t drawStateA,
+                        uint32_t drawStateB, int32_t shader, int32_t pass, int32_t attach);
+    void DrawPrimitivesRuntimePass(int32_t primitive, int32_t firstVertex, int32_t vertexCount, uint32_t drawStateA,
+                                   uint32_t drawStateB, int32_t shader, int32_t runtimePass, int32_t attach);
+    void DrawDynamicPrimitives(int32_t primitive, int32_t firstVertex, int32_t vertexCount, uint32_t drawStateA,
+                               uint32_t drawStateB, int32_t shader, int32_t pass, int32_t attach);
+    void DrawIndexedPrimitives(int32_t primitive, int32_t baseVertex, int32_t minIndex, int32_t vertexCount,
+                               int32_t firstIndex, int32_t indexCount, uint32_t drawStateA, uint32_t drawStateB,
+                               int32_t shader, int32_t pass, int32_t attach);
+    void DrawDynamicIndexedPrimitives(int32_t primitive, int32_t baseVertex, int32_t minIndex, int32_t vertexCount,
+                                      int32_t firstIndex, int32_t indexCount, uint32_t drawStateA, uint32_t drawStateB,
+                                      int32_t shader, int32_t pass, int32_t attach);
+    // Stream offsets in vertices; frequencies of streams 1 to 3.
+    void DrawInstancedIndexedPrimitives(int32_t primitive, const int32_t* streamOffsets, const int32_t* frequencies,
+                                        int32_t vertexCount, int32_t indexCount, int32_t instanceCount,
+                                        uint32_t drawStateA, uint32_t drawStateB, int32_t shader, int32_t pass,
+                                        int32_t attach);
+    void DrawInstancedPrimitives(int32_t primitive, const int32_t* streamOffsets, const int32_t* frequencies,
+                                 int32_t vertexCount, int32_t instanceCount, uint32_t drawStateA, uint32_t drawStateB,
+                                 int32_t shader, int32_t pass, int32_t attach);
+
+    // Node adders: the node, or null without a current render target, a viewport record, room in the
+    // command buffer or a free node (logged).
+    static constexpr int32_t ATTACH_TO_LAST_NODE = 16;
+    const tDrawNode* AddDrawNode(const tHWDrawInfo& info, int32_t attach, int32_t boundConstantSet);
+    const tDrawNode* AddDrawNodeForBlock(const tHWDrawInfo& info, int32_t attach, int32_t boundConstantSet);
+    const tDrawNode* AddClearNode(bool clearColour, bool clearDepth, bool clearStencil, const COORD4& colour);
+    void ClearDepthOnce(int32_t layer, uint32_t sortKey);
+    const tDrawNode* AddParticleEmitterDataNode(int32_t vertexBuffer, uint32_t elementIndex, uint32_t elementCount,
+                                                const COORD3* values, bool fill);
+
+    // The scene texture (-1 none): SET_TEXTURE and SET_TEXTURE_STATE of sampler 7 at the write position.
+    void SetSceneTexture(int32_t texture);
+    int32_t GetSceneTexture() const;
+    void EmitSceneTexture();
+
+    // Writers at the command buffer's write position. Addresses must lie in registered command regions
+    // (frame constant memory, model data); false when a command is refused or does not fit.
+    bool EmitVSConstants(int32_t skip, const COORD4* worldMatrices, int32_t matrixCount, const COORD4* secondMatrix);
+    bool AddToDynamicVertexBuffer(int32_t vertexBuffer, uint32_t byteOffset, const void* source, uint32_t byteCount);
+    bool CopyDynamicVertexBuffer(int32_t destination, int32_t source, uint32_t byteOffset, uint32_t byteCount);
+    bool FillDynamicVertexBuffer(int32_t vertexBuffer, const void* source, uint32_t byteCount);
+    bool FillDynamicIndexBuffer(int32_t indexBuffer, const void* source, uint32_t byteCount);
+    bool EmitDynamicTextureAndState(int32_t sampler, uint32_t samplerNameHash, int32_t textureState);
+
+    // Draw-thread temporary vertex buffers: the request's index in the submit parity's pool, or -1 when
+    // the pool is full (asserted). The vertex size comes from the (shader, pass) pair's declaration.
+    static constexpr int32_t TEMP_VERTEX_BUFFER_REQUEST_WORDS = 6;
+    int32_t RequestDrawThreadTempVertexBuffer(uint32_t firstValue, int32_t shader, int32_t pass, uint32_t second,
+                                              uint32_t third, uint32_t fourth);
+    const uint32_t* GetDrawThreadTempVertexBufferRequest(int32_t parity, int32_t index) const;
+    int32_t GetDrawThreadTempVertexBufferRequestCount(int32_t parity) const;
+    // The vertex size of a (shader, pass) pair, given by the shader archives; 0 until they are set.
+    using tShaderVertexSize = int32_t (*)(int32_t shader, int32_t pass);
+    void SetShaderVertexSizeLookup(tShaderVertexSize lookup);
 
     // Per-frame constant memory of the submit frame, valid until the draw thread has drawn that frame.
     // Null (logged once a frame) when the request does not fit.

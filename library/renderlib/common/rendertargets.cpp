@@ -41,11 +41,6 @@ void FreeViewports(tRenderTargetInfo& info) {
     info.mWords[11] = 0;
 }
 
-uint32_t PackColour(const COORD4& colour) {
-    auto channel = [](float value) { return static_cast<uint32_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f); };
-    return channel(colour.w) << 24 | channel(colour.x) << 16 | channel(colour.y) << 8 | channel(colour.z);
-}
-
 tLayerInfo& FreshLayer() {
     static tLayerInfo layer;
     layer.Reset();
@@ -53,6 +48,11 @@ tLayerInfo& FreshLayer() {
 }
 
 }  // namespace
+
+uint32_t PackColour(const COORD4& colour) {
+    auto channel = [](float value) { return static_cast<uint32_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f); };
+    return channel(colour.w) << 24 | channel(colour.x) << 16 | channel(colour.y) << 8 | channel(colour.z);
+}
 
 void tLayerInfo::Reset() {
     mProjection = &mProjectionMatrix;

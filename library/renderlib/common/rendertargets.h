@@ -179,6 +179,9 @@ struct tRenderTargetState {
     uint32_t mBoundDepth = 0;
 };
 
+// A colour as the device takes it: ARGB, alpha in the top byte, each channel clamped to 0 to 1.
+uint32_t PackColour(const COORD4& colour);
+
 // The one state of the render object (its tables are freed by ResetRenderTargetState).
 tRenderTargetState& RenderTargetState();
 // Frees the viewport arrays and pools and puts every field back as at construction, with the four

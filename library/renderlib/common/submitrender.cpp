@@ -14,6 +14,7 @@
 #include "library/renderlib/common/renderdebugvariables.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/shaderconstantset.h"
+#include "library/renderlib/common/submitrender_local.h"
 #include "library/renderlib/common/texturemanager.h"
 #include "library/renderlib/common/refmanagertable.h"
 #include "library/renderlib/common/vertexbuffermanager.h"
@@ -185,6 +186,7 @@ struct tRenderFrameCycle {
             mBeforeDraw[i] = mAfterDraw[i] = nullptr;
         }
         ResetRenderTargetState();
+        ResetDrawSubmitState();
         mTextureLockCount[0] = mTextureLockCount[1] = 0;
         mTextureLockList = 0;
         mSubstitutionCount = 0;
@@ -553,6 +555,7 @@ void cSubmitRender::SwapFrame() {
     cycle.mSubmitNodes ^= 1;
     cycle.mDrawNodeCounts[cycle.mSubmitNodes] = 0;
     cycle.mCommandBuffers.FlipCommandBuffer();
+    StartDrawSubmitFrame(cycle.mParity);
     if (gChartzManager.mMaxFrameTrackers > 0) {
         if (cChartzFrameTracker* chart = cChartzManager::GetFrameTracker("draw")) chart->SetFrame(mFrameCounter);
     }
@@ -657,16 +660,24 @@ int32_t cSubmitRender::GetTextRingIndex(int32_t staging) const {
 }
 int32_t cSubmitRender::GetSubmitTextStaging() const { return mCycle->mSubmitSide; }
 
-bool cSubmitRender::PushDrawNode(const tDrawNode& node) {
+tDrawNode* cSubmitRender::AllocateDrawNode() {
     tRenderFrameCycle& cycle = *mCycle;
     tDrawNode* nodes = cycle.mDrawNodes[cycle.mSubmitNodes];
     int32_t& count = cycle.mDrawNodeCounts[cycle.mSubmitNodes];
-    if (!nodes || count >= MAX_DRAW_NODES) {
-        if (nodes && !cycle.mDrawNodesFullLogged) dbPrintf("Draw nodes full: %d a frame\n", MAX_DRAW_NODES);
+    if (!nodes || count >= MAX_DRAW_NODES) return nullptr;
+    return &nodes[count++];
+}
+
+bool cSubmitRender::PushDrawNode(const tDrawNode& node) {
+    tRenderFrameCycle& cycle = *mCycle;
+    tDrawNode* taken = AllocateDrawNode();
+    if (!taken) {
+        if (cycle.mDrawNodes[cycle.mSubmitNodes] && !cycle.mDrawNodesFullLogged)
+            dbPrintf("Draw nodes full: %d a frame\n", MAX_DRAW_NODES);
         cycle.mDrawNodesFullLogged = true;
         return false;
     }
-    nodes[count++] = node;
+    *taken = node;
     return true;
 }
 
