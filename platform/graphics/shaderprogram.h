@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/graphics/graphics.h"
+
 namespace graphics {
 
 constexpr uint32_t SHADER_PROGRAM_MAGIC = 0x4C534C47u;  // "GLSL"
@@ -19,6 +21,32 @@ constexpr const char* SHADER_VERTEX_BOOLEAN_REGISTERS = "gVertexBooleanRegisters
 constexpr const char* SHADER_PIXEL_FLOAT_REGISTERS = "gPixelFloatRegisters";
 constexpr const char* SHADER_PIXEL_INTEGER_REGISTERS = "gPixelIntegerRegisters";
 constexpr const char* SHADER_PIXEL_BOOLEAN_REGISTERS = "gPixelBooleanRegisters";
+
+// Uniforms the device itself sets in every program: the render target (x 1 / width, y 1 / height, z the
+// clip-space Y sign), the user clip plane behind gl_ClipDistance[0], and the alpha test (x on, y the
+// comparison function, z the reference 0..1).
+constexpr const char* SHADER_TARGET_UNIFORM = "gDeviceTarget";
+constexpr const char* SHADER_CLIP_PLANE_UNIFORM = "gDeviceClipPlane";
+constexpr const char* SHADER_ALPHA_TEST_UNIFORM = "gDeviceAlphaTest";
+// Pixel samplers are "gSampler0" to "gSampler15", each bound to the texture unit of its number.
+constexpr const char* SHADER_SAMPLER_UNIFORM_PREFIX = "gSampler";
+
+// The attribute location of a vertex element, one table for the builder's programs and the device's
+// declarations: position 0, blend weights 1, blend indices 2, normal 3, tangent 4, binormal 5, colours
+// 6 and 7 (usage indices 4 and 5 alias 0 and 1), texture coordinates 0-7 at 8-15; -1 for the rest.
+inline int32_t GetShaderAttributeLocation(uint8_t usage, uint8_t usageIndex) {
+    switch (usage) {
+        case D3DDECLUSAGE_POSITION: return usageIndex == 0 ? 0 : -1;
+        case D3DDECLUSAGE_BLENDWEIGHT: return usageIndex == 0 ? 1 : -1;
+        case D3DDECLUSAGE_BLENDINDICES: return usageIndex == 0 ? 2 : -1;
+        case D3DDECLUSAGE_NORMAL: return usageIndex == 0 ? 3 : -1;
+        case D3DDECLUSAGE_TANGENT: return usageIndex == 0 ? 4 : -1;
+        case D3DDECLUSAGE_BINORMAL: return usageIndex == 0 ? 5 : -1;
+        case D3DDECLUSAGE_COLOR: return usageIndex < 8 && (usageIndex % 4) < 2 ? 6 + (usageIndex % 4) : -1;
+        case D3DDECLUSAGE_TEXCOORD: return usageIndex < 8 ? 8 + usageIndex : -1;
+        default: return -1;
+    }
+}
 
 struct tShaderProgramText {
     uint32_t mStage = 0;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/graphics/graphics.h"
+
 namespace shaderbuild {
 
 using tBytes = std::vector<uint8_t>;
@@ -61,15 +63,8 @@ struct tDescriptorBlock {
 };
 
 // A vertex element in the device's 8-byte form; a declaration ends with END_VERTEX_ELEMENT.
-struct tVertexElement {
-    uint16_t mStream = 0;
-    uint16_t mOffset = 0;
-    uint8_t mType = 0;
-    uint8_t mMethod = 0;
-    uint8_t mUsage = 0;
-    uint8_t mUsageIndex = 0;
-};
-constexpr tVertexElement END_VERTEX_ELEMENT = {0xFF, 0, 17, 0, 0, 0};
+using tVertexElement = graphics::tVertexElement;
+constexpr tVertexElement END_VERTEX_ELEMENT = graphics::D3DDECL_END;
 
 struct tCompiledVertexShaderDefinition {
     std::vector<tVertexElement> mElements;  // the end marker included, as stored
