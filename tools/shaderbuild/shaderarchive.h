@@ -147,7 +147,8 @@ tBytes BoundConstantSetBytes(const tBoundConstantSet& set);
 // The count, then each text with its terminator, padded: (length rounded down to 4) + 4 bytes a text.
 tBytes ShaderStringListBytes(const std::vector<std::string>& strings);
 tBytes ParticleShaderTableBytes(const std::vector<tParticleShaderPassRecord>& records);
-// A program entry: the platform's program header (stage 1 vertex, 2 pixel) and the GLSL text.
+// A program entry: the platform's program header (stage 1 vertex, 2 pixel; the program hash is
+// HashDataCrc of the text) and the GLSL text.
 tBytes ShaderProgramBytes(uint32_t stage, const std::string& text);
 
 // Entries of the first six archives are named by the hexadecimal text of their hash.

@@ -13,6 +13,7 @@
 #include "library/shaderlib/common/shaderdefinition.h"
 #include "library/shaderlib/common/vertexshaderdefinition.h"
 #include "library/systemlib/common/hash.h"
+#include "platform/graphics/gldevice.h"
 #include "platform/graphics/shaderprogram.h"
 
 namespace shaderbuild {
@@ -173,7 +174,7 @@ bool VertexElements(const cVertexShaderDefinition& definition, std::vector<tVert
             element.mOffset = static_cast<uint16_t>(offset);
             element.mUsageIndex = static_cast<uint8_t>(source.mSemanticIndex);
             offset += graphics::GetDeclarationTypeSize(element.mType);
-            const int32_t location = graphics::GetShaderAttributeLocation(element.mUsage, element.mUsageIndex);
+            const int32_t location = graphics::GetGlAttributeLocation(element.mUsage, element.mUsageIndex);
             if (location < 0 || !locations.insert(location).second) {
                 std::fprintf(stderr, "shaderbuild: vertex element %s has no attribute location of its own\n",
                              source.mName);
