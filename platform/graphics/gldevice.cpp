@@ -263,7 +263,15 @@ void* LoadThroughContext(const char* name) { return gLoadingContext->GetProcAddr
 
 struct cGlDevice::tImpl {
     enum class eKind : uint8_t {
-        Query, Surface, Texture, CubeTexture, VertexBuffer, IndexBuffer, Declaration, Shader, Program
+        Query,
+        Surface,
+        Texture,
+        CubeTexture,
+        VertexBuffer,
+        IndexBuffer,
+        Declaration,
+        Shader,
+        Program
     };
     // What a surface stands for.
     enum eSurface : int32_t { BACK_BUFFER = 0, DEPTH_STENCIL = 1, TEXTURE_LEVEL = 2, STANDALONE = 3 };
@@ -394,6 +402,8 @@ struct cGlDevice::tImpl {
     GLuint CompileShader(tObject object, uint32_t stage, uint32_t* hash);
     tProgram* FindProgram(tObject vertexShader, tObject pixelShader);
     bool UseProgram();
+    // A draw's start on the drawing thread: false when it is skipped.
+    bool BeginDraw();
 };
 
 namespace {
@@ -1629,8 +1639,8 @@ GLuint cGlDevice::tImpl::CompileShader(tObject object, uint32_t stage, uint32_t*
     if (!shader) return 0;
     tShaderProgramText program;
     const std::vector<uint8_t>& code = shader->mShadow[0];
-    const bool valid = ReadShaderProgramText(code.data(), static_cast<uint32_t>(code.size()), &program) &&
-                       program.mStage == stage;
+    const bool valid =
+        ReadShaderProgramText(code.data(), static_cast<uint32_t>(code.size()), &program) && program.mStage == stage;
     *hash = valid ? program.mHash : 0;
     if (shader->mName || shader->mCompileFailed) return shader->mName;
     if (!valid) {
@@ -1715,29 +1725,25 @@ bool cGlDevice::tImpl::UseProgram() {
 }
 
 // Draws build and bind the program of their shaders; what they draw comes with the draw state.
+bool cGlDevice::tImpl::BeginDraw() {
+    if (!Acquire()) return false;
+    std::lock_guard<std::mutex> hold(mLock);
+    return UseProgram();
+}
+
 void cGlDevice::DrawPrimitive(uint32_t, uint32_t, uint32_t) {
-    if (!mImpl->Acquire()) return;
-    std::lock_guard<std::mutex> hold(mImpl->mLock);
-    if (!mImpl->UseProgram()) return;
-    LogOnce("DrawPrimitive does nothing on the OpenGL device yet");
+    if (mImpl->BeginDraw()) LogOnce("DrawPrimitive does nothing on the OpenGL device yet");
 }
 
 void cGlDevice::DrawIndexedPrimitive(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {
-    if (!mImpl->Acquire()) return;
-    std::lock_guard<std::mutex> hold(mImpl->mLock);
-    if (!mImpl->UseProgram()) return;
-    LogOnce("DrawIndexedPrimitive does nothing on the OpenGL device yet");
+    if (mImpl->BeginDraw()) LogOnce("DrawIndexedPrimitive does nothing on the OpenGL device yet");
 }
 
 void cGlDevice::DrawPrimitiveUP(uint32_t, uint32_t, const void*, uint32_t) {
-    if (!mImpl->Acquire()) return;
-    std::lock_guard<std::mutex> hold(mImpl->mLock);
-    if (!mImpl->UseProgram()) return;
-    LogOnce("DrawPrimitiveUP does nothing on the OpenGL device yet");
+    if (mImpl->BeginDraw()) LogOnce("DrawPrimitiveUP does nothing on the OpenGL device yet");
 }
 
-bool cGlDevice::GetProgramUniforms(tObject vertexShader, tObject pixelShader,
-                                   std::map<std::string, int32_t>* sizes) {
+bool cGlDevice::GetProgramUniforms(tObject vertexShader, tObject pixelShader, std::map<std::string, int32_t>* sizes) {
     tImpl& impl = *mImpl;
     if (!sizes || !impl.Acquire()) return false;
     std::lock_guard<std::mutex> hold(impl.mLock);
