@@ -1634,6 +1634,22 @@ void cGlDevice::SetPixelShader(tObject shader) {
     mImpl->mPixelShader = shader;
 }
 
+namespace {
+
+// Whether a shader compiled or a program linked, with GL's log when not.
+template <typename tGetStatus, typename tGetLog>
+bool BuildSucceeded(GLuint name, GLenum status, tGetStatus getStatus, tGetLog getLog, std::string* log) {
+    GLint result = GL_FALSE;
+    getStatus(name, status, &result);
+    if (result == GL_TRUE) return true;
+    char text[2048] = {};
+    getLog(name, sizeof(text), nullptr, text);
+    *log = text;
+    return false;
+}
+
+}  // namespace
+
 GLuint cGlDevice::tImpl::CompileShader(tObject object, uint32_t stage, uint32_t* hash) {
     tResource* shader = Find(object, eKind::Shader);
     if (!shader) return 0;
@@ -1654,12 +1670,9 @@ GLuint cGlDevice::tImpl::CompileShader(tObject object, uint32_t stage, uint32_t*
     const auto length = static_cast<GLint>(program.mLength);
     gl.ShaderSource(name, 1, &text, &length);
     gl.CompileShader(name);
-    GLint compiled = GL_FALSE;
-    gl.GetShaderiv(name, GL_COMPILE_STATUS, &compiled);
-    if (compiled != GL_TRUE) {
-        char log[2048] = {};
-        gl.GetShaderInfoLog(name, sizeof(log), nullptr, log);
-        std::fprintf(stderr, "graphics: program 0x%08x does not compile:\n%s\n", program.mHash, log);
+    std::string log;
+    if (!BuildSucceeded(name, GL_COMPILE_STATUS, gl.GetShaderiv, gl.GetShaderInfoLog, &log)) {
+        std::fprintf(stderr, "graphics: program 0x%08x does not compile:\n%s\n", program.mHash, log.c_str());
         gl.DeleteShader(name);
         shader->mCompileFailed = true;
         return 0;
@@ -1685,13 +1698,10 @@ cGlDevice::tImpl::tProgram* cGlDevice::tImpl::FindProgram(tObject vertexShader, 
     gl.AttachShader(name, vertex);
     gl.AttachShader(name, pixel);
     gl.LinkProgram(name);
-    GLint linked = GL_FALSE;
-    gl.GetProgramiv(name, GL_LINK_STATUS, &linked);
-    if (linked != GL_TRUE) {
-        char log[2048] = {};
-        gl.GetProgramInfoLog(name, sizeof(log), nullptr, log);
+    std::string log;
+    if (!BuildSucceeded(name, GL_LINK_STATUS, gl.GetProgramiv, gl.GetProgramInfoLog, &log)) {
         std::fprintf(stderr, "graphics: programs 0x%08x and 0x%08x do not link; their draws are skipped:\n%s\n",
-                     vertexHash, pixelHash, log);
+                     vertexHash, pixelHash, log.c_str());
         gl.DeleteProgram(name);
         return nullptr;
     }
