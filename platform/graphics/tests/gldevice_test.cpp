@@ -412,6 +412,9 @@ TEST(GlInterface, ReportsShaderModelThreeItsRenderTargetFormatsAndNoIntervalTwo)
         {graphics::D3DFMT_D24S8, graphics::D3DUSAGE_DEPTHSTENCIL, graphics::D3D_OK},
         {graphics::D3DFMT_DXT5, 0, graphics::D3D_OK},
         {graphics::D3DFMT_V8U8, 0, graphics::D3DERR_NOTAVAILABLE},
+        {graphics::D3DFMT_A4R4G4B4, 0, graphics::D3D_OK},
+        {graphics::D3DFMT_D16, 0, graphics::D3D_OK},
+        {graphics::D3DFMT_P8, 0, graphics::D3DERR_NOTAVAILABLE},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(gl.CheckDeviceFormat(0, graphics::D3DDEVTYPE_HAL, graphics::D3DFMT_X8R8G8B8, c.mUsage,
@@ -542,8 +545,8 @@ void ExpectTexel(const std::vector<float>& texels, size_t texel, const float (&e
                  const std::string& what) {
     ASSERT_GE(texels.size(), texel * 4 + 4) << what;
     for (size_t channel = 0; channel < 4; ++channel)
-        EXPECT_NEAR(texels[texel * 4 + channel], expected[channel], tolerance) << what << ", texel " << texel
-                                                                               << ", channel " << channel;
+        EXPECT_NEAR(texels[texel * 4 + channel], expected[channel], tolerance)
+            << what << ", texel " << texel << ", channel " << channel;
 }
 
 // Fills a level through its lock, row by row at the locked pitch.
@@ -560,7 +563,8 @@ void WriteLevel(cGlDevice& device, graphics::tObject texture, uint32_t level, co
 
 std::vector<uint8_t> Halves(std::initializer_list<uint16_t> values) {
     std::vector<uint8_t> bytes;
-    for (uint16_t value : values) bytes.insert(bytes.end(), {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)});
+    for (uint16_t value : values)
+        bytes.insert(bytes.end(), {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)});
     return bytes;
 }
 
@@ -653,7 +657,8 @@ TEST_F(GlDevice, RowsAndCubeFacesKeepTheirStoredOrder) {
             ASSERT_EQ(pitch, static_cast<int32_t>(edge * 4));
             for (uint32_t y = 0; y < edge; ++y)
                 for (uint32_t x = 0; x < edge; ++x) {
-                    const uint32_t colour = 0xFF000000u | ((face * 40) << 16) | ((level * 100) << 8) | (y * edge + x) * 10;
+                    const uint32_t colour =
+                        0xFF000000u | ((face * 40) << 16) | ((level * 100) << 8) | (y * edge + x) * 10;
                     std::memcpy(texels + y * pitch + x * 4, &colour, 4);
                 }
             ASSERT_EQ(mDevice->UnlockCubeTexture(cube, face, level), D3D_OK);
@@ -665,8 +670,7 @@ TEST_F(GlDevice, RowsAndCubeFacesKeepTheirStoredOrder) {
             const std::vector<float> texels = SampleLevel(*mDevice, cube, face, level);
             ASSERT_EQ(texels.size(), static_cast<size_t>(edge * edge * 4));
             for (uint32_t texel = 0; texel < edge * edge; ++texel)
-                ExpectTexel(texels, texel,
-                            {face * 40 / 255.f, level * 100 / 255.f, texel * 10 / 255.f, 1}, 1.0f / 512,
+                ExpectTexel(texels, texel, {face * 40 / 255.f, level * 100 / 255.f, texel * 10 / 255.f, 1}, 1.0f / 512,
                             "face " + std::to_string(face) + " level " + std::to_string(level));
         }
     }
@@ -765,7 +769,8 @@ TEST_F(GlDevice, DxtLevelsSampleAsDecodedWithOrWithoutS3tc) {
             ASSERT_EQ(mDevice->GetLevelCount(texture), 4u);
             for (uint32_t level = 0; level < 4; ++level) {
                 std::vector<uint8_t> blocks;
-                for (int i = 0; i < (level == 0 ? 4 : 1); ++i) blocks.insert(blocks.end(), c.mBlock.begin(), c.mBlock.end());
+                for (int i = 0; i < (level == 0 ? 4 : 1); ++i)
+                    blocks.insert(blocks.end(), c.mBlock.begin(), c.mBlock.end());
                 // Level 0 is two rows of two blocks.
                 WriteLevel(*mDevice, texture, level, blocks,
                            static_cast<uint32_t>(c.mBlock.size()) * (level == 0 ? 2u : 1u));

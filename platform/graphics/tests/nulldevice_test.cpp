@@ -110,7 +110,8 @@ TEST(NullDevice, AWidePitchLocksRowsThatFarApart) {
         EXPECT_EQ(pass == 0 ? device.UnlockTexture(texture, 0) : device.UnlockCubeTexture(cube, 5, 0),
                   graphics::D3D_OK);
         std::vector<uint8_t> expected;
-        for (uint32_t row = 0; row < height; ++row) expected.insert(expected.end(), rowBytes, static_cast<uint8_t>(row + 1));
+        for (uint32_t row = 0; row < height; ++row)
+            expected.insert(expected.end(), rowBytes, static_cast<uint8_t>(row + 1));
         EXPECT_EQ(device.GetLevelBytes(pass == 0 ? texture : cube, pass == 0 ? 0 : 5, 0), expected) << pass;
     }
     // Without a scripted pitch the lock is the level itself, its pitch the row.
