@@ -326,6 +326,11 @@ struct cGlDevice::tImpl {
     std::string mRenderer;
     uint64_t mId = 0;
     tCaps mCaps;
+    // Block formats go to GL compressed when the driver has S3TC, else decoded to 8-bit RGBA.
+    bool mCompressedBlocks = false;
+    // The read-back's sampling program and nearest-texel sampler, made at its first use.
+    GLuint mReadProgram = 0;
+    GLuint mReadSampler = 0;
 
     std::atomic<std::thread::id> mOwner{};
 
@@ -365,12 +370,6 @@ struct cGlDevice::tImpl {
         auto operator<=>(const tAttachment&) const = default;
     };
     std::map<std::pair<tAttachment, tAttachment>, GLuint> mFramebuffers;
-
-    // Block formats go to GL compressed when the driver has S3TC, else decoded to 8-bit RGBA.
-    bool mCompressedBlocks = false;
-    // The read-back's sampling program and nearest-texel sampler, made at its first use.
-    GLuint mReadProgram = 0;
-    GLuint mReadSampler = 0;
 
     bool Acquire();
     void Unbind();
