@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "platform/graphics/glfunctions.h"
+#include "platform/graphics/shaderprogram.h"
 #include "platform/window/window.h"
 
 namespace graphics {
@@ -261,7 +262,9 @@ void* LoadThroughContext(const char* name) { return gLoadingContext->GetProcAddr
 // ---- The device's state ----
 
 struct cGlDevice::tImpl {
-    enum class eKind : uint8_t { Query, Surface, Texture, CubeTexture, VertexBuffer, IndexBuffer, Declaration, Shader };
+    enum class eKind : uint8_t {
+        Query, Surface, Texture, CubeTexture, VertexBuffer, IndexBuffer, Declaration, Shader, Program
+    };
     // What a surface stands for.
     enum eSurface : int32_t { BACK_BUFFER = 0, DEPTH_STENCIL = 1, TEXTURE_LEVEL = 2, STANDALONE = 3 };
 
@@ -293,6 +296,7 @@ struct cGlDevice::tImpl {
         GLsync mFence = nullptr;
         bool mIssued = false;
         uint64_t mValue = 0;
+        bool mCompileFailed = false;  // a shader whose GL object could not be made: logged once
     };
 
     // A GL object whose device object was released, deleted by the drawing thread.
@@ -347,6 +351,18 @@ struct cGlDevice::tImpl {
     };
     std::map<std::pair<tAttachment, tAttachment>, GLuint> mFramebuffers;
 
+    // Programs: one per (vertex, pixel) shader pair, compiled and linked by the drawing thread at the
+    // pair's first draw and kept until either shader is released; a pair that fails stays failed, so it
+    // is logged once and its draws are skipped.
+    struct tProgram {
+        GLuint mName = 0;
+        bool mFailed = false;
+        GLint mTarget = -1;  // the location of the render target uniform
+    };
+    std::map<std::pair<tObject, tObject>, tProgram> mPrograms;
+    tObject mVertexShader = 0;
+    tObject mPixelShader = 0;
+
     bool Acquire();
     void Unbind();
     bool MakeBackBuffer(int32_t width, int32_t height);
@@ -374,6 +390,10 @@ struct cGlDevice::tImpl {
     GLuint GetFramebuffer(const tAttachment& colour, const tAttachment& depth);
     void ForgetFramebuffers(GLenum target, GLuint name);
     void BindCurrent();
+    // Programs, on the drawing thread under mLock.
+    GLuint CompileShader(tObject object, uint32_t stage, uint32_t* hash);
+    tProgram* FindProgram(tObject vertexShader, tObject pixelShader);
+    bool UseProgram();
 };
 
 namespace {
@@ -484,6 +504,8 @@ void cGlDevice::tImpl::DeleteNow(const tDeletion& deletion) {
             break;
         case eKind::VertexBuffer:
         case eKind::IndexBuffer: gl.DeleteBuffers(1, &deletion.mName); break;
+        case eKind::Shader: gl.DeleteShader(deletion.mName); break;
+        case eKind::Program: gl.DeleteProgram(deletion.mName); break;
         case eKind::Query:
             if (deletion.mName) gl.DeleteQueries(1, &deletion.mName);
             if (deletion.mFence) gl.DeleteSync(deletion.mFence);
@@ -686,6 +708,9 @@ cGlDevice::~cGlDevice() {
         for (const tImpl::tDeletion& deletion : impl.mDeletions) impl.DeleteNow(deletion);
         for (auto& [object, resource] : impl.mResources)
             impl.DeleteNow({resource.mKind, resource.mName, resource.mFence});
+        for (auto& [pair, program] : impl.mPrograms) {
+            if (program.mName) impl.DeleteNow({tImpl::eKind::Program, program.mName, nullptr});
+        }
         impl.DeleteBackBuffer();
         if (impl.mVertexArray) impl.gl.DeleteVertexArrays(1, &impl.mVertexArray);
         impl.mContext->MakeCurrent(false);
@@ -1495,7 +1520,8 @@ void cGlDevice::SetVertexDeclaration(tObject) {
     LogOnce("vertex declarations are not drawn with on the OpenGL device yet");
 }
 
-// The program text is kept for the programs the device will build from it; nothing compiles it yet.
+// The entry (a GLSL program behind its header) is kept; the drawing thread compiles it when a draw first
+// uses a program of it.
 tObject cGlDevice::CreateVertexShader(const void* code, uint32_t bytes) {
     if (!code || bytes == 0) return 0;
     tImpl::tResource shader;
@@ -1522,6 +1548,19 @@ void cGlDevice::Release(tObject object) {
     const tImpl::tResource& resource = found->second;
     if (resource.mName || resource.mFence)
         mImpl->mDeletions.push_back({resource.mKind, resource.mName, resource.mFence});
+    if (resource.mKind == tImpl::eKind::Shader) {
+        // Its programs go with it.
+        for (auto program = mImpl->mPrograms.begin(); program != mImpl->mPrograms.end();) {
+            if (program->first.first != object && program->first.second != object) {
+                ++program;
+                continue;
+            }
+            if (program->second.mName) mImpl->mDeletions.push_back({tImpl::eKind::Program, program->second.mName});
+            program = mImpl->mPrograms.erase(program);
+        }
+        if (mImpl->mVertexShader == object) mImpl->mVertexShader = 0;
+        if (mImpl->mPixelShader == object) mImpl->mPixelShader = 0;
+    }
     mImpl->mResources.erase(found);
 }
 
@@ -1574,19 +1613,149 @@ void cGlDevice::SetIndices(tObject) {
     if (mImpl->Acquire()) mImpl->ApplyPending();
 }
 
-void cGlDevice::SetVertexShader(tObject) { LogOnce("SetVertexShader does nothing on the OpenGL device yet"); }
-void cGlDevice::SetPixelShader(tObject) { LogOnce("SetPixelShader does nothing on the OpenGL device yet"); }
+// The shaders a draw will use; their program is built at the first draw with the pair.
+void cGlDevice::SetVertexShader(tObject shader) {
+    std::lock_guard<std::mutex> hold(mImpl->mLock);
+    mImpl->mVertexShader = shader;
+}
 
+void cGlDevice::SetPixelShader(tObject shader) {
+    std::lock_guard<std::mutex> hold(mImpl->mLock);
+    mImpl->mPixelShader = shader;
+}
+
+GLuint cGlDevice::tImpl::CompileShader(tObject object, uint32_t stage, uint32_t* hash) {
+    tResource* shader = Find(object, eKind::Shader);
+    if (!shader) return 0;
+    tShaderProgramText program;
+    const std::vector<uint8_t>& code = shader->mShadow[0];
+    const bool valid = ReadShaderProgramText(code.data(), static_cast<uint32_t>(code.size()), &program) &&
+                       program.mStage == stage;
+    *hash = valid ? program.mHash : 0;
+    if (shader->mName || shader->mCompileFailed) return shader->mName;
+    if (!valid) {
+        shader->mCompileFailed = true;
+        std::fprintf(stderr, "graphics: a %s shader entry is not a GLSL program of its stage\n",
+                     stage == SHADER_PROGRAM_STAGE_VERTEX ? "vertex" : "pixel");
+        return 0;
+    }
+    const GLuint name = gl.CreateShader(stage == SHADER_PROGRAM_STAGE_VERTEX ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER);
+    const GLchar* text = program.mText;
+    const auto length = static_cast<GLint>(program.mLength);
+    gl.ShaderSource(name, 1, &text, &length);
+    gl.CompileShader(name);
+    GLint compiled = GL_FALSE;
+    gl.GetShaderiv(name, GL_COMPILE_STATUS, &compiled);
+    if (compiled != GL_TRUE) {
+        char log[2048] = {};
+        gl.GetShaderInfoLog(name, sizeof(log), nullptr, log);
+        std::fprintf(stderr, "graphics: program 0x%08x does not compile:\n%s\n", program.mHash, log);
+        gl.DeleteShader(name);
+        shader->mCompileFailed = true;
+        return 0;
+    }
+    shader->mName = name;
+    return name;
+}
+
+cGlDevice::tImpl::tProgram* cGlDevice::tImpl::FindProgram(tObject vertexShader, tObject pixelShader) {
+    auto [found, created] = mPrograms.try_emplace(std::make_pair(vertexShader, pixelShader));
+    tProgram& program = found->second;
+    if (!created) return program.mFailed ? nullptr : &program;
+    program.mFailed = true;
+    uint32_t vertexHash = 0, pixelHash = 0;
+    const GLuint vertex = CompileShader(vertexShader, SHADER_PROGRAM_STAGE_VERTEX, &vertexHash);
+    const GLuint pixel = CompileShader(pixelShader, SHADER_PROGRAM_STAGE_PIXEL, &pixelHash);
+    if (!vertex || !pixel) {
+        std::fprintf(stderr, "graphics: programs 0x%08x and 0x%08x are not linked; their draws are skipped\n",
+                     vertexHash, pixelHash);
+        return nullptr;
+    }
+    const GLuint name = gl.CreateProgram();
+    gl.AttachShader(name, vertex);
+    gl.AttachShader(name, pixel);
+    gl.LinkProgram(name);
+    GLint linked = GL_FALSE;
+    gl.GetProgramiv(name, GL_LINK_STATUS, &linked);
+    if (linked != GL_TRUE) {
+        char log[2048] = {};
+        gl.GetProgramInfoLog(name, sizeof(log), nullptr, log);
+        std::fprintf(stderr, "graphics: programs 0x%08x and 0x%08x do not link; their draws are skipped:\n%s\n",
+                     vertexHash, pixelHash, log);
+        gl.DeleteProgram(name);
+        return nullptr;
+    }
+    // Each sampler reads the texture unit of its number.
+    gl.UseProgram(name);
+    for (int32_t unit = 0; unit < 16; ++unit) {
+        const std::string sampler = SHADER_SAMPLER_UNIFORM_PREFIX + std::to_string(unit);
+        const GLint location = gl.GetUniformLocation(name, sampler.c_str());
+        if (location >= 0) gl.Uniform1i(location, unit);
+    }
+    program.mName = name;
+    program.mTarget = gl.GetUniformLocation(name, SHADER_TARGET_UNIFORM);
+    program.mFailed = false;
+    return &program;
+}
+
+// The program of the bound pair, made current with the target it draws into: the half-pixel offset
+// of its size, and rows top-first (the clip-space Y flip).
+bool cGlDevice::tImpl::UseProgram() {
+    if (!mVertexShader || !mPixelShader) {
+        LogOnce("a draw without a vertex and a pixel shader is skipped on the OpenGL device");
+        return false;
+    }
+    const tProgram* program = FindProgram(mVertexShader, mPixelShader);
+    if (!program) return false;
+    gl.UseProgram(program->mName);
+    const float width = mTargetWidth > 0 ? static_cast<float>(mTargetWidth) : 1.0f;
+    const float height = mTargetHeight > 0 ? static_cast<float>(mTargetHeight) : 1.0f;
+    if (program->mTarget >= 0) gl.Uniform4f(program->mTarget, 1.0f / width, 1.0f / height, -1.0f, 0.0f);
+    return true;
+}
+
+// Draws build and bind the program of their shaders; what they draw comes with the draw state.
 void cGlDevice::DrawPrimitive(uint32_t, uint32_t, uint32_t) {
+    if (!mImpl->Acquire()) return;
+    std::lock_guard<std::mutex> hold(mImpl->mLock);
+    if (!mImpl->UseProgram()) return;
     LogOnce("DrawPrimitive does nothing on the OpenGL device yet");
 }
 
 void cGlDevice::DrawIndexedPrimitive(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {
+    if (!mImpl->Acquire()) return;
+    std::lock_guard<std::mutex> hold(mImpl->mLock);
+    if (!mImpl->UseProgram()) return;
     LogOnce("DrawIndexedPrimitive does nothing on the OpenGL device yet");
 }
 
 void cGlDevice::DrawPrimitiveUP(uint32_t, uint32_t, const void*, uint32_t) {
+    if (!mImpl->Acquire()) return;
+    std::lock_guard<std::mutex> hold(mImpl->mLock);
+    if (!mImpl->UseProgram()) return;
     LogOnce("DrawPrimitiveUP does nothing on the OpenGL device yet");
+}
+
+bool cGlDevice::GetProgramUniforms(tObject vertexShader, tObject pixelShader,
+                                   std::map<std::string, int32_t>* sizes) {
+    tImpl& impl = *mImpl;
+    if (!sizes || !impl.Acquire()) return false;
+    std::lock_guard<std::mutex> hold(impl.mLock);
+    const tImpl::tProgram* program = impl.FindProgram(vertexShader, pixelShader);
+    if (!program) return false;
+    sizes->clear();
+    GLint count = 0;
+    impl.gl.GetProgramiv(program->mName, GL_ACTIVE_UNIFORMS, &count);
+    for (GLint i = 0; i < count; ++i) {
+        char name[256] = {};
+        GLint size = 0;
+        GLenum type = 0;
+        impl.gl.GetActiveUniform(program->mName, static_cast<GLuint>(i), sizeof(name), nullptr, &size, &type, name);
+        std::string text = name;
+        if (text.size() > 3 && text.compare(text.size() - 3, 3, "[0]") == 0) text.resize(text.size() - 3);
+        (*sizes)[text] = size;
+    }
+    return true;
 }
 
 void cGlDevice::BeginEvent(const char*) {}

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,9 @@ public:
     // What the GL object of a texture level or a buffer holds now (after the pending uploads).
     bool ReadTextureLevel(tObject texture, uint32_t level, std::vector<uint8_t>* bytes);
     bool ReadBufferContents(tObject buffer, std::vector<uint8_t>* bytes);
+    // The program of a shader pair as its first draw builds it (then cached), with the sizes of its
+    // active uniforms by name (arrays without "[0]"); false when the pair does not compile or link.
+    bool GetProgramUniforms(tObject vertexShader, tObject pixelShader, std::map<std::string, int32_t>* sizes);
 
     bool PresentsToWindow() const;
     std::string GetRendererName() const;

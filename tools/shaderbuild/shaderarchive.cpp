@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "library/systemlib/common/bigfilewriter.h"
+#include "library/systemlib/common/hash.h"
 #include "platform/graphics/shaderprogram.h"
 
 namespace fs = std::filesystem;
@@ -168,6 +169,7 @@ tBytes ShaderProgramBytes(uint32_t stage, const std::string& text) {
     cRecordWriter w;
     w.U32(graphics::SHADER_PROGRAM_MAGIC);
     w.U32(stage);
+    w.U32(HashDataCrc(text.data(), text.size()));
     w.U32(static_cast<uint32_t>(text.size()));
     w.Bytes(tBytes(text.begin(), text.end()));
     return w.Take();

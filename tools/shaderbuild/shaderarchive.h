@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/graphics/graphics.h"
+
 namespace shaderbuild {
 
 using tBytes = std::vector<uint8_t>;
@@ -61,15 +63,8 @@ struct tDescriptorBlock {
 };
 
 // A vertex element in the device's 8-byte form; a declaration ends with END_VERTEX_ELEMENT.
-struct tVertexElement {
-    uint16_t mStream = 0;
-    uint16_t mOffset = 0;
-    uint8_t mType = 0;
-    uint8_t mMethod = 0;
-    uint8_t mUsage = 0;
-    uint8_t mUsageIndex = 0;
-};
-constexpr tVertexElement END_VERTEX_ELEMENT = {0xFF, 0, 17, 0, 0, 0};
+using tVertexElement = graphics::tVertexElement;
+constexpr tVertexElement END_VERTEX_ELEMENT = graphics::D3DDECL_END;
 
 struct tCompiledVertexShaderDefinition {
     std::vector<tVertexElement> mElements;  // the end marker included, as stored
@@ -152,7 +147,8 @@ tBytes BoundConstantSetBytes(const tBoundConstantSet& set);
 // The count, then each text with its terminator, padded: (length rounded down to 4) + 4 bytes a text.
 tBytes ShaderStringListBytes(const std::vector<std::string>& strings);
 tBytes ParticleShaderTableBytes(const std::vector<tParticleShaderPassRecord>& records);
-// A program entry: the platform's program header (stage 1 vertex, 2 pixel) and the GLSL text.
+// A program entry: the platform's program header (stage 1 vertex, 2 pixel; the program hash is
+// HashDataCrc of the text) and the GLSL text.
 tBytes ShaderProgramBytes(uint32_t stage, const std::string& text);
 
 // Entries of the first six archives are named by the hexadecimal text of their hash.

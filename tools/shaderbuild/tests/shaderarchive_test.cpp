@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "library/systemlib/common/bigfile.h"
+#include "library/systemlib/common/hash.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "library/systemlib/tests/bigfile_fixtures.h"
 #include "platform/graphics/shaderprogram.h"
@@ -128,12 +129,13 @@ TEST(ShaderArchiveWriterTest, ProgramEntryReadsBackThroughThePlatformHeader) {
     graphics::tShaderProgramText program;
     ASSERT_TRUE(graphics::ReadShaderProgramText(bytes.data(), static_cast<uint32_t>(bytes.size()), &program));
     EXPECT_EQ(program.mStage, graphics::SHADER_PROGRAM_STAGE_PIXEL);
+    EXPECT_EQ(program.mHash, HashTextCrc("#version 330\n"));
     EXPECT_EQ(std::string(program.mText, program.mLength), "#version 330\n");
     // A length past the entry, a short entry and another stage are refused.
     tBytes broken = bytes;
-    broken[8] = 0xFF;
+    broken[12] = 0xFF;
     EXPECT_FALSE(graphics::ReadShaderProgramText(broken.data(), static_cast<uint32_t>(broken.size()), &program));
-    EXPECT_FALSE(graphics::ReadShaderProgramText(bytes.data(), 11, &program));
+    EXPECT_FALSE(graphics::ReadShaderProgramText(bytes.data(), 15, &program));
     broken = bytes;
     broken[4] = 3;
     EXPECT_FALSE(graphics::ReadShaderProgramText(broken.data(), static_cast<uint32_t>(broken.size()), &program));

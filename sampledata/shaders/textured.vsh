@@ -1,0 +1,7 @@
+// Textured quads and full-screen passes: a position and one texture coordinate pair.
+out vec2 vUV;
+
+vec4 VertexMain() {
+    vUV = uv;
+    return ProjectView(vec4(WorldTransform(0, vec4(position, 1.0)), 1.0));
+}

@@ -1,0 +1,179 @@
+// The shader builder: the sample set compiles into records, registers are assigned per register file
+// in declaration order and named in the prelude, shared definitions and programs are written once,
+// and texts that do not compile fail the build.
+#include "tools/shaderbuild/shaderbuild.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+
+#include "library/shaderlib/common/shaderdefine.h"
+#include "library/shaderlib/common/shadervalueparser.h"
+#include "library/systemlib/common/hash.h"
+#include "library/systemlib/testing/testsupport.h"
+#include "platform/graphics/shaderprogram.h"
+
+namespace {
+
+using namespace shaderbuild;
+
+class ShaderBuildTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        ShutdownShaderLibStrings();
+        ReleaseValidShaderSources();
+        testsupport::cAssertRecorder::Clear();
+    }
+    void Put(const std::string& name, const std::string& text) {
+        std::ofstream(mFolder.File(name), std::ios::binary) << text;
+    }
+    // A shader of one pass over the two definition files.
+    void PutShader(const std::string& name, const std::string& vsd, const std::string& psd) {
+        Put(name + ".shd", "// " + name + "\nZQT_SHADER\n{\nPC\n{\nPass\n{\nVS {\nDefinitionFile = " + vsd +
+                               "\n}\nPS {\nDefinitionFile = " + psd + "\n}\n}\n}\n}\n");
+    }
+    void PutPositionOnly(const std::string& vsd, const std::string& variables = "") {
+        Put(vsd, "ZQT_VERTEX_SHADER\n{\nSourceFile = plain.vsh\nVariables\n{\n" + variables +
+                     "}\nStreams\n{\nStream0 { float3 position : POSITION = Position }\n}\n}\n");
+        Put("plain.vsh", "vec4 VertexMain() { return vec4(position, 1.0); }\n");
+    }
+    void PutPixel(const std::string& psd, const std::string& variables, const std::string& source) {
+        Put(psd, "ZQT_PIXEL_SHADER\n{\nSourceFile = " + psd + ".psh\nVariables\n{\n" + variables + "}\n}\n");
+        Put(psd + ".psh", source);
+    }
+    const tBuiltProgram* Program(uint32_t hash) const {
+        for (const tBuiltProgram& program : mBuild.mPrograms) {
+            if (program.mHash == hash) return &program;
+        }
+        return nullptr;
+    }
+    testsupport::cTempFolder mFolder;
+    tShaderBuild mBuild;
+};
+
+TEST_F(ShaderBuildTest, SampleSetCompilesWithTheDebugLineLayout) {
+    ASSERT_TRUE(BuildShaders(GM_SAMPLE_SHADERS_DIR, &mBuild));
+    std::vector<std::string> names;
+    for (const tBuiltShader& shader : mBuild.mShaders) names.push_back(shader.mName);
+    EXPECT_EQ(names, (std::vector<std::string>{"Colour", "Mat", "Textured", "FEText"}));
+    ASSERT_EQ(mBuild.mArchives.mDefinitions.size(), 4u);
+    EXPECT_EQ(mBuild.mArchives.mDefinitions[0].mName, HashEntryName(mBuild.mShaders[0].mId));
+
+    // "Colour" draws the debug lines: position and a packed colour, 16 bytes a vertex.
+    tCompiledVertexShaderDefinition colour;
+    colour.mElements = {{0, 0, graphics::D3DDECLTYPE_FLOAT3, 0, graphics::D3DDECLUSAGE_POSITION, 0},
+                        {0, 12, graphics::D3DDECLTYPE_D3DCOLOR, 0, graphics::D3DDECLUSAGE_COLOR, 0},
+                        END_VERTEX_ELEMENT};
+    colour.mDescriptorBlock.mProgramHash = mBuild.mShaders[0].mVertexProgramHashes[0];
+    colour.mDescriptorBlock.mTrailingValue = 0;
+    const auto& vertexDefinitions = mBuild.mArchives.mVertexDefinitions;
+    EXPECT_TRUE(std::any_of(vertexDefinitions.begin(), vertexDefinitions.end(), [&](const tArchiveEntry& entry) {
+        return entry.mBytes == CompiledVertexShaderDefinitionBytes(colour);
+    }));
+    const tBuiltProgram* pixel = Program(mBuild.mShaders[0].mPixelProgramHashes[0]);
+    ASSERT_NE(pixel, nullptr);
+    ASSERT_EQ(pixel->mDescriptors.size(), 1u);
+    EXPECT_EQ(pixel->mDescriptors[0].mNameHash, HashTextCrc("gTransparencyParameters"));
+    EXPECT_EQ(pixel->mDescriptors[0].mFirstRegister, 0u);
+    EXPECT_EQ(pixel->mDescriptors[0].mUsed, 1);
+    // Every program is an entry of its stage's archive; the pixel one leaves room for the table.
+    EXPECT_EQ(mBuild.mArchives.mVertexShaders.size() + mBuild.mArchives.mPixelShaders.size(), mBuild.mPrograms.size());
+    for (const tBuiltProgram& program : mBuild.mPrograms) {
+        EXPECT_EQ(program.mText.rfind("#version 330\n", 0), 0u);
+        if (program.mStage == graphics::SHADER_PROGRAM_STAGE_VERTEX) {
+            EXPECT_NE(program.mText.find("gl_ClipDistance[0]"), std::string::npos);
+        }
+    }
+}
+
+TEST_F(ShaderBuildTest, RegistersFollowDeclarationOrderPerFile) {
+    Put("shaderlist.txt", "Mixed\n");
+    PutShader("Mixed", "mixed.vsd", "mixed.psd");
+    PutPositionOnly("mixed.vsd", "float4 gVertexTint;\n");
+    PutPixel("mixed.psd", "float4 gA;\nfloat3 gB[3];\nint2 gC;\nbool gD;\nfloat gE;\nfloat4 gUnread;\n",
+             "vec4 PixelMain() { return gA + vec4(gB(2), gE) + vec4(gC(0), 0, 0) * (gD ? 1.0 : 0.0); }\n");
+    ASSERT_TRUE(BuildShaders(mFolder.Path(), &mBuild));
+    const tBuiltProgram* vertex = Program(mBuild.mShaders[0].mVertexProgramHashes[0]);
+    const tBuiltProgram* pixel = Program(mBuild.mShaders[0].mPixelProgramHashes[0]);
+    ASSERT_NE(vertex, nullptr);
+    ASSERT_NE(pixel, nullptr);
+    ASSERT_EQ(vertex->mDescriptors.size(), 1u);
+    EXPECT_EQ(vertex->mDescriptors[0].mFirstRegister, FIRST_NAMED_VERTEX_FLOAT_REGISTER);
+    EXPECT_EQ(vertex->mDescriptors[0].mUsed, 0);
+
+    struct tExpected {
+        const char* mName;
+        uint32_t mRegister, mType, mComponents, mCount;
+        uint8_t mUsed;
+        const char* mPrelude;
+    };
+    const tExpected expected[] = {
+        {"gA", 0, REGISTER_TYPE_FLOAT, 4, 1, 1, "#define gA (gPixelFloatRegisters[0])\n"},
+        {"gB", 1, REGISTER_TYPE_FLOAT, 3, 3, 1, "#define gB(index) (gPixelFloatRegisters[1 + (index)].xyz)\n"},
+        {"gC", 0, REGISTER_TYPE_INTEGER, 2, 1, 1, "#define gC (gPixelIntegerRegisters[0].xy)\n"},
+        {"gD", 0, REGISTER_TYPE_BOOLEAN, 1, 1, 1, "#define gD (gPixelBooleanRegisters[0])\n"},
+        {"gE", 4, REGISTER_TYPE_FLOAT, 1, 1, 1, "#define gE (gPixelFloatRegisters[4].x)\n"},
+        {"gUnread", 5, REGISTER_TYPE_FLOAT, 4, 1, 0, "#define gUnread (gPixelFloatRegisters[5])\n"},
+    };
+    ASSERT_EQ(pixel->mDescriptors.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const tConstantDescriptor& descriptor = pixel->mDescriptors[i];
+        EXPECT_EQ(descriptor.mName, expected[i].mName);
+        EXPECT_EQ(descriptor.mNameHash, HashTextCrc(expected[i].mName));
+        EXPECT_EQ(descriptor.mFirstRegister, expected[i].mRegister) << expected[i].mName;
+        EXPECT_EQ(descriptor.mRegisterType, expected[i].mType) << expected[i].mName;
+        EXPECT_EQ(descriptor.mComponentCount, expected[i].mComponents) << expected[i].mName;
+        EXPECT_EQ(descriptor.mRegisterCount, expected[i].mCount) << expected[i].mName;
+        EXPECT_EQ(descriptor.mUsed, expected[i].mUsed) << expected[i].mName;
+        EXPECT_NE(pixel->mText.find(expected[i].mPrelude), std::string::npos) << expected[i].mPrelude;
+    }
+}
+
+TEST_F(ShaderBuildTest, SharedDefinitionsAndProgramsAreWrittenOnce) {
+    Put("shaderlist.txt", "First\nSecond\n");
+    PutShader("First", "plain.vsd", "flat.psd");
+    PutShader("Second", "plain.vsd", "flat.psd");
+    PutPositionOnly("plain.vsd");
+    PutPixel("flat.psd", "float4 gColour;\n", "vec4 PixelMain() { return gColour; }\n");
+    ASSERT_TRUE(BuildShaders(mFolder.Path(), &mBuild));
+    EXPECT_EQ(mBuild.mArchives.mDefinitions.size(), 2u);
+    EXPECT_NE(mBuild.mShaders[0].mId, mBuild.mShaders[1].mId);
+    EXPECT_EQ(mBuild.mArchives.mVertexDefinitions.size(), 1u);
+    EXPECT_EQ(mBuild.mArchives.mPixelDefinitions.size(), 1u);
+    EXPECT_EQ(mBuild.mPrograms.size(), 2u);
+    EXPECT_EQ(mBuild.mShaders[0].mPixelProgramHashes, mBuild.mShaders[1].mPixelProgramHashes);
+}
+
+TEST_F(ShaderBuildTest, TextsThatDoNotCompileFailTheBuild) {
+    struct tCase {
+        const char* mWhat;
+        const char* mVariables;
+        const char* mStreams;
+    };
+    const tCase cases[] = {
+        {"a missing source", nullptr, nullptr},
+        {"a register file overflow", "float4 gHuge[225];\n", "Stream0 { float3 position : POSITION = Position }"},
+        {"an element without a device usage", "", "Stream0 { float index : INDEX = Index }"},
+        {"two elements at one location", "",
+         "Stream0 { float3 position : POSITION = Position float3 again : POSITION = Position }"},
+    };
+    for (const tCase& c : cases) {
+        tShaderBuild build;
+        Put("shaderlist.txt", "Broken\n");
+        PutShader("Broken", "broken.vsd", "broken.psd");
+        PutPositionOnly("broken.vsd");
+        if (c.mStreams != nullptr) {
+            Put("broken.vsd", std::string("ZQT_VERTEX_SHADER\n{\nSourceFile = plain.vsh\nStreams\n{\n") + c.mStreams +
+                                  "\n}\n}\n");
+            PutPixel("broken.psd", c.mVariables, "vec4 PixelMain() { return vec4(1.0); }\n");
+        } else {
+            std::remove(mFolder.File("broken.psd").c_str());
+        }
+        EXPECT_FALSE(BuildShaders(mFolder.Path(), &build)) << c.mWhat;
+    }
+    EXPECT_FALSE(BuildShaders(mFolder.File("nowhere"), &mBuild));
+}
+
+}  // namespace
