@@ -13,7 +13,6 @@
 
 namespace {
 
-const char* const ARCHIVE_LABELS[NUM_SHADER_ARCHIVES] = {"sd", "vd", "pd", "vs", "ps", "sc", "ss"};
 // Loading order: the string list first, so that descriptors can add their names to it.
 const eShaderArchive LOAD_ORDER[NUM_SHADER_ARCHIVES] = {
     eShaderArchive::StringList,       eShaderArchive::Definitions,  eShaderArchive::VertexDefinitions,

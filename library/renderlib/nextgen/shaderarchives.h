@@ -43,6 +43,10 @@ struct tShaderTableCapacities {
     uint32_t mBoundConstantSetHeapBytes = 0;
 };
 
+// What the render object builds its tables with: the render capacity settings as graphics start-up
+// left them.
+tShaderTableCapacities GetShaderTableCapacities();
+
 class cShaderArchives {
 public:
     static constexpr int32_t ARCHIVE_NAME_LENGTH = 256;  // 255 characters kept

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/shaderconstantset.h"
 #include "library/renderlib/common/vertexdeclaration.h"
 #include "library/systemlib/common/asyncfilesystem.h"
@@ -17,7 +18,9 @@
 #include "library/systemlib/testing/testsupport.h"
 #include "platform/graphics/graphics.h"
 #include "platform/graphics/shaderprogram.h"
+#include "platform/window/window.h"
 #include "tools/shaderbuild/shaderarchive.h"
+#include "tools/shaderbuild/shaderbuild.h"
 
 namespace {
 
@@ -196,6 +199,80 @@ TEST_F(ShaderArchivesTest, LoadsTheSevenArchivesInOrderAndLinksTheTables) {
     EXPECT_EQ(tables.GetParticleShaderPass(6).mDefinitionId, -1);
     EXPECT_EQ(tables.GetBoundConstantSets().GetCount(), 1);
     EXPECT_EQ(cAssertRecorder::Count(), 0u);
+}
+
+// What the shader builder makes of the sample shaders loads whole: every pass finds both its definitions,
+// every definition its program.
+TEST_F(ShaderArchivesTest, SampleShadersLoadAndLinkCompletely) {
+    shaderbuild::tShaderBuild build;
+    ASSERT_TRUE(shaderbuild::BuildShaders(GM_SAMPLE_SHADERS_DIR, &build));
+    testsupport::cTempFolder folder;
+    ASSERT_TRUE(WriteShaderArchives(folder.Path(), build.mArchives));
+    std::vector<std::string> paths;
+    const char* names[NUM_SHADER_ARCHIVES];
+    for (const char* name : gShaderArchiveNames) paths.push_back(folder.File(name));
+    for (int32_t i = 0; i < NUM_SHADER_ARCHIVES; ++i) names[i] = paths[static_cast<size_t>(i)].c_str();
+    cShaderArchives tables(Capacities(), &mDevice, &mDeclarations, &mConstants);
+    tables.SetArchiveNames(names);
+    ASSERT_TRUE(tables.LoadAll(false));
+    EXPECT_EQ(cAssertRecorder::Count(), 0u);
+
+    ASSERT_EQ(tables.GetDefinitions().GetCount(), static_cast<int32_t>(build.mShaders.size()));
+    for (const shaderbuild::tBuiltShader& shader : build.mShaders) {
+        EXPECT_EQ(tables.GetDefinitions().FindByName(shader.mName.c_str()), shader.mId) << shader.mName;
+        const cCompiledShaderDefinition* definition = tables.FindDefinition(shader.mId);
+        ASSERT_NE(definition, nullptr) << shader.mName;
+        for (int32_t i = 0; i < definition->GetPassCount(); ++i) {
+            const ::tCompiledShaderPass& pass = *definition->GetPass(i);
+            ASSERT_NE(pass.mVertexShaderDefinition, -1) << shader.mName << " pass " << i;
+            ASSERT_NE(pass.mPixelShaderDefinition, -1) << shader.mName << " pass " << i;
+            const cCompiledVertexShaderDefinition& vertex = tables.GetVertexDefinitions().GetObject(pass.mVertexShaderDefinition);
+            const cCompiledPixelShaderDefinition& pixel = tables.GetPixelDefinitions().GetObject(pass.mPixelShaderDefinition);
+            EXPECT_NE(vertex.GetDeviceShader(), -1) << shader.mName;
+            EXPECT_NE(vertex.GetVertexDeclaration(), -1) << shader.mName;
+            EXPECT_NE(pixel.GetDeviceShader(), -1) << shader.mName;
+            for (int32_t d = 0; d < vertex.GetDescriptorCount(); ++d)
+                EXPECT_STREQ(tables.FindString(vertex.GetDescriptor(d)->mNameHash), vertex.GetDescriptor(d)->mName);
+        }
+    }
+    EXPECT_NE(tables.GetDefinitions().FindByName("Colour"), 0u);
+}
+
+// Graphics start-up names the archives before the device exists; creating the device loads them.
+TEST_F(ShaderArchivesTest, DeviceCreationLoadsTheNamedArchives) {
+    shaderbuild::tShaderBuild build;
+    ASSERT_TRUE(shaderbuild::BuildShaders(GM_SAMPLE_SHADERS_DIR, &build));
+    ASSERT_FALSE(build.mShaders.empty());
+    testsupport::cTempFolder folder;
+    ASSERT_TRUE(WriteShaderArchives(folder.Path(), build.mArchives));
+    std::vector<std::string> paths;
+    const char* names[NUM_SHADER_ARCHIVES];
+    for (const char* name : gShaderArchiveNames) paths.push_back(folder.File(name));
+    for (int32_t i = 0; i < NUM_SHADER_ARCHIVES; ++i) names[i] = paths[static_cast<size_t>(i)].c_str();
+
+    window::SelectDriver(window::eDriver::Headless);
+    cSubmitRender::Instance().Clear();
+    ASSERT_TRUE(CreateRenderObject());
+    cSubmitRender& render = cSubmitRender::Instance();
+    EXPECT_FALSE(render.HasShaderArchiveNames());
+    render.SetShaderArchiveNames(names);
+    EXPECT_TRUE(render.HasShaderArchiveNames());
+    tDisplaySettings settings;
+    settings.mWidth = 1280;
+    settings.mHeight = 720;
+    render.SetDisplaySettings(settings);
+    ASSERT_TRUE(render.InitDevice(1280, 720, 0, 0, 0));
+    const shaderbuild::tBuiltShader& shader = build.mShaders.front();
+    const cCompiledShaderDefinition* definition = render.GetShaderArchives()->FindDefinition(shader.mId);
+    ASSERT_NE(definition, nullptr);
+    EXPECT_EQ(render.SelectShaderPass(shader.mId, definition->GetPass(0)->mCode, false), 0);
+    const cCompiledVertexShaderDefinition* vertex = render.GetVertexShaderDefinition(shader.mId, 0);
+    ASSERT_NE(vertex, nullptr);
+    const tDeviceShaderRecord& program = render.GetShaderArchives()->GetVertexShaders().GetObject(vertex->GetDeviceShader());
+    EXPECT_FALSE(static_cast<graphics::cNullDevice*>(render.GetDevice())->GetShaderCode(program.mObject).empty());
+    DestroyRenderObject();
+    cSubmitRender::Instance().Clear();
+    window::SelectDriver(window::eDriver::Automatic);
 }
 
 TEST_F(ShaderArchivesTest, FixedFunctionModeLeavesPixelDefinitionsWithoutDeviceShaders) {
