@@ -47,13 +47,12 @@ int main(int argc, char** argv) {
     if (!archives.mDefinitions.empty()) records.push_back({1, 2, 3});
     const std::vector<tArchiveEntry> table = {{"table", shaderbuild::ParticleShaderTableBytes(records)}};
 
-    const bool written = SaveAll(folder, "sd", 0, archives.mDefinitions) &&
-                         SaveAll(folder, "vd", 1, archives.mVertexDefinitions) &&
-                         SaveAll(folder, "pd", 2, archives.mPixelDefinitions) &&
-                         SaveAll(folder, "vs", 3, archives.mVertexShaders) &&
-                         SaveAll(folder, "ps", 4, archives.mPixelShaders) && SaveAll(folder, "pt", 5, table) &&
-                         SaveAll(folder, "sc", 6, archives.mBoundConstantSets) && SaveAll(folder, "sc", 6, bound) &&
-                         SaveAll(folder, "ss", 7, archives.mStringList) && SaveAll(folder, "model", 8, bound);
+    const bool written =
+        SaveAll(folder, "sd", 0, archives.mDefinitions) && SaveAll(folder, "vd", 1, archives.mVertexDefinitions) &&
+        SaveAll(folder, "pd", 2, archives.mPixelDefinitions) && SaveAll(folder, "vs", 3, archives.mVertexShaders) &&
+        SaveAll(folder, "ps", 4, archives.mPixelShaders) && SaveAll(folder, "pt", 5, table) &&
+        SaveAll(folder, "sc", 6, archives.mBoundConstantSets) && SaveAll(folder, "sc", 6, bound) &&
+        SaveAll(folder, "ss", 7, archives.mStringList) && SaveAll(folder, "model", 8, bound);
     if (!written) {
         std::fprintf(stderr, "fuzz_shaderarchive_seeds: could not write the seeds\n");
         return 1;

@@ -329,7 +329,7 @@ public:
     bool LoadCompiledVertexShaderDefinitions();
     bool LoadCompiledPixelShaderDefinitions();
     bool LoadVertexShaders();
-    bool LoadPixelShaders();  // the particle shader pass table too
+    bool LoadPixelShaders();       // the particle shader pass table too
     bool LoadBoundConstantSets();  // only with a bound set heap larger than 0
     void LinkShaderTables(bool fixedFunction);
     bool LoadShaderArchives(bool fixedFunction);

@@ -324,8 +324,8 @@ bool CreateOwned(tRenderFrameCycle& cycle, cSubmitRender& render) {
         *cycle.mShaderConstantSets, GetRefTableCapacity(eRefTable::VirtualShaderConstantRegisters));
     if (!cycle.mShaderConstantNames || cycle.mShaderConstantNames->GetCapacity() == 0) return false;
     cycle.mShaderConstantNames->SetDrawStack(cycle.mShaderConstantStacks[cycle.mSubmitSide ^ 1]);
-    cycle.mShaderArchives = new (std::nothrow)
-        cShaderArchives(GetShaderTableCapacities(), cycle.mDevice, cycle.mVertexDeclarations, cycle.mShaderConstantNames);
+    cycle.mShaderArchives = new (std::nothrow) cShaderArchives(GetShaderTableCapacities(), cycle.mDevice,
+                                                               cycle.mVertexDeclarations, cycle.mShaderConstantNames);
     if (!cycle.mShaderArchives || !cycle.mShaderArchives->IsValid()) return false;
     cycle.mDynamicTextureSets = new (std::nothrow) cDynamicTextureSetManager(static_cast<int16_t>(dynamicSets));
     if (!cycle.mDynamicTextureSets || cycle.mDynamicTextureSets->GetCapacity() == 0) return false;

@@ -17,12 +17,12 @@ void cHWBoundShaderConstantSet::Free() {
     for (uint32_t& value : mValues) value = 0;
 }
 
-bool cHWBoundShaderConstantSet::Read(cShaderRecordReader& reader, const tShaderLoadContext& context,
-                                     uint64_t heapRoom, uint64_t* heapUsed) {
+bool cHWBoundShaderConstantSet::Read(cShaderRecordReader& reader, const tShaderLoadContext& context, uint64_t heapRoom,
+                                     uint64_t* heapUsed) {
     Free();
     uint32_t count = 0;
-    if (!reader.String(mName, NAME_LENGTH) || !reader.Pad() || !reader.U32(&mValues[0]) ||
-        !reader.U32(&mValues[1]) || !reader.U32(&mValues[2]) || !reader.U32(&count)) {
+    if (!reader.String(mName, NAME_LENGTH) || !reader.Pad() || !reader.U32(&mValues[0]) || !reader.U32(&mValues[1]) ||
+        !reader.U32(&mValues[2]) || !reader.U32(&count)) {
         Free();
         return false;
     }

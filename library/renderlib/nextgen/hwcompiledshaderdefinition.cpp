@@ -13,7 +13,7 @@
 namespace {
 
 // The fewest bytes one stored item takes, which bounds a count before anything is allocated.
-constexpr uint64_t MIN_PASS_BYTES = 6 * 4;         // key, code, hash, count, hash, count
+constexpr uint64_t MIN_PASS_BYTES = 6 * 4;          // key, code, hash, count, hash, count
 constexpr uint64_t MIN_RUNTIME_PASS_BYTES = 2 * 4;  // name length, value count
 constexpr uint64_t MIN_DESCRIPTOR_BYTES = 28;       // name length, five words, two flags, padding
 constexpr uint64_t VERTEX_ELEMENT_BYTES = 8;
@@ -48,10 +48,8 @@ uint32_t GetShaderRegisterFileSize(uint32_t stage, uint32_t registerType) {
             return stage == SHADER_STAGE_VERTEX ? graphics::MAX_VERTEX_SHADER_CONSTANTS
                                                 : graphics::MAX_PIXEL_SHADER_CONSTANTS;
         case SHADER_REGISTER_INTEGER:
-        case SHADER_REGISTER_BOOLEAN:
-            return 16;
-        default:
-            return 0;
+        case SHADER_REGISTER_BOOLEAN: return 16;
+        default: return 0;
     }
 }
 
@@ -105,6 +103,15 @@ void AddDescriptorName(cStringHashList* strings, const char* name) {
 
 }  // namespace
 
+void ResolveDescriptorConstants(tShaderConstantDescriptor* descriptors, int32_t count,
+                                const tShaderLoadContext& context) {
+    for (int32_t i = 0; i < count; ++i) {
+        tShaderConstantDescriptor& descriptor = descriptors[i];
+        if (context.mConstants) descriptor.mConstantIndex = context.mConstants->GetConstantIndex(descriptor.mNameHash);
+        AddDescriptorName(context.mStrings, descriptor.mName);
+    }
+}
+
 // ---- Vertex and pixel definitions ----
 
 cCompiledShaderDefinitionBase::~cCompiledShaderDefinitionBase() { cCompiledShaderDefinitionBase::Free(); }
@@ -137,12 +144,7 @@ bool cCompiledShaderDefinitionBase::ReadDescriptorBlock(cShaderRecordReader& rea
     for (int32_t i = 0; i < mDescriptorCount; ++i)
         if (!ReadDescriptor(reader, GetStage(), &mDescriptors[i])) return false;
     if (!reader.U32(&mTrailingValue)) return false;
-    // Each descriptor's constant record, and its name for the messages that name constants.
-    for (int32_t i = 0; i < mDescriptorCount; ++i) {
-        tShaderConstantDescriptor& descriptor = mDescriptors[i];
-        if (context.mConstants) descriptor.mConstantIndex = context.mConstants->GetConstantIndex(descriptor.mNameHash);
-        AddDescriptorName(context.mStrings, descriptor.mName);
-    }
+    ResolveDescriptorConstants(mDescriptors, mDescriptorCount, context);
     return true;
 }
 
@@ -277,7 +279,8 @@ uint32_t cCompiledShaderDefinitionManager::FindByName(const char* name) const {
     if (name == nullptr) return 0;
     for (int32_t position = 0; position < GetCount(); ++position) {
         const cCompiledShaderDefinition& definition = GetObject(GetHandleAt(position));
-        if (CompareTextNoCase(definition.GetName(), name, cCompiledShaderDefinition::NAME_LENGTH) == 0) return definition.GetId();
+        if (CompareTextNoCase(definition.GetName(), name, cCompiledShaderDefinition::NAME_LENGTH) == 0)
+            return definition.GetId();
     }
     return 0;
 }

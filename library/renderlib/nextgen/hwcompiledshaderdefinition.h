@@ -73,6 +73,11 @@ struct tShaderConstantDescriptor {
     tShaderConstantDescriptor& operator=(const tShaderConstantDescriptor&) = delete;
 };
 
+// Each descriptor's constant record from the registry (by name hash) and its name into the string list, for
+// the messages that name constants.
+void ResolveDescriptorConstants(tShaderConstantDescriptor* descriptors, int32_t count,
+                                const tShaderLoadContext& context);
+
 // The part vertex and pixel definitions share: the program, its constants and the device shader.
 class cCompiledShaderDefinitionBase : public cRefCounted {
 public:
@@ -176,7 +181,9 @@ public:
     const tCompiledShaderPass* GetPass(int32_t index) const {
         return (index >= 0 && index < mPassCount) ? &mPasses[index] : nullptr;
     }
-    tCompiledShaderPass* GetPass(int32_t index) { return (index >= 0 && index < mPassCount) ? &mPasses[index] : nullptr; }
+    tCompiledShaderPass* GetPass(int32_t index) {
+        return (index >= 0 && index < mPassCount) ? &mPasses[index] : nullptr;
+    }
     int32_t GetRuntimePassCount() const { return mRuntimePassCount; }
     const tRuntimeShaderPass* GetRuntimePass(int32_t index) const {
         return (index >= 0 && index < mRuntimePassCount) ? &mRuntimePasses[index] : nullptr;

@@ -15,7 +15,7 @@ namespace {
 
 // Loading order: the string list first, so that descriptors can add their names to it.
 const eShaderArchive LOAD_ORDER[NUM_SHADER_ARCHIVES] = {
-    eShaderArchive::StringList,       eShaderArchive::Definitions,  eShaderArchive::VertexDefinitions,
+    eShaderArchive::StringList,       eShaderArchive::Definitions,   eShaderArchive::VertexDefinitions,
     eShaderArchive::PixelDefinitions, eShaderArchive::VertexShaders, eShaderArchive::PixelShaders,
     eShaderArchive::BoundConstantSets};
 
@@ -61,8 +61,8 @@ cShaderArchives::~cShaderArchives() {
 
 bool cShaderArchives::IsValid() const {
     return mDefinitions.GetCapacity() > 0 && mVertexDefinitions.GetCapacity() > 0 &&
-           mPixelDefinitions.GetCapacity() > 0 && mVertexShaders.GetCapacity() > 0 &&
-           mPixelShaders.GetCapacity() > 0 && mBoundConstantSets.GetCapacity() > 0;
+           mPixelDefinitions.GetCapacity() > 0 && mVertexShaders.GetCapacity() > 0 && mPixelShaders.GetCapacity() > 0 &&
+           mBoundConstantSets.GetCapacity() > 0;
 }
 
 void cShaderArchives::SetDevice(graphics::cDevice* device) {
@@ -129,14 +129,10 @@ bool cShaderArchives::LoadEntry(eShaderArchive archive, const char* name, const 
                                 bool last) {
     const uint32_t hash = ParseShaderEntryHash(name);
     switch (archive) {
-        case eShaderArchive::StringList:
-            return LoadStringList(data, size);
-        case eShaderArchive::Definitions:
-            return LoadDefinition(mDefinitions, hash, data, size);
-        case eShaderArchive::VertexDefinitions:
-            return LoadDefinition(mVertexDefinitions, hash, data, size);
-        case eShaderArchive::PixelDefinitions:
-            return LoadDefinition(mPixelDefinitions, hash, data, size);
+        case eShaderArchive::StringList: return LoadStringList(data, size);
+        case eShaderArchive::Definitions: return LoadDefinition(mDefinitions, hash, data, size);
+        case eShaderArchive::VertexDefinitions: return LoadDefinition(mVertexDefinitions, hash, data, size);
+        case eShaderArchive::PixelDefinitions: return LoadDefinition(mPixelDefinitions, hash, data, size);
         case eShaderArchive::VertexShaders:
         case eShaderArchive::PixelShaders: {
             const bool pixel = archive == eShaderArchive::PixelShaders;
@@ -155,10 +151,8 @@ bool cShaderArchives::LoadEntry(eShaderArchive archive, const char* name, const 
             if (!graphics::ReadShaderProgramText(data, size, &program) || program.mStage != stage) return false;
             return (pixel ? mPixelShaders : mVertexShaders).CreateShader(hash, stage, data, size) != -1;
         }
-        case eShaderArchive::BoundConstantSets:
-            return mBoundConstantSets.LoadSet(hash, data, size, Context()) != -1;
-        default:
-            return false;
+        case eShaderArchive::BoundConstantSets: return mBoundConstantSets.LoadSet(hash, data, size, Context()) != -1;
+        default: return false;
     }
 }
 
@@ -251,8 +245,10 @@ void cShaderArchives::Link(bool fixedFunction) {
         cCompiledShaderDefinition* definition = mDefinitions.GetRecord(mDefinitions.GetHandleAt(position));
         for (int32_t i = 0; i < definition->GetPassCount(); ++i) {
             tCompiledShaderPass& pass = *definition->GetPass(i);
-            pass.mVertexShaderDefinition = static_cast<int16_t>(mVertexDefinitions.FindHandle(pass.mVertexShaderDefinitionHash));
-            pass.mPixelShaderDefinition = static_cast<int16_t>(mPixelDefinitions.FindHandle(pass.mPixelShaderDefinitionHash));
+            pass.mVertexShaderDefinition =
+                static_cast<int16_t>(mVertexDefinitions.FindHandle(pass.mVertexShaderDefinitionHash));
+            pass.mPixelShaderDefinition =
+                static_cast<int16_t>(mPixelDefinitions.FindHandle(pass.mPixelShaderDefinitionHash));
         }
     }
     for (int32_t position = 0; position < mVertexDefinitions.GetCount(); ++position) {
@@ -261,10 +257,19 @@ void cShaderArchives::Link(bool fixedFunction) {
         if (definition->GetDeviceShader() == -1)
             definition->SetDeviceShader(mVertexShaders.FindHandle(definition->GetProgramHash()));
     }
+    // The lookups sort themselves on their first search after a change: sorted now, the draw thread's and
+    // the main thread's searches afterwards only read them.
+    mDefinitions.FindHandle(0);
+    mVertexDefinitions.FindHandle(0);
+    mPixelDefinitions.FindHandle(0);
+    mVertexShaders.FindHandle(0);
+    mPixelShaders.FindHandle(0);
+    mBoundConstantSets.FindHandle(0);
     // In fixed-function mode the device draws without pixel shaders.
     if (fixedFunction) return;
     for (int32_t position = 0; position < mPixelDefinitions.GetCount(); ++position) {
-        cCompiledPixelShaderDefinition* definition = mPixelDefinitions.GetRecord(mPixelDefinitions.GetHandleAt(position));
+        cCompiledPixelShaderDefinition* definition =
+            mPixelDefinitions.GetRecord(mPixelDefinitions.GetHandleAt(position));
         if (definition->GetDeviceShader() == -1)
             definition->SetDeviceShader(mPixelShaders.FindHandle(definition->GetProgramHash()));
     }
@@ -290,8 +295,8 @@ int32_t cShaderArchives::GetNthMarkedPass(uint32_t definitionId, int32_t n) {
 
 const cCompiledVertexShaderDefinition* cShaderArchives::GetVertexShaderDefinition(uint32_t definitionId, int32_t pass) {
     // What every failure gives: the definition at handle 0, null when the table holds none there.
-    const cCompiledVertexShaderDefinition* fallback = mVertexDefinitions.IsValid(0) ? mVertexDefinitions.GetRecord(0)
-                                                                                     : nullptr;
+    const cCompiledVertexShaderDefinition* fallback =
+        mVertexDefinitions.IsValid(0) ? mVertexDefinitions.GetRecord(0) : nullptr;
     const cCompiledShaderDefinition* definition = FindDefinition(definitionId);
     if (definition == nullptr) return fallback;
     // Callers pass one of the definition's passes; another one reads no pass.

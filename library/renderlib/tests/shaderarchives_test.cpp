@@ -24,29 +24,29 @@
 
 namespace {
 
-using shaderbuild::tBytes;
-using shaderbuild::tCompiledShaderPass;
-using shaderbuild::tCompiledShaderDefinition;
-using shaderbuild::tConstantDescriptor;
-using shaderbuild::tCompiledVertexShaderDefinition;
-using shaderbuild::tCompiledPixelShaderDefinition;
-using shaderbuild::tBoundConstantSet;
-using shaderbuild::tBoundConstantPair;
-using shaderbuild::tShaderArchiveSet;
-using shaderbuild::END_VERTEX_ELEMENT;
-using shaderbuild::REGISTER_TYPE_INTEGER;
-using shaderbuild::CONSTANT_STAGE_VERTEX;
+using shaderbuild::BoundConstantSetBytes;
+using shaderbuild::CompiledPixelShaderDefinitionBytes;
 using shaderbuild::CompiledShaderDefinitionBytes;
 using shaderbuild::CompiledVertexShaderDefinitionBytes;
-using shaderbuild::CompiledPixelShaderDefinitionBytes;
-using shaderbuild::BoundConstantSetBytes;
-using shaderbuild::ShaderStringListBytes;
-using shaderbuild::ParticleShaderTableBytes;
-using shaderbuild::ShaderProgramBytes;
+using shaderbuild::CONSTANT_STAGE_VERTEX;
+using shaderbuild::END_VERTEX_ELEMENT;
+using shaderbuild::gShaderArchiveNames;
 using shaderbuild::HashEntryName;
+using shaderbuild::ParticleShaderTableBytes;
+using shaderbuild::REGISTER_TYPE_INTEGER;
+using shaderbuild::ShaderProgramBytes;
+using shaderbuild::ShaderStringListBytes;
+using shaderbuild::tBoundConstantPair;
+using shaderbuild::tBoundConstantSet;
+using shaderbuild::tBytes;
+using shaderbuild::tCompiledPixelShaderDefinition;
+using shaderbuild::tCompiledShaderDefinition;
+using shaderbuild::tCompiledShaderPass;
+using shaderbuild::tCompiledVertexShaderDefinition;
+using shaderbuild::tConstantDescriptor;
+using shaderbuild::tShaderArchiveSet;
 using shaderbuild::WriteShaderArchive;
 using shaderbuild::WriteShaderArchives;
-using shaderbuild::gShaderArchiveNames;
 using testsupport::cAssertRecorder;
 
 constexpr uint32_t VERTEX_DEFINITION = 0x1000u;
@@ -149,9 +149,12 @@ TEST_F(ShaderArchivesTest, LoadsTheSevenArchivesInOrderAndLinksTheTables) {
     testsupport::cTempFolder folder;
     tShaderArchiveSet set;
     set.mStringList.push_back({"0", ShaderStringListBytes({"gWorldViewProj", "gColour"})});
-    set.mDefinitions.push_back({HashEntryName(COLOUR), CompiledShaderDefinitionBytes(Definition(COLOUR, "Colour", {Pass(0)}))});
-    set.mVertexDefinitions.push_back({HashEntryName(VERTEX_DEFINITION), CompiledVertexShaderDefinitionBytes(VertexDefinition())});
-    set.mPixelDefinitions.push_back({HashEntryName(PIXEL_DEFINITION), CompiledPixelShaderDefinitionBytes(PixelDefinition())});
+    set.mDefinitions.push_back(
+        {HashEntryName(COLOUR), CompiledShaderDefinitionBytes(Definition(COLOUR, "Colour", {Pass(0)}))});
+    set.mVertexDefinitions.push_back(
+        {HashEntryName(VERTEX_DEFINITION), CompiledVertexShaderDefinitionBytes(VertexDefinition())});
+    set.mPixelDefinitions.push_back(
+        {HashEntryName(PIXEL_DEFINITION), CompiledPixelShaderDefinitionBytes(PixelDefinition())});
     const tBytes vertexProgram = ShaderProgramBytes(graphics::SHADER_PROGRAM_STAGE_VERTEX, "void main() {}\n");
     const tBytes pixelProgram = ShaderProgramBytes(graphics::SHADER_PROGRAM_STAGE_PIXEL, "void main() { }\n");
     set.mVertexShaders.push_back({HashEntryName(VERTEX_PROGRAM), vertexProgram});
@@ -226,8 +229,10 @@ TEST_F(ShaderArchivesTest, SampleShadersLoadAndLinkCompletely) {
             const ::tCompiledShaderPass& pass = *definition->GetPass(i);
             ASSERT_NE(pass.mVertexShaderDefinition, -1) << shader.mName << " pass " << i;
             ASSERT_NE(pass.mPixelShaderDefinition, -1) << shader.mName << " pass " << i;
-            const cCompiledVertexShaderDefinition& vertex = tables.GetVertexDefinitions().GetObject(pass.mVertexShaderDefinition);
-            const cCompiledPixelShaderDefinition& pixel = tables.GetPixelDefinitions().GetObject(pass.mPixelShaderDefinition);
+            const cCompiledVertexShaderDefinition& vertex =
+                tables.GetVertexDefinitions().GetObject(pass.mVertexShaderDefinition);
+            const cCompiledPixelShaderDefinition& pixel =
+                tables.GetPixelDefinitions().GetObject(pass.mPixelShaderDefinition);
             EXPECT_NE(vertex.GetDeviceShader(), -1) << shader.mName;
             EXPECT_NE(vertex.GetVertexDeclaration(), -1) << shader.mName;
             EXPECT_NE(pixel.GetDeviceShader(), -1) << shader.mName;
@@ -268,7 +273,8 @@ TEST_F(ShaderArchivesTest, DeviceCreationLoadsTheNamedArchives) {
     EXPECT_EQ(render.SelectShaderPass(shader.mId, definition->GetPass(0)->mCode, false), 0);
     const cCompiledVertexShaderDefinition* vertex = render.GetVertexShaderDefinition(shader.mId, 0);
     ASSERT_NE(vertex, nullptr);
-    const tDeviceShaderRecord& program = render.GetShaderArchives()->GetVertexShaders().GetObject(vertex->GetDeviceShader());
+    const tDeviceShaderRecord& program =
+        render.GetShaderArchives()->GetVertexShaders().GetObject(vertex->GetDeviceShader());
     EXPECT_FALSE(static_cast<graphics::cNullDevice*>(render.GetDevice())->GetShaderCode(program.mObject).empty());
     DestroyRenderObject();
     cSubmitRender::Instance().Clear();
@@ -356,9 +362,11 @@ TEST_F(ShaderArchivesTest, NamesAreCutToTheirFields) {
 
     tCompiledPixelShaderDefinition pixel = PixelDefinition();
     pixel.mDescriptorBlock.mDescriptors[0].mName = std::string(40, 'c');
-    ASSERT_TRUE(Load(tables, eShaderArchive::PixelDefinitions, PIXEL_DEFINITION, CompiledPixelShaderDefinitionBytes(pixel)));
+    ASSERT_TRUE(
+        Load(tables, eShaderArchive::PixelDefinitions, PIXEL_DEFINITION, CompiledPixelShaderDefinitionBytes(pixel)));
     const int32_t handle = tables.GetPixelDefinitions().FindHandle(PIXEL_DEFINITION);
-    EXPECT_EQ(std::string(tables.GetPixelDefinitions().GetObject(handle).GetDescriptor(0)->mName), std::string(31, 'c'));
+    EXPECT_EQ(std::string(tables.GetPixelDefinitions().GetObject(handle).GetDescriptor(0)->mName),
+              std::string(31, 'c'));
 }
 
 TEST_F(ShaderArchivesTest, FirstPassWithFileNamesIsAsserted) {
@@ -401,8 +409,8 @@ TEST_F(ShaderArchivesTest, RecordsCutShortAreRefused) {
                 << static_cast<int>(c.mArchive) << " cut to " << size;
         }
         cShaderArchives tables(Capacities(), &mDevice, &mDeclarations, &mConstants);
-        EXPECT_TRUE(tables.LoadEntry(c.mArchive, "C0100E", c.mBytes.data(), static_cast<uint32_t>(c.mBytes.size()),
-                                     false))
+        EXPECT_TRUE(
+            tables.LoadEntry(c.mArchive, "C0100E", c.mBytes.data(), static_cast<uint32_t>(c.mBytes.size()), false))
             << static_cast<int>(c.mArchive);
         // A refused record leaves no entry behind.
         EXPECT_EQ(mDeclarations.GetCount(), c.mArchive == eShaderArchive::VertexDefinitions ? 1 : 0);
@@ -443,10 +451,12 @@ TEST_F(ShaderArchivesTest, RefusesRecordsTheTablesCannotHold) {
          vertexWith([](tCompiledVertexShaderDefinition& d) { d.mElements.pop_back(); })},
         {"unknown element type", eShaderArchive::VertexDefinitions,
          vertexWith([](tCompiledVertexShaderDefinition& d) { d.mElements[0].mType = 40; })},
-        {"end marker inside", eShaderArchive::VertexDefinitions,
-         vertexWith([](tCompiledVertexShaderDefinition& d) { d.mElements.insert(d.mElements.begin(), END_VERTEX_ELEMENT); })},
+        {"end marker inside", eShaderArchive::VertexDefinitions, vertexWith([](tCompiledVertexShaderDefinition& d) {
+             d.mElements.insert(d.mElements.begin(), END_VERTEX_ELEMENT);
+         })},
         {"vertex registers past 256", eShaderArchive::VertexDefinitions,
-         vertexWith([](tCompiledVertexShaderDefinition& d) { d.mDescriptorBlock.mDescriptors[0].mFirstRegister = 253; })},
+         vertexWith(
+             [](tCompiledVertexShaderDefinition& d) { d.mDescriptorBlock.mDescriptors[0].mFirstRegister = 253; })},
         {"pixel registers past 224", eShaderArchive::PixelDefinitions,
          pixelWith([](tConstantDescriptor& d) { d.mFirstRegister = 224; })},
         {"integer registers past 16", eShaderArchive::PixelDefinitions, pixelWith([](tConstantDescriptor& d) {
@@ -456,7 +466,8 @@ TEST_F(ShaderArchivesTest, RefusesRecordsTheTablesCannotHold) {
          })},
         {"unknown register type", eShaderArchive::PixelDefinitions,
          pixelWith([](tConstantDescriptor& d) { d.mRegisterType = 3; })},
-        {"no components", eShaderArchive::PixelDefinitions, pixelWith([](tConstantDescriptor& d) { d.mComponentCount = 0; })},
+        {"no components", eShaderArchive::PixelDefinitions,
+         pixelWith([](tConstantDescriptor& d) { d.mComponentCount = 0; })},
         {"five components", eShaderArchive::PixelDefinitions,
          pixelWith([](tConstantDescriptor& d) { d.mComponentCount = 5; })},
         {"21 pairs", eShaderArchive::BoundConstantSets, BoundConstantSetBytes(manyPairs)},
@@ -467,8 +478,8 @@ TEST_F(ShaderArchivesTest, RefusesRecordsTheTablesCannotHold) {
     };
     for (const tCase& c : cases) {
         cShaderArchives tables(Capacities(), &mDevice, &mDeclarations, &mConstants);
-        EXPECT_FALSE(tables.LoadEntry(c.mArchive, "C0100E", c.mBytes.data(), static_cast<uint32_t>(c.mBytes.size()),
-                                      false))
+        EXPECT_FALSE(
+            tables.LoadEntry(c.mArchive, "C0100E", c.mBytes.data(), static_cast<uint32_t>(c.mBytes.size()), false))
             << c.mWhat;
         EXPECT_EQ(tables.GetDefinitions().GetCount() + tables.GetVertexDefinitions().GetCount() +
                       tables.GetPixelDefinitions().GetCount() + tables.GetBoundConstantSets().GetCount() +
@@ -521,14 +532,15 @@ TEST_F(ShaderArchivesTest, ParticleTableTakesTheFirstMatchingPassAndSkipsFlagsOu
         {1, 0x10, 1},  // the first definition in table order, its first matching pass
         {2, 0x10, 0},  // listed twice: the later record wins
         {3, -1, -1},   // nothing matches
-        {0, -1, -1},
-        {511, -1, -1},
+        {0, -1, -1},  {511, -1, -1},
     };
     for (const tCase& c : cases) {
         EXPECT_EQ(tables.GetParticleShaderPass(c.mFlags).mDefinitionId, c.mDefinition) << c.mFlags;
         EXPECT_EQ(tables.GetParticleShaderPass(c.mFlags).mPass, c.mPass) << c.mFlags;
     }
-    EXPECT_EQ(cAssertRecorder::Take(), std::vector<std::string>{"flags < PARTICLE_SHADER_PASS_TABLE_SIZE && \"Invalid particle feature flag(s)\""});
+    EXPECT_EQ(
+        cAssertRecorder::Take(),
+        std::vector<std::string>{"flags < PARTICLE_SHADER_PASS_TABLE_SIZE && \"Invalid particle feature flag(s)\""});
 
     // A last entry of another name is asserted and is no table: it is read as the pixel program it is.
     const tBytes program = ShaderProgramBytes(graphics::SHADER_PROGRAM_STAGE_PIXEL, "x");
@@ -595,7 +607,8 @@ TEST_F(ShaderArchivesTest, VertexDefinitionOfAPassFallsBackToTheFirstRecord) {
     cAssertRecorder::Clear();
 
     cShaderArchives tables(Capacities(), nullptr, nullptr, nullptr);
-    ASSERT_TRUE(Load(tables, eShaderArchive::VertexDefinitions, 0x77, CompiledVertexShaderDefinitionBytes(VertexDefinition())));
+    ASSERT_TRUE(
+        Load(tables, eShaderArchive::VertexDefinitions, 0x77, CompiledVertexShaderDefinitionBytes(VertexDefinition())));
     ASSERT_TRUE(Load(tables, eShaderArchive::VertexDefinitions, VERTEX_DEFINITION,
                      CompiledVertexShaderDefinitionBytes(VertexDefinition())));
     ASSERT_TRUE(LoadDefinition(tables, Definition(COLOUR, "Colour", {Pass(0), Pass(1, 0xFFFFFFFFu), Pass(2, 0x999)})));
