@@ -263,7 +263,15 @@ void* LoadThroughContext(const char* name) { return gLoadingContext->GetProcAddr
 
 struct cGlDevice::tImpl {
     enum class eKind : uint8_t {
-        Query, Surface, Texture, CubeTexture, VertexBuffer, IndexBuffer, Declaration, Shader, Program
+        Query,
+        Surface,
+        Texture,
+        CubeTexture,
+        VertexBuffer,
+        IndexBuffer,
+        Declaration,
+        Shader,
+        Program
     };
     // What a surface stands for.
     enum eSurface : int32_t { BACK_BUFFER = 0, DEPTH_STENCIL = 1, TEXTURE_LEVEL = 2, STANDALONE = 3 };
@@ -394,6 +402,8 @@ struct cGlDevice::tImpl {
     GLuint CompileShader(tObject object, uint32_t stage, uint32_t* hash);
     tProgram* FindProgram(tObject vertexShader, tObject pixelShader);
     bool UseProgram();
+    // A draw's start on the drawing thread: false when it is skipped.
+    bool BeginDraw();
 };
 
 namespace {
@@ -1624,13 +1634,29 @@ void cGlDevice::SetPixelShader(tObject shader) {
     mImpl->mPixelShader = shader;
 }
 
+namespace {
+
+// Whether a shader compiled or a program linked, with GL's log when not.
+template <typename tGetStatus, typename tGetLog>
+bool BuildSucceeded(GLuint name, GLenum status, tGetStatus getStatus, tGetLog getLog, std::string* log) {
+    GLint result = GL_FALSE;
+    getStatus(name, status, &result);
+    if (result == GL_TRUE) return true;
+    char text[2048] = {};
+    getLog(name, sizeof(text), nullptr, text);
+    *log = text;
+    return false;
+}
+
+}  // namespace
+
 GLuint cGlDevice::tImpl::CompileShader(tObject object, uint32_t stage, uint32_t* hash) {
     tResource* shader = Find(object, eKind::Shader);
     if (!shader) return 0;
     tShaderProgramText program;
     const std::vector<uint8_t>& code = shader->mShadow[0];
-    const bool valid = ReadShaderProgramText(code.data(), static_cast<uint32_t>(code.size()), &program) &&
-                       program.mStage == stage;
+    const bool valid =
+        ReadShaderProgramText(code.data(), static_cast<uint32_t>(code.size()), &program) && program.mStage == stage;
     *hash = valid ? program.mHash : 0;
     if (shader->mName || shader->mCompileFailed) return shader->mName;
     if (!valid) {
@@ -1644,12 +1670,9 @@ GLuint cGlDevice::tImpl::CompileShader(tObject object, uint32_t stage, uint32_t*
     const auto length = static_cast<GLint>(program.mLength);
     gl.ShaderSource(name, 1, &text, &length);
     gl.CompileShader(name);
-    GLint compiled = GL_FALSE;
-    gl.GetShaderiv(name, GL_COMPILE_STATUS, &compiled);
-    if (compiled != GL_TRUE) {
-        char log[2048] = {};
-        gl.GetShaderInfoLog(name, sizeof(log), nullptr, log);
-        std::fprintf(stderr, "graphics: program 0x%08x does not compile:\n%s\n", program.mHash, log);
+    std::string log;
+    if (!BuildSucceeded(name, GL_COMPILE_STATUS, gl.GetShaderiv, gl.GetShaderInfoLog, &log)) {
+        std::fprintf(stderr, "graphics: program 0x%08x does not compile:\n%s\n", program.mHash, log.c_str());
         gl.DeleteShader(name);
         shader->mCompileFailed = true;
         return 0;
@@ -1675,13 +1698,10 @@ cGlDevice::tImpl::tProgram* cGlDevice::tImpl::FindProgram(tObject vertexShader, 
     gl.AttachShader(name, vertex);
     gl.AttachShader(name, pixel);
     gl.LinkProgram(name);
-    GLint linked = GL_FALSE;
-    gl.GetProgramiv(name, GL_LINK_STATUS, &linked);
-    if (linked != GL_TRUE) {
-        char log[2048] = {};
-        gl.GetProgramInfoLog(name, sizeof(log), nullptr, log);
+    std::string log;
+    if (!BuildSucceeded(name, GL_LINK_STATUS, gl.GetProgramiv, gl.GetProgramInfoLog, &log)) {
         std::fprintf(stderr, "graphics: programs 0x%08x and 0x%08x do not link; their draws are skipped:\n%s\n",
-                     vertexHash, pixelHash, log);
+                     vertexHash, pixelHash, log.c_str());
         gl.DeleteProgram(name);
         return nullptr;
     }
@@ -1715,29 +1735,25 @@ bool cGlDevice::tImpl::UseProgram() {
 }
 
 // Draws build and bind the program of their shaders; what they draw comes with the draw state.
+bool cGlDevice::tImpl::BeginDraw() {
+    if (!Acquire()) return false;
+    std::lock_guard<std::mutex> hold(mLock);
+    return UseProgram();
+}
+
 void cGlDevice::DrawPrimitive(uint32_t, uint32_t, uint32_t) {
-    if (!mImpl->Acquire()) return;
-    std::lock_guard<std::mutex> hold(mImpl->mLock);
-    if (!mImpl->UseProgram()) return;
-    LogOnce("DrawPrimitive does nothing on the OpenGL device yet");
+    if (mImpl->BeginDraw()) LogOnce("DrawPrimitive does nothing on the OpenGL device yet");
 }
 
 void cGlDevice::DrawIndexedPrimitive(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {
-    if (!mImpl->Acquire()) return;
-    std::lock_guard<std::mutex> hold(mImpl->mLock);
-    if (!mImpl->UseProgram()) return;
-    LogOnce("DrawIndexedPrimitive does nothing on the OpenGL device yet");
+    if (mImpl->BeginDraw()) LogOnce("DrawIndexedPrimitive does nothing on the OpenGL device yet");
 }
 
 void cGlDevice::DrawPrimitiveUP(uint32_t, uint32_t, const void*, uint32_t) {
-    if (!mImpl->Acquire()) return;
-    std::lock_guard<std::mutex> hold(mImpl->mLock);
-    if (!mImpl->UseProgram()) return;
-    LogOnce("DrawPrimitiveUP does nothing on the OpenGL device yet");
+    if (mImpl->BeginDraw()) LogOnce("DrawPrimitiveUP does nothing on the OpenGL device yet");
 }
 
-bool cGlDevice::GetProgramUniforms(tObject vertexShader, tObject pixelShader,
-                                   std::map<std::string, int32_t>* sizes) {
+bool cGlDevice::GetProgramUniforms(tObject vertexShader, tObject pixelShader, std::map<std::string, int32_t>* sizes) {
     tImpl& impl = *mImpl;
     if (!sizes || !impl.Acquire()) return false;
     std::lock_guard<std::mutex> hold(impl.mLock);

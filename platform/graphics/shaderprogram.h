@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstring>
 
-
 namespace graphics {
 
 constexpr uint32_t SHADER_PROGRAM_MAGIC = 0x4C534C47u;  // "GLSL"

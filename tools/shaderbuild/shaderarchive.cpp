@@ -222,9 +222,8 @@ bool WriteShaderArchives(const std::string& gameFolder, const tShaderArchiveSet&
     std::vector<tArchiveEntry> pixelShaders = archives.mPixelShaders;
     pixelShaders.push_back({PARTICLE_SHADER_TABLE_NAME, ParticleShaderTableBytes(archives.mParticleShaderTable)});
     const std::vector<tArchiveEntry>* const kinds[7] = {
-        &archives.mDefinitions,  &archives.mVertexDefinitions, &archives.mPixelDefinitions,
-        &archives.mVertexShaders, &pixelShaders,               &archives.mBoundConstantSets,
-        &archives.mStringList,
+        &archives.mDefinitions, &archives.mVertexDefinitions, &archives.mPixelDefinitions, &archives.mVertexShaders,
+        &pixelShaders,          &archives.mBoundConstantSets, &archives.mStringList,
     };
     for (int32_t i = 0; i < 7; ++i) {
         if (!WriteShaderArchive((fs::path(gameFolder) / gShaderArchiveNames[i]).string(), *kinds[i])) return false;

@@ -125,15 +125,15 @@ std::string DefineLines(const cShaderDefineList& defines) {
 
 std::string RegisterFiles(const tStageFiles& files) {
     return "uniform vec4 " + std::string(files.mFloats) + "[" + std::to_string(files.mFloatCount) + "];\n" +
-           "uniform ivec4 " + files.mIntegers + "[" + std::to_string(INTEGER_REGISTERS) + "];\n" +
-           "uniform bool " + files.mBooleans + "[" + std::to_string(BOOLEAN_REGISTERS) + "];\n";
+           "uniform ivec4 " + files.mIntegers + "[" + std::to_string(INTEGER_REGISTERS) + "];\n" + "uniform bool " +
+           files.mBooleans + "[" + std::to_string(BOOLEAN_REGISTERS) + "];\n";
 }
 
 // The device usage and type of a stream element: colours are packed BGRA bytes, blend indices bytes.
 bool ElementForm(const tVertexStreamElement& element, uint8_t* usage, uint8_t* type) {
     static const uint8_t usages[STREAMSEMANTIC_COUNT] = {
-        graphics::D3DDECLUSAGE_POSITION, graphics::D3DDECLUSAGE_NORMAL,      graphics::D3DDECLUSAGE_COLOR,
-        graphics::D3DDECLUSAGE_TANGENT,  graphics::D3DDECLUSAGE_BINORMAL,    graphics::D3DDECLUSAGE_TEXCOORD,
+        graphics::D3DDECLUSAGE_POSITION,    graphics::D3DDECLUSAGE_NORMAL,       graphics::D3DDECLUSAGE_COLOR,
+        graphics::D3DDECLUSAGE_TANGENT,     graphics::D3DDECLUSAGE_BINORMAL,     graphics::D3DDECLUSAGE_TEXCOORD,
         graphics::D3DDECLUSAGE_BLENDWEIGHT, graphics::D3DDECLUSAGE_BLENDINDICES, 0xFF,
     };
     if (element.mSemantic < 0 || element.mSemantic >= STREAMSEMANTIC_COUNT || usages[element.mSemantic] == 0xFF) {
@@ -184,8 +184,8 @@ bool VertexElements(const cVertexShaderDefinition& definition, std::vector<tVert
             const bool packed =
                 element.mType == graphics::D3DDECLTYPE_D3DCOLOR || element.mType == graphics::D3DDECLTYPE_UBYTE4;
             const int32_t components = packed ? 4 : source.mComponentCount;
-            *attributes += "layout(location = " + std::to_string(location) + ") in " + glslTypes[components - 1] +
-                           " " + source.mName + ";\n";
+            *attributes += "layout(location = " + std::to_string(location) + ") in " + glslTypes[components - 1] + " " +
+                           source.mName + ";\n";
             elements->push_back(element);
         }
     }
@@ -312,8 +312,8 @@ bool cBuilder::BuildVertexDefinition(const cVertexShaderPass& pass, uint32_t* ha
                                 graphics::SHADER_TARGET_UNIFORM + ";\nuniform vec4 " +
                                 graphics::SHADER_CLIP_PLANE_UNIFORM + ";\n" + DefineLines(definition->GetDefines()) +
                                 constants + attributes + VERTEX_HELPERS + "#line 1\n" + source + "\n" + VERTEX_MAIN;
-    compiled.mDescriptorBlock.mProgramHash = AddProgram(graphics::SHADER_PROGRAM_STAGE_VERTEX, program,
-                                                        compiled.mDescriptorBlock.mDescriptors);
+    compiled.mDescriptorBlock.mProgramHash =
+        AddProgram(graphics::SHADER_PROGRAM_STAGE_VERTEX, program, compiled.mDescriptorBlock.mDescriptors);
     compiled.mDescriptorBlock.mTrailingValue = definition->GetLegacyBindingHash();
     for (const tConstantDescriptor& descriptor : compiled.mDescriptorBlock.mDescriptors) AddString(descriptor.mName);
 
@@ -349,8 +349,8 @@ bool cBuilder::BuildPixelDefinition(const cPixelShaderPass& pass, uint32_t* hash
                                 graphics::SHADER_ALPHA_TEST_UNIFORM + ";\nlayout(location = 0) out vec4 oColour;\n" +
                                 DefineLines(definition->GetDefines()) + constants + SamplerLines(*definition) +
                                 "#line 1\n" + source + "\n" + PIXEL_MAIN;
-    compiled.mDescriptorBlock.mProgramHash = AddProgram(graphics::SHADER_PROGRAM_STAGE_PIXEL, program,
-                                                        compiled.mDescriptorBlock.mDescriptors);
+    compiled.mDescriptorBlock.mProgramHash =
+        AddProgram(graphics::SHADER_PROGRAM_STAGE_PIXEL, program, compiled.mDescriptorBlock.mDescriptors);
     compiled.mDescriptorBlock.mTrailingValue = definition->GetLegacyBindingHash();
     for (const tConstantDescriptor& descriptor : compiled.mDescriptorBlock.mDescriptors) AddString(descriptor.mName);
 
@@ -418,12 +418,17 @@ void cBuilder::Finish() {
     // The default material's bound set, which materials without constants of their own share.
     tBoundConstantSet set;
     set.mName = "DefaultMaterial";
-    set.mPairs.push_back({CONSTANT_STAGE_PIXEL, REGISTER_TYPE_FLOAT, 4, 1, 0, HashTextCrc("gDiffuseColour"),
+    set.mPairs.push_back({CONSTANT_STAGE_PIXEL,
+                          REGISTER_TYPE_FLOAT,
+                          4,
+                          1,
+                          0,
+                          HashTextCrc("gDiffuseColour"),
                           {{0x3F800000u, 0x3F800000u, 0x3F800000u, 0x3F800000u}}});
     AddString(set.mName);
     AddString("gDiffuseColour");
-    mBuild->mArchives.mBoundConstantSets.push_back({HashEntryName(HashTextCrc(set.mName.c_str())),
-                                                    BoundConstantSetBytes(set)});
+    mBuild->mArchives.mBoundConstantSets.push_back(
+        {HashEntryName(HashTextCrc(set.mName.c_str())), BoundConstantSetBytes(set)});
     mBuild->mArchives.mStringList.push_back({"shader_strings.bin", ShaderStringListBytes(mStrings)});
 }
 

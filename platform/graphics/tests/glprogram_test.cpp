@@ -83,12 +83,13 @@ TEST_F(GlPrograms, EverySampleProgramLinksAndReadsItsDeclaredRegisters) {
                     // The prelude names the constant at its register, and the linked program reads that
                     // register: GL keeps a register file's elements up to the last one read.
                     const char* file = RegisterFile(program.mStage, descriptor.mRegisterType);
-                    const std::string named = "#define " + descriptor.mName + " (" + file + "[" +
-                                              std::to_string(descriptor.mFirstRegister);
+                    const std::string named =
+                        "#define " + descriptor.mName + " (" + file + "[" + std::to_string(descriptor.mFirstRegister);
                     EXPECT_NE(program.mText.find(named), std::string::npos) << named;
                     if (descriptor.mUsed == 0) continue;
                     ASSERT_EQ(uniforms.count(file), 1u) << shader.mName << ": " << descriptor.mName;
-                    EXPECT_GE(uniforms[file], static_cast<int32_t>(descriptor.mFirstRegister + descriptor.mRegisterCount))
+                    EXPECT_GE(uniforms[file],
+                              static_cast<int32_t>(descriptor.mFirstRegister + descriptor.mRegisterCount))
                         << shader.mName << ": " << descriptor.mName;
                 }
             }
@@ -97,15 +98,15 @@ TEST_F(GlPrograms, EverySampleProgramLinksAndReadsItsDeclaredRegisters) {
 }
 
 TEST_F(GlPrograms, ProgramsThatDoNotCompileAreLoggedWithTheirHashAndSkipped) {
-    shaderbuild::tBuiltProgram vertex{graphics::SHADER_PROGRAM_STAGE_VERTEX, 0,
-                                      "#version 330\nvoid main() { gl_Position = vec4(0.0); }\n", {}};
-    shaderbuild::tBuiltProgram broken{graphics::SHADER_PROGRAM_STAGE_PIXEL, 0,
-                                      "#version 330\nvoid main() { not glsl }\n", {}};
+    shaderbuild::tBuiltProgram vertex{
+        graphics::SHADER_PROGRAM_STAGE_VERTEX, 0, "#version 330\nvoid main() { gl_Position = vec4(0.0); }\n", {}};
+    shaderbuild::tBuiltProgram broken{
+        graphics::SHADER_PROGRAM_STAGE_PIXEL, 0, "#version 330\nvoid main() { not glsl }\n", {}};
     const tObject vertexShader = Create(vertex);
     const tObject brokenShader = Create(broken);
     // An entry of the wrong stage is refused too.
-    const shaderbuild::tBytes wrongStage = shaderbuild::ShaderProgramBytes(graphics::SHADER_PROGRAM_STAGE_VERTEX,
-                                                                         vertex.mText);
+    const shaderbuild::tBytes wrongStage =
+        shaderbuild::ShaderProgramBytes(graphics::SHADER_PROGRAM_STAGE_VERTEX, vertex.mText);
     const tObject wrongShader = mDevice->CreatePixelShader(wrongStage.data(), static_cast<uint32_t>(wrongStage.size()));
 
     std::map<std::string, int32_t> uniforms;
@@ -130,8 +131,8 @@ TEST_F(GlPrograms, ProgramsThatDoNotCompileAreLoggedWithTheirHashAndSkipped) {
     EXPECT_NE(log.find("is not a GLSL program of its stage"), std::string::npos) << log;
 
     // A good pair links once its shaders are both valid.
-    shaderbuild::tBuiltProgram pixel{graphics::SHADER_PROGRAM_STAGE_PIXEL, 0,
-                                     "#version 330\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n", {}};
+    shaderbuild::tBuiltProgram pixel{
+        graphics::SHADER_PROGRAM_STAGE_PIXEL, 0, "#version 330\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n", {}};
     EXPECT_TRUE(mDevice->GetProgramUniforms(vertexShader, Create(pixel), &uniforms));
     mDevice->Release(brokenShader);
     mDevice->Release(wrongShader);

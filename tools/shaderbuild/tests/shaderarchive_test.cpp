@@ -41,11 +41,33 @@ TEST(ShaderArchiveWriterTest, DefinitionRecordHoldsPassesNameAndRuntimePasses) {
     definition.mPasses.push_back({0xA1, 0x802, 0x333, {9, 8}, 0x444, {5}});
     definition.mName = "Colour";
     definition.mRuntimePasses.push_back({"glow", {1, 2}});
-    const tBytes expected = Words({0x12345678u, 7, 2,                       // id, value, passes
-                                   0xA0, 0x10001, 0x111, 0, 0x222, 0,       // first pass, no file names
-                                   0xA1, 0x802, 0x333, 2, 9, 8, 0x444, 1, 5,  // second pass
-                                   6, Chars("Colo"), Chars("ur"),           // name, padded
-                                   1, 4, Chars("glow"), 2, 1, 2});         // runtime passes
+    const tBytes expected = Words({0x12345678u,
+                                   7,
+                                   2,  // id, value, passes
+                                   0xA0,
+                                   0x10001,
+                                   0x111,
+                                   0,
+                                   0x222,
+                                   0,  // first pass, no file names
+                                   0xA1,
+                                   0x802,
+                                   0x333,
+                                   2,
+                                   9,
+                                   8,
+                                   0x444,
+                                   1,
+                                   5,  // second pass
+                                   6,
+                                   Chars("Colo"),
+                                   Chars("ur"),  // name, padded
+                                   1,
+                                   4,
+                                   Chars("glow"),
+                                   2,
+                                   1,
+                                   2});  // runtime passes
     EXPECT_EQ(CompiledShaderDefinitionBytes(definition), expected);
 }
 
@@ -62,10 +84,10 @@ TEST(ShaderArchiveWriterTest, VertexDefinitionHoldsElementsThenDescriptors) {
     definition.mDescriptorBlock.mDescriptors.push_back(matrix);
     definition.mDescriptorBlock.mTrailingValue = 0xFFFFFFFFu;
     const tBytes expected =
-        Words({2, 0x000C0000u, 0x00000002u, 0x000000FFu, 0x00000011u,  // two elements, the end marker
-               0xBEEF, 1,                                              // program hash, one descriptor
+        Words({2, 0x000C0000u, 0x00000002u, 0x000000FFu, 0x00000011u,         // two elements, the end marker
+               0xBEEF, 1,                                                     // program hash, one descriptor
                14, Chars("gWor"), Chars("ldVi"), Chars("ewPr"), Chars("oj"),  // name, padded
-               0x99, 8, 0, 4, 4, 0x00000001u,                          // hash, register 8, float x4, 4 regs
+               0x99, 8, 0, 4, 4, 0x00000001u,                                 // hash, register 8, float x4, 4 regs
                0xFFFFFFFFu});
     EXPECT_EQ(CompiledVertexShaderDefinitionBytes(definition), expected);
 }
@@ -77,12 +99,12 @@ TEST(ShaderArchiveWriterTest, ValuesFollowTheirEncoding) {
         tBytes mExpected;
     };
     const tCase cases[] = {
-        {REGISTER_TYPE_FLOAT, 3, 1, {1, 2, 3, 4}, Words({1, 2, 3})},     // n words inline, extra left out
-        {REGISTER_TYPE_INTEGER, 2, 0, {5}, Words({5, 0})},              // missing words are zero
-        {REGISTER_TYPE_FLOAT, 1, 2, {1}, Words({1, 0, 0, 0, 0, 0, 0, 0})},  // r x 4 words
-        {REGISTER_TYPE_BOOLEAN, 1, 1, {1}, Words({1})},                 // one byte, padded
+        {REGISTER_TYPE_FLOAT, 3, 1, {1, 2, 3, 4}, Words({1, 2, 3})},              // n words inline, extra left out
+        {REGISTER_TYPE_INTEGER, 2, 0, {5}, Words({5, 0})},                        // missing words are zero
+        {REGISTER_TYPE_FLOAT, 1, 2, {1}, Words({1, 0, 0, 0, 0, 0, 0, 0})},        // r x 4 words
+        {REGISTER_TYPE_BOOLEAN, 1, 1, {1}, Words({1})},                           // one byte, padded
         {REGISTER_TYPE_BOOLEAN, 1, 5, {1, 0, 1, 1, 0}, Words({0x01010001u, 0})},  // r bytes, padded
-        {3, 4, 1, {1, 2}, {}},                                          // unknown type: nothing
+        {3, 4, 1, {1, 2}, {}},                                                    // unknown type: nothing
     };
     for (const tCase& c : cases) {
         cRecordWriter w;
@@ -105,7 +127,7 @@ TEST(ShaderArchiveWriterTest, TweakableDescriptorAndBoundSet) {
     block.mDescriptors.push_back(flag);
     EXPECT_EQ(DescriptorBlockBytes(block),
               Words({1, 1, 3, Chars("gOn"), 0x55, 0, 2, 1, 1, 0x00000100u,  // used 0, tweakable 1
-                     3, 1, 0, 1,                                           // kind, three padded bytes
+                     3, 1, 0, 1,                                            // kind, three padded bytes
                      2, Chars("On"), 0}));
 
     tBoundConstantSet set;
@@ -118,8 +140,7 @@ TEST(ShaderArchiveWriterTest, TweakableDescriptorAndBoundSet) {
 
 TEST(ShaderArchiveWriterTest, StringListTextsTakeTheirRoundedSize) {
     // (L rounded down to 4) + 4 bytes after each length: 3 -> 4, 4 -> 8, 0 -> 4.
-    EXPECT_EQ(ShaderStringListBytes({"abc", "abcd", ""}),
-              Words({3, 3, Chars("abc"), 4, Chars("abcd"), 0, 0, 0}));
+    EXPECT_EQ(ShaderStringListBytes({"abc", "abcd", ""}), Words({3, 3, Chars("abc"), 4, Chars("abcd"), 0, 0, 0}));
     EXPECT_EQ(ParticleShaderTableBytes({{1, 2, 3}}), Words({1, 1, 2, 3}));
     EXPECT_EQ(ParticleShaderTableBytes({}), Words({0}));
 }
@@ -162,8 +183,7 @@ TEST(ShaderArchiveWriterTest, WritesTheSevenArchivesWithTheTableLastInPixelShade
     uint32_t size = 0;
     const void* data = archive.GetFileData(1, &size);
     ASSERT_EQ(size, 16u);
-    EXPECT_EQ(tBytes(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size),
-              Words({1, 1, 2, 3}));
+    EXPECT_EQ(tBytes(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size), Words({1, 1, 2, 3}));
     for (const char* name : gShaderArchiveNames) {
         EXPECT_FALSE(bigfixtures::ReadFile(folder.File(name)).empty()) << name;
     }

@@ -61,10 +61,10 @@ TEST_F(ShaderBuildTest, SampleSetCompilesWithTheDebugLineLayout) {
     ASSERT_EQ(mBuild.mArchives.mDefinitions.size(), 4u);
     EXPECT_EQ(mBuild.mArchives.mDefinitions[0].mName, HashEntryName(mBuild.mShaders[0].mId));
 
-    // "Colour" draws the debug lines: position and a packed colour, 16 bytes a vertex.
+    // "Colour" draws the debug lines in the fixed layout of position and a packed colour 4, 16 bytes a vertex.
     tCompiledVertexShaderDefinition colour;
     colour.mElements = {{0, 0, graphics::D3DDECLTYPE_FLOAT3, 0, graphics::D3DDECLUSAGE_POSITION, 0},
-                        {0, 12, graphics::D3DDECLTYPE_D3DCOLOR, 0, graphics::D3DDECLUSAGE_COLOR, 0},
+                        {0, 12, graphics::D3DDECLTYPE_D3DCOLOR, 0, graphics::D3DDECLUSAGE_COLOR, 4},
                         END_VERTEX_ELEMENT};
     colour.mDescriptorBlock.mProgramHash = mBuild.mShaders[0].mVertexProgramHashes[0];
     colour.mDescriptorBlock.mTrailingValue = 0;
@@ -165,8 +165,8 @@ TEST_F(ShaderBuildTest, TextsThatDoNotCompileFailTheBuild) {
         PutShader("Broken", "broken.vsd", "broken.psd");
         PutPositionOnly("broken.vsd");
         if (c.mStreams != nullptr) {
-            Put("broken.vsd", std::string("ZQT_VERTEX_SHADER\n{\nSourceFile = plain.vsh\nStreams\n{\n") + c.mStreams +
-                                  "\n}\n}\n");
+            Put("broken.vsd",
+                std::string("ZQT_VERTEX_SHADER\n{\nSourceFile = plain.vsh\nStreams\n{\n") + c.mStreams + "\n}\n}\n");
             PutPixel("broken.psd", c.mVariables, "vec4 PixelMain() { return vec4(1.0); }\n");
         } else {
             std::remove(mFolder.File("broken.psd").c_str());
