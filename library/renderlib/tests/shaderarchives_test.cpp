@@ -598,6 +598,60 @@ TEST_F(ShaderArchivesTest, BoundSetsAreSharedByHashAndKeepTheirValues) {
     EXPECT_EQ(smallHeap.GetBoundConstantSets().GetCount(), 0);
 }
 
+// Boolean values take a byte (or one a register) and pad: what follows them is read from its own word.
+TEST_F(ShaderArchivesTest, ValuesFollowTheirEncodingWhateverComesBefore) {
+    tBoundConstantSet set;
+    set.mName = "flags";
+    tBoundConstantPair flag;
+    flag.mRegisterType = shaderbuild::REGISTER_TYPE_BOOLEAN;
+    flag.mComponentCount = 1;
+    flag.mValue.mWords = {1};
+    tBoundConstantPair flags = flag;
+    flags.mRegisterCount = 3;
+    flags.mValue.mWords = {1, 0, 1};
+    tBoundConstantPair counts;
+    counts.mRegisterType = REGISTER_TYPE_INTEGER;
+    counts.mComponentCount = 2;
+    counts.mValue.mWords = {7, 9};
+    set.mPairs = {flag, counts, flags, counts};
+    cShaderArchives tables(Capacities(), nullptr, nullptr, nullptr);
+    ASSERT_TRUE(Load(tables, eShaderArchive::BoundConstantSets, 0x5000, BoundConstantSetBytes(set)));
+    const cHWBoundShaderConstantSet& loaded =
+        tables.GetBoundConstantSets().GetObject(tables.GetBoundConstantSets().FindHandle(0x5000));
+    ASSERT_EQ(loaded.GetPairCount(), 4);
+    EXPECT_EQ(loaded.GetPair(0)->mValue.mInline[0], 1u);
+    EXPECT_EQ(loaded.GetPair(1)->mValue.mInline[0], 7u);
+    EXPECT_EQ(loaded.GetPair(1)->mValue.mInline[1], 9u);
+    ASSERT_EQ(loaded.GetPair(2)->mValue.mBlockBytes, 3u);
+    EXPECT_EQ(loaded.GetPair(2)->mValue.mBlock[0], 1u);
+    EXPECT_EQ(loaded.GetPair(2)->mValue.mBlock[1], 0u);
+    EXPECT_EQ(loaded.GetPair(2)->mValue.mBlock[2], 1u);
+    EXPECT_EQ(loaded.GetPair(3)->mValue.mInline[1], 9u);
+
+    // A tweakable descriptor keeps its kind, its three values and its name.
+    tCompiledPixelShaderDefinition pixel = PixelDefinition();
+    tConstantDescriptor& glow = pixel.mDescriptorBlock.mDescriptors[0];
+    glow.mTweakable = true;
+    glow.mComponentCount = 3;
+    glow.mTweakableParameter.mKind = 5;
+    glow.mTweakableParameter.mDefault.mWords = {1, 2, 3};
+    glow.mTweakableParameter.mMinimum.mWords = {4, 5, 6};
+    glow.mTweakableParameter.mMaximum.mWords = {7, 8, 9};
+    glow.mTweakableParameter.mName = "glow";
+    pixel.mDescriptorBlock.mTrailingValue = 0x1234;
+    ASSERT_TRUE(
+        Load(tables, eShaderArchive::PixelDefinitions, PIXEL_DEFINITION, CompiledPixelShaderDefinitionBytes(pixel)));
+    const cCompiledPixelShaderDefinition& definition =
+        tables.GetPixelDefinitions().GetObject(tables.GetPixelDefinitions().FindHandle(PIXEL_DEFINITION));
+    const tShaderTweakableParameter& parameter = definition.GetDescriptor(0)->mTweakableParameter;
+    EXPECT_EQ(parameter.mKind, 5u);
+    EXPECT_EQ(parameter.mDefault.mInline[2], 3u);
+    EXPECT_EQ(parameter.mMinimum.mInline[0], 4u);
+    EXPECT_EQ(parameter.mMaximum.mInline[1], 8u);
+    EXPECT_STREQ(parameter.mName, "glow");
+    EXPECT_EQ(definition.GetTrailingValue(), 0x1234u);
+}
+
 TEST_F(ShaderArchivesTest, VertexDefinitionOfAPassFallsBackToTheFirstRecord) {
     cShaderArchives empty(Capacities(), nullptr, nullptr, nullptr);
     ASSERT_TRUE(LoadDefinition(empty, Definition(COLOUR, "Colour", {Pass(0)})));
