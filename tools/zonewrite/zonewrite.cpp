@@ -1,20 +1,12 @@
 // The zone writer: the stored layouts of the zone records, written little-endian field by field.
 #include "tools/zonewrite/zonewrite.h"
 
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <random>
 #include <set>
 
-#include "library/systemlib/common/bigfilewriter.h"
 #include "library/systemlib/common/hash.h"
-
-namespace fs = std::filesystem;
 
 namespace zonewrite {
 
@@ -64,21 +56,6 @@ void AddCounted(std::vector<tEntry>* entries, const char* countName, const char*
     if (records.empty()) return;
     entries->push_back({countName, CountBytes(static_cast<int32_t>(records.size()))});
     entries->push_back({arrayName, Concatenate(records, bytes)});
-}
-
-bool ReadFile(const fs::path& path, tBytes* bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
-}
-
-fs::path ScratchPath() {
-    static std::atomic<uint32_t> counter{0};
-    std::random_device random;
-    char name[64];
-    std::snprintf(name, sizeof(name), "zonewrite-%08x-%u.big", random(), counter.fetch_add(1));
-    return fs::temp_directory_path() / name;
 }
 
 }  // namespace
@@ -287,35 +264,6 @@ bool ZoneEntries(const tZone& zone, std::vector<tEntry>* entries) {
     }
     entries->insert(entries->end(), zone.mExtraEntries.begin(), zone.mExtraEntries.end());
     return true;
-}
-
-// The archive writer takes no empty entries: an empty one is left out, which readers take the same way.
-bool WriteArchive(const std::string& path, const std::vector<tEntry>& all) {
-    std::vector<tEntry> entries;
-    for (const tEntry& entry : all)
-        if (!entry.mBytes.empty()) entries.push_back(entry);
-    std::error_code error;
-    const fs::path parent = fs::path(path).parent_path();
-    if (!parent.empty()) fs::create_directories(parent, error);
-    std::vector<const char*> names;
-    for (const tEntry& entry : entries) names.push_back(entry.mName.c_str());
-    tBigFileConstruction* construction =
-        BeginBigFileConstruction(path.c_str(), static_cast<int32_t>(entries.size()), names.data());
-    if (construction == nullptr) return false;
-    bool ok = true;
-    for (const tEntry& entry : entries) {
-        ok = ok && AddDataToBigFile(construction, entry.mName.c_str(), static_cast<int32_t>(entry.mBytes.size()),
-                                    entry.mBytes.data(), 16, entry.mCompression);
-    }
-    return EndBigFileConstruction(construction, nullptr) && ok;
-}
-
-bool MakeArchiveImage(const std::vector<tEntry>& entries, tBytes* image) {
-    const fs::path scratch = ScratchPath();
-    const bool ok = WriteArchive(scratch.string(), entries) && ReadFile(scratch, image);
-    std::error_code error;
-    fs::remove(scratch, error);
-    return ok;
 }
 
 bool WriteZoneList(const std::string& path, const std::vector<tZoneRecord>& zones) {
