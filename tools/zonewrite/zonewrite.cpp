@@ -7,6 +7,7 @@
 #include <set>
 
 #include "library/systemlib/common/hash.h"
+#include "tools/renderdata/renderdata.h"
 
 namespace zonewrite {
 
@@ -260,7 +261,8 @@ bool ZoneEntries(const tZone& zone, std::vector<tEntry>* entries) {
             std::snprintf(name, sizeof(name), "COMMON_TEXTURE.tex");
         else
             std::snprintf(name, sizeof(name), "COMMON_TEXTURE%d.tex", part);
-        entries->push_back({name, tBytes(32, static_cast<uint8_t>(part))});
+        entries->push_back(
+            {name, zone.mCommonTextureSet.empty() ? tBytes(32, static_cast<uint8_t>(part)) : zone.mCommonTextureSet});
     }
     entries->insert(entries->end(), zone.mExtraEntries.begin(), zone.mExtraEntries.end());
     return true;
@@ -294,7 +296,7 @@ tEntry SampleTextures(const std::string& file, const std::string& texture, uint3
 // Each zone has a crate, a barrel (a prop model from the props folder) and a row of shelves whose
 // textures are 2 MB at full detail and 128 KB at low detail: together more than the streaming
 // texture heap holds, so that a run streams them by distance, runs short of texture memory and
-// reloads the far ones at low detail.
+// reloads the far ones at low detail. Every zone carries the render sample data's common texture set.
 bool WriteSampleLevel(const std::string& root, const std::string& folder) {
     const std::string base = root + "/data/models/environment/";
     const char* names[] = {"zone_a", "zone_b", "zone_c"};
@@ -335,6 +337,7 @@ bool WriteSampleLevel(const std::string& root, const std::string& folder) {
         }
         zone.mCollision = {MakeCollisionEntry("crate_col", "crate", 7), MakeCollisionEntry("ground_col", nullptr, 0)};
         zone.mCommonTextureParts = 1;
+        if (!renderdata::MakeCommonTextureSet(&zone.mCommonTextureSet)) return false;
         if (!WriteZone(base + folder + "/" + names[z] + ".big", zone)) return false;
     }
     // The barrel is a prop model: its files are in the props folder.

@@ -55,6 +55,7 @@ struct tZone {
     bool mOldPersistentName = false;  // "persistant.big"
     std::vector<tCollisionListEntry> mCollision;
     int32_t mCommonTextureParts = 0;    // "COMMON_TEXTURE.tex", "COMMON_TEXTURE1.tex", ...
+    tBytes mCommonTextureSet;           // each part's bytes; empty: a few filler bytes
     std::vector<tEntry> mExtraEntries;  // more entries of the zone archive (model files)
 };
 
