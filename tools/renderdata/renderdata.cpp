@@ -270,8 +270,8 @@ std::vector<tBytes> MipChain(uint8_t format, int32_t width, int32_t height, cons
 }
 }  // namespace
 
-tQztImage MakeTexture(uint8_t format, int32_t width, int32_t height, const tPixels& argb, int32_t levels) {
-    tQztImage image;
+tQztFile MakeTexture(uint8_t format, int32_t width, int32_t height, const tPixels& argb, int32_t levels) {
+    tQztFile image;
     image.mFormat = format;
     image.mWidth = static_cast<uint16_t>(width);
     image.mHeight = static_cast<uint16_t>(height);
@@ -279,8 +279,8 @@ tQztImage MakeTexture(uint8_t format, int32_t width, int32_t height, const tPixe
     return image;
 }
 
-tQztImage MakeCubeTexture(uint8_t format, int32_t edge, const tPixels faces[6], int32_t levels) {
-    tQztImage image;
+tQztFile MakeCubeTexture(uint8_t format, int32_t edge, const tPixels faces[6], int32_t levels) {
+    tQztFile image;
     image.mFormat = format;
     image.mWidth = image.mHeight = static_cast<uint16_t>(edge);
     image.mCube = true;
@@ -292,11 +292,11 @@ tQztImage MakeCubeTexture(uint8_t format, int32_t edge, const tPixels faces[6], 
     return image;
 }
 
-tBytes QztBytes(const tQztImage& image) {
-    const uint32_t headerSize = image.mFormat == QZT_LUVW ? QZT_RANGE_HEADER_SIZE : QZT_HEADER_SIZE;
+tBytes QztBytes(const tQztFile& image) {
+    const size_t headerSize = image.mFormat == QZT_LUVW ? QZT_RANGE_HEADER_BYTES : QZT_HEADER_BYTES;
     const size_t tableOffset = Align16(headerSize);
     const size_t surfaces = image.mSurfaces.size();
-    tBytes bytes(tableOffset + surfaces * QZT_SURFACE_ENTRY_SIZE, 0);
+    tBytes bytes(tableOffset + surfaces * QZT_SURFACE_ENTRY_BYTES, 0);
     bytes[0] = image.mSignature[0];
     bytes[1] = image.mSignature[1];
     bytes[2] = image.mSignature[2];
@@ -319,7 +319,7 @@ tBytes QztBytes(const tQztImage& image) {
     }
     for (size_t i = 0; i < surfaces; ++i) {
         const tBytes& surface = image.mSurfaces[i];
-        const size_t entry = tableOffset + i * QZT_SURFACE_ENTRY_SIZE;
+        const size_t entry = tableOffset + i * QZT_SURFACE_ENTRY_BYTES;
         uint32_t offset = QZT_NONE;
         if (!surface.empty()) {
             bytes.resize(Align16(bytes.size()), 0);
@@ -333,7 +333,7 @@ tBytes QztBytes(const tQztImage& image) {
     return bytes;
 }
 
-bool WriteQztFile(const std::string& path, const tQztImage& image) {
+bool WriteQztFile(const std::string& path, const tQztFile& image) {
     std::error_code error;
     const fs::path parent = fs::path(path).parent_path();
     if (!parent.empty()) fs::create_directories(parent, error);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "library/renderlib/common/qztimage.h"
+
 namespace renderdata {
 
 using tBytes = std::vector<uint8_t>;
@@ -37,16 +39,10 @@ enum : uint8_t {
     QZT_A8 = 33,
 };
 
-constexpr uint32_t QZT_NONE = 0x80000000u;  // an offset that points nowhere
-constexpr uint8_t QZT_FLAG_CUBE = 8;
-constexpr uint32_t QZT_HEADER_SIZE = 24;
-constexpr uint32_t QZT_RANGE_HEADER_SIZE = 52;  // format 31 adds seven range floats
-constexpr uint32_t QZT_SURFACE_ENTRY_SIZE = 16;
-
 // A .qzt image as stored. Surfaces are level by level, largest first; a cube map has its six faces of
 // a level together, in face order 0 to 5. The fields after mSurfaces are there so tests can write
 // images the reader must refuse; left alone they give a well-formed file.
-struct tQztImage {
+struct tQztFile {
     uint8_t mFormat = QZT_A8R8G8B8;
     uint16_t mWidth = 0;
     uint16_t mHeight = 0;
@@ -63,8 +59,8 @@ struct tQztImage {
 };
 
 // The .qzt file of the image: header, surface table, then each surface's texels 16-byte aligned.
-tBytes QztBytes(const tQztImage& image);
-bool WriteQztFile(const std::string& path, const tQztImage& image);
+tBytes QztBytes(const tQztFile& image);
+bool WriteQztFile(const std::string& path, const tQztFile& image);
 
 // Formats whose texels are stored in 4 x 4 blocks, and the bytes of a block (0 for the others).
 bool IsBlockFormat(uint8_t format);
@@ -88,9 +84,9 @@ tBytes EncodeLevel(uint8_t format, int32_t width, int32_t height, const tPixels&
 tPixels HalveImage(int32_t width, int32_t height, const tPixels& argb, int32_t* newWidth, int32_t* newHeight);
 
 // A two-dimensional texture from level 0's texels, with `levels` mip levels (0: the full chain).
-tQztImage MakeTexture(uint8_t format, int32_t width, int32_t height, const tPixels& argb, int32_t levels = 1);
+tQztFile MakeTexture(uint8_t format, int32_t width, int32_t height, const tPixels& argb, int32_t levels = 1);
 // A cube map from six faces of edge x edge texels (face order 0 to 5), with `levels` levels (0: full).
-tQztImage MakeCubeTexture(uint8_t format, int32_t edge, const tPixels faces[6], int32_t levels = 1);
+tQztFile MakeCubeTexture(uint8_t format, int32_t edge, const tPixels faces[6], int32_t levels = 1);
 // Every texel the same colour.
 tPixels SolidPixels(int32_t width, int32_t height, uint32_t argb);
 

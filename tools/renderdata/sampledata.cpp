@@ -46,15 +46,15 @@ tPixels Bullseye(int32_t size) {
     return pixels;
 }
 
-tNamedImage Named(const char* name, const tQztImage& image) { return {name, QztBytes(image)}; }
+tNamedImage Named(const char* name, const tQztFile& image) { return {name, QztBytes(image)}; }
 
 }  // namespace
 
 bool MakeCommonTextureSet(tBytes* image) {
-    const tQztImage floor = MakeTexture(QZT_DXT1, 64, 64, Checker(64, 16, 0xFF6E5A46u, 0xFF8C7860u), 0);
+    const tQztFile floor = MakeTexture(QZT_DXT1, 64, 64, Checker(64, 16, 0xFF6E5A46u, 0xFF8C7860u), 0);
     tPixels wall = Gradient(64);
     for (size_t i = 0; i < wall.size(); ++i) wall[i] = (wall[i] & 0x00FFFFFFu) | ((i % 64 < 32 ? 0xFFu : 0x80u) << 24);
-    const tQztImage wallImage = MakeTexture(QZT_DXT5, 64, 64, wall, 0);
+    const tQztFile wallImage = MakeTexture(QZT_DXT5, 64, 64, wall, 0);
     return MakeTextureSetImage({Named("zone_floor", floor), Named("zone_wall", wallImage)}, image);
 }
 
@@ -76,8 +76,8 @@ bool WriteSampleData(const std::string& root) {
             return false;
     }
     if (!WriteQztFile(system + "bullseye.qzt", MakeTexture(QZT_DXT5, 64, 64, Bullseye(64), 0))) return false;
-    const tQztImage checker = MakeTexture(QZT_A8R8G8B8, 64, 64, Checker(64, 8, 0xFFC0C0C0u, 0xFF404040u), 0);
-    const tQztImage gradient = MakeTexture(QZT_DXT1, 64, 64, Gradient(64), 0);
+    const tQztFile checker = MakeTexture(QZT_A8R8G8B8, 64, 64, Checker(64, 8, 0xFFC0C0C0u, 0xFF404040u), 0);
+    const tQztFile gradient = MakeTexture(QZT_DXT1, 64, 64, Gradient(64), 0);
     return WriteTextureSet(system + "firstframe.tex", {Named("checker", checker), Named("gradient", gradient)});
 }
 

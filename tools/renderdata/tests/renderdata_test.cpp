@@ -33,7 +33,7 @@ tBytes Surface(const tBytes& file, int32_t index) {
 }
 
 TEST(QztWriter, HeaderTableAndSurfacesAreWhereTheReaderLooks) {
-    tQztImage image = MakeTexture(QZT_A8R8G8B8, 4, 2, SolidPixels(4, 2, 0x80112233u), 0);
+    tQztFile image = MakeTexture(QZT_A8R8G8B8, 4, 2, SolidPixels(4, 2, 0x80112233u), 0);
     image.mKey = 0xCAFEF00Du;
     const tBytes file = QztBytes(image);
     EXPECT_EQ(file[0], 0);
@@ -48,7 +48,7 @@ TEST(QztWriter, HeaderTableAndSurfacesAreWhereTheReaderLooks) {
     EXPECT_EQ(U32(file, 12), 0xCAFEF00Du);
     EXPECT_EQ(U32(file, 20), QZT_NONE);
     const uint32_t table = U32(file, 16);
-    EXPECT_GE(table, QZT_HEADER_SIZE);
+    EXPECT_GE(table, QZT_HEADER_BYTES);
     const uint32_t sizes[3] = {32, 8, 4};
     for (int32_t i = 0; i < 3; ++i) {
         const size_t entry = table + 16 * static_cast<size_t>(i);
@@ -62,10 +62,10 @@ TEST(QztWriter, HeaderTableAndSurfacesAreWhereTheReaderLooks) {
 }
 
 TEST(QztWriter, RangeFormatCarriesItsSevenFloatsAndCubeFacesGoLevelByLevel) {
-    tQztImage range = MakeTexture(QZT_LUVW, 8, 8, SolidPixels(8, 8, 0xFFFFFFFFu));
+    tQztFile range = MakeTexture(QZT_LUVW, 8, 8, SolidPixels(8, 8, 0xFFFFFFFFu));
     for (int32_t i = 0; i < 7; ++i) range.mRangeConstants[i] = static_cast<float>(i) + 0.5f;
     const tBytes file = QztBytes(range);
-    EXPECT_GE(U32(file, 16), QZT_RANGE_HEADER_SIZE);
+    EXPECT_GE(U32(file, 16), QZT_RANGE_HEADER_BYTES);
     for (int32_t i = 0; i < 7; ++i) {
         float value;
         const uint32_t bits = U32(file, 24 + 4 * static_cast<size_t>(i));
@@ -87,7 +87,7 @@ TEST(QztWriter, RangeFormatCarriesItsSevenFloatsAndCubeFacesGoLevelByLevel) {
 }
 
 TEST(QztWriter, BrokenFixturesKeepTheRestWellFormed) {
-    tQztImage image = MakeTexture(QZT_DXT1, 8, 8, SolidPixels(8, 8, 0xFF00FF00u));
+    tQztFile image = MakeTexture(QZT_DXT1, 8, 8, SolidPixels(8, 8, 0xFF00FF00u));
     image.mSignature[2] = 2;
     image.mSurfaceCount = 9;
     image.mBitsPerTexel = 7;
@@ -125,7 +125,7 @@ TEST(QztWriter, LevelSizes) {
             << "format " << int(c.mFormat) << " level " << c.mLevel;
     EXPECT_EQ(FullMipCount(256, 128), 9);
     EXPECT_EQ(FullMipCount(1, 1), 1);
-    const tQztImage image = MakeTexture(QZT_DXT1, 256, 128, SolidPixels(256, 128, 0xFFFFFFFFu), 0);
+    const tQztFile image = MakeTexture(QZT_DXT1, 256, 128, SolidPixels(256, 128, 0xFFFFFFFFu), 0);
     ASSERT_EQ(image.mSurfaces.size(), 9u);
     for (int32_t level = 0; level < 9; ++level)
         EXPECT_EQ(image.mSurfaces[level].size(), LevelBytes(QZT_DXT1, 256, 128, level));
@@ -223,7 +223,7 @@ TEST(RenderSampleData, WritesTheSystemTexturesAndSets) {
                  {"bullseye.qzt", QZT_DXT5}};
     for (const auto& f : files) {
         const tBytes file = ReadAll(folder.File(std::string("data/system/") + f.mName));
-        ASSERT_GE(file.size(), QZT_HEADER_SIZE) << f.mName;
+        ASSERT_GE(file.size(), QZT_HEADER_BYTES) << f.mName;
         EXPECT_EQ(file[2], 1) << f.mName;
         EXPECT_EQ(file[8], f.mFormat) << f.mName;
     }
