@@ -506,3 +506,30 @@ TEST_F(TextureTest, ReportsListAndWriteTheTextures) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextureTest, WalksByCategoryAndReleasesByName) {
+    cTextureManager& manager = *mRender.GetTextureManager();
+    const int32_t a = Create(Solid(renderdata::QZT_A8R8G8B8, 4, 4), "walk_a", 0x11);
+    const int32_t b = Create(Solid(renderdata::QZT_A8R8G8B8, 4, 4), "walk_b", 0x21);
+    const int32_t c = Create(Solid(renderdata::QZT_A8R8G8B8, 4, 4), "walk_c", 0x12);
+    std::vector<int32_t> walked;
+    for (int32_t handle = manager.GetNextTexture(-1, 0x0F, 0x01); handle != -1;
+         handle = manager.GetNextTexture(handle, 0x0F, 0x01))
+        walked.push_back(handle);
+    EXPECT_EQ(walked, (std::vector<int32_t>{a, b}));
+    EXPECT_EQ(manager.GetNextTexture(c, 0, 0), -1);
+
+    // The flag a deferred loader sets is cleared under the lock; a release by name waits a frame.
+    mRender.GetTexture(c)->mHWTexture.mInternalFlag |= HWTEXTURE_FLAG_NOT_COMPLETED;
+    mRender.ClearTextureNotCompleted(c);
+    EXPECT_EQ(mRender.GetTexture(c)->mHWTexture.mInternalFlag, 0u);
+    EXPECT_EQ(mRender.ReleaseTextureByName("data/walk_c.qzt", 0xFF, 0x12), 0);
+    EXPECT_NE(mRender.GetTexture(c), nullptr);
+    Frame();
+    EXPECT_EQ(mRender.GetTexture(c), nullptr);
+    EXPECT_FALSE(cAssertRecorder::Saw("We can't release this texture before it's completed"));
+}
+
+}  // namespace
