@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "library/renderlib/common/textureutilities.h"
+#include "library/systemlib/common/bigfile.h"
 #include "tools/bigpack/bigpack.h"
 
 namespace fs = std::filesystem;
@@ -333,30 +334,38 @@ tBytes QztBytes(const tQztFile& image) {
     return bytes;
 }
 
-bool WriteQztFile(const std::string& path, const tQztFile& image) {
+namespace {
+bool WriteBytes(const std::string& path, const tBytes& bytes) {
     std::error_code error;
     const fs::path parent = fs::path(path).parent_path();
     if (!parent.empty()) fs::create_directories(parent, error);
-    const tBytes bytes = QztBytes(image);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out.flush());
 }
-
-namespace {
-std::vector<bigpack::tEntry> SetEntries(const std::vector<tNamedImage>& images) {
-    std::vector<bigpack::tEntry> entries;
-    for (const tNamedImage& image : images) entries.push_back({image.mName, image.mBytes});
-    return entries;
-}
 }  // namespace
 
-bool MakeTextureSetImage(const std::vector<tNamedImage>& entries, tBytes* image) {
-    return bigpack::MakeArchiveImage(SetEntries(entries), image);
+bool WriteQztFile(const std::string& path, const tQztFile& image) { return WriteBytes(path, QztBytes(image)); }
+
+// The archive writer takes no empty entries, while a set keeps the place of one (its texture is -1):
+// an empty image is written as one placeholder byte and its entry's sizes set to 0 afterwards.
+bool MakeTextureSetImage(const std::vector<tNamedImage>& images, tBytes* image) {
+    std::vector<bigpack::tEntry> entries;
+    for (const tNamedImage& named : images)
+        entries.push_back({named.mName, named.mBytes.empty() ? tBytes(1, 0) : named.mBytes});
+    if (!bigpack::MakeArchiveImage(entries, image)) return false;
+    for (size_t i = 0; i < images.size(); ++i) {
+        if (!images[i].mBytes.empty()) continue;
+        const size_t entry = BIG_FILE_HEADER_SIZE + i * BIG_FILE_ENTRY_SIZE_VERSION_2;
+        PutU32(*image, entry + 8, 0);   // stored size
+        PutU32(*image, entry + 12, 0);  // uncompressed size
+    }
+    return true;
 }
 
 bool WriteTextureSet(const std::string& path, const std::vector<tNamedImage>& entries) {
-    return bigpack::WriteArchive(path, SetEntries(entries));
+    tBytes image;
+    return MakeTextureSetImage(entries, &image) && WriteBytes(path, image);
 }
 
 }  // namespace renderdata

@@ -90,7 +90,8 @@ tQztFile MakeCubeTexture(uint8_t format, int32_t edge, const tPixels faces[6], i
 // Every texel the same colour.
 tPixels SolidPixels(int32_t width, int32_t height, uint32_t argb);
 
-// A texture set: an archive of .qzt images, entries in the given order.
+// A texture set: an archive of .qzt images, entries in the given order. An entry without bytes is
+// kept as an entry of size 0 (the set's texture there is none).
 struct tNamedImage {
     std::string mName;  // the entry name: the texture's name (an extension is allowed)
     tBytes mBytes;

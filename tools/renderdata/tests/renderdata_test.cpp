@@ -212,6 +212,22 @@ TEST(TextureSetWriter, EntriesAreQztImagesInOrder) {
     EXPECT_EQ(ReadAll(folder.File("sets/pair.tex")), image);
 }
 
+TEST(TextureSetWriter, AnEmptyEntryKeepsItsPlaceWithSizeZero) {
+    const tBytes texture = QztBytes(MakeTexture(QZT_A8R8G8B8, 1, 1, {0xFF000000u}));
+    testsupport::cTempFolder folder;
+    ASSERT_TRUE(WriteTextureSet(folder.File("gap.tex"), {{"t0", texture}, {"t1", {}}, {"t2", texture}}));
+    const tBytes image = ReadAll(folder.File("gap.tex"));
+    cBigFile set(image.data(), image.size(), false);
+    ASSERT_EQ(set.GetNumFiles(), 3);
+    const uint32_t sizes[3] = {static_cast<uint32_t>(texture.size()), 0, static_cast<uint32_t>(texture.size())};
+    for (int32_t i = 0; i < 3; ++i) {
+        EXPECT_STREQ(set.GetFileName(i), ("t" + std::to_string(i)).c_str());
+        EXPECT_EQ(set.GetFileInfo(i).mStoredSize, sizes[i]);
+    }
+    uint32_t size = 1;
+    EXPECT_EQ(set.GetFileData(1, &size), nullptr);
+}
+
 TEST(RenderSampleData, WritesTheSystemTexturesAndSets) {
     testsupport::cTempFolder folder;
     ASSERT_TRUE(WriteSampleData(folder.Path()));
