@@ -18,7 +18,6 @@
 #include <mutex>
 #include <new>
 #include <set>
-#include <iterator>
 #include <thread>
 #include <utility>
 
@@ -392,6 +391,7 @@ struct cGlDevice::tImpl {
     }
     tResource* Find(tObject object, eKind kind);
     tResource* FindTexture(tObject object);
+    const tResource* FindHeldLevel(tObject texture, uint32_t face, uint32_t level);
     int32_t PollQuery(tResource& query, uint32_t flags);
     tObject MakeTexture(eKind kind, uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, int32_t format,
                         int32_t pool);
@@ -644,6 +644,15 @@ cGlDevice::tImpl::tResource* cGlDevice::tImpl::Find(tObject object, eKind kind) 
 cGlDevice::tImpl::tResource* cGlDevice::tImpl::FindTexture(tObject object) {
     tResource* texture = Find(object, eKind::Texture);
     return texture ? texture : Find(object, eKind::CubeTexture);
+}
+
+// A level (a cube face's level) of a texture that GL holds, the pending uploads applied first; null for
+// anything else. On the drawing thread under mLock.
+const cGlDevice::tImpl::tResource* cGlDevice::tImpl::FindHeldLevel(tObject texture, uint32_t face, uint32_t level) {
+    ApplyPendingLocked();
+    const tResource* resource = FindTexture(texture);
+    if (!resource || resource->mName == 0 || level >= resource->mLevelCount) return nullptr;
+    return face < (resource->mKind == eKind::CubeTexture ? NUM_CUBE_FACES : 1u) ? resource : nullptr;
 }
 
 // ---- Creation ----
@@ -1768,11 +1777,9 @@ bool cGlDevice::ReadTexels(tObject texture, uint32_t face, uint32_t level, std::
     tImpl& impl = *mImpl;
     if (!rgba || !impl.Acquire()) return false;
     std::lock_guard<std::mutex> hold(impl.mLock);
-    impl.ApplyPendingLocked();
-    const tImpl::tResource* resource = impl.FindTexture(texture);
-    if (!resource || resource->mName == 0 || level >= resource->mLevelCount) return false;
+    const tImpl::tResource* resource = impl.FindHeldLevel(texture, face, level);
+    if (!resource || !impl.MakeReadProgram()) return false;
     const bool cube = resource->mKind == tImpl::eKind::CubeTexture;
-    if (face >= (cube ? NUM_CUBE_FACES : 1u) || !impl.MakeReadProgram()) return false;
     tGlFunctions& gl = impl.gl;
     const auto width = static_cast<GLsizei>(GetLevelSize(resource->mWidth, level));
     const auto height = static_cast<GLsizei>(GetLevelSize(resource->mHeight, level));
@@ -1836,11 +1843,9 @@ bool cGlDevice::UploadLevelBytes(tObject texture, uint32_t face, uint32_t level,
     tImpl& impl = *mImpl;
     if (!bytes || !impl.Acquire()) return false;
     std::lock_guard<std::mutex> hold(impl.mLock);
-    impl.ApplyPendingLocked();
-    const tImpl::tResource* resource = impl.FindTexture(texture);
-    if (!resource || resource->mName == 0 || level >= resource->mLevelCount) return false;
+    const tImpl::tResource* resource = impl.FindHeldLevel(texture, face, level);
+    if (!resource) return false;
     const bool cube = resource->mKind == tImpl::eKind::CubeTexture;
-    if (face >= (cube ? NUM_CUBE_FACES : 1u)) return false;
     if (size != resource->mShadow[static_cast<size_t>(face) * resource->mLevelCount + level].size()) return false;
     const tTextureFormat* format = FindTextureFormat(resource->mFormat);
     if (!format) return false;

@@ -10,6 +10,7 @@ namespace graphics {
 // Every entry is required: a context without one of them is not used.
 #define GM_GL_FUNCTIONS(X)                                       \
     X(PFNGLGETSTRINGPROC, GetString)                             \
+    X(PFNGLGETSTRINGIPROC, GetStringi)                           \
     X(PFNGLGETINTEGERVPROC, GetIntegerv)                         \
     X(PFNGLGETERRORPROC, GetError)                               \
     X(PFNGLVIEWPORTPROC, Viewport)                               \
@@ -17,6 +18,7 @@ namespace graphics {
     X(PFNGLSCISSORPROC, Scissor)                                 \
     X(PFNGLENABLEPROC, Enable)                                   \
     X(PFNGLDISABLEPROC, Disable)                                 \
+    X(PFNGLISENABLEDPROC, IsEnabled)                             \
     X(PFNGLCLEARCOLORPROC, ClearColor)                           \
     X(PFNGLCLEARDEPTHPROC, ClearDepth)                           \
     X(PFNGLCLEARSTENCILPROC, ClearStencil)                       \
@@ -48,6 +50,10 @@ namespace graphics {
     X(PFNGLTEXPARAMETERIPROC, TexParameteri)                     \
     X(PFNGLGETTEXIMAGEPROC, GetTexImage)                         \
     X(PFNGLGENERATEMIPMAPPROC, GenerateMipmap)                   \
+    X(PFNGLGENSAMPLERSPROC, GenSamplers)                         \
+    X(PFNGLDELETESAMPLERSPROC, DeleteSamplers)                   \
+    X(PFNGLBINDSAMPLERPROC, BindSampler)                         \
+    X(PFNGLSAMPLERPARAMETERIPROC, SamplerParameteri)             \
     X(PFNGLGENBUFFERSPROC, GenBuffers)                           \
     X(PFNGLDELETEBUFFERSPROC, DeleteBuffers)                     \
     X(PFNGLBINDBUFFERPROC, BindBuffer)                           \
@@ -57,6 +63,7 @@ namespace graphics {
     X(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays)                 \
     X(PFNGLDELETEVERTEXARRAYSPROC, DeleteVertexArrays)           \
     X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray)                 \
+    X(PFNGLDRAWARRAYSPROC, DrawArrays)                           \
     X(PFNGLFENCESYNCPROC, FenceSync)                             \
     X(PFNGLCLIENTWAITSYNCPROC, ClientWaitSync)                   \
     X(PFNGLDELETESYNCPROC, DeleteSync)                           \
@@ -65,26 +72,23 @@ namespace graphics {
     X(PFNGLQUERYCOUNTERPROC, QueryCounter)                       \
     X(PFNGLGETQUERYOBJECTIVPROC, GetQueryObjectiv)               \
     X(PFNGLGETQUERYOBJECTUI64VPROC, GetQueryObjectui64v)         \
-    X(PFNGLGETSTRINGIPROC, GetStringi)                           \
-    X(PFNGLISENABLEDPROC, IsEnabled)                             \
     X(PFNGLCREATESHADERPROC, CreateShader)                       \
     X(PFNGLSHADERSOURCEPROC, ShaderSource)                       \
     X(PFNGLCOMPILESHADERPROC, CompileShader)                     \
     X(PFNGLGETSHADERIVPROC, GetShaderiv)                         \
+    X(PFNGLGETSHADERINFOLOGPROC, GetShaderInfoLog)               \
     X(PFNGLDELETESHADERPROC, DeleteShader)                       \
     X(PFNGLCREATEPROGRAMPROC, CreateProgram)                     \
     X(PFNGLATTACHSHADERPROC, AttachShader)                       \
     X(PFNGLLINKPROGRAMPROC, LinkProgram)                         \
     X(PFNGLGETPROGRAMIVPROC, GetProgramiv)                       \
+    X(PFNGLGETPROGRAMINFOLOGPROC, GetProgramInfoLog)             \
     X(PFNGLDELETEPROGRAMPROC, DeleteProgram)                     \
     X(PFNGLUSEPROGRAMPROC, UseProgram)                           \
     X(PFNGLGETUNIFORMLOCATIONPROC, GetUniformLocation)           \
+    X(PFNGLGETACTIVEUNIFORMPROC, GetActiveUniform)               \
     X(PFNGLUNIFORM1IPROC, Uniform1i)                             \
-    X(PFNGLDRAWARRAYSPROC, DrawArrays)                           \
-    X(PFNGLGENSAMPLERSPROC, GenSamplers)                         \
-    X(PFNGLDELETESAMPLERSPROC, DeleteSamplers)                   \
-    X(PFNGLBINDSAMPLERPROC, BindSampler)                         \
-    X(PFNGLSAMPLERPARAMETERIPROC, SamplerParameteri)
+    X(PFNGLUNIFORM4FPROC, Uniform4f)
 
 struct tGlFunctions {
 #define GM_GL_DECLARE(type, name) type name = nullptr;

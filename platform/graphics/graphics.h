@@ -650,7 +650,8 @@ struct tNullScript {
 };
 
 // The recording device. Every call is logged in order; failures, the number of polls before a query
-// is done, the cooperative-level and Reset results and device loss are scripted by the tests.
+// is done, the cooperative-level and Reset results and device loss are scripted by the tests. A texture
+// lock logs its level (a cube's: face and level), its flags and the pitch it gave.
 class cNullDevice final : public cDevice {
 public:
     cNullDevice();
@@ -735,7 +736,9 @@ public:
     void ScriptQueryPolls(int32_t polls);        // GetQueryData answers S_FALSE that many times first
     void ScriptLost(bool lost);                  // TestCooperativeLevel answers DEVICELOST, then NOTRESET
     void ScriptCreationFailures(int32_t count);  // the next creations fail
-    void ScriptPitch(int32_t pitch);             // the pitch texture locks report (0: the level's row bytes)
+    // The pitch texture locks report (0: the level's row bytes). Another pitch locks a copy of the level
+    // with its rows that far apart, put back row by row on unlock.
+    void ScriptPitch(int32_t pitch);
     // TestCooperativeLevel answers these first, in order, then as ScriptLost says.
     void ScriptCooperativeLevels(std::vector<int32_t> results);
     // Reset answers these first, in order (a failure leaves the device needing a reset), then D3D_OK.
@@ -802,6 +805,8 @@ private:
         uint32_t mParentIndex = 0;  // and its face x levels + level
         int32_t mLockedLevel = -1;
         std::vector<std::vector<uint8_t>> mLevels;  // cubes: face-major, levels of face 0 first
+        std::vector<uint8_t> mLockCopy;             // the locked level at a scripted pitch, else empty
+        uint32_t mLockPitch = 0;
         std::vector<tVertexElement> mElements;
     };
     void Log(eCall call, tObject object, uint32_t a = 0, uint32_t b = 0, uint32_t c = 0, uint32_t d = 0);
@@ -816,6 +821,7 @@ private:
     tObject MakeTexture(eKind kind, uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, int32_t format,
                         int32_t pool);
     void* LockLevel(tResource* resource, uint32_t index, uint32_t level, int32_t* pitch);
+    void UnlockLevel(tResource* resource);
     tObject MakeSurface(tObject parent, uint32_t index, uint32_t width, uint32_t height, int32_t format, uint32_t usage,
                         int32_t multiSample);
     tObject MakeShader(const void* code, uint32_t bytes);

@@ -460,6 +460,8 @@ int32_t cNullDevice::SetScissorRect(const tRect& rect) {
 
 tObject cNullDevice::MakeTexture(eKind kind, uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
                                  int32_t format, int32_t pool) {
+    // As on the GL device: palette textures are refused, so their creators take the failure path.
+    if (format == D3DFMT_P8) return 0;
     tResource texture;
     texture.mKind = kind;
     texture.mWidth = width;
@@ -488,21 +490,48 @@ tObject cNullDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t lev
     return object;
 }
 
+// A scripted pitch other than the level's row locks a copy of the level with its rows that far apart,
+// so a writer that steps by the row size instead of the pitch leaves its rows in the wrong place.
 void* cNullDevice::LockLevel(tResource* resource, uint32_t index, uint32_t level, int32_t* pitch) {
     if (index >= resource->mLevels.size() || resource->mLockedLevel >= 0) return nullptr;
     resource->mLockedLevel = static_cast<int32_t>(index);
-    if (pitch)
-        *pitch = mPitch != 0 ? mPitch
-                             : static_cast<int32_t>(GetLockRowBytes(resource->mFormat, GetLevelSize(resource->mWidth, level)));
-    return resource->mLevels[index].data();
+    const uint32_t rowBytes = GetLockRowBytes(resource->mFormat, GetLevelSize(resource->mWidth, level));
+    const uint32_t given = mPitch > 0 ? static_cast<uint32_t>(mPitch) : rowBytes;
+    *pitch = static_cast<int32_t>(given);
+    if (given == rowBytes) return resource->mLevels[index].data();
+    const std::vector<uint8_t>& stored = resource->mLevels[index];
+    const size_t rows = stored.size() / rowBytes;
+    const size_t step = std::max(given, rowBytes);
+    resource->mLockPitch = given;
+    resource->mLockCopy.assign(step * rows, uint8_t{0});
+    for (size_t row = 0; row < rows; ++row)
+        std::memcpy(resource->mLockCopy.data() + row * step, stored.data() + row * rowBytes, rowBytes);
+    return resource->mLockCopy.data();
+}
+
+void cNullDevice::UnlockLevel(tResource* resource) {
+    const uint32_t index = static_cast<uint32_t>(resource->mLockedLevel);
+    resource->mLockedLevel = -1;
+    if (resource->mLockCopy.empty()) return;
+    std::vector<uint8_t>& stored = resource->mLevels[index];
+    const uint32_t level = index % resource->mLevelCount;
+    const size_t rowBytes = GetLockRowBytes(resource->mFormat, GetLevelSize(resource->mWidth, level));
+    const size_t step = std::max<size_t>(resource->mLockPitch, rowBytes);
+    for (size_t row = 0; row < stored.size() / rowBytes; ++row)
+        std::memcpy(stored.data() + row * rowBytes, resource->mLockCopy.data() + row * step, rowBytes);
+    resource->mLockCopy.clear();
 }
 
 void* cNullDevice::LockTexture(tObject texture, uint32_t level, uint32_t flags, int32_t* pitch) {
     std::lock_guard<std::mutex> hold(mLock);
-    Log(eCall::LockTexture, texture, level, flags);
     tResource* resource = Find(texture);
-    if (!resource || resource->mKind != eKind::Texture || level >= resource->mLevelCount) return nullptr;
-    return LockLevel(resource, level, level, pitch);
+    int32_t given = 0;
+    void* bytes = nullptr;
+    if (resource && resource->mKind == eKind::Texture && level < resource->mLevelCount)
+        bytes = LockLevel(resource, level, level, &given);
+    Log(eCall::LockTexture, texture, level, flags, static_cast<uint32_t>(given));
+    if (bytes && pitch) *pitch = given;
+    return bytes;
 }
 
 int32_t cNullDevice::UnlockTexture(tObject texture, uint32_t level) {
@@ -511,7 +540,7 @@ int32_t cNullDevice::UnlockTexture(tObject texture, uint32_t level) {
     tResource* resource = Find(texture);
     if (!resource || resource->mKind != eKind::Texture || resource->mLockedLevel != static_cast<int32_t>(level))
         return D3DERR_INVALIDCALL;
-    resource->mLockedLevel = -1;
+    UnlockLevel(resource);
     return D3D_OK;
 }
 
@@ -527,11 +556,14 @@ tObject cNullDevice::CreateCubeTexture(uint32_t edge, uint32_t levels, uint32_t 
 
 void* cNullDevice::LockCubeTexture(tObject cube, uint32_t face, uint32_t level, uint32_t flags, int32_t* pitch) {
     std::lock_guard<std::mutex> hold(mLock);
-    Log(eCall::LockCubeTexture, cube, face, level, flags);
     tResource* resource = Find(cube);
-    if (!resource || resource->mKind != eKind::CubeTexture || face >= NUM_CUBE_FACES || level >= resource->mLevelCount)
-        return nullptr;
-    return LockLevel(resource, face * resource->mLevelCount + level, level, pitch);
+    int32_t given = 0;
+    void* bytes = nullptr;
+    if (resource && resource->mKind == eKind::CubeTexture && face < NUM_CUBE_FACES && level < resource->mLevelCount)
+        bytes = LockLevel(resource, face * resource->mLevelCount + level, level, &given);
+    Log(eCall::LockCubeTexture, cube, face, level, flags, static_cast<uint32_t>(given));
+    if (bytes && pitch) *pitch = given;
+    return bytes;
 }
 
 int32_t cNullDevice::UnlockCubeTexture(tObject cube, uint32_t face, uint32_t level) {
@@ -541,7 +573,7 @@ int32_t cNullDevice::UnlockCubeTexture(tObject cube, uint32_t face, uint32_t lev
     if (!resource || resource->mKind != eKind::CubeTexture || face >= NUM_CUBE_FACES ||
         resource->mLockedLevel != static_cast<int32_t>(face * resource->mLevelCount + level))
         return D3DERR_INVALIDCALL;
-    resource->mLockedLevel = -1;
+    UnlockLevel(resource);
     return D3D_OK;
 }
 

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/graphics/blockformats.h"
 #include "platform/window/window.h"
 
 namespace {
@@ -411,6 +412,9 @@ TEST(GlInterface, ReportsShaderModelThreeItsRenderTargetFormatsAndNoIntervalTwo)
         {graphics::D3DFMT_D24S8, graphics::D3DUSAGE_DEPTHSTENCIL, graphics::D3D_OK},
         {graphics::D3DFMT_DXT5, 0, graphics::D3D_OK},
         {graphics::D3DFMT_V8U8, 0, graphics::D3DERR_NOTAVAILABLE},
+        {graphics::D3DFMT_A4R4G4B4, 0, graphics::D3D_OK},
+        {graphics::D3DFMT_D16, 0, graphics::D3D_OK},
+        {graphics::D3DFMT_P8, 0, graphics::D3DERR_NOTAVAILABLE},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(gl.CheckDeviceFormat(0, graphics::D3DDEVTYPE_HAL, graphics::D3DFMT_X8R8G8B8, c.mUsage,
@@ -526,6 +530,268 @@ TEST_F(GlDevice, TheRawUploadReachesGlWithoutTheCpuCopy) {
     EXPECT_EQ(shadow[0], 0);
     mDevice->UnlockTexture(texture, 0);
     mDevice->Release(texture);
+}
+
+// ---- Texture formats ----
+
+// The texels of one level (a cube face's level) as a draw samples them: red, green, blue, alpha.
+std::vector<float> SampleLevel(cGlDevice& device, graphics::tObject texture, uint32_t face, uint32_t level) {
+    std::vector<float> texels;
+    EXPECT_TRUE(device.ReadTexels(texture, face, level, &texels));
+    return texels;
+}
+
+void ExpectTexel(const std::vector<float>& texels, size_t texel, const float (&expected)[4], float tolerance,
+                 const std::string& what) {
+    ASSERT_GE(texels.size(), texel * 4 + 4) << what;
+    for (size_t channel = 0; channel < 4; ++channel)
+        EXPECT_NEAR(texels[texel * 4 + channel], expected[channel], tolerance)
+            << what << ", texel " << texel << ", channel " << channel;
+}
+
+// Fills a level through its lock, row by row at the locked pitch.
+void WriteLevel(cGlDevice& device, graphics::tObject texture, uint32_t level, const std::vector<uint8_t>& rows,
+                uint32_t rowBytes) {
+    int32_t pitch = 0;
+    auto* texels = static_cast<uint8_t*>(device.LockTexture(texture, level, 0, &pitch));
+    ASSERT_NE(texels, nullptr);
+    ASSERT_GE(pitch, static_cast<int32_t>(rowBytes));
+    for (size_t row = 0; row * rowBytes < rows.size(); ++row)
+        std::memcpy(texels + row * pitch, rows.data() + row * rowBytes, rowBytes);
+    device.UnlockTexture(texture, level);
+}
+
+std::vector<uint8_t> Halves(std::initializer_list<uint16_t> values) {
+    std::vector<uint8_t> bytes;
+    for (uint16_t value : values)
+        bytes.insert(bytes.end(), {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)});
+    return bytes;
+}
+
+std::vector<uint8_t> Words(std::initializer_list<uint32_t> values) {
+    std::vector<uint8_t> bytes;
+    for (uint32_t value : values)
+        for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<uint8_t>(value >> shift));
+    return bytes;
+}
+
+std::vector<uint8_t> Floats(std::initializer_list<float> values) {
+    std::vector<uint8_t> bytes(values.size() * 4);
+    std::memcpy(bytes.data(), values.begin(), bytes.size());
+    return bytes;
+}
+
+// One texel of each format family, stored as the game locks it, sampled as the device's shaders see it:
+// D3DCOLOR order through the reversed types, packed 16-bit texels, one-channel luminance and alpha
+// through swizzles, absent channels and alpha as one, 16-bit and float channels, depth in red.
+TEST_F(GlDevice, EachFormatFamilySamplesAsStored) {
+    using namespace graphics;
+    constexpr float EXACT = 1.0f / 512;
+    struct tCase {
+        int32_t mFormat;
+        std::vector<uint8_t> mTexel;
+        float mExpected[4];
+        float mTolerance;
+    };
+    const tCase cases[] = {
+        {D3DFMT_A8R8G8B8, {0x10, 0x20, 0x30, 0x40}, {0x30 / 255.f, 0x20 / 255.f, 0x10 / 255.f, 0x40 / 255.f}, EXACT},
+        {D3DFMT_X8R8G8B8, {0x10, 0x20, 0x30, 0x40}, {0x30 / 255.f, 0x20 / 255.f, 0x10 / 255.f, 1}, EXACT},
+        {D3DFMT_R8G8B8, {0x10, 0x20, 0x30}, {0x30 / 255.f, 0x20 / 255.f, 0x10 / 255.f, 1}, EXACT},
+        {D3DFMT_A4R4G4B4, Halves({0x4321}), {3 / 15.f, 2 / 15.f, 1 / 15.f, 4 / 15.f}, EXACT},
+        {D3DFMT_R5G6B5, Halves({(16 << 11) | (32 << 5) | 8}), {16 / 31.f, 32 / 63.f, 8 / 31.f, 1}, 3 * EXACT},
+        {D3DFMT_A1R5G5B5, Halves({0x8000 | (31 << 10) | 16}), {1, 0, 16 / 31.f, 1}, 3 * EXACT},
+        {D3DFMT_A1R5G5B5, Halves({8 << 5}), {0, 8 / 31.f, 0, 0}, 3 * EXACT},
+        {D3DFMT_X1R5G5B5, Halves({31 << 10}), {1, 0, 0, 1}, 3 * EXACT},
+        {D3DFMT_L8, {0x80}, {0x80 / 255.f, 0x80 / 255.f, 0x80 / 255.f, 1}, EXACT},
+        {D3DFMT_A8, {0x80}, {0, 0, 0, 0x80 / 255.f}, EXACT},
+        {D3DFMT_A8L8, {0x40, 0xC0}, {0x40 / 255.f, 0x40 / 255.f, 0x40 / 255.f, 0xC0 / 255.f}, EXACT},
+        {D3DFMT_A16B16G16R16, Halves({0xFFFF, 0x8000, 0, 0x4000}), {1, 0x8000 / 65535.f, 0, 0x4000 / 65535.f}, EXACT},
+        {D3DFMT_R16F, Halves({0x3800}), {0.5f, 1, 1, 1}, 0},
+        {D3DFMT_G16R16F, Halves({0x3800, 0xC000}), {0.5f, -2, 1, 1}, 0},
+        {D3DFMT_A16B16G16R16F, Halves({0x3C00, 0x3800, 0x3400, 0xC000}), {1, 0.5f, 0.25f, -2}, 0},
+        {D3DFMT_R32F, Floats({3.5f}), {3.5f, 1, 1, 1}, 0},
+        {D3DFMT_A32B32G32R32F, Floats({1.5f, -2, 0.25f, 8}), {1.5f, -2, 0.25f, 8}, 0},
+        {D3DFMT_D16, Halves({0x8000}), {0x8000 / 65535.f, 0, 0, 1}, EXACT},
+        {D3DFMT_D24S8, Words({(0x400000u << 8) | 0x55}), {0x400000 / 16777215.f, 0, 0, 1}, EXACT},
+        {D3DFMT_D24X8, Words({0xC00000u << 8}), {0xC00000 / 16777215.f, 0, 0, 1}, EXACT},
+    };
+    for (const tCase& c : cases) {
+        const std::string what = "format " + std::to_string(c.mFormat);
+        const tObject texture = mDevice->CreateTexture(1, 1, 1, 0, c.mFormat, D3DPOOL_MANAGED);
+        ASSERT_NE(texture, 0u) << what;
+        ASSERT_EQ(GetRowBytes(c.mFormat, 1), c.mTexel.size()) << what;
+        WriteLevel(*mDevice, texture, 0, c.mTexel, static_cast<uint32_t>(c.mTexel.size()));
+        ExpectTexel(SampleLevel(*mDevice, texture, 0, 0), 0, c.mExpected, c.mTolerance, what);
+        mDevice->Release(texture);
+    }
+    // Palette textures are refused: GL has none.
+    EXPECT_EQ(mDevice->CreateTexture(4, 4, 1, 0, D3DFMT_P8, D3DPOOL_MANAGED), 0u);
+    EXPECT_EQ(mDevice->CreateCubeTexture(4, 1, 0, D3DFMT_P8, D3DPOOL_MANAGED), 0u);
+}
+
+// Rows go up in the order they are stored, the first row first, from locks whose pitch is the level's
+// row; and a cube's faces 0 to 5 are GL's faces in the same order, each sampled through its direction.
+TEST_F(GlDevice, RowsAndCubeFacesKeepTheirStoredOrder) {
+    using namespace graphics;
+    const tObject texture = mDevice->CreateTexture(2, 3, 1, 0, D3DFMT_L8, D3DPOOL_MANAGED);
+    ASSERT_NE(texture, 0u);
+    WriteLevel(*mDevice, texture, 0, {10, 20, 30, 40, 50, 60}, 2);
+    const std::vector<float> plane = SampleLevel(*mDevice, texture, 0, 0);
+    for (size_t texel = 0; texel < 6; ++texel) {
+        const float value = static_cast<float>((texel + 1) * 10) / 255.f;
+        ExpectTexel(plane, texel, {value, value, value, 1}, 1.0f / 512, "L8 2 x 3");
+    }
+    mDevice->Release(texture);
+
+    constexpr uint32_t EDGE = 4;
+    const tObject cube = mDevice->CreateCubeTexture(EDGE, 2, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED);
+    ASSERT_NE(cube, 0u);
+    ASSERT_EQ(mDevice->GetLevelCount(cube), 2u);
+    // Texel (face, level, x, y): red the face, green the level, blue the texel's index in the level.
+    for (uint32_t face = 0; face < NUM_CUBE_FACES; ++face) {
+        for (uint32_t level = 0; level < 2; ++level) {
+            const uint32_t edge = EDGE >> level;
+            int32_t pitch = 0;
+            auto* texels = static_cast<uint8_t*>(mDevice->LockCubeTexture(cube, face, level, 0, &pitch));
+            ASSERT_NE(texels, nullptr);
+            ASSERT_EQ(pitch, static_cast<int32_t>(edge * 4));
+            for (uint32_t y = 0; y < edge; ++y)
+                for (uint32_t x = 0; x < edge; ++x) {
+                    const uint32_t colour =
+                        0xFF000000u | ((face * 40) << 16) | ((level * 100) << 8) | (y * edge + x) * 10;
+                    std::memcpy(texels + y * pitch + x * 4, &colour, 4);
+                }
+            ASSERT_EQ(mDevice->UnlockCubeTexture(cube, face, level), D3D_OK);
+        }
+    }
+    for (uint32_t face = 0; face < NUM_CUBE_FACES; ++face) {
+        for (uint32_t level = 0; level < 2; ++level) {
+            const uint32_t edge = EDGE >> level;
+            const std::vector<float> texels = SampleLevel(*mDevice, cube, face, level);
+            ASSERT_EQ(texels.size(), static_cast<size_t>(edge * edge * 4));
+            for (uint32_t texel = 0; texel < edge * edge; ++texel)
+                ExpectTexel(texels, texel, {face * 40 / 255.f, level * 100 / 255.f, texel * 10 / 255.f, 1}, 1.0f / 512,
+                            "face " + std::to_string(face) + " level " + std::to_string(level));
+        }
+    }
+    std::vector<float> texels;
+    EXPECT_FALSE(mDevice->ReadTexels(cube, NUM_CUBE_FACES, 0, &texels));
+    EXPECT_FALSE(mDevice->ReadTexels(cube, 0, 2, &texels));
+    mDevice->Release(cube);
+}
+
+// A block of each DXT format: four colours between red and blue, DXT1's three-colour block with its
+// transparent index 3, DXT3's explicit alphas, DXT5's eight interpolated ones.
+struct tBlockCase {
+    int32_t mFormat;
+    std::vector<uint8_t> mBlock;
+};
+std::vector<tBlockCase> BlockCases() {
+    using namespace graphics;
+    const std::vector<uint8_t> fourColours = {0x00, 0xF8, 0x1F, 0x00, 0xE4, 0xE4, 0xE4, 0xE4};
+    const std::vector<uint8_t> threeColours = {0x1F, 0x00, 0x00, 0xF8, 0xE4, 0xE4, 0xE4, 0xE4};
+    std::vector<uint8_t> dxt3 = {0x10, 0x32, 0x54, 0x76, 0x98, 0xBA, 0xDC, 0xFE};
+    dxt3.insert(dxt3.end(), fourColours.begin(), fourColours.end());
+    // Indices 0-7 then 0-7 again, three bits each.
+    std::vector<uint8_t> dxt5 = {255, 0, 0x88, 0xC6, 0xFA, 0x88, 0xC6, 0xFA};
+    dxt5.insert(dxt5.end(), fourColours.begin(), fourColours.end());
+    return {{D3DFMT_DXT1, fourColours}, {D3DFMT_DXT1, threeColours}, {D3DFMT_DXT3, dxt3}, {D3DFMT_DXT5, dxt5}};
+}
+
+// The decoder on its own: each texel as the block formats define it, the part of a block a small level
+// has, and refusals.
+TEST(GlBlockFormats, DecodesEachDxtBlockAsDefined) {
+    using namespace graphics;
+    const std::vector<tBlockCase> cases = BlockCases();
+    uint8_t rgba[16 * 4];
+    // Four colours: the two end points and the two thirds between them, by column.
+    ASSERT_TRUE(DecodeBlockTexels(D3DFMT_DXT1, 4, 4, cases[0].mBlock.data(), 8, rgba));
+    const uint8_t fourColours[4][4] = {{255, 0, 0, 255}, {0, 0, 255, 255}, {170, 0, 85, 255}, {85, 0, 170, 255}};
+    for (int texel = 0; texel < 16; ++texel)
+        for (int channel = 0; channel < 4; ++channel)
+            EXPECT_EQ(rgba[texel * 4 + channel], fourColours[texel % 4][channel]) << texel << " " << channel;
+    // Three colours: the half-way colour, and index 3 transparent black.
+    ASSERT_TRUE(DecodeBlockTexels(D3DFMT_DXT1, 4, 4, cases[1].mBlock.data(), 8, rgba));
+    const uint8_t threeColours[4][4] = {{0, 0, 255, 255}, {255, 0, 0, 255}, {127, 0, 127, 255}, {0, 0, 0, 0}};
+    for (int texel = 0; texel < 16; ++texel)
+        for (int channel = 0; channel < 4; ++channel)
+            EXPECT_EQ(rgba[texel * 4 + channel], threeColours[texel % 4][channel]) << texel << " " << channel;
+    // DXT3: texel i has alpha i x 17; its colours are always the four-colour ones.
+    ASSERT_TRUE(DecodeBlockTexels(D3DFMT_DXT3, 4, 4, cases[2].mBlock.data(), 16, rgba));
+    for (int texel = 0; texel < 16; ++texel) {
+        EXPECT_EQ(rgba[texel * 4 + 3], texel * 17) << texel;
+        EXPECT_EQ(rgba[texel * 4 + 0], fourColours[texel % 4][0]) << texel;
+    }
+    // DXT5 with the first end point above the second: 255, 0, then sevenths from 255 down.
+    ASSERT_TRUE(DecodeBlockTexels(D3DFMT_DXT5, 4, 4, cases[3].mBlock.data(), 16, rgba));
+    const uint8_t eightAlphas[8] = {255, 0, 218, 182, 145, 109, 72, 36};
+    for (int texel = 0; texel < 16; ++texel) EXPECT_EQ(rgba[texel * 4 + 3], eightAlphas[texel % 8]) << texel;
+    // The first not above the second: fifths between them, then 0 and 255.
+    std::vector<uint8_t> sixAlphas = cases[3].mBlock;
+    sixAlphas[0] = 0;
+    sixAlphas[1] = 200;
+    ASSERT_TRUE(DecodeBlockTexels(D3DFMT_DXT5, 4, 4, sixAlphas.data(), 16, rgba));
+    const uint8_t sixAndEnds[8] = {0, 200, 40, 80, 120, 160, 0, 255};
+    for (int texel = 0; texel < 16; ++texel) EXPECT_EQ(rgba[texel * 4 + 3], sixAndEnds[texel % 8]) << texel;
+    // A 2 x 2 level is the top-left of its one block.
+    uint8_t small[4 * 4];
+    ASSERT_TRUE(DecodeBlockTexels(D3DFMT_DXT1, 2, 2, cases[0].mBlock.data(), 8, small));
+    for (int texel = 0; texel < 4; ++texel)
+        for (int channel = 0; channel < 4; ++channel)
+            EXPECT_EQ(small[texel * 4 + channel], fourColours[texel % 2][channel]) << texel << " " << channel;
+    // Too few bytes, or a format without blocks: transparent black and false.
+    uint8_t tall[4 * 8 * 4];
+    EXPECT_FALSE(DecodeBlockTexels(D3DFMT_DXT5, 4, 8, cases[3].mBlock.data(), 16, tall));
+    EXPECT_EQ(tall[3], 0);
+    EXPECT_FALSE(DecodeBlockTexels(D3DFMT_A8R8G8B8, 1, 1, cases[0].mBlock.data(), 8, rgba));
+}
+
+// Sampled DXT texels: through S3TC when the driver has it, and decoded on a device made as if it had
+// not; both give the decoder's texels (within a step of the hardware's rounding), down to a 1 x 1 level.
+TEST_F(GlDevice, DxtLevelsSampleAsDecodedWithOrWithoutS3tc) {
+    using namespace graphics;
+    for (const bool decode : {false, true}) {
+        if (decode) {
+            mDevice.reset();
+            graphics::tGlDeviceOptions options;
+            options.mWidth = WIDTH;
+            options.mHeight = HEIGHT;
+            options.mDecodeBlockTextures = true;
+            mDevice.reset(cGlDevice::Create(options, nullptr));
+            ASSERT_TRUE(mDevice);
+            EXPECT_FALSE(mDevice->UploadsBlockFormatsCompressed());
+        }
+        for (const tBlockCase& c : BlockCases()) {
+            const std::string what = std::string(decode ? "decoded " : "") + "format " + std::to_string(c.mFormat);
+            // 8 x 8: four blocks of level 0, then one block each for 4 x 4, 2 x 2 and 1 x 1.
+            const tObject texture = mDevice->CreateTexture(8, 8, 0, 0, c.mFormat, D3DPOOL_MANAGED);
+            ASSERT_NE(texture, 0u) << what;
+            ASSERT_EQ(mDevice->GetLevelCount(texture), 4u);
+            for (uint32_t level = 0; level < 4; ++level) {
+                std::vector<uint8_t> blocks;
+                for (int i = 0; i < (level == 0 ? 4 : 1); ++i)
+                    blocks.insert(blocks.end(), c.mBlock.begin(), c.mBlock.end());
+                // Level 0 is two rows of two blocks.
+                WriteLevel(*mDevice, texture, level, blocks,
+                           static_cast<uint32_t>(c.mBlock.size()) * (level == 0 ? 2u : 1u));
+            }
+            uint8_t expected[16 * 4];
+            ASSERT_TRUE(DecodeBlockTexels(c.mFormat, 4, 4, c.mBlock.data(), c.mBlock.size(), expected));
+            for (uint32_t level = 0; level < 4; ++level) {
+                const uint32_t edge = 8 >> level;
+                const std::vector<float> texels = SampleLevel(*mDevice, texture, 0, level);
+                ASSERT_EQ(texels.size(), static_cast<size_t>(edge * edge * 4)) << what;
+                for (uint32_t y = 0; y < edge; ++y)
+                    for (uint32_t x = 0; x < edge; ++x) {
+                        const uint8_t* texel = expected + ((y % 4) * 4 + x % 4) * 4;
+                        ExpectTexel(texels, y * edge + x,
+                                    {texel[0] / 255.f, texel[1] / 255.f, texel[2] / 255.f, texel[3] / 255.f},
+                                    2.5f / 255, what + " level " + std::to_string(level));
+                    }
+            }
+            mDevice->Release(texture);
+        }
+    }
 }
 
 }  // namespace

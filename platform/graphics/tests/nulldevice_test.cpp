@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "platform/graphics/graphics.h"
 
 namespace {
@@ -66,6 +68,10 @@ TEST(NullDevice, ScriptsFailuresPollsPitchAndLoss) {
     EXPECT_EQ(pitch, 64);
     EXPECT_EQ(device.LockTexture(texture, 1, 0, &pitch), nullptr);  // one level only
     device.UnlockTexture(texture, 0);
+    // Palette textures are never made, whichever way they are asked for.
+    EXPECT_EQ(device.CreateTexture(4, 4, 1, 0, graphics::D3DFMT_P8, 1), 0u);
+    EXPECT_EQ(device.CreateCubeTexture(4, 1, 0, graphics::D3DFMT_P8, 1), 0u);
+    EXPECT_EQ(device.D3DXCreateTexture(4, 4, 1, 0, graphics::D3DFMT_P8, 1), 0u);
 
     device.ScriptQueryPolls(2);
     const graphics::tObject query = device.CreateQuery(graphics::D3DQUERYTYPE_EVENT);
@@ -81,6 +87,45 @@ TEST(NullDevice, ScriptsFailuresPollsPitchAndLoss) {
     graphics::tPresentParameters parameters;
     EXPECT_EQ(device.Reset(parameters), graphics::D3D_OK);
     EXPECT_EQ(device.TestCooperativeLevel(), graphics::D3D_OK);
+}
+
+// A wide scripted pitch: rows written at the locked pitch land tightly in the level, and each lock is
+// logged with the pitch it gave.
+TEST(NullDevice, AWidePitchLocksRowsThatFarApart) {
+    cNullDevice device;
+    const graphics::tObject texture = device.CreateTexture(2, 3, 1, 0, graphics::D3DFMT_A8R8G8B8, 1);
+    const graphics::tObject cube = device.CreateCubeTexture(2, 1, 0, graphics::D3DFMT_L8, 1);
+    ASSERT_NE(texture, 0u);
+    ASSERT_NE(cube, 0u);
+    device.ScriptPitch(32);
+    for (int pass = 0; pass < 2; ++pass) {
+        int32_t pitch = 0;
+        auto* rows = static_cast<uint8_t*>(pass == 0 ? device.LockTexture(texture, 0, 0, &pitch)
+                                                     : device.LockCubeTexture(cube, 5, 0, 0, &pitch));
+        ASSERT_NE(rows, nullptr);
+        ASSERT_EQ(pitch, 32);
+        const uint32_t rowBytes = pass == 0 ? 8 : 2, height = pass == 0 ? 3 : 2;
+        for (uint32_t row = 0; row < height; ++row)
+            std::memset(rows + row * pitch, static_cast<int>(row + 1), rowBytes);
+        EXPECT_EQ(pass == 0 ? device.UnlockTexture(texture, 0) : device.UnlockCubeTexture(cube, 5, 0),
+                  graphics::D3D_OK);
+        std::vector<uint8_t> expected;
+        for (uint32_t row = 0; row < height; ++row)
+            expected.insert(expected.end(), rowBytes, static_cast<uint8_t>(row + 1));
+        EXPECT_EQ(device.GetLevelBytes(pass == 0 ? texture : cube, pass == 0 ? 0 : 5, 0), expected) << pass;
+    }
+    // Without a scripted pitch the lock is the level itself, its pitch the row.
+    device.ScriptPitch(0);
+    int32_t pitch = 0;
+    ASSERT_NE(device.LockTexture(texture, 0, graphics::D3DLOCK_READONLY, &pitch), nullptr);
+    EXPECT_EQ(pitch, 8);
+    device.UnlockTexture(texture, 0);
+    std::vector<uint32_t> pitches;
+    for (const graphics::tCall& call : device.GetCalls()) {
+        if (call.mCall == graphics::eCall::LockTexture) pitches.push_back(call.mArguments[2]);
+        if (call.mCall == graphics::eCall::LockCubeTexture) pitches.push_back(call.mArguments[3]);
+    }
+    EXPECT_EQ(pitches, (std::vector<uint32_t>{32, 32, 8}));
 }
 
 TEST(NullDevice, KeepsTheBalanceOfNamedEvents) {
