@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "library/renderlib/common/qztimage.h"
 #include "library/renderlib/common/textureutilities.h"
 #include "library/systemlib/common/bigfile.h"
 #include "tools/bigpack/bigpack.h"
@@ -145,11 +146,7 @@ void AppendTexel(uint8_t format, uint32_t argb, int32_t bytesPerTexel, tBytes& o
     const tChannels c = Split(argb);
     switch (format) {
         case QZT_A8R8G8B8: AppendU32(out, argb); return;
-        case QZT_R8G8B8:
-            out.push_back(static_cast<uint8_t>(c.b));
-            out.push_back(static_cast<uint8_t>(c.g));
-            out.push_back(static_cast<uint8_t>(c.r));
-            return;
+        case QZT_R8G8B8: AppendU32(out, argb | 0xFF000000u); return;  // stored as X8R8G8B8
         case QZT_A4R4G4B4:
             AppendU16(out, ((c.a >> 4) << 12) | ((c.r >> 4) << 8) | ((c.g >> 4) << 4) | (c.b >> 4));
             return;
@@ -171,10 +168,6 @@ void AppendTexel(uint8_t format, uint32_t argb, int32_t bytesPerTexel, tBytes& o
             for (uint32_t channel : {c.r, c.g, c.b, c.a}) AppendU16(out, FloatToHalf(Unit(channel)));
             return;
         case QZT_R32F: AppendF32(out, Unit(c.r)); return;
-        case 21:  // G32R32F
-            AppendF32(out, Unit(c.r));
-            AppendF32(out, Unit(c.g));
-            return;
         case QZT_A32B32G32R32F:
             for (uint32_t channel : {c.r, c.g, c.b, c.a}) AppendF32(out, Unit(channel));
             return;
@@ -186,42 +179,16 @@ void AppendTexel(uint8_t format, uint32_t argb, int32_t bytesPerTexel, tBytes& o
 
 }  // namespace
 
-bool IsBlockFormat(uint8_t format) { return BlockBytes(format) != 0; }
-
-int32_t BlockBytes(uint8_t format) {
-    switch (format) {
-        case QZT_DXT1: return 8;
-        case QZT_DXT3:
-        case QZT_DXT5:
-        case QZT_LUVW:
-        case QZT_LUVW2: return 16;
-        default: return 0;
-    }
-}
-
-int32_t HeaderBitsPerTexel(uint8_t format) {
-    const int32_t bits = GetFormatBitsPerPixel(format);
-    return IsBlockFormat(format) || bits < 0 ? 0 : bits;
-}
-
 int32_t FullMipCount(int32_t width, int32_t height) {
     int32_t levels = 1;
     while ((width >> levels) > 0 || (height >> levels) > 0) ++levels;
     return levels;
 }
 
-uint32_t LevelBytes(uint8_t format, int32_t width, int32_t height, int32_t level) {
-    const uint32_t w = static_cast<uint32_t>(std::max(1, width >> level));
-    const uint32_t h = static_cast<uint32_t>(std::max(1, height >> level));
-    if (IsBlockFormat(format)) return ((w + 3) / 4) * ((h + 3) / 4) * static_cast<uint32_t>(BlockBytes(format));
-    const int32_t bits = HeaderBitsPerTexel(format);
-    return w * h * static_cast<uint32_t>(bits) / 8;
-}
-
 tBytes EncodeLevel(uint8_t format, int32_t width, int32_t height, const tPixels& argb) {
     if (width <= 0 || height <= 0 || argb.size() != static_cast<size_t>(width) * height) return {};
-    if (IsBlockFormat(format)) return EncodeBlocks(format, width, height, argb);
-    const int32_t bytesPerTexel = HeaderBitsPerTexel(format) / 8;
+    if (IsQztBlockFormat(format)) return EncodeBlocks(format, width, height, argb);
+    const int32_t bytesPerTexel = GetQztFormatBits(format) / 8;
     tBytes out;
     if (bytesPerTexel == 0) return out;
     out.reserve(argb.size() * bytesPerTexel);
@@ -306,13 +273,12 @@ tBytes QztBytes(const tQztFile& image) {
     PutU16(bytes, 6, image.mHeight);
     bytes[8] = image.mFormat;
     bytes[10] = static_cast<uint8_t>(image.mSurfaceCount >= 0 ? image.mSurfaceCount : static_cast<int32_t>(surfaces));
-    bytes[11] =
-        static_cast<uint8_t>(image.mBitsPerTexel >= 0 ? image.mBitsPerTexel : HeaderBitsPerTexel(image.mFormat));
+    bytes[11] = static_cast<uint8_t>(image.mBitsPerTexel >= 0 ? image.mBitsPerTexel : GetQztFormatBits(image.mFormat));
     PutU32(bytes, 12, image.mKey);
     PutU32(bytes, 16, image.mNoSurfaceTable ? QZT_NONE : static_cast<uint32_t>(tableOffset));
     PutU32(bytes, 20, QZT_NONE);
     if (image.mFormat == QZT_LUVW) {
-        for (int32_t i = 0; i < 7; ++i) {
+        for (int32_t i = 0; i < QZT_RANGE_CONSTANTS; ++i) {
             uint32_t bits;
             std::memcpy(&bits, &image.mRangeConstants[i], sizeof(bits));
             PutU32(bytes, 24 + 4 * i, bits);
