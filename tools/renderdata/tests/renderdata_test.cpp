@@ -6,6 +6,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/common/texturemanager.h"
+#include "library/renderlib/testing/rendertesting.h"
 #include "library/systemlib/common/bigfile.h"
 #include "library/systemlib/testing/testsupport.h"
 
@@ -255,6 +258,36 @@ TEST(RenderSampleData, WritesTheSystemTexturesAndSets) {
         cBigFile set(bytes.data(), bytes.size(), false);
         ASSERT_EQ(set.GetNumFiles(), 2);
         for (int32_t i = 0; i < 2; ++i) EXPECT_EQ(bytes[set.GetFileInfo(i).mDataOffset + 1], 1);
+    }
+}
+
+// The render object takes every system texture the sample data has, in the start-up order, with its
+// size, format and whole mip chain, and makes a device texture of each.
+TEST(RenderSampleData, TheRenderObjectCreatesEverySystemTexture) {
+    testsupport::cTempFolder folder;
+    ASSERT_TRUE(WriteSampleData(folder.Path()));
+    rendertesting::cNullRenderObject object;
+    ASSERT_TRUE(object.IsCreated());
+    cSubmitRender& render = cSubmitRender::Instance();
+    const struct {
+        const char* mName;
+        int32_t mSize, mFormat, mLevels;
+    } files[] = {{"missing", 64, QZT_DXT1, 7},    {"trans100", 8, QZT_A8R8G8B8, 4}, {"trans50", 8, QZT_A8R8G8B8, 4},
+                 {"trans25", 8, QZT_A8R8G8B8, 4}, {"trans12", 8, QZT_A8R8G8B8, 4},  {"trans0", 8, QZT_A8R8G8B8, 4},
+                 {"bullseye", 64, QZT_DXT5, 7}};
+    for (int32_t i = 0; i < static_cast<int32_t>(std::size(files)); ++i) {
+        const tBytes bytes = ReadAll(folder.File(std::string("data/system/") + files[i].mName + ".qzt"));
+        const int32_t handle =
+            render.CreateTextureFromFile(bytes.data(), bytes.size(), files[i].mName, MAP_RENDER_SYSTEM_TEX, 0, 0);
+        EXPECT_EQ(handle, i) << files[i].mName;
+        const tTexture* texture = render.GetTexture(handle);
+        ASSERT_NE(texture, nullptr) << files[i].mName;
+        EXPECT_STREQ(texture->mName, files[i].mName);
+        EXPECT_EQ(texture->mHWTexture.mWidth, files[i].mSize);
+        EXPECT_EQ(texture->mHWTexture.mHeight, files[i].mSize);
+        EXPECT_EQ(texture->mHWTexture.mFormat, files[i].mFormat);
+        EXPECT_EQ(texture->mMipCount, files[i].mLevels);
+        EXPECT_NE(texture->mHWTexture.mDeviceTexture, 0u);
     }
 }
 
