@@ -2,6 +2,8 @@
 // texture code sees it, so that creation and uploads never read outside the image.
 #include "library/renderlib/common/qztimage.h"
 
+#include "library/renderlib/common/textureutilities.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -50,17 +52,6 @@ bool HasQztSignature(const void* image, size_t size) {
     return bytes != nullptr && size >= 3 && bytes[0] == 0 && bytes[1] == 1 && bytes[2] == 1;
 }
 
-int32_t GetQztFormatBits(int32_t format) {
-    switch (format) {
-        case 0: case 1: case 18: case 20: case 24: case 25: return 32;
-        case 2: case 3: case 4: case 17: case 23: return 16;
-        case 5: case 7: case 33: return 8;
-        case 16: case 19: return 64;
-        case 22: return 128;
-        default: return 0;
-    }
-}
-
 bool IsQztBlockFormat(int32_t format) { return GetBlockBytes(format) != 0; }
 
 tQztLevelCopy GetQztLevelCopy(int32_t format, int32_t width, int32_t height, int32_t bitsPerTexel, int32_t level) {
@@ -103,8 +94,8 @@ bool ReadQztImage(const void* image, size_t size, tQztImage* out, const char** r
     }
     if (read.mWidth < 1 || read.mHeight < 1) return Refuse(reason, "empty size");
     const bool block = IsQztBlockFormat(read.mFormat);
-    const int32_t formatBits = GetQztFormatBits(read.mFormat);
-    if (!block && formatBits == 0) return Refuse(reason, "format not supported");
+    const int32_t formatBits = GetFormatBitsPerPixel(read.mFormat);
+    if (!block && formatBits <= 0) return Refuse(reason, "format not supported");
     if (!block && read.mBitsPerTexel != formatBits) return Refuse(reason, "bits per texel differ from the format's");
     if (read.mSurfaceCount < 1) return Refuse(reason, "no surfaces");
 

@@ -500,7 +500,8 @@ bool cSubmitRender::CreateDeviceTexture(int32_t handle, const tQztImage& image, 
     texture->mKey = image.mKey;
     texture->mMipCount = image.mMipCount;
     if (image.mFormat == 31) GetTextureRangeConstants().Add(image.mRangeConstants, handle);
-    const int32_t format = TextureFormatToD3DFormat(image.mFormat);
+    // Palette textures have no palette to be drawn with: no device makes them.
+    const int32_t format = image.mFormat == 5 ? 0 : TextureFormatToD3DFormat(image.mFormat);
     if (format == 0 || !CreateDeviceTextureResources(hardware, texture->mName)) {
         manager->RunResourceCheck();
         dbPrintf("%4d x %4d  %s  %s\n", image.mWidth, image.mHeight, texture->mName,
@@ -540,21 +541,33 @@ void cSubmitRender::UploadTextureLevels(int32_t handle, const tQztImage& image) 
     for (int32_t level = 0; level < image.mMipCount; ++level) {
         const tQztLevelCopy copy = GetQztLevelCopy(image.mFormat, image.mWidth, image.mHeight, image.mBitsPerTexel, level);
         const auto mip = static_cast<uint32_t>(level);
+        // R8G8B8 files hold three bytes a texel; the device's X8R8G8B8 texels have four.
+        const bool widen = image.mFormat == 1 && image.mBitsPerTexel == 24;
+        const uint32_t lockedRowBytes = widen ? copy.mRowBytes / 3 * 4 : copy.mRowBytes;
         for (int32_t face = 0; face < faces; ++face) {
             const tQztSurface surface = image.GetSurface(level * faces + face);
             int32_t pitch = 0;
             auto* locked = static_cast<uint8_t*>(
                 image.mCube ? device->LockCubeTexture(object, static_cast<uint32_t>(face), mip, 0, &pitch)
                             : device->LockTexture(object, mip, 0, &pitch));
-            if (locked == nullptr || pitch < 0 || static_cast<uint32_t>(pitch) < copy.mRowBytes) {
+            if (locked == nullptr || pitch < 0 || static_cast<uint32_t>(pitch) < lockedRowBytes) {
                 manager->RunResourceCheck();
                 dbPrintf("Texture %s: level %d face %d could not be locked for its upload\n", texture->mName, level,
                          face);
             } else {
                 // Source rows are tight; the device's rows step by its pitch.
-                for (uint32_t row = 0; row < copy.mRows; ++row)
-                    std::memcpy(locked + static_cast<size_t>(row) * static_cast<uint32_t>(pitch),
-                                surface.mData + static_cast<size_t>(row) * copy.mRowBytes, copy.mRowBytes);
+                for (uint32_t row = 0; row < copy.mRows; ++row) {
+                    uint8_t* to = locked + static_cast<size_t>(row) * static_cast<uint32_t>(pitch);
+                    const uint8_t* from = surface.mData + static_cast<size_t>(row) * copy.mRowBytes;
+                    if (!widen) {
+                        std::memcpy(to, from, copy.mRowBytes);
+                        continue;
+                    }
+                    for (uint32_t texel = 0; texel < copy.mRowBytes / 3; ++texel) {
+                        std::memcpy(to + 4 * texel, from + 3 * texel, 3);
+                        to[4 * texel + 3] = 0xFF;
+                    }
+                }
             }
             if (locked == nullptr) continue;
             if (image.mCube)
