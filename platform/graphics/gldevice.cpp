@@ -326,6 +326,11 @@ struct cGlDevice::tImpl {
     std::string mRenderer;
     uint64_t mId = 0;
     tCaps mCaps;
+    // Block formats go to GL compressed when the driver has S3TC, else decoded to 8-bit RGBA.
+    bool mCompressedBlocks = false;
+    // The read-back's sampling program and nearest-texel sampler, made at its first use.
+    GLuint mReadProgram = 0;
+    GLuint mReadSampler = 0;
 
     std::atomic<std::thread::id> mOwner{};
 
@@ -365,12 +370,6 @@ struct cGlDevice::tImpl {
         auto operator<=>(const tAttachment&) const = default;
     };
     std::map<std::pair<tAttachment, tAttachment>, GLuint> mFramebuffers;
-
-    // Block formats go to GL compressed when the driver has S3TC, else decoded to 8-bit RGBA.
-    bool mCompressedBlocks = false;
-    // The read-back's sampling program and nearest-texel sampler, made at its first use.
-    GLuint mReadProgram = 0;
-    GLuint mReadSampler = 0;
 
     bool Acquire();
     void Unbind();
@@ -1772,7 +1771,8 @@ bool cGlDevice::tImpl::MakeReadProgram() {
 }
 
 // Draws the level into a floating-point target of its size and reads that back; the GL state it touches
-// (framebuffer, viewport, program, units 0 and 1, the enables a draw depends on) is put back.
+// (framebuffer, viewport, program, the unit's texture and sampler, the enables a draw depends on) is put
+// back.
 bool cGlDevice::ReadTexels(tObject texture, uint32_t face, uint32_t level, std::vector<float>* rgba) {
     tImpl& impl = *mImpl;
     if (!rgba || !impl.Acquire()) return false;
@@ -1784,7 +1784,7 @@ bool cGlDevice::ReadTexels(tObject texture, uint32_t face, uint32_t level, std::
     const auto width = static_cast<GLsizei>(GetLevelSize(resource->mWidth, level));
     const auto height = static_cast<GLsizei>(GetLevelSize(resource->mHeight, level));
 
-    GLint viewport[4] = {}, program = 0, activeUnit = 0, plane = 0, cubeMap = 0;
+    GLint viewport[4] = {}, program = 0, activeUnit = 0, bound = 0, sampler = 0;
     gl.GetIntegerv(GL_VIEWPORT, viewport);
     gl.GetIntegerv(GL_CURRENT_PROGRAM, &program);
     gl.GetIntegerv(GL_ACTIVE_TEXTURE, &activeUnit);
@@ -1807,7 +1807,8 @@ bool cGlDevice::ReadTexels(tObject texture, uint32_t face, uint32_t level, std::
     if (read) {
         const GLenum unit = cube ? 1 : 0;
         gl.ActiveTexture(GL_TEXTURE0 + unit);
-        gl.GetIntegerv(cube ? GL_TEXTURE_BINDING_CUBE_MAP : GL_TEXTURE_BINDING_2D, cube ? &cubeMap : &plane);
+        gl.GetIntegerv(cube ? GL_TEXTURE_BINDING_CUBE_MAP : GL_TEXTURE_BINDING_2D, &bound);
+        gl.GetIntegerv(GL_SAMPLER_BINDING, &sampler);
         gl.BindTexture(cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D, resource->mName);
         gl.BindSampler(unit, impl.mReadSampler);
         gl.UseProgram(impl.mReadProgram);
@@ -1820,8 +1821,8 @@ bool cGlDevice::ReadTexels(tObject texture, uint32_t face, uint32_t level, std::
         rgba->assign(static_cast<size_t>(width) * height * 4, 0.0f);
         gl.PixelStorei(GL_PACK_ALIGNMENT, 4);
         gl.ReadPixels(0, 0, width, height, GL_RGBA, GL_FLOAT, rgba->data());
-        gl.BindSampler(unit, 0);
-        gl.BindTexture(cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D, static_cast<GLuint>(cube ? cubeMap : plane));
+        gl.BindSampler(unit, static_cast<GLuint>(sampler));
+        gl.BindTexture(cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D, static_cast<GLuint>(bound));
     }
     read = read && gl.GetError() == GL_NO_ERROR;
 
