@@ -146,7 +146,11 @@ void AppendTexel(uint8_t format, uint32_t argb, int32_t bytesPerTexel, tBytes& o
     const tChannels c = Split(argb);
     switch (format) {
         case QZT_A8R8G8B8: AppendU32(out, argb); return;
-        case QZT_R8G8B8: AppendU32(out, argb | 0xFF000000u); return;  // stored as X8R8G8B8
+        case QZT_R8G8B8:
+            out.push_back(static_cast<uint8_t>(c.b));
+            out.push_back(static_cast<uint8_t>(c.g));
+            out.push_back(static_cast<uint8_t>(c.r));
+            return;
         case QZT_A4R4G4B4:
             AppendU16(out, ((c.a >> 4) << 12) | ((c.r >> 4) << 8) | ((c.g >> 4) << 4) | (c.b >> 4));
             return;
@@ -188,7 +192,7 @@ int32_t FullMipCount(int32_t width, int32_t height) {
 tBytes EncodeLevel(uint8_t format, int32_t width, int32_t height, const tPixels& argb) {
     if (width <= 0 || height <= 0 || argb.size() != static_cast<size_t>(width) * height) return {};
     if (IsQztBlockFormat(format)) return EncodeBlocks(format, width, height, argb);
-    const int32_t bytesPerTexel = GetQztFormatBits(format) / 8;
+    const int32_t bytesPerTexel = std::max(0, GetFormatBitsPerPixel(format)) / 8;
     tBytes out;
     if (bytesPerTexel == 0) return out;
     out.reserve(argb.size() * bytesPerTexel);
@@ -273,7 +277,8 @@ tBytes QztBytes(const tQztFile& image) {
     PutU16(bytes, 6, image.mHeight);
     bytes[8] = image.mFormat;
     bytes[10] = static_cast<uint8_t>(image.mSurfaceCount >= 0 ? image.mSurfaceCount : static_cast<int32_t>(surfaces));
-    bytes[11] = static_cast<uint8_t>(image.mBitsPerTexel >= 0 ? image.mBitsPerTexel : GetQztFormatBits(image.mFormat));
+    bytes[11] = static_cast<uint8_t>(image.mBitsPerTexel >= 0 ? image.mBitsPerTexel
+                                                              : std::max(0, GetFormatBitsPerPixel(image.mFormat)));
     PutU32(bytes, 12, image.mKey);
     PutU32(bytes, 16, image.mNoSurfaceTable ? QZT_NONE : static_cast<uint32_t>(tableOffset));
     PutU32(bytes, 20, QZT_NONE);

@@ -51,7 +51,7 @@ struct tQztFile {
     float mRangeConstants[QZT_RANGE_CONSTANTS] = {};  // written for format 31 only
     std::vector<tBytes> mSurfaces;
 
-    int32_t mBitsPerTexel = -1;  // -1: the format's own (0 for block and unsized formats)
+    int32_t mBitsPerTexel = -1;  // -1: the format's own (0 for the formats without one)
     int32_t mSurfaceCount = -1;  // -1: the number of surfaces
     uint8_t mSignature[3] = {0, 1, 1};
     uint8_t mExtraFlags = 0;       // header flag bits besides the cube bit (the reader ignores them)
@@ -67,9 +67,9 @@ int32_t FullMipCount(int32_t width, int32_t height);
 
 // Colour images are given as 32-bit 0xAARRGGBB texels, row by row.
 using tPixels = std::vector<uint32_t>;
-// The texels of one level in the format's stored layout, each texel as many bits as the reader takes
-// for the format (R8G8B8 is stored as X8R8G8B8). Formats without a colour conversion (P8, depth) store
-// the low bits of each texel; formats without a texel size give no bytes.
+// The texels of one level in the format's stored layout, each texel the format's bits per pixel.
+// Formats without a colour conversion (P8, depth) store the low bits of each texel; formats without a
+// texel size give no bytes.
 tBytes EncodeLevel(uint8_t format, int32_t width, int32_t height, const tPixels& argb);
 // The next mip level: each texel the rounded average of the up to 2 x 2 texels it covers.
 tPixels HalveImage(int32_t width, int32_t height, const tPixels& argb, int32_t* newWidth, int32_t* newHeight);

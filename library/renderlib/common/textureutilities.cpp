@@ -1,7 +1,34 @@
-// Texel-level texture utilities: the DXT1 encoder.
+// Texel-level texture utilities: format sizes and the DXT1 encoder.
 #include "library/renderlib/common/textureutilities.h"
 
 #include <cstdlib>
+
+int32_t GetFormatBitsPerPixel(int32_t format) {
+    switch (format) {
+        case 0:
+        case 18:
+        case 20:
+        case 25:
+        case 26: return 32;
+        case 1:
+        case 24: return 24;
+        case 2:
+        case 3:
+        case 4:
+        case 17: return 16;
+        case 5:
+        case 7:
+        case 9:
+        case 10:
+        case 33: return 8;
+        case 8: return 4;
+        case 16:
+        case 19:
+        case 21: return 64;
+        case 22: return 128;
+        default: return -1;
+    }
+}
 
 namespace {
 

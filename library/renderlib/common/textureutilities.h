@@ -1,8 +1,11 @@
-// Texture utilities of the render object that work on texel bytes alone: the real-time DXT1 encoder
-// that converting copies and our data tools share.
+// Texture utilities of the render object that work on texel bytes alone: the bits a texel of each
+// format code takes, and the real-time DXT1 encoder that converting copies and our data tools share.
 #pragma once
 
 #include <cstdint>
+
+// Bits per texel of a texture format code; -1 for the codes that have no fixed size.
+int32_t GetFormatBitsPerPixel(int32_t format);
 
 // Encodes one 4 x 4 block of 32-bit colour into 8 bytes of DXT1. The block is four rows of four texels,
 // each texel four bytes in A8R8G8B8 memory order (blue, green, red, alpha).

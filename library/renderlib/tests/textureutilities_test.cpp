@@ -28,6 +28,15 @@ tEncoded Encode(const std::vector<uint8_t>& block) {
             static_cast<uint32_t>(out[4] | out[5] << 8 | out[6] << 16 | static_cast<uint32_t>(out[7]) << 24)};
 }
 
+TEST(TextureUtilities, BitsPerPixelByFormatCode) {
+    const struct {
+        int32_t mFormat, mBits;
+    } cases[] = {{0, 32},  {18, 32}, {20, 32},  {25, 32}, {26, 32}, {1, 24},  {24, 24}, {2, 16},   {3, 16},
+                 {4, 16},  {17, 16}, {5, 8},    {7, 8},   {9, 8},   {10, 8},  {33, 8},  {8, 4},    {16, 64},
+                 {19, 64}, {21, 64}, {22, 128}, {6, -1},  {23, -1}, {31, -1}, {34, -1}, {255, -1}, {-1, -1}};
+    for (const auto& c : cases) EXPECT_EQ(GetFormatBitsPerPixel(c.mFormat), c.mBits) << "format " << c.mFormat;
+}
+
 TEST(Dxt1Encoder, OneColourGivesEqualEndPointsAndIndexZero) {
     std::vector<uint8_t> block(64);
     for (int32_t i = 0; i < 16; ++i) {

@@ -108,7 +108,7 @@ TEST(QztWriter, TheReaderTakesEveryFamilyItWrites) {
     const uint8_t formats[] = {
         QZT_A8R8G8B8, QZT_R8G8B8, QZT_A4R4G4B4,      QZT_R5G6B5,        QZT_A1R5G5B5, QZT_L8,           QZT_A8,
         QZT_DXT1,     QZT_DXT3,   QZT_DXT5,          QZT_LUVW,          QZT_LUVW2,    QZT_A16B16G16R16, QZT_R16F,
-        QZT_G16R16F,  QZT_R32F,   QZT_A32B32G32R32F, QZT_A16B16G16R16F, QZT_Z16,      QZT_Z24S8};
+        QZT_G16R16F,  QZT_R32F,   QZT_A32B32G32R32F, QZT_A16B16G16R16F, QZT_Z24,      QZT_Z24S8};
     tPixels pixels(16 * 8);
     for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint32_t>(i * 0x01030507u);
     tPixels faces[6];
@@ -125,9 +125,8 @@ TEST(QztWriter, TheReaderTakesEveryFamilyItWrites) {
             for (int32_t n = 0; n < read.mSurfaceCount; ++n) {
                 const tQztSurface surface = read.GetSurface(n);
                 const int32_t level = file.mCube ? n / 6 : n;
-                EXPECT_EQ(
-                    surface.mSize,
-                    GetQztLevelCopy(format, file.mWidth, file.mHeight, GetQztFormatBits(format), level).GetBytes());
+                EXPECT_EQ(surface.mSize,
+                          GetQztLevelCopy(format, file.mWidth, file.mHeight, read.mBitsPerTexel, level).GetBytes());
                 EXPECT_EQ(tBytes(surface.mData, surface.mData + surface.mSize), file.mSurfaces[n]);
             }
         }
@@ -143,7 +142,7 @@ TEST(QztWriter, TexelLayoutOfEveryFamily) {
         tBytes mBytes;
     } cases[] = {
         {QZT_A8R8G8B8, {0x00, 0x40, 0xFF, 0x80}},
-        {QZT_R8G8B8, {0x00, 0x40, 0xFF, 0xFF}},
+        {QZT_R8G8B8, {0x00, 0x40, 0xFF}},
         {QZT_A4R4G4B4, {0x40, 0x8F}},  // 0x8F40
         {QZT_R5G6B5, {0x00, 0xFA}},    // 31 << 11 | 16 << 5
         {QZT_A1R5G5B5, {0x00, 0xFD}},  // 1 << 15 | 31 << 10 | 8 << 5
@@ -155,7 +154,8 @@ TEST(QztWriter, TexelLayoutOfEveryFamily) {
         {QZT_G16R16F, {0x00, 0x3C, 0x04, 0x34}},  // 1.0, 64 / 255 = 0.25098 -> 0x3404
         {QZT_R32F, {0x00, 0x00, 0x80, 0x3F}},
         {QZT_Z24S8, {0x00, 0x40, 0xFF, 0x80}},
-        {QZT_Z16, {0x00, 0x40}},
+        {QZT_Z24, {0x00, 0x40, 0xFF}},
+        {QZT_Z16, {}},  // no texel size
     };
     for (const auto& c : cases)
         EXPECT_EQ(EncodeLevel(c.mFormat, 1, 1, {0x80FF4000u}), c.mBytes) << "format " << int(c.mFormat);
