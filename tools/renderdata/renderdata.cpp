@@ -10,7 +10,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "library/renderlib/common/qztimage.h"
 #include "library/renderlib/common/textureutilities.h"
+#include "library/systemlib/common/bigfile.h"
 #include "tools/bigpack/bigpack.h"
 
 namespace fs = std::filesystem;
@@ -170,10 +172,6 @@ void AppendTexel(uint8_t format, uint32_t argb, int32_t bytesPerTexel, tBytes& o
             for (uint32_t channel : {c.r, c.g, c.b, c.a}) AppendU16(out, FloatToHalf(Unit(channel)));
             return;
         case QZT_R32F: AppendF32(out, Unit(c.r)); return;
-        case 21:  // G32R32F
-            AppendF32(out, Unit(c.r));
-            AppendF32(out, Unit(c.g));
-            return;
         case QZT_A32B32G32R32F:
             for (uint32_t channel : {c.r, c.g, c.b, c.a}) AppendF32(out, Unit(channel));
             return;
@@ -185,42 +183,16 @@ void AppendTexel(uint8_t format, uint32_t argb, int32_t bytesPerTexel, tBytes& o
 
 }  // namespace
 
-bool IsBlockFormat(uint8_t format) { return BlockBytes(format) != 0; }
-
-int32_t BlockBytes(uint8_t format) {
-    switch (format) {
-        case QZT_DXT1: return 8;
-        case QZT_DXT3:
-        case QZT_DXT5:
-        case QZT_LUVW:
-        case QZT_LUVW2: return 16;
-        default: return 0;
-    }
-}
-
-int32_t HeaderBitsPerTexel(uint8_t format) {
-    const int32_t bits = GetFormatBitsPerPixel(format);
-    return IsBlockFormat(format) || bits < 0 ? 0 : bits;
-}
-
 int32_t FullMipCount(int32_t width, int32_t height) {
     int32_t levels = 1;
     while ((width >> levels) > 0 || (height >> levels) > 0) ++levels;
     return levels;
 }
 
-uint32_t LevelBytes(uint8_t format, int32_t width, int32_t height, int32_t level) {
-    const uint32_t w = static_cast<uint32_t>(std::max(1, width >> level));
-    const uint32_t h = static_cast<uint32_t>(std::max(1, height >> level));
-    if (IsBlockFormat(format)) return ((w + 3) / 4) * ((h + 3) / 4) * static_cast<uint32_t>(BlockBytes(format));
-    const int32_t bits = HeaderBitsPerTexel(format);
-    return w * h * static_cast<uint32_t>(bits) / 8;
-}
-
 tBytes EncodeLevel(uint8_t format, int32_t width, int32_t height, const tPixels& argb) {
     if (width <= 0 || height <= 0 || argb.size() != static_cast<size_t>(width) * height) return {};
-    if (IsBlockFormat(format)) return EncodeBlocks(format, width, height, argb);
-    const int32_t bytesPerTexel = HeaderBitsPerTexel(format) / 8;
+    if (IsQztBlockFormat(format)) return EncodeBlocks(format, width, height, argb);
+    const int32_t bytesPerTexel = std::max(0, GetFormatBitsPerPixel(format)) / 8;
     tBytes out;
     if (bytesPerTexel == 0) return out;
     out.reserve(argb.size() * bytesPerTexel);
@@ -305,13 +277,13 @@ tBytes QztBytes(const tQztFile& image) {
     PutU16(bytes, 6, image.mHeight);
     bytes[8] = image.mFormat;
     bytes[10] = static_cast<uint8_t>(image.mSurfaceCount >= 0 ? image.mSurfaceCount : static_cast<int32_t>(surfaces));
-    bytes[11] =
-        static_cast<uint8_t>(image.mBitsPerTexel >= 0 ? image.mBitsPerTexel : HeaderBitsPerTexel(image.mFormat));
+    bytes[11] = static_cast<uint8_t>(image.mBitsPerTexel >= 0 ? image.mBitsPerTexel
+                                                              : std::max(0, GetFormatBitsPerPixel(image.mFormat)));
     PutU32(bytes, 12, image.mKey);
     PutU32(bytes, 16, image.mNoSurfaceTable ? QZT_NONE : static_cast<uint32_t>(tableOffset));
     PutU32(bytes, 20, QZT_NONE);
     if (image.mFormat == QZT_LUVW) {
-        for (int32_t i = 0; i < 7; ++i) {
+        for (int32_t i = 0; i < QZT_RANGE_CONSTANTS; ++i) {
             uint32_t bits;
             std::memcpy(&bits, &image.mRangeConstants[i], sizeof(bits));
             PutU32(bytes, 24 + 4 * i, bits);
@@ -333,30 +305,38 @@ tBytes QztBytes(const tQztFile& image) {
     return bytes;
 }
 
-bool WriteQztFile(const std::string& path, const tQztFile& image) {
+namespace {
+bool WriteBytes(const std::string& path, const tBytes& bytes) {
     std::error_code error;
     const fs::path parent = fs::path(path).parent_path();
     if (!parent.empty()) fs::create_directories(parent, error);
-    const tBytes bytes = QztBytes(image);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out.flush());
 }
-
-namespace {
-std::vector<bigpack::tEntry> SetEntries(const std::vector<tNamedImage>& images) {
-    std::vector<bigpack::tEntry> entries;
-    for (const tNamedImage& image : images) entries.push_back({image.mName, image.mBytes});
-    return entries;
-}
 }  // namespace
 
-bool MakeTextureSetImage(const std::vector<tNamedImage>& entries, tBytes* image) {
-    return bigpack::MakeArchiveImage(SetEntries(entries), image);
+bool WriteQztFile(const std::string& path, const tQztFile& image) { return WriteBytes(path, QztBytes(image)); }
+
+// The archive writer takes no empty entries, while a set keeps the place of one (its texture is -1):
+// an empty image is written as one placeholder byte and its entry's sizes set to 0 afterwards.
+bool MakeTextureSetImage(const std::vector<tNamedImage>& images, tBytes* image) {
+    std::vector<bigpack::tEntry> entries;
+    for (const tNamedImage& named : images)
+        entries.push_back({named.mName, named.mBytes.empty() ? tBytes(1, 0) : named.mBytes});
+    if (!bigpack::MakeArchiveImage(entries, image)) return false;
+    for (size_t i = 0; i < images.size(); ++i) {
+        if (!images[i].mBytes.empty()) continue;
+        const size_t entry = BIG_FILE_HEADER_SIZE + i * BIG_FILE_ENTRY_SIZE_VERSION_2;
+        PutU32(*image, entry + 8, 0);   // stored size
+        PutU32(*image, entry + 12, 0);  // uncompressed size
+    }
+    return true;
 }
 
 bool WriteTextureSet(const std::string& path, const std::vector<tNamedImage>& entries) {
-    return bigpack::WriteArchive(path, SetEntries(entries));
+    tBytes image;
+    return MakeTextureSetImage(entries, &image) && WriteBytes(path, image);
 }
 
 }  // namespace renderdata

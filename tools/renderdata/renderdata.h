@@ -48,10 +48,10 @@ struct tQztFile {
     uint16_t mHeight = 0;
     bool mCube = false;
     uint32_t mKey = 0;
-    float mRangeConstants[7] = {};  // written for format 31 only
+    float mRangeConstants[QZT_RANGE_CONSTANTS] = {};  // written for format 31 only
     std::vector<tBytes> mSurfaces;
 
-    int32_t mBitsPerTexel = -1;  // -1: the format's own (0 for block and unsized formats)
+    int32_t mBitsPerTexel = -1;  // -1: the format's own (0 for the formats without one)
     int32_t mSurfaceCount = -1;  // -1: the number of surfaces
     uint8_t mSignature[3] = {0, 1, 1};
     uint8_t mExtraFlags = 0;       // header flag bits besides the cube bit (the reader ignores them)
@@ -62,23 +62,14 @@ struct tQztFile {
 tBytes QztBytes(const tQztFile& image);
 bool WriteQztFile(const std::string& path, const tQztFile& image);
 
-// Formats whose texels are stored in 4 x 4 blocks, and the bytes of a block (0 for the others).
-bool IsBlockFormat(uint8_t format);
-int32_t BlockBytes(uint8_t format);
-// Bits a texel takes in the header's bits-per-texel byte: the format's size, 0 for block formats
-// and for the formats without one.
-int32_t HeaderBitsPerTexel(uint8_t format);
 // Levels of a full mip chain down to 1 x 1.
 int32_t FullMipCount(int32_t width, int32_t height);
-// The bytes of level `level` of a width x height texture: rows of blocks (at least one block each way)
-// for block formats, else max(1, width >> level) x max(1, height >> level) texels. 0 when the format
-// has no size.
-uint32_t LevelBytes(uint8_t format, int32_t width, int32_t height, int32_t level);
 
 // Colour images are given as 32-bit 0xAARRGGBB texels, row by row.
 using tPixels = std::vector<uint32_t>;
-// The texels of one level in the format's stored layout. Formats without a colour conversion (P8,
-// depth) store the low bits of each texel.
+// The texels of one level in the format's stored layout, each texel the format's bits per pixel.
+// Formats without a colour conversion (P8, depth) store the low bits of each texel; formats without a
+// texel size give no bytes.
 tBytes EncodeLevel(uint8_t format, int32_t width, int32_t height, const tPixels& argb);
 // The next mip level: each texel the rounded average of the up to 2 x 2 texels it covers.
 tPixels HalveImage(int32_t width, int32_t height, const tPixels& argb, int32_t* newWidth, int32_t* newHeight);
@@ -90,7 +81,8 @@ tQztFile MakeCubeTexture(uint8_t format, int32_t edge, const tPixels faces[6], i
 // Every texel the same colour.
 tPixels SolidPixels(int32_t width, int32_t height, uint32_t argb);
 
-// A texture set: an archive of .qzt images, entries in the given order.
+// A texture set: an archive of .qzt images, entries in the given order. An entry without bytes is
+// kept as an entry of size 0 (the set's texture there is none).
 struct tNamedImage {
     std::string mName;  // the entry name: the texture's name (an extension is allowed)
     tBytes mBytes;

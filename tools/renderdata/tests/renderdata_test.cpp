@@ -6,6 +6,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/common/texturemanager.h"
+#include "library/renderlib/testing/rendertesting.h"
 #include "library/systemlib/common/bigfile.h"
 #include "library/systemlib/testing/testsupport.h"
 
@@ -99,36 +102,37 @@ TEST(QztWriter, BrokenFixturesKeepTheRestWellFormed) {
     EXPECT_EQ(U32(file, 16), QZT_NONE);
 }
 
-// Rows of blocks (at least one each way) for block formats, texels for the others.
-TEST(QztWriter, LevelSizes) {
-    const struct {
-        uint8_t mFormat;
-        int32_t mWidth, mHeight, mLevel;
-        uint32_t mBytes;
-    } cases[] = {
-        {QZT_DXT1, 256, 128, 0, 32 * 512},
-        {QZT_DXT1, 256, 128, 5, 16},
-        {QZT_DXT1, 256, 128, 7, 8},
-        {QZT_DXT1, 256, 128, 8, 8},
-        {QZT_DXT5, 256, 128, 5, 32},
-        {QZT_DXT3, 16, 16, 0, 256},
-        {QZT_A8R8G8B8, 16, 8, 1, 128},
-        {QZT_R8G8B8, 4, 4, 0, 48},
-        {QZT_R5G6B5, 4, 4, 2, 2},
-        {QZT_A8, 4, 4, 0, 16},
-        {QZT_A32B32G32R32F, 2, 2, 0, 64},
-        {QZT_A16B16G16R16F, 1, 1, 0, 8},
-        {QZT_Z16, 4, 4, 0, 0},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(LevelBytes(c.mFormat, c.mWidth, c.mHeight, c.mLevel), c.mBytes)
-            << "format " << int(c.mFormat) << " level " << c.mLevel;
+// Every format family the writer makes, 2D with a full chain and cube, passes the reader's checks, and
+// the reader finds each surface's bytes where they were written.
+TEST(QztWriter, TheReaderTakesEveryFamilyItWrites) {
+    const uint8_t formats[] = {
+        QZT_A8R8G8B8, QZT_R8G8B8, QZT_A4R4G4B4,      QZT_R5G6B5,        QZT_A1R5G5B5, QZT_L8,           QZT_A8,
+        QZT_DXT1,     QZT_DXT3,   QZT_DXT5,          QZT_LUVW,          QZT_LUVW2,    QZT_A16B16G16R16, QZT_R16F,
+        QZT_G16R16F,  QZT_R32F,   QZT_A32B32G32R32F, QZT_A16B16G16R16F, QZT_Z24,      QZT_Z24S8};
+    tPixels pixels(16 * 8);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint32_t>(i * 0x01030507u);
+    tPixels faces[6];
+    for (tPixels& face : faces) face = tPixels(pixels.begin(), pixels.begin() + 64);
+    for (uint8_t format : formats) {
+        for (const tQztFile& file : {MakeTexture(format, 16, 8, pixels, 0), MakeCubeTexture(format, 8, faces, 0)}) {
+            const tBytes bytes = QztBytes(file);
+            tQztImage read;
+            const char* reason = nullptr;
+            ASSERT_TRUE(ReadQztImage(bytes.data(), bytes.size(), &read, &reason))
+                << "format " << int(format) << (file.mCube ? " cube: " : ": ") << reason;
+            ASSERT_EQ(read.mSurfaceCount, static_cast<int32_t>(file.mSurfaces.size()));
+            EXPECT_EQ(file.mSurfaces.size(), file.mCube ? 6u * 4u : 5u);
+            for (int32_t n = 0; n < read.mSurfaceCount; ++n) {
+                const tQztSurface surface = read.GetSurface(n);
+                const int32_t level = file.mCube ? n / 6 : n;
+                EXPECT_EQ(surface.mSize,
+                          GetQztLevelCopy(format, file.mWidth, file.mHeight, read.mBitsPerTexel, level).GetBytes());
+                EXPECT_EQ(tBytes(surface.mData, surface.mData + surface.mSize), file.mSurfaces[n]);
+            }
+        }
+    }
     EXPECT_EQ(FullMipCount(256, 128), 9);
     EXPECT_EQ(FullMipCount(1, 1), 1);
-    const tQztFile image = MakeTexture(QZT_DXT1, 256, 128, SolidPixels(256, 128, 0xFFFFFFFFu), 0);
-    ASSERT_EQ(image.mSurfaces.size(), 9u);
-    for (int32_t level = 0; level < 9; ++level)
-        EXPECT_EQ(image.mSurfaces[level].size(), LevelBytes(QZT_DXT1, 256, 128, level));
 }
 
 // One texel of 0x80FF4000 (alpha 0x80, red 0xFF, green 0x40, blue 0) in each stored layout.
@@ -150,6 +154,8 @@ TEST(QztWriter, TexelLayoutOfEveryFamily) {
         {QZT_G16R16F, {0x00, 0x3C, 0x04, 0x34}},  // 1.0, 64 / 255 = 0.25098 -> 0x3404
         {QZT_R32F, {0x00, 0x00, 0x80, 0x3F}},
         {QZT_Z24S8, {0x00, 0x40, 0xFF, 0x80}},
+        {QZT_Z24, {0x00, 0x40, 0xFF}},
+        {QZT_Z16, {}},  // no texel size
     };
     for (const auto& c : cases)
         EXPECT_EQ(EncodeLevel(c.mFormat, 1, 1, {0x80FF4000u}), c.mBytes) << "format " << int(c.mFormat);
@@ -212,6 +218,22 @@ TEST(TextureSetWriter, EntriesAreQztImagesInOrder) {
     EXPECT_EQ(ReadAll(folder.File("sets/pair.tex")), image);
 }
 
+TEST(TextureSetWriter, AnEmptyEntryKeepsItsPlaceWithSizeZero) {
+    const tBytes texture = QztBytes(MakeTexture(QZT_A8R8G8B8, 1, 1, {0xFF000000u}));
+    testsupport::cTempFolder folder;
+    ASSERT_TRUE(WriteTextureSet(folder.File("gap.tex"), {{"t0", texture}, {"t1", {}}, {"t2", texture}}));
+    const tBytes image = ReadAll(folder.File("gap.tex"));
+    cBigFile set(image.data(), image.size(), false);
+    ASSERT_EQ(set.GetNumFiles(), 3);
+    const uint32_t sizes[3] = {static_cast<uint32_t>(texture.size()), 0, static_cast<uint32_t>(texture.size())};
+    for (int32_t i = 0; i < 3; ++i) {
+        EXPECT_STREQ(set.GetFileName(i), ("t" + std::to_string(i)).c_str());
+        EXPECT_EQ(set.GetFileInfo(i).mStoredSize, sizes[i]);
+    }
+    uint32_t size = 1;
+    EXPECT_EQ(set.GetFileData(1, &size), nullptr);
+}
+
 TEST(RenderSampleData, WritesTheSystemTexturesAndSets) {
     testsupport::cTempFolder folder;
     ASSERT_TRUE(WriteSampleData(folder.Path()));
@@ -236,6 +258,36 @@ TEST(RenderSampleData, WritesTheSystemTexturesAndSets) {
         cBigFile set(bytes.data(), bytes.size(), false);
         ASSERT_EQ(set.GetNumFiles(), 2);
         for (int32_t i = 0; i < 2; ++i) EXPECT_EQ(bytes[set.GetFileInfo(i).mDataOffset + 1], 1);
+    }
+}
+
+// The render object takes every system texture the sample data has, in the start-up order, with its
+// size, format and whole mip chain, and makes a device texture of each.
+TEST(RenderSampleData, TheRenderObjectCreatesEverySystemTexture) {
+    testsupport::cTempFolder folder;
+    ASSERT_TRUE(WriteSampleData(folder.Path()));
+    rendertesting::cNullRenderObject object;
+    ASSERT_TRUE(object.IsCreated());
+    cSubmitRender& render = cSubmitRender::Instance();
+    const struct {
+        const char* mName;
+        int32_t mSize, mFormat, mLevels;
+    } files[] = {{"missing", 64, QZT_DXT1, 7},    {"trans100", 8, QZT_A8R8G8B8, 4}, {"trans50", 8, QZT_A8R8G8B8, 4},
+                 {"trans25", 8, QZT_A8R8G8B8, 4}, {"trans12", 8, QZT_A8R8G8B8, 4},  {"trans0", 8, QZT_A8R8G8B8, 4},
+                 {"bullseye", 64, QZT_DXT5, 7}};
+    for (int32_t i = 0; i < static_cast<int32_t>(std::size(files)); ++i) {
+        const tBytes bytes = ReadAll(folder.File(std::string("data/system/") + files[i].mName + ".qzt"));
+        const int32_t handle =
+            render.CreateTextureFromFile(bytes.data(), bytes.size(), files[i].mName, MAP_RENDER_SYSTEM_TEX, 0, 0);
+        EXPECT_EQ(handle, i) << files[i].mName;
+        const tTexture* texture = render.GetTexture(handle);
+        ASSERT_NE(texture, nullptr) << files[i].mName;
+        EXPECT_STREQ(texture->mName, files[i].mName);
+        EXPECT_EQ(texture->mHWTexture.mWidth, files[i].mSize);
+        EXPECT_EQ(texture->mHWTexture.mHeight, files[i].mSize);
+        EXPECT_EQ(texture->mHWTexture.mFormat, files[i].mFormat);
+        EXPECT_EQ(texture->mMipCount, files[i].mLevels);
+        EXPECT_NE(texture->mHWTexture.mDeviceTexture, 0u);
     }
 }
 
