@@ -7,6 +7,7 @@
 #include <chrono>
 #include <vector>
 
+#include "bench/render/benchclock.h"
 #include "library/renderlib/common/commandbuffer.h"
 #include "library/renderlib/common/renderobject.h"
 
@@ -16,10 +17,6 @@ constexpr int32_t DRAWS = 14000;
 // 14000 of the smallest draws (18 words each) need more than the default frame buffer of 131072
 // words, and the node key reaches 262144.
 constexpr int32_t COMMAND_WORDS = 262144;
-
-double Seconds(std::chrono::steady_clock::time_point begin) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-}
 
 void SubmitDraws(cSubmitRender& render) {
     for (int32_t i = 0; i < DRAWS; ++i) {

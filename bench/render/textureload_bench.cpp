@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/render/benchclock.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/texturemanager.h"
 #include "platform/graphics/gldevice.h"
@@ -21,10 +22,6 @@ namespace {
 using renderdata::tBytes;
 using renderdata::tPixels;
 using renderdata::tQztFile;
-
-double Seconds(std::chrono::steady_clock::time_point begin) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-}
 
 tPixels Noise(int32_t width, int32_t height, uint32_t seed) {
     tPixels pixels(static_cast<size_t>(width) * height);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/render/benchclock.h"
 #include "library/renderlib/common/vertexbuffermanager.h"
 #include "platform/graphics/graphics.h"
 
@@ -16,10 +17,6 @@ constexpr int32_t BUFFERS = 6144;
 // Element counts and sizes as models, debug shapes and text use them.
 constexpr int32_t COUNTS[] = {4, 64, 760, 2048, 96, 300};
 constexpr int32_t SIZES[] = {16, 20, 32, 48, 24, 12};
-
-double Seconds(std::chrono::steady_clock::time_point begin) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-}
 
 void VertexBuffersAgainstMemcpy(benchmark::State& state) {
     int64_t total = 0;

@@ -12,6 +12,7 @@
 
 #include "library/renderlib/common/qztimage.h"
 #include "library/renderlib/common/textureutilities.h"
+#include "platform/graphics/graphics.h"
 #include "library/systemlib/common/bigfile.h"
 #include "tools/bigpack/bigpack.h"
 
@@ -184,9 +185,8 @@ void AppendTexel(uint8_t format, uint32_t argb, int32_t bytesPerTexel, tBytes& o
 }  // namespace
 
 int32_t FullMipCount(int32_t width, int32_t height) {
-    int32_t levels = 1;
-    while ((width >> levels) > 0 || (height >> levels) > 0) ++levels;
-    return levels;
+    return static_cast<int32_t>(graphics::GetFullChainLevels(static_cast<uint32_t>(std::max(width, 1)),
+                                                             static_cast<uint32_t>(std::max(height, 1))));
 }
 
 tBytes EncodeLevel(uint8_t format, int32_t width, int32_t height, const tPixels& argb) {

@@ -310,6 +310,12 @@ void StoreDraw(tDrawDescription& description, int32_t primitive, uint32_t drawSt
     description.mIndexed = indexed;
 }
 
+// A block's entry word, or no reference when the entry lies outside its commands.
+uint32_t BlockEntryReference(const tHWDrawInfo& info) {
+    return GetCommandReferenceWordsLeft(info.mCommands) > info.mBlockEntry ? info.mCommands + info.mBlockEntry
+                                                                           : NO_COMMAND_REFERENCE;
+}
+
 void StoreNonIndexed(tDrawDescription& description, int32_t firstVertex, int32_t vertexCount) {
     description.mFirstVertex = firstVertex;
     description.mVertexCount = vertexCount;
@@ -402,9 +408,7 @@ void cSubmitRender::DrawInstancedPrimitives(int32_t primitive, const int32_t* st
     if (!streamOffsets || !frequencies || !CanDrawNow(*this)) return;
     tDrawDescription& description = GetDrawDescription();
     StoreDraw(description, primitive, drawStateA, drawStateB, shader, pass, false);
-    description.mFirstVertex = 0;
-    description.mVertexCount = vertexCount;
-    description.mIndexBuffer = -1;
+    StoreNonIndexed(description, 0, vertexCount);
     description.mInstanceCount = instanceCount;
     SubmitDraw(*this, {.mStreams = eStreams::Instanced, .mStreamOffsets = streamOffsets, .mFrequencies = frequencies},
                attach);
@@ -517,13 +521,10 @@ const tDrawNode* AddNode(cSubmitRender& render, const tHWDrawInfo& info, int32_t
     if (!FindNodePlace(render, attach, place)) return nullptr;
     cRenderCommandBuffer* buffer = render.GetCommandBuffer();
     if (!buffer || !ReserveDrawWords(buffer, NodeWords(State().mSettings))) return nullptr;
-    uint32_t block = info.mCommands;
-    if (forBlock) {
-        if (GetCommandReferenceWordsLeft(block) <= info.mBlockEntry) {
-            dbPrintf("AddDrawNodeForBlock: block entry %u lies outside its commands\n", info.mBlockEntry);
-            return nullptr;
-        }
-        block += info.mBlockEntry;
+    const uint32_t block = forBlock ? BlockEntryReference(info) : info.mCommands;
+    if (block == NO_COMMAND_REFERENCE) {
+        dbPrintf("AddDrawNodeForBlock: block entry %u lies outside its commands\n", info.mBlockEntry);
+        return nullptr;
     }
     uint32_t wordOffset = 0;
     tDrawNode* node = TakeNode(render, *buffer, place, &wordOffset);
@@ -749,9 +750,7 @@ bool tDrawNodeInfo::Init(int32_t modelIndex, int32_t meshIndex, const tHWDrawInf
     mModelIndex = modelIndex;
     mMeshIndex = meshIndex;
     mMainEntry = drawInfo.mCommands;
-    mBlockEntry = GetCommandReferenceWordsLeft(drawInfo.mCommands) > drawInfo.mBlockEntry
-                      ? drawInfo.mCommands + drawInfo.mBlockEntry
-                      : NO_COMMAND_REFERENCE;
+    mBlockEntry = BlockEntryReference(drawInfo);
     if (renderStrip) {
         mMaterialIndex = renderStrip[STRIP_MATERIAL];
         mFirstNodeMatrix = renderStrip[STRIP_FIRST_NODE_MATRIX];

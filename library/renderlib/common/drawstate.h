@@ -28,7 +28,6 @@ public:
     constexpr cDrawState(uint32_t word0, uint32_t word1, uint32_t word2) : mWords{word0, word1, word2} {}
 
     constexpr bool IsEnabled() const { return (mWords[0] & 1u) != 0; }
-    constexpr uint32_t GetWord(int32_t index) const { return index >= 0 && index < 3 ? mWords[index] : 0; }
     constexpr bool operator==(const cDrawState& other) const {
         return mWords[0] == other.mWords[0] && mWords[1] == other.mWords[1] && mWords[2] == other.mWords[2];
     }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "library/renderlib/common/textureutilities.h"
+#include "platform/graphics/graphics.h"
 
 namespace {
 
@@ -26,13 +27,6 @@ int32_t GetBlockBytes(int32_t format) {
         case 32: return 16;  // DXT3, DXT5 and the two DXT5 variants
         default: return 0;
     }
-}
-
-// Levels of a full chain down to 1 x 1.
-int32_t GetChainLevels(int32_t width, int32_t height) {
-    int32_t levels = 1;
-    for (int32_t size = std::max(width, height); size > 1; size >>= 1) ++levels;
-    return levels;
 }
 
 bool Refuse(const char** reason, const char* text) {
@@ -59,8 +53,8 @@ bool IsQztBlockFormat(int32_t format) { return GetBlockBytes(format) != 0; }
 
 tQztLevelCopy GetQztLevelCopy(int32_t format, int32_t width, int32_t height, int32_t bitsPerTexel, int32_t level) {
     if (width < 1 || height < 1 || level < 0 || level > 31) return {};
-    const uint32_t levelWidth = std::max(1u, static_cast<uint32_t>(width) >> level);
-    const uint32_t levelHeight = std::max(1u, static_cast<uint32_t>(height) >> level);
+    const uint32_t levelWidth = graphics::GetLevelSize(static_cast<uint32_t>(width), static_cast<uint32_t>(level));
+    const uint32_t levelHeight = graphics::GetLevelSize(static_cast<uint32_t>(height), static_cast<uint32_t>(level));
     if (const int32_t blockBytes = GetBlockBytes(format)) {
         // Levels smaller than a block still hold one block row of one block.
         return tQztLevelCopy{(levelHeight + 3) / 4, (levelWidth + 3) / 4 * static_cast<uint32_t>(blockBytes)};
@@ -77,7 +71,6 @@ bool ReadQztImage(const void* image, size_t size, tQztImage* out, const char** r
     tQztImage read;
     read.mImage = bytes;
     read.mImageSize = size;
-    read.mFlags = bytes[3];
     read.mCube = (bytes[3] & QZT_FLAG_CUBE) != 0;
     read.mWidth = ReadHalf(bytes + 4);
     read.mHeight = ReadHalf(bytes + 6);
@@ -86,7 +79,6 @@ bool ReadQztImage(const void* image, size_t size, tQztImage* out, const char** r
     read.mBitsPerTexel = bytes[11];
     read.mKey = ReadWord(bytes + 12);
     read.mSurfaceTableOffset = ReadWord(bytes + 16);
-    read.mSecondBlockOffset = ReadWord(bytes + 20);
 
     if (read.mFormat == 31) {
         if (size < QZT_RANGE_HEADER_BYTES) return Refuse(reason, "range constants cut short");
@@ -102,7 +94,8 @@ bool ReadQztImage(const void* image, size_t size, tQztImage* out, const char** r
     if (!block && read.mBitsPerTexel != formatBits) return Refuse(reason, "bits per texel differ from the format's");
     if (read.mSurfaceCount < 1) return Refuse(reason, "no surfaces");
 
-    const int32_t chainLevels = GetChainLevels(read.mWidth, read.mHeight);
+    const int32_t chainLevels = static_cast<int32_t>(
+        graphics::GetFullChainLevels(static_cast<uint32_t>(read.mWidth), static_cast<uint32_t>(read.mHeight)));
     int32_t usedSurfaces = read.mSurfaceCount;
     if (read.mCube) {
         if (read.mWidth != read.mHeight) return Refuse(reason, "cube map not square");

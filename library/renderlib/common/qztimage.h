@@ -23,7 +23,6 @@ struct tQztSurface {
 struct tQztImage {
     const uint8_t* mImage = nullptr;
     size_t mImageSize = 0;
-    uint8_t mFlags = 0;
     int32_t mWidth = 0;
     int32_t mHeight = 0;
     int32_t mFormat = 0;
@@ -31,7 +30,6 @@ struct tQztImage {
     int32_t mBitsPerTexel = 0;
     uint32_t mKey = 0;
     uint32_t mSurfaceTableOffset = QZT_NONE;
-    uint32_t mSecondBlockOffset = QZT_NONE;
     bool mCube = false;
     // Mip levels: the surface count, by six for a cube map; an A16B16G16R16F cube map keeps one.
     int32_t mMipCount = 0;

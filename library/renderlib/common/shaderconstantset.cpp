@@ -171,12 +171,12 @@ void cShaderConstantNameRegistry::PushSetValues(const cShaderConstantSet& set) {
         const tShaderConstantSetPair& pair = set.mPairs[i];
         if (!IsInTable(pair.mConstant)) continue;
         tShaderConstantRecord& record = mRecords[pair.mConstant];
-        if (record.mValueDepth < mValueDepth) {
+        if (record.mValueDepth < MAX_VALUE_DEPTH) {
             record.mValues[record.mValueDepth] = pair.mData;
         } else if (!mValueOverflowLogged) {
             mValueOverflowLogged = true;
             dbLog("cShaderConstantNameRegistry: constant 0x%08x named more than %d times on one chain\n",
-                  record.mNameHash, mValueDepth);
+                  record.mNameHash, MAX_VALUE_DEPTH);
         }
         ++record.mValueDepth;
     }
@@ -189,7 +189,7 @@ void cShaderConstantNameRegistry::PopSetValues(const cShaderConstantSet& set) {
         tShaderConstantRecord& record = mRecords[pair.mConstant];
         if (record.mValueDepth <= 0) continue;
         --record.mValueDepth;
-        if (record.mValueDepth < mValueDepth) record.mValues[record.mValueDepth] = nullptr;
+        if (record.mValueDepth < MAX_VALUE_DEPTH) record.mValues[record.mValueDepth] = nullptr;
     }
 }
 

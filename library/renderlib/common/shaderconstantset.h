@@ -217,7 +217,6 @@ private:
 
     const cShaderConstantSetManager& mSets;
     const cShaderConstantSetStack* mDrawStack = nullptr;
-    int32_t mValueDepth = MAX_VALUE_DEPTH;
     // The sets applied for the active node, root first, and the scratch list for the next one.
     int32_t mApplied[MAX_VALUE_DEPTH] = {};
     int32_t mScratch[MAX_VALUE_DEPTH] = {};

@@ -60,10 +60,7 @@ int32_t cTextureManager::FindTexture(const char* name, uint32_t mask, uint32_t v
     CutName(name, stored);
     const int32_t hash = HashStoredName(stored);
     cMutexLock lock(mLock);
-    int32_t position = 0;
-    if (!mHashList.Find(hash, &position)) return -1;
-    while (position > 0 && mHashList.GetItem(position - 1)->mKey == hash) --position;
-    for (; position < mHashList.GetCount(); ++position) {
+    for (int32_t position = FirstNameEntry(hash); position != -1 && position < mHashList.GetCount(); ++position) {
         const tHashEntry* entry = mHashList.GetItem(position);
         if (entry->mKey != hash) break;
         const int32_t handle = static_cast<int32_t>(entry->mUser);
@@ -97,19 +94,22 @@ int32_t cTextureManager::AllocateTexture(const char* name, uint32_t category) {
     return handle;
 }
 
+int32_t cTextureManager::FirstNameEntry(int32_t hash) {
+    int32_t position = 0;
+    if (!mHashList.Find(hash, &position)) return -1;
+    while (position > 0 && mHashList.GetItem(position - 1)->mKey == hash) --position;
+    return position;
+}
+
 void cTextureManager::RemoveNameEntry(int32_t handle) {
     const int32_t hash = HashStoredName(GetObject(handle).mName);
-    int32_t position = 0;
-    if (!mHashList.Find(hash, &position)) return;
-    while (position > 0 && mHashList.GetItem(position - 1)->mKey == hash) --position;
-    for (; position < mHashList.GetCount() && mHashList.GetItem(position)->mKey == hash; ++position) {
+    for (int32_t position = FirstNameEntry(hash);
+         position != -1 && position < mHashList.GetCount() && mHashList.GetItem(position)->mKey == hash; ++position) {
         if (static_cast<int32_t>(mHashList.GetItem(position)->mUser) != handle) continue;
         mHashList.RemoveAt(position);
         return;
     }
 }
-
-void cTextureManager::ReleaseDeviceObjects(tHWTexture& hardware) { mRender.ReleaseDeviceTextureObjects(hardware); }
 
 int32_t cTextureManager::ReleaseTexture(int32_t handle, bool takeLock) {
     if (handle == -1) return 0;
@@ -130,7 +130,7 @@ int32_t cTextureManager::ReleaseTexture(int32_t handle, bool takeLock) {
             dbAssert(0 == (texture->mHWTexture.mInternalFlag & HWTEXTURE_FLAG_NOT_COMPLETED) &&
                      "We can't release this texture before it's completed");
             texture->mHWTexture.mMultiSampleType = 0;
-            ReleaseDeviceObjects(texture->mHWTexture);
+            mRender.ReleaseDeviceTextureObjects(texture->mHWTexture);
             texture->mName[0] = '\0';
         }
     } else {
@@ -301,7 +301,7 @@ void cTextureManager::OnDeviceLost(bool, void* data) {
     for (int32_t position = 0; position < manager->GetCount(); ++position) {
         tTexture* texture = manager->GetRecord(manager->GetHandleAt(position));
         if (texture == nullptr || texture->mHWTexture.mPool != graphics::D3DPOOL_DEFAULT) continue;
-        manager->ReleaseDeviceObjects(texture->mHWTexture);
+        manager->mRender.ReleaseDeviceTextureObjects(texture->mHWTexture);
     }
 }
 
@@ -413,11 +413,8 @@ int32_t cSubmitRender::LoadTextureFrom(const cBigFile* archive, const char* path
     if (manager == nullptr) return -1;
     char name[tTexture::NAME_LENGTH];
     GetFileBaseName(path, name, sizeof(name));
-    const int32_t found = manager->FindTexture(name, ALL_CATEGORIES, category, false, 0);
-    if (found != -1) {
-        manager->AddReference(found);
-        return found;
-    }
+    const int32_t found = manager->FindTexture(name, ALL_CATEGORIES, category, true, 0);
+    if (found != -1) return found;
     const int32_t heap = cMemSystem::GetResourceHeap(RENDER_TEXTURE_HEAP_STACK);
     const uint32_t mode = cMemSystem::GetResourceHeapMode(RENDER_TEXTURE_HEAP_STACK);
     void* block = nullptr;
@@ -529,7 +526,7 @@ void cSubmitRender::UploadTextureLevels(int32_t handle, const tQztImage& image) 
             GetQztLevelCopy(image.mFormat, image.mWidth, image.mHeight, image.mBitsPerTexel, level);
         const auto mip = static_cast<uint32_t>(level);
         // R8G8B8 files hold three bytes a texel; the device's X8R8G8B8 texels have four.
-        const bool widen = image.mFormat == 1 && image.mBitsPerTexel == 24;
+        const bool widen = image.mFormat == 1;
         const uint32_t lockedRowBytes = widen ? copy.mRowBytes / 3 * 4 : copy.mRowBytes;
         for (int32_t face = 0; face < faces; ++face) {
             const tQztSurface surface = image.GetSurface(level * faces + face);
@@ -605,10 +602,8 @@ void cSubmitRender::ResolveTextureReference(tTextureReference& reference, const 
         reference.mHandle = WithMissingReference(manager, mMissingTexture);
         return;
     }
-    int32_t handle = manager->FindTexture(reference.mName, 0, 0, false, 0);
-    if (handle != -1) {
-        manager->AddReference(handle);
-    } else {
+    int32_t handle = manager->FindTexture(reference.mName, 0, 0, true, 0);
+    if (handle == -1) {
         handle = LoadTexture(reference.mName, MAP_RENDER_PARTICLES, 0, 0);
         if (handle == 0)
             dbPrintf("WARNING: Missing texture %s, referenced by %s\n", reference.mName,

@@ -146,7 +146,8 @@ private:
         int32_t mHeap = -1;
     };
     void RemoveNameEntry(int32_t handle);
-    void ReleaseDeviceObjects(tHWTexture& hardware);
+    // The first hash-list position of that name hash, or -1.
+    int32_t FirstNameEntry(int32_t hash);
 
     cSubmitRender& mRender;
     cMutex mLock{""};

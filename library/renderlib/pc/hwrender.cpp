@@ -106,7 +106,6 @@ constexpr tVertexElement FIXED_DECLARATIONS[cHWRender::NUM_FIXED_DECLARATIONS][6
 
 // The texture format codes: the name the texture reports print and the device format (0 where the
 // device has none).
-constexpr int32_t D3DFMT_P8 = 41;
 struct tTextureFormat {
     const char* mName;
     int32_t mD3DFormat;
@@ -117,7 +116,7 @@ constexpr tTextureFormat TEXTURE_FORMATS[] = {
     {"A4R4G4B4", graphics::D3DFMT_A4R4G4B4},
     {"R5G6B5", graphics::D3DFMT_R5G6B5},
     {"A1R5G5B5", graphics::D3DFMT_A1R5G5B5},
-    {"P8", D3DFMT_P8},
+    {"P8", graphics::D3DFMT_P8},
     {"P4", 0},
     {"L8", graphics::D3DFMT_L8},
     {"DXT1", graphics::D3DFMT_DXT1},
