@@ -15,6 +15,8 @@
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/shaderconstantset.h"
 #include "library/renderlib/common/texturemanager.h"
+#include "library/renderlib/common/texturesetmanager.h"
+#include "library/renderlib/common/texturesetmanager_local.h"
 #include "library/renderlib/common/refmanagertable.h"
 #include "library/renderlib/common/vertexbuffermanager.h"
 #include "library/renderlib/common/vertexdeclaration.h"
@@ -152,6 +154,7 @@ struct tRenderFrameCycle {
     cShaderConstantSetManager* mShaderConstantSets = nullptr;
     cDynamicTextureSetManager* mDynamicTextureSets = nullptr;
     cTextureManager* mTextureManager = nullptr;
+    cTextureSetManager* mTextureSets = nullptr;
     cVertexDeclarationManager* mVertexDeclarations = nullptr;
     cVertexBufferManager* mVertexBuffers = nullptr;
     cIndexBufferManager* mIndexBuffers = nullptr;
@@ -265,6 +268,8 @@ void FreeCycle(tRenderFrameCycle& cycle) {
     }
     DeleteAndClear(cycle.mShaderConstantSets);
     DeleteAndClear(cycle.mDynamicTextureSets);
+    // Every set lets go of its textures before the texture table goes.
+    DeleteAndClear(cycle.mTextureSets);
     DeleteAndClear(cycle.mTextureManager);
     cSubmitRender& render = cSubmitRender::Instance();
     if (cycle.mVertexBuffers) {
@@ -291,6 +296,8 @@ void FreeCycle(tRenderFrameCycle& cycle) {
 // could not be made.
 bool CreateOwned(tRenderFrameCycle& cycle, cSubmitRender& render) {
     cycle.mTextureManager = new (std::nothrow) cTextureManager(render);
+    cycle.mTextureSets = new (std::nothrow) cTextureSetManager(GetRefTableCapacity(eRefTable::TextureSets));
+    if (!cycle.mTextureSets || cycle.mTextureSets->GetCapacity() == 0) return false;
     cycle.mVertexDeclarations = new (std::nothrow) cVertexDeclarationManager(cycle.mDevice);
     if (!cycle.mVertexDeclarations || cycle.mVertexDeclarations->GetCapacity() == 0) return false;
     cycle.mVertexBuffers =
@@ -583,6 +590,7 @@ cShaderConstantSetStack* cSubmitRender::GetShaderConstantSetStack() const {
 cShaderConstantSetStack* cSubmitRender::GetDrawShaderConstantSetStack() const {
     return mCycle->mShaderConstantStacks[mCycle->mSubmitSide ^ 1];
 }
+cTextureSetManager* cSubmitRender::GetTextureSetManager() const { return mCycle->mTextureSets; }
 cDynamicTextureSetManager* cSubmitRender::GetDynamicTextureSetManager() const { return mCycle->mDynamicTextureSets; }
 cDynamicTextureSetBuilder* cSubmitRender::GetDynamicTextureSetBuilder() const {
     return mCycle->mDynamicTextureBuilders[mCycle->mSubmitSide];
@@ -877,10 +885,15 @@ void cSubmitRender::ProcessReleaseLists(bool immediate) {
         delete object;
         return false;
     });
-    cycle.mTextureSetReleases.Process([this](int32_t set) {
-        ReleaseTextureSet(set);
-        return false;
-    });
+    {
+        // Under the list's mutex and the texture lock, one release of each listed set; a set still
+        // referenced stays.
+        texturesetlocal::cTextureLockScope textureLock(true);
+        cycle.mTextureSetReleases.Process([this](int32_t set) {
+            ReleaseTextureSet(set, false);
+            return false;
+        });
+    }
     cycle.mModelReleases.Process([this](int32_t model) {
         ReleaseModel(model);
         return false;
@@ -939,7 +952,7 @@ void cSubmitRender::ReleaseDeferred(eRenderResourceKind kind, int32_t handle, in
     } else if (kind == eRenderResourceKind::Model) {
         QueueHandleRelease(HANDLE_RELEASE_MODEL, &handle, frames);
     } else if (kind == eRenderResourceKind::TextureSet) {
-        QueueHandleRelease(HANDLE_RELEASE_TEXTURE_SET, &handle, frames);
+        ReleaseTextureSetDeferred(handle, frames);
     }
 }
 
@@ -948,7 +961,7 @@ int32_t cSubmitRender::GetDeferredReleaseCount() const {
     int32_t count = cycle.mTextureReleases.GetCount();
     for (int32_t i = 0; i < cycle.mHandleReleases.GetCount(); ++i) {
         const int32_t kind = cycle.mHandleReleases.Get(i)->mKind;
-        count += kind == HANDLE_RELEASE_MODEL || kind == HANDLE_RELEASE_TEXTURE_SET ? 1 : 0;
+        count += kind == HANDLE_RELEASE_MODEL ? 1 : 0;
     }
     return count;
 }
@@ -968,10 +981,8 @@ const cSubmitRender::tDeferredRelease* cSubmitRender::GetDeferredRelease(int32_t
             return true;
         }
         const tHandleRelease* entry = cycle.mHandleReleases.Get(i - textures);
-        if (entry->mKind != HANDLE_RELEASE_MODEL && entry->mKind != HANDLE_RELEASE_TEXTURE_SET) return false;
-        const eRenderResourceKind kind =
-            entry->mKind == HANDLE_RELEASE_MODEL ? eRenderResourceKind::Model : eRenderResourceKind::TextureSet;
-        *out = {entry->mSequence, {kind, entry->mHandle, entry->mFramesLeft}};
+        if (entry->mKind != HANDLE_RELEASE_MODEL) return false;
+        *out = {entry->mSequence, {eRenderResourceKind::Model, entry->mHandle, entry->mFramesLeft}};
         return true;
     };
     const int32_t total = cycle.mTextureReleases.GetCount() + cycle.mHandleReleases.GetCount();

@@ -2,7 +2,6 @@
 #include "library/renderlib/common/texturemanager.h"
 
 #include "library/renderlib/common/renderobject.h"
-#include "library/systemlib/common/debug.h"
 
 void cTextureManager::OverrideTexture(int32_t target, int32_t source) {
     if (target == source || mOverrideCount >= MAX_OVERRIDES) return;
@@ -24,19 +23,4 @@ void cTextureManager::RestoreOverrides() {
 uint32_t cTextureManager::GetDeviceTexture(int32_t texture) const {
     const tRenderResource* record = mRender.GetTextureRecord(texture);
     return record ? record->mDeviceTexture : 0;
-}
-
-int32_t cTextureStateTable::Acquire(const tTextureState& state) {
-    for (int32_t i = 0; i < mCount; ++i)
-        if (mStates[i] == state) return i;
-    if (mCount >= MAX_STATES) {
-        dbPrintf("The texture state table is full (%d states)\n", MAX_STATES);
-        return -1;
-    }
-    mStates[mCount] = state;
-    return mCount++;
-}
-
-const tTextureState* cTextureStateTable::Get(int32_t handle) const {
-    return handle >= 0 && handle < mCount ? &mStates[handle] : nullptr;
 }

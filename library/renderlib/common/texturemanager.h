@@ -24,28 +24,6 @@ struct tHWTexture {
     uint32_t mMultiSampleSurface = 0;  // what a multisampled render target draws into
 };
 
-// A texture state: address U and V, two filter codes, the mip filter code, a sixth code and four floats.
-struct tTextureState {
-    int32_t mCodes[6] = {1, 1, 2, 2, 1, 0};
-    float mFloats[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    bool operator==(const tTextureState&) const = default;
-};
-
-// Texture states are shared by value: the same state always gives the same handle.
-class cTextureStateTable {
-public:
-    static constexpr int32_t MAX_STATES = 256;
-    void Reset() { mCount = 0; }
-    // -1 (logged) when the table is full.
-    int32_t Acquire(const tTextureState& state);
-    const tTextureState* Get(int32_t handle) const;
-    int32_t GetCount() const { return mCount; }
-
-private:
-    tTextureState mStates[MAX_STATES];
-    int32_t mCount = 0;
-};
-
 class cTextureManager {
 public:
     static constexpr int32_t MAX_OVERRIDES = 8;
