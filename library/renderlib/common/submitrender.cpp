@@ -295,7 +295,7 @@ void FreeCycle(tRenderFrameCycle& cycle) {
 // The managers and per-frame memory, in the order the render object builds them; false when one
 // could not be made.
 bool CreateOwned(tRenderFrameCycle& cycle, cSubmitRender& render) {
-    cycle.mTextureManager = new (std::nothrow) cTextureManager(render);
+    cycle.mTextureManager = new (std::nothrow) cTextureManager(render, GetRefTableCapacity(eRefTable::Textures));
     cycle.mTextureSets = new (std::nothrow) cTextureSetManager(GetRefTableCapacity(eRefTable::TextureSets));
     if (!cycle.mTextureSets || cycle.mTextureSets->GetCapacity() == 0) return false;
     cycle.mVertexDeclarations = new (std::nothrow) cVertexDeclarationManager(cycle.mDevice);
