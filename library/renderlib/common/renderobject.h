@@ -568,8 +568,8 @@ public:
     void ReleaseModel(int32_t handle);
     void ReleaseTexture(int32_t handle);
     const tRenderResource* GetResource(int32_t handle) const;
-    // A release the draw side may still be reading for some frames: models through the handle release
-    // list (counting EndFrames), textures through the texture release list (counting
+    // A release the draw side may still be reading for some frames: models and texture sets through
+    // the handle release list (counting EndFrames), textures through the texture release list (counting
     // presented frames). 0 or less counts as 1.
     struct tDeferredRelease {
         eRenderResourceKind mKind = eRenderResourceKind::None;
@@ -577,7 +577,8 @@ public:
         int32_t mFrames = 0;
     };
     void ReleaseDeferred(eRenderResourceKind kind, int32_t handle, int32_t frames);
-    // The model and texture releases still queued, in the order they were queued.
+    // The model, texture set (handle release list) and texture releases still queued, in the order they
+    // were queued.
     int32_t GetDeferredReleaseCount() const;
     const tDeferredRelease* GetDeferredRelease(int32_t n) const;
     int32_t GetLiveResourceCount(eRenderResourceKind kind) const;

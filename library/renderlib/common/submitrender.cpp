@@ -961,7 +961,7 @@ int32_t cSubmitRender::GetDeferredReleaseCount() const {
     int32_t count = cycle.mTextureReleases.GetCount();
     for (int32_t i = 0; i < cycle.mHandleReleases.GetCount(); ++i) {
         const int32_t kind = cycle.mHandleReleases.Get(i)->mKind;
-        count += kind == HANDLE_RELEASE_MODEL ? 1 : 0;
+        count += kind == HANDLE_RELEASE_MODEL || kind == HANDLE_RELEASE_TEXTURE_SET ? 1 : 0;
     }
     return count;
 }
@@ -981,8 +981,10 @@ const cSubmitRender::tDeferredRelease* cSubmitRender::GetDeferredRelease(int32_t
             return true;
         }
         const tHandleRelease* entry = cycle.mHandleReleases.Get(i - textures);
-        if (entry->mKind != HANDLE_RELEASE_MODEL) return false;
-        *out = {entry->mSequence, {eRenderResourceKind::Model, entry->mHandle, entry->mFramesLeft}};
+        if (entry->mKind != HANDLE_RELEASE_MODEL && entry->mKind != HANDLE_RELEASE_TEXTURE_SET) return false;
+        const eRenderResourceKind kind =
+            entry->mKind == HANDLE_RELEASE_MODEL ? eRenderResourceKind::Model : eRenderResourceKind::TextureSet;
+        *out = {entry->mSequence, {kind, entry->mHandle, entry->mFramesLeft}};
         return true;
     };
     const int32_t total = cycle.mTextureReleases.GetCount() + cycle.mHandleReleases.GetCount();

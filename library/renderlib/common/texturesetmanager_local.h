@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "library/systemlib/common/memory.h"
+#include "library/systemlib/common/thread.h"
 
 namespace texturesetlocal {
 
@@ -27,7 +28,7 @@ public:
     cTextureLockScope& operator=(const cTextureLockScope&) = delete;
 
 private:
-    bool mTaken;
+    cMutex* mLock = nullptr;
 };
 
 // The sets' assertions name their own source.

@@ -4,6 +4,7 @@
 
 #include "library/renderlib/common/gpuassetcreationhelper.h"
 #include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/common/texturemanager.h"
 #include "library/renderlib/common/texturesetmanager.h"
 #include "library/renderlib/common/texturesetmanager_local.h"
 #include "library/systemlib/common/bigfile.h"
@@ -252,8 +253,15 @@ void ReleaseTextureUnlocked(int32_t texture) { cSubmitRender::Instance().Release
 
 void AddTextureReference(int32_t texture) { cSubmitRender::Instance().AddReference(texture); }
 
-cTextureLockScope::cTextureLockScope(bool take) : mTaken(take) {}
-cTextureLockScope::~cTextureLockScope() {}
+cTextureLockScope::cTextureLockScope(bool take) {
+    cTextureManager* textures = take ? cSubmitRender::Instance().GetTextureManager() : nullptr;
+    if (textures == nullptr) return;
+    mLock = &textures->GetLock();
+    mLock->Lock();
+}
+cTextureLockScope::~cTextureLockScope() {
+    if (mLock != nullptr) mLock->Unlock();
+}
 
 void AssertTextureSet(bool condition, const char* expression, int line) {
     if (!condition) dbAssertFailed(expression, "library/renderlib/common/texturesetmanager", line);

@@ -704,9 +704,12 @@ int32_t LoadSharedTextureSet(const char* name, const cBigFile* archive, uint32_t
     cBigFile& entries = const_cast<cBigFile&>(*archive);
     int32_t index = -1;
     if (!entries.FindFile(name, &index)) return -1;
-    const bool copied = entries.IsFileDataCopied(index);
+    // A header-only archive reads the entry from its file into a block of its own.
+    const bool copied = entries.IsHeaderOnly() || entries.IsFileDataCopied(index);
     uint32_t size = 0;
-    void* data = entries.GetFileData(index, &size);
+    void* data = entries.IsHeaderOnly()
+                     ? entries.LoadFileData(index, &size, MAP_RENDER_MISC_TEX, 0, MEM_PERM, 16, nullptr, false)
+                     : entries.GetFileData(index, &size);
     if (data == nullptr) return -1;
     // A copy is the set's to free; the archive's own bytes stay the archive's.
     return render.LoadTextureSet(data, size, name, MAP_RENDER_MISC_TEX, 0,

@@ -650,13 +650,11 @@ bool cAsyncObjectCreator::IsNameResident(int32_t kind, const char* name, int32_t
     *complete = true;
     if (kind == ASSETTYPE_MODEL)
         *handle = render.FindModel(bare, complete);
-    else if (kind == ASSETTYPE_TEXTURESET || kind == ASSETTYPE_TEXTURESET2)
-    {
+    else if (kind == ASSETTYPE_TEXTURESET || kind == ASSETTYPE_TEXTURESET2) {
         bool notCompleted = false;
         *handle = render.FindTextureSet(bare, false, &notCompleted);
         *complete = !notCompleted;
-    }
-    else if (kind == ASSETTYPE_ICONTEXTURE)
+    } else if (kind == ASSETTYPE_ICONTEXTURE)
         *handle = render.FindTexture(bare);
     else
         *handle = -1;
@@ -678,7 +676,10 @@ bool cAsyncObjectCreator::AreAssetsResident(const char* model, const char* textu
 void cAsyncObjectCreator::RegisterResident(int32_t row, int32_t kind, int32_t handle, bool complete) {
     tAsyncObjectRow* record = GetRow(row);
     if (record == nullptr || !record->mInUse) return;
-    cSubmitRender::Instance().AddReference(handle);
+    if (kind == ASSETTYPE_TEXTURESET || kind == ASSETTYPE_TEXTURESET2)
+        cSubmitRender::Instance().AddTextureSetReference(handle);
+    else
+        cSubmitRender::Instance().AddReference(handle);
     SetAsset(row, kind, handle);
     if (!complete && kind != ASSETTYPE_ICONTEXTURE) {
         if (kind == ASSETTYPE_MODEL)
