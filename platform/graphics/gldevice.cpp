@@ -13,12 +13,16 @@
 #include <compare>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <new>
 #include <set>
+#include <iterator>
 #include <thread>
+#include <utility>
 
+#include "platform/graphics/blockformats.h"
 #include "platform/graphics/glfunctions.h"
 #include "platform/window/window.h"
 
@@ -29,11 +33,12 @@ namespace {
 // GL timestamps count nanoseconds.
 constexpr uint64_t TIMESTAMP_FREQUENCY = 1000000000ull;
 
-constexpr GLenum COMPRESSED_RGB_S3TC_DXT1 = 0x83F0;
+constexpr GLenum COMPRESSED_RGBA_S3TC_DXT1 = 0x83F1;
 constexpr GLenum COMPRESSED_RGBA_S3TC_DXT3 = 0x83F2;
 constexpr GLenum COMPRESSED_RGBA_S3TC_DXT5 = 0x83F3;
 
-// How a texture format is handed to GL (block formats compressed: no layout).
+// How a texture format is handed to GL (block formats compressed: no layout). The swizzles give what
+// the device samples: channels a format lacks read as one, luminance fills red, green and blue.
 struct tTextureFormat {
     int32_t mFormat;
     GLenum mInternal;
@@ -42,18 +47,31 @@ struct tTextureFormat {
     GLint mSwizzle[4];
 };
 
-// A D3DCOLOR-style texel (B, G, R, A in memory) is GL's BGRA with reversed 8-bit packing.
+// Texels are stored as the game locks them: a D3DCOLOR (B, G, R, A in memory) is GL's BGRA with reversed
+// packing, the 16-bit packed formats hold alpha or red in their top bits, the 16- and 32-bit channel
+// formats are R, G, B, A in memory, and a 24-bit depth with 8 stencil bits is GL's 24_8 word.
 constexpr tTextureFormat TEXTURE_FORMATS[] = {
     {D3DFMT_A8R8G8B8, GL_RGBA8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA}},
     {D3DFMT_X8R8G8B8, GL_RGBA8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, {GL_RED, GL_GREEN, GL_BLUE, GL_ONE}},
+    {D3DFMT_R8G8B8, GL_RGB8, GL_BGR, GL_UNSIGNED_BYTE, {GL_RED, GL_GREEN, GL_BLUE, GL_ONE}},
+    {D3DFMT_A4R4G4B4, GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV, {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA}},
+    {D3DFMT_R5G6B5, GL_RGB8, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, {GL_RED, GL_GREEN, GL_BLUE, GL_ONE}},
+    {D3DFMT_X1R5G5B5, GL_RGB5_A1, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, {GL_RED, GL_GREEN, GL_BLUE, GL_ONE}},
+    {D3DFMT_A1R5G5B5, GL_RGB5_A1, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA}},
     {D3DFMT_A8, GL_R8, GL_RED, GL_UNSIGNED_BYTE, {GL_ZERO, GL_ZERO, GL_ZERO, GL_RED}},
     {D3DFMT_L8, GL_R8, GL_RED, GL_UNSIGNED_BYTE, {GL_RED, GL_RED, GL_RED, GL_ONE}},
     {D3DFMT_A8L8, GL_RG8, GL_RG, GL_UNSIGNED_BYTE, {GL_RED, GL_RED, GL_RED, GL_GREEN}},
+    {D3DFMT_A16B16G16R16, GL_RGBA16, GL_RGBA, GL_UNSIGNED_SHORT, {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA}},
+    {D3DFMT_R16F, GL_R16F, GL_RED, GL_HALF_FLOAT, {GL_RED, GL_ONE, GL_ONE, GL_ONE}},
     {D3DFMT_G16R16F, GL_RG16F, GL_RG, GL_HALF_FLOAT, {GL_RED, GL_GREEN, GL_ONE, GL_ONE}},
     {D3DFMT_A16B16G16R16F, GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT, {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA}},
     {D3DFMT_R32F, GL_R32F, GL_RED, GL_FLOAT, {GL_RED, GL_ONE, GL_ONE, GL_ONE}},
     {D3DFMT_A32B32G32R32F, GL_RGBA32F, GL_RGBA, GL_FLOAT, {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA}},
-    {D3DFMT_DXT1, COMPRESSED_RGB_S3TC_DXT1, 0, 0, {GL_RED, GL_GREEN, GL_BLUE, GL_ONE}},
+    {D3DFMT_D16, GL_DEPTH_COMPONENT16, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA}},
+    {D3DFMT_D24X8, GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA}},
+    {D3DFMT_D24S8, GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA}},
+    // DXT1 keeps its one-bit alpha: a three-colour block's fourth colour is transparent black.
+    {D3DFMT_DXT1, COMPRESSED_RGBA_S3TC_DXT1, 0, 0, {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA}},
     {D3DFMT_DXT3, COMPRESSED_RGBA_S3TC_DXT3, 0, 0, {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA}},
     {D3DFMT_DXT5, COMPRESSED_RGBA_S3TC_DXT5, 0, 0, {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA}},
 };
@@ -64,6 +82,8 @@ const tTextureFormat* FindTextureFormat(int32_t format) {
         if (entry.mFormat == format) return &entry;
     return nullptr;
 }
+
+bool IsDepthLayout(GLenum layout) { return layout == GL_DEPTH_COMPONENT || layout == GL_DEPTH_STENCIL; }
 
 // Formats the device draws into: the back buffer's and the floating-point targets.
 constexpr int32_t RENDER_TARGET_FORMATS[] = {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_A16B16G16R16F, D3DFMT_G16R16F,
@@ -347,6 +367,12 @@ struct cGlDevice::tImpl {
     };
     std::map<std::pair<tAttachment, tAttachment>, GLuint> mFramebuffers;
 
+    // Block formats go to GL compressed when the driver has S3TC, else decoded to 8-bit RGBA.
+    bool mCompressedBlocks = false;
+    // The read-back's sampling program and nearest-texel sampler, made at its first use.
+    GLuint mReadProgram = 0;
+    GLuint mReadSampler = 0;
+
     bool Acquire();
     void Unbind();
     bool MakeBackBuffer(int32_t width, int32_t height);
@@ -354,6 +380,9 @@ struct cGlDevice::tImpl {
     void ApplyPending();
     void ApplyPendingLocked();
     void Upload(tResource& resource);
+    void UploadLevel(const tResource& texture, const tTextureFormat& format, uint32_t face, uint32_t level,
+                     const uint8_t* bytes, size_t size);
+    bool MakeReadProgram();
     void DeleteNow(const tDeletion& deletion);
     tObject Add(tResource resource);
     // Puts a resource on the drawing thread's upload list once. Under mLock.
@@ -543,27 +572,18 @@ void cGlDevice::tImpl::Upload(tResource& resource) {
             gl.TexParameteri(target, GL_TEXTURE_SWIZZLE_B, format->mSwizzle[2]);
             gl.TexParameteri(target, GL_TEXTURE_SWIZZLE_A, format->mSwizzle[3]);
         }
-        gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
         const uint32_t faces = cube ? NUM_CUBE_FACES : 1;
         for (uint32_t face = 0; face < faces; ++face) {
-            const GLenum faceTarget = cube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face : GL_TEXTURE_2D;
             for (uint32_t level = 0; level < resource.mLevelCount; ++level) {
                 const size_t index = static_cast<size_t>(face) * resource.mLevelCount + level;
                 if (!created && !resource.mDirtyLevels[index]) continue;
                 const std::vector<uint8_t>& bytes = resource.mShadow[index];
-                const auto width = static_cast<GLsizei>(GetLevelSize(resource.mWidth, level));
-                const auto height = static_cast<GLsizei>(GetLevelSize(resource.mHeight, level));
-                if (format->mLayout == 0) {
-                    gl.CompressedTexImage2D(faceTarget, static_cast<GLint>(level), format->mInternal, width, height, 0,
-                                            static_cast<GLsizei>(bytes.size()), bytes.data());
-                } else {
-                    gl.TexImage2D(faceTarget, static_cast<GLint>(level), static_cast<GLint>(format->mInternal), width,
-                                  height, 0, format->mLayout, format->mType, bytes.data());
-                }
+                UploadLevel(resource, *format, face, level, bytes.data(), bytes.size());
                 resource.mDirtyLevels[index] = 0;
             }
         }
-        if (resource.mGenerateMipmaps && format->mLayout != 0) gl.GenerateMipmap(target);
+        if (resource.mGenerateMipmaps && format->mLayout != 0 && !IsDepthLayout(format->mLayout))
+            gl.GenerateMipmap(target);
         resource.mGenerateMipmaps = false;
         gl.BindTexture(target, 0);
         return;
@@ -581,6 +601,31 @@ void cGlDevice::tImpl::Upload(tResource& resource) {
         }
         gl.BindBuffer(GL_COPY_WRITE_BUFFER, 0);
         resource.mDirtyBegin = resource.mDirtyEnd = 0;
+    }
+}
+
+// One level of one face into the bound texture, from bytes laid out as a lock gives them (rows in stored
+// order, the first row first).
+void cGlDevice::tImpl::UploadLevel(const tResource& texture, const tTextureFormat& format, uint32_t face,
+                                   uint32_t level, const uint8_t* bytes, size_t size) {
+    const GLenum target = texture.mKind == eKind::CubeTexture ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face
+                                                              : static_cast<GLenum>(GL_TEXTURE_2D);
+    const uint32_t width = GetLevelSize(texture.mWidth, level);
+    const uint32_t height = GetLevelSize(texture.mHeight, level);
+    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (format.mLayout != 0) {
+        gl.TexImage2D(target, static_cast<GLint>(level), static_cast<GLint>(format.mInternal),
+                      static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0, format.mLayout, format.mType,
+                      bytes);
+    } else if (mCompressedBlocks) {
+        gl.CompressedTexImage2D(target, static_cast<GLint>(level), format.mInternal, static_cast<GLsizei>(width),
+                                static_cast<GLsizei>(height), 0, static_cast<GLsizei>(size), bytes);
+    } else {
+        std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4);
+        if (!DecodeBlockTexels(format.mFormat, width, height, bytes, size, rgba.data()))
+            LogOnce("a block-compressed level too short for its size was uploaded as black");
+        gl.TexImage2D(target, static_cast<GLint>(level), GL_RGBA8, static_cast<GLsizei>(width),
+                      static_cast<GLsizei>(height), 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     }
 }
 
@@ -647,6 +692,13 @@ cGlDevice* cGlDevice::Create(const tGlDeviceOptions& options, std::string* reaso
         GLint maxSize = 0;
         impl->gl.GetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
         if (maxSize > 0) impl->mCaps.mMaxTextureWidth = impl->mCaps.mMaxTextureHeight = static_cast<uint32_t>(maxSize);
+        GLint extensions = 0;
+        impl->gl.GetIntegerv(GL_NUM_EXTENSIONS, &extensions);
+        for (GLint i = 0; i < extensions && !options.mDecodeBlockTextures; ++i) {
+            const GLubyte* name = impl->gl.GetStringi(GL_EXTENSIONS, static_cast<GLuint>(i));
+            if (name && std::strcmp(reinterpret_cast<const char*>(name), "GL_EXT_texture_compression_s3tc") == 0)
+                impl->mCompressedBlocks = true;
+        }
         // Core contexts draw nothing without a vertex array object bound.
         impl->gl.GenVertexArrays(1, &impl->mVertexArray);
         impl->gl.BindVertexArray(impl->mVertexArray);
@@ -688,6 +740,8 @@ cGlDevice::~cGlDevice() {
             impl.DeleteNow({resource.mKind, resource.mName, resource.mFence});
         impl.DeleteBackBuffer();
         if (impl.mVertexArray) impl.gl.DeleteVertexArrays(1, &impl.mVertexArray);
+        if (impl.mReadProgram) impl.gl.DeleteProgram(impl.mReadProgram);
+        if (impl.mReadSampler) impl.gl.DeleteSamplers(1, &impl.mReadSampler);
         impl.mContext->MakeCurrent(false);
         auto& held = gHeldContexts.mDevices;
         held.erase(std::remove(held.begin(), held.end(), impl.mId), held.end());
@@ -1250,6 +1304,8 @@ int32_t cGlDevice::SetScissorRect(const tRect& rect) {
 tObject cGlDevice::tImpl::MakeTexture(eKind kind, uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
                                       int32_t format, int32_t pool) {
     if (width == 0 || height == 0 || width > mCaps.mMaxTextureWidth || height > mCaps.mMaxTextureHeight) return 0;
+    // GL has no palette textures, and none are emulated: the creator takes its failure path.
+    if (format == D3DFMT_P8) return 0;
     const uint32_t chain = GetFullChainLevels(width, height);
     // No level count makes the whole chain down to 1 x 1.
     const uint32_t count = levels == 0 ? chain : std::min(levels, chain);
@@ -1639,6 +1695,166 @@ bool cGlDevice::ReadBufferContents(tObject buffer, std::vector<uint8_t>* bytes) 
     impl.gl.GetBufferSubData(GL_COPY_READ_BUFFER, 0, static_cast<GLsizeiptr>(bytes->size()), bytes->data());
     impl.gl.BindBuffer(GL_COPY_READ_BUFFER, 0);
     return impl.gl.GetError() == GL_NO_ERROR;
+}
+
+// Samples one texel a fragment: a two-dimensional level by texel fetch, a cube face's level through the
+// direction of each texel's centre (GL's face table turned round), with a nearest-texel sampler.
+constexpr const char* READ_VERTEX_SHADER = R"(#version 330 core
+void main() {
+    gl_Position = vec4(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1), 0.0, 1.0);
+}
+)";
+constexpr const char* READ_PIXEL_SHADER = R"(#version 330 core
+uniform sampler2D gPlane;
+uniform samplerCube gCube;
+uniform int gFace;
+uniform int gLevel;
+layout(location = 0) out vec4 gTexel;
+void main() {
+    ivec2 texel = ivec2(gl_FragCoord.xy);
+    if (gFace < 0) {
+        gTexel = texelFetch(gPlane, texel, gLevel);
+        return;
+    }
+    vec2 st = (vec2(texel) + 0.5) / vec2(textureSize(gCube, gLevel)) * 2.0 - 1.0;
+    vec3 direction;
+    if (gFace == 0) direction = vec3(1.0, -st.y, -st.x);
+    else if (gFace == 1) direction = vec3(-1.0, -st.y, st.x);
+    else if (gFace == 2) direction = vec3(st.x, 1.0, st.y);
+    else if (gFace == 3) direction = vec3(st.x, -1.0, -st.y);
+    else if (gFace == 4) direction = vec3(st.x, -st.y, 1.0);
+    else direction = vec3(-st.x, -st.y, -1.0);
+    gTexel = textureLod(gCube, direction, float(gLevel));
+}
+)";
+
+bool cGlDevice::tImpl::MakeReadProgram() {
+    if (mReadProgram) return true;
+    const auto compile = [&](GLenum stage, const char* text) {
+        const GLuint shader = gl.CreateShader(stage);
+        gl.ShaderSource(shader, 1, &text, nullptr);
+        gl.CompileShader(shader);
+        GLint compiled = GL_FALSE;
+        gl.GetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+        return std::make_pair(shader, compiled == GL_TRUE);
+    };
+    const auto [vertex, vertexCompiled] = compile(GL_VERTEX_SHADER, READ_VERTEX_SHADER);
+    const auto [pixel, pixelCompiled] = compile(GL_FRAGMENT_SHADER, READ_PIXEL_SHADER);
+    GLint linked = GL_FALSE;
+    const GLuint program = gl.CreateProgram();
+    if (vertexCompiled && pixelCompiled) {
+        gl.AttachShader(program, vertex);
+        gl.AttachShader(program, pixel);
+        gl.LinkProgram(program);
+        gl.GetProgramiv(program, GL_LINK_STATUS, &linked);
+    }
+    gl.DeleteShader(vertex);
+    gl.DeleteShader(pixel);
+    if (linked != GL_TRUE) {
+        gl.DeleteProgram(program);
+        LogOnce("the texture read-back program does not build");
+        return false;
+    }
+    mReadProgram = program;
+    gl.GenSamplers(1, &mReadSampler);
+    gl.SamplerParameteri(mReadSampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
+    gl.SamplerParameteri(mReadSampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    return true;
+}
+
+// Draws the level into a floating-point target of its size and reads that back; the GL state it touches
+// (framebuffer, viewport, program, units 0 and 1, the enables a draw depends on) is put back.
+bool cGlDevice::ReadTexels(tObject texture, uint32_t face, uint32_t level, std::vector<float>* rgba) {
+    tImpl& impl = *mImpl;
+    if (!rgba || !impl.Acquire()) return false;
+    std::lock_guard<std::mutex> hold(impl.mLock);
+    impl.ApplyPendingLocked();
+    const tImpl::tResource* resource = impl.FindTexture(texture);
+    if (!resource || resource->mName == 0 || level >= resource->mLevelCount) return false;
+    const bool cube = resource->mKind == tImpl::eKind::CubeTexture;
+    if (face >= (cube ? NUM_CUBE_FACES : 1u) || !impl.MakeReadProgram()) return false;
+    tGlFunctions& gl = impl.gl;
+    const auto width = static_cast<GLsizei>(GetLevelSize(resource->mWidth, level));
+    const auto height = static_cast<GLsizei>(GetLevelSize(resource->mHeight, level));
+
+    GLint viewport[4] = {}, program = 0, activeUnit = 0, plane = 0, cubeMap = 0;
+    gl.GetIntegerv(GL_VIEWPORT, viewport);
+    gl.GetIntegerv(GL_CURRENT_PROGRAM, &program);
+    gl.GetIntegerv(GL_ACTIVE_TEXTURE, &activeUnit);
+    constexpr GLenum ENABLES[] = {GL_SCISSOR_TEST, GL_DEPTH_TEST, GL_STENCIL_TEST, GL_BLEND, GL_CULL_FACE};
+    GLboolean enabled[std::size(ENABLES)] = {};
+    for (size_t i = 0; i < std::size(ENABLES); ++i) {
+        enabled[i] = gl.IsEnabled(ENABLES[i]);
+        gl.Disable(ENABLES[i]);
+    }
+
+    GLuint target = 0, framebuffer = 0;
+    gl.GenRenderbuffers(1, &target);
+    gl.BindRenderbuffer(GL_RENDERBUFFER, target);
+    gl.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA32F, width, height);
+    gl.BindRenderbuffer(GL_RENDERBUFFER, 0);
+    gl.GenFramebuffers(1, &framebuffer);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target);
+    bool read = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (read) {
+        const GLenum unit = cube ? 1 : 0;
+        gl.ActiveTexture(GL_TEXTURE0 + unit);
+        gl.GetIntegerv(cube ? GL_TEXTURE_BINDING_CUBE_MAP : GL_TEXTURE_BINDING_2D, cube ? &cubeMap : &plane);
+        gl.BindTexture(cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D, resource->mName);
+        gl.BindSampler(unit, impl.mReadSampler);
+        gl.UseProgram(impl.mReadProgram);
+        gl.Uniform1i(gl.GetUniformLocation(impl.mReadProgram, "gPlane"), 0);
+        gl.Uniform1i(gl.GetUniformLocation(impl.mReadProgram, "gCube"), 1);
+        gl.Uniform1i(gl.GetUniformLocation(impl.mReadProgram, "gFace"), cube ? static_cast<GLint>(face) : -1);
+        gl.Uniform1i(gl.GetUniformLocation(impl.mReadProgram, "gLevel"), static_cast<GLint>(level));
+        gl.Viewport(0, 0, width, height);
+        gl.DrawArrays(GL_TRIANGLES, 0, 3);
+        rgba->assign(static_cast<size_t>(width) * height * 4, 0.0f);
+        gl.PixelStorei(GL_PACK_ALIGNMENT, 4);
+        gl.ReadPixels(0, 0, width, height, GL_RGBA, GL_FLOAT, rgba->data());
+        gl.BindSampler(unit, 0);
+        gl.BindTexture(cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D, static_cast<GLuint>(cube ? cubeMap : plane));
+    }
+    read = read && gl.GetError() == GL_NO_ERROR;
+
+    gl.UseProgram(static_cast<GLuint>(program));
+    gl.ActiveTexture(static_cast<GLenum>(activeUnit));
+    for (size_t i = 0; i < std::size(ENABLES); ++i)
+        if (enabled[i]) gl.Enable(ENABLES[i]);
+    gl.Viewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl.DeleteFramebuffers(1, &framebuffer);
+    gl.DeleteRenderbuffers(1, &target);
+    impl.BindCurrent();
+    return read;
+}
+
+bool cGlDevice::UploadsBlockFormatsCompressed() const { return mImpl->mCompressedBlocks; }
+
+bool cGlDevice::UploadLevelBytes(tObject texture, uint32_t face, uint32_t level, const void* bytes, size_t size) {
+    tImpl& impl = *mImpl;
+    if (!bytes || !impl.Acquire()) return false;
+    std::lock_guard<std::mutex> hold(impl.mLock);
+    impl.ApplyPendingLocked();
+    const tImpl::tResource* resource = impl.FindTexture(texture);
+    if (!resource || resource->mName == 0 || level >= resource->mLevelCount) return false;
+    const bool cube = resource->mKind == tImpl::eKind::CubeTexture;
+    if (face >= (cube ? NUM_CUBE_FACES : 1u)) return false;
+    if (size != resource->mShadow[static_cast<size_t>(face) * resource->mLevelCount + level].size()) return false;
+    const tTextureFormat* format = FindTextureFormat(resource->mFormat);
+    if (!format) return false;
+    const GLenum target = cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
+    impl.gl.BindTexture(target, resource->mName);
+    impl.UploadLevel(*resource, *format, face, level, static_cast<const uint8_t*>(bytes), size);
+    impl.gl.BindTexture(target, 0);
+    return impl.gl.GetError() == GL_NO_ERROR;
+}
+
+void cGlDevice::FinishUploads() {
+    if (!mImpl->Acquire()) return;
+    mImpl->ApplyPending();
+    mImpl->gl.Finish();
 }
 
 bool cGlDevice::PresentsToWindow() const { return mImpl->mContext->PresentsToWindow(); }

@@ -34,6 +34,8 @@ struct tGlDeviceOptions {
     window::cWindow* mWindow = nullptr;  // an SDL2 window to present into; null (or headless): EGL offscreen
     int32_t mWidth = 0;                  // the back buffer; 0 takes the window's client size
     int32_t mHeight = 0;
+    // Block formats decoded to 8-bit RGBA at upload, as on a driver without S3TC (tests of that path).
+    bool mDecodeBlockTextures = false;
 };
 
 class cGlDevice final : public cDevice {
@@ -128,6 +130,18 @@ public:
     // What the GL object of a texture level or a buffer holds now (after the pending uploads).
     bool ReadTextureLevel(tObject texture, uint32_t level, std::vector<uint8_t>* bytes);
     bool ReadBufferContents(tObject buffer, std::vector<uint8_t>* bytes);
+    // A level of a texture, or of one face of a cube, as a draw samples it: red, green, blue and alpha
+    // after the format's swizzles, rows in stored order; false for a texture GL does not hold.
+    bool ReadTexels(tObject texture, uint32_t face, uint32_t level, std::vector<float>* rgba);
+    // Whether block formats go to GL compressed (S3TC) or decoded to 8-bit RGBA.
+    bool UploadsBlockFormatsCompressed() const;
+
+    // ---- The raw upload, for benchmarks (on the thread that draws) ----
+    // The given bytes of one level (one face's level of a cube), laid out as a lock gives them, straight
+    // into the texture's GL object: no lock, no CPU copy (which keeps what it had). False when refused.
+    bool UploadLevelBytes(tObject texture, uint32_t face, uint32_t level, const void* bytes, size_t size);
+    // Returns once GL has done every upload so far, the pending ones applied first.
+    void FinishUploads();
 
     bool PresentsToWindow() const;
     std::string GetRendererName() const;

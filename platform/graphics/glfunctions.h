@@ -64,7 +64,27 @@ namespace graphics {
     X(PFNGLDELETEQUERIESPROC, DeleteQueries)                     \
     X(PFNGLQUERYCOUNTERPROC, QueryCounter)                       \
     X(PFNGLGETQUERYOBJECTIVPROC, GetQueryObjectiv)               \
-    X(PFNGLGETQUERYOBJECTUI64VPROC, GetQueryObjectui64v)
+    X(PFNGLGETQUERYOBJECTUI64VPROC, GetQueryObjectui64v)         \
+    X(PFNGLGETSTRINGIPROC, GetStringi)                           \
+    X(PFNGLISENABLEDPROC, IsEnabled)                             \
+    X(PFNGLCREATESHADERPROC, CreateShader)                       \
+    X(PFNGLSHADERSOURCEPROC, ShaderSource)                       \
+    X(PFNGLCOMPILESHADERPROC, CompileShader)                     \
+    X(PFNGLGETSHADERIVPROC, GetShaderiv)                         \
+    X(PFNGLDELETESHADERPROC, DeleteShader)                       \
+    X(PFNGLCREATEPROGRAMPROC, CreateProgram)                     \
+    X(PFNGLATTACHSHADERPROC, AttachShader)                       \
+    X(PFNGLLINKPROGRAMPROC, LinkProgram)                         \
+    X(PFNGLGETPROGRAMIVPROC, GetProgramiv)                       \
+    X(PFNGLDELETEPROGRAMPROC, DeleteProgram)                     \
+    X(PFNGLUSEPROGRAMPROC, UseProgram)                           \
+    X(PFNGLGETUNIFORMLOCATIONPROC, GetUniformLocation)           \
+    X(PFNGLUNIFORM1IPROC, Uniform1i)                             \
+    X(PFNGLDRAWARRAYSPROC, DrawArrays)                           \
+    X(PFNGLGENSAMPLERSPROC, GenSamplers)                         \
+    X(PFNGLDELETESAMPLERSPROC, DeleteSamplers)                   \
+    X(PFNGLBINDSAMPLERPROC, BindSampler)                         \
+    X(PFNGLSAMPLERPARAMETERIPROC, SamplerParameteri)
 
 struct tGlFunctions {
 #define GM_GL_DECLARE(type, name) type name = nullptr;

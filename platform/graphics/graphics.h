@@ -63,6 +63,7 @@ constexpr int32_t D3DFMT_A2B10G10R10 = 31;
 constexpr int32_t D3DFMT_A8B8G8R8 = 32;
 constexpr int32_t D3DFMT_G16R16 = 34;
 constexpr int32_t D3DFMT_A16B16G16R16 = 36;
+constexpr int32_t D3DFMT_P8 = 41;  // palette texels: no device here makes textures of them
 constexpr int32_t D3DFMT_L8 = 50;
 constexpr int32_t D3DFMT_A8L8 = 51;
 constexpr int32_t D3DFMT_V8U8 = 60;

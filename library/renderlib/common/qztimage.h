@@ -52,8 +52,6 @@ struct tQztLevelCopy {
     uint64_t GetBytes() const { return static_cast<uint64_t>(mRows) * mRowBytes; }
 };
 tQztLevelCopy GetQztLevelCopy(int32_t format, int32_t width, int32_t height, int32_t bitsPerTexel, int32_t level);
-// The bits per texel a format's texel data has (0 for the block-compressed and unknown formats).
-int32_t GetQztFormatBits(int32_t format);
 bool IsQztBlockFormat(int32_t format);
 
 // Reads and checks the whole image: header size, signature, sizes of at least 1, the surface table and

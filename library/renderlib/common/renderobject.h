@@ -124,8 +124,7 @@ struct tRenderResource {
     bool mZoneCreation = false;  // made while the creation switch was raised
     void* mMemory = nullptr;
     uint32_t mMemorySize = 0;
-    uint32_t mDeviceTexture = 0;  // textures only: the device's object, 0 without a device
-    tHWTexture mHardware;         // textures only
+    tHWTexture mHardware;  // textures only: with the device's object, 0 without a device
 };
 
 // The render library's allocation-context stack that texture memory comes from.
@@ -259,7 +258,11 @@ public:
                                uint32_t categoryFlags, int32_t multiSampleLevel);
     int32_t CreateDepthStencilTarget(int32_t width, int32_t height, int32_t format, int32_t ignored,
                                      uint32_t categoryFlags, int32_t multiSampleLevel, const char* name);
-    bool CreateDeviceTextureResources(tRenderResource& texture);
+    bool CreateDeviceTextureResources(tRenderResource& texture) {
+        return CreateDeviceTextureResources(texture.mHardware, texture.mName);
+    }
+    // The device objects the hardware words describe; false (logged) when they could not be made.
+    bool CreateDeviceTextureResources(tHWTexture& hw_texture, const char* name);
     int32_t ReleaseRenderTargetTexture(int32_t* texture);
     void RegisterScreenRelativeTexture(int32_t texture, int32_t divisor, float widthFactor);
     void UnregisterScreenRelativeTexture(int32_t texture);
@@ -431,8 +434,8 @@ public:
     void QueueHandleRelease(int32_t kind, int32_t* handle, int32_t frameToDefer);
     // A block from new[] of bytes, freed with the next EndFrame.
     void QueueMemoryRelease(uint8_t* block);
-    // Released once that many frames have been presented.
-    void QueueTextureRelease(int32_t texture, int32_t frames);
+    // Released once that many frames have been presented (managed: a texture manager handle).
+    void QueueTextureRelease(int32_t texture, int32_t frames, bool managed = false);
     // An object destroyed at the next EndFrame, once the draw thread has drawn the frames that used it.
     class cDeferredDelete {
     public:
@@ -530,6 +533,8 @@ public:
     tTexture* GetTexture(int32_t handle);
     const tTexture* GetTexture(int32_t handle) const;
     cTextureRangeConstants& GetTextureRangeConstants();
+    // Releases the surfaces and the device texture the words hold, and clears them.
+    void ReleaseDeviceTextureObjects(tHWTexture& hardware);
 
     // Models and textures: handles are 0 and up, -1 when the file or entry is missing or
     // no record is left. A release of a handle of another kind does nothing.
@@ -643,6 +648,10 @@ private:
     const cBigFile* mStreamedAssetsArchive = nullptr;
     int32_t mEyeReflectionMap = -1;
     int32_t mScriptedModelNodes = 0;
+    int32_t mMissingTexture = -1;
+    int32_t mSystemTextures[NUM_SYSTEM_TEXTURES] = {-1, -1, -1, -1, -1, -1, -1};
+    int32_t LoadTextureFrom(const cBigFile* archive, const char* path, eMemAnalysisPool pool, uint32_t category,
+                            uint32_t flags);
     tSubmitCall mCalls[MAX_CALLS];
     int32_t mCallCount = 0;
     void ReleaseNow(eRenderResourceKind kind, int32_t handle);

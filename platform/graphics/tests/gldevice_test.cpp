@@ -500,4 +500,32 @@ TEST(GlVertexLayout, EachTypeHasItsFormatAndEachUsageItsLocation) {
     EXPECT_EQ(GetGlAttributeLocation(D3DDECLUSAGE_FOG, 0), -1);
 }
 
+// The benchmarks' raw upload puts a level's bytes straight into GL, the CPU copy left as it was; bytes
+// of another size than the level's, or a level past the chain, are refused.
+TEST_F(GlDevice, TheRawUploadReachesGlWithoutTheCpuCopy) {
+    const graphics::tObject texture = mDevice->CreateTexture(4, 2, 2, 0, graphics::D3DFMT_A8R8G8B8, 1);
+    ASSERT_NE(texture, 0u);
+    std::vector<uint8_t> level0(32), level1(8);
+    for (size_t i = 0; i < level0.size(); ++i) level0[i] = static_cast<uint8_t>(3 * i + 1);
+    for (size_t i = 0; i < level1.size(); ++i) level1[i] = static_cast<uint8_t>(200 - i);
+    ASSERT_TRUE(mDevice->UploadLevelBytes(texture, 0, 0, level0.data(), level0.size()));
+    ASSERT_TRUE(mDevice->UploadLevelBytes(texture, 0, 1, level1.data(), level1.size()));
+    EXPECT_FALSE(mDevice->UploadLevelBytes(texture, 0, 1, level1.data(), level1.size() - 1));
+    EXPECT_FALSE(mDevice->UploadLevelBytes(texture, 0, 2, level1.data(), level1.size()));
+    EXPECT_FALSE(mDevice->UploadLevelBytes(texture, 1, 0, level0.data(), level0.size()));
+    mDevice->FinishUploads();
+    std::vector<uint8_t> read;
+    ASSERT_TRUE(mDevice->ReadTextureLevel(texture, 0, &read));
+    EXPECT_EQ(read, level0);
+    ASSERT_TRUE(mDevice->ReadTextureLevel(texture, 1, &read));
+    EXPECT_EQ(read, level1);
+    int32_t pitch = 0;
+    const auto* shadow =
+        static_cast<const uint8_t*>(mDevice->LockTexture(texture, 0, graphics::D3DLOCK_READONLY, &pitch));
+    ASSERT_NE(shadow, nullptr);
+    EXPECT_EQ(shadow[0], 0);
+    mDevice->UnlockTexture(texture, 0);
+    mDevice->Release(texture);
+}
+
 }  // namespace
