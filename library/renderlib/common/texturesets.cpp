@@ -240,18 +240,20 @@ namespace texturesetlocal {
 
 int32_t CreateTextureFromFile(void* data, uint32_t size, const char* name, eMemAnalysisPool pool, uint32_t category,
                               uint32_t flags) {
-    (void)pool;
-    return cSubmitRender::Instance().CreateTexture(data, size, name, category, flags);
+    return cSubmitRender::Instance().CreateTextureFromFile(data, size, name, pool, category, flags);
 }
 
 uint32_t GetTextureNameHash(int32_t texture) {
-    const tRenderResource* record = cSubmitRender::Instance().GetResource(texture);
+    const tTexture* record = cSubmitRender::Instance().GetTexture(texture);
     return HashTextCrc(record != nullptr ? record->mName : "");
 }
 
-void ReleaseTextureUnlocked(int32_t texture) { cSubmitRender::Instance().ReleaseTexture(texture); }
+void ReleaseTextureUnlocked(int32_t texture) {
+    if (cTextureManager* textures = cSubmitRender::Instance().GetTextureManager())
+        textures->ReleaseTexture(texture, false);
+}
 
-void AddTextureReference(int32_t texture) { cSubmitRender::Instance().AddReference(texture); }
+void AddTextureReference(int32_t texture) { cSubmitRender::Instance().AddTextureReference(texture); }
 
 cTextureLockScope::cTextureLockScope(bool take) {
     cTextureManager* textures = take ? cSubmitRender::Instance().GetTextureManager() : nullptr;

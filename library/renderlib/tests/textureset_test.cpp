@@ -9,12 +9,14 @@
 
 #include "library/renderlib/common/gpuassetcreationhelper.h"
 #include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/common/texturemanager.h"
 #include "library/renderlib/common/texturesetmanager.h"
 #include "library/renderlib/testing/rendertesting.h"
 #include "library/systemlib/common/bigfile.h"
 #include "library/systemlib/common/bigfilewriter.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/testing/testsupport.h"
+#include "tools/renderdata/renderdata.h"
 
 namespace {
 
@@ -49,13 +51,16 @@ tBytes MakeArchive(const tEntries& entries, const std::vector<int32_t>& emptied 
     return image;
 }
 
-const tBytes kTexel(32, 7);
+// A small .qzt image of our texture writer.
+const tBytes kTexel = renderdata::QztBytes(
+    renderdata::MakeTexture(renderdata::QZT_A8R8G8B8, 4, 4, renderdata::SolidPixels(4, 4, 0xFF336699u)));
 
 class TextureSetTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(mRenderObject.IsCreated());
         cAssertRecorder::Clear();
+        mTexturesAtStart = Textures();
     }
     void TearDown() override {
         GetGPUAssetCreationHelper().ProcessQueue();
@@ -69,11 +74,19 @@ protected:
                                        flags | cSubmitRender::TEXTURE_SET_KEEP_IMAGE);
     }
     static std::string TextureName(int32_t texture) {
-        const tRenderResource* resource = Render().GetResource(texture);
-        return resource != nullptr ? resource->mName : "";
+        const tTexture* record = Render().GetTexture(texture);
+        return record != nullptr ? record->mName : "";
     }
+    static int32_t References(int32_t texture) {
+        const tTexture* record = Render().GetTexture(texture);
+        return record != nullptr ? record->GetRefCount() : 0;
+    }
+    static int32_t Textures() { return Render().GetTextureManager()->GetCount(); }
+    // Every texture the sets made is gone again.
+    void ExpectNoSetTextures() const { EXPECT_EQ(Textures(), mTexturesAtStart); }
 
     rendertesting::cNullRenderObject mRenderObject;
+    int32_t mTexturesAtStart = 0;
 };
 
 TEST_F(TextureSetTest, OneSetFileLoadedTwiceIsOneSetFoundWithOrWithoutFoldersAndExtension) {
@@ -100,7 +113,7 @@ TEST_F(TextureSetTest, OneSetFileLoadedTwiceIsOneSetFoundWithOrWithoutFoldersAnd
     EXPECT_EQ(Render().ReleaseTextureSet(set), 1);
     EXPECT_EQ(Render().ReleaseTextureSet(set), 0);
     EXPECT_FALSE(Sets().IsValid(set));
-    EXPECT_EQ(Render().GetLiveResourceCount(eRenderResourceKind::Texture), 0);
+    ExpectNoSetTextures();
     EXPECT_EQ(Render().ReleaseTextureSet(-1), 0);
 }
 
@@ -124,7 +137,7 @@ TEST_F(TextureSetTest, AnEmptyEntryKeepsItsPlaceAsMinusOneAndIsNotFoundByName) {
     EXPECT_EQ(textures.FindTexture("third"), t2);
     EXPECT_EQ(textures.FindTextureByHash(HashTextCrc("third")), t2);
     EXPECT_EQ(Render().ReleaseTextureSet(set), 0);
-    EXPECT_EQ(Render().GetLiveResourceCount(eRenderResourceKind::Texture), 0);
+    ExpectNoSetTextures();
 }
 
 TEST_F(TextureSetTest, ADeferredSetCompletesBehindItsUploadsAndDropsTheQueuesReferenceAfterTheFrame) {
@@ -197,13 +210,13 @@ TEST_F(TextureSetTest, ACombinedSetHoldsEveryTextureOfItsPartsInOrder) {
     EXPECT_EQ(Render().GetTextureSetTexture(combined, 2), Render().GetTextureSetTexture(parts[1], 0));
     EXPECT_EQ(Sets().GetTextureSet(combined)->FindTexture("c"), Render().GetTextureSetTexture(parts[1], 0));
     const int32_t texture = Render().GetTextureSetTexture(combined, 1);
-    EXPECT_EQ(Render().GetReferences(texture), 2);
+    EXPECT_EQ(References(texture), 2);
     Render().ReleaseTextureSet(parts[0]);
     Render().ReleaseTextureSet(parts[1]);
-    EXPECT_EQ(Render().GetReferences(texture), 1);
+    EXPECT_EQ(References(texture), 1);
     EXPECT_EQ(Render().FindTextureSet("zone^CommonTex", false, nullptr), combined);
     Render().ReleaseTextureSet(combined);
-    EXPECT_EQ(Render().GetLiveResourceCount(eRenderResourceKind::Texture), 0);
+    ExpectNoSetTextures();
 }
 
 TEST_F(TextureSetTest, NamesSharingAHashAreTwoSets) {

@@ -30,6 +30,8 @@
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/config.h"
 #include "source/common/core/tests/gametestworld.h"
+#include "library/renderlib/common/texturemanager.h"
+#include "tools/renderdata/renderdata.h"
 #include "tools/zonewrite/zonewrite.h"
 
 namespace {
@@ -53,7 +55,9 @@ bool IsTextureSetPath(const std::string& path) {
 // A texture set file: an archive of one texture.
 zonewrite::tBytes TextureSetImage() {
     zonewrite::tBytes image;
-    EXPECT_TRUE(zonewrite::MakeArchiveImage({{"diffuse", zonewrite::tBytes(16, 7)}}, &image));
+    const renderdata::tBytes texture = renderdata::QztBytes(
+        renderdata::MakeTexture(renderdata::QZT_A8R8G8B8, 4, 4, renderdata::SolidPixels(4, 4, 0xFF204060u)));
+    EXPECT_TRUE(zonewrite::MakeArchiveImage({{"diffuse", texture}}, &image));
     return image;
 }
 
@@ -312,16 +316,18 @@ TEST_F(AssetManagerTest, TheGlobalLoadFillsTheFixedEntriesAndLogsTheBackEnd) {
         int32_t handle =
             entry.mResource ? assets->GetSharedResourceId(entry.mIndex) : assets->GetSharedModelId(entry.mIndex);
         if (entry.mResource) {
-            // A set is named by its file's base name; its textures take the entry's flags.
+            // A set is named by its file's base name and holds its archive's texture.
             char name[tTextureSetRecord::NAME_LENGTH];
             GetFileBaseNameNoPath(entry.mPath, name, sizeof(name));
             ASSERT_NE(Render().GetTextureSetManager(), nullptr);
             EXPECT_STREQ(Render().GetTextureSetManager()->GetName(handle), name) << entry.mIndex;
             ASSERT_EQ(Render().GetTextureSetTextureCount(handle), 1) << entry.mPath;
-            handle = Render().GetTextureSetTexture(handle, 0);
-        } else {
-            EXPECT_EQ(ResourceName(handle), entry.mPath) << entry.mIndex;
+            const tTexture* texture = Render().GetTexture(Render().GetTextureSetTexture(handle, 0));
+            ASSERT_NE(texture, nullptr) << entry.mPath;
+            EXPECT_STREQ(texture->mName, "diffuse") << entry.mPath;
+            continue;
         }
+        EXPECT_EQ(ResourceName(handle), entry.mPath) << entry.mIndex;
         if (const tRenderResource* resource = Render().GetResource(handle)) {
             EXPECT_EQ(resource->mFlags, entry.mFlags) << entry.mPath;
         }

@@ -17,6 +17,8 @@
 #include "source/common/ai/zonemanager/streamingworld.h"
 #include "source/common/ai/zonemanager/zoneloadrequest.h"
 #include "source/common/ai/zonemanager/zonemanager.h"
+#include "library/renderlib/common/texturemanager.h"
+#include "tools/renderdata/renderdata.h"
 #include "tools/zonewrite/zonewrite.h"
 
 namespace {
@@ -93,16 +95,24 @@ protected:
         mCreator.GetRow(row)->mId = id;
         return row;
     }
-    // Entries of size bytes; a ".tex" entry is a texture set, an archive of one texture of its own.
+    // A texture set: an archive of small .qzt images of our texture writer.
+    static std::vector<uint8_t> SetArchive(const std::vector<std::string>& names, int32_t side = 4) {
+        std::vector<zonewrite::tEntry> entries;
+        for (const std::string& name : names)
+            entries.push_back({name, renderdata::QztBytes(renderdata::MakeTexture(
+                                         renderdata::QZT_A8R8G8B8, side, side,
+                                         renderdata::SolidPixels(side, side, 0xFF808080u)))});
+        zonewrite::tBytes image;
+        EXPECT_TRUE(zonewrite::MakeArchiveImage(entries, &image));
+        return image;
+    }
+    // Entries of size bytes; a ".tex" entry is a texture set of one texture.
     static std::vector<uint8_t> Archive(const std::vector<std::string>& names, uint32_t size = 8) {
         std::vector<zonewrite::tEntry> entries;
         for (const std::string& name : names) {
-            zonewrite::tBytes bytes(size, 3);
-            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".tex") == 0) {
-                const std::string texture = name.substr(0, name.size() - 4) + "_diffuse";
-                EXPECT_TRUE(zonewrite::MakeArchiveImage({{texture, bytes}}, &bytes));
-            }
-            entries.push_back({name, bytes});
+            const bool set = name.size() > 4 && name.compare(name.size() - 4, 4, ".tex") == 0;
+            entries.push_back(
+                {name, set ? SetArchive({name.substr(0, name.size() - 4) + "_diffuse"}) : zonewrite::tBytes(size, 3)});
         }
         zonewrite::tBytes image;
         EXPECT_TRUE(zonewrite::MakeArchiveImage(entries, &image));
@@ -136,10 +146,8 @@ TEST_F(cObjectCreatorTest, CreationFlagsFollowTheRowType) {
     const struct {
         int32_t mRowType;
         uint32_t mCreationFlags;
-        uint32_t mTextureFlags;  // the caller's 0 plus 8 for zone props and alternate texture sets
-    } cases[] = {{1, 16, 0}, {2, 17, 8}, {4, 3, 0}, {5, 3, 8}, {6, 3, 0}};
+    } cases[] = {{1, 16}, {2, 17}, {4, 3}, {5, 3}, {6, 3}};
     const uint8_t data[4] = {1, 2, 3, 4};
-    const std::vector<uint8_t> textures = Archive({"chair_diffuse"});
     int32_t n = 0;
     for (const auto& c : cases) {
         const int32_t row = Row(c.mRowType, (1u << 28) | (2u << 16) | 1u);
@@ -148,6 +156,8 @@ TEST_F(cObjectCreatorTest, CreationFlagsFollowTheRowType) {
         mCreator.AddExpectedAsset(row, ASSETTYPE_ANIMATIONBANK);
         EXPECT_FALSE(mCreator.CreateObject(row, ASSETTYPE_MODEL, "data/a/chair.big", data, 4, 0));
         const std::string setName = "chair" + std::to_string(n++) + ".tex";  // one set per case
+        // Textures are shared by name and category: each case names its own.
+        const std::vector<uint8_t> textures = SetArchive({"chair_diffuse" + std::to_string(n)});
         EXPECT_FALSE(mCreator.CreateObject(row, ASSETTYPE_TEXTURESET, setName.c_str(), textures.data(),
                                            static_cast<uint32_t>(textures.size()), 0));
         const tRenderResource* model = cSubmitRender::Instance().GetResource(mCreator.GetAsset(row, ASSETTYPE_MODEL));
@@ -155,14 +165,13 @@ TEST_F(cObjectCreatorTest, CreationFlagsFollowTheRowType) {
         ASSERT_NE(model, nullptr);
         ASSERT_EQ(cSubmitRender::Instance().GetTextureSetTextureCount(set), 1) << c.mRowType;
         // The set's textures take the row's category; the caller keeps the buffer.
-        const tRenderResource* texture =
-            cSubmitRender::Instance().GetResource(cSubmitRender::Instance().GetTextureSetTexture(set, 0));
+        const tTexture* texture =
+            cSubmitRender::Instance().GetTexture(cSubmitRender::Instance().GetTextureSetTexture(set, 0));
         ASSERT_NE(texture, nullptr);
         EXPECT_STREQ(model->mName, "chair.big");  // named without the path
         EXPECT_EQ(model->mCreationFlags, c.mCreationFlags) << c.mRowType;
         EXPECT_EQ(model->mFlags, 0x10u);
-        EXPECT_EQ(texture->mCreationFlags, c.mCreationFlags) << c.mRowType;
-        EXPECT_EQ(texture->mFlags, c.mTextureFlags | cSubmitRender::TEXTURE_SET_KEEP_IMAGE) << c.mRowType;
+        EXPECT_EQ(texture->mCategory, c.mCreationFlags) << c.mRowType;
         mCreator.Reset();
         cSubmitRender::Instance().Clear();
     }
@@ -194,29 +203,30 @@ TEST_F(cObjectCreatorTest, ATextureSetFromAnArchiveCompletesOnlyOnceTheGpuHelper
     EXPECT_FALSE(notCompleted);
 }
 
-TEST_F(cObjectCreatorTest, TexturesTakeTheirSizeInTheTextureHeapAndMergedSetsTakeThePartsTextures) {
+TEST_F(cObjectCreatorTest, MergedSetsTakeThePartsTexturesAndGiveTheTextureHeapBack) {
     cSubmitRender& render = cSubmitRender::Instance();
+    const int32_t texturesBefore = render.GetTextureManager()->GetCount();
     const uint32_t before = cMemSystem::GetTotalFree(mHeap.Index());
     cMemSystem::PushResourceHeap(RENDER_TEXTURE_HEAP_STACK, mHeap.Index(), MEM_PERM);
-    std::vector<uint8_t> first = Archive({"a_diffuse", "a_normal"}, 1024);
-    std::vector<uint8_t> second = Archive({"b_diffuse"}, 2048);
+    std::vector<uint8_t> first = SetArchive({"a_diffuse", "a_normal"}, 16);
+    std::vector<uint8_t> second = SetArchive({"b_diffuse"}, 32);
     const uint32_t keep = cSubmitRender::TEXTURE_SET_KEEP_IMAGE;
     const int32_t parts[2] = {
         render.LoadTextureSet(first.data(), first.size(), "part0", MAP_RENDER_MISC_TEX, 16, keep),
         render.LoadTextureSet(second.data(), second.size(), "part1", MAP_RENDER_MISC_TEX, 16, keep)};
     cMemSystem::PopResourceHeap(RENDER_TEXTURE_HEAP_STACK);
-    EXPECT_GE(before - cMemSystem::GetTotalFree(mHeap.Index()), 4096u);
+    EXPECT_GT(before - cMemSystem::GetTotalFree(mHeap.Index()), 0u);  // the sets' texture lists
     const int32_t merged = render.CreateCombinedTextureSet("common", parts, 2);
     EXPECT_EQ(render.GetTextureSetTextureCount(merged), 3);
     // The parts keep theirs: each texture is held by its part and by the combined set.
     EXPECT_EQ(render.GetTextureSetTextureCount(parts[0]), 2);
-    EXPECT_EQ(render.GetReferences(render.GetTextureSetTexture(merged, 2)), 2);
+    EXPECT_EQ(render.GetTexture(render.GetTextureSetTexture(merged, 2))->GetRefCount(), 2);
     render.ReleaseTextureSet(parts[0]);
     render.ReleaseTextureSet(parts[1]);
     EXPECT_EQ(render.GetTextureSetTextureCount(merged), 3);
     // The last release of the set frees its textures and their memory.
     render.ReleaseTextureSet(merged);
-    EXPECT_EQ(render.GetLiveResourceCount(eRenderResourceKind::Texture), 0);
+    EXPECT_EQ(render.GetTextureManager()->GetCount(), texturesBefore);
     // (Alignment slack between freed blocks aside.)
     EXPECT_LE(before - cMemSystem::GetTotalFree(mHeap.Index()), 64u);
 }
