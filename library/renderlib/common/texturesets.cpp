@@ -21,6 +21,14 @@ constexpr int32_t TEXTURE_BASE_NAME_LENGTH = 48;
 // the archive image and the completion callback.
 int64_t DeferredEventsFor(const cBigFile& archive) { return 2 * static_cast<int64_t>(archive.GetNumFiles()) + 2; }
 
+// Blocks of new[] from any heap, freed by address behind the uploads queued before them.
+void FreeBlockBehindUploads(void* block, void*) { delete[] static_cast<uint8_t*>(block); }
+// A refused free keeps the block: uploads queued before it may still read it.
+void QueueBlockFree(void* block) {
+    if (!GetGPUAssetCreationHelper().QueueCallback(FreeBlockBehindUploads, block, nullptr))
+        dbPrintf("Texture set: the GPU asset creation queue refused a free; the block is kept\n");
+}
+
 bool QueueHasRoomFor(int64_t events) {
     cGpuAssetCreationHelper& queue = GetGPUAssetCreationHelper();
     return static_cast<int64_t>(queue.GetCapacity()) - 1 - queue.GetQueuedCount() >= events;
@@ -109,7 +117,7 @@ int32_t cSubmitRender::LoadTextureSetFromOpenArchive(cBigFile& archive, const ch
     AddArchiveTextures(textures, archive, pool, category, deferred ? flags : flags & ~TEXTURE_SET_DEFERRED, deferred);
     if (ownImage != nullptr) {
         if (deferred)
-            GetGPUAssetCreationHelper().QueueFree(ownImage);
+            QueueBlockFree(ownImage);
         else
             delete[] static_cast<uint8_t*>(ownImage);
     }
@@ -138,7 +146,7 @@ void cSubmitRender::AddArchiveTextures(cTextureSet& textures, cBigFile& archive,
             texture = texturesetlocal::CreateTextureFromFile(data, size, baseName, pool, category, flags);
             if (copied && data != nullptr) {
                 if (deferred)
-                    GetGPUAssetCreationHelper().QueueFree(data);
+                    QueueBlockFree(data);
                 else
                     delete[] static_cast<uint8_t*>(data);
             }
