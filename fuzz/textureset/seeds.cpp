@@ -10,8 +10,8 @@
 namespace {
 
 renderdata::tBytes Image(uint8_t format, int32_t side, int32_t levels) {
-    return renderdata::QztBytes(renderdata::MakeTexture(format, side, side,
-                                                        renderdata::SolidPixels(side, side, 0xFF306090u), levels));
+    return renderdata::QztBytes(
+        renderdata::MakeTexture(format, side, side, renderdata::SolidPixels(side, side, 0xFF306090u), levels));
 }
 
 }  // namespace
@@ -35,7 +35,8 @@ int main(int argc, char** argv) {
         ok = renderdata::MakeTextureSetImage(entries, &image) && ok;
         for (uint8_t mode = 0; mode < 4; ++mode)
             ok = fuzzsupport::WriteSeed(folder + "/set" + std::to_string(n) + "_" + std::to_string(mode), mode,
-                                        image.data(), image.size()) && ok;
+                                        image.data(), image.size()) &&
+                 ok;
         ++n;
     }
     return ok ? 0 : 1;

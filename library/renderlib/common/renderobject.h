@@ -637,8 +637,8 @@ private:
     int32_t AddTexture(const char* name, uint32_t memorySize, uint32_t creationFlags, uint32_t flags);
     static void OnTextureSetCompleted(void* render, void* handle);
     int32_t FindLoadedTextureSet(const char* name, void* ownImage);
-    int32_t LoadTextureSetFromOpenArchive(cBigFile& archive, const char* name, eMemAnalysisPool pool,
-                                          uint32_t category, uint32_t flags, void* ownImage);
+    int32_t LoadTextureSetFromOpenArchive(cBigFile& archive, const char* name, eMemAnalysisPool pool, uint32_t category,
+                                          uint32_t flags, void* ownImage);
     void AddArchiveTextures(cTextureSet& textures, cBigFile& archive, eMemAnalysisPool pool, uint32_t category,
                             uint32_t flags, bool deferred);
     tRenderResource mResources[MAX_RESOURCES];

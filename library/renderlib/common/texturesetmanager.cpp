@@ -11,7 +11,8 @@
 
 // ---- Texture states ----
 
-cTextureStateManager::cTextureStateManager(int32_t capacity) : cRefManager(capacity, MAP_RENDER, "cTextureStateManager") {}
+cTextureStateManager::cTextureStateManager(int32_t capacity)
+    : cRefManager(capacity, MAP_RENDER, "cTextureStateManager") {}
 
 int32_t cTextureStateManager::FindState(const tTextureState& state) const {
     return FindFirst([&state](const tTextureStateRecord& record) { return record.mState == state; });

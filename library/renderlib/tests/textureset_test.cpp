@@ -265,8 +265,12 @@ TEST(TextureSetNames, TheBaseNameEndsAtTheFirstDotAfterTheLastSeparator) {
         int32_t mSize;
         const char* mName;
     } cases[] = {
-        {"data/a/wall.tex", 64, "wall"},   {"a\\b/c.d.e", 64, "c"},      {"plain", 64, "plain"},
-        {"dir.x/name", 64, "name"},        {"folder/", 64, ""},          {"abcdefgh.tex", 4, "abc"},
+        {"data/a/wall.tex", 64, "wall"},
+        {"a\\b/c.d.e", 64, "c"},
+        {"plain", 64, "plain"},
+        {"dir.x/name", 64, "name"},
+        {"folder/", 64, ""},
+        {"abcdefgh.tex", 4, "abc"},
         {".hidden", 64, ""},
     };
     for (const auto& c : cases) {

@@ -712,9 +712,9 @@ int32_t LoadSharedTextureSet(const char* name, const cBigFile* archive, uint32_t
                      : entries.GetFileData(index, &size);
     if (data == nullptr) return -1;
     // A copy is the set's to free; the archive's own bytes stay the archive's.
-    return render.LoadTextureSet(data, size, name, MAP_RENDER_MISC_TEX, 0,
-                                 copied ? flags & ~cSubmitRender::TEXTURE_SET_KEEP_IMAGE
-                                        : flags | cSubmitRender::TEXTURE_SET_KEEP_IMAGE);
+    return render.LoadTextureSet(
+        data, size, name, MAP_RENDER_MISC_TEX, 0,
+        copied ? flags & ~cSubmitRender::TEXTURE_SET_KEEP_IMAGE : flags | cSubmitRender::TEXTURE_SET_KEEP_IMAGE);
 }
 }  // namespace
 
@@ -757,8 +757,9 @@ bool cAssetManager::FillTableEntry(int32_t* table, eRenderResourceKind* kinds, i
                                    uint32_t flags) {
     if (index < 0 || index >= count || name == nullptr) return false;
     ReleaseTableEntry(table, kinds, index);
-    const int32_t handle = kind == eRenderResourceKind::TextureSet ? LoadSharedTextureSet(name, archive, flags)
-                                                                   : cSubmitRender::Instance().LoadResource(kind, name, archive, flags);
+    const int32_t handle = kind == eRenderResourceKind::TextureSet
+                               ? LoadSharedTextureSet(name, archive, flags)
+                               : cSubmitRender::Instance().LoadResource(kind, name, archive, flags);
     if (handle < 0) return false;
     table[index] = handle;
     kinds[index] = kind;

@@ -239,11 +239,10 @@ public:
     int32_t CreateTextureSet(const char* name, const void* data, uint32_t size) override {
         cMemSystem::PushResourceHeap(RENDER_TEXTURE_HEAP_STACK, mLevel.GetHeapIndex(cLevel::HEAP_SW_TEXTURE), MEM_PERM);
         // The zone keeps its archive's bytes; the textures are uploaded before this returns.
-        const int32_t set =
-            data != nullptr && size > 0
-                ? cSubmitRender::Instance().LoadTextureSet(const_cast<void*>(data), size, name, MAP_RENDER_MISC_TEX, 16,
-                                                           cSubmitRender::TEXTURE_SET_KEEP_IMAGE)
-                : -1;
+        const int32_t set = data != nullptr && size > 0 ? cSubmitRender::Instance().LoadTextureSet(
+                                                              const_cast<void*>(data), size, name, MAP_RENDER_MISC_TEX,
+                                                              16, cSubmitRender::TEXTURE_SET_KEEP_IMAGE)
+                                                        : -1;
         cMemSystem::PopResourceHeap(RENDER_TEXTURE_HEAP_STACK);
         return set;
     }

@@ -383,9 +383,9 @@ bool cAsyncObjectCreator::CreateFromArchive(int32_t row, int32_t kind, const cha
     cSubmitRender& render = cSubmitRender::Instance();
     cMemSystem::PushResourceHeap(RENDER_TEXTURE_HEAP_STACK, record->mTextureHeap, MEM_PERM);
     // The archive object stays the caller's; the uploads are queued and the set completes behind them.
-    const int32_t handle =
-        render.LoadTextureSetFromArchive(&archive, bareName, MAP_RENDER_MISC_TEX, CreationFlags(*record),
-                                         flags | cSubmitRender::TEXTURE_SET_KEEP_IMAGE | cSubmitRender::TEXTURE_SET_DEFERRED);
+    const int32_t handle = render.LoadTextureSetFromArchive(
+        &archive, bareName, MAP_RENDER_MISC_TEX, CreationFlags(*record),
+        flags | cSubmitRender::TEXTURE_SET_KEEP_IMAGE | cSubmitRender::TEXTURE_SET_DEFERRED);
     cMemSystem::PopResourceHeap(RENDER_TEXTURE_HEAP_STACK);
     SetAsset(row, kind, handle);
     // The row completes once the uploads queued before this callback are done.

@@ -12,6 +12,7 @@
 
 #include "library/renderlib/common/animbankmanager.h"
 #include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/common/texturemanager.h"
 #include "library/renderlib/common/texturesetmanager.h"
 #include "library/renderlib/testing/rendertesting.h"
 #include "library/systemlib/common/asyncfilesystem.h"
@@ -30,7 +31,6 @@
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/config.h"
 #include "source/common/core/tests/gametestworld.h"
-#include "library/renderlib/common/texturemanager.h"
 #include "tools/renderdata/renderdata.h"
 #include "tools/zonewrite/zonewrite.h"
 

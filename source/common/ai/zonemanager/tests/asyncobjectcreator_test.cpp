@@ -9,6 +9,7 @@
 
 #include "library/renderlib/common/gpuassetcreationhelper.h"
 #include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/common/texturemanager.h"
 #include "library/renderlib/common/texturesetmanager.h"
 #include "library/renderlib/testing/rendertesting.h"
 #include "library/systemlib/common/bigfile.h"
@@ -17,7 +18,6 @@
 #include "source/common/ai/zonemanager/streamingworld.h"
 #include "source/common/ai/zonemanager/zoneloadrequest.h"
 #include "source/common/ai/zonemanager/zonemanager.h"
-#include "library/renderlib/common/texturemanager.h"
 #include "tools/renderdata/renderdata.h"
 #include "tools/zonewrite/zonewrite.h"
 
@@ -99,9 +99,9 @@ protected:
     static std::vector<uint8_t> SetArchive(const std::vector<std::string>& names, int32_t side = 4) {
         std::vector<zonewrite::tEntry> entries;
         for (const std::string& name : names)
-            entries.push_back({name, renderdata::QztBytes(renderdata::MakeTexture(
-                                         renderdata::QZT_A8R8G8B8, side, side,
-                                         renderdata::SolidPixels(side, side, 0xFF808080u)))});
+            entries.push_back(
+                {name, renderdata::QztBytes(renderdata::MakeTexture(
+                           renderdata::QZT_A8R8G8B8, side, side, renderdata::SolidPixels(side, side, 0xFF808080u)))});
         zonewrite::tBytes image;
         EXPECT_TRUE(zonewrite::MakeArchiveImage(entries, &image));
         return image;
