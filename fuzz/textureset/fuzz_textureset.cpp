@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "fuzz/fuzzsupport.h"
+#include "fuzz/renderfuzz.h"
 #include "library/renderlib/common/gpuassetcreationhelper.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/texturemanager.h"
@@ -20,21 +20,11 @@ void Check(bool condition) {
     if (!condition) __builtin_trap();
 }
 
-cSubmitRender& Render() {
-    static bool created = [] {
-        fuzzsupport::QuietStart();
-        cSubmitRender::Instance().Clear();
-        return CreateRenderObject();
-    }();
-    Check(created);
-    return cSubmitRender::Instance();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
-    cSubmitRender& render = Render();
+    cSubmitRender& render = fuzzsupport::NullRenderObject();
     cTextureSetManager& sets = *render.GetTextureSetManager();
     cTextureManager& textures = *render.GetTextureManager();
     const int32_t setsBefore = sets.GetCount();

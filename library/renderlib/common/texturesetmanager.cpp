@@ -1,6 +1,7 @@
 // Texture sets over the texture table, and the texture state table.
 #include "library/renderlib/common/texturesetmanager.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "library/renderlib/common/factorypools.h"
@@ -112,15 +113,11 @@ void cTextureSet::SortPairs() {
 int32_t cTextureSet::FindTextureByHash(uint32_t hash) {
     SortPairs();
     const int32_t key = static_cast<int32_t>(hash);
-    int32_t lo = 0, hi = mPairCount;
-    while (lo < hi) {
-        const int32_t mid = lo + (hi - lo) / 2;
-        if (mPairs[mid].mKey < key)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return lo < mPairCount && mPairs[lo].mKey == key ? mPairs[lo].mValue : -1;
+    const tSortedPair* begin = mPairs;
+    const tSortedPair* end = mPairs + mPairCount;
+    const tSortedPair* pair =
+        std::lower_bound(begin, end, key, [](const tSortedPair& p, int32_t k) { return p.mKey < k; });
+    return pair != end && pair->mKey == key ? pair->mValue : -1;
 }
 
 int32_t cTextureSet::FindTexture(const char* name) {
