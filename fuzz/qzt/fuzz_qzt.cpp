@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "fuzz/fuzzsupport.h"
+#include "fuzz/renderfuzz.h"
 #include "library/renderlib/common/qztimage.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/texturemanager.h"
@@ -17,20 +17,10 @@ void Check(bool condition) {
     if (!condition) __builtin_trap();
 }
 
-cSubmitRender& Render() {
-    static bool created = [] {
-        fuzzsupport::QuietStart();
-        cSubmitRender::Instance().Clear();
-        return CreateRenderObject();
-    }();
-    Check(created);
-    return cSubmitRender::Instance();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    cSubmitRender& render = Render();
+    cSubmitRender& render = fuzzsupport::NullRenderObject();
     cTextureManager& manager = *render.GetTextureManager();
     auto* device = static_cast<graphics::cNullDevice*>(render.GetDevice());
     const int32_t before = manager.GetCount();

@@ -1,4 +1,4 @@
-// The recording submit side: render targets, buffers, models, texture sets and textures as the game
+// The recording submit side: render targets, buffers, models and textures as the game
 // asked for them. The frame cycle is in submitrender.cpp.
 #include "library/renderlib/common/renderobject.h"
 
@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "library/renderlib/common/gpuassetcreationhelper.h"
 #include "library/systemlib/common/bigfile.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/filesystem.h"
@@ -103,7 +102,7 @@ void cSubmitRender::PopViewRenderState() {
     if (mViewStateDepth > 0) --mViewStateDepth;
 }
 
-// ---- Models, texture sets and textures ----
+// ---- Models and textures ----
 
 namespace {
 bool FileIsThere(const char* path) { return path != nullptr && cFileSystem::GetFileLength(path, false) != 0; }
@@ -141,11 +140,6 @@ void cSubmitRender::ReleaseResource(eRenderResourceKind kind, int32_t handle, eS
 
 void cSubmitRender::FreeResource(int32_t handle) {
     tRenderResource& resource = mResources[handle];
-    if (resource.mKind == eRenderResourceKind::TextureSet) {
-        for (int32_t i = 0; i < MAX_RESOURCES; ++i)
-            if (mResources[i].mKind == eRenderResourceKind::Texture && mResources[i].mOwnerSet == handle)
-                FreeResource(i);
-    }
     if (resource.mMemory != nullptr) cMemSystem::Free(resource.mMemory);
     if (resource.mHardware.mDeviceTexture != 0 && GetDevice()) GetDevice()->Release(resource.mHardware.mDeviceTexture);
     if (resource.mHardware.mSurface != 0 && GetDevice()) GetDevice()->Release(resource.mHardware.mSurface);
@@ -163,13 +157,11 @@ int32_t cSubmitRender::AddCreatedResource(eRenderResourceKind kind, const char* 
     return handle;
 }
 
-int32_t cSubmitRender::AddTexture(const char* name, uint32_t memorySize, uint32_t creationFlags, uint32_t flags,
-                                  int32_t ownerSet) {
+int32_t cSubmitRender::AddTexture(const char* name, uint32_t memorySize, uint32_t creationFlags, uint32_t flags) {
     const int32_t handle =
         AddCreatedResource(eRenderResourceKind::Texture, name, creationFlags, flags, false, eSubmitCall::CreateTexture);
     if (handle < 0) return -1;
     tRenderResource& texture = mResources[handle];
-    texture.mOwnerSet = ownerSet;
     if (memorySize > 0) {
         const int32_t heap = cMemSystem::GetResourceHeap(RENDER_TEXTURE_HEAP_STACK);
         texture.mMemory = cMemSystem::Allocate(memorySize, cMemSystem::GetResourceHeapMode(RENDER_TEXTURE_HEAP_STACK),
@@ -189,103 +181,21 @@ int32_t cSubmitRender::AddTexture(const char* name, uint32_t memorySize, uint32_
     return handle;
 }
 
-int32_t cSubmitRender::AddTextures(int32_t set, const cBigFile& archive, uint32_t creationFlags, uint32_t flags) {
-    int32_t made = 0;
-    for (int32_t e = 0; e < archive.GetNumFiles(); ++e) {
-        const tBigFileInfo info = archive.GetFileInfo(e);
-        if (AddTexture(info.mName, info.mUncompressedSize, creationFlags, flags, set) >= 0) ++made;
-    }
-    return made;
-}
-
-namespace {
-// A texture archive starts with one of the archive signatures; anything else is one texture.
-bool LooksLikeArchive(const void* buffer, uint32_t size) {
-    if (buffer == nullptr || size < BIG_FILE_HEADER_SIZE) return false;
-    const uint8_t* bytes = static_cast<const uint8_t*>(buffer);
-    const uint32_t magic = static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-                           static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-    return magic == BIG_FILE_MAGIC_VERSION_0 || magic == BIG_FILE_MAGIC_VERSION_1 || magic == BIG_FILE_MAGIC_VERSION_2;
-}
-}  // namespace
-
 int32_t cSubmitRender::CreateModel(const void* buffer, uint32_t size, const char* name, uint32_t creationFlags,
                                    uint32_t flags) {
     if (buffer == nullptr && size > 0) return -1;
     return AddCreatedResource(eRenderResourceKind::Model, name, creationFlags, flags, false, eSubmitCall::CreateModel);
 }
 
-int32_t cSubmitRender::CreateTextureSet(const void* buffer, uint32_t size, const char* name, uint32_t creationFlags,
-                                        uint32_t setFlags, uint32_t flags) {
-    if (buffer == nullptr && size > 0) return -1;
-    const int32_t set = AddCreatedResource(eRenderResourceKind::TextureSet, name, creationFlags, flags, false,
-                                           eSubmitCall::CreateTextureSet);
-    if (set < 0) return -1;
-    mResources[set].mSetFlags = setFlags;
-    if (LooksLikeArchive(buffer, size)) {
-        cBigFile archive(buffer, size, true);
-        if (archive.GetNumFiles() > 0) {
-            AddTextures(set, archive, creationFlags, flags);
-            return set;
-        }
-    }
-    if (size > 0) AddTexture(name, size, creationFlags, flags, set);
-    return set;
-}
-
 int32_t cSubmitRender::CreateTexture(const void* buffer, uint32_t size, const char* name, uint32_t creationFlags,
                                      uint32_t flags) {
     (void)buffer;
-    return AddTexture(name, size, creationFlags, flags, -1);
-}
-
-void cSubmitRender::OnTextureSetUploaded(void* render, void* handle) {
-    cSubmitRender* self = static_cast<cSubmitRender*>(render);
-    const int32_t set = static_cast<int32_t>(reinterpret_cast<intptr_t>(handle));
-    // The helper runs on the loader's update thread: the flag is the one thing it touches.
-    if (set >= 0 && set < MAX_RESOURCES) std::atomic_ref<bool>(self->mResources[set].mComplete).store(true);
-}
-
-int32_t cSubmitRender::LoadTextureSetFromArchive(const cBigFile& archive, const char* name, uint32_t creationFlags,
-                                                 uint32_t setFlags, uint32_t flags) {
-    const int32_t set = AddCreatedResource(eRenderResourceKind::TextureSet, name, creationFlags, flags, true,
-                                           eSubmitCall::CreateTextureSet);
-    if (set < 0) return -1;
-    mResources[set].mSetFlags = setFlags;
-    AddTextures(set, archive, creationFlags, flags);
-    // The uploads read the archive's data: the set is complete once the helper has run them.
-    mResources[set].mComplete = false;
-    if (!GetGPUAssetCreationHelper().QueueCallback(OnTextureSetUploaded, this,
-                                                   reinterpret_cast<void*>(static_cast<intptr_t>(set))))
-        mResources[set].mComplete = true;
-    return set;
-}
-
-int32_t cSubmitRender::MergeTextureSets(const char* name, const int32_t* parts, int32_t count, uint32_t creationFlags) {
-    const int32_t set = AddResource(eRenderResourceKind::TextureSet, name, 0, false, eSubmitCall::CreateTextureSet);
-    if (set < 0) return -1;
-    mResources[set].mCreationFlags = creationFlags;
-    for (int32_t p = 0; p < count; ++p) {
-        const int32_t part = parts[p];
-        if (part < 0 || part >= MAX_RESOURCES || part == set ||
-            mResources[part].mKind != eRenderResourceKind::TextureSet)
-            continue;
-        for (tRenderResource& resource : mResources)
-            if (resource.mKind == eRenderResourceKind::Texture && resource.mOwnerSet == part) resource.mOwnerSet = set;
-    }
-    return set;
+    return AddTexture(name, size, creationFlags, flags);
 }
 
 int32_t cSubmitRender::FindModel(const char* name, bool* complete) const {
     const int32_t handle = FindResource(eRenderResourceKind::Model, name);
     if (complete != nullptr) *complete = handle >= 0 && mResources[handle].mComplete;
-    return handle;
-}
-
-int32_t cSubmitRender::FindTextureSet(const char* name, bool* complete) const {
-    const int32_t handle = FindResource(eRenderResourceKind::TextureSet, name);
-    if (complete != nullptr)
-        *complete = handle >= 0 && std::atomic_ref<bool>(const_cast<bool&>(mResources[handle].mComplete)).load();
     return handle;
 }
 
@@ -299,23 +209,6 @@ void cSubmitRender::AddReference(int32_t handle) {
 int32_t cSubmitRender::GetReferences(int32_t handle) const {
     const tRenderResource* resource = GetResource(handle);
     return resource != nullptr ? resource->mReferences : 0;
-}
-
-int32_t cSubmitRender::GetTextureSetTextureCount(int32_t set) const {
-    if (set < 0) return 0;
-    int32_t count = 0;
-    for (const tRenderResource& resource : mResources)
-        count += resource.mKind == eRenderResourceKind::Texture && resource.mOwnerSet == set ? 1 : 0;
-    return count;
-}
-
-int32_t cSubmitRender::GetTextureSetTexture(int32_t set, int32_t n) const {
-    if (set < 0) return -1;
-    for (int32_t i = 0; i < MAX_RESOURCES; ++i) {
-        if (mResources[i].mKind != eRenderResourceKind::Texture || mResources[i].mOwnerSet != set) continue;
-        if (n-- == 0) return i;
-    }
-    return -1;
 }
 
 bool cSubmitRender::ReplaceTexture(int32_t target, int32_t source) {
@@ -339,7 +232,6 @@ int32_t cSubmitRender::LoadResource(eRenderResourceKind kind, const char* name, 
     if (kind == eRenderResourceKind::None) return -1;
     if (archive != nullptr ? !EntryIsThere(*archive, name) : !FileIsThere(name)) return -1;
     eSubmitCall call = eSubmitCall::LoadModel;
-    if (kind == eRenderResourceKind::TextureSet) call = eSubmitCall::LoadTextureSet;
     if (kind == eRenderResourceKind::Texture) call = eSubmitCall::LoadTexture;
     return AddResource(kind, name, flags, archive != nullptr, call);
 }
@@ -351,10 +243,6 @@ cModel* cSubmitRender::GetModel(int32_t handle) {
 
 void cSubmitRender::ReleaseModel(int32_t handle) {
     ReleaseResource(eRenderResourceKind::Model, handle, eSubmitCall::ReleaseModel);
-}
-
-void cSubmitRender::ReleaseTextureSet(int32_t handle) {
-    ReleaseResource(eRenderResourceKind::TextureSet, handle, eSubmitCall::ReleaseTextureSet);
 }
 
 tRenderResource* cSubmitRender::GetTextureRecord(int32_t texture) {
@@ -369,7 +257,6 @@ void cSubmitRender::ReleaseTexture(int32_t handle) {
 
 void cSubmitRender::ReleaseNow(eRenderResourceKind kind, int32_t handle) {
     if (kind == eRenderResourceKind::Model) ReleaseModel(handle);
-    if (kind == eRenderResourceKind::TextureSet) ReleaseTextureSet(handle);
     if (kind == eRenderResourceKind::Texture) ReleaseTexture(handle);
 }
 

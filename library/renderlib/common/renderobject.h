@@ -22,6 +22,8 @@ struct tParticleShaderPass;
 class cDynamicTextureSetManager;
 class cDynamicTextureSetBuilder;
 class cTextureManager;
+class cTextureSetManager;
+class cTextureSet;
 class cVertexDeclarationManager;
 class cVertexBufferManager;
 class cIndexBufferManager;
@@ -106,8 +108,9 @@ enum class eSubmitCall : uint8_t {
     ReplaceTexture,
 };
 
-// A model, texture set or texture as the submit side was asked for it. No device reads the data yet:
-// a load succeeds when its file, or its entry of the given archive, is there.
+// A model or texture as the submit side was asked for it. No device reads the data yet:
+// a load succeeds when its file, or its entry of the given archive, is there. Texture sets have a
+// table of their own (cTextureSetManager); their kind names which release a holder's handle needs.
 enum class eRenderResourceKind : uint8_t { None, Model, TextureSet, Texture };
 
 // Resources made from a buffer hold their references, and a texture holds a block of its stated size
@@ -120,9 +123,7 @@ struct tRenderResource {
     bool mFromArchive = false;
     cModel mModel;  // models only: what GetModel hands out
     uint32_t mCreationFlags = 0;
-    uint32_t mSetFlags = 0;  // texture sets only
     int32_t mReferences = 1;
-    int32_t mOwnerSet = -1;      // a texture of a texture set: the set's handle
     bool mComplete = true;       // false while the GPU helper still uploads it
     bool mZoneCreation = false;  // made while the creation switch was raised
     void* mMemory = nullptr;
@@ -219,6 +220,40 @@ public:
     // ---- Configured render target, viewport and layer numbers (all -1 at construction) ----
     void SetConfiguredNumber(int32_t index, int32_t value);
     int32_t GetConfiguredNumber(int32_t index) const;
+
+    // ---- Texture sets ----
+    // Load flags: 2 = do not open the named file as an archive first; 4 = the caller keeps the archive
+    // image (never freed here); 0x10 = upload through the GPU asset creation queue, the set not completed
+    // until the queue has run (it holds a reference of its own until the frame after).
+    static constexpr uint32_t TEXTURE_SET_NO_ARCHIVE_LOAD = 2;
+    static constexpr uint32_t TEXTURE_SET_KEEP_IMAGE = 4;
+    static constexpr uint32_t TEXTURE_SET_DEFERRED = 0x10;
+    // A set per archive of .qzt images, named by the file's name without folders and extension; a set of
+    // that name already loaded gets a reference instead (and the caller's image is freed unless kept).
+    // -1 when no archive could be opened or no set is left. The image's size is the caller's block.
+    int32_t LoadTextureSet(void* image, uint64_t imageSize, const char* name, eMemAnalysisPool pool, uint32_t category,
+                           uint32_t flags);
+    int32_t LoadTextureSetByName(const char* name, eMemAnalysisPool pool, uint32_t category, uint32_t flags);
+    // Over an archive object the caller opened; the object is deleted at the end unless flag 4 is set.
+    int32_t LoadTextureSetFromArchive(cBigFile* archive, const char* name, eMemAnalysisPool pool, uint32_t category,
+                                      uint32_t flags);
+    // -1 when none; with addReference a reference is added. The not-completed flag is reported when found.
+    int32_t FindTextureSet(const char* name, bool addReference, bool* notCompleted);
+    void AddTextureSetReference(int32_t handle);
+    // The count left (0 for -1).
+    int32_t ReleaseTextureSet(int32_t handle, bool takeTextureLock = true);
+    // Frames of 2 or more: the handle release list (kind 4); else the texture set release list, run once
+    // the draw thread has finished the frame.
+    void ReleaseTextureSetDeferred(int32_t handle, int32_t frames);
+    // A new set of every texture of the given sets, in order, each with one more reference.
+    int32_t CreateCombinedTextureSet(const char* name, const int32_t* sets, int32_t count);
+    // The textures of a set in archive order (-1 for an empty entry), and its reference count.
+    int32_t GetTextureSetTextureCount(int32_t set) const;
+    int32_t GetTextureSetTexture(int32_t set, int32_t n) const;
+    int32_t GetTextureSetReferences(int32_t set) const;
+    cTextureSetManager* GetTextureSetManager() const;
+    // Drops a reference of the state and sets the handle to -1.
+    void ReleaseTextureState(int32_t* handle);
 
     // ---- Render target textures ----
     static constexpr uint32_t FULL_MIP_CHAIN = 0x10000;
@@ -626,7 +661,7 @@ public:
     // Releases the surfaces and the device texture the words hold, and clears them.
     void ReleaseDeviceTextureObjects(tHWTexture& hardware);
 
-    // Models, texture sets and textures: handles are 0 and up, -1 when the file or entry is missing or
+    // Models and textures: handles are 0 and up, -1 when the file or entry is missing or
     // no record is left. A release of a handle of another kind does nothing.
     static constexpr int32_t MAX_RESOURCES = 1024;
     // From the archive's entry of that name when an archive is given, else from the file of that path.
@@ -637,40 +672,21 @@ public:
     int32_t LoadModel(const cBigFile& archive, const char* entry, uint32_t flags) {
         return LoadResource(eRenderResourceKind::Model, entry, &archive, flags);
     }
-    int32_t LoadTextureSetByName(const char* path, uint32_t flags) {
-        return LoadResource(eRenderResourceKind::TextureSet, path, nullptr, flags);
-    }
-    int32_t LoadTextureSet(const cBigFile& archive, const char* entry, uint32_t flags) {
-        return LoadResource(eRenderResourceKind::TextureSet, entry, &archive, flags);
-    }
     int32_t LoadTexture(const char* path, uint32_t flags) {
         return LoadResource(eRenderResourceKind::Texture, path, nullptr, flags);
     }
     int32_t LoadTexture(const cBigFile& archive, const char* entry, uint32_t flags) {
         return LoadResource(eRenderResourceKind::Texture, entry, &archive, flags);
     }
-    // From a loaded buffer. A texture set whose buffer is a texture archive gets one texture per entry,
-    // each holding its entry's unpacked size; any other buffer is one texture of its own size.
+    // From a loaded buffer.
     int32_t CreateModel(const void* buffer, uint32_t size, const char* name, uint32_t creationFlags, uint32_t flags);
-    int32_t CreateTextureSet(const void* buffer, uint32_t size, const char* name, uint32_t creationFlags,
-                             uint32_t setFlags, uint32_t flags);
     // A texture of the stated size; the buffer may be null where only an archive entry's size is known.
     int32_t CreateTexture(const void* buffer, uint32_t size, const char* name, uint32_t creationFlags, uint32_t flags);
-    // From an opened texture archive: the uploads go through the GPU asset creation helper, and the set
-    // is complete once the helper has run them.
-    int32_t LoadTextureSetFromArchive(const cBigFile& archive, const char* name, uint32_t creationFlags,
-                                      uint32_t setFlags, uint32_t flags);
-    // One named set of the parts' textures: the textures move to it and the parts are left empty.
-    int32_t MergeTextureSets(const char* name, const int32_t* parts, int32_t count, uint32_t creationFlags);
     // By name: the handle or -1, and whether its GPU creation is complete.
     int32_t FindModel(const char* name, bool* complete) const;
-    int32_t FindTextureSet(const char* name, bool* complete) const;
     int32_t FindTexture(const char* name) const;
     void AddReference(int32_t handle);
     int32_t GetReferences(int32_t handle) const;
-    // The textures of a set, in creation order.
-    int32_t GetTextureSetTextureCount(int32_t set) const;
-    int32_t GetTextureSetTexture(int32_t set, int32_t n) const;
     // Copies the source texture's pixels into the target handle (the target keeps its handle and set).
     bool ReplaceTexture(int32_t target, int32_t source);
     // Raised while zone resources are created: what is made then is marked as zone-made.
@@ -678,9 +694,8 @@ public:
     bool GetCreationSwitch() const { return mCreationSwitch; }
 
     cModel* GetModel(int32_t handle);
-    // Each release drops one reference; the last one frees the resource (a set with its textures).
+    // Each release drops one reference; the last one frees the resource.
     void ReleaseModel(int32_t handle);
-    void ReleaseTextureSet(int32_t handle);
     void ReleaseTexture(int32_t handle);
     const tRenderResource* GetResource(int32_t handle) const;
     // A release the draw side may still be reading for some frames: models and texture sets through
@@ -692,7 +707,8 @@ public:
         int32_t mFrames = 0;
     };
     void ReleaseDeferred(eRenderResourceKind kind, int32_t handle, int32_t frames);
-    // The model, texture set and texture releases still queued, in the order they were queued.
+    // The model, texture set (handle release list) and texture releases still queued, in the order they
+    // were queued.
     int32_t GetDeferredReleaseCount() const;
     const tDeferredRelease* GetDeferredRelease(int32_t n) const;
     int32_t GetLiveResourceCount(eRenderResourceKind kind) const;
@@ -743,9 +759,13 @@ private:
     // A resource made from a buffer: its creation flags and whether the creation switch was raised.
     int32_t AddCreatedResource(eRenderResourceKind kind, const char* name, uint32_t creationFlags, uint32_t flags,
                                bool fromArchive, eSubmitCall call);
-    int32_t AddTexture(const char* name, uint32_t memorySize, uint32_t creationFlags, uint32_t flags, int32_t ownerSet);
-    int32_t AddTextures(int32_t set, const cBigFile& archive, uint32_t creationFlags, uint32_t flags);
-    static void OnTextureSetUploaded(void* render, void* handle);
+    int32_t AddTexture(const char* name, uint32_t memorySize, uint32_t creationFlags, uint32_t flags);
+    static void OnTextureSetCompleted(void* render, void* handle);
+    int32_t FindLoadedTextureSet(const char* name, void* ownImage);
+    int32_t LoadTextureSetFromOpenArchive(cBigFile& archive, const char* name, eMemAnalysisPool pool, uint32_t category,
+                                          uint32_t flags, void* ownImage);
+    void AddArchiveTextures(cTextureSet& textures, cBigFile& archive, eMemAnalysisPool pool, uint32_t category,
+                            uint32_t flags, bool deferred);
     tRenderResource mResources[MAX_RESOURCES];
     bool mCreationSwitch = false;
     int32_t mParticleModel = -1;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <new>
 
+#include "library/renderlib/common/refmanagertable.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/viewmath.h"
 #include "library/systemlib/common/debug.h"
@@ -108,14 +109,17 @@ void ResetRenderTargetState() {
     state.mDrawWidth = state.mDrawHeight = 0;
     state.mBoundColour = state.mBoundDepth = 0;
     // The four default texture states take handles 0 to 3.
-    state.mTextureStates.Reset();
+    // A fresh table of the configured size, the stack at its base entry, and the four default states
+    // acquired as copies of the base entry (the render object's constructor pushes, acquires and pops).
+    delete state.mTextureStates;
+    state.mTextureStates = new cTextureStateManager(GetRefTableCapacity(eRefTable::TextureStates));
     state.mTextureStateDepth = 0;
     state.mTextureStateStack[0] = tTextureState{};
     constexpr int32_t DEFAULT_STATES[4][5] = {{1, 1, 2, 1, 1}, {0, 0, 0, 0, 0}, {0, 0, 2, 1, 1}, {0, 0, 1, 1, 1}};
     for (const auto& codes : DEFAULT_STATES) {
         tTextureState top = state.mTextureStateStack[0];
         for (int32_t i = 0; i < 5; ++i) top.mCodes[i] = codes[i];
-        state.mTextureStates.Acquire(top);
+        state.mTextureStates->Acquire(top);
     }
 }
 
@@ -580,7 +584,8 @@ void cSubmitRender::PopTextureState() {
 
 int32_t cSubmitRender::AcquireTextureState() {
     tRenderTargetState& state = RenderTargetState();
-    return state.mTextureStates.Acquire(state.mTextureStateStack[state.mTextureStateDepth]);
+    if (state.mTextureStates == nullptr) return -1;
+    return state.mTextureStates->Acquire(state.mTextureStateStack[state.mTextureStateDepth]);
 }
 
 int32_t cSubmitRender::AcquireTextureStateAndPop() {
@@ -590,7 +595,15 @@ int32_t cSubmitRender::AcquireTextureStateAndPop() {
 }
 
 const tTextureState* cSubmitRender::GetTextureState(int32_t handle) const {
-    return RenderTargetState().mTextureStates.Get(handle);
+    const cTextureStateManager* states = RenderTargetState().mTextureStates;
+    return states != nullptr ? states->GetState(handle) : nullptr;
+}
+
+void cSubmitRender::ReleaseTextureState(int32_t* handle) {
+    if (handle == nullptr) return;
+    cTextureStateManager* states = RenderTargetState().mTextureStates;
+    if (*handle != -1 && states != nullptr) states->Release(*handle);
+    *handle = -1;
 }
 
 void cSubmitRender::SetConfiguredNumber(int32_t index, int32_t value) {

@@ -9,6 +9,7 @@
 #include "library/renderlib/common/frustum.h"
 #include "library/renderlib/common/shaderconstantset.h"
 #include "library/renderlib/common/texturemanager.h"
+#include "library/renderlib/common/texturesetmanager.h"
 #include "library/systemlib/common/math.h"
 
 namespace graphics {
@@ -159,7 +160,7 @@ struct tRenderTargetState {
     int32_t mPassParameters[NUM_PASS_PARAMETERS] = {-1, -1, 0, -1, 0, 0};
     cFrustum mFrustum;
     const cFrustum* mFrustumOverride = nullptr;
-    cTextureStateTable mTextureStates;
+    cTextureStateManager* mTextureStates = nullptr;  // made by ResetRenderTargetState
 
     int32_t mConfiguredNumbers[NUM_CONFIGURED_NUMBERS];
     tScreenRelativeTexture mScreenRelative[NUM_SCREEN_RELATIVE_TEXTURES];

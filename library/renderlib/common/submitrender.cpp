@@ -16,6 +16,8 @@
 #include "library/renderlib/common/shaderconstantset.h"
 #include "library/renderlib/common/submitrender_local.h"
 #include "library/renderlib/common/texturemanager.h"
+#include "library/renderlib/common/texturesetmanager.h"
+#include "library/renderlib/common/texturesetmanager_local.h"
 #include "library/renderlib/common/texturerangeconstants.h"
 #include "library/renderlib/common/refmanagertable.h"
 #include "library/renderlib/common/vertexbuffermanager.h"
@@ -157,6 +159,7 @@ struct tRenderFrameCycle {
     cShaderConstantNameRegistry* mShaderConstantNames = nullptr;
     cDynamicTextureSetManager* mDynamicTextureSets = nullptr;
     cTextureManager* mTextureManager = nullptr;
+    cTextureSetManager* mTextureSets = nullptr;
     cTextureRangeConstants mTextureRanges;
     cVertexDeclarationManager* mVertexDeclarations = nullptr;
     cVertexBufferManager* mVertexBuffers = nullptr;
@@ -276,6 +279,8 @@ void FreeCycle(tRenderFrameCycle& cycle) {
     DeleteAndClear(cycle.mShaderConstantNames);
     DeleteAndClear(cycle.mShaderConstantSets);
     DeleteAndClear(cycle.mDynamicTextureSets);
+    // Every set lets go of its textures before the texture table goes.
+    DeleteAndClear(cycle.mTextureSets);
     DeleteAndClear(cycle.mTextureManager);
     cSubmitRender& render = cSubmitRender::Instance();
     if (cycle.mVertexBuffers) {
@@ -302,6 +307,8 @@ void FreeCycle(tRenderFrameCycle& cycle) {
 // could not be made.
 bool CreateOwned(tRenderFrameCycle& cycle, cSubmitRender& render) {
     cycle.mTextureManager = new (std::nothrow) cTextureManager(render, GetRefTableCapacity(eRefTable::Textures));
+    cycle.mTextureSets = new (std::nothrow) cTextureSetManager(GetRefTableCapacity(eRefTable::TextureSets));
+    if (!cycle.mTextureSets || cycle.mTextureSets->GetCapacity() == 0) return false;
     cycle.mVertexDeclarations = new (std::nothrow) cVertexDeclarationManager(cycle.mDevice);
     if (!cycle.mVertexDeclarations || cycle.mVertexDeclarations->GetCapacity() == 0) return false;
     cycle.mVertexBuffers =
@@ -638,6 +645,7 @@ void cSubmitRender::ReleaseEmitterSets(int32_t* sets) {
     }
 }
 
+cTextureSetManager* cSubmitRender::GetTextureSetManager() const { return mCycle->mTextureSets; }
 cDynamicTextureSetManager* cSubmitRender::GetDynamicTextureSetManager() const { return mCycle->mDynamicTextureSets; }
 cDynamicTextureSetBuilder* cSubmitRender::GetDynamicTextureSetBuilder() const {
     return mCycle->mDynamicTextureBuilders[mCycle->mSubmitSide];
@@ -943,10 +951,15 @@ void cSubmitRender::ProcessReleaseLists(bool immediate) {
         delete object;
         return false;
     });
-    cycle.mTextureSetReleases.Process([this](int32_t set) {
-        ReleaseTextureSet(set);
-        return false;
-    });
+    {
+        // Under the list's mutex and the texture lock, one release of each listed set; a set still
+        // referenced stays.
+        texturesetlocal::cTextureLockScope textureLock(true);
+        cycle.mTextureSetReleases.Process([this](int32_t set) {
+            ReleaseTextureSet(set, false);
+            return false;
+        });
+    }
     cycle.mModelReleases.Process([this](int32_t model) {
         ReleaseModel(model);
         return false;
@@ -1009,7 +1022,7 @@ void cSubmitRender::ReleaseDeferred(eRenderResourceKind kind, int32_t handle, in
     } else if (kind == eRenderResourceKind::Model) {
         QueueHandleRelease(HANDLE_RELEASE_MODEL, &handle, frames);
     } else if (kind == eRenderResourceKind::TextureSet) {
-        QueueHandleRelease(HANDLE_RELEASE_TEXTURE_SET, &handle, frames);
+        ReleaseTextureSetDeferred(handle, frames);
     }
 }
 

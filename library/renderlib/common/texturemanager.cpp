@@ -11,6 +11,7 @@
 #include "library/renderlib/common/qztimage.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/texturerangeconstants.h"
+#include "library/renderlib/common/texturesetmanager.h"
 #include "library/renderlib/common/vertexbuffermanager.h"
 #include "library/systemlib/common/bigfile.h"
 #include "library/systemlib/common/chartz.h"
@@ -381,19 +382,8 @@ void FreeLoadedImage(void* block, uint32_t flags) {
 }  // namespace
 
 void cSubmitRender::GetFileBaseName(const char* path, char* name, int32_t size) {
-    if (name == nullptr || size <= 0) return;
-    name[0] = '\0';
-    if (path == nullptr) return;
-    const char* start = path;
-    for (const char* c = path; *c != '\0'; ++c)
-        if (*c == '/' || *c == '\\') start = c + 1;
-    const int32_t limit = std::min(size - 1, tTexture::NAME_LENGTH - 1);
-    int32_t length = 0;
-    while (length < limit && start[length] != '\0' && start[length] != '.') {
-        name[length] = start[length];
-        ++length;
-    }
-    name[length] = '\0';
+    // The set names' reduction, cut to what a texture record stores.
+    GetFileBaseNameNoPath(path, name, std::min(size, tTexture::NAME_LENGTH));
 }
 
 int32_t cSubmitRender::GetMissingTexture() const { return mMissingTexture; }
@@ -706,17 +696,3 @@ const tTexture* cSubmitRender::GetTexture(int32_t handle) const {
 
 // ---- Texture states ----
 
-int32_t cTextureStateTable::Acquire(const tTextureState& state) {
-    for (int32_t i = 0; i < mCount; ++i)
-        if (mStates[i] == state) return i;
-    if (mCount >= MAX_STATES) {
-        dbPrintf("The texture state table is full (%d states)\n", MAX_STATES);
-        return -1;
-    }
-    mStates[mCount] = state;
-    return mCount++;
-}
-
-const tTextureState* cTextureStateTable::Get(int32_t handle) const {
-    return handle >= 0 && handle < mCount ? &mStates[handle] : nullptr;
-}

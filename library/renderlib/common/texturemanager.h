@@ -55,28 +55,6 @@ constexpr uint32_t TEXTURE_FLAG_KEEP_IMAGE = 4;    // CreateTextureFromBuffer: t
 constexpr uint32_t TEXTURE_FLAG_SHARE_BY_KEY = 8;  // equal header keys share one texture
 constexpr uint32_t TEXTURE_FLAG_DEFERRED = 0x10;   // upload (and free) through the GPU asset creation queue
 
-// A texture state: address U and V, two filter codes, the mip filter code, a sixth code and four floats.
-struct tTextureState {
-    int32_t mCodes[6] = {1, 1, 2, 2, 1, 0};
-    float mFloats[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    bool operator==(const tTextureState&) const = default;
-};
-
-// Texture states are shared by value: the same state always gives the same handle.
-class cTextureStateTable {
-public:
-    static constexpr int32_t MAX_STATES = 256;
-    void Reset() { mCount = 0; }
-    // -1 (logged) when the table is full.
-    int32_t Acquire(const tTextureState& state);
-    const tTextureState* Get(int32_t handle) const;
-    int32_t GetCount() const { return mCount; }
-
-private:
-    tTextureState mStates[MAX_STATES];
-    int32_t mCount = 0;
-};
-
 class cTextureManager : public cRefManager<tTexture> {
     using tBase = cRefManager<tTexture>;
 

@@ -13,6 +13,7 @@
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/shaderconstantset.h"
 #include "library/renderlib/common/texturemanager.h"
+#include "library/renderlib/common/texturesetmanager.h"
 #include "library/renderlib/common/vertexbuffermanager.h"
 #include "library/systemlib/common/thread.h"
 #include "library/systemlib/testing/testsupport.h"
@@ -148,7 +149,7 @@ TEST_F(FrameCycleTest, COORD4sStopShortOfTheCapacityAndComeBackEachFrame) {
 
 TEST_F(FrameCycleTest, HandleReleasesWaitTheirFramesInOrder) {
     const int32_t one = Texture("one");
-    const int32_t set = mRender->CreateTextureSet(nullptr, 0, "set", 0, 0, 0);
+    const int32_t set = mRender->GetTextureSetManager()->AllocateTextureSet("set", 0);
     const int32_t model = mRender->CreateModel(nullptr, 0, "model", 0, 0);
     int32_t handle = model;
     mRender->QueueHandleRelease(cSubmitRender::HANDLE_RELEASE_MODEL, &handle, 2);
@@ -157,7 +158,7 @@ TEST_F(FrameCycleTest, HandleReleasesWaitTheirFramesInOrder) {
     mRender->QueueHandleRelease(cSubmitRender::HANDLE_RELEASE_TEXTURE_SET, &handle, 1);
     mRender->QueueMemoryRelease(new uint8_t[16]);
     mRender->EndFrame();
-    EXPECT_FALSE(Live(set));
+    EXPECT_FALSE(mRender->GetTextureSetManager()->IsValid(set));
     EXPECT_TRUE(Live(model));
     EXPECT_EQ(mRender->GetHandleReleaseCount(), 1);
     mRender->EndFrame();

@@ -695,13 +695,36 @@ bool cAssetManager::SerialiseCustomRows(cSerializeStream& stream, uint32_t& curs
 
 // ---- Shared tables ----
 
+namespace {
+// A shared texture set: the archive's entry of that name when an archive is given, else the set file.
+int32_t LoadSharedTextureSet(const char* name, const cBigFile* archive, uint32_t flags) {
+    cSubmitRender& render = cSubmitRender::Instance();
+    if (archive == nullptr) return render.LoadTextureSetByName(name, MAP_RENDER_MISC_TEX, 0, flags);
+    // Reading an entry may decompress it into a block of its own; the archive itself is not changed.
+    cBigFile& entries = const_cast<cBigFile&>(*archive);
+    int32_t index = -1;
+    if (!entries.FindFile(name, &index)) return -1;
+    // A header-only archive reads the entry from its file into a block of its own.
+    const bool copied = entries.IsHeaderOnly() || entries.IsFileDataCopied(index);
+    uint32_t size = 0;
+    void* data = entries.IsHeaderOnly()
+                     ? entries.LoadFileData(index, &size, MAP_RENDER_MISC_TEX, 0, MEM_PERM, 16, nullptr, false)
+                     : entries.GetFileData(index, &size);
+    if (data == nullptr) return -1;
+    // A copy is the set's to free; the archive's own bytes stay the archive's.
+    return render.LoadTextureSet(
+        data, size, name, MAP_RENDER_MISC_TEX, 0,
+        copied ? flags & ~cSubmitRender::TEXTURE_SET_KEEP_IMAGE : flags | cSubmitRender::TEXTURE_SET_KEEP_IMAGE);
+}
+}  // namespace
+
 void cAssetManager::ReleaseTableEntry(int32_t* table, eRenderResourceKind* kinds, int32_t index) {
     const int32_t handle = table[index];
     if (handle >= 0) {
         cSubmitRender& render = cSubmitRender::Instance();
         switch (kinds[index]) {
             case eRenderResourceKind::Model: render.ReleaseModel(handle); break;
-            case eRenderResourceKind::TextureSet: render.ReleaseTextureSet(handle); break;
+            case eRenderResourceKind::TextureSet: render.ReleaseTextureSet(handle, true); break;
             case eRenderResourceKind::Texture: render.ReleaseTexture(handle); break;
             case eRenderResourceKind::None: break;
         }
@@ -734,7 +757,9 @@ bool cAssetManager::FillTableEntry(int32_t* table, eRenderResourceKind* kinds, i
                                    uint32_t flags) {
     if (index < 0 || index >= count || name == nullptr) return false;
     ReleaseTableEntry(table, kinds, index);
-    const int32_t handle = cSubmitRender::Instance().LoadResource(kind, name, archive, flags);
+    const int32_t handle = kind == eRenderResourceKind::TextureSet
+                               ? LoadSharedTextureSet(name, archive, flags)
+                               : cSubmitRender::Instance().LoadResource(kind, name, archive, flags);
     if (handle < 0) return false;
     table[index] = handle;
     kinds[index] = kind;

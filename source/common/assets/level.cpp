@@ -220,7 +220,7 @@ public:
         if (mLevel.GetTextureManager() != nullptr && textureSet >= 0)
             mLevel.GetTextureManager()->ReleaseTextureSetReferences(textureSet, level);
         cSubmitRender::Instance().ReleaseModel(model);
-        cSubmitRender::Instance().ReleaseTextureSet(textureSet);
+        cSubmitRender::Instance().ReleaseTextureSet(textureSet, true);
     }
     int32_t FindBulkType(const char* model) override {
         return mLevel.GetPropInstanceRenderer() != nullptr ? mLevel.GetPropInstanceRenderer()->FindType(model) : -1;
@@ -238,16 +238,20 @@ public:
     // A zone's common textures live in the texture heap; their records are pinned at full detail.
     int32_t CreateTextureSet(const char* name, const void* data, uint32_t size) override {
         cMemSystem::PushResourceHeap(RENDER_TEXTURE_HEAP_STACK, mLevel.GetHeapIndex(cLevel::HEAP_SW_TEXTURE), MEM_PERM);
-        const int32_t set = cSubmitRender::Instance().CreateTextureSet(data, size, name, 16, 0, 0);
+        // The zone keeps its archive's bytes; the textures are uploaded before this returns.
+        const int32_t set = data != nullptr && size > 0 ? cSubmitRender::Instance().LoadTextureSet(
+                                                              const_cast<void*>(data), size, name, MAP_RENDER_MISC_TEX,
+                                                              16, cSubmitRender::TEXTURE_SET_KEEP_IMAGE)
+                                                        : -1;
         cMemSystem::PopResourceHeap(RENDER_TEXTURE_HEAP_STACK);
         return set;
     }
     int32_t MergeTextureSets(const char* name, const int32_t* parts, int32_t count) override {
-        return cSubmitRender::Instance().MergeTextureSets(name, parts, count, 16);
+        return cSubmitRender::Instance().CreateCombinedTextureSet(name, parts, count);
     }
     void ReleaseTextureSet(int32_t set) override {
         if (mLevel.GetTextureManager() != nullptr) mLevel.GetTextureManager()->ReleaseTextureSetReferences(set, 0);
-        cSubmitRender::Instance().ReleaseTextureSet(set);
+        cSubmitRender::Instance().ReleaseTextureSet(set, true);
     }
     void OnZoneLoaded(int32_t zone) override {
         cZoneManager* zones = mLevel.GetZoneManager();

@@ -357,7 +357,7 @@ void cProp::Unload(cScene* world, bool force, uint32_t flagsA, uint32_t flagsB) 
     }
     if (mTextureSetHandle != -1) {
         OnTextureSetDetached(mTextureSetHandle, flagsA);
-        render.ReleaseDeferred(eRenderResourceKind::TextureSet, mTextureSetHandle, 2);
+        render.ReleaseTextureSetDeferred(mTextureSetHandle, 2);
         mTextureSetHandle = -1;
         if (mTransform) mTransform->mFlag2 &= ~FLAG2_TEXTURE_SET_LOADED;
     }
@@ -371,7 +371,7 @@ void cProp::Unload(cScene* world, bool force, uint32_t flagsA, uint32_t flagsB) 
 int32_t cProp::SetTextureSet(int32_t handle, uint32_t flags) {
     if (mTextureSetHandle != -1) {
         OnTextureSetDetached(mTextureSetHandle, (flags >> 16) & 0x1F);
-        cSubmitRender::Instance().ReleaseDeferred(eRenderResourceKind::TextureSet, mTextureSetHandle, 2);
+        cSubmitRender::Instance().ReleaseTextureSetDeferred(mTextureSetHandle, 2);
         if (mTransform) mTransform->mFlag2 &= ~FLAG2_TEXTURE_SET_LOADED;
     }
     mTextureSetHandle = handle;

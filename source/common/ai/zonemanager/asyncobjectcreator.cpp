@@ -35,7 +35,7 @@ bool EndsWithNoCase(const char* text, const char* tail) {
 void ReleaseResourceNow(int32_t kind, int32_t handle) {
     cSubmitRender& render = cSubmitRender::Instance();
     if (kind == ASSETTYPE_MODEL) render.ReleaseModel(handle);
-    if (kind == ASSETTYPE_TEXTURESET || kind == ASSETTYPE_TEXTURESET2) render.ReleaseTextureSet(handle);
+    if (kind == ASSETTYPE_TEXTURESET || kind == ASSETTYPE_TEXTURESET2) render.ReleaseTextureSet(handle, true);
     if (kind == ASSETTYPE_ICONTEXTURE) render.ReleaseTexture(handle);
 }
 
@@ -197,19 +197,18 @@ bool cAsyncObjectCreator::CreateObject(int32_t row, int32_t kind, const char* na
                 if (mWorld != nullptr && mWorld->mZoneManager != nullptr)
                     handle = mWorld->mZoneManager->GetCommonTextureSet(
                         static_cast<int32_t>(GLOBALOBJ_GET_ZONEID(record->mId)));
-                render.AddReference(handle);
+                render.AddTextureSetReference(handle);
             } else {
-                uint32_t setFlags = static_cast<uint32_t>(record->mExtra);
-                if (record->mRowType == ASYNCROW_CHARACTER_MODEL)
-                    setFlags = GLOBALOBJ_GET_INDEX(record->mId) | (1u << 28);
-                if (kind == ASSETTYPE_TEXTURESET2) setFlags |= 1u << 27;
                 uint32_t createFlags = flags;
                 if (record->mRowType == ASYNCROW_ZONE_PROP || record->mRowType == ASYNCROW_ALTERNATE_TEXTURE_SET)
                     createFlags += 8;
                 cMemSystem::PushResourceHeap(RENDER_TEXTURE_HEAP_STACK, record->mTextureHeap, MEM_PERM);
                 const bool raise = mDeferSwitch && record->mRowType <= ASYNCROW_ZONE_PROP;
                 if (raise) render.SetCreationSwitch(true);
-                handle = render.CreateTextureSet(buffer, size, bareName, creation, setFlags, createFlags);
+                // The buffer stays the caller's: the set's textures are uploaded before this returns.
+                if (buffer != nullptr && size > 0)
+                    handle = render.LoadTextureSet(const_cast<void*>(buffer), size, bareName, MAP_RENDER_MISC_TEX,
+                                                   creation, createFlags | cSubmitRender::TEXTURE_SET_KEEP_IMAGE);
                 if (raise) render.SetCreationSwitch(false);
                 cMemSystem::PopResourceHeap(RENDER_TEXTURE_HEAP_STACK);
             }
@@ -382,10 +381,11 @@ bool cAsyncObjectCreator::CreateFromArchive(int32_t row, int32_t kind, const cha
         mWorld->mTextureManager->RestoreFullDetail(archive);
     AddPending(row, 1);
     cSubmitRender& render = cSubmitRender::Instance();
-    uint32_t setFlags = static_cast<uint32_t>(record->mExtra);
-    if (kind == ASSETTYPE_TEXTURESET2) setFlags |= 1u << 27;
     cMemSystem::PushResourceHeap(RENDER_TEXTURE_HEAP_STACK, record->mTextureHeap, MEM_PERM);
-    const int32_t handle = render.LoadTextureSetFromArchive(archive, bareName, CreationFlags(*record), setFlags, flags);
+    // The archive object stays the caller's; the uploads are queued and the set completes behind them.
+    const int32_t handle = render.LoadTextureSetFromArchive(
+        &archive, bareName, MAP_RENDER_MISC_TEX, CreationFlags(*record),
+        flags | cSubmitRender::TEXTURE_SET_KEEP_IMAGE | cSubmitRender::TEXTURE_SET_DEFERRED);
     cMemSystem::PopResourceHeap(RENDER_TEXTURE_HEAP_STACK);
     SetAsset(row, kind, handle);
     // The row completes once the uploads queued before this callback are done.
@@ -650,9 +650,11 @@ bool cAsyncObjectCreator::IsNameResident(int32_t kind, const char* name, int32_t
     *complete = true;
     if (kind == ASSETTYPE_MODEL)
         *handle = render.FindModel(bare, complete);
-    else if (kind == ASSETTYPE_TEXTURESET || kind == ASSETTYPE_TEXTURESET2)
-        *handle = render.FindTextureSet(bare, complete);
-    else if (kind == ASSETTYPE_ICONTEXTURE)
+    else if (kind == ASSETTYPE_TEXTURESET || kind == ASSETTYPE_TEXTURESET2) {
+        bool notCompleted = false;
+        *handle = render.FindTextureSet(bare, false, &notCompleted);
+        *complete = !notCompleted;
+    } else if (kind == ASSETTYPE_ICONTEXTURE)
         *handle = render.FindTexture(bare);
     else
         *handle = -1;
@@ -674,7 +676,10 @@ bool cAsyncObjectCreator::AreAssetsResident(const char* model, const char* textu
 void cAsyncObjectCreator::RegisterResident(int32_t row, int32_t kind, int32_t handle, bool complete) {
     tAsyncObjectRow* record = GetRow(row);
     if (record == nullptr || !record->mInUse) return;
-    cSubmitRender::Instance().AddReference(handle);
+    if (kind == ASSETTYPE_TEXTURESET || kind == ASSETTYPE_TEXTURESET2)
+        cSubmitRender::Instance().AddTextureSetReference(handle);
+    else
+        cSubmitRender::Instance().AddReference(handle);
     SetAsset(row, kind, handle);
     if (!complete && kind != ASSETTYPE_ICONTEXTURE) {
         if (kind == ASSETTYPE_MODEL)

@@ -149,17 +149,17 @@ bool cPropInstanceRenderer::LoadTypeFiles(tType& type, const char* typeName, cBi
     cSubmitRender& render = cSubmitRender::Instance();
     bool complete = false;
     const int32_t loadedModel = render.FindModel(cFileSystem::GetFilenameWithoutPath(model), &complete);
-    const int32_t loadedTextures = render.FindTextureSet(cFileSystem::GetFilenameWithoutPath(textures), &complete);
+    const int32_t loadedTextures = render.FindTextureSet(textures, false, nullptr);
     if (loadedModel >= 0 && loadedTextures >= 0) {
         render.AddReference(loadedModel);
-        render.AddReference(loadedTextures);
+        render.AddTextureSetReference(loadedTextures);
         type.mModelHandle = loadedModel;
         type.mTextureSetHandle = loadedTextures;
         return true;
     }
     if (files.mMergedVisual[0] == '\0') {
         type.mModelHandle = render.LoadModelByName(model, 0);
-        type.mTextureSetHandle = render.LoadTextureSetByName(textures, 0);
+        type.mTextureSetHandle = render.LoadTextureSetByName(textures, MAP_RENDER_BULKRENDERER, 0, 0);
         return type.mModelHandle >= 0;
     }
     char merged[tStreamedPropFiles::NAME_SIZE + 8];
@@ -197,8 +197,14 @@ bool cPropInstanceRenderer::LoadTypeFiles(tType& type, const char* typeName, cBi
     uint32_t size = 0;
     const void* data = pieces->GetFileData(0, &size);
     type.mModelHandle = render.CreateModel(data, size, pieces->GetFileName(0), 3, 0);
-    data = pieces->GetFileData(1, &size);
-    type.mTextureSetHandle = render.CreateTextureSet(data, size, pieces->GetFileName(1), 3, 0, 0);
+    // The set reads the entry where it lies; a decompressed copy is this call's to free.
+    const bool copied = pieces->IsFileDataCopied(1);
+    void* textureData = pieces->GetFileData(1, &size);
+    type.mTextureSetHandle =
+        textureData != nullptr
+            ? render.LoadTextureSet(textureData, size, pieces->GetFileName(1), MAP_RENDER_BULKRENDERER, 3,
+                                    copied ? 0 : cSubmitRender::TEXTURE_SET_KEEP_IMAGE)
+            : -1;
     return type.mModelHandle >= 0;
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/common/texturemanager.h"
 #include "library/systemlib/common/bigfile.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
@@ -125,7 +126,7 @@ bool cStreamingWorldTextureManager::AddTextureSetReferences(int32_t textureSet, 
     // Every texture of the set is handled, however many it holds.
     for (int32_t n = 0; n < count; ++n) {
         const int32_t texture = render.GetTextureSetTexture(textureSet, n);
-        const tRenderResource* resource = render.GetResource(texture);
+        const tTexture* resource = render.GetTexture(texture);
         if (resource == nullptr) continue;
         const uint32_t hash = HashTextureName(resource->mName);
         bool needsSwitch = false;
@@ -154,7 +155,7 @@ void cStreamingWorldTextureManager::ReleaseTextureSetReferences(int32_t textureS
     const int32_t count = render.GetTextureSetTextureCount(textureSet);
     if (count >= 256) dbAssert(0 && "num_tex < MAX_TEXTURES");
     for (int32_t n = 0; n < count; ++n) {
-        const tRenderResource* resource = render.GetResource(render.GetTextureSetTexture(textureSet, n));
+        const tTexture* resource = render.GetTexture(render.GetTextureSetTexture(textureSet, n));
         if (resource == nullptr) continue;
         const int32_t handle = FindHandle(HashTextureName(resource->mName));
         if (handle < 0) continue;
@@ -177,7 +178,7 @@ bool cStreamingWorldTextureManager::ChangeSetLevel(int32_t textureSet, int32_t o
     const int32_t count = render.GetTextureSetTextureCount(textureSet);
     bool any = false;
     for (int32_t n = 0; n < count; ++n) {
-        const tRenderResource* resource = render.GetResource(render.GetTextureSetTexture(textureSet, n));
+        const tTexture* resource = render.GetTexture(render.GetTextureSetTexture(textureSet, n));
         if (resource != nullptr && ChangeLevel(resource->mName, oldLevel, newLevel)) any = true;
     }
     return any;

@@ -12,6 +12,9 @@
 
 #include "library/renderlib/common/animbankmanager.h"
 #include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/common/texturemanager.h"
+#include "library/renderlib/common/texturesetmanager.h"
+#include "library/renderlib/testing/rendertesting.h"
 #include "library/systemlib/common/asyncfilesystem.h"
 #include "library/systemlib/common/datafilemanager.h"
 #include "library/systemlib/common/filesystem.h"
@@ -28,6 +31,8 @@
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/config.h"
 #include "source/common/core/tests/gametestworld.h"
+#include "tools/renderdata/renderdata.h"
+#include "tools/zonewrite/zonewrite.h"
 
 namespace {
 
@@ -41,6 +46,27 @@ cSubmitRender& Render() { return cSubmitRender::Instance(); }
 std::string ResourceName(int32_t handle) {
     const tRenderResource* resource = Render().GetResource(handle);
     return resource != nullptr ? resource->mName : "";
+}
+
+bool IsTextureSetPath(const std::string& path) {
+    return path.size() > 4 && path.compare(path.size() - 4, 4, ".tex") == 0;
+}
+
+// A texture set file: an archive of one texture.
+zonewrite::tBytes TextureSetImage() {
+    zonewrite::tBytes image;
+    const renderdata::tBytes texture = renderdata::QztBytes(
+        renderdata::MakeTexture(renderdata::QZT_A8R8G8B8, 4, 4, renderdata::SolidPixels(4, 4, 0xFF204060u)));
+    EXPECT_TRUE(zonewrite::MakeArchiveImage({{"diffuse", texture}}, &image));
+    return image;
+}
+
+// A game archive whose ".tex" entries are texture sets.
+bool WriteAssetArchive(const std::string& path, const std::vector<std::string>& names) {
+    std::vector<zonewrite::tEntry> entries;
+    for (const std::string& name : names)
+        entries.push_back({name, IsTextureSetPath(name) ? TextureSetImage() : zonewrite::tBytes{'d', 'a', 't', 'a'}});
+    return zonewrite::WriteArchive(path, entries);
 }
 
 // A temporary game folder with the asynchronous file system and a data-file manager over loose files.
@@ -71,7 +97,15 @@ protected:
         gConfig = mSavedConfig;
         cAssertRecorder::Clear();
     }
-    static void Touch(const std::string& path, const std::string& text = "\n") { datafolder::Write(path.c_str(), text); }
+    // A texture set path gets a set archive, whatever the text.
+    static void Touch(const std::string& path, const std::string& text = "\n") {
+        if (!IsTextureSetPath(path)) {
+            datafolder::Write(path.c_str(), text);
+            return;
+        }
+        const zonewrite::tBytes image = TextureSetImage();
+        datafolder::Write(path.c_str(), std::string(image.begin(), image.end()));
+    }
     static int32_t LiveModels() { return Render().GetLiveResourceCount(eRenderResourceKind::Model); }
     // The global load with its log, over the data files written so far.
     static std::string LoadGlobalAssets(cAssetManager& assets) {
@@ -83,6 +117,7 @@ protected:
 
     testsupport::cTempFolder mFolder;
     std::filesystem::path mSavedFolder;
+    rendertesting::cNullRenderObject mRenderObject;  // the texture set table
     tConfig mSavedConfig;
 };
 
@@ -270,14 +305,28 @@ TEST_F(AssetManagerTest, TheGlobalLoadFillsTheFixedEntriesAndLogsTheBackEnd) {
     };
     for (const tEntry& entry : entries) Touch(entry.mPath);
     Touch("data/models/effects.big");
+    // Flag 2 skips the named set file: the set comes from the file of its last component.
+    Touch("dollarstack.tex");
     cAssetManagerScope assets;
     tAssetManagerHooks hooks;
     hooks.mGetGameMode = [](void*) { return 5; };
     assets->SetHooks(hooks);
     const std::string log = LoadGlobalAssets(*assets);
     for (const tEntry& entry : entries) {
-        const int32_t handle =
+        int32_t handle =
             entry.mResource ? assets->GetSharedResourceId(entry.mIndex) : assets->GetSharedModelId(entry.mIndex);
+        if (entry.mResource) {
+            // A set is named by its file's base name and holds its archive's texture.
+            char name[tTextureSetRecord::NAME_LENGTH];
+            GetFileBaseNameNoPath(entry.mPath, name, sizeof(name));
+            ASSERT_NE(Render().GetTextureSetManager(), nullptr);
+            EXPECT_STREQ(Render().GetTextureSetManager()->GetName(handle), name) << entry.mIndex;
+            ASSERT_EQ(Render().GetTextureSetTextureCount(handle), 1) << entry.mPath;
+            const tTexture* texture = Render().GetTexture(Render().GetTextureSetTexture(handle, 0));
+            ASSERT_NE(texture, nullptr) << entry.mPath;
+            EXPECT_STREQ(texture->mName, "diffuse") << entry.mPath;
+            continue;
+        }
         EXPECT_EQ(ResourceName(handle), entry.mPath) << entry.mIndex;
         if (const tRenderResource* resource = Render().GetResource(handle)) {
             EXPECT_EQ(resource->mFlags, entry.mFlags) << entry.mPath;
@@ -461,7 +510,7 @@ TEST_F(AssetManagerTest, EachLevelLoadsItsOwnAssetsAndItsReleaseGivesThemBack) {
                                       "crwdskel.big", "seat.big",     "seat.tex"};
     for (const char* anim : {"1", "2", "3", "4", "5", "6", "7", "8", "9", "a", "b"})
         crowd.push_back(std::string("crwdanm") + anim + ".big");
-    ASSERT_TRUE(WriteTestArchive("data/models/crowd/spritecrowd.big", crowd));
+    ASSERT_TRUE(WriteAssetArchive("data/models/crowd/spritecrowd.big", crowd));
 
     struct tCase {
         int32_t mLevel;

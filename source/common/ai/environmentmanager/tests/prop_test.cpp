@@ -14,6 +14,8 @@
 
 #include "library/physicslib/common/physicslib.h"
 #include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/common/texturesetmanager.h"
+#include "library/renderlib/testing/rendertesting.h"
 #include "library/systemlib/common/bigfile.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/testing/testsupport.h"
@@ -84,6 +86,7 @@ const tPropClocks kTestClocks{[] { return gWorldClock; }, [] { return tTicks(0);
 
 class PropTest : public ::testing::Test {
 protected:
+    rendertesting::cNullRenderObject mRenderObject;  // the texture set table
     void SetUp() override {
         ASSERT_TRUE(CreateLibPhysics(0x1100000));
         ASSERT_TRUE(gLibPhysics->Setup(false));
@@ -129,9 +132,10 @@ protected:
         if (cModel* model = cSubmitRender::Instance().GetModel(handle)) *model = builder.Build();
         return handle;
     }
+    // An empty set of its own name in the render object's set table.
     int32_t LoadTextureSet() {
         const std::string entry = "t" + std::to_string(mTextureSets++);
-        return cSubmitRender::Instance().LoadTextureSet(*mArchive, entry.c_str(), 0);
+        return cSubmitRender::Instance().GetTextureSetManager()->AllocateTextureSet(entry.c_str(), 0);
     }
     int32_t LoadTexture() {
         const std::string entry = "t" + std::to_string(mTextureSets++);

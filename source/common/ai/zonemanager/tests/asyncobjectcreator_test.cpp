@@ -9,12 +9,16 @@
 
 #include "library/renderlib/common/gpuassetcreationhelper.h"
 #include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/common/texturemanager.h"
+#include "library/renderlib/common/texturesetmanager.h"
+#include "library/renderlib/testing/rendertesting.h"
 #include "library/systemlib/common/bigfile.h"
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/ai/zonemanager/streamingworld.h"
 #include "source/common/ai/zonemanager/zoneloadrequest.h"
 #include "source/common/ai/zonemanager/zonemanager.h"
+#include "tools/renderdata/renderdata.h"
 #include "tools/zonewrite/zonewrite.h"
 
 namespace {
@@ -24,7 +28,10 @@ public:
     int32_t GetTextureHeap() override { return mHeap; }
     int32_t GetModelHeap() override { return mHeap; }
     int32_t TakeMissingPropModel() override { return Take(mMissingModel); }
-    int32_t TakeDefaultTextureSet() override { return Take(mDefaultTextureSet); }
+    int32_t TakeDefaultTextureSet() override {
+        cSubmitRender::Instance().AddTextureSetReference(mDefaultTextureSet);
+        return mDefaultTextureSet;
+    }
     int32_t TakeDefaultIcon() override { return Take(mDefaultIcon); }
     void SetStreamedPropVisuals(uint32_t propId, const tStreamedPropVisuals& visuals) override {
         mVisualsOf.push_back(propId);
@@ -88,15 +95,33 @@ protected:
         mCreator.GetRow(row)->mId = id;
         return row;
     }
+    // A texture set: an archive of small .qzt images of our texture writer.
+    static std::vector<uint8_t> SetArchive(const std::vector<std::string>& names, int32_t side = 4) {
+        std::vector<zonewrite::tEntry> entries;
+        for (const std::string& name : names)
+            entries.push_back(
+                {name, renderdata::QztBytes(renderdata::MakeTexture(
+                           renderdata::QZT_A8R8G8B8, side, side, renderdata::SolidPixels(side, side, 0xFF808080u)))});
+        zonewrite::tBytes image;
+        EXPECT_TRUE(zonewrite::MakeArchiveImage(entries, &image));
+        return image;
+    }
+    // Entries of size bytes; a ".tex" entry is a texture set of one texture.
     static std::vector<uint8_t> Archive(const std::vector<std::string>& names, uint32_t size = 8) {
         std::vector<zonewrite::tEntry> entries;
-        for (const std::string& name : names) entries.push_back({name, zonewrite::tBytes(size, 3)});
+        for (const std::string& name : names) {
+            const bool set = name.size() > 4 && name.compare(name.size() - 4, 4, ".tex") == 0;
+            entries.push_back(
+                {name, set ? SetArchive({name.substr(0, name.size() - 4) + "_diffuse"}) : zonewrite::tBytes(size, 3)});
+        }
         zonewrite::tBytes image;
         EXPECT_TRUE(zonewrite::MakeArchiveImage(entries, &image));
         return image;
     }
 
     testsupport::cTestHeap mHeap{0x400000, "object creator test heap"};
+    // The texture set table; it goes before the heap that holds the sets' arrays.
+    rendertesting::cNullRenderObject mRenderObject;
     cRecordingServices mServices;
     tStreamingWorld mWorld;
     cAsyncObjectCreator mCreator;
@@ -121,26 +146,32 @@ TEST_F(cObjectCreatorTest, CreationFlagsFollowTheRowType) {
     const struct {
         int32_t mRowType;
         uint32_t mCreationFlags;
-        uint32_t mTextureFlags;  // the caller's 0 plus 8 for zone props and alternate texture sets
-    } cases[] = {{1, 16, 0}, {2, 17, 8}, {4, 3, 0}, {5, 3, 8}, {6, 3, 0}};
+    } cases[] = {{1, 16}, {2, 17}, {4, 3}, {5, 3}, {6, 3}};
     const uint8_t data[4] = {1, 2, 3, 4};
+    int32_t n = 0;
     for (const auto& c : cases) {
         const int32_t row = Row(c.mRowType, (1u << 28) | (2u << 16) | 1u);
         mCreator.AddExpectedAsset(row, ASSETTYPE_MODEL);
         mCreator.AddExpectedAsset(row, ASSETTYPE_TEXTURESET);
         mCreator.AddExpectedAsset(row, ASSETTYPE_ANIMATIONBANK);
         EXPECT_FALSE(mCreator.CreateObject(row, ASSETTYPE_MODEL, "data/a/chair.big", data, 4, 0));
-        EXPECT_FALSE(mCreator.CreateObject(row, ASSETTYPE_TEXTURESET, "chair.tex", data, 4, 0));
+        const std::string setName = "chair" + std::to_string(n++) + ".tex";  // one set per case
+        // Textures are shared by name and category: each case names its own.
+        const std::vector<uint8_t> textures = SetArchive({"chair_diffuse" + std::to_string(n)});
+        EXPECT_FALSE(mCreator.CreateObject(row, ASSETTYPE_TEXTURESET, setName.c_str(), textures.data(),
+                                           static_cast<uint32_t>(textures.size()), 0));
         const tRenderResource* model = cSubmitRender::Instance().GetResource(mCreator.GetAsset(row, ASSETTYPE_MODEL));
-        const tRenderResource* set =
-            cSubmitRender::Instance().GetResource(mCreator.GetAsset(row, ASSETTYPE_TEXTURESET));
+        const int32_t set = mCreator.GetAsset(row, ASSETTYPE_TEXTURESET);
         ASSERT_NE(model, nullptr);
-        ASSERT_NE(set, nullptr);
+        ASSERT_EQ(cSubmitRender::Instance().GetTextureSetTextureCount(set), 1) << c.mRowType;
+        // The set's textures take the row's category; the caller keeps the buffer.
+        const tTexture* texture =
+            cSubmitRender::Instance().GetTexture(cSubmitRender::Instance().GetTextureSetTexture(set, 0));
+        ASSERT_NE(texture, nullptr);
         EXPECT_STREQ(model->mName, "chair.big");  // named without the path
         EXPECT_EQ(model->mCreationFlags, c.mCreationFlags) << c.mRowType;
         EXPECT_EQ(model->mFlags, 0x10u);
-        EXPECT_EQ(set->mCreationFlags, c.mCreationFlags) << c.mRowType;
-        EXPECT_EQ(set->mFlags, c.mTextureFlags) << c.mRowType;
+        EXPECT_EQ(texture->mCategory, c.mCreationFlags) << c.mRowType;
         mCreator.Reset();
         cSubmitRender::Instance().Clear();
     }
@@ -155,6 +186,9 @@ TEST_F(cObjectCreatorTest, ATextureSetFromAnArchiveCompletesOnlyOnceTheGpuHelper
     const int32_t set = mCreator.GetAsset(row, ASSETTYPE_TEXTURESET);
     EXPECT_EQ(cSubmitRender::Instance().GetTextureSetTextureCount(set), 2);
     EXPECT_EQ(mCreator.GetRow(row)->mPending, 1);
+    bool notCompleted = false;
+    EXPECT_EQ(cSubmitRender::Instance().FindTextureSet("door_alt.tex", false, &notCompleted), set);
+    EXPECT_TRUE(notCompleted);
     mCreator.Update();
     EXPECT_TRUE(mServices.mAlternates.empty());
     GetGPUAssetCreationHelper().ProcessQueue();  // the uploads, then the row's finish
@@ -165,38 +199,41 @@ TEST_F(cObjectCreatorTest, ATextureSetFromAnArchiveCompletesOnlyOnceTheGpuHelper
     EXPECT_EQ(mServices.mAlternates[0].first, 9u | 0x40000000u);
     EXPECT_EQ(mServices.mAlternates[0].second, set);
     EXPECT_FALSE(mCreator.GetRow(row)->mInUse);
-    bool complete = false;
-    EXPECT_EQ(cSubmitRender::Instance().FindTextureSet("door_alt.tex", &complete), set);
-    EXPECT_TRUE(complete);
+    EXPECT_EQ(cSubmitRender::Instance().FindTextureSet("door_alt.tex", false, &notCompleted), set);
+    EXPECT_FALSE(notCompleted);
 }
 
-TEST_F(cObjectCreatorTest, TexturesTakeTheirSizeInTheTextureHeapAndMergedSetsTakeThePartsTextures) {
+TEST_F(cObjectCreatorTest, MergedSetsTakeThePartsTexturesAndGiveTheTextureHeapBack) {
     cSubmitRender& render = cSubmitRender::Instance();
+    const int32_t texturesBefore = render.GetTextureManager()->GetCount();
     const uint32_t before = cMemSystem::GetTotalFree(mHeap.Index());
     cMemSystem::PushResourceHeap(RENDER_TEXTURE_HEAP_STACK, mHeap.Index(), MEM_PERM);
-    std::vector<uint8_t> first = Archive({"a_diffuse", "a_normal"}, 1024);
-    std::vector<uint8_t> second = Archive({"b_diffuse"}, 2048);
+    std::vector<uint8_t> first = SetArchive({"a_diffuse", "a_normal"}, 16);
+    std::vector<uint8_t> second = SetArchive({"b_diffuse"}, 32);
+    const uint32_t keep = cSubmitRender::TEXTURE_SET_KEEP_IMAGE;
     const int32_t parts[2] = {
-        render.CreateTextureSet(first.data(), static_cast<uint32_t>(first.size()), "part0", 16, 0, 0),
-        render.CreateTextureSet(second.data(), static_cast<uint32_t>(second.size()), "part1", 16, 0, 0)};
+        render.LoadTextureSet(first.data(), first.size(), "part0", MAP_RENDER_MISC_TEX, 16, keep),
+        render.LoadTextureSet(second.data(), second.size(), "part1", MAP_RENDER_MISC_TEX, 16, keep)};
     cMemSystem::PopResourceHeap(RENDER_TEXTURE_HEAP_STACK);
-    EXPECT_GE(before - cMemSystem::GetTotalFree(mHeap.Index()), 4096u);
-    const int32_t merged = render.MergeTextureSets("common", parts, 2, 16);
+    EXPECT_GT(before - cMemSystem::GetTotalFree(mHeap.Index()), 0u);  // the sets' texture lists
+    const int32_t merged = render.CreateCombinedTextureSet("common", parts, 2);
     EXPECT_EQ(render.GetTextureSetTextureCount(merged), 3);
-    EXPECT_EQ(render.GetTextureSetTextureCount(parts[0]), 0);
+    // The parts keep theirs: each texture is held by its part and by the combined set.
+    EXPECT_EQ(render.GetTextureSetTextureCount(parts[0]), 2);
+    EXPECT_EQ(render.GetTexture(render.GetTextureSetTexture(merged, 2))->GetRefCount(), 2);
     render.ReleaseTextureSet(parts[0]);
     render.ReleaseTextureSet(parts[1]);
     EXPECT_EQ(render.GetTextureSetTextureCount(merged), 3);
     // The last release of the set frees its textures and their memory.
     render.ReleaseTextureSet(merged);
-    EXPECT_EQ(render.GetLiveResourceCount(eRenderResourceKind::Texture), 0);
+    EXPECT_EQ(render.GetTextureManager()->GetCount(), texturesBefore);
     // (Alignment slack between freed blocks aside.)
     EXPECT_LE(before - cMemSystem::GetTotalFree(mHeap.Index()), 64u);
 }
 
 TEST_F(cObjectCreatorTest, MissingFilesGetTheSharedStandInsAndTheObjectStillAppears) {
     mServices.mMissingModel = cSubmitRender::Instance().CreateModel(nullptr, 0, "MissingProp", 3, 0);
-    mServices.mDefaultTextureSet = cSubmitRender::Instance().CreateTextureSet(nullptr, 0, "default.tex", 3, 0, 0);
+    mServices.mDefaultTextureSet = cSubmitRender::Instance().GetTextureSetManager()->AllocateTextureSet("default", 0);
     const int32_t row = Row(ASYNCROW_ZONE_PROP, STREAMED_PROP_ID);
     for (int32_t kind : {ASSETTYPE_MODEL, ASSETTYPE_TEXTURESET, ASSETTYPE_TEXTURESET2, ASSETTYPE_ICONTEXTURE})
         mCreator.AddExpectedAsset(row, kind);
@@ -207,8 +244,9 @@ TEST_F(cObjectCreatorTest, MissingFilesGetTheSharedStandInsAndTheObjectStillAppe
     EXPECT_NE(log.find("Couldn't load file (crate.big), so using MissingProp object.\n"), std::string::npos);
     mCreator.LoadMissingAsset(id, ASSETTYPE_TEXTURESET2, "crate2.tex");
     EXPECT_EQ(mCreator.GetAsset(row, ASSETTYPE_TEXTURESET2), mServices.mDefaultTextureSet);
-    const uint8_t data[4] = {};
-    mCreator.CreateObject(row, ASSETTYPE_TEXTURESET, "crate.tex", data, 4, 0);
+    const std::vector<uint8_t> textures = Archive({"crate_diffuse"});
+    mCreator.CreateObject(row, ASSETTYPE_TEXTURESET, "crate.tex", textures.data(),
+                          static_cast<uint32_t>(textures.size()), 0);
     EXPECT_TRUE(mServices.mVisuals.empty());
     // Without a default icon the row stops expecting one, so the prop still appears.
     mCreator.LoadMissingAsset(id, ASSETTYPE_ICONTEXTURE, "crate.bct");

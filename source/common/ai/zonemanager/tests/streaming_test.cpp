@@ -12,6 +12,8 @@
 
 #include "library/renderlib/common/bulkrenderer.h"
 #include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/common/texturesetmanager.h"
+#include "library/renderlib/testing/rendertesting.h"
 #include "library/systemlib/common/asyncfilesystem.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/thread.h"
@@ -528,10 +530,11 @@ TEST_F(StreamingTest, BulkTypesAreArrangedPerLevelAndDropInstancesOverTheirCapac
     mBulk.LoadForLevel(LEVEL_LABORATORY, "");
     EXPECT_EQ(mBulk.FindType("Chair_1"), -1);
     // The casino's chairs: their model and texture set are loaded already, so the type takes them.
+    rendertesting::cNullRenderObject renderObject;
     cSubmitRender& render = cSubmitRender::Instance();
     for (const char* type : {"Chair_1", "Chair_2"}) {
         render.CreateModel(nullptr, 0, (std::string(type) + ".big").c_str(), 3, 0);
-        render.CreateTextureSet(nullptr, 0, (std::string(type) + ".tex").c_str(), 3, 0, 0);
+        render.GetTextureSetManager()->AllocateTextureSet(type, 0);
     }
     cAssertRecorder::Clear();
     cBulkRenderer::Instance().Clear();
@@ -558,7 +561,6 @@ TEST_F(StreamingTest, BulkTypesAreArrangedPerLevelAndDropInstancesOverTheirCapac
 
 TEST_F(StreamingTest, TexturesSwitchToTheLevelTheirUsersWant) {
     cSubmitRender& render = cSubmitRender::Instance();
-    const int32_t set = render.CreateTextureSet(nullptr, 0, "wall.tex", 16, 0, 0);
     const int32_t texture = render.CreateTexture(nullptr, 0, "wall_diffuse", 16, 0);
     const uint32_t hash = cStreamingWorldTextureManager::HashTextureName("wall_diffuse");
     EXPECT_EQ(hash, ComputeCrcBits("wall_diffuse", 12, 131621, 0xEDB88320u));
@@ -586,7 +588,6 @@ TEST_F(StreamingTest, TexturesSwitchToTheLevelTheirUsersWant) {
     mTextures.ReleaseHandles(handles, 5);
     EXPECT_EQ(mTextures.FindHandle(hash), -1);
     EXPECT_EQ(mTextures.GetNumRecords(), 1);
-    (void)set;
 }
 
 TEST_F(StreamingTest, ReloadRequestsValidateAgainstTheirObject) {

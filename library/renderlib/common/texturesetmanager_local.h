@@ -1,0 +1,37 @@
+// What the texture sets ask of the texture table: a texture's stored name hash, a release under a
+// texture lock the caller holds, the lock itself and the sets' own assertion.
+#pragma once
+
+#include <cstdint>
+
+#include "library/systemlib/common/memory.h"
+#include "library/systemlib/common/thread.h"
+
+namespace texturesetlocal {
+
+// A texture of an entry's .qzt image under the entry's base name; the missing texture when the image
+// cannot be made into one.
+int32_t CreateTextureFromFile(void* data, uint32_t size, const char* name, eMemAnalysisPool pool, uint32_t category,
+                              uint32_t flags);
+// HashDataCrc of the texture's name as its record stores it.
+uint32_t GetTextureNameHash(int32_t texture);
+// The texture manager's release without its own lock.
+void ReleaseTextureUnlocked(int32_t texture);
+void AddTextureReference(int32_t texture);
+
+// Holds the texture lock for a scope when asked to.
+class cTextureLockScope {
+public:
+    explicit cTextureLockScope(bool take);
+    ~cTextureLockScope();
+    cTextureLockScope(const cTextureLockScope&) = delete;
+    cTextureLockScope& operator=(const cTextureLockScope&) = delete;
+
+private:
+    cMutex* mLock = nullptr;
+};
+
+// The sets' assertions name their own source.
+void AssertTextureSet(bool condition, const char* expression, int line);
+
+}  // namespace texturesetlocal
