@@ -2,3 +2,4 @@ target_link_libraries(bench_${name} PRIVATE gm_renderlib)
 # Pass selection over the sample shaders, as the shader builder makes them.
 target_link_libraries(bench_${name} PRIVATE gm_shaderbuild)
 target_compile_definitions(bench_${name} PRIVATE GM_SAMPLE_SHADERS_DIR="${PROJECT_SOURCE_DIR}/sampledata/shaders")
+target_link_libraries(bench_${name} PRIVATE gm_renderdata)
