@@ -1,6 +1,11 @@
 // Model resources and the instances made from them.
 #include "library/renderlib/common/model.h"
 
+#include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/common/shaderconstantset.h"
+#include "library/renderlib/nextgen/shaderarchives.h"
+#include "library/systemlib/common/hash.h"
+
 cModel::cModel(int32_t numMaterials, int32_t numNodes)
     : mNumMaterials(numMaterials < 0 ? 0 : (numMaterials > MAX_MATERIALS ? MAX_MATERIALS : numMaterials)),
       mNumNodes(numNodes < 0 ? 0 : numNodes) {}
@@ -116,4 +121,112 @@ int32_t cModelInstance::GetShownGeometries(int32_t mesh, int32_t* out, int32_t r
     out[0] = 0;
     for (int32_t i = 1; i < level; ++i) out[i] = geometries - (level - 1) + (i - 1);
     return level;
+}
+
+// ---- Material constants ----
+
+namespace {
+uint32_t EnvironmentHalf(uint32_t constants) { return constants & tHWMaterial::NO_SET; }
+uint32_t BoundSetHalf(uint32_t constants) { return constants >> 16; }
+}  // namespace
+
+void tHWMaterial::BuildEnvironmentSet() {
+    cSubmitRender& render = cSubmitRender::Instance();
+    cShaderConstantSetStack* stack = render.GetShaderConstantSetStack();
+    cShaderConstantNameRegistry* names = render.GetShaderConstantNameRegistry();
+    if (!stack || !names) return;
+    int32_t handle = -1;
+    for (int32_t i = 0; i < cSubmitRender::NUM_PRESET_MATERIAL_SETS && handle == -1; ++i) {
+        const int32_t preset = render.GetPresetMaterialSet(i);
+        if (preset != -1 && mEnvironment == cSubmitRender::PRESET_MATERIAL_ENVIRONMENTS[i]) {
+            stack->GetManager().AddReference(preset);
+            handle = preset;
+        }
+    }
+    if (handle == -1) {
+        const uint32_t hash = HashTextCrc("gEnvVar");
+        stack->BeginSet(__FILE__, __LINE__);
+        stack->SetConstant(hash, names->GetConstantIndex(hash), 1, &mEnvironment);
+        handle = stack->EndSet();
+    }
+    mConstants = (mConstants & ~NO_SET) | (handle < 0 ? NO_SET : static_cast<uint32_t>(handle) & NO_SET);
+}
+
+void tHWMaterial::ReleaseConstants() {
+    cSubmitRender& render = cSubmitRender::Instance();
+    // A model deleted before the queue is drained must leave no material behind in it.
+    render.RemoveQueuedMaterial(this);
+    if (EnvironmentHalf(mConstants) != NO_SET) {
+        if (cShaderConstantSetStack* stack = render.GetShaderConstantSetStack())
+            stack->ReleaseSet(static_cast<int32_t>(EnvironmentHalf(mConstants)));
+        mConstants |= NO_SET;
+    }
+    if (BoundSetHalf(mConstants) != NO_SET) {
+        if (cShaderArchives* archives = render.GetShaderArchives())
+            archives->GetBoundConstantSets().Release(static_cast<int32_t>(BoundSetHalf(mConstants)));
+        mConstants |= NO_SET << 16;
+    }
+}
+
+int32_t tHWMaterial::GetEnvironmentSet() const {
+    const uint32_t handle = EnvironmentHalf(mConstants);
+    return handle == NO_SET ? -1 : static_cast<int32_t>(handle);
+}
+
+void tHWMaterial::SetMaterialShaderIndex(int32_t index) {
+    const uint32_t high = index < 0 ? NO_SET : static_cast<uint32_t>(index) & NO_SET;
+    mConstants = (high << 16) | EnvironmentHalf(mConstants);
+}
+
+int32_t GetMaterialConstantSetIndex(const tHWMaterial& material) {
+    const uint32_t index = BoundSetHalf(material.mConstants);
+    return index == tHWMaterial::NO_SET ? -1 : static_cast<int32_t>(index);
+}
+
+bool cMaterialBuildQueue::Add(tHWMaterial& material) {
+    cMutexLock hold(mMutex);
+    tMaterialBuildLink& link = material.mBuildLink;
+    if (link.mQueued) return false;
+    link.mQueued = true;
+    link.mPrevious = mTail;
+    link.mNext = nullptr;
+    (mTail ? mTail->mBuildLink.mNext : mHead) = &material;
+    mTail = &material;
+    if (++mCount > mHighWaterMark) mHighWaterMark = mCount;
+    return true;
+}
+
+bool cMaterialBuildQueue::Remove(tHWMaterial& material) {
+    cMutexLock hold(mMutex);
+    tMaterialBuildLink& link = material.mBuildLink;
+    if (!link.mQueued) return false;
+    (link.mPrevious ? link.mPrevious->mBuildLink.mNext : mHead) = link.mNext;
+    (link.mNext ? link.mNext->mBuildLink.mPrevious : mTail) = link.mPrevious;
+    link.mPrevious = link.mNext = nullptr;
+    link.mQueued = false;
+    --mCount;
+    return true;
+}
+
+tHWMaterial* cMaterialBuildQueue::TakeFirst() {
+    tHWMaterial* material = mHead;
+    if (!material) return nullptr;
+    tMaterialBuildLink& link = material->mBuildLink;
+    mHead = link.mNext;
+    (mHead ? mHead->mBuildLink.mPrevious : mTail) = nullptr;
+    link.mPrevious = link.mNext = nullptr;
+    link.mQueued = false;
+    --mCount;
+    return material;
+}
+
+void cMaterialBuildQueue::BuildAll() {
+    cMutexLock hold(mMutex);
+    while (tHWMaterial* material = TakeFirst()) material->BuildEnvironmentSet();
+}
+
+void cMaterialBuildQueue::DropAll() {
+    cMutexLock hold(mMutex);
+    while (TakeFirst()) {
+    }
 }

@@ -5,6 +5,82 @@
 #include <cstdint>
 
 #include "library/systemlib/common/math.h"
+#include "library/systemlib/common/thread.h"
+
+struct tHWMaterial;
+
+// A material's place in the render object's build queue. A copied material record is not queued, so
+// copying leaves the link empty.
+struct tMaterialBuildLink {
+    tHWMaterial* mPrevious = nullptr;
+    tHWMaterial* mNext = nullptr;
+    bool mQueued = false;
+
+    tMaterialBuildLink() = default;
+    tMaterialBuildLink(const tMaterialBuildLink&) {}
+    tMaterialBuildLink& operator=(const tMaterialBuildLink&) { return *this; }
+};
+
+// What the render back end keeps of a model material: its environment value (the constant gEnvVar) and
+// the constant word, the environment set's handle in the low half and the bound constant set's index in
+// the high half (0xFFFF for none in either). While a model archive is read the word holds the bound
+// set's hash; the loader replaces it.
+struct tHWMaterial {
+    static constexpr uint32_t NO_SET = 0xFFFF;
+    static constexpr uint32_t NO_CONSTANTS = 0xFFFFFFFFu;
+
+    COORD4 mEnvironment{0.0f, 0.0f, 0.0f, 1.0f};
+    uint32_t mConstants = NO_CONSTANTS;
+    tMaterialBuildLink mBuildLink;
+
+    // The environment set: a shared preset's (one more reference) when the value is one of the presets
+    // exactly, else a new set over this material's own value, which therefore must outlive the set.
+    void BuildEnvironmentSet();
+    // Takes the material out of the build queue, queues its environment set for release and drops its
+    // reference on the bound set; a second call finds nothing left to release.
+    void ReleaseConstants();
+    // -1 when the material has none.
+    int32_t GetEnvironmentSet() const;
+    // The bound set index, keeping the environment set; no reference is taken or dropped.
+    void SetMaterialShaderIndex(int32_t index);
+};
+
+// The material's bound constant set index, -1 for none.
+int32_t GetMaterialConstantSetIndex(const tHWMaterial& material);
+
+// The materials waiting for their environment set, chained through the materials themselves so that
+// none is ever dropped and a released material leaves the queue at once. Every operation takes the
+// queue's mutex.
+class cMaterialBuildQueue {
+public:
+    explicit cMaterialBuildQueue(const char* mutexName) : mMutex(mutexName) {}
+    // Queued materials are not touched: at exit their storage may be gone already.
+    ~cMaterialBuildQueue() = default;
+    cMaterialBuildQueue(const cMaterialBuildQueue&) = delete;
+    cMaterialBuildQueue& operator=(const cMaterialBuildQueue&) = delete;
+
+    // False when the material is queued already.
+    bool Add(tHWMaterial& material);
+    // False when it was not queued.
+    bool Remove(tHWMaterial& material);
+    // Builds the environment set of every queued material in queue order and empties the queue.
+    void BuildAll();
+    // Empties the queue, building nothing.
+    void DropAll();
+    int32_t GetCount() const { return mCount; }
+    int32_t GetHighWaterMark() const { return mHighWaterMark; }
+    cMutex& GetMutex() { return mMutex; }
+
+private:
+    // Takes the first material out of the chain; the mutex is held.
+    tHWMaterial* TakeFirst();
+
+    cMutex mMutex;
+    tHWMaterial* mHead = nullptr;
+    tHWMaterial* mTail = nullptr;
+    int32_t mCount = 0;
+    int32_t mHighWaterMark = 0;
+};
 
 // The per-material values an instance may change (colour, animated texture offsets).
 struct tModelMaterialData {

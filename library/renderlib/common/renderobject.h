@@ -2,6 +2,7 @@
 // draw thread, and the resource counts it is set up with.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -401,6 +402,9 @@ public:
     cDynamicTextureSetManager* GetDynamicTextureSetManager() const;
     cDynamicTextureSetBuilder* GetDynamicTextureSetBuilder() const;
     cDynamicTextureSetBuilder* GetDrawDynamicTextureSetBuilder() const;
+    // The texture the frame being drawn gives a sampler name at a dynamic texture stack node (the
+    // draw builder's lookup); -1 when none.
+    int32_t FindDynamicTexture(int32_t node, uint32_t samplerNameHash) const;
     cTextureManager* GetTextureManager() const;
     // Vertex declarations shared by their elements (-1: refused or none left); a release sets the
     // caller's handle to -1.
@@ -570,10 +574,29 @@ public:
     void QueueModelRelease(int32_t model);
     void QueueTextureSetRelease(int32_t set);
     void QueueDynamicModelRelease(int32_t model);
-    // A material whose bound constant handles are built at the next EndFrame.
-    using tMaterialBuild = void (*)(void* material);
-    void SetMaterialBuild(tMaterialBuild build);
-    void QueueMaterialConstantBuild(void* material);
+    // ---- Material constants ----
+    // The environment values of the shared preset sets, in their order, as exact floats: a value that
+    // only rounds to one of them is not that preset.
+    static constexpr int32_t NUM_PRESET_MATERIAL_SETS = 5;
+    static constexpr COORD4 PRESET_MATERIAL_ENVIRONMENTS[NUM_PRESET_MATERIAL_SETS] = {
+        {0.0f, 0.0f, 0.0f, 1.0f},
+        {10.0f, 0.0f, 0.5f, 1.0f},
+        {10.0f, 0.0f, 1.0f, 1.0f},
+        {std::bit_cast<float>(0x4463C71Au), std::bit_cast<float>(0x3F333333u), 0.5f, 1.0f},
+        {std::bit_cast<float>(0x49741780u), 0.0f, 0.0f, 1.0f},
+    };
+    // Builds the preset sets once (graphics start-up, after the shader archives); they are never
+    // released by the renderer.
+    void BuildPresetMaterialSets();
+    // The preset's set, -1 before they are built or outside the table.
+    int32_t GetPresetMaterialSet(int32_t preset) const;
+    // A material whose environment set is built at the next EndFrame (or wait for all draws); a queued
+    // material stays queued once.
+    void QueueMaterialBuild(tHWMaterial* material);
+    void BuildQueuedMaterials();
+    // False when the material was not queued.
+    bool RemoveQueuedMaterial(tHWMaterial* material);
+    int32_t GetQueuedMaterialCount() const;
     // What the dynamic renderer's release does with a dynamic model handle (the dynamic renderer's own).
     using tDynamicModelRelease = void (*)(int32_t model);
     void SetDynamicModelRelease(tDynamicModelRelease release);

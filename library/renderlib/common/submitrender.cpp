@@ -25,6 +25,7 @@
 #include "library/renderlib/nextgen/shaderarchives.h"
 #include "library/systemlib/common/chartz.h"
 #include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/thread.h"
 #include "library/systemlib/common/timer.h"
 #include "platform/graphics/graphics.h"
@@ -176,11 +177,10 @@ struct tRenderFrameCycle {
     cReleaseList<int32_t, cSubmitRender::RELEASE_LIST_SIZE> mModelReleases{"Model Release Mutex"};
     cReleaseList<int32_t, cSubmitRender::RELEASE_LIST_SIZE> mTextureSetReleases{"Texture Set Release Mutex"};
     cReleaseList<int32_t, cSubmitRender::RELEASE_LIST_SIZE> mDynamicModelReleases{"Dynamic Model Release Mutex"};
-    cReleaseList<void*, cSubmitRender::RELEASE_LIST_SIZE> mMaterialBuilds{
-        "Material Shader Constant Handle Build Mutex"};
+    cMaterialBuildQueue mMaterialBuilds{"Material Shader Constant Handle Build Mutex"};
+    int32_t mPresetMaterialSets[cSubmitRender::NUM_PRESET_MATERIAL_SETS] = {-1, -1, -1, -1, -1};
     cReleaseList<tHandleRelease, cSubmitRender::HANDLE_RELEASE_LIST_SIZE> mHandleReleases{"Handle Release Mutex"};
     std::atomic<uint32_t> mReleaseSequence{0};
-    cSubmitRender::tMaterialBuild mMaterialBuild = nullptr;
     cSubmitRender::tDynamicModelRelease mDynamicModelRelease = nullptr;
     mutable cSubmitRender::tDeferredRelease mDeferredView;
 
@@ -277,6 +277,8 @@ void FreeCycle(tRenderFrameCycle& cycle) {
     // The shader tables hold declarations, device shaders and constant records: they go first.
     DeleteAndClear(cycle.mShaderArchives);
     DeleteAndClear(cycle.mShaderConstantNames);
+    // The presets go with their table.
+    for (int32_t& set : cycle.mPresetMaterialSets) set = -1;
     DeleteAndClear(cycle.mShaderConstantSets);
     DeleteAndClear(cycle.mDynamicTextureSets);
     // Every set lets go of its textures before the texture table goes.
@@ -342,7 +344,7 @@ bool CreateOwned(tRenderFrameCycle& cycle, cSubmitRender& render) {
     cycle.mDynamicTextureSets = new (std::nothrow) cDynamicTextureSetManager(static_cast<int16_t>(dynamicSets));
     if (!cycle.mDynamicTextureSets || cycle.mDynamicTextureSets->GetCapacity() == 0) return false;
     for (cDynamicTextureSetBuilder*& builder : cycle.mDynamicTextureBuilders) {
-        builder = new (std::nothrow) cDynamicTextureSetBuilder(*cycle.mDynamicTextureSets, dynamicDepth);
+        builder = new (std::nothrow) cDynamicTextureSetBuilder(*cycle.mDynamicTextureSets, dynamicDepth, dynamicSets);
         if (!builder || !builder->IsValid()) return false;
     }
     const int32_t words = std::max(gRenderCapacities.mCommandBufferWords, 1);
@@ -653,6 +655,10 @@ cDynamicTextureSetBuilder* cSubmitRender::GetDynamicTextureSetBuilder() const {
 cDynamicTextureSetBuilder* cSubmitRender::GetDrawDynamicTextureSetBuilder() const {
     return mCycle->mDynamicTextureBuilders[mCycle->mSubmitSide ^ 1];
 }
+int32_t cSubmitRender::FindDynamicTexture(int32_t node, uint32_t samplerNameHash) const {
+    const cDynamicTextureSetBuilder* builder = GetDrawDynamicTextureSetBuilder();
+    return builder ? builder->FindTexture(node, samplerNameHash) : -1;
+}
 cTextureManager* cSubmitRender::GetTextureManager() const { return mCycle->mTextureManager; }
 cRenderCommandBuffer* cSubmitRender::GetCommandBuffer() const {
     return mCycle->mCommandBuffers.IsCreated() ? &mCycle->mCommandBuffers : nullptr;
@@ -930,10 +936,39 @@ void cSubmitRender::QueueTextureSetRelease(int32_t set) {
 void cSubmitRender::QueueDynamicModelRelease(int32_t model) {
     if (model >= 0) mCycle->mDynamicModelReleases.Add(model);
 }
-void cSubmitRender::SetMaterialBuild(tMaterialBuild build) { mCycle->mMaterialBuild = build; }
-void cSubmitRender::QueueMaterialConstantBuild(void* material) {
-    if (material) mCycle->mMaterialBuilds.Add(material);
+
+// ---- Material constants ----
+
+void cSubmitRender::BuildPresetMaterialSets() {
+    tRenderFrameCycle& cycle = *mCycle;
+    cShaderConstantSetStack* stack = GetShaderConstantSetStack();
+    cShaderConstantNameRegistry* names = GetShaderConstantNameRegistry();
+    if (!stack || !names || cycle.mPresetMaterialSets[0] != -1) return;
+    const uint32_t hash = HashTextCrc("gEnvVar");
+    const int32_t index = names->GetConstantIndex(hash);
+    for (int32_t i = 0; i < NUM_PRESET_MATERIAL_SETS; ++i) {
+        stack->BeginSet(__FILE__, __LINE__);
+        stack->SetConstant(hash, index, 1, &PRESET_MATERIAL_ENVIRONMENTS[i]);
+        cycle.mPresetMaterialSets[i] = stack->EndSet();
+    }
 }
+
+int32_t cSubmitRender::GetPresetMaterialSet(int32_t preset) const {
+    return preset >= 0 && preset < NUM_PRESET_MATERIAL_SETS ? mCycle->mPresetMaterialSets[preset] : -1;
+}
+
+void cSubmitRender::QueueMaterialBuild(tHWMaterial* material) {
+    if (material) mCycle->mMaterialBuilds.Add(*material);
+}
+
+void cSubmitRender::BuildQueuedMaterials() { mCycle->mMaterialBuilds.BuildAll(); }
+
+bool cSubmitRender::RemoveQueuedMaterial(tHWMaterial* material) {
+    return material && mCycle->mMaterialBuilds.Remove(*material);
+}
+
+int32_t cSubmitRender::GetQueuedMaterialCount() const { return mCycle->mMaterialBuilds.GetCount(); }
+
 void cSubmitRender::SetDynamicModelRelease(tDynamicModelRelease release) { mCycle->mDynamicModelRelease = release; }
 
 int32_t cSubmitRender::GetHandleReleaseCount() const { return mCycle->mHandleReleases.GetCount(); }
@@ -968,10 +1003,7 @@ void cSubmitRender::ProcessReleaseLists(bool immediate) {
         if (cycle.mDynamicModelRelease) cycle.mDynamicModelRelease(model);
         return false;
     });
-    cycle.mMaterialBuilds.Process([&cycle](void* material) {
-        if (cycle.mMaterialBuild) cycle.mMaterialBuild(material);
-        return false;
-    });
+    BuildQueuedMaterials();
     RunHandleReleaseList(immediate);
 }
 

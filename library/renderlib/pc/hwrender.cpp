@@ -251,6 +251,7 @@ bool cHWRender::InitDevice(int32_t, int32_t, int32_t, int32_t, int32_t) {
     // The shader archives graphics start-up named are read once, now that the device can make shaders;
     // a failed load leaves the tables as far as they got, and the draws without shaders are skipped.
     if (render.HasShaderArchiveNames()) render.LoadShaderArchives(false);
+    render.BuildPresetMaterialSets();
     mDeviceInitialised = true;
     return true;
 }

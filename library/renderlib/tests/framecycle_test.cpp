@@ -214,24 +214,22 @@ TEST_F(FrameCycleTest, OtherListsRunAtEndFrame) {
         ~cCounted() override { ++*mDeleted; }
         int32_t* mDeleted;
     };
-    static int32_t built = 0;
     static int32_t dynamicReleased = 0;
-    built = dynamicReleased = 0;
+    dynamicReleased = 0;
     int32_t deleted = 0;
-    mRender->SetMaterialBuild([](void*) { ++built; });
     mRender->SetDynamicModelRelease([](int32_t) { ++dynamicReleased; });
     mRender->QueueModelDelete(new cCounted(&deleted));
-    int32_t material = 0;
-    mRender->QueueMaterialConstantBuild(&material);
+    tHWMaterial material;
+    mRender->QueueMaterialBuild(&material);
     mRender->QueueDynamicModelRelease(7);
     const int32_t model = mRender->CreateModel(nullptr, 0, "model", 0, 0);
     mRender->QueueModelRelease(model);
     mRender->EndFrame();
     EXPECT_EQ(deleted, 1);
-    EXPECT_EQ(built, 1);
+    EXPECT_NE(material.GetEnvironmentSet(), -1);
     EXPECT_EQ(dynamicReleased, 1);
     EXPECT_FALSE(Live(model));
-    mRender->SetMaterialBuild(nullptr);
+    material.ReleaseConstants();
     mRender->SetDynamicModelRelease(nullptr);
 }
 
