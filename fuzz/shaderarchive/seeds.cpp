@@ -37,9 +37,9 @@ int main(int argc, char** argv) {
     tint.mValue.mWords = {1, 2, 3, 4};
     shaderbuild::tBoundConstantPair matrix;
     matrix.mRegisterCount = 3;
-    matrix.mStage = shaderbuild::CONSTANT_STAGE_VERTEX;
+    matrix.mStage = graphics::SHADER_PROGRAM_STAGE_VERTEX;
     shaderbuild::tBoundConstantPair flag;
-    flag.mRegisterType = shaderbuild::REGISTER_TYPE_BOOLEAN;
+    flag.mRegisterType = graphics::SHADER_REGISTER_BOOLEAN;
     flag.mValue.mWords = {1};
     set.mPairs = {tint, matrix, flag};
     const std::vector<tArchiveEntry> bound = {{"5000", shaderbuild::BoundConstantSetBytes(set)}};

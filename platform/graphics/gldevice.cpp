@@ -1923,29 +1923,29 @@ void main() {
 
 bool cGlDevice::tImpl::MakeReadProgram() {
     if (mReadProgram) return true;
+    std::string log;
     const auto compile = [&](GLenum stage, const char* text) {
         const GLuint shader = gl.CreateShader(stage);
         gl.ShaderSource(shader, 1, &text, nullptr);
         gl.CompileShader(shader);
-        GLint compiled = GL_FALSE;
-        gl.GetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
-        return std::make_pair(shader, compiled == GL_TRUE);
+        return std::make_pair(shader,
+                              BuildSucceeded(shader, GL_COMPILE_STATUS, gl.GetShaderiv, gl.GetShaderInfoLog, &log));
     };
     const auto [vertex, vertexCompiled] = compile(GL_VERTEX_SHADER, READ_VERTEX_SHADER);
     const auto [pixel, pixelCompiled] = compile(GL_FRAGMENT_SHADER, READ_PIXEL_SHADER);
-    GLint linked = GL_FALSE;
+    bool linked = false;
     const GLuint program = gl.CreateProgram();
     if (vertexCompiled && pixelCompiled) {
         gl.AttachShader(program, vertex);
         gl.AttachShader(program, pixel);
         gl.LinkProgram(program);
-        gl.GetProgramiv(program, GL_LINK_STATUS, &linked);
+        linked = BuildSucceeded(program, GL_LINK_STATUS, gl.GetProgramiv, gl.GetProgramInfoLog, &log);
     }
     gl.DeleteShader(vertex);
     gl.DeleteShader(pixel);
-    if (linked != GL_TRUE) {
+    if (!linked) {
         gl.DeleteProgram(program);
-        LogOnce("the texture read-back program does not build");
+        LogOnce(("the texture read-back program does not build: " + log).c_str());
         return false;
     }
     mReadProgram = program;

@@ -13,6 +13,13 @@ constexpr uint32_t SHADER_PROGRAM_HEADER_SIZE = 16;
 constexpr uint32_t SHADER_PROGRAM_STAGE_VERTEX = 1;
 constexpr uint32_t SHADER_PROGRAM_STAGE_PIXEL = 2;
 
+// Register types of a constant descriptor and of a bound set's pairs, as the archives store them.
+enum : uint32_t {
+    SHADER_REGISTER_FLOAT = 0,
+    SHADER_REGISTER_INTEGER = 1,
+    SHADER_REGISTER_BOOLEAN = 2,
+};
+
 // The register files every program declares as uniform arrays, by the device's own counts.
 constexpr const char* SHADER_VERTEX_FLOAT_REGISTERS = "gVertexFloatRegisters";
 constexpr const char* SHADER_VERTEX_INTEGER_REGISTERS = "gVertexIntegerRegisters";

@@ -40,10 +40,10 @@ void cRecordWriter::Pad() {
 void cRecordWriter::Value(const tShaderValue& value, uint32_t registerType, uint32_t componentCount,
                           uint32_t registerCount) {
     auto word = [&](size_t index) { return index < value.mWords.size() ? value.mWords[index] : 0u; };
-    if (registerType == REGISTER_TYPE_FLOAT || registerType == REGISTER_TYPE_INTEGER) {
+    if (registerType == graphics::SHADER_REGISTER_FLOAT || registerType == graphics::SHADER_REGISTER_INTEGER) {
         const uint64_t count = registerCount <= 1 ? componentCount : static_cast<uint64_t>(registerCount) * 4;
         for (uint64_t i = 0; i < count; ++i) U32(word(i));
-    } else if (registerType == REGISTER_TYPE_BOOLEAN) {
+    } else if (registerType == graphics::SHADER_REGISTER_BOOLEAN) {
         const uint64_t count = registerCount <= 1 ? 1 : registerCount;
         for (uint64_t i = 0; i < count; ++i) U8(static_cast<uint8_t>(word(i)));
         Pad();

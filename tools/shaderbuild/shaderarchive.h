@@ -10,23 +10,14 @@
 #include <vector>
 
 #include "platform/graphics/graphics.h"
+#include "platform/graphics/shaderprogram.h"
 
 namespace shaderbuild {
 
 using tBytes = std::vector<uint8_t>;
 
-// Register types of a constant descriptor and of a bound set's pairs.
-enum : uint32_t {
-    REGISTER_TYPE_FLOAT = 0,
-    REGISTER_TYPE_INTEGER = 1,
-    REGISTER_TYPE_BOOLEAN = 2,
-};
-
-// Stages of a bound set's pairs.
-enum : uint32_t {
-    CONSTANT_STAGE_VERTEX = 1,
-    CONSTANT_STAGE_PIXEL = 2,
-};
+// Register types (graphics::SHADER_REGISTER_*) and stages (graphics::SHADER_PROGRAM_STAGE_*) are the
+// platform header's, which the archive reader shares.
 
 // A value in the stored encoding for register type t, component count n and register count r: t 0 or 1
 // with r of 1 or less takes n words, with r of 2 or more r x 4 words; t 2 takes one byte (r of 1 or
@@ -48,7 +39,7 @@ struct tConstantDescriptor {
     std::string mName;
     uint32_t mNameHash = 0;  // identifies the constant; the builder gives the hash of the name
     uint32_t mFirstRegister = 0;
-    uint32_t mRegisterType = REGISTER_TYPE_FLOAT;
+    uint32_t mRegisterType = graphics::SHADER_REGISTER_FLOAT;
     uint32_t mComponentCount = 4;
     uint32_t mRegisterCount = 1;
     uint8_t mUsed = 1;
@@ -98,8 +89,8 @@ struct tCompiledShaderDefinition {
 };
 
 struct tBoundConstantPair {
-    uint32_t mStage = CONSTANT_STAGE_PIXEL;
-    uint32_t mRegisterType = REGISTER_TYPE_FLOAT;
+    uint32_t mStage = graphics::SHADER_PROGRAM_STAGE_PIXEL;
+    uint32_t mRegisterType = graphics::SHADER_REGISTER_FLOAT;
     uint32_t mComponentCount = 4;
     uint32_t mRegisterCount = 1;
     uint32_t mSkippedWord = 0;

@@ -418,8 +418,8 @@ void cBuilder::Finish() {
     // The default material's bound set, which materials without constants of their own share.
     tBoundConstantSet set;
     set.mName = "DefaultMaterial";
-    set.mPairs.push_back({CONSTANT_STAGE_PIXEL,
-                          REGISTER_TYPE_FLOAT,
+    set.mPairs.push_back({graphics::SHADER_PROGRAM_STAGE_PIXEL,
+                          graphics::SHADER_REGISTER_FLOAT,
                           4,
                           1,
                           0,

@@ -20,10 +20,10 @@ constexpr const char* SHADER_LIST_NAME = "shaderlist.txt";
 // the draw side writes itself: projection x view at 0-3, the instance matrix at 4-7 and 64 world or
 // skinning matrices of three rows from 8.
 constexpr uint32_t FIRST_NAMED_VERTEX_FLOAT_REGISTER = 200;
-constexpr uint32_t VERTEX_FLOAT_REGISTERS = 256;
-constexpr uint32_t PIXEL_FLOAT_REGISTERS = 224;
-constexpr uint32_t INTEGER_REGISTERS = 16;
-constexpr uint32_t BOOLEAN_REGISTERS = 16;
+constexpr uint32_t VERTEX_FLOAT_REGISTERS = graphics::MAX_VERTEX_SHADER_CONSTANTS;
+constexpr uint32_t PIXEL_FLOAT_REGISTERS = graphics::MAX_PIXEL_SHADER_CONSTANTS;
+constexpr uint32_t INTEGER_REGISTERS = graphics::MAX_INTEGER_CONSTANTS;
+constexpr uint32_t BOOLEAN_REGISTERS = graphics::MAX_BOOLEAN_CONSTANTS;
 
 // A program as written into "vs" or "ps", with the constants it declares at their registers.
 struct tBuiltProgram {

@@ -19,8 +19,6 @@ tShaderTableCapacities GetShaderTableCapacities() {
 
 namespace {
 
-const tParticleShaderPass NO_PARTICLE_SHADER_PASS;
-
 bool LoadArchive(cShaderArchives* archives, eShaderArchive archive) {
     return archives != nullptr && archives->LoadArchive(archive);
 }

@@ -57,8 +57,8 @@ uint32_t GetShaderRegisterFileSize(uint32_t stage, uint32_t registerType) {
         case SHADER_REGISTER_FLOAT:
             return stage == SHADER_STAGE_VERTEX ? graphics::MAX_VERTEX_SHADER_CONSTANTS
                                                 : graphics::MAX_PIXEL_SHADER_CONSTANTS;
-        case SHADER_REGISTER_INTEGER:
-        case SHADER_REGISTER_BOOLEAN: return 16;
+        case SHADER_REGISTER_INTEGER: return graphics::MAX_INTEGER_CONSTANTS;
+        case SHADER_REGISTER_BOOLEAN: return graphics::MAX_BOOLEAN_CONSTANTS;
         default: return 0;
     }
 }

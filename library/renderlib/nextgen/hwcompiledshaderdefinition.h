@@ -7,23 +7,20 @@
 
 #include "library/systemlib/templates/refmanager.h"
 #include "platform/graphics/graphics.h"
+#include "platform/graphics/shaderprogram.h"
 
 class cShaderRecordReader;
 class cVertexDeclarationManager;
 class cShaderConstantNameRegistry;
 class cStringHashList;
 
-// Register types of a descriptor and of a bound set's pairs.
-enum : uint32_t {
-    SHADER_REGISTER_FLOAT = 0,
-    SHADER_REGISTER_INTEGER = 1,
-    SHADER_REGISTER_BOOLEAN = 2,
-};
-// Stages of a bound set's pairs (and of the register files a descriptor names).
-enum : uint32_t {
-    SHADER_STAGE_VERTEX = 1,
-    SHADER_STAGE_PIXEL = 2,
-};
+// Register types of a descriptor and of a bound set's pairs; stages of a bound set's pairs (and of the
+// register files a descriptor names): the archives' codes, which the shader builder writes.
+using graphics::SHADER_REGISTER_BOOLEAN;
+using graphics::SHADER_REGISTER_FLOAT;
+using graphics::SHADER_REGISTER_INTEGER;
+constexpr uint32_t SHADER_STAGE_VERTEX = graphics::SHADER_PROGRAM_STAGE_VERTEX;
+constexpr uint32_t SHADER_STAGE_PIXEL = graphics::SHADER_PROGRAM_STAGE_PIXEL;
 // The registers of one (stage, type) file; 0 for a stage or type that does not exist.
 uint32_t GetShaderRegisterFileSize(uint32_t stage, uint32_t registerType);
 

@@ -26,8 +26,6 @@ int32_t HexDigit(char c) {
     return -1;
 }
 
-const tParticleShaderPass NO_PARTICLE_SHADER_PASS;
-
 }  // namespace
 
 uint32_t ParseShaderEntryHash(const char* name) {

@@ -32,6 +32,8 @@ struct tParticleShaderPass {
     int32_t mDefinitionId = -1;
     int32_t mPass = -1;
 };
+// What a flag without a matching pass gives.
+inline constexpr tParticleShaderPass NO_PARTICLE_SHADER_PASS{};
 
 struct tShaderTableCapacities {
     int32_t mDefinitions = cCompiledShaderDefinitionManager::DEFAULT_CAPACITY;

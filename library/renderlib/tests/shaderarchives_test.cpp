@@ -24,16 +24,16 @@
 
 namespace {
 
+using graphics::SHADER_PROGRAM_STAGE_VERTEX;
+using graphics::SHADER_REGISTER_INTEGER;
 using shaderbuild::BoundConstantSetBytes;
 using shaderbuild::CompiledPixelShaderDefinitionBytes;
 using shaderbuild::CompiledShaderDefinitionBytes;
 using shaderbuild::CompiledVertexShaderDefinitionBytes;
-using shaderbuild::CONSTANT_STAGE_VERTEX;
 using shaderbuild::END_VERTEX_ELEMENT;
 using shaderbuild::gShaderArchiveNames;
 using shaderbuild::HashEntryName;
 using shaderbuild::ParticleShaderTableBytes;
-using shaderbuild::REGISTER_TYPE_INTEGER;
 using shaderbuild::ShaderProgramBytes;
 using shaderbuild::ShaderStringListBytes;
 using shaderbuild::tBoundConstantPair;
@@ -104,7 +104,7 @@ tBoundConstantSet BoundSet() {
     tint.mNameHash = HashTextCrc("gTint");
     tint.mValue.mWords = {1, 2, 3, 4};
     tBoundConstantPair matrix;
-    matrix.mStage = CONSTANT_STAGE_VERTEX;
+    matrix.mStage = graphics::SHADER_PROGRAM_STAGE_VERTEX;
     matrix.mRegisterCount = 2;
     matrix.mNameHash = HashTextCrc("gMatrix");
     matrix.mValue.mWords = {10, 11, 12, 13, 14, 15, 16, 17};
@@ -461,7 +461,7 @@ TEST_F(ShaderArchivesTest, RefusesRecordsTheTablesCannotHold) {
         {"pixel registers past 224", eShaderArchive::PixelDefinitions,
          pixelWith([](tConstantDescriptor& d) { d.mFirstRegister = 224; })},
         {"integer registers past 16", eShaderArchive::PixelDefinitions, pixelWith([](tConstantDescriptor& d) {
-             d.mRegisterType = REGISTER_TYPE_INTEGER;
+             d.mRegisterType = graphics::SHADER_REGISTER_INTEGER;
              d.mFirstRegister = 15;
              d.mRegisterCount = 2;
          })},
@@ -604,14 +604,14 @@ TEST_F(ShaderArchivesTest, ValuesFollowTheirEncodingWhateverComesBefore) {
     tBoundConstantSet set;
     set.mName = "flags";
     tBoundConstantPair flag;
-    flag.mRegisterType = shaderbuild::REGISTER_TYPE_BOOLEAN;
+    flag.mRegisterType = graphics::SHADER_REGISTER_BOOLEAN;
     flag.mComponentCount = 1;
     flag.mValue.mWords = {1};
     tBoundConstantPair flags = flag;
     flags.mRegisterCount = 3;
     flags.mValue.mWords = {1, 0, 1};
     tBoundConstantPair counts;
-    counts.mRegisterType = REGISTER_TYPE_INTEGER;
+    counts.mRegisterType = graphics::SHADER_REGISTER_INTEGER;
     counts.mComponentCount = 2;
     counts.mValue.mWords = {7, 9};
     set.mPairs = {flag, counts, flags, counts};

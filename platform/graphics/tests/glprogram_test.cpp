@@ -53,9 +53,9 @@ protected:
 const char* RegisterFile(uint32_t stage, uint32_t type) {
     const bool vertex = stage == graphics::SHADER_PROGRAM_STAGE_VERTEX;
     switch (type) {
-        case shaderbuild::REGISTER_TYPE_FLOAT:
+        case graphics::SHADER_REGISTER_FLOAT:
             return vertex ? graphics::SHADER_VERTEX_FLOAT_REGISTERS : graphics::SHADER_PIXEL_FLOAT_REGISTERS;
-        case shaderbuild::REGISTER_TYPE_INTEGER:
+        case graphics::SHADER_REGISTER_INTEGER:
             return vertex ? graphics::SHADER_VERTEX_INTEGER_REGISTERS : graphics::SHADER_PIXEL_INTEGER_REGISTERS;
         default: return vertex ? graphics::SHADER_VERTEX_BOOLEAN_REGISTERS : graphics::SHADER_PIXEL_BOOLEAN_REGISTERS;
     }

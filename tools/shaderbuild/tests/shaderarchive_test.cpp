@@ -99,12 +99,12 @@ TEST(ShaderArchiveWriterTest, ValuesFollowTheirEncoding) {
         tBytes mExpected;
     };
     const tCase cases[] = {
-        {REGISTER_TYPE_FLOAT, 3, 1, {1, 2, 3, 4}, Words({1, 2, 3})},              // n words inline, extra left out
-        {REGISTER_TYPE_INTEGER, 2, 0, {5}, Words({5, 0})},                        // missing words are zero
-        {REGISTER_TYPE_FLOAT, 1, 2, {1}, Words({1, 0, 0, 0, 0, 0, 0, 0})},        // r x 4 words
-        {REGISTER_TYPE_BOOLEAN, 1, 1, {1}, Words({1})},                           // one byte, padded
-        {REGISTER_TYPE_BOOLEAN, 1, 5, {1, 0, 1, 1, 0}, Words({0x01010001u, 0})},  // r bytes, padded
-        {3, 4, 1, {1, 2}, {}},                                                    // unknown type: nothing
+        {graphics::SHADER_REGISTER_FLOAT, 3, 1, {1, 2, 3, 4}, Words({1, 2, 3})},  // n words inline, extra left out
+        {graphics::SHADER_REGISTER_INTEGER, 2, 0, {5}, Words({5, 0})},            // missing words are zero
+        {graphics::SHADER_REGISTER_FLOAT, 1, 2, {1}, Words({1, 0, 0, 0, 0, 0, 0, 0})},        // r x 4 words
+        {graphics::SHADER_REGISTER_BOOLEAN, 1, 1, {1}, Words({1})},                           // one byte, padded
+        {graphics::SHADER_REGISTER_BOOLEAN, 1, 5, {1, 0, 1, 1, 0}, Words({0x01010001u, 0})},  // r bytes, padded
+        {3, 4, 1, {1, 2}, {}},                                                                // unknown type: nothing
     };
     for (const tCase& c : cases) {
         cRecordWriter w;
@@ -119,7 +119,7 @@ TEST(ShaderArchiveWriterTest, TweakableDescriptorAndBoundSet) {
     tConstantDescriptor flag;
     flag.mName = "gOn";
     flag.mNameHash = 0x55;
-    flag.mRegisterType = REGISTER_TYPE_BOOLEAN;
+    flag.mRegisterType = graphics::SHADER_REGISTER_BOOLEAN;
     flag.mComponentCount = 1;
     flag.mUsed = 0;
     flag.mTweakable = true;
@@ -133,7 +133,8 @@ TEST(ShaderArchiveWriterTest, TweakableDescriptorAndBoundSet) {
     tBoundConstantSet set;
     set.mName = "material";
     set.mValues[0] = 4;
-    set.mPairs.push_back({CONSTANT_STAGE_PIXEL, REGISTER_TYPE_FLOAT, 2, 1, 0xDEAD, 0x77, {{10, 20}}});
+    set.mPairs.push_back(
+        {graphics::SHADER_PROGRAM_STAGE_PIXEL, graphics::SHADER_REGISTER_FLOAT, 2, 1, 0xDEAD, 0x77, {{10, 20}}});
     EXPECT_EQ(BoundConstantSetBytes(set),
               Words({8, Chars("mate"), Chars("rial"), 4, 0, 0, 1, 2, 0, 2, 1, 0xDEAD, 0x77, 10, 20}));
 }

@@ -110,12 +110,13 @@ TEST_F(ShaderBuildTest, RegistersFollowDeclarationOrderPerFile) {
         const char* mPrelude;
     };
     const tExpected expected[] = {
-        {"gA", 0, REGISTER_TYPE_FLOAT, 4, 1, 1, "#define gA (gPixelFloatRegisters[0])\n"},
-        {"gB", 1, REGISTER_TYPE_FLOAT, 3, 3, 1, "#define gB(index) (gPixelFloatRegisters[1 + (index)].xyz)\n"},
-        {"gC", 0, REGISTER_TYPE_INTEGER, 2, 1, 1, "#define gC (gPixelIntegerRegisters[0].xy)\n"},
-        {"gD", 0, REGISTER_TYPE_BOOLEAN, 1, 1, 1, "#define gD (gPixelBooleanRegisters[0])\n"},
-        {"gE", 4, REGISTER_TYPE_FLOAT, 1, 1, 1, "#define gE (gPixelFloatRegisters[4].x)\n"},
-        {"gUnread", 5, REGISTER_TYPE_FLOAT, 4, 1, 0, "#define gUnread (gPixelFloatRegisters[5])\n"},
+        {"gA", 0, graphics::SHADER_REGISTER_FLOAT, 4, 1, 1, "#define gA (gPixelFloatRegisters[0])\n"},
+        {"gB", 1, graphics::SHADER_REGISTER_FLOAT, 3, 3, 1,
+         "#define gB(index) (gPixelFloatRegisters[1 + (index)].xyz)\n"},
+        {"gC", 0, graphics::SHADER_REGISTER_INTEGER, 2, 1, 1, "#define gC (gPixelIntegerRegisters[0].xy)\n"},
+        {"gD", 0, graphics::SHADER_REGISTER_BOOLEAN, 1, 1, 1, "#define gD (gPixelBooleanRegisters[0])\n"},
+        {"gE", 4, graphics::SHADER_REGISTER_FLOAT, 1, 1, 1, "#define gE (gPixelFloatRegisters[4].x)\n"},
+        {"gUnread", 5, graphics::SHADER_REGISTER_FLOAT, 4, 1, 0, "#define gUnread (gPixelFloatRegisters[5])\n"},
     };
     ASSERT_EQ(pixel->mDescriptors.size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i) {
