@@ -9,6 +9,7 @@
 #include "library/systemlib/common/bigfile.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/stringname.h"
+#include "library/systemlib/common/textscan.h"
 #include "platform/graphics/shaderprogram.h"
 
 namespace {
@@ -18,13 +19,6 @@ const eShaderArchive LOAD_ORDER[NUM_SHADER_ARCHIVES] = {
     eShaderArchive::StringList,       eShaderArchive::Definitions,   eShaderArchive::VertexDefinitions,
     eShaderArchive::PixelDefinitions, eShaderArchive::VertexShaders, eShaderArchive::PixelShaders,
     eShaderArchive::BoundConstantSets};
-
-int32_t HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 }  // namespace
 

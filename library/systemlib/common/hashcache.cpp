@@ -20,13 +20,6 @@ constexpr long MAX_FILE_SIZE = 64L * 1024 * 1024;
 // with the path as one argument, never through a command interpreter.
 void RequestOpenForEdit(const char* path) { (void)path; }
 
-int32_t HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 }  // namespace
 
 cHashCache::cHashCache(const char* path) : mList(CAPACITY, MAP_MISC, "temp name", 0, MEM_PERM) {

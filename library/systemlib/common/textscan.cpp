@@ -231,6 +231,13 @@ float ParseFloatAdvance(const char** cursor) {
     return static_cast<float>(value);
 }
 
+int32_t HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
 bool IsNumberText(const char* text, int32_t length) {
     if (text == nullptr) return false;
     bool seenDot = false;

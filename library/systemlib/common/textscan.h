@@ -43,6 +43,8 @@ int32_t CompareTokenNoCase(const char* start, int32_t length, const char* litera
 
 int32_t ParseIntAdvance(const char** cursor);  // blanks, an optional "-", decimal digits; none give 0
 float ParseFloatAdvance(const char** cursor);  // "C" conversion, then the cursor to the next blank or end
+// The value of a hexadecimal digit (either case), or -1.
+int32_t HexDigit(char c);
 // The first length characters are digits, with at most one "." and a "-" in the first place only.
 bool IsNumberText(const char* text, int32_t length);
 
