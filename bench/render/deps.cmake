@@ -1,1 +1,2 @@
 target_link_libraries(bench_${name} PRIVATE gm_renderlib)
+target_link_libraries(bench_${name} PRIVATE gm_renderdata)

@@ -2,6 +2,7 @@
 #include "tools/bigpack/bigpack.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -72,6 +73,48 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes) {
     std::fclose(file);
     return !failed;
 }
+
+// The scratch file of an archive image: a name of its own in the temporary folder, so that images made
+// at once (tests in parallel) never share one.
+fs::path ScratchPath() {
+    static std::atomic<uint32_t> counter{0};
+    std::random_device random;
+    char name[64];
+    std::snprintf(name, sizeof(name), "bigpack-%08x-%u.big", random(), counter.fetch_add(1));
+    return fs::temp_directory_path() / name;
+}
+
+}  // namespace
+
+bool WriteArchive(const std::string& path, const std::vector<tEntry>& all) {
+    std::vector<tEntry> entries;
+    for (const tEntry& entry : all)
+        if (!entry.mBytes.empty()) entries.push_back(entry);
+    std::error_code error;
+    const fs::path parent = fs::path(path).parent_path();
+    if (!parent.empty()) fs::create_directories(parent, error);
+    std::vector<const char*> names;
+    for (const tEntry& entry : entries) names.push_back(entry.mName.c_str());
+    tBigFileConstruction* construction =
+        BeginBigFileConstruction(path.c_str(), static_cast<int32_t>(entries.size()), names.data());
+    if (construction == nullptr) return false;
+    bool ok = true;
+    for (const tEntry& entry : entries) {
+        ok = ok && AddDataToBigFile(construction, entry.mName.c_str(), static_cast<int32_t>(entry.mBytes.size()),
+                                    entry.mBytes.data(), 16, entry.mCompression);
+    }
+    return EndBigFileConstruction(construction, nullptr) && ok;
+}
+
+bool MakeArchiveImage(const std::vector<tEntry>& entries, std::vector<uint8_t>* image) {
+    const fs::path scratch = ScratchPath();
+    const bool ok = WriteArchive(scratch.string(), entries) && ReadWholeFile(scratch.string(), image);
+    std::error_code error;
+    fs::remove(scratch, error);
+    return ok;
+}
+
+namespace {
 
 // The archive is written to a new file beside it and renamed over it only when complete, so a pack
 // that fails leaves the previous archive as it was. The name is taken with an exclusive create.

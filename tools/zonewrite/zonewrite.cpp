@@ -1,20 +1,13 @@
 // The zone writer: the stored layouts of the zone records, written little-endian field by field.
 #include "tools/zonewrite/zonewrite.h"
 
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <random>
 #include <set>
 
-#include "library/systemlib/common/bigfilewriter.h"
 #include "library/systemlib/common/hash.h"
-
-namespace fs = std::filesystem;
+#include "tools/renderdata/renderdata.h"
 
 namespace zonewrite {
 
@@ -64,21 +57,6 @@ void AddCounted(std::vector<tEntry>* entries, const char* countName, const char*
     if (records.empty()) return;
     entries->push_back({countName, CountBytes(static_cast<int32_t>(records.size()))});
     entries->push_back({arrayName, Concatenate(records, bytes)});
-}
-
-bool ReadFile(const fs::path& path, tBytes* bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
-}
-
-fs::path ScratchPath() {
-    static std::atomic<uint32_t> counter{0};
-    std::random_device random;
-    char name[64];
-    std::snprintf(name, sizeof(name), "zonewrite-%08x-%u.big", random(), counter.fetch_add(1));
-    return fs::temp_directory_path() / name;
 }
 
 }  // namespace
@@ -283,39 +261,11 @@ bool ZoneEntries(const tZone& zone, std::vector<tEntry>* entries) {
             std::snprintf(name, sizeof(name), "COMMON_TEXTURE.tex");
         else
             std::snprintf(name, sizeof(name), "COMMON_TEXTURE%d.tex", part);
-        entries->push_back({name, tBytes(32, static_cast<uint8_t>(part))});
+        entries->push_back(
+            {name, zone.mCommonTextureSet.empty() ? tBytes(32, static_cast<uint8_t>(part)) : zone.mCommonTextureSet});
     }
     entries->insert(entries->end(), zone.mExtraEntries.begin(), zone.mExtraEntries.end());
     return true;
-}
-
-// The archive writer takes no empty entries: an empty one is left out, which readers take the same way.
-bool WriteArchive(const std::string& path, const std::vector<tEntry>& all) {
-    std::vector<tEntry> entries;
-    for (const tEntry& entry : all)
-        if (!entry.mBytes.empty()) entries.push_back(entry);
-    std::error_code error;
-    const fs::path parent = fs::path(path).parent_path();
-    if (!parent.empty()) fs::create_directories(parent, error);
-    std::vector<const char*> names;
-    for (const tEntry& entry : entries) names.push_back(entry.mName.c_str());
-    tBigFileConstruction* construction =
-        BeginBigFileConstruction(path.c_str(), static_cast<int32_t>(entries.size()), names.data());
-    if (construction == nullptr) return false;
-    bool ok = true;
-    for (const tEntry& entry : entries) {
-        ok = ok && AddDataToBigFile(construction, entry.mName.c_str(), static_cast<int32_t>(entry.mBytes.size()),
-                                    entry.mBytes.data(), 16, entry.mCompression);
-    }
-    return EndBigFileConstruction(construction, nullptr) && ok;
-}
-
-bool MakeArchiveImage(const std::vector<tEntry>& entries, tBytes* image) {
-    const fs::path scratch = ScratchPath();
-    const bool ok = WriteArchive(scratch.string(), entries) && ReadFile(scratch, image);
-    std::error_code error;
-    fs::remove(scratch, error);
-    return ok;
 }
 
 bool WriteZoneList(const std::string& path, const std::vector<tZoneRecord>& zones) {
@@ -346,7 +296,7 @@ tEntry SampleTextures(const std::string& file, const std::string& texture, uint3
 // Each zone has a crate, a barrel (a prop model from the props folder) and a row of shelves whose
 // textures are 2 MB at full detail and 128 KB at low detail: together more than the streaming
 // texture heap holds, so that a run streams them by distance, runs short of texture memory and
-// reloads the far ones at low detail.
+// reloads the far ones at low detail. Every zone carries the render sample data's common texture set.
 bool WriteSampleLevel(const std::string& root, const std::string& folder) {
     const std::string base = root + "/data/models/environment/";
     const char* names[] = {"zone_a", "zone_b", "zone_c"};
@@ -387,6 +337,7 @@ bool WriteSampleLevel(const std::string& root, const std::string& folder) {
         }
         zone.mCollision = {MakeCollisionEntry("crate_col", "crate", 7), MakeCollisionEntry("ground_col", nullptr, 0)};
         zone.mCommonTextureParts = 1;
+        if (!renderdata::MakeCommonTextureSet(&zone.mCommonTextureSet)) return false;
         if (!WriteZone(base + folder + "/" + names[z] + ".big", zone)) return false;
     }
     // The barrel is a prop model: its files are in the props folder.

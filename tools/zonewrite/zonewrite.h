@@ -8,16 +8,13 @@
 #include <vector>
 
 #include "source/common/ai/zonemanager/zonefile.h"
+#include "tools/bigpack/bigpack.h"
 
 namespace zonewrite {
 
 using tBytes = std::vector<uint8_t>;
 
-struct tEntry {
-    std::string mName;
-    tBytes mBytes;
-    uint32_t mCompression = 0;
-};
+using bigpack::tEntry;
 
 // Stored forms of single records; the bytes that are not read are zero.
 tBytes CountBytes(int32_t count);
@@ -58,6 +55,7 @@ struct tZone {
     bool mOldPersistentName = false;  // "persistant.big"
     std::vector<tCollisionListEntry> mCollision;
     int32_t mCommonTextureParts = 0;    // "COMMON_TEXTURE.tex", "COMMON_TEXTURE1.tex", ...
+    tBytes mCommonTextureSet;           // each part's bytes; empty: a few filler bytes
     std::vector<tEntry> mExtraEntries;  // more entries of the zone archive (model files)
 };
 
@@ -66,9 +64,9 @@ std::vector<tEntry> CollisionEntries(const tZone& zone);
 // The zone archive's entries; nested archives are built in memory.
 bool ZoneEntries(const tZone& zone, std::vector<tEntry>* entries);
 
-// An archive image of the entries (written through the game's archive writer).
-bool MakeArchiveImage(const std::vector<tEntry>& entries, tBytes* image);
-bool WriteArchive(const std::string& path, const std::vector<tEntry>& entries);
+// Archives are written by the archive packer's library.
+using bigpack::MakeArchiveImage;
+using bigpack::WriteArchive;
 bool WriteZoneList(const std::string& path, const std::vector<tZoneRecord>& zones);
 bool WriteZone(const std::string& path, const tZone& zone);
 

@@ -153,8 +153,10 @@ void cGpuAssetCreationHelper::Run(const tEvent& event) {
         case EVENT_FREE:
             if (event.mArguments[0] != 0) cMemSystem::Free(reinterpret_cast<void*>(event.mArguments[0]));
             break;
+        case EVENT_TEXTURE_UPLOAD:
+            if (mTextureUpload != nullptr) mTextureUpload(mTextureUploadOwner, event.mArguments);
+            break;
         default:
-            // Texture uploads go through their own callbacks until textures keep their hardware words.
             dbAssertFailed("0 && \"Invalid type!\"", SOURCE, __LINE__);
             break;
     }

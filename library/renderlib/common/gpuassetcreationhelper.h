@@ -38,6 +38,13 @@ public:
     // The buffers the fill events write (the render object's managers).
     void SetBufferManagers(cVertexBufferManager* vertexBuffers, cIndexBufferManager* indexBuffers);
 
+    // What a texture upload event runs: the owner and the event's three arguments.
+    using tTextureUpload = void (*)(void* owner, const uintptr_t* arguments);
+    void SetTextureUpload(tTextureUpload upload, void* owner) {
+        mTextureUpload = upload;
+        mTextureUploadOwner = owner;
+    }
+
     // Each Queue returns false and queues nothing (asserted and logged) when capacity - 1 events wait.
     bool QueueCallback(tCallback callback, void* value, void* data);
     bool QueueCopy(void* destination, const void* source, uint32_t bytes);
@@ -71,6 +78,8 @@ private:
     cMutex mMutexForProcessFunc{"mMutexForProcessFunc"};
     cVertexBufferManager* mVertexBuffers = nullptr;
     cIndexBufferManager* mIndexBuffers = nullptr;
+    tTextureUpload mTextureUpload = nullptr;
+    void* mTextureUploadOwner = nullptr;
 };
 
 // The render back end's helper.

@@ -147,7 +147,7 @@ void cSubmitRender::FreeResource(int32_t handle) {
                 FreeResource(i);
     }
     if (resource.mMemory != nullptr) cMemSystem::Free(resource.mMemory);
-    if (resource.mDeviceTexture != 0 && GetDevice()) GetDevice()->Release(resource.mDeviceTexture);
+    if (resource.mHardware.mDeviceTexture != 0 && GetDevice()) GetDevice()->Release(resource.mHardware.mDeviceTexture);
     if (resource.mHardware.mSurface != 0 && GetDevice()) GetDevice()->Release(resource.mHardware.mSurface);
     if (resource.mHardware.mMultiSampleSurface != 0 && GetDevice())
         GetDevice()->Release(resource.mHardware.mMultiSampleSurface);
@@ -184,7 +184,7 @@ int32_t cSubmitRender::AddTexture(const char* name, uint32_t memorySize, uint32_
     if (graphics::cDevice* device = GetDevice()) {
         uint32_t side = 1;
         while (side < 4096 && static_cast<uint64_t>(side) * side * 4u < memorySize) side *= 2;
-        texture.mDeviceTexture = device->CreateTexture(side, side, 1, 0, 21, 1);
+        texture.mHardware.mDeviceTexture = device->CreateTexture(side, side, 1, 0, 21, 1);
     }
     return handle;
 }

@@ -2,6 +2,7 @@
 // draw thread, and the resource counts it is set up with.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "library/renderlib/common/drawdescription.h"
@@ -9,6 +10,7 @@
 #include "library/renderlib/common/rendertargets.h"
 #include "library/renderlib/pc/hwrender.h"
 #include "library/systemlib/common/math.h"
+#include "library/systemlib/common/memory.h"
 
 struct tRenderFrameCycle;
 class cShaderConstantSetManager;
@@ -24,6 +26,8 @@ struct tBufferDescription;
 class cRenderCommandBuffer;
 
 class cBigFile;
+struct tQztImage;
+class cTextureRangeConstants;
 
 namespace graphics {
 class cDevice;
@@ -120,8 +124,7 @@ struct tRenderResource {
     bool mZoneCreation = false;  // made while the creation switch was raised
     void* mMemory = nullptr;
     uint32_t mMemorySize = 0;
-    uint32_t mDeviceTexture = 0;  // textures only: the device's object, 0 without a device
-    tHWTexture mHardware;         // textures only
+    tHWTexture mHardware;  // textures only: with the device's object, 0 without a device
 };
 
 // The render library's allocation-context stack that texture memory comes from.
@@ -221,7 +224,11 @@ public:
                                uint32_t categoryFlags, int32_t multiSampleLevel);
     int32_t CreateDepthStencilTarget(int32_t width, int32_t height, int32_t format, int32_t ignored,
                                      uint32_t categoryFlags, int32_t multiSampleLevel, const char* name);
-    bool CreateDeviceTextureResources(tRenderResource& texture);
+    bool CreateDeviceTextureResources(tRenderResource& texture) {
+        return CreateDeviceTextureResources(texture.mHardware, texture.mName);
+    }
+    // The device objects the hardware words describe; false (logged) when they could not be made.
+    bool CreateDeviceTextureResources(tHWTexture& hw_texture, const char* name);
     int32_t ReleaseRenderTargetTexture(int32_t* texture);
     void RegisterScreenRelativeTexture(int32_t texture, int32_t divisor, float widthFactor);
     void UnregisterScreenRelativeTexture(int32_t texture);
@@ -484,8 +491,8 @@ public:
     void QueueHandleRelease(int32_t kind, int32_t* handle, int32_t frameToDefer);
     // A block from new[] of bytes, freed with the next EndFrame.
     void QueueMemoryRelease(uint8_t* block);
-    // Released once that many frames have been presented.
-    void QueueTextureRelease(int32_t texture, int32_t frames);
+    // Released once that many frames have been presented (managed: a texture manager handle).
+    void QueueTextureRelease(int32_t texture, int32_t frames, bool managed = false);
     // An object destroyed at the next EndFrame, once the draw thread has drawn the frames that used it.
     class cDeferredDelete {
     public:
@@ -534,6 +541,57 @@ public:
     void PushViewRenderState(int32_t view);
     void PopViewRenderState();
     int32_t GetViewRenderStateDepth() const { return mViewStateDepth; }
+
+    // ---- Textures: the texture manager's records, shared by base name and category ----
+    // The path's base name: after the last "/" or "\\", before the next ".", at most 47 characters.
+    static void GetFileBaseName(const char* path, char* name, int32_t size);
+    // A loose file first, then the registered streamed-assets archive's entry of the path's file name;
+    // the missing texture (with a reference) when neither is there or the image is refused.
+    int32_t LoadTexture(const char* path, eMemAnalysisPool pool, uint32_t category, uint32_t flags);
+    int32_t LoadTextureFromArchive(const cBigFile& archive, const char* path, eMemAnalysisPool pool,
+                                   uint32_t category, uint32_t flags);
+    // A .qzt image in memory; it must stay valid until its surfaces are uploaded (flag 0x10: until the
+    // GPU asset creation queue has run). A refused image gives the missing texture, logged.
+    int32_t CreateTextureFromFile(const void* image, size_t size, const char* name, eMemAnalysisPool pool,
+                                  uint32_t category, uint32_t flags);
+    // CreateTextureFromFile, then frees the image (a block of the game's allocator) unless flag 4 is set;
+    // with flag 0x10 the free is queued behind the upload. A null image gives the missing texture.
+    int32_t CreateTextureFromBuffer(void* image, size_t size, const char* name, eMemAnalysisPool pool,
+                                    uint32_t category, uint32_t flags);
+    // Fills the record's hardware words from the checked image, creates the device texture and uploads
+    // its levels (flag 0x10: queued). False when the device texture could not be made.
+    bool CreateDeviceTexture(int32_t handle, const tQztImage& image, eMemAnalysisPool pool, uint32_t flags);
+    // Every level (and face) of the image into the texture's device object.
+    void UploadTextureLevels(int32_t handle, const tQztImage& image);
+    void AddTextureReference(int32_t handle);  // -1 ignored
+    // Without adding a reference.
+    int32_t FindTexture(const char* name, uint32_t mask, uint32_t value);
+    // With frames above 0 through the texture release list, else now; the caller's handle becomes -1.
+    int32_t ReleaseTexture(int32_t* handle, int32_t frames);
+    // One release, a frame later, of the texture the path names; 0.
+    int32_t ReleaseTextureByName(const char* path, uint32_t mask, uint32_t value);
+    void ClearTextureNotCompleted(int32_t handle);
+    // Finds or loads the named texture into the record; the missing texture is logged with the owner.
+    void ResolveTextureReference(tTextureReference& reference, const char* ownerName);
+    // Puts b's device object behind a's handle and a's behind b's (names, categories and counts stay).
+    bool SwapTextureContents(int32_t a, int32_t b);
+    // Blends source into destination at (x, y) where the mask's alpha is above 0, clipped to the
+    // destination; 32-bit ARGB textures only.
+    void BlendTextureRegion(int32_t destination, int32_t source, int32_t mask, int32_t x, int32_t y);
+    // Handle 0: "data/system/missing.qzt", or a built-in texture when that file cannot be read.
+    int32_t GetMissingTexture() const;
+    // The system textures in their order: the missing texture, it again, trans100, trans50, trans25,
+    // trans12, trans0.
+    static constexpr int32_t NUM_SYSTEM_TEXTURES = 7;
+    void LoadSystemTextures();
+    void ReleaseSystemTextures();
+    int32_t GetSystemTexture(int32_t index) const;
+    // The texture record of a handle, or null when it is not in use.
+    tTexture* GetTexture(int32_t handle);
+    const tTexture* GetTexture(int32_t handle) const;
+    cTextureRangeConstants& GetTextureRangeConstants();
+    // Releases the surfaces and the device texture the words hold, and clears them.
+    void ReleaseDeviceTextureObjects(tHWTexture& hardware);
 
     // Models, texture sets and textures: handles are 0 and up, -1 when the file or entry is missing or
     // no record is left. A release of a handle of another kind does nothing.
@@ -662,6 +720,10 @@ private:
     const cBigFile* mStreamedAssetsArchive = nullptr;
     int32_t mEyeReflectionMap = -1;
     int32_t mScriptedModelNodes = 0;
+    int32_t mMissingTexture = -1;
+    int32_t mSystemTextures[NUM_SYSTEM_TEXTURES] = {-1, -1, -1, -1, -1, -1, -1};
+    int32_t LoadTextureFrom(const cBigFile* archive, const char* path, eMemAnalysisPool pool, uint32_t category,
+                            uint32_t flags);
     tSubmitCall mCalls[MAX_CALLS];
     int32_t mCallCount = 0;
     void ReleaseNow(eRenderResourceKind kind, int32_t handle);

@@ -640,10 +640,9 @@ int32_t cSubmitRender::CreateDepthStencilTarget(int32_t width, int32_t height, i
     return handle;
 }
 
-bool cSubmitRender::CreateDeviceTextureResources(tRenderResource& texture) {
+bool cSubmitRender::CreateDeviceTextureResources(tHWTexture& hw_texture, const char* name) {
     graphics::cDevice* device = GetDevice();
     if (!device) return false;
-    tHWTexture& hw_texture = texture.mHardware;
     const int32_t format = TextureFormatToD3DFormat(hw_texture.mFormat);
     const int32_t multiSampleType = MultiSampleLevelToType(hw_texture.mMultiSampleLevel);
     hw_texture.mMultiSampleType = multiSampleType;
@@ -660,18 +659,18 @@ bool cSubmitRender::CreateDeviceTextureResources(tRenderResource& texture) {
                  "Cube render targets with MSAA aren't supported correctly yet.");
         // Neither can be drawn into: no cube is made.
         if (hw_texture.mWidth != hw_texture.mHeight || multiSampleType != MULTISAMPLETYPE_NONE) return false;
-        texture.mDeviceTexture = device->CreateCubeTexture(width, levels, hw_texture.mUsage, format, hw_texture.mPool);
+        hw_texture.mDeviceTexture = device->CreateCubeTexture(width, levels, hw_texture.mUsage, format, hw_texture.mPool);
     } else {
-        texture.mDeviceTexture =
+        hw_texture.mDeviceTexture =
             device->D3DXCreateTexture(width, height, levels, hw_texture.mUsage, format, hw_texture.mPool);
     }
     if (hw_texture.mMultiSampleLevel > 0 && !(hw_texture.mUsage & graphics::D3DUSAGE_DEPTHSTENCIL))
         hw_texture.mMultiSampleSurface =
             device->CreateRenderTargetSurface(width, height, format, multiSampleType, 0, false);
     const bool made =
-        (hw_texture.mUsage & graphics::D3DUSAGE_DEPTHSTENCIL) ? hw_texture.mSurface != 0 : texture.mDeviceTexture != 0;
+        (hw_texture.mUsage & graphics::D3DUSAGE_DEPTHSTENCIL) ? hw_texture.mSurface != 0 : hw_texture.mDeviceTexture != 0;
     if (!made)
-        dbPrintf("The device resources of texture \"%s\" (%d x %d, format %d) could not be made\n", texture.mName,
+        dbPrintf("The device resources of texture \"%s\" (%d x %d, format %d) could not be made\n", name ? name : "",
                  hw_texture.mWidth, hw_texture.mHeight, hw_texture.mFormat);
     return made;
 }
@@ -818,11 +817,11 @@ void SetUpRenderTarget(cSubmitRender& render, const tRenderTargetInfo& info, uin
     } else if (const tRenderResource* texture = render.GetTextureRecord(info.Colour())) {
         if (texture->mHardware.mMultiSampleSurface) {
             colour = texture->mHardware.mMultiSampleSurface;
-        } else if (texture->mDeviceTexture && texture->mHardware.mCube) {
+        } else if (texture->mHardware.mDeviceTexture && texture->mHardware.mCube) {
             const int32_t face = std::clamp(info.CubeFace(), 0, 5);
-            colour = state.mBoundColour = device->GetCubeMapSurface(texture->mDeviceTexture, CUBE_FACES[face], 0);
-        } else if (texture->mDeviceTexture) {
-            colour = state.mBoundColour = device->GetSurfaceLevel(texture->mDeviceTexture, 0);
+            colour = state.mBoundColour = device->GetCubeMapSurface(texture->mHardware.mDeviceTexture, CUBE_FACES[face], 0);
+        } else if (texture->mHardware.mDeviceTexture) {
+            colour = state.mBoundColour = device->GetSurfaceLevel(texture->mHardware.mDeviceTexture, 0);
         }
     }
     device->SetRenderTarget(0, colour);
@@ -837,8 +836,8 @@ void SetUpRenderTarget(cSubmitRender& render, const tRenderTargetInfo& info, uin
     } else if (const tRenderResource* texture = render.GetTextureRecord(info.Depth())) {
         if (texture->mHardware.mSurface)
             depth = texture->mHardware.mSurface;
-        else if (texture->mDeviceTexture)
-            depth = state.mBoundDepth = device->GetSurfaceLevel(texture->mDeviceTexture, 0);
+        else if (texture->mHardware.mDeviceTexture)
+            depth = state.mBoundDepth = device->GetSurfaceLevel(texture->mHardware.mDeviceTexture, 0);
     }
     device->SetDepthStencilSurface(depth);
     graphics::tViewport viewport;
@@ -879,8 +878,8 @@ void FinishRenderTarget(cSubmitRender& render, const tRenderTargetInfo& info) {
     graphics::cDevice* device = render.GetDevice();
     tRenderTargetState& state = RenderTargetState();
     const tRenderResource* texture = render.GetTextureRecord(info.Colour());
-    if (device && texture && texture->mDeviceTexture) {
-        const graphics::tObject object = texture->mDeviceTexture;
+    if (device && texture && texture->mHardware.mDeviceTexture) {
+        const graphics::tObject object = texture->mHardware.mDeviceTexture;
         const bool cube = texture->mHardware.mCube;
         const uint32_t face = CUBE_FACES[std::clamp(info.CubeFace(), 0, 5)];
         auto level = [&](uint32_t i) {

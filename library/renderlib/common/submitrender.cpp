@@ -16,6 +16,7 @@
 #include "library/renderlib/common/shaderconstantset.h"
 #include "library/renderlib/common/submitrender_local.h"
 #include "library/renderlib/common/texturemanager.h"
+#include "library/renderlib/common/texturerangeconstants.h"
 #include "library/renderlib/common/refmanagertable.h"
 #include "library/renderlib/common/vertexbuffermanager.h"
 #include "library/renderlib/common/vertexdeclaration.h"
@@ -42,6 +43,7 @@ struct tTextureRelease {
     int32_t mTexture = -1;
     int32_t mFramesLeft = 0;
     uint32_t mSequence = 0;
+    bool mManaged = false;  // a texture manager handle, not a recorded resource's
 };
 
 struct tTextureLock {
@@ -154,6 +156,7 @@ struct tRenderFrameCycle {
     cShaderConstantNameRegistry* mShaderConstantNames = nullptr;
     cDynamicTextureSetManager* mDynamicTextureSets = nullptr;
     cTextureManager* mTextureManager = nullptr;
+    cTextureRangeConstants mTextureRanges;
     cVertexDeclarationManager* mVertexDeclarations = nullptr;
     cVertexBufferManager* mVertexBuffers = nullptr;
     cIndexBufferManager* mIndexBuffers = nullptr;
@@ -294,7 +297,7 @@ void FreeCycle(tRenderFrameCycle& cycle) {
 // The managers and per-frame memory, in the order the render object builds them; false when one
 // could not be made.
 bool CreateOwned(tRenderFrameCycle& cycle, cSubmitRender& render) {
-    cycle.mTextureManager = new (std::nothrow) cTextureManager(render);
+    cycle.mTextureManager = new (std::nothrow) cTextureManager(render, GetRefTableCapacity(eRefTable::Textures));
     cycle.mVertexDeclarations = new (std::nothrow) cVertexDeclarationManager(cycle.mDevice);
     if (!cycle.mVertexDeclarations || cycle.mVertexDeclarations->GetCapacity() == 0) return false;
     cycle.mVertexBuffers =
@@ -890,11 +893,13 @@ void cSubmitRender::QueueMemoryRelease(uint8_t* block) {
     mCycle->mHandleReleases.Add(tHandleRelease{HANDLE_RELEASE_MEMORY, -1, 1, mCycle->mReleaseSequence++, block});
 }
 
-void cSubmitRender::QueueTextureRelease(int32_t texture, int32_t frames) {
+void cSubmitRender::QueueTextureRelease(int32_t texture, int32_t frames, bool managed) {
     if (texture < 0) return;
     if (frames < 1) frames = 1;
-    mCycle->mTextureReleases.Add(tTextureRelease{texture, frames, mCycle->mReleaseSequence++});
+    mCycle->mTextureReleases.Add(tTextureRelease{texture, frames, mCycle->mReleaseSequence++, managed});
 }
+
+cTextureRangeConstants& cSubmitRender::GetTextureRangeConstants() { return mCycle->mTextureRanges; }
 
 void cSubmitRender::QueueModelDelete(cDeferredDelete* object) {
     if (object) mCycle->mModelDeletes.Add(object);
@@ -967,7 +972,11 @@ void cSubmitRender::RunTextureReleaseList(bool immediate, int32_t presents) {
     if (!immediate && presents <= 0) return;
     mCycle->mTextureReleases.Process([this, immediate, presents](tTextureRelease& node) {
         if (!CountDown(node.mFramesLeft, immediate, presents)) return true;
-        ReleaseTexture(node.mTexture);
+        if (node.mManaged) {
+            if (mCycle->mTextureManager) mCycle->mTextureManager->ReleaseTexture(node.mTexture, true);
+        } else {
+            ReleaseTexture(node.mTexture);
+        }
         return false;
     });
 }
@@ -1275,7 +1284,7 @@ bool cDrawRender::AddTextureLock(int32_t texture, int32_t list) {
     tTextureLock& lock = cycle.mTextureLocks[list][cycle.mTextureLockCount[list]++];
     lock = tTextureLock{};
     lock.mTexture = texture;
-    if (const tRenderResource* resource = GetResource(texture)) lock.mObject = resource->mDeviceTexture;
+    if (const tRenderResource* resource = GetResource(texture)) lock.mObject = resource->mHardware.mDeviceTexture;
     return true;
 }
 

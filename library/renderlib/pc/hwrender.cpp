@@ -230,6 +230,8 @@ bool cHWRender::InitDevice(int32_t, int32_t, int32_t, int32_t, int32_t) {
     cSubmitRender& render = *static_cast<cSubmitRender*>(this);
     render.ResetFrameNumber();
     if (!CreateDevice()) return false;
+    // Every failed texture load hands out the missing texture from here on.
+    render.LoadSystemTextures();
     for (const tModelDrawState& state : MODEL_DRAW_STATES) {
         mModelDrawStates[state.mEntry][0] = state.mWordA;
         mModelDrawStates[state.mEntry][1] = state.mWordB;

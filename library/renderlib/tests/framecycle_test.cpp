@@ -17,6 +17,7 @@
 #include "library/systemlib/common/thread.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "platform/graphics/graphics.h"
+#include "tools/renderdata/renderdata.h"
 
 namespace {
 
@@ -42,6 +43,12 @@ protected:
     }
     graphics::cNullDevice& Device() { return *static_cast<graphics::cNullDevice*>(mRender->GetDevice()); }
     int32_t Texture(const char* name) { return mRender->CreateTexture(nullptr, 0, name, 0, 0); }
+    // A texture of the texture manager: a small image through the render object's creation.
+    int32_t ManagedTexture(const char* name) {
+        const std::vector<uint8_t> image = renderdata::QztBytes(
+            renderdata::MakeTexture(renderdata::QZT_A8R8G8B8, 4, 4, renderdata::SolidPixels(4, 4, 0xFF000000u)));
+        return mRender->CreateTextureFromFile(image.data(), image.size(), name, MAP_RENDER, 0, 0);
+    }
     bool Live(int32_t handle) { return mRender->GetResource(handle) != nullptr; }
     // A render target's active flag and colour target, in both tables or only the submit one.
     void ShowTarget(int32_t target, bool active, int32_t colour, bool submitOnly = false) {
@@ -564,7 +571,7 @@ TEST_F(FrameCycleTest, TheTextureManagerOverridesAtMostEightAndPutsEveryOneBack)
     int32_t handles[10];
     uint32_t objects[10];
     for (int32_t i = 0; i < 10; ++i) {
-        handles[i] = Texture(("t" + std::to_string(i)).c_str());
+        handles[i] = ManagedTexture(("t" + std::to_string(i)).c_str());
         objects[i] = textures.GetDeviceTexture(handles[i]);
         ASSERT_NE(objects[i], 0u);
     }
@@ -583,8 +590,8 @@ TEST_F(FrameCycleTest, TheTextureManagerOverridesAtMostEightAndPutsEveryOneBack)
 }
 
 TEST_F(FrameCycleTest, SubstitutionsHoldOnlyWhileTheirRenderTargetDraws) {
-    const int32_t movie = Texture("movie");
-    const int32_t frame = Texture("frame");
+    const int32_t movie = ManagedTexture("movie");
+    const int32_t frame = ManagedTexture("frame");
     cTextureManager& textures = *mRender->GetTextureManager();
     const uint32_t own = textures.GetDeviceTexture(movie);
     ShowTarget(9, true, 0);

@@ -366,7 +366,7 @@ TEST_F(RenderTargetTest, AMultisampledTargetDrawsIntoItsOwnSurfaceAndIsResolvedI
     ASSERT_EQ(made.size(), 1u);
     EXPECT_EQ(made[0].mArguments[3], 2u);  // level 1: two samples
     const int32_t depth = mRender->CreateDepthStencilTarget(64, 64, 25, 0, 0, 1, "depth");
-    EXPECT_EQ(mRender->GetResource(depth)->mDeviceTexture, 0u);
+    EXPECT_EQ(mRender->GetResource(depth)->mHardware.mDeviceTexture, 0u);
     EXPECT_NE(mRender->GetResource(depth)->mHardware.mSurface, 0u);
     Target(6, 1, 1);
     mRender->SetRenderTargetInfo(6, 0, texture);
