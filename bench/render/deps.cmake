@@ -1,2 +1,5 @@
 target_link_libraries(bench_${name} PRIVATE gm_renderlib)
 target_link_libraries(bench_${name} PRIVATE gm_renderdata)
+# Pass selection over the sample shaders, as the shader builder makes them.
+target_link_libraries(bench_${name} PRIVATE gm_shaderbuild)
+target_compile_definitions(bench_${name} PRIVATE GM_SAMPLE_SHADERS_DIR="${PROJECT_SOURCE_DIR}/sampledata/shaders")

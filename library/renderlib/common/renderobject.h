@@ -16,6 +16,9 @@ struct tRenderFrameCycle;
 class cShaderConstantSetManager;
 class cShaderConstantSetStack;
 class cShaderConstantNameRegistry;
+class cShaderArchives;
+class cCompiledVertexShaderDefinition;
+struct tParticleShaderPass;
 class cDynamicTextureSetManager;
 class cDynamicTextureSetBuilder;
 class cTextureManager;
@@ -319,6 +322,36 @@ public:
     cShaderConstantSetStack* GetShaderConstantSetStack() const;
     cShaderConstantSetStack* GetDrawShaderConstantSetStack() const;
     cShaderConstantNameRegistry* GetShaderConstantNameRegistry() const;
+
+    // ---- Shader archives ----
+    // The seven archive names in the order sd, vd, pd, vs, ps, sc, ss, each cut to 255 characters;
+    // graphics start-up gives them before the device is created, which loads them.
+    static constexpr int32_t NUM_SHADER_ARCHIVE_NAMES = 7;
+    void SetShaderArchiveNames(const char* const* names);
+    bool HasShaderArchiveNames() const;
+    // The loaders in their order (each opens its archive and stops at the first record it cannot read),
+    // then the linking step; false when any of them failed.
+    bool LoadShaderStringList();
+    bool LoadCompiledShaderDefinitions();
+    bool LoadCompiledVertexShaderDefinitions();
+    bool LoadCompiledPixelShaderDefinitions();
+    bool LoadVertexShaders();
+    bool LoadPixelShaders();       // the particle shader pass table too
+    bool LoadBoundConstantSets();  // only with a bound set heap larger than 0
+    void LinkShaderTables(bool fixedFunction);
+    bool LoadShaderArchives(bool fixedFunction);
+    // The bound sets a model archive brings and their release.
+    bool LoadBoundConstantSets(cBigFile& archive);
+    void UnloadBoundConstantSets(cBigFile& archive);
+    // The pass index for a draw's shader context, or -1 (an unknown id logs the definition list).
+    int32_t SelectShaderPass(uint32_t definitionId, uint32_t shaderContext, bool exactKind);
+    // The n-th pass with bit 11 of its code set; 0 when none or for an unknown id.
+    int32_t GetNthMarkedPass(uint32_t definitionId, int32_t n);
+    // Null only when the vertex definition table holds no record 0 (callers then skip the draw).
+    const cCompiledVertexShaderDefinition* GetVertexShaderDefinition(uint32_t definitionId, int32_t pass);
+    // The particle shader pass table by feature flags: (-1, -1) when unset or out of range.
+    const tParticleShaderPass& GetParticleShaderPass(int32_t flags) const;
+    cShaderArchives* GetShaderArchives() const;
     // Pops of the current submit stack; the ones that release queue the popped set for release (the UV
     // offsets' set was queued when it was pushed). Without a render object they do nothing.
     void PopUVOffsets();

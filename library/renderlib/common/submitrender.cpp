@@ -20,6 +20,7 @@
 #include "library/renderlib/common/refmanagertable.h"
 #include "library/renderlib/common/vertexbuffermanager.h"
 #include "library/renderlib/common/vertexdeclaration.h"
+#include "library/renderlib/nextgen/shaderarchives.h"
 #include "library/systemlib/common/chartz.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/thread.h"
@@ -160,6 +161,7 @@ struct tRenderFrameCycle {
     cVertexDeclarationManager* mVertexDeclarations = nullptr;
     cVertexBufferManager* mVertexBuffers = nullptr;
     cIndexBufferManager* mIndexBuffers = nullptr;
+    cShaderArchives* mShaderArchives = nullptr;
 
     // The submit side.
     tDrawDescription mDescription;
@@ -269,6 +271,8 @@ void FreeCycle(tRenderFrameCycle& cycle) {
         DeleteArrayAndClear(cycle.mVertexBufferReleases[i]);
         cycle.mVertexBufferReleaseCounts[i] = 0;
     }
+    // The shader tables hold declarations, device shaders and constant records: they go first.
+    DeleteAndClear(cycle.mShaderArchives);
     DeleteAndClear(cycle.mShaderConstantNames);
     DeleteAndClear(cycle.mShaderConstantSets);
     DeleteAndClear(cycle.mDynamicTextureSets);
@@ -325,6 +329,9 @@ bool CreateOwned(tRenderFrameCycle& cycle, cSubmitRender& render) {
         *cycle.mShaderConstantSets, GetRefTableCapacity(eRefTable::VirtualShaderConstantRegisters));
     if (!cycle.mShaderConstantNames || cycle.mShaderConstantNames->GetCapacity() == 0) return false;
     cycle.mShaderConstantNames->SetDrawStack(cycle.mShaderConstantStacks[cycle.mSubmitSide ^ 1]);
+    cycle.mShaderArchives = new (std::nothrow) cShaderArchives(GetShaderTableCapacities(), cycle.mDevice,
+                                                               cycle.mVertexDeclarations, cycle.mShaderConstantNames);
+    if (!cycle.mShaderArchives || !cycle.mShaderArchives->IsValid()) return false;
     cycle.mDynamicTextureSets = new (std::nothrow) cDynamicTextureSetManager(static_cast<int16_t>(dynamicSets));
     if (!cycle.mDynamicTextureSets || cycle.mDynamicTextureSets->GetCapacity() == 0) return false;
     for (cDynamicTextureSetBuilder*& builder : cycle.mDynamicTextureBuilders) {
@@ -596,6 +603,7 @@ cShaderConstantSetStack* cSubmitRender::GetShaderConstantSetStack() const {
 cShaderConstantSetStack* cSubmitRender::GetDrawShaderConstantSetStack() const {
     return mCycle->mShaderConstantStacks[mCycle->mSubmitSide ^ 1];
 }
+cShaderArchives* cSubmitRender::GetShaderArchives() const { return mCycle->mShaderArchives; }
 cShaderConstantNameRegistry* cSubmitRender::GetShaderConstantNameRegistry() const {
     return mCycle->mShaderConstantNames;
 }
@@ -704,6 +712,7 @@ void cSubmitRender::AdoptDevice(graphics::cDevice* device) {
     if (cycle.mVertexDeclarations) cycle.mVertexDeclarations->SetDevice(device);
     if (cycle.mVertexBuffers) cycle.mVertexBuffers->SetDevice(device);
     if (cycle.mIndexBuffers) cycle.mIndexBuffers->SetDevice(device);
+    if (cycle.mShaderArchives) cycle.mShaderArchives->SetDevice(device);
 }
 
 // ---- Vertex declarations ----

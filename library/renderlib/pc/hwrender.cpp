@@ -240,6 +240,9 @@ bool cHWRender::InitDevice(int32_t, int32_t, int32_t, int32_t, int32_t) {
     RegisterManagerCallback(IgnoreLoss, MAX_CALLBACK_PRIORITY, this);
     RegisterDeviceCallback(ResizeRenderTargets, 0, this);
     InitMirrorViews(gRenderCapacities.mMirrorViews);
+    // The shader archives graphics start-up named are read once, now that the device can make shaders;
+    // a failed load leaves the tables as far as they got, and the draws without shaders are skipped.
+    if (render.HasShaderArchiveNames()) render.LoadShaderArchives(false);
     mDeviceInitialised = true;
     return true;
 }

@@ -382,8 +382,10 @@ bool StartGraphics() {
     InitRenderLibraryPools();
     gApplied = settings;
     if (!InitRenderTargets()) return false;
-    // The shader archives are the render back end's to load; without them it draws nothing.
+    // The shader archives are the render back end's to load, when the device is created; without them it
+    // draws nothing.
     for (const char* archive : SHADER_ARCHIVES) dbLog("Shader archive: %s\n", archive);
+    cSubmitRender::Instance().SetShaderArchiveNames(SHADER_ARCHIVES);
     cScalabilityProfile::Instance().ApplyProfile("data/datafile/scalability_profiles.txt", "pc");
     SelectProfile(settings);
     cProtoShaderConstantManager::Create();

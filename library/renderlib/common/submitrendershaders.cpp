@@ -1,0 +1,95 @@
+// The render object's shader archive operations: naming and loading the seven archives at device
+// creation, and the queries the draw side and the resource loaders make of the shader tables.
+#include "library/renderlib/common/refmanagertable.h"
+#include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/nextgen/shaderarchives.h"
+
+tShaderTableCapacities GetShaderTableCapacities() {
+    tShaderTableCapacities capacities;
+    capacities.mDefinitions = GetRefTableCapacity(eRefTable::CompiledShaderDefinitions);
+    capacities.mVertexDefinitions = GetRefTableCapacity(eRefTable::CompiledVertexShaderDefinitions);
+    capacities.mPixelDefinitions = GetRefTableCapacity(eRefTable::CompiledPixelShaderDefinitions);
+    capacities.mBoundConstantSets = GetRefTableCapacity(eRefTable::BoundShaderConstantSets);
+    capacities.mVertexShaders = GetRefTableCapacity(eRefTable::VertexShaders);
+    capacities.mPixelShaders = GetRefTableCapacity(eRefTable::PixelShaders);
+    const int32_t heapBytes = gRenderCapacities.mBoundShaderConstantSetHeapBytes;
+    capacities.mBoundConstantSetHeapBytes = heapBytes > 0 ? static_cast<uint32_t>(heapBytes) : 0;
+    return capacities;
+}
+
+namespace {
+
+const tParticleShaderPass NO_PARTICLE_SHADER_PASS;
+
+bool LoadArchive(cShaderArchives* archives, eShaderArchive archive) {
+    return archives != nullptr && archives->LoadArchive(archive);
+}
+
+}  // namespace
+
+void cSubmitRender::SetShaderArchiveNames(const char* const* names) {
+    if (cShaderArchives* archives = GetShaderArchives()) archives->SetArchiveNames(names);
+}
+
+bool cSubmitRender::HasShaderArchiveNames() const {
+    const cShaderArchives* archives = GetShaderArchives();
+    return archives != nullptr && archives->GetArchiveName(eShaderArchive::Definitions)[0] != '\0';
+}
+
+bool cSubmitRender::LoadShaderStringList() { return LoadArchive(GetShaderArchives(), eShaderArchive::StringList); }
+bool cSubmitRender::LoadCompiledShaderDefinitions() {
+    return LoadArchive(GetShaderArchives(), eShaderArchive::Definitions);
+}
+bool cSubmitRender::LoadCompiledVertexShaderDefinitions() {
+    return LoadArchive(GetShaderArchives(), eShaderArchive::VertexDefinitions);
+}
+bool cSubmitRender::LoadCompiledPixelShaderDefinitions() {
+    return LoadArchive(GetShaderArchives(), eShaderArchive::PixelDefinitions);
+}
+bool cSubmitRender::LoadVertexShaders() { return LoadArchive(GetShaderArchives(), eShaderArchive::VertexShaders); }
+bool cSubmitRender::LoadPixelShaders() { return LoadArchive(GetShaderArchives(), eShaderArchive::PixelShaders); }
+
+bool cSubmitRender::LoadBoundConstantSets() {
+    cShaderArchives* archives = GetShaderArchives();
+    // Without room for their values the sets are not loaded.
+    if (!archives || archives->GetBoundConstantSets().GetHeapBytes() == 0) return false;
+    return archives->LoadArchive(eShaderArchive::BoundConstantSets);
+}
+
+void cSubmitRender::LinkShaderTables(bool fixedFunction) {
+    if (cShaderArchives* archives = GetShaderArchives()) archives->Link(fixedFunction);
+}
+
+bool cSubmitRender::LoadShaderArchives(bool fixedFunction) {
+    cShaderArchives* archives = GetShaderArchives();
+    return archives != nullptr && archives->LoadAll(fixedFunction);
+}
+
+bool cSubmitRender::LoadBoundConstantSets(cBigFile& archive) {
+    cShaderArchives* archives = GetShaderArchives();
+    return archives != nullptr && archives->LoadBoundConstantSets(archive);
+}
+
+void cSubmitRender::UnloadBoundConstantSets(cBigFile& archive) {
+    if (cShaderArchives* archives = GetShaderArchives()) archives->UnloadBoundConstantSets(archive);
+}
+
+int32_t cSubmitRender::SelectShaderPass(uint32_t definitionId, uint32_t shaderContext, bool exactKind) {
+    cShaderArchives* archives = GetShaderArchives();
+    return archives ? archives->SelectShaderPass(definitionId, shaderContext, exactKind) : -1;
+}
+
+int32_t cSubmitRender::GetNthMarkedPass(uint32_t definitionId, int32_t n) {
+    cShaderArchives* archives = GetShaderArchives();
+    return archives ? archives->GetNthMarkedPass(definitionId, n) : 0;
+}
+
+const cCompiledVertexShaderDefinition* cSubmitRender::GetVertexShaderDefinition(uint32_t definitionId, int32_t pass) {
+    cShaderArchives* archives = GetShaderArchives();
+    return archives ? archives->GetVertexShaderDefinition(definitionId, pass) : nullptr;
+}
+
+const tParticleShaderPass& cSubmitRender::GetParticleShaderPass(int32_t flags) const {
+    const cShaderArchives* archives = GetShaderArchives();
+    return archives ? archives->GetParticleShaderPass(flags) : NO_PARTICLE_SHADER_PASS;
+}
