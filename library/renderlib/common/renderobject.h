@@ -17,6 +17,7 @@ class cShaderConstantSetManager;
 class cShaderConstantSetStack;
 class cShaderConstantNameRegistry;
 class cShaderArchives;
+class cShaderConstantManager;
 class cCompiledVertexShaderDefinition;
 struct tParticleShaderPass;
 class cDynamicTextureSetManager;
@@ -829,5 +830,12 @@ public:
     void ResetDrawSideState();
     const tDeviceStateCache& GetDeviceStateCache() const;
     int32_t GetCurrentRenderTarget() const;  // -1 outside a render target's draw
+
+    // The draw side's constant upload (null while no render object exists).
+    cShaderConstantManager* GetShaderConstantManager() const;
+    // Binds a texture's device texture to a pixel sampler, its range constants first when it is
+    // residual-compressed; the texture already bound there does nothing. -1 or a texture without a
+    // device texture unbinds the sampler.
+    void SetSamplerTexture(uint32_t sampler, int32_t texture);
     bool AreRenderTargetsDone() const;
 };

@@ -21,6 +21,7 @@
 #include "library/renderlib/common/vertexbuffermanager.h"
 #include "library/renderlib/common/vertexdeclaration.h"
 #include "library/renderlib/nextgen/shaderarchives.h"
+#include "library/renderlib/nextgen/shaderconstantmanager.h"
 #include "library/systemlib/common/chartz.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/thread.h"
@@ -125,6 +126,8 @@ struct tRenderFrameCycle {
     uint32_t mConstantColour = 0xFFFFFFu;
     uint32_t mCachedDeclaration = 0;
     uint8_t mShaderConstantTable[1024] = {};
+    // The device texture each pixel sampler was last given by SetSamplerTexture (0 none).
+    graphics::tObject mSamplerTextures[tDrawDescription::NUM_SAMPLERS] = {};
     std::atomic<bool> mRenderTargetsDone{true};
     uint32_t mDrawProfilerFrame = 0;
 
@@ -162,6 +165,7 @@ struct tRenderFrameCycle {
     cVertexBufferManager* mVertexBuffers = nullptr;
     cIndexBufferManager* mIndexBuffers = nullptr;
     cShaderArchives* mShaderArchives = nullptr;
+    cShaderConstantManager* mShaderConstantManager = nullptr;
 
     // The submit side.
     tDrawDescription mDescription;
@@ -273,6 +277,9 @@ void FreeCycle(tRenderFrameCycle& cycle) {
     }
     // The shader tables hold declarations, device shaders and constant records: they go first.
     DeleteAndClear(cycle.mShaderArchives);
+    DeleteAndClear(cycle.mShaderConstantManager);
+    // The range table outlives the registry it points into: it forgets it with the ranges.
+    cycle.mTextureRanges = cTextureRangeConstants{};
     DeleteAndClear(cycle.mShaderConstantNames);
     DeleteAndClear(cycle.mShaderConstantSets);
     DeleteAndClear(cycle.mDynamicTextureSets);
@@ -329,6 +336,9 @@ bool CreateOwned(tRenderFrameCycle& cycle, cSubmitRender& render) {
         *cycle.mShaderConstantSets, GetRefTableCapacity(eRefTable::VirtualShaderConstantRegisters));
     if (!cycle.mShaderConstantNames || cycle.mShaderConstantNames->GetCapacity() == 0) return false;
     cycle.mShaderConstantNames->SetDrawStack(cycle.mShaderConstantStacks[cycle.mSubmitSide ^ 1]);
+    cycle.mShaderConstantManager = new (std::nothrow) cShaderConstantManager(*cycle.mShaderConstantNames);
+    if (!cycle.mShaderConstantManager) return false;
+    cycle.mShaderConstantManager->SetDevice(cycle.mDevice);
     cycle.mShaderArchives = new (std::nothrow) cShaderArchives(GetShaderTableCapacities(), cycle.mDevice,
                                                                cycle.mVertexDeclarations, cycle.mShaderConstantNames);
     if (!cycle.mShaderArchives || !cycle.mShaderArchives->IsValid()) return false;
@@ -713,6 +723,7 @@ void cSubmitRender::AdoptDevice(graphics::cDevice* device) {
     if (cycle.mVertexBuffers) cycle.mVertexBuffers->SetDevice(device);
     if (cycle.mIndexBuffers) cycle.mIndexBuffers->SetDevice(device);
     if (cycle.mShaderArchives) cycle.mShaderArchives->SetDevice(device);
+    if (cycle.mShaderConstantManager) cycle.mShaderConstantManager->SetDevice(device);
 }
 
 // ---- Vertex declarations ----
@@ -1163,8 +1174,11 @@ void cSubmitRender::DrawAllRenderTargets() {
         if (cycle.mAfterDraw[target]) cycle.mAfterDraw[target](target);
     }
     // The next frame's nodes come from the other stack: a node number kept from this frame would name
-    // another chain there.
-    if (cycle.mShaderConstantNames) cycle.mShaderConstantNames->SetActiveNode(-1);
+    // another chain there, and a cached register address would point into memory about to be reused.
+    if (cycle.mShaderConstantManager)
+        cycle.mShaderConstantManager->ResetFrame();
+    else if (cycle.mShaderConstantNames)
+        cycle.mShaderConstantNames->SetActiveNode(-1);
     draw.ResetDrawSideState();
 }
 
@@ -1183,7 +1197,13 @@ void cSubmitRender::DrawRenderTarget(int32_t renderTarget) {
     for (int32_t viewport = 0; viewport < info.ViewportCount(); ++viewport) {
         if (!info.mViewports[viewport].mEnabled) continue;
         cycle.mCurrentViewport = viewport;
-        SetUpViewport(*this, info.mViewports[viewport]);
+        cViewportInfo& drawn = info.mViewports[viewport];
+        // The viewport's own pairs rule its pixel shaders while it draws; then the record is emptied for
+        // the frame its table next records.
+        if (cycle.mShaderConstantManager) cycle.mShaderConstantManager->SetViewportPairs(drawn.mSortNode);
+        SetUpViewport(*this, drawn);
+        if (cycle.mShaderConstantManager) cycle.mShaderConstantManager->SetViewportPairs(nullptr);
+        if (drawn.mSortNode) drawn.mSortNode->mCount = 0;
     }
     cycle.mCurrentViewport = -1;
     FinishRenderTarget(*this, info);
@@ -1239,6 +1259,7 @@ void cDrawRender::UnbindDeviceResources() {
     for (uint32_t sampler = 0; sampler < tDrawDescription::NUM_SAMPLERS; ++sampler) {
         device->SetTexture(sampler, 0);
         cache.mTextures[sampler] = -1;
+        cycle.mSamplerTextures[sampler] = 0;
     }
     for (uint32_t stream = 0; stream < tDrawDescription::NUM_STREAMS; ++stream) {
         device->SetStreamSource(stream, 0, 0, 0);
@@ -1276,6 +1297,28 @@ void cDrawRender::ResetDrawSideState() {
 }
 
 const tDeviceStateCache& cDrawRender::GetDeviceStateCache() const { return mCycle->mDeviceCache; }
+
+cShaderConstantManager* cDrawRender::GetShaderConstantManager() const { return mCycle->mShaderConstantManager; }
+
+void cDrawRender::SetSamplerTexture(uint32_t sampler, int32_t texture) {
+    tRenderFrameCycle& cycle = *mCycle;
+    if (sampler >= static_cast<uint32_t>(tDrawDescription::NUM_SAMPLERS) || !cycle.mDevice) return;
+    graphics::tObject& bound = cycle.mSamplerTextures[sampler];
+    const graphics::tObject object =
+        texture != -1 && cycle.mTextureManager ? cycle.mTextureManager->GetDeviceTexture(texture) : 0;
+    if (object == 0) {
+        if (bound == 0) return;
+        cycle.mDevice->SetTexture(sampler, 0);
+        bound = 0;
+        return;
+    }
+    if (object == bound) return;
+    // The residual-compressed variant decodes with its own ranges: they go with the texture.
+    const tTexture* record = GetTexture(texture);
+    if (record && record->mHWTexture.mFormat == 31) cycle.mTextureRanges.Bind(texture);
+    cycle.mDevice->SetTexture(sampler, object);
+    bound = object;
+}
 int32_t cDrawRender::GetCurrentRenderTarget() const { return mCycle->mCurrentRenderTarget; }
 bool cDrawRender::AreRenderTargetsDone() const { return mCycle->mRenderTargetsDone; }
 
