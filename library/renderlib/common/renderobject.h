@@ -18,6 +18,7 @@ class cShaderConstantSetStack;
 class cShaderConstantNameRegistry;
 class cShaderArchives;
 class cShaderConstantManager;
+class cRenderLibShaderConstantManager;
 class cCompiledVertexShaderDefinition;
 struct tParticleShaderPass;
 class cDynamicTextureSetManager;
@@ -353,6 +354,12 @@ public:
     // The particle shader pass table by feature flags: (-1, -1) when unset or out of range.
     const tParticleShaderPass& GetParticleShaderPass(int32_t flags) const;
     cShaderArchives* GetShaderArchives() const;
+    // The render library's own sets (null while no render object exists), and two of them as the game
+    // pushes them: six (u, v) pairs (twelve floats, null for zero), the handle queued or -1; the
+    // transparency parameters, the new depth.
+    cRenderLibShaderConstantManager* GetRenderLibShaderConstantManager() const;
+    int32_t SetUVOffsets(const float* pairs);
+    int32_t PushTransparencyParameters(const COORD4& parameters);
     // Pops of the current submit stack; the ones that release queue the popped set for release (the UV
     // offsets' set was queued when it was pushed). Without a render object they do nothing.
     void PopUVOffsets();

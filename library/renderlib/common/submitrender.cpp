@@ -12,6 +12,7 @@
 #include "library/renderlib/common/gpuassetcreationhelper.h"
 #include "library/renderlib/common/releaselist.h"
 #include "library/renderlib/common/renderdebugvariables.h"
+#include "library/renderlib/common/renderlibshaderconstantmanager.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/shaderconstantset.h"
 #include "library/renderlib/common/submitrender_local.h"
@@ -166,6 +167,7 @@ struct tRenderFrameCycle {
     cIndexBufferManager* mIndexBuffers = nullptr;
     cShaderArchives* mShaderArchives = nullptr;
     cShaderConstantManager* mShaderConstantManager = nullptr;
+    cRenderLibShaderConstantManager* mRenderLibConstants = nullptr;
 
     // The submit side.
     tDrawDescription mDescription;
@@ -278,6 +280,7 @@ void FreeCycle(tRenderFrameCycle& cycle) {
     // The shader tables hold declarations, device shaders and constant records: they go first.
     DeleteAndClear(cycle.mShaderArchives);
     DeleteAndClear(cycle.mShaderConstantManager);
+    DeleteAndClear(cycle.mRenderLibConstants);
     // The range table outlives the registry it points into: it forgets it with the ranges.
     cycle.mTextureRanges = cTextureRangeConstants{};
     DeleteAndClear(cycle.mShaderConstantNames);
@@ -339,6 +342,8 @@ bool CreateOwned(tRenderFrameCycle& cycle, cSubmitRender& render) {
     cycle.mShaderConstantManager = new (std::nothrow) cShaderConstantManager(*cycle.mShaderConstantNames);
     if (!cycle.mShaderConstantManager) return false;
     cycle.mShaderConstantManager->SetDevice(cycle.mDevice);
+    cycle.mRenderLibConstants = new (std::nothrow) cRenderLibShaderConstantManager(*cycle.mShaderConstantNames);
+    if (!cycle.mRenderLibConstants) return false;
     cycle.mShaderArchives = new (std::nothrow) cShaderArchives(GetShaderTableCapacities(), cycle.mDevice,
                                                                cycle.mVertexDeclarations, cycle.mShaderConstantNames);
     if (!cycle.mShaderArchives || !cycle.mShaderArchives->IsValid()) return false;
@@ -616,6 +621,18 @@ cShaderConstantSetStack* cSubmitRender::GetDrawShaderConstantSetStack() const {
 cShaderArchives* cSubmitRender::GetShaderArchives() const { return mCycle->mShaderArchives; }
 cShaderConstantNameRegistry* cSubmitRender::GetShaderConstantNameRegistry() const {
     return mCycle->mShaderConstantNames;
+}
+
+cRenderLibShaderConstantManager* cSubmitRender::GetRenderLibShaderConstantManager() const {
+    return mCycle->mRenderLibConstants;
+}
+
+int32_t cSubmitRender::SetUVOffsets(const float* pairs) {
+    return mCycle->mRenderLibConstants ? mCycle->mRenderLibConstants->SetUVOffsets(pairs) : -1;
+}
+
+int32_t cSubmitRender::PushTransparencyParameters(const COORD4& parameters) {
+    return mCycle->mRenderLibConstants ? mCycle->mRenderLibConstants->PushTransparencyParameters(parameters) : 0;
 }
 
 void cSubmitRender::PopUVOffsets() {

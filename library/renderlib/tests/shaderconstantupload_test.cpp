@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "library/renderlib/common/renderlibshaderconstantmanager.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/shaderconstantset.h"
 #include "library/renderlib/common/texturerangeconstants.h"
@@ -216,6 +217,49 @@ TEST_F(ShaderConstantUploadTest, BoundSetsUploadThroughTheirConstantsLastReader)
     EXPECT_EQ(uploads[1].mValues, std::vector<uint32_t>{1u});
     EXPECT_EQ(uploads[2].mType, 2u);
     sets.UnloadSet(1);
+}
+
+TEST_F(ShaderConstantUploadTest, RenderLibrarySetsCarryTheirConstantsUnderTheirIds) {
+    using rendertesting::LastPushedConstant;
+    cRenderLibShaderConstantManager& sets = *mRender->GetRenderLibShaderConstantManager();
+    EXPECT_EQ(mRender->PushTransparencyParameters(COORD4{1, 2, 3, 4}), 1);
+    EXPECT_EQ(*LastPushedConstant("gTransparencyParameters"), (COORD4{1, 2, 3, 4}));
+    EXPECT_EQ(sets.PushFinalGamma(2.2f), 2);
+    EXPECT_EQ(*LastPushedConstant("gFinalGammaParameters"), (COORD4{2.2f, 0, 0, 0}));
+    MATRIX44 matrix;
+    for (int32_t i = 0; i < 16; ++i) matrix.m[i] = static_cast<float>(i);
+    const float a[2] = {0.25f, 0.5f}, b[2] = {0.75f, 1.0f};
+    sets.PushMirrorTexCoords(a, b, matrix);
+    EXPECT_EQ(mStack->GetDepth(), 3);
+    EXPECT_EQ(*LastPushedConstant("gUVOffset01"), (COORD4{0.25f, 0.5f, 0.75f, 1.0f}));
+    const COORD4* rows = LastPushedConstant("gMirrorTexCoordMatrix");
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(rows[3], (COORD4{12, 13, 14, 15}));
+    // Each pop names the id its push used: no mismatch is reported, and each popped set is released.
+    mRender->PopAndReleaseDebugRect();
+    mRender->PopAndReleaseFinalGamma();
+    mRender->PopAndReleaseTransparency();
+    EXPECT_EQ(mStack->GetDepth(), 0);
+    EXPECT_EQ(mStack->GetReleaseCount(), 3);
+    EXPECT_EQ(cAssertRecorder::Count(), 0u);
+}
+
+TEST_F(ShaderConstantUploadTest, UVOffsetsAreFreedTwoFrameBoundariesLaterWithoutARelease) {
+    float pairs[12];
+    for (int32_t i = 0; i < 12; ++i) pairs[i] = static_cast<float>(i + 1);
+    const int32_t handle = mRender->SetUVOffsets(pairs);
+    ASSERT_NE(handle, -1);
+    EXPECT_EQ(*rendertesting::LastPushedConstant("gUVOffset23"), (COORD4{5, 6, 7, 8}));
+    EXPECT_EQ(*rendertesting::LastPushedConstant("gUVOffset45"), (COORD4{9, 10, 11, 12}));
+    mRender->PopUVOffsets();
+    EXPECT_EQ(mStack->GetDepth(), 0);
+    EXPECT_EQ(cAssertRecorder::Count(), 0u);
+    cShaderConstantSetManager& manager = *mRender->GetShaderConstantSetManager();
+    mRender->EndFrame();
+    EXPECT_NE(manager.GetSet(handle), nullptr);  // the frame being drawn still reads it
+    mRender->EndFrame();
+    EXPECT_EQ(manager.GetSet(handle), nullptr);
+    mRegistry->SetDrawStack(mStack);
 }
 
 TEST(TextureRangeConstantsBind, PointsEntryZeroOfBothRangeConstants) {
