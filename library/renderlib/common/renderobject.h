@@ -360,6 +360,17 @@ public:
     cRenderLibShaderConstantManager* GetRenderLibShaderConstantManager() const;
     int32_t SetUVOffsets(const float* pairs);
     int32_t PushTransparencyParameters(const COORD4& parameters);
+    // The persistent constant blocks (main thread): 2 x slotCount blocks of boneCount x 3 COORD4s made from
+    // the heap; false when the area exists already or cannot be made. A block freed during a frame is
+    // handed out again only after ReturnFreedConstantBlocks; freeing an address that is not a block in
+    // use is logged and ignored.
+    static constexpr int64_t MAX_CONSTANT_BLOCK_COORD4S = int64_t{1} << 24;
+    bool CreateConstantBlockArea(int32_t heap, int32_t slotCount, int32_t boneCount);
+    COORD4* AllocateConstantBlock();  // null when none is free
+    void FreeConstantBlock(const COORD4* block);
+    void ReturnFreedConstantBlocks();
+    void DestroyConstantBlockArea();
+    int32_t GetFreeConstantBlockCount() const;
     // Pops of the current submit stack; the ones that release queue the popped set for release (the UV
     // offsets' set was queued when it was pushed). Without a render object they do nothing.
     void PopUVOffsets();

@@ -55,6 +55,21 @@ struct tTextureLock {
     void* mData = nullptr;
 };
 
+// The persistent constant blocks: 2 x slots blocks of bones x 3 COORD4s (three rows of a bone matrix
+// per bone) that keep their contents across frames, a stack of free block offsets, and the blocks freed
+// during the frame, which are handed out again only after ReturnFreedConstantBlocks.
+struct tConstantBlockArea {
+    enum : uint8_t { BLOCK_FREE, BLOCK_IN_USE, BLOCK_FREED };
+    COORD4* mArea = nullptr;
+    int32_t* mFreeStack = nullptr;  // offsets in COORD4s
+    int32_t mFreeCount = 0;
+    int32_t* mFreed = nullptr;
+    int32_t mFreedCount = 0;
+    uint8_t* mStates = nullptr;  // per block, so that a block freed twice is refused
+    int32_t mBlocks = 0;
+    int32_t mBlockCOORD4s = 0;
+};
+
 struct tTextureSubstitution {
     int32_t mTexture = -1;
     int32_t mSubstitute = -1;
@@ -168,6 +183,7 @@ struct tRenderFrameCycle {
     cShaderArchives* mShaderArchives = nullptr;
     cShaderConstantManager* mShaderConstantManager = nullptr;
     cRenderLibShaderConstantManager* mRenderLibConstants = nullptr;
+    tConstantBlockArea mConstantBlocks;
 
     // The submit side.
     tDrawDescription mDescription;
@@ -281,6 +297,7 @@ void FreeCycle(tRenderFrameCycle& cycle) {
     DeleteAndClear(cycle.mShaderArchives);
     DeleteAndClear(cycle.mShaderConstantManager);
     DeleteAndClear(cycle.mRenderLibConstants);
+    cSubmitRender::Instance().DestroyConstantBlockArea();
     // The range table outlives the registry it points into: it forgets it with the ranges.
     cycle.mTextureRanges = cTextureRangeConstants{};
     DeleteAndClear(cycle.mShaderConstantNames);
@@ -634,6 +651,85 @@ int32_t cSubmitRender::SetUVOffsets(const float* pairs) {
 int32_t cSubmitRender::PushTransparencyParameters(const COORD4& parameters) {
     return mCycle->mRenderLibConstants ? mCycle->mRenderLibConstants->PushTransparencyParameters(parameters) : 0;
 }
+
+// ---- Persistent constant blocks ----
+
+bool cSubmitRender::CreateConstantBlockArea(int32_t heap, int32_t slotCount, int32_t boneCount) {
+    tConstantBlockArea& area = mCycle->mConstantBlocks;
+    if (area.mArea != nullptr) {
+        dbPrintf("CreateConstantBlockArea: the constant block area exists already\n");
+        return false;
+    }
+    if (slotCount <= 0 || boneCount <= 0 || int64_t{slotCount} * 2 * boneCount * 3 > MAX_CONSTANT_BLOCK_COORD4S) {
+        dbPrintf("CreateConstantBlockArea: %d slots of %d bones refused\n", slotCount, boneCount);
+        return false;
+    }
+    const int32_t blocks = slotCount * 2;
+    const int32_t blockCOORD4s = boneCount * 3;
+    area.mArea = new (MAP_RENDER, heap, MEM_PERM, 16) COORD4[static_cast<size_t>(blocks) * blockCOORD4s];
+    area.mFreeStack = new (MAP_RENDER, heap, MEM_PERM) int32_t[blocks];
+    // Room for every block, not only for the slot count: nothing a caller frees is written past the end.
+    area.mFreed = new (MAP_RENDER, heap, MEM_PERM) int32_t[blocks];
+    area.mStates = new (MAP_RENDER, heap, MEM_PERM) uint8_t[blocks];
+    if (!area.mArea || !area.mFreeStack || !area.mFreed || !area.mStates) {
+        DestroyConstantBlockArea();
+        return false;
+    }
+    area.mBlocks = blocks;
+    area.mBlockCOORD4s = blockCOORD4s;
+    // Block 0 on top: blocks are handed out from the start of the area.
+    for (int32_t i = 0; i < blocks; ++i) {
+        area.mFreeStack[i] = (blocks - 1 - i) * blockCOORD4s;
+        area.mStates[i] = tConstantBlockArea::BLOCK_FREE;
+    }
+    area.mFreeCount = blocks;
+    area.mFreedCount = 0;
+    return true;
+}
+
+COORD4* cSubmitRender::AllocateConstantBlock() {
+    tConstantBlockArea& area = mCycle->mConstantBlocks;
+    if (area.mArea == nullptr || area.mFreeCount == 0) return nullptr;
+    const int32_t offset = area.mFreeStack[--area.mFreeCount];
+    area.mStates[offset / area.mBlockCOORD4s] = tConstantBlockArea::BLOCK_IN_USE;
+    return area.mArea + offset;
+}
+
+void cSubmitRender::FreeConstantBlock(const COORD4* block) {
+    tConstantBlockArea& area = mCycle->mConstantBlocks;
+    if (block == nullptr) return;
+    const int64_t offset = area.mArea != nullptr ? block - area.mArea : -1;
+    // Only a block handed out and not yet freed goes on the list; anything else would hand one block to
+    // two owners later.
+    if (area.mArea == nullptr || offset < 0 || offset >= int64_t{area.mBlocks} * area.mBlockCOORD4s ||
+        offset % area.mBlockCOORD4s != 0 ||
+        area.mStates[offset / area.mBlockCOORD4s] != tConstantBlockArea::BLOCK_IN_USE) {
+        dbPrintf("FreeConstantBlock: %p is not a constant block in use\n", static_cast<const void*>(block));
+        return;
+    }
+    area.mStates[offset / area.mBlockCOORD4s] = tConstantBlockArea::BLOCK_FREED;
+    area.mFreed[area.mFreedCount++] = static_cast<int32_t>(offset);
+}
+
+void cSubmitRender::ReturnFreedConstantBlocks() {
+    tConstantBlockArea& area = mCycle->mConstantBlocks;
+    for (int32_t i = 0; i < area.mFreedCount; ++i) {
+        area.mStates[area.mFreed[i] / area.mBlockCOORD4s] = tConstantBlockArea::BLOCK_FREE;
+        area.mFreeStack[area.mFreeCount++] = area.mFreed[i];
+    }
+    area.mFreedCount = 0;
+}
+
+void cSubmitRender::DestroyConstantBlockArea() {
+    tConstantBlockArea& area = mCycle->mConstantBlocks;
+    DeleteArrayAndClear(area.mFreed);
+    DeleteArrayAndClear(area.mFreeStack);
+    DeleteArrayAndClear(area.mStates);
+    DeleteArrayAndClear(area.mArea);
+    area = tConstantBlockArea{};
+}
+
+int32_t cSubmitRender::GetFreeConstantBlockCount() const { return mCycle->mConstantBlocks.mFreeCount; }
 
 void cSubmitRender::PopUVOffsets() {
     if (cShaderConstantSetStack* stack = GetShaderConstantSetStack()) stack->Pop(SCSID_UV_OFFSETS);

@@ -262,6 +262,36 @@ TEST_F(ShaderConstantUploadTest, UVOffsetsAreFreedTwoFrameBoundariesLaterWithout
     mRegistry->SetDrawStack(mStack);
 }
 
+TEST_F(ShaderConstantUploadTest, ConstantBlocksFreedInAFrameComeBackOnlyWhenReturned) {
+    constexpr int32_t SLOTS = 600, BONES = 5, BLOCKS = 2 * SLOTS;
+    ASSERT_TRUE(mRender->CreateConstantBlockArea(0, SLOTS, BONES));
+    EXPECT_FALSE(mRender->CreateConstantBlockArea(0, SLOTS, BONES));
+    std::vector<COORD4*> blocks;
+    while (COORD4* block = mRender->AllocateConstantBlock()) blocks.push_back(block);
+    ASSERT_EQ(blocks.size(), static_cast<size_t>(BLOCKS));
+    EXPECT_EQ(blocks[1] - blocks[0], BONES * 3);
+    testing::internal::CaptureStdout();
+    mRender->FreeConstantBlock(nullptr);
+    mRender->FreeConstantBlock(blocks[0]);
+    mRender->FreeConstantBlock(blocks[0]);      // already freed
+    mRender->FreeConstantBlock(blocks[1] + 1);  // not a block's start
+    const COORD4 outside{};
+    mRender->FreeConstantBlock(&outside);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("is not a constant block in use"), std::string::npos);
+    EXPECT_EQ(mRender->AllocateConstantBlock(), nullptr);  // freed this frame: not yet
+    mRender->ReturnFreedConstantBlocks();
+    EXPECT_EQ(mRender->GetFreeConstantBlockCount(), 1);
+    EXPECT_EQ(mRender->AllocateConstantBlock(), blocks[0]);
+    // Every block freed in one frame, twice the slot count, fits the freed list.
+    for (COORD4* block : blocks) mRender->FreeConstantBlock(block);
+    mRender->ReturnFreedConstantBlocks();
+    EXPECT_EQ(mRender->GetFreeConstantBlockCount(), BLOCKS);
+    mRender->DestroyConstantBlockArea();
+    mRender->DestroyConstantBlockArea();
+    EXPECT_EQ(mRender->AllocateConstantBlock(), nullptr);
+}
+
 TEST(TextureRangeConstantsBind, PointsEntryZeroOfBothRangeConstants) {
     cShaderConstantSetManager sets(16);
     cShaderConstantNameRegistry registry(sets, 16);
