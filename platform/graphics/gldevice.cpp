@@ -409,7 +409,7 @@ struct cGlDevice::tImpl {
         {SHADER_PIXEL_BOOLEAN_REGISTERS, MAX_BOOLEAN_CONSTANTS, 1, false, {}, {}},
     };
     uint64_t mWriteSerial = 0;
-    // Under mLock; registers past the file are not written.
+    // Takes mLock; registers past the file are not written.
     void WriteRegisters(eRegisterFile file, uint32_t first, const void* values, uint32_t registers, bool booleans);
 
     struct tProgram {
@@ -1681,27 +1681,21 @@ void cGlDevice::SetTextureStageState(uint32_t, uint32_t, uint32_t) {
 }
 void cGlDevice::SetTransform(uint32_t, const float*) { LogOnce("SetTransform does nothing on the OpenGL device yet"); }
 void cGlDevice::SetVertexShaderConstantF(uint32_t first, const float* values, uint32_t registers) {
-    std::lock_guard<std::mutex> hold(mImpl->mLock);
     mImpl->WriteRegisters(tImpl::VERTEX_FLOATS, first, values, registers, false);
 }
 void cGlDevice::SetVertexShaderConstantI(uint32_t first, const int32_t* values, uint32_t registers) {
-    std::lock_guard<std::mutex> hold(mImpl->mLock);
     mImpl->WriteRegisters(tImpl::VERTEX_INTEGERS, first, values, registers, false);
 }
 void cGlDevice::SetVertexShaderConstantB(uint32_t first, const int32_t* values, uint32_t count) {
-    std::lock_guard<std::mutex> hold(mImpl->mLock);
     mImpl->WriteRegisters(tImpl::VERTEX_BOOLEANS, first, values, count, true);
 }
 void cGlDevice::SetPixelShaderConstantF(uint32_t first, const float* values, uint32_t registers) {
-    std::lock_guard<std::mutex> hold(mImpl->mLock);
     mImpl->WriteRegisters(tImpl::PIXEL_FLOATS, first, values, registers, false);
 }
 void cGlDevice::SetPixelShaderConstantI(uint32_t first, const int32_t* values, uint32_t registers) {
-    std::lock_guard<std::mutex> hold(mImpl->mLock);
     mImpl->WriteRegisters(tImpl::PIXEL_INTEGERS, first, values, registers, false);
 }
 void cGlDevice::SetPixelShaderConstantB(uint32_t first, const int32_t* values, uint32_t count) {
-    std::lock_guard<std::mutex> hold(mImpl->mLock);
     mImpl->WriteRegisters(tImpl::PIXEL_BOOLEANS, first, values, count, true);
 }
 void cGlDevice::SetClipPlane(uint32_t, const float*) { LogOnce("SetClipPlane does nothing on the OpenGL device yet"); }
@@ -1837,6 +1831,7 @@ void cGlDevice::tImpl::FindRegisterLocations(tProgram& program) {
 
 void cGlDevice::tImpl::WriteRegisters(eRegisterFile index, uint32_t first, const void* values, uint32_t registers,
                                       bool booleans) {
+    std::lock_guard<std::mutex> hold(mLock);
     tRegisterFile& file = mRegisterFiles[index];
     if (!values || registers == 0 || first >= file.mRegisters) return;
     registers = std::min(registers, file.mRegisters - first);
