@@ -28,14 +28,15 @@ int main(int argc, char** argv) {
     const std::string folder = fuzzsupport::SeedFolder(argc, argv, "fuzz_qzt_seeds");
     if (folder.empty()) return 2;
     bool ok = true;
-    const uint8_t formats[] = {renderdata::QZT_A8R8G8B8, renderdata::QZT_R8G8B8,   renderdata::QZT_A4R4G4B4,
-                               renderdata::QZT_R5G6B5,   renderdata::QZT_A1R5G5B5, renderdata::QZT_L8,
-                               renderdata::QZT_DXT1,     renderdata::QZT_DXT3,     renderdata::QZT_DXT5,
+    const uint8_t formats[] = {renderdata::QZT_A8R8G8B8, renderdata::QZT_R8G8B8,        renderdata::QZT_A4R4G4B4,
+                               renderdata::QZT_R5G6B5,   renderdata::QZT_A1R5G5B5,      renderdata::QZT_L8,
+                               renderdata::QZT_DXT1,     renderdata::QZT_DXT3,          renderdata::QZT_DXT5,
                                renderdata::QZT_R16F,     renderdata::QZT_A16B16G16R16F, renderdata::QZT_R32F,
                                renderdata::QZT_A8,       renderdata::QZT_LUVW2};
     for (uint8_t format : formats)
         ok = Save(folder, "format" + std::to_string(format) + ".qzt",
-                  renderdata::MakeTexture(format, 16, 8, Pattern(16, 8), 0)) && ok;
+                  renderdata::MakeTexture(format, 16, 8, Pattern(16, 8), 0)) &&
+             ok;
     tQztFile luvw = renderdata::MakeTexture(renderdata::QZT_LUVW, 8, 8, Pattern(8, 8), 0);
     for (int32_t i = 0; i < 7; ++i) luvw.mRangeConstants[i] = 0.25f * i;
     ok = Save(folder, "luvw.qzt", luvw) && ok;

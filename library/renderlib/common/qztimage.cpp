@@ -2,10 +2,10 @@
 // texture code sees it, so that creation and uploads never read outside the image.
 #include "library/renderlib/common/qztimage.h"
 
-#include "library/renderlib/common/textureutilities.h"
-
 #include <algorithm>
 #include <cstring>
+
+#include "library/renderlib/common/textureutilities.h"
 
 namespace {
 
@@ -19,8 +19,11 @@ uint16_t ReadHalf(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0] 
 // Bytes a 4 x 4 block has; 0 for formats that are not block-compressed.
 int32_t GetBlockBytes(int32_t format) {
     switch (format) {
-        case 8: return 8;                             // DXT1
-        case 9: case 10: case 31: case 32: return 16;  // DXT3, DXT5 and the two DXT5 variants
+        case 8: return 8;  // DXT1
+        case 9:
+        case 10:
+        case 31:
+        case 32: return 16;  // DXT3, DXT5 and the two DXT5 variants
         default: return 0;
     }
 }
@@ -114,8 +117,8 @@ bool ReadQztImage(const void* image, size_t size, tQztImage* out, const char** r
     if (read.mMipCount > chainLevels) return Refuse(reason, "more levels than the size has");
 
     if (read.mSurfaceTableOffset == QZT_NONE) return Refuse(reason, "no surface table");
-    const uint64_t tableEnd =
-        static_cast<uint64_t>(read.mSurfaceTableOffset) + static_cast<uint64_t>(read.mSurfaceCount) * QZT_SURFACE_ENTRY_BYTES;
+    const uint64_t tableEnd = static_cast<uint64_t>(read.mSurfaceTableOffset) +
+                              static_cast<uint64_t>(read.mSurfaceCount) * QZT_SURFACE_ENTRY_BYTES;
     if (tableEnd > size) return Refuse(reason, "surface table outside the image");
 
     for (int32_t n = 0; n < read.mSurfaceCount; ++n) {
@@ -127,7 +130,8 @@ bool ReadQztImage(const void* image, size_t size, tQztImage* out, const char** r
         if (static_cast<uint64_t>(offset) + surfaceSize > size) return Refuse(reason, "surface outside the image");
         const int32_t level = read.mCube ? n / QZT_CUBE_FACES : n;
         const tQztLevelCopy copy = GetQztLevelCopy(read.mFormat, read.mWidth, read.mHeight, read.mBitsPerTexel, level);
-        if (copy.GetBytes() == 0 || copy.GetBytes() > surfaceSize) return Refuse(reason, "level larger than its surface");
+        if (copy.GetBytes() == 0 || copy.GetBytes() > surfaceSize)
+            return Refuse(reason, "level larger than its surface");
     }
     if (out) *out = read;
     if (reason) *reason = nullptr;

@@ -2,36 +2,26 @@
 // render object's texture operations over them.
 #include "library/renderlib/common/texturemanager.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "library/renderlib/common/debugrender.h"
+#include "library/renderlib/common/gpuassetcreationhelper.h"
 #include "library/renderlib/common/qztimage.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/texturerangeconstants.h"
-#include "library/renderlib/common/debugrender.h"
-#include "library/renderlib/common/gpuassetcreationhelper.h"
 #include "library/renderlib/common/vertexbuffermanager.h"
-#include "library/systemlib/common/chartz.h"
 #include "library/systemlib/common/bigfile.h"
+#include "library/systemlib/common/chartz.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/filesystem.h"
 #include "library/systemlib/common/hash.h"
 #include "platform/graphics/graphics.h"
 
-#include <algorithm>
-#include <cstdio>
-#include <cstring>
-
 namespace {
 
 constexpr const char* SOURCE = "library/renderlib/common/texturemanager";
-
-// The format names of the memory reports, by format code.
-constexpr const char* FORMAT_NAMES[] = {
-    "A8R8G8B8", "R8G8B8",       "A4R4G4B4",     "R5G6B5",       "A1R5G5B5",     "P8",
-    "P4",       "L8",           "DXT1",         "DXT3",         "DXT5",         "G16R16",
-    "A2R10G10B10", "A2R10G10B10F", "A2B10G10R10", "A2B10G10R10F", "A16B16G16R16", "R16F",
-    "G16R16F",  "A16B16G16R16F", "R32F",        "G32R32F",      "A32B32G32R32F", "Z16",
-    "Z24",      "Z24S8",        "Z32",          "DXN",          "CTX1",         "R5G5B5A3",
-    "P8H",      "LUVW",         "LUVW2",        "A8",           "G8B8",
-};
 
 // A name as the records store it: cut to 47 characters.
 void CutName(const char* name, char (&stored)[tTexture::NAME_LENGTH]) {
@@ -41,11 +31,6 @@ void CutName(const char* name, char (&stored)[tTexture::NAME_LENGTH]) {
 int32_t HashStoredName(const char* stored) { return static_cast<int32_t>(HashDataCrc(stored, std::strlen(stored))); }
 
 }  // namespace
-
-const char* GetTextureFormatName(int32_t formatCode) {
-    constexpr int32_t count = static_cast<int32_t>(sizeof(FORMAT_NAMES) / sizeof(FORMAT_NAMES[0]));
-    return formatCode >= 0 && formatCode < count ? FORMAT_NAMES[formatCode] : "?";
-}
 
 cTextureManager::cTextureManager(cSubmitRender& render, int32_t capacity)
     : tBase(capacity, MAP_RENDER, "cTextureManager"), mRender(render) {
@@ -96,9 +81,10 @@ int32_t cTextureManager::AllocateTexture(const char* name, uint32_t category) {
     cMutexLock lock(mLock);
     const int32_t handle = AllocateHandle();
     if (handle == -1) {
-        dbAssertFailed("Handle != INVALID_HANDLE && \"Out of texture handles! Increase the number passed to "
-                       "cSubmitRender::SetMaxTextures()\"",
-                       SOURCE, __LINE__);
+        dbAssertFailed(
+            "Handle != INVALID_HANDLE && \"Out of texture handles! Increase the number passed to "
+            "cSubmitRender::SetMaxTextures()\"",
+            SOURCE, __LINE__);
         return -1;
     }
     tTexture& texture = *GetRecord(handle);
@@ -274,8 +260,8 @@ bool cTextureManager::WriteTextureFile(const char* fileName) const {
         const tTexture& texture = GetObject(handle);
         if (texture.GetRefCount() <= 0) continue;
         char line[256];
-        const int length = std::snprintf(line, sizeof(line), "%d,%s,%d,%d,%s,%d,0x%08X,%d,%d\n", handle,
-                                         texture.mName, texture.mHWTexture.mWidth, texture.mHWTexture.mHeight,
+        const int length = std::snprintf(line, sizeof(line), "%d,%s,%d,%d,%s,%d,0x%08X,%d,%d\n", handle, texture.mName,
+                                         texture.mHWTexture.mWidth, texture.mHWTexture.mHeight,
                                          GetTextureFormatName(texture.mHWTexture.mFormat), 0, 0u, 0, 3);
         written = file.Write(line, static_cast<uint32_t>(std::min<int>(length, sizeof(line) - 1))) && written;
     }
@@ -539,7 +525,8 @@ void cSubmitRender::UploadTextureLevels(int32_t handle, const tQztImage& image) 
     const graphics::tObject object = texture->mHWTexture.mDeviceTexture;
     const int32_t faces = image.mCube ? QZT_CUBE_FACES : 1;
     for (int32_t level = 0; level < image.mMipCount; ++level) {
-        const tQztLevelCopy copy = GetQztLevelCopy(image.mFormat, image.mWidth, image.mHeight, image.mBitsPerTexel, level);
+        const tQztLevelCopy copy =
+            GetQztLevelCopy(image.mFormat, image.mWidth, image.mHeight, image.mBitsPerTexel, level);
         const auto mip = static_cast<uint32_t>(level);
         // R8G8B8 files hold three bytes a texel; the device's X8R8G8B8 texels have four.
         const bool widen = image.mFormat == 1 && image.mBitsPerTexel == 24;
@@ -665,7 +652,8 @@ void cSubmitRender::BlendTextureRegion(int32_t destination, int32_t source, int3
             for (int32_t column = 0; column < shape.mWidth; ++column) {
                 const int64_t tx = static_cast<int64_t>(x) + column;
                 if (tx < 0 || tx >= target.mWidth || tx >= from.mWidth) continue;
-                const uint32_t alpha = bits[2][static_cast<size_t>(row) * pitches[2] + 4 * static_cast<size_t>(column) + 3];
+                const uint32_t alpha =
+                    bits[2][static_cast<size_t>(row) * pitches[2] + 4 * static_cast<size_t>(column) + 3];
                 if (alpha == 0) continue;
                 uint8_t* texel = bits[0] + static_cast<size_t>(ty) * pitches[0] + 4 * static_cast<size_t>(tx);
                 // The source texel at the same byte offset as the destination's.

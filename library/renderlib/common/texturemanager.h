@@ -51,9 +51,9 @@ struct tTextureReference {
 };
 
 // Creation flags of the texture operations.
-constexpr uint32_t TEXTURE_FLAG_KEEP_IMAGE = 4;      // CreateTextureFromBuffer: the caller keeps the image
-constexpr uint32_t TEXTURE_FLAG_SHARE_BY_KEY = 8;    // equal header keys share one texture
-constexpr uint32_t TEXTURE_FLAG_DEFERRED = 0x10;     // upload (and free) through the GPU asset creation queue
+constexpr uint32_t TEXTURE_FLAG_KEEP_IMAGE = 4;    // CreateTextureFromBuffer: the caller keeps the image
+constexpr uint32_t TEXTURE_FLAG_SHARE_BY_KEY = 8;  // equal header keys share one texture
+constexpr uint32_t TEXTURE_FLAG_DEFERRED = 0x10;   // upload (and free) through the GPU asset creation queue
 
 // A texture state: address U and V, two filter codes, the mip filter code, a sixth code and four floats.
 struct tTextureState {
@@ -156,6 +156,3 @@ private:
     tBudgetWarning mBudgetWarnings[NUM_BUDGET_WARNINGS];
     int32_t mBudgetWarningPosition = 0;
 };
-
-// The name the texture reports print for a format code ("?" outside the table).
-const char* GetTextureFormatName(int32_t formatCode);

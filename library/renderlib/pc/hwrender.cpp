@@ -106,45 +106,51 @@ constexpr tVertexElement FIXED_DECLARATIONS[cHWRender::NUM_FIXED_DECLARATIONS][6
      END},
 };
 
-// The device formats of the texture format codes; 0 where the device has none.
+// The texture format codes: the name the texture reports print and the device format (0 where the
+// device has none).
 constexpr int32_t D3DFMT_P8 = 41;
-constexpr int32_t TEXTURE_FORMATS[] = {
-    graphics::D3DFMT_A8R8G8B8,
-    graphics::D3DFMT_X8R8G8B8,
-    graphics::D3DFMT_A4R4G4B4,
-    graphics::D3DFMT_R5G6B5,
-    graphics::D3DFMT_A1R5G5B5,
-    D3DFMT_P8,
-    0,
-    graphics::D3DFMT_L8,
-    graphics::D3DFMT_DXT1,
-    graphics::D3DFMT_DXT3,
-    graphics::D3DFMT_DXT5,
-    0,
-    0,
-    0,
-    0,
-    0,
-    graphics::D3DFMT_A16B16G16R16,
-    graphics::D3DFMT_R16F,
-    graphics::D3DFMT_G16R16F,
-    graphics::D3DFMT_A16B16G16R16F,
-    graphics::D3DFMT_R32F,
-    0,
-    graphics::D3DFMT_A32B32G32R32F,
-    graphics::D3DFMT_D16,
-    graphics::D3DFMT_D24X8,
-    graphics::D3DFMT_D24S8,
-    0,
-    0,
-    0,
-    0,
-    0,
-    graphics::D3DFMT_DXT5,
-    graphics::D3DFMT_DXT5,
-    graphics::D3DFMT_A8,
-    0,
+struct tTextureFormat {
+    const char* mName;
+    int32_t mD3DFormat;
 };
+constexpr tTextureFormat TEXTURE_FORMATS[] = {
+    {"A8R8G8B8", graphics::D3DFMT_A8R8G8B8},
+    {"R8G8B8", graphics::D3DFMT_X8R8G8B8},
+    {"A4R4G4B4", graphics::D3DFMT_A4R4G4B4},
+    {"R5G6B5", graphics::D3DFMT_R5G6B5},
+    {"A1R5G5B5", graphics::D3DFMT_A1R5G5B5},
+    {"P8", D3DFMT_P8},
+    {"P4", 0},
+    {"L8", graphics::D3DFMT_L8},
+    {"DXT1", graphics::D3DFMT_DXT1},
+    {"DXT3", graphics::D3DFMT_DXT3},
+    {"DXT5", graphics::D3DFMT_DXT5},
+    {"G16R16", 0},
+    {"A2R10G10B10", 0},
+    {"A2R10G10B10F", 0},
+    {"A2B10G10R10", 0},
+    {"A2B10G10R10F", 0},
+    {"A16B16G16R16", graphics::D3DFMT_A16B16G16R16},
+    {"R16F", graphics::D3DFMT_R16F},
+    {"G16R16F", graphics::D3DFMT_G16R16F},
+    {"A16B16G16R16F", graphics::D3DFMT_A16B16G16R16F},
+    {"R32F", graphics::D3DFMT_R32F},
+    {"G32R32F", 0},
+    {"A32B32G32R32F", graphics::D3DFMT_A32B32G32R32F},
+    {"Z16", graphics::D3DFMT_D16},
+    {"Z24", graphics::D3DFMT_D24X8},
+    {"Z24S8", graphics::D3DFMT_D24S8},
+    {"Z32", 0},
+    {"DXN", 0},
+    {"CTX1", 0},
+    {"R5G5B5A3", 0},
+    {"P8H", 0},
+    {"LUVW", graphics::D3DFMT_DXT5},
+    {"LUVW2", graphics::D3DFMT_DXT5},
+    {"A8", graphics::D3DFMT_A8},
+    {"G8B8", 0},
+};
+constexpr int32_t NUM_TEXTURE_FORMATS = static_cast<int32_t>(sizeof(TEXTURE_FORMATS) / sizeof(TEXTURE_FORMATS[0]));
 
 bool IsSwitchOn(eSystemSwitch systemSwitch) { return GetSystemSwitch(systemSwitch); }
 
@@ -168,8 +174,11 @@ void GetDesktopResolution(int32_t* width, int32_t* height, float* aspect) {
 }
 
 int32_t TextureFormatToD3DFormat(int32_t formatCode) {
-    constexpr int32_t count = static_cast<int32_t>(sizeof(TEXTURE_FORMATS) / sizeof(TEXTURE_FORMATS[0]));
-    return formatCode >= 0 && formatCode < count ? TEXTURE_FORMATS[formatCode] : 0;
+    return formatCode >= 0 && formatCode < NUM_TEXTURE_FORMATS ? TEXTURE_FORMATS[formatCode].mD3DFormat : 0;
+}
+
+const char* GetTextureFormatName(int32_t formatCode) {
+    return formatCode >= 0 && formatCode < NUM_TEXTURE_FORMATS ? TEXTURE_FORMATS[formatCode].mName : "?";
 }
 
 // ---- Stereo: the vendor library is absent, so its initialisation fails at its first call ----

@@ -68,6 +68,8 @@ void GetDesktopResolution(int32_t* width, int32_t* height, float* aspect);
 
 // The texture format code of a texture record as the device's format (0 when it cannot be made).
 int32_t TextureFormatToD3DFormat(int32_t formatCode);
+// The name the texture reports print for a format code ("?" outside the table).
+const char* GetTextureFormatName(int32_t formatCode);
 
 // Stereo 3D through a vendor library that this platform does not have: initialisation fails silently,
 // so it is never active and its getters give 1.0.

@@ -41,7 +41,8 @@ void PutWord(tBytes& bytes, size_t offset, uint32_t value) {
     for (int32_t i = 0; i < 4; ++i) bytes[offset + i] = static_cast<uint8_t>(value >> (8 * i));
 }
 uint32_t Word(const tBytes& bytes, size_t offset) {
-    return bytes[offset] | bytes[offset + 1] << 8 | bytes[offset + 2] << 16 | static_cast<uint32_t>(bytes[offset + 3]) << 24;
+    return bytes[offset] | bytes[offset + 1] << 8 | bytes[offset + 2] << 16 |
+           static_cast<uint32_t>(bytes[offset + 3]) << 24;
 }
 
 // ---- The format table and the reader ----
@@ -64,8 +65,8 @@ TEST(QztFormatTest, LevelCopiesOfBlockAndTexelFormats) {
         uint32_t mRows, mRowBytes;
     };
     const tCase cases[] = {
-        {8, 256, 128, 0, 0, 32, 512}, {8, 256, 128, 0, 5, 1, 16},  {8, 256, 128, 0, 6, 1, 8},
-        {8, 256, 128, 0, 8, 1, 8},    {10, 256, 128, 0, 0, 32, 1024}, {31, 16, 16, 0, 3, 1, 16},
+        {8, 256, 128, 0, 0, 32, 512}, {8, 256, 128, 0, 5, 1, 16},      {8, 256, 128, 0, 6, 1, 8},
+        {8, 256, 128, 0, 8, 1, 8},    {10, 256, 128, 0, 0, 32, 1024},  {31, 16, 16, 0, 3, 1, 16},
         {8, 12, 12, 0, 1, 2, 16},     {0, 256, 128, 32, 0, 128, 1024}, {0, 256, 128, 32, 8, 1, 4},
         {3, 8, 2, 16, 2, 1, 4},
     };
@@ -95,7 +96,8 @@ TEST(QztReaderTest, ReadsTwoDimensionalAndCubeImages) {
     EXPECT_TRUE(image.mCube);
     EXPECT_EQ(image.mSurfaceCount, 12);
     EXPECT_EQ(image.mMipCount, 2);
-    const tBytes halfCube = renderdata::QztBytes(renderdata::MakeCubeTexture(renderdata::QZT_A16B16G16R16F, 8, faces, 2));
+    const tBytes halfCube =
+        renderdata::QztBytes(renderdata::MakeCubeTexture(renderdata::QZT_A16B16G16R16F, 8, faces, 2));
     ASSERT_TRUE(ReadQztImage(halfCube.data(), halfCube.size(), &image, &reason)) << reason;
     EXPECT_EQ(image.mMipCount, 1);
 }
@@ -236,8 +238,9 @@ TEST_F(TextureTest, LoadsShareByBaseNameAndCategory) {
     testsupport::cTempFolder folder;
     for (const char* path : {"a/b/wall.qzt", "c/wall.qzt"}) {
         std::filesystem::create_directories(std::filesystem::path(folder.File(path)).parent_path());
-        ASSERT_TRUE(renderdata::WriteQztFile(folder.File(path), renderdata::MakeTexture(renderdata::QZT_A8R8G8B8, 4, 4,
-                                                                                        renderdata::SolidPixels(4, 4, 1))));
+        ASSERT_TRUE(renderdata::WriteQztFile(
+            folder.File(path),
+            renderdata::MakeTexture(renderdata::QZT_A8R8G8B8, 4, 4, renderdata::SolidPixels(4, 4, 1))));
     }
     const int32_t first = mRender.LoadTexture(folder.File("a/b/wall.qzt").c_str(), MAP_RENDER, 7, 0);
     ASSERT_GT(first, 0);
@@ -283,8 +286,8 @@ TEST_F(TextureTest, NamesAreCutBeforeTheyAreHashedAndCompared) {
 }
 
 TEST_F(TextureTest, UploadsEveryLevelAndFaceOnTheDevice) {
-    const tQztFile file = renderdata::MakeTexture(renderdata::QZT_DXT1, 256, 128,
-                                                  renderdata::SolidPixels(256, 128, 0xFF00FF00u), 0);
+    const tQztFile file =
+        renderdata::MakeTexture(renderdata::QZT_DXT1, 256, 128, renderdata::SolidPixels(256, 128, 0xFF00FF00u), 0);
     const tBytes bytes = renderdata::QztBytes(file);
     Device().TakeCalls();
     const int32_t handle = Create(bytes, "dxt");
@@ -346,8 +349,8 @@ TEST_F(TextureTest, DeferredUploadWaitsForTheQueue) {
     auto* block = static_cast<uint8_t*>(cMemSystem::Allocate(bytes.size(), MEM_PERM, mHeap.Index(), MAP_RENDER));
     ASSERT_NE(block, nullptr);
     std::memcpy(block, bytes.data(), bytes.size());
-    const int32_t handle = mRender.CreateTextureFromBuffer(block, bytes.size(), "later", MAP_RENDER, 0,
-                                                           TEXTURE_FLAG_DEFERRED);
+    const int32_t handle =
+        mRender.CreateTextureFromBuffer(block, bytes.size(), "later", MAP_RENDER, 0, TEXTURE_FLAG_DEFERRED);
     ASSERT_GT(handle, 0);
     EXPECT_EQ(Device().GetLevelBytes(Object(handle), 0, 0), tBytes(64, 0));
     EXPECT_EQ(GetGPUAssetCreationHelper().GetQueuedCount(), 2);  // the upload, then the free
@@ -397,7 +400,8 @@ TEST_F(TextureTest, DeferredReleaseKeepsTheTextureForItsFrames) {
 TEST_F(TextureTest, OverridesStopAtEightAndAReleaseRestoresFirst) {
     cTextureManager& manager = *mRender.GetTextureManager();
     int32_t handles[10];
-    for (int32_t i = 0; i < 10; ++i) handles[i] = Create(Solid(renderdata::QZT_A8R8G8B8, 4, 4), ("o" + std::to_string(i)).c_str());
+    for (int32_t i = 0; i < 10; ++i)
+        handles[i] = Create(Solid(renderdata::QZT_A8R8G8B8, 4, 4), ("o" + std::to_string(i)).c_str());
     const graphics::tObject own0 = Object(handles[0]);
     for (int32_t i = 0; i < 8; ++i) manager.OverrideTexture(handles[i], handles[9]);
     EXPECT_EQ(manager.GetOverrideCount(), 8);
@@ -447,7 +451,8 @@ TEST_F(TextureTest, BlendIsClippedToTheDestination) {
     const int32_t source = Create(Solid(renderdata::QZT_A8R8G8B8, 4, 4, 1, 0xFFFFFFFFu), "source");
     renderdata::tPixels maskPixels = renderdata::SolidPixels(4, 4, 0x80000000u);
     maskPixels[0] = 0;
-    const int32_t mask = Create(renderdata::QztBytes(renderdata::MakeTexture(renderdata::QZT_A8R8G8B8, 4, 4, maskPixels)), "mask");
+    const int32_t mask =
+        Create(renderdata::QztBytes(renderdata::MakeTexture(renderdata::QZT_A8R8G8B8, 4, 4, maskPixels)), "mask");
     // Three columns and rows of the mask reach past the destination's edge.
     mRender.BlendTextureRegion(destination, source, mask, 2, 2);
     const tBytes stored = Device().GetLevelBytes(Object(destination), 0, 0);
@@ -524,6 +529,33 @@ TEST_F(TextureTest, SamplerTexturesBindOnceAndResidualOnesBringTheirRanges) {
     draw.SetSamplerTexture(99, plain);
     EXPECT_EQ(Device().CountCalls(graphics::eCall::SetTexture), 3);
     registry.SetActiveNode(-1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TextureTest, WalksByCategoryAndReleasesByName) {
+    cTextureManager& manager = *mRender.GetTextureManager();
+    const int32_t a = Create(Solid(renderdata::QZT_A8R8G8B8, 4, 4), "walk_a", 0x11);
+    const int32_t b = Create(Solid(renderdata::QZT_A8R8G8B8, 4, 4), "walk_b", 0x21);
+    const int32_t c = Create(Solid(renderdata::QZT_A8R8G8B8, 4, 4), "walk_c", 0x12);
+    std::vector<int32_t> walked;
+    for (int32_t handle = manager.GetNextTexture(-1, 0x0F, 0x01); handle != -1;
+         handle = manager.GetNextTexture(handle, 0x0F, 0x01))
+        walked.push_back(handle);
+    EXPECT_EQ(walked, (std::vector<int32_t>{a, b}));
+    EXPECT_EQ(manager.GetNextTexture(c, 0, 0), -1);
+
+    // The flag a deferred loader sets is cleared under the lock; a release by name waits a frame.
+    mRender.GetTexture(c)->mHWTexture.mInternalFlag |= HWTEXTURE_FLAG_NOT_COMPLETED;
+    mRender.ClearTextureNotCompleted(c);
+    EXPECT_EQ(mRender.GetTexture(c)->mHWTexture.mInternalFlag, 0u);
+    EXPECT_EQ(mRender.ReleaseTextureByName("data/walk_c.qzt", 0xFF, 0x12), 0);
+    EXPECT_NE(mRender.GetTexture(c), nullptr);
+    Frame();
+    EXPECT_EQ(mRender.GetTexture(c), nullptr);
+    EXPECT_FALSE(cAssertRecorder::Saw("We can't release this texture before it's completed"));
 }
 
 }  // namespace
