@@ -31,6 +31,16 @@ bool ReadVertexElement(cShaderRecordReader& reader, graphics::tVertexElement* el
     return true;
 }
 
+// A record's array of a checked count (none for 0); false when the block could not be made.
+template <typename T>
+bool AllocateArray(uint32_t count, T** array, int32_t* arrayCount) {
+    if (count == 0) return true;
+    *array = new (MAP_RENDER_SHADERS, 0, MEM_PERM, 16) T[count];
+    if (*array == nullptr) return false;
+    *arrayCount = static_cast<int32_t>(count);
+    return true;
+}
+
 // The file names a pass lists are not needed at run time; the first pass must list none.
 bool SkipFileNames(cShaderRecordReader& reader, bool firstPass) {
     uint32_t count = 0;
@@ -136,11 +146,7 @@ bool cCompiledShaderDefinitionBase::ReadDescriptorBlock(cShaderRecordReader& rea
                                                         const tShaderLoadContext& context) {
     uint32_t count = 0;
     if (!reader.U32(&mProgramHash) || !reader.Count(&count, MIN_DESCRIPTOR_BYTES)) return false;
-    if (count > 0) {
-        mDescriptors = new (MAP_RENDER_SHADERS, 0, MEM_PERM, 16) tShaderConstantDescriptor[count];
-        if (mDescriptors == nullptr) return reader.Fail();
-        mDescriptorCount = static_cast<int32_t>(count);
-    }
+    if (!AllocateArray(count, &mDescriptors, &mDescriptorCount)) return reader.Fail();
     for (int32_t i = 0; i < mDescriptorCount; ++i)
         if (!ReadDescriptor(reader, GetStage(), &mDescriptors[i])) return false;
     if (!reader.U32(&mTrailingValue)) return false;
@@ -203,11 +209,7 @@ bool cCompiledShaderDefinition::Read(cShaderRecordReader& reader) {
     bool read = reader.U32(&mId) && reader.U32(&mValue) && reader.Count(&count, MIN_PASS_BYTES);
     // A definition without passes has nothing a draw could select.
     if (read && count == 0) read = reader.Fail();
-    if (read) {
-        mPasses = new (MAP_RENDER_SHADERS, 0, MEM_PERM, 16) tCompiledShaderPass[count];
-        read = mPasses != nullptr;
-        if (read) mPassCount = static_cast<int32_t>(count);
-    }
+    read = read && AllocateArray(count, &mPasses, &mPassCount);
     for (int32_t i = 0; read && i < mPassCount; ++i) {
         tCompiledShaderPass& pass = mPasses[i];
         uint32_t code = 0;
@@ -217,11 +219,7 @@ bool cCompiledShaderDefinition::Read(cShaderRecordReader& reader) {
         pass.mCode = static_cast<uint16_t>(code & 0xFFFFu);
     }
     read = read && reader.String(mName, NAME_LENGTH) && reader.Pad() && reader.Count(&count, MIN_RUNTIME_PASS_BYTES);
-    if (read && count > 0) {
-        mRuntimePasses = new (MAP_RENDER_SHADERS, 0, MEM_PERM, 16) tRuntimeShaderPass[count];
-        read = mRuntimePasses != nullptr;
-        if (read) mRuntimePassCount = static_cast<int32_t>(count);
-    }
+    read = read && AllocateArray(count, &mRuntimePasses, &mRuntimePassCount);
     for (int32_t i = 0; read && i < mRuntimePassCount; ++i) {
         tRuntimeShaderPass& pass = mRuntimePasses[i];
         uint32_t values = 0;

@@ -112,6 +112,16 @@ tBoundConstantSet BoundSet() {
     return set;
 }
 
+// The seven archive names under a folder, in the naming order.
+struct tArchivePaths {
+    std::vector<std::string> mPaths;
+    const char* mNames[NUM_SHADER_ARCHIVES] = {};
+    explicit tArchivePaths(const testsupport::cTempFolder& folder) {
+        for (const char* name : gShaderArchiveNames) mPaths.push_back(folder.File(name));
+        for (int32_t i = 0; i < NUM_SHADER_ARCHIVES; ++i) mNames[i] = mPaths[static_cast<size_t>(i)].c_str();
+    }
+};
+
 class ShaderArchivesTest : public ::testing::Test {
 protected:
     // Archives load through the file system.
@@ -165,12 +175,9 @@ TEST_F(ShaderArchivesTest, LoadsTheSevenArchivesInOrderAndLinksTheTables) {
 
     cShaderArchives tables(Capacities(), &mDevice, &mDeclarations, &mConstants);
     ASSERT_TRUE(tables.IsValid());
-    std::vector<std::string> paths;
-    for (const char* name : gShaderArchiveNames) paths.push_back(folder.File(name));
-    const char* names[NUM_SHADER_ARCHIVES];
-    for (int32_t i = 0; i < NUM_SHADER_ARCHIVES; ++i) names[i] = paths[static_cast<size_t>(i)].c_str();
-    tables.SetArchiveNames(names);
-    EXPECT_STREQ(tables.GetArchiveName(eShaderArchive::StringList), paths[6].c_str());
+    const tArchivePaths paths(folder);
+    tables.SetArchiveNames(paths.mNames);
+    EXPECT_STREQ(tables.GetArchiveName(eShaderArchive::StringList), paths.mPaths[6].c_str());
     ASSERT_TRUE(tables.LoadAll(false));
 
     EXPECT_EQ(tables.GetDefinitions().FindByName("cOLOUR"), COLOUR);
@@ -211,12 +218,9 @@ TEST_F(ShaderArchivesTest, SampleShadersLoadAndLinkCompletely) {
     ASSERT_TRUE(shaderbuild::BuildShaders(GM_SAMPLE_SHADERS_DIR, &build));
     testsupport::cTempFolder folder;
     ASSERT_TRUE(WriteShaderArchives(folder.Path(), build.mArchives));
-    std::vector<std::string> paths;
-    const char* names[NUM_SHADER_ARCHIVES];
-    for (const char* name : gShaderArchiveNames) paths.push_back(folder.File(name));
-    for (int32_t i = 0; i < NUM_SHADER_ARCHIVES; ++i) names[i] = paths[static_cast<size_t>(i)].c_str();
+    const tArchivePaths paths(folder);
     cShaderArchives tables(Capacities(), &mDevice, &mDeclarations, &mConstants);
-    tables.SetArchiveNames(names);
+    tables.SetArchiveNames(paths.mNames);
     ASSERT_TRUE(tables.LoadAll(false));
     EXPECT_EQ(cAssertRecorder::Count(), 0u);
 
@@ -250,17 +254,14 @@ TEST_F(ShaderArchivesTest, DeviceCreationLoadsTheNamedArchives) {
     ASSERT_FALSE(build.mShaders.empty());
     testsupport::cTempFolder folder;
     ASSERT_TRUE(WriteShaderArchives(folder.Path(), build.mArchives));
-    std::vector<std::string> paths;
-    const char* names[NUM_SHADER_ARCHIVES];
-    for (const char* name : gShaderArchiveNames) paths.push_back(folder.File(name));
-    for (int32_t i = 0; i < NUM_SHADER_ARCHIVES; ++i) names[i] = paths[static_cast<size_t>(i)].c_str();
+    const tArchivePaths paths(folder);
 
     window::SelectDriver(window::eDriver::Headless);
     cSubmitRender::Instance().Clear();
     ASSERT_TRUE(CreateRenderObject());
     cSubmitRender& render = cSubmitRender::Instance();
     EXPECT_FALSE(render.HasShaderArchiveNames());
-    render.SetShaderArchiveNames(names);
+    render.SetShaderArchiveNames(paths.mNames);
     EXPECT_TRUE(render.HasShaderArchiveNames());
     tDisplaySettings settings;
     settings.mWidth = 1280;
