@@ -851,6 +851,10 @@ public:
 
     // The draw side's constant upload (null while no render object exists).
     cShaderConstantManager* GetShaderConstantManager() const;
+    // The constants of a shader pass uploaded for the draws at a stack node (-1 none) with a bound set
+    // (-1 none): its vertex definition's, then its pixel definition's. False for an unknown definition or
+    // pass.
+    bool ApplyShaderConstants(uint32_t definitionId, int32_t pass, int32_t node, int32_t boundSet);
     // Binds a texture's device texture to a pixel sampler, its range constants first when it is
     // residual-compressed; the texture already bound there does nothing. -1 or a texture without a
     // device texture unbinds the sampler.

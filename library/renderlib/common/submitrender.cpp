@@ -21,6 +21,7 @@
 #include "library/renderlib/common/refmanagertable.h"
 #include "library/renderlib/common/vertexbuffermanager.h"
 #include "library/renderlib/common/vertexdeclaration.h"
+#include "library/renderlib/nextgen/hwboundshaderconstantset.h"
 #include "library/renderlib/nextgen/shaderarchives.h"
 #include "library/renderlib/nextgen/shaderconstantmanager.h"
 #include "library/systemlib/common/chartz.h"
@@ -1412,6 +1413,31 @@ void cDrawRender::ResetDrawSideState() {
 const tDeviceStateCache& cDrawRender::GetDeviceStateCache() const { return mCycle->mDeviceCache; }
 
 cShaderConstantManager* cDrawRender::GetShaderConstantManager() const { return mCycle->mShaderConstantManager; }
+
+bool cDrawRender::ApplyShaderConstants(uint32_t definitionId, int32_t pass, int32_t node, int32_t boundSet) {
+    tRenderFrameCycle& cycle = *mCycle;
+    cShaderConstantManager* uploader = cycle.mShaderConstantManager;
+    cShaderArchives* archives = cycle.mShaderArchives;
+    if (!uploader || !archives) return false;
+    const cCompiledShaderDefinition* definition = archives->FindDefinition(definitionId);
+    const tCompiledShaderPass* record = definition ? definition->GetPass(pass) : nullptr;
+    if (!record) return false;
+    const cHWBoundShaderConstantSet* set =
+        archives->GetBoundConstantSets().IsValid(boundSet) ? archives->GetBoundConstantSets().GetRecord(boundSet) : nullptr;
+    uploader->SetStackNode(node < 0 ? cShaderConstantManager::NO_STACK_NODE : static_cast<uint32_t>(node));
+    cCompiledVertexShaderDefinitionManager& vertexDefinitions = archives->GetVertexDefinitions();
+    cCompiledPixelShaderDefinitionManager& pixelDefinitions = archives->GetPixelDefinitions();
+    if (vertexDefinitions.IsValid(record->mVertexShaderDefinition)) {
+        const cCompiledVertexShaderDefinition& vertex = *vertexDefinitions.GetRecord(record->mVertexShaderDefinition);
+        uploader->ApplyVertexConstants(vertex.GetDescriptor(0), vertex.GetDescriptorCount(), set,
+                                       vertex.GetProgramHash());
+    }
+    if (pixelDefinitions.IsValid(record->mPixelShaderDefinition)) {
+        const cCompiledPixelShaderDefinition& pixel = *pixelDefinitions.GetRecord(record->mPixelShaderDefinition);
+        uploader->ApplyPixelConstants(pixel.GetDescriptor(0), pixel.GetDescriptorCount(), set, pixel.GetProgramHash());
+    }
+    return true;
+}
 
 void cDrawRender::SetSamplerTexture(uint32_t sampler, int32_t texture) {
     tRenderFrameCycle& cycle = *mCycle;

@@ -10,6 +10,7 @@
 #include "library/renderlib/common/texturerangeconstants.h"
 #include "library/renderlib/nextgen/hwboundshaderconstantset.h"
 #include "library/renderlib/nextgen/hwcompiledshaderdefinition.h"
+#include "library/renderlib/nextgen/shaderarchives.h"
 #include "library/renderlib/nextgen/shaderconstantmanager.h"
 #include "library/renderlib/testing/rendertesting.h"
 #include "library/systemlib/common/hash.h"
@@ -217,6 +218,72 @@ TEST_F(ShaderConstantUploadTest, BoundSetsUploadThroughTheirConstantsLastReader)
     EXPECT_EQ(uploads[1].mValues, std::vector<uint32_t>{1u});
     EXPECT_EQ(uploads[2].mType, 2u);
     sets.UnloadSet(1);
+}
+
+TEST_F(ShaderConstantUploadTest, AShaderPassUploadsWhatItsCompiledDefinitionsDeclare) {
+    using shaderbuild::CompiledPixelShaderDefinitionBytes;
+    using shaderbuild::CompiledShaderDefinitionBytes;
+    using shaderbuild::CompiledVertexShaderDefinitionBytes;
+    using shaderbuild::END_VERTEX_ELEMENT;
+    using shaderbuild::HashEntryName;
+    using shaderbuild::tBytes;
+    using shaderbuild::tCompiledPixelShaderDefinition;
+    using shaderbuild::tCompiledShaderDefinition;
+    using shaderbuild::tCompiledShaderPass;
+    using shaderbuild::tCompiledVertexShaderDefinition;
+    using shaderbuild::tConstantDescriptor;
+    cShaderArchives& archives = *mRender->GetShaderArchives();
+    auto load = [&](eShaderArchive archive, uint32_t hash, const tBytes& bytes) {
+        return archives.LoadEntry(archive, HashEntryName(hash).c_str(), bytes.data(),
+                                  static_cast<uint32_t>(bytes.size()), false);
+    };
+    tConstantDescriptor matrix;
+    matrix.mName = "gWorldViewProj";
+    matrix.mNameHash = HashTextCrc("gWorldViewProj");
+    matrix.mFirstRegister = 8;
+    matrix.mRegisterCount = 4;
+    tCompiledVertexShaderDefinition vertex;
+    vertex.mElements = {{0, 0, graphics::D3DDECLTYPE_FLOAT3, 0, graphics::D3DDECLUSAGE_POSITION, 0},
+                        END_VERTEX_ELEMENT};
+    vertex.mDescriptorBlock.mProgramHash = 0x3000;
+    vertex.mDescriptorBlock.mDescriptors = {matrix};
+    tConstantDescriptor colour = matrix;
+    colour.mName = "gColour";
+    colour.mNameHash = HashTextCrc("gColour");
+    colour.mFirstRegister = 0;
+    colour.mRegisterCount = 1;
+    tCompiledPixelShaderDefinition pixel;
+    pixel.mDescriptorBlock.mProgramHash = 0x4000;
+    pixel.mDescriptorBlock.mDescriptors = {colour};
+    tCompiledShaderPass pass;
+    pass.mVertexShaderDefinitionHash = 0x1000;
+    pass.mPixelShaderDefinitionHash = 0x2000;
+    tCompiledShaderDefinition definition;
+    definition.mId = 0xC0100E;
+    definition.mName = "Colour";
+    definition.mPasses = {pass};
+    ASSERT_TRUE(load(eShaderArchive::VertexDefinitions, 0x1000, CompiledVertexShaderDefinitionBytes(vertex)));
+    ASSERT_TRUE(load(eShaderArchive::PixelDefinitions, 0x2000, CompiledPixelShaderDefinitionBytes(pixel)));
+    ASSERT_TRUE(load(eShaderArchive::Definitions, 0xC0100E, CompiledShaderDefinitionBytes(definition)));
+    archives.Link(false);
+
+    const COORD4 rows[4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+    mStack->BeginSet(__FILE__, __LINE__);
+    mStack->SetConstant(HashTextCrc("gWorldViewProj"), Index("gWorldViewProj"), 4, rows);
+    mStack->SetConstant(HashTextCrc("gColour"), Index("gColour"), 1, &mB);
+    mStack->Push(mStack->EndSet(), SCSID_VSH0);
+    EXPECT_FALSE(static_cast<cDrawRender*>(mRender)->ApplyShaderConstants(0xBAD, 0, mStack->GetTopNode(), -1));
+    EXPECT_FALSE(static_cast<cDrawRender*>(mRender)->ApplyShaderConstants(0xC0100E, 1, mStack->GetTopNode(), -1));
+    ASSERT_TRUE(static_cast<cDrawRender*>(mRender)->ApplyShaderConstants(0xC0100E, 0, mStack->GetTopNode(), -1));
+    const std::vector<tUpload> uploads = Uploads();
+    ASSERT_EQ(uploads.size(), 2u);
+    EXPECT_EQ(uploads[0].mStage, 1u);
+    EXPECT_EQ(uploads[0].mRegister, 8u);
+    EXPECT_EQ(uploads[0].mCount, 4u);
+    EXPECT_EQ(Float(uploads[0].mValues[15]), 1.0f);
+    EXPECT_EQ(uploads[1].mStage, 2u);
+    EXPECT_EQ(uploads[1].mRegister, 0u);
+    EXPECT_EQ(Float(uploads[1].mValues[0]), 5.0f);
 }
 
 TEST_F(ShaderConstantUploadTest, RenderLibrarySetsCarryTheirConstantsUnderTheirIds) {
