@@ -389,8 +389,15 @@ struct cGlDevice::tImpl {
     // is logged once and its draws are skipped.
     // The register files as the device keeps them: every program declares them as uniform arrays, and a
     // program is brought up to date from the registers written since it last drew, just before it draws.
-    enum eRegisterFile { VERTEX_FLOATS, VERTEX_INTEGERS, VERTEX_BOOLEANS, PIXEL_FLOATS, PIXEL_INTEGERS,
-                         PIXEL_BOOLEANS, NUM_REGISTER_FILES };
+    enum eRegisterFile {
+        VERTEX_FLOATS,
+        VERTEX_INTEGERS,
+        VERTEX_BOOLEANS,
+        PIXEL_FLOATS,
+        PIXEL_INTEGERS,
+        PIXEL_BOOLEANS,
+        NUM_REGISTER_FILES
+    };
     struct tRegisterFile {
         const char* mName;
         uint32_t mRegisters;

@@ -1422,8 +1422,9 @@ bool cDrawRender::ApplyShaderConstants(uint32_t definitionId, int32_t pass, int3
     const cCompiledShaderDefinition* definition = archives->FindDefinition(definitionId);
     const tCompiledShaderPass* record = definition ? definition->GetPass(pass) : nullptr;
     if (!record) return false;
-    const cHWBoundShaderConstantSet* set =
-        archives->GetBoundConstantSets().IsValid(boundSet) ? archives->GetBoundConstantSets().GetRecord(boundSet) : nullptr;
+    const cHWBoundShaderConstantSet* set = archives->GetBoundConstantSets().IsValid(boundSet)
+                                               ? archives->GetBoundConstantSets().GetRecord(boundSet)
+                                               : nullptr;
     uploader->SetStackNode(node < 0 ? cShaderConstantManager::NO_STACK_NODE : static_cast<uint32_t>(node));
     cCompiledVertexShaderDefinitionManager& vertexDefinitions = archives->GetVertexDefinitions();
     cCompiledPixelShaderDefinitionManager& pixelDefinitions = archives->GetPixelDefinitions();

@@ -143,8 +143,9 @@ TEST_F(GlPrograms, ProgramsThatDoNotCompileAreLoggedWithTheirHashAndSkipped) {
 // The register files reach a program as it draws: what was written before its first draw, and after
 // that only the registers written since, whichever program they were written for.
 TEST_F(GlPrograms, RegistersWrittenBeforeADrawReachTheProgram) {
-    const std::string vertexText = std::string("#version 330\nuniform vec4 ") + graphics::SHADER_VERTEX_FLOAT_REGISTERS +
-                                   "[256];\nuniform ivec4 " + graphics::SHADER_VERTEX_INTEGER_REGISTERS +
+    const std::string vertexText = std::string("#version 330\nuniform vec4 ") +
+                                   graphics::SHADER_VERTEX_FLOAT_REGISTERS + "[256];\nuniform ivec4 " +
+                                   graphics::SHADER_VERTEX_INTEGER_REGISTERS +
                                    "[16];\nvoid main() { gl_Position = " + graphics::SHADER_VERTEX_FLOAT_REGISTERS +
                                    "[8] + vec4(" + graphics::SHADER_VERTEX_INTEGER_REGISTERS + "[2]); }\n";
     const std::string pixelText = std::string("#version 330\nuniform vec4 ") + graphics::SHADER_PIXEL_FLOAT_REGISTERS +

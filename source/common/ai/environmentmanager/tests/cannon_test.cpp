@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "library/physicslib/common/physicsobject.h"
+#include "library/renderlib/testing/rendertesting.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/portableprop.h"
@@ -17,7 +18,6 @@
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/tests/gametestworld.h"
-#include "library/renderlib/testing/rendertesting.h"
 
 namespace {
 
