@@ -20,6 +20,7 @@
 #include <set>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/graphics/blockformats.h"
 #include "platform/graphics/glfunctions.h"
@@ -386,11 +387,49 @@ struct cGlDevice::tImpl {
     // Programs: one per (vertex, pixel) shader pair, compiled and linked by the drawing thread at the
     // pair's first draw and kept until either shader is released; a pair that fails stays failed, so it
     // is logged once and its draws are skipped.
+    // The register files as the device keeps them: every program declares them as uniform arrays, and a
+    // program is brought up to date from the registers written since it last drew, just before it draws.
+    enum eRegisterFile {
+        VERTEX_FLOATS,
+        VERTEX_INTEGERS,
+        VERTEX_BOOLEANS,
+        PIXEL_FLOATS,
+        PIXEL_INTEGERS,
+        PIXEL_BOOLEANS,
+        NUM_REGISTER_FILES
+    };
+    struct tRegisterFile {
+        const char* mName;
+        uint32_t mRegisters;
+        uint32_t mWordsPerRegister;
+        bool mFloats;
+        std::vector<uint32_t> mWords;
+        std::vector<uint64_t> mWritten;  // the write serial of each register's last write (0 never)
+        uint64_t mLastWrite = 0;
+    };
+    tRegisterFile mRegisterFiles[NUM_REGISTER_FILES] = {
+        {SHADER_VERTEX_FLOAT_REGISTERS, MAX_VERTEX_SHADER_CONSTANTS, 4, true, {}, {}},
+        {SHADER_VERTEX_INTEGER_REGISTERS, MAX_INTEGER_CONSTANTS, 4, false, {}, {}},
+        {SHADER_VERTEX_BOOLEAN_REGISTERS, MAX_BOOLEAN_CONSTANTS, 1, false, {}, {}},
+        {SHADER_PIXEL_FLOAT_REGISTERS, MAX_PIXEL_SHADER_CONSTANTS, 4, true, {}, {}},
+        {SHADER_PIXEL_INTEGER_REGISTERS, MAX_INTEGER_CONSTANTS, 4, false, {}, {}},
+        {SHADER_PIXEL_BOOLEAN_REGISTERS, MAX_BOOLEAN_CONSTANTS, 1, false, {}, {}},
+    };
+    uint64_t mWriteSerial = 0;
+    // Takes mLock; registers past the file are not written.
+    void WriteRegisters(eRegisterFile file, uint32_t first, const void* values, uint32_t registers, bool booleans);
+
     struct tProgram {
         GLuint mName = 0;
         bool mFailed = false;
         GLint mTarget = -1;  // the location of the render target uniform
+        // Per register file: each element's location (only the used prefix of an array is active) and
+        // the write serial the program was last brought up to.
+        std::vector<GLint> mLocations[NUM_REGISTER_FILES];
+        uint64_t mSynced[NUM_REGISTER_FILES] = {};
     };
+    void FindRegisterLocations(tProgram& program);
+    void UploadRegisters(tProgram& program);
     std::map<std::pair<tObject, tObject>, tProgram> mPrograms;
     tObject mVertexShader = 0;
     tObject mPixelShader = 0;
@@ -1648,23 +1687,23 @@ void cGlDevice::SetTextureStageState(uint32_t, uint32_t, uint32_t) {
     LogOnce("SetTextureStageState does nothing on the OpenGL device yet");
 }
 void cGlDevice::SetTransform(uint32_t, const float*) { LogOnce("SetTransform does nothing on the OpenGL device yet"); }
-void cGlDevice::SetVertexShaderConstantF(uint32_t, const float*, uint32_t) {
-    LogOnce("shader constants do nothing on the OpenGL device yet");
+void cGlDevice::SetVertexShaderConstantF(uint32_t first, const float* values, uint32_t registers) {
+    mImpl->WriteRegisters(tImpl::VERTEX_FLOATS, first, values, registers, false);
 }
-void cGlDevice::SetVertexShaderConstantI(uint32_t, const int32_t*, uint32_t) {
-    LogOnce("shader constants do nothing on the OpenGL device yet");
+void cGlDevice::SetVertexShaderConstantI(uint32_t first, const int32_t* values, uint32_t registers) {
+    mImpl->WriteRegisters(tImpl::VERTEX_INTEGERS, first, values, registers, false);
 }
-void cGlDevice::SetVertexShaderConstantB(uint32_t, const int32_t*, uint32_t) {
-    LogOnce("shader constants do nothing on the OpenGL device yet");
+void cGlDevice::SetVertexShaderConstantB(uint32_t first, const int32_t* values, uint32_t count) {
+    mImpl->WriteRegisters(tImpl::VERTEX_BOOLEANS, first, values, count, true);
 }
-void cGlDevice::SetPixelShaderConstantF(uint32_t, const float*, uint32_t) {
-    LogOnce("shader constants do nothing on the OpenGL device yet");
+void cGlDevice::SetPixelShaderConstantF(uint32_t first, const float* values, uint32_t registers) {
+    mImpl->WriteRegisters(tImpl::PIXEL_FLOATS, first, values, registers, false);
 }
-void cGlDevice::SetPixelShaderConstantI(uint32_t, const int32_t*, uint32_t) {
-    LogOnce("shader constants do nothing on the OpenGL device yet");
+void cGlDevice::SetPixelShaderConstantI(uint32_t first, const int32_t* values, uint32_t registers) {
+    mImpl->WriteRegisters(tImpl::PIXEL_INTEGERS, first, values, registers, false);
 }
-void cGlDevice::SetPixelShaderConstantB(uint32_t, const int32_t*, uint32_t) {
-    LogOnce("shader constants do nothing on the OpenGL device yet");
+void cGlDevice::SetPixelShaderConstantB(uint32_t first, const int32_t* values, uint32_t count) {
+    mImpl->WriteRegisters(tImpl::PIXEL_BOOLEANS, first, values, count, true);
 }
 void cGlDevice::SetClipPlane(uint32_t, const float*) { LogOnce("SetClipPlane does nothing on the OpenGL device yet"); }
 
@@ -1778,8 +1817,69 @@ cGlDevice::tImpl::tProgram* cGlDevice::tImpl::FindProgram(tObject vertexShader, 
     }
     program.mName = name;
     program.mTarget = gl.GetUniformLocation(name, SHADER_TARGET_UNIFORM);
+    FindRegisterLocations(program);
     program.mFailed = false;
     return &program;
+}
+
+void cGlDevice::tImpl::FindRegisterLocations(tProgram& program) {
+    for (int32_t f = 0; f < NUM_REGISTER_FILES; ++f) {
+        const tRegisterFile& file = mRegisterFiles[f];
+        std::vector<GLint>& locations = program.mLocations[f];
+        locations.clear();
+        for (uint32_t i = 0; i < file.mRegisters; ++i) {
+            const std::string element = std::string(file.mName) + "[" + std::to_string(i) + "]";
+            const GLint location = gl.GetUniformLocation(program.mName, element.c_str());
+            if (location < 0) break;  // past the used part of the array
+            locations.push_back(location);
+        }
+    }
+}
+
+void cGlDevice::tImpl::WriteRegisters(eRegisterFile index, uint32_t first, const void* values, uint32_t registers,
+                                      bool booleans) {
+    std::lock_guard<std::mutex> hold(mLock);
+    tRegisterFile& file = mRegisterFiles[index];
+    if (!values || registers == 0 || first >= file.mRegisters) return;
+    registers = std::min(registers, file.mRegisters - first);
+    if (file.mWords.empty()) {
+        file.mWords.assign(size_t{file.mRegisters} * file.mWordsPerRegister, 0u);
+        file.mWritten.assign(file.mRegisters, 0u);
+    }
+    const size_t words = size_t{registers} * file.mWordsPerRegister;
+    uint32_t* to = &file.mWords[size_t{first} * file.mWordsPerRegister];
+    std::memcpy(to, values, words * sizeof(uint32_t));
+    if (booleans)
+        for (size_t i = 0; i < words; ++i) to[i] = to[i] != 0 ? 1u : 0u;
+    ++mWriteSerial;
+    for (uint32_t r = first; r < first + registers; ++r) file.mWritten[r] = mWriteSerial;
+    file.mLastWrite = mWriteSerial;
+}
+
+// Only the registers written since the program last drew go to it, as one range per file.
+void cGlDevice::tImpl::UploadRegisters(tProgram& program) {
+    for (int32_t f = 0; f < NUM_REGISTER_FILES; ++f) {
+        const tRegisterFile& file = mRegisterFiles[f];
+        if (file.mLastWrite <= program.mSynced[f]) continue;
+        const std::vector<GLint>& locations = program.mLocations[f];
+        const uint32_t active = static_cast<uint32_t>(locations.size());
+        uint32_t low = active, high = 0;
+        for (uint32_t r = 0; r < active; ++r) {
+            if (file.mWritten[r] <= program.mSynced[f]) continue;
+            low = std::min(low, r);
+            high = r + 1;
+        }
+        program.mSynced[f] = file.mLastWrite;
+        if (low >= high) continue;
+        const uint32_t* words = &file.mWords[size_t{low} * file.mWordsPerRegister];
+        const GLsizei count = static_cast<GLsizei>(high - low);
+        if (file.mFloats)
+            gl.Uniform4fv(locations[low], count, reinterpret_cast<const GLfloat*>(words));
+        else if (file.mWordsPerRegister == 4)
+            gl.Uniform4iv(locations[low], count, reinterpret_cast<const GLint*>(words));
+        else
+            gl.Uniform1iv(locations[low], count, reinterpret_cast<const GLint*>(words));
+    }
 }
 
 // The program of the bound pair, made current with the target it draws into: the half-pixel offset
@@ -1789,9 +1889,10 @@ bool cGlDevice::tImpl::UseProgram() {
         LogOnce("a draw without a vertex and a pixel shader is skipped on the OpenGL device");
         return false;
     }
-    const tProgram* program = FindProgram(mVertexShader, mPixelShader);
+    tProgram* program = FindProgram(mVertexShader, mPixelShader);
     if (!program) return false;
     gl.UseProgram(program->mName);
+    UploadRegisters(*program);
     const float width = mTargetWidth > 0 ? static_cast<float>(mTargetWidth) : 1.0f;
     const float height = mTargetHeight > 0 ? static_cast<float>(mTargetHeight) : 1.0f;
     if (program->mTarget >= 0) gl.Uniform4f(program->mTarget, 1.0f / width, 1.0f / height, -1.0f, 0.0f);
@@ -1815,6 +1916,21 @@ void cGlDevice::DrawIndexedPrimitive(uint32_t, uint32_t, uint32_t, uint32_t, uin
 
 void cGlDevice::DrawPrimitiveUP(uint32_t, uint32_t, const void*, uint32_t) {
     if (mImpl->BeginDraw()) LogOnce("DrawPrimitiveUP does nothing on the OpenGL device yet");
+}
+
+bool cGlDevice::GetProgramUniformValue(tObject vertexShader, tObject pixelShader, const char* element,
+                                       float values[4]) {
+    tImpl& impl = *mImpl;
+    if (!element || !values || !impl.Acquire()) return false;
+    std::lock_guard<std::mutex> hold(impl.mLock);
+    const tImpl::tProgram* program = impl.FindProgram(vertexShader, pixelShader);
+    if (!program) return false;
+    const GLint location = impl.gl.GetUniformLocation(program->mName, element);
+    if (location < 0) return false;
+    // GL converts integer and boolean uniforms to floats as it reads them; a boolean fills one value.
+    for (int32_t i = 0; i < 4; ++i) values[i] = 0.0f;
+    impl.gl.GetUniformfv(program->mName, location, values);
+    return true;
 }
 
 bool cGlDevice::GetProgramUniforms(tObject vertexShader, tObject pixelShader, std::map<std::string, int32_t>* sizes) {

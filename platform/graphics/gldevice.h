@@ -134,6 +134,9 @@ public:
     // The program of a shader pair as its first draw builds it (then cached), with the sizes of its
     // active uniforms by name (arrays without "[0]"); false when the pair does not compile or link.
     bool GetProgramUniforms(tObject vertexShader, tObject pixelShader, std::map<std::string, int32_t>* sizes);
+    // One uniform element's value as the pair's program holds it now (integers and booleans as floats);
+    // false when the pair does not link or the program has no such element.
+    bool GetProgramUniformValue(tObject vertexShader, tObject pixelShader, const char* element, float values[4]);
 
     bool PresentsToWindow() const;
     std::string GetRendererName() const;

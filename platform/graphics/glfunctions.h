@@ -88,7 +88,11 @@ namespace graphics {
     X(PFNGLGETUNIFORMLOCATIONPROC, GetUniformLocation)           \
     X(PFNGLGETACTIVEUNIFORMPROC, GetActiveUniform)               \
     X(PFNGLUNIFORM1IPROC, Uniform1i)                             \
-    X(PFNGLUNIFORM4FPROC, Uniform4f)
+    X(PFNGLUNIFORM4FPROC, Uniform4f)                             \
+    X(PFNGLUNIFORM4FVPROC, Uniform4fv)                           \
+    X(PFNGLUNIFORM4IVPROC, Uniform4iv)                           \
+    X(PFNGLUNIFORM1IVPROC, Uniform1iv)                           \
+    X(PFNGLGETUNIFORMFVPROC, GetUniformfv)
 
 struct tGlFunctions {
 #define GM_GL_DECLARE(type, name) type name = nullptr;

@@ -753,6 +753,17 @@ public:
     std::vector<tCall> TakeCalls();  // returns the log and clears it
     std::vector<tCall> GetCalls() const;
     int32_t CountCalls(eCall call) const;
+    // Every shader constant upload with its values as 32-bit words (floats by their bits; booleans one
+    // word a register), the first MAX_LOGGED_CALLS of them since they were last taken.
+    struct tConstantUpload {
+        uint32_t mStage = 0;  // 1 vertex, 2 pixel
+        uint32_t mType = 0;   // 0 float, 1 integer, 2 boolean
+        uint32_t mRegister = 0;
+        uint32_t mCount = 0;
+        std::vector<uint32_t> mValues;
+    };
+    std::vector<tConstantUpload> GetConstantUploads() const;
+    std::vector<tConstantUpload> TakeConstantUploads();
     int32_t GetLiveObjectCount() const;
     bool IsLive(tObject object) const;
     std::vector<uint8_t> GetBytes(tObject object) const;  // the CPU copy of a texture's level 0 or a buffer
@@ -829,6 +840,8 @@ private:
     void StoreConstants(eCall call, T (*table)[4], uint32_t capacity, uint32_t first, const T* values,
                         uint32_t registers);
     void StoreBooleans(eCall call, int32_t* table, uint32_t first, const int32_t* values, uint32_t count);
+    void RecordUpload(eCall call, uint32_t first, const void* values, uint32_t count, uint32_t wordsPerRegister);
+    std::vector<tConstantUpload> mConstantUploads;
 
     mutable std::mutex mLock;
     std::vector<tCall> mCalls;

@@ -772,12 +772,45 @@ void cNullDevice::StoreConstants(eCall call, T (*table)[4], uint32_t capacity, u
                                  uint32_t registers) {
     std::lock_guard<std::mutex> hold(mLock);
     Log(call, 0, first, registers);
+    RecordUpload(call, first, values, registers, 4);
     StoreRegisters(table, capacity, first, values, registers);
+}
+
+void cNullDevice::RecordUpload(eCall call, uint32_t first, const void* values, uint32_t count,
+                               uint32_t wordsPerRegister) {
+    if (mConstantUploads.size() >= MAX_LOGGED_CALLS) return;
+    tConstantUpload upload;
+    const bool vertex = call == eCall::SetVertexShaderConstantF || call == eCall::SetVertexShaderConstantI ||
+                        call == eCall::SetVertexShaderConstantB;
+    upload.mStage = vertex ? 1 : 2;
+    upload.mType = (call == eCall::SetVertexShaderConstantF || call == eCall::SetPixelShaderConstantF)   ? 0
+                   : (call == eCall::SetVertexShaderConstantI || call == eCall::SetPixelShaderConstantI) ? 1
+                                                                                                         : 2;
+    upload.mRegister = first;
+    upload.mCount = count;
+    if (values) {
+        upload.mValues.resize(size_t{count} * wordsPerRegister);
+        std::memcpy(upload.mValues.data(), values, upload.mValues.size() * sizeof(uint32_t));
+    }
+    mConstantUploads.push_back(std::move(upload));
+}
+
+std::vector<cNullDevice::tConstantUpload> cNullDevice::GetConstantUploads() const {
+    std::lock_guard<std::mutex> hold(mLock);
+    return mConstantUploads;
+}
+
+std::vector<cNullDevice::tConstantUpload> cNullDevice::TakeConstantUploads() {
+    std::lock_guard<std::mutex> hold(mLock);
+    std::vector<tConstantUpload> uploads;
+    uploads.swap(mConstantUploads);
+    return uploads;
 }
 
 void cNullDevice::StoreBooleans(eCall call, int32_t* table, uint32_t first, const int32_t* values, uint32_t count) {
     std::lock_guard<std::mutex> hold(mLock);
     Log(call, 0, first, count);
+    RecordUpload(call, first, values, count, 1);
     for (uint32_t i = 0; values && i < count && first + i < MAX_BOOLEAN_CONSTANTS; ++i) table[first + i] = values[i];
 }
 

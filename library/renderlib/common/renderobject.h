@@ -18,6 +18,8 @@ class cShaderConstantSetManager;
 class cShaderConstantSetStack;
 class cShaderConstantNameRegistry;
 class cShaderArchives;
+class cShaderConstantManager;
+class cRenderLibShaderConstantManager;
 class cCompiledVertexShaderDefinition;
 struct tParticleShaderPass;
 class cDynamicTextureSetManager;
@@ -388,6 +390,23 @@ public:
     // The particle shader pass table by feature flags: (-1, -1) when unset or out of range.
     const tParticleShaderPass& GetParticleShaderPass(int32_t flags) const;
     cShaderArchives* GetShaderArchives() const;
+    // The render library's own sets (null while no render object exists), and two of them as the game
+    // pushes them: six (u, v) pairs (twelve floats, null for zero), the handle queued or -1; the
+    // transparency parameters, the new depth.
+    cRenderLibShaderConstantManager* GetRenderLibShaderConstantManager() const;
+    int32_t SetUVOffsets(const float* pairs);
+    int32_t PushTransparencyParameters(const COORD4& parameters);
+    // The persistent constant blocks (main thread): 2 x slotCount blocks of boneCount x 3 COORD4s made from
+    // the heap; false when the area exists already or cannot be made. A block freed during a frame is
+    // handed out again only after ReturnFreedConstantBlocks; freeing an address that is not a block in
+    // use is logged and ignored.
+    static constexpr int64_t MAX_CONSTANT_BLOCK_COORD4S = int64_t{1} << 24;
+    bool CreateConstantBlockArea(int32_t heap, int32_t slotCount, int32_t boneCount);
+    COORD4* AllocateConstantBlock();  // null when none is free
+    void FreeConstantBlock(const COORD4* block);
+    void ReturnFreedConstantBlocks();
+    void DestroyConstantBlockArea();
+    int32_t GetFreeConstantBlockCount() const;
     // Pops of the current submit stack; the ones that release queue the popped set for release (the UV
     // offsets' set was queued when it was pushed). Without a render object they do nothing.
     void PopUVOffsets();
@@ -872,5 +891,16 @@ public:
     void ResetDrawSideState();
     const tDeviceStateCache& GetDeviceStateCache() const;
     int32_t GetCurrentRenderTarget() const;  // -1 outside a render target's draw
+
+    // The draw side's constant upload (null while no render object exists).
+    cShaderConstantManager* GetShaderConstantManager() const;
+    // The constants of a shader pass uploaded for the draws at a stack node (-1 none) with a bound set
+    // (-1 none): its vertex definition's, then its pixel definition's. False for an unknown definition or
+    // pass.
+    bool ApplyShaderConstants(uint32_t definitionId, int32_t pass, int32_t node, int32_t boundSet);
+    // Binds a texture's device texture to a pixel sampler, its range constants first when it is
+    // residual-compressed; the texture already bound there does nothing. -1 or a texture without a
+    // device texture unbinds the sampler.
+    void SetSamplerTexture(uint32_t sampler, int32_t texture);
     bool AreRenderTargetsDone() const;
 };

@@ -156,6 +156,14 @@ void cShaderConstantNameRegistry::SetLastReader(int32_t index, const tShaderCons
     if (IsInTable(index)) mRecords[index].mLastReader = descriptor;
 }
 
+const tShaderConstantDescriptor* cShaderConstantNameRegistry::GetLastReader(int32_t index) const {
+    return IsInTable(index) ? mRecords[index].mLastReader : nullptr;
+}
+
+void cShaderConstantNameRegistry::SetBaseValue(int32_t index, const COORD4* value) {
+    if (IsInTable(index)) mRecords[index].mValues[0] = value;
+}
+
 void cShaderConstantNameRegistry::EmptyValueStacks() {
     // The entries go too: a value left behind would point into constant memory of a frame long drawn.
     // Every record is walked, not the ones in use: the main thread may be registering a name meanwhile.

@@ -197,6 +197,11 @@ public:
     const COORD4* GetCurrentValue(int32_t index) const;
     // The uploader's note of the last shader constant that declared the constant.
     void SetLastReader(int32_t index, const tShaderConstantDescriptor* descriptor);
+    // Null when none declared it yet, or for an index outside the table.
+    const tShaderConstantDescriptor* GetLastReader(int32_t index) const;
+    // Entry 0 of the index's value stack: what the record reads when no set on the chain names it, until
+    // a set naming it is applied or the frame ends (the residual range constants live there).
+    void SetBaseValue(int32_t index, const COORD4* value);
 
     // The stack whose nodes the draw thread reads this frame (set at every frame boundary).
     void SetDrawStack(const cShaderConstantSetStack* stack) { mDrawStack = stack; }

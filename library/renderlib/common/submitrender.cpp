@@ -12,6 +12,7 @@
 #include "library/renderlib/common/gpuassetcreationhelper.h"
 #include "library/renderlib/common/releaselist.h"
 #include "library/renderlib/common/renderdebugvariables.h"
+#include "library/renderlib/common/renderlibshaderconstantmanager.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/shaderconstantset.h"
 #include "library/renderlib/common/submitrender_local.h"
@@ -22,7 +23,9 @@
 #include "library/renderlib/common/refmanagertable.h"
 #include "library/renderlib/common/vertexbuffermanager.h"
 #include "library/renderlib/common/vertexdeclaration.h"
+#include "library/renderlib/nextgen/hwboundshaderconstantset.h"
 #include "library/renderlib/nextgen/shaderarchives.h"
+#include "library/renderlib/nextgen/shaderconstantmanager.h"
 #include "library/systemlib/common/chartz.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
@@ -54,6 +57,21 @@ struct tTextureLock {
     int32_t mTexture = -1;
     graphics::tObject mObject = 0;
     void* mData = nullptr;
+};
+
+// The persistent constant blocks: 2 x slots blocks of bones x 3 COORD4s (three rows of a bone matrix
+// per bone) that keep their contents across frames, a stack of free block offsets, and the blocks freed
+// during the frame, which are handed out again only after ReturnFreedConstantBlocks.
+struct tConstantBlockArea {
+    enum : uint8_t { BLOCK_FREE, BLOCK_IN_USE, BLOCK_FREED };
+    COORD4* mArea = nullptr;
+    int32_t* mFreeStack = nullptr;  // offsets in COORD4s
+    int32_t mFreeCount = 0;
+    int32_t* mFreed = nullptr;
+    int32_t mFreedCount = 0;
+    uint8_t* mStates = nullptr;  // per block, so that a block freed twice is refused
+    int32_t mBlocks = 0;
+    int32_t mBlockCOORD4s = 0;
 };
 
 struct tTextureSubstitution {
@@ -128,6 +146,8 @@ struct tRenderFrameCycle {
     uint32_t mConstantColour = 0xFFFFFFu;
     uint32_t mCachedDeclaration = 0;
     uint8_t mShaderConstantTable[1024] = {};
+    // The device texture each pixel sampler was last given by SetSamplerTexture (0 none).
+    graphics::tObject mSamplerTextures[tDrawDescription::NUM_SAMPLERS] = {};
     std::atomic<bool> mRenderTargetsDone{true};
     uint32_t mDrawProfilerFrame = 0;
 
@@ -166,6 +186,9 @@ struct tRenderFrameCycle {
     cVertexBufferManager* mVertexBuffers = nullptr;
     cIndexBufferManager* mIndexBuffers = nullptr;
     cShaderArchives* mShaderArchives = nullptr;
+    cShaderConstantManager* mShaderConstantManager = nullptr;
+    cRenderLibShaderConstantManager* mRenderLibConstants = nullptr;
+    tConstantBlockArea mConstantBlocks;
 
     // The submit side.
     tDrawDescription mDescription;
@@ -276,6 +299,11 @@ void FreeCycle(tRenderFrameCycle& cycle) {
     }
     // The shader tables hold declarations, device shaders and constant records: they go first.
     DeleteAndClear(cycle.mShaderArchives);
+    DeleteAndClear(cycle.mShaderConstantManager);
+    DeleteAndClear(cycle.mRenderLibConstants);
+    cSubmitRender::Instance().DestroyConstantBlockArea();
+    // The range table outlives the registry it points into: it forgets it with the ranges.
+    cycle.mTextureRanges = cTextureRangeConstants{};
     DeleteAndClear(cycle.mShaderConstantNames);
     // The presets go with their table.
     for (int32_t& set : cycle.mPresetMaterialSets) set = -1;
@@ -338,6 +366,11 @@ bool CreateOwned(tRenderFrameCycle& cycle, cSubmitRender& render) {
         *cycle.mShaderConstantSets, GetRefTableCapacity(eRefTable::VirtualShaderConstantRegisters));
     if (!cycle.mShaderConstantNames || cycle.mShaderConstantNames->GetCapacity() == 0) return false;
     cycle.mShaderConstantNames->SetDrawStack(cycle.mShaderConstantStacks[cycle.mSubmitSide ^ 1]);
+    cycle.mShaderConstantManager = new (std::nothrow) cShaderConstantManager(*cycle.mShaderConstantNames);
+    if (!cycle.mShaderConstantManager) return false;
+    cycle.mShaderConstantManager->SetDevice(cycle.mDevice);
+    cycle.mRenderLibConstants = new (std::nothrow) cRenderLibShaderConstantManager(*cycle.mShaderConstantNames);
+    if (!cycle.mRenderLibConstants) return false;
     cycle.mShaderArchives = new (std::nothrow) cShaderArchives(GetShaderTableCapacities(), cycle.mDevice,
                                                                cycle.mVertexDeclarations, cycle.mShaderConstantNames);
     if (!cycle.mShaderArchives || !cycle.mShaderArchives->IsValid()) return false;
@@ -617,6 +650,97 @@ cShaderConstantNameRegistry* cSubmitRender::GetShaderConstantNameRegistry() cons
     return mCycle->mShaderConstantNames;
 }
 
+cRenderLibShaderConstantManager* cSubmitRender::GetRenderLibShaderConstantManager() const {
+    return mCycle->mRenderLibConstants;
+}
+
+int32_t cSubmitRender::SetUVOffsets(const float* pairs) {
+    return mCycle->mRenderLibConstants ? mCycle->mRenderLibConstants->SetUVOffsets(pairs) : -1;
+}
+
+int32_t cSubmitRender::PushTransparencyParameters(const COORD4& parameters) {
+    return mCycle->mRenderLibConstants ? mCycle->mRenderLibConstants->PushTransparencyParameters(parameters) : 0;
+}
+
+// ---- Persistent constant blocks ----
+
+bool cSubmitRender::CreateConstantBlockArea(int32_t heap, int32_t slotCount, int32_t boneCount) {
+    tConstantBlockArea& area = mCycle->mConstantBlocks;
+    if (area.mArea != nullptr) {
+        dbPrintf("CreateConstantBlockArea: the constant block area exists already\n");
+        return false;
+    }
+    if (slotCount <= 0 || boneCount <= 0 || int64_t{slotCount} * 2 * boneCount * 3 > MAX_CONSTANT_BLOCK_COORD4S) {
+        dbPrintf("CreateConstantBlockArea: %d slots of %d bones refused\n", slotCount, boneCount);
+        return false;
+    }
+    const int32_t blocks = slotCount * 2;
+    const int32_t blockCOORD4s = boneCount * 3;
+    area.mArea = new (MAP_RENDER, heap, MEM_PERM, 16) COORD4[static_cast<size_t>(blocks) * blockCOORD4s];
+    area.mFreeStack = new (MAP_RENDER, heap, MEM_PERM) int32_t[blocks];
+    // Room for every block, not only for the slot count: nothing a caller frees is written past the end.
+    area.mFreed = new (MAP_RENDER, heap, MEM_PERM) int32_t[blocks];
+    area.mStates = new (MAP_RENDER, heap, MEM_PERM) uint8_t[blocks];
+    if (!area.mArea || !area.mFreeStack || !area.mFreed || !area.mStates) {
+        DestroyConstantBlockArea();
+        return false;
+    }
+    area.mBlocks = blocks;
+    area.mBlockCOORD4s = blockCOORD4s;
+    // Block 0 on top: blocks are handed out from the start of the area.
+    for (int32_t i = 0; i < blocks; ++i) {
+        area.mFreeStack[i] = (blocks - 1 - i) * blockCOORD4s;
+        area.mStates[i] = tConstantBlockArea::BLOCK_FREE;
+    }
+    area.mFreeCount = blocks;
+    area.mFreedCount = 0;
+    return true;
+}
+
+COORD4* cSubmitRender::AllocateConstantBlock() {
+    tConstantBlockArea& area = mCycle->mConstantBlocks;
+    if (area.mArea == nullptr || area.mFreeCount == 0) return nullptr;
+    const int32_t offset = area.mFreeStack[--area.mFreeCount];
+    area.mStates[offset / area.mBlockCOORD4s] = tConstantBlockArea::BLOCK_IN_USE;
+    return area.mArea + offset;
+}
+
+void cSubmitRender::FreeConstantBlock(const COORD4* block) {
+    tConstantBlockArea& area = mCycle->mConstantBlocks;
+    if (block == nullptr) return;
+    const int64_t offset = area.mArea != nullptr ? block - area.mArea : -1;
+    // Only a block handed out and not yet freed goes on the list; anything else would hand one block to
+    // two owners later.
+    if (area.mArea == nullptr || offset < 0 || offset >= int64_t{area.mBlocks} * area.mBlockCOORD4s ||
+        offset % area.mBlockCOORD4s != 0 ||
+        area.mStates[offset / area.mBlockCOORD4s] != tConstantBlockArea::BLOCK_IN_USE) {
+        dbPrintf("FreeConstantBlock: %p is not a constant block in use\n", static_cast<const void*>(block));
+        return;
+    }
+    area.mStates[offset / area.mBlockCOORD4s] = tConstantBlockArea::BLOCK_FREED;
+    area.mFreed[area.mFreedCount++] = static_cast<int32_t>(offset);
+}
+
+void cSubmitRender::ReturnFreedConstantBlocks() {
+    tConstantBlockArea& area = mCycle->mConstantBlocks;
+    for (int32_t i = 0; i < area.mFreedCount; ++i) {
+        area.mStates[area.mFreed[i] / area.mBlockCOORD4s] = tConstantBlockArea::BLOCK_FREE;
+        area.mFreeStack[area.mFreeCount++] = area.mFreed[i];
+    }
+    area.mFreedCount = 0;
+}
+
+void cSubmitRender::DestroyConstantBlockArea() {
+    tConstantBlockArea& area = mCycle->mConstantBlocks;
+    DeleteArrayAndClear(area.mFreed);
+    DeleteArrayAndClear(area.mFreeStack);
+    DeleteArrayAndClear(area.mStates);
+    DeleteArrayAndClear(area.mArea);
+    area = tConstantBlockArea{};
+}
+
+int32_t cSubmitRender::GetFreeConstantBlockCount() const { return mCycle->mConstantBlocks.mFreeCount; }
+
 void cSubmitRender::PopUVOffsets() {
     if (cShaderConstantSetStack* stack = GetShaderConstantSetStack()) stack->Pop(SCSID_UV_OFFSETS);
 }
@@ -727,6 +851,7 @@ void cSubmitRender::AdoptDevice(graphics::cDevice* device) {
     if (cycle.mVertexBuffers) cycle.mVertexBuffers->SetDevice(device);
     if (cycle.mIndexBuffers) cycle.mIndexBuffers->SetDevice(device);
     if (cycle.mShaderArchives) cycle.mShaderArchives->SetDevice(device);
+    if (cycle.mShaderConstantManager) cycle.mShaderConstantManager->SetDevice(device);
 }
 
 // ---- Vertex declarations ----
@@ -1208,8 +1333,11 @@ void cSubmitRender::DrawAllRenderTargets() {
         if (cycle.mAfterDraw[target]) cycle.mAfterDraw[target](target);
     }
     // The next frame's nodes come from the other stack: a node number kept from this frame would name
-    // another chain there.
-    if (cycle.mShaderConstantNames) cycle.mShaderConstantNames->SetActiveNode(-1);
+    // another chain there, and a cached register address would point into memory about to be reused.
+    if (cycle.mShaderConstantManager)
+        cycle.mShaderConstantManager->ResetFrame();
+    else if (cycle.mShaderConstantNames)
+        cycle.mShaderConstantNames->SetActiveNode(-1);
     draw.ResetDrawSideState();
 }
 
@@ -1228,7 +1356,13 @@ void cSubmitRender::DrawRenderTarget(int32_t renderTarget) {
     for (int32_t viewport = 0; viewport < info.ViewportCount(); ++viewport) {
         if (!info.mViewports[viewport].mEnabled) continue;
         cycle.mCurrentViewport = viewport;
-        SetUpViewport(*this, info.mViewports[viewport]);
+        cViewportInfo& drawn = info.mViewports[viewport];
+        // The viewport's own pairs rule its pixel shaders while it draws; then the record is emptied for
+        // the frame its table next records.
+        if (cycle.mShaderConstantManager) cycle.mShaderConstantManager->SetViewportPairs(drawn.mSortNode);
+        SetUpViewport(*this, drawn);
+        if (cycle.mShaderConstantManager) cycle.mShaderConstantManager->SetViewportPairs(nullptr);
+        if (drawn.mSortNode) drawn.mSortNode->mCount = 0;
     }
     cycle.mCurrentViewport = -1;
     FinishRenderTarget(*this, info);
@@ -1284,6 +1418,7 @@ void cDrawRender::UnbindDeviceResources() {
     for (uint32_t sampler = 0; sampler < tDrawDescription::NUM_SAMPLERS; ++sampler) {
         device->SetTexture(sampler, 0);
         cache.mTextures[sampler] = -1;
+        cycle.mSamplerTextures[sampler] = 0;
     }
     for (uint32_t stream = 0; stream < tDrawDescription::NUM_STREAMS; ++stream) {
         device->SetStreamSource(stream, 0, 0, 0);
@@ -1321,6 +1456,54 @@ void cDrawRender::ResetDrawSideState() {
 }
 
 const tDeviceStateCache& cDrawRender::GetDeviceStateCache() const { return mCycle->mDeviceCache; }
+
+cShaderConstantManager* cDrawRender::GetShaderConstantManager() const { return mCycle->mShaderConstantManager; }
+
+bool cDrawRender::ApplyShaderConstants(uint32_t definitionId, int32_t pass, int32_t node, int32_t boundSet) {
+    tRenderFrameCycle& cycle = *mCycle;
+    cShaderConstantManager* uploader = cycle.mShaderConstantManager;
+    cShaderArchives* archives = cycle.mShaderArchives;
+    if (!uploader || !archives) return false;
+    const cCompiledShaderDefinition* definition = archives->FindDefinition(definitionId);
+    const tCompiledShaderPass* record = definition ? definition->GetPass(pass) : nullptr;
+    if (!record) return false;
+    const cHWBoundShaderConstantSet* set = archives->GetBoundConstantSets().IsValid(boundSet)
+                                               ? archives->GetBoundConstantSets().GetRecord(boundSet)
+                                               : nullptr;
+    uploader->SetStackNode(node < 0 ? cShaderConstantManager::NO_STACK_NODE : static_cast<uint32_t>(node));
+    cCompiledVertexShaderDefinitionManager& vertexDefinitions = archives->GetVertexDefinitions();
+    cCompiledPixelShaderDefinitionManager& pixelDefinitions = archives->GetPixelDefinitions();
+    if (vertexDefinitions.IsValid(record->mVertexShaderDefinition)) {
+        const cCompiledVertexShaderDefinition& vertex = *vertexDefinitions.GetRecord(record->mVertexShaderDefinition);
+        uploader->ApplyVertexConstants(vertex.GetDescriptor(0), vertex.GetDescriptorCount(), set,
+                                       vertex.GetProgramHash());
+    }
+    if (pixelDefinitions.IsValid(record->mPixelShaderDefinition)) {
+        const cCompiledPixelShaderDefinition& pixel = *pixelDefinitions.GetRecord(record->mPixelShaderDefinition);
+        uploader->ApplyPixelConstants(pixel.GetDescriptor(0), pixel.GetDescriptorCount(), set, pixel.GetProgramHash());
+    }
+    return true;
+}
+
+void cDrawRender::SetSamplerTexture(uint32_t sampler, int32_t texture) {
+    tRenderFrameCycle& cycle = *mCycle;
+    if (sampler >= static_cast<uint32_t>(tDrawDescription::NUM_SAMPLERS) || !cycle.mDevice) return;
+    graphics::tObject& bound = cycle.mSamplerTextures[sampler];
+    const graphics::tObject object =
+        texture != -1 && cycle.mTextureManager ? cycle.mTextureManager->GetDeviceTexture(texture) : 0;
+    if (object == 0) {
+        if (bound == 0) return;
+        cycle.mDevice->SetTexture(sampler, 0);
+        bound = 0;
+        return;
+    }
+    if (object == bound) return;
+    // The residual-compressed variant decodes with its own ranges: they go with the texture.
+    const tTexture* record = GetTexture(texture);
+    if (record && record->mHWTexture.mFormat == 31) cycle.mTextureRanges.Bind(texture);
+    cycle.mDevice->SetTexture(sampler, object);
+    bound = object;
+}
 int32_t cDrawRender::GetCurrentRenderTarget() const { return mCycle->mCurrentRenderTarget; }
 bool cDrawRender::AreRenderTargetsDone() const { return mCycle->mRenderTargetsDone; }
 

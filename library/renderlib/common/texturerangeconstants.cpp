@@ -1,48 +1,68 @@
 // The residual range table of the residual-compressed textures.
 #include "library/renderlib/common/texturerangeconstants.h"
 
-#include <cstring>
+#include "library/renderlib/common/shaderconstantset.h"
+#include "library/systemlib/common/hash.h"
 
-cTextureRangeConstants::cTextureRangeConstants() = default;
+cTextureRangeConstants::cTextureRangeConstants() { Clear(); }
 
 void cTextureRangeConstants::Add(const float* rangeFloats, int32_t handle) {
     if (rangeFloats == nullptr || handle < 0) return;
     const int32_t home = handle & (NUM_SLOTS - 1);
     for (int32_t step = 0; step < NUM_SLOTS; ++step) {
-        tSlot& slot = mSlots[(home + step) & (NUM_SLOTS - 1)];
-        if (slot.mHandle != -1) continue;
-        slot.mHandle = handle;
-        std::memcpy(slot.mFloats, rangeFloats, sizeof(float) * (NUM_FLOATS - 1));
-        slot.mFloats[NUM_FLOATS - 1] = 0.0f;
+        const int32_t slot = (home + step) & (NUM_SLOTS - 1);
+        if (mKeys[slot] != -1) continue;
+        mRecords[slot][0] = COORD4{rangeFloats[0], rangeFloats[1], rangeFloats[2], rangeFloats[3]};
+        mRecords[slot][1] = COORD4{rangeFloats[4], rangeFloats[5], rangeFloats[6], 0.0f};
+        mKeys[slot] = handle;
         ++mCount;
         return;
     }
 }
 
-int32_t cTextureRangeConstants::FindSlot(int32_t handle) const {
+int32_t cTextureRangeConstants::Find(int32_t handle) const {
     if (handle < 0) return -1;
     const int32_t home = handle & (NUM_SLOTS - 1);
-    // Removal leaves holes, so the whole ring is probed rather than stopping at the first empty slot.
     for (int32_t step = 0; step < NUM_SLOTS; ++step) {
-        const int32_t index = (home + step) & (NUM_SLOTS - 1);
-        if (mSlots[index].mHandle == handle) return index;
+        const int32_t slot = (home + step) & (NUM_SLOTS - 1);
+        if (mKeys[slot] == handle) return slot;
     }
     return -1;
 }
 
 void cTextureRangeConstants::Remove(int32_t handle) {
-    const int32_t index = FindSlot(handle);
-    if (index < 0) return;
-    mSlots[index] = tSlot{};
+    const int32_t slot = Find(handle);
+    if (slot < 0) return;
+    mKeys[slot] = -1;
     --mCount;
 }
 
-const float* cTextureRangeConstants::Find(int32_t handle) const {
-    const int32_t index = FindSlot(handle);
-    return index < 0 ? nullptr : mSlots[index].mFloats;
+const COORD4* cTextureRangeConstants::GetRecord(int32_t slot) const {
+    return slot >= 0 && slot < NUM_SLOTS ? mRecords[slot] : nullptr;
 }
 
 void cTextureRangeConstants::Clear() {
-    for (tSlot& slot : mSlots) slot = tSlot{};
+    for (int32_t slot = 0; slot < NUM_SLOTS; ++slot) {
+        mKeys[slot] = -1;
+        mRecords[slot][0] = COORD4{0.0f, 0.0f, 0.0f, 0.0f};
+        mRecords[slot][1] = COORD4{0.0f, 0.0f, 0.0f, 0.0f};
+    }
     mCount = 0;
+}
+
+void cTextureRangeConstants::ResolveConstants(cShaderConstantNameRegistry& registry) {
+    mRegistry = &registry;
+    mLuminanceRangeConstant = registry.FindConstantIndex(HashTextCrc(LUMINANCE_RANGE_CONSTANT));
+    mResidualRangeConstant = registry.FindConstantIndex(HashTextCrc(RESIDUAL_RANGE_CONSTANT));
+}
+
+bool cTextureRangeConstants::Bind(int32_t handle) {
+    const int32_t slot = Find(handle);
+    if (slot < 0) return false;
+    // Never registered (no shader reads them): there is nothing to point.
+    if (mRegistry != nullptr) {
+        if (mLuminanceRangeConstant != -1) mRegistry->SetBaseValue(mLuminanceRangeConstant, &mRecords[slot][0]);
+        if (mResidualRangeConstant != -1) mRegistry->SetBaseValue(mResidualRangeConstant, &mRecords[slot][1]);
+    }
+    return true;
 }

@@ -9,6 +9,8 @@
 
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/scalabilityprofile.h"
+#include "library/renderlib/common/shaderconstantset.h"
+#include "library/renderlib/common/texturerangeconstants.h"
 #include "library/systemlib/common/chartz.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/inifile.h"
@@ -252,6 +254,9 @@ bool cHWRender::InitDevice(int32_t, int32_t, int32_t, int32_t, int32_t) {
     // a failed load leaves the tables as far as they got, and the draws without shaders are skipped.
     if (render.HasShaderArchiveNames()) render.LoadShaderArchives(false);
     render.BuildPresetMaterialSets();
+    // The shaders registered the constants they read; the range constants are only looked up.
+    if (cShaderConstantNameRegistry* registry = render.GetShaderConstantNameRegistry())
+        render.GetTextureRangeConstants().ResolveConstants(*registry);
     mDeviceInitialised = true;
     return true;
 }

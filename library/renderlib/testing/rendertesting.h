@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/common/shaderconstantset.h"
 #include "library/renderlib/common/vertexbuffermanager.h"
+#include "library/systemlib/common/hash.h"
 #include "platform/graphics/graphics.h"
 
 namespace rendertesting {
@@ -107,6 +109,20 @@ inline void ExpectDebugSphere(int32_t handle, const char* name, float radius) {
     EXPECT_NEAR(p[1], 0.0f, radius * 1e-5f);
     vertex(759, p, colour);  // the last ends at the bottom pole
     EXPECT_NEAR(p[2], -radius, radius * 1e-5f);
+}
+
+// The value the set pushed last on the submit stack gives a constant (the set stays readable until the
+// frame ends, popped or not); null when nothing was pushed or the set does not name it.
+inline const COORD4* LastPushedConstant(const char* name) {
+    cSubmitRender& render = cSubmitRender::Instance();
+    const cShaderConstantSetStack* stack = render.GetShaderConstantSetStack();
+    cShaderConstantNameRegistry* registry = render.GetShaderConstantNameRegistry();
+    if (stack == nullptr || registry == nullptr || stack->GetNodeCount() == 0) return nullptr;
+    const cShaderConstantSet* set = stack->GetManager().GetSet(stack->GetNode(stack->GetNodeCount() - 1)->mHandle);
+    const int32_t index = registry->FindConstantIndex(HashTextCrc(name));
+    for (uint16_t i = 0; set != nullptr && index != -1 && i < set->mCount; ++i)
+        if (set->mPairs[i].mConstant == index) return set->mPairs[i].mData;
+    return nullptr;
 }
 
 }  // namespace rendertesting

@@ -13,12 +13,14 @@
 #include "library/renderlib/common/gpuassetcreationhelper.h"
 #include "library/renderlib/common/qztimage.h"
 #include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/common/shaderconstantset.h"
 #include "library/renderlib/common/texturemanager.h"
 #include "library/renderlib/common/texturerangeconstants.h"
 #include "library/renderlib/testing/rendertesting.h"
 #include "library/systemlib/common/asyncfilesystem.h"
 #include "library/systemlib/common/bigfile.h"
 #include "library/systemlib/common/filesystem.h"
+#include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/thread.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "platform/graphics/graphics.h"
@@ -154,10 +156,10 @@ TEST(TextureRangeConstantsTest, ProbesPastTakenSlotsAndFindsAfterRemoval) {
     table.Add(values, 133);  // same home slot
     table.Add(values, 261);
     table.Remove(133);
-    ASSERT_NE(table.Find(261), nullptr);
-    EXPECT_EQ(table.Find(261)[6], 7.0f);
-    EXPECT_EQ(table.Find(261)[7], 0.0f);
-    EXPECT_EQ(table.Find(133), nullptr);
+    ASSERT_NE(table.Find(261), -1);
+    EXPECT_EQ(table.GetRecord(table.Find(261))[1].z, 7.0f);
+    EXPECT_EQ(table.GetRecord(table.Find(261))[1].w, 0.0f);
+    EXPECT_EQ(table.Find(133), -1);
     EXPECT_EQ(table.GetCount(), 2);
     for (int32_t handle = 0; handle < 200; ++handle) table.Add(values, 1000 + handle);
     EXPECT_EQ(table.GetCount(), cTextureRangeConstants::NUM_SLOTS);
@@ -370,12 +372,13 @@ TEST_F(TextureTest, SharingByKeyAndRangeConstants) {
     int32_t ranged = Create(renderdata::QztBytes(luvw), "ranged");
     ASSERT_GT(ranged, 0);
     EXPECT_EQ(mRender.GetTexture(ranged)->mHWTexture.mFormat, 31);
-    ASSERT_NE(mRender.GetTextureRangeConstants().Find(ranged), nullptr);
-    EXPECT_EQ(mRender.GetTextureRangeConstants().Find(ranged)[6], 6.5f);
+    const cTextureRangeConstants& ranges = mRender.GetTextureRangeConstants();
+    ASSERT_NE(ranges.Find(ranged), -1);
+    EXPECT_EQ(ranges.GetRecord(ranges.Find(ranged))[1].z, 6.5f);
     const int32_t released = ranged;
     EXPECT_EQ(mRender.ReleaseTexture(&ranged, 0), 0);
     EXPECT_EQ(ranged, -1);
-    EXPECT_EQ(mRender.GetTextureRangeConstants().Find(released), nullptr);
+    EXPECT_EQ(mRender.GetTextureRangeConstants().Find(released), -1);
 }
 
 TEST_F(TextureTest, DeferredReleaseKeepsTheTextureForItsFrames) {
@@ -503,6 +506,29 @@ TEST_F(TextureTest, ReportsListAndWriteTheTextures) {
     text << file.rdbuf();
     EXPECT_EQ(text.str().rfind("Handle,Name,Width,Height,Format,Size,Address,Heap,Pool\n", 0), 0u);
     EXPECT_NE(text.str().find(std::to_string(handle) + ",report,64,32,DXT5,0,0x00000000,0,3\n"), std::string::npos);
+}
+
+TEST_F(TextureTest, SamplerTexturesBindOnceAndResidualOnesBringTheirRanges) {
+    cShaderConstantNameRegistry& registry = *mRender.GetShaderConstantNameRegistry();
+    const int32_t luminance = registry.GetConstantIndex(HashTextCrc(cTextureRangeConstants::LUMINANCE_RANGE_CONSTANT));
+    mRender.GetTextureRangeConstants().ResolveConstants(registry);
+    tQztFile luvw = renderdata::MakeTexture(renderdata::QZT_LUVW, 8, 8, renderdata::SolidPixels(8, 8, 0), 1);
+    for (int32_t i = 0; i < 7; ++i) luvw.mRangeConstants[i] = 0.5f + i;
+    const int32_t ranged = Create(renderdata::QztBytes(luvw), "ranged");
+    const int32_t plain = Create(Solid(renderdata::QZT_A8R8G8B8, 4, 4), "plain");
+    cDrawRender& draw = static_cast<cDrawRender&>(mRender);
+    Device().TakeCalls();
+    draw.SetSamplerTexture(3, ranged);
+    draw.SetSamplerTexture(3, ranged);
+    EXPECT_EQ(Device().CountCalls(graphics::eCall::SetTexture), 1);
+    ASSERT_NE(registry.GetCurrentValue(luminance), nullptr);
+    EXPECT_EQ(registry.GetCurrentValue(luminance)->w, 3.5f);
+    draw.SetSamplerTexture(3, plain);
+    draw.SetSamplerTexture(3, -1);
+    draw.SetSamplerTexture(3, -1);
+    draw.SetSamplerTexture(99, plain);
+    EXPECT_EQ(Device().CountCalls(graphics::eCall::SetTexture), 3);
+    registry.SetActiveNode(-1);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "library/shaderlib/common/shaderdefine.h"
 #include "library/shaderlib/common/shadervalueparser.h"
@@ -137,6 +138,51 @@ TEST_F(GlPrograms, ProgramsThatDoNotCompileAreLoggedWithTheirHashAndSkipped) {
     mDevice->Release(brokenShader);
     mDevice->Release(wrongShader);
     mDevice->Release(vertexShader);
+}
+
+// The register files reach a program as it draws: what was written before its first draw, and after
+// that only the registers written since, whichever program they were written for.
+TEST_F(GlPrograms, RegistersWrittenBeforeADrawReachTheProgram) {
+    const std::string vertexText = std::string("#version 330\nuniform vec4 ") +
+                                   graphics::SHADER_VERTEX_FLOAT_REGISTERS + "[256];\nuniform ivec4 " +
+                                   graphics::SHADER_VERTEX_INTEGER_REGISTERS +
+                                   "[16];\nvoid main() { gl_Position = " + graphics::SHADER_VERTEX_FLOAT_REGISTERS +
+                                   "[8] + vec4(" + graphics::SHADER_VERTEX_INTEGER_REGISTERS + "[2]); }\n";
+    const std::string pixelText = std::string("#version 330\nuniform vec4 ") + graphics::SHADER_PIXEL_FLOAT_REGISTERS +
+                                  "[224];\nuniform bool " + graphics::SHADER_PIXEL_BOOLEAN_REGISTERS +
+                                  "[16];\nout vec4 c;\nvoid main() { c = " + graphics::SHADER_PIXEL_FLOAT_REGISTERS +
+                                  "[5] * (" + graphics::SHADER_PIXEL_BOOLEAN_REGISTERS + "[3] ? 1.0 : 0.5); }\n";
+    const tObject vertexShader = Create({graphics::SHADER_PROGRAM_STAGE_VERTEX, 0, vertexText, {}});
+    const tObject pixelShader = Create({graphics::SHADER_PROGRAM_STAGE_PIXEL, 0, pixelText, {}});
+    const float position[4] = {1, 2, 3, 4}, colour[8] = {0, 0, 0, 0, 0.25f, 0.5f, 0.75f, 1.0f};
+    const int32_t integers[4] = {7, 8, 9, 10}, on = 5;
+    mDevice->SetVertexShaderConstantF(8, position, 1);
+    mDevice->SetVertexShaderConstantI(2, integers, 1);
+    mDevice->SetPixelShaderConstantF(4, colour, 2);
+    mDevice->SetPixelShaderConstantB(3, &on, 1);
+    mDevice->SetPixelShaderConstantF(300, colour, 2);  // past the file: ignored
+    mDevice->SetVertexShader(vertexShader);
+    mDevice->SetPixelShader(pixelShader);
+    mDevice->DrawPrimitive(4, 0, 1);
+    auto value = [&](const std::string& element) {
+        float values[4] = {-1, -1, -1, -1};
+        EXPECT_TRUE(mDevice->GetProgramUniformValue(vertexShader, pixelShader, element.c_str(), values)) << element;
+        return std::vector<float>(values, values + 4);
+    };
+    const std::string vertexFloats = graphics::SHADER_VERTEX_FLOAT_REGISTERS;
+    const std::string pixelFloats = graphics::SHADER_PIXEL_FLOAT_REGISTERS;
+    EXPECT_EQ(value(vertexFloats + "[8]"), (std::vector<float>{1, 2, 3, 4}));
+    EXPECT_EQ(value(std::string(graphics::SHADER_VERTEX_INTEGER_REGISTERS) + "[2]"), (std::vector<float>{7, 8, 9, 10}));
+    EXPECT_EQ(value(pixelFloats + "[5]"), (std::vector<float>{0.25f, 0.5f, 0.75f, 1.0f}));
+    EXPECT_EQ(value(std::string(graphics::SHADER_PIXEL_BOOLEAN_REGISTERS) + "[3]")[0], 1.0f);
+    // A later write shows at the next draw, not before.
+    const float other[4] = {9, 9, 9, 9};
+    mDevice->SetPixelShaderConstantF(5, other, 1);
+    EXPECT_EQ(value(pixelFloats + "[5]")[0], 0.25f);
+    mDevice->DrawPrimitive(4, 0, 1);
+    EXPECT_EQ(value(pixelFloats + "[5]")[0], 9.0f);
+    mDevice->Release(vertexShader);
+    mDevice->Release(pixelShader);
 }
 
 }  // namespace

@@ -18,7 +18,6 @@
 #include "source/common/core/controller.h"
 #include "source/common/core/controlmap.h"
 #include "source/common/online/online.h"
-#include "source/common/render/shaderconstants.h"
 #include "source/pc/core/winmain.h"
 
 namespace {
@@ -388,7 +387,6 @@ bool StartGraphics() {
     cSubmitRender::Instance().SetShaderArchiveNames(SHADER_ARCHIVES);
     cScalabilityProfile::Instance().ApplyProfile("data/datafile/scalability_profiles.txt", "pc");
     SelectProfile(settings);
-    cProtoShaderConstantManager::Create();
     // The display settings, then the device over the game window. The online service sees the window
     // messages a mode change pumps; it has no overlay here, so the device hooks stay unset.
     cSubmitRender& render = cSubmitRender::Instance();

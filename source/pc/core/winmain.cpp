@@ -31,7 +31,6 @@
 #include "source/common/flow/flow.h"
 #include "source/common/online/online.h"
 #include "source/common/render/moviemanager.h"
-#include "source/common/render/shaderconstants.h"
 #include "source/common/storage/savedevice.h"
 #include "source/pc/core/crashhandler.h"
 #include "source/pc/core/videosettings.h"
@@ -118,7 +117,6 @@ void Shutdown() {
     TraceStartupStep("Shutdown", "render object");
     // The draw thread ends before anything it could still touch is deleted.
     cSubmitRender::Instance().Shutdown();
-    cProtoShaderConstantManager::Destroy();
     // The render library's shutdown ends with its pools, before the render object goes.
     ShutdownRenderLibraryPools();
     DestroyRenderObject();

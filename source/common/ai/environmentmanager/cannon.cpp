@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "library/renderlib/common/renderlibshaderconstantmanager.h"
+#include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/debug.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/portableprop.h"
@@ -14,7 +16,6 @@
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/controller.h"
 #include "source/common/core/scene.h"
-#include "source/common/render/shaderconstants.h"
 
 namespace {
 
@@ -183,18 +184,14 @@ bool cCannon::ReceiveSetActive(int32_t sender, bool active) {
 }
 
 void cCannon::BeginUVOffset() const {
-    cProtoShaderConstantManager* constants = cProtoShaderConstantManager::Instance();
-    if (constants == nullptr) return;
     // The first pair tells active from inactive; the other five keep the shared default.
-    float pairs[cProtoShaderConstantManager::MAX_VALUES] = {mActive ? ACTIVE_UV_OFFSET : INACTIVE_UV_OFFSET, 0.0f};
-    constants->SetConstant(cProtoShaderConstantManager::UV_OFFSET_CONSTANTS[0], pairs,
-                           cProtoShaderConstantManager::MAX_VALUES);
+    float pairs[cRenderLibShaderConstantManager::NUM_UV_OFFSET_PAIRS * 2] = {mActive ? ACTIVE_UV_OFFSET
+                                                                                     : INACTIVE_UV_OFFSET};
+    cSubmitRender::Instance().SetUVOffsets(pairs);
 }
 
-void cCannon::EndUVOffset() const {
-    if (cProtoShaderConstantManager* constants = cProtoShaderConstantManager::Instance())
-        constants->ApplyDefault(cProtoShaderConstantManager::SCSID_UV_OFFSETS);
-}
+// The pop gives back whatever offsets were in force before; the pushed set was queued for release.
+void cCannon::EndUVOffset() const { cSubmitRender::Instance().PopUVOffsets(); }
 
 void cCannon::Render(void* passes, int32_t passMask, float seconds) {
     BeginUVOffset();

@@ -6,11 +6,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "library/renderlib/common/renderlibshaderconstantmanager.h"
+#include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/timer.h"
 #include "source/common/assets/level.h"
 #include "source/common/core/scene.h"
-#include "source/common/render/shaderconstants.h"
 
 namespace {
 cStaticPropServices gDefaultServices;
@@ -20,8 +21,6 @@ cStaticPropServices* gServices = &gDefaultServices;
 constexpr float UV_PHASE_SECONDS[2][cStaticProp::NUM_UV_PHASES] = {{12.0f, 3.0f, 4.0f, 3.5f}, {4.0f, 4.0f, 4.0f, 4.0f}};
 // Kinds 0 and 1 animate; 2 and above (and -1, not set) do not.
 bool Animates(int32_t kind) { return kind == 0 || kind == 1; }
-
-constexpr auto& UV_OFFSET_CONSTANTS = cProtoShaderConstantManager::UV_OFFSET_CONSTANTS;
 
 float SceneSeconds(const cScene* scene) { return scene != nullptr ? scene->GetElapsedSeconds() : 0.0f; }
 }  // namespace
@@ -221,14 +220,18 @@ void cStaticProp::ApplyCustomUVOffsets() {
 void cStaticProp::ResetUVOffsets() { ReleasePropUVOffsets(); }
 
 void SetPropUVOffsets(const float* first, const float* second, const float* third) {
-    cProtoShaderConstantManager* constants = cProtoShaderConstantManager::Instance();
-    if (constants == nullptr) return;
-    const float* pairs[] = {first, second, third};
-    for (int32_t i = 0; i < 3; ++i)
-        constants->SetConstant(UV_OFFSET_CONSTANTS[i], pairs[i], pairs[i] != nullptr ? 2 : 0);
+    // Each given pair leads its constant ("gUVOffset01", "gUVOffset23", "gUVOffset45"); the rest is 0.
+    float pairs[cRenderLibShaderConstantManager::NUM_UV_OFFSET_PAIRS * 2] = {};
+    const float* given[] = {first, second, third};
+    for (int32_t i = 0; i < 3; ++i) {
+        if (given[i] == nullptr) continue;
+        pairs[4 * i] = given[i][0];
+        pairs[4 * i + 1] = given[i][1];
+    }
+    cSubmitRender::Instance().SetUVOffsets(pairs);
 }
 
-void ReleasePropUVOffsets() { SetPropUVOffsets(nullptr, nullptr, nullptr); }
+void ReleasePropUVOffsets() { cSubmitRender::Instance().PopUVOffsets(); }
 
 void cStaticProp::ReleaseCustomUVAnimation() {
     // The record goes back to the pool of the level it came from, if that level is still the current one.

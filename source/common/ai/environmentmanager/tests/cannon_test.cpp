@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "library/physicslib/common/physicsobject.h"
+#include "library/renderlib/testing/rendertesting.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/portableprop.h"
@@ -17,7 +18,6 @@
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/tests/gametestworld.h"
-#include "source/common/render/shaderconstants.h"
 
 namespace {
 
@@ -80,7 +80,8 @@ class CannonTest : public ::testing::Test {
 protected:
     void SetUp() override {
         cGameObjectFactory::CreateInstance();
-        cProtoShaderConstantManager::Create();
+        mRenderObject = std::make_unique<rendertesting::cNullRenderObject>();
+        ASSERT_TRUE(mRenderObject->IsCreated());
         SetCannonServices(&mServices);
         SetGameObjectServices(&mBroadcasts);
         mManager = std::make_unique<cEnvironmentManager>(&mWorld.Scene());
@@ -103,7 +104,7 @@ protected:
         if (mCannon != nullptr) mCannon->GetOwner()->mPhysicsObject = nullptr;
         mManager.reset();
         cGameObjectFactory::DestroyInstance();
-        cProtoShaderConstantManager::Destroy();
+        mRenderObject.reset();
         SetCannonServices(nullptr);
         SetGameObjectServices(nullptr);
     }
@@ -121,6 +122,7 @@ protected:
     gametest::cGameWorld mWorld;
     cRecordingCannonServices mServices;
     cRecordingBroadcasts mBroadcasts;
+    std::unique_ptr<rendertesting::cNullRenderObject> mRenderObject;
     std::unique_ptr<cEnvironmentManager> mManager;
     std::unique_ptr<cCannonItem> mItem;
     std::unique_ptr<cPhysicsItem> mBall;
@@ -248,23 +250,26 @@ TEST_F(CannonTest, AConnectedGameRepairsADisagreeingOwner) {
 }
 
 TEST_F(CannonTest, RenderShowsTheActiveStateInTheFirstOffsetPairAndRestoresTheDefault) {
-    cProtoShaderConstantManager& constants = *cProtoShaderConstantManager::Instance();
+    const cShaderConstantSetStack& stack = *cSubmitRender::Instance().GetShaderConstantSetStack();
     mCannon->Use(mFirst.get());
     for (bool active : {true, false}) {
         mCannon->ReceiveSetActive(0, active);
         mCannon->BeginUVOffset();
-        const float* values = constants.GetConstant("gUVOffset01");
-        ASSERT_NE(values, nullptr);
-        EXPECT_FLOAT_EQ(values[0], active ? 0.5f : 1.0f);
-        for (int32_t i = 1; i < cProtoShaderConstantManager::MAX_VALUES; ++i) EXPECT_EQ(values[i], 0.0f) << i;
+        EXPECT_EQ(stack.GetDepth(), 1);
+        for (const char* name : {"gUVOffset01", "gUVOffset23", "gUVOffset45"}) {
+            const COORD4* value = rendertesting::LastPushedConstant(name);
+            ASSERT_NE(value, nullptr) << name;
+            const COORD4 expected{name[9] == '0' ? (active ? 0.5f : 1.0f) : 0.0f, 0.0f, 0.0f, 0.0f};
+            EXPECT_EQ(*value, expected) << name;
+        }
         mCannon->EndUVOffset();
-        EXPECT_EQ(values[0], 0.0f);
+        EXPECT_EQ(stack.GetDepth(), 0);
     }
-    const int32_t before = constants.GetSetCount();
+    const int32_t nodes = stack.GetNodeCount();
     mCannon->PrepareRender(0.0f, nullptr);
-    EXPECT_EQ(constants.GetSetCount() - before, 2);
-    EXPECT_EQ(constants.GetConstant("gUVOffset01")[0], 0.0f);
-    EXPECT_FALSE(constants.ApplyDefault(1));
+    EXPECT_EQ(stack.GetNodeCount(), nodes + 1);
+    EXPECT_EQ(stack.GetDepth(), 0);
+    EXPECT_EQ(stack.GetReleaseCount(), 3);
 }
 
 }  // namespace

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/testing/rendertesting.h"
 #include "library/systemlib/common/bigfile.h"
 #include "library/systemlib/common/timer.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/ai/environmentmanager/tests/propmodelbuilder.h"
 #include "source/common/assets/level.h"
 #include "source/common/core/tests/gametestworld.h"
-#include "source/common/render/shaderconstants.h"
 
 namespace {
 
@@ -77,8 +77,8 @@ protected:
         SetStaticPropServices(&mServices);
         ASSERT_TRUE(mLevel.InitModelPools(mHeap.Index(), MODEL_ENTRIES, 4, UV_RECORDS, 4));
         cLevel::SetInstance(&mLevel);
-        cSubmitRender::Instance().Clear();
-        cProtoShaderConstantManager::Create();
+        mRenderObject = std::make_unique<rendertesting::cNullRenderObject>();
+        ASSERT_TRUE(mRenderObject->IsCreated());
         gWorldClock = SecondsToTicks(100.0f);
         SetPropClocks(&kTestClocks);
         OpenArchive();
@@ -86,10 +86,9 @@ protected:
     void TearDown() override {
         mProps.clear();
         SetPropClocks(nullptr);
-        cProtoShaderConstantManager::Destroy();
         cLevel::SetInstance(nullptr);
         mLevel.ShutdownModelPools();
-        cSubmitRender::Instance().Clear();
+        mRenderObject.reset();
         SetStaticPropServices(nullptr);
         cAssertRecorder::Clear();
     }
@@ -128,12 +127,15 @@ protected:
         record->mPhase = phase;
         record->mPhaseTime = time;
     }
+    // The constant as the offsets' set pushed last gives it.
     static const float* Constant(const char* name) {
-        return cProtoShaderConstantManager::Instance()->GetConstant(name);
+        const COORD4* value = rendertesting::LastPushedConstant(name);
+        return value != nullptr ? &value->x : nullptr;
     }
 
     static constexpr int32_t UV_RECORDS = 2;
     static constexpr int32_t MODEL_ENTRIES = 8;
+    std::unique_ptr<rendertesting::cNullRenderObject> mRenderObject;
     testsupport::cTempFolder mFolder;
     testsupport::cTestHeap mHeap{4u << 20, "Level"};
     cLevel mLevel;
@@ -360,11 +362,17 @@ TEST_F(StaticPropTest, RenderSetsTheOffsetsForTheDrawAndResetsThemAfter) {
     prop.mFadeStartTicks = 0;
     ASSERT_GE(prop.StartCustomUVAnimation(1), 0.0f);
     SetPhase(prop, 2, 0.25f);
-    const int32_t before = cProtoShaderConstantManager::Instance()->GetSetCount();
+    const cShaderConstantSetStack& stack = *cSubmitRender::Instance().GetShaderConstantSetStack();
+    const int32_t nodes = stack.GetNodeCount();
     prop.Render(&mWorld.Scene());
-    // Three set for the draw, three reset after it.
-    EXPECT_EQ(cProtoShaderConstantManager::Instance()->GetSetCount() - before, 6);
-    EXPECT_EQ(Constant("gUVOffset01")[0], 0.0f);
+    // One set pushed for the draw, (2 + 0.5) x 0.25 in both leading pairs, popped after it and already
+    // queued for release.
+    EXPECT_EQ(stack.GetNodeCount(), nodes + 1);
+    EXPECT_EQ(stack.GetDepth(), 0);
+    EXPECT_EQ(stack.GetReleaseCount(), 1);
+    EXPECT_FLOAT_EQ(Constant("gUVOffset01")[0], 0.625f);
+    EXPECT_FLOAT_EQ(Constant("gUVOffset23")[0], 0.625f);
+    EXPECT_EQ(Constant("gUVOffset01")[2], 0.0f);
     // Not ready: nothing at all.
     cStaticProp& unready = MakeProp();
     mServices.Take();
