@@ -184,14 +184,14 @@ TEST_F(ShaderConstantUploadTest, BoundSetsUploadThroughTheirConstantsLastReader)
     tint.mValue.mWords = {0x3F800000u, 0, 0, 0x40000000u};
     shaderbuild::tBoundConstantPair fade;
     fade.mNameHash = HashTextCrc("gFade");
-    fade.mRegisterType = shaderbuild::REGISTER_TYPE_BOOLEAN;
+    fade.mRegisterType = graphics::SHADER_REGISTER_BOOLEAN;
     fade.mComponentCount = 1;
     fade.mValue.mWords = {7};
     shaderbuild::tBoundConstantPair unread;
     unread.mNameHash = HashTextCrc("gUnread");
     unread.mValue.mWords = {1, 2, 3, 4};
     shaderbuild::tBoundConstantPair vertex = tint;
-    vertex.mStage = shaderbuild::CONSTANT_STAGE_VERTEX;
+    vertex.mStage = graphics::SHADER_PROGRAM_STAGE_VERTEX;
     source.mPairs = {tint, fade, unread, vertex};
     const std::vector<uint8_t> bytes = shaderbuild::BoundConstantSetBytes(source);
     cBoundShaderConstantSetManager sets(4, 4096);
