@@ -46,7 +46,6 @@ struct tTextureRelease {
     int32_t mTexture = -1;
     int32_t mFramesLeft = 0;
     uint32_t mSequence = 0;
-    bool mManaged = false;  // a texture manager handle, not a recorded resource's
 };
 
 struct tTextureLock {
@@ -910,10 +909,10 @@ void cSubmitRender::QueueMemoryRelease(uint8_t* block) {
     mCycle->mHandleReleases.Add(tHandleRelease{HANDLE_RELEASE_MEMORY, -1, 1, mCycle->mReleaseSequence++, block});
 }
 
-void cSubmitRender::QueueTextureRelease(int32_t texture, int32_t frames, bool managed) {
+void cSubmitRender::QueueTextureRelease(int32_t texture, int32_t frames) {
     if (texture < 0) return;
     if (frames < 1) frames = 1;
-    mCycle->mTextureReleases.Add(tTextureRelease{texture, frames, mCycle->mReleaseSequence++, managed});
+    mCycle->mTextureReleases.Add(tTextureRelease{texture, frames, mCycle->mReleaseSequence++});
 }
 
 cTextureRangeConstants& cSubmitRender::GetTextureRangeConstants() { return mCycle->mTextureRanges; }
@@ -994,11 +993,7 @@ void cSubmitRender::RunTextureReleaseList(bool immediate, int32_t presents) {
     if (!immediate && presents <= 0) return;
     mCycle->mTextureReleases.Process([this, immediate, presents](tTextureRelease& node) {
         if (!CountDown(node.mFramesLeft, immediate, presents)) return true;
-        if (node.mManaged) {
-            if (mCycle->mTextureManager) mCycle->mTextureManager->ReleaseTexture(node.mTexture, true);
-        } else {
-            ReleaseTexture(node.mTexture);
-        }
+        if (mCycle->mTextureManager) mCycle->mTextureManager->ReleaseTexture(node.mTexture, true);
         return false;
     });
 }
@@ -1018,7 +1013,7 @@ void cSubmitRender::ReleaseDeferred(eRenderResourceKind kind, int32_t handle, in
     if (handle < 0) return;
     if (frames < 1) frames = 1;
     if (kind == eRenderResourceKind::Texture) {
-        QueueTextureRelease(handle, frames);
+        ReleaseTexture(&handle, frames);
     } else if (kind == eRenderResourceKind::Model) {
         QueueHandleRelease(HANDLE_RELEASE_MODEL, &handle, frames);
     } else if (kind == eRenderResourceKind::TextureSet) {
@@ -1306,7 +1301,7 @@ bool cDrawRender::AddTextureLock(int32_t texture, int32_t list) {
     tTextureLock& lock = cycle.mTextureLocks[list][cycle.mTextureLockCount[list]++];
     lock = tTextureLock{};
     lock.mTexture = texture;
-    if (const tRenderResource* resource = GetResource(texture)) lock.mObject = resource->mHardware.mDeviceTexture;
+    if (cycle.mTextureManager) lock.mObject = cycle.mTextureManager->GetDeviceTexture(texture);
     return true;
 }
 
