@@ -151,7 +151,8 @@ void cGpuAssetCreationHelper::Run(const tEvent& event) {
         case EVENT_VERTEX_BUFFER_FILL: FillBuffer(event, true); break;
         case EVENT_INDEX_BUFFER_FILL: FillBuffer(event, false); break;
         case EVENT_FREE:
-            if (event.mArguments[0] != 0) cMemSystem::Free(reinterpret_cast<void*>(event.mArguments[0]));
+            // A game heap's block or a file loader's block from the system allocator.
+            if (event.mArguments[0] != 0) cMemSystem::FreeAnyAddress(reinterpret_cast<void*>(event.mArguments[0]));
             break;
         case EVENT_TEXTURE_UPLOAD:
             if (mTextureUpload != nullptr) mTextureUpload(mTextureUploadOwner, event.mArguments);

@@ -102,7 +102,7 @@ void cSubmitRender::PopViewRenderState() {
     if (mViewStateDepth > 0) --mViewStateDepth;
 }
 
-// ---- Models and textures ----
+// ---- Models ----
 
 namespace {
 bool FileIsThere(const char* path) { return path != nullptr && cFileSystem::GetFileLength(path, false) != 0; }
@@ -138,15 +138,7 @@ void cSubmitRender::ReleaseResource(eRenderResourceKind kind, int32_t handle, eS
     FreeResource(handle);
 }
 
-void cSubmitRender::FreeResource(int32_t handle) {
-    tRenderResource& resource = mResources[handle];
-    if (resource.mMemory != nullptr) cMemSystem::Free(resource.mMemory);
-    if (resource.mHardware.mDeviceTexture != 0 && GetDevice()) GetDevice()->Release(resource.mHardware.mDeviceTexture);
-    if (resource.mHardware.mSurface != 0 && GetDevice()) GetDevice()->Release(resource.mHardware.mSurface);
-    if (resource.mHardware.mMultiSampleSurface != 0 && GetDevice())
-        GetDevice()->Release(resource.mHardware.mMultiSampleSurface);
-    resource = tRenderResource{};
-}
+void cSubmitRender::FreeResource(int32_t handle) { mResources[handle] = tRenderResource{}; }
 
 int32_t cSubmitRender::AddCreatedResource(eRenderResourceKind kind, const char* name, uint32_t creationFlags,
                                           uint32_t flags, bool fromArchive, eSubmitCall call) {
@@ -157,40 +149,10 @@ int32_t cSubmitRender::AddCreatedResource(eRenderResourceKind kind, const char* 
     return handle;
 }
 
-int32_t cSubmitRender::AddTexture(const char* name, uint32_t memorySize, uint32_t creationFlags, uint32_t flags) {
-    const int32_t handle =
-        AddCreatedResource(eRenderResourceKind::Texture, name, creationFlags, flags, false, eSubmitCall::CreateTexture);
-    if (handle < 0) return -1;
-    tRenderResource& texture = mResources[handle];
-    if (memorySize > 0) {
-        const int32_t heap = cMemSystem::GetResourceHeap(RENDER_TEXTURE_HEAP_STACK);
-        texture.mMemory = cMemSystem::Allocate(memorySize, cMemSystem::GetResourceHeapMode(RENDER_TEXTURE_HEAP_STACK),
-                                               heap, MAP_RENDER_MISC_TEX, "texture", nullptr, 0, 16);
-        if (texture.mMemory == nullptr)
-            dbPrintf("Texture (%s) could not get %u bytes of texture memory\n", name != nullptr ? name : "",
-                     memorySize);
-        else
-            texture.mMemorySize = memorySize;
-    }
-    // The device's copy: a square of 32-bit texels holding the stated size.
-    if (graphics::cDevice* device = GetDevice()) {
-        uint32_t side = 1;
-        while (side < 4096 && static_cast<uint64_t>(side) * side * 4u < memorySize) side *= 2;
-        texture.mHardware.mDeviceTexture = device->CreateTexture(side, side, 1, 0, 21, 1);
-    }
-    return handle;
-}
-
 int32_t cSubmitRender::CreateModel(const void* buffer, uint32_t size, const char* name, uint32_t creationFlags,
                                    uint32_t flags) {
     if (buffer == nullptr && size > 0) return -1;
     return AddCreatedResource(eRenderResourceKind::Model, name, creationFlags, flags, false, eSubmitCall::CreateModel);
-}
-
-int32_t cSubmitRender::CreateTexture(const void* buffer, uint32_t size, const char* name, uint32_t creationFlags,
-                                     uint32_t flags) {
-    (void)buffer;
-    return AddTexture(name, size, creationFlags, flags);
 }
 
 int32_t cSubmitRender::FindModel(const char* name, bool* complete) const {
@@ -198,8 +160,6 @@ int32_t cSubmitRender::FindModel(const char* name, bool* complete) const {
     if (complete != nullptr) *complete = handle >= 0 && mResources[handle].mComplete;
     return handle;
 }
-
-int32_t cSubmitRender::FindTexture(const char* name) const { return FindResource(eRenderResourceKind::Texture, name); }
 
 void cSubmitRender::AddReference(int32_t handle) {
     if (handle >= 0 && handle < MAX_RESOURCES && mResources[handle].mKind != eRenderResourceKind::None)
@@ -211,29 +171,11 @@ int32_t cSubmitRender::GetReferences(int32_t handle) const {
     return resource != nullptr ? resource->mReferences : 0;
 }
 
-bool cSubmitRender::ReplaceTexture(int32_t target, int32_t source) {
-    if (target == source) return false;
-    if (target < 0 || target >= MAX_RESOURCES || mResources[target].mKind != eRenderResourceKind::Texture) return false;
-    if (source < 0 || source >= MAX_RESOURCES || mResources[source].mKind != eRenderResourceKind::Texture) return false;
-    RecordCall(eSubmitCall::ReplaceTexture, static_cast<uint32_t>(target));
-    // The target takes the source's pixels; the source keeps none, so its release frees nothing twice.
-    tRenderResource& to = mResources[target];
-    tRenderResource& from = mResources[source];
-    if (to.mMemory != nullptr) cMemSystem::Free(to.mMemory);
-    to.mMemory = from.mMemory;
-    to.mMemorySize = from.mMemorySize;
-    from.mMemory = nullptr;
-    from.mMemorySize = 0;
-    return true;
-}
-
 int32_t cSubmitRender::LoadResource(eRenderResourceKind kind, const char* name, const cBigFile* archive,
                                     uint32_t flags) {
-    if (kind == eRenderResourceKind::None) return -1;
+    if (kind != eRenderResourceKind::Model) return -1;
     if (archive != nullptr ? !EntryIsThere(*archive, name) : !FileIsThere(name)) return -1;
-    eSubmitCall call = eSubmitCall::LoadModel;
-    if (kind == eRenderResourceKind::Texture) call = eSubmitCall::LoadTexture;
-    return AddResource(kind, name, flags, archive != nullptr, call);
+    return AddResource(kind, name, flags, archive != nullptr, eSubmitCall::LoadModel);
 }
 
 cModel* cSubmitRender::GetModel(int32_t handle) {
@@ -243,21 +185,6 @@ cModel* cSubmitRender::GetModel(int32_t handle) {
 
 void cSubmitRender::ReleaseModel(int32_t handle) {
     ReleaseResource(eRenderResourceKind::Model, handle, eSubmitCall::ReleaseModel);
-}
-
-tRenderResource* cSubmitRender::GetTextureRecord(int32_t texture) {
-    if (texture < 0 || texture >= MAX_RESOURCES || mResources[texture].mKind != eRenderResourceKind::Texture)
-        return nullptr;
-    return &mResources[texture];
-}
-
-void cSubmitRender::ReleaseTexture(int32_t handle) {
-    ReleaseResource(eRenderResourceKind::Texture, handle, eSubmitCall::ReleaseTexture);
-}
-
-void cSubmitRender::ReleaseNow(eRenderResourceKind kind, int32_t handle) {
-    if (kind == eRenderResourceKind::Model) ReleaseModel(handle);
-    if (kind == eRenderResourceKind::Texture) ReleaseTexture(handle);
 }
 
 const tRenderResource* cSubmitRender::GetResource(int32_t handle) const {
@@ -297,8 +224,6 @@ int32_t cSubmitRender::CountCalls(eSubmitCall call) const {
 }
 
 void cSubmitRender::Clear() {
-    for (tRenderResource& resource : mResources)
-        if (resource.mMemory != nullptr) cMemSystem::Free(resource.mMemory);
     *this = cSubmitRender{};
     DropFrameCycleQueues();
 }

@@ -101,23 +101,19 @@ enum class eSubmitCall : uint8_t {
     PopViewRenderState,
     LoadModel,
     LoadTextureSet,
-    LoadTexture,
     ReleaseModel,
     ReleaseTextureSet,
-    ReleaseTexture,
     CreateModel,
     CreateTextureSet,
-    CreateTexture,
-    ReplaceTexture,
 };
 
-// A model or texture as the submit side was asked for it. No device reads the data yet:
-// a load succeeds when its file, or its entry of the given archive, is there. Texture sets have a
-// table of their own (cTextureSetManager); their kind names which release a holder's handle needs.
+// What a holder's handle is, so that it knows which release the handle needs. Only models live in the
+// submit side's resource table; texture sets and textures have managers of their own
+// (cTextureSetManager, cTextureManager).
 enum class eRenderResourceKind : uint8_t { None, Model, TextureSet, Texture };
 
-// Resources made from a buffer hold their references, and a texture holds a block of its stated size
-// in the render library's current texture heap, as the device's copy of its pixels would.
+// A model as the submit side was asked for it. No device reads the data yet: a load succeeds when its
+// file, or its entry of the given archive, is there.
 struct tRenderResource {
     static constexpr int32_t NAME_LENGTH = 128;
     eRenderResourceKind mKind = eRenderResourceKind::None;
@@ -129,9 +125,6 @@ struct tRenderResource {
     int32_t mReferences = 1;
     bool mComplete = true;       // false while the GPU helper still uploads it
     bool mZoneCreation = false;  // made while the creation switch was raised
-    void* mMemory = nullptr;
-    uint32_t mMemorySize = 0;
-    tHWTexture mHardware;  // textures only: with the device's object, 0 without a device
 };
 
 // The render library's allocation-context stack that texture memory comes from.
@@ -265,9 +258,6 @@ public:
                                uint32_t categoryFlags, int32_t multiSampleLevel);
     int32_t CreateDepthStencilTarget(int32_t width, int32_t height, int32_t format, int32_t ignored,
                                      uint32_t categoryFlags, int32_t multiSampleLevel, const char* name);
-    bool CreateDeviceTextureResources(tRenderResource& texture) {
-        return CreateDeviceTextureResources(texture.mHardware, texture.mName);
-    }
     // The device objects the hardware words describe; false (logged) when they could not be made.
     bool CreateDeviceTextureResources(tHWTexture& hw_texture, const char* name);
     int32_t ReleaseRenderTargetTexture(int32_t* texture);
@@ -459,8 +449,6 @@ public:
     void PrintIndexBufferHandle(int32_t handle) const;
     // The frame's two command buffers: the main thread writes the submit half.
     cRenderCommandBuffer* GetCommandBuffer() const;
-    // A live texture's record, or null.
-    tRenderResource* GetTextureRecord(int32_t texture);
 
     // Text glyphs of the frame: four vertices of TEXT_VERTEX_STRIDE bytes each in the submit staging
     // buffer, copied into one of three text vertex buffers by the draw thread. Null when the frame's
@@ -582,8 +570,8 @@ public:
     void QueueHandleRelease(int32_t kind, int32_t* handle, int32_t frameToDefer);
     // A block from new[] of bytes, freed with the next EndFrame.
     void QueueMemoryRelease(uint8_t* block);
-    // Released once that many frames have been presented (managed: a texture manager handle).
-    void QueueTextureRelease(int32_t texture, int32_t frames, bool managed = false);
+    // One release of the texture manager's handle once that many frames have been presented.
+    void QueueTextureRelease(int32_t texture, int32_t frames);
     // An object destroyed at the next EndFrame, once the draw thread has drawn the frames that used it.
     class cDeferredDelete {
     public:
@@ -703,10 +691,10 @@ public:
     // Releases the surfaces and the device texture the words hold, and clears them.
     void ReleaseDeviceTextureObjects(tHWTexture& hardware);
 
-    // Models and textures: handles are 0 and up, -1 when the file or entry is missing or
-    // no record is left. A release of a handle of another kind does nothing.
+    // Models: handles are 0 and up, -1 when the file or entry is missing or no record is left.
     static constexpr int32_t MAX_RESOURCES = 1024;
-    // From the archive's entry of that name when an archive is given, else from the file of that path.
+    // From the archive's entry of that name when an archive is given, else from the file of that path;
+    // -1 for a kind other than a model.
     int32_t LoadResource(eRenderResourceKind kind, const char* name, const cBigFile* archive, uint32_t flags);
     int32_t LoadModelByName(const char* path, uint32_t flags) {
         return LoadResource(eRenderResourceKind::Model, path, nullptr, flags);
@@ -714,23 +702,12 @@ public:
     int32_t LoadModel(const cBigFile& archive, const char* entry, uint32_t flags) {
         return LoadResource(eRenderResourceKind::Model, entry, &archive, flags);
     }
-    int32_t LoadTexture(const char* path, uint32_t flags) {
-        return LoadResource(eRenderResourceKind::Texture, path, nullptr, flags);
-    }
-    int32_t LoadTexture(const cBigFile& archive, const char* entry, uint32_t flags) {
-        return LoadResource(eRenderResourceKind::Texture, entry, &archive, flags);
-    }
     // From a loaded buffer.
     int32_t CreateModel(const void* buffer, uint32_t size, const char* name, uint32_t creationFlags, uint32_t flags);
-    // A texture of the stated size; the buffer may be null where only an archive entry's size is known.
-    int32_t CreateTexture(const void* buffer, uint32_t size, const char* name, uint32_t creationFlags, uint32_t flags);
     // By name: the handle or -1, and whether its GPU creation is complete.
     int32_t FindModel(const char* name, bool* complete) const;
-    int32_t FindTexture(const char* name) const;
     void AddReference(int32_t handle);
     int32_t GetReferences(int32_t handle) const;
-    // Copies the source texture's pixels into the target handle (the target keeps its handle and set).
-    bool ReplaceTexture(int32_t target, int32_t source);
     // Raised while zone resources are created: what is made then is marked as zone-made.
     void SetCreationSwitch(bool raised) { mCreationSwitch = raised; }
     bool GetCreationSwitch() const { return mCreationSwitch; }
@@ -738,11 +715,10 @@ public:
     cModel* GetModel(int32_t handle);
     // Each release drops one reference; the last one frees the resource.
     void ReleaseModel(int32_t handle);
-    void ReleaseTexture(int32_t handle);
     const tRenderResource* GetResource(int32_t handle) const;
     // A release the draw side may still be reading for some frames: models and texture sets through
     // the handle release list (counting EndFrames), textures through the texture release list (counting
-    // presented frames). 0 or less counts as 1.
+    // presented frames, as ReleaseTexture with frames does). 0 or less counts as 1.
     struct tDeferredRelease {
         eRenderResourceKind mKind = eRenderResourceKind::None;
         int32_t mHandle = -1;
@@ -801,7 +777,6 @@ private:
     // A resource made from a buffer: its creation flags and whether the creation switch was raised.
     int32_t AddCreatedResource(eRenderResourceKind kind, const char* name, uint32_t creationFlags, uint32_t flags,
                                bool fromArchive, eSubmitCall call);
-    int32_t AddTexture(const char* name, uint32_t memorySize, uint32_t creationFlags, uint32_t flags);
     static void OnTextureSetCompleted(void* render, void* handle);
     int32_t FindLoadedTextureSet(const char* name, void* ownImage);
     int32_t LoadTextureSetFromOpenArchive(cBigFile& archive, const char* name, eMemAnalysisPool pool, uint32_t category,
@@ -821,7 +796,6 @@ private:
                             uint32_t flags);
     tSubmitCall mCalls[MAX_CALLS];
     int32_t mCallCount = 0;
-    void ReleaseNow(eRenderResourceKind kind, int32_t handle);
 
 protected:
     friend struct tRenderFrameCycle;

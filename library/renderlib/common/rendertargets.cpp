@@ -9,6 +9,7 @@
 
 #include "library/renderlib/common/refmanagertable.h"
 #include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/common/texturemanager.h"
 #include "library/renderlib/common/viewmath.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/stringname.h"
@@ -212,8 +213,7 @@ void cSubmitRender::SetRenderTargetUserWord(int32_t renderTarget, int32_t value)
 
 void cSubmitRender::SetRenderTargetTexture(int32_t renderTarget, int32_t depthTexture) {
     bool stencil = depthTexture == -1;
-    if (const tRenderResource* texture = GetTextureRecord(depthTexture))
-        stencil = texture->mHardware.mFormat == 25;  // D24S8
+    if (const tTexture* texture = GetTexture(depthTexture)) stencil = texture->mHWTexture.mFormat == 25;  // D24S8
     WriteTables(renderTarget, false, [&](tRenderTargetInfo& info) {
         info.mWords[1] = depthTexture;
         info.Bytes()[28] = stencil ? 1 : 0;
@@ -402,9 +402,9 @@ tTargetSize cSubmitRender::GetRenderTargetSize(int32_t renderTarget) {
     const tRenderTargetInfo* info = SubmitInfo(renderTarget);
     if (!info) return {};
     auto textureSize = [this](int32_t handle) -> tTargetSize {
-        const tRenderResource* texture = GetTextureRecord(handle);
+        const tTexture* texture = GetTexture(handle);
         if (!texture) return {};
-        return {static_cast<float>(texture->mHardware.mWidth), static_cast<float>(texture->mHardware.mHeight)};
+        return {static_cast<float>(texture->mHWTexture.mWidth), static_cast<float>(texture->mHWTexture.mHeight)};
     };
     if (info->Colour() == -1) {
         const graphics::tPresentParameters& parameters = GetPresentParameters();
@@ -616,12 +616,20 @@ int32_t cSubmitRender::GetConfiguredNumber(int32_t index) const {
 
 // ---- Render target textures ----
 
+namespace {
+// A texture manager record for a render target or depth-stencil texture; null (asserted) when none is left.
+tTexture* AllocateTargetTexture(cTextureManager* manager, const char* name, uint32_t category, int32_t* handle) {
+    *handle = manager != nullptr ? manager->AllocateTexture(name, category) : -1;
+    return *handle != -1 ? manager->GetRecord(*handle) : nullptr;
+}
+}  // namespace
+
 int32_t cSubmitRender::CreateRenderTarget(int32_t width, int32_t height, int32_t format, uint32_t mipLevels,
                                           uint32_t categoryFlags, int32_t multiSampleLevel) {
-    const int32_t handle = AddCreatedResource(eRenderResourceKind::Texture, "RenderTarget", categoryFlags, 0, false,
-                                              eSubmitCall::CreateTexture);
-    if (handle < 0) return -1;
-    tHWTexture& hardware = mResources[handle].mHardware;
+    int32_t handle = -1;
+    tTexture* texture = AllocateTargetTexture(GetTextureManager(), "RenderTarget", categoryFlags, &handle);
+    if (texture == nullptr) return -1;
+    tHWTexture& hardware = texture->mHWTexture;
     hardware.mWidth = width;
     hardware.mHeight = height;
     hardware.mFormat = format;
@@ -631,16 +639,16 @@ int32_t cSubmitRender::CreateRenderTarget(int32_t width, int32_t height, int32_t
     hardware.mMultiSampleLevel = multiSampleLevel;
     hardware.mCube = (categoryFlags & CATEGORY_CUBE) != 0;
     hardware.mCategoryFlags = categoryFlags;
-    CreateDeviceTextureResources(mResources[handle]);
+    CreateDeviceTextureResources(hardware, texture->mName);
     return handle;
 }
 
 int32_t cSubmitRender::CreateDepthStencilTarget(int32_t width, int32_t height, int32_t format, int32_t,
                                                 uint32_t categoryFlags, int32_t multiSampleLevel, const char* name) {
-    const int32_t handle =
-        AddCreatedResource(eRenderResourceKind::Texture, name, categoryFlags, 0, false, eSubmitCall::CreateTexture);
-    if (handle < 0) return -1;
-    tHWTexture& hardware = mResources[handle].mHardware;
+    int32_t handle = -1;
+    tTexture* texture = AllocateTargetTexture(GetTextureManager(), name, categoryFlags, &handle);
+    if (texture == nullptr) return -1;
+    tHWTexture& hardware = texture->mHWTexture;
     hardware.mWidth = width;
     hardware.mHeight = height;
     hardware.mFormat = format;
@@ -649,7 +657,7 @@ int32_t cSubmitRender::CreateDepthStencilTarget(int32_t width, int32_t height, i
     hardware.mUsage = graphics::D3DUSAGE_DEPTHSTENCIL;
     hardware.mMultiSampleLevel = multiSampleLevel;
     hardware.mCategoryFlags = categoryFlags;
-    CreateDeviceTextureResources(mResources[handle]);
+    CreateDeviceTextureResources(hardware, texture->mName);
     return handle;
 }
 
@@ -690,9 +698,7 @@ bool cSubmitRender::CreateDeviceTextureResources(tHWTexture& hw_texture, const c
 
 int32_t cSubmitRender::ReleaseRenderTargetTexture(int32_t* texture) {
     if (!texture || *texture == -1) return -1;
-    ReleaseDeferred(eRenderResourceKind::Texture, *texture, 1);
-    *texture = -1;
-    return -1;
+    return ReleaseTexture(texture, 1);
 }
 
 void cSubmitRender::RegisterScreenRelativeTexture(int32_t texture, int32_t divisor, float widthFactor) {
@@ -721,12 +727,12 @@ void cSubmitRender::ResizeScreenRelativeTextures() {
     const int32_t width = static_cast<int32_t>(parameters.mBackBufferWidth);
     const int32_t height = static_cast<int32_t>(parameters.mBackBufferHeight);
     for (const tScreenRelativeTexture& entry : RenderTargetState().mScreenRelative) {
-        tRenderResource* texture = GetTextureRecord(entry.mTexture);
+        tTexture* texture = GetTexture(entry.mTexture);
         if (!texture || entry.mDivisor < 1) continue;
-        texture->mHardware.mHeight = height / entry.mDivisor;
-        texture->mHardware.mWidth = entry.mWidthFactor != 0.0f
-                                        ? static_cast<int32_t>(entry.mWidthFactor * texture->mHardware.mHeight)
-                                        : width / entry.mDivisor;
+        texture->mHWTexture.mHeight = height / entry.mDivisor;
+        texture->mHWTexture.mWidth = entry.mWidthFactor != 0.0f
+                                         ? static_cast<int32_t>(entry.mWidthFactor * texture->mHWTexture.mHeight)
+                                         : width / entry.mDivisor;
     }
 }
 
@@ -827,14 +833,15 @@ void SetUpRenderTarget(cSubmitRender& render, const tRenderTargetInfo& info, uin
     graphics::tObject colour = 0;
     if (info.Colour() == -1) {
         colour = keptColour;
-    } else if (const tRenderResource* texture = render.GetTextureRecord(info.Colour())) {
-        if (texture->mHardware.mMultiSampleSurface) {
-            colour = texture->mHardware.mMultiSampleSurface;
-        } else if (texture->mHardware.mDeviceTexture && texture->mHardware.mCube) {
+    } else if (const tTexture* texture = render.GetTexture(info.Colour())) {
+        if (texture->mHWTexture.mMultiSampleSurface) {
+            colour = texture->mHWTexture.mMultiSampleSurface;
+        } else if (texture->mHWTexture.mDeviceTexture && texture->mHWTexture.mCube) {
             const int32_t face = std::clamp(info.CubeFace(), 0, 5);
-            colour = state.mBoundColour = device->GetCubeMapSurface(texture->mHardware.mDeviceTexture, CUBE_FACES[face], 0);
-        } else if (texture->mHardware.mDeviceTexture) {
-            colour = state.mBoundColour = device->GetSurfaceLevel(texture->mHardware.mDeviceTexture, 0);
+            colour = state.mBoundColour =
+                device->GetCubeMapSurface(texture->mHWTexture.mDeviceTexture, CUBE_FACES[face], 0);
+        } else if (texture->mHWTexture.mDeviceTexture) {
+            colour = state.mBoundColour = device->GetSurfaceLevel(texture->mHWTexture.mDeviceTexture, 0);
         }
     }
     device->SetRenderTarget(0, colour);
@@ -846,11 +853,11 @@ void SetUpRenderTarget(cSubmitRender& render, const tRenderTargetInfo& info, uin
     graphics::tObject depth = 0;
     if (info.Depth() == -1) {
         depth = keptDepth;
-    } else if (const tRenderResource* texture = render.GetTextureRecord(info.Depth())) {
-        if (texture->mHardware.mSurface)
-            depth = texture->mHardware.mSurface;
-        else if (texture->mHardware.mDeviceTexture)
-            depth = state.mBoundDepth = device->GetSurfaceLevel(texture->mHardware.mDeviceTexture, 0);
+    } else if (const tTexture* texture = render.GetTexture(info.Depth())) {
+        if (texture->mHWTexture.mSurface)
+            depth = texture->mHWTexture.mSurface;
+        else if (texture->mHWTexture.mDeviceTexture)
+            depth = state.mBoundDepth = device->GetSurfaceLevel(texture->mHWTexture.mDeviceTexture, 0);
     }
     device->SetDepthStencilSurface(depth);
     graphics::tViewport viewport;
@@ -890,17 +897,17 @@ void SetUpViewport(cSubmitRender& render, const cViewportInfo& viewport) {
 void FinishRenderTarget(cSubmitRender& render, const tRenderTargetInfo& info) {
     graphics::cDevice* device = render.GetDevice();
     tRenderTargetState& state = RenderTargetState();
-    const tRenderResource* texture = render.GetTextureRecord(info.Colour());
-    if (device && texture && texture->mHardware.mDeviceTexture) {
-        const graphics::tObject object = texture->mHardware.mDeviceTexture;
-        const bool cube = texture->mHardware.mCube;
+    const tTexture* texture = render.GetTexture(info.Colour());
+    if (device && texture && texture->mHWTexture.mDeviceTexture) {
+        const graphics::tObject object = texture->mHWTexture.mDeviceTexture;
+        const bool cube = texture->mHWTexture.mCube;
         const uint32_t face = CUBE_FACES[std::clamp(info.CubeFace(), 0, 5)];
         auto level = [&](uint32_t i) {
             return cube ? device->GetCubeMapSurface(object, face, i) : device->GetSurfaceLevel(object, i);
         };
-        if (texture->mHardware.mMultiSampleSurface) {
+        if (texture->mHWTexture.mMultiSampleSurface) {
             const graphics::tObject top = level(0);
-            device->StretchRect(texture->mHardware.mMultiSampleSurface, nullptr, top, nullptr, graphics::D3DTEXF_NONE);
+            device->StretchRect(texture->mHWTexture.mMultiSampleSurface, nullptr, top, nullptr, graphics::D3DTEXF_NONE);
             if (top) device->Release(top);
         }
         const uint32_t levels = device->GetLevelCount(object);

@@ -50,7 +50,6 @@ struct tTextureRelease {
     int32_t mTexture = -1;
     int32_t mFramesLeft = 0;
     uint32_t mSequence = 0;
-    bool mManaged = false;  // a texture manager handle, not a recorded resource's
 };
 
 struct tTextureLock {
@@ -1041,10 +1040,10 @@ void cSubmitRender::QueueMemoryRelease(uint8_t* block) {
     mCycle->mHandleReleases.Add(tHandleRelease{HANDLE_RELEASE_MEMORY, -1, 1, mCycle->mReleaseSequence++, block});
 }
 
-void cSubmitRender::QueueTextureRelease(int32_t texture, int32_t frames, bool managed) {
+void cSubmitRender::QueueTextureRelease(int32_t texture, int32_t frames) {
     if (texture < 0) return;
     if (frames < 1) frames = 1;
-    mCycle->mTextureReleases.Add(tTextureRelease{texture, frames, mCycle->mReleaseSequence++, managed});
+    mCycle->mTextureReleases.Add(tTextureRelease{texture, frames, mCycle->mReleaseSequence++});
 }
 
 cTextureRangeConstants& cSubmitRender::GetTextureRangeConstants() { return mCycle->mTextureRanges; }
@@ -1151,11 +1150,7 @@ void cSubmitRender::RunTextureReleaseList(bool immediate, int32_t presents) {
     if (!immediate && presents <= 0) return;
     mCycle->mTextureReleases.Process([this, immediate, presents](tTextureRelease& node) {
         if (!CountDown(node.mFramesLeft, immediate, presents)) return true;
-        if (node.mManaged) {
-            if (mCycle->mTextureManager) mCycle->mTextureManager->ReleaseTexture(node.mTexture, true);
-        } else {
-            ReleaseTexture(node.mTexture);
-        }
+        if (mCycle->mTextureManager) mCycle->mTextureManager->ReleaseTexture(node.mTexture, true);
         return false;
     });
 }
@@ -1175,7 +1170,7 @@ void cSubmitRender::ReleaseDeferred(eRenderResourceKind kind, int32_t handle, in
     if (handle < 0) return;
     if (frames < 1) frames = 1;
     if (kind == eRenderResourceKind::Texture) {
-        QueueTextureRelease(handle, frames);
+        ReleaseTexture(&handle, frames);
     } else if (kind == eRenderResourceKind::Model) {
         QueueHandleRelease(HANDLE_RELEASE_MODEL, &handle, frames);
     } else if (kind == eRenderResourceKind::TextureSet) {
@@ -1521,7 +1516,7 @@ bool cDrawRender::AddTextureLock(int32_t texture, int32_t list) {
     tTextureLock& lock = cycle.mTextureLocks[list][cycle.mTextureLockCount[list]++];
     lock = tTextureLock{};
     lock.mTexture = texture;
-    if (const tRenderResource* resource = GetResource(texture)) lock.mObject = resource->mHardware.mDeviceTexture;
+    if (cycle.mTextureManager) lock.mObject = cycle.mTextureManager->GetDeviceTexture(texture);
     return true;
 }
 

@@ -165,7 +165,7 @@ void cTextureManager::ForgetTextures(uint32_t mask, uint32_t value) {
         RemoveNameEntry(handle);
         texture->mName[0] = '\0';
         while (texture->GetRefCount() > 1) texture->ReleaseRef();
-        mRender.QueueTextureRelease(handle, 1, true);
+        mRender.QueueTextureRelease(handle, 1);
     }
 }
 
@@ -371,12 +371,13 @@ int32_t WithMissingReference(cTextureManager* manager, int32_t missing) {
     return missing;
 }
 
-// A loaded image block goes once its texture no longer needs it: behind a queued upload, or now.
+// A loaded image block goes once its texture no longer needs it: behind a queued upload, or now. File
+// and archive loads fall back to the system allocator when no game heap serves them.
 void FreeLoadedImage(void* block, uint32_t flags) {
     if (flags & TEXTURE_FLAG_DEFERRED)
         GetGPUAssetCreationHelper().QueueFree(block);
     else
-        cMemSystem::Free(block);
+        cMemSystem::FreeAnyAddress(block);
 }
 
 }  // namespace
@@ -566,7 +567,7 @@ int32_t cSubmitRender::ReleaseTexture(int32_t* handle, int32_t frames) {
     const int32_t texture = *handle;
     *handle = -1;
     if (frames > 0 && texture != -1) {
-        QueueTextureRelease(texture, frames, true);
+        QueueTextureRelease(texture, frames);
         return 0;
     }
     cTextureManager* manager = GetTextureManager();

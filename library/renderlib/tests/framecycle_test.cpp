@@ -43,14 +43,14 @@ protected:
         cAssertRecorder::Clear();
     }
     graphics::cNullDevice& Device() { return *static_cast<graphics::cNullDevice*>(mRender->GetDevice()); }
-    int32_t Texture(const char* name) { return mRender->CreateTexture(nullptr, 0, name, 0, 0); }
     // A texture of the texture manager: a small image through the render object's creation.
-    int32_t ManagedTexture(const char* name) {
+    int32_t Texture(const char* name) {
         const std::vector<uint8_t> image = renderdata::QztBytes(
             renderdata::MakeTexture(renderdata::QZT_A8R8G8B8, 4, 4, renderdata::SolidPixels(4, 4, 0xFF000000u)));
         return mRender->CreateTextureFromFile(image.data(), image.size(), name, MAP_RENDER, 0, 0);
     }
-    bool Live(int32_t handle) { return mRender->GetResource(handle) != nullptr; }
+    bool Live(int32_t model) { return mRender->GetResource(model) != nullptr; }
+    bool TextureLive(int32_t texture) { return mRender->GetTexture(texture) != nullptr; }
     // A render target's active flag and colour target, in both tables or only the submit one.
     void ShowTarget(int32_t target, bool active, int32_t colour, bool submitOnly = false) {
         mRender->SetRenderTargetFlag(target, active, submitOnly);
@@ -163,7 +163,7 @@ TEST_F(FrameCycleTest, HandleReleasesWaitTheirFramesInOrder) {
     EXPECT_EQ(mRender->GetHandleReleaseCount(), 1);
     mRender->EndFrame();
     EXPECT_FALSE(Live(model));
-    EXPECT_TRUE(Live(one));
+    EXPECT_TRUE(TextureLive(one));
     EXPECT_EQ(mRender->GetHandleReleaseCount(), 0);
 }
 
@@ -199,10 +199,10 @@ TEST_F(FrameCycleTest, TexturesWaitForTheirPresentsAndWaitForAllDrawsReleasesEve
     int32_t handle = model;
     mRender->QueueHandleRelease(cSubmitRender::HANDLE_RELEASE_MODEL, &handle, 5);
     mRender->EndFrame();
-    EXPECT_FALSE(Live(soon));
-    EXPECT_TRUE(Live(later));
+    EXPECT_FALSE(TextureLive(soon));
+    EXPECT_TRUE(TextureLive(later));
     cDrawRender::WaitForAllDrawsFinished();
-    EXPECT_FALSE(Live(later));
+    EXPECT_FALSE(TextureLive(later));
     EXPECT_FALSE(Live(model));
     EXPECT_EQ(mRender->GetPendingReleaseCount(), 0);
     EXPECT_TRUE(mRender->AreAllDrawsFinishedOnGPU());
@@ -292,7 +292,7 @@ TEST_F(FrameCycleTest, TheDrawThreadHandsOverFramesAndEndsAtShutdown) {
         cDrawRender::WaitForAllDrawsFinished();
         cDrawRender::WaitForAllDrawsFinished();
         EXPECT_TRUE(mRender->AreAllDrawsFinishedOnGPU());
-        EXPECT_FALSE(Live(texture));
+        EXPECT_FALSE(TextureLive(texture));
         mRender->Shutdown();
         EXPECT_FALSE(mRender->HasDrawThread());
         // Every frame handed over was drawn before the thread ended.
@@ -326,12 +326,12 @@ TEST_F(FrameCycleTest, WaitForAllDrawsWithoutADrawThreadStillReleases) {
     const int32_t texture = Texture("t");
     mRender->QueueTextureRelease(texture, 9);
     cDrawRender::WaitForAllDrawsFinished();
-    EXPECT_FALSE(Live(texture));
+    EXPECT_FALSE(TextureLive(texture));
     DestroyRenderObject();
-    const int32_t other = Texture("u");
-    mRender->QueueTextureRelease(other, 9);
-    cDrawRender::WaitForAllDrawsFinished();  // no render object at all
-    EXPECT_FALSE(Live(other));
+    // No render object at all: no texture manager makes textures, and the wait still returns.
+    EXPECT_EQ(Texture("u"), -1);
+    mRender->QueueTextureRelease(texture, 9);
+    cDrawRender::WaitForAllDrawsFinished();
     ASSERT_TRUE(CreateRenderObject());
 }
 
@@ -570,7 +570,7 @@ TEST_F(FrameCycleTest, TheTextureManagerOverridesAtMostEightAndPutsEveryOneBack)
     int32_t handles[10];
     uint32_t objects[10];
     for (int32_t i = 0; i < 10; ++i) {
-        handles[i] = ManagedTexture(("t" + std::to_string(i)).c_str());
+        handles[i] = Texture(("t" + std::to_string(i)).c_str());
         objects[i] = textures.GetDeviceTexture(handles[i]);
         ASSERT_NE(objects[i], 0u);
     }
@@ -589,8 +589,8 @@ TEST_F(FrameCycleTest, TheTextureManagerOverridesAtMostEightAndPutsEveryOneBack)
 }
 
 TEST_F(FrameCycleTest, SubstitutionsHoldOnlyWhileTheirRenderTargetDraws) {
-    const int32_t movie = ManagedTexture("movie");
-    const int32_t frame = ManagedTexture("frame");
+    const int32_t movie = Texture("movie");
+    const int32_t frame = Texture("frame");
     cTextureManager& textures = *mRender->GetTextureManager();
     const uint32_t own = textures.GetDeviceTexture(movie);
     ShowTarget(9, true, 0);

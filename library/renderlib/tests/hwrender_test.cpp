@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/common/texturemanager.h"
 #include "library/systemlib/common/inifile.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "platform/graphics/graphics.h"
 #include "platform/shell/shell.h"
 #include "platform/window/window.h"
+#include "tools/renderdata/renderdata.h"
 
 namespace {
 
@@ -432,7 +434,10 @@ TEST_F(HardwareLayerTest, AVideoModeChangeToTheCurrentSettingsReturnsAtOnce) {
     Script(script);
     ASSERT_TRUE(Init(Fullscreen(1280, 720, 60)));
     ASSERT_EQ(mRender->GetCurrentModeIndex(), 1);
-    mRender->QueueTextureRelease(mRender->CreateTexture(nullptr, 0, "kept", 0, 0), 5);
+    const std::vector<uint8_t> image = renderdata::QztBytes(
+        renderdata::MakeTexture(renderdata::QZT_A8R8G8B8, 4, 4, renderdata::SolidPixels(4, 4, 0xFF000000u)));
+    mRender->QueueTextureRelease(mRender->CreateTextureFromFile(image.data(), image.size(), "kept", MAP_RENDER, 0, 0),
+                                 5);
     const int32_t waiting = mRender->GetTextureReleaseCount();
     ASSERT_EQ(waiting, 1);
     const int32_t multiSample = mRender->GetMultiSampleSetting();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/common/texturemanager.h"
 #include "library/renderlib/common/viewmath.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "platform/graphics/graphics.h"
@@ -247,16 +248,17 @@ TEST_F(RenderTargetTest, SizesAspectsAndDepthSortKeys) {
 }
 
 std::vector<std::string> gResetOrder;
+int32_t gResetTexture = -1;
 void RecordTextureReset(void* data) {
-    const tRenderResource* texture = static_cast<cSubmitRender*>(data)->GetResource(0);
-    gResetOrder.push_back(std::to_string(texture ? texture->mHardware.mWidth : -1));
+    const tTexture* texture = static_cast<cSubmitRender*>(data)->GetTexture(gResetTexture);
+    gResetOrder.push_back(std::to_string(texture ? texture->mHWTexture.mWidth : -1));
 }
 
 TEST_F(RenderTargetTest, ScreenRelativeTexturesFollowTheBackBufferBeforeTheTexturesAreMadeAgain) {
     const int32_t quarter = mRender->CreateRenderTarget(64, 64, 20, 0, 0, 0);
     const int32_t wide = mRender->CreateRenderTarget(64, 64, 20, 0, 0, 0);
     const int32_t untouched = mRender->CreateRenderTarget(64, 64, 20, 0, 0, 0);
-    ASSERT_EQ(quarter, 0);
+    gResetTexture = quarter;
     mRender->RegisterScreenRelativeTexture(quarter, 4, 0.0f);
     mRender->RegisterScreenRelativeTexture(wide, 4, 1.5f);
     mRender->RegisterScreenRelativeTexture(untouched, 0, 0.0f);  // no divisor: refused
@@ -265,10 +267,10 @@ TEST_F(RenderTargetTest, ScreenRelativeTexturesFollowTheBackBufferBeforeTheTextu
     Device().ScriptCooperativeLevels({graphics::D3DERR_DEVICENOTRESET});
     mRender->CheckDevice();
     EXPECT_EQ(gResetOrder, std::vector<std::string>{"320"});
-    EXPECT_EQ(mRender->GetResource(quarter)->mHardware.mHeight, 180);
-    EXPECT_EQ(mRender->GetResource(wide)->mHardware.mWidth, 270);
-    EXPECT_EQ(mRender->GetResource(wide)->mHardware.mHeight, 180);
-    EXPECT_EQ(mRender->GetResource(untouched)->mHardware.mWidth, 64);
+    EXPECT_EQ(mRender->GetTexture(quarter)->mHWTexture.mHeight, 180);
+    EXPECT_EQ(mRender->GetTexture(wide)->mHWTexture.mWidth, 270);
+    EXPECT_EQ(mRender->GetTexture(wide)->mHWTexture.mHeight, 180);
+    EXPECT_EQ(mRender->GetTexture(untouched)->mHWTexture.mWidth, 64);
     mRender->UnregisterDeviceCallback(RecordTextureReset, mRender);
     mRender->UnregisterScreenRelativeTexture(quarter);
     for (int32_t i = 0; i < NUM_SCREEN_RELATIVE_TEXTURES; ++i) mRender->RegisterScreenRelativeTexture(wide, 2, 0.0f);
@@ -276,8 +278,8 @@ TEST_F(RenderTargetTest, ScreenRelativeTexturesFollowTheBackBufferBeforeTheTextu
     mRender->RegisterScreenRelativeTexture(quarter, 4, 0.0f);
     Device().ScriptCooperativeLevels({graphics::D3DERR_DEVICENOTRESET});
     mRender->CheckDevice();
-    EXPECT_EQ(mRender->GetResource(quarter)->mHardware.mHeight, 180);
-    EXPECT_EQ(mRender->GetResource(wide)->mHardware.mHeight, 360);
+    EXPECT_EQ(mRender->GetTexture(quarter)->mHWTexture.mHeight, 180);
+    EXPECT_EQ(mRender->GetTexture(wide)->mHWTexture.mHeight, 360);
 }
 
 TEST_F(RenderTargetTest, MirrorViewsAgeAndFramePairsStopAtTen) {
@@ -366,8 +368,8 @@ TEST_F(RenderTargetTest, AMultisampledTargetDrawsIntoItsOwnSurfaceAndIsResolvedI
     ASSERT_EQ(made.size(), 1u);
     EXPECT_EQ(made[0].mArguments[3], 2u);  // level 1: two samples
     const int32_t depth = mRender->CreateDepthStencilTarget(64, 64, 25, 0, 0, 1, "depth");
-    EXPECT_EQ(mRender->GetResource(depth)->mHardware.mDeviceTexture, 0u);
-    EXPECT_NE(mRender->GetResource(depth)->mHardware.mSurface, 0u);
+    EXPECT_EQ(mRender->GetTexture(depth)->mHWTexture.mDeviceTexture, 0u);
+    EXPECT_NE(mRender->GetTexture(depth)->mHWTexture.mSurface, 0u);
     Target(6, 1, 1);
     mRender->SetRenderTargetInfo(6, 0, texture);
     mRender->SetRenderTargetTexture(6, depth);
@@ -378,14 +380,18 @@ TEST_F(RenderTargetTest, AMultisampledTargetDrawsIntoItsOwnSurfaceAndIsResolvedI
         Calls({eCall::SetRenderTarget, eCall::SetDepthStencilSurface, eCall::StretchRect});
     ASSERT_GE(calls.size(), 3u);
     EXPECT_EQ(calls[0].mObject, made[0].mObject);
-    EXPECT_EQ(calls[1].mObject, mRender->GetResource(depth)->mHardware.mSurface);
+    EXPECT_EQ(calls[1].mObject, mRender->GetTexture(depth)->mHWTexture.mSurface);
     EXPECT_EQ(calls[2].mCall, eCall::StretchRect);
     EXPECT_EQ(calls[2].mObject, made[0].mObject);
     EXPECT_EQ(calls[2].mArguments[1], graphics::D3DTEXF_NONE);
     int32_t handle = texture;
-    EXPECT_EQ(mRender->ReleaseRenderTargetTexture(&handle), -1);
+    EXPECT_EQ(mRender->ReleaseRenderTargetTexture(&handle), 0);  // the deferred release's result
     EXPECT_EQ(handle, -1);
     EXPECT_EQ(mRender->GetTextureReleaseCount(), 1);
+    EXPECT_NE(mRender->GetTexture(texture), nullptr);  // the draw thread may still draw into it
+    mRender->EndFrame();
+    EXPECT_EQ(mRender->GetTexture(texture), nullptr);
+    EXPECT_EQ(mRender->ReleaseRenderTargetTexture(&handle), -1);
 }
 
 }  // namespace

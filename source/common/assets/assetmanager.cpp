@@ -725,7 +725,11 @@ void cAssetManager::ReleaseTableEntry(int32_t* table, eRenderResourceKind* kinds
         switch (kinds[index]) {
             case eRenderResourceKind::Model: render.ReleaseModel(handle); break;
             case eRenderResourceKind::TextureSet: render.ReleaseTextureSet(handle, true); break;
-            case eRenderResourceKind::Texture: render.ReleaseTexture(handle); break;
+            case eRenderResourceKind::Texture: {
+                int32_t texture = handle;
+                render.ReleaseTexture(&texture, 0);
+                break;
+            }
             case eRenderResourceKind::None: break;
         }
     }
@@ -757,9 +761,16 @@ bool cAssetManager::FillTableEntry(int32_t* table, eRenderResourceKind* kinds, i
                                    uint32_t flags) {
     if (index < 0 || index >= count || name == nullptr) return false;
     ReleaseTableEntry(table, kinds, index);
-    const int32_t handle = kind == eRenderResourceKind::TextureSet
-                               ? LoadSharedTextureSet(name, archive, flags)
-                               : cSubmitRender::Instance().LoadResource(kind, name, archive, flags);
+    cSubmitRender& render = cSubmitRender::Instance();
+    int32_t handle = -1;
+    if (kind == eRenderResourceKind::TextureSet)
+        handle = LoadSharedTextureSet(name, archive, flags);
+    else if (kind == eRenderResourceKind::Texture)
+        // The model load flags mean nothing to a texture load.
+        handle = archive != nullptr ? render.LoadTextureFromArchive(*archive, name, MAP_RENDER_MISC_TEX, 0, 0)
+                                    : render.LoadTexture(name, MAP_RENDER_MISC_TEX, 0, 0);
+    else
+        handle = render.LoadResource(kind, name, archive, flags);
     if (handle < 0) return false;
     table[index] = handle;
     kinds[index] = kind;
@@ -821,7 +832,7 @@ void cAssetManager::LoadUnifiedAssets(int32_t key) {
         tUnifiedEntry& entry = slot->mEntries[count++];
         if (EndsWith(name, TEXTURE_EXTENSION)) {
             entry.mKind = UNIFIED_TEXTURE;
-            entry.mHandle = render.LoadTexture(archive, name, 0);
+            entry.mHandle = render.LoadTextureFromArchive(archive, name, MAP_RENDER_MISC_TEX, 0, 0);
         } else {
             entry.mKind = UNIFIED_MODEL;
             entry.mHandle = render.LoadModel(archive, name, 0);
@@ -845,9 +856,9 @@ void cAssetManager::ReleaseUnifiedAssets(int32_t key) {
     }
     cSubmitRender& render = cSubmitRender::Instance();
     for (int32_t i = 0; i < slot->mCount; ++i) {
-        const tUnifiedEntry& entry = slot->mEntries[i];
+        tUnifiedEntry& entry = slot->mEntries[i];
         if (entry.mKind == UNIFIED_TEXTURE)
-            render.ReleaseTexture(entry.mHandle);
+            render.ReleaseTexture(&entry.mHandle, 0);
         else
             render.ReleaseModel(entry.mHandle);
     }

@@ -80,7 +80,8 @@ int32_t cIconGroupManager::ReleaseIconGroup(int32_t group) {
             const int32_t icon = record->mIcons[i];
             if (!IsIconInRange(icon)) continue;
             mMapFromIconHandleToIconGroupHandle[icon] = -1;
-            cSubmitRender::Instance().ReleaseDeferred(eRenderResourceKind::Texture, icon, RELEASE_DELAY_FRAMES);
+            int32_t texture = icon;
+            cSubmitRender::Instance().ReleaseTexture(&texture, RELEASE_DELAY_FRAMES);
         }
         record->mIconCount = 0;
     }

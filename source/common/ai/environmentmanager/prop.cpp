@@ -351,10 +351,7 @@ void cProp::Unload(cScene* world, bool force, uint32_t flagsA, uint32_t flagsB) 
         mNumPhysicsObjects = 0;
     }
     Deinstantiate(world, flagsA, flagsB);
-    if (mTextureHandle != -1) {
-        render.ReleaseDeferred(eRenderResourceKind::Texture, mTextureHandle, 1);
-        mTextureHandle = -1;
-    }
+    if (mTextureHandle != -1) render.ReleaseTexture(&mTextureHandle, 1);
     if (mTextureSetHandle != -1) {
         OnTextureSetDetached(mTextureSetHandle, flagsA);
         render.ReleaseTextureSetDeferred(mTextureSetHandle, 2);
@@ -382,8 +379,7 @@ int32_t cProp::SetTextureSet(int32_t handle, uint32_t flags) {
 }
 
 void cProp::SetTexture(int32_t handle) {
-    if (mTextureHandle != -1)
-        cSubmitRender::Instance().ReleaseDeferred(eRenderResourceKind::Texture, mTextureHandle, 1);
+    if (mTextureHandle != -1) cSubmitRender::Instance().ReleaseTexture(&mTextureHandle, 1);
     mTextureHandle = handle;
 }
 

@@ -7,6 +7,7 @@
 
 #include "library/renderlib/common/gpuassetcreationhelper.h"
 #include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/common/texturemanager.h"
 #include "library/systemlib/common/bigfile.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/filesystem.h"
@@ -36,7 +37,15 @@ void ReleaseResourceNow(int32_t kind, int32_t handle) {
     cSubmitRender& render = cSubmitRender::Instance();
     if (kind == ASSETTYPE_MODEL) render.ReleaseModel(handle);
     if (kind == ASSETTYPE_TEXTURESET || kind == ASSETTYPE_TEXTURESET2) render.ReleaseTextureSet(handle, true);
-    if (kind == ASSETTYPE_ICONTEXTURE) render.ReleaseTexture(handle);
+    if (kind == ASSETTYPE_ICONTEXTURE) render.ReleaseTexture(&handle, 0);
+}
+
+// An icon's .qzt image as a texture of the texture manager, shared by the entry's base name. The
+// image is the caller's and is uploaded before this returns.
+int32_t CreateIconTexture(const void* image, uint32_t size, const char* entryName, uint32_t category) {
+    char name[tTexture::NAME_LENGTH];
+    cSubmitRender::GetFileBaseName(entryName, name, sizeof(name));
+    return cSubmitRender::Instance().CreateTextureFromFile(image, size, name, MAP_RENDER_MISC_TEX, category, 0);
 }
 
 // The entry's data for a creation; a compressed entry comes back in its own block, freed by the owner.
@@ -217,7 +226,7 @@ bool cAsyncObjectCreator::CreateObject(int32_t row, int32_t kind, const char* na
         }
         case ASSETTYPE_ICONTEXTURE: {
             cMemSystem::PushResourceHeap(RENDER_TEXTURE_HEAP_STACK, record->mTextureHeap, MEM_PERM);
-            const int32_t handle = render.CreateTexture(buffer, size, bareName, creation, flags);
+            const int32_t handle = CreateIconTexture(buffer, size, bareName, creation);
             cMemSystem::PopResourceHeap(RENDER_TEXTURE_HEAP_STACK);
             SetAsset(row, ASSETTYPE_ICONTEXTURE, handle);
             break;
@@ -342,11 +351,11 @@ bool cAsyncObjectCreator::CreateMergedArchive(int32_t row, const char* name, con
             for (int32_t e = first; e < entries && count < 64; ++e) {
                 tEntryData data(archive, e);
                 const int32_t texture =
-                    render.CreateTexture(data.mData, data.mSize, archive.GetFileName(e), CreationFlags(record), 0);
+                    CreateIconTexture(data.mData, data.mSize, archive.GetFileName(e), CreationFlags(record));
                 if (texture < 0) continue;
                 textures[count++] = texture;
                 if (SameNameNoCase(archive.GetFileName(e), iconName)) {
-                    render.AddReference(texture);
+                    render.AddTextureReference(texture);
                     SetAsset(row, ASSETTYPE_ICONTEXTURE, texture);
                 }
             }
@@ -654,9 +663,11 @@ bool cAsyncObjectCreator::IsNameResident(int32_t kind, const char* name, int32_t
         bool notCompleted = false;
         *handle = render.FindTextureSet(bare, false, &notCompleted);
         *complete = !notCompleted;
-    } else if (kind == ASSETTYPE_ICONTEXTURE)
-        *handle = render.FindTexture(bare);
-    else
+    } else if (kind == ASSETTYPE_ICONTEXTURE) {
+        char base[tTexture::NAME_LENGTH];
+        cSubmitRender::GetFileBaseName(bare, base, sizeof(base));
+        *handle = render.FindTexture(base, 0, 0);
+    } else
         *handle = -1;
     return *handle >= 0;
 }
@@ -678,6 +689,8 @@ void cAsyncObjectCreator::RegisterResident(int32_t row, int32_t kind, int32_t ha
     if (record == nullptr || !record->mInUse) return;
     if (kind == ASSETTYPE_TEXTURESET || kind == ASSETTYPE_TEXTURESET2)
         cSubmitRender::Instance().AddTextureSetReference(handle);
+    else if (kind == ASSETTYPE_ICONTEXTURE)
+        cSubmitRender::Instance().AddTextureReference(handle);
     else
         cSubmitRender::Instance().AddReference(handle);
     SetAsset(row, kind, handle);

@@ -184,26 +184,48 @@ bool cStreamingWorldTextureManager::ChangeSetLevel(int32_t textureSet, int32_t o
     return any;
 }
 
-bool cStreamingWorldTextureManager::ReloadTexture(tRecord& record, const tBigFileInfo& info, int32_t level) {
-    // A texture of the entry's size, made in the world's texture heap, hands its pixels to the record's
-    // texture, which keeps its handle.
+int32_t cStreamingWorldTextureManager::FindEntryHandle(const cBigFile& archive, int32_t entry) const {
+    // Textures are named by their entry's base name, as the set loader names them.
+    char name[tTexture::NAME_LENGTH];
+    cSubmitRender::GetFileBaseName(archive.GetFileName(entry), name, sizeof(name));
+    return FindHandle(HashTextureName(name));
+}
+
+bool cStreamingWorldTextureManager::ReloadTexture(tRecord& record, const cBigFile& archive, int32_t entry,
+                                                  int32_t level) {
+    // A temporary texture made from the entry in the world's texture heap hands its device object to the
+    // record's texture, which keeps its handle; the temporary one leaves with the old object a frame
+    // later, once the draw thread no longer shows it.
     cSubmitRender& render = cSubmitRender::Instance();
+    const tTexture* target = render.GetTexture(record.mTexture);
+    if (target == nullptr) return false;
+    auto& source = const_cast<cBigFile&>(archive);
+    const bool copied = source.IsFileDataCopied(entry);
+    uint32_t size = 0;
+    void* image = source.GetFileData(entry, &size);
+    if (image == nullptr || size == 0) return false;
+    char name[tTexture::NAME_LENGTH];
+    std::snprintf(name, sizeof(name), "temp%d_%u", record.mTexture, mTemporaryTextures++);
     cMemSystem::PushResourceHeap(RENDER_TEXTURE_HEAP_STACK, mWorld != nullptr ? mWorld->Services().GetTextureHeap() : 0,
                                  MEM_PERM);
-    const int32_t sized = render.CreateTexture(nullptr, info.mUncompressedSize, info.mName, 16, 0);
+    int32_t temporary = render.CreateTextureFromFile(image, size, name, MAP_RENDER_MISC_TEX, target->mCategory, 0);
     cMemSystem::PopResourceHeap(RENDER_TEXTURE_HEAP_STACK);
-    if (sized < 0) return false;
-    render.ReplaceTexture(record.mTexture, sized);
-    render.ReleaseTexture(sized);
-    record.mLevel = level;
-    return true;
+    if (copied) delete[] static_cast<uint8_t*>(image);
+    // A refused image gives the missing texture, whose contents must stay its own: the old level stays.
+    const bool made = temporary != -1 && temporary != render.GetMissingTexture();
+    if (made)
+        render.SwapTextureContents(record.mTexture, temporary);
+    else
+        dbLog("Streaming world textures: %s could not be reloaded from %s\n", record.mName, archive.GetFileName(entry));
+    render.ReleaseTexture(&temporary, 1);
+    if (made) record.mLevel = level;
+    return made;
 }
 
 void cStreamingWorldTextureManager::RestoreFullDetail(const cBigFile& archive) {
     for (int32_t e = 0; e < archive.GetNumFiles(); ++e) {
-        const tBigFileInfo info = archive.GetFileInfo(e);
-        const int32_t handle = FindHandle(HashTextureName(info.mName));
-        if (handle >= 0 && mRecords[handle].mLevel != 0) ReloadTexture(mRecords[handle], info, 0);
+        const int32_t handle = FindEntryHandle(archive, e);
+        if (handle >= 0 && mRecords[handle].mLevel != 0) ReloadTexture(mRecords[handle], archive, e, 0);
     }
 }
 
@@ -407,11 +429,11 @@ void cStreamingWorldTextureManager::OnReloadLoaded(const cBigFile* archive, int3
     if (archive == nullptr) return;
     for (int32_t e = 0; e < archive->GetNumFiles(); ++e) {
         const tBigFileInfo info = archive->GetFileInfo(e);
-        const int32_t handle = FindHandle(HashTextureName(info.mName));
+        const int32_t handle = FindEntryHandle(*archive, e);
         if (handle < 0) continue;
         tRecord& record = mRecords[handle];
         if (!request.mKeep && GetWantedLevel(handle) != request.mLevel) continue;
-        if (!ReloadTexture(record, info, request.mLevel)) continue;
+        if (!ReloadTexture(record, *archive, e, request.mLevel)) continue;
         ++mReloadsDone;
         dbLog("Streaming world textures: %s now at level %d (%u bytes)\n", record.mName, record.mLevel,
               info.mUncompressedSize);

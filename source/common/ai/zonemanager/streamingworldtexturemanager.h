@@ -117,8 +117,11 @@ private:
     bool IsStillWanted(const tReloadRequest& request) const;
     int32_t TakeSlot(const tReloadRequest& request);
     int32_t WantedLevelOfObject(uint32_t globalId) const;
-    // The record's texture takes the pixels of the archive entry at the level; false when none could be made.
-    bool ReloadTexture(tRecord& record, const tBigFileInfo& info, int32_t level);
+    // The record's handle of the texture the archive entry holds, or -1.
+    int32_t FindEntryHandle(const cBigFile& archive, int32_t entry) const;
+    // The record's texture takes the contents of the archive entry's image at the level; false (the old
+    // level kept) when the entry holds no image the texture operations accept.
+    bool ReloadTexture(tRecord& record, const cBigFile& archive, int32_t entry, int32_t level);
 
     tStreamingWorld* mWorld = nullptr;
     tRecord* mRecords = nullptr;
@@ -138,4 +141,5 @@ private:
     mutable cMutex mMutexForTexReloadRecordInProcess{"cStreamingWorldTextureManager reloads"};
     int32_t mForcedLevel = -1;
     int32_t mReloadsDone = 0;
+    uint32_t mTemporaryTextures = 0;  // keeps the names of temporary textures still queued for release apart
 };

@@ -48,24 +48,43 @@ std::string ResourceName(int32_t handle) {
     return resource != nullptr ? resource->mName : "";
 }
 
-bool IsTextureSetPath(const std::string& path) {
-    return path.size() > 4 && path.compare(path.size() - 4, 4, ".tex") == 0;
+bool EndsWith(const std::string& path, const char* extension) {
+    return path.size() > 4 && path.compare(path.size() - 4, 4, extension) == 0;
 }
+bool IsTextureSetPath(const std::string& path) { return EndsWith(path, ".tex"); }
+bool IsTexturePath(const std::string& path) { return EndsWith(path, ".qzt"); }
+
+// A texture file: a small .qzt image of our texture writer.
+zonewrite::tBytes TextureImage() {
+    return renderdata::QztBytes(
+        renderdata::MakeTexture(renderdata::QZT_A8R8G8B8, 4, 4, renderdata::SolidPixels(4, 4, 0xFF204060u)));
+}
+
+// The texture manager's name of a texture handle, "" for none.
+std::string TextureName(int32_t handle) {
+    const tTexture* texture = Render().GetTexture(handle);
+    return texture != nullptr ? texture->mName : "";
+}
+int32_t LiveTextures() { return Render().GetTextureManager()->GetCount(); }
 
 // A texture set file: an archive of one texture.
 zonewrite::tBytes TextureSetImage() {
     zonewrite::tBytes image;
-    const renderdata::tBytes texture = renderdata::QztBytes(
-        renderdata::MakeTexture(renderdata::QZT_A8R8G8B8, 4, 4, renderdata::SolidPixels(4, 4, 0xFF204060u)));
-    EXPECT_TRUE(zonewrite::MakeArchiveImage({{"diffuse", texture}}, &image));
+    EXPECT_TRUE(zonewrite::MakeArchiveImage({{"diffuse", TextureImage()}}, &image));
     return image;
 }
 
-// A game archive whose ".tex" entries are texture sets.
+// A game archive whose ".tex" entries are texture sets and ".qzt" entries images.
 bool WriteAssetArchive(const std::string& path, const std::vector<std::string>& names) {
     std::vector<zonewrite::tEntry> entries;
-    for (const std::string& name : names)
-        entries.push_back({name, IsTextureSetPath(name) ? TextureSetImage() : zonewrite::tBytes{'d', 'a', 't', 'a'}});
+    for (const std::string& name : names) {
+        if (IsTextureSetPath(name))
+            entries.push_back({name, TextureSetImage()});
+        else if (IsTexturePath(name))
+            entries.push_back({name, TextureImage()});
+        else
+            entries.push_back({name, zonewrite::tBytes{'d', 'a', 't', 'a'}});
+    }
     return zonewrite::WriteArchive(path, entries);
 }
 
@@ -97,13 +116,13 @@ protected:
         gConfig = mSavedConfig;
         cAssertRecorder::Clear();
     }
-    // A texture set path gets a set archive, whatever the text.
+    // A texture set path gets a set archive and a texture path an image, whatever the text.
     static void Touch(const std::string& path, const std::string& text = "\n") {
-        if (!IsTextureSetPath(path)) {
+        if (!IsTextureSetPath(path) && !IsTexturePath(path)) {
             datafolder::Write(path.c_str(), text);
             return;
         }
-        const zonewrite::tBytes image = TextureSetImage();
+        const zonewrite::tBytes image = IsTexturePath(path) ? TextureImage() : TextureSetImage();
         datafolder::Write(path.c_str(), std::string(image.begin(), image.end()));
     }
     static int32_t LiveModels() { return Render().GetLiveResourceCount(eRenderResourceKind::Model); }
@@ -327,6 +346,13 @@ TEST_F(AssetManagerTest, TheGlobalLoadFillsTheFixedEntriesAndLogsTheBackEnd) {
             EXPECT_STREQ(texture->mName, "diffuse") << entry.mPath;
             continue;
         }
+        if (IsTexturePath(entry.mPath)) {
+            // A texture of the texture manager, named by its file's base name.
+            char name[tTexture::NAME_LENGTH];
+            cSubmitRender::GetFileBaseName(entry.mPath, name, sizeof(name));
+            EXPECT_EQ(TextureName(handle), name) << entry.mIndex;
+            continue;
+        }
         EXPECT_EQ(ResourceName(handle), entry.mPath) << entry.mIndex;
         if (const tRenderResource* resource = Render().GetResource(handle)) {
             EXPECT_EQ(resource->mFlags, entry.mFlags) << entry.mPath;
@@ -366,13 +392,11 @@ TEST_F(AssetManagerTest, TheGlobalLoadFillsTheFixedEntriesAndLogsTheBackEnd) {
 }
 
 TEST_F(AssetManagerTest, TheIconComesFromTheStreamedArchiveWhenItsFileIsMissing) {
-    ASSERT_TRUE(WriteTestArchive("data/streamedassets.big", {"w_2by4.qzt", "anm_bat.big"}));
+    ASSERT_TRUE(WriteAssetArchive("data/streamedassets.big", {"w_2by4.qzt", "anm_bat.big"}));
     cAssetManagerScope assets;
     LoadGlobalAssets(*assets);
-    const tRenderResource* icon = Render().GetResource(assets->GetSharedModelId(127));
-    ASSERT_NE(icon, nullptr);
-    EXPECT_STREQ(icon->mName, "w_2by4.qzt");
-    EXPECT_TRUE(icon->mFromArchive);
+    ASSERT_FALSE(cFileSystem::DoesFileExist("data/frontend/icons/w_2by4.qzt", false));
+    EXPECT_EQ(TextureName(assets->GetSharedModelId(127)), "w_2by4");
     EXPECT_EQ(Render().GetStreamedAssetsArchive(), &assets->GetStreamedAssetsArchive());
 }
 
@@ -463,7 +487,7 @@ TEST_F(AssetManagerTest, TheFiveAnimationHeapsAreRegisteredInOrder) {
 TEST_F(AssetManagerTest, UnifiedAssetsStopAtTheSlotCapacityAndRefuseWhatTheyCannotServe) {
     std::vector<std::string> names;
     for (int32_t i = 0; i < 130; ++i) names.push_back("m" + std::to_string(1000 + i) + (i == 0 ? ".qzt" : ".big"));
-    ASSERT_TRUE(WriteTestArchive("data/unifiedassets1.big", names));
+    ASSERT_TRUE(WriteAssetArchive("data/unifiedassets1.big", names));
     ASSERT_TRUE(WriteTestArchive("data/unifiedassets2.big", {"a.big"}));
     ASSERT_TRUE(WriteTestArchive("data/unifiedassets3.big", {"b.big"}));
     cAssetManagerScope assets;
@@ -477,7 +501,8 @@ TEST_F(AssetManagerTest, UnifiedAssetsStopAtTheSlotCapacityAndRefuseWhatTheyCann
     EXPECT_EQ(slot.mEntries[0].mKind, cAssetManager::UNIFIED_TEXTURE);
     EXPECT_EQ(slot.mEntries[1].mKind, cAssetManager::UNIFIED_MODEL);
     EXPECT_EQ(LiveModels(), 128);
-    EXPECT_EQ(Render().GetLiveResourceCount(eRenderResourceKind::Texture), 1);
+    EXPECT_EQ(LiveTextures(), 1);
+    EXPECT_EQ(TextureName(slot.mEntries[0].mHandle), "m1000");
 
     assets->LoadUnifiedAssets(2);
     EXPECT_EQ(cAssertRecorder::Count(), 0u);
@@ -491,7 +516,7 @@ TEST_F(AssetManagerTest, UnifiedAssetsStopAtTheSlotCapacityAndRefuseWhatTheyCann
 
     assets->ReleaseUnifiedAssets(1);
     EXPECT_EQ(LiveModels(), 1);
-    EXPECT_EQ(Render().GetLiveResourceCount(eRenderResourceKind::Texture), 0);
+    EXPECT_EQ(LiveTextures(), 0);
     EXPECT_EQ(assets->GetUnifiedSlot(0).mKey, -1);
     // The freed slot serves the next key.
     assets->LoadUnifiedAssets(3);

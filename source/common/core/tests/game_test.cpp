@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/common/texturemanager.h"
+#include "library/renderlib/testing/rendertesting.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "platform/graphics/graphics.h"
 #include "source/common/cinematic/cinematicmanager.h"
@@ -244,6 +246,7 @@ TEST(GameObject, CameraBlockClampsTheAngleAndWritesTheFarRatio) {
 }
 
 TEST(GameObject, MultiViewTuningAndShadowTargets) {
+    rendertesting::cNullRenderObject renderObject;  // the texture manager holds the render target textures
     cGameWorld world;
     cGame& game = world.Game();
     cSubmitRender& render = cSubmitRender::Instance();
@@ -256,14 +259,15 @@ TEST(GameObject, MultiViewTuningAndShadowTargets) {
     EXPECT_FLOAT_EQ(render.mShadowTuning[1], 1.1f);
     EXPECT_FLOAT_EQ(render.mShadowTuning[2], 0.8f);
 
-    const int32_t live = render.GetLiveResourceCount(eRenderResourceKind::Texture);
+    const auto liveTextures = [&render] { return render.GetTextureManager()->GetCount(); };
+    const int32_t live = liveTextures();
     game.CreateShadowTargets(false);
     EXPECT_EQ(game.GetCascadeTileCount(), 1);
     EXPECT_EQ(game.GetCascadeTileSize(), 32);
-    const tRenderResource* depth = render.GetResource(game.GetCascadedShadowMapHandle());
+    const tTexture* depth = render.GetTexture(game.GetCascadedShadowMapHandle());
     ASSERT_NE(depth, nullptr);
-    EXPECT_EQ(depth->mHardware.mFormat, 25);
-    EXPECT_EQ(depth->mHardware.mUsage, graphics::D3DUSAGE_DEPTHSTENCIL);
+    EXPECT_EQ(depth->mHWTexture.mFormat, 25);
+    EXPECT_EQ(depth->mHWTexture.mUsage, graphics::D3DUSAGE_DEPTHSTENCIL);
     EXPECT_STREQ(depth->mName, "cGame::mCascadedShadowMapRenderTargetHandle");
     for (int32_t target = 1; target <= 4; ++target) {
         EXPECT_EQ(render.GetRenderTargetDepth(target), game.GetCascadedShadowMapHandle());
@@ -271,18 +275,18 @@ TEST(GameObject, MultiViewTuningAndShadowTargets) {
         EXPECT_GE(render.GetRenderTargetValue(target, 0), 0);
     }
     EXPECT_EQ(game.GetViewport(2)->GetCascadeTileCount(), 1);
-    EXPECT_EQ(render.GetLiveResourceCount(eRenderResourceKind::Texture), live + 2);
+    EXPECT_EQ(liveTextures(), live + 2);
     game.ReleaseShadowTargets();
     EXPECT_EQ(game.GetCascadedShadowMapHandle(), -1);
     cDrawRender::WaitForAllDrawsFinished();  // render target textures go one frame later
-    EXPECT_EQ(render.GetLiveResourceCount(eRenderResourceKind::Texture), live);
+    EXPECT_EQ(liveTextures(), live);
     for (int32_t target = 1; target <= 4; ++target) {
         EXPECT_EQ(render.GetRenderTargetDepth(target), NO_RENDER_TARGET);
         EXPECT_EQ(render.GetRenderTargetValue(target, 0), NO_RENDER_TARGET);
     }
     game.ReleaseShadowTargets();  // nothing left to release
     cDrawRender::WaitForAllDrawsFinished();
-    EXPECT_EQ(render.GetLiveResourceCount(eRenderResourceKind::Texture), live);
+    EXPECT_EQ(liveTextures(), live);
     EXPECT_GE(render.GetRenderTargetValue(21, 0), 0);  // the offscreen front end's 512 x 256
     game.SetupHdrTarget();
     EXPECT_GE(render.GetRenderTargetValue(57, 0), 0);

@@ -14,6 +14,7 @@
 
 #include "library/physicslib/common/physicslib.h"
 #include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/common/texturemanager.h"
 #include "library/renderlib/common/texturesetmanager.h"
 #include "library/renderlib/testing/rendertesting.h"
 #include "library/systemlib/common/bigfile.h"
@@ -28,6 +29,7 @@
 #include "source/common/ai/zonemanager/zonemanager.h"
 #include "source/common/assets/assetmanagers.h"
 #include "source/common/core/tests/gametestworld.h"
+#include "tools/renderdata/renderdata.h"
 
 namespace {
 
@@ -137,9 +139,13 @@ protected:
         const std::string entry = "t" + std::to_string(mTextureSets++);
         return cSubmitRender::Instance().GetTextureSetManager()->AllocateTextureSet(entry.c_str(), 0);
     }
+    // A small .qzt image of its own name as a texture of the texture manager.
     int32_t LoadTexture() {
-        const std::string entry = "t" + std::to_string(mTextureSets++);
-        return cSubmitRender::Instance().LoadTexture(*mArchive, entry.c_str(), 0);
+        const std::string name = "t" + std::to_string(mTextureSets++);
+        const std::vector<uint8_t> image = renderdata::QztBytes(
+            renderdata::MakeTexture(renderdata::QZT_A8R8G8B8, 4, 4, renderdata::SolidPixels(4, 4, 0xFF808080u)));
+        return cSubmitRender::Instance().CreateTextureFromFile(image.data(), image.size(), name.c_str(), MAP_RENDER, 0,
+                                                               0);
     }
     // The resources' archive: entries m0, m1 ... and t0, t1 ...
     void OpenArchive() {
@@ -282,8 +288,9 @@ TEST_F(PropTest, LoadsInOrderAndUnloadReleasesInReverseWithTheFrameDelays) {
 
     cSubmitRender& render = cSubmitRender::Instance();
     EXPECT_EQ(render.GetDeferredReleaseCount(), 3);
+    EXPECT_NE(render.GetTexture(texture), nullptr);
     render.EndFrame();
-    EXPECT_TRUE(Released(eSubmitCall::ReleaseTexture, texture));
+    EXPECT_EQ(render.GetTexture(texture), nullptr);
     EXPECT_FALSE(Released(eSubmitCall::ReleaseTextureSet, set));
     EXPECT_FALSE(Released(eSubmitCall::ReleaseModel, model));
     render.EndFrame();

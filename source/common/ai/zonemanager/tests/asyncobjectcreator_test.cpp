@@ -95,24 +95,32 @@ protected:
         mCreator.GetRow(row)->mId = id;
         return row;
     }
-    // A texture set: an archive of small .qzt images of our texture writer.
+    // A small .qzt image of our texture writer.
+    static zonewrite::tBytes Image(int32_t side = 4) {
+        return renderdata::QztBytes(renderdata::MakeTexture(renderdata::QZT_A8R8G8B8, side, side,
+                                                            renderdata::SolidPixels(side, side, 0xFF808080u)));
+    }
+    // A texture set: an archive of small .qzt images.
     static std::vector<uint8_t> SetArchive(const std::vector<std::string>& names, int32_t side = 4) {
         std::vector<zonewrite::tEntry> entries;
-        for (const std::string& name : names)
-            entries.push_back(
-                {name, renderdata::QztBytes(renderdata::MakeTexture(
-                           renderdata::QZT_A8R8G8B8, side, side, renderdata::SolidPixels(side, side, 0xFF808080u)))});
+        for (const std::string& name : names) entries.push_back({name, Image(side)});
         zonewrite::tBytes image;
         EXPECT_TRUE(zonewrite::MakeArchiveImage(entries, &image));
         return image;
     }
-    // Entries of size bytes; a ".tex" entry is a texture set of one texture.
+    // Entries of size bytes; a ".tex" entry is a texture set of one texture, a ".bct" icon an image.
     static std::vector<uint8_t> Archive(const std::vector<std::string>& names, uint32_t size = 8) {
         std::vector<zonewrite::tEntry> entries;
+        const auto endsWith = [](const std::string& name, const char* tail) {
+            return name.size() > 4 && name.compare(name.size() - 4, 4, tail) == 0;
+        };
         for (const std::string& name : names) {
-            const bool set = name.size() > 4 && name.compare(name.size() - 4, 4, ".tex") == 0;
-            entries.push_back(
-                {name, set ? SetArchive({name.substr(0, name.size() - 4) + "_diffuse"}) : zonewrite::tBytes(size, 3)});
+            if (endsWith(name, ".tex"))
+                entries.push_back({name, SetArchive({name.substr(0, name.size() - 4) + "_diffuse"})});
+            else if (endsWith(name, ".bct"))
+                entries.push_back({name, Image()});
+            else
+                entries.push_back({name, zonewrite::tBytes(size, 3)});
         }
         zonewrite::tBytes image;
         EXPECT_TRUE(zonewrite::MakeArchiveImage(entries, &image));
@@ -352,9 +360,9 @@ TEST_F(cObjectCreatorTest, MergedArchivesFindTheirIconsAfterTheAnimation) {
         } else {
             // Complete: the definition has its visuals, the icon named like the definition's.
             ASSERT_FALSE(mServices.mVisuals.empty()) << c.mWhat;
-            const tRenderResource* icon = cSubmitRender::Instance().GetResource(mServices.mVisuals.back().mIcon);
+            const tTexture* icon = cSubmitRender::Instance().GetTexture(mServices.mVisuals.back().mIcon);
             ASSERT_NE(icon, nullptr) << c.mWhat;
-            EXPECT_STREQ(icon->mName, "bench_icon.bct") << c.mWhat;
+            EXPECT_STREQ(icon->mName, "bench_icon") << c.mWhat;  // the texture operations' base name
             mServices.mVisuals.clear();
         }
         EXPECT_EQ(mServices.mIconGroupSizes.size(), c.mIconGroups) << c.mWhat;

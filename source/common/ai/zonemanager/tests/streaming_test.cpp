@@ -12,9 +12,11 @@
 
 #include "library/renderlib/common/bulkrenderer.h"
 #include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/common/texturemanager.h"
 #include "library/renderlib/common/texturesetmanager.h"
 #include "library/renderlib/testing/rendertesting.h"
 #include "library/systemlib/common/asyncfilesystem.h"
+#include "library/systemlib/common/bigfile.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/thread.h"
 #include "library/systemlib/common/timer.h"
@@ -24,6 +26,7 @@
 #include "source/common/ai/zonemanager/zoneasyncloader.h"
 #include "source/common/ai/zonemanager/zonemanager.h"
 #include "source/common/assets/levelnames.h"
+#include "tools/renderdata/renderdata.h"
 
 namespace {
 
@@ -559,9 +562,18 @@ TEST_F(StreamingTest, BulkTypesAreArrangedPerLevelAndDropInstancesOverTheirCapac
 
 // ---- World textures ----
 
+// A square A8R8G8B8 .qzt image of one colour.
+std::vector<uint8_t> WorldTextureImage(int32_t edge, uint32_t argb) {
+    return renderdata::QztBytes(
+        renderdata::MakeTexture(renderdata::QZT_A8R8G8B8, edge, edge, renderdata::SolidPixels(edge, edge, argb)));
+}
+
 TEST_F(StreamingTest, TexturesSwitchToTheLevelTheirUsersWant) {
+    rendertesting::cNullRenderObject renderObject;
     cSubmitRender& render = cSubmitRender::Instance();
-    const int32_t texture = render.CreateTexture(nullptr, 0, "wall_diffuse", 16, 0);
+    const std::vector<uint8_t> image = WorldTextureImage(4, 0xFF808080u);
+    const int32_t texture = render.CreateTextureFromFile(image.data(), image.size(), "wall_diffuse", MAP_RENDER, 16, 0);
+    ASSERT_GE(texture, 0);
     const uint32_t hash = cStreamingWorldTextureManager::HashTextureName("wall_diffuse");
     EXPECT_EQ(hash, ComputeCrcBits("wall_diffuse", 12, 131621, 0xEDB88320u));
     const uint32_t prop = MakeGlobalObjectId(GLOBALOBJTYPE_STATICGEOMETRY, 0, 2, 5);
@@ -588,6 +600,58 @@ TEST_F(StreamingTest, TexturesSwitchToTheLevelTheirUsersWant) {
     mTextures.ReleaseHandles(handles, 5);
     EXPECT_EQ(mTextures.FindHandle(hash), -1);
     EXPECT_EQ(mTextures.GetNumRecords(), 1);
+}
+
+TEST_F(StreamingTest, AReloadPutsTheEntrysTextureBehindTheSameHandleAndReleasesTheOldOneAFrameLater) {
+    rendertesting::cNullRenderObject renderObject;
+    cSubmitRender& render = cSubmitRender::Instance();
+    graphics::cNullDevice& device = renderObject.Device();
+    // A set's texture at low detail, and the full-detail archive of the same names.
+    std::vector<uint8_t> set;
+    ASSERT_TRUE(renderdata::MakeTextureSetImage(
+        {{"wall.qzt", WorldTextureImage(4, 0xFF101010u)}, {"roof.qzt", WorldTextureImage(4, 0xFF202020u)}}, &set));
+    const int32_t textureSet = render.LoadTextureSet(set.data(), set.size(), "props_low", MAP_RENDER, 16,
+                                                     cSubmitRender::TEXTURE_SET_KEEP_IMAGE);
+    ASSERT_GE(textureSet, 0);
+    const int32_t wall = render.GetTextureSetTexture(textureSet, 0);
+    const int32_t roof = render.GetTextureSetTexture(textureSet, 1);
+    ASSERT_GE(wall, 0);
+    const uint32_t lowObject = render.GetTextureManager()->GetDeviceTexture(wall);
+    const uint32_t roofObject = render.GetTextureManager()->GetDeviceTexture(roof);
+    const uint32_t prop = MakeGlobalObjectId(GLOBALOBJTYPE_STATICGEOMETRY, 0, 2, 5);
+    mTextures.AddTextureSetReferences(textureSet, 1, prop);
+    const int32_t record = mTextures.FindHandle(cStreamingWorldTextureManager::HashTextureName("wall"));
+    ASSERT_GE(record, 0);
+    EXPECT_EQ(mTextures.GetRecord(record)->mTexture, wall);
+    EXPECT_EQ(mTextures.GetRecord(record)->mLevel, 1);
+
+    std::vector<uint8_t> full;
+    ASSERT_TRUE(renderdata::MakeTextureSetImage(
+        {{"wall.qzt", WorldTextureImage(16, 0xFFF0F0F0u)}, {"roof.qzt", {0x51, 0x5A, 0x54}}}, &full));
+    const cBigFile archive(full.data(), full.size(), false);
+    mTextures.RestoreFullDetail(archive);
+    // The set and its holders keep their handle; it shows the entry's pixels now.
+    EXPECT_EQ(render.GetTextureSetTexture(textureSet, 0), wall);
+    EXPECT_EQ(mTextures.GetRecord(record)->mLevel, 0);
+    ASSERT_NE(render.GetTexture(wall), nullptr);
+    EXPECT_EQ(render.GetTexture(wall)->mHWTexture.mWidth, 16);
+    EXPECT_STREQ(render.GetTexture(wall)->mName, "wall");
+    const uint32_t fullObject = render.GetTextureManager()->GetDeviceTexture(wall);
+    EXPECT_NE(fullObject, lowObject);
+    // A refused image leaves the old level and its contents.
+    const int32_t roofRecord = mTextures.FindHandle(cStreamingWorldTextureManager::HashTextureName("roof"));
+    EXPECT_EQ(mTextures.GetRecord(roofRecord)->mLevel, 1);
+    EXPECT_EQ(render.GetTextureManager()->GetDeviceTexture(roof), roofObject);
+    // The low-detail object may still be drawn this frame: it goes once the frame is presented.
+    EXPECT_TRUE(device.IsLive(lowObject));
+    render.EndFrame();
+    EXPECT_FALSE(device.IsLive(lowObject));
+    EXPECT_TRUE(device.IsLive(fullObject));
+
+    mTextures.ReleaseTextureSetReferences(textureSet, 1);
+    render.ReleaseTextureSet(textureSet);
+    EXPECT_EQ(render.GetTexture(wall), nullptr);
+    EXPECT_FALSE(device.IsLive(fullObject));
 }
 
 TEST_F(StreamingTest, ReloadRequestsValidateAgainstTheirObject) {
