@@ -74,7 +74,7 @@ bool cTextureSet::Init(int32_t capacity) {
         }
         for (int32_t i = 0; i < capacity; ++i) mHandles[i] = -1;
     }
-    mCapacity = mPairCapacity = capacity;
+    mCapacity = capacity;
     return true;
 }
 
@@ -83,7 +83,7 @@ void cTextureSet::Free() {
     FreeSetArray(mPairs);
     mHandles = nullptr;
     mPairs = nullptr;
-    mCapacity = mPairCapacity = mPairCount = mHandleCount = 0;
+    mCapacity = mPairCount = mHandleCount = 0;
     mPairsSorted = true;
     SetNotCompleted(false);
 }
@@ -95,7 +95,7 @@ void cTextureSet::AddTexture(int32_t texture) {
     }
     mHandles[mHandleCount++] = texture;
     // An empty entry has no texture record whose name could be hashed.
-    if (texture != -1 && mPairCount < mPairCapacity) {
+    if (texture != -1) {
         mPairs[mPairCount++] = tSortedPair{static_cast<int32_t>(texturesetlocal::GetTextureNameHash(texture)), texture};
         mPairsSorted = false;
     }

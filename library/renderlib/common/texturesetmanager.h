@@ -79,7 +79,6 @@ private:
     int32_t* mHandles = nullptr;
     tSortedPair* mPairs = nullptr;
     int32_t mPairCount = 0;
-    int32_t mPairCapacity = 0;
     bool mPairsSorted = true;
     int32_t mHandleCount = 0;
     std::atomic<uint8_t> mNotCompleted{0};

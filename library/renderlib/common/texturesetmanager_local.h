@@ -4,20 +4,14 @@
 
 #include <cstdint>
 
-#include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/thread.h"
 
 namespace texturesetlocal {
 
-// A texture of an entry's .qzt image under the entry's base name; the missing texture when the image
-// cannot be made into one.
-int32_t CreateTextureFromFile(void* data, uint32_t size, const char* name, eMemAnalysisPool pool, uint32_t category,
-                              uint32_t flags);
 // HashDataCrc of the texture's name as its record stores it.
 uint32_t GetTextureNameHash(int32_t texture);
 // The texture manager's release without its own lock.
 void ReleaseTextureUnlocked(int32_t texture);
-void AddTextureReference(int32_t texture);
 
 // Holds the texture lock for a scope when asked to.
 class cTextureLockScope {

@@ -12,22 +12,15 @@
 #include "library/systemlib/common/filesystem.h"
 #include "library/systemlib/common/memory.h"
 
-namespace {
+// A set's load flags go to each texture's creation as they are.
+static_assert(cSubmitRender::TEXTURE_SET_DEFERRED == TEXTURE_FLAG_DEFERRED &&
+              cSubmitRender::TEXTURE_SET_KEEP_IMAGE == TEXTURE_FLAG_KEEP_IMAGE);
 
-// A texture's name inside a set: what the texture table names it by.
-constexpr int32_t TEXTURE_BASE_NAME_LENGTH = 48;
+namespace {
 
 // What one deferred load may queue: an upload and a free of a decompressed copy per entry, the free of
 // the archive image and the completion callback.
 int64_t DeferredEventsFor(const cBigFile& archive) { return 2 * static_cast<int64_t>(archive.GetNumFiles()) + 2; }
-
-// Blocks of new[] from any heap, freed by address behind the uploads queued before them.
-void FreeBlockBehindUploads(void* block, void*) { delete[] static_cast<uint8_t*>(block); }
-// A refused free keeps the block: uploads queued before it may still read it.
-void QueueBlockFree(void* block) {
-    if (!GetGPUAssetCreationHelper().QueueCallback(FreeBlockBehindUploads, block, nullptr))
-        dbPrintf("Texture set: the GPU asset creation queue refused a free; the block is kept\n");
-}
 
 bool QueueHasRoomFor(int64_t events) {
     cGpuAssetCreationHelper& queue = GetGPUAssetCreationHelper();
@@ -117,7 +110,7 @@ int32_t cSubmitRender::LoadTextureSetFromOpenArchive(cBigFile& archive, const ch
     AddArchiveTextures(textures, archive, pool, category, deferred ? flags : flags & ~TEXTURE_SET_DEFERRED, deferred);
     if (ownImage != nullptr) {
         if (deferred)
-            QueueBlockFree(ownImage);
+            GetGPUAssetCreationHelper().QueueFree(ownImage);
         else
             delete[] static_cast<uint8_t*>(ownImage);
     }
@@ -138,15 +131,15 @@ void cSubmitRender::AddArchiveTextures(cTextureSet& textures, cBigFile& archive,
         const tBigFileInfo info = archive.GetFileInfo(entry);
         int32_t texture = -1;
         if (info.mUncompressedSize > 0) {
-            char baseName[TEXTURE_BASE_NAME_LENGTH];
-            GetFileBaseNameNoPath(archive.GetFileName(entry), baseName, sizeof(baseName));
+            char baseName[tTexture::NAME_LENGTH];
+            GetFileBaseName(archive.GetFileName(entry), baseName, sizeof(baseName));
             const bool copied = archive.IsFileDataCopied(entry);
             uint32_t size = 0;
             void* data = archive.GetFileData(entry, &size);
-            texture = texturesetlocal::CreateTextureFromFile(data, size, baseName, pool, category, flags);
+            texture = CreateTextureFromFile(data, size, baseName, pool, category, flags);
             if (copied && data != nullptr) {
                 if (deferred)
-                    QueueBlockFree(data);
+                    GetGPUAssetCreationHelper().QueueFree(data);
                 else
                     delete[] static_cast<uint8_t*>(data);
             }
@@ -221,7 +214,7 @@ int32_t cSubmitRender::CreateCombinedTextureSet(const char* name, const int32_t*
         for (int32_t n = 0; n < part.GetHandleCount(); ++n) {
             const int32_t texture = part.GetTexture(n);
             combined.AddTexture(texture);
-            if (texture != -1) texturesetlocal::AddTextureReference(texture);
+            if (texture != -1) AddTextureReference(texture);
         }
     }
     return handle;
@@ -246,11 +239,6 @@ int32_t cSubmitRender::GetTextureSetReferences(int32_t set) const {
 
 namespace texturesetlocal {
 
-int32_t CreateTextureFromFile(void* data, uint32_t size, const char* name, eMemAnalysisPool pool, uint32_t category,
-                              uint32_t flags) {
-    return cSubmitRender::Instance().CreateTextureFromFile(data, size, name, pool, category, flags);
-}
-
 uint32_t GetTextureNameHash(int32_t texture) {
     const tTexture* record = cSubmitRender::Instance().GetTexture(texture);
     return HashTextCrc(record != nullptr ? record->mName : "");
@@ -261,7 +249,6 @@ void ReleaseTextureUnlocked(int32_t texture) {
         textures->ReleaseTexture(texture, false);
 }
 
-void AddTextureReference(int32_t texture) { cSubmitRender::Instance().AddTextureReference(texture); }
 
 cTextureLockScope::cTextureLockScope(bool take) {
     cTextureManager* textures = take ? cSubmitRender::Instance().GetTextureManager() : nullptr;
