@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/graphics/graphics.h"
+#include "platform/graphics/shaderprogram.h"
 
 namespace graphics {
 
@@ -348,8 +349,9 @@ tObject cNullDevice::GetSurfaceLevel(tObject texture, uint32_t level) {
     const tResource* resource = Find(texture);
     tObject object = 0;
     if (resource && resource->mKind == eKind::Texture && level < resource->mLevelCount) {
-        object = MakeSurface(texture, level, GetLevelSize(resource->mWidth, level), GetLevelSize(resource->mHeight, level),
-                             resource->mFormat, resource->mUsage, resource->mMultiSample);
+        object =
+            MakeSurface(texture, level, GetLevelSize(resource->mWidth, level), GetLevelSize(resource->mHeight, level),
+                        resource->mFormat, resource->mUsage, resource->mMultiSample);
     }
     Log(eCall::GetSurfaceLevel, object, texture, level);
     return object;
@@ -360,9 +362,9 @@ tObject cNullDevice::GetCubeMapSurface(tObject cube, uint32_t face, uint32_t lev
     const tResource* resource = Find(cube);
     tObject object = 0;
     if (resource && resource->mKind == eKind::CubeTexture && face < NUM_CUBE_FACES && level < resource->mLevelCount) {
-        object =
-            MakeSurface(cube, face * resource->mLevelCount + level, GetLevelSize(resource->mWidth, level),
-                        GetLevelSize(resource->mWidth, level), resource->mFormat, resource->mUsage, D3DMULTISAMPLE_NONE);
+        object = MakeSurface(cube, face * resource->mLevelCount + level, GetLevelSize(resource->mWidth, level),
+                             GetLevelSize(resource->mWidth, level), resource->mFormat, resource->mUsage,
+                             D3DMULTISAMPLE_NONE);
     }
     Log(eCall::GetCubeMapSurface, object, cube, face, level);
     return object;
@@ -474,8 +476,8 @@ tObject cNullDevice::MakeTexture(eKind kind, uint32_t width, uint32_t height, ui
     const uint32_t faces = kind == eKind::CubeTexture ? NUM_CUBE_FACES : 1;
     for (uint32_t face = 0; face < faces; ++face)
         for (uint32_t level = 0; level < texture.mLevelCount; ++level)
-            texture.mLevels.emplace_back(GetLockLevelBytes(format, GetLevelSize(width, level), GetLevelSize(height, level)),
-                                         uint8_t{0});
+            texture.mLevels.emplace_back(
+                GetLockLevelBytes(format, GetLevelSize(width, level), GetLevelSize(height, level)), uint8_t{0});
     return Add(std::move(texture));
 }
 
@@ -603,8 +605,8 @@ int32_t cNullDevice::D3DXFilterTexture(tObject texture, uint32_t sourceLevel, ui
     for (uint32_t face = 0; face < faces; ++face) {
         for (uint32_t level = first; level + 1 < resource->mLevelCount; ++level) {
             const size_t index = static_cast<size_t>(face) * resource->mLevelCount + level;
-            BoxFilter(resource->mLevels[index], GetLevelSize(resource->mWidth, level), GetLevelSize(resource->mHeight, level),
-                      resource->mLevels[index + 1]);
+            BoxFilter(resource->mLevels[index], GetLevelSize(resource->mWidth, level),
+                      GetLevelSize(resource->mHeight, level), resource->mLevels[index + 1]);
         }
     }
     return D3D_OK;
@@ -782,10 +784,11 @@ void cNullDevice::RecordUpload(eCall call, uint32_t first, const void* values, u
     tConstantUpload upload;
     const bool vertex = call == eCall::SetVertexShaderConstantF || call == eCall::SetVertexShaderConstantI ||
                         call == eCall::SetVertexShaderConstantB;
-    upload.mStage = vertex ? 1 : 2;
-    upload.mType = (call == eCall::SetVertexShaderConstantF || call == eCall::SetPixelShaderConstantF)   ? 0
-                   : (call == eCall::SetVertexShaderConstantI || call == eCall::SetPixelShaderConstantI) ? 1
-                                                                                                         : 2;
+    upload.mStage = vertex ? SHADER_PROGRAM_STAGE_VERTEX : SHADER_PROGRAM_STAGE_PIXEL;
+    upload.mType =
+        (call == eCall::SetVertexShaderConstantF || call == eCall::SetPixelShaderConstantF)   ? SHADER_REGISTER_FLOAT
+        : (call == eCall::SetVertexShaderConstantI || call == eCall::SetPixelShaderConstantI) ? SHADER_REGISTER_INTEGER
+                                                                                              : SHADER_REGISTER_BOOLEAN;
     upload.mRegister = first;
     upload.mCount = count;
     if (values) {

@@ -47,16 +47,14 @@ int32_t cDynamicTextureSetBuilder::Build() {
 }
 
 int32_t cDynamicTextureSetBuilder::PushHandle(int32_t handle) {
-    const int32_t depth = mStack.GetDepth();
-    const bool full =
-        !mStack.IsValid() || depth + 1 >= mStack.GetMaxDepth() || mStack.GetNodeCount() >= mStack.GetMaxNodes();
+    const bool full = mStack.IsFull();
     if (mRefusedCount == 0 && !full) return mStack.Push(handle);
     // The pop that matches this push must not take the set below.
     if (mRefusedCount < mMaxRefused) mRefused[mRefusedCount] = handle;
     ++mRefusedCount;
     dbPrintf("%s: push of set %d refused (%d refused this frame)\n", mStack.GetManager().GetName(), handle,
              mRefusedCount);
-    return depth;
+    return mStack.GetDepth();
 }
 
 int32_t cDynamicTextureSetBuilder::PopHandle() {

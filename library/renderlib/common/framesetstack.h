@@ -35,11 +35,13 @@ public:
     cFrameSetStack& operator=(const cFrameSetStack&) = delete;
 
     bool IsValid() const { return mDepthNodes && mDepthIds && mNodes && mReleases; }
+    // Whether a push now would be refused.
+    bool IsFull() const { return !IsValid() || mDepth + 1 >= mMaxDepth || mNodeCount >= mMaxNodes; }
 
     // The new depth; the depth stays when the stack or the node pool is full (the caller's limit). The
     // id is kept with the depth, so that a pop can tell whose set it takes.
     int32_t Push(int32_t handle, int32_t id = 0) {
-        if (!IsValid() || mDepth + 1 >= mMaxDepth || mNodeCount >= mMaxNodes) {
+        if (IsFull()) {
             dbPrintf("%s: frame stack full, set %d not pushed\n", mManager.GetName(), handle);
             return mDepth;
         }

@@ -32,9 +32,8 @@ bool cRenderLibShaderConstantManager::AddConstant(cShaderConstantSetStack& stack
     return stack.SetConstantCopy(entry.mHash, entry.mIndex, count, values);
 }
 
-int32_t cRenderLibShaderConstantManager::EndAndPush(cShaderConstantSetStack& stack, int32_t id, int32_t* handle) {
-    *handle = stack.EndSet();
-    return stack.Push(*handle, id);
+int32_t cRenderLibShaderConstantManager::EndAndPush(cShaderConstantSetStack& stack, int32_t id) {
+    return stack.Push(stack.EndSet(), id);
 }
 
 int32_t cRenderLibShaderConstantManager::SetUVOffsets(const float* pairs) {
@@ -48,8 +47,8 @@ int32_t cRenderLibShaderConstantManager::SetUVOffsets(const float* pairs) {
         const COORD4 value{uv[4 * c], uv[4 * c + 1], uv[4 * c + 2], uv[4 * c + 3]};
         AddConstant(*stack, static_cast<eName>(UV_OFFSET_01 + c), 1, &value);
     }
-    int32_t handle = -1;
-    EndAndPush(*stack, SCSID_UV_OFFSETS, &handle);
+    const int32_t handle = stack->EndSet();
+    stack->Push(handle, SCSID_UV_OFFSETS);
     if (handle == -1) return -1;
     // Queued now: the pushed set is freed once its frame is drawn, whoever pops it.
     return stack->ReleaseSet(handle);
@@ -60,8 +59,7 @@ int32_t cRenderLibShaderConstantManager::PushTransparencyParameters(const COORD4
     if (stack == nullptr) return 0;
     stack->BeginSet(__FILE__, __LINE__);
     AddConstant(*stack, TRANSPARENCY_PARAMETERS, 1, &parameters);
-    int32_t handle = -1;
-    return EndAndPush(*stack, SCSID_TRANSPARENCY, &handle);
+    return EndAndPush(*stack, SCSID_TRANSPARENCY);
 }
 
 void cRenderLibShaderConstantManager::PushMirrorTexCoords(const float a[2], const float b[2], const MATRIX44& matrix) {
@@ -74,8 +72,7 @@ void cRenderLibShaderConstantManager::PushMirrorTexCoords(const float a[2], cons
     for (int32_t row = 0; row < 4; ++row)
         rows[row] = COORD4{matrix.At(row, 0), matrix.At(row, 1), matrix.At(row, 2), matrix.At(row, 3)};
     AddConstant(*stack, MIRROR_TEX_COORD_MATRIX, 4, rows);
-    int32_t handle = -1;
-    EndAndPush(*stack, SCSID_DEBUG_RECT, &handle);
+    EndAndPush(*stack, SCSID_DEBUG_RECT);
 }
 
 int32_t cRenderLibShaderConstantManager::PushFinalGamma(float gamma) {
@@ -84,6 +81,5 @@ int32_t cRenderLibShaderConstantManager::PushFinalGamma(float gamma) {
     stack->BeginSet(__FILE__, __LINE__);
     const COORD4 parameters{gamma, 0.0f, 0.0f, 0.0f};
     AddConstant(*stack, FINAL_GAMMA_PARAMETERS, 1, &parameters);
-    int32_t handle = -1;
-    return EndAndPush(*stack, SCSID_FINAL_GAMMA, &handle);
+    return EndAndPush(*stack, SCSID_FINAL_GAMMA);
 }

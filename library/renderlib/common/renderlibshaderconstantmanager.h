@@ -48,7 +48,7 @@ private:
     const tName& Name(eName name);
     bool AddConstant(cShaderConstantSetStack& stack, eName name, int32_t count, const COORD4* values);
     // The set under construction ended and pushed; the new depth.
-    int32_t EndAndPush(cShaderConstantSetStack& stack, int32_t id, int32_t* handle);
+    int32_t EndAndPush(cShaderConstantSetStack& stack, int32_t id);
 
     cShaderConstantNameRegistry& mRegistry;
     tName mNames[NUM_NAMES];

@@ -12,7 +12,6 @@ class cShaderConstantNameRegistry;
 class cTextureRangeConstants {
 public:
     static constexpr int32_t NUM_SLOTS = 128;
-    static constexpr int32_t NUM_FLOATS = 8;  // seven from the image, the eighth 0
     static constexpr const char* LUMINANCE_RANGE_CONSTANT = "gLumRangeLow_High_MinLumPlusRes";
     static constexpr const char* RESIDUAL_RANGE_CONSTANT = "gResidualRangeLowMidHigh";
 

@@ -82,6 +82,13 @@ void cShaderConstantManager::Apply(eStage stage, const tShaderConstantDescriptor
         }
         // A set holding fewer registers than the shader declares gives only what it holds.
         const uint32_t registers = std::min(std::max(reader->mRegisterCount, 1u), stored);
+        // The type is the shader's, the stored block the archive's: a block of booleans is a byte a
+        // register, too small for the registers a shader reading the name as numbers takes.
+        if (stored > 1 && pair.mValue.mBlockBytes < uint64_t{registers} * REGISTER_BYTES) {
+            dbPrintf("bound constant 0x%x: its value block is smaller than the shader reads; not uploaded\n",
+                     pair.mNameHash);
+            continue;
+        }
         if (pixel && type == SHADER_REGISTER_FLOAT && !UpdateCache(reader->mFirstRegister, registers, values)) continue;
         Upload(stage, type, reader->mFirstRegister, registers, values);
     }

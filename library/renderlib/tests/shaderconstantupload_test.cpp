@@ -220,6 +220,33 @@ TEST_F(ShaderConstantUploadTest, BoundSetsUploadThroughTheirConstantsLastReader)
     sets.UnloadSet(1);
 }
 
+TEST_F(ShaderConstantUploadTest, ABoundBooleanBlockReadAsFloatsIsNotUploaded) {
+    // Two boolean registers are stored as two bytes; a shader declaring the name as two float registers
+    // would read 32 bytes from them.
+    shaderbuild::tBoundConstantSet source;
+    source.mName = "flags";
+    shaderbuild::tBoundConstantPair flags;
+    flags.mNameHash = HashTextCrc("gFlags");
+    flags.mRegisterType = graphics::SHADER_REGISTER_BOOLEAN;
+    flags.mComponentCount = 1;
+    flags.mRegisterCount = 2;
+    flags.mValue.mWords = {1, 1};
+    source.mPairs = {flags};
+    const std::vector<uint8_t> bytes = shaderbuild::BoundConstantSetBytes(source);
+    cBoundShaderConstantSetManager sets(4, 4096);
+    tShaderLoadContext context;
+    context.mConstants = mRegistry;
+    const int32_t handle = sets.LoadSet(1, bytes.data(), static_cast<uint32_t>(bytes.size()), context);
+    ASSERT_NE(handle, -1);
+
+    Push({{"gOther", &mA}});
+    tShaderConstantDescriptor descriptor;
+    Declare(descriptor, "gFlags", 10, 2, SHADER_REGISTER_FLOAT, 0);
+    mUploader->ApplyPixelConstants(&descriptor, 1, sets.GetRecord(handle), 1);
+    EXPECT_TRUE(Uploads().empty());
+    sets.UnloadSet(1);
+}
+
 TEST_F(ShaderConstantUploadTest, AShaderPassUploadsWhatItsCompiledDefinitionsDeclare) {
     using shaderbuild::CompiledPixelShaderDefinitionBytes;
     using shaderbuild::CompiledShaderDefinitionBytes;
