@@ -9,10 +9,12 @@
 
 #include "library/renderlib/common/commandbuffer.h"
 #include "library/renderlib/common/dynamictextureset.h"
+#include "library/renderlib/common/framedump.h"
 #include "library/renderlib/common/gpuassetcreationhelper.h"
 #include "library/renderlib/common/releaselist.h"
 #include "library/renderlib/common/renderdebugvariables.h"
 #include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/common/scalabilityprofile.h"
 #include "library/renderlib/common/shaderconstantset.h"
 #include "library/renderlib/common/submitrender_local.h"
 #include "library/renderlib/common/texturemanager.h"
@@ -23,6 +25,7 @@
 #include "library/renderlib/common/vertexbuffermanager.h"
 #include "library/renderlib/common/vertexdeclaration.h"
 #include "library/renderlib/nextgen/shaderarchives.h"
+#include "library/renderlib/pc/devicestatecache.h"
 #include "library/systemlib/common/chartz.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
@@ -123,6 +126,9 @@ struct tRenderFrameCycle {
     graphics::tObject mKeptRenderTarget = 0;
     graphics::tObject mKeptDepthSurface = 0;
     tDeviceStateCache mDeviceCache;
+    cDeviceStateCache mDeviceSideCache;
+    const tCommandRuntimeState* mRuntimePassState = nullptr;
+    bool mDumpingFrame = false;
     int32_t mCurrentRenderTarget = -1;
     int32_t mCurrentViewport = -1;
     uint32_t mConstantColour = 0xFFFFFFu;
@@ -1119,10 +1125,7 @@ void cSubmitRender::DrawFrame() {
         int32_t pitch = 0;
         lock.mData = lock.mObject ? device->LockTexture(lock.mObject, 0, 0, &pitch) : nullptr;
     }
-    if (device->BeginScene() == graphics::D3D_OK) {
-        cycle.mKeptRenderTarget = device->GetRenderTarget(0);
-        cycle.mKeptDepthSurface = device->GetDepthStencilSurface();
-    }
+    static_cast<cDrawRender*>(this)->BeginDeviceFrame();
     cycle.mBetweenEndFrameAndBeginFrame = true;
     cycle.mBetweenEndFrameAndBeginFrame = false;
     for (int32_t i = 0; i < cycle.mTextureLockCount[list]; ++i) {
@@ -1142,6 +1145,11 @@ void cSubmitRender::DrawFrame() {
             device->UnlockBuffer(textBuffer);
         }
     }
+    // 5: a frame dump asked for through the debug variable.
+    if (gDumpRenderFrame) {
+        static_cast<cDrawRender*>(this)->BeginFrameDump();
+        gDumpRenderFrame = false;
+    }
     // 6-7: every render target in the draw order.
     cycle.mRenderTargetsDone = false;
     BeginGPUTiming("GPU(ms)");
@@ -1155,6 +1163,7 @@ void cSubmitRender::DrawFrame() {
     cycle.mDeviceCache.mSlopeScaledDepthBias = 0.0f;
     cycle.mCachedDeclaration = 0;
     cycle.mDeviceCache.mVertexDeclaration = -1;
+    static_cast<cDrawRender*>(this)->EndFrameDump();
     std::memset(cycle.mShaderConstantTable, 0, sizeof(cycle.mShaderConstantTable));
     cycle.mRenderTargetsDone = true;
     // 9: the surfaces kept at the frame's start.
@@ -1228,6 +1237,9 @@ void cSubmitRender::DrawRenderTarget(int32_t renderTarget) {
     for (int32_t viewport = 0; viewport < info.ViewportCount(); ++viewport) {
         if (!info.mViewports[viewport].mEnabled) continue;
         cycle.mCurrentViewport = viewport;
+        if (cycle.mDumpingFrame && info.mViewports[viewport].mNodeCount > 0)
+            WriteFrameDump("\nRenderTarget %d (%.32s) : %d sort nodes\n", renderTarget, info.Name(),
+                           info.mViewports[viewport].mNodeCount);
         SetUpViewport(*this, info.mViewports[viewport]);
     }
     cycle.mCurrentViewport = -1;
@@ -1305,7 +1317,7 @@ void cDrawRender::UnbindDeviceResources() {
     cache.mSlopeScaledDepthBias = 0.0f;
 }
 
-void cDrawRender::ResetDeviceStateCache() {
+void cDrawRender::ResetCommandStateCache() {
     tDeviceStateCache& cache = mCycle->mDeviceCache;
     ResetDrawDescription(cache);
     for (uint32_t& frequency : cache.mStreamFrequencies) frequency = 1;
@@ -1316,11 +1328,69 @@ void cDrawRender::ResetDeviceStateCache() {
 }
 
 void cDrawRender::ResetDrawSideState() {
-    ResetDeviceStateCache();
+    ResetCommandStateCache();
     UnbindDeviceResources();
 }
 
 const tDeviceStateCache& cDrawRender::GetDeviceStateCache() const { return mCycle->mDeviceCache; }
+cDeviceStateCache& cDrawRender::GetDeviceSideStateCache() { return mCycle->mDeviceSideCache; }
+void cDrawRender::SetRuntimePassState(const tCommandRuntimeState* state) { mCycle->mRuntimePassState = state; }
+bool cDrawRender::IsDumpingFrame() const { return mCycle->mDumpingFrame; }
+
+void cDrawRender::ApplyDrawState(uint32_t wordA, uint32_t wordB) {
+    graphics::cDevice* device = GetDevice();
+    if (!device) return;
+    const tRenderFrameCycle& cycle = *mCycle;
+    const tCommandRuntimeState* runtime = cycle.mRuntimePassState;
+    const bool bulk = runtime && runtime->mBulk && runtime->mBulkByte != 0;
+    const bool force = cycle.mCurrentRenderTarget >= 0 &&
+                       cycle.mCurrentRenderTarget == GetConfiguredNumber(CONFIGURED_SCENE_RENDER_TARGET) &&
+                       (gForceBackfaceCulling || (gForceZombieBackfaceCulling && bulk));
+    mCycle->mDeviceSideCache.ApplyDrawState(*device, wordA, wordB, force);
+}
+
+void cDrawRender::ApplyStencilState(uint32_t word0, uint32_t word1, uint32_t word2) {
+    if (graphics::cDevice* device = GetDevice()) mCycle->mDeviceSideCache.ApplyStencilState(*device, word0, word1, word2);
+}
+
+void cDrawRender::ResetDeviceStateCache() { mCycle->mDeviceSideCache.Reset(); }
+
+void cDrawRender::RestoreDeviceDefaults() {
+    ResetDeviceStateCache();
+    graphics::cDevice* device = GetDevice();
+    if (!device) return;
+    const tScalabilityValue* filtering = cScalabilityProfile::Instance().GetSelectedOption(TEXTURE_FILTERING);
+    const uint32_t anisotropy = filtering ? static_cast<uint32_t>(filtering->mInt) : 0u;
+    const bool magnification = (GetDeviceCaps().mTextureFilterCaps & graphics::D3DPTFILTERCAPS_MAGFANISOTROPIC) != 0;
+    mCycle->mDeviceSideCache.RestoreDefaults(*device, anisotropy, magnification);
+}
+
+bool cDrawRender::BeginDeviceFrame() {
+    tRenderFrameCycle& cycle = *mCycle;
+    graphics::cDevice* device = GetDevice();
+    if (!device) return false;
+    const bool begun = device->BeginScene() == graphics::D3D_OK;
+    if (begun) {
+        cycle.mKeptRenderTarget = device->GetRenderTarget(0);
+        cycle.mKeptDepthSurface = device->GetDepthStencilSurface();
+    }
+    RestoreDeviceDefaults();
+    return begun;
+}
+
+void cDrawRender::FlipMirrorCulling() {
+    if (graphics::cDevice* device = GetDevice()) mCycle->mDeviceSideCache.FlipMirrorCulling(*device);
+}
+
+bool cDrawRender::BeginFrameDump() {
+    mCycle->mDumpingFrame = StartFrameDump();
+    return mCycle->mDumpingFrame;
+}
+
+void cDrawRender::EndFrameDump() {
+    ::EndFrameDump();
+    mCycle->mDumpingFrame = false;
+}
 int32_t cDrawRender::GetCurrentRenderTarget() const { return mCycle->mCurrentRenderTarget; }
 bool cDrawRender::AreRenderTargetsDone() const { return mCycle->mRenderTargetsDone; }
 
