@@ -72,19 +72,36 @@ public:
     tBuffer mIndexBuffers[NUM_INDEX_BUFFERS];
 };
 
+// The block twice, each copy a registered region (far references in the block name regions 0 and 1:
+// the two copies, registered first), unregistered with it.
+struct tTwoBlocks {
+    tTwoBlocks(const uint8_t* data, size_t size) : mWords(size / 4) {
+        if (mWords.empty()) return;
+        std::memcpy(mWords.data(), data, mWords.size() * 4);
+        mOther = mWords;
+        mFirst = RegisterCommandRegion(mWords.data(), static_cast<uint32_t>(mWords.size()));
+        mSecond = RegisterCommandRegion(mOther.data(), static_cast<uint32_t>(mOther.size()));
+    }
+    ~tTwoBlocks() {
+        UnregisterCommandRegion(mSecond);
+        UnregisterCommandRegion(mFirst);
+    }
+    std::vector<uint32_t> mWords;
+    std::vector<uint32_t> mOther;
+    int32_t mFirst = -1;
+    int32_t mSecond = -1;
+};
+
 // 0: the block walked with the one length function and run on the null device with no resources; 2:
 // run as two nodes with buffers to use, so that every state and resource command reaches its device
 // calls. A second copy is registered beside the block so that far calls and jumps have somewhere to go.
 // Every run must end with the events balanced and no buffer locked.
 void RunCommands(const uint8_t* data, size_t size, bool withBuffers) {
-    const size_t count = size / 4;
+    tTwoBlocks blocks(data, size);
+    const size_t count = blocks.mWords.size();
     if (count == 0) return;
-    std::vector<uint32_t> words(count);
-    std::memcpy(words.data(), data, count * 4);
-    std::vector<uint32_t> other(words);
-    // Far references in the block name regions 0 and 1: the two copies, registered first.
-    const int32_t first = RegisterCommandRegion(words.data(), static_cast<uint32_t>(count));
-    const int32_t second = RegisterCommandRegion(other.data(), static_cast<uint32_t>(count));
+    const std::vector<uint32_t>& words = blocks.mWords;
+    const std::vector<uint32_t>& other = blocks.mOther;
     uint32_t walked = 0;
     for (uint32_t i = 0; i < count; i += GetCommandLength(words[i])) ++walked;
     Check(walked <= count);
@@ -104,8 +121,6 @@ void RunCommands(const uint8_t* data, size_t size, bool withBuffers) {
         Check(device.LockBuffer(buffer.mObject, 0, 0, 0) != nullptr);
         device.UnlockBuffer(buffer.mObject);
     }
-    UnregisterCommandRegion(second);
-    UnregisterCommandRegion(first);
 }
 
 void BuildOccluder(const uint8_t* data, size_t size) {
@@ -228,8 +243,10 @@ void ApplyStates(const uint8_t* data, size_t size) {
         char text[1024];
         const int32_t length = FormatDrawState(text, sizeof(text), words[0], words[1], kind & 0x3Fu);
         Check(length >= 0 && length < static_cast<int32_t>(sizeof(text)) && text[length] == '\0');
-        for (const graphics::tCall& call : device.TakeCalls())
-            Check(call.mCall == graphics::eCall::SetRenderState && IsTableValue(call.mArguments[0], call.mArguments[1]));
+        for (const graphics::tCall& call : device.TakeCalls()) {
+            Check(call.mCall == graphics::eCall::SetRenderState);
+            Check(IsTableValue(call.mArguments[0], call.mArguments[1]));
+        }
     }
 }
 
@@ -243,13 +260,9 @@ public:
 };
 
 void PrintCommands(const uint8_t* data, size_t size) {
-    const size_t count = size / 4;
-    if (count == 0) return;
-    std::vector<uint32_t> words(count);
-    std::memcpy(words.data(), data, count * 4);
-    std::vector<uint32_t> other(words);
-    const int32_t first = RegisterCommandRegion(words.data(), static_cast<uint32_t>(count));
-    const int32_t second = RegisterCommandRegion(other.data(), static_cast<uint32_t>(count));
+    tTwoBlocks blocks(data, size);
+    if (blocks.mWords.empty()) return;
+    const std::vector<uint32_t>& words = blocks.mWords;
     cTextCapture once;
     cTextCapture twice;
     PrintCommandBuffer(MakeCommandReference(words.data()), &once, 0, 1u << 12);
@@ -262,8 +275,6 @@ void PrintCommands(const uint8_t* data, size_t size) {
         Check(end - start <= static_cast<size_t>(MAX_FRAME_DUMP_LINE));
         start = end + 1;
     }
-    UnregisterCommandRegion(second);
-    UnregisterCommandRegion(first);
 }
 
 }  // namespace

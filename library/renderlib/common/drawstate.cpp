@@ -29,8 +29,8 @@ const char* NameOf(const char* const (&names)[N], uint32_t code) {
 }  // namespace
 
 const char* GetBlendModeName(uint32_t mode) {
-    static const char* const NAMES[] = {"BLENDOP_ADD",       "BLENDOP_SUB", "BLENDOP_REVSUB", "BLENDOP_HARDALPHA",
-                                        "BLENDOP_MIN",       "BLENDOP_MAX", "BLENDOP_OFF"};
+    static const char* const NAMES[] = {"BLENDOP_ADD", "BLENDOP_SUB", "BLENDOP_REVSUB", "BLENDOP_HARDALPHA",
+                                        "BLENDOP_MIN", "BLENDOP_MAX", "BLENDOP_OFF"};
     return NameOf(NAMES, mode);
 }
 
@@ -42,8 +42,9 @@ const char* GetBlendFactorName(uint32_t factor) {
 }
 
 const char* GetCompareName(uint32_t compare) {
-    static const char* const NAMES[] = {"CMPFUNC_NEVER",   "CMPFUNC_LESS",     "CMPFUNC_EQUAL",        "CMPFUNC_LESSEQUAL",
-                                        "CMPFUNC_GREATER", "CMPFUNC_NOTEQUAL", "CMPFUNC_GREATEREQUAL", "CMPFUNC_ALWAYS"};
+    static const char* const NAMES[] = {"CMPFUNC_NEVER",        "CMPFUNC_LESS",    "CMPFUNC_EQUAL",
+                                        "CMPFUNC_LESSEQUAL",    "CMPFUNC_GREATER", "CMPFUNC_NOTEQUAL",
+                                        "CMPFUNC_GREATEREQUAL", "CMPFUNC_ALWAYS"};
     return NameOf(NAMES, compare);
 }
 

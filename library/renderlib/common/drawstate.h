@@ -68,8 +68,9 @@ constexpr uint32_t DrawStateAlphaToCoverage(uint32_t a) { return (a >> 18) & 3u;
 constexpr bool DrawStateIsNone(uint32_t a) { return (a & DRAW_STATE_NONE) != 0; }
 constexpr uint32_t MakeDrawStateA(uint32_t blendMode, uint32_t sourceBlend, uint32_t destinationBlend, bool depthWrite,
                                   uint32_t colourWrites, uint32_t cullMode, uint32_t alphaToCoverage = 0) {
-    return (blendMode & 7u) | (sourceBlend & 0xFu) << 3 | (destinationBlend & 0xFu) << 7 | (depthWrite ? 1u : 0u) << 11 |
-           (colourWrites & 0xFu) << 12 | (cullMode & 3u) << 16 | (alphaToCoverage & 3u) << 18;
+    return (blendMode & 7u) | (sourceBlend & 0xFu) << 3 | (destinationBlend & 0xFu) << 7 |
+           (depthWrite ? 1u : 0u) << 11 | (colourWrites & 0xFu) << 12 | (cullMode & 3u) << 16 |
+           (alphaToCoverage & 3u) << 18;
 }
 constexpr uint32_t WithDrawStateCullMode(uint32_t a, uint32_t cullMode) {
     return (a & ~(3u << 16)) | (cullMode & 3u) << 16;

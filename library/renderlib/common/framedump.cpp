@@ -36,8 +36,8 @@ struct tLine {
         if (mLength >= MAX_FRAME_DUMP_LINE) return;
         va_list arguments;
         va_start(arguments, format);
-        const int written = std::vsnprintf(mText + mLength, static_cast<size_t>(MAX_FRAME_DUMP_LINE - mLength) + 1,
-                                           format, arguments);
+        const int written =
+            std::vsnprintf(mText + mLength, static_cast<size_t>(MAX_FRAME_DUMP_LINE - mLength) + 1, format, arguments);
         va_end(arguments);
         if (written > 0) mLength = written > MAX_FRAME_DUMP_LINE - mLength ? MAX_FRAME_DUMP_LINE : mLength + written;
     }
@@ -134,9 +134,9 @@ int32_t FormatDrawState(char* text, int32_t size, uint32_t a, uint32_t b, int32_
             "%*s Blend op      = %s (%s, %s)\n%*s Z writes      = %s\n%*s Z compare     = %s\n%*s Alpha compare = "
             "%s\n%*s Alpha ref     = %d\n%*s Alpha to cvg  = %s\n%*s Cull mode     = %s\n%*s Colour writes = 0x%02x\n",
             indent, "", GetBlendModeName(DrawStateBlendMode(a)), GetBlendFactorName(DrawStateSourceBlend(a)),
-            GetBlendFactorName(DrawStateDestinationBlend(a)), indent, "", DrawStateDepthWrite(a) ? "on" : "off",
-            indent, "", GetCompareName(DrawStateDepthCompare(b)), indent, "", GetCompareName(DrawStateAlphaCompare(b)),
-            indent, "", static_cast<int>(DrawStateAlphaReference(b)), indent, "",
+            GetBlendFactorName(DrawStateDestinationBlend(a)), indent, "", DrawStateDepthWrite(a) ? "on" : "off", indent,
+            "", GetCompareName(DrawStateDepthCompare(b)), indent, "", GetCompareName(DrawStateAlphaCompare(b)), indent,
+            "", static_cast<int>(DrawStateAlphaReference(b)), indent, "",
             GetAlphaToCoverageName(DrawStateAlphaToCoverage(a)), indent, "", GetCullModeName(DrawStateCullMode(a)),
             indent, "", DrawStateColourWrites(a));
     }

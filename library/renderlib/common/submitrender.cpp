@@ -1350,7 +1350,8 @@ void cDrawRender::ApplyDrawState(uint32_t wordA, uint32_t wordB) {
 }
 
 void cDrawRender::ApplyStencilState(uint32_t word0, uint32_t word1, uint32_t word2) {
-    if (graphics::cDevice* device = GetDevice()) mCycle->mDeviceSideCache.ApplyStencilState(*device, word0, word1, word2);
+    graphics::cDevice* device = GetDevice();
+    if (device) mCycle->mDeviceSideCache.ApplyStencilState(*device, word0, word1, word2);
 }
 
 void cDrawRender::ResetDeviceStateCache() { mCycle->mDeviceSideCache.Reset(); }

@@ -173,7 +173,8 @@ void cDeviceStateCache::RestoreDefaults(cDevice& device, uint32_t maxAnisotropy,
         set(D3DSAMP_MINFILTER, DeviceFilter(minFilter));
         set(D3DSAMP_MAGFILTER, DeviceFilter(magFilter));
         set(D3DSAMP_MIPFILTER, DeviceFilter(sampler.mMipFilter));
-        if (minFilter == FILTER_ANISOTROPIC || magFilter == FILTER_ANISOTROPIC) set(D3DSAMP_MAXANISOTROPY, maxAnisotropy);
+        if (minFilter == FILTER_ANISOTROPIC || magFilter == FILTER_ANISOTROPIC)
+            set(D3DSAMP_MAXANISOTROPY, maxAnisotropy);
     }
 }
 

@@ -1,10 +1,11 @@
+#include "library/renderlib/common/drawstate.h"
+
 #include <gtest/gtest.h>
 
 #include <utility>
 #include <vector>
 
 #include "library/renderlib/common/commandbuffer.h"
-#include "library/renderlib/common/drawstate.h"
 #include "library/renderlib/common/renderdebugvariables.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/scalabilityprofile.h"
@@ -81,8 +82,8 @@ TEST(DrawStateWordsTest, CodesOutsideTheTablesReadAsTheirFieldsDefault) {
     };
     const tCase cases[] = {
         {MakeDrawStateA(7, 1, 0, true, 0xF, 0), 0x71, MakeDrawStateA(BLEND_MODE_OFF, 1, 0, true, 0xF, 0), 0x71},
-        {MakeDrawStateA(0, 12, 15, true, 0xF, 0), 0x71, MakeDrawStateA(0, BLEND_FACTOR_ONE, BLEND_FACTOR_ZERO, true, 0xF, 0),
-         0x71},
+        {MakeDrawStateA(0, 12, 15, true, 0xF, 0), 0x71,
+         MakeDrawStateA(0, BLEND_FACTOR_ONE, BLEND_FACTOR_ZERO, true, 0xF, 0), 0x71},
         {MakeDrawStateA(0, 2, 3, false, 0, 3), 0x71, MakeDrawStateA(0, 2, 3, false, 0, CULL_NONE), 0x71},
         {DEFAULT_DRAW_STATE_A, MakeDrawStateB(9, 15, 7), DEFAULT_DRAW_STATE_A,
          MakeDrawStateB(COMPARE_LESS_EQUAL, COMPARE_ALWAYS, 7)},
@@ -113,9 +114,12 @@ TEST_F(DeviceStateCacheTest, BlendModesMapToTheDeviceOperations) {
         tStates mWant;
     };
     const tCase cases[] = {
-        {BLEND_MODE_ADD, {{27, 1}}},     {BLEND_MODE_SUBTRACT, {{27, 1}, {171, 2}}},
-        {BLEND_MODE_REVERSE_SUBTRACT, {{27, 1}, {171, 3}}}, {BLEND_MODE_MIN, {{27, 1}, {171, 4}}},
-        {BLEND_MODE_MAX, {{27, 1}, {171, 5}}}, {BLEND_MODE_ADD_2, {{27, 1}}},
+        {BLEND_MODE_ADD, {{27, 1}}},
+        {BLEND_MODE_SUBTRACT, {{27, 1}, {171, 2}}},
+        {BLEND_MODE_REVERSE_SUBTRACT, {{27, 1}, {171, 3}}},
+        {BLEND_MODE_MIN, {{27, 1}, {171, 4}}},
+        {BLEND_MODE_MAX, {{27, 1}, {171, 5}}},
+        {BLEND_MODE_ADD_2, {{27, 1}}},
     };
     for (const tCase& c : cases) {
         SetUp();
@@ -163,8 +167,8 @@ TEST_F(DeviceStateCacheTest, UnknownCodesSetTheirFieldsDefaultsAndAreLoggedOnceP
 }
 
 TEST_F(DeviceStateCacheTest, StencilSetsChangedFieldsOnlyAndWordTwoNothing) {
-    const cDrawState on(1, STENCIL_REPLACE, STENCIL_KEEP, STENCIL_INCREMENT, COMPARE_EQUAL, 5, 255, 255, 1, STENCIL_ZERO,
-                        STENCIL_KEEP, STENCIL_DECREMENT, COMPARE_NOT_EQUAL, 0, 255, 255);
+    const cDrawState on(1, STENCIL_REPLACE, STENCIL_KEEP, STENCIL_INCREMENT, COMPARE_EQUAL, 5, 255, 255, 1,
+                        STENCIL_ZERO, STENCIL_KEEP, STENCIL_DECREMENT, COMPARE_NOT_EQUAL, 0, 255, 255);
     // The first state after a reset sets every field.
     mCache.ApplyStencilState(mDevice, on.mWords[0], on.mWords[1], on.mWords[2]);
     EXPECT_EQ(TakeRenderStates(mDevice), (tStates{{52, 1},

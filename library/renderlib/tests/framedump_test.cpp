@@ -1,3 +1,5 @@
+#include "library/renderlib/common/framedump.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,7 +12,6 @@
 #include "library/renderlib/common/commandbuffer.h"
 #include "library/renderlib/common/drawdescription.h"
 #include "library/renderlib/common/drawstate.h"
-#include "library/renderlib/common/framedump.h"
 #include "library/systemlib/common/filesystem.h"
 #include "library/systemlib/testing/testsupport.h"
 
@@ -105,11 +106,16 @@ TEST_F(FrameDumpTest, WhileLoggingIsSilencedEveryOperationSucceedsAndWritesNothi
 }
 
 TEST_F(FrameDumpTest, CommandsPrintWithReferencesExtraWordsAndDecodedDrawStates) {
-    const uint32_t a = MakeDrawStateA(BLEND_MODE_ADD, BLEND_FACTOR_SOURCE_ALPHA, BLEND_FACTOR_INVERSE_SOURCE_ALPHA, false,
-                                      0xF, CULL_CLOCKWISE, 2);
+    const uint32_t a = MakeDrawStateA(BLEND_MODE_ADD, BLEND_FACTOR_SOURCE_ALPHA, BLEND_FACTOR_INVERSE_SOURCE_ALPHA,
+                                      false, 0xF, CULL_CLOCKWISE, 2);
     const uint32_t b = MakeDrawStateB(COMPARE_LESS_EQUAL, COMPARE_GREATER, 0x80);
-    std::vector<uint32_t> words{MakeCommand(SET_DRAW_STATE, a), b, MakeCommand(0x50, 0x123), MakeCommand(CMD_NOP, 0),
-                                MakeCommand(OVERRIDE_DRAW_STATE, 0xFFFFFF), 0xFFFFFFFFu, MakeCommand(CMD_END, 0)};
+    std::vector<uint32_t> words{MakeCommand(SET_DRAW_STATE, a),
+                                b,
+                                MakeCommand(0x50, 0x123),
+                                MakeCommand(CMD_NOP, 0),
+                                MakeCommand(OVERRIDE_DRAW_STATE, 0xFFFFFF),
+                                0xFFFFFFFFu,
+                                MakeCommand(CMD_END, 0)};
     const uint32_t buffer = Block(words);
     bool ended = false;
     const std::vector<std::string> lines = Lines(Print(buffer, 0, &ended));
@@ -159,11 +165,12 @@ TEST_F(FrameDumpTest, CallsNestFourColumnsInAndReturnsComeBack) {
     const std::vector<std::string> want = {
         Line(buffer, 0, "CMD_CALL", 2, 3),
         Line(buffer + 3, 4, "CMD_RET", 1, 0),
-        Line(buffer + 1, 0, "CMD_CALL_FAR", 3, 0) + " " + [&] {
-            char word[16];
-            std::snprintf(word, sizeof(word), "0x%08x", farBuffer);
-            return std::string(word);
-        }(),
+        Line(buffer + 1, 0, "CMD_CALL_FAR", 3, 0) + " " +
+            [&] {
+                char word[16];
+                std::snprintf(word, sizeof(word), "0x%08x", farBuffer);
+                return std::string(word);
+            }(),
         Line(farBuffer, 4, "CMD_NOP", 0xFF, 0),
         Line(farBuffer + 1, 4, "CMD_RET", 1, 0),
         Line(buffer + 3, 0, "CMD_RET", 1, 0),
@@ -199,8 +206,12 @@ TEST_F(FrameDumpTest, AJumpToItselfPrintsOnceAndLongerCyclesAreCut) {
 }
 
 TEST_F(FrameDumpTest, DumpsCompareEqualBetweenRuns) {
-    std::vector<uint32_t> words{MakeCommand(SET_DRAW_STATE, DEFAULT_DRAW_STATE_A), DEFAULT_DRAW_STATE_B,
-                                MakeCommand(CMD_DRAW, PRIM_TRIANGLE_LIST), 0, 3, MakeCommand(CMD_END, 0)};
+    std::vector<uint32_t> words{MakeCommand(SET_DRAW_STATE, DEFAULT_DRAW_STATE_A),
+                                DEFAULT_DRAW_STATE_B,
+                                MakeCommand(CMD_DRAW, PRIM_TRIANGLE_LIST),
+                                0,
+                                3,
+                                MakeCommand(CMD_END, 0)};
     const std::string first = Print(Block(words));
     std::vector<uint32_t> copy(words);
     UnregisterCommandRegion(mRegions.back());
