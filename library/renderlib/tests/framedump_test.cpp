@@ -1,4 +1,6 @@
 #include "library/renderlib/common/framedump.h"
+#include "library/renderlib/common/renderdebugvariables.h"
+#include "library/renderlib/common/renderobject.h"
 
 #include <gtest/gtest.h>
 
@@ -203,6 +205,24 @@ TEST_F(FrameDumpTest, AJumpToItselfPrintsOnceAndLongerCyclesAreCut) {
     // A block without an end stops at its region's end.
     std::vector<uint32_t> open{MakeCommand(CMD_NOP, 0)};
     EXPECT_EQ(Lines(Print(Block(open))).back(), "Infinite loop detected!  Exiting.");
+}
+
+TEST_F(FrameDumpTest, TheDebugVariableDumpsTheNextDrawnFrameAndIsCleared) {
+    cSubmitRender::Instance().Clear();
+    ASSERT_TRUE(CreateRenderObject());
+    cDrawRender* render = cDrawRender::DrawInstance();
+    gDumpRenderFrame = true;
+    render->BeginFrame(0.016f);
+    render->EndFrame();
+    EXPECT_FALSE(gDumpRenderFrame);
+    EXPECT_FALSE(render->IsDumpingFrame());
+    EXPECT_FALSE(IsFrameDumpOpen());
+    EXPECT_TRUE(std::filesystem::exists("renderframedump_000.txt"));
+    render->BeginFrame(0.016f);
+    render->EndFrame();
+    EXPECT_FALSE(std::filesystem::exists("renderframedump_001.txt"));
+    DestroyRenderObject();
+    cSubmitRender::Instance().Clear();
 }
 
 TEST_F(FrameDumpTest, DumpsCompareEqualBetweenRuns) {
