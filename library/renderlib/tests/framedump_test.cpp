@@ -1,6 +1,4 @@
 #include "library/renderlib/common/framedump.h"
-#include "library/renderlib/common/renderdebugvariables.h"
-#include "library/renderlib/common/renderobject.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +12,8 @@
 #include "library/renderlib/common/commandbuffer.h"
 #include "library/renderlib/common/drawdescription.h"
 #include "library/renderlib/common/drawstate.h"
+#include "library/renderlib/common/renderdebugvariables.h"
+#include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/filesystem.h"
 #include "library/systemlib/testing/testsupport.h"
 
