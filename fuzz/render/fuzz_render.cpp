@@ -7,18 +7,26 @@
 // and never past it; a reset then brings back the defaults. 5: the rest as vertex declaration element
 // lists, each ended by the first end marker, shared into one table on the null device: a list is refused
 // or gets a record whose size is its elements' and whose twin has no blend data; releasing everything
-// frees every object.
+// frees every object. 6: the rest as draw-state pairs and stencil triples applied through the draw
+// side's device-side cache: every render state set holds a value of its table, the cached words hold
+// only known codes, and the decoded text stays in its buffer. 7: the rest as command words printed by the
+// frame dump's printer, bounded, with every line within its length, the same text twice.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "fuzz/fuzzsupport.h"
 #include "fuzz/render/occludermesh.h"
 #include "library/renderlib/common/commandbuffer.h"
+#include "library/renderlib/common/drawstate.h"
+#include "library/renderlib/common/framedump.h"
 #include "library/renderlib/common/occluder.h"
 #include "library/renderlib/common/renderdebugvariables.h"
 #include "library/renderlib/common/vertexdeclaration.h"
+#include "library/renderlib/pc/devicestatecache.h"
+#include "library/systemlib/common/filesystem.h"
 #include "platform/graphics/graphics.h"
 
 namespace {
@@ -64,19 +72,36 @@ public:
     tBuffer mIndexBuffers[NUM_INDEX_BUFFERS];
 };
 
+// The block twice, each copy a registered region (far references in the block name regions 0 and 1:
+// the two copies, registered first), unregistered with it.
+struct tTwoBlocks {
+    tTwoBlocks(const uint8_t* data, size_t size) : mWords(size / 4) {
+        if (mWords.empty()) return;
+        std::memcpy(mWords.data(), data, mWords.size() * 4);
+        mOther = mWords;
+        mFirst = RegisterCommandRegion(mWords.data(), static_cast<uint32_t>(mWords.size()));
+        mSecond = RegisterCommandRegion(mOther.data(), static_cast<uint32_t>(mOther.size()));
+    }
+    ~tTwoBlocks() {
+        UnregisterCommandRegion(mSecond);
+        UnregisterCommandRegion(mFirst);
+    }
+    std::vector<uint32_t> mWords;
+    std::vector<uint32_t> mOther;
+    int32_t mFirst = -1;
+    int32_t mSecond = -1;
+};
+
 // 0: the block walked with the one length function and run on the null device with no resources; 2:
 // run as two nodes with buffers to use, so that every state and resource command reaches its device
 // calls. A second copy is registered beside the block so that far calls and jumps have somewhere to go.
 // Every run must end with the events balanced and no buffer locked.
 void RunCommands(const uint8_t* data, size_t size, bool withBuffers) {
-    const size_t count = size / 4;
+    tTwoBlocks blocks(data, size);
+    const size_t count = blocks.mWords.size();
     if (count == 0) return;
-    std::vector<uint32_t> words(count);
-    std::memcpy(words.data(), data, count * 4);
-    std::vector<uint32_t> other(words);
-    // Far references in the block name regions 0 and 1: the two copies, registered first.
-    const int32_t first = RegisterCommandRegion(words.data(), static_cast<uint32_t>(count));
-    const int32_t second = RegisterCommandRegion(other.data(), static_cast<uint32_t>(count));
+    const std::vector<uint32_t>& words = blocks.mWords;
+    const std::vector<uint32_t>& other = blocks.mOther;
     uint32_t walked = 0;
     for (uint32_t i = 0; i < count; i += GetCommandLength(words[i])) ++walked;
     Check(walked <= count);
@@ -96,8 +121,6 @@ void RunCommands(const uint8_t* data, size_t size, bool withBuffers) {
         Check(device.LockBuffer(buffer.mObject, 0, 0, 0) != nullptr);
         device.UnlockBuffer(buffer.mObject);
     }
-    UnregisterCommandRegion(second);
-    UnregisterCommandRegion(first);
 }
 
 void BuildOccluder(const uint8_t* data, size_t size) {
@@ -165,6 +188,95 @@ void ShareDeclarations(const uint8_t* data, size_t size) {
     Check(device.GetLiveObjectCount() == 0);
 }
 
+// The render states the draw-state and stencil words may set, each with the values its table gives.
+bool IsTableValue(uint32_t state, uint32_t value) {
+    using namespace graphics;
+    switch (state) {
+        case D3DRS_ALPHABLENDENABLE:
+        case D3DRS_ZWRITEENABLE:
+        case D3DRS_ALPHATESTENABLE:
+        case D3DRS_STENCILENABLE:
+        case D3DRS_TWOSIDEDSTENCILMODE: return value <= 1;
+        case D3DRS_BLENDOP: return value >= 1 && value <= 5;
+        case D3DRS_SRCBLEND:
+        case D3DRS_DESTBLEND: return (value >= 1 && value <= 10) || value == 14 || value == 15;
+        case D3DRS_ZFUNC:
+        case D3DRS_ALPHAFUNC:
+        case D3DRS_STENCILFUNC:
+        case D3DRS_CCW_STENCILFUNC:
+        case D3DRS_STENCILFAIL:
+        case D3DRS_STENCILZFAIL:
+        case D3DRS_STENCILPASS:
+        case D3DRS_CCW_STENCILFAIL:
+        case D3DRS_CCW_STENCILZFAIL:
+        case D3DRS_CCW_STENCILPASS: return value >= 1 && value <= 8;
+        case D3DRS_CULLMODE: return value >= 1 && value <= 3;
+        case D3DRS_COLORWRITEENABLE: return value <= 0xF;
+        case D3DRS_ALPHAREF:
+        case D3DRS_STENCILREF:
+        case D3DRS_STENCILMASK:
+        case D3DRS_STENCILWRITEMASK: return value <= 0xFF;
+        default: return false;
+    }
+}
+
+void ApplyStates(const uint8_t* data, size_t size) {
+    graphics::cNullDevice device;
+    cDeviceStateCache cache;
+    cache.RestoreDefaults(device, 0, false);
+    device.TakeCalls();
+    size_t at = 0;
+    while (at + 13 <= size) {
+        uint32_t words[3];
+        std::memcpy(words, data + at + 1, sizeof(words));
+        const uint8_t kind = data[at];
+        at += 13;
+        if (kind & 1u) {
+            cache.ApplyStencilState(device, words[0], words[1], words[2]);
+        } else {
+            cache.ApplyDrawState(device, words[0] & 0xFFFFFFu, words[1], (kind & 2u) != 0);
+            uint32_t a = cache.GetDrawStateA();
+            uint32_t b = cache.GetDrawStateB();
+            Check(!SanitiseDrawState(&a, &b));
+        }
+        if (kind & 4u) cache.FlipMirrorCulling(device);
+        char text[1024];
+        const int32_t length = FormatDrawState(text, sizeof(text), words[0], words[1], kind & 0x3Fu);
+        Check(length >= 0 && length < static_cast<int32_t>(sizeof(text)) && text[length] == '\0');
+        for (const graphics::tCall& call : device.TakeCalls()) {
+            Check(call.mCall == graphics::eCall::SetRenderState);
+            Check(IsTableValue(call.mArguments[0], call.mArguments[1]));
+        }
+    }
+}
+
+class cTextCapture : public cTextOutputFile {
+public:
+    bool Write(const void* data, uint32_t size) override {
+        mText.append(static_cast<const char*>(data), size);
+        return true;
+    }
+    std::string mText;
+};
+
+void PrintCommands(const uint8_t* data, size_t size) {
+    tTwoBlocks blocks(data, size);
+    if (blocks.mWords.empty()) return;
+    const std::vector<uint32_t>& words = blocks.mWords;
+    cTextCapture once;
+    cTextCapture twice;
+    PrintCommandBuffer(MakeCommandReference(words.data()), &once, 0, 1u << 12);
+    PrintCommandBuffer(MakeCommandReference(words.data()), &twice, 0, 1u << 12);
+    Check(once.mText == twice.mText);
+    size_t start = 0;
+    while (start < once.mText.size()) {
+        size_t end = once.mText.find('\n', start);
+        if (end == std::string::npos) end = once.mText.size();
+        Check(end - start <= static_cast<size_t>(MAX_FRAME_DUMP_LINE));
+        start = end + 1;
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -177,6 +289,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 2: RunCommands(data + 1, size - 1, true); break;
         case 4: ReadDebugVariables(data + 1, size - 1); break;
         case 5: ShareDeclarations(data + 1, size - 1); break;
+        case 6: ApplyStates(data + 1, size - 1); break;
+        case 7: PrintCommands(data + 1, size - 1); break;
         default: break;
     }
     return 0;

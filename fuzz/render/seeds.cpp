@@ -1,7 +1,8 @@
 // Writes the seed corpus of the render fuzz target: with the command writer, flow control, draws, named
 // events and constants, each block behind the reader byte 0; behind the reader byte 1, the zone code's
 // occluder meshes of a box (the zone writer's) and a fan seen from several eyes, and a mesh past the
-// limits; behind the reader byte 4, render debug variable texts of our own.
+// limits; behind the reader byte 4, render debug variable texts of our own; behind 6, draw-state and
+// stencil words; behind 7, the command blocks again for the frame dump's printer.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "fuzz/fuzzsupport.h"
 #include "fuzz/render/occludermesh.h"
 #include "library/renderlib/common/commandbuffer.h"
+#include "library/renderlib/common/drawstate.h"
 #include "platform/graphics/graphics.h"
 #include "source/common/ai/zonemanager/zoneoccluder.h"
 #include "tools/zonewrite/zonewrite.h"
@@ -99,6 +101,31 @@ bool SaveDebugVariableTexts(const std::string& folder) {
     return ok;
 }
 
+// Reader 6: records of a kind byte (bit 0 stencil, bit 1 forced culling, bit 2 a mirror flip) and three
+// words: the defaults, the overlay, the blended overlay, an alpha-tested state, codes outside the tables
+// and two-sided stencil states.
+bool SaveDrawStates(const std::string& folder) {
+    std::vector<uint8_t> bytes;
+    auto add = [&](uint8_t kind, uint32_t a, uint32_t b, uint32_t c) {
+        bytes.push_back(kind);
+        for (uint32_t word : {a, b, c})
+            for (int32_t i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(word >> (8 * i)));
+    };
+    add(0, DEFAULT_DRAW_STATE_A, DEFAULT_DRAW_STATE_B, 0);
+    add(0, OVERLAY_DRAW_STATE_A, OVERLAY_DRAW_STATE_B, 0);
+    add(4, 0xF190u, 0x77u, 0);
+    add(2, MakeDrawStateA(BLEND_MODE_OFF, 1, 0, true, 0xF, CULL_CLOCKWISE), MakeDrawStateB(3, 4, 0x80), 0);
+    add(0, MakeDrawStateA(7, 13, 15, false, 0xF, 3, 3), MakeDrawStateB(11, 14, 0xFF), 0);
+    add(4, DEFAULT_DRAW_STATE_A | DRAW_STATE_NONE, DEFAULT_DRAW_STATE_B, 0);
+    const cDrawState stencil(1, STENCIL_REPLACE, STENCIL_KEEP, STENCIL_INCREMENT, COMPARE_EQUAL, 5, 255, 255, 1,
+                             STENCIL_ZERO, STENCIL_KEEP, STENCIL_DECREMENT, COMPARE_NOT_EQUAL, 1, 2, 3);
+    add(1, stencil.mWords[0], stencil.mWords[1], stencil.mWords[2]);
+    add(1, stencil.mWords[0], stencil.mWords[1], 0);
+    add(1, cDrawState{}.mWords[0], cDrawState{}.mWords[1], cDrawState{}.mWords[2]);
+    add(1, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu);
+    return fuzzsupport::WriteSeed(folder + "/draw_states", 6, bytes.data(), bytes.size());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -118,6 +145,7 @@ int main(int argc, char** argv) {
     flow.Return();
     flow.Jump(-4);
     ok = Save(folder, "flow", words, flow.GetPosition()) && ok;
+    ok = Save(folder, "dump_flow", words, flow.GetPosition(), 7) && ok;
 
     cCommandWriter draws(words.data(), 256);
     draws.Clear(7, 0xFF000000u);
@@ -128,6 +156,7 @@ int main(int argc, char** argv) {
     draws.SetVertexConstantsImmediate(4, constants, 2);
     draws.End();
     ok = Save(folder, "draws", words, draws.GetPosition()) && ok;
+    ok = Save(folder, "dump_draws", words, draws.GetPosition(), 7) && ok;
 
     // Reader 2: state and resource commands on the target's buffers (vertex 0-3, index 0-1), their data
     // referred to inside the block itself.
@@ -177,10 +206,12 @@ int main(int argc, char** argv) {
     words[224] = data;
     words[227] = MakeCommandReference(&words[240]);
     ok = Save(folder, "states", words, 256, 2) && ok;
+    ok = Save(folder, "dump_states", words, 256, 7) && ok;
 
     UnregisterCommandRegion(region);
     ok = SaveOccluders(folder) && ok;
     ok = SaveDebugVariableTexts(folder) && ok;
     ok = SaveDeclarations(folder) && ok;
+    ok = SaveDrawStates(folder) && ok;
     return ok ? 0 : 1;
 }

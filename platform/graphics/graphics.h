@@ -215,6 +215,8 @@ constexpr uint32_t D3DSAMP_MAXMIPLEVEL = 9;
 constexpr uint32_t D3DSAMP_MAXANISOTROPY = 10;
 constexpr uint32_t D3DSAMP_SRGBTEXTURE = 11;
 constexpr uint32_t MAX_SAMPLER_STATES = 14;
+// Texture filter caps: anisotropic magnification.
+constexpr uint32_t D3DPTFILTERCAPS_MAGFANISOTROPIC = 0x04000000u;
 // Samplers 0 to 15 of the pixel shader, then the vertex shader's four.
 constexpr uint32_t MAX_SAMPLERS = 16;
 constexpr uint32_t D3DVERTEXTEXTURESAMPLER0 = 257;
@@ -342,6 +344,7 @@ struct tCaps {
     uint32_t mDevCaps = 0;
     uint32_t mRasterCaps = 0;
     uint32_t mTextureCaps = 0;
+    uint32_t mTextureFilterCaps = 0;
     uint32_t mStretchRectFilterCaps = 0;
     uint32_t mMaxTextureWidth = 4096;
     uint32_t mMaxTextureHeight = 4096;
@@ -572,6 +575,12 @@ public:
     virtual void SetSamplerState(uint32_t sampler, uint32_t state, uint32_t value) = 0;
     virtual void SetTextureStageState(uint32_t stage, uint32_t state, uint32_t value) = 0;
     virtual void SetTransform(uint32_t state, const float matrix[16]) = 0;
+    // The states as the device holds them, so that a caller sets only what differs. A device that keeps
+    // no copy of its states answers STATE_UNKNOWN, which no state value equals, so such a caller always sets.
+    static constexpr uint32_t STATE_UNKNOWN = 0xFFFFFFFFu;
+    virtual uint32_t GetRenderState(uint32_t) const { return STATE_UNKNOWN; }
+    virtual uint32_t GetSamplerState(uint32_t, uint32_t) const { return STATE_UNKNOWN; }
+    virtual uint32_t GetTextureStageState(uint32_t, uint32_t) const { return STATE_UNKNOWN; }
     // Four values a register.
     virtual void SetVertexShaderConstantF(uint32_t first, const float* values, uint32_t registers) = 0;
     virtual void SetVertexShaderConstantI(uint32_t first, const int32_t* values, uint32_t registers) = 0;
@@ -782,9 +791,9 @@ public:
     };
     std::vector<tPresentRects> GetPresents() const;
     // The device's state as the calls left it.
-    uint32_t GetRenderState(uint32_t state) const;
-    uint32_t GetSamplerState(uint32_t sampler, uint32_t state) const;
-    uint32_t GetTextureStageState(uint32_t stage, uint32_t state) const;
+    uint32_t GetRenderState(uint32_t state) const override;
+    uint32_t GetSamplerState(uint32_t sampler, uint32_t state) const override;
+    uint32_t GetTextureStageState(uint32_t stage, uint32_t state) const override;
     void GetVertexShaderConstant(uint32_t reg, float values[4]) const;
     void GetPixelShaderConstant(uint32_t reg, float values[4]) const;
     void GetClipPlane(uint32_t index, float plane[4]) const;

@@ -170,7 +170,7 @@ void cSubmitRender::SetBaseDrawState(uint32_t word0, uint32_t word1, uint32_t wo
     State().mSettings.mBaseStencil = cDrawState(word0, word1, word2);
 }
 
-void cSubmitRender::ResetBaseDrawState() { State().mSettings.mBaseStencil = cDrawState{}; }
+void cSubmitRender::ResetBaseDrawState() { State().mSettings.mBaseStencil = gBaseDrawStateDefault; }
 
 void cSubmitRender::SetUserClipPlane(int32_t index, const float* plane) {
     if (!plane || !CheckIndex("SetUserClipPlane", index, tDrawSubmitSettings::NUM_CLIP_PLANES)) return;

@@ -32,6 +32,8 @@ class cVertexBufferManager;
 class cIndexBufferManager;
 struct tBufferDescription;
 class cRenderCommandBuffer;
+struct tCommandRuntimeState;
+class cDeviceStateCache;
 
 class cBigFile;
 struct tQztImage;
@@ -861,9 +863,38 @@ public:
     // The draw side's device state: the cache, and what the trigger-wait round and every render target
     // pass put back (no textures, streams, indices, shaders, declaration or depth bias).
     void UnbindDeviceResources();
-    void ResetDeviceStateCache();  // the cache only, as after a device reset
+    void ResetCommandStateCache();  // the draw description's record only: nothing real matches it
     void ResetDrawSideState();
     const tDeviceStateCache& GetDeviceStateCache() const;
+
+    // ---- Draw and stencil state (draw thread) ----
+    // The device-side caches beneath the command cache, at their reset values (as at start-up and after
+    // a device reset); the cull table stays as it is.
+    void ResetDeviceStateCache();
+    // Sets the render states of the fields that differ from the device-side cache; on the scene render
+    // target (the fourteenth configured number) culling is forced clockwise while gForceBackfaceCulling
+    // is set, or gForceZombieBackfaceCulling and the executing node renders bulk with its bulk byte set.
+    void ApplyDrawState(uint32_t wordA, uint32_t wordB);
+    void ApplyStencilState(uint32_t word0, uint32_t word1, uint32_t word2);
+    // After device creation, after a reset and at the start of every frame: the device-side caches reset,
+    // then texture stage 0, the draw state and the samplers' filtering from the scalability profile,
+    // each read from the device first and set only when it differs.
+    void RestoreDeviceDefaults();
+    // BeginScene; when it succeeds, keeps render target 0 and the depth surface for the frame; restores
+    // the device defaults either way. Whether BeginScene succeeded.
+    bool BeginDeviceFrame();
+    // Around a mirrored viewport's nodes: swaps the cull table's clockwise and counter-clockwise entries.
+    void FlipMirrorCulling();
+    // The executing node's runtime pass state, whose bulk flag and byte the forced culling reads; null
+    // outside a node.
+    void SetRuntimePassState(const tCommandRuntimeState* state);
+    cDeviceStateCache& GetDeviceSideStateCache();
+
+    // ---- Frame dump (draw thread) ----
+    // Starts or ends a dump of the frame being drawn; the dumping flag follows.
+    bool BeginFrameDump();
+    void EndFrameDump();
+    bool IsDumpingFrame() const;
     int32_t GetCurrentRenderTarget() const;  // -1 outside a render target's draw
 
     // The draw side's constant upload (null while no render object exists).

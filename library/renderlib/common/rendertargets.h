@@ -23,6 +23,8 @@ constexpr int32_t MAX_LAYERS_PER_VIEWPORT = 16;
 constexpr int32_t MAX_VIEWPORTS_PER_TARGET = 128;
 constexpr int32_t NO_RENDER_TARGET = -2;
 constexpr int32_t NUM_CONFIGURED_NUMBERS = 16;
+// The configured number that names the scene render target (57 as graphics start-up sets it).
+constexpr int32_t CONFIGURED_SCENE_RENDER_TARGET = 13;
 constexpr int32_t NUM_SCREEN_RELATIVE_TEXTURES = 64;
 constexpr int32_t MAX_MIRROR_VIEWS = 10;
 constexpr int32_t MAX_FRAME_PAIRS = 10;

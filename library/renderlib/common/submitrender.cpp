@@ -9,11 +9,13 @@
 
 #include "library/renderlib/common/commandbuffer.h"
 #include "library/renderlib/common/dynamictextureset.h"
+#include "library/renderlib/common/framedump.h"
 #include "library/renderlib/common/gpuassetcreationhelper.h"
 #include "library/renderlib/common/releaselist.h"
 #include "library/renderlib/common/renderdebugvariables.h"
 #include "library/renderlib/common/renderlibshaderconstantmanager.h"
 #include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/common/scalabilityprofile.h"
 #include "library/renderlib/common/shaderconstantset.h"
 #include "library/renderlib/common/submitrender_local.h"
 #include "library/renderlib/common/texturemanager.h"
@@ -26,6 +28,7 @@
 #include "library/renderlib/nextgen/hwboundshaderconstantset.h"
 #include "library/renderlib/nextgen/shaderarchives.h"
 #include "library/renderlib/nextgen/shaderconstantmanager.h"
+#include "library/renderlib/pc/devicestatecache.h"
 #include "library/systemlib/common/chartz.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
@@ -140,6 +143,9 @@ struct tRenderFrameCycle {
     graphics::tObject mKeptRenderTarget = 0;
     graphics::tObject mKeptDepthSurface = 0;
     tDeviceStateCache mDeviceCache;
+    cDeviceStateCache mDeviceSideCache;
+    const tCommandRuntimeState* mRuntimePassState = nullptr;
+    bool mDumpingFrame = false;
     int32_t mCurrentRenderTarget = -1;
     int32_t mCurrentViewport = -1;
     uint32_t mConstantColour = 0xFFFFFFu;
@@ -1239,10 +1245,7 @@ void cSubmitRender::DrawFrame() {
         int32_t pitch = 0;
         lock.mData = lock.mObject ? device->LockTexture(lock.mObject, 0, 0, &pitch) : nullptr;
     }
-    if (device->BeginScene() == graphics::D3D_OK) {
-        cycle.mKeptRenderTarget = device->GetRenderTarget(0);
-        cycle.mKeptDepthSurface = device->GetDepthStencilSurface();
-    }
+    static_cast<cDrawRender*>(this)->BeginDeviceFrame();
     cycle.mBetweenEndFrameAndBeginFrame = true;
     cycle.mBetweenEndFrameAndBeginFrame = false;
     for (int32_t i = 0; i < cycle.mTextureLockCount[list]; ++i) {
@@ -1262,6 +1265,11 @@ void cSubmitRender::DrawFrame() {
             device->UnlockBuffer(textBuffer);
         }
     }
+    // 5: a frame dump asked for through the debug variable.
+    if (gDumpRenderFrame) {
+        static_cast<cDrawRender*>(this)->BeginFrameDump();
+        gDumpRenderFrame = false;
+    }
     // 6-7: every render target in the draw order.
     cycle.mRenderTargetsDone = false;
     BeginGPUTiming("GPU(ms)");
@@ -1275,6 +1283,7 @@ void cSubmitRender::DrawFrame() {
     cycle.mDeviceCache.mSlopeScaledDepthBias = 0.0f;
     cycle.mCachedDeclaration = 0;
     cycle.mDeviceCache.mVertexDeclaration = -1;
+    static_cast<cDrawRender*>(this)->EndFrameDump();
     std::memset(cycle.mShaderConstantTable, 0, sizeof(cycle.mShaderConstantTable));
     cycle.mRenderTargetsDone = true;
     // 9: the surfaces kept at the frame's start.
@@ -1358,6 +1367,10 @@ void cSubmitRender::DrawRenderTarget(int32_t renderTarget) {
         SetUpViewport(*this, drawn);
         if (cycle.mShaderConstantManager) cycle.mShaderConstantManager->SetViewportPairs(nullptr);
         if (drawn.mSortNode) drawn.mSortNode->mCount = 0;
+        if (cycle.mDumpingFrame && info.mViewports[viewport].mNodeCount > 0)
+            WriteFrameDump("\nRenderTarget %d (%.32s) : %d sort nodes\n", renderTarget, info.Name(),
+                           info.mViewports[viewport].mNodeCount);
+        SetUpViewport(*this, info.mViewports[viewport]);
     }
     cycle.mCurrentViewport = -1;
     FinishRenderTarget(*this, info);
@@ -1435,7 +1448,7 @@ void cDrawRender::UnbindDeviceResources() {
     cache.mSlopeScaledDepthBias = 0.0f;
 }
 
-void cDrawRender::ResetDeviceStateCache() {
+void cDrawRender::ResetCommandStateCache() {
     tDeviceStateCache& cache = mCycle->mDeviceCache;
     ResetDrawDescription(cache);
     for (uint32_t& frequency : cache.mStreamFrequencies) frequency = 1;
@@ -1446,7 +1459,7 @@ void cDrawRender::ResetDeviceStateCache() {
 }
 
 void cDrawRender::ResetDrawSideState() {
-    ResetDeviceStateCache();
+    ResetCommandStateCache();
     UnbindDeviceResources();
 }
 
@@ -1498,6 +1511,64 @@ void cDrawRender::SetSamplerTexture(uint32_t sampler, int32_t texture) {
     if (record && record->mHWTexture.mFormat == 31) cycle.mTextureRanges.Bind(texture);
     cycle.mDevice->SetTexture(sampler, object);
     bound = object;
+cDeviceStateCache& cDrawRender::GetDeviceSideStateCache() { return mCycle->mDeviceSideCache; }
+void cDrawRender::SetRuntimePassState(const tCommandRuntimeState* state) { mCycle->mRuntimePassState = state; }
+bool cDrawRender::IsDumpingFrame() const { return mCycle->mDumpingFrame; }
+
+void cDrawRender::ApplyDrawState(uint32_t wordA, uint32_t wordB) {
+    graphics::cDevice* device = GetDevice();
+    if (!device) return;
+    const tRenderFrameCycle& cycle = *mCycle;
+    const tCommandRuntimeState* runtime = cycle.mRuntimePassState;
+    const bool bulk = runtime && runtime->mBulk && runtime->mBulkByte != 0;
+    const bool force = cycle.mCurrentRenderTarget >= 0 &&
+                       cycle.mCurrentRenderTarget == GetConfiguredNumber(CONFIGURED_SCENE_RENDER_TARGET) &&
+                       (gForceBackfaceCulling || (gForceZombieBackfaceCulling && bulk));
+    mCycle->mDeviceSideCache.ApplyDrawState(*device, wordA, wordB, force);
+}
+
+void cDrawRender::ApplyStencilState(uint32_t word0, uint32_t word1, uint32_t word2) {
+    graphics::cDevice* device = GetDevice();
+    if (device) mCycle->mDeviceSideCache.ApplyStencilState(*device, word0, word1, word2);
+}
+
+void cDrawRender::ResetDeviceStateCache() { mCycle->mDeviceSideCache.Reset(); }
+
+void cDrawRender::RestoreDeviceDefaults() {
+    ResetDeviceStateCache();
+    graphics::cDevice* device = GetDevice();
+    if (!device) return;
+    const tScalabilityValue* filtering = cScalabilityProfile::Instance().GetSelectedOption(TEXTURE_FILTERING);
+    const uint32_t anisotropy = filtering ? static_cast<uint32_t>(filtering->mInt) : 0u;
+    const bool magnification = (GetDeviceCaps().mTextureFilterCaps & graphics::D3DPTFILTERCAPS_MAGFANISOTROPIC) != 0;
+    mCycle->mDeviceSideCache.RestoreDefaults(*device, anisotropy, magnification);
+}
+
+bool cDrawRender::BeginDeviceFrame() {
+    tRenderFrameCycle& cycle = *mCycle;
+    graphics::cDevice* device = GetDevice();
+    if (!device) return false;
+    const bool begun = device->BeginScene() == graphics::D3D_OK;
+    if (begun) {
+        cycle.mKeptRenderTarget = device->GetRenderTarget(0);
+        cycle.mKeptDepthSurface = device->GetDepthStencilSurface();
+    }
+    RestoreDeviceDefaults();
+    return begun;
+}
+
+void cDrawRender::FlipMirrorCulling() {
+    if (graphics::cDevice* device = GetDevice()) mCycle->mDeviceSideCache.FlipMirrorCulling(*device);
+}
+
+bool cDrawRender::BeginFrameDump() {
+    mCycle->mDumpingFrame = StartFrameDump();
+    return mCycle->mDumpingFrame;
+}
+
+void cDrawRender::EndFrameDump() {
+    ::EndFrameDump();
+    mCycle->mDumpingFrame = false;
 }
 int32_t cDrawRender::GetCurrentRenderTarget() const { return mCycle->mCurrentRenderTarget; }
 bool cDrawRender::AreRenderTargetsDone() const { return mCycle->mRenderTargetsDone; }

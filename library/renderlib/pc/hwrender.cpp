@@ -498,6 +498,7 @@ void cHWRender::CreateFixedResources() {
     if (!device) return;
     for (int32_t i = 0; i < NUM_FIXED_DECLARATIONS; ++i)
         mFixedDeclarations[i] = device->CreateVertexDeclaration(FIXED_DECLARATIONS[i]);
+    static_cast<cDrawRender*>(this)->RestoreDeviceDefaults();
     mQuadIndexBuffer = device->CreateIndexBuffer(QUAD_INDEX_BUFFER_BYTES, graphics::D3DUSAGE_WRITEONLY,
                                                  graphics::D3DFMT_INDEX16, graphics::D3DPOOL_MANAGED);
     if (mQuadIndexBuffer == 0) {
@@ -738,8 +739,11 @@ void cHWRender::CheckDevice() {
     if (gAfterDeviceResetHook) gAfterDeviceResetHook(mPresentParameters);
 
     if (reset == graphics::D3D_OK) {
-        static_cast<cDrawRender*>(this)->ResetDeviceStateCache();
+        cDrawRender* draw = static_cast<cDrawRender*>(this);
+        draw->ResetCommandStateCache();
+        draw->ResetDeviceStateCache();
         if (!mPresentParameters.mWindowed) window::ClipCursorToWindow(mWindow, true);
+        draw->RestoreDeviceDefaults();
         CallByPriority(mResetTable, [](const tDeviceSlot& slot) { slot.mFunction(slot.mData); });
         return;
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -115,7 +116,17 @@ TEST_F(FrameCycleTest, EveryEndFrameDrawsOneSceneAndCountsTheFrameEmptyOrNot) {
     frameCalls.insert(frameCalls.end(), {eCall::Release, eCall::Release, eCall::EndScene, eCall::Present});
     std::vector<eCall> expected = frameCalls;
     expected.insert(expected.end(), frameCalls.begin(), frameCalls.end());
-    EXPECT_EQ(CallKinds(Device().TakeCalls()), expected);
+    // The first frame's restore of the device defaults brings the device's states there; the second
+    // frame finds them set and sets nothing.
+    std::vector<eCall> calls = CallKinds(Device().TakeCalls());
+    const auto isState = [](eCall call) {
+        return call == eCall::SetRenderState || call == eCall::SetSamplerState || call == eCall::SetTextureStageState;
+    };
+    const auto restore = std::find(calls.begin(), calls.end(), eCall::GetDepthStencilSurface) + 1;
+    const auto restored = std::find_if_not(restore, calls.end(), isState);
+    EXPECT_GT(restored - restore, 0);
+    calls.erase(restore, restored);
+    EXPECT_EQ(calls, expected);
     EXPECT_EQ(mRender->GetCurrentRenderTarget(), -1);
     EXPECT_TRUE(mRender->AreRenderTargetsDone());
 }
