@@ -1,6 +1,7 @@
 // The render frame dump's file, command printer, node line and draw-state decoder.
 #include "library/renderlib/common/framedump.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
@@ -17,7 +18,7 @@ uint32_t gLastFlowReference = NO_COMMAND_REFERENCE;
 
 constexpr uint32_t REGION_MASK = 0xFF000000u;
 constexpr uint32_t OFFSET_MASK = 0xFFFFFFu;
-const char* const LOOP_MESSAGE = "Infinite loop detected!  Exiting.\n";
+constexpr char LOOP_MESSAGE[] = "Infinite loop detected!  Exiting.\n";
 
 bool IsSilenced() { return gFinal != 0; }
 
@@ -54,7 +55,7 @@ struct tPrinter {
     uint32_t mPrinted = 0;
 
     bool Cut() {
-        Emit(mOutput, LOOP_MESSAGE, static_cast<int32_t>(sizeof("Infinite loop detected!  Exiting.\n") - 1));
+        Emit(mOutput, LOOP_MESSAGE, static_cast<int32_t>(sizeof(LOOP_MESSAGE) - 1));
         gLastFlowReference = NO_COMMAND_REFERENCE;
         return true;
     }
@@ -77,13 +78,14 @@ struct tPrinter {
             const uint32_t argument = CommandArgument(word);
             const bool flow = opcode >= CMD_CALL && opcode <= CMD_REF_FAR;
             if (flow && at == gLastFlowReference) return Cut();
-            const uint32_t extraWords = GetCommandExtraWords(opcode);
+            // A constant command of no registers is one word long, whatever its opcode's words.
+            const uint32_t extraWords = std::min(GetCommandExtraWords(opcode), length - 1);
             tLine line;
             line.Append("0x%08x:  %*s%-32.32s  (0x%02x) 0x%06x", at, indent, "", GetCommandName(opcode), opcode,
                         argument);
             for (uint32_t i = 0; i < extraWords; ++i) line.Append(" 0x%08x", head[1 + i]);
             line.Print(mOutput);
-            if (opcode == SET_DRAW_STATE || opcode == OVERRIDE_DRAW_STATE) {
+            if ((opcode == SET_DRAW_STATE || opcode == OVERRIDE_DRAW_STATE) && length > 1) {
                 char text[1024];
                 const int32_t written = FormatDrawState(text, sizeof(text), argument, head[1], indent + 20);
                 Emit(mOutput, text, written);

@@ -1361,16 +1361,15 @@ void cSubmitRender::DrawRenderTarget(int32_t renderTarget) {
         if (!info.mViewports[viewport].mEnabled) continue;
         cycle.mCurrentViewport = viewport;
         cViewportInfo& drawn = info.mViewports[viewport];
+        if (cycle.mDumpingFrame && drawn.mNodeCount > 0)
+            WriteFrameDump("\nRenderTarget %d (%.32s) : %d sort nodes\n", renderTarget, info.Name(),
+                           drawn.mNodeCount);
         // The viewport's own pairs rule its pixel shaders while it draws; then the record is emptied for
         // the frame its table next records.
         if (cycle.mShaderConstantManager) cycle.mShaderConstantManager->SetViewportPairs(drawn.mSortNode);
         SetUpViewport(*this, drawn);
         if (cycle.mShaderConstantManager) cycle.mShaderConstantManager->SetViewportPairs(nullptr);
         if (drawn.mSortNode) drawn.mSortNode->mCount = 0;
-        if (cycle.mDumpingFrame && info.mViewports[viewport].mNodeCount > 0)
-            WriteFrameDump("\nRenderTarget %d (%.32s) : %d sort nodes\n", renderTarget, info.Name(),
-                           info.mViewports[viewport].mNodeCount);
-        SetUpViewport(*this, info.mViewports[viewport]);
     }
     cycle.mCurrentViewport = -1;
     FinishRenderTarget(*this, info);
@@ -1511,6 +1510,8 @@ void cDrawRender::SetSamplerTexture(uint32_t sampler, int32_t texture) {
     if (record && record->mHWTexture.mFormat == 31) cycle.mTextureRanges.Bind(texture);
     cycle.mDevice->SetTexture(sampler, object);
     bound = object;
+}
+
 cDeviceStateCache& cDrawRender::GetDeviceSideStateCache() { return mCycle->mDeviceSideCache; }
 void cDrawRender::SetRuntimePassState(const tCommandRuntimeState* state) { mCycle->mRuntimePassState = state; }
 bool cDrawRender::IsDumpingFrame() const { return mCycle->mDumpingFrame; }

@@ -741,7 +741,6 @@ void cHWRender::CheckDevice() {
     if (reset == graphics::D3D_OK) {
         cDrawRender* draw = static_cast<cDrawRender*>(this);
         draw->ResetCommandStateCache();
-        draw->ResetDeviceStateCache();
         if (!mPresentParameters.mWindowed) window::ClipCursorToWindow(mWindow, true);
         draw->RestoreDeviceDefaults();
         CallByPriority(mResetTable, [](const tDeviceSlot& slot) { slot.mFunction(slot.mData); });

@@ -181,6 +181,17 @@ TEST_F(FrameDumpTest, CallsNestFourColumnsInAndReturnsComeBack) {
     EXPECT_EQ(lines, want);
 }
 
+TEST_F(FrameDumpTest, AnImmediateConstantOfNoRegistersPrintsOnlyItsOwnWord) {
+    // One word long by its register count, at the very end of its region: its opcode's extra words
+    // would lie past it.
+    std::vector<uint32_t> words{MakeCommand(SET_PS_CONST_IMM, 5)};
+    ASSERT_EQ(GetCommandLength(words[0]), 1u);
+    const uint32_t buffer = Block(words);
+    const std::vector<std::string> lines = Lines(Print(buffer));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], Line(buffer, 0, GetCommandName(SET_PS_CONST_IMM), SET_PS_CONST_IMM, 5));
+}
+
 TEST_F(FrameDumpTest, AJumpToItselfPrintsOnceAndLongerCyclesAreCut) {
     std::vector<uint32_t> self{MakeCommand(CMD_NOP, 0), MakeCommand(CMD_REF, 1)};
     const uint32_t buffer = Block(self);
