@@ -36,6 +36,11 @@ inline std::string SeedFolder(int argc, char** argv, const char* tool) {
     return argv[1];
 }
 
+// A broken invariant stops the run where it broke.
+inline void Check(bool condition) {
+    if (!condition) __builtin_trap();
+}
+
 // Writes one seed: the reader byte that picks the target's reader, then the bytes.
 inline bool WriteSeed(const std::string& path, uint8_t reader, const void* data, size_t size) {
     std::FILE* file = std::fopen(path.c_str(), "wb");

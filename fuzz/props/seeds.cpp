@@ -7,7 +7,6 @@
 // bouncing prop's throw and a cannon's shot.
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -28,12 +27,7 @@
 
 namespace {
 
-bool WriteSeed(const std::string& path, uint8_t reader, const uint8_t* bytes, uint32_t size) {
-    std::ofstream out(path, std::ios::binary);
-    out.put(static_cast<char>(reader));
-    out.write(reinterpret_cast<const char*>(bytes), size);
-    return static_cast<bool>(out);
-}
+using fuzzsupport::WriteSeed;
 
 bool WriteChildren(const std::string& path, fuzzprops::cPropsWorld& world, int32_t children) {
     world.Clear();

@@ -31,9 +31,7 @@
 
 namespace {
 
-void Check(bool condition) {
-    if (!condition) __builtin_trap();
-}
+using fuzzsupport::Check;
 
 // Buffers of a few sizes on the null device for the state and resource commands to bind, fill and
 // copy: vertex buffers 0-3, index buffers 0-1, the quad index buffer 1.

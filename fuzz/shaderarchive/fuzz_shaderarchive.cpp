@@ -14,9 +14,7 @@
 
 namespace {
 
-void Check(bool condition) {
-    if (!condition) __builtin_trap();
-}
+using fuzzsupport::Check;
 
 constexpr uint32_t ENTRY_HASH = 0xC0100Eu;
 

@@ -12,9 +12,7 @@
 
 namespace {
 
-void Check(bool condition) {
-    if (!condition) __builtin_trap();
-}
+using fuzzsupport::Check;
 
 void ReadOrganisation(cBigFile& archive) {
     tZoneOrganisation zone;

@@ -1644,14 +1644,8 @@ tObject cGlDevice::CreateVertexShader(const void* code, uint32_t bytes) {
     return mImpl->Add(std::move(shader));
 }
 
-tObject cGlDevice::CreatePixelShader(const void* code, uint32_t bytes) {
-    const tObject shader = CreateVertexShader(code, bytes);
-    if (shader) {
-        std::lock_guard<std::mutex> hold(mImpl->mLock);
-        mImpl->mResources[shader].mType = 1;
-    }
-    return shader;
-}
+// The stage is read from the program's header when it is compiled.
+tObject cGlDevice::CreatePixelShader(const void* code, uint32_t bytes) { return CreateVertexShader(code, bytes); }
 
 // Any thread: the CPU side goes now, the GL object with the drawing thread's next call.
 void cGlDevice::Release(tObject object) {

@@ -8,12 +8,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include "library/renderlib/common/qztimage.h"
 #include "library/renderlib/common/textureutilities.h"
-#include "platform/graphics/graphics.h"
 #include "library/systemlib/common/bigfile.h"
+#include "library/systemlib/common/filesystem.h"
+#include "platform/graphics/graphics.h"
 #include "tools/bigpack/bigpack.h"
 
 namespace fs = std::filesystem;
@@ -310,9 +310,7 @@ bool WriteBytes(const std::string& path, const tBytes& bytes) {
     std::error_code error;
     const fs::path parent = fs::path(path).parent_path();
     if (!parent.empty()) fs::create_directories(parent, error);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out.flush());
+    return WriteWholeFile(path.c_str(), bytes.data(), static_cast<uint32_t>(bytes.size()));
 }
 }  // namespace
 

@@ -1,6 +1,7 @@
 // Draw submission: the draw description's setters, the draw calls that write a draw's command block,
 // and the node adders that key each draw by render target, viewport, layer and sort key for the draw
 // thread to sort; with the writers of dynamic buffers and the draw-thread vertex buffer requests.
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -57,12 +58,6 @@ tDrawSubmitState& State() {
 }
 
 uint32_t Handle24(int32_t handle) { return static_cast<uint32_t>(handle) & ARGUMENT_MASK; }
-
-uint32_t FloatBits(float value) {
-    uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof(bits));
-    return bits;
-}
 
 // The stack tops the block and the node carry (0xFFFFFF for none).
 uint32_t ConstantStackTop(const cSubmitRender& render) {
@@ -263,7 +258,7 @@ void WriteDrawBlock(cSubmitRender& render, cRenderCommandBuffer& buffer, const t
     const float bias = globalBias ? settings.mDepthBiasOverride[0] : description.mDepthBias;
     const float slope = globalBias ? settings.mDepthBiasOverride[1] : description.mSlopeScaledDepthBias;
     if (bias != 0.0f || slope != 0.0f) {
-        const uint32_t words[2] = {FloatBits(bias), FloatBits(slope)};
+        const uint32_t words[2] = {std::bit_cast<uint32_t>(bias), std::bit_cast<uint32_t>(slope)};
         writer.Write(SET_DEPTH_BIAS, 0, words, 2);
         info.mNodeFlags |= NODE_FLAG_DEPTH_BIAS;
     }

@@ -3,6 +3,7 @@
 #include "library/renderlib/common/qztimage.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "library/renderlib/common/textureutilities.h"
@@ -85,6 +86,8 @@ bool ReadQztImage(const void* image, size_t size, tQztImage* out, const char** r
         for (int32_t i = 0; i < QZT_RANGE_CONSTANTS; ++i) {
             const uint32_t word = ReadWord(bytes + QZT_HEADER_BYTES + 4 * i);
             std::memcpy(&read.mRangeConstants[i], &word, sizeof(word));
+            // They reach the shaders as constants.
+            if (!std::isfinite(read.mRangeConstants[i])) return Refuse(reason, "range constant not finite");
         }
     }
     if (read.mWidth < 1 || read.mHeight < 1) return Refuse(reason, "empty size");

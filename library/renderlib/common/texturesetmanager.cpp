@@ -8,6 +8,7 @@
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/texturesetmanager_local.h"
 #include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/filesystem.h"
 #include "library/systemlib/common/hash.h"
 
 // ---- Texture states ----
@@ -145,9 +146,7 @@ void GetFileBaseNameNoPath(const char* path, char* output, int32_t size) {
     if (output == nullptr || size <= 0) return;
     output[0] = '\0';
     if (path == nullptr) return;
-    const char* start = path;
-    for (const char* c = path; *c != '\0'; ++c)
-        if (*c == '/' || *c == '\\') start = c + 1;
+    const char* start = cFileSystem::GetFilenameWithoutPath(path);
     int32_t length = 0;
     while (length < size - 1 && start[length] != '\0' && start[length] != '.') {
         output[length] = start[length];

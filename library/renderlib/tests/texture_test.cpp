@@ -2,6 +2,7 @@
 // render object's creation and level uploads on the null device.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -379,6 +380,9 @@ TEST_F(TextureTest, SharingByKeyAndRangeConstants) {
     EXPECT_EQ(mRender.ReleaseTexture(&ranged, 0), 0);
     EXPECT_EQ(ranged, -1);
     EXPECT_EQ(mRender.GetTextureRangeConstants().Find(released), -1);
+    // A range that is not a number would reach the shaders: the image is refused.
+    luvw.mRangeConstants[3] = std::nanf("");
+    EXPECT_EQ(Create(renderdata::QztBytes(luvw), "unranged"), 0);
 }
 
 TEST_F(TextureTest, DeferredReleaseKeepsTheTextureForItsFrames) {

@@ -203,7 +203,10 @@ bool cStreamingWorldTextureManager::ReloadTexture(tRecord& record, const cBigFil
     const bool copied = source.IsFileDataCopied(entry);
     uint32_t size = 0;
     void* image = source.GetFileData(entry, &size);
-    if (image == nullptr || size == 0) return false;
+    if (image == nullptr || size == 0) {
+        if (copied) delete[] static_cast<uint8_t*>(image);
+        return false;
+    }
     char name[tTexture::NAME_LENGTH];
     std::snprintf(name, sizeof(name), "temp%d_%u", record.mTexture, mTemporaryTextures++);
     cMemSystem::PushResourceHeap(RENDER_TEXTURE_HEAP_STACK, mWorld != nullptr ? mWorld->Services().GetTextureHeap() : 0,
