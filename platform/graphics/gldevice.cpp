@@ -830,7 +830,8 @@ cGlDevice* cGlDevice::Create(const tGlDeviceOptions& options, std::string* reaso
                 impl->mCompressedBlocks = true;
         }
         for (GLint i = 0; i < extensions; ++i) {
-            const char* name = reinterpret_cast<const char*>(impl->gl.GetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+            const char* name =
+                reinterpret_cast<const char*>(impl->gl.GetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
             if (!name) continue;
             if (std::strcmp(name, "GL_EXT_texture_filter_anisotropic") == 0 ||
                 std::strcmp(name, "GL_ARB_texture_filter_anisotropic") == 0)
@@ -842,7 +843,8 @@ cGlDevice* cGlDevice::Create(const tGlDeviceOptions& options, std::string* reaso
         for (uint32_t state = 0; state < MAX_RENDER_STATES; ++state)
             impl->mRenderStates[state] = GetDefaultRenderState(state);
         for (auto& sampler : impl->mSamplerStates)
-            for (uint32_t state = 0; state < MAX_SAMPLER_STATES; ++state) sampler[state] = GetDefaultSamplerState(state);
+            for (uint32_t state = 0; state < MAX_SAMPLER_STATES; ++state)
+                sampler[state] = GetDefaultSamplerState(state);
         // Rows are stored top-first through the clip-space Y flip, which turns the platform's clockwise
         // (front) faces into GL's counterclockwise ones.
         impl->gl.FrontFace(GL_CCW);
@@ -2051,7 +2053,7 @@ GLenum CompareFunction(uint32_t code, GLenum fallback) {
 }
 
 GLenum StencilOperation(uint32_t code) {
-    static constexpr GLenum OPERATIONS[] = {GL_KEEP, GL_ZERO, GL_REPLACE,   GL_INCR,
+    static constexpr GLenum OPERATIONS[] = {GL_KEEP, GL_ZERO,   GL_REPLACE,   GL_INCR,
                                             GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
     return code >= 1 && code <= 8 ? OPERATIONS[code - 1] : GL_KEEP;
 }
@@ -2110,8 +2112,8 @@ bool PrimitiveForm(uint32_t primitive, uint32_t primitives, GLenum* mode, GLsize
         GLenum mMode;
         uint32_t mPerPrimitive;
         uint32_t mExtra;
-    } FORMS[] = {{GL_POINTS, 1, 0},         {GL_LINES, 2, 0},          {GL_LINE_STRIP, 1, 1},
-                 {GL_TRIANGLES, 3, 0},      {GL_TRIANGLE_STRIP, 1, 2}, {GL_TRIANGLE_FAN, 1, 2}};
+    } FORMS[] = {{GL_POINTS, 1, 0},    {GL_LINES, 2, 0},          {GL_LINE_STRIP, 1, 1},
+                 {GL_TRIANGLES, 3, 0}, {GL_TRIANGLE_STRIP, 1, 2}, {GL_TRIANGLE_FAN, 1, 2}};
     if (primitive >= std::size(FORMS) || primitives == 0 || primitives > 0x1000000u) return false;
     *mode = FORMS[primitive].mMode;
     *vertices = static_cast<GLsizei>(primitives * FORMS[primitive].mPerPrimitive + FORMS[primitive].mExtra);
@@ -2340,8 +2342,8 @@ void cGlDevice::DrawPrimitive(uint32_t primitive, uint32_t firstVertex, uint32_t
 
 // Indices from the bound index buffer (16 or 32 bits by its format), each with the base vertex added;
 // a range past the buffer's end is not drawn.
-void cGlDevice::DrawIndexedPrimitive(uint32_t primitive, uint32_t baseVertex, uint32_t, uint32_t,
-                                     uint32_t firstIndex, uint32_t primitives) {
+void cGlDevice::DrawIndexedPrimitive(uint32_t primitive, uint32_t baseVertex, uint32_t, uint32_t, uint32_t firstIndex,
+                                     uint32_t primitives) {
     GLenum mode = 0;
     GLsizei indices = 0;
     if (!PrimitiveForm(primitive, primitives, &mode, &indices) || !mImpl->BeginDraw()) return;

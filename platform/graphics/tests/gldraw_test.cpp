@@ -99,7 +99,8 @@ protected:
     }
     tPair MakePair(const std::string& name) {
         for (const shaderbuild::tBuiltShader& shader : mBuild.mShaders)
-            if (shader.mName == name) return {Create(shader.mVertexProgramHashes[0]), Create(shader.mPixelProgramHashes[0])};
+            if (shader.mName == name)
+                return {Create(shader.mVertexProgramHashes[0]), Create(shader.mPixelProgramHashes[0])};
         ADD_FAILURE() << "no sample shader " << name;
         return {};
     }
@@ -109,8 +110,8 @@ protected:
         mDevice->SetVertexDeclaration(mColourDeclaration);
     }
     tObject MakeVertexBuffer(const void* bytes, size_t size) {
-        const tObject buffer = mDevice->CreateVertexBuffer(static_cast<uint32_t>(size), D3DUSAGE_WRITEONLY, 0,
-                                                           D3DPOOL_MANAGED);
+        const tObject buffer =
+            mDevice->CreateVertexBuffer(static_cast<uint32_t>(size), D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED);
         void* to = mDevice->LockBuffer(buffer, 0, 0, 0);
         EXPECT_NE(to, nullptr);
         if (to) std::memcpy(to, bytes, size);
@@ -172,7 +173,8 @@ TEST_F(GlDraw, PixelCentresLieOnWholeNumbers) {
     const std::vector<uint32_t> pixels = Pixels();
     for (int32_t y = 0; y < HEIGHT; ++y)
         for (int32_t x = 0; x < WIDTH; ++x)
-            ASSERT_EQ(pixels[static_cast<size_t>(y * WIDTH + x)], x == 6 && y == 3 ? 0xFFFFFFFFu : BLACK) << x << ", " << y;
+            ASSERT_EQ(pixels[static_cast<size_t>(y * WIDTH + x)], x == 6 && y == 3 ? 0xFFFFFFFFu : BLACK)
+                << x << ", " << y;
     mDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
     mDevice->SetRenderState(D3DRS_DESTBLEND, 2);  // one: each covering adds
     mDevice->Clear(D3DCLEAR_TARGET, BLACK, 1.0f, 0);
@@ -386,7 +388,8 @@ TEST_F(GlDraw, StreamFrequenciesBecomeInstanceCountsAndDivisors) {
     const std::string pixelText = "#version 330\nin vec4 vColour;\nout vec4 c;\nvoid main() { c = vColour; }\n";
     const shaderbuild::tBytes vertexBytes = shaderbuild::ShaderProgramBytes(SHADER_PROGRAM_STAGE_VERTEX, vertexText);
     const shaderbuild::tBytes pixelBytes = shaderbuild::ShaderProgramBytes(SHADER_PROGRAM_STAGE_PIXEL, pixelText);
-    mDevice->SetVertexShader(mDevice->CreateVertexShader(vertexBytes.data(), static_cast<uint32_t>(vertexBytes.size())));
+    mDevice->SetVertexShader(
+        mDevice->CreateVertexShader(vertexBytes.data(), static_cast<uint32_t>(vertexBytes.size())));
     mDevice->SetPixelShader(mDevice->CreatePixelShader(pixelBytes.data(), static_cast<uint32_t>(pixelBytes.size())));
     const tVertexElement elements[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
                                        {0, 12, D3DDECLTYPE_D3DCOLOR, 0, D3DDECLUSAGE_COLOR, 0},
@@ -456,7 +459,7 @@ TEST_F(GlDraw, SamplerStatesReachEachUnit) {
     EXPECT_EQ(mDevice->GetSamplerState(0, D3DSAMP_ADDRESSU), 3u);
     EXPECT_EQ(mDevice->GetSamplerState(1, D3DSAMP_ADDRESSU), 1u);
     mDevice->DrawPrimitive(STRIP, 0, 2);
-    EXPECT_EQ(PixelAt(1, 5), 0xFFFF0000u);  // clamped to the first texel
+    EXPECT_EQ(PixelAt(1, 5), 0xFFFF0000u);   // clamped to the first texel
     const uint32_t middle = PixelAt(12, 5);  // linear: between the two texels
     EXPECT_GT((middle >> 16) & 0xFF, 0x20u);
     EXPECT_GT(middle & 0xFF, 0x20u);
