@@ -1355,7 +1355,7 @@ void cGlDevice::tImpl::BindCurrent() {
 }
 
 // Only the first target is drawn into; clearing the others is accepted. Setting the first makes the
-// viewport its whole surface, as the game expects.
+// viewport and the scissor rectangle its whole surface, as the game expects.
 int32_t cGlDevice::SetRenderTarget(uint32_t index, tObject surface) {
     tImpl& impl = *mImpl;
     if (index > 0) {
@@ -1373,6 +1373,9 @@ int32_t cGlDevice::SetRenderTarget(uint32_t index, tObject surface) {
     impl.mTargetWidth = static_cast<int32_t>(colour.mWidth);
     impl.mTargetHeight = static_cast<int32_t>(colour.mHeight);
     impl.mViewport = tViewport{0, 0, colour.mWidth, colour.mHeight, 0.0f, 1.0f};
+    // The scissor rectangle becomes the whole surface too.
+    impl.mScissor = tRect{0, 0, impl.mTargetWidth, impl.mTargetHeight};
+    impl.mRenderStatesDirty = true;
     impl.gl.Viewport(0, 0, impl.mTargetWidth, impl.mTargetHeight);
     impl.gl.DepthRange(0.0, 1.0);
     impl.BindCurrent();
@@ -2559,7 +2562,9 @@ bool cGlDevice::ReadTexels(tObject texture, uint32_t face, uint32_t level, std::
     gl.GetIntegerv(GL_VIEWPORT, viewport);
     gl.GetIntegerv(GL_CURRENT_PROGRAM, &program);
     gl.GetIntegerv(GL_ACTIVE_TEXTURE, &activeUnit);
-    constexpr GLenum ENABLES[] = {GL_SCISSOR_TEST, GL_DEPTH_TEST, GL_STENCIL_TEST, GL_BLEND, GL_CULL_FACE};
+    constexpr GLenum ENABLES[] = {GL_SCISSOR_TEST,   GL_DEPTH_TEST,     GL_STENCIL_TEST,   GL_BLEND,
+                                  GL_CULL_FACE,      GL_CLIP_DISTANCE0, GL_CLIP_DISTANCE1, GL_CLIP_DISTANCE2,
+                                  GL_CLIP_DISTANCE3, GL_CLIP_DISTANCE4, GL_CLIP_DISTANCE5};
     GLboolean enabled[std::size(ENABLES)] = {};
     for (size_t i = 0; i < std::size(ENABLES); ++i) {
         enabled[i] = gl.IsEnabled(ENABLES[i]);

@@ -319,6 +319,22 @@ TEST_F(GlDraw, ClipPlanesKeepTheirPositiveSide) {
     EXPECT_EQ(Count(0xFF00FF00u), WIDTH * HEIGHT);
 }
 
+// The scissor rectangle counts rows from the top, as viewports do; setting a target makes it the whole
+// surface again.
+TEST_F(GlDraw, TheScissorRectangleCountsRowsFromTheTop) {
+    mDevice->SetRenderState(D3DRS_SCISSORTESTENABLE, 1);
+    ASSERT_EQ(mDevice->SetScissorRect({4, 2, 8, 5}), D3D_OK);
+    Draw(Rectangle(0, 0, 16, 12, 0.5f, 0xFFFF0000u));
+    EXPECT_EQ(Count(0xFFFF0000u), 12);
+    EXPECT_EQ(PixelAt(4, 2), 0xFFFF0000u);
+    EXPECT_EQ(PixelAt(7, 4), 0xFFFF0000u);
+    const tObject backBuffer = mDevice->GetRenderTarget(0);
+    mDevice->SetRenderTarget(0, backBuffer);
+    Draw(Rectangle(0, 0, 16, 12, 0.5f, 0xFF00FF00u));
+    EXPECT_EQ(Count(0xFF00FF00u), WIDTH * HEIGHT);
+    mDevice->Release(backBuffer);
+}
+
 // Indexed draws add the base vertex to each 16- or 32-bit index; a range past the index buffer is not
 // drawn; a draw from memory leaves stream 0 unset.
 TEST_F(GlDraw, IndexedDrawsAddTheBaseVertex) {
