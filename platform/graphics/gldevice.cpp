@@ -2264,15 +2264,21 @@ bool cGlDevice::tImpl::BindVertexArray() {
         return false;
     }
     tVertexArray& array = mVertexArrays[mDeclaration];
-    const bool created = array.mName == 0;
-    if (created) gl.GenVertexArrays(1, &array.mName);
+    if (array.mName == 0) {
+        gl.GenVertexArrays(1, &array.mName);
+        gl.BindVertexArray(array.mName);
+        for (const tVertexElement& element : declaration->mElements) {
+            tGlVertexAttribute attribute;
+            if (!IsDeclarationEnd(element) && GetGlVertexAttribute(element, &attribute))
+                gl.EnableVertexAttribArray(static_cast<GLuint>(attribute.mLocation));
+        }
+    }
     gl.BindVertexArray(array.mName);
     // Every stream the declaration reads needs a buffer; the attributes of a stream whose binding
     // changed are specified again.
     for (const tVertexElement& element : declaration->mElements) {
         tGlVertexAttribute attribute;
         if (IsDeclarationEnd(element) || !GetGlVertexAttribute(element, &attribute)) continue;
-        if (created) gl.EnableVertexAttribArray(static_cast<GLuint>(attribute.mLocation));
         if (attribute.mStream >= MAX_STREAMS) return false;
         const tStream& stream = mStreams[attribute.mStream];
         GLuint buffer = 0;

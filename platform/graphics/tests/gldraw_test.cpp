@@ -375,6 +375,9 @@ TEST_F(GlDraw, AStreamBindingThatChangesIsReadAgain) {
     std::vector<tVertex> both = Rectangle(0, 0, 16, 12, 0.5f, 0xFF0000FFu);
     const std::vector<tVertex> right = Rectangle(8, 0, 16, 12, 0.5f, 0xFF00FF00u);
     both.insert(both.end(), right.begin(), right.end());
+    // A first draw without its buffer is skipped and leaves the vertex array whole for the next.
+    mDevice->DrawPrimitive(STRIP, 0, 2);
+    EXPECT_EQ(Count(BLACK), WIDTH * HEIGHT);
     Draw(left);
     EXPECT_EQ(Count(0xFFFF0000u), WIDTH * HEIGHT / 2);
     const tObject buffer = MakeVertexBuffer(both.data(), both.size() * sizeof(tVertex));
