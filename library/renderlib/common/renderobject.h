@@ -928,6 +928,8 @@ public:
     bool GetForceShaderVariant() const;
     const tDrawShaderState& GetDrawShaderState() const;
     tDrawShaderState& GetDrawShaderState();
+    // The command cache, for draw-side code that changes the device outside the commands.
+    tDeviceStateCache& GetDeviceStateCache();
 
     // ---- Remembered sampler ----
     // Scene code records a sampler and the texture to keep bound there (-1 and -1: none), and the job
