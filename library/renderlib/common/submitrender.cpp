@@ -1521,6 +1521,7 @@ void cDrawRender::SetRuntimePassState(const tCommandRuntimeState* state) { mCycl
 const tDrawShaderState& cDrawRender::GetDrawShaderState() const { return mCycle->mShaderState; }
 tDrawShaderState& cDrawRender::GetDrawShaderState() { return mCycle->mShaderState; }
 tDeviceStateCache& cDrawRender::GetDeviceStateCache() { return mCycle->mDeviceCache; }
+const cDeviceStateCache& cDrawRender::GetDeviceSideStateCache() const { return mCycle->mDeviceSideCache; }
 bool cDrawRender::IsDumpingFrame() const { return mCycle->mDumpingFrame; }
 
 void cDrawRender::ApplyDrawState(uint32_t wordA, uint32_t wordB) {

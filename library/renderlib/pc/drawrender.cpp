@@ -112,6 +112,12 @@ graphics::tObject DeviceShaderObject(cDeviceShaderManager& shaders, int32_t hand
     return shaders.IsValid(handle) ? shaders.GetObject(handle).mObject : 0;
 }
 
+// The last bind succeeded and the device still holds its shaders: a reset or an unbind since then
+// takes them away, and the pass must be bound again.
+bool HoldsBoundShaders(const tDrawShaderState& state, const cDeviceStateCache& device) {
+    return state.mBound && device.mVertexShader == state.mVertexShader && device.mPixelShader == state.mPixelShader;
+}
+
 }  // namespace
 
 int32_t cDrawRender::SelectRuntimePass(uint32_t shader, uint32_t runtimePass, const tCommandRuntimeState& state) {
@@ -133,10 +139,8 @@ bool cDrawRender::BindShaderPass(uint32_t shader, int32_t pass, int32_t node, in
     tDrawShaderState& state = GetDrawShaderState();
     cDeviceStateCache& device = GetDeviceSideStateCache();
     const int32_t frame = GetDrawnFrames();
-    // The devices' shaders are compared too: a reset or unbind since the last bind means binding again.
-    if (state.mBound && state.mFrame == frame && state.mShader == shader && state.mPass == pass &&
-        state.mNode == node && state.mBoundSet == boundSet && device.mVertexShader == state.mVertexShader &&
-        device.mPixelShader == state.mPixelShader)
+    if (HoldsBoundShaders(state, device) && state.mFrame == frame && state.mShader == shader && state.mPass == pass &&
+        state.mNode == node && state.mBoundSet == boundSet)
         return true;
     state.mBound = false;
     cShaderArchives* archives = GetShaderArchives();
@@ -188,6 +192,10 @@ bool cDrawRender::BindShaderPass(uint32_t shader, int32_t pass, int32_t node, in
     state.mVertexShader = vertexShader;
     state.mPixelShader = pixelShader;
     return true;
+}
+
+bool cDrawRender::IsShaderPassBound() const {
+    return HoldsBoundShaders(GetDrawShaderState(), GetDeviceSideStateCache());
 }
 
 void cDrawRender::ApplyTextureState(uint32_t sampler, int32_t textureState) {

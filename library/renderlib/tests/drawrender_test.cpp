@@ -192,7 +192,7 @@ TEST_F(DrawRenderTest, AnUnknownShaderIsReportedOnceAndNeverBound) {
     EXPECT_EQ(log.find(list, log.find(list) + 1), std::string::npos) << log;
     EXPECT_NE(log.find("0x00C0100E : Lit"), std::string::npos);
     EXPECT_TRUE(ShaderCalls().empty());
-    EXPECT_FALSE(mDraw->GetDrawShaderState().mBound);
+    EXPECT_FALSE(mDraw->IsShaderPassBound());
 }
 
 TEST_F(DrawRenderTest, ABindSetsOnlyTheShadersTheDeviceLacksAndSkipsAnUnchangedOne) {
@@ -213,7 +213,9 @@ TEST_F(DrawRenderTest, ABindSetsOnlyTheShadersTheDeviceLacksAndSkipsAnUnchangedO
     ASSERT_TRUE(mDraw->BindShaderPass(SHADER, 9, -1, -1));
     EXPECT_EQ(ShaderCalls(), (tCalls{{true, vertexA}, {false, pixelA}}));
     // After the device-side caches are reset the same bind reaches the device again.
+    EXPECT_TRUE(mDraw->IsShaderPassBound());
     mDraw->ResetDeviceStateCache();
+    EXPECT_FALSE(mDraw->IsShaderPassBound());
     ASSERT_TRUE(mDraw->BindShaderPass(SHADER, 9, -1, -1));
     EXPECT_EQ(ShaderCalls(), (tCalls{{true, vertexA}, {false, pixelA}}));
     // So it does after the draw side unbinds the device's resources.
@@ -227,14 +229,16 @@ TEST_F(DrawRenderTest, ABindSetsOnlyTheShadersTheDeviceLacksAndSkipsAnUnchangedO
 TEST_F(DrawRenderTest, APassThatCannotBeBoundBindsNothing) {
     ASSERT_TRUE(mDraw->BindShaderPass(SHADER, 0, -1, -1));
     Device().TakeCalls();
+    EXPECT_TRUE(mDraw->IsShaderPassBound());
     EXPECT_FALSE(mDraw->BindShaderPass(SHADER, -1, -1, -1));
-    EXPECT_FALSE(mDraw->GetDrawShaderState().mBound);
+    EXPECT_FALSE(mDraw->IsShaderPassBound());  // the previous pass's shaders are not drawn with
     EXPECT_FALSE(mDraw->BindShaderPass(NO_VERTEX, 0, -1, -1));
     EXPECT_TRUE(cAssertRecorder::Saw("wasn't found in the table"));
     EXPECT_TRUE(Device().TakeCalls().empty());
     // The bind that failed is not remembered: the earlier pair binds again.
     ASSERT_TRUE(mDraw->BindShaderPass(SHADER, 1, -1, -1));
     EXPECT_EQ(ShaderCalls().size(), 1u);
+    EXPECT_TRUE(mDraw->IsShaderPassBound());
 }
 
 // ---- Texture states and the remembered sampler ----
