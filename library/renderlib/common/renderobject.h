@@ -34,6 +34,7 @@ struct tBufferDescription;
 class cRenderCommandBuffer;
 struct tCommandRuntimeState;
 class cDeviceStateCache;
+struct tDrawShaderState;
 
 class cBigFile;
 struct tQztImage;
@@ -908,4 +909,40 @@ public:
     // device texture unbinds the sampler.
     void SetSamplerTexture(uint32_t sampler, int32_t texture);
     bool AreRenderTargetsDone() const;
+
+    // ---- Shader passes (draw thread) ----
+    // The pass SET_SHADER_RUNTIME_PASS selects from a node's runtime pass state: the context's code with
+    // its variant bits chosen, else code 0; -1 ("pass_index != -1" asserted) when neither finds one, and
+    // nothing is then bound.
+    int32_t SelectRuntimePass(uint32_t shader, uint32_t runtimePass, const tCommandRuntimeState& state);
+    // Uploads a pass's constants at the constant node (-1 none) with the bound set (-1 none) and sets its
+    // vertex and pixel shader, each only when the device holds another; the same four values again
+    // within a frame do nothing. False, and nothing bound, for an unknown shader (its definition list
+    // logged once per id) or a negative pass: the executor then draws nothing until a bind succeeds. A
+    // pass at or beyond the count is pass 0.
+    bool BindShaderPass(uint32_t shader, int32_t pass, int32_t node, int32_t boundSet);
+    // Whether the last bind succeeded and the device still holds its shaders: draws are skipped while not.
+    bool IsShaderPassBound() const;
+    // A texture state record's sampler states on a sampler, each only when the device holds another.
+    void ApplyTextureState(uint32_t sampler, int32_t textureState);
+    // The cinematic player's flag: while it is set, runtime pass selection takes variant 0x20.
+    void SetForceShaderVariant(bool force);
+    bool GetForceShaderVariant() const;
+    const tDrawShaderState& GetDrawShaderState() const;
+    tDrawShaderState& GetDrawShaderState();
+    // The command cache, for draw-side code that changes the device outside the commands.
+    tDeviceStateCache& GetDeviceStateCache();
+    const cDeviceStateCache& GetDeviceSideStateCache() const;
+
+    // ---- Remembered sampler ----
+    // Scene code records a sampler and the texture to keep bound there (-1 and -1: none), and the job
+    // (a job manager handle, -1 none) that must finish before the texture is sampled; main thread,
+    // between frames.
+    void SetRememberedSampler(int32_t sampler, int32_t texture);
+    void SetRememberedSamplerJob(int32_t job);
+    // The two callbacks the game registers with the draw side (draw thread): the first waits for and
+    // releases the pending job, then binds the remembered texture with texture state 1 (0 when the
+    // table holds one state); the second binds texture 0 there with texture state 0.
+    static void RestoreRememberedSampler();
+    static void ClearRememberedSampler();
 };

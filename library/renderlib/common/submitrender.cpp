@@ -29,6 +29,7 @@
 #include "library/renderlib/nextgen/shaderarchives.h"
 #include "library/renderlib/nextgen/shaderconstantmanager.h"
 #include "library/renderlib/pc/devicestatecache.h"
+#include "library/renderlib/pc/drawrender.h"
 #include "library/systemlib/common/chartz.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
@@ -145,6 +146,7 @@ struct tRenderFrameCycle {
     tDeviceStateCache mDeviceCache;
     cDeviceStateCache mDeviceSideCache;
     const tCommandRuntimeState* mRuntimePassState = nullptr;
+    tDrawShaderState mShaderState;
     bool mDumpingFrame = false;
     int32_t mCurrentRenderTarget = -1;
     int32_t mCurrentViewport = -1;
@@ -239,6 +241,7 @@ struct tRenderFrameCycle {
         mAllDrawsFinishedOnGPU = true;
         cSubmitRender::ResetDrawDescription(mDescription);
         cSubmitRender::ResetDrawDescription(mDeviceCache);
+        mShaderState.Reset();
     }
 
     static tRenderFrameCycle& Shared() {
@@ -1436,6 +1439,7 @@ void cDrawRender::UnbindDeviceResources() {
     cache.mIndexBuffer = -1;
     device->SetVertexShader(0);
     device->SetPixelShader(0);
+    cycle.mDeviceSideCache.mVertexShader = cycle.mDeviceSideCache.mPixelShader = 0;
     cache.mShader = -1;
     cache.mPass = -1;
     device->SetVertexDeclaration(0);
@@ -1514,6 +1518,10 @@ void cDrawRender::SetSamplerTexture(uint32_t sampler, int32_t texture) {
 
 cDeviceStateCache& cDrawRender::GetDeviceSideStateCache() { return mCycle->mDeviceSideCache; }
 void cDrawRender::SetRuntimePassState(const tCommandRuntimeState* state) { mCycle->mRuntimePassState = state; }
+const tDrawShaderState& cDrawRender::GetDrawShaderState() const { return mCycle->mShaderState; }
+tDrawShaderState& cDrawRender::GetDrawShaderState() { return mCycle->mShaderState; }
+tDeviceStateCache& cDrawRender::GetDeviceStateCache() { return mCycle->mDeviceCache; }
+const cDeviceStateCache& cDrawRender::GetDeviceSideStateCache() const { return mCycle->mDeviceSideCache; }
 bool cDrawRender::IsDumpingFrame() const { return mCycle->mDumpingFrame; }
 
 void cDrawRender::ApplyDrawState(uint32_t wordA, uint32_t wordB) {
