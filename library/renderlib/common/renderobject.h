@@ -923,6 +923,8 @@ public:
     // logged once per id) or a negative pass: the executor then draws nothing until a bind succeeds. A
     // pass at or beyond the count is pass 0.
     bool BindShaderPass(uint32_t shader, int32_t pass, int32_t node, int32_t boundSet);
+    // Whether the last bind succeeded and the device still holds its shaders: draws are skipped while not.
+    bool IsShaderPassBound() const;
     // A texture state record's sampler states on a sampler, each only when the device holds another.
     void ApplyTextureState(uint32_t sampler, int32_t textureState);
     // The cinematic player's flag: while it is set, runtime pass selection takes variant 0x20.
@@ -930,6 +932,9 @@ public:
     bool GetForceShaderVariant() const;
     const tDrawShaderState& GetDrawShaderState() const;
     tDrawShaderState& GetDrawShaderState();
+    // The command cache, for draw-side code that changes the device outside the commands.
+    tDeviceStateCache& GetDeviceStateCache();
+    const cDeviceStateCache& GetDeviceSideStateCache() const;
 
     // ---- Remembered sampler ----
     // Scene code records a sampler and the texture to keep bound there (-1 and -1: none), and the job

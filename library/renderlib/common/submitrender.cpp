@@ -1441,6 +1441,7 @@ void cDrawRender::UnbindDeviceResources() {
     cache.mIndexBuffer = -1;
     device->SetVertexShader(0);
     device->SetPixelShader(0);
+    cycle.mDeviceSideCache.mVertexShader = cycle.mDeviceSideCache.mPixelShader = 0;
     cache.mShader = -1;
     cache.mPass = -1;
     device->SetVertexDeclaration(0);
@@ -1540,6 +1541,8 @@ void cDrawRender::SetDrawVertexDeclaration(int32_t declaration) {
 void cDrawRender::SetRuntimePassState(const tCommandRuntimeState* state) { mCycle->mRuntimePassState = state; }
 const tDrawShaderState& cDrawRender::GetDrawShaderState() const { return mCycle->mShaderState; }
 tDrawShaderState& cDrawRender::GetDrawShaderState() { return mCycle->mShaderState; }
+tDeviceStateCache& cDrawRender::GetDeviceStateCache() { return mCycle->mDeviceCache; }
+const cDeviceStateCache& cDrawRender::GetDeviceSideStateCache() const { return mCycle->mDeviceSideCache; }
 bool cDrawRender::IsDumpingFrame() const { return mCycle->mDumpingFrame; }
 
 void cDrawRender::ApplyDrawState(uint32_t wordA, uint32_t wordB) {

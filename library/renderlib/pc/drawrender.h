@@ -7,6 +7,19 @@
 
 #include "library/renderlib/common/renderdebugvariables.h"
 
+struct tCommandRuntimeState;
+
+// The shader context a runtime pass is looked for with, and whether only its kind must match.
+struct tRuntimePassCode {
+    uint32_t mCode = 0;
+    bool mExactKind = false;
+};
+// What SET_SHADER_RUNTIME_PASS asks the pass selection for: the node's context kind, light count and
+// variant flags turned into a pass code, with the force-variant flag of the render object and the
+// full-cascades debug switch.
+tRuntimePassCode MakeRuntimePassCode(const tCommandRuntimeState& state, uint32_t runtimePass, bool forceVariant,
+                                     bool forceFullCascades);
+
 struct tDrawShaderState {
     static constexpr int32_t MAX_REPORTED_UNKNOWN_SHADERS = 64;
 
@@ -18,6 +31,8 @@ struct tDrawShaderState {
     int32_t mPass = -1;
     int32_t mNode = -1;
     int32_t mBoundSet = -1;
+    uint32_t mVertexShader = 0;  // the device objects it set
+    uint32_t mPixelShader = 0;
 
     // Each unknown shader id logs the definition list once.
     uint32_t mReportedUnknown[MAX_REPORTED_UNKNOWN_SHADERS] = {};
@@ -36,6 +51,7 @@ struct tDrawShaderState {
         mFrame = -1;
         mShader = 0;
         mPass = mNode = mBoundSet = -1;
+        mVertexShader = mPixelShader = 0;
         mReportedUnknownCount = 0;
         mForceVariant = false;
         mRememberedSampler = mRememberedTexture = mRememberedJob = -1;
