@@ -73,6 +73,8 @@ bool cDrawCommandResources::BindShaderPass(graphics::cDevice&, uint32_t shader, 
     return mRender.BindShaderPass(shader, pass, node, boundSet);
 }
 
+bool cDrawCommandResources::IsShaderBound() { return mRender.IsShaderPassBound(); }
+
 int32_t cDrawCommandResources::SelectRuntimePass(uint32_t shader, uint32_t runtimePass,
                                                  const tCommandRuntimeState& state) {
     return mRender.SelectRuntimePass(shader, runtimePass, state);
