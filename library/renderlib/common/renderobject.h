@@ -35,6 +35,8 @@ class cRenderCommandBuffer;
 struct tCommandRuntimeState;
 class cDeviceStateCache;
 struct tDrawShaderState;
+struct tDrawExecution;
+class cCommandExecutor;
 
 class cBigFile;
 struct tQztImage;
@@ -945,4 +947,30 @@ public:
     // table holds one state); the second binds texture 0 there with texture state 0.
     static void RestoreRememberedSampler();
     static void ClearRememberedSampler();
+
+    // ---- Node execution (draw thread) ----
+    // Before a frame's first node: the previous node's flags all ones, the node array read from its start.
+    void BeginDrawNodes();
+    // The viewport's share of the sorted draw nodes, each with its layer's camera when the layer
+    // changes, between two FlipMirrorCulling calls when the viewport is mirrored; counted under
+    // "DrawNodes" of the "draw" chart and printed while the frame is dumped.
+    void DrawNodes(const tRenderTargetInfo& renderTarget, const cViewportInfo& viewport);
+    // Puts back what the previous node set and this one does not (every flagged state after or before a
+    // node with bit 31), then runs the node's commands from the draw parity's command buffer.
+    void ExecuteNode(const tDrawNode& node, const cViewportInfo& viewport, int32_t layer);
+    // Runs commands from a word of a registered buffer until CMD_END (true) or CMD_RET (false); printed
+    // first while the frame is dumped.
+    bool ExecuteCommands(const uint32_t* words, uint32_t wordIndex);
+    // Vertex constants c0-c3 = projection x view (4x4 matrices).
+    void SetProjView(const MATRIX44& projection, const MATRIX44& view);
+    // The device declaration of a handle (-1 none), set when the device holds another. (SetVertexDeclaration
+    // is the submit side's description setter.)
+    void SetDrawVertexDeclaration(int32_t declaration);
+    // The draws of a command record (the command word, then its extra words) on the executor's cache.
+    void DrawIndexed(const uint32_t* record);
+    void DrawInstancedBulk(const uint32_t* record);
+    void Draw(const uint32_t* record);
+    // The executor over the draw side's cache, made for the current device (null without one).
+    cCommandExecutor* GetCommandExecutor();
+    tDrawExecution& GetDrawExecution();
 };
