@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <bit>
 #include <atomic>
 #include <compare>
 #include <cstdio>
@@ -824,15 +825,12 @@ cGlDevice* cGlDevice::Create(const tGlDeviceOptions& options, std::string* reaso
         if (maxSize > 0) impl->mCaps.mMaxTextureWidth = impl->mCaps.mMaxTextureHeight = static_cast<uint32_t>(maxSize);
         GLint extensions = 0;
         impl->gl.GetIntegerv(GL_NUM_EXTENSIONS, &extensions);
-        for (GLint i = 0; i < extensions && !options.mDecodeBlockTextures; ++i) {
-            const GLubyte* name = impl->gl.GetStringi(GL_EXTENSIONS, static_cast<GLuint>(i));
-            if (name && std::strcmp(reinterpret_cast<const char*>(name), "GL_EXT_texture_compression_s3tc") == 0)
-                impl->mCompressedBlocks = true;
-        }
         for (GLint i = 0; i < extensions; ++i) {
             const char* name =
                 reinterpret_cast<const char*>(impl->gl.GetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
             if (!name) continue;
+            if (!options.mDecodeBlockTextures && std::strcmp(name, "GL_EXT_texture_compression_s3tc") == 0)
+                impl->mCompressedBlocks = true;
             if (std::strcmp(name, "GL_EXT_texture_filter_anisotropic") == 0 ||
                 std::strcmp(name, "GL_ARB_texture_filter_anisotropic") == 0)
                 impl->mAnisotropicFiltering = true;
@@ -984,6 +982,16 @@ int32_t cGlDevice::Present(const tRect* source, const tRect* destination) {
     return D3D_OK;
 }
 
+namespace {
+// A D3D colour (A8R8G8B8) as GL's four channels.
+void Channels(uint32_t colour, float rgba[4]) {
+    rgba[0] = static_cast<float>((colour >> 16) & 0xFF) / 255.0f;
+    rgba[1] = static_cast<float>((colour >> 8) & 0xFF) / 255.0f;
+    rgba[2] = static_cast<float>(colour & 0xFF) / 255.0f;
+    rgba[3] = static_cast<float>(colour >> 24) / 255.0f;
+}
+}  // namespace
+
 // A clear fills the viewport's rectangle of the bound target only, with every channel and all depth and
 // stencil bits whatever the write masks say.
 int32_t cGlDevice::Clear(uint32_t flags, uint32_t colour, float depth, uint32_t stencil) {
@@ -993,9 +1001,9 @@ int32_t cGlDevice::Clear(uint32_t flags, uint32_t colour, float depth, uint32_t 
     GLbitfield mask = 0;
     if (flags & D3DCLEAR_TARGET) {
         mask |= GL_COLOR_BUFFER_BIT;
-        gl.ClearColor(static_cast<float>((colour >> 16) & 0xFF) / 255.0f,
-                      static_cast<float>((colour >> 8) & 0xFF) / 255.0f, static_cast<float>(colour & 0xFF) / 255.0f,
-                      static_cast<float>(colour >> 24) / 255.0f);
+        float channels[4];
+        Channels(colour, channels);
+        gl.ClearColor(channels[0], channels[1], channels[2], channels[3]);
         gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     }
     if (flags & D3DCLEAR_ZBUFFER) {
@@ -1013,6 +1021,8 @@ int32_t cGlDevice::Clear(uint32_t flags, uint32_t colour, float depth, uint32_t 
     {
         std::lock_guard<std::mutex> hold(impl.mLock);
         impl.ApplyPendingLocked();
+        // The masks opened above and the scissor below are the draw states' again at the next draw.
+        impl.mRenderStatesDirty = true;
         if ((mask & (GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT)) && !impl.mDepthIsBackBuffers &&
             !impl.Find(impl.mDepthTarget, tImpl::eKind::Surface))
             return D3DERR_INVALIDCALL;
@@ -1023,9 +1033,6 @@ int32_t cGlDevice::Clear(uint32_t flags, uint32_t colour, float depth, uint32_t 
                static_cast<GLsizei>(viewport.mHeight));
     gl.Clear(mask);
     gl.Disable(GL_SCISSOR_TEST);
-    // The masks and the scissor are the draw states' again at the next draw.
-    std::lock_guard<std::mutex> hold(impl.mLock);
-    impl.mRenderStatesDirty = true;
     return D3D_OK;
 }
 
@@ -2096,18 +2103,7 @@ void BlendFactors(uint32_t source, uint32_t destination, GLenum* from, GLenum* t
     }
 }
 
-float FloatBits(uint32_t value) {
-    float result = 0.0f;
-    std::memcpy(&result, &value, sizeof(result));
-    return result;
-}
-
-void Channels(uint32_t colour, float rgba[4]) {
-    rgba[0] = static_cast<float>((colour >> 16) & 0xFF) / 255.0f;
-    rgba[1] = static_cast<float>((colour >> 8) & 0xFF) / 255.0f;
-    rgba[2] = static_cast<float>(colour & 0xFF) / 255.0f;
-    rgba[3] = static_cast<float>(colour >> 24) / 255.0f;
-}
+float FloatBits(uint32_t value) { return std::bit_cast<float>(value); }
 
 // Vertices a draw of that many primitives reads, with GL's mode; false for an unknown primitive code.
 bool PrimitiveForm(uint32_t primitive, uint32_t primitives, GLenum* mode, GLsizei* vertices) {
@@ -2600,7 +2596,11 @@ bool cGlDevice::ReadTexels(tObject texture, uint32_t face, uint32_t level, std::
         gl.Uniform1i(gl.GetUniformLocation(impl.mReadProgram, "gFace"), cube ? static_cast<GLint>(face) : -1);
         gl.Uniform1i(gl.GetUniformLocation(impl.mReadProgram, "gLevel"), static_cast<GLint>(level));
         gl.Viewport(0, 0, width, height);
+        // Whatever the last draw left: every channel written, the device's own empty vertex array.
+        gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        gl.BindVertexArray(impl.mVertexArray);
         gl.DrawArrays(GL_TRIANGLES, 0, 3);
+        impl.mRenderStatesDirty = true;
         rgba->assign(static_cast<size_t>(width) * height * 4, 0.0f);
         gl.PixelStorei(GL_PACK_ALIGNMENT, 4);
         gl.ReadPixels(0, 0, width, height, GL_RGBA, GL_FLOAT, rgba->data());

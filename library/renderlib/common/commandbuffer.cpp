@@ -321,19 +321,13 @@ bool cCommandExecutor::ExecuteNode(uint32_t reference) {
 }
 
 void cCommandExecutor::ResetNodeStates(uint32_t mask) {
-    for (uint32_t sampler = 0; sampler < 8; ++sampler) {
-        if ((mask & (1u << sampler)) == 0) continue;
-        if (mCache.mTextures[sampler] != -1) mResources.SetSamplerTexture(mDevice, sampler, -1);
-        mCache.mTextures[sampler] = -1;
-    }
+    for (uint32_t sampler = 0; sampler < 8; ++sampler)
+        if (mask & RESET_SAMPLERS & (1u << sampler)) BindTexture(sampler, -1);
     for (uint32_t stream = 0; stream < static_cast<uint32_t>(NUM_STREAMS); ++stream)
-        if (mask & (0x100u << stream)) SetStreamFrequency(stream, 1);
+        if (mask & RESET_STREAM_FREQUENCIES & (0x100u << stream)) SetStreamFrequency(stream, 1);
     if (mask & NODE_FLAG_BOUND_CONSTANT_SET) mBoundConstantSet = -1;
     if (mask & NODE_FLAG_STENCIL) SetStencil(gDefaultStencilState.mWords);
-    if ((mask & NODE_FLAG_CLIP_PLANES) && mCache.mClipPlaneMask != 0) {
-        mCache.mClipPlaneMask = 0;
-        mDevice.SetRenderState(graphics::D3DRS_CLIPPLANEENABLE, 0);
-    }
+    if (mask & NODE_FLAG_CLIP_PLANES) SetClipPlaneMask(0);
     if (mask & NODE_FLAG_DEPTH_BIAS) {
         SetDepthBias(0, 0);
         SetDepthBias(1, 0);
@@ -507,7 +501,7 @@ void cCommandExecutor::RunState(uint32_t opcode, uint32_t word, const uint32_t* 
                 mCache.mVertexBuffers[0] = -1;
                 break;
             }
-            if (handle != mCache.mVertexBuffers[stream]) BindVertexBuffer(stream, handle, 0);
+            if (NeedsPlainBind(stream, handle)) BindVertexBuffer(stream, handle, 0);
             break;
         }
         case SET_OFFSET_VERTEX_BUFFER: {
@@ -609,11 +603,7 @@ void cCommandExecutor::RunState(uint32_t opcode, uint32_t word, const uint32_t* 
             SetDepthBias(0, extra[0]);
             SetDepthBias(1, extra[1]);
             break;
-        case SET_USER_CLIP_PLANES_ENABLED:
-            if (argument == mCache.mClipPlaneMask) break;
-            mCache.mClipPlaneMask = argument;
-            mDevice.SetRenderState(graphics::D3DRS_CLIPPLANEENABLE, argument);
-            break;
+        case SET_USER_CLIP_PLANES_ENABLED: SetClipPlaneMask(argument); break;
         case SET_USER_CLIP_PLANE: {
             if (argument >= NUM_CLIP_PLANES) return Stop("a clip plane out of range");
             float plane[4];
@@ -735,6 +725,12 @@ void cCommandExecutor::BindIndexBuffer(int32_t handle) {
     mDevice.SetIndices(buffer.mObject);
 }
 
+void cCommandExecutor::SetClipPlaneMask(uint32_t mask) {
+    if (mask == mCache.mClipPlaneMask) return;
+    mCache.mClipPlaneMask = mask;
+    mDevice.SetRenderState(graphics::D3DRS_CLIPPLANEENABLE, mask);
+}
+
 void cCommandExecutor::BindTexture(uint32_t sampler, int32_t texture) {
     if (texture == mCache.mTextures[sampler]) return;
     mCache.mTextures[sampler] = texture;
@@ -786,7 +782,8 @@ void cCommandExecutor::BindShader(uint32_t shader, int32_t pass) {
 void cCommandExecutor::SelectRuntimePass(uint32_t shader, uint32_t runtimePass) {
     const int32_t pass = mResources.SelectRuntimePass(shader, runtimePass, mRuntime);
     if (pass < 0) {
-        // No pass: nothing is bound and nothing drawn until a bind succeeds.
+        // No pass: nothing is bound and nothing drawn until a bind succeeds, even of the last pair.
+        mCache.mPass = -1;
         mCache.mShaderUnbound = true;
         mRuntime.mShaderBound = false;
         return;

@@ -411,6 +411,7 @@ private:
     void BindVertexBuffer(uint32_t stream, int32_t handle, uint32_t offset);
     void BindIndexBuffer(int32_t handle);
     void BindTexture(uint32_t sampler, int32_t texture);
+    void SetClipPlaneMask(uint32_t mask);
     void ApplyTextureState(uint32_t sampler, int32_t state, bool compare);
     void SetStreamFrequency(uint32_t stream, uint32_t frequency);
     void SetStencil(const uint32_t* words);

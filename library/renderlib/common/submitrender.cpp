@@ -1349,6 +1349,13 @@ void cSubmitRender::DrawAllRenderTargets() {
     draw.ResetDrawSideState();
 }
 
+namespace {
+void ForgetSubstitutedTextures(tRenderFrameCycle& cycle) {
+    if (cycle.mSubstitutionCount == 0) return;
+    for (int32_t& texture : cycle.mDeviceCache.mTextures) texture = -1;
+}
+}  // namespace
+
 void cSubmitRender::DrawRenderTarget(int32_t renderTarget) {
     tRenderFrameCycle& cycle = *mCycle;
     cycle.mCurrentRenderTarget = renderTarget;
@@ -1359,6 +1366,9 @@ void cSubmitRender::DrawRenderTarget(int32_t renderTarget) {
         if (entry.mRenderTarget == renderTarget && cycle.mTextureManager)
             cycle.mTextureManager->OverrideTexture(entry.mTexture, entry.mSubstitute);
     }
+    // A substitution changes the device object behind a handle the executor may hold cached: the
+    // handles are forgotten, so the substitute (and after it the original) reaches the device.
+    ForgetSubstitutedTextures(cycle);
     const tRenderTargetInfo& info = GetDrawRenderTargetInfo(renderTarget);
     SetUpRenderTarget(*this, info, cycle.mKeptRenderTarget, cycle.mKeptDepthSurface);
     for (int32_t viewport = 0; viewport < info.ViewportCount(); ++viewport) {
@@ -1380,6 +1390,7 @@ void cSubmitRender::DrawRenderTarget(int32_t renderTarget) {
     FinishRenderTarget(*this, info);
     // Every substitution goes back, or the texture would keep the substitute's device object.
     if (cycle.mTextureManager) cycle.mTextureManager->RestoreOverrides();
+    ForgetSubstitutedTextures(cycle);
     cycle.mCurrentRenderTarget = -1;
 }
 

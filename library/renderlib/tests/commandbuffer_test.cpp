@@ -810,6 +810,34 @@ TEST_F(StateCommandTest, AFailedShaderBindDrawsNothingUntilABindSucceeds) {
     EXPECT_FALSE(mExecutor.GetRuntimeState().mShaderBound);
 }
 
+TEST_F(StateCommandTest, APairBoundBeforeAFailedSelectionIsBoundAgain) {
+    const uint32_t known = 0xCAFEu;
+    const uint32_t other = 0xD00Du;
+    mWriter.Write(SET_SHADER, 0, &known, 1);
+    mWriter.Draw(PRIM_TRIANGLE_LIST, 0, 3);
+    mWriter.Write(SET_SHADER_RUNTIME_PASS, cFakeResources::NO_RUNTIME_PASS, &other, 1);
+    mWriter.Draw(PRIM_TRIANGLE_LIST, 0, 3);  // skipped: nothing is bound
+    mWriter.Write(SET_SHADER, 0, &known, 1);  // the pair the cache held before the failure
+    mWriter.Draw(PRIM_TRIANGLE_LIST, 0, 3);
+    mWriter.End();
+    EXPECT_EQ(Count(RunNode(), eCall::DrawPrimitive), 2);
+    EXPECT_EQ(mResources.mApplied, (std::vector<std::string>{"shader " + std::to_string(known) + ":0:-1:-1",
+                                                             "shader " + std::to_string(known) + ":0:-1:-1"}));
+}
+
+TEST_F(StateCommandTest, ATemporaryBufferAfterAnOffsetBindOfTheSameBufferBindsAtZero) {
+    const int32_t buffer = mResources.AddVertexBuffer(4096, 32);
+    const uint32_t offset = 2;
+    mWriter.Write(SET_OFFSET_VERTEX_BUFFER, PackSlotHandle(0, buffer), &offset, 1);
+    // The fake's request n names buffer n - 1: the same buffer, now from its start.
+    mWriter.Write(SET_DYNAMIC_VERTEX_BUFFER, PackSlotHandle(0, static_cast<uint32_t>(buffer) + 1));
+    mWriter.End();
+    std::vector<uint32_t> offsets;
+    for (const graphics::tCall& call : RunNode())
+        if (call.mCall == eCall::SetStreamSource) offsets.push_back(call.mArguments[1]);
+    EXPECT_EQ(offsets, (std::vector<uint32_t>{64, 0}));
+}
+
 TEST_F(StateCommandTest, BulkInstancesAreLimitedByTheDebugCountAndCarryTheirLights) {
     const int32_t geometry = mResources.AddVertexBuffer(4096, 32);
     const int32_t instances = mResources.AddVertexBuffer(80 * 5, 80);
