@@ -117,9 +117,10 @@ void Shutdown() {
     TraceStartupStep("Shutdown", "render object");
     // The draw thread ends before anything it could still touch is deleted.
     cSubmitRender::Instance().Shutdown();
-    // The render library's shutdown ends with its pools, before the render object goes.
-    ShutdownRenderLibraryPools();
+    // The render object's managers free their blocks into the render library's pools (a texture set
+    // still held reads its arrays there), so the pools go after it.
     DestroyRenderObject();
+    ShutdownRenderLibraryPools();
     TraceStartupStep("Shutdown", "input devices");
     cController::Shutdown();
     cController::DestroyDevices();
