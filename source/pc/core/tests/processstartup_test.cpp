@@ -274,6 +274,16 @@ TEST_F(ProcessTest, TheStartUpLoadsTheGlobalAssetsOnce) {
     EXPECT_NE(output.find("End of LoadGlobalAssets in "), std::string::npos) << output;
 }
 
+// The build puts the sample data beside the executable: the start-up loads texture sets from it whose
+// arrays come from the render library's pools, and the shutdown must let them go before the pools go.
+TEST_F(ProcessTest, AHeadlessRunOverTheSampleDataEndsThroughTheShutdown) {
+    const std::filesystem::path data = std::filesystem::path(GM_GAME_EXECUTABLE).parent_path() / "data";
+    ASSERT_TRUE(std::filesystem::exists(data / "system" / "missing.qzt")) << "the tests depend on gm_sampledata";
+    std::string output;
+    EXPECT_EQ(RunGame("", "--headless --frames=30", &output), 0) << output;
+    EXPECT_EQ(ShutdownStepsIn(output), SHUTDOWN_STEPS) << output;
+}
+
 // A bounded run with a real window (on a virtual display) draws on the OpenGL device and ends through the
 // shutdown. The display's libraries keep a little memory to the end, which the suppressions name.
 TEST_F(ProcessTest, BoundedRunOnAVirtualDisplayEndsThroughTheShutdown) {
