@@ -332,6 +332,11 @@ bool MakeTextureSetImage(const std::vector<tNamedImage>& images, tBytes* image) 
     return true;
 }
 
+bool WriteModelFile(const std::string& path, const tModelFile& model) {
+    tBytes image;
+    return MakeModelImage(model, &image) && WriteBytes(path, image);
+}
+
 bool WriteTextureSet(const std::string& path, const std::vector<tNamedImage>& entries) {
     tBytes image;
     return MakeTextureSetImage(entries, &image) && WriteBytes(path, image);

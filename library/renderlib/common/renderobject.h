@@ -779,6 +779,7 @@ private:
     int32_t AddResource(eRenderResourceKind kind, const char* name, uint32_t flags, bool fromArchive, eSubmitCall call);
     void ReleaseResource(eRenderResourceKind kind, int32_t handle, eSubmitCall call);
     void FreeResource(int32_t handle);
+    void LoadModelData(int32_t handle, cBigFile& archive, bool opened, uint32_t flags);
     // A resource made from a buffer: its creation flags and whether the creation switch was raised.
     int32_t AddCreatedResource(eRenderResourceKind kind, const char* name, uint32_t creationFlags, uint32_t flags,
                                bool fromArchive, eSubmitCall call);
