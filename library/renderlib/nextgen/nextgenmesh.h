@@ -90,22 +90,44 @@ bool ValidateMeshCommandList(const uint32_t* words, uint32_t available, uint32_t
                              const char** why = nullptr);
 
 // The numbers of a mesh's resources that its archive lists name, and the handles they become. A number
-// outside a table patches to none (0xFFFF).
+// outside a table patches to none (0xFFFF, or 0xFFFFFF for a 24-bit argument).
 struct tMeshResourceHandles {
     const int32_t* mDeclarations = nullptr;
     int32_t mNumDeclarations = 0;
-    const int32_t* mVertexBuffers = nullptr;
+    const tBufferDescription* mVertexBuffers = nullptr;
     int32_t mNumVertexBuffers = 0;
-    const int32_t* mIndexBuffers = nullptr;
+    const tBufferDescription* mIndexBuffers = nullptr;
     int32_t mNumIndexBuffers = 0;
 };
 // Patches a checked list in place: declarations, vertex and index buffers (plain and offset, combined
-// ones by element size) and texture states from the material's slots. False when a SET_OFFSET_VERTEX_BUFFER
-// names a stream of 4 or more (the list is then unusable and its strip dropped).
-bool PatchMeshCommandList(uint32_t* words, const tCommandListShape& shape, const tMeshResourceHandles& handles,
-                          const tMeshModelContext& model, const tHWMaterial* material);
-// Rewrites every SET_TEXTURE of a list with the texture of its sampler's slot in the material.
+// ones by element size) and texture states from the material's slots. Each texture state the patch
+// acquires is appended to acquired (room for the list's SET_TEXTURE_STATE words) for its owner to release;
+// with no room given the words name none.
+void PatchMeshCommandList(uint32_t* words, const tCommandListShape& shape, const tMeshResourceHandles& handles,
+                          const tMeshModelContext& model, const tHWMaterial* material, int32_t* acquired,
+                          int32_t* acquiredCount);
+// Rewrites every SET_TEXTURE of a list with the texture of its sampler's slot in the material (none for
+// a sampler the material has no slot for).
 void RepatchCommandListTextures(uint32_t* words, const tCommandListShape& shape, const tHWMaterial* material);
+
+// The collision blobs of a mesh, linked for the physics side, which reads them (null when absent).
+struct tMeshCollision {
+    struct tBlob {
+        const uint8_t* mData = nullptr;
+        uint32_t mSize = 0;
+    };
+    tBlob mShapeMesh;  // "%s hkCollisionShapeMesh" and what it names
+    tBlob mVertices;
+    tBlob mIndices;
+    tBlob mMaterials;
+    tBlob mMoppCode;
+    tBlob mUDirections;
+    tBlob mWeldingHeader;  // "%s WeldingHeader" and "%s WeldingInfo"
+    tBlob mWeldingInfo;
+    tBlob mConvexHull;  // "%s ConvexHull" and its vertices and planes
+    tBlob mHullVertices;
+    tBlob mHullPlanes;
+};
 
 // ---- The mesh interface the models hold ----
 class cRenderMesh {
@@ -137,7 +159,7 @@ public:
                                        uint32_t ownerKey) = 0;
     virtual void ApplyTextureSet(tHWDrawInfo* drawInfos, const tMeshModelContext& owner, int32_t textureSet) = 0;
     virtual int32_t FindStripsWithTexture(const char* name, const tRenderStrip** out, int32_t capacity) const = 0;
-    virtual void RepatchStripTextures(tHWDrawInfo& drawInfo, const tHWMaterial* material) = 0;
+    virtual void RepatchStripTextures(tHWDrawInfo* drawInfos, int32_t strip, const tHWMaterial* material) = 0;
     virtual void Attach(void* object) = 0;
 };
 
@@ -162,10 +184,11 @@ public:
     // dropped (no commands) and the rest load.
     bool Load(cBigFile& outer, cBigFile& persistent, const char* name, cModel* model, const tMeshModelContext& context,
               uint32_t flags);
-    // A reload: the buffer and declaration handles are taken from the other archive's loaded headers
-    // and the new data copied into those buffers when their sizes are equal (else refused, logged).
+    // A reload: the loaded mesh's buffer and declaration handles move over to this one and the new data
+    // is copied into those buffers, only when every buffer's count and size are equal (else refused,
+    // logged, and the loaded mesh keeps everything).
     bool LoadShared(cBigFile& outer, cBigFile& persistent, const char* name, cModel* model,
-                    const tMeshModelContext& context, const cNextGenMesh& loaded);
+                    const tMeshModelContext& context, cNextGenMesh& loaded);
 
     // Model-wide combined buffers: each header's data is the outer entry "Combined Vertices %d" (or
     // "Combined Indices %d") of its element size; index buffers are named "%s/C%d" (model, size).
@@ -195,7 +218,7 @@ public:
                                uint32_t ownerKey) override;
     void ApplyTextureSet(tHWDrawInfo* drawInfos, const tMeshModelContext& owner, int32_t textureSet) override;
     int32_t FindStripsWithTexture(const char* name, const tRenderStrip** out, int32_t capacity) const override;
-    void RepatchStripTextures(tHWDrawInfo& drawInfo, const tHWMaterial* material) override;
+    void RepatchStripTextures(tHWDrawInfo* drawInfos, int32_t strip, const tHWMaterial* material) override;
     void Attach(void* object) override { mAttached = object; }
 
     // True when one of the mesh's vertex (index) buffer headers holds that handle.
@@ -214,17 +237,25 @@ public:
     int32_t GetDeclaration(int32_t n) const;
     // Instanced meshes: the strip's instance section index, -1 none.
     int32_t GetInstanceSection(int32_t strip) const;
-    // The collision blobs of the mesh (null when absent), for the physics side.
-    const uint8_t* GetCollisionShapeMesh() const { return mCollisionShapeMesh; }
-    const uint8_t* GetConvexHull() const { return mConvexHull; }
-    const uint8_t* GetWeldingHeader() const { return mWeldingHeader; }
+    const tMeshCollision& GetCollision() const { return mCollision; }
 
     // The six floats every mesh carries for its model's use.
     float mValues[6] = {};
 
 private:
     void Release();
-    int32_t FindStripMaterialSlot(int32_t strip) const;
+    bool ReadRecords(cBigFile& persistent, const char* name, cModel* model, const tMeshModelContext& context);
+    void LinkCollision(cBigFile& persistent);
+    void CreateDeclarations(cBigFile& persistent);
+    void CreateBuffers(cBigFile& outer, uint32_t flags);
+    // False (logged) for a buffer the data cannot fill; the handle is then -1.
+    bool CheckBufferData(tBufferDescription& description, const void* data, uint32_t size, const char* kind) const;
+    void KeepVertexCopy(const tBufferDescription& description, const void* data);
+    bool PrepareCommandLists(cBigFile& persistent);
+    void BuildDrawInfos();
+    void RepatchStrip(tHWDrawInfo* drawInfos, int32_t strip, const tHWMaterial* material);
+    bool SetTextures(tHWDrawInfo* drawInfos, const tMeshModelContext& owner, int32_t texture,
+                     bool (*matches)(const tTextureSlot&, const void*), const void* key);
 
     char mName[NAME_LENGTH] = {};
     cModel* mModel = nullptr;
@@ -235,16 +266,18 @@ private:
     tBufferDescription* mIndexBuffers = nullptr;
     int32_t* mDeclarations = nullptr;
     tRenderStrip* mStrips = nullptr;
-    tCommandListShape* mShapes = nullptr;
+    tCommandListShape* mShapes = nullptr;  // mWords 0: the strip has no list
     int32_t* mInstanceSections = nullptr;
+    // The texture states the patch acquired, released with the mesh.
+    int32_t* mTextureStates = nullptr;
+    int32_t mNumTextureStates = 0;
     // The strips' command words: in place in "persistent.big" when that lies in a registered command
-    // region (the model's), else in a region the mesh registered itself.
+    // region (the model's), else the mesh's own copy in a region it registered.
     uint32_t* mCommandWords = nullptr;
     uint32_t mNumCommandWords = 0;
+    uint32_t* mOwnCommandWords = nullptr;
     int32_t mOwnRegion = -1;
-    const uint8_t* mCollisionShapeMesh = nullptr;
-    const uint8_t* mConvexHull = nullptr;
-    const uint8_t* mWeldingHeader = nullptr;
+    tMeshCollision mCollision;
     void* mAttached = nullptr;
     int32_t mNumStrips = 0;
     tHWDrawInfo* mDrawInfos = nullptr;
