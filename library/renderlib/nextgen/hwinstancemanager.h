@@ -38,14 +38,18 @@ struct tInstanceSection {
     cModel* mModels[NUM_LISTS * MODELS_PER_LIST] = {};  // list 0 models 0 to 3, list 1 models 0 to 3
 };
 
-// A model's sections, owned by the model and released with it.
+// A model's sections, owned by the model and released with it (the destructor releases what is left),
+// and the instancing declarations their patched lists name.
 struct tModelInstancing {
+    static constexpr int32_t MAX_DECLARATIONS = 32;
     tModelInstancing() = default;
     ~tModelInstancing();
     tModelInstancing(const tModelInstancing&) = delete;
     tModelInstancing& operator=(const tModelInstancing&) = delete;
     int32_t mNumSections = 0;
     tInstanceSection* mSections = nullptr;
+    int32_t mDeclarations[MAX_DECLARATIONS] = {};
+    int32_t mNumDeclarations = 0;
 };
 
 // What the model records side supplies to make instance models: a command-copy instance with the
@@ -88,7 +92,10 @@ public:
 
     // Patches a copied list for drawing the section's list: the instancing declaration, the list's
     // buffer on stream 1, the instance count on stream 0's frequency, the instanced shader choice.
-    void PatchForInstancing(uint32_t* words, uint32_t available, const tInstanceSection& section, int32_t list);
+    // The walk ends at the first CMD_END or CMD_RET. The declarations it creates are kept in instancing
+    // (null: the declaration words stay as they are).
+    void PatchForInstancing(uint32_t* words, uint32_t available, const tInstanceSection& section, int32_t list,
+                            tModelInstancing* instancing);
     // The declaration of the type's per-instance elements after a declaration's own (-1 refused).
     static int32_t CreateInstancingDeclaration(int32_t type, int32_t declaration);
     // The element list CreateInstancingDeclaration creates, end marker included, into room for
@@ -97,6 +104,8 @@ public:
                                            graphics::tVertexElement* out);
 
 private:
+    void MakeInstanceModels(tInstanceSection& section, tModelInstancing& instancing);
+
     cModel* mSourceModels[NUM_INSTANCE_TYPES][tInstanceSection::NUM_LISTS][SOURCE_MODELS_PER_LIST] = {};
     cInstanceModelMaker* mMaker = nullptr;
 };
