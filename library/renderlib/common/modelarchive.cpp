@@ -10,6 +10,7 @@
 
 #include "library/renderlib/common/factorypools.h"
 #include "library/renderlib/common/model.h"
+#include "library/renderlib/common/particleeffectmanager.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/nextgen/shaderarchives.h"
 #include "library/systemlib/common/debug.h"
@@ -113,6 +114,7 @@ private:
     bool ValidateMesh(const char* name, tModelMesh& mesh);
     bool LoadMeshes();
     bool LoadCollisionPrimitives();
+    void LoadParticleEffects();
     bool LoadMatrixBlends();
     bool LoadLocators();
     bool LoadMirrors();
@@ -121,8 +123,8 @@ private:
         return mScene.Word(record * SCENE_DESCRIPTION_BYTES + SCENE_NAME_BYTES);
     }
     template <typename T>
-    T* NewArray(int32_t count, eMemAnalysisPool pool, uint32_t alignment = 16) {
-        return new (pool, 0, MEM_PERM, alignment) T[static_cast<size_t>(count)];
+    T* NewArray(size_t count, eMemAnalysisPool pool, uint32_t alignment = 16) {
+        return new (pool, 0, MEM_PERM, alignment) T[count];
     }
 
     tModelArchiveData& mData;
@@ -331,7 +333,9 @@ bool cModelLoader::LoadNodes() {
     }
     const tEntry transforms = FindEntry(persistent, "mRenderTransforms");
     if (transforms.Holds(static_cast<uint64_t>(count) * NODE_RECORD_BYTES) && transforms.AlignedFor<tModelNode>()) {
-        mData.mNodes = new (transforms.mData) tModelNode[static_cast<size_t>(count)];
+        tModelNode* nodes = reinterpret_cast<tModelNode*>(transforms.mData);
+        for (int32_t i = 0; i < count; ++i) new (&nodes[i]) tModelNode;
+        mData.mNodes = nodes;
     } else if (count == 1) {
         mData.mNodes = mData.mOneNode;
     } else {
@@ -545,7 +549,7 @@ bool cModelLoader::LoadCollisionPrimitives() {
         const int32_t count = entry.Int(4 * kind);
         if (count == 0) continue;
         const size_t bytes = static_cast<size_t>(count) * COLLISION_PRIMITIVE_BYTES;
-        uint8_t* copy = NewArray<uint8_t>(static_cast<int32_t>(bytes), mData.mPool, 128);
+        uint8_t* copy = NewArray<uint8_t>(bytes, mData.mPool, 128);
         if (copy == nullptr) return false;
         std::memcpy(copy, entry.mData + offset, bytes);
         mData.mCollisionPrimitives[kind] = copy;
@@ -553,6 +557,19 @@ bool cModelLoader::LoadCollisionPrimitives() {
         offset += bytes;
     }
     return true;
+}
+
+// The effect definitions the model brings, by name; what an effect record holds is the particle
+// library's to read.
+void cModelLoader::LoadParticleEffects() {
+    if (mData.mSceneTypeCounts[SCENE_PARTICLE_EFFECT] == 0) return;
+    cParticleEffectManager& effects = cParticleEffectManager::Instance();
+    for (int32_t record = 0; record < mNumRecords; ++record) {
+        if (SceneType(record) != SCENE_PARTICLE_EFFECT) continue;
+        const char* name = reinterpret_cast<const char*>(SceneName(record));
+        if (FindEntry(mOuter, name) && effects.FindEffect(name) == -1 && effects.AddDefinition(name) == -1)
+            dbPrintf("Model %s: particle effect %s finds no room among the definitions\n", mName, name);
+    }
 }
 
 bool cModelLoader::LoadMatrixBlends() {
@@ -669,6 +686,7 @@ bool cModelLoader::Load(void* persistent, uint32_t persistentSize) {
                                      mData.mNumCombinedIndexBuffers) &&
                  LoadMeshes() && LoadCollisionPrimitives();
         if (loaded) {
+            LoadParticleEffects();
             const tEntry lights = FindEntry(mOuter, "NumLightObjects");
             mData.mNumLightObjects = lights.Holds(4) ? lights.Word(0) : 0;
             mData.mLightObjects = FindEntry(mData.mPersistent, "LightObjects").mData;
