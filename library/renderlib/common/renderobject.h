@@ -38,6 +38,7 @@ class cDeviceStateCache;
 class cBigFile;
 struct tQztImage;
 class cTextureRangeConstants;
+class cHWInstanceManager;
 
 namespace graphics {
 class cDevice;
@@ -417,6 +418,8 @@ public:
     // draw builder's lookup); -1 when none.
     int32_t FindDynamicTexture(int32_t node, uint32_t samplerNameHash) const;
     cTextureManager* GetTextureManager() const;
+    // The hardware instancing of models with instance sections (one per render object).
+    cHWInstanceManager& GetHWInstanceManager() const;
     // Vertex declarations shared by their elements (-1: refused or none left); a release sets the
     // caller's handle to -1.
     cVertexDeclarationManager* GetVertexDeclarationManager() const;
