@@ -47,10 +47,9 @@ void ModelLoadAgainstMemcpy(benchmark::State& state) {
             for (renderdata::tBytes& image : images) {
                 cModel model;
                 cBigFile archive;
-                const bool loaded =
-                    archive.SetBuffer("bench.big", image.data(), image.size(), false, false) &&
-                    LoadModelResource(model, archive, MAP_RENDER, nullptr, 0, nullptr,
-                                      modelarchive::LOAD_CALLER_KEEPS_MEMORY);
+                const bool loaded = archive.SetBuffer("bench.big", image.data(), image.size(), false, false) &&
+                                    LoadModelResource(model, archive, MAP_RENDER, nullptr, 0, nullptr,
+                                                      modelarchive::LOAD_CALLER_KEEPS_MEMORY);
                 if (!loaded) ++failed;
                 benchmark::DoNotOptimize(model.GetArchiveData());
             }

@@ -1,7 +1,6 @@
 // The render data writer: .qzt images written little-endian field by field, texture sets through the
 // game's own archive writer, and the render sample data.
 #include "tools/renderdata/renderdata.h"
-#include "tools/renderdata/renderdata_local.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +15,7 @@
 #include "library/systemlib/common/filesystem.h"
 #include "platform/graphics/graphics.h"
 #include "tools/bigpack/bigpack.h"
+#include "tools/renderdata/renderdata_local.h"
 
 namespace fs = std::filesystem;
 

@@ -8,9 +8,9 @@
 
 #include "library/renderlib/common/model.h"
 #include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/nextgen/shaderarchives.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/testing/testsupport.h"
-#include "library/renderlib/nextgen/shaderarchives.h"
 #include "tools/bigpack/bigpack.h"
 #include "tools/renderdata/renderdata.h"
 #include "tools/shaderbuild/shaderarchive.h"
@@ -351,7 +351,11 @@ TEST_F(ModelArchiveTest, TheRenderObjectLoadsModelsFromBuffersAndArchiveEntries)
 }
 
 TEST_F(ModelArchiveTest, MaterialsTakeTheirBoundSetFromTheModelsValueSets) {
-    ASSERT_TRUE(CreateRenderObject());
+    const int32_t heapBytes = gRenderCapacities.mBoundShaderConstantSetHeapBytes;
+    gRenderCapacities.mBoundShaderConstantSetHeapBytes = 4096;
+    const bool created = CreateRenderObject();
+    gRenderCapacities.mBoundShaderConstantSetHeapBytes = heapBytes;
+    ASSERT_TRUE(created);
     cBoundShaderConstantSetManager& sets = cSubmitRender::Instance().GetShaderArchives()->GetBoundConstantSets();
     shaderbuild::tBoundConstantSet set;
     set.mName = "glass";
