@@ -9,6 +9,7 @@
 #include "library/systemlib/common/hash.h"
 #include "tools/bigpack/bigpack.h"
 #include "tools/renderdata/renderdata.h"
+#include "tools/renderdata/renderdata_local.h"
 
 namespace renderdata {
 
@@ -16,15 +17,7 @@ namespace {
 
 using namespace modelarchive;
 
-void AppendU32(tBytes& bytes, uint32_t value) {
-    for (int32_t i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
 void AppendI32(tBytes& bytes, int32_t value) { AppendU32(bytes, static_cast<uint32_t>(value)); }
-void AppendF32(tBytes& bytes, float value) {
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof(bits));
-    AppendU32(bytes, bits);
-}
 void AppendFloats(tBytes& bytes, const float* values, int32_t count) {
     for (int32_t i = 0; i < count; ++i) AppendF32(bytes, values[i]);
 }

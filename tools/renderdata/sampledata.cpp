@@ -8,6 +8,7 @@
 #include "library/renderlib/common/modelarchive.h"
 #include "library/systemlib/common/hash.h"
 #include "tools/renderdata/renderdata.h"
+#include "tools/renderdata/renderdata_local.h"
 
 namespace renderdata {
 
@@ -52,11 +53,6 @@ tNamedImage Named(const char* name, const tQztFile& image) { return {name, QztBy
 
 // ---- Sample model geometry ----
 
-void PutFloat(tBytes& bytes, float value) {
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof(bits));
-    for (int32_t i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(bits >> (8 * i)));
-}
 void PutIndex(tBytes& bytes, uint32_t index) {
     bytes.push_back(static_cast<uint8_t>(index));
     bytes.push_back(static_cast<uint8_t>(index >> 8));
@@ -73,9 +69,9 @@ struct tSampleVertex {
 tBytes VertexBytes(const std::vector<tSampleVertex>& vertices, bool skinned) {
     tBytes bytes;
     for (const tSampleVertex& vertex : vertices) {
-        for (float value : vertex.mPosition) PutFloat(bytes, value);
-        for (float value : vertex.mNormal) PutFloat(bytes, value);
-        for (float value : vertex.mUV) PutFloat(bytes, value);
+        for (float value : vertex.mPosition) AppendF32(bytes, value);
+        for (float value : vertex.mNormal) AppendF32(bytes, value);
+        for (float value : vertex.mUV) AppendF32(bytes, value);
         if (!skinned) continue;
         for (uint8_t weight : {uint8_t{255}, uint8_t{0}, uint8_t{0}, uint8_t{0}}) bytes.push_back(weight);
         for (uint8_t bone : {vertex.mBone, uint8_t{0}, uint8_t{0}, uint8_t{0}}) bytes.push_back(bone);

@@ -8,8 +8,10 @@
 #include <new>
 #include <utility>
 
+#include "library/renderlib/common/commandbuffer.h"
 #include "library/renderlib/common/factorypools.h"
 #include "library/renderlib/common/model.h"
+#include "library/renderlib/common/particleeffectmanager.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/nextgen/shaderarchives.h"
 #include "library/systemlib/common/debug.h"
@@ -94,8 +96,9 @@ cBoundShaderConstantSetManager* BoundSets() {
 
 class cModelLoader {
 public:
-    cModelLoader(tModelArchiveData& data, cBigFile& outer, const char* texturePrefix, const char* spared)
-        : mData(data), mOuter(outer), mPrefix(texturePrefix), mSpared(spared) {
+    cModelLoader(cModel& model, tModelArchiveData& data, cBigFile& outer, const char* texturePrefix, const char* spared,
+                 uint32_t flags)
+        : mModel(model), mData(data), mOuter(outer), mPrefix(texturePrefix), mSpared(spared), mFlags(flags) {
         const char* path = outer.GetPath();
         mName = path != nullptr && path[0] != '\0' ? path : "model";
     }
@@ -113,6 +116,7 @@ private:
     bool ValidateMesh(const char* name, tModelMesh& mesh);
     bool LoadMeshes();
     bool LoadCollisionPrimitives();
+    void LoadParticleEffects();
     bool LoadMatrixBlends();
     bool LoadLocators();
     bool LoadMirrors();
@@ -121,14 +125,18 @@ private:
         return mScene.Word(record * SCENE_DESCRIPTION_BYTES + SCENE_NAME_BYTES);
     }
     template <typename T>
-    T* NewArray(int32_t count, eMemAnalysisPool pool, uint32_t alignment = 16) {
-        return new (pool, 0, MEM_PERM, alignment) T[static_cast<size_t>(count)];
+    T* NewArray(size_t count, eMemAnalysisPool pool, uint32_t alignment = 16) {
+        return new (pool, 0, MEM_PERM, alignment) T[count];
     }
 
+    cNextGenMesh* BuildRenderMesh(const char* name);
+
+    cModel& mModel;
     tModelArchiveData& mData;
     cBigFile& mOuter;
     const char* mPrefix;
     const char* mSpared;
+    uint32_t mFlags;
     const char* mName;
     tEntry mScene;
     int32_t mNumRecords = 0;
@@ -331,7 +339,9 @@ bool cModelLoader::LoadNodes() {
     }
     const tEntry transforms = FindEntry(persistent, "mRenderTransforms");
     if (transforms.Holds(static_cast<uint64_t>(count) * NODE_RECORD_BYTES) && transforms.AlignedFor<tModelNode>()) {
-        mData.mNodes = new (transforms.mData) tModelNode[static_cast<size_t>(count)];
+        tModelNode* nodes = reinterpret_cast<tModelNode*>(transforms.mData);
+        for (int32_t i = 0; i < count; ++i) new (&nodes[i]) tModelNode;
+        mData.mNodes = nodes;
     } else if (count == 1) {
         mData.mNodes = mData.mOneNode;
     } else {
@@ -487,7 +497,8 @@ bool cModelLoader::LoadMeshes() {
     const int32_t collision = mData.mSceneTypeCounts[SCENE_COLLISION_MESH];
     if (meshes > 0) {
         mData.mMeshes = NewArray<tModelMesh>(meshes, mData.mPool);
-        if (mData.mMeshes == nullptr) return false;
+        mData.mRenderMeshes = NewArray<cNextGenMesh*>(meshes, mData.mPool);
+        if (mData.mMeshes == nullptr || mData.mRenderMeshes == nullptr) return false;
     }
     if (collision > 0) {
         mData.mCollisionMeshes = NewArray<tModelMesh>(MAX_COLLISION_MESHES, mData.mPool);
@@ -500,6 +511,7 @@ bool cModelLoader::LoadMeshes() {
         if (type == SCENE_MESH) {
             tModelMesh mesh;
             if (!ValidateMesh(name, mesh)) continue;
+            mData.mRenderMeshes[mData.mNumMeshes] = BuildRenderMesh(name);
             mData.mMeshes[mData.mNumMeshes++] = mesh;
             mData.mTotalStrips += mesh.mNumStrips;
             mData.mTotalCommandWords += mesh.mNumCommandWords;
@@ -514,11 +526,23 @@ bool cModelLoader::LoadMeshes() {
             tModelMesh mesh;
             if (!ValidateMesh(name, mesh)) continue;
             mesh.mCollision = true;
+            mData.mCollisionRenderMeshes[mData.mNumCollisionMeshes] = BuildRenderMesh(name);
             mData.mCollisionEnabled[mData.mNumCollisionMeshes] = 1;
             mData.mCollisionMeshes[mData.mNumCollisionMeshes++] = mesh;
         }
     }
     return true;
+}
+
+cNextGenMesh* cModelLoader::BuildRenderMesh(const char* name) {
+    cNextGenMesh* mesh = new (mData.mPool, 0, MEM_PERM, 16) cNextGenMesh;
+    if (mesh == nullptr) return nullptr;
+    if (!mesh->Load(mOuter, mData.mPersistent, name, &mModel, mData.mMeshContext, mFlags)) {
+        dbPrintf("Model %s: mesh %s: its render data could not be built, it draws nothing\n", mName, name);
+        delete mesh;
+        return nullptr;
+    }
+    return mesh;
 }
 
 bool cModelLoader::LoadCollisionPrimitives() {
@@ -545,7 +569,7 @@ bool cModelLoader::LoadCollisionPrimitives() {
         const int32_t count = entry.Int(4 * kind);
         if (count == 0) continue;
         const size_t bytes = static_cast<size_t>(count) * COLLISION_PRIMITIVE_BYTES;
-        uint8_t* copy = NewArray<uint8_t>(static_cast<int32_t>(bytes), mData.mPool, 128);
+        uint8_t* copy = NewArray<uint8_t>(bytes, mData.mPool, 128);
         if (copy == nullptr) return false;
         std::memcpy(copy, entry.mData + offset, bytes);
         mData.mCollisionPrimitives[kind] = copy;
@@ -553,6 +577,19 @@ bool cModelLoader::LoadCollisionPrimitives() {
         offset += bytes;
     }
     return true;
+}
+
+// The effect definitions the model brings, by name; what an effect record holds is the particle
+// library's to read.
+void cModelLoader::LoadParticleEffects() {
+    if (mData.mSceneTypeCounts[SCENE_PARTICLE_EFFECT] == 0) return;
+    cParticleEffectManager& effects = cParticleEffectManager::Instance();
+    for (int32_t record = 0; record < mNumRecords; ++record) {
+        if (SceneType(record) != SCENE_PARTICLE_EFFECT) continue;
+        const char* name = reinterpret_cast<const char*>(SceneName(record));
+        if (FindEntry(mOuter, name) && effects.FindEffect(name) == -1 && effects.AddDefinition(name) == -1)
+            dbPrintf("Model %s: particle effect %s finds no room among the definitions\n", mName, name);
+    }
 }
 
 bool cModelLoader::LoadMatrixBlends() {
@@ -666,21 +703,38 @@ bool cModelLoader::Load(void* persistent, uint32_t persistentSize) {
                  LoadCombinedHeaders("Combined_VBHeader", "Combined Vertices %d", mData.mCombinedVertexBuffers,
                                      mData.mNumCombinedVertexBuffers) &&
                  LoadCombinedHeaders("Combined_IBHeader", "Combined Indices %d", mData.mCombinedIndexBuffers,
-                                     mData.mNumCombinedIndexBuffers) &&
-                 LoadMeshes() && LoadCollisionPrimitives();
+                                     mData.mNumCombinedIndexBuffers);
         if (loaded) {
+            cNextGenMesh::LoadCombinedVertexBuffers(mOuter, mData.mCombinedVertexBuffers,
+                                                    mData.mNumCombinedVertexBuffers, mFlags);
+            cNextGenMesh::LoadCombinedIndexBuffers(mOuter, mData.mName, mData.mCombinedIndexBuffers,
+                                                   mData.mNumCombinedIndexBuffers, mFlags);
+            tMeshModelContext& context = mData.mMeshContext;
+            context.mName = mData.mName;
+            context.mPool = mData.mPool;
+            context.mMaterials = mData.mMaterialTable;
+            context.mNumMaterials = mData.mNumMaterials;
+            context.mCombinedVertexBuffers = mData.mCombinedVertexBuffers;
+            context.mNumCombinedVertexBuffers = mData.mNumCombinedVertexBuffers;
+            context.mCombinedIndexBuffers = mData.mCombinedIndexBuffers;
+            context.mNumCombinedIndexBuffers = mData.mNumCombinedIndexBuffers;
+            // The strips' lists are patched where they lie, so the draw side reaches them through the
+            // region of the whole persistent image.
+            const uint64_t words = mData.mPersistent.GetImageSize() / 4;
+            if (mData.mPersistent.GetImage() != nullptr && words > 0 && words <= MAX_COMMAND_REGION_WORDS)
+                mData.mCommandRegion =
+                    RegisterCommandRegion(mData.mPersistent.GetImage(), static_cast<uint32_t>(words));
+            loaded = LoadMeshes() && LoadCollisionPrimitives();
+        }
+        if (loaded) {
+            LoadParticleEffects();
             const tEntry lights = FindEntry(mOuter, "NumLightObjects");
             mData.mNumLightObjects = lights.Holds(4) ? lights.Word(0) : 0;
             mData.mLightObjects = FindEntry(mData.mPersistent, "LightObjects").mData;
             const tEntry instanceHeaders = FindEntry(mData.mPersistent, "_INSTANCEHEADERS_");
-            const tEntry sections = FindEntry(mData.mPersistent, "_INSTANCESECTIONDATA_");
-            const int32_t numSections = instanceHeaders.Holds(4) ? instanceHeaders.Int(0) : 0;
-            if (numSections > 0 && sections.Holds(static_cast<uint64_t>(numSections) * INSTANCE_SECTION_BYTES)) {
-                mData.mInstanceHeaders = instanceHeaders.mData;
-                mData.mNumInstanceSections = numSections;
-            } else if (numSections != 0) {
-                dbPrintf("Model %s: _INSTANCESECTIONDATA_ does not hold its %d sections\n", mName, numSections);
-            }
+            mData.mInstanceHeaders = instanceHeaders.mData;
+            if (instanceHeaders)
+                cSubmitRender::Instance().GetHWInstanceManager().Load(mOuter, mData.mPersistent, mData.mInstancing);
         }
     }
     if (loaded) {
@@ -697,6 +751,14 @@ bool cModelLoader::Load(void* persistent, uint32_t persistentSize) {
 tModelArchiveData::tModelArchiveData() : mOneNode(new tModelNode) {}
 
 tModelArchiveData::~tModelArchiveData() {
+    // The meshes' lists lie in persistent.big and their buffers are the device's: they go first.
+    if (mInstancing.mNumSections > 0) cSubmitRender::Instance().GetHWInstanceManager().Release(mInstancing);
+    for (int32_t i = 0; i < mNumMeshes; ++i) delete mRenderMeshes[i];
+    delete[] mRenderMeshes;
+    for (cNextGenMesh* mesh : mCollisionRenderMeshes) delete mesh;
+    cNextGenMesh::ReleaseCombinedVertexBuffers(mCombinedVertexBuffers, mNumCombinedVertexBuffers);
+    cNextGenMesh::ReleaseCombinedIndexBuffers(mCombinedIndexBuffers, mNumCombinedIndexBuffers);
+    if (mCommandRegion != -1) UnregisterCommandRegion(mCommandRegion);
     for (int32_t i = 0; i < mNumMaterials; ++i) mMaterials[i].ReleaseConstants();
     delete[] mMaterials;
     FreePointerArray(ePointerArray::HWMaterial, reinterpret_cast<void**>(mMaterialTable));
@@ -719,6 +781,16 @@ tModelArchiveData::~tModelArchiveData() {
     mPersistent.Unload();
     FreeMeshDataCopy(mPersistentCopy);
 }
+
+namespace {
+void SetModelName(tModelArchiveData& data, const cBigFile& outer) {
+    const char* path = outer.GetPath() ? outer.GetPath() : "";
+    const char* name = path;
+    for (const char* c = path; *c != '\0'; ++c)
+        if (*c == '/' || *c == '\\') name = c + 1;
+    SafeStrCopy(data.mName, name, sizeof(data.mName));
+}
+}  // namespace
 
 uint32_t GetModelNameHash(const char* path) {
     if (path == nullptr) return HashDataCrc("", 0);
@@ -748,7 +820,8 @@ bool LoadModelResource(cModel& model, cBigFile& outer, eMemAnalysisPool pool, vo
     tModelArchiveData* data = new (pool, 0, MEM_PERM, 16) tModelArchiveData;
     if (data == nullptr) return false;
     data->mPool = pool;
-    cModelLoader loader(*data, outer, texturePrefix, "generic");
+    SetModelName(*data, outer);
+    cModelLoader loader(model, *data, outer, texturePrefix, "generic", flags);
     if (!loader.Load(persistent, persistentSize)) {
         dbPrintf("Model %s could not be loaded: out of memory\n", outer.GetPath());
         delete data;
@@ -768,7 +841,8 @@ bool ReloadModelResource(cModel& model, cBigFile& outer, void* persistent, uint3
     tModelArchiveData* fresh = new (old->mPool, 0, MEM_PERM, 16) tModelArchiveData;
     if (fresh == nullptr) return false;
     fresh->mPool = old->mPool;
-    cModelLoader loader(*fresh, outer, texturePrefix, "generic_eye");
+    SetModelName(*fresh, outer);
+    cModelLoader loader(model, *fresh, outer, texturePrefix, "generic_eye", 0);
     bool same = loader.Load(persistent, persistentSize);
     same = same && fresh->mNumMaterials == old->mNumMaterials && fresh->mNumTextureSlots == old->mNumTextureSlots &&
            fresh->mNumNodes == old->mNumNodes && fresh->mNumMeshes == old->mNumMeshes &&
@@ -795,12 +869,13 @@ bool ReloadModelResource(cModel& model, cBigFile& outer, void* persistent, uint3
         target.mTextureSlots =
             source.mTextureSlots ? old->mTextureSlots + (source.mTextureSlots - fresh->mTextureSlots) : nullptr;
         target.mConstants = std::exchange(source.mConstants, tHWMaterial::NO_CONSTANTS);
-        old->mMaterialTable[target.mNumber - 1] = &target;
         cSubmitRender::Instance().QueueMaterialBuild(&target);
     }
+    // The new table (which the new meshes read) points at the kept materials.
     std::swap(old->mMaterials, fresh->mMaterials);
-    std::swap(old->mMaterialTable, fresh->mMaterialTable);
     std::swap(old->mTextureSlots, fresh->mTextureSlots);
+    for (int32_t i = 0; i < fresh->mNumMaterials; ++i)
+        fresh->mMaterialTable[fresh->mMaterials[i].mNumber - 1] = &fresh->mMaterials[i];
     model.AdoptArchiveData(fresh);
     return true;
 }

@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include "library/renderlib/common/vertexbuffermanager.h"
+#include "library/renderlib/nextgen/hwinstancemanager.h"
+#include "library/renderlib/nextgen/nextgenmesh.h"
 #include "library/systemlib/common/bigfile.h"
 #include "library/systemlib/common/math.h"
 #include "library/systemlib/common/memory.h"
@@ -37,7 +39,6 @@ constexpr uint32_t COLLISION_PRIMITIVE_BYTES = 96;
 constexpr uint32_t MATRIX_BLEND_BYTES = 24;
 constexpr uint32_t LOCATOR_BYTES = 52;
 constexpr uint32_t MIRROR_BYTES = 36;
-constexpr uint32_t INSTANCE_SECTION_BYTES = 116;
 constexpr int32_t MAX_COLLISION_MESHES = 32;
 constexpr int32_t MAX_LOCATOR_TYPE = 31;
 constexpr int32_t NUM_COLLISION_PRIMITIVE_KINDS = 4;
@@ -128,8 +129,10 @@ struct tModelArchiveData {
     tModelArchiveData& operator=(const tModelArchiveData&) = delete;
 
     eMemAnalysisPool mPool = MAP_RENDER;
+    char mName[32] = {};                 // the file name without its directory
     cBigFile mPersistent;                // "persistent.big": over its copy, or over the caller's buffer
     uint8_t* mPersistentCopy = nullptr;  // "Copied:persistent.big", owned
+    int32_t mCommandRegion = -1;         // persistent.big as a command region: the meshes patch in place
     int32_t mSceneTypeCounts[modelarchive::NUM_SCENE_TYPES] = {};
     uint32_t mAttribute = 0;
     const uint8_t* mBoundingBox = nullptr;
@@ -163,6 +166,11 @@ struct tModelArchiveData {
     // Meshes in load order, then the collision meshes (at most 32, each with its enabled byte).
     int32_t mNumMeshes = 0;
     tModelMesh* mMeshes = nullptr;
+    // Each mesh's render mesh, null where its render data could not be built (it draws nothing).
+    cNextGenMesh** mRenderMeshes = nullptr;
+    cNextGenMesh* mCollisionRenderMeshes[modelarchive::MAX_COLLISION_MESHES] = {};
+    tMeshModelContext mMeshContext;  // what the meshes read of the model, over the storage above
+    tModelInstancing mInstancing;
     int32_t mTotalStrips = 0;
     int32_t mTotalCommandWords = 0;
     int32_t mNumCollisionMeshes = 0;
@@ -174,7 +182,6 @@ struct tModelArchiveData {
     uint32_t mNumLightObjects = 0;
     const uint8_t* mLightObjects = nullptr;
     const uint8_t* mInstanceHeaders = nullptr;
-    int32_t mNumInstanceSections = 0;
 
     int32_t mNumMatrixBlends = 0;
     tMatrixBlend* mMatrixBlends = nullptr;

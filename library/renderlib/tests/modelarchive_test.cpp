@@ -8,10 +8,12 @@
 
 #include "library/renderlib/common/model.h"
 #include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/nextgen/shaderarchives.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "tools/bigpack/bigpack.h"
 #include "tools/renderdata/renderdata.h"
+#include "tools/shaderbuild/shaderarchive.h"
 
 namespace {
 
@@ -346,6 +348,39 @@ TEST_F(ModelArchiveTest, TheRenderObjectLoadsModelsFromBuffersAndArchiveEntries)
     render.ReleaseModel(fromEntry);
     render.ReleaseModel(fromBuffer);
     EXPECT_EQ(render.GetQueuedMaterialCount(), 0);
+}
+
+TEST_F(ModelArchiveTest, MaterialsTakeTheirBoundSetFromTheModelsValueSets) {
+    const int32_t heapBytes = gRenderCapacities.mBoundShaderConstantSetHeapBytes;
+    gRenderCapacities.mBoundShaderConstantSetHeapBytes = 4096;
+    const bool created = CreateRenderObject();
+    gRenderCapacities.mBoundShaderConstantSetHeapBytes = heapBytes;
+    ASSERT_TRUE(created);
+    cBoundShaderConstantSetManager& sets = cSubmitRender::Instance().GetShaderArchives()->GetBoundConstantSets();
+    shaderbuild::tBoundConstantSet set;
+    set.mName = "glass";
+    shaderbuild::tBoundConstantPair tint;
+    tint.mNameHash = HashTextCrc("gTint");
+    tint.mValue.mWords = {1, 2, 3, 4};
+    set.mPairs = {tint};
+    tBytes valueSets;
+    ASSERT_TRUE(bigpack::MakeArchiveImage(
+        {{shaderbuild::HashEntryName(0x5000), shaderbuild::BoundConstantSetBytes(set), 0}}, &valueSets));
+    tModelFile file = renderdata::SampleTranslucentModel();
+    file.mMaterials[0].mBoundSetKey = 0x5000;
+    file.mMaterials[1].mBoundSetKey = 0x6000;  // not among the value sets
+    Override(file, "valuesets.big", valueSets, false);
+    Load(file);
+    const int32_t handle = sets.FindHandle(0x5000);
+    ASSERT_NE(handle, -1);
+    EXPECT_EQ(GetMaterialConstantSetIndex(*mModel.GetHWMaterial(0)), handle);
+    EXPECT_EQ(mModel.GetHWMaterial(0)->mConstants & 0xFFFFu, 0xFFFFu);
+    EXPECT_EQ(GetMaterialConstantSetIndex(*mModel.GetHWMaterial(1)), -1);
+    // The load's own reference went at its end: the material holds the only one.
+    EXPECT_EQ(sets.GetObject(handle).GetRefCount(), 1);
+    mModel = cModel{};
+    EXPECT_EQ(sets.FindHandle(0x5000), -1);
+    DestroyRenderObject();
 }
 
 }  // namespace
