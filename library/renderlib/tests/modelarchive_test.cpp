@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "library/renderlib/common/factorypools.h"
 #include "library/renderlib/common/model.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/nextgen/shaderarchives.h"
@@ -38,10 +39,12 @@ protected:
     void SetUp() override {
         cAssertRecorder::Clear();
         cSubmitRender::Instance().Clear();
+        InitRenderLibraryPools();
     }
     void TearDown() override {
         mModel = cModel{};
         cSubmitRender::Instance().Clear();
+        ShutdownRenderLibraryPools();
         for (const std::string& assertion : cAssertRecorder::Take()) ADD_FAILURE() << assertion;
     }
     const tModelArchiveData& Load(const tModelFile& file, const char* prefix = nullptr) {

@@ -198,8 +198,12 @@ protected:
 
 TEST_F(NextGenMeshTest, LoadMakesBuffersDeclarationsAndPatchedLists) {
     ASSERT_TRUE(mRender.IsCreated());
+    // The model loader builds the model's own meshes too: the test's mesh adds to what they hold.
+    cVertexBufferManager& vertexBuffers = *cSubmitRender::Instance().GetVertexBufferManager();
     testing::internal::CaptureStdout();
-    ASSERT_TRUE(Load(OneMeshModel(), "crate"));
+    tModelFile file = OneMeshModel();
+    ASSERT_TRUE(renderdata::MakeModelImage(file, &mImage));
+    ASSERT_TRUE(Load(file, "crate"));
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_NE(log.find("strip 2's command list is dropped: an unknown opcode"), std::string::npos) << log;
     cNextGenMesh& mesh = *mMesh;
@@ -212,8 +216,9 @@ TEST_F(NextGenMeshTest, LoadMakesBuffersDeclarationsAndPatchedLists) {
     ASSERT_TRUE(device.mValid);
     EXPECT_EQ(device.mBytes, tBytes(32 * 4, 0x11));
     EXPECT_EQ(vertices->mData, nullptr);
-    cVertexBufferManager& vertexBuffers = *cSubmitRender::Instance().GetVertexBufferManager();
     ASSERT_NE(vertexBuffers.GetObject(vertices->mHandle).mSystemCopy, nullptr);
+    const int32_t modelVertexBuffers = vertexBuffers.GetCount() - 1;
+    const int32_t modelIndexBuffers = cSubmitRender::Instance().GetIndexBufferManager()->GetCount() - 1;
     EXPECT_EQ(vertexBuffers.GetObject(vertices->mHandle).mSystemCopy[0], 0x11);
     const int32_t indexHandle = mesh.GetIndexBuffer(0)->mHandle;
     ASSERT_NE(indexHandle, -1);
@@ -245,6 +250,9 @@ TEST_F(NextGenMeshTest, LoadMakesBuffersDeclarationsAndPatchedLists) {
 
     // The mesh gives back everything it made.
     mMesh.reset();
+    EXPECT_EQ(vertexBuffers.GetCount(), modelVertexBuffers);
+    EXPECT_EQ(cSubmitRender::Instance().GetIndexBufferManager()->GetCount(), modelIndexBuffers);
+    mModel = cModel{};
     EXPECT_EQ(vertexBuffers.GetCount(), 0);
     EXPECT_EQ(cSubmitRender::Instance().GetIndexBufferManager()->GetCount(), 0);
     EXPECT_EQ(cSubmitRender::Instance().GetTextureState(state), nullptr);
@@ -253,17 +261,14 @@ TEST_F(NextGenMeshTest, LoadMakesBuffersDeclarationsAndPatchedLists) {
 TEST_F(NextGenMeshTest, ListsStayInPlaceInARegisteredPersistentCopy) {
     tModelFile file = OneMeshModel();
     ASSERT_TRUE(renderdata::MakeModelImage(file, &mImage));
-    // Load once to find the copy, register it, and load the mesh again over it.
+    // The model loader registers its copy of persistent.big; a mesh loaded over it keeps its lists there.
     ASSERT_TRUE(Load(file, "crate"));
-    const cBigFile& persistent = mModel.GetArchiveData()->mPersistent;
-    const int32_t region =
-        RegisterCommandRegion(persistent.GetImage(), static_cast<uint32_t>(persistent.GetImageSize() / 4));
+    const int32_t region = mModel.GetArchiveData()->mCommandRegion;
     ASSERT_NE(region, -1);
     mMesh = std::make_unique<cNextGenMesh>();
     ASSERT_TRUE(mMesh->Load(mOuter, mModel.GetArchiveData()->mPersistent, "crate", &mModel, mContext, 0));
     EXPECT_EQ(mMesh->GetDrawInfo(0)->mCommands >> 24, static_cast<uint32_t>(region));
     mMesh.reset();
-    UnregisterCommandRegion(region);
 }
 
 TEST_F(NextGenMeshTest, MalformedMeshesAreNotLoaded) {
