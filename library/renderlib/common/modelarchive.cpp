@@ -511,7 +511,9 @@ bool cModelLoader::LoadMeshes() {
         if (type == SCENE_MESH) {
             tModelMesh mesh;
             if (!ValidateMesh(name, mesh)) continue;
-            mData.mRenderMeshes[mData.mNumMeshes] = BuildRenderMesh(name);
+            cNextGenMesh* render = BuildRenderMesh(name);
+            if (render == nullptr) continue;
+            mData.mRenderMeshes[mData.mNumMeshes] = render;
             mData.mMeshes[mData.mNumMeshes++] = mesh;
             mData.mTotalStrips += mesh.mNumStrips;
             mData.mTotalCommandWords += mesh.mNumCommandWords;
@@ -526,7 +528,9 @@ bool cModelLoader::LoadMeshes() {
             tModelMesh mesh;
             if (!ValidateMesh(name, mesh)) continue;
             mesh.mCollision = true;
-            mData.mCollisionRenderMeshes[mData.mNumCollisionMeshes] = BuildRenderMesh(name);
+            cNextGenMesh* render = BuildRenderMesh(name);
+            if (render == nullptr) continue;
+            mData.mCollisionRenderMeshes[mData.mNumCollisionMeshes] = render;
             mData.mCollisionEnabled[mData.mNumCollisionMeshes] = 1;
             mData.mCollisionMeshes[mData.mNumCollisionMeshes++] = mesh;
         }
@@ -538,7 +542,7 @@ cNextGenMesh* cModelLoader::BuildRenderMesh(const char* name) {
     cNextGenMesh* mesh = new (mData.mPool, 0, MEM_PERM, 16) cNextGenMesh;
     if (mesh == nullptr) return nullptr;
     if (!mesh->Load(mOuter, mData.mPersistent, name, &mModel, mData.mMeshContext, mFlags)) {
-        dbPrintf("Model %s: mesh %s: its render data could not be built, it draws nothing\n", mName, name);
+        dbPrintf("Model %s: mesh %s could not be built and is not loaded\n", mName, name);
         delete mesh;
         return nullptr;
     }

@@ -40,7 +40,6 @@ constexpr uint32_t MATRIX_BLEND_BYTES = 24;
 constexpr uint32_t LOCATOR_BYTES = 52;
 constexpr uint32_t MIRROR_BYTES = 36;
 constexpr int32_t MAX_COLLISION_MESHES = 32;
-constexpr int32_t MAX_LOCATOR_TYPE = 31;
 constexpr int32_t NUM_COLLISION_PRIMITIVE_KINDS = 4;
 constexpr uint32_t COPY_ALIGNMENT = 256;
 
@@ -166,7 +165,7 @@ struct tModelArchiveData {
     // Meshes in load order, then the collision meshes (at most 32, each with its enabled byte).
     int32_t mNumMeshes = 0;
     tModelMesh* mMeshes = nullptr;
-    // Each mesh's render mesh, null where its render data could not be built (it draws nothing).
+    // Each mesh's render mesh (a mesh that cannot be built is not loaded).
     cNextGenMesh** mRenderMeshes = nullptr;
     cNextGenMesh* mCollisionRenderMeshes[modelarchive::MAX_COLLISION_MESHES] = {};
     tMeshModelContext mMeshContext;  // what the meshes read of the model, over the storage above

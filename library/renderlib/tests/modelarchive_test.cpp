@@ -183,7 +183,7 @@ TEST_F(ModelArchiveTest, CombinedBuffersReadOneDataEntryPerElementSize) {
     EXPECT_EQ(data.mCombinedIndexBuffers[0].mCount, 6);
 }
 
-TEST_F(ModelArchiveTest, LocatorsWithoutNamesAndOfHighTypes) {
+TEST_F(ModelArchiveTest, LocatorsWithoutNamesAndMirrors) {
     tModelFile file = renderdata::SampleZoneModel();
     renderdata::tModelLocatorFile unnamed;
     unnamed.mNameHash = 77;
@@ -191,13 +191,13 @@ TEST_F(ModelArchiveTest, LocatorsWithoutNamesAndOfHighTypes) {
     file.mLocators.push_back(unnamed);
     renderdata::tModelLocatorFile high = unnamed;
     high.mNameHash = 78;
-    high.mType = 32;
+    high.mType = 35;
     file.mLocators.push_back(high);
     const tModelArchiveData& data = Load(file);
     ASSERT_EQ(data.mNumLocators, 4);
     EXPECT_EQ(data.mLocators[2].mStoredName, nullptr);
     EXPECT_EQ(mModel.FindLocatorIndex(4, 77), 2);
-    EXPECT_EQ(mModel.FindLocatorIndex(32, 78), -1);
+    EXPECT_EQ(mModel.FindLocatorIndex(35, 78), 3);
     EXPECT_EQ(mModel.FindLocatorIndex(3, HashName("spawn_b")), 1);
     ASSERT_EQ(data.mNumMirrors, 1);
     EXPECT_FLOAT_EQ(data.mMirrors[0].mWidth, 40.0f);
