@@ -564,7 +564,12 @@ bool cNextGenMesh::PrepareCommandLists(cBigFile& persistent) {
 }
 
 void cNextGenMesh::BuildDrawInfos() {
-    void* array = AllocateDrawInfoArray(mNumStrips, 0);
+    // From the draw info pool when the render library's pools exist, else from the heap.
+    void* array = AreRenderLibraryPoolsInitialised()
+                      ? AllocateDrawInfoArray(mNumStrips, 0)
+                      : (mNumStrips > 0 ? new (mContext.mPool, 0, MEM_PERM, 16)
+                                              uint8_t[static_cast<size_t>(mNumStrips) * DRAW_INFO_BYTES]
+                                        : nullptr);
     mDrawInfos = array != nullptr ? new (array) tHWDrawInfo[static_cast<size_t>(mNumStrips)] : nullptr;
     if (mDrawInfos == nullptr) return;
     const tMeshResourceHandles table{mDeclarations, mHeader.mNumDeclarations, mVertexBuffers, mHeader.mNumVertexBuffers,

@@ -166,23 +166,18 @@ protected:
         InitRenderLibraryPools();
     }
     void TearDown() override {
-        mMesh.reset();
         mModel = cModel{};
         ShutdownRenderLibraryPools();
         for (const std::string& assertion : cAssertRecorder::Take()) ADD_FAILURE() << assertion;
     }
-    // The model's materials and its archives, then the named mesh from them.
-    bool Load(const tModelFile& file, const char* mesh, uint32_t flags = 0) {
+    // The model with its meshes, as the model loader makes them; its first mesh.
+    cNextGenMesh* Load(const tModelFile& file, uint32_t flags = modelarchive::LOAD_CALLER_KEEPS_MEMORY) {
         EXPECT_TRUE(renderdata::MakeModelImage(file, &mImage));
         EXPECT_TRUE(mOuter.SetBuffer("crate.big", mImage.data(), mImage.size(), false, false));
-        EXPECT_TRUE(
-            LoadModelResource(mModel, mOuter, MAP_RENDER, nullptr, 0, nullptr, modelarchive::LOAD_CALLER_KEEPS_MEMORY));
+        EXPECT_TRUE(LoadModelResource(mModel, mOuter, MAP_RENDER, nullptr, 0, nullptr, flags));
         tModelArchiveData& data = *mModel.GetArchiveData();
-        mContext.mName = "crate";
-        mContext.mMaterials = data.mMaterialTable;
-        mContext.mNumMaterials = data.mNumMaterials;
-        mMesh = std::make_unique<cNextGenMesh>();
-        return mMesh->Load(mOuter, data.mPersistent, mesh, &mModel, mContext, flags);
+        mContext = data.mMeshContext;
+        return data.mNumMeshes > 0 ? data.mRenderMeshes[0] : nullptr;
     }
     const uint32_t* Words(const tHWDrawInfo& info, uint32_t count) const {
         return static_cast<const uint32_t*>(ResolveCommandReference(info.mCommands, count * 4u));
@@ -193,20 +188,16 @@ protected:
     cBigFile mOuter;
     cModel mModel;
     tMeshModelContext mContext;
-    std::unique_ptr<cNextGenMesh> mMesh;
 };
 
 TEST_F(NextGenMeshTest, LoadMakesBuffersDeclarationsAndPatchedLists) {
     ASSERT_TRUE(mRender.IsCreated());
-    // The model loader builds the model's own meshes too: the test's mesh adds to what they hold.
-    cVertexBufferManager& vertexBuffers = *cSubmitRender::Instance().GetVertexBufferManager();
     testing::internal::CaptureStdout();
-    tModelFile file = OneMeshModel();
-    ASSERT_TRUE(renderdata::MakeModelImage(file, &mImage));
-    ASSERT_TRUE(Load(file, "crate"));
+    cNextGenMesh* loaded = Load(OneMeshModel());
     const std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_NE(loaded, nullptr);
     EXPECT_NE(log.find("strip 2's command list is dropped: an unknown opcode"), std::string::npos) << log;
-    cNextGenMesh& mesh = *mMesh;
+    cNextGenMesh& mesh = *loaded;
     EXPECT_EQ(mesh.GetStripCount(), 3);
 
     // One buffer of each kind, the index buffer named after the mesh; the vertices kept on the CPU.
@@ -216,9 +207,8 @@ TEST_F(NextGenMeshTest, LoadMakesBuffersDeclarationsAndPatchedLists) {
     ASSERT_TRUE(device.mValid);
     EXPECT_EQ(device.mBytes, tBytes(32 * 4, 0x11));
     EXPECT_EQ(vertices->mData, nullptr);
+    cVertexBufferManager& vertexBuffers = *cSubmitRender::Instance().GetVertexBufferManager();
     ASSERT_NE(vertexBuffers.GetObject(vertices->mHandle).mSystemCopy, nullptr);
-    const int32_t modelVertexBuffers = vertexBuffers.GetCount() - 1;
-    const int32_t modelIndexBuffers = cSubmitRender::Instance().GetIndexBufferManager()->GetCount() - 1;
     EXPECT_EQ(vertexBuffers.GetObject(vertices->mHandle).mSystemCopy[0], 0x11);
     const int32_t indexHandle = mesh.GetIndexBuffer(0)->mHandle;
     ASSERT_NE(indexHandle, -1);
@@ -248,27 +238,27 @@ TEST_F(NextGenMeshTest, LoadMakesBuffersDeclarationsAndPatchedLists) {
     EXPECT_EQ(mesh.GetDrawInfo(2)->mCommands, NO_COMMAND_REFERENCE);
     EXPECT_EQ(mesh.GetCommandWordCount(), 12);
 
-    // The mesh gives back everything it made.
-    mMesh.reset();
-    EXPECT_EQ(vertexBuffers.GetCount(), modelVertexBuffers);
-    EXPECT_EQ(cSubmitRender::Instance().GetIndexBufferManager()->GetCount(), modelIndexBuffers);
+    // The mesh gives back everything it made when its model goes.
     mModel = cModel{};
     EXPECT_EQ(vertexBuffers.GetCount(), 0);
     EXPECT_EQ(cSubmitRender::Instance().GetIndexBufferManager()->GetCount(), 0);
     EXPECT_EQ(cSubmitRender::Instance().GetTextureState(state), nullptr);
 }
 
-TEST_F(NextGenMeshTest, ListsStayInPlaceInARegisteredPersistentCopy) {
-    tModelFile file = OneMeshModel();
-    ASSERT_TRUE(renderdata::MakeModelImage(file, &mImage));
-    // The model loader registers its copy of persistent.big; a mesh loaded over it keeps its lists there.
-    ASSERT_TRUE(Load(file, "crate"));
-    const int32_t region = mModel.GetArchiveData()->mCommandRegion;
-    ASSERT_NE(region, -1);
-    mMesh = std::make_unique<cNextGenMesh>();
-    ASSERT_TRUE(mMesh->Load(mOuter, mModel.GetArchiveData()->mPersistent, "crate", &mModel, mContext, 0));
-    EXPECT_EQ(mMesh->GetDrawInfo(0)->mCommands >> 24, static_cast<uint32_t>(region));
-    mMesh.reset();
+TEST_F(NextGenMeshTest, ListsStayInPlaceInTheModelsCommandRegion) {
+    // The model registers its copy of "persistent.big": the lists are patched where they lie.
+    testing::internal::CaptureStdout();
+    cNextGenMesh* mesh = Load(OneMeshModel());
+    testing::internal::GetCapturedStdout();
+    ASSERT_NE(mesh, nullptr);
+    const cBigFile& persistent = mModel.GetArchiveData()->mPersistent;
+    const uint32_t region = FindCommandReference(persistent.GetImage());
+    ASSERT_NE(region, NO_COMMAND_REFERENCE);
+    const uint32_t* words = Words(*mesh->GetDrawInfo(0), 12);
+    ASSERT_NE(words, nullptr);
+    EXPECT_EQ(mesh->GetDrawInfo(0)->mCommands >> 24, region >> 24);
+    const auto* at = reinterpret_cast<const uint8_t*>(words);
+    EXPECT_TRUE(at > persistent.GetImage() && at < persistent.GetImage() + persistent.GetImageSize());
 }
 
 TEST_F(NextGenMeshTest, MalformedMeshesAreNotLoaded) {
@@ -292,19 +282,24 @@ TEST_F(NextGenMeshTest, MalformedMeshesAreNotLoaded) {
     for (const tCase& c : cases) {
         tModelFile file = OneMeshModel();
         c.mBreak(file);
+        // The model leaves the mesh out; the mesh's own load refuses it as well.
         testing::internal::CaptureStdout();
-        EXPECT_FALSE(Load(file, "crate")) << c.mName;
+        EXPECT_EQ(Load(file), nullptr) << c.mName;
+        cNextGenMesh mesh;
+        EXPECT_FALSE(mesh.Load(mOuter, mModel.GetArchiveData()->mPersistent, "crate", &mModel, mContext, 0)) << c.mName;
         testing::internal::GetCapturedStdout();
-        EXPECT_EQ(mMesh->GetStripCount(), 0) << c.mName;
+        EXPECT_EQ(mesh.GetStripCount(), 0) << c.mName;
         EXPECT_EQ(cSubmitRender::Instance().GetVertexBufferManager()->GetCount(), 0) << c.mName;
-        mMesh.reset();
         mModel = cModel{};
     }
 }
 
 TEST_F(NextGenMeshTest, CopiesRestoreAndRepatchTextures) {
-    ASSERT_TRUE(Load(OneMeshModel(), "crate"));
-    cNextGenMesh& mesh = *mMesh;
+    testing::internal::CaptureStdout();
+    cNextGenMesh* loaded = Load(OneMeshModel());
+    testing::internal::GetCapturedStdout();
+    ASSERT_NE(loaded, nullptr);
+    cNextGenMesh& mesh = *loaded;
     std::vector<uint32_t> storage(64, 0);
     const int32_t region = RegisterCommandRegion(storage.data(), static_cast<uint32_t>(storage.size()));
     ASSERT_NE(region, -1);
@@ -352,11 +347,12 @@ TEST_F(NextGenMeshTest, CombinedBuffersByElementSize) {
     file.mCombinedVertexBuffers.push_back({24, tBytes(24 * 3, 0x24)});
     file.mCombinedVertexBuffers.push_back({32, tBytes(32 * 2, 0x32)});
     file.mCombinedIndexBuffers.push_back({2, tBytes(2 * 3, 0x02)});
-    ASSERT_TRUE(Load(file, "crate"));
+    // The model loader makes them through the mesh's combined buffer loads.
+    testing::internal::CaptureStdout();
+    Load(file);
+    testing::internal::GetCapturedStdout();
     tModelArchiveData& data = *mModel.GetArchiveData();
     ASSERT_EQ(data.mNumCombinedVertexBuffers, 2);
-    cNextGenMesh::LoadCombinedVertexBuffers(mOuter, data.mCombinedVertexBuffers, 2, 0);
-    cNextGenMesh::LoadCombinedIndexBuffers(mOuter, "crate", data.mCombinedIndexBuffers, 1, 0);
     const rendertesting::tDeviceVertexBuffer small =
         rendertesting::ReadVertexBuffer(data.mCombinedVertexBuffers[0].mHandle);
     const rendertesting::tDeviceVertexBuffer large =
@@ -365,7 +361,8 @@ TEST_F(NextGenMeshTest, CombinedBuffersByElementSize) {
     EXPECT_EQ(large.mBytes, tBytes(32 * 2, 0x32));
     const int32_t index = data.mCombinedIndexBuffers[0].mHandle;
     ASSERT_NE(index, -1);
-    EXPECT_STREQ(cSubmitRender::Instance().GetIndexBufferManager()->GetObject(index).mName, "crate/C2");
+    EXPECT_STREQ(cSubmitRender::Instance().GetIndexBufferManager()->GetObject(index).mName,
+                 (std::string(data.mMeshContext.mName) + "/C2").c_str());
     tMeshModelContext context = mContext;
     context.mCombinedVertexBuffers = data.mCombinedVertexBuffers;
     context.mNumCombinedVertexBuffers = 2;
