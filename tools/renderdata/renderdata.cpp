@@ -15,6 +15,7 @@
 #include "library/systemlib/common/filesystem.h"
 #include "platform/graphics/graphics.h"
 #include "tools/bigpack/bigpack.h"
+#include "tools/renderdata/renderdata_local.h"
 
 namespace fs = std::filesystem;
 
@@ -32,14 +33,6 @@ void PutU32(tBytes& bytes, size_t offset, uint32_t value) {
 void AppendU16(tBytes& bytes, uint32_t value) {
     bytes.push_back(static_cast<uint8_t>(value));
     bytes.push_back(static_cast<uint8_t>(value >> 8));
-}
-void AppendU32(tBytes& bytes, uint32_t value) {
-    for (int32_t i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-void AppendF32(tBytes& bytes, float value) {
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof(bits));
-    AppendU32(bytes, bits);
 }
 size_t Align16(size_t value) { return (value + 15) & ~static_cast<size_t>(15); }
 
@@ -330,6 +323,11 @@ bool MakeTextureSetImage(const std::vector<tNamedImage>& images, tBytes* image) 
         PutU32(*image, entry + 12, 0);  // uncompressed size
     }
     return true;
+}
+
+bool WriteModelFile(const std::string& path, const tModelFile& model) {
+    tBytes image;
+    return MakeModelImage(model, &image) && WriteBytes(path, image);
 }
 
 bool WriteTextureSet(const std::string& path, const std::vector<tNamedImage>& entries) {

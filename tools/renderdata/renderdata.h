@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "library/renderlib/common/qztimage.h"
+#include "platform/graphics/graphics.h"
 
 namespace renderdata {
 
@@ -89,6 +91,114 @@ struct tNamedImage {
 };
 bool MakeTextureSetImage(const std::vector<tNamedImage>& entries, tBytes* image);
 bool WriteTextureSet(const std::string& path, const std::vector<tNamedImage>& entries);
+
+// ---- Model archives ----
+// A model archive as stored: the outer archive (scene header and description, materials, node entries,
+// vertex and index data) with its nested "persistent.big" (meshes, strips, command words, buffer headers,
+// hierarchy, locators, mirrors). Left alone, the fields give a well-formed file; tests override entries
+// through mEntries to write what the loader must refuse.
+struct tModelTextureSlotFile {
+    std::string mName;
+    uint32_t mTextureState[10] = {};  // words 5 to 9: UV animation mode, U and V rates, U and V steps
+};
+struct tModelMaterialFile {
+    int32_t mNumber = 0;  // 0: its place in the list plus one
+    float mEnvironment[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    uint32_t mBoundSetKey = 0;
+    std::vector<tModelTextureSlotFile> mSlots;
+};
+struct tModelNodeFile {
+    std::string mName;
+    int32_t mParent = -1;
+    uint32_t mValue = 0;
+    bool mFlag = false;
+    float mScale[3] = {1.0f, 1.0f, 1.0f};
+    float mTranslation[3] = {0.0f, 0.0f, 0.0f};
+    float mRotation[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+};
+struct tModelBufferFile {
+    int32_t mElementSize = 0;
+    tBytes mData;  // element count = size / element size
+};
+struct tModelStripFile {
+    int32_t mMaterial = 0;  // table slot, -1 none
+    uint32_t mFlags = 0;
+    uint32_t mBlockFlags = 0;
+    int32_t mFirstNode = 0;
+    int32_t mNodeCount = 1;
+    std::vector<uint32_t> mCommands;  // mesh-local numbers; empty: no list (offset 0x80000000)
+    int32_t mBlockIndex = -1;         // -1: the list's first closing CMD_RET
+};
+struct tModelMeshFile {
+    std::string mName;
+    bool mCollision = false;  // scene type 11 instead of 0
+    uint32_t mFlags = 0;
+    int32_t mNode = 0;
+    float mBoxMin[3] = {0.0f, 0.0f, 0.0f};
+    float mBoxMax[3] = {0.0f, 0.0f, 0.0f};
+    std::vector<tModelBufferFile> mVertexBuffers;
+    std::vector<tModelBufferFile> mIndexBuffers;
+    std::vector<std::vector<graphics::tVertexElement>> mDeclarations;  // without the end marker
+    std::vector<tModelStripFile> mStrips;
+    tBytes mInstanceSectionData;  // instanced meshes (flag bit 0)
+};
+struct tModelLocatorFile {
+    uint32_t mNameHash = 0;
+    std::string mName;  // empty: no name (offset 0x80000000)
+    int32_t mType = 0;
+    float mRotation[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    float mTranslation[3] = {0.0f, 0.0f, 0.0f};
+    int32_t mNode = -1;
+    uint32_t mGameWords[2] = {};
+};
+struct tModelMirrorFile {
+    float mPosition[3] = {};
+    float mNormal[3] = {0.0f, 1.0f, 0.0f};
+    float mWidth = 1.0f;
+    float mHeight = 1.0f;
+    uint32_t mIdentifier = 0;
+};
+struct tModelEntryFile {
+    std::string mName;
+    tBytes mBytes;
+    bool mPersistent = false;  // in "persistent.big" rather than the outer archive
+};
+struct tModelFile {
+    std::vector<tModelMaterialFile> mMaterials;
+    std::vector<tModelNodeFile> mNodes;  // in scene order; the hierarchy lists them parents first
+    std::vector<tModelMeshFile> mMeshes;
+    std::vector<tModelLocatorFile> mLocators;
+    std::vector<tModelMirrorFile> mMirrors;
+    std::vector<tModelBufferFile> mCombinedVertexBuffers;
+    std::vector<tModelBufferFile> mCombinedIndexBuffers;
+    uint32_t mAttribute = 0;
+    bool mNodeStorage = true;  // "mBoneIDHierarchyMapIndex" and "mRenderTransforms" in persistent.big
+    // Further scene description records (name and type) after the meshes and nodes, such as particle
+    // effect definitions (type 13) whose entries come through mEntries.
+    std::vector<std::pair<std::string, uint32_t>> mSceneRecords;
+    // Entries added as given; one of a name the writer makes replaces it (empty bytes: left out).
+    std::vector<tModelEntryFile> mEntries;
+};
+// The mesh-local command list of one strip: declaration, vertex buffer on stream 0, index buffer, one
+// indexed triangle list draw, CMD_RET.
+std::vector<uint32_t> StripCommands(int32_t declaration, int32_t vertexBuffer, int32_t indexBuffer,
+                                    uint32_t vertexCount, uint32_t indexCount);
+// Position, normal and one texture coordinate (32 bytes), and the skinned form with blend weights
+// and indices (44 bytes).
+std::vector<graphics::tVertexElement> StaticVertexDeclaration();
+std::vector<graphics::tVertexElement> SkinnedVertexDeclaration();
+bool MakeModelImage(const tModelFile& model, tBytes* image);
+bool WriteModelFile(const std::string& path, const tModelFile& model);
+
+// The sample models: a static prop (a box), a skinned character (three bones), a two-mesh translucent
+// model, a zone model (a floor with locators) and a sky model (a dome).
+tModelFile SampleStaticProp();
+tModelFile SampleCharacter();
+tModelFile SampleTranslucentModel();
+tModelFile SampleZoneModel();
+tModelFile SampleSkyModel();
+// Their files under the data root, in that order.
+extern const char* const SAMPLE_MODEL_PATHS[5];
 
 // The render sample data under <root>/data/ (see the definition for the files).
 bool WriteSampleData(const std::string& root);

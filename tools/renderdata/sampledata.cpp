@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "library/renderlib/common/modelarchive.h"
+#include "library/systemlib/common/hash.h"
 #include "tools/renderdata/renderdata.h"
+#include "tools/renderdata/renderdata_local.h"
 
 namespace renderdata {
 
@@ -48,7 +51,186 @@ tPixels Bullseye(int32_t size) {
 
 tNamedImage Named(const char* name, const tQztFile& image) { return {name, QztBytes(image)}; }
 
+// ---- Sample model geometry ----
+
+void PutIndex(tBytes& bytes, uint32_t index) {
+    bytes.push_back(static_cast<uint8_t>(index));
+    bytes.push_back(static_cast<uint8_t>(index >> 8));
+}
+
+// Vertices of the static layout (position, normal, texture coordinate) and, skinned, blend weights,
+// blend indices and a colour after them.
+struct tSampleVertex {
+    float mPosition[3];
+    float mNormal[3];
+    float mUV[2];
+    uint8_t mBone = 0;
+};
+tBytes VertexBytes(const std::vector<tSampleVertex>& vertices, bool skinned) {
+    tBytes bytes;
+    for (const tSampleVertex& vertex : vertices) {
+        for (float value : vertex.mPosition) AppendF32(bytes, value);
+        for (float value : vertex.mNormal) AppendF32(bytes, value);
+        for (float value : vertex.mUV) AppendF32(bytes, value);
+        if (!skinned) continue;
+        for (uint8_t weight : {uint8_t{255}, uint8_t{0}, uint8_t{0}, uint8_t{0}}) bytes.push_back(weight);
+        for (uint8_t bone : {vertex.mBone, uint8_t{0}, uint8_t{0}, uint8_t{0}}) bytes.push_back(bone);
+        for (uint8_t colour : {uint8_t{255}, uint8_t{255}, uint8_t{255}, uint8_t{255}}) bytes.push_back(colour);
+    }
+    return bytes;
+}
+
+// An axis-aligned box of four vertices a face, as two triangles a face.
+void AddBox(std::vector<tSampleVertex>& vertices, tBytes& indices, const float lo[3], const float hi[3],
+            uint8_t bone = 0) {
+    for (int32_t axis = 0; axis < 3; ++axis) {
+        for (int32_t side = 0; side < 2; ++side) {
+            const uint32_t first = static_cast<uint32_t>(vertices.size());
+            const int32_t u = (axis + 1) % 3, v = (axis + 2) % 3;
+            for (int32_t corner = 0; corner < 4; ++corner) {
+                tSampleVertex vertex{};
+                vertex.mPosition[axis] = side ? hi[axis] : lo[axis];
+                vertex.mPosition[u] = (corner == 1 || corner == 2) ? hi[u] : lo[u];
+                vertex.mPosition[v] = corner >= 2 ? hi[v] : lo[v];
+                vertex.mNormal[axis] = side ? 1.0f : -1.0f;
+                vertex.mUV[0] = (corner == 1 || corner == 2) ? 1.0f : 0.0f;
+                vertex.mUV[1] = corner >= 2 ? 1.0f : 0.0f;
+                vertex.mBone = bone;
+                vertices.push_back(vertex);
+            }
+            const uint32_t order[2][6] = {{0, 2, 1, 0, 3, 2}, {0, 1, 2, 0, 2, 3}};
+            for (uint32_t corner : order[side]) PutIndex(indices, first + corner);
+        }
+    }
+}
+
+// A mesh of one strip over its own vertex and index buffers.
+tModelMeshFile BoxMesh(const char* name, const float lo[3], const float hi[3], int32_t material, uint32_t stripFlags,
+                       bool skinned = false, int32_t nodeCount = 1) {
+    tModelMeshFile mesh;
+    mesh.mName = name;
+    std::vector<tSampleVertex> vertices;
+    tBytes indices;
+    AddBox(vertices, indices, lo, hi);
+    if (skinned) {
+        // The upper half of the box rides on the second bone.
+        for (tSampleVertex& vertex : vertices) vertex.mBone = vertex.mPosition[1] > (lo[1] + hi[1]) / 2 ? 1 : 0;
+    }
+    mesh.mVertexBuffers.push_back({skinned ? 44 : 32, VertexBytes(vertices, skinned)});
+    mesh.mIndexBuffers.push_back({2, indices});
+    mesh.mDeclarations.push_back(skinned ? SkinnedVertexDeclaration() : StaticVertexDeclaration());
+    tModelStripFile strip;
+    strip.mMaterial = material;
+    strip.mFlags = stripFlags;
+    strip.mNodeCount = nodeCount;
+    strip.mCommands =
+        StripCommands(0, 0, 0, static_cast<uint32_t>(vertices.size()), static_cast<uint32_t>(indices.size() / 2));
+    mesh.mStrips.push_back(strip);
+    for (int32_t i = 0; i < 3; ++i) {
+        mesh.mBoxMin[i] = lo[i];
+        mesh.mBoxMax[i] = hi[i];
+    }
+    return mesh;
+}
+
+tModelMaterialFile Material(const char* texture) {
+    tModelMaterialFile material;
+    material.mSlots.push_back({texture});
+    return material;
+}
+
+tModelNodeFile Node(const char* name, int32_t parent, float x, float y, float z) {
+    tModelNodeFile node;
+    node.mName = name;
+    node.mParent = parent;
+    node.mTranslation[0] = x;
+    node.mTranslation[1] = y;
+    node.mTranslation[2] = z;
+    return node;
+}
+
+tModelLocatorFile Locator(const char* name, int32_t type, float x, float y, float z, int32_t node = -1) {
+    tModelLocatorFile locator;
+    locator.mNameHash = HashName(name);
+    locator.mName = name;
+    locator.mType = type;
+    locator.mTranslation[0] = x;
+    locator.mTranslation[1] = y;
+    locator.mTranslation[2] = z;
+    locator.mNode = node;
+    return locator;
+}
+
+constexpr uint32_t STRIP_TRANSLUCENT = 1u << 12;
+
 }  // namespace
+
+const char* const SAMPLE_MODEL_PATHS[5] = {"data/models/environment/props/crate.big",
+                                           "data/models/characters/zombie.big",
+                                           "data/models/environment/props/glasscase.big",
+                                           "data/models/environment/zone_floor.big", "data/models/environment/sky.big"};
+
+tModelFile SampleStaticProp() {
+    tModelFile model;
+    model.mMaterials.push_back(Material("zone_floor"));
+    model.mNodes.push_back(Node("crate_root", -1, 0.0f, 0.0f, 0.0f));
+    const float lo[3] = {-0.5f, 0.0f, -0.5f}, hi[3] = {0.5f, 1.0f, 0.5f};
+    model.mMeshes.push_back(BoxMesh("crate", lo, hi, 0, 0));
+    tModelMeshFile collision = BoxMesh("crate_collision", lo, hi, -1, 0);
+    collision.mCollision = true;
+    model.mMeshes.push_back(collision);
+    model.mLocators.push_back(Locator("effect_top", 1, 0.0f, 1.0f, 0.0f, 0));
+    return model;
+}
+
+tModelFile SampleCharacter() {
+    tModelFile model;
+    model.mMaterials.push_back(Material("zone_wall"));
+    model.mNodes.push_back(Node("pelvis", -1, 0.0f, 1.0f, 0.0f));
+    model.mNodes.push_back(Node("spine", 0, 0.0f, 0.4f, 0.0f));
+    model.mNodes.push_back(Node("head", 1, 0.0f, 0.5f, 0.0f));
+    const float lo[3] = {-0.3f, 0.0f, -0.2f}, hi[3] = {0.3f, 1.8f, 0.2f};
+    tModelMeshFile body = BoxMesh("zombie_body", lo, hi, 0, 0, true, 3);
+    body.mFlags = modelarchive::MDFLAG_ALWAYS_POSER;
+    model.mMeshes.push_back(body);
+    model.mLocators.push_back(Locator("head_locator", 2, 0.0f, 0.1f, 0.0f, 2));
+    return model;
+}
+
+tModelFile SampleTranslucentModel() {
+    tModelFile model;
+    model.mMaterials.push_back(Material("zone_floor"));
+    model.mMaterials.push_back(Material("zone_wall"));
+    model.mNodes.push_back(Node("glasscase_root", -1, 0.0f, 0.0f, 0.0f));
+    const float baseLo[3] = {-0.6f, 0.0f, -0.6f}, baseHi[3] = {0.6f, 0.2f, 0.6f};
+    const float glassLo[3] = {-0.5f, 0.2f, -0.5f}, glassHi[3] = {0.5f, 1.2f, 0.5f};
+    model.mMeshes.push_back(BoxMesh("glasscase_base", baseLo, baseHi, 0, 0));
+    tModelMeshFile glass = BoxMesh("glasscase_glass", glassLo, glassHi, 1, STRIP_TRANSLUCENT);
+    glass.mFlags = modelarchive::MDFLAG_TRANSLUCENT_GROUP;
+    model.mMeshes.push_back(glass);
+    return model;
+}
+
+tModelFile SampleZoneModel() {
+    tModelFile model;
+    model.mMaterials.push_back(Material("zone_floor"));
+    model.mNodes.push_back(Node("zone_root", -1, 0.0f, 0.0f, 0.0f));
+    const float lo[3] = {-20.0f, -0.1f, -20.0f}, hi[3] = {20.0f, 0.0f, 20.0f};
+    model.mMeshes.push_back(BoxMesh("zone_floor", lo, hi, 0, 0));
+    model.mLocators.push_back(Locator("spawn_a", 3, -5.0f, 0.0f, 0.0f));
+    model.mLocators.push_back(Locator("spawn_b", 3, 5.0f, 0.0f, 0.0f));
+    model.mMirrors.push_back(tModelMirrorFile{{0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, 40.0f, 40.0f, 1});
+    return model;
+}
+
+tModelFile SampleSkyModel() {
+    tModelFile model;
+    model.mMaterials.push_back(Material("sky"));
+    model.mNodes.push_back(Node("sky_root", -1, 0.0f, 0.0f, 0.0f));
+    const float lo[3] = {-500.0f, -500.0f, -500.0f}, hi[3] = {500.0f, 500.0f, 500.0f};
+    model.mMeshes.push_back(BoxMesh("sky_dome", lo, hi, 0, 0));
+    return model;
+}
 
 bool MakeCommonTextureSet(tBytes* image) {
     const tQztFile floor = MakeTexture(QZT_DXT1, 64, 64, Checker(64, 16, 0xFF6E5A46u, 0xFF8C7860u), 0);
@@ -61,7 +243,8 @@ bool MakeCommonTextureSet(tBytes* image) {
 // Under <root>/data/system/: "missing.qzt" (a magenta and black checker, DXT1), "trans0.qzt",
 // "trans12.qzt", "trans25.qzt", "trans50.qzt" and "trans100.qzt" (white at that percentage of full
 // opacity), "bullseye.qzt" (DXT5 rings) and "firstframe.tex", the texture set of the first drawn frame
-// ("checker" and "gradient"). Every image has its full mip chain.
+// ("checker" and "gradient"). Every image has its full mip chain. The sample models go under their
+// SAMPLE_MODEL_PATHS.
 bool WriteSampleData(const std::string& root) {
     const std::string system = root + "/data/system/";
     if (!WriteQztFile(system + "missing.qzt",
@@ -76,6 +259,10 @@ bool WriteSampleData(const std::string& root) {
             return false;
     }
     if (!WriteQztFile(system + "bullseye.qzt", MakeTexture(QZT_DXT5, 64, 64, Bullseye(64), 0))) return false;
+    const tModelFile models[5] = {SampleStaticProp(), SampleCharacter(), SampleTranslucentModel(), SampleZoneModel(),
+                                  SampleSkyModel()};
+    for (int32_t i = 0; i < 5; ++i)
+        if (!WriteModelFile(root + "/" + SAMPLE_MODEL_PATHS[i], models[i])) return false;
     const tQztFile checker = MakeTexture(QZT_A8R8G8B8, 64, 64, Checker(64, 8, 0xFFC0C0C0u, 0xFF404040u), 0);
     const tQztFile gradient = MakeTexture(QZT_DXT1, 64, 64, Gradient(64), 0);
     return WriteTextureSet(system + "firstframe.tex", {Named("checker", checker), Named("gradient", gradient)});

@@ -82,6 +82,12 @@ void UnregisterCommandRegion(int32_t region) {
 }
 
 uint32_t MakeCommandReference(const void* address) {
+    const uint32_t reference = FindCommandReference(address);
+    if (reference == NO_COMMAND_REFERENCE) dbAssert(0 && "address in no registered command region");
+    return reference;
+}
+
+uint32_t FindCommandReference(const void* address) {
     const uintptr_t at = reinterpret_cast<uintptr_t>(address);
     cSpinLockHold hold(gRegionLock);
     for (int32_t i = 0; i < MAX_COMMAND_REGIONS; ++i) {
@@ -91,7 +97,6 @@ uint32_t MakeCommandReference(const void* address) {
         if (at < base || at >= base + static_cast<uintptr_t>(region.mWords) * 4u || (at - base) % 4u != 0) continue;
         return (static_cast<uint32_t>(i) << 24) | static_cast<uint32_t>((at - base) / 4u);
     }
-    dbAssert(0 && "address in no registered command region");
     return NO_COMMAND_REFERENCE;
 }
 

@@ -137,6 +137,9 @@ int32_t RegisterCommandRegion(const void* base, uint32_t words);
 void UnregisterCommandRegion(int32_t region);
 // NO_COMMAND_REFERENCE (after the assertion) for an address in no registered region.
 uint32_t MakeCommandReference(const void* address);
+// The same without the assertion, for owners that register a region of their own when none holds the
+// address.
+uint32_t FindCommandReference(const void* address);
 // The address, or null when the reference does not name bytes words..words+bytes inside its region.
 const void* ResolveCommandReference(uint32_t reference, uint32_t bytes);
 // The words left in the region from the reference on (0 when it names none).

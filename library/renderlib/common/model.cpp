@@ -1,6 +1,9 @@
 // Model resources and the instances made from them.
 #include "library/renderlib/common/model.h"
 
+#include <utility>
+
+#include "library/renderlib/common/modelarchive.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/shaderconstantset.h"
 #include "library/renderlib/nextgen/shaderarchives.h"
@@ -9,6 +12,50 @@
 cModel::cModel(int32_t numMaterials, int32_t numNodes)
     : mNumMaterials(numMaterials < 0 ? 0 : (numMaterials > MAX_MATERIALS ? MAX_MATERIALS : numMaterials)),
       mNumNodes(numNodes < 0 ? 0 : numNodes) {}
+
+cModel::~cModel() { delete mArchiveData; }
+
+cModel::cModel(cModel&& other) noexcept { *this = std::move(other); }
+
+cModel& cModel::operator=(cModel&& other) noexcept {
+    if (this == &other) return *this;
+    delete mArchiveData;
+    mFlags = other.mFlags;
+    mBoxHalfExtents = other.mBoxHalfExtents;
+    mNumMaterials = other.mNumMaterials;
+    mNumNodes = other.mNumNodes;
+    for (int32_t i = 0; i < MAX_MATERIALS; ++i) mMaterialData[i] = other.mMaterialData[i];
+    mNodes = other.mNodes;
+    mLocators = other.mLocators;
+    mNumLocators = other.mNumLocators;
+    mAnimationRecords = other.mAnimationRecords;
+    mNumAnimationRecords = other.mNumAnimationRecords;
+    mMeshes = other.mMeshes;
+    mNumMeshes = other.mNumMeshes;
+    mArchiveData = std::exchange(other.mArchiveData, nullptr);
+    return *this;
+}
+
+void cModel::AdoptArchiveData(tModelArchiveData* data) {
+    if (data == mArchiveData) return;
+    delete mArchiveData;
+    mArchiveData = data;
+    if (data == nullptr) return;
+    mNumMaterials = data->mNumMaterials < MAX_MATERIALS ? data->mNumMaterials : MAX_MATERIALS;
+    SetNodes(data->mNodes, data->mNumNodes);
+    SetLocators(data->mLocators, data->mNumLocators);
+    SetMeshes(data->mMeshes, data->mNumMeshes);
+}
+
+int32_t cModel::GetNumHWMaterials() const { return mArchiveData ? mArchiveData->mNumMaterials : 0; }
+
+tHWMaterial* cModel::GetHWMaterial(int32_t slot) const {
+    if (!mArchiveData || !mArchiveData->mMaterialTable || slot < 0 || slot >= mArchiveData->mNumMaterials)
+        return nullptr;
+    return mArchiveData->mMaterialTable[slot];
+}
+
+uint32_t cModel::GetAttribute() const { return mArchiveData ? mArchiveData->mAttribute : 0; }
 
 namespace {
 // A table of the model's: an empty one holds nothing.

@@ -8,6 +8,8 @@
 #include "library/systemlib/common/thread.h"
 
 struct tHWMaterial;
+struct tTextureSlot;
+struct tModelArchiveData;
 
 // A material's place in the render object's build queue. A copied material record is not queued, so
 // copying leaves the link empty.
@@ -32,6 +34,10 @@ struct tHWMaterial {
     COORD4 mEnvironment{0.0f, 0.0f, 0.0f, 1.0f};
     uint32_t mConstants = NO_CONSTANTS;
     tMaterialBuildLink mBuildLink;
+    // As a model archive gives them: the 1-based material number and the material's texture slots.
+    int32_t mNumber = 0;
+    int32_t mNumTextureSlots = 0;
+    tTextureSlot* mTextureSlots = nullptr;
 
     // The environment set: a shared preset's (one more reference) when the value is one of the presets
     // exactly, else a new set over this material's own value, which therefore must outlive the set.
@@ -88,12 +94,18 @@ struct tModelMaterialData {
     float mTextureOffset[2] = {0.0f, 0.0f};
 };
 
-// A node of the model's skeleton: its bind pose relative to its parent (-1 for a root).
+// A node of the model's skeleton: its bind pose relative to its parent (-1 for a root). A loaded
+// model's records carry the node entry's name, value, flag and scale as well.
 struct tModelNode {
+    static constexpr int32_t NAME_LENGTH = 32;
     uint32_t mNameHash = 0;
     int32_t mParent = -1;
     QUAT mBindRotation{};
     COORD3 mBindTranslation{0.0f, 0.0f, 0.0f};
+    char mName[NAME_LENGTH] = {};
+    uint32_t mValue = 0;
+    bool mFlag = false;
+    COORD3 mScale{0.0f, 0.0f, 0.0f};
 };
 
 // A typed locator of the model: a named point with its own frame, in model space or on a bone.
@@ -105,6 +117,10 @@ struct tModelLocator {
     QUAT mRotation{};
     COORD3 mTranslation{0.0f, 0.0f, 0.0f};
     int32_t mBone = -1;  // the node it rides on, -1 for none
+    // A loaded locator's name in the model's string storage (null for none) and the two words the game
+    // reads after its type.
+    const char* mStoredName = nullptr;
+    uint32_t mGameWords[2] = {};
 };
 
 // A keyed animation record of the model: what a play request with its keys starts. Kinds 5 to 10
@@ -128,6 +144,11 @@ struct tModelMesh {
     COORD3 mBoxMin{0.0f, 0.0f, 0.0f};  // the bounding box in model space
     COORD3 mBoxMax{0.0f, 0.0f, 0.0f};
     int32_t mNumGeometries = 1;  // the whole geometry first, then the damage stages
+    // A loaded mesh: the node that places it, its strips and command words, and its header entry.
+    int32_t mNode = 0;
+    int32_t mNumStrips = 0;
+    int32_t mNumCommandWords = 0;
+    const uint8_t* mHeader = nullptr;
 };
 
 // A loaded model resource: what every instance of it shares.
@@ -142,6 +163,22 @@ public:
 
     cModel() = default;
     explicit cModel(int32_t numMaterials, int32_t numNodes);
+    // A model owns what it loaded, so it moves but is not copied.
+    ~cModel();
+    cModel(cModel&& other) noexcept;
+    cModel& operator=(cModel&& other) noexcept;
+    cModel(const cModel&) = delete;
+    cModel& operator=(const cModel&) = delete;
+
+    // What the archive loader made, owned by the model from now on (the previous data is freed); the
+    // tables above are pointed at it.
+    void AdoptArchiveData(tModelArchiveData* data);
+    tModelArchiveData* GetArchiveData() const { return mArchiveData; }
+    // The loaded model's materials by table slot (material number - 1); null outside the table or for
+    // a slot no material took.
+    int32_t GetNumHWMaterials() const;
+    tHWMaterial* GetHWMaterial(int32_t slot) const;
+    uint32_t GetAttribute() const;
 
     int32_t GetNumMaterials() const { return mNumMaterials; }
     int32_t GetNumNodes() const { return mNumNodes; }
@@ -182,6 +219,7 @@ private:
     int32_t mNumAnimationRecords = 0;
     const tModelMesh* mMeshes = nullptr;
     int32_t mNumMeshes = 0;
+    tModelArchiveData* mArchiveData = nullptr;
 };
 
 // One joint of an instance's pose, relative to its parent.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "library/renderlib/common/modelarchive.h"
 #include "library/systemlib/common/bigfile.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/filesystem.h"
@@ -149,10 +150,31 @@ int32_t cSubmitRender::AddCreatedResource(eRenderResourceKind kind, const char* 
     return handle;
 }
 
+// A model's data from its open archive; a file that is there but holds no archive gives an empty model,
+// logged, as a model archive without entries would.
+void cSubmitRender::LoadModelData(int32_t handle, cBigFile& archive, bool opened, uint32_t flags) {
+    tRenderResource& resource = mResources[handle];
+    if (!opened) {
+        dbPrintf("Model %s is not a model archive: it loads empty\n", resource.mName);
+        return;
+    }
+    // The buffers are filled now: an asynchronous fill would read the archive's image after this call,
+    // when the caller may have freed it and the local archive object is gone.
+    LoadModelResource(resource.mModel, archive, MAP_RENDER, nullptr, 0, nullptr,
+                      flags & ~modelarchive::LOAD_ASYNCHRONOUS);
+}
+
 int32_t cSubmitRender::CreateModel(const void* buffer, uint32_t size, const char* name, uint32_t creationFlags,
                                    uint32_t flags) {
     if (buffer == nullptr && size > 0) return -1;
-    return AddCreatedResource(eRenderResourceKind::Model, name, creationFlags, flags, false, eSubmitCall::CreateModel);
+    const int32_t handle =
+        AddCreatedResource(eRenderResourceKind::Model, name, creationFlags, flags, false, eSubmitCall::CreateModel);
+    if (handle < 0 || buffer == nullptr) return handle;
+    // The caller's buffer stays the caller's.
+    cBigFile archive;
+    const bool opened = archive.SetBuffer(name, const_cast<void*>(buffer), size, false, false);
+    LoadModelData(handle, archive, opened, flags | modelarchive::LOAD_CALLER_KEEPS_MEMORY);
+    return handle;
 }
 
 int32_t cSubmitRender::FindModel(const char* name, bool* complete) const {
@@ -175,7 +197,15 @@ int32_t cSubmitRender::LoadResource(eRenderResourceKind kind, const char* name, 
                                     uint32_t flags) {
     if (kind != eRenderResourceKind::Model) return -1;
     if (archive != nullptr ? !EntryIsThere(*archive, name) : !FileIsThere(name)) return -1;
-    return AddResource(kind, name, flags, archive != nullptr, eSubmitCall::LoadModel);
+    const int32_t handle = AddResource(kind, name, flags, archive != nullptr, eSubmitCall::LoadModel);
+    if (handle < 0) return -1;
+    cBigFile model;
+    // The nested entry is read in place (a compressed one is decompressed into a block the nested
+    // archive owns); the given archive is not changed.
+    const bool opened = archive != nullptr ? model.OpenNested(const_cast<cBigFile*>(archive), name)
+                                           : model.Load(name, MAP_RENDER, 0, MEM_PERM);
+    LoadModelData(handle, model, opened, flags);
+    return handle;
 }
 
 cModel* cSubmitRender::GetModel(int32_t handle) {
@@ -224,6 +254,9 @@ int32_t cSubmitRender::CountCalls(eSubmitCall call) const {
 }
 
 void cSubmitRender::Clear() {
+    // Models give back their materials' constant sets while the render object that holds them is whole.
+    for (int32_t i = 0; i < MAX_RESOURCES; ++i)
+        if (mResources[i].mKind != eRenderResourceKind::None) FreeResource(i);
     *this = cSubmitRender{};
     DropFrameCycleQueues();
 }

@@ -41,6 +41,7 @@ class cCommandExecutor;
 class cBigFile;
 struct tQztImage;
 class cTextureRangeConstants;
+class cHWInstanceManager;
 
 namespace graphics {
 class cDevice;
@@ -420,6 +421,8 @@ public:
     // draw builder's lookup); -1 when none.
     int32_t FindDynamicTexture(int32_t node, uint32_t samplerNameHash) const;
     cTextureManager* GetTextureManager() const;
+    // The hardware instancing of models with instance sections (one per render object).
+    cHWInstanceManager& GetHWInstanceManager() const;
     // Vertex declarations shared by their elements (-1: refused or none left); a release sets the
     // caller's handle to -1.
     cVertexDeclarationManager* GetVertexDeclarationManager() const;
@@ -779,6 +782,7 @@ private:
     int32_t AddResource(eRenderResourceKind kind, const char* name, uint32_t flags, bool fromArchive, eSubmitCall call);
     void ReleaseResource(eRenderResourceKind kind, int32_t handle, eSubmitCall call);
     void FreeResource(int32_t handle);
+    void LoadModelData(int32_t handle, cBigFile& archive, bool opened, uint32_t flags);
     // A resource made from a buffer: its creation flags and whether the creation switch was raised.
     int32_t AddCreatedResource(eRenderResourceKind kind, const char* name, uint32_t creationFlags, uint32_t flags,
                                bool fromArchive, eSubmitCall call);

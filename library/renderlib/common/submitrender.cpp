@@ -26,6 +26,7 @@
 #include "library/renderlib/common/vertexbuffermanager.h"
 #include "library/renderlib/common/vertexdeclaration.h"
 #include "library/renderlib/nextgen/hwboundshaderconstantset.h"
+#include "library/renderlib/nextgen/hwinstancemanager.h"
 #include "library/renderlib/nextgen/shaderarchives.h"
 #include "library/renderlib/nextgen/shaderconstantmanager.h"
 #include "library/renderlib/pc/devicestatecache.h"
@@ -198,6 +199,7 @@ struct tRenderFrameCycle {
     cShaderConstantManager* mShaderConstantManager = nullptr;
     cRenderLibShaderConstantManager* mRenderLibConstants = nullptr;
     tConstantBlockArea mConstantBlocks;
+    cHWInstanceManager mHWInstances;
 
     // The submit side.
     tDrawDescription mDescription;
@@ -792,6 +794,7 @@ int32_t cSubmitRender::FindDynamicTexture(int32_t node, uint32_t samplerNameHash
     return builder ? builder->FindTexture(node, samplerNameHash) : -1;
 }
 cTextureManager* cSubmitRender::GetTextureManager() const { return mCycle->mTextureManager; }
+cHWInstanceManager& cSubmitRender::GetHWInstanceManager() const { return mCycle->mHWInstances; }
 cRenderCommandBuffer* cSubmitRender::GetCommandBuffer() const {
     return mCycle->mCommandBuffers.IsCreated() ? &mCycle->mCommandBuffers : nullptr;
 }

@@ -1,0 +1,79 @@
+// Fuzz target of the model archive loader: any bytes as a model archive (scene description, materials
+// and slots, hierarchy and nodes, buffer headers, meshes and strips, collision, locators, mirrors, the
+// nested "persistent.big"), loaded on the null device and, as the first byte says, reloaded from the
+// same bytes. Whatever loads must hold only what it checked; freeing the model must leave no material
+// queued.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "fuzz/renderfuzz.h"
+#include "library/renderlib/common/model.h"
+#include "library/renderlib/common/modelarchive.h"
+#include "library/systemlib/common/bigfile.h"
+
+namespace {
+
+using fuzzsupport::Check;
+
+void CheckModel(const cModel& model) {
+    const tModelArchiveData& data = *model.GetArchiveData();
+    for (int32_t slot = 0; slot < data.mNumMaterials; ++slot) {
+        const tHWMaterial* material = model.GetHWMaterial(slot);
+        Check(material != nullptr && material->mNumber == slot + 1);
+        Check(material->mNumTextureSlots == 0 ||
+              (material->mTextureSlots >= data.mTextureSlots &&
+               material->mTextureSlots + material->mNumTextureSlots <= data.mTextureSlots + data.mNumTextureSlots));
+    }
+    for (int32_t i = 0; i < data.mNumTextureSlots; ++i)
+        Check(std::memchr(data.mTextureSlots[i].mName, 0, tTextureSlot::NAME_LENGTH) != nullptr);
+    for (int32_t i = 0; i < data.mNumNodes; ++i) {
+        const int32_t parent = data.mNodes[i].mParent;
+        Check(parent >= -1 && parent < data.mNumNodes && parent != i);
+        if (data.mBoneMap) Check(data.mHierarchy[data.mBoneMap[i]].mNode == i);
+    }
+    for (int32_t i = 0; i < data.mNumMeshes; ++i) {
+        Check(data.mMeshes[i].mNode >= 0 && data.mMeshes[i].mNode < (data.mNumNodes > 0 ? data.mNumNodes : 1));
+        Check(data.mMeshes[i].mName != nullptr);
+    }
+    Check(data.mNumCollisionMeshes <= modelarchive::MAX_COLLISION_MESHES);
+    for (int32_t i = 0; i < data.mNumMatrixBlends; ++i)
+        for (int32_t node : data.mMatrixBlends[i].mNodes) Check(node >= 0 && node < data.mNumNodes);
+    for (int32_t i = 0; i < data.mNumLocators; ++i) {
+        const tModelLocator& locator = data.mLocators[i];
+        if (locator.mStoredName) Check(std::strlen(locator.mStoredName) < data.mPersistent.GetImageSize());
+        Check(locator.mBone >= -1 && locator.mBone < data.mNumNodes);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 1) return 0;
+    cSubmitRender& render = fuzzsupport::NullRenderObject();
+    const int32_t queued = render.GetQueuedMaterialCount();
+    const uint8_t mode = data[0];
+    // The loader writes node records into its own copy of persistent.big only, never into the image.
+    uint8_t* image = new uint8_t[size];
+    std::memcpy(image, data + 1, size - 1);
+    {
+        cModel model;
+        cBigFile archive;
+        if (archive.SetBuffer("fuzz.big", image, size - 1, false, false) &&
+            LoadModelResource(model, archive, MAP_RENDER, nullptr, 0, (mode & 2) ? "fz_" : nullptr,
+                              modelarchive::LOAD_CALLER_KEEPS_MEMORY)) {
+            CheckModel(model);
+            Check(std::memcmp(image, data + 1, size - 1) == 0);
+            if (mode & 1) {
+                // The same bytes have the same counts: the reload takes them.
+                cBigFile again;
+                Check(again.SetBuffer("fuzz.big", image, size - 1, false, false));
+                Check(ReloadModelResource(model, again, nullptr, 0, nullptr));
+                CheckModel(model);
+            }
+        }
+    }
+    Check(render.GetQueuedMaterialCount() == queued);
+    delete[] image;
+    return 0;
+}

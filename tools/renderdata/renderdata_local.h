@@ -1,0 +1,20 @@
+// The little-endian appenders the render data writers share.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "tools/renderdata/renderdata.h"
+
+namespace renderdata {
+
+inline void AppendU32(tBytes& bytes, uint32_t value) {
+    for (int32_t i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+inline void AppendF32(tBytes& bytes, float value) {
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof(bits));
+    AppendU32(bytes, bits);
+}
+
+}  // namespace renderdata
