@@ -16,49 +16,17 @@
 #include "library/renderlib/common/texturemanager.h"
 #include "library/renderlib/common/texturesetmanager.h"
 #include "library/renderlib/common/vertexdeclaration.h"
+#include "library/renderlib/nextgen/modelentry_local.h"
 #include "library/systemlib/common/bigfile.h"
 #include "library/systemlib/common/chartz.h"
 #include "library/systemlib/common/debug.h"
 
 namespace {
 
-uint32_t ReadWord(const uint8_t* bytes) {
-    return static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
-           (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
-}
-
-// An entry's bytes in place in its archive's image. An entry stored compressed would be a new block at
-// every lookup, which a mesh that keeps pointers cannot use: it reads as missing.
-struct tEntry {
-    uint8_t* mData = nullptr;
-    uint32_t mSize = 0;
-    explicit operator bool() const { return mData != nullptr; }
-    bool Holds(uint64_t bytes) const { return mData != nullptr && bytes <= mSize; }
-    uint32_t Word(uint64_t offset) const { return ReadWord(mData + offset); }
-    int32_t Int(uint64_t offset) const { return static_cast<int32_t>(Word(offset)); }
-    float Float(uint64_t offset) const { return std::bit_cast<float>(Word(offset)); }
-};
-
-tEntry FindEntry(cBigFile& archive, const char* name) {
-    int32_t index = -1;
-    if (!archive.FindFile(name, &index)) return {};
-    if (archive.IsFileDataCopied(index)) {
-        dbPrintf("Mesh entry %s is stored compressed and is read as missing\n", name);
-        return {};
-    }
-    uint32_t size = 0;
-    void* data = archive.GetFileData(index, &size);
-    return data != nullptr ? tEntry{static_cast<uint8_t*>(data), size} : tEntry{};
-}
-
-tEntry FindEntryOf(cBigFile& archive, const char* object, const char* suffix, int32_t number = -1) {
-    char name[128];
-    if (number >= 0)
-        std::snprintf(name, sizeof(name), "%s %s %d", object, suffix, number);
-    else
-        std::snprintf(name, sizeof(name), "%s %s", object, suffix);
-    return FindEntry(archive, name);
-}
+using modelentry::FindEntry;
+using modelentry::FindEntryOf;
+using modelentry::ReadWord;
+using modelentry::tEntry;
 
 // ---- The opcodes a strip list may hold ----
 // Commands whose extra words are references (addresses in the original) cannot come from a file: a
@@ -305,10 +273,8 @@ void cNextGenMesh::Release() {
     cSubmitRender& render = cSubmitRender::Instance();
     FreeDrawInfoArray(mDrawInfos);
     mDrawInfos = nullptr;
-    for (int32_t i = 0; i < mHeader.mNumVertexBuffers && mVertexBuffers; ++i)
-        if (mVertexBuffers[i].mHandle != -1) render.ReleaseVertexBuffer(&mVertexBuffers[i].mHandle);
-    for (int32_t i = 0; i < mHeader.mNumIndexBuffers && mIndexBuffers; ++i)
-        if (mIndexBuffers[i].mHandle != -1) render.ReleaseIndexBuffer(&mIndexBuffers[i].mHandle);
+    ReleaseBuffers(mVertexBuffers, mHeader.mNumVertexBuffers, false);
+    ReleaseBuffers(mIndexBuffers, mHeader.mNumIndexBuffers, true);
     for (int32_t i = 0; i < mHeader.mNumDeclarations && mDeclarations; ++i)
         if (mDeclarations[i] != -1) render.ReleaseVertexDeclaration(&mDeclarations[i]);
     for (int32_t i = 0; i < mNumTextureStates; ++i) render.ReleaseTextureState(&mTextureStates[i]);
@@ -473,26 +439,30 @@ void cNextGenMesh::CreateDeclarations(cBigFile& persistent) {
 }
 
 void cNextGenMesh::CreateBuffers(cBigFile& outer, uint32_t flags) {
-    cSubmitRender& render = cSubmitRender::Instance();
-    const uint32_t createFlags = flags & LOAD_ASYNCHRONOUS;
     for (int32_t i = 0; i < mHeader.mNumVertexBuffers; ++i) {
-        tBufferDescription& description = mVertexBuffers[i];
         const tEntry data = FindEntryOf(outer, mName, "Vertices", i);
-        if (!CheckBufferData(description, data.mData, data.mSize, "vertex")) continue;
-        description.mData = data.mData;
-        render.CreateVertexBufferFromData(description, createFlags);
-        if (description.mHandle != -1 && mHeader.KeepsVertices()) KeepVertexCopy(description, data.mData);
-        description.mData = nullptr;
+        if (CreateBuffer(mVertexBuffers[i], data.mData, data.mSize, false, flags) && mHeader.KeepsVertices())
+            KeepVertexCopy(mVertexBuffers[i], data.mData);
     }
     for (int32_t i = 0; i < mHeader.mNumIndexBuffers; ++i) {
-        tBufferDescription& description = mIndexBuffers[i];
         const tEntry data = FindEntryOf(outer, mName, "Indices", i);
-        if (!CheckBufferData(description, data.mData, data.mSize, "index")) continue;
-        description.mData = data.mData;
-        render.CreateIndexBufferFromData(description, createFlags);
-        description.mData = nullptr;
-        NameIndexBuffer(description.mHandle, false, mName, i);
+        if (CreateBuffer(mIndexBuffers[i], data.mData, data.mSize, true, flags))
+            NameIndexBuffer(mIndexBuffers[i].mHandle, false, mName, i);
     }
+}
+
+bool cNextGenMesh::CreateBuffer(tBufferDescription& description, const void* data, uint32_t size, bool index,
+                                uint32_t flags) const {
+    if (!CheckBufferData(description, data, size, index ? "index" : "vertex")) return false;
+    // The data is the buffer's only while it is made (and, queued, until the fill has run).
+    description.mData = data;
+    cSubmitRender& render = cSubmitRender::Instance();
+    if (index)
+        render.CreateIndexBufferFromData(description, flags & LOAD_ASYNCHRONOUS);
+    else
+        render.CreateVertexBufferFromData(description, flags & LOAD_ASYNCHRONOUS);
+    description.mData = nullptr;
+    return description.mHandle != -1;
 }
 
 bool cNextGenMesh::CheckBufferData(tBufferDescription& description, const void* data, uint32_t size,
@@ -614,45 +584,32 @@ bool cNextGenMesh::LoadShared(cBigFile& outer, cBigFile& persistent, const char*
         return false;
     }
     // The new archive must describe the loaded buffers and declarations, size for size.
-    bool same = mHeader.mNumVertexBuffers == loaded.mHeader.mNumVertexBuffers &&
-                mHeader.mNumIndexBuffers == loaded.mHeader.mNumIndexBuffers &&
-                mHeader.mNumDeclarations == loaded.mHeader.mNumDeclarations;
-    for (int32_t i = 0; same && i < mHeader.mNumVertexBuffers; ++i)
-        same = mVertexBuffers[i].mCount == loaded.mVertexBuffers[i].mCount &&
-               mVertexBuffers[i].mElementSize == loaded.mVertexBuffers[i].mElementSize;
-    for (int32_t i = 0; same && i < mHeader.mNumIndexBuffers; ++i)
-        same = mIndexBuffers[i].mCount == loaded.mIndexBuffers[i].mCount &&
-               mIndexBuffers[i].mElementSize == loaded.mIndexBuffers[i].mElementSize;
+    const auto sameBuffers = [](const tBufferDescription* a, const tBufferDescription* b, int32_t count) {
+        for (int32_t i = 0; i < count; ++i)
+            if (a[i].mCount != b[i].mCount || a[i].mElementSize != b[i].mElementSize) return false;
+        return true;
+    };
+    const bool same = mHeader.mNumVertexBuffers == loaded.mHeader.mNumVertexBuffers &&
+                      mHeader.mNumIndexBuffers == loaded.mHeader.mNumIndexBuffers &&
+                      mHeader.mNumDeclarations == loaded.mHeader.mNumDeclarations &&
+                      sameBuffers(mVertexBuffers, loaded.mVertexBuffers, mHeader.mNumVertexBuffers) &&
+                      sameBuffers(mIndexBuffers, loaded.mIndexBuffers, mHeader.mNumIndexBuffers);
     if (!same) {
         dbPrintf("Mesh %s: the reloaded buffers differ from the loaded ones; the reload is refused\n", mName);
         Release();
         return false;
     }
     // The handles move over to this mesh: the loaded one gives them up.
-    cSubmitRender& render = cSubmitRender::Instance();
     for (int32_t i = 0; i < mHeader.mNumDeclarations; ++i) std::swap(mDeclarations[i], loaded.mDeclarations[i]);
     for (int32_t i = 0; i < mHeader.mNumVertexBuffers; ++i) {
-        std::swap(mVertexBuffers[i].mHandle, loaded.mVertexBuffers[i].mHandle);
         const tEntry data = FindEntryOf(outer, mName, "Vertices", i);
-        tBufferDescription check = mVertexBuffers[i];
-        if (mVertexBuffers[i].mHandle == -1 || !CheckBufferData(check, data.mData, data.mSize, "vertex")) continue;
-        const size_t bytes = static_cast<size_t>(check.mCount) * static_cast<size_t>(check.mElementSize);
-        if (void* locked = render.LockVertexBuffer(mVertexBuffers[i].mHandle, 0, 0, 0)) {
-            std::memcpy(locked, data.mData, bytes);
-            render.UnlockVertexBuffer(mVertexBuffers[i].mHandle);
-        }
-        if (mHeader.KeepsVertices()) KeepVertexCopy(mVertexBuffers[i], data.mData);
+        if (RefillBuffer(mVertexBuffers[i], loaded.mVertexBuffers[i], data.mData, data.mSize, false) &&
+            mHeader.KeepsVertices())
+            KeepVertexCopy(mVertexBuffers[i], data.mData);
     }
     for (int32_t i = 0; i < mHeader.mNumIndexBuffers; ++i) {
-        std::swap(mIndexBuffers[i].mHandle, loaded.mIndexBuffers[i].mHandle);
         const tEntry data = FindEntryOf(outer, mName, "Indices", i);
-        tBufferDescription check = mIndexBuffers[i];
-        if (mIndexBuffers[i].mHandle == -1 || !CheckBufferData(check, data.mData, data.mSize, "index")) continue;
-        const size_t bytes = static_cast<size_t>(check.mCount) * static_cast<size_t>(check.mElementSize);
-        if (void* locked = render.LockIndexBuffer(mIndexBuffers[i].mHandle)) {
-            std::memcpy(locked, data.mData, bytes);
-            render.UnlockIndexBuffer(mIndexBuffers[i].mHandle);
-        }
+        RefillBuffer(mIndexBuffers[i], loaded.mIndexBuffers[i], data.mData, data.mSize, true);
     }
     if (!PrepareCommandLists(persistent)) {
         Release();
@@ -662,47 +619,67 @@ bool cNextGenMesh::LoadShared(cBigFile& outer, cBigFile& persistent, const char*
     return true;
 }
 
+bool cNextGenMesh::RefillBuffer(tBufferDescription& description, tBufferDescription& loaded, const void* data,
+                                uint32_t size, bool index) {
+    std::swap(description.mHandle, loaded.mHandle);
+    tBufferDescription check = description;
+    if (description.mHandle == -1 || !CheckBufferData(check, data, size, index ? "index" : "vertex")) return false;
+    const size_t bytes = static_cast<size_t>(check.mCount) * static_cast<size_t>(check.mElementSize);
+    cSubmitRender& render = cSubmitRender::Instance();
+    void* locked =
+        index ? render.LockIndexBuffer(description.mHandle) : render.LockVertexBuffer(description.mHandle, 0, 0, 0);
+    if (locked == nullptr) return false;
+    std::memcpy(locked, data, bytes);
+    if (index)
+        render.UnlockIndexBuffer(description.mHandle);
+    else
+        render.UnlockVertexBuffer(description.mHandle);
+    return true;
+}
+
 // ---- Combined buffers ----
 
-void cNextGenMesh::LoadCombinedVertexBuffers(cBigFile& outer, tBufferDescription* headers, int32_t count,
-                                             uint32_t flags) {
+void cNextGenMesh::LoadCombinedBuffers(cBigFile& outer, const char* modelName, tBufferDescription* headers,
+                                       int32_t count, uint32_t flags, bool index) {
     cNextGenMesh reader;
     SafeStrCopy(reader.mName, "Combined", NAME_LENGTH);
     for (int32_t i = 0; i < count && headers != nullptr; ++i) {
         char name[64];
-        std::snprintf(name, sizeof(name), "Combined Vertices %d", headers[i].mElementSize);
+        std::snprintf(name, sizeof(name), index ? "Combined Indices %d" : "Combined Vertices %d",
+                      headers[i].mElementSize);
         const tEntry data = FindEntry(outer, name);
-        if (!reader.CheckBufferData(headers[i], data.mData, data.mSize, "combined vertex")) continue;
-        headers[i].mData = data.mData;
-        cSubmitRender::Instance().CreateVertexBufferFromData(headers[i], flags & LOAD_ASYNCHRONOUS);
-        headers[i].mData = nullptr;
+        if (reader.CreateBuffer(headers[i], data.mData, data.mSize, index, flags) && index)
+            NameIndexBuffer(headers[i].mHandle, true, modelName != nullptr ? modelName : "", headers[i].mElementSize);
     }
 }
 
+void cNextGenMesh::ReleaseBuffers(tBufferDescription* headers, int32_t count, bool index) {
+    cSubmitRender& render = cSubmitRender::Instance();
+    for (int32_t i = 0; i < count && headers != nullptr; ++i) {
+        if (headers[i].mHandle == -1) continue;
+        if (index)
+            render.ReleaseIndexBuffer(&headers[i].mHandle);
+        else
+            render.ReleaseVertexBuffer(&headers[i].mHandle);
+    }
+}
+
+void cNextGenMesh::LoadCombinedVertexBuffers(cBigFile& outer, tBufferDescription* headers, int32_t count,
+                                             uint32_t flags) {
+    LoadCombinedBuffers(outer, nullptr, headers, count, flags, false);
+}
+
 void cNextGenMesh::ReleaseCombinedVertexBuffers(tBufferDescription* headers, int32_t count) {
-    for (int32_t i = 0; i < count && headers != nullptr; ++i)
-        if (headers[i].mHandle != -1) cSubmitRender::Instance().ReleaseVertexBuffer(&headers[i].mHandle);
+    ReleaseBuffers(headers, count, false);
 }
 
 void cNextGenMesh::LoadCombinedIndexBuffers(cBigFile& outer, const char* modelName, tBufferDescription* headers,
                                             int32_t count, uint32_t flags) {
-    cNextGenMesh reader;
-    SafeStrCopy(reader.mName, "Combined", NAME_LENGTH);
-    for (int32_t i = 0; i < count && headers != nullptr; ++i) {
-        char name[64];
-        std::snprintf(name, sizeof(name), "Combined Indices %d", headers[i].mElementSize);
-        const tEntry data = FindEntry(outer, name);
-        if (!reader.CheckBufferData(headers[i], data.mData, data.mSize, "combined index")) continue;
-        headers[i].mData = data.mData;
-        cSubmitRender::Instance().CreateIndexBufferFromData(headers[i], flags & LOAD_ASYNCHRONOUS);
-        headers[i].mData = nullptr;
-        NameIndexBuffer(headers[i].mHandle, true, modelName != nullptr ? modelName : "", headers[i].mElementSize);
-    }
+    LoadCombinedBuffers(outer, modelName, headers, count, flags, true);
 }
 
 void cNextGenMesh::ReleaseCombinedIndexBuffers(tBufferDescription* headers, int32_t count) {
-    for (int32_t i = 0; i < count && headers != nullptr; ++i)
-        if (headers[i].mHandle != -1) cSubmitRender::Instance().ReleaseIndexBuffer(&headers[i].mHandle);
+    ReleaseBuffers(headers, count, true);
 }
 
 // ---- Strips, copies and drawing ----
