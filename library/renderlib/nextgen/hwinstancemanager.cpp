@@ -7,10 +7,10 @@
 #include <new>
 
 #include "library/renderlib/common/commandbuffer.h"
+#include "library/renderlib/common/modelarchive.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/vertexbuffermanager.h"
 #include "library/renderlib/common/vertexdeclaration.h"
-#include "library/renderlib/nextgen/modelentry_local.h"
 #include "library/systemlib/common/bigfile.h"
 #include "library/systemlib/common/debug.h"
 
@@ -22,8 +22,6 @@ constexpr uint8_t INSTANCE_TYPE_FLAGS[NUM_INSTANCE_FLAGS][NUM_INSTANCE_TYPES] = 
 constexpr int32_t INSTANCE_FLAG_BYTES[NUM_INSTANCE_FLAGS] = {64, 4, 8, 4};
 // Counts at or above this are refused: count x 80 bytes must stay far from 32-bit overflow.
 constexpr int64_t MAX_INSTANCE_COUNT = int64_t{1} << 30;
-
-using modelentry::ReadWord;
 
 bool ValidType(int32_t type) { return type >= 0 && type < NUM_INSTANCE_TYPES; }
 
@@ -59,12 +57,12 @@ cModel* cHWInstanceManager::GetSourceModel(int32_t type, int32_t list, int32_t s
 }
 
 bool cHWInstanceManager::Load(cBigFile& outer, cBigFile& persistent, tModelInstancing& instancing) {
-    const modelentry::tEntry headers = modelentry::FindEntry(persistent, "_INSTANCEHEADERS_");
+    const tModelEntry headers = FindModelEntry(persistent, "_INSTANCEHEADERS_");
     if (!headers) return true;
     // A later load of the same model starts from nothing: the model's old sections go first.
     Release(instancing);
-    const modelentry::tEntry records = modelentry::FindEntry(persistent, "_INSTANCESECTIONDATA_");
-    const modelentry::tEntry instanceData = modelentry::FindEntry(outer, "_INSTANCEDATA_");
+    const tModelEntry records = FindModelEntry(persistent, "_INSTANCESECTIONDATA_");
+    const tModelEntry instanceData = FindModelEntry(outer, "_INSTANCEDATA_");
     const uint8_t* data = instanceData.mData;
     const uint32_t dataBytes = instanceData.mSize;
     const int32_t count = headers.Holds(4) ? headers.Int(0) : -1;
@@ -76,11 +74,11 @@ bool cHWInstanceManager::Load(cBigFile& outer, cBigFile& persistent, tModelInsta
         return refuse("the section table does not hold its count", -1);
     // Every section checked before any is built.
     for (int32_t i = 0; i < count; ++i) {
-        const uint8_t* record = records.mData + static_cast<uint64_t>(i) * tInstanceSection::BYTES;
-        const int32_t type = static_cast<int32_t>(ReadWord(record + 4));
-        const int64_t first = static_cast<int32_t>(ReadWord(record + 8));
-        const int64_t second = static_cast<int32_t>(ReadWord(record + 12));
-        const uint64_t offset = ReadWord(record + 40);
+        const uint64_t record = static_cast<uint64_t>(i) * tInstanceSection::BYTES;
+        const int32_t type = records.Int(record + 4);
+        const int64_t first = records.Int(record + 8);
+        const int64_t second = records.Int(record + 12);
+        const uint64_t offset = records.Word(record + 40);
         if (!ValidType(type)) return refuse("an instance type outside 0 to 3", i);
         if (first < 0 || second < 0 || first >= MAX_INSTANCE_COUNT || second >= MAX_INSTANCE_COUNT)
             return refuse("an instance count outside 0 to 2^30", i);
@@ -94,13 +92,13 @@ bool cHWInstanceManager::Load(cBigFile& outer, cBigFile& persistent, tModelInsta
     if (instancing.mSections == nullptr) return false;
     instancing.mNumSections = count;
     for (int32_t i = 0; i < count; ++i) {
-        const uint8_t* record = records.mData + static_cast<uint64_t>(i) * tInstanceSection::BYTES;
+        const uint64_t record = static_cast<uint64_t>(i) * tInstanceSection::BYTES;
         tInstanceSection& section = instancing.mSections[i];
-        section.mVisible = record[0];
-        section.mType = static_cast<int32_t>(ReadWord(record + 4));
-        section.mCounts[0] = static_cast<int32_t>(ReadWord(record + 8));
-        section.mCounts[1] = static_cast<int32_t>(ReadWord(record + 12));
-        section.mDataOffset = ReadWord(record + 40);
+        section.mVisible = records.mData[record];
+        section.mType = records.Int(record + 4);
+        section.mCounts[0] = records.Int(record + 8);
+        section.mCounts[1] = records.Int(record + 12);
+        section.mDataOffset = records.Word(record + 40);
         if (section.mCounts[0] == 0 && section.mCounts[1] == 0) continue;
         BuildSectionVertexBuffer(section, data, dataBytes);
         MakeInstanceModels(section, instancing);

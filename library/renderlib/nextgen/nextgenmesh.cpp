@@ -16,17 +16,13 @@
 #include "library/renderlib/common/texturemanager.h"
 #include "library/renderlib/common/texturesetmanager.h"
 #include "library/renderlib/common/vertexdeclaration.h"
-#include "library/renderlib/nextgen/modelentry_local.h"
 #include "library/systemlib/common/bigfile.h"
 #include "library/systemlib/common/chartz.h"
 #include "library/systemlib/common/debug.h"
 
 namespace {
 
-using modelentry::FindEntry;
-using modelentry::FindEntryOf;
-using modelentry::ReadWord;
-using modelentry::tEntry;
+using tEntry = tModelEntry;
 
 // ---- The opcodes a strip list may hold ----
 // Commands whose extra words are references (addresses in the original) cannot come from a file: a
@@ -305,7 +301,7 @@ bool cNextGenMesh::ReadRecords(cBigFile& persistent, const char* name, cModel* m
     SafeStrCopy(mName, name != nullptr ? name : "", NAME_LENGTH);
     mModel = model;
     mContext = context;
-    const tEntry header = FindEntry(persistent, mName);
+    const tEntry header = FindModelEntry(persistent, mName);
     if (!header.Holds(tMeshHeader::BYTES)) {
         dbPrintf("Mesh %s has no header\n", mName);
         return false;
@@ -321,10 +317,10 @@ bool cNextGenMesh::ReadRecords(cBigFile& persistent, const char* name, cModel* m
         decoded.mBoxMin[i] = header.Float(36 + 4 * i);
         decoded.mBoxMax[i] = header.Float(48 + 4 * i);
     }
-    const tEntry vertexHeaders = FindEntryOf(persistent, mName, "VBHeader");
-    const tEntry indexHeaders = FindEntryOf(persistent, mName, "IBHeader");
-    const tEntry declarationHeaders = FindEntryOf(persistent, mName, "VDHeader");
-    const tEntry stripRecords = FindEntryOf(persistent, mName, "RenderStrip");
+    const tEntry vertexHeaders = FindModelEntryOf(persistent, mName, "VBHeader");
+    const tEntry indexHeaders = FindModelEntryOf(persistent, mName, "IBHeader");
+    const tEntry declarationHeaders = FindModelEntryOf(persistent, mName, "VDHeader");
+    const tEntry stripRecords = FindModelEntryOf(persistent, mName, "RenderStrip");
     const struct {
         int32_t mCount;
         const tEntry& mEntry;
@@ -361,13 +357,13 @@ bool cNextGenMesh::ReadRecords(cBigFile& persistent, const char* name, cModel* m
             mStrips[i].mWords[w] = stripRecords.Int(static_cast<uint64_t>(i) * tRenderStrip::BYTES + 4u * w);
     const auto decodeHeaders = [](const tEntry& entry, tBufferDescription* out, int32_t count) {
         for (int32_t i = 0; i < count; ++i) {
-            const uint8_t* record = entry.mData + static_cast<uint64_t>(i) * modelarchive::BUFFER_HEADER_BYTES;
-            std::memcpy(out[i].mName, record, sizeof(out[i].mName) - 1);
+            const uint64_t record = static_cast<uint64_t>(i) * modelarchive::BUFFER_HEADER_BYTES;
+            std::memcpy(out[i].mName, entry.mData + record, sizeof(out[i].mName) - 1);
             out[i].mName[sizeof(out[i].mName) - 1] = '\0';
             out[i].mData = nullptr;
             out[i].mHandle = -1;
-            out[i].mCount = static_cast<int32_t>(ReadWord(record + 40));
-            out[i].mElementSize = static_cast<int32_t>(ReadWord(record + 44));
+            out[i].mCount = entry.Int(record + 40);
+            out[i].mElementSize = entry.Int(record + 44);
         }
     };
     decodeHeaders(vertexHeaders, mVertexBuffers, mHeader.mNumVertexBuffers);
@@ -375,7 +371,7 @@ bool cNextGenMesh::ReadRecords(cBigFile& persistent, const char* name, cModel* m
 
     // Instanced meshes: one section index per strip.
     if (mHeader.mFlags & tMeshHeader::FLAG_INSTANCED) {
-        const tEntry sections = FindEntryOf(persistent, mName, "InstanceSectionData");
+        const tEntry sections = FindModelEntryOf(persistent, mName, "InstanceSectionData");
         if (mNumStrips > 0 && sections.Holds(static_cast<uint64_t>(mNumStrips) * 4u)) {
             mInstanceSections = NewArray<int32_t>(mNumStrips, context.mPool);
             for (int32_t i = 0; i < mNumStrips; ++i) mInstanceSections[i] = sections.Int(4u * i);
@@ -390,7 +386,7 @@ bool cNextGenMesh::ReadRecords(cBigFile& persistent, const char* name, cModel* m
 void cNextGenMesh::LinkCollision(cBigFile& persistent) {
     // The blobs stay opaque here; the physics side reads them from these pointers.
     const auto blob = [&](const char* suffix) {
-        const tEntry entry = FindEntryOf(persistent, mName, suffix);
+        const tEntry entry = FindModelEntryOf(persistent, mName, suffix);
         return tMeshCollision::tBlob{entry.mData, entry.mSize};
     };
     mCollision.mShapeMesh = blob("hkCollisionShapeMesh");
@@ -413,7 +409,7 @@ void cNextGenMesh::LinkCollision(cBigFile& persistent) {
 void cNextGenMesh::CreateDeclarations(cBigFile& persistent) {
     cSubmitRender& render = cSubmitRender::Instance();
     for (int32_t i = 0; i < mHeader.mNumDeclarations; ++i) {
-        const tEntry list = FindEntryOf(persistent, mName, "D3DVertexDesc", i);
+        const tEntry list = FindModelEntryOf(persistent, mName, "D3DVertexDesc", i);
         graphics::tVertexElement elements[MAX_NUM_VERTEX_ELEMENTS];
         int32_t count = 0;
         bool ended = false;
@@ -440,12 +436,12 @@ void cNextGenMesh::CreateDeclarations(cBigFile& persistent) {
 
 void cNextGenMesh::CreateBuffers(cBigFile& outer, uint32_t flags) {
     for (int32_t i = 0; i < mHeader.mNumVertexBuffers; ++i) {
-        const tEntry data = FindEntryOf(outer, mName, "Vertices", i);
+        const tEntry data = FindModelEntryOf(outer, mName, "Vertices", i);
         if (CreateBuffer(mVertexBuffers[i], data.mData, data.mSize, false, flags) && mHeader.KeepsVertices())
             KeepVertexCopy(mVertexBuffers[i], data.mData);
     }
     for (int32_t i = 0; i < mHeader.mNumIndexBuffers; ++i) {
-        const tEntry data = FindEntryOf(outer, mName, "Indices", i);
+        const tEntry data = FindModelEntryOf(outer, mName, "Indices", i);
         if (CreateBuffer(mIndexBuffers[i], data.mData, data.mSize, true, flags))
             NameIndexBuffer(mIndexBuffers[i].mHandle, false, mName, i);
     }
@@ -491,7 +487,7 @@ void cNextGenMesh::KeepVertexCopy(const tBufferDescription& description, const v
 }
 
 bool cNextGenMesh::PrepareCommandLists(cBigFile& persistent) {
-    const tEntry commands = FindEntryOf(persistent, mName, "CommandBuffer");
+    const tEntry commands = FindModelEntryOf(persistent, mName, "CommandBuffer");
     const uint32_t words = commands ? commands.mSize / 4u : 0u;
     // Check every strip's list before any word is changed; a list that fails loses its strip's draw.
     int32_t textureStates = 0;
@@ -602,13 +598,13 @@ bool cNextGenMesh::LoadShared(cBigFile& outer, cBigFile& persistent, const char*
     // The handles move over to this mesh: the loaded one gives them up.
     for (int32_t i = 0; i < mHeader.mNumDeclarations; ++i) std::swap(mDeclarations[i], loaded.mDeclarations[i]);
     for (int32_t i = 0; i < mHeader.mNumVertexBuffers; ++i) {
-        const tEntry data = FindEntryOf(outer, mName, "Vertices", i);
+        const tEntry data = FindModelEntryOf(outer, mName, "Vertices", i);
         if (RefillBuffer(mVertexBuffers[i], loaded.mVertexBuffers[i], data.mData, data.mSize, false) &&
             mHeader.KeepsVertices())
             KeepVertexCopy(mVertexBuffers[i], data.mData);
     }
     for (int32_t i = 0; i < mHeader.mNumIndexBuffers; ++i) {
-        const tEntry data = FindEntryOf(outer, mName, "Indices", i);
+        const tEntry data = FindModelEntryOf(outer, mName, "Indices", i);
         RefillBuffer(mIndexBuffers[i], loaded.mIndexBuffers[i], data.mData, data.mSize, true);
     }
     if (!PrepareCommandLists(persistent)) {
@@ -647,7 +643,7 @@ void cNextGenMesh::LoadCombinedBuffers(cBigFile& outer, const char* modelName, t
         char name[64];
         std::snprintf(name, sizeof(name), index ? "Combined Indices %d" : "Combined Vertices %d",
                       headers[i].mElementSize);
-        const tEntry data = FindEntry(outer, name);
+        const tEntry data = FindModelEntry(outer, name);
         if (reader.CreateBuffer(headers[i], data.mData, data.mSize, index, flags) && index)
             NameIndexBuffer(headers[i].mHandle, true, modelName != nullptr ? modelName : "", headers[i].mElementSize);
     }
