@@ -375,3 +375,33 @@ TEST_F(NextGenMeshTest, CombinedBuffersByElementSize) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NextGenMeshTest, DrawStaticAddsANodePerDrawnStripBackToFront) {
+    cSubmitRender& render = cSubmitRender::Instance();
+    ASSERT_TRUE(render.InitViewportPools(64, cSubmitRender::MAX_DRAW_NODES, 16, 64));
+    render.InitRenderTarget(2, 1, "target");
+    render.SetViewportInfo(2, 0, 4, "view");
+    render.BeginFrame(0.0f);
+    ASSERT_TRUE(render.SetRenderPass(2, 0, 0, 0, 0, 0, nullptr, nullptr));
+    testing::internal::CaptureStdout();
+    const cNextGenMesh* mesh = Load(OneMeshModel());
+    testing::internal::GetCapturedStdout();
+    ASSERT_NE(mesh, nullptr);
+    const uint32_t start = render.GetCommandBuffer()->GetWritePosition();
+    const int32_t before = render.GetDrawNodeCount();
+    mesh->DrawStatic();
+    // Strips 1 and 2 have no list: one node, keyed for the origin's depth (0 here: the farthest key).
+    EXPECT_EQ(render.GetDrawNodeCount(), before + 1);
+    const cViewportInfo* viewport = render.GetViewportInfo(2, 0);
+    ASSERT_NE(viewport, nullptr);
+    ASSERT_NE(viewport->mLastNode, nullptr);
+    EXPECT_EQ(DrawNodeSortKey(*viewport->mLastNode), (134217712u | 0x8000000u) & DRAW_NODE_SORT_KEY_MASK);
+    // The identity matrix went up from register 8 before the node's commands.
+    const uint32_t* words = render.GetCommandBuffer()->GetSubmitBuffer();
+    EXPECT_EQ(words[start], MakeCommand(SET_VS_CONST, PackRegisters(8, 3)));
+    EXPECT_EQ(render.GetLayerStackTop().mSortKey, 0u);  // the layer entry is back
+}
+
+}  // namespace
