@@ -169,6 +169,9 @@ bool ValidateMeshCommandList(const uint32_t* words, uint32_t available, uint32_t
         }
         if (!mainClosed && (opcode == CMD_END || opcode == CMD_RET)) {
             if (blockEntry <= at) return fail("the block entry is not after the main entry");
+            // The block entry runs on into the main entry counting from its own first word, so a jump
+            // there would land on a different word than the main entry's own run.
+            if (jumpCount > 0) return fail("a jump in the main entry of a list with a block entry");
             mainClosed = true;
             shape->mMainEnd = at;
             shape->mMultiSection = true;

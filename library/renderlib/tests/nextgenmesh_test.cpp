@@ -61,6 +61,12 @@ TEST(MeshCommandListTest, ShapesAndRefusals) {
         {"closing jump forward", {END, CMD_NOP, Ref(1)}, 1, false, false, 0},
         {"jump past the list", {Ref(9), RET}, 1, false, false, 0},
         {"stream 5", {offsetStream5, 0, RET}, 2, false, false, 0},
+        {"a jump in the main entry of a multi-section list",
+         {Ref(1), END, CMD_NOP, Ref(-2) | 0x80000000u},
+         2,
+         false,
+         false,
+         0},
     };
     for (const tCase& c : cases) {
         tCommandListShape shape;
