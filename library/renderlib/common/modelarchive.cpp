@@ -819,7 +819,7 @@ bool LoadModelResource(cModel& model, cBigFile& outer, eMemAnalysisPool pool, vo
     model.AdoptArchiveData(data);
     // The bulk vertex and index data is in the device buffers now, so the outer image can go, unless the
     // caller keeps it.
-    if (persistent == nullptr && (flags & LOAD_CALLER_KEEPS_MEMORY) == 0) outer.Release();
+    if (persistent == nullptr && (flags & (LOAD_CALLER_KEEPS_MEMORY | LOAD_ASYNCHRONOUS)) == 0) outer.Release();
     return true;
 }
 

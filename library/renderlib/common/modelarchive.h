@@ -226,7 +226,9 @@ void RenameTextureSlot(char (&name)[tTextureSlot::NAME_LENGTH], const char* pref
 // Fills the model from the open outer archive. persistent (with its size) is a buffer the caller already
 // holds "persistent.big" in, else null. Every offset and count is checked once before anything is built:
 // a part that fails is absent as if missing, a failing mesh is not loaded; nothing is read outside its
-// entry. False only when the model cannot hold the data at all (out of memory).
+// entry. False only when the model cannot hold the data at all (out of memory). With LOAD_ASYNCHRONOUS the
+// buffer fills read the outer image later, from the GPU asset creation queue: the caller keeps the image
+// (LOAD_CALLER_KEEPS_MEMORY) until the queue has run.
 bool LoadModelResource(cModel& model, cBigFile& outer, eMemAnalysisPool pool, void* persistent, uint32_t persistentSize,
                        const char* texturePrefix, uint32_t flags);
 // Refreshes a loaded model from a new image of the same archive: the counts are compared first, and a

@@ -158,7 +158,10 @@ void cSubmitRender::LoadModelData(int32_t handle, cBigFile& archive, bool opened
         dbPrintf("Model %s is not a model archive: it loads empty\n", resource.mName);
         return;
     }
-    LoadModelResource(resource.mModel, archive, MAP_RENDER, nullptr, 0, nullptr, flags);
+    // The buffers are filled now: an asynchronous fill would read the archive's image after this call,
+    // when the caller may have freed it and the local archive object is gone.
+    LoadModelResource(resource.mModel, archive, MAP_RENDER, nullptr, 0, nullptr,
+                      flags & ~modelarchive::LOAD_ASYNCHRONOUS);
 }
 
 int32_t cSubmitRender::CreateModel(const void* buffer, uint32_t size, const char* name, uint32_t creationFlags,
