@@ -61,6 +61,12 @@ TEST(MeshCommandListTest, ShapesAndRefusals) {
         {"closing jump forward", {END, CMD_NOP, Ref(1)}, 1, false, false, 0},
         {"jump past the list", {Ref(9), RET}, 1, false, false, 0},
         {"stream 5", {offsetStream5, 0, RET}, 2, false, false, 0},
+        {"a jump in the main entry of a multi-section list",
+         {Ref(1), END, CMD_NOP, Ref(-2) | 0x80000000u},
+         2,
+         false,
+         false,
+         0},
     };
     for (const tCase& c : cases) {
         tCommandListShape shape;
@@ -372,6 +378,36 @@ TEST_F(NextGenMeshTest, CombinedBuffersByElementSize) {
     cNextGenMesh::ReleaseCombinedIndexBuffers(data.mCombinedIndexBuffers, 1);
     EXPECT_EQ(data.mCombinedVertexBuffers[0].mHandle, -1);
     EXPECT_EQ(data.mCombinedIndexBuffers[0].mHandle, -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NextGenMeshTest, DrawStaticAddsANodePerDrawnStripBackToFront) {
+    cSubmitRender& render = cSubmitRender::Instance();
+    ASSERT_TRUE(render.InitViewportPools(64, cSubmitRender::MAX_DRAW_NODES, 16, 64));
+    render.InitRenderTarget(2, 1, "target");
+    render.SetViewportInfo(2, 0, 4, "view");
+    render.BeginFrame(0.0f);
+    ASSERT_TRUE(render.SetRenderPass(2, 0, 0, 0, 0, 0, nullptr, nullptr));
+    testing::internal::CaptureStdout();
+    const cNextGenMesh* mesh = Load(OneMeshModel());
+    testing::internal::GetCapturedStdout();
+    ASSERT_NE(mesh, nullptr);
+    const uint32_t start = render.GetCommandBuffer()->GetWritePosition();
+    const int32_t before = render.GetDrawNodeCount();
+    mesh->DrawStatic();
+    // Strips 1 and 2 have no list: one node, keyed for the origin's depth (0 here: the farthest key).
+    EXPECT_EQ(render.GetDrawNodeCount(), before + 1);
+    const cViewportInfo* viewport = render.GetViewportInfo(2, 0);
+    ASSERT_NE(viewport, nullptr);
+    ASSERT_NE(viewport->mLastNode, nullptr);
+    EXPECT_EQ(DrawNodeSortKey(*viewport->mLastNode), (134217712u | 0x8000000u) & DRAW_NODE_SORT_KEY_MASK);
+    // The identity matrix went up from register 8 before the node's commands.
+    const uint32_t* words = render.GetCommandBuffer()->GetSubmitBuffer();
+    EXPECT_EQ(words[start], MakeCommand(SET_VS_CONST, PackRegisters(8, 3)));
+    EXPECT_EQ(render.GetLayerStackTop().mSortKey, 0u);  // the layer entry is back
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/shaderconstantset.h"
 #include "library/renderlib/common/vertexdeclaration.h"
+#include "library/renderlib/nextgen/hwinstancemanager.h"
 #include "library/systemlib/common/asyncfilesystem.h"
 #include "library/systemlib/common/bigfile.h"
 #include "library/systemlib/common/hash.h"
@@ -19,6 +20,7 @@
 #include "platform/graphics/graphics.h"
 #include "platform/graphics/shaderprogram.h"
 #include "platform/window/window.h"
+#include "tools/renderdata/renderdata.h"
 #include "tools/shaderbuild/shaderarchive.h"
 #include "tools/shaderbuild/shaderbuild.h"
 
@@ -145,6 +147,16 @@ protected:
         return tables.LoadEntry(archive, HashEntryName(hash).c_str(), bytes.data(), static_cast<uint32_t>(bytes.size()),
                                 false);
     }
+    // What the shader builder makes of the sample shaders, written into the folder and loaded.
+    bool LoadSampleShaders(cShaderArchives& tables, const testsupport::cTempFolder& folder,
+                           shaderbuild::tShaderBuild& build) {
+        if (!shaderbuild::BuildShaders(GM_SAMPLE_SHADERS_DIR, &build) ||
+            !WriteShaderArchives(folder.Path(), build.mArchives))
+            return false;
+        const tArchivePaths paths(folder);
+        tables.SetArchiveNames(paths.mNames);
+        return tables.LoadAll(false);
+    }
     bool LoadDefinition(cShaderArchives& tables, const tCompiledShaderDefinition& definition) {
         return Load(tables, eShaderArchive::Definitions, definition.mId, CompiledShaderDefinitionBytes(definition));
     }
@@ -215,13 +227,9 @@ TEST_F(ShaderArchivesTest, LoadsTheSevenArchivesInOrderAndLinksTheTables) {
 // every definition its program.
 TEST_F(ShaderArchivesTest, SampleShadersLoadAndLinkCompletely) {
     shaderbuild::tShaderBuild build;
-    ASSERT_TRUE(shaderbuild::BuildShaders(GM_SAMPLE_SHADERS_DIR, &build));
     testsupport::cTempFolder folder;
-    ASSERT_TRUE(WriteShaderArchives(folder.Path(), build.mArchives));
-    const tArchivePaths paths(folder);
     cShaderArchives tables(Capacities(), &mDevice, &mDeclarations, &mConstants);
-    tables.SetArchiveNames(paths.mNames);
-    ASSERT_TRUE(tables.LoadAll(false));
+    ASSERT_TRUE(LoadSampleShaders(tables, folder, build));
     EXPECT_EQ(cAssertRecorder::Count(), 0u);
 
     ASSERT_EQ(tables.GetDefinitions().GetCount(), static_cast<int32_t>(build.mShaders.size()));
@@ -245,6 +253,34 @@ TEST_F(ShaderArchivesTest, SampleShadersLoadAndLinkCompletely) {
         }
     }
     EXPECT_NE(tables.GetDefinitions().FindByName("Colour"), 0u);
+}
+
+// The instanced strip program reads the per-instance stream in the layout the instancing declaration
+// gives a sample static mesh's declaration: the two must agree element for element.
+TEST_F(ShaderArchivesTest, InstancedStripProgramMatchesTheInstancingDeclaration) {
+    shaderbuild::tShaderBuild build;
+    testsupport::cTempFolder folder;
+    cShaderArchives tables(Capacities(), &mDevice, &mDeclarations, &mConstants);
+    ASSERT_TRUE(LoadSampleShaders(tables, folder, build));
+    const cCompiledShaderDefinition* definition =
+        tables.FindDefinition(tables.GetDefinitions().FindByName("StaticStripInstanced"));
+    ASSERT_NE(definition, nullptr);
+    const cCompiledVertexShaderDefinition& vertex =
+        tables.GetVertexDefinitions().GetObject(definition->GetPass(0)->mVertexShaderDefinition);
+    const tVertexDeclarationRecord& program = mDeclarations.GetObject(vertex.GetVertexDeclaration());
+
+    std::vector<graphics::tVertexElement> mesh = renderdata::StaticVertexDeclaration();
+    mesh.push_back(graphics::D3DDECL_END);
+    graphics::tVertexElement instanced[cHWInstanceManager::MAX_DECLARATION_ELEMENTS + 7];
+    const int32_t count = cHWInstanceManager::BuildInstancingElements(0, mesh.data(), instanced);
+    ASSERT_EQ(count + 1, program.mElementCount);
+    for (int32_t i = 0; i <= count; ++i) {
+        EXPECT_EQ(instanced[i].mStream, program.mElements[i].mStream) << i;
+        EXPECT_EQ(instanced[i].mOffset, program.mElements[i].mOffset) << i;
+        EXPECT_EQ(instanced[i].mType, program.mElements[i].mType) << i;
+        EXPECT_EQ(instanced[i].mUsage, program.mElements[i].mUsage) << i;
+        EXPECT_EQ(instanced[i].mUsageIndex, program.mElements[i].mUsageIndex) << i;
+    }
 }
 
 // Graphics start-up names the archives before the device exists; creating the device loads them.
