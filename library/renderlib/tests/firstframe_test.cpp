@@ -29,8 +29,10 @@
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/textureutilities.h"
 #include "library/systemlib/common/asyncfilesystem.h"
+#include "library/systemlib/common/chartz.h"
 #include "library/systemlib/common/filesystem.h"
 #include "library/systemlib/common/hash.h"
+#include "library/systemlib/common/inifile.h"
 #include "library/systemlib/common/thread.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "platform/graphics/gldevice.h"
@@ -431,6 +433,45 @@ TEST_F(FirstFrameTest, TheGlDevicesReadBackIsPinned) {
     EXPECT_LE(static_cast<double>(differing), MAX_DIFFERING_SHARE * WIDTH * HEIGHT)
         << differing << " pixels differ by more than " << CHANNEL_TOLERANCE << " from the reference drawn on "
         << (stored.count("gl-renderer") ? stored.at("gl-renderer") : "?") << " (here: " << renderer << ")";
+}
+
+// The sum over its ring of the counter of that name bound to that chart; -1 when there is none.
+float ChartTotal(const char* counter, const char* chart) {
+    for (int32_t i = 0; i < GetMaxCounters(); ++i) {
+        const cChartzCounter* record = GetCounterByIndex(i);
+        if (!record || std::strcmp(record->mName, counter) != 0 || !record->mFrameTracker ||
+            std::strcmp(record->mFrameTracker->mName, chart) != 0)
+            continue;
+        float total = 0.0f;
+        for (int32_t n = 0; n < gChartzManager.mHistoryLength; ++n) total += record->mValues[n];
+        return total;
+    }
+    return -1.0f;
+}
+
+// With the GPU timing switch on and the end-of-frame fence running, the draw side's frames feed the
+// "GPU(ms)" chart from the GL device's timestamp queries and the "EndFrameQuery(ms)" chart from its fence.
+TEST_F(FirstFrameTest, TheGlDevicesFramesFeedTheDrawSidesCharts) {
+    setenv("GALLIUM_DRIVER", "llvmpipe", 0);
+    std::string failure;
+    const bool made = MakeScene(graphics::eDeviceChoice::Gl, &failure);
+    if (!made || !dynamic_cast<graphics::cGlDevice*>(mRender->GetDevice())) {
+        if (RunningUnderCi()) FAIL() << "no OpenGL 3.3 device for the first frame: " << failure;
+        GTEST_SKIP() << "no OpenGL 3.3 device here (" << failure << "); the GL charts are not checked";
+    }
+    InitChartz(16, 8, 4);
+    const uint8_t savedSwitch = gSystemSwitches[SWITCH_RENDER_ENABLE_GPU_TIMING_QUERIES];
+    const bool savedFence = gDisableEndFrameFence;
+    gSystemSwitches[SWITCH_RENDER_ENABLE_GPU_TIMING_QUERIES] = 1;
+    gDisableEndFrameFence = false;
+    for (int32_t frame = 0; frame < 4; ++frame) mScene.DrawFrame(false);
+    const float gpu = ChartTotal("GPU(ms)", "gpu"), fence = ChartTotal("EndFrameQuery(ms)", "draw");
+    gSystemSwitches[SWITCH_RENDER_ENABLE_GPU_TIMING_QUERIES] = savedSwitch;
+    gDisableEndFrameFence = savedFence;
+    DestroyRenderObject();  // its timing queries go before the charts they write
+    ShutdownChartz();
+    EXPECT_GT(gpu, 0.0f) << "the GPU timing of the frames reached no chart";
+    EXPECT_GE(fence, 0.0f) << "the end-of-frame fence reached no chart";
 }
 
 }  // namespace
