@@ -117,9 +117,10 @@ void Shutdown() {
     TraceStartupStep("Shutdown", "render object");
     // The draw thread ends before anything it could still touch is deleted.
     cSubmitRender::Instance().Shutdown();
-    // The render library's shutdown ends with its pools, before the render object goes.
-    ShutdownRenderLibraryPools();
+    // The render object's managers free what they hold in the render library's pools (texture set
+    // arrays among them), so the pools end after it.
     DestroyRenderObject();
+    ShutdownRenderLibraryPools();
     TraceStartupStep("Shutdown", "input devices");
     cController::Shutdown();
     cController::DestroyDevices();
