@@ -334,6 +334,13 @@ TEST_F(FirstFrameTest, TheNullDevicesFrameDumpIsPinned) {
     mScene.DrawFrame(true);
     const std::vector<uint8_t> dump = ReadBytes("renderframedump_000.txt");
     ASSERT_FALSE(dump.empty()) << "the frame dump was not written";
+    // The frame holds the scene's three draws, each a node of layer 0 with its commands.
+    const std::string text(dump.begin(), dump.end());
+    EXPECT_NE(text.find("RenderTarget 0 (firstframe) : 3 sort nodes"), std::string::npos) << text;
+    size_t nodes = 0;
+    for (size_t at = text.find("Layer 0, Sort key"); at != std::string::npos; at = text.find("Layer 0, Sort key", at + 1))
+        ++nodes;
+    EXPECT_EQ(nodes, 3u) << text;
     const std::string hash = Hex(HashDataCrc(dump.data(), dump.size()));
     const std::vector<uint8_t> storedDump = ReadBytes(STORED_DUMP);
     if (Rewriting()) {
@@ -387,6 +394,30 @@ int64_t CountDifferingPixels(const std::vector<uint32_t>& a, const std::vector<u
     return differing;
 }
 
+// What any renderer must show of the scene, whatever its exact pixels: the clear where nothing is
+// drawn, the rings in front of the gradient, the gradient through the rings' cut-out corner, and the
+// checker blended over the clear.
+void ExpectTheSceneIsDrawn(const std::vector<uint32_t>& pixels) {
+    auto at = [&](float x, float y) {
+        return pixels[static_cast<size_t>(y * HEIGHT) * WIDTH + static_cast<size_t>(x * WIDTH)];
+    };
+    auto channel = [](uint32_t pixel, int32_t shift) { return static_cast<int32_t>((pixel >> shift) & 0xFFu); };
+    const uint32_t clear = at(0.02f, 0.97f);
+    EXPECT_EQ(clear & 0xFFFFFFu, 0x204080u) << std::hex << clear;
+    const uint32_t gradient = at(0.10f, 0.10f);
+    EXPECT_NE(gradient, clear) << "the DXT1 quad is not drawn";
+    const uint32_t ring = at(0.585f, 0.43f);  // a red ring, in front of the gradient
+    EXPECT_GT(channel(ring, 16), channel(ring, 0) + 64) << std::hex << ring << ": the rings are not in front";
+    const uint32_t corner = at(0.4725f, 0.19f);  // the rings' cut-out corner: the gradient behind
+    EXPECT_NE(corner, clear) << "the alpha-tested quad's cut-out does not show what is behind";
+    EXPECT_LT(channel(corner, 16), channel(ring, 16)) << std::hex << corner << " " << ring;
+    const uint32_t blended = at(0.30f, 0.85f);  // the checker at half opacity over the clear
+    EXPECT_NE(blended, clear) << "the blended quad is not drawn";
+    // Grey half over the clear keeps the clear's red < green < blue, which the grey alone has not.
+    EXPECT_LT(channel(blended, 16), channel(blended, 8)) << std::hex << blended << ": not blended";
+    EXPECT_LT(channel(blended, 8), channel(blended, 0)) << std::hex << blended << ": not blended";
+}
+
 TEST_F(FirstFrameTest, TheGlDevicesReadBackIsPinned) {
     setenv("GALLIUM_DRIVER", "llvmpipe", 0);
     std::string failure;
@@ -401,6 +432,7 @@ TEST_F(FirstFrameTest, TheGlDevicesReadBackIsPinned) {
     mScene.DrawFrame(false);
     gAfterEndOfSceneHook = nullptr;
     ASSERT_EQ(gReadBack.size(), static_cast<size_t>(WIDTH) * HEIGHT);
+    ExpectTheSceneIsDrawn(gReadBack);
     const std::string hash = Hex(HashDataCrc(gReadBack.data(), gReadBack.size() * 4));
     const std::string renderer = device->GetRendererName();
     if (Rewriting()) {
