@@ -61,7 +61,10 @@ public:
     int32_t GetDynamicTexture(int32_t node, uint32_t hash) override {
         return node >= 0 ? static_cast<int32_t>(hash & 1u) : -1;
     }
-    int32_t GetDynamicVertexBuffer(uint32_t id) override { return static_cast<int32_t>(id % 5u) - 1; }
+    bool GetDynamicVertexBuffer(uint32_t id, int32_t* handle) override {
+        *handle = static_cast<int32_t>(id % 5u) - 1;
+        return id < 64;
+    }
     int32_t GetQuadIndexBuffer() override { return 1; }
 
     static constexpr int32_t NUM_VERTEX_BUFFERS = 4;
