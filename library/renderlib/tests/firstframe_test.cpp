@@ -331,7 +331,18 @@ TEST_F(FirstFrameTest, TheNullDevicesFrameDumpIsPinned) {
     std::string failure;
     ASSERT_TRUE(MakeScene(graphics::eDeviceChoice::Null, &failure)) << failure;
     for (int32_t frame = 0; frame < PINNED_FRAME; ++frame) mScene.DrawFrame(false);
+    auto& device = *static_cast<graphics::cNullDevice*>(mRender->GetDevice());
+    device.TakeCalls();
     mScene.DrawFrame(true);
+    // Each quad reaches the device as two triangles from its own six vertices.
+    std::vector<uint32_t> firstVertices;
+    for (const graphics::tCall& call : device.TakeCalls()) {
+        if (call.mCall != graphics::eCall::DrawPrimitive) continue;
+        EXPECT_EQ(call.mArguments[0], static_cast<uint32_t>(PRIM_TRIANGLE_LIST));
+        EXPECT_EQ(call.mArguments[2], 2u);
+        firstVertices.push_back(call.mArguments[1]);
+    }
+    EXPECT_EQ(firstVertices, (std::vector<uint32_t>{0, 6, 12}));
     const std::vector<uint8_t> dump = ReadBytes("renderframedump_000.txt");
     ASSERT_FALSE(dump.empty()) << "the frame dump was not written";
     // The frame holds the scene's three draws, each a node of layer 0 with its commands.
@@ -403,7 +414,7 @@ void ExpectTheSceneIsDrawn(const std::vector<uint32_t>& pixels) {
     };
     auto channel = [](uint32_t pixel, int32_t shift) { return static_cast<int32_t>((pixel >> shift) & 0xFFu); };
     const uint32_t clear = at(0.02f, 0.97f);
-    EXPECT_EQ(clear & 0xFFFFFFu, 0x204080u) << std::hex << clear;
+    EXPECT_EQ(clear & 0xFFFFFFu, 0x1F3F7Fu) << std::hex << clear;  // each channel x 255, cut
     const uint32_t gradient = at(0.10f, 0.10f);
     EXPECT_NE(gradient, clear) << "the DXT1 quad is not drawn";
     const uint32_t ring = at(0.585f, 0.43f);  // a red ring, in front of the gradient
