@@ -454,10 +454,14 @@ TEST_F(FirstFrameTest, TheGlDevicesReadBackIsPinned) {
         picture.mHeight = HEIGHT;
         picture.mOrder = eTgaPixelOrder::Bgra;
         picture.mPixels = reinterpret_cast<const uint8_t*>(gReadBack.data());
-        const std::vector<uint8_t> before = ReadBytes(REFERENCE_TGA);
+        const std::vector<uint32_t> before = ReadReferencePicture();
         ASSERT_TRUE(WriteTgaFile(REFERENCE_TGA.c_str(), picture));
-        std::printf("first frame: %s %s\n", REFERENCE_TGA.c_str(),
-                    before == ReadBytes(REFERENCE_TGA) ? "unchanged" : "rewritten");
+        if (before.empty())
+            std::printf("first frame: %s written\n", REFERENCE_TGA.c_str());
+        else
+            std::printf("first frame: %s rewritten; %lld pixels differ by more than %d from the one before\n",
+                        REFERENCE_TGA.c_str(), static_cast<long long>(CountDifferingPixels(before, gReadBack)),
+                        CHANNEL_TOLERANCE);
         return;
     }
     const tValues stored = ReadValues();
