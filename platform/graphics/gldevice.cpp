@@ -830,7 +830,8 @@ cGlDevice* cGlDevice::Create(const tGlDeviceOptions& options, std::string* reaso
                 impl->mCompressedBlocks = true;
         }
         for (GLint i = 0; i < extensions; ++i) {
-            const char* name = reinterpret_cast<const char*>(impl->gl.GetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+            const char* name =
+                reinterpret_cast<const char*>(impl->gl.GetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
             if (!name) continue;
             if (std::strcmp(name, "GL_EXT_texture_filter_anisotropic") == 0 ||
                 std::strcmp(name, "GL_ARB_texture_filter_anisotropic") == 0)
@@ -842,7 +843,8 @@ cGlDevice* cGlDevice::Create(const tGlDeviceOptions& options, std::string* reaso
         for (uint32_t state = 0; state < MAX_RENDER_STATES; ++state)
             impl->mRenderStates[state] = GetDefaultRenderState(state);
         for (auto& sampler : impl->mSamplerStates)
-            for (uint32_t state = 0; state < MAX_SAMPLER_STATES; ++state) sampler[state] = GetDefaultSamplerState(state);
+            for (uint32_t state = 0; state < MAX_SAMPLER_STATES; ++state)
+                sampler[state] = GetDefaultSamplerState(state);
         // Rows are stored top-first through the clip-space Y flip, which turns the platform's clockwise
         // (front) faces into GL's counterclockwise ones.
         impl->gl.FrontFace(GL_CCW);
@@ -1353,7 +1355,7 @@ void cGlDevice::tImpl::BindCurrent() {
 }
 
 // Only the first target is drawn into; clearing the others is accepted. Setting the first makes the
-// viewport its whole surface, as the game expects.
+// viewport and the scissor rectangle its whole surface, as the game expects.
 int32_t cGlDevice::SetRenderTarget(uint32_t index, tObject surface) {
     tImpl& impl = *mImpl;
     if (index > 0) {
@@ -1371,6 +1373,9 @@ int32_t cGlDevice::SetRenderTarget(uint32_t index, tObject surface) {
     impl.mTargetWidth = static_cast<int32_t>(colour.mWidth);
     impl.mTargetHeight = static_cast<int32_t>(colour.mHeight);
     impl.mViewport = tViewport{0, 0, colour.mWidth, colour.mHeight, 0.0f, 1.0f};
+    // The scissor rectangle becomes the whole surface too.
+    impl.mScissor = tRect{0, 0, impl.mTargetWidth, impl.mTargetHeight};
+    impl.mRenderStatesDirty = true;
     impl.gl.Viewport(0, 0, impl.mTargetWidth, impl.mTargetHeight);
     impl.gl.DepthRange(0.0, 1.0);
     impl.BindCurrent();
@@ -2051,7 +2056,7 @@ GLenum CompareFunction(uint32_t code, GLenum fallback) {
 }
 
 GLenum StencilOperation(uint32_t code) {
-    static constexpr GLenum OPERATIONS[] = {GL_KEEP, GL_ZERO, GL_REPLACE,   GL_INCR,
+    static constexpr GLenum OPERATIONS[] = {GL_KEEP, GL_ZERO,   GL_REPLACE,   GL_INCR,
                                             GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
     return code >= 1 && code <= 8 ? OPERATIONS[code - 1] : GL_KEEP;
 }
@@ -2110,8 +2115,8 @@ bool PrimitiveForm(uint32_t primitive, uint32_t primitives, GLenum* mode, GLsize
         GLenum mMode;
         uint32_t mPerPrimitive;
         uint32_t mExtra;
-    } FORMS[] = {{GL_POINTS, 1, 0},         {GL_LINES, 2, 0},          {GL_LINE_STRIP, 1, 1},
-                 {GL_TRIANGLES, 3, 0},      {GL_TRIANGLE_STRIP, 1, 2}, {GL_TRIANGLE_FAN, 1, 2}};
+    } FORMS[] = {{GL_POINTS, 1, 0},    {GL_LINES, 2, 0},          {GL_LINE_STRIP, 1, 1},
+                 {GL_TRIANGLES, 3, 0}, {GL_TRIANGLE_STRIP, 1, 2}, {GL_TRIANGLE_FAN, 1, 2}};
     if (primitive >= std::size(FORMS) || primitives == 0 || primitives > 0x1000000u) return false;
     *mode = FORMS[primitive].mMode;
     *vertices = static_cast<GLsizei>(primitives * FORMS[primitive].mPerPrimitive + FORMS[primitive].mExtra);
@@ -2259,15 +2264,21 @@ bool cGlDevice::tImpl::BindVertexArray() {
         return false;
     }
     tVertexArray& array = mVertexArrays[mDeclaration];
-    const bool created = array.mName == 0;
-    if (created) gl.GenVertexArrays(1, &array.mName);
+    if (array.mName == 0) {
+        gl.GenVertexArrays(1, &array.mName);
+        gl.BindVertexArray(array.mName);
+        for (const tVertexElement& element : declaration->mElements) {
+            tGlVertexAttribute attribute;
+            if (!IsDeclarationEnd(element) && GetGlVertexAttribute(element, &attribute))
+                gl.EnableVertexAttribArray(static_cast<GLuint>(attribute.mLocation));
+        }
+    }
     gl.BindVertexArray(array.mName);
     // Every stream the declaration reads needs a buffer; the attributes of a stream whose binding
     // changed are specified again.
     for (const tVertexElement& element : declaration->mElements) {
         tGlVertexAttribute attribute;
         if (IsDeclarationEnd(element) || !GetGlVertexAttribute(element, &attribute)) continue;
-        if (created) gl.EnableVertexAttribArray(static_cast<GLuint>(attribute.mLocation));
         if (attribute.mStream >= MAX_STREAMS) return false;
         const tStream& stream = mStreams[attribute.mStream];
         GLuint buffer = 0;
@@ -2340,8 +2351,8 @@ void cGlDevice::DrawPrimitive(uint32_t primitive, uint32_t firstVertex, uint32_t
 
 // Indices from the bound index buffer (16 or 32 bits by its format), each with the base vertex added;
 // a range past the buffer's end is not drawn.
-void cGlDevice::DrawIndexedPrimitive(uint32_t primitive, uint32_t baseVertex, uint32_t, uint32_t,
-                                     uint32_t firstIndex, uint32_t primitives) {
+void cGlDevice::DrawIndexedPrimitive(uint32_t primitive, uint32_t baseVertex, uint32_t, uint32_t, uint32_t firstIndex,
+                                     uint32_t primitives) {
     GLenum mode = 0;
     GLsizei indices = 0;
     if (!PrimitiveForm(primitive, primitives, &mode, &indices) || !mImpl->BeginDraw()) return;
@@ -2557,7 +2568,9 @@ bool cGlDevice::ReadTexels(tObject texture, uint32_t face, uint32_t level, std::
     gl.GetIntegerv(GL_VIEWPORT, viewport);
     gl.GetIntegerv(GL_CURRENT_PROGRAM, &program);
     gl.GetIntegerv(GL_ACTIVE_TEXTURE, &activeUnit);
-    constexpr GLenum ENABLES[] = {GL_SCISSOR_TEST, GL_DEPTH_TEST, GL_STENCIL_TEST, GL_BLEND, GL_CULL_FACE};
+    constexpr GLenum ENABLES[] = {GL_SCISSOR_TEST,   GL_DEPTH_TEST,     GL_STENCIL_TEST,   GL_BLEND,
+                                  GL_CULL_FACE,      GL_CLIP_DISTANCE0, GL_CLIP_DISTANCE1, GL_CLIP_DISTANCE2,
+                                  GL_CLIP_DISTANCE3, GL_CLIP_DISTANCE4, GL_CLIP_DISTANCE5};
     GLboolean enabled[std::size(ENABLES)] = {};
     for (size_t i = 0; i < std::size(ENABLES); ++i) {
         enabled[i] = gl.IsEnabled(ENABLES[i]);

@@ -51,7 +51,6 @@ int32_t TransformSlot(uint32_t state) {
     }
 }
 
-
 template <typename T>
 void StoreRegisters(T (*table)[4], uint32_t capacity, uint32_t first, const T* values, uint32_t registers) {
     if (!values) return;

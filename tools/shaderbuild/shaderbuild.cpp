@@ -315,8 +315,9 @@ bool cBuilder::BuildVertexDefinition(const cVertexShaderPass& pass, uint32_t* ha
     const std::string program = "#version 330\n" + RegisterFiles(VERTEX_FILES) + "uniform vec4 " +
                                 graphics::SHADER_TARGET_UNIFORM + ";\nuniform vec4 " +
                                 graphics::SHADER_CLIP_PLANE_UNIFORM + "[" + std::to_string(graphics::MAX_CLIP_PLANES) +
-                                "];\nout float gl_ClipDistance[" + std::to_string(graphics::MAX_CLIP_PLANES) + "];\n" + DefineLines(definition->GetDefines()) +
-                                constants + attributes + VERTEX_HELPERS + "#line 1\n" + source + "\n" + VERTEX_MAIN;
+                                "];\nout float gl_ClipDistance[" + std::to_string(graphics::MAX_CLIP_PLANES) + "];\n" +
+                                DefineLines(definition->GetDefines()) + constants + attributes + VERTEX_HELPERS +
+                                "#line 1\n" + source + "\n" + VERTEX_MAIN;
     compiled.mDescriptorBlock.mProgramHash =
         AddProgram(graphics::SHADER_PROGRAM_STAGE_VERTEX, program, compiled.mDescriptorBlock.mDescriptors);
     compiled.mDescriptorBlock.mTrailingValue = definition->GetLegacyBindingHash();

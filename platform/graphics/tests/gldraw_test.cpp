@@ -99,7 +99,8 @@ protected:
     }
     tPair MakePair(const std::string& name) {
         for (const shaderbuild::tBuiltShader& shader : mBuild.mShaders)
-            if (shader.mName == name) return {Create(shader.mVertexProgramHashes[0]), Create(shader.mPixelProgramHashes[0])};
+            if (shader.mName == name)
+                return {Create(shader.mVertexProgramHashes[0]), Create(shader.mPixelProgramHashes[0])};
         ADD_FAILURE() << "no sample shader " << name;
         return {};
     }
@@ -109,8 +110,8 @@ protected:
         mDevice->SetVertexDeclaration(mColourDeclaration);
     }
     tObject MakeVertexBuffer(const void* bytes, size_t size) {
-        const tObject buffer = mDevice->CreateVertexBuffer(static_cast<uint32_t>(size), D3DUSAGE_WRITEONLY, 0,
-                                                           D3DPOOL_MANAGED);
+        const tObject buffer =
+            mDevice->CreateVertexBuffer(static_cast<uint32_t>(size), D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED);
         void* to = mDevice->LockBuffer(buffer, 0, 0, 0);
         EXPECT_NE(to, nullptr);
         if (to) std::memcpy(to, bytes, size);
@@ -172,7 +173,8 @@ TEST_F(GlDraw, PixelCentresLieOnWholeNumbers) {
     const std::vector<uint32_t> pixels = Pixels();
     for (int32_t y = 0; y < HEIGHT; ++y)
         for (int32_t x = 0; x < WIDTH; ++x)
-            ASSERT_EQ(pixels[static_cast<size_t>(y * WIDTH + x)], x == 6 && y == 3 ? 0xFFFFFFFFu : BLACK) << x << ", " << y;
+            ASSERT_EQ(pixels[static_cast<size_t>(y * WIDTH + x)], x == 6 && y == 3 ? 0xFFFFFFFFu : BLACK)
+                << x << ", " << y;
     mDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
     mDevice->SetRenderState(D3DRS_DESTBLEND, 2);  // one: each covering adds
     mDevice->Clear(D3DCLEAR_TARGET, BLACK, 1.0f, 0);
@@ -317,6 +319,22 @@ TEST_F(GlDraw, ClipPlanesKeepTheirPositiveSide) {
     EXPECT_EQ(Count(0xFF00FF00u), WIDTH * HEIGHT);
 }
 
+// The scissor rectangle counts rows from the top, as viewports do; setting a target makes it the whole
+// surface again.
+TEST_F(GlDraw, TheScissorRectangleCountsRowsFromTheTop) {
+    mDevice->SetRenderState(D3DRS_SCISSORTESTENABLE, 1);
+    ASSERT_EQ(mDevice->SetScissorRect({4, 2, 8, 5}), D3D_OK);
+    Draw(Rectangle(0, 0, 16, 12, 0.5f, 0xFFFF0000u));
+    EXPECT_EQ(Count(0xFFFF0000u), 12);
+    EXPECT_EQ(PixelAt(4, 2), 0xFFFF0000u);
+    EXPECT_EQ(PixelAt(7, 4), 0xFFFF0000u);
+    const tObject backBuffer = mDevice->GetRenderTarget(0);
+    mDevice->SetRenderTarget(0, backBuffer);
+    Draw(Rectangle(0, 0, 16, 12, 0.5f, 0xFF00FF00u));
+    EXPECT_EQ(Count(0xFF00FF00u), WIDTH * HEIGHT);
+    mDevice->Release(backBuffer);
+}
+
 // Indexed draws add the base vertex to each 16- or 32-bit index; a range past the index buffer is not
 // drawn; a draw from memory leaves stream 0 unset.
 TEST_F(GlDraw, IndexedDrawsAddTheBaseVertex) {
@@ -357,6 +375,9 @@ TEST_F(GlDraw, AStreamBindingThatChangesIsReadAgain) {
     std::vector<tVertex> both = Rectangle(0, 0, 16, 12, 0.5f, 0xFF0000FFu);
     const std::vector<tVertex> right = Rectangle(8, 0, 16, 12, 0.5f, 0xFF00FF00u);
     both.insert(both.end(), right.begin(), right.end());
+    // A first draw without its buffer is skipped and leaves the vertex array whole for the next.
+    mDevice->DrawPrimitive(STRIP, 0, 2);
+    EXPECT_EQ(Count(BLACK), WIDTH * HEIGHT);
     Draw(left);
     EXPECT_EQ(Count(0xFFFF0000u), WIDTH * HEIGHT / 2);
     const tObject buffer = MakeVertexBuffer(both.data(), both.size() * sizeof(tVertex));
@@ -386,7 +407,8 @@ TEST_F(GlDraw, StreamFrequenciesBecomeInstanceCountsAndDivisors) {
     const std::string pixelText = "#version 330\nin vec4 vColour;\nout vec4 c;\nvoid main() { c = vColour; }\n";
     const shaderbuild::tBytes vertexBytes = shaderbuild::ShaderProgramBytes(SHADER_PROGRAM_STAGE_VERTEX, vertexText);
     const shaderbuild::tBytes pixelBytes = shaderbuild::ShaderProgramBytes(SHADER_PROGRAM_STAGE_PIXEL, pixelText);
-    mDevice->SetVertexShader(mDevice->CreateVertexShader(vertexBytes.data(), static_cast<uint32_t>(vertexBytes.size())));
+    mDevice->SetVertexShader(
+        mDevice->CreateVertexShader(vertexBytes.data(), static_cast<uint32_t>(vertexBytes.size())));
     mDevice->SetPixelShader(mDevice->CreatePixelShader(pixelBytes.data(), static_cast<uint32_t>(pixelBytes.size())));
     const tVertexElement elements[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
                                        {0, 12, D3DDECLTYPE_D3DCOLOR, 0, D3DDECLUSAGE_COLOR, 0},
@@ -456,7 +478,7 @@ TEST_F(GlDraw, SamplerStatesReachEachUnit) {
     EXPECT_EQ(mDevice->GetSamplerState(0, D3DSAMP_ADDRESSU), 3u);
     EXPECT_EQ(mDevice->GetSamplerState(1, D3DSAMP_ADDRESSU), 1u);
     mDevice->DrawPrimitive(STRIP, 0, 2);
-    EXPECT_EQ(PixelAt(1, 5), 0xFFFF0000u);  // clamped to the first texel
+    EXPECT_EQ(PixelAt(1, 5), 0xFFFF0000u);   // clamped to the first texel
     const uint32_t middle = PixelAt(12, 5);  // linear: between the two texels
     EXPECT_GT((middle >> 16) & 0xFF, 0x20u);
     EXPECT_GT(middle & 0xFF, 0x20u);
