@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench/render/benchclock.h"
+#include "bench/render/benchrender.h"
 #include "library/renderlib/common/commandbuffer.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/pc/drawnodes.h"
@@ -32,15 +33,11 @@ void SubmitFrame(cSubmitRender& render) {
 
 void ExecuteNodesAgainstSort(benchmark::State& state) {
     const int32_t savedWords = gRenderCapacities.mCommandBufferWords;
-    gRenderCapacities.mCommandBufferWords = COMMAND_WORDS;
     cSubmitRender& render = cSubmitRender::Instance();
-    render.Clear();
-    if (!CreateRenderObject() || !render.InitViewportPools(16, cSubmitRender::MAX_DRAW_NODES, 4, 16)) {
+    if (!CreateBenchRenderObject(COMMAND_WORDS)) {
         state.SkipWithError("no render object");
         return;
     }
-    render.InitRenderTarget(0, 1, "bench");
-    render.SetViewportInfo(0, 0, 4, "bench");
     render.SetRenderTargetFlag(0, true);
     render.SetRenderTargetInfo(0, 0, -1);
     cDrawRender& draw = static_cast<cDrawRender&>(render);

@@ -429,8 +429,8 @@ bool cCommandExecutor::Run(uint32_t buffer, uint32_t index, int32_t depth) {
                 break;
             }
             case CMD_DRAW:
-                // No draw while the last shader bind failed: the previous shader would draw it.
-                if (mCache.mShaderUnbound) break;
+                // No draw while no bind holds: a failed one would leave the previous shader drawing it.
+                if (mCache.mShaderUnbound || !mResources.IsShaderBound()) break;
                 Draw(head);
                 ++drawsIssued;
                 break;
@@ -469,7 +469,8 @@ bool cCommandExecutor::DrawIndexedChecked(const uint32_t* record) {
     // Nothing is drawn from buffers that are not valid and loaded, nor while the last shader bind
     // failed; the overrides stay.
     if (!mResources.GetVertexBuffer(mCache.mVertexBuffers[0], &vertices) ||
-        !mResources.GetIndexBuffer(mCache.mIndexBuffer, &indices) || mCache.mShaderUnbound)
+        !mResources.GetIndexBuffer(mCache.mIndexBuffer, &indices) || mCache.mShaderUnbound ||
+        !mResources.IsShaderBound())
         return false;
     if (mBulkCount > 0)
         DrawInstancedBulk(record);

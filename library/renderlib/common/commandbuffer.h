@@ -302,6 +302,8 @@ public:
     // Binds a shader's pass with its constants under the given constant node and bound set; false
     // when nothing could be bound (the executor then draws nothing until a bind succeeds).
     virtual bool BindShaderPass(graphics::cDevice&, uint32_t, int32_t, int32_t, int32_t) { return false; }
+    // Whether the device holds the shaders of a bind that succeeded; draws are skipped while not.
+    virtual bool IsShaderBound() { return true; }
     // The pass the runtime state selects for a runtime pass id, -1 when none.
     virtual int32_t SelectRuntimePass(uint32_t, uint32_t, const tCommandRuntimeState&) { return -1; }
     // The shader's n-th pass marked as a depth pass, 0 when there is none.

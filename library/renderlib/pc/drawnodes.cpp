@@ -20,24 +20,25 @@ using tBuffer = cCommandResources::tBuffer;
 
 // ---- The render object's resources ----
 
-bool cDrawCommandResources::GetVertexBuffer(int32_t handle, tBuffer* out) {
-    cVertexBufferManager* buffers = mRender.GetVertexBufferManager();
+namespace {
+// A valid buffer whose device object exists and whose fill is not still queued.
+template <typename tManager>
+bool ReadBuffer(tManager* buffers, int32_t handle, tBuffer* out) {
     if (handle < 0 || !buffers || !buffers->IsValid(handle)) return false;
-    const tVertexBufferRecord& record = buffers->GetObject(handle);
+    const auto& record = buffers->GetObject(handle);
     if (record.mBuffer == 0 || record.mNotCompleted) return false;
-    *out = tBuffer{record.mBuffer, static_cast<uint32_t>(record.mElementSize),
+    *out = tBuffer{record.mBuffer, static_cast<uint32_t>(record.GetElementBytes()),
                    static_cast<uint32_t>(buffers->GetSize(handle))};
     return true;
 }
+}  // namespace
+
+bool cDrawCommandResources::GetVertexBuffer(int32_t handle, tBuffer* out) {
+    return ReadBuffer(mRender.GetVertexBufferManager(), handle, out);
+}
 
 bool cDrawCommandResources::GetIndexBuffer(int32_t handle, tBuffer* out) {
-    cIndexBufferManager* buffers = mRender.GetIndexBufferManager();
-    if (handle < 0 || !buffers || !buffers->IsValid(handle)) return false;
-    const tIndexBufferRecord& record = buffers->GetObject(handle);
-    if (record.mBuffer == 0 || record.mNotCompleted) return false;
-    *out = tBuffer{record.mBuffer, static_cast<uint32_t>(record.mIndexSize),
-                   static_cast<uint32_t>(buffers->GetSize(handle))};
-    return true;
+    return ReadBuffer(mRender.GetIndexBufferManager(), handle, out);
 }
 
 graphics::tObject cDrawCommandResources::GetTexture(int32_t handle) {
@@ -72,6 +73,8 @@ bool cDrawCommandResources::BindShaderPass(graphics::cDevice&, uint32_t shader, 
                                            int32_t boundSet) {
     return mRender.BindShaderPass(shader, pass, node, boundSet);
 }
+
+bool cDrawCommandResources::IsShaderBound() { return mRender.IsShaderPassBound(); }
 
 int32_t cDrawCommandResources::SelectRuntimePass(uint32_t shader, uint32_t runtimePass,
                                                  const tCommandRuntimeState& state) {

@@ -27,6 +27,7 @@ public:
     void ApplyStencilState(graphics::cDevice& device, const uint32_t* words) override;
     bool BindShaderPass(graphics::cDevice& device, uint32_t shader, int32_t pass, int32_t node,
                         int32_t boundSet) override;
+    bool IsShaderBound() override;
     int32_t SelectRuntimePass(uint32_t shader, uint32_t runtimePass, const tCommandRuntimeState& state) override;
     int32_t GetNthMarkedPass(uint32_t shader, uint32_t n) override;
     bool IsConstantStackNode(int32_t node) override;

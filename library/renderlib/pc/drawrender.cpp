@@ -223,10 +223,9 @@ namespace {
 // next command naming that sampler compares with what the device now holds.
 void BindRememberedSampler(cDrawRender& draw, int32_t texture, int32_t textureState) {
     const tDrawShaderState& state = draw.GetDrawShaderState();
-    if (state.mRememberedSampler < 0 || state.mRememberedSampler >= tDrawDescription::NUM_SAMPLERS ||
-        state.mRememberedTexture == -1)
-        return;
-    const uint32_t sampler = static_cast<uint32_t>(state.mRememberedSampler);
+    const int32_t remembered = state.mRememberedSampler;
+    if (remembered < 0 || remembered >= tDrawDescription::NUM_SAMPLERS || state.mRememberedTexture == -1) return;
+    const uint32_t sampler = static_cast<uint32_t>(remembered);
     draw.SetSamplerTexture(sampler, texture);
     draw.ApplyTextureState(sampler, textureState);
     tDeviceStateCache& cache = draw.GetDeviceStateCache();
@@ -240,12 +239,12 @@ void cDrawRender::RestoreRememberedSampler() {
     cDrawRender* draw = DrawInstance();
     if (!draw) return;
     tDrawShaderState& state = draw->GetDrawShaderState();
-    if (state.mRememberedJob != -1) {
+    const int32_t job = state.mRememberedJob.Exchange(-1);
+    if (job != -1) {
         if (cJobManager* jobs = GetJobManager()) {
-            jobs->Wait(state.mRememberedJob);
-            jobs->Release(state.mRememberedJob);
+            jobs->Wait(job);
+            jobs->Release(job);
         }
-        state.mRememberedJob = -1;
     }
     // Texture state 1, or 0 while the table holds only the one.
     BindRememberedSampler(*draw, state.mRememberedTexture, draw->GetTextureState(1) ? 1 : 0);

@@ -41,10 +41,10 @@ struct tDrawShaderState {
     // Written by the main thread (the cinematic player), read by the draw thread.
     cRelaxedAtomic<bool> mForceVariant{false};
 
-    // Written by scene code while the draw thread is idle.
-    int32_t mRememberedSampler = -1;
-    int32_t mRememberedTexture = -1;
-    int32_t mRememberedJob = -1;  // a job manager handle, -1 none
+    // Written by scene code on the main thread, read by the draw thread.
+    cRelaxedAtomic<int32_t> mRememberedSampler{-1};
+    cRelaxedAtomic<int32_t> mRememberedTexture{-1};
+    cRelaxedAtomic<int32_t> mRememberedJob{-1};  // a job manager handle, -1 none; the draw thread takes it
 
     void Reset() {
         mBound = false;
@@ -54,6 +54,8 @@ struct tDrawShaderState {
         mVertexShader = mPixelShader = 0;
         mReportedUnknownCount = 0;
         mForceVariant = false;
-        mRememberedSampler = mRememberedTexture = mRememberedJob = -1;
+        mRememberedSampler = -1;
+        mRememberedTexture = -1;
+        mRememberedJob = -1;
     }
 };

@@ -85,7 +85,8 @@ TEST(RuntimePassCode, FollowsTheContextKindLightsAndVariants) {
 
 constexpr uint32_t VERTEX_A = 0x1001u, VERTEX_B = 0x1002u;
 constexpr uint32_t PIXEL_A = 0x2001u, PIXEL_B = 0x2002u;
-constexpr uint32_t SHADER = 0xC0100Eu;         // passes: kind 0, kind 1 with its own pixel shader, no pixel shader
+// Passes: kind 0; kind 1 with its own pixel shader; code 3 without a pixel shader; code 3 with variant 0x20.
+constexpr uint32_t SHADER = 0xC0100Eu;
 constexpr uint32_t ONLY_KIND_ONE = 0xC0200Eu;  // one pass of kind 1
 constexpr uint32_t NO_VERTEX = 0xC0300Eu;      // its vertex definition is not loaded
 constexpr uint32_t UNKNOWN = 0xBADu;
@@ -133,7 +134,9 @@ protected:
             definition.mPasses = std::move(passes);
             load(eShaderArchive::Definitions, id, shaderbuild::CompiledShaderDefinitionBytes(definition));
         };
-        define(SHADER, "Lit", {Pass(0x0, VERTEX_A, PIXEL_A), Pass(0x21, VERTEX_A, PIXEL_B), Pass(0x3, VERTEX_B, 0)});
+        define(SHADER, "Lit",
+               {Pass(0x0, VERTEX_A, PIXEL_A), Pass(0x21, VERTEX_A, PIXEL_B), Pass(0x3, VERTEX_B, 0),
+                Pass(0x23, VERTEX_B, PIXEL_B)});
         define(ONLY_KIND_ONE, "OnlyKindOne", {Pass(0x21, VERTEX_B, PIXEL_B)});
         define(NO_VERTEX, "NoVertex", {Pass(0x0, 0x1999u, PIXEL_A)});
         archives.Link(false);
@@ -173,6 +176,9 @@ protected:
 TEST_F(DrawRenderTest, RuntimePassFallsBackToCodeZeroAndAssertsWhenNothingServes) {
     EXPECT_EQ(Select(SHADER, 0x1, 5), 1);  // kind 1 selects code 1: the kind-1 pass
     EXPECT_EQ(Select(SHADER, 0x3, 0), 2);  // code 3 exactly
+    mDraw->SetForceShaderVariant(true);    // as while a cinematic plays
+    EXPECT_EQ(Select(SHADER, 0x3, 0), 3);
+    mDraw->SetForceShaderVariant(false);
     EXPECT_EQ(Select(SHADER, 0x7, 1), 0);  // code 0x17 serves nothing: code 0 does
     EXPECT_EQ(cAssertRecorder::Count(), 0u);
     EXPECT_EQ(Select(ONLY_KIND_ONE, 0x3, 1), -1);
