@@ -144,7 +144,8 @@ bool WriteTgaImage(std::vector<uint8_t>* out, const tTgaImageDescription& descri
     const int64_t pixelBytes = alpha ? 4 : 3;
     const int64_t rowBytes = pixelBytes * width;
     const int64_t pitch = description.mPitch == 0 ? rowBytes : description.mPitch;
-    if (pitch < rowBytes || static_cast<int64_t>(TGA_HEADER_BYTES) + rowBytes * height > int64_t{UINT32_MAX}) return false;
+    if (pitch < rowBytes || static_cast<int64_t>(TGA_HEADER_BYTES) + rowBytes * height > int64_t{UINT32_MAX})
+        return false;
     out->assign(TGA_HEADER_BYTES, 0);
     uint8_t* header = out->data();
     header[2] = 2;  // uncompressed true colour; no identification field, no colour map, origin 0, 0

@@ -214,21 +214,23 @@ public:
         // behind them (seen through the rings' cut-out parts only), the checker last, blended over both.
         std::vector<tVertex> vertices;
         AddQuad(vertices, 0.45f, 0.15f, 0.90f, 0.95f, 0.4f, 1.0f);
-        mQuads.push_back({bullseye, {1.0f, 1.0f, 1.0f, 1.0f}, DEFAULT_DRAW_STATE_A,
+        mQuads.push_back({bullseye,
+                          {1.0f, 1.0f, 1.0f, 1.0f},
+                          DEFAULT_DRAW_STATE_A,
                           MakeDrawStateB(COMPARE_LESS, COMPARE_GREATER, 128)});
         AddQuad(vertices, 0.05f, 0.05f, 0.65f, 0.75f, 0.5f, 3.0f);  // minified: the mip levels are sampled
         mQuads.push_back({gradient});
         AddQuad(vertices, 0.25f, 0.45f, 0.75f, 0.90f, 0.2f, 1.0f);
-        mQuads.push_back({checker, {1.0f, 1.0f, 1.0f, 0.5f},
+        mQuads.push_back({checker,
+                          {1.0f, 1.0f, 1.0f, 0.5f},
                           MakeDrawStateA(BLEND_MODE_ADD, BLEND_FACTOR_SOURCE_ALPHA, BLEND_FACTOR_INVERSE_SOURCE_ALPHA,
                                          false, 0xF, CULL_NONE),
                           DEFAULT_DRAW_STATE_B});
-        mVertexBuffer = render.CreateVertexBufferForDeclaration(static_cast<int32_t>(vertices.size()),
-                                                                static_cast<int32_t>(sizeof(tVertex)), 0,
-                                                                "firstframe", 0);
-        void* locked = mVertexBuffer >= 0 ? render.LockVertexBuffer(mVertexBuffer, 0,
-                                                                    static_cast<int32_t>(vertices.size()), 0)
-                                          : nullptr;
+        mVertexBuffer = render.CreateVertexBufferForDeclaration(
+            static_cast<int32_t>(vertices.size()), static_cast<int32_t>(sizeof(tVertex)), 0, "firstframe", 0);
+        void* locked = mVertexBuffer >= 0
+                           ? render.LockVertexBuffer(mVertexBuffer, 0, static_cast<int32_t>(vertices.size()), 0)
+                           : nullptr;
         if (!locked || mDeclaration < 0) return Fail(failure, "the scene's vertices could not be made");
         std::memcpy(locked, vertices.data(), vertices.size() * sizeof(tVertex));
         render.UnlockVertexBuffer(mVertexBuffer);
@@ -349,7 +351,8 @@ TEST_F(FirstFrameTest, TheNullDevicesFrameDumpIsPinned) {
     const std::string text(dump.begin(), dump.end());
     EXPECT_NE(text.find("RenderTarget 0 (firstframe) : 3 sort nodes"), std::string::npos) << text;
     size_t nodes = 0;
-    for (size_t at = text.find("Layer 0, Sort key"); at != std::string::npos; at = text.find("Layer 0, Sort key", at + 1))
+    for (size_t at = text.find("Layer 0, Sort key"); at != std::string::npos;
+         at = text.find("Layer 0, Sort key", at + 1))
         ++nodes;
     EXPECT_EQ(nodes, 3u) << text;
     const std::string hash = Hex(HashDataCrc(dump.data(), dump.size()));
@@ -395,7 +398,8 @@ int64_t CountDifferingPixels(const std::vector<uint32_t>& a, const std::vector<u
     int64_t differing = 0;
     for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
         for (int32_t shift = 0; shift < 32; shift += 8) {
-            const int32_t delta = static_cast<int32_t>((a[i] >> shift) & 0xFFu) - static_cast<int32_t>((b[i] >> shift) & 0xFFu);
+            const int32_t delta =
+                static_cast<int32_t>((a[i] >> shift) & 0xFFu) - static_cast<int32_t>((b[i] >> shift) & 0xFFu);
             if (std::abs(delta) > CHANNEL_TOLERANCE) {
                 ++differing;
                 break;

@@ -173,7 +173,7 @@ TEST(TgaWriter, RefusesWhatATgaCannotHoldAndWritesNothing) {
         int32_t mWidth, mHeight, mPitch;
         const uint8_t* mPixels;
     };
-    const tCase cases[] = {{0, 1, 0, pixel}, {1, 0, 0, pixel},     {65536, 1, 0, pixel}, {1, 65536, 0, pixel},
+    const tCase cases[] = {{0, 1, 0, pixel},  {1, 0, 0, pixel},   {65536, 1, 0, pixel}, {1, 65536, 0, pixel},
                            {-1, 1, 0, pixel}, {1, 1, 0, nullptr}, {2, 1, 7, pixel}};
     testsupport::cTempFolder folder;
     const std::string path = folder.File("refused.tga");
