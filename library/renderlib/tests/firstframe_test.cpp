@@ -49,8 +49,8 @@ using testsupport::cAssertRecorder;
 constexpr int32_t WIDTH = 320;
 constexpr int32_t HEIGHT = 180;
 constexpr int32_t TARGET = 0;
-// The frame that is pinned: the ones before it let deferred uploads and releases settle.
-constexpr int32_t PINNED_FRAME = 3;
+// Frames drawn before the pinned one, so that deferred uploads and releases have settled.
+constexpr int32_t FRAMES_BEFORE = 3;
 
 // The tolerance against the reference picture on a renderer other than the pinned one: a pixel differs
 // when any channel is more than CHANNEL_TOLERANCE away, and at most MAX_DIFFERING_SHARE of them may.
@@ -332,7 +332,7 @@ protected:
 TEST_F(FirstFrameTest, TheNullDevicesFrameDumpIsPinned) {
     std::string failure;
     ASSERT_TRUE(MakeScene(graphics::eDeviceChoice::Null, &failure)) << failure;
-    for (int32_t frame = 0; frame < PINNED_FRAME; ++frame) mScene.DrawFrame(false);
+    for (int32_t frame = 0; frame < FRAMES_BEFORE; ++frame) mScene.DrawFrame(false);
     auto& device = *static_cast<graphics::cNullDevice*>(mRender->GetDevice());
     device.TakeCalls();
     mScene.DrawFrame(true);
@@ -442,7 +442,7 @@ TEST_F(FirstFrameTest, TheGlDevicesReadBackIsPinned) {
         if (RunningUnderCi()) FAIL() << "no OpenGL 3.3 device for the first frame: " << failure;
         GTEST_SKIP() << "no OpenGL 3.3 device here (" << failure << "); the GL frame is not checked";
     }
-    for (int32_t frame = 0; frame < PINNED_FRAME; ++frame) mScene.DrawFrame(false);
+    for (int32_t frame = 0; frame < FRAMES_BEFORE; ++frame) mScene.DrawFrame(false);
     gAfterEndOfSceneHook = ReadBackBeforePresent;
     mScene.DrawFrame(false);
     gAfterEndOfSceneHook = nullptr;
