@@ -117,8 +117,8 @@ void Shutdown() {
     TraceStartupStep("Shutdown", "render object");
     // The draw thread ends before anything it could still touch is deleted.
     cSubmitRender::Instance().Shutdown();
-    // The render object's managers free what they hold in the render library's pools (texture set
-    // arrays among them), so the pools end after it.
+    // The render object's managers free their blocks into the render library's pools (a texture set
+    // still held reads its arrays there), so the pools go after it.
     DestroyRenderObject();
     ShutdownRenderLibraryPools();
     TraceStartupStep("Shutdown", "input devices");
