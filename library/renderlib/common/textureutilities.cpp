@@ -1,7 +1,9 @@
-// Texel-level texture utilities: format sizes and the DXT1 encoder.
+// Texel-level texture utilities: format sizes, the DXT1 encoder and the TGA writer.
 #include "library/renderlib/common/textureutilities.h"
 
 #include <cstdlib>
+
+#include "library/systemlib/common/filesystem.h"
 
 int32_t GetFormatBitsPerPixel(int32_t format) {
     switch (format) {
@@ -125,4 +127,65 @@ void EncodeDxt1(const uint8_t* source, int32_t width, int32_t height, uint8_t* d
             destination += 8;
         }
     }
+}
+
+namespace {
+
+constexpr size_t TGA_HEADER_BYTES = 18;
+constexpr int32_t TGA_MAX_EDGE = 65535;
+
+}  // namespace
+
+bool WriteTgaImage(std::vector<uint8_t>* out, const tTgaImageDescription& description) {
+    const int32_t width = description.mWidth, height = description.mHeight;
+    if (!out || !description.mPixels || width < 1 || height < 1 || width > TGA_MAX_EDGE || height > TGA_MAX_EDGE)
+        return false;
+    const bool alpha = description.mOrder != eTgaPixelOrder::Bgr;
+    const int64_t pixelBytes = alpha ? 4 : 3;
+    const int64_t rowBytes = pixelBytes * width;
+    const int64_t pitch = description.mPitch == 0 ? rowBytes : description.mPitch;
+    if (pitch < rowBytes || static_cast<int64_t>(TGA_HEADER_BYTES) + rowBytes * height > int64_t{UINT32_MAX})
+        return false;
+    out->assign(TGA_HEADER_BYTES, 0);
+    uint8_t* header = out->data();
+    header[2] = 2;  // uncompressed true colour; no identification field, no colour map, origin 0, 0
+    header[12] = static_cast<uint8_t>(width);
+    header[13] = static_cast<uint8_t>(width >> 8);
+    header[14] = static_cast<uint8_t>(height);
+    header[15] = static_cast<uint8_t>(height >> 8);
+    header[16] = alpha ? 32 : 24;
+    header[17] = alpha ? 0x28 : 0x20;  // rows from the top; eight alpha bits
+    out->resize(TGA_HEADER_BYTES + static_cast<size_t>(rowBytes * height));
+    uint8_t* written = out->data() + TGA_HEADER_BYTES;
+    for (int32_t y = 0; y < height; ++y) {
+        const uint8_t* row = description.mPixels + pitch * y;
+        for (int32_t x = 0; x < width; ++x, written += pixelBytes) {
+            const uint8_t* pixel = row + pixelBytes * x;
+            switch (description.mOrder) {
+                case eTgaPixelOrder::Bgr:
+                case eTgaPixelOrder::Bgra:
+                    for (int64_t byte = 0; byte < pixelBytes; ++byte) written[byte] = pixel[byte];
+                    break;
+                case eTgaPixelOrder::Rgba:
+                    written[0] = pixel[2];
+                    written[1] = pixel[1];
+                    written[2] = pixel[0];
+                    written[3] = pixel[3];
+                    break;
+                case eTgaPixelOrder::Abgr:
+                    written[0] = pixel[1];
+                    written[1] = pixel[2];
+                    written[2] = pixel[3];
+                    written[3] = pixel[0];
+                    break;
+            }
+        }
+    }
+    return true;
+}
+
+bool WriteTgaFile(const char* path, const tTgaImageDescription& description) {
+    std::vector<uint8_t> image;
+    if (!path || !WriteTgaImage(&image, description)) return false;
+    return WriteWholeFile(path, image.data(), static_cast<uint32_t>(image.size()), "wb");
 }

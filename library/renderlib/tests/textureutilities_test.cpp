@@ -3,7 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
+
+#include "library/systemlib/testing/testsupport.h"
 
 namespace {
 
@@ -97,3 +103,91 @@ TEST(Dxt1Encoder, ImageIsEncodedBlockRowByBlockRowAndEdgesRepeat) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<uint8_t> ReadFileBytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+TEST(TgaWriter, HeaderAndPixelsForEachOrder) {
+    // Two pixels of a 2 x 1 image, given in each order; the file holds blue, green, red (, alpha).
+    const struct {
+        eTgaPixelOrder mOrder;
+        std::vector<uint8_t> mGiven;
+        uint8_t mBits, mDescriptor;
+        std::vector<uint8_t> mStored;
+    } cases[] = {
+        {eTgaPixelOrder::Bgr, {1, 2, 3, 4, 5, 6}, 24, 0x20, {1, 2, 3, 4, 5, 6}},
+        {eTgaPixelOrder::Bgra, {1, 2, 3, 4, 5, 6, 7, 8}, 32, 0x28, {1, 2, 3, 4, 5, 6, 7, 8}},
+        {eTgaPixelOrder::Rgba, {1, 2, 3, 4, 5, 6, 7, 8}, 32, 0x28, {3, 2, 1, 4, 7, 6, 5, 8}},
+        {eTgaPixelOrder::Abgr, {1, 2, 3, 4, 5, 6, 7, 8}, 32, 0x28, {2, 3, 4, 1, 6, 7, 8, 5}},
+    };
+    for (const auto& c : cases) {
+        tTgaImageDescription description;
+        description.mWidth = 2;
+        description.mHeight = 1;
+        description.mOrder = c.mOrder;
+        description.mPixels = c.mGiven.data();
+        std::vector<uint8_t> image;
+        ASSERT_TRUE(WriteTgaImage(&image, description));
+        std::vector<uint8_t> expected = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 1, 0, c.mBits, c.mDescriptor};
+        expected.insert(expected.end(), c.mStored.begin(), c.mStored.end());
+        EXPECT_EQ(image, expected) << static_cast<int>(c.mOrder);
+    }
+}
+
+TEST(TgaWriter, RowsComeFromTheTopAtTheirPitchAndSizesAreLittleEndian) {
+    // 300 x 2 pixels, rows 1300 bytes apart: the padding is not written.
+    std::vector<uint8_t> pixels(1300 * 2, 0xEE);
+    for (int32_t x = 0; x < 300; ++x) {
+        pixels[x * 4] = static_cast<uint8_t>(x);
+        pixels[1300 + x * 4] = static_cast<uint8_t>(255 - x);
+    }
+    tTgaImageDescription description;
+    description.mWidth = 300;
+    description.mHeight = 2;
+    description.mPitch = 1300;
+    description.mPixels = pixels.data();
+    std::vector<uint8_t> image;
+    ASSERT_TRUE(WriteTgaImage(&image, description));
+    ASSERT_EQ(image.size(), 18u + 300u * 2u * 4u);
+    EXPECT_EQ(image[12] | image[13] << 8, 300);
+    EXPECT_EQ(image[14] | image[15] << 8, 2);
+    EXPECT_EQ(image[18 + 4 * 7], 7);
+    EXPECT_EQ(image[18 + 1200 + 4 * 7], 255 - 7);
+    EXPECT_EQ(image[18 + 1200 - 1], 0xEE);
+
+    testsupport::cTempFolder folder;
+    const std::string path = folder.File("frame.tga");
+    ASSERT_TRUE(WriteTgaFile(path.c_str(), description));
+    EXPECT_EQ(ReadFileBytes(path), image);
+}
+
+TEST(TgaWriter, RefusesWhatATgaCannotHoldAndWritesNothing) {
+    const uint8_t pixel[4] = {};
+    struct tCase {
+        int32_t mWidth, mHeight, mPitch;
+        const uint8_t* mPixels;
+    };
+    const tCase cases[] = {{0, 1, 0, pixel},  {1, 0, 0, pixel},   {65536, 1, 0, pixel}, {1, 65536, 0, pixel},
+                           {-1, 1, 0, pixel}, {1, 1, 0, nullptr}, {2, 1, 7, pixel}};
+    testsupport::cTempFolder folder;
+    const std::string path = folder.File("refused.tga");
+    for (const tCase& c : cases) {
+        tTgaImageDescription description;
+        description.mWidth = c.mWidth;
+        description.mHeight = c.mHeight;
+        description.mPitch = c.mPitch;
+        description.mPixels = c.mPixels;
+        std::vector<uint8_t> image = {9};
+        EXPECT_FALSE(WriteTgaImage(&image, description)) << c.mWidth << " x " << c.mHeight;
+        EXPECT_EQ(image, std::vector<uint8_t>{9});
+        EXPECT_FALSE(WriteTgaFile(path.c_str(), description));
+        EXPECT_FALSE(std::filesystem::exists(path));
+    }
+    EXPECT_FALSE(WriteTgaImage(nullptr, tTgaImageDescription{}));
+}
