@@ -18,9 +18,7 @@ uint32_t ReadWord(const uint8_t* bytes) {
     return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
            static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
 }
-int16_t ReadHalf(const uint8_t* bytes) {
-    return static_cast<int16_t>(static_cast<uint16_t>(bytes[0] | bytes[1] << 8));
-}
+int16_t ReadHalf(const uint8_t* bytes) { return static_cast<int16_t>(static_cast<uint16_t>(bytes[0] | bytes[1] << 8)); }
 
 // An entry's bytes; a compressed entry comes as a block of its own, freed with the view.
 class cEntryView {
@@ -56,7 +54,8 @@ bool ReadHeader(const cEntryView& header, const char* name, const char* path, tF
     }
     table.mHeaderWords = static_cast<int32_t>(
         std::min<uint32_t>(header.Size() / 4, static_cast<uint32_t>(tFontTable<T>::MAX_HEADER_WORDS)));
-    for (int32_t i = 0; i < table.mHeaderWords; ++i) table.mWords[i] = static_cast<int32_t>(ReadWord(header.Data() + 4 * i));
+    for (int32_t i = 0; i < table.mHeaderWords; ++i)
+        table.mWords[i] = static_cast<int32_t>(ReadWord(header.Data() + 4 * i));
     table.mWords[1] = 0;  // the file's placeholder for the table's address
     const int32_t count = table.mWords[0];
     if (count < 0) {
@@ -205,7 +204,8 @@ bool cFontManager::ReadFontTables(tFont& font, const char* path) {
     if (font.mKerning.mEntries == nullptr) return false;
     for (int32_t i = 0; i < font.mKerning.mCount; ++i) {
         const uint8_t* record = data.Data() + static_cast<size_t>(i) * tFontKerning::FILE_BYTES;
-        font.mKerning.mEntries[i] = {ReadWord(record), ReadWord(record + 4), static_cast<int32_t>(ReadWord(record + 8))};
+        font.mKerning.mEntries[i] = {ReadWord(record), ReadWord(record + 4),
+                                     static_cast<int32_t>(ReadWord(record + 8))};
     }
     return true;
 }
