@@ -49,7 +49,7 @@ private:
 template <typename T>
 bool ReadHeader(const cEntryView& header, const char* name, const char* path, tFontTable<T>& table) {
     if (header.Data() == nullptr || header.Size() < HEADER_MIN_BYTES) {
-        dbPrintf("Font \"%s\": the entry %s is missing or shorter than %d bytes\n", path, name, HEADER_MIN_BYTES);
+        dbLog("Font \"%s\": the entry %s is missing or shorter than %d bytes\n", path, name, HEADER_MIN_BYTES);
         return false;
     }
     table.mHeaderWords = static_cast<int32_t>(
@@ -59,7 +59,7 @@ bool ReadHeader(const cEntryView& header, const char* name, const char* path, tF
     table.mWords[1] = 0;  // the file's placeholder for the table's address
     const int32_t count = table.mWords[0];
     if (count < 0) {
-        dbPrintf("Font \"%s\": the entry %s counts %d records\n", path, name, count);
+        dbLog("Font \"%s\": the entry %s counts %d records\n", path, name, count);
         return false;
     }
     table.mCount = count;
@@ -70,7 +70,7 @@ bool ReadHeader(const cEntryView& header, const char* name, const char* path, tF
 bool HasRecords(const cEntryView& data, const char* name, const char* path, int32_t count, int32_t recordBytes) {
     const uint64_t needed = static_cast<uint64_t>(count) * static_cast<uint64_t>(recordBytes);
     if (data.Data() != nullptr && data.Size() >= needed) return true;
-    dbPrintf("Font \"%s\": the entry %s holds %u bytes, %llu are needed\n", path, name, data.Size(),
+    dbLog("Font \"%s\": the entry %s holds %u bytes, %llu are needed\n", path, name, data.Size(),
              static_cast<unsigned long long>(needed));
     return false;
 }
@@ -132,7 +132,7 @@ int32_t cFontManager::LoadFont(const char* path) {
     if (path == nullptr) return -1;
     const int32_t handle = AllocateFont();
     if (handle == -1) {
-        dbPrintf("Font \"%s\": no font record is left\n", path);
+        dbLog("Font \"%s\": no font record is left\n", path);
         return -1;
     }
     tFont& font = *GetRecord(handle);
@@ -155,7 +155,7 @@ int32_t cFontManager::LoadFontFromArchive(int32_t handle, const char* path) {
     {
         cEntryView texture(font.mArchive, FONT_TEXTURE_ENTRY);
         if (texture.Data() == nullptr) {
-            dbPrintf("Font \"%s\" has no %s entry\n", path, FONT_TEXTURE_ENTRY);
+            dbLog("Font \"%s\" has no %s entry\n", path, FONT_TEXTURE_ENTRY);
         } else if (ReadFontTables(font, path)) {
             char name[48];
             cSubmitRender::GetFileBaseName(path, name, sizeof(name));

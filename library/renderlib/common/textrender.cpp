@@ -132,8 +132,8 @@ void cSubmitRender::DrawText(int32_t font, COORD3& pen, const float* colour, cUt
         constants->PushFinalGamma(gFinalGamma);
     DrawPrimitives(PRIM_QUAD_LIST, firstGlyph * 4, glyphs * 4, arguments.mDrawStateA, arguments.mDrawStateB,
                    arguments.mShader, arguments.mPass, arguments.mAttach);
-    PopAndReleaseTransparency();
     PopAndReleaseFinalGamma();
+    PopAndReleaseTransparency();
     if (declaration != -1) ReleaseVertexDeclaration(&declaration);
     AllocateTextGlyphs(glyphs);
 }

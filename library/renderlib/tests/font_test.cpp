@@ -94,6 +94,7 @@ protected:
         const float colour[4] = {1.0f, 0.5f, 0.25f, 1.0f};
         mRender->DrawText(font, pen, colour, &string, first, last, cSubmitRender::tTextDrawArguments{}, 1.0f, matrix,
                           horizontalScale);
+        EXPECT_EQ(cAssertRecorder::Take(), std::vector<std::string>{});
         std::vector<tTextVertex> vertices(static_cast<size_t>(mRender->GetTextGlyphCount() - before) * 4);
         if (!vertices.empty()) std::memcpy(vertices.data(), staging, vertices.size() * sizeof(tTextVertex));
         return vertices;
