@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "library/renderlib/common/commandbuffer.h"
 #include "library/renderlib/common/fontmanager.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/shaderconstantset.h"
@@ -306,10 +307,18 @@ TEST_F(FontTest, GlyphQuadsFollowThePenWithAdvanceAndKerning) {
     EXPECT_EQ(pen.y, 0.2f);
     EXPECT_EQ(mRender->GetDrawNodeCount(), nodes + 1);
 
-    // The horizontal scale widens boxes, advances and kerning; the matrix moves the vertices.
+    // The horizontal scale widens boxes, advances and kerning; the matrix moves the vertices. The draw
+    // takes its quads from the frame's first free glyph.
     pen = {0.0f, 0.0f, 0.0f};
+    const uint32_t from = mRender->GetCommandBuffer()->GetWritePosition();
     const std::vector<tTextVertex> wide = Draw(font, pen, "AV", 0, 1, 2.0f, MATRIX44::MakeTranslation({1, 2, 3}));
     ASSERT_EQ(wide.size(), 8u);
+    const uint32_t* words = mRender->GetCommandBuffer()->GetSubmitBuffer();
+    std::vector<uint32_t> draws;
+    for (uint32_t at = from; at < mRender->GetCommandBuffer()->GetWritePosition(); at += GetCommandLength(words[at]))
+        if (CommandOpcode(words[at]) == CMD_DRAW)
+            draws.insert(draws.end(), {CommandArgument(words[at]), words[at + 1], words[at + 2]});
+    EXPECT_EQ(draws, (std::vector<uint32_t>{PRIM_QUAD_LIST, 8, 8}));
     ExpectQuad(&wide[4], 1.0f + 10.0f * PX, 2.0f, 3.0f, SampleBox('V'), 2.0f * width, height);
     EXPECT_NEAR(pen.x, 22.0f * PX, 1e-6f);
 }
