@@ -71,7 +71,7 @@ bool HasRecords(const cEntryView& data, const char* name, const char* path, int3
     const uint64_t needed = static_cast<uint64_t>(count) * static_cast<uint64_t>(recordBytes);
     if (data.Data() != nullptr && data.Size() >= needed) return true;
     dbLog("Font \"%s\": the entry %s holds %u bytes, %llu are needed\n", path, name, data.Size(),
-             static_cast<unsigned long long>(needed));
+          static_cast<unsigned long long>(needed));
     return false;
 }
 
