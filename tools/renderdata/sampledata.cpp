@@ -244,7 +244,7 @@ bool MakeCommonTextureSet(tBytes* image) {
 // "trans12.qzt", "trans25.qzt", "trans50.qzt" and "trans100.qzt" (white at that percentage of full
 // opacity), "bullseye.qzt" (DXT5 rings) and "firstframe.tex", the texture set of the first drawn frame
 // ("checker" and "gradient"). Every image has its full mip chain. The sample models go under their
-// SAMPLE_MODEL_PATHS.
+// SAMPLE_MODEL_PATHS. "arial.qzf" is the sample font (one level), the system font of text drawing.
 bool WriteSampleData(const std::string& root) {
     const std::string system = root + "/data/system/";
     if (!WriteQztFile(system + "missing.qzt",
@@ -265,7 +265,9 @@ bool WriteSampleData(const std::string& root) {
         if (!WriteModelFile(root + "/" + SAMPLE_MODEL_PATHS[i], models[i])) return false;
     const tQztFile checker = MakeTexture(QZT_A8R8G8B8, 64, 64, Checker(64, 8, 0xFFC0C0C0u, 0xFF404040u), 0);
     const tQztFile gradient = MakeTexture(QZT_DXT1, 64, 64, Gradient(64), 0);
-    return WriteTextureSet(system + "firstframe.tex", {Named("checker", checker), Named("gradient", gradient)});
+    if (!WriteTextureSet(system + "firstframe.tex", {Named("checker", checker), Named("gradient", gradient)}))
+        return false;
+    return WriteFontFile(system + "arial.qzf", MakeSampleFont());
 }
 
 int Run(int argc, char** argv) {
