@@ -1003,7 +1003,7 @@ void cLevel::Render(int32_t viewKind) {
 }
 
 void cLevel::RenderStreamingDebug(tTextDrawer drawer) {
-    if (drawer == nullptr) drawer = DrawDebugText;
+    if (drawer == nullptr) drawer = cDebugRender::DrawScreenText;
     static constexpr float WHITE[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     static constexpr float STATE_COLOURS[3][4] = {
         {0.5f, 1.0f, 0.5f, 1.0f}, {1.0f, 1.0f, 0.5f, 1.0f}, {1.0f, 0.5f, 0.5f, 1.0f}};
