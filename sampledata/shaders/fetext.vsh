@@ -1,9 +1,8 @@
-// Text glyph quads: a position, the glyph colour and its place in the font texture.
-out vec4 vColour;
+// Text glyph quads: a position in fractions of the render target (x right, y down) and the glyph's
+// place in the font texture.
 out vec2 vUV;
 
 vec4 VertexMain() {
-    vColour = colour;
     vUV = uv;
-    return ProjectView(vec4(WorldTransform(0, vec4(position, 1.0)), 1.0));
+    return vec4(2.0 * position.x - 1.0, 1.0 - 2.0 * position.y, position.z, 1.0);
 }

@@ -36,6 +36,8 @@ struct tCommandRuntimeState;
 class cDeviceStateCache;
 
 class cBigFile;
+class cFontManager;
+class cUtf8String;
 struct tQztImage;
 class cTextureRangeConstants;
 
@@ -467,14 +469,20 @@ public:
     // The frame's two command buffers: the main thread writes the submit half.
     cRenderCommandBuffer* GetCommandBuffer() const;
 
-    // Text glyphs of the frame: four vertices of TEXT_VERTEX_STRIDE bytes each in the submit staging
-    // buffer, copied into one of three text vertex buffers by the draw thread. Null when the frame's
-    // glyph capacity would be passed.
-    static constexpr int32_t TEXT_VERTEX_STRIDE = 24;
+    // Text glyphs of the frame: four vertices of TEXT_VERTEX_STRIDE bytes each (position, texture
+    // coordinates) in the submit staging buffer, copied into one of three text vertex buffers by the draw
+    // thread. Null when the frame's glyph capacity would be passed.
+    static constexpr int32_t TEXT_VERTEX_STRIDE = 20;
     static constexpr int32_t NUM_TEXT_VERTEX_BUFFERS = 3;
     uint8_t* AllocateTextGlyphs(int32_t count);
+    // The first free glyph of the submit staging buffer and the glyphs left (null and 0 when none):
+    // written first, then taken with AllocateTextGlyphs.
+    uint8_t* GetFreeTextGlyphs(int32_t* room);
     int32_t GetTextGlyphCount() const;
-    uint32_t GetTextVertexBuffer(int32_t n) const;  // device objects, made by Init
+    uint32_t GetTextVertexBuffer(int32_t n) const;  // the device objects of the buffers Init made
+    int32_t GetTextVertexBufferHandle(int32_t n) const;
+    // The vertex buffer the draw thread fills with this frame's staged glyphs.
+    int32_t GetSubmitTextVertexBuffer() const;
     int32_t GetTextRingIndex(int32_t staging) const;
     int32_t GetSubmitTextStaging() const;
 
@@ -708,6 +716,61 @@ public:
     // Releases the surfaces and the device texture the words hold, and clears them.
     void ReleaseDeviceTextureObjects(tHWTexture& hardware);
 
+    // ---- Fonts ----
+    // The system font, loaded after the system textures with the "Render Font Heap" as the current
+    // allocation heap; font -1 names it wherever a font is asked for.
+    static constexpr const char* SYSTEM_FONT_PATH = "data/system/arial.qzf";
+    cFontManager* GetFontManager() const;
+    // -1 when the archive has no "_TEXTURE_" entry, its tables are malformed or no font is left.
+    int32_t LoadFont(const char* path);
+    // The remaining count; the caller's handle becomes -1.
+    int32_t ReleaseFont(int32_t* handle);
+    void LoadSystemFont();
+    void ReleaseSystemFont();
+    int32_t GetSystemFont() const { return mSystemFont; }
+
+    // ---- Text drawing (main thread) ----
+    // What a text draw hands on to its draw: the two draw-state words, the vertex shader key pair (its
+    // declaration is acquired for the glyphs) and the attach word.
+    struct tTextDrawArguments {
+        uint32_t mDrawStateA = 0;
+        uint32_t mDrawStateB = 0;
+        int32_t mShader = -1;
+        int32_t mPass = 0;
+        int32_t mAttach = 0;
+    };
+    // A glyph vertex: position x, y, z (through the matrix), then the texture coordinates.
+    static constexpr int32_t TEXT_VERTEX_FLOATS = 5;
+    // Characters first..last of the text with the font (-1: the system font) into the frame's text
+    // buffer, from the pen, whose x moves on; the colour is pushed as the transparency parameters. The
+    // horizontal scale 0 is the current viewport's aspect (the system font always 1). A range outside
+    // the text is cut to it; nothing is drawn once the frame's glyph capacity is reached.
+    void DrawText(int32_t font, COORD3& pen, const float* colour, cUtf8String* text, int32_t first, int32_t last,
+                  const tTextDrawArguments& arguments, float size, const MATRIX44& matrix, float horizontalScale);
+    // All characters of a zero-terminated text, identity matrix.
+    void DrawText(int32_t font, COORD3& pen, const float* colour, const char* text,
+                  const tTextDrawArguments& arguments, float size, float horizontalScale);
+    // The first count characters of a text, through the matrix.
+    void DrawText(int32_t font, COORD3& pen, const float* colour, const char* text, int32_t count,
+                  const tTextDrawArguments& arguments, float size, const MATRIX44& matrix, float horizontalScale);
+    // The most glyphs one frame has held.
+    int32_t GetTextGlyphHighWaterMark() const;
+
+    // ---- Text measurement (main thread) ----
+    // Width and height of characters first..last drawn with the font into the viewport, as fractions of
+    // the render target's size, with the drawing's advance and kerning. A missing text or an empty range
+    // leaves the output untouched.
+    void MeasureText(int32_t renderTarget, int32_t viewport, int32_t font, cUtf8String* text, int32_t first,
+                     int32_t last, const float* scale, float* output);
+    void MeasureTextRange(int32_t renderTarget, int32_t viewport, int32_t font, cUtf8String* text, int32_t first,
+                          int32_t last, float scale, float* output);
+    void MeasureString(int32_t renderTarget, int32_t viewport, int32_t font, const char* text, int32_t length,
+                       float scale, float* output);
+    void MeasureStringScaled(int32_t renderTarget, int32_t viewport, int32_t font, const char* text, int32_t length,
+                             const float* scale, float* output);
+    void MeasureWholeString(int32_t renderTarget, int32_t viewport, int32_t font, const char* text, float scale,
+                            float* output);
+
     // Models: handles are 0 and up, -1 when the file or entry is missing or no record is left.
     static constexpr int32_t MAX_RESOURCES = 1024;
     // From the archive's entry of that name when an archive is given, else from the file of that path;
@@ -809,6 +872,7 @@ private:
     int32_t mScriptedModelNodes = 0;
     int32_t mMissingTexture = -1;
     int32_t mSystemTextures[NUM_SYSTEM_TEXTURES] = {-1, -1, -1, -1, -1, -1, -1};
+    int32_t mSystemFont = -1;
     int32_t LoadTextureFrom(const cBigFile* archive, const char* path, eMemAnalysisPool pool, uint32_t category,
                             uint32_t flags);
     tSubmitCall mCalls[MAX_CALLS];

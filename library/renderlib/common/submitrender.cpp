@@ -9,6 +9,7 @@
 
 #include "library/renderlib/common/commandbuffer.h"
 #include "library/renderlib/common/dynamictextureset.h"
+#include "library/renderlib/common/fontmanager.h"
 #include "library/renderlib/common/framedump.h"
 #include "library/renderlib/common/gpuassetcreationhelper.h"
 #include "library/renderlib/common/releaselist.h"
@@ -166,7 +167,8 @@ struct tRenderFrameCycle {
     int32_t mTextGlyphs[2] = {};
     int32_t mTextRing[2] = {};
     int32_t mMaxTextGlyphs = 0;
-    graphics::tObject mTextVertexBuffers[cSubmitRender::NUM_TEXT_VERTEX_BUFFERS] = {};
+    int32_t mTextVertexBuffers[cSubmitRender::NUM_TEXT_VERTEX_BUFFERS] = {-1, -1, -1};
+    int32_t mTextGlyphHighWaterMark = 0;
 
     // The draw-node arrays: [mSubmitNodes] is the submit array.
     tDrawNode* mDrawNodes[2] = {};
@@ -187,6 +189,7 @@ struct tRenderFrameCycle {
     cDynamicTextureSetManager* mDynamicTextureSets = nullptr;
     cTextureManager* mTextureManager = nullptr;
     cTextureSetManager* mTextureSets = nullptr;
+    cFontManager* mFontManager = nullptr;
     cTextureRangeConstants mTextureRanges;
     cVertexDeclarationManager* mVertexDeclarations = nullptr;
     cVertexBufferManager* mVertexBuffers = nullptr;
@@ -315,8 +318,10 @@ void FreeCycle(tRenderFrameCycle& cycle) {
     for (int32_t& set : cycle.mPresetMaterialSets) set = -1;
     DeleteAndClear(cycle.mShaderConstantSets);
     DeleteAndClear(cycle.mDynamicTextureSets);
-    // Every set lets go of its textures before the texture table goes.
+    // Every set and font lets go of its textures before the texture table goes.
     DeleteAndClear(cycle.mTextureSets);
+    cSubmitRender::Instance().ReleaseSystemFont();
+    DeleteAndClear(cycle.mFontManager);
     DeleteAndClear(cycle.mTextureManager);
     cSubmitRender& render = cSubmitRender::Instance();
     if (cycle.mVertexBuffers) {
@@ -328,13 +333,13 @@ void FreeCycle(tRenderFrameCycle& cycle) {
         render.UnregisterDeviceCallback(cIndexBufferManager::OnDeviceReset, cycle.mIndexBuffers);
     }
     GetGPUAssetCreationHelper().SetBufferManagers(nullptr, nullptr);
+    for (int32_t& buffer : cycle.mTextVertexBuffers) {
+        if (buffer != -1 && cycle.mVertexBuffers) cycle.mVertexBuffers->Release(buffer);
+        buffer = -1;
+    }
     DeleteAndClear(cycle.mVertexBuffers);
     DeleteAndClear(cycle.mIndexBuffers);
     DeleteAndClear(cycle.mVertexDeclarations);
-    for (graphics::tObject& buffer : cycle.mTextVertexBuffers) {
-        if (buffer && cycle.mDevice) cycle.mDevice->Release(buffer);
-        buffer = 0;
-    }
     DeleteAndClear(cycle.mDevice);
     cycle.mCreated = false;
 }
@@ -345,6 +350,8 @@ bool CreateOwned(tRenderFrameCycle& cycle, cSubmitRender& render) {
     cycle.mTextureManager = new (std::nothrow) cTextureManager(render, GetRefTableCapacity(eRefTable::Textures));
     cycle.mTextureSets = new (std::nothrow) cTextureSetManager(GetRefTableCapacity(eRefTable::TextureSets));
     if (!cycle.mTextureSets || cycle.mTextureSets->GetCapacity() == 0) return false;
+    cycle.mFontManager = new (std::nothrow) cFontManager(render, GetRefTableCapacity(eRefTable::Fonts));
+    if (!cycle.mFontManager) return false;
     cycle.mVertexDeclarations = new (std::nothrow) cVertexDeclarationManager(cycle.mDevice);
     if (!cycle.mVertexDeclarations || cycle.mVertexDeclarations->GetCapacity() == 0) return false;
     cycle.mVertexBuffers =
@@ -459,12 +466,13 @@ bool cSubmitRender::Init() {
         cycle.mTextRing[0] = cycle.mTextRing[1] = 0;
         cycle.mMaxTextGlyphs = std::clamp(gRenderCapacities.mTextGlyphs, 0, 1 << 20);
         const uint32_t bytes = TextBytes(cycle.mMaxTextGlyphs);
-        for (graphics::tObject& buffer : cycle.mTextVertexBuffers) {
+        for (int32_t& buffer : cycle.mTextVertexBuffers) {
             // Written once a frame by the draw thread: write-only, and managed so that it survives a reset.
-            buffer = bytes > 0 ? cycle.mDevice->CreateVertexBuffer(bytes, graphics::D3DUSAGE_WRITEONLY, 0,
-                                                                   graphics::D3DPOOL_MANAGED)
-                               : 0;
-            if (!buffer) dbPrintf("cSubmitRender::Init TextBuffers: no vertex buffer of %u bytes\n", bytes);
+            buffer = bytes > 0 && cycle.mVertexBuffers
+                         ? cycle.mVertexBuffers->CreateVertexBuffer(cycle.mMaxTextGlyphs * 4, TEXT_VERTEX_STRIDE,
+                                                                    "cSubmitRender::Init TextBuffers")
+                         : -1;
+            if (buffer == -1) dbPrintf("cSubmitRender::Init TextBuffers: no vertex buffer of %u bytes\n", bytes);
         }
         for (uint8_t*& staging : cycle.mTextStaging) {
             staging = new (std::nothrow) uint8_t[bytes > 0 ? bytes : 1]();
@@ -793,6 +801,7 @@ int32_t cSubmitRender::FindDynamicTexture(int32_t node, uint32_t samplerNameHash
     return builder ? builder->FindTexture(node, samplerNameHash) : -1;
 }
 cTextureManager* cSubmitRender::GetTextureManager() const { return mCycle->mTextureManager; }
+cFontManager* cSubmitRender::GetFontManager() const { return mCycle->mFontManager; }
 cRenderCommandBuffer* cSubmitRender::GetCommandBuffer() const {
     return mCycle->mCommandBuffers.IsCreated() ? &mCycle->mCommandBuffers : nullptr;
 }
@@ -806,12 +815,30 @@ uint8_t* cSubmitRender::AllocateTextGlyphs(int32_t count) {
     if (!staging || count <= 0 || count > cycle.mMaxTextGlyphs - glyphs) return nullptr;
     uint8_t* vertices = staging + TextBytes(glyphs);
     glyphs += count;
+    cycle.mTextGlyphHighWaterMark = std::max(cycle.mTextGlyphHighWaterMark, glyphs);
     return vertices;
 }
 
+uint8_t* cSubmitRender::GetFreeTextGlyphs(int32_t* room) {
+    tRenderFrameCycle& cycle = *mCycle;
+    uint8_t* staging = cycle.mTextStaging[cycle.mSubmitSide];
+    const int32_t glyphs = cycle.mTextGlyphs[cycle.mSubmitSide];
+    *room = staging ? std::max(cycle.mMaxTextGlyphs - glyphs, 0) : 0;
+    return *room > 0 ? staging + TextBytes(glyphs) : nullptr;
+}
+
 int32_t cSubmitRender::GetTextGlyphCount() const { return mCycle->mTextGlyphs[mCycle->mSubmitSide]; }
+int32_t cSubmitRender::GetTextGlyphHighWaterMark() const { return mCycle->mTextGlyphHighWaterMark; }
+int32_t cSubmitRender::GetTextVertexBufferHandle(int32_t n) const {
+    return n >= 0 && n < NUM_TEXT_VERTEX_BUFFERS ? mCycle->mTextVertexBuffers[n] : -1;
+}
 uint32_t cSubmitRender::GetTextVertexBuffer(int32_t n) const {
-    return n >= 0 && n < NUM_TEXT_VERTEX_BUFFERS ? mCycle->mTextVertexBuffers[n] : 0;
+    const int32_t handle = GetTextVertexBufferHandle(n);
+    const cVertexBufferManager* buffers = mCycle->mVertexBuffers;
+    return handle != -1 && buffers ? buffers->GetObject(handle).mBuffer : 0;
+}
+int32_t cSubmitRender::GetSubmitTextVertexBuffer() const {
+    return GetTextVertexBufferHandle(mCycle->mTextRing[mCycle->mSubmitSide]);
 }
 int32_t cSubmitRender::GetTextRingIndex(int32_t staging) const {
     return staging == 0 || staging == 1 ? mCycle->mTextRing[staging] : -1;
@@ -1262,7 +1289,7 @@ void cSubmitRender::DrawFrame() {
     if (cDebugRender* debug = GetDebugRender()) debug->PrepareDrawFrame();
     // 4: the text the main thread staged for this frame.
     const int32_t text = cycle.mSubmitSide ^ 1;
-    const graphics::tObject textBuffer = cycle.mTextVertexBuffers[cycle.mTextRing[text]];
+    const graphics::tObject textBuffer = GetTextVertexBuffer(cycle.mTextRing[text]);
     if (cycle.mTextGlyphs[text] > 0 && textBuffer && cycle.mTextStaging[text]) {
         const uint32_t bytes = TextBytes(cycle.mTextGlyphs[text]);
         if (void* vertices = device->LockBuffer(textBuffer, 0, bytes, 0)) {

@@ -242,6 +242,7 @@ bool cHWRender::InitDevice(int32_t, int32_t, int32_t, int32_t, int32_t) {
     if (!CreateDevice()) return false;
     // Every failed texture load hands out the missing texture from here on.
     render.LoadSystemTextures();
+    render.LoadSystemFont();
     for (const tModelDrawState& state : MODEL_DRAW_STATES) {
         mModelDrawStates[state.mEntry][0] = state.mWordA;
         mModelDrawStates[state.mEntry][1] = state.mWordB;
