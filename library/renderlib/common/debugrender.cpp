@@ -74,8 +74,7 @@ COORD3 Normalised(const COORD3& v) {
 
 // The box's eight corners from a centre and three half-extent axes, in the order bit 0 = x, 1 = y, 2 = z.
 void BoxCorners(const COORD3& centre, const COORD3& x, const COORD3& y, const COORD3& z, COORD3* corners) {
-    for (int32_t i = 0; i < 8; ++i)
-        corners[i] = centre + ((i & 1) ? x : -x) + ((i & 2) ? y : -y) + ((i & 4) ? z : -z);
+    for (int32_t i = 0; i < 8; ++i) corners[i] = centre + ((i & 1) ? x : -x) + ((i & 2) ? y : -y) + ((i & 4) ? z : -z);
 }
 
 // The 12 edges: corner pairs that differ in one bit.
@@ -103,7 +102,8 @@ void DestroyDebugRender() {
 cDebugRender* GetDebugRender() { return gDebugRender; }
 
 void cDebugRender::DrawScreenText(float x, float y, const float colour[4], float scale, const char* text) {
-    if (gDebugRender) gDebugRender->DrawText(x, y, colour[0], colour[1], colour[2], colour[3], text, 0.0f, false, scale);
+    if (gDebugRender)
+        gDebugRender->DrawText(x, y, colour[0], colour[1], colour[2], colour[3], text, 0.0f, false, scale);
 }
 
 // ---- Queueing ----
@@ -169,14 +169,15 @@ void cDebugRender::DrawBox(const COORD3& a, const COORD3& b, const float* colour
     for (const auto& edge : BOX_EDGES) DrawLineSimple(corners[edge[0]], corners[edge[1]], colour, duration, flag);
 }
 
-void cDebugRender::DrawMatrixBox(const MATRIX44& matrix, const float* colour, const float* secondColour,
-                                 float duration, uint8_t flag) {
+void cDebugRender::DrawMatrixBox(const MATRIX44& matrix, const float* colour, const float* secondColour, float duration,
+                                 uint8_t flag) {
     COORD3 corners[8];
     const COORD3 x(matrix.m[0], matrix.m[4], matrix.m[8]);
     const COORD3 y(matrix.m[1], matrix.m[5], matrix.m[9]);
     const COORD3 z(matrix.m[2], matrix.m[6], matrix.m[10]);
     BoxCorners(matrix.GetTranslation(), x, y, z, corners);
-    for (const auto& edge : BOX_EDGES) DrawLine(corners[edge[0]], corners[edge[1]], colour, secondColour, duration, flag);
+    for (const auto& edge : BOX_EDGES)
+        DrawLine(corners[edge[0]], corners[edge[1]], colour, secondColour, duration, flag);
 }
 
 void cDebugRender::DrawOrientedBox(const COORD3& centre, const COORD3* axes, const float* colour,
@@ -219,11 +220,13 @@ void cDebugRender::DrawCircle(const COORD3& centre, float startHeading, float ra
                               const float* colour, float duration, uint8_t flag) {
     const float twoPi = std::bit_cast<float>(TWO_PI_BITS);
     const float arc = *angle < 0.0f ? twoPi : *angle;
-    // A caller's angle that is not a number, or one so large that its segments overflow, draws nothing
-    // beyond what the line list can hold.
+    // A caller's angle that is not a finite number draws nothing; a huge one no more than the line list
+    // holds.
     if (!std::isfinite(arc)) return;
-    const float segments = arc * std::bit_cast<float>(ARC_SEGMENTS_PER_RADIAN_BITS);
-    const int32_t n = static_cast<int32_t>(std::min(segments, static_cast<float>(tDebugPrimitiveBlock::MAX_LINES)));
+    // The product is taken wider than single precision: the full circle's is 16.9999995, 16 segments,
+    // where a single-precision product would round up to 17.
+    const double segments = static_cast<double>(arc) * std::bit_cast<float>(ARC_SEGMENTS_PER_RADIAN_BITS);
+    const int32_t n = static_cast<int32_t>(std::min(segments, static_cast<double>(tDebugPrimitiveBlock::MAX_LINES)));
     if (n <= 0) return;
     const float step = std::bit_cast<float>(ARC_STEP_BITS);
     auto point = [&](float heading) {
@@ -272,8 +275,8 @@ void cDebugRender::DrawText3D(const char* text, float x, float y, float z, float
     if (!(clip.w > 0.0f)) return;
     const float depth = clip.z / clip.w;
     if (!(depth < 1.0f)) return;
-    const float screenX = (clip.x / clip.w + 1.0f) * 0.5f + screenOffset[0] -
-                          0.0025f * static_cast<float>(std::strlen(text));
+    const float screenX =
+        (clip.x / clip.w + 1.0f) * 0.5f + screenOffset[0] - 0.0025f * static_cast<float>(std::strlen(text));
     const float screenY = 1.0f - (clip.y / clip.w + 1.0f) * 0.5f + screenOffset[1];
     DrawText(screenX, screenY, r, g, b, a, text, 0.0f, false, 1.0f);
 }
@@ -320,8 +323,8 @@ void cDebugRender::PrepareDrawFrame() {
     tDebugPrimitiveBlock& block = mBlocks[1];
     if (gDrawAxes) {
         const COORD3 origin(0.0f, 0.0f, 0.0f);
-        const COORD3 ends[3] = {{WORLD_AXIS_LENGTH, 0.0f, 0.0f}, {0.0f, WORLD_AXIS_LENGTH, 0.0f},
-                                {0.0f, 0.0f, WORLD_AXIS_LENGTH}};
+        const COORD3 ends[3] = {
+            {WORLD_AXIS_LENGTH, 0.0f, 0.0f}, {0.0f, WORLD_AXIS_LENGTH, 0.0f}, {0.0f, 0.0f, WORLD_AXIS_LENGTH}};
         for (int32_t axis = 0; axis < 3 && block.mLineCount < tDebugPrimitiveBlock::MAX_LINES; ++axis) {
             tDebugLineRecord& line = block.mLines[block.mLineCount];
             line.mStart = origin;
@@ -353,9 +356,7 @@ void cDebugRender::PrepareDrawFrame() {
 
 int32_t cDebugRender::GetRecordedLineBuffer() const { return static_cast<int32_t>(gRecordedLines.load() >> 32); }
 
-int32_t cDebugRender::GetRecordedLineCount() const {
-    return static_cast<int32_t>(gRecordedLines.load() & 0xFFFFFFFFu);
-}
+int32_t cDebugRender::GetRecordedLineCount() const { return static_cast<int32_t>(gRecordedLines.load() & 0xFFFFFFFFu); }
 
 uint32_t cDebugRender::GetLineShader() {
     return RenderObjectExists() ? cSubmitRender::Instance().FindShaderDefinition(LINE_SHADER_NAME) : 0;
@@ -410,7 +411,16 @@ void cDebugRender::DrawTextRecords(int32_t pass) {
     render.PopRenderState();
 }
 
-void cDebugRender::DrawTextRecord(float, float, const float*, const char*, float) {}
+void cDebugRender::DrawTextRecord(float x, float y, const float* colour, const char* text, float scale) {
+    cSubmitRender& render = cSubmitRender::Instance();
+    cSubmitRender::tTextDrawArguments arguments;
+    arguments.mDrawStateA = TEXT_DRAW_STATE_A;
+    arguments.mDrawStateB = TEXT_DRAW_STATE_B;
+    arguments.mShader = static_cast<int32_t>(render.FindShaderDefinition(TEXT_SHADER_NAME));
+    arguments.mPass = 0;
+    COORD3 pen(x, y, 0.0f);
+    render.DrawText(-1, pen, colour, text, arguments, scale, 1.0f);
+}
 
 void cDebugRender::CreateResource() {
     mNextLineBuffer = 0;
@@ -418,8 +428,8 @@ void cDebugRender::CreateResource() {
     cSubmitRender& render = cSubmitRender::Instance();
     for (int32_t& buffer : mLineBuffers) {
         if (buffer == -1)
-            buffer = render.CreateVertexBufferForDeclaration(LINE_BUFFER_VERTICES, LINE_VERTEX_SIZE, 0,
-                                                             LINE_BUFFER_NAME, 0);
+            buffer =
+                render.CreateVertexBufferForDeclaration(LINE_BUFFER_VERTICES, LINE_VERTEX_SIZE, 0, LINE_BUFFER_NAME, 0);
     }
 }
 

@@ -68,6 +68,10 @@ public:
     static constexpr const char* LINE_BUFFER_NAME = "cDebugRender::CreateResource VertexBuffer";
     // The program the lines are drawn with, pass 0; graphics start-up names it.
     static constexpr const char* LINE_SHADER_NAME = "Colour";
+    // The program of the text, with the font's coverage alpha-blended over the picture.
+    static constexpr const char* TEXT_SHADER_NAME = "FEText";
+    static constexpr uint32_t TEXT_DRAW_STATE_A = 0xF190u;
+    static constexpr uint32_t TEXT_DRAW_STATE_B = 0x77u;
     // The single-precision constants of the arc: segments per radian and the radians per segment.
     static constexpr uint32_t ARC_SEGMENTS_PER_RADIAN_BITS = 0x402D291Bu;
     static constexpr uint32_t ARC_STEP_BITS = 0x3EBD3C19u;

@@ -66,8 +66,7 @@ void PutTextured(float*& out, float x, float y, float z, float u, float v) {
 template <typename tWriter>
 int32_t MakeBuffer(const char* name, int32_t vertices, int32_t vertexSize, tWriter write) {
     cSubmitRender& render = cSubmitRender::Instance();
-    const int32_t buffer =
-        render.CreateVertexBufferForDeclaration(vertices, vertexSize, 0, name, cGFX::CREATION_FLAGS);
+    const int32_t buffer = render.CreateVertexBufferForDeclaration(vertices, vertexSize, 0, name, cGFX::CREATION_FLAGS);
     if (buffer == -1) return -1;
     BatchLock().Enter();
     if (void* data = render.LockVertexBuffer(buffer, 0, 0, 2)) {
@@ -137,18 +136,19 @@ bool cGFX::Init() {
     cSubmitRender& render = cSubmitRender::Instance();
     const cSubmitRender::tStandardVertexFormat& textured = render.GetStandardVertexFormat(SLOT_TEXTURED);
     const int32_t texturedSize = StandardVertexSize(SLOT_TEXTURED, TEXTURED_VERTEX_SIZE);
-    mFullScreenPoly = render.CreateVertexBufferForDeclaration(4, texturedSize, 0, FULL_SCREEN_POLY_NAME, CREATION_FLAGS);
+    mFullScreenPoly =
+        render.CreateVertexBufferForDeclaration(4, texturedSize, 0, FULL_SCREEN_POLY_NAME, CREATION_FLAGS);
     mFullScreenTransposePoly =
         render.CreateVertexBufferForDeclaration(4, texturedSize, 0, FULL_SCREEN_TRANSPOSE_POLY_NAME, CREATION_FLAGS);
     mFullScreenTransposeDeclaration = render.AcquireVertexDeclaration(textured.mDefinitionId, textured.mPass);
     WriteFullScreenPolys(nullptr);
     render.RegisterDeviceCallback(WriteFullScreenPolys, 4, nullptr);
 
-    mDebugRectangle2d = MakeBuffer(DEBUG_RECTANGLE_NAME, 4, StandardVertexSize(SLOT_RECTANGLE, CORNER_VERTEX_SIZE),
-                                   [](uint8_t* data) {
-                                       const float corners[4][3] = {{0, 0, 0}, {0, 1, 1}, {1, 0, 2}, {1, 1, 3}};
-                                       std::memcpy(data, corners, sizeof(corners));
-                                   });
+    mDebugRectangle2d =
+        MakeBuffer(DEBUG_RECTANGLE_NAME, 4, StandardVertexSize(SLOT_RECTANGLE, CORNER_VERTEX_SIZE), [](uint8_t* data) {
+            const float corners[4][3] = {{0, 0, 0}, {0, 1, 1}, {1, 0, 2}, {1, 1, 3}};
+            std::memcpy(data, corners, sizeof(corners));
+        });
     const int32_t chartSize = StandardVertexSize(SLOT_CHART, CORNER_VERTEX_SIZE);
     mChartzVertexBuffer = MakeBuffer(CHARTZ_BUFFER_NAME, CHART_VERTICES, chartSize, [chartSize](uint8_t* data) {
         // Two triangles per quad; the third component is the quad's bar in the batch.
@@ -164,8 +164,10 @@ bool cGFX::Init() {
     mCone = CreateCone(1.0f, 1.0f, 20);
     mCylinder = CreateCylinder(1.0f, 1.0f, 20);
     mCube = CreateCube(COORD3(1.0f, 1.0f, 1.0f));
-    const int32_t buffers[] = {mFullScreenPoly, mFullScreenTransposePoly, mDebugRectangle2d, mChartzVertexBuffer,
-                               mSphere, mCone, mCylinder, mCube};
+    const int32_t buffers[] = {mFullScreenPoly,   mFullScreenTransposePoly,
+                               mDebugRectangle2d, mChartzVertexBuffer,
+                               mSphere,           mCone,
+                               mCylinder,         mCube};
     return std::none_of(std::begin(buffers), std::end(buffers), [](int32_t buffer) { return buffer == -1; });
 }
 
@@ -328,8 +330,8 @@ int32_t cGFX::CreateCube(const COORD3& halfExtents) {
                       [&](uint8_t* data) { WriteCube(reinterpret_cast<float*>(data), halfExtents); });
 }
 
-int32_t cGFX::BuildSphereStrips(uint8_t* out, const COORD3& centre, float radius, int32_t segments,
-                                float firstLatitude, float lastLatitude, uint32_t colour) {
+int32_t cGFX::BuildSphereStrips(uint8_t* out, const COORD3& centre, float radius, int32_t segments, float firstLatitude,
+                                float lastLatitude, uint32_t colour) {
     if (segments < 2) return 0;
     const float bandStep = (lastLatitude - firstLatitude) * PI / static_cast<float>(segments - 1);
     const float longitudeStep = 2.0f * PI / static_cast<float>(segments - 1);
@@ -371,8 +373,8 @@ void cGFX::DrawVertexBuffer(int32_t buffer, int32_t primitive, int32_t firstVert
     render.ReleaseVertexDeclaration(&declaration);
 }
 
-void cGFX::DrawTexture2D(int32_t texture, const float* position, const float* size, bool caption,
-                         const float* colour, uint32_t drawStateA, uint32_t drawStateB) {
+void cGFX::DrawTexture2D(int32_t texture, const float* position, const float* size, bool caption, const float* colour,
+                         uint32_t drawStateA, uint32_t drawStateB) {
     if (!RenderObjectExists()) return;
     cSubmitRender& render = cSubmitRender::Instance();
     if (!render.PushRenderState()) return;
@@ -396,7 +398,7 @@ void cGFX::DrawTexture2D(int32_t texture, const float* position, const float* si
     }
     const tTexture* record = texture != -1 ? render.GetTexture(texture) : nullptr;
     if (caption && record) {
-        char text[tDebugTextRecord::TEXT_LENGTH];
+        char text[128];
         std::snprintf(text, sizeof(text), "name=%s, size=%ix%ix%i", record->mName, record->mHWTexture.mWidth,
                       record->mHWTexture.mHeight, record->mMipCount);
         if (cDebugRender* debug = GetDebugRender())
@@ -483,7 +485,7 @@ tChartPanelStatistics DrawProfilerChartPanel(const tChartPanel& panel) {
     }
     delete[] samples;
 
-    char legend[tDebugTextRecord::TEXT_LENGTH];
+    char legend[1024];  // the debug text cuts what it queues to its record
     std::snprintf(legend, sizeof(legend), "%s: %6.2f, %6.2f, %6.2f", counter->mName, statistics.mSmallest,
                   statistics.mLargest, statistics.mAverage);
     if (cDebugRender* debug = GetDebugRender())
@@ -495,8 +497,8 @@ void DrawGFXRectangle(float x, float y, float width, float height, const float c
     if (!RenderObjectExists()) return;
     const float position[2] = {x, y};
     const float size[2] = {width, height};
-    cGFX::DrawTexture2D(cSubmitRender::Instance().GetSystemTexture(WHITE_SYSTEM_TEXTURE), position, size, false,
-                        colour, PANEL_DRAW_STATE_A, PANEL_DRAW_STATE_B);
+    cGFX::DrawTexture2D(cSubmitRender::Instance().GetSystemTexture(WHITE_SYSTEM_TEXTURE), position, size, false, colour,
+                        PANEL_DRAW_STATE_A, PANEL_DRAW_STATE_B);
 }
 
 void DrawGFXChart(cChartzCounter& counter, float x, float y, float width, float height) {

@@ -1,3 +1,5 @@
+#include "library/renderlib/common/debugrender.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -6,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "library/renderlib/common/debugrender.h"
+#include "library/renderlib/common/commandbuffer.h"
 #include "library/renderlib/common/drawstate.h"
 #include "library/renderlib/common/gfx.h"
 #include "library/renderlib/common/renderdebugvariables.h"
@@ -131,7 +133,9 @@ TEST_F(DebugRenderTest, FullCircleHasSixteenSegmentsEndingAtTwoPiAndArcsGetRadia
     mDebug->DrawCircle(centre, 0.25f, 2.0f, &full, RED, 0.0f, 1);
     ASSERT_EQ(Live().mLineCount, 16);
     const float step = std::bit_cast<float>(0x3EBD3C19u);
-    auto point = [&](float heading) { return centre + COORD3(2.0f * std::sin(heading), 0.0f, 2.0f * std::cos(heading)); };
+    auto point = [&](float heading) {
+        return centre + COORD3(2.0f * std::sin(heading), 0.0f, 2.0f * std::cos(heading));
+    };
     for (int32_t k = 0; k < 16; ++k) EXPECT_EQ(Live().mLines[k].mStart, point(0.25f + static_cast<float>(k) * step));
     EXPECT_EQ(Live().mLines[15].mEnd, point(0.25f + std::bit_cast<float>(0x40C90FDBu)));
     EXPECT_EQ(Live().mLines[0].mFlag, 1);
@@ -217,7 +221,8 @@ TEST_F(DebugRenderTest, PreparedLinesFillTheBufferRingWhileLinesAreSwitchedOn) {
     EXPECT_EQ(mDebug->GetRecordedLineCount(), 1);
     EXPECT_EQ(mDebug->GetRecordedLineBuffer(), mDebug->GetLineBuffer(1));
     const rendertesting::tDeviceVertexBuffer buffer = rendertesting::ReadVertexBuffer(mDebug->GetLineBuffer(1));
-    EXPECT_EQ(buffer.mName, cDebugRender::LINE_BUFFER_NAME);
+    ASSERT_FALSE(buffer.mName.empty());  // the record keeps the name's first characters
+    EXPECT_EQ(std::string(cDebugRender::LINE_BUFFER_NAME).rfind(buffer.mName, 0), 0u);
     EXPECT_EQ(buffer.mCount, 16384);
     EXPECT_EQ(buffer.mElementSize, 16);
     ASSERT_GE(buffer.mBytes.size(), 32u);

@@ -23,6 +23,7 @@
 #include "source/common/ai/zonemanager/zoneasyncloader.h"
 #include "source/common/ai/zonemanager/zonemanager.h"
 #include "source/common/assets/levelobjectmanagers.h"
+#include "source/common/assets/levelobjects.h"
 #include "source/common/assets/loadtiming.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/calltrace.h"
@@ -960,6 +961,10 @@ void cLevel::StreamingStep() {
 void cLevel::Render(int32_t viewKind) {
     if (!mRunning || !HasStreamingWorld()) return;
     const double start = Now();
+    if (mSettings.mOctreeDebug) {
+        cDebugRenderBoxDrawer drawer;
+        DrawOctreeDebug(mOctree, mOctreeDebugCounter, drawer);
+    }
     if (!mSettings.mStaticWorld) return;
     mQueryCount = 0;
     if (mQueryResults != nullptr) {
