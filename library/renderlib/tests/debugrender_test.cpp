@@ -38,12 +38,7 @@ protected:
         cSubmitRender::Instance().Clear();
         ASSERT_TRUE(CreateRenderObject());
         mRender = cDrawRender::DrawInstance();
-        mRender->SetInterface(new graphics::cNullInterface(graphics::tNullScript{}));
-        tDisplaySettings settings;
-        settings.mWidth = 1280;
-        settings.mHeight = 720;
-        mRender->SetDisplaySettings(settings);
-        ASSERT_TRUE(mRender->InitDevice(1280, 720, 0, 0, 0));
+        ASSERT_TRUE(rendertesting::InitNullDisplay(*mRender, 1280, 720));
         ASSERT_TRUE(mRender->InitViewportPools(64, cSubmitRender::MAX_DRAW_NODES, 16, 64));
         mRender->InitRenderTarget(2, 2, "overlay");
         mRender->SetViewportInfo(2, 0, 10, "first");
