@@ -99,3 +99,45 @@ bool MakeCommonTextureSet(tBytes* image);
 int Run(int argc, char** argv);
 
 }  // namespace renderdata
+
+// ---- .qzf fonts ----
+namespace renderdata {
+
+// A font archive as stored: the "_TEXTURE_" image, the glyph records (28 bytes each, sorted by the
+// low byte of the code) and the kerning pairs (12 bytes each, sorted by first then second code).
+struct tFontGlyphRecord {
+    uint32_t mCode = 0;
+    float mLeft = 0.0f, mTop = 0.0f, mRight = 0.0f, mBottom = 0.0f;
+    int32_t mAdvance = 0;
+    int16_t mXOffset = 0, mYOffset = 0;
+};
+struct tFontKerningRecord {
+    uint32_t mFirst = 0, mSecond = 0;
+    int32_t mAdjustment = 0;
+};
+struct tFontFile {
+    tBytes mTexture;  // a .qzt image
+    std::vector<tFontGlyphRecord> mGlyphs;
+    std::vector<tFontKerningRecord> mKerning;
+};
+
+// The archive's entries in the order "_TEXTURE_", "_FONTHEADER_", "_FONTDATA_", "_KERNINGHEADER_",
+// "_KERNINGDATA_" (the last only with kerning pairs). Each header is the count and a zero word.
+std::vector<tNamedImage> FontEntries(const tFontFile& font);
+bool MakeFontImage(const tFontFile& font, tBytes* image);
+bool WriteFontFile(const std::string& path, const tFontFile& font);
+
+// The sample font drawn for this game: codes 32 to 126 in 5 x 7 texel shapes, each in a box of 6 x 8
+// texels of a 128 x 128 A8R8G8B8 texture (white, the shape in alpha), advance 6; one kerning pair
+// ("A", "V") of -1.
+constexpr int32_t SAMPLE_FONT_TEXTURE_SIZE = 128;
+constexpr int32_t SAMPLE_FONT_CELL_WIDTH = 8;
+constexpr int32_t SAMPLE_FONT_CELL_HEIGHT = 10;
+constexpr int32_t SAMPLE_FONT_BOX_WIDTH = 6;
+constexpr int32_t SAMPLE_FONT_BOX_HEIGHT = 8;
+constexpr int32_t SAMPLE_FONT_ADVANCE = 6;
+tFontFile MakeSampleFont();
+// The texel rows of a code's shape (bit 4 the leftmost of 5 columns); null outside 32 to 126.
+const uint8_t* GetSampleGlyphRows(uint32_t code);
+
+}  // namespace renderdata

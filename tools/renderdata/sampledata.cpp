@@ -61,7 +61,8 @@ bool MakeCommonTextureSet(tBytes* image) {
 // Under <root>/data/system/: "missing.qzt" (a magenta and black checker, DXT1), "trans0.qzt",
 // "trans12.qzt", "trans25.qzt", "trans50.qzt" and "trans100.qzt" (white at that percentage of full
 // opacity), "bullseye.qzt" (DXT5 rings) and "firstframe.tex", the texture set of the first drawn frame
-// ("checker" and "gradient"). Every image has its full mip chain.
+// ("checker" and "gradient"). Every image has its full mip chain. "arial.qzf" is the sample font (one
+// level), the system font of text drawing.
 bool WriteSampleData(const std::string& root) {
     const std::string system = root + "/data/system/";
     if (!WriteQztFile(system + "missing.qzt",
@@ -78,7 +79,9 @@ bool WriteSampleData(const std::string& root) {
     if (!WriteQztFile(system + "bullseye.qzt", MakeTexture(QZT_DXT5, 64, 64, Bullseye(64), 0))) return false;
     const tQztFile checker = MakeTexture(QZT_A8R8G8B8, 64, 64, Checker(64, 8, 0xFFC0C0C0u, 0xFF404040u), 0);
     const tQztFile gradient = MakeTexture(QZT_DXT1, 64, 64, Gradient(64), 0);
-    return WriteTextureSet(system + "firstframe.tex", {Named("checker", checker), Named("gradient", gradient)});
+    if (!WriteTextureSet(system + "firstframe.tex", {Named("checker", checker), Named("gradient", gradient)}))
+        return false;
+    return WriteFontFile(system + "arial.qzf", MakeSampleFont());
 }
 
 int Run(int argc, char** argv) {

@@ -18,9 +18,7 @@ uint32_t ReadWord(const uint8_t* bytes) {
     return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
            static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
 }
-int16_t ReadHalf(const uint8_t* bytes) {
-    return static_cast<int16_t>(static_cast<uint16_t>(bytes[0] | bytes[1] << 8));
-}
+int16_t ReadHalf(const uint8_t* bytes) { return static_cast<int16_t>(static_cast<uint16_t>(bytes[0] | bytes[1] << 8)); }
 
 // An entry's bytes; a compressed entry comes as a block of its own, freed with the view.
 class cEntryView {
@@ -51,16 +49,17 @@ private:
 template <typename T>
 bool ReadHeader(const cEntryView& header, const char* name, const char* path, tFontTable<T>& table) {
     if (header.Data() == nullptr || header.Size() < HEADER_MIN_BYTES) {
-        dbPrintf("Font \"%s\": the entry %s is missing or shorter than %d bytes\n", path, name, HEADER_MIN_BYTES);
+        dbLog("Font \"%s\": the entry %s is missing or shorter than %d bytes\n", path, name, HEADER_MIN_BYTES);
         return false;
     }
     table.mHeaderWords = static_cast<int32_t>(
         std::min<uint32_t>(header.Size() / 4, static_cast<uint32_t>(tFontTable<T>::MAX_HEADER_WORDS)));
-    for (int32_t i = 0; i < table.mHeaderWords; ++i) table.mWords[i] = static_cast<int32_t>(ReadWord(header.Data() + 4 * i));
+    for (int32_t i = 0; i < table.mHeaderWords; ++i)
+        table.mWords[i] = static_cast<int32_t>(ReadWord(header.Data() + 4 * i));
     table.mWords[1] = 0;  // the file's placeholder for the table's address
     const int32_t count = table.mWords[0];
     if (count < 0) {
-        dbPrintf("Font \"%s\": the entry %s counts %d records\n", path, name, count);
+        dbLog("Font \"%s\": the entry %s counts %d records\n", path, name, count);
         return false;
     }
     table.mCount = count;
@@ -71,8 +70,8 @@ bool ReadHeader(const cEntryView& header, const char* name, const char* path, tF
 bool HasRecords(const cEntryView& data, const char* name, const char* path, int32_t count, int32_t recordBytes) {
     const uint64_t needed = static_cast<uint64_t>(count) * static_cast<uint64_t>(recordBytes);
     if (data.Data() != nullptr && data.Size() >= needed) return true;
-    dbPrintf("Font \"%s\": the entry %s holds %u bytes, %llu are needed\n", path, name, data.Size(),
-             static_cast<unsigned long long>(needed));
+    dbLog("Font \"%s\": the entry %s holds %u bytes, %llu are needed\n", path, name, data.Size(),
+          static_cast<unsigned long long>(needed));
     return false;
 }
 
@@ -133,7 +132,7 @@ int32_t cFontManager::LoadFont(const char* path) {
     if (path == nullptr) return -1;
     const int32_t handle = AllocateFont();
     if (handle == -1) {
-        dbPrintf("Font \"%s\": no font record is left\n", path);
+        dbLog("Font \"%s\": no font record is left\n", path);
         return -1;
     }
     tFont& font = *GetRecord(handle);
@@ -156,7 +155,7 @@ int32_t cFontManager::LoadFontFromArchive(int32_t handle, const char* path) {
     {
         cEntryView texture(font.mArchive, FONT_TEXTURE_ENTRY);
         if (texture.Data() == nullptr) {
-            dbPrintf("Font \"%s\" has no %s entry\n", path, FONT_TEXTURE_ENTRY);
+            dbLog("Font \"%s\" has no %s entry\n", path, FONT_TEXTURE_ENTRY);
         } else if (ReadFontTables(font, path)) {
             char name[48];
             cSubmitRender::GetFileBaseName(path, name, sizeof(name));
@@ -205,7 +204,8 @@ bool cFontManager::ReadFontTables(tFont& font, const char* path) {
     if (font.mKerning.mEntries == nullptr) return false;
     for (int32_t i = 0; i < font.mKerning.mCount; ++i) {
         const uint8_t* record = data.Data() + static_cast<size_t>(i) * tFontKerning::FILE_BYTES;
-        font.mKerning.mEntries[i] = {ReadWord(record), ReadWord(record + 4), static_cast<int32_t>(ReadWord(record + 8))};
+        font.mKerning.mEntries[i] = {ReadWord(record), ReadWord(record + 4),
+                                     static_cast<int32_t>(ReadWord(record + 8))};
     }
     return true;
 }

@@ -748,8 +748,8 @@ public:
     void DrawText(int32_t font, COORD3& pen, const float* colour, cUtf8String* text, int32_t first, int32_t last,
                   const tTextDrawArguments& arguments, float size, const MATRIX44& matrix, float horizontalScale);
     // All characters of a zero-terminated text, identity matrix.
-    void DrawText(int32_t font, COORD3& pen, const float* colour, const char* text,
-                  const tTextDrawArguments& arguments, float size, float horizontalScale);
+    void DrawText(int32_t font, COORD3& pen, const float* colour, const char* text, const tTextDrawArguments& arguments,
+                  float size, float horizontalScale);
     // The first count characters of a text, through the matrix.
     void DrawText(int32_t font, COORD3& pen, const float* colour, const char* text, int32_t count,
                   const tTextDrawArguments& arguments, float size, const MATRIX44& matrix, float horizontalScale);

@@ -132,8 +132,8 @@ void cSubmitRender::DrawText(int32_t font, COORD3& pen, const float* colour, cUt
         constants->PushFinalGamma(gFinalGamma);
     DrawPrimitives(PRIM_QUAD_LIST, firstGlyph * 4, glyphs * 4, arguments.mDrawStateA, arguments.mDrawStateB,
                    arguments.mShader, arguments.mPass, arguments.mAttach);
-    PopAndReleaseTransparency();
     PopAndReleaseFinalGamma();
+    PopAndReleaseTransparency();
     if (declaration != -1) ReleaseVertexDeclaration(&declaration);
     AllocateTextGlyphs(glyphs);
 }
@@ -155,8 +155,8 @@ void cSubmitRender::DrawText(int32_t font, COORD3& pen, const float* colour, con
 
 // ---- Text measurement ----
 
-void cSubmitRender::MeasureText(int32_t renderTarget, int32_t viewport, int32_t font, cUtf8String* text,
-                                int32_t first, int32_t last, const float* scale, float* output) {
+void cSubmitRender::MeasureText(int32_t renderTarget, int32_t viewport, int32_t font, cUtf8String* text, int32_t first,
+                                int32_t last, const float* scale, float* output) {
     const int32_t count = last - first + 1;
     if (text == nullptr || text->GetStart() == nullptr || count <= 0 || scale == nullptr || output == nullptr) return;
     cFontManager* fonts = GetFontManager();

@@ -291,4 +291,58 @@ TEST(RenderSampleData, TheRenderObjectCreatesEverySystemTexture) {
     }
 }
 
+// The .qzf entries in order, their headers and records little-endian, and the sample's shapes where its
+// records say they are: "A" of the sample font in its box, nothing outside its 5 x 7 shape.
+TEST(FontWriter, EntriesRecordsAndSampleShapesAreWhereTheLoaderLooks) {
+    const tFontFile font = MakeSampleFont();
+    tBytes image;
+    ASSERT_TRUE(MakeFontImage(font, &image));
+    cBigFile archive(image.data(), image.size(), false);
+    ASSERT_EQ(archive.GetNumFiles(), 5);
+    const char* names[5] = {"_TEXTURE_", "_FONTHEADER_", "_FONTDATA_", "_KERNINGHEADER_", "_KERNINGDATA_"};
+    auto entry = [&](int32_t i) {
+        const tBigFileInfo info = archive.GetFileInfo(i);
+        return tBytes(image.begin() + info.mDataOffset, image.begin() + info.mDataOffset + info.mUncompressedSize);
+    };
+    for (int32_t i = 0; i < 5; ++i) EXPECT_STREQ(archive.GetFileName(i), names[i]);
+    EXPECT_EQ(entry(1), (tBytes{95, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(entry(3), (tBytes{1, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(entry(4), (tBytes{'A', 0, 0, 0, 'V', 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}));
+    const tBytes glyphs = entry(2);
+    ASSERT_EQ(glyphs.size(), 95u * 28u);
+    const size_t a = ('A' - 32) * 28;
+    EXPECT_EQ(U32(glyphs, a), static_cast<uint32_t>('A'));
+    float left = 0.0f, top = 0.0f;
+    std::memcpy(&left, glyphs.data() + a + 4, 4);
+    std::memcpy(&top, glyphs.data() + a + 8, 4);
+    EXPECT_EQ(U32(glyphs, a + 20), static_cast<uint32_t>(SAMPLE_FONT_ADVANCE));
+    EXPECT_EQ(U32(glyphs, a + 24), 0u);  // both offsets
+
+    const tBytes texture = entry(0);
+    EXPECT_EQ(texture, font.mTexture);
+    const tBytes texels = Surface(texture, 0);
+    ASSERT_EQ(texels.size(), 128u * 128u * 4u);
+    const int32_t x0 = static_cast<int32_t>(left * 128.0f), y0 = static_cast<int32_t>(top * 128.0f);
+    EXPECT_EQ(x0, 8);
+    EXPECT_EQ(y0, 20);
+    const uint8_t* rows = GetSampleGlyphRows('A');
+    for (int32_t y = 0; y < SAMPLE_FONT_CELL_HEIGHT; ++y)
+        for (int32_t x = 0; x < SAMPLE_FONT_CELL_WIDTH; ++x) {
+            const bool set = y < 7 && x < 5 && (rows[y] & (0x10 >> x)) != 0;
+            EXPECT_EQ(texels[((y0 + y) * 128 + x0 + x) * 4 + 3], set ? 255 : 0) << x << "," << y;
+        }
+    EXPECT_EQ(GetSampleGlyphRows(31), nullptr);
+    EXPECT_EQ(GetSampleGlyphRows(127), nullptr);
+
+    // Without pairs there is no kerning data entry.
+    tFontFile plain = font;
+    plain.mKerning.clear();
+    ASSERT_TRUE(MakeFontImage(plain, &image));
+    EXPECT_EQ(cBigFile(image.data(), image.size(), false).GetNumFiles(), 4);
+    testsupport::cTempFolder folder;
+    ASSERT_TRUE(WriteSampleData(folder.Path()));
+    ASSERT_TRUE(MakeFontImage(font, &image));
+    EXPECT_EQ(ReadAll(folder.File("data/system/arial.qzf")), image);
+}
+
 }  // namespace
