@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,11 +16,15 @@
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/texturemanager.h"
 #include "library/renderlib/testing/rendertesting.h"
+#include "library/systemlib/common/asyncfilesystem.h"
 #include "library/systemlib/common/chartz.h"
 #include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/filesystem.h"
+#include "library/systemlib/common/thread.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "platform/graphics/graphics.h"
 #include "platform/window/window.h"
+#include "tools/renderdata/renderdata.h"
 
 namespace {
 
@@ -262,6 +267,55 @@ TEST_F(DebugRenderTest, RenderDrawsTheRecordedLinesOnTheLineLayerAndNothingWhile
     mDebug->Render();
     gFinal = final;
     EXPECT_EQ(mRender->GetDrawNodeCount(), before + 1);
+}
+
+TEST_F(DebugRenderTest, TextDrawsTwiceOnTheTextLayerShadowFirstAndOnlyWhatTheDisplayShows) {
+    // The text staging buffers come with the frame cycle's start.
+    InitThreads();
+    ASSERT_TRUE(mRender->Init());
+    mRender->BeginFrame(0.016f);
+    ASSERT_TRUE(mRender->SetRenderPass(2, 0, 0, 0, 0, 0, nullptr, nullptr));
+    ASSERT_NE(CreateAsyncFileSystem(288), nullptr);
+    testsupport::cTempFolder folder;
+    std::filesystem::create_directories(folder.File("data/system"));
+    ASSERT_TRUE(renderdata::WriteFontFile(folder.File("data/system/arial.qzf"), renderdata::MakeSampleFont()));
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder.Path());
+    mRender->LoadSystemFont();
+    std::filesystem::current_path(previous);
+    ASSERT_GE(mRender->GetSystemFont(), 0);
+
+    mDebug->DrawText(0.25f, 0.5f, 1.0f, 0.0f, 0.0f, 1.0f, "Always", 0.0f, true, 1.0f);
+    mDebug->DrawText(0.25f, 0.6f, 1.0f, 0.0f, 0.0f, 1.0f, "Display", 0.0f, false, 1.0f);
+    mDebug->EndFrame(0.016f);
+    struct tCase {
+        bool mDisplay;
+        int32_t mDraws;
+    };
+    for (const tCase& test : {tCase{true, 4}, tCase{false, 2}}) {
+        gDrawText = test.mDisplay;
+        const int32_t glyphs = mRender->GetTextGlyphCount();
+        const int32_t before = mRender->GetDrawNodeCount();
+        int32_t room = 0;
+        const uint8_t* staging = mRender->GetFreeTextGlyphs(&room);
+        ASSERT_NE(staging, nullptr);
+        mDebug->Render();
+        EXPECT_EQ(mRender->GetDrawNodeCount() - before, test.mDraws);
+        EXPECT_EQ(DrawNodeLayer(LastNode()), 9u);
+        EXPECT_EQ(DrawNodeSortKey(LastNode()), 1u);
+        const int32_t perPass = test.mDisplay ? 13 : 6;
+        ASSERT_EQ(mRender->GetTextGlyphCount() - glyphs, 2 * perPass);
+        // The shadow pass's first glyph sits one pixel right and down of the coloured pass's.
+        float shadow[2], coloured[2];
+        std::memcpy(shadow, staging, sizeof(shadow));
+        std::memcpy(coloured, staging + 4 * perPass * cSubmitRender::TEXT_VERTEX_STRIDE, sizeof(coloured));
+        EXPECT_NEAR(shadow[0] - coloured[0], 1.0f / 1280.0f, 1e-6f);
+        EXPECT_NEAR(shadow[1] - coloured[1], 1.0f / 720.0f, 1e-6f);
+    }
+    mRender->ReleaseSystemFont();
+    cFileSystem::Shutdown();
+    mRender->Shutdown();
+    ShutdownThreads();
 }
 
 // ---- Debug geometry ----
