@@ -121,9 +121,10 @@ void Shutdown() {
     cSubmitRender::Instance().Shutdown();
     cGFX::Shutdown();
     DestroyDebugRender();
-    // The render library's shutdown ends with its pools, before the render object goes.
-    ShutdownRenderLibraryPools();
+    // The render object's managers free their blocks into the render library's pools (a texture set
+    // still held reads its arrays there), so the pools go after it.
     DestroyRenderObject();
+    ShutdownRenderLibraryPools();
     TraceStartupStep("Shutdown", "input devices");
     cController::Shutdown();
     cController::DestroyDevices();
