@@ -10,6 +10,7 @@
 
 #include "library/renderlib/common/commandbuffer.h"
 #include "library/renderlib/common/drawstate.h"
+#include "library/renderlib/common/gfx.h"
 #include "library/renderlib/common/renderdebugvariables.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/debug.h"
@@ -373,13 +374,8 @@ void cDebugRender::Render() {
         tLayerStackEntry& top = render.GetLayerStackTop();
         top.mLayer = render.GetConfiguredNumber(2);
         top.mSortKey = 0;
-        const uint32_t shader = GetLineShader();
-        int32_t declaration = render.AcquireVertexDeclaration(shader, 0);
-        render.SetStreamSource(0, buffer);
-        render.SetVertexDeclaration(declaration);
-        render.DrawPrimitives(PRIM_LINE_LIST, 0, 2 * lines, OVERLAY_DRAW_STATE_A, OVERLAY_DRAW_STATE_B,
-                              static_cast<int32_t>(shader), 0, 0);
-        render.ReleaseVertexDeclaration(&declaration);
+        cGFX::DrawStream0(buffer, PRIM_LINE_LIST, 0, 2 * lines, GetLineShader(), 0, OVERLAY_DRAW_STATE_A,
+                          OVERLAY_DRAW_STATE_B);
         render.PopLayer();
     }
     if (mBlocks[1].mTextCount > 0) {

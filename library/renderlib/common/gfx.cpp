@@ -357,20 +357,25 @@ int32_t cGFX::BuildSphereStrips(uint8_t* out, const COORD3& centre, float radius
 
 // ---- Drawing ----
 
-void cGFX::DrawVertexBuffer(int32_t buffer, int32_t primitive, int32_t firstVertex, int32_t vertexCount,
-                            const MATRIX44& world, uint32_t shader, int32_t pass, uint32_t drawStateA,
-                            uint32_t drawStateB) {
-    if (!RenderObjectExists()) return;
+void cGFX::DrawStream0(int32_t buffer, int32_t primitive, int32_t firstVertex, int32_t vertexCount, uint32_t shader,
+                       int32_t pass, uint32_t drawStateA, uint32_t drawStateB) {
     cSubmitRender& render = cSubmitRender::Instance();
-    const COORD4* matrix = FrameMatrix(world);
-    if (!matrix) return;
-    const tWorldMatrices matrices(matrix, 1);
     int32_t declaration = render.AcquireVertexDeclaration(shader, pass);
     render.SetStreamSource(0, buffer);
     render.SetVertexDeclaration(declaration);
     render.DrawPrimitives(primitive, firstVertex, vertexCount, drawStateA, drawStateB, static_cast<int32_t>(shader),
                           pass, 0);
     render.ReleaseVertexDeclaration(&declaration);
+}
+
+void cGFX::DrawVertexBuffer(int32_t buffer, int32_t primitive, int32_t firstVertex, int32_t vertexCount,
+                            const MATRIX44& world, uint32_t shader, int32_t pass, uint32_t drawStateA,
+                            uint32_t drawStateB) {
+    if (!RenderObjectExists()) return;
+    const COORD4* matrix = FrameMatrix(world);
+    if (!matrix) return;
+    const tWorldMatrices matrices(matrix, 1);
+    DrawStream0(buffer, primitive, firstVertex, vertexCount, shader, pass, drawStateA, drawStateB);
 }
 
 void cGFX::DrawTexture2D(int32_t texture, const float* position, const float* size, bool caption, const float* colour,
@@ -383,18 +388,14 @@ void cGFX::DrawTexture2D(int32_t texture, const float* position, const float* si
     if (SelectOverlayPass(render) && identity && constants) {
         const cSubmitRender::tStandardVertexFormat& format = render.GetStandardVertexFormat(SLOT_RECTANGLE);
         const tWorldMatrices matrices(identity, 1);
-        int32_t declaration = render.AcquireVertexDeclaration(format.mDefinitionId, format.mPass);
-        render.SetStreamSource(0, mDebugRectangle2d);
-        render.SetVertexDeclaration(declaration);
         render.SetTexture(0, texture);
         render.SetTextureState(0, 2);
         constants->PushMirrorTexCoords(position, size, MATRIX44());
         render.PushTransparencyParameters(COORD4(colour[0], colour[1], colour[2], colour[3]));
-        render.DrawPrimitives(PRIM_TRIANGLE_STRIP, 0, 4, drawStateA, drawStateB,
-                              static_cast<int32_t>(format.mDefinitionId), format.mPass, 0);
+        DrawStream0(mDebugRectangle2d, PRIM_TRIANGLE_STRIP, 0, 4, format.mDefinitionId, format.mPass, drawStateA,
+                    drawStateB);
         render.PopAndReleaseTransparency();
         render.PopAndReleaseDebugRect();
-        render.ReleaseVertexDeclaration(&declaration);
     }
     const tTexture* record = texture != -1 ? render.GetTexture(texture) : nullptr;
     if (caption && record) {
@@ -421,12 +422,8 @@ void DrawBars(cSubmitRender& render, const COORD4* bars, int32_t count, const fl
         if (SelectOverlayPass(render)) {
             // Three registers a world matrix: the bars fill whole matrices' worth of registers.
             const tWorldMatrices matrices(bars + first, (batch + 2) / 3);
-            int32_t declaration = render.AcquireVertexDeclaration(format.mDefinitionId, format.mPass);
-            render.SetStreamSource(0, cGFX::mChartzVertexBuffer);
-            render.SetVertexDeclaration(declaration);
-            render.DrawPrimitives(PRIM_TRIANGLE_LIST, 0, 6 * batch, PANEL_DRAW_STATE_A, PANEL_DRAW_STATE_B,
-                                  static_cast<int32_t>(format.mDefinitionId), format.mPass, 0);
-            render.ReleaseVertexDeclaration(&declaration);
+            cGFX::DrawStream0(cGFX::mChartzVertexBuffer, PRIM_TRIANGLE_LIST, 0, 6 * batch, format.mDefinitionId,
+                              format.mPass, PANEL_DRAW_STATE_A, PANEL_DRAW_STATE_B);
         }
         render.PopAndReleaseTransparency();
         render.PopRenderState();

@@ -60,6 +60,10 @@ public:
     static int32_t BuildSphereStrips(uint8_t* out, const COORD3& centre, float radius, int32_t segments,
                                      float firstLatitude, float lastLatitude, uint32_t colour);
 
+    // The buffer on stream 0 with the pair's vertex declaration (acquired for the draw) drawn with the
+    // current description.
+    static void DrawStream0(int32_t buffer, int32_t primitive, int32_t firstVertex, int32_t vertexCount,
+                            uint32_t shader, int32_t pass, uint32_t drawStateA, uint32_t drawStateB);
     static void DrawVertexBuffer(int32_t buffer, int32_t primitive, int32_t firstVertex, int32_t vertexCount,
                                  const MATRIX44& world, uint32_t shader, int32_t pass, uint32_t drawStateA,
                                  uint32_t drawStateB);
