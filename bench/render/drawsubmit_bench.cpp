@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bench/render/benchclock.h"
+#include "bench/render/benchrender.h"
 #include "library/renderlib/common/commandbuffer.h"
 #include "library/renderlib/common/renderobject.h"
 
@@ -28,15 +29,11 @@ void SubmitDraws(cSubmitRender& render) {
 
 void DrawSubmissionAgainstVectors(benchmark::State& state) {
     const int32_t savedWords = gRenderCapacities.mCommandBufferWords;
-    gRenderCapacities.mCommandBufferWords = COMMAND_WORDS;
     cSubmitRender& render = cSubmitRender::Instance();
-    render.Clear();
-    if (!CreateRenderObject() || !render.InitViewportPools(16, cSubmitRender::MAX_DRAW_NODES, 4, 16)) {
+    if (!CreateBenchRenderObject(COMMAND_WORDS)) {
         state.SkipWithError("no render object");
         return;
     }
-    render.InitRenderTarget(0, 1, "bench");
-    render.SetViewportInfo(0, 0, 4, "bench");
     render.BeginFrame(0.0f);
     render.SetRenderPass(0, 0, 0, 0, 0, 0, nullptr, nullptr);
     // One frame to take the words of one draw from.

@@ -10,7 +10,11 @@
 // frees every object. 6: the rest as draw-state pairs and stencil triples applied through the draw
 // side's device-side cache: every render state set holds a value of its table, the cached words hold
 // only known codes, and the decoded text stays in its buffer. 7: the rest as command words printed by the
-// frame dump's printer, bounded, with every line within its length, the same text twice.
+// frame dump's printer, bounded, with every line within its length, the same text twice. 8: a node
+// count byte, that many 12-byte draw nodes and the rest as the draw half's command words, run through
+// the render object's DrawNodes and ExecuteNode on the null device: every run ends with the events
+// balanced, the cull table as it was and no runtime pass state left published.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -20,10 +24,12 @@
 #include "fuzz/fuzzsupport.h"
 #include "fuzz/render/occludermesh.h"
 #include "library/renderlib/common/commandbuffer.h"
+#include "library/renderlib/common/drawdescription.h"
 #include "library/renderlib/common/drawstate.h"
 #include "library/renderlib/common/framedump.h"
 #include "library/renderlib/common/occluder.h"
 #include "library/renderlib/common/renderdebugvariables.h"
+#include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/vertexdeclaration.h"
 #include "library/renderlib/pc/devicestatecache.h"
 #include "library/systemlib/common/filesystem.h"
@@ -61,7 +67,10 @@ public:
     int32_t GetDynamicTexture(int32_t node, uint32_t hash) override {
         return node >= 0 ? static_cast<int32_t>(hash & 1u) : -1;
     }
-    int32_t GetDynamicVertexBuffer(uint32_t id) override { return static_cast<int32_t>(id % 5u) - 1; }
+    bool GetDynamicVertexBuffer(uint32_t id, int32_t* handle) override {
+        *handle = static_cast<int32_t>(id % 5u) - 1;
+        return id < 64;
+    }
     int32_t GetQuadIndexBuffer() override { return 1; }
 
     static constexpr int32_t NUM_VERTEX_BUFFERS = 4;
@@ -275,6 +284,52 @@ void PrintCommands(const uint8_t* data, size_t size) {
     }
 }
 
+// The render object lives for the whole run; each input is one frame's nodes and commands.
+void DrawFrameNodes(const uint8_t* data, size_t size) {
+    static const bool created = (cSubmitRender::Instance().Clear(), CreateRenderObject());
+    cDrawRender* render = cDrawRender::DrawInstance();
+    if (!created || !render || size < 1) return;
+    auto* device = static_cast<graphics::cNullDevice*>(render->GetDevice());
+    cRenderCommandBuffer* buffers = render->GetCommandBuffer();
+    if (!device || !buffers) return;
+    const size_t nodeCount = std::min<size_t>(data[0], (size - 1) / sizeof(tDrawNode));
+    const uint8_t* nodes = data + 1;
+    const uint8_t* commands = nodes + nodeCount * sizeof(tDrawNode);
+    const size_t words = std::min<size_t>((size - 1 - nodeCount * sizeof(tDrawNode)) / 4, buffers->GetWords());
+    render->BeginFrame(0.0f);
+    uint32_t* submit = buffers->GetSubmitBuffer();
+    std::memcpy(submit, commands, words * 4);
+    for (size_t i = words; i < buffers->GetWords(); ++i) submit[i] = MakeCommand(CMD_END, 0);
+    for (size_t i = 0; i < nodeCount; ++i) {
+        tDrawNode node;
+        std::memcpy(&node, nodes + i * sizeof(tDrawNode), sizeof(node));
+        render->PushDrawNode(node);
+    }
+    render->EndFrame();
+    cCommandExecutor* executor = render->GetCommandExecutor();
+    if (!executor) return;
+    executor->SetMaxCommands(1u << 12);
+    tLayerInfo layers[2];
+    for (tLayerInfo& layer : layers) layer.Reset();
+    cViewportInfo viewport;
+    viewport.mLayers = layers;
+    viewport.mLayerCount = 2;
+    viewport.mNodeCount = render->GetDrawSideNodeCount();
+    viewport.mMirrored = nodeCount & 1u;
+    const bool flipped = render->GetDeviceSideStateCache().IsCullingFlipped();
+    render->ResetDrawSideState();
+    render->BeginDrawNodes();
+    render->DrawNodes(tRenderTargetInfo{}, viewport);
+    // The nodes once more one by one, in layers the viewport may not have.
+    const tDrawNode* sorted = render->GetDrawSideNodes();
+    for (int32_t i = 0; sorted && i < render->GetDrawSideNodeCount(); ++i)
+        render->ExecuteNode(sorted[i], viewport, static_cast<int32_t>(DrawNodeLayer(sorted[i])));
+    render->ResetDrawSideState();
+    Check(device->GetEventDepth() == 0);
+    Check(render->GetDeviceSideStateCache().IsCullingFlipped() == flipped);
+    device->TakeCalls();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -289,6 +344,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 5: ShareDeclarations(data + 1, size - 1); break;
         case 6: ApplyStates(data + 1, size - 1); break;
         case 7: PrintCommands(data + 1, size - 1); break;
+        case 8: DrawFrameNodes(data + 1, size - 1); break;
         default: break;
     }
     return 0;

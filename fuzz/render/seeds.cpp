@@ -2,7 +2,8 @@
 // events and constants, each block behind the reader byte 0; behind the reader byte 1, the zone code's
 // occluder meshes of a box (the zone writer's) and a fan seen from several eyes, and a mesh past the
 // limits; behind the reader byte 4, render debug variable texts of our own; behind 6, draw-state and
-// stencil words; behind 7, the command blocks again for the frame dump's printer.
+// stencil words; behind 7, the command blocks again for the frame dump's printer; behind 8, draw nodes
+// over the state block.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "fuzz/fuzzsupport.h"
 #include "fuzz/render/occludermesh.h"
 #include "library/renderlib/common/commandbuffer.h"
+#include "library/renderlib/common/drawdescription.h"
 #include "library/renderlib/common/drawstate.h"
 #include "platform/graphics/graphics.h"
 #include "source/common/ai/zonemanager/zoneoccluder.h"
@@ -126,6 +128,21 @@ bool SaveDrawStates(const std::string& folder) {
     return fuzzsupport::WriteSeed(folder + "/draw_states", 6, bytes.data(), bytes.size());
 }
 
+// Reader 8: a frame's nodes over the state block as the draw half: resets after a node with bit 31, a
+// second layer, samplers and streams the next node does not set, a node in the middle of the block.
+bool SaveFrameNodes(const std::string& folder, const std::vector<uint32_t>& words) {
+    const tDrawNode nodes[4] = {MakeDrawNode(0x209u | NODE_FLAG_CLIP_PLANES, 0, 0, 0, 1, 0),
+                                MakeDrawNode(NODE_FLAG_RESET_ALL | 1u, 0, 0, 0, 2, 0),
+                                MakeDrawNode(NODE_FLAG_STENCIL | NODE_FLAG_DEPTH_BIAS, 0, 0, 1, 3, 4),
+                                MakeDrawNode(0, 0, 0, 1, 4, 20)};
+    std::vector<uint8_t> bytes(1, 4);
+    const uint8_t* node = reinterpret_cast<const uint8_t*>(nodes);
+    bytes.insert(bytes.end(), node, node + sizeof(nodes));
+    const uint8_t* block = reinterpret_cast<const uint8_t*>(words.data());
+    bytes.insert(bytes.end(), block, block + words.size() * 4);
+    return fuzzsupport::WriteSeed(folder + "/frame_nodes", 8, bytes.data(), bytes.size());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -207,6 +224,7 @@ int main(int argc, char** argv) {
     words[227] = MakeCommandReference(&words[240]);
     ok = Save(folder, "states", words, 256, 2) && ok;
     ok = Save(folder, "dump_states", words, 256, 7) && ok;
+    ok = SaveFrameNodes(folder, words) && ok;
 
     UnregisterCommandRegion(region);
     ok = SaveOccluders(folder) && ok;

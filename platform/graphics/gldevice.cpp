@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <bit>
 #include <atomic>
 #include <compare>
 #include <cstdio>
@@ -422,7 +423,9 @@ struct cGlDevice::tImpl {
     struct tProgram {
         GLuint mName = 0;
         bool mFailed = false;
-        GLint mTarget = -1;  // the location of the render target uniform
+        GLint mTarget = -1;  // the locations of the device's own uniforms
+        GLint mClipPlanes = -1;
+        GLint mAlphaTest = -1;
         // Per register file: each element's location (only the used prefix of an array is active) and
         // the write serial the program was last brought up to.
         std::vector<GLint> mLocations[NUM_REGISTER_FILES];
@@ -471,6 +474,53 @@ struct cGlDevice::tImpl {
     bool UseProgram();
     // A draw's start on the drawing thread: false when it is skipped.
     bool BeginDraw();
+
+    // ---- Draw state: kept as set (what GetRenderState answers), applied to GL at the next draw ----
+    uint32_t mRenderStates[MAX_RENDER_STATES] = {};
+    uint32_t mSamplerStates[MAX_SAMPLER_SLOTS][MAX_SAMPLER_STATES] = {};
+    float mClipPlanes[MAX_CLIP_PLANES][4] = {};
+    bool mRenderStatesDirty = true;
+    // One sampler object per pixel texture unit, bound to it for good; a bit per unit whose states changed.
+    GLuint mSamplers[MAX_SAMPLERS] = {};
+    uint32_t mDirtySamplers = (1u << MAX_SAMPLERS) - 1;
+    bool mAnisotropicFiltering = false;
+    bool mMirrorOnce = false;
+    tObject mTextures[MAX_SAMPLERS] = {};
+    // What each unit has bound in GL; uploads and read-backs bind on the active unit, so they mark it stale.
+    GLenum mBoundTargets[MAX_SAMPLERS] = {};
+    GLuint mBoundTextures[MAX_SAMPLERS] = {};
+    bool mTextureUnitsStale = true;
+
+    struct tStream {
+        tObject mBuffer = 0;
+        uint32_t mOffset = 0;
+        uint32_t mStride = 0;
+        uint32_t mFrequency = 1;
+        bool operator==(const tStream&) const = default;
+    };
+    static constexpr uint32_t MAX_STREAMS = 16;
+    // Stands for the buffer a draw from memory puts its vertices in.
+    static constexpr tObject MEMORY_VERTICES = 0xFFFFFFFFu;
+    tStream mStreams[MAX_STREAMS];
+    tObject mIndices = 0;
+    tObject mDeclaration = 0;
+    GLuint mMemoryVertices = 0;
+    // One vertex array per declaration. GL 3.3 keeps the buffer, offset and stride in each attribute, so
+    // a stream's attributes are specified again when the stream's binding differs from the one they were
+    // specified with (bindings by device object, so a GL name used again is never taken for the old one).
+    struct tVertexArray {
+        GLuint mName = 0;
+        tStream mSpecified[MAX_STREAMS];
+        bool mValid[MAX_STREAMS] = {};
+    };
+    std::map<tObject, tVertexArray> mVertexArrays;
+
+    void ApplyRenderStates();
+    void ApplySamplers();
+    void BindTextures();
+    // False when the declaration or a stream it reads is missing (the draw is skipped).
+    bool BindVertexArray();
+    uint32_t GetInstanceCount() const;
 };
 
 namespace {
@@ -583,6 +633,7 @@ void cGlDevice::tImpl::DeleteNow(const tDeletion& deletion) {
         case eKind::IndexBuffer: gl.DeleteBuffers(1, &deletion.mName); break;
         case eKind::Shader: gl.DeleteShader(deletion.mName); break;
         case eKind::Program: gl.DeleteProgram(deletion.mName); break;
+        case eKind::Declaration: gl.DeleteVertexArrays(1, &deletion.mName); break;
         case eKind::Query:
             if (deletion.mName) gl.DeleteQueries(1, &deletion.mName);
             if (deletion.mFence) gl.DeleteSync(deletion.mFence);
@@ -634,6 +685,7 @@ void cGlDevice::tImpl::Upload(tResource& resource) {
         const GLenum target = cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
         const bool created = resource.mName == 0;
         if (created) gl.GenTextures(1, &resource.mName);
+        mTextureUnitsStale = true;
         gl.BindTexture(target, resource.mName);
         if (created) {
             gl.TexParameteri(target, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(resource.mLevelCount) - 1);
@@ -773,11 +825,28 @@ cGlDevice* cGlDevice::Create(const tGlDeviceOptions& options, std::string* reaso
         if (maxSize > 0) impl->mCaps.mMaxTextureWidth = impl->mCaps.mMaxTextureHeight = static_cast<uint32_t>(maxSize);
         GLint extensions = 0;
         impl->gl.GetIntegerv(GL_NUM_EXTENSIONS, &extensions);
-        for (GLint i = 0; i < extensions && !options.mDecodeBlockTextures; ++i) {
-            const GLubyte* name = impl->gl.GetStringi(GL_EXTENSIONS, static_cast<GLuint>(i));
-            if (name && std::strcmp(reinterpret_cast<const char*>(name), "GL_EXT_texture_compression_s3tc") == 0)
+        for (GLint i = 0; i < extensions; ++i) {
+            const char* name =
+                reinterpret_cast<const char*>(impl->gl.GetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+            if (!name) continue;
+            if (!options.mDecodeBlockTextures && std::strcmp(name, "GL_EXT_texture_compression_s3tc") == 0)
                 impl->mCompressedBlocks = true;
+            if (std::strcmp(name, "GL_EXT_texture_filter_anisotropic") == 0 ||
+                std::strcmp(name, "GL_ARB_texture_filter_anisotropic") == 0)
+                impl->mAnisotropicFiltering = true;
+            if (std::strcmp(name, "GL_ARB_texture_mirror_clamp_to_edge") == 0 ||
+                std::strcmp(name, "GL_EXT_texture_mirror_clamp") == 0)
+                impl->mMirrorOnce = true;
         }
+        for (uint32_t state = 0; state < MAX_RENDER_STATES; ++state)
+            impl->mRenderStates[state] = GetDefaultRenderState(state);
+        for (auto& sampler : impl->mSamplerStates)
+            for (uint32_t state = 0; state < MAX_SAMPLER_STATES; ++state)
+                sampler[state] = GetDefaultSamplerState(state);
+        // Rows are stored top-first through the clip-space Y flip, which turns the platform's clockwise
+        // (front) faces into GL's counterclockwise ones.
+        impl->gl.FrontFace(GL_CCW);
+        impl->gl.GenBuffers(1, &impl->mMemoryVertices);
         // Core contexts draw nothing without a vertex array object bound.
         impl->gl.GenVertexArrays(1, &impl->mVertexArray);
         impl->gl.BindVertexArray(impl->mVertexArray);
@@ -822,6 +891,11 @@ cGlDevice::~cGlDevice() {
         }
         impl.DeleteBackBuffer();
         if (impl.mVertexArray) impl.gl.DeleteVertexArrays(1, &impl.mVertexArray);
+        for (auto& [declaration, array] : impl.mVertexArrays)
+            if (array.mName) impl.gl.DeleteVertexArrays(1, &array.mName);
+        for (GLuint sampler : impl.mSamplers)
+            if (sampler) impl.gl.DeleteSamplers(1, &sampler);
+        if (impl.mMemoryVertices) impl.gl.DeleteBuffers(1, &impl.mMemoryVertices);
         if (impl.mReadProgram) impl.gl.DeleteProgram(impl.mReadProgram);
         if (impl.mReadSampler) impl.gl.DeleteSamplers(1, &impl.mReadSampler);
         impl.mContext->MakeCurrent(false);
@@ -890,6 +964,9 @@ int32_t cGlDevice::Present(const tRect* source, const tRect* destination) {
         const tRect to = destination ? *destination : tRect{0, 0, width, height};
         gl.BindFramebuffer(GL_READ_FRAMEBUFFER, impl.mFramebuffer);
         gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        // Neither the scissor nor the colour mask of the last draw applies to the picture shown.
+        gl.Disable(GL_SCISSOR_TEST);
+        gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         gl.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         gl.Clear(GL_COLOR_BUFFER_BIT);
         // Source rows are top-first and the window's bottom-first: the destination runs upside down.
@@ -897,12 +974,23 @@ int32_t cGlDevice::Present(const tRect* source, const tRect* destination) {
                            height - to.mBottom, GL_COLOR_BUFFER_BIT, GL_LINEAR);
         impl.mContext->Swap();
         std::lock_guard<std::mutex> hold(impl.mLock);
+        impl.mRenderStatesDirty = true;
         impl.BindCurrent();
     } else {
         gl.Flush();
     }
     return D3D_OK;
 }
+
+namespace {
+// A D3D colour (A8R8G8B8) as GL's four channels.
+void Channels(uint32_t colour, float rgba[4]) {
+    rgba[0] = static_cast<float>((colour >> 16) & 0xFF) / 255.0f;
+    rgba[1] = static_cast<float>((colour >> 8) & 0xFF) / 255.0f;
+    rgba[2] = static_cast<float>(colour & 0xFF) / 255.0f;
+    rgba[3] = static_cast<float>(colour >> 24) / 255.0f;
+}
+}  // namespace
 
 // A clear fills the viewport's rectangle of the bound target only, with every channel and all depth and
 // stencil bits whatever the write masks say.
@@ -913,9 +1001,9 @@ int32_t cGlDevice::Clear(uint32_t flags, uint32_t colour, float depth, uint32_t 
     GLbitfield mask = 0;
     if (flags & D3DCLEAR_TARGET) {
         mask |= GL_COLOR_BUFFER_BIT;
-        gl.ClearColor(static_cast<float>((colour >> 16) & 0xFF) / 255.0f,
-                      static_cast<float>((colour >> 8) & 0xFF) / 255.0f, static_cast<float>(colour & 0xFF) / 255.0f,
-                      static_cast<float>(colour >> 24) / 255.0f);
+        float channels[4];
+        Channels(colour, channels);
+        gl.ClearColor(channels[0], channels[1], channels[2], channels[3]);
         gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     }
     if (flags & D3DCLEAR_ZBUFFER) {
@@ -933,6 +1021,8 @@ int32_t cGlDevice::Clear(uint32_t flags, uint32_t colour, float depth, uint32_t 
     {
         std::lock_guard<std::mutex> hold(impl.mLock);
         impl.ApplyPendingLocked();
+        // The masks opened above and the scissor below are the draw states' again at the next draw.
+        impl.mRenderStatesDirty = true;
         if ((mask & (GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT)) && !impl.mDepthIsBackBuffers &&
             !impl.Find(impl.mDepthTarget, tImpl::eKind::Surface))
             return D3DERR_INVALIDCALL;
@@ -1272,7 +1362,7 @@ void cGlDevice::tImpl::BindCurrent() {
 }
 
 // Only the first target is drawn into; clearing the others is accepted. Setting the first makes the
-// viewport its whole surface, as the game expects.
+// viewport and the scissor rectangle its whole surface, as the game expects.
 int32_t cGlDevice::SetRenderTarget(uint32_t index, tObject surface) {
     tImpl& impl = *mImpl;
     if (index > 0) {
@@ -1290,6 +1380,9 @@ int32_t cGlDevice::SetRenderTarget(uint32_t index, tObject surface) {
     impl.mTargetWidth = static_cast<int32_t>(colour.mWidth);
     impl.mTargetHeight = static_cast<int32_t>(colour.mHeight);
     impl.mViewport = tViewport{0, 0, colour.mWidth, colour.mHeight, 0.0f, 1.0f};
+    // The scissor rectangle becomes the whole surface too.
+    impl.mScissor = tRect{0, 0, impl.mTargetWidth, impl.mTargetHeight};
+    impl.mRenderStatesDirty = true;
     impl.gl.Viewport(0, 0, impl.mTargetWidth, impl.mTargetHeight);
     impl.gl.DepthRange(0.0, 1.0);
     impl.BindCurrent();
@@ -1351,6 +1444,9 @@ int32_t cGlDevice::StretchRect(tObject source, const tRect* sourceRect, tObject 
     }
     impl.gl.BindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer);
     impl.gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, drawFramebuffer);
+    // A copy is not scissored; the draw states' scissor comes back at the next draw.
+    impl.gl.Disable(GL_SCISSOR_TEST);
+    impl.mRenderStatesDirty = true;
     const GLbitfield mask = depth ? (GL_DEPTH_BUFFER_BIT | (read.mStencil && draw.mStencil ? GL_STENCIL_BUFFER_BIT : 0))
                                   : GL_COLOR_BUFFER_BIT;
     const GLenum glFilter = !depth && filter == D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST;
@@ -1377,7 +1473,9 @@ int32_t cGlDevice::SetViewport(const tViewport& viewport) {
 
 int32_t cGlDevice::SetScissorRect(const tRect& rect) {
     if (rect.mRight < rect.mLeft || rect.mBottom < rect.mTop) return D3DERR_INVALIDCALL;
+    std::lock_guard<std::mutex> hold(mImpl->mLock);
     mImpl->mScissor = rect;
+    mImpl->mRenderStatesDirty = true;
     return D3D_OK;
 }
 
@@ -1629,8 +1727,9 @@ int32_t cGlDevice::GetDeclaration(tObject declaration, tVertexElement* elements,
     return D3D_OK;
 }
 
-void cGlDevice::SetVertexDeclaration(tObject) {
-    LogOnce("vertex declarations are not drawn with on the OpenGL device yet");
+void cGlDevice::SetVertexDeclaration(tObject declaration) {
+    std::lock_guard<std::mutex> hold(mImpl->mLock);
+    mImpl->mDeclaration = declaration;
 }
 
 // The entry (a GLSL program behind its header) is kept; the drawing thread compiles it when a draw first
@@ -1655,6 +1754,14 @@ void cGlDevice::Release(tObject object) {
     const tImpl::tResource& resource = found->second;
     if (resource.mName || resource.mFence)
         mImpl->mDeletions.push_back({resource.mKind, resource.mName, resource.mFence});
+    if (resource.mKind == tImpl::eKind::Declaration) {
+        auto array = mImpl->mVertexArrays.find(object);
+        if (array != mImpl->mVertexArrays.end()) {
+            if (array->second.mName) mImpl->mDeletions.push_back({tImpl::eKind::Declaration, array->second.mName});
+            mImpl->mVertexArrays.erase(array);
+        }
+        if (mImpl->mDeclaration == object) mImpl->mDeclaration = 0;
+    }
     if (resource.mKind == tImpl::eKind::Shader) {
         // Its programs go with it.
         for (auto program = mImpl->mPrograms.begin(); program != mImpl->mPrograms.end();) {
@@ -1671,16 +1778,39 @@ void cGlDevice::Release(tObject object) {
     mImpl->mResources.erase(found);
 }
 
-// ---- States: nothing draws with them yet ----
+// ---- States: kept as set, applied at the next draw ----
 
-void cGlDevice::SetRenderState(uint32_t, uint32_t) { LogOnce("SetRenderState does nothing on the OpenGL device yet"); }
-void cGlDevice::SetSamplerState(uint32_t, uint32_t, uint32_t) {
-    LogOnce("SetSamplerState does nothing on the OpenGL device yet");
+void cGlDevice::SetRenderState(uint32_t state, uint32_t value) {
+    if (state >= MAX_RENDER_STATES) return;
+    std::lock_guard<std::mutex> hold(mImpl->mLock);
+    mImpl->mRenderStates[state] = value;
+    mImpl->mRenderStatesDirty = true;
 }
+
+void cGlDevice::SetSamplerState(uint32_t sampler, uint32_t state, uint32_t value) {
+    const int32_t slot = GetSamplerSlot(sampler);
+    if (slot < 0 || state >= MAX_SAMPLER_STATES) return;
+    std::lock_guard<std::mutex> hold(mImpl->mLock);
+    mImpl->mSamplerStates[slot][state] = value;
+    if (slot < static_cast<int32_t>(MAX_SAMPLERS)) mImpl->mDirtySamplers |= 1u << slot;
+}
+
+uint32_t cGlDevice::GetRenderState(uint32_t state) const {
+    std::lock_guard<std::mutex> hold(mImpl->mLock);
+    return state < MAX_RENDER_STATES ? mImpl->mRenderStates[state] : 0;
+}
+
+uint32_t cGlDevice::GetSamplerState(uint32_t sampler, uint32_t state) const {
+    const int32_t slot = GetSamplerSlot(sampler);
+    std::lock_guard<std::mutex> hold(mImpl->mLock);
+    return slot >= 0 && state < MAX_SAMPLER_STATES ? mImpl->mSamplerStates[slot][state] : 0;
+}
+
+// Fixed-function mode is never used on this platform.
 void cGlDevice::SetTextureStageState(uint32_t, uint32_t, uint32_t) {
-    LogOnce("SetTextureStageState does nothing on the OpenGL device yet");
+    LogOnce("SetTextureStageState does nothing on the OpenGL device");
 }
-void cGlDevice::SetTransform(uint32_t, const float*) { LogOnce("SetTransform does nothing on the OpenGL device yet"); }
+void cGlDevice::SetTransform(uint32_t, const float*) { LogOnce("SetTransform does nothing on the OpenGL device"); }
 void cGlDevice::SetVertexShaderConstantF(uint32_t first, const float* values, uint32_t registers) {
     mImpl->WriteRegisters(tImpl::VERTEX_FLOATS, first, values, registers, false);
 }
@@ -1699,25 +1829,39 @@ void cGlDevice::SetPixelShaderConstantI(uint32_t first, const int32_t* values, u
 void cGlDevice::SetPixelShaderConstantB(uint32_t first, const int32_t* values, uint32_t count) {
     mImpl->WriteRegisters(tImpl::PIXEL_BOOLEANS, first, values, count, true);
 }
-void cGlDevice::SetClipPlane(uint32_t, const float*) { LogOnce("SetClipPlane does nothing on the OpenGL device yet"); }
+void cGlDevice::SetClipPlane(uint32_t index, const float plane[4]) {
+    if (index >= MAX_CLIP_PLANES || !plane) return;
+    std::lock_guard<std::mutex> hold(mImpl->mLock);
+    std::memcpy(mImpl->mClipPlanes[index], plane, sizeof(mImpl->mClipPlanes[index]));
+}
 
 // ---- Bindings and draws ----
 
-// What a draw will read is brought up to date before it is bound.
-void cGlDevice::SetTexture(uint32_t, tObject) {
-    if (mImpl->Acquire()) mImpl->ApplyPending();
+// Bindings are kept and reach GL at the next draw, which first applies what other threads wrote.
+void cGlDevice::SetTexture(uint32_t sampler, tObject texture) {
+    if (sampler >= MAX_SAMPLERS) return;  // no vertex texture units on this device
+    std::lock_guard<std::mutex> hold(mImpl->mLock);
+    mImpl->mTextures[sampler] = texture;
 }
 
-void cGlDevice::SetStreamSource(uint32_t, tObject, uint32_t, uint32_t) {
-    if (mImpl->Acquire()) mImpl->ApplyPending();
+void cGlDevice::SetStreamSource(uint32_t stream, tObject buffer, uint32_t offset, uint32_t stride) {
+    if (stream >= tImpl::MAX_STREAMS) return;
+    std::lock_guard<std::mutex> hold(mImpl->mLock);
+    tImpl::tStream& bound = mImpl->mStreams[stream];
+    bound.mBuffer = buffer;
+    bound.mOffset = offset;
+    bound.mStride = stride;
 }
 
-void cGlDevice::SetStreamSourceFreq(uint32_t, uint32_t) {
-    LogOnce("SetStreamSourceFreq does nothing on the OpenGL device yet");
+void cGlDevice::SetStreamSourceFreq(uint32_t stream, uint32_t setting) {
+    if (stream >= tImpl::MAX_STREAMS) return;
+    std::lock_guard<std::mutex> hold(mImpl->mLock);
+    mImpl->mStreams[stream].mFrequency = setting;
 }
 
-void cGlDevice::SetIndices(tObject) {
-    if (mImpl->Acquire()) mImpl->ApplyPending();
+void cGlDevice::SetIndices(tObject buffer) {
+    std::lock_guard<std::mutex> hold(mImpl->mLock);
+    mImpl->mIndices = buffer;
 }
 
 // The shaders a draw will use; their program is built at the first draw with the pair.
@@ -1811,6 +1955,8 @@ cGlDevice::tImpl::tProgram* cGlDevice::tImpl::FindProgram(tObject vertexShader, 
     }
     program.mName = name;
     program.mTarget = gl.GetUniformLocation(name, SHADER_TARGET_UNIFORM);
+    program.mClipPlanes = gl.GetUniformLocation(name, SHADER_CLIP_PLANE_UNIFORM);
+    program.mAlphaTest = gl.GetUniformLocation(name, SHADER_ALPHA_TEST_UNIFORM);
     FindRegisterLocations(program);
     program.mFailed = false;
     return &program;
@@ -1876,8 +2022,9 @@ void cGlDevice::tImpl::UploadRegisters(tProgram& program) {
     }
 }
 
-// The program of the bound pair, made current with the target it draws into: the half-pixel offset
-// of its size, and rows top-first (the clip-space Y flip).
+// The program of the bound pair, made current with what the device's prelude reads: the target it
+// draws into (the half-pixel offset of its size, rows top-first by the clip-space Y flip), the clip
+// planes and the alpha test.
 bool cGlDevice::tImpl::UseProgram() {
     if (!mVertexShader || !mPixelShader) {
         LogOnce("a draw without a vertex and a pixel shader is skipped on the OpenGL device");
@@ -1890,26 +2037,359 @@ bool cGlDevice::tImpl::UseProgram() {
     const float width = mTargetWidth > 0 ? static_cast<float>(mTargetWidth) : 1.0f;
     const float height = mTargetHeight > 0 ? static_cast<float>(mTargetHeight) : 1.0f;
     if (program->mTarget >= 0) gl.Uniform4f(program->mTarget, 1.0f / width, 1.0f / height, -1.0f, 0.0f);
+    if (program->mClipPlanes >= 0) {
+        // A plane not enabled is a zero plane too, which clips nothing whatever the driver makes of the
+        // enables.
+        float planes[MAX_CLIP_PLANES][4] = {};
+        for (uint32_t plane = 0; plane < MAX_CLIP_PLANES; ++plane)
+            if ((mRenderStates[D3DRS_CLIPPLANEENABLE] >> plane) & 1u)
+                std::memcpy(planes[plane], mClipPlanes[plane], sizeof(planes[plane]));
+        gl.Uniform4fv(program->mClipPlanes, static_cast<GLsizei>(MAX_CLIP_PLANES), &planes[0][0]);
+    }
+    if (program->mAlphaTest >= 0) {
+        const uint32_t function = mRenderStates[D3DRS_ALPHAFUNC];
+        gl.Uniform4f(program->mAlphaTest, mRenderStates[D3DRS_ALPHATESTENABLE] != 0 ? 1.0f : 0.0f,
+                     function >= 1 && function <= 8 ? static_cast<float>(function) : 8.0f,
+                     static_cast<float>(mRenderStates[D3DRS_ALPHAREF] & 0xFFu) / 255.0f, 0.0f);
+    }
     return true;
 }
 
-// Draws build and bind the program of their shaders; what they draw comes with the draw state.
+namespace {
+
+// The platform's comparison functions 1 (never) to 8 (always) are GL's in the same order.
+GLenum CompareFunction(uint32_t code, GLenum fallback) {
+    return code >= 1 && code <= 8 ? static_cast<GLenum>(GL_NEVER + code - 1) : fallback;
+}
+
+GLenum StencilOperation(uint32_t code) {
+    static constexpr GLenum OPERATIONS[] = {GL_KEEP, GL_ZERO,   GL_REPLACE,   GL_INCR,
+                                            GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
+    return code >= 1 && code <= 8 ? OPERATIONS[code - 1] : GL_KEEP;
+}
+
+GLenum BlendOperation(uint32_t code) {
+    static constexpr GLenum OPERATIONS[] = {GL_FUNC_ADD, GL_FUNC_SUBTRACT, GL_FUNC_REVERSE_SUBTRACT, GL_MIN, GL_MAX};
+    return code >= 1 && code <= 5 ? OPERATIONS[code - 1] : GL_FUNC_ADD;
+}
+
+// Blend factors 1-15; "both source alpha" (12, 13) set the destination factor too.
+GLenum BlendFactor(uint32_t code, GLenum fallback) {
+    static constexpr GLenum FACTORS[] = {GL_ZERO,
+                                         GL_ONE,
+                                         GL_SRC_COLOR,
+                                         GL_ONE_MINUS_SRC_COLOR,
+                                         GL_SRC_ALPHA,
+                                         GL_ONE_MINUS_SRC_ALPHA,
+                                         GL_DST_ALPHA,
+                                         GL_ONE_MINUS_DST_ALPHA,
+                                         GL_DST_COLOR,
+                                         GL_ONE_MINUS_DST_COLOR,
+                                         GL_SRC_ALPHA_SATURATE,
+                                         GL_SRC_ALPHA,
+                                         GL_ONE_MINUS_SRC_ALPHA,
+                                         GL_CONSTANT_COLOR,
+                                         GL_ONE_MINUS_CONSTANT_COLOR};
+    return code >= 1 && code <= 15 ? FACTORS[code - 1] : fallback;
+}
+
+void BlendFactors(uint32_t source, uint32_t destination, GLenum* from, GLenum* to) {
+    *from = BlendFactor(source, GL_ONE);
+    *to = BlendFactor(destination, GL_ZERO);
+    if (source == 12) *to = GL_ONE_MINUS_SRC_ALPHA;
+    if (source == 13) {
+        *from = GL_ONE_MINUS_SRC_ALPHA;
+        *to = GL_SRC_ALPHA;
+    }
+}
+
+float FloatBits(uint32_t value) { return std::bit_cast<float>(value); }
+
+// Vertices a draw of that many primitives reads, with GL's mode; false for an unknown primitive code.
+bool PrimitiveForm(uint32_t primitive, uint32_t primitives, GLenum* mode, GLsizei* vertices) {
+    static constexpr struct {
+        GLenum mMode;
+        uint32_t mPerPrimitive;
+        uint32_t mExtra;
+    } FORMS[] = {{GL_POINTS, 1, 0},    {GL_LINES, 2, 0},          {GL_LINE_STRIP, 1, 1},
+                 {GL_TRIANGLES, 3, 0}, {GL_TRIANGLE_STRIP, 1, 2}, {GL_TRIANGLE_FAN, 1, 2}};
+    if (primitive >= std::size(FORMS) || primitives == 0 || primitives > 0x1000000u) return false;
+    *mode = FORMS[primitive].mMode;
+    *vertices = static_cast<GLsizei>(primitives * FORMS[primitive].mPerPrimitive + FORMS[primitive].mExtra);
+    return true;
+}
+
+}  // namespace
+
+// Blend (with the factor colour), depth, colour mask, culling (the front face is fixed at creation),
+// two-sided stencil with the one reference and mask pair, scissor, clip distances and depth bias.
+// Alpha to coverage has no state here and is not applied.
+void cGlDevice::tImpl::ApplyRenderStates() {
+    if (!mRenderStatesDirty) return;
+    mRenderStatesDirty = false;
+    const uint32_t* states = mRenderStates;
+    const auto enable = [&](GLenum capability, bool on) { on ? gl.Enable(capability) : gl.Disable(capability); };
+
+    enable(GL_DEPTH_TEST, states[D3DRS_ZENABLE] != 0);
+    gl.DepthFunc(CompareFunction(states[D3DRS_ZFUNC], GL_LEQUAL));
+    gl.DepthMask(states[D3DRS_ZWRITEENABLE] != 0 ? GL_TRUE : GL_FALSE);
+    const uint32_t mask = states[D3DRS_COLORWRITEENABLE];
+    gl.ColorMask((mask & 1) != 0, (mask & 2) != 0, (mask & 4) != 0, (mask & 8) != 0);
+
+    enable(GL_BLEND, states[D3DRS_ALPHABLENDENABLE] != 0);
+    GLenum source = GL_ONE, destination = GL_ZERO, alphaSource = GL_ONE, alphaDestination = GL_ZERO;
+    BlendFactors(states[D3DRS_SRCBLEND], states[D3DRS_DESTBLEND], &source, &destination);
+    const bool separate = states[D3DRS_SEPARATEALPHABLENDENABLE] != 0;
+    if (separate)
+        BlendFactors(states[D3DRS_SRCBLENDALPHA], states[D3DRS_DESTBLENDALPHA], &alphaSource, &alphaDestination);
+    else
+        alphaSource = source, alphaDestination = destination;
+    gl.BlendFuncSeparate(source, destination, alphaSource, alphaDestination);
+    gl.BlendEquationSeparate(BlendOperation(states[D3DRS_BLENDOP]),
+                             BlendOperation(states[separate ? D3DRS_BLENDOPALPHA : D3DRS_BLENDOP]));
+    float factor[4];
+    Channels(states[D3DRS_BLENDFACTOR], factor);
+    gl.BlendColor(factor[0], factor[1], factor[2], factor[3]);
+
+    const uint32_t cull = states[D3DRS_CULLMODE];
+    enable(GL_CULL_FACE, cull == 2 || cull == 3);
+    gl.CullFace(cull == 2 ? GL_FRONT : GL_BACK);  // 2 culls clockwise faces, GL's front ones here
+
+    enable(GL_STENCIL_TEST, states[D3DRS_STENCILENABLE] != 0);
+    const bool twoSided = states[D3DRS_TWOSIDEDSTENCILMODE] != 0;
+    const auto reference = static_cast<GLint>(states[D3DRS_STENCILREF]);
+    const GLuint readMask = states[D3DRS_STENCILMASK];
+    gl.StencilFuncSeparate(GL_FRONT, CompareFunction(states[D3DRS_STENCILFUNC], GL_ALWAYS), reference, readMask);
+    gl.StencilOpSeparate(GL_FRONT, StencilOperation(states[D3DRS_STENCILFAIL]),
+                         StencilOperation(states[D3DRS_STENCILZFAIL]), StencilOperation(states[D3DRS_STENCILPASS]));
+    gl.StencilFuncSeparate(GL_BACK,
+                           CompareFunction(states[twoSided ? D3DRS_CCW_STENCILFUNC : D3DRS_STENCILFUNC], GL_ALWAYS),
+                           reference, readMask);
+    gl.StencilOpSeparate(GL_BACK, StencilOperation(states[twoSided ? D3DRS_CCW_STENCILFAIL : D3DRS_STENCILFAIL]),
+                         StencilOperation(states[twoSided ? D3DRS_CCW_STENCILZFAIL : D3DRS_STENCILZFAIL]),
+                         StencilOperation(states[twoSided ? D3DRS_CCW_STENCILPASS : D3DRS_STENCILPASS]));
+    gl.StencilMaskSeparate(GL_FRONT_AND_BACK, states[D3DRS_STENCILWRITEMASK]);
+
+    enable(GL_SCISSOR_TEST, states[D3DRS_SCISSORTESTENABLE] != 0);
+    gl.Scissor(mScissor.mLeft, mScissor.mTop, mScissor.mRight - mScissor.mLeft, mScissor.mBottom - mScissor.mTop);
+    for (uint32_t plane = 0; plane < MAX_CLIP_PLANES; ++plane)
+        enable(GL_CLIP_DISTANCE0 + plane, (states[D3DRS_CLIPPLANEENABLE] >> plane) & 1u);
+
+    // The bias is in depth units; GL counts units of the 24-bit depth buffer's resolution.
+    const float bias = FloatBits(states[D3DRS_DEPTHBIAS]);
+    const float slope = FloatBits(states[D3DRS_SLOPESCALEDEPTHBIAS]);
+    enable(GL_POLYGON_OFFSET_FILL, bias != 0.0f || slope != 0.0f);
+    gl.PolygonOffset(slope, bias * 16777216.0f);
+}
+
+// Address modes, filters (anisotropic where the driver has it), border colour, level bias and the most
+// detailed level, into each unit's sampler object.
+void cGlDevice::tImpl::ApplySamplers() {
+    if (mSamplers[0] == 0) {
+        gl.GenSamplers(static_cast<GLsizei>(MAX_SAMPLERS), mSamplers);
+        for (uint32_t unit = 0; unit < MAX_SAMPLERS; ++unit) gl.BindSampler(unit, mSamplers[unit]);
+    }
+    for (uint32_t unit = 0; mDirtySamplers != 0 && unit < MAX_SAMPLERS; ++unit) {
+        if (!(mDirtySamplers & (1u << unit))) continue;
+        mDirtySamplers &= ~(1u << unit);
+        const uint32_t* states = mSamplerStates[unit];
+        const GLuint sampler = mSamplers[unit];
+        const auto address = [&](uint32_t code) -> GLint {
+            switch (code) {
+                case 2: return GL_MIRRORED_REPEAT;
+                case 3: return GL_CLAMP_TO_EDGE;
+                case 4: return GL_CLAMP_TO_BORDER;
+                case 5: return mMirrorOnce ? GL_MIRROR_CLAMP_TO_EDGE : GL_CLAMP_TO_EDGE;
+                default: return GL_REPEAT;
+            }
+        };
+        gl.SamplerParameteri(sampler, GL_TEXTURE_WRAP_S, address(states[D3DSAMP_ADDRESSU]));
+        gl.SamplerParameteri(sampler, GL_TEXTURE_WRAP_T, address(states[D3DSAMP_ADDRESSV]));
+        gl.SamplerParameteri(sampler, GL_TEXTURE_WRAP_R, address(states[D3DSAMP_ADDRESSW]));
+        const bool linearMin = states[D3DSAMP_MINFILTER] >= D3DTEXF_LINEAR;
+        const bool anisotropic = states[D3DSAMP_MINFILTER] == D3DTEXF_ANISOTROPIC;
+        GLint minification = linearMin ? GL_LINEAR : GL_NEAREST;
+        if (states[D3DSAMP_MIPFILTER] == D3DTEXF_POINT)
+            minification = linearMin ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+        else if (states[D3DSAMP_MIPFILTER] >= D3DTEXF_LINEAR)
+            minification = linearMin ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+        gl.SamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, minification);
+        gl.SamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER,
+                             states[D3DSAMP_MAGFILTER] >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
+        if (mAnisotropicFiltering) {
+            constexpr GLenum MAX_ANISOTROPY = 0x84FE;
+            const uint32_t degree = anisotropic ? std::clamp(states[D3DSAMP_MAXANISOTROPY], 1u, 16u) : 1u;
+            gl.SamplerParameterf(sampler, MAX_ANISOTROPY, static_cast<float>(degree));
+        }
+        float border[4];
+        Channels(states[D3DSAMP_BORDERCOLOR], border);
+        gl.SamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, border);
+        gl.SamplerParameterf(sampler, GL_TEXTURE_LOD_BIAS, FloatBits(states[D3DSAMP_MIPMAPLODBIAS]));
+        gl.SamplerParameterf(sampler, GL_TEXTURE_MIN_LOD, static_cast<float>(states[D3DSAMP_MAXMIPLEVEL]));
+    }
+}
+
+// Each unit's texture as GL holds it now (none for a texture not uploaded, released or unknown).
+void cGlDevice::tImpl::BindTextures() {
+    for (uint32_t unit = 0; unit < MAX_SAMPLERS; ++unit) {
+        const tResource* texture = mTextures[unit] ? FindTexture(mTextures[unit]) : nullptr;
+        const GLenum target = texture && texture->mKind == eKind::CubeTexture ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
+        const GLuint name = texture ? texture->mName : 0;
+        if (!mTextureUnitsStale && mBoundTargets[unit] == target && mBoundTextures[unit] == name) continue;
+        gl.ActiveTexture(GL_TEXTURE0 + unit);
+        if (mBoundTargets[unit] != 0 && mBoundTargets[unit] != target) gl.BindTexture(mBoundTargets[unit], 0);
+        gl.BindTexture(target, name);
+        mBoundTargets[unit] = target;
+        mBoundTextures[unit] = name;
+    }
+    gl.ActiveTexture(GL_TEXTURE0);
+    mTextureUnitsStale = false;
+}
+
+// Stream 0 gives the instance count when it is marked as indexed data; otherwise one instance.
+uint32_t cGlDevice::tImpl::GetInstanceCount() const {
+    const uint32_t frequency = mStreams[0].mFrequency;
+    if (!(frequency & D3DSTREAMSOURCE_INDEXEDDATA)) return 1;
+    return std::max(1u, frequency & 0x3FFFFFFFu);
+}
+
+bool cGlDevice::tImpl::BindVertexArray() {
+    const tResource* declaration = Find(mDeclaration, eKind::Declaration);
+    if (!declaration) {
+        LogOnce("a draw without a vertex declaration is skipped on the OpenGL device");
+        return false;
+    }
+    tVertexArray& array = mVertexArrays[mDeclaration];
+    if (array.mName == 0) {
+        gl.GenVertexArrays(1, &array.mName);
+        gl.BindVertexArray(array.mName);
+        for (const tVertexElement& element : declaration->mElements) {
+            tGlVertexAttribute attribute;
+            if (!IsDeclarationEnd(element) && GetGlVertexAttribute(element, &attribute))
+                gl.EnableVertexAttribArray(static_cast<GLuint>(attribute.mLocation));
+        }
+    }
+    gl.BindVertexArray(array.mName);
+    // Every stream the declaration reads needs a buffer; the attributes of a stream whose binding
+    // changed are specified again.
+    for (const tVertexElement& element : declaration->mElements) {
+        tGlVertexAttribute attribute;
+        if (IsDeclarationEnd(element) || !GetGlVertexAttribute(element, &attribute)) continue;
+        if (attribute.mStream >= MAX_STREAMS) return false;
+        const tStream& stream = mStreams[attribute.mStream];
+        GLuint buffer = 0;
+        if (stream.mBuffer == MEMORY_VERTICES) {
+            buffer = mMemoryVertices;
+        } else if (const tResource* resource = Find(stream.mBuffer, eKind::VertexBuffer)) {
+            buffer = resource->mName;
+        }
+        if (buffer == 0) {
+            LogOnce("a draw reading a stream without a vertex buffer is skipped on the OpenGL device");
+            array.mValid[attribute.mStream] = false;
+            return false;
+        }
+    }
+    for (uint32_t index = 0; index < MAX_STREAMS; ++index) {
+        const tStream& stream = mStreams[index];
+        if (array.mValid[index] && array.mSpecified[index] == stream) continue;
+        bool used = false;
+        for (const tVertexElement& element : declaration->mElements) {
+            tGlVertexAttribute attribute;
+            if (IsDeclarationEnd(element) || !GetGlVertexAttribute(element, &attribute) || attribute.mStream != index)
+                continue;
+            if (!used) {
+                const tResource* resource = Find(stream.mBuffer, eKind::VertexBuffer);
+                gl.BindBuffer(GL_ARRAY_BUFFER, stream.mBuffer == MEMORY_VERTICES ? mMemoryVertices : resource->mName);
+                used = true;
+            }
+            const uintptr_t offset = uintptr_t{stream.mOffset} + attribute.mOffset;
+            gl.VertexAttribPointer(static_cast<GLuint>(attribute.mLocation), attribute.mSize, attribute.mType,
+                                   attribute.mNormalised ? GL_TRUE : GL_FALSE, static_cast<GLsizei>(stream.mStride),
+                                   reinterpret_cast<const void*>(offset));
+            // Instance data advances once per instance (a divisor); geometry once per vertex.
+            const uint32_t divisor =
+                (stream.mFrequency & D3DSTREAMSOURCE_INSTANCEDATA) ? std::max(1u, stream.mFrequency & 0x3FFFFFFFu) : 0u;
+            gl.VertexAttribDivisor(static_cast<GLuint>(attribute.mLocation), divisor);
+        }
+        if (used) {
+            array.mSpecified[index] = stream;
+            array.mValid[index] = true;
+        }
+    }
+    gl.BindBuffer(GL_ARRAY_BUFFER, 0);
+    return true;
+}
+
+// A draw's start: what other threads wrote goes up, then the program, states, samplers, textures and
+// vertex array; false when the draw is skipped. Under mLock when true.
 bool cGlDevice::tImpl::BeginDraw() {
     if (!Acquire()) return false;
-    std::lock_guard<std::mutex> hold(mLock);
-    return UseProgram();
+    mLock.lock();
+    ApplyPendingLocked();
+    if (!UseProgram() || !BindVertexArray()) {
+        mLock.unlock();
+        return false;
+    }
+    ApplyRenderStates();
+    ApplySamplers();
+    BindTextures();
+    return true;
 }
 
-void cGlDevice::DrawPrimitive(uint32_t, uint32_t, uint32_t) {
-    if (mImpl->BeginDraw()) LogOnce("DrawPrimitive does nothing on the OpenGL device yet");
+void cGlDevice::DrawPrimitive(uint32_t primitive, uint32_t firstVertex, uint32_t primitives) {
+    GLenum mode = 0;
+    GLsizei vertices = 0;
+    if (!PrimitiveForm(primitive, primitives, &mode, &vertices) || !mImpl->BeginDraw()) return;
+    mImpl->gl.DrawArraysInstanced(mode, static_cast<GLint>(firstVertex), vertices,
+                                  static_cast<GLsizei>(mImpl->GetInstanceCount()));
+    mImpl->mLock.unlock();
 }
 
-void cGlDevice::DrawIndexedPrimitive(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {
-    if (mImpl->BeginDraw()) LogOnce("DrawIndexedPrimitive does nothing on the OpenGL device yet");
+// Indices from the bound index buffer (16 or 32 bits by its format), each with the base vertex added;
+// a range past the buffer's end is not drawn.
+void cGlDevice::DrawIndexedPrimitive(uint32_t primitive, uint32_t baseVertex, uint32_t, uint32_t, uint32_t firstIndex,
+                                     uint32_t primitives) {
+    GLenum mode = 0;
+    GLsizei indices = 0;
+    if (!PrimitiveForm(primitive, primitives, &mode, &indices) || !mImpl->BeginDraw()) return;
+    tImpl& impl = *mImpl;
+    const tImpl::tResource* buffer = impl.Find(impl.mIndices, tImpl::eKind::IndexBuffer);
+    const uint32_t size = buffer && buffer->mFormat == D3DFMT_INDEX32 ? 4 : 2;
+    if (!buffer || buffer->mName == 0 ||
+        (uint64_t{firstIndex} + static_cast<uint64_t>(indices)) * size > buffer->mShadow[0].size()) {
+        LogOnce("an indexed draw without an index buffer, or past its end, is skipped on the OpenGL device");
+    } else {
+        impl.gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer->mName);
+        impl.gl.DrawElementsInstancedBaseVertex(mode, indices, size == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                                                reinterpret_cast<const void*>(uintptr_t{firstIndex} * size),
+                                                static_cast<GLsizei>(impl.GetInstanceCount()),
+                                                static_cast<GLint>(baseVertex));
+    }
+    impl.mLock.unlock();
 }
 
-void cGlDevice::DrawPrimitiveUP(uint32_t, uint32_t, const void*, uint32_t) {
-    if (mImpl->BeginDraw()) LogOnce("DrawPrimitiveUP does nothing on the OpenGL device yet");
+// The vertices go into a buffer of the device's own, read as stream 0, which is left unset after, as
+// the platform leaves it.
+void cGlDevice::DrawPrimitiveUP(uint32_t primitive, uint32_t primitives, const void* vertices, uint32_t stride) {
+    GLenum mode = 0;
+    GLsizei count = 0;
+    if (!vertices || stride == 0 || !PrimitiveForm(primitive, primitives, &mode, &count)) return;
+    tImpl& impl = *mImpl;
+    if (!impl.Acquire()) return;
+    {
+        std::lock_guard<std::mutex> hold(impl.mLock);
+        impl.gl.BindBuffer(GL_ARRAY_BUFFER, impl.mMemoryVertices);
+        impl.gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uint64_t{stride} * static_cast<uint64_t>(count)),
+                           vertices, GL_STREAM_DRAW);
+        impl.gl.BindBuffer(GL_ARRAY_BUFFER, 0);
+        impl.mStreams[0] = {tImpl::MEMORY_VERTICES, 0, stride, 1};
+    }
+    if (impl.BeginDraw()) {
+        impl.gl.DrawArrays(mode, 0, count);
+        impl.mLock.unlock();
+    }
+    std::lock_guard<std::mutex> hold(impl.mLock);
+    impl.mStreams[0] = {};
 }
 
 bool cGlDevice::GetProgramUniformValue(tObject vertexShader, tObject pixelShader, const char* element,
@@ -1979,6 +2459,7 @@ bool cGlDevice::ReadTextureLevel(tObject texture, uint32_t level, std::vector<ui
     const tTextureFormat* format = FindTextureFormat(resource->mFormat);
     if (!format || format->mLayout == 0) return false;
     bytes->assign(resource->mShadow[level].size(), 0);
+    impl.mTextureUnitsStale = true;
     impl.gl.BindTexture(GL_TEXTURE_2D, resource->mName);
     impl.gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
     impl.gl.GetTexImage(GL_TEXTURE_2D, static_cast<GLint>(level), format->mLayout, format->mType, bytes->data());
@@ -2083,7 +2564,9 @@ bool cGlDevice::ReadTexels(tObject texture, uint32_t face, uint32_t level, std::
     gl.GetIntegerv(GL_VIEWPORT, viewport);
     gl.GetIntegerv(GL_CURRENT_PROGRAM, &program);
     gl.GetIntegerv(GL_ACTIVE_TEXTURE, &activeUnit);
-    constexpr GLenum ENABLES[] = {GL_SCISSOR_TEST, GL_DEPTH_TEST, GL_STENCIL_TEST, GL_BLEND, GL_CULL_FACE};
+    constexpr GLenum ENABLES[] = {GL_SCISSOR_TEST,   GL_DEPTH_TEST,     GL_STENCIL_TEST,   GL_BLEND,
+                                  GL_CULL_FACE,      GL_CLIP_DISTANCE0, GL_CLIP_DISTANCE1, GL_CLIP_DISTANCE2,
+                                  GL_CLIP_DISTANCE3, GL_CLIP_DISTANCE4, GL_CLIP_DISTANCE5};
     GLboolean enabled[std::size(ENABLES)] = {};
     for (size_t i = 0; i < std::size(ENABLES); ++i) {
         enabled[i] = gl.IsEnabled(ENABLES[i]);
@@ -2100,6 +2583,7 @@ bool cGlDevice::ReadTexels(tObject texture, uint32_t face, uint32_t level, std::
     gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target);
     bool read = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     if (read) {
+        impl.mTextureUnitsStale = true;
         const GLenum unit = cube ? 1 : 0;
         gl.ActiveTexture(GL_TEXTURE0 + unit);
         gl.GetIntegerv(cube ? GL_TEXTURE_BINDING_CUBE_MAP : GL_TEXTURE_BINDING_2D, &bound);
@@ -2112,7 +2596,11 @@ bool cGlDevice::ReadTexels(tObject texture, uint32_t face, uint32_t level, std::
         gl.Uniform1i(gl.GetUniformLocation(impl.mReadProgram, "gFace"), cube ? static_cast<GLint>(face) : -1);
         gl.Uniform1i(gl.GetUniformLocation(impl.mReadProgram, "gLevel"), static_cast<GLint>(level));
         gl.Viewport(0, 0, width, height);
+        // Whatever the last draw left: every channel written, the device's own empty vertex array.
+        gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        gl.BindVertexArray(impl.mVertexArray);
         gl.DrawArrays(GL_TRIANGLES, 0, 3);
+        impl.mRenderStatesDirty = true;
         rgba->assign(static_cast<size_t>(width) * height * 4, 0.0f);
         gl.PixelStorei(GL_PACK_ALIGNMENT, 4);
         gl.ReadPixels(0, 0, width, height, GL_RGBA, GL_FLOAT, rgba->data());
@@ -2146,6 +2634,7 @@ bool cGlDevice::UploadLevelBytes(tObject texture, uint32_t face, uint32_t level,
     const tTextureFormat* format = FindTextureFormat(resource->mFormat);
     if (!format) return false;
     const GLenum target = cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
+    impl.mTextureUnitsStale = true;
     impl.gl.BindTexture(target, resource->mName);
     impl.UploadLevel(*resource, *format, face, level, static_cast<const uint8_t*>(bytes), size);
     impl.gl.BindTexture(target, 0);

@@ -102,6 +102,9 @@ public:
     void SetSamplerState(uint32_t sampler, uint32_t state, uint32_t value) override;
     void SetTextureStageState(uint32_t stage, uint32_t state, uint32_t value) override;
     void SetTransform(uint32_t state, const float matrix[16]) override;
+    // The states as set (the device's defaults before), whether or not a draw has applied them yet.
+    uint32_t GetRenderState(uint32_t state) const override;
+    uint32_t GetSamplerState(uint32_t sampler, uint32_t state) const override;
     void SetVertexShaderConstantF(uint32_t first, const float* values, uint32_t registers) override;
     void SetVertexShaderConstantI(uint32_t first, const int32_t* values, uint32_t registers) override;
     void SetVertexShaderConstantB(uint32_t first, const int32_t* values, uint32_t count) override;

@@ -92,7 +92,24 @@ namespace graphics {
     X(PFNGLUNIFORM4FVPROC, Uniform4fv)                           \
     X(PFNGLUNIFORM4IVPROC, Uniform4iv)                           \
     X(PFNGLUNIFORM1IVPROC, Uniform1iv)                           \
-    X(PFNGLGETUNIFORMFVPROC, GetUniformfv)
+    X(PFNGLGETUNIFORMFVPROC, GetUniformfv)                       \
+    X(PFNGLFRONTFACEPROC, FrontFace)                             \
+    X(PFNGLCULLFACEPROC, CullFace)                               \
+    X(PFNGLDEPTHFUNCPROC, DepthFunc)                             \
+    X(PFNGLPOLYGONOFFSETPROC, PolygonOffset)                     \
+    X(PFNGLBLENDFUNCSEPARATEPROC, BlendFuncSeparate)             \
+    X(PFNGLBLENDEQUATIONSEPARATEPROC, BlendEquationSeparate)     \
+    X(PFNGLBLENDCOLORPROC, BlendColor)                           \
+    X(PFNGLSTENCILFUNCSEPARATEPROC, StencilFuncSeparate)         \
+    X(PFNGLSTENCILOPSEPARATEPROC, StencilOpSeparate)             \
+    X(PFNGLSTENCILMASKSEPARATEPROC, StencilMaskSeparate)         \
+    X(PFNGLSAMPLERPARAMETERFPROC, SamplerParameterf)             \
+    X(PFNGLSAMPLERPARAMETERFVPROC, SamplerParameterfv)           \
+    X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer)         \
+    X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray) \
+    X(PFNGLVERTEXATTRIBDIVISORPROC, VertexAttribDivisor)         \
+    X(PFNGLDRAWARRAYSINSTANCEDPROC, DrawArraysInstanced)         \
+    X(PFNGLDRAWELEMENTSINSTANCEDBASEVERTEXPROC, DrawElementsInstancedBaseVertex)
 
 struct tGlFunctions {
 #define GM_GL_DECLARE(type, name) type name = nullptr;

@@ -105,6 +105,54 @@ uint32_t GetDeclarationTypeSize(uint8_t type) {
     return type < sizeof(SIZES) ? SIZES[type] : 0;
 }
 
+int32_t GetSamplerSlot(uint32_t sampler) {
+    if (sampler < MAX_SAMPLERS) return static_cast<int32_t>(sampler);
+    if (sampler >= D3DVERTEXTEXTURESAMPLER0 && sampler < D3DVERTEXTEXTURESAMPLER0 + 4)
+        return static_cast<int32_t>(MAX_SAMPLERS + sampler - D3DVERTEXTEXTURESAMPLER0);
+    return -1;
+}
+
+uint32_t GetDefaultRenderState(uint32_t state) {
+    switch (state) {
+        case D3DRS_SRCBLEND:
+        case D3DRS_SRCBLENDALPHA: return 2;  // one
+        case D3DRS_ZENABLE:
+        case D3DRS_ZWRITEENABLE:
+        case D3DRS_DESTBLEND:  // zero
+        case D3DRS_DESTBLENDALPHA:
+        case D3DRS_BLENDOP:  // add
+        case D3DRS_BLENDOPALPHA:
+        case D3DRS_STENCILFAIL:  // keep
+        case D3DRS_STENCILZFAIL:
+        case D3DRS_STENCILPASS:
+        case D3DRS_CCW_STENCILFAIL:
+        case D3DRS_CCW_STENCILZFAIL:
+        case D3DRS_CCW_STENCILPASS: return 1;
+        case D3DRS_CULLMODE: return 3;  // counterclockwise faces culled
+        case D3DRS_ZFUNC: return 4;     // less or equal
+        case D3DRS_ALPHAFUNC:
+        case D3DRS_STENCILFUNC:
+        case D3DRS_CCW_STENCILFUNC: return 8;  // always
+        case D3DRS_COLORWRITEENABLE: return 0xF;
+        case D3DRS_STENCILMASK:
+        case D3DRS_STENCILWRITEMASK:
+        case D3DRS_BLENDFACTOR: return 0xFFFFFFFFu;
+        default: return 0;
+    }
+}
+
+uint32_t GetDefaultSamplerState(uint32_t state) {
+    switch (state) {
+        case D3DSAMP_ADDRESSU:
+        case D3DSAMP_ADDRESSV:
+        case D3DSAMP_ADDRESSW: return 1;  // wrap
+        case D3DSAMP_MAGFILTER:
+        case D3DSAMP_MINFILTER: return D3DTEXF_POINT;
+        case D3DSAMP_MAXANISOTROPY: return 1;
+        default: return 0;
+    }
+}
+
 void SetInterfaceFactory(tInterfaceFactory factory) { gInterfaceFactory = factory; }
 
 cInterface* CreateInterface(uint32_t sdkVersion) {

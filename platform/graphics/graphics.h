@@ -220,6 +220,13 @@ constexpr uint32_t D3DPTFILTERCAPS_MAGFANISOTROPIC = 0x04000000u;
 // Samplers 0 to 15 of the pixel shader, then the vertex shader's four.
 constexpr uint32_t MAX_SAMPLERS = 16;
 constexpr uint32_t D3DVERTEXTEXTURESAMPLER0 = 257;
+constexpr uint32_t MAX_SAMPLER_SLOTS = MAX_SAMPLERS + 4;
+// The slot a device keeps a sampler's states in: pixel samplers 0-15, then the vertex samplers 257-260;
+// -1 for any other number.
+int32_t GetSamplerSlot(uint32_t sampler);
+// The device's documented defaults of the states the back end compares against (0 where none is listed).
+uint32_t GetDefaultRenderState(uint32_t state);
+uint32_t GetDefaultSamplerState(uint32_t state);
 
 // Texture stage states of fixed-function mode.
 constexpr uint32_t D3DTSS_COLOROP = 1;
@@ -872,7 +879,7 @@ private:
     bool mLost = false;
     bool mNeedsReset = false;
     uint32_t mRenderStates[MAX_RENDER_STATES] = {};
-    uint32_t mSamplerStates[MAX_SAMPLERS + 4][MAX_SAMPLER_STATES] = {};
+    uint32_t mSamplerStates[MAX_SAMPLER_SLOTS][MAX_SAMPLER_STATES] = {};
     uint32_t mTextureStageStates[8][MAX_TEXTURE_STAGE_STATES] = {};
     float mVertexConstants[MAX_VERTEX_SHADER_CONSTANTS][4] = {};
     float mPixelConstants[MAX_PIXEL_SHADER_CONSTANTS][4] = {};

@@ -51,14 +51,6 @@ int32_t TransformSlot(uint32_t state) {
     }
 }
 
-// Pixel samplers 0-15, then the vertex samplers 257-260.
-int32_t SamplerSlot(uint32_t sampler) {
-    if (sampler < MAX_SAMPLERS) return static_cast<int32_t>(sampler);
-    if (sampler >= D3DVERTEXTEXTURESAMPLER0 && sampler < D3DVERTEXTEXTURESAMPLER0 + 4)
-        return static_cast<int32_t>(MAX_SAMPLERS + sampler - D3DVERTEXTEXTURESAMPLER0);
-    return -1;
-}
-
 template <typename T>
 void StoreRegisters(T (*table)[4], uint32_t capacity, uint32_t first, const T* values, uint32_t registers) {
     if (!values) return;
@@ -75,25 +67,9 @@ cNullDevice::cNullDevice() : cNullDevice(tNullScript{}) {}
 
 cNullDevice::cNullDevice(const tNullScript& script) : mScript(script) {
     // The device's documented defaults for the states the back end compares against.
-    mRenderStates[D3DRS_ZENABLE] = 1;
-    mRenderStates[D3DRS_ZWRITEENABLE] = 1;
-    mRenderStates[D3DRS_SRCBLEND] = 2;
-    mRenderStates[D3DRS_DESTBLEND] = 1;
-    mRenderStates[D3DRS_CULLMODE] = 3;
-    mRenderStates[D3DRS_ZFUNC] = 4;
-    mRenderStates[D3DRS_ALPHAFUNC] = 8;
-    mRenderStates[D3DRS_COLORWRITEENABLE] = 0xF;
-    mRenderStates[D3DRS_BLENDOP] = 1;
-    mRenderStates[D3DRS_STENCILMASK] = 0xFFFFFFFFu;
-    mRenderStates[D3DRS_STENCILWRITEMASK] = 0xFFFFFFFFu;
-    for (auto& sampler : mSamplerStates) {
-        sampler[D3DSAMP_ADDRESSU] = 1;
-        sampler[D3DSAMP_ADDRESSV] = 1;
-        sampler[D3DSAMP_ADDRESSW] = 1;
-        sampler[D3DSAMP_MAGFILTER] = D3DTEXF_POINT;
-        sampler[D3DSAMP_MINFILTER] = D3DTEXF_POINT;
-        sampler[D3DSAMP_MAXANISOTROPY] = 1;
-    }
+    for (uint32_t state = 0; state < MAX_RENDER_STATES; ++state) mRenderStates[state] = GetDefaultRenderState(state);
+    for (auto& sampler : mSamplerStates)
+        for (uint32_t state = 0; state < MAX_SAMPLER_STATES; ++state) sampler[state] = GetDefaultSamplerState(state);
     for (auto& matrix : mTransforms)
         for (int i = 0; i < 4; ++i) matrix[i * 5] = 1.0f;
 }
@@ -750,7 +726,7 @@ void cNullDevice::SetRenderState(uint32_t state, uint32_t value) {
 void cNullDevice::SetSamplerState(uint32_t sampler, uint32_t state, uint32_t value) {
     std::lock_guard<std::mutex> hold(mLock);
     Log(eCall::SetSamplerState, 0, sampler, state, value);
-    const int32_t slot = SamplerSlot(sampler);
+    const int32_t slot = GetSamplerSlot(sampler);
     if (slot >= 0 && state < MAX_SAMPLER_STATES) mSamplerStates[slot][state] = value;
 }
 
@@ -1032,7 +1008,7 @@ uint32_t cNullDevice::GetRenderState(uint32_t state) const {
 
 uint32_t cNullDevice::GetSamplerState(uint32_t sampler, uint32_t state) const {
     std::lock_guard<std::mutex> hold(mLock);
-    const int32_t slot = SamplerSlot(sampler);
+    const int32_t slot = GetSamplerSlot(sampler);
     return slot >= 0 && state < MAX_SAMPLER_STATES ? mSamplerStates[slot][state] : 0;
 }
 

@@ -29,10 +29,10 @@ constexpr const char* SHADER_PIXEL_INTEGER_REGISTERS = "gPixelIntegerRegisters";
 constexpr const char* SHADER_PIXEL_BOOLEAN_REGISTERS = "gPixelBooleanRegisters";
 
 // Uniforms the device itself sets in every program: the render target (x 1 / width, y 1 / height, z the
-// clip-space Y sign), the user clip plane behind gl_ClipDistance[0], and the alpha test (x on, y the
-// comparison function, z the reference 0..1).
+// clip-space Y sign), the user clip planes (an array of MAX_CLIP_PLANES, in clip space) behind
+// gl_ClipDistance, and the alpha test (x on, y the comparison function, z the reference 0..1).
 constexpr const char* SHADER_TARGET_UNIFORM = "gDeviceTarget";
-constexpr const char* SHADER_CLIP_PLANE_UNIFORM = "gDeviceClipPlane";
+constexpr const char* SHADER_CLIP_PLANE_UNIFORM = "gDeviceClipPlanes";
 constexpr const char* SHADER_ALPHA_TEST_UNIFORM = "gDeviceAlphaTest";
 // Pixel samplers are "gSampler0" to "gSampler15", each bound to the texture unit of its number.
 constexpr const char* SHADER_SAMPLER_UNIFORM_PREFIX = "gSampler";

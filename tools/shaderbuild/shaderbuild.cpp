@@ -205,30 +205,34 @@ const char* const VERTEX_HELPERS =
     "                dot(position, gVertexFloatRegisters[first + 2]));\n"
     "}\n";
 
-// The platform's conventions on the way out: the user clip plane, the half-pixel offset, target rows
-// top-first and depth 0..1 mapped onto GL's -1..1.
+// The platform's conventions on the way out: the user clip planes, the half-pixel offset (the
+// platform's pixel centres lie half a pixel left of and above GL's), target rows top-first and depth
+// 0..1 mapped onto GL's -1..1.
 const char* const VERTEX_MAIN =
     "void main() {\n"
     "    vec4 position = VertexMain();\n"
-    "    gl_ClipDistance[0] = dot(position, gDeviceClipPlane);\n"
-    "    position.xy += vec2(-gDeviceTarget.x, gDeviceTarget.y) * position.w;\n"
+    "    for (int i = 0; i < gl_ClipDistance.length(); ++i)\n"
+    "        gl_ClipDistance[i] = dot(position, gDeviceClipPlanes[i]);\n"
+    "    position.xy += vec2(gDeviceTarget.x, -gDeviceTarget.y) * position.w;\n"
     "    position.y *= gDeviceTarget.z;\n"
     "    position.z = 2.0 * position.z - position.w;\n"
     "    gl_Position = position;\n"
     "}\n";
 
-// The alpha test as the platform's comparison functions 1 (never) to 8 (always) against the reference.
+// The alpha test as the platform's comparison functions 1 (never) to 8 (always) against the reference,
+// both in the 8-bit steps the platform compares in.
 const char* const PIXEL_MAIN =
     "bool AlphaTestPasses(float alpha) {\n"
     "    int comparison = int(gDeviceAlphaTest.y);\n"
-    "    float reference = gDeviceAlphaTest.z;\n"
+    "    int value = int(floor(clamp(alpha, 0.0, 1.0) * 255.0 + 0.5));\n"
+    "    int reference = int(floor(gDeviceAlphaTest.z * 255.0 + 0.5));\n"
     "    if (comparison == 1) return false;\n"
-    "    if (comparison == 2) return alpha < reference;\n"
-    "    if (comparison == 3) return alpha == reference;\n"
-    "    if (comparison == 4) return alpha <= reference;\n"
-    "    if (comparison == 5) return alpha > reference;\n"
-    "    if (comparison == 6) return alpha != reference;\n"
-    "    if (comparison == 7) return alpha >= reference;\n"
+    "    if (comparison == 2) return value < reference;\n"
+    "    if (comparison == 3) return value == reference;\n"
+    "    if (comparison == 4) return value <= reference;\n"
+    "    if (comparison == 5) return value > reference;\n"
+    "    if (comparison == 6) return value != reference;\n"
+    "    if (comparison == 7) return value >= reference;\n"
     "    return true;\n"
     "}\n"
     "void main() {\n"
@@ -310,8 +314,10 @@ bool cBuilder::BuildVertexDefinition(const cVertexShaderPass& pass, uint32_t* ha
     }
     const std::string program = "#version 330\n" + RegisterFiles(VERTEX_FILES) + "uniform vec4 " +
                                 graphics::SHADER_TARGET_UNIFORM + ";\nuniform vec4 " +
-                                graphics::SHADER_CLIP_PLANE_UNIFORM + ";\n" + DefineLines(definition->GetDefines()) +
-                                constants + attributes + VERTEX_HELPERS + "#line 1\n" + source + "\n" + VERTEX_MAIN;
+                                graphics::SHADER_CLIP_PLANE_UNIFORM + "[" + std::to_string(graphics::MAX_CLIP_PLANES) +
+                                "];\nout float gl_ClipDistance[" + std::to_string(graphics::MAX_CLIP_PLANES) + "];\n" +
+                                DefineLines(definition->GetDefines()) + constants + attributes + VERTEX_HELPERS +
+                                "#line 1\n" + source + "\n" + VERTEX_MAIN;
     compiled.mDescriptorBlock.mProgramHash =
         AddProgram(graphics::SHADER_PROGRAM_STAGE_VERTEX, program, compiled.mDescriptorBlock.mDescriptors);
     compiled.mDescriptorBlock.mTrailingValue = definition->GetLegacyBindingHash();

@@ -1,9 +1,11 @@
 // The render command table, the reference regions and the executor's flow control.
 #include "library/renderlib/common/commandbuffer.h"
 
+#include <bit>
 #include <cstring>
 #include <new>
 
+#include "library/renderlib/common/renderdebugvariables.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/math.h"
 #include "library/systemlib/common/thread.h"
@@ -250,37 +252,35 @@ void cRenderCommandBuffer::FlipCommandBuffer() {
 
 // ---- Executing ----
 
-cCommandExecutor::cCommandExecutor(graphics::cDevice& device) : mDevice(device), mResources(mNoResources) {
+void cCommandResources::SetSamplerTexture(graphics::cDevice& device, uint32_t sampler, int32_t texture) {
+    device.SetTexture(sampler, GetTexture(texture));
+}
+
+void cCommandResources::SetVertexDeclaration(graphics::cDevice& device, int32_t declaration) {
+    device.SetVertexDeclaration(GetVertexDeclaration(declaration));
+}
+
+cCommandExecutor::cCommandExecutor(graphics::cDevice& device)
+    : mDevice(device), mResources(mNoResources), mCache(mOwnCache) {
     ResetStateCache();
 }
 
 cCommandExecutor::cCommandExecutor(graphics::cDevice& device, cCommandResources& resources)
-    : mDevice(device), mResources(resources) {
+    : mDevice(device), mResources(resources), mCache(mOwnCache) {
+    ResetStateCache();
+}
+
+cCommandExecutor::cCommandExecutor(graphics::cDevice& device, cCommandResources& resources, tDeviceStateCache& cache)
+    : mDevice(device), mResources(resources), mCache(cache) {
     ResetStateCache();
 }
 
 void cCommandExecutor::ResetStateCache() {
-    for (int32_t i = 0; i < NUM_SAMPLERS; ++i) mTextures[i] = mTextureStates[i] = -1;
-    for (int32_t i = 0; i < NUM_STREAMS; ++i) {
-        mStreamBuffers[i] = -1;
-        mStreamOffsets[i] = 0;
-        mStreamFrequencies[i] = 1;
-        mStreamRebind[i] = false;
-    }
-    mIndexBuffer = -1;
-    mIndexOffset = 0;
-    mDeclaration = -1;
-    mDrawState[0] = 0xFFFFFFu;
-    mDrawState[1] = 0xFFFFFFFFu;
-    mStencil[0] = mStencil[1] = mStencil[2] = 0xFFFFFFFFu;
-    mDepthBias[0] = mDepthBias[1] = 0;  // the bits of 0.0f
-    mClipPlanes = 0;
-    mShader = 0;
-    mPass = -1;
-    mShaderNode = -1;
-    mShaderSet = -1;
-    mHasShader = false;
+    mCache.Reset();
     ClearVertexOffsets();
+    mConstantStackNode = mBoundConstantSet = mDynamicTextureStackNode = -1;
+    EndOverrides();
+    mBulkCount = 0;
 }
 
 void cCommandExecutor::ClearVertexOffsets() {
@@ -320,11 +320,27 @@ bool cCommandExecutor::ExecuteNode(uint32_t reference) {
     return ended;
 }
 
+void cCommandExecutor::ResetNodeStates(uint32_t mask) {
+    for (uint32_t sampler = 0; sampler < 8; ++sampler)
+        if (mask & RESET_SAMPLERS & (1u << sampler)) BindTexture(sampler, -1);
+    for (uint32_t stream = 0; stream < static_cast<uint32_t>(NUM_STREAMS); ++stream)
+        if (mask & RESET_STREAM_FREQUENCIES & (0x100u << stream)) SetStreamFrequency(stream, 1);
+    if (mask & NODE_FLAG_BOUND_CONSTANT_SET) mBoundConstantSet = -1;
+    if (mask & NODE_FLAG_STENCIL) SetStencil(gDefaultStencilState.mWords);
+    if (mask & NODE_FLAG_CLIP_PLANES) SetClipPlaneMask(0);
+    if (mask & NODE_FLAG_DEPTH_BIAS) {
+        SetDepthBias(0, 0);
+        SetDepthBias(1, 0);
+    }
+}
+
 using tBuffer = cCommandResources::tBuffer;
 
 namespace {
 constexpr uint32_t REGION_MASK = 0xFF000000u;
 constexpr uint32_t OFFSET_MASK = 0xFFFFFFu;
+
+uint32_t FloatBits(float value) { return std::bit_cast<uint32_t>(value); }
 }  // namespace
 
 bool cCommandExecutor::Run(uint32_t buffer, uint32_t index, int32_t depth) {
@@ -407,24 +423,14 @@ bool cCommandExecutor::Run(uint32_t buffer, uint32_t index, int32_t depth) {
                 break;
             }
             case CMD_DRAW:
-                Draw(argument, extra[0], extra[1]);
+                // No draw while no bind holds: a failed one would leave the previous shader drawing it.
+                if (mCache.mShaderUnbound || !mResources.IsShaderBound()) break;
+                Draw(head);
                 ++drawsIssued;
                 break;
-            case CMD_DRAW_INDEXED: {
-                tBuffer vertices;
-                tBuffer indices;
-                // Nothing is drawn from buffers that are not valid and loaded; the overrides stay.
-                if (!mResources.GetVertexBuffer(mStreamBuffers[0], &vertices) ||
-                    !mResources.GetIndexBuffer(mIndexBuffer, &indices))
-                    break;
-                if (mBulkCount > 0)
-                    DrawInstancedBulk(argument, extra);
-                else
-                    DrawIndexed(argument, extra);
-                ++drawsIssued;
-                EndOverrides();
+            case CMD_DRAW_INDEXED:
+                if (DrawIndexedChecked(head)) ++drawsIssued;
                 break;
-            }
             case OVERRIDE_DRAW_STATE:
                 // Bit 20 of word A set: no override.
                 mDrawStateOverride = (argument & (1u << 20)) == 0;
@@ -445,9 +451,27 @@ bool cCommandExecutor::Run(uint32_t buffer, uint32_t index, int32_t depth) {
             }
             default: RunState(opcode, word, extra, &drawsIssued); break;
         }
+        if (mStopped) break;
     }
     for (; eventsOpened > 0; --eventsOpened) mDevice.EndEvent();
     return ended;
+}
+
+bool cCommandExecutor::DrawIndexedChecked(const uint32_t* record) {
+    tBuffer vertices;
+    tBuffer indices;
+    // Nothing is drawn from buffers that are not valid and loaded, nor while the last shader bind
+    // failed; the overrides stay.
+    if (!mResources.GetVertexBuffer(mCache.mVertexBuffers[0], &vertices) ||
+        !mResources.GetIndexBuffer(mCache.mIndexBuffer, &indices) || mCache.mShaderUnbound ||
+        !mResources.IsShaderBound())
+        return false;
+    if (mBulkCount > 0)
+        DrawInstancedBulk(record);
+    else
+        DrawIndexed(record);
+    EndOverrides();
+    return true;
 }
 
 void cCommandExecutor::RunState(uint32_t opcode, uint32_t word, const uint32_t* extra, uint32_t* drawsIssued) {
@@ -455,24 +479,26 @@ void cCommandExecutor::RunState(uint32_t opcode, uint32_t word, const uint32_t* 
     switch (opcode) {
         case SET_VERTEX_DECL: {
             const int32_t declaration = CommandHandle(argument);
-            if (declaration == mDeclaration) break;
-            mDeclaration = declaration;
-            mDevice.SetVertexDeclaration(mResources.GetVertexDeclaration(declaration));
+            if (declaration == mCache.mVertexDeclaration) break;
+            mCache.mVertexDeclaration = declaration;
+            mResources.SetVertexDeclaration(mDevice, declaration);
             break;
         }
         case SET_VERTEX_BUFFER: {
             const uint32_t stream = CommandSlot(word);
-            if (stream >= NUM_STREAMS) break;
+            if (stream >= NUM_STREAMS) return Stop("a vertex buffer for a stream out of range");
             const int32_t handle = CommandSlotHandleValue(word);
             if (NeedsPlainBind(stream, handle)) BindVertexBuffer(stream, handle, 0);
             break;
         }
         case SET_DYNAMIC_VERTEX_BUFFER: {
             const uint32_t stream = CommandSlot(word);
-            if (stream >= NUM_STREAMS) break;
-            const int32_t handle = mResources.GetDynamicVertexBuffer(CommandSlotHandle(word));
+            if (stream >= NUM_STREAMS) return Stop("a vertex buffer for a stream out of range");
+            int32_t handle = -1;
+            if (!mResources.GetDynamicVertexBuffer(CommandSlotHandle(word), &handle))
+                return Stop("a temporary vertex buffer request the frame does not hold");
             if (handle == -1 && stream == 0) {
-                mStreamBuffers[0] = -1;
+                mCache.mVertexBuffers[0] = -1;
                 break;
             }
             if (NeedsPlainBind(stream, handle)) BindVertexBuffer(stream, handle, 0);
@@ -480,7 +506,7 @@ void cCommandExecutor::RunState(uint32_t opcode, uint32_t word, const uint32_t* 
         }
         case SET_OFFSET_VERTEX_BUFFER: {
             const uint32_t stream = CommandSlot(word);
-            if (stream >= NUM_STREAMS) break;
+            if (stream >= NUM_STREAMS) return Stop("a vertex buffer for a stream out of range");
             const int32_t handle = CommandSlotHandleValue(word);
             uint32_t offset = extra[0];
             // A pending one-shot offset for this draw of the execution and this stream replaces it.
@@ -488,52 +514,54 @@ void cCommandExecutor::RunState(uint32_t opcode, uint32_t word, const uint32_t* 
                 offset = static_cast<uint32_t>(mVertexOffsets[*drawsIssued][stream]);
                 mVertexOffsets[*drawsIssued][stream] = -1;
             }
-            if (handle != mStreamBuffers[stream] || offset != mStreamOffsets[stream])
+            if (handle != mCache.mVertexBuffers[stream] || offset != mCache.mStreamOffsets[stream])
                 BindVertexBuffer(stream, handle, offset);
             // The device binding is no longer what a plain SET_VERTEX_BUFFER would make.
-            mStreamRebind[stream] = true;
+            mCache.mStreamRebind[stream] = true;
             break;
         }
         case OVERRIDE_VB_OFFSET: {
             const uint32_t draw = argument;
             const uint32_t stream = extra[0];
-            if (draw >= static_cast<uint32_t>(OFFSET_DRAWS) || stream >= static_cast<uint32_t>(NUM_STREAMS)) break;
+            if (draw >= static_cast<uint32_t>(OFFSET_DRAWS) || stream >= static_cast<uint32_t>(NUM_STREAMS))
+                return Stop("a vertex offset for a draw or stream out of range");
             mVertexOffsets[draw][stream] = static_cast<int32_t>(extra[1]) < 0 ? -1 : static_cast<int32_t>(extra[1]);
             mVertexOffsetsWritten = true;
             break;
         }
         case SET_INDEX_BUFFER:
             BindIndexBuffer(CommandHandle(argument));
-            mIndexOffset = 0;
+            mCache.mIndexOffset = 0;
             break;
         case SET_OFFSET_INDEX_BUFFER:
             BindIndexBuffer(CommandHandle(argument));
-            mIndexOffset = static_cast<int32_t>(extra[0]);
+            mCache.mIndexOffset = extra[0];
             break;
         case SET_TEXTURE: {
             const uint32_t sampler = CommandSlot(word);
-            if (sampler >= NUM_SAMPLERS) break;
+            if (sampler >= NUM_SAMPLERS) return Stop("a texture for a sampler out of range");
             BindTexture(sampler, mTextureOverride != -1 ? mTextureOverride : CommandSlotHandleValue(word));
             if (mTextureStateOverride != -1) ApplyTextureState(sampler, mTextureStateOverride, false);
             break;
         }
         case SET_TEXTURE_STATE: {
             const uint32_t sampler = CommandSlot(word);
-            if (sampler >= NUM_SAMPLERS) break;
+            if (sampler >= NUM_SAMPLERS) return Stop("a texture state for a sampler out of range");
             ApplyTextureState(sampler,
                               mTextureStateOverride != -1 ? mTextureStateOverride : CommandSlotHandleValue(word), true);
             break;
         }
         case SET_DYNAMIC_TEXTURE:
         case SET_DYNAMIC_TEXTURE_AND_STATE: {
-            if (argument >= NUM_SAMPLERS) break;
+            if (argument >= NUM_SAMPLERS) return Stop("a texture for a sampler out of range");
             BindTexture(argument, mResources.GetDynamicTexture(mDynamicTextureStackNode, extra[0]));
             if (opcode == SET_DYNAMIC_TEXTURE_AND_STATE)
                 ApplyTextureState(argument, static_cast<int32_t>(extra[1]), true);
             break;
         }
         case SET_MIRROR_TEXTURE:
-            if (argument < NUM_SAMPLERS) BindTexture(argument, mResources.GetMirrorTexture(extra[0]));
+            if (argument >= NUM_SAMPLERS) return Stop("a texture for a sampler out of range");
+            BindTexture(argument, mResources.GetMirrorTexture(extra[0]));
             break;
         case SET_DRAW_STATE: {
             uint32_t a = argument;
@@ -542,17 +570,15 @@ void cCommandExecutor::RunState(uint32_t opcode, uint32_t word, const uint32_t* 
                 a = mDrawStateWords[0];
                 b = mDrawStateWords[1];
             }
-            if (a == mDrawState[0] && b == mDrawState[1]) break;
-            mDrawState[0] = a;
-            mDrawState[1] = b;
+            if (a == mCache.mDrawState[0] && b == mCache.mDrawState[1]) break;
+            mCache.mDrawState[0] = a;
+            mCache.mDrawState[1] = b;
             mResources.ApplyDrawState(mDevice, a, b);
             break;
         }
         case CMD_SET_STENCIL: {
             const uint32_t words[3] = {argument, extra[0], extra[1]};
-            if (std::memcmp(words, mStencil, sizeof(words)) == 0) break;
-            std::memcpy(mStencil, words, sizeof(words));
-            mResources.ApplyStencilState(mDevice, mStencil);
+            SetStencil(words);
             break;
         }
         case SET_PARTICLE_EMITTER_DATA: WriteParticleElements(argument, extra); break;
@@ -570,83 +596,41 @@ void cCommandExecutor::RunState(uint32_t opcode, uint32_t word, const uint32_t* 
             break;
         case SET_CONST_COLOR: mDevice.SetRenderState(graphics::D3DRS_BLENDFACTOR, extra[0]); break;
         case SET_STREAM_FREQ:
-            if (argument < NUM_STREAMS) SetStreamFrequency(argument, extra[0]);
+            if (argument >= NUM_STREAMS) return Stop("a frequency for a stream out of range");
+            SetStreamFrequency(argument, extra[0]);
             break;
         case SET_DEPTH_BIAS:
-            for (int32_t i = 0; i < 2; ++i) {
-                if (extra[i] == mDepthBias[i]) continue;
-                mDepthBias[i] = extra[i];
-                mDevice.SetRenderState(i == 0 ? graphics::D3DRS_DEPTHBIAS : graphics::D3DRS_SLOPESCALEDEPTHBIAS,
-                                       extra[i]);
-            }
+            SetDepthBias(0, extra[0]);
+            SetDepthBias(1, extra[1]);
             break;
-        case SET_USER_CLIP_PLANES_ENABLED:
-            if (argument == mClipPlanes) break;
-            mClipPlanes = argument;
-            mDevice.SetRenderState(graphics::D3DRS_CLIPPLANEENABLE, argument);
+        case SET_USER_CLIP_PLANES_ENABLED: SetClipPlaneMask(argument); break;
+        case SET_USER_CLIP_PLANE: {
+            if (argument >= NUM_CLIP_PLANES) return Stop("a clip plane out of range");
+            float plane[4];
+            std::memcpy(plane, extra, sizeof(plane));
+            mDevice.SetClipPlane(argument, plane);
             break;
-        case SET_USER_CLIP_PLANE:
-            if (argument < 6) {
-                float plane[4];
-                std::memcpy(plane, extra, sizeof(plane));
-                mDevice.SetClipPlane(argument, plane);
-            }
-            break;
+        }
         case SET_VS_CONST:
-        case SET_PS_CONST: {
-            const uint32_t count = CommandRegisterCount(word);
-            const void* values = ResolveCommandReference(extra[0], count * 16u);
-            if (!values || count == 0) break;
-            if (opcode == SET_VS_CONST)
-                mDevice.SetVertexShaderConstantF(CommandFirstRegister(word), static_cast<const float*>(values), count);
-            else
-                mDevice.SetPixelShaderConstantF(CommandFirstRegister(word), static_cast<const float*>(values), count);
-            break;
-        }
+        case SET_PS_CONST:
         case SET_VS_CONST_IMM:
-        case SET_PS_CONST_IMM: {
-            const uint32_t count = CommandRegisterCount(word);
-            if (count == 0) break;
-            const float* values = reinterpret_cast<const float*>(extra);
-            if (opcode == SET_VS_CONST_IMM)
-                mDevice.SetVertexShaderConstantF(CommandFirstRegister(word), values, count);
-            else
-                mDevice.SetPixelShaderConstantF(CommandFirstRegister(word), values, count);
+        case SET_PS_CONST_IMM:
+        case SET_PROJ_VIEW: RunConstants(opcode, word, extra); break;
+        case SET_SHADER_CONSTANT_STACK_NODE:
+            if (!mResources.IsConstantStackNode(CommandHandle(argument)))
+                return Stop("a shader constant node the frame does not hold");
+            mConstantStackNode = CommandHandle(argument);
             break;
-        }
-        case SET_PROJ_VIEW: {
-            const void* projection = ResolveCommandReference(extra[0], sizeof(MATRIX44));
-            const void* view = ResolveCommandReference(extra[1], sizeof(MATRIX44));
-            mSetProjView = true;
-            if (!projection || !view) break;
-            MATRIX44 p;
-            MATRIX44 v;
-            MATRIX44 product;
-            std::memcpy(p.m, projection, sizeof(p.m));
-            std::memcpy(v.m, view, sizeof(v.m));
-            if (mFixedFunction) {
-                // The device's transforms take the matrices transposed.
-                float transposed[2][16];
-                for (int32_t row = 0; row < 4; ++row)
-                    for (int32_t column = 0; column < 4; ++column) {
-                        transposed[0][4 * column + row] = p.At(row, column);
-                        transposed[1][4 * column + row] = v.At(row, column);
-                    }
-                mDevice.SetTransform(graphics::D3DTS_PROJECTION, transposed[0]);
-                mDevice.SetTransform(graphics::D3DTS_VIEW, transposed[1]);
-                break;
-            }
-            MATRIX44::Multiply(p, v, product);
-            mDevice.SetVertexShaderConstantF(0, product.m, 4);
-            break;
-        }
-        case SET_SHADER_CONSTANT_STACK_NODE: mConstantStackNode = CommandHandle(argument); break;
         case SET_BOUND_CONSTANT_SET_HANDLE: mBoundConstantSet = CommandHandle(argument); break;
         case SET_IMMEDIATE_BOUND_CONSTANT_SET_HANDLE:
             if (argument != COMMAND_NO_HANDLE) mBoundConstantSet = static_cast<int32_t>(argument);
             if (mRuntime.mBulkRuntimePass != -1) SelectRuntimePass(mRuntime.mBulkShader, mRuntime.mBulkRuntimePass);
             break;
-        case SET_DYNAMIC_TEXTURE_STACK_NODE: mDynamicTextureStackNode = CommandHandle(argument); break;
+        case SET_DYNAMIC_TEXTURE_STACK_NODE:
+            if (!mResources.IsDynamicTextureNode(CommandHandle(argument)))
+                return Stop("a dynamic texture node the frame does not hold");
+            mDynamicTextureStackNode = CommandHandle(argument);
+            break;
         case SET_NUM_POINT_LIGHTS: mRuntime.mPointLights = static_cast<int32_t>(argument); break;
         case SET_SHADER_CONTEXT: mRuntime.mShaderContext = argument; break;
         case SET_BULK_CSM_PASS_ID: mRuntime.mCascadePass = static_cast<int32_t>(argument); break;
@@ -674,65 +658,136 @@ void cCommandExecutor::RunState(uint32_t opcode, uint32_t word, const uint32_t* 
     }
 }
 
+void cCommandExecutor::RunConstants(uint32_t opcode, uint32_t word, const uint32_t* extra) {
+    if (opcode == SET_PROJ_VIEW) {
+        const void* projection = ResolveCommandReference(extra[0], sizeof(MATRIX44));
+        const void* view = ResolveCommandReference(extra[1], sizeof(MATRIX44));
+        mSetProjView = true;
+        if (projection && view) SetProjView(static_cast<const float*>(projection), static_cast<const float*>(view));
+        return;
+    }
+    const bool vertex = opcode == SET_VS_CONST || opcode == SET_VS_CONST_IMM;
+    const uint32_t first = CommandFirstRegister(word);
+    const uint32_t count = CommandRegisterCount(word);
+    if (count == 0) return;
+    if (first + count > (vertex ? VERTEX_REGISTERS : PIXEL_REGISTERS)) return Stop("constants past the register file");
+    const bool immediate = opcode == SET_VS_CONST_IMM || opcode == SET_PS_CONST_IMM;
+    const void* values = immediate ? extra : ResolveCommandReference(extra[0], count * 16u);
+    if (!values) return;
+    if (vertex)
+        mDevice.SetVertexShaderConstantF(first, static_cast<const float*>(values), count);
+    else
+        mDevice.SetPixelShaderConstantF(first, static_cast<const float*>(values), count);
+}
+
+void cCommandExecutor::SetProjView(const float* projection, const float* view) {
+    MATRIX44 p;
+    MATRIX44 v;
+    std::memcpy(p.m, projection, sizeof(p.m));
+    std::memcpy(v.m, view, sizeof(v.m));
+    if (mFixedFunction) {
+        // The device's transforms take the matrices transposed.
+        float transposed[2][16];
+        for (int32_t row = 0; row < 4; ++row)
+            for (int32_t column = 0; column < 4; ++column) {
+                transposed[0][4 * column + row] = p.At(row, column);
+                transposed[1][4 * column + row] = v.At(row, column);
+            }
+        mDevice.SetTransform(graphics::D3DTS_PROJECTION, transposed[0]);
+        mDevice.SetTransform(graphics::D3DTS_VIEW, transposed[1]);
+        return;
+    }
+    MATRIX44 product;
+    MATRIX44::Multiply(p, v, product);
+    mDevice.SetVertexShaderConstantF(0, product.m, 4);
+}
+
 bool cCommandExecutor::NeedsPlainBind(uint32_t stream, int32_t handle) const {
-    return handle != mStreamBuffers[stream] || mStreamOffsets[stream] != 0 || mStreamRebind[stream];
+    return handle != mCache.mVertexBuffers[stream] || mCache.mStreamOffsets[stream] != 0 ||
+           mCache.mStreamRebind[stream];
 }
 
 void cCommandExecutor::BindVertexBuffer(uint32_t stream, int32_t handle, uint32_t offset) {
     tBuffer buffer;
     if (!mResources.GetVertexBuffer(handle, &buffer)) buffer = tBuffer{};
-    mStreamBuffers[stream] = handle;
-    mStreamOffsets[stream] = offset;
-    mStreamRebind[stream] = false;
+    mCache.mVertexBuffers[stream] = handle;
+    mCache.mStreamOffsets[stream] = offset;
+    mCache.mStreamRebind[stream] = false;
     mDevice.SetStreamSource(stream, buffer.mObject, static_cast<uint32_t>(uint64_t{offset} * buffer.mStride),
                             buffer.mStride);
 }
 
 void cCommandExecutor::BindIndexBuffer(int32_t handle) {
-    if (handle == mIndexBuffer) return;
+    if (handle == mCache.mIndexBuffer) return;
     tBuffer buffer;
     if (!mResources.GetIndexBuffer(handle, &buffer)) buffer = tBuffer{};
-    mIndexBuffer = handle;
+    mCache.mIndexBuffer = handle;
     mDevice.SetIndices(buffer.mObject);
 }
 
+void cCommandExecutor::SetClipPlaneMask(uint32_t mask) {
+    if (mask == mCache.mClipPlaneMask) return;
+    mCache.mClipPlaneMask = mask;
+    mDevice.SetRenderState(graphics::D3DRS_CLIPPLANEENABLE, mask);
+}
+
 void cCommandExecutor::BindTexture(uint32_t sampler, int32_t texture) {
-    if (texture == mTextures[sampler]) return;
-    mTextures[sampler] = texture;
-    mDevice.SetTexture(sampler, mResources.GetTexture(texture));
+    if (texture == mCache.mTextures[sampler]) return;
+    mCache.mTextures[sampler] = texture;
+    mResources.SetSamplerTexture(mDevice, sampler, texture);
 }
 
 void cCommandExecutor::ApplyTextureState(uint32_t sampler, int32_t state, bool compare) {
-    if (compare && state == mTextureStates[sampler]) return;
-    mTextureStates[sampler] = state;
+    if (compare && state == mCache.mTextureStates[sampler]) return;
+    mCache.mTextureStates[sampler] = state;
     mResources.ApplyTextureState(mDevice, sampler, state);
 }
 
 void cCommandExecutor::SetStreamFrequency(uint32_t stream, uint32_t frequency) {
-    if (frequency == mStreamFrequencies[stream]) return;
-    mStreamFrequencies[stream] = frequency;
+    if (frequency == mCache.mStreamFrequencies[stream]) return;
+    mCache.mStreamFrequencies[stream] = frequency;
     mDevice.SetStreamSourceFreq(stream, frequency);
 }
 
+void cCommandExecutor::SetStencil(const uint32_t* words) {
+    if (std::memcmp(words, mCache.mStencil, sizeof(mCache.mStencil)) == 0) return;
+    std::memcpy(mCache.mStencil, words, sizeof(mCache.mStencil));
+    mResources.ApplyStencilState(mDevice, mCache.mStencil);
+}
+
+void cCommandExecutor::SetDepthBias(int32_t which, uint32_t bits) {
+    float& cached = which == 0 ? mCache.mDepthBias : mCache.mSlopeScaledDepthBias;
+    if (FloatBits(cached) == bits) return;
+    cached = std::bit_cast<float>(bits);
+    mDevice.SetRenderState(which == 0 ? graphics::D3DRS_DEPTHBIAS : graphics::D3DRS_SLOPESCALEDEPTHBIAS, bits);
+}
+
 void cCommandExecutor::BindShader(uint32_t shader, int32_t pass) {
-    if (mHasShader && shader == mShader && pass == mPass && mConstantStackNode == mShaderNode &&
-        mBoundConstantSet == mShaderSet) {
-        mRuntime.mShaderBound = true;
+    if (mCache.mPass != -1 && static_cast<uint32_t>(mCache.mShader) == shader && pass == mCache.mPass &&
+        mConstantStackNode == mCache.mConstantNode && mBoundConstantSet == mCache.mBoundConstantSet) {
+        mRuntime.mShaderBound = !mCache.mShaderUnbound;
         return;
     }
-    // An unknown shader is remembered all the same, so the same pair is not tried again and again.
-    mResources.BindShaderPass(mDevice, shader, pass, mConstantStackNode, mBoundConstantSet);
-    mHasShader = true;
-    mShader = shader;
-    mPass = pass;
-    mShaderNode = mConstantStackNode;
-    mShaderSet = mBoundConstantSet;
-    mRuntime.mShaderBound = true;
+    // A failed bind is remembered all the same, so the same pair is not tried again and again; its
+    // draws are skipped until a bind succeeds.
+    const bool bound = mResources.BindShaderPass(mDevice, shader, pass, mConstantStackNode, mBoundConstantSet);
+    mCache.mShader = static_cast<int32_t>(shader);
+    mCache.mPass = pass;
+    mCache.mConstantNode = mConstantStackNode;
+    mCache.mBoundConstantSet = mBoundConstantSet;
+    mCache.mShaderUnbound = !bound;
+    mRuntime.mShaderBound = bound;
 }
 
 void cCommandExecutor::SelectRuntimePass(uint32_t shader, uint32_t runtimePass) {
     const int32_t pass = mResources.SelectRuntimePass(shader, runtimePass, mRuntime);
-    if (pass < 0) return;
+    if (pass < 0) {
+        // No pass: nothing is bound and nothing drawn until a bind succeeds, even of the last pair.
+        mCache.mPass = -1;
+        mCache.mShaderUnbound = true;
+        mRuntime.mShaderBound = false;
+        return;
+    }
     BindShader(shader, pass);
 }
 
@@ -799,54 +854,82 @@ void cCommandExecutor::EndOverrides() {
     mTextureStateOverride = -1;
 }
 
-void cCommandExecutor::DrawIndexed(uint32_t primitive, const uint32_t* extra) {
-    mDevice.DrawIndexedPrimitive(primitive, extra[0], extra[1], extra[2],
-                                 extra[3] + static_cast<uint32_t>(mIndexOffset),
-                                 GetPrimitiveCount(primitive, extra[4]));
+void cCommandExecutor::DrawIndexedPrimitive(const uint32_t* record) {
+    const uint32_t primitive = CommandArgument(record[0]);
+    mDevice.DrawIndexedPrimitive(primitive, record[1], record[2], record[3], record[4] + mCache.mIndexOffset,
+                                 GetPrimitiveCount(primitive, record[5]));
 }
 
-void cCommandExecutor::DrawInstancedBulk(uint32_t primitive, const uint32_t* extra) {
-    const uint32_t count = mBulkCount;
+void cCommandExecutor::DrawIndexed(const uint32_t* record) { DrawIndexedPrimitive(record); }
+
+void cCommandExecutor::DrawInstancedBulk(const uint32_t* record) {
+    uint32_t count = mBulkCount;
     const uint32_t k = mBulkStreams;
     mBulkCount = 0;
+    if (gBulkInstanceCount > 0 && count > static_cast<uint32_t>(gBulkInstanceCount))
+        count = static_cast<uint32_t>(gBulkInstanceCount);
     tBuffer instances;
-    const uint32_t* records = static_cast<const uint32_t*>(ResolveCommandReference(mBulkRecords, count * 12u));
     const uint64_t bytes = uint64_t{count} * BULK_INSTANCE_BYTES;
-    if (k >= static_cast<uint32_t>(NUM_STREAMS) || count > 0xFFFFFFu || !records ||
-        !mResources.GetVertexBuffer(mBulkBuffer, &instances) || bytes > instances.mBytes) {
-        dbPrintf("An instanced draw of %u instances cannot be made; drawn once\n", count);
-        DrawIndexed(primitive, extra);
-        return;
+    const uint32_t* records =
+        count <= 0xFFFFFFu
+            ? static_cast<const uint32_t*>(ResolveCommandReference(mBulkRecords, count * BULK_RECORD_BYTES))
+            : nullptr;
+    if (k >= static_cast<uint32_t>(NUM_STREAMS) || !records || !mResources.GetVertexBuffer(mBulkBuffer, &instances) ||
+        bytes > instances.mBytes) {
+        dbPrintf("An instanced draw of %u instances on stream %u does not fit its buffers\n", count, k);
+        return Stop("a bulk instance request out of range");
     }
-    // One 80-byte element per instance: its 3x4 world matrix, then zeros.
+    const uint32_t shader = static_cast<uint32_t>(mCache.mShader);
+    const int32_t pass = mCache.mPass;
+    const int32_t declaration = mResources.AcquireInstancedDeclaration(shader, pass);
+    // One 80-byte element per instance: its 3x4 world matrix, then the point light of its constant node
+    // (position, the first distance, colour, the second distance), zeros without one.
     uint8_t* to = static_cast<uint8_t*>(
         mDevice.LockBuffer(instances.mObject, 0, static_cast<uint32_t>(bytes), graphics::D3DLOCK_DISCARD));
     if (to) {
         std::memset(to, 0, static_cast<size_t>(bytes));
         for (uint32_t i = 0; i < count; ++i) {
-            const void* matrix = ResolveCommandReference(records[3 * i], 48);
-            if (matrix) std::memcpy(to + uint64_t{i} * BULK_INSTANCE_BYTES, matrix, 48);
+            uint8_t* element = to + uint64_t{i} * BULK_INSTANCE_BYTES;
+            const uint32_t* instance = records + 3 * i;
+            if (const void* matrix = ResolveCommandReference(instance[0], 48)) std::memcpy(element, matrix, 48);
+            const int32_t lightNode = static_cast<int32_t>(instance[2]);
+            if (lightNode == -1 || !mResources.IsConstantStackNode(lightNode)) continue;
+            float light[cCommandResources::INSTANCE_LIGHT_VALUES] = {};
+            mResources.GetInstanceLights(shader, pass, lightNode, light);
+            std::memcpy(element + 48, light, 12);       // position
+            std::memcpy(element + 60, light + 3, 4);    // first distance
+            std::memcpy(element + 64, light + 5, 12);   // colour
+            std::memcpy(element + 76, light + 4, 4);    // second distance
         }
         mDevice.UnlockBuffer(instances.mObject);
     }
     for (uint32_t stream = 0; stream < k; ++stream)
         SetStreamFrequency(stream, count | graphics::D3DSTREAMSOURCE_INDEXEDDATA);
     SetStreamFrequency(k, graphics::D3DSTREAMSOURCE_INSTANCEDATA | 1u);
+    if (declaration != -1 && declaration != mCache.mVertexDeclaration) {
+        // The cache names what the device holds, so the next node's declaration is set again.
+        mCache.mVertexDeclaration = declaration;
+        mResources.SetVertexDeclaration(mDevice, declaration);
+    }
     if (NeedsPlainBind(k, mBulkBuffer)) BindVertexBuffer(k, mBulkBuffer, 0);
-    DrawIndexed(primitive, extra);
+    DrawIndexedPrimitive(record);
     for (uint32_t stream = 0; stream <= k; ++stream) SetStreamFrequency(stream, 1);
+    if (declaration != -1) mResources.ReleaseInstancedDeclaration(declaration);
 }
 
-void cCommandExecutor::Draw(uint32_t primitive, uint32_t firstVertex, uint32_t count) {
+void cCommandExecutor::Draw(const uint32_t* record) {
+    const uint32_t primitive = CommandArgument(record[0]);
+    const uint32_t firstVertex = record[1];
+    const uint32_t count = record[2];
     if (primitive != PRIM_QUAD_LIST) {
         mDevice.DrawPrimitive(primitive, firstVertex, GetPrimitiveCount(primitive, count));
     } else {
         // Indexed strips through the shared quad index buffer, at most QUAD_BATCH quads at a time. The
         // cached index buffer is then none, so the next SET_INDEX_BUFFER binds again.
         const int32_t quadIndices = mResources.GetQuadIndexBuffer();
-        if (quadIndices != mIndexBuffer) {
+        if (quadIndices != mCache.mIndexBuffer) {
             BindIndexBuffer(quadIndices);
-            mIndexBuffer = -1;
+            mCache.mIndexBuffer = -1;
         }
         // Each batch counts as a command, so a huge count in an outside block cannot hold the draw
         // thread for ever.

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "library/renderlib/common/drawdescription.h"
+
 // Opcode, name, extra words. The one table the writers, the executor, the dump and the walkers share.
 #define RENDER_COMMANDS(X)                              \
     X(0x00, CMD_END, 0)                                 \
@@ -270,9 +272,9 @@ struct tCommandRuntimeState {
 };
 
 // What the executor needs of the resource managers, the shader tables and the draw-state code: handles
-// turned into device objects, texture, draw and stencil states applied, shader passes chosen and bound,
-// dynamic and mirror textures found. This base knows no resource: every handle reads as invalid and
-// nothing is applied, so commands naming resources bind nothing.
+// turned into device objects, textures bound, texture, draw and stencil states applied, shader passes
+// chosen and bound, dynamic and mirror textures found. This base knows no resource: every handle reads
+// as invalid and nothing is applied, so commands naming resources bind nothing.
 class cCommandResources {
 public:
     struct tBuffer {
@@ -280,51 +282,82 @@ public:
         uint32_t mStride = 0;  // vertex buffers: the element size
         uint32_t mBytes = 0;
     };
+    // The point-light values a bulk instance carries: position x, y, z, the two distances, colour r, g, b.
+    static constexpr int32_t INSTANCE_LIGHT_VALUES = 8;
     virtual ~cCommandResources() = default;
     // False for a handle that is not a valid, loaded buffer.
     virtual bool GetVertexBuffer(int32_t, tBuffer*) { return false; }
     virtual bool GetIndexBuffer(int32_t, tBuffer*) { return false; }
     virtual graphics::tObject GetTexture(int32_t) { return 0; }
     virtual graphics::tObject GetVertexDeclaration(int32_t) { return 0; }
+    // Binds a texture (-1 none) to a sampler; this base sets GetTexture's object.
+    virtual void SetSamplerTexture(graphics::cDevice& device, uint32_t sampler, int32_t texture);
+    // Sets a declaration (-1 none); this base sets GetVertexDeclaration's object.
+    virtual void SetVertexDeclaration(graphics::cDevice& device, int32_t declaration);
     // The sampler states of a texture state record.
     virtual void ApplyTextureState(graphics::cDevice&, uint32_t, int32_t) {}
     // The two draw-state words and the three stencil words, as their bit layouts say.
     virtual void ApplyDrawState(graphics::cDevice&, uint32_t, uint32_t) {}
     virtual void ApplyStencilState(graphics::cDevice&, const uint32_t*) {}
     // Binds a shader's pass with its constants under the given constant node and bound set; false
-    // when the shader is unknown.
+    // when nothing could be bound (the executor then draws nothing until a bind succeeds).
     virtual bool BindShaderPass(graphics::cDevice&, uint32_t, int32_t, int32_t, int32_t) { return false; }
+    // Whether the device holds the shaders of a bind that succeeded; draws are skipped while not.
+    virtual bool IsShaderBound() { return true; }
     // The pass the runtime state selects for a runtime pass id, -1 when none.
     virtual int32_t SelectRuntimePass(uint32_t, uint32_t, const tCommandRuntimeState&) { return -1; }
     // The shader's n-th pass marked as a depth pass, 0 when there is none.
     virtual int32_t GetNthMarkedPass(uint32_t, uint32_t) { return 0; }
+    // Whether a node id read from a command names a node of the frame being drawn (-1, none, always
+    // does): the shader constant stack's and the dynamic texture stack's.
+    virtual bool IsConstantStackNode(int32_t) { return true; }
+    virtual bool IsDynamicTextureNode(int32_t) { return true; }
     // The texture the dynamic texture sets give for a sampler name at a stack node, -1 when none.
     virtual int32_t GetDynamicTexture(int32_t, uint32_t) { return -1; }
     // The mirror texture registered under a key for the frame being drawn, else the default one.
     virtual int32_t GetMirrorTexture(uint32_t) { return -1; }
-    // The vertex buffer of a draw-thread temporary vertex buffer request, -1 when none.
-    virtual int32_t GetDynamicVertexBuffer(uint32_t) { return -1; }
+    // The vertex buffer (-1 none) of a draw-thread temporary vertex buffer request of the frame being
+    // drawn; false when the frame has no request of that id.
+    virtual bool GetDynamicVertexBuffer(uint32_t, int32_t*) { return false; }
     // The shared index buffer quad lists draw through.
     virtual int32_t GetQuadIndexBuffer() { return -1; }
+    // The instanced declaration of a pass's vertex shader with one more reference (-1 none), and its
+    // release.
+    virtual int32_t AcquireInstancedDeclaration(uint32_t, int32_t) { return -1; }
+    virtual void ReleaseInstancedDeclaration(int32_t) {}
+    // The point-light values of a pass's vertex shader at a constant node; this base leaves them zero.
+    virtual void GetInstanceLights(uint32_t, int32_t, int32_t, float*) {}
 };
 
 // Replays commands on a device. Every read is bounded by the region of the buffer it reads from, the
 // call depth and the number of commands one execution may run; a reader that would leave those bounds
-// stops as at CMD_END, logged. The caches persist across executions (one frame's nodes) and change
-// the device only when a value changes.
+// stops as at CMD_END, logged, as does a command whose argument indexes past a fixed table (a sampler,
+// stream, clip plane, draw, register, request or node). The cache persists across executions (one
+// frame's nodes) and the device is called only when a value changes.
 class cCommandExecutor {
 public:
     static constexpr int32_t MAX_CALL_DEPTH = 16;
     static constexpr uint32_t MAX_COMMANDS = 1u << 20;
     static constexpr uint32_t QUAD_BATCH = 256;
-    static constexpr int32_t NUM_SAMPLERS = 16;
-    static constexpr int32_t NUM_STREAMS = 4;
+    static constexpr int32_t NUM_SAMPLERS = tDrawDescription::NUM_SAMPLERS;
+    static constexpr int32_t NUM_STREAMS = tDrawDescription::NUM_STREAMS;
+    static constexpr int32_t NUM_CLIP_PLANES = 6;
     static constexpr int32_t OFFSET_DRAWS = 4;
+    static constexpr uint32_t VERTEX_REGISTERS = 256;
+    static constexpr uint32_t PIXEL_REGISTERS = 224;
     static constexpr uint32_t PARTICLE_ELEMENT_BYTES = 48;
     static constexpr uint32_t BULK_INSTANCE_BYTES = 80;
+    static constexpr uint32_t BULK_RECORD_BYTES = 12;
+    // Reset-mask bits the executor puts back itself (the layer's camera, bit 27, is the caller's).
+    static constexpr uint32_t RESET_SAMPLERS = 0xFFu;
+    static constexpr uint32_t RESET_STREAM_FREQUENCIES = 0xF00u;
 
     explicit cCommandExecutor(graphics::cDevice& device);
     cCommandExecutor(graphics::cDevice& device, cCommandResources& resources);
+    // With the cache someone else owns (the draw side's), reset by its owner as well.
+    cCommandExecutor(graphics::cDevice& device, cCommandResources& resources, tDeviceStateCache& cache);
+    cCommandExecutor(const cCommandExecutor&) = delete;
+    cCommandExecutor& operator=(const cCommandExecutor&) = delete;
 
     // Runs the registered buffer that holds words from wordIndex on; true when CMD_END (or a stop) ended it.
     bool Execute(const uint32_t* words, uint32_t wordIndex);
@@ -332,11 +365,22 @@ public:
     // One draw node's commands: the runtime pass state starts cleared, and the vertex-offset table is
     // emptied after the node when it was written.
     bool ExecuteNode(uint32_t reference);
+    // Puts back the states a node's reset mask names: samplers (bits 0-7) unbound, stream frequencies
+    // (bits 8-11) 1, the bound constant set (bit 13) none, clip planes (bit 14) off, depth bias (bit 15)
+    // 0, the default stencil state (bit 16); each device call only when the state is not already so.
+    void ResetNodeStates(uint32_t mask);
+    // The camera: c0-c3 = projection x view (in fixed-function mode the device's two transforms).
+    void SetProjView(const float* projection, const float* view);
+    // The draws of a record: the primitive code, then the command's extra words.
+    void DrawIndexed(const uint32_t* record);
+    void DrawInstancedBulk(const uint32_t* record);
+    void Draw(const uint32_t* record);
     // Fixed-function mode (the device layer's): the camera goes to the device's transforms, not to c0-c3.
     void SetFixedFunctionMode(bool on) { mFixedFunction = on; }
     // The commands one execution may run before it stops (MAX_COMMANDS unless set; fuzzing keeps runs short).
     void SetMaxCommands(uint32_t count) { mMaxCommands = count; }
-    // Back to values no real command matches, so the first command of each kind reaches the device.
+    // Back to values no real command matches, so the first command of each kind reaches the device; the
+    // nodes, bound set, overrides and instance request the commands carried are dropped too.
     void ResetStateCache();
 
     bool HasDrawStateOverride() const { return mDrawStateOverride; }
@@ -346,10 +390,11 @@ public:
     bool Stopped() const { return mStopped; }
     int32_t GetVertexOffsetOverride(int32_t draw, int32_t stream) const;
     const tCommandRuntimeState& GetRuntimeState() const { return mRuntime; }
+    const tDeviceStateCache& GetStateCache() const { return mCache; }
     int32_t GetConstantStackNode() const { return mConstantStackNode; }
     int32_t GetBoundConstantSet() const { return mBoundConstantSet; }
     int32_t GetDynamicTextureStackNode() const { return mDynamicTextureStackNode; }
-    int32_t GetIndexOffset() const { return mIndexOffset; }
+    int32_t GetIndexOffset() const { return static_cast<int32_t>(mCache.mIndexOffset); }
     // Whether SET_PROJ_VIEW ran since the last node began: the next node then restores its own camera.
     bool HasSetProjView() const { return mSetProjView; }
 
@@ -358,16 +403,19 @@ private:
     void Stop(const char* why);
     void ClearVertexOffsets();
     void RunState(uint32_t opcode, uint32_t word, const uint32_t* extra, uint32_t* drawsIssued);
-    void Draw(uint32_t primitive, uint32_t firstVertex, uint32_t count);
-    void DrawIndexed(uint32_t primitive, const uint32_t* extra);
-    void DrawInstancedBulk(uint32_t primitive, const uint32_t* extra);
+    void RunConstants(uint32_t opcode, uint32_t word, const uint32_t* extra);
+    bool DrawIndexedChecked(const uint32_t* record);
+    void DrawIndexedPrimitive(const uint32_t* record);
     void EndOverrides();
     bool NeedsPlainBind(uint32_t stream, int32_t handle) const;
     void BindVertexBuffer(uint32_t stream, int32_t handle, uint32_t offset);
     void BindIndexBuffer(int32_t handle);
     void BindTexture(uint32_t sampler, int32_t texture);
+    void SetClipPlaneMask(uint32_t mask);
     void ApplyTextureState(uint32_t sampler, int32_t state, bool compare);
     void SetStreamFrequency(uint32_t stream, uint32_t frequency);
+    void SetStencil(const uint32_t* words);
+    void SetDepthBias(int32_t which, uint32_t bits);
     void BindShader(uint32_t shader, int32_t pass);
     void SelectRuntimePass(uint32_t shader, uint32_t runtimePass);
     void CopyToBuffer(bool index, int32_t handle, uint32_t offset, uint32_t bytes, uint32_t source, uint32_t flags);
@@ -377,6 +425,9 @@ private:
     graphics::cDevice& mDevice;
     cCommandResources mNoResources;
     cCommandResources& mResources;
+    tDeviceStateCache mOwnCache;
+    // What the device was last sent, compared before every call.
+    tDeviceStateCache& mCache;
     bool mDrawStateOverride = false;
     uint32_t mDrawStateWords[2] = {};
     int32_t mTextureOverride = -1;
@@ -385,26 +436,6 @@ private:
     uint32_t mMaxCommands = MAX_COMMANDS;
     bool mFixedFunction = false;
     bool mStopped = false;
-
-    // The caches: the last value sent to the device.
-    int32_t mTextures[NUM_SAMPLERS];
-    int32_t mTextureStates[NUM_SAMPLERS];
-    int32_t mStreamBuffers[NUM_STREAMS];
-    uint32_t mStreamOffsets[NUM_STREAMS];
-    uint32_t mStreamFrequencies[NUM_STREAMS];
-    bool mStreamRebind[NUM_STREAMS];  // bound with an offset: a plain bind must reach the device
-    int32_t mIndexBuffer = -1;
-    int32_t mIndexOffset = 0;
-    int32_t mDeclaration = -1;
-    uint32_t mDrawState[2] = {};
-    uint32_t mStencil[3] = {};
-    uint32_t mDepthBias[2] = {};
-    uint32_t mClipPlanes = 0;
-    uint32_t mShader = 0;
-    int32_t mPass = -1;
-    int32_t mShaderNode = -1;
-    int32_t mShaderSet = -1;
-    bool mHasShader = false;
 
     // State the commands carry for later commands.
     int32_t mConstantStackNode = -1;

@@ -31,15 +31,37 @@ struct tDrawDescription {
     int32_t mIndexedVertexCount = 0;
     int32_t mFirstIndex = 0;
     int32_t mIndexCount = 0;
+
+    // Values no real command matches: no textures, texture states, buffers, declaration, shader or pass.
+    void Reset() {
+        *this = tDrawDescription{};
+        for (int32_t& texture : mTextures) texture = -1;
+        for (int32_t& state : mTextureStates) state = -1;
+        for (int32_t& buffer : mVertexBuffers) buffer = -1;
+    }
 };
 
-// The draw side's cache of what the device holds: the description's record and the cache's own fields.
+// The draw side's cache of what the device holds, the one the command executor compares against: the
+// description's record (the shader fields hold the last bound pair) and the cache's own fields.
 struct tDeviceStateCache : tDrawDescription {
-    uint32_t mStreamFrequencies[NUM_STREAMS] = {};
+    uint32_t mStreamFrequencies[NUM_STREAMS] = {1, 1, 1, 1};
     uint32_t mStreamOffsets[NUM_STREAMS] = {};
+    // Bound with an offset: the next plain bind of the stream must reach the device.
+    bool mStreamRebind[NUM_STREAMS] = {};
     uint32_t mIndexOffset = 0;
+    // The constant node and bound set of the last shader bind.
     int32_t mBoundConstantSet = -1;
     int32_t mConstantNode = -1;
+    // The last shader bind failed (an unknown shader or no pass): draws are skipped until one succeeds.
+    bool mShaderUnbound = false;
+    uint32_t mStencil[3] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+    uint32_t mClipPlaneMask = 0;
+
+    // Values no real command matches, so that the first command of each kind reaches the device.
+    void Reset() {
+        *this = tDeviceStateCache{};
+        tDrawDescription::Reset();
+    }
 };
 
 // A one-shot vertex offset for one stream of the n-th draw of a node.

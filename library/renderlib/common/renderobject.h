@@ -34,6 +34,9 @@ struct tBufferDescription;
 class cRenderCommandBuffer;
 struct tCommandRuntimeState;
 class cDeviceStateCache;
+struct tDrawShaderState;
+struct tDrawExecution;
+class cCommandExecutor;
 
 class cBigFile;
 class cFontManager;
@@ -988,4 +991,66 @@ public:
     // device texture unbinds the sampler.
     void SetSamplerTexture(uint32_t sampler, int32_t texture);
     bool AreRenderTargetsDone() const;
+
+    // ---- Shader passes (draw thread) ----
+    // The pass SET_SHADER_RUNTIME_PASS selects from a node's runtime pass state: the context's code with
+    // its variant bits chosen, else code 0; -1 ("pass_index != -1" asserted) when neither finds one, and
+    // nothing is then bound.
+    int32_t SelectRuntimePass(uint32_t shader, uint32_t runtimePass, const tCommandRuntimeState& state);
+    // Uploads a pass's constants at the constant node (-1 none) with the bound set (-1 none) and sets its
+    // vertex and pixel shader, each only when the device holds another; the same four values again
+    // within a frame do nothing. False, and nothing bound, for an unknown shader (its definition list
+    // logged once per id) or a negative pass: the executor then draws nothing until a bind succeeds. A
+    // pass at or beyond the count is pass 0.
+    bool BindShaderPass(uint32_t shader, int32_t pass, int32_t node, int32_t boundSet);
+    // Whether the last bind succeeded and the device still holds its shaders: draws are skipped while not.
+    bool IsShaderPassBound() const;
+    // A texture state record's sampler states on a sampler, each only when the device holds another.
+    void ApplyTextureState(uint32_t sampler, int32_t textureState);
+    // The cinematic player's flag: while it is set, runtime pass selection takes variant 0x20.
+    void SetForceShaderVariant(bool force);
+    bool GetForceShaderVariant() const;
+    const tDrawShaderState& GetDrawShaderState() const;
+    tDrawShaderState& GetDrawShaderState();
+    // The command cache, for draw-side code that changes the device outside the commands.
+    tDeviceStateCache& GetDeviceStateCache();
+    const cDeviceStateCache& GetDeviceSideStateCache() const;
+
+    // ---- Remembered sampler ----
+    // Scene code records a sampler and the texture to keep bound there (-1 and -1: none), and the job
+    // (a job manager handle, -1 none) that must finish before the texture is sampled; main thread,
+    // between frames.
+    void SetRememberedSampler(int32_t sampler, int32_t texture);
+    void SetRememberedSamplerJob(int32_t job);
+    // The two callbacks the game registers with the draw side (draw thread): the first waits for and
+    // releases the pending job, then binds the remembered texture with texture state 1 (0 when the
+    // table holds one state); the second binds texture 0 there with texture state 0.
+    static void RestoreRememberedSampler();
+    static void ClearRememberedSampler();
+
+    // ---- Node execution (draw thread) ----
+    // Before a frame's first node: the previous node's flags all ones, the node array read from its start.
+    void BeginDrawNodes();
+    // The viewport's share of the sorted draw nodes, each with its layer's camera when the layer
+    // changes, between two FlipMirrorCulling calls when the viewport is mirrored; counted under
+    // "DrawNodes" of the "draw" chart and printed while the frame is dumped.
+    void DrawNodes(const tRenderTargetInfo& renderTarget, const cViewportInfo& viewport);
+    // Puts back what the previous node set and this one does not (every flagged state after or before a
+    // node with bit 31), then runs the node's commands from the draw parity's command buffer.
+    void ExecuteNode(const tDrawNode& node, const cViewportInfo& viewport, int32_t layer);
+    // Runs commands from a word of a registered buffer until CMD_END (true) or CMD_RET (false); printed
+    // first while the frame is dumped.
+    bool ExecuteCommands(const uint32_t* words, uint32_t wordIndex);
+    // Vertex constants c0-c3 = projection x view (4x4 matrices).
+    void SetProjView(const MATRIX44& projection, const MATRIX44& view);
+    // The device declaration of a handle (-1 none), set when the device holds another. (SetVertexDeclaration
+    // is the submit side's description setter.)
+    void SetDrawVertexDeclaration(int32_t declaration);
+    // The draws of a command record (the command word, then its extra words) on the executor's cache.
+    void DrawIndexed(const uint32_t* record);
+    void DrawInstancedBulk(const uint32_t* record);
+    void Draw(const uint32_t* record);
+    // The executor over the draw side's cache, made for the current device (null without one).
+    cCommandExecutor* GetCommandExecutor();
+    tDrawExecution& GetDrawExecution();
 };

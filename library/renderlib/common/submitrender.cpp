@@ -31,6 +31,8 @@
 #include "library/renderlib/nextgen/shaderarchives.h"
 #include "library/renderlib/nextgen/shaderconstantmanager.h"
 #include "library/renderlib/pc/devicestatecache.h"
+#include "library/renderlib/pc/drawnodes.h"
+#include "library/renderlib/pc/drawrender.h"
 #include "library/systemlib/common/chartz.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
@@ -147,6 +149,8 @@ struct tRenderFrameCycle {
     tDeviceStateCache mDeviceCache;
     cDeviceStateCache mDeviceSideCache;
     const tCommandRuntimeState* mRuntimePassState = nullptr;
+    tDrawShaderState mShaderState;
+    tDrawExecution mExecution;
     bool mDumpingFrame = false;
     int32_t mCurrentRenderTarget = -1;
     int32_t mCurrentViewport = -1;
@@ -242,7 +246,8 @@ struct tRenderFrameCycle {
         mRenderTargetsDone = true;
         mAllDrawsFinishedOnGPU = true;
         cSubmitRender::ResetDrawDescription(mDescription);
-        cSubmitRender::ResetDrawDescription(mDeviceCache);
+        mDeviceCache.Reset();
+        mShaderState.Reset();
     }
 
     static tRenderFrameCycle& Shared() {
@@ -292,6 +297,9 @@ void FreeCycle(tRenderFrameCycle& cycle) {
     CloseEvent(cycle.mTriggerWait);
     CloseEvent(cycle.mWaitFinished);
     cycle.mCommandBuffers.Destroy();
+    // The executor holds the device it was made for.
+    cycle.mExecution.mExecutor.reset();
+    cycle.mExecution.mExecutorDevice = nullptr;
     for (int32_t i = 0; i < 2; ++i) {
         UnregisterCommandRegion(cycle.mCOORD4Regions[i]);
         cycle.mCOORD4Regions[i] = -1;
@@ -646,12 +654,7 @@ void cSubmitRender::SwapFrameConstantState() {
 int32_t cSubmitRender::GetRenderParity() const { return mCycle->mRenderParity; }
 uint32_t cSubmitRender::GetDrawProfilerFrameNumber() const { return mCycle->mDrawProfilerFrame; }
 
-void cSubmitRender::ResetDrawDescription(tDrawDescription& description) {
-    description = tDrawDescription{};
-    for (int32_t& texture : description.mTextures) texture = -1;
-    for (int32_t& state : description.mTextureStates) state = -1;
-    for (int32_t& buffer : description.mVertexBuffers) buffer = -1;
-}
+void cSubmitRender::ResetDrawDescription(tDrawDescription& description) { description.Reset(); }
 
 tDrawDescription& cSubmitRender::GetDrawDescription() { return mCycle->mDescription; }
 
@@ -1358,6 +1361,7 @@ void cSubmitRender::DrawAllRenderTargets() {
     const int32_t count = cycle.mDrawNodeCounts[nodes];
     if (count > cycle.mDrawNodeHighWaterMark) cycle.mDrawNodeHighWaterMark = count;
     if (cycle.mDrawNodes[nodes]) std::sort(cycle.mDrawNodes[nodes], cycle.mDrawNodes[nodes] + count, DrawNodeBefore);
+    draw.BeginDrawNodes();
     cycle.mCurrentRenderTarget = -1;
     for (int32_t position = 0; position < cDrawRender::NUM_RENDER_TARGETS; ++position) {
         const int32_t target = cycle.mDrawOrder[position];
@@ -1377,6 +1381,13 @@ void cSubmitRender::DrawAllRenderTargets() {
     draw.ResetDrawSideState();
 }
 
+namespace {
+void ForgetSubstitutedTextures(tRenderFrameCycle& cycle) {
+    if (cycle.mSubstitutionCount == 0) return;
+    for (int32_t& texture : cycle.mDeviceCache.mTextures) texture = -1;
+}
+}  // namespace
+
 void cSubmitRender::DrawRenderTarget(int32_t renderTarget) {
     tRenderFrameCycle& cycle = *mCycle;
     cycle.mCurrentRenderTarget = renderTarget;
@@ -1387,6 +1398,9 @@ void cSubmitRender::DrawRenderTarget(int32_t renderTarget) {
         if (entry.mRenderTarget == renderTarget && cycle.mTextureManager)
             cycle.mTextureManager->OverrideTexture(entry.mTexture, entry.mSubstitute);
     }
+    // A substitution changes the device object behind a handle the executor may hold cached: the
+    // handles are forgotten, so the substitute (and after it the original) reaches the device.
+    ForgetSubstitutedTextures(cycle);
     const tRenderTargetInfo& info = GetDrawRenderTargetInfo(renderTarget);
     SetUpRenderTarget(*this, info, cycle.mKeptRenderTarget, cycle.mKeptDepthSurface);
     for (int32_t viewport = 0; viewport < info.ViewportCount(); ++viewport) {
@@ -1400,6 +1414,7 @@ void cSubmitRender::DrawRenderTarget(int32_t renderTarget) {
         // the frame its table next records.
         if (cycle.mShaderConstantManager) cycle.mShaderConstantManager->SetViewportPairs(drawn.mSortNode);
         SetUpViewport(*this, drawn);
+        if (drawn.mNodeCount > 0) static_cast<cDrawRender*>(this)->DrawNodes(info, drawn);
         if (cycle.mShaderConstantManager) cycle.mShaderConstantManager->SetViewportPairs(nullptr);
         if (drawn.mSortNode) drawn.mSortNode->mCount = 0;
     }
@@ -1407,6 +1422,7 @@ void cSubmitRender::DrawRenderTarget(int32_t renderTarget) {
     FinishRenderTarget(*this, info);
     // Every substitution goes back, or the texture would keep the substitute's device object.
     if (cycle.mTextureManager) cycle.mTextureManager->RestoreOverrides();
+    ForgetSubstitutedTextures(cycle);
     cycle.mCurrentRenderTarget = -1;
 }
 
@@ -1468,6 +1484,7 @@ void cDrawRender::UnbindDeviceResources() {
     cache.mIndexBuffer = -1;
     device->SetVertexShader(0);
     device->SetPixelShader(0);
+    cycle.mDeviceSideCache.mVertexShader = cycle.mDeviceSideCache.mPixelShader = 0;
     cache.mShader = -1;
     cache.mPass = -1;
     device->SetVertexDeclaration(0);
@@ -1479,15 +1496,7 @@ void cDrawRender::UnbindDeviceResources() {
     cache.mSlopeScaledDepthBias = 0.0f;
 }
 
-void cDrawRender::ResetCommandStateCache() {
-    tDeviceStateCache& cache = mCycle->mDeviceCache;
-    ResetDrawDescription(cache);
-    for (uint32_t& frequency : cache.mStreamFrequencies) frequency = 1;
-    for (uint32_t& offset : cache.mStreamOffsets) offset = 0;
-    cache.mIndexOffset = 0;
-    cache.mBoundConstantSet = -1;
-    cache.mConstantNode = -1;
-}
+void cDrawRender::ResetCommandStateCache() { mCycle->mDeviceCache.Reset(); }
 
 void cDrawRender::ResetDrawSideState() {
     ResetCommandStateCache();
@@ -1545,7 +1554,38 @@ void cDrawRender::SetSamplerTexture(uint32_t sampler, int32_t texture) {
 }
 
 cDeviceStateCache& cDrawRender::GetDeviceSideStateCache() { return mCycle->mDeviceSideCache; }
+
+tDrawExecution& cDrawRender::GetDrawExecution() { return mCycle->mExecution; }
+
+cCommandExecutor* cDrawRender::GetCommandExecutor() {
+    tRenderFrameCycle& cycle = *mCycle;
+    tDrawExecution& execution = cycle.mExecution;
+    graphics::cDevice* device = cycle.mDevice;
+    if (!device) return nullptr;
+    if (!execution.mExecutor || execution.mExecutorDevice != device) {
+        if (!execution.mResources) execution.mResources = std::make_unique<cDrawCommandResources>(*this);
+        // Over the one cache the render target pass resets, so both see the same state.
+        execution.mExecutor = std::make_unique<cCommandExecutor>(*device, *execution.mResources, cycle.mDeviceCache);
+        execution.mExecutorDevice = device;
+    }
+    return execution.mExecutor.get();
+}
+
+void cDrawRender::SetDrawVertexDeclaration(int32_t declaration) {
+    tRenderFrameCycle& cycle = *mCycle;
+    graphics::cDevice* device = cycle.mDevice;
+    if (!device) return;
+    const graphics::tObject object =
+        declaration >= 0 && cycle.mVertexDeclarations ? cycle.mVertexDeclarations->GetDeviceDeclaration(declaration) : 0;
+    if (object == cycle.mCachedDeclaration) return;
+    cycle.mCachedDeclaration = object;
+    device->SetVertexDeclaration(object);
+}
 void cDrawRender::SetRuntimePassState(const tCommandRuntimeState* state) { mCycle->mRuntimePassState = state; }
+const tDrawShaderState& cDrawRender::GetDrawShaderState() const { return mCycle->mShaderState; }
+tDrawShaderState& cDrawRender::GetDrawShaderState() { return mCycle->mShaderState; }
+tDeviceStateCache& cDrawRender::GetDeviceStateCache() { return mCycle->mDeviceCache; }
+const cDeviceStateCache& cDrawRender::GetDeviceSideStateCache() const { return mCycle->mDeviceSideCache; }
 bool cDrawRender::IsDumpingFrame() const { return mCycle->mDumpingFrame; }
 
 void cDrawRender::ApplyDrawState(uint32_t wordA, uint32_t wordB) {

@@ -2,6 +2,7 @@
 #include "library/renderlib/pc/devicestatecache.h"
 
 #include "library/renderlib/common/drawstate.h"
+#include "library/renderlib/common/texturesetmanager.h"
 #include "library/systemlib/common/debug.h"
 
 namespace {
@@ -176,6 +177,29 @@ void cDeviceStateCache::RestoreDefaults(cDevice& device, uint32_t maxAnisotropy,
         if (minFilter == FILTER_ANISOTROPIC || magFilter == FILTER_ANISOTROPIC)
             set(D3DSAMP_MAXANISOTROPY, maxAnisotropy);
     }
+}
+
+void cDeviceStateCache::ApplyTextureState(cDevice& device, uint32_t sampler, const tTextureState& state,
+                                          bool anisotropicMagnification) {
+    if (sampler >= NUM_SAMPLERS) return;
+    tSampler& cached = mSamplers[sampler];
+    // The state's codes: address U, address V, magnification, minification, mip filter.
+    const uint32_t addressU = static_cast<uint32_t>(state.mCodes[0]);
+    const uint32_t addressV = static_cast<uint32_t>(state.mCodes[1]);
+    uint32_t magFilter = static_cast<uint32_t>(state.mCodes[2]);
+    const uint32_t minFilter = static_cast<uint32_t>(state.mCodes[3]);
+    const uint32_t mipFilter = static_cast<uint32_t>(state.mCodes[4]);
+    if (magFilter == FILTER_ANISOTROPIC && !anisotropicMagnification) magFilter = FILTER_LINEAR;
+    auto set = [&](uint32_t& code, uint32_t value, uint32_t samplerState, uint32_t deviceValue) {
+        if (code == value) return;
+        code = value;
+        device.SetSamplerState(sampler, samplerState, deviceValue);
+    };
+    set(cached.mAddressU, addressU, D3DSAMP_ADDRESSU, DeviceAddress(addressU));
+    set(cached.mAddressV, addressV, D3DSAMP_ADDRESSV, DeviceAddress(addressV));
+    set(cached.mMagFilter, magFilter, D3DSAMP_MAGFILTER, DeviceFilter(magFilter));
+    set(cached.mMinFilter, minFilter, D3DSAMP_MINFILTER, DeviceFilter(minFilter));
+    set(cached.mMipFilter, mipFilter, D3DSAMP_MIPFILTER, DeviceFilter(mipFilter));
 }
 
 void cDeviceStateCache::FlipMirrorCulling(cDevice& device) {

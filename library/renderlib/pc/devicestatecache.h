@@ -7,6 +7,8 @@
 
 #include "platform/graphics/graphics.h"
 
+struct tTextureState;
+
 class cDeviceStateCache {
 public:
     static constexpr int32_t NUM_SAMPLERS = 16;
@@ -48,6 +50,10 @@ public:
     // samplers' addressing and filters. maxAnisotropy 2-16 makes minification anisotropic (magnification
     // too when the device can), anything else linear.
     void RestoreDefaults(graphics::cDevice& device, uint32_t maxAnisotropy, bool anisotropicMagnification);
+    // A texture state's addressing and filters on a sampler, each sent only when it differs from the
+    // sampler's cached code; anisotropic magnification becomes linear on a device that lacks it.
+    void ApplyTextureState(graphics::cDevice& device, uint32_t sampler, const tTextureState& state,
+                           bool anisotropicMagnification);
     // Swaps the cull table's clockwise and counter-clockwise entries, then applies the cached draw state
     // again with its cull mode replaced (none by clockwise, anything else by none), so that the next
     // draw state's cull setting goes through the swapped table. Twice restores the table.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "library/renderlib/common/renderdebugvariables.h"
 #include "library/systemlib/common/math.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "platform/graphics/graphics.h"
@@ -327,11 +328,31 @@ public:
     bool BindShaderPass(graphics::cDevice&, uint32_t shader, int32_t pass, int32_t node, int32_t set) override {
         mApplied.push_back("shader " + std::to_string(shader) + ":" + std::to_string(pass) + ":" +
                            std::to_string(node) + ":" + std::to_string(set));
-        return true;
+        return shader != UNKNOWN_SHADER;
     }
     int32_t SelectRuntimePass(uint32_t, uint32_t runtimePass, const tCommandRuntimeState& state) override {
+        if (runtimePass == NO_RUNTIME_PASS) return -1;
         return static_cast<int32_t>(runtimePass * 10 + (state.mShaderContext & 0xFu));
     }
+    bool IsConstantStackNode(int32_t node) override { return node < 10; }
+    bool GetDynamicVertexBuffer(uint32_t request, int32_t* handle) override {
+        *handle = static_cast<int32_t>(request) - 1;
+        return request < 4;
+    }
+    int32_t AcquireInstancedDeclaration(uint32_t, int32_t) override {
+        ++mInstancedDeclarations;
+        return 42;
+    }
+    void ReleaseInstancedDeclaration(int32_t declaration) override {
+        if (declaration == 42) --mInstancedDeclarations;
+    }
+    void GetInstanceLights(uint32_t, int32_t, int32_t node, float* values) override {
+        for (int32_t i = 0; i < INSTANCE_LIGHT_VALUES; ++i) values[i] = static_cast<float>(node * 10 + i);
+    }
+
+    static constexpr uint32_t UNKNOWN_SHADER = 0xBAD;
+    static constexpr uint32_t NO_RUNTIME_PASS = 9;
+    int32_t mInstancedDeclarations = 0;
     int32_t GetNthMarkedPass(uint32_t, uint32_t n) override { return static_cast<int32_t>(n) + 100; }
     int32_t GetDynamicTexture(int32_t node, uint32_t hash) override {
         return node < 0 ? -1 : static_cast<int32_t>(hash % 100) + node;
@@ -704,6 +725,210 @@ TEST_F(StateCommandTest, BulkInstancesMakeTheNextIndexedDrawInstanced) {
     EXPECT_EQ(second[0], 13.0f);
     EXPECT_EQ(second[11], 24.0f);
     EXPECT_EQ(bytes[48], 0);
+}
+
+TEST_F(StateCommandTest, ArgumentsPastTheirTablesEndTheNodeLogged) {
+    struct tCase {
+        const char* mName;
+        uint32_t mOpcode;
+        uint32_t mArgument;
+        std::vector<uint32_t> mExtra;
+    };
+    const float values[8] = {};
+    uint32_t immediate[8];
+    std::memcpy(immediate, values, sizeof(immediate));
+    const std::vector<tCase> cases = {
+        {"stream", SET_VERTEX_BUFFER, PackSlotHandle(4, 0), {}},
+        {"offset stream", SET_OFFSET_VERTEX_BUFFER, PackSlotHandle(4, 0), {0}},
+        {"dynamic stream", SET_DYNAMIC_VERTEX_BUFFER, PackSlotHandle(4, 1), {}},
+        {"request", SET_DYNAMIC_VERTEX_BUFFER, PackSlotHandle(0, 4), {}},
+        {"sampler", SET_TEXTURE, PackSlotHandle(16, 1), {}},
+        {"state sampler", SET_TEXTURE_STATE, PackSlotHandle(16, 1), {}},
+        {"dynamic sampler", SET_DYNAMIC_TEXTURE, 16, {5}},
+        {"mirror sampler", SET_MIRROR_TEXTURE, 16, {5}},
+        {"frequency", SET_STREAM_FREQ, 4, {2}},
+        {"clip plane", SET_USER_CLIP_PLANE, 6, {0, 0, 0, 0}},
+        {"offset draw", OVERRIDE_VB_OFFSET, 4, {0, 1}},
+        {"offset draw stream", OVERRIDE_VB_OFFSET, 0, {4, 1}},
+        {"vertex registers", SET_VS_CONST_IMM, PackRegisters(255, 2), {immediate, immediate + 8}},
+        {"pixel registers", SET_PS_CONST_IMM, PackRegisters(223, 2), {immediate, immediate + 8}},
+        {"constant node", SET_SHADER_CONSTANT_STACK_NODE, 10, {}},
+    };
+    for (const tCase& c : cases) {
+        mBlock.mWords.assign(mBlock.mWords.size(), MakeCommand(CMD_END, 0));
+        mWriter.Rewind();
+        ASSERT_TRUE(mWriter.Write(c.mOpcode, c.mArgument, c.mExtra.data(), static_cast<uint32_t>(c.mExtra.size())))
+            << c.mName;
+        mWriter.Draw(PRIM_TRIANGLE_LIST, 0, 3);
+        mWriter.End();
+        testing::internal::CaptureStdout();
+        const std::vector<graphics::tCall> calls = RunNode();
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(mExecutor.Stopped()) << c.mName;
+        EXPECT_EQ(Count(calls, eCall::DrawPrimitive), 0) << c.mName;
+        EXPECT_NE(log.find("Render commands stopped"), std::string::npos) << c.mName;
+    }
+    // The last entries of each table are in range.
+    mBlock.mWords.assign(mBlock.mWords.size(), MakeCommand(CMD_END, 0));
+    mWriter.Rewind();
+    const uint32_t frequency = 2;
+    mWriter.Write(SET_STREAM_FREQ, 3, &frequency, 1);
+    mWriter.Write(SET_VS_CONST_IMM, PackRegisters(255, 1), immediate, 4);
+    mWriter.Write(SET_DYNAMIC_VERTEX_BUFFER, PackSlotHandle(3, 3));
+    mWriter.Write(SET_SHADER_CONSTANT_STACK_NODE, 9);
+    mWriter.Draw(PRIM_TRIANGLE_LIST, 0, 3);
+    mWriter.End();
+    EXPECT_EQ(Count(RunNode(), eCall::DrawPrimitive), 1);
+    EXPECT_FALSE(mExecutor.Stopped());
+}
+
+TEST_F(StateCommandTest, AFailedShaderBindDrawsNothingUntilABindSucceeds) {
+    const int32_t vertices = mResources.AddVertexBuffer(4096, 32);
+    const int32_t indices = mResources.AddIndexBuffer(600);
+    const uint32_t unknown = cFakeResources::UNKNOWN_SHADER;
+    const uint32_t known = 0xCAFEu;
+    mWriter.Write(SET_VERTEX_BUFFER, PackSlotHandle(0, vertices));
+    mWriter.Write(SET_INDEX_BUFFER, indices);
+    mWriter.Write(SET_SHADER, 0, &unknown, 1);
+    mWriter.Draw(PRIM_TRIANGLE_LIST, 0, 3);
+    mWriter.DrawIndexed(PRIM_TRIANGLE_LIST, 0, 0, 3, 0, 3);
+    mWriter.Write(SET_SHADER, 0, &unknown, 1);  // the same pair is not tried again
+    mWriter.Draw(PRIM_TRIANGLE_LIST, 0, 3);
+    mWriter.Write(SET_SHADER, 0, &known, 1);
+    mWriter.Draw(PRIM_TRIANGLE_LIST, 0, 3);
+    mWriter.DrawIndexed(PRIM_TRIANGLE_LIST, 0, 0, 3, 0, 3);
+    // No pass for the runtime state: nothing bound, nothing drawn.
+    const uint32_t other = 0xD00Du;
+    mWriter.Write(SET_SHADER_RUNTIME_PASS, cFakeResources::NO_RUNTIME_PASS, &other, 1);
+    mWriter.Draw(PRIM_TRIANGLE_LIST, 0, 3);
+    mWriter.End();
+    const std::vector<graphics::tCall> calls = RunNode();
+    EXPECT_EQ(Count(calls, eCall::DrawPrimitive), 1);
+    EXPECT_EQ(Count(calls, eCall::DrawIndexedPrimitive), 1);
+    EXPECT_EQ(mResources.mApplied, (std::vector<std::string>{"shader " + std::to_string(unknown) + ":0:-1:-1",
+                                                             "shader " + std::to_string(known) + ":0:-1:-1"}));
+    EXPECT_FALSE(mExecutor.GetRuntimeState().mShaderBound);
+}
+
+TEST_F(StateCommandTest, APairBoundBeforeAFailedSelectionIsBoundAgain) {
+    const uint32_t known = 0xCAFEu;
+    const uint32_t other = 0xD00Du;
+    mWriter.Write(SET_SHADER, 0, &known, 1);
+    mWriter.Draw(PRIM_TRIANGLE_LIST, 0, 3);
+    mWriter.Write(SET_SHADER_RUNTIME_PASS, cFakeResources::NO_RUNTIME_PASS, &other, 1);
+    mWriter.Draw(PRIM_TRIANGLE_LIST, 0, 3);  // skipped: nothing is bound
+    mWriter.Write(SET_SHADER, 0, &known, 1);  // the pair the cache held before the failure
+    mWriter.Draw(PRIM_TRIANGLE_LIST, 0, 3);
+    mWriter.End();
+    EXPECT_EQ(Count(RunNode(), eCall::DrawPrimitive), 2);
+    EXPECT_EQ(mResources.mApplied, (std::vector<std::string>{"shader " + std::to_string(known) + ":0:-1:-1",
+                                                             "shader " + std::to_string(known) + ":0:-1:-1"}));
+}
+
+TEST_F(StateCommandTest, ATemporaryBufferAfterAnOffsetBindOfTheSameBufferBindsAtZero) {
+    const int32_t buffer = mResources.AddVertexBuffer(4096, 32);
+    const uint32_t offset = 2;
+    mWriter.Write(SET_OFFSET_VERTEX_BUFFER, PackSlotHandle(0, buffer), &offset, 1);
+    // The fake's request n names buffer n - 1: the same buffer, now from its start.
+    mWriter.Write(SET_DYNAMIC_VERTEX_BUFFER, PackSlotHandle(0, static_cast<uint32_t>(buffer) + 1));
+    mWriter.End();
+    std::vector<uint32_t> offsets;
+    for (const graphics::tCall& call : RunNode())
+        if (call.mCall == eCall::SetStreamSource) offsets.push_back(call.mArguments[1]);
+    EXPECT_EQ(offsets, (std::vector<uint32_t>{64, 0}));
+}
+
+TEST_F(StateCommandTest, BulkInstancesAreLimitedByTheDebugCountAndCarryTheirLights) {
+    const int32_t geometry = mResources.AddVertexBuffer(4096, 32);
+    const int32_t instances = mResources.AddVertexBuffer(80 * 5, 80);
+    const int32_t indices = mResources.AddIndexBuffer(600);
+    tBlock data(128);
+    float* floats = reinterpret_cast<float*>(data.mWords.data());
+    for (int32_t i = 0; i < 48; ++i) floats[i] = static_cast<float>(i + 1);
+    // Five records over four matrices; the second has lights at node 2.
+    for (uint32_t i = 0; i < 5; ++i) {
+        data.mWords[64 + 3 * i] = MakeCommandReference(&data.mWords[12 * (i % 4)]);
+        data.mWords[65 + 3 * i] = 0;
+        data.mWords[66 + 3 * i] = i == 1 ? 2u : 0xFFFFFFFFu;
+    }
+    const uint32_t shader = 0xCAFEu;
+    mWriter.Write(SET_SHADER, 0, &shader, 1);
+    mWriter.Write(SET_VERTEX_DECL, 3);
+    mWriter.Write(SET_VERTEX_BUFFER, PackSlotHandle(0, geometry));
+    mWriter.Write(SET_INDEX_BUFFER, indices);
+    const uint32_t request[4] = {1, static_cast<uint32_t>(instances), MakeCommandReference(&data.mWords[64]), 5};
+    mWriter.Write(OVERRIDE_DRAW_BULK_INSTANCES, 0, request, 4);
+    mWriter.DrawIndexed(PRIM_TRIANGLE_LIST, 0, 0, 3, 0, 3);
+    mWriter.Write(SET_VERTEX_DECL, 3);  // the device holds the instanced one: set again
+    mWriter.End();
+    gBulkInstanceCount = 3;
+    const std::vector<graphics::tCall> calls = RunNode();
+    gBulkInstanceCount = -1;
+    std::vector<uint32_t> frequencies;
+    std::vector<graphics::tObject> declarations;
+    for (const graphics::tCall& call : calls) {
+        if (call.mCall == eCall::SetStreamSourceFreq) frequencies.push_back(call.mArguments[1]);
+        if (call.mCall == eCall::SetVertexDeclaration) declarations.push_back(call.mObject);
+    }
+    EXPECT_EQ(frequencies, (std::vector<uint32_t>{3u | graphics::D3DSTREAMSOURCE_INDEXEDDATA,
+                                                  graphics::D3DSTREAMSOURCE_INSTANCEDATA | 1u, 1u, 1u}));
+    EXPECT_EQ(declarations, (std::vector<graphics::tObject>{2003, 2042, 2003}));
+    EXPECT_EQ(mResources.mInstancedDeclarations, 0);
+    const std::vector<uint8_t> bytes = mDevice.GetBytes(mResources.mVertexBuffers[instances].mObject);
+    float element[20];
+    std::memcpy(element, bytes.data() + 80, sizeof(element));
+    EXPECT_EQ(element[0], 13.0f);  // the second matrix
+    EXPECT_EQ(element[11], 24.0f);
+    // Position 20-22, distances 23 and 24 at bytes 60 and 76, colour 25-27.
+    const float lights[8] = {20, 21, 22, 23, 25, 26, 27, 24};
+    for (int32_t i = 0; i < 8; ++i) EXPECT_EQ(element[12 + i], lights[i]) << i;
+    float third[20];
+    std::memcpy(third, bytes.data() + 160, sizeof(third));
+    EXPECT_EQ(third[12], 0.0f);
+    // Only three were written.
+    for (size_t i = 240; i < bytes.size(); ++i) ASSERT_EQ(bytes[i], 0) << i;
+
+    // More instances than the buffer holds end the node.
+    mBlock.mWords.assign(mBlock.mWords.size(), MakeCommand(CMD_END, 0));
+    mWriter.Rewind();
+    const uint32_t tooMany[4] = {1, static_cast<uint32_t>(instances), MakeCommandReference(&data.mWords[0]), 6};
+    mWriter.Write(OVERRIDE_DRAW_BULK_INSTANCES, 0, tooMany, 4);
+    mWriter.DrawIndexed(PRIM_TRIANGLE_LIST, 0, 0, 3, 0, 3);
+    mWriter.End();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Count(RunNode(), eCall::DrawIndexedPrimitive), 0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(mExecutor.Stopped());
+}
+
+TEST_F(StateCommandTest, NodeResetsPutBackOnlyWhatIsNotAlreadySo) {
+    const uint32_t frequency = 3;
+    const uint32_t bias[2] = {0x3F800000u, 0x3F800000u};
+    mWriter.Write(SET_TEXTURE, PackSlotHandle(2, 5));
+    mWriter.Write(SET_TEXTURE, PackSlotHandle(9, 5));
+    mWriter.Write(SET_STREAM_FREQ, 2, &frequency, 1);
+    mWriter.Write(SET_DEPTH_BIAS, 0, bias, 2);
+    mWriter.Write(SET_USER_CLIP_PLANES_ENABLED, 3);
+    mWriter.Write(SET_BOUND_CONSTANT_SET_HANDLE, 4);
+    mWriter.End();
+    RunNode();
+    mResources.mApplied.clear();
+    mDevice.TakeCalls();
+    mExecutor.ResetNodeStates(0xFFFFFFFFu);
+    const std::vector<graphics::tCall> calls = mDevice.TakeCalls();
+    std::vector<uint32_t> unbound;
+    for (const graphics::tCall& call : calls)
+        if (call.mCall == eCall::SetTexture) unbound.push_back(call.mArguments[0]);
+    EXPECT_EQ(unbound, (std::vector<uint32_t>{2}));  // sampler 9 is no reset bit
+    EXPECT_EQ(Count(calls, eCall::SetStreamSourceFreq), 1);
+    EXPECT_EQ(Count(calls, eCall::SetRenderState), 3);  // clip planes, both biases
+    EXPECT_EQ(mExecutor.GetBoundConstantSet(), -1);
+    EXPECT_EQ(mResources.mApplied.size(), 1u);  // the default stencil
+    EXPECT_EQ(mExecutor.GetStateCache().mTextures[9], 5);
+    // Everything is as the reset leaves it: a second reset calls nothing.
+    mExecutor.ResetNodeStates(0xFFFFFFFFu);
+    EXPECT_TRUE(mDevice.TakeCalls().empty());
+    EXPECT_EQ(mResources.mApplied.size(), 1u);
 }
 
 }  // namespace

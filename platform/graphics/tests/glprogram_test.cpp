@@ -117,7 +117,7 @@ TEST_F(GlPrograms, ProgramsThatDoNotCompileAreLoggedWithTheirHashAndSkipped) {
     // The draw of a failed pair does nothing, and the failure is not compiled and logged again.
     mDevice->SetVertexShader(vertexShader);
     mDevice->SetPixelShader(brokenShader);
-    mDevice->DrawPrimitive(4, 0, 1);  // a triangle list
+    mDevice->DrawPrimitive(4, 0, 1);  // one triangle of a strip
     const std::string log = testing::internal::GetCapturedStderr();
     char hash[16];
     std::snprintf(hash, sizeof(hash), "0x%08x", HashTextCrc(broken.mText.c_str()));

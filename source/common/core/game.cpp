@@ -71,6 +71,15 @@ void OnDeviceReset(void*) {
     if (cRenderView* cubeMap = game->GetViewport(4)) cubeMap->RecreateResources();
 }
 
+// Viewport 0 of the shadow cascades and of render target 20 draws mirrored: the draw side flips the cull
+// mode around its nodes.
+constexpr int32_t MIRRORED_RENDER_TARGETS[] = {1, 2, 3, 4, 20};
+
+// The sampler scene code remembers is bound while the scene target draws and taken away after it, so
+// the targets drawn before can still render into its texture.
+void BeforeSceneTargetDraw(int32_t) { cDrawRender::RestoreRememberedSampler(); }
+void AfterSceneTargetDraw(int32_t) { cDrawRender::ClearRememberedSampler(); }
+
 void LogNetworkSwitch(const char* line) {
     dbLog("****************************************\n");
     dbLog("%s", line);
@@ -133,11 +142,13 @@ cGame::cGame() {
     mSavedSwitches[0] = mSavedSwitches[1] = 0;
     mDispatchDepth = 0;
     render.RegisterDeviceCallback(OnDeviceReset, GAME_DEVICE_RESET_PRIORITY, nullptr);
+    static_cast<cDrawRender&>(render).SetRenderTargetCallbacks(RT_HDR, BeforeSceneTargetDraw, AfterSceneTargetDraw);
 }
 
 cGame::~cGame() {
     cSubmitRender& render = cSubmitRender::Instance();
     render.UnregisterDeviceCallback(OnDeviceReset, nullptr);
+    static_cast<cDrawRender&>(render).SetRenderTargetCallbacks(RT_HDR, nullptr, nullptr);
     ReleaseShadowTargets();
     int32_t* targets[] = {&mMainColourTarget, &mMSAADepthTarget,  &mTarget512x256,
                           &mTarget128x128,    &mTargets128x64[0], &mTargets128x64[1],
@@ -362,6 +373,9 @@ void cGame::Render(float elapsedSeconds) {
     // The render object is a cDrawRender: the draw side says whether this frame can be recorded.
     if (!static_cast<cDrawRender&>(render).IsReadyToRender(elapsedSeconds)) return;
     render.BeginFrame(elapsedSeconds);
+    for (int32_t target : MIRRORED_RENDER_TARGETS) {
+        if (cViewportInfo* viewport = render.GetViewportInfo(target, 0)) viewport->mMirrored = 1;
+    }
     mCurrentViewport = NO_VIEWPORT;
     ApplyActivePlayerViewports();
     cScene* scene = GetGameScene();

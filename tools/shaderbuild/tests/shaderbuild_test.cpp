@@ -83,7 +83,10 @@ TEST_F(ShaderBuildTest, SampleSetCompilesWithTheDebugLineLayout) {
     for (const tBuiltProgram& program : mBuild.mPrograms) {
         EXPECT_EQ(program.mText.rfind("#version 330\n", 0), 0u);
         if (program.mStage == graphics::SHADER_PROGRAM_STAGE_VERTEX) {
-            EXPECT_NE(program.mText.find("gl_ClipDistance[0]"), std::string::npos);
+            // Every user clip plane has its clip distance.
+            EXPECT_NE(program.mText.find("out float gl_ClipDistance[6];"), std::string::npos);
+            EXPECT_NE(program.mText.find("gl_ClipDistance[i] = dot(position, gDeviceClipPlanes[i]);"),
+                      std::string::npos);
         }
     }
 }

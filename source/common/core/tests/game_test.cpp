@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/texturemanager.h"
@@ -291,6 +292,38 @@ TEST(GameObject, MultiViewTuningAndShadowTargets) {
     game.SetupHdrTarget();
     EXPECT_GE(render.GetRenderTargetValue(57, 0), 0);
     EXPECT_GE(render.GetRenderTargetDepth(57), 0);
+}
+
+// The render step marks viewport 0 of the cascades and of render target 20 mirrored, and the scene target
+// has the remembered sampler bound while it draws and texture 0 there after it.
+TEST(GameObject, RenderStepMirrorsItsViewportsAndKeepsTheRememberedSamplerAroundTheSceneTarget) {
+    rendertesting::cNullRenderObject renderObject;
+    cSubmitRender& render = cSubmitRender::Instance();
+    constexpr int32_t TARGETS[] = {1, 2, 3, 4, 5, 20, 57};
+    for (int32_t target : TARGETS) render.InitRenderTarget(target, 1, "test");
+    const int32_t first = render.CreateRenderTarget(16, 16, 20, 1, 0, 0);
+    const int32_t remembered = render.CreateRenderTarget(16, 16, 20, 1, 0, 0);
+    ASSERT_EQ(first, 0);
+    cGameWorld world;
+    cGame& game = world.Game();
+    game.SetupHdrTarget();
+    cDrawRender& draw = *cDrawRender::DrawInstance();
+    draw.SetRememberedSampler(6, remembered);
+    renderObject.Device().TakeCalls();
+    game.Render(0.016f);
+    game.Render(0.016f);  // both render target tables have had a render step
+    for (int32_t target : TARGETS)
+        EXPECT_EQ(render.GetViewportInfo(target, 0)->mMirrored, target == 5 || target == 57 ? 0 : 1) << target;
+
+    std::vector<graphics::tObject> sampler6;
+    for (const graphics::tCall& call : renderObject.Device().TakeCalls())
+        if (call.mCall == graphics::eCall::SetTexture && call.mArguments[0] == 6 && call.mObject != 0)
+            sampler6.push_back(call.mObject);  // each frame begins and ends with every sampler emptied
+    const graphics::tObject rememberedObject = render.GetTexture(remembered)->mHWTexture.mDeviceTexture;
+    const graphics::tObject firstObject = render.GetTexture(first)->mHWTexture.mDeviceTexture;
+    ASSERT_GE(sampler6.size(), 2u);
+    EXPECT_EQ(sampler6[0], rememberedObject);
+    EXPECT_EQ(sampler6[1], firstObject);
 }
 
 int32_t gGuideBars = 0;
