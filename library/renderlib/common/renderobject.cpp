@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "library/renderlib/common/gfx.h"
 #include "library/renderlib/common/modelarchive.h"
 #include "library/systemlib/common/bigfile.h"
 #include "library/systemlib/common/debug.h"
@@ -21,37 +22,6 @@ void cSubmitRender::PushView(int32_t viewIndex, float fieldOfView, float, float,
     ++mViewCount;
 }
 
-namespace {
-// One debug vertex: position and an ARGB colour.
-void PutDebugVertex(uint8_t*& out, float x, float y, float z, uint32_t colour) {
-    const float position[3] = {x, y, z};
-    std::memcpy(out, position, sizeof(position));
-    std::memcpy(out + sizeof(position), &colour, sizeof(colour));
-    out += cSubmitRender::DEBUG_SPHERE_VERTEX_SIZE;
-}
-
-// segments - 1 latitude bands from pole to pole, each a strip of segments point pairs around the z axis:
-// band d joins latitudes d / (segments - 1) x pi and (d + 1) / (segments - 1) x pi, pair j lies at
-// longitude j / (segments - 1) x 2 pi. Returns the vertices written.
-int32_t WriteDebugSphere(uint8_t* out, const COORD3& centre, float radius, int32_t segments, uint32_t colour) {
-    if (segments < 2) return 0;
-    const float step = 3.14159265f / static_cast<float>(segments - 1);
-    int32_t written = 0;
-    for (int32_t band = 0; band < segments - 1; ++band) {
-        const float latitudes[2] = {static_cast<float>(band) * step, static_cast<float>(band + 1) * step};
-        for (int32_t j = 0; j < segments; ++j) {
-            const float longitude = static_cast<float>(j) * 2.0f * step;
-            for (const float latitude : latitudes) {
-                PutDebugVertex(out, centre.x + radius * std::sin(latitude) * std::cos(longitude),
-                               centre.y + radius * std::sin(latitude) * std::sin(longitude),
-                               centre.z + radius * std::cos(latitude), colour);
-                ++written;
-            }
-        }
-    }
-    return written;
-}
-}  // namespace
 
 int32_t cSubmitRender::CreateDebugSphereBuffer(const char* name, float radius) {
     const int32_t buffer =
@@ -59,8 +29,8 @@ int32_t cSubmitRender::CreateDebugSphereBuffer(const char* name, float radius) {
     if (buffer == -1) return -1;
     LockRender();
     if (void* vertices = LockVertexBuffer(buffer, 0, 0, 2)) {
-        WriteDebugSphere(static_cast<uint8_t*>(vertices), COORD3(0.0f, 0.0f, 0.0f), radius, DEBUG_SPHERE_SEGMENTS,
-                         DEBUG_SPHERE_COLOUR);
+        cGFX::BuildSphereStrips(static_cast<uint8_t*>(vertices), COORD3(0.0f, 0.0f, 0.0f), radius,
+                                DEBUG_SPHERE_SEGMENTS, 0.0f, 1.0f, DEBUG_SPHERE_COLOUR);
         UnlockVertexBuffer(buffer);
     }
     UnlockRender();

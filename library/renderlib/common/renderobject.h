@@ -431,6 +431,21 @@ public:
     int32_t CreateVertexDeclaration(const graphics::tVertexElement* elements);
     void ReleaseVertexDeclaration(int32_t* handle);
     int32_t GetVertexDeclarationSize(int32_t handle) const;
+    // The declaration of a (definition id, pass) pair's vertex shader definition with one more reference;
+    // -1 for an id the shader tables do not hold.
+    int32_t AcquireVertexDeclaration(uint32_t definitionId, int32_t pass);
+    // The standard vertex formats: per slot a (definition id, pass) pair and its acquired declaration,
+    // which graphics start-up fills from shaders it finds by name.
+    static constexpr int32_t NUM_STANDARD_VERTEX_FORMATS = 15;
+    struct tStandardVertexFormat {
+        uint32_t mDefinitionId = 0;
+        int32_t mPass = 0;
+        int32_t mDeclaration = -1;
+    };
+    void SetStandardVertexFormat(int32_t slot, uint32_t definitionId, int32_t pass);
+    const tStandardVertexFormat& GetStandardVertexFormat(int32_t slot) const;
+    // The id of the shader definition of that name, ignoring case; 0 when none.
+    uint32_t FindShaderDefinition(const char* name) const;
     // Vertex and index buffers by handle (-1 none). The pool and flags of a creation do not change
     // what is made; a from-data creation with this flag fills through the GPU asset creation queue.
     static constexpr uint32_t CREATE_FILL_QUEUED = 0x10;
@@ -869,6 +884,7 @@ private:
                             uint32_t flags);
     tSubmitCall mCalls[MAX_CALLS];
     int32_t mCallCount = 0;
+    tStandardVertexFormat mStandardVertexFormats[NUM_STANDARD_VERTEX_FORMATS];
 
 protected:
     friend struct tRenderFrameCycle;

@@ -13,6 +13,7 @@
 #include "library/renderlib/common/framedump.h"
 #include "library/renderlib/common/gpuassetcreationhelper.h"
 #include "library/renderlib/common/releaselist.h"
+#include "library/renderlib/common/debugrender.h"
 #include "library/renderlib/common/renderdebugvariables.h"
 #include "library/renderlib/common/renderlibshaderconstantmanager.h"
 #include "library/renderlib/common/renderobject.h"
@@ -491,6 +492,7 @@ bool cSubmitRender::Init() {
             }
         }
     }
+    if (cDebugRender* debug = GetDebugRender()) debug->CreateResource();
     cycle.mExitRequested = false;
     cycle.mDrawThread = CreateThreadWrapper(&cSubmitRender::DrawThreadMain, kernel::THREAD_PRIORITY_NORMAL, this,
                                             "Draw Thread", 0x10000);
@@ -578,6 +580,8 @@ void cSubmitRender::WaitForDraw() {
 void cSubmitRender::EndFrame() {
     tRenderFrameCycle& cycle = *mCycle;
     WaitForDraw();
+    // The debug renderer's copy changes hands while the draw thread is idle.
+    if (cDebugRender* debug = GetDebugRender()) debug->EndFrame(cycle.mFrameTime);
     SwapFrame();
     ++cycle.mFrameNumber;
     ++mSubmittedFrames;
@@ -1288,6 +1292,7 @@ void cSubmitRender::DrawFrame() {
     }
     cycle.mTextureLockList ^= 1;
     cycle.mAllDrawsFinishedOnGPU = false;
+    if (cDebugRender* debug = GetDebugRender()) debug->PrepareDrawFrame();
     // 4: the text the main thread staged for this frame.
     const int32_t text = cycle.mSubmitSide ^ 1;
     const graphics::tObject textBuffer = GetTextVertexBuffer(cycle.mTextRing[text]);

@@ -2,6 +2,8 @@
 // creation, and the queries the draw side and the resource loaders make of the shader tables.
 #include "library/renderlib/common/refmanagertable.h"
 #include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/common/vertexdeclaration.h"
+#include "library/renderlib/nextgen/hwcompiledshaderdefinition.h"
 #include "library/renderlib/nextgen/shaderarchives.h"
 
 tShaderTableCapacities GetShaderTableCapacities() {
@@ -90,4 +92,36 @@ const cCompiledVertexShaderDefinition* cSubmitRender::GetVertexShaderDefinition(
 const tParticleShaderPass& cSubmitRender::GetParticleShaderPass(int32_t flags) const {
     const cShaderArchives* archives = GetShaderArchives();
     return archives ? archives->GetParticleShaderPass(flags) : NO_PARTICLE_SHADER_PASS;
+}
+
+uint32_t cSubmitRender::FindShaderDefinition(const char* name) const {
+    cShaderArchives* archives = GetShaderArchives();
+    return archives && name ? archives->GetDefinitions().FindByName(name) : 0;
+}
+
+int32_t cSubmitRender::AcquireVertexDeclaration(uint32_t definitionId, int32_t pass) {
+    cShaderArchives* archives = GetShaderArchives();
+    cVertexDeclarationManager* declarations = GetVertexDeclarationManager();
+    // An id the tables do not hold would assert its way to the definition at index 0: callers that
+    // draw debug geometry without the sample shaders get no declaration instead.
+    if (!archives || !declarations || !archives->FindDefinition(definitionId)) return -1;
+    const cCompiledVertexShaderDefinition* vertex = archives->GetVertexShaderDefinition(definitionId, pass);
+    const int32_t handle = vertex ? vertex->GetVertexDeclaration() : -1;
+    if (handle < 0 || !declarations->GetRecord(handle)) return -1;
+    declarations->AddReference(handle);
+    return handle;
+}
+
+void cSubmitRender::SetStandardVertexFormat(int32_t slot, uint32_t definitionId, int32_t pass) {
+    if (slot < 0 || slot >= NUM_STANDARD_VERTEX_FORMATS) return;
+    tStandardVertexFormat& format = mStandardVertexFormats[slot];
+    ReleaseVertexDeclaration(&format.mDeclaration);
+    format.mDefinitionId = definitionId;
+    format.mPass = pass;
+    format.mDeclaration = AcquireVertexDeclaration(definitionId, pass);
+}
+
+const cSubmitRender::tStandardVertexFormat& cSubmitRender::GetStandardVertexFormat(int32_t slot) const {
+    static const tStandardVertexFormat NONE;
+    return slot >= 0 && slot < NUM_STANDARD_VERTEX_FORMATS ? mStandardVertexFormats[slot] : NONE;
 }

@@ -284,7 +284,7 @@ void cTextureManager::DrawBudgetWarnings(float y) const {
         char line[BUDGET_WARNING_NAME_LENGTH + 96];
         std::snprintf(line, sizeof(line), "Texture '%s' over budget in %s (heap %d)", entry.mName,
                       cMemSystem::GetHeapName(entry.mHeap), entry.mHeap);
-        DrawDebugText(0.7f, y, COLOUR, 1.0f, line);
+        cDebugRender::DrawScreenText(0.7f, y, COLOUR, 1.0f, line);
         y -= 0.014f;
     }
 }

@@ -39,6 +39,17 @@ private:
     bool mCreated = false;
 };
 
+// A render object just made, on a scripted null interface with a display of that size; whether the
+// device was created.
+inline bool InitNullDisplay(cDrawRender& render, int32_t width, int32_t height) {
+    render.SetInterface(new graphics::cNullInterface(graphics::tNullScript{}));
+    tDisplaySettings settings;
+    settings.mWidth = width;
+    settings.mHeight = height;
+    render.SetDisplaySettings(settings);
+    return render.InitDevice(width, height, 0, 0, 0);
+}
+
 // A vertex buffer by its handle: its record, the size the device was given and the device's bytes.
 struct tDeviceVertexBuffer {
     bool mValid = false;  // a valid handle whose device object is live

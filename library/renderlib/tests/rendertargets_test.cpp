@@ -7,6 +7,7 @@
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/texturemanager.h"
 #include "library/renderlib/common/viewmath.h"
+#include "library/renderlib/testing/rendertesting.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "platform/graphics/graphics.h"
 #include "platform/window/window.h"
@@ -26,12 +27,7 @@ protected:
         cSubmitRender::Instance().Clear();
         ASSERT_TRUE(CreateRenderObject());
         mRender = cDrawRender::DrawInstance();
-        mRender->SetInterface(new graphics::cNullInterface(graphics::tNullScript{}));
-        tDisplaySettings settings;
-        settings.mWidth = 1280;
-        settings.mHeight = 720;
-        mRender->SetDisplaySettings(settings);
-        ASSERT_TRUE(mRender->InitDevice(1280, 720, 0, 0, 0));
+        ASSERT_TRUE(rendertesting::InitNullDisplay(*mRender, 1280, 720));
         ASSERT_TRUE(mRender->InitViewportPools(64, cSubmitRender::MAX_DRAW_NODES, 16, 64));
         Device().TakeCalls();
     }

@@ -152,7 +152,7 @@ void cComboCardTracker::DrawCards(int32_t firstCard) const {
         char lines[5][128];
         if (!FormatCard(index, lines)) continue;
         for (const char* line : lines) {
-            DrawDebugText(0.05f, y, WHITE, 1.0f, line);
+            cDebugRender::DrawScreenText(0.05f, y, WHITE, 1.0f, line);
             y += 0.018f;
         }
     }

@@ -23,6 +23,7 @@
 #include "source/common/ai/zonemanager/zoneasyncloader.h"
 #include "source/common/ai/zonemanager/zonemanager.h"
 #include "source/common/assets/levelobjectmanagers.h"
+#include "source/common/assets/levelobjects.h"
 #include "source/common/assets/loadtiming.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/calltrace.h"
@@ -960,6 +961,10 @@ void cLevel::StreamingStep() {
 void cLevel::Render(int32_t viewKind) {
     if (!mRunning || !HasStreamingWorld()) return;
     const double start = Now();
+    if (mSettings.mOctreeDebug) {
+        cDebugRenderBoxDrawer drawer;
+        DrawOctreeDebug(mOctree, mOctreeDebugCounter, drawer);
+    }
     if (!mSettings.mStaticWorld) return;
     mQueryCount = 0;
     if (mQueryResults != nullptr) {
@@ -1003,7 +1008,7 @@ void cLevel::Render(int32_t viewKind) {
 }
 
 void cLevel::RenderStreamingDebug(tTextDrawer drawer) {
-    if (drawer == nullptr) drawer = DrawDebugText;
+    if (drawer == nullptr) drawer = cDebugRender::DrawScreenText;
     static constexpr float WHITE[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     static constexpr float STATE_COLOURS[3][4] = {
         {0.5f, 1.0f, 0.5f, 1.0f}, {1.0f, 1.0f, 0.5f, 1.0f}, {1.0f, 0.5f, 0.5f, 1.0f}};

@@ -140,6 +140,7 @@ struct tLevelSettings {
     bool mStaticWorld = true;
     int32_t mStreamingDebug = 0;  // the streaming debug display's level, 0 (off) to 3
     bool mDrawSky = true;
+    bool mOctreeDebug = false;  // the octree's boxes drawn every frame
     // The focus factors: look-ahead, speed factor, its clamp, and the two of the smoothing.
     float mLookAheadFactor = 10.0f;
     float mSpeedFactorScale = 3.0f;
@@ -447,6 +448,7 @@ private:
 
     tOctreeEntry* mQueryResults = nullptr;
     int32_t mQueryCount = 0;
+    int32_t mOctreeDebugCounter = 0;
     const tViewList* mFrameViews = nullptr;
 
     double mStatsSecond = 0.0;

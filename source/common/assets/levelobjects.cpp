@@ -5,6 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "library/renderlib/common/commandbuffer.h"
+#include "library/renderlib/common/debugrender.h"
+#include "library/renderlib/common/drawstate.h"
+#include "library/renderlib/common/gfx.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/filesystem.h"
@@ -73,6 +77,23 @@ eMarkerDraw ChooseMarkerDraw(const COORD3& viewPosition, const COORD3& markerPos
     const float distance = (markerPosition - viewPosition).Length();
     if (distance > MARKER_DRAW_DISTANCE || !inView) return eMarkerDraw::NOTHING;
     return distance < MARKER_NAME_DISTANCE ? eMarkerDraw::SPHERE_AND_NAME : eMarkerDraw::SPHERE;
+}
+
+void DrawMarkerDebug(eMarkerDraw draw, const tMarkerSphere& sphere, const COORD3& position, const char* name) {
+    if (draw == eMarkerDraw::NOTHING) return;
+    if (draw == eMarkerDraw::SPHERE_AND_NAME && name != nullptr) {
+        const float offset[2] = {0.0f, 0.0f};
+        if (cDebugRender* debug = GetDebugRender())
+            debug->DrawText3D(name, position.x, position.y, position.z, 1.0f, 1.0f, 1.0f, 1.0f, offset);
+    }
+    if (sphere.mBuffer == -1) return;
+    // The sphere's bands are strips of their own: one draw each.
+    const MATRIX44 world = MATRIX44::MakeTranslation(position);
+    const uint32_t shader = cDebugRender::GetLineShader();
+    const int32_t strip = 2 * cSubmitRender::DEBUG_SPHERE_SEGMENTS;
+    for (int32_t first = 0; first + strip <= sphere.mVertexCount; first += strip)
+        cGFX::DrawVertexBuffer(sphere.mBuffer, PRIM_TRIANGLE_STRIP, first, strip, world, shader, 0,
+                               OVERLAY_DRAW_STATE_A, OVERLAY_DRAW_STATE_B);
 }
 
 void BuildMarkerSphere(tMarkerSphere& sphere, const char* name, float radius) {
@@ -343,6 +364,15 @@ void DrawOctreeNode(const cOctNode& node, int32_t highlight, int32_t& visit, cDe
 }
 
 }  // namespace
+
+void cDebugRenderBoxDrawer::DrawBox(const float (&box)[6], float grey) {
+    cDebugRender* debug = GetDebugRender();
+    if (!debug) return;
+    const float level = grey < 0.0f ? 1.0f : grey;
+    const float colour[4] = {level, level, level, 1.0f};
+    debug->SetLinesEnabled(true);
+    debug->DrawBox(COORD3(box[0], box[1], box[2]), COORD3(box[3], box[4], box[5]), colour, 0.0f, 0);
+}
 
 void DrawOctreeDebug(const cOctree& octree, int32_t& counter, cDebugBoxDrawer& drawer) {
     counter = (counter + 1) % OCTREE_DEBUG_CYCLE;

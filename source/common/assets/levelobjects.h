@@ -78,6 +78,9 @@ struct tMarkerSphere {
     int32_t mBuffer = -1;
 };
 void BuildMarkerSphere(tMarkerSphere& sphere, const char* name, float radius);
+// A marker's debug draw through the debug renderer: the name as text at the position when asked, and the
+// shared sphere moved to the position with the debug line program.
+void DrawMarkerDebug(eMarkerDraw draw, const tMarkerSphere& sphere, const COORD3& position, const char* name);
 
 constexpr float MARKER_SPHERE_RADIUS = 0.15240185f;
 constexpr float GRAPPLING_SPHERE_RADIUS = 0.106681295f;
@@ -345,6 +348,11 @@ constexpr float OCTREE_DEBUG_SHRINK = 0.01f;
 // One frame of the octree's debug draw: the counter advances modulo 50; every node draws its box
 // shrunk by its depth x 0.01, in grey for the nodes whose visit number modulo 10 is the counter / 5.
 void DrawOctreeDebug(const cOctree& octree, int32_t& counter, cDebugBoxDrawer& drawer);
+// The octree's boxes as lines of the debug renderer, for one frame: the grey level, or white.
+class cDebugRenderBoxDrawer : public cDebugBoxDrawer {
+public:
+    void DrawBox(const float (&box)[6], float grey) override;
+};
 
 // ---- Shared models ----
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "library/renderlib/common/debugrender.h"
 #include "source/common/ai/environmentmanager/prop.h"
 #include "source/common/assets/levelnames.h"
 
@@ -138,6 +139,33 @@ COORD3 cMarkedZone::GetClosestEdgePoint(const COORD3& point) const {
         }
     }
     return best;
+}
+
+namespace {
+void UnpackARGB(uint32_t colour, float* out) {
+    out[0] = static_cast<float>((colour >> 16) & 0xFFu) / 255.0f;
+    out[1] = static_cast<float>((colour >> 8) & 0xFFu) / 255.0f;
+    out[2] = static_cast<float>(colour & 0xFFu) / 255.0f;
+    out[3] = static_cast<float>(colour >> 24) / 255.0f;
+}
+}  // namespace
+
+void cDebugRenderZoneDrawer::DrawLine(const COORD3& from, const COORD3& to, uint32_t colour) {
+    cDebugRender* debug = GetDebugRender();
+    if (!debug) return;
+    float rgba[4];
+    UnpackARGB(colour, rgba);
+    debug->SetLinesEnabled(true);
+    debug->DrawLineSimple(from, to, rgba, 0.0f, 0);
+}
+
+void cDebugRenderZoneDrawer::DrawText(const COORD3& at, const char* text, uint32_t colour) {
+    cDebugRender* debug = GetDebugRender();
+    if (!debug) return;
+    float rgba[4];
+    UnpackARGB(colour, rgba);
+    const float offset[2] = {0.0f, 0.0f};
+    debug->DrawText3D(text, at.x, at.y, at.z, rgba[0], rgba[1], rgba[2], rgba[3], offset);
 }
 
 void cMarkedZone::DebugDraw(uint32_t colour, cZoneDebugDrawer& drawer) const {

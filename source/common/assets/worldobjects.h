@@ -181,6 +181,12 @@ public:
     virtual void DrawLine(const COORD3& from, const COORD3& to, uint32_t colour) = 0;
     virtual void DrawText(const COORD3& at, const char* text, uint32_t colour) = 0;
 };
+// The debug renderer as the marked zones' drawer: lines and 3D text for one frame in an ARGB colour.
+class cDebugRenderZoneDrawer : public cZoneDebugDrawer {
+public:
+    void DrawLine(const COORD3& from, const COORD3& to, uint32_t colour) override;
+    void DrawText(const COORD3& at, const char* text, uint32_t colour) override;
+};
 // The angle between two points of a circle's debug ring.
 constexpr float MARKED_ZONE_RING_STEP = 0.3926991f;  // pi / 8
 // A point this close to a circle's centre (horizontally) counts as this far away.

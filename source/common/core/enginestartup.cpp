@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "library/renderlib/common/debugrender.h"
 #include "library/renderlib/common/factorypools.h"
 #include "library/renderlib/common/renderresources.h"
 #include "library/systemlib/common/asyncfilesystem.h"
@@ -169,11 +168,6 @@ bool FileInfoCacheFill() {
     return true;
 }
 
-bool DebugTextDrawer() {
-    CreateDebugTextDrawer();
-    return true;
-}
-
 bool JobThreads() {
     CreateJobManager(cJobSystem::JOB_CAPACITY, cJobSystem::TASK_COUNT, cJobSystem::QUEUE_CAPACITY);
     if (cJobSystem* jobSystem = GetJobSystem()) jobSystem->ConfigureJobThreads();
@@ -252,7 +246,6 @@ const tStep ENGINE_STARTUP_STEPS[] = {
     {"asynchronous file system", AsyncFileSystem},
     {"file information cache", FileInfoCache},
     {"file information cache fill", FileInfoCacheFill},
-    {"debug text drawer", DebugTextDrawer},
     {"job threads", JobThreads},
     {"settings object", SettingsObject},
     {"settings files", SettingsFiles},

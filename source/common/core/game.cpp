@@ -7,6 +7,7 @@
 #include <new>
 
 #include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/common/debugrender.h"
 #include "library/systemlib/common/asyncfileloadqueue.h"
 #include "library/systemlib/common/asyncfilesystem.h"
 #include "library/systemlib/common/debug.h"
@@ -409,6 +410,7 @@ void cGame::Render(float elapsedSeconds) {
         float depth = camera.mFar - camera.mNear;
         block.mFarRatio = depth != 0.0f ? camera.mFar / depth : 0.0f;
     }
+    if (cDebugRender* debug = GetDebugRender()) debug->Render();
     render.EndFrame();
     mRenderSeconds = TimerDeltaSeconds(start, ReadTimer());
     AddSubmitMilliseconds("Render(ms)", MillisecondsSince(start));

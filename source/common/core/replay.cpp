@@ -23,7 +23,7 @@ constexpr uint32_t RoundUp4(uint32_t value) { return (value + 3u) & ~3u; }
 cReplayPacket* gReplayPacket = nullptr;
 
 void DrawWithDebugText(float x, float y, const float colour[4], const char* text) {
-    DrawDebugText(x, y, colour, 1.0f, text);
+    cDebugRender::DrawScreenText(x, y, colour, 1.0f, text);
 }
 tReplayTextDrawer gTextDrawer = DrawWithDebugText;
 

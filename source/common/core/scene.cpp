@@ -602,7 +602,7 @@ void cFrontEndScene::RenderPass(int32_t) {
                                              "Up/Down: Detail Amount", "R1: Toggle Player Filter"};
         static const float kY[] = {0.03f, 0.055f, 0.08f, 0.105f};
         const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-        for (int32_t i = 0; i < 4; ++i) DrawDebugText(0.45f, kY[i], white, 1.0f, kLines[i]);
+        for (int32_t i = 0; i < 4; ++i) cDebugRender::DrawScreenText(0.45f, kY[i], white, 1.0f, kLines[i]);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "library/renderlib/common/debugrender.h"
+#include "library/renderlib/common/gfx.h"
 #include "library/systemlib/common/chartz.h"
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/thread.h"
@@ -13,11 +14,9 @@
 
 namespace {
 
-void DrawNoRect(float, float, float, float, const float*) {}
-void DrawNoChart(const cChartzCounter&, float, float, float, float) {}
-tStatsTextDrawer gText = DrawDebugText;
-tStatsRectDrawer gRect = DrawNoRect;
-tStatsChartDrawer gChart = DrawNoChart;
+tStatsTextDrawer gText = cDebugRender::DrawScreenText;
+tStatsRectDrawer gRect = DrawGFXRectangle;
+tStatsChartDrawer gChart = DrawGFXChart;
 
 struct tTimingChart {
     const char* mCounter;
@@ -54,9 +53,9 @@ constexpr int32_t PRIORITIES[STATS_PRIORITY_INDEX_COUNT] = {-2, -1, 0, 1, 2, 15,
 }  // namespace
 
 void SetStatsDrawers(tStatsTextDrawer text, tStatsRectDrawer rect, tStatsChartDrawer chart) {
-    gText = text ? text : DrawDebugText;
-    gRect = rect ? rect : DrawNoRect;
-    gChart = chart ? chart : DrawNoChart;
+    gText = text ? text : cDebugRender::DrawScreenText;
+    gRect = rect ? rect : DrawGFXRectangle;
+    gChart = chart ? chart : DrawGFXChart;
 }
 
 void DrawPerformanceCharts(float frameMilliseconds) {

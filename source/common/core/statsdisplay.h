@@ -16,8 +16,8 @@ using tStatsTextDrawer = void (*)(float x, float y, const float colour[4], float
 using tStatsRectDrawer = void (*)(float x, float y, float width, float height, const float colour[4]);
 class cChartzCounter;
 // The chart drawer: one counter's chart at a place and size.
-using tStatsChartDrawer = void (*)(const cChartzCounter& counter, float x, float y, float width, float height);
-// Null restores the debug text drawer (and drawers that draw nothing for bars and charts).
+using tStatsChartDrawer = void (*)(cChartzCounter& counter, float x, float y, float width, float height);
+// Null restores the debug renderer's text and the debug geometry's rectangles and chart panels.
 void SetStatsDrawers(tStatsTextDrawer text, tStatsRectDrawer rect, tStatsChartDrawer chart = nullptr);
 
 // The performance charts: "EnableRenderCPUBudgetChartz" draws the budget chart, and

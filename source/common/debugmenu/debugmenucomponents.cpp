@@ -92,11 +92,11 @@ bool cDebugMenuComponent::Describe(char**, int32_t*) const { return true; }
 cDebugMenuComponent* cDebugMenuComponent::FindById(uint32_t id) { return mId == id ? this : nullptr; }
 
 void cDebugMenuComponent::DrawLabel(float x, float y, bool selected) const {
-    DrawDebugText(x, y, selected ? SELECTED_COLOUR : NORMAL_COLOUR, 1.0f, mName);
+    cDebugRender::DrawScreenText(x, y, selected ? SELECTED_COLOUR : NORMAL_COLOUR, 1.0f, mName);
 }
 
 void cDebugMenuComponent::DrawValue(float x, float y, bool selected, const char* value) const {
-    DrawDebugText(1.0f - x - 0.1f, y, selected ? SELECTED_COLOUR : NORMAL_COLOUR, 1.0f, value);
+    cDebugRender::DrawScreenText(1.0f - x - 0.1f, y, selected ? SELECTED_COLOUR : NORMAL_COLOUR, 1.0f, value);
 }
 
 // ---- Menus ----

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "library/renderlib/common/debugrender.h"
 #include "library/renderlib/common/factorypools.h"
+#include "library/renderlib/common/gfx.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/scalabilityprofile.h"
 #include "library/systemlib/common/debug.h"
@@ -346,6 +348,19 @@ const char* GetShaderArchiveName(int32_t index) {
     return (index >= 0 && index < NUM_SHADER_ARCHIVES) ? SHADER_ARCHIVES[index] : nullptr;
 }
 
+namespace {
+// The standard vertex formats' shaders: slot, definition name (pass 0).
+struct tStandardFormatShader {
+    int32_t mSlot;
+    const char* mName;
+};
+constexpr tStandardFormatShader STANDARD_FORMAT_SHADERS[] = {
+    {cGFX::SLOT_TEXTURED, "Textured"},
+    {cGFX::SLOT_RECTANGLE, "DebugRect"},
+    {cGFX::SLOT_CHART, "Chartz"},
+};
+}  // namespace
+
 bool StartGraphics() {
     char path[files::MAX_PATH_LENGTH];
     const tVideoSettings settings =
@@ -403,5 +418,11 @@ bool StartGraphics() {
     if (!render.InitDevice(settings.mWidth, settings.mHeight, 0, 0, 0)) return false;
     // The draw thread starts last, once everything it draws with exists.
     render.Init();
+    // The debug drawing comes up once the draw thread can take its buffers, its vertex formats from the
+    // loaded shaders.
+    for (const tStandardFormatShader& format : STANDARD_FORMAT_SHADERS)
+        render.SetStandardVertexFormat(format.mSlot, render.FindShaderDefinition(format.mName), 0);
+    if (cDebugRender* debug = CreateDebugRender()) debug->CreateResource();
+    cGFX::Init();
     return true;
 }

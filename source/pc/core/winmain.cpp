@@ -6,7 +6,9 @@
 #include <new>
 
 #include "library/audiolib/common/audioengine.h"
+#include "library/renderlib/common/debugrender.h"
 #include "library/renderlib/common/factorypools.h"
+#include "library/renderlib/common/gfx.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/asyncfilesystem.h"
 #include "library/systemlib/common/debug.h"
@@ -117,6 +119,8 @@ void Shutdown() {
     TraceStartupStep("Shutdown", "render object");
     // The draw thread ends before anything it could still touch is deleted.
     cSubmitRender::Instance().Shutdown();
+    cGFX::Shutdown();
+    DestroyDebugRender();
     // The render object's managers free their blocks into the render library's pools (a texture set
     // still held reads its arrays there), so the pools go after it.
     DestroyRenderObject();

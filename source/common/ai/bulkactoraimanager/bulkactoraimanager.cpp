@@ -113,7 +113,7 @@ void cBulkActorWorld::PostAVEvent(int32_t id) {
 
 void cBulkActorWorld::DrawDebugLine(const tDebugTextCursor& at, const char* text) {
     static constexpr float WHITE[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    if (DebugTextDrawerExists()) DrawDebugText(at.mX, at.mY, WHITE, 1.0f, text);
+    cDebugRender::DrawScreenText(at.mX, at.mY, WHITE, 1.0f, text);
 }
 
 COORD3 cBulkActorWorld::GetHomePoint(const cZombieInfo* zombie) {

@@ -219,7 +219,7 @@ bool cEffectSpawner::GetEffectSlotTransform(int32_t index, const COORD3& positio
         char marker[64];
         std::snprintf(marker, sizeof(marker), "effect %d (%.2f, %.2f, %.2f)", index, position.x, position.y,
                       position.z);
-        DrawDebugText(0.05f, 0.05f + 0.02f * static_cast<float>(index), MARKER_COLOUR, 1.0f, marker);
+        cDebugRender::DrawScreenText(0.05f, 0.05f + 0.02f * static_cast<float>(index), MARKER_COLOUR, 1.0f, marker);
         slot.mAttached = false;
     }
     for (int32_t row = 0; row < 3; ++row)
@@ -232,7 +232,7 @@ void cEffectSpawner::ShowLastEffectId() const {
     char line[96];
     std::snprintf(line, sizeof(line), "Last item is %s with id %d", "ENVIRONMENT_STREETLIGHT_MEDIUM_CONTINUAL",
                   NUM_EFFECTS);
-    DrawDebugText(0.3f, 0.175f, WHITE, 1.0f, line);
+    cDebugRender::DrawScreenText(0.3f, 0.175f, WHITE, 1.0f, line);
 }
 
 void cEffectSpawner::Update(float) {

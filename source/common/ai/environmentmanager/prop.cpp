@@ -644,11 +644,11 @@ void cProp::DebugDraw(float cursor[2], float lineHeight) {
     const float radius = gPropDebugDisplay.mPropInfoRadius > 0.0f ? gPropDebugDisplay.mPropInfoRadius : 8.0f;
     if (mCameraDistance >= radius) return;
     static const float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    DrawDebugText(cursor[0], cursor[1], kWhite, 1.0f, "Prop Info");
+    cDebugRender::DrawScreenText(cursor[0], cursor[1], kWhite, 1.0f, "Prop Info");
     cursor[1] += lineHeight;
     char text[160];
     std::snprintf(text, sizeof(text), "Instance Name : %s\nDurability: %.2f", mName.GetText(), GetDebugDurability());
-    DrawDebugText(cursor[0], cursor[1], kWhite, 1.0f, text);
+    cDebugRender::DrawScreenText(cursor[0], cursor[1], kWhite, 1.0f, text);
     cursor[1] += 3.0f * lineHeight;
 }
 

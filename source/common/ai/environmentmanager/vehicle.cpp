@@ -151,7 +151,7 @@ void cVehicleServices::SetControllerMode(cVehicle& vehicle, int32_t mode) {
 
 void cVehicleServices::DrawText(float x, float y, const char* text) {
     static const float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    DrawDebugText(x, y, kWhite, 1.0f, text);
+    cDebugRender::DrawScreenText(x, y, kWhite, 1.0f, text);
 }
 
 void SetVehicleServices(cVehicleServices* services) {

@@ -157,9 +157,9 @@ bool IsNewGift(const char* name, const uint8_t (&given)[NUM_GIFT_ITEMS]) {
 void cActorComponents::DrawDebugGoal(float x, float& y, float lineStep) const {
     if (!sShowDebugGoals) return;
     static const float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    DrawDebugText(x - 0.05f, y, kWhite, 1.0f, "Current Goal :");
+    cDebugRender::DrawScreenText(x - 0.05f, y, kWhite, 1.0f, "Current Goal :");
     y += lineStep;
     const char* name = GetActorGoalName(mRequestedGoal);
-    DrawDebugText(x - 0.05f, y, kWhite, 1.0f, name != nullptr ? name : "");
+    cDebugRender::DrawScreenText(x - 0.05f, y, kWhite, 1.0f, name != nullptr ? name : "");
     y += 2.0f * lineStep;
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "library/renderlib/common/debugrender.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/vertexbuffermanager.h"
 #include "library/renderlib/testing/rendertesting.h"
@@ -149,6 +150,19 @@ TEST_F(LevelQueriesTest, TheOctreeDrawsEveryNodeShrunkByDepthAndGreysOneInTen) {
     counter = 49;
     DrawOctreeDebug(mOctree, counter, boxes);
     EXPECT_EQ(counter, 0);
+
+    // On screen: twelve edges a node through the debug renderer, the highlighted node in grey.
+    cDebugRender* debug = CreateDebugRender();
+    ASSERT_NE(debug, nullptr);
+    cDebugRenderBoxDrawer screen;
+    counter = 4;
+    DrawOctreeDebug(mOctree, counter, screen);
+    const tDebugPrimitiveBlock& queued = debug->GetBlock(0);
+    EXPECT_EQ(queued.mLineCount, 12 * static_cast<int32_t>(boxes.mMinX.size() / 2));
+    EXPECT_TRUE(debug->AreLinesEnabled());
+    EXPECT_EQ(queued.mLines[0].mStartColour[0], 1.0f);
+    EXPECT_EQ(queued.mLines[12].mStartColour[0], 0.5f);
+    DestroyDebugRender();
 }
 
 // ---- Breaking pieces ----

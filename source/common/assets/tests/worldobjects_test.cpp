@@ -8,6 +8,7 @@
 #include <string>
 
 #include "library/audiolib/common/audiopresets.h"
+#include "library/renderlib/common/debugrender.h"
 #include "source/common/ai/environmentmanager/prop.h"
 #include "source/common/assets/assetclasses.h"
 #include "source/common/assets/levelnames.h"
@@ -285,6 +286,20 @@ TEST_F(WorldObjectsTest, MarkedZonesFindTheirCentreAndClosestEdgePoint) {
     ring->DebugDraw(0xFFFF0000u, ringLines);
     EXPECT_EQ(ringLines.mLines, 3 * 16);  // sixteen steps round: bottom, top and a vertical each
     EXPECT_FLOAT_EQ(ringLines.mHighest, 3.0f);
+
+    // On screen the lines go through the debug renderer, switched on, in the zone's colour for one frame.
+    cDebugRenderZoneDrawer screen;
+    quad->DebugDraw(0xFFFF0000u, screen);  // no debug renderer yet: nothing, and no crash
+    cDebugRender* debug = CreateDebugRender();
+    ASSERT_NE(debug, nullptr);
+    quad->DebugDraw(0x80FF0000u, screen);
+    const tDebugPrimitiveBlock& queued = debug->GetBlock(0);
+    EXPECT_EQ(queued.mLineCount, 12);
+    EXPECT_TRUE(debug->AreLinesEnabled());
+    EXPECT_EQ(queued.mLines[0].mStartColour[0], 1.0f);
+    EXPECT_FLOAT_EQ(queued.mLines[0].mStartColour[3], 128.0f / 255.0f);
+    EXPECT_EQ(queued.mLineDurations[0], 0.0f);
+    DestroyDebugRender();
 }
 
 TEST_F(WorldObjectsTest, AcousticsSetAtRunTimeStayWithinTheirLimits) {

@@ -184,7 +184,6 @@ TEST(EngineStartupTest, StepsRunInTheirOrderAndShutdownReleasesInReverse) {
         "EngineStartup: asynchronous file system",
         "EngineStartup: file information cache",
         "EngineStartup: file information cache fill",
-        "EngineStartup: debug text drawer",
         "EngineStartup: job threads",
         "EngineStartup: settings object",
         "EngineStartup: settings files",

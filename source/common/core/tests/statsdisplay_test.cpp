@@ -173,7 +173,7 @@ TEST_F(StatsDisplayTest, SlowDownWaitsAtLeastItsMilliseconds) {
 }
 
 std::vector<std::string> gCharts;
-void RecordChart(const cChartzCounter& counter, float, float y, float, float) {
+void RecordChart(cChartzCounter& counter, float, float y, float, float) {
     char line[160];
     std::snprintf(line, sizeof(line), "%.3f %s/%s %.0f %.2f", y, counter.mName,
                   counter.mFrameTracker ? counter.mFrameTracker->mName : "-", counter.mScale, counter.mThreshold);
