@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bench/render/benchclock.h"
+#include "library/renderlib/common/factorypools.h"
 #include "library/renderlib/common/model.h"
 #include "library/renderlib/common/modelarchive.h"
 #include "library/renderlib/common/renderobject.h"
@@ -38,6 +39,7 @@ void ModelLoadAgainstMemcpy(benchmark::State& state) {
         state.SkipWithError("no render object");
         return;
     }
+    InitRenderLibraryPools();
     std::vector<uint8_t> block(static_cast<size_t>(total));
     double loadSeconds = 0.0, copySeconds = 0.0;
     int64_t failed = 0;
@@ -67,6 +69,7 @@ void ModelLoadAgainstMemcpy(benchmark::State& state) {
         }
         copySeconds += Seconds(begin);
     }
+    ShutdownRenderLibraryPools();
     DestroyRenderObject();
     render.Clear();
     const double megabytes = static_cast<double>(total) * ROUNDS * static_cast<double>(state.iterations()) / 1.0e6;

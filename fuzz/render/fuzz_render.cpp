@@ -10,7 +10,10 @@
 // frees every object. 6: the rest as draw-state pairs and stencil triples applied through the draw
 // side's device-side cache: every render state set holds a value of its table, the cached words hold
 // only known codes, and the decoded text stays in its buffer. 7: the rest as command words printed by the
-// frame dump's printer, bounded, with every line within its length, the same text twice.
+// frame dump's printer, bounded, with every line within its length, the same text twice. 9: a word
+// naming a block entry, then a mesh strip's command list: checked against the opcode table, and when it
+// passes, patched with small handle tables and re-patched with a material's textures, never writing past
+// its words and keeping every command where it was.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -22,9 +25,12 @@
 #include "library/renderlib/common/commandbuffer.h"
 #include "library/renderlib/common/drawstate.h"
 #include "library/renderlib/common/framedump.h"
+#include "library/renderlib/common/model.h"
+#include "library/renderlib/common/modelarchive.h"
 #include "library/renderlib/common/occluder.h"
 #include "library/renderlib/common/renderdebugvariables.h"
 #include "library/renderlib/common/vertexdeclaration.h"
+#include "library/renderlib/nextgen/nextgenmesh.h"
 #include "library/renderlib/pc/devicestatecache.h"
 #include "library/systemlib/common/filesystem.h"
 #include "platform/graphics/graphics.h"
@@ -275,6 +281,72 @@ void PrintCommands(const uint8_t* data, size_t size) {
     }
 }
 
+// The command starts of a list up to its copied words; false when a command would cross them.
+bool CommandStarts(const std::vector<uint32_t>& words, uint32_t count, std::vector<uint32_t>* starts) {
+    starts->clear();
+    uint32_t at = 0;
+    while (at < count) {
+        starts->push_back(at);
+        at += GetCommandLength(words[at]);
+    }
+    return at == count;
+}
+
+void CheckMeshList(const uint8_t* data, size_t size) {
+    if (size < 4) return;
+    uint32_t blockEntry = 0;
+    std::memcpy(&blockEntry, data, 4);
+    std::vector<uint32_t> words((size - 4) / 4);
+    if (!words.empty()) std::memcpy(words.data(), data + 4, words.size() * 4);
+    const uint32_t available = static_cast<uint32_t>(words.size());
+    tCommandListShape shape;
+    const char* why = nullptr;
+    if (!ValidateMeshCommandList(words.empty() ? nullptr : words.data(), available, blockEntry, &shape, &why)) {
+        Check(why != nullptr);
+        return;
+    }
+    // The shape lies inside the list: the closing words where they are said to be, whole commands only.
+    Check(shape.mWords <= available && shape.mWords > blockEntry);
+    std::vector<uint32_t> starts;
+    Check(CommandStarts(words, shape.mWords, &starts));
+    if (shape.mMultiSection) {
+        Check(shape.mMainEnd < blockEntry && blockEntry <= shape.mBlockEnd && shape.mBlockEnd + 1 == shape.mWords);
+        Check(CommandOpcode(words[shape.mBlockEnd]) == CMD_REF);
+    } else {
+        Check(shape.mMainEnd == blockEntry && shape.mWords == blockEntry + 1);
+        Check(CommandOpcode(words[shape.mMainEnd]) == CMD_RET);
+    }
+    // Patches change arguments only: the commands stay where they were and the words past the list as
+    // they were.
+    const std::vector<uint32_t> before = words;
+    const int32_t declarations[2] = {3, 70000};
+    tBufferDescription vertexBuffers[3];
+    for (int32_t i = 0; i < 3; ++i) vertexBuffers[i].mHandle = i == 2 ? -1 : 40 + i;
+    tBufferDescription indexBuffers[1];
+    indexBuffers[0].mHandle = 9;
+    tBufferDescription combined[1];
+    combined[0].mElementSize = 32;
+    combined[0].mHandle = 77;
+    tMeshModelContext model;
+    model.mCombinedVertexBuffers = combined;
+    model.mNumCombinedVertexBuffers = 1;
+    model.mCombinedIndexBuffers = combined;
+    model.mNumCombinedIndexBuffers = 1;
+    const tMeshResourceHandles handles{declarations, 2, vertexBuffers, 3, indexBuffers, 1};
+    PatchMeshCommandList(words.data(), shape, handles, model, nullptr, nullptr, nullptr);
+    tTextureSlot slots[2];
+    slots[0].mTexture = 5;
+    slots[1].mTexture = 1 << 20;
+    tHWMaterial material;
+    material.mTextureSlots = slots;
+    material.mNumTextureSlots = 2;
+    RepatchCommandListTextures(words.data(), shape, &material);
+    for (uint32_t at = shape.mWords; at < available; ++at) Check(words[at] == before[at]);
+    std::vector<uint32_t> after;
+    Check(CommandStarts(words, shape.mWords, &after) && after == starts);
+    for (uint32_t at : starts) Check(CommandOpcode(words[at]) == CommandOpcode(before[at]));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -289,6 +361,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 5: ShareDeclarations(data + 1, size - 1); break;
         case 6: ApplyStates(data + 1, size - 1); break;
         case 7: PrintCommands(data + 1, size - 1); break;
+        case 9: CheckMeshList(data + 1, size - 1); break;
         default: break;
     }
     return 0;

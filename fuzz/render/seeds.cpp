@@ -2,7 +2,8 @@
 // events and constants, each block behind the reader byte 0; behind the reader byte 1, the zone code's
 // occluder meshes of a box (the zone writer's) and a fan seen from several eyes, and a mesh past the
 // limits; behind the reader byte 4, render debug variable texts of our own; behind 6, draw-state and
-// stencil words; behind 7, the command blocks again for the frame dump's printer.
+// stencil words; behind 7, the command blocks again for the frame dump's printer; behind 9, mesh strip
+// lists, single- and multi-section, with their block entry index first.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -126,6 +127,42 @@ bool SaveDrawStates(const std::string& folder) {
     return fuzzsupport::WriteSeed(folder + "/draw_states", 6, bytes.data(), bytes.size());
 }
 
+bool SaveMeshList(const std::string& folder, const char* name, uint32_t blockEntry, std::vector<uint32_t> list) {
+    list.insert(list.begin(), blockEntry);
+    return fuzzsupport::WriteSeed(folder + "/" + name, 9, list.data(), list.size() * 4);
+}
+
+// A strip's lists as the model writer makes them: declaration, buffers, texture and state, a draw.
+bool SaveMeshLists(const std::string& folder) {
+    const std::vector<uint32_t> main = {MakeCommand(SET_TEXTURE, 0),
+                                        MakeCommand(SET_TEXTURE_STATE, 0),
+                                        MakeCommand(SET_VERTEX_DECL, 0),
+                                        (1u << 16) | (1u << 8) | SET_VERTEX_BUFFER,
+                                        0x80000000u | (32u << 16) | SET_OFFSET_VERTEX_BUFFER,
+                                        64,
+                                        MakeCommand(SET_OFFSET_INDEX_BUFFER, 0x8000u | 32u),
+                                        12,
+                                        MakeCommand(SET_INDEX_BUFFER, 0),
+                                        MakeCommand(CMD_DRAW_INDEXED, PRIM_TRIANGLE_LIST),
+                                        0,
+                                        0,
+                                        4,
+                                        0,
+                                        6};
+    std::vector<uint32_t> single = main;
+    single.push_back(MakeCommand(CMD_RET, 0));
+    // The block entry sets its own state, then leads back into the main entry's draw.
+    std::vector<uint32_t> multi = main;
+    multi.push_back(MakeCommand(CMD_END, 0));
+    const uint32_t block = static_cast<uint32_t>(multi.size());
+    multi.push_back(MakeCommand(SET_TEXTURE_STATE, 1));
+    multi.push_back(MakeCommand(SET_STREAM_FREQ, 0));
+    multi.push_back(1);
+    multi.push_back(MakeCommand(CMD_REF, static_cast<uint32_t>(9 - static_cast<int32_t>(block)) & 0xFFFFFFu));
+    return SaveMeshList(folder, "mesh_single", static_cast<uint32_t>(single.size() - 1), single) &&
+           SaveMeshList(folder, "mesh_multi", block, multi);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -213,5 +250,6 @@ int main(int argc, char** argv) {
     ok = SaveDebugVariableTexts(folder) && ok;
     ok = SaveDeclarations(folder) && ok;
     ok = SaveDrawStates(folder) && ok;
+    ok = SaveMeshLists(folder) && ok;
     return ok ? 0 : 1;
 }

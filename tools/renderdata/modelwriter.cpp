@@ -192,6 +192,11 @@ bool MakeModelImage(const tModelFile& model, tBytes* image) {
         AppendU32(scene, SCENE_NODE);
         ++records;
     }
+    for (const auto& [name, type] : model.mSceneRecords) {
+        AppendText(scene, name, SCENE_NAME_BYTES);
+        AppendU32(scene, type);
+        ++records;
+    }
     tBytes header(12, 0);
     AppendI32(header, records);
     AppendI32(header, static_cast<int32_t>(model.mMaterials.size()));

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "library/renderlib/common/qztimage.h"
@@ -172,6 +173,9 @@ struct tModelFile {
     std::vector<tModelBufferFile> mCombinedIndexBuffers;
     uint32_t mAttribute = 0;
     bool mNodeStorage = true;  // "mBoneIDHierarchyMapIndex" and "mRenderTransforms" in persistent.big
+    // Further scene description records (name and type) after the meshes and nodes, such as particle
+    // effect definitions (type 13) whose entries come through mEntries.
+    std::vector<std::pair<std::string, uint32_t>> mSceneRecords;
     // Entries added as given; one of a name the writer makes replaces it (empty bytes: left out).
     std::vector<tModelEntryFile> mEntries;
 };

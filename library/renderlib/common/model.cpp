@@ -94,8 +94,6 @@ const tModelLocator* cModel::GetLocator(int32_t index) const {
 int32_t cModel::FindLocatorIndex(int32_t type, uint32_t nameHash) const {
     for (int32_t i = 0; i < mNumLocators; ++i) {
         const tModelLocator& locator = mLocators[i];
-        // Types past the archive's 32 kinds are never found.
-        if (locator.mType < 0 || locator.mType > modelarchive::MAX_LOCATOR_TYPE) continue;
         if (locator.mType == type && (nameHash == 0xFFFFFFFFu || locator.mNameHash == nameHash)) return i;
     }
     return -1;

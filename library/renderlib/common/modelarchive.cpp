@@ -24,51 +24,7 @@ static_assert(sizeof(tModelNode) <= NODE_RECORD_BYTES, "a node record fits the a
 
 namespace {
 
-uint32_t ReadWord(const uint8_t* bytes) {
-    return static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
-           (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
-}
-
-// An entry's bytes in its archive's image; every read is inside mSize once the caller checked Holds.
-struct tEntry {
-    uint8_t* mData = nullptr;
-    uint32_t mSize = 0;
-    int32_t mIndex = -1;
-    explicit operator bool() const { return mData != nullptr; }
-    bool Holds(uint64_t bytes) const { return mData != nullptr && bytes <= mSize; }
-    uint32_t Word(uint64_t offset) const { return ReadWord(mData + offset); }
-    int32_t Int(uint64_t offset) const { return static_cast<int32_t>(Word(offset)); }
-    float Float(uint64_t offset) const { return std::bit_cast<float>(Word(offset)); }
-    // The entry used in place as an array of T when it is aligned for it.
-    template <typename T>
-    bool AlignedFor() const {
-        return mData != nullptr && reinterpret_cast<uintptr_t>(mData) % alignof(T) == 0;
-    }
-};
-
-// A model keeps pointers into its archives, so an entry stored compressed (which would be a new block at
-// every lookup) is taken as missing.
-tEntry FindEntry(cBigFile& archive, const char* name) {
-    int32_t index = -1;
-    if (name == nullptr || !archive.FindFile(name, &index)) return {};
-    if (archive.IsFileDataCopied(index)) {
-        dbPrintf("Model entry %s is stored compressed and is read as missing\n", name);
-        return {};
-    }
-    uint32_t size = 0;
-    void* data = archive.GetFileData(index, &size);
-    if (data == nullptr) return {};
-    return {static_cast<uint8_t*>(data), size, index};
-}
-
-tEntry FindEntryOf(cBigFile& archive, const char* object, const char* suffix, int32_t number = -1) {
-    char name[128];
-    if (number >= 0)
-        std::snprintf(name, sizeof(name), "%s %s %d", object, suffix, number);
-    else
-        std::snprintf(name, sizeof(name), "%s %s", object, suffix);
-    return FindEntry(archive, name);
-}
+using tEntry = tModelEntry;
 
 bool Terminated(const uint8_t* bytes, size_t room) { return std::memchr(bytes, 0, room) != nullptr; }
 
@@ -144,8 +100,8 @@ private:
 };
 
 bool cModelLoader::ReadSceneDescription() {
-    const tEntry header = FindEntry(mOuter, "SceneHeader");
-    mScene = FindEntry(mOuter, "SceneDescription");
+    const tEntry header = FindModelEntry(mOuter, "SceneHeader");
+    mScene = FindModelEntry(mOuter, "SceneDescription");
     if (!header.Holds(SCENE_HEADER_BYTES)) return true;
     const int32_t records = header.Int(12);
     mMaterialCount = header.Int(16) > 0 ? header.Int(16) : 0;
@@ -174,7 +130,7 @@ bool cModelLoader::OpenPersistent(void* persistent, uint32_t persistentSize) {
             dbPrintf("Model %s: the given persistent.big is not an archive\n", mName);
         return true;
     }
-    const tEntry entry = FindEntry(mOuter, "persistent.big");
+    const tEntry entry = FindModelEntry(mOuter, "persistent.big");
     if (!entry) return true;
     mData.mPersistentCopy = static_cast<uint8_t*>(AllocateMeshDataCopy(entry.mSize, COPY_ALIGNMENT, mData.mPool));
     if (mData.mPersistentCopy == nullptr) return false;
@@ -186,8 +142,8 @@ bool cModelLoader::OpenPersistent(void* persistent, uint32_t persistentSize) {
 
 bool cModelLoader::LoadMaterials(int32_t count) {
     if (count <= 0) return true;
-    const tEntry materials = FindEntry(mOuter, "MatArray");
-    const tEntry slots = FindEntry(mOuter, "MatTextureInfoArray");
+    const tEntry materials = FindModelEntry(mOuter, "MatArray");
+    const tEntry slots = FindModelEntry(mOuter, "MatTextureInfoArray");
     if (!materials) return true;
     if (!materials.Holds(static_cast<uint64_t>(count) * MATERIAL_BYTES)) {
         dbPrintf("Model %s: MatArray does not hold its %d materials\n", mName, count);
@@ -279,9 +235,9 @@ bool cModelLoader::LoadNodes() {
     // The hierarchy: every node once, every parent a root (-1) or a node listed earlier, which also
     // rules out cycles. A bad hierarchy is left out and the nodes keep their own parents.
     bool inPersistent = true;
-    tEntry hierarchy = FindEntry(persistent, "_BONEHIERARCHY_");
+    tEntry hierarchy = FindModelEntry(persistent, "_BONEHIERARCHY_");
     if (!hierarchy) {
-        hierarchy = FindEntry(mOuter, "_BONEHIERARCHY_");
+        hierarchy = FindModelEntry(mOuter, "_BONEHIERARCHY_");
         inPersistent = false;
     }
     bool hierarchyValid = hierarchy.Holds(static_cast<uint64_t>(count) * HIERARCHY_ENTRY_BYTES);
@@ -325,7 +281,7 @@ bool cModelLoader::LoadNodes() {
                               hierarchy.Int(static_cast<uint64_t>(i) * 8 + 4)};
             mData.mHierarchy = entries;
         }
-        const tEntry map = FindEntry(persistent, "mBoneIDHierarchyMapIndex");
+        const tEntry map = FindModelEntry(persistent, "mBoneIDHierarchyMapIndex");
         if (map.Holds(static_cast<uint64_t>(count) * 4) && map.AlignedFor<int32_t>()) {
             mData.mBoneMap = reinterpret_cast<int32_t*>(map.mData);
         } else if (count == 1) {
@@ -337,7 +293,7 @@ bool cModelLoader::LoadNodes() {
         }
         for (int32_t i = 0; i < count; ++i) mData.mBoneMap[mData.mHierarchy[i].mNode] = i;
     }
-    const tEntry transforms = FindEntry(persistent, "mRenderTransforms");
+    const tEntry transforms = FindModelEntry(persistent, "mRenderTransforms");
     if (transforms.Holds(static_cast<uint64_t>(count) * NODE_RECORD_BYTES) && transforms.AlignedFor<tModelNode>()) {
         tModelNode* nodes = reinterpret_cast<tModelNode*>(transforms.mData);
         for (int32_t i = 0; i < count; ++i) new (&nodes[i]) tModelNode;
@@ -350,9 +306,9 @@ bool cModelLoader::LoadNodes() {
         mData.mOwnership |= OWNS_NODE_RECORDS;
     }
     FillNodeRecords();
-    mData.mAnimationChannelInfo = CopyBlob(FindEntry(mOuter, "_ANIMCHANNELINFO_"), mData.mPool);
-    mData.mAnimation = CopyBlob(FindEntry(mOuter, "_ANIM_"), mData.mPool);
-    mData.mReverseAnimation = CopyBlob(FindEntry(mOuter, "_REV_ANIM_"), mData.mPool);
+    mData.mAnimationChannelInfo = CopyBlob(FindModelEntry(mOuter, "_ANIMCHANNELINFO_"), mData.mPool);
+    mData.mAnimation = CopyBlob(FindModelEntry(mOuter, "_ANIM_"), mData.mPool);
+    mData.mReverseAnimation = CopyBlob(FindModelEntry(mOuter, "_REV_ANIM_"), mData.mPool);
     return true;
 }
 
@@ -370,7 +326,7 @@ void cModelLoader::FillNodeRecords() {
         const char* name = reinterpret_cast<const char*>(SceneName(record));
         SafeStrCopy(node.mName, name, tModelNode::NAME_LENGTH);
         node.mNameHash = HashName(node.mName);
-        const tEntry entry = FindEntry(mOuter, name);
+        const tEntry entry = FindModelEntry(mOuter, name);
         if (entry.Holds(NODE_ENTRY_BYTES)) {
             const int32_t parent = entry.Int(0);
             // A parent the node table does not hold, or the node itself, would make the pose walk loop or
@@ -393,7 +349,7 @@ void cModelLoader::FillNodeRecords() {
 
 bool cModelLoader::LoadCombinedHeaders(const char* headerName, const char* dataName, tBufferDescription*& headers,
                                        int32_t& count) {
-    const tEntry entry = FindEntry(mData.mPersistent, headerName);
+    const tEntry entry = FindModelEntry(mData.mPersistent, headerName);
     const int32_t records = entry ? static_cast<int32_t>(entry.mSize / BUFFER_HEADER_BYTES) : 0;
     if (records <= 0) return true;
     for (int32_t i = 0; i < records; ++i) {
@@ -418,7 +374,7 @@ bool cModelLoader::LoadCombinedHeaders(const char* headerName, const char* dataN
         // short has no buffer.
         char name[64];
         std::snprintf(name, sizeof(name), dataName, header.mElementSize);
-        const tEntry data = FindEntry(mOuter, name);
+        const tEntry data = FindModelEntry(mOuter, name);
         if (!data.Holds(static_cast<uint64_t>(header.mCount) * static_cast<uint64_t>(header.mElementSize)))
             dbPrintf("Model %s: %s does not hold %s's %d elements\n", mName, name, header.mName, header.mCount);
     }
@@ -427,7 +383,7 @@ bool cModelLoader::LoadCombinedHeaders(const char* headerName, const char* dataN
 
 bool cModelLoader::ValidateMesh(const char* name, tModelMesh& mesh) {
     cBigFile& persistent = mData.mPersistent;
-    const tEntry header = FindEntry(persistent, name);
+    const tEntry header = FindModelEntry(persistent, name);
     if (!header.Holds(MESH_HEADER_BYTES)) {
         dbPrintf("Model %s: mesh %s has no header\n", mName, name);
         return false;
@@ -448,7 +404,8 @@ bool cModelLoader::ValidateMesh(const char* name, tModelMesh& mesh) {
                   {"RenderStrip", strips, RENDER_STRIP_BYTES}};
     for (const auto& table : tables) {
         if (table.mCount == 0) continue;
-        if (!FindEntryOf(persistent, name, table.mSuffix).Holds(static_cast<uint64_t>(table.mCount) * table.mBytes)) {
+        if (!FindModelEntryOf(persistent, name, table.mSuffix)
+                 .Holds(static_cast<uint64_t>(table.mCount) * table.mBytes)) {
             dbPrintf("Model %s: mesh %s: %s does not hold its %d records\n", mName, name, table.mSuffix, table.mCount);
             return false;
         }
@@ -459,8 +416,8 @@ bool cModelLoader::ValidateMesh(const char* name, tModelMesh& mesh) {
         dbPrintf("Model %s: mesh %s is placed by node %d, outside its %d nodes\n", mName, name, node, nodes);
         return false;
     }
-    const tEntry stripEntry = FindEntryOf(persistent, name, "RenderStrip");
-    const tEntry commands = FindEntryOf(persistent, name, "CommandBuffer");
+    const tEntry stripEntry = FindModelEntryOf(persistent, name, "RenderStrip");
+    const tEntry commands = FindModelEntryOf(persistent, name, "CommandBuffer");
     for (int32_t i = 0; i < strips; ++i) {
         const uint64_t record = static_cast<uint64_t>(i) * RENDER_STRIP_BYTES;
         const int32_t material = stripEntry.Int(record);
@@ -511,7 +468,9 @@ bool cModelLoader::LoadMeshes() {
         if (type == SCENE_MESH) {
             tModelMesh mesh;
             if (!ValidateMesh(name, mesh)) continue;
-            mData.mRenderMeshes[mData.mNumMeshes] = BuildRenderMesh(name);
+            cNextGenMesh* render = BuildRenderMesh(name);
+            if (render == nullptr) continue;
+            mData.mRenderMeshes[mData.mNumMeshes] = render;
             mData.mMeshes[mData.mNumMeshes++] = mesh;
             mData.mTotalStrips += mesh.mNumStrips;
             mData.mTotalCommandWords += mesh.mNumCommandWords;
@@ -526,7 +485,9 @@ bool cModelLoader::LoadMeshes() {
             tModelMesh mesh;
             if (!ValidateMesh(name, mesh)) continue;
             mesh.mCollision = true;
-            mData.mCollisionRenderMeshes[mData.mNumCollisionMeshes] = BuildRenderMesh(name);
+            cNextGenMesh* render = BuildRenderMesh(name);
+            if (render == nullptr) continue;
+            mData.mCollisionRenderMeshes[mData.mNumCollisionMeshes] = render;
             mData.mCollisionEnabled[mData.mNumCollisionMeshes] = 1;
             mData.mCollisionMeshes[mData.mNumCollisionMeshes++] = mesh;
         }
@@ -538,7 +499,7 @@ cNextGenMesh* cModelLoader::BuildRenderMesh(const char* name) {
     cNextGenMesh* mesh = new (mData.mPool, 0, MEM_PERM, 16) cNextGenMesh;
     if (mesh == nullptr) return nullptr;
     if (!mesh->Load(mOuter, mData.mPersistent, name, &mModel, mData.mMeshContext, mFlags)) {
-        dbPrintf("Model %s: mesh %s: its render data could not be built, it draws nothing\n", mName, name);
+        dbPrintf("Model %s: mesh %s could not be built and is not loaded\n", mName, name);
         delete mesh;
         return nullptr;
     }
@@ -546,7 +507,7 @@ cNextGenMesh* cModelLoader::BuildRenderMesh(const char* name) {
 }
 
 bool cModelLoader::LoadCollisionPrimitives() {
-    const tEntry entry = FindEntry(mOuter, "_COLLPRIMS_");
+    const tEntry entry = FindModelEntry(mOuter, "_COLLPRIMS_");
     if (!entry) return true;
     if (!entry.Holds(16)) {
         dbPrintf("Model %s: _COLLPRIMS_ has no header\n", mName);
@@ -587,13 +548,13 @@ void cModelLoader::LoadParticleEffects() {
     for (int32_t record = 0; record < mNumRecords; ++record) {
         if (SceneType(record) != SCENE_PARTICLE_EFFECT) continue;
         const char* name = reinterpret_cast<const char*>(SceneName(record));
-        if (FindEntry(mOuter, name) && effects.FindEffect(name) == -1 && effects.AddDefinition(name) == -1)
+        if (FindModelEntry(mOuter, name) && effects.FindEffect(name) == -1 && effects.AddDefinition(name) == -1)
             dbPrintf("Model %s: particle effect %s finds no room among the definitions\n", mName, name);
     }
 }
 
 bool cModelLoader::LoadMatrixBlends() {
-    const tEntry entry = FindEntry(mOuter, "_MATRIXBLENDINFO_");
+    const tEntry entry = FindModelEntry(mOuter, "_MATRIXBLENDINFO_");
     const int32_t count = entry ? static_cast<int32_t>(entry.mSize / MATRIX_BLEND_BYTES) : 0;
     if (count <= 0) return true;
     for (int32_t i = 0; i < count; ++i) {
@@ -621,8 +582,8 @@ bool cModelLoader::LoadMatrixBlends() {
 
 bool cModelLoader::LoadLocators() {
     cBigFile& persistent = mData.mPersistent;
-    const tEntry countEntry = FindEntry(persistent, "NumLocatorArray");
-    const tEntry locators = FindEntry(persistent, "LocatorArray");
+    const tEntry countEntry = FindModelEntry(persistent, "NumLocatorArray");
+    const tEntry locators = FindModelEntry(persistent, "LocatorArray");
     if (!countEntry.Holds(4) || !locators) return true;
     const int32_t count = countEntry.Int(0);
     if (count <= 0) return true;
@@ -630,7 +591,7 @@ bool cModelLoader::LoadLocators() {
         dbPrintf("Model %s: LocatorArray does not hold its %d locators\n", mName, count);
         return true;
     }
-    const tEntry strings = FindEntry(persistent, "__STRING_STORAGE__");
+    const tEntry strings = FindModelEntry(persistent, "__STRING_STORAGE__");
     for (int32_t i = 0; i < count; ++i) {
         const uint32_t offset = locators.Word(static_cast<uint64_t>(i) * LOCATOR_BYTES + 36);
         if (offset == NO_OFFSET || !strings) continue;
@@ -664,7 +625,7 @@ bool cModelLoader::LoadLocators() {
 }
 
 bool cModelLoader::LoadMirrors() {
-    const tEntry entry = FindEntry(mData.mPersistent, "MirrorData");
+    const tEntry entry = FindModelEntry(mData.mPersistent, "MirrorData");
     const int32_t count = entry ? static_cast<int32_t>(entry.mSize / MIRROR_BYTES) : 0;
     if (count <= 0) return true;
     mData.mMirrors = NewArray<tModelMirror>(count, mData.mPool);
@@ -684,17 +645,17 @@ bool cModelLoader::LoadMirrors() {
 
 bool cModelLoader::Load(void* persistent, uint32_t persistentSize) {
     if (!OpenPersistent(persistent, persistentSize)) return false;
-    tEntry attribute = FindEntry(mOuter, "_ATTRIBUTE_");
-    if (!attribute.Holds(4)) attribute = FindEntry(mData.mPersistent, "_ATTRIBUTE_");
+    tEntry attribute = FindModelEntry(mOuter, "_ATTRIBUTE_");
+    if (!attribute.Holds(4)) attribute = FindModelEntry(mData.mPersistent, "_ATTRIBUTE_");
     mData.mAttribute = attribute.Holds(4) ? attribute.Word(0) : 0;
-    mData.mBoundingBox = FindEntry(mData.mPersistent, "_BOUNDINGBOX_").mData;
+    mData.mBoundingBox = FindModelEntry(mData.mPersistent, "_BOUNDINGBOX_").mData;
 
     // The value sets are registered for the load only: the materials take their own references, and
     // what none took goes again at the end.
     cBigFile valueSets;
     cShaderArchives* archives = cSubmitRender::Instance().GetShaderArchives();
-    const bool haveValueSets =
-        archives != nullptr && FindEntry(mOuter, "valuesets.big") && valueSets.OpenNested(&mOuter, "valuesets.big");
+    const bool haveValueSets = archives != nullptr && FindModelEntry(mOuter, "valuesets.big") &&
+                               valueSets.OpenNested(&mOuter, "valuesets.big");
     if (haveValueSets) archives->LoadBoundConstantSets(valueSets);
 
     bool loaded = ReadSceneDescription();
@@ -728,25 +689,53 @@ bool cModelLoader::Load(void* persistent, uint32_t persistentSize) {
         }
         if (loaded) {
             LoadParticleEffects();
-            const tEntry lights = FindEntry(mOuter, "NumLightObjects");
+            const tEntry lights = FindModelEntry(mOuter, "NumLightObjects");
             mData.mNumLightObjects = lights.Holds(4) ? lights.Word(0) : 0;
-            mData.mLightObjects = FindEntry(mData.mPersistent, "LightObjects").mData;
-            const tEntry instanceHeaders = FindEntry(mData.mPersistent, "_INSTANCEHEADERS_");
+            mData.mLightObjects = FindModelEntry(mData.mPersistent, "LightObjects").mData;
+            const tEntry instanceHeaders = FindModelEntry(mData.mPersistent, "_INSTANCEHEADERS_");
             mData.mInstanceHeaders = instanceHeaders.mData;
             if (instanceHeaders)
                 cSubmitRender::Instance().GetHWInstanceManager().Load(mOuter, mData.mPersistent, mData.mInstancing);
         }
     }
     if (loaded) {
-        FindEntry(mOuter, "_MODELSCALETRANS_");
+        FindModelEntry(mOuter, "_MODELSCALETRANS_");
         loaded = LoadMatrixBlends() && LoadLocators() && LoadMirrors();
-        mData.mBreakable = FindEntry(mData.mPersistent, "_BREAKABLE_").mData;
+        mData.mBreakable = FindModelEntry(mData.mPersistent, "_BREAKABLE_").mData;
     }
     if (haveValueSets) archives->UnloadBoundConstantSets(valueSets);
     return loaded;
 }
 
 }  // namespace
+
+uint32_t tModelEntry::Word(uint64_t offset) const {
+    const uint8_t* bytes = mData + offset;
+    return static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
+           (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
+}
+
+tModelEntry FindModelEntry(cBigFile& archive, const char* name) {
+    int32_t index = -1;
+    if (name == nullptr || !archive.FindFile(name, &index)) return {};
+    if (archive.IsFileDataCopied(index)) {
+        dbPrintf("Model entry %s is stored compressed and is read as missing\n", name);
+        return {};
+    }
+    uint32_t size = 0;
+    void* data = archive.GetFileData(index, &size);
+    if (data == nullptr) return {};
+    return {static_cast<uint8_t*>(data), size, index};
+}
+
+tModelEntry FindModelEntryOf(cBigFile& archive, const char* object, const char* suffix, int32_t number) {
+    char name[128];
+    if (number >= 0)
+        std::snprintf(name, sizeof(name), "%s %s %d", object, suffix, number);
+    else
+        std::snprintf(name, sizeof(name), "%s %s", object, suffix);
+    return FindModelEntry(archive, name);
+}
 
 tModelArchiveData::tModelArchiveData() : mOneNode(new tModelNode) {}
 
@@ -830,7 +819,7 @@ bool LoadModelResource(cModel& model, cBigFile& outer, eMemAnalysisPool pool, vo
     model.AdoptArchiveData(data);
     // The bulk vertex and index data is in the device buffers now, so the outer image can go, unless the
     // caller keeps it.
-    if (persistent == nullptr && (flags & LOAD_CALLER_KEEPS_MEMORY) == 0) outer.Release();
+    if (persistent == nullptr && (flags & (LOAD_CALLER_KEEPS_MEMORY | LOAD_ASYNCHRONOUS)) == 0) outer.Release();
     return true;
 }
 

@@ -3,6 +3,7 @@
 // loader that validates them once and turns them into a loaded model's data.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #include "library/renderlib/common/vertexbuffermanager.h"
@@ -40,7 +41,6 @@ constexpr uint32_t MATRIX_BLEND_BYTES = 24;
 constexpr uint32_t LOCATOR_BYTES = 52;
 constexpr uint32_t MIRROR_BYTES = 36;
 constexpr int32_t MAX_COLLISION_MESHES = 32;
-constexpr int32_t MAX_LOCATOR_TYPE = 31;
 constexpr int32_t NUM_COLLISION_PRIMITIVE_KINDS = 4;
 constexpr uint32_t COPY_ALIGNMENT = 256;
 
@@ -121,6 +121,29 @@ struct tModelBlob {
     uint32_t mSize = 0;
 };
 
+// An entry's bytes in place in its archive's image; every read is inside mSize once the caller checked
+// Holds. Readers of model entries share it.
+struct tModelEntry {
+    uint8_t* mData = nullptr;
+    uint32_t mSize = 0;
+    int32_t mIndex = -1;
+    explicit operator bool() const { return mData != nullptr; }
+    bool Holds(uint64_t bytes) const { return mData != nullptr && bytes <= mSize; }
+    uint32_t Word(uint64_t offset) const;  // little-endian
+    int32_t Int(uint64_t offset) const { return static_cast<int32_t>(Word(offset)); }
+    float Float(uint64_t offset) const { return std::bit_cast<float>(Word(offset)); }
+    // The entry used in place as an array of T when it is aligned for it.
+    template <typename T>
+    bool AlignedFor() const {
+        return mData != nullptr && reinterpret_cast<uintptr_t>(mData) % alignof(T) == 0;
+    }
+};
+// A model keeps pointers into its archives, so an entry stored compressed (which would be a new block at
+// every lookup) is taken as missing, logged.
+tModelEntry FindModelEntry(cBigFile& archive, const char* name);
+// The entry "<object> <suffix>", or "<object> <suffix> <number>" for a number of 0 or more.
+tModelEntry FindModelEntryOf(cBigFile& archive, const char* object, const char* suffix, int32_t number = -1);
+
 // What a loaded model owns of its archive. The model frees it with itself.
 struct tModelArchiveData {
     tModelArchiveData();
@@ -166,7 +189,7 @@ struct tModelArchiveData {
     // Meshes in load order, then the collision meshes (at most 32, each with its enabled byte).
     int32_t mNumMeshes = 0;
     tModelMesh* mMeshes = nullptr;
-    // Each mesh's render mesh, null where its render data could not be built (it draws nothing).
+    // Each mesh's render mesh (a mesh that cannot be built is not loaded).
     cNextGenMesh** mRenderMeshes = nullptr;
     cNextGenMesh* mCollisionRenderMeshes[modelarchive::MAX_COLLISION_MESHES] = {};
     tMeshModelContext mMeshContext;  // what the meshes read of the model, over the storage above
@@ -203,7 +226,9 @@ void RenameTextureSlot(char (&name)[tTextureSlot::NAME_LENGTH], const char* pref
 // Fills the model from the open outer archive. persistent (with its size) is a buffer the caller already
 // holds "persistent.big" in, else null. Every offset and count is checked once before anything is built:
 // a part that fails is absent as if missing, a failing mesh is not loaded; nothing is read outside its
-// entry. False only when the model cannot hold the data at all (out of memory).
+// entry. False only when the model cannot hold the data at all (out of memory). With LOAD_ASYNCHRONOUS the
+// buffer fills read the outer image later, from the GPU asset creation queue: the caller keeps the image
+// (LOAD_CALLER_KEEPS_MEMORY) until the queue has run.
 bool LoadModelResource(cModel& model, cBigFile& outer, eMemAnalysisPool pool, void* persistent, uint32_t persistentSize,
                        const char* texturePrefix, uint32_t flags);
 // Refreshes a loaded model from a new image of the same archive: the counts are compared first, and a

@@ -179,7 +179,10 @@ void cSubmitRender::LoadModelData(int32_t handle, cBigFile& archive, bool opened
         dbPrintf("Model %s is not a model archive: it loads empty\n", record.mName);
     } else {
         record.mDataSize = static_cast<uint32_t>(archive.GetImageSize());
-        LoadModelResource(record.mModel, archive, MAP_RENDER, nullptr, 0, nullptr, flags);
+        // The buffers are filled now: an asynchronous fill would read the archive's image after this
+        // call, when the caller may have freed it and the local archive object is gone.
+        LoadModelResource(record.mModel, archive, MAP_RENDER, nullptr, 0, nullptr,
+                          flags & ~modelarchive::LOAD_ASYNCHRONOUS);
     }
     if (!asynchronous) return;
     void* data = reinterpret_cast<void*>(static_cast<intptr_t>(handle));

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "library/renderlib/common/commandbuffer.h"
+#include "library/renderlib/common/modelarchive.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/vertexbuffermanager.h"
 #include "library/renderlib/common/vertexdeclaration.h"
@@ -21,19 +22,6 @@ constexpr uint8_t INSTANCE_TYPE_FLAGS[NUM_INSTANCE_FLAGS][NUM_INSTANCE_TYPES] = 
 constexpr int32_t INSTANCE_FLAG_BYTES[NUM_INSTANCE_FLAGS] = {64, 4, 8, 4};
 // Counts at or above this are refused: count x 80 bytes must stay far from 32-bit overflow.
 constexpr int64_t MAX_INSTANCE_COUNT = int64_t{1} << 30;
-
-uint32_t ReadWord(const uint8_t* bytes) {
-    return static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
-           (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
-}
-
-// An entry in place, or null (a compressed entry reads as missing, as for every model entry).
-const uint8_t* FindEntry(cBigFile& archive, const char* name, uint32_t* size) {
-    int32_t index = -1;
-    *size = 0;
-    if (!archive.FindFile(name, &index) || archive.IsFileDataCopied(index)) return nullptr;
-    return static_cast<const uint8_t*>(archive.GetFileData(index, size));
-}
 
 bool ValidType(int32_t type) { return type >= 0 && type < NUM_INSTANCE_TYPES; }
 
@@ -69,29 +57,28 @@ cModel* cHWInstanceManager::GetSourceModel(int32_t type, int32_t list, int32_t s
 }
 
 bool cHWInstanceManager::Load(cBigFile& outer, cBigFile& persistent, tModelInstancing& instancing) {
-    uint32_t headerBytes = 0;
-    const uint8_t* headers = FindEntry(persistent, "_INSTANCEHEADERS_", &headerBytes);
-    if (headers == nullptr) return true;
+    const tModelEntry headers = FindModelEntry(persistent, "_INSTANCEHEADERS_");
+    if (!headers) return true;
     // A later load of the same model starts from nothing: the model's old sections go first.
     Release(instancing);
-    uint32_t sectionBytes = 0;
-    uint32_t dataBytes = 0;
-    const uint8_t* records = FindEntry(persistent, "_INSTANCESECTIONDATA_", &sectionBytes);
-    const uint8_t* data = FindEntry(outer, "_INSTANCEDATA_", &dataBytes);
-    const int32_t count = headerBytes >= 4 ? static_cast<int32_t>(ReadWord(headers)) : -1;
+    const tModelEntry records = FindModelEntry(persistent, "_INSTANCESECTIONDATA_");
+    const tModelEntry instanceData = FindModelEntry(outer, "_INSTANCEDATA_");
+    const uint8_t* data = instanceData.mData;
+    const uint32_t dataBytes = instanceData.mSize;
+    const int32_t count = headers.Holds(4) ? headers.Int(0) : -1;
     const auto refuse = [](const char* why, int32_t section) {
         dbPrintf("Instance sections refused: %s (section %d)\n", why, section);
         return false;
     };
-    if (count < 0 || static_cast<uint64_t>(count) * tInstanceSection::BYTES > sectionBytes)
+    if (count < 0 || (count > 0 && !records.Holds(static_cast<uint64_t>(count) * tInstanceSection::BYTES)))
         return refuse("the section table does not hold its count", -1);
     // Every section checked before any is built.
     for (int32_t i = 0; i < count; ++i) {
-        const uint8_t* record = records + static_cast<uint64_t>(i) * tInstanceSection::BYTES;
-        const int32_t type = static_cast<int32_t>(ReadWord(record + 4));
-        const int64_t first = static_cast<int32_t>(ReadWord(record + 8));
-        const int64_t second = static_cast<int32_t>(ReadWord(record + 12));
-        const uint64_t offset = ReadWord(record + 40);
+        const uint64_t record = static_cast<uint64_t>(i) * tInstanceSection::BYTES;
+        const int32_t type = records.Int(record + 4);
+        const int64_t first = records.Int(record + 8);
+        const int64_t second = records.Int(record + 12);
+        const uint64_t offset = records.Word(record + 40);
         if (!ValidType(type)) return refuse("an instance type outside 0 to 3", i);
         if (first < 0 || second < 0 || first >= MAX_INSTANCE_COUNT || second >= MAX_INSTANCE_COUNT)
             return refuse("an instance count outside 0 to 2^30", i);
@@ -105,13 +92,13 @@ bool cHWInstanceManager::Load(cBigFile& outer, cBigFile& persistent, tModelInsta
     if (instancing.mSections == nullptr) return false;
     instancing.mNumSections = count;
     for (int32_t i = 0; i < count; ++i) {
-        const uint8_t* record = records + static_cast<uint64_t>(i) * tInstanceSection::BYTES;
+        const uint64_t record = static_cast<uint64_t>(i) * tInstanceSection::BYTES;
         tInstanceSection& section = instancing.mSections[i];
-        section.mVisible = record[0];
-        section.mType = static_cast<int32_t>(ReadWord(record + 4));
-        section.mCounts[0] = static_cast<int32_t>(ReadWord(record + 8));
-        section.mCounts[1] = static_cast<int32_t>(ReadWord(record + 12));
-        section.mDataOffset = ReadWord(record + 40);
+        section.mVisible = records.mData[record];
+        section.mType = records.Int(record + 4);
+        section.mCounts[0] = records.Int(record + 8);
+        section.mCounts[1] = records.Int(record + 12);
+        section.mDataOffset = records.Word(record + 40);
         if (section.mCounts[0] == 0 && section.mCounts[1] == 0) continue;
         BuildSectionVertexBuffer(section, data, dataBytes);
         MakeInstanceModels(section, instancing);

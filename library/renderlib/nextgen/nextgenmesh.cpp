@@ -22,43 +22,7 @@
 
 namespace {
 
-uint32_t ReadWord(const uint8_t* bytes) {
-    return static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
-           (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
-}
-
-// An entry's bytes in place in its archive's image. An entry stored compressed would be a new block at
-// every lookup, which a mesh that keeps pointers cannot use: it reads as missing.
-struct tEntry {
-    uint8_t* mData = nullptr;
-    uint32_t mSize = 0;
-    explicit operator bool() const { return mData != nullptr; }
-    bool Holds(uint64_t bytes) const { return mData != nullptr && bytes <= mSize; }
-    uint32_t Word(uint64_t offset) const { return ReadWord(mData + offset); }
-    int32_t Int(uint64_t offset) const { return static_cast<int32_t>(Word(offset)); }
-    float Float(uint64_t offset) const { return std::bit_cast<float>(Word(offset)); }
-};
-
-tEntry FindEntry(cBigFile& archive, const char* name) {
-    int32_t index = -1;
-    if (!archive.FindFile(name, &index)) return {};
-    if (archive.IsFileDataCopied(index)) {
-        dbPrintf("Mesh entry %s is stored compressed and is read as missing\n", name);
-        return {};
-    }
-    uint32_t size = 0;
-    void* data = archive.GetFileData(index, &size);
-    return data != nullptr ? tEntry{static_cast<uint8_t*>(data), size} : tEntry{};
-}
-
-tEntry FindEntryOf(cBigFile& archive, const char* object, const char* suffix, int32_t number = -1) {
-    char name[128];
-    if (number >= 0)
-        std::snprintf(name, sizeof(name), "%s %s %d", object, suffix, number);
-    else
-        std::snprintf(name, sizeof(name), "%s %s", object, suffix);
-    return FindEntry(archive, name);
-}
+using tEntry = tModelEntry;
 
 // ---- The opcodes a strip list may hold ----
 // Commands whose extra words are references (addresses in the original) cannot come from a file: a
@@ -205,6 +169,9 @@ bool ValidateMeshCommandList(const uint32_t* words, uint32_t available, uint32_t
         }
         if (!mainClosed && (opcode == CMD_END || opcode == CMD_RET)) {
             if (blockEntry <= at) return fail("the block entry is not after the main entry");
+            // The block entry runs on into the main entry counting from its own first word, so a jump
+            // there would land on a different word than the main entry's own run.
+            if (jumpCount > 0) return fail("a jump in the main entry of a list with a block entry");
             mainClosed = true;
             shape->mMainEnd = at;
             shape->mMultiSection = true;
@@ -305,10 +272,8 @@ void cNextGenMesh::Release() {
     cSubmitRender& render = cSubmitRender::Instance();
     FreeDrawInfoArray(mDrawInfos);
     mDrawInfos = nullptr;
-    for (int32_t i = 0; i < mHeader.mNumVertexBuffers && mVertexBuffers; ++i)
-        if (mVertexBuffers[i].mHandle != -1) render.ReleaseVertexBuffer(&mVertexBuffers[i].mHandle);
-    for (int32_t i = 0; i < mHeader.mNumIndexBuffers && mIndexBuffers; ++i)
-        if (mIndexBuffers[i].mHandle != -1) render.ReleaseIndexBuffer(&mIndexBuffers[i].mHandle);
+    ReleaseBuffers(mVertexBuffers, mHeader.mNumVertexBuffers, false);
+    ReleaseBuffers(mIndexBuffers, mHeader.mNumIndexBuffers, true);
     for (int32_t i = 0; i < mHeader.mNumDeclarations && mDeclarations; ++i)
         if (mDeclarations[i] != -1) render.ReleaseVertexDeclaration(&mDeclarations[i]);
     for (int32_t i = 0; i < mNumTextureStates; ++i) render.ReleaseTextureState(&mTextureStates[i]);
@@ -339,7 +304,7 @@ bool cNextGenMesh::ReadRecords(cBigFile& persistent, const char* name, cModel* m
     SafeStrCopy(mName, name != nullptr ? name : "", NAME_LENGTH);
     mModel = model;
     mContext = context;
-    const tEntry header = FindEntry(persistent, mName);
+    const tEntry header = FindModelEntry(persistent, mName);
     if (!header.Holds(tMeshHeader::BYTES)) {
         dbPrintf("Mesh %s has no header\n", mName);
         return false;
@@ -355,10 +320,10 @@ bool cNextGenMesh::ReadRecords(cBigFile& persistent, const char* name, cModel* m
         decoded.mBoxMin[i] = header.Float(36 + 4 * i);
         decoded.mBoxMax[i] = header.Float(48 + 4 * i);
     }
-    const tEntry vertexHeaders = FindEntryOf(persistent, mName, "VBHeader");
-    const tEntry indexHeaders = FindEntryOf(persistent, mName, "IBHeader");
-    const tEntry declarationHeaders = FindEntryOf(persistent, mName, "VDHeader");
-    const tEntry stripRecords = FindEntryOf(persistent, mName, "RenderStrip");
+    const tEntry vertexHeaders = FindModelEntryOf(persistent, mName, "VBHeader");
+    const tEntry indexHeaders = FindModelEntryOf(persistent, mName, "IBHeader");
+    const tEntry declarationHeaders = FindModelEntryOf(persistent, mName, "VDHeader");
+    const tEntry stripRecords = FindModelEntryOf(persistent, mName, "RenderStrip");
     const struct {
         int32_t mCount;
         const tEntry& mEntry;
@@ -395,13 +360,13 @@ bool cNextGenMesh::ReadRecords(cBigFile& persistent, const char* name, cModel* m
             mStrips[i].mWords[w] = stripRecords.Int(static_cast<uint64_t>(i) * tRenderStrip::BYTES + 4u * w);
     const auto decodeHeaders = [](const tEntry& entry, tBufferDescription* out, int32_t count) {
         for (int32_t i = 0; i < count; ++i) {
-            const uint8_t* record = entry.mData + static_cast<uint64_t>(i) * modelarchive::BUFFER_HEADER_BYTES;
-            std::memcpy(out[i].mName, record, sizeof(out[i].mName) - 1);
+            const uint64_t record = static_cast<uint64_t>(i) * modelarchive::BUFFER_HEADER_BYTES;
+            std::memcpy(out[i].mName, entry.mData + record, sizeof(out[i].mName) - 1);
             out[i].mName[sizeof(out[i].mName) - 1] = '\0';
             out[i].mData = nullptr;
             out[i].mHandle = -1;
-            out[i].mCount = static_cast<int32_t>(ReadWord(record + 40));
-            out[i].mElementSize = static_cast<int32_t>(ReadWord(record + 44));
+            out[i].mCount = entry.Int(record + 40);
+            out[i].mElementSize = entry.Int(record + 44);
         }
     };
     decodeHeaders(vertexHeaders, mVertexBuffers, mHeader.mNumVertexBuffers);
@@ -409,7 +374,7 @@ bool cNextGenMesh::ReadRecords(cBigFile& persistent, const char* name, cModel* m
 
     // Instanced meshes: one section index per strip.
     if (mHeader.mFlags & tMeshHeader::FLAG_INSTANCED) {
-        const tEntry sections = FindEntryOf(persistent, mName, "InstanceSectionData");
+        const tEntry sections = FindModelEntryOf(persistent, mName, "InstanceSectionData");
         if (mNumStrips > 0 && sections.Holds(static_cast<uint64_t>(mNumStrips) * 4u)) {
             mInstanceSections = NewArray<int32_t>(mNumStrips, context.mPool);
             for (int32_t i = 0; i < mNumStrips; ++i) mInstanceSections[i] = sections.Int(4u * i);
@@ -424,7 +389,7 @@ bool cNextGenMesh::ReadRecords(cBigFile& persistent, const char* name, cModel* m
 void cNextGenMesh::LinkCollision(cBigFile& persistent) {
     // The blobs stay opaque here; the physics side reads them from these pointers.
     const auto blob = [&](const char* suffix) {
-        const tEntry entry = FindEntryOf(persistent, mName, suffix);
+        const tEntry entry = FindModelEntryOf(persistent, mName, suffix);
         return tMeshCollision::tBlob{entry.mData, entry.mSize};
     };
     mCollision.mShapeMesh = blob("hkCollisionShapeMesh");
@@ -447,7 +412,7 @@ void cNextGenMesh::LinkCollision(cBigFile& persistent) {
 void cNextGenMesh::CreateDeclarations(cBigFile& persistent) {
     cSubmitRender& render = cSubmitRender::Instance();
     for (int32_t i = 0; i < mHeader.mNumDeclarations; ++i) {
-        const tEntry list = FindEntryOf(persistent, mName, "D3DVertexDesc", i);
+        const tEntry list = FindModelEntryOf(persistent, mName, "D3DVertexDesc", i);
         graphics::tVertexElement elements[MAX_NUM_VERTEX_ELEMENTS];
         int32_t count = 0;
         bool ended = false;
@@ -473,26 +438,30 @@ void cNextGenMesh::CreateDeclarations(cBigFile& persistent) {
 }
 
 void cNextGenMesh::CreateBuffers(cBigFile& outer, uint32_t flags) {
-    cSubmitRender& render = cSubmitRender::Instance();
-    const uint32_t createFlags = flags & LOAD_ASYNCHRONOUS;
     for (int32_t i = 0; i < mHeader.mNumVertexBuffers; ++i) {
-        tBufferDescription& description = mVertexBuffers[i];
-        const tEntry data = FindEntryOf(outer, mName, "Vertices", i);
-        if (!CheckBufferData(description, data.mData, data.mSize, "vertex")) continue;
-        description.mData = data.mData;
-        render.CreateVertexBufferFromData(description, createFlags);
-        if (description.mHandle != -1 && mHeader.KeepsVertices()) KeepVertexCopy(description, data.mData);
-        description.mData = nullptr;
+        const tEntry data = FindModelEntryOf(outer, mName, "Vertices", i);
+        if (CreateBuffer(mVertexBuffers[i], data.mData, data.mSize, false, flags) && mHeader.KeepsVertices())
+            KeepVertexCopy(mVertexBuffers[i], data.mData);
     }
     for (int32_t i = 0; i < mHeader.mNumIndexBuffers; ++i) {
-        tBufferDescription& description = mIndexBuffers[i];
-        const tEntry data = FindEntryOf(outer, mName, "Indices", i);
-        if (!CheckBufferData(description, data.mData, data.mSize, "index")) continue;
-        description.mData = data.mData;
-        render.CreateIndexBufferFromData(description, createFlags);
-        description.mData = nullptr;
-        NameIndexBuffer(description.mHandle, false, mName, i);
+        const tEntry data = FindModelEntryOf(outer, mName, "Indices", i);
+        if (CreateBuffer(mIndexBuffers[i], data.mData, data.mSize, true, flags))
+            NameIndexBuffer(mIndexBuffers[i].mHandle, false, mName, i);
     }
+}
+
+bool cNextGenMesh::CreateBuffer(tBufferDescription& description, const void* data, uint32_t size, bool index,
+                                uint32_t flags) const {
+    if (!CheckBufferData(description, data, size, index ? "index" : "vertex")) return false;
+    // The data is the buffer's only while it is made (and, queued, until the fill has run).
+    description.mData = data;
+    cSubmitRender& render = cSubmitRender::Instance();
+    if (index)
+        render.CreateIndexBufferFromData(description, flags & LOAD_ASYNCHRONOUS);
+    else
+        render.CreateVertexBufferFromData(description, flags & LOAD_ASYNCHRONOUS);
+    description.mData = nullptr;
+    return description.mHandle != -1;
 }
 
 bool cNextGenMesh::CheckBufferData(tBufferDescription& description, const void* data, uint32_t size,
@@ -521,7 +490,7 @@ void cNextGenMesh::KeepVertexCopy(const tBufferDescription& description, const v
 }
 
 bool cNextGenMesh::PrepareCommandLists(cBigFile& persistent) {
-    const tEntry commands = FindEntryOf(persistent, mName, "CommandBuffer");
+    const tEntry commands = FindModelEntryOf(persistent, mName, "CommandBuffer");
     const uint32_t words = commands ? commands.mSize / 4u : 0u;
     // Check every strip's list before any word is changed; a list that fails loses its strip's draw.
     int32_t textureStates = 0;
@@ -564,7 +533,12 @@ bool cNextGenMesh::PrepareCommandLists(cBigFile& persistent) {
 }
 
 void cNextGenMesh::BuildDrawInfos() {
-    void* array = AllocateDrawInfoArray(mNumStrips, 0);
+    // From the draw info pool when the render library's pools exist, else from the heap.
+    void* array = AreRenderLibraryPoolsInitialised()
+                      ? AllocateDrawInfoArray(mNumStrips, 0)
+                      : (mNumStrips > 0 ? new (mContext.mPool, 0, MEM_PERM, 16)
+                                              uint8_t[static_cast<size_t>(mNumStrips) * DRAW_INFO_BYTES]
+                                        : nullptr);
     mDrawInfos = array != nullptr ? new (array) tHWDrawInfo[static_cast<size_t>(mNumStrips)] : nullptr;
     if (mDrawInfos == nullptr) return;
     const tMeshResourceHandles table{mDeclarations, mHeader.mNumDeclarations, mVertexBuffers, mHeader.mNumVertexBuffers,
@@ -609,45 +583,32 @@ bool cNextGenMesh::LoadShared(cBigFile& outer, cBigFile& persistent, const char*
         return false;
     }
     // The new archive must describe the loaded buffers and declarations, size for size.
-    bool same = mHeader.mNumVertexBuffers == loaded.mHeader.mNumVertexBuffers &&
-                mHeader.mNumIndexBuffers == loaded.mHeader.mNumIndexBuffers &&
-                mHeader.mNumDeclarations == loaded.mHeader.mNumDeclarations;
-    for (int32_t i = 0; same && i < mHeader.mNumVertexBuffers; ++i)
-        same = mVertexBuffers[i].mCount == loaded.mVertexBuffers[i].mCount &&
-               mVertexBuffers[i].mElementSize == loaded.mVertexBuffers[i].mElementSize;
-    for (int32_t i = 0; same && i < mHeader.mNumIndexBuffers; ++i)
-        same = mIndexBuffers[i].mCount == loaded.mIndexBuffers[i].mCount &&
-               mIndexBuffers[i].mElementSize == loaded.mIndexBuffers[i].mElementSize;
+    const auto sameBuffers = [](const tBufferDescription* a, const tBufferDescription* b, int32_t count) {
+        for (int32_t i = 0; i < count; ++i)
+            if (a[i].mCount != b[i].mCount || a[i].mElementSize != b[i].mElementSize) return false;
+        return true;
+    };
+    const bool same = mHeader.mNumVertexBuffers == loaded.mHeader.mNumVertexBuffers &&
+                      mHeader.mNumIndexBuffers == loaded.mHeader.mNumIndexBuffers &&
+                      mHeader.mNumDeclarations == loaded.mHeader.mNumDeclarations &&
+                      sameBuffers(mVertexBuffers, loaded.mVertexBuffers, mHeader.mNumVertexBuffers) &&
+                      sameBuffers(mIndexBuffers, loaded.mIndexBuffers, mHeader.mNumIndexBuffers);
     if (!same) {
         dbPrintf("Mesh %s: the reloaded buffers differ from the loaded ones; the reload is refused\n", mName);
         Release();
         return false;
     }
     // The handles move over to this mesh: the loaded one gives them up.
-    cSubmitRender& render = cSubmitRender::Instance();
     for (int32_t i = 0; i < mHeader.mNumDeclarations; ++i) std::swap(mDeclarations[i], loaded.mDeclarations[i]);
     for (int32_t i = 0; i < mHeader.mNumVertexBuffers; ++i) {
-        std::swap(mVertexBuffers[i].mHandle, loaded.mVertexBuffers[i].mHandle);
-        const tEntry data = FindEntryOf(outer, mName, "Vertices", i);
-        tBufferDescription check = mVertexBuffers[i];
-        if (mVertexBuffers[i].mHandle == -1 || !CheckBufferData(check, data.mData, data.mSize, "vertex")) continue;
-        const size_t bytes = static_cast<size_t>(check.mCount) * static_cast<size_t>(check.mElementSize);
-        if (void* locked = render.LockVertexBuffer(mVertexBuffers[i].mHandle, 0, 0, 0)) {
-            std::memcpy(locked, data.mData, bytes);
-            render.UnlockVertexBuffer(mVertexBuffers[i].mHandle);
-        }
-        if (mHeader.KeepsVertices()) KeepVertexCopy(mVertexBuffers[i], data.mData);
+        const tEntry data = FindModelEntryOf(outer, mName, "Vertices", i);
+        if (RefillBuffer(mVertexBuffers[i], loaded.mVertexBuffers[i], data.mData, data.mSize, false) &&
+            mHeader.KeepsVertices())
+            KeepVertexCopy(mVertexBuffers[i], data.mData);
     }
     for (int32_t i = 0; i < mHeader.mNumIndexBuffers; ++i) {
-        std::swap(mIndexBuffers[i].mHandle, loaded.mIndexBuffers[i].mHandle);
-        const tEntry data = FindEntryOf(outer, mName, "Indices", i);
-        tBufferDescription check = mIndexBuffers[i];
-        if (mIndexBuffers[i].mHandle == -1 || !CheckBufferData(check, data.mData, data.mSize, "index")) continue;
-        const size_t bytes = static_cast<size_t>(check.mCount) * static_cast<size_t>(check.mElementSize);
-        if (void* locked = render.LockIndexBuffer(mIndexBuffers[i].mHandle)) {
-            std::memcpy(locked, data.mData, bytes);
-            render.UnlockIndexBuffer(mIndexBuffers[i].mHandle);
-        }
+        const tEntry data = FindModelEntryOf(outer, mName, "Indices", i);
+        RefillBuffer(mIndexBuffers[i], loaded.mIndexBuffers[i], data.mData, data.mSize, true);
     }
     if (!PrepareCommandLists(persistent)) {
         Release();
@@ -657,47 +618,67 @@ bool cNextGenMesh::LoadShared(cBigFile& outer, cBigFile& persistent, const char*
     return true;
 }
 
+bool cNextGenMesh::RefillBuffer(tBufferDescription& description, tBufferDescription& loaded, const void* data,
+                                uint32_t size, bool index) {
+    std::swap(description.mHandle, loaded.mHandle);
+    tBufferDescription check = description;
+    if (description.mHandle == -1 || !CheckBufferData(check, data, size, index ? "index" : "vertex")) return false;
+    const size_t bytes = static_cast<size_t>(check.mCount) * static_cast<size_t>(check.mElementSize);
+    cSubmitRender& render = cSubmitRender::Instance();
+    void* locked =
+        index ? render.LockIndexBuffer(description.mHandle) : render.LockVertexBuffer(description.mHandle, 0, 0, 0);
+    if (locked == nullptr) return false;
+    std::memcpy(locked, data, bytes);
+    if (index)
+        render.UnlockIndexBuffer(description.mHandle);
+    else
+        render.UnlockVertexBuffer(description.mHandle);
+    return true;
+}
+
 // ---- Combined buffers ----
 
-void cNextGenMesh::LoadCombinedVertexBuffers(cBigFile& outer, tBufferDescription* headers, int32_t count,
-                                             uint32_t flags) {
+void cNextGenMesh::LoadCombinedBuffers(cBigFile& outer, const char* modelName, tBufferDescription* headers,
+                                       int32_t count, uint32_t flags, bool index) {
     cNextGenMesh reader;
     SafeStrCopy(reader.mName, "Combined", NAME_LENGTH);
     for (int32_t i = 0; i < count && headers != nullptr; ++i) {
         char name[64];
-        std::snprintf(name, sizeof(name), "Combined Vertices %d", headers[i].mElementSize);
-        const tEntry data = FindEntry(outer, name);
-        if (!reader.CheckBufferData(headers[i], data.mData, data.mSize, "combined vertex")) continue;
-        headers[i].mData = data.mData;
-        cSubmitRender::Instance().CreateVertexBufferFromData(headers[i], flags & LOAD_ASYNCHRONOUS);
-        headers[i].mData = nullptr;
+        std::snprintf(name, sizeof(name), index ? "Combined Indices %d" : "Combined Vertices %d",
+                      headers[i].mElementSize);
+        const tEntry data = FindModelEntry(outer, name);
+        if (reader.CreateBuffer(headers[i], data.mData, data.mSize, index, flags) && index)
+            NameIndexBuffer(headers[i].mHandle, true, modelName != nullptr ? modelName : "", headers[i].mElementSize);
     }
 }
 
+void cNextGenMesh::ReleaseBuffers(tBufferDescription* headers, int32_t count, bool index) {
+    cSubmitRender& render = cSubmitRender::Instance();
+    for (int32_t i = 0; i < count && headers != nullptr; ++i) {
+        if (headers[i].mHandle == -1) continue;
+        if (index)
+            render.ReleaseIndexBuffer(&headers[i].mHandle);
+        else
+            render.ReleaseVertexBuffer(&headers[i].mHandle);
+    }
+}
+
+void cNextGenMesh::LoadCombinedVertexBuffers(cBigFile& outer, tBufferDescription* headers, int32_t count,
+                                             uint32_t flags) {
+    LoadCombinedBuffers(outer, nullptr, headers, count, flags, false);
+}
+
 void cNextGenMesh::ReleaseCombinedVertexBuffers(tBufferDescription* headers, int32_t count) {
-    for (int32_t i = 0; i < count && headers != nullptr; ++i)
-        if (headers[i].mHandle != -1) cSubmitRender::Instance().ReleaseVertexBuffer(&headers[i].mHandle);
+    ReleaseBuffers(headers, count, false);
 }
 
 void cNextGenMesh::LoadCombinedIndexBuffers(cBigFile& outer, const char* modelName, tBufferDescription* headers,
                                             int32_t count, uint32_t flags) {
-    cNextGenMesh reader;
-    SafeStrCopy(reader.mName, "Combined", NAME_LENGTH);
-    for (int32_t i = 0; i < count && headers != nullptr; ++i) {
-        char name[64];
-        std::snprintf(name, sizeof(name), "Combined Indices %d", headers[i].mElementSize);
-        const tEntry data = FindEntry(outer, name);
-        if (!reader.CheckBufferData(headers[i], data.mData, data.mSize, "combined index")) continue;
-        headers[i].mData = data.mData;
-        cSubmitRender::Instance().CreateIndexBufferFromData(headers[i], flags & LOAD_ASYNCHRONOUS);
-        headers[i].mData = nullptr;
-        NameIndexBuffer(headers[i].mHandle, true, modelName != nullptr ? modelName : "", headers[i].mElementSize);
-    }
+    LoadCombinedBuffers(outer, modelName, headers, count, flags, true);
 }
 
 void cNextGenMesh::ReleaseCombinedIndexBuffers(tBufferDescription* headers, int32_t count) {
-    for (int32_t i = 0; i < count && headers != nullptr; ++i)
-        if (headers[i].mHandle != -1) cSubmitRender::Instance().ReleaseIndexBuffer(&headers[i].mHandle);
+    ReleaseBuffers(headers, count, true);
 }
 
 // ---- Strips, copies and drawing ----

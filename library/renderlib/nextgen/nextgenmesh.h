@@ -248,6 +248,15 @@ private:
     void LinkCollision(cBigFile& persistent);
     void CreateDeclarations(cBigFile& persistent);
     void CreateBuffers(cBigFile& outer, uint32_t flags);
+    // One buffer of a header from its data; false (handle -1) when it has none.
+    bool CreateBuffer(tBufferDescription& description, const void* data, uint32_t size, bool index,
+                      uint32_t flags) const;
+    static void LoadCombinedBuffers(cBigFile& outer, const char* modelName, tBufferDescription* headers, int32_t count,
+                                    uint32_t flags, bool index);
+    static void ReleaseBuffers(tBufferDescription* headers, int32_t count, bool index);
+    // A reload's buffer: the loaded mesh's handle moves over and takes the new data; false when it has none.
+    bool RefillBuffer(tBufferDescription& description, tBufferDescription& loaded, const void* data, uint32_t size,
+                      bool index);
     // False (logged) for a buffer the data cannot fill; the handle is then -1.
     bool CheckBufferData(tBufferDescription& description, const void* data, uint32_t size, const char* kind) const;
     void KeepVertexCopy(const tBufferDescription& description, const void* data);

@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "library/renderlib/common/factorypools.h"
 #include "library/renderlib/common/model.h"
+#include "library/renderlib/common/particleeffectmanager.h"
 #include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/common/vertexbuffermanager.h"
 #include "library/renderlib/nextgen/shaderarchives.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/testing/testsupport.h"
@@ -38,10 +41,12 @@ protected:
     void SetUp() override {
         cAssertRecorder::Clear();
         cSubmitRender::Instance().Clear();
+        InitRenderLibraryPools();
     }
     void TearDown() override {
         mModel = cModel{};
         cSubmitRender::Instance().Clear();
+        ShutdownRenderLibraryPools();
         for (const std::string& assertion : cAssertRecorder::Take()) ADD_FAILURE() << assertion;
     }
     const tModelArchiveData& Load(const tModelFile& file, const char* prefix = nullptr) {
@@ -92,6 +97,22 @@ TEST_F(ModelArchiveTest, SampleModelsLoadEveryPart) {
     EXPECT_NE(data.mOwnership & OWNS_TRANSLUCENT_GROUP, 0);
     ASSERT_EQ(mModel.GetNumNodes(), 1);
     EXPECT_EQ(mModel.GetNode(0)->mNameHash, HashName("glasscase_root"));
+}
+
+TEST_F(ModelArchiveTest, SceneTypesAboveThirtyOneAreIgnoredAndEffectsAreRegistered) {
+    cParticleEffectManager::Instance().Clear();
+    tModelFile file = renderdata::SampleStaticProp();
+    file.mSceneRecords.push_back({"spark_fx", SCENE_PARTICLE_EFFECT});
+    file.mSceneRecords.push_back({"crate", 32});  // a mesh's name under a type no loader reads
+    file.mSceneRecords.push_back({"no_entry_fx", SCENE_PARTICLE_EFFECT});
+    Override(file, "spark_fx", Words({1, 2, 3}), false);
+    const tModelArchiveData& data = Load(file);
+    EXPECT_EQ(data.mSceneTypeCounts[SCENE_MESH], 1);
+    EXPECT_EQ(data.mSceneTypeCounts[SCENE_PARTICLE_EFFECT], 2);
+    EXPECT_EQ(data.mNumMeshes, 1);
+    EXPECT_NE(cParticleEffectManager::Instance().FindEffect("spark_fx"), -1);
+    EXPECT_EQ(cParticleEffectManager::Instance().FindEffect("no_entry_fx"), -1);
+    cParticleEffectManager::Instance().Clear();
 }
 
 TEST_F(ModelArchiveTest, NodesComeFromTheirEntriesWithTheHierarchyMap) {
@@ -165,22 +186,34 @@ TEST_F(ModelArchiveTest, TexturePrefixRenamesAllButSparedNames) {
 }
 
 TEST_F(ModelArchiveTest, CombinedBuffersReadOneDataEntryPerElementSize) {
+    ASSERT_TRUE(CreateRenderObject());
     tModelFile file = renderdata::SampleStaticProp();
     file.mCombinedVertexBuffers.push_back({24, tBytes(24 * 3, 0)});
     file.mCombinedVertexBuffers.push_back({32, tBytes(32 * 2, 0)});
     file.mCombinedIndexBuffers.push_back({2, tBytes(12, 0)});
-    const tModelArchiveData& data = Load(file);
-    ASSERT_EQ(data.mNumCombinedVertexBuffers, 2);
-    EXPECT_EQ(data.mCombinedVertexBuffers[0].mElementSize, 24);
-    EXPECT_EQ(data.mCombinedVertexBuffers[0].mCount, 3);
-    EXPECT_EQ(data.mCombinedVertexBuffers[1].mElementSize, 32);
-    EXPECT_EQ(data.mCombinedVertexBuffers[1].mCount, 2);
-    EXPECT_EQ(data.mCombinedVertexBuffers[1].mHandle, -1);
-    ASSERT_EQ(data.mNumCombinedIndexBuffers, 1);
-    EXPECT_EQ(data.mCombinedIndexBuffers[0].mCount, 6);
+    {
+        const tModelArchiveData& data = Load(file);
+        ASSERT_EQ(data.mNumCombinedVertexBuffers, 2);
+        EXPECT_EQ(data.mCombinedVertexBuffers[0].mElementSize, 24);
+        EXPECT_EQ(data.mCombinedVertexBuffers[0].mCount, 3);
+        EXPECT_EQ(data.mCombinedVertexBuffers[1].mElementSize, 32);
+        EXPECT_EQ(data.mCombinedVertexBuffers[1].mCount, 2);
+        EXPECT_NE(data.mCombinedVertexBuffers[0].mHandle, -1);
+        EXPECT_NE(data.mCombinedVertexBuffers[1].mHandle, -1);
+        ASSERT_EQ(data.mNumCombinedIndexBuffers, 1);
+        EXPECT_EQ(data.mCombinedIndexBuffers[0].mCount, 6);
+        const int32_t indices = data.mCombinedIndexBuffers[0].mHandle;
+        ASSERT_NE(indices, -1);
+        EXPECT_STREQ(cSubmitRender::Instance().GetIndexBufferManager()->GetObject(indices).mName, "model.big/C2");
+    }
+    // The model gives its buffers back with itself.
+    mModel = cModel{};
+    EXPECT_EQ(cSubmitRender::Instance().GetVertexBufferManager()->GetCount(), 0);
+    EXPECT_EQ(cSubmitRender::Instance().GetIndexBufferManager()->GetCount(), 0);
+    DestroyRenderObject();
 }
 
-TEST_F(ModelArchiveTest, LocatorsWithoutNamesAndOfHighTypes) {
+TEST_F(ModelArchiveTest, LocatorsWithoutNamesAndMirrors) {
     tModelFile file = renderdata::SampleZoneModel();
     renderdata::tModelLocatorFile unnamed;
     unnamed.mNameHash = 77;
@@ -188,13 +221,13 @@ TEST_F(ModelArchiveTest, LocatorsWithoutNamesAndOfHighTypes) {
     file.mLocators.push_back(unnamed);
     renderdata::tModelLocatorFile high = unnamed;
     high.mNameHash = 78;
-    high.mType = 32;
+    high.mType = 35;
     file.mLocators.push_back(high);
     const tModelArchiveData& data = Load(file);
     ASSERT_EQ(data.mNumLocators, 4);
     EXPECT_EQ(data.mLocators[2].mStoredName, nullptr);
     EXPECT_EQ(mModel.FindLocatorIndex(4, 77), 2);
-    EXPECT_EQ(mModel.FindLocatorIndex(32, 78), -1);
+    EXPECT_EQ(mModel.FindLocatorIndex(35, 78), 3);
     EXPECT_EQ(mModel.FindLocatorIndex(3, HashName("spawn_b")), 1);
     ASSERT_EQ(data.mNumMirrors, 1);
     EXPECT_FLOAT_EQ(data.mMirrors[0].mWidth, 40.0f);

@@ -61,6 +61,12 @@ TEST(MeshCommandListTest, ShapesAndRefusals) {
         {"closing jump forward", {END, CMD_NOP, Ref(1)}, 1, false, false, 0},
         {"jump past the list", {Ref(9), RET}, 1, false, false, 0},
         {"stream 5", {offsetStream5, 0, RET}, 2, false, false, 0},
+        {"a jump in the main entry of a multi-section list",
+         {Ref(1), END, CMD_NOP, Ref(-2) | 0x80000000u},
+         2,
+         false,
+         false,
+         0},
     };
     for (const tCase& c : cases) {
         tCommandListShape shape;
@@ -166,23 +172,18 @@ protected:
         InitRenderLibraryPools();
     }
     void TearDown() override {
-        mMesh.reset();
         mModel = cModel{};
         ShutdownRenderLibraryPools();
         for (const std::string& assertion : cAssertRecorder::Take()) ADD_FAILURE() << assertion;
     }
-    // The model's materials and its archives, then the named mesh from them.
-    bool Load(const tModelFile& file, const char* mesh, uint32_t flags = 0) {
+    // The model with its meshes, as the model loader makes them; its first mesh.
+    cNextGenMesh* Load(const tModelFile& file, uint32_t flags = modelarchive::LOAD_CALLER_KEEPS_MEMORY) {
         EXPECT_TRUE(renderdata::MakeModelImage(file, &mImage));
         EXPECT_TRUE(mOuter.SetBuffer("crate.big", mImage.data(), mImage.size(), false, false));
-        EXPECT_TRUE(
-            LoadModelResource(mModel, mOuter, MAP_RENDER, nullptr, 0, nullptr, modelarchive::LOAD_CALLER_KEEPS_MEMORY));
+        EXPECT_TRUE(LoadModelResource(mModel, mOuter, MAP_RENDER, nullptr, 0, nullptr, flags));
         tModelArchiveData& data = *mModel.GetArchiveData();
-        mContext.mName = "crate";
-        mContext.mMaterials = data.mMaterialTable;
-        mContext.mNumMaterials = data.mNumMaterials;
-        mMesh = std::make_unique<cNextGenMesh>();
-        return mMesh->Load(mOuter, data.mPersistent, mesh, &mModel, mContext, flags);
+        mContext = data.mMeshContext;
+        return data.mNumMeshes > 0 ? data.mRenderMeshes[0] : nullptr;
     }
     const uint32_t* Words(const tHWDrawInfo& info, uint32_t count) const {
         return static_cast<const uint32_t*>(ResolveCommandReference(info.mCommands, count * 4u));
@@ -193,16 +194,16 @@ protected:
     cBigFile mOuter;
     cModel mModel;
     tMeshModelContext mContext;
-    std::unique_ptr<cNextGenMesh> mMesh;
 };
 
 TEST_F(NextGenMeshTest, LoadMakesBuffersDeclarationsAndPatchedLists) {
     ASSERT_TRUE(mRender.IsCreated());
     testing::internal::CaptureStdout();
-    ASSERT_TRUE(Load(OneMeshModel(), "crate"));
+    cNextGenMesh* loaded = Load(OneMeshModel());
     const std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_NE(loaded, nullptr);
     EXPECT_NE(log.find("strip 2's command list is dropped: an unknown opcode"), std::string::npos) << log;
-    cNextGenMesh& mesh = *mMesh;
+    cNextGenMesh& mesh = *loaded;
     EXPECT_EQ(mesh.GetStripCount(), 3);
 
     // One buffer of each kind, the index buffer named after the mesh; the vertices kept on the CPU.
@@ -243,27 +244,27 @@ TEST_F(NextGenMeshTest, LoadMakesBuffersDeclarationsAndPatchedLists) {
     EXPECT_EQ(mesh.GetDrawInfo(2)->mCommands, NO_COMMAND_REFERENCE);
     EXPECT_EQ(mesh.GetCommandWordCount(), 12);
 
-    // The mesh gives back everything it made.
-    mMesh.reset();
+    // The mesh gives back everything it made when its model goes.
+    mModel = cModel{};
     EXPECT_EQ(vertexBuffers.GetCount(), 0);
     EXPECT_EQ(cSubmitRender::Instance().GetIndexBufferManager()->GetCount(), 0);
     EXPECT_EQ(cSubmitRender::Instance().GetTextureState(state), nullptr);
 }
 
-TEST_F(NextGenMeshTest, ListsStayInPlaceInARegisteredPersistentCopy) {
-    tModelFile file = OneMeshModel();
-    ASSERT_TRUE(renderdata::MakeModelImage(file, &mImage));
-    // Load once to find the copy, register it, and load the mesh again over it.
-    ASSERT_TRUE(Load(file, "crate"));
+TEST_F(NextGenMeshTest, ListsStayInPlaceInTheModelsCommandRegion) {
+    // The model registers its copy of "persistent.big": the lists are patched where they lie.
+    testing::internal::CaptureStdout();
+    cNextGenMesh* mesh = Load(OneMeshModel());
+    testing::internal::GetCapturedStdout();
+    ASSERT_NE(mesh, nullptr);
     const cBigFile& persistent = mModel.GetArchiveData()->mPersistent;
-    const int32_t region =
-        RegisterCommandRegion(persistent.GetImage(), static_cast<uint32_t>(persistent.GetImageSize() / 4));
-    ASSERT_NE(region, -1);
-    mMesh = std::make_unique<cNextGenMesh>();
-    ASSERT_TRUE(mMesh->Load(mOuter, mModel.GetArchiveData()->mPersistent, "crate", &mModel, mContext, 0));
-    EXPECT_EQ(mMesh->GetDrawInfo(0)->mCommands >> 24, static_cast<uint32_t>(region));
-    mMesh.reset();
-    UnregisterCommandRegion(region);
+    const uint32_t region = FindCommandReference(persistent.GetImage());
+    ASSERT_NE(region, NO_COMMAND_REFERENCE);
+    const uint32_t* words = Words(*mesh->GetDrawInfo(0), 12);
+    ASSERT_NE(words, nullptr);
+    EXPECT_EQ(mesh->GetDrawInfo(0)->mCommands >> 24, region >> 24);
+    const auto* at = reinterpret_cast<const uint8_t*>(words);
+    EXPECT_TRUE(at > persistent.GetImage() && at < persistent.GetImage() + persistent.GetImageSize());
 }
 
 TEST_F(NextGenMeshTest, MalformedMeshesAreNotLoaded) {
@@ -287,19 +288,24 @@ TEST_F(NextGenMeshTest, MalformedMeshesAreNotLoaded) {
     for (const tCase& c : cases) {
         tModelFile file = OneMeshModel();
         c.mBreak(file);
+        // The model leaves the mesh out; the mesh's own load refuses it as well.
         testing::internal::CaptureStdout();
-        EXPECT_FALSE(Load(file, "crate")) << c.mName;
+        EXPECT_EQ(Load(file), nullptr) << c.mName;
+        cNextGenMesh mesh;
+        EXPECT_FALSE(mesh.Load(mOuter, mModel.GetArchiveData()->mPersistent, "crate", &mModel, mContext, 0)) << c.mName;
         testing::internal::GetCapturedStdout();
-        EXPECT_EQ(mMesh->GetStripCount(), 0) << c.mName;
+        EXPECT_EQ(mesh.GetStripCount(), 0) << c.mName;
         EXPECT_EQ(cSubmitRender::Instance().GetVertexBufferManager()->GetCount(), 0) << c.mName;
-        mMesh.reset();
         mModel = cModel{};
     }
 }
 
 TEST_F(NextGenMeshTest, CopiesRestoreAndRepatchTextures) {
-    ASSERT_TRUE(Load(OneMeshModel(), "crate"));
-    cNextGenMesh& mesh = *mMesh;
+    testing::internal::CaptureStdout();
+    cNextGenMesh* loaded = Load(OneMeshModel());
+    testing::internal::GetCapturedStdout();
+    ASSERT_NE(loaded, nullptr);
+    cNextGenMesh& mesh = *loaded;
     std::vector<uint32_t> storage(64, 0);
     const int32_t region = RegisterCommandRegion(storage.data(), static_cast<uint32_t>(storage.size()));
     ASSERT_NE(region, -1);
@@ -347,11 +353,12 @@ TEST_F(NextGenMeshTest, CombinedBuffersByElementSize) {
     file.mCombinedVertexBuffers.push_back({24, tBytes(24 * 3, 0x24)});
     file.mCombinedVertexBuffers.push_back({32, tBytes(32 * 2, 0x32)});
     file.mCombinedIndexBuffers.push_back({2, tBytes(2 * 3, 0x02)});
-    ASSERT_TRUE(Load(file, "crate"));
+    // The model loader makes them through the mesh's combined buffer loads.
+    testing::internal::CaptureStdout();
+    Load(file);
+    testing::internal::GetCapturedStdout();
     tModelArchiveData& data = *mModel.GetArchiveData();
     ASSERT_EQ(data.mNumCombinedVertexBuffers, 2);
-    cNextGenMesh::LoadCombinedVertexBuffers(mOuter, data.mCombinedVertexBuffers, 2, 0);
-    cNextGenMesh::LoadCombinedIndexBuffers(mOuter, "crate", data.mCombinedIndexBuffers, 1, 0);
     const rendertesting::tDeviceVertexBuffer small =
         rendertesting::ReadVertexBuffer(data.mCombinedVertexBuffers[0].mHandle);
     const rendertesting::tDeviceVertexBuffer large =
@@ -360,7 +367,8 @@ TEST_F(NextGenMeshTest, CombinedBuffersByElementSize) {
     EXPECT_EQ(large.mBytes, tBytes(32 * 2, 0x32));
     const int32_t index = data.mCombinedIndexBuffers[0].mHandle;
     ASSERT_NE(index, -1);
-    EXPECT_STREQ(cSubmitRender::Instance().GetIndexBufferManager()->GetObject(index).mName, "crate/C2");
+    EXPECT_STREQ(cSubmitRender::Instance().GetIndexBufferManager()->GetObject(index).mName,
+                 (std::string(data.mMeshContext.mName) + "/C2").c_str());
     tMeshModelContext context = mContext;
     context.mCombinedVertexBuffers = data.mCombinedVertexBuffers;
     context.mNumCombinedVertexBuffers = 2;
@@ -370,6 +378,36 @@ TEST_F(NextGenMeshTest, CombinedBuffersByElementSize) {
     cNextGenMesh::ReleaseCombinedIndexBuffers(data.mCombinedIndexBuffers, 1);
     EXPECT_EQ(data.mCombinedVertexBuffers[0].mHandle, -1);
     EXPECT_EQ(data.mCombinedIndexBuffers[0].mHandle, -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NextGenMeshTest, DrawStaticAddsANodePerDrawnStripBackToFront) {
+    cSubmitRender& render = cSubmitRender::Instance();
+    ASSERT_TRUE(render.InitViewportPools(64, cSubmitRender::MAX_DRAW_NODES, 16, 64));
+    render.InitRenderTarget(2, 1, "target");
+    render.SetViewportInfo(2, 0, 4, "view");
+    render.BeginFrame(0.0f);
+    ASSERT_TRUE(render.SetRenderPass(2, 0, 0, 0, 0, 0, nullptr, nullptr));
+    testing::internal::CaptureStdout();
+    const cNextGenMesh* mesh = Load(OneMeshModel());
+    testing::internal::GetCapturedStdout();
+    ASSERT_NE(mesh, nullptr);
+    const uint32_t start = render.GetCommandBuffer()->GetWritePosition();
+    const int32_t before = render.GetDrawNodeCount();
+    mesh->DrawStatic();
+    // Strips 1 and 2 have no list: one node, keyed for the origin's depth (0 here: the farthest key).
+    EXPECT_EQ(render.GetDrawNodeCount(), before + 1);
+    const cViewportInfo* viewport = render.GetViewportInfo(2, 0);
+    ASSERT_NE(viewport, nullptr);
+    ASSERT_NE(viewport->mLastNode, nullptr);
+    EXPECT_EQ(DrawNodeSortKey(*viewport->mLastNode), (134217712u | 0x8000000u) & DRAW_NODE_SORT_KEY_MASK);
+    // The identity matrix went up from register 8 before the node's commands.
+    const uint32_t* words = render.GetCommandBuffer()->GetSubmitBuffer();
+    EXPECT_EQ(words[start], MakeCommand(SET_VS_CONST, PackRegisters(8, 3)));
+    EXPECT_EQ(render.GetLayerStackTop().mSortKey, 0u);  // the layer entry is back
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/shaderconstantset.h"
 #include "library/renderlib/common/vertexdeclaration.h"
+#include "library/renderlib/nextgen/hwinstancemanager.h"
 #include "library/systemlib/common/asyncfilesystem.h"
 #include "library/systemlib/common/bigfile.h"
 #include "library/systemlib/common/hash.h"
@@ -19,6 +20,7 @@
 #include "platform/graphics/graphics.h"
 #include "platform/graphics/shaderprogram.h"
 #include "platform/window/window.h"
+#include "tools/renderdata/renderdata.h"
 #include "tools/shaderbuild/shaderarchive.h"
 #include "tools/shaderbuild/shaderbuild.h"
 
@@ -245,6 +247,38 @@ TEST_F(ShaderArchivesTest, SampleShadersLoadAndLinkCompletely) {
         }
     }
     EXPECT_NE(tables.GetDefinitions().FindByName("Colour"), 0u);
+}
+
+// The instanced strip program reads the per-instance stream in the layout the instancing declaration
+// gives a sample static mesh's declaration: the two must agree element for element.
+TEST_F(ShaderArchivesTest, InstancedStripProgramMatchesTheInstancingDeclaration) {
+    shaderbuild::tShaderBuild build;
+    ASSERT_TRUE(shaderbuild::BuildShaders(GM_SAMPLE_SHADERS_DIR, &build));
+    testsupport::cTempFolder folder;
+    ASSERT_TRUE(WriteShaderArchives(folder.Path(), build.mArchives));
+    const tArchivePaths paths(folder);
+    cShaderArchives tables(Capacities(), &mDevice, &mDeclarations, &mConstants);
+    tables.SetArchiveNames(paths.mNames);
+    ASSERT_TRUE(tables.LoadAll(false));
+    const cCompiledShaderDefinition* definition =
+        tables.FindDefinition(tables.GetDefinitions().FindByName("StaticStripInstanced"));
+    ASSERT_NE(definition, nullptr);
+    const cCompiledVertexShaderDefinition& vertex =
+        tables.GetVertexDefinitions().GetObject(definition->GetPass(0)->mVertexShaderDefinition);
+    const tVertexDeclarationRecord& program = mDeclarations.GetObject(vertex.GetVertexDeclaration());
+
+    std::vector<graphics::tVertexElement> mesh = renderdata::StaticVertexDeclaration();
+    mesh.push_back(graphics::D3DDECL_END);
+    graphics::tVertexElement instanced[cHWInstanceManager::MAX_DECLARATION_ELEMENTS + 7];
+    const int32_t count = cHWInstanceManager::BuildInstancingElements(0, mesh.data(), instanced);
+    ASSERT_EQ(count + 1, program.mElementCount);
+    for (int32_t i = 0; i <= count; ++i) {
+        EXPECT_EQ(instanced[i].mStream, program.mElements[i].mStream) << i;
+        EXPECT_EQ(instanced[i].mOffset, program.mElements[i].mOffset) << i;
+        EXPECT_EQ(instanced[i].mType, program.mElements[i].mType) << i;
+        EXPECT_EQ(instanced[i].mUsage, program.mElements[i].mUsage) << i;
+        EXPECT_EQ(instanced[i].mUsageIndex, program.mElements[i].mUsageIndex) << i;
+    }
 }
 
 // Graphics start-up names the archives before the device exists; creating the device loads them.
