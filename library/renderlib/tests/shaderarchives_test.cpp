@@ -147,6 +147,16 @@ protected:
         return tables.LoadEntry(archive, HashEntryName(hash).c_str(), bytes.data(), static_cast<uint32_t>(bytes.size()),
                                 false);
     }
+    // What the shader builder makes of the sample shaders, written into the folder and loaded.
+    bool LoadSampleShaders(cShaderArchives& tables, const testsupport::cTempFolder& folder,
+                           shaderbuild::tShaderBuild& build) {
+        if (!shaderbuild::BuildShaders(GM_SAMPLE_SHADERS_DIR, &build) ||
+            !WriteShaderArchives(folder.Path(), build.mArchives))
+            return false;
+        const tArchivePaths paths(folder);
+        tables.SetArchiveNames(paths.mNames);
+        return tables.LoadAll(false);
+    }
     bool LoadDefinition(cShaderArchives& tables, const tCompiledShaderDefinition& definition) {
         return Load(tables, eShaderArchive::Definitions, definition.mId, CompiledShaderDefinitionBytes(definition));
     }
@@ -217,13 +227,9 @@ TEST_F(ShaderArchivesTest, LoadsTheSevenArchivesInOrderAndLinksTheTables) {
 // every definition its program.
 TEST_F(ShaderArchivesTest, SampleShadersLoadAndLinkCompletely) {
     shaderbuild::tShaderBuild build;
-    ASSERT_TRUE(shaderbuild::BuildShaders(GM_SAMPLE_SHADERS_DIR, &build));
     testsupport::cTempFolder folder;
-    ASSERT_TRUE(WriteShaderArchives(folder.Path(), build.mArchives));
-    const tArchivePaths paths(folder);
     cShaderArchives tables(Capacities(), &mDevice, &mDeclarations, &mConstants);
-    tables.SetArchiveNames(paths.mNames);
-    ASSERT_TRUE(tables.LoadAll(false));
+    ASSERT_TRUE(LoadSampleShaders(tables, folder, build));
     EXPECT_EQ(cAssertRecorder::Count(), 0u);
 
     ASSERT_EQ(tables.GetDefinitions().GetCount(), static_cast<int32_t>(build.mShaders.size()));
@@ -253,13 +259,9 @@ TEST_F(ShaderArchivesTest, SampleShadersLoadAndLinkCompletely) {
 // gives a sample static mesh's declaration: the two must agree element for element.
 TEST_F(ShaderArchivesTest, InstancedStripProgramMatchesTheInstancingDeclaration) {
     shaderbuild::tShaderBuild build;
-    ASSERT_TRUE(shaderbuild::BuildShaders(GM_SAMPLE_SHADERS_DIR, &build));
     testsupport::cTempFolder folder;
-    ASSERT_TRUE(WriteShaderArchives(folder.Path(), build.mArchives));
-    const tArchivePaths paths(folder);
     cShaderArchives tables(Capacities(), &mDevice, &mDeclarations, &mConstants);
-    tables.SetArchiveNames(paths.mNames);
-    ASSERT_TRUE(tables.LoadAll(false));
+    ASSERT_TRUE(LoadSampleShaders(tables, folder, build));
     const cCompiledShaderDefinition* definition =
         tables.FindDefinition(tables.GetDefinitions().FindByName("StaticStripInstanced"));
     ASSERT_NE(definition, nullptr);
