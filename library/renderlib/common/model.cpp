@@ -1,6 +1,8 @@
 // Model resources and the instances made from them.
 #include "library/renderlib/common/model.h"
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "library/renderlib/common/modelarchive.h"
@@ -105,7 +107,77 @@ const tModelMesh* cModel::GetMesh(int32_t index) const {
     return index >= 0 && index < mNumMeshes ? &mMeshes[index] : nullptr;
 }
 
+int32_t cModel::FindNode(const char* name) const {
+    if (name == nullptr) return -1;
+    const uint32_t hash = HashName(name);
+    for (int32_t i = 0; i < mNumNodes; ++i) {
+        const tModelNode& node = mNodes[i];
+        // A record without its text (a builder's) is known by its hash alone.
+        if (node.mNameHash == hash && (node.mName[0] == '\0' || std::strcmp(node.mName, name) == 0)) return i;
+    }
+    return -1;
+}
+
+int32_t cModel::FindMeshIndex(const char* name) const {
+    if (name == nullptr) return -1;
+    const uint32_t hash = HashName(name);
+    for (int32_t i = 0; i < mNumMeshes; ++i) {
+        const tModelMesh& mesh = mMeshes[i];
+        if (mesh.mNameHash == hash && (mesh.mName == nullptr || std::strcmp(mesh.mName, name) == 0)) return i;
+    }
+    return -1;
+}
+
+void tModelBox::Add(const tModelBox& other) {
+    mMin = {std::min(mMin.x, other.mMin.x), std::min(mMin.y, other.mMin.y), std::min(mMin.z, other.mMin.z)};
+    mMax = {std::max(mMax.x, other.mMax.x), std::max(mMax.y, other.mMax.y), std::max(mMax.z, other.mMax.z)};
+}
+
+tModelBox tModelBox::Transformed(const MATRIX44& matrix) const {
+    if (IsEmpty()) return tModelBox{};
+    tModelBox out;
+    for (int32_t corner = 0; corner < 8; ++corner) {
+        const COORD3 p{corner & 1 ? mMax.x : mMin.x, corner & 2 ? mMax.y : mMin.y, corner & 4 ? mMax.z : mMin.z};
+        const COORD3 q = matrix.TransformPoint(p);
+        out.Add(tModelBox{q, q});
+    }
+    return out;
+}
+
+uint64_t GetNamePatternMask(const tNamePatternMask* table, int32_t count, const char* name) {
+    if (table == nullptr || name == nullptr) return 0;
+    uint64_t mask = 0;
+    uint64_t fallback = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const char* pattern = table[i].mPattern != nullptr ? table[i].mPattern : "";
+        const uint64_t entry = (static_cast<uint64_t>(table[i].mMaskHigh) << 32) | table[i].mMaskLow;
+        if (pattern[0] == '*') {
+            fallback = entry;
+            continue;
+        }
+        for (const char* item = pattern;;) {
+            // The item's characters up to its ',' or its '*' must begin the name.
+            int32_t length = 0;
+            while (item[length] != '\0' && item[length] != ',' && item[length] != '*') ++length;
+            if (std::strncmp(item, name, static_cast<size_t>(length)) == 0) {
+                mask |= entry;
+                break;
+            }
+            while (*item != '\0' && *item != ',') ++item;
+            if (*item == '\0') break;
+            ++item;
+        }
+    }
+    return mask != 0 ? mask : fallback;
+}
+
 cModelInstance::cModelInstance(const cModel& model) : mModel(&model) {
+    const int32_t meshes = model.GetNumMeshes();
+    if (meshes > 0) mMeshEntries = new tMeshInstanceEntry[meshes];
+    for (int32_t i = 0; i < meshes; ++i) {
+        const tModelMesh* mesh = model.GetMesh(i);
+        if (mesh != nullptr && !mesh->mCollision) mLocalBox.Add(tModelBox{mesh->mBoxMin, mesh->mBoxMax});
+    }
     const int32_t count = model.GetNumNodes();
     if (count > 0) {
         mJoints = new tModelPoseJoint[count];
@@ -121,6 +193,7 @@ cModelInstance::cModelInstance(const cModel& model) : mModel(&model) {
 }
 
 cModelInstance::~cModelInstance() {
+    delete[] mMeshEntries;
     delete[] mJoints;
     delete[] mOwnPose;
 }
@@ -137,6 +210,77 @@ void cModelInstance::SetWorldMatrix(const MATRIX44& world) {
         const MATRIX44& root = parent >= 0 && parent < i ? mPose[parent] : world;
         MATRIX44::Multiply(root, local, mPose[i]);
     }
+}
+
+const tMeshInstanceEntry* cModelInstance::GetMeshEntry(int32_t mesh) const {
+    return mMeshEntries != nullptr && mesh >= 0 && mesh < GetNumMeshes() ? &mMeshEntries[mesh] : nullptr;
+}
+
+tMeshInstanceEntry* cModelInstance::GetMeshEntry(int32_t mesh) {
+    return mMeshEntries != nullptr && mesh >= 0 && mesh < GetNumMeshes() ? &mMeshEntries[mesh] : nullptr;
+}
+
+void cModelInstance::HideMesh(int32_t mesh) {
+    tMeshInstanceEntry* entry = GetMeshEntry(mesh);
+    if (entry == nullptr) return;
+    entry->mFlags |= tMeshInstanceEntry::HIDDEN;
+    if (mesh < MAX_DAMAGE_MESHES) mHiddenMeshes |= uint64_t{1} << mesh;
+}
+
+void cModelInstance::ShowMesh(int32_t mesh) {
+    tMeshInstanceEntry* entry = GetMeshEntry(mesh);
+    if (entry == nullptr) return;
+    entry->mFlags &= ~tMeshInstanceEntry::HIDDEN;
+    if (mesh < MAX_DAMAGE_MESHES) mHiddenMeshes &= ~(uint64_t{1} << mesh);
+}
+
+bool cModelInstance::IsMeshHidden(int32_t mesh) const {
+    const tMeshInstanceEntry* entry = GetMeshEntry(mesh);
+    return entry != nullptr && (entry->mFlags & tMeshInstanceEntry::HIDDEN) != 0;
+}
+
+bool cModelInstance::IsMeshSkipped(int32_t mesh, uint32_t passMask) const {
+    const tMeshInstanceEntry* entry = GetMeshEntry(mesh);
+    return entry == nullptr || (entry->mFlags & (passMask | tMeshInstanceEntry::HIDDEN)) != 0;
+}
+
+void cModelInstance::ClearMeshPassMasks() {
+    for (int32_t i = 0; i < GetNumMeshes() && mMeshEntries != nullptr; ++i)
+        mMeshEntries[i].mFlags &= tMeshInstanceEntry::HIDDEN;
+}
+
+void cModelInstance::SetMeshPassMasksByName(const tNamePatternMask* table, int32_t count) {
+    for (int32_t i = 0; i < GetNumMeshes() && mMeshEntries != nullptr; ++i) {
+        const tModelMesh* mesh = mModel->GetMesh(i);
+        const uint64_t mask = mesh != nullptr && mesh->mName != nullptr ? GetNamePatternMask(table, count, mesh->mName) : 0;
+        mMeshEntries[i].mFlags = (mMeshEntries[i].mFlags & tMeshInstanceEntry::HIDDEN) |
+                                 (static_cast<uint32_t>(mask) & tMeshInstanceEntry::PASS_MASK);
+    }
+}
+
+bool cModelInstance::GetNodeChain(int32_t node, int32_t capacity, int32_t* out, int32_t* count) const {
+    if (count != nullptr) *count = -1;
+    const int32_t nodes = GetNumNodes();
+    if (out == nullptr || node < 0 || node >= nodes) return false;
+    int32_t length = 0;
+    // At most one entry a node: a parent that is not listed earlier cannot make it loop for ever.
+    for (int32_t current = node; current >= 0 && current < nodes;) {
+        if (length == capacity || length == nodes) return false;
+        out[length++] = current;
+        const tModelNode* record = mModel->GetNode(current);
+        current = record != nullptr ? record->mParent : -1;
+    }
+    if (count != nullptr) *count = length;
+    return true;
+}
+
+const tModelBox& cModelInstance::SetRootMatrix(const MATRIX44& root, bool force) {
+    if (!force && mHasRootMatrix && std::memcmp(&root, &mRootMatrix, sizeof(MATRIX44)) == 0) return mWorldBox;
+    mRootMatrix = root;
+    mHasRootMatrix = true;
+    mWorldBox = mLocalBox.Transformed(root);
+    ++mWorldBoxComputations;
+    return mWorldBox;
 }
 
 cTransModel::cTransModel(const cModel& model) : cModelInstance(model) {

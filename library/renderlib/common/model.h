@@ -204,6 +204,10 @@ public:
     const tModelAnimationRecord* GetAnimationRecord(int32_t index) const;
     int32_t GetNumMeshes() const { return mNumMeshes; }
     const tModelMesh* GetMesh(int32_t index) const;
+    // The first node or mesh of that name; -1 when there is none.
+    int32_t FindNode(const char* name) const;
+    int32_t FindMeshIndex(const char* name) const;
+    const tModelMesh* FindMesh(const char* name) const { return GetMesh(FindMeshIndex(name)); }
 
     uint32_t mFlags = 0;
     COORD3 mBoxHalfExtents{0.0f, 0.0f, 0.0f};
@@ -221,6 +225,46 @@ private:
     int32_t mNumMeshes = 0;
     tModelArchiveData* mArchiveData = nullptr;
 };
+
+// A box in some space; the empty box holds nothing, so that any box joined to it is that box.
+struct tModelBox {
+    static constexpr float EMPTY_EXTENT = 3.3e33f;
+    COORD3 mMin{EMPTY_EXTENT, EMPTY_EXTENT, EMPTY_EXTENT};
+    COORD3 mMax{-EMPTY_EXTENT, -EMPTY_EXTENT, -EMPTY_EXTENT};
+
+    bool IsEmpty() const { return mMin.x > mMax.x || mMin.y > mMax.y || mMin.z > mMax.z; }
+    void Add(const tModelBox& other);
+    // The box round the eight corners put through the matrix; the empty box stays empty.
+    tModelBox Transformed(const MATRIX44& matrix) const;
+};
+
+// An entry of a name pattern table: the mask of the names the pattern matches. A pattern is a list of
+// ','-separated items, each matching the names that begin with it (up to a '*' in it); a pattern
+// beginning with '*' is the default entry instead.
+struct tNamePatternMask {
+    uint32_t mMaskLow = 0;
+    uint32_t mMaskHigh = 0;
+    const char* mPattern = nullptr;
+};
+// The OR of the masks of the entries with an item matching the name; when that is 0, the mask of the
+// last default entry (0 without one).
+uint64_t GetNamePatternMask(const tNamePatternMask* table, int32_t count, const char* name);
+
+// What an instance keeps per mesh: visibility and the passes that skip the mesh, its UV offsets, and
+// its own box in the world.
+struct tMeshInstanceEntry {
+    static constexpr uint32_t HIDDEN = 0x80000000u;
+    static constexpr uint32_t PASS_MASK = 0x7FFFFFFFu;
+    enum : uint32_t { UV_OFFSETS = 0, UV_OFFSETS_AND_TEXTURE = 1, UV_NONE = 2 };
+    uint32_t mFlags = 0;  // HIDDEN, and the pass mask bits that skip the mesh
+    uint32_t mUVMode = UV_NONE;
+    float mUOffset = 0.0f;
+    float mVOffset = 0.0f;
+    uint32_t mUnused = 0;
+    float mOverrideTexture = 0.0f;  // the texture handle of UV_OFFSETS_AND_TEXTURE
+    tModelBox mWorldBox;
+};
+static_assert(sizeof(tMeshInstanceEntry) == 48, "twelve words per mesh");
 
 // One joint of an instance's pose, relative to its parent.
 struct tModelPoseJoint {
@@ -267,6 +311,31 @@ public:
 
     int32_t GetNumMeshes() const { return mModel ? mModel->GetNumMeshes() : 0; }
 
+    // Visibility per mesh; an index outside the meshes changes nothing.
+    void HideMesh(int32_t mesh);
+    void ShowMesh(int32_t mesh);
+    bool IsMeshHidden(int32_t mesh) const;
+    // Whether a draw of the pass mask leaves the mesh out: hidden, or any of the mask's bits set on it.
+    bool IsMeshSkipped(int32_t mesh, uint32_t passMask) const;
+    void ClearMeshPassMasks();
+    // Each mesh's pass mask bits from the table's mask of its name; visibility is kept.
+    void SetMeshPassMasksByName(const tNamePatternMask* table, int32_t count);
+    const tMeshInstanceEntry* GetMeshEntry(int32_t mesh) const;
+    tMeshInstanceEntry* GetMeshEntry(int32_t mesh);
+
+    // The node and its ancestors up to the root, in that order, into out; false (count -1) when they
+    // do not fit or the node is not the model's.
+    bool GetNodeChain(int32_t node, int32_t capacity, int32_t* out, int32_t* count) const;
+
+    // The union of the meshes' boxes in model space.
+    const tModelBox& GetLocalBox() const { return mLocalBox; }
+    // Places the model: the world box is recomputed when forced or when the matrix differs from the
+    // last one given. The world box.
+    const tModelBox& SetRootMatrix(const MATRIX44& root, bool force);
+    const tModelBox& GetWorldBox() const { return mWorldBox; }
+    // How often the world box was computed (tests).
+    int32_t GetWorldBoxComputations() const { return mWorldBoxComputations; }
+
     // Damage shown on a mesh: level L draws the mesh's first geometry followed by its last L - 1
     // (never more than the mesh has), and a variant of -1 keeps the material. Meshes after the 64th
     // show none.
@@ -291,6 +360,12 @@ private:
     MATRIX44* mOwnPose = nullptr;
     MATRIX44* mPose = nullptr;
     tModelAnimationPlayer mPlayer;
+    tMeshInstanceEntry* mMeshEntries = nullptr;
+    tModelBox mLocalBox;
+    tModelBox mWorldBox;
+    MATRIX44 mRootMatrix;
+    bool mHasRootMatrix = false;
+    int32_t mWorldBoxComputations = 0;
     uint8_t mMeshDamageLevels[MAX_DAMAGE_MESHES] = {};
     int16_t mMeshMaterialVariants[MAX_DAMAGE_MESHES] = {};  // the variant plus one; 0 keeps the material
 };

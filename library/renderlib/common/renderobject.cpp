@@ -7,7 +7,9 @@
 #include <cstring>
 
 #include "library/renderlib/common/gfx.h"
+#include "library/renderlib/common/gpuassetcreationhelper.h"
 #include "library/renderlib/common/modelarchive.h"
+#include "library/renderlib/common/refmanagertable.h"
 #include "library/systemlib/common/bigfile.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/filesystem.h"
@@ -83,64 +85,101 @@ bool EntryIsThere(const cBigFile& archive, const char* entry) {
 }
 }  // namespace
 
+cModelRecordManager& cSubmitRender::GetModelRecordManager() {
+    if (!mModels) mModels = std::make_unique<cModelRecordManager>(GetRefTableCapacity(eRefTable::ModelRecords));
+    return *mModels;
+}
+
 int32_t cSubmitRender::AddResource(eRenderResourceKind kind, const char* name, uint32_t flags, bool fromArchive,
                                    eSubmitCall call) {
-    for (int32_t i = 0; i < MAX_RESOURCES; ++i) {
-        tRenderResource& resource = mResources[i];
-        if (resource.mKind != eRenderResourceKind::None) continue;
-        resource = tRenderResource{};
-        resource.mKind = kind;
-        SafeStrCopy(resource.mName, name, tRenderResource::NAME_LENGTH);
-        resource.mFlags = flags;
-        resource.mFromArchive = fromArchive;
-        if (kind == eRenderResourceKind::Model) resource.mModel = cModel(0, mScriptedModelNodes);
-        RecordCall(call, static_cast<uint32_t>(i));
-        return i;
+    const int32_t handle = kind == eRenderResourceKind::Model ? GetModelRecordManager().Allocate(name) : -1;
+    if (handle < 0) {
+        RecordCall(call, 0xFFFFFFFFu);
+        return -1;
     }
-    RecordCall(call, 0xFFFFFFFFu);
-    return -1;
+    tModelRecord& record = *mModels->GetRecord(handle);
+    record.mFlags = flags;
+    record.mFromArchive = fromArchive;
+    record.mModel = cModel(0, mScriptedModelNodes);
+    RecordCall(call, static_cast<uint32_t>(handle));
+    return handle;
+}
+
+int32_t cSubmitRender::ShareLoadedModel(const char* name, eSubmitCall call) {
+    if (!mModels) return -1;
+    // Under the manager's mutex, so that a release on another thread cannot take the record between the
+    // lookup and the new reference.
+    cMutexLock lock(mModels->GetMutex());
+    const int32_t handle = mModels->Find(name);
+    if (handle < 0) return -1;
+    mModels->AddReference(handle);
+    RecordCall(call, static_cast<uint32_t>(handle));
+    return handle;
 }
 
 void cSubmitRender::ReleaseResource(eRenderResourceKind kind, int32_t handle, eSubmitCall call) {
-    if (handle < 0 || handle >= MAX_RESOURCES || mResources[handle].mKind != kind) return;
+    if (kind != eRenderResourceKind::Model || !mModels || !mModels->IsValid(handle)) return;
     RecordCall(call, static_cast<uint32_t>(handle));
-    // The loader's update thread may add a reference to a resident resource meanwhile.
-    if (std::atomic_ref<int32_t>(mResources[handle].mReferences).fetch_sub(1) > 1) return;
-    FreeResource(handle);
+    mModels->Release(handle);
 }
-
-void cSubmitRender::FreeResource(int32_t handle) { mResources[handle] = tRenderResource{}; }
 
 int32_t cSubmitRender::AddCreatedResource(eRenderResourceKind kind, const char* name, uint32_t creationFlags,
                                           uint32_t flags, bool fromArchive, eSubmitCall call) {
     const int32_t handle = AddResource(kind, name, flags, fromArchive, call);
     if (handle < 0) return -1;
-    mResources[handle].mCreationFlags = creationFlags;
-    mResources[handle].mZoneCreation = mCreationSwitch;
+    tModelRecord& record = *mModels->GetRecord(handle);
+    record.mCreationFlags = creationFlags;
+    record.mZoneCreation = mCreationSwitch;
     return handle;
 }
 
 // A model's data from its open archive; a file that is there but holds no archive gives an empty model,
-// logged, as a model archive without entries would.
+// logged, as a model archive without entries would. With asynchronous creation the record holds a
+// second reference and stays not completed until the GPU asset creation queue has created what was
+// queued before it.
 void cSubmitRender::LoadModelData(int32_t handle, cBigFile& archive, bool opened, uint32_t flags) {
-    tRenderResource& resource = mResources[handle];
-    if (!opened) {
-        dbPrintf("Model %s is not a model archive: it loads empty\n", resource.mName);
-        return;
+    tModelRecord& record = *mModels->GetRecord(handle);
+    const bool asynchronous = (flags & modelarchive::LOAD_ASYNCHRONOUS) != 0;
+    if (asynchronous) {
+        cMutexLock lock(mModels->GetMutex());
+        mModels->AddReference(handle);
+        record.mNotCompleted = true;
     }
-    // The buffers are filled now: an asynchronous fill would read the archive's image after this call,
-    // when the caller may have freed it and the local archive object is gone.
-    LoadModelResource(resource.mModel, archive, MAP_RENDER, nullptr, 0, nullptr,
-                      flags & ~modelarchive::LOAD_ASYNCHRONOUS);
+    if (!opened) {
+        dbPrintf("Model %s is not a model archive: it loads empty\n", record.mName);
+    } else {
+        record.mDataSize = static_cast<uint32_t>(archive.GetImageSize());
+        // The buffers are filled now: an asynchronous fill would read the archive's image after this
+        // call, when the caller may have freed it and the local archive object is gone.
+        LoadModelResource(record.mModel, archive, MAP_RENDER, nullptr, 0, nullptr,
+                          flags & ~modelarchive::LOAD_ASYNCHRONOUS);
+    }
+    if (!asynchronous) return;
+    void* data = reinterpret_cast<void*>(static_cast<intptr_t>(handle));
+    if (!GetGPUAssetCreationHelper().QueueCallback(OnModelCompleted, this, data)) OnModelCompleted(this, data);
+}
+
+void cSubmitRender::OnModelCompleted(void* render, void* handle) {
+    cSubmitRender& self = *static_cast<cSubmitRender*>(render);
+    const int32_t model = static_cast<int32_t>(reinterpret_cast<intptr_t>(handle));
+    if (!self.mModels || !self.mModels->IsValid(model)) return;
+    {
+        cMutexLock lock(self.mModels->GetMutex());
+        self.mModels->GetRecord(model)->mNotCompleted = false;
+    }
+    // The creation's reference goes once the draw thread is done with the frame.
+    self.QueueModelRelease(model);
 }
 
 int32_t cSubmitRender::CreateModel(const void* buffer, uint32_t size, const char* name, uint32_t creationFlags,
                                    uint32_t flags) {
     if (buffer == nullptr && size > 0) return -1;
+    // A model file already loaded is shared; the caller's buffer stays the caller's either way.
+    const int32_t shared = ShareLoadedModel(name, eSubmitCall::CreateModel);
+    if (shared >= 0) return shared;
     const int32_t handle =
         AddCreatedResource(eRenderResourceKind::Model, name, creationFlags, flags, false, eSubmitCall::CreateModel);
     if (handle < 0 || buffer == nullptr) return handle;
-    // The caller's buffer stays the caller's.
     cBigFile archive;
     const bool opened = archive.SetBuffer(name, const_cast<void*>(buffer), size, false, false);
     LoadModelData(handle, archive, opened, flags | modelarchive::LOAD_CALLER_KEEPS_MEMORY);
@@ -148,25 +187,28 @@ int32_t cSubmitRender::CreateModel(const void* buffer, uint32_t size, const char
 }
 
 int32_t cSubmitRender::FindModel(const char* name, bool* complete) const {
-    const int32_t handle = FindResource(eRenderResourceKind::Model, name);
-    if (complete != nullptr) *complete = handle >= 0 && mResources[handle].mComplete;
+    const int32_t handle = mModels ? mModels->Find(name) : -1;
+    if (complete != nullptr) *complete = handle >= 0 && !mModels->GetRecord(handle)->mNotCompleted;
     return handle;
 }
 
 void cSubmitRender::AddReference(int32_t handle) {
-    if (handle >= 0 && handle < MAX_RESOURCES && mResources[handle].mKind != eRenderResourceKind::None)
-        std::atomic_ref<int32_t>(mResources[handle].mReferences).fetch_add(1);
+    if (!mModels || !mModels->IsValid(handle)) return;
+    cMutexLock lock(mModels->GetMutex());
+    mModels->AddReference(handle);
 }
 
 int32_t cSubmitRender::GetReferences(int32_t handle) const {
     const tRenderResource* resource = GetResource(handle);
-    return resource != nullptr ? resource->mReferences : 0;
+    return resource != nullptr ? resource->GetReferences() : 0;
 }
 
 int32_t cSubmitRender::LoadResource(eRenderResourceKind kind, const char* name, const cBigFile* archive,
                                     uint32_t flags) {
     if (kind != eRenderResourceKind::Model) return -1;
     if (archive != nullptr ? !EntryIsThere(*archive, name) : !FileIsThere(name)) return -1;
+    const int32_t shared = ShareLoadedModel(name, eSubmitCall::LoadModel);
+    if (shared >= 0) return shared;
     const int32_t handle = AddResource(kind, name, flags, archive != nullptr, eSubmitCall::LoadModel);
     if (handle < 0) return -1;
     cBigFile model;
@@ -179,31 +221,51 @@ int32_t cSubmitRender::LoadResource(eRenderResourceKind kind, const char* name, 
 }
 
 cModel* cSubmitRender::GetModel(int32_t handle) {
-    if (handle < 0 || handle >= MAX_RESOURCES || mResources[handle].mKind != eRenderResourceKind::Model) return nullptr;
-    return &mResources[handle].mModel;
+    if (!mModels || !mModels->IsValid(handle)) return nullptr;
+    return &mModels->GetRecord(handle)->mModel;
 }
 
 void cSubmitRender::ReleaseModel(int32_t handle) {
     ReleaseResource(eRenderResourceKind::Model, handle, eSubmitCall::ReleaseModel);
 }
 
+void cSubmitRender::ReleaseModelDeferred(int32_t handle, int32_t frames) {
+    if (handle < 0) return;
+    if (frames <= 1)
+        QueueModelRelease(handle);
+    else
+        QueueHandleRelease(HANDLE_RELEASE_MODEL, &handle, frames);
+}
+
+bool cSubmitRender::ReloadModel(int32_t handle, cBigFile& archive) {
+    if (!mModels || !mModels->IsValid(handle)) return false;
+    cMutexLock lock(mModels->GetMutex());
+    tModelRecord& record = *mModels->GetRecord(handle);
+    if (!ReloadModelResource(record.mModel, archive, nullptr, 0, nullptr)) return false;
+    if (archive.GetPath() != nullptr) mModels->Rekey(handle, archive.GetPath());
+    record.mDataSize = static_cast<uint32_t>(archive.GetImageSize());
+    return true;
+}
+
+bool cSubmitRender::ReloadModelFromFile(int32_t handle, const char* path) {
+    cBigFile archive;
+    if (path == nullptr || !archive.Load(path, MAP_RENDER, 0, MEM_PERM)) {
+        dbPrintf("Model reload: %s is not a model archive\n", path != nullptr ? path : "(null)");
+        return false;
+    }
+    return ReloadModel(handle, archive);
+}
+
 const tRenderResource* cSubmitRender::GetResource(int32_t handle) const {
-    if (handle < 0 || handle >= MAX_RESOURCES || mResources[handle].mKind == eRenderResourceKind::None) return nullptr;
-    return &mResources[handle];
+    return mModels && mModels->IsValid(handle) ? mModels->GetRecord(handle) : nullptr;
 }
 
 int32_t cSubmitRender::GetLiveResourceCount(eRenderResourceKind kind) const {
-    int32_t count = 0;
-    for (const tRenderResource& resource : mResources) count += resource.mKind == kind ? 1 : 0;
-    return count;
+    return kind == eRenderResourceKind::Model && mModels ? mModels->GetCount() : 0;
 }
 
 int32_t cSubmitRender::FindResource(eRenderResourceKind kind, const char* name) const {
-    if (name == nullptr) return -1;
-    for (int32_t i = 0; i < MAX_RESOURCES; ++i) {
-        if (mResources[i].mKind == kind && std::strcmp(mResources[i].mName, name) == 0) return i;
-    }
-    return -1;
+    return kind == eRenderResourceKind::Model && mModels ? mModels->Find(name) : -1;
 }
 
 void cSubmitRender::RecordCall(eSubmitCall call, uint32_t buffer) {
@@ -225,8 +287,12 @@ int32_t cSubmitRender::CountCalls(eSubmitCall call) const {
 
 void cSubmitRender::Clear() {
     // Models give back their materials' constant sets while the render object that holds them is whole.
-    for (int32_t i = 0; i < MAX_RESOURCES; ++i)
-        if (mResources[i].mKind != eRenderResourceKind::None) FreeResource(i);
+    if (mModels) {
+        // A test may end with a creation still queued; its record goes all the same.
+        for (int32_t i = 0; i < mModels->GetCount(); ++i)
+            mModels->GetRecord(mModels->GetHandleAt(i))->mNotCompleted = false;
+        mModels->ReleaseAll();
+    }
     *this = cSubmitRender{};
     DropFrameCycleQueues();
 }

@@ -5,9 +5,11 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "library/renderlib/common/drawdescription.h"
 #include "library/renderlib/common/model.h"
+#include "library/renderlib/common/modelmanager.h"
 #include "library/renderlib/common/rendertargets.h"
 #include "library/renderlib/pc/hwrender.h"
 #include "library/systemlib/common/math.h"
@@ -120,20 +122,8 @@ enum class eSubmitCall : uint8_t {
 // (cTextureSetManager, cTextureManager).
 enum class eRenderResourceKind : uint8_t { None, Model, TextureSet, Texture };
 
-// A model as the submit side was asked for it. No device reads the data yet: a load succeeds when its
-// file, or its entry of the given archive, is there.
-struct tRenderResource {
-    static constexpr int32_t NAME_LENGTH = 128;
-    eRenderResourceKind mKind = eRenderResourceKind::None;
-    char mName[NAME_LENGTH] = {};
-    uint32_t mFlags = 0;
-    bool mFromArchive = false;
-    cModel mModel;  // models only: what GetModel hands out
-    uint32_t mCreationFlags = 0;
-    int32_t mReferences = 1;
-    bool mComplete = true;       // false while the GPU helper still uploads it
-    bool mZoneCreation = false;  // made while the creation switch was raised
-};
+// A model as the submit side was asked for it: the model record manager's record.
+using tRenderResource = tModelRecord;
 
 // The render library's allocation-context stack that texture memory comes from.
 constexpr int32_t RENDER_TEXTURE_HEAP_STACK = 3;
@@ -801,6 +791,15 @@ public:
     cModel* GetModel(int32_t handle);
     // Each release drops one reference; the last one frees the resource.
     void ReleaseModel(int32_t handle);
+    // A release the draw thread may still need the model for: frames 0 or 1 at the end of this frame,
+    // more through the handle release list.
+    void ReleaseModelDeferred(int32_t handle, int32_t frames);
+    // The loaded models (made on first use).
+    cModelRecordManager& GetModelRecordManager();
+    // Replaces a loaded model's data from a new image of its archive (the counts must match) and keys
+    // the record to the archive's name; false when refused.
+    bool ReloadModel(int32_t handle, cBigFile& archive);
+    bool ReloadModelFromFile(int32_t handle, const char* path);
     const tRenderResource* GetResource(int32_t handle) const;
     // A release the draw side may still be reading for some frames: models and texture sets through
     // the handle release list (counting EndFrames), textures through the texture release list (counting
@@ -859,7 +858,8 @@ private:
     int32_t mViewStateDepth = 0;
     int32_t AddResource(eRenderResourceKind kind, const char* name, uint32_t flags, bool fromArchive, eSubmitCall call);
     void ReleaseResource(eRenderResourceKind kind, int32_t handle, eSubmitCall call);
-    void FreeResource(int32_t handle);
+    // The record of a model file already loaded, with one more reference, or -1.
+    int32_t ShareLoadedModel(const char* name, eSubmitCall call);
     void LoadModelData(int32_t handle, cBigFile& archive, bool opened, uint32_t flags);
     // A resource made from a buffer: its creation flags and whether the creation switch was raised.
     int32_t AddCreatedResource(eRenderResourceKind kind, const char* name, uint32_t creationFlags, uint32_t flags,
@@ -870,7 +870,8 @@ private:
                                           uint32_t flags, void* ownImage);
     void AddArchiveTextures(cTextureSet& textures, cBigFile& archive, eMemAnalysisPool pool, uint32_t category,
                             uint32_t flags, bool deferred);
-    tRenderResource mResources[MAX_RESOURCES];
+    std::unique_ptr<cModelRecordManager> mModels;
+    static void OnModelCompleted(void* render, void* handle);
     bool mCreationSwitch = false;
     int32_t mParticleModel = -1;
     int32_t mParticleTextureSet = -1;

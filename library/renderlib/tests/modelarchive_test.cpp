@@ -368,7 +368,7 @@ TEST_F(ModelArchiveTest, TheRenderObjectLoadsModelsFromBuffersAndArchiveEntries)
     cBigFile archive(level.data(), level.size(), false);
     cSubmitRender& render = cSubmitRender::Instance();
     const int32_t fromEntry = render.LoadModel(archive, "crate.big", 0);
-    const int32_t fromBuffer = render.CreateModel(model.data(), static_cast<uint32_t>(model.size()), "crate.big", 3, 0);
+    const int32_t fromBuffer = render.CreateModel(model.data(), static_cast<uint32_t>(model.size()), "bucket.big", 3, 0);
     for (int32_t handle : {fromEntry, fromBuffer}) {
         ASSERT_GE(handle, 0);
         const cModel* loaded = render.GetModel(handle);

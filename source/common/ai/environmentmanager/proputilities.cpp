@@ -188,12 +188,7 @@ bool WouldAcceptGift(const cGameActor* actor, cGameActor* other, const uint8_t (
     return IsNewGift(weapon->GetName(), given);
 }
 
-int32_t FindModelMeshIndex(const cModel& model, const char* name) {
-    const uint32_t hash = HashName(name);
-    for (int32_t i = 0; i < model.GetNumMeshes(); ++i)
-        if (const tModelMesh* mesh = model.GetMesh(i); mesh != nullptr && mesh->mNameHash == hash) return i;
-    return -1;
-}
+int32_t FindModelMeshIndex(const cModel& model, const char* name) { return model.FindMeshIndex(name); }
 
 bool IsKeptHeldProp(const cDynamicProp& held) {
     const char* item = held.mItemDef != nullptr ? held.mItemDef->GetName() : held.GetName();

@@ -278,7 +278,10 @@ TEST_F(DispensersTest, AnInvisibleDispenserHidesOnceItHasAModel) {
     dispenser->Update(0.0f);
     EXPECT_FALSE(dispenser->IsHiddenDone()) << "no model yet";
     EXPECT_EQ(dispenser->GetOwner()->IsHidden(), 0);
-    cModel model = testsupport::cPropModelBuilder().Mesh("booth", false).Build();
+    // The builder holds the meshes the model points at.
+    testsupport::cPropModelBuilder builder;
+    builder.Mesh("booth", false);
+    cModel model = builder.Build();
     cInstModel instance(model);
     dispenser->GetOwner()->mModelInstance = &instance;
     dispenser->Update(0.0f);

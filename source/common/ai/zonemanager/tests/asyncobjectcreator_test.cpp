@@ -279,6 +279,10 @@ TEST_F(cObjectCreatorTest, ReleasingAnAssetGivesTheRowUpAndAnswersWhetherNothing
     EXPECT_FALSE(mCreator.ReleaseRowAsset(row, ASSETTYPE_MODEL, false));
     EXPECT_TRUE(mCreator.GetRow(row)->mGivenUp);
     EXPECT_EQ(mCreator.GetRow(row)->mPairs[0].mKind, ASYNCASSET_NEVER);
+    // The model's own creation holds it until the GPU helper reports and the frame ends.
+    EXPECT_EQ(cSubmitRender::Instance().GetReferences(model), 1);
+    GetGPUAssetCreationHelper().ProcessQueue();
+    cSubmitRender::Instance().ProcessReleaseLists(true);
     EXPECT_EQ(cSubmitRender::Instance().GetResource(model), nullptr);
     EXPECT_TRUE(mCreator.ReleaseRowAsset(row, ASSETTYPE_TEXTURESET, false));
     // A given-up row is never completed, even when its file arrives.
@@ -295,6 +299,7 @@ TEST_F(cObjectCreatorTest, ReleasingAnAssetGivesTheRowUpAndAnswersWhetherNothing
     GetGPUAssetCreationHelper().ProcessQueue();
     EXPECT_NE(cSubmitRender::Instance().GetResource(box), nullptr);  // released on the main thread only
     mCreator.Update();
+    cSubmitRender::Instance().ProcessReleaseLists(true);
     EXPECT_EQ(cSubmitRender::Instance().GetResource(box), nullptr);
 }
 
