@@ -3,6 +3,7 @@
 #include <bit>
 #include <type_traits>
 
+#include "library/renderlib/common/fontmanager.h"
 #include "tools/renderdata/renderdata.h"
 
 namespace renderdata {
@@ -144,10 +145,10 @@ std::vector<tNamedImage> FontEntries(const tFontFile& font) {
         AppendLittleEndian(glyphs, glyph.mXOffset);
         AppendLittleEndian(glyphs, glyph.mYOffset);
     }
-    std::vector<tNamedImage> entries = {{"_TEXTURE_", font.mTexture},
-                                        {"_FONTHEADER_", HeaderBytes(font.mGlyphs.size())},
-                                        {"_FONTDATA_", glyphs},
-                                        {"_KERNINGHEADER_", HeaderBytes(font.mKerning.size())}};
+    std::vector<tNamedImage> entries = {{FONT_TEXTURE_ENTRY, font.mTexture},
+                                        {FONT_HEADER_ENTRY, HeaderBytes(font.mGlyphs.size())},
+                                        {FONT_DATA_ENTRY, glyphs},
+                                        {KERNING_HEADER_ENTRY, HeaderBytes(font.mKerning.size())}};
     if (font.mKerning.empty()) return entries;
     tBytes kerning;
     for (const tFontKerningRecord& pair : font.mKerning) {
@@ -155,7 +156,7 @@ std::vector<tNamedImage> FontEntries(const tFontFile& font) {
         AppendLittleEndian(kerning, pair.mSecond);
         AppendLittleEndian(kerning, pair.mAdjustment);
     }
-    entries.push_back({"_KERNINGDATA_", kerning});
+    entries.push_back({KERNING_DATA_ENTRY, kerning});
     return entries;
 }
 

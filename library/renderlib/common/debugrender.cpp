@@ -109,9 +109,10 @@ void cDebugRender::DrawScreenText(float x, float y, const float colour[4], float
 
 // ---- Queueing ----
 
-void cDebugRender::DrawLine(const COORD3& start, const COORD3& end, const float* startColour, const float* endColour,
-                            float duration, uint8_t flag) {
-    tDebugPrimitiveBlock& block = mBlocks[0];
+namespace {
+// One line into a block; a full block drops it.
+void AppendLine(tDebugPrimitiveBlock& block, const COORD3& start, const COORD3& end, const float* startColour,
+                const float* endColour, float duration, uint8_t flag) {
     if (block.mLineCount >= tDebugPrimitiveBlock::MAX_LINES) return;
     tDebugLineRecord& line = block.mLines[block.mLineCount];
     line.mStart = start;
@@ -121,6 +122,12 @@ void cDebugRender::DrawLine(const COORD3& start, const COORD3& end, const float*
     line.mFlag = flag;
     block.mLineDurations[block.mLineCount] = duration;
     ++block.mLineCount;
+}
+}  // namespace
+
+void cDebugRender::DrawLine(const COORD3& start, const COORD3& end, const float* startColour, const float* endColour,
+                            float duration, uint8_t flag) {
+    AppendLine(mBlocks[0], start, end, startColour, endColour, duration, flag);
 }
 
 void cDebugRender::DrawLineSimple(const COORD3& start, const COORD3& end, const float* colour, float duration,
@@ -189,20 +196,20 @@ void cDebugRender::DrawOrientedBox(const COORD3& centre, const COORD3* axes, con
     for (const auto& edge : BOX_EDGES) DrawLineSimple(corners[edge[0]], corners[edge[1]], colour, duration, 0);
 }
 
-void cDebugRender::DrawAxes(const MATRIX44& matrix, float duration, uint8_t flag) {
+void cDebugRender::DrawAxisLines(const MATRIX44& matrix, float length, float duration, uint8_t flag) {
     const COORD3 origin = matrix.GetTranslation();
     for (int32_t axis = 0; axis < 3; ++axis) {
         const COORD3 direction(matrix.m[axis], matrix.m[4 + axis], matrix.m[8 + axis]);
-        DrawLineSimple(origin, origin + direction * AXES_LENGTH, AXIS_COLOURS[axis], duration, flag);
+        DrawLineSimple(origin, origin + direction * length, AXIS_COLOURS[axis], duration, flag);
     }
 }
 
+void cDebugRender::DrawAxes(const MATRIX44& matrix, float duration, uint8_t flag) {
+    DrawAxisLines(matrix, AXES_LENGTH, duration, flag);
+}
+
 void cDebugRender::DrawTransformAxes(const MATRIX44& matrix, float length) {
-    const COORD3 origin = matrix.GetTranslation();
-    for (int32_t axis = 0; axis < 3; ++axis) {
-        const COORD3 direction(matrix.m[axis], matrix.m[4 + axis], matrix.m[8 + axis]);
-        DrawLineSimple(origin, origin + direction * length, AXIS_COLOURS[axis], SHORT_DURATION, 0);
-    }
+    DrawAxisLines(matrix, length, SHORT_DURATION, 0);
 }
 
 void cDebugRender::DrawArrow(const COORD3& start, const COORD3& end, const float* colour, float duration,
@@ -255,8 +262,8 @@ void cDebugRender::DrawCylinder(const COORD3& start, const COORD3& end, float ra
     const COORD3 across = Normalised(Cross(axis, helper));
     const COORD3 other = Cross(axis, across);
     for (int32_t side = 0; side < SIDES; ++side) {
-        const float a = static_cast<float>(side) * (2.0f * 3.14159265f / SIDES);
-        const float b = static_cast<float>(side + 1) * (2.0f * 3.14159265f / SIDES);
+        const float a = static_cast<float>(side) * (2.0f * PI / SIDES);
+        const float b = static_cast<float>(side + 1) * (2.0f * PI / SIDES);
         const COORD3 ra = (across * std::cos(a) + other * std::sin(a)) * radius;
         const COORD3 rb = (across * std::cos(b) + other * std::sin(b)) * radius;
         DrawLineSimple(start + ra, end + ra, colour, SHORT_DURATION, 0);
@@ -326,15 +333,8 @@ void cDebugRender::PrepareDrawFrame() {
         const COORD3 origin(0.0f, 0.0f, 0.0f);
         const COORD3 ends[3] = {
             {WORLD_AXIS_LENGTH, 0.0f, 0.0f}, {0.0f, WORLD_AXIS_LENGTH, 0.0f}, {0.0f, 0.0f, WORLD_AXIS_LENGTH}};
-        for (int32_t axis = 0; axis < 3 && block.mLineCount < tDebugPrimitiveBlock::MAX_LINES; ++axis) {
-            tDebugLineRecord& line = block.mLines[block.mLineCount];
-            line.mStart = origin;
-            line.mEnd = ends[axis];
-            std::memcpy(line.mStartColour, AXIS_COLOURS[axis], sizeof(line.mStartColour));
-            std::memcpy(line.mEndColour, AXIS_COLOURS[axis], sizeof(line.mEndColour));
-            line.mFlag = 0;
-            block.mLineDurations[block.mLineCount++] = 0.0f;
-        }
+        for (int32_t axis = 0; axis < 3; ++axis)
+            AppendLine(block, origin, ends[axis], AXIS_COLOURS[axis], AXIS_COLOURS[axis], 0.0f, 0);
     }
     if (block.mLineCount <= 0 || !RenderObjectExists()) return;
     cSubmitRender& render = cSubmitRender::Instance();

@@ -141,6 +141,7 @@ private:
     void QueueText(float x, float y, const float* colour, const char* text, int32_t length, float duration,
                    bool showAlways, float scale);
     void DrawTextRecords(int32_t pass);
+    void DrawAxisLines(const MATRIX44& matrix, float length, float duration, uint8_t flag);
     void DrawTextRecord(float x, float y, const float* colour, const char* text, float scale);
 
     tDebugPrimitiveBlock* mBlocks;

@@ -3,6 +3,7 @@
 #include "library/renderlib/common/fontmanager.h"
 
 #include <bit>
+#include <cmath>
 #include <cstring>
 
 #include "library/renderlib/common/renderobject.h"
@@ -10,8 +11,6 @@
 #include "library/systemlib/common/memory.h"
 
 namespace {
-// The current allocation heap: the resource heap stack the loaders allocate from.
-constexpr int32_t CURRENT_ALLOCATION_HEAP_STACK = 6;
 constexpr int32_t HEADER_MIN_BYTES = 8;  // the count and the placeholder word
 
 uint32_t ReadWord(const uint8_t* bytes) {
@@ -143,7 +142,10 @@ int32_t cFontManager::LoadFont(const char* path) {
 
 int32_t cFontManager::LoadFontFromImage(const void* image, uint64_t imageSize, const char* path) {
     const int32_t handle = AllocateFont();
-    if (handle == -1) return -1;
+    if (handle == -1) {
+        dbLog("Font \"%s\": no font record is left\n", path);
+        return -1;
+    }
     tFont& font = *GetRecord(handle);
     font.mArchive.SetBuffer(path, const_cast<void*>(image), imageSize, false, true);
     return LoadFontFromArchive(handle, path);
@@ -192,6 +194,11 @@ bool cFontManager::ReadFontTables(tFont& font, const char* path) {
             glyph.mAdvance = static_cast<int32_t>(ReadWord(record + 20));
             glyph.mXOffset = ReadHalf(record + 24);
             glyph.mYOffset = ReadHalf(record + 26);
+            if (!std::isfinite(glyph.mLeft) || !std::isfinite(glyph.mTop) || !std::isfinite(glyph.mRight) ||
+                !std::isfinite(glyph.mBottom)) {
+                dbLog("Font \"%s\": glyph %d has a texture rectangle that is not finite\n", path, i);
+                return false;
+            }
         }
     }
     cEntryView header(font.mArchive, KERNING_HEADER_ENTRY);

@@ -31,6 +31,8 @@ int32_t cGFX::mBatchPrimitive = 0;
 int32_t cGFX::mBatchVertices = 0;
 
 namespace {
+// Two triangles of a unit quad, as texture corners.
+constexpr float QUAD_TRIANGLE_CORNERS[6][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 0}, {1, 1}, {0, 1}};
 // Element sizes of the layouts the builders write, for buffers made before the shader tables hold the
 // standard formats' shaders.
 constexpr int32_t TEXTURED_VERTEX_SIZE = cGFX::TEXTURED_FLOATS * 4;
@@ -152,7 +154,7 @@ bool cGFX::Init() {
     const int32_t chartSize = StandardVertexSize(SLOT_CHART, CORNER_VERTEX_SIZE);
     mChartzVertexBuffer = MakeBuffer(CHARTZ_BUFFER_NAME, CHART_VERTICES, chartSize, [chartSize](uint8_t* data) {
         // Two triangles per quad; the third component is the quad's bar in the batch.
-        const float corners[6][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 0}, {1, 1}, {0, 1}};
+        const auto& corners = QUAD_TRIANGLE_CORNERS;
         for (int32_t quad = 0; quad < CHART_QUADS; ++quad) {
             for (int32_t corner = 0; corner < 6; ++corner) {
                 const float vertex[3] = {corners[corner][0], corners[corner][1], static_cast<float>(quad)};
@@ -251,7 +253,7 @@ int32_t cGFX::WriteCone(float* out, float radius, float height, int32_t sides) {
         const float u = radius * std::cos(a);
         for (const float apex : {base, height * 0.5f}) {
             PutTextured(out, 0.0f, apex, 0.0f, u, base);
-            PutTextured(out, radius * std::cos(a), base, radius * std::sin(a), u, base);
+            PutTextured(out, u, base, radius * std::sin(a), u, base);
             PutTextured(out, radius * std::cos(b), base, radius * std::sin(b), u, base);
         }
     }
@@ -266,20 +268,19 @@ int32_t cGFX::WriteCylinder(float* out, float radius, float height, int32_t side
     float a = 0.0f;
     for (int32_t side = 0; side < sides; ++side, a += step) {
         const float b = a + step;
-        const float u = radius * std::cos(a);
         const float ax = radius * std::cos(a), az = radius * std::sin(a);
         const float bx = radius * std::cos(b), bz = radius * std::sin(b);
         for (const float y : {bottom, top}) {
-            PutTextured(out, 0.0f, y, 0.0f, u, bottom);
-            PutTextured(out, ax, y, az, u, bottom);
-            PutTextured(out, bx, y, bz, u, bottom);
+            PutTextured(out, 0.0f, y, 0.0f, ax, bottom);
+            PutTextured(out, ax, y, az, ax, bottom);
+            PutTextured(out, bx, y, bz, ax, bottom);
         }
-        PutTextured(out, ax, bottom, az, u, bottom);
-        PutTextured(out, bx, bottom, bz, u, bottom);
-        PutTextured(out, ax, top, az, u, bottom);
-        PutTextured(out, ax, top, az, u, bottom);
-        PutTextured(out, bx, top, bz, u, bottom);
-        PutTextured(out, bx, bottom, bz, u, bottom);
+        PutTextured(out, ax, bottom, az, ax, bottom);
+        PutTextured(out, bx, bottom, bz, ax, bottom);
+        PutTextured(out, ax, top, az, ax, bottom);
+        PutTextured(out, ax, top, az, ax, bottom);
+        PutTextured(out, bx, top, bz, ax, bottom);
+        PutTextured(out, bx, bottom, bz, ax, bottom);
     }
     return 12 * sides;
 }
@@ -289,8 +290,7 @@ int32_t cGFX::WriteCube(float* out, const COORD3& half) {
     for (int32_t axis = 0; axis < 3; ++axis) {
         for (const float sign : {-1.0f, 1.0f}) {
             const int32_t across[2] = {(axis + 1) % 3, (axis + 2) % 3};
-            const float corners[6][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 0}, {1, 1}, {0, 1}};
-            for (const auto& corner : corners) {
+            for (const auto& corner : QUAD_TRIANGLE_CORNERS) {
                 float position[3];
                 position[axis] = sign;
                 position[across[0]] = 2.0f * corner[0] - 1.0f;

@@ -67,8 +67,7 @@ private:
     bool LoadMaterials(int32_t count);
     bool LoadNodes();
     void FillNodeRecords();
-    bool LoadCombinedHeaders(const char* headerName, const char* dataName, tBufferDescription*& headers,
-                             int32_t& count);
+    bool LoadCombinedHeaders(const char* headerName, tBufferDescription*& headers, int32_t& count);
     bool ValidateMesh(const char* name, tModelMesh& mesh);
     bool LoadMeshes();
     bool LoadCollisionPrimitives();
@@ -132,6 +131,11 @@ bool cModelLoader::OpenPersistent(void* persistent, uint32_t persistentSize) {
     }
     const tEntry entry = FindModelEntry(mOuter, "persistent.big");
     if (!entry) return true;
+    if (entry.mSize == 0) {
+        // An empty entry is no archive: the model loads without it, as without the entry.
+        dbPrintf("Model %s: its persistent.big is not an archive\n", mName);
+        return true;
+    }
     mData.mPersistentCopy = static_cast<uint8_t*>(AllocateMeshDataCopy(entry.mSize, COPY_ALIGNMENT, mData.mPool));
     if (mData.mPersistentCopy == nullptr) return false;
     std::memcpy(mData.mPersistentCopy, entry.mData, entry.mSize);
@@ -347,8 +351,7 @@ void cModelLoader::FillNodeRecords() {
     }
 }
 
-bool cModelLoader::LoadCombinedHeaders(const char* headerName, const char* dataName, tBufferDescription*& headers,
-                                       int32_t& count) {
+bool cModelLoader::LoadCombinedHeaders(const char* headerName, tBufferDescription*& headers, int32_t& count) {
     const tEntry entry = FindModelEntry(mData.mPersistent, headerName);
     const int32_t records = entry ? static_cast<int32_t>(entry.mSize / BUFFER_HEADER_BYTES) : 0;
     if (records <= 0) return true;
@@ -369,14 +372,8 @@ bool cModelLoader::LoadCombinedHeaders(const char* headerName, const char* dataN
         std::memcpy(header.mName, entry.mData + record, BUFFER_NAME_BYTES);
         header.mCount = entry.Int(record + 40);
         header.mElementSize = entry.Int(record + 44);
+        // The data is the outer entry named by the element size; the buffer loads check that it holds them.
         header.mHandle = -1;
-        // The data is the outer entry named by the element size; a header whose entry is missing or too
-        // short has no buffer.
-        char name[64];
-        std::snprintf(name, sizeof(name), dataName, header.mElementSize);
-        const tEntry data = FindModelEntry(mOuter, name);
-        if (!data.Holds(static_cast<uint64_t>(header.mCount) * static_cast<uint64_t>(header.mElementSize)))
-            dbPrintf("Model %s: %s does not hold %s's %d elements\n", mName, name, header.mName, header.mCount);
     }
     return true;
 }
@@ -661,9 +658,9 @@ bool cModelLoader::Load(void* persistent, uint32_t persistentSize) {
     bool loaded = ReadSceneDescription();
     if (loaded && mNumRecords > 0) {
         loaded = LoadMaterials(mMaterialCount) && LoadNodes() &&
-                 LoadCombinedHeaders("Combined_VBHeader", "Combined Vertices %d", mData.mCombinedVertexBuffers,
+                 LoadCombinedHeaders("Combined_VBHeader", mData.mCombinedVertexBuffers,
                                      mData.mNumCombinedVertexBuffers) &&
-                 LoadCombinedHeaders("Combined_IBHeader", "Combined Indices %d", mData.mCombinedIndexBuffers,
+                 LoadCombinedHeaders("Combined_IBHeader", mData.mCombinedIndexBuffers,
                                      mData.mNumCombinedIndexBuffers);
         if (loaded) {
             cNextGenMesh::LoadCombinedVertexBuffers(mOuter, mData.mCombinedVertexBuffers,
@@ -699,7 +696,6 @@ bool cModelLoader::Load(void* persistent, uint32_t persistentSize) {
         }
     }
     if (loaded) {
-        FindModelEntry(mOuter, "_MODELSCALETRANS_");
         loaded = LoadMatrixBlends() && LoadLocators() && LoadMirrors();
         mData.mBreakable = FindModelEntry(mData.mPersistent, "_BREAKABLE_").mData;
     }
@@ -773,19 +769,19 @@ tModelArchiveData::~tModelArchiveData() {
 
 namespace {
 void SetModelName(tModelArchiveData& data, const cBigFile& outer) {
-    const char* path = outer.GetPath() ? outer.GetPath() : "";
-    const char* name = path;
-    for (const char* c = path; *c != '\0'; ++c)
-        if (*c == '/' || *c == '\\') name = c + 1;
-    SafeStrCopy(data.mName, name, sizeof(data.mName));
+    SafeStrCopy(data.mName, ModelFileName(outer.GetPath()), sizeof(data.mName));
 }
 }  // namespace
 
-uint32_t GetModelNameHash(const char* path) {
-    if (path == nullptr) return HashDataCrc("", 0);
-    const char* name = path;
-    for (const char* c = path; *c != '\0'; ++c)
+const char* ModelFileName(const char* path) {
+    const char* name = path != nullptr ? path : "";
+    for (const char* c = name; *c != '\0'; ++c)
         if (*c == '/' || *c == '\\') name = c + 1;
+    return name;
+}
+
+uint32_t GetModelNameHash(const char* path) {
+    const char* name = ModelFileName(path);
     char lower[256];
     size_t length = 0;
     for (; name[length] != '\0' && length < sizeof(lower); ++length) {

@@ -215,6 +215,9 @@ struct tModelArchiveData {
     const uint8_t* mBreakable = nullptr;
 };
 
+// A path's file name: what follows its last '/' or '\\' ("" for null).
+const char* ModelFileName(const char* path);
+
 // The model name hash: HashDataCrc of the lower-cased file name without its directory.
 uint32_t GetModelNameHash(const char* path);
 

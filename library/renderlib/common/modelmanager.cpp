@@ -5,18 +5,11 @@
 #include "library/systemlib/common/memory.h"
 
 namespace {
-const char* FileNameOf(const char* path) {
-    const char* name = path != nullptr ? path : "";
-    for (const char* c = name; *c != '\0'; ++c)
-        if (*c == '/' || *c == '\\') name = c + 1;
-    return name;
-}
-
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool SameFileName(const char* a, const char* b) {
-    a = FileNameOf(a);
-    b = FileNameOf(b);
+    a = ModelFileName(a);
+    b = ModelFileName(b);
     for (; *a != '\0' && *b != '\0'; ++a, ++b)
         if (Lower(*a) != Lower(*b)) return false;
     return *a == *b;

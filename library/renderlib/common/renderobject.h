@@ -127,6 +127,8 @@ using tRenderResource = tModelRecord;
 
 // The render library's allocation-context stack that texture memory comes from.
 constexpr int32_t RENDER_TEXTURE_HEAP_STACK = 3;
+// The current allocation heap: the resource heap stack the loaders allocate from (fonts load under it).
+constexpr int32_t CURRENT_ALLOCATION_HEAP_STACK = 6;
 
 struct tSubmitCall {
     eSubmitCall mCall = eSubmitCall::LockRender;

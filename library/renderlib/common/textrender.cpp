@@ -17,8 +17,6 @@
 #include "library/systemlib/common/utf8.h"
 
 namespace {
-// The current allocation heap that font tables come from: the loaders' resource heap stack.
-constexpr int32_t CURRENT_ALLOCATION_HEAP_STACK = 6;
 constexpr uint32_t LINE_FEED = '\n';
 constexpr uint32_t MISSING_CHARACTER = '_';
 

@@ -199,6 +199,12 @@ TEST_F(FontTest, MalformedArchivesLoadNothingAndKeepNoRecord) {
     const tBytes negative = {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0};
     const tBytes tooMany = {96, 0, 0, 0, 0, 0, 0, 0};
     const tBytes twoPairs = {2, 0, 0, 0, 0, 0, 0, 0};
+    tBytes notFinite;
+    for (const renderdata::tNamedImage& entry : good)
+        if (entry.mName == "_FONTDATA_") notFinite = entry.mBytes;
+    ASSERT_GE(notFinite.size(), 8u);
+    const uint8_t nan[4] = {0x00, 0x00, 0xC0, 0x7F};  // the first glyph's left edge
+    std::copy(nan, nan + 4, notFinite.begin() + 4);
     const struct {
         const char* mName;
         std::vector<renderdata::tNamedImage> mEntries;
@@ -213,6 +219,7 @@ TEST_F(FontTest, MalformedArchivesLoadNothingAndKeepNoRecord) {
         {"a negative kerning count", with("_KERNINGHEADER_", negative)},
         {"kerning data shorter than its count", with("_KERNINGHEADER_", twoPairs)},
         {"no kerning data for its count", without("_KERNINGDATA_")},
+        {"a glyph rectangle that is not finite", with("_FONTDATA_", notFinite)},
     };
     const int32_t textures = mRender->GetTextureManager()->GetCount();
     for (const auto& test : cases) {
