@@ -521,6 +521,9 @@ struct cGlDevice::tImpl {
     // False when the declaration or a stream it reads is missing (the draw is skipped).
     bool BindVertexArray();
     uint32_t GetInstanceCount() const;
+    // False when a stream the declaration reads ends before the draw's last element: geometry streams
+    // from firstVertex for vertices, instance-data streams from their start for the instance count.
+    bool StreamsHoldDraw(uint32_t firstVertex, uint32_t vertices);
 };
 
 namespace {
@@ -2253,6 +2256,33 @@ uint32_t cGlDevice::tImpl::GetInstanceCount() const {
     return std::max(1u, frequency & 0x3FFFFFFFu);
 }
 
+bool cGlDevice::tImpl::StreamsHoldDraw(uint32_t firstVertex, uint32_t vertices) {
+    const tResource* declaration = Find(mDeclaration, eKind::Declaration);
+    if (!declaration || vertices == 0) return true;
+    const uint32_t instances = GetInstanceCount();
+    for (const tVertexElement& element : declaration->mElements) {
+        tGlVertexAttribute attribute;
+        if (IsDeclarationEnd(element) || !GetGlVertexAttribute(element, &attribute)) continue;
+        if (attribute.mStream >= MAX_STREAMS) return false;
+        const tStream& stream = mStreams[attribute.mStream];
+        // A draw from memory uploads exactly what it draws.
+        if (stream.mBuffer == MEMORY_VERTICES) continue;
+        const tResource* buffer = Find(stream.mBuffer, eKind::VertexBuffer);
+        if (!buffer) return false;
+        uint64_t first = firstVertex;
+        uint64_t count = vertices;
+        if (stream.mFrequency & D3DSTREAMSOURCE_INSTANCEDATA) {
+            const uint64_t divisor = std::max(1u, stream.mFrequency & 0x3FFFFFFFu);
+            first = 0;
+            count = (instances + divisor - 1) / divisor;
+        }
+        const uint64_t end = uint64_t{stream.mOffset} + (first + count - 1) * stream.mStride + element.mOffset +
+                             GetDeclarationTypeSize(element.mType);
+        if (end > buffer->mShadow[0].size()) return false;
+    }
+    return true;
+}
+
 bool cGlDevice::tImpl::BindVertexArray() {
     const tResource* declaration = Find(mDeclaration, eKind::Declaration);
     if (!declaration) {
@@ -2340,8 +2370,12 @@ void cGlDevice::DrawPrimitive(uint32_t primitive, uint32_t firstVertex, uint32_t
     GLenum mode = 0;
     GLsizei vertices = 0;
     if (!PrimitiveForm(primitive, primitives, &mode, &vertices) || !mImpl->BeginDraw()) return;
-    mImpl->gl.DrawArraysInstanced(mode, static_cast<GLint>(firstVertex), vertices,
-                                  static_cast<GLsizei>(mImpl->GetInstanceCount()));
+    if (!mImpl->StreamsHoldDraw(firstVertex, static_cast<uint32_t>(vertices))) {
+        LogOnce("a draw reading past the end of a vertex buffer is skipped on the OpenGL device");
+    } else {
+        mImpl->gl.DrawArraysInstanced(mode, static_cast<GLint>(firstVertex), vertices,
+                                      static_cast<GLsizei>(mImpl->GetInstanceCount()));
+    }
     mImpl->mLock.unlock();
 }
 

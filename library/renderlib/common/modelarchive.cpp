@@ -653,7 +653,8 @@ bool cModelLoader::Load(void* persistent, uint32_t persistentSize) {
     cShaderArchives* archives = cSubmitRender::Instance().GetShaderArchives();
     const bool haveValueSets = archives != nullptr && FindModelEntry(mOuter, "valuesets.big") &&
                                valueSets.OpenNested(&mOuter, "valuesets.big");
-    if (haveValueSets) archives->LoadBoundConstantSets(valueSets);
+    int32_t takenSets = 0;
+    if (haveValueSets) archives->LoadBoundConstantSets(valueSets, &takenSets);
 
     bool loaded = ReadSceneDescription();
     if (loaded && mNumRecords > 0) {
@@ -699,7 +700,7 @@ bool cModelLoader::Load(void* persistent, uint32_t persistentSize) {
         loaded = LoadMatrixBlends() && LoadLocators() && LoadMirrors();
         mData.mBreakable = FindModelEntry(mData.mPersistent, "_BREAKABLE_").mData;
     }
-    if (haveValueSets) archives->UnloadBoundConstantSets(valueSets);
+    if (haveValueSets) archives->UnloadBoundConstantSets(valueSets, takenSets);
     return loaded;
 }
 

@@ -368,9 +368,10 @@ public:
     bool LoadBoundConstantSets();  // only with a bound set heap larger than 0
     void LinkShaderTables(bool fixedFunction);
     bool LoadShaderArchives(bool fixedFunction);
-    // The bound sets a model archive brings and their release.
-    bool LoadBoundConstantSets(cBigFile& archive);
-    void UnloadBoundConstantSets(cBigFile& archive);
+    // The bound sets a model archive brings and their release: taken is how many leading entries the
+    // load took a reference for, and only those are dropped again.
+    bool LoadBoundConstantSets(cBigFile& archive, int32_t* taken);
+    void UnloadBoundConstantSets(cBigFile& archive, int32_t taken);
     // The pass index for a draw's shader context, or -1 (an unknown id logs the definition list).
     int32_t SelectShaderPass(uint32_t definitionId, uint32_t shaderContext, bool exactKind);
     // The n-th pass with bit 11 of its code set; 0 when none or for an unknown id.

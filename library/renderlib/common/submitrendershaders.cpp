@@ -65,13 +65,14 @@ bool cSubmitRender::LoadShaderArchives(bool fixedFunction) {
     return archives != nullptr && archives->LoadAll(fixedFunction);
 }
 
-bool cSubmitRender::LoadBoundConstantSets(cBigFile& archive) {
+bool cSubmitRender::LoadBoundConstantSets(cBigFile& archive, int32_t* taken) {
+    if (taken) *taken = 0;
     cShaderArchives* archives = GetShaderArchives();
-    return archives != nullptr && archives->LoadBoundConstantSets(archive);
+    return archives != nullptr && archives->LoadBoundConstantSets(archive, taken);
 }
 
-void cSubmitRender::UnloadBoundConstantSets(cBigFile& archive) {
-    if (cShaderArchives* archives = GetShaderArchives()) archives->UnloadBoundConstantSets(archive);
+void cSubmitRender::UnloadBoundConstantSets(cBigFile& archive, int32_t taken) {
+    if (cShaderArchives* archives = GetShaderArchives()) archives->UnloadBoundConstantSets(archive, taken);
 }
 
 int32_t cSubmitRender::SelectShaderPass(uint32_t definitionId, uint32_t shaderContext, bool exactKind) {

@@ -2,6 +2,7 @@
 // shader pass table.
 #include "library/renderlib/nextgen/shaderarchives.h"
 
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 
@@ -98,8 +99,9 @@ bool cShaderArchives::LoadArchive(eShaderArchive archive) {
     return LoadArchive(archive, bigFile);
 }
 
-bool cShaderArchives::LoadArchive(eShaderArchive archive, cBigFile& bigFile) {
+bool cShaderArchives::LoadArchive(eShaderArchive archive, cBigFile& bigFile, int32_t* loaded) {
     const int32_t count = bigFile.GetNumFiles();
+    if (loaded) *loaded = 0;
     // The string list is the archive's first entry.
     const int32_t used = archive == eShaderArchive::StringList && count > 1 ? 1 : count;
     for (int32_t i = 0; i < used; ++i) {
@@ -107,12 +109,13 @@ bool cShaderArchives::LoadArchive(eShaderArchive archive, cBigFile& bigFile) {
         const bool copied = bigFile.IsFileDataCopied(i);
         uint8_t* data = static_cast<uint8_t*>(bigFile.GetFileData(i, &size));
         const char* name = bigFile.GetFileName(i);
-        const bool loaded = data != nullptr && LoadEntry(archive, name, data, size, i == count - 1);
+        const bool read = data != nullptr && LoadEntry(archive, name, data, size, i == count - 1);
         if (copied) delete[] data;
-        if (!loaded) {
+        if (!read) {
             dbLog("Shader archive %s: entry %s could not be read\n", bigFile.GetPath(), name ? name : "");
             return false;
         }
+        if (loaded) *loaded = i + 1;
     }
     return true;
 }
@@ -223,12 +226,12 @@ bool cShaderArchives::LoadParticleShaderPassTable(const uint8_t* data, uint32_t 
     return true;
 }
 
-bool cShaderArchives::LoadBoundConstantSets(cBigFile& bigFile) {
-    return LoadArchive(eShaderArchive::BoundConstantSets, bigFile);
+bool cShaderArchives::LoadBoundConstantSets(cBigFile& bigFile, int32_t* taken) {
+    return LoadArchive(eShaderArchive::BoundConstantSets, bigFile, taken);
 }
 
-void cShaderArchives::UnloadBoundConstantSets(cBigFile& bigFile) {
-    for (int32_t i = 0; i < bigFile.GetNumFiles(); ++i)
+void cShaderArchives::UnloadBoundConstantSets(cBigFile& bigFile, int32_t taken) {
+    for (int32_t i = 0; i < std::min(taken, bigFile.GetNumFiles()); ++i)
         mBoundConstantSets.UnloadSet(ParseShaderEntryHash(bigFile.GetFileName(i)));
 }
 

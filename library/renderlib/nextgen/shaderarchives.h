@@ -76,13 +76,16 @@ public:
     // One archive opened by its name, each entry through LoadEntry in order; false at the first entry
     // that cannot be read (logged with archive and entry) or when the archive does not open.
     bool LoadArchive(eShaderArchive archive);
-    bool LoadArchive(eShaderArchive archive, cBigFile& bigFile);
+    // loaded, when given, receives how many leading entries were read.
+    bool LoadArchive(eShaderArchive archive, cBigFile& bigFile, int32_t* loaded = nullptr);
     // One entry of an archive kind. For the pixel shader archive, last says that the entry is the
     // archive's last, where the particle shader pass table must be.
     bool LoadEntry(eShaderArchive archive, const char* name, const uint8_t* data, uint32_t size, bool last);
-    // The bound sets a model archive brings (a known set gains a reference), and their release.
-    bool LoadBoundConstantSets(cBigFile& bigFile);
-    void UnloadBoundConstantSets(cBigFile& bigFile);
+    // The bound sets a model archive brings (a known set gains a reference), and their release. The load
+    // stops at the first set it refuses; taken receives how many leading entries took a reference, and the
+    // release drops one for each of those only, so it never takes away a reference another holder has.
+    bool LoadBoundConstantSets(cBigFile& bigFile, int32_t* taken);
+    void UnloadBoundConstantSets(cBigFile& bigFile, int32_t taken);
     // Every pass receives the handles of its definitions (-1 when absent), every vertex definition
     // without a device shader the handle of its program, every pixel definition too unless in
     // fixed-function mode.

@@ -599,7 +599,9 @@ TEST_F(ShaderArchivesTest, BoundSetsAreSharedByHashAndKeepTheirValues) {
 
     cShaderArchives tables(Capacities(), nullptr, nullptr, &mConstants);
     ASSERT_TRUE(Load(tables, eShaderArchive::BoundConstantSets, 0x5000, set));
-    ASSERT_TRUE(tables.LoadBoundConstantSets(model));
+    int32_t taken = 0;
+    ASSERT_TRUE(tables.LoadBoundConstantSets(model, &taken));
+    EXPECT_EQ(taken, 2);
     cBoundShaderConstantSetManager& sets = tables.GetBoundConstantSets();
     EXPECT_EQ(sets.GetCount(), 2);
     const int32_t shared = sets.FindHandle(0x5000);
@@ -622,10 +624,24 @@ TEST_F(ShaderArchivesTest, BoundSetsAreSharedByHashAndKeepTheirValues) {
     EXPECT_EQ(last, 17u);
     EXPECT_EQ(sets.GetHeapUsed(), 64u);  // two sets of one 32-byte block
 
-    tables.UnloadBoundConstantSets(model);
+    tables.UnloadBoundConstantSets(model, taken);
     EXPECT_EQ(sets.GetObject(shared).GetRefCount(), 1);
     EXPECT_EQ(sets.GetCount(), 1);
     EXPECT_EQ(sets.GetHeapUsed(), 32u);
+
+    // A set the load refuses ends it: neither it nor the known set after it took a reference, so their
+    // release leaves the shader archive's reference alone.
+    const tBytes broken(set.begin(), set.begin() + 6);
+    ASSERT_TRUE(WriteShaderArchive(folder.File("broken.big"), {{"7000", broken}, {"5000", set}}));
+    cBigFile brokenModel;
+    ASSERT_TRUE(brokenModel.Load(folder.File("broken.big").c_str(), MAP_RENDER_SHADERS, 0, MEM_TEMP));
+    EXPECT_FALSE(tables.LoadBoundConstantSets(brokenModel, &taken));
+    EXPECT_EQ(taken, 0);
+    EXPECT_EQ(sets.GetObject(shared).GetRefCount(), 1);
+    tables.UnloadBoundConstantSets(brokenModel, taken);
+    ASSERT_EQ(sets.FindHandle(0x5000), shared);
+    EXPECT_EQ(sets.GetObject(shared).GetRefCount(), 1);
+    EXPECT_EQ(sets.GetCount(), 1);
 
     // Without a heap no set is loaded; a heap too small refuses the set whose values do not fit.
     cShaderArchives noHeap(Capacities(0), nullptr, nullptr, nullptr);

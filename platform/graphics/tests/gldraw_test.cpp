@@ -1,9 +1,9 @@
 // The OpenGL device's draws against the platform's conventions, one small read-back each: depth 0..1,
 // the half-pixel offset, target rows top-first with their front face, the alpha test, blending, culling,
 // two-sided stencil, BGRA vertex colours and clip planes; then the draw paths (base vertex, instancing,
-// draws from memory, vertex arrays re-specified per stream binding) and sampler states. The programs are
-// the sample set's own, built by our shader builder with the prelude every program gets. Without a
-// context the tests skip, except under CI, where a missing context is a failure.
+// draws from memory, vertex arrays re-specified per stream binding, draws past a buffer's end) and sampler
+// states. The programs are the sample set's own, built by our shader builder with the prelude every
+// program gets. Without a context the tests skip, except under CI, where a missing context is a failure.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -443,6 +443,39 @@ TEST_F(GlDraw, StreamFrequenciesBecomeInstanceCountsAndDivisors) {
     mDevice->DrawIndexedPrimitive(TRIANGLES, 0, 0, 4, 0, 2);
     EXPECT_EQ(PixelAt(2, 8), BLACK);
     mDevice->Release(indexBuffer);
+}
+
+// A draw that would read past the end of a vertex buffer is skipped, as indexed draws past their index
+// buffer are: geometry counts from the first vertex and the stream's offset, instance data by instance.
+TEST_F(GlDraw, DrawsPastAVertexBufferEndAreSkipped) {
+    const std::vector<tVertex> quad = Rectangle(0, 0, 16, 12, 0.5f, 0xFFFF0000u);
+    const tObject buffer = MakeVertexBuffer(quad.data(), quad.size() * sizeof(tVertex));
+    mDevice->SetStreamSource(0, buffer, 0, sizeof(tVertex));
+    mDevice->DrawPrimitive(STRIP, 1, 2);  // vertices 1 to 4 of 0 to 3
+    EXPECT_EQ(Count(BLACK), WIDTH * HEIGHT);
+    mDevice->SetStreamSource(0, buffer, sizeof(tVertex), sizeof(tVertex));
+    mDevice->DrawPrimitive(STRIP, 0, 2);
+    EXPECT_EQ(Count(BLACK), WIDTH * HEIGHT);
+    mDevice->SetStreamSource(0, buffer, 0, sizeof(tVertex));
+    mDevice->DrawPrimitive(STRIP, 0, 2);
+    EXPECT_EQ(Count(0xFFFF0000u), WIDTH * HEIGHT);
+
+    // The colour from a stream of instance data with two entries: two instances draw, three do not.
+    const tVertexElement elements[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+                                       {1, 0, D3DDECLTYPE_D3DCOLOR, 0, D3DDECLUSAGE_COLOR, 4},
+                                       D3DDECL_END};
+    mDevice->SetVertexDeclaration(mDevice->CreateVertexDeclaration(elements));
+    const uint32_t colours[2] = {0xFF00FF00u, 0xFF00FF00u};
+    mDevice->SetStreamSource(1, MakeVertexBuffer(colours, sizeof(colours)), 0, sizeof(uint32_t));
+    mDevice->SetStreamSourceFreq(1, D3DSTREAMSOURCE_INSTANCEDATA | 1);
+    for (const uint32_t instances : {3u, 2u}) {
+        mDevice->Clear(D3DCLEAR_TARGET, BLACK, 1.0f, 0);
+        mDevice->SetStreamSourceFreq(0, D3DSTREAMSOURCE_INDEXEDDATA | instances);
+        mDevice->DrawPrimitive(STRIP, 0, 2);
+        EXPECT_EQ(Count(0xFF00FF00u), instances == 2 ? WIDTH * HEIGHT : 0) << instances;
+    }
+    mDevice->SetStreamSourceFreq(0, 1);
+    mDevice->SetStreamSourceFreq(1, 1);
 }
 
 // Each texture unit's sampler states reach its sampler object: point against linear filtering, and
