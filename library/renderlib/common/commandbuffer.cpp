@@ -931,11 +931,8 @@ void cCommandExecutor::Draw(const uint32_t* record) {
     } else {
         // Indexed strips through the shared quad index buffer, at most QUAD_BATCH quads at a time. The
         // cached index buffer is then none, so the next SET_INDEX_BUFFER binds again.
-        const int32_t quadIndices = mResources.GetQuadIndexBuffer();
-        if (quadIndices != mCache.mIndexBuffer) {
-            BindIndexBuffer(quadIndices);
-            mCache.mIndexBuffer = -1;
-        }
+        mDevice.SetIndices(mResources.GetQuadIndexBuffer());
+        mCache.mIndexBuffer = -1;
         // Each batch counts as a command, so a huge count in an outside block cannot hold the draw
         // thread for ever.
         const uint32_t quads = count / 4;
