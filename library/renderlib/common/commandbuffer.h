@@ -343,6 +343,8 @@ public:
     static constexpr int32_t MAX_CALL_DEPTH = 16;
     static constexpr uint32_t MAX_COMMANDS = 1u << 20;
     static constexpr uint32_t QUAD_BATCH = 256;
+    // What the cache holds while the quad index buffer is bound: no handle of the table has this value.
+    static constexpr int32_t QUAD_INDEX_BUFFER_CACHED = INT32_MIN;
     static constexpr int32_t NUM_SAMPLERS = tDrawDescription::NUM_SAMPLERS;
     static constexpr int32_t NUM_STREAMS = tDrawDescription::NUM_STREAMS;
     static constexpr int32_t NUM_CLIP_PLANES = 6;
