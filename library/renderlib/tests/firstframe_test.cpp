@@ -323,6 +323,17 @@ protected:
         mRender = cDrawRender::DrawInstance();
         return mScene.Create(*mRender, shader, failure);
     }
+    // The scene on the GL device (llvmpipe where Mesa picks); without one *device stays null and the
+    // test fails under CI, else is skipped, with what goes unchecked.
+    void MakeGlScene(const char* what, graphics::cGlDevice** device) {
+        setenv("GALLIUM_DRIVER", "llvmpipe", 0);
+        std::string failure;
+        const bool made = MakeScene(graphics::eDeviceChoice::Gl, &failure);
+        *device = made && mRender ? dynamic_cast<graphics::cGlDevice*>(mRender->GetDevice()) : nullptr;
+        if (*device) return;
+        if (RunningUnderCi()) FAIL() << "no OpenGL 3.3 device for " << what << ": " << failure;
+        GTEST_SKIP() << "no OpenGL 3.3 device here (" << failure << "); " << what << " is not checked";
+    }
 
     testsupport::cTempFolder mFolder;
     testsupport::cTestHeap mHeap{8u << 20, "first frame heap"};
@@ -436,14 +447,9 @@ void ExpectTheSceneIsDrawn(const std::vector<uint32_t>& pixels) {
 }
 
 TEST_F(FirstFrameTest, TheGlDevicesReadBackIsPinned) {
-    setenv("GALLIUM_DRIVER", "llvmpipe", 0);
-    std::string failure;
-    const bool made = MakeScene(graphics::eDeviceChoice::Gl, &failure);
-    auto* device = mRender ? dynamic_cast<graphics::cGlDevice*>(mRender->GetDevice()) : nullptr;
-    if (!made || !device) {
-        if (RunningUnderCi()) FAIL() << "no OpenGL 3.3 device for the first frame: " << failure;
-        GTEST_SKIP() << "no OpenGL 3.3 device here (" << failure << "); the GL frame is not checked";
-    }
+    graphics::cGlDevice* device = nullptr;
+    MakeGlScene("the GL frame", &device);
+    if (!device) return;
     for (int32_t frame = 0; frame < FRAMES_BEFORE; ++frame) mScene.DrawFrame(false);
     gAfterEndOfSceneHook = ReadBackBeforePresent;
     mScene.DrawFrame(false);
@@ -493,13 +499,9 @@ TEST_F(FirstFrameTest, TheGlDevicesReadBackIsPinned) {
 // lines are given in clip space (identity world, view and projection), so each lands on a known row or
 // column; the text is checked for its colour and its shadow inside the place it was put.
 TEST_F(FirstFrameTest, TheGlDevicesDebugTextAndLinesAreDrawn) {
-    setenv("GALLIUM_DRIVER", "llvmpipe", 0);
-    std::string failure;
-    const bool made = MakeScene(graphics::eDeviceChoice::Gl, &failure);
-    if (!made || !dynamic_cast<graphics::cGlDevice*>(mRender->GetDevice())) {
-        if (RunningUnderCi()) FAIL() << "no OpenGL 3.3 device for the debug drawing: " << failure;
-        GTEST_SKIP() << "no OpenGL 3.3 device here (" << failure << "); the GL debug drawing is not checked";
-    }
+    graphics::cGlDevice* device = nullptr;
+    MakeGlScene("the GL debug drawing", &device);
+    if (!device) return;
     cDebugRender* debug = CreateDebugRender();
     ASSERT_NE(debug, nullptr);
     // The overlay is the scene's own target: lines with sort key 0 and text with key 1 on its one layer.
@@ -593,13 +595,9 @@ float ChartTotal(const char* counter, const char* chart) {
 // With the GPU timing switch on and the end-of-frame fence running, the draw side's frames feed the
 // "GPU(ms)" chart from the GL device's timestamp queries and the "EndFrameQuery(ms)" chart from its fence.
 TEST_F(FirstFrameTest, TheGlDevicesFramesFeedTheDrawSidesCharts) {
-    setenv("GALLIUM_DRIVER", "llvmpipe", 0);
-    std::string failure;
-    const bool made = MakeScene(graphics::eDeviceChoice::Gl, &failure);
-    if (!made || !dynamic_cast<graphics::cGlDevice*>(mRender->GetDevice())) {
-        if (RunningUnderCi()) FAIL() << "no OpenGL 3.3 device for the first frame: " << failure;
-        GTEST_SKIP() << "no OpenGL 3.3 device here (" << failure << "); the GL charts are not checked";
-    }
+    graphics::cGlDevice* device = nullptr;
+    MakeGlScene("the GL charts", &device);
+    if (!device) return;
     InitChartz(16, 8, 4);
     const uint8_t savedSwitch = gSystemSwitches[SWITCH_RENDER_ENABLE_GPU_TIMING_QUERIES];
     const bool savedFence = gDisableEndFrameFence;
