@@ -77,7 +77,7 @@ public:
         *handle = static_cast<int32_t>(id % 5u) - 1;
         return id < 64;
     }
-    int32_t GetQuadIndexBuffer() override { return 1; }
+    graphics::tObject GetQuadIndexBuffer() override { return mIndexBuffers[1].mObject; }
 
     static constexpr int32_t NUM_VERTEX_BUFFERS = 4;
     static constexpr int32_t NUM_INDEX_BUFFERS = 2;

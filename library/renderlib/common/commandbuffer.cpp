@@ -929,12 +929,14 @@ void cCommandExecutor::Draw(const uint32_t* record) {
     if (primitive != PRIM_QUAD_LIST) {
         mDevice.DrawPrimitive(primitive, firstVertex, GetPrimitiveCount(primitive, count));
     } else {
-        // Indexed strips through the shared quad index buffer, at most QUAD_BATCH quads at a time. The
-        // cached index buffer is then none, so the next SET_INDEX_BUFFER binds again.
-        const int32_t quadIndices = mResources.GetQuadIndexBuffer();
-        if (quadIndices != mCache.mIndexBuffer) {
-            BindIndexBuffer(quadIndices);
-            mCache.mIndexBuffer = -1;
+        // Indexed strips through the shared quad index buffer, at most QUAD_BATCH quads at a time. It is
+        // no handle of the table: the cache holds a value no handle has, so the next SET_INDEX_BUFFER
+        // binds again and an indexed draw without one finds no buffer.
+        const graphics::tObject quadIndices = mResources.GetQuadIndexBuffer();
+        const int32_t cached = quadIndices ? QUAD_INDEX_BUFFER_CACHED : -1;
+        if (cached != mCache.mIndexBuffer) {
+            mDevice.SetIndices(quadIndices);
+            mCache.mIndexBuffer = cached;
         }
         // Each batch counts as a command, so a huge count in an outside block cannot hold the draw
         // thread for ever.

@@ -322,8 +322,9 @@ public:
     // The vertex buffer (-1 none) of a draw-thread temporary vertex buffer request of the frame being
     // drawn; false when the frame has no request of that id.
     virtual bool GetDynamicVertexBuffer(uint32_t, int32_t*) { return false; }
-    // The shared index buffer quad lists draw through.
-    virtual int32_t GetQuadIndexBuffer() { return -1; }
+    // The device's shared index buffer quad lists draw through (0 none): a device object, not a handle,
+    // as the hardware layer makes it outside the index buffer table.
+    virtual graphics::tObject GetQuadIndexBuffer() { return 0; }
     // The instanced declaration of a pass's vertex shader with one more reference (-1 none), and its
     // release.
     virtual int32_t AcquireInstancedDeclaration(uint32_t, int32_t) { return -1; }
@@ -342,6 +343,8 @@ public:
     static constexpr int32_t MAX_CALL_DEPTH = 16;
     static constexpr uint32_t MAX_COMMANDS = 1u << 20;
     static constexpr uint32_t QUAD_BATCH = 256;
+    // What the cache holds while the quad index buffer is bound: no handle of the table has this value.
+    static constexpr int32_t QUAD_INDEX_BUFFER_CACHED = INT32_MIN;
     static constexpr int32_t NUM_SAMPLERS = tDrawDescription::NUM_SAMPLERS;
     static constexpr int32_t NUM_STREAMS = tDrawDescription::NUM_STREAMS;
     static constexpr int32_t NUM_CLIP_PLANES = 6;

@@ -10,8 +10,6 @@
 #include "library/renderlib/common/renderlibshaderconstantmanager.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/texturemanager.h"
-#include "library/renderlib/common/vertexdeclaration.h"
-#include "library/renderlib/nextgen/hwcompiledshaderdefinition.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/utf8.h"
@@ -116,14 +114,7 @@ void cSubmitRender::DrawText(int32_t font, COORD3& pen, const float* colour, cUt
     SetTexture(0, fonts->GetFontTexture(font));
     SetTextureState(0, 0);
     SetStreamSource(0, GetSubmitTextVertexBuffer());
-    int32_t declaration = -1;
-    if (const cCompiledVertexShaderDefinition* vertex =
-            GetVertexShaderDefinition(static_cast<uint32_t>(arguments.mShader), arguments.mPass)) {
-        declaration = vertex->GetVertexDeclaration();
-        if (cVertexDeclarationManager* declarations = GetVertexDeclarationManager();
-            declarations != nullptr && declaration != -1)
-            declarations->AddReference(declaration);
-    }
+    int32_t declaration = AcquireVertexDeclaration(static_cast<uint32_t>(arguments.mShader), arguments.mPass);
     SetVertexDeclaration(declaration);
     PushTransparencyParameters({colour[0], colour[1], colour[2], colour[3]});
     if (cRenderLibShaderConstantManager* constants = GetRenderLibShaderConstantManager())

@@ -115,6 +115,8 @@ bool cDrawCommandResources::GetDynamicVertexBuffer(uint32_t request, int32_t* ha
     return true;
 }
 
+graphics::tObject cDrawCommandResources::GetQuadIndexBuffer() { return mRender.GetQuadIndexBuffer(); }
+
 int32_t cDrawCommandResources::AcquireInstancedDeclaration(uint32_t shader, int32_t pass) {
     const cCompiledVertexShaderDefinition* vertex = pass >= 0 ? mRender.GetVertexShaderDefinition(shader, pass) : nullptr;
     cVertexDeclarationManager* declarations = mRender.GetVertexDeclarationManager();

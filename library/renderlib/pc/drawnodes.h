@@ -35,6 +35,7 @@ public:
     int32_t GetDynamicTexture(int32_t node, uint32_t samplerNameHash) override;
     int32_t GetMirrorTexture(uint32_t key) override;
     bool GetDynamicVertexBuffer(uint32_t request, int32_t* handle) override;
+    graphics::tObject GetQuadIndexBuffer() override;
     int32_t AcquireInstancedDeclaration(uint32_t shader, int32_t pass) override;
     void ReleaseInstancedDeclaration(int32_t declaration) override;
     void GetInstanceLights(uint32_t shader, int32_t pass, int32_t node, float* values) override;

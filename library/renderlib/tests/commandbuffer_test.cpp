@@ -358,10 +358,10 @@ public:
         return node < 0 ? -1 : static_cast<int32_t>(hash % 100) + node;
     }
     int32_t GetMirrorTexture(uint32_t key) override { return key == 7 ? 70 : 77; }
-    int32_t GetQuadIndexBuffer() override { return mQuadIndexBuffer; }
+    graphics::tObject GetQuadIndexBuffer() override { return mQuadIndexBuffer; }
 
     std::vector<std::string> mApplied;
-    int32_t mQuadIndexBuffer = -1;
+    graphics::tObject mQuadIndexBuffer = 0;
     std::vector<tBuffer> mVertexBuffers;
     std::vector<tBuffer> mIndexBuffers;
 
@@ -520,7 +520,8 @@ TEST_F(StateCommandTest, IndexedDrawsNeedValidBuffersAndAddTheIndexOffset) {
 
 TEST_F(StateCommandTest, QuadListsBindTheSharedIndexBufferAndLeaveNoneCached) {
     const int32_t indices = mResources.AddIndexBuffer(600);
-    mResources.mQuadIndexBuffer = mResources.AddIndexBuffer(6 * 256 * 2);
+    const graphics::tObject quads = mResources.mIndexBuffers[mResources.AddIndexBuffer(6 * 256 * 2)].mObject;
+    mResources.mQuadIndexBuffer = quads;
     mWriter.Write(SET_INDEX_BUFFER, indices);
     mWriter.Draw(PRIM_QUAD_LIST, 0, 8);
     mWriter.Write(SET_INDEX_BUFFER, indices);  // binds again
@@ -530,7 +531,6 @@ TEST_F(StateCommandTest, QuadListsBindTheSharedIndexBufferAndLeaveNoneCached) {
     for (const graphics::tCall& call : calls)
         if (call.mCall == eCall::SetIndices) bound.push_back(call.mObject);
     const graphics::tObject ordinary = mResources.mIndexBuffers[indices].mObject;
-    const graphics::tObject quads = mResources.mIndexBuffers[mResources.mQuadIndexBuffer].mObject;
     EXPECT_EQ(bound, (std::vector<graphics::tObject>{ordinary, quads, ordinary}));
 }
 

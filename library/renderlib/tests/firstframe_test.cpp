@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "library/renderlib/common/commandbuffer.h"
+#include "library/renderlib/common/debugrender.h"
 #include "library/renderlib/common/drawdescription.h"
 #include "library/renderlib/common/drawstate.h"
 #include "library/renderlib/common/renderdebugvariables.h"
@@ -299,6 +300,7 @@ protected:
     void TearDown() override {
         gAfterEndOfSceneHook = nullptr;
         gDumpRenderFrame = false;
+        DestroyDebugRender();
         DestroyRenderObject();
         cSubmitRender::Instance().Clear();
         cMemSystem::PopResourceHeap(RENDER_TEXTURE_HEAP_STACK);
@@ -320,6 +322,17 @@ protected:
         }
         mRender = cDrawRender::DrawInstance();
         return mScene.Create(*mRender, shader, failure);
+    }
+    // The scene on the GL device (llvmpipe where Mesa picks); without one *device stays null and the
+    // test fails under CI, else is skipped, with what goes unchecked.
+    void MakeGlScene(const char* what, graphics::cGlDevice** device) {
+        setenv("GALLIUM_DRIVER", "llvmpipe", 0);
+        std::string failure;
+        const bool made = MakeScene(graphics::eDeviceChoice::Gl, &failure);
+        *device = made && mRender ? dynamic_cast<graphics::cGlDevice*>(mRender->GetDevice()) : nullptr;
+        if (*device) return;
+        if (RunningUnderCi()) FAIL() << "no OpenGL 3.3 device for " << what << ": " << failure;
+        GTEST_SKIP() << "no OpenGL 3.3 device here (" << failure << "); " << what << " is not checked";
     }
 
     testsupport::cTempFolder mFolder;
@@ -434,14 +447,9 @@ void ExpectTheSceneIsDrawn(const std::vector<uint32_t>& pixels) {
 }
 
 TEST_F(FirstFrameTest, TheGlDevicesReadBackIsPinned) {
-    setenv("GALLIUM_DRIVER", "llvmpipe", 0);
-    std::string failure;
-    const bool made = MakeScene(graphics::eDeviceChoice::Gl, &failure);
-    auto* device = mRender ? dynamic_cast<graphics::cGlDevice*>(mRender->GetDevice()) : nullptr;
-    if (!made || !device) {
-        if (RunningUnderCi()) FAIL() << "no OpenGL 3.3 device for the first frame: " << failure;
-        GTEST_SKIP() << "no OpenGL 3.3 device here (" << failure << "); the GL frame is not checked";
-    }
+    graphics::cGlDevice* device = nullptr;
+    MakeGlScene("the GL frame", &device);
+    if (!device) return;
     for (int32_t frame = 0; frame < FRAMES_BEFORE; ++frame) mScene.DrawFrame(false);
     gAfterEndOfSceneHook = ReadBackBeforePresent;
     mScene.DrawFrame(false);
@@ -486,6 +494,90 @@ TEST_F(FirstFrameTest, TheGlDevicesReadBackIsPinned) {
         << (stored.count("gl-renderer") ? stored.at("gl-renderer") : "?") << " (here: " << renderer << ")";
 }
 
+// The debug renderer on the GL device, through the frame cycle with its draw thread: a line of text and a
+// set of lines queued once with a long lifetime, then drawn over the clear by each frame's Render. The
+// lines are given in clip space (identity world, view and projection), so each lands on a known row or
+// column; the text is checked for its colour and its shadow inside the place it was put.
+TEST_F(FirstFrameTest, TheGlDevicesDebugTextAndLinesAreDrawn) {
+    graphics::cGlDevice* device = nullptr;
+    MakeGlScene("the GL debug drawing", &device);
+    if (!device) return;
+    cDebugRender* debug = CreateDebugRender();
+    ASSERT_NE(debug, nullptr);
+    // The overlay is the scene's own target: lines with sort key 0 and text with key 1 on its one layer.
+    for (int32_t i = 0; i < 4; ++i) mRender->SetConfiguredNumber(i, i == 0 ? TARGET : 0);
+    ASSERT_GE(mRender->GetSystemFont(), 0) << "the sample font was not loaded at start";
+    gReadBack.clear();
+    gAfterEndOfSceneHook = ReadBackBeforePresent;  // every frame; the last one drawn is kept
+    ASSERT_TRUE(mRender->Init());
+
+    const float green[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+    const float red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+    constexpr float LIFETIME = 100.0f;
+    debug->SetLinesEnabled(true);
+    debug->DrawLineSimple(COORD3(-0.9f, -0.5f, 0.5f), COORD3(0.9f, -0.5f, 0.5f), green, LIFETIME, 0);  // row 135
+    debug->DrawLineSimple(COORD3(0.5f, -0.9f, 0.5f), COORD3(0.5f, 0.9f, 0.5f), red, LIFETIME, 0);      // column 240
+    constexpr float TEXT_X = 0.1f, TEXT_Y = 0.1f;
+    debug->DrawText(TEXT_X, TEXT_Y, 1.0f, 1.0f, 0.0f, 1.0f, "DEBUG TEXT", LIFETIME, true, 1.0f);
+    // Frame 0 hands the queued records to the draw side; from frame 1 on both are drawn.
+    for (int32_t frame = 0; frame < 3; ++frame) {
+        mRender->BeginFrame(1.0f / 60.0f);
+        ASSERT_TRUE(mRender->SetRenderPass(TARGET, 0, 0, 0, 0, 0, nullptr, nullptr));
+        *mRender->GetProjectionMatrix() = MATRIX44();
+        *mRender->GetViewMatrix() = MATRIX44();
+        COORD4* world = mRender->AllocateCOORD4s(3);
+        ASSERT_NE(world, nullptr);
+        world[0] = COORD4{1.0f, 0.0f, 0.0f, 0.0f};
+        world[1] = COORD4{0.0f, 1.0f, 0.0f, 0.0f};
+        world[2] = COORD4{0.0f, 0.0f, 1.0f, 0.0f};
+        tDrawDescription& description = mRender->GetDrawDescription();
+        description.mWorldMatrices = world;
+        description.mWorldMatrixCount = 1;
+        debug->Render();
+        mRender->EndFrame();
+    }
+    mRender->WaitForDraw();
+    mRender->Shutdown();
+    gAfterEndOfSceneHook = nullptr;
+    ASSERT_EQ(gReadBack.size(), static_cast<size_t>(WIDTH) * HEIGHT);
+
+    auto pixel = [&](int32_t x, int32_t y) { return gReadBack[static_cast<size_t>(y) * WIDTH + x]; };
+    auto channel = [](uint32_t value, int32_t shift) { return static_cast<int32_t>((value >> shift) & 0xFFu); };
+    auto isGreen = [&](uint32_t p) { return channel(p, 8) > 200 && channel(p, 16) < 64 && channel(p, 0) < 64; };
+    auto isRed = [&](uint32_t p) { return channel(p, 16) > 200 && channel(p, 8) < 64 && channel(p, 0) < 64; };
+    // The glyphs' edges blend their coverage over the clear: any pixel with yellow's red and without the
+    // clear's blue is text, any darker than the clear in every channel is shadow.
+    auto isYellow = [&](uint32_t p) { return channel(p, 16) > 100 && channel(p, 8) > 80 && channel(p, 0) < 100; };
+    auto isShadow = [&](uint32_t p) { return channel(p, 16) < 31 && channel(p, 8) < 63 && channel(p, 0) < 127; };
+    EXPECT_EQ(pixel(5, 175) & 0xFFFFFFu, 0x1F3F7Fu) << "the clear is not shown where nothing is drawn";
+
+    // Lines: along each, one pixel of the line's colour within a row (or column) of where it should be.
+    int32_t greenColumns = 0, redRows = 0;
+    for (int32_t x = 40; x < 280; ++x)
+        if (isGreen(pixel(x, 134)) || isGreen(pixel(x, 135)) || isGreen(pixel(x, 136))) ++greenColumns;
+    for (int32_t y = 20; y < 160; ++y)
+        if (isRed(pixel(239, y)) || isRed(pixel(240, y)) || isRed(pixel(241, y))) ++redRows;
+    EXPECT_GE(greenColumns, 230) << "the horizontal debug line is not drawn on row 135";
+    EXPECT_GE(redRows, 120) << "the vertical debug line is not drawn on column 240";
+    EXPECT_FALSE(isGreen(pixel(80, 60)) || isRed(pixel(80, 60))) << "a debug line is drawn where none is";
+
+    // Text: yellow glyphs with their shadow, all below and right of where the line was put and none of
+    // them far from it.
+    int32_t yellow = 0, shadow = 0, strayYellow = 0;
+    const int32_t left = static_cast<int32_t>(TEXT_X * WIDTH), top = static_cast<int32_t>(TEXT_Y * HEIGHT);
+    for (int32_t y = 0; y < HEIGHT; ++y) {
+        for (int32_t x = 0; x < WIDTH; ++x) {
+            const uint32_t p = pixel(x, y);
+            const bool near = x >= left && x < left + 160 && y >= top && y < top + 40;
+            if (isYellow(p)) near ? ++yellow : ++strayYellow;
+            if (isShadow(p) && near) ++shadow;
+        }
+    }
+    EXPECT_GE(yellow, 20) << "the debug text's glyphs are not drawn";
+    EXPECT_GE(shadow, 20) << "the debug text's shadow is not drawn";
+    EXPECT_EQ(strayYellow, 0) << "debug text drawn away from where it was put";
+}
+
 // The sum over its ring of the counter of that name bound to that chart; -1 when there is none.
 float ChartTotal(const char* counter, const char* chart) {
     for (int32_t i = 0; i < GetMaxCounters(); ++i) {
@@ -503,13 +595,9 @@ float ChartTotal(const char* counter, const char* chart) {
 // With the GPU timing switch on and the end-of-frame fence running, the draw side's frames feed the
 // "GPU(ms)" chart from the GL device's timestamp queries and the "EndFrameQuery(ms)" chart from its fence.
 TEST_F(FirstFrameTest, TheGlDevicesFramesFeedTheDrawSidesCharts) {
-    setenv("GALLIUM_DRIVER", "llvmpipe", 0);
-    std::string failure;
-    const bool made = MakeScene(graphics::eDeviceChoice::Gl, &failure);
-    if (!made || !dynamic_cast<graphics::cGlDevice*>(mRender->GetDevice())) {
-        if (RunningUnderCi()) FAIL() << "no OpenGL 3.3 device for the first frame: " << failure;
-        GTEST_SKIP() << "no OpenGL 3.3 device here (" << failure << "); the GL charts are not checked";
-    }
+    graphics::cGlDevice* device = nullptr;
+    MakeGlScene("the GL charts", &device);
+    if (!device) return;
     InitChartz(16, 8, 4);
     const uint8_t savedSwitch = gSystemSwitches[SWITCH_RENDER_ENABLE_GPU_TIMING_QUERIES];
     const bool savedFence = gDisableEndFrameFence;
